@@ -1,0 +1,18 @@
+#include "platform/ticks.h"
+
+#include <chrono>
+#include <thread>
+
+namespace platform {
+
+std::uint64_t GetTickCount64()
+{
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::uint32_t GetTickCount32() { return static_cast<std::uint32_t>(GetTickCount64()); }
+
+void SleepMs(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+} // namespace platform

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/critical_section.h"
+#include "platform/program_folder.h"
+#include "platform/ticks.h"
+
+TEST(ProgramFolder, RelativeNamesWithEitherSeparator)
+{
+    platform::SetProgramFolder("/opt/tq");
+    EXPECT_EQ(platform::ProgramPath(".\\SolvedProblemsDB\\"), std::filesystem::path("/opt/tq/SolvedProblemsDB"));
+    EXPECT_EQ(platform::ProgramPath("Precalc\\kqk.bin"), std::filesystem::path("/opt/tq/Precalc/kqk.bin"));
+    EXPECT_EQ(platform::ProgramPath("options.ini"), std::filesystem::path("/opt/tq/options.ini"));
+    EXPECT_EQ(platform::ProgramPath("/tmp/x.cp"), std::filesystem::path("/tmp/x.cp"));
+}
+
+TEST(CriticalSection, RecursiveAndScoped)
+{
+    platform::CriticalSection cs(1000);
+    {
+        TCriticalSectionLock outer(cs);
+        TCriticalSectionLock inner(cs); // same thread may enter again
+        EXPECT_EQ(inner.Locked(), 1);
+        inner.Unlock();
+        EXPECT_EQ(inner.Locked(), 0);
+    }
+    { TCriticalSectionLock idle(cs, false); } // never entered: leaves nothing
+    bool entered = false;
+    std::thread t([&] { entered = cs.TryEnter(); if (entered) cs.Leave(); });
+    t.join();
+    EXPECT_TRUE(entered);
+}
+
+TEST(Ticks, MonotonicMilliseconds)
+{
+    const auto a = platform::GetTickCount64();
+    platform::SleepMs(20);
+    const auto b = platform::GetTickCount64();
+    EXPECT_GE(b - a, 15u);
+    EXPECT_GE(platform::GetTickCount32() - static_cast<std::uint32_t>(a), 15u);
+}
