@@ -183,6 +183,16 @@ struct TChessboard {
     // Piece counts after a promotion by the given move.
     void ApplyWhitePromotionToCounts(const TMove& move);
     void ApplyBlackPromotionToCounts(const TMove& move);
+
+    // Each area below declares its own members here; keep edits inside your area.
+    // --- area: attacks, attack lists, attacker finds, line and pin tests ---
+    // --- end area: attacks ---
+    // --- area: validation, check information, mirror, castling and en passant rights, pins ---
+    // --- end area: validation ---
+    // --- area: move generation, make-move, legality filters, move text ---
+    // --- end area: move generation ---
+    // --- area: position id ---
+    // --- end area: position id ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");
