@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <utility>
 
 struct TSearchContext;
 class TChessProblem;
@@ -186,13 +187,311 @@ struct TChessboard {
 
     // Each area below declares its own members here; keep edits inside your area.
     // --- area: attacks, attack lists, attacker finds, line and pin tests ---
+    // Square-attacked tests (pins ignored; the target's own content is not looked at).
+    bool IsSquareAttackedByWhite(int file, int rank) const;
+    bool IsSquareAttackedByWhiteScanningLines(int file, int rank) const;
+    bool IsSquareAttackedByWhiteIgnoringSquare(int file, int rank, int ignoredSquare) const;
+    bool IsSquareAttackedByWhiteExceptKing(int file, int rank) const;
+    bool IsSquareAttackedByBlack(int file, int rank) const;
+    bool IsSquareAttackedByBlackExceptKing(int file, int rank) const;
+    bool IsSquareAttackedByBlackWithSquareEmptied(int file, int rank, int emptiedSquare) const;
+    // Pin of the man on a square lying on a line with its own king (the caller
+    // ensures the alignment; an unaligned square answers false).
+    bool IsPinnedToBlackKing(int file, int rank) const;
+    bool IsPinnedToWhiteKing(int file, int rank) const;
+    // Attack lists: one byte per man (square, +64 pinned, +128 x-ray); the
+    // buffer must hold kMaxAttackListEntries bytes (attack_lists.h).
+    BYTE ListWhiteAttackersMarkPinnedWithXRays(int file, int rank, BYTE* out) const;
+    BYTE ListWhiteAttackersMarkPinned(int file, int rank, BYTE* out) const;
+    BYTE ListWhiteAttackersOfSquareWithPins(int file, int rank, BYTE* out) const;
+    BYTE ListUnpinnedWhiteAttackers(int file, int rank, BYTE* out) const;
+    BYTE ListUnpinnedWhiteAttackersExceptKing(int file, int rank, BYTE* out) const;
+    BYTE ListUnpinnedWhiteAttackersWithXRays(int file, int rank, BYTE* out) const;
+    BYTE ListBlackAttackersMarkPinnedWithXRays(int file, int rank, BYTE* out) const;
+    BYTE ListUnpinnedBlackAttackers(int file, int rank, BYTE* out) const;
+    BYTE ListUnpinnedBlackAttackersExceptKing(int file, int rank, BYTE* out) const;
+    BYTE ListUnpinnedBlackAttackersWithXRays(int file, int rank, BYTE* out) const;
+    // Men that can step onto an empty square, as (file, rank) pairs.
+    BYTE ListUnpinnedWhiteMoversToSquare(int file, int rank, BYTE* outPairs) const;
+    BYTE ListUnpinnedBlackMoversToSquare(int file, int rank, BYTE* outPairs) const;
+    // Checker code of a square (255 none, the attacker's square, 64 several);
+    // with a buffer, attackers other than the king are appended as (file, rank)
+    // pairs at pair index *pairCount, which is advanced.
+    BYTE CollectWhiteAttackersOfSquare(int file, int rank, BYTE* outPairs = nullptr, std::uint64_t* pairCount = nullptr) const;
+    BYTE CollectBlackAttackersOfSquare(int file, int rank, BYTE* outPairs = nullptr, std::uint64_t* pairCount = nullptr) const;
+    // Attacker finds: the first entry the matching list would write; out untouched when none.
+    bool FindUnpinnedBlackAttackerExceptKing(int file, int rank, BYTE* out) const;
+    bool FindUnpinnedBlackAttacker(int file, int rank, BYTE* out) const;
+    bool FindBlackAttackerExceptKingMarkPinned(int file, int rank, BYTE* out) const;
+    bool FindUnpinnedBlackMoverToSquare(int file, int rank, BYTE* outFileRank) const;
+    bool FindUnpinnedWhiteAttackerExceptKing(int file, int rank, BYTE* out) const;
+    bool FindWhiteAttackerMarkPinned(int file, int rank, BYTE* out) const;
+    bool FindWhiteAttackerExceptKingMarkPinned(int file, int rank, BYTE* out) const;
+    bool FindUnpinnedWhiteAttackerWithXRays(int file, int rank, BYTE* out) const;
+    // Line, pin and diagonal-run tests.
+    bool IsLineOrKnightJumpClear(int emptyFile, int emptyRank, int fromFile, int fromRank, int toFile, int toRank) const;
+    bool IsSliderAimedAtBlackKingThroughOnePiece(int square) const;
+    BYTE FindBlackPiecePinnedBySlider(int square) const;
+    bool IsBlackPiecePinnedBySlider(int square) const;
+    bool IsSquarePinnedToBlackKing(int square) const;
+    bool IsBlackQueenAttackedByLastMove() const;
     // --- end area: attacks ---
     // --- area: validation, check information, mirror, castling and en passant rights, pins ---
+    // Rebuild of every field derived from the 64 squares (board/validation.cpp). A failing
+    // call leaves the record exactly as it was: ValidatePosition throws ChessException with
+    // the reason, TryValidatePosition answers false.
+    bool ValidatePosition(bool bClearHeuristics);
+    bool TryValidatePosition(bool bClearHeuristics);
+
+    // Check information and left-right mirror (board/check_info.cpp). Both change nothing
+    // when they fail (false for both kings in check; an exception of the validation).
+    bool SetCheckersAndEdgeDistance();
+    bool MirrorFiles();
+
+    // Castling and en passant rights from the chain of parents (board/castling_en_passant.cpp).
+    // The top of the chain: the search context's root, else the first position without parent.
+    const TChessboard* GetSearchRoot() const;
+    // King and rook at home here and in the root, neither home square reached by a move since.
+    bool HasWhiteCastlingRight(bool bKingSide) const;
+    bool HasBlackCastlingRight(bool bKingSide) const;
+    // The right plus empty squares between, no check, crossed and landing squares not attacked.
+    bool CanWhiteCastle(bool bKingSide) const;
+    bool CanBlackCastle(bool bKingSide) const;
+    // Square a pawn of the side to move may take en passant onto, or -1.
+    int GetWhiteEnPassantSquare() const;
+    int GetBlackEnPassantSquare() const;
+    BYTE DoesBlackEnPassantExposeKing(const TMove& move);
+    BYTE DoesWhiteEnPassantExposeKing(const TMove& move);
+    bool IsPathClearWithManPlaced(int fromFile, int fromRank, int toFile, int toRank, BYTE piece, int square);
+
+    // Pins, frozen men, rays and null-move probes (board/pins.cpp).
+    BYTE IsWhitePieceFrozenByPin(int file, int rank) const;
+    BYTE IsBlackPieceFrozenByPin(int file, int rank) const;
+    BYTE IsWhitePinnedWithSquareEmptied(int file, int rank, int toFile, int toRank, int emptiedSquare);
+    BYTE IsBlackPinnedWithSquareEmptied(int file, int rank, int toFile, int toRank, int emptiedSquare);
+    void CollectWhitePiecesFrozenByPin(struct TSquareList24& list) const;
+    bool IsBlackRookOrQueenFirstOnRay(int file, int rank, int fileStep, int rankStep) const;
+    bool IsBlackBishopOrQueenFirstOnRay(int file, int rank, int fileStep, int rankStep) const;
+    BYTE IsFirstBlackPieceTowardKingFilePinned(int square) const;
+    bool IsLastMovedBlackPieceProtectedFromKing() const;
+    BYTE MakeBlackNullMoveInPlace();
+    bool IsMateInOneAfterBlackPass();
+    BYTE CanBlackKingMove(int file, int rank);
+    bool IsBlackStalemated();
+
+    // FEN text (problems/fen.cpp). Side to move, castling and en passant are derived.
+    static constexpr std::size_t kFENBufferSize = 96; // longest FEN we write, with its zero
+    char* WriteFENToBuffer(char (&buffer)[kFENBufferSize], bool bPlacementOnly, WORD fullMoveNumber = 0) const;
+    std::string GetFENString(bool bPlacementOnly) const;
+    // False for a text that is no placement; throws the narrow string of an unknown piece
+    // letter or ChessException for an invalid position. The record changes only on success.
+    bool SetFromFEN(const std::string& text, bool& bCastlingDenied, bool& bEnPassantGiven);
+    // The same for text that must be a FEN: a malformed one throws ChessException saying
+    // what is wrong with it.
+    void SetFromFENOrThrow(const std::string& text, bool& bCastlingDenied, bool& bEnPassantGiven);
+    BYTE GetPlacementDistance(const std::string& placement, bool bWithTransforms) const;
+
+    // STAND-IN declarations of services whose owners are not built yet (see their bodies).
+    bool CanBlackPawnMove(int square) const;
+    bool CanBlackPieceMoveLegally(int file, int rank) const;
     // --- end area: validation ---
     // --- area: move generation, make-move, legality filters, move text ---
+    // Search context owned by this position (engine/search/search_context.cpp).
+    void DeleteSearchContext();
+    // Packed parameters of the active heuristics for the current SH_ mask.
+    DWORD ComputeHeurParams() const;
+
+    // Move text (board/move_text.cpp). Long form needs 7 bytes, short form 8.
+    void LastMoveToText(char* buffer) const;
+    std::pair<TMove, std::string> GetLastMoveWithText() const;
+    void LastMoveToShortText(char* buffer) const;
+    BYTE GetLastMoveDisambiguation(struct TSquareList24& rivals) const;
+    std::wstring GetDefencesText() const;
+
+    // Pseudo-legal moves of one man; bytes 0-2 of each record are written,
+    // byte 3 keeps what the buffer held. Buffers hold kMaxMovesPerMan records.
+    BYTE GenerateBlackPieceMoves(int square, TMove* out) const;
+    BYTE GenerateBlackKingMoves(int file, int rank, TMove* out) const;
+    BYTE GenerateBlackPawnMoves(int file, int rank, TMove* out) const;
+    BYTE GenerateBlackKnightMoves(int file, int rank, TMove* out) const;
+    BYTE GenerateBlackRookMoves(int square, TMove* out) const;
+    BYTE GenerateBlackBishopMoves(int square, TMove* out) const;
+    BYTE GenerateWhitePieceMoves(int square, TMove* out) const;
+    BYTE GenerateWhiteKingMoves(int file, int rank, TMove* out) const;
+    BYTE GenerateWhitePawnMoves(int file, int rank, TMove* out) const;
+    BYTE GenerateWhitePawnMovesInCheck(int file, int rank, TMove* out) const;
+    BYTE GenerateWhiteKnightMoves(int file, int rank, TMove* out) const;
+    BYTE GenerateWhiteRookMoves(int square, TMove* out) const;
+    BYTE GenerateWhiteBishopMoves(int square, TMove* out) const;
+    BYTE GenerateWhitePieceCaptures(int square, TMove* out) const;
+    BYTE GenerateWhiteKingCaptures(int file, int rank, TMove* out) const;
+    BYTE GenerateWhitePawnCaptures(int file, int rank, TMove* out) const;
+    BYTE GenerateWhitePawnCapturesInCheck(int file, int rank, TMove* out) const;
+    BYTE GenerateWhiteKnightCaptures(int file, int rank, TMove* out) const;
+    BYTE GenerateWhiteRookCaptures(int square, TMove* out) const;
+    BYTE GenerateWhiteBishopCaptures(int square, TMove* out) const;
+    // White moves onto a square (buffers of kMaxMovesOntoSquare records).
+    BYTE GenerateWhiteMovesToSquareFromPieceLists(TMove* out, int square) const;
+    BYTE GenerateWhiteMovesToSquareByScan(TMove* out, int square) const;
+    BYTE GenerateLegalWhiteMovesOntoSquare(int square, TMove* out) const;
+    // Candidate replies to a check (buffers of kMaxMoves records).
+    BYTE GenerateBlackMovesOutOfCheck(TMove* out) const;
+    BYTE GenerateWhiteMovesOutOfCheck(TMove* out) const;
+    // May lift the king for a test; it is back before the answer.
+    bool CanBlackEscapeCheck() const;
+    // Keep, in place and in order, the legal moves of the side to move (a king
+    // lifted for a test is put back before they return).
+    BYTE FilterLegalBlackMoves(TMove* moves, BYTE count) const;
+    BYTE FilterLegalWhiteMoves(TMove* moves, BYTE count) const;
+
+    // Make-move on a fresh copy of the parent (engine/search/make_move_*.cpp).
+    bool MakeWhiteMove(TMove& move);
+    BYTE MakeBlackMove(TMove& move, bool bLegalityKnown = false);
+    bool MakeNullMoveForWhite();
     // --- end area: move generation ---
+    // --- area: partial generators, checking moves, movers ---
+    // Attack lists with pin (+64) and x-ray (+128) marks (board/attack_lists_marked.cpp);
+    // buffers hold kMaxMarkedAttackEntries bytes; the finds write at most one entry.
+    BYTE ListUnpinnedBlackAttackersExceptKingWithXRays(int file, int rank, BYTE* out) const;
+    BYTE ListBlackAttackersExceptKingMarkPinnedWithXRays(int file, int rank, BYTE* out) const;
+    BYTE ListBlackAttackersOfSquareWithPins(int file, int rank, BYTE* out) const;
+    BYTE ListBlackAttackersExceptKingMarkPinned(int file, int rank, BYTE* out) const;
+    BYTE FindBlackAttackerMarkPinned(int file, int rank, BYTE* out) const;
+    BYTE ListUnpinnedWhiteAttackersExceptKingWithXRays(int file, int rank, BYTE* out) const;
+    BYTE ListWhiteAttackersExceptKingMarkPinnedWithXRays(int file, int rank, BYTE* out) const;
+    BYTE FindUnpinnedWhiteAttacker(int file, int rank, BYTE* out) const;
+    BYTE HasWhiteAttackerExceptKingMarkPinned(int file, int rank, BYTE* out) const;
+    // Men that can step onto an empty square without capturing, as (file, rank)
+    // pairs (board/movers_to_square.cpp); buffers hold kMaxMoverEntries pairs.
+    BYTE ListWhiteMoversToSquare(int file, int rank, BYTE* outPairs) const;
+    BYTE ListBlackMoversToSquare(int file, int rank, BYTE* outPairs) const;
+    BYTE FindUnpinnedWhiteMoverToSquare(int file, int rank, BYTE* outFileRank) const;
+    // Checking moves and moves that bring a man to bear on a square
+    // (board/checking_moves.cpp); buffers hold kMaxMoves records.
+    BYTE GenerateWhiteCheckingMoves(TMove* out) const;
+    BYTE GenerateBlackCheckingMoves(TMove* out) const;
+    BYTE GenerateBlackPieceMovesAttackingSquare(int fromSquare, int targetSquare, TMove* out) const;
+    // One legal white move after which a white man other than the king attacks
+    // the square (board/cover_square.cpp).
+    bool CanWhiteMoveCoverSquare(int file, int rank) const;
+    // Moves of a man that leave its line to the enemy king, promotions whose new
+    // piece bears on a square, quick move tests (board/movegen_partial.cpp);
+    // buffers hold kMaxMovesPerMan records.
+    BYTE GenerateWhitePawnMovesLeavingLine(int file, int rank, TMove* out) const;
+    BYTE GenerateWhiteKingMovesLeavingLine(int file, int rank, TMove* out) const;
+    BYTE GenerateBlackKingMovesLeavingLine(int file, int rank, TMove* out) const;
+    BYTE GenerateBlackPawnMovesLeavingLine(int file, int rank, TMove* out) const;
+    BYTE GeneratePromotionsAttackingSquare(int pawnFile, int pawnRank, int promotionFile, int promotionRank,
+                                           int targetFile, int targetRank, TMove* out) const;
+    // 1 legal, 0 exposes the king, 255 castling or en passant (tested elsewhere).
+    BYTE IsWhiteMoveLegalFast(const TMove& move) const;
+    BYTE CanBlackTakeMovedWhiteMan(const TMove& move) const;
+    // STAND-IN (board/movegen_partial.cpp) until the heuristic predicates own it:
+    // whether a white pawn's en passant capture uncovers a line onto the black king.
+    bool DoesWhitePawnMoveDiscoverCheck(const TMove& move) const;
+    // --- end area: partial generators ---
+    // --- area: white node ---
+    // White-node search (engine/search/white_node.cpp): White to move, does White mate
+    // within the plies left against every defence? 0 no, 1 mate, 253 repetition on the
+    // path, 255 doubtful. Kind 0 is the main search; Log selects the analysis-log twin.
+    BYTE FindWhiteMate(bool bProbeRegister = true);
+    template <int Kind, bool Log>
+    BYTE FindWhiteMateNode(bool bProbeRegister);
+    // Register keys, repetition and post-move tests (engine/search/white_node_tests.cpp).
+    bool AgreesWithRegisterKey() const;
+    int PlaceOneColourMarker();
+    WORD FindEarlierRepetition(WORD nodePlies) const;
+    bool IsSkippedByPostMoveTests(const TChessboard& parent, DWORD* pReason);
+    // Move suppliers of the white nodes (engine/ordering/white_move_suppliers.cpp).
+    bool GenerateNextWhitePieceMoves(TMove* moves, BYTE& count, BYTE& cursor) const;
+    BYTE GetZugzwangTriangleQueenMoves(TMove* moves);
+    // Move-list routines (engine/search/move_list_routines.cpp).
+    BYTE CollectMovesTowardMapPositions(TMove* moves) const;
+    void BringZugzwangTriangleMovesToFront(BYTE count, TMove* moves);
+    bool IsReplyListedInMoveMap() const;
+    bool TrySingleQueenMateCandidates(struct TMoveList& solutions);
+    // The checking half of MakeWhiteMove (engine/search/quick_white_move.cpp).
+    BYTE MakeWhiteMoveQuick(TMove& move);
+    // STAND-IN declarations of services the white node calls whose owners are not built
+    // yet; each body says what it answers until then.
+    bool HasNoCastlingOrEnPassant() const;
+    bool AreAllWhiteKnightsNearBlackKing() const;
+    bool HasPassedTrackedPawnNearFile() const;
+    bool MatchesQueenVsRookPattern(const BYTE* reference) const;
+    BYTE PreScoreAndSortWhiteMoves(BYTE count, TMove* moves);
+    BYTE SortWhiteMoves(BYTE count, TMove* moves, bool& bMateFound, BYTE& hint, bool bShallow, bool& bRetry);
+    BYTE GenerateWhiteCandidateMoves(TMove* moves, bool& bMateFound);
+    BYTE StartMultithreadingLevel(BYTE count, TMove* moves, bool bProbeRegister);
+    bool FindKeyFigurePinOnBlackKing() const;
+    bool IsBlackKingStuckOnEdgeAfterMove() const;
+    BYTE FindWhiteMateWithKingOnEdge();
+    bool IsMateWithDummyBlackBishopAnywhere();
+    BYTE GenerateKeyFigurePinMoves(TMove* moves);
+    BYTE SearchSingleQueenMate(BYTE candidate);
+    bool DoesWhiteMoveKeepQuickMate(const TMove& move);
+    bool IsLastMovedWhitePieceEnPrise() const;
+    BYTE CountBlackKingFlightSquares() const;
+    bool CanWhitePawnPromoteSafely() const;
+    bool HasMoreBlackKingFreeSquaresThan(int n) const;
+    bool HasMoreFreeFieldsAroundBlackKingThan(int n) const;
+    BYTE CountFreeFieldsAroundBlackKing(int n, BYTE flag) const;
+    BYTE CountFreeFieldsAroundBlackKingByList(int n, BYTE flag) const;
+    bool HasFreeCentralFieldNextToBlackKing() const;
+    bool TestBlackPiecesAroundBlackKing() const;
+    bool IsBlackPieceFromPromotion(int square) const;
+    // --- end area: white node ---
+    // --- area: black node and short mates ---
+    // Black-node search (engine/search/black_node*.cpp): Black to move, does White mate
+    // against every reply within the plies left? 1 mate, 0 no mate, 252 end of forcing
+    // depth, 253 repetition on the path, 254 undecided, 255 doubtful.
+    BYTE FindBlackDefence();
+    BYTE FindBlackDefenceWithLog();
+    template <bool Log>
+    BYTE FindBlackDefenceNode();
+    // Runs the node with the black king kept on the edge first, then without.
+    BYTE FindBlackDefenceWithKingOnEdgeFirst();
+    BYTE FindBlackDefenceWithLogWithKingOnEdgeFirst();
+    // After White's move: Black's last king move left it stuck on the edge.
+    bool TestLastBlackKingMoveSpecialCase();
+    bool IsBlackKingStuckOnEdgeAfterMove();
+    // Black-reply ordering (engine/ordering/black_reply_ordering.h names the parameters):
+    // the number of replies to search, kept at the front, or a negative code.
+    template <bool Verify, bool Log, int Extent>
+    int SortBlackMoves(int count, TMove* moves);
+    // Short exact mate tests, White to move (engine/search/mate_in_one.cpp,
+    // mate_in_two.cpp, short_mates.cpp). The position is left as it was.
+    bool IsMateInOne();
+    bool IsMateInTwo();
+    bool IsMateInThree();
+    bool IsMateInFour();
+    // Does this one white move mate at once (engine/heuristics/mate_by_move.cpp)?
+    bool IsMateByMove(int fromFile, int fromRank, int toFile, int toRank);
+    bool IsMateBySquareMove(int from, int to);
+    bool IsMateByPromotion(int from, int to, BYTE pieceType);
+    bool IsMateByCastling(int kingTo);
+    // The man is a white rook / bishop / knight and the move gives check.
+    bool IsMateByRookMove(int fromFile, int fromRank, int toFile, int toRank);
+    bool IsMateByBishopMove(int fromFile, int fromRank, int toFile, int toRank);
+    bool IsMateByKnightMove(int fromFile, int fromRank, int toFile, int toRank);
+    // Does this checking move mate at once or leave a mate in one after every reply?
+    bool DoesCheckingMoveMateInTwo(int from, int to);
+    bool DoesCheckingMoveMateInTwoByFileRank(int fromFile, int fromRank, int toFile, int toRank);
+    bool DoesCheckingMoveMateInTwoWithFlags(int from, int to, BYTE pieceType);
+    bool DoesCheckingMoveMateInTwoVariant(int kingTo);
+    bool DoesCheckingMoveMateInTwoRecordingMove(int fromFile, int fromRank, int toFile, int toRank);
+    // STAND-IN declarations of services whose owners are not built yet (see their bodies).
+    BYTE AnalyseBlackKingBox(BYTE& pairShape, BYTE& rowShape) const;
+    bool CanBlackCaptureOnSquare(int file, int rank) const;
+    bool DoAllBlackMovesAllowMateInOne();
+    // --- end area: black node ---
     // --- area: position id ---
     // --- end area: position id ---
+    // --- area: collection text (move parser, database listings) ---
+    // Reads one move of a collection's move list; looks at no square of the position.
+    bool ParseMove(const char*& cursor, TMove& move, bool bWhite) const;
+    // Writes a pasted database listing into the position and its problem.
+    void ApplyDatabaseListing(const struct TDatabaseListing& listing);
+    // --- end area: collection text ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");

@@ -1,7 +1,10 @@
 #include "platform/program_folder.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace platform {
 
@@ -9,21 +12,59 @@ namespace {
 std::mutex g_folderMutex;
 std::filesystem::path g_folder;
 
+constexpr const char* kProgramDataFolderName = "tarnwick";
+
+} // namespace
+
+std::filesystem::path SelectBaseFolder(const std::filesystem::path& executableFolder)
+{
+    if (IsFolderWritable(executableFolder))
+        return executableFolder;
+    auto dataFolder = UserDataFolder();
+    return dataFolder.empty() ? executableFolder : dataFolder;
+}
+
 std::filesystem::path ExecutableFolder()
 {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec || exe.empty())
-        return std::filesystem::current_path();
+        return std::filesystem::current_path(ec);
     return exe.parent_path();
 }
-} // namespace
+
+bool IsFolderWritable(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    if (folder.empty() || !std::filesystem::is_directory(folder, ec))
+        return false;
+    // access() answers for the real user; that is who writes the files.
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::filesystem::path UserDataFolder()
+{
+    std::filesystem::path root;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') {
+        root = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/')
+            return {};
+        root = std::filesystem::path(home) / ".local" / "share";
+    }
+    auto folder = root / kProgramDataFolderName;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder;
+}
 
 std::filesystem::path ProgramFolder()
 {
     std::lock_guard lock(g_folderMutex);
     if (g_folder.empty())
-        g_folder = ExecutableFolder();
+        g_folder = SelectBaseFolder(ExecutableFolder());
     return g_folder;
 }
 
@@ -59,6 +100,18 @@ std::filesystem::path ProgramPath(std::string_view relativeName)
     if (!relativeName.empty() && relativeName.front() == '/')
         return JoinRelative("/", relativeName);
     return JoinRelative(ProgramFolder(), relativeName);
+}
+
+std::filesystem::path ShippedFilePath(std::string_view relativeName)
+{
+    auto inBase = ProgramPath(relativeName);
+    std::error_code ec;
+    if (std::filesystem::exists(inBase, ec))
+        return inBase;
+    if (!relativeName.empty() && relativeName.front() == '/')
+        return inBase;
+    auto beside = JoinRelative(ExecutableFolder(), relativeName);
+    return std::filesystem::exists(beside, ec) ? beside : inBase;
 }
 
 } // namespace platform

@@ -1,20 +1,283 @@
-// One problem of a collection.
+// One problem of a collection: the unit that the engine solves.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "board/chessboard.h"
+#include "engine/runner/scheduler_state.h"
+#include "platform/critical_section.h"
+#include "problems/sort_indications.h"
+#include "problems/variants.h"
 
-// STAND-IN: holds only the fields that the position record reads (thread
-// setting, multithreading levels, start position) until the problem object
-// is built with the collections.
+struct TSearchContext;
+class TAggregatedTemporaryChessboardRegister;
+template <typename TValue>
+class TChessboardRegister;
+
+// STAND-IN: the process-wide settings of "options.ini" that problems and their texts read, with
+// the values of a missing file, until the settings are loaded by the shell's options module.
+extern int g_nLanguageId;                       // LanguageId: 0 Polish, 1 English, 2 Ukrainian
+extern BYTE g_bQuickMode;                       // QuickMode
+extern std::int16_t g_shSchedulerLevels;        // SchedulerLevels, held plus one
+extern BYTE g_bCustomScheduler;                 // CustomScheduler
+extern BYTE g_bUseMainVariantAsSortIndications; // UseMainVariantAsSortIndications
+extern BYTE g_byMultithreadingLevels;           // MultithreadingLevels
+extern BYTE g_bCommentCompatibilityMode;        // CommentCompatibilityMode
+
+// A list of moves with a flag byte that travels with it.
+struct TMoveList {
+    std::vector<TMove> moves;
+    BYTE flag = 0;
+
+    bool empty() const { return moves.empty(); }
+    std::size_t size() const { return moves.size(); }
+    void clear() { moves.clear(); }
+    void push_back(const TMove& m) { moves.push_back(m); }
+};
+
+// Orders moves by from, to and promotion type, the key that move sets of a problem compare by.
+struct TMoveIdentityLess {
+    bool operator()(const TMove& a, const TMove& b) const
+    {
+        if (a.from != b.from)
+            return a.from < b.from;
+        if (a.to != b.to)
+            return a.to < b.to;
+        return a.Promotion() < b.Promotion();
+    }
+};
+
+using TSquares64 = std::array<BYTE, 64>;
+
+// STAND-IN: the problem's heuristics snapshot (board, SH_ mask, packed parameters and a state
+// byte: 0 empty, 1 taken from the start position, 255 taken with a move history), until the
+// heuristics dialog builds the full record with its capture and apply operations.
+struct THeuristicsSettings {
+    TSquares64 board{};
+    DWORD dwHeuristics = 0;
+    DWORD dwHeurParams = 0;
+    BYTE state = 0;
+};
+
+class TChessProblem;
+
+// Black's replies at the root of the defence analysis with their node counts.
+struct TMoveCountEntry {
+    TMove move{};
+    std::int64_t count = 0;
+    DWORD value = 0;
+    BYTE flag = 0;
+};
+struct TMoveCountList {
+    std::vector<TMoveCountEntry> entries;
+    TChessProblem* problem = nullptr;
+
+    // Stores the counts in the problem and marks the reply the analysis should follow; the
+    // list is emptied in every case.
+    void FlushToProblem();
+};
+
+using TProblemCallback = void (*)(TChessProblem* problem);
+using TEngineRestartCallback = void (*)(TChessProblem* problem, int restartCount);
+
+// Words of m_wOptions, as the collection format names them.
+enum : WORD {
+    PO_NOMIRROR = 0x0001,
+    PO_ALLSOLUTIONS = 0x0002,
+    PO_ANSWER = 0x0004,
+    PO_STOPONDUAL = 0x0008,
+    PO_STOPON3SOL = 0x0010,
+    PO_USEMAINVARIANTASSORTINDICATIONS = 0x0020,
+    PO_NOGLOBREG = 0x0040,
+    PO_SAFEMODE = 0x0080,
+    PO_MIRRORONLY = 0x0100,
+    PO_EXPECTEDSORTWHITEMOVES = 0x0200,
+    PO_EXPECTEDSORTWHITEMOVESONLY = 0x0400,
+    PO_GUICHECKBESTDEFENCE = 0x0800,
+    PO_GUICHECK = 0x1000,
+    PO_REQUIRESSYZYGY = 0x2000,
+    PO_ALLSOLUTIONSREQUIRESSYZYGY = 0x4000,
+    PO_STOPON4SOL = 0x8000,
+};
+
+// m_bySolveFlags bit 2: the start position is a TMultithreadedChessboard.
+constexpr BYTE SOLVEFLAG_MULTITHREADED_BOARD = 0x04;
+// The Windows "below normal" thread priority that solve threads run at by default.
+constexpr int kThreadPriorityBelowNormal = -1;
+// A material word of "REQUIRES" names men on one board: never more than 32 letters.
+constexpr std::size_t kMaxRequiresWordLength = 32;
+
 class TChessProblem {
 public:
-    TChessboard* m_pStartPosition = nullptr;
-    BYTE m_byThreads = 1;
-    BYTE m_byMultithreadingLevels = 0;
+    // A "#2" problem with an empty start position sized for the machine's physical cores.
+    TChessProblem();
+    // A private copy for solving: settings, lists and annotations needed by a solve, a plain
+    // single-threaded start position with its own search context, fresh registers.
+    TChessProblem(const TChessProblem& source);
+    TChessProblem& operator=(const TChessProblem&) = delete;
+    ~TChessProblem();
 
-    // STAND-IN: answers 0 (no saved thread count) until the multithreaded
-    // start position of the solve runner exists.
-    unsigned GetSavedThreadCount() const { return 0; }
+    BYTE GetType() const { return m_byType; }
+    // Type 4 (free play) also sets the plies to 255.
+    void SetType(BYTE type);
+    void SetMateMoves(int n);
+    void SetSelfmateMoves(int n);
+    void ResetStartPlies() { m_shStartPlies = m_shPlies; }
+    std::int32_t GetNumber() const { return m_nNumber; }
+    WORD GetOptionFlags() const { return m_wOptions; }
+    BYTE GetThreadCount() const { return m_byBoardThreads; }
+    TChessboard* GetStartPosition() const { return m_pStartPosition; }
+    TChessboard* GetCurrentPosition() const { return m_pCurrentPosition; }
+    std::wstring& GetDescription() { return m_description; }
+    const std::wstring& GetDescription() const { return m_description; }
+    std::map<DWORD, std::uint64_t>& GetMoveCountMap() { return m_moveCounts; }
+    const std::vector<TMove>& GetMarkedMoves() const { return m_markedMoves; }
+    void ClearMarkedMoves();
+    // "#n", "s#n" or "" for free play; throws a narrow string for any other type.
+    std::wstring GetStipulationText() const;
+
+    // Marks of Black's replies for the defence analysis (moves compared by from, to, promotion).
+    void SetMoveMark(const TMove& move, bool bit);
+    bool RemoveMoveIfMarked(const TMove& move);
+
+    // One unit of the solve finished: advances the progress percentage.
+    void AdvanceProgress();
+    // Counts one more expected pass for each heuristic combination met for the first time.
+    void AddHeuristicsCombination(DWORD mask, DWORD params);
+
+    // The saved user thread count of the multithreaded start position, or 0.
+    unsigned GetSavedThreadCount() const;
+    bool HasMultithreadedStartPosition() const { return (m_bySolveFlags & SOLVEFLAG_MULTITHREADED_BOARD) != 0; }
+
+    // The stored main variant under the current language's name, or null.
+    TProblemVariant* FindMainVariant();
+
+    // Adds a "REQUIRES"/"ONLYIFAVAIL" (or, with bAllSolutions, "ALLSOLUTIONSREQUIRES") word;
+    // throws a narrow string for an empty word or one longer than a board can hold.
+    void AddRequirement(const std::string& word, bool bAllSolutions);
+
+    // Applies the per-heuristic options of the problem's collection entry to a position
+    // (defined with the heuristics catalogue).
+    static void ApplyHeuristicOptions(TChessProblem* problem, TChessboard* position);
+
+    // The register of solved sub-problems and the temporary register (bound to this problem).
+    TChessboardRegister<bool>* GetSolvedSubproblemsRegister() const { return m_pSolvedRegister.get(); }
+    TAggregatedTemporaryChessboardRegister* GetTemporaryRegister() const { return m_pTemporaryRegister.get(); }
+
+    // --- members, in the order of the record ---
+    BYTE m_byType = 1;
+    std::int32_t m_nNumber = 0;
+    WORD m_shPlies = 3;
+    TChessboard* m_pStartPosition = nullptr; // owned; a TMultithreadedChessboard when bit 2 of m_bySolveFlags
+    TChessboard* m_pCurrentPosition = nullptr;
+    BYTE m_byThreads = 1;
+    BYTE m_byMultithreadingLevels = 1;
+    BYTE m_byBoardThreads = 1;
+    BYTE m_byFinishedWorkers = 0;
+    TMoveList m_answer;
+    TMoveList m_expectedWhiteOrder;
+    BYTE m_bMirrored = 0;
+    WORD m_wOptions = 0;
+    signed char m_chThreadsOption = -1;
+    signed char m_chThreadsOption2 = -1;
+    std::int16_t m_shSchedulerLevelsOption = -1;
+    std::int16_t m_shLichessLevelsOption = -1;
+    std::int32_t m_nGlobRegMBOption = -1;
+    BYTE m_bStopRelaxOnFirstSolution = 0;
+    std::wstring m_description;
+    BYTE m_byLastSolveMode = 0;
+    BYTE m_byRequestedThreads = 0;
+    std::vector<TMove> m_markedMoves;
+    std::vector<bool> m_markBits;
+    std::map<DWORD, std::uint64_t> m_moveCounts;
+    WORD m_shGuiCheckCount = 0;
+    TMoveList m_foundSolutions;
+    std::FILE* m_pFile = nullptr;
+    THeuristicsSettings m_savedHeuristics;
+    std::map<std::pair<TSquares64, WORD>, BYTE> m_knownMates;
+    std::map<std::int32_t, std::string> m_heuristicOptions; // SH_ bit -> parameter words or "OFF"
+    std::set<std::string> m_requires;
+    std::set<std::string> m_allSolutionsRequires;
+    void* m_pEngineControlSlot = nullptr;
+    std::atomic<std::int16_t> m_shPendingTablebaseRequests{0};
+    BYTE m_bTimeLimitOff = 0;
+    std::atomic<std::uint64_t> m_nProcessed{0};
+    std::uint64_t m_nProgressPasses = 1;
+    BYTE m_byProgressMoves = 1;
+    std::atomic<float> m_fProgressPercent{0.0f};
+    std::set<std::pair<DWORD, DWORD>> m_heuristicCombinations;
+    platform::CriticalSection m_lock;
+    TVariantMap m_variants;
+    BYTE m_bUserStop = 0;
+    BYTE m_bOneShotPassFlag = 0;
+    TSchedulerState m_schedulerState;
+    BYTE m_bEngineIdle = 1;
+    std::atomic<std::uint64_t> m_nNodes{0};
+    std::atomic<std::uint64_t> m_nNodes2{0};
+    std::array<std::uint64_t, 300> m_nodesByMove{};
+    std::array<std::uint64_t, 300> m_nodesByMoveBase{};
+    BYTE m_bySolveFlags = 1;
+    BYTE m_byKeyLineFile = 255;
+    std::int16_t m_shKeyDiagonal = -1; // low byte one end square, high byte the other
+private:
+    // Held apart so that this header does not pull in the register classes.
+    std::unique_ptr<TChessboardRegister<bool>> m_pSolvedRegister;
+    std::unique_ptr<TAggregatedTemporaryChessboardRegister> m_pTemporaryRegister;
+public:
+    std::set<TSquares64> m_evaluatorPositions;
+    int m_nThreadPriority = kThreadPriorityBelowNormal;
+    DWORD m_dwRequiredHeuristics = 0;
+    std::array<BYTE, 10> m_census{};
+    BYTE m_bFullSearch = 0;
+    BYTE m_bySchedulerLevels = 0;
+    BYTE m_bCustomScheduler = 0;
+    BYTE m_bDefenceAnalysis = 0;
+    std::int16_t m_shDefencePlies = 0;
+    BYTE m_bHasMoveHistory = 0;
+    BYTE m_bOwnProgressCount = 0;
+    WORD m_shStartPlies = 3;
+    BYTE m_bQuickerMateRefinement = 1;
+    BYTE m_bUseMainVariantAsSortIndications = 0;
+    // Position-keyed king-field sets of the per-move evaluators (their owner fixes the value).
+    std::map<TSquares64, std::vector<BYTE>> m_kingFieldCache;
+    // Pieces named by heuristic parameters, traced to their current squares.
+    std::map<BYTE, BYTE> m_pieceMap;
+    std::set<TMove, TMoveIdentityLess> m_seaSnakeMoves; // empty: every first move
+    std::set<TMove, TMoveIdentityLess> m_rootMoveSet;
+    std::set<std::wstring> m_tags;
+    std::unique_ptr<std::map<std::wstring, std::wstring>> m_pHeuristicsDialogData;
+    TSortIndicationMap m_sortIndications;
+    TSortIndicationMap m_effectiveSortIndications;
+    std::uint64_t m_nSolveStartTick = 0;
+    std::uint64_t m_nPassStartTick = 0;
+    void* m_pTiming = nullptr;
+    TProblemCallback m_pfnSolutionsSoFar = nullptr;
+    TProblemCallback m_pfnRefutationsSoFar = nullptr;
+    TProblemCallback m_pfnAskHeuristics = nullptr;
+    TEngineRestartCallback m_pfnEngineRestarted = nullptr;
+    std::map<std::uint64_t, std::map<TSquares64, std::uint64_t>> m_nodeCountCache;
+
+    // Flags of the solve runner and the searches; zero on a new problem.
+    BYTE m_bMirrorPass = 0;            // the regression test's mirror pass runs
+    BYTE m_bPassWithoutHeuristics = 0; // the current pass runs without heuristics
+    // STAND-IN: set by TChessboardRegister::SetProblemPosition when the solved-sub-problems files
+    // still have to be read; the shell reads them on display and clears it.
+    BYTE m_bRegisterFilesPending = 0;
+
+private:
+    void CreateStartPosition(BYTE threads, std::uint64_t processors);
+    void DeleteStartPosition();
+    void CreateRegisters();
 };
+
+// Two moves are the same for the problem's move lists when from, to and promotion agree.
+inline bool IsSameProblemMove(const TMove& a, const TMove& b) { return IsSameMove(a, b); }

@@ -2,17 +2,154 @@
 
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
-TSearchContext::TSearchContext(TChessboard* owner) : m_pOwnerBoard(owner), m_pRootBoard(owner)
+#include "engine/heuristics/heuristic_choice_record.h"
+
+TSearchContext::TSearchContext(TChessboard* root)
 {
-    // Slots are plain records filled with zero bytes; the side stack is left as allocated.
-    m_pPlyStack = static_cast<TChessboard*>(::operator new(sizeof(TChessboard) * kPlyStackSize));
+    InitMembers();
+    // Slots are plain records: the ply stack starts as zero bytes, the side
+    // stack is left as allocated (every use copies a whole position first).
+    m_pPlyStack = static_cast<TChessboard*>(::operator new(sizeof(TChessboard) * kPlyStackSize, std::nothrow));
+    m_pSideStack = static_cast<TChessboard*>(::operator new(sizeof(TChessboard) * kSideStackSize, std::nothrow));
+    if (m_pPlyStack == nullptr || m_pSideStack == nullptr) {
+        ::operator delete(m_pPlyStack);
+        ::operator delete(m_pSideStack);
+        m_pPlyStack = m_pSideStack = nullptr;
+        DestroyMembers();
+        throw std::runtime_error("Cannot allocate memory");
+    }
     std::memset(static_cast<void*>(m_pPlyStack), 0, sizeof(TChessboard) * kPlyStackSize);
-    m_pSideStack = static_cast<TChessboard*>(::operator new(sizeof(TChessboard) * kSideStackSize));
+    m_pOwnerBoard = root;
+    m_pRootBoard = root;
 }
 
 TSearchContext::~TSearchContext()
 {
+    DestroyMembers();
     ::operator delete(m_pPlyStack);
     ::operator delete(m_pSideStack);
+}
+
+TSearchContext* TSearchContext::Clone(TChessboard* newOwner) const
+{
+    auto* clone = new TSearchContext(newOwner);
+    std::memcpy(static_cast<void*>(clone->m_pPlyStack), m_pPlyStack, sizeof(TChessboard) * kPlyStackSize);
+    for (int i = 0; i < kPlyStackSize; ++i)
+        clone->m_pPlyStack[i].m_pSearchContext = clone;
+    clone->CopyMembers(*this);
+    // The clone writes into its parent's moves log until it opens its own;
+    // it must never close the parent's file.
+    if (clone->m_pMovesLog != nullptr)
+        clone->m_shLogShared = 1;
+    clone->m_pOwnerBoard = newOwner;
+    clone->m_pRootBoard = newOwner;
+    return clone;
+}
+
+void TSearchContext::InitMembers()
+{
+    static_cast<TSearchContextBlock&>(*this) = TSearchContextBlock{};
+    std::memset(m_aWorkingMap, 0xFE, sizeof m_aWorkingMap);
+    m_nPause.store(0, std::memory_order_relaxed);
+    ResetSearchState(false);
+}
+
+void TSearchContext::DestroyMembers()
+{
+    if (m_pMovesLog != nullptr && m_shLogShared == 0)
+        std::fclose(m_pMovesLog);
+    m_pMovesLog = nullptr;
+    m_vHeuristicChoiceRecords.clear();
+    m_vHeuristicChoiceRecords.shrink_to_fit();
+    m_mapSchedulerLevels.clear();
+    m_vKeyMovesFound.clear();
+    m_vKeyMovesFound.shrink_to_fit();
+}
+
+void TSearchContext::CopyMembers(const TSearchContext& other)
+{
+    m_bKeyMovesFlag = other.m_bKeyMovesFlag;
+    m_vKeyMovesFound = other.m_vKeyMovesFound;
+    m_mapSchedulerLevels = other.m_mapSchedulerLevels;
+    m_vHeuristicChoiceRecords = other.m_vHeuristicChoiceRecords;
+    static_cast<TSearchContextBlock&>(*this) = static_cast<const TSearchContextBlock&>(other);
+    m_nPause.store(other.m_nPause.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+void TSearchContext::CopyConstructMembers(const TSearchContext& other)
+{
+    static_cast<TSearchContextBlock&>(*this) = TSearchContextBlock{};
+    std::memset(m_aWorkingMap, 0xFE, sizeof m_aWorkingMap);
+    CopyMembers(other);
+    // A snapshot owns deep copies of the shared vectors and no move lists.
+    for (auto*& shared : m_apSharedVectors)
+        if (shared != nullptr)
+            shared = new std::vector<BYTE>(*shared);
+    for (auto*& list : m_apMoveList)
+        list = nullptr;
+}
+
+void TSearchContext::ResetPlyArrays()
+{
+    std::memset(m_abCurrentMoveIndex, 0xFF, sizeof m_abCurrentMoveIndex);
+    std::memset(m_abCurrentMoveIndex2, 0xFF, sizeof m_abCurrentMoveIndex2);
+    std::memset(m_abMoveCount, 0, sizeof m_abMoveCount);
+    for (auto*& list : m_apMoveList)
+        list = nullptr;
+    for (auto*& shared : m_apSharedVectors)
+        shared = nullptr;
+}
+
+void TSearchContext::ResetSearchState(bool bKeepRoot)
+{
+    // Fields that only the construction sets survive the reset, and so do
+    // the doubtful reason and (on request) owner and root.
+    const TSearchContextBlock saved = *this;
+    static_cast<TSearchContextBlock&>(*this) = TSearchContextBlock{};
+
+    m_aPinnedRookQueenSquares[3] = saved.m_aPinnedRookQueenSquares[3];
+    m_byPinnedRookState = saved.m_byPinnedRookState;
+    m_bPinnedRookTryFlag = saved.m_bPinnedRookTryFlag;
+    m_aBarredWhiteKingSquares = saved.m_aBarredWhiteKingSquares;
+    m_aSetAsideBlackMen = saved.m_aSetAsideBlackMen;
+    for (int i = 0; i < 6; ++i)
+        m_aWorkingLists24[i] = saved.m_aWorkingLists24[i];
+    m_aSingleQueenStayList = saved.m_aSingleQueenStayList;
+    m_aSingleQueenSecondList = saved.m_aSingleQueenSecondList;
+    m_bySeparatedBishopByte = saved.m_bySeparatedBishopByte;
+    m_aSeparatedBishopWall = saved.m_aSeparatedBishopWall;
+    m_aSeparatedBishopCage = saved.m_aSeparatedBishopCage;
+    std::memcpy(m_aWorkingMap, saved.m_aWorkingMap, sizeof m_aWorkingMap);
+    m_pPreEvaluation1 = saved.m_pPreEvaluation1;
+    m_pPreEvaluation2 = saved.m_pPreEvaluation2;
+    m_wPreEvaluationWord = saved.m_wPreEvaluationWord;
+    m_nDoubtfulReason = saved.m_nDoubtfulReason;
+    if (bKeepRoot) {
+        m_pOwnerBoard = saved.m_pOwnerBoard;
+        m_pRootBoard = saved.m_pRootBoard;
+    }
+    m_nPause.store(0, std::memory_order_relaxed);
+    ResetPlyArrays();
+}
+
+TSchedulerLevel* TSearchContext::FindSchedulerLevelAbove(WORD plies) const
+{
+    const auto it = m_mapSchedulerLevels.upper_bound(plies);
+    return it == m_mapSchedulerLevels.end() ? nullptr : it->second;
+}
+
+TChessboard* PrepareChildSlot(const TChessboard& parent)
+{
+    TChessboard* child = parent.m_pSearchContext->ChildSlot(parent.m_shPliesLeft);
+    *child = parent;
+    child->m_pParent = &parent;
+    return child;
+}
+
+void TChessboard::DeleteSearchContext()
+{
+    delete m_pSearchContext;
+    m_pSearchContext = nullptr;
 }

@@ -1,27 +1,262 @@
-// Per-thread search state.
+// Per-thread search state: the ply stack on which a search plays its moves in
+// place, the side stack of nested sub-searches, per-ply bookkeeping and the
+// parameters of the active heuristics.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <vector>
 
 #include "board/chessboard.h"
+#include "board/square_lists.h"
+#include "platform/critical_section.h"
 
-// STAND-IN: holds only the fields that the position record and the board
-// queries read (stacks, side index, root, branch id, thread cap) until the
-// whole search context is built with the mate search core.
-struct TSearchContext {
-    static constexpr int kPlyStackSize = 600;
-    static constexpr int kSideStackSize = 13;
+class TSchedulerLevel;
+struct THeuristicChoiceRecord;
 
-    explicit TSearchContext(TChessboard* owner = nullptr);
-    ~TSearchContext();
-    TSearchContext(const TSearchContext&) = delete;
-    TSearchContext& operator=(const TSearchContext&) = delete;
+// The plain part of the member block: everything from the owner pointer on.
+// A clone copies it whole (raw-copy semantics), so it holds no owning types.
+struct TSearchContextBlock {
+    static constexpr int kPlies = 600;
 
-    TChessboard* m_pPlyStack = nullptr;
     TChessboard* m_pOwnerBoard = nullptr;
     const TChessboard* m_pRootBoard = nullptr;
     WORD m_shSideIndex = 0xFFFF;
     std::int16_t m_shBranchId = 0;
     BYTE m_nLevelThreadCap = 1;
+    TMove m_moveCurrentFirst{};
+
+    // Pinned-rook try record.
+    BYTE m_aPinnedRookQueenSquares[4] = {0, 0, 0, 0xFF};
+    BYTE m_aPinnedRookRookSquares[3] = {};
+    BYTE m_byPinnedRookState = 0;
+    BYTE m_aPinnedRookReferenceBoard[64] = {};
+    BYTE m_byPinnedRookQuickerMate = 0;
+    BYTE m_bPinnedRookTryFlag = 0;
+    TMove m_movePinnedRookKey{};
+
+    BYTE m_bSkipOtherPromotions = 0;
+    std::int16_t m_shBlockBlackPawnsLevel = -1;
+    BYTE m_nEffParam = 1;
+
+    // Figures that must not unblock: count, a byte, current and root squares.
+    BYTE m_nBlockingFigures = 0;
+    BYTE m_nBlockingFiguresSaved = 0;
+    BYTE m_aBlockingFigureSquares[8] = {};
+    BYTE m_aBlockingFigureRootSquares[8] = {};
+
+    // Working values of the automatic choice and relaxation.
+    BYTE m_byChoiceVerdict = 0;
+    WORD m_wChoiceWord = 0;
+    BYTE m_bApplyUnblockDynamically = 1;
+    BYTE m_bUnblockDynamicActive = 0;
+    BYTE m_bTryUnblockFirst = 0;
+    BYTE m_bUnblockPartialDrop = 0;
+    BYTE m_bUnblockPawnsAllowed = 0;
+    BYTE m_bUnblockListAtRoot = 0;
+    WORD m_usUnblockListPlies = 0;
+    BYTE m_bUnblockRelaxedAway = 0;
+    BYTE m_aFFMSquares[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+
+    BYTE m_nImmobileBlackPieces = 0xFF;
+    BYTE m_nRootBlackHeavyPieces = 0;
+
+    // Immobile-figure list.
+    BYTE m_aucImmobileListBytes[2] = {};
+    BYTE m_nImmobileFigures = 0;
+    BYTE m_aImmobileFigureSquares[16] = {};
+    BYTE m_byImmobileListByte = 0;
+    WORD m_awImmobileListWords[3] = {};
+
+    BYTE m_bMaterialHeuristicsSet = 0;
+
+    // Heuristic parameter bytes.
+    BYTE m_byParamsLead = 0xFF;
+    BYTE m_bEdgeStrict = 1;
+    BYTE m_bEdgeAlmostStrict = 0;
+    BYTE m_bExtEdgeStrict = 0;
+    BYTE m_bSurroundedStrict = 0;
+    BYTE m_byParamByte5 = 0;
+    BYTE m_byParamByte6 = 0;
+    BYTE m_ucExtEdgeC = 0;
+    BYTE m_bExtEdgeOnly = 1;
+    BYTE m_bExtEdgeA = 0;
+    BYTE m_bExtEdgeSkipDeferCheck = 1;
+    BYTE m_bDynamicRelaxation = 1;
+    BYTE m_sqKeyFieldParam = 0xFF;
+    BYTE m_sqKeyFigure = 0xFF;
+    BYTE m_sqKeyFigurePinnedSquare = 0xFF;
+    BYTE m_sqKeyFigureCurrent = 0xFF;
+    BYTE m_bKeyFigureIsRook = 0;
+    BYTE m_bSwapFigureHeuristics = 0;
+
+    // Further heuristic fields of the automatic choice and the evaluators.
+    WORD m_wChoiceStepWord = 1;
+    BYTE m_bAutomaticChoiceFlag = 0;
+    BYTE m_bPromotedQueenWhiteStrong = 0;
+    BYTE m_bEdgeRelaxedByMaterial = 0;
+    TSquareList65 m_aBarredWhiteKingSquares;
+
+    BYTE m_nVerdictNesting = 0;
+    BYTE m_nQuickerMateNesting = 0;
+    const TChessboard* m_pQuickerMateStartBoard = nullptr;
+    std::int16_t m_shQuickerMateGain = 0;
+    std::int16_t m_shQuickerMateExtraGain = 0;
+    BYTE m_bQuickerMateAdditional = 0;
+    BYTE m_byQuickerMateByte = 0;
+    WORD m_shQuickerMateStartPlies = 0;
+    BYTE m_nDeepeningNesting = 0;
+    const TChessboard* m_pDeepeningBoard = nullptr;
+
+    // Per-ply arrays, indexed by plies left.
+    BYTE m_abCurrentMoveIndex[kPlies];
+    BYTE m_abCurrentMoveIndex2[kPlies];
+    BYTE m_abMoveCount[kPlies];
+    TMove* m_apMoveList[kPlies];
+    // One byte per first move, owned by the start position of a multithreaded solve.
+    std::vector<BYTE>* m_apSharedVectors[3] = {};
+
+    // Heuristic working fields.
+    BYTE m_nNoStoreCount = 0;
+    BYTE m_sqPinningQueen = 0xFF;
+    WORD m_wWorkingWord1 = 0;
+    BYTE m_byWorkingByte1 = 0;
+    DWORD m_dwWorkingWord = 0;
+    BYTE m_bSaveQueenRookGeneral = 1;
+    WORD m_wSaveQueenChoice = 0;
+    BYTE m_byWorkingByte2 = 0;
+    WORD m_usExtEdgeD = 0;
+    WORD m_usExtEdgeM = 0;
+    BYTE m_bEdgeInclCorner = 0;
+    BYTE m_ucDontLoseAnyFiguresMode = 0;
+    BYTE m_byWorkingByte3 = 0;
+    BYTE m_bInnerSolve = 0;
+    BYTE m_byWorkingByte4 = 0;
+    BYTE m_aSeaSnakePendulumSquares[2] = {0xFF, 0xFF};
+    signed char m_cNearCornerLimit = 0;
+    BYTE m_byWorkingByte5 = 0xFF;
+    BYTE m_aWorkingMap[64] = {};                // filled with 0xFE at construction
+    TSquareList65 m_aSetAsideBlackMen;
+    TSquareList24 m_aWorkingLists24[6];
+    BYTE m_aWorkingTail[5] = {1, 0, 0, 0, 0};
+
+    WORD m_ashRepetitionPlies[kPlies];
+
+    // Solve flags set from the heuristics dialog.
+    BYTE m_bDialogFlag = 1;
+    BYTE m_bEnableKingMoveSpecialCase = 1;
+    BYTE m_bKingOnEdgeFirst = 0;
+    BYTE m_bAllowSecondPass = 1;
+
+    TMove m_movePatternMate{};
+    WORD m_shLogShared = 0;
+    void* m_pPreEvaluation1 = nullptr;
+    void* m_pPreEvaluation2 = nullptr;
+    WORD m_wPreEvaluationWord = 0;
+
+    BYTE m_nRelaxationStep = 0;
+    BYTE m_byWorkingByte6 = 0;
+    BYTE m_byWorkingByte7 = 0;
+
+    // Single-queen mate.
+    BYTE m_aSingleQueenTargets[4] = {0xFF, 0, 0, 0};
+    BYTE m_nSingleQueenTargetIndex = 0;
+    BYTE m_nSingleQueenPatternMode = 0xFF;
+    TSquareList65 m_aSingleQueenStayList;
+    TSquareList65 m_aSingleQueenSecondList;
+
+    BYTE m_sqMainDiagonal = 0xFF;
+    BYTE m_nFFMLevel = 2;
+    BYTE m_nFFMFirstLevel = 0;
+    BYTE m_nFFMRelaxCount = 0;
+    TMove m_moveFFMFirst{};
+    BYTE m_bFFMFlag = 1;
+    signed char m_nVerifyHeuristicsSource = -1;
+    BYTE m_bFFMCustom = 0;
+    BYTE m_bFFMFlag2 = 0;
+    BYTE m_bFFMPreliminary = 0;
+    DWORD m_nSavedMaskFFM = 0;
+    BYTE m_bStrictPromoted = 0;
+    DWORD m_nPassMask = 0;
+
+    // Separated black bishop.
+    BYTE m_bySeparatedBishopByte = 0;
+    TSquareList24 m_aSeparatedBishopWall;
+    TSquareList65 m_aSeparatedBishopCage;
+
+    BYTE m_bOrderingActive = 0;
+    const TChessboard* m_pOrderingRootBoard = nullptr;
+    BYTE m_nHandOverCount = 0;
+    TMove* m_pHandOverMoves = nullptr;
+
+    // Capture records, indexed by the capture counts of the play byte.
+    BYTE m_abyCaptureWorking[2] = {};
+    BYTE m_aBlackCaptureSquares[4] = {};
+    BYTE m_aWhiteCaptureSquares[4] = {};
+    BYTE m_aWhiteMenCapturedByBlack[4] = {};
+    BYTE m_aBlackMenCapturedByWhite[4] = {};
+
+    BYTE m_nHandOverMode = 0;
+    BYTE m_byWorkingByte8 = 0;
+    BYTE m_bKeyFigureTestGuard = 0;
+    void* m_pWorkingPointer = nullptr;
+
+    std::int32_t m_nDoubtfulReason = 0;
+    BYTE m_bLogMoves = 1;
+    std::FILE* m_pMovesLog = nullptr;
+    std::int32_t m_nMovesLogBranch = 0;
+    std::uint64_t m_tLastProgress = 0;
+    BYTE m_byWorkingByte9 = 0;
+    BYTE m_bQuantum = 0;
+    WORD m_shDefenceWord = 0;
+};
+
+struct TSearchContext : TSearchContextBlock {
+    static constexpr int kPlyStackSize = 600;
+    static constexpr int kSideStackSize = 13;
+
+    // Builds the member block and both stacks; root (and owner) is the given
+    // position. Throws std::runtime_error("Cannot allocate memory") when a
+    // stack cannot be had, leaking nothing.
+    explicit TSearchContext(TChessboard* root = nullptr);
+    ~TSearchContext();
+    TSearchContext(const TSearchContext&) = delete;
+    TSearchContext& operator=(const TSearchContext&) = delete;
+
+    // A new context with a copy of the ply stack re-pointed to it, the members
+    // copied, and the given position as owner and root.
+    TSearchContext* Clone(TChessboard* newOwner) const;
+
+    void InitMembers();
+    void DestroyMembers();
+    void CopyMembers(const TSearchContext& other);
+    void CopyConstructMembers(const TSearchContext& other);
+    void ResetPlyArrays();
+    void ResetSearchState(bool bKeepRoot);
+    // Caller holds m_csSchedulerLevels.
+    TSchedulerLevel* FindSchedulerLevelAbove(WORD plies) const;
+
+    // The slot in which the child of a position with the given plies left is made.
+    TChessboard* ChildSlot(WORD parentPliesLeft)
+    {
+        if (m_shSideIndex == 0xFFFF || m_shSideIndex < parentPliesLeft)
+            return &m_pPlyStack[parentPliesLeft];
+        return &m_pSideStack[m_shSideIndex];
+    }
+
+    TChessboard* m_pPlyStack = nullptr;
+    std::vector<TMove> m_vKeyMovesFound;
+    BYTE m_bKeyMovesFlag = 0;
+    std::map<WORD, TSchedulerLevel*> m_mapSchedulerLevels;
+    platform::CriticalSection m_csSchedulerLevels{4000};
+    std::vector<THeuristicChoiceRecord> m_vHeuristicChoiceRecords;
+    // Read by the nodes while the scheduler writes it from another thread:
+    // 0 run, 1 pause, 2 or more abort.
+    std::atomic<BYTE> m_nPause{0};
     TChessboard* m_pSideStack = nullptr;
 };
+
+// Copies the parent into the context's child slot for a move to be made there.
+TChessboard* PrepareChildSlot(const TChessboard& parent);

@@ -1,0 +1,425 @@
+#include "app/board_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <wx/dc.h>
+
+#include "app/displayed_problem.h"
+#include "app/gui_log.h"
+#include "app/language_texts.h"
+#include "app/main_window_state.h"
+#include "app/piece_palette.h"
+#include "app/progress_panel.h"
+#include "app/settings.h"
+#include "app/shell_bitmaps.h"
+#include "app/shell_utils.h"
+#include "app/status_text.h"
+#include "app/text_utils.h"
+#include "engine/runner/multithreaded_chessboard.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+#include "resources/ids.h"
+
+namespace {
+
+const wxColour kPanelColour(255, 255, 255);
+const wxColour kSettingBoxColour(195, 227, 235);
+const wxColour kStartupBackground(173, 216, 230);
+const wxColour kLegalTarget(34, 204, 34);
+const wxColour kIllegalTarget(255, 0, 0);
+const wxColour kSettingModeFrame(128, 128, 255);
+
+wxFont SmallFont()
+{
+    return wxFont(wxFontInfo(wxSize(0, 12)).Family(wxFONTFAMILY_SWISS).FaceName("Arial"));
+}
+
+void Blit(wxDC& dc, int id, int x, int y)
+{
+    const wxBitmap& bitmap = ShellBitmap(id);
+    if (bitmap.IsOk())
+        dc.DrawBitmap(bitmap, x, y, false);
+}
+
+// Rectangle from a corner and a size with inclusive right and bottom edges.
+wxRect RecordRect(int left, int top, int width, int height)
+{
+    return wxRect(wxPoint(left, top), wxPoint(std::max(left, left + width - 1), std::max(top, top + height - 1)));
+}
+
+void FillRect(wxDC& dc, int left, int top, int right, int bottom, const wxColour& colour)
+{
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(colour));
+    dc.DrawRectangle(left, top, right - left, bottom - top);
+}
+
+void PanelRectangle(wxDC& dc, int left, int top, int right, int bottom)
+{
+    dc.SetPen(wxPen(kPanelColour, 1));
+    dc.SetBrush(wxBrush(kPanelColour));
+    dc.DrawRectangle(left, top, right - left, bottom - top);
+}
+
+// One-pixel frame with a brush colour, as FrameRect draws it.
+void FrameRect(wxDC& dc, const wxRect& r, const wxColour& colour)
+{
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(colour));
+    dc.DrawRectangle(r.x, r.y, r.width, 1);
+    dc.DrawRectangle(r.x, r.y + r.height - 1, r.width, 1);
+    dc.DrawRectangle(r.x, r.y, 1, r.height);
+    dc.DrawRectangle(r.x + r.width - 1, r.y, 1, r.height);
+}
+
+void TextVCentred(wxDC& dc, const wxString& text, const wxRect& r)
+{
+    const wxSize ext = dc.GetTextExtent(text);
+    dc.DrawText(text, r.x, r.y + (r.height - ext.y) / 2);
+}
+
+void PaintStartup(wxDC& dc, const wxSize& size)
+{
+    FillRect(dc, 0, 0, size.x, size.y, kStartupBackground);
+    dc.SetBackgroundMode(wxTRANSPARENT);
+    dc.SetTextForeground(*wxBLACK);
+    std::wstring text;
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        text = L"Initialization... " + std::to_wstring(ProblemsLoadedSoFar.load()) + L"...";
+    }
+    TextVCentred(dc, wxString(text), wxRect(5, 5, 635, 25));
+    Blit(dc, res::BMP_STARTUP_PICTURE, 130, 40);
+}
+
+void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLayout& layout)
+{
+    const wxString number = wxString::Format("%d.", problem->GetNumber());
+    std::wstring stipulation;
+    try {
+        stipulation = problem->GetStipulationText();
+    } catch (...) {
+    }
+    const wxString header = wxString::Format("%d. ", problem->GetNumber()) + wxString(stipulation);
+    const wxSize headerExt = dc.GetTextExtent(header);
+    dc.SetTextForeground(*wxBLACK);
+    TextVCentred(dc, header, wxRect(31, 0, 609, 30));
+    const wxSize numberExt = dc.GetTextExtent(number);
+    layout.problemNumber = RecordRect(31, 0, numberExt.x, numberExt.y);
+    ScalingDetected = headerExt.y > 18;
+    const int w = headerExt.x;
+    Blit(dc, playMode ? res::BMP_STIPULATION_ARROWS_GRAYED : res::BMP_STIPULATION_ARROWS, w + 31, 0);
+    layout.stipulation = RecordRect(w + 31, 0, 22, 30);
+
+    // STAND-IN: descriptions are drawn without their database links until the
+    // description-link layout exists; the link rectangles stay empty.
+    for (wxRect& link : layout.links)
+        link = wxRect();
+    const int s = numberExt.x + w + 22;
+    const wxString description(problem->GetDescription());
+    if (description.empty()) {
+        layout.description = RecordRect(120, 0, 470, 30);
+        return;
+    }
+    const wxRect area(s / 2, 0, 640 - s / 2, 30);
+    wxString shown = description;
+    // One line only: what does not fit the layout rectangle is cut off.
+    while (shown.length() > 1 && dc.GetTextExtent(shown).x > area.width)
+        shown.RemoveLast();
+    const wxSize ext = dc.GetTextExtent(shown);
+    const int textLeft = area.x + (area.width - ext.x) / 2;
+    dc.DrawText(shown, textLeft, (30 - ext.y) / 2);
+    int left = std::max({textLeft - 5, 100, layout.stipulation.GetRight() + 1});
+    int right = std::min(textLeft + ext.x + 5, 540);
+    if (right < left)
+        right = left;
+    layout.description = wxRect(wxPoint(left, (30 - ext.y) / 2), wxPoint(right, (30 - ext.y) / 2 + ext.y - 1));
+}
+
+void PaintBoard(wxDC& dc, const TChessboard* position, bool playMode)
+{
+    const bool preview = ProgressPreviewIndex != -1;
+    for (int square = 0; square < 64; ++square) {
+        BYTE piece = preview ? ProgressPreviewPlacement[square] : (position ? position->m_aBoard[square] : 0);
+        const bool light = (SquareFile(square) + SquareRank(square)) % 2 == 1;
+        const wxPoint at = SquareOrigin(square, BoardFlipped);
+        dc.DrawBitmap(PieceBitmap(piece, light), at.x, at.y, false);
+    }
+    for (const int square : {static_cast<int>(HighlightedSquare), static_cast<int>(HoverSquare)}) {
+        if (square < 0 || square > 63)
+            continue;
+        const wxColour frame = playMode ? (IllegalTarget ? kIllegalTarget : kLegalTarget) : kSettingModeFrame;
+        const wxPoint at = SquareOrigin(square, BoardFlipped);
+        wxRect r(at.x, at.y, kSquareSize, kSquareSize);
+        if (square == HoverSquare && PromotionTarget) {
+            Blit(dc, SquareRank(square) == 7 ? res::BMP_PROMOTION_WHITE : res::BMP_PROMOTION_BLACK, at.x, at.y);
+            FrameRect(dc, r, frame);
+        } else {
+            for (int i = 0; i < 3; ++i) {
+                FrameRect(dc, r, frame);
+                r.Deflate(1);
+            }
+        }
+    }
+    Blit(dc, BoardFlipped ? res::BMP_FILES_STRIP_FLIPPED : res::BMP_FILES_STRIP, 0, 430);
+    Blit(dc, BoardFlipped ? res::BMP_RANKS_STRIP_FLIPPED : res::BMP_RANKS_STRIP, 400, 30);
+}
+
+// The moves made from the start position to the displayed one, oldest first.
+std::vector<const TChessboard*> MovesMade(const TChessboard* position, const TChessboard* start)
+{
+    std::vector<const TChessboard*> chain;
+    for (const TChessboard* p = position; p && p != start && p->m_pParent; p = p->m_pParent)
+        chain.push_back(p);
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+void PaintMovesMade(wxDC& dc, const TChessboard* position, const TChessboard* start, TMainWindowLayout& layout)
+{
+    const auto moves = MovesMade(position, start);
+    const int rowHeight = moves.size() < 25 ? 25 : 16;
+    layout.movesRowHeight = rowHeight;
+    // Black's first move starts in the right column when the start had Black to move.
+    const int offset = start && !start->IsWhiteToMove() ? 1 : 0;
+    const int cells = static_cast<int>(moves.size()) + offset;
+    const int firstRow = std::max(0, (cells + 1) / 2 - 21);
+    dc.SetTextForeground(*wxBLACK);
+    for (int k = 0; k < static_cast<int>(moves.size()); ++k) {
+        const int cell = k + offset;
+        const int row = cell / 2 - firstRow;
+        if (row < 0)
+            continue;
+        const int y = 130 + row * rowHeight;
+        if (cell % 2 == 0 || k == 0)
+            TextVCentred(dc, wxString::Format("%d.", cell / 2 + 1), wxRect(440, y, 30, rowHeight));
+        char buffer[32] = {};
+        moves[k]->LastMoveToText(buffer);
+        std::string text = buffer;
+        const BYTE check = moves[k]->GetCheckState();
+        if (check == 2)
+            text += "++";
+        else if (check == 1)
+            text += "+";
+        TextVCentred(dc, wxString(text), wxRect(cell % 2 == 0 ? 475 : 555, y, 75, rowHeight));
+    }
+}
+
+void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* position, bool playMode, bool pending,
+                     TMainWindowLayout& layout)
+{
+    if (playMode || pending) {
+        FillRect(dc, 435, 130, 625, 467, kPanelColour);
+    } else {
+        FillRect(dc, 435, 130, 625, 467, kPanelColour);
+        FillRect(dc, 435, 130, 610, 447, kSettingBoxColour);
+        DrawDashedFrame(dc, TFrameRect{435, 130, 610, 447}, 16, 0);
+        static const wchar_t* const help[] = {
+            L"Tryb ustawiania pozycji\n(użyj narzędzia \"ręka\" w prawym dolnym rogu szachownicy, aby zakończyć "
+            L"ustawianie pozycji)\n\nTutaj przeciągnij bierki, które chcesz usunąć z szachownicy (możesz też użyć "
+            L"prawego klawisza myszy)\n\nAby postawić bierkę na szachownicy, przeciągnij ją z prostokąta powyżej "
+            L"(albo kliknij bierkę powyżej, a potem pole szachownicy). Możesz też wkleić kod FEN pozycji do okna "
+            L"programu.\n\nKażdą zmianę można cofnąć (Ctrl+Z) lub ponowić (Ctrl+Y)",
+            L"Position setting mode\n(use the \"hand\" tool - at the bottom right corner of the board - to exit the "
+            L"position setting mode)\n\nHere drag'n'drop pieces you want to remove from chessboard (alternatively, "
+            L"you can use the right mouse button to do this)\n\nTo place a piece on the board, drag it onto the "
+            L"board from the rectangle above (alternatively, you can click on the piece above and then on the "
+            L"square on the board where you want to place it). Also note that you can paste the FEN code of the "
+            L"position into the program window.\n\nEvery change can be undone (Cltr+Z) or redone (Ctrl+Y)",
+            L"Режим встановлення позиції\n(скористайтеся інструментом \"рука\" в правому нижньому куті дошки, щоб "
+            L"вийти з режиму встановлення позиції)\n\nСюди перетягніть фігури, які хочете прибрати з дошки (можна "
+            L"також скористатися правою клавішею миші)\n\nЩоб поставити фігуру на дошку, перетягніть її з "
+            L"прямокутника вище (або клацніть фігуру вище, а потім поле дошки). Можна також вставити код FEN "
+            L"позиції у вікно програми.\n\nКожну зміну можна скасувати (Ctrl+Z) або повторити (Ctrl+Y)",
+        };
+        const int language = LanguageId.load();
+        const wxString text(help[language == 0 ? 0 : language == 2 ? 2 : 1]);
+        dc.SetFont(SmallFont());
+        const auto lines = WrapTextToWidth(dc, text, 173);
+        const int lineHeight = dc.GetCharHeight();
+        int y = 131 + std::max(0, (316 - lineHeight * static_cast<int>(lines.size())) / 2);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            dc.SetTextForeground(i == 0 ? wxColour(50, 117, 255) : wxColour(50, 117, 168));
+            const int w = dc.GetTextExtent(lines[i]).x;
+            dc.DrawText(lines[i], 436 + (173 - w) / 2, y);
+            y += lineHeight;
+        }
+        dc.SetFont(*wxNORMAL_FONT);
+    }
+
+    // Palette (global-register tabs come with the precalculated data).
+    Blit(dc, playMode ? res::BMP_PALETTE_GRAYED : res::BMP_PALETTE, 430, 30);
+    if (!playMode && PaletteSelection != 0) {
+        try {
+            const int column = PieceToColumn(PaletteSelection);
+            const bool white = (PaletteSelection & COLOR_WHITE) != 0;
+            wxRect r(wxPoint(430 + 32 * column, white ? 30 : 57), wxPoint(462 + 32 * column, white ? 58 : 85));
+            FrameRect(dc, r, kLegalTarget);
+            r.Deflate(1);
+            FrameRect(dc, r, kLegalTarget);
+        } catch (...) {
+        }
+    }
+
+    // Undo and redo, or the clock while the problem is solved.
+    layout.undo = wxRect(wxPoint(430, 95), wxPoint(458, 123));
+    layout.redo = wxRect(wxPoint(463, 95), wxPoint(493, 124));
+    if (!pending) {
+        FillRect(dc, 427, 92, 493, 128, kPanelColour);
+        const bool playing = MainVariantPlayState != 0 || VariantPresentationState != 0;
+        const bool movesMade = position && problem && position != problem->GetStartPosition();
+        if (movesMade && !playing)
+            Blit(dc, res::BMP_UNDO, 430, 95);
+        // STAND-IN: no moves to redo until the moves-taken-back list exists.
+    }
+
+    Blit(dc, IsCurrentProblemModified() ? res::BMP_SAVE_CHANGED : res::BMP_SAVE_UNCHANGED, 590, 90);
+    layout.save = wxRect(wxPoint(590, 90), wxPoint(622, 125));
+
+    const bool atStartWhite = position && problem && position == problem->GetStartPosition() &&
+                              position->IsWhiteToMove();
+    layout.threads = wxRect(wxPoint(562, 93), wxPoint(589, 125));
+    Blit(dc, pending || !atStartWhite ? res::BMP_THREADS_GRAYED : res::BMP_THREADS, 562, 93);
+    if (atStartWhite) {
+        const int threads = ThreadCount.load();
+        const int levels = MultithreadingLevels;
+        const double total = std::pow(static_cast<double>(threads), levels == 0 ? 1 : levels);
+        const auto cores = static_cast<double>(GetProcessorCount(false));
+        const auto logical = static_cast<double>(GetProcessorCount(true));
+        wxColour colour(0, 255, 0);
+        if (total > cores + logical)
+            colour = wxColour(255, 0, 0);
+        else if (total > cores)
+            colour = wxColour(219, 109, 34);
+        wxRect r = layout.threads;
+        if (levels > 1 && threads > 1)
+            r.Offset(-3, 3);
+        dc.SetTextForeground(colour);
+        const wxString count = wxString::Format("%d", threads);
+        const wxSize ext = dc.GetTextExtent(count);
+        dc.DrawText(count, r.x + (r.width - ext.x) / 2, r.y + (r.height - ext.y) / 2);
+        if (levels > 1 && threads > 1) {
+            dc.SetFont(SmallFont());
+            const wxString level = wxString::Format("%d", levels);
+            const wxSize lext = dc.GetTextExtent(level);
+            dc.DrawText(level, r.x + r.width / 2 + (r.width / 2 - lext.x) / 2, r.y + (r.height / 2 - lext.y) / 2);
+            dc.SetFont(*wxNORMAL_FONT);
+        }
+    }
+
+    Blit(dc, res::BMP_TAG, 498, 93);
+    layout.tag = wxRect(wxPoint(498, 93), wxPoint(530, 125));
+    Blit(dc, res::BMP_OPTIONS, 532, 95);
+    layout.options = wxRect(wxPoint(532, 95), wxPoint(557, 122));
+
+    if (!pending && !DisplayedProblemBusy && position && problem)
+        PaintMovesMade(dc, position, problem->GetStartPosition(), layout);
+
+    const bool noMove = !position || !problem || position == problem->GetStartPosition();
+    // STAND-IN: a list of moves made counts as differing from the main variant
+    // until the comparison with the stored variants exists.
+    const int markId = noMove ? res::BMP_MAIN_VARIANT_NONE : res::BMP_MAIN_VARIANT_DIFFERENT;
+    const int movesListed = static_cast<int>(MovesMade(position, problem ? problem->GetStartPosition() : nullptr).size());
+    const int markRow = movesListed == 0 ? 0 : (movesListed - 1) / 2;
+    const int markY = 131 + layout.movesRowHeight * markRow;
+    Blit(dc, markId, 607, markY);
+    layout.mainVariantMark = RecordRect(607, markY, 16, 16);
+}
+
+} // namespace
+
+int ChooseStartStopImage()
+{
+    TChessProblem* problem = CurrentProblem.load();
+    const TChessboard* position = DisplayedPosition.load();
+    const bool pending = IsCurrentProblemPending();
+    const bool busy = pending || MainVariantPlayState != 0 || VariantPresentationState != 0 || RegressionTestActive;
+    if (busy) {
+        const bool paused = (problem && problem->m_schedulerState.m_ucState == 1) || MainVariantPlayState > 1 ||
+                            VariantPresentationState > 1;
+        return paused ? res::BMP_RESUME : res::BMP_STOP;
+    }
+    const bool playMode = IsMovePlayMode();
+    if (playMode && position && !position->IsWhiteToMove() && problem && problem->GetType() != 4) {
+        if (position->m_shPliesLeft == 0)
+            return res::BMP_START_GRAYED;
+        // STAND-IN: the register of solved sub-problems is not consulted yet,
+        // so it never holds a verdict for the position.
+        return res::BMP_START_EXCLAMATION;
+    }
+    return res::BMP_START;
+}
+
+void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
+{
+    ++PaintInProgress;
+    const wxSize size = dc.GetSize();
+    dc.SetFont(*wxNORMAL_FONT);
+    if (!ShellInitialised) {
+        PaintStartup(dc, size);
+        PaintFinished = true;
+        --PaintInProgress;
+        return;
+    }
+    TCriticalSectionLock lock(StatusTextLock);
+    const bool playMode = IsMovePlayMode();
+    const bool pending = IsCurrentProblemPending();
+    while (StartBoardRefreshPending)
+        ;
+    TChessProblem* problem = CurrentProblem.load();
+    const TChessboard* position = DisplayedPosition.load();
+    dc.SetBackgroundMode(wxTRANSPARENT);
+    // Everything not drawn below is the window's background.
+    FillRect(dc, 0, 0, size.x, size.y, wxColour(240, 240, 240));
+
+    PanelRectangle(dc, 0, 0, 640, 30);
+    PanelRectangle(dc, 0, 470, 640, 500);
+    if (problem)
+        PaintHeader(dc, problem, playMode, layout);
+    Blit(dc, res::BMP_PREVIOUS_PROBLEM, 0, 0);
+    layout.previousProblem = RecordRect(0, 0, 29, 29);
+    Blit(dc, res::BMP_NEXT_PROBLEM, 599, 0);
+    layout.nextProblem = RecordRect(599, 0, 29, 29);
+
+    PaintBoard(dc, position, playMode);
+
+    Blit(dc, ChooseStartStopImage(), 0, 463);
+    layout.startStop = RecordRect(0, 463, 51, 31);
+
+    PaintRightPanel(dc, problem, position, playMode, pending, layout);
+
+    TPanelRect panel{55, 470, 610, 502};
+    if (PanelEnlarged) {
+        panel.bottom += EnlargedPanelExtra(position ? position->m_shPliesAtStart : 0);
+        PanelRectangle(dc, panel.left, panel.top, panel.right, panel.bottom);
+    }
+    ProgressPanelState.m_panelRect = panel;
+    layout.progressPanel = wxRect(wxPoint(panel.left, panel.top), wxPoint(panel.right, panel.bottom));
+    ProgressPanelPainter(dc, panel, position, 435, 130);
+
+    Blit(dc, playMode ? res::BMP_HAND_GRAYED : res::BMP_HAND, 400, 430);
+    layout.hand = wxRect(wxPoint(400, 430), wxPoint(433, 469));
+
+    if (!pending) {
+        // STAND-IN: the temporary register's entry count is shown once the
+        // register reports it; until then the count text is empty.
+        const std::string counts = FormatEntryCount(0);
+        dc.SetFont(SmallFont());
+        dc.SetTextForeground(wxColour(0, 128, 0));
+        const wxSize ext = counts.empty() ? wxSize(0, 0) : dc.GetTextExtent(counts);
+        if (!counts.empty())
+            TextVCentred(dc, wxString(counts), wxRect(1, 492, 99, 15));
+        layout.registerCounts = wxRect(wxPoint(1, 492), wxPoint(std::max(ext.x, 2), std::max(491 + ext.y, 492)));
+        dc.SetFont(*wxNORMAL_FONT);
+    }
+    if (!playMode && !pending)
+        DrawDashedFrame(dc, TFrameRect{0, 30, 400, 430}, 16, 0);
+
+    PaintFinished = true;
+    FullPaintFinished = true;
+    --PaintInProgress;
+}

@@ -1,0 +1,43 @@
+// Painting of the main window's client area: header, board with coordinates,
+// right panel, start/stop button and the progress panel. The painter records
+// the rectangles the mouse handlers and the tooltips use.
+#pragma once
+
+#include <array>
+
+#include <wx/gdicmn.h>
+
+class wxDC;
+
+// Rectangles recorded by the last paint (client coordinates).
+struct TMainWindowLayout {
+    wxRect problemNumber;
+    wxRect stipulation;
+    wxRect description;
+    std::array<wxRect, 5> links;
+    wxRect previousProblem;
+    wxRect nextProblem;
+    wxRect undo;
+    wxRect redo;
+    wxRect save;
+    wxRect threads;
+    wxRect tag;
+    wxRect options;
+    wxRect startStop;
+    wxRect hand;
+    wxRect registerCounts;
+    wxRect mainVariantMark;
+    wxRect progressPanel;
+    wxRect peekedThread;
+    wxRect movesTab;
+    wxRect detailsTab;
+    int movesRowHeight = 25;
+};
+
+// The images of the start/stop button for the shell's state (resource ids).
+int ChooseStartStopImage();
+
+// Paints the whole client area into the device context (a buffered paint DC,
+// or a memory DC of 640 x 557 or taller) and records the layout. Runs on the
+// user-interface thread.
+void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout);

@@ -1,0 +1,260 @@
+// The problem and the position that the main window shows, the problems being
+// solved, the saved state of the displayed problem (to detect and discard
+// unsaved changes), the navigation history, the moves taken back, the inline
+// editors' saved texts and the small geometry of the board view.
+//
+// Everything here belongs to the user-interface thread, except where a
+// comment says otherwise. Operations that must repaint or refresh menus call
+// the hooks that the main window installs (SetDisplayHooks), so this unit
+// never reaches a window itself; without hooks (tests, batch use) they do
+// nothing.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/chessboard.h"
+#include "platform/critical_section.h"
+#include "problems/sort_indications.h"
+#include "problems/variants.h"
+#include "registers/temporary/spin_lock.h"
+
+class TChessProblem;
+class wxWindow;
+struct TSearchContext;
+
+// ---------------------------------------------------------------------------
+// Hooks into the main window and the services started with it.
+
+struct TDisplayHooks {
+    // Recomputes the enabled and checked states of the menus.
+    std::function<void()> refreshMenuState;
+    // Invalidates the whole main window, with or without erasing.
+    std::function<void(bool erase)> invalidateMainWindow;
+    // Invalidates a rectangle of the main window (client pixels, width and height).
+    std::function<void(int x, int y, int width, int height, bool erase)> invalidateRect;
+    // Whether the board is drawn from Black's side.
+    std::function<bool()> isBoardFlipped;
+    // The window that owns message boxes.
+    std::function<wxWindow*()> mainWindow;
+    // Takes back the last move made on the board (the move-back command).
+    std::function<void()> takeBackMove;
+    // Puts the stored main variant of the displayed problem on the board.
+    std::function<void()> displayMainVariant;
+    // Re-applies the large progress panel when it is on.
+    std::function<void()> reapplyProgressPanelSize;
+    // Sets the engine's progress callback back to the shell's recorder.
+    std::function<void()> restoreProgressCallback;
+    // The tablebase answer cache and the online query.
+    std::function<void()> clearLichessAnswers;
+    std::function<void(const TChessboard& startPosition)> loadLichessAnswers;
+    // Starts an online query for the position; its answer is to reach OnTablebaseAnswer.
+    std::function<void(const TChessboard& position)> startTablebaseQuery;
+};
+
+// Installs the hooks (UI thread, at start-up); empty members do nothing.
+void SetDisplayHooks(TDisplayHooks hooks);
+const TDisplayHooks& GetDisplayHooks();
+
+// Runs the menu refresh hook. Callable from any thread: off the UI thread the
+// refresh is queued to it.
+void RequestMenuRefresh();
+// Invalidates the whole main window (any thread; queued off the UI thread).
+void RepaintMainWindow(bool erase);
+// Invalidates the progress panel's rectangle with erasing.
+void InvalidateProgressPanel();
+// Invalidates the 50 x 50 square of a file and rank (0..7), without erasing.
+void InvalidateBoardSquare(int file, int rank);
+// 7 - file on a flipped board, else the file.
+int ToViewFile(int file);
+
+// Runs the task on the UI thread without waiting for it: at once on the UI
+// thread (or when there is no application), queued otherwise.
+void PostToUiThread(std::function<void()> task);
+
+// ---------------------------------------------------------------------------
+// The current problem and the displayed position.
+
+// The collection's problem shown on the board; null when there is none (an
+// empty or unloaded collection). Changed on the UI thread only, through
+// SetCurrentProblem / ClearDisplayedProblem.
+extern std::atomic<TChessProblem*> CurrentProblem;
+// Its number, or -1: what other threads may read without touching the problem.
+extern std::atomic<std::int32_t> CurrentProblemNumber;
+// The position drawn on the board (a problem's start position or a position
+// after moves made); null when none.
+extern std::atomic<TChessboard*> DisplayedPosition;
+
+// Makes a problem of the open collection current (null: none). Does not
+// display it; the caller follows with SetDisplayedPosition.
+void SetCurrentProblem(TChessProblem* problem);
+// Forgets the current problem, the displayed position and the navigation
+// history; called before the open collection is replaced or emptied.
+void ClearDisplayedProblem();
+// When the current problem is no longer in the open collection, forgets it
+// (and the displayed position). True when a current problem remains.
+bool EnsureCurrentProblemExists();
+// The current problem's position in the open collection's map, or its end.
+std::map<std::int32_t, TChessProblem*>::iterator CurrentProblemIterator();
+
+// Flags read by the painter and the display code.
+extern std::atomic<std::uint8_t> DisplayedProblemPending; // IsCurrentProblemPending at the last display
+extern std::atomic<std::uint8_t> SolveStarting;           // a solve thread is being created
+extern std::atomic<std::uint8_t> ProblemPreviewActive;    // the problem box previews problems
+extern std::atomic<std::int32_t> VariantPresentationCount;
+
+// Makes the position (of its owning problem) the displayed one: loads the
+// problem's solved-positions files when they are still to be read, installs
+// the engine-restart callback, refreshes the tablebase answers of a problem
+// newly shown, lowers SolveStarting when asked, refreshes the menus and,
+// unless asked not to, starts an online tablebase query. Called from a solve
+// thread it lowers SolveStarting at once and runs the rest on the UI thread.
+void SetDisplayedPosition(TChessboard* position, bool bEndsSolveStart = false, bool bSkipTablebaseQuery = false);
+// The engine-restart callback of displayed problems (runs on a solve thread).
+void RestoreDisplayAfterEngineRestart(TChessProblem* problem, int unused);
+// Callback of the online tablebase query (any thread): repaints when an
+// answer (state 1) concerns the displayed position.
+void OnTablebaseAnswer(const std::string& answerKey, int state);
+// Scheduler worker hook (worker threads): when the progress panel's thread
+// view shows the ending worker's context, shows the replacement instead.
+// Returns the context shown before.
+TSearchContext* SchedulerWorkerDoneHook(TSearchContext* workerContext, TSearchContext* replacement);
+
+// ---------------------------------------------------------------------------
+// Problems being solved (any thread). PendingProblemsLock is taken before the
+// spin lock of either set.
+
+extern platform::CriticalSection PendingProblemsLock;
+extern std::set<std::int32_t> PendingProblems;
+extern TRegisterSpinLock PendingProblemsSpinLock;
+extern std::set<std::int32_t> StopRequestedProblems;
+extern TRegisterSpinLock StopRequestedSpinLock;
+
+void MarkCurrentProblemPending(bool on);
+void MarkProblemPending(bool on, std::int32_t problemNumber);
+bool IsAnySolvePending();
+// True when the number is pending; with bRequestStop it is then also marked
+// as asked to stop.
+bool CheckProblemPending(std::int32_t problemNumber, bool bRequestStop);
+bool IsStopRequested(std::int32_t problemNumber);
+bool IsCurrentProblemPending();
+// The largest problem number of the open collection, -1 when it is empty.
+std::int32_t GetLastProblemNumber();
+
+// ---------------------------------------------------------------------------
+// Change tracking of the displayed problem.
+
+struct TRememberedProblemState {
+    std::int16_t moves = 0;
+    std::int32_t type = -1;
+    std::wstring description;
+    std::array<BYTE, 64> startSquares{};
+    std::array<BYTE, 64> displayedSquares{}; // free play only
+    bool bHasDisplayedSquares = false;
+    TVariantMap variants;
+    std::set<std::wstring> tags;
+    TSortIndicationMap sortIndications;
+    std::uint8_t bNewProblem = 0;
+};
+extern TRememberedProblemState RememberedProblemState;
+
+// Takes the current problem's state as its saved one; with bNewProblem the
+// "New Problem" state, which any real problem differs from.
+void RememberCurrentProblemState(bool bNewProblem = false);
+bool IsCurrentProblemModified();
+// Drops the unsaved changes (the user declined to save). A new problem is
+// removed and the last problem of the collection shown: true. A stored
+// problem gets its saved state back: false.
+bool DiscardCurrentProblemChanges();
+
+// ---------------------------------------------------------------------------
+// Navigation history of visited problems.
+
+extern std::vector<std::int32_t> NavigationHistory;
+extern std::int32_t NavigationHistoryIndex; // -1 when empty
+
+// Drops the entries after the index, appends the number and returns the new index.
+std::int32_t PushNavigationHistory(std::int32_t problemNumber);
+
+// ---------------------------------------------------------------------------
+// Moves taken back, per problem number; the last entry is the next to replay.
+
+// STAND-IN: a move with its text, as the solve reports' move lists will hold
+// it; declared here until those lists exist.
+struct TMoveWithText {
+    TMove move{};
+    std::string text;
+};
+struct TRedoList {
+    std::vector<TMoveWithText> moves;
+    std::uint8_t bSkipDuplicates = 0;
+};
+extern std::map<std::int32_t, TRedoList> RedoLists;
+
+// A move was made on the board of a problem (-1: the current one): the same
+// move as the next one to replay uses it up, any other move drops the list.
+void SyncRedoMovesWithMove(const TMove& move, std::int32_t problemNumber = -1);
+// Empties the moves taken back of the current problem.
+void ClearCurrentRedoMoves();
+
+// ---------------------------------------------------------------------------
+// Inline editors and combo boxes. Whoever opens a control registers it with
+// the function that destroys it; the Close operations below end the edit.
+
+// Opens the edit of the current problem's description (the text is saved for cancel).
+void BeginDescriptionEdit(std::function<void()> destroyControl);
+bool IsDescriptionEditorOpen();
+// Opens the edit of the annotation of move `moveIndex` of the named variant of
+// the current problem; the annotation and the variants are saved.
+void BeginCommentEdit(const std::wstring& variantName, std::size_t moveIndex, std::function<void()> destroyControl);
+bool IsCommentEditorOpen();
+// The last change of the comment text removed a "]".
+void SetCommentBracketRemoved(bool removed);
+
+void CloseDescriptionEditor(bool bCancel);
+void CloseCommentEditor(bool bCancel);
+
+void BeginProblemCombo(std::function<void()> destroyControl);
+bool IsProblemComboOpen();
+void CloseProblemCombo();
+void BeginTagCombo(std::function<void()> destroyControl);
+bool IsTagComboOpen();
+void CloseTagCombo();
+
+// ---------------------------------------------------------------------------
+// Find support.
+
+// A Find text with blanks at either end that is a FEN once trimmed is trimmed.
+void NormalizeFindTextAsFEN(std::wstring& findText);
+
+// ---------------------------------------------------------------------------
+// Screen areas: inclusive at both ends.
+
+struct TScreenArea {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+void SetRectangle(TScreenArea& area, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+void InitArea(TScreenArea& area, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+bool IsPointInArea(const TScreenArea& area, std::int32_t x, std::int32_t y);
+void ShrinkArea(TScreenArea& area);
+bool AreasDiffer(const TScreenArea& a, const TScreenArea& b);
+
+// ---------------------------------------------------------------------------
+// Other names the window code uses for the same operations.
+
+inline bool IsAnyProblemPending() { return IsAnySolvePending(); }
+inline bool IsProblemPending(std::int32_t problemNumber, bool bRequestStop)
+{
+    return CheckProblemPending(problemNumber, bRequestStop);
+}
+inline std::int32_t FindProblemListIndex(std::int32_t problemNumber) { return PushNavigationHistory(problemNumber); }
+inline void AppendMoveToMovesMade(const TMove& move, std::int32_t problemNumber)
+{
+    SyncRedoMovesWithMove(move, problemNumber);
+}

@@ -1,0 +1,157 @@
+#include "app/notice_service.h"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <vector>
+
+#include <wx/defs.h>
+
+#include "app/settings.h"
+#include "app/text_utils.h"
+#include "app/ui_dispatch.h"
+#include "platform/ini_file.h"
+#include "tablebase/http_connect.h"
+
+std::string NoticeHost;
+
+namespace {
+
+// Guards the notice keys of the settings file.
+std::mutex g_noticeMutex;
+
+std::mutex g_displayMutex;
+TNoticeDisplay g_display;
+
+std::string UpperCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+// The selector names every version, or a version of at least 7.1.0.
+bool SelectsThisProgram(const std::string& selector)
+{
+    if (selector == "*" || selector == "ANY" || selector == "ALL")
+        return true;
+    std::vector<std::string> parts;
+    SplitNarrowString(selector, '.', parts);
+    if (parts.size() != 2 && parts.size() != 3)
+        return false;
+    const std::int32_t major = platform::ParseLeadingInt(parts[0]);
+    const std::int32_t minor = platform::ParseLeadingInt(parts[1]);
+    const std::int32_t patch = parts.size() == 3 ? platform::ParseLeadingInt(parts[2]) : 0;
+    return major >= 8 || (major == 7 && minor >= 2) || (major == 7 && minor == 1 && patch >= 0);
+}
+
+// What the server sent, as plain text of bounded length: control characters
+// are dropped, so nothing but the words reaches the box.
+std::wstring NoticeText(const std::string& field)
+{
+    std::wstring text;
+    for (wchar_t c : NarrowToWide(field)) {
+        if (text.size() >= kMaxNoticeChars)
+            break;
+        if (c == L'\t')
+            text += L' ';
+        else if (c >= 0x20 && (c < 0x7F || c >= 0xA0))
+            text += c;
+    }
+    return text;
+}
+
+void DisplayNotice(const std::wstring& text, const std::wstring& caption)
+{
+    TNoticeDisplay display;
+    {
+        std::lock_guard lock(g_displayMutex);
+        display = g_display;
+    }
+    if (display)
+        display(text, caption);
+    else
+        ShowMessageBox(nullptr, text, caption, wxOK | wxICON_INFORMATION);
+}
+
+std::int32_t ReadLastShownId()
+{
+    std::lock_guard lock(g_noticeMutex);
+    return OptionsIni().ReadInt(kOptionsSection, kLastProcessedMsgIdKey, 0);
+}
+
+void StoreLastShownId(std::int32_t id)
+{
+    std::lock_guard lock(g_noticeMutex);
+    OptionsIni().WriteInt(kOptionsSection, kLastProcessedMsgIdKey, id);
+}
+
+} // namespace
+
+platform::HttpLimits NoticeFetchLimits()
+{
+    platform::HttpLimits limits;
+    limits.connectTimeout = std::chrono::milliseconds(2000);
+    limits.totalTimeout = std::chrono::milliseconds(4000);
+    limits.maxBodyBytes = kMaxNoticeListBytes;
+    return limits;
+}
+
+void SetNoticeDisplay(TNoticeDisplay display)
+{
+    std::lock_guard lock(g_displayMutex);
+    g_display = std::move(display);
+}
+
+std::int32_t ShowServiceMessage(const std::string& line, std::int32_t lastShownId)
+{
+    std::vector<std::string> fields;
+    SplitNarrowString(line, ';', fields);
+    if (fields.size() != 4)
+        return 0;
+    for (std::string& field : fields)
+        field = TrimSpaces(field);
+    const std::int32_t id = platform::ParseLeadingInt(fields[0]);
+    if (lastShownId >= id)
+        return 0;
+    if (!SelectsThisProgram(UpperCase(fields[1])))
+        return 0;
+    DisplayNotice(NoticeText(fields[3]), L"Message received from " + NarrowToWide(NoticeHost));
+    return id;
+}
+
+void ProcessServiceMessages(const std::string& body)
+{
+    const std::int32_t lastShownId = ReadLastShownId();
+    std::vector<std::string> lines;
+    SplitNarrowString(body, '\n', lines);
+    for (const std::string& rawLine : lines) {
+        const std::string line = TrimSpaces(rawLine);
+        if (line.empty() || line.rfind("//", 0) == 0)
+            continue;
+        if (const std::int32_t shown = ShowServiceMessage(line, lastShownId)) {
+            StoreLastShownId(shown);
+            return;
+        }
+    }
+}
+
+void FetchVendorNotices() { FetchVendorNotices(NoticeFetchLimits()); }
+
+void FetchVendorNotices(const platform::HttpLimits& limits)
+{
+    try {
+        {
+            std::lock_guard lock(g_noticeMutex);
+            NoticeHost = TrimSpaces(OptionsIni().ReadString(kOptionsSection, kNoticeHostKey));
+        }
+        if (NoticeHost.empty())
+            return;
+        platform::HttpLimits bounded = limits;
+        bounded.maxBodyBytes = std::min(bounded.maxBodyBytes, kMaxNoticeListBytes);
+        HTTPConnect connection(NoticeHost.c_str(), bounded);
+        ProcessServiceMessages(connection.GetHTMLPage(kNoticeListObject));
+    } catch (...) {
+        // The start goes on whatever the notices do.
+    }
+}

@@ -1,0 +1,454 @@
+#include "app/progress_panel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include <wx/app.h>
+#include <wx/dc.h>
+#include <wx/window.h>
+
+#include "app/settings.h"
+#include "app/text_utils.h"
+#include "engine/heuristics/heuristics_catalogue.h"
+#include "engine/heuristics/special_heuristics.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+
+TProgressPanelState ProgressPanelState;
+std::atomic<TSearchContext*> PeekedSearchContext{nullptr};
+std::atomic<int> RunningDefenceAnalyses{0};
+
+namespace {
+
+platform::CriticalSection g_painterLock(1000);
+std::atomic<wxWindow*> g_panelWindow{nullptr};
+
+const wxColour kBlue(0, 0, 255);
+const wxColour kLightBlue(200, 200, 255);
+const wxColour kLightGrey(200, 200, 200);
+const wxColour kGrey(128, 128, 128);
+const wxColour kOrangeRed(255, 69, 0);
+const wxColour kOrange(255, 128, 0);
+const wxColour kGreen(0, 128, 0);
+const wxColour kDarkRed(128, 0, 0);
+const wxColour kBlack(0, 0, 0);
+const wxColour kYellow(255, 255, 0);
+
+// STAND-IN: the memory held by the global register and the count of running
+// scheduler workers, both 0 until the global register and the scheduler exist.
+std::uint64_t GlobalRegisterMemoryHeld() { return 0; }
+int RunningSchedulerWorkers() { return 0; }
+
+// A chip: one line of text at a panel-relative point, optionally on a yellow
+// background.
+void DrawChip(wxDC& dc, const TPanelRect& panel, const wxString& text, int x, int y, const wxColour& colour,
+              bool highlighted)
+{
+    const wxSize size = dc.GetTextExtent(text);
+    if (highlighted) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(kYellow));
+        dc.DrawRectangle(panel.left + x, panel.top + y, size.x, size.y);
+    }
+    dc.SetTextForeground(colour);
+    dc.DrawText(text, panel.left + x, panel.top + y);
+}
+
+void DrawWrapped(wxDC& dc, const wxString& text, const TPanelRect& panel)
+{
+    const int width = panel.right - panel.left + 1;
+    const int lineHeight = dc.GetCharHeight();
+    int y = panel.top;
+    dc.SetTextForeground(kBlack);
+    for (const wxString& line : WrapTextToWidth(dc, text, width)) {
+        if (y > panel.bottom)
+            break;
+        dc.DrawText(line, panel.left, y);
+        y += lineHeight;
+    }
+}
+
+TChessProblem* ProblemOf(const TChessboard* position)
+{
+    return position ? position->m_pProblem : nullptr;
+}
+
+} // namespace
+
+std::vector<wxString> WrapTextToWidth(wxDC& dc, const wxString& text, int width)
+{
+    std::vector<wxString> lines;
+    wxString rest = text;
+    while (true) {
+        const int breakAt = rest.Find('\n');
+        wxString paragraph = breakAt == wxNOT_FOUND ? rest : rest.Left(breakAt);
+        paragraph.Replace("\r", "");
+        wxString line;
+        wxString word;
+        auto flushWord = [&] {
+            if (word.empty())
+                return;
+            const wxString candidate = line.empty() ? word : line + " " + word;
+            if (!line.empty() && dc.GetTextExtent(candidate).x > width) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = candidate;
+            }
+            word.clear();
+        };
+        for (wxUniChar ch : paragraph) {
+            if (ch == ' ')
+                flushWord();
+            else
+                word += ch;
+        }
+        flushWord();
+        lines.push_back(line);
+        if (breakAt == wxNOT_FOUND)
+            break;
+        rest = rest.Mid(breakAt + 1);
+    }
+    return lines;
+}
+
+std::string FormatMemorySize(std::uint64_t bytes)
+{
+    const std::uint32_t mb = static_cast<std::uint32_t>(bytes >> 20);
+    char buffer[32];
+    if (mb < 1000)
+        std::snprintf(buffer, sizeof buffer, "%dMB", static_cast<int>(mb));
+    else
+        std::snprintf(buffer, sizeof buffer, "%0.1fGB", static_cast<double>(static_cast<float>(mb) / 1024.0f));
+    return buffer;
+}
+
+std::string FormatPassChip(BYTE passMode, BYTE relaxationStep, std::uint32_t shownHeuristics, bool safeMode)
+{
+    std::string text = "Pass " + std::to_string(passMode);
+    if (passMode <= 1 && relaxationStep != 0)
+        text += static_cast<char>('a' + relaxationStep);
+    if (shownHeuristics != 0)
+        text += " SH(" + HeuristicsMaskToHexText(shownHeuristics) + ")";
+    text += " ";
+    if (safeMode)
+        text += "Safe mode ON ";
+    return text;
+}
+
+std::string FormatPreviewMove(const TMove& move)
+{
+    if (move.from >= 64 || move.to >= 64 || move.from == move.to)
+        return {};
+    char suffix = 0;
+    switch (move.flags & 0x1F) {
+    case 0:
+    case 2: suffix = ' '; break;
+    case 12: suffix = 'Q'; break;
+    case 8: suffix = 'R'; break;
+    case 4: suffix = 'B'; break;
+    case 16: suffix = 'N'; break;
+    case 1: suffix = 'K'; break;
+    default: return {};
+    }
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%c%d-%c%d%c", 'a' + SquareFile(move.from), SquareRank(move.from) + 1,
+                  'a' + SquareFile(move.to), SquareRank(move.to) + 1, suffix);
+    return buffer;
+}
+
+void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* position, int listX, int listY)
+{
+    TCriticalSectionLock lock(g_painterLock);
+    TProgressPanelState& s = ProgressPanelState;
+    dc.SetBackgroundMode(wxTRANSPARENT);
+    if (s.m_bMessageMode) {
+        DrawWrapped(dc, wxString(s.m_message), panel);
+        return;
+    }
+    const int W = panel.right - panel.left + 1;
+    const int H = panel.bottom - panel.top + 1;
+    const int LH = dc.GetTextExtent("|ILE|").y;
+    int x = 0, y = 0;
+
+    // A chip that does not fit the rest of the line opens a new one; false
+    // when the panel is full.
+    auto place = [&](int width) {
+        if (x + width > W) {
+            x = 0;
+            y += LH + 1;
+            if (y + LH > H)
+                return false;
+        }
+        return true;
+    };
+
+    const wxString progress = s.m_progressText.empty() ? wxString() : wxString(s.m_progressText) + "... ";
+    wxCoord w = 0, h = 0;
+    if (!progress.empty())
+        dc.GetMultiLineTextExtent(progress, &w, &h);
+    if (LH > 0 && (h + 1 + LH / 2) / LH > 1) {
+        y = h;
+        x = 0;
+    } else {
+        x = w;
+        y = 0;
+    }
+    DrawWrapped(dc, progress, panel);
+    if (y + LH > H)
+        return;
+
+    TChessProblem* problem = ProblemOf(position);
+    const bool safeMode = problem && problem->m_bFullSearch != 0 && problem->m_bFullSearch == (QuickMode ? 1 : 0);
+    const wxString pass(FormatPassChip(s.m_byPassMode, s.m_byRelaxationStep, s.m_dwShownHeuristics, safeMode));
+    int cx = dc.GetTextExtent(pass).x;
+    if (!place(cx))
+        return;
+    DrawChip(dc, panel, pass, x, y, kBlack, s.m_bPassChipHovered != 0);
+    s.m_passChipRect = {x, y, x + cx, y + dc.GetTextExtent(pass).y};
+    x += cx;
+
+    const auto trBytes = static_cast<std::uint64_t>(
+        static_cast<double>(static_cast<std::uint64_t>(s.m_nTempRegisterEntries) * 96) * 1.36986301369863);
+    std::string memory = "TR=" + FormatMemorySize(trBytes);
+    if (const std::uint64_t gr = GlobalRegisterMemoryHeld())
+        memory += " GR=" + FormatMemorySize(gr);
+    if (problem && problem->m_bySchedulerLevels != 0 && !problem->m_bDefenceAnalysis && !problem->m_bHasMoveHistory) {
+        const int threads = problem->m_byBoardThreads;
+        std::string levels;
+        if (problem->m_byMultithreadingLevels > 1) {
+            const unsigned saved = problem->GetSavedThreadCount();
+            const unsigned t = (saved != 0 && saved < problem->m_byBoardThreads) ? saved : problem->m_byBoardThreads;
+            for (int i = 1; i < problem->m_byMultithreadingLevels; ++i)
+                levels += "*" + std::to_string(t);
+        }
+        memory += " Thrds=" + std::to_string(threads - problem->m_byFinishedWorkers) + levels;
+        if (const int workers = RunningSchedulerWorkers())
+            memory += "+" + std::to_string(workers);
+    }
+    cx = dc.GetTextExtent(memory).x;
+    if (!place(cx))
+        return;
+    DrawChip(dc, panel, memory, x, y, kGrey, false);
+    x += cx;
+
+    if (s.m_bPassChipHovered) {
+        x += 5;
+        const bool ffm = (s.m_dwShownHeuristics & SH_FINDFORCEDMATE) != 0;
+        const TSearchContext* context = position ? position->m_pSearchContext : nullptr;
+        const bool preliminary = ffm && context && context->m_bFFMPreliminary;
+        const int verify = ffm && context ? context->m_nVerifyHeuristicsSource : 0;
+        const bool custom = ffm && context && context->m_bFFMCustom;
+        std::set<DWORD> bits;
+        SpecialHeuristicsMask2Set(s.m_dwShownHeuristics, bits);
+        for (DWORD bit : bits) {
+            std::string name = SpecialHeuristic2String(bit);
+            const std::string params = SpecialHeuristicParams2String(bit, position);
+            if (!params.empty())
+                name += "(" + params + ")";
+            if (name == "SH_KEEPKINGONTHEEDGE(strict)" || name == "SH_KEEPKINGONTHEEDGE(STRICT)")
+                name = "SH_DONTLETKINGMOVE";
+            else if (name == "SH_KEEPKINGONTHEEDGE(ALMOST_STRICT)")
+                name = "SH_DONTLETKINGMOVE(excptns)";
+            wxColour colour = kBlue;
+            if (preliminary && (bit == SH_FINDFORCEDMATE || bit == SH_KEEPKINGWITHINEXTEDGE))
+                colour = kOrangeRed;
+            else if (!preliminary && verify == 0 && bit != SH_FINDFORCEDMATE)
+                colour = kLightGrey;
+            else if (!preliminary && verify < 0 && !custom && bit != SH_FINDFORCEDMATE)
+                colour = kLightBlue;
+            cx = dc.GetTextExtent(name).x;
+            if (!place(cx))
+                return;
+            DrawChip(dc, panel, name, x, y, colour, false);
+            x += cx + 5;
+        }
+    }
+
+    // The line under analysis.
+    int R = 12;
+    bool full = false;
+    for (std::size_t i = 0; i < s.m_analysedLine.size() && !full; ++i) {
+        TAnalysedLineEntry& e = s.m_analysedLine[i];
+        int numberLeft = -1, numberRow = -1;
+        auto drawChip = [&](const wxString& text, bool isMove) {
+            const wxSize ext = dc.GetTextExtent(text);
+            R = std::max(R, ext.y + 1);
+            int g = x > 0 ? 5 : 0;
+            const int hh = ext.y + (y > 0 ? 1 : 0);
+            if (H - y < hh) {
+                full = true;
+                return;
+            }
+            while (W - x < ext.x + g) {
+                y += R;
+                x = 0;
+                g = 0;
+                if (H - y < hh) {
+                    full = true;
+                    return;
+                }
+            }
+            const wxRect r(x + g, y, ext.x + g, hh);
+            const bool hovered = isMove && static_cast<std::int16_t>(i) == s.m_shHoveredEntry;
+            DrawChip(dc, panel, text, r.x, r.y, kBlack, hovered);
+            if (isMove) {
+                e.hitRect = r;
+                if (numberRow == y && numberLeft >= 0)
+                    e.hitRect.SetLeft(numberLeft);
+            } else {
+                numberLeft = r.x;
+                numberRow = y;
+            }
+            x += ext.x + g;
+        };
+        if (i % 2 == 0) {
+            const int number = s.m_bShowRemainingPlies ? e.pliesLeftBefore : (e.plyNumber + 1) / 2;
+            drawChip(wxString::Format("%d.", number), false);
+            if (full)
+                break;
+        }
+        drawChip(wxString(e.text), true);
+    }
+    // STAND-IN: the preview members are shown as the progress callback left
+    // them; reading the hovered ply's move list, first-open and current index
+    // from the search context waits for the runner to publish them.
+    if (s.m_shHoveredEntry >= 0)
+        DrawFirstMovePreview(dc, listX, listY);
+
+    if (!full && y + LH <= H && RunningDefenceAnalyses.load() == 0) {
+        x += 5;
+        const wxString percent = wxString::Format("%0.1f%%", static_cast<double>(s.m_fPercent));
+        cx = dc.GetTextExtent(percent).x;
+        if (!place(cx))
+            return;
+        DrawChip(dc, panel, percent, x, y, kGreen, false);
+        x += cx + 5;
+        const wxString nodes = wxString::Format("%llu", static_cast<unsigned long long>(s.m_nNodeCount));
+        cx = dc.GetTextExtent(nodes).x;
+        if (!place(cx))
+            return;
+        DrawChip(dc, panel, nodes, x, y, kBlack, false);
+    }
+}
+
+void DrawFirstMovePreview(wxDC& dc, int x, int y)
+{
+    const TProgressPanelState& s = ProgressPanelState;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(x - 15, y, 186, 334);
+    if (!s.m_bPreviewValid)
+        return;
+    const int n = std::min<int>(s.m_byPreviewCount, 248);
+    const int cur = s.m_wPreviewCurrent < n ? s.m_wPreviewCurrent : 0;
+    const bool states = s.m_bPreviewFirstMoveStates && s.m_pFirstMoveResults && s.m_pFirstMoveMarks &&
+                        s.m_pFirstMoveOrder && s.m_nFirstMoveStateCount >= static_cast<std::size_t>(n);
+    int least = 255;
+    if (states)
+        for (int k = 0; k < n; ++k)
+            if (static_cast<signed char>(s.m_pFirstMoveResults[k]) < 0)
+                least = std::min<int>(least, s.m_pFirstMoveOrder[k]);
+    int d = 0;
+    for (int k = 0; k < n; ++k) {
+        const std::string text = FormatPreviewMove(s.m_previewMoves[k]);
+        if (text.empty())
+            continue;
+        wxColour colour = kBlack;
+        if (states) {
+            if (static_cast<signed char>(s.m_pFirstMoveResults[k]) >= 0)
+                colour = kDarkRed;
+            else if (s.m_pFirstMoveMarks[k] != 0)
+                colour = kGreen;
+            else if (s.m_pFirstMoveOrder[k] == least)
+                colour = kBlack;
+            else
+                colour = kGrey;
+        } else if (d < s.m_wPreviewFirstOpen) {
+            colour = kGrey;
+        } else if (d <= cur) {
+            colour = s.m_wPreviewFirstOpen < s.m_wPreviewCurrent ? kOrange : kGreen;
+        }
+        const wxRect cell(x + 50 * (d / 20), y + 15 * (d % 20), 50, 15);
+        dc.SetTextForeground(colour);
+        const wxSize ext = dc.GetTextExtent(text);
+        dc.DrawText(text, cell.x, cell.y + (cell.height - ext.y) / 2);
+        ++d;
+    }
+}
+
+void SetProgressPanelWindow(wxWindow* window)
+{
+    g_panelWindow = window;
+}
+
+void RepaintProgressPanel(const TChessboard* position)
+{
+    // Workers never paint: the panel is repainted by the window's own paint
+    // on the user-interface thread, which this only asks for.
+    if (position)
+        PeekedSearchContext = position->m_pSearchContext;
+    if (!wxTheApp)
+        return;
+    wxTheApp->CallAfter([] {
+        wxWindow* window = g_panelWindow.load();
+        if (!window)
+            return;
+        const TPanelRect r = ProgressPanelState.m_panelRect;
+        window->RefreshRect(wxRect(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1), false);
+    });
+}
+
+bool ProgressPanelHitTest(int x, int y)
+{
+    TProgressPanelState& s = ProgressPanelState;
+    wxWindow* window = g_panelWindow.load();
+    auto invalidate = [window] {
+        if (window)
+            window->Refresh(false);
+    };
+    if (!s.m_panelRect.Contains(x, y)) {
+        const bool changed = s.m_shHoveredEntry != -1 || s.m_bPassChipHovered;
+        s.m_bPassChipHovered = 0;
+        s.m_shHoveredEntry = -1;
+        if (changed)
+            invalidate();
+        return false;
+    }
+    const int px = x - s.m_panelRect.left;
+    const int py = y - s.m_panelRect.top;
+    if (s.m_passChipRect.Contains(px, py)) {
+        const bool wasHovered = s.m_shHoveredEntry != -1;
+        const BYTE before = s.m_bPassChipHovered;
+        s.m_shHoveredEntry = -1;
+        if (s.m_dwShownHeuristics != 0)
+            s.m_bPassChipHovered = 1;
+        if (wasHovered || before != s.m_bPassChipHovered)
+            invalidate();
+        return false;
+    }
+    const bool chipWasHovered = s.m_bPassChipHovered != 0;
+    s.m_bPassChipHovered = 0;
+    std::int16_t hovered = -1;
+    bool boardChanged = false;
+    for (std::size_t i = 0; i < s.m_analysedLine.size(); ++i) {
+        const TAnalysedLineEntry& e = s.m_analysedLine[i];
+        if (!e.hitRect.IsEmpty() && e.hitRect.Contains(px, py)) {
+            hovered = static_cast<std::int16_t>(i);
+            s.m_shHoveredBranchId = e.branchId;
+            s.m_wHoveredPliesLeft = e.pliesLeftBefore;
+            s.m_wHoveredPlyNumber = e.plyNumber;
+            if (s.m_previewBoard != e.board) {
+                s.m_previewBoard = e.board;
+                boardChanged = true;
+            }
+            break;
+        }
+    }
+    const bool indexChanged = hovered != s.m_shHoveredEntry;
+    s.m_shHoveredEntry = hovered;
+    if (indexChanged || chipWasHovered || boardChanged)
+        invalidate();
+    return true;
+}

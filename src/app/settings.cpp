@@ -1,0 +1,216 @@
+#include "app/settings.h"
+
+#include <wx/defs.h>
+
+#include "app/file_utils.h"
+#include "app/language_texts.h"
+#include "app/text_utils.h"
+#include "app/ui_dispatch.h"
+#include "platform/program_folder.h"
+#include "registers/temporary/register_environment.h"
+
+bool QuickMode = true;
+bool WarningOnLichessDataRepetition = false;
+std::int16_t SchedulerLevels = 6;
+bool CheckTempRegCoherency = true;
+bool CustomScheduler = true;
+std::int16_t ObserverLevels = 0;
+std::int16_t LichessLevels = 1;
+std::uint8_t WarnAboutSecondInstanceOfProgram = 2;
+bool PromptHeuristics = false;
+std::uint8_t MaxMemRatioForTempReg = 20;
+bool ClearRegisterOnStartSolving = true;
+std::uint8_t MaxMemRatioForPrecalculatedData = 20;
+bool LetAnalyzeTheSameMoveInTwoThreads = true;
+bool CommentCompatibilityMode = false;
+bool ShowMainVariant = true;
+bool UseMainVariantAsSortIndications = false;
+bool LogMoves = false;
+bool RegisterInfoLog = false;
+bool TryRelaxSpecialHeuristicsLog = false;
+std::uint8_t MinimizeToTray = 2;
+std::uint8_t AskForGlobalRegisterRecompression = 0;
+std::uint8_t UseDataPackedForRandomAccess = 2;
+bool GlobalRegisterForceDiskAccess = true;
+std::wstring PrecalcPath;
+bool AskIfSaveAfterDecompressAllToMem = false;
+std::uint8_t MultithreadingLevels = 1;
+bool LogToFileTmpRegLoad = true;
+bool CustomizedVersion = false;
+bool EnableManualEngineControl = false;
+bool ScalingWarningDismissed = false;
+
+std::uint32_t TempRegisterMemoryLimitMB = 0;
+std::uint32_t SchedulerWorkerCap = 0;
+std::uint64_t PrecalcDataMemoryQuota = 0;
+
+namespace {
+
+const char* FlagText(bool flag) { return flag ? "1" : "0"; }
+
+class TOptionsReader {
+public:
+    explicit TOptionsReader(platform::IniFile ini) : m_ini(std::move(ini)) {}
+    std::int32_t Int(const char* key, std::int32_t dflt) const { return m_ini.ReadInt(kOptionsSection, key, dflt); }
+    bool Flag(const char* key, bool dflt) const { return Int(key, dflt ? 1 : 0) != 0; }
+    std::uint8_t Byte(const char* key, std::uint8_t dflt) const { return static_cast<std::uint8_t>(Int(key, dflt)); }
+    std::int16_t Short(const char* key, std::int16_t dflt) const { return static_cast<std::int16_t>(Int(key, dflt)); }
+    std::string Text(const char* key) const { return m_ini.ReadString(kOptionsSection, key); }
+
+private:
+    platform::IniFile m_ini;
+};
+
+void ShowLoadWarning(const wchar_t* polish, const wchar_t* english)
+{
+    // The Ukrainian box carries the English text.
+    ShowMessageBox(nullptr, SelectTextByLanguage(polish, english, english), WarningCaption(),
+                   wxOK | wxICON_INFORMATION);
+}
+
+} // namespace
+
+TMemoryLimits ComputeMemoryLimits(std::uint64_t totalPhysicalBytes, std::uint8_t tempRegRatio,
+                                  std::uint8_t precalcRatio)
+{
+    const std::uint64_t totalMB = totalPhysicalBytes / 1048576u;
+    return {static_cast<std::uint32_t>(totalMB * tempRegRatio / 100u),
+            static_cast<std::uint32_t>(totalMB * 20u / 100u),
+            precalcRatio * totalPhysicalBytes / 100u};
+}
+
+std::filesystem::path GetOptionsIniPath() { return platform::ProgramPath("options.ini"); }
+
+platform::IniFile OptionsIni() { return platform::IniFile(GetOptionsIniPath()); }
+
+void ResetOptionsToDefaults()
+{
+    LanguageId = 1;
+    QuickMode = true;
+    WarningOnLichessDataRepetition = false;
+    SchedulerLevels = 6;
+    CheckTempRegCoherency = true;
+    CustomScheduler = true;
+    ObserverLevels = 0;
+    LichessLevels = 1;
+    WarnAboutSecondInstanceOfProgram = 2;
+    PromptHeuristics = false;
+    MaxMemRatioForTempReg = 20;
+    ClearRegisterOnStartSolving = true;
+    MaxMemRatioForPrecalculatedData = 20;
+    LetAnalyzeTheSameMoveInTwoThreads = true;
+    CommentCompatibilityMode = false;
+    ShowMainVariant = true;
+    UseMainVariantAsSortIndications = false;
+    LogMoves = false;
+    RegisterInfoLog = false;
+    TryRelaxSpecialHeuristicsLog = false;
+    MinimizeToTray = 2;
+    AskForGlobalRegisterRecompression = 0;
+    UseDataPackedForRandomAccess = 2;
+    GlobalRegisterForceDiskAccess = true;
+    PrecalcPath.clear();
+    AskIfSaveAfterDecompressAllToMem = false;
+    MultithreadingLevels = 1;
+    LogToFileTmpRegLoad = true;
+    CustomizedVersion = false;
+    EnableManualEngineControl = false;
+    ScalingWarningDismissed = false;
+}
+
+void LoadOptions()
+{
+    const TOptionsReader in(OptionsIni());
+    const std::uint64_t totalBytes = GetTotalPhysicalMemory();
+
+    LanguageId = in.Int("LanguageId", 1);
+    QuickMode = in.Flag("QuickMode", true);
+    WarningOnLichessDataRepetition = in.Flag("WarningOnLichessDataRepetition", false);
+    SchedulerLevels = static_cast<std::int16_t>(in.Int("SchedulerLevels", 5) + 1);
+    CheckTempRegCoherency = in.Flag("CheckTempRegCoherency", true);
+    CustomScheduler = in.Flag("CustomScheduler", true);
+    ObserverLevels = in.Short("ObserverLevels", 0);
+    LichessLevels = in.Short("LichessLevels", 1);
+    WarnAboutSecondInstanceOfProgram = in.Byte("WarnAboutSecondInstanceOfProgram", 2);
+    PromptHeuristics = in.Flag("PromptHeuristics", false);
+    MaxMemRatioForTempReg = in.Byte("MaxMemRatioForTempReg", 20);
+    TempRegisterMemoryLimitMB = ComputeMemoryLimits(totalBytes, MaxMemRatioForTempReg, 0).tempRegisterMB;
+    SchedulerWorkerCap = ComputeMemoryLimits(totalBytes, 0, 0).schedulerWorkers;
+    ClearRegisterOnStartSolving = in.Flag("ClearRegisterOnStartSolving", true);
+    MaxMemRatioForPrecalculatedData = in.Byte("MaxMemRatioForPrecalculatedData", 20);
+    PrecalcDataMemoryQuota = ComputeMemoryLimits(totalBytes, 0, MaxMemRatioForPrecalculatedData).precalcBytes;
+    LetAnalyzeTheSameMoveInTwoThreads = in.Flag("LetAnalyzeTheSameMoveInTwoThreads", true);
+    CommentCompatibilityMode = in.Flag("CommentCompatibilityMode", false);
+    ShowMainVariant = in.Flag("ShowMainVariant", true);
+    UseMainVariantAsSortIndications = in.Flag("UseMainVariantAsSortIndications", false);
+    LogMoves = in.Flag("LogMoves", false);
+    RegisterInfoLog = in.Flag("RegisterInfoLog", false);
+    TryRelaxSpecialHeuristicsLog = in.Flag("TryRelaxSpecialHeuristicsLog", false);
+    MinimizeToTray = in.Byte("MinimizeToTray", 2);
+    AskForGlobalRegisterRecompression = in.Byte("AskForGlobalRegisterRecompression", 0);
+    UseDataPackedForRandomAccess = in.Byte("UseDataPackedForRandomAccess", 2);
+    GlobalRegisterForceDiskAccess = in.Flag("GlobalRegisterForceDiskAccess", true);
+    PrecalcPath = NarrowToWide(in.Text("PrecalcPath"));
+    if (PrecalcPath.size() > kMaxPrecalcPathChars)
+        PrecalcPath.resize(kMaxPrecalcPathChars);
+    if (AskForGlobalRegisterRecompression > UseDataPackedForRandomAccess) {
+        ShowLoadWarning(L"Wartość parametru AskForGlobalRegisterRecompression nie powinna być większa niż "
+                        L"UseDataPackedForRandomAccess.",
+                        L"Value of parameter AskForGlobalRegisterRecompression should not be greater than "
+                        L"UseDataPackedForRandomAccess.");
+        AskForGlobalRegisterRecompression = UseDataPackedForRandomAccess;
+    }
+    AskIfSaveAfterDecompressAllToMem = in.Flag("AskIfSaveAfterDecompressAllToMem", false);
+    if (LogMoves)
+        ShowLoadWarning(L"Program został otwarty z opcją zapisu pełnego loga analizy - opcja jest niezalecana "
+                        L"(wydłuża czas analizy i produkowane są b.duże pliki)",
+                        L"Program has been opened with the option to write log of full analysis - this option is "
+                        L"not recommended (it makes solving last much longer and produces large log files)");
+    MultithreadingLevels = in.Byte("MultithreadingLevels", 1);
+    LogToFileTmpRegLoad = in.Flag("LogToFileTmpRegLoad", true);
+    CustomizedVersion = in.Flag("CustomizedVersion", false);
+    EnableManualEngineControl = in.Flag("EnableManualEngineControl", false);
+    ScalingWarningDismissed = in.Flag("ScalingWarningDismissed", false);
+    PublishSettingsToEngine();
+}
+
+void PublishSettingsToEngine()
+{
+    TRegisterSettings registers;
+    registers.nMaxMemRatioForTempReg = MaxMemRatioForTempReg;
+    registers.bCheckTempRegCoherency = CheckTempRegCoherency;
+    registers.bRegisterInfoLog = RegisterInfoLog;
+    registers.bLogToFileTmpRegLoad = LogToFileTmpRegLoad;
+    SetRegisterSettings(registers);
+}
+
+void SaveOptions()
+{
+    const platform::IniFile ini = OptionsIni();
+    auto flag = [&](const char* key, bool value) { ini.WriteString(kOptionsSection, key, FlagText(value)); };
+    auto number = [&](const char* key, std::int32_t value) { ini.WriteInt(kOptionsSection, key, value); };
+
+    flag("QuickMode", QuickMode);
+    number("SchedulerLevels", SchedulerLevels - 1);
+    flag("CustomScheduler", CustomScheduler);
+    number("ObserverLevels", ObserverLevels);
+    number("LichessLevels", LichessLevels);
+    number("WarnAboutSecondInstanceOfProgram",
+           WarnAboutSecondInstanceOfProgram >= 2 ? 2 : WarnAboutSecondInstanceOfProgram);
+    flag("PromptHeuristics", PromptHeuristics);
+    number("MaxMemRatioForTempReg", MaxMemRatioForTempReg);
+    flag("ClearRegisterOnStartSolving", ClearRegisterOnStartSolving);
+    flag("GlobalRegisterForceDiskAccess", GlobalRegisterForceDiskAccess);
+    number("MaxMemRatioForPrecalculatedData", MaxMemRatioForPrecalculatedData);
+    flag("CommentCompatibilityMode", CommentCompatibilityMode);
+    flag("ShowMainVariant", ShowMainVariant);
+    flag("UseMainVariantAsSortIndications", UseMainVariantAsSortIndications);
+    flag("LogMoves", LogMoves);
+    flag("LetAnalyzeTheSameMoveInTwoThreads", LetAnalyzeTheSameMoveInTwoThreads);
+    flag("RegisterInfoLog", RegisterInfoLog);
+    flag("TryRelaxSpecialHeuristicsLog", TryRelaxSpecialHeuristicsLog);
+    number("MinimizeToTray", MinimizeToTray);
+    number("MultithreadingLevels", MultithreadingLevels);
+    flag("EnableManualEngineControl", EnableManualEngineControl);
+    PublishSettingsToEngine();
+}

@@ -1,0 +1,12 @@
+#include "app/status_text.h"
+
+#include "app/progress_panel.h"
+
+platform::CriticalSection StatusTextLock;
+
+void SetStatusText(const std::wstring& text)
+{
+    TCriticalSectionLock lock(StatusTextLock);
+    ProgressPanelState.m_message = text;
+    ProgressPanelState.m_bMessageMode = 1;
+}

@@ -1,0 +1,17 @@
+// The status line of the main window: the text the progress panel shows in
+// its message mode.
+//
+// STAND-IN: the status-text lock and SetStatusText, until the solve reports
+// that own them are built.
+#pragma once
+
+#include <string>
+
+#include "platform/critical_section.h"
+
+// Taken by the painter for its whole paint, by the mouse handler and by every
+// thread that changes the status text or the lists the panel shows.
+extern platform::CriticalSection StatusTextLock;
+
+// Shows the text in the progress panel (message mode); the caller repaints.
+void SetStatusText(const std::wstring& text);

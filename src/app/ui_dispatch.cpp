@@ -1,0 +1,152 @@
+#include "app/ui_dispatch.h"
+
+#include <cstdio>
+#include <future>
+#include <memory>
+#include <mutex>
+
+#include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/evtloop.h>
+#include <wx/msgdlg.h>
+#include <wx/thread.h>
+
+#include "app/language_texts.h"
+#include "app/text_utils.h"
+
+namespace {
+
+std::mutex g_handlerMutex;
+TMessageBoxHandler g_handler;
+
+// The answer a box would most safely get when nobody can see it.
+int UnseenAnswer(long style)
+{
+    if (style & wxCANCEL)
+        return wxCANCEL;
+    if (style & wxYES_NO)
+        return wxNO;
+    return wxOK;
+}
+
+int ShowOnUiThread(wxWindow* owner, const std::wstring& text, const std::wstring& caption, long style)
+{
+    TMessageBoxHandler handler;
+    {
+        std::lock_guard lock(g_handlerMutex);
+        handler = g_handler;
+    }
+    if (handler)
+        return handler(owner, text, caption, style);
+    if (!wxTheApp) {
+        // Batch use: there is no window to show the box in.
+        std::fprintf(stderr, "%s: %s\n", WideToNarrow(caption).c_str(), WideToNarrow(text).c_str());
+        return UnseenAnswer(style);
+    }
+    return wxMessageBox(wxString(text), wxString(caption), style, owner);
+}
+
+} // namespace
+
+bool IsUiThread()
+{
+    return !wxTheApp || wxThread::IsMain();
+}
+
+void RunOnUiThreadVoid(std::function<void()> task)
+{
+    if (IsUiThread()) {
+        task();
+        return;
+    }
+    // Only the queued call owns the promise: if the application drops the
+    // call unrun, the waiting thread gets a broken promise instead of waiting
+    // for ever.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    wxTheApp->CallAfter([task = std::move(task), done]() mutable {
+        try {
+            task();
+            done->set_value();
+        } catch (...) {
+            done->set_exception(std::current_exception());
+        }
+    });
+    done.reset();
+    finished.get();
+}
+
+int ShowMessageBox(wxWindow* owner, const std::wstring& text, const std::wstring& caption, long style)
+{
+    return RunOnUiThread([&] { return ShowOnUiThread(owner, text, caption, style); });
+}
+
+int ShowMessageBoxByLanguage(wxWindow* owner, const std::wstring& text, TCaption caption, long style)
+{
+    const wchar_t* captionText = kStartupErrorCaption;
+    switch (caption) {
+    case TCaption::Information: captionText = InformationCaption(); break;
+    case TCaption::Question: captionText = QuestionCaption(); break;
+    case TCaption::Warning: captionText = WarningCaption(); break;
+    case TCaption::Error: captionText = ErrorCaption(); break;
+    case TCaption::LoadError: captionText = LoadErrorCaption(); break;
+    case TCaption::StartupError: break;
+    }
+    return ShowMessageBox(owner, text, captionText, style);
+}
+
+void ShowErrorBox(wxWindow* owner, const std::string& text)
+{
+    ShowMessageBoxByLanguage(owner, NarrowToWide(text), TCaption::Error, wxOK | wxICON_WARNING);
+}
+
+void SetMessageBoxHandler(TMessageBoxHandler handler)
+{
+    std::lock_guard lock(g_handlerMutex);
+    g_handler = std::move(handler);
+}
+
+std::string GetClipboardTextAnsi()
+{
+    return RunOnUiThread([]() -> std::string {
+        wxWindow* owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+        auto tell = [owner](const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian) {
+            ShowOnUiThread(owner, SelectTextByLanguage(polish, english, ukrainian), InformationCaption(),
+                           wxOK | wxICON_INFORMATION);
+        };
+        if (!wxTheApp || !wxTheClipboard->Open()) {
+            tell(L"Operacja nie powiodła się", L"Operation failed", L"Операція не вдалася");
+            return {};
+        }
+        std::string result;
+        bool found = false;
+        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
+            wxTextDataObject data;
+            if (wxTheClipboard->GetData(data)) {
+                result = data.GetText().utf8_string();
+                found = true;
+            }
+        }
+        wxTheClipboard->Close();
+        if (!found)
+            tell(L"Brak danych tekstowych w schowku", L"No text data in clipboard", L"Немає текстових даних у буфері обміну");
+        return result;
+    });
+}
+
+void PumpWindowMessages(wxWindow* /*window*/)
+{
+    // wx has no per-window queue: the events of the whole interface are
+    // dispatched, which is what keeps the window responsive.
+    if (!wxTheApp || !wxThread::IsMain())
+        return;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop)
+        return;
+    // Dispatch() answers false once the loop has been told to quit.
+    while (loop->Pending())
+        if (!loop->Dispatch())
+            break;
+    wxTheApp->ProcessPendingEvents();
+}

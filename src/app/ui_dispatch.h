@@ -1,0 +1,62 @@
+// Everything that touches a window runs on the user-interface thread. Engine
+// and worker threads reach it through RunOnUiThread, which waits for the
+// answer: a caller must hold no lock that painting takes while it waits.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+class wxWindow;
+
+// True on the thread that runs the user interface (the main thread), and on
+// any thread while no wxApp exists (batch use, tests without a display).
+bool IsUiThread();
+
+// Runs the task on the UI thread and returns when it has finished, passing on
+// its exception. Called on the UI thread (or without an application) the task
+// runs at once. Throws std::future_error (broken promise) when the
+// application goes away before the task could run.
+void RunOnUiThreadVoid(std::function<void()> task);
+
+template <class F>
+auto RunOnUiThread(F&& task) -> std::invoke_result_t<F&>
+{
+    using R = std::invoke_result_t<F&>;
+    if constexpr (std::is_void_v<R>) {
+        RunOnUiThreadVoid(std::function<void()>(std::forward<F>(task)));
+    } else {
+        std::optional<R> result;
+        RunOnUiThreadVoid([&result, &task] { result.emplace(task()); });
+        return std::move(*result);
+    }
+}
+
+// Message boxes. Styles and answers are those of wxMessageBox (wxOK,
+// wxYES_NO, wxICON_INFORMATION, ... ; answers wxOK, wxYES, wxNO, wxCANCEL).
+int ShowMessageBox(wxWindow* owner, const std::wstring& text, const std::wstring& caption, long style);
+
+enum class TCaption { Information, Question, Warning, Error, LoadError, StartupError };
+// A box captioned in the current language (chosen when the call is made).
+int ShowMessageBoxByLanguage(wxWindow* owner, const std::wstring& text, TCaption caption, long style);
+
+// The error box for narrow (UTF-8) texts of position commands: the error
+// caption and the warning icon.
+void ShowErrorBox(wxWindow* owner, const std::string& text);
+
+// Replaces what shows a box (tests record boxes instead of showing them);
+// called on the UI thread. An empty handler restores the real boxes.
+using TMessageBoxHandler =
+    std::function<int(wxWindow* owner, const std::wstring& text, const std::wstring& caption, long style)>;
+void SetMessageBoxHandler(TMessageBoxHandler handler);
+
+// The clipboard's text as UTF-8; empty after telling the user why when the
+// clipboard cannot be opened or holds no text.
+std::string GetClipboardTextAnsi();
+
+// Dispatches the events waiting for the user interface, so that a long wait
+// on the UI thread keeps the window responsive. Returns at once when nothing
+// waits, when the loop is quitting, or off the UI thread.
+void PumpWindowMessages(wxWindow* window);

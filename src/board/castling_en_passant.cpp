@@ -1,0 +1,198 @@
+#include "board/castling_en_passant.h"
+
+#include "board/attacks.h"
+#include "board/pins.h"
+#include "board/validation.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+constexpr int Sign(int v) { return (v > 0) - (v < 0); }
+
+// Steps 1-3 of the castling rule: king and rook at home here and in the root,
+// and no move of the chain below the root ended on either home square (a man
+// that left and came back, or a null move of the king, ends there).
+bool HasCastlingRight(const TChessboard& b, BYTE king, int kingSquare, BYTE rook, int rookSquare)
+{
+    if (b.m_aBoard[kingSquare] != king || b.m_aBoard[rookSquare] != rook)
+        return false;
+    const TChessboard* root = b.GetSearchRoot();
+    if (root->m_aBoard[kingSquare] != king || root->m_aBoard[rookSquare] != rook)
+        return false;
+    for (const TChessboard* p = &b; p != root && p->m_pParent != nullptr && p->m_pParent != p; p = p->m_pParent)
+        if (p->m_LastMove.to == kingSquare || p->m_LastMove.to == rookSquare)
+            return false;
+    return true;
+}
+
+// The exposure test of an en passant capture on the line of the taken pawn.
+// taken: square of the taken pawn; king: the capturer's king; the capturing
+// pawn is already off the board when the king stands on the capture rank.
+// Sliders of the enemy are recognised by colour and the slider bit.
+bool IsLineOpenFromTakenPawnToSlider(const BYTE* board, int taken, int king, BYTE enemyColour, BYTE sliderBit)
+{
+    if (taken == king)
+        return false;
+    const int df = Sign(SquareFile(taken) - SquareFile(king));
+    const int dr = Sign(SquareRank(taken) - SquareRank(king));
+    // Squares between king and the taken pawn.
+    int f = SquareFile(king) + df;
+    int r = SquareRank(king) + dr;
+    while (MakeSquare(f, r) != taken) {
+        if (board[MakeSquare(f, r)] != PIECE_EMPTY)
+            return false;
+        f += df;
+        r += dr;
+    }
+    // Beyond the taken pawn, away from the king: the first man decides.
+    for (f += df, r += dr; f >= 0 && f < 8 && r >= 0 && r < 8; f += df, r += dr) {
+        const BYTE piece = board[MakeSquare(f, r)];
+        if (piece != PIECE_EMPTY)
+            return (piece & enemyColour) && (piece & sliderBit);
+    }
+    return false;
+}
+
+bool IsOnDiagonal(int a, int b)
+{
+    const int df = SquareFile(a) - SquareFile(b);
+    const int dr = SquareRank(a) - SquareRank(b);
+    return a != b && (df == dr || df == -dr);
+}
+
+} // namespace
+
+const TChessboard* TChessboard::GetSearchRoot() const
+{
+    if (m_pSearchContext != nullptr && m_pSearchContext->m_pRootBoard != nullptr)
+        return m_pSearchContext->m_pRootBoard;
+    // A record that names itself as parent (a slot reused in place) ends the walk too.
+    const TChessboard* p = this;
+    while (p->m_pParent != nullptr && p->m_pParent != p)
+        p = p->m_pParent;
+    return p;
+}
+
+bool TChessboard::HasWhiteCastlingRight(bool bKingSide) const
+{
+    return HasCastlingRight(*this, WHITE_KING, kWhiteKingHome, WHITE_ROOK,
+                            bKingSide ? kWhiteRookHomeKingSide : kWhiteRookHomeQueenSide);
+}
+
+bool TChessboard::HasBlackCastlingRight(bool bKingSide) const
+{
+    return HasCastlingRight(*this, BLACK_KING, kBlackKingHome, BLACK_ROOK,
+                            bKingSide ? kBlackRookHomeKingSide : kBlackRookHomeQueenSide);
+}
+
+bool TChessboard::CanWhiteCastle(bool bKingSide) const
+{
+    if (m_chWhiteKingChecker >= 0 || !HasWhiteCastlingRight(bKingSide))
+        return false;
+    if (bKingSide)
+        return m_aBoard[5] == PIECE_EMPTY && m_aBoard[6] == PIECE_EMPTY && !IsSquareAttackedByBlack(5, 0) &&
+               !IsSquareAttackedByBlack(6, 0);
+    return m_aBoard[1] == PIECE_EMPTY && m_aBoard[2] == PIECE_EMPTY && m_aBoard[3] == PIECE_EMPTY &&
+           !IsSquareAttackedByBlack(3, 0) && !IsSquareAttackedByBlack(2, 0);
+}
+
+bool TChessboard::CanBlackCastle(bool bKingSide) const
+{
+    if (m_chBlackKingChecker >= 0 || !HasBlackCastlingRight(bKingSide))
+        return false;
+    if (bKingSide)
+        return m_aBoard[61] == PIECE_EMPTY && m_aBoard[62] == PIECE_EMPTY && !IsSquareAttackedByWhite(5, 7) &&
+               !IsSquareAttackedByWhite(6, 7);
+    return m_aBoard[57] == PIECE_EMPTY && m_aBoard[58] == PIECE_EMPTY && m_aBoard[59] == PIECE_EMPTY &&
+           !IsSquareAttackedByWhite(3, 7) && !IsSquareAttackedByWhite(2, 7);
+}
+
+int TChessboard::GetWhiteEnPassantSquare() const
+{
+    // Never in the root: no en passant capture in the first move of a search.
+    if (m_pParent == nullptr)
+        return -1;
+    const int from = m_LastMove.from;
+    const int to = m_LastMove.to;
+    if (from < 48 || from > 55 || to != from - 16 || !IsBlackPawnByte(m_aBoard[to]))
+        return -1;
+    return to + 8;
+}
+
+int TChessboard::GetBlackEnPassantSquare() const
+{
+    if (m_pParent == nullptr)
+        return -1;
+    const int from = m_LastMove.from;
+    const int to = m_LastMove.to;
+    if (from < 8 || from > 15 || to != from + 16 || m_aBoard[to] != WHITE_PAWN)
+        return -1;
+    return to - 8;
+}
+
+BYTE TChessboard::DoesBlackEnPassantExposeKing(const TMove& move)
+{
+    const int king = BlackKingSquare();
+    if (king < 0 || move.from >= 64 || move.to >= 64)
+        return 0;
+    if (CanPinMatter(move.from, move.to, king, BlackKingEdgeDistance(*this) == 0) &&
+        IsPinnedToBlackKing(SquareFile(move.from), SquareRank(move.from)))
+        return 1;
+
+    const int taken = MakeSquare(SquareFile(move.to), 3);
+    if (IsOnDiagonal(taken, king))
+        return IsLineOpenFromTakenPawnToSlider(m_aBoard, taken, king, COLOR_WHITE, TYPE_BISHOP) ? 1 : 0;
+    if (SquareRank(king) == 3) {
+        // The capturing pawn leaves the rank too; it goes back whatever the answer.
+        const BYTE capturer = m_aBoard[move.from];
+        m_aBoard[move.from] = PIECE_EMPTY;
+        const bool open = IsLineOpenFromTakenPawnToSlider(m_aBoard, taken, king, COLOR_WHITE, TYPE_ROOK);
+        m_aBoard[move.from] = capturer;
+        return open ? 1 : 0;
+    }
+    return 0;
+}
+
+BYTE TChessboard::DoesWhiteEnPassantExposeKing(const TMove& move)
+{
+    const int king = WhiteKingSquare();
+    if (king < 0 || move.from >= 64 || move.to >= 64)
+        return 0;
+    if (CanPinMatter(move.from, move.to, king, IsWhiteKingOnEdge(*this)) &&
+        IsPinnedToWhiteKing(SquareFile(move.from), SquareRank(move.from)))
+        return 1;
+
+    const int taken = MakeSquare(SquareFile(move.to), 4);
+    if (IsOnDiagonal(taken, king))
+        return IsLineOpenFromTakenPawnToSlider(m_aBoard, taken, king, COLOR_BLACK, TYPE_BISHOP) ? 1 : 0;
+    if (SquareRank(king) == 4) {
+        const BYTE capturer = m_aBoard[move.from];
+        m_aBoard[move.from] = PIECE_EMPTY;
+        const bool open = IsLineOpenFromTakenPawnToSlider(m_aBoard, taken, king, COLOR_BLACK, TYPE_ROOK);
+        m_aBoard[move.from] = capturer;
+        return open ? 1 : 0;
+    }
+    return 0;
+}
+
+bool TChessboard::IsPathClearWithManPlaced(int fromFile, int fromRank, int toFile, int toRank, BYTE piece, int square)
+{
+    const int df = toFile - fromFile;
+    const int dr = toRank - fromRank;
+    // Only squares on one line are walked: anything else would step off the board.
+    const bool onBoard = fromFile >= 0 && fromFile < 8 && fromRank >= 0 && fromRank < 8 && toFile >= 0 &&
+                         toFile < 8 && toRank >= 0 && toRank < 8 && square >= 0 && square < 64;
+    if (!onBoard || !(df == 0 || dr == 0 || df == dr || df == -dr))
+        return false;
+    m_aBoard[square] = piece;
+    const int step = Sign(dr) * 8 + Sign(df);
+    const int to = MakeSquare(toFile, toRank);
+    bool clear = true;
+    for (int sq = MakeSquare(fromFile, fromRank) + step; step != 0 && sq != to; sq += step)
+        if (m_aBoard[sq] != PIECE_EMPTY) {
+            clear = false;
+            break;
+        }
+    m_aBoard[square] = PIECE_EMPTY;
+    return clear;
+}

@@ -1,0 +1,151 @@
+#include "board/check_evasion.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "board/attack_lists.h"
+#include "board/attacks.h"
+#include "board/legality.h"
+#include "board/movers_to_square.h"
+
+namespace {
+
+inline int Sign(int v) { return (v > 0) - (v < 0); }
+
+// Room for a promotion's four records is kept before every append.
+inline bool HasRoom(BYTE n) { return n + 4 <= kMaxMoves - 1; }
+
+template <bool White>
+BYTE GenerateMovesOutOfCheck(const TChessboard& pos, TMove* out)
+{
+    const int kf = White ? pos.m_byWhiteKingFile : pos.m_byBlackKingFile;
+    const int kr = White ? pos.m_byWhiteKingRank : pos.m_byBlackKingRank;
+    const int checker = White ? pos.m_chWhiteKingChecker : pos.m_chBlackKingChecker;
+    if (kf > 7)
+        return 0;
+    BYTE n = White ? pos.GenerateWhiteKingMoves(kf, kr, out) : pos.GenerateBlackKingMoves(kf, kr, out);
+    if (checker < 0 || checker == DOUBLE_CHECK)
+        return n;
+    const int king = MakeSquare(kf, kr);
+    const int cf = SquareFile(checker);
+    const int cr = SquareRank(checker);
+    const BYTE ownPawn = White ? WHITE_PAWN : BLACK_PAWN;
+    const int promotionRank = White ? 7 : 0;
+    auto isOwnPawn = [&](BYTE p) { return White ? p == WHITE_PAWN : IsBlackPawnByte(p); };
+    (void)ownPawn;
+
+    // Captures of the checker.
+    BYTE pairs[2 * kMaxCollectedPairsPerCall];
+    std::uint64_t count = 0;
+    if (White)
+        pos.CollectWhiteAttackersOfSquare(cf, cr, pairs, &count);
+    else
+        pos.CollectBlackAttackersOfSquare(cf, cr, pairs, &count);
+    for (std::uint64_t i = 0; i < count && HasRoom(n); ++i) {
+        const int from = MakeSquare(pairs[2 * i], pairs[2 * i + 1]);
+        if (isOwnPawn(pos.m_aBoard[from]) && cr == promotionRank)
+            EmitPromotions(out, n, from, checker);
+        else
+            EmitMove(out, n, from, checker);
+    }
+
+    // Interpositions on the line between king and checker, from the king outwards.
+    const int df = cf - kf;
+    const int dr = cr - kr;
+    const bool bLine = (df == 0 || dr == 0) ? (std::abs(df) + std::abs(dr) > 1) : std::abs(df) == std::abs(dr);
+    if (bLine) {
+        const int step = Sign(dr) * 8 + Sign(df);
+        for (int sq = king + step; sq != checker; sq += step) {
+            BYTE movers[2 * kMaxMoverEntries];
+            const BYTE m = White ? pos.ListWhiteMoversToSquare(SquareFile(sq), SquareRank(sq), movers)
+                                 : pos.ListBlackMoversToSquare(SquareFile(sq), SquareRank(sq), movers);
+            for (BYTE i = 0; i < m && HasRoom(n); ++i) {
+                const int from = MakeSquare(movers[2 * i], movers[2 * i + 1]);
+                if (isOwnPawn(pos.m_aBoard[from]) && SquareRank(sq) == promotionRank)
+                    EmitPromotions(out, n, from, sq);
+                else
+                    EmitMove(out, n, from, sq);
+            }
+        }
+    }
+
+    // En passant capture of a pawn that checks after its double step.
+    const int epRank = White ? 4 : 3;
+    const int pawnDouble = White ? 16 : -16;
+    const bool bCheckerIsEnemyPawn = White ? IsBlackPawnByte(pos.m_aBoard[checker]) : pos.m_aBoard[checker] == WHITE_PAWN;
+    if (cr == epRank && bCheckerIsEnemyPawn && pos.m_LastMove.from == checker + pawnDouble && pos.m_LastMove.to == checker) {
+        const int target = White ? checker + 8 : checker - 8;
+        if (cf != 0 && isOwnPawn(pos.m_aBoard[checker - 1]) && HasRoom(n))
+            EmitMove(out, n, checker - 1, target);
+        if (cf != 7 && isOwnPawn(pos.m_aBoard[checker + 1]) && HasRoom(n))
+            EmitMove(out, n, checker + 1, target);
+    }
+    return n;
+}
+
+} // namespace
+
+BYTE TChessboard::GenerateBlackMovesOutOfCheck(TMove* out) const { return GenerateMovesOutOfCheck<false>(*this, out); }
+BYTE TChessboard::GenerateWhiteMovesOutOfCheck(TMove* out) const { return GenerateMovesOutOfCheck<true>(*this, out); }
+
+bool TChessboard::CanBlackEscapeCheck() const
+{
+    const int kf = m_byBlackKingFile;
+    const int kr = m_byBlackKingRank;
+    const int checker = m_chBlackKingChecker;
+    if (kf > 7 || checker < 0)
+        return true;
+    const int king = MakeSquare(kf, kr);
+    auto& mut = const_cast<TChessboard&>(*this);
+    const bool bLift = checker == DOUBLE_CHECK || (m_aBoard[checker] & (TYPE_BISHOP | TYPE_ROOK)) != 0;
+
+    static constexpr int kSteps[8][2] = {{0, -1}, {-1, -1}, {1, -1}, {0, 1}, {-1, 1}, {1, 1}, {-1, 0}, {1, 0}};
+    for (const auto& s : kSteps) {
+        const int f = kf + s[0];
+        const int r = kr + s[1];
+        if (f < 0 || f > 7 || r < 0 || r > 7 || (m_aBoard[MakeSquare(f, r)] & COLOR_BLACK))
+            continue;
+        if (bLift)
+            mut.m_aBoard[king] = PIECE_EMPTY;
+        const bool bAttacked = IsSquareAttackedByWhite(f, r);
+        if (bLift)
+            mut.m_aBoard[king] = BLACK_KING;
+        if (!bAttacked)
+            return true;
+    }
+    if (checker == DOUBLE_CHECK)
+        return false;
+
+    const int cf = SquareFile(checker);
+    const int cr = SquareRank(checker);
+    BYTE pairs[2 * kMaxCollectedPairsPerCall];
+    std::uint64_t count = 0;
+    CollectBlackAttackersOfSquare(cf, cr, pairs, &count);
+    for (std::uint64_t i = 0; i < count; ++i)
+        if (!IsBlackMoveBlockedByPin(*this, MakeSquare(pairs[2 * i], pairs[2 * i + 1]), checker))
+            return true;
+
+    const int df = cf - kf;
+    const int dr = cr - kr;
+    const bool bLine = (df == 0 || dr == 0) ? (std::abs(df) + std::abs(dr) > 1) : std::abs(df) == std::abs(dr);
+    if (bLine) {
+        const int step = Sign(dr) * 8 + Sign(df);
+        for (int sq = king + step; sq != checker; sq += step) {
+            BYTE mover[2];
+            if (FindUnpinnedBlackMoverToSquare(SquareFile(sq), SquareRank(sq), mover))
+                return true;
+        }
+    }
+
+    if (cr == 3) {
+        if (m_LastMove.from != MakeSquare(cf, 1) || m_aBoard[checker] != WHITE_PAWN)
+            return false;
+        for (int f : {cf - 1, cf + 1}) {
+            if (f < 0 || f > 7 || !IsBlackPawnByte(m_aBoard[MakeSquare(f, 3)]))
+                continue;
+            if (!IsBlackMoveBlockedByPin(*this, MakeSquare(f, 3), checker - 8))
+                return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,48 @@
+#include "board/check_info.h"
+
+#include <utility>
+
+#include "board/validation.h"
+
+bool TChessboard::SetCheckersAndEdgeDistance()
+{
+    const auto whiteChecker =
+        static_cast<signed char>(CollectBlackAttackersOfSquare(m_byWhiteKingFile, m_byWhiteKingRank));
+    const auto blackChecker =
+        static_cast<signed char>(CollectWhiteAttackersOfSquare(m_byBlackKingFile, m_byBlackKingRank));
+    // An impossible position changes nothing: its caller skips it.
+    if (whiteChecker >= 0 && blackChecker >= 0)
+        return false;
+    m_chWhiteKingChecker = whiteChecker;
+    m_chBlackKingChecker = blackChecker;
+    m_wPositionBits = static_cast<WORD>((m_wPositionBits & ~kEdgeDistanceMask) |
+                                        (KingEdgeDistance(m_byBlackKingFile, m_byBlackKingRank) << 3));
+    return true;
+}
+
+bool TChessboard::MirrorFiles()
+{
+    // Castling does not survive the mirror: the answer warns the caller.
+    const bool whiteCastlingMen = (m_aBoard[4] == WHITE_KING || m_aBoard[3] == WHITE_KING) &&
+                                  (m_aBoard[0] == WHITE_ROOK || m_aBoard[7] == WHITE_ROOK);
+    const bool blackCastlingMen = (m_aBoard[60] == BLACK_KING || m_aBoard[59] == BLACK_KING) &&
+                                  (m_aBoard[56] == BLACK_ROOK || m_aBoard[63] == BLACK_ROOK);
+    const bool result = !whiteCastlingMen && !blackCastlingMen;
+
+    const TBoardSnapshot before(*this);
+    for (int rank = 0; rank < 8; ++rank)
+        for (int file = 0; file < 4; ++file)
+            std::swap(m_aBoard[MakeSquare(file, rank)], m_aBoard[MakeSquare(7 - file, rank)]);
+    try {
+        ValidatePosition(true);
+    } catch (...) {
+        // Only an invalid position fails here; it is handed back unmirrored.
+        before.Restore(*this);
+        throw;
+    }
+    // STAND-IN: the problem record carries neither a bindable register of solved
+    // sub-problems nor a move-pattern map yet; once it does, the register is bound
+    // to the mirrored squares here and every pattern square s (not 255) becomes
+    // MirrorSquareFile(s).
+    return result;
+}

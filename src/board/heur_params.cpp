@@ -1,0 +1,130 @@
+#include "board/heur_params.h"
+
+#include "engine/heuristics/special_heuristics.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+
+bool IsProblemSolvedFromLaterPosition(const TChessProblem* problem)
+{
+    return problem != nullptr && problem->m_bHasMoveHistory != 0;
+}
+
+namespace {
+
+// Appends v in k bits: W * 2^k + v, v added as a (possibly negative) number.
+inline void Append(DWORD& w, int bits, int v)
+{
+    w = (w << bits) + static_cast<DWORD>(v);
+}
+
+inline bool IsCountedBlackMan(BYTE piece, bool bPawnsCount)
+{
+    if ((piece & COLOR_BLACK) == 0)
+        return false;
+    const BYTE type = PieceType(piece);
+    if (type == TYPE_KING)
+        return false;
+    return type != TYPE_PAWN || bPawnsCount;
+}
+
+// Code of the list of figures that must not unblock.
+DWORD BlockingListCode(const TChessboard& pos, const TSearchContext& ctx)
+{
+    const TChessboard* reference = ctx.m_pRootBoard;
+    if (IsProblemSolvedFromLaterPosition(pos.m_pProblem) || reference == nullptr) {
+        reference = &pos;
+        while (reference->m_pParent != nullptr)
+            reference = reference->m_pParent;
+    }
+    const bool bPawns = ctx.m_bUnblockPawnsAllowed != 0;
+    const bool bAtRoot = ctx.m_bUnblockListAtRoot != 0;
+    const BYTE n = static_cast<BYTE>(reference->m_nBlackQueens + reference->m_nBlackRooks +
+                                     reference->m_nBlackBishops + reference->m_nBlackKnights +
+                                     (bPawns ? reference->m_nBlackPawns : 0));
+    DWORD a = static_cast<DWORD>(bAtRoot ? 1 : 0) << ((n + 1) & 31);
+    DWORD f = 0;
+    int k = 0;
+    const int count = ctx.m_nBlockingFigures < 8 ? ctx.m_nBlockingFigures : 8;
+    for (int i = 0; i < count; ++i) {
+        const BYTE current = ctx.m_aBlockingFigureSquares[i];
+        const BYTE root = ctx.m_aBlockingFigureRootSquares[i];
+        const BYTE s = bAtRoot ? current : root;
+        int idx = 0;
+        for (int sq = 0; sq < 64; ++sq) {
+            if (!IsCountedBlackMan(reference->m_aBoard[sq], bPawns))
+                continue;
+            if (sq == s)
+                break;
+            ++idx;
+        }
+        a |= DWORD{1} << (idx & 31);
+        if (!bAtRoot && current != root) {
+            f = f * 64 + current;
+            k += 6;
+        }
+    }
+    if (ctx.m_nEffParam != 0)
+        a += 1;
+    if (!bAtRoot) {
+        if (k == 0)
+            a = a * 2 + 1;
+        else
+            a = (a << ((k + 1) & 31)) + f;
+    }
+    return a;
+}
+
+} // namespace
+
+DWORD TChessboard::ComputeHeurParams() const
+{
+    const DWORD mask = m_dwSpecialHeuristics;
+    if (mask == 0)
+        return 0;
+    static const TSearchContextBlock kDefaults{};
+    const TSearchContextBlock& ctx = m_pSearchContext ? *m_pSearchContext : kDefaults;
+
+    DWORD w = 0;
+    if ((mask & SH_DONTLETFIGUREUNBLOCK) && m_pSearchContext)
+        w = BlockingListCode(*this, *m_pSearchContext);
+    w = w * 2 + (ctx.m_bApplyUnblockDynamically ? 1 : 0);
+
+    if (mask & SH_KEYWHITEFIGURE)
+        Append(w, 6, static_cast<signed char>(ctx.m_sqKeyFigure));
+
+    if (mask & SH_KEEPKINGONTHEEDGE)
+        Append(w, 4, ((ctx.m_bEdgeStrict && !(m_wPositionBits & 0x8000)) ? 8 : 0) + (ctx.m_bEdgeAlmostStrict ? 4 : 0) +
+                         ((m_wPositionBits & 0x100) ? 2 : 0) + (ctx.m_bEdgeInclCorner ? 1 : 0));
+    if (mask & SH_ONECOLORPLAYPOSSIBLE)
+        Append(w, 2, m_byPlayBits & 3);
+    if (mask & SH_ZUGZWANGTRIANGLES) {
+        Append(w, 6, static_cast<signed char>(ctx.m_aPinnedRookQueenSquares[3]));
+        Append(w, 6, static_cast<signed char>(ctx.m_aPinnedRookRookSquares[0]));
+    }
+    if (mask & SH_KEEPKINGWITHINEXTEDGE)
+        Append(w, 4, (ctx.m_ucExtEdgeC ? 8 : 0) + (ctx.m_bEdgeInclCorner ? 4 : 0) + (ctx.m_bExtEdgeStrict ? 2 : 0) +
+                         ((m_wPositionBits & 0x100) ? 1 : 0));
+    if (mask & SH_SAVEQUEENROOK)
+        Append(w, 2, (ctx.m_bSaveQueenRookGeneral ? 2 : 0) + ((m_wPositionBits & 0x20) ? 1 : 0));
+    if (mask & SH_DONTLOSEANYFIGURES)
+        Append(w, 2, ctx.m_ucDontLoseAnyFiguresMode);
+    if (mask & SH_ASSERTBLACKKINGSURROUNDED)
+        Append(w, 1, ctx.m_bSurroundedStrict ? 1 : 0);
+    if (mask & SH_CAPTUREKNIGHT)
+        Append(w, 1, ctx.m_bInnerSolve ? 1 : 0);
+    if (mask & SH_SKIPWORSTWHITEMOVES)
+        Append(w, 1, 1);
+    if (mask & SH_KEEPKINGNEARCORNER) {
+        const int v = ctx.m_cNearCornerLimit;
+        Append(w, 3, static_cast<signed char>(v >= 0 ? v + 1 : v + 2));
+    }
+
+    if (mask & SH_FINDFORCEDMATE) {
+        Append(w, 3, static_cast<int>(ctx.m_nFFMLevel) - 2);
+        Append(w, 3, ctx.m_bFFMCustom ? 7 : static_cast<int>(ctx.m_nVerifyHeuristicsSource) + 2);
+        Append(w, 1, ctx.m_bFFMPreliminary);
+    }
+    if (mask & SH_SINGLEQUEENMATE)
+        Append(w, 2, ctx.m_nSingleQueenTargetIndex);
+    return w;
+}

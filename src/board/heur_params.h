@@ -1,0 +1,11 @@
+// The packed heuristic parameter word (TChessboard::ComputeHeurParams).
+//
+// The word is the high half of the temporary register's sub-register key and
+// is stored in register dumps, so its packing is fixed bit for bit.
+#pragma once
+
+#include "board/chessboard.h"
+
+// True while the problem is solved from a position reached by moves from its
+// start position (the parent chain then leads back to that start).
+bool IsProblemSolvedFromLaterPosition(const TChessProblem* problem);

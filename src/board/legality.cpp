@@ -1,0 +1,215 @@
+#include "board/legality.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "board/square_geometry.h"
+#include "board/attacks.h"
+#include "engine/heuristics/special_heuristics.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+
+inline bool IsAligned(int ff, int fr, int kf, int kr)
+{
+    return ff == kf || fr == kr || std::abs(ff - kf) == std::abs(fr - kr);
+}
+
+// Only a man off the edge, or on the edge line that the king shares, can be pinned.
+inline bool CanCarryPin(int ff, int fr, int kf, int kr, bool bKingOnEdge)
+{
+    const bool bOnEdge = ff == 0 || ff == 7 || fr == 0 || fr == 7;
+    if (!bOnEdge)
+        return true;
+    if (!bKingOnEdge)
+        return false;
+    return (ff == kf && (ff == 0 || ff == 7)) || (fr == kr && (fr == 0 || fr == 7));
+}
+
+inline bool LeavesLine(int from, int to, int kf, int kr)
+{
+    const int ff = SquareFile(from), fr = SquareRank(from);
+    return (ff - SquareFile(to)) * (fr - kr) != (fr - SquareRank(to)) * (ff - kf);
+}
+
+inline const TChessboard* SearchRootOf(const TChessboard& pos)
+{
+    return pos.m_pSearchContext ? pos.m_pSearchContext->m_pRootBoard : nullptr;
+}
+
+// Castling re-checked against the history and the attacks on the king's path.
+bool IsCastlingAllowed(const TChessboard& pos, const TMove& m, bool bWhite)
+{
+    const int from = m.from;
+    const int to = m.to;
+    const int rank = SquareRank(from);
+    const int between = (from + to) / 2;
+    const int rookHome = MakeSquare(SquareFile(to) == 6 ? 7 : 0, rank);
+    auto attacked = [&](int sq) {
+        return bWhite ? pos.IsSquareAttackedByBlack(SquareFile(sq), SquareRank(sq))
+                      : pos.IsSquareAttackedByWhite(SquareFile(sq), SquareRank(sq));
+    };
+    if (attacked(to) || attacked(between))
+        return false;
+    const TChessboard* root = SearchRootOf(pos);
+    const TChessboard& rootPos = root ? *root : pos;
+    if (bWhite ? rootPos.m_aBoard[from] != WHITE_KING : rootPos.m_aBoard[from] != pos.m_aBoard[from])
+        return false;
+    if (!IsSquareUntouchedSinceRoot(pos, root, from))
+        return false;
+    if (rootPos.m_aBoard[rookHome] != pos.m_aBoard[rookHome])
+        return false;
+    return IsSquareUntouchedSinceRoot(pos, root, rookHome);
+}
+
+} // namespace
+
+bool IsWhiteMoveBlockedByPin(const TChessboard& pos, int from, int to)
+{
+    const int kf = pos.m_byWhiteKingFile, kr = pos.m_byWhiteKingRank;
+    const int ff = SquareFile(from), fr = SquareRank(from);
+    if (kf > 7 || !IsAligned(ff, fr, kf, kr))
+        return false;
+    const bool bKingOnEdge = kf == 0 || kf == 7 || kr == 0 || kr == 7;
+    if (!CanCarryPin(ff, fr, kf, kr, bKingOnEdge) || !LeavesLine(from, to, kf, kr))
+        return false;
+    return pos.IsPinnedToWhiteKing(ff, fr);
+}
+
+bool IsBlackMoveBlockedByPin(const TChessboard& pos, int from, int to)
+{
+    const int kf = pos.m_byBlackKingFile, kr = pos.m_byBlackKingRank;
+    const int ff = SquareFile(from), fr = SquareRank(from);
+    if (kf > 7 || !IsAligned(ff, fr, kf, kr))
+        return false;
+    const bool bKingOnEdge = ((pos.m_wPositionBits >> 3) & 3) == 0;
+    if (!CanCarryPin(ff, fr, kf, kr, bKingOnEdge) || !LeavesLine(from, to, kf, kr))
+        return false;
+    return pos.IsPinnedToBlackKing(ff, fr);
+}
+
+BYTE TChessboard::FilterLegalBlackMoves(TMove* moves, BYTE count) const
+{
+    if (count == 0)
+        return 0;
+    auto& mut = const_cast<TChessboard&>(*this);
+    TMove kept[255];
+    BYTE k = 0;
+    const int king = BlackKingSquare();
+    const int checker = m_chBlackKingChecker;
+    for (BYTE i = 0; i < count; ++i) {
+        TMove& m = moves[i];
+        const BYTE piece = m_aBoard[m.from];
+        bool bKeep;
+        if (checker == NO_CHECKER) {
+            if (piece == BLACK_KING) {
+                if (std::abs(SquareFile(m.to) - SquareFile(m.from)) == 2)
+                    bKeep = IsCastlingAllowed(*this, m, false);
+                else
+                    bKeep = !IsSquareAttackedByWhite(SquareFile(m.to), SquareRank(m.to));
+            } else if (IsBlackPawnByte(piece) && SquareFile(m.from) != SquareFile(m.to) &&
+                       (m_aBoard[m.to] & COLOR_WHITE) == 0) {
+                bKeep = !IsBlackMoveBlockedByPin(*this, m.from, m.to) && !mut.DoesBlackEnPassantExposeKing(m);
+            } else {
+                bKeep = !IsBlackMoveBlockedByPin(*this, m.from, m.to);
+            }
+        } else if (piece == BLACK_KING) {
+            mut.m_aBoard[m.from] = PIECE_EMPTY;
+            bKeep = !IsSquareAttackedByWhiteScanningLines(SquareFile(m.to), SquareRank(m.to));
+            mut.m_aBoard[m.from] = piece;
+        } else if (checker == DOUBLE_CHECK || IsBlackMoveBlockedByPin(*this, m.from, m.to)) {
+            bKeep = false;
+        } else if (m.to == checker || IsSquareBetween(m.to, checker, king)) {
+            bKeep = true;
+        } else {
+            bKeep = m.to == checker - 8 && checker >= 24 && checker < 32 && m_aBoard[checker] == WHITE_PAWN &&
+                    IsBlackPawnByte(piece) && m_aBoard[m.to] == PIECE_EMPTY && m_LastMove.from == checker - 16 &&
+                    m_LastMove.to == checker && !mut.DoesBlackEnPassantExposeKing(m);
+        }
+        if (bKeep)
+            kept[k++] = m;
+    }
+    std::memcpy(static_cast<void*>(moves), kept, sizeof(TMove) * k);
+    return k;
+}
+
+BYTE TChessboard::FilterLegalWhiteMoves(TMove* moves, BYTE count) const
+{
+    if (count == 0)
+        return 0;
+    auto& mut = const_cast<TChessboard&>(*this);
+    TMove kept[255];
+    BYTE k = 0;
+    const int king = WhiteKingSquare();
+    const int checker = m_chWhiteKingChecker;
+    const TSearchContext* ctx = m_pSearchContext;
+    for (BYTE i = 0; i < count; ++i) {
+        TMove& m = moves[i];
+        const BYTE piece = m_aBoard[m.from];
+        bool bKeep;
+        if (checker == NO_CHECKER) {
+            if (piece == WHITE_KING) {
+                if (std::abs(SquareFile(m.to) - SquareFile(m.from)) == 2) {
+                    bKeep = IsCastlingAllowed(*this, m, true);
+                } else {
+                    bKeep = !IsSquareAttackedByBlack(SquareFile(m.to), SquareRank(m.to));
+                    // Under the single-queen mate the listed white men stay put.
+                    if (bKeep && (m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) && ctx != nullptr) {
+                        if (ctx->m_aSingleQueenStayList.Contains(m.from))
+                            bKeep = false;
+                    }
+                }
+            } else if (piece == WHITE_PAWN && SquareFile(m.from) != SquareFile(m.to) &&
+                       (m_aBoard[m.to] & COLOR_BLACK) == 0) {
+                bKeep = !IsWhiteMoveBlockedByPin(*this, m.from, m.to) && !mut.DoesWhiteEnPassantExposeKing(m);
+            } else {
+                bKeep = !IsWhiteMoveBlockedByPin(*this, m.from, m.to);
+            }
+        } else if (piece == WHITE_KING) {
+            mut.m_aBoard[m.from] = PIECE_EMPTY;
+            bKeep = !IsSquareAttackedByBlack(SquareFile(m.to), SquareRank(m.to));
+            mut.m_aBoard[m.from] = piece;
+        } else if (checker == DOUBLE_CHECK || IsWhiteMoveBlockedByPin(*this, m.from, m.to)) {
+            bKeep = false;
+        } else if (m.to == checker || IsSquareBetween(m.to, checker, king)) {
+            bKeep = true;
+        } else {
+            bKeep = m.to == checker + 8 && checker >= 32 && checker < 40 && IsBlackPawnByte(m_aBoard[checker]) &&
+                    piece == WHITE_PAWN && m_aBoard[m.to] == PIECE_EMPTY && m_LastMove.from == checker + 16 &&
+                    m_LastMove.to == checker && !mut.DoesWhiteEnPassantExposeKing(m);
+        }
+        if (bKeep)
+            kept[k++] = m;
+    }
+    std::memcpy(static_cast<void*>(moves), kept, sizeof(TMove) * k);
+    return k;
+}
+
+namespace {
+
+template <bool White>
+BYTE GenerateLegalMoves(const TChessboard& pos, TMove* out)
+{
+    const bool bInCheck = (White ? pos.m_chWhiteKingChecker : pos.m_chBlackKingChecker) != NO_CHECKER;
+    BYTE n = 0;
+    if (bInCheck) {
+        n = White ? pos.GenerateWhiteMovesOutOfCheck(out) : pos.GenerateBlackMovesOutOfCheck(out);
+    } else {
+        const BYTE colour = White ? COLOR_WHITE : COLOR_BLACK;
+        for (int sq = 0; sq < 64; ++sq) {
+            if ((pos.m_aBoard[sq] & colour) == 0)
+                continue;
+            if (n + kMaxMovesPerMan > 255)
+                break; // never write past the buffer; no real position gets here
+            n = static_cast<BYTE>(n + (White ? pos.GenerateWhitePieceMoves(sq, out + n)
+                                             : pos.GenerateBlackPieceMoves(sq, out + n)));
+        }
+    }
+    return White ? pos.FilterLegalWhiteMoves(out, n) : pos.FilterLegalBlackMoves(out, n);
+}
+
+} // namespace
+
+BYTE GenerateLegalWhiteMoves(const TChessboard& pos, TMove* out) { return GenerateLegalMoves<true>(pos, out); }
+BYTE GenerateLegalBlackMoves(const TChessboard& pos, TMove* out) { return GenerateLegalMoves<false>(pos, out); }

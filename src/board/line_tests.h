@@ -1,0 +1,12 @@
+// Line, pin and diagonal-run tests (the TChessboard members are declared in
+// chessboard.h; the diagonal runs are free functions over a position).
+#pragma once
+
+#include "board/chessboard.h"
+
+// True when the n squares next to (file, rank) in the direction, start square
+// excluded, are all on the board and empty; false for n = 0.
+bool IsDiagonalRunEmptyUpRight(const TChessboard& board, int file, int rank, int n);
+bool IsDiagonalRunEmptyDownRight(const TChessboard& board, int file, int rank, int n);
+bool IsDiagonalRunEmptyUpLeft(const TChessboard& board, int file, int rank, int n);
+bool IsDiagonalRunEmptyDownLeft(const TChessboard& board, int file, int rank, int n);

@@ -1,0 +1,34 @@
+// Capacities of move buffers and the record writer shared by the generators.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Most pseudo-legal moves of one man (a queen in the centre of an empty board).
+inline constexpr int kMaxMovesPerMan = 27;
+// Every buffer that holds the moves of a whole side is this large; builders of
+// such lists stop adding men once fewer than kMaxMovesPerMan records are left.
+inline constexpr int kMaxMoves = 256;
+// Moves of one side onto one square (every man of a side, promotions counted).
+inline constexpr int kMaxMovesOntoSquare = 64;
+
+// Writes bytes 0-2 of the next record; byte 3 keeps what the buffer held.
+inline void EmitMove(TMove* out, BYTE& n, int from, int to, BYTE flags = 0)
+{
+    TMove& m = out[n++];
+    m.from = static_cast<BYTE>(from);
+    m.to = static_cast<BYTE>(to);
+    m.flags = flags;
+}
+
+// The four promotions in the order queen, rook, bishop, knight.
+inline void EmitPromotions(TMove* out, BYTE& n, int from, int to)
+{
+    EmitMove(out, n, from, to, TYPE_QUEEN);
+    EmitMove(out, n, from, to, TYPE_ROOK);
+    EmitMove(out, n, from, to, TYPE_BISHOP);
+    EmitMove(out, n, from, to, TYPE_KNIGHT);
+}
+
+// True when no move of the chain from pos up to (not including) root ended on
+// the square: the man standing there has been there since the root.
+bool IsSquareUntouchedSinceRoot(const TChessboard& pos, const TChessboard* root, int square);

@@ -1,0 +1,32 @@
+// Move text: the long notation written to logs, move lists and collections
+// (e2-e4, e5:d6, Ng1-f3, e7-e8Q, 0-0, 0-0-0, "-" for the null move), its
+// reader, and the short notation of moves made on the board (Nbd2, ed5).
+#pragma once
+
+#include <cstddef>
+
+#include "board/chessboard.h"
+
+// Buffer sizes: the long form needs 7 bytes with its zero, the printed form of
+// PrintMoveText and the short form 8.
+inline constexpr std::size_t kMoveTextSize = 7;
+inline constexpr std::size_t kPrintedMoveTextSize = 8;
+inline constexpr std::size_t kShortMoveTextSize = 8;
+
+// Letter of a piece type (piece byte & 0x1F): K B R Q N, 'E' for anything else.
+char PieceTypeLetter(BYTE type);
+
+// Writes the long form of a move made by movingPiece (capture: ':' separator)
+// into a buffer of kMoveTextSize bytes.
+void MoveToText(const TMove& move, char* buffer, BYTE movingPiece, bool bCapture);
+
+// Reads the long form; castling squares by side. Only files a-h and ranks 1-8
+// are accepted. Throws ChessException ("Empty string", "Improper string
+// length", "Improper full description of move") or the plain string of an
+// unknown promotion letter.
+void ParseMoveText(TMove& move, const char* text, bool bWhite);
+
+// Long form judged from the squares before the move (castling, capture mark,
+// piece letter), or the bare squares when squares is null. Written into a
+// buffer of kPrintedMoveTextSize bytes, or to standard output when buffer is null.
+void PrintMoveText(const TMove& move, char* buffer, const BYTE* squares);

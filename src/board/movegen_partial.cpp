@@ -1,0 +1,326 @@
+#include "board/movegen_partial.h"
+
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "board/castling_en_passant.h"
+#include "board/legality.h"
+
+namespace {
+
+constexpr int Sign(int v) { return (v > 0) - (v < 0); }
+constexpr bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
+
+// A white pawn on rank index 4 may take en passant towards file x: the black
+// pawn there has just made its double step.
+bool CanWhitePawnTakeEnPassantTowards(const TChessboard& pos, int x)
+{
+    return pos.m_pParent != nullptr && pos.m_LastMove.from == MakeSquare(x, 6) &&
+           pos.m_LastMove.to == MakeSquare(x, 4) && IsBlackPawnByte(pos.m_aBoard[MakeSquare(x, 4)]);
+}
+
+// Black's twin for a black pawn on rank index 3.
+bool CanBlackPawnTakeEnPassantTowards(const TChessboard& pos, int x)
+{
+    return pos.m_pParent != nullptr && pos.m_LastMove.from == MakeSquare(x, 1) &&
+           pos.m_LastMove.to == MakeSquare(x, 3) && pos.m_aBoard[MakeSquare(x, 3)] == WHITE_PAWN;
+}
+
+// The first man met walking from (file, rank), exclusive, in the direction,
+// reading the squares a and b as empty; -1 at the edge.
+int FirstManFrom(const BYTE* board, int file, int rank, int df, int dr, int emptyA = -1, int emptyB = -1)
+{
+    for (int f = file + df, r = rank + dr; OnBoard(f, r); f += df, r += dr) {
+        const int sq = MakeSquare(f, r);
+        if (sq != emptyA && sq != emptyB && board[sq] != PIECE_EMPTY)
+            return sq;
+    }
+    return -1;
+}
+
+// Walking from the king k through s (on one of its lines), with the squares
+// a and b read as empty: every square between k and s is empty, and the first
+// man beyond s is a white slider of that line's kind.
+bool IsWhiteSliderBehind(const BYTE* board, int k, int s, int emptyA = -1, int emptyB = -1)
+{
+    const int df = Sign(SquareFile(s) - SquareFile(k));
+    const int dr = Sign(SquareRank(s) - SquareRank(k));
+    const int step = dr * 8 + df;
+    for (int sq = k + step; sq != s; sq += step)
+        if (sq != emptyA && sq != emptyB && board[sq] != PIECE_EMPTY)
+            return false;
+    const int beyond = FirstManFrom(board, SquareFile(s), SquareRank(s), df, dr, emptyA, emptyB);
+    if (beyond < 0)
+        return false;
+    const BYTE mask = static_cast<BYTE>(COLOR_WHITE | ((df == 0 || dr == 0) ? TYPE_ROOK : TYPE_BISHOP));
+    return (board[beyond] & mask) == mask;
+}
+
+bool AreOnOneLine(int a, int b)
+{
+    const int df = SquareFile(a) - SquareFile(b), dr = SquareRank(a) - SquareRank(b);
+    return a != b && (df == 0 || dr == 0 || df == dr || df == -dr);
+}
+bool AreOnOneDiagonal(int a, int b)
+{
+    const int df = SquareFile(a) - SquareFile(b), dr = SquareRank(a) - SquareRank(b);
+    return a != b && (df == dr || df == -dr);
+}
+
+// The eight king steps in the order of the leaving-line generators.
+constexpr int kKingSteps[8][2] = {{0, -1}, {-1, -1}, {1, -1}, {0, 1}, {-1, 1}, {1, 1}, {-1, 0}, {1, 0}};
+
+// King steps off the line joining the king (file, rank) to the enemy king
+// (ef, er) onto squares without a man of its own colour.
+void KingStepsLeavingLine(const TChessboard& pos, int file, int rank, int ef, int er, BYTE ownColour, TMove* out, BYTE& n)
+{
+    const int from = MakeSquare(file, rank);
+    const bool onFileOrRank = file == ef || rank == er;
+    for (const auto& s : kKingSteps) {
+        const int tf = file + s[0], tr = rank + s[1];
+        if (!OnBoard(tf, tr) || (pos.m_aBoard[MakeSquare(tf, tr)] & ownColour) != 0)
+            continue;
+        const bool leaves = onFileOrRank ? (tf != ef && tr != er) : std::abs(ef - tf) != std::abs(er - tr);
+        if (leaves)
+            EmitMove(out, n, from, MakeSquare(tf, tr));
+    }
+}
+
+// Every square strictly between the two squares of one rank is empty.
+bool IsRankGapEmpty(const BYTE* board, int rank, int fileA, int fileB)
+{
+    const int lo = fileA < fileB ? fileA : fileB, hi = fileA < fileB ? fileB : fileA;
+    for (int f = lo + 1; f < hi; ++f)
+        if (board[MakeSquare(f, rank)] != PIECE_EMPTY)
+            return false;
+    return true;
+}
+
+} // namespace
+
+BYTE IsMoveAlongDirection(const TMove& move, int dfile, int drank)
+{
+    const int df = SquareFile(move.to) - SquareFile(move.from);
+    const int dr = SquareRank(move.to) - SquareRank(move.from);
+    if ((df == 0 && dr == 0) || !(df == 0 || dr == 0 || df == dr || df == -dr))
+        return 0;
+    const int sf = Sign(df), sr = Sign(dr);
+    return ((sf == dfile && sr == drank) || (sf == -dfile && sr == -drank)) ? 1 : 0;
+}
+
+BYTE CountMarkedMoves(BYTE count, const TMove* moves)
+{
+    BYTE marked = 0;
+    for (BYTE i = 0; i < count; ++i)
+        if ((moves[i].flags & 0x80) != 0 && moves[i].key != 0)
+            ++marked;
+    return marked;
+}
+
+BYTE TChessboard::GenerateWhitePawnMovesLeavingLine(int file, int rank, TMove* out) const
+{
+    if (m_chWhiteKingChecker != NO_CHECKER)
+        return GenerateWhitePawnMovesInCheck(file, rank, out);
+    if (rank < 1 || rank > 6)
+        return 0;
+    const int bf = m_byBlackKingFile, br = m_byBlackKingRank;
+    const bool hasKing = bf <= 7;
+    const int from = MakeSquare(file, rank);
+    BYTE n = 0;
+    // A push would stay on the black king's file.
+    if (!(hasKing && file == bf) && m_aBoard[from + 8] == PIECE_EMPTY) {
+        if (rank == 6) {
+            EmitPromotions(out, n, from, from + 8);
+        } else {
+            EmitMove(out, n, from, from + 8);
+            if (rank == 1 && m_aBoard[from + 16] == PIECE_EMPTY)
+                EmitMove(out, n, from, from + 16);
+        }
+    }
+    // On a diagonal of the black king, a capture along it stays on the line.
+    const bool onDiagonal = hasKing && file != bf && rank != br;
+    for (int x = file - 1; x <= file + 1; x += 2) {
+        if (x < 0 || x > 7 || (onDiagonal && std::abs(bf - x) == std::abs(br - (rank + 1))))
+            continue;
+        const int to = MakeSquare(x, rank + 1);
+        if (IsBlackPiece(m_aBoard[to])) {
+            if (rank == 6)
+                EmitPromotions(out, n, from, to);
+            else
+                EmitMove(out, n, from, to);
+        }
+        if (rank == 4 && CanWhitePawnTakeEnPassantTowards(*this, x))
+            EmitMove(out, n, from, to);
+    }
+    return n;
+}
+
+BYTE TChessboard::GenerateBlackPawnMovesLeavingLine(int file, int rank, TMove* out) const
+{
+    // Black has no pawn generator of its own for a check: the legality
+    // filter or the make-move sorts out the moves that leave the king in check.
+    if (rank < 1 || rank > 6)
+        return 0;
+    const int wf = m_byWhiteKingFile, wr = m_byWhiteKingRank;
+    const bool hasKing = wf <= 7;
+    const int from = MakeSquare(file, rank);
+    BYTE n = 0;
+    // Only an unmarked pawn advances straight.
+    if (m_aBoard[from] == BLACK_PAWN && !(hasKing && file == wf) && m_aBoard[from - 8] == PIECE_EMPTY) {
+        if (rank == 1) {
+            EmitPromotions(out, n, from, from - 8);
+        } else {
+            EmitMove(out, n, from, from - 8);
+            if (rank == 6 && m_aBoard[from - 16] == PIECE_EMPTY)
+                EmitMove(out, n, from, from - 16);
+        }
+    }
+    const bool onDiagonal = hasKing && file != wf && rank != wr;
+    for (int x = file - 1; x <= file + 1; x += 2) {
+        if (x < 0 || x > 7 || (onDiagonal && std::abs(wf - x) == std::abs(wr - (rank - 1))))
+            continue;
+        const int to = MakeSquare(x, rank - 1);
+        if (IsWhitePiece(m_aBoard[to])) {
+            if (rank == 1)
+                EmitPromotions(out, n, from, to);
+            else
+                EmitMove(out, n, from, to);
+        }
+        if (rank == 3 && CanBlackPawnTakeEnPassantTowards(*this, x))
+            EmitMove(out, n, from, to);
+    }
+    return n;
+}
+
+BYTE TChessboard::GenerateWhiteKingMovesLeavingLine(int file, int rank, TMove* out) const
+{
+    const int bf = m_byBlackKingFile, br = m_byBlackKingRank;
+    if (bf > 7 || !OnBoard(file, rank))
+        return 0;
+    BYTE n = 0;
+    KingStepsLeavingLine(*this, file, rank, bf, br, COLOR_WHITE, out, n);
+    // Castling uncovers a line only along the first rank, open up to the black king.
+    if (MakeSquare(file, rank) == kWhiteKingHome && br == 0 && IsRankGapEmpty(m_aBoard, 0, bf, 4)) {
+        if (CanWhiteCastle(true))
+            EmitMove(out, n, kWhiteKingHome, 6);
+        if (CanWhiteCastle(false))
+            EmitMove(out, n, kWhiteKingHome, 2);
+    }
+    return n;
+}
+
+BYTE TChessboard::GenerateBlackKingMovesLeavingLine(int file, int rank, TMove* out) const
+{
+    const int wf = m_byWhiteKingFile, wr = m_byWhiteKingRank;
+    if (wf > 7 || !OnBoard(file, rank))
+        return 0;
+    BYTE n = 0;
+    KingStepsLeavingLine(*this, file, rank, wf, wr, COLOR_BLACK, out, n);
+    if (MakeSquare(file, rank) == kBlackKingHome && wr == 7 && IsRankGapEmpty(m_aBoard, 7, wf, 4)) {
+        if (CanBlackCastle(true))
+            EmitMove(out, n, kBlackKingHome, 62);
+        if (CanBlackCastle(false))
+            EmitMove(out, n, kBlackKingHome, 58);
+    }
+    return n;
+}
+
+BYTE TChessboard::GeneratePromotionsAttackingSquare(int pawnFile, int pawnRank, int promotionFile, int promotionRank,
+                                                    int targetFile, int targetRank, TMove* out) const
+{
+    const int p = MakeSquare(pawnFile, pawnRank);
+    const int q = MakeSquare(promotionFile, promotionRank);
+    const int df = targetFile - promotionFile, dr = targetRank - promotionRank;
+    BYTE n = 0;
+    if (df * dr == 2 || df * dr == -2) {
+        EmitMove(out, n, p, q, TYPE_KNIGHT);
+        return n;
+    }
+    const bool line = df == 0 || dr == 0;
+    if (!line && df != dr && df != -dr)
+        return 0;
+    // The pawn's own square is empty once it has promoted.
+    const int sf = Sign(df), sr = Sign(dr);
+    for (int f = promotionFile + sf, r = promotionRank + sr; f != targetFile || r != targetRank; f += sf, r += sr) {
+        const int sq = MakeSquare(f, r);
+        if (sq != p && m_aBoard[sq] != PIECE_EMPTY)
+            return 0;
+    }
+    EmitMove(out, n, p, q, TYPE_QUEEN);
+    EmitMove(out, n, p, q, line ? TYPE_ROOK : TYPE_BISHOP);
+    return n;
+}
+
+BYTE TChessboard::IsWhiteMoveLegalFast(const TMove& move) const
+{
+    const BYTE piece = m_aBoard[move.from];
+    const int df = SquareFile(move.to) - SquareFile(move.from);
+    const int dr = SquareRank(move.to) - SquareRank(move.from);
+    if (piece == WHITE_KING) {
+        if (df < -1 || df > 1 || dr < -1 || dr > 1)
+            return 255; // castling: the caller tests it in full
+        return IsSquareAttackedByBlack(SquareFile(move.to), SquareRank(move.to)) ? 0 : 1;
+    }
+    if (piece == WHITE_PAWN && df != 0 && m_aBoard[move.to] == PIECE_EMPTY)
+        return 255; // en passant: the taken pawn may uncover the king
+    return IsWhiteMoveBlockedByPin(*this, move.from, move.to) ? 0 : 1;
+}
+
+BYTE TChessboard::CanBlackTakeMovedWhiteMan(const TMove& move) const
+{
+    const int from = move.from, to = move.to;
+    const int tf = SquareFile(to), tr = SquareRank(to);
+    const BYTE moving = m_aBoard[from];
+    bool bTakenByMan;
+    {
+        // The moving man is lifted for the test; only its byte changes, and it
+        // is written back at once (a position belongs to one thread).
+        auto& board = const_cast<TChessboard&>(*this).m_aBoard;
+        board[from] = PIECE_EMPTY;
+        bTakenByMan = IsSquareAttackedByBlackExceptKing(tf, tr);
+        board[from] = moving;
+    }
+    const bool kingNear = m_byBlackKingFile <= 7 && AreWithinOneStep(m_byBlackKingFile, m_byBlackKingRank, tf, tr);
+    if (!bTakenByMan) {
+        if (!kingNear)
+            return 0;
+        if (moving != WHITE_KING && IsSquareAttackedByWhiteIgnoringSquare(tf, tr, from))
+            return 0;
+    }
+    if (kingNear)
+        return 1;
+    if (moving == WHITE_PAWN && SquareFile(from) != tf && m_aBoard[to] == PIECE_EMPTY)
+        return DoesWhitePawnMoveDiscoverCheck(move) ? 0 : 1;
+    // A move that uncovers a check keeps Black busy with the check.
+    const int k = BlackKingSquare();
+    if (k < 0 || !AreOnOneLine(from, k))
+        return 1;
+    const int df = Sign(SquareFile(from) - SquareFile(k)), dr = Sign(SquareRank(from) - SquareRank(k));
+    if (IsMoveAlongDirection(move, df, dr))
+        return 1;
+    return IsWhiteSliderBehind(m_aBoard, k, from) ? 0 : 1;
+}
+
+// STAND-IN: the heuristic predicates' own discovered-check test of a white
+// pawn move is not built yet; this answers it in full for the en passant
+// captures its callers ask about, until that code takes it over.
+bool TChessboard::DoesWhitePawnMoveDiscoverCheck(const TMove& move) const
+{
+    const int k = BlackKingSquare();
+    if (k < 0)
+        return false;
+    const int f = move.from, t = move.to;
+    const int q = MakeSquare(SquareFile(t), SquareRank(f)); // the pawn taken en passant
+    const int kf = SquareFile(k), kr = SquareRank(k);
+    // The taken pawn uncovers a diagonal.
+    if (AreOnOneDiagonal(q, k) && IsWhiteSliderBehind(m_aBoard, k, q))
+        return true;
+    // Both pawns leave the king's rank.
+    if (kr == SquareRank(f) && IsWhiteSliderBehind(m_aBoard, k, q, f))
+        return true;
+    // The capturing pawn leaves the king's rank or file.
+    if ((kr == SquareRank(f) || kf == SquareFile(f)) && IsWhiteSliderBehind(m_aBoard, k, f, q))
+        return true;
+    // The capturing pawn leaves a diagonal of the king.
+    return AreOnOneDiagonal(f, k) && !AreOnOneDiagonal(t, k) && IsWhiteSliderBehind(m_aBoard, k, f);
+}

@@ -1,0 +1,278 @@
+#include "board/pins.h"
+
+#include <optional>
+
+#include "board/attack_lists.h"
+#include "board/square_lists.h"
+#include "board/validation.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+constexpr int Sign(int v) { return (v > 0) - (v < 0); }
+constexpr bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
+
+// Whether the man on s shields its king on k (same line) from a slider of the
+// enemy: every square between them is empty and the first man beyond s, away
+// from k, has every bit of the mask (colour and slider bit).
+bool IsShieldingFrom(const BYTE* board, int s, int k, BYTE mask)
+{
+    const int df = Sign(SquareFile(s) - SquareFile(k));
+    const int dr = Sign(SquareRank(s) - SquareRank(k));
+    int f = SquareFile(k) + df;
+    int r = SquareRank(k) + dr;
+    for (; MakeSquare(f, r) != s; f += df, r += dr)
+        if (board[MakeSquare(f, r)] != PIECE_EMPTY)
+            return false;
+    for (f += df, r += dr; OnBoard(f, r); f += df, r += dr) {
+        const BYTE piece = board[MakeSquare(f, r)];
+        if (piece != PIECE_EMPTY)
+            return (piece & mask) == mask;
+    }
+    return false;
+}
+
+// Frozen test shared by both colours: a man pinned on a file or rank moves
+// along it when it has the rook bit, on a diagonal when it has the bishop bit.
+BYTE FrozenByPin(const TChessboard& b, int s, int k, BYTE enemy, bool blackPawnPushes)
+{
+    if (k < 0 || s == k)
+        return 0;
+    const BYTE man = b.m_aBoard[s];
+    const int df = SquareFile(s) - SquareFile(k);
+    const int dr = SquareRank(s) - SquareRank(k);
+    if (df == 0 || dr == 0) {
+        if (man & TYPE_ROOK) // rook or queen
+            return 0;
+        if (df == 0 && blackPawnPushes)
+            return 0;
+        return IsShieldingFrom(b.m_aBoard, s, k, static_cast<BYTE>(enemy | TYPE_ROOK)) ? 1 : 0;
+    }
+    if (df != dr && df != -dr)
+        return 0;
+    if (man & TYPE_BISHOP)
+        return 0;
+    return IsShieldingFrom(b.m_aBoard, s, k, static_cast<BYTE>(enemy | TYPE_BISHOP)) ? 1 : 0;
+}
+
+// The per-ply result word of the search context at the position's plies left,
+// which a null move resets as every make-move does.
+void ClearPlyResultWord(const TChessboard& b)
+{
+    if (b.m_pSearchContext != nullptr && b.m_shPliesLeft < TSearchContextBlock::kPlies)
+        b.m_pSearchContext->m_ashRepetitionPlies[b.m_shPliesLeft] = 0;
+}
+
+bool IsWhiteSliderOrMinor(BYTE p) { return p == WHITE_BISHOP || p == WHITE_ROOK || p == WHITE_KNIGHT; }
+
+} // namespace
+
+BYTE TChessboard::IsWhitePieceFrozenByPin(int file, int rank) const
+{
+    if (!OnBoard(file, rank))
+        return 0;
+    return FrozenByPin(*this, MakeSquare(file, rank), WhiteKingSquare(), COLOR_BLACK, false);
+}
+
+BYTE TChessboard::IsBlackPieceFrozenByPin(int file, int rank) const
+{
+    if (!OnBoard(file, rank))
+        return 0;
+    const int s = MakeSquare(file, rank);
+    // A black pawn on its king's file with the square below empty can still push.
+    const bool pushes = m_aBoard[s] == BLACK_PAWN && s >= 8 && m_aBoard[s - 8] == PIECE_EMPTY;
+    return FrozenByPin(*this, s, BlackKingSquare(), COLOR_WHITE, pushes);
+}
+
+BYTE TChessboard::IsWhitePinnedWithSquareEmptied(int file, int rank, int toFile, int toRank, int emptiedSquare)
+{
+    const int k = WhiteKingSquare();
+    if (k < 0 || !OnBoard(file, rank) || !OnBoard(toFile, toRank))
+        return 0;
+    std::optional<TPieceLiftGuard> lifted;
+    if (emptiedSquare >= 0 && emptiedSquare < 64 && m_aBoard[emptiedSquare] != PIECE_EMPTY)
+        lifted.emplace(*this, emptiedSquare);
+    if (!CanPinMatter(MakeSquare(file, rank), MakeSquare(toFile, toRank), k, IsWhiteKingOnEdge(*this)))
+        return 0;
+    return IsPinnedToWhiteKing(file, rank) ? 1 : 0;
+}
+
+BYTE TChessboard::IsBlackPinnedWithSquareEmptied(int file, int rank, int toFile, int toRank, int emptiedSquare)
+{
+    const int k = BlackKingSquare();
+    if (k < 0 || !OnBoard(file, rank) || !OnBoard(toFile, toRank))
+        return 0;
+    std::optional<TPieceLiftGuard> lifted;
+    if (emptiedSquare >= 0 && emptiedSquare < 64 && m_aBoard[emptiedSquare] != PIECE_EMPTY)
+        lifted.emplace(*this, emptiedSquare);
+    if (!CanPinMatter(MakeSquare(file, rank), MakeSquare(toFile, toRank), k, BlackKingEdgeDistance(*this) == 0))
+        return 0;
+    return IsPinnedToBlackKing(file, rank) ? 1 : 0;
+}
+
+void TChessboard::CollectWhitePiecesFrozenByPin(TSquareList24& list) const
+{
+    const auto consider = [&](int sq) {
+        if (IsWhitePieceFrozenByPin(SquareFile(sq), SquareRank(sq)))
+            list.AddUnique(static_cast<BYTE>(sq));
+    };
+    if (m_bPieceSquaresValid) {
+        for (int i = 0; i < m_nWhiteRooks && i < 2; ++i)
+            consider(m_aWhiteRookSquares[i]);
+        for (int i = 0; i < m_nWhiteBishops && i < 2; ++i)
+            consider(m_aWhiteBishopSquares[i]);
+        for (int i = 0; i < m_nWhiteKnights && i < 2; ++i)
+            consider(m_aWhiteKnightSquares[i]);
+        return;
+    }
+    // The queen is never collected: it can always move along its pin line.
+    for (int sq = 0; sq < 64; ++sq)
+        if (IsWhiteSliderOrMinor(m_aBoard[sq]))
+            consider(sq);
+}
+
+namespace {
+
+bool IsFirstOnRay(const BYTE* board, int file, int rank, int fileStep, int rankStep, BYTE mask)
+{
+    // A zero step would never leave the start square.
+    if ((fileStep == 0 && rankStep == 0) || fileStep < -1 || fileStep > 1 || rankStep < -1 || rankStep > 1)
+        return false;
+    for (int f = file + fileStep, r = rank + rankStep; OnBoard(f, r); f += fileStep, r += rankStep) {
+        const BYTE piece = board[MakeSquare(f, r)];
+        if (piece != PIECE_EMPTY)
+            return (piece & mask) == mask;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TChessboard::IsBlackRookOrQueenFirstOnRay(int file, int rank, int fileStep, int rankStep) const
+{
+    return IsFirstOnRay(m_aBoard, file, rank, fileStep, rankStep, BLACK_ROOK);
+}
+
+bool TChessboard::IsBlackBishopOrQueenFirstOnRay(int file, int rank, int fileStep, int rankStep) const
+{
+    return IsFirstOnRay(m_aBoard, file, rank, fileStep, rankStep, BLACK_BISHOP);
+}
+
+BYTE TChessboard::IsFirstBlackPieceTowardKingFilePinned(int square) const
+{
+    const int k = BlackKingSquare();
+    if (k < 0 || square < 0 || square >= 64)
+        return 0;
+    const int sf = SquareFile(square);
+    const int sr = SquareRank(square);
+    const int kf = SquareFile(k);
+    if (sf == kf)
+        return 0;
+    const int step = kf > sf ? 1 : -1;
+    for (int f = sf + step; f >= 0 && f < 8; f += step) {
+        const int m = MakeSquare(f, sr);
+        const BYTE piece = m_aBoard[m];
+        if (piece == PIECE_EMPTY)
+            continue;
+        if (!(piece & COLOR_BLACK) || piece == BLACK_KING)
+            return 0;
+        // The pin rule with the start square as target: a man on the line through
+        // the king and the start square is never reported.
+        if (!CanPinMatter(m, square, k, BlackKingEdgeDistance(*this) == 0))
+            return 0;
+        return IsPinnedToBlackKing(f, sr) ? static_cast<BYTE>(m) : 0;
+    }
+    return 0;
+}
+
+bool TChessboard::IsLastMovedBlackPieceProtectedFromKing() const
+{
+    if (m_pSearchContext != nullptr && m_pSearchContext->m_bStrictPromoted)
+        return true;
+    const int s = m_LastMove.to;
+    if (m_pParent == nullptr || s >= 64)
+        return true;
+    // Only a capture of a white man frozen by a pin matters here.
+    const BYTE taken = m_pParent->m_aBoard[s];
+    if (!(taken & COLOR_WHITE) || !m_pParent->IsWhitePieceFrozenByPin(SquareFile(s), SquareRank(s)))
+        return true;
+    BYTE attackers[kMaxAttackListEntries];
+    const BYTE n = ListWhiteAttackersMarkPinnedWithXRays(SquareFile(s), SquareRank(s), attackers);
+    if (n == 0)
+        return true;
+    if (n >= 2 || m_aBoard[attackers[0] & 63] != WHITE_KING)
+        return false;
+    // The king alone cannot take a defended man.
+    return IsSquareAttackedByBlack(SquareFile(s), SquareRank(s));
+}
+
+BYTE TChessboard::MakeBlackNullMoveInPlace()
+{
+    const int k = BlackKingSquare();
+    if (m_pParent == nullptr || k < 0 || m_shPliesLeft == 0 || m_pParent->m_chBlackKingChecker >= 0)
+        return 0;
+    m_LastMove.from = m_LastMove.to = static_cast<BYTE>(k);
+    m_LastMove.flags = 0;
+    --m_shPliesLeft;
+    ClearPlyResultWord(*this);
+    m_chWhiteKingChecker = m_pParent->m_chWhiteKingChecker;
+    return 1;
+}
+
+bool TChessboard::IsMateInOneAfterBlackPass()
+{
+    const int k = BlackKingSquare();
+    if (m_pSearchContext == nullptr || k < 0 || m_shPliesLeft == 0 ||
+        m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return false;
+    TChessboard* node = PrepareChildSlot(*this);
+    if (m_chBlackKingChecker < 0) {
+        --node->m_shPliesLeft;
+        node->m_LastMove.from = node->m_LastMove.to = static_cast<BYTE>(k);
+        node->m_LastMove.flags = 0;
+        ClearPlyResultWord(*node);
+        node->m_chWhiteKingChecker = m_chWhiteKingChecker;
+    }
+    return node->IsMateInOne() != 0;
+}
+
+BYTE TChessboard::CanBlackKingMove(int file, int rank)
+{
+    if (!OnBoard(file, rank))
+        return 0;
+    const int k = MakeSquare(file, rank);
+    const BYTE king = m_aBoard[k];
+    // The king is off its square so that it casts no shadow on the squares behind it.
+    m_aBoard[k] = PIECE_EMPTY;
+    BYTE result = 0;
+    for (int df = -1; df <= 1 && result == 0; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = file + df;
+            const int r = rank + dr;
+            if ((df == 0 && dr == 0) || !OnBoard(f, r) || (m_aBoard[MakeSquare(f, r)] & COLOR_BLACK))
+                continue;
+            if (!IsSquareAttackedByWhite(f, r)) {
+                result = 1;
+                break;
+            }
+        }
+    m_aBoard[k] = king;
+    return result;
+}
+
+bool TChessboard::IsBlackStalemated()
+{
+    if (m_chBlackKingChecker >= 0 || CanBlackKingMove(m_byBlackKingFile, m_byBlackKingRank))
+        return false;
+    for (int sq = 0; sq < 64; ++sq) {
+        const BYTE piece = m_aBoard[sq];
+        if ((piece & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN) {
+            if (CanBlackPawnMove(sq))
+                return false;
+        } else if (piece == BLACK_BISHOP || piece == BLACK_ROOK || piece == BLACK_QUEEN || piece == BLACK_KNIGHT) {
+            if (CanBlackPieceMoveLegally(SquareFile(sq), SquareRank(sq)))
+                return false;
+        }
+    }
+    return true;
+}

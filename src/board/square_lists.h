@@ -1,0 +1,128 @@
+// Fixed-capacity square lists, a move vector that can refuse duplicates, and
+// scoped guards that change a position for the length of a scope.
+#pragma once
+
+#include <vector>
+
+#include "board/chessboard.h"
+
+// A list of up to Capacity squares followed by its count byte, copied by
+// value. Adding never writes past the capacity: a full list refuses a new
+// square (AddUnique answers nullptr, Merge stops appending).
+template <int Capacity>
+struct TSquareListN {
+    static_assert(Capacity > 0 && Capacity < 255);
+    BYTE m_aSquares[Capacity] = {};
+    BYTE m_byCount = 0;
+
+    static constexpr int kCapacity = Capacity;
+    int Count() const { return m_byCount; }
+    bool IsFull() const { return m_byCount >= Capacity; }
+    BYTE operator[](int i) const { return m_aSquares[i]; }
+    const BYTE* begin() const { return m_aSquares; }
+    const BYTE* end() const { return m_aSquares + Count(); }
+
+    void Clear() { m_byCount = 0; }
+
+    bool Contains(BYTE square) const
+    {
+        for (int i = 0; i < Count(); ++i)
+            if (m_aSquares[i] == square)
+                return true;
+        return false;
+    }
+
+    // The entry holding the square; else the square is appended and its new
+    // entry returned; nullptr when the list is full and lacks the square.
+    BYTE* AddUnique(BYTE square)
+    {
+        for (int i = 0; i < Count(); ++i)
+            if (m_aSquares[i] == square)
+                return &m_aSquares[i];
+        if (IsFull())
+            return nullptr;
+        m_aSquares[m_byCount] = square;
+        return &m_aSquares[m_byCount++];
+    }
+
+    // An empty list takes the other's entries as they stand (duplicates
+    // included); otherwise the other's squares not present yet are appended
+    // in its order, as far as the capacity allows.
+    void Merge(const TSquareListN& other)
+    {
+        if (m_byCount == 0) {
+            const int n = other.Count() < Capacity ? other.Count() : Capacity;
+            for (int i = 0; i < n; ++i)
+                m_aSquares[i] = other.m_aSquares[i];
+            m_byCount = static_cast<BYTE>(n);
+            return;
+        }
+        for (int i = 0; i < other.Count() && i < Capacity; ++i)
+            AddUnique(other.m_aSquares[i]);
+    }
+};
+
+struct TSquareList24 : TSquareListN<23> {};
+struct TSquareList65 : TSquareListN<64> {};
+static_assert(sizeof(TSquareList24) == 24);
+static_assert(sizeof(TSquareList65) == 65);
+
+// A vector of moves; with bCheckDuplicates set it keeps one move per from,
+// to and promotion type.
+struct TMoveVector : std::vector<TMove> {
+    bool bCheckDuplicates = false;
+
+    void PushBackUnlessPresent(const TMove& move);
+};
+
+// Raises a byte counter for the length of a scope.
+class TDepthCounterGuard {
+public:
+    explicit TDepthCounterGuard(BYTE* counter) : m_pCounter(counter) { ++*m_pCounter; }
+    explicit TDepthCounterGuard(BYTE& counter) : TDepthCounterGuard(&counter) {}
+    TDepthCounterGuard(const TDepthCounterGuard&) = delete;
+    TDepthCounterGuard& operator=(const TDepthCounterGuard&) = delete;
+    ~TDepthCounterGuard() { --*m_pCounter; }
+
+private:
+    BYTE* m_pCounter;
+};
+
+// Lowers the count of the man that was on a square (now lifted) and keeps the
+// white piece-square lists in step: when the first listed of two is lifted,
+// the second moves into the first entry. A king changes nothing.
+void LowerCountOfLiftedMan(TChessboard& board, int square, BYTE piece);
+
+// Lifts the man off a square for the length of a scope; PutPiece puts it back
+// (so a white piece may come back in the other list entry).
+class TPieceLiftGuard {
+public:
+    TPieceLiftGuard(TChessboard& board, int square);
+    TPieceLiftGuard(const TPieceLiftGuard&) = delete;
+    TPieceLiftGuard& operator=(const TPieceLiftGuard&) = delete;
+    ~TPieceLiftGuard();
+
+private:
+    TChessboard* m_pBoard;
+    BYTE m_byPiece;
+    BYTE m_bySquare;
+};
+
+// Moves a man from -> to (capturing, and promoting a pawn that reaches its
+// last rank: to the given type, a queen when the type is 0) for the length of
+// a scope, keeping counts, lists and king squares in step; undone at the end.
+class TTemporaryMoveGuard {
+public:
+    TTemporaryMoveGuard(TChessboard& board, int from, int to, BYTE promotionType = 0);
+    TTemporaryMoveGuard(const TTemporaryMoveGuard&) = delete;
+    TTemporaryMoveGuard& operator=(const TTemporaryMoveGuard&) = delete;
+    ~TTemporaryMoveGuard();
+
+private:
+    TChessboard* m_pBoard;
+    BYTE m_byCaptured;
+    BYTE m_byMoving;
+    BYTE m_byPlaced;
+    BYTE m_byFrom;
+    BYTE m_byTo;
+};

@@ -1,0 +1,418 @@
+#include "engine/heuristics/heuristics_catalogue.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+// Identifiers by bit index; null for the three unnamed bits.
+constexpr const char* kIdentifiers[32] = {
+    "SH_AREKINGSNEAR",
+    "SH_SWEEPINGWHITEROOK",
+    "SH_KEEPKINGONTHEEDGE",
+    "SH_ONECOLORPLAYPOSSIBLE",
+    "SH_ZUGZWANGTRIANGLES",
+    "SH_DONTLEAVEMAINDIAGONAL",
+    "SH_KEEPKINGWITHINEXTEDGE",
+    "SH_DONTLETFIGUREUNBLOCK",
+    nullptr,
+    "SH_FINDFORCEDMATE",
+    "SH_DONTRECEDEBLACKKING",
+    "SH_DONTLETPROMOTEDQUEENMOVE",
+    "SH_KEYLINE",
+    "SH_KEYDIAGONAL",
+    "SH_SAVEQUEEN/ROOK",
+    "SH_DONTLOSEANYFIGURES",
+    "SH_DONTLETBLACKQUEENCHECKTWICE",
+    "SH_USEBLOCKBLACKPAWNSLEVEL",
+    "SH_KEYFIELD",
+    "SH_ASSERTBLACKKINGSURROUNDED",
+    "SH_SINGLEQUEENMATE",
+    "SH_3MOVESTOMATE",
+    "SH_KEYWHITEFIGURE",
+    "SH_CAPTUREKNIGHT",
+    "SH_SKIPWORSTWHITEMOVES",
+    "SH_DONTLETPROMOTEDFIGUREMOVE",
+    "SH_KEEPKINGNEARCORNER",
+    "SH_SEASNAKE",
+    nullptr,
+    nullptr,
+    "SH_REDUCTIONTOGLOBREGPOS",
+    "SH_ZUGZWANG",
+};
+
+void AppendAfterComma(std::string& text, const char* item)
+{
+    if (!text.empty())
+        text += ',';
+    text += item;
+}
+
+void AppendExtEdgeText(std::string& text, const THeuristicParameters& p)
+{
+    if (p.extEdgeC != 0)
+        text += "C" + std::to_string(p.extEdgeC);
+    if (p.extEdgeA)
+        text += "A";
+    if (p.extEdgeD != 0)
+        text += ",D" + std::to_string(p.extEdgeD) + ",M" + std::to_string(p.extEdgeM);
+    if (p.edgeInclCorner)
+        AppendAfterComma(text, "incl.corner");
+    if (p.extEdgeStrict)
+        AppendAfterComma(text, "strict");
+}
+
+bool IsSeparator(unsigned char c)
+{
+    return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == 0xA0 || c == ',';
+}
+
+// Reads a square named by a file letter (either case) and a rank digit; -1 when it is none.
+int SquareFromText(char fileChar, char rankChar)
+{
+    const int file = std::tolower(static_cast<unsigned char>(fileChar)) - 'a';
+    const int rank = rankChar - '1';
+    if (file < 0 || file > 7 || rank < 0 || rank > 7)
+        return -1;
+    return rank * 8 + file;
+}
+
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// STAND-IN: copies the unblock list of the search context into the position's eight-square
+// list (unused entries 0xFF), which is what the blocking-figure module does when it applies the
+// list, until that module exists.
+void ApplyUnblockListToPosition(TChessboard& position, const TSearchContext& ctx)
+{
+    std::memset(position.m_aBlockingFigureSquares, NO_SQUARE, sizeof position.m_aBlockingFigureSquares);
+    const int n = std::min<int>(ctx.m_nBlockingFigures, kMaxUnblockFigures);
+    for (int i = 0; i < n; ++i)
+        position.m_aBlockingFigureSquares[i] = ctx.m_aBlockingFigureSquares[i];
+}
+
+void RecomputeHeurParams(TChessboard& position)
+{
+    position.m_dwHeurParams = position.ComputeHeurParams();
+}
+
+} // namespace
+
+THeuristicParameters ReadHeuristicParameters(const TChessboard& position)
+{
+    THeuristicParameters p;
+    p.oneColorPlay = position.m_byPlayBits & 3;
+    if (const TSearchContext* ctx = position.m_pSearchContext) {
+        p.unblockEff = ctx->m_nEffParam;
+        p.unblockCount = ctx->m_nBlockingFigures;
+        for (int i = 0; i < kMaxUnblockFigures; ++i)
+            p.unblockSquares[static_cast<std::size_t>(i)] = ctx->m_aBlockingFigureSquares[i];
+        p.applyUnblockDynamically = ctx->m_bApplyUnblockDynamically;
+        p.edgeStrict = ctx->m_bEdgeStrict;
+        p.edgeAlmostStrict = ctx->m_bEdgeAlmostStrict;
+        p.extEdgeStrict = ctx->m_bExtEdgeStrict;
+        p.surroundedStrict = ctx->m_bSurroundedStrict;
+        p.nearCornerLimit = ctx->m_cNearCornerLimit;
+        p.extEdgeC = ctx->m_ucExtEdgeC;
+        p.extEdgeOnly = ctx->m_bExtEdgeOnly;
+        p.extEdgeA = ctx->m_bExtEdgeA;
+        p.keyField = ctx->m_sqKeyFieldParam;
+        p.keyWhiteFigure = ctx->m_sqKeyFigure;
+        p.extEdgeD = ctx->m_usExtEdgeD;
+        p.extEdgeM = ctx->m_usExtEdgeM;
+        p.edgeInclCorner = ctx->m_bEdgeInclCorner;
+        p.dontLoseAnyFiguresMode = ctx->m_ucDontLoseAnyFiguresMode;
+        // STAND-IN: the Sea snake descriptor's approach and turn-back squares and its variant
+        // number print as unset until the Sea snake analysis keeps its descriptor in the context.
+        p.mainDiagonalSquare = ctx->m_sqMainDiagonal;
+        p.ffmLevel = ctx->m_nFFMLevel;
+        p.ffmCustom = ctx->m_bFFMCustom;
+        p.ffmPreliminary = ctx->m_bFFMPreliminary;
+        p.promotedStrict = ctx->m_bStrictPromoted;
+    }
+    if (const TChessProblem* problem = position.m_pProblem) {
+        p.keyLine = problem->m_byKeyLineFile;
+        p.keyDiagonal = static_cast<WORD>(problem->m_shKeyDiagonal);
+    }
+    return p;
+}
+
+const char* SpecialHeuristic2String(DWORD bit)
+{
+    if (bit == 0 || (bit & (bit - 1)) != 0)
+        return "...";
+    int index = 0;
+    while ((bit >> index) != 1)
+        ++index;
+    return kIdentifiers[index] != nullptr ? kIdentifiers[index] : "...";
+}
+
+std::int64_t SpecialHeuristicFromString(const std::string& word)
+{
+    const std::string upper = Upper(word);
+    // The unnamed bits print as "..." but are no keyword.
+    for (int i = 0; i < 32; ++i)
+        if (kIdentifiers[i] != nullptr && upper == Upper(kIdentifiers[i]))
+            return DWORD{1} << i;
+    return -1;
+}
+
+std::string Field2String(unsigned square, const char* defaultText)
+{
+    if (square >= 64)
+        return defaultText != nullptr ? std::string(defaultText) : std::string();
+    std::string text(2, ' ');
+    text[0] = static_cast<char>('A' + square % 8);
+    text[1] = static_cast<char>('1' + square / 8);
+    return text;
+}
+
+std::string HeuristicParams2String(DWORD bit, const THeuristicParameters& p)
+{
+    std::string text;
+    switch (bit) {
+    case SH_KEEPKINGONTHEEDGE:
+        if (p.edgeStrict)
+            text += p.edgeAlmostStrict ? "ALMOST_STRICT" : "STRICT";
+        if (p.edgeInclCorner)
+            AppendAfterComma(text, "incl.corner");
+        if ((p.extEdgeA != 0 || p.extEdgeC != 0 || p.extEdgeD != 0) && p.extEdgeOnly == 0) {
+            if (p.edgeStrict)
+                text += ",";
+            AppendExtEdgeText(text, p);
+        }
+        break;
+    case SH_KEEPKINGWITHINEXTEDGE:
+        AppendExtEdgeText(text, p);
+        break;
+    case SH_ONECOLORPLAYPOSSIBLE:
+        switch (p.oneColorPlay) {
+        case 1: text = "WhiteFieldsOnly"; break;
+        case 2: text = "BlackFieldsOnly"; break;
+        case 3: text = "SeparatedBlackBishop"; break;
+        default: break;
+        }
+        break;
+    case SH_DONTLEAVEMAINDIAGONAL:
+        if (p.mainDiagonalSquare != 255)
+            text = Field2String(p.mainDiagonalSquare);
+        break;
+    case SH_DONTLETFIGUREUNBLOCK: {
+        if (p.unblockEff)
+            text += "EFF";
+        const int count = static_cast<signed char>(p.unblockCount);
+        for (int i = 0; i < count && i < kMaxUnblockFigures; ++i) {
+            if (i > 0 || p.unblockEff)
+                text += ",";
+            text += Field2String(p.unblockSquares[static_cast<std::size_t>(i)]);
+        }
+        break;
+    }
+    case SH_FINDFORCEDMATE: {
+        static constexpr const char* kLevels[] = {"CheckOnly", "#1", "#1+", "#2", "#2+", "#3", "#4", "#5"};
+        if (p.ffmLevel >= 2 && p.ffmLevel <= 9)
+            text = kLevels[p.ffmLevel - 2];
+        if (p.ffmPreliminary)
+            text += "-Preliminary";
+        if (p.ffmCustom)
+            text += "-Custom";
+        break;
+    }
+    case SH_DONTLETPROMOTEDQUEENMOVE:
+    case SH_DONTLETPROMOTEDFIGUREMOVE:
+        if (p.promotedStrict)
+            text = "strict";
+        break;
+    case SH_KEYLINE:
+        // A file outside a..h (no key line) would print an arbitrary byte: print nothing.
+        if (p.keyLine < 8)
+            text = std::string(1, static_cast<char>('A' + p.keyLine));
+        break;
+    case SH_KEYDIAGONAL:
+        text = Field2String(p.keyDiagonal & 0xFF) + "-" + Field2String(p.keyDiagonal >> 8);
+        break;
+    case SH_DONTLOSEANYFIGURES:
+        if (p.dontLoseAnyFiguresMode == 1)
+            text = "incl.pawns";
+        else if (p.dontLoseAnyFiguresMode >= 2)
+            text = "incl.pawnsBeforePromo";
+        break;
+    case SH_KEYFIELD:
+        text = Field2String(p.keyField);
+        break;
+    case SH_ASSERTBLACKKINGSURROUNDED:
+        if (p.surroundedStrict)
+            text = "strict";
+        break;
+    case SH_KEYWHITEFIGURE:
+        text = Field2String(p.keyWhiteFigure);
+        break;
+    case SH_KEEPKINGNEARCORNER:
+        if (p.nearCornerLimit > 0)
+            text = std::to_string(p.nearCornerLimit) + "S";
+        else
+            text = std::to_string(-static_cast<int>(p.nearCornerLimit)) + "M";
+        break;
+    case SH_SEASNAKE:
+        text = Field2String(p.seaSnakeApproach) + "," + Field2String(p.seaSnakeTurnBack);
+        if (p.seaSnakeVariant > 0)
+            text += "," + std::to_string(p.seaSnakeVariant);
+        break;
+    default:
+        break;
+    }
+    return text;
+}
+
+std::string SpecialHeuristicParams2String(DWORD bit, const TChessboard* position)
+{
+    if (position == nullptr)
+        return std::string();
+    return HeuristicParams2String(bit, ReadHeuristicParameters(*position));
+}
+
+void SpecialHeuristicsMask2Set(DWORD mask, std::set<DWORD>& set)
+{
+    set.clear();
+    for (int i = 0; i < 32; ++i)
+        if (mask & (DWORD{1} << i))
+            set.insert(DWORD{1} << i);
+}
+
+std::string SpecialHeuristicsMask2String(DWORD mask, const THeuristicParameters& params)
+{
+    std::set<DWORD> bits;
+    SpecialHeuristicsMask2Set(mask, bits);
+    std::string text;
+    for (DWORD bit : bits) {
+        std::string item = SpecialHeuristic2String(bit);
+        const std::string parameters = HeuristicParams2String(bit, params);
+        if (!parameters.empty())
+            item += "(" + parameters + ")";
+        if (item == "SH_KEEPKINGONTHEEDGE(STRICT)" || item == "SH_KEEPKINGONTHEEDGE(strict)")
+            item = "SH_DONTLETKINGMOVE";
+        else if (item == "SH_KEEPKINGONTHEEDGE(ALMOST_STRICT)")
+            item = "SH_DONTLETKINGMOVE(excptns)";
+        if (!text.empty())
+            text += ", ";
+        text += item;
+    }
+    if (params.applyUnblockDynamically == 0)
+        text += " (CannotApplyDLFUDynamically)";
+    return text;
+}
+
+std::string SpecialHeuristics2String(const TChessboard& position)
+{
+    return SpecialHeuristicsMask2String(position.m_dwSpecialHeuristics, ReadHeuristicParameters(position));
+}
+
+TSetOfFields ParseSetOfFields(const std::string& text)
+{
+    TSetOfFields set;
+    const auto fail = [&text]() { return std::string("Error in ParseSetOfFields: ") + text; };
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        while (!std::isalpha(static_cast<unsigned char>(text[i]))) {
+            if (!IsSeparator(static_cast<unsigned char>(text[i])))
+                throw fail();
+            ++i;
+            if (i >= n)
+                throw fail();
+        }
+        if (i + 1 >= n || !std::isdigit(static_cast<unsigned char>(text[i + 1])))
+            throw fail();
+        const int square = SquareFromText(text[i], text[i + 1]);
+        if (square < 0)
+            throw fail();
+        const auto sq = static_cast<BYTE>(square);
+        if (std::find(set.squares.begin(), set.squares.begin() + set.count, sq) == set.squares.begin() + set.count)
+            set.squares[set.count++] = sq;
+        i += 2;
+    }
+    return set;
+}
+
+void ValidateHeuristicOption(DWORD bit, const std::string& text)
+{
+    if (bit != SH_DONTLETFIGUREUNBLOCK || Upper(text) == "OFF")
+        return;
+    const TSetOfFields set = ParseSetOfFields(text);
+    if (set.count > kMaxUnblockFigures)
+        throw std::string("Too many squares for ") + SpecialHeuristic2String(bit) + " (at most " +
+            std::to_string(kMaxUnblockFigures) + "): " + text;
+}
+
+void TChessProblem::ApplyHeuristicOptions(TChessProblem* problem, TChessboard* position)
+{
+    if (problem == nullptr || position == nullptr || problem->m_heuristicOptions.empty())
+        return;
+    // Ascending as unsigned bits: the map is keyed by the signed value, so SH_ZUGZWANG sorts first there.
+    std::set<DWORD> bits;
+    for (const auto& [bit, text] : problem->m_heuristicOptions)
+        bits.insert(static_cast<DWORD>(bit));
+    for (DWORD bit : bits) {
+        const std::string& text = problem->m_heuristicOptions.at(static_cast<std::int32_t>(bit));
+        if (Upper(text) == "OFF") {
+            position->m_dwSpecialHeuristics &= ~bit;
+            RecomputeHeurParams(*position);
+            continue;
+        }
+        position->m_dwSpecialHeuristics |= bit;
+        RecomputeHeurParams(*position);
+        switch (bit) {
+        case SH_KEEPKINGONTHEEDGE:
+            position->m_dwSpecialHeuristics &= ~DWORD{0x80040};
+            RecomputeHeurParams(*position);
+            break;
+        case SH_KEEPKINGWITHINEXTEDGE:
+            position->m_dwSpecialHeuristics &= ~DWORD{0x80004};
+            RecomputeHeurParams(*position);
+            break;
+        case SH_ASSERTBLACKKINGSURROUNDED:
+            position->m_dwSpecialHeuristics &= ~DWORD{0x44};
+            RecomputeHeurParams(*position);
+            break;
+        case SH_DONTLETFIGUREUNBLOCK: {
+            TSetOfFields set = ParseSetOfFields(text);
+            // The unblock lists hold eight figures; a longer list is refused rather than cut.
+            if (set.count > kMaxUnblockFigures)
+                throw std::string("Too many squares for ") + SpecialHeuristic2String(bit) + " (at most " +
+                    std::to_string(kMaxUnblockFigures) + "): " + text;
+            if (problem->m_bMirrored || problem->m_bMirrorPass)
+                for (int i = 0; i < set.count; ++i)
+                    set.squares[static_cast<std::size_t>(i)] =
+                        static_cast<BYTE>(set.squares[static_cast<std::size_t>(i)] / 8 * 8 + 7 - set.squares[static_cast<std::size_t>(i)] % 8);
+            if (position->m_byPassMode < 2 && position->m_pSearchContext != nullptr) {
+                position->m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
+                TSearchContext& ctx = *position->m_pSearchContext;
+                ctx.m_nBlockingFigures = set.count;
+                for (int i = 0; i < kMaxUnblockFigures; ++i)
+                    ctx.m_aBlockingFigureSquares[i] = i < set.count ? set.squares[static_cast<std::size_t>(i)] : NO_SQUARE;
+                ApplyUnblockListToPosition(*position, ctx);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    RecomputeHeurParams(*position);
+}
+
+bool IsMoveInSeaSnakeSet(const TChessboard& position, const TMove& move)
+{
+    const TChessProblem* problem = position.m_pProblem;
+    if (problem == nullptr || problem->m_seaSnakeMoves.empty())
+        return true;
+    return problem->m_seaSnakeMoves.count(move) != 0;
+}

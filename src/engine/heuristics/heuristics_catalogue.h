@@ -1,0 +1,85 @@
+// The vocabulary of the special heuristics: identifiers of the SH_ bits, the text of their
+// parameters and of a whole mask, square names and square sets, and the per-problem options.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "board/chessboard.h"
+#include "engine/heuristics/special_heuristics.h"
+
+class TChessProblem;
+
+// Squares the figures of SH_DONTLETFIGUREUNBLOCK may name: the unblock lists hold eight.
+constexpr int kMaxUnblockFigures = 8;
+
+// Every heuristic parameter that the texts print, gathered from the position, its search
+// context and its problem.
+struct THeuristicParameters {
+    BYTE unblockEff = 0;
+    BYTE unblockCount = 0;
+    std::array<BYTE, kMaxUnblockFigures> unblockSquares{};
+    BYTE applyUnblockDynamically = 1;
+    BYTE edgeStrict = 0;
+    BYTE edgeAlmostStrict = 0;
+    BYTE extEdgeStrict = 0;
+    BYTE surroundedStrict = 0;
+    signed char nearCornerLimit = 0;
+    BYTE extEdgeC = 0;
+    BYTE extEdgeOnly = 0;
+    BYTE extEdgeA = 0;
+    BYTE keyField = 0xFF;
+    BYTE keyWhiteFigure = 0xFF;
+    WORD extEdgeD = 0;
+    WORD extEdgeM = 0;
+    BYTE edgeInclCorner = 0;
+    BYTE dontLoseAnyFiguresMode = 0;
+    BYTE seaSnakeApproach = 0xFF;
+    BYTE seaSnakeTurnBack = 0xFF;
+    signed char seaSnakeVariant = 0;
+    BYTE mainDiagonalSquare = 0xFF;
+    BYTE ffmLevel = 0;
+    BYTE ffmCustom = 0;
+    BYTE ffmPreliminary = 0;
+    BYTE promotedStrict = 0;
+    BYTE oneColorPlay = 0; // 0 none, 1 white squares, 2 black squares, 3 separated black bishop
+    BYTE keyLine = 0;      // file 0..7
+    WORD keyDiagonal = 0xFFFF;
+};
+
+// The parameters as the position, its search context and its problem hold them.
+THeuristicParameters ReadHeuristicParameters(const TChessboard& position);
+
+// Identifier of one SH_ bit; "..." for unnamed bits and anything that is not one bit.
+const char* SpecialHeuristic2String(DWORD bit);
+// The bit whose identifier matches the word in any letter case, -1 when none.
+std::int64_t SpecialHeuristicFromString(const std::string& word);
+// Parameter text of one heuristic; empty for bits without parameters.
+std::string HeuristicParams2String(DWORD bit, const THeuristicParameters& params);
+// The same, read from a position; empty for a null position.
+std::string SpecialHeuristicParams2String(DWORD bit, const TChessboard* position);
+// The single-bit values of the mask, ascending.
+void SpecialHeuristicsMask2Set(DWORD mask, std::set<DWORD>& set);
+// The whole mask with parameters, aliases and the unblock suffix.
+std::string SpecialHeuristicsMask2String(DWORD mask, const THeuristicParameters& params);
+std::string SpecialHeuristics2String(const TChessboard& position);
+
+// A1..H8 for squares 0..63; otherwise the default text or "".
+std::string Field2String(unsigned square, const char* defaultText = nullptr);
+
+// Squares in order of first appearance, without repeats.
+struct TSetOfFields {
+    std::array<BYTE, 64> squares{};
+    BYTE count = 0;
+};
+// Reads squares such as "c7, D5 ,c7" or "a1b2"; throws "Error in ParseSetOfFields: " + text.
+TSetOfFields ParseSetOfFields(const std::string& text);
+
+// Checks the text of a per-heuristic option before it is stored: an SH_DONTLETFIGUREUNBLOCK
+// option must be a set of squares that the unblock list can hold. Throws a narrow string.
+void ValidateHeuristicOption(DWORD bit, const std::string& text);
+
+// True when the problem's SeaSnake first-move set is empty or holds the move.
+bool IsMoveInSeaSnakeSet(const TChessboard& position, const TMove& move);

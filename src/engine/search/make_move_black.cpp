@@ -1,0 +1,166 @@
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "engine/heuristics/special_heuristics.h"
+#include "engine/search/make_move.h"
+#include "engine/search/make_move_hooks.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+constexpr BYTE kEdgeDistance[8] = {0, 1, 2, 3, 3, 2, 1, 0};
+
+
+inline void ReplaceUnblockEntry(TChessboard& pos, int from, BYTE to)
+{
+    for (BYTE& sq : pos.m_aBlockingFigureSquares)
+        if (sq == from)
+            sq = to;
+}
+
+// Counter and piece-square lists after Black took a white man on square t.
+void RemoveWhiteMan(TChessboard& pos, BYTE captured, int t)
+{
+    auto dropFromList = [&](BYTE (&list)[2], BYTE remaining) {
+        if (list[0] == t && remaining != 0)
+            list[0] = list[1];
+    };
+    switch (captured) {
+    case WHITE_QUEEN: --pos.m_nWhiteQueens; break;
+    case WHITE_ROOK:
+        --pos.m_nWhiteRooks;
+        if (pos.m_bPieceSquaresValid)
+            dropFromList(pos.m_aWhiteRookSquares, pos.m_nWhiteRooks);
+        break;
+    case WHITE_BISHOP:
+        --pos.m_nWhiteBishops;
+        if (pos.m_bPieceSquaresValid)
+            dropFromList(pos.m_aWhiteBishopSquares, pos.m_nWhiteBishops);
+        break;
+    case WHITE_KNIGHT:
+        --pos.m_nWhiteKnights;
+        if (pos.m_bPieceSquaresValid)
+            dropFromList(pos.m_aWhiteKnightSquares, pos.m_nWhiteKnights);
+        break;
+    case WHITE_PAWN: --pos.m_nWhitePawns; break;
+    default: break;
+    }
+    // STAND-IN: invalid piece-square lists stay invalid (the queries then scan
+    // the board) until the list rebuild of the position record exists.
+}
+
+} // namespace
+
+BYTE TChessboard::MakeBlackMove(TMove& m, bool bLegalityKnown)
+{
+    TSearchContext* ctx = m_pSearchContext;
+    const int f = m.from;
+    const int t = m.to;
+    if (f == t) {
+        --m_shPliesLeft;
+        if (ctx != nullptr && m_shPliesLeft < TSearchContextBlock::kPlies)
+            ctx->m_ashRepetitionPlies[m_shPliesLeft] = 0;
+        m_LastMove = m;
+        m_chWhiteKingChecker = NO_CHECKER;
+        return 1;
+    }
+
+    const BYTE mover = m_aBoard[f];
+    BYTE captured = m_aBoard[t];
+    int capturedSquare = t;
+    bool bEnPassant = false;
+    if (IsBlackPawnByte(mover)) {
+        if ((mover & BLACK_PAWN_NO_PUSH) && SquareFile(f) == SquareFile(t))
+            return 0;
+        if ((m_dwSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) && ctx != nullptr &&
+            static_cast<std::int16_t>(m_shPliesLeft) == ctx->m_shBlockBlackPawnsLevel)
+            return 0;
+        if (captured == PIECE_EMPTY && SquareFile(f) != SquareFile(t)) {
+            bEnPassant = true;
+            capturedSquare = MakeSquare(SquareFile(t), SquareRank(f));
+            captured = m_aBoard[capturedSquare];
+            m_aBoard[capturedSquare] = PIECE_EMPTY;
+            if (m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)
+                ReplaceUnblockEntry(*this, capturedSquare, NO_SQUARE);
+        }
+    }
+    m.key = bEnPassant ? 1 : 0;
+
+    const BYTE promotion = m.Promotion();
+    if (promotion != 0) {
+        m_aBoard[t] = static_cast<BYTE>(COLOR_BLACK | promotion);
+        ApplyBlackPromotionToCounts(m);
+        if (ctx != nullptr)
+            ctx->m_bSkipOtherPromotions = 0;
+        if ((m_wPositionBits & 3) != 3)
+            ++m_wPositionBits;
+    } else {
+        m_aBoard[t] = mover;
+    }
+    m_aBoard[f] = PIECE_EMPTY;
+
+    int rookSquare = -1;
+    if (mover == BLACK_KING && SquareFile(f) == 4 && std::abs(SquareFile(t) - 4) > 1) {
+        const bool bKingSide = SquareFile(t) == 6;
+        const int rookHome = MakeSquare(bKingSide ? 7 : 0, SquareRank(f));
+        if (!makemove::IsCastlingRookUntouched(*this, rookHome))
+            return 0;
+        rookSquare = bKingSide ? t - 1 : t + 1;
+        m_aBoard[rookSquare] = BLACK_ROOK;
+        m_aBoard[rookHome] = PIECE_EMPTY;
+        if (m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)
+            ReplaceUnblockEntry(*this, rookHome, static_cast<BYTE>(rookSquare));
+    }
+
+    if (captured != PIECE_EMPTY) {
+        RemoveWhiteMan(*this, captured, t);
+        const int blackCaptures = (m_byPlayBits >> 2) & 3;
+        if (blackCaptures < 3 && ctx != nullptr) {
+            ctx->m_aWhiteMenCapturedByBlack[blackCaptures] = captured;
+            ctx->m_aBlackCaptureSquares[blackCaptures] = static_cast<BYTE>(capturedSquare);
+            m_byPlayBits = static_cast<BYTE>((m_byPlayBits & ~0x0C) | ((blackCaptures + 1) << 2));
+        }
+        if (PieceType(captured) != TYPE_PAWN)
+            BlackMoveOfficerCapturedHook(*this, m, captured);
+    }
+
+    if (mover == BLACK_KING) {
+        m_byBlackKingFile = static_cast<BYTE>(SquareFile(t));
+        m_byBlackKingRank = static_cast<BYTE>(SquareRank(t));
+        const BYTE fileDistance = kEdgeDistance[SquareFile(t)];
+        const BYTE rankDistance = kEdgeDistance[SquareRank(t)];
+        const BYTE distance = fileDistance < rankDistance ? fileDistance : rankDistance;
+        m_wPositionBits = static_cast<WORD>((m_wPositionBits & ~0x18) | (distance << 3));
+        if (!bLegalityKnown && IsSquareAttackedByWhite(SquareFile(t), SquareRank(t)))
+            return 0;
+        BlackMoveKingMovedHook(*this, m);
+    } else if (!bLegalityKnown) {
+        const int king = BlackKingSquare();
+        if (king >= 0) {
+            if (m_chBlackKingChecker != NO_CHECKER) {
+                if (IsSquareAttackedByWhite(SquareFile(king), SquareRank(king)))
+                    return 0;
+            } else if (m_nWhiteQueens + m_nWhiteRooks + m_nWhiteBishops != 0) {
+                if (bEnPassant && makemove::IsLineOpenedToKing(*this, king, capturedSquare, false))
+                    return 0;
+                if (makemove::IsLineOpenedToKing(*this, king, f, false))
+                    return 0;
+            }
+        }
+    }
+
+    if (BlackMoveHooksBeforeRecord(*this, m) == 255)
+        return 255;
+
+    m_LastMove = m;
+    m_chWhiteKingChecker = makemove::ComputeCheckerAfterMove(*this, m, false, bEnPassant ? capturedSquare : -1, rookSquare);
+    --m_shPliesLeft;
+    BlackMoveHooksAfterPlies(*this, m);
+    m_chBlackKingChecker = NO_CHECKER;
+
+    if (BlackMoveMaterialAndRegisterHooks(*this, m, captured) == 255)
+        return 255;
+    if (ctx != nullptr && m_shPliesLeft < TSearchContextBlock::kPlies)
+        ctx->m_ashRepetitionPlies[m_shPliesLeft] = 0;
+    return 1;
+}

@@ -1,0 +1,22 @@
+// Cut-offs and heuristic side effects that make-move applies at fixed steps
+// (low-material and bare-king rules, wrong bishop, unblock list, global
+// register decision, relaxations, single-queen rules).
+#pragma once
+
+#include "board/chessboard.h"
+
+// Each answers whether the move stands (false: refused) or, for Black, 1 to go
+// on and 255 for "made, but White can no longer force mate".
+void WhiteMovePromotionLowMaterialHook(TChessboard& pos, const TMove& move);
+bool WhiteMoveCaptureHooksBeforeRecord(TChessboard& pos, const TMove& move, BYTE captured, bool bPawnCapture);
+bool WhiteMoveCaptureHooksAfterRecord(TChessboard& pos, const TMove& move, BYTE captured, int capturedSquare);
+void WhiteMovePromotionHooks(TChessboard& pos, const TMove& move);
+
+void BlackMoveOfficerCapturedHook(TChessboard& pos, const TMove& move, BYTE captured);
+void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move);
+BYTE BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move);
+void BlackMoveHooksAfterPlies(TChessboard& pos, const TMove& move);
+BYTE BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove& move, BYTE captured);
+
+// True when the black man on the square got there by a black promotion.
+bool IsPromotedBlackPieceForMakeMove(const TChessboard& parent, int square);

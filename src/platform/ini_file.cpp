@@ -1,0 +1,248 @@
+#include "platform/ini_file.h"
+
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+// One lock for every settings file: the options dialog, the language menu and
+// the notice service may write the same file from different threads, and
+// each write is a read-modify-write of the whole file.
+std::mutex& ProfileMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+            return false;
+    return true;
+}
+
+std::string_view ValueOfKeyLine(std::string_view line)
+{
+    auto eq = line.find('=');
+    std::string_view value = TrimBlanks(line.substr(eq + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return value;
+}
+
+std::optional<std::string> ReadFileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Replaces the file through a temporary neighbour so that a failed write never
+// leaves a half-written settings file behind.
+bool WriteFileText(const std::filesystem::path& path, const std::string& text)
+{
+    std::error_code ec;
+    auto tmp = path;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::filesystem::remove(tmp, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::int32_t ParseLeadingInt(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (IsBlank(text[i]) || text[i] == '\r' || text[i] == '\n'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    std::uint32_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+    if (negative)
+        value = 0u - value;
+    return static_cast<std::int32_t>(value);
+}
+
+IniDocument IniDocument::Parse(std::string_view text)
+{
+    IniDocument doc;
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") {
+        doc.m_bom = true;
+        text.remove_prefix(3);
+    }
+    doc.m_endsWithBreak = text.empty() || text.back() == '\n';
+    int current = -1;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        auto end = text.find('\n', pos);
+        std::string_view raw = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        pos = end == std::string_view::npos ? text.size() : end + 1;
+        if (!raw.empty() && raw.back() == '\r') {
+            raw.remove_suffix(1);
+            doc.m_crlf = true;
+        }
+        Line line{std::string(raw), current, {}, false};
+        std::string_view trimmed = TrimBlanks(raw);
+        if (!trimmed.empty() && trimmed.front() == '[') {
+            std::string_view name = trimmed.substr(1);
+            name = name.substr(0, name.find(']'));
+            doc.m_sections.push_back({std::string(TrimBlanks(name))});
+            current = static_cast<int>(doc.m_sections.size()) - 1;
+            line.sectionIndex = current;
+            line.isHeader = true;
+        } else if (!trimmed.empty() && trimmed.front() != ';' && trimmed.find('=') != std::string_view::npos) {
+            line.key = std::string(TrimBlanks(trimmed.substr(0, trimmed.find('='))));
+        }
+        doc.m_lines.push_back(std::move(line));
+    }
+    return doc;
+}
+
+std::string IniDocument::Serialize() const
+{
+    std::string out;
+    if (m_bom)
+        out += "\xEF\xBB\xBF";
+    const char* br = m_crlf ? "\r\n" : "\n";
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        out += m_lines[i].text;
+        if (i + 1 < m_lines.size() || m_endsWithBreak)
+            out += br;
+    }
+    return out;
+}
+
+std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const
+{
+    for (const Line& line : m_lines) {
+        if (line.isHeader || line.key.empty() || line.sectionIndex < 0)
+            continue;
+        if (EqualNoCase(m_sections[line.sectionIndex].name, section) && EqualNoCase(line.key, key))
+            return std::string(ValueOfKeyLine(line.text));
+    }
+    return std::nullopt;
+}
+
+void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value)
+{
+    int lastLineOfSection = -1;
+    int sectionIndex = -1;
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        Line& line = m_lines[i];
+        if (line.sectionIndex < 0 || !EqualNoCase(m_sections[line.sectionIndex].name, section))
+            continue;
+        if (sectionIndex < 0)
+            sectionIndex = line.sectionIndex;
+        if (!line.isHeader && EqualNoCase(line.key, key)) {
+            line.text = line.key + "=" + std::string(value);
+            return;
+        }
+        // New keys go after the last non-blank line of the first such section.
+        if (line.sectionIndex == sectionIndex && !TrimBlanks(line.text).empty())
+            lastLineOfSection = static_cast<int>(i);
+    }
+    if (sectionIndex < 0) {
+        if (!m_endsWithBreak && !m_lines.empty())
+            m_endsWithBreak = true;
+        m_sections.push_back({std::string(section)});
+        sectionIndex = static_cast<int>(m_sections.size()) - 1;
+        m_lines.push_back({"[" + std::string(section) + "]", sectionIndex, {}, true});
+        lastLineOfSection = static_cast<int>(m_lines.size()) - 1;
+    }
+    Line keyLine{std::string(key) + "=" + std::string(value), sectionIndex, std::string(key), false};
+    m_lines.insert(m_lines.begin() + lastLineOfSection + 1, std::move(keyLine));
+    m_endsWithBreak = true;
+}
+
+std::int32_t IniFile::ReadInt(std::string_view section, std::string_view key, std::int32_t defaultValue) const
+{
+    std::string text = ReadString(section, key);
+    if (text.empty())
+        return defaultValue;
+    return ParseLeadingInt(text);
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const
+{
+    std::optional<std::string> text;
+    {
+        std::lock_guard lock(ProfileMutex());
+        text = ReadFileText(m_path);
+    }
+    if (!text)
+        return std::string(defaultValue);
+    auto value = IniDocument::Parse(*text).Get(section, key);
+    if (!value || value->empty())
+        return std::string(defaultValue);
+    return *value;
+}
+
+bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) const
+{
+    key = TrimBlanks(key);
+    section = TrimBlanks(section);
+    auto unsafe = [](std::string_view s, std::string_view forbidden) {
+        return s.find_first_of(forbidden) != std::string_view::npos;
+    };
+    if (key.empty() || section.empty() || unsafe(key, "=[\r\n") || unsafe(section, "[]\r\n"))
+        return false;
+    std::string cleanValue(value);
+    for (char& c : cleanValue)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+
+    std::lock_guard lock(ProfileMutex());
+    auto text = ReadFileText(m_path);
+    IniDocument doc = IniDocument::Parse(text ? *text : std::string());
+    doc.Set(section, key, cleanValue);
+    return WriteFileText(m_path, doc.Serialize());
+}
+
+bool IniFile::WriteInt(std::string_view section, std::string_view key, std::int32_t value) const
+{
+    return WriteString(section, key, std::to_string(value));
+}
+
+} // namespace platform

@@ -1,0 +1,332 @@
+#include "problems/chess_problem.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/runner/multithreaded_chessboard.h"
+#include "engine/search/search_context.h"
+#include "registers/temporary/aggregated_register.h"
+#include "registers/temporary/solved_register.h"
+
+int g_nLanguageId = 1;
+BYTE g_bQuickMode = 1;
+std::int16_t g_shSchedulerLevels = 6;
+BYTE g_bCustomScheduler = 1;
+BYTE g_bUseMainVariantAsSortIndications = 0;
+BYTE g_byMultithreadingLevels = 1;
+BYTE g_bCommentCompatibilityMode = 0;
+
+namespace {
+
+// A fresh single-threaded position that owns its own search context.
+TChessboard* NewPlainPosition()
+{
+    auto* board = new TChessboard(nullptr);
+    try {
+        board->m_pSearchContext = new TSearchContext(board);
+    } catch (...) {
+        delete board;
+        throw;
+    }
+    return board;
+}
+
+} // namespace
+
+void TChessProblem::CreateStartPosition(BYTE threads, std::uint64_t processors)
+{
+    if (threads > 1) {
+        m_pStartPosition = new TMultithreadedChessboard(threads, static_cast<std::int16_t>(std::min<std::uint64_t>(processors, 0x7FFF)));
+        m_bySolveFlags = 5;
+    } else {
+        m_pStartPosition = NewPlainPosition();
+        m_bySolveFlags = 1;
+    }
+    m_pStartPosition->m_pProblem = this;
+    m_pCurrentPosition = m_pStartPosition;
+}
+
+void TChessProblem::DeleteStartPosition()
+{
+    if (m_pStartPosition == nullptr)
+        return;
+    m_pStartPosition->DeleteSearchContext();
+    // The record's kind decides how it was allocated: the position has no virtual destructor.
+    if (HasMultithreadedStartPosition())
+        delete static_cast<TMultithreadedChessboard*>(m_pStartPosition);
+    else
+        delete m_pStartPosition;
+    m_pStartPosition = nullptr;
+    m_pCurrentPosition = nullptr;
+}
+
+void TChessProblem::CreateRegisters()
+{
+    m_pSolvedRegister = std::make_unique<TChessboardRegister<bool>>();
+    m_pTemporaryRegister = std::make_unique<TAggregatedTemporaryChessboardRegister>();
+    m_pTemporaryRegister->SetProblem(this);
+}
+
+TChessProblem::TChessProblem() : m_pHeuristicsDialogData(std::make_unique<std::map<std::wstring, std::wstring>>())
+{
+    CreateRegisters();
+    const std::uint64_t cores = GetProcessorCount(false, true);
+    const BYTE threads = static_cast<BYTE>(std::min<std::uint64_t>(cores, 255));
+    if (cores > 1) {
+        m_byThreads = m_byBoardThreads = threads;
+        CreateStartPosition(threads, cores);
+    } else {
+        m_byThreads = m_byBoardThreads = 1;
+        CreateStartPosition(1, cores);
+    }
+    m_byMultithreadingLevels = g_byMultithreadingLevels;
+    m_pStartPosition->m_shPliesLeft = 5;
+    m_pStartPosition->m_shPliesAtStart = 5;
+
+    m_shPlies = m_shStartPlies = 3;
+    m_bFullSearch = g_bQuickMode ? 0 : 1;
+    m_bySchedulerLevels = static_cast<BYTE>(g_shSchedulerLevels);
+    m_bCustomScheduler = g_bCustomScheduler;
+    m_bUseMainVariantAsSortIndications = g_bUseMainVariantAsSortIndications;
+}
+
+TChessProblem::TChessProblem(const TChessProblem& source)
+{
+    CreateRegisters();
+    m_byType = source.m_byType;
+    m_nNumber = source.m_nNumber;
+    m_shPlies = source.m_shPlies;
+    m_shStartPlies = source.m_shStartPlies;
+    m_byThreads = source.m_byThreads;
+    m_byBoardThreads = source.m_byBoardThreads;
+    m_byMultithreadingLevels = source.m_byMultithreadingLevels;
+    m_bMirrored = source.m_bMirrored;
+    m_answer = source.m_answer;
+    m_expectedWhiteOrder = source.m_expectedWhiteOrder;
+    m_wOptions = source.m_wOptions;
+    m_chThreadsOption = source.m_chThreadsOption;
+    m_chThreadsOption2 = source.m_chThreadsOption2;
+    m_shSchedulerLevelsOption = source.m_bySchedulerLevels;
+    m_shLichessLevelsOption = source.m_shLichessLevelsOption;
+    m_nGlobRegMBOption = source.m_nGlobRegMBOption;
+    m_bStopRelaxOnFirstSolution = source.m_bStopRelaxOnFirstSolution;
+
+    // A plain position even when the source is multithreaded: the copy is solved in one thread.
+    auto* board = new TChessboard(nullptr);
+    if (source.m_pStartPosition != nullptr)
+        std::memcpy(static_cast<void*>(board), source.m_pStartPosition, sizeof(TChessboard));
+    board->m_pParent = nullptr;
+    board->m_pProblem = this;
+    try {
+        const TSearchContext* sourceContext = source.m_pStartPosition ? source.m_pStartPosition->m_pSearchContext : nullptr;
+        board->m_pSearchContext = sourceContext ? sourceContext->Clone(board) : new TSearchContext(board);
+    } catch (...) {
+        delete board;
+        throw;
+    }
+    m_pStartPosition = board;
+    m_pCurrentPosition = board;
+    m_bySolveFlags = 1;
+
+    m_foundSolutions = source.m_foundSolutions;
+    m_byKeyLineFile = source.m_byKeyLineFile;
+    m_shKeyDiagonal = source.m_shKeyDiagonal;
+    m_census = source.m_census;
+    m_bFullSearch = source.m_bFullSearch;
+    m_bySchedulerLevels = source.m_bySchedulerLevels;
+    m_bCustomScheduler = source.m_bCustomScheduler;
+    m_bUseMainVariantAsSortIndications = source.m_bUseMainVariantAsSortIndications;
+    m_bQuickerMateRefinement = source.m_bQuickerMateRefinement;
+    m_bHasMoveHistory = source.m_bHasMoveHistory;
+    m_savedHeuristics = source.m_savedHeuristics;
+    m_sortIndications = source.m_sortIndications;
+    m_effectiveSortIndications = source.m_effectiveSortIndications;
+    m_tags = source.m_tags;
+    if (source.m_pHeuristicsDialogData)
+        m_pHeuristicsDialogData = std::make_unique<std::map<std::wstring, std::wstring>>(*source.m_pHeuristicsDialogData);
+    m_pEngineControlSlot = source.m_pEngineControlSlot;
+    m_nSolveStartTick = source.m_nSolveStartTick;
+    m_nPassStartTick = source.m_nPassStartTick;
+    m_pTiming = source.m_pTiming;
+    m_dwRequiredHeuristics = source.m_dwRequiredHeuristics;
+    m_schedulerState.m_ucState.store(source.m_schedulerState.m_ucState.load());
+    m_schedulerState.m_shOwnerBranchId.store(source.m_schedulerState.m_shOwnerBranchId.load());
+    m_bEngineIdle = 1;
+    m_bOneShotPassFlag = 0;
+    m_bUserStop = source.m_bUserStop;
+    m_nThreadPriority = source.m_nThreadPriority;
+    m_pfnSolutionsSoFar = source.m_pfnSolutionsSoFar;
+    m_pfnAskHeuristics = source.m_pfnAskHeuristics;
+    m_pfnEngineRestarted = source.m_pfnEngineRestarted;
+    m_moveCounts = source.m_moveCounts;
+    m_shGuiCheckCount = source.m_shGuiCheckCount;
+    m_knownMates = source.m_knownMates;
+    m_heuristicOptions = source.m_heuristicOptions;
+    m_requires = source.m_requires;
+    m_allSolutionsRequires = source.m_allSolutionsRequires;
+    m_nProcessed.store(source.m_nProcessed.load());
+    m_nProgressPasses = source.m_nProgressPasses;
+    m_byProgressMoves = source.m_byProgressMoves;
+    m_fProgressPercent.store(source.m_fProgressPercent.load());
+    {
+        TCriticalSectionLock lock(const_cast<platform::CriticalSection&>(source.m_lock));
+        m_heuristicCombinations = source.m_heuristicCombinations;
+    }
+    m_kingFieldCache = source.m_kingFieldCache;
+    m_pieceMap = source.m_pieceMap;
+    m_seaSnakeMoves = source.m_seaSnakeMoves;
+    m_bOwnProgressCount = source.m_bOwnProgressCount;
+    m_shDefencePlies = source.m_shDefencePlies;
+    m_pTemporaryRegister->SetProblem(this);
+    m_pTemporaryRegister->ResizeBuckets(RegisterBucketsForPlies(board->m_shPliesAtStart), true);
+}
+
+TChessProblem::~TChessProblem()
+{
+    DeleteStartPosition();
+    if (m_pFile != nullptr) {
+        std::fclose(m_pFile);
+        m_pFile = nullptr;
+    }
+}
+
+void TChessProblem::SetType(BYTE type)
+{
+    m_byType = type;
+    if (type == 4)
+        m_shPlies = m_shStartPlies = 255;
+}
+
+void TChessProblem::SetMateMoves(int n)
+{
+    m_shPlies = m_shStartPlies = static_cast<WORD>(2 * n - 1);
+}
+
+void TChessProblem::SetSelfmateMoves(int n)
+{
+    m_shPlies = m_shStartPlies = static_cast<WORD>(2 * n + 1);
+}
+
+void TChessProblem::ClearMarkedMoves()
+{
+    m_markedMoves.clear();
+    m_markBits.clear();
+}
+
+std::wstring TChessProblem::GetStipulationText() const
+{
+    switch (m_byType) {
+    case 1: return L"#" + std::to_wstring((m_shPlies + 1) / 2);
+    case 2: return L"s#" + std::to_wstring(m_shPlies / 2);
+    case 4: return std::wstring();
+    default: throw std::string("Only mate problems (type=1) supported currently.");
+    }
+}
+
+void TChessProblem::SetMoveMark(const TMove& move, bool bit)
+{
+    for (std::size_t i = 0; i < m_markedMoves.size(); ++i) {
+        if (!IsSameProblemMove(m_markedMoves[i], move))
+            continue;
+        // Only a set mark can be changed; a clear one stays clear.
+        if (i < m_markBits.size() && m_markBits[i])
+            m_markBits[i] = bit;
+        return;
+    }
+    m_markBits.resize(m_markedMoves.size());
+    m_markedMoves.push_back(move);
+    m_markBits.push_back(bit);
+}
+
+bool TChessProblem::RemoveMoveIfMarked(const TMove& move)
+{
+    for (std::size_t i = 0; i < m_markedMoves.size(); ++i) {
+        if (!IsSameProblemMove(m_markedMoves[i], move))
+            continue;
+        if (i >= m_markBits.size() || !m_markBits[i])
+            return false;
+        m_markedMoves.erase(m_markedMoves.begin() + static_cast<std::ptrdiff_t>(i));
+        m_markBits.erase(m_markBits.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
+    }
+    return false;
+}
+
+void TChessProblem::AdvanceProgress()
+{
+    if (m_bDefenceAnalysis || (m_bHasMoveHistory && m_bOwnProgressCount))
+        return;
+    const std::uint64_t processed = ++m_nProcessed;
+    const std::uint64_t total = static_cast<std::uint64_t>(m_byProgressMoves) * m_nProgressPasses;
+    // A solve that has not set its counts yet reports nothing rather than dividing by zero.
+    if (total == 0)
+        return;
+    m_fProgressPercent.store(static_cast<float>(static_cast<double>(processed) * 100.0 / static_cast<double>(total)));
+}
+
+void TChessProblem::AddHeuristicsCombination(DWORD mask, DWORD params)
+{
+    TCriticalSectionLock lock(m_lock);
+    if (m_heuristicCombinations.insert({mask, params}).second)
+        ++m_nProgressPasses;
+}
+
+unsigned TChessProblem::GetSavedThreadCount() const
+{
+    if (m_byBoardThreads <= 1 || m_pStartPosition == nullptr || !HasMultithreadedStartPosition())
+        return 0;
+    return static_cast<unsigned>(static_cast<const TMultithreadedChessboard*>(m_pStartPosition)->m_nSavedThreads);
+}
+
+TProblemVariant* TChessProblem::FindMainVariant()
+{
+    const auto it = m_variants.find(MainVariantName(g_nLanguageId));
+    return it == m_variants.end() ? nullptr : &it->second;
+}
+
+void TChessProblem::AddRequirement(const std::string& word, bool bAllSolutions)
+{
+    if (word.empty() || word.size() > kMaxRequiresWordLength)
+        throw std::string("Invalid requirement (at most ") + std::to_string(kMaxRequiresWordLength) +
+            " piece letters): " + word;
+    (bAllSolutions ? m_allSolutionsRequires : m_requires).insert(word);
+}
+
+void TMoveCountList::FlushToProblem()
+{
+    if (!entries.empty() && problem != nullptr && problem->GetMarkedMoves().empty()) {
+        auto& counts = problem->GetMoveCountMap();
+        counts.clear();
+        std::size_t best = 0;
+        std::int64_t bestCount = entries[0].count;
+        DWORD bestValue = 0;
+        std::size_t maxEntry = 0;
+        DWORD maxValue = entries[0].value;
+        bool firstPending = true;
+        for (const auto& e : entries)
+            if (e.count != 0)
+                counts[e.move.ToWord()] = static_cast<std::uint64_t>(e.count);
+        for (std::size_t i = 1; i < entries.size(); ++i) {
+            const auto& e = entries[i];
+            if (firstPending && e.flag == 0) {
+                best = i;
+                bestCount = e.count;
+                firstPending = false;
+            } else if (e.count > bestCount) {
+                best = i;
+                bestCount = e.count;
+                bestValue = e.value;
+            }
+            if (e.value > maxValue) {
+                maxEntry = i;
+                maxValue = e.value;
+            }
+        }
+        if (bestCount > 0) {
+            const std::size_t marked = (bestCount <= 32 && maxValue > 50 && bestValue < maxValue / 3) ? maxEntry : best;
+            problem->SetMoveMark(entries[marked].move, true);
+        }
+    }
+    entries.clear();
+    entries.shrink_to_fit();
+}

@@ -1,0 +1,547 @@
+#include "problems/collection_reader.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <sstream>
+
+#include "board/move_list.h"
+#include "board/move_text.h"
+#include "board/validation.h"
+#include "engine/heuristics/heuristics_catalogue.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+#include "problems/collection_lexer.h"
+#include "problems/fen.h"
+#include "problems/text_encoding.h"
+
+std::set<std::wstring> CollectionTagList;
+platform::CriticalSection CollectionTagListLock;
+platform::CriticalSection g_collectionLock;
+
+void AddToCollectionTagList(const std::wstring& tag)
+{
+    TCriticalSectionLock lock(CollectionTagListLock);
+    CollectionTagList.insert(tag);
+}
+
+namespace {
+
+// Plies index the search context's ply stack; a stipulation must fit in it.
+constexpr int kMaxStipulationMoves = (TSearchContext::kPlyStackSize - 2) / 2;
+
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+bool StartsWith(const std::string& s, const char* prefix)
+{
+    return s.rfind(prefix, 0) == 0;
+}
+
+// Leading decimal digits (with an optional sign) as an int, clamped; 0 when none.
+long long LeadingNumber(const std::string& s)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
+        negative = s[i++] == '-';
+    long long value = 0;
+    for (; i < s.size() && IsLexDigit(s[i]); ++i) {
+        value = value * 10 + (s[i] - '0');
+        if (value > INT_MAX)
+            value = INT_MAX;
+    }
+    return negative ? -value : value;
+}
+
+template <typename T>
+T ClampTo(long long v, long long lo, long long hi)
+{
+    return static_cast<T>(v < lo ? lo : (v > hi ? hi : v));
+}
+
+std::wstring TrimSpacesWide(const std::wstring& s)
+{
+    const std::size_t first = s.find_first_not_of(L' ');
+    if (first == std::wstring::npos)
+        return {};
+    const std::size_t last = s.find_last_not_of(L' ');
+    return s.substr(first, last - first + 1);
+}
+
+// Plays a move of the Moves section on a copy of the position in its ply-stack
+// slot, after checking that it is one of the mover's legal moves; null otherwise.
+TChessboard* PlayListedMove(TChessboard& position, TMove move)
+{
+    const bool bWhite = position.IsWhiteToMove();
+    const BYTE mover = position.m_aBoard[move.from];
+    if (mover == PIECE_EMPTY || (bWhite ? !IsWhitePiece(mover) : !IsBlackPiece(mover)))
+        return nullptr;
+    TMove candidates[kMaxMovesPerMan + 1];
+    const BYTE count = bWhite ? position.GenerateWhitePieceMoves(move.from, candidates)
+                              : position.GenerateBlackPieceMoves(move.from, candidates);
+    TMove* end = candidates + count;
+    if (std::find_if(candidates, end, [&](const TMove& m) { return IsSameMove(m, move); }) == end)
+        return nullptr;
+    TSearchContext* context = position.m_pSearchContext;
+    if (context == nullptr || context->m_pPlyStack == nullptr || position.m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return nullptr;
+    TChessboard& next = context->m_pPlyStack[position.m_shPliesLeft];
+    next = position;
+    next.m_pParent = &position;
+    const bool bPlayed = bWhite ? next.MakeWhiteMove(move) : next.MakeBlackMove(move, false) != 0;
+    return bPlayed ? &next : nullptr;
+}
+
+void SetAllPlies(TChessProblem& problem, WORD plies)
+{
+    problem.m_shPlies = plies;
+    problem.m_shStartPlies = plies;
+    problem.m_pStartPosition->m_shPliesLeft = plies;
+    problem.m_pStartPosition->m_shPliesAtStart = plies;
+}
+
+// A square element of an answer ("E2", or "QD1" with the piece letter ignored).
+bool AnswerSquare(const std::string& element, BYTE& square)
+{
+    const std::size_t at = element.size() == 3 ? 1 : 0;
+    const char file = element[at];
+    const char rank = element[at + 1];
+    if (file < 'A' || file > 'H' || rank < '1' || rank > '8')
+        return false;
+    square = static_cast<BYTE>((rank - '1') * 8 + (file - 'A'));
+    return true;
+}
+
+// The option words of an entry (element 3). Returns the next lexeme.
+std::string ApplyOption(TChessProblem& problem, const std::string& word, const char*& cursor)
+{
+    const std::string key = Upper(word);
+    const auto argument = [&]() { return GetNextTrimmedLexem(cursor, true, false); };
+    // "GUICHECK" takes an optional count; anything else is read again as the next option.
+    const auto optionalCount = [&]() {
+        const char* saved = cursor;
+        const std::string lexem = GetNextTrimmedLexem(cursor, false, false);
+        const long long n = LeadingNumber(lexem);
+        if (!lexem.empty() && IsLexDigit(lexem[0]) && n >= 1) {
+            problem.m_shGuiCheckCount = ClampTo<WORD>(n, 1, 0xFFFF);
+        } else {
+            problem.m_shGuiCheckCount = 1;
+            cursor = saved;
+        }
+    };
+
+    if (key == "NOMIRROR")
+        problem.m_wOptions |= PO_NOMIRROR;
+    else if (key == "MIRRORONLY")
+        problem.m_wOptions |= PO_MIRRORONLY;
+    else if (key == "ALLSOLUTIONS")
+        problem.m_wOptions |= PO_ALLSOLUTIONS;
+    else if (key == "STOPONDUAL")
+        problem.m_wOptions |= PO_STOPONDUAL;
+    else if (key == "STOPON3SOL")
+        problem.m_wOptions |= PO_STOPON3SOL;
+    else if (key == "STOPON4SOL")
+        problem.m_wOptions |= PO_STOPON4SOL;
+    else if (key == "USEMAINVARIANTASSORTINDICATIONS") {
+        problem.m_wOptions |= PO_USEMAINVARIANTASSORTINDICATIONS;
+        problem.m_bUseMainVariantAsSortIndications = 1;
+    } else if (key == "THREADS") {
+        const std::string value = argument();
+        problem.m_chThreadsOption = ClampTo<signed char>(LeadingNumber(value), -1, 127);
+        const std::size_t caret = value.find('^');
+        if (caret != std::string::npos)
+            problem.m_chThreadsOption2 = ClampTo<signed char>(LeadingNumber(value.substr(caret + 1)), -1, 127);
+    } else if (key == "SCHEDULERLEVELS")
+        problem.m_shSchedulerLevelsOption = ClampTo<std::int16_t>(LeadingNumber(argument()), -1, 0x7FFF);
+    else if (key == "NOGLOBREG")
+        problem.m_wOptions |= PO_NOGLOBREG;
+    else if (key == "GLOBREGMB")
+        problem.m_nGlobRegMBOption = ClampTo<std::int32_t>(LeadingNumber(argument()), -1, INT_MAX);
+    else if (key == "GUICHECK" || key == "GUICHECKBESTDEFENCEANDAUX") {
+        problem.m_wOptions |= PO_GUICHECK;
+        optionalCount();
+    } else if (key == "GUICHECKBESTDEFENCE") {
+        problem.m_wOptions |= PO_GUICHECKBESTDEFENCE;
+        optionalCount();
+    } else if (key == "SAFEMODE")
+        problem.m_wOptions |= PO_SAFEMODE;
+    else if (key == "ONLYIFAVAIL" || key == "REQUIRES")
+        problem.AddRequirement(argument(), false);
+    else if (key == "ALLSOLUTIONSREQUIRES")
+        problem.AddRequirement(argument(), true);
+    else if (key == "REQUIRESSYZYGY")
+        problem.m_wOptions |= PO_REQUIRESSYZYGY;
+    else if (key == "ALLSOLUTIONSREQUIRESSYZYGY")
+        problem.m_wOptions |= PO_ALLSOLUTIONSREQUIRESSYZYGY;
+    else if (key == "STOPRELAXHEURISTICSONFIRSTSOLUTION")
+        problem.m_bStopRelaxOnFirstSolution = 1;
+    else if (key == "LICHESSLEVELS")
+        problem.m_shLichessLevelsOption = ClampTo<std::int16_t>(LeadingNumber(argument()), -1, 0x7FFF);
+    else {
+        // The argument of an SH_ identifier is read before the name is looked up.
+        const std::string lexem = key.rfind("SH_", 0) == 0 ? argument() : std::string();
+        const std::int64_t bit = SpecialHeuristicFromString(word);
+        if (bit < 0)
+            throw std::string("Opening bracket expected { or unrecognized option encountered: ") + key;
+        std::string& text = problem.m_heuristicOptions[static_cast<std::int32_t>(bit)];
+        if (lexem == "(") {
+            for (std::string part = argument(); part != ")"; part = argument())
+                text += part;
+        } else if (Upper(lexem) == "OFF") {
+            text = "OFF";
+        } else {
+            throw std::string("Unexpected lexem after ") + key + ": " + lexem + " (expected opening bracket or OFF)";
+        }
+        // A square list longer than the position's unblock list is refused here, not at solve time.
+        if (text != "OFF")
+            ValidateHeuristicOption(static_cast<DWORD>(bit), text);
+    }
+    return GetNextTrimmedLexem(cursor, true, true);
+}
+
+// The "MOVES:" section: a game from the initial array, each move checked for
+// legality before it is played. Returns the lexeme after the list.
+std::string ReadMovesSection(TChessProblem& problem, const char*& cursor)
+{
+    if (GetNextTrimmedLexem(cursor, true, false) != ":")
+        throw std::string("Colon expected after Moves section start.");
+    TChessboard* start = problem.m_pStartPosition;
+    problem.m_shPlies = 255;
+    SetupInitialPosition(*start);
+    start->m_shPliesLeft = 255;
+    start->m_shPliesAtStart = 255;
+    start->ValidatePosition(true);
+
+    TChessboard* current = start;
+    TMove move;
+    for (int count = 1; start->ParseMove(cursor, move, (count & 1) != 0); ++count) {
+        // Successors live in the ply stack slot of their parent's plies left.
+        if (current->m_shPliesLeft == 0)
+            throw std::string("Too many moves in the Moves section.");
+        TChessboard* next = PlayListedMove(*current, move);
+        if (next == nullptr) {
+            char text[8] = {};
+            MoveToText(move, text, current->m_aBoard[move.from], current->m_aBoard[move.to] != PIECE_EMPTY);
+            throw std::string("Illegal move in the Moves section: ") + std::to_string((count + 1) / 2) +
+                ((count & 1) ? ". " : "... ") + text;
+        }
+        current = next;
+        problem.m_pCurrentPosition = current;
+    }
+    return GetNextTrimmedLexem(cursor, true, false);
+}
+
+// The answer list (element 11); consumes the closing brace of the entry.
+void ReadAnswer(TMoveList& list, const char*& cursor)
+{
+    if (GetNextTrimmedLexem(cursor, true, false) != ":")
+        throw std::string("Colon expected after correct answer identifier.");
+    const auto next = [&]() { return GetNextTrimmedLexem(cursor, true, false); };
+    for (;;) {
+        std::string lexem = next();
+        if (lexem == "}")
+            return;
+        if (lexem == ",")
+            lexem = next();
+        const std::string element = Upper(lexem);
+        TMove move{};
+        if (element == "0") {
+            if (next() != "-")
+                throw std::string("Hyphen expected to separate correct answer elements");
+            const std::string zero = next();
+            if (zero != "0")
+                throw std::string("Invalid correct answer: ") + zero;
+            std::string after = next();
+            move.from = 4;
+            if (after == "-") {
+                const std::string last = GetNextIdentifier(cursor);
+                if (last != "0")
+                    throw std::string("Invalid correct answer: ") + last;
+                move.to = 2;
+                after = next();
+            } else {
+                move.to = 6;
+            }
+            list.push_back(move);
+            if (after == "}")
+                return;
+            if (after != ",")
+                throw std::string("Comma should separate various solutions of the problem, but encountered: ") + after;
+            continue;
+        }
+        if (element.size() != 2 && element.size() != 3)
+            throw std::string("Invalid correct answer ('from' element): ") + lexem;
+        if (!AnswerSquare(element, move.from))
+            throw std::string("Invalid correct answer ('from' element): ") + lexem;
+        const std::string separator = next();
+        if (separator != "-" && separator != ":")
+            throw std::string("Hyphen expected to separate correct answer elements");
+        const std::string to = Upper(GetNextIdentifier(cursor));
+        if ((to.size() != 2 && to.size() != 3) || !AnswerSquare(to.substr(0, 2), move.to))
+            throw std::string("Invalid correct answer ('to' element): ") + to;
+        if (to.size() == 3)
+            move.flags = FigureLetterToType(to[2]);
+        list.push_back(move);
+    }
+}
+
+} // namespace
+
+std::string ReadPieceList(TChessboard& board, const char*& cursor, bool bWhite, bool bRequireMan)
+{
+    const char* side = bWhite ? "White" : "Black";
+    std::string lexem = bRequireMan ? GetNextIdentifier(cursor) : GetNextTrimmedLexem(cursor, true, false);
+    while (!lexem.empty() && IsLexAlnum(lexem[0])) {
+        const std::string man = Upper(lexem);
+        if (man.size() != 2 && man.size() != 3)
+            throw std::string(side) + " figure specification is invalid: " + man;
+        const std::size_t at = man.size() - 2;
+        const char file = man[at];
+        const char rank = man[at + 1];
+        if (file < 'A' || file > 'H' || rank < '1' || rank > '8')
+            throw std::string(side) + " figure position is invalid: " + man;
+        const BYTE type = man.size() == 3 ? FigureLetterToType(man[0]) : BYTE(TYPE_PAWN);
+        const int square = (rank - '1') * 8 + (file - 'A');
+        if (board.m_aBoard[square] != PIECE_EMPTY)
+            throw std::string("Field ") + static_cast<char>(file - 'A' + 'a') + rank + " already occupied.";
+        board.m_aBoard[square] = static_cast<BYTE>((bWhite ? COLOR_WHITE : COLOR_BLACK) | type);
+        lexem = GetNextTrimmedLexem(cursor, true, false);
+        if (lexem != ",")
+            break;
+        lexem = GetNextTrimmedLexem(cursor, true, false);
+    }
+    return lexem;
+}
+
+bool ParseDefaultClause(const char*& cursor, TDefaultClauses& defaults)
+{
+    const char* const saved = cursor;
+    const std::string lexem = GetNextTrimmedLexem(cursor, true, true);
+    if (lexem.size() < 10 || !StartsWith(lexem, "//!default")) {
+        cursor = saved;
+        return false;
+    }
+    std::vector<std::string> pieces;
+    SplitString(lexem, pieces);
+    if (pieces.size() != 3)
+        throw std::string("Incorrect 'default' clause.");
+    const long long n = pieces[1].size() > 1 && pieces[1][0] == '#' ? LeadingNumber(pieces[1].substr(1)) : 0;
+    if (n == 0)
+        throw std::string("Error in 'default' clause.");
+    defaults[static_cast<int>(n)].insert(pieces[2]);
+    return true;
+}
+
+const char* ParseEntry(TChessProblem& problem, const char* cursor, bool bUtf8, const TDefaultClauses& defaults)
+{
+    problem.m_nNumber = static_cast<std::int32_t>(LeadingNumber(GetNextIdentifier(cursor)));
+
+    // Stipulation.
+    std::string lexem = GetNextTrimmedLexem(cursor, true, true);
+    bool bSelfmate = false;
+    if (lexem == "s") {
+        bSelfmate = true;
+        lexem = GetNextTrimmedLexem(cursor, true, true);
+    }
+    if (lexem == "#") {
+        const std::string moves = GetNextIdentifier(cursor);
+        const long long n = LeadingNumber(moves);
+        if (n < 1 || n > kMaxStipulationMoves)
+            throw std::string("Improper stipulation (1 to ") + std::to_string(kMaxStipulationMoves) +
+                " moves): #" + moves;
+        problem.m_byType = bSelfmate ? 2 : 1;
+        SetAllPlies(problem, static_cast<WORD>(bSelfmate ? 2 * n + 1 : 2 * n - 1));
+        const auto found = defaults.find(static_cast<int>(n));
+        if (found != defaults.end()) {
+            for (const std::string& word : found->second) {
+                if (Upper(word) != "ALLSOLUTIONS")
+                    throw std::string("Unrecognizable option: ") + word;
+                problem.m_wOptions |= PO_ALLSOLUTIONS;
+            }
+        }
+        lexem = GetNextTrimmedLexem(cursor, true, true);
+    } else {
+        problem.m_byType = 4;
+        SetAllPlies(problem, 255);
+    }
+
+    // Options, tags, variants, sort indications.
+    while (lexem != "{" && lexem != "//#TAGS" && lexem != "//!VARIANTS" && !StartsWith(lexem, "//@"))
+        lexem = ApplyOption(problem, lexem, cursor);
+    if (lexem == "//#TAGS") {
+        for (lexem = GetNextTrimmedLexem(cursor, true, true); StartsWith(lexem, "//#");
+             lexem = GetNextTrimmedLexem(cursor, true, true)) {
+            const std::wstring tag = CollectionTextToWide(lexem.substr(3), bUtf8);
+            problem.m_tags.insert(tag);
+            AddToCollectionTagList(tag);
+        }
+    }
+    if (lexem == "//!VARIANTS") {
+        for (lexem = GetNextTrimmedLexem(cursor, true, true);
+             lexem.size() >= 3 && StartsWith(lexem, "//!") && lexem != "//!ENDVARIANTS";
+             lexem = GetNextTrimmedLexem(cursor, true, true)) {
+            TProblemVariant variant;
+            FromText(variant, CollectionTextToWide(lexem.substr(3), bUtf8), false);
+            problem.m_variants[variant.m_name] = variant;
+        }
+        if (lexem == "//!ENDVARIANTS")
+            lexem = GetNextTrimmedLexem(cursor, true, true);
+    }
+    if (StartsWith(lexem, "//@SortIndications: ")) {
+        ParseSortIndicationsText(problem.m_sortIndications, lexem.substr(20));
+        lexem = GetNextTrimmedLexem(cursor, true, true);
+    }
+    if (lexem != "{")
+        throw std::string("Opening bracket expected.");
+
+    // Description.
+    std::string identifier = Upper(GetNextIdentifier(cursor));
+    if (identifier == "D" || identifier == "DESC" || identifier == "DESCRIPTION") {
+        if (GetNextTrimmedLexem(cursor, true, false) != ":")
+            throw std::string("Colon ':' expected after description identifier.");
+        const char* end = cursor;
+        while (*end && *end != '\n')
+            ++end;
+        problem.m_description = TrimSpacesWide(CollectionTextToWide(std::string(cursor, end), bUtf8));
+        cursor = *end ? end + 1 : end;
+        identifier = Upper(GetNextIdentifier(cursor));
+    }
+
+    // Board.
+    TChessboard& start = *problem.m_pStartPosition;
+    if (identifier == "FEN") {
+        if (GetNextTrimmedLexem(cursor, true, false) != ":")
+            throw std::string("Colon ':' expected after FEN identifier.");
+        const std::string field = GetNextFenField(cursor);
+        bool bCastlingDenied = false;
+        bool bEnPassantGiven = false;
+        if (field.empty() || !start.SetFromFEN(field, bCastlingDenied, bEnPassantGiven))
+            throw std::string("Improper FEN code");
+        lexem = GetNextTrimmedLexem(cursor, true, false);
+    } else if (identifier == "W" || identifier == "WH" || identifier == "WHITE") {
+        if (GetNextTrimmedLexem(cursor, true, false) != ":")
+            throw std::string("Colon ':' expected after white figures identifier.");
+        std::fill(std::begin(start.m_aBoard), std::end(start.m_aBoard), PIECE_EMPTY);
+        const std::string blackKeyword = Upper(ReadPieceList(start, cursor, true, false));
+        if (blackKeyword != "B" && blackKeyword != "BL" && blackKeyword != "BLACK")
+            throw std::string("Black figures identifier expected (B, BL or BLACK).");
+        if (GetNextTrimmedLexem(cursor, true, false) != ":")
+            throw std::string("Colon expected after black figures identifier.");
+        lexem = IsAtClosingBrace(cursor) ? GetNextTrimmedLexem(cursor, true, false) : ReadPieceList(start, cursor, false, false);
+    } else {
+        throw std::string("White figures identifier expected (W, WH or WHITE).");
+    }
+
+    if (Upper(lexem) == "MOVES")
+        lexem = ReadMovesSection(problem, cursor);
+
+    // Answer.
+    problem.m_wOptions &= static_cast<WORD>(~PO_ANSWER);
+    problem.m_answer.clear();
+    const std::string keyword = Upper(lexem);
+    if (keyword == "SOLUTION" || keyword == "ANSWER" || keyword == "A") {
+        problem.m_wOptions |= PO_ANSWER;
+        ReadAnswer(problem.m_answer, cursor);
+    } else if (keyword == "EXPECTEDSORTWHITEMOVES" || keyword == "SWM" || keyword == "EXPECTEDSORTWHITEMOVESONLY") {
+        problem.m_wOptions |= keyword == "EXPECTEDSORTWHITEMOVESONLY"
+            ? static_cast<WORD>(PO_EXPECTEDSORTWHITEMOVES | PO_EXPECTEDSORTWHITEMOVESONLY)
+            : static_cast<WORD>(PO_EXPECTEDSORTWHITEMOVES);
+        ReadAnswer(problem.m_expectedWhiteOrder, cursor);
+    } else if (lexem != "}") {
+        throw std::string("Closing bracket expected.");
+    }
+
+    start.TryValidatePosition(false);
+    // The solved-sub-problems register is bound to the start position when the problem's
+    // registers exist (they are not created yet).
+    return cursor;
+}
+
+void LoadProblemText(std::string text, const std::wstring& sourceName, std::map<std::int32_t, TChessProblem*>& problems)
+{
+    const auto where = [&]() { return "\nwhen loading file " + WideToUtf8(sourceName); };
+    try {
+        // Line ends arrive as line feeds whatever wrote the file (CR LF, or a lone CR).
+        std::string::size_type out = 0;
+        for (std::string::size_type i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                continue;
+            if (text[i] == '\0')
+                throw std::string("Unsupported text encoding (NUL byte found; collections are UTF-8 text).");
+            text[out++] = text[i] == '\r' ? '\n' : text[i];
+        }
+        text.resize(out);
+
+        const char* cursor = text.c_str();
+        while (*cursor == ' ' || *cursor == '\t')
+            ++cursor;
+        bool bUtf8 = false;
+        if (text.compare(static_cast<std::size_t>(cursor - text.c_str()), 5, "UTF-8") == 0) {
+            bUtf8 = true;
+            cursor += 5;
+        } else {
+            // No header: written in the Windows code page, unless the whole file is valid UTF-8.
+            bUtf8 = IsValidUtf8(text);
+        }
+        TDefaultClauses defaults;
+        while (ParseDefaultClause(cursor, defaults)) {
+        }
+        for (;;) {
+            auto problem = std::make_unique<TChessProblem>();
+            cursor = ParseEntry(*problem, cursor, bUtf8, defaults);
+            {
+                TCriticalSectionLock lock(g_collectionLock);
+                const std::int32_t number = problem->m_nNumber;
+                LocaliseMainVariantName(problem->m_variants, g_nLanguageId);
+                auto found = problems.find(number);
+                if (found != problems.end()) {
+                    std::printf("WARINING: Problem id=%d redefinition - overwriting.\n", number);
+                    delete found->second;
+                    found->second = problem.release();
+                } else {
+                    problems.emplace(number, problem.release());
+                }
+                std::printf("Problem %d read from file.\n", number);
+            }
+            const char* lookahead = cursor;
+            if (GetNextTrimmedLexem(lookahead, false, false).empty())
+                break;
+        }
+    } catch (const std::wstring& message) {
+        throw message + L"\nwhen loading file " + sourceName;
+    } catch (const std::string& message) {
+        throw message + where();
+    } catch (const ChessException& e) {
+        throw e.m_strMessage + where();
+    } catch (const std::bad_alloc&) {
+        throw "Cannot allocate memory" + where();
+    } catch (const std::exception& e) {
+        throw e.what() + where();
+    }
+}
+
+void LoadProblemFile(const std::wstring& path, std::map<std::int32_t, TChessProblem*>& problems)
+{
+    std::wstring filePath = path;
+    if (g_bCommentCompatibilityMode && (filePath.empty() || filePath.back() != L'x'))
+        filePath += L'x';
+    std::ifstream in(std::filesystem::path(WideToUtf8(filePath)), std::ios::binary);
+    if (!in)
+        throw std::wstring(L"Error opening file: ") + filePath;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw std::wstring(L"Error opening file: ") + filePath;
+    in.close();
+    LoadProblemText(std::move(text), filePath, problems);
+}

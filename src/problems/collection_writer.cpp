@@ -1,0 +1,340 @@
+#include "problems/collection_writer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#endif
+
+#include "board/move_text.h"
+#include "engine/heuristics/heuristics_catalogue.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/sort_indications.h"
+#include "problems/text_encoding.h"
+
+namespace {
+
+std::filesystem::path ToFsPath(const std::wstring& path)
+{
+    return std::filesystem::path(WideToUtf8(path));
+}
+
+// Texts that the reader takes to the end of their line must stay on one line.
+std::string OneLineUtf8(const std::wstring& text)
+{
+    std::string out = WideToUtf8(text);
+    for (char& c : out)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return out;
+}
+
+std::string MoveText(const TMove& move, BYTE mover, bool bCapture)
+{
+    char buffer[8] = {};
+    MoveToText(move, buffer, mover, bCapture);
+    return buffer;
+}
+
+// " Qd1-h5,  Qh5:f7": each move read against the start position.
+std::string MoveListText(const TMoveList& list, const TChessboard& start)
+{
+    std::string out;
+    for (std::size_t i = 0; i < list.moves.size(); ++i) {
+        const TMove& move = list.moves[i];
+        if (i > 0)
+            out += ", ";
+        const BYTE mover = move.from < 64 ? start.m_aBoard[move.from] : BYTE(PIECE_EMPTY);
+        const bool bCapture = move.to < 64 && start.m_aBoard[move.to] != PIECE_EMPTY;
+        out += " " + MoveText(move, mover, bCapture);
+    }
+    return out;
+}
+
+// The reader puts the initial array on ranks 1, 2, 7 and 8 before it plays the
+// moves of a "Moves:" section, so only such a start position can carry one.
+bool HasInitialOuterRanks(const TChessboard& start)
+{
+    TChessboard initial;
+    SetupInitialPosition(initial);
+    return std::memcmp(initial.m_aBoard, start.m_aBoard, 16) == 0 &&
+           std::memcmp(initial.m_aBoard + 48, start.m_aBoard + 48, 16) == 0;
+}
+
+// The moves from the start position to the current one, or empty when the
+// chain does not lead back to the start or holds a move the format cannot carry.
+std::string PlayedMovesText(const TChessProblem& problem)
+{
+    const TChessboard* start = problem.m_pStartPosition;
+    std::vector<std::string> moves;
+    for (const TChessboard* p = problem.m_pCurrentPosition; p != start; p = p->m_pParent) {
+        if (p == nullptr || p->m_pParent == nullptr || moves.size() >= TSearchContext::kPlyStackSize)
+            return {};
+        const TChessboard& parent = *p->m_pParent;
+        const TMove& move = p->m_LastMove;
+        if (move.from >= 64 || move.to >= 64 || move.from == move.to)
+            return {};
+        const BYTE mover = parent.m_aBoard[move.from];
+        const bool bEnPassant = PieceType(mover) == TYPE_PAWN && SquareFile(move.from) != SquareFile(move.to) &&
+                                parent.m_aBoard[move.to] == PIECE_EMPTY;
+        moves.push_back(MoveText(move, mover, parent.m_aBoard[move.to] != PIECE_EMPTY || bEnPassant));
+    }
+    std::string out;
+    for (auto it = moves.rbegin(); it != moves.rend(); ++it)
+        out += " " + *it;
+    return out;
+}
+
+void AppendOptions(std::string& out, const TChessProblem& problem)
+{
+    const WORD options = problem.m_wOptions;
+    const auto flag = [&](WORD bit, const char* word) {
+        if (options & bit)
+            out += word;
+    };
+    const auto guiCheck = [&](WORD bit, const char* word) {
+        if (options & bit) {
+            out += word;
+            if (problem.m_shGuiCheckCount > 1)
+                out += " " + std::to_string(problem.m_shGuiCheckCount);
+        }
+    };
+    flag(PO_NOMIRROR, " NoMirror");
+    flag(PO_MIRRORONLY, " MirrorOnly");
+    flag(PO_ALLSOLUTIONS, " AllSolutions");
+    flag(PO_STOPONDUAL, " StopOnDual");
+    flag(PO_STOPON3SOL, " StopOn3Sol");
+    flag(PO_STOPON4SOL, " StopOn4Sol");
+    flag(PO_USEMAINVARIANTASSORTINDICATIONS, " UseMainVariantAsSortIndications");
+    guiCheck(PO_GUICHECK, " GUICHECK");
+    guiCheck(PO_GUICHECKBESTDEFENCE, " GUICHECKBESTDEFENCE");
+    if (problem.m_chThreadsOption != -1) {
+        out += " THREADS " + std::to_string(problem.m_chThreadsOption);
+        if (problem.m_chThreadsOption2 != -1)
+            out += "^" + std::to_string(problem.m_chThreadsOption2);
+    }
+    flag(PO_SAFEMODE, " SAFEMODE");
+    flag(PO_REQUIRESSYZYGY, " RequiresSyzygy");
+    flag(PO_ALLSOLUTIONSREQUIRESSYZYGY, " AllSolutionsRequiresSyzygy");
+    for (const std::string& word : problem.m_requires)
+        out += " Requires " + word;
+
+    // Options a save used to drop: written so that a saved collection reads back the same.
+    flag(PO_NOGLOBREG, " NOGLOBREG");
+    if (problem.m_shSchedulerLevelsOption != -1)
+        out += " SCHEDULERLEVELS " + std::to_string(problem.m_shSchedulerLevelsOption);
+    if (problem.m_nGlobRegMBOption != -1)
+        out += " GLOBREGMB " + std::to_string(problem.m_nGlobRegMBOption);
+    if (problem.m_shLichessLevelsOption != -1)
+        out += " LICHESSLEVELS " + std::to_string(problem.m_shLichessLevelsOption);
+    if (problem.m_bStopRelaxOnFirstSolution)
+        out += " STOPRELAXHEURISTICSONFIRSTSOLUTION";
+    for (const std::string& word : problem.m_allSolutionsRequires)
+        out += " AllSolutionsRequires " + word;
+    for (const auto& [bit, text] : problem.m_heuristicOptions) {
+        const std::string name = SpecialHeuristic2String(static_cast<DWORD>(bit));
+        // An identifier the reader cannot read back (unnamed bits, a slash) is not written.
+        if (name.empty() || name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") !=
+                                std::string::npos)
+            continue;
+        out += " " + name + (text == "OFF" ? " OFF" : "(" + text + ")");
+    }
+}
+
+// "FEN:" for a position the reader's FEN check accepts; piece lists otherwise
+// (the reader takes any piece list, so such a position still reads back).
+std::string BoardSection(const TChessboard& start)
+{
+    TChessboard probe = start;
+    probe.m_pParent = nullptr;
+    if (probe.TryValidatePosition(false))
+        return "\tFEN: " + start.GetFENString(true) + "\n";
+    std::string lists[2];
+    for (int square = 0; square < 64; ++square) {
+        const BYTE man = start.m_aBoard[square];
+        if (man == PIECE_EMPTY)
+            continue;
+        std::string& list = lists[IsWhitePiece(man) ? 0 : 1];
+        if (!list.empty())
+            list += ", ";
+        if (PieceType(man) != TYPE_PAWN)
+            list += static_cast<char>(IsWhitePiece(man) ? PieceTypeLetter(PieceType(man)) : PieceTypeLetter(PieceType(man)) + ('a' - 'A'));
+        list += static_cast<char>('a' + SquareFile(square));
+        list += static_cast<char>('1' + SquareRank(square));
+    }
+    if (lists[0].empty())
+        return "\tFEN: " + start.GetFENString(true) + "\n";
+    return "\tWhite: " + lists[0] + "\n\tBlack: " + lists[1] + "\n";
+}
+
+const wchar_t* NewProblemDescription()
+{
+    switch (g_nLanguageId) {
+    case 0: return L"Kliknij, aby zmienić opis problemu";
+    case 2: return L"Натисніть тут, щоб змінити опис проблеми";
+    default: return L"Click here to change problem description";
+    }
+}
+
+// The file names of a collection: with the comment-compatibility setting the
+// annotated "x" file first, then the plain one.
+std::vector<std::pair<std::wstring, bool>> CollectionFiles(const std::wstring& path)
+{
+    if (!g_bCommentCompatibilityMode)
+        return {{path, true}};
+    const bool bEndsWithX = !path.empty() && path.back() == L'x';
+    const std::wstring full = bEndsWithX ? path : path + L'x';
+    const std::wstring plain = bEndsWithX ? path.substr(0, path.size() - 1) : path;
+    return {{full, true}, {plain, false}};
+}
+
+} // namespace
+
+std::string WriteProblemEntry(const TChessProblem& problem, bool bAnnotations)
+{
+    std::string out = "\n" + std::to_string(problem.m_nNumber);
+    if (problem.m_byType == 1)
+        out += " #" + std::to_string((problem.m_shPlies + 1) / 2);
+    else if (problem.m_byType == 2)
+        out += " s#" + std::to_string(problem.m_shPlies / 2);
+    else
+        out += " ";
+    AppendOptions(out, problem);
+    out += "\n";
+
+    if (!problem.m_tags.empty()) {
+        out += "//#TAGS\n";
+        for (const std::wstring& tag : problem.m_tags)
+            out += "//#" + OneLineUtf8(tag) + "\n";
+    }
+    if (!problem.m_variants.empty()) {
+        out += "//!VARIANTS\n";
+        for (const auto& [name, variant] : problem.m_variants)
+            out += "//!" + OneLineUtf8(variant.ToText(bAnnotations, 1, false, nullptr, nullptr, nullptr, false)) + "\n";
+        out += "//!ENDVARIANTS\n";
+    }
+    if (!problem.m_sortIndications.empty())
+        out += "//@SortIndications: " + SortIndicationsToText(problem.m_sortIndications) + "\n";
+
+    out += "{\n";
+    if (!problem.m_description.empty())
+        out += "\tDescription: " + OneLineUtf8(problem.m_description) + "\n";
+    const TChessboard& start = *problem.m_pStartPosition;
+    out += BoardSection(start);
+    // The reader takes "Moves:" before the answer; written after it, it would end the answer list.
+    if (problem.m_byType == 4 && problem.m_pCurrentPosition != nullptr && problem.m_pCurrentPosition != &start &&
+        HasInitialOuterRanks(start)) {
+        const std::string moves = PlayedMovesText(problem);
+        if (!moves.empty())
+            out += "   Moves:    " + moves + "\n";
+    }
+    if (problem.m_wOptions & PO_ANSWER) {
+        out += "\tAnswer: " + MoveListText(problem.m_answer, start) + "\n";
+    } else if ((problem.m_wOptions & PO_EXPECTEDSORTWHITEMOVES) && !problem.m_expectedWhiteOrder.empty()) {
+        // One list per entry: the expected order is kept when there is no answer.
+        out += (problem.m_wOptions & PO_EXPECTEDSORTWHITEMOVESONLY) ? "\tExpectedSortWhiteMovesOnly: "
+                                                                      : "\tExpectedSortWhiteMoves: ";
+        out += MoveListText(problem.m_expectedWhiteOrder, start) + "\n";
+    }
+    out += "}\n";
+    return out;
+}
+
+std::string WriteCollectionText(const std::map<std::int32_t, TChessProblem*>& problems, bool bAnnotations)
+{
+    std::string out = "UTF-8\n\n";
+    for (const auto& [number, problem] : problems)
+        if (problem != nullptr)
+            out += WriteProblemEntry(*problem, bAnnotations);
+    return out;
+}
+
+void WriteFileReplacing(const std::wstring& path, const std::string& text, bool bKeepBackup)
+{
+    namespace fs = std::filesystem;
+    const fs::path target = ToFsPath(path);
+    fs::path temporary = target;
+    temporary += ".saving";
+    std::error_code ec;
+
+    std::FILE* file = std::fopen(temporary.string().c_str(), "wb");
+    if (file == nullptr)
+        throw std::wstring(L"Error opening file: ") + path;
+    bool bWritten = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    bWritten = std::fflush(file) == 0 && bWritten;
+#if defined(__unix__) || defined(__APPLE__)
+    bWritten = ::fsync(::fileno(file)) == 0 && bWritten;
+#endif
+    bWritten = std::fclose(file) == 0 && bWritten;
+    if (!bWritten) {
+        fs::remove(temporary, ec);
+        throw std::wstring(L"Error writing file: ") + path;
+    }
+
+    // The new file takes the old one's permissions.
+    const fs::file_status oldStatus = fs::status(target, ec);
+    if (!ec && fs::is_regular_file(oldStatus))
+        fs::permissions(temporary, oldStatus.permissions(), ec);
+    if (bKeepBackup && fs::is_regular_file(target, ec)) {
+        // The old file is copied, not moved, so the path never stops holding a whole collection.
+        fs::path backup = target;
+        backup += ".BAK";
+        for (int n = 1; !fs::copy_file(target, backup, fs::copy_options::overwrite_existing, ec) && n <= 99; ++n) {
+            backup = target;
+            backup += ".BAK" + std::to_string(n);
+        }
+    }
+    fs::rename(temporary, target, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        throw std::wstring(L"Error writing file: ") + path;
+    }
+}
+
+void SaveProblemFile(TProblemFile& collection, const std::wstring& path)
+{
+    if (collection.IsWatchArmed())
+        collection.CloseChangeNotification();
+    for (const auto& [file, bAnnotations] : CollectionFiles(path))
+        WriteFileReplacing(file, WriteCollectionText(collection.m_problems, bAnnotations), true);
+    if (!collection.m_path.empty())
+        collection.ArmChangeNotification();
+}
+
+void SaveProblemFile(const std::wstring& path)
+{
+    SaveProblemFile(g_openCollection, path);
+}
+
+std::wstring NewProblemFileQuestion(const std::wstring& path)
+{
+    switch (g_nLanguageId) {
+    case 0: return L"Plik " + path + L" już istnieje.\nCzy chcesz go zastąpić nowym plikiem?";
+    case 2: return L"Файл " + path + L" вже існує.\nЗамінити його на новий файл?";
+    default: return L"File " + path + L" already exists.\nDo you want to replace it with a new file?";
+    }
+}
+
+bool CreateNewProblemFile(const std::wstring& path, const std::function<bool(const std::wstring& question)>& confirmReplace)
+{
+    std::error_code ec;
+    if (std::filesystem::exists(ToFsPath(path), ec) && !(confirmReplace && confirmReplace(NewProblemFileQuestion(path))))
+        return false;
+    const std::string text = std::string("UTF-8\n1 #2\n{\n\tDesc: ") + WideToUtf8(NewProblemDescription()) +
+                             "\n\tWhite: Ke1\n\tBlack: Ke8\n}\n";
+    bool bAllWritten = true;
+    for (const auto& [file, bAnnotations] : CollectionFiles(path)) {
+        try {
+            WriteFileReplacing(file, text, false);
+        } catch (const std::wstring&) {
+            bAllWritten = false;
+        }
+    }
+    return bAllWritten;
+}

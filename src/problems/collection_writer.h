@@ -1,0 +1,39 @@
+// Writer of collection files (.cp) and of the one-problem template a new
+// collection starts from.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+class TChessProblem;
+class TProblemFile;
+
+// One entry in the collection format, starting with its blank line. Every
+// option the reader knows is written, so a saved collection reads back the
+// same; variants carry their move annotations when bAnnotations is set.
+std::string WriteProblemEntry(const TChessProblem& problem, bool bAnnotations);
+// The whole file: "UTF-8", a blank line and the entries in number order.
+std::string WriteCollectionText(const std::map<std::int32_t, TChessProblem*>& problems, bool bAnnotations);
+
+// Writes the text to a temporary file beside the path, checks the write, keeps
+// the old file as path + ".BAK" (when bKeepBackup and it exists) and renames the
+// new file over the path. The old file stays untouched on any failure. Throws
+// the wide "Error opening file: " or "Error writing file: " and the path.
+void WriteFileReplacing(const std::wstring& path, const std::string& text, bool bKeepBackup);
+
+// Saves a collection to the path (two files with the comment-compatibility
+// setting: path + "x" with annotations, the path without); the change watch of
+// the collection is closed meanwhile and armed again after a successful save.
+void SaveProblemFile(TProblemFile& collection, const std::wstring& path);
+// Saves the open collection.
+void SaveProblemFile(const std::wstring& path);
+
+// The question asked before a new collection replaces an existing file, in the
+// current language.
+std::wstring NewProblemFileQuestion(const std::wstring& path);
+// Writes the one-problem template (a mate in 2 with the two kings). When the
+// file exists, confirmReplace is asked with NewProblemFileQuestion's text and a
+// "no" returns false. False also when a file could not be written.
+bool CreateNewProblemFile(const std::wstring& path, const std::function<bool(const std::wstring& question)>& confirmReplace);

@@ -1,0 +1,252 @@
+#include "problems/sort_indications.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "problems/chess_problem.h"
+#include "problems/fen.h"
+
+namespace {
+
+std::string InvalidDescriptionText()
+{
+    return g_nLanguageId == 0 ? "Niepoprawny opis SortIndication" : "Invalid description of SortIndication";
+}
+
+std::string TrimSpaces(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// Square of a file letter (either case) and a rank digit; -1 off the board.
+int ReadSquare(char fileChar, char rankChar)
+{
+    const int file = std::tolower(static_cast<unsigned char>(fileChar)) - 'a';
+    const int rank = rankChar - '1';
+    if (file < 0 || file > 7 || rank < 0 || rank > 7)
+        return -1;
+    return rank * 8 + file;
+}
+
+// The move number before the first ".": optional blanks and sign, then digits; 0 when none.
+std::int16_t ReadMoveNumber(const std::string& part)
+{
+    std::size_t i = 0;
+    while (i < part.size() && part[i] == ' ')
+        ++i;
+    int sign = 1;
+    if (i < part.size() && (part[i] == '-' || part[i] == '+')) {
+        sign = part[i] == '-' ? -1 : 1;
+        ++i;
+    }
+    long value = 0;
+    while (i < part.size() && IsDigit(part[i]) && value < 100000)
+        value = value * 10 + (part[i++] - '0');
+    return static_cast<std::int16_t>(sign * value);
+}
+
+char PieceLetter(BYTE code)
+{
+    switch (PieceType(code)) {
+    case TYPE_PAWN: return 'p';
+    case TYPE_KING: return 'K';
+    case TYPE_BISHOP: return 'B';
+    case TYPE_ROOK: return 'R';
+    case TYPE_QUEEN: return 'Q';
+    case TYPE_KNIGHT: return 'N';
+    default: return 'E';
+    }
+}
+
+char PromotionLetter(BYTE type)
+{
+    switch (type & TYPE_MASK) {
+    case TYPE_KING: return 'K';
+    case TYPE_BISHOP: return 'B';
+    case TYPE_ROOK: return 'R';
+    case TYPE_QUEEN: return 'Q';
+    case TYPE_KNIGHT: return 'N';
+    default: return 'E';
+    }
+}
+
+std::string SquareName(BYTE square)
+{
+    std::string name(2, ' ');
+    name[0] = static_cast<char>('a' + square % 8);
+    name[1] = static_cast<char>('1' + square / 8);
+    return name;
+}
+
+} // namespace
+
+void ParseSortIndication(TSortIndication& record, const std::string& original)
+{
+    if (original.empty())
+        throw InvalidDescriptionText();
+    const std::string invalid = InvalidDescriptionText() + ": " + original;
+    std::string text = TrimSpaces(original);
+
+    record = TSortIndication{};
+    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "++") == 0) {
+        record.checks = 2;
+        text.erase(text.size() - 2);
+    } else if (!text.empty() && text.back() == '+') {
+        record.checks = 1;
+        text.pop_back();
+    }
+
+    std::size_t i = 0;
+    if (i < text.size() && text[i] == '~') {
+        record.tilde = 1;
+        ++i;
+    }
+    const std::size_t dot = text.find('.', i);
+    if (dot != std::string::npos) {
+        record.moveNumber = ReadMoveNumber(text.substr(i, dot - i));
+        i = dot + 1;
+    }
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+
+    if (i < text.size() && IsLetter(text[i]) && !(i + 1 < text.size() && IsDigit(text[i + 1]))) {
+        const BYTE type = FigureLetterToType(text[i]);
+        record.piece = static_cast<BYTE>(type | COLOR_WHITE);
+        ++i;
+    }
+
+    if (i < text.size() && text[i] == '0') {
+        record.separator = 0;
+        record.from = 4;
+        const std::string rest = text.substr(i);
+        if (rest == "0-0-0")
+            record.to = 2;
+        else if (rest == "0-0")
+            record.to = 6;
+        else
+            throw invalid;
+        return;
+    }
+
+    if (text.size() - i >= 2 && IsLetter(text[i]) && text.find_first_of(":>-", i) != std::string::npos) {
+        const int from = ReadSquare(text[i], text[i + 1]);
+        if (from < 0)
+            throw invalid;
+        record.from = static_cast<BYTE>(from);
+        i += 2;
+    }
+    if (i < text.size() && text[i] == ':') {
+        record.separator = 1;
+        ++i;
+    } else if (i < text.size() && text[i] == '>') {
+        record.separator = 0;
+        ++i;
+    } else {
+        record.separator = 255;
+        if (i < text.size() && text[i] == '-')
+            ++i;
+    }
+
+    if (text.size() < i + 2 || !IsLetter(text[i]))
+        throw invalid;
+    const int to = ReadSquare(text[i], text[i + 1]);
+    if (to < 0)
+        throw invalid;
+    record.to = static_cast<BYTE>(to);
+    i += 2;
+
+    if (i < text.size() && IsLetter(text[i])) {
+        record.promotion = FigureLetterToType(text[i]);
+        ++i;
+    }
+    if (i < text.size())
+        throw std::string("Move description too long (note that moves should be separated with a comma or semicolon)");
+}
+
+void ParseSortIndicationsText(TSortIndicationMap& map, const std::string& original)
+{
+    TSortIndicationMap saved;
+    saved.swap(map);
+    try {
+        const std::string text = TrimSpaces(original);
+        if (text.empty())
+            return;
+        const char delimiter = text.find(',') != std::string::npos ? ',' : ';';
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t end = text.find(delimiter, start);
+            const std::string item = TrimSpaces(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            TSortIndication record;
+            ParseSortIndication(record, item);
+            record.parsed = 1;
+            map[record.moveNumber].push_back(record);
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+    } catch (...) {
+        map.swap(saved);
+        throw;
+    }
+}
+
+std::string SortIndicationToText(const TSortIndication& r)
+{
+    std::string text;
+    if (r.tilde)
+        text += '~';
+    if (r.moveNumber != 0)
+        text += std::to_string(r.moveNumber) + ".";
+    if (r.piece != 0)
+        text += PieceLetter(r.piece);
+    if (r.from < 64)
+        text += SquareName(r.from);
+    if (r.separator == 1)
+        text += ':';
+    else if (r.separator == 0)
+        text += '>';
+    else if (r.separator == 255 && r.from != 255)
+        text += '-';
+    if (r.to < 64)
+        text += SquareName(r.to);
+    if (r.promotion != 0)
+        text += PromotionLetter(r.promotion);
+    if (r.checks == 1)
+        text += '+';
+    else if (r.checks == 2)
+        text += "++";
+    return text;
+}
+
+std::string SortIndicationsToText(const TSortIndicationMap& map)
+{
+    std::string text;
+    for (const auto& [number, records] : map)
+        for (const auto& r : records) {
+            if (!text.empty())
+                text += "; ";
+            text += SortIndicationToText(r);
+        }
+    return text;
+}
+
+bool AreSortIndicationMapsEqual(const TSortIndicationMap& remembered, const TSortIndicationMap& current)
+{
+    if (remembered.size() != current.size())
+        return false;
+    for (auto a = remembered.begin(), b = current.begin(); a != remembered.end(); ++a, ++b) {
+        if (a->second.size() != b->second.size())
+            return false;
+        for (std::size_t i = 0; i < a->second.size(); ++i)
+            if (!(a->second[i] == b->second[i]))
+                return false;
+    }
+    return true;
+}

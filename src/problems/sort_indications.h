@@ -1,0 +1,37 @@
+// The user's hints about which moves the engine should try first, with their text form
+// "[~] [n.] [F] sqrFrom [| - | : | >] sqrTo [+]" items separated by ";" or ",".
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "board/chessboard.h"
+
+struct TSortIndication {
+    BYTE piece = 0;            // piece code (type | 0x40), 0 when not given
+    BYTE from = 255;           // 255 when not given
+    BYTE to = 0;
+    BYTE separator = 255;      // 1 ":", 0 ">" and castling, 255 "-" or none
+    BYTE checks = 0;           // 1 "+", 2 "++"
+    BYTE promotion = 0;        // promotion piece type, 0 none
+    std::int16_t moveNumber = 0; // 0 when not given
+    BYTE tilde = 0;            // the description began with "~"
+    BYTE parsed = 0;           // made from text
+
+    friend bool operator==(const TSortIndication&, const TSortIndication&) = default;
+};
+
+// Records grouped by move number (0: any move), each group in text order.
+using TSortIndicationMap = std::map<std::int16_t, std::vector<TSortIndication>>;
+
+// Reads one description; throws a narrow std::string on malformed text.
+void ParseSortIndication(TSortIndication& record, const std::string& text);
+// Replaces the map by the items of the text; on failure the map keeps its old contents and the
+// narrow-string exception is rethrown.
+void ParseSortIndicationsText(TSortIndicationMap& map, const std::string& text);
+std::string SortIndicationToText(const TSortIndication& record);
+// All records, groups ascending, joined with "; ".
+std::string SortIndicationsToText(const TSortIndicationMap& map);
+bool AreSortIndicationMapsEqual(const TSortIndicationMap& remembered, const TSortIndicationMap& current);

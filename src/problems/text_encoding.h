@@ -1,0 +1,27 @@
+// Conversions between the narrow texts of collection files and wide strings.
+//
+// Collections written by this program are UTF-8. Older files without the
+// "UTF-8" header were written in the Windows ANSI code page of a Polish
+// system; they are read as UTF-8 when they happen to be valid UTF-8 and as
+// Windows-1250 otherwise.
+#pragma once
+
+#include <string>
+
+// True when the bytes are well-formed UTF-8 (no overlongs, surrogates or code
+// points above U+10FFFF).
+bool IsValidUtf8(const std::string& text);
+// Strict UTF-8 decoding; throws std::range_error on malformed input.
+std::wstring Utf8ToWide(const std::string& text);
+// UTF-8 encoding; characters that are no Unicode scalar value become U+FFFD.
+std::string WideToUtf8(const std::wstring& text);
+// Windows-1250 (Central European) to wide; the five undefined bytes map to U+FFFD.
+std::wstring Windows1250ToWide(const std::string& text);
+// A text of a file without the "UTF-8" header: UTF-8 when valid, else Windows-1250.
+std::wstring LegacyTextToWide(const std::string& text);
+// Decodes a text of a collection: UTF-8, or Windows-1250 for a file that is
+// neither marked nor valid as UTF-8 (the choice is made once per file).
+inline std::wstring CollectionTextToWide(const std::string& text, bool bUtf8)
+{
+    return bUtf8 ? Utf8ToWide(text) : Windows1250ToWide(text);
+}

@@ -1,0 +1,174 @@
+// The bucket table of the temporary registers: a power-of-two array of
+// one-word buckets, each empty, a small vector of at most eight entries, or
+// an ordered map.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "registers/temporary/position_key.h"
+
+// One vector entry: the key and the two ply counters, 68 bytes apart.
+struct TTemporaryRegisterEntry {
+    TChessboardRegisterItem key;
+    WORD nMovesMate;
+    WORD nMovesNoMate;
+};
+static_assert(sizeof(TTemporaryRegisterEntry) == 68, "vector entries are packed at 68 bytes");
+
+// Map values: low 16 bits nMovesMate, high 16 bits nMovesNoMate.
+inline WORD MapValueMate(DWORD v) { return static_cast<WORD>(v & 0xFFFF); }
+inline WORD MapValueNoMate(DWORD v) { return static_cast<WORD>(v >> 16); }
+inline DWORD MakeMapValue(WORD mate, WORD noMate) { return static_cast<DWORD>(mate) | (static_cast<DWORD>(noMate) << 16); }
+
+// Subtracts without going below zero.
+void AtomicSubtractSaturating(std::atomic<DWORD>& counter, DWORD amount);
+
+// Where a clear reports the entries it frees while it runs (see EmptyAll).
+struct TClearCounters {
+    bool bRepaintAllowed = true;
+    std::atomic<DWORD>* pCount = nullptr;    // lowered at each repaint point
+    std::atomic<DWORD>* pExternal = nullptr; // lowered by the same amounts
+};
+
+class TRegisterCombinedMap {
+public:
+    using TVector = std::vector<TTemporaryRegisterEntry>;
+    using TMap = std::map<TChessboardRegisterItem, DWORD, TPositionKeyLess>;
+
+    static constexpr std::uint64_t kMapBit = 1ull << 63;
+    static constexpr std::uint64_t kAddressMask = (1ull << 48) - 1;
+    static constexpr std::size_t kVectorCapacity = 8;
+
+    TRegisterCombinedMap() = default;
+    ~TRegisterCombinedMap() { Release(); }
+    TRegisterCombinedMap(const TRegisterCombinedMap&) = delete;
+    TRegisterCombinedMap& operator=(const TRegisterCombinedMap&) = delete;
+
+    // Bucket words, absent until the first Resize.
+    std::uint64_t* m_pBuckets = nullptr;
+    DWORD m_nCount = 0;
+
+    bool HasArray() const { return m_pBuckets != nullptr; }
+    DWORD BucketIndex(DWORD hash) const { return hash & (m_nCount - 1); }
+    static bool IsMapBucket(std::uint64_t word) { return (word & kMapBit) != 0; }
+    static void* BucketAddress(std::uint64_t word)
+    {
+        return reinterpret_cast<void*>(static_cast<std::intptr_t>(static_cast<std::int64_t>(word << 16) >> 16));
+    }
+    static TVector* BucketVector(std::uint64_t word) { return IsMapBucket(word) ? nullptr : static_cast<TVector*>(BucketAddress(word)); }
+    static TMap* BucketMap(std::uint64_t word) { return IsMapBucket(word) ? static_cast<TMap*>(BucketAddress(word)) : nullptr; }
+
+    // Finds the counters of a key; false when absent (or no array).
+    bool Lookup(const BYTE* key, DWORD hash, WORD& nMovesMate, WORD& nMovesNoMate) const;
+
+    // Locates or creates the entry of a key and hands its two counters to
+    // update(mate&, noMate&, bool isNew). New entries start at (0, 0) and are
+    // seeded by update. Returns true when a new entry was created. Throws
+    // std::bad_alloc when memory runs out; a bucket whose conversion to a map
+    // failed loses its entries.
+    template <typename Update>
+    bool Merge(const BYTE* key, DWORD hash, Update update);
+
+    // Removes the entries with nMovesMate <= nMate and nMovesNoMate <= nNoMate.
+    DWORD RemoveNMovers(WORD nMate, WORD nNoMate);
+
+    // (Re)allocates count empty buckets; with the same count, keep leaves the
+    // buckets alone and !keep empties them. Returns the number of entries
+    // discarded, for the caller's counts. Count 0 frees the array.
+    DWORD Resize(DWORD count, bool keep);
+    // Empties every bucket, then frees the array unless keepArray. Returns the
+    // number of entries freed that were not yet taken off counters.pCount.
+    DWORD EmptyAll(bool keepArray, const TClearCounters& counters);
+    void Release();
+
+    // Visits every entry in bucket order: visit(key, mate, noMate).
+    template <typename Visit>
+    void ForEach(Visit visit) const;
+
+    void Swap(TRegisterCombinedMap& other) noexcept
+    {
+        std::swap(m_pBuckets, other.m_pBuckets);
+        std::swap(m_nCount, other.m_nCount);
+    }
+
+    // Dump of the entries of one level (see register_dump.cpp).
+    bool SaveExact(std::FILE* file, std::uint64_t budget, std::uint64_t& byteCount, WORD level) const;
+    bool SaveExactToBuffer(BYTE* buffer, std::uint64_t budget, std::uint64_t& byteCount, WORD level) const;
+
+private:
+    static void SetBucket(std::uint64_t& word, const void* address, bool isMap);
+    static std::size_t FreeBucket(std::uint64_t& word);
+    static void ConvertToMap(std::uint64_t& word, TVector* vec);
+};
+
+template <typename Update>
+bool TRegisterCombinedMap::Merge(const BYTE* key, DWORD hash, Update update)
+{
+    std::uint64_t& word = m_pBuckets[BucketIndex(hash)];
+    WORD mate = 0;
+    WORD noMate = 0;
+    if (TMap* map = BucketMap(word)) {
+        TChessboardRegisterItem item(key);
+        auto it = map->lower_bound(item);
+        if (it != map->end() && !IsPositionKeyLess(key, it->first.m_aBoard)) {
+            mate = MapValueMate(it->second);
+            noMate = MapValueNoMate(it->second);
+            update(mate, noMate, false);
+            it->second = MakeMapValue(mate, noMate);
+            return false;
+        }
+        update(mate, noMate, true);
+        map->emplace_hint(it, item, MakeMapValue(mate, noMate));
+        return true;
+    }
+    TVector* vec = BucketVector(word);
+    if (vec) {
+        for (auto& entry : *vec) {
+            if (IsPositionKeyEqual(entry.key.m_aBoard, key)) {
+                update(entry.nMovesMate, entry.nMovesNoMate, false);
+                return false;
+            }
+        }
+    }
+    update(mate, noMate, true);
+    if (!vec) {
+        auto* fresh = new TVector();
+        try {
+            fresh->reserve(kVectorCapacity);
+            fresh->push_back(TTemporaryRegisterEntry{TChessboardRegisterItem(key), mate, noMate});
+        } catch (...) {
+            delete fresh;
+            throw;
+        }
+        SetBucket(word, fresh, false);
+        return true;
+    }
+    if (vec->size() < kVectorCapacity) {
+        vec->push_back(TTemporaryRegisterEntry{TChessboardRegisterItem(key), mate, noMate});
+        return true;
+    }
+    ConvertToMap(word, vec);
+    BucketMap(word)->emplace(TChessboardRegisterItem(key), MakeMapValue(mate, noMate));
+    return true;
+}
+
+template <typename Visit>
+void TRegisterCombinedMap::ForEach(Visit visit) const
+{
+    if (!m_pBuckets)
+        return;
+    for (DWORD i = 0; i < m_nCount; ++i) {
+        const std::uint64_t word = m_pBuckets[i];
+        if (const TMap* map = BucketMap(word)) {
+            for (const auto& [item, value] : *map)
+                visit(item.m_aBoard, MapValueMate(value), MapValueNoMate(value));
+        } else if (const TVector* vec = BucketVector(word)) {
+            for (const auto& entry : *vec)
+                visit(entry.key.m_aBoard, entry.nMovesMate, entry.nMovesNoMate);
+        }
+    }
+}

@@ -1,0 +1,58 @@
+#include "tablebase/http_connect.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+platform::HttpLimits DefaultHttpConnectLimits()
+{
+    platform::HttpLimits limits;
+    limits.connectTimeout = std::chrono::milliseconds(5000);
+    limits.totalTimeout = std::chrono::milliseconds(20000);
+    limits.maxBodyBytes = std::size_t{8} << 20;
+    return limits;
+}
+
+HTTPConnect::HTTPConnect(const char* serverName, const platform::HttpLimits& limits)
+    : m_hInternet(std::make_unique<platform::HttpSession>(kHttpUserAgent, limits))
+{
+    if (!serverName || !*serverName)
+        return;
+    TCriticalSectionLock lock(m_lock);
+    m_hConnection.reset();
+    if (m_hInternet->IsValid())
+        m_hConnection = platform::HttpClient::Connect(*m_hInternet, serverName);
+}
+
+HTTPConnect::~HTTPConnect()
+{
+    m_hConnection.reset();
+    m_hInternet.reset();
+}
+
+std::string HTTPConnect::GetHTMLPage(std::string_view objectName)
+{
+    if (!m_hConnection || !m_hInternet || !m_hInternet->IsValid())
+        return {};
+    try {
+        const platform::HttpResponse response = m_hConnection->Get(objectName);
+        // An error page is not an answer.
+        if (response.status < 200 || response.status >= 300)
+            return {};
+        // The body is taken in buffer-sized chunks, each as a zero-terminated
+        // text, so a zero byte ends what is kept of its chunk.
+        std::string page;
+        char buffer[kHtmlPageBufferBytes];
+        std::string_view rest = response.body;
+        while (!rest.empty()) {
+            const std::size_t count = std::min(rest.size(), kHtmlPageBufferBytes - 1);
+            std::memcpy(buffer, rest.data(), count);
+            buffer[count] = '\0';
+            page.append(buffer);
+            rest.remove_prefix(count);
+        }
+        return page;
+    } catch (const std::exception&) {
+        return kGetHtmlPageExceptionText;
+    }
+}

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/gui_log.h"
+#include "board/chessboard.h"
+#include "test_folder.h"
+
+namespace {
+
+std::vector<std::string> ReadLines(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(GuiLog, LineIsLocalTimeProcessIdAndMessage)
+{
+    std::tm local{};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 11;
+    local.tm_mday = 17;
+    local.tm_hour = 9;
+    local.tm_min = 5;
+    local.tm_sec = 7;
+    local.tm_isdst = -1;
+    const std::time_t when = std::mktime(&local);
+    EXPECT_EQ(FormatGuiLogLine(when, 4242, "Program opened (%s)", "1.0"),
+              "2026-12-17 09:05:07, 4242: Program opened (1.0)\n");
+    // Without an argument the format is written as it stands.
+    EXPECT_EQ(FormatGuiLogLine(when, 1, "100% done %s", nullptr), "2026-12-17 09:05:07, 1: 100% done %s\n");
+    EXPECT_EQ(FormatGuiLogLine(when, 1, "%d%% %s %s", "x"), "2026-12-17 09:05:07, 1: %d% x %s\n");
+}
+
+TEST(GuiLog, AppendsOneLinePerCall)
+{
+    const auto dir = MakeTestFolder();
+    SetGuiLogPath(dir / "vorirURA.log");
+    AppendGuiLogLine("Program opened (%s)", "test");
+    AppendGuiLogLine("Engine stopped");
+    const auto lines = ReadLines(dir / "vorirURA.log");
+    ASSERT_EQ(lines.size(), 2u);
+    const std::regex shape(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}, (\d+): (.*))");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[0], m, shape)) << lines[0];
+    EXPECT_EQ(m[1].str(), std::to_string(::getpid()));
+    EXPECT_EQ(m[2].str(), "Program opened (test)");
+    ASSERT_TRUE(std::regex_match(lines[1], m, shape));
+    EXPECT_EQ(m[2].str(), "Engine stopped");
+
+    // An unwritable log loses the line and nothing else happens.
+    SetGuiLogPath(dir / "no-such-folder" / "vorirURA.log");
+    AppendGuiLogLine("lost");
+    EXPECT_FALSE(std::filesystem::exists(dir / "no-such-folder"));
+    SetGuiLogPath({});
+    std::filesystem::remove_all(dir);
+}
+
+TEST(GuiLog, SolveEventNamesPlacementAndMoveCount)
+{
+    // A mate in 3 with White to move has 5 plies left.
+    EXPECT_EQ(FormatSolveEventFormat("8/8/8/8/8/8/8/K6k", 5, false, "Engine has completed: %s"),
+              "8/8/8/8/8/8/8/K6k #3: Engine has completed: %s");
+    EXPECT_EQ(FormatSolveEventFormat("8/8/8/8/8/8/8/K6k", 3, true, "Engine stopped: %s"),
+              "8/8/8/8/8/8/8/K6k #2 (AllSolutions) : Engine stopped: %s");
+}
+
+TEST(GuiLog, SolveEventLineOfAPosition)
+{
+    const auto dir = MakeTestFolder();
+    SetGuiLogPath(dir / "vorirURA.log");
+    TChessboard position(nullptr);
+    std::fill(std::begin(position.m_aBoard), std::end(position.m_aBoard), PIECE_EMPTY);
+    position.m_aBoard[0] = WHITE_KING;   // a1
+    position.m_aBoard[12] = WHITE_PAWN;  // e2
+    position.m_aBoard[63] = BLACK_KING;  // h8
+    position.m_shPliesLeft = 5;          // White mates in 3
+    LogSolveEvent(position, "Engine has completed: %s", "1 solution", false);
+    const auto lines = ReadLines(dir / "vorirURA.log");
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string expected = ": 7k/8/8/8/8/8/4P3/K7 #3: Engine has completed: 1 solution";
+    ASSERT_GE(lines[0].size(), expected.size());
+    EXPECT_EQ(lines[0].substr(lines[0].size() - expected.size()), expected);
+    SetGuiLogPath({});
+    std::filesystem::remove_all(dir);
+}
+
+TEST(EntryCountText, ShortFormsAtEveryBoundary)
+{
+    struct Case {
+        std::uint32_t count;
+        const char* expected;
+    } cases[] = {
+        {0, ""},          {1, "1"},           {949, "949"},        {950, "1.0k"},        {10239, "10.0k"},
+        {10240, "10k"},   {972799, "949k"},   {972800, "1.0M"},    {10485759, "10.0M"},  {10485760, "10M"},
+        {996147199, "949M"}, {996147200, "0.9G"}, {4294967295u, "4.0G"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatEntryCount(c.count), c.expected) << c.count;
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "app/language_texts.h"
+
+namespace {
+
+class LanguageTest : public ::testing::Test {
+protected:
+    void TearDown() override { LanguageId = 1; }
+};
+
+TEST_F(LanguageTest, AnyUnknownIdSelectsEnglish)
+{
+    struct Case {
+        std::int32_t id;
+        const wchar_t* expected;
+    } cases[] = {{0, L"pl"}, {1, L"en"}, {2, L"uk"}, {5, L"en"}, {-1, L"en"}};
+    for (const Case& c : cases) {
+        LanguageId = c.id;
+        EXPECT_STREQ(SelectTextByLanguage(L"pl", L"en", L"uk"), c.expected) << c.id;
+        EXPECT_EQ(SelectTextByLanguage(std::wstring(L"pl"), std::wstring(L"en"), std::wstring(L"uk")), c.expected);
+    }
+}
+
+TEST_F(LanguageTest, CaptionsFollowTheLanguage)
+{
+    LanguageId = 0;
+    EXPECT_STREQ(InformationCaption(), L"Informacja");
+    EXPECT_STREQ(ErrorCaption(), L"Błąd");
+    LanguageId = 1;
+    EXPECT_STREQ(InformationCaption(), L"Information");
+    EXPECT_STREQ(QuestionCaption(), L"Question");
+    EXPECT_STREQ(WarningCaption(), L"Warning");
+    EXPECT_STREQ(LoadErrorCaption(), L"An error occurred");
+    LanguageId = 2;
+    EXPECT_STREQ(InformationCaption(), L"Інформація");
+    EXPECT_STREQ(WarningCaption(), L"Увага");
+}
+
+TEST_F(LanguageTest, FileSummaryHintDependsOnTheProblemCount)
+{
+    EXPECT_EQ(GetFileSummaryText(9),
+              L"The opened file contains 9 chess problem(s)\nYou can find sample compositions in file "
+              L"sample_problems.cp (Ctrl+O or from menu: File->Open file...)");
+    EXPECT_EQ(GetFileSummaryText(10),
+              L"The opened file contains 10 chess problem(s)\nYou can search the contents of the file using "
+              L"Ctrl+F or from menu: Problem -> Find problem");
+    LanguageId = 0;
+    EXPECT_EQ(GetFileSummaryText(3).rfind(L"Otwarty plik zawiera 3 problem(ów) szachowy(ch)\nPrzykładowe", 0), 0u);
+}
+
+} // namespace

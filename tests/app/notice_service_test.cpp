@@ -1,0 +1,174 @@
+#include "app/notice_service.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "app/text_utils.h"
+#include "platform/program_folder.h"
+#include "support/loopback_http_server.h"
+#include "test_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct TShownNotice {
+    std::wstring text;
+    std::wstring caption;
+};
+
+class NoticeServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = MakeTestFolder();
+        platform::SetProgramFolder(m_dir);
+        NoticeHost = "notices.example";
+        SetNoticeDisplay([this](const std::wstring& text, const std::wstring& caption) {
+            m_shown.push_back({text, caption});
+        });
+    }
+    void TearDown() override
+    {
+        SetNoticeDisplay({});
+        NoticeHost.clear();
+        std::filesystem::remove_all(m_dir);
+    }
+    void WriteIni(const std::string& text) { std::ofstream(m_dir / "options.ini") << text; }
+    std::string StoredId() { return OptionsIni().ReadString(kOptionsSection, kLastProcessedMsgIdKey, "<missing>"); }
+    std::vector<std::wstring> ShownTexts() const
+    {
+        std::vector<std::wstring> texts;
+        for (const auto& notice : m_shown)
+            texts.push_back(notice.text);
+        return texts;
+    }
+
+    static platform::HttpLimits ShortLimits()
+    {
+        platform::HttpLimits limits = NoticeFetchLimits();
+        limits.connectTimeout = 1000ms;
+        limits.totalTimeout = 500ms;
+        return limits;
+    }
+
+    std::filesystem::path m_dir;
+    std::vector<TShownNotice> m_shown;
+};
+
+TEST_F(NoticeServiceTest, EachStartShowsTheNextUnseenNotice)
+{
+    const std::string body = "// notices\n5;ALL;;First notice\n6;ANY;;Second notice\n";
+    ProcessServiceMessages(body);
+    EXPECT_EQ(ShownTexts(), std::vector<std::wstring>{L"First notice"});
+    EXPECT_EQ(StoredId(), "5");
+    ProcessServiceMessages(body);
+    EXPECT_EQ(ShownTexts(), (std::vector<std::wstring>{L"First notice", L"Second notice"}));
+    EXPECT_EQ(StoredId(), "6");
+    ProcessServiceMessages(body);
+    EXPECT_EQ(m_shown.size(), 2u);
+    EXPECT_EQ(StoredId(), "6");
+}
+
+TEST_F(NoticeServiceTest, LineDecisions)
+{
+    struct Case {
+        const char* line;
+        std::int32_t lastShown;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"3;ALL;;text", 3, 0},            // already shown
+        {"3;ALL;;text", 2, 3},
+        {"3;*;;text", 0, 3},
+        {"3;any;x;text", 0, 3},           // selectors are upper-cased
+        {"4;7.1;;text", 0, 4},
+        {"4;7.1.0;;text", 0, 4},
+        {"4;8.0;;text", 0, 4},
+        {"4;7.2;;text", 0, 4},
+        {"4; 7.1 ;;text", 0, 4},
+        {"4;7.0.9;;text", 0, 0},
+        {"4;6;;text", 0, 0},
+        {"4;7.1.0.1;;text", 0, 0},
+        {"4;6.9;;text", 0, 0},
+        {"4;ALL;;text;more", 0, 0},       // five fields
+        {"4;ALL;text", 0, 0},             // three fields
+        {"x;ALL;;text", 0, 0},            // id 0 is never newer
+        {"-2;ALL;;text", 0, 0},
+        {" 12abc ;ALL;;text", 11, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ShowServiceMessage(c.line, c.lastShown), c.expected);
+    }
+}
+
+TEST_F(NoticeServiceTest, ShownTextIsTrimmedBoundedPlainText)
+{
+    ASSERT_EQ(ShowServiceMessage("1;ALL;;  Hello\tw\x01orld  ", 0), 1);
+    ASSERT_EQ(ShowServiceMessage("2;ALL;;" + std::string(5000, 'x'), 0), 2);
+    ASSERT_EQ(ShowServiceMessage("3;ALL;;Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", 0), 3);
+    ASSERT_EQ(m_shown.size(), 3u);
+    EXPECT_EQ(m_shown[0].text, L"Hello world");
+    EXPECT_EQ(m_shown[0].caption, L"Message received from notices.example");
+    EXPECT_EQ(m_shown[1].text, std::wstring(kMaxNoticeChars, L'x'));
+    EXPECT_EQ(m_shown[2].text, L"Zażółć");
+}
+
+TEST_F(NoticeServiceTest, FetchShowsFirstUnseenNoticeFromServer)
+{
+    TLoopbackHttpServer server([](const TLoopbackRequest& request) {
+        if (request.target != "/cfg/config.cfg")
+            return TLoopbackReply{404, ""};
+        return TLoopbackReply{200, "//list\r\n1;7.0;;old version only\n2;ALL;;Welcome\n3;ALL;;Later\n"};
+    });
+    WriteIni("[chess]\nNoticeHost=" + server.Address() + "\nLastProcessedMsgId=1\n");
+    FetchVendorNotices(ShortLimits());
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(m_shown[0].text, L"Welcome");
+    EXPECT_EQ(m_shown[0].caption, NarrowToWide("Message received from " + server.Address()));
+    EXPECT_EQ(StoredId(), "2");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].Header("user-agent"), "InetURL:/1.0");
+}
+
+TEST_F(NoticeServiceTest, NoHostMeansNoRequest)
+{
+    TLoopbackHttpServer server([](const TLoopbackRequest&) { return TLoopbackReply{200, "1;ALL;;x\n"}; });
+    const std::string inis[] = {"", "[chess]\nNoticeHost=\n", "[chess]\nNoticeHost=   \n"};
+    for (const std::string& ini : inis) {
+        WriteIni(ini);
+        FetchVendorNotices(ShortLimits());
+        EXPECT_TRUE(NoticeHost.empty());
+    }
+    EXPECT_TRUE(m_shown.empty());
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(NoticeServiceTest, UnreachableOrSilentHostShowsNothingWithinTimeout)
+{
+    const TClosedLoopbackPort closed;
+    TLoopbackHttpServer silent([](const TLoopbackRequest&) {
+        TLoopbackReply reply;
+        reply.silent = true;
+        return reply;
+    });
+    TLoopbackHttpServer failing([](const TLoopbackRequest&) { return TLoopbackReply{500, "1;ALL;;error page\n"}; });
+    for (const std::string& host : {closed.Address(), silent.Address(), failing.Address(), std::string("bad host/x")}) {
+        SCOPED_TRACE(host);
+        const std::string ini = "[chess]\nNoticeHost=" + host + "\nLastProcessedMsgId=0\n";
+        WriteIni(ini);
+        const auto start = std::chrono::steady_clock::now();
+        FetchVendorNotices(ShortLimits());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms + 1500ms);
+        EXPECT_EQ(StoredId(), "0");
+    }
+    EXPECT_TRUE(m_shown.empty());
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+#include "app/language_texts.h"
+#include "app/settings.h"
+#include "app/ui_dispatch.h"
+#include "platform/program_folder.h"
+#include "registers/temporary/register_environment.h"
+#include "test_folder.h"
+
+namespace {
+
+struct TShownBox {
+    std::wstring text;
+    std::wstring caption;
+};
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = MakeTestFolder();
+        platform::SetProgramFolder(m_dir);
+        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring& caption, long) {
+            m_boxes.push_back({text, caption});
+            return 0;
+        });
+        ResetOptionsToDefaults();
+    }
+    void TearDown() override
+    {
+        SetMessageBoxHandler({});
+        ResetOptionsToDefaults();
+        std::filesystem::remove_all(m_dir);
+    }
+    void WriteIni(const std::string& text) { std::ofstream(m_dir / "options.ini") << text; }
+    std::string FileValue(const char* key) { return OptionsIni().ReadString(kOptionsSection, key, "<missing>"); }
+
+    std::filesystem::path m_dir;
+    std::vector<TShownBox> m_boxes;
+};
+
+TEST_F(SettingsTest, MissingFileGivesEveryDefault)
+{
+    // Spoil every value first, so that the load must set each one.
+    LanguageId = 0;
+    QuickMode = false, WarningOnLichessDataRepetition = true, SchedulerLevels = 0, CheckTempRegCoherency = false;
+    CustomScheduler = false, ObserverLevels = 9, LichessLevels = 9, WarnAboutSecondInstanceOfProgram = 9;
+    PromptHeuristics = true, MaxMemRatioForTempReg = 9, ClearRegisterOnStartSolving = false;
+    MaxMemRatioForPrecalculatedData = 9, LetAnalyzeTheSameMoveInTwoThreads = false, CommentCompatibilityMode = true;
+    ShowMainVariant = false, UseMainVariantAsSortIndications = true, LogMoves = true, RegisterInfoLog = true;
+    TryRelaxSpecialHeuristicsLog = true, MinimizeToTray = 9, AskForGlobalRegisterRecompression = 9;
+    UseDataPackedForRandomAccess = 9, GlobalRegisterForceDiskAccess = false, PrecalcPath = L"x";
+    AskIfSaveAfterDecompressAllToMem = true, MultithreadingLevels = 9, LogToFileTmpRegLoad = false;
+    CustomizedVersion = true, EnableManualEngineControl = true, ScalingWarningDismissed = true;
+
+    LoadOptions();
+
+    EXPECT_EQ(LanguageId.load(), 1);
+    EXPECT_TRUE(QuickMode);
+    EXPECT_FALSE(WarningOnLichessDataRepetition);
+    EXPECT_EQ(SchedulerLevels, 6);
+    EXPECT_TRUE(CheckTempRegCoherency);
+    EXPECT_TRUE(CustomScheduler);
+    EXPECT_EQ(ObserverLevels, 0);
+    EXPECT_EQ(LichessLevels, 1);
+    EXPECT_EQ(WarnAboutSecondInstanceOfProgram, 2);
+    EXPECT_FALSE(PromptHeuristics);
+    EXPECT_EQ(MaxMemRatioForTempReg, 20);
+    EXPECT_TRUE(ClearRegisterOnStartSolving);
+    EXPECT_EQ(MaxMemRatioForPrecalculatedData, 20);
+    EXPECT_TRUE(LetAnalyzeTheSameMoveInTwoThreads);
+    EXPECT_FALSE(CommentCompatibilityMode);
+    EXPECT_TRUE(ShowMainVariant);
+    EXPECT_FALSE(UseMainVariantAsSortIndications);
+    EXPECT_FALSE(LogMoves);
+    EXPECT_FALSE(RegisterInfoLog);
+    EXPECT_FALSE(TryRelaxSpecialHeuristicsLog);
+    EXPECT_EQ(MinimizeToTray, 2);
+    EXPECT_EQ(AskForGlobalRegisterRecompression, 0);
+    EXPECT_EQ(UseDataPackedForRandomAccess, 2);
+    EXPECT_TRUE(GlobalRegisterForceDiskAccess);
+    EXPECT_EQ(PrecalcPath, L"");
+    EXPECT_FALSE(AskIfSaveAfterDecompressAllToMem);
+    EXPECT_EQ(MultithreadingLevels, 1);
+    EXPECT_TRUE(LogToFileTmpRegLoad);
+    EXPECT_FALSE(CustomizedVersion);
+    EXPECT_FALSE(EnableManualEngineControl);
+    EXPECT_FALSE(ScalingWarningDismissed);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "options.ini"));
+    EXPECT_GT(SchedulerWorkerCap, 0u);
+}
+
+TEST_F(SettingsTest, SavedValuesComeBackAndOtherKeysSurvive)
+{
+    WriteIni("[chess]\nLanguageId=2\nSchedulerLevels=0\nMultithreadingLevels=3\nLichessLevels=-1\n"
+             "LastProcessedMsgId=77\nUnknownKey=keep me\nQuickMode=5\n[elsewhere]\nX=1\n");
+    LoadOptions();
+    EXPECT_EQ(LanguageId.load(), 2);
+    EXPECT_EQ(SchedulerLevels, 1);
+    EXPECT_EQ(MultithreadingLevels, 3);
+    EXPECT_EQ(LichessLevels, -1);
+    EXPECT_TRUE(QuickMode); // any non-zero flag reads as 1
+
+    ObserverLevels = 4;
+    WarnAboutSecondInstanceOfProgram = 7;
+    LogMoves = true;
+    SaveOptions();
+
+    EXPECT_EQ(FileValue("SchedulerLevels"), "0");
+    EXPECT_EQ(FileValue("MultithreadingLevels"), "3");
+    EXPECT_EQ(FileValue("LichessLevels"), "-1");
+    EXPECT_EQ(FileValue("QuickMode"), "1");
+    EXPECT_EQ(FileValue("ObserverLevels"), "4");
+    EXPECT_EQ(FileValue("WarnAboutSecondInstanceOfProgram"), "2");
+    EXPECT_EQ(FileValue("LogMoves"), "1");
+    EXPECT_EQ(FileValue("LanguageId"), "2");          // not the options dialog's key
+    EXPECT_EQ(FileValue("LastProcessedMsgId"), "77"); // the notice service's key
+    EXPECT_EQ(FileValue("UnknownKey"), "keep me");
+    EXPECT_EQ(FileValue("CheckTempRegCoherency"), "<missing>"); // never written by the dialog
+    EXPECT_EQ(OptionsIni().ReadInt("elsewhere", "X", 0), 1);
+
+    ResetOptionsToDefaults();
+    LoadOptions();
+    EXPECT_EQ(SchedulerLevels, 1);
+    EXPECT_EQ(MultithreadingLevels, 3);
+    EXPECT_EQ(ObserverLevels, 4);
+    EXPECT_TRUE(LogMoves);
+}
+
+TEST_F(SettingsTest, RecompressionAboveStorageModeWarnsOnceAndIsLowered)
+{
+    WriteIni("[chess]\nAskForGlobalRegisterRecompression=2\nUseDataPackedForRandomAccess=1\n");
+    LoadOptions();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].caption, L"Warning");
+    EXPECT_EQ(m_boxes[0].text, L"Value of parameter AskForGlobalRegisterRecompression should not be greater than "
+                               L"UseDataPackedForRandomAccess.");
+    EXPECT_EQ(AskForGlobalRegisterRecompression, 1);
+    EXPECT_EQ(FileValue("AskForGlobalRegisterRecompression"), "2");
+}
+
+TEST_F(SettingsTest, FullAnalysisLogWarnsInTheUserLanguage)
+{
+    WriteIni("[chess]\nLanguageId=0\nLogMoves=1\n");
+    LoadOptions();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].caption, L"Ostrzeżenie");
+    EXPECT_EQ(m_boxes[0].text.rfind(L"Program został otwarty z opcją zapisu pełnego loga analizy", 0), 0u);
+
+    m_boxes.clear();
+    WriteIni("[chess]\nLanguageId=2\nLogMoves=1\n");
+    LoadOptions();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].caption, L"Увага");
+    EXPECT_EQ(m_boxes[0].text.rfind(L"Program has been opened with the option", 0), 0u);
+}
+
+TEST_F(SettingsTest, LongPrecalcPathIsCut)
+{
+    WriteIni("[chess]\nPrecalcPath=/data/" + std::string(300, 'p') + "\n");
+    LoadOptions();
+    EXPECT_EQ(PrecalcPath.size(), kMaxPrecalcPathChars);
+    EXPECT_EQ(PrecalcPath.rfind(L"/data/ppp", 0), 0u);
+}
+
+TEST_F(SettingsTest, RegisterSettingsReachTheEngine)
+{
+    WriteIni("[chess]\nMaxMemRatioForTempReg=35\nCheckTempRegCoherency=0\nRegisterInfoLog=1\nLogToFileTmpRegLoad=0\n");
+    LoadOptions();
+    const TRegisterSettings registers = GetRegisterSettings();
+    EXPECT_EQ(registers.nMaxMemRatioForTempReg, 35u);
+    EXPECT_FALSE(registers.bCheckTempRegCoherency);
+    EXPECT_TRUE(registers.bRegisterInfoLog);
+    EXPECT_FALSE(registers.bLogToFileTmpRegLoad);
+    ResetOptionsToDefaults();
+    PublishSettingsToEngine();
+}
+
+TEST(MemoryLimits, SixteenGibibytesWithDefaultRatios)
+{
+    const TMemoryLimits limits = ComputeMemoryLimits(16ull << 30, 20, 20);
+    EXPECT_EQ(limits.tempRegisterMB, 3276u);
+    EXPECT_EQ(limits.schedulerWorkers, 3276u);
+    EXPECT_EQ(limits.precalcBytes, 3435973836ull);
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+#include <wx/msgdlg.h>
+
+#include "app/language_texts.h"
+#include "app/ui_dispatch.h"
+
+namespace {
+
+// A wxApp without windows, started only when a display is there (the GUI
+// tests run under Xvfb).
+class UiDispatchTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!std::getenv("DISPLAY"))
+            return;
+        static int argc = 1;
+        static char name[] = "test_app";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        s_ready = wxEntryStart(argc, argv);
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_ready)
+            wxEntryCleanup();
+        s_ready = false;
+    }
+    void SetUp() override
+    {
+        if (!s_ready)
+            GTEST_SKIP() << "no display for the user interface";
+    }
+    void TearDown() override
+    {
+        SetMessageBoxHandler({});
+        LanguageId = 1;
+    }
+
+    // Runs the UI thread's event loop until the flag is raised or 5 s pass.
+    static bool PumpUntil(const std::atomic<bool>& flag)
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!flag && std::chrono::steady_clock::now() < deadline) {
+            PumpWindowMessages(nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return flag;
+    }
+
+    static inline bool s_ready = false;
+};
+
+TEST_F(UiDispatchTest, WorkerCallRunsOnTheUiThreadAndGetsItsAnswer)
+{
+    const auto uiThread = std::this_thread::get_id();
+    std::atomic<bool> finished{false};
+    std::thread::id ranOn;
+    int answer = 0;
+    bool workerSawUiThread = true;
+    std::thread worker([&] {
+        workerSawUiThread = IsUiThread();
+        answer = RunOnUiThread([&] {
+            ranOn = std::this_thread::get_id();
+            return 42;
+        });
+        finished = true;
+    });
+    const bool done = PumpUntil(finished);
+    worker.join();
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(workerSawUiThread);
+    EXPECT_EQ(ranOn, uiThread);
+    EXPECT_EQ(answer, 42);
+}
+
+TEST_F(UiDispatchTest, ExceptionsReachTheWaitingWorker)
+{
+    std::atomic<bool> finished{false};
+    std::string caught;
+    std::thread worker([&] {
+        try {
+            RunOnUiThread([] { throw std::runtime_error("from the UI thread"); });
+        } catch (const std::runtime_error& e) {
+            caught = e.what();
+        }
+        finished = true;
+    });
+    const bool done = PumpUntil(finished);
+    worker.join();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(caught, "from the UI thread");
+}
+
+TEST_F(UiDispatchTest, CallOnTheUiThreadRunsAtOnce)
+{
+    EXPECT_TRUE(IsUiThread());
+    bool ran = false;
+    RunOnUiThread([&] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(UiDispatchTest, MessageBoxFromAWorkerIsShownOnTheUiThreadWithTheLanguageCaption)
+{
+    const auto uiThread = std::this_thread::get_id();
+    std::thread::id shownOn;
+    std::wstring caption, text;
+    SetMessageBoxHandler([&](wxWindow*, const std::wstring& t, const std::wstring& c, long) {
+        shownOn = std::this_thread::get_id();
+        caption = c;
+        text = t;
+        return wxYES;
+    });
+    LanguageId = 0;
+    std::atomic<bool> finished{false};
+    int answer = 0;
+    std::thread worker([&] {
+        answer = ShowMessageBoxByLanguage(nullptr, L"Mate found", TCaption::Information, wxYES_NO);
+        ShowErrorBox(nullptr, "Error in String2Field() ");
+        finished = true;
+    });
+    const bool done = PumpUntil(finished);
+    worker.join();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(shownOn, uiThread);
+    EXPECT_EQ(answer, wxYES);
+    EXPECT_EQ(caption, L"Błąd"); // the error box came last
+    EXPECT_EQ(text, L"Error in String2Field() ");
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+// Hand-built positions for the board tests.
+#pragma once
+
+#include <initializer_list>
+
+#include "board/chessboard.h"
+
+namespace testboard {
+
+// "e4" -> 28.
+constexpr int Sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
+
+struct TPlacement {
+    const char* square;
+    BYTE piece;
+};
+
+// A new record with the men put on their squares through PutPiece. With
+// listsValid the white piece-square lists are kept while the men are put.
+inline TChessboard MakeBoard(std::initializer_list<TPlacement> men, bool listsValid = true)
+{
+    TChessboard b;
+    b.m_bPieceSquaresValid = listsValid ? 1 : 0;
+    for (const auto& m : men)
+        b.PutPiece(Sq(m.square), m.piece);
+    return b;
+}
+
+} // namespace testboard

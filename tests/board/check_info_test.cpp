@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "board/check_info.h"
+#include "board/validation.h"
+#include "placement_board.h"
+
+namespace {
+
+constexpr int Sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
+
+// Placements of the outside fixtures (first field of each FEN line).
+std::vector<std::string> FixturePlacements()
+{
+    std::vector<std::string> out;
+    for (const char* name : {"/perft.tsv", "/directmates.tsv"}) {
+        std::ifstream in(std::string(TQ_FIXTURES_DIR) + name);
+        std::string line;
+        while (std::getline(in, line))
+            if (!line.empty() && line[0] != '#')
+                out.push_back(line.substr(0, line.find(' ')));
+    }
+    return out;
+}
+
+// Squares and every derived field that carries meaning: piece-square list entries
+// count only up to their men and only while the lists are valid.
+bool SameDerivedState(const TChessboard& a, const TChessboard& b)
+{
+    if (std::memcmp(a.m_aBoard, b.m_aBoard, 64) != 0 || a.m_bPieceSquaresValid != b.m_bPieceSquaresValid)
+        return false;
+    if (std::memcmp(&a.m_nWhiteQueens, &b.m_nWhiteQueens, 10) != 0)
+        return false;
+    if (a.m_byWhiteKingFile != b.m_byWhiteKingFile || a.m_byWhiteKingRank != b.m_byWhiteKingRank ||
+        a.m_byBlackKingFile != b.m_byBlackKingFile || a.m_byBlackKingRank != b.m_byBlackKingRank ||
+        a.m_chWhiteKingChecker != b.m_chWhiteKingChecker || a.m_chBlackKingChecker != b.m_chBlackKingChecker ||
+        a.m_wPositionBits != b.m_wPositionBits || a.m_byPlayBits != b.m_byPlayBits || a.m_wStatus != b.m_wStatus)
+        return false;
+    if (!a.m_bPieceSquaresValid)
+        return true;
+    const auto sameList = [](const BYTE* x, const BYTE* y, int n) { return std::memcmp(x, y, std::min(n, 2)) == 0; };
+    return sameList(a.m_aWhiteRookSquares, b.m_aWhiteRookSquares, a.m_nWhiteRooks) &&
+           sameList(a.m_aWhiteBishopSquares, b.m_aWhiteBishopSquares, a.m_nWhiteBishops) &&
+           sameList(a.m_aWhiteKnightSquares, b.m_aWhiteKnightSquares, a.m_nWhiteKnights) &&
+           (a.m_nWhiteQueens == 0 || a.m_byWhiteQueenSquare == b.m_byWhiteQueenSquare);
+}
+
+TEST(CheckInformation, RecomputesCheckersAndEdgeDistance)
+{
+    TChessboard b = placement::Board("8/8/8/8/3k4/8/8/K7");
+    // Move the black king to b7 and add a white rook on h7 and a black knight on c4
+    // by hand, keeping counts and king squares in step but not the check fields.
+    b.m_aBoard[Sq("d4")] = PIECE_EMPTY;
+    b.m_aBoard[Sq("b7")] = BLACK_KING;
+    b.m_byBlackKingFile = 1;
+    b.m_byBlackKingRank = 6;
+    b.m_aBoard[Sq("h7")] = WHITE_ROOK;
+    b.m_nWhiteRooks = 1;
+    b.m_aBoard[Sq("c4")] = BLACK_KNIGHT;
+    b.m_nBlackKnights = 1;
+    ASSERT_TRUE(b.SetCheckersAndEdgeDistance());
+    EXPECT_EQ(b.m_chBlackKingChecker, Sq("h7"));
+    EXPECT_EQ(b.m_chWhiteKingChecker, NO_CHECKER);
+    EXPECT_EQ(BlackKingEdgeDistance(b), 1);
+    EXPECT_EQ(b.m_wPositionBits & ~kEdgeDistanceMask, 4);
+
+    // The knight goes to b3 and checks the king on a1 instead of the rook on b7.
+    b.m_aBoard[Sq("c4")] = PIECE_EMPTY;
+    b.m_aBoard[Sq("b3")] = BLACK_KNIGHT;
+    b.m_aBoard[Sq("h7")] = PIECE_EMPTY;
+    b.m_aBoard[Sq("h8")] = WHITE_ROOK;
+    ASSERT_TRUE(b.SetCheckersAndEdgeDistance());
+    EXPECT_EQ(b.m_chBlackKingChecker, NO_CHECKER);
+    EXPECT_EQ(b.m_chWhiteKingChecker, Sq("b3"));
+}
+
+TEST(CheckInformation, BothKingsInCheckChangesNothing)
+{
+    TChessboard b = placement::Board("8/8/8/8/3k4/8/8/K7");
+    b.m_aBoard[Sq("d4")] = PIECE_EMPTY;
+    b.m_aBoard[Sq("b2")] = BLACK_KING; // touching the white king on a1
+    b.m_byBlackKingFile = 1;
+    b.m_byBlackKingRank = 1;
+    const TChessboard before = b;
+    EXPECT_FALSE(b.SetCheckersAndEdgeDistance());
+    EXPECT_TRUE(placement::SameBytes(b, before));
+}
+
+TEST(LeftRightMirror, InitialPositionWarnsAboutCastlingAndSwapsKings)
+{
+    const TChessboard initial = placement::Board("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+    TChessboard b = initial;
+    EXPECT_FALSE(b.MirrorFiles());
+    EXPECT_EQ(b.m_aBoard[Sq("d1")], WHITE_KING);
+    EXPECT_EQ(b.m_aBoard[Sq("d8")], BLACK_KING);
+    EXPECT_EQ(b.m_aBoard[Sq("e1")], WHITE_QUEEN);
+    EXPECT_EQ(b.m_byWhiteKingFile, 3);
+    EXPECT_FALSE(b.MirrorFiles());
+    EXPECT_TRUE(placement::SameBytes(b, initial));
+}
+
+TEST(LeftRightMirror, MirrorTwiceIsIdentityOnEveryFixturePosition)
+{
+    const auto placements = FixturePlacements();
+    ASSERT_GT(placements.size(), 200u);
+    for (const auto& p : placements) {
+        const TChessboard original = placement::Board(p);
+        TChessboard b = original;
+        b.MirrorFiles();
+        for (int sq = 0; sq < 64; ++sq)
+            ASSERT_EQ(b.m_aBoard[MirrorSquareFile(sq)], original.m_aBoard[sq]) << p;
+        EXPECT_EQ(b.m_byBlackKingFile, 7 - original.m_byBlackKingFile) << p;
+        EXPECT_EQ(b.m_nWhitePawns, original.m_nWhitePawns) << p;
+        b.MirrorFiles();
+        EXPECT_TRUE(SameDerivedState(b, original)) << p;
+    }
+}
+
+TEST(LeftRightMirror, AnswersTrueWithoutCastlingMen)
+{
+    TChessboard b = placement::Board("4k3/8/8/8/8/8/8/R3K3"); // rook a1, king e1: castling men
+    EXPECT_FALSE(b.MirrorFiles());
+    TChessboard c = placement::Board("4k3/8/8/8/8/8/8/1R2K3");
+    EXPECT_TRUE(c.MirrorFiles());
+    EXPECT_EQ(c.m_aBoard[Sq("g1")], WHITE_ROOK);
+    EXPECT_EQ(c.m_aBoard[Sq("d1")], WHITE_KING);
+    EXPECT_EQ(c.m_aWhiteRookSquares[0], Sq("g1")); // lists rebuilt
+}
+
+TEST(LeftRightMirror, InvalidPositionIsHandedBackUnmirrored)
+{
+    TChessboard b = placement::Squares("4k2P/8/8/8/8/8/8/1R2K3"); // pawn on h8
+    const TChessboard before = b;
+    EXPECT_THROW(b.MirrorFiles(), ChessException);
+    EXPECT_TRUE(placement::SameBytes(b, before));
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+// The packed heuristic parameter word: worked examples and bit-level edge cases.
+#include <gtest/gtest.h>
+
+#include "board/board_builder.h"
+#include "board/chessboard.h"
+#include "board/heur_params.h"
+#include "engine/heuristics/special_heuristics.h"
+#include "engine/search/search_context.h"
+
+using testboard::MakeBoard;
+using testboard::Sq;
+
+namespace {
+
+struct HeurParams : ::testing::Test {
+    TChessboard pos = MakeBoard({{"e1", WHITE_KING}, {"e8", BLACK_KING}, {"a8", BLACK_ROOK}, {"b8", BLACK_KNIGHT},
+                                 {"c7", BLACK_PAWN}});
+    TSearchContext ctx{&pos};
+    void SetUp() override
+    {
+        pos.m_pSearchContext = &ctx;
+        ctx.m_bApplyUnblockDynamically = 0;
+    }
+    DWORD Word(DWORD mask)
+    {
+        pos.m_dwSpecialHeuristics = mask;
+        return pos.ComputeHeurParams();
+    }
+};
+
+} // namespace
+
+TEST_F(HeurParams, WorkedExamples)
+{
+    ctx.m_bApplyUnblockDynamically = 1;
+    EXPECT_EQ(Word(SH_SKIPWORSTWHITEMOVES), 3u);
+
+    ctx.m_bApplyUnblockDynamically = 0;
+    ctx.m_nFFMLevel = 5;
+    ctx.m_nVerifyHeuristicsSource = 0;
+    EXPECT_EQ(Word(SH_FINDFORCEDMATE), 52u);
+}
+
+TEST_F(HeurParams, ZeroMaskIsZeroWhateverTheParameters)
+{
+    ctx.m_bApplyUnblockDynamically = 1;
+    ctx.m_nEffParam = 1;
+    ctx.m_sqKeyFigure = 12;
+    EXPECT_EQ(Word(0), 0u);
+}
+
+TEST_F(HeurParams, AnyMaskCarriesTheDynamicBlockingBit)
+{
+    EXPECT_EQ(Word(SH_AREKINGSNEAR), 0u);
+    ctx.m_bApplyUnblockDynamically = 1;
+    EXPECT_EQ(Word(SH_AREKINGSNEAR), 1u);
+}
+
+TEST_F(HeurParams, EmptyBlockingList)
+{
+    ctx.m_nEffParam = 0;
+    EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 2u); // A = 1
+    ctx.m_nEffParam = 1;
+    ctx.m_bApplyUnblockDynamically = 1;
+    EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 7u); // A = 3, then the dynamic bit
+
+    // Made at the root: A = 1 << (n + 1) with n = rook + knight of the root = 2.
+    ctx.m_bUnblockListAtRoot = 1;
+    ctx.m_bApplyUnblockDynamically = 0;
+    ctx.m_nEffParam = 0;
+    EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 16u);
+    ctx.m_nEffParam = 1;
+    EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 18u);
+    ctx.m_bUnblockPawnsAllowed = 1; // the pawn counts too: n = 3
+    EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 34u);
+}
+
+TEST_F(HeurParams, FirstCountedManWithEffCarries)
+{
+    // a8 is the first counted black man (the pawn on c7 is not counted): idx 0.
+    ctx.m_nBlockingFigures = 1;
+    ctx.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("a8"));
+    ctx.m_aBlockingFigureRootSquares[0] = static_cast<BYTE>(Sq("a8"));
+    ctx.m_nEffParam = 1;
+    // A = bit 0, + 1 carries into bit 1 (2), unmoved figure: 2 * 2 + 1 = 5.
+    EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 10u);
+}
+
+TEST_F(HeurParams, MovedFigureAppendsItsSquare)
+{
+    // b8 (idx 1: a8 comes first) now stands on d7 (51).
+    ctx.m_nBlockingFigures = 1;
+    ctx.m_aBlockingFigureRootSquares[0] = static_cast<BYTE>(Sq("b8"));
+    ctx.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("d7"));
+    ctx.m_nEffParam = 0;
+    // A = 2, then (2 << 7) + 51 = 307; the word is 2 * 307.
+    EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), 614u);
+}
+
+TEST_F(HeurParams, EightMovedFiguresShiftBySeventeen)
+{
+    // Eight entries that all name the same unmoved-at-root man a8 (idx 0) but stand on h1 now.
+    ctx.m_nBlockingFigures = 8;
+    for (int i = 0; i < 8; ++i) {
+        ctx.m_aBlockingFigureRootSquares[i] = static_cast<BYTE>(Sq("a8"));
+        ctx.m_aBlockingFigureSquares[i] = 7;
+    }
+    ctx.m_nEffParam = 0;
+    DWORD f = 0;
+    for (int i = 0; i < 8; ++i)
+        f = f * 64 + 7;
+    const DWORD a = (DWORD{1} << 17) + f; // k = 48, shifted by 49 mod 32
+    EXPECT_EQ(Word(SH_DONTLETFIGUREUNBLOCK), a * 2);
+}
+
+TEST_F(HeurParams, KeyFigureOfNoneSubtractsOne)
+{
+    ctx.m_sqKeyFigure = 0xFF;
+    EXPECT_EQ(Word(SH_KEYWHITEFIGURE), 0xFFFFFFFFu);
+    ctx.m_bApplyUnblockDynamically = 1;
+    EXPECT_EQ(Word(SH_KEYWHITEFIGURE), 63u);
+    ctx.m_sqKeyFigure = 10;
+    EXPECT_EQ(Word(SH_KEYWHITEFIGURE), 74u);
+}
+
+TEST_F(HeurParams, CornerParameterMinusOneAndZeroAgree)
+{
+    ctx.m_cNearCornerLimit = -1;
+    const DWORD minusOne = Word(SH_KEEPKINGNEARCORNER);
+    ctx.m_cNearCornerLimit = 0;
+    EXPECT_EQ(Word(SH_KEEPKINGNEARCORNER), minusOne);
+    EXPECT_EQ(minusOne, 1u);
+    ctx.m_cNearCornerLimit = -2;
+    EXPECT_EQ(Word(SH_KEEPKINGNEARCORNER), 0u);
+    ctx.m_cNearCornerLimit = 3;
+    EXPECT_EQ(Word(SH_KEEPKINGNEARCORNER), 4u);
+}
+
+TEST_F(HeurParams, FindForcedMateFields)
+{
+    ctx.m_nFFMLevel = 2;
+    ctx.m_nVerifyHeuristicsSource = 1;
+    EXPECT_EQ(Word(SH_FINDFORCEDMATE), 6u); // (0, 3, 0)
+    ctx.m_bFFMCustom = 1;
+    EXPECT_EQ(Word(SH_FINDFORCEDMATE), 14u); // custom replaces the verify field by 7
+    ctx.m_bFFMPreliminary = 1;
+    EXPECT_EQ(Word(SH_FINDFORCEDMATE), 15u);
+}
+
+TEST_F(HeurParams, LoopOrderOfTheMaskBits)
+{
+    // Edge heuristic (4 bits) before one-colour play (2 bits) before save-queen (2 bits).
+    ctx.m_bEdgeStrict = 1;
+    ctx.m_bEdgeInclCorner = 1;
+    pos.m_byPlayBits = 2;
+    ctx.m_bSaveQueenRookGeneral = 1;
+    const DWORD w = Word(SH_KEEPKINGONTHEEDGE | SH_ONECOLORPLAYPOSSIBLE | SH_SAVEQUEENROOK);
+    EXPECT_EQ(w, ((((0u * 16 + 9) * 4) + 2) * 4) + 2);
+    pos.m_wPositionBits |= 0x8000; // the strict bit is then left out
+    EXPECT_EQ(Word(SH_KEEPKINGONTHEEDGE), 1u);
+    EXPECT_EQ(Word(SH_SINGLEQUEENMATE), 0u);
+    ctx.m_nSingleQueenTargetIndex = 3;
+    EXPECT_EQ(Word(SH_SINGLEQUEENMATE), 3u);
+}

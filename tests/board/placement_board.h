@@ -1,0 +1,45 @@
+// Positions for the board tests written as FEN placements ("4k3/8/.../4K3").
+#pragma once
+
+#include <cstring>
+#include <string_view>
+
+#include "board/chessboard.h"
+
+namespace placement {
+
+// The squares of a placement, nothing else: the record is new otherwise, so
+// its derived fields still have to be validated.
+inline TChessboard Squares(std::string_view text)
+{
+    TChessboard b;
+    int rank = 7;
+    int file = 0;
+    for (const char c : text) {
+        if (c == '/') {
+            --rank;
+            file = 0;
+        } else if (c >= '1' && c <= '8') {
+            file += c - '0';
+        } else if (rank >= 0 && file < 8) {
+            b.m_aBoard[rank * 8 + file++] = LetterToPiece(c);
+        }
+    }
+    return b;
+}
+
+// A validated root position with the given plies left (odd: White to move).
+inline TChessboard Board(std::string_view text, WORD plies = 5)
+{
+    TChessboard b = Squares(text);
+    b.m_shPliesLeft = b.m_shPliesAtStart = plies;
+    b.ValidatePosition(true);
+    return b;
+}
+
+inline bool SameBytes(const TChessboard& a, const TChessboard& b)
+{
+    return std::memcmp(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof a) == 0;
+}
+
+} // namespace placement

@@ -1,0 +1,185 @@
+// Make-move for White and Black: exact chess while the heuristic hooks cut nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/board_builder.h"
+#include "board/perft_driver.h"
+
+using testboard::Sq;
+
+namespace {
+
+// A line of moves from a FEN root, each made on the next child slot.
+struct TLine {
+    perft::TRoot root;
+    std::vector<TChessboard*> positions;
+    const TChessboard& Last() const { return positions.empty() ? root.board : *positions.back(); }
+
+    explicit TLine(const std::string& fen) { EXPECT_TRUE(perft::SetUp(root, fen, 8)) << fen; }
+
+    // Makes the move; the child is kept only when it was accepted.
+    bool Play(const char* move, BYTE flags = 0, TMove* made = nullptr)
+    {
+        TChessboard* child = PrepareChildSlot(Last());
+        TMove m{static_cast<BYTE>(Sq(move)), static_cast<BYTE>(Sq(move + 2)), flags, 77};
+        const bool bMade = perft::Make(*child, m);
+        if (made != nullptr)
+            *made = m;
+        if (bMade)
+            positions.push_back(child);
+        return bMade;
+    }
+};
+
+} // namespace
+
+TEST(MakeMove, EnPassantUncoveringARookOnTheRankIsRefused)
+{
+    // King a5, pawn b5 ... rook h5: after c7-c5 both pawns would leave the fifth rank.
+    TLine line("8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1");
+    ASSERT_TRUE(line.Play("e2e3"));
+    ASSERT_TRUE(line.Play("c7c5"));
+    EXPECT_FALSE(line.Play("b5c6"));
+    TMove moves[kMaxMoves] = {};
+    const BYTE n = GenerateLegalWhiteMoves(line.Last(), moves);
+    for (BYTE i = 0; i < n; ++i)
+        EXPECT_FALSE(moves[i].from == Sq("b5") && moves[i].to == Sq("c6")) << "the filter drops it as well";
+
+    // Without the rook the same capture stands and removes the black pawn.
+    TLine free("8/2p5/3p4/KP6/1R3p1k/8/4P1P1/8 w - - 0 1");
+    ASSERT_TRUE(free.Play("e2e3"));
+    ASSERT_TRUE(free.Play("c7c5"));
+    TMove made{};
+    ASSERT_TRUE(free.Play("b5c6", 0, &made));
+    EXPECT_EQ(free.Last().m_aBoard[Sq("c5")], PIECE_EMPTY);
+    EXPECT_EQ(free.Last().m_nBlackPawns, 2);
+    EXPECT_EQ(made.key, 1);
+    EXPECT_EQ(free.Last().m_LastMove.key, 1);
+}
+
+TEST(MakeMove, CastlingAfterTheRookWentAwayAndBackIsRefused)
+{
+    TLine line("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+    ASSERT_TRUE(line.Play("h1h2"));
+    ASSERT_TRUE(line.Play("a8a7"));
+    ASSERT_TRUE(line.Play("h2h1"));
+    ASSERT_TRUE(line.Play("a7a8"));
+    EXPECT_FALSE(line.Play("e1g1"));
+    TMove made{};
+    ASSERT_TRUE(line.Play("e1c1", 0, &made)) << "the queen-side rook never moved";
+    EXPECT_EQ(line.Last().m_aBoard[Sq("d1")], WHITE_ROOK);
+    EXPECT_EQ(line.Last().m_aBoard[Sq("a1")], PIECE_EMPTY);
+    EXPECT_EQ(line.Last().WhiteKingSquare(), Sq("c1"));
+    EXPECT_FALSE(line.Play("e8c8"));
+    ASSERT_TRUE(line.Play("e8g8"));
+    EXPECT_EQ(line.Last().m_aBoard[Sq("f8")], BLACK_ROOK);
+}
+
+TEST(MakeMove, CheckerAfterTheMove)
+{
+    struct Case {
+        const char* fen;
+        const char* move;
+        BYTE flags;
+        int checker;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/4N3/8/8/K3R3 w - - 0 1", "e4f6", 0, DOUBLE_CHECK, "knight check and the rook uncovered"},
+        {"4k3/8/8/8/4N3/8/8/K3R3 w - - 0 1", "e4c3", 0, Sq("e1"), "discovered check only"},
+        {"4k3/8/8/8/4N3/8/8/K3R3 w - - 0 1", "e4d6", 0, DOUBLE_CHECK, "knight d6 also checks"},
+        {"7k/P7/8/8/8/8/8/K7 w - - 0 1", "a7a8", TYPE_QUEEN, Sq("a8"), "the new queen checks along the rank"},
+        {"7k/P7/8/8/8/8/8/K7 w - - 0 1", "a7a8", TYPE_KNIGHT, NO_CHECKER, "a knight on a8 does not"},
+        {"3k4/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1", 0, Sq("d1"), "castling rook checks on the d-file"},
+    };
+    for (const auto& c : cases) {
+        TLine line(c.fen);
+        ASSERT_TRUE(line.Play(c.move, c.flags)) << c.why;
+        EXPECT_EQ(line.Last().m_chBlackKingChecker, c.checker) << c.why;
+        EXPECT_EQ(line.Last().m_chWhiteKingChecker, NO_CHECKER);
+    }
+}
+
+TEST(MakeMove, BlackChecksIncludingEnPassantDiscovery)
+{
+    // After e2-e4, d4xe3 e.p. empties d4 and e4: the rook on a4 checks the king on h4.
+    TLine line("4k3/8/8/8/r2p3K/8/4P3/8 w - - 0 1");
+    ASSERT_TRUE(line.Play("e2e4"));
+    TMove made{};
+    ASSERT_TRUE(line.Play("d4e3", 0, &made));
+    EXPECT_EQ(made.key, 1);
+    EXPECT_EQ(line.Last().m_aBoard[Sq("e4")], PIECE_EMPTY);
+    EXPECT_EQ(line.Last().m_chWhiteKingChecker, Sq("a4"));
+    EXPECT_EQ(line.Last().m_chBlackKingChecker, NO_CHECKER);
+}
+
+TEST(MakeMove, PinnedBishopMovesOnlyAlongThePin)
+{
+    TLine line("7k/8/5q2/8/8/2B5/8/K7 w - - 0 1");
+    EXPECT_FALSE(line.Play("c3b4"));
+    EXPECT_FALSE(line.Play("c3e1"));
+    EXPECT_TRUE(line.Play("c3d4"));
+    TLine capture("7k/8/5q2/8/8/2B5/8/K7 w - - 0 1");
+    EXPECT_TRUE(capture.Play("c3f6"));
+    EXPECT_EQ(capture.Last().m_nBlackQueens, 0);
+}
+
+TEST(MakeMove, KingMayNotStepIntoCheckOrStayInIt)
+{
+    TLine line("4k3/8/8/8/8/8/r7/4K3 w - - 0 1");
+    EXPECT_FALSE(line.Play("e1e2"));
+    EXPECT_FALSE(line.Play("e1d2"));
+    EXPECT_TRUE(line.Play("e1f1"));
+    TLine check("4k3/8/8/8/8/8/8/r3K2N w - - 0 1");
+    EXPECT_FALSE(check.Play("h1g3")) << "the king stays in check";
+    EXPECT_TRUE(check.Play("e1e2"));
+}
+
+TEST(MakeMove, PassesAndTheCheckerBytes)
+{
+    TLine line("4k3/8/8/8/8/8/8/4K2R w - - 0 1");
+    ASSERT_TRUE(line.Play("h1h8")); // check
+    ASSERT_EQ(line.Last().m_chBlackKingChecker, Sq("h8"));
+    // Black's pass leaves the black king's checker as it was.
+    TChessboard* pass = PrepareChildSlot(line.Last());
+    TMove null{static_cast<BYTE>(Sq("e8")), static_cast<BYTE>(Sq("e8")), 0, 0};
+    EXPECT_EQ(pass->MakeBlackMove(null), 1);
+    EXPECT_EQ(pass->m_chBlackKingChecker, Sq("h8"));
+    EXPECT_EQ(pass->m_shPliesLeft, line.Last().m_shPliesLeft - 1);
+
+    // White's pass copies the parent's black checker.
+    TLine quiet("4k3/8/8/8/8/8/8/4K2R w - - 0 1");
+    TChessboard* white = PrepareChildSlot(quiet.Last());
+    white->m_chBlackKingChecker = 5;
+    EXPECT_TRUE(white->MakeNullMoveForWhite());
+    EXPECT_EQ(white->m_chBlackKingChecker, NO_CHECKER);
+    EXPECT_EQ(white->m_LastMove.from, Sq("e1"));
+    EXPECT_EQ(white->m_LastMove.to, Sq("e1"));
+}
+
+TEST(MakeMove, FourthByteIsTheEnPassantFlag)
+{
+    TLine line("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+    TMove made{};
+    ASSERT_TRUE(line.Play("e2e4", 0, &made)); // order key 77 before the move
+    EXPECT_EQ(made.key, 0);
+    EXPECT_EQ(line.Last().m_LastMove.key, 0);
+    EXPECT_EQ(line.Last().m_wPositionBits & 4, 0) << "a White move clears the start mark";
+}
+
+TEST(MakeMove, CaptureRecordsAndCounters)
+{
+    TLine line("4k3/8/8/3r4/8/8/8/3RK3 w - - 0 1");
+    ASSERT_TRUE(line.Play("d1d5"));
+    const TChessboard& after = line.Last();
+    EXPECT_EQ(after.m_nBlackRooks, 0);
+    EXPECT_EQ((after.m_byPlayBits >> 4) & 3, 1);
+    EXPECT_EQ(after.m_pSearchContext->m_aBlackMenCapturedByWhite[0], BLACK_ROOK);
+    EXPECT_EQ(after.m_pSearchContext->m_aWhiteCaptureSquares[0], Sq("d5"));
+    EXPECT_EQ(after.m_aWhiteRookSquares[0], Sq("d5"));
+    EXPECT_FALSE(line.Play("e8d8")) << "d8 is covered by the rook";
+    ASSERT_TRUE(line.Play("e8f8"));
+    EXPECT_EQ((line.Last().m_wPositionBits >> 3) & 3, 0) << "the black king on the edge";
+}

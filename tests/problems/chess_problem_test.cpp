@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/runner/multithreaded_chessboard.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+TMove Mv(BYTE from, BYTE to, BYTE flags = 0, signed char key = 0)
+{
+    TMove m;
+    m.from = from;
+    m.to = to;
+    m.flags = flags;
+    m.key = key;
+    return m;
+}
+
+} // namespace
+
+TEST(ChessProblem, NewProblemIsMateInTwoWithItsOwnStartPosition)
+{
+    TChessProblem p;
+    EXPECT_EQ(p.GetType(), 1);
+    EXPECT_EQ(p.m_shPlies, 3);
+    EXPECT_EQ(p.m_shStartPlies, 3);
+    EXPECT_EQ(p.GetStipulationText(), L"#2");
+    ASSERT_NE(p.GetStartPosition(), nullptr);
+    EXPECT_EQ(p.GetCurrentPosition(), p.GetStartPosition());
+    EXPECT_EQ(p.GetStartPosition()->m_pProblem, &p);
+    ASSERT_NE(p.GetStartPosition()->m_pSearchContext, nullptr);
+    EXPECT_EQ(p.GetStartPosition()->m_pSearchContext->m_pRootBoard, p.GetStartPosition());
+    EXPECT_EQ(p.GetStartPosition()->m_shPliesLeft, 5);
+    EXPECT_EQ(p.GetStartPosition()->m_shPliesAtStart, 5);
+    EXPECT_EQ(p.GetStartPosition()->m_byWhiteKingFile, NO_SQUARE);
+    EXPECT_EQ(p.GetStartPosition()->m_byPassMode, 1);
+
+    const auto cores = GetProcessorCount(false, true);
+    const BYTE expectedThreads = static_cast<BYTE>(std::min<std::uint64_t>(cores, 255));
+    EXPECT_EQ(p.m_byThreads, expectedThreads);
+    EXPECT_EQ(p.GetThreadCount(), expectedThreads);
+    EXPECT_EQ(p.m_bySolveFlags, cores > 1 ? 5 : 1);
+    EXPECT_EQ(p.HasMultithreadedStartPosition(), cores > 1);
+
+    EXPECT_EQ(p.m_chThreadsOption, -1);
+    EXPECT_EQ(p.m_chThreadsOption2, -1);
+    EXPECT_EQ(p.m_shSchedulerLevelsOption, -1);
+    EXPECT_EQ(p.m_shLichessLevelsOption, -1);
+    EXPECT_EQ(p.m_nGlobRegMBOption, -1);
+    EXPECT_EQ(p.m_byKeyLineFile, 255);
+    EXPECT_EQ(p.m_shKeyDiagonal, -1);
+    EXPECT_EQ(p.m_bEngineIdle, 1);
+    EXPECT_EQ(p.m_schedulerState.m_ucSpinLock.load(), 0);
+    EXPECT_EQ(p.m_schedulerState.m_ucState.load(), 0);
+    EXPECT_EQ(p.m_nThreadPriority, kThreadPriorityBelowNormal);
+    EXPECT_EQ(p.m_bQuickerMateRefinement, 1);
+    ASSERT_TRUE(p.m_pHeuristicsDialogData);
+    EXPECT_TRUE(p.m_pHeuristicsDialogData->empty());
+    EXPECT_EQ(p.m_savedHeuristics.state, 0);
+    EXPECT_EQ(p.m_pFile, nullptr);
+}
+
+TEST(ChessProblem, NewProblemCopiesTheSettings)
+{
+    const BYTE savedQuick = g_bQuickMode;
+    const auto savedLevels = g_shSchedulerLevels;
+    const BYTE savedMain = g_bUseMainVariantAsSortIndications;
+    const BYTE savedMtl = g_byMultithreadingLevels;
+    g_bQuickMode = 0;
+    g_shSchedulerLevels = 3;
+    g_bUseMainVariantAsSortIndications = 1;
+    g_byMultithreadingLevels = 2;
+    {
+        TChessProblem p;
+        EXPECT_EQ(p.m_bFullSearch, 1);
+        EXPECT_EQ(p.m_bySchedulerLevels, 3);
+        EXPECT_EQ(p.m_bUseMainVariantAsSortIndications, 1);
+        EXPECT_EQ(p.m_byMultithreadingLevels, 2);
+    }
+    g_bQuickMode = savedQuick;
+    g_shSchedulerLevels = savedLevels;
+    g_bUseMainVariantAsSortIndications = savedMain;
+    g_byMultithreadingLevels = savedMtl;
+    TChessProblem q;
+    EXPECT_EQ(q.m_bFullSearch, 0); // quick mode on by default
+}
+
+TEST(ChessProblem, StipulationFollowsTypeAndPlies)
+{
+    TChessProblem p;
+    p.SetMateMoves(3);
+    EXPECT_EQ(p.m_shPlies, 5);
+    EXPECT_EQ(p.GetStipulationText(), L"#3");
+
+    p.SetType(2);
+    p.SetSelfmateMoves(3);
+    EXPECT_EQ(p.m_shPlies, 7);
+    EXPECT_EQ(p.m_shStartPlies, 7);
+    EXPECT_EQ(p.GetStipulationText(), L"s#3");
+
+    p.SetType(4);
+    EXPECT_EQ(p.m_shPlies, 255);
+    EXPECT_EQ(p.m_shStartPlies, 255);
+    EXPECT_EQ(p.GetStipulationText(), L"");
+
+    p.SetType(3);
+    try {
+        (void)p.GetStipulationText();
+        FAIL() << "type 3 must throw";
+    } catch (const std::string& e) {
+        EXPECT_EQ(e, "Only mate problems (type=1) supported currently.");
+    }
+}
+
+TEST(ChessProblem, MoveMarksKeepOneEntryPerMove)
+{
+    TChessProblem p;
+    const TMove m = Mv(12, 28);
+    p.SetMoveMark(m, true);
+    p.SetMoveMark(Mv(12, 28, 0, 77), true); // only the order key differs
+    ASSERT_EQ(p.GetMarkedMoves().size(), 1u);
+
+    // A cleared mark cannot be set again.
+    p.SetMoveMark(m, false);
+    p.SetMoveMark(m, true);
+    EXPECT_FALSE(p.RemoveMoveIfMarked(m));
+    EXPECT_EQ(p.GetMarkedMoves().size(), 1u);
+
+    // A promotion to another piece is another move.
+    p.SetMoveMark(Mv(52, 60, TYPE_QUEEN), true);
+    p.SetMoveMark(Mv(52, 60, TYPE_KNIGHT), true);
+    EXPECT_EQ(p.GetMarkedMoves().size(), 3u);
+    EXPECT_TRUE(p.RemoveMoveIfMarked(Mv(52, 60, TYPE_QUEEN)));
+    ASSERT_EQ(p.GetMarkedMoves().size(), 2u);
+    EXPECT_TRUE(IsSameMove(p.GetMarkedMoves()[1], Mv(52, 60, TYPE_KNIGHT)));
+    EXPECT_TRUE(p.RemoveMoveIfMarked(Mv(52, 60, TYPE_KNIGHT)));
+    EXPECT_FALSE(p.RemoveMoveIfMarked(Mv(1, 2)));
+    p.ClearMarkedMoves();
+    EXPECT_TRUE(p.GetMarkedMoves().empty());
+}
+
+TEST(ChessProblem, FlushToProblemMarksTheReplyToFollow)
+{
+    struct Case {
+        const char* name;
+        std::int64_t count0, count1;
+        DWORD value0, value1;
+        BYTE flag1;
+        int expectedMarked;
+    };
+    const Case cases[] = {
+        {"best count above 32 wins", 40, 10, 10, 90, 1, 0},
+        {"small counts follow the maximal value", 20, 10, 10, 90, 1, 1},
+        {"first reply with flag 0 becomes best", 40, 1, 10, 10, 0, 1},
+        {"nothing marked without a positive best count", 0, 0, 10, 90, 1, -1},
+    };
+    for (const auto& c : cases) {
+        TChessProblem p;
+        TMoveCountList list;
+        list.problem = &p;
+        list.entries.push_back({Mv(60, 59), c.count0, c.value0, 1});
+        list.entries.push_back({Mv(60, 61), c.count1, c.value1, c.flag1});
+        list.FlushToProblem();
+        EXPECT_TRUE(list.entries.empty()) << c.name;
+        if (c.expectedMarked < 0) {
+            EXPECT_TRUE(p.GetMarkedMoves().empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(p.GetMarkedMoves().size(), 1u) << c.name;
+        EXPECT_EQ(p.GetMarkedMoves()[0].to, c.expectedMarked == 0 ? 59 : 61) << c.name;
+        EXPECT_EQ(p.GetMoveCountMap().size(), std::size_t((c.count0 != 0) + (c.count1 != 0))) << c.name;
+    }
+}
+
+TEST(ChessProblem, FlushToProblemLeavesAProblemWithMarksAlone)
+{
+    TChessProblem p;
+    p.SetMoveMark(Mv(1, 2), true);
+    p.GetMoveCountMap()[7] = 3;
+    TMoveCountList list;
+    list.problem = &p;
+    list.entries.push_back({Mv(60, 59), 100, 5, 1});
+    list.FlushToProblem();
+    EXPECT_EQ(p.GetMarkedMoves().size(), 1u);
+    EXPECT_EQ(p.GetMoveCountMap().size(), 1u);
+    EXPECT_TRUE(list.entries.empty());
+}
+
+TEST(ChessProblem, HeuristicCombinationsCountPassesOnce)
+{
+    TChessProblem p;
+    const auto passes = p.m_nProgressPasses;
+    p.AddHeuristicsCombination(0x4, 7);
+    p.AddHeuristicsCombination(0x4, 8);
+    p.AddHeuristicsCombination(0x4, 7);
+    EXPECT_EQ(p.m_nProgressPasses, passes + 2);
+    EXPECT_EQ(p.m_heuristicCombinations.size(), 2u);
+}
+
+TEST(ChessProblem, ProgressAdvancesUnlessTheSolveCountsItself)
+{
+    TChessProblem p;
+    p.m_byProgressMoves = 4;
+    p.m_nProgressPasses = 2;
+    p.AdvanceProgress();
+    p.AdvanceProgress();
+    EXPECT_EQ(p.m_nProcessed.load(), 2u);
+    EXPECT_FLOAT_EQ(p.m_fProgressPercent.load(), 25.0f);
+
+    p.m_bDefenceAnalysis = 1;
+    p.AdvanceProgress();
+    EXPECT_EQ(p.m_nProcessed.load(), 2u);
+    p.m_bDefenceAnalysis = 0;
+    p.m_bHasMoveHistory = 1;
+    p.m_bOwnProgressCount = 1;
+    p.AdvanceProgress();
+    EXPECT_EQ(p.m_nProcessed.load(), 2u);
+}
+
+TEST(ChessProblem, CopyForSolvingHasAPlainPositionOfItsOwn)
+{
+    TChessProblem source;
+    source.m_nNumber = 17;
+    source.SetMateMoves(4);
+    source.GetStartPosition()->PutPiece(4, WHITE_KING);
+    source.GetStartPosition()->PutPiece(60, BLACK_KING);
+    source.m_description = L"a description";
+    source.m_tags.insert(L"tag");
+    source.m_variants[L"v"] = TProblemVariant(L"v");
+    source.m_wOptions = PO_ALLSOLUTIONS;
+    source.m_bySchedulerLevels = 4;
+    source.m_heuristicOptions[0x4] = "OFF";
+    source.SetMoveMark(Mv(1, 2), true);
+
+    TChessProblem copy(source);
+    EXPECT_EQ(copy.m_nNumber, 17);
+    EXPECT_EQ(copy.m_shPlies, 7);
+    EXPECT_EQ(copy.m_wOptions, PO_ALLSOLUTIONS);
+    EXPECT_EQ(copy.m_shSchedulerLevelsOption, 4);
+    EXPECT_EQ(copy.m_heuristicOptions, source.m_heuristicOptions);
+    EXPECT_EQ(copy.m_tags, source.m_tags);
+    EXPECT_TRUE(copy.m_description.empty());
+    EXPECT_TRUE(copy.m_variants.empty());
+    EXPECT_TRUE(copy.GetMarkedMoves().empty());
+    EXPECT_EQ(copy.m_bySolveFlags, 1);
+    EXPECT_FALSE(copy.HasMultithreadedStartPosition());
+
+    TChessboard* board = copy.GetStartPosition();
+    ASSERT_NE(board, nullptr);
+    EXPECT_NE(board, source.GetStartPosition());
+    EXPECT_EQ(copy.GetCurrentPosition(), board);
+    EXPECT_EQ(board->m_pProblem, &copy);
+    EXPECT_EQ(board->m_pParent, nullptr);
+    EXPECT_EQ(board->m_aBoard[4], WHITE_KING);
+    EXPECT_EQ(board->m_aBoard[60], BLACK_KING);
+    ASSERT_NE(board->m_pSearchContext, nullptr);
+    EXPECT_NE(board->m_pSearchContext, source.GetStartPosition()->m_pSearchContext);
+    EXPECT_EQ(board->m_pSearchContext->m_pOwnerBoard, board);
+}
+
+TEST(ChessProblem, SavedThreadCountComesFromTheMultithreadedStartPosition)
+{
+    TChessProblem p;
+    if (!p.HasMultithreadedStartPosition()) {
+        EXPECT_EQ(p.GetSavedThreadCount(), 0u);
+        return;
+    }
+    auto* board = static_cast<TMultithreadedChessboard*>(p.GetStartPosition());
+    EXPECT_EQ(p.GetSavedThreadCount(), 0u);
+    board->ForceThreadCount(6);
+    EXPECT_EQ(board->m_nThreads, 6);
+    EXPECT_EQ(p.GetSavedThreadCount(), static_cast<unsigned>(p.m_byThreads));
+}
+
+TEST(ChessProblem, RequirementWordsLongerThanABoardAreRefused)
+{
+    TChessProblem p;
+    p.AddRequirement("KQkr", false);
+    p.AddRequirement("KRk", true);
+    EXPECT_EQ(p.m_requires.count("KQkr"), 1u);
+    EXPECT_EQ(p.m_allSolutionsRequires.count("KRk"), 1u);
+    EXPECT_THROW(p.AddRequirement(std::string(kMaxRequiresWordLength + 1, 'P'), false), std::string);
+    EXPECT_THROW(p.AddRequirement("", true), std::string);
+    EXPECT_EQ(p.m_requires.size(), 1u);
+    EXPECT_EQ(p.m_allSolutionsRequires.size(), 1u);
+}
+
+TEST(ChessProblem, MainVariantIsFoundUnderTheCurrentLanguageName)
+{
+    const int saved = g_nLanguageId;
+    TChessProblem p;
+    p.m_variants[L"Main variant"] = TProblemVariant(L"Main variant");
+    g_nLanguageId = 1;
+    EXPECT_NE(p.FindMainVariant(), nullptr);
+    g_nLanguageId = 9; // unknown ids read as English
+    EXPECT_NE(p.FindMainVariant(), nullptr);
+    g_nLanguageId = 0;
+    EXPECT_EQ(p.FindMainVariant(), nullptr);
+    g_nLanguageId = saved;
+}

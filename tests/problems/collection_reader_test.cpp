@@ -1,0 +1,399 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <random>
+#include <string>
+
+#include "board/chessboard.h"
+#include "collection_test_support.h"
+#include "problems/chess_problem.h"
+#include "problems/collection_reader.h"
+#include "problems/text_encoding.h"
+#include "engine/heuristics/heuristics_catalogue.h"
+
+using collection_test::LoadText;
+using collection_test::TLoaded;
+
+namespace {
+
+const std::string kWhere = "\nwhen loading file test.cp";
+const char* const kKings = "{ W: Ke1 B: ke8 }";
+
+std::string Entry(const std::string& head, const std::string& body)
+{
+    return head + " { W: Ke1 B: ke8 " + body + " }";
+}
+
+TEST(CollectionReader, BrokenEntriesReportTheirErrorAndTheFile)
+{
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const std::string tooManyMoves = [] {
+        std::string moves;
+        for (int i = 0; i < 64; ++i)
+            moves += " Ng1-f3 Ng8-f6 Nf3-g1 Nf6-g8";
+        return "1 { W: Ke1 B: ke8 MOVES:" + moves + " }";
+    }();
+    const Case cases[] = {
+        {"UTF-8", "Unexpected end of file."},
+        {"//!default #2 NoMirror\n1 #2 " + std::string(kKings), "Unrecognizable option: NoMirror"},
+        {"//!default 2 AllSolutions\n1 #2 " + std::string(kKings), "Error in 'default' clause."},
+        {"//!default #0 AllSolutions\n1 #2 " + std::string(kKings), "Error in 'default' clause."},
+        {"//!default #2\n1 #2 " + std::string(kKings), "Incorrect 'default' clause."},
+        {"1 #2 foo " + std::string(kKings), "Opening bracket expected { or unrecognized option encountered: FOO"},
+        {"1 #2 SH_KEYFIELD 3 " + std::string(kKings),
+         "Unexpected lexem after SH_KEYFIELD: 3 (expected opening bracket or OFF)"},
+        {"1 #2 SH_SAVEQUEEN/ROOK OFF " + std::string(kKings), "Unexpected lexem (slash)."},
+        {"1 #2\n//!VARIANTS\n//!e2-e4\n//#TAGS\n//#x\n" + std::string(kKings), "Opening bracket expected."},
+        {"1 #2\n//@SortIndications:e2-e4\n" + std::string(kKings), "Opening bracket expected."},
+        {"1 #2\n//!default #2 AllSolutions\n" + std::string(kKings),
+         "Opening bracket expected { or unrecognized option encountered: //!DEFAULT #2 ALLSOLUTIONS"},
+        {"1 #2 { Desc x }", "Colon ':' expected after description identifier."},
+        {"1 #2 { X: Ke1 }", "White figures identifier expected (W, WH or WHITE)."},
+        {"1 #2 { FEN 8/8 }", "Colon ':' expected after FEN identifier."},
+        {"1 #2 { FEN: 8/8/8 }", "Improper FEN code"},
+        {"1 #2 { FEN: }", "Improper FEN code"},
+        {"1 #2 { FEN: 8/8/8/8/8/8/8/8 }", "Illegal number of kings."},
+        {"1 #2 { W Ke1 B: ke8 }", "Colon ':' expected after white figures identifier."},
+        {"1 #2 { W: Ke1 X: ke8 }", "Black figures identifier expected (B, BL or BLACK)."},
+        {"1 #2 { W: }", "Black figures identifier expected (B, BL or BLACK)."},
+        {"1 #2 { W: Ke1 B ke8 }", "Colon expected after black figures identifier."},
+        {"1 #2 { W: Ke10 B: ke8 }", "White figure specification is invalid: KE10"},
+        {"1 #2 { W: Ki1 B: ke8 }", "White figure position is invalid: KI1"},
+        {"1 #2 { W: Ke1 B: ke9 }", "Black figure position is invalid: KE9"},
+        {"1 #2 { W: Ke1 B: k }", "Black figure specification is invalid: K"},
+        {"1 #2 { W: Ke1, Qe1 B: ke8 }", "Field e1 already occupied."},
+        {"1 #2 { W: Xe1 B: ke8 }", "Unknown figure letter: X"},
+        {Entry("1 #2", "MOVES e2-e4"), "Colon expected after Moves section start."},
+        {Entry("1", "MOVES: e2-e5"), "Illegal move in the Moves section: 1. e2-e5"},
+        {Entry("1", "MOVES: e2-e4 e7-e5 Ke1-e3"), "Illegal move in the Moves section: 2. Ke1-e3"},
+        {Entry("1", "MOVES: e2-e4 e7-e4"), "Illegal move in the Moves section: 1... e7:e4"},
+        {Entry("1", "MOVES: e2-e4 SWM: e2-e4"), "Invalid 'from' position: SWM"},
+        {tooManyMoves, "Too many moves in the Moves section."},
+        {Entry("1 #2", "Solution Qd1-h5"), "Colon expected after correct answer identifier."},
+        {Entry("1 #2", "Solution: i1-h5"), "Invalid correct answer ('from' element): i1"},
+        {Entry("1 #2", "Solution: a0-h5"), "Invalid correct answer ('from' element): a0"},
+        {Entry("1 #2", "Solution: Qd1 h5"), "Hyphen expected to separate correct answer elements"},
+        {Entry("1 #2", "Solution: d1-h9"), "Invalid correct answer ('to' element): H9"},
+        {Entry("1 #2", "Solution: d1-z5"), "Invalid correct answer ('to' element): Z5"},
+        {Entry("1 #2", "Solution: d1-h55"), "Unknown figure letter: 5"},
+        {Entry("1 #2", "Solution: d7-d8X"), "Unknown figure letter: X"},
+        {Entry("1 #2", "Solution: 0-0 e2-e4"),
+         "Comma should separate various solutions of the problem, but encountered: e2"},
+        {Entry("1 #2", "Solution: 0-1"), "Invalid correct answer: 1"},
+        {Entry("1 #2", "Solution: 0-0-1"), "Invalid correct answer: 1"},
+        {Entry("1 #2", "Solution: 0 0"), "Hyphen expected to separate correct answer elements"},
+        {"1 #2 { W: Ke1 B: ke8 Solution: e2-e4, }", "Invalid correct answer ('from' element): }"},
+        {"1 #2 { W: Ke1 B: ke8 Solution: toolong }", "Invalid correct answer ('from' element): toolong"},
+        {Entry("1 #2", "x"), "Closing bracket expected."},
+        {"1 #2 { W: Ke1 B: ke8 ", "Unexpected end of file."},
+        {"1 #2 { W: Ke1 B: ke8 } / ", "Unexpected lexem (slash)."},
+        {"\xEF\xBB\xBF" "1 #2 " + std::string(kKings), "Alphanumeric identifier expected. Found: \xEF"},
+        {"1 #0 " + std::string(kKings), "Improper stipulation (1 to 299 moves): #0"},
+        {"1 s#300 " + std::string(kKings), "Improper stipulation (1 to 299 moves): #300"},
+        {"1 #99999999999999999999 " + std::string(kKings), "Improper stipulation (1 to 299 moves): #99999999999999999999"},
+        {"1 #2 REQUIRES QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ " + std::string(kKings),
+         "Invalid requirement (at most 32 piece letters): QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ"},
+        {"1 #2 SH_DONTLETFIGUREUNBLOCK(a1,b1,c1,d1,e1,f1,g1,h1,a2) " + std::string(kKings),
+         "Too many squares for SH_DONTLETFIGUREUNBLOCK (at most 8): a1,b1,c1,d1,e1,f1,g1,h1,a2"},
+        {std::string("1 #2 { W: Ke1 B: ke8 }\0 2", 25), "Unsupported text encoding (NUL byte found; collections are UTF-8 text)."},
+        {"UTF-8 1 #2\n//#TAGS\n//#\xC5\n" + std::string(kKings), "Invalid UTF-8 text (byte 0)"},
+    };
+    for (const Case& c : cases) {
+        TLoaded loaded;
+        EXPECT_EQ(LoadText(c.text, loaded), c.message + kWhere) << c.text;
+    }
+}
+
+TEST(CollectionReader, ProblemsReadBeforeAnErrorStay)
+{
+    TLoaded loaded;
+    const std::string text = "1 #2 { W: Ke1 B: ke8 }\n2 #3 { W: Ke1 B: ke8 }\n3 #2 { W: Ke1 B: ke8 Solution: z1-a1 }";
+    EXPECT_EQ(LoadText(text, loaded), "Invalid correct answer ('from' element): z1" + kWhere);
+    ASSERT_EQ(loaded.problems.size(), 2u);
+    EXPECT_EQ(loaded.at(2).m_shPlies, 5);
+}
+
+TEST(CollectionReader, StipulationsAndBoards)
+{
+    TLoaded loaded;
+    ASSERT_EQ(LoadText("1 #2 { W: Ke1 B: ke8 }\n2 s#2 { W: Ke1 B: ke8 }\n7 { FEN: 8/8/8/8/8/8/8/K6k }\n"
+                       "12a #1 {WH:Kh1,Rh2,g2 BL:kh8}",
+                       loaded),
+              "");
+    const TChessProblem& mate = loaded.at(1);
+    EXPECT_EQ(mate.m_byType, 1);
+    EXPECT_EQ(mate.m_shPlies, 3);
+    EXPECT_EQ(mate.m_shStartPlies, 3);
+    EXPECT_EQ(mate.m_pStartPosition->m_shPliesLeft, 3);
+    EXPECT_EQ(mate.m_pStartPosition->m_aBoard[4], WHITE_KING);
+    EXPECT_EQ(mate.m_pStartPosition->m_aBoard[60], BLACK_KING);
+    EXPECT_EQ(loaded.at(2).m_byType, 2);
+    EXPECT_EQ(loaded.at(2).m_shPlies, 5);
+    const TChessProblem& freePlay = loaded.at(7);
+    EXPECT_EQ(freePlay.m_byType, 4);
+    EXPECT_EQ(freePlay.m_shPlies, 255);
+    EXPECT_EQ(freePlay.m_pStartPosition->m_shPliesAtStart, 255);
+    EXPECT_EQ(freePlay.m_pStartPosition->m_aBoard[0], WHITE_KING);
+    const TChessProblem& lists = loaded.at(12);
+    EXPECT_EQ(lists.m_pStartPosition->m_aBoard[15], WHITE_ROOK);
+    EXPECT_EQ(lists.m_pStartPosition->m_aBoard[14], WHITE_PAWN);
+    EXPECT_EQ(lists.m_pStartPosition->m_aBoard[63], BLACK_KING);
+}
+
+TEST(CollectionReader, DefaultClausesApplyBeforeTheFirstEntryOnly)
+{
+    TLoaded loaded;
+    ASSERT_EQ(LoadText("//!default #2 AllSolutions\n1 #2 {W:Ke1 B:ke8}\n2 s#2 {W:Ke1 B:ke8}\n3 #3 {W:Ke1 B:ke8}\n"
+                       "//!default #3 AllSolutions\n4 #3 {W:Ke1 B:ke8}",
+                       loaded),
+              "");
+    EXPECT_TRUE(loaded.at(1).m_wOptions & PO_ALLSOLUTIONS);
+    EXPECT_TRUE(loaded.at(2).m_wOptions & PO_ALLSOLUTIONS);
+    EXPECT_FALSE(loaded.at(3).m_wOptions & PO_ALLSOLUTIONS);
+    EXPECT_FALSE(loaded.at(4).m_wOptions & PO_ALLSOLUTIONS);
+}
+
+TEST(CollectionReader, OptionWords)
+{
+    TLoaded loaded;
+    ASSERT_EQ(LoadText("1 #2 threads 4^1 GUICHECK {W:Ke1 B:ke8}\n"
+                       "2 #2 SH_KEYFIELD ( e4 , e5 ) SH_zugzwang off GUICHECKBESTDEFENCE 3 SCHEDULERLEVELS 5 "
+                       "GLOBREGMB 300 LICHESSLEVELS 2 REQUIRES QR ONLYIFAVAIL BN ALLSOLUTIONSREQUIRES P "
+                       "STOPRELAXHEURISTICSONFIRSTSOLUTION UseMainVariantAsSortIndications NOGLOBREG SAFEMODE "
+                       "RequiresSyzygy AllSolutionsRequiresSyzygy StopOn3Sol StopOn4Sol StopOnDual MirrorOnly NoMirror "
+                       "{W:Ke1 B:ke8}\n"
+                       "3 #2 SH_KEYFIELD (e4) SH_KEYFIELD (e5) GUICHECK SAFEMODE {W:Ke1 B:ke8}",
+                       loaded),
+              "");
+    const TChessProblem& first = loaded.at(1);
+    EXPECT_EQ(first.m_chThreadsOption, 4);
+    EXPECT_EQ(first.m_chThreadsOption2, 1);
+    EXPECT_EQ(first.m_shGuiCheckCount, 1);
+    EXPECT_EQ(first.m_wOptions, PO_GUICHECK);
+
+    const TChessProblem& second = loaded.at(2);
+    EXPECT_EQ(second.m_heuristicOptions.at(static_cast<std::int32_t>(SpecialHeuristicFromString("SH_KEYFIELD"))), "e4,e5");
+    EXPECT_EQ(second.m_heuristicOptions.at(static_cast<std::int32_t>(0x80000000u)), "OFF");
+    EXPECT_EQ(second.m_shGuiCheckCount, 3);
+    EXPECT_EQ(second.m_shSchedulerLevelsOption, 5);
+    EXPECT_EQ(second.m_nGlobRegMBOption, 300);
+    EXPECT_EQ(second.m_shLichessLevelsOption, 2);
+    EXPECT_EQ(second.m_requires, (std::set<std::string>{"BN", "QR"}));
+    EXPECT_EQ(second.m_allSolutionsRequires, (std::set<std::string>{"P"}));
+    EXPECT_EQ(second.m_bStopRelaxOnFirstSolution, 1);
+    EXPECT_EQ(second.m_bUseMainVariantAsSortIndications, 1);
+    EXPECT_EQ(second.m_wOptions, PO_GUICHECKBESTDEFENCE | PO_USEMAINVARIANTASSORTINDICATIONS | PO_NOGLOBREG |
+                                     PO_SAFEMODE | PO_REQUIRESSYZYGY | PO_ALLSOLUTIONSREQUIRESSYZYGY | PO_STOPON3SOL |
+                                     PO_STOPON4SOL | PO_STOPONDUAL | PO_MIRRORONLY | PO_NOMIRROR);
+
+    const TChessProblem& third = loaded.at(3);
+    EXPECT_EQ(third.m_heuristicOptions.at(static_cast<std::int32_t>(SpecialHeuristicFromString("SH_KEYFIELD"))), "e4e5");
+    EXPECT_EQ(third.m_shGuiCheckCount, 1); // SAFEMODE is no count: it is read again as an option word
+    EXPECT_TRUE(third.m_wOptions & PO_SAFEMODE);
+}
+
+TEST(CollectionReader, GuiCheckWithoutCountReadsTheNextWordAgain)
+{
+    TLoaded loaded;
+    EXPECT_EQ(LoadText("1 #2 GUICHECK 0 {W:Ke1 B:ke8}", loaded),
+              "Opening bracket expected { or unrecognized option encountered: 0" + kWhere);
+}
+
+TEST(CollectionReader, RepeatedNumberReplacesTheEarlierProblem)
+{
+    TLoaded loaded;
+    testing::internal::CaptureStdout();
+    const std::string error = LoadText("5 #2 {W:Ke1 B:ke8}\n5 #3 {W:Ke1 B:ke8}", loaded);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(loaded.problems.size(), 1u);
+    EXPECT_EQ(loaded.at(5).m_shPlies, 5);
+    EXPECT_EQ(printed, "Problem 5 read from file.\nWARINING: Problem id=5 redefinition - overwriting.\n"
+                       "Problem 5 read from file.\n");
+}
+
+TEST(CollectionReader, MovesSectionPlaysAGameFromTheInitialPosition)
+{
+    TLoaded loaded;
+    ASSERT_EQ(LoadText("3 #2 { W: Ke1, Nd4 B: ke8 MOVES: e2-e4 e7-e5 }", loaded), "");
+    const TChessProblem& problem = loaded.at(3);
+    EXPECT_EQ(problem.m_shPlies, 255);
+    EXPECT_EQ(problem.m_byType, 1);
+    EXPECT_EQ(problem.m_shStartPlies, 3);
+    const TChessboard& start = *problem.m_pStartPosition;
+    EXPECT_EQ(start.GetFENString(true), "rnbqkbnr/pppppppp/8/8/3N4/8/PPPPPPPP/RNBQKBNR");
+    const TChessboard* current = problem.m_pCurrentPosition;
+    ASSERT_NE(current, &start);
+    EXPECT_EQ(current->GetFENString(true), "rnbqkbnr/pppp1ppp/8/4p3/3NP3/8/PPPP1PPP/RNBQKBNR");
+    ASSERT_NE(current->m_pParent, nullptr);
+    EXPECT_EQ(current->m_pParent->m_pParent, &start);
+}
+
+TEST(CollectionReader, AnswersAndExpectedOrders)
+{
+    TLoaded loaded;
+    ASSERT_EQ(LoadText("1 #2 {W:Ke1,Ra1,Qd1,d7 B:ke8 SOLUTION: Qd1-h5, 0-0-0 , 0-0 }\n"
+                       "2 #2 {W:Ke1,d7 B:ka8 A: d7-d8N d7:c8q}\n"
+                       "3 #2 {W:Ke1 B:ke8 EXPECTEDSORTWHITEMOVESONLY: Ke1-d1}\n"
+                       "4 #2 {W:Ke1 B:ke8 swm: Ke1-d1}",
+                       loaded),
+              "");
+    const TChessProblem& first = loaded.at(1);
+    ASSERT_EQ(first.m_answer.size(), 3u);
+    EXPECT_TRUE(first.m_wOptions & PO_ANSWER);
+    EXPECT_EQ(first.m_answer.moves[0], (TMove{3, 39, 0, 0}));
+    EXPECT_EQ(first.m_answer.moves[1], (TMove{4, 2, 0, 0}));
+    EXPECT_EQ(first.m_answer.moves[2], (TMove{4, 6, 0, 0}));
+    const TChessProblem& second = loaded.at(2);
+    ASSERT_EQ(second.m_answer.size(), 2u);
+    EXPECT_EQ(second.m_answer.moves[0], (TMove{51, 59, TYPE_KNIGHT, 0}));
+    EXPECT_EQ(second.m_answer.moves[1], (TMove{51, 58, TYPE_QUEEN, 0}));
+    EXPECT_EQ(loaded.at(3).m_wOptions, PO_EXPECTEDSORTWHITEMOVES | PO_EXPECTEDSORTWHITEMOVESONLY);
+    EXPECT_EQ(loaded.at(3).m_expectedWhiteOrder.size(), 1u);
+    EXPECT_EQ(loaded.at(4).m_wOptions, PO_EXPECTEDSORTWHITEMOVES);
+}
+
+TEST(CollectionReader, TagsVariantsSortIndicationsAndDescription)
+{
+    TLoaded loaded;
+    const std::string text = "UTF-8\n"
+                             "1\n//#TAGS\n//#free\n"
+                             "{ W: Ke1 B: ke8 }\n"
+                             "2 #2\n//#TAGS\n//#zażółć\n//#x\n//!VARIANTS\n//!{Main variant} e2-e4[note] e7-e5\n"
+                             "//!{A} Ke1-d1\n"
+                             "//@SortIndications: 1.e2-e4; ~Ke1-d1\n"
+                             "{\nDescription:   Kraków \t \nW: Ke1 B: ke8 }";
+    ASSERT_EQ(LoadText(text, loaded), "");
+    EXPECT_EQ(loaded.at(1).m_tags, (std::set<std::wstring>{L"free"}));
+    const TChessProblem& second = loaded.at(2);
+    EXPECT_EQ(second.m_tags, (std::set<std::wstring>{L"x", L"zażółć"}));
+    ASSERT_EQ(second.m_variants.size(), 2u);
+    EXPECT_EQ(second.m_variants.at(L"Main variant").m_moves.size(), 2u);
+    EXPECT_EQ(second.m_variants.at(L"Main variant").m_moves[0].m_annotation, L"note");
+    EXPECT_EQ(second.m_sortIndications.size(), 2u);
+    EXPECT_EQ(second.m_description, L"Kraków \t");
+    EXPECT_TRUE(CollectionTagList.count(L"zażółć"));
+}
+
+TEST(CollectionReader, FilesWithoutHeaderAreUtf8OrWindows1250)
+{
+    // "Łódź" in Windows-1250 is not valid UTF-8, so it is read as Windows-1250.
+    TLoaded legacy;
+    ASSERT_EQ(LoadText("1 #2 {\r\nD: \xA3\xF3\x64\x9F\r\nW: Ke1 B: ke8\r\n}\r\n", legacy), "");
+    EXPECT_EQ(legacy.at(1).m_description, L"Łódź");
+    TLoaded utf8;
+    ASSERT_EQ(LoadText("1 #2 {\nD: \xC5\x81\xC3\xB3\x64\xC5\xBA\nW: Ke1 B: ke8\n}\n", utf8), "");
+    EXPECT_EQ(utf8.at(1).m_description, L"Łódź");
+    EXPECT_EQ(Windows1250ToWide("\x8C\xB9\xEA\xBF"), L"Śąęż");
+    TLoaded oldMac;
+    ASSERT_EQ(LoadText("1 #2 {\rD: x\rW: Ke1 B: ke8\r}\r", oldMac), "");
+    EXPECT_EQ(oldMac.at(1).m_description, L"x");
+}
+
+TEST(CollectionReader, MissingFileIsReportedWithItsPath)
+{
+    std::map<std::int32_t, TChessProblem*> problems;
+    try {
+        LoadProblemFile(L"/nonexistent/folder/none.cp", problems);
+        FAIL() << "no exception";
+    } catch (const std::wstring& message) {
+        EXPECT_EQ(message, L"Error opening file: /nonexistent/folder/none.cp");
+    }
+}
+
+// Random damage to a whole collection must end in an error message, never in a crash.
+TEST(CollectionReader, SurvivesMutatedFiles)
+{
+    const std::string original = collection_test::ReadFileBytes(collection_test::DataFolder() / "format_sample.cp");
+    ASSERT_FALSE(original.empty());
+    const std::string alphabet = "{}:,-#/*!@^_ \n\t0123456789abcdefghKQRBNPkqrbnpWBsxSOLUTIONMOVESFEN\xC5\xA3";
+    std::mt19937 random(20261217);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    int runs = 0;
+    int failures = 0;
+    while (std::chrono::steady_clock::now() < deadline && runs < 20000) {
+        std::string text = original;
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            const std::size_t at = random() % text.size();
+            switch (random() % 4) {
+            case 0: text[at] = alphabet[random() % alphabet.size()]; break;
+            case 1: text.insert(at, 1, alphabet[random() % alphabet.size()]); break;
+            case 2: text.erase(at, 1 + random() % 8); break;
+            default: text.insert(at, text.substr(random() % text.size(), 1 + random() % 40)); break;
+            }
+        }
+        TLoaded loaded;
+        try {
+            LoadProblemText(text, L"fuzz.cp", loaded.problems);
+        } catch (const std::string& message) {
+            EXPECT_NE(message.find("\nwhen loading file fuzz.cp"), std::string::npos) << message;
+            ++failures;
+        } catch (const std::wstring&) {
+            ++failures;
+        }
+        for (const auto& [number, problem] : loaded.problems) {
+            ASSERT_NE(problem, nullptr);
+            EXPECT_EQ(problem->m_nNumber, number);
+        }
+        ++runs;
+    }
+    EXPECT_GT(runs, 100);
+    EXPECT_GT(failures, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The answers of the shipped collections are the keys of the independent solver's fixture.
+TEST(CollectionReader, ShippedCollectionsHoldTheFixtureKeys)
+{
+    std::map<std::string, std::pair<int, std::set<std::string>>> fixture;
+    std::istringstream lines(collection_test::ReadFileBytes(std::filesystem::path(TQ_FIXTURES_DIR) / "directmates.tsv"));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string fen, moves, keys;
+        std::getline(fields, fen, '\t');
+        std::getline(fields, moves, '\t');
+        std::getline(fields, keys, '\t');
+        std::set<std::string> keySet;
+        std::istringstream keyWords(keys);
+        for (std::string key; keyWords >> key;)
+            keySet.insert(key);
+        fixture[fen.substr(0, fen.find(' '))] = {std::stoi(moves), keySet};
+    }
+    ASSERT_GT(fixture.size(), 100u);
+
+    for (const char* name : {"zoZoduvUvidadur.cp", "sample_problems.cp"}) {
+        TLoaded loaded;
+        ASSERT_EQ(LoadText(collection_test::ReadFileBytes(collection_test::DataFolder() / name), loaded), "") << name;
+        EXPECT_GE(loaded.problems.size(), 10u) << name;
+        for (const auto& [number, problem] : loaded.problems) {
+            const auto found = fixture.find(problem->m_pStartPosition->GetFENString(true));
+            ASSERT_NE(found, fixture.end()) << name << " problem " << number;
+            EXPECT_EQ(problem->m_shPlies, 2 * found->second.first - 1) << name << " problem " << number;
+            std::set<std::string> answer;
+            for (const TMove& move : problem->m_answer.moves) {
+                std::string key = {char('a' + move.from % 8), char('1' + move.from / 8), char('a' + move.to % 8),
+                                   char('1' + move.to / 8)};
+                if (move.Promotion() != 0)
+                    key += "  b r q n"[move.Promotion() / 2];
+                answer.insert(key);
+            }
+            EXPECT_EQ(answer, found->second.second) << name << " problem " << number;
+            EXPECT_EQ((problem->m_wOptions & PO_ALLSOLUTIONS) != 0, answer.size() > 1) << name << " problem " << number;
+        }
+    }
+}
+
+} // namespace

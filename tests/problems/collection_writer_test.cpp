@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "board/chessboard.h"
+#include "collection_test_support.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+#include "problems/collection_writer.h"
+#include "problems/sort_indications.h"
+#include "problems/text_encoding.h"
+#include "problems/variants.h"
+
+using collection_test::LoadText;
+using collection_test::ReadFileBytes;
+using collection_test::TLoaded;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string MovesKey(const TMoveList& list)
+{
+    std::string out;
+    for (const TMove& m : list.moves)
+        out += std::to_string(m.from) + "-" + std::to_string(m.to) + "=" + std::to_string(m.Promotion()) + " ";
+    return out;
+}
+
+// Everything a collection file carries about a problem.
+void ExpectSameProblem(const TChessProblem& a, const TChessProblem& b)
+{
+    SCOPED_TRACE("problem " + std::to_string(a.m_nNumber));
+    EXPECT_EQ(a.m_nNumber, b.m_nNumber);
+    EXPECT_EQ(a.m_byType, b.m_byType);
+    EXPECT_EQ(a.m_shPlies, b.m_shPlies);
+    EXPECT_EQ(a.m_wOptions, b.m_wOptions);
+    EXPECT_EQ(a.m_chThreadsOption, b.m_chThreadsOption);
+    EXPECT_EQ(a.m_chThreadsOption2, b.m_chThreadsOption2);
+    EXPECT_EQ(a.m_shSchedulerLevelsOption, b.m_shSchedulerLevelsOption);
+    EXPECT_EQ(a.m_shLichessLevelsOption, b.m_shLichessLevelsOption);
+    EXPECT_EQ(a.m_nGlobRegMBOption, b.m_nGlobRegMBOption);
+    EXPECT_EQ(a.m_bStopRelaxOnFirstSolution, b.m_bStopRelaxOnFirstSolution);
+    EXPECT_EQ(a.m_shGuiCheckCount, b.m_shGuiCheckCount);
+    EXPECT_EQ(a.m_heuristicOptions, b.m_heuristicOptions);
+    EXPECT_EQ(a.m_requires, b.m_requires);
+    EXPECT_EQ(a.m_allSolutionsRequires, b.m_allSolutionsRequires);
+    EXPECT_EQ(a.m_description, b.m_description);
+    EXPECT_EQ(a.m_tags, b.m_tags);
+    EXPECT_TRUE(AreVariantMapsEqual(a.m_variants, b.m_variants));
+    EXPECT_TRUE(AreSortIndicationMapsEqual(a.m_sortIndications, b.m_sortIndications));
+    EXPECT_EQ(MovesKey(a.m_answer), MovesKey(b.m_answer));
+    EXPECT_EQ(MovesKey(a.m_expectedWhiteOrder), MovesKey(b.m_expectedWhiteOrder));
+    EXPECT_EQ(a.m_pStartPosition->GetFENString(true), b.m_pStartPosition->GetFENString(true));
+    EXPECT_EQ(a.m_pCurrentPosition->GetFENString(true), b.m_pCurrentPosition->GetFENString(true));
+}
+
+// A scratch folder removed with the test.
+struct TScratchFolder {
+    fs::path path;
+    TScratchFolder()
+    {
+        path = fs::temp_directory_path() / ("tq_writer_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TScratchFolder() { fs::remove_all(path); }
+    std::wstring File(const char* name) const { return Utf8ToWide((path / name).string()); }
+};
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(CollectionWriter, WritesTheMinimalEntry)
+{
+    TLoaded loaded;
+    ASSERT_EQ(LoadText("1 #2 { W: Ke1 B: ke8 }", loaded), "");
+    EXPECT_EQ(WriteCollectionText(loaded.problems, true), "UTF-8\n\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/4K3\n}\n");
+}
+
+TEST(CollectionWriter, HeaderLines)
+{
+    struct Case {
+        const char* entry;
+        const char* header;
+    };
+    const Case cases[] = {
+        {"5 s#3 {W:Ke1 B:ke8}", "5 s#3"},
+        {"9 NoMirror {W:Ke1 B:ke8}", "9  NoMirror"},
+        {"9 {W:Ke1 B:ke8}", "9 "},
+        {"1 #2 GUICHECK {W:Ke1 B:ke8}", "1 #2 GUICHECK"},
+        {"1 #2 GUICHECK 3 {W:Ke1 B:ke8}", "1 #2 GUICHECK 3"},
+        {"1 #2 THREADS 4^1 {W:Ke1 B:ke8}", "1 #2 THREADS 4^1"},
+        {"1 #2 THREADS 6 AllSolutions NoMirror {W:Ke1 B:ke8}", "1 #2 NoMirror AllSolutions THREADS 6"},
+        {"1 #2 ONLYIFAVAIL QR {W:Ke1 B:ke8}", "1 #2 Requires QR"},
+        {"1 #2 SH_KEYFIELD ( e4 , e5 ) SH_KEYLINE off {W:Ke1 B:ke8}", "1 #2 SH_KEYLINE OFF SH_KEYFIELD(e4,e5)"},
+    };
+    for (const Case& c : cases) {
+        TLoaded loaded;
+        ASSERT_EQ(LoadText(c.entry, loaded), "") << c.entry;
+        const std::string text = WriteProblemEntry(*loaded.problems.begin()->second, true);
+        EXPECT_EQ(text.substr(0, text.find('\n', 1)), std::string("\n") + c.header) << c.entry;
+    }
+}
+
+TEST(CollectionWriter, AnswerLineNamesThePiecesOfTheStartPosition)
+{
+    TLoaded loaded;
+    ASSERT_EQ(LoadText("1 #2 AllSolutions { W: Ke1, Qd1, Rh1, d7 B: ke8, bc8 A: d1-h5, h5-f7, 0-0, d7:c8N }", loaded), "");
+    const std::string text = WriteProblemEntry(loaded.at(1), true);
+    EXPECT_NE(text.find("\tAnswer:  Qd1-h5,  Eh5-f7,  0-0,  d7:c8N\n"), std::string::npos) << text;
+}
+
+TEST(CollectionWriter, EmptyCollectionIsTheHeaderAloneWhichTheReaderRejects)
+{
+    const std::map<std::int32_t, TChessProblem*> none;
+    const std::string text = WriteCollectionText(none, true);
+    EXPECT_EQ(text, "UTF-8\n\n");
+    TLoaded loaded;
+    EXPECT_EQ(LoadText(text, loaded), "Unexpected end of file.\nwhen loading file test.cp");
+}
+
+TEST(CollectionWriter, PositionsTheFenCheckRefusesAreKeptAsPieceLists)
+{
+    TLoaded loaded;
+    ASSERT_EQ(LoadText("1 #2 { W: Ke1, a1 B: }", loaded), "");
+    const std::string text = WriteCollectionText(loaded.problems, true);
+    EXPECT_NE(text.find("\tWhite: a1, Ke1\n\tBlack: \n"), std::string::npos) << text;
+    TLoaded again;
+    ASSERT_EQ(LoadText(text, again), "");
+    ExpectSameProblem(loaded.at(1), again.at(1));
+}
+
+// The default collection and the sample problems are kept in the writer's own form.
+TEST(CollectionWriter, DataCollectionsAreWrittenBackUnchanged)
+{
+    for (const char* name : {"zoZoduvUvidadur.cp", "sample_problems.cp"}) {
+        const std::string original = ReadFileBytes(collection_test::DataFolder() / name);
+        TLoaded loaded;
+        ASSERT_EQ(LoadText(original, loaded), "") << name;
+        EXPECT_EQ(WriteCollectionText(loaded.problems, true), original) << name;
+    }
+}
+
+// The format sample uses every construct the reader knows; what the writer makes
+// of it reads back to the same problems and is its own fixed point.
+TEST(CollectionWriter, FormatSampleSurvivesWriteAndRead)
+{
+    const std::string original = ReadFileBytes(collection_test::DataFolder() / "format_sample.cp");
+    TLoaded loaded;
+    ASSERT_EQ(LoadText(original, loaded), "");
+    ASSERT_EQ(loaded.problems.size(), 7u);
+    const std::string written = WriteCollectionText(loaded.problems, true);
+    TLoaded reread;
+    ASSERT_EQ(LoadText(written, reread), "") << written;
+    ASSERT_EQ(reread.problems.size(), loaded.problems.size());
+    for (const auto& [number, problem] : loaded.problems)
+        ExpectSameProblem(*problem, reread.at(number));
+    EXPECT_EQ(WriteCollectionText(reread.problems, true), written);
+    // The free-play game is kept as a move list.
+    EXPECT_NE(written.find("   Moves:     e2-e4 e7-e5 Ng1-f3 Nb8-c6 Bf1-c4 Ng8-f6 0-0\n"), std::string::npos) << written;
+}
+
+TEST(CollectionWriter, VariantsWithoutAnnotationsForThePlainFile)
+{
+    TLoaded loaded;
+    ASSERT_EQ(LoadText("1 #2\n//!VARIANTS\n//!{Main variant} e2-e4[good] e7-e5\n{ W: Ke1 B: ke8 }", loaded), "");
+    EXPECT_NE(WriteProblemEntry(loaded.at(1), true).find("//!{Main variant} e2-e4[good] e7-e5\n"), std::string::npos);
+    EXPECT_NE(WriteProblemEntry(loaded.at(1), false).find("//!{Main variant} e2-e4 e7-e5\n"), std::string::npos);
+}
+
+TEST(CollectionWriter, LineBreaksInTextsCannotBreakTheFile)
+{
+    TLoaded loaded;
+    ASSERT_EQ(LoadText("1 #2 { W: Ke1 B: ke8 }", loaded), "");
+    loaded.at(1).m_description = L"two\nlines } 2 #2 {";
+    loaded.at(1).m_tags.insert(L"tag\nwith break");
+    const std::string text = WriteCollectionText(loaded.problems, true);
+    TLoaded reread;
+    ASSERT_EQ(LoadText(text, reread), "") << text;
+    ASSERT_EQ(reread.problems.size(), 1u);
+    EXPECT_EQ(reread.at(1).m_description, L"two lines } 2 #2 {");
+    EXPECT_TRUE(reread.at(1).m_tags.count(L"tag with break"));
+}
+
+TEST(CollectionWriter, SavingKeepsTheOldFileAsBackup)
+{
+    TScratchFolder folder;
+    const fs::path target = folder.path / "c.cp";
+    WriteBytes(target, "old contents");
+    WriteFileReplacing(folder.File("c.cp"), "new contents", true);
+    EXPECT_EQ(ReadFileBytes(target), "new contents");
+    EXPECT_EQ(ReadFileBytes(folder.path / "c.cp.BAK"), "old contents");
+    EXPECT_FALSE(fs::exists(folder.path / "c.cp.saving"));
+}
+
+TEST(CollectionWriter, FailedSaveLeavesTheOldFile)
+{
+    TScratchFolder folder;
+    const fs::path target = folder.path / "c.cp";
+    WriteBytes(target, "old contents");
+    fs::create_directory(folder.path / "c.cp.saving"); // the temporary file cannot be created
+    try {
+        WriteFileReplacing(folder.File("c.cp"), "new contents", true);
+        FAIL() << "no exception";
+    } catch (const std::wstring& message) {
+        EXPECT_EQ(message, L"Error opening file: " + folder.File("c.cp"));
+    }
+    EXPECT_EQ(ReadFileBytes(target), "old contents");
+    EXPECT_FALSE(fs::exists(folder.path / "c.cp.BAK"));
+
+    try {
+        WriteFileReplacing(folder.File("missing/c.cp"), "x", true);
+        FAIL() << "no exception";
+    } catch (const std::wstring& message) {
+        EXPECT_EQ(message, L"Error opening file: " + folder.File("missing/c.cp"));
+    }
+}
+
+TEST(CollectionWriter, SaveAndLoadThroughFiles)
+{
+    TScratchFolder folder;
+    TProblemFile collection;
+    LoadProblemText("1 #2\n//!VARIANTS\n//!{Main variant} e2-e4[good]\n{ W: Ke1 B: ke8 }\n3 #3 { W: Ke1 B: ke8 }",
+                    L"test.cp", collection.m_problems);
+    SaveProblemFile(collection, folder.File("s.cp"));
+    TProblemFile reread;
+    LoadProblemFile(folder.File("s.cp"), reread.m_problems);
+    ASSERT_EQ(reread.m_problems.size(), 2u);
+    ExpectSameProblem(*collection.m_problems.at(1), *reread.m_problems.at(1));
+
+    const BYTE savedMode = g_bCommentCompatibilityMode;
+    g_bCommentCompatibilityMode = 1;
+    SaveProblemFile(collection, folder.File("s.cp"));
+    g_bCommentCompatibilityMode = savedMode;
+    EXPECT_NE(ReadFileBytes(folder.path / "s.cpx").find("e2-e4[good]"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(folder.path / "s.cp").find("[good]"), std::string::npos);
+    EXPECT_TRUE(fs::exists(folder.path / "s.cp.BAK"));
+}
+
+TEST(CollectionWriter, NewCollectionTemplate)
+{
+    TScratchFolder folder;
+    int questions = 0;
+    const auto answer = [&](bool yes) {
+        return [&questions, yes](const std::wstring& question) {
+            ++questions;
+            EXPECT_NE(question.find(L"already exists"), std::wstring::npos);
+            return yes;
+        };
+    };
+    ASSERT_TRUE(CreateNewProblemFile(folder.File("n.cp"), answer(true)));
+    EXPECT_EQ(questions, 0);
+    EXPECT_FALSE(CreateNewProblemFile(folder.File("n.cp"), answer(false)));
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(CreateNewProblemFile(folder.File("n.cp"), answer(true)));
+    EXPECT_EQ(questions, 2);
+
+    TLoaded loaded;
+    ASSERT_EQ(LoadText(ReadFileBytes(folder.path / "n.cp"), loaded), "");
+    const TChessProblem& problem = loaded.at(1);
+    EXPECT_EQ(problem.m_shPlies, 3);
+    EXPECT_EQ(problem.m_pStartPosition->GetFENString(true), "4k3/8/8/8/8/8/8/4K3");
+    EXPECT_EQ(problem.m_description, L"Click here to change problem description");
+}
+
+} // namespace
+
+namespace {
+
+// The file always carries the English main-variant name; the loader shows it in the user's language.
+TEST(CollectionWriter, MainVariantNameIsEnglishInTheFileAndLocalisedWhenLoaded)
+{
+    const int savedLanguage = g_nLanguageId;
+    g_nLanguageId = 0;
+    TLoaded loaded;
+    const std::string error = LoadText("1 #2\n//!VARIANTS\n//!{Main variant} e2-e4\n{ W: Ke1 B: ke8 }", loaded);
+    g_nLanguageId = savedLanguage;
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(loaded.at(1).m_variants.count(L"Wariant główny"), 1u);
+    EXPECT_NE(WriteProblemEntry(loaded.at(1), true).find("//!{Main variant} e2-e4\n"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "problems/chess_problem.h"
+#include "problems/sort_indications.h"
+
+namespace {
+
+int Sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
+
+std::string ParseError(const std::string& text)
+{
+    TSortIndication r;
+    try {
+        ParseSortIndication(r, text);
+    } catch (const std::string& e) {
+        return e;
+    }
+    return "no error";
+}
+
+} // namespace
+
+TEST(SortIndications, DescriptionsReadIntoTheirFields)
+{
+    struct Case {
+        const char* text;
+        BYTE piece, from, to, separator, checks, promotion;
+        std::int16_t number;
+        BYTE tilde;
+    };
+    const Case cases[] = {
+        {"1.Ng1-f3+", WHITE_KNIGHT, BYTE(Sq("g1")), BYTE(Sq("f3")), 255, 1, 0, 1, 0},
+        {"~2.e4", 0, 255, BYTE(Sq("e4")), 255, 0, 0, 2, 1},
+        {"0-0", 0, 4, 6, 0, 0, 0, 0, 0},
+        {"0-0-0++", 0, 4, 2, 0, 2, 0, 0, 0},
+        {"Qd1:h5", WHITE_QUEEN, BYTE(Sq("d1")), BYTE(Sq("h5")), 1, 0, 0, 0, 0},
+        {"E7>E8Q", 0, BYTE(Sq("e7")), BYTE(Sq("e8")), 0, 0, TYPE_QUEEN, 0, 0},
+        {"  3. Ra1-a8  ", WHITE_ROOK, BYTE(Sq("a1")), BYTE(Sq("a8")), 255, 0, 0, 3, 0},
+        {"Sf3", WHITE_KNIGHT, 255, BYTE(Sq("f3")), 255, 0, 0, 0, 0},
+        {":d5", 0, 255, BYTE(Sq("d5")), 1, 0, 0, 0, 0},
+        {"-3.c4", 0, 255, BYTE(Sq("c4")), 255, 0, 0, -3, 0},
+    };
+    for (const auto& c : cases) {
+        TSortIndication r;
+        ASSERT_NO_THROW(ParseSortIndication(r, c.text)) << c.text;
+        EXPECT_EQ(r.piece, c.piece) << c.text;
+        EXPECT_EQ(r.from, c.from) << c.text;
+        EXPECT_EQ(r.to, c.to) << c.text;
+        EXPECT_EQ(r.separator, c.separator) << c.text;
+        EXPECT_EQ(r.checks, c.checks) << c.text;
+        EXPECT_EQ(r.promotion, c.promotion) << c.text;
+        EXPECT_EQ(r.moveNumber, c.number) << c.text;
+        EXPECT_EQ(r.tilde, c.tilde) << c.text;
+    }
+}
+
+TEST(SortIndications, MalformedDescriptionsAreRefusedWithTheirText)
+{
+    const std::string tooLong = "Move description too long (note that moves should be separated with a comma or semicolon)";
+    struct Case {
+        const char* text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"", "Invalid description of SortIndication"},
+        {"2.~e4", "Invalid description of SortIndication: 2.~e4"},
+        {"0-1", "Invalid description of SortIndication: 0-1"},
+        {"e2e4", "Unknown figure letter: e"},
+        {"e2-e4; e7-e5", tooLong},
+        {"Xe4", "Unknown figure letter: X"},
+        {"e4 e5", tooLong},
+        {"z9-e4", "Invalid description of SortIndication: z9-e4"}, // from-square off the board
+        {"e9", "Invalid description of SortIndication: e9"},
+        {"N", "Invalid description of SortIndication: N"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseError(c.text), c.expected) << c.text;
+
+    const int saved = g_nLanguageId;
+    g_nLanguageId = 0;
+    EXPECT_EQ(ParseError(""), "Niepoprawny opis SortIndication");
+    EXPECT_EQ(ParseError("2.~e4"), "Niepoprawny opis SortIndication: 2.~e4");
+    g_nLanguageId = saved;
+}
+
+TEST(SortIndications, TextsGroupByMoveNumber)
+{
+    TSortIndicationMap map;
+    ParseSortIndicationsText(map, "1.Ng1-f3+; ~2.e4");
+    ASSERT_EQ(map.size(), 2u);
+    ASSERT_EQ(map[1].size(), 1u);
+    ASSERT_EQ(map[2].size(), 1u);
+    EXPECT_EQ(map[1][0].piece, WHITE_KNIGHT);
+    EXPECT_EQ(map[1][0].parsed, 1);
+    EXPECT_EQ(map[2][0].tilde, 1);
+    EXPECT_EQ(map[2][0].from, 255);
+
+    ParseSortIndicationsText(map, "e4, d4,Nf3");
+    ASSERT_EQ(map.size(), 1u);
+    ASSERT_EQ(map[0].size(), 3u);
+    EXPECT_EQ(map[0][2].to, Sq("f3"));
+
+    ParseSortIndicationsText(map, "   ");
+    EXPECT_TRUE(map.empty());
+}
+
+TEST(SortIndications, AFailedTextKeepsThePreviousIndications)
+{
+    TSortIndicationMap map;
+    ParseSortIndicationsText(map, "1.e4; 2.d4");
+    const TSortIndicationMap before = map;
+    // A comma splits at commas only, so "e2-e4; e7-e5" is one item and too long.
+    EXPECT_THROW(ParseSortIndicationsText(map, "e2-e4; e7-e5, d4"), std::string);
+    EXPECT_TRUE(AreSortIndicationMapsEqual(before, map));
+    EXPECT_THROW(ParseSortIndicationsText(map, "e4;;d4"), std::string);
+    EXPECT_TRUE(AreSortIndicationMapsEqual(before, map));
+}
+
+TEST(SortIndications, TextFormsRoundTrip)
+{
+    struct Case {
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"1.Ng1-f3+; ~2.e4", "1.Ng1-f3+; ~2.e4"},
+        {"0-0", "e1>g1"},
+        {"0-0-0", "e1>c1"},
+        {"Qd1:h5++; e7>e8N", "Qd1:h5++; e7>e8N"}, // one group keeps the text order
+        {"3.Kf1-g2, 3.pe2-e4, 1.f8R", "1.f8R; 3.Kf1-g2; 3.pe2-e4"},
+        {"Gc4; Wa1-a8; Hd1", "Bc4; Ra1-a8; Qd1"},
+    };
+    for (const auto& c : cases) {
+        TSortIndicationMap map;
+        ParseSortIndicationsText(map, c.text);
+        const std::string written = SortIndicationsToText(map);
+        EXPECT_EQ(written, c.written) << c.text;
+        TSortIndicationMap reread;
+        ParseSortIndicationsText(reread, written);
+        EXPECT_TRUE(AreSortIndicationMapsEqual(map, reread)) << c.text;
+        EXPECT_EQ(SortIndicationsToText(reread), written) << c.text;
+    }
+}
+
+TEST(SortIndications, MapsCompareEveryField)
+{
+    TSortIndicationMap a, b;
+    ParseSortIndicationsText(a, "1.e4; Nf3");
+    ParseSortIndicationsText(b, "1.e4; Nf3");
+    EXPECT_TRUE(AreSortIndicationMapsEqual(a, b));
+    b[0][0].checks = 1;
+    EXPECT_FALSE(AreSortIndicationMapsEqual(a, b));
+    ParseSortIndicationsText(b, "1.e4");
+    EXPECT_FALSE(AreSortIndicationMapsEqual(a, b));
+    ParseSortIndicationsText(b, "1.e4; Nf3; d4");
+    EXPECT_FALSE(AreSortIndicationMapsEqual(a, b));
+}

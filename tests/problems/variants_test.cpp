@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "problems/chess_problem.h"
+#include "problems/variants.h"
+
+namespace {
+
+int Sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
+
+// A variant from long-notation texts such as "e2-e4", "Ng1-f3" or "0-0", with optional notes.
+TProblemVariant MakeVariant(const std::wstring& name, std::vector<std::pair<std::string, std::wstring>> moves)
+{
+    TProblemVariant v(name);
+    for (auto& [text, note] : moves) {
+        TVariantMove vm;
+        vm.m_text = text;
+        vm.m_annotation = note;
+        if (text[0] != '0') {
+            const std::size_t start = (text[0] >= 'A' && text[0] <= 'Z') ? 1 : 0;
+            vm.m_move.from = static_cast<BYTE>(Sq(text.c_str() + start));
+            vm.m_move.to = static_cast<BYTE>(Sq(text.c_str() + start + 3));
+        }
+        v.m_moves.push_back(vm);
+    }
+    return v;
+}
+
+class LanguageGuard {
+public:
+    explicit LanguageGuard(int id) : m_saved(g_nLanguageId) { g_nLanguageId = id; }
+    ~LanguageGuard() { g_nLanguageId = m_saved; }
+
+private:
+    int m_saved;
+};
+
+} // namespace
+
+TEST(Variants, MirrorExchangesFilesAndStopsAtCastling)
+{
+    TProblemVariant v = MakeVariant(L"v", {{"e2-e4", L""}, {"Ng8-f6", L""}, {"0-0", L""}, {"a2-a3", L""}});
+    EXPECT_FALSE(v.MirrorFiles());
+    ASSERT_EQ(v.m_moves.size(), 2u);
+    EXPECT_EQ(v.m_moves[0].GetText(), "d2-d4");
+    EXPECT_EQ(v.m_moves[0].m_move.from, Sq("d2"));
+    EXPECT_EQ(v.m_moves[0].m_move.to, Sq("d4"));
+    EXPECT_EQ(v.m_moves[1].GetText(), "Nb8-c6"); // the piece letter is upper case and stays
+    EXPECT_EQ(v.m_moves[1].m_move.to, Sq("c6"));
+
+    TProblemVariant w = MakeVariant(L"w", {{"a7-h1", L""}});
+    EXPECT_TRUE(w.MirrorFiles());
+    EXPECT_EQ(w.m_moves[0].GetText(), "h7-a1");
+}
+
+TEST(Variants, MirrorMapProcessesEveryVariant)
+{
+    TVariantMap map;
+    map[L"a"] = MakeVariant(L"a", {{"0-0-0", L""}});
+    map[L"b"] = MakeVariant(L"b", {{"b2-b4", L""}});
+    EXPECT_FALSE(MirrorVariantMap(map));
+    EXPECT_TRUE(map[L"a"].m_moves.empty());
+    EXPECT_EQ(map[L"b"].m_moves[0].GetText(), "g2-g4");
+}
+
+TEST(Variants, EqualsComparesMovesAndIsEqualComparesTexts)
+{
+    TProblemVariant a = MakeVariant(L"x", {{"e2-e4", L"n"}});
+    TProblemVariant b = a;
+    b.m_moves[0].m_text = "e2:e4";
+    EXPECT_TRUE(a.Equals(b));
+    EXPECT_FALSE(a.IsEqual(b, false));
+
+    TProblemVariant c = a;
+    c.m_moves[0].m_move.key = 99; // the order key is no part of the move
+    c.m_name = L"y";
+    EXPECT_FALSE(a.Equals(c));
+    EXPECT_TRUE(a.IsEqual(c, false));
+    EXPECT_FALSE(a.IsEqual(c, true));
+
+    TProblemVariant d = a;
+    d.m_moves[0].m_annotation = L"other";
+    EXPECT_FALSE(a.Equals(d));
+    EXPECT_FALSE(a.IsEqual(d, false));
+
+    TVariantMap m1{{L"x", a}}, m2{{L"x", c}};
+    m2[L"x"].m_name = L"x";
+    EXPECT_TRUE(AreVariantMapsEqual(m1, m2));
+    m2[L"z"] = a;
+    EXPECT_FALSE(AreVariantMapsEqual(m1, m2));
+}
+
+TEST(Variants, CopyAssignmentTakesNameAndMoves)
+{
+    TProblemVariant a = MakeVariant(L"a", {{"e2-e4", L""}});
+    TProblemVariant b = MakeVariant(L"b", {});
+    b = a;
+    EXPECT_EQ(b.GetName(), L"a");
+    EXPECT_EQ(b.m_moves.size(), 1u);
+    const TProblemVariant& self = b;
+    b = self;
+    EXPECT_EQ(b.m_moves.size(), 1u);
+}
+
+TEST(Variants, AnnotationByIndexIsEmptyPastTheEnd)
+{
+    TProblemVariant v = MakeVariant(L"v", {{"e2-e4", L"first"}, {"e7-e5", L""}});
+    std::wstring out = L"stale";
+    v.GetMoveAnnotation(5, 5, out);
+    EXPECT_EQ(out, L"first");
+    v.GetMoveAnnotation(2, 0, out);
+    EXPECT_EQ(out, L"");
+    out = L"stale";
+    v.GetMoveAnnotation(0, 1, out); // negative index
+    EXPECT_EQ(out, L"");
+}
+
+TEST(Variants, MainVariantTakesTheNameOfTheLanguage)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> stored;
+        int language;
+        std::vector<std::wstring> expected;
+    };
+    const Case cases[] = {
+        {"English to Polish", {L"Main variant"}, 0, {L"Wariant główny"}},
+        {"Polish to Ukrainian", {L"Wariant główny", L"x"}, 2, {L"x", L"Основний варіант"}},
+        {"unknown language reads as English", {L"Основний варіант"}, 7, {L"Main variant"}},
+        {"target name already present", {L"Main variant", L"Wariant główny"}, 0, {L"Main variant", L"Wariant główny"}},
+        {"no main variant", {L"x"}, 0, {L"x"}},
+    };
+    for (const auto& c : cases) {
+        TVariantMap map;
+        for (const auto& n : c.stored)
+            map[n] = MakeVariant(n, {{"e2-e4", L"note"}});
+        LocaliseMainVariantName(map, c.language);
+        ASSERT_EQ(map.size(), c.expected.size()) << c.name;
+        for (const auto& n : c.expected) {
+            ASSERT_EQ(map.count(n), 1u) << c.name;
+            EXPECT_EQ(map[n].GetName(), n) << c.name;
+            EXPECT_EQ(map[n].m_moves.size(), 1u) << c.name;
+        }
+    }
+    TVariantMap empty;
+    LocaliseMainVariantName(empty, 0);
+    EXPECT_TRUE(empty.empty());
+}
+
+TEST(Variants, TextHeaderWritesTheEnglishMainVariantName)
+{
+    TProblemVariant uk = MakeVariant(L"Основний варіант", {{"e2-e4", L""}});
+    EXPECT_EQ(uk.ToText(false, 1, false, nullptr, nullptr, nullptr, false), L"{Main variant} e2-e4");
+    EXPECT_EQ(uk.ToText(false, 0, false, nullptr, nullptr, nullptr, false), L"{Основний варіант} e2-e4");
+    EXPECT_EQ(uk.ToText(false, 0x80, false, nullptr, nullptr, nullptr, false), L"e2-e4");
+    TProblemVariant pl = MakeVariant(L"Wariant główny", {});
+    EXPECT_EQ(pl.ToText(false, 1, false, nullptr, nullptr, nullptr, false), L"{Main variant}");
+}
+
+TEST(Variants, TextNumbersBlackMovesAfterAnAnnotatedWhiteMove)
+{
+    TProblemVariant annotated = MakeVariant(L"v", {{"e2-e4", L"best"}, {"e7-e5", L""}, {"Ng1-f3", L""}, {"Nb8-c6", L""}});
+    EXPECT_EQ(annotated.ToText(true, 0x80, true, nullptr, nullptr, nullptr, false),
+              L"1.e2-e4(best) 1. ...e7-e5 2.Ng1-f3 Nb8-c6");
+    // The number follows the annotation even when annotations are not written.
+    EXPECT_EQ(annotated.ToText(false, 0x80, true, nullptr, nullptr, nullptr, false),
+              L"1.e2-e4 1. ...e7-e5 2.Ng1-f3 Nb8-c6");
+    EXPECT_EQ(annotated.ToText(true, 1, false, nullptr, nullptr, nullptr, false),
+              L"{v} e2-e4[best] e7-e5 Ng1-f3 Nb8-c6");
+
+    TProblemVariant plain = MakeVariant(L"v", {{"e2-e4", L""}, {"e7-e5", L""}});
+    EXPECT_EQ(plain.ToText(true, 0x80, true, nullptr, nullptr, nullptr, false), L"1.e2-e4 e7-e5");
+}
+
+TEST(Variants, TextComparisonLeavesOutTheSharedBeginning)
+{
+    TProblemVariant v = MakeVariant(L"v", {{"e2-e4", L""}, {"e7-e5", L""}, {"Ng1-f3", L""}, {"Nb8-c6", L""}});
+    TProblemVariant shared = MakeVariant(L"s", {{"e2-e4", L""}, {"e7-e5", L""}, {"d2-d4", L""}});
+    EXPECT_EQ(v.ToText(false, 0x80, true, &shared, nullptr, nullptr, false), L"2.Ng1-f3 Nb8-c6");
+
+    // Black's move after a left-out White move carries its number.
+    TProblemVariant sharedWhite = MakeVariant(L"s", {{"e2-e4", L""}, {"c7-c5", L""}});
+    EXPECT_EQ(v.ToText(false, 0x80, true, &sharedWhite, nullptr, nullptr, false), L"1. ...e7-e5 2.Ng1-f3 Nb8-c6");
+
+    // The second comparison variant counts as well; a shorter one counts as different.
+    TProblemVariant other = MakeVariant(L"o", {{"d2-d4", L""}});
+    EXPECT_EQ(v.ToText(false, 0x80, false, &other, &shared, nullptr, false), L"Ng1-f3 Nb8-c6");
+    // Only compare2 given: every move is left out.
+    EXPECT_EQ(v.ToText(false, 0x80, false, nullptr, &shared, nullptr, false), L"");
+}
+
+TEST(Variants, MateQualityTextFollowsTheLanguage)
+{
+    struct Case {
+        int language;
+        BYTE kind;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {1, 0, L""}, {1, 1, L""}, {1, 2, L" model mate"}, {1, 3, L" ideal mate"}, {1, 9, L" model mate"},
+        {0, 2, L" mat wzorowy"}, {0, 3, L" mat idealny"}, {2, 2, L" зразковий мат"}, {2, 3, L" ідеальний мат"},
+        {5, 3, L" ideal mate"},
+    };
+    for (const auto& c : cases) {
+        LanguageGuard guard(c.language);
+        EXPECT_EQ(GetMateQualityText(c.kind), c.expected) << c.language << " " << int(c.kind);
+    }
+}

@@ -1,0 +1,285 @@
+#include "registers/temporary/aggregated_register.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "register_test_util.h"
+
+namespace {
+
+using regtest::Entry;
+using regtest::NthPosition;
+using regtest::Position;
+
+constexpr DWORD kMask = 0x41;
+constexpr DWORD kParams = 0x1234;
+
+class AggregatedRegister : public ::testing::Test {
+protected:
+    AggregatedRegister() { reg.ResizeBuckets(kSmallRegisterBuckets, true); }
+    TAggregatedTemporaryChessboardRegister reg;
+    TChessboard p = Position(4, 60, 0);
+};
+
+TEST_F(AggregatedRegister, DoubtfulEntryAnswersForItsHeuristicsAndDepth)
+{
+    reg.InsertDoubtful(7, p, kMask, kParams);
+    EXPECT_EQ(reg.Find(7, p, kMask, kParams), 255);
+    EXPECT_EQ(reg.Find(5, p, kMask, kParams), 255);
+    EXPECT_EQ(reg.Find(9, p, kMask, kParams), 254);
+    EXPECT_EQ(reg.Find(7, p, kMask + 1, kParams), 254);
+    EXPECT_EQ(reg.Find(7, p, kMask, kParams + 1), 254);
+    EXPECT_EQ(reg.GetSubregistersCount(), 1u);
+    EXPECT_EQ(reg.GetCount(), 1u);
+    ASSERT_EQ(reg.m_Subregisters.count(MakeSubregisterKey(kMask, kParams)), 1u);
+    EXPECT_EQ(reg.m_Subregisters.begin()->second->m_pOwner, &reg);
+
+    // A verdict of the main table wins over the doubtful record.
+    reg.Insert(9, p, false);
+    EXPECT_EQ(reg.Find(7, p, kMask, kParams), 0);
+    reg.Clear(1, true);
+    reg.Insert(5, p, true);
+    EXPECT_EQ(reg.Find(7, p, kMask, kParams), 1);
+    EXPECT_EQ(reg.Find(3, p, kMask, kParams), 255);
+}
+
+TEST_F(AggregatedRegister, SubregisterRangeAndMateSideRecords)
+{
+    reg.InsertDoubtfulEx(9, p, kMask, kParams, false);
+    reg.InsertDoubtfulEx(5, p, kMask, kParams, true);
+    EXPECT_EQ(reg.GetSubregistersCount(), 1u);
+    EXPECT_EQ(reg.FindInSubregisterRange(5, 9, p, kMask, kParams), 0);
+    EXPECT_EQ(reg.FindInSubregisterRange(7, 9, p, kMask, kParams), 1);
+    EXPECT_EQ(reg.FindInSubregisterRange(7, 11, p, kMask, kParams), 0);
+    EXPECT_EQ(reg.FindInSubregisterRange(7, 9, p, kMask + 1, kParams), 255);
+    EXPECT_EQ(reg.FindInSubregisterRange(7, 9, Position(1, 2), kMask, kParams), 255);
+}
+
+TEST_F(AggregatedRegister, ShortestMatePliesStepsDownWhileTheMateHolds)
+{
+    reg.Insert(5, p, true);
+    EXPECT_EQ(reg.FindShortestMatePlies(9, p, 0, 0), 5);
+    EXPECT_EQ(reg.FindShortestMatePlies(5, p, 0, 0), 5);
+    EXPECT_EQ(reg.FindShortestMatePlies(3, p, 0, 0), -2); // nothing known at 3
+    reg.Insert(3, p, false);
+    EXPECT_EQ(reg.FindShortestMatePlies(3, p, 0, 0), 0);
+    EXPECT_EQ(reg.FindShortestMatePlies(9, p, 0, 0), 5);
+    TChessboard q = Position(4, 60, 1);
+    reg.Insert(1, q, true);
+    EXPECT_EQ(reg.FindShortestMatePlies(11, q, 0, 0), 1);
+    reg.InsertDoubtful(5, Position(4, 60, 2), kMask, kParams);
+    EXPECT_EQ(reg.FindShortestMatePlies(5, Position(4, 60, 2), kMask, kParams), -1);
+}
+
+TEST_F(AggregatedRegister, UseCountsGuardTheSubregisterOfAHeuristicSet)
+{
+    for (int i = 0; i < 5; ++i)
+        reg.InsertDoubtful(7, NthPosition(i), kMask, kParams);
+    reg.AddDoubtfulUse(kMask, kParams);
+    reg.AddDoubtfulUse(kMask, kParams);
+    EXPECT_EQ(reg.GetDoubtfulUseCount(kMask, kParams), 2);
+    EXPECT_EQ(reg.RemoveDoubtful(kMask, kParams), 0u);
+    EXPECT_EQ(reg.RemoveAllIdleDoubtful(), 0u);
+    EXPECT_EQ(reg.RemoveDoubtful(kMask, kParams), 0u);
+    EXPECT_EQ(reg.GetSubregistersCount(), 5u);
+    EXPECT_EQ(reg.RemoveDoubtful(kMask, kParams), 5u);
+    EXPECT_EQ(reg.GetSubregistersCount(), 0u);
+    EXPECT_EQ(reg.GetDoubtfulUseCount(kMask, kParams), 0);
+    // The emptied sub-register stays, ready for the next pass.
+    EXPECT_EQ(reg.m_Subregisters.size(), 1u);
+    reg.InsertDoubtful(7, p, kMask, kParams);
+    EXPECT_EQ(reg.Find(7, p, kMask, kParams), 255);
+    EXPECT_EQ(reg.RemoveAllIdleDoubtful(), 1u);
+}
+
+TEST_F(AggregatedRegister, LimitZeroStoresNothingDoubtful)
+{
+    reg.SetEntryLimit(0);
+    reg.InsertDoubtful(7, p, kMask, kParams);
+    EXPECT_EQ(reg.GetCount(), 0u);
+    EXPECT_EQ(reg.Find(7, p, kMask, kParams), 254);
+}
+
+TEST_F(AggregatedRegister, ClearModes)
+{
+    reg.Insert(5, p, true);
+    reg.InsertDoubtful(7, p, kMask, kParams);
+    reg.AddDoubtfulUse(kMask, kParams);
+    reg.Clear(-1, true);
+    EXPECT_EQ(reg.Find(5, p, kMask, kParams), 1);
+    EXPECT_EQ(reg.Find(3, p, kMask, kParams), 254);
+    EXPECT_EQ(reg.GetSubregistersCount(), 0u);
+    EXPECT_EQ(reg.GetDoubtfulUseCount(kMask, kParams), 1);
+
+    reg.InsertDoubtful(7, p, kMask, kParams);
+    reg.Clear(0, true);
+    EXPECT_EQ(reg.GetCount(), 0u);
+    EXPECT_FALSE(reg.m_Table.HasArray());
+    EXPECT_EQ(reg.Find(5, p, kMask, kParams), 254);
+    reg.Insert(5, p, true); // nothing to store into before a resize
+    EXPECT_EQ(reg.GetCount(), 0u);
+    reg.ResizeBuckets(kLargeRegisterBuckets, true);
+    reg.Insert(5, p, true);
+    EXPECT_EQ(reg.Find(5, p, kMask, kParams), 1);
+}
+
+TEST_F(AggregatedRegister, RemoveNMoversSparesTheDoubtfulSideTwoPliesLonger)
+{
+    reg.Insert(5, Position(4, 60, 1), true);
+    reg.Insert(7, Position(4, 60, 2), true);
+    reg.Insert(4, Position(4, 60, 3), false);
+    reg.InsertDoubtful(5, Position(4, 60, 4), kMask, kParams);
+    reg.InsertDoubtful(3, Position(4, 60, 5), kMask, kParams);
+    EXPECT_EQ(reg.RemoveNMovers(5), 3u);
+    EXPECT_EQ(reg.GetCount(), 2u);
+    EXPECT_EQ(reg.Find(7, Position(4, 60, 2), 0, 0), 1);
+    EXPECT_EQ(reg.Find(5, Position(4, 60, 4), kMask, kParams), 255);
+    EXPECT_EQ(reg.GetSubregistersCount(), 1u);
+}
+
+TEST_F(AggregatedRegister, PurgeKeepsTheCountAtOrUnderTheLimit)
+{
+    const DWORD limit = 30000;
+    reg.SetEntryLimit(limit);
+    DWORD highest = 0;
+    int stored = 0;
+    // The searches' pattern: purge when full, store only below the limit.
+    for (int i = 0; i < 120000; ++i) {
+        if (reg.GetCount() >= limit) {
+            reg.EmptySomeDataWhenRegisterFull(false);
+            if (reg.GetCount() >= limit)
+                continue;
+        }
+        const WORD plies = static_cast<WORD>(3 + 2 * (i % 12));
+        reg.Insert(plies, NthPosition(i), (i & 1) != 0);
+        ++stored;
+        highest = std::max(highest, reg.GetCount());
+    }
+    EXPECT_LE(highest, limit);
+    EXPECT_GT(stored, static_cast<int>(limit));
+    // The longest sub-problems are the last to go.
+    int longest = 0, shortest = 0;
+    for (const auto& [key, counters] : regtest::Contents(reg)) {
+        const WORD level = std::max(counters.first, counters.second);
+        longest += level == 25;
+        shortest += level <= 5;
+    }
+    EXPECT_GT(longest, 0);
+    EXPECT_LT(shortest, longest);
+}
+
+TEST_F(AggregatedRegister, PurgeDropsShortEntriesFirstAndStopsStoringThem)
+{
+    const DWORD limit = 12000;
+    reg.SetEntryLimit(limit);
+    for (int i = 0; i < static_cast<int>(limit); ++i)
+        reg.Insert(static_cast<WORD>(3 + 2 * (i % 4)), NthPosition(i), true); // plies 3, 5, 7, 9
+    ASSERT_EQ(reg.GetCount(), limit);
+    reg.EmptySomeDataWhenRegisterFull(false);
+    // 3000 three-ply entries are not a third of the limit: short entries are off.
+    EXPECT_FALSE(reg.StoresShortPositions());
+    EXPECT_LE(reg.GetCount(), limit - limit / 5);
+    EXPECT_EQ(reg.Find(9, NthPosition(3), 0, 0), 1);
+    EXPECT_EQ(reg.Find(3, NthPosition(0), 0, 0), 254);
+    reg.Insert(3, NthPosition(0), true);
+    EXPECT_EQ(reg.Find(3, NthPosition(0), 0, 0), 254);
+}
+
+TEST_F(AggregatedRegister, PurgeEndsAfterIdleSubregistersFreedEnough)
+{
+    reg.SetEntryLimit(100000);
+    for (int i = 0; i < 5000; ++i)
+        reg.InsertDoubtful(7, NthPosition(i), kMask, kParams);
+    reg.AddDoubtfulUse(kMask, kParams);
+    reg.RemoveDoubtful(kMask, kParams); // idle now
+    for (int i = 0; i < 100; ++i)
+        reg.Insert(3, NthPosition(i), true);
+    reg.EmptySomeDataWhenRegisterFull(false);
+    EXPECT_EQ(reg.GetSubregistersCount(), 0u);
+    EXPECT_EQ(reg.GetCount(), 100u);
+    EXPECT_TRUE(reg.StoresShortPositions());
+}
+
+TEST_F(AggregatedRegister, AggressivePurgeLeavesARegisterWithRoom)
+{
+    reg.SetEntryLimit(1000);
+    for (int i = 0; i < 100; ++i)
+        reg.Insert(5, NthPosition(i), true);
+    reg.EmptySomeDataWhenRegisterFull(true);
+    EXPECT_EQ(reg.GetCount(), 100u);
+}
+
+TEST_F(AggregatedRegister, SwapExchangesContentsAndRebindsSubregisters)
+{
+    TAggregatedTemporaryChessboardRegister other;
+    other.ResizeBuckets(kLargeRegisterBuckets, true);
+    other.Insert(9, Position(4, 60, 7), false);
+    reg.Insert(5, p, true);
+    reg.InsertDoubtful(7, p, kMask, kParams);
+    reg.AddDoubtfulUse(kMask, kParams);
+
+    reg.SwapTables(other);
+    EXPECT_EQ(other.Find(5, p, kMask, kParams), 1);
+    EXPECT_EQ(other.GetSubregistersCount(), 1u);
+    EXPECT_EQ(other.GetDoubtfulUseCount(kMask, kParams), 1);
+    EXPECT_EQ(other.m_Subregisters.begin()->second->m_pOwner, &other);
+    EXPECT_EQ(reg.Find(9, Position(4, 60, 7), 0, 0), 0);
+    EXPECT_EQ(reg.GetCount(), 1u);
+    EXPECT_EQ(reg.m_nSubregisterBuckets, kSmallRegisterBuckets) << "not part of the tables";
+
+    reg.Swap(other);
+    EXPECT_EQ(reg.Find(3, p, kMask, kParams), 255);
+    EXPECT_EQ(reg.m_nSubregisterBuckets, kLargeRegisterBuckets);
+    EXPECT_EQ(reg.m_Subregisters.begin()->second->m_pOwner, &reg);
+    EXPECT_EQ(other.GetCount(), 1u);
+}
+
+TEST_F(AggregatedRegister, ConcurrentSearchersSeeConsistentAnswers)
+{
+    reg.SetEntryLimit(20000);
+    std::vector<std::thread> threads;
+    std::atomic<bool> wrong{false};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20000; ++i) {
+                const TChessboard q = NthPosition((i * 7 + t * 13) % 30000);
+                if (reg.GetCount() >= reg.GetEntryLimit()) {
+                    reg.EmptySomeDataWhenRegisterFull(false);
+                    continue;
+                }
+                // Mates are stored at 9 plies only, so any answer 1 holds from 9 up.
+                reg.Insert(9, q, true);
+                if (reg.Find(7, q, 0, 0) == 1)
+                    wrong = true;
+                if (i % 3 == 0)
+                    reg.InsertDoubtful(5, q, kMask, static_cast<DWORD>(t));
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    EXPECT_FALSE(wrong);
+    EXPECT_EQ(reg.GetCount(), regtest::Contents(reg).size());
+}
+
+TEST_F(AggregatedRegister, InformationLogRecordsRemovals)
+{
+    regtest::TScratchFolder folder;
+    regtest::TSettingsGuard settings;
+    TRegisterSettings s = GetRegisterSettings();
+    s.bRegisterInfoLog = true;
+    SetRegisterSettings(s);
+    reg.Insert(3, p, true);
+    reg.RemoveNMovers(3);
+    std::ifstream in(folder.Path() / "registerInfo.log");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("TAggregatedTemporaryChessboardRegister::RemoveNMovers start., msg params: 3, 0\n"), std::string::npos);
+    EXPECT_NE(all.find("TTemporaryChessboardRegister::RemoveNMovers complete., msg params: 3, 0\n\t\t\tElementsIn= 0, DoubtfulElementsIn=0\n"),
+              std::string::npos);
+}
+
+} // namespace

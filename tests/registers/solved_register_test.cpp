@@ -1,0 +1,275 @@
+#include "registers/temporary/solved_register.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "problems/chess_problem.h"
+#include "register_test_util.h"
+
+namespace {
+
+using regtest::NthPosition;
+using regtest::Position;
+
+const BYTE* Squares(const TChessboard& p) { return p.m_aBoard; }
+
+class SolvedRegister : public ::testing::Test {
+protected:
+    TChessboardRegister<bool> reg;
+    TChessboard p = Position(4, 60, 0);
+};
+
+TEST_F(SolvedRegister, ShorterMateMakesLongerOneRedundant)
+{
+    reg.Insert(9, Squares(p), 1, nullptr, false);
+    reg.Insert(5, Squares(p), 1, nullptr, false);
+    EXPECT_EQ(reg.GetCount(), 1u);
+    EXPECT_EQ(reg.FindMate(7, Squares(p)), 1);
+    EXPECT_EQ(reg.FindMate(3, Squares(p)), 254);
+    EXPECT_EQ(reg.count(9), 0u);
+
+    TChessboardRegister<bool> other;
+    other.Insert(5, Squares(p), 1, nullptr, false);
+    other.Insert(9, Squares(p), 1, nullptr, false);
+    EXPECT_EQ(other.GetCount(), 1u);
+    EXPECT_EQ(other.count(9), 0u);
+}
+
+TEST_F(SolvedRegister, NoMateAnswersForFewerPliesAndContradictionThrows)
+{
+    reg.Insert(5, Squares(p), 0, nullptr, false);
+    EXPECT_EQ(reg.FindMate(3, Squares(p)), 0);
+    EXPECT_EQ(reg.FindMate(5, Squares(p)), 0);
+    EXPECT_EQ(reg.FindMate(7, Squares(p)), 254);
+    try {
+        reg.Insert(3, Squares(p), 1, nullptr, false);
+        FAIL() << "no exception";
+    } catch (const std::string& message) {
+        EXPECT_EQ(message, "Incoherent information in TChessboardRegister::Insert()");
+    }
+    // A longer no-mate replaces the shorter one.
+    reg.Insert(7, Squares(p), 0, nullptr, false);
+    EXPECT_EQ(reg.GetCount(), 1u);
+    EXPECT_EQ(reg.FindMate(5, Squares(p)), 0);
+
+    const int saved = g_nLanguageId;
+    g_nLanguageId = 0;
+    try {
+        reg.InsertDefence(4, Squares(p), 0, nullptr, false);
+        reg.InsertDefence(6, Squares(p), 1, nullptr, false);
+        FAIL() << "no exception";
+    } catch (const std::string& message) {
+        EXPECT_EQ(message, "Sprzeczna informacja w TChessboardRegister::InsertDefence()");
+    }
+    g_nLanguageId = saved;
+}
+
+TEST_F(SolvedRegister, DefencesAreKeptApartFromMates)
+{
+    const TMove defence{12, 20, 0, 0};
+    reg.InsertDefence(6, Squares(p), 1, &defence, false);
+    EXPECT_EQ(reg.GetCount(), 0u) << "only odd depths are counted";
+    TMove found{};
+    EXPECT_EQ(reg.FindDefence(4, Squares(p), &found), 1);
+    EXPECT_EQ(found, defence);
+    EXPECT_EQ(reg.FindDefence(8, Squares(p), nullptr), 254);
+    EXPECT_EQ(reg.FindMate(5, Squares(p)), 254);
+    // A longer defence makes the shorter one redundant.
+    reg.InsertDefence(10, Squares(p), 1, &defence, false);
+    EXPECT_EQ(reg.count(6), 0u);
+    EXPECT_EQ(reg.FindDefence(8, Squares(p), nullptr), 1);
+    reg.InsertDefence(12, Squares(p), 0, nullptr, false);
+    EXPECT_EQ(reg.FindDefence(14, Squares(p), nullptr), 0);
+}
+
+TEST_F(SolvedRegister, VerdictAndSolutionRecordsCoverPlies)
+{
+    TProblemRecord& rec = reg.GetProblemRecord();
+    rec.header.bVerdictValid = 1;
+    rec.header.shPlies = 9;
+    rec.header.dwWhiteMates = 1;
+    struct Case {
+        WORD plies;
+        bool mates, expected;
+    };
+    for (const Case& c : {Case{9, true, true}, Case{11, true, true}, Case{7, true, false}, Case{9, false, true},
+                          Case{7, false, true}, Case{11, false, false}}) {
+        rec.header.dwWhiteMates = c.mates;
+        EXPECT_EQ(reg.GetVerdictForPlies(c.plies), c.expected) << c.plies << " " << c.mates;
+    }
+    EXPECT_TRUE(reg.GetVerdictForPlies(0x8000));
+    rec.header.bVerdictValid = 0;
+    EXPECT_FALSE(reg.GetVerdictForPlies(9));
+    EXPECT_FALSE(reg.MatchesPlies(0x8000));
+    rec.header.bSolutionValid = 1;
+    EXPECT_TRUE(reg.MatchesPlies(0x8000));
+    EXPECT_TRUE(reg.MatchesPlies(9));
+    EXPECT_FALSE(reg.MatchesPlies(7));
+}
+
+TEST_F(SolvedRegister, RecordFileRoundTripAndBackup)
+{
+    regtest::TScratchFolder folder;
+    reg.SetProblemPosition(p, nullptr);
+    ASSERT_FALSE(reg.m_RecordFilePath.empty());
+    EXPECT_EQ(reg.m_RecordFilePath.parent_path(), folder.Path() / "SolvedProblemsDB");
+    const TMove key{0, 56, 0, 0};
+    reg.Insert(5, Squares(NthPosition(1)), 1, &key, false);
+    reg.InsertDefence(4, Squares(NthPosition(2)), 1, &key, false);
+    reg.Insert(7, Squares(NthPosition(3)), 0, nullptr, true);
+    ASSERT_TRUE(std::filesystem::exists(reg.m_RecordFilePath));
+    EXPECT_EQ(std::filesystem::file_size(reg.m_RecordFilePath), 3u * 76u);
+    reg.Insert(9, Squares(NthPosition(4)), 1, &key, true);
+    EXPECT_TRUE(std::filesystem::exists(reg.m_RecordFilePath.string() + ".BAK"));
+
+    TChessboardRegister<bool> again;
+    again.SetProblemPosition(p, nullptr);
+    EXPECT_EQ(again.GetCount(), 3u);
+    EXPECT_EQ(again.FindMate(5, Squares(NthPosition(1))), 1);
+    EXPECT_EQ(again.FindDefence(2, Squares(NthPosition(2)), nullptr), 1);
+    EXPECT_EQ(again.FindMate(5, Squares(NthPosition(3))), 0);
+    EXPECT_EQ(again.FindMate(9, Squares(NthPosition(4))), 1);
+
+    // Binding to the same position again changes nothing.
+    again.Insert(11, Squares(NthPosition(5)), 1, nullptr, false);
+    again.SetProblemPosition(p, nullptr);
+    EXPECT_EQ(again.GetCount(), 4u);
+}
+
+TEST_F(SolvedRegister, IncoherentFileThrowsButLeavesTheRegisterUsable)
+{
+    regtest::TScratchFolder folder;
+    reg.SetProblemPosition(p, nullptr);
+    reg.Insert(5, Squares(NthPosition(1)), 0, nullptr, true);
+    // Append a contradicting record by hand.
+    {
+        TSubproblemRegisterInfo<bool> info;
+        info.shDepth = 3;
+        info.result = 1;
+        std::ofstream out(reg.m_RecordFilePath, std::ios::binary | std::ios::app);
+        out.write(reinterpret_cast<const char*>(Squares(NthPosition(1))), 64);
+        out.write(reinterpret_cast<const char*>(&info), 12);
+    }
+    EXPECT_THROW(reg.LoadFile(), std::string);
+    EXPECT_TRUE(reg.m_bLoaded);
+}
+
+TEST_F(SolvedRegister, DamagedFilesAreRejectedWithoutHarm)
+{
+    regtest::TScratchFolder folder;
+    reg.SetProblemPosition(p, nullptr);
+    reg.Insert(5, Squares(NthPosition(1)), 1, nullptr, true);
+    const auto path = reg.m_RecordFilePath;
+    {
+        // A record with a square byte of no man, and a cut-off record.
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        BYTE bad[76] = {};
+        bad[10] = 0x47;
+        bad[64] = 7;
+        out.write(reinterpret_cast<const char*>(bad), 76);
+        out.write(reinterpret_cast<const char*>(bad), 70);
+    }
+    EXPECT_FALSE(reg.LoadFile());
+    EXPECT_EQ(reg.GetCount(), 1u);
+
+    // A problem record promising more moves than the file holds.
+    TProblemRecordHeader header;
+    header.bSolutionValid = 1;
+    header.shPlies = 5;
+    header.nMoveCount = 0x7FFFFFFF;
+    {
+        std::ofstream out(reg.m_ProblemFilePath, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
+        out.write("\x01\x02\x03\x04", 4);
+    }
+    EXPECT_FALSE(reg.LoadProblemRecordFile());
+    EXPECT_TRUE(reg.GetProblemRecord().moves.empty());
+    EXPECT_FALSE(reg.MatchesPlies(5));
+
+    header.nMoveCount = 1;
+    header.byKeyFlags = 0xC4;
+    {
+        std::ofstream out(reg.m_ProblemFilePath, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
+        out.write("\x01\x02\x03\x04", 4);
+    }
+    EXPECT_TRUE(reg.LoadProblemRecordFile());
+    ASSERT_EQ(reg.GetProblemRecord().moves.size(), 1u);
+    EXPECT_EQ(reg.GetProblemRecord().moves[0].to, 2);
+    EXPECT_EQ(reg.GetProblemRecord().header.byKeyFlags, 0x04);
+    EXPECT_TRUE(reg.MatchesPlies(5));
+
+    // A short header.
+    {
+        std::ofstream out(reg.m_ProblemFilePath, std::ios::binary);
+        out.write("\x05\x00", 2);
+    }
+    EXPECT_FALSE(reg.LoadProblemRecordFile());
+}
+
+TEST_F(SolvedRegister, SaveStopsAfterTheRecordCap)
+{
+    regtest::TScratchFolder folder;
+    reg.SetProblemPosition(p, nullptr);
+    for (DWORD i = 0; i < kMaxSavedSubproblemRecords; ++i)
+        reg.Insert(5, Squares(NthPosition(static_cast<int>(i))), 1, nullptr, false);
+    EXPECT_FALSE(reg.SaveFile());
+    EXPECT_EQ(std::filesystem::file_size(reg.m_RecordFilePath), std::uintmax_t{kMaxSavedSubproblemRecords} * 76);
+    reg.Clear();
+    reg.Insert(5, Squares(NthPosition(1)), 1, nullptr, false);
+    EXPECT_TRUE(reg.SaveFile());
+}
+
+TEST_F(SolvedRegister, BindingWithAProblemDefersTheFiles)
+{
+    regtest::TScratchFolder folder;
+    TChessProblem problem;
+    problem.m_bRegisterFilesPending = 0;
+    reg.Insert(5, Squares(NthPosition(1)), 1, nullptr, false);
+    reg.SetProblemPosition(p, &problem);
+    EXPECT_EQ(problem.m_bRegisterFilesPending, 1);
+    EXPECT_EQ(reg.GetCount(), 0u);
+    EXPECT_TRUE(reg.m_RecordFilePath.empty());
+
+    TChessboardRegister<bool> noFiles;
+    noFiles.DisableFiles();
+    problem.m_bRegisterFilesPending = 0;
+    noFiles.SetProblemPosition(p, &problem);
+    EXPECT_EQ(problem.m_bRegisterFilesPending, 0);
+    EXPECT_FALSE(noFiles.LoadFile());
+    EXPECT_FALSE(noFiles.SaveFile());
+}
+
+TEST_F(SolvedRegister, ShortPositionsAndTheEntryLimit)
+{
+    reg.m_bStoreShortPositions = false;
+    reg.Insert(3, Squares(p), 1, nullptr, false);
+    EXPECT_EQ(reg.GetCount(), 0u);
+    reg.m_bStoreShortPositions = true;
+    reg.SetEntryLimit(1);
+    reg.Insert(3, Squares(p), 1, nullptr, false);
+    reg.Insert(5, Squares(NthPosition(1)), 1, nullptr, false);
+    EXPECT_EQ(reg.GetCount(), 1u);
+    EXPECT_EQ(reg.Clear(), 1u);
+}
+
+TEST(SolvedRegisterLimits, EntryLimitFollowsTheMemoryBudget)
+{
+    regtest::TSettingsGuard settings;
+    TChessboardRegister<bool> reg;
+    const std::uint64_t physical = GetPhysicalMemoryForRegisters();
+    const std::uint64_t cap = std::min(physical, (physical / 1048576) * 20 / 100 * 1048576);
+    EXPECT_EQ(reg.m_qwMemoryCap, cap);
+    EXPECT_EQ(reg.GetEntryLimit(), static_cast<DWORD>(static_cast<std::uint64_t>(cap * 0.73) / 96));
+    TRegisterSettings s = GetRegisterSettings();
+    s.nMaxMemRatioForTempReg = 0;
+    SetRegisterSettings(s);
+    reg.SetMemoryLimits();
+    EXPECT_EQ(reg.GetEntryLimit(), 0u);
+}
+
+} // namespace

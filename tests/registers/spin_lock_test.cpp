@@ -1,0 +1,152 @@
+#include "registers/temporary/spin_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits (bounded) until pred() holds.
+template <typename Pred>
+bool Eventually(Pred pred)
+{
+    for (int i = 0; i < 2000; ++i) {
+        if (pred())
+            return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return pred();
+}
+
+TEST(RegisterSpinLock, NestedWriteLockIsReleasedByTheLastRelease)
+{
+    TRegisterSpinLock lock;
+    lock.LockWrite();
+    lock.LockWrite();
+    lock.LockWrite();
+    const auto me = TRegisterSpinLock::CurrentThreadId();
+    std::atomic<bool> readerIn{false};
+    std::thread reader([&] {
+        TReadSpinLockGuard guard(lock);
+        readerIn = true;
+    });
+    lock.UnlockWrite();
+    lock.UnlockWrite();
+    std::this_thread::sleep_for(30ms);
+    EXPECT_FALSE(readerIn);
+    EXPECT_EQ(lock.GetOwnerThreadId(), me);
+    lock.UnlockWrite();
+    reader.join();
+    EXPECT_TRUE(readerIn);
+    EXPECT_EQ(lock.GetOwnerThreadId(), 0);
+    EXPECT_FALSE(lock.IsWriteLocked());
+}
+
+TEST(RegisterSpinLock, WriterTakesReadLockAtOnceWhileOthersWait)
+{
+    TRegisterSpinLock lock;
+    TWriteSpinLockGuard write(lock);
+    {
+        TReadSpinLockGuard own(lock);
+        EXPECT_EQ(lock.GetReaderCount(), 1);
+    }
+    std::atomic<bool> readerIn{false};
+    std::thread reader([&] {
+        TReadSpinLockGuard guard(lock);
+        readerIn = true;
+    });
+    std::this_thread::sleep_for(30ms);
+    EXPECT_FALSE(readerIn);
+    write.Release();
+    reader.join();
+    EXPECT_TRUE(readerIn);
+}
+
+TEST(RegisterSpinLock, WriterWaitsForReadersAndLateReadersWaitForWriter)
+{
+    TRegisterSpinLock lock;
+    std::atomic<int> step{0};
+    std::atomic<int> writerDoneAt{-1};
+    std::atomic<int> lateReaderAt{-1};
+
+    lock.LockRead();
+    std::thread writer([&] {
+        TWriteSpinLockGuard guard(lock);
+        std::this_thread::sleep_for(30ms);
+        writerDoneAt = step++;
+    });
+    ASSERT_TRUE(Eventually([&] { return lock.IsWriteLocked(); }));
+    std::thread lateReader([&] {
+        TReadSpinLockGuard guard(lock);
+        lateReaderAt = step++;
+    });
+    std::this_thread::sleep_for(30ms);
+    // The writer holds the flag but waits for us; the late reader waits for it.
+    EXPECT_EQ(writerDoneAt.load(), -1);
+    EXPECT_EQ(lateReaderAt.load(), -1);
+    lock.UnlockRead();
+    writer.join();
+    lateReader.join();
+    EXPECT_EQ(writerDoneAt.load(), 0);
+    EXPECT_EQ(lateReaderAt.load(), 1);
+}
+
+TEST(RegisterSpinLock, GuardWithClearedPointerReleasesNothing)
+{
+    TRegisterSpinLock lock;
+    lock.LockRead();
+    {
+        TReadSpinLockGuard guard(lock);
+        EXPECT_EQ(lock.GetReaderCount(), 2);
+        guard.m_pLock = nullptr;
+    }
+    EXPECT_EQ(lock.GetReaderCount(), 2);
+    lock.UnlockRead();
+    lock.UnlockRead();
+    EXPECT_EQ(lock.GetReaderCount(), 0);
+
+    lock.LockWrite();
+    {
+        TWriteSpinLockGuard guard(lock); // nested level
+        guard.m_pLock = nullptr;
+    }
+    lock.UnlockWrite();
+    EXPECT_TRUE(lock.IsWriteLocked());
+    lock.UnlockWrite();
+    EXPECT_FALSE(lock.IsWriteLocked());
+}
+
+TEST(RegisterSpinLock, WritersExcludeEachOtherAndReaders)
+{
+    TRegisterSpinLock lock;
+    long long a = 0, b = 0; // guarded, deliberately not atomic
+    std::atomic<bool> torn{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i) {
+                TWriteSpinLockGuard guard(lock);
+                ++a;
+                ++b;
+            }
+        });
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i) {
+                TReadSpinLockGuard guard(lock);
+                if (a != b)
+                    torn = true;
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_FALSE(torn);
+    EXPECT_EQ(a, 80000);
+}
+
+} // namespace
