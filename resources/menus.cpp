@@ -337,9 +337,21 @@ bool IsCheckItem(int id)
            (id >= CMD_AFFINITY_FIRST && id < CMD_AFFINITY_FIRST + kMaxAffinityProcessors);
 }
 
+// Where the menu bar being built takes its item images from.
+const TMenuBitmapSource* g_bitmaps = nullptr;
+
 void AppendItem(wxMenu* menu, int id, const wchar_t* label)
 {
-    menu->Append(id, ToMenuLabel(label), wxEmptyString, IsCheckItem(id) ? wxITEM_CHECK : wxITEM_NORMAL);
+    auto* item = new wxMenuItem(menu, id, ToMenuLabel(label), wxEmptyString,
+                                IsCheckItem(id) ? wxITEM_CHECK : wxITEM_NORMAL);
+    // The toolkit takes an item's image only before the item joins its menu.
+    if (g_bitmaps && *g_bitmaps && !IsCheckItem(id))
+        if (const int bitmapId = MenuItemBitmapId(id)) {
+            const wxBitmap bitmap = (*g_bitmaps)(bitmapId);
+            if (bitmap.IsOk())
+                item->SetBitmap(bitmap);
+        }
+    menu->Append(item);
 }
 
 template <std::size_t N>
@@ -420,8 +432,40 @@ std::wstring AffinityItemText(int processor)
     return L"Procesor " + std::to_wstring(processor);
 }
 
-wxMenuBar* CreateMainMenuBar()
+int MenuItemBitmapId(int command)
 {
+    switch (command) {
+    case CMD_SOLVE:
+    case CMD_ALL_SOLUTIONS:
+    case CMD_HEURISTICS_AND_SOLVE:
+    case CMD_HEURISTICS_AND_ALL_SOLUTIONS: return BMP_MENU_SOLVE;
+    case CMD_STOP:
+    case CMD_PAUSE:
+    case CMD_PAUSE_ONE_THREAD: return BMP_MENU_STOP;
+    case CMD_BEST_DEFENCE:
+    case CMD_BEST_DEFENCE_THOROUGH: return BMP_MENU_BEST_DEFENCE;
+    case CMD_ROTATE_BOARD: return BMP_MENU_ROTATE_BOARD;
+    case CMD_POSITION_SETTING: return BMP_MENU_POSITION_SETTING;
+    case CMD_SAVE: return BMP_MENU_SAVE;
+    case CMD_NEXT_PROBLEM: return BMP_MENU_NEXT_PROBLEM;
+    case CMD_PREVIOUS_PROBLEM: return BMP_MENU_PREVIOUS_PROBLEM;
+    case CMD_THREADS: return BMP_PEEKED_THREAD;
+    case CMD_OPTIONS: return BMP_MENU_OPTIONS;
+    case CMD_SAVE_MAIN_VARIANT: return BMP_MENU_SAVE_VARIANT;
+    case CMD_RESUME: return BMP_MENU_RESUME;
+    case CMD_MOVE_BACK: return BMP_MENU_MOVE_BACK;
+    case CMD_REDO_MOVE: return BMP_MENU_REDO_MOVE;
+    case CMD_ADD_TAG: return BMP_MENU_TAG;
+    default: return 0;
+    }
+}
+
+wxMenuBar* CreateMainMenuBar(const TMenuBitmapSource& bitmaps)
+{
+    struct TSourceScope {
+        explicit TSourceScope(const TMenuBitmapSource* source) { g_bitmaps = source; }
+        ~TSourceScope() { g_bitmaps = nullptr; }
+    } scope(&bitmaps);
     auto* bar = new wxMenuBar;
     bar->Append(BuildMenu(kFileLayout), ToMenuLabel(kTopTitles[0].polish));
     bar->Append(BuildMenu(kPositionLayout), ToMenuLabel(kTopTitles[1].polish));

@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <wx/accel.h>
+#include <wx/bitmap.h>
 #include <wx/menu.h>
 
 namespace res {
@@ -54,8 +56,14 @@ inline constexpr std::size_t kAffinitySubmenuPosition = 6;
 // keys at all).
 wxString ToMenuLabel(const wchar_t* text);
 
-// Menu bar 100 with its nine menus, labelled in Polish.
-wxMenuBar* CreateMainMenuBar();
+// The image of a menu bitmap id (invalid when there is none).
+using TMenuBitmapSource = std::function<wxBitmap(int bitmapId)>;
+// The bitmap id shown beside a command in the menus, 0 for none.
+int MenuItemBitmapId(int command);
+
+// Menu bar 100 with its nine menus, labelled in Polish, with the items'
+// images from the source when one is given.
+wxMenuBar* CreateMainMenuBar(const TMenuBitmapSource& bitmaps = {});
 // Popup menus 105, 110, 115, 117, 118 and 119 (null for another id).
 wxMenu* CreatePopupMenuById(int menuId);
 // The processor-affinity submenu of a menu bar, or null.

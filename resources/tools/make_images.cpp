@@ -475,6 +475,82 @@ void MakeIcons()
         Text(gc, "Quillmere", w / 2.0, 410, 28, wxColour(90, 110, 150));
         (void)h;
     }, wxColour(173, 216, 230));
+    // Small images of menu items.
+    Save(BMP_MENU_SOLVE, [](wxGraphicsContext& gc, int w, int h) {
+        Fill(gc, kGreen);
+        gc.DrawRoundedRectangle(0.5, 0.5, w - 1, h - 1, 3);
+        Fill(gc, kWhite);
+        Polygon(gc, {{5, 3.5}, {5, h - 3.5}, {12, h / 2.0}});
+    });
+    Save(BMP_MENU_STOP, [](wxGraphicsContext& gc, int w, int h) {
+        Fill(gc, wxColour(200, 40, 40));
+        gc.DrawRoundedRectangle(0.5, 0.5, w - 1, h - 1, 3);
+        Fill(gc, kWhite);
+        gc.DrawRectangle(4.5, 4.5, 7, 7);
+    });
+    Save(BMP_MENU_RESUME, [](wxGraphicsContext& gc, int w, int h) {
+        Fill(gc, wxColour(230, 150, 20));
+        gc.DrawRoundedRectangle(0.5, 0.5, w - 1, h - 1, 3);
+        Fill(gc, kWhite);
+        gc.DrawRectangle(3.5, 4, 2, h - 8);
+        Polygon(gc, {{7, 4}, {7, h - 4.0}, {13, h / 2.0}});
+    });
+    Save(BMP_MENU_BEST_DEFENCE, [](wxGraphicsContext& gc, int w, int) { DrawPiece(gc, Kind::Pawn, false, 0, 0, w); });
+    Save(BMP_MENU_ROTATE_BOARD, [](wxGraphicsContext& gc, int w, int h) {
+        Stroke(gc, kBlue, 2);
+        wxGraphicsPath path = gc.CreatePath();
+        path.AddArc(w / 2.0, h / 2.0, 5.5, 0.3, 2 * M_PI - 0.6, true);
+        gc.StrokePath(path);
+        Fill(gc, kBlue);
+        Polygon(gc, {{w - 1.0, 4}, {w - 6.0, 4}, {w - 3.5, 9}});
+    });
+    Save(BMP_MENU_POSITION_SETTING, [](wxGraphicsContext& gc, int, int) {
+        gc.PushState();
+        gc.Scale(16.0 / 34, 16.0 / 38);
+        Hand(gc, 34, 38, wxColour(250, 215, 175), wxColour(120, 70, 30));
+        gc.PopState();
+    });
+    Save(BMP_MENU_SAVE, [](wxGraphicsContext& gc, int, int) {
+        gc.PushState();
+        gc.Scale(16.0 / 33, 16.0 / 33);
+        Floppy(gc, 33, 33, kBlue);
+        gc.PopState();
+    });
+    Save(BMP_MENU_NEXT_PROBLEM, [](wxGraphicsContext& gc, int w, int h) { Arrow(gc, w, h, true); });
+    Save(BMP_MENU_PREVIOUS_PROBLEM, [](wxGraphicsContext& gc, int w, int h) { Arrow(gc, w, h, false); });
+    Save(BMP_MENU_OPTIONS, [](wxGraphicsContext& gc, int w, int h) {
+        const double cx = w / 2.0, cy = h / 2.0;
+        Fill(gc, wxColour(90, 100, 115));
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * M_PI / 4;
+            gc.DrawEllipse(cx + 5.5 * std::cos(a) - 2, cy + 5.5 * std::sin(a) - 2, 4, 4);
+        }
+        gc.DrawEllipse(cx - 5.5, cy - 5.5, 11, 11);
+        Fill(gc, kWhite);
+        gc.DrawEllipse(cx - 2, cy - 2, 4, 4);
+    });
+    Save(BMP_MENU_SAVE_VARIANT, [](wxGraphicsContext& gc, int, int) {
+        Star(gc, 8, 8.5, 7.5, wxColour(250, 200, 30), wxColour(160, 110, 0));
+    });
+    Save(BMP_MENU_MOVE_BACK, [](wxGraphicsContext& gc, int, int) {
+        gc.PushState();
+        gc.Scale(16.0 / 29, 16.0 / 29);
+        CurvedArrow(gc, 29, 29, false, kBlue);
+        gc.PopState();
+    });
+    Save(BMP_MENU_REDO_MOVE, [](wxGraphicsContext& gc, int, int) {
+        gc.PushState();
+        gc.Scale(16.0 / 31, 16.0 / 31);
+        CurvedArrow(gc, 31, 31, true, kBlue);
+        gc.PopState();
+    });
+    Save(BMP_MENU_TAG, [](wxGraphicsContext& gc, int w, int h) {
+        gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(wxColour(150, 100, 20)).Width(1)));
+        gc.SetBrush(wxBrush(wxColour(250, 205, 90)));
+        Polygon(gc, {{1, 7}, {7, 1}, {w - 1.0, 1}, {w - 1.0, h - 7.0}, {7, h - 1.0}});
+        Fill(gc, kWhite);
+        gc.DrawEllipse(4, 5.5, 3, 3);
+    });
     // Program icons and the busy animation.
     Save(ICON_MAIN, [](wxGraphicsContext& gc, int w, int) { DrawPiece(gc, Kind::Knight, true, 0, 0, w); }, kLight);
     Save(ICON_SMALL, [](wxGraphicsContext& gc, int w, int) { DrawPiece(gc, Kind::Knight, true, 0, 0, w); }, kLight);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <wx/dc.h>
@@ -36,6 +37,12 @@ const wxColour kSettingModeFrame(128, 128, 255);
 wxFont SmallFont()
 {
     return wxFont(wxFontInfo(wxSize(0, 12)).Family(wxFONTFAMILY_SWISS).FaceName("Arial"));
+}
+
+// The two pens of the dashed frames of the position-setting mode.
+wxPen DashPen(int which)
+{
+    return wxPen(which == 0 ? wxColour(0, 0, 242) : wxColour(195, 227, 235), 1);
 }
 
 void Blit(wxDC& dc, int id, int x, int y)
@@ -179,33 +186,59 @@ std::vector<const TChessboard*> MovesMade(const TChessboard* position, const TCh
     return chain;
 }
 
-void PaintMovesMade(wxDC& dc, const TChessboard* position, const TChessboard* start, TMainWindowLayout& layout)
+void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* position, TMainWindowLayout& layout)
 {
+    const TChessboard* start = problem->GetStartPosition();
     const auto moves = MovesMade(position, start);
-    const int rowHeight = moves.size() < 25 ? 25 : 16;
+    struct TCell {
+        std::string text;
+        bool redo;
+    };
+    std::vector<TCell> cells;
+    for (const TChessboard* after : moves) {
+        char buffer[32] = {};
+        after->LastMoveToText(buffer);
+        std::string text = buffer;
+        const BYTE check = after->GetCheckState();
+        if (check == 2)
+            text += "++";
+        else if (check == 1)
+            text += "+";
+        cells.push_back({text, false});
+    }
+    // The moves that can be redone follow, the next one to replay first; when
+    // the whole list does not fit they are shortened from their end.
+    const auto redo = RedoLists.find(problem->GetNumber());
+    if (redo != RedoLists.end()) {
+        const auto& list = redo->second.moves;
+        std::size_t shown = list.size();
+        const std::size_t room = cells.size() >= 42 ? 0 : 42 - cells.size();
+        while (shown > room && shown > 22)
+            shown -= std::min<std::size_t>(2, shown - 22);
+        shown = std::min(shown, room);
+        for (std::size_t i = 0; i < shown; ++i)
+            cells.push_back({list[list.size() - 1 - i].text + (i + 1 == shown && shown < list.size() ? "..." : ""),
+                             true});
+    }
+    const int rowHeight = cells.size() < 25 ? 25 : 16;
     layout.movesRowHeight = rowHeight;
     // Black's first move starts in the right column when the start had Black to move.
     const int offset = start && !start->IsWhiteToMove() ? 1 : 0;
-    const int cells = static_cast<int>(moves.size()) + offset;
-    const int firstRow = std::max(0, (cells + 1) / 2 - 21);
-    dc.SetTextForeground(*wxBLACK);
-    for (int k = 0; k < static_cast<int>(moves.size()); ++k) {
+    const int total = static_cast<int>(cells.size()) + offset;
+    const int firstRow = std::max(0, (total + 1) / 2 - 21);
+    for (int k = 0; k < static_cast<int>(cells.size()); ++k) {
         const int cell = k + offset;
         const int row = cell / 2 - firstRow;
         if (row < 0)
             continue;
         const int y = 130 + row * rowHeight;
+        dc.SetTextForeground(*wxBLACK);
         if (cell % 2 == 0 || k == 0)
             TextVCentred(dc, wxString::Format("%d.", cell / 2 + 1), wxRect(440, y, 30, rowHeight));
-        char buffer[32] = {};
-        moves[k]->LastMoveToText(buffer);
-        std::string text = buffer;
-        const BYTE check = moves[k]->GetCheckState();
-        if (check == 2)
-            text += "++";
-        else if (check == 1)
-            text += "+";
-        TextVCentred(dc, wxString(text), wxRect(cell % 2 == 0 ? 475 : 555, y, 75, rowHeight));
+        // STAND-IN: moves are coloured as outside every stored variant until
+        // the comparison with the variants exists.
+        dc.SetTextForeground(cells[k].redo ? wxColour(186, 186, 186) : *wxBLACK);
+        TextVCentred(dc, wxString(cells[k].text), wxRect(cell % 2 == 0 ? 475 : 555, y, 75, rowHeight));
     }
 }
 
@@ -217,7 +250,7 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     } else {
         FillRect(dc, 435, 130, 625, 467, kPanelColour);
         FillRect(dc, 435, 130, 610, 447, kSettingBoxColour);
-        DrawDashedFrame(dc, TFrameRect{435, 130, 610, 447}, 16, 0);
+        DrawTwoColourFrame(dc, TFrameRect{435, 130, 610, 447}, DashPen(0), DashPen(1));
         static const wchar_t* const help[] = {
             L"Tryb ustawiania pozycji\n(użyj narzędzia \"ręka\" w prawym dolnym rogu szachownicy, aby zakończyć "
             L"ustawianie pozycji)\n\nTutaj przeciągnij bierki, które chcesz usunąć z szachownicy (możesz też użyć "
@@ -316,8 +349,23 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     Blit(dc, res::BMP_OPTIONS, 532, 95);
     layout.options = wxRect(wxPoint(532, 95), wxPoint(557, 122));
 
+    // Peeked-thread indicator of a solve with more than one thread.
+    layout.peekedThread = wxRect();
+    if (pending && problem && problem->m_byBoardThreads > 1) {
+        Blit(dc, res::BMP_PEEKED_THREAD, 610, 480);
+        layout.peekedThread = RecordRect(620, 477, 25, 20);
+        const int peeked = PeekedThreadIndex.load();
+        if (peeked >= 10)
+            dc.SetFont(SmallFont());
+        dc.SetTextForeground(*wxBLACK);
+        TextVCentred(dc, peeked == -1 ? wxString("A") : wxString::Format("%d", peeked), layout.peekedThread);
+        dc.SetFont(*wxNORMAL_FONT);
+    }
+    // STAND-IN: while the problem is solved its clock is drawn in the undo and
+    // redo area once the problem clocks exist.
+
     if (!pending && !DisplayedProblemBusy && position && problem)
-        PaintMovesMade(dc, position, problem->GetStartPosition(), layout);
+        PaintMovesMade(dc, problem, position, layout);
 
     const bool noMove = !position || !problem || position == problem->GetStartPosition();
     // STAND-IN: a list of moves made counts as differing from the main variant
@@ -369,7 +417,7 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
     const bool playMode = IsMovePlayMode();
     const bool pending = IsCurrentProblemPending();
     while (StartBoardRefreshPending)
-        ;
+        std::this_thread::yield();
     TChessProblem* problem = CurrentProblem.load();
     const TChessboard* position = DisplayedPosition.load();
     dc.SetBackgroundMode(wxTRANSPARENT);
@@ -417,7 +465,7 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
         dc.SetFont(*wxNORMAL_FONT);
     }
     if (!playMode && !pending)
-        DrawDashedFrame(dc, TFrameRect{0, 30, 400, 430}, 16, 0);
+        DrawTwoColourFrame(dc, TFrameRect{0, 30, 400, 430}, DashPen(0), DashPen(1));
 
     PaintFinished = true;
     FullPaintFinished = true;

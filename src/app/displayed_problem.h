@@ -67,9 +67,10 @@ const TDisplayHooks& GetDisplayHooks();
 void RequestMenuRefresh();
 // Invalidates the whole main window (any thread; queued off the UI thread).
 void RepaintMainWindow(bool erase);
-// Invalidates the progress panel's rectangle with erasing.
+// Invalidates the progress panel's rectangle with erasing (any thread).
 void InvalidateProgressPanel();
-// Invalidates the 50 x 50 square of a file and rank (0..7), without erasing.
+// Invalidates the 50 x 50 square of a file and rank (0..7), without erasing
+// (any thread).
 void InvalidateBoardSquare(int file, int rank);
 // 7 - file on a flipped board, else the file.
 int ToViewFile(int file);
@@ -91,11 +92,13 @@ extern std::atomic<std::int32_t> CurrentProblemNumber;
 // after moves made); null when none.
 extern std::atomic<TChessboard*> DisplayedPosition;
 
-// Makes a problem of the open collection current (null: none). Does not
-// display it; the caller follows with SetDisplayedPosition.
+// Makes a problem of the open collection current (null: none). Another
+// problem than before empties the undo and redo histories. Does not display
+// it; the caller follows with SetDisplayedPosition.
 void SetCurrentProblem(TChessProblem* problem);
-// Forgets the current problem, the displayed position and the navigation
-// history; called before the open collection is replaced or emptied.
+// Forgets the current problem, the displayed position, the navigation history
+// and the undo and redo histories; called before the open collection is
+// replaced or emptied.
 void ClearDisplayedProblem();
 // When the current problem is no longer in the open collection, forgets it
 // (and the displayed position). True when a current problem remains.
@@ -104,7 +107,7 @@ bool EnsureCurrentProblemExists();
 std::map<std::int32_t, TChessProblem*>::iterator CurrentProblemIterator();
 
 // Flags read by the painter and the display code.
-extern std::atomic<std::uint8_t> DisplayedProblemPending; // IsCurrentProblemPending at the last display
+extern std::atomic<std::uint8_t> DisplayedProblemPending; // IsCurrentProblemPending, kept up to date
 extern std::atomic<std::uint8_t> SolveStarting;           // a solve thread is being created
 extern std::atomic<std::uint8_t> ProblemPreviewActive;    // the problem box previews problems
 extern std::atomic<std::int32_t> VariantPresentationCount;

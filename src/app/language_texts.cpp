@@ -20,8 +20,8 @@ const wchar_t* SelectTextByLanguage(const wchar_t* polish, const wchar_t* englis
     return SelectTextForLanguage(LanguageId.load(std::memory_order_relaxed), polish, english, ukrainian);
 }
 
-const std::wstring& SelectTextByLanguage(const std::wstring& polish, const std::wstring& english,
-                                         const std::wstring& ukrainian)
+std::wstring SelectTextByLanguage(const std::wstring& polish, const std::wstring& english,
+                                  const std::wstring& ukrainian)
 {
     switch (LanguageId.load(std::memory_order_relaxed)) {
     case 0: return polish;

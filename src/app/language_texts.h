@@ -13,8 +13,8 @@ extern std::atomic<std::int32_t> LanguageId;
 // The text for the current language: the first for 0, the third for 2, the
 // second otherwise.
 const wchar_t* SelectTextByLanguage(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian);
-const std::wstring& SelectTextByLanguage(const std::wstring& polish, const std::wstring& english,
-                                         const std::wstring& ukrainian);
+std::wstring SelectTextByLanguage(const std::wstring& polish, const std::wstring& english,
+                                  const std::wstring& ukrainian);
 // The same choice for an explicit language id.
 const wchar_t* SelectTextForLanguage(std::int32_t languageId, const wchar_t* polish, const wchar_t* english,
                                      const wchar_t* ukrainian);

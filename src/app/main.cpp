@@ -1,9 +1,4 @@
-// Entry of the desktop program. The main window is not built yet: until it
-// is, the program says so and exits.
-#include <cstdio>
+// Entry of the desktop program.
+#include "app/app.h"
 
-int main()
-{
-    std::puts("Tarnwick - Quillmere: the engine core is being built; the main window is not available yet.");
-    return 0;
-}
+wxIMPLEMENT_APP(TarnwickApp);

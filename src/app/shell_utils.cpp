@@ -9,8 +9,18 @@
 #include <wx/dc.h>
 #include <wx/pen.h>
 
+#include "app/displayed_problem.h"
+#include "app/gui_log.h"
+#include "app/main_window_state.h"
+#include "app/piece_palette.h"
+#include "app/progress_panel.h"
+#include "app/status_text.h"
 #include "app/text_utils.h"
 #include "board/chessboard.h"
+#include "board/move_list.h"
+#include "board/square_lists.h"
+#include "engine/heuristics/special_heuristics.h"
+#include "engine/search/search_context.h"
 
 namespace {
 
@@ -228,6 +238,30 @@ std::uint16_t GetDisplayedLineLength(const TChessboard* displayedPosition)
     return count;
 }
 
+std::uint16_t GetDisplayedLineLength() { return GetDisplayedLineLength(DisplayedPosition.load()); }
+
+std::uint8_t PieceToColumn() { return PieceToColumn(PaletteSelection); }
+
+std::string HeuristicsMaskToHexText()
+{
+    std::uint32_t mask = 0;
+    {
+        TCriticalSectionLock lock(StatusTextLock);
+        mask = ProgressPanelState.m_dwShownHeuristics;
+    }
+    return HeuristicsMaskToHexText(mask);
+}
+
+std::string FormatEntryCount()
+{
+    std::uint32_t count = 0;
+    {
+        TCriticalSectionLock lock(StatusTextLock);
+        count = ProgressPanelState.m_nTempRegisterEntries;
+    }
+    return FormatEntryCount(count);
+}
+
 std::uint8_t FindPawnOnPromotionRank(const std::uint8_t (&board)[64])
 {
     std::uint8_t found = 255;
@@ -244,4 +278,43 @@ std::uint8_t FindPawnOnPromotionRank(const std::uint8_t (&board)[64])
     for (int sq = 56; sq < 64; ++sq)
         look(sq, COLOR_WHITE);
     return count == 0 ? 255 : count == 1 ? found : 64;
+}
+
+void PrepareZugzwangEntry(TChessboard& position, TSquareList24& out)
+{
+    position.m_dwSpecialHeuristics = 0;
+    const int kingSquare = position.BlackKingSquare();
+    if (kingSquare >= 0) {
+        BYTE flights = 0;
+        {
+            // Counted with the king off the board, so that it does not shield
+            // the squares behind it from White's lines.
+            TPieceLiftGuard lifted(position, kingSquare);
+            flights = position.CountBlackKingFlightSquares();
+        }
+        const int whitePieces = position.m_nWhiteQueens + position.m_nWhiteRooks + position.m_nWhiteBishops +
+                                position.m_nWhiteKnights;
+        if (flights < 2 && whitePieces > 1)
+            position.m_dwSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED;
+    }
+    position.m_dwHeurParams = position.ComputeHeurParams();
+
+    out.Clear();
+    for (int square = 0; square < 64; ++square) {
+        const BYTE piece = position.m_aBoard[square];
+        if (!IsBlackPiece(piece) || PieceType(piece) != TYPE_PAWN)
+            continue;
+        TMove moves[kMaxMovesPerMan];
+        const BYTE count = position.GenerateBlackPieceMoves(square, moves);
+        for (BYTE i = 0; i < count; ++i) {
+            TChessboard* child = PrepareChildSlot(position);
+            const BYTE made = child->MakeBlackMove(moves[i], false);
+            if (made == 0)
+                continue;
+            if (made == 255 || !child->LookForQuickerMateDepth11()) {
+                out.AddUnique(static_cast<BYTE>(square));
+                break;
+            }
+        }
+    }
 }

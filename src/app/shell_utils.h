@@ -10,6 +10,7 @@
 class wxDC;
 class wxPen;
 struct TChessboard;
+struct TSquareList24;
 
 // The leading decimal number of a text field once blanks are taken off both
 // ends (0 when it does not start with one); the default for an empty field.
@@ -49,6 +50,24 @@ std::wstring AbbreviateAuthorList(const std::wstring& text);
 // counted; 0 for none. The main window passes the displayed position.
 std::uint16_t GetDisplayedLineLength(const TChessboard* displayedPosition);
 
+// Forms that read the window's own state.
+// Line length of the displayed position.
+std::uint16_t GetDisplayedLineLength();
+// Palette column of the piece chosen in the palette (PaletteSelection).
+std::uint8_t PieceToColumn();
+// The SH_ mask and the register entry count that the progress panel shows.
+std::string HeuristicsMaskToHexText();
+std::string FormatEntryCount();
+
 // A black pawn on rank 1 or a white pawn on rank 8 (a1..h1, then a8..h8):
 // 255 none, its square for one, 64 for more.
 std::uint8_t FindPawnOnPromotionRank(const std::uint8_t (&board)[64]);
+
+// Prepares a position after a move entered for the zugzwang heuristic (Black
+// to move): its SH_ mask becomes SH_ASSERTBLACKKINGSURROUNDED when the black
+// king has fewer than two flight squares and White has more than one piece
+// other than pawns, else 0, with the parameters recomputed; the list receives,
+// in square order, the black pawns with a legal move after which White finds
+// no mate within 11 plies (or that ends White's mating chances). The position
+// needs its search context, whose next ply slot the moves are played in.
+void PrepareZugzwangEntry(TChessboard& position, TSquareList24& out);

@@ -30,7 +30,8 @@ bool IsPinnedAgainst(const TChessboard& pos, int s, int t)
     const int k = White ? pos.WhiteKingSquare() : pos.BlackKingSquare();
     if (k < 0)
         return false;
-    const bool kingOnEdge = White ? IsWhiteKingOnEdge(pos) : ((pos.m_wPositionBits >> 3) & 3) == 0;
+    const int kf = SquareFile(k), kr = SquareRank(k);
+    const bool kingOnEdge = kf == 0 || kf == 7 || kr == 0 || kr == 7;
     if (!CanPinMatter(s, t, k, kingOnEdge))
         return false;
     return White ? pos.IsPinnedToWhiteKing(SquareFile(s), SquareRank(s))
@@ -157,9 +158,14 @@ struct TFirstEntry {
     }
 };
 
+// Squares off the board have no attackers (and must not index the tables).
+constexpr bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
+
 template <bool White, TMarkedScan O>
 BYTE ListMarked(const TChessboard& pos, int file, int rank, BYTE* out)
 {
+    if (!OnBoard(file, rank))
+        return 0;
     TEntryList sink{out};
     ScanMarkedAttackers<White, O>(pos, file, rank, sink);
     return static_cast<BYTE>(sink.n);
@@ -168,6 +174,8 @@ BYTE ListMarked(const TChessboard& pos, int file, int rank, BYTE* out)
 template <bool White, TMarkedScan O>
 BYTE FindMarked(const TChessboard& pos, int file, int rank, BYTE* out)
 {
+    if (!OnBoard(file, rank))
+        return 0;
     TFirstEntry sink{out};
     return ScanMarkedAttackers<White, O>(pos, file, rank, sink) ? 1 : 0;
 }

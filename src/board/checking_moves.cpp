@@ -452,7 +452,7 @@ private:
         const int sf = SquareFile(m_s), sr = SquareRank(m_s), tf = SquareFile(m_t), tr = SquareRank(m_t);
         const int df = std::abs(sf - tf), dr = std::abs(sr - tr);
         if ((df > dr ? df : dr) == 2) {
-            BYTE common[4];
+            BYTE common[4] = {};
             GetCommonNeighbourSquares(m_s, m_t, common);
             for (int i = 1; i <= common[0]; ++i) {
                 const int sq = common[i];
@@ -500,7 +500,7 @@ private:
             auto promote = [&](int to) {
                 if (to == m_t || !KeepsPin(to))
                     return;
-                TMove moves[4] = {};
+                TMove moves[kMaxMovesPerMan] = {};
                 const BYTE n = m_pos.GeneratePromotionsAttackingSquare(sf, 1, SquareFile(to), 0, tf, tr, moves);
                 m_out.AddFrom(moves, n);
             };

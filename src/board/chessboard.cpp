@@ -1,23 +1,14 @@
 #include "board/chessboard.h"
 
+#include <bit>
 #include <cstring>
 
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 
-DWORD TMove::ToWord() const
-{
-    DWORD w;
-    std::memcpy(&w, this, sizeof w);
-    return w;
-}
+DWORD TMove::ToWord() const { return std::bit_cast<DWORD>(*this); }
 
-TMove TMove::FromWord(DWORD w)
-{
-    TMove m;
-    std::memcpy(&m, &w, sizeof w);
-    return m;
-}
+TMove TMove::FromWord(DWORD w) { return std::bit_cast<TMove>(w); }
 
 int CompareMoveOrderKeyUnsigned(const void* a, const void* b)
 {

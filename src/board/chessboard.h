@@ -395,6 +395,7 @@ struct TChessboard {
     // within the plies left against every defence? 0 no, 1 mate, 253 repetition on the
     // path, 255 doubtful. Kind 0 is the main search; Log selects the analysis-log twin.
     BYTE FindWhiteMate(bool bProbeRegister = true);
+    BYTE FindWhiteMateWithLog(bool bProbeRegister = true);
     template <int Kind, bool Log>
     BYTE FindWhiteMateNode(bool bProbeRegister);
     // Register keys, repetition and post-move tests (engine/search/white_node_tests.cpp).
@@ -412,8 +413,8 @@ struct TChessboard {
     bool TrySingleQueenMateCandidates(struct TMoveList& solutions);
     // The checking half of MakeWhiteMove (engine/search/quick_white_move.cpp).
     BYTE MakeWhiteMoveQuick(TMove& move);
-    // STAND-IN declarations of services the white node calls whose owners are not built
-    // yet; each body says what it answers until then.
+    // Services the white node calls, declared here until their owners declare them; the
+    // bodies live with their owners, those still marked STAND-IN say what they answer.
     bool HasNoCastlingOrEnPassant() const;
     bool AreAllWhiteKnightsNearBlackKing() const;
     bool HasPassedTrackedPawnNearFile() const;
@@ -425,7 +426,10 @@ struct TChessboard {
     bool FindKeyFigurePinOnBlackKing() const;
     bool IsBlackKingStuckOnEdgeAfterMove() const;
     BYTE FindWhiteMateWithKingOnEdge();
+    BYTE FindWhiteMateWithLogWithKingOnEdge();
     bool IsMateWithDummyBlackBishopAnywhere();
+    bool IsMateWithDummyBlackBishopAnywhereWithLog();
+    BYTE StartMultithreadingLevelWithLog(BYTE count, TMove* moves, bool bProbeRegister);
     BYTE GenerateKeyFigurePinMoves(TMove* moves);
     BYTE SearchSingleQueenMate(BYTE candidate);
     bool DoesWhiteMoveKeepQuickMate(const TMove& move);
@@ -453,7 +457,6 @@ struct TChessboard {
     BYTE FindBlackDefenceWithLogWithKingOnEdgeFirst();
     // After White's move: Black's last king move left it stuck on the edge.
     bool TestLastBlackKingMoveSpecialCase();
-    bool IsBlackKingStuckOnEdgeAfterMove();
     // Black-reply ordering (engine/ordering/black_reply_ordering.h names the parameters):
     // the number of replies to search, kept at the front, or a negative code.
     template <bool Verify, bool Log, int Extent>
@@ -479,11 +482,101 @@ struct TChessboard {
     bool DoesCheckingMoveMateInTwoWithFlags(int from, int to, BYTE pieceType);
     bool DoesCheckingMoveMateInTwoVariant(int kingTo);
     bool DoesCheckingMoveMateInTwoRecordingMove(int fromFile, int fromRank, int toFile, int toRank);
+    // Every black reply leaves a mate in one (board/mate_in_one_probes.cpp).
+    bool DoAllBlackMovesAllowMateInOne();
+    // A mate within a cap computed from the position (engine/search/quicker_mate.cpp).
+    bool LookForQuickerMateComputedDepth();
     // STAND-IN declarations of services whose owners are not built yet (see their bodies).
     BYTE AnalyseBlackKingBox(BYTE& pairShape, BYTE& rowShape) const;
     bool CanBlackCaptureOnSquare(int file, int rank) const;
-    bool DoAllBlackMovesAllowMateInOne();
+    void LogMoveToMovesLogger(const TMove* move, bool bAfterMove);
+    void LogTextToMovesLogger(const char* text);
+    void LogResultToMovesLogger(BYTE result);
+    bool AreBlockingFiguresStillEnclosed();
+    bool HasWhitePieceSafeMoveForDefenceSearch(int square);
+    BYTE TestSquareNextToBlackKing(int square);
+    bool HaveWhiteKnightsApproachSquares(bool bListValid);
+    bool AreBlackPawnsFixedOnSquareColour(int colour);
     // --- end area: black node ---
+    // --- area: null-move probes, locked positions, surroundings ---
+    // Probes that play Black's replies or passes on copies in the context's child
+    // slots (board/null_move_probes.cpp); the position itself is left as it was.
+    bool IsMateInOneThreat();
+    bool IsMateThreatAfterBlackPass();
+    bool HasBlackLegalMove();
+    bool CanBlackPieceMoveSafely(int square, bool bCapturesOnly);
+    bool CanBlackPieceAvoidMateInOne(int square, bool bCapturesOnly);
+    // 1 exactly one reply avoids a mate in one (written to out); 0 two or more
+    // do, a reply is a known refutation, or stalemate; 2 none does, or checkmate.
+    BYTE ClassifyBlackRepliesAgainstMateInOne(TMove& out);
+    bool DoAllBlackRepliesAllowMateOrSafeQueen();
+    // Plain mobility of one black man (pins and checks ignored but for the king).
+    bool CanBlackPieceMove(int file, int rank);
+    bool CanBlackQueenStep(int file, int rank) const;
+    bool CanBlackPieceStepOrthogonally(int file, int rank) const;
+    bool CanBlackPieceStepDiagonally(int file, int rank) const;
+    // Locked positions (board/locked_positions.cpp); squares and counters are
+    // restored before they return. The work list collects visited queen squares.
+    bool AreBlackPiecesBlockedPermanently();
+    bool AreBlackPiecesBlockedNow(struct TSquareList24& workList);
+    bool IsQueenOnlyBlockadePosition(bool bPermanent);
+    bool IsSquareBlockedForWhite(int file, int rank) const;
+    bool IsSquareEnclosedForWhite(int square);
+    bool IsWhiteBishopLockedByBlockedPawns(int square);
+    bool IsWhiteRookLockedByBlockedPawns(int square);
+    // STAND-IN declarations of services these tests call whose owners are not
+    // built yet (each body says what it answers until then).
+    bool IsLastMovedPieceCapturable() const;
+    bool IsCapturableBlackQueenOnLastFromDiagonal() const;
+    bool IsBlackPawnFirmlyProtected(int file, int rank) const;
+    bool IsBlackQueenBlockedNow(int file, int rank, struct TSquareList24& visited, struct TSquareList24& work,
+                                bool bOptionA, bool bOptionB) const;
+    bool AreWhiteMenExceptQueenBlocked() const;
+    bool CanWhiteForceMateOrSafeQueen();
+    bool WouldBlackPawnStayBlocked(int file, int rank) const;
+    bool CanWhiteKingMove() const;
+    bool CanWhiteManMoveWithoutLoss(int square) const;
+    bool CanBlackPieceReachSquareUnblocked(int square) const;
+    bool IsSquareAttackedByWhiteWithXray(int file, int rank) const;
+    bool HasSupportedQueenSquareNextTo(int file, int rank) const;
+    bool IsFreeFieldSetInCorner(const BYTE* freeSquares, int count) const;
+    bool IsFileSweptByWhiteHeavyPiece(int file) const;
+    bool IsRankSweptByWhiteHeavyPiece(int rank) const;
+    bool IsBlackKingZoneReachedByBlackPiece() const;
+    BYTE CountFreeFieldsAtDistanceTwo() const;
+    BYTE CountFreeFieldsAroundSquareByList(int file, int rank) const;
+    BYTE CountSafeSquaresForBlackKingAround(int file, int rank) const;
+    BYTE CollectBlackDefendersOfBlackKingZoneExclPawns(struct TSquareList24& list) const;
+    // --- end area: null-move probes ---
+    // --- area: solve entry ---
+    // Mate-in-one probes and ordering tries (board/mate_in_one_probes.cpp).
+    bool DoAllBlackMovesAllowMateInOneInRegisterSearch();
+    BYTE SearchMateWithIncreasingDepth(WORD firstBound, WORD lastBound, bool bSkipWhenMateInOne);
+    // STAND-IN declarations (bodies in board/mate_in_one_probes.cpp) until their owners are built.
+    BYTE FindWhiteMateToDepth(WORD bound);
+    BYTE GetBestBlackPromotionGain();
+    // Quicker-mate deepening (engine/search/quicker_mate.cpp): White to move, a mate
+    // within min(cap, plies left)? The position is left as it was.
+    template <int Cap>
+    bool LookForQuickerMateCapped();
+    bool LookForQuickerMate(std::int16_t depth);
+    bool LookForQuickerMateDepth1();
+    bool LookForQuickerMateDepth3();
+    bool LookForQuickerMateDepth5();
+    bool LookForQuickerMateDepth7();
+    bool LookForQuickerMateDepth9();
+    bool LookForQuickerMateDepth11();
+    bool LookForQuickerMateDepth13();
+    bool LookForQuickerMateDepth15();
+    bool LookForQuickerMateDepth17();
+    bool LookForQuickerMateDepth19();
+    // Register-based key-move search (engine/search/register_key_search.cpp).
+    void FindKeyMoveByRegisterLookup(TMove& out);
+    BYTE IsMateAfterEveryBlackReplyByRegisters(WORD limit);
+    BYTE GenerateKeyFigureChecks(TMove* out);
+    // Solve entry (engine/search/solve_entry.cpp).
+    bool SwapKingOnEdgeForSurroundedKing();
+    // --- end area: solve entry ---
     // --- area: position id ---
     // --- end area: position id ---
     // --- area: collection text (move parser, database listings) ---

@@ -147,7 +147,7 @@ private:
             return false;
         const int df = Sign(SquareFile(sq) - SquareFile(m_t)), dr = Sign(SquareRank(sq) - SquareRank(m_t));
         const BYTE kind = (df == 0 || dr == 0) ? TYPE_ROOK : TYPE_BISHOP;
-        if ((m_b[sq] & kind) != 0 && PieceType(m_b[sq]) != TYPE_KNIGHT)
+        if ((m_b[sq] & kind) != 0)
             return false; // a slider of that line already bears on t itself
         int slider = -1;
         for (int f = SquareFile(sq) + df, r = SquareRank(sq) + dr; OnBoard(f, r); f += df, r += dr)

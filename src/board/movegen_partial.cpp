@@ -67,12 +67,19 @@ bool AreOnOneDiagonal(int a, int b)
     return a != b && (df == dr || df == -dr);
 }
 
+// The four promotions in the order queen, rook, bishop, knight.
+void AddPromotions(TBoundedMoves& out, int from, int to)
+{
+    for (BYTE type : {TYPE_QUEEN, TYPE_ROOK, TYPE_BISHOP, TYPE_KNIGHT})
+        out.Add(from, to, type);
+}
+
 // The eight king steps in the order of the leaving-line generators.
 constexpr int kKingSteps[8][2] = {{0, -1}, {-1, -1}, {1, -1}, {0, 1}, {-1, 1}, {1, 1}, {-1, 0}, {1, 0}};
 
 // King steps off the line joining the king (file, rank) to the enemy king
 // (ef, er) onto squares without a man of its own colour.
-void KingStepsLeavingLine(const TChessboard& pos, int file, int rank, int ef, int er, BYTE ownColour, TMove* out, BYTE& n)
+void KingStepsLeavingLine(const TChessboard& pos, int file, int rank, int ef, int er, BYTE ownColour, TBoundedMoves& out)
 {
     const int from = MakeSquare(file, rank);
     const bool onFileOrRank = file == ef || rank == er;
@@ -82,7 +89,7 @@ void KingStepsLeavingLine(const TChessboard& pos, int file, int rank, int ef, in
             continue;
         const bool leaves = onFileOrRank ? (tf != ef && tr != er) : std::abs(ef - tf) != std::abs(er - tr);
         if (leaves)
-            EmitMove(out, n, from, MakeSquare(tf, tr));
+            out.Add(from, MakeSquare(tf, tr));
     }
 }
 
@@ -126,15 +133,15 @@ BYTE TChessboard::GenerateWhitePawnMovesLeavingLine(int file, int rank, TMove* o
     const int bf = m_byBlackKingFile, br = m_byBlackKingRank;
     const bool hasKing = bf <= 7;
     const int from = MakeSquare(file, rank);
-    BYTE n = 0;
+    TBoundedMoves moves{out, kMaxMovesPerMan};
     // A push would stay on the black king's file.
     if (!(hasKing && file == bf) && m_aBoard[from + 8] == PIECE_EMPTY) {
         if (rank == 6) {
-            EmitPromotions(out, n, from, from + 8);
+            AddPromotions(moves, from, from + 8);
         } else {
-            EmitMove(out, n, from, from + 8);
+            moves.Add(from, from + 8);
             if (rank == 1 && m_aBoard[from + 16] == PIECE_EMPTY)
-                EmitMove(out, n, from, from + 16);
+                moves.Add(from, from + 16);
         }
     }
     // On a diagonal of the black king, a capture along it stays on the line.
@@ -145,14 +152,14 @@ BYTE TChessboard::GenerateWhitePawnMovesLeavingLine(int file, int rank, TMove* o
         const int to = MakeSquare(x, rank + 1);
         if (IsBlackPiece(m_aBoard[to])) {
             if (rank == 6)
-                EmitPromotions(out, n, from, to);
+                AddPromotions(moves, from, to);
             else
-                EmitMove(out, n, from, to);
+                moves.Add(from, to);
         }
         if (rank == 4 && CanWhitePawnTakeEnPassantTowards(*this, x))
-            EmitMove(out, n, from, to);
+            moves.Add(from, to);
     }
-    return n;
+    return moves.n;
 }
 
 BYTE TChessboard::GenerateBlackPawnMovesLeavingLine(int file, int rank, TMove* out) const
@@ -164,15 +171,15 @@ BYTE TChessboard::GenerateBlackPawnMovesLeavingLine(int file, int rank, TMove* o
     const int wf = m_byWhiteKingFile, wr = m_byWhiteKingRank;
     const bool hasKing = wf <= 7;
     const int from = MakeSquare(file, rank);
-    BYTE n = 0;
+    TBoundedMoves moves{out, kMaxMovesPerMan};
     // Only an unmarked pawn advances straight.
     if (m_aBoard[from] == BLACK_PAWN && !(hasKing && file == wf) && m_aBoard[from - 8] == PIECE_EMPTY) {
         if (rank == 1) {
-            EmitPromotions(out, n, from, from - 8);
+            AddPromotions(moves, from, from - 8);
         } else {
-            EmitMove(out, n, from, from - 8);
+            moves.Add(from, from - 8);
             if (rank == 6 && m_aBoard[from - 16] == PIECE_EMPTY)
-                EmitMove(out, n, from, from - 16);
+                moves.Add(from, from - 16);
         }
     }
     const bool onDiagonal = hasKing && file != wf && rank != wr;
@@ -182,14 +189,14 @@ BYTE TChessboard::GenerateBlackPawnMovesLeavingLine(int file, int rank, TMove* o
         const int to = MakeSquare(x, rank - 1);
         if (IsWhitePiece(m_aBoard[to])) {
             if (rank == 1)
-                EmitPromotions(out, n, from, to);
+                AddPromotions(moves, from, to);
             else
-                EmitMove(out, n, from, to);
+                moves.Add(from, to);
         }
         if (rank == 3 && CanBlackPawnTakeEnPassantTowards(*this, x))
-            EmitMove(out, n, from, to);
+            moves.Add(from, to);
     }
-    return n;
+    return moves.n;
 }
 
 BYTE TChessboard::GenerateWhiteKingMovesLeavingLine(int file, int rank, TMove* out) const
@@ -197,16 +204,16 @@ BYTE TChessboard::GenerateWhiteKingMovesLeavingLine(int file, int rank, TMove* o
     const int bf = m_byBlackKingFile, br = m_byBlackKingRank;
     if (bf > 7 || !OnBoard(file, rank))
         return 0;
-    BYTE n = 0;
-    KingStepsLeavingLine(*this, file, rank, bf, br, COLOR_WHITE, out, n);
+    TBoundedMoves moves{out, kMaxMovesPerMan};
+    KingStepsLeavingLine(*this, file, rank, bf, br, COLOR_WHITE, moves);
     // Castling uncovers a line only along the first rank, open up to the black king.
     if (MakeSquare(file, rank) == kWhiteKingHome && br == 0 && IsRankGapEmpty(m_aBoard, 0, bf, 4)) {
         if (CanWhiteCastle(true))
-            EmitMove(out, n, kWhiteKingHome, 6);
+            moves.Add(kWhiteKingHome, 6);
         if (CanWhiteCastle(false))
-            EmitMove(out, n, kWhiteKingHome, 2);
+            moves.Add(kWhiteKingHome, 2);
     }
-    return n;
+    return moves.n;
 }
 
 BYTE TChessboard::GenerateBlackKingMovesLeavingLine(int file, int rank, TMove* out) const
@@ -214,15 +221,15 @@ BYTE TChessboard::GenerateBlackKingMovesLeavingLine(int file, int rank, TMove* o
     const int wf = m_byWhiteKingFile, wr = m_byWhiteKingRank;
     if (wf > 7 || !OnBoard(file, rank))
         return 0;
-    BYTE n = 0;
-    KingStepsLeavingLine(*this, file, rank, wf, wr, COLOR_BLACK, out, n);
+    TBoundedMoves moves{out, kMaxMovesPerMan};
+    KingStepsLeavingLine(*this, file, rank, wf, wr, COLOR_BLACK, moves);
     if (MakeSquare(file, rank) == kBlackKingHome && wr == 7 && IsRankGapEmpty(m_aBoard, 7, wf, 4)) {
         if (CanBlackCastle(true))
-            EmitMove(out, n, kBlackKingHome, 62);
+            moves.Add(kBlackKingHome, 62);
         if (CanBlackCastle(false))
-            EmitMove(out, n, kBlackKingHome, 58);
+            moves.Add(kBlackKingHome, 58);
     }
-    return n;
+    return moves.n;
 }
 
 BYTE TChessboard::GeneratePromotionsAttackingSquare(int pawnFile, int pawnRank, int promotionFile, int promotionRank,
@@ -231,10 +238,10 @@ BYTE TChessboard::GeneratePromotionsAttackingSquare(int pawnFile, int pawnRank, 
     const int p = MakeSquare(pawnFile, pawnRank);
     const int q = MakeSquare(promotionFile, promotionRank);
     const int df = targetFile - promotionFile, dr = targetRank - promotionRank;
-    BYTE n = 0;
+    TBoundedMoves moves{out, kMaxMovesPerMan};
     if (df * dr == 2 || df * dr == -2) {
-        EmitMove(out, n, p, q, TYPE_KNIGHT);
-        return n;
+        moves.Add(p, q, TYPE_KNIGHT);
+        return moves.n;
     }
     const bool line = df == 0 || dr == 0;
     if (!line && df != dr && df != -dr)
@@ -246,9 +253,9 @@ BYTE TChessboard::GeneratePromotionsAttackingSquare(int pawnFile, int pawnRank, 
         if (sq != p && m_aBoard[sq] != PIECE_EMPTY)
             return 0;
     }
-    EmitMove(out, n, p, q, TYPE_QUEEN);
-    EmitMove(out, n, p, q, line ? TYPE_ROOK : TYPE_BISHOP);
-    return n;
+    moves.Add(p, q, TYPE_QUEEN);
+    moves.Add(p, q, line ? TYPE_ROOK : TYPE_BISHOP);
+    return moves.n;
 }
 
 BYTE TChessboard::IsWhiteMoveLegalFast(const TMove& move) const

@@ -5,8 +5,10 @@
 // is about to move, and two small move tests.
 //
 // Every generator writes bytes 0-2 of each record and leaves byte 3 as the
-// buffer held it. The leaving-line generators write at most 12 records (a
-// pawn's three promotion squares), well within kMaxMovesPerMan.
+// buffer held it, into a buffer of kMaxMovesPerMan records; appends beyond
+// that are dropped, though none can occur: a pawn leaving a line writes at
+// most 12 records (three promotion squares), a king 10, the promotion
+// generator 2.
 #pragma once
 
 #include "board/move_list.h"

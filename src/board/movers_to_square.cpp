@@ -24,6 +24,8 @@ bool IsPathEmpty(const BYTE* board, int a, int b)
 template <bool White, class Offer>
 bool ScanMovers(const TChessboard& pos, int file, int rank, Offer& offer)
 {
+    if (file < 0 || file > 7 || rank < 0 || rank > 7)
+        return false; // no square, no mover
     constexpr BYTE colour = White ? COLOR_WHITE : COLOR_BLACK;
     const BYTE* board = pos.m_aBoard;
     const int t = MakeSquare(file, rank);

@@ -57,12 +57,14 @@ TEST(BaseFolder, WritableFoldersAreRecognised)
 TEST(BaseFolder, ShippedFilesAreFoundBesideTheExecutableWhenNotCopied)
 {
     const auto dir = MakeTestFolder();
+    const auto savedFolder = platform::ProgramFolder();
     platform::SetProgramFolder(dir);
     // Not in the program folder: the executable's folder is looked at next.
     EXPECT_EQ(platform::ShippedFilePath("test_app"), platform::ExecutableFolder() / "test_app");
     std::ofstream(dir / "test_app") << "copy";
     EXPECT_EQ(platform::ShippedFilePath("test_app"), dir / "test_app");
     EXPECT_EQ(platform::ShippedFilePath("help.png"), dir / "help.png");
+    platform::SetProgramFolder(savedFolder);
     std::filesystem::remove_all(dir);
 }
 

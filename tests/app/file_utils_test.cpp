@@ -116,6 +116,7 @@ TEST_F(FileUtilsTest, ReadWholeFileAllocatesAndGrows)
 
 TEST_F(FileUtilsTest, WriteTextToTmpFileTakesTheNextFreeName)
 {
+    const fs::path savedFolder = platform::ProgramFolder();
     platform::SetProgramFolder(m_dir);
     fs::create_directories(m_dir / "tmp");
     Write("tmp/pos1.cp", "");
@@ -134,6 +135,7 @@ TEST_F(FileUtilsTest, WriteTextToTmpFileTakesTheNextFreeName)
     std::string escaping = "../pos";
     EXPECT_FALSE(WriteTextToTmpFile(escaping, nullptr, false));
     EXPECT_EQ(escaping, "../pos");
+    platform::SetProgramFolder(savedFolder);
 }
 
 } // namespace

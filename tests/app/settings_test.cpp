@@ -22,6 +22,7 @@ protected:
     void SetUp() override
     {
         m_dir = MakeTestFolder();
+        m_savedFolder = platform::ProgramFolder();
         platform::SetProgramFolder(m_dir);
         SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring& caption, long) {
             m_boxes.push_back({text, caption});
@@ -33,12 +34,15 @@ protected:
     {
         SetMessageBoxHandler({});
         ResetOptionsToDefaults();
+        PublishSettingsToEngine();
+        platform::SetProgramFolder(m_savedFolder);
         std::filesystem::remove_all(m_dir);
     }
     void WriteIni(const std::string& text) { std::ofstream(m_dir / "options.ini") << text; }
     std::string FileValue(const char* key) { return OptionsIni().ReadString(kOptionsSection, key, "<missing>"); }
 
     std::filesystem::path m_dir;
+    std::filesystem::path m_savedFolder;
     std::vector<TShownBox> m_boxes;
 };
 
@@ -176,8 +180,6 @@ TEST_F(SettingsTest, RegisterSettingsReachTheEngine)
     EXPECT_FALSE(registers.bCheckTempRegCoherency);
     EXPECT_TRUE(registers.bRegisterInfoLog);
     EXPECT_FALSE(registers.bLogToFileTmpRegLoad);
-    ResetOptionsToDefaults();
-    PublishSettingsToEngine();
 }
 
 TEST(MemoryLimits, SixteenGibibytesWithDefaultRatios)

@@ -5,6 +5,7 @@
 
 #include "app/shell_utils.h"
 #include "board/chessboard.h"
+#include "board/square_lists.h"
 
 namespace {
 
@@ -121,6 +122,37 @@ TEST(DisplayedLine, CountsPositionsUpToTheRoot)
     grandchild.m_pParent = &child;
     EXPECT_EQ(GetDisplayedLineLength(&root), 1);
     EXPECT_EQ(GetDisplayedLineLength(&grandchild), 3);
+}
+
+} // namespace
+
+namespace {
+
+// Black to move, no black pawns: only the mask part of the entry applies.
+TEST(ZugzwangEntry, MaskStaysClearWithOnePieceOrFreeFlights)
+{
+    struct Case {
+        const char* fen;
+        DWORD expectedMask;
+    } cases[] = {
+        // The same flights with a single white piece.
+        {"7k/R7/8/8/8/8/8/4K3 b - - 0 1", 0},
+        // Two pieces that take no flight: g8, g7 and h7 are free.
+        {"7k/8/8/8/8/8/1N6/1R2K3 b - - 0 1", 0},
+    };
+    for (const Case& c : cases) {
+        TChessboard position(nullptr);
+        bool castlingDenied = false, enPassantGiven = false;
+        ASSERT_TRUE(position.SetFromFEN(c.fen, castlingDenied, enPassantGiven)) << c.fen;
+        position.m_dwSpecialHeuristics = 0xFFFF;
+        TSquareList24 pawns;
+        pawns.AddUnique(5);
+        PrepareZugzwangEntry(position, pawns);
+        EXPECT_EQ(position.m_dwSpecialHeuristics, c.expectedMask) << c.fen;
+        EXPECT_EQ(position.m_dwHeurParams, position.ComputeHeurParams()) << c.fen;
+        EXPECT_EQ(pawns.Count(), 0) << c.fen;
+        EXPECT_EQ(position.BlackKingSquare(), 63) << c.fen;
+    }
 }
 
 } // namespace

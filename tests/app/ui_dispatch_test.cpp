@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/msgdlg.h>
@@ -138,6 +140,34 @@ TEST_F(UiDispatchTest, MessageBoxFromAWorkerIsShownOnTheUiThreadWithTheLanguageC
     EXPECT_EQ(answer, wxYES);
     EXPECT_EQ(caption, L"Błąd"); // the error box came last
     EXPECT_EQ(text, L"Error in String2Field() ");
+}
+
+TEST_F(UiDispatchTest, EmptyClipboardIsReportedInTheUserLanguage)
+{
+    std::vector<std::wstring> shown;
+    SetMessageBoxHandler([&](wxWindow*, const std::wstring& text, const std::wstring&, long) {
+        shown.push_back(text);
+        return wxOK;
+    });
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->Clear();
+        wxTheClipboard->Close();
+    }
+    LanguageId = 0;
+    EXPECT_EQ(GetClipboardTextAnsi(), "");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], L"Brak danych tekstowych w schowku");
+    EXPECT_FALSE(wxTheClipboard->IsOpened());
+}
+
+TEST_F(UiDispatchTest, ClipboardTextComesBackAsUtf8)
+{
+    SetMessageBoxHandler([](wxWindow*, const std::wstring&, const std::wstring&, long) { return wxOK; });
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject(wxString(L"Łódź 1.Qh5")));
+    wxTheClipboard->Close();
+    EXPECT_EQ(GetClipboardTextAnsi(), "\xC5\x81\xC3\xB3" "d\xC5\xBA 1.Qh5");
+    EXPECT_FALSE(wxTheClipboard->IsOpened());
 }
 
 } // namespace

@@ -162,7 +162,8 @@ TEST(CheckingMoves, RandomPositionsMatchLegalMovesThatCheck)
     int compared = 0;
     for (int i = 0; i < 4000; ++i) {
         *board = testboard::RandomPosition(rng);
-        // The movers' list tests keep pawns barred from advancing out.
+        // Barred pawns unmarked: the full generator gives them no move at all,
+        // though they may still capture.
         for (BYTE& p : board->m_aBoard)
             if (p == (BLACK_PAWN | BLACK_PAWN_NO_PUSH))
                 p = BLACK_PAWN;
@@ -177,7 +178,6 @@ TEST(CheckingMoves, RandomPositionsMatchLegalMovesThatCheck)
         ++compared;
     }
     EXPECT_GT(compared, 1000);
-    std::printf("compared %d\n", compared);
     for (const auto& f : failures)
         ADD_FAILURE() << f;
 }
@@ -268,6 +268,19 @@ TEST(BlackCheckingMoves, CastlingOnlyWhenTheKingsPathIsSafe)
     EXPECT_TRUE(Contains(BlackChecks(safe), "e8g8"));
     TChessboard g8Attacked = MakeBoard({{"f1", WHITE_KING}, {"a2", WHITE_BISHOP}, {"e8", BLACK_KING}, {"h8", BLACK_ROOK}});
     EXPECT_FALSE(Contains(BlackChecks(g8Attacked), "e8g8"));
+}
+
+TEST(BlackCheckingMoves, EnPassantThatOpensTheRank)
+{
+    TChessboard parent = MakeBoard({{"h4", WHITE_KING}, {"d2", WHITE_PAWN}, {"a4", BLACK_ROOK}, {"e4", BLACK_PAWN}, {"a8", BLACK_KING}});
+    TChessboard child = parent;
+    child.m_aBoard[Sq("d2")] = PIECE_EMPTY;
+    child.m_aBoard[Sq("d4")] = WHITE_PAWN;
+    child.m_pParent = &parent;
+    child.m_LastMove = TMove{static_cast<BYTE>(Sq("d2")), static_cast<BYTE>(Sq("d4")), 0, 0};
+    EXPECT_TRUE(Contains(BlackChecks(child), "e4d3"));
+    child.m_pParent = nullptr;
+    EXPECT_FALSE(Contains(BlackChecks(child), "e4d3"));
 }
 
 TEST(BlackCheckingMoves, PawnsMoveDownTowardsTheWhiteKing)
@@ -370,7 +383,6 @@ TEST(BlackMovesAttackingSquare, EveryLegalMoveListedBearsOnTheTarget)
         }
     }
     EXPECT_GT(checked, 1000);
-    std::printf("checked %d\n", checked);
 }
 
 } // namespace

@@ -42,7 +42,8 @@ bool PassesPlayRestrictions(TChessboard& pos, const TMove& m)
     const BYTE target = static_cast<BYTE>(t);
     if (ctx->m_aSeparatedBishopWall.Contains(target) || ctx->m_aSeparatedBishopCage.Contains(target))
         return false;
-    if (pos.m_pParent != nullptr && ctx->m_aSeparatedBishopWall.Count() != 0 &&
+    // The copy's last move is still Black's move into the position White moves from.
+    if (pos.m_pParent != nullptr && pos.m_pParent->m_pParent != nullptr && ctx->m_aSeparatedBishopWall.Count() != 0 &&
         ctx->m_aSeparatedBishopWall.Contains(pos.m_LastMove.from))
         return false;
     const BYTE type = PieceType(pos.m_aBoard[f]);

@@ -12,3 +12,5 @@ constexpr int kCountedListFirstMove = 4;
 // True when one of the published entries has the move's from, to and
 // promotion type. The count is read once; only entries below it are read.
 bool IsMoveInCountedMoveList(const BYTE* list, const TMove& move);
+// The same test under the name the white nodes use for the runner's stop-move list.
+inline bool IsMoveInCountedList(const BYTE* list, const TMove& move) { return IsMoveInCountedMoveList(list, move); }

@@ -1,0 +1,280 @@
+#include "app/app.h"
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+#include <wx/msgdlg.h>
+#include <wx/snglinst.h>
+#include <wx/stdpaths.h>
+
+#include "app/displayed_problem.h"
+#include "app/gui_log.h"
+#include "app/language_texts.h"
+#include "app/main_frame.h"
+#include "app/main_window_state.h"
+#include "app/notice_service.h"
+#include "app/settings.h"
+#include "app/shell_bitmaps.h"
+#include "app/status_text.h"
+#include "app/text_utils.h"
+#include "app/ui_dispatch.h"
+#include "engine/runner/multithreaded_chessboard.h"
+#include "platform/program_folder.h"
+#include "platform/ticks.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+
+std::atomic<bool> SecondInstance{false};
+std::wstring CommandLineCollection;
+
+namespace {
+
+constexpr const char* kDefaultCollectionName = "zoZoduvUvidadur.cp";
+// The name of the single-instance lock (a named mutex on Windows; a lock file
+// in the user's home elsewhere, where the "Local\" namespace means nothing).
+#ifdef __WXMSW__
+constexpr const wchar_t* kInstanceLockName = L"Local\\VurozazuRuvazoveByHollinvar";
+#else
+constexpr const wchar_t* kInstanceLockName = L"VurozazuRuvazoveByHollinvar";
+#endif
+
+// Nice value of the "below normal" priority class.
+constexpr int kBelowNormalNice = 5;
+
+bool EngineBusy()
+{
+    return IsAnySolvePending() || RegressionTestActive || RegressionThreadBusy;
+}
+
+void WarnAboutSecondInstance()
+{
+    const platform::IniFile ini = OptionsIni();
+    if (ini.ReadInt(kOptionsSection, "WarnAboutSecondInstanceOfProgram", 2) <= 1)
+        return;
+    // The settings are not loaded yet: without a language in the file the
+    // note is Polish.
+    LanguageId = ini.ReadInt(kOptionsSection, "LanguageId", 0);
+    ShowMessageBoxByLanguage(
+        nullptr,
+        SelectTextByLanguage(
+            L"Uwaga:\nPonieważ nie jest to pierwsza działająca obecnie instancja programu, zostanie ona otwarta w "
+            L"trybie tylko do odczytu plików .lichess (baza nie będzie uaktualniona o pozycje pobrane w trakcie "
+            L"działania tej instancji; p.też Opcje)\n\nPonadto należy zachować ostrożność podczas zapisywania pliku "
+            L"problemów (.cp) - choć instancje programu wykrywają zmiany spoza programu",
+            L"Note:\nProgram will be opened in read-only mode for .lichess files.\n\nAlso particular care should be "
+            L"taken while saving problem files (.cp) - although program instances warn and suggest "
+            L"sychronization/reload",
+            L"Примітка:\nПрограма буде відкрита в режимі лише для читання для файлів .lichess.\n\nТакож слід бути "
+            L"особливо обережними під час збереження проблемних файлів (.cp) - хоча екземпляри програми "
+            L"попереджають і пропонують синхронізацію/перезавантаження"),
+        TCaption::Information, wxOK | wxICON_INFORMATION);
+}
+
+} // namespace
+
+TDefaultThreading ComputeDefaultThreading(std::uint64_t physicalCores, std::uint64_t logicalProcessors,
+                                          int levelsFromSettings)
+{
+    TDefaultThreading result{static_cast<int>(physicalCores), levelsFromSettings};
+    if (physicalCores > 7 || (physicalCores > 5 && logicalProcessors > 11)) {
+        const int root = static_cast<int>(std::sqrt(static_cast<double>(physicalCores)));
+        result.threads = std::max(root, 4);
+        result.levels = 2;
+    }
+    return result;
+}
+
+std::filesystem::path DefaultCollectionPath()
+{
+    return platform::ProgramFolder() / kDefaultCollectionName;
+}
+
+std::filesystem::path DefaultCollectionTemplate()
+{
+    const auto beside = platform::ExecutableFolder() / "data" / kDefaultCollectionName;
+    if (std::filesystem::exists(beside))
+        return beside;
+#ifdef TQ_SOURCE_DATA_DIR
+    return std::filesystem::path(TQ_SOURCE_DATA_DIR) / kDefaultCollectionName;
+#else
+    return beside;
+#endif
+}
+
+void EnsureDefaultCollectionExists()
+{
+    const auto path = DefaultCollectionPath();
+    if (std::filesystem::exists(path))
+        return;
+    std::error_code error;
+    std::filesystem::copy_file(DefaultCollectionTemplate(), path, error);
+    // A failed copy shows up as the loader's "Error opening file".
+}
+
+void ReloadOpenCollection()
+{
+    SetStatusText(SelectTextByLanguage(L"Otwieranie pliku...", L"Opening file...", L"Відкриття файлу..."));
+    RepaintMainWindow(false);
+
+    TProblemFile holder;
+    std::wstring path;
+    TChessProblem* previousProblem = CurrentProblem.load();
+    TChessboard* previousPosition = DisplayedPosition.load();
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        path = g_openCollection.m_path;
+        holder = std::move(g_openCollection);
+    }
+    ClearDisplayedProblem();
+    RedoLists.clear();
+    holder.CloseChangeNotification();
+    // STAND-IN: the Find results are cleared here once the collection search exists.
+
+    std::wstring error;
+    try {
+        TProblemFile loaded;
+        LoadCollectionInto(loaded, path);
+        if (loaded.m_problems.empty())
+            throw std::string("File cannot be empty.");
+        {
+            TCriticalSectionLock lock(g_collectionLock);
+            g_openCollection = std::move(loaded);
+        }
+        TChessProblem* first = nullptr;
+        {
+            TCriticalSectionLock lock(g_collectionLock);
+            first = g_openCollection.m_problems.begin()->second;
+        }
+        SetCurrentProblem(first);
+        PushNavigationHistory(first->GetNumber());
+        RememberCurrentProblemState();
+        SetDisplayedPosition(first->GetStartPosition());
+        SetStatusText(GetFileSummaryText());
+        RepaintMainWindow(false);
+    } catch (const std::string& text) {
+        error = NarrowToWide(text);
+    } catch (const std::wstring& text) {
+        error = text;
+    } catch (const std::exception& e) {
+        error = NarrowToWide(e.what());
+    }
+    if (error.empty())
+        return;
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        g_openCollection = std::move(holder);
+        g_openCollection.ArmChangeNotification();
+    }
+    // The old problems are back: show the one shown before, marked as
+    // modified so that its file is not taken for up to date.
+    SetCurrentProblem(previousProblem);
+    if (previousProblem) {
+        PushNavigationHistory(previousProblem->GetNumber());
+        SetDisplayedPosition(previousPosition);
+    }
+    RememberedProblemState.description += L" ";
+    const wxWindow* owner = GetDisplayHooks().mainWindow ? GetDisplayHooks().mainWindow() : nullptr;
+    ShowMessageBox(const_cast<wxWindow*>(owner), error,
+                   SelectTextByLanguage(L"Wystąpił błąd", L"An error occurred", L"Сталась помилка"),
+                   wxOK | wxICON_WARNING);
+    SetStatusText(L"");
+    RepaintMainWindow(false);
+}
+
+void PollOpenCollectionFile(wxWindow* owner)
+{
+    if (EngineBusy())
+        return;
+    bool changed = false;
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        changed = g_openCollection.PollFileChanged();
+    }
+    if (!changed)
+        return;
+    if (IsCurrentProblemModified()) {
+        ShowMessageBoxByLanguage(
+            owner,
+            SelectTextByLanguage(
+                L"Plik został zmodyfikowany przez zewnętrzną aplikację\n\nZalecane jest jego ponowne otwarcie\n\n"
+                L"Niezapisane zmiany zostaną utracone.\nJeśli chcesz je zachować, zalecane jest zapisane do innego "
+                L"pliku (Plik... Zapisz jako)",
+                L"The opened file has been changed by an external application.\n\nIt is strongly recommended to "
+                L"reopen it (close and open it again)\n\nAny unsaved changes will be lost.\nIf you want to save "
+                L"them, it is recommended to save to another file (File... Save As).",
+                L"Відкритий файл було змінено зовнішньою програмою.\n\nНастійно рекомендуємо відкрити його повторно "
+                L"(закрити і знову відкрити)\n\nУсі незбережені зміни буде втрачено.\nЯкщо ви хочете зберегти їх, "
+                L"рекомендується зберегти в інший файл (Файл... Зберегти як)."),
+            TCaption::Information, wxOK | wxICON_WARNING);
+        return;
+    }
+    const int answer = ShowMessageBoxByLanguage(
+        owner,
+        SelectTextByLanguage(L"Plik został zmodyfikowany przez zewnętrzną aplikację\n\nZalecane jest jego ponowne "
+                             L"otwarcie\n\nCzy chcesz go teraz otworzyć ponownie?",
+                             L"The opened file has been changed by an external application.\n\nIt is strongly "
+                             L"recommended to reopen it (close and open it again)\n\nDo you want to reload the file?",
+                             L"Відкритий файл було змінено зовнішньою програмою.\n\nНастійно рекомендуємо відкрити "
+                             L"його повторно (закрити і знову відкрити)\n\nПерезавантажити файл?"),
+        TCaption::Question, wxYES_NO | wxICON_QUESTION);
+    if (answer == wxYES)
+        ReloadOpenCollection();
+}
+
+bool TarnwickApp::OnInit()
+{
+    // STAND-IN: the global register manager is created here, first of all,
+    // once the global register exists.
+    m_instanceChecker = std::make_unique<wxSingleInstanceChecker>();
+    if (m_instanceChecker->Create(wxString(kInstanceLockName)) && m_instanceChecker->IsAnotherRunning()) {
+        SecondInstance = true;
+        WarnAboutSecondInstance();
+    }
+    FetchVendorNotices();
+    setpriority(PRIO_PROCESS, 0, kBelowNormalNice);
+    if (argc > 1)
+        CommandLineCollection = argv[1].ToStdWstring();
+
+    LoadOptions();
+    const TDefaultThreading threading =
+        ComputeDefaultThreading(GetProcessorCount(false), GetProcessorCount(true), MultithreadingLevels);
+    ThreadCount = threading.threads;
+    MultithreadingLevels = static_cast<std::uint8_t>(threading.levels);
+
+    const std::string programPath = wxStandardPaths::Get().GetExecutablePath().ToStdString(wxConvUTF8);
+    AppendGuiLogLine("Program opened (%s)", programPath.c_str());
+    // STAND-IN: the scheduler's worker hook and start lock are set here once
+    // the scheduler exists.
+    std::srand(static_cast<unsigned>(platform::GetTickCount64()));
+
+    if (!LoadBitmaps())
+        ShowMessageBox(nullptr, L"Error loading bitmaps.", kStartupErrorCaption, wxOK | wxICON_WARNING);
+
+    m_frame = new MainFrame(CommandLineCollection);
+    m_frame->Show();
+    m_frame->StartStartup();
+    Bind(wxEVT_IDLE, &TarnwickApp::OnIdle, this);
+    return true;
+}
+
+void TarnwickApp::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!m_frame || !IsMainLoopRunning())
+        return;
+    m_frame->SyncAcceleratorsWithEditors();
+    PollOpenCollectionFile(m_frame);
+}
+
+int TarnwickApp::OnExit()
+{
+    const std::string programPath = wxStandardPaths::Get().GetExecutablePath().ToStdString(wxConvUTF8);
+    AppendGuiLogLine("Program close (%s)", programPath.c_str());
+    // STAND-IN: the global register manager is reset here once it exists.
+    m_instanceChecker.reset();
+    return wxApp::OnExit();
+}

@@ -1,0 +1,59 @@
+// The desktop program: start-up, the watch on the open collection's file and
+// shut-down around the main window.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/snglinst.h>
+#include <wx/weakref.h>
+
+#include "app/main_frame.h"
+
+// Set when another instance of the program was running at start-up.
+extern std::atomic<bool> SecondInstance;
+// The collection named on the command line (empty: the default collection).
+extern std::wstring CommandLineCollection;
+
+// The default thread count and multithreading levels for a machine: the
+// physical cores and the levels of the settings, except on large machines
+// (more than 7 cores, or more than 5 cores and more than 11 logical
+// processors): the square root of the cores (at least 4) on 2 levels.
+struct TDefaultThreading {
+    int threads;
+    int levels;
+};
+TDefaultThreading ComputeDefaultThreading(std::uint64_t physicalCores, std::uint64_t logicalProcessors,
+                                          int levelsFromSettings);
+
+// "zoZoduvUvidadur.cp" in the program folder, and the template it is created
+// from when missing.
+std::filesystem::path DefaultCollectionPath();
+std::filesystem::path DefaultCollectionTemplate();
+// Creates the default collection from its template when it is missing.
+void EnsureDefaultCollectionExists();
+
+// Reloads the open collection from its file; on failure the old collection
+// stays open and the error is shown. UI thread.
+void ReloadOpenCollection();
+// Polls the open collection's file for changes made by other programs and
+// offers the reload (warns instead when the shown problem has unsaved
+// changes). Skipped while the engine works. UI thread.
+void PollOpenCollectionFile(wxWindow* owner);
+
+class TarnwickApp : public wxApp {
+public:
+    bool OnInit() override;
+    int OnExit() override;
+
+private:
+    void OnIdle(wxIdleEvent& event);
+    std::unique_ptr<wxSingleInstanceChecker> m_instanceChecker;
+    wxWeakRef<MainFrame> m_frame;
+};
+
+wxDECLARE_APP(TarnwickApp);

@@ -1,0 +1,131 @@
+#include "app/change_history.h"
+
+#include <cstring>
+
+#include "app/displayed_problem.h"
+#include "problems/chess_problem.h"
+
+std::deque<TProblemSnapshot> UndoHistory;
+std::deque<TProblemSnapshot> RedoHistory;
+
+WORD OddStipulation(WORD plies)
+{
+    // (plies + 1) / 2 moves, written back as the plies of White's last move.
+    const int moves = (plies + 1) / 2;
+    return moves == 0 ? WORD{0} : static_cast<WORD>(moves * 2 - 1);
+}
+
+TProblemSnapshot::TProblemSnapshot(const TChessboard& startPosition)
+{
+    std::memcpy(squares.data(), startPosition.m_aBoard, 64);
+    const TChessProblem* problem = startPosition.m_pProblem;
+    if (!problem)
+        return;
+    stipulation = OddStipulation(problem->m_shPlies);
+    description = problem->m_description;
+    variants = problem->m_variants;
+    tags = problem->m_tags;
+}
+
+namespace {
+
+// The problem's start position, where the snapshot takes its squares from.
+const TChessboard* StartPositionOf(const TChessboard& position)
+{
+    const TChessProblem* problem = position.m_pProblem;
+    if (problem && problem->m_pStartPosition)
+        return problem->m_pStartPosition;
+    return &position;
+}
+
+} // namespace
+
+void RecordChangeWithDescription(const TChessboard& position, const std::wstring& oldDescription)
+{
+    TProblemSnapshot& step = UndoHistory.emplace_back(*StartPositionOf(position));
+    step.description = oldDescription;
+}
+
+void RecordChangeWithVariants(const TChessboard& position, const TVariantMap& oldVariants)
+{
+    TProblemSnapshot& step = UndoHistory.emplace_back(*StartPositionOf(position));
+    step.variants = oldVariants;
+}
+
+void RecordProblemChange(const TChessboard& position, bool bClearRedo, const std::wstring* oldDescription,
+                         const TVariantMap* oldVariants)
+{
+    if (bClearRedo)
+        RedoHistory.clear();
+    if (oldDescription)
+        RecordChangeWithDescription(position, *oldDescription);
+    else if (oldVariants)
+        RecordChangeWithVariants(position, *oldVariants);
+    else
+        UndoHistory.emplace_back(*StartPositionOf(position));
+    RequestMenuRefresh();
+}
+
+bool TagSetsDiffer(const std::set<std::wstring>& a, const std::set<std::wstring>& b)
+{
+    if (a.size() != b.size())
+        return true;
+    for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y)
+        if (*x != *y)
+            return true;
+    return false;
+}
+
+bool IsStepLimitedToTextAndTags(const TProblemSnapshot& step, const TChessProblem& problem)
+{
+    if (step.stipulation / 2 + 1 != (problem.m_shPlies + 1) / 2)
+        return false;
+    if (!problem.m_pStartPosition || std::memcmp(step.squares.data(), problem.m_pStartPosition->m_aBoard, 64) != 0)
+        return false;
+    if (!AreVariantMapsEqual(step.variants, problem.m_variants))
+        return false;
+    return step.description != problem.m_description || TagSetsDiffer(step.tags, problem.m_tags);
+}
+
+namespace {
+
+bool IsNewestStepLimited(const std::deque<TProblemSnapshot>& history)
+{
+    const TChessProblem* problem = CurrentProblem.load();
+    if (history.empty() || !problem)
+        return false;
+    return IsStepLimitedToTextAndTags(history.back(), *problem);
+}
+
+} // namespace
+
+bool IsUndoLimitedToTextAndTags()
+{
+    return IsNewestStepLimited(UndoHistory);
+}
+
+bool IsRedoLimitedToTextAndTags()
+{
+    return IsNewestStepLimited(RedoHistory);
+}
+
+void ClearChangeHistories()
+{
+    UndoHistory.clear();
+    RedoHistory.clear();
+    RequestMenuRefresh();
+}
+
+void SplitByAnyOf(const std::string& text, std::vector<std::string>& fields, const std::string& delimiters)
+{
+    fields.clear();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (delimiters.find(text[i]) == std::string::npos)
+            continue;
+        fields.emplace_back(text, start, i - start);
+        start = i + 1;
+    }
+    if (start < text.size())
+        fields.emplace_back(text, start);
+}

@@ -1,0 +1,65 @@
+// The undo and redo histories of edits of the displayed problem: the states
+// recorded before each edit and the tests that decide whether a step may be
+// applied while the problem is being solved. Applying a step is the undo and
+// redo commands' work (app/undo_redo.h). UI thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/chessboard.h"
+#include "problems/variants.h"
+
+class TChessProblem;
+
+// One recorded state of a problem's editable data.
+struct TProblemSnapshot {
+    WORD stipulation = 0;          // plies, made odd
+    std::array<BYTE, 64> squares{}; // the start position
+    std::wstring description;
+    TVariantMap variants;
+    std::set<std::wstring> tags;
+
+    TProblemSnapshot() = default;
+    // The state of the start position's problem (squares from the position).
+    explicit TProblemSnapshot(const TChessboard& startPosition);
+};
+
+// A stipulation in plies made odd: ((plies + 1) / 2) * 2 - 1; 0 stays 0.
+WORD OddStipulation(WORD plies);
+
+// Newest at the back. They hold steps of the displayed problem only.
+extern std::deque<TProblemSnapshot> UndoHistory;
+extern std::deque<TProblemSnapshot> RedoHistory;
+
+// Records the state before an edit of the position's problem: empties the
+// redo history when asked, pushes the problem's state (with the old
+// description or the old variants in place of the current ones, when given)
+// and refreshes the menus.
+void RecordProblemChange(const TChessboard& position, bool bClearRedo, const std::wstring* oldDescription,
+                         const TVariantMap* oldVariants);
+// Pushes the current state with the old description in its place.
+void RecordChangeWithDescription(const TChessboard& position, const std::wstring& oldDescription);
+// Pushes the current state with the old variants in their place.
+void RecordChangeWithVariants(const TChessboard& position, const TVariantMap& oldVariants);
+
+// Whether the newest undo (redo) step differs from the displayed problem in
+// its description or tags only, so that it may be applied during a solve.
+bool IsUndoLimitedToTextAndTags();
+bool IsRedoLimitedToTextAndTags();
+// The same test for a given step and problem.
+bool IsStepLimitedToTextAndTags(const TProblemSnapshot& step, const TChessProblem& problem);
+
+bool TagSetsDiffer(const std::set<std::wstring>& a, const std::set<std::wstring>& b);
+
+// Empties both histories (another problem became current) and refreshes the menus.
+void ClearChangeHistories();
+
+// Cuts the text at every character of the delimiters: each field before a
+// delimiter is appended (empty ones too), the rest after the last delimiter
+// only when it is not empty. The list is emptied first.
+void SplitByAnyOf(const std::string& text, std::vector<std::string>& fields, const std::string& delimiters);

@@ -1,0 +1,805 @@
+#include "app/displayed_problem.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <future>
+#include <string_view>
+#include <utility>
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+
+#include "app/change_history.h"
+#include "app/progress_panel.h"
+#include "app/settings.h"
+#include "app/status_text.h"
+#include "app/text_utils.h"
+#include "app/ui_dispatch.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+#include "problems/fen.h"
+#include "registers/temporary/solved_register.h"
+
+std::atomic<TChessProblem*> CurrentProblem{nullptr};
+std::atomic<std::int32_t> CurrentProblemNumber{-1};
+std::atomic<TChessboard*> DisplayedPosition{nullptr};
+
+std::atomic<std::uint8_t> DisplayedProblemPending{0};
+std::atomic<std::uint8_t> SolveStarting{0};
+std::atomic<std::uint8_t> ProblemPreviewActive{0};
+std::atomic<std::int32_t> VariantPresentationCount{0};
+
+platform::CriticalSection PendingProblemsLock;
+std::set<std::int32_t> PendingProblems;
+TRegisterSpinLock PendingProblemsSpinLock;
+std::set<std::int32_t> StopRequestedProblems;
+TRegisterSpinLock StopRequestedSpinLock;
+
+TRememberedProblemState RememberedProblemState;
+
+std::vector<std::int32_t> NavigationHistory;
+std::int32_t NavigationHistoryIndex = -1;
+
+std::map<std::int32_t, TRedoList> RedoLists;
+
+namespace {
+
+TDisplayHooks g_hooks;
+
+// The problem whose tablebase answers were handled last. Only compared, never
+// followed: the problem may be gone.
+const TChessProblem* g_lastTablebaseProblem = nullptr;
+
+// An open inline control: the function that destroys it, and for the editors
+// the problem they edit (compared with the current problem before the edit is
+// applied, so a problem that went away is never touched).
+struct TOpenControl {
+    bool bOpen = false;
+    std::function<void()> destroy;
+    const TChessProblem* problem = nullptr;
+
+    // Marks the control closed first, so that notifications sent while it is
+    // destroyed find it closed.
+    void Close()
+    {
+        bOpen = false;
+        std::function<void()> destroyNow = std::move(destroy);
+        destroy = nullptr;
+        if (destroyNow)
+            destroyNow();
+    }
+};
+
+TOpenControl g_descriptionEditor;
+std::wstring g_savedDescription;
+
+TOpenControl g_commentEditor;
+std::wstring g_commentVariantName;
+std::size_t g_commentMoveIndex = 0;
+std::wstring g_savedComment;
+TVariantMap g_savedVariants;
+bool g_bCommentBracketRemoved = false;
+
+TOpenControl g_problemCombo;
+TOpenControl g_tagCombo;
+
+void CallHook(const std::function<void()>& hook)
+{
+    if (hook)
+        hook();
+}
+
+int CountMen(const TChessboard& position)
+{
+    return 2 + position.m_nWhiteQueens + position.m_nBlackQueens + position.m_nWhiteRooks + position.m_nBlackRooks +
+           position.m_nWhiteBishops + position.m_nBlackBishops + position.m_nWhiteKnights +
+           position.m_nBlackKnights + position.m_nWhitePawns + position.m_nBlackPawns;
+}
+
+// Reads the solved-sub-problems files of the problem when binding its start
+// position left them to be read on display. Missing files are no error.
+void LoadPendingRegisterFiles(TChessProblem& problem)
+{
+    if (!problem.m_bRegisterFilesPending)
+        return;
+    TChessboardRegister<bool>* reg = problem.GetSolvedSubproblemsRegister();
+    if (reg && !reg->AreFilesDisabled() && reg->m_Id.m_shBitCount > 0) {
+        try {
+            reg->m_RecordFilePath = reg->m_Id.GetCspdbFilePath();
+            reg->m_ProblemFilePath = reg->m_Id.GetCpdbFilePath();
+            reg->LoadFile();
+            reg->LoadProblemRecordFile();
+        } catch (const std::exception&) {
+        } catch (const std::string&) {
+        }
+    }
+    problem.m_bRegisterFilesPending = 0;
+}
+
+// The start position's plies set from the stipulation and its derived fields
+// rebuilt; a position that does not validate stays as it is.
+void ResetStartDepth(TChessProblem& problem)
+{
+    TChessboard* start = problem.m_pStartPosition;
+    if (!start)
+        return;
+    start->m_shPliesLeft = problem.m_shPlies;
+    start->m_shPliesAtStart = problem.m_shPlies;
+    start->TryValidatePosition(false);
+}
+
+void SetDisplayedPositionOnUiThread(TChessboard* position, bool bEndsSolveStart, bool bSkipTablebaseQuery)
+{
+    TChessProblem* problem = position ? position->m_pProblem : nullptr;
+    const bool bPreviewing = VariantPresentationCount.load() != 0 || ProblemPreviewActive.load() != 0;
+    const bool bProblemChanged = problem && problem != g_lastTablebaseProblem && !bPreviewing;
+
+    if (problem)
+        LoadPendingRegisterFiles(*problem);
+
+    DisplayedPosition.store(position);
+    if (problem) {
+        problem->m_pCurrentPosition = position;
+        problem->m_pfnEngineRestarted = &RestoreDisplayAfterEngineRestart;
+    }
+    DisplayedProblemPending.store(IsCurrentProblemPending() ? 1 : 0);
+
+    if (bProblemChanged) {
+        g_lastTablebaseProblem = problem;
+        if (!CheckProblemPending(problem->m_nNumber, false)) {
+            if (!IsAnySolvePending())
+                CallHook(g_hooks.clearLichessAnswers);
+            const TChessboard* start = problem->m_pStartPosition;
+            if (LichessLevels >= 0 && start && CountMen(*start) <= 7 && g_hooks.loadLichessAnswers)
+                g_hooks.loadLichessAnswers(*start);
+        }
+    }
+
+    if (bEndsSolveStart)
+        SolveStarting.store(0, std::memory_order_release);
+
+    RequestMenuRefresh();
+
+    if (position && !bSkipTablebaseQuery && !bPreviewing && g_hooks.startTablebaseQuery)
+        g_hooks.startTablebaseQuery(*position);
+}
+
+void WriteSetOfNumbers(std::set<std::int32_t>& set, TRegisterSpinLock& lock, std::int32_t number, bool insert)
+{
+    TWriteSpinLockGuard guard(lock);
+    if (insert)
+        set.insert(number);
+    else
+        set.erase(number);
+}
+
+bool SetContains(const std::set<std::int32_t>& set, TRegisterSpinLock& lock, std::int32_t number)
+{
+    TReadSpinLockGuard guard(lock);
+    return set.count(number) != 0;
+}
+
+void RefreshDisplayedPendingFlag()
+{
+    DisplayedProblemPending.store(IsCurrentProblemPending() ? 1 : 0);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Hooks and repaints.
+
+void SetDisplayHooks(TDisplayHooks hooks)
+{
+    g_hooks = std::move(hooks);
+}
+
+const TDisplayHooks& GetDisplayHooks()
+{
+    return g_hooks;
+}
+
+void PostToUiThread(std::function<void()> task)
+{
+    if (IsUiThread() || !wxTheApp) {
+        task();
+        return;
+    }
+    wxTheApp->CallAfter(std::move(task));
+}
+
+void RequestMenuRefresh()
+{
+    PostToUiThread([] { CallHook(g_hooks.refreshMenuState); });
+}
+
+void RepaintMainWindow(bool erase)
+{
+    PostToUiThread([erase] {
+        if (g_hooks.invalidateMainWindow)
+            g_hooks.invalidateMainWindow(erase);
+    });
+}
+
+void InvalidateProgressPanel()
+{
+    TPanelRect rect;
+    {
+        TCriticalSectionLock lock(StatusTextLock);
+        rect = ProgressPanelState.m_panelRect;
+    }
+    if (rect.right < rect.left || rect.bottom < rect.top)
+        return;
+    PostToUiThread([rect] {
+        if (g_hooks.invalidateRect)
+            g_hooks.invalidateRect(rect.left, rect.top, rect.right - rect.left + 1, rect.bottom - rect.top + 1, true);
+    });
+}
+
+int ToViewFile(int file)
+{
+    const bool flipped = g_hooks.isBoardFlipped && g_hooks.isBoardFlipped();
+    return flipped ? 7 - file : file;
+}
+
+void InvalidateBoardSquare(int file, int rank)
+{
+    PostToUiThread([file, rank] {
+        const bool flipped = g_hooks.isBoardFlipped && g_hooks.isBoardFlipped();
+        const int viewFile = flipped ? 7 - file : file;
+        const int viewRank = flipped ? 7 - rank : rank;
+        if (g_hooks.invalidateRect)
+            g_hooks.invalidateRect(50 * viewFile, 380 - 50 * viewRank, 50, 50, false);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Current problem and displayed position.
+
+void SetCurrentProblem(TChessProblem* problem)
+{
+    const bool bChanged = CurrentProblem.exchange(problem) != problem;
+    CurrentProblemNumber.store(problem ? problem->m_nNumber : -1);
+    // The recorded steps belong to the problem that was current.
+    if (bChanged)
+        ClearChangeHistories();
+    if (!problem)
+        DisplayedPosition.store(nullptr);
+    RefreshDisplayedPendingFlag();
+}
+
+void ClearDisplayedProblem()
+{
+    SetCurrentProblem(nullptr);
+    g_lastTablebaseProblem = nullptr;
+    NavigationHistory.clear();
+    NavigationHistoryIndex = -1;
+}
+
+bool EnsureCurrentProblemExists()
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem)
+        return false;
+    bool found = false;
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        for (const auto& entry : g_openCollection.m_problems)
+            if (entry.second == problem) {
+                found = true;
+                break;
+            }
+    }
+    if (!found)
+        SetCurrentProblem(nullptr);
+    return found;
+}
+
+std::map<std::int32_t, TChessProblem*>::iterator CurrentProblemIterator()
+{
+    TCriticalSectionLock lock(g_collectionLock);
+    auto& problems = g_openCollection.m_problems;
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem)
+        return problems.end();
+    auto it = problems.find(CurrentProblemNumber.load());
+    return (it != problems.end() && it->second == problem) ? it : problems.end();
+}
+
+void SetDisplayedPosition(TChessboard* position, bool bEndsSolveStart, bool bSkipTablebaseQuery)
+{
+    if (IsUiThread()) {
+        SetDisplayedPositionOnUiThread(position, bEndsSolveStart, bSkipTablebaseQuery);
+        return;
+    }
+    // A solve thread: the painter may be waiting for this flag on the UI
+    // thread, so it is lowered here before the UI thread is asked for the rest.
+    if (bEndsSolveStart)
+        SolveStarting.store(0, std::memory_order_release);
+    try {
+        RunOnUiThreadVoid([=] { SetDisplayedPositionOnUiThread(position, false, bSkipTablebaseQuery); });
+    } catch (const std::future_error&) {
+        // The application is going away; nothing is displayed any more.
+    }
+}
+
+void RestoreDisplayAfterEngineRestart(TChessProblem* problem, int /*unused*/)
+{
+    if (!problem || CurrentProblem.load() != problem)
+        return;
+    CallHook(g_hooks.restoreProgressCallback);
+    PostToUiThread([problem] {
+        // Checked again: the user may have moved on before this ran.
+        if (CurrentProblem.load() == problem && problem->m_pStartPosition)
+            SetDisplayedPosition(problem->m_pStartPosition);
+    });
+}
+
+void OnTablebaseAnswer(const std::string& answerKey, int state)
+{
+    if (state != 1)
+        return;
+    PostToUiThread([answerKey] {
+        const TChessboard* position = DisplayedPosition.load();
+        if (!position)
+            return;
+        char buffer[TChessboard::kFENBufferSize] = {};
+        try {
+            position->WriteFENToBuffer(buffer, false);
+        } catch (...) {
+            return;
+        }
+        std::replace(std::begin(buffer), std::end(buffer), ' ', '_');
+        std::string_view key(answerKey);
+        const std::size_t cut = key.rfind('_');
+        if (cut != std::string_view::npos)
+            key = key.substr(0, cut);
+        if (std::string_view(buffer).compare(0, key.size(), key) == 0)
+            RepaintMainWindow(true);
+    });
+}
+
+TSearchContext* SchedulerWorkerDoneHook(TSearchContext* workerContext, TSearchContext* replacement)
+{
+    TSearchContext* shown = workerContext;
+    // On failure `shown` receives the context shown, which stays.
+    PeekedSearchContext.compare_exchange_strong(shown, replacement);
+    return shown;
+}
+
+// ---------------------------------------------------------------------------
+// Problems being solved.
+
+void MarkProblemPending(bool on, std::int32_t problemNumber)
+{
+    {
+        TCriticalSectionLock lock(PendingProblemsLock);
+        WriteSetOfNumbers(PendingProblems, PendingProblemsSpinLock, problemNumber, on);
+        if (!on)
+            WriteSetOfNumbers(StopRequestedProblems, StopRequestedSpinLock, problemNumber, false);
+    }
+    // The flag follows the displayed problem, whichever problem changed.
+    RefreshDisplayedPendingFlag();
+    RequestMenuRefresh();
+}
+
+void MarkCurrentProblemPending(bool on)
+{
+    if (!CurrentProblem.load()) {
+        RequestMenuRefresh();
+        return;
+    }
+    MarkProblemPending(on, CurrentProblemNumber.load());
+}
+
+bool IsAnySolvePending()
+{
+    TCriticalSectionLock lock(PendingProblemsLock);
+    TReadSpinLockGuard guard(PendingProblemsSpinLock);
+    return !PendingProblems.empty();
+}
+
+bool CheckProblemPending(std::int32_t problemNumber, bool bRequestStop)
+{
+    TCriticalSectionLock lock(PendingProblemsLock);
+    if (!SetContains(PendingProblems, PendingProblemsSpinLock, problemNumber))
+        return false;
+    if (bRequestStop)
+        WriteSetOfNumbers(StopRequestedProblems, StopRequestedSpinLock, problemNumber, true);
+    return true;
+}
+
+bool IsStopRequested(std::int32_t problemNumber)
+{
+    TCriticalSectionLock lock(PendingProblemsLock);
+    return SetContains(StopRequestedProblems, StopRequestedSpinLock, problemNumber);
+}
+
+bool IsCurrentProblemPending()
+{
+    if (!CurrentProblem.load())
+        return false;
+    return CheckProblemPending(CurrentProblemNumber.load(), false);
+}
+
+std::int32_t GetLastProblemNumber()
+{
+    TCriticalSectionLock lock(g_collectionLock);
+    const auto& problems = g_openCollection.m_problems;
+    return problems.empty() ? -1 : problems.rbegin()->first;
+}
+
+// ---------------------------------------------------------------------------
+// Change tracking.
+
+void RememberCurrentProblemState(bool bNewProblem)
+{
+    TRememberedProblemState& saved = RememberedProblemState;
+    if (bNewProblem) {
+        saved = TRememberedProblemState{};
+        saved.type = -1;
+        saved.moves = 0;
+        saved.description = L"New Problem";
+        saved.bNewProblem = 1;
+        return;
+    }
+    const TChessProblem* problem = CurrentProblem.load();
+    if (!problem)
+        return;
+    saved.bNewProblem = 0;
+    saved.moves = static_cast<std::int16_t>((problem->m_shPlies + 1) / 2);
+    saved.type = problem->m_byType;
+    saved.description = problem->m_description;
+    saved.startSquares.fill(0);
+    if (problem->m_pStartPosition)
+        std::memcpy(saved.startSquares.data(), problem->m_pStartPosition->m_aBoard, 64);
+    saved.bHasDisplayedSquares = problem->m_byType == 4 && problem->m_pCurrentPosition;
+    saved.displayedSquares.fill(0);
+    if (saved.bHasDisplayedSquares)
+        std::memcpy(saved.displayedSquares.data(), problem->m_pCurrentPosition->m_aBoard, 64);
+    saved.tags = problem->m_tags;
+    saved.variants = problem->m_variants;
+    saved.sortIndications = problem->m_sortIndications;
+}
+
+bool IsCurrentProblemModified()
+{
+    const TChessProblem* problem = CurrentProblem.load();
+    if (!problem)
+        return false;
+    const TRememberedProblemState& saved = RememberedProblemState;
+    if (saved.moves != static_cast<std::int16_t>((problem->m_shPlies + 1) / 2))
+        return true;
+    if (saved.type != static_cast<std::int32_t>(problem->m_byType))
+        return true;
+    if (saved.description != problem->m_description)
+        return true;
+    if (problem->m_pStartPosition &&
+        std::memcmp(saved.startSquares.data(), problem->m_pStartPosition->m_aBoard, 64) != 0)
+        return true;
+    if (problem->m_byType == 4 && problem->m_pCurrentPosition) {
+        if (!saved.bHasDisplayedSquares ||
+            std::memcmp(saved.displayedSquares.data(), problem->m_pCurrentPosition->m_aBoard, 64) != 0)
+            return true;
+    }
+    if (saved.variants.size() != problem->m_variants.size())
+        return true;
+    if (!AreSortIndicationMapsEqual(saved.sortIndications, problem->m_sortIndications))
+        return true;
+    for (auto a = saved.variants.begin(), b = problem->m_variants.begin(); a != saved.variants.end(); ++a, ++b)
+        if (a->first != b->first || !a->second.IsEqual(b->second, false))
+            return true;
+    return TagSetsDiffer(saved.tags, problem->m_tags);
+}
+
+bool DiscardCurrentProblemChanges()
+{
+    CloseDescriptionEditor(true);
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem)
+        return false;
+    const TRememberedProblemState& saved = RememberedProblemState;
+
+    if (saved.bNewProblem) {
+        const std::int32_t number = problem->m_nNumber;
+        // A problem that a solve thread works on must outlive the solve.
+        if (CheckProblemPending(number, false))
+            return false;
+        CloseCommentEditor(true);
+        for (std::size_t i = 0; i < NavigationHistory.size();) {
+            if (NavigationHistory[i] != number) {
+                ++i;
+                continue;
+            }
+            NavigationHistory.erase(NavigationHistory.begin() + static_cast<std::ptrdiff_t>(i));
+            if (static_cast<std::int32_t>(i) <= NavigationHistoryIndex)
+                --NavigationHistoryIndex;
+        }
+        if (NavigationHistory.empty())
+            NavigationHistoryIndex = -1;
+        else if (NavigationHistoryIndex < 0)
+            NavigationHistoryIndex = 0;
+
+        TChessProblem* last = nullptr;
+        {
+            TCriticalSectionLock lock(g_collectionLock);
+            auto& problems = g_openCollection.m_problems;
+            auto it = problems.find(number);
+            if (it != problems.end() && it->second == problem)
+                problems.erase(it);
+            if (!problems.empty())
+                last = problems.rbegin()->second;
+        }
+        // Nothing may refer to the problem once it is destroyed.
+        SetCurrentProblem(nullptr);
+        if (g_lastTablebaseProblem == problem)
+            g_lastTablebaseProblem = nullptr;
+        RedoLists.erase(number);
+        delete problem;
+
+        if (!last)
+            return true;
+        SetCurrentProblem(last);
+        if (last->m_pCurrentPosition) {
+            SetDisplayedPosition(last->m_pCurrentPosition);
+        } else {
+            SetDisplayedPosition(last->m_pStartPosition);
+            ResetStartDepth(*last);
+        }
+        RememberCurrentProblemState(false);
+        PushNavigationHistory(last->m_nNumber);
+        CallHook(g_hooks.reapplyProgressPanelSize);
+        return true;
+    }
+
+    const std::int16_t moves = std::max<std::int16_t>(saved.moves, 1);
+    const WORD plies = saved.type == 4 ? WORD{255} : static_cast<WORD>(2 * moves - 1);
+    problem->m_shPlies = plies;
+    problem->m_shStartPlies = plies;
+    problem->m_byType = static_cast<BYTE>(saved.type);
+    problem->m_description = saved.description;
+    problem->m_tags = saved.tags;
+    problem->m_variants = saved.variants;
+    problem->m_sortIndications = saved.sortIndications;
+    TChessboard* start = problem->m_pStartPosition;
+    if (start) {
+        std::memcpy(start->m_aBoard, saved.startSquares.data(), 64);
+        if (DisplayedPosition.load() != start)
+            SetDisplayedPosition(start);
+        start->m_shPliesLeft = plies;
+        start->m_shPliesAtStart = plies;
+        start->TryValidatePosition(true);
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Navigation history and moves taken back.
+
+std::int32_t PushNavigationHistory(std::int32_t problemNumber)
+{
+    const std::int32_t size = static_cast<std::int32_t>(NavigationHistory.size());
+    if (NavigationHistoryIndex + 1 < size)
+        NavigationHistory.resize(static_cast<std::size_t>(std::max(NavigationHistoryIndex + 1, 0)));
+    NavigationHistory.push_back(problemNumber);
+    NavigationHistoryIndex = static_cast<std::int32_t>(NavigationHistory.size()) - 1;
+    return NavigationHistoryIndex;
+}
+
+void SyncRedoMovesWithMove(const TMove& move, std::int32_t problemNumber)
+{
+    if (problemNumber == -1) {
+        if (!CurrentProblem.load())
+            return;
+        problemNumber = CurrentProblemNumber.load();
+    }
+    auto it = RedoLists.find(problemNumber);
+    if (it == RedoLists.end() || it->second.moves.empty())
+        return;
+    std::vector<TMoveWithText>& moves = it->second.moves;
+    if (IsSameMove(moves.back().move, move))
+        moves.pop_back();
+    else
+        moves.clear();
+}
+
+void ClearCurrentRedoMoves()
+{
+    if (!CurrentProblem.load())
+        return;
+    auto it = RedoLists.find(CurrentProblemNumber.load());
+    if (it != RedoLists.end())
+        it->second.moves.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Inline editors and combo boxes.
+
+void BeginDescriptionEdit(std::function<void()> destroyControl)
+{
+    const TChessProblem* problem = CurrentProblem.load();
+    g_descriptionEditor.bOpen = true;
+    g_descriptionEditor.destroy = std::move(destroyControl);
+    g_descriptionEditor.problem = problem;
+    g_savedDescription = problem ? problem->m_description : std::wstring();
+}
+
+bool IsDescriptionEditorOpen()
+{
+    return g_descriptionEditor.bOpen;
+}
+
+void BeginCommentEdit(const std::wstring& variantName, std::size_t moveIndex, std::function<void()> destroyControl)
+{
+    const TChessProblem* problem = CurrentProblem.load();
+    g_commentEditor.bOpen = true;
+    g_commentEditor.destroy = std::move(destroyControl);
+    g_commentEditor.problem = problem;
+    g_commentVariantName = variantName;
+    g_commentMoveIndex = moveIndex;
+    g_savedComment.clear();
+    g_savedVariants.clear();
+    g_bCommentBracketRemoved = false;
+    if (!problem)
+        return;
+    g_savedVariants = problem->m_variants;
+    auto it = problem->m_variants.find(variantName);
+    if (it != problem->m_variants.end() && moveIndex < it->second.m_moves.size())
+        g_savedComment = it->second.m_moves[moveIndex].m_annotation;
+}
+
+bool IsCommentEditorOpen()
+{
+    return g_commentEditor.bOpen;
+}
+
+void SetCommentBracketRemoved(bool removed)
+{
+    g_bCommentBracketRemoved = removed;
+}
+
+void CloseDescriptionEditor(bool bCancel)
+{
+    if (!g_descriptionEditor.bOpen)
+        return;
+    const TChessProblem* edited = g_descriptionEditor.problem;
+    g_descriptionEditor.Close();
+    TChessProblem* problem = CurrentProblem.load();
+    if (problem && problem == edited) {
+        if (bCancel) {
+            problem->m_description = g_savedDescription;
+        } else if (problem->m_description != g_savedDescription && problem->m_pStartPosition) {
+            RecordProblemChange(*problem->m_pStartPosition, true, &g_savedDescription, nullptr);
+        }
+    }
+    RepaintMainWindow(true);
+}
+
+void CloseCommentEditor(bool bCancel)
+{
+    if (!g_commentEditor.bOpen)
+        return;
+    const TChessProblem* edited = g_commentEditor.problem;
+    g_commentEditor.Close();
+    TChessProblem* problem = CurrentProblem.load();
+    if (problem && problem == edited) {
+        if (bCancel) {
+            auto it = problem->m_variants.find(g_commentVariantName);
+            if (it != problem->m_variants.end() && g_commentMoveIndex < it->second.m_moves.size())
+                it->second.m_moves[g_commentMoveIndex].m_annotation = g_savedComment;
+        } else if (!AreVariantMapsEqual(problem->m_variants, g_savedVariants) && problem->m_pStartPosition) {
+            RecordProblemChange(*problem->m_pStartPosition, true, nullptr, &g_savedVariants);
+        }
+    }
+    RepaintMainWindow(true);
+    if (g_bCommentBracketRemoved) {
+        g_bCommentBracketRemoved = false;
+        ShowMessageBoxByLanguage(g_hooks.mainWindow ? g_hooks.mainWindow() : nullptr,
+                                 L"Komentarze nie mogą zawierać znaku ']'", TCaption::Information,
+                                 wxOK | wxICON_INFORMATION);
+    }
+}
+
+void BeginProblemCombo(std::function<void()> destroyControl)
+{
+    g_problemCombo.bOpen = true;
+    g_problemCombo.destroy = std::move(destroyControl);
+}
+
+bool IsProblemComboOpen()
+{
+    return g_problemCombo.bOpen;
+}
+
+void CloseProblemCombo()
+{
+    if (!g_problemCombo.bOpen)
+        return;
+    g_problemCombo.Close();
+    ProblemPreviewActive.store(0);
+    // The previews may have shown other problems: the current problem's own
+    // position is the one to show again.
+    const TChessProblem* problem = CurrentProblem.load();
+    TChessboard* position = problem && problem->m_pCurrentPosition ? problem->m_pCurrentPosition : DisplayedPosition.load();
+    if (position)
+        SetDisplayedPosition(position, false, false);
+}
+
+void BeginTagCombo(std::function<void()> destroyControl)
+{
+    g_tagCombo.bOpen = true;
+    g_tagCombo.destroy = std::move(destroyControl);
+}
+
+bool IsTagComboOpen()
+{
+    return g_tagCombo.bOpen;
+}
+
+void CloseTagCombo()
+{
+    if (g_tagCombo.bOpen)
+        g_tagCombo.Close();
+}
+
+// ---------------------------------------------------------------------------
+// Find support.
+
+void NormalizeFindTextAsFEN(std::wstring& findText)
+{
+    if (findText.empty() || (findText.front() != L' ' && findText.back() != L' '))
+        return;
+    const std::wstring trimmed = TrimWideChar(findText, L' ');
+    bool valid = false;
+    try {
+        valid = IsValidFEN(WideToNarrow(trimmed));
+    } catch (const ChessException&) {
+    } catch (const std::string&) {
+    } catch (const std::exception&) {
+    }
+    if (valid)
+        findText = trimmed;
+}
+
+// ---------------------------------------------------------------------------
+// Screen areas.
+
+void SetRectangle(TScreenArea& area, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
+{
+    area.left = left;
+    area.top = top;
+    area.right = right;
+    area.bottom = bottom;
+}
+
+void InitArea(TScreenArea& area, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+{
+    area.left = x;
+    area.top = y;
+    area.right = std::max(x, x + width - 1);
+    area.bottom = std::max(y, y + height - 1);
+}
+
+bool IsPointInArea(const TScreenArea& area, std::int32_t x, std::int32_t y)
+{
+    return x >= area.left && x <= area.right && y >= area.top && y <= area.bottom;
+}
+
+void ShrinkArea(TScreenArea& area)
+{
+    if (area.right - area.left > 1) {
+        ++area.left;
+        --area.right;
+    }
+    if (area.bottom - area.top > 1) {
+        ++area.top;
+        --area.bottom;
+    }
+}
+
+bool AreasDiffer(const TScreenArea& a, const TScreenArea& b)
+{
+    return a.left != b.left || a.top != b.top || a.right != b.right || a.bottom != b.bottom;
+}

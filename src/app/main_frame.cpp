@@ -1,0 +1,719 @@
+#include "app/main_frame.h"
+
+#include <chrono>
+#include <thread>
+
+#include <wx/checkbox.h>
+#include <wx/dcbuffer.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/tooltip.h>
+#include <wx/utils.h>
+
+#include "app/app.h"
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_window_state.h"
+#include "app/progress_panel.h"
+#include "app/settings.h"
+#include "app/shell_bitmaps.h"
+#include "app/status_text.h"
+#include "app/text_utils.h"
+#include "app/tray_icon.h"
+#include "app/ui_dispatch.h"
+#include "app/undo_redo.h"
+#include "board/chessboard.h"
+#include "platform/ticks.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+#include "resources/ids.h"
+#include "resources/menus.h"
+
+wxDEFINE_EVENT(EVT_SHELL_CREATE_TOOLTIPS, wxCommandEvent);
+wxDEFINE_EVENT(EVT_SHELL_TOGGLE_PROGRESS_PANEL, wxCommandEvent);
+
+namespace {
+
+constexpr const wchar_t* kProgramTitle = L"Tarnwick - Quillmere";
+
+// The rectangle of each named tip in the recorded layout.
+wxRect TipArea(const TMainWindowLayout& layout, TTip tip)
+{
+    switch (tip) {
+    case TTip::Stipulation: return layout.stipulation;
+    case TTip::Undo: return layout.undo;
+    case TTip::Redo: return layout.redo;
+    case TTip::Save: return layout.save;
+    case TTip::PositionSetting: return layout.hand;
+    case TTip::ThreadCount: return layout.threads;
+    case TTip::Options: return layout.options;
+    case TTip::Description: return layout.description;
+    case TTip::Tag: return layout.tag;
+    case TTip::ProgressPanel: return layout.progressPanel;
+    case TTip::ProblemNumber: return layout.problemNumber;
+    case TTip::RegisterCount: return layout.registerCounts;
+    case TTip::StartStop: return layout.startStop;
+    case TTip::PreviousProblem: return layout.previousProblem;
+    case TTip::NextProblem: return layout.nextProblem;
+    case TTip::MainVariantMark: return layout.mainVariantMark;
+    case TTip::ThreadView: return layout.peekedThread;
+    default: return wxRect();
+    }
+}
+
+// A new problem 1 with the two kings on e1 and e8, for an empty collection.
+TChessProblem* CreateTwoKingsProblem()
+{
+    auto* problem = new TChessProblem;
+    problem->m_nNumber = 1;
+    TChessboard* start = problem->GetStartPosition();
+    start->PutPiece(MakeSquare(4, 0), WHITE_KING);
+    start->PutPiece(MakeSquare(4, 7), BLACK_KING);
+    start->TryValidatePosition(false);
+    return problem;
+}
+
+// Makes the collection's first problem current and shows its start position.
+void ShowFirstProblem()
+{
+    TChessProblem* first = nullptr;
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        if (!g_openCollection.m_problems.empty())
+            first = g_openCollection.m_problems.begin()->second;
+    }
+    SetCurrentProblem(first);
+    if (!first)
+        return;
+    PushNavigationHistory(first->GetNumber());
+    RememberCurrentProblemState();
+    SetDisplayedPosition(first->GetStartPosition());
+    // STAND-IN: the start position's depth is set and checked by the solve
+    // runner once it exists; the collection reader has validated it already.
+}
+
+} // namespace
+
+MainFrame::MainFrame(std::wstring collectionPath)
+    : wxFrame(nullptr, wxID_ANY, wxString(kProgramTitle), wxDefaultPosition, wxDefaultSize,
+              wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
+      m_collectionPath(std::move(collectionPath)), m_statusTimer(this, res::TIMER_STATUS)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetClientSize(kClientWidth, kClientHeight);
+    const wxIcon icon = ShellIcon(res::ICON_MAIN);
+    if (icon.IsOk())
+        SetIcon(icon);
+    InitNamedTips();
+
+    Bind(wxEVT_PAINT, &MainFrame::OnPaint, this);
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+    Bind(wxEVT_ICONIZE, &MainFrame::OnIconize, this);
+    Bind(wxEVT_TIMER, &MainFrame::OnStatusTimer, this, res::TIMER_STATUS);
+    Bind(wxEVT_MOTION, &MainFrame::OnMouseMove, this);
+    Bind(wxEVT_LEFT_DOWN, &MainFrame::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &MainFrame::OnLeftUp, this);
+    Bind(wxEVT_RIGHT_DOWN, &MainFrame::OnRightDown, this);
+    Bind(wxEVT_MIDDLE_UP, &MainFrame::OnMiddleUp, this);
+    Bind(wxEVT_MENU, &MainFrame::OnCommand, this);
+    Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
+    Bind(EVT_SHELL_CREATE_TOOLTIPS, &MainFrame::OnCreateTooltips, this);
+    Bind(EVT_SHELL_TOGGLE_PROGRESS_PANEL, &MainFrame::OnToggleProgressPanel, this);
+
+    SetProgressPanelWindow(this);
+    TDisplayHooks hooks;
+    hooks.refreshMenuState = [] { RefreshMenuStateNow(); };
+    hooks.invalidateMainWindow = [this](bool) { Refresh(false); };
+    hooks.invalidateRect = [this](int x, int y, int w, int h, bool) { RefreshRect(wxRect(x, y, w, h), false); };
+    hooks.isBoardFlipped = [] { return BoardFlipped; };
+    hooks.mainWindow = [this]() -> wxWindow* { return this; };
+    hooks.reapplyProgressPanelSize = [this] { ResizeForProgressPanel(false); };
+    SetDisplayHooks(std::move(hooks));
+}
+
+MainFrame::~MainFrame()
+{
+    // The start-up thread may be waiting for a step on this thread.
+    m_closing = true;
+    while (m_startupThread.joinable() && !m_startupThreadDone) {
+        if (wxTheApp)
+            wxTheApp->ProcessPendingEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (m_startupThread.joinable())
+        m_startupThread.join();
+    SetDisplayHooks({});
+    SetProgressPanelWindow(nullptr);
+    ShellMenus = TShellMenus{};
+    MenusReady = false;
+    TooltipsCreated = false;
+    if (m_trayIcon)
+        m_trayIcon->RemoveIcon();
+}
+
+void MainFrame::StartStartup()
+{
+    m_statusTimer.Start(250);
+    m_startupThreadDone = false;
+    m_startupThread = std::thread([this] {
+        try {
+            StartupThread();
+        } catch (...) {
+            // The application went away before a step on its thread could
+            // run (std::future_error): there is nothing left to start.
+        }
+        m_startupThreadDone = true;
+    });
+}
+
+bool MainFrame::WaitFor(const std::atomic<bool>& flag)
+{
+    while (!flag) {
+        if (m_closing)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void MainFrame::StartupThread()
+{
+    const auto started = std::chrono::steady_clock::now();
+    const bool commandLine = !m_collectionPath.empty();
+    TProblemFile loaded;
+    std::wstring error;
+    try {
+        std::wstring path = m_collectionPath;
+        if (!commandLine) {
+            EnsureDefaultCollectionExists();
+            path = DefaultCollectionPath().wstring();
+        }
+        LoadCollectionInto(loaded, path);
+    } catch (const std::string& text) {
+        error = NarrowToWide(text);
+    } catch (const std::wstring& text) {
+        error = text;
+    } catch (const ChessException& e) {
+        error = NarrowToWide(e.what());
+    } catch (const std::exception& e) {
+        error = NarrowToWide(e.what());
+    }
+    if (!error.empty()) {
+        loaded.DeleteAllProblems();
+        ShowMessageBox(this, error, kStartupErrorCaption, wxOK | wxICON_WARNING);
+    }
+    ProblemsLoadedSoFar = static_cast<int>(loaded.m_problems.size());
+    if (m_closing)
+        return;
+
+    // The collection and the menus belong to the user-interface thread.
+    RunOnUiThread([this, &loaded] {
+        {
+            TCriticalSectionLock lock(g_collectionLock);
+            g_openCollection = std::move(loaded);
+        }
+        ShowFirstProblem();
+        if (CurrentProblem.load()) {
+            std::wstring status;
+            if (SecondInstance && WarnAboutSecondInstanceOfProgram == 1)
+                status = SelectTextByLanguage(L"UWAGA: Nie jest to pierwsza działająca instacja programu.\n",
+                                              L"WARNING: This is not the first instance of the program running.\n",
+                                              L"ПРИМІТКА: Це не перша установка програми.\n");
+            std::size_t count = 0;
+            {
+                TCriticalSectionLock lock(g_collectionLock);
+                count = g_openCollection.m_problems.size();
+            }
+            status += SelectTextByLanguage(L"Ilość problemów szachowych w pliku: ",
+                                           L"Number of chess problems in this file: ",
+                                           L"Кількість шахових задач у файлі: ");
+            status += std::to_wstring(count);
+            AppendOpenFileHint(status, count);
+            ::SetStatusText(status);
+        }
+        m_statusTimer.Stop();
+        if (!CurrentProblem.load()) {
+            TChessProblem* problem = CreateTwoKingsProblem();
+            {
+                TCriticalSectionLock lock(g_collectionLock);
+                g_openCollection.CloseChangeNotification();
+                g_openCollection.m_path.clear();
+                g_openCollection.m_problems[problem->GetNumber()] = problem;
+            }
+            SetCurrentProblem(problem);
+            SetDisplayedPosition(problem->GetStartPosition());
+            RememberCurrentProblemState();
+        }
+        PositionSettingMode = false;
+        ShellInitialised = true;
+        CreateMenus();
+        Refresh(false);
+    });
+
+    if (!commandLine)
+        while (!m_closing && std::chrono::steady_clock::now() - started < std::chrono::milliseconds(1000))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (m_closing)
+        return;
+
+    PaintFinished = false;
+    RunOnUiThread([this] {
+        MenusReady = true;
+        PositionSettingMode = false;
+        SetClientSize(kClientWidth, GetClientSize().y < kClientHeight ? kClientHeight : GetClientSize().y);
+        Refresh(false);
+        RefreshMenuStateNow();
+    });
+    if (!WaitFor(PaintFinished))
+        return;
+    const wxSize client = RunOnUiThread([this] { return GetClientSize(); });
+    if (client.x < kClientWidth || client.y < kClientHeight)
+        QueueEvent(new wxCommandEvent(EVT_SHELL_TOGGLE_PROGRESS_PANEL));
+
+    FullPaintFinished = false;
+    RunOnUiThread([this] { Refresh(false); });
+    if (!WaitFor(FullPaintFinished))
+        return;
+    RunOnUiThread([this] { CreateTooltips(); });
+
+    // STAND-IN: the main variant is put on the board (setting ShowMainVariant)
+    // once the stored-variant display exists.
+    RunOnUiThread([this] {
+        if (!PanelEnlarged)
+            ResizeForProgressPanel(true);
+    });
+    m_startupFinished = true;
+}
+
+void MainFrame::SyncAcceleratorsWithEditors()
+{
+    if (!ShellMenus.menuBar)
+        return;
+    // STAND-IN: the variant combo box joins this test once it exists.
+    const bool editorOpen = IsDescriptionEditorOpen() || IsCommentEditorOpen() || IsTagComboOpen();
+    if (editorOpen == !m_acceleratorsOn)
+        return;
+    m_acceleratorsOn = !editorOpen;
+    SetAcceleratorTable(m_acceleratorsOn ? res::CreateMainAcceleratorTable() : wxAcceleratorTable());
+}
+
+void MainFrame::OnCharHook(wxKeyEvent& event)
+{
+    // Enter and Escape end the inline editors; the key goes on as usual.
+    if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) {
+        // STAND-IN: Enter in the problem-number box and the tag and variant
+        // combo boxes is handled by those boxes once they exist.
+        CloseDescriptionEditor(false);
+        CloseCommentEditor(false);
+    } else if (event.GetKeyCode() == WXK_ESCAPE) {
+        CloseDescriptionEditor(true);
+        CloseCommentEditor(true);
+        if (IsProblemComboOpen()) {
+            CloseProblemCombo();
+            ProblemPreviewActive = 0;
+            SetDisplayedPosition(DisplayedPosition.load());
+        }
+        CloseTagCombo();
+    }
+    event.Skip();
+}
+
+void MainFrame::CreateMenus()
+{
+    SetAcceleratorTable(res::CreateMainAcceleratorTable());
+    m_acceleratorsOn = true;
+    wxMenuBar* bar = res::CreateMainMenuBar([](int id) { return ShellBitmap(id); });
+    if (CustomizedVersion && wxGetKeyState(WXK_CONTROL) && wxGetKeyState(WXK_SHIFT))
+        bar->GetMenu(res::kHelpMenuPosition)->Append(res::CMD_BONUS, res::ToMenuLabel(res::kBonusItemText));
+    PopulateAffinitySubmenu(bar);
+    for (int id : {res::MENU_TRAY, res::MENU_ANALYSIS_LINE, res::MENU_VARIANTS, res::MENU_MOVE_COMMENT,
+                   res::MENU_DESCRIPTION_LINK, res::MENU_STORED_VARIANTS})
+        m_popups[id].reset(res::CreatePopupMenuById(id));
+    // The menu bar takes room from the client area: keep the painted size.
+    const wxSize client = GetClientSize();
+    SetMenuBar(bar);
+    SetClientSize(client);
+    ShellMenus.menuBar = bar;
+    ShellMenus.popups.clear();
+    for (const auto& [id, menu] : m_popups)
+        ShellMenus.popups[id] = menu.get();
+    ShellMenus.tooltipsChanged = [this] { ApplyTooltipTexts(); };
+}
+
+void MainFrame::CreateTooltips()
+{
+    if (!m_remainingPlies) {
+        m_remainingPlies = new wxCheckBox(this, res::CTRL_REMAINING_PLIES_CHECKBOX, wxEmptyString, wxPoint(614, 474));
+        m_remainingPlies->Hide();
+        m_remainingPlies->Bind(wxEVT_CHECKBOX, &MainFrame::OnRemainingPliesCheckBox, this);
+        ShellMenus.remainingPliesCheckBox = m_remainingPlies;
+    }
+    TooltipsCreated = true;
+    // The titles are given by the language switch; ask for it now, or a
+    // program started in English would show untitled tips until the next
+    // switch.
+    RelabelRequested = true;
+    RefreshMenuStateNow();
+    ApplyTooltipTexts();
+}
+
+void MainFrame::ApplyTooltipTexts()
+{
+    if (m_remainingPlies) {
+        const std::wstring text = TipDisplayText(TTip::RemainingPlies);
+        if (text.empty())
+            m_remainingPlies->UnsetToolTip();
+        else
+            m_remainingPlies->SetToolTip(wxString(text));
+    }
+    if (m_shownTip >= 0) {
+        const std::wstring text = TipDisplayText(static_cast<TTip>(m_shownTip));
+        if (text.empty())
+            UnsetToolTip();
+        else
+            SetToolTip(wxString(text));
+    }
+}
+
+void MainFrame::UpdateHoveredTooltip(int x, int y)
+{
+    if (!TooltipsCreated)
+        return;
+    int hovered = -1;
+    for (std::size_t i = 0; i < kNamedTipCount; ++i) {
+        const auto tip = static_cast<TTip>(i);
+        if (tip == TTip::RemainingPlies)
+            continue;
+        const wxRect area = TipArea(m_layout, tip);
+        if (!area.IsEmpty() && area.Contains(x, y)) {
+            hovered = static_cast<int>(i);
+            break;
+        }
+    }
+    if (hovered == m_shownTip)
+        return;
+    m_shownTip = hovered;
+    const std::wstring text = hovered < 0 ? std::wstring() : TipDisplayText(static_cast<TTip>(hovered));
+    if (text.empty())
+        UnsetToolTip();
+    else
+        SetToolTip(wxString(text));
+}
+
+bool MainFrame::ResizeForProgressPanel(bool toggle)
+{
+    if (toggle)
+        PanelEnlarged = !PanelEnlarged;
+    else if (!PanelEnlarged)
+        return false;
+    int height = kClientHeight;
+    if (PanelEnlarged) {
+        const TChessboard* position = DisplayedPosition.load();
+        height += EnlargedPanelExtra(position ? position->m_shPliesAtStart : 0);
+    }
+    SetClientSize(kClientWidth, height);
+    Refresh(false);
+    return true;
+}
+
+void MainFrame::RenderClientArea(wxDC& dc)
+{
+    PaintMainWindow(dc, m_layout);
+}
+
+void MainFrame::ShowScalingWarningIfNeeded()
+{
+    if (!ScalingDetected || m_scalingWarningShown || ScalingWarningDismissed)
+        return;
+    m_scalingWarningShown = true;
+    CallAfter([this] {
+        const int answer = ShowMessageBoxByLanguage(
+            this,
+            SelectTextByLanguage(
+                L"Wygląda na to, że włączone jest niestandardowe skalowanie ekranu (niestandardowe powiększenie "
+                L"wyświetlanych elementów na stosunkowo małych monitorach o dużej rozdzielczości, by były lepiej "
+                L"widoczne).\n\nNiestandardowe skalowanie może czasem powodować problemy z wyświetlaniem w tym "
+                L"programie. Jeśli wystąpią takie problemy, zalecane jest przełączenie na standardowe skalowanie lub "
+                L"wyłączenie skalowania (zmniejszenie do 100%) w ustawieniach ekranu.\n\nWybierz 'Nie', aby ten "
+                L"komunikat nie był więcej wyświetlany.",
+                L"It looks like non-standard display scaling is on (it is a non-standard enlargement of displayed "
+                L"elements on relatively small monitors with high resolution to make them more visible).\n\n"
+                L"Non-standard scaling can occassionally cause display problems in this program. If you experience "
+                L"such problems, it is recommended to switch to standard scaling or set scaling off (reduce to 100%) "
+                L"in display settings.\n\nSelect 'No' to prevent displaying this message again.",
+                L"Схоже, увімкнено нестандартне масштабування екрана (нестандартне збільшення елементів на "
+                L"порівняно малих моніторах з високою роздільністю, щоб їх було краще видно).\n\nНестандартне "
+                L"масштабування іноді може спричиняти проблеми з відображенням у цій програмі. Якщо вони виникнуть, "
+                L"рекомендується перейти на стандартне масштабування або вимкнути його (зменшити до 100%) у "
+                L"налаштуваннях екрана.\n\nВиберіть 'Ні', щоб це повідомлення більше не показувалося."),
+            TCaption::Information, wxYES_NO | wxICON_INFORMATION);
+        if (answer == wxNO) {
+            ScalingWarningDismissed = true;
+            OptionsIni().WriteString(kOptionsSection, "ScalingWarningDismissed", "1");
+        }
+    });
+}
+
+void MainFrame::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    RenderClientArea(dc);
+    ShowScalingWarningIfNeeded();
+}
+
+void MainFrame::OnClose(wxCloseEvent& event)
+{
+    // STAND-IN: unsaved changes and running solves are asked about by the
+    // collection commands once they exist; until then closing always goes on.
+    RegressionTestActive = false;
+    {
+        // Every solve is asked to stop.
+        TCriticalSectionLock lock(g_collectionLock);
+        for (auto& [number, problem] : g_openCollection.m_problems)
+            if (problem)
+                problem->m_schedulerState.m_ucState = 3;
+    }
+    while (RegressionThreadBusy)
+        PumpWindowMessages(this);
+    // The start-up thread may wait for this thread (a box, a paint): serve
+    // it until it has left, so that nothing it uses goes away under it.
+    m_closing = true;
+    while (m_startupThread.joinable() && !m_startupThreadDone) {
+        if (wxTheApp)
+            wxTheApp->ProcessPendingEvents();
+        PumpWindowMessages(this);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (m_startupThread.joinable())
+        m_startupThread.join();
+    // STAND-IN: the solve threads are waited for here once solving exists.
+    m_statusTimer.Stop();
+    if (m_trayIcon)
+        m_trayIcon->RemoveIcon();
+    (void)event;
+    Destroy();
+}
+
+void MainFrame::OnIconize(wxIconizeEvent& event)
+{
+    event.Skip();
+    if (!event.IsIconized())
+        return;
+    if (MinimizeToTray == 1 || (MinimizeToTray == 2 && wxGetKeyState(WXK_CONTROL)))
+        HideWindowToTray();
+}
+
+void MainFrame::HideWindowToTray()
+{
+    // Without a notification area (a bare X server, some desktops) the window
+    // just stays minimised.
+    if (!IsTrayAvailable())
+        return;
+    if (!m_trayIcon)
+        m_trayIcon = std::make_unique<TTrayIcon>(this);
+    if (!m_trayIcon->IsIconInstalled() &&
+        !m_trayIcon->SetIcon(wxBitmapBundle(ShellBitmap(res::ICON_SMALL)), wxString(kProgramTitle))) {
+        ShowMessageBox(this, L"Unable to Set Tray Icon", L"", wxOK);
+        return;
+    }
+    Hide();
+}
+
+void MainFrame::OnStatusTimer(wxTimerEvent&)
+{
+    if (!m_firstStatusTickDone) {
+        m_firstStatusTickDone = true;
+        Refresh(false);
+    } else {
+        RefreshRect(wxRect(wxPoint(5, 5), wxPoint(640, 30)), false);
+    }
+}
+
+void MainFrame::OnMouseMove(wxMouseEvent& event)
+{
+    const int x = event.GetX();
+    const int y = event.GetY();
+    UpdateHoveredTooltip(x, y);
+    TCriticalSectionLock lock(StatusTextLock);
+    if (ProgressPanelHitTest(x, y)) {
+        const std::int16_t hovered = ProgressPanelState.m_shHoveredEntry;
+        if (hovered != ProgressPreviewIndex || (hovered != -1 && ProgressPreviewPlacement != ProgressPanelState.m_previewBoard)) {
+            ProgressPreviewIndex = hovered;
+            if (hovered != -1)
+                ProgressPreviewPlacement = ProgressPanelState.m_previewBoard;
+            Refresh(false);
+        }
+        return;
+    }
+    if (ProgressPreviewIndex != -1) {
+        ProgressPreviewIndex = -1;
+        Refresh(false);
+    }
+    if (m_mouseMoveBusy)
+        return;
+    m_mouseMoveBusy = true;
+    struct TGuard {
+        bool& flag;
+        ~TGuard() { flag = false; }
+    } guard{m_mouseMoveBusy};
+
+    bool overLink = false;
+    for (const wxRect& link : m_layout.links)
+        if (!link.IsEmpty() && link.Contains(x, y))
+            overLink = true;
+    if (overLink != m_handCursorShown) {
+        m_handCursorShown = overLink;
+        SetCursor(wxCursor(overLink ? wxCURSOR_HAND : wxCURSOR_ARROW));
+    }
+    if (DragOriginSquare == -1)
+        return;
+    if (HighlightedSquare == -1) {
+        DragOriginSquare = -1;
+        HoverSquare = -1;
+        Refresh(false);
+        return;
+    }
+    SetCursor(wxCursor(wxCURSOR_SIZING));
+    auto invalidateSquare = [this](int square) {
+        if (square < 0 || square > 63)
+            return;
+        const wxPoint at = SquareOrigin(square, BoardFlipped);
+        RefreshRect(wxRect(at.x, at.y, kSquareSize, kSquareSize), false);
+    };
+    const int square = SquareAtPoint(x, y, BoardFlipped);
+    if (square < 0) {
+        if (HoverSquare != -1) {
+            const int old = HoverSquare;
+            HoverSquare = -1;
+            PromotionTarget = false;
+            invalidateSquare(old);
+        }
+        return;
+    }
+    if (square == HoverSquare)
+        return;
+    PromotionTarget = false;
+    const int previous = HoverSquare;
+    HoverSquare = static_cast<std::int8_t>(square);
+    const bool playMode = IsMovePlayMode();
+    const TChessboard* position = DisplayedPosition.load();
+    if (playMode && square != HighlightedSquare && position) {
+        const BYTE piece = position->m_aBoard[HighlightedSquare];
+        const bool promotion = (piece & TYPE_PAWN) != 0 && PieceType(piece) == TYPE_PAWN &&
+                               (SquareRank(square) == 0 || SquareRank(square) == 7);
+        // STAND-IN: the legality test of the dragged move comes with the move
+        // generator's legal-move check; until then every target counts as legal.
+        IllegalTarget = false;
+        PromotionTarget = promotion;
+    } else {
+        IllegalTarget = false;
+    }
+    invalidateSquare(square);
+    invalidateSquare(previous);
+    if (playMode)
+        invalidateSquare(HighlightedSquare);
+}
+
+// STAND-IN: the board's click and drag handling, the right-click actions and
+// the middle-button click come with the board gestures and context menus.
+void MainFrame::OnLeftDown(wxMouseEvent& event)
+{
+    event.Skip();
+}
+
+void MainFrame::OnLeftUp(wxMouseEvent& event)
+{
+    event.Skip();
+}
+
+void MainFrame::OnRightDown(wxMouseEvent& event)
+{
+    event.Skip();
+}
+
+void MainFrame::OnMiddleUp(wxMouseEvent& event)
+{
+    event.Skip();
+}
+
+void MainFrame::OnCommand(wxCommandEvent& event)
+{
+    RunCommand(event.GetId());
+}
+
+void MainFrame::RunCommand(int id)
+{
+    if (id >= res::CMD_AFFINITY_FIRST && id < res::CMD_AFFINITY_FIRST + res::kMaxAffinityProcessors) {
+        SetProcessorAffinity(static_cast<std::uint16_t>(id - res::CMD_AFFINITY_FIRST));
+        return;
+    }
+    switch (id) {
+    case res::CMD_EXIT:
+        Close();
+        break;
+    case res::CMD_LANGUAGE_POLISH:
+    case res::CMD_LANGUAGE_ENGLISH:
+    case res::CMD_LANGUAGE_UKRAINIAN:
+        LanguageId = id - res::CMD_LANGUAGE_POLISH;
+        RefreshMenuStateNow();
+        Refresh(false);
+        break;
+    case res::CMD_ROTATE_BOARD:
+        BoardFlipped = !BoardFlipped;
+        Refresh(false);
+        break;
+    case res::CMD_PROGRESS_AREA_SIZE:
+    case res::ACC_PROGRESS_AREA_SIZE:
+        ResizeForProgressPanel(true);
+        break;
+    case res::CMD_PRIORITY_HIGH:
+    case res::CMD_PRIORITY_ABOVE_NORMAL:
+    case res::CMD_PRIORITY_NORMAL:
+    case res::CMD_PRIORITY_BELOW_NORMAL:
+    case res::CMD_PRIORITY_LOW:
+        SetProcessPriorityItem(id);
+        RefreshMenuStateNow();
+        break;
+    case res::CMD_UNDO_CHANGE:
+        UndoProblemChange();
+        break;
+    case res::CMD_REDO_CHANGE:
+        RedoProblemChange();
+        break;
+    case res::CMD_TRAY_SHOW:
+        if (m_trayIcon)
+            m_trayIcon->RemoveIcon();
+        Show();
+        Iconize(false);
+        Raise();
+        break;
+    case res::CMD_TRAY_CLOSE:
+        if (m_trayIcon)
+            m_trayIcon->RemoveIcon();
+        Show();
+        Close();
+        break;
+    default:
+        // STAND-IN: the other commands are carried out by the command table
+        // of the collection, position, solve and dialog commands, still to come.
+        break;
+    }
+}
+
+void MainFrame::OnCreateTooltips(wxCommandEvent&)
+{
+    CreateTooltips();
+}
+
+void MainFrame::OnToggleProgressPanel(wxCommandEvent&)
+{
+    ResizeForProgressPanel(true);
+}
+
+void MainFrame::OnRemainingPliesCheckBox(wxCommandEvent& event)
+{
+    TCriticalSectionLock lock(StatusTextLock);
+    ProgressPanelState.m_bShowRemainingPlies = event.IsChecked() ? 1 : 0;
+    Refresh(false);
+}

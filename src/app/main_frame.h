@@ -1,0 +1,94 @@
+// The program's main window: a fixed-size frame whose client area is painted
+// by the board painter, with the menus, the accelerators, the tooltips over
+// the painted areas, the status timer, the notification-area icon and the
+// start-up sequence that loads the first collection.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include "app/board_painter.h"
+#include "app/menu_state.h"
+
+class wxCheckBox;
+class TTrayIcon;
+
+// Window messages of the main window that other threads post or send.
+wxDECLARE_EVENT(EVT_SHELL_CREATE_TOOLTIPS, wxCommandEvent);
+wxDECLARE_EVENT(EVT_SHELL_TOGGLE_PROGRESS_PANEL, wxCommandEvent);
+
+class MainFrame : public wxFrame {
+public:
+    // The window, sized 640 x 557 (client area) and not yet shown. The start-up
+    // sequence loads the collection named (empty: the default one).
+    explicit MainFrame(std::wstring collectionPath);
+    ~MainFrame() override;
+
+    // Starts the start-up thread (collection, menus, tooltips).
+    void StartStartup();
+    // True once the start-up thread has finished all its steps.
+    bool IsStartupFinished() const { return m_startupFinished; }
+
+    // Paints the client area into a device context, as the paint handler does.
+    void RenderClientArea(wxDC& dc);
+    const TMainWindowLayout& Layout() const { return m_layout; }
+
+    // Builds and attaches the menus and the accelerators (start-up steps 6-10).
+    void CreateMenus();
+    // Creates the tooltips over the painted areas and the remaining-moves check box.
+    void CreateTooltips();
+    // Sizes the window for the normal or the enlarged progress panel.
+    bool ResizeForProgressPanel(bool toggle);
+    // Minimises the window to the notification area (or just minimises it
+    // when the desktop has none).
+    void HideWindowToTray();
+    // Runs a menu or accelerator command as the menus do.
+    void RunCommand(int id);
+    // The accelerators work only while no inline editor is open.
+    void SyncAcceleratorsWithEditors();
+
+private:
+    void StartupThread();
+    bool WaitFor(const std::atomic<bool>& flag);
+    void ShowScalingWarningIfNeeded();
+    void UpdateHoveredTooltip(int x, int y);
+    void ApplyTooltipTexts();
+
+    void OnPaint(wxPaintEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnIconize(wxIconizeEvent& event);
+    void OnStatusTimer(wxTimerEvent& event);
+    void OnMouseMove(wxMouseEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnMiddleUp(wxMouseEvent& event);
+    void OnCommand(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void OnCreateTooltips(wxCommandEvent& event);
+    void OnToggleProgressPanel(wxCommandEvent& event);
+    void OnRemainingPliesCheckBox(wxCommandEvent& event);
+
+    std::wstring m_collectionPath;
+    TMainWindowLayout m_layout;
+    wxTimer m_statusTimer;
+    bool m_firstStatusTickDone = false;
+    bool m_mouseMoveBusy = false;
+    bool m_handCursorShown = false;
+    bool m_scalingWarningShown = false;
+    bool m_acceleratorsOn = false;
+    int m_shownTip = -1;
+    std::map<int, std::unique_ptr<wxMenu>> m_popups;
+    wxCheckBox* m_remainingPlies = nullptr;
+    std::unique_ptr<TTrayIcon> m_trayIcon;
+    std::thread m_startupThread;
+    std::atomic<bool> m_startupFinished{false};
+    std::atomic<bool> m_startupThreadDone{true};
+    std::atomic<bool> m_closing{false};
+};

@@ -1,0 +1,390 @@
+#include "app/menu_state.h"
+
+#include <sys/resource.h>
+
+#include <wx/checkbox.h>
+#include <wx/menu.h>
+
+#include "app/change_history.h"
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_window_state.h"
+#include "app/settings.h"
+#include "app/tray_icon.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+#include "problems/variants.h"
+#include "resources/ids.h"
+#include "resources/menus.h"
+
+TShellMenus ShellMenus;
+std::atomic<bool> MenusReady{false};
+std::int32_t LastAppliedLanguage = 0;
+bool RelabelRequested = true;
+std::array<TNamedTip, kNamedTipCount> NamedTips;
+bool TooltipsCreated = false;
+
+namespace {
+
+struct TTipTexts {
+    const wchar_t* polish;
+    const wchar_t* english;
+    const wchar_t* ukrainian;
+};
+
+// Creation texts (Polish) and titles of the named tips, in TTip order.
+const TTipTexts kTipTexts[kNamedTipCount] = {
+    {L"Kliknij u dołu/u góry, by zmniejszyć/zwiększyć ilość ruchów (w trybie ustawiania pozycji)",
+     L"Click at the top/bottom to increase/decrease number of moves (stipulation) in pos.setting mode",
+     L"Клацніть внизу/вгорі, щоб зменшити/збільшити кількість ходів (у режимі встановлення положення) "},
+    {L"Cofnij ostatni ruch (prawy klawisz: kilka ruchów)", L"Move back (right click: move back a few moves)",
+     L"Скасувати останній хід (права клавіша: кілька ходів)"},
+    {L"Ponów wykonanie ruchu (prawy klawisz: kilka ruchów)", L"Redo move (right click: redo a few moves)",
+     L"Повторити хід (права клавіша: кілька ходів)"},
+    {L"Zapisz zmiany do pliku", L"Save changes to file", L"Збережіть зміни у файлі"},
+    {L"Zacznij/zakończ ustawianie pozycji", L"Start/stop position setting", L"Початок/фініш встановлення позиції"},
+    {L"Kliknij u dołu/u góry, by zmniejszyć/zwiększyć ilość wątków (dotyczy tylko analizy pierwszego ruchu)",
+     L"Click at the bottom/top of icon to decrease/increase number of engine threads (applies to 1st move)",
+     L"Клацніть внизу/вгорі, щоб зменшити/збільшити кількість потоків (стосується аналізу першого ходу)"},
+    {L"Opcje programu", L"Program options", L"Параметри програми"},
+    {L"Zmień opis. Możesz używać odnośników do Pdb/Yacpdb/Meson/Albrecht/Gameknot/chessStar, np. Y123",
+     L"Change description. You can use links to Pdb/Yacpdb/Meson/Albrecht/Gameknot/chessStar, e.g. Y123",
+     L"Зміна опису. You can use links to Pdb/Yacpdb/Meson/Albrecht/Gameknot/chessStar, e.g. Y123"},
+    {L"Tagi", L"Click to add a tag to the problem", L"Натисніть, щоб додати тег (мітку)"},
+    {L"Kliknij, aby zmienić rozmiar panelu postępu", L"Click to change size of progress information area",
+     L"Натисніть, щоб змінити розмір області інформації про прогрес"},
+    {L"Kliknij, aby wybrać inny problem (prawy klawisz: lista z opisami problemów)",
+     L"Click to select another problem (right click: list with problem descriptions)",
+     L"Натисніть, щоб вибрати іншу проблему (клацніть правою кнопкою миші: список з описом проблеми)"},
+    {L"Ilość pozycji w rejestrze tymczasowym (mat lub nie, mat wątpliwy lub niewątpliwy)",
+     L"Number of positions in temporary register (either checkmate or not, mate doubtful or not doubtful)",
+     L"Кількість позицій у тимчасовому реєстрі (мат, мат сумнівний або мат не сумнівний)"},
+    {L"Start/stop (prawy klawisz: wszystkie rozwiązania/pauza; +Ctrl: okno wyboru heurystyk)",
+     L"Start/stop (right click: find all solutions/pause; +Ctrl: display heuristics selection dialog)",
+     L"Пуск/зупинка (права клавіша: всі рішення/пауза; +Ctrl: вікно вибору евристики) "},
+    {L"Poprzedni problem", L"Previous problem", L"Попередня проблема"},
+    {L"Następny problem", L"Next problem", L"Наступна проблема"},
+    {L"Zaznacz, aby wyświetlać pozostałą ilość ruchów (zamiast numeracji porządkowej)",
+     L"Check this box to display remaining number of moves (instead of ordinal numbering)",
+     L"Виберіть цей параметр, щоб відобразити кількість ходів, що залишилася"},
+    {L"Oznacz jako wariant główny (prawy klawisz: menu kontekstowe)",
+     L"Mark as main variant (right click: display context menu)",
+     L"Позначити як основний варіант (права клавіша: контекстне меню)"},
+    {L"Kliknij u dołu/u góry, aby zmienić podglądany wątek (A = losowo informacja z różnych wątków)",
+     L"Click at the botton/top of the icon to change thread to peek (A = info from all threads)",
+     L"Натисніть унизу/угорі, щоб змінити тему попереднього перегляду (A = випадкова інформація з різних "
+     L"потоків)"},
+};
+
+TNamedTip& Tip(TTip tip)
+{
+    return NamedTips[static_cast<std::size_t>(tip)];
+}
+
+// Every menu that holds the item, the menu bar first.
+template <class F>
+void ForEachMenuItem(int id, F&& apply)
+{
+    if (ShellMenus.menuBar)
+        if (wxMenuItem* item = ShellMenus.menuBar->FindItem(id))
+            apply(item);
+    for (const auto& [menuId, menu] : ShellMenus.popups)
+        if (menu)
+            if (wxMenuItem* item = menu->FindItem(id))
+                apply(item);
+}
+
+void EnableItem(int id, bool enable)
+{
+    ForEachMenuItem(id, [enable](wxMenuItem* item) { item->Enable(enable); });
+}
+
+void CheckItem(int id, bool check)
+{
+    ForEachMenuItem(id, [check](wxMenuItem* item) {
+        if (item->IsCheckable())
+            item->Check(check);
+    });
+}
+
+bool SetItemLabel(wxMenu* menu, int id, const wchar_t* text)
+{
+    if (!menu)
+        return false;
+    wxMenuItem* item = menu->FindItem(id);
+    if (!item)
+        return false;
+    item->SetItemLabel(res::ToMenuLabel(text));
+    return true;
+}
+
+void RelabelMenus(std::int32_t language)
+{
+    wxMenuBar* bar = ShellMenus.menuBar;
+    for (const res::TMenuText& text : res::MenuItemTexts()) {
+        const wchar_t* label = res::TextForLanguage(text, language);
+        ForEachMenuItem(text.id, [label](wxMenuItem* item) {
+            item->SetItemLabel(res::ToMenuLabel(label));
+            item->Enable(true);
+        });
+    }
+    // Popup 115 words the items it shares with the Variant menu its own way.
+    const auto popup115 = ShellMenus.popups.find(res::MENU_VARIANTS);
+    if (popup115 != ShellMenus.popups.end())
+        for (const res::TMenuText& text : res::VariantPopupTexts())
+            if (text.id != 0)
+                SetItemLabel(popup115->second, text.id, res::TextForLanguage(text, language));
+    if (bar) {
+        for (std::size_t i = 0; i < res::kRelabelledTopMenus && i < bar->GetMenuCount(); ++i)
+            bar->SetMenuLabel(i, res::ToMenuLabel(res::TextForLanguage(res::TopMenuTitle(i), language)));
+        if (bar->GetMenuCount() > res::kProblemMenuPosition)
+            if (wxMenuItem* sub = bar->GetMenu(res::kProblemMenuPosition)
+                                      ->FindItemByPosition(res::kProblemTypeSubmenuPosition))
+                sub->SetItemLabel(res::ToMenuLabel(res::TextForLanguage(res::ProblemTypeSubmenuTitle(), language)));
+        if (bar->GetMenuCount() > res::kPriorityMenuPosition) {
+            wxMenu* priority = bar->GetMenu(res::kPriorityMenuPosition);
+            if (priority->GetMenuItemCount() > res::kAffinitySubmenuPosition)
+                if (wxMenuItem* sub = priority->FindItemByPosition(res::kAffinitySubmenuPosition))
+                    sub->SetItemLabel(res::ToMenuLabel(res::TextForLanguage(res::AffinitySubmenuTitle(), language)));
+        }
+    }
+}
+
+void RenameMainVariants(std::int32_t language)
+{
+    LocaliseMainVariantName(RememberedProblemState.variants, language);
+    TCriticalSectionLock lock(g_collectionLock);
+    for (auto& [number, problem] : g_openCollection.m_problems)
+        if (problem)
+            LocaliseMainVariantName(problem->m_variants, language);
+}
+
+} // namespace
+
+void InitNamedTips()
+{
+    for (std::size_t i = 0; i < kNamedTipCount; ++i) {
+        NamedTips[i].text = kTipTexts[i].polish;
+        NamedTips[i].title.clear();
+    }
+}
+
+std::wstring TipDisplayText(TTip tip)
+{
+    const TNamedTip& t = Tip(tip);
+    if (t.text.empty())
+        return {};
+    if (t.title.empty())
+        return t.text;
+    return t.title + L"\n" + t.text;
+}
+
+void SetAnalysisOrderMenuTexts(bool& success)
+{
+    const std::int32_t language = LanguageId.load();
+    const bool enable = EnableManualEngineControl;
+    const auto popup = ShellMenus.popups.find(res::MENU_ANALYSIS_LINE);
+    wxMenu* analysis = popup == ShellMenus.popups.end() ? nullptr : popup->second;
+    for (int id : {res::CMD_ANALYSIS_MOVE_TO_END, res::CMD_ANALYSIS_SWAP_WITH_NEXT, res::CMD_ANALYSIS_SKIP_MOVE}) {
+        const res::TMenuText* text = res::FindMenuText(id);
+        if (!text || !SetItemLabel(analysis, id, res::TextForLanguage(*text, language))) {
+            success = false;
+            continue;
+        }
+        analysis->Enable(id, enable);
+    }
+    if (ShellMenus.menuBar)
+        if (wxMenuItem* item = ShellMenus.menuBar->FindItem(res::CMD_SKIP_FIRST_MOVE)) {
+            item->SetItemLabel(res::ToMenuLabel(res::TextForLanguage(*res::FindMenuText(res::CMD_SKIP_FIRST_MOVE),
+                                                                     language)));
+            item->Enable(enable);
+        }
+}
+
+void ApplyLanguage()
+{
+    const std::int32_t language = LanguageId.load();
+    CheckItem(res::CMD_LANGUAGE_POLISH, language == 0);
+    CheckItem(res::CMD_LANGUAGE_ENGLISH, language == 1);
+    CheckItem(res::CMD_LANGUAGE_UKRAINIAN, language == 2);
+    if (language == LastAppliedLanguage && !RelabelRequested)
+        return;
+    RelabelRequested = false;
+    if (language != LastAppliedLanguage) {
+        LastAppliedLanguage = language;
+        OptionsIni().WriteInt(kOptionsSection, "LanguageId", language);
+        RenameMainVariants(language);
+    }
+    RelabelMenus(language);
+    bool success = true;
+    SetAnalysisOrderMenuTexts(success);
+    if (ShellMenus.menuBar)
+        ShellMenus.menuBar->Refresh();
+    if (TooltipsCreated) {
+        for (std::size_t i = 0; i < kNamedTipCount; ++i)
+            NamedTips[i].title = LastAppliedLanguage == 0
+                                     ? std::wstring()
+                                     : std::wstring(LastAppliedLanguage == 2 ? kTipTexts[i].ukrainian
+                                                                             : kTipTexts[i].english);
+        if (ShellMenus.tooltipsChanged)
+            ShellMenus.tooltipsChanged();
+    }
+}
+
+int CurrentPriorityItem()
+{
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, 0);
+    if (nice <= -10)
+        return res::CMD_PRIORITY_HIGH;
+    if (nice < 0)
+        return res::CMD_PRIORITY_ABOVE_NORMAL;
+    if (nice == 0)
+        return res::CMD_PRIORITY_NORMAL;
+    if (nice < 15)
+        return res::CMD_PRIORITY_BELOW_NORMAL;
+    return res::CMD_PRIORITY_LOW;
+}
+
+bool SetProcessPriorityItem(int item)
+{
+    int nice = 0;
+    switch (item) {
+    case res::CMD_PRIORITY_HIGH: nice = -10; break;
+    case res::CMD_PRIORITY_ABOVE_NORMAL: nice = -5; break;
+    case res::CMD_PRIORITY_NORMAL: nice = 0; break;
+    case res::CMD_PRIORITY_BELOW_NORMAL: nice = 5; break;
+    case res::CMD_PRIORITY_LOW: nice = 19; break;
+    default: return false;
+    }
+    // A raise above the current priority needs privileges; when refused the
+    // marks keep showing the priority in force.
+    return setpriority(PRIO_PROCESS, 0, nice) == 0;
+}
+
+void RefreshMenuStateNow()
+{
+    if (!MenusReady)
+        return;
+    ApplyLanguage();
+    const int priority = CurrentPriorityItem();
+    for (int id = res::CMD_PRIORITY_HIGH; id <= res::CMD_PRIORITY_LOW; ++id)
+        CheckItem(id, id == priority);
+
+    TChessboard* position = DisplayedPosition.load();
+    if (!position)
+        return;
+    TChessProblem* problem = CurrentProblem.load();
+
+    if (problem) {
+        CheckItem(res::CMD_TYPE_DIRECT_MATE, problem->GetType() == 1);
+        CheckItem(res::CMD_TYPE_SELFMATE, problem->GetType() == 2);
+    }
+    // Disabled but not grayed in the original; the toolkit knows one state.
+    EnableItem(res::CMD_TYPE_SELFMATE, false);
+    EnableItem(res::CMD_TYPE_HELPMATE, false);
+
+    const bool P = IsCurrentProblemPending() || RegressionTestActive;
+    bool M = false, N = false;
+    if (!P && problem) {
+        M = position != problem->GetStartPosition();
+        const auto redo = RedoLists.find(problem->GetNumber());
+        N = redo != RedoLists.end() && !redo->second.moves.empty();
+    }
+    const bool W = (position->m_shPliesLeft & 1) != 0;
+    const bool D = position->m_shPliesLeft != 0;
+    const bool E = position->m_shPliesLeft != position->m_shPliesAtStart;
+    const bool F = problem && problem->m_schedulerState.m_ucState == 1 && problem->m_schedulerState.m_shOwnerBranchId == -1;
+    const int S1 = MainVariantPlayState.load();
+    const int S2 = VariantPresentationState.load();
+    const bool A = S1 != 0 || S2 != 0;
+    const bool variants = problem && !problem->m_variants.empty();
+    const std::int32_t language = LanguageId.load();
+    const bool mainVariant = problem && problem->m_variants.count(MainVariantName(language)) != 0;
+    const bool undoStack = !UndoHistory.empty();
+    const bool redoStack = !RedoHistory.empty();
+    const bool canUndoWhileSolving = P && undoStack && IsUndoLimitedToTextAndTags();
+    const bool canRedoWhileSolving = P && redoStack && IsRedoLimitedToTextAndTags();
+    // STAND-IN: no Find results until the collection search exists.
+    const int lastSearchResults = 0;
+
+    EnableItem(res::CMD_SAVE, IsCurrentProblemModified());
+    EnableItem(res::CMD_UNDO_CHANGE, (!P && !A && undoStack) || canUndoWhileSolving);
+    EnableItem(res::CMD_REDO_CHANGE, (!P && !A && redoStack) || canRedoWhileSolving);
+    for (int id : {137, 210, 211, 212, 213, 171, 177, 179, 194, 184, 215, 181, 182, 188, 206, 172, 189, 199, 173, 174,
+                   205, 175})
+        EnableItem(id, !P && !A);
+    for (int id : {178, 193})
+        EnableItem(id, !A && (!P || F));
+    for (int id : {135, 136, 150})
+        EnableItem(id, !P && M && !A);
+    EnableItem(res::CMD_REDO_MOVE, !P && N && !A);
+    for (int id : {214, 216})
+        EnableItem(id, variants);
+    for (int id : {140, 677, 679})
+        EnableItem(id, !P && W && !A);
+    EnableItem(res::CMD_ALL_SOLUTIONS, !P && W && !A && !M);
+    for (int id : {152, 153})
+        EnableItem(id, !P && !W && D && !A);
+    EnableItem(res::CMD_SOLVE_SHOW_MAIN_VARIANT, !P && D && !A);
+    EnableItem(res::CMD_MOVE_COMMENT, !P && E && !A);
+    EnableItem(res::CMD_STOP, P || A);
+    EnableItem(res::CMD_PAUSE, (P || A) && !F && S1 != 2 && S2 != 2);
+    EnableItem(res::CMD_PAUSE_ONE_THREAD, P && !F && PeekedThreadIndex != -1 && S1 != 2 && S2 != 2);
+    EnableItem(res::CMD_RESUME, (P || A) && (F || S1 == 2 || S2 == 2));
+    EnableItem(res::CMD_SKIP_FIRST_MOVE, P);
+    for (int id : {158, 157})
+        EnableItem(id, lastSearchResults >= 1);
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        const auto& problems = g_openCollection.m_problems;
+        EnableItem(res::CMD_PREVIOUS_PROBLEM,
+                   problem && !problems.empty() && problems.begin()->first != problem->GetNumber());
+    }
+    EnableItem(res::CMD_HISTORY_BACK, NavigationHistoryIndex >= 1);
+    EnableItem(res::CMD_HISTORY_FORWARD,
+               NavigationHistoryIndex + 1 < static_cast<std::int32_t>(NavigationHistory.size()));
+    for (int id : {270, 271})
+        EnableItem(id, !P && E && S2 == 0);
+    for (int id : {274, 275})
+        EnableItem(id, !P && mainVariant && S2 == 0);
+    EnableItem(res::CMD_STOP_VARIANT_ANIMATION, S2 != 0);
+    for (int id : {276, 277, 280})
+        EnableItem(id, !P && variants && S2 == 0);
+
+    Tip(TTip::Stipulation).text = P ? L"" : kTipTexts[0].polish;
+    Tip(TTip::ProgressPanel).text = P ? L"" : kTipTexts[static_cast<int>(TTip::ProgressPanel)].polish;
+    Tip(TTip::Undo).text = M ? kTipTexts[static_cast<int>(TTip::Undo)].polish : L"";
+    Tip(TTip::Redo).text = N ? kTipTexts[static_cast<int>(TTip::Redo)].polish : L"";
+    Tip(TTip::ThreadCount).text = P ? L"" : kTipTexts[static_cast<int>(TTip::ThreadCount)].polish;
+    Tip(TTip::PositionSetting).text = P ? L"" : kTipTexts[static_cast<int>(TTip::PositionSetting)].polish;
+    Tip(TTip::Save).text = IsCurrentProblemModified() ? kTipTexts[static_cast<int>(TTip::Save)].polish : L"";
+    Tip(TTip::ThreadView).text = P && problem && problem->HasMultithreadedStartPosition()
+                                     ? kTipTexts[static_cast<int>(TTip::ThreadView)].polish
+                                     : L"";
+    std::wstring tags = SelectTextByLanguage(L"Tagi", L"Tags", L"Мітки");
+    if (problem && !problem->m_tags.empty()) {
+        tags += L": ";
+        bool first = true;
+        for (const std::wstring& tag : problem->m_tags) {
+            if (!first)
+                tags += L", ";
+            tags += tag;
+            first = false;
+        }
+    }
+    Tip(TTip::Tag).text = tags;
+    Tip(TTip::MainVariantMark).text = P ? L"" : kTipTexts[static_cast<int>(TTip::MainVariantMark)].polish;
+    Tip(TTip::Options).text = kTipTexts[static_cast<int>(TTip::Options)].polish;
+    if (TooltipsCreated && ShellMenus.tooltipsChanged)
+        ShellMenus.tooltipsChanged();
+
+    std::uint64_t processMask = 0, systemMask = 0;
+    if (GetAffinityMasks(processMask, systemMask))
+        for (int i = 0; i < res::kMaxAffinityProcessors; ++i)
+            CheckItem(res::CMD_AFFINITY_FIRST + i, ((processMask >> i) & 1) != 0);
+
+    if (ShellMenus.remainingPliesCheckBox)
+        ShellMenus.remainingPliesCheckBox->Show(P);
+}

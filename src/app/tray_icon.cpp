@@ -1,0 +1,126 @@
+#include "app/tray_icon.h"
+
+#include <sched.h>
+
+#include <wx/frame.h>
+#include <wx/menu.h>
+
+#include "app/language_texts.h"
+#include "app/menu_state.h"
+#include "app/shell_bitmaps.h"
+#include "app/ui_dispatch.h"
+#include "engine/runner/multithreaded_chessboard.h"
+#include "resources/ids.h"
+#include "resources/menus.h"
+
+TTrayIcon::TTrayIcon(wxFrame* frame) : m_frame(frame)
+{
+    Bind(wxEVT_TASKBAR_LEFT_DOWN, &TTrayIcon::OnLeftDown, this);
+}
+
+wxMenu* TTrayIcon::CreatePopupMenu()
+{
+    // The toolkit deletes the menu after showing it: a fresh copy each time,
+    // labelled in the current language, its commands sent to the frame.
+    wxMenu* menu = res::CreatePopupMenuById(res::MENU_TRAY);
+    for (int id : {res::CMD_TRAY_SHOW, res::CMD_TRAY_CLOSE})
+        if (const res::TMenuText* text = res::FindMenuText(id))
+            menu->SetLabel(id, res::ToMenuLabel(res::TextForLanguage(*text, LanguageId.load())));
+    wxFrame* frame = m_frame;
+    menu->Bind(wxEVT_MENU, [frame](wxCommandEvent& event) {
+        wxCommandEvent forwarded(wxEVT_MENU, event.GetId());
+        wxPostEvent(frame, forwarded);
+    });
+    return menu;
+}
+
+void TTrayIcon::OnLeftDown(wxTaskBarIconEvent&)
+{
+    // A left click opens the menu too, as a right click does.
+    wxMenu* menu = CreatePopupMenu();
+    PopupMenu(menu);
+    delete menu;
+}
+
+bool IsTrayAvailable()
+{
+    return wxTaskBarIcon::IsAvailable();
+}
+
+bool GetAffinityMasks(std::uint64_t& processMask, std::uint64_t& systemMask)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return false;
+    processMask = 0;
+    for (int i = 0; i < 64; ++i)
+        if (CPU_ISSET(i, &set))
+            processMask |= std::uint64_t{1} << i;
+    const std::uint64_t logical = std::min<std::uint64_t>(GetProcessorCount(true), 64);
+    systemMask = logical >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << logical) - 1;
+    return true;
+}
+
+bool SetProcessAffinityBits(std::uint64_t mask)
+{
+    if (mask == 0)
+        return false;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int i = 0; i < 64; ++i)
+        if ((mask >> i) & 1)
+            CPU_SET(i, &set);
+    return sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
+void PopulateAffinitySubmenu(wxMenuBar* menuBar)
+{
+    wxMenu* affinity = res::FindAffinitySubmenu(menuBar);
+    if (!affinity)
+        return;
+    std::uint64_t processMask = 0, systemMask = 0;
+    const bool masks = GetAffinityMasks(processMask, systemMask);
+    if (GetProcessorCount(true) > 1 && masks) {
+        for (int i = 1; i < res::kMaxAffinityProcessors; ++i)
+            if ((systemMask >> i) & 1)
+                affinity->AppendCheckItem(res::CMD_AFFINITY_FIRST + i, wxString(res::AffinityItemText(i)));
+    } else {
+        affinity->Check(res::CMD_AFFINITY_FIRST, true);
+        affinity->Enable(res::CMD_AFFINITY_FIRST, false);
+    }
+    if (masks)
+        for (int i = 0; i < res::kMaxAffinityProcessors; ++i)
+            if (affinity->FindItem(res::CMD_AFFINITY_FIRST + i))
+                affinity->Check(res::CMD_AFFINITY_FIRST + i, ((processMask >> i) & 1) != 0);
+}
+
+void SetProcessorAffinity(std::uint16_t n)
+{
+    std::uint64_t processMask = 0, systemMask = 0;
+    if (!GetAffinityMasks(processMask, systemMask))
+        return;
+    wxMenu* affinity = res::FindAffinitySubmenu(ShellMenus.menuBar);
+    std::uint64_t marks = 0, wanted = 0;
+    const std::uint64_t logical = std::min<std::uint64_t>(GetProcessorCount(true), 64);
+    for (std::uint64_t i = 0; i < logical; ++i) {
+        const int id = res::CMD_AFFINITY_FIRST + static_cast<int>(i);
+        const bool checked = affinity && affinity->FindItem(id) && affinity->IsChecked(id);
+        if (checked)
+            marks |= std::uint64_t{1} << i;
+        if (checked != (i == n))
+            wanted |= std::uint64_t{1} << i;
+    }
+    if (marks == processMask) {
+        // The system refuses an empty mask; the refresh below then restores the marks.
+        SetProcessAffinityBits(wanted);
+    } else {
+        ShowMessageBoxByLanguage(nullptr,
+                                 SelectTextByLanguage(
+                                     L"Ustawienia zostały zmienione poza programem.\nPonów próbę zmiany ustawień.",
+                                     L"Settings were changed outside the program.\nRetry the attempt to change settings.",
+                                     L"Налаштування змінено поза програмою.\nПовторіть спробу змінити налаштування."),
+                                 TCaption::Information, wxOK | wxICON_INFORMATION);
+    }
+    RefreshMenuStateNow();
+}

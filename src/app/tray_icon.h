@@ -1,0 +1,42 @@
+// The notification-area icon with its menu, and the processor-affinity items
+// of the Priority menu.
+#pragma once
+
+#include <cstdint>
+
+#include <wx/taskbar.h>
+
+class wxFrame;
+class wxMenuBar;
+
+// The icon shown while the window is minimised to the notification area. Its
+// menu (105: show program, close program) sends the commands to the frame.
+class TTrayIcon : public wxTaskBarIcon {
+public:
+    explicit TTrayIcon(wxFrame* frame);
+
+protected:
+    wxMenu* CreatePopupMenu() override;
+
+private:
+    void OnLeftDown(wxTaskBarIconEvent& event);
+    wxFrame* m_frame;
+};
+
+// True when the desktop offers a notification area.
+bool IsTrayAvailable();
+
+// The process affinity mask and the mask of the processors the system has
+// (bit n: logical processor n, at most 64); false when they cannot be read.
+bool GetAffinityMasks(std::uint64_t& processMask, std::uint64_t& systemMask);
+bool SetProcessAffinityBits(std::uint64_t mask);
+
+// Fills the affinity submenu: "Procesor n" for every processor 1..63 of the
+// system mask beside item 2000, checked as the process mask says; with one
+// processor or unreadable masks item 2000 is checked and disabled.
+void PopulateAffinitySubmenu(wxMenuBar* menuBar);
+
+// Toggles processor n in the process affinity mask, when the menu's marks
+// still agree with the mask in force (else tells the user and changes
+// nothing); then refreshes the menus.
+void SetProcessorAffinity(std::uint16_t n);

@@ -1,0 +1,100 @@
+#include "app/undo_redo.h"
+
+#include <cstring>
+#include <utility>
+
+#include "app/change_history.h"
+#include "app/displayed_problem.h"
+#include "app/settings.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+// Longest line of moves a board can show (the search's ply stack).
+constexpr int kMaxMovesToTakeBack = 600;
+
+// Takes back the moves made on the board one at a time, then shows the start
+// position itself (also when the moves could not be taken back).
+void ReturnToStartPosition(TChessProblem& problem)
+{
+    TChessboard* start = problem.m_pStartPosition;
+    const auto& takeBack = GetDisplayHooks().takeBackMove;
+    for (int step = 0; takeBack && step < kMaxMovesToTakeBack; ++step) {
+        const TChessboard* shown = DisplayedPosition.load();
+        if (!shown || shown == start || !shown->m_pParent)
+            break;
+        takeBack();
+        if (DisplayedPosition.load() == shown)
+            break; // nothing was taken back: do not spin
+    }
+    if (DisplayedPosition.load() != start)
+        SetDisplayedPosition(start);
+}
+
+// Undo (from the undo history to the redo history) or redo (the other way).
+void ApplyNewestStep(std::deque<TProblemSnapshot>& from, std::deque<TProblemSnapshot>& to, bool bRedo)
+{
+    if (from.empty())
+        return;
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem || !problem->m_pStartPosition)
+        return;
+    TChessboard* start = problem->m_pStartPosition;
+    // A solve must never see its position, stipulation or variants change.
+    const bool bSolving = IsCurrentProblemPending();
+    if (bSolving && !IsStepLimitedToTextAndTags(from.back(), *problem))
+        return;
+
+    to.emplace_back(*start);
+    if (bRedo)
+        RequestMenuRefresh();
+
+    const TProblemSnapshot step = std::move(from.back());
+    from.pop_back();
+    const bool bSameVariants = AreVariantMapsEqual(step.variants, problem->m_variants);
+
+    if (!bSolving) {
+        ReturnToStartPosition(*problem);
+        ClearCurrentRedoMoves();
+        start->m_shPliesLeft = step.stipulation;
+        start->m_shPliesAtStart = step.stipulation;
+        problem->m_shPlies = static_cast<WORD>(step.stipulation | 1);
+        problem->m_shStartPlies = static_cast<WORD>(step.stipulation | 1);
+        std::memcpy(start->m_aBoard, step.squares.data(), 64);
+        start->TryValidatePosition(false);
+    }
+    if (step.description != problem->m_description)
+        problem->m_description = step.description;
+    if (TagSetsDiffer(step.tags, problem->m_tags))
+        problem->m_tags = step.tags;
+    if (!bSameVariants) {
+        problem->m_variants = step.variants;
+        if (ShowMainVariant) {
+            start->TryValidatePosition(false);
+            if (GetDisplayHooks().displayMainVariant)
+                GetDisplayHooks().displayMainVariant();
+        }
+    }
+    RequestMenuRefresh();
+    RepaintMainWindow(true);
+}
+
+} // namespace
+
+void UndoLastChange()
+{
+    ApplyNewestStep(UndoHistory, RedoHistory, false);
+}
+
+void RedoLastChange()
+{
+    ApplyNewestStep(RedoHistory, UndoHistory, true);
+}
+
+void DropLastUndoStep()
+{
+    if (UndoHistory.empty())
+        return;
+    UndoHistory.pop_back();
+    RequestMenuRefresh();
+}

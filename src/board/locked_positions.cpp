@@ -1,0 +1,403 @@
+#include "board/locked_positions.h"
+
+#include "board/attack_lists.h"
+#include "board/attacks.h"
+#include "board/null_move_probes.h"
+#include "board/square_lists.h"
+
+namespace {
+
+constexpr int kKnightJumps[8][2] = {{-1, -2}, {-1, 2}, {-2, -1}, {-2, 1}, {1, -2}, {1, 2}, {2, -1}, {2, 1}};
+constexpr int kDiagonalSteps[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+constexpr int kStraightSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+constexpr int kKingSteps[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
+// A relocated bishop is followed at most this far; the walk never needs more.
+constexpr int kMaxBishopRelocations = 8;
+
+inline bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
+inline bool IsBlackManNotKing(BYTE piece) { return IsBlackPiece(piece) && piece != BLACK_KING; }
+inline bool IsEdgeFile(int file) { return file == 0 || file == 7; }
+inline bool IsEdgeRank(int rank) { return rank == 0 || rank == 7; }
+inline bool IsCorner(int file, int rank) { return IsEdgeFile(file) && IsEdgeRank(rank); }
+inline bool IsInner(int file, int rank) { return !IsEdgeFile(file) && !IsEdgeRank(rank); }
+
+// Every neighbour in the given steps that lies on the board holds a black man
+// other than the king.
+template <int N>
+bool AreNeighboursBlackMen(const TChessboard& position, int file, int rank, const int (&steps)[N][2])
+{
+    for (const auto& s : steps) {
+        const int f = file + s[0];
+        const int r = rank + s[1];
+        if (OnBoard(f, r) && !IsBlackManNotKing(position.m_aBoard[MakeSquare(f, r)]))
+            return false;
+    }
+    return true;
+}
+
+// The shared neighbour rules of bishops, rooks and knights (and of the queen
+// for good).
+bool IsBlackOfficerFrozen(const TChessboard& position, int file, int rank, BYTE piece)
+{
+    switch (piece) {
+    case BLACK_BISHOP: return AreNeighboursBlackMen(position, file, rank, kDiagonalSteps);
+    case BLACK_ROOK: return AreNeighboursBlackMen(position, file, rank, kStraightSteps);
+    case BLACK_QUEEN: return AreNeighboursBlackMen(position, file, rank, kKingSteps);
+    case BLACK_KNIGHT: return AreNeighboursBlackMen(position, file, rank, kKnightJumps);
+    default: return true;
+    }
+}
+
+bool IsBlackPawnFrozenForGood(const TChessboard& position, int file, int rank)
+{
+    for (int j = rank - 1; j >= 0; --j) {
+        for (const int side : {file - 1, file + 1}) {
+            if (side < 0 || side > 7)
+                continue;
+            const BYTE piece = position.m_aBoard[MakeSquare(side, j)];
+            if (IsWhitePiece(piece) && piece != WHITE_KING && !position.WouldBlackPawnStayBlocked(side, j))
+                return false;
+        }
+        const BYTE ahead = position.m_aBoard[MakeSquare(file, j)];
+        if (IsBlackManNotKing(ahead) || ahead == WHITE_KING)
+            return true;
+    }
+    return false;
+}
+
+bool IsBlackPawnFrozenNow(const TChessboard& position, int file, int rank)
+{
+    if (rank == 0)
+        return false;
+    const BYTE below = position.m_aBoard[MakeSquare(file, rank - 1)];
+    if (below == PIECE_EMPTY || below == BLACK_KING)
+        return false;
+    return !((file > 0 && IsWhitePiece(position.m_aBoard[MakeSquare(file - 1, rank - 1)])) ||
+             (file < 7 && IsWhitePiece(position.m_aBoard[MakeSquare(file + 1, rank - 1)])));
+}
+
+// A black pawn on (x-1, y+1), else on (x+1, y+1), that may take on (x, y).
+int FindFreeGuardingBlackPawn(const TChessboard& position, int x, int y)
+{
+    if (y >= 6 || position.m_nBlackPawns == 0)
+        return -1;
+    for (const int side : {x - 1, x + 1}) {
+        if (side < 0 || side > 7)
+            continue;
+        const int square = MakeSquare(side, y + 1);
+        if (IsBlackPawnByte(position.m_aBoard[square]) && IsBlackMoveFreeOfPin(position, side, y + 1, x, y))
+            return square;
+    }
+    return -1;
+}
+
+inline int KingDistance(int fa, int ra, int fb, int rb)
+{
+    const int df = fa > fb ? fa - fb : fb - fa;
+    const int dr = ra > rb ? ra - rb : rb - ra;
+    return df > dr ? df : dr;
+}
+
+// Counters of a man taken off the board for a trial on a copy.
+void RemoveManFromCounts(TChessboard& position, int square)
+{
+    const BYTE piece = position.m_aBoard[square];
+    position.m_aBoard[square] = PIECE_EMPTY;
+    auto dropFromList = [&](BYTE (&list)[2], BYTE remaining) {
+        if (!position.m_bPieceSquaresValid)
+            return;
+        if (list[0] == square)
+            list[0] = list[1];
+        (void)remaining;
+    };
+    switch (piece & ~BLACK_PAWN_NO_PUSH) {
+    case WHITE_QUEEN: --position.m_nWhiteQueens; break;
+    case WHITE_ROOK: --position.m_nWhiteRooks; dropFromList(position.m_aWhiteRookSquares, position.m_nWhiteRooks); break;
+    case WHITE_BISHOP:
+        --position.m_nWhiteBishops;
+        dropFromList(position.m_aWhiteBishopSquares, position.m_nWhiteBishops);
+        break;
+    case WHITE_KNIGHT:
+        --position.m_nWhiteKnights;
+        dropFromList(position.m_aWhiteKnightSquares, position.m_nWhiteKnights);
+        break;
+    case WHITE_PAWN: --position.m_nWhitePawns; break;
+    case BLACK_QUEEN: --position.m_nBlackQueens; break;
+    case BLACK_ROOK: --position.m_nBlackRooks; break;
+    case BLACK_BISHOP: --position.m_nBlackBishops; break;
+    case BLACK_KNIGHT: --position.m_nBlackKnights; break;
+    case BLACK_PAWN: --position.m_nBlackPawns; break;
+    default: break;
+    }
+}
+
+bool IsBishopLocked(TChessboard& position, int square, int depth)
+{
+    const int file = SquareFile(square);
+    const int rank = SquareRank(square);
+    for (const int df : {-1, 1})
+        for (const int dr : {-1, 1}) {
+            const int nf = file + df;
+            const int nr = rank + dr;
+            if (!OnBoard(nf, nr))
+                continue;
+            const int n = MakeSquare(nf, nr);
+            if (IsBlockedWhitePawn(position, n) || IsCorner(nf, nr))
+                continue;
+            if (IsInner(nf, nr))
+                return false;
+            // On one edge: the bishop can only go on by bouncing off it.
+            const int mf = IsEdgeFile(nf) ? nf - df : nf + df;
+            const int mr = IsEdgeFile(nf) ? nr + dr : nr - dr;
+            if (!OnBoard(mf, mr))
+                continue;
+            const int m = MakeSquare(mf, mr);
+            if (IsBlockedWhitePawn(position, m))
+                continue;
+            if (IsInner(mf, mr) || depth >= kMaxBishopRelocations)
+                return false;
+            TChessboard trial = position;
+            if (trial.m_aBoard[n] != PIECE_EMPTY)
+                RemoveManFromCounts(trial, n);
+            RemoveManFromCounts(trial, square);
+            trial.PutPiece(n, WHITE_BISHOP);
+            if (!IsBishopLocked(trial, n, depth + 1))
+                return false;
+        }
+    return true;
+}
+
+// Rook walk step 3: Black wins back a white man that takes the pawn on q.
+bool DoesBlackRecaptureOn(const TChessboard& position, int x, int y)
+{
+    const int q = MakeSquare(x, y);
+    const bool bKingNext = position.m_byBlackKingFile != NO_SQUARE &&
+                           KingDistance(x, y, position.m_byBlackKingFile, position.m_byBlackKingRank) == 1;
+    const signed char checker = position.m_chBlackKingChecker;
+    if (checker == NO_CHECKER || checker == q) {
+        if (bKingNext && !position.IsSquareAttackedByWhite(x, y))
+            return true;
+        BYTE attacker = 0;
+        return position.FindUnpinnedBlackAttackerExceptKing(x, y, &attacker);
+    }
+    if (!bKingNext)
+        return false;
+    TChessboard& self = const_cast<TChessboard&>(position);
+    const int king = position.BlackKingSquare();
+    self.m_aBoard[king] = PIECE_EMPTY;
+    const bool bAttacked = position.IsSquareAttackedByWhiteScanningLines(x, y);
+    self.m_aBoard[king] = BLACK_KING;
+    return !bAttacked;
+}
+
+enum class TRookStep { Closed, GoOn, Open };
+
+TRookStep ClassifyRookSquare(const TChessboard& position, int x, int y)
+{
+    if (!OnBoard(x, y))
+        return TRookStep::Closed;
+    const int q = MakeSquare(x, y);
+    if (IsBlockedWhitePawn(position, q))
+        return TRookStep::Closed;
+    const int guard = FindFreeGuardingBlackPawn(position, x, y);
+    const BYTE piece = position.m_aBoard[q];
+    if (IsBlackPawnByte(piece)) {
+        if (guard >= 0)
+            return TRookStep::Closed;
+        if (DoesBlackRecaptureOn(position, x, y)) {
+            BYTE attackers[kMaxAttackListEntries];
+            if (position.ListUnpinnedWhiteAttackersExceptKing(x, y, attackers) <= 1)
+                return TRookStep::Closed;
+        }
+    } else if (piece == BLACK_BISHOP || piece == BLACK_KNIGHT) {
+        if (guard >= 0)
+            return TRookStep::Closed;
+    }
+    if (guard >= 0) {
+        const bool bBothPawns = x > 0 && x < 7 && IsBlackPawnByte(position.m_aBoard[MakeSquare(x - 1, y + 1)]) &&
+                                IsBlackPawnByte(position.m_aBoard[MakeSquare(x + 1, y + 1)]);
+        if (bBothPawns)
+            return TRookStep::GoOn;
+        const int left = x > 0 ? MakeSquare(x - 1, y + 1) : -1;
+        const int pawn = (left >= 0 && IsBlackPawnByte(position.m_aBoard[left])) ? left : MakeSquare(x + 1, y + 1);
+        if (position.IsBlackPawnFirmlyProtected(SquareFile(pawn), SquareRank(pawn)))
+            return TRookStep::GoOn;
+    }
+    if (piece == WHITE_KING && y == 0 && IsBlackPawnByte(position.m_aBoard[q + 8])) {
+        BYTE attacker = 0;
+        if (position.IsSquareAttackedByBlackExceptKing(x, y + 1) &&
+            !position.FindUnpinnedWhiteAttackerExceptKing(x, y + 1, &attacker))
+            return TRookStep::Closed;
+    }
+    return TRookStep::Open;
+}
+
+} // namespace
+
+bool IsBlockedWhitePawn(const TChessboard& position, int square)
+{
+    if (position.m_aBoard[square] != WHITE_PAWN || square >= 56)
+        return false;
+    if (!IsBlackPiece(position.m_aBoard[square + 8]))
+        return false;
+    const int file = SquareFile(square);
+    return !((file > 0 && IsBlackPiece(position.m_aBoard[square + 7])) ||
+             (file < 7 && IsBlackPiece(position.m_aBoard[square + 9])));
+}
+
+bool TChessboard::AreBlackPiecesBlockedPermanently()
+{
+    for (int square = 0; square < 64; ++square) {
+        const BYTE piece = m_aBoard[square];
+        if (!IsBlackManNotKing(piece))
+            continue;
+        const int file = SquareFile(square);
+        const int rank = SquareRank(square);
+        const bool bFrozen = IsBlackPawnByte(piece) ? IsBlackPawnFrozenForGood(*this, file, rank)
+                                                    : IsBlackOfficerFrozen(*this, file, rank, piece);
+        if (!bFrozen)
+            return false;
+    }
+    return true;
+}
+
+bool TChessboard::AreBlackPiecesBlockedNow(TSquareList24& workList)
+{
+    for (int square = 0; square < 64; ++square) {
+        const BYTE piece = m_aBoard[square];
+        if (!IsBlackManNotKing(piece))
+            continue;
+        const int file = SquareFile(square);
+        const int rank = SquareRank(square);
+        bool bFrozen = false;
+        if (IsBlackPawnByte(piece)) {
+            bFrozen = IsBlackPawnFrozenNow(*this, file, rank);
+        } else if (piece == BLACK_QUEEN) {
+            TSquareList24 unused;
+            bFrozen = IsBlackQueenBlockedNow(file, rank, workList, unused, false, false);
+        } else {
+            bFrozen = IsBlackOfficerFrozen(*this, file, rank, piece);
+        }
+        if (!bFrozen)
+            return false;
+    }
+    return true;
+}
+
+bool TChessboard::IsQueenOnlyBlockadePosition(bool bPermanent)
+{
+    if (m_shPliesLeft < 8 || m_nWhiteQueens != 1 ||
+        m_nBlackQueens + m_nBlackRooks + m_nBlackBishops + m_nBlackKnights < 2)
+        return false;
+    int queen = -1;
+    for (int square = 0; square < 64 && queen < 0; ++square)
+        if (m_aBoard[square] == WHITE_QUEEN)
+            queen = square;
+    if (queen < 0)
+        return false;
+    m_aBoard[queen] = PIECE_EMPTY;
+    --m_nWhiteQueens;
+    bool bBlocked = false;
+    if (bPermanent) {
+        bBlocked = AreBlackPiecesBlockedPermanently();
+    } else {
+        TSquareList24 workList;
+        bBlocked = AreBlackPiecesBlockedNow(workList);
+    }
+    if (bBlocked)
+        bBlocked = AreWhiteMenExceptQueenBlocked();
+    m_aBoard[queen] = WHITE_QUEEN;
+    ++m_nWhiteQueens;
+    return bBlocked;
+}
+
+bool TChessboard::IsSquareBlockedForWhite(int file, int rank) const
+{
+    if (!OnBoard(file, rank))
+        return false;
+    const int square = MakeSquare(file, rank);
+    if (IsBlockedWhitePawn(*this, square))
+        return true;
+    const BYTE piece = m_aBoard[square];
+    if (piece == BLACK_BISHOP || piece == BLACK_ROOK || piece == BLACK_QUEEN || piece == BLACK_KNIGHT)
+        return false;
+    return FindFreeGuardingBlackPawn(*this, file, rank) >= 0;
+}
+
+bool TChessboard::IsSquareEnclosedForWhite(int square)
+{
+    const int file = SquareFile(square);
+    const int rank = SquareRank(square);
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            if (df == 0 && dr == 0)
+                continue;
+            const int nf = file + df;
+            const int nr = rank + dr;
+            if (!OnBoard(nf, nr))
+                continue;
+            if (IsSquareBlockedForWhite(nf, nr)) {
+                // Walk on through the blocked squares until a man stops the walk.
+                int cf = nf;
+                int cr = nr;
+                while (m_aBoard[MakeSquare(cf, cr)] == PIECE_EMPTY) {
+                    const int qf = cf + df;
+                    const int qr = cr + dr;
+                    if (!OnBoard(qf, qr))
+                        break;
+                    const int q = MakeSquare(qf, qr);
+                    if (IsSquareBlockedForWhite(qf, qr)) {
+                        cf = qf;
+                        cr = qr;
+                        continue;
+                    }
+                    const BYTE piece = m_aBoard[q];
+                    if (!IsWhitePiece(piece))
+                        return false;
+                    const bool bSkipMoveTest = qr <= 5 && IsBlackPawnByte(m_aBoard[q + 8]) &&
+                                               CanBlackPieceReachSquareUnblocked(q + 8);
+                    if (!bSkipMoveTest) {
+                        const bool bMoves = piece == WHITE_KING ? CanWhiteKingMove() : CanWhiteManMoveWithoutLoss(q);
+                        if (bMoves)
+                            return false;
+                    }
+                    break;
+                }
+                continue;
+            }
+            if (IsCorner(nf, nr))
+                continue;
+            if (IsInner(nf, nr))
+                return false;
+            const int mf = IsEdgeFile(nf) ? nf - df : nf + df;
+            const int mr = IsEdgeFile(nf) ? nr + dr : nr - dr;
+            if (!IsSquareBlockedForWhite(mf, mr))
+                return false;
+        }
+    return true;
+}
+
+bool TChessboard::IsWhiteBishopLockedByBlockedPawns(int square)
+{
+    if (square < 0 || square > 63)
+        return false;
+    return IsBishopLocked(*this, square, 0);
+}
+
+bool TChessboard::IsWhiteRookLockedByBlockedPawns(int square)
+{
+    if (square < 0 || square > 63)
+        return false;
+    const int file = SquareFile(square);
+    const int rank = SquareRank(square);
+    for (const auto& s : kStraightSteps) {
+        for (int x = file + s[0], y = rank + s[1];; x += s[0], y += s[1]) {
+            const TRookStep step = ClassifyRookSquare(*this, x, y);
+            if (step == TRookStep::Open)
+                return false;
+            if (step == TRookStep::Closed)
+                break;
+        }
+    }
+    return true;
+}

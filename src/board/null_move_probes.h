@@ -1,0 +1,18 @@
+// Passes made on copies in the search context's child slots, for the probes
+// that ask what White could do if Black were allowed to pass (and the reverse).
+#pragma once
+
+#include "board/chessboard.h"
+
+// Copies the position into its child slot and lets the side to move pass there:
+// plies left minus 1, last move from = to = the passing king's square, the
+// ply's repetition word cleared, the other king's checker kept from the
+// position. nullptr when the position has no context, no such king, no plies
+// left or more plies than the context holds.
+TChessboard* MakeBlackPassOnChildCopy(const TChessboard& position);
+TChessboard* MakeWhitePassOnChildCopy(const TChessboard& position);
+
+// A black man on (file, rank) may go to (toFile, toRank) as far as pins go: it
+// is on no line of its king, keeps to that line, stands on an edge along which
+// no line to its king runs, or is not pinned.
+bool IsBlackMoveFreeOfPin(const TChessboard& position, int file, int rank, int toFile, int toRank);

@@ -1,0 +1,66 @@
+// Predicates of blockades and of the mobility of single men that the locked-
+// position tests and the null-move probes call (members declared in
+// board/chessboard.h). Each body is a STAND-IN until its owner is built.
+#include "board/chessboard.h"
+
+namespace {
+
+inline bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
+
+} // namespace
+
+// STAND-IN: only the mate in one (no safe queen promotion is looked for), so
+// the two-sided recursion it serves answers "no" more often than it will.
+bool TChessboard::CanWhiteForceMateOrSafeQueen() { return IsMateInOne(); }
+
+// STAND-IN: the walk down the file as its callers state it: each white man
+// other than the king that the pawn could take leads to a pawn that stays
+// blocked, until a black man other than the king or the white king stands in
+// front; false past row 0. The recursion goes one row down per call.
+bool TChessboard::WouldBlackPawnStayBlocked(int file, int rank) const
+{
+    if (!OnBoard(file, rank) || rank == 0)
+        return false;
+    for (int j = rank - 1; j >= 0; --j) {
+        for (const int side : {file - 1, file + 1}) {
+            if (side < 0 || side > 7)
+                continue;
+            const BYTE piece = m_aBoard[MakeSquare(side, j)];
+            if (IsWhitePiece(piece) && piece != WHITE_KING && !WouldBlackPawnStayBlocked(side, j))
+                return false;
+        }
+        const BYTE ahead = m_aBoard[MakeSquare(file, j)];
+        if ((IsBlackPiece(ahead) && ahead != BLACK_KING) || ahead == WHITE_KING)
+            return true;
+    }
+    return false;
+}
+
+// STAND-IN: the white king, lifted for the test, has a neighbour not held by
+// White that Black does not attack.
+bool TChessboard::CanWhiteKingMove() const
+{
+    const int king = WhiteKingSquare();
+    if (king < 0)
+        return false;
+    TChessboard& self = const_cast<TChessboard&>(*this);
+    self.m_aBoard[king] = PIECE_EMPTY;
+    bool bMoves = false;
+    for (int df = -1; df <= 1 && !bMoves; ++df)
+        for (int dr = -1; dr <= 1 && !bMoves; ++dr) {
+            const int f = m_byWhiteKingFile + df;
+            const int r = m_byWhiteKingRank + dr;
+            bMoves = (df != 0 || dr != 0) && OnBoard(f, r) && !IsWhitePiece(m_aBoard[MakeSquare(f, r)]) &&
+                     !IsSquareAttackedByBlack(f, r);
+        }
+    self.m_aBoard[king] = WHITE_KING;
+    return bMoves;
+}
+
+// STAND-IN: answers true (the man can move), so no square counts as enclosed
+// behind it until the mobility predicates are built.
+bool TChessboard::CanWhiteManMoveWithoutLoss(int) const { return true; }
+
+// STAND-IN: answers false (no black line piece gets through) until the
+// blockade predicates of the heuristic catalogue are built.
+bool TChessboard::CanBlackPieceReachSquareUnblocked(int) const { return false; }

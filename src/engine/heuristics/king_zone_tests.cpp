@@ -1,0 +1,225 @@
+// Tests of the squares around the black king that the heuristic verdict and
+// the position predicates offer (members declared in board/chessboard.h).
+// Each body is a STAND-IN: it answers the plain question its callers ask,
+// without the refinements of its owner, until the owner is built.
+#include <cstdlib>
+
+#include "board/attack_lists.h"
+#include "board/chessboard.h"
+#include "board/square_lists.h"
+
+namespace {
+
+inline bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
+inline bool IsEdgeSquare(int square)
+{
+    const int f = SquareFile(square);
+    const int r = SquareRank(square);
+    return f == 0 || f == 7 || r == 0 || r == 7;
+}
+inline bool IsCornerSquare(int square) { return square == 0 || square == 7 || square == 56 || square == 63; }
+inline bool IsNextToCorner(int square)
+{
+    switch (square) {
+    case 1: case 6: case 8: case 15: case 48: case 55: case 57: case 62: return true;
+    default: return false;
+    }
+}
+inline int KingDistance(int a, int b)
+{
+    const int df = std::abs(SquareFile(a) - SquareFile(b));
+    const int dr = std::abs(SquareRank(a) - SquareRank(b));
+    return df > dr ? df : dr;
+}
+
+bool IsWhiteHeavyPiece(BYTE piece) { return piece == WHITE_ROOK || piece == WHITE_QUEEN; }
+
+// First man met from (file, rank) stepping by (df, dr), not counting the start.
+BYTE FirstManFrom(const TChessboard& position, int file, int rank, int df, int dr)
+{
+    for (int f = file + df, r = rank + dr; OnBoard(f, r); f += df, r += dr)
+        if (position.m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY)
+            return position.m_aBoard[MakeSquare(f, r)];
+    return PIECE_EMPTY;
+}
+
+// Free squares around (file, rank) for the black king, lifted meanwhile:
+// count of all, and of those on the edge.
+void CountFreeAround(const TChessboard& position, int file, int rank, int& all, int& edge)
+{
+    all = edge = 0;
+    TChessboard& self = const_cast<TChessboard&>(position);
+    const int king = position.BlackKingSquare();
+    if (king >= 0)
+        self.m_aBoard[king] = PIECE_EMPTY;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = file + df;
+            const int r = rank + dr;
+            if ((df == 0 && dr == 0) || !OnBoard(f, r) || IsBlackPiece(position.m_aBoard[MakeSquare(f, r)]) ||
+                position.IsSquareAttackedByWhite(f, r))
+                continue;
+            ++all;
+            if (IsEdgeSquare(MakeSquare(f, r)))
+                ++edge;
+        }
+    if (king >= 0)
+        self.m_aBoard[king] = BLACK_KING;
+}
+
+} // namespace
+
+// STAND-IN: the plain attack test; the queen's battery through one white man is not seen.
+bool TChessboard::IsSquareAttackedByWhiteWithXray(int file, int rank) const { return IsSquareAttackedByWhite(file, rank); }
+
+// STAND-IN: a neighbour not guarded by Black that two unpinned white men, the queen among them, attack.
+bool TChessboard::HasSupportedQueenSquareNextTo(int file, int rank) const
+{
+    if (m_nWhiteQueens == 0)
+        return false;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = file + df;
+            const int r = rank + dr;
+            if ((df == 0 && dr == 0) || !OnBoard(f, r) || IsSquareAttackedByBlack(f, r))
+                continue;
+            BYTE attackers[kMaxAttackListEntries];
+            const BYTE count = ListUnpinnedWhiteAttackers(f, r, attackers);
+            if (count < 2)
+                continue;
+            for (BYTE i = 0; i < count; ++i)
+                if (m_aBoard[attackers[i] & 63] == WHITE_QUEEN)
+                    return true;
+        }
+    return false;
+}
+
+// STAND-IN: the corner shape of a set of free squares as its callers read it.
+bool TChessboard::IsFreeFieldSetInCorner(const BYTE* freeSquares, int count) const
+{
+    bool bCorner = false;
+    int nearCorner = 0;
+    int lastNear = -1;
+    for (int i = 0; i < count; ++i) {
+        bCorner = bCorner || IsCornerSquare(freeSquares[i]);
+        if (IsNextToCorner(freeSquares[i])) {
+            ++nearCorner;
+            lastNear = freeSquares[i];
+        }
+    }
+    if (!bCorner || nearCorner == 0)
+        return false;
+    if (nearCorner >= 2)
+        return true;
+    for (int i = 0; i < count; ++i) {
+        const int s = freeSquares[i];
+        if (s != lastNear && IsEdgeSquare(s) && !IsCornerSquare(s) && KingDistance(s, lastNear) == 1)
+            return true;
+    }
+    return false;
+}
+
+// STAND-IN: a white rook or queen on the file at the king's rank, or the first
+// man up the file from there, else the first man down.
+bool TChessboard::IsFileSweptByWhiteHeavyPiece(int file) const
+{
+    if (file < 0 || file > 7 || m_byBlackKingFile == NO_SQUARE)
+        return false;
+    const int rank = m_byBlackKingRank;
+    if (IsWhiteHeavyPiece(m_aBoard[MakeSquare(file, rank)]))
+        return true;
+    return IsWhiteHeavyPiece(FirstManFrom(*this, file, rank, 0, 1)) || IsWhiteHeavyPiece(FirstManFrom(*this, file, rank, 0, -1));
+}
+
+// STAND-IN: the same along a rank, right from the king's file, then left.
+bool TChessboard::IsRankSweptByWhiteHeavyPiece(int rank) const
+{
+    if (rank < 0 || rank > 7 || m_byBlackKingFile == NO_SQUARE)
+        return false;
+    const int file = m_byBlackKingFile;
+    if (IsWhiteHeavyPiece(m_aBoard[MakeSquare(file, rank)]))
+        return true;
+    return IsWhiteHeavyPiece(FirstManFrom(*this, file, rank, 1, 0)) || IsWhiteHeavyPiece(FirstManFrom(*this, file, rank, -1, 0));
+}
+
+// STAND-IN: a square next to the black king, not held by Black, that an
+// unpinned black man other than king and pawn attacks.
+bool TChessboard::IsBlackKingZoneReachedByBlackPiece() const
+{
+    const int king = BlackKingSquare();
+    if (king < 0)
+        return false;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = m_byBlackKingFile + df;
+            const int r = m_byBlackKingRank + dr;
+            if ((df == 0 && dr == 0) || !OnBoard(f, r) || IsBlackPiece(m_aBoard[MakeSquare(f, r)]))
+                continue;
+            BYTE attackers[kMaxAttackListEntries];
+            const BYTE count = ListUnpinnedBlackAttackersExceptKing(f, r, attackers);
+            for (BYTE i = 0; i < count; ++i)
+                if (PieceType(m_aBoard[attackers[i] & 63]) != TYPE_PAWN)
+                    return true;
+        }
+    return false;
+}
+
+// STAND-IN: squares at king distance 2 from the black king, not Black's and not attacked by White, up to 3.
+BYTE TChessboard::CountFreeFieldsAtDistanceTwo() const
+{
+    const int king = BlackKingSquare();
+    if (king < 0)
+        return 0;
+    BYTE count = 0;
+    for (int df = -2; df <= 2 && count < 3; ++df)
+        for (int dr = -2; dr <= 2 && count < 3; ++dr) {
+            const int f = m_byBlackKingFile + df;
+            const int r = m_byBlackKingRank + dr;
+            if ((std::abs(df) != 2 && std::abs(dr) != 2) || !OnBoard(f, r) || IsBlackPiece(m_aBoard[MakeSquare(f, r)]) ||
+                IsSquareAttackedByWhite(f, r))
+                continue;
+            ++count;
+        }
+    return count;
+}
+
+// STAND-IN: free squares around the square for the lifted black king, less half of those on the edge.
+BYTE TChessboard::CountFreeFieldsAroundSquareByList(int file, int rank) const
+{
+    int all = 0;
+    int edge = 0;
+    CountFreeAround(*this, file, rank, all, edge);
+    return static_cast<BYTE>(all - edge / 2);
+}
+
+// STAND-IN: free squares around the square for the lifted black king.
+BYTE TChessboard::CountSafeSquaresForBlackKingAround(int file, int rank) const
+{
+    int all = 0;
+    int edge = 0;
+    CountFreeAround(*this, file, rank, all, edge);
+    return static_cast<BYTE>(all);
+}
+
+// STAND-IN: unpinned black men other than king and pawns that attack a square next to the black king.
+BYTE TChessboard::CollectBlackDefendersOfBlackKingZoneExclPawns(TSquareList24& list) const
+{
+    if (BlackKingSquare() < 0)
+        return 0;
+    TSquareList24 found;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = m_byBlackKingFile + df;
+            const int r = m_byBlackKingRank + dr;
+            if ((df == 0 && dr == 0) || !OnBoard(f, r))
+                continue;
+            BYTE attackers[kMaxAttackListEntries];
+            const BYTE count = ListUnpinnedBlackAttackersExceptKing(f, r, attackers);
+            for (BYTE i = 0; i < count; ++i)
+                if (PieceType(m_aBoard[attackers[i] & 63]) != TYPE_PAWN)
+                    found.AddUnique(static_cast<BYTE>(attackers[i] & 63));
+        }
+    for (const BYTE square : found)
+        list.AddUnique(square);
+    return static_cast<BYTE>(found.Count());
+}

@@ -1,0 +1,42 @@
+// Ordering and pruning of Black's replies (TChessboard::SortBlackMoves,
+// declared in board/chessboard.h): the names of its compile-time parameters
+// and the list of its compiled members.
+#pragma once
+
+#include "board/chessboard.h"
+
+namespace ordering {
+
+// Whether the heuristic verdict is asked about every reply position.
+inline constexpr bool Verify = true;
+inline constexpr bool NoVerify = false;
+// Whether the moves-log lines are written.
+inline constexpr bool Log = true;
+inline constexpr bool NoLog = false;
+// The extent of the judgement: every section, the reduced set, or every
+// section with refutations reported to the defence analysis.
+inline constexpr int Full = 0;
+inline constexpr int Reduced = 1;
+inline constexpr int ReportRefutations = 2;
+
+// Order key of a reply that make-move refused; it sorts last and is cut off.
+inline constexpr signed char kDroppedKey = 127;
+
+// The key written for a judged reply: 4 x coarse + fine, clamped to -128..126.
+constexpr signed char ClampOrderKey(int coarse, int fine)
+{
+    const int key = static_cast<std::int16_t>(4 * coarse + fine);
+    return static_cast<signed char>(key > 126 ? 126 : key < -128 ? -128 : key);
+}
+
+} // namespace ordering
+
+extern template int TChessboard::SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(int, TMove*);
+extern template int TChessboard::SortBlackMoves<ordering::Verify, ordering::Log, ordering::Full>(int, TMove*);
+extern template int TChessboard::SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Full>(int, TMove*);
+extern template int TChessboard::SortBlackMoves<ordering::NoVerify, ordering::Log, ordering::Full>(int, TMove*);
+extern template int TChessboard::SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Reduced>(int, TMove*);
+extern template int TChessboard::SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Reduced>(int, TMove*);
+extern template int TChessboard::SortBlackMoves<ordering::Verify, ordering::Log, ordering::Reduced>(int, TMove*);
+extern template int TChessboard::SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::ReportRefutations>(int, TMove*);
+extern template int TChessboard::SortBlackMoves<ordering::Verify, ordering::Log, ordering::ReportRefutations>(int, TMove*);

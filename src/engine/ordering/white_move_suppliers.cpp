@@ -1,0 +1,56 @@
+#include "engine/ordering/white_move_suppliers.h"
+
+#include <utility>
+
+#include "engine/heuristics/special_heuristics.h"
+#include "engine/search/search_context.h"
+
+// Near the leaves the node searches one man's moves before it generates the
+// next man's, so a mate with an early man saves the rest of the generation.
+bool TChessboard::GenerateNextWhitePieceMoves(TMove* moves, BYTE& count, BYTE& cursor) const
+{
+    if (m_chWhiteKingChecker != NO_CHECKER) {
+        count = static_cast<BYTE>(count + GenerateWhiteMovesOutOfCheck(moves));
+        cursor = kManCursorExhausted;
+        return false;
+    }
+    for (int sq = cursor; sq < 64; ++sq) {
+        if (!IsWhitePiece(m_aBoard[sq]))
+            continue;
+        const BYTE n = GenerateWhitePieceMoves(sq, moves);
+        if (n != 0) {
+            count = n;
+            cursor = static_cast<BYTE>(sq + 1);
+            return true;
+        }
+    }
+    cursor = kManCursorExhausted;
+    return false;
+}
+
+BYTE TChessboard::GetZugzwangTriangleQueenMoves(TMove* moves)
+{
+    if (m_nWhiteQueens != 1 || m_nBlackRooks == 0) {
+        // The manoeuvre needs one white queen against a rook; off for this line.
+        m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_ZUGZWANGTRIANGLES);
+        m_dwHeurParams = ComputeHeurParams();
+        return 0;
+    }
+    const TSearchContext* ctx = m_pSearchContext;
+    const BYTE entry = ctx->m_aPinnedRookQueenSquares[0];
+    const BYTE turning = ctx->m_aPinnedRookQueenSquares[1];
+    const BYTE exits[2] = {ctx->m_aPinnedRookQueenSquares[2], ctx->m_aPinnedRookQueenSquares[3]};
+    const BYTE q = m_byWhiteQueenSquare;
+
+    if (q != turning) {
+        moves[0] = TMove{q, q == entry ? turning : entry, 0, 0};
+        return 1;
+    }
+    BYTE n = 0;
+    for (const BYTE exit : exits)
+        if (exit != NO_SQUARE)
+            moves[n++] = TMove{q, exit, 0, 0};
+    if (n == 2 && !DoesWhiteMoveKeepQuickMate(moves[0]))
+        std::swap(moves[0], moves[1]);
+    return n;
+}

@@ -1,0 +1,10 @@
+// Move suppliers of the white nodes: the moves of one white man at a time
+// (TChessboard::GenerateNextWhitePieceMoves) and the queen moves of the
+// zugzwang-triangle manoeuvre (TChessboard::GetZugzwangTriangleQueenMoves),
+// both declared in board/chessboard.h.
+#pragma once
+
+#include "board/chessboard.h"
+
+// The man cursor starts at 0 in a node; this value means no man is left.
+constexpr BYTE kManCursorExhausted = 64;

@@ -1,0 +1,246 @@
+// The plain black node, its helpers and the king-on-the-edge-first entry.
+#include "engine/search/black_node_body.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace blacknode {
+
+void AppendBlackManMoves(const TChessboard& position, int square, TMove* list, int& count)
+{
+    // A man never has more than kMaxMovesPerMan moves, and a side never more
+    // replies than the list holds; the bound only guards the buffer.
+    if (count > kMaxMoves - kMaxMovesPerMan)
+        return;
+    count += position.GenerateBlackPieceMoves(square, list + count);
+}
+
+void AppendPassIfOneColourPlay(const TChessboard& position, TMove* list, int& count)
+{
+    if ((position.m_byPlayBits & 3) == 0 || position.m_chBlackKingChecker != NO_CHECKER || count >= kReplyListSize)
+        return;
+    const int king = position.BlackKingSquare();
+    if (king < 0)
+        return;
+    TMove pass;
+    pass.from = pass.to = static_cast<BYTE>(king);
+    list[count++] = pass;
+}
+
+namespace {
+
+int KingDistance(int a, int b)
+{
+    return std::max(std::abs(SquareFile(a) - SquareFile(b)), std::abs(SquareRank(a) - SquareRank(b)));
+}
+
+} // namespace
+
+void ObservePinnedRook(TChessboard& P)
+{
+    TSearchContext* X = P.m_pSearchContext;
+    const int blackKing = P.BlackKingSquare();
+    const int whiteKing = P.WhiteKingSquare();
+    if (blackKing < 0 || whiteKing < 0 || KingDistance(blackKing, whiteKing) != 2 || P.m_chBlackKingChecker != NO_CHECKER ||
+        (P.m_dwSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) || X->m_sqPinningQueen != NO_SQUARE)
+        return;
+    const int q = P.m_LastMove.to;
+    if (P.m_aBoard[q] != WHITE_QUEEN)
+        return;
+    const int df = SquareFile(q) - SquareFile(blackKing);
+    const int dr = SquareRank(q) - SquareRank(blackKing);
+    if (std::abs(df) != 3 || std::abs(dr) != 3)
+        return;
+    if (P.m_nWhiteQueens + P.m_nWhiteRooks + P.m_nWhiteBishops + P.m_nWhiteKnights != 1 || P.m_nBlackRooks != 1 ||
+        P.m_nBlackQueens != 0 || P.m_nBlackBishops != 0 || P.m_nBlackKnights != 0)
+        return;
+    const int step = (dr > 0 ? 8 : -8) + (df > 0 ? 1 : -1);
+    if (P.m_aBoard[blackKing + step] != BLACK_ROOK || P.m_aBoard[blackKing + 2 * step] != PIECE_EMPTY)
+        return;
+    BYTE attacker = 0;
+    if (P.FindUnpinnedBlackAttackerExceptKing(SquareFile(q), SquareRank(q), &attacker))
+        return;
+    TChessboard* child = X->ChildSlot(P.m_shPliesLeft);
+    *child = P;
+    child->m_pParent = &P;
+    child->m_LastMove = TMove{static_cast<BYTE>(blackKing), static_cast<BYTE>(blackKing), 0, 0};
+    child->m_shPliesLeft = static_cast<WORD>(P.m_shPliesLeft - 1);
+    child->m_chWhiteKingChecker = NO_CHECKER;
+    X->m_ashRepetitionPlies[child->m_shPliesLeft] = 0;
+    if (child->HasWhitePieceSafeMoveForDefenceSearch(q))
+        X->m_sqPinningQueen = static_cast<BYTE>(q);
+}
+
+void UpdateZugzwangTriangles(TChessboard& child)
+{
+    const TSearchContext* X = child.m_pSearchContext;
+    bool bKeep = child.m_nWhiteQueens == 1 && child.m_nBlackRooks >= 1;
+    for (int square = 0; square < 64 && bKeep; ++square) {
+        const BYTE now = child.m_aBoard[square];
+        const BYTE before = X->m_aPinnedRookReferenceBoard[square];
+        if (now == before)
+            continue;
+        const bool bPawnNow = (now & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN;
+        const bool bPawnBefore = (before & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN;
+        if ((bPawnNow || bPawnBefore) && !(bPawnBefore && now == WHITE_QUEEN))
+            continue;
+        const bool bQueenSquare = std::find(std::begin(X->m_aPinnedRookQueenSquares), std::end(X->m_aPinnedRookQueenSquares),
+                                            static_cast<BYTE>(square)) != std::end(X->m_aPinnedRookQueenSquares);
+        if (bQueenSquare && now + before == WHITE_QUEEN)
+            continue;
+        const bool bRookSquare = std::find(std::begin(X->m_aPinnedRookRookSquares), std::end(X->m_aPinnedRookRookSquares),
+                                           static_cast<BYTE>(square)) != std::end(X->m_aPinnedRookRookSquares);
+        if (bRookSquare && now + before == BLACK_ROOK)
+            continue;
+        bKeep = false;
+    }
+    if (!bKeep) {
+        child.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_ZUGZWANGTRIANGLES);
+        child.m_dwHeurParams = child.ComputeHeurParams();
+    }
+}
+
+void TrySetAsideSeparatedBishop(TChessboard& child)
+{
+    const TChessProblem* Q = child.m_pProblem;
+    const bool bLaterStart = Q != nullptr && Q->m_bHasMoveHistory;
+    if (!child.m_bPieceSquaresValid || (child.m_byPlayBits & 3) != 0 ||
+        !(child.m_shPliesLeft != child.m_shPliesAtStart || bLaterStart) || child.m_shPliesLeft <= 12 ||
+        child.m_nBlackKnights != 0 || child.m_nBlackRooks != 0 || child.m_nBlackQueens != 0 || child.m_nWhiteRooks != 0 ||
+        child.m_nWhiteQueens != 0 || child.m_nWhiteBishops != 1 || child.m_nBlackBishops != 1 ||
+        child.m_chWhiteKingChecker != NO_CHECKER)
+        return;
+    int blackBishop = -1;
+    for (int square = 0; square < 64 && blackBishop < 0; ++square)
+        if (child.m_aBoard[square] == BLACK_BISHOP)
+            blackBishop = square;
+    const int whiteBishop = child.m_aWhiteBishopSquares[0];
+    if (blackBishop < 0 || whiteBishop >= 64)
+        return;
+    auto colour = [](int square) { return (SquareFile(square) + SquareRank(square)) & 1; };
+    const int whiteColour = colour(whiteBishop);
+    if (colour(blackBishop) == whiteColour)
+        return;
+    if (child.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)
+        for (BYTE square : child.m_aBlockingFigureSquares)
+            if (square == blackBishop)
+                return;
+    TMove bishopMoves[kMaxMovesPerMan];
+    const bool bMobile = child.m_nBlackPawns == 0 || child.GenerateBlackBishopMoves(blackBishop, bishopMoves) >= 5;
+    const int whiteKing = child.WhiteKingSquare();
+    bool bKnightsFit = child.m_nWhiteKnights == 0;
+    if (!bKnightsFit) {
+        bKnightsFit = child.AreAllWhiteKnightsNearBlackKing();
+        for (int i = 0; i < child.m_nWhiteKnights && i < 2 && bKnightsFit; ++i)
+            bKnightsFit = colour(child.m_aWhiteKnightSquares[i]) == whiteColour;
+    }
+    if (!bMobile || !child.TestSquareNextToBlackKing(blackBishop) || whiteKing < 0 || colour(whiteKing) != whiteColour ||
+        !child.HaveWhiteKnightsApproachSquares(true) || !child.AreBlackPawnsFixedOnSquareColour(whiteColour) || !bKnightsFit)
+        return;
+    child.m_byPlayBits = static_cast<BYTE>((child.m_byPlayBits & ~3) | (whiteColour == 1 ? 1 : 2));
+    child.m_dwHeurParams = child.ComputeHeurParams();
+    child.m_aBoard[blackBishop] = PIECE_EMPTY;
+    --child.m_nBlackBishops;
+}
+
+bool MayUseRegister(const TChessboard& child) { return child.AgreesWithRegisterKey(); }
+
+TPoll PollScheduler(const TChessboard& position, TMove* list, int count, int& j, bool bReorder)
+{
+    TChessProblem* Q = position.m_pProblem;
+    if (Q == nullptr)
+        return TPoll::Go;
+    TSchedulerState& S = Q->m_schedulerState;
+    TSearchContext* X = position.m_pSearchContext;
+    for (;;) {
+        const BYTE state = S.m_ucState.load();
+        if (state == 0)
+            return TPoll::Go;
+        const std::int16_t owner = S.m_shOwnerBranchId.load();
+        if (owner != -1 && owner != X->m_shBranchId)
+            return TPoll::Go;
+        if (state >= 3)
+            return TPoll::Abandon;
+        if (state == 1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            continue;
+        }
+        // A reorder request.
+        if (position.m_shPliesLeft < S.m_usReorderLevel)
+            return TPoll::Abandon;
+        if (bReorder && S.m_ucReorderAction != 0 && j > 0) {
+            if (S.m_ucReorderAction == 1)
+                std::swap(list[j - 1], list[j]);
+            else
+                std::rotate(list + j - 1, list + j, list + count);
+            X->m_abMoveCount[position.m_shPliesLeft] = static_cast<BYTE>(count < 255 ? count : 255);
+            --j;
+        }
+        const std::uint16_t savedState = S.m_usSavedState;
+        const std::int16_t savedOwner = S.m_shSavedOwnerBranchId;
+        while (S.m_ucSpinLock.exchange(1) != 0)
+            std::this_thread::yield();
+        if (S.m_ucState.load() < 3) {
+            S.m_ucState.store(static_cast<std::uint8_t>(savedState));
+            S.m_shOwnerBranchId.store(savedOwner);
+            S.m_ucSpinLock.store(0);
+            return TPoll::Go;
+        }
+        S.m_ucSpinLock.store(0);
+        const std::int16_t stopOwner = S.m_shOwnerBranchId.load();
+        if (stopOwner == -1 || stopOwner == X->m_shBranchId || X->m_nPause.load() > 1)
+            return TPoll::Abandon;
+    }
+}
+
+void DropOtherPromotions(TMove* list, int& count, int j)
+{
+    const BYTE from = list[j].from;
+    const BYTE to = list[j].to;
+    int kept = j + 1;
+    for (int i = j + 1; i < count; ++i)
+        if (list[i].from != from || list[i].to != to)
+            list[kept++] = list[i];
+    count = kept;
+}
+
+} // namespace blacknode
+
+BYTE TChessboard::FindBlackDefence() { return FindBlackDefenceNode<false>(); }
+
+namespace {
+
+// Runs the node once with the black king kept on the edge, and again
+// without when that finds no mate; the mask, HeurParams and strictness are
+// restored in every case.
+template <bool Log>
+BYTE RunWithKingOnEdgeFirst(TChessboard& position)
+{
+    TSearchContext* X = position.m_pSearchContext;
+    const DWORD mask = position.m_dwSpecialHeuristics;
+    const DWORD params = position.m_dwHeurParams;
+    const BYTE strict = X->m_bEdgeStrict;
+    ++X->m_bKingOnEdgeFirst;
+    position.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
+    X->m_bEdgeStrict = 1;
+    position.m_dwHeurParams = position.ComputeHeurParams();
+    BYTE result = position.FindBlackDefenceNode<Log>();
+    --X->m_bKingOnEdgeFirst;
+    position.m_dwSpecialHeuristics = mask;
+    position.m_dwHeurParams = params;
+    X->m_bEdgeStrict = strict;
+    if (result != SEARCH_MATE) {
+        result = position.FindBlackDefenceNode<Log>();
+        position.m_dwSpecialHeuristics = mask;
+        position.m_dwHeurParams = params;
+        X->m_bEdgeStrict = strict;
+    }
+    return result;
+}
+
+} // namespace
+
+BYTE TChessboard::FindBlackDefenceWithKingOnEdgeFirst() { return RunWithKingOnEdgeFirst<false>(*this); }
+
+// Explicit template instantiations
+template BYTE TChessboard::FindBlackDefenceNode<false>();

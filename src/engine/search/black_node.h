@@ -1,0 +1,25 @@
+// The black node of the mate search (TChessboard::FindBlackDefenceNode and
+// its entries, declared in board/chessboard.h): Black to move, does White
+// mate against every reply within the plies left?
+#pragma once
+
+#include "board/chessboard.h"
+
+// Result codes of the search nodes.
+enum : BYTE {
+    SEARCH_NO_MATE = 0,
+    SEARCH_MATE = 1,
+    SEARCH_FORCING_DEPTH_END = 252,
+    SEARCH_REPETITION = 253,
+    SEARCH_UNDECIDED = 254,
+    SEARCH_DOUBTFUL = 255,
+};
+
+// A node with at least this many plies left orders its replies and generates
+// them all at once; below it replies come one black man at a time.
+inline constexpr WORD kBlackNodeDeepPlies = 4;
+
+// The plain node lives in black_node.cpp; the logging one in
+// black_node_log.cpp, which is linked only where the logging search is used.
+extern template BYTE TChessboard::FindBlackDefenceNode<false>();
+extern template BYTE TChessboard::FindBlackDefenceNode<true>();

@@ -1,0 +1,183 @@
+#include "engine/search/candidate_moves.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/heuristics/special_heuristics.h"
+#include "engine/search/register_key_search.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+constexpr DWORD kKingZoneHeuristics =
+    SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETFIGUREUNBLOCK | SH_KEEPKINGWITHINEXTEDGE | SH_KEEPKINGONTHEEDGE;
+static_assert(kKingZoneHeuristics == 0x800C4);
+constexpr DWORD kCandidateHeuristics =
+    SH_ZUGZWANGTRIANGLES | SH_SEASNAKE | SH_ZUGZWANG | SH_KEYWHITEFIGURE | SH_ONECOLORPLAYPOSSIBLE;
+
+void DropHeuristic(TChessboard& node, DWORD bit)
+{
+    node.m_dwSpecialHeuristics &= ~bit;
+    node.m_dwHeurParams = node.ComputeHeurParams();
+}
+
+void TakeAllWhiteMoves(const TChessboard& node, TWhiteCandidateBatch& batch)
+{
+    batch.count = GenerateAllWhiteMovesInOrder(node, batch.moves);
+    batch.bMoreBatches = false;
+}
+
+// The SH_SEASNAKE exception: White has just taken a black pawn, nothing black
+// stands in front of it on its file and a tracked passed pawn is near.
+bool IsSeaSnakeDropped(const TChessboard& node)
+{
+    const TChessboard* parent = node.m_pParent;
+    if (node.m_shPliesLeft == node.m_shPliesAtStart || parent == nullptr || parent->m_pParent == nullptr ||
+        node.m_chWhiteKingChecker != NO_CHECKER)
+        return false;
+    const TMove& white = parent->m_LastMove;
+    if (white.IsNull() || (parent->m_pParent->m_aBoard[white.to] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
+        return false;
+    for (int square = white.to; square < 56; square += 8)
+        if ((node.m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN)
+            return false;
+    return node.HasPassedTrackedPawnNearFile();
+}
+
+int KingDistance(const TChessboard& node)
+{
+    const int w = node.WhiteKingSquare();
+    const int b = node.BlackKingSquare();
+    if (w < 0 || b < 0)
+        return 8;
+    return std::max(std::abs(SquareFile(w) - SquareFile(b)), std::abs(SquareRank(w) - SquareRank(b)));
+}
+
+// Step 3: by the plies left.
+void CandidatesByDepth(TChessboard& node, BYTE& cursor, TWhiteCandidateBatch& batch)
+{
+    const int p = node.m_shPliesLeft;
+    const DWORD mask = node.m_dwSpecialHeuristics;
+    const bool bSetA = (p == 7 && node.m_nWhiteQueens >= 3) || p == 9 || p == 10 ||
+                       ((p == 11 || p == 12) && !(node.m_wStatus & 0x20) &&
+                        node.m_nWhiteQueens + node.m_nWhiteRooks + node.m_nBlackBishops < 4) ||
+                       (p == 13 && (node.m_wStatus & 0x2));
+    const int pieces = node.m_nWhiteQueens + node.m_nWhiteRooks + node.m_nWhiteBishops + node.m_nWhiteKnights +
+                       (KingDistance(node) <= 3 ? 1 : 0);
+    const bool bKingZone = (mask & kKingZoneHeuristics) != 0;
+    const bool bOneMan = p < 7 || p == 8 || (p == 7 && node.m_nWhiteQueens < 3) || (bSetA && bKingZone && (p < 9 || pieces < 4));
+    if (bOneMan) {
+        batch.count = 0;
+        batch.bMoreBatches = node.GenerateNextWhitePieceMoves(batch.moves, batch.count, cursor);
+        batch.savedCount = batch.count;
+        return;
+    }
+    TakeAllWhiteMoves(node, batch);
+    if (!(mask & SH_USEBLOCKBLACKPAWNSLEVEL)) {
+        if (bSetA && bKingZone) {
+            batch.count = node.PreScoreAndSortWhiteMoves(batch.count, batch.moves);
+        } else {
+            bool bMate = false;
+            batch.count = node.SortWhiteMoves(batch.count, batch.moves, bMate, batch.schedulerHint, bSetA, batch.bRelax);
+            if (bMate) {
+                batch.bMateFound = true;
+                return;
+            }
+            const TSearchContext* ctx = node.m_pSearchContext;
+            if (!bSetA && ctx != nullptr && ctx->m_bPinnedRookTryFlag && node.MatchesQueenVsRookPattern(ctx->m_aPinnedRookReferenceBoard))
+                node.BringZugzwangTriangleMovesToFront(batch.count, batch.moves);
+        }
+    }
+    batch.savedCount = batch.count;
+}
+
+} // namespace
+
+BYTE GenerateAllWhiteMovesInOrder(const TChessboard& position, TMove* moves)
+{
+    if (position.m_chWhiteKingChecker != NO_CHECKER)
+        return position.GenerateWhiteMovesOutOfCheck(moves);
+    int count = 0;
+    for (int square = 0; square < 64 && count <= kMaxMoves - kMaxMovesPerMan; ++square)
+        if (IsWhitePiece(position.m_aBoard[square]))
+            count += position.GenerateWhitePieceMoves(square, moves + count);
+    return static_cast<BYTE>(std::min(count, 255));
+}
+
+void PrepareWhiteCandidates(TChessboard& node, BYTE handOverMode, BYTE& cursor, TWhiteCandidateBatch& batch)
+{
+    batch.count = 0;
+    batch.bMoreBatches = false;
+    batch.bPruned = false;
+    batch.bRelax = false;
+    batch.schedulerHint = 0;
+    batch.bMateFound = false;
+    TSearchContext* ctx = node.m_pSearchContext;
+
+    // Step 1: the list a driver handed over.
+    if (handOverMode != 0 && ctx != nullptr) {
+        ctx->m_nHandOverMode = 0;
+        const int count = ctx->m_pHandOverMoves != nullptr ? std::min<int>(ctx->m_nHandOverCount, kMaxMoves) : 0;
+        std::copy(ctx->m_pHandOverMoves, ctx->m_pHandOverMoves + count, batch.moves);
+        batch.count = static_cast<BYTE>(count);
+        batch.savedCount = batch.count;
+        return;
+    }
+
+    // Step 2: the heuristics that choose the candidates themselves.
+    const DWORD mask = node.m_dwSpecialHeuristics;
+    const int p = node.m_shPliesLeft;
+    if (mask & kCandidateHeuristics) {
+        if (mask & SH_ZUGZWANGTRIANGLES) {
+            batch.count = node.GetZugzwangTriangleQueenMoves(batch.moves);
+            if (batch.count != 0)
+                batch.bPruned = true;
+            else
+                TakeAllWhiteMoves(node, batch);
+            batch.savedCount = batch.count;
+            return;
+        }
+        if (mask & SH_SEASNAKE) {
+            if (IsSeaSnakeDropped(node)) {
+                DropHeuristic(node, SH_SEASNAKE);
+                CandidatesByDepth(node, cursor, batch);
+                return;
+            }
+            bool bMate = false;
+            batch.count = node.GenerateWhiteCandidateMoves(batch.moves, bMate);
+            if (bMate) {
+                batch.bMateFound = true;
+                return;
+            }
+            const TChessProblem* problem = node.m_pProblem;
+            if (p == node.m_shPliesAtStart - 2 && problem != nullptr && !problem->m_seaSnakeMoves.empty())
+                batch.count = PrependSeaSnakeSecondMoves(node, batch.moves, batch.count, kMaxMoves - 1, problem->m_seaSnakeMoves);
+            batch.bPruned = true;
+            batch.savedCount = batch.count;
+            return;
+        }
+        if (mask & SH_ZUGZWANG) {
+            batch.count = node.CollectMovesTowardMapPositions(batch.moves);
+            if (batch.count != 0 || p > 13) {
+                batch.bPruned = true;
+            } else {
+                TakeAllWhiteMoves(node, batch);
+                DropHeuristic(node, SH_ZUGZWANG);
+            }
+            batch.savedCount = batch.count;
+            return;
+        }
+        if (mask & SH_KEYWHITEFIGURE) {
+            batch.bPruned = true;
+            if (p > 7 && node.FindKeyFigurePinOnBlackKing()) {
+                batch.count = node.GenerateKeyFigureChecks(batch.moves);
+                batch.savedCount = batch.count;
+                return;
+            }
+        } else if ((node.m_byPlayBits & 3) != 0) {
+            batch.bPruned = true;
+        }
+    }
+    CandidatesByDepth(node, cursor, batch);
+}

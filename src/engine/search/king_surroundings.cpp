@@ -1,0 +1,391 @@
+#include "engine/search/king_surroundings.h"
+
+#include <cstdlib>
+
+#include "board/attack_lists.h"
+#include "board/attack_lists_marked.h"
+#include "board/square_lists.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+inline bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
+inline bool IsEdgeSquare(int square)
+{
+    const int f = SquareFile(square);
+    const int r = SquareRank(square);
+    return f == 0 || f == 7 || r == 0 || r == 7;
+}
+inline int Sign(int v) { return (v > 0) - (v < 0); }
+inline int KingDistance(int fa, int ra, int fb, int rb)
+{
+    const int df = std::abs(fa - fb);
+    const int dr = std::abs(ra - rb);
+    return df > dr ? df : dr;
+}
+
+inline int WhiteOfficers(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }
+inline int BlackOfficers(const TChessboard& p) { return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights; }
+
+// Takes the black king off its square for the length of a scope.
+class TBlackKingLift {
+public:
+    explicit TBlackKingLift(const TChessboard& position)
+        : m_pPosition(&const_cast<TChessboard&>(position)), m_nSquare(position.BlackKingSquare())
+    {
+        if (m_nSquare >= 0)
+            m_pPosition->m_aBoard[m_nSquare] = PIECE_EMPTY;
+    }
+    ~TBlackKingLift()
+    {
+        if (m_nSquare >= 0)
+            m_pPosition->m_aBoard[m_nSquare] = BLACK_KING;
+    }
+    TBlackKingLift(const TBlackKingLift&) = delete;
+    TBlackKingLift& operator=(const TBlackKingLift&) = delete;
+
+private:
+    TChessboard* m_pPosition;
+    int m_nSquare;
+};
+
+// The free squares next to the black king (lifted by the caller), in scan order.
+struct TFreeList {
+    BYTE squares[8];
+    int n = 0;
+    int edge = 0;
+};
+
+TFreeList ListFreeSquares(const TChessboard& position)
+{
+    TFreeList list;
+    const int kf = position.m_byBlackKingFile;
+    const int kr = position.m_byBlackKingRank;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = kf + df;
+            const int r = kr + dr;
+            if ((df == 0 && dr == 0) || !OnBoard(f, r))
+                continue;
+            const int s = MakeSquare(f, r);
+            if (IsBlackPiece(position.m_aBoard[s]) || position.IsSquareAttackedByWhiteWithXray(f, r))
+                continue;
+            list.squares[list.n++] = static_cast<BYTE>(s);
+            if (IsEdgeSquare(s))
+                ++list.edge;
+        }
+    return list;
+}
+
+inline int CountOf(const TFreeList& list, bool bByList) { return bByList ? list.n - list.edge / 2 : list.n; }
+
+// Line rule of the count: 3 when four free squares in a row of three are
+// covered anyway; -1 when the rule does not decide.
+int ApplyLineRule(const TChessboard& position, const TFreeList& list)
+{
+    if (position.m_nWhiteQueens != 0 && position.IsFreeFieldSetInCorner(list.squares, 4))
+        return 3;
+    int perFile[8] = {};
+    int perRank[8] = {};
+    for (int i = 0; i < list.n; ++i) {
+        ++perFile[SquareFile(list.squares[i])];
+        ++perRank[SquareRank(list.squares[i])];
+    }
+    const int kf = position.m_byBlackKingFile;
+    const int kr = position.m_byBlackKingRank;
+    int offset = 0;
+    for (int f = 0; f < 8 && offset == 0; ++f)
+        if (perFile[f] == 3)
+            offset = f - kf;
+    for (int r = 0; r < 8 && offset == 0; ++r)
+        if (perRank[r] == 3)
+            offset = (r - kr) * 8;
+    if (offset == 0)
+        return -1;
+    const int middle = MakeSquare(kf, kr) + offset;
+    bool bAllEdge = IsEdgeSquare(middle);
+    for (int i = 0; i < list.n && bAllEdge; ++i)
+        bAllEdge = IsEdgeSquare(list.squares[i]);
+    if (bAllEdge)
+        return 3;
+    if (offset == 1 || offset == -1) {
+        if (position.IsFileSweptByWhiteHeavyPiece(kf + 2 * offset))
+            return 3;
+    } else if (position.IsRankSweptByWhiteHeavyPiece(kr + 2 * Sign(offset))) {
+        return 3;
+    }
+    if (position.m_nWhiteQueens != 0 && position.m_nWhiteQueens + position.m_nWhiteRooks >= 2 &&
+        !position.IsBlackKingZoneReachedByBlackPiece())
+        return 3;
+    return -1;
+}
+
+// The free squares again, with the black men next to the king taken off that
+// Black defends only with the king and White attacks twice.
+TFreeList RecountWithoutLostDefenders(const TChessboard& position)
+{
+    TChessboard& self = const_cast<TChessboard&>(position);
+    const int kf = position.m_byBlackKingFile;
+    const int kr = position.m_byBlackKingRank;
+    BYTE removedSquares[8];
+    BYTE removedMen[8];
+    int removed = 0;
+    // Off the board the king defends nothing.
+    self.m_byBlackKingFile = 15;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = kf + df;
+            const int r = kr + dr;
+            if ((df == 0 && dr == 0) || !OnBoard(f, r))
+                continue;
+            const int s = MakeSquare(f, r);
+            const BYTE man = position.m_aBoard[s];
+            if (!IsBlackPiece(man) || man == BLACK_KING || position.IsSquareAttackedByBlack(f, r))
+                continue;
+            BYTE attackers[kMaxAttackListEntries];
+            if (position.ListWhiteAttackersMarkPinnedWithXRays(f, r, attackers) > 1) {
+                removedSquares[removed] = static_cast<BYTE>(s);
+                removedMen[removed++] = man;
+            }
+        }
+    self.m_byBlackKingFile = static_cast<BYTE>(kf);
+    for (int i = 0; i < removed; ++i)
+        self.m_aBoard[removedSquares[i]] = PIECE_EMPTY;
+    const TFreeList list = ListFreeSquares(position);
+    for (int i = 0; i < removed; ++i)
+        self.m_aBoard[removedSquares[i]] = removedMen[i];
+    return list;
+}
+
+// Squares strictly between two squares on one line are all empty.
+bool IsLineEmptyBetween(const TChessboard& position, int fromFile, int fromRank, int toFile, int toRank)
+{
+    const int sf = Sign(toFile - fromFile);
+    const int sr = Sign(toRank - fromRank);
+    for (int f = fromFile + sf, r = fromRank + sr; f != toFile || r != toRank; f += sf, r += sr)
+        if (position.m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY)
+            return false;
+    return true;
+}
+
+// The queen is near enough the black king to cover its free squares.
+bool IsQueenInReach(const TChessboard& position, int queen)
+{
+    const int qf = SquareFile(queen);
+    const int qr = SquareRank(queen);
+    const int kf = position.m_byBlackKingFile;
+    const int kr = position.m_byBlackKingRank;
+    const int df = std::abs(qf - kf);
+    const int dr = std::abs(qr - kr);
+    if ((df > dr ? df : dr) < 3)
+        return true;
+    if (df < 2 && IsLineEmptyBetween(position, qf, qr, qf, kr + Sign(qr - kr)))
+        return true;
+    if (dr < 2 && IsLineEmptyBetween(position, qf, qr, kf + Sign(qf - kf), qr))
+        return true;
+    if (std::abs(df - dr) < 3) {
+        const int sf = Sign(kf - qf);
+        const int sr = Sign(kr - qr);
+        for (int f = qf + sf, r = qr + sr; OnBoard(f, r); f += sf, r += sr) {
+            if (KingDistance(f, r, kf, kr) < 2)
+                return true;
+            if (position.m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY)
+                break;
+        }
+    }
+    return false;
+}
+
+bool IsAnyQueenInReach(const TChessboard& position)
+{
+    if (position.m_bPieceSquaresValid) {
+        return position.m_nWhiteQueens != 0 && position.m_byWhiteQueenSquare < 64 &&
+               IsQueenInReach(position, position.m_byWhiteQueenSquare);
+    }
+    for (int square = 0; square < 64; ++square)
+        if (position.m_aBoard[square] == WHITE_QUEEN && IsQueenInReach(position, square))
+            return true;
+    return false;
+}
+
+// Every free square leaves the king no more room than allowed: 0; else count.
+int ApplyPerSquareTest(const TChessboard& position, const TFreeList& list, int n, int count, bool bByList)
+{
+    const bool bQueen = position.m_nWhiteQueens != 0;
+    for (int i = 0; i < list.n; ++i) {
+        const int f = SquareFile(list.squares[i]);
+        const int r = SquareRank(list.squares[i]);
+        const int k = bByList ? position.CountFreeFieldsAroundSquareByList(f, r) : position.CountSafeSquaresForBlackKingAround(f, r);
+        bool bPasses = k <= n;
+        if (!bPasses && k == n + 1) {
+            if (bQueen && position.HasSupportedQueenSquareNextTo(f, r))
+                bPasses = true;
+            else if (IsEdgeSquare(list.squares[i]))
+                bPasses = (bQueen || position.m_nWhiteRooks != 0) && WhiteOfficers(position) >= 3 &&
+                          BlackOfficers(position) == 0;
+        }
+        if (!bPasses) {
+            if (position.m_nWhiteRooks + position.m_nWhiteQueens >= 3 &&
+                position.m_nWhiteKnights + position.m_nWhiteBishops >= 3 && position.CountFreeFieldsAtDistanceTwo() < 3)
+                return 0;
+            return count;
+        }
+    }
+    return 0;
+}
+
+BYTE CountFreeFields(const TChessboard& position, int n, BYTE mode, bool bByList)
+{
+    if (position.BlackKingSquare() < 0)
+        return 0;
+    TFreeList list;
+    int count = 0;
+    {
+        TBlackKingLift lift(position);
+        list = ListFreeSquares(position);
+        count = CountOf(list, bByList);
+        if (count > n) {
+            if (count == 4 && n == 3 && (position.m_nWhiteQueens != 0 || position.m_nWhiteRooks != 0)) {
+                const int decided = ApplyLineRule(position, list);
+                if (decided >= 0)
+                    return static_cast<BYTE>(decided);
+            }
+            list = RecountWithoutLostDefenders(position);
+            count = CountOf(list, bByList);
+        }
+    }
+    if (count <= n || mode == 0)
+        return static_cast<BYTE>(count);
+    if (mode != 1) {
+        const bool bLightMaterial =
+            WhiteOfficers(position) < 3 && position.m_nWhiteQueens + position.m_nWhiteRooks < 2;
+        const int over = count - n;
+        if (over == 1) {
+            if (bLightMaterial)
+                return static_cast<BYTE>(count);
+        } else if (over == 2) {
+            if (bLightMaterial)
+                return static_cast<BYTE>(count);
+            TSquareList24 defenders;
+            if (position.CollectBlackDefendersOfBlackKingZoneExclPawns(defenders) != 0)
+                return static_cast<BYTE>(count);
+            if (!IsAnyQueenInReach(position))
+                return static_cast<BYTE>(count);
+        } else {
+            return static_cast<BYTE>(count);
+        }
+    }
+    return static_cast<BYTE>(ApplyPerSquareTest(position, list, n, count, bByList));
+}
+
+} // namespace
+
+bool TChessboard::HasMoreFreeFieldsAroundBlackKingThan(int n) const
+{
+    if (BlackKingSquare() < 0)
+        return false;
+    TBlackKingLift lift(*this);
+    int count = 0;
+    bool bEdgeCounted = false;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = m_byBlackKingFile + df;
+            const int r = m_byBlackKingRank + dr;
+            if ((df == 0 && dr == 0) || !OnBoard(f, r) || IsBlackPiece(m_aBoard[MakeSquare(f, r)]) ||
+                IsSquareAttackedByWhite(f, r))
+                continue;
+            if (IsEdgeSquare(MakeSquare(f, r))) {
+                // All free edge squares together count as one.
+                if (bEdgeCounted)
+                    continue;
+                bEdgeCounted = true;
+            }
+            if (++count > n)
+                return true;
+        }
+    return false;
+}
+
+BYTE TChessboard::CountFreeFieldsAroundBlackKing(int n, BYTE mode) const { return CountFreeFields(*this, n, mode, false); }
+
+BYTE TChessboard::CountFreeFieldsAroundBlackKingByList(int n, BYTE mode) const { return CountFreeFields(*this, n, mode, true); }
+
+bool TChessboard::HasFreeCentralFieldNextToBlackKing() const
+{
+    if (BlackKingSquare() < 0)
+        return false;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = m_byBlackKingFile + df;
+            const int r = m_byBlackKingRank + dr;
+            if ((df == 0 && dr == 0) || f < 2 || f > 5 || r < 2 || r > 5)
+                continue;
+            bool bAttacked = false;
+            {
+                TBlackKingLift lift(*this);
+                bAttacked = IsSquareAttackedByWhiteScanningLines(f, r);
+            }
+            if (!bAttacked)
+                return true;
+        }
+    return false;
+}
+
+bool TChessboard::TestBlackPiecesAroundBlackKing() const
+{
+    if (BlackKingSquare() < 0)
+        return false;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = m_byBlackKingFile + df;
+            const int r = m_byBlackKingRank + dr;
+            if ((df == 0 && dr == 0) || !OnBoard(f, r))
+                continue;
+            const BYTE man = m_aBoard[MakeSquare(f, r)];
+            if (!IsBlackPiece(man) || man == BLACK_KING || IsSquareAttackedByBlackExceptKing(f, r))
+                continue;
+            if (m_byWhiteKingFile != NO_SQUARE && KingDistance(f, r, m_byWhiteKingFile, m_byWhiteKingRank) == 1) {
+                BYTE attacker = 0;
+                if (FindUnpinnedWhiteAttackerExceptKing(f, r, &attacker))
+                    return true;
+                continue;
+            }
+            BYTE attackers[kMaxMarkedAttackEntries];
+            const BYTE count = ListWhiteAttackersExceptKingMarkPinnedWithXRays(f, r, attackers);
+            if (count > 1)
+                for (BYTE i = 0; i < count; ++i)
+                    if (attackers[i] < 64)
+                        return true;
+        }
+    return false;
+}
+
+bool TChessboard::IsBlackPieceFromPromotion(int square) const
+{
+    if (m_shPliesLeft == m_shPliesAtStart &&
+        (m_pParent == nullptr || m_pProblem == nullptr || m_pProblem->m_bHasMoveHistory == 0))
+        return false;
+    // Black's moves: this position's last one, then every second one up the chain.
+    const TChessboard* before = nullptr;
+    for (const TChessboard* x = this; x != nullptr && x->m_pParent != nullptr; x = x->m_pParent->m_pParent) {
+        const TMove& move = x->m_LastMove;
+        if (move.to == square && !move.IsNull() && (x->m_pParent->m_aBoard[move.from] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN) {
+            before = x->m_pParent;
+            break;
+        }
+    }
+    if (before == nullptr)
+        return false;
+    // A queen that White took just before may have been given back on the promotion square.
+    const TChessboard* beforeWhite = before->m_pParent;
+    if (beforeWhite != nullptr && (beforeWhite->m_aBoard[before->m_LastMove.to] & TYPE_QUEEN) == TYPE_QUEEN &&
+        IsBlackPiece(beforeWhite->m_aBoard[before->m_LastMove.to])) {
+        const TMove& blackMove = beforeWhite->m_LastMove;
+        if (blackMove.IsNull())
+            return false;
+        const TChessboard* beforeBlack = beforeWhite->m_pParent;
+        if (beforeBlack != nullptr && beforeBlack->m_aBoard[blackMove.to] == PIECE_EMPTY)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,80 @@
+// Mate in two (TChessboard::IsMateInTwo): the register first, then every
+// White move against every reply with the mate-in-one test, stored afterwards.
+#include "board/chessboard.h"
+#include "board/move_list.h"
+#include "engine/search/search_context.h"
+#include "engine/search/short_mates.h"
+
+namespace {
+
+// After White's move: every legal reply leaves a mate in one (checkmate counts,
+// stalemate does not). With fewer than two plies left the ply slots below the
+// position cannot hold the reply and its mate test, so the reply is made on a
+// local record whose plies left are raised to leave the mate test slot 1.
+bool IsEveryReplyMatedInOne(TChessboard& afterWhite)
+{
+    TMove replies[kMaxMoves + 1];
+    const int count = shortmates::GenerateBlackReplies(afterWhite, replies);
+    const bool bShallow = afterWhite.m_shPliesLeft < 2;
+    bool bReplyMade = false;
+    TChessboard local;
+    for (int i = 0; i < count; ++i) {
+        TChessboard* child = nullptr;
+        if (bShallow) {
+            local = afterWhite;
+            local.m_pParent = &afterWhite;
+            local.m_shPliesLeft = 2;
+            child = &local;
+        } else {
+            child = PrepareChildSlot(afterWhite);
+        }
+        const BYTE made = child->MakeBlackMove(replies[i], false);
+        if (made == 0)
+            continue;
+        bReplyMade = true;
+        if (made != 1 || !child->IsMateInOne())
+            return false;
+    }
+    return bReplyMade || afterWhite.m_chBlackKingChecker != NO_CHECKER;
+}
+
+} // namespace
+
+bool TChessboard::IsMateInTwo()
+{
+    const TSearchContext* context = m_pSearchContext;
+    if (context == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return false;
+
+    const bool bAdditional = context->m_nQuickerMateNesting != 0 && context->m_shQuickerMateExtraGain > 0;
+    if (m_shPliesAtStart >= shortmates::kMinStartPlies && (m_shPliesLeft >= 3 || bAdditional) && AgreesWithRegisterKey()) {
+        const BYTE known = shortmates::ProbeMainTable(*this, 3, 3);
+        if (known == 1)
+            return true;
+        if (known == 0)
+            return false;
+    }
+
+    // Below three plies left White's move is made on a local record too, so that
+    // the reply's mate test (slot 1) never overwrites it.
+    const bool bShallow = m_shPliesLeft < 3;
+    TMove moves[kMaxMoves];
+    const int count = shortmates::GenerateWhiteMoves(*this, moves);
+    bool bMate = false;
+    TChessboard local;
+    for (int i = 0; i < count && !bMate; ++i) {
+        TChessboard* child = nullptr;
+        if (bShallow) {
+            local = *this;
+            local.m_pParent = this;
+            child = &local;
+        } else {
+            child = PrepareChildSlot(*this);
+        }
+        if (!child->MakeWhiteMove(moves[i]))
+            continue;
+        bMate = IsEveryReplyMatedInOne(*child);
+    }
+    shortmates::StoreVerdict(*this, 3, bMate);
+    return bMate;
+}

@@ -1,0 +1,3 @@
+#include "engine/search/node_count_cache.h"
+
+bool FindNodeCountInCache(TChessProblem*, WORD, const TChessboard&, DWORD, DWORD) { return false; }

@@ -1,0 +1,310 @@
+#include "engine/search/quicker_mate.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/heuristics/special_heuristics.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+constexpr DWORD kKingZoneHeuristics =
+    SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETFIGUREUNBLOCK | SH_KEEPKINGWITHINEXTEDGE | SH_KEEPKINGONTHEEDGE;
+static_assert(kKingZoneHeuristics == 0x800C4);
+constexpr DWORD kHalvingHeuristics = SH_ZUGZWANG | SH_ONECOLORPLAYPOSSIBLE | SH_SWEEPINGWHITEROOK;
+static_assert(kHalvingHeuristics == 0x8000000A);
+
+int WhitePieces(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }
+int BlackPieces(const TChessboard& p) { return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights; }
+
+int KingDistance(const TChessboard& p)
+{
+    const int w = p.WhiteKingSquare();
+    const int b = p.BlackKingSquare();
+    if (w < 0 || b < 0)
+        return 8;
+    return std::max(std::abs(SquareFile(w) - SquareFile(b)), std::abs(SquareRank(w) - SquareRank(b)));
+}
+
+bool WhitePawnNextToBlackKing(const TChessboard& p)
+{
+    const int b = p.BlackKingSquare();
+    if (b < 0)
+        return false;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = SquareFile(b) + df;
+            const int r = SquareRank(b) + dr;
+            if ((df != 0 || dr != 0) && f >= 0 && f < 8 && r >= 0 && r < 8 && p.m_aBoard[MakeSquare(f, r)] == WHITE_PAWN)
+                return true;
+        }
+    return false;
+}
+
+int CountMen(const TChessboard& p)
+{
+    int men = 0;
+    for (BYTE square : p.m_aBoard)
+        men += square != PIECE_EMPTY;
+    return men;
+}
+
+// Does the black queen that stood on `square` in `position` go back, through the
+// chain of parents, to a black pawn's promotion?
+bool IsBlackQueenFromPromotion(const TChessboard* position, int square)
+{
+    for (const TChessboard* a = position; a != nullptr && a->m_pParent != nullptr; a = a->m_pParent) {
+        if (a->m_aBoard[square] != BLACK_QUEEN)
+            return false;
+        if (a->m_LastMove.to != square || a->IsWhiteToMove() == false)
+            continue;
+        // Black's move put the queen here: by promotion, or from its former square.
+        if (a->m_LastMove.Promotion() == TYPE_QUEEN)
+            return true;
+        square = a->m_LastMove.from;
+    }
+    return false;
+}
+
+// The problem's node counter is put back when a test ends: its nodes are not counted.
+struct TNodeCounterRestore {
+    TChessProblem* problem;
+    std::uint64_t nodes;
+    explicit TNodeCounterRestore(TChessProblem* q) : problem(q), nodes(q != nullptr ? q->m_nNodes.load() : 0) {}
+    void Restore() const
+    {
+        if (problem != nullptr)
+            problem->m_nNodes.exchange(nodes);
+    }
+};
+
+// The deepening shared by every member. The caller has raised the nesting
+// count and taken the restore points; cap is already bounded by nothing else.
+bool Deepen(TChessboard& P, int cap)
+{
+    TSearchContext* X = P.m_pSearchContext;
+    const WORD p = P.m_shPliesLeft;
+    const bool bOutermost = X->m_nQuickerMateNesting == 1;
+    const int h = std::min<int>(cap, p);
+    // STAND-IN: the diagonally-pinned-rook try is not built yet, so the
+    // deepening runs without it (the try only ever adds mates).
+    for (int i = 1; i <= h; i += 2) {
+        const TChessboard saved = P;
+        const std::int16_t t = static_cast<std::int16_t>((p - i) / 2);
+        if (bOutermost) {
+            X->m_shQuickerMateGain = t;
+            if (i + 6 == h) {
+                const bool bMaterial = X->m_byQuickerMateByte == 0 || (WhitePieces(P) == 1 && BlackPieces(P) == 0);
+                if (bMaterial && p - i > 14 && !(P.m_wStatus & 0x800)) {
+                    X->m_bQuickerMateAdditional = 0;
+                    X->m_shQuickerMateExtraGain = t;
+                }
+            } else if (i + 6 > h && X->m_shQuickerMateExtraGain > 0) {
+                X->m_shQuickerMateExtraGain = t;
+            }
+        } else {
+            X->m_shQuickerMateGain = static_cast<std::int16_t>(X->m_shQuickerMateGain + t);
+            if (X->m_shQuickerMateExtraGain != 0)
+                X->m_shQuickerMateExtraGain = static_cast<std::int16_t>(X->m_shQuickerMateExtraGain + t);
+        }
+        X->m_ashRepetitionPlies[i] = X->m_ashRepetitionPlies[p];
+        P.m_shPliesLeft = static_cast<WORD>(i);
+        const BYTE r = P.FindWhiteMate(true);
+        P = saved;
+        if (!bOutermost && X->m_shQuickerMateExtraGain != 0)
+            X->m_shQuickerMateExtraGain = static_cast<std::int16_t>(X->m_shQuickerMateExtraGain - t);
+        if (r >= 1 && r <= 127)
+            return true;
+    }
+    return false;
+}
+
+// Entry and exit bookkeeping around one test.
+struct TQuickerMateScope {
+    TChessboard& P;
+    TSearchContext* X;
+    TNodeCounterRestore counter;
+    WORD plies;
+    std::int16_t gain;
+    std::int16_t extraGain;
+
+    explicit TQuickerMateScope(TChessboard& position)
+        : P(position), X(position.m_pSearchContext), counter(position.m_pProblem), plies(position.m_shPliesLeft),
+          gain(X->m_shQuickerMateGain), extraGain(X->m_shQuickerMateExtraGain)
+    {
+        ++X->m_nQuickerMateNesting;
+        if (X->m_nQuickerMateNesting == 1) {
+            X->m_shQuickerMateGain = 0;
+            X->m_shQuickerMateExtraGain = 0;
+            X->m_shQuickerMateStartPlies = plies;
+            X->m_pQuickerMateStartBoard = &P;
+        }
+    }
+    ~TQuickerMateScope()
+    {
+        counter.Restore();
+        P.m_shPliesLeft = plies;
+        if (X->m_nQuickerMateNesting == 1) {
+            X->m_shQuickerMateGain = 0;
+            X->m_shQuickerMateExtraGain = 0;
+        } else {
+            X->m_shQuickerMateGain = gain;
+            X->m_shQuickerMateExtraGain = extraGain;
+        }
+        --X->m_nQuickerMateNesting;
+    }
+};
+
+bool CanSearch(const TChessboard& P)
+{
+    return P.m_pSearchContext != nullptr && P.m_shPliesLeft != 0 && P.m_shPliesLeft < TSearchContext::kPlies;
+}
+
+} // namespace
+
+int ComputeQuickerMateCap(TChessboard& P)
+{
+    const TSearchContext* X = P.m_pSearchContext;
+    const TChessProblem* Q = P.m_pProblem;
+    const int p = P.m_shPliesLeft;
+    const DWORD mask = P.m_dwSpecialHeuristics;
+    const int blackKing = P.BlackKingSquare();
+
+    int c;
+    if ((mask & SH_SWEEPINGWHITEROOK) && blackKing >= 0 && SquareRank(blackKing) != 0 && X->m_nQuickerMateNesting <= 1)
+        c = std::min(p, 13);
+    else
+        c = (p == 0 || p - 1 >= 13) ? 13 : p - 1;
+
+    const int whitePieces = WhitePieces(P);
+    const bool bKeepDeep =
+        !(P.m_wStatus & 0x20) && mask != 0 && (P.m_nWhiteQueens <= 1 || whitePieces < 3) &&
+        ((mask & kKingZoneHeuristics) || p >= P.m_shPliesAtStart - 4 || (P.m_nWhiteQueens != 0 && whitePieces != 1) ||
+         (P.m_nWhiteQueens == 1 && whitePieces == 1 && (KingDistance(P) <= 3 || WhitePawnNextToBlackKing(P))));
+    if (!bKeepDeep)
+        c = std::min(c, 11);
+
+    if (mask & kHalvingHeuristics) {
+        if ((mask & SH_ONECOLORPLAYPOSSIBLE) || (P.m_wStatus & 0x80)) {
+            const int d = c / 2 + 3;
+            c = (d < p && d <= 7) ? d : c / 2 + 1;
+        }
+        if ((mask & 0x80080044u) == SH_ZUGZWANG)
+            c = std::min(c, 11);
+    }
+    if (P.m_wPositionBits & 0x200)
+        c = std::min(c, 11);
+    if (P.m_wPositionBits & 0x4) {
+        if (mask & SH_ZUGZWANG) {
+            if (p == P.m_shPliesAtStart - 2 && P.IsReplyListedInMoveMap())
+                return -1;
+        } else {
+            // STAND-IN: the search context carries no cap of quicker-mate
+            // depth yet, so this step limits nothing.
+            c = std::min(c, kUnlimitedQuickerMateCap);
+        }
+    }
+    if (P.m_nWhiteQueens >= 3 && CountMen(P) < 16)
+        c = std::min(c, 9);
+
+    const TChessboard* parent = P.m_pParent;
+    const TChessboard* grand = parent != nullptr ? parent->m_pParent : nullptr;
+    if (grand != nullptr && !parent->m_LastMove.IsNull() && grand->m_aBoard[parent->m_LastMove.to] == BLACK_QUEEN &&
+        P.m_nBlackQueens == 0 && p + 1 >= 2 * c) {
+        const bool bLater = Q != nullptr && Q->m_bHasMoveHistory;
+        const bool bException = P.m_shPliesAtStart - p > 2 && (!grand->IsRoot() || (bLater && grand->m_pParent != nullptr)) &&
+                                IsBlackQueenFromPromotion(grand, parent->m_LastMove.to);
+        if (!bException && (mask & kKingZoneHeuristics) && (whitePieces == 2 || whitePieces == 3) && P.m_nWhiteQueens != 0) {
+            c += 6;
+            while (c > p)
+                c -= 2;
+        }
+    }
+
+    if (c <= 13 && parent != nullptr && parent->m_LastMove.Promotion() == TYPE_QUEEN && P.m_nWhitePawns != 0) {
+        bool bPawnOnSeventh = false;
+        for (int square = 48; square < 56; ++square)
+            bPawnOnSeventh = bPawnOnSeventh || P.m_aBoard[square] == WHITE_PAWN;
+        if (bPawnOnSeventh) {
+            int locked = 0;
+            for (int square = 0; square < 64; ++square) {
+                const BYTE man = P.m_aBoard[square];
+                if (man == WHITE_BISHOP)
+                    locked += P.IsWhiteBishopLockedByBlockedPawns(square);
+                else if (man == WHITE_ROOK)
+                    locked += P.IsWhiteRookLockedByBlockedPawns(square);
+                else if (man == WHITE_QUEEN)
+                    locked += P.IsSquareEnclosedForWhite(square);
+                // STAND-IN: no knight counts as locked in until its test is built.
+            }
+            if (whitePieces - locked <= 1)
+                c += 2;
+        }
+    }
+    return c;
+}
+
+template <int Cap>
+bool TChessboard::LookForQuickerMateCapped()
+{
+    if (!CanSearch(*this))
+        return false;
+    TQuickerMateScope scope(*this);
+    return Deepen(*this, Cap);
+}
+
+template bool TChessboard::LookForQuickerMateCapped<1>();
+template bool TChessboard::LookForQuickerMateCapped<3>();
+template bool TChessboard::LookForQuickerMateCapped<5>();
+template bool TChessboard::LookForQuickerMateCapped<7>();
+template bool TChessboard::LookForQuickerMateCapped<9>();
+template bool TChessboard::LookForQuickerMateCapped<11>();
+template bool TChessboard::LookForQuickerMateCapped<13>();
+template bool TChessboard::LookForQuickerMateCapped<15>();
+template bool TChessboard::LookForQuickerMateCapped<17>();
+template bool TChessboard::LookForQuickerMateCapped<19>();
+
+bool TChessboard::LookForQuickerMateDepth1() { return LookForQuickerMateCapped<1>(); }
+bool TChessboard::LookForQuickerMateDepth3() { return LookForQuickerMateCapped<3>(); }
+bool TChessboard::LookForQuickerMateDepth5() { return LookForQuickerMateCapped<5>(); }
+bool TChessboard::LookForQuickerMateDepth7() { return LookForQuickerMateCapped<7>(); }
+bool TChessboard::LookForQuickerMateDepth9() { return LookForQuickerMateCapped<9>(); }
+bool TChessboard::LookForQuickerMateDepth11() { return LookForQuickerMateCapped<11>(); }
+bool TChessboard::LookForQuickerMateDepth13() { return LookForQuickerMateCapped<13>(); }
+bool TChessboard::LookForQuickerMateDepth15() { return LookForQuickerMateCapped<15>(); }
+bool TChessboard::LookForQuickerMateDepth17() { return LookForQuickerMateCapped<17>(); }
+bool TChessboard::LookForQuickerMateDepth19() { return LookForQuickerMateCapped<19>(); }
+
+bool TChessboard::LookForQuickerMate(std::int16_t depth)
+{
+    switch (depth) {
+    case 1: case 2: return LookForQuickerMateDepth1();
+    case 3: case 4: return LookForQuickerMateDepth3();
+    case 5: case 6: return LookForQuickerMateDepth5();
+    case 7: case 8: return LookForQuickerMateDepth7();
+    case 9: case 10: return LookForQuickerMateDepth9();
+    case 11: case 12: return LookForQuickerMateDepth11();
+    case 13: case 14: return LookForQuickerMateDepth13();
+    case 15: case 16: return LookForQuickerMateDepth15();
+    case 17: case 18: return LookForQuickerMateDepth17();
+    default: return false;
+    }
+}
+
+bool TChessboard::LookForQuickerMateComputedDepth()
+{
+    if (!CanSearch(*this) || m_pSearchContext->m_byPinnedRookQuickerMate != 0)
+        return false;
+    {
+        TQuickerMateScope scope(*this);
+        const int cap = ComputeQuickerMateCap(*this);
+        if (cap < 0)
+            return false;
+        if (Deepen(*this, cap))
+            return true;
+    }
+    // STAND-IN: the three forcing fallbacks (promotion push, queen against the
+    // king, forcing candidates) are not built yet; they only ever add mates.
+    return false;
+}

@@ -1,0 +1,269 @@
+#include "engine/search/register_key_search.h"
+
+#include <algorithm>
+
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "engine/heuristics/special_heuristics.h"
+#include "engine/search/black_node.h"
+#include "engine/search/candidate_moves.h"
+#include "engine/search/search_context.h"
+#include "engine/search/white_node_tests.h"
+#include "registers/global/global_register.h"
+#include "registers/temporary/aggregated_register.h"
+
+namespace {
+
+// Below this many plies at the start the registers are neither asked nor filled.
+constexpr WORD kMinRegisterStartPlies = 10;
+
+// Black's replies: every man in square order plus the pass under a one-colour
+// restriction, or the answers to a check. The buffer holds kMaxMoves + 1.
+int GenerateReplies(const TChessboard& position, TMove* replies)
+{
+    if (position.m_chBlackKingChecker != NO_CHECKER)
+        return position.GenerateBlackMovesOutOfCheck(replies);
+    int count = 0;
+    for (int square = 0; square < 64 && count <= kMaxMoves - kMaxMovesPerMan; ++square)
+        if (IsBlackPiece(position.m_aBoard[square]))
+            count += position.GenerateBlackPieceMoves(square, replies + count);
+    if ((position.m_byPlayBits & 3) != 0 && position.BlackKingSquare() >= 0) {
+        TMove pass;
+        pass.from = pass.to = static_cast<BYTE>(position.BlackKingSquare());
+        replies[count++] = pass;
+    }
+    return count;
+}
+
+// May the registers be asked about this position at all?
+bool IsRegisterUsable(const TChessboard& position)
+{
+    const TSearchContext* ctx = position.m_pSearchContext;
+    if (position.m_shPliesAtStart < kMinRegisterStartPlies)
+        return false;
+    const bool bDeepEnough =
+        position.m_shPliesLeft > 2 || (ctx != nullptr && ctx->m_nQuickerMateNesting != 0 && ctx->m_shQuickerMateExtraGain > 0);
+    return bDeepEnough && position.AgreesWithRegisterKey();
+}
+
+bool HasShortMate(TChessboard& reply)
+{
+    const WORD plies = reply.m_shPliesLeft;
+    if (plies == 1)
+        return reply.IsMateInOne();
+    if (plies <= 3)
+        return plies >= 2 && reply.IsMateInTwo();
+    TChessboard copy = reply;
+    copy.m_shPliesLeft = 3;
+    return copy.IsMateInTwo();
+}
+
+} // namespace
+
+BYTE TChessboard::IsMateAfterEveryBlackReplyByRegisters(WORD limit)
+{
+    const WORD E = limit != 0 ? limit : static_cast<WORD>(m_shPliesLeft - 1);
+    TAggregatedTemporaryChessboardRegister* reg = m_pProblem != nullptr ? m_pProblem->GetTemporaryRegister() : nullptr;
+    TMove replies[kMaxMoves + 1];
+    const int count = GenerateReplies(*this, replies);
+    bool bAllDecided = true;
+    bool bLegal = false;
+    for (int i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(*this);
+        const BYTE made = child->MakeBlackMove(replies[i]);
+        if (made == 0)
+            continue;
+        if (made == 255)
+            return REGISTERS_SOME_REPLY_ESCAPES;
+        bLegal = true;
+        if (reg != nullptr && IsRegisterUsable(*child)) {
+            BYTE r;
+            {
+                TOneColourMarkerGuard marker(*child);
+                r = reg->Find(E, *child, child->m_dwSpecialHeuristics, child->m_dwHeurParams);
+            }
+            if (r >= 1 && r <= 127)
+                continue;
+            if (r != SEARCH_REPETITION && r != SEARCH_UNDECIDED)
+                return REGISTERS_SOME_REPLY_ESCAPES;
+        }
+        if (E >= 3 && HasShortMate(*child))
+            continue;
+        // The precalculated data. Only the gated getter is built so far; the
+        // ungated one that the black-reply ordering may use answers no register.
+        TGlobalRegister* global = (child->m_wStatus & 0x800) ? GetGlobalRegisterForPositionGated(*child) : nullptr;
+        if (global == nullptr) {
+            bAllDecided = false;
+            continue;
+        }
+        if (!child->HasNoCastlingOrEnPassant()) {
+            bAllDecided = false;
+            MarkGlobalRegisterUsed(global, false);
+            continue;
+        }
+        const WORD v = global->IsMateByIndex(*child);
+        MarkGlobalRegisterUsed(global, false);
+        if (v == 0 || (v != 0xFFFF && static_cast<std::int16_t>(v) > static_cast<std::int16_t>(E)))
+            return REGISTERS_SOME_REPLY_ESCAPES;
+        // A position the data does not know decides nothing.
+        if (v == 0xFFFF)
+            bAllDecided = false;
+    }
+    if (bLegal)
+        return bAllDecided ? REGISTERS_EVERY_REPLY_MATED : REGISTERS_UNDECIDED;
+    return m_chBlackKingChecker == NO_CHECKER ? REGISTERS_SOME_REPLY_ESCAPES : REGISTERS_EVERY_REPLY_MATED;
+}
+
+void TChessboard::FindKeyMoveByRegisterLookup(TMove& out)
+{
+    out.from = out.to = 0;
+    if (m_pSearchContext == nullptr || m_shPliesLeft < 2 || !IsRegisterUsable(*this))
+        return;
+    TMove moves[kMaxMoves];
+    const int count = GenerateAllWhiteMovesInOrder(*this, moves);
+    for (int i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove move = moves[i];
+        if (!child->MakeWhiteMove(move))
+            continue;
+        if (child->IsMateAfterEveryBlackReplyByRegisters(static_cast<WORD>(m_shPliesLeft - 2)) == REGISTERS_EVERY_REPLY_MATED) {
+            out = moves[i];
+            return;
+        }
+    }
+}
+
+namespace {
+
+template <bool Log>
+BYTE RunWithKingOnEdge(TChessboard& P)
+{
+    TSearchContext* ctx = P.m_pSearchContext;
+    const DWORD mask = P.m_dwSpecialHeuristics;
+    const DWORD params = P.m_dwHeurParams;
+    const BYTE strict = ctx->m_bEdgeStrict;
+    // STAND-IN: SH_AREKINGSNEAR is not added for light material until the
+    // count of White's attackers of the black king's zone is built.
+    P.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
+    ctx->m_bEdgeStrict = 1;
+    P.m_dwHeurParams = P.ComputeHeurParams();
+    BYTE r;
+    if constexpr (Log)
+        r = P.FindWhiteMateWithLog(true);
+    else
+        r = P.FindWhiteMate(true);
+    P.m_dwSpecialHeuristics = mask;
+    P.m_dwHeurParams = params;
+    ctx->m_bEdgeStrict = strict;
+    return r >= 1 && r <= 127 ? r : 0;
+}
+
+template <bool Log>
+bool MatesDummyBishopEverywhere(TChessboard& P)
+{
+    const BYTE restriction = P.m_byPlayBits & 3;
+    P.m_byPlayBits = static_cast<BYTE>(P.m_byPlayBits & ~3);
+    P.m_dwHeurParams = P.ComputeHeurParams();
+    const TChessboard saved = P;
+    bool bAllMated = true;
+    for (int i = 0; i < 32 && bAllMated; ++i) {
+        P = saved;
+        const int q = 2 * i + ((restriction & 1) ^ ((i / 4) & 1) ^ 1);
+        P.m_LastMove = TMove{};
+        P.m_LastMove.from = P.m_LastMove.to = static_cast<BYTE>(q);
+        if (P.m_aBoard[q] != PIECE_EMPTY)
+            continue;
+        P.PutPiece(q, BLACK_BISHOP);
+        const int king = P.WhiteKingSquare();
+        if (P.m_chWhiteKingChecker != NO_CHECKER && king >= 0 &&
+            !P.IsSquareAttackedByBlackExceptKing(SquareFile(king), SquareRank(king)))
+            P.m_chWhiteKingChecker = NO_CHECKER;
+        bool bMated = P.m_shPliesLeft > 2 && !(P.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) &&
+                      P.LookForQuickerMateComputedDepth();
+        if (!bMated) {
+            BYTE r;
+            if constexpr (Log)
+                r = P.FindWhiteMateWithLog(true);
+            else
+                r = P.FindWhiteMate(true);
+            bMated = r >= 1 && r <= 127;
+        }
+        bAllMated = bMated;
+    }
+    P = saved;
+    P.m_byPlayBits = static_cast<BYTE>((P.m_byPlayBits & ~3) | restriction);
+    P.m_dwHeurParams = P.ComputeHeurParams();
+    return bAllMated;
+}
+
+} // namespace
+
+BYTE TChessboard::FindWhiteMateWithKingOnEdge() { return m_pSearchContext != nullptr ? RunWithKingOnEdge<false>(*this) : 0; }
+BYTE TChessboard::FindWhiteMateWithLogWithKingOnEdge() { return m_pSearchContext != nullptr ? RunWithKingOnEdge<true>(*this) : 0; }
+bool TChessboard::IsMateWithDummyBlackBishopAnywhere() { return m_pSearchContext != nullptr && MatesDummyBishopEverywhere<false>(*this); }
+bool TChessboard::IsMateWithDummyBlackBishopAnywhereWithLog()
+{
+    return m_pSearchContext != nullptr && MatesDummyBishopEverywhere<true>(*this);
+}
+
+BYTE PrependSeaSnakeSecondMoves(const TChessboard& position, TMove* moves, BYTE count, int capacity,
+                                const std::set<TMove, TMoveIdentityLess>& set)
+{
+    if (set.empty())
+        return count;
+    TMove legal[kMaxMoves];
+    const BYTE legalCount = GenerateLegalWhiteMoves(position, legal);
+    for (const TMove& m : set) {
+        const bool bListed = std::any_of(moves, moves + count, [&](const TMove& x) { return IsSameMove(x, m); });
+        if (bListed || count >= capacity)
+            continue;
+        const TMove* found = std::find_if(legal, legal + legalCount, [&](const TMove& x) { return IsSameMove(x, m); });
+        if (found == legal + legalCount)
+            continue;
+        std::copy_backward(moves, moves + count, moves + count + 1);
+        moves[0] = *found;
+        ++count;
+    }
+    return count;
+}
+
+BYTE TChessboard::GenerateKeyFigureChecks(TMove* out)
+{
+    if (m_pSearchContext == nullptr)
+        return 0;
+    TMove checks[kMaxMoves];
+    const BYTE checkCount = GenerateWhiteCheckingMoves(checks);
+    const TMove previous = m_LastMove; // Black's move before this position
+    BYTE written = 0;
+    for (int i = 0; i < checkCount; ++i) {
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove check = checks[i];
+        if (!child->MakeWhiteMove(check))
+            continue;
+        TMove replies[kMaxMoves + 1];
+        const int replyCount = GenerateReplies(*child, replies);
+        bool bPassed = true;
+        for (int j = 0; j < replyCount && bPassed; ++j) {
+            TChessboard* reply = PrepareChildSlot(*child);
+            const BYTE made = reply->MakeBlackMove(replies[j]);
+            if (made == 0)
+                continue;
+            if (made == 255) {
+                bPassed = false;
+            } else if (replies[j].from == previous.to && replies[j].to == previous.from) {
+                bPassed = reply->FindEarlierRepetition(reply->m_shPliesLeft) == 0;
+            } else {
+                // STAND-IN: a reply that lands where Black's last move came from
+                // should pass when Black has no piece move escaping the short
+                // mate; until those tests are built, every other reply rejects.
+                bPassed = false;
+            }
+        }
+        if (bPassed)
+            out[written++] = checks[i];
+    }
+    return written;
+}
+
+// The white node's name for the same generator.
+BYTE TChessboard::GenerateKeyFigurePinMoves(TMove* moves) { return GenerateKeyFigureChecks(moves); }

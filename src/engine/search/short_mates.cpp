@@ -1,0 +1,193 @@
+// Mate in three and four (TChessboard::IsMateInThree, IsMateInFour) and the
+// register probe and store that the short mate tests share.
+#include "engine/search/short_mates.h"
+
+#include "engine/ordering/black_reply_ordering.h"
+
+#include "engine/search/search_context.h"
+#include "engine/search/white_node_tests.h"
+#include "problems/chess_problem.h"
+#include "registers/temporary/aggregated_register.h"
+#include "registers/temporary/position_key.h"
+
+namespace shortmates {
+
+BYTE ProbeMainTable(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlies)
+{
+    TChessProblem* problem = position.m_pProblem;
+    TAggregatedTemporaryChessboardRegister* reg = problem != nullptr ? problem->GetTemporaryRegister() : nullptr;
+    if (reg == nullptr)
+        return 254;
+    TOneColourMarkerGuard marker(position);
+    const DWORD hash = ComputeRegisterHash(position);
+    WORD mate = 0;
+    WORD noMate = 0;
+    bool bFound = false;
+    {
+        TReadSpinLockGuard guard(reg->m_TableLock);
+        bFound = reg->m_Table.Lookup(position.m_aBoard, hash, mate, noMate);
+    }
+    if (!bFound)
+        return 254;
+    if (mate >= 1 && mate <= maxMatePlies)
+        return 1;
+    if (noMate >= minNoMatePlies)
+        return 0;
+    return 254;
+}
+
+void StoreVerdict(TChessboard& position, WORD plies, bool bMate)
+{
+    TChessProblem* problem = position.m_pProblem;
+    const TSearchContext* context = position.m_pSearchContext;
+    if (problem == nullptr || context == nullptr || position.m_shPliesAtStart < kMinStartPlies ||
+        position.m_shPliesLeft < 3)
+        return;
+    const TSchedulerState& scheduler = problem->m_schedulerState;
+    const std::int16_t owner = scheduler.m_shOwnerBranchId.load();
+    if (scheduler.m_ucState.load() > 1 && (owner == -1 || owner == context->m_shBranchId))
+        return;
+    if (context->m_nPause.load() >= 2 || context->m_nNoStoreCount != 0 || !position.AgreesWithRegisterKey())
+        return;
+    TAggregatedTemporaryChessboardRegister* reg = problem->GetTemporaryRegister();
+    if (reg == nullptr)
+        return;
+    const DWORD limit = reg->GetEntryLimit();
+    if (reg->GetCount() >= limit) {
+        if (limit == 0)
+            return;
+        reg->EmptySomeDataWhenRegisterFull(false);
+        if (reg->GetCount() >= limit)
+            return;
+    }
+    TOneColourMarkerGuard marker(position);
+    reg->Insert(plies, position, bMate);
+}
+
+} // namespace shortmates
+
+
+namespace shortmates {
+
+int GenerateWhiteMoves(const TChessboard& position, TMove* moves)
+{
+    if (position.m_chWhiteKingChecker != NO_CHECKER)
+        return position.GenerateWhiteMovesOutOfCheck(moves);
+    int count = 0;
+    for (int square = 0; square < 64 && count <= kMaxMoves - kMaxMovesPerMan; ++square)
+        if (IsWhitePiece(position.m_aBoard[square]))
+            count += position.GenerateWhitePieceMoves(square, moves + count);
+    return count;
+}
+
+int GenerateBlackReplies(const TChessboard& position, TMove* replies)
+{
+    if (position.m_chBlackKingChecker != NO_CHECKER)
+        return position.GenerateBlackMovesOutOfCheck(replies);
+    int count = 0;
+    for (int square = 0; square < 64 && count <= kMaxMoves - kMaxMovesPerMan; ++square)
+        if (IsBlackPiece(position.m_aBoard[square]))
+            count += position.GenerateBlackPieceMoves(square, replies + count);
+    if ((position.m_byPlayBits & 3) != 0 && position.BlackKingSquare() >= 0) {
+        TMove pass;
+        pass.from = pass.to = static_cast<BYTE>(position.BlackKingSquare());
+        replies[count++] = pass;
+    }
+    return count;
+}
+
+} // namespace shortmates
+
+namespace {
+
+// The grandchild test: a mate in two (on a copy with 3 plies left when it has
+// more), or a mate in three for the seven-ply test.
+template <WORD Plies>
+bool IsReplyMated(TChessboard& afterBlack)
+{
+    if constexpr (Plies == 7) {
+        return afterBlack.IsMateInThree();
+    } else {
+        if (afterBlack.m_shPliesLeft <= 3)
+            return afterBlack.IsMateInTwo();
+        TChessboard* copy = afterBlack.m_pSearchContext->ChildSlot(afterBlack.m_shPliesLeft);
+        *copy = afterBlack;
+        copy->m_shPliesLeft = 3;
+        return copy->IsMateInTwo();
+    }
+}
+
+// White mates within Plies (5 or 7) plies; the caller has ensured that at
+// least that many plies are left.
+template <WORD Plies>
+bool SearchShortMate(TChessboard& position)
+{
+    if (position.m_shPliesAtStart >= shortmates::kMinStartPlies && position.AgreesWithRegisterKey()) {
+        const BYTE known = shortmates::ProbeMainTable(position, Plies, Plies);
+        if (known == 1)
+            return true;
+        if (known == 0)
+            return false;
+    }
+
+    TMove moves[kMaxMoves];
+    const int count = shortmates::GenerateWhiteMoves(position, moves);
+    bool bDoubtful = false;
+    bool bMate = false;
+    for (int i = 0; i < count && !bMate; ++i) {
+        TChessboard* child = PrepareChildSlot(position);
+        if (!child->MakeWhiteMove(moves[i]))
+            continue;
+        TMove replies[kMaxMoves + 1];
+        const int generated = shortmates::GenerateBlackReplies(*child, replies);
+        const int kept =
+            child->SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Reduced>(generated, replies);
+        if (kept < 0) {
+            bDoubtful = true;
+            continue;
+        }
+        bool bReplyMade = false;
+        bool bRefuted = false;
+        for (int j = 0; j < kept && !bRefuted; ++j) {
+            TChessboard* grandchild = PrepareChildSlot(*child);
+            const BYTE made = grandchild->MakeBlackMove(replies[j], false);
+            if (made == 0)
+                continue;
+            bReplyMade = true;
+            bRefuted = made != 1 || !IsReplyMated<Plies>(*grandchild);
+        }
+        bMate = !bRefuted && (bReplyMade || child->m_chBlackKingChecker != NO_CHECKER);
+    }
+    if (bMate || !bDoubtful)
+        shortmates::StoreVerdict(position, Plies, bMate);
+    return bMate;
+}
+
+} // namespace
+
+bool TChessboard::IsMateInThree()
+{
+    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return false;
+    switch (m_shPliesLeft) {
+    case 1: return IsMateInOne();
+    case 2:
+    case 3: return IsMateInTwo();
+    case 4: {
+        TChessboard* copy = m_pSearchContext->ChildSlot(m_shPliesLeft);
+        *copy = *this;
+        copy->m_shPliesLeft = 3;
+        return copy->IsMateInTwo();
+    }
+    default: return SearchShortMate<5>(*this);
+    }
+}
+
+bool TChessboard::IsMateInFour()
+{
+    if (m_pSearchContext == nullptr || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return false;
+    if (m_shPliesLeft < 7)
+        return IsMateInThree();
+    return SearchShortMate<7>(*this);
+}

@@ -1,0 +1,31 @@
+// Short exact mate tests (TChessboard::IsMateInOne to IsMateInFour, declared in
+// board/chessboard.h) and the register probe and store that they share.
+#pragma once
+
+#include "board/chessboard.h"
+#include "board/move_list.h"
+
+namespace shortmates {
+
+// Neither probe nor store below this many plies at the start of the search.
+inline constexpr WORD kMinStartPlies = 10;
+
+// What the problem's main register table knows of the position (with the
+// one-colour marker in place): 1 mate within maxMatePlies, 0 no mate for at
+// least minNoMatePlies, 254 nothing usable. The caller has checked that the
+// position's squares determine it.
+BYTE ProbeMainTable(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlies);
+
+// Stores the verdict for the given plies when the store rules allow it: enough
+// plies, no stop or pause for this thread, no no-store request, the squares
+// determine the position, and room in the register (after one purge).
+void StoreVerdict(TChessboard& position, WORD plies, bool bMate);
+
+// White's moves: every man's in square order, or the answers to a check.
+// The buffer holds kMaxMoves records.
+int GenerateWhiteMoves(const TChessboard& position, TMove* moves);
+// Black's replies: every man's in square order plus the pass in one-colour
+// play, or the answers to a check. The buffer holds kMaxMoves + 1 records.
+int GenerateBlackReplies(const TChessboard& position, TMove* replies);
+
+} // namespace shortmates

@@ -1,0 +1,656 @@
+#include "engine/search/solve_entry.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "board/move_list.h"
+#include "engine/heuristics/heuristics_catalogue.h"
+#include "engine/heuristics/special_heuristics.h"
+#include "engine/runner/multithreading_levels.h"
+#include "engine/search/black_node.h"
+#include "engine/search/candidate_moves.h"
+#include "engine/search/search_context.h"
+#include "engine/search/short_mates.h"
+#include "engine/search/white_node_tests.h"
+#include "platform/critical_section.h"
+#include "platform/ticks.h"
+#include "problems/chess_problem.h"
+#include "registers/global/global_register.h"
+#include "registers/temporary/aggregated_register.h"
+
+bool g_bClearRegisterOnStartSolving = true;
+BYTE g_byMaxMemRatioForPrecalculatedData = 20;
+
+namespace blacknode {
+// The black node's separated-bishop reduction (engine/search/black_node.cpp).
+void TrySetAsideSeparatedBishop(TChessboard& child);
+} // namespace blacknode
+
+namespace {
+
+constexpr BYTE kUndecided = 0xFF;
+constexpr BYTE kIllegal = 254;
+constexpr DWORD kPreTestMask = 0x20808A6;
+constexpr DWORD kEdgeOrSurrounded = SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED;
+
+platform::CriticalSection g_csHeuristicsSnapshot{4000};
+
+// ---- Services of other parts of the engine that are not built yet. ----
+
+// STAND-IN: the first-move preparation of the heuristic catalogue; until it is
+// built the list is only ordered by the cheap pre-scoring, and no key is known.
+BYTE PrepareFirstWhiteMoves(TChessboard& root, BYTE& count, TMove* moves)
+{
+    count = root.PreScoreAndSortWhiteMoves(count, moves);
+    return 0;
+}
+
+// STAND-IN: no relaxation step is counted beyond the passes themselves.
+std::pair<int, int> CountRelaxationSteps(const TChessboard&) { return {0, 0}; }
+
+// STAND-IN: the relaxation of the heuristic catalogue; answers 0 (the mask
+// cannot be relaxed further) until it is built.
+DWORD TryRelaxSpecialHeuristics(TChessboard&) { return 0; }
+
+// STAND-IN: the FindForcedMate pass finds no mate until the passes are built.
+BYTE FindMateFFMPass(TChessboard&) { return 0; }
+
+// STAND-IN: the preliminary FindForcedMate settings change nothing until built.
+void ApplyPreliminaryFFMHeuristics(TChessboard&) {}
+
+// STAND-IN: the diagonally-pinned-rook try finds no key until it is built.
+bool TryMateWithDiagonallyPinnedRook(TChessboard&, TMove&) { return false; }
+
+// STAND-IN: the global-register manager holds no loaded register to look up
+// by material signature until the precalculated data is built.
+bool IsLoadedInMemoryGlobalRegisterReady(const TChessboard&) { return false; }
+
+// STAND-IN: the problem's known mates are not copied until the problem keeps them in register form.
+void CopyKnownMatesToRegister(TChessProblem&) {}
+
+// STAND-IN: no position-map entry of the zugzwang preparation exists yet.
+bool HasPositionMapEntryWithEqualCounts(const TChessProblem&) { return false; }
+
+// STAND-IN: the problem's first-move set (empty means every first move).
+bool SeaSnakeSetContains(const TChessProblem& problem, const TMove& move)
+{
+    return problem.m_seaSnakeMoves.empty() || problem.m_seaSnakeMoves.count(move) != 0;
+}
+
+// STAND-IN: the problem's known-key list is its list of found solutions.
+void RecordSolutionMove(TChessProblem& problem, const TMove& move)
+{
+    TCriticalSectionLock lock(problem.m_lock);
+    for (const TMove& known : problem.m_foundSolutions.moves)
+        if (IsSameMove(known, move))
+            return;
+    problem.m_foundSolutions.push_back(move);
+}
+
+// STAND-IN: the position record's own removal of the key figure and forced-mate heuristics.
+void ClearKeyFigureAndFFMHeuristics(TChessboard& position)
+{
+    position.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_KEYWHITEFIGURE | SH_FINDFORCEDMATE);
+    position.m_dwHeurParams = position.ComputeHeurParams();
+}
+
+// ---- Small helpers. ----
+
+bool Contains(const TMoveVector& list, const TMove& move)
+{
+    return std::any_of(list.begin(), list.end(), [&](const TMove& m) { return IsSameMove(m, move); });
+}
+
+void AppendUnlessPresent(TMoveVector& list, const TMove& move)
+{
+    if (!Contains(list, move))
+        list.push_back(move);
+}
+
+// Removes from the first-move list (and its result bytes) every move of the solution list.
+void RemoveListedMoves(const TMoveVector& solutions, TMove* moves, BYTE* results, int& count)
+{
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (Contains(solutions, moves[i]))
+            continue;
+        moves[kept] = moves[i];
+        if (results != nullptr)
+            results[kept] = results[i];
+        ++kept;
+    }
+    count = kept;
+}
+
+int CountMenBesideKings(const TChessboard& p)
+{
+    int men = 0;
+    for (BYTE square : p.m_aBoard)
+        men += square != PIECE_EMPTY && PieceType(square) != TYPE_KING;
+    return men;
+}
+
+// Black's replies as the black node generates them: every man in square order
+// (plus the pass under a one-colour restriction), or the answers to a check.
+int GenerateBlackReplies(const TChessboard& position, TMove* replies)
+{
+    if (position.m_chBlackKingChecker != NO_CHECKER)
+        return position.GenerateBlackMovesOutOfCheck(replies);
+    int count = 0;
+    for (int square = 0; square < 64 && count <= kMaxMoves - kMaxMovesPerMan; ++square)
+        if (IsBlackPiece(position.m_aBoard[square]))
+            count += position.GenerateBlackPieceMoves(square, replies + count);
+    if ((position.m_byPlayBits & 3) != 0 && position.BlackKingSquare() >= 0) {
+        TMove pass;
+        pass.from = pass.to = static_cast<BYTE>(position.BlackKingSquare());
+        replies[count++] = pass;
+    }
+    return count;
+}
+
+// Is the reply position G (White to move) settled as mated by what is known
+// already or by a short mate test?
+bool IsReplyAnswered(TChessboard& G)
+{
+    const TSearchContext* X = G.m_pSearchContext;
+    const WORD plies = G.m_shPliesLeft;
+    const bool bRegister = G.m_shPliesAtStart > 9 &&
+                           (plies >= 3 || (X->m_nQuickerMateNesting != 0 && X->m_shQuickerMateExtraGain > 0)) &&
+                           G.AgreesWithRegisterKey();
+    if (bRegister && shortmates::ProbeMainTable(G, plies, 0xFFFF) == 1)
+        return true;
+    TMove key;
+    G.FindKeyMoveByRegisterLookup(key);
+    if (key.from != 0 || key.to != 0)
+        return true;
+    if (G.IsMateInOne())
+        return true;
+    if (plies >= 2) {
+        if (plies <= 3) {
+            if (G.IsMateInTwo())
+                return true;
+        } else {
+            TChessboard copy = G;
+            copy.m_shPliesLeft = 3;
+            if (copy.IsMateInTwo())
+                return true;
+        }
+    }
+    return plies >= 4 && G.IsMateInThree();
+}
+
+// Pass 0: the move (played on S, Black to move) is a key when every legal
+// reply is answered without a search.
+bool IsKeyByQuickDecision(TChessboard& S)
+{
+    TMove replies[kMaxMoves + 1];
+    const int count = GenerateBlackReplies(S, replies);
+    bool bAnyLegal = false;
+    for (int i = 0; i < count; ++i) {
+        TChessboard* G = PrepareChildSlot(S);
+        const BYTE made = G->MakeBlackMove(replies[i], false);
+        if (made == 0)
+            continue;
+        if (made == 255)
+            return false;
+        bAnyLegal = true;
+        if (!IsReplyAnswered(*G))
+            return false;
+    }
+    return bAnyLegal || S.m_chBlackKingChecker != NO_CHECKER;
+}
+
+// The pre-tests of a first move played on S; true skips it for this pass.
+bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move, BYTE pass, bool bLaterPosition)
+{
+    if (pass == 1 && (R.m_dwSpecialHeuristics & kPreTestMask)) {
+        if ((S.m_dwSpecialHeuristics & kPreTestMask) && S.IsSkippedByPostMoveTests(R, nullptr))
+            return true;
+        if ((S.m_dwSpecialHeuristics & SH_DONTLOSEANYFIGURES) && R.m_pParent != nullptr && !R.m_LastMove.IsNull()) {
+            const BYTE taken = R.m_pParent->m_aBoard[R.m_LastMove.to];
+            if (IsWhitePiece(taken) && PieceType(taken) != TYPE_PAWN && PieceType(taken) != TYPE_KING)
+                S.m_wPositionBits |= 0x2000;
+        }
+    }
+    if (S.m_dwSpecialHeuristics & SH_SEASNAKE) {
+        ClearKeyFigureAndFFMHeuristics(S);
+        if (!IsMoveInSeaSnakeSet(R, move))
+            return true;
+    }
+    if ((S.m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) && S.m_byPassMode == 1 && bLaterPosition)
+        blacknode::TrySetAsideSeparatedBishop(S);
+    return false;
+}
+
+// Step 2: may the global register serve this search?
+void DecideGlobalRegisterPermission(TChessboard& R, WORD plies)
+{
+    bool bAllowed = false;
+    bool bTryGated = false;
+    bool bDecided = false;
+    if (plies >= 11 && g_byMaxMemRatioForPrecalculatedData != 0) {
+        const int m = CountMenBesideKings(R);
+        if (m == 0) {
+            bDecided = true;
+        } else if (m <= 5) {
+            bTryGated = true;
+        } else if ((R.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) == 0 &&
+                   (R.IsRoot() || R.m_LastMove.Promotion() != 0 ||
+                    (R.m_pParent != nullptr && R.m_pParent->m_aBoard[R.m_LastMove.to] != PIECE_EMPTY)) &&
+                   (R.IsQueenOnlyBlockadePosition(false) || R.IsQueenOnlyBlockadePosition(true))) {
+            const TSearchContext* X = R.m_pSearchContext;
+            const bool bCapture = R.m_pParent != nullptr && R.m_pParent->m_aBoard[R.m_LastMove.to] != PIECE_EMPTY;
+            if (R.IsRoot()) {
+                bTryGated = true;
+            } else if (R.m_nWhiteQueens == 0) {
+                bDecided = true;
+            } else if (bCapture && X->m_aSingleQueenStayList.Contains(R.m_LastMove.to) &&
+                       !X->m_aSingleQueenSecondList.Contains(R.m_LastMove.to)) {
+                bDecided = true;
+            } else {
+                bTryGated = true;
+            }
+        }
+    }
+    if (bTryGated) {
+        if (TGlobalRegister* reg = GetGlobalRegisterForPositionGated(R)) {
+            // The stand-in register is never file-backed; a loaded one serves.
+            bAllowed = true;
+            MarkGlobalRegisterUsed(reg, false);
+            bDecided = true;
+        }
+    }
+    if (!bDecided && plies >= 3 && (plies >= 5 || R.m_nWhiteQueens != 0))
+        bAllowed = IsLoadedInMemoryGlobalRegisterReady(R);
+    if (bAllowed)
+        R.m_wStatus |= 0x800;
+    else
+        R.m_wStatus &= static_cast<WORD>(~0x800);
+}
+
+// The scheduler state concerns this thread.
+bool ConcernsThisBranch(const TChessProblem& Q, const TSearchContext& X)
+{
+    const std::int16_t owner = Q.m_schedulerState.m_shOwnerBranchId.load();
+    return owner == -1 || owner == X.m_shBranchId;
+}
+
+// What the root's first-move loop keeps between passes.
+struct TFirstMoves {
+    TMove moves[kMaxMoves];
+    BYTE results[kMaxMoves];
+    int count = 0;
+};
+
+} // namespace
+
+bool TChessboard::SwapKingOnEdgeForSurroundedKing()
+{
+    const TSearchContext* X = m_pSearchContext;
+    if (X == nullptr || X->m_bFFMFlag2 != 0)
+        return false;
+    if (!(m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) || X->m_bEdgeStrict == 0)
+        return false;
+    if (m_nWhiteQueens != 1 || m_nWhiteBishops != 1 || m_nWhiteRooks != 0 || m_nWhiteKnights != 0)
+        return false;
+    m_dwSpecialHeuristics = (m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_KEEPKINGONTHEEDGE)) | SH_ASSERTBLACKKINGSURROUNDED;
+    m_dwHeurParams = ComputeHeurParams();
+    return true;
+}
+
+void RememberSolvingHeuristics(TChessProblem& problem, const TChessboard& position)
+{
+    TCriticalSectionLock lock(g_csHeuristicsSnapshot);
+    THeuristicsSettings& snapshot = problem.m_savedHeuristics;
+    const BYTE level = problem.m_bHasMoveHistory ? 255 : 1;
+    const bool bOtherBoard = !std::equal(snapshot.board.begin(), snapshot.board.end(), position.m_aBoard);
+    if (snapshot.state == 0 || snapshot.state < level || (snapshot.state == level && bOtherBoard)) {
+        std::copy(position.m_aBoard, position.m_aBoard + 64, snapshot.board.begin());
+        snapshot.dwHeuristics = position.m_dwSpecialHeuristics;
+        snapshot.dwHeurParams = position.m_dwHeurParams;
+        snapshot.state = level;
+    }
+}
+
+BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bLimitSecondPass, bool bAllowEarlyReturn,
+                  bool bFreshStart, bool bCheckOnly, bool bFinalNotice, BYTE nStartPass)
+{
+    if (root == nullptr || root->m_pSearchContext == nullptr || root->m_pProblem == nullptr || plies == 0 ||
+        plies >= TSearchContext::kPlies)
+        return SOLVE_NO_KEY;
+    TChessboard& R = *root;
+    TSearchContext& X = *R.m_pSearchContext;
+    TChessProblem& Q = *R.m_pProblem;
+    TAggregatedTemporaryChessboardRegister* reg = Q.GetTemporaryRegister();
+    const bool bLater = Q.m_bHasMoveHistory != 0;
+    const bool bFresh = g_bClearRegisterOnStartSolving && bFreshStart;
+    const WORD startPlies = Q.m_pStartPosition != nullptr ? Q.m_pStartPosition->m_shPliesAtStart : R.m_shPliesAtStart;
+
+    // Step 1: the root.
+    if (R.m_shPliesLeft == R.m_shPliesAtStart) {
+        if (!bLater)
+            X.ResetSearchState(true);
+        X.m_pRootBoard = &R;
+    }
+    if (reg != nullptr) {
+        if (bFresh)
+            reg->Clear(0, true);
+        reg->ResizeBuckets(RegisterBucketsForPlies(startPlies), true);
+    }
+    {
+        TCriticalSectionLock lock(Q.m_lock);
+        Q.m_foundSolutions.clear();
+    }
+    X.m_bSwapFigureHeuristics = 0;
+    R.m_shPliesLeft = plies;
+    R.m_byPassMode = nStartPass;
+    Q.m_schedulerState.m_ucState.store(0);
+    Q.m_byFinishedWorkers = 0;
+    X.m_shBranchId = 0;
+    X.m_nLevelThreadCap = 1;
+    const bool bRoot = R.IsRoot();
+
+    // Step 2.
+    DecideGlobalRegisterPermission(R, plies);
+    if (bAllowEarlyReturn && plies > 12 && (R.m_wStatus & 0x20) && solutions.size() >= 4 && !(solutions[0].flags & 0x40))
+        return SOLVE_EARLY_RETURN;
+
+    // Step 3: the first moves.
+    TFirstMoves first;
+    TMove* const moves = first.moves;
+    BYTE* const results = first.results;
+    int& count = first.count;
+    if (plies == 1)
+        count = R.GenerateWhiteCheckingMoves(moves);
+    else
+        count = GenerateAllWhiteMovesInOrder(R, moves);
+
+    auto stopsAfter = [&]() -> bool {
+        if ((Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY) && !solutions.empty())
+            return true;
+        if ((Q.m_wOptions & PO_STOPONDUAL) && solutions.size() >= 2)
+            return true;
+        if ((Q.m_wOptions & PO_STOPON3SOL) && solutions.size() >= 3)
+            return true;
+        return (Q.m_wOptions & PO_STOPON4SOL) && solutions.size() >= 4;
+    };
+    auto report = [&](const TMove& move) {
+        RecordSolutionMove(Q, move);
+        if (Q.m_pfnSolutionsSoFar != nullptr)
+            Q.m_pfnSolutionsSoFar(&Q);
+    };
+
+    if (plies > 3 && bRoot) {
+        // Step 4: pre-evaluation.
+        BYTE known = 0;
+        BYTE n = static_cast<BYTE>(count);
+        if (!bLater) {
+            if (plies > 5)
+                known = PrepareFirstWhiteMoves(R, n, moves);
+            else
+                n = R.PreScoreAndSortWhiteMoves(n, moves);
+            const auto [a, b] = CountRelaxationSteps(R);
+            const int steps = a + (X.m_bAllowSecondPass ? 1 : 0) + (R.m_dwSpecialHeuristics != 0 ? 1 : 0) - b;
+            Q.m_nProgressPasses = static_cast<std::uint64_t>(std::max(steps, 1));
+        } else {
+            bool bMate = false;
+            BYTE hint = 0;
+            bool bRetry = false;
+            n = R.SortWhiteMoves(n, moves, bMate, hint, false, bRetry);
+        }
+        count = n;
+        // Step 5: keys the pre-evaluation already knows stand first in the list.
+        if (known > 0) {
+            for (int i = 0; i < known && i < count; ++i)
+                AppendUnlessPresent(solutions, moves[i]);
+            if (stopsAfter())
+                return SOLVE_KEY_FOUND;
+            for (const TMove& key : solutions)
+                report(key);
+            RemoveListedMoves(solutions, moves, nullptr, count);
+        }
+    }
+    if (plies > 3 && bRoot) {
+        // Step 6: guards and shortcuts.
+        if (Q.m_dwRequiredHeuristics & ~R.m_dwSpecialHeuristics)
+            return SOLVE_REQUIRED_HEURISTICS_MISSING;
+        if (bCheckOnly)
+            return SOLVE_CHECK_ONLY;
+        TMoveList found;
+        if (R.TrySingleQueenMateCandidates(found)) {
+            for (const TMove& key : found.moves)
+                AppendUnlessPresent(solutions, key);
+            if (!found.moves.empty() && (Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY))
+                return SOLVE_KEY_FOUND;
+        }
+        // STAND-IN: the problem carries no early-return byte yet, so the early
+        // return of a root with several forcing first moves is never taken.
+        Q.m_nSolveStartTick = platform::GetTickCount64();
+        if (X.m_bPinnedRookTryFlag && R.MatchesQueenVsRookPattern(X.m_aPinnedRookReferenceBoard))
+            R.BringZugzwangTriangleMovesToFront(static_cast<BYTE>(count), moves);
+        X.m_nPassMask = R.m_dwSpecialHeuristics;
+        ApplyPreliminaryFFMHeuristics(R);
+        X.m_movePinnedRookKey.from = X.m_movePinnedRookKey.to = 0;
+        if (plies > 20) {
+            TMove key{};
+            if (TryMateWithDiagonallyPinnedRook(R, key)) {
+                const TMove taken = X.m_movePinnedRookKey.from != 0 ? X.m_movePinnedRookKey : key;
+                AppendUnlessPresent(solutions, taken);
+                if (Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY)
+                    return SOLVE_KEY_FOUND;
+                report(taken);
+                if (stopsAfter())
+                    return SOLVE_KEY_FOUND;
+                RemoveListedMoves(solutions, moves, nullptr, count);
+            }
+        }
+    }
+
+    // Step 7.
+    std::fill(results, results + kMaxMoves, kUndecided);
+    int undecided = count;
+
+    // Step 8: the separated black bishop at the root.
+    const TChessboard savedRoot = R;
+    bool bReduced = false;
+    if (R.m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) {
+        const BYTE before = R.m_byPlayBits & 3;
+        blacknode::TrySetAsideSeparatedBishop(R);
+        bReduced = (R.m_byPlayBits & 3) != before;
+    }
+    // Puts the set-aside bishop back; the pass, mask and parameters stay.
+    auto restoreRoot = [&]() {
+        if (!bReduced)
+            return;
+        const BYTE pass = R.m_byPassMode;
+        const DWORD mask = R.m_dwSpecialHeuristics;
+        const DWORD params = R.m_dwHeurParams;
+        R = savedRoot;
+        R.m_shPliesLeft = plies;
+        R.m_byPassMode = pass;
+        R.m_dwSpecialHeuristics = mask;
+        R.m_dwHeurParams = params;
+        bReduced = false;
+    };
+
+    // Step 9.
+    if (bFreshStart && reg != nullptr) {
+        reg->Clear(0, true);
+        reg->ResizeBuckets(RegisterBucketsForPlies(startPlies), true);
+        CopyKnownMatesToRegister(Q);
+    }
+    X.m_abMoveCount[plies] = static_cast<BYTE>(count);
+    X.m_apMoveList[plies] = moves;
+    if (!bLater)
+        Q.m_byProgressMoves = static_cast<BYTE>(std::min(count, 255));
+
+    // Step 11: a key for move m. True: a stop rule fired, return at once.
+    auto keyFound = [&](int m) -> bool {
+        results[m] = SEARCH_MATE;
+        if (R.m_byPassMode >= 1 && bRoot)
+            RememberSolvingHeuristics(Q, R);
+        TMove key = moves[m];
+        key.key = 0;
+        AppendUnlessPresent(solutions, key);
+        if (Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY)
+            return true;
+        report(key);
+        return stopsAfter();
+    };
+
+    // Step 10: the passes.
+    R.m_byPassMode = bFresh ? nStartPass : 0;
+    while (R.m_byPassMode <= 2) {
+        if (nStartPass == 2 && R.m_byPassMode == 1)
+            R.m_byPassMode = 2;
+        const BYTE pass = R.m_byPassMode;
+        if (pass == 2) {
+            if (bLimitSecondPass && !(R.m_dwSpecialHeuristics & kEdgeOrSurrounded))
+                break;
+            restoreRoot();
+            if (R.m_dwSpecialHeuristics != 0) {
+                if (reg != nullptr)
+                    reg->RemoveDoubtful(R.m_dwSpecialHeuristics, R.m_dwHeurParams);
+                const bool bAllKeys = (Q.m_byLastSolveMode & SOLVEMODE_ALL_KEYS) || (Q.m_wOptions & PO_ALLSOLUTIONS);
+                if (plies > 1 && (bAllKeys || solutions.empty())) {
+                    const DWORD relaxed = TryRelaxSpecialHeuristics(R);
+                    if (relaxed != 0) {
+                        if (relaxed & 0x80000000u)
+                            ++Q.m_nProgressPasses;
+                        X.m_nPassMask = R.m_dwSpecialHeuristics;
+                        R.m_byPassMode = 1;
+                    }
+                } else {
+                    R.m_dwSpecialHeuristics = 0;
+                    R.m_dwHeurParams = 0;
+                }
+            }
+        }
+        if (R.m_byPassMode == 2 && !X.m_bAllowSecondPass)
+            break;
+        if (R.m_dwSpecialHeuristics != 0 && reg != nullptr)
+            reg->AddDoubtfulUse(R.m_dwSpecialHeuristics, R.m_dwHeurParams);
+        if (undecided == 0)
+            break;
+        if (R.m_byPassMode >= 1)
+            undecided = 0;
+
+        for (int m = 0; m < count; ++m) {
+            // Step 10.5.1: the scheduler.
+            bool bEndMoves = false;
+            while (Q.m_schedulerState.m_ucState.load() != 0 && ConcernsThisBranch(Q, X)) {
+                const BYTE state = Q.m_schedulerState.m_ucState.load();
+                if (state >= 3) {
+                    bEndMoves = true;
+                    break;
+                }
+                if (state == 2) {
+                    const BYTE action = Q.m_schedulerState.m_ucReorderAction;
+                    if (action != 0 && m > 0) {
+                        // The move before m was cut short by the request: its
+                        // verdict is void and it is searched again.
+                        if (results[m - 1] == SEARCH_NO_MATE) {
+                            results[m - 1] = kUndecided;
+                        }
+                        if (action == 1) {
+                            std::swap(moves[m - 1], moves[m]);
+                            std::swap(results[m - 1], results[m]);
+                        } else {
+                            const TMove move = moves[m - 1];
+                            const BYTE result = results[m - 1];
+                            std::copy(moves + m, moves + count, moves + m - 1);
+                            std::copy(results + m, results + count, results + m - 1);
+                            moves[count - 1] = move;
+                            results[count - 1] = result;
+                        }
+                        X.m_abMoveCount[plies] = static_cast<BYTE>(count);
+                        X.m_apMoveList[plies] = moves;
+                        --m;
+                    }
+                    Q.m_schedulerState.m_ucState.store(0);
+                    break;
+                }
+                // Paused: wait, then a stop ends the moves of this pass.
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            if (bEndMoves)
+                break;
+
+            const TMove move = moves[m];
+            // Step 10.5.4 comes first so that a decided move is never counted again.
+            if (results[m] < 128)
+                continue;
+            const DWORD mask = R.m_dwSpecialHeuristics;
+            if (R.m_byPassMode >= 1 && (mask & SH_FINDFORCEDMATE) && plies > 3) {
+                X.m_moveFFMFirst = X.m_moveCurrentFirst = move;
+                X.m_abCurrentMoveIndex[plies] = X.m_abCurrentMoveIndex2[plies] = static_cast<BYTE>(m);
+                const DWORD savedMask = R.m_dwSpecialHeuristics;
+                const DWORD savedParams = R.m_dwHeurParams;
+                R.SwapKingOnEdgeForSurroundedKing();
+                const BYTE r = FindMateFFMPass(R);
+                R.m_dwSpecialHeuristics = savedMask;
+                R.m_dwHeurParams = savedParams;
+                if (r >= 1 && r <= 127) {
+                    if (keyFound(m)) {
+                        restoreRoot();
+                        return SOLVE_KEY_FOUND;
+                    }
+                } else {
+                    ++undecided;
+                }
+                continue;
+            }
+            if (R.m_byPassMode >= 1 && (mask & SH_ZUGZWANG) && !SeaSnakeSetContains(Q, move) &&
+                !HasPositionMapEntryWithEqualCounts(Q)) {
+                ++undecided;
+                continue;
+            }
+
+            TChessboard* S = PrepareChildSlot(R);
+            TMove played = move;
+            if (!S->MakeWhiteMove(played)) {
+                results[m] = kIllegal;
+                continue;
+            }
+            X.m_moveCurrentFirst = move;
+            X.m_abCurrentMoveIndex[plies] = X.m_abCurrentMoveIndex2[plies] = static_cast<BYTE>(m);
+
+            bool bKey = false;
+            if (R.m_byPassMode == 0 && plies >= 2) {
+                bKey = IsKeyByQuickDecision(*S);
+            } else if (IsSkippedByPreTests(R, *S, move, R.m_byPassMode, bLater)) {
+                ++undecided;
+            } else {
+                const BYTE r = S->FindBlackDefence();
+                results[m] = r;
+                bKey = r == SEARCH_MATE;
+                if (r & 0x80)
+                    ++undecided;
+            }
+            if (bKey && keyFound(m)) {
+                restoreRoot();
+                return SOLVE_KEY_FOUND;
+            }
+            // Step 10.5.7.
+            if (g_pfnProgressCallback != nullptr) {
+                g_pfnProgressCallback(&R, nullptr);
+                X.m_tLastProgress = platform::GetTickCount64();
+            }
+            if (R.m_byPassMode >= 1)
+                Q.AdvanceProgress();
+        }
+        // Step 10.6.
+        if (Q.m_schedulerState.m_ucState.load() == 2)
+            Q.m_schedulerState.m_ucState.store(0);
+        ++R.m_byPassMode;
+    }
+
+    // Step 13.
+    if (R.m_byPassMode > 2)
+        R.m_byPassMode = 2;
+    if (bFinalNotice && Q.m_pfnSolutionsSoFar != nullptr)
+        Q.m_pfnSolutionsSoFar(&Q);
+    restoreRoot();
+    return solutions.empty() ? SOLVE_NO_KEY : SOLVE_KEY_FOUND;
+}

@@ -1,0 +1,41 @@
+// The single-thread solve entry of a position with White to move: it prepares
+// the root, then runs up to three passes over White's first moves (a quick pass
+// from the registers and short mate tests, a pass under the active heuristics
+// and a pass with relaxed heuristics or none) and collects every key it finds.
+#pragma once
+
+#include "board/chessboard.h"
+#include "board/square_lists.h"
+
+class TChessProblem;
+
+// Results of SolveProblem besides 256 - n (the early return of a root with n
+// first moves already rated as forcing).
+enum : BYTE {
+    SOLVE_NO_KEY = 0,
+    SOLVE_KEY_FOUND = 1,
+    SOLVE_REQUIRED_HEURISTICS_MISSING = 127,
+    SOLVE_EARLY_RETURN = 252,
+    SOLVE_CHECK_ONLY = 255,
+};
+
+// Bits of the problem's solve mode byte (m_byLastSolveMode).
+enum : BYTE {
+    SOLVEMODE_STOP_AT_FIRST_KEY = 0x01,
+    SOLVEMODE_ALL_KEYS = 0x02,
+    SOLVEMODE_MULTITHREADED = 0x04,
+};
+
+// STAND-IN: the two settings of "options.ini" that the solve entry reads, with
+// their defaults, until the settings reach the engine from the shell.
+extern bool g_bClearRegisterOnStartSolving;
+extern BYTE g_byMaxMemRatioForPrecalculatedData;
+
+// Solves the root (White to move) with the given plies left (2n - 1 for a
+// mate in n); keys are appended to `solutions` without duplicates.
+BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bLimitSecondPass, bool bAllowEarlyReturn,
+                  bool bFreshStart, bool bCheckOnly, bool bFinalNotice, BYTE nStartPass);
+
+// Takes the problem's heuristics snapshot anew from the position when it is
+// empty, of a lower level, or of the same level for another board.
+void RememberSolvingHeuristics(TChessProblem& problem, const TChessboard& position);

@@ -1,0 +1,27 @@
+// The white node of the mate search: TChessboard::FindWhiteMate,
+// TChessboard::FindWhiteMateWithLog and the template
+// TChessboard::FindWhiteMateNode<Kind, Log> they run (declared in
+// board/chessboard.h). One instance per (search kind, analysis log) pair.
+#pragma once
+
+#include "board/chessboard.h"
+#include "engine/search/black_node.h"
+
+// Search kinds of the white-node template; kind 1 (the refutation root) is a black node.
+enum : int {
+    kSearchKindMain = 0,
+    kSearchKindRefutation = 2,
+};
+
+// A multithreading level that started no thread: the node searches itself.
+constexpr BYTE SEARCH_NO_THREAD_STARTED = 128;
+
+// The node's candidate list: a byte counts it, so it never holds more.
+constexpr int kMaxNodeMoves = 255;
+
+// Below this many plies left the candidates come one white man at a time.
+constexpr WORD kOneManAtATimeBelow = 9;
+
+// white_node.cpp holds the plain instance, white_node_log.cpp the logging one.
+extern template BYTE TChessboard::FindWhiteMateNode<kSearchKindMain, false>(bool);
+extern template BYTE TChessboard::FindWhiteMateNode<kSearchKindMain, true>(bool);

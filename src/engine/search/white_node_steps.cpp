@@ -1,0 +1,184 @@
+// Steps of the white node that do not depend on its template parameters.
+#include "engine/search/white_node_body.h"
+
+#include "board/legality.h"
+#include "platform/ticks.h"
+
+namespace whitenode {
+
+// Step 1: the global register. 254 when it decides nothing.
+BYTE ProbeGlobalRegister(TNodeEnv& env)
+{
+    TChessboard& P = env.node;
+    TSearchContext* ctx = env.ctx;
+    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(P);
+    if (reg == nullptr)
+        return SEARCH_UNDECIDED;
+    struct TStamp {
+        TGlobalRegister* r;
+        ~TStamp() { MarkGlobalRegisterUsed(r, false); }
+    } stamp{reg};
+
+    const WORD p = P.m_shPliesLeft;
+    const int a = ctx->m_shQuickerMateExtraGain;
+    if (ctx->m_nQuickerMateNesting != 0 && P.m_shPliesAtStart - ctx->m_shQuickerMateStartPlies >= 14) {
+        // Deep inside a quicker-mate test only lines that just changed the material qualify.
+        bool bQualifies = a > 4 && AllOfficers(P) < 2;
+        if (bQualifies) {
+            bQualifies = false;
+            int n = 0;
+            for (const TChessboard* x = &P; x != nullptr && x->m_pParent != nullptr && n < 13 && !bQualifies; x = x->m_pParent, ++n) {
+                const TMove& m = x->m_LastMove;
+                const BYTE before = PieceType(x->m_pParent->m_aBoard[m.to]);
+                bQualifies = m.Promotion() != 0 || before == TYPE_BISHOP || before == TYPE_ROOK || before == TYPE_QUEEN ||
+                             before == TYPE_KNIGHT;
+            }
+        }
+        if (!bQualifies)
+            return SEARCH_UNDECIDED;
+    }
+    const WORD v = reg->IsMateByIndex(P);
+    if (v == 0)
+        return SEARCH_NO_MATE;
+    if (v == 0xFFFF)
+        return SEARCH_UNDECIDED;
+    if (v <= p)
+        return SEARCH_MATE;
+    if (ctx->m_nQuickerMateNesting != 0 && a != 0 && v <= p + 2 * a) {
+        ctx->m_bQuickerMateAdditional = 1;
+        return SEARCH_MATE;
+    }
+    return SEARCH_NO_MATE;
+}
+
+// Step 2: the temporary register. 254 when it decides nothing.
+BYTE ProbeTemporaryRegister(TNodeEnv& env)
+{
+    TChessboard& P = env.node;
+    TSearchContext* ctx = env.ctx;
+    if (!P.AgreesWithRegisterKey())
+        return SEARCH_UNDECIDED;
+    const WORD p = P.m_shPliesLeft;
+    const int a = ctx->m_shQuickerMateExtraGain;
+    BYTE r;
+    {
+        TOneColourMarkerGuard marker(P);
+        if (ctx->m_nQuickerMateNesting != 0 && a != 0)
+            r = env.reg->FindWithAdditionalMoves(p, static_cast<WORD>(p + 2 * a), P, P.m_dwSpecialHeuristics, P.m_dwHeurParams);
+        else
+            r = env.reg->Find(p, P, P.m_dwSpecialHeuristics, P.m_dwHeurParams);
+    }
+    const bool bCounts = r == REGISTER_NO_MATE || r == REGISTER_MATE || r == REGISTER_LONGER_MATE ||
+                         (r == REGISTER_DOUBTFUL && P.m_byPassMode < 2);
+    if (!bCounts)
+        return SEARCH_UNDECIDED;
+    if (env.NodeCounting() && ctx->m_nQuickerMateNesting == 0 &&
+        !FindNodeCountInCache(env.problem, p, P, P.m_dwSpecialHeuristics, P.m_dwHeurParams))
+        return SEARCH_UNDECIDED;
+    if (r == REGISTER_LONGER_MATE) {
+        ctx->m_bQuickerMateAdditional = 1;
+        return SEARCH_MATE;
+    }
+    return r;
+}
+
+// Step 5: progress report and the runner's stop-move list. False: return 0.
+bool ReportProgressAndCheckStopList(TNodeEnv& env)
+{
+    if (g_pfnProgressCallback != nullptr) {
+        g_pfnProgressCallback(&env.node, nullptr);
+        env.ctx->m_tLastProgress = platform::GetTickCount64();
+    }
+    const BYTE* stopList = env.problem != nullptr ? GetStopMoveList(env.problem) : nullptr;
+    if (stopList == nullptr || stopList[1] == 0 || !IsMoveInCountedMoveList(stopList, env.ctx->m_moveCurrentFirst))
+        return true;
+    while (!TrySetSchedulerState(env.problem, 3, env.ctx->m_shBranchId))
+        if (env.StopOrPauseAbort())
+            return false;
+    env.ctx->m_bQuantum = 1;
+    return true;
+}
+
+// Every white move: each man's moves in square order, or the evasions.
+BYTE GenerateAllWhiteMoves(const TChessboard& P, TMove* moves)
+{
+    if (P.m_chWhiteKingChecker != NO_CHECKER)
+        return P.GenerateWhiteMovesOutOfCheck(moves);
+    BYTE count = 0;
+    for (int sq = 0; sq < 64; ++sq) {
+        if (!IsWhitePiece(P.m_aBoard[sq]))
+            continue;
+        if (count + kMaxMovesPerMan > kMaxNodeMoves)
+            break; // never reached on a legal board; keeps the list and its byte count bounded
+        count = static_cast<BYTE>(count + P.GenerateWhitePieceMoves(sq, moves + count));
+    }
+    return count;
+}
+
+TPoll PollScheduler(TNodeEnv& env, int& i, BYTE count, TMove* moves)
+{
+    if (env.problem == nullptr)
+        return TPoll::Go;
+    TSchedulerState& st = env.problem->m_schedulerState;
+    const WORD p = env.node.m_shPliesLeft;
+    for (;;) {
+        const BYTE state = st.m_ucState.load();
+        if (state == 0 || !env.ConcernsThisBranch())
+            return TPoll::Go;
+        if (state >= 3)
+            return TPoll::ReturnNoMate;
+        if (state == 1) {
+            SleepMs(100);
+            continue;
+        }
+        const WORD level = st.m_usReorderLevel;
+        if (p < level)
+            return level == p + 1 ? TPoll::ReturnMate : TPoll::ReturnNoMate;
+        if (st.m_ucReorderAction != 0 && i > 0) {
+            if (st.m_ucReorderAction == 1) {
+                std::swap(moves[i - 1], moves[i]);
+            } else {
+                const TMove moved = moves[i - 1];
+                for (int j = i - 1; j + 1 < count; ++j)
+                    moves[j] = moves[j + 1];
+                moves[count - 1] = moved;
+            }
+            --i;
+            env.ctx->m_abMoveCount[p] = count;
+            env.ctx->m_apMoveList[p] = moves;
+        }
+        while (!RestoreSchedulerState(env.problem, static_cast<BYTE>(st.m_usSavedState), st.m_shSavedOwnerBranchId))
+            if (env.StopOrPauseAbort())
+                return TPoll::ReturnNoMate;
+        return TPoll::Go;
+    }
+}
+
+// Step 13.2: under SH_DONTRECEDEBLACKKING a quiet king move away from the black king is not tried.
+bool RecedesFromBlackKing(const TChessboard& P, const TMove& m)
+{
+    if (P.m_aBoard[m.from] != WHITE_KING || P.m_aBoard[m.to] != PIECE_EMPTY)
+        return false;
+    const int bk = P.BlackKingSquare();
+    return bk >= 0 && Chebyshev(m.to, bk) > Chebyshev(m.from, bk);
+}
+
+BYTE AddSeaSnakeSetMoves(const TChessboard& P, TMove* moves, BYTE count, const std::set<TMove, TMoveIdentityLess>& set)
+{
+    TMove legal[kMaxMoves];
+    const BYTE nLegal = GenerateLegalWhiteMoves(P, legal);
+    for (const TMove& m : set) {
+        if (count >= kMaxNodeMoves)
+            break;
+        const bool bLegal = std::any_of(legal, legal + nLegal, [&](const TMove& x) { return IsSameMove(x, m); });
+        const bool bListed = std::any_of(moves, moves + count, [&](const TMove& x) { return IsSameMove(x, m); });
+        if (!bLegal || bListed)
+            continue;
+        std::copy_backward(moves, moves + count, moves + count + 1);
+        moves[0] = m;
+        ++count;
+    }
+    return count;
+}
+
+} // namespace whitenode

@@ -1,0 +1,32 @@
+// Tests of a white node's child before it is searched: the register-key
+// agreement, the one-colour marker, the repetition walk along the path and the
+// post-move tests of the active heuristics (members declared in board/chessboard.h).
+#pragma once
+
+#include "board/chessboard.h"
+
+// The plies-left value at which QuickMode-off repetition rules start to apply.
+constexpr WORD kRepetitionIgnoredBelow = 14;
+
+// Rights code of one side (2 for the a-rook, 1 for the h-rook) that the
+// placement and the path give; used by the agreement and the repetition walk.
+int BlackCastlingRightsCode(const TChessboard& position);
+int WhiteCastlingRightsCode(const TChessboard& position);
+
+// Puts the one-colour marker (a black bishop) on the position for a register
+// call and takes it off again when the scope ends.
+class TOneColourMarkerGuard {
+public:
+    explicit TOneColourMarkerGuard(TChessboard& position) : m_pPosition(&position), m_nSquare(position.PlaceOneColourMarker()) {}
+    ~TOneColourMarkerGuard()
+    {
+        if (m_nSquare >= 0)
+            m_pPosition->m_aBoard[m_nSquare] = PIECE_EMPTY;
+    }
+    TOneColourMarkerGuard(const TOneColourMarkerGuard&) = delete;
+    TOneColourMarkerGuard& operator=(const TOneColourMarkerGuard&) = delete;
+
+private:
+    TChessboard* m_pPosition;
+    int m_nSquare;
+};

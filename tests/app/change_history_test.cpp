@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/change_history.h"
+#include "app/displayed_problem.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+class ChangeHistoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Reset();
+        problem.m_nNumber = 1;
+        problem.SetMateMoves(3);
+        problem.m_description = L"Description";
+        problem.m_tags = {L"a", L"b"};
+        problem.m_pStartPosition->m_aBoard[4] = 0x41;
+        problem.m_pStartPosition->m_aBoard[60] = 0x81;
+        SetCurrentProblem(&problem);
+    }
+    void TearDown() override { Reset(); }
+
+    static void Reset()
+    {
+        SetDisplayHooks({});
+        ClearDisplayedProblem();
+        UndoHistory.clear();
+        RedoHistory.clear();
+    }
+
+    TChessProblem problem;
+};
+
+TEST_F(ChangeHistoryTest, SplitKeepsEmptyFieldsButNoEmptyTail)
+{
+    struct Case {
+        std::string text;
+        std::string delimiters;
+        std::vector<std::string> fields;
+    };
+    const Case cases[] = {
+        {"a;;b;", ";", {"a", "", "b"}},
+        {"a;b", ";", {"a", "b"}},
+        {"x,y;z", ",;", {"x", "y", "z"}},
+        {";", ";", {""}},
+        {"", ";", {}},
+        {"plain", ";", {"plain"}},
+        {"a;b", "", {"a;b"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> fields{"stale"};
+        SplitByAnyOf(c.text, fields, c.delimiters);
+        EXPECT_EQ(fields, c.fields) << c.text;
+    }
+}
+
+TEST_F(ChangeHistoryTest, TagSetsDifferBySizeOrAnyElement)
+{
+    using Tags = std::set<std::wstring>;
+    struct Case {
+        Tags a, b;
+        bool differ;
+    };
+    const Case cases[] = {
+        {{}, {}, false},
+        {{L"x"}, {L"x"}, false},
+        {{L"x"}, {L"x", L"y"}, true},
+        {{L"x", L"y"}, {L"x", L"z"}, true},
+        {{L"x"}, {L"X"}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TagSetsDiffer(c.a, c.b), c.differ);
+        EXPECT_EQ(TagSetsDiffer(c.b, c.a), c.differ);
+    }
+}
+
+TEST_F(ChangeHistoryTest, EvenStipulationIsStoredAsTheLowerOddOne)
+{
+    struct Case {
+        WORD plies, stored;
+    };
+    const Case cases[] = {{1, 1}, {2, 1}, {3, 3}, {4, 3}, {6, 5}, {255, 255}, {0, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(OddStipulation(c.plies), c.stored) << c.plies;
+
+    problem.m_shPlies = 6;
+    const TProblemSnapshot snapshot(*problem.m_pStartPosition);
+    EXPECT_EQ(snapshot.stipulation, 5);
+    EXPECT_EQ(snapshot.squares[4], 0x41);
+    EXPECT_EQ(snapshot.description, L"Description");
+    EXPECT_EQ(snapshot.tags, problem.m_tags);
+}
+
+TEST_F(ChangeHistoryTest, RecordingTakesTheOldTextOrVariantsAndClearsRedo)
+{
+    int refreshes = 0;
+    TDisplayHooks hooks;
+    hooks.refreshMenuState = [&] { ++refreshes; };
+    SetDisplayHooks(hooks);
+    RedoHistory.emplace_back();
+
+    const std::wstring oldText = L"Old";
+    RecordProblemChange(*problem.m_pStartPosition, false, &oldText, nullptr);
+    EXPECT_EQ(RedoHistory.size(), 1u);
+    ASSERT_EQ(UndoHistory.size(), 1u);
+    EXPECT_EQ(UndoHistory.back().description, L"Old");
+    EXPECT_EQ(UndoHistory.back().tags, problem.m_tags);
+
+    TVariantMap oldVariants;
+    oldVariants[L"Try"] = TProblemVariant(L"Try");
+    RecordProblemChange(*problem.m_pStartPosition, true, nullptr, &oldVariants);
+    EXPECT_TRUE(RedoHistory.empty());
+    ASSERT_EQ(UndoHistory.size(), 2u);
+    EXPECT_EQ(UndoHistory.back().description, L"Description");
+    EXPECT_EQ(UndoHistory.back().variants.count(L"Try"), 1u);
+    EXPECT_EQ(refreshes, 2);
+
+    ClearChangeHistories();
+    EXPECT_TRUE(UndoHistory.empty());
+    EXPECT_EQ(refreshes, 3);
+}
+
+TEST_F(ChangeHistoryTest, OnlyTextAndTagStepsAreLimited)
+{
+    struct Case {
+        const char* what;
+        void (*change)(TProblemSnapshot&);
+        bool limited;
+    };
+    const Case cases[] = {
+        {"nothing differs", [](TProblemSnapshot&) {}, false},
+        {"description", [](TProblemSnapshot& s) { s.description = L"Other"; }, true},
+        {"tags", [](TProblemSnapshot& s) { s.tags.insert(L"c"); }, true},
+        {"description and a square",
+         [](TProblemSnapshot& s) {
+             s.description = L"Other";
+             s.squares[0] = 0x48;
+         },
+         false},
+        {"tags and the stipulation",
+         [](TProblemSnapshot& s) {
+             s.tags.clear();
+             s.stipulation = 7;
+         },
+         false},
+        {"tags and a variant",
+         [](TProblemSnapshot& s) {
+             s.tags.clear();
+             s.variants[L"Try"] = TProblemVariant(L"Try");
+         },
+         false},
+    };
+    EXPECT_FALSE(IsUndoLimitedToTextAndTags()); // empty history
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UndoHistory.clear();
+        RecordProblemChange(*problem.m_pStartPosition, true, nullptr, nullptr);
+        c.change(UndoHistory.back());
+        EXPECT_EQ(IsUndoLimitedToTextAndTags(), c.limited);
+        RedoHistory.assign(UndoHistory.begin(), UndoHistory.end());
+        EXPECT_EQ(IsRedoLimitedToTextAndTags(), c.limited);
+    }
+    // A problem of 6 plies has the 3 moves of the recorded 5-ply step.
+    UndoHistory.clear();
+    RecordProblemChange(*problem.m_pStartPosition, true, nullptr, nullptr);
+    UndoHistory.back().description = L"Other";
+    problem.m_shPlies = 6;
+    EXPECT_TRUE(IsUndoLimitedToTextAndTags());
+}
+
+} // namespace

@@ -1,0 +1,717 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+
+#include "app/change_history.h"
+#include "app/displayed_problem.h"
+#include "app/progress_panel.h"
+#include "app/settings.h"
+#include "app/text_utils.h"
+#include "app/ui_dispatch.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+#include "problems/collection_writer.h"
+#include "problems/sort_indications.h"
+#include "test_folder.h"
+
+namespace {
+
+constexpr const char* kTwoKingsAndRook = "4k3/8/8/8/8/8/8/4K2R w - - 0 1";
+
+// The open collection, the display state and the hooks start empty for every
+// test and are left empty afterwards.
+class DisplayedProblemTest : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+
+    static void Reset()
+    {
+        SetDisplayHooks({});
+        SetMessageBoxHandler({});
+        ClearDisplayedProblem();
+        for (std::int32_t number : std::vector<std::int32_t>(PendingProblems.begin(), PendingProblems.end()))
+            MarkProblemPending(false, number);
+        {
+            TCriticalSectionLock lock(g_collectionLock);
+            g_openCollection.DeleteAllProblems();
+        }
+        UndoHistory.clear();
+        RedoHistory.clear();
+        RedoLists.clear();
+        RememberedProblemState = TRememberedProblemState{};
+        LichessLevels = 0;
+        CloseDescriptionEditor(true);
+        CloseCommentEditor(true);
+    }
+
+    // A mate in `moves` from the FEN, numbered and put into the open collection.
+    static TChessProblem* AddProblem(std::int32_t number, const char* fen = kTwoKingsAndRook, int moves = 2)
+    {
+        auto* problem = new TChessProblem();
+        problem->m_nNumber = number;
+        problem->SetMateMoves(moves);
+        bool castlingDenied = false, enPassant = false;
+        TChessboard* start = problem->m_pStartPosition;
+        start->m_shPliesLeft = start->m_shPliesAtStart = problem->m_shPlies;
+        EXPECT_TRUE(start->SetFromFEN(fen, castlingDenied, enPassant));
+        TCriticalSectionLock lock(g_collectionLock);
+        g_openCollection.m_problems[number] = problem;
+        return problem;
+    }
+
+    static void Show(TChessProblem* problem)
+    {
+        SetCurrentProblem(problem);
+        SetDisplayedPosition(problem->m_pStartPosition);
+        RememberCurrentProblemState(false);
+    }
+};
+
+TEST_F(DisplayedProblemTest, HistoryPushAfterGoingBackCutsTheForwardPart)
+{
+    for (std::int32_t number : {5, 7, 9})
+        PushNavigationHistory(number);
+    NavigationHistoryIndex -= 2; // history back twice
+    EXPECT_EQ(PushNavigationHistory(4), 1);
+    EXPECT_EQ(NavigationHistory, (std::vector<std::int32_t>{5, 4}));
+    EXPECT_EQ(NavigationHistoryIndex, 1);
+
+    ClearDisplayedProblem();
+    for (std::int32_t number : {3, 7, 9})
+        PushNavigationHistory(number);
+    --NavigationHistoryIndex;
+    PushNavigationHistory(5);
+    EXPECT_EQ(NavigationHistory, (std::vector<std::int32_t>{3, 7, 5}));
+    EXPECT_EQ(NavigationHistoryIndex, 2);
+
+    // Equal neighbours are kept.
+    PushNavigationHistory(5);
+    EXPECT_EQ(NavigationHistory, (std::vector<std::int32_t>{3, 7, 5, 5}));
+}
+
+TEST_F(DisplayedProblemTest, PendingSetAddAndRemoveWithStopRequests)
+{
+    int menuRefreshes = 0;
+    TDisplayHooks hooks;
+    hooks.refreshMenuState = [&] { ++menuRefreshes; };
+    SetDisplayHooks(hooks);
+
+    EXPECT_FALSE(IsAnySolvePending());
+    MarkProblemPending(true, 3);
+    MarkProblemPending(true, 8);
+    EXPECT_TRUE(IsAnySolvePending());
+    EXPECT_TRUE(CheckProblemPending(3, false));
+    EXPECT_FALSE(IsStopRequested(3));
+    EXPECT_FALSE(CheckProblemPending(4, true));
+    EXPECT_FALSE(IsStopRequested(4)); // only a pending problem can be asked to stop
+    EXPECT_TRUE(CheckProblemPending(3, true));
+    EXPECT_TRUE(IsStopRequested(3));
+
+    MarkProblemPending(false, 3);
+    EXPECT_FALSE(CheckProblemPending(3, false));
+    EXPECT_FALSE(IsStopRequested(3));
+    EXPECT_TRUE(IsAnySolvePending());
+    MarkProblemPending(false, 8);
+    EXPECT_FALSE(IsAnySolvePending());
+    EXPECT_EQ(menuRefreshes, 4);
+}
+
+TEST_F(DisplayedProblemTest, CurrentProblemPendingFollowsTheDisplayedProblem)
+{
+    TChessProblem* first = AddProblem(1);
+    TChessProblem* second = AddProblem(2);
+    EXPECT_FALSE(IsCurrentProblemPending()); // no current problem
+    Show(first);
+    MarkCurrentProblemPending(true);
+    EXPECT_TRUE(IsCurrentProblemPending());
+    EXPECT_EQ(DisplayedProblemPending.load(), 1);
+
+    // Another problem's solve ending leaves the displayed problem's flag alone.
+    MarkProblemPending(true, 2);
+    MarkProblemPending(false, 2);
+    EXPECT_EQ(DisplayedProblemPending.load(), 1);
+
+    Show(second);
+    EXPECT_EQ(DisplayedProblemPending.load(), 0);
+    Show(first);
+    EXPECT_EQ(DisplayedProblemPending.load(), 1);
+    MarkCurrentProblemPending(false);
+    EXPECT_FALSE(IsCurrentProblemPending());
+    EXPECT_EQ(DisplayedProblemPending.load(), 0);
+}
+
+TEST_F(DisplayedProblemTest, PendingSetStaysConsistentUnderSolveThreads)
+{
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 500;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < kRounds; ++i) {
+                const std::int32_t number = 1000 * t + i;
+                MarkProblemPending(true, number);
+                EXPECT_TRUE(CheckProblemPending(number, i % 2 == 0));
+                if (i % 4 != 0)
+                    MarkProblemPending(false, number);
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    // Every fourth number stays pending, and those of them asked to stop stay asked.
+    EXPECT_EQ(PendingProblems.size(), static_cast<std::size_t>(kThreads * kRounds / 4));
+    EXPECT_EQ(StopRequestedProblems.size(), static_cast<std::size_t>(kThreads * kRounds / 4));
+    EXPECT_TRUE(CheckProblemPending(1004, false));
+    EXPECT_FALSE(CheckProblemPending(1005, false));
+}
+
+TEST_F(DisplayedProblemTest, EditsMarkTheProblemModified)
+{
+    struct Case {
+        const char* what;
+        void (*edit)(TChessProblem&);
+    };
+    const Case cases[] = {
+        {"description", [](TChessProblem& p) { p.m_description += L"!"; }},
+        {"stipulation", [](TChessProblem& p) { p.SetMateMoves(3); }},
+        {"type", [](TChessProblem& p) { p.m_byType = 2; }},
+        {"one square", [](TChessProblem& p) { p.m_pStartPosition->m_aBoard[8] = 0x42; }},
+        {"tag", [](TChessProblem& p) { p.m_tags.insert(L"miniature"); }},
+        {"variant", [](TChessProblem& p) { p.m_variants[L"Try"] = TProblemVariant(L"Try"); }},
+        {"sort indications", [](TChessProblem& p) { ParseSortIndicationsText(p.m_sortIndications, "Rh1-h8"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        TChessProblem* problem = AddProblem(1);
+        problem->m_description = L"A. Composer";
+        problem->m_tags.insert(L"mate");
+        Show(problem);
+        EXPECT_FALSE(IsCurrentProblemModified());
+        c.edit(*problem);
+        EXPECT_TRUE(IsCurrentProblemModified());
+        RememberCurrentProblemState(false); // what a save does afterwards
+        EXPECT_FALSE(IsCurrentProblemModified());
+    }
+}
+
+TEST_F(DisplayedProblemTest, ChangeMarkClearsWhenTheCollectionIsSaved)
+{
+    const auto folder = MakeTestFolder();
+    TChessProblem* problem = AddProblem(1);
+    Show(problem);
+    problem->m_description = L"Changed";
+    EXPECT_TRUE(IsCurrentProblemModified());
+
+    const std::wstring path = (folder / "saved.cp").wstring();
+    SaveProblemFile(path);
+    RememberCurrentProblemState(false);
+    EXPECT_FALSE(IsCurrentProblemModified());
+    EXPECT_TRUE(std::filesystem::exists(path));
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(DisplayedProblemTest, MovesOnTheBoardCountOnlyForFreePlay)
+{
+    for (BYTE type : {BYTE{1}, BYTE{4}}) {
+        SCOPED_TRACE(type);
+        Reset();
+        TChessProblem* problem = AddProblem(1);
+        problem->SetType(type);
+        TChessboard moved = *problem->m_pStartPosition;
+        moved.m_pParent = problem->m_pStartPosition;
+        Show(problem);
+        EXPECT_FALSE(IsCurrentProblemModified());
+        moved.m_aBoard[7] = 0;
+        moved.m_aBoard[15] = 0x48; // the rook went from h1 to h2
+        SetDisplayedPosition(&moved);
+        EXPECT_EQ(IsCurrentProblemModified(), type == 4);
+        SetDisplayedPosition(problem->m_pStartPosition);
+    }
+}
+
+TEST_F(DisplayedProblemTest, NewProblemCountsAsModified)
+{
+    TChessProblem* problem = AddProblem(1);
+    SetCurrentProblem(problem);
+    SetDisplayedPosition(problem->m_pStartPosition);
+    RememberCurrentProblemState(true);
+    EXPECT_TRUE(IsCurrentProblemModified());
+    EXPECT_EQ(RememberedProblemState.description, L"New Problem");
+    EXPECT_EQ(RememberedProblemState.moves, 0);
+}
+
+TEST_F(DisplayedProblemTest, DiscardingTheOnlyNewProblemLeavesNoCurrentProblem)
+{
+    TChessProblem* problem = AddProblem(1);
+    SetCurrentProblem(problem);
+    SetDisplayedPosition(problem->m_pStartPosition);
+    PushNavigationHistory(1);
+    RememberCurrentProblemState(true);
+    RecordProblemChange(*problem->m_pStartPosition, true, nullptr, nullptr);
+
+    EXPECT_TRUE(DiscardCurrentProblemChanges());
+    EXPECT_TRUE(g_openCollection.m_problems.empty());
+    EXPECT_EQ(CurrentProblem.load(), nullptr);
+    EXPECT_EQ(CurrentProblemNumber.load(), -1);
+    EXPECT_EQ(DisplayedPosition.load(), nullptr);
+    EXPECT_EQ(CurrentProblemIterator(), g_openCollection.m_problems.end());
+    EXPECT_TRUE(NavigationHistory.empty());
+    EXPECT_EQ(NavigationHistoryIndex, -1);
+    EXPECT_TRUE(UndoHistory.empty()); // its steps went with it
+    EXPECT_EQ(GetLastProblemNumber(), -1);
+    EXPECT_FALSE(IsCurrentProblemModified());
+    EXPECT_FALSE(IsCurrentProblemPending());
+}
+
+TEST_F(DisplayedProblemTest, DiscardingANewProblemShowsTheLastOne)
+{
+    TChessProblem* older = AddProblem(4);
+    AddProblem(2);
+    TChessProblem* fresh = AddProblem(5);
+    for (std::int32_t number : {2, 5, 4, 5})
+        PushNavigationHistory(number);
+    SetCurrentProblem(fresh);
+    SetDisplayedPosition(fresh->m_pStartPosition);
+    RememberCurrentProblemState(true);
+
+    int panelResizes = 0;
+    TDisplayHooks hooks;
+    hooks.reapplyProgressPanelSize = [&] { ++panelResizes; };
+    SetDisplayHooks(hooks);
+
+    EXPECT_TRUE(DiscardCurrentProblemChanges());
+    EXPECT_EQ(g_openCollection.m_problems.count(5), 0u);
+    EXPECT_EQ(CurrentProblem.load(), older);
+    EXPECT_EQ(DisplayedPosition.load(), older->m_pCurrentPosition);
+    EXPECT_EQ(CurrentProblemIterator()->first, 4);
+    // Both 5s gone (the cursor moving back with them), then the visit of 4.
+    EXPECT_EQ(NavigationHistory, (std::vector<std::int32_t>{2, 4, 4}));
+    EXPECT_EQ(NavigationHistoryIndex, 2);
+    EXPECT_FALSE(IsCurrentProblemModified());
+    EXPECT_EQ(panelResizes, 1);
+}
+
+TEST_F(DisplayedProblemTest, DiscardingAStoredProblemRestoresItsSavedState)
+{
+    TChessProblem* problem = AddProblem(1);
+    problem->m_description = L"Original";
+    problem->m_tags.insert(L"kept");
+    Show(problem);
+    const TChessboard savedStart = *problem->m_pStartPosition;
+
+    TChessboard moved = *problem->m_pStartPosition;
+    moved.m_pParent = problem->m_pStartPosition;
+    SetDisplayedPosition(&moved);
+    problem->m_description = L"Edited";
+    problem->m_tags.clear();
+    problem->m_variants[L"Try"] = TProblemVariant(L"Try");
+    problem->SetMateMoves(5);
+    problem->m_pStartPosition->m_aBoard[0] = 0x48;
+
+    EXPECT_FALSE(DiscardCurrentProblemChanges());
+    EXPECT_FALSE(IsCurrentProblemModified());
+    EXPECT_EQ(problem->m_description, L"Original");
+    EXPECT_EQ(problem->m_shPlies, 3);
+    EXPECT_EQ(problem->m_shStartPlies, 3);
+    EXPECT_EQ(DisplayedPosition.load(), problem->m_pStartPosition);
+    EXPECT_EQ(problem->m_pStartPosition->m_shPliesLeft, 3);
+    EXPECT_EQ(std::memcmp(problem->m_pStartPosition->m_aBoard, savedStart.m_aBoard, 64), 0);
+    EXPECT_EQ(problem->m_pStartPosition->WhiteKingSquare(), 4);
+}
+
+TEST_F(DisplayedProblemTest, AProblemRemovedBehindTheShellIsForgotten)
+{
+    TChessProblem* problem = AddProblem(1);
+    Show(problem);
+    EXPECT_TRUE(EnsureCurrentProblemExists());
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        g_openCollection.DeleteAllProblems();
+    }
+    EXPECT_FALSE(EnsureCurrentProblemExists());
+    EXPECT_EQ(CurrentProblem.load(), nullptr);
+    EXPECT_EQ(DisplayedPosition.load(), nullptr);
+}
+
+TEST_F(DisplayedProblemTest, ReplayingTheLastTakenBackMoveKeepsTheOthers)
+{
+    TChessProblem* problem = AddProblem(7);
+    Show(problem);
+    const TMove first{4, 12, 0, 0};
+    const TMove second{7, 15, 0, 0};
+    RedoLists[7].moves = {{second, "Rh1-h2"}, {first, "Ke1-e2"}};
+
+    TMove sameMarkedOtherwise = first;
+    sameMarkedOtherwise.key = 17; // the order key does not count
+    SyncRedoMovesWithMove(sameMarkedOtherwise);
+    ASSERT_EQ(RedoLists[7].moves.size(), 1u);
+    EXPECT_EQ(RedoLists[7].moves[0].text, "Rh1-h2");
+
+    SyncRedoMovesWithMove(TMove{7, 23, 0, 0}, 7); // a different move
+    EXPECT_TRUE(RedoLists[7].moves.empty());
+
+    // A promotion to another piece is another move.
+    RedoLists[7].moves = {{TMove{52, 60, 12, 0}, "e7-e8Q"}};
+    SyncRedoMovesWithMove(TMove{52, 60, 16, 0});
+    EXPECT_TRUE(RedoLists[7].moves.empty());
+}
+
+TEST_F(DisplayedProblemTest, CachedTablebaseAnswersLoadForSevenMenOrFewer)
+{
+    struct Case {
+        const char* fen;
+        std::int16_t lichessLevels;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/PPPPP3/4K3 w - - 0 1", 0, true},   // 7 men
+        {"4k3/8/8/8/8/8/PPPPPP2/4K3 w - - 0 1", 0, false}, // 8 men
+        {"4k3/8/8/8/8/8/PPPPP3/4K3 w - - 0 1", -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        Reset();
+        LichessLevels = c.lichessLevels;
+        int loads = 0, clears = 0, queries = 0;
+        TDisplayHooks hooks;
+        hooks.loadLichessAnswers = [&](const TChessboard&) { ++loads; };
+        hooks.clearLichessAnswers = [&] { ++clears; };
+        hooks.startTablebaseQuery = [&](const TChessboard&) { ++queries; };
+        SetDisplayHooks(hooks);
+        TChessProblem* problem = AddProblem(1, c.fen);
+        SetCurrentProblem(problem);
+        SetDisplayedPosition(problem->m_pStartPosition);
+        EXPECT_EQ(loads, c.loads ? 1 : 0);
+        EXPECT_EQ(clears, 1);
+        EXPECT_EQ(queries, 1);
+        // The same problem again: its answers are already there.
+        SetDisplayedPosition(problem->m_pStartPosition, false, true);
+        EXPECT_EQ(loads, c.loads ? 1 : 0);
+        EXPECT_EQ(queries, 1);
+    }
+}
+
+TEST_F(DisplayedProblemTest, SolveThreadDisplayLowersTheStartFlagAndInstallsRestart)
+{
+    TChessProblem* problem = AddProblem(1);
+    SetCurrentProblem(problem);
+    SolveStarting.store(1);
+    SetDisplayedPosition(problem->m_pStartPosition, true, true);
+    EXPECT_EQ(SolveStarting.load(), 0);
+    EXPECT_EQ(problem->m_pfnEngineRestarted, &RestoreDisplayAfterEngineRestart);
+
+    int restores = 0;
+    TDisplayHooks hooks;
+    hooks.restoreProgressCallback = [&] { ++restores; };
+    SetDisplayHooks(hooks);
+    TChessboard moved = *problem->m_pStartPosition;
+    moved.m_pParent = problem->m_pStartPosition;
+    SetDisplayedPosition(&moved, false, true);
+    RestoreDisplayAfterEngineRestart(problem, 0);
+    EXPECT_EQ(DisplayedPosition.load(), problem->m_pStartPosition);
+    EXPECT_EQ(restores, 1);
+
+    TChessProblem other;
+    RestoreDisplayAfterEngineRestart(&other, 0); // not the current problem: nothing
+    EXPECT_EQ(restores, 1);
+}
+
+TEST_F(DisplayedProblemTest, TablebaseAnswerRepaintsOnlyForTheDisplayedPosition)
+{
+    TChessProblem* problem = AddProblem(1);
+    Show(problem);
+    int repaints = 0;
+    TDisplayHooks hooks;
+    hooks.invalidateMainWindow = [&](bool) { ++repaints; };
+    SetDisplayHooks(hooks);
+
+    std::string key = problem->m_pStartPosition->GetFENString(false);
+    for (char& c : key)
+        if (c == ' ')
+            c = '_';
+    OnTablebaseAnswer(key, 0); // not an answer
+    EXPECT_EQ(repaints, 0);
+    OnTablebaseAnswer(key, 1);
+    EXPECT_EQ(repaints, 1);
+    // The key's last field (after its last "_") is not compared.
+    OnTablebaseAnswer(key.substr(0, key.rfind('_')) + "_99", 1);
+    EXPECT_EQ(repaints, 2);
+    OnTablebaseAnswer("4k3/8/8/8/8/8/8/4K2Q_w_-_-_0_1", 1);
+    EXPECT_EQ(repaints, 2);
+}
+
+TEST_F(DisplayedProblemTest, WorkerHookReplacesOnlyTheShownContext)
+{
+    auto* worker = reinterpret_cast<TSearchContext*>(0x1000);
+    auto* other = reinterpret_cast<TSearchContext*>(0x2000);
+    auto* replacement = reinterpret_cast<TSearchContext*>(0x3000);
+    PeekedSearchContext.store(worker);
+    EXPECT_EQ(SchedulerWorkerDoneHook(worker, replacement), worker);
+    EXPECT_EQ(PeekedSearchContext.load(), replacement);
+    EXPECT_EQ(SchedulerWorkerDoneHook(other, worker), replacement);
+    EXPECT_EQ(PeekedSearchContext.load(), replacement);
+    PeekedSearchContext.store(nullptr);
+}
+
+TEST_F(DisplayedProblemTest, DescriptionEditorRecordsOnCommitAndRestoresOnCancel)
+{
+    TChessProblem* problem = AddProblem(1);
+    problem->m_description = L"Before";
+    Show(problem);
+    int destroyed = 0;
+    RedoHistory.emplace_back();
+
+    BeginDescriptionEdit([&] { ++destroyed; });
+    problem->m_description = L"Typed";
+    CloseDescriptionEditor(true);
+    EXPECT_EQ(problem->m_description, L"Before");
+    EXPECT_TRUE(UndoHistory.empty());
+    EXPECT_EQ(destroyed, 1);
+
+    BeginDescriptionEdit([&] { ++destroyed; });
+    problem->m_description = L"Typed";
+    CloseDescriptionEditor(false);
+    EXPECT_FALSE(IsDescriptionEditorOpen());
+    EXPECT_EQ(problem->m_description, L"Typed");
+    ASSERT_EQ(UndoHistory.size(), 1u);
+    EXPECT_EQ(UndoHistory.back().description, L"Before");
+    EXPECT_TRUE(RedoHistory.empty());
+    CloseDescriptionEditor(false); // already closed: nothing
+    EXPECT_EQ(destroyed, 2);
+
+    BeginDescriptionEdit({});
+    CloseDescriptionEditor(false); // unchanged text: no step
+    EXPECT_EQ(UndoHistory.size(), 1u);
+}
+
+TEST_F(DisplayedProblemTest, CommentEditorRestoresOnEscapeAndWarnsAboutBrackets)
+{
+    TChessProblem* problem = AddProblem(1);
+    TProblemVariant variant(L"Main variant");
+    variant.m_moves.push_back(TVariantMove{TMove{7, 63, 0, 0}, "Rh1-h8", L"nice"});
+    problem->m_variants[L"Main variant"] = variant;
+    Show(problem);
+    std::vector<std::wstring> boxes;
+    SetMessageBoxHandler([&](wxWindow*, const std::wstring& text, const std::wstring&, long) {
+        boxes.push_back(text);
+        return 0;
+    });
+    auto annotation = [&]() -> std::wstring& { return problem->m_variants[L"Main variant"].m_moves[0].m_annotation; };
+
+    BeginCommentEdit(L"Main variant", 0, {});
+    annotation() = L"changed";
+    CloseCommentEditor(true);
+    EXPECT_EQ(annotation(), L"nice");
+    EXPECT_TRUE(UndoHistory.empty());
+    EXPECT_TRUE(boxes.empty());
+
+    BeginCommentEdit(L"Main variant", 0, {});
+    annotation() = L"ab"; // the user typed a, ] and b
+    SetCommentBracketRemoved(true);
+    CloseCommentEditor(false);
+    EXPECT_EQ(annotation(), L"ab");
+    ASSERT_EQ(UndoHistory.size(), 1u);
+    EXPECT_EQ(UndoHistory.back().variants.at(L"Main variant").m_moves[0].m_annotation, L"nice");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], L"Komentarze nie mogą zawierać znaku ']'");
+}
+
+TEST_F(DisplayedProblemTest, ClosingTheProblemBoxShowsTheCurrentProblemAgain)
+{
+    TChessProblem* shown = AddProblem(1);
+    TChessProblem* previewed = AddProblem(2);
+    Show(shown);
+    BeginProblemCombo({});
+    ProblemPreviewActive.store(1);
+    SetDisplayedPosition(previewed->m_pStartPosition);
+    CloseProblemCombo();
+    EXPECT_FALSE(IsProblemComboOpen());
+    EXPECT_EQ(ProblemPreviewActive.load(), 0);
+    EXPECT_EQ(DisplayedPosition.load(), shown->m_pStartPosition);
+
+    int destroyed = 0;
+    BeginTagCombo([&] { ++destroyed; });
+    CloseTagCombo();
+    CloseTagCombo();
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST_F(DisplayedProblemTest, FindTextWithBlanksBecomesATrimmedFen)
+{
+    struct Case {
+        std::wstring text;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {L"  4k3/8/8/8/8/8/8/4K2R w - - 0 1 ", L"4k3/8/8/8/8/8/8/4K2R w - - 0 1"},
+        {L"4k3/8/8/8/8/8/8/4K2R ", L"4k3/8/8/8/8/8/8/4K2R"},
+        {L" Smith ", L" Smith "},
+        {L"4k3/8/8/8/8/8/8/4K2R", L"4k3/8/8/8/8/8/8/4K2R"},
+        {L" 4k3/8/8/8/8/8/8/4K2X ", L" 4k3/8/8/8/8/8/8/4K2X "},
+        {L"", L""},
+    };
+    for (const Case& c : cases) {
+        std::wstring text = c.text;
+        NormalizeFindTextAsFEN(text);
+        EXPECT_EQ(text, c.expected) << WideToNarrow(c.text);
+    }
+}
+
+TEST_F(DisplayedProblemTest, BoardSquaresAreMirroredOnAFlippedBoard)
+{
+    bool flipped = false;
+    std::vector<std::vector<int>> rects;
+    TDisplayHooks hooks;
+    hooks.isBoardFlipped = [&] { return flipped; };
+    hooks.invalidateRect = [&](int x, int y, int w, int h, bool erase) { rects.push_back({x, y, w, h, erase}); };
+    SetDisplayHooks(hooks);
+
+    InvalidateBoardSquare(0, 0); // a1
+    InvalidateBoardSquare(7, 7); // h8
+    flipped = true;
+    InvalidateBoardSquare(0, 0);
+    EXPECT_EQ(rects, (std::vector<std::vector<int>>{{0, 380, 50, 50, 0}, {350, 30, 50, 50, 0}, {350, 30, 50, 50, 0}}));
+    EXPECT_EQ(ToViewFile(2), 5);
+    flipped = false;
+    EXPECT_EQ(ToViewFile(2), 2);
+}
+
+TEST_F(DisplayedProblemTest, ScreenAreasAreInclusive)
+{
+    TScreenArea area;
+    InitArea(area, 10, 20, 5, 3);
+    EXPECT_EQ(area.right, 14);
+    EXPECT_EQ(area.bottom, 22);
+    EXPECT_TRUE(IsPointInArea(area, 14, 22));
+    EXPECT_FALSE(IsPointInArea(area, 15, 22));
+    InitArea(area, 10, 20, 0, -4); // empty sizes keep one pixel
+    EXPECT_EQ(area.right, 10);
+    EXPECT_EQ(area.bottom, 20);
+
+    SetRectangle(area, 0, 0, 4, 1);
+    ShrinkArea(area);
+    TScreenArea expected;
+    SetRectangle(expected, 1, 0, 3, 1); // too low to shrink vertically
+    EXPECT_FALSE(AreasDiffer(area, expected));
+    expected.bottom = 2;
+    EXPECT_TRUE(AreasDiffer(area, expected));
+}
+
+TEST_F(DisplayedProblemTest, LastProblemNumberIsTheLargest)
+{
+    EXPECT_EQ(GetLastProblemNumber(), -1);
+    AddProblem(12);
+    AddProblem(3);
+    EXPECT_EQ(GetLastProblemNumber(), 12);
+}
+
+// The same state reached from solve and worker threads while a user
+// interface runs (under Xvfb): every repaint, menu refresh and display change
+// happens on the UI thread.
+class DisplayedProblemUiThreadTest : public DisplayedProblemTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!std::getenv("DISPLAY"))
+            return;
+        static int argc = 1;
+        static char name[] = "test_app";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        s_ready = wxEntryStart(argc, argv);
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_ready)
+            wxEntryCleanup();
+        s_ready = false;
+    }
+    void SetUp() override
+    {
+        if (!s_ready)
+            GTEST_SKIP() << "no display for the user interface";
+        DisplayedProblemTest::SetUp();
+    }
+
+    // Runs the UI thread's event loop until the test holds or 5 s pass.
+    static bool PumpUntil(const std::function<bool()>& done)
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            PumpWindowMessages(nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+
+    static inline bool s_ready = false;
+};
+
+TEST_F(DisplayedProblemUiThreadTest, WorkerReportsReachTheWindowOnTheUiThread)
+{
+    TChessProblem* problem = AddProblem(1);
+    Show(problem);
+    TChessboard moved = *problem->m_pStartPosition;
+    moved.m_pParent = problem->m_pStartPosition;
+    SetDisplayedPosition(&moved, false, true);
+
+    const auto uiThread = std::this_thread::get_id();
+    std::mutex mutex;
+    std::vector<std::thread::id> callers;
+    int refreshes = 0, repaints = 0, rects = 0;
+    auto record = [&](int& count) {
+        std::lock_guard lock(mutex);
+        callers.push_back(std::this_thread::get_id());
+        ++count;
+    };
+    TDisplayHooks hooks;
+    hooks.refreshMenuState = [&] { record(refreshes); };
+    hooks.invalidateMainWindow = [&](bool) { record(repaints); };
+    hooks.invalidateRect = [&](int, int, int, int, bool) { record(rects); };
+    SetDisplayHooks(hooks);
+    std::string key = problem->m_pStartPosition->GetFENString(false);
+    for (char& c : key)
+        if (c == ' ')
+            c = '_';
+
+    SolveStarting.store(1);
+    std::atomic<bool> finished{false};
+    std::thread solveThread([&] {
+        MarkProblemPending(true, 1);
+        SetDisplayedPosition(problem->m_pStartPosition, true, true);
+        OnTablebaseAnswer(key, 1);
+        InvalidateBoardSquare(4, 0);
+        MarkProblemPending(false, 1);
+        finished = true;
+    });
+    const bool done = PumpUntil([&] {
+        std::lock_guard lock(mutex);
+        return finished && refreshes == 3 && repaints == 1 && rects == 1;
+    });
+    solveThread.join();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(SolveStarting.load(), 0);
+    EXPECT_EQ(DisplayedPosition.load(), problem->m_pStartPosition);
+    EXPECT_FALSE(IsAnySolvePending());
+    for (const auto& caller : callers)
+        EXPECT_EQ(caller, uiThread);
+}
+
+} // namespace

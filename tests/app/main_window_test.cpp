@@ -1,0 +1,587 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/menu.h>
+
+#include "app/app.h"
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_frame.h"
+#include "app/main_window_state.h"
+#include "app/menu_state.h"
+#include "app/settings.h"
+#include "app/shell_bitmaps.h"
+#include "app/text_utils.h"
+#include "app/tray_icon.h"
+#include "app/ui_dispatch.h"
+#include "board/chessboard.h"
+#include "platform/program_folder.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "resources/bitmaps.h"
+#include "resources/ids.h"
+#include "resources/menus.h"
+#include "test_folder.h"
+
+namespace {
+
+// ---- pure layout and start-up rules ----
+
+TEST(BoardGeometry, SquaresSitWhereTheBoardOrientationPutsThem)
+{
+    struct Case {
+        int square;
+        bool flipped;
+        int x, y;
+    };
+    const Case cases[] = {
+        {MakeSquare(0, 0), false, 0, 380},   // a1 bottom left
+        {MakeSquare(7, 0), false, 350, 380}, // h1 bottom right
+        {MakeSquare(0, 7), false, 0, 30},    // a8 top left
+        {MakeSquare(7, 0), true, 0, 30},     // flipped: h1 top left
+        {MakeSquare(0, 7), true, 350, 380},  // flipped: a8 bottom right
+        {MakeSquare(2, 5), true, 350 - 100, 30 + 250},
+    };
+    for (const Case& c : cases) {
+        const wxPoint at = SquareOrigin(c.square, c.flipped);
+        EXPECT_EQ(at, wxPoint(c.x, c.y)) << "square " << c.square << " flipped " << c.flipped;
+    }
+}
+
+TEST(BoardGeometry, HitAreaStartsBelowTheHeaderAndIncludesItsFarEdges)
+{
+    struct Case {
+        int x, y;
+        bool flipped;
+        int square;
+    };
+    const Case cases[] = {
+        {10, 30, false, -1},                // the row y = 30 is outside
+        {10, 31, false, MakeSquare(0, 7)},  // a8
+        {400, 430, false, MakeSquare(7, 0)}, // far corner is h1
+        {401, 200, false, -1},
+        {0, 430, true, MakeSquare(7, 7)},   // flipped: bottom left is h8
+        {25, 405, false, MakeSquare(0, 0)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SquareAtPoint(c.x, c.y, c.flipped), c.square) << c.x << "," << c.y;
+}
+
+TEST(DefaultThreading, LargeMachinesGetTheSquareRootOfTheirCoresOnTwoLevels)
+{
+    struct Case {
+        std::uint64_t cores, logical;
+        int levels;
+        int threads, expectedLevels;
+    };
+    const Case cases[] = {
+        {8, 8, 1, 4, 2},    // sqrt(8) = 2, raised to 4
+        {6, 12, 1, 4, 2},   // 6 cores with 12 logical processors
+        {6, 6, 3, 6, 3},    // keeps the cores and the settings' levels
+        {4, 8, 1, 4, 1},
+        {36, 72, 1, 6, 2},  // sqrt(36)
+        {1, 1, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const TDefaultThreading t = ComputeDefaultThreading(c.cores, c.logical, c.levels);
+        EXPECT_EQ(t.threads, c.threads) << c.cores << "/" << c.logical;
+        EXPECT_EQ(t.levels, c.expectedLevels) << c.cores << "/" << c.logical;
+    }
+}
+
+TEST(Menus, EveryItemHasItsThreeLabelsAndTheBarItsNineMenus)
+{
+    for (const res::TMenuText& text : res::MenuItemTexts()) {
+        EXPECT_NE(text.id, 0);
+        ASSERT_NE(text.polish, nullptr);
+        ASSERT_NE(text.english, nullptr);
+        ASSERT_NE(text.ukrainian, nullptr);
+        EXPECT_FALSE(std::wstring(text.polish).empty()) << text.id;
+        EXPECT_FALSE(std::wstring(text.english).empty()) << text.id;
+        EXPECT_FALSE(std::wstring(text.ukrainian).empty()) << text.id;
+    }
+    const res::TMenuText* save = res::FindMenuText(res::CMD_SAVE);
+    ASSERT_NE(save, nullptr);
+    EXPECT_STREQ(res::TextForLanguage(*save, 0), L"&Zapisz zmiany\tCtrl+S");
+    EXPECT_STREQ(res::TextForLanguage(*save, 1), L"&Save changes\tCtrl + S");
+    EXPECT_STREQ(res::TextForLanguage(*save, 2), L"Зберегти зміни\tCtrl+S");
+    EXPECT_STREQ(res::TextForLanguage(*save, 7), L"&Save changes\tCtrl + S"); // unknown ids show English
+}
+
+TEST(Menus, ShortcutTextStaysVisibleWithoutBindingAKey)
+{
+    const wxString label = res::ToMenuLabel(L"Copy\tCtrl+C");
+    EXPECT_EQ(label.Find('\t'), wxNOT_FOUND);
+    EXPECT_TRUE(label.StartsWith("Copy"));
+    EXPECT_TRUE(label.EndsWith("Ctrl+C"));
+}
+
+TEST(Menus, AcceleratorTableSendsTheCommandsOfItsKeys)
+{
+    const auto entries = res::MainAcceleratorEntries();
+    EXPECT_EQ(entries.size(), 37u);
+    struct Case {
+        int flags, key, command;
+    };
+    const Case cases[] = {
+        {wxACCEL_NORMAL, WXK_F5, res::ACC_SOLVE},
+        {wxACCEL_SHIFT, WXK_F5, res::ACC_ALL_SOLUTIONS},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_F5, res::CMD_HEURISTICS_AND_ALL_SOLUTIONS},
+        {wxACCEL_CTRL, 'S', res::ACC_SAVE},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, 'D', res::ACC_DOUBTFUL_CHECK},
+        {wxACCEL_CTRL, 'D', res::CMD_SHIFT_DOWN},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_RIGHT, res::CMD_NEXT_PROBLEM},
+    };
+    for (const Case& c : cases) {
+        bool found = false;
+        for (const wxAcceleratorEntry& e : entries)
+            if (e.GetFlags() == c.flags && e.GetKeyCode() == c.key) {
+                EXPECT_EQ(e.GetCommand(), c.command);
+                found = true;
+            }
+        EXPECT_TRUE(found) << "key " << c.key;
+    }
+}
+
+// ---- the window on a display ----
+
+// A collection whose first problem has a white rook on a1, the white king on
+// e1 and the black king on e8 (h1 stays empty).
+constexpr const char* kFixtureCollection =
+    "UTF-8\n\n"
+    "1 #2\n{\n\tDescription: Fixture\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n\n"
+    "2 #2\n{\n\tFEN: 8/8/8/8/8/8/8/K1k5\n}\n";
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!std::getenv("DISPLAY"))
+            return;
+        static int argc = 1;
+        static char name[] = "test_app";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        s_ready = wxEntryStart(argc, argv);
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_ready)
+            wxEntryCleanup();
+        s_ready = false;
+    }
+    void SetUp() override
+    {
+        if (!s_ready)
+            GTEST_SKIP() << "no display for the user interface";
+        m_dir = MakeTestFolder();
+        platform::SetProgramFolder(m_dir);
+        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long) {
+            m_boxes.push_back(text);
+            return wxOK;
+        });
+        ResetOptionsToDefaults();
+        ScalingWarningDismissed = true;
+        LanguageId = 0;
+        LastAppliedLanguage = 0;
+        RelabelRequested = true;
+        BoardFlipped = false;
+        PanelEnlarged = false;
+        ASSERT_TRUE(LoadBitmaps());
+        m_collection = m_dir / "fixture.cp";
+        std::ofstream(m_collection) << kFixtureCollection;
+    }
+    void TearDown() override
+    {
+        if (m_frame) {
+            m_frame->Destroy();
+            wxTheApp->ProcessIdle();
+        }
+        ClearDisplayedProblem();
+        {
+            g_openCollection.DeleteAllProblems();
+            g_openCollection.CloseChangeNotification();
+            g_openCollection.m_path.clear();
+        }
+        ShellInitialised = false;
+        SetMessageBoxHandler({});
+        ResetOptionsToDefaults();
+        LanguageId = 1;
+        std::filesystem::remove_all(m_dir);
+    }
+
+    // Runs the event loop until the condition holds or the time is up.
+    template <class F>
+    static bool Pump(F&& done, std::chrono::milliseconds limit)
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (done())
+                return true;
+            wxTheApp->ProcessPendingEvents();
+            while (loop.Pending())
+                loop.Dispatch();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+
+    void OpenWindow()
+    {
+        m_frame = new MainFrame(m_collection.wstring());
+        m_frame->Show();
+        m_frame->StartStartup();
+        ASSERT_TRUE(Pump([this] { return m_frame->IsStartupFinished(); }, std::chrono::seconds(20)));
+    }
+
+    wxImage Render()
+    {
+        const wxSize size = m_frame->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            m_frame->RenderClientArea(dc);
+        }
+        return bitmap.ConvertToImage();
+    }
+
+    // True when the 50 x 50 square at the point shows exactly the image.
+    static bool SquareShows(const wxImage& shot, wxPoint at, const wxBitmap& expected)
+    {
+        const wxImage want = expected.ConvertToImage();
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 50; ++x)
+                if (shot.GetRed(at.x + x, at.y + y) != want.GetRed(x, y) ||
+                    shot.GetGreen(at.x + x, at.y + y) != want.GetGreen(x, y) ||
+                    shot.GetBlue(at.x + x, at.y + y) != want.GetBlue(x, y))
+                    return false;
+        return true;
+    }
+
+    static bool PixelIs(const wxImage& shot, int x, int y, const unsigned char (&rgb)[3])
+    {
+        return shot.GetRed(x, y) == rgb[0] && shot.GetGreen(x, y) == rgb[1] && shot.GetBlue(x, y) == rgb[2];
+    }
+
+    static wxString TopTitle(std::size_t position)
+    {
+        return ShellMenus.menuBar->GetMenuLabel(position);
+    }
+    static wxString ItemLabel(int id)
+    {
+        wxMenuItem* item = ShellMenus.menuBar->FindItem(id);
+        return item ? item->GetItemLabel() : wxString();
+    }
+
+    static inline bool s_ready = false;
+    std::filesystem::path m_dir;
+    std::filesystem::path m_collection;
+    MainFrame* m_frame = nullptr;
+    std::vector<std::wstring> m_boxes;
+};
+
+TEST_F(MainWindowTest, StartsOnTheFirstProblemOfTheCollection)
+{
+    OpenWindow();
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : WideToNarrow(m_boxes.front()));
+    TChessProblem* problem = CurrentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    EXPECT_EQ(problem->GetNumber(), 1);
+    EXPECT_EQ(DisplayedPosition.load(), problem->GetStartPosition());
+    EXPECT_EQ(m_frame->GetClientSize().x, 640);
+    // The start-up ends with the enlarged panel: 82 pixels more for a #2.
+    EXPECT_TRUE(PanelEnlarged);
+    EXPECT_EQ(m_frame->GetClientSize().y, 557 + 82);
+    EXPECT_NE(ShellMenus.menuBar, nullptr);
+    EXPECT_EQ(ShellMenus.menuBar->GetMenuCount(), 9u);
+}
+
+TEST_F(MainWindowTest, BoardShowsLightAndDarkSquaresAndThePiecesOfTheFirstProblem)
+{
+    OpenWindow();
+    const wxImage shot = Render();
+    // a1 is dark, h1 light; both corners hold the square colour.
+    EXPECT_TRUE(PixelIs(shot, 350 + 2, 380 + 2, res::kLightSquare));
+    EXPECT_TRUE(PixelIs(shot, 0 + 2, 380 + 2, res::kDarkSquare));
+    EXPECT_TRUE(SquareShows(shot, wxPoint(350, 380), PieceBitmap(PIECE_EMPTY, true)));
+    EXPECT_TRUE(SquareShows(shot, wxPoint(0, 380), PieceBitmap(WHITE_ROOK, false)));
+    EXPECT_TRUE(SquareShows(shot, wxPoint(200, 380), PieceBitmap(WHITE_KING, false))); // e1 is dark
+    EXPECT_TRUE(SquareShows(shot, wxPoint(200, 30), PieceBitmap(BLACK_KING, true)));  // e8 is light
+    // Every square of the position, as the problem holds it.
+    const TChessboard* position = DisplayedPosition.load();
+    ASSERT_NE(position, nullptr);
+    for (int square = 0; square < 64; ++square) {
+        const bool light = (SquareFile(square) + SquareRank(square)) % 2 == 1;
+        EXPECT_TRUE(SquareShows(shot, SquareOrigin(square, false), PieceBitmap(position->m_aBoard[square], light)))
+            << "square " << square;
+    }
+    // The rook image is no empty square: a piece is really drawn there.
+    EXPECT_FALSE(SquareShows(shot, wxPoint(0, 380), PieceBitmap(PIECE_EMPTY, false)));
+}
+
+TEST_F(MainWindowTest, RotatedBoardDrawsH1AtTheTopLeft)
+{
+    OpenWindow();
+    m_frame->RunCommand(res::CMD_ROTATE_BOARD);
+    const wxImage shot = Render();
+    EXPECT_TRUE(SquareShows(shot, wxPoint(0, 30), PieceBitmap(PIECE_EMPTY, true)));           // h1
+    EXPECT_TRUE(SquareShows(shot, wxPoint(350, 30), PieceBitmap(WHITE_ROOK, false)));         // a1
+    BoardFlipped = false;
+}
+
+TEST_F(MainWindowTest, LanguageSwitchRelabelsTheMenusAndIsStored)
+{
+    OpenWindow();
+    EXPECT_EQ(TopTitle(0), wxString::FromUTF8("&Plik"));
+    EXPECT_EQ(ItemLabel(res::CMD_EXIT), wxString::FromUTF8("Za&kończ"));
+    EXPECT_TRUE(ShellMenus.menuBar->IsChecked(res::CMD_LANGUAGE_POLISH));
+
+    m_frame->RunCommand(res::CMD_LANGUAGE_ENGLISH);
+    EXPECT_EQ(TopTitle(0), "&File");
+    EXPECT_EQ(ItemLabel(res::CMD_EXIT), "E&xit");
+    EXPECT_TRUE(ItemLabel(res::CMD_SOLVE).StartsWith("&Solve problem"));
+    EXPECT_TRUE(ShellMenus.menuBar->IsChecked(res::CMD_LANGUAGE_ENGLISH));
+    EXPECT_FALSE(ShellMenus.menuBar->IsChecked(res::CMD_LANGUAGE_POLISH));
+    EXPECT_EQ(OptionsIni().ReadInt(kOptionsSection, "LanguageId", -1), 1);
+
+    m_frame->RunCommand(res::CMD_LANGUAGE_UKRAINIAN);
+    EXPECT_EQ(TopTitle(0), wxString::FromUTF8("Ф&айл"));
+    EXPECT_EQ(OptionsIni().ReadInt(kOptionsSection, "LanguageId", -1), 2);
+    // The Language menu keeps its own title.
+    EXPECT_EQ(TopTitle(res::kLanguageMenuPosition), wxString::FromUTF8("&Language/Język/Mова"));
+    // The tips get the chosen language as their title.
+    EXPECT_EQ(NamedTips[static_cast<std::size_t>(TTip::NextProblem)].title, L"Наступна проблема");
+
+    m_frame->RunCommand(res::CMD_LANGUAGE_POLISH);
+    EXPECT_EQ(TopTitle(0), wxString::FromUTF8("&Plik"));
+    EXPECT_TRUE(NamedTips[static_cast<std::size_t>(TTip::NextProblem)].title.empty());
+}
+
+TEST_F(MainWindowTest, SolveItemsFollowTheSideToMove)
+{
+    OpenWindow();
+    // White to move in a #2: solve enabled, the defence for Black grayed.
+    EXPECT_TRUE(ShellMenus.menuBar->IsEnabled(res::CMD_SOLVE));
+    EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_BEST_DEFENCE));
+    EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_STOP));
+    EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_PREVIOUS_PROBLEM)); // the first problem
+    // Without manual engine control the analysis-order items stay grayed.
+    EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_SKIP_FIRST_MOVE));
+}
+
+TEST_F(MainWindowTest, MissingCollectionGivesAnErrorAndANewProblemWithTwoKings)
+{
+    m_collection = m_dir / "missing.cp";
+    OpenWindow();
+    EXPECT_EQ(m_boxes.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(m_collection));
+    const TChessboard* position = DisplayedPosition.load();
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(position->m_aBoard[MakeSquare(4, 0)], WHITE_KING);
+    EXPECT_EQ(position->m_aBoard[MakeSquare(4, 7)], BLACK_KING);
+    EXPECT_EQ(CurrentProblem.load()->GetNumber(), 1);
+}
+
+TEST_F(MainWindowTest, PictureShowsUntilTheCollectionIsLoaded)
+{
+    m_frame = new MainFrame(m_collection.wstring());
+    ShellInitialised = false;
+    const wxImage shot = Render();
+    EXPECT_EQ(shot.GetRed(2, 2), 173);
+    EXPECT_EQ(shot.GetGreen(2, 2), 216);
+    EXPECT_EQ(shot.GetBlue(2, 2), 230);
+}
+
+TEST_F(MainWindowTest, TooltipFollowsTheMouseOverThePaintedAreas)
+{
+    OpenWindow();
+    LanguageId = 1;
+    m_frame->RunCommand(res::CMD_LANGUAGE_ENGLISH);
+    Render();
+    auto moveTo = [this](int x, int y) {
+        wxMouseEvent move(wxEVT_MOTION);
+        move.SetPosition(wxPoint(x, y));
+        move.SetEventObject(m_frame);
+        m_frame->GetEventHandler()->ProcessEvent(move);
+    };
+    moveTo(612, 12); // the next-problem arrow
+    const wxString tip = m_frame->GetToolTipText();
+    EXPECT_TRUE(tip.StartsWith("Next problem")) << tip;
+    EXPECT_TRUE(tip.Contains(wxString::FromUTF8("Następny problem"))) << tip;
+    moveTo(200, 200); // the board has no tip
+    EXPECT_TRUE(m_frame->GetToolTipText().empty());
+}
+
+TEST_F(MainWindowTest, BlackToMoveEnablesTheDefenceSearchInsteadOfTheSolve)
+{
+    OpenWindow();
+    TChessboard* start = DisplayedPosition.load();
+    ASSERT_NE(start, nullptr);
+    TChessboard afterMove = *start;
+    afterMove.m_pParent = start;
+    afterMove.m_shPliesLeft = static_cast<WORD>(start->m_shPliesLeft - 1);
+    DisplayedPosition = &afterMove;
+    RefreshMenuStateNow();
+    EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_SOLVE));
+    EXPECT_TRUE(ShellMenus.menuBar->IsEnabled(res::CMD_BEST_DEFENCE));
+    EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_ALL_SOLUTIONS));
+    EXPECT_TRUE(ShellMenus.menuBar->IsEnabled(res::CMD_MOVE_BACK));
+    DisplayedPosition = start;
+    RefreshMenuStateNow();
+    EXPECT_TRUE(ShellMenus.menuBar->IsEnabled(res::CMD_ALL_SOLUTIONS));
+    EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_MOVE_BACK));
+}
+
+TEST_F(MainWindowTest, ReloadReadsTheChangedFileAndKeepsTheOldOneOnFailure)
+{
+    OpenWindow();
+    std::ofstream(m_collection) << kFixtureCollection << "3 #3\n{\n\tFEN: 8/8/8/8/8/8/8/K1k5\n}\n";
+    ReloadOpenCollection();
+    EXPECT_EQ(g_openCollection.m_problems.size(), 3u);
+    ASSERT_NE(CurrentProblem.load(), nullptr);
+    EXPECT_EQ(CurrentProblem.load()->GetNumber(), 1);
+    EXPECT_TRUE(m_boxes.empty());
+
+    std::ofstream(m_collection) << "UTF-8\n\n";
+    ReloadOpenCollection();
+    EXPECT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(g_openCollection.m_problems.size(), 3u);
+    ASSERT_NE(CurrentProblem.load(), nullptr);
+    EXPECT_EQ(g_openCollection.m_path, m_collection.wstring());
+}
+
+TEST_F(MainWindowTest, MinimisingWithoutANotificationAreaKeepsTheWindow)
+{
+    OpenWindow();
+    MinimizeToTray = 1;
+    m_frame->HideWindowToTray();
+    if (!IsTrayAvailable()) {
+        EXPECT_TRUE(m_frame->IsShown());
+    }
+    MinimizeToTray = 0;
+}
+
+TEST_F(MainWindowTest, AffinityMarksOutOfDateOnlyRefreshTheMenu)
+{
+    OpenWindow();
+    std::uint64_t before = 0, system = 0;
+    ASSERT_TRUE(GetAffinityMasks(before, system));
+    wxMenu* affinity = res::FindAffinitySubmenu(ShellMenus.menuBar);
+    ASSERT_NE(affinity, nullptr);
+    const bool first = affinity->IsChecked(res::CMD_AFFINITY_FIRST);
+    EXPECT_EQ(first, (before & 1) != 0);
+    if (!affinity->IsEnabled(res::CMD_AFFINITY_FIRST))
+        GTEST_SKIP() << "one processor: nothing to toggle";
+    affinity->Check(res::CMD_AFFINITY_FIRST, !first);
+    m_frame->RunCommand(res::CMD_AFFINITY_FIRST + 1);
+    std::uint64_t after = 0;
+    ASSERT_TRUE(GetAffinityMasks(after, system));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(affinity->IsChecked(res::CMD_AFFINITY_FIRST), first);
+}
+
+TEST_F(MainWindowTest, AffinityItemTogglesItsProcessor)
+{
+    OpenWindow();
+    std::uint64_t before = 0, system = 0;
+    ASSERT_TRUE(GetAffinityMasks(before, system));
+    if (std::popcount(before) < 2)
+        GTEST_SKIP() << "needs two processors in the mask";
+    int last = 63;
+    while (!((before >> last) & 1))
+        --last;
+    m_frame->RunCommand(res::CMD_AFFINITY_FIRST + last);
+    std::uint64_t removed = 0;
+    ASSERT_TRUE(GetAffinityMasks(removed, system));
+    EXPECT_EQ(removed, before & ~(std::uint64_t{1} << last));
+    m_frame->RunCommand(res::CMD_AFFINITY_FIRST + last);
+    std::uint64_t restored = 0;
+    ASSERT_TRUE(GetAffinityMasks(restored, system));
+    EXPECT_EQ(restored, before);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(MainWindowTest, ExitStopsEverySolveAndClosesTheWindow)
+{
+    OpenWindow();
+    m_frame->RunCommand(res::CMD_EXIT);
+    for (const auto& [number, problem] : g_openCollection.m_problems)
+        EXPECT_EQ(problem->m_schedulerState.m_ucState, 3) << number;
+    EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(m_frame));
+    wxTheApp->ProcessIdle();
+    m_frame = nullptr;
+}
+
+TEST_F(MainWindowTest, ClosingDuringStartUpWaitsForTheStartUpThread)
+{
+    m_frame = new MainFrame(m_collection.wstring());
+    m_frame->Show();
+    m_frame->StartStartup();
+    m_frame->Close();
+    EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(m_frame));
+    wxTheApp->ProcessIdle();
+    m_frame = nullptr;
+}
+
+TEST_F(MainWindowTest, AnalysisOrderItemsFollowManualEngineControl)
+{
+    OpenWindow();
+    wxMenu* analysis = ShellMenus.popups.at(res::MENU_ANALYSIS_LINE);
+    EXPECT_FALSE(analysis->IsEnabled(res::CMD_ANALYSIS_SKIP_MOVE));
+    EnableManualEngineControl = true;
+    RelabelRequested = true;
+    RefreshMenuStateNow();
+    for (int id : {res::CMD_ANALYSIS_SKIP_MOVE, res::CMD_ANALYSIS_SWAP_WITH_NEXT, res::CMD_ANALYSIS_MOVE_TO_END})
+        EXPECT_TRUE(analysis->IsEnabled(id)) << id;
+    // Skipping the current first move still needs a running solve.
+    EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_SKIP_FIRST_MOVE));
+    EnableManualEngineControl = false;
+}
+
+TEST_F(MainWindowTest, LanguageSwitchRenamesTheMainVariantOfEveryProblem)
+{
+    OpenWindow();
+    for (auto& [number, problem] : g_openCollection.m_problems)
+        problem->m_variants.emplace(MainVariantName(0), TProblemVariant(MainVariantName(0)));
+    m_frame->RunCommand(res::CMD_LANGUAGE_UKRAINIAN);
+    for (const auto& [number, problem] : g_openCollection.m_problems) {
+        EXPECT_EQ(problem->m_variants.count(MainVariantName(2)), 1u) << number;
+        EXPECT_EQ(problem->m_variants.count(MainVariantName(0)), 0u) << number;
+    }
+    // With the main variant stored under the language's name, showing it is offered.
+    EXPECT_TRUE(ShellMenus.menuBar->IsEnabled(res::CMD_SHOW_MAIN_VARIANT));
+}
+
+TEST_F(MainWindowTest, PositionSettingModeShowsTheHelpBoxAndTheActivePalette)
+{
+    OpenWindow();
+    PositionSettingMode = true;
+    const wxImage shot = Render();
+    PositionSettingMode = false;
+    if (const char* keep = std::getenv("TQ_KEEP_SETTING_SHOT"))
+        shot.SaveFile(keep, wxBITMAP_TYPE_PNG);
+    // Inside the help box, clear of its text.
+    EXPECT_EQ(shot.GetRed(445, 140), 195);
+    EXPECT_EQ(shot.GetGreen(445, 140), 227);
+    EXPECT_EQ(shot.GetBlue(445, 140), 235);
+    // The dashed frame around the board starts with a blue dash.
+    bool blue = false;
+    for (int x = 0; x < 40; ++x)
+        blue = blue || (shot.GetRed(x, 30) == 0 && shot.GetGreen(x, 30) == 0 && shot.GetBlue(x, 30) == 242);
+    EXPECT_TRUE(blue);
+}
+
+} // namespace

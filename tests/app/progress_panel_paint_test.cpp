@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/init.h>
+
+#include "app/progress_panel.h"
+
+namespace {
+
+TEST(ProgressPanelTexts, MemorySizeInMegabytesBelowAThousandElseGigabytes)
+{
+    struct Case {
+        std::uint64_t bytes;
+        const char* text;
+    };
+    const Case cases[] = {
+        {900ull << 20, "900MB"},
+        {(999ull << 20) + (9ull << 20) / 10, "999MB"},
+        {1536ull << 20, "1.5GB"},
+        {0, "0MB"},
+        {1000ull << 20, "1.0GB"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatMemorySize(c.bytes), c.text) << c.bytes;
+}
+
+TEST(ProgressPanelTexts, PassChipNamesRelaxationStepsAndTheMask)
+{
+    struct Case {
+        BYTE pass, step;
+        std::uint32_t mask;
+        bool safe;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 2, 0x204, false, "Pass 1c SH(204h) "},
+        {1, 0, 0, false, "Pass 1 "},
+        {2, 3, 0, false, "Pass 2 "}, // no relaxation letter after pass 1
+        {0, 1, 0x1, true, "Pass 0b SH(1h) Safe mode ON "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatPassChip(c.pass, c.step, c.mask, c.safe), c.text);
+}
+
+TEST(ProgressPanelTexts, PreviewListsOnlyWellFormedMoves)
+{
+    struct Case {
+        TMove move;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{MakeSquare(4, 1), MakeSquare(4, 3), 0, 0}, "e2-e4 "},
+        {{MakeSquare(0, 6), MakeSquare(0, 7), 12, 0}, "a7-a8Q"},
+        {{MakeSquare(0, 6), MakeSquare(1, 7), 16, 0}, "a7-b8N"},
+        {{MakeSquare(4, 0), MakeSquare(6, 0), 1, 0}, "e1-g1K"},
+        {{MakeSquare(4, 1), MakeSquare(4, 3), 3, 0}, ""},  // flag bits 3: not listed
+        {{MakeSquare(4, 1), MakeSquare(4, 1), 0, 0}, ""},  // null move
+        {{64, 3, 0, 0}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatPreviewMove(c.move), c.text);
+}
+
+class ProgressPanelPaintTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!std::getenv("DISPLAY"))
+            return;
+        static int argc = 1;
+        static char name[] = "test_app";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        s_ready = wxEntryStart(argc, argv);
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_ready)
+            wxEntryCleanup();
+        s_ready = false;
+    }
+    void SetUp() override
+    {
+        if (!s_ready)
+            GTEST_SKIP() << "no display for the user interface";
+        m_saved = ProgressPanelState;
+        ProgressPanelState = TProgressPanelState{};
+    }
+    void TearDown() override { ProgressPanelState = m_saved; }
+
+    // Paints the panel into a white bitmap and tells whether any pixel below
+    // the given panel-relative row is not white.
+    bool InkBelow(const TPanelRect& panel, int row)
+    {
+        wxBitmap bitmap(640, 700, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            ProgressPanelPainter(dc, panel, nullptr, 435, 130);
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        for (int y = panel.top + row; y <= panel.bottom; ++y)
+            for (int x = panel.left; x <= panel.right; ++x)
+                if (image.GetRed(x, y) < 200)
+                    return true;
+        return false;
+    }
+
+    static TAnalysedLineEntry Entry(const char* text, WORD plies, WORD ply)
+    {
+        TAnalysedLineEntry e;
+        e.text = text;
+        e.pliesLeftBefore = plies;
+        e.plyNumber = ply;
+        return e;
+    }
+
+    static inline bool s_ready = false;
+    TProgressPanelState m_saved;
+};
+
+TEST_F(ProgressPanelPaintTest, MessageModeShowsOnlyTheMessage)
+{
+    const TPanelRect panel{55, 470, 610, 584};
+    ProgressPanelState.m_bMessageMode = 1;
+    ProgressPanelState.m_message = L"short";
+    ProgressPanelState.m_analysedLine = {Entry("e2-e4", 3, 1), Entry("e7-e5", 2, 2)};
+    EXPECT_TRUE(InkBelow(panel, 0));
+    // One line of text: nothing below the first line, no line drawn.
+    EXPECT_FALSE(InkBelow(panel, 20));
+    EXPECT_TRUE(ProgressPanelState.m_analysedLine[0].hitRect.IsEmpty());
+}
+
+TEST_F(ProgressPanelPaintTest, AnalysedLineRecordsHitRectanglesAndHoverShowsItsBoard)
+{
+    TPanelRect panel{55, 470, 610, 584};
+    ProgressPanelState.m_panelRect = panel;
+    ProgressPanelState.m_bMessageMode = 0;
+    ProgressPanelState.m_progressText = L"Solving";
+    ProgressPanelState.m_analysedLine = {Entry("Qb8-g3", 7, 1), Entry("Kh7-h6", 6, 2), Entry("Ng8-f6", 5, 3)};
+    ProgressPanelState.m_analysedLine[1].board[10] = 0x41;
+    EXPECT_TRUE(InkBelow(panel, 0));
+    const wxRect second = ProgressPanelState.m_analysedLine[1].hitRect;
+    ASSERT_FALSE(second.IsEmpty());
+    // The first move's rectangle starts at its number chip.
+    EXPECT_LT(ProgressPanelState.m_analysedLine[0].hitRect.x, second.x);
+
+    const int x = panel.left + second.x + second.width / 2;
+    const int y = panel.top + second.y + second.height / 2;
+    EXPECT_TRUE(ProgressPanelHitTest(x, y));
+    EXPECT_EQ(ProgressPanelState.m_shHoveredEntry, 1);
+    EXPECT_EQ(ProgressPanelState.m_previewBoard[10], 0x41);
+    EXPECT_EQ(ProgressPanelState.m_wHoveredPliesLeft, 6);
+    // Outside the panel the hover ends.
+    EXPECT_FALSE(ProgressPanelHitTest(10, 10));
+    EXPECT_EQ(ProgressPanelState.m_shHoveredEntry, -1);
+}
+
+TEST_F(ProgressPanelPaintTest, PanelTooLowForASecondLineStopsAfterTheProgressText)
+{
+    const TPanelRect panel{55, 470, 610, 484};
+    ProgressPanelState.m_bMessageMode = 0;
+    ProgressPanelState.m_progressText = L"first line\nsecond line";
+    ProgressPanelState.m_analysedLine = {Entry("e2-e4", 3, 1)};
+    InkBelow(panel, 0);
+    EXPECT_TRUE(ProgressPanelState.m_analysedLine[0].hitRect.IsEmpty());
+}
+
+TEST_F(ProgressPanelPaintTest, PassChipHoverNeedsAMask)
+{
+    const TPanelRect panel{55, 470, 610, 584};
+    ProgressPanelState.m_panelRect = panel;
+    ProgressPanelState.m_bMessageMode = 0;
+    InkBelow(panel, 0);
+    const TPanelRect chip = ProgressPanelState.m_passChipRect;
+    EXPECT_FALSE(ProgressPanelHitTest(panel.left + chip.left + 2, panel.top + chip.top + 2));
+    EXPECT_EQ(ProgressPanelState.m_bPassChipHovered, 0);
+    ProgressPanelState.m_dwShownHeuristics = 0x204;
+    EXPECT_FALSE(ProgressPanelHitTest(panel.left + chip.left + 2, panel.top + chip.top + 2));
+    EXPECT_EQ(ProgressPanelState.m_bPassChipHovered, 1);
+}
+
+} // namespace

@@ -1,0 +1,297 @@
+// The black node of the mate search and the frame of Black's reply ordering.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/legality.h"
+#include "engine/ordering/black_reply_ordering.h"
+#include "engine/search/black_node.h"
+#include "engine/directmate_rows.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+struct TNodeCase {
+    const char* fen;
+    WORD plies;
+    BYTE expected;
+    const char* why;
+};
+
+// Black to move with the given plies left.
+bool SetUpBlack(perft::TRoot& root, const char* fen, WORD plies)
+{
+    if (!perft::SetUp(root, fen, 1))
+        return false;
+    root.board.m_shPliesLeft = root.board.m_shPliesAtStart = plies;
+    return true;
+}
+
+// Every legal first move of a fixture row with the black node's verdict on
+// the position after it, which must be mate exactly for the solver's keys.
+void ExpectBlackNodeAgreesWithKeys(const directmates::TRow& row, BYTE passMode = 1)
+{
+    const WORD plies = static_cast<WORD>(2 * row.n - 1);
+    perft::TRoot root;
+    ASSERT_TRUE(directmates::SetUpWithPlies(root, row.fen, plies)) << row.fen;
+    root.board.m_byPassMode = passMode;
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(root.board, moves);
+    ASSERT_GT(count, 0) << row.fen;
+    int keys = 0;
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(root.board);
+        TMove move = moves[i];
+        ASSERT_TRUE(child->MakeWhiteMove(move)) << row.fen;
+        const bool bKey = directmates::IsKey(row, move);
+        keys += bKey;
+        EXPECT_EQ(child->FindBlackDefence(), bKey ? SEARCH_MATE : SEARCH_NO_MATE)
+            << row.fen << " first move " << int(move.from) << "-" << int(move.to) << " promotion " << int(move.Promotion());
+    }
+    EXPECT_EQ(keys, static_cast<int>(row.keys.size())) << row.fen << ": every key is a legal move";
+}
+
+} // namespace
+
+TEST(BlackNode, MateOrStalemateWithoutAReply)
+{
+    const TNodeCase cases[] = {
+        {"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", 0, SEARCH_MATE, "checkmated at the horizon"},
+        {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", 0, SEARCH_NO_MATE, "stalemate at the horizon"},
+        {"k7/8/8/8/8/8/1Q6/1K6 b - - 0 1", 0, SEARCH_NO_MATE, "not in check at the horizon"},
+        {"k7/8/8/8/8/8/R7/1K6 b - - 0 1", 0, SEARCH_NO_MATE, "in check with a flight at the horizon"},
+        {"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", 2, SEARCH_MATE, "checkmated, no reply to search"},
+        {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", 2, SEARCH_NO_MATE, "stalemated, no reply to search"},
+        {"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", 4, SEARCH_MATE, "checkmated, deep mode"},
+        {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", 4, SEARCH_NO_MATE, "stalemated, deep mode"},
+    };
+    for (const TNodeCase& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(SetUpBlack(root, c.fen, c.plies)) << c.fen;
+        EXPECT_EQ(root.board.FindBlackDefence(), c.expected) << c.fen << ": " << c.why;
+    }
+}
+
+TEST(BlackNode, AgreesWithTheSolverOnEveryFirstMoveOfTwoMovers)
+{
+    const auto rows = directmates::ReadRows(2);
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows)
+        ExpectBlackNodeAgreesWithKeys(row);
+}
+
+TEST(BlackNode, AgreesWithTheSolverOnEveryFirstMoveOfThreeMoversInDeepMode)
+{
+    // Four plies left after White's first move: replies ordered and all made at once.
+    const auto rows = directmates::ReadRows(3);
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows)
+        ExpectBlackNodeAgreesWithKeys(row);
+}
+
+TEST(BlackNode, AbortAndStopReturnNoMate)
+{
+    // After the key Qf8-f7... any mating first move would do: take the first key of a two-mover.
+    const auto rows = directmates::ReadRows(2);
+    ASSERT_FALSE(rows.empty());
+    const auto& row = rows.front();
+    perft::TRoot root;
+    ASSERT_TRUE(directmates::SetUpWithPlies(root, row.fen, 3));
+    TChessboard* child = PrepareChildSlot(root.board);
+    TMove key = row.keys.front();
+    ASSERT_TRUE(child->MakeWhiteMove(key));
+    ASSERT_EQ(child->FindBlackDefence(), SEARCH_MATE);
+
+    root.context->m_nPause.store(2);
+    EXPECT_EQ(child->FindBlackDefence(), SEARCH_NO_MATE) << "an abort value of the pause byte";
+    root.context->m_nPause.store(0);
+
+    TChessProblem problem;
+    child->m_pProblem = &problem;
+    problem.m_schedulerState.m_shOwnerBranchId.store(-1);
+    problem.m_schedulerState.m_ucState.store(3);
+    EXPECT_EQ(child->FindBlackDefence(), SEARCH_NO_MATE) << "a stop for every thread";
+    problem.m_schedulerState.m_shOwnerBranchId.store(7);
+    EXPECT_EQ(child->FindBlackDefence(), SEARCH_MATE) << "a stop for another thread is not ours";
+
+    // A reorder request below this node's level abandons it; at its level it
+    // is consumed (the saved state comes back) and the search goes on.
+    problem.m_schedulerState.m_shOwnerBranchId.store(-1);
+    problem.m_schedulerState.m_ucState.store(2);
+    problem.m_schedulerState.m_usReorderLevel = static_cast<std::uint16_t>(child->m_shPliesLeft + 1);
+    EXPECT_EQ(child->FindBlackDefence(), SEARCH_NO_MATE) << "a reorder above this node";
+    problem.m_schedulerState.m_usReorderLevel = child->m_shPliesLeft;
+    problem.m_schedulerState.m_usSavedState = 0;
+    problem.m_schedulerState.m_shSavedOwnerBranchId = -1;
+    EXPECT_EQ(child->FindBlackDefence(), SEARCH_MATE) << "a reorder at this node's level";
+    EXPECT_EQ(problem.m_schedulerState.m_ucState.load(), 0) << "the request was consumed";
+    child->m_pProblem = nullptr;
+}
+
+TEST(BlackNode, PauseBlocksUntilCleared)
+{
+    const auto rows = directmates::ReadRows(2);
+    ASSERT_FALSE(rows.empty());
+    perft::TRoot root;
+    ASSERT_TRUE(directmates::SetUpWithPlies(root, rows.front().fen, 3));
+    TChessboard* child = PrepareChildSlot(root.board);
+    TMove key = rows.front().keys.front();
+    ASSERT_TRUE(child->MakeWhiteMove(key));
+
+    root.context->m_nPause.store(1);
+    std::atomic<bool> bCleared{false};
+    std::thread resume([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        bCleared.store(true);
+        root.context->m_nPause.store(0);
+    });
+    const BYTE result = child->FindBlackDefence();
+    resume.join();
+    EXPECT_TRUE(bCleared.load()) << "the node waited for the pause to end";
+    EXPECT_EQ(result, SEARCH_MATE);
+}
+
+TEST(BlackReplyOrdering, FrameKeepsLegalRepliesFirstAndDropsIllegalOnes)
+{
+    // Black king a8 in check from the rook a1; the candidate replies include
+    // illegal king moves along the file.
+    perft::TRoot root;
+    ASSERT_TRUE(SetUpBlack(root, "k7/8/8/8/8/8/8/R5K1 b - - 0 1", 6));
+    TMove replies[kMaxMoves] = {};
+    const int generated = root.board.GenerateBlackMovesOutOfCheck(replies);
+    ASSERT_GT(generated, 0);
+    TMove legal[kMaxMoves] = {};
+    const BYTE legalCount = GenerateLegalBlackMoves(root.board, legal);
+    ASSERT_EQ(legalCount, 2) << "Kb7 and Kb8";
+    for (int i = 0; i < generated; ++i)
+        replies[i].key = 55;
+
+    const BYTE activeBefore = root.context->m_bOrderingActive;
+    const int kept =
+        root.board.SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(generated, replies);
+    EXPECT_EQ(kept, legalCount);
+    EXPECT_EQ(root.context->m_bOrderingActive, activeBefore);
+    for (int i = 0; i < kept; ++i) {
+        EXPECT_EQ(replies[i].key, 0);
+        bool bFound = false;
+        for (BYTE j = 0; j < legalCount; ++j)
+            bFound |= IsSameMove(replies[i], legal[j]);
+        EXPECT_TRUE(bFound) << "kept reply " << int(replies[i].from) << "-" << int(replies[i].to) << " is legal";
+    }
+    for (int i = kept; i < generated; ++i)
+        EXPECT_EQ(replies[i].key, ordering::kDroppedKey);
+
+    EXPECT_EQ((root.board.SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Reduced>(0, replies)), 0);
+}
+
+TEST(BlackReplyOrdering, AllIllegalRepliesLeaveNothingToSearch)
+{
+    // Both king moves walk into the rook's file or the queen's reach.
+    perft::TRoot root;
+    ASSERT_TRUE(SetUpBlack(root, "k7/8/8/8/8/8/8/RQ4K1 b - - 0 1", 6));
+    TMove replies[2] = {{56, 57, 0, 0}, {56, 48, 0, 0}};
+    EXPECT_EQ((root.board.SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(2, replies)), 0);
+    EXPECT_EQ(replies[0].key, ordering::kDroppedKey);
+    EXPECT_EQ(replies[1].key, ordering::kDroppedKey);
+}
+
+TEST(BlackReplyOrdering, KeysAreClamped)
+{
+    EXPECT_EQ(ordering::ClampOrderKey(40, 0), 126);
+    EXPECT_EQ(ordering::ClampOrderKey(-50, 0), -128);
+    EXPECT_EQ(ordering::ClampOrderKey(3, -2), 10);
+}
+
+TEST(BlackNode, AgreesWithTheSolverOnEveryFirstMoveOfFourMovers)
+{
+    // Six plies leave room for repetitions on the path; in pass mode 1 they
+    // make a branch doubtful, in pass mode 2 (no further relaxation) no mate.
+    const auto rows = directmates::ReadRows(4);
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows)
+        ExpectBlackNodeAgreesWithKeys(row, 2);
+}
+
+namespace {
+
+// Plays a line of moves ("b2a1") from a FEN root, each on the next child slot.
+struct TLine {
+    perft::TRoot root;
+    std::vector<TChessboard*> positions;
+
+    TLine(const char* fen, WORD plies)
+    {
+        EXPECT_TRUE(perft::SetUp(root, fen, 1)) << fen;
+        root.board.m_shPliesLeft = root.board.m_shPliesAtStart = plies;
+    }
+    TChessboard& Last() { return positions.empty() ? root.board : *positions.back(); }
+    bool Play(const char* text)
+    {
+        TChessboard& parent = Last();
+        TChessboard* child = PrepareChildSlot(parent);
+        TMove move{static_cast<BYTE>((text[1] - '1') * 8 + (text[0] - 'a')),
+                   static_cast<BYTE>((text[3] - '1') * 8 + (text[2] - 'a')), 0, 0};
+        const bool bMade = parent.IsWhiteToMove() ? child->MakeWhiteMove(move) : child->MakeBlackMove(move) == 1;
+        if (bMade)
+            positions.push_back(child);
+        return bMade;
+    }
+};
+
+} // namespace
+
+TEST(BlackNode, KingDrivenOntoTheEdgeIsSeenStuck)
+{
+    // White's bishop and knight and the king on d2 leave a1 without a flight.
+    TLine stuck("6b1/8/8/8/8/2N5/1k1K4/2B5 b - - 0 1", 20);
+    ASSERT_TRUE(stuck.Play("b2a1"));
+    EXPECT_TRUE(stuck.Last().IsBlackKingStuckOnEdgeAfterMove());
+
+    // Kb2-a1 with b1 still free is not stuck; White's Kc2 then closes the box.
+    TLine line("7b/8/4B3/8/8/3K4/1k6/8 w - - 0 1", 21);
+    ASSERT_TRUE(line.Play("d3d2"));
+    ASSERT_TRUE(line.Play("b2a1"));
+    EXPECT_FALSE(line.Last().IsBlackKingStuckOnEdgeAfterMove());
+    ASSERT_TRUE(line.Play("d2c2"));
+    EXPECT_TRUE(line.Last().TestLastBlackKingMoveSpecialCase());
+
+    // With both bishops on light squares the material does not qualify.
+    TLine sameColour("6b1/8/4B3/8/8/3K4/1k6/8 w - - 0 1", 21);
+    ASSERT_TRUE(sameColour.Play("d3d2"));
+    ASSERT_TRUE(sameColour.Play("b2a1"));
+    ASSERT_TRUE(sameColour.Play("d2c2"));
+    EXPECT_FALSE(sameColour.Last().TestLastBlackKingMoveSpecialCase());
+}
+
+TEST(BlackNode, LoggingAndKingOnEdgeEntriesAgreeWithThePlainNode)
+{
+    // The analysis log and the king-on-the-edge first try never change a verdict
+    // of the exhaustive search, and the wrapper leaves mask and parameters as they were.
+    for (const auto& row : directmates::ReadRows(2)) {
+        perft::TRoot root;
+        ASSERT_TRUE(directmates::SetUpWithPlies(root, row.fen, 3)) << row.fen;
+        TMove moves[kMaxMoves] = {};
+        const BYTE count = GenerateLegalWhiteMoves(root.board, moves);
+        for (BYTE i = 0; i < count; ++i) {
+            TChessboard* child = PrepareChildSlot(root.board);
+            TMove move = moves[i];
+            ASSERT_TRUE(child->MakeWhiteMove(move));
+            const DWORD mask = child->m_dwSpecialHeuristics;
+            const DWORD params = child->m_dwHeurParams;
+            const BYTE strict = root.context->m_bEdgeStrict;
+            const BYTE plain = child->FindBlackDefence();
+            EXPECT_EQ(child->FindBlackDefenceWithLog(), plain) << row.fen;
+            EXPECT_EQ(child->FindBlackDefenceWithKingOnEdgeFirst(), plain) << row.fen;
+            EXPECT_EQ(child->FindBlackDefenceWithLogWithKingOnEdgeFirst(), plain) << row.fen;
+            EXPECT_EQ(child->m_dwSpecialHeuristics, mask);
+            EXPECT_EQ(child->m_dwHeurParams, params);
+            EXPECT_EQ(root.context->m_bEdgeStrict, strict);
+            EXPECT_EQ(root.context->m_bKingOnEdgeFirst, 0);
+        }
+    }
+}

@@ -1,0 +1,128 @@
+// A problem with a root position read from FEN, its own search context and a
+// sized temporary register, as the mate-search tests and benchmarks need it;
+// and the rows of the direct-mate fixture.
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/chessboard.h"
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+#include "registers/temporary/aggregated_register.h"
+
+namespace matesearch {
+
+struct TDirectMate {
+    std::string fen;
+    int n = 0;
+    std::set<std::string> keys; // "e2e4", "e7e8q"
+};
+
+// The rows of directmates.tsv (comment lines skipped).
+inline std::vector<TDirectMate> LoadDirectMates()
+{
+    std::vector<TDirectMate> rows;
+    std::ifstream in(std::string(TQ_FIXTURES_DIR) + "/directmates.tsv");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        TDirectMate row;
+        std::string n;
+        std::string keys;
+        std::getline(fields, row.fen, '\t');
+        std::getline(fields, n, '\t');
+        std::getline(fields, keys, '\t');
+        row.n = std::stoi(n);
+        std::istringstream words(keys);
+        for (std::string key; words >> key;)
+            row.keys.insert(key);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Coordinates of a move with the promotion letter, as the fixture writes keys.
+inline std::string MoveCoordinates(const TMove& m)
+{
+    std::string text;
+    text += static_cast<char>('a' + SquareFile(m.from));
+    text += static_cast<char>('1' + SquareRank(m.from));
+    text += static_cast<char>('a' + SquareFile(m.to));
+    text += static_cast<char>('1' + SquareRank(m.to));
+    switch (m.Promotion()) {
+    case TYPE_QUEEN: text += 'q'; break;
+    case TYPE_ROOK: text += 'r'; break;
+    case TYPE_BISHOP: text += 'b'; break;
+    case TYPE_KNIGHT: text += 'n'; break;
+    default: break;
+    }
+    return text;
+}
+
+// A root with White to move: plies left 2n - 1, plies at start pliesAtStart
+// (2n - 1 unless a test wants the position to sit deeper in a longer problem).
+struct TSearchSetup {
+    std::unique_ptr<TChessProblem> problem = std::make_unique<TChessProblem>();
+    TChessboard root;
+    std::unique_ptr<TSearchContext> context;
+
+    bool SetUp(const std::string& fen, int n, BYTE passMode, int pliesAtStart = 0)
+    {
+        bool bCastlingDenied = false;
+        bool bEnPassantGiven = false;
+        if (!root.SetFromFEN(fen, bCastlingDenied, bEnPassantGiven) || !root.SetCheckersAndEdgeDistance())
+            return false;
+        const WORD plies = static_cast<WORD>(2 * n - 1);
+        root.m_shPliesLeft = plies;
+        root.m_shPliesAtStart = static_cast<WORD>(pliesAtStart != 0 ? pliesAtStart : plies);
+        root.m_pParent = nullptr;
+        root.m_pProblem = problem.get();
+        root.m_byPassMode = passMode;
+        root.m_dwSpecialHeuristics = 0;
+        context = std::make_unique<TSearchContext>(&root);
+        root.m_pSearchContext = context.get();
+        root.m_dwHeurParams = root.ComputeHeurParams();
+        problem->m_shPlies = problem->m_shStartPlies = root.m_shPliesAtStart;
+        problem->m_bySchedulerLevels = 0;
+        problem->m_byMultithreadingLevels = 0;
+        problem->GetTemporaryRegister()->ResizeBuckets(RegisterBucketsForPlies(root.m_shPliesAtStart), false);
+        return true;
+    }
+
+    // Every legal first move with the black node's answer after it.
+    std::vector<std::pair<TMove, BYTE>> AnswerEveryFirstMove()
+    {
+        std::vector<std::pair<TMove, BYTE>> answers;
+        TMove moves[kMaxMoves] = {};
+        const BYTE count = GenerateLegalWhiteMoves(root, moves);
+        for (BYTE i = 0; i < count; ++i) {
+            TChessboard* child = PrepareChildSlot(root);
+            TMove move = moves[i];
+            if (!child->MakeWhiteMove(move))
+                continue;
+            answers.emplace_back(move, child->FindBlackDefence());
+        }
+        return answers;
+    }
+
+    // The first moves after which the black node answers mate.
+    std::set<std::string> KeysFound()
+    {
+        std::set<std::string> keys;
+        for (const auto& [move, answer] : AnswerEveryFirstMove())
+            if (answer == 1)
+                keys.insert(MoveCoordinates(move));
+        return keys;
+    }
+};
+
+} // namespace matesearch

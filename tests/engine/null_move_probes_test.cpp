@@ -1,0 +1,235 @@
+// Probes that let Black pass or try Black's replies on copies in the child
+// slots: mate threats, safe replies, the reply that alone avoids a mate in one,
+// and the plain mobility tests of single black men.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "board/board_builder.h"
+#include "board/null_move_probes.h"
+#include "engine/mate_search_setup.h"
+
+using testboard::Sq;
+
+namespace {
+
+// A position from FEN with the given plies left (odd: White to move), in a
+// longer problem so that it is not the root of the search.
+struct TProbeSetup : matesearch::TSearchSetup {
+    bool SetUpWithPlies(const std::string& fen, WORD plies)
+    {
+        if (!SetUp(fen, 6, 1))
+            return false;
+        root.m_shPliesLeft = plies;
+        return true;
+    }
+};
+
+std::string Coordinates(const TMove& m) { return matesearch::MoveCoordinates(m); }
+
+// Positions checked by hand.
+constexpr const char* kRookMateAfterPass = "7k/8/6K1/8/8/8/8/R7 b - - 0 1";     // pass: Ra8#
+constexpr const char* kRookMateInTwoAfterPass = "7k/8/5K2/8/8/8/8/R7 b - - 0 1"; // pass: Kg6 Kg8 Ra8#
+constexpr const char* kStalemate = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
+constexpr const char* kCheckmate = "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1";
+// Only h7-h6 escapes: after a6, a5 or Kg8-less play Rg8 mates; after h6 the king gets h7.
+constexpr const char* kOnlyPawnPushEscapes = "7k/p4K1p/8/7P/8/8/8/6R1 b - - 0 1";
+
+} // namespace
+
+TEST(NullMoveProbes, MateThreatAfterBlackPassFollowsThePliesLeft)
+{
+    struct Case {
+        const char* fen;
+        WORD plies;
+        bool bThreat;
+        bool bMateInOneThreat;
+        const char* why;
+    };
+    const Case cases[] = {
+        {kRookMateAfterPass, 2, true, true, "the pass allows Ra8 mate"},
+        {kRookMateInTwoAfterPass, 2, false, false, "one ply after the pass: only the mate in one counts"},
+        {kRookMateInTwoAfterPass, 4, true, false, "three plies after the pass: Kg6 and Ra8 mate"},
+        {kRookMateInTwoAfterPass, 10, true, false, "deep: the mate in two on a copy cut to three plies"},
+        {"7k/8/5K2/8/8/8/8/R6R b - - 0 1", 4, false, false, "Black in check cannot pass"},
+        {"7k/8/8/8/8/8/8/K6R b - - 0 1", 4, false, false, "Black in check cannot pass"},
+        {"7k/8/8/8/3K4/8/8/R7 b - - 0 1", 4, false, false, "the white king is too far for a mate in two"},
+    };
+    for (const Case& c : cases) {
+        TProbeSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
+        unsigned char before[sizeof(TChessboard)];
+        std::memcpy(before, &setup.root, sizeof before);
+        EXPECT_EQ(setup.root.IsMateThreatAfterBlackPass(), c.bThreat) << c.fen << ": " << c.why;
+        EXPECT_EQ(setup.root.IsMateInOneThreat(), c.bMateInOneThreat) << c.fen << ": " << c.why;
+        EXPECT_EQ(std::memcmp(before, &setup.root, sizeof before), 0) << "the probed position changed";
+    }
+}
+
+TEST(NullMoveProbes, BlackPassCopyHangsBelowTheProbedPosition)
+{
+    TProbeSetup setup;
+    ASSERT_TRUE(setup.SetUpWithPlies(kRookMateAfterPass, 6));
+    TChessboard* pass = MakeBlackPassOnChildCopy(setup.root);
+    ASSERT_NE(pass, nullptr);
+    EXPECT_EQ(pass->m_pParent, &setup.root);
+    EXPECT_EQ(pass->m_shPliesLeft, 5);
+    EXPECT_EQ(pass->m_LastMove.from, Sq("h8"));
+    EXPECT_EQ(pass->m_LastMove.to, Sq("h8"));
+    EXPECT_TRUE(pass->IsWhiteToMove());
+}
+
+TEST(NullMoveProbes, HasBlackLegalMoveCountsOnlyRepliesThatDoNotLoseAtOnce)
+{
+    struct Case {
+        const char* fen;
+        WORD plies;
+        bool bExpected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {kStalemate, 2, false, "stalemate"},
+        {kRookMateAfterPass, 2, false, "Kg8, the only move, allows Ra8 mate"},
+        {kRookMateInTwoAfterPass, 2, true, "Kg8 or Kh7 and no mate in one follows"},
+        {"7k/5Q2/6K1/8/8/8/8/8 w - - 0 1", 3, false, "White to move: Black would be stalemated after a pass"},
+        {"k7/8/1Q6/8/8/8/2r5/2K5 w - - 0 1", 3, true, "White passed in check: the checker may take the king"},
+        {"k7/8/8/8/8/8/8/6K1 w - - 0 1", 3, true, "White to move: the bare king walks"},
+    };
+    for (const Case& c : cases) {
+        TProbeSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
+        EXPECT_EQ(setup.root.HasBlackLegalMove(), c.bExpected) << c.fen << ": " << c.why;
+    }
+}
+
+TEST(NullMoveProbes, SafeMovesOfOneBlackMan)
+{
+    TProbeSetup setup;
+    ASSERT_TRUE(setup.SetUpWithPlies(kOnlyPawnPushEscapes, 2));
+    TChessboard& b = setup.root;
+    EXPECT_TRUE(b.CanBlackPieceAvoidMateInOne(Sq("h7"), false));
+    EXPECT_TRUE(b.CanBlackPieceMoveSafely(Sq("h7"), false));
+    EXPECT_FALSE(b.CanBlackPieceMoveSafely(Sq("h7"), true)) << "the pawn has no capture";
+    EXPECT_FALSE(b.CanBlackPieceAvoidMateInOne(Sq("a7"), false)) << "Rg8 mates after either push";
+    EXPECT_FALSE(b.CanBlackPieceMoveSafely(Sq("h8"), false)) << "the king has no move";
+
+    // A knight whose only moves land where White takes it is not safe, though
+    // no mate follows: Nb3 is taken by the a2 pawn, Nc2 by the rook on c1.
+    TProbeSetup knight;
+    ASSERT_TRUE(knight.SetUpWithPlies("k7/8/8/8/8/8/P7/n1R1K3 b - - 0 1", 4));
+    EXPECT_TRUE(knight.root.CanBlackPieceAvoidMateInOne(Sq("a1"), false));
+    EXPECT_FALSE(knight.root.CanBlackPieceMoveSafely(Sq("a1"), false));
+    TProbeSetup freeKnight;
+    ASSERT_TRUE(freeKnight.SetUpWithPlies("k7/8/8/8/8/8/P7/n3K3 b - - 0 1", 4));
+    EXPECT_TRUE(freeKnight.root.CanBlackPieceMoveSafely(Sq("a1"), false)) << "Nc2+ cannot be taken";
+}
+
+TEST(NullMoveProbes, ClassifiesBlackRepliesAgainstMateInOne)
+{
+    struct Case {
+        const char* fen;
+        BYTE expected;
+        const char* onlyReply;
+        const char* why;
+    };
+    const Case cases[] = {
+        {kStalemate, 0, nullptr, "stalemate"},
+        {kCheckmate, 2, nullptr, "checkmate"},
+        {kRookMateAfterPass, 2, nullptr, "Kg8 allows Ra8 mate"},
+        {kOnlyPawnPushEscapes, 1, "h7h6", "only h6 avoids Rg8 mate"},
+        {"7k/8/8/8/8/8/8/K7 b - - 0 1", 0, nullptr, "every king move escapes"},
+    };
+    for (const Case& c : cases) {
+        TProbeSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 2)) << c.fen;
+        TMove out{};
+        EXPECT_EQ(setup.root.ClassifyBlackRepliesAgainstMateInOne(out), c.expected) << c.fen << ": " << c.why;
+        if (c.onlyReply != nullptr) {
+            EXPECT_EQ(Coordinates(out), c.onlyReply) << c.fen;
+        }
+    }
+}
+
+TEST(NullMoveProbes, AllRepliesAllowMateOrSafeQueen)
+{
+    struct Case {
+        const char* fen;
+        bool bExpected;
+    };
+    const Case cases[] = {
+        {kCheckmate, true},
+        {kStalemate, false},
+        {kRookMateAfterPass, true},
+        {kOnlyPawnPushEscapes, false},
+    };
+    for (const Case& c : cases) {
+        TProbeSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 2)) << c.fen;
+        EXPECT_EQ(setup.root.DoAllBlackRepliesAllowMateOrSafeQueen(), c.bExpected) << c.fen;
+    }
+}
+
+TEST(NullMoveProbes, PlainMobilityOfBlackMenIgnoresPins)
+{
+    struct Case {
+        const char* fen;
+        const char* square;
+        bool bExpected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"4k3/8/2b5/8/B7/8/8/4K3 w - - 0 1", "c6", true, "a pinned bishop still counts as mobile"},
+        {"4k3/8/8/8/4p3/4P3/8/4K3 w - - 0 1", "e4", false, "a blocked pawn without captures"},
+        {"4k3/8/8/8/4p3/3PP3/8/4K3 w - - 0 1", "e4", true, "the pawn can take on d3"},
+        {"4k3/8/8/8/8/8/p7/rn2K3 w - - 0 1", "a1", false, "a rook walled in by its own men"},
+        {"4k3/8/8/8/8/8/p7/r3K3 w - - 0 1", "a1", true, "the rook steps to b1"},
+        {"7k/5Q2/6K1/8/8/8/8/8 w - - 0 1", "h8", false, "the king's real test: every step attacked"},
+        {"7k/8/6K1/8/8/8/8/8 w - - 0 1", "h8", true, "the king steps to g8"},
+    };
+    for (const Case& c : cases) {
+        TProbeSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 3)) << c.fen;
+        const int sq = Sq(c.square);
+        EXPECT_EQ(setup.root.CanBlackPieceMove(SquareFile(sq), SquareRank(sq)), c.bExpected) << c.fen << ": " << c.why;
+    }
+
+    // En passant: a black pawn on the fourth rank beside a white pawn that has just made its double step.
+    TProbeSetup ep;
+    ASSERT_TRUE(ep.SetUpWithPlies("4k3/8/8/8/3p4/3P4/2P5/4K3 w - - 0 1", 3));
+    EXPECT_FALSE(ep.root.CanBlackPieceMove(SquareFile(Sq("d4")), SquareRank(Sq("d4"))));
+    TChessboard* child = PrepareChildSlot(ep.root);
+    TMove doubleStep{static_cast<BYTE>(Sq("c2")), static_cast<BYTE>(Sq("c4")), 0, 0};
+    ASSERT_TRUE(child->MakeWhiteMove(doubleStep));
+    EXPECT_TRUE(child->CanBlackPieceMove(SquareFile(Sq("d4")), SquareRank(Sq("d4"))));
+}
+
+TEST(NullMoveProbes, BlackKingFreeSquaresAndSteps)
+{
+    TProbeSetup setup;
+    ASSERT_TRUE(setup.SetUpWithPlies("k7/8/1K6/8/8/8/8/8 b - - 0 1", 2));
+    EXPECT_TRUE(setup.root.HasMoreBlackKingFreeSquaresThan(0)) << "b8 is free";
+    EXPECT_FALSE(setup.root.HasMoreBlackKingFreeSquaresThan(1));
+    EXPECT_EQ(setup.root.m_aBoard[Sq("a8")], BLACK_KING) << "the king is back";
+
+    struct Case {
+        const char* fen;
+        const char* square;
+        bool bStraight;
+        bool bDiagonal;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"4k3/8/4r3/8/8/8/8/4R1K1 b - - 0 1", "e6", true, false, "pinned on the file: only along it"},
+        {"4k3/8/4r3/8/8/8/8/5RK1 b - - 0 1", "e6", true, true, "not pinned"},
+        {"4k3/8/2b5/8/B7/8/8/6K1 b - - 0 1", "c6", false, true, "pinned on the diagonal: only along it"},
+        {"4k3/8/8/8/8/8/8/r3K3 b - - 0 1", "a1", true, true, "far from its king"},
+    };
+    for (const Case& c : cases) {
+        TProbeSetup s;
+        ASSERT_TRUE(s.SetUpWithPlies(c.fen, 2)) << c.fen;
+        const int sq = Sq(c.square);
+        EXPECT_EQ(s.root.CanBlackPieceStepOrthogonally(SquareFile(sq), SquareRank(sq)), c.bStraight) << c.fen << ": " << c.why;
+        EXPECT_EQ(s.root.CanBlackPieceStepDiagonally(SquareFile(sq), SquareRank(sq)), c.bDiagonal) << c.fen << ": " << c.why;
+    }
+}
