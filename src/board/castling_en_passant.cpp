@@ -85,26 +85,28 @@ bool TChessboard::HasBlackCastlingRight(bool bKingSide) const
                             bKingSide ? kBlackRookHomeKingSide : kBlackRookHomeQueenSide);
 }
 
+// The one castling rule, also used by the generators: the cheap board tests
+// come before the walk over the history and the attack tests.
 bool TChessboard::CanWhiteCastle(bool bKingSide) const
 {
-    if (m_chWhiteKingChecker >= 0 || !HasWhiteCastlingRight(bKingSide))
+    if (m_chWhiteKingChecker >= 0)
         return false;
     if (bKingSide)
-        return m_aBoard[5] == PIECE_EMPTY && m_aBoard[6] == PIECE_EMPTY && !IsSquareAttackedByBlack(5, 0) &&
-               !IsSquareAttackedByBlack(6, 0);
+        return m_aBoard[5] == PIECE_EMPTY && m_aBoard[6] == PIECE_EMPTY && HasWhiteCastlingRight(true) &&
+               !IsSquareAttackedByBlack(5, 0) && !IsSquareAttackedByBlack(6, 0);
     return m_aBoard[1] == PIECE_EMPTY && m_aBoard[2] == PIECE_EMPTY && m_aBoard[3] == PIECE_EMPTY &&
-           !IsSquareAttackedByBlack(3, 0) && !IsSquareAttackedByBlack(2, 0);
+           HasWhiteCastlingRight(false) && !IsSquareAttackedByBlack(3, 0) && !IsSquareAttackedByBlack(2, 0);
 }
 
 bool TChessboard::CanBlackCastle(bool bKingSide) const
 {
-    if (m_chBlackKingChecker >= 0 || !HasBlackCastlingRight(bKingSide))
+    if (m_chBlackKingChecker >= 0)
         return false;
     if (bKingSide)
-        return m_aBoard[61] == PIECE_EMPTY && m_aBoard[62] == PIECE_EMPTY && !IsSquareAttackedByWhite(5, 7) &&
-               !IsSquareAttackedByWhite(6, 7);
+        return m_aBoard[61] == PIECE_EMPTY && m_aBoard[62] == PIECE_EMPTY && HasBlackCastlingRight(true) &&
+               !IsSquareAttackedByWhite(5, 7) && !IsSquareAttackedByWhite(6, 7);
     return m_aBoard[57] == PIECE_EMPTY && m_aBoard[58] == PIECE_EMPTY && m_aBoard[59] == PIECE_EMPTY &&
-           !IsSquareAttackedByWhite(3, 7) && !IsSquareAttackedByWhite(2, 7);
+           HasBlackCastlingRight(false) && !IsSquareAttackedByWhite(3, 7) && !IsSquareAttackedByWhite(2, 7);
 }
 
 int TChessboard::GetWhiteEnPassantSquare() const

@@ -6,6 +6,7 @@
 #include "board/attack_lists.h"
 #include "board/attacks.h"
 #include "board/legality.h"
+#include "board/movegen_steps.h"
 #include "board/movers_to_square.h"
 
 namespace {
@@ -99,8 +100,7 @@ bool TChessboard::CanBlackEscapeCheck() const
     auto& mut = const_cast<TChessboard&>(*this);
     const bool bLift = checker == DOUBLE_CHECK || (m_aBoard[checker] & (TYPE_BISHOP | TYPE_ROOK)) != 0;
 
-    static constexpr int kSteps[8][2] = {{0, -1}, {-1, -1}, {1, -1}, {0, 1}, {-1, 1}, {1, 1}, {-1, 0}, {1, 0}};
-    for (const auto& s : kSteps) {
+    for (const auto& s : movegen::kKingSteps) {
         const int f = kf + s[0];
         const int r = kr + s[1];
         if (f < 0 || f > 7 || r < 0 || r > 7 || (m_aBoard[MakeSquare(f, r)] & COLOR_BLACK))

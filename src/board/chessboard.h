@@ -547,6 +547,22 @@ struct TChessboard {
     BYTE CountFreeFieldsAroundSquareByList(int file, int rank) const;
     BYTE CountSafeSquaresForBlackKingAround(int file, int rank) const;
     BYTE CollectBlackDefendersOfBlackKingZoneExclPawns(struct TSquareList24& list) const;
+    // STAND-IN declarations of services the make-move hooks call whose owners are
+    // not built yet (each body says what it answers until then).
+    BYTE IsLowMaterialWithBlackKingUnblocked() const;
+    bool AreWhitePawnsAllOnOneRookFile() const;
+    BYTE CountBlackPawnsNearBlackKing() const;
+    bool CanBlackCaptureWhiteQueenOrRook(BYTE skippedSquare) const;
+    BYTE ListWhiteMovesByRepetitionTest(TMove* out);
+    bool IsPawnEndingDrawn() const;
+    bool IsBishopPawnEndingDrawn() const;
+    bool AreWhitePawnsOutOfReach() const;
+    bool HasBlackPawnOnFile(int file) const;
+    bool HasWhitePawnCapture() const;
+    BYTE LiftSingleWhiteMinorPiece(BYTE& square);
+    bool TrySetSingleQueenMateHeuristic();
+    void PrepareSingleQueenMateSquareLists();
+    std::uint64_t GetMaterialSignature() const;
     // --- end area: null-move probes ---
     // --- area: solve entry ---
     // Mate-in-one probes and ordering tries (board/mate_in_one_probes.cpp).

@@ -4,6 +4,7 @@
 
 #include "board/legality.h"
 #include "board/move_list.h"
+#include "board/movegen_steps.h"
 #include "board/square_geometry.h"
 
 namespace {
@@ -99,8 +100,7 @@ private:
 
     bool KnightCovers(int sq) const
     {
-        static constexpr int kJumps[8][2] = {{-1, -2}, {-1, 2}, {-2, -1}, {-2, 1}, {1, -2}, {1, 2}, {2, -1}, {2, 1}};
-        for (const auto& j : kJumps) {
+        for (const auto& j : movegen::kKnightJumps) {
             const int f = SquareFile(sq) + j[0], r = SquareRank(sq) + j[1];
             if (!OnBoard(f, r))
                 continue;

@@ -5,6 +5,7 @@
 
 #include "board/square_geometry.h"
 #include "board/attacks.h"
+#include "board/castling_en_passant.h"
 #include "engine/heuristics/special_heuristics.h"
 #include "engine/search/search_context.h"
 
@@ -33,34 +34,14 @@ inline bool LeavesLine(int from, int to, int kf, int kr)
     return (ff - SquareFile(to)) * (fr - kr) != (fr - SquareRank(to)) * (ff - kf);
 }
 
-inline const TChessboard* SearchRootOf(const TChessboard& pos)
-{
-    return pos.m_pSearchContext ? pos.m_pSearchContext->m_pRootBoard : nullptr;
-}
-
-// Castling re-checked against the history and the attacks on the king's path.
+// Castling re-checked by the castling rule itself.
 bool IsCastlingAllowed(const TChessboard& pos, const TMove& m, bool bWhite)
 {
-    const int from = m.from;
-    const int to = m.to;
-    const int rank = SquareRank(from);
-    const int between = (from + to) / 2;
-    const int rookHome = MakeSquare(SquareFile(to) == 6 ? 7 : 0, rank);
-    auto attacked = [&](int sq) {
-        return bWhite ? pos.IsSquareAttackedByBlack(SquareFile(sq), SquareRank(sq))
-                      : pos.IsSquareAttackedByWhite(SquareFile(sq), SquareRank(sq));
-    };
-    if (attacked(to) || attacked(between))
+    const int home = bWhite ? kWhiteKingHome : kBlackKingHome;
+    if (m.from != home || (m.to != home + 2 && m.to != home - 2))
         return false;
-    const TChessboard* root = SearchRootOf(pos);
-    const TChessboard& rootPos = root ? *root : pos;
-    if (bWhite ? rootPos.m_aBoard[from] != WHITE_KING : rootPos.m_aBoard[from] != pos.m_aBoard[from])
-        return false;
-    if (!IsSquareUntouchedSinceRoot(pos, root, from))
-        return false;
-    if (rootPos.m_aBoard[rookHome] != pos.m_aBoard[rookHome])
-        return false;
-    return IsSquareUntouchedSinceRoot(pos, root, rookHome);
+    const bool bKingSide = m.to == home + 2;
+    return bWhite ? pos.CanWhiteCastle(bKingSide) : pos.CanBlackCastle(bKingSide);
 }
 
 } // namespace

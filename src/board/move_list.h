@@ -28,7 +28,3 @@ inline void EmitPromotions(TMove* out, BYTE& n, int from, int to)
     EmitMove(out, n, from, to, TYPE_BISHOP);
     EmitMove(out, n, from, to, TYPE_KNIGHT);
 }
-
-// True when no move of the chain from pos up to (not including) root ended on
-// the square: the man standing there has been there since the root.
-bool IsSquareUntouchedSinceRoot(const TChessboard& pos, const TChessboard* root, int square);

@@ -5,6 +5,7 @@
 #include "board/attacks.h"
 #include "board/castling_en_passant.h"
 #include "board/legality.h"
+#include "board/movegen_steps.h"
 
 namespace {
 
@@ -74,16 +75,13 @@ void AddPromotions(TBoundedMoves& out, int from, int to)
         out.Add(from, to, type);
 }
 
-// The eight king steps in the order of the leaving-line generators.
-constexpr int kKingSteps[8][2] = {{0, -1}, {-1, -1}, {1, -1}, {0, 1}, {-1, 1}, {1, 1}, {-1, 0}, {1, 0}};
-
 // King steps off the line joining the king (file, rank) to the enemy king
 // (ef, er) onto squares without a man of its own colour.
 void KingStepsLeavingLine(const TChessboard& pos, int file, int rank, int ef, int er, BYTE ownColour, TBoundedMoves& out)
 {
     const int from = MakeSquare(file, rank);
     const bool onFileOrRank = file == ef || rank == er;
-    for (const auto& s : kKingSteps) {
+    for (const auto& s : movegen::kKingSteps) {
         const int tf = file + s[0], tr = rank + s[1];
         if (!OnBoard(tf, tr) || (pos.m_aBoard[MakeSquare(tf, tr)] & ownColour) != 0)
             continue;

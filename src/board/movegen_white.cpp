@@ -5,51 +5,13 @@
 #include "board/attack_lists.h"
 #include "board/legality.h"
 #include "board/attacks.h"
-#include "engine/search/search_context.h"
+#include "board/castling_en_passant.h"
+#include "board/movegen_steps.h"
 
 namespace {
 
 inline bool IsBlack(BYTE piece) { return (piece & COLOR_BLACK) != 0; }
-inline bool IsWhite(BYTE piece) { return (piece & COLOR_WHITE) != 0; }
-inline int Min(int a, int b) { return a < b ? a : b; }
 inline int Sign(int v) { return (v > 0) - (v < 0); }
-
-inline const TChessboard* SearchRootOf(const TChessboard& pos)
-{
-    return pos.m_pSearchContext ? pos.m_pSearchContext->m_pRootBoard : nullptr;
-}
-
-// One slide: empty squares, then the capture of a black man.
-inline void Slide(const BYTE* board, int from, int step, int length, TMove* out, BYTE& n)
-{
-    int to = from;
-    for (int i = 0; i < length; ++i) {
-        to += step;
-        const BYTE piece = board[to];
-        if (piece == PIECE_EMPTY) {
-            EmitMove(out, n, from, to);
-            continue;
-        }
-        if (IsBlack(piece))
-            EmitMove(out, n, from, to);
-        return;
-    }
-}
-
-// The first occupied square of a slide, when it holds a black man.
-inline void SlideCapture(const BYTE* board, int from, int step, int length, TMove* out, BYTE& n)
-{
-    int to = from;
-    for (int i = 0; i < length; ++i) {
-        to += step;
-        const BYTE piece = board[to];
-        if (piece == PIECE_EMPTY)
-            continue;
-        if (IsBlack(piece))
-            EmitMove(out, n, from, to);
-        return;
-    }
-}
 
 // Every square strictly between a and b (on one line) is empty.
 bool IsPathClear(const BYTE* board, int a, int b)
@@ -140,102 +102,42 @@ BYTE TChessboard::GenerateWhitePieceCaptures(int square, TMove* out) const
 
 BYTE TChessboard::GenerateWhiteRookMoves(int square, TMove* out) const
 {
-    const int file = SquareFile(square);
-    const int rank = SquareRank(square);
-    BYTE n = 0;
-    Slide(m_aBoard, square, 8, 7 - rank, out, n);
-    Slide(m_aBoard, square, -8, rank, out, n);
-    Slide(m_aBoard, square, 1, 7 - file, out, n);
-    Slide(m_aBoard, square, -1, file, out, n);
-    return n;
+    return movegen::SlideRookLines<true, false>(m_aBoard, square, out);
 }
 
 BYTE TChessboard::GenerateWhiteBishopMoves(int square, TMove* out) const
 {
-    const int file = SquareFile(square);
-    const int rank = SquareRank(square);
-    BYTE n = 0;
-    Slide(m_aBoard, square, 9, Min(7 - file, 7 - rank), out, n);
-    Slide(m_aBoard, square, 7, Min(file, 7 - rank), out, n);
-    Slide(m_aBoard, square, -7, Min(7 - file, rank), out, n);
-    Slide(m_aBoard, square, -9, Min(file, rank), out, n);
-    return n;
+    return movegen::SlideBishopLines<true, false>(m_aBoard, square, out);
 }
 
 BYTE TChessboard::GenerateWhiteRookCaptures(int square, TMove* out) const
 {
-    const int file = SquareFile(square);
-    const int rank = SquareRank(square);
-    BYTE n = 0;
-    SlideCapture(m_aBoard, square, 8, 7 - rank, out, n);
-    SlideCapture(m_aBoard, square, -8, rank, out, n);
-    SlideCapture(m_aBoard, square, 1, 7 - file, out, n);
-    SlideCapture(m_aBoard, square, -1, file, out, n);
-    return n;
+    return movegen::SlideRookLines<true, true>(m_aBoard, square, out);
 }
 
 BYTE TChessboard::GenerateWhiteBishopCaptures(int square, TMove* out) const
 {
-    const int file = SquareFile(square);
-    const int rank = SquareRank(square);
-    BYTE n = 0;
-    SlideCapture(m_aBoard, square, 9, Min(7 - file, 7 - rank), out, n);
-    SlideCapture(m_aBoard, square, 7, Min(file, 7 - rank), out, n);
-    SlideCapture(m_aBoard, square, -7, Min(7 - file, rank), out, n);
-    SlideCapture(m_aBoard, square, -9, Min(file, rank), out, n);
-    return n;
+    return movegen::SlideBishopLines<true, true>(m_aBoard, square, out);
 }
-
-namespace {
-constexpr int kKnightJumps[8][2] = {{-1, -2}, {-1, 2}, {-2, -1}, {-2, 1}, {1, -2}, {1, 2}, {2, -1}, {2, 1}};
-constexpr int kKingSteps[8][2] = {{0, -1}, {-1, -1}, {1, -1}, {0, 1}, {-1, 1}, {1, 1}, {-1, 0}, {1, 0}};
-} // namespace
 
 BYTE TChessboard::GenerateWhiteKnightMoves(int file, int rank, TMove* out) const
 {
-    const int from = MakeSquare(file, rank);
     BYTE n = 0;
-    for (const auto& j : kKnightJumps) {
-        const int f = file + j[0];
-        const int r = rank + j[1];
-        if (f < 0 || f > 7 || r < 0 || r > 7)
-            continue;
-        const int to = MakeSquare(f, r);
-        if (!IsWhite(m_aBoard[to]))
-            EmitMove(out, n, from, to);
-    }
+    movegen::Leap<true, false>(m_aBoard, file, rank, movegen::kKnightJumps, out, n);
     return n;
 }
 
 BYTE TChessboard::GenerateWhiteKnightCaptures(int file, int rank, TMove* out) const
 {
-    const int from = MakeSquare(file, rank);
     BYTE n = 0;
-    for (const auto& j : kKnightJumps) {
-        const int f = file + j[0];
-        const int r = rank + j[1];
-        if (f < 0 || f > 7 || r < 0 || r > 7)
-            continue;
-        const int to = MakeSquare(f, r);
-        if (IsBlack(m_aBoard[to]))
-            EmitMove(out, n, from, to);
-    }
+    movegen::Leap<true, true>(m_aBoard, file, rank, movegen::kKnightJumps, out, n);
     return n;
 }
 
 BYTE TChessboard::GenerateWhiteKingCaptures(int file, int rank, TMove* out) const
 {
-    const int from = MakeSquare(file, rank);
     BYTE n = 0;
-    for (const auto& s : kKingSteps) {
-        const int f = file + s[0];
-        const int r = rank + s[1];
-        if (f < 0 || f > 7 || r < 0 || r > 7)
-            continue;
-        const int to = MakeSquare(f, r);
-        if (IsBlack(m_aBoard[to]))
-            EmitMove(out, n, from, to);
-    }
+    movegen::Leap<true, true>(m_aBoard, file, rank, movegen::kKingSteps, out, n);
     return n;
 }
 
@@ -243,29 +145,14 @@ BYTE TChessboard::GenerateWhiteKingMoves(int file, int rank, TMove* out) const
 {
     const int from = MakeSquare(file, rank);
     BYTE n = 0;
-    for (const auto& s : kKingSteps) {
-        const int f = file + s[0];
-        const int r = rank + s[1];
-        if (f < 0 || f > 7 || r < 0 || r > 7)
-            continue;
-        const int to = MakeSquare(f, r);
-        if (!IsWhite(m_aBoard[to]))
-            EmitMove(out, n, from, to);
-    }
+    movegen::Leap<true, false>(m_aBoard, file, rank, movegen::kKingSteps, out, n);
 
-    if (from != 4 || m_chWhiteKingChecker != NO_CHECKER)
+    if (from != kWhiteKingHome)
         return n;
-    const TChessboard* root = SearchRootOf(*this);
-    const TChessboard& rootPos = root ? *root : *this;
-    if (m_aBoard[5] == 0 && m_aBoard[6] == 0 && m_aBoard[7] == WHITE_ROOK && rootPos.m_aBoard[7] == WHITE_ROOK &&
-        IsSquareUntouchedSinceRoot(*this, root, 7) && rootPos.m_aBoard[4] == m_aBoard[4] &&
-        IsSquareUntouchedSinceRoot(*this, root, 4) && !IsSquareAttackedByBlack(5, 0) && !IsSquareAttackedByBlack(6, 0))
-        EmitMove(out, n, 4, 6);
-    if (m_aBoard[3] == 0 && m_aBoard[2] == 0 && m_aBoard[1] == 0 && m_aBoard[0] == WHITE_ROOK &&
-        rootPos.m_aBoard[0] == WHITE_ROOK && IsSquareUntouchedSinceRoot(*this, root, 0) &&
-        rootPos.m_aBoard[4] == m_aBoard[4] && IsSquareUntouchedSinceRoot(*this, root, 4) &&
-        !IsSquareAttackedByBlack(3, 0) && !IsSquareAttackedByBlack(2, 0))
-        EmitMove(out, n, 4, 2);
+    if (CanWhiteCastle(true))
+        EmitMove(out, n, kWhiteKingHome, kWhiteKingHome + 2);
+    if (CanWhiteCastle(false))
+        EmitMove(out, n, kWhiteKingHome, kWhiteKingHome - 2);
     return n;
 }
 
@@ -429,7 +316,7 @@ BYTE TChessboard::GenerateWhiteMovesToSquareByScan(TMove* out, int square) const
     const int sf = SquareFile(square);
     const int sr = SquareRank(square);
     if (m_nWhiteKnights != 0)
-        for (const auto& j : kKnightJumps) {
+        for (const auto& j : movegen::kKnightJumps) {
             const int f = sf + j[0];
             const int r = sr + j[1];
             if (f >= 0 && f < 8 && r >= 0 && r < 8 && m_aBoard[MakeSquare(f, r)] == WHITE_KNIGHT)

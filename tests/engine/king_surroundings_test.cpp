@@ -68,6 +68,18 @@ TEST(KingSurroundings, CountsWithLineRuleAndRecount)
     }
 }
 
+TEST(KingSurroundings, FollowUpByModeJudgesEachFreeSquare)
+{
+    // Black king h8: g8 and h7 are free; from either the king would find only the other.
+    TSurroundings s;
+    ASSERT_TRUE(s.SetUpBlackToMove("7k/8/5KN1/8/6N1/8/8/8 b - - 0 1"));
+    EXPECT_EQ(s.root.CountFreeFieldsAroundBlackKing(1, 0), 2) << "mode 0: the count itself";
+    EXPECT_EQ(s.root.CountFreeFieldsAroundBlackKing(1, 1), 0) << "mode 1: every free square leads nowhere";
+    EXPECT_EQ(s.root.CountFreeFieldsAroundBlackKing(1, kSurroundingsModeByMaterial), 2)
+        << "by material: two knights are too little to ask further";
+    EXPECT_EQ(s.root.CountFreeFieldsAroundBlackKing(2, 1), 2) << "not above n: no follow-up";
+}
+
 TEST(KingSurroundings, FreeCentralFieldNextToBlackKing)
 {
     struct Case {
@@ -101,7 +113,8 @@ TEST(KingSurroundings, UndefendedBlackMenNextToTheKing)
         {"3nk3/8/8/B7/8/8/8/3R3K b - - 0 1", true, "rook and bishop attack the knight"},
         {"3nk3/4p3/8/B7/8/8/8/3R3K b - - 0 1", true, "the pawn does not defend d8"},
         {"3nk3/2p5/8/B7/8/8/8/3R3K b - - 0 1", false, "the pawn on c7 blocks the bishop"},
-        {"3nk3/8/8/B7/8/8/8/3R3K b - - 0 1", true, "no other black man defends d8"},
+        {"3nk3/2K5/8/8/8/8/8/3R4 b - - 0 1", true, "next to the white king one more attacker is enough"},
+        {"3nk3/2K5/8/8/8/8/8/8 b - - 0 1", false, "the white king alone does not count"},
     };
     for (const Case& c : cases) {
         TSurroundings s;

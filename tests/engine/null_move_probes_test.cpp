@@ -93,7 +93,8 @@ TEST(NullMoveProbes, HasBlackLegalMoveCountsOnlyRepliesThatDoNotLoseAtOnce)
         {kRookMateAfterPass, 2, false, "Kg8, the only move, allows Ra8 mate"},
         {kRookMateInTwoAfterPass, 2, true, "Kg8 or Kh7 and no mate in one follows"},
         {"7k/5Q2/6K1/8/8/8/8/8 w - - 0 1", 3, false, "White to move: Black would be stalemated after a pass"},
-        {"k7/8/1Q6/8/8/8/2r5/2K5 w - - 0 1", 3, true, "White passed in check: the checker may take the king"},
+        {"k7/8/1Q6/8/8/8/3p4/2KR4 w - - 0 1", 3, true, "White passed in check: the pawn on d2 may take the king"},
+        {"k7/8/1Q6/8/8/8/3p4/1K1R4 w - - 0 1", 3, false, "no check: after the pass Black is stalemated"},
         {"k7/8/8/8/8/8/8/6K1 w - - 0 1", 3, true, "White to move: the bare king walks"},
     };
     for (const Case& c : cases) {

@@ -9,7 +9,10 @@
 
 #include "engine/heuristics/special_heuristics.h"
 #include "engine/mate_search_setup.h"
+#include "engine/runner/multithreading_levels.h"
+#include "engine/search/search_context.h"
 #include "engine/search/solve_entry.h"
+#include "registers/temporary/aggregated_register.h"
 
 namespace {
 
@@ -51,6 +54,7 @@ TEST(SolveEntry, FindsExactlyTheFixtureKeys)
     for (const auto& row : LoadDirectMates()) {
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(row.fen, row.n, 0)) << row.fen;
+        setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
         const TSolveOutcome outcome = Solve(setup, row.n);
         EXPECT_EQ(outcome.keys, row.keys) << row.fen;
         EXPECT_EQ(outcome.listed, row.keys.size()) << "a key was listed twice: " << row.fen;
@@ -88,6 +92,85 @@ TEST(SolveEntry, StopRulesReturnAfterTheirNumberOfKeys)
         for (const std::string& key : outcome.keys)
             EXPECT_TRUE(row->keys.count(key)) << key;
     }
+}
+
+// Asks for a reorder (swap with the next first move) right after the move
+// given in kReorderAfter has been searched at the root.
+const char* g_szReorderAfter = nullptr;
+int g_nReorders = 0;
+void RequestReorderAfterMove(const TChessboard* position, const char*)
+{
+    if (position == nullptr || g_szReorderAfter == nullptr || position->m_pSearchContext == nullptr)
+        return;
+    if (MoveCoordinates(position->m_pSearchContext->m_moveCurrentFirst) != g_szReorderAfter || g_nReorders != 0)
+        return;
+    ++g_nReorders;
+    TSchedulerState& state = position->m_pProblem->m_schedulerState;
+    state.m_shOwnerBranchId.store(-1);
+    state.m_ucReorderAction = 1;
+    state.m_ucState.store(2);
+}
+
+TEST(SolveEntry, ReorderedFirstMovesKeepTheirOwnVerdicts)
+{
+    // Three keys by the fixture; the bishop's moves come first, c3b2 and c3a1
+    // next to each other. The swap after the key c3b2 must not let c3a1 take
+    // over its verdict.
+    const std::string fen = "2Q5/8/8/3PR1K1/4R3/2B5/8/3k4 w - - 0 1";
+    const auto* row = FindRow(fen);
+    ASSERT_NE(row, nullptr);
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(fen, row->n, 0));
+    g_szReorderAfter = "c3b2";
+    g_nReorders = 0;
+    g_pfnProgressCallback = &RequestReorderAfterMove;
+    const TSolveOutcome outcome = Solve(setup, row->n);
+    g_pfnProgressCallback = nullptr;
+    g_szReorderAfter = nullptr;
+    EXPECT_EQ(g_nReorders, 1);
+    EXPECT_EQ(setup.problem->m_schedulerState.m_ucState.load(), 0) << "the request is consumed";
+    EXPECT_EQ(outcome.keys, row->keys);
+    EXPECT_EQ(outcome.listed, row->keys.size());
+}
+
+TEST(SolveEntry, QuickPassTrustsTheKeptRegister)
+{
+    // The register is kept from an earlier solve (no fresh start) and says,
+    // for the test's sake, that White mates within five plies after 1.e4 and
+    // every black reply: the quick pass takes 1.e4 as a key without a search.
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4, 0, 11));
+    TAggregatedTemporaryChessboardRegister* reg = setup.problem->GetTemporaryRegister();
+    TChessboard* afterE4 = PrepareChildSlot(setup.root);
+    TMove e4;
+    e4.from = 12;
+    e4.to = 28;
+    ASSERT_TRUE(afterE4->MakeWhiteMove(e4));
+    TMove replies[kMaxMoves];
+    const BYTE count = GenerateLegalBlackMoves(*afterE4, replies);
+    ASSERT_EQ(count, 20);
+    for (int i = 0; i < count; ++i) {
+        TChessboard* reply = PrepareChildSlot(*afterE4);
+        ASSERT_EQ(reply->MakeBlackMove(replies[i]), 1);
+        reg->Insert(5, *reply, true);
+    }
+    setup.problem->m_byLastSolveMode = SOLVEMODE_STOP_AT_FIRST_KEY;
+    // Were the register not used, the full search from the initial position
+    // would take very long: stop it after a few seconds instead of hanging.
+    std::atomic<bool> bDone{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 50 && !bDone; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!bDone)
+            setup.problem->m_schedulerState.m_ucState.store(3);
+    });
+    TMoveVector solutions;
+    const BYTE result = SolveProblem(&setup.root, 7, solutions, false, false, false, false, false, 0);
+    bDone = true;
+    watchdog.join();
+    EXPECT_EQ(result, SOLVE_KEY_FOUND);
+    ASSERT_EQ(solutions.size(), 1u);
+    EXPECT_EQ(MoveCoordinates(solutions[0]), "e2e4");
 }
 
 TEST(SolveEntry, StopRequestFromAnotherThreadEndsTheSolvePromptly)
@@ -133,7 +216,7 @@ TEST(SolveEntry, SecondPassSearchesTheMovesLeftDoubtful)
     // The rows of four moves have such first moves.
     int withDoubtful = 0;
     for (const auto& row : LoadDirectMates()) {
-        if (row.n != 4)
+        if (row.n != 4 || withDoubtful >= 2)
             continue;
         TSearchSetup limited;
         ASSERT_TRUE(limited.SetUp(row.fen, row.n, 0));

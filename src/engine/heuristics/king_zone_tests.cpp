@@ -223,3 +223,19 @@ BYTE TChessboard::CollectBlackDefendersOfBlackKingZoneExclPawns(TSquareList24& l
         list.AddUnique(square);
     return static_cast<BYTE>(found.Count());
 }
+
+// STAND-IN: black pawns in the 5 x 5 box around the black king, clipped to the board.
+BYTE TChessboard::CountBlackPawnsNearBlackKing() const
+{
+    if (BlackKingSquare() < 0)
+        return 0;
+    BYTE count = 0;
+    for (int df = -2; df <= 2; ++df)
+        for (int dr = -2; dr <= 2; ++dr) {
+            const int f = m_byBlackKingFile + df;
+            const int r = m_byBlackKingRank + dr;
+            if (OnBoard(f, r) && (m_aBoard[MakeSquare(f, r)] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN)
+                ++count;
+        }
+    return count;
+}

@@ -54,7 +54,7 @@ int KingDistance(const TChessboard& node)
     return std::max(std::abs(SquareFile(w) - SquareFile(b)), std::abs(SquareRank(w) - SquareRank(b)));
 }
 
-// Step 3: by the plies left.
+// The candidates by the plies left.
 void CandidatesByDepth(TChessboard& node, BYTE& cursor, TWhiteCandidateBatch& batch)
 {
     const int p = node.m_shPliesLeft;
@@ -115,7 +115,7 @@ void PrepareWhiteCandidates(TChessboard& node, BYTE handOverMode, BYTE& cursor, 
     batch.bMateFound = false;
     TSearchContext* ctx = node.m_pSearchContext;
 
-    // Step 1: the list a driver handed over.
+    // The list a driver handed over.
     if (handOverMode != 0 && ctx != nullptr) {
         ctx->m_nHandOverMode = 0;
         const int count = ctx->m_pHandOverMoves != nullptr ? std::min<int>(ctx->m_nHandOverCount, kMaxMoves) : 0;
@@ -125,7 +125,7 @@ void PrepareWhiteCandidates(TChessboard& node, BYTE handOverMode, BYTE& cursor, 
         return;
     }
 
-    // Step 2: the heuristics that choose the candidates themselves.
+    // The heuristics that choose the candidates themselves.
     const DWORD mask = node.m_dwSpecialHeuristics;
     const int p = node.m_shPliesLeft;
     if (mask & kCandidateHeuristics) {

@@ -360,20 +360,23 @@ bool TChessboard::TestBlackPiecesAroundBlackKing() const
     return false;
 }
 
+const TChessboard* FindBlackPawnMoveOnto(const TChessboard& position, int square)
+{
+    if (position.m_shPliesLeft == position.m_shPliesAtStart &&
+        (position.m_pParent == nullptr || position.m_pProblem == nullptr || position.m_pProblem->m_bHasMoveHistory == 0))
+        return nullptr;
+    // Black's moves: this position's last one, then every second one up the chain.
+    for (const TChessboard* x = &position; x != nullptr && x->m_pParent != nullptr; x = x->m_pParent->m_pParent) {
+        const TMove& move = x->m_LastMove;
+        if (move.to == square && !move.IsNull() && (x->m_pParent->m_aBoard[move.from] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN)
+            return x->m_pParent;
+    }
+    return nullptr;
+}
+
 bool TChessboard::IsBlackPieceFromPromotion(int square) const
 {
-    if (m_shPliesLeft == m_shPliesAtStart &&
-        (m_pParent == nullptr || m_pProblem == nullptr || m_pProblem->m_bHasMoveHistory == 0))
-        return false;
-    // Black's moves: this position's last one, then every second one up the chain.
-    const TChessboard* before = nullptr;
-    for (const TChessboard* x = this; x != nullptr && x->m_pParent != nullptr; x = x->m_pParent->m_pParent) {
-        const TMove& move = x->m_LastMove;
-        if (move.to == square && !move.IsNull() && (x->m_pParent->m_aBoard[move.from] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN) {
-            before = x->m_pParent;
-            break;
-        }
-    }
+    const TChessboard* before = FindBlackPawnMoveOnto(*this, square);
     if (before == nullptr)
         return false;
     // A queen that White took just before may have been given back on the promotion square.

@@ -1,26 +1,794 @@
+// Cut-offs and heuristic side effects that MakeWhiteMove and MakeBlackMove
+// apply at fixed steps. They prune lines in which White can no longer mate,
+// keep the per-line flags other parts of the search read, and adjust the SH_
+// heuristics of the line when a capture, promotion or marked defence changes
+// what a heuristic assumed. A position outside a problem (move validation,
+// perft) gets plain chess: none of the verdicts about mating applies to it.
 #include "engine/search/make_move_hooks.h"
 
-// STAND-IN: every hook below lets the move stand and changes nothing until the
-// make-move cut-offs and heuristic hooks are built; make-move is then plain chess.
+#include <algorithm>
+#include <cstdlib>
 
-void WhiteMovePromotionLowMaterialHook(TChessboard&, const TMove&) {}
+#include "board/move_list.h"
+#include "board/null_move_probes.h"
+#include "engine/heuristics/special_heuristics.h"
+#include "engine/search/king_surroundings.h"
+#include "engine/search/make_move.h"
+#include "engine/search/search_context.h"
+#include "engine/search/solve_entry.h"
+#include "registers/global/register_lookup.h"
 
-bool WhiteMoveCaptureHooksBeforeRecord(TChessboard&, const TMove&, BYTE, bool) { return true; }
+namespace {
 
-bool WhiteMoveCaptureHooksAfterRecord(TChessboard&, const TMove&, BYTE, int) { return true; }
+// Status bits of the position.
+constexpr WORD kStatusLowMaterial = 0x8;
+constexpr WORD kStatusBareBlackKing = 0x400;
+constexpr WORD kStatusGlobalRegister = 0x800;
+// Marks-word bits written here.
+constexpr WORD kMarkSaveQueenChosen = 0x20;
+constexpr WORD kMarkSaveQueenDefault = 0x40;
+constexpr WORD kMarkEdgeException = 0x100;
+constexpr WORD kMarkMinorMaterial = 0x400;
+constexpr WORD kMarkWrongBishop = 0x800;
+constexpr WORD kMarkSingleQueen = 0x1000;
+constexpr WORD kMarkKeyField = 0x4000;
+// Flags of a black reply marked by the heuristic verdict as an exception.
+constexpr BYTE kReplyExceptionMark = 0x20;
 
-void WhiteMovePromotionHooks(TChessboard&, const TMove&) {}
+inline bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
+inline int KingDistance(int a, int b)
+{
+    return std::max(std::abs(SquareFile(a) - SquareFile(b)), std::abs(SquareRank(a) - SquareRank(b)));
+}
+// 1 light, 0 dark (a1 is dark).
+inline int SquareColour(int square) { return (square + square / 8) & 1; }
+inline bool IsEdgeSquare(int square)
+{
+    const int f = SquareFile(square);
+    const int r = SquareRank(square);
+    return f == 0 || f == 7 || r == 0 || r == 7;
+}
+inline bool IsCornerSquare(int square) { return square == 0 || square == 7 || square == 56 || square == 63; }
 
-void BlackMoveOfficerCapturedHook(TChessboard&, const TMove&, BYTE) {}
+inline int WhiteOfficers(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }
+inline int BlackOfficers(const TChessboard& p) { return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights; }
+inline int MenBesidesKings(const TChessboard& p) { return WhiteOfficers(p) + BlackOfficers(p) + p.m_nWhitePawns + p.m_nBlackPawns; }
 
-void BlackMoveKingMovedHook(TChessboard&, const TMove&) {}
+// The mate verdicts apply to positions of a problem's search only.
+inline bool IsInProblemSearch(const TChessboard& p) { return p.m_pProblem != nullptr && p.m_pSearchContext != nullptr; }
 
-BYTE BlackMoveHooksBeforeRecord(TChessboard&, const TMove&) { return 1; }
+inline void RecomputeHeurParams(TChessboard& p) { p.m_dwHeurParams = p.ComputeHeurParams(); }
+inline void SwitchOff(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics &= ~bits; }
+inline void SwitchOn(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics |= bits; }
 
-void BlackMoveHooksAfterPlies(TChessboard&, const TMove&) {}
+// The man the move took on its target square, as the parent held it.
+inline BYTE CapturedOnTarget(const TChessboard& p, const TMove& m)
+{
+    return p.m_pParent != nullptr ? p.m_pParent->m_aBoard[m.to] : static_cast<BYTE>(PIECE_EMPTY);
+}
 
-BYTE BlackMoveMaterialAndRegisterHooks(TChessboard&, const TMove&, BYTE) { return 1; }
+// The move that led to the parent took a man (en passant included).
+bool DidPreviousMoveCapture(const TChessboard& p)
+{
+    const TChessboard* parent = p.m_pParent;
+    if (parent == nullptr || parent->m_pParent == nullptr || parent->m_LastMove.IsNull())
+        return false;
+    return parent->m_pParent->m_aBoard[parent->m_LastMove.to] != PIECE_EMPTY || parent->m_LastMove.key == 1;
+}
 
-// STAND-IN: answers false (no promoted black man) until the history tests of
-// the board queries trace men up the parent chain.
-bool IsPromotedBlackPieceForMakeMove(const TChessboard&, int) { return false; }
+inline BYTE PreviousPromotion(const TChessboard& p)
+{
+    return p.m_pParent != nullptr && p.m_pParent->m_pParent != nullptr ? p.m_pParent->m_LastMove.Promotion() : 0;
+}
+
+int FirstSquareOf(const TChessboard& p, BYTE piece)
+{
+    for (int square = 0; square < 64; ++square)
+        if (p.m_aBoard[square] == piece)
+            return square;
+    return -1;
+}
+
+int LastSquareOf(const TChessboard& p, BYTE piece)
+{
+    for (int square = 63; square >= 0; --square)
+        if (p.m_aBoard[square] == piece)
+            return square;
+    return -1;
+}
+
+int FirstBlackPawn(const TChessboard& p)
+{
+    for (int square = 0; square < 64; ++square)
+        if ((p.m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN)
+            return square;
+    return -1;
+}
+
+// The square of White's single bishop: the listed one when the lists are kept.
+int WhiteBishopSquare(const TChessboard& p)
+{
+    if (p.m_bPieceSquaresValid && p.m_nWhiteBishops != 0 && p.m_aWhiteBishopSquares[0] < 64 &&
+        p.m_aBoard[p.m_aWhiteBishopSquares[0]] == WHITE_BISHOP)
+        return p.m_aWhiteBishopSquares[0];
+    return FirstSquareOf(p, WHITE_BISHOP);
+}
+
+// ---- Procedure G: may this position consult the global register? ----
+
+void SetGlobalRegisterBit(TChessboard& p, bool bOn)
+{
+    if (bOn)
+        p.m_wStatus |= kStatusGlobalRegister;
+    else
+        p.m_wStatus &= static_cast<WORD>(~kStatusGlobalRegister);
+}
+
+// G4: a register of the material already in memory as a plain array.
+void DecideByMaterial(TChessboard& p)
+{
+    const WORD plies = p.m_shPliesLeft;
+    if (plies < 3 || (plies < 5 && p.m_nWhiteQueens == 0)) {
+        SetGlobalRegisterBit(p, false);
+        return;
+    }
+    SetGlobalRegisterBit(p, HasPlainLoadedGlobalRegister(p.GetMaterialSignature()));
+}
+
+// Looks the register up and releases the use at once; false when there is none.
+bool LookUpWithRelease(TChessboard& p)
+{
+    TGlobalRegister* reg = GetGlobalRegisterForPosition(p);
+    if (reg == nullptr)
+        return false;
+    SetGlobalRegisterBit(p, true);
+    MarkGlobalRegisterUsed(reg, false);
+    return true;
+}
+
+// G2: more than five men qualify only after a capture or promotion that leaves a blockade.
+bool PassesBlockadeFilter(TChessboard& p, const TMove& m)
+{
+    if (p.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE)
+        return true;
+    if (p.m_shPliesLeft != p.m_shPliesAtStart && CapturedOnTarget(p, m) == PIECE_EMPTY && m.Promotion() == 0)
+        return false;
+    return p.IsQueenOnlyBlockadePosition(false) || p.IsQueenOnlyBlockadePosition(true);
+}
+
+enum class TListRule { LookUp, Cleared };
+
+// G5: the single-queen-mate lists decide whether more than five men are looked up.
+TListRule ApplyListRule(TChessboard& p, const TMove& m)
+{
+    if (p.m_shPliesLeft == p.m_shPliesAtStart)
+        return TListRule::LookUp;
+    if (p.m_nWhiteQueens == 0) {
+        SetGlobalRegisterBit(p, false);
+        return TListRule::Cleared;
+    }
+    const TSearchContext* ctx = p.m_pSearchContext;
+    if (ctx != nullptr && CapturedOnTarget(p, m) != PIECE_EMPTY &&
+        ctx->m_aSingleQueenStayList.Contains(m.to) && !ctx->m_aSingleQueenSecondList.Contains(m.to)) {
+        SetGlobalRegisterBit(p, false);
+        return TListRule::Cleared;
+    }
+    return TListRule::LookUp;
+}
+
+void DecideGlobalRegisterGated(TChessboard& p, const TMove& m, bool bListRuleOnly)
+{
+    if (p.m_shPliesLeft < 11 || g_byMaxMemRatioForPrecalculatedData == 0) {
+        DecideByMaterial(p);
+        return;
+    }
+    const int men = MenBesidesKings(p);
+    if (men == 0) {
+        SetGlobalRegisterBit(p, false);
+        return;
+    }
+    if (men > 5) {
+        if (!bListRuleOnly && !PassesBlockadeFilter(p, m)) {
+            DecideByMaterial(p);
+            return;
+        }
+        if (ApplyListRule(p, m) == TListRule::Cleared)
+            return;
+    }
+    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(p);
+    if (reg == nullptr) {
+        DecideByMaterial(p);
+        return;
+    }
+    // A register that reads the disk per lookup pays off only with many plies left.
+    SetGlobalRegisterBit(p, !IsGlobalRegisterReadingDisk(reg) || p.m_shPliesLeft >= 13);
+    MarkGlobalRegisterUsed(reg, false);
+}
+
+void DecideGlobalRegister(TChessboard& p, const TMove& m, bool bListRuleOnly = false)
+{
+    const TSearchContext* ctx = p.m_pSearchContext;
+    if (ctx == nullptr || ctx->m_nQuickerMateNesting == 0 || ctx->m_shQuickerMateExtraGain == 0) {
+        DecideGlobalRegisterGated(p, m, bListRuleOnly);
+        return;
+    }
+    if (g_byMaxMemRatioForPrecalculatedData == 0) {
+        DecideByMaterial(p);
+        return;
+    }
+    const int men = MenBesidesKings(p);
+    if (men == 0) {
+        SetGlobalRegisterBit(p, false);
+        return;
+    }
+    if (men > 5) {
+        if (!PassesBlockadeFilter(p, m)) {
+            DecideByMaterial(p);
+            return;
+        }
+        if (ApplyListRule(p, m) == TListRule::Cleared)
+            return;
+    }
+    if (!LookUpWithRelease(p))
+        DecideByMaterial(p);
+}
+
+// ---- Pieces of the white hooks ----
+
+// W2: Black is left with a bare king.
+bool ApplyBareKingRule(TChessboard& p)
+{
+    if (p.m_nBlackPawns != 0 || BlackOfficers(p) != 0)
+        return true;
+    if (p.m_nWhiteQueens != 0 || p.m_nWhiteRooks != 0 || p.m_nWhitePawns != 0 || p.m_nWhiteKnights != 0) {
+        p.m_wStatus |= kStatusBareBlackKing;
+        return true;
+    }
+    // Bishops alone mate only as a pair on both colours.
+    if (p.m_nWhiteBishops < 2)
+        return false;
+    bool bBothColours = false;
+    if (p.m_bPieceSquaresValid) {
+        bBothColours = SquareColour(p.m_aWhiteBishopSquares[0]) != SquareColour(p.m_aWhiteBishopSquares[1]);
+    } else {
+        bool bLight = false;
+        bool bDark = false;
+        for (int square = 0; square < 64; ++square) {
+            if (p.m_aBoard[square] != WHITE_BISHOP)
+                continue;
+            if (SquareColour(square) != 0)
+                bLight = true;
+            else
+                bDark = true;
+        }
+        bBothColours = bLight && bDark;
+    }
+    if (!bBothColours)
+        return false;
+    p.m_wStatus |= kStatusBareBlackKing;
+    return true;
+}
+
+inline bool HasOnlyOneBishopOfficer(const TChessboard& p)
+{
+    return p.m_nWhiteBishops == 1 && p.m_nWhiteRooks == 0 && p.m_nWhiteKnights == 0 && p.m_nWhiteQueens == 0;
+}
+
+// W3: the lone bishop does not control the rook pawns' promotion square.
+void UpdateWrongBishopAfterWhiteCapture(TChessboard& p, const TMove& m, bool bPawnCapture)
+{
+    const bool bRookFile = SquareFile(m.to) == 0 || SquareFile(m.to) == 7;
+    if (bPawnCapture) {
+        if (p.m_wPositionBits & kMarkWrongBishop) {
+            if (!bRookFile)
+                p.m_wPositionBits &= static_cast<WORD>(~kMarkWrongBishop);
+            return;
+        }
+        if (!HasOnlyOneBishopOfficer(p) || !bRookFile)
+            return;
+        const int bishop = WhiteBishopSquare(p);
+        if (bishop >= 0 && SquareColour(bishop) != SquareColour(MakeSquare(SquareFile(m.to), 7)) &&
+            p.AreWhitePawnsAllOnOneRookFile())
+            p.m_wPositionBits |= kMarkWrongBishop;
+        return;
+    }
+    if (!HasOnlyOneBishopOfficer(p) || p.m_nWhitePawns == 0)
+        return;
+    const int pawn = FirstSquareOf(p, WHITE_PAWN);
+    const int bishop = WhiteBishopSquare(p);
+    if (pawn >= 0 && bishop >= 0 && SquareColour(bishop) != SquareColour(MakeSquare(SquareFile(pawn), 7)) &&
+        p.AreWhitePawnsAllOnOneRookFile())
+        p.m_wPositionBits |= kMarkWrongBishop;
+}
+
+// W4 and B5: the key field follows a listed figure that left its place next to it.
+void DropKeyFieldNextTo(TChessboard& p, int square, BYTE man)
+{
+    const TSearchContext* ctx = p.m_pSearchContext;
+    if (!(p.m_dwSpecialHeuristics & SH_KEYFIELD) || ctx == nullptr || ctx->m_sqKeyFieldParam >= 64)
+        return;
+    const BYTE type = PieceType(man);
+    if (KingDistance(ctx->m_sqKeyFieldParam, square) != 1 || (type != TYPE_ROOK && type != TYPE_QUEEN))
+        return;
+    SwitchOff(p, SH_KEYFIELD);
+    p.m_wPositionBits &= static_cast<WORD>(~kMarkKeyField);
+    RecomputeHeurParams(p);
+}
+
+// The quick mate test of the knights-only rule: the black king in check cannot
+// escape and the checker can neither be taken by the king nor by another man.
+bool IsQuickMate(TChessboard& p)
+{
+    const int checker = p.m_chBlackKingChecker;
+    if (checker == NO_CHECKER || p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank))
+        return false;
+    if (checker == DOUBLE_CHECK)
+        return true;
+    const int king = p.BlackKingSquare();
+    if (KingDistance(checker, king) == 1 && !p.IsSquareAttackedByWhite(SquareFile(checker), SquareRank(checker)))
+        return false;
+    BYTE attacker = 0;
+    return !p.FindUnpinnedBlackAttackerExceptKing(SquareFile(checker), SquareRank(checker), &attacker);
+}
+
+// W6: White is left with at most two knights against a king with heavy pieces at most.
+bool ApplyKnightsOnlyRule(TChessboard& p)
+{
+    if (p.m_shPliesLeft <= 1 || p.m_nWhitePawns != 0 || p.m_nBlackPawns != 0 || p.m_nWhiteBishops != 0 ||
+        p.m_nWhiteRooks != 0 || p.m_nWhiteQueens != 0 || p.m_nWhiteKnights > 2)
+        return true;
+    if (p.m_nBlackBishops != 0 || p.m_nBlackKnights != 0)
+        return true;
+    const int king = p.BlackKingSquare();
+    if (king < 0)
+        return true;
+    const bool bInCheck = p.m_chBlackKingChecker != NO_CHECKER;
+    if (p.m_nBlackQueens == 0 && p.m_nBlackRooks == 0)
+        return p.m_nWhiteKnights == 2 && IsEdgeSquare(king) && bInCheck &&
+               !p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank);
+    if (p.m_nBlackRooks == 0) {
+        if (IsCornerSquare(king) && bInCheck)
+            return true;
+        return IsQuickMate(p);
+    }
+    if (IsCornerSquare(king))
+        return !p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank);
+    return IsQuickMate(p);
+}
+
+// W7: a captured black piece may make the king-edge heuristics too strict.
+void RelaxKingEdgeHeuristics(TChessboard& p, BYTE captured)
+{
+    const TSearchContext* ctx = p.m_pSearchContext;
+    if (ctx == nullptr || !ctx->m_bDynamicRelaxation || PieceType(captured) == TYPE_PAWN)
+        return;
+    const DWORD mask = p.m_dwSpecialHeuristics;
+    const bool bEdge = (mask & SH_KEEPKINGONTHEEDGE) != 0;
+    const bool bSurrounded = (mask & SH_ASSERTBLACKKINGSURROUNDED) != 0;
+    if (bEdge || bSurrounded) {
+        if (p.m_shPliesLeft <= 9 || (bEdge && ctx->m_bEdgeStrict))
+            return;
+        if (p.m_nWhiteQueens == 0 && p.m_nWhiteRooks == 0)
+            return;
+        const int blackMinors = p.m_nBlackBishops + p.m_nBlackKnights;
+        const bool bWeakBlack = BlackOfficers(p) == 0 || (BlackOfficers(p) == 1 && blackMinors == 1 && p.m_nWhiteQueens != 0);
+        if (!bWeakBlack || ctx->m_nImmobileBlackPieces == 0)
+            return;
+        if (bSurrounded || (p.m_nWhiteQueens == 0 && (p.m_nBlackPawns >= 5 || p.CountBlackPawnsNearBlackKing() >= 3))) {
+            if (ctx->m_nRootBlackHeavyPieces == 0)
+                return;
+            const bool bKingsNear = p.WhiteKingSquare() >= 0 && p.BlackKingSquare() >= 0 &&
+                                    KingDistance(p.WhiteKingSquare(), p.BlackKingSquare()) <= 3;
+            if (!(WhiteOfficers(p) > 1 || (p.m_nWhiteQueens != 0 && bKingsNear)))
+                return;
+        }
+        if (p.CanBlackCaptureWhiteQueenOrRook(NO_SQUARE))
+            return;
+        const int pawn = FirstBlackPawn(p);
+        if (pawn >= 0 && pawn <= 15)
+            return;
+        if (bSurrounded) {
+            SwitchOff(p, SH_ASSERTBLACKKINGSURROUNDED);
+        } else {
+            SwitchOff(p, SH_KEEPKINGONTHEEDGE);
+            SwitchOn(p, SH_KEEPKINGWITHINEXTEDGE);
+        }
+        if (p.m_nWhiteQueens + p.m_nWhiteRooks == 1)
+            SwitchOn(p, SH_SAVEQUEENROOK);
+        RecomputeHeurParams(p);
+        return;
+    }
+    if ((mask & SH_CAPTUREKNIGHT) && captured == BLACK_KNIGHT) {
+        SwitchOff(p, SH_KEEPKINGWITHINEXTEDGE | SH_CAPTUREKNIGHT);
+        RecomputeHeurParams(p);
+    }
+}
+
+// W8: a new queen checking along the king's line with help around lifts the king-zone heuristics.
+void RelaxOnCheckingQueenPromotion(TChessboard& p, const TMove& m)
+{
+    const TSearchContext* ctx = p.m_pSearchContext;
+    if (m.Promotion() != TYPE_QUEEN || ctx == nullptr)
+        return;
+    const DWORD zone = SH_ASSERTBLACKKINGSURROUNDED | SH_KEEPKINGWITHINEXTEDGE | SH_KEEPKINGONTHEEDGE;
+    const DWORD on = p.m_dwSpecialHeuristics & zone;
+    if (on == 0 || (on == SH_KEEPKINGONTHEEDGE && ctx->m_bEdgeStrict))
+        return;
+    if (WhiteOfficers(p) < 2 || ctx->m_bAutomaticChoiceFlag != 0 || p.m_chBlackKingChecker != m.to)
+        return;
+    const int king = p.BlackKingSquare();
+    if (king < 0 || (SquareFile(king) != SquareFile(m.to) && SquareRank(king) != SquareRank(m.to)))
+        return;
+    const int qf = SquareFile(m.to);
+    const int qr = SquareRank(m.to);
+    if (KingDistance(king, m.to) == 1 && !p.IsSquareAttackedByWhite(qf, qr))
+        return;
+    BYTE attacker = 0;
+    if (p.FindUnpinnedBlackAttackerExceptKing(qf, qr, &attacker))
+        return;
+    SwitchOff(p, zone);
+    RecomputeHeurParams(p);
+}
+
+// ---- Pieces of the black hooks ----
+
+// Black men on the eight squares around the black king.
+int CountBlackMenAroundKing(const TChessboard& p)
+{
+    int count = 0;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = p.m_byBlackKingFile + df;
+            const int r = p.m_byBlackKingRank + dr;
+            if ((df != 0 || dr != 0) && OnBoard(f, r) && IsBlackPiece(p.m_aBoard[MakeSquare(f, r)]))
+                ++count;
+        }
+    return count;
+}
+
+// The mate in two on the position, or on a copy cut to three plies.
+bool IsMateInTwoFromHere(TChessboard& p)
+{
+    if (p.m_shPliesLeft <= 3)
+        return p.IsMateInTwo();
+    TChessboard* copy = p.m_pSearchContext->ChildSlot(p.m_shPliesLeft);
+    if (copy == &p) {
+        // Inside a nested sub-search the slot is the position itself: keep it intact.
+        const TChessboard saved = p;
+        p.m_shPliesLeft = 3;
+        const bool bMate = p.IsMateInTwo();
+        p = saved;
+        return bMate;
+    }
+    *copy = p;
+    copy->m_shPliesLeft = 3;
+    copy->m_pParent = p.m_pParent;
+    return copy->IsMateInTwo();
+}
+
+// B6: too little white material to mate. 255 when White can no longer force mate.
+BYTE ApplyMaterialRules(TChessboard& p, BYTE captured)
+{
+    if (p.m_shPliesLeft <= 2 || p.m_nWhiteQueens != 0 || p.m_nWhiteRooks != 0 || p.m_nWhiteKnights + p.m_nWhiteBishops > 2)
+        return 1;
+    const int king = p.BlackKingSquare();
+    if (king < 0)
+        return 1;
+    const bool bOnEdge = IsEdgeSquare(king);
+    if (p.m_nWhiteKnights == 2) {
+        if (p.m_nWhitePawns != 0)
+            return 1;
+        if (p.m_nBlackPawns != 0) {
+            p.m_wPositionBits |= kMarkMinorMaterial;
+            return 1;
+        }
+        const int officers = BlackOfficers(p);
+        if (officers == 0) {
+            if (!bOnEdge || (captured == PIECE_EMPTY && !DidPreviousMoveCapture(p)))
+                return 255;
+        } else if (p.m_nBlackBishops + p.m_nBlackKnights != 0) {
+            // a minor piece among Black's men: nothing to decide here
+        } else if (p.m_nBlackRooks == 0) {
+            if (!bOnEdge || !p.IsMateInOne())
+                return 255;
+        } else if (!bOnEdge || !IsMateInTwoFromHere(p)) {
+            return 255;
+        }
+        p.m_wPositionBits |= kMarkMinorMaterial;
+        return 1;
+    }
+    if (p.m_nWhiteKnights == 0 && p.m_nWhiteBishops == 0)
+        return (p.m_nWhitePawns == 0 || p.AreWhitePawnsOutOfReach()) ? 255 : 1;
+    if (p.m_nWhitePawns != 0)
+        return 1;
+    if (p.m_nWhiteBishops == 1 && p.m_nWhiteKnights == 0) {
+        p.m_wPositionBits |= kMarkMinorMaterial;
+        const int around = CountBlackMenAroundKing(p);
+        if (around == 0)
+            return 255;
+        if (IsCornerSquare(king) || around >= 2)
+            return 1;
+        return (king == MakeSquare(6, 7) || king == MakeSquare(1, 7)) ? 1 : 255;
+    }
+    if (p.m_nWhiteKnights == 1 && p.m_nWhiteBishops == 0) {
+        p.m_wPositionBits |= kMarkMinorMaterial;
+        const int file = SquareFile(king);
+        const bool bPawnOnKingsRookFile = (file == 0 || file == 7) && p.HasBlackPawnOnFile(file);
+        if (!bPawnOnKingsRookFile && BlackOfficers(p) + p.m_nBlackPawns <= 1)
+            return 255;
+        if (p.m_nBlackPawns == 0) {
+            const int score = (IsCornerSquare(king) ? 2 : 0) + (bOnEdge ? 3 : 0) + CountBlackMenAroundKing(p);
+            const int whiteKing = p.WhiteKingSquare();
+            const int needed = (whiteKing < 0 || KingDistance(whiteKing, king) > 2) ? 5 : 4;
+            if (score < needed)
+                return 255;
+        }
+    }
+    return 1;
+}
+
+// The rook pawn runs into a king in front of it that the wrong bishop cannot drive away.
+bool IsWrongBishopDraw(TChessboard& p)
+{
+    const int pawn = LastSquareOf(p, WHITE_PAWN);
+    const int king = p.BlackKingSquare();
+    if (pawn < 0 || SquareRank(king) < 6 || std::abs(SquareFile(king) - SquareFile(pawn)) > 1)
+        return false;
+    return CountBlackMenAroundKing(p) == 0 && !p.HasWhitePawnCapture();
+}
+
+// B7: the wrong-bishop flag and its draw.
+BYTE ApplyWrongBishopRule(TChessboard& p)
+{
+    if (p.m_wPositionBits & kMarkWrongBishop) {
+        if (p.m_nWhitePawns == 0 || p.m_nWhiteBishops != 1) {
+            p.m_wPositionBits &= static_cast<WORD>(~kMarkWrongBishop);
+            return 1;
+        }
+        return IsWrongBishopDraw(p) ? 255 : 1;
+    }
+    if (!HasOnlyOneBishopOfficer(p) || p.m_nWhitePawns == 0 || !p.AreWhitePawnsAllOnOneRookFile())
+        return 1;
+    const int pawn = FirstSquareOf(p, WHITE_PAWN);
+    const int bishop = WhiteBishopSquare(p);
+    if (pawn < 0 || bishop < 0)
+        return 1;
+    const bool bWrong = (SquareFile(pawn) == 0 && SquareColour(bishop) == 0) || (SquareFile(pawn) == 7 && SquareColour(bishop) == 1);
+    if (!bWrong)
+        return 1;
+    p.m_wPositionBits |= kMarkWrongBishop;
+    return IsWrongBishopDraw(p) ? 255 : 1;
+}
+
+// A black pawn one rank above the square on a neighbouring file that is free to take there.
+bool IsAttackedByFreeBlackPawn(const TChessboard& p, int square)
+{
+    const int file = SquareFile(square);
+    const int rank = SquareRank(square);
+    if (p.m_nBlackPawns == 0 || rank >= 6)
+        return false;
+    for (const int side : {file - 1, file + 1}) {
+        if (side < 0 || side > 7)
+            continue;
+        if ((p.m_aBoard[MakeSquare(side, rank + 1)] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN &&
+            IsBlackMoveFreeOfPin(p, side, rank + 1, file, rank))
+            return true;
+    }
+    return false;
+}
+
+// B9: a lone queen against a weakened Black may switch on the single-queen-mate heuristic.
+void ApplySingleQueenRules(TChessboard& p, const TMove& m, BYTE captured)
+{
+    const TSearchContext* ctx = p.m_pSearchContext;
+    if (ctx == nullptr || p.m_shPliesLeft <= 9 || p.m_byPassMode != 1 || p.m_nWhiteQueens != 1 || p.m_nWhitePawns != 0 ||
+        p.m_nWhiteRooks != 0 || ctx->m_nQuickerMateNesting != 0 || ctx->m_nDeepeningNesting != 0)
+        return;
+    if (captured == PIECE_EMPTY && !DidPreviousMoveCapture(p) && PreviousPromotion(p) == 0)
+        return;
+    if (p.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) {
+        DecideGlobalRegister(p, m, true);
+        return;
+    }
+    if (p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE)
+        return;
+    BYTE liftedSquare = NO_SQUARE;
+    BYTE lifted = 0;
+    if (p.m_nWhiteBishops + p.m_nWhiteKnights != 0) {
+        lifted = p.LiftSingleWhiteMinorPiece(liftedSquare);
+        if (lifted == 0)
+            return;
+    }
+    if (p.TrySetSingleQueenMateHeuristic()) {
+        if (lifted == 0) {
+            p.PrepareSingleQueenMateSquareLists();
+            DecideGlobalRegister(p, m);
+            RecomputeHeurParams(p);
+        } else {
+            SwitchOff(p, SH_SINGLEQUEENMATE);
+            p.m_wPositionBits |= kMarkSingleQueen;
+            const int queen = FirstSquareOf(p, WHITE_QUEEN);
+            const bool bBothAttacked = queen >= 0 && liftedSquare < 64 && IsAttackedByFreeBlackPawn(p, queen) &&
+                                       IsAttackedByFreeBlackPawn(p, liftedSquare);
+            if (!bBothAttacked)
+                SwitchOn(p, SH_DONTLOSEANYFIGURES);
+            RecomputeHeurParams(p);
+        }
+    }
+    if (lifted != 0 && liftedSquare < 64)
+        p.PutPiece(liftedSquare, lifted);
+}
+
+} // namespace
+
+// ---- White ----
+
+void WhiteMovePromotionLowMaterialHook(TChessboard& pos, const TMove& move)
+{
+    const BYTE promotion = move.Promotion();
+    if (promotion == TYPE_ROOK || promotion == TYPE_QUEEN) {
+        pos.m_wStatus &= static_cast<WORD>(~kStatusLowMaterial);
+        return;
+    }
+    if ((pos.m_wStatus & kStatusLowMaterial) && !pos.IsLowMaterialWithBlackKingUnblocked())
+        pos.m_wStatus &= static_cast<WORD>(~kStatusLowMaterial);
+}
+
+bool WhiteMoveCaptureHooksBeforeRecord(TChessboard& pos, const TMove& move, BYTE, bool bPawnCapture)
+{
+    if (!IsInProblemSearch(pos))
+        return true;
+    if (!ApplyBareKingRule(pos))
+        return false;
+    UpdateWrongBishopAfterWhiteCapture(pos, move, bPawnCapture);
+    return true;
+}
+
+bool WhiteMoveCaptureHooksAfterRecord(TChessboard& pos, const TMove& move, BYTE captured, int capturedSquare)
+{
+    if (!IsInProblemSearch(pos))
+        return true;
+    if (pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) {
+        bool bDropped = false;
+        for (BYTE& square : pos.m_aBlockingFigureSquares)
+            if (square == capturedSquare) {
+                square = NO_SQUARE;
+                bDropped = true;
+            }
+        if (bDropped)
+            DropKeyFieldNextTo(pos, move.to, CapturedOnTarget(pos, move));
+    }
+    DecideGlobalRegister(pos, move);
+    if (!ApplyKnightsOnlyRule(pos))
+        return false;
+    RelaxKingEdgeHeuristics(pos, captured);
+    return true;
+}
+
+void WhiteMovePromotionHooks(TChessboard& pos, const TMove& move)
+{
+    if (!IsInProblemSearch(pos))
+        return;
+    DecideGlobalRegister(pos, move);
+    RelaxOnCheckingQueenPromotion(pos, move);
+    if ((pos.m_wPositionBits & kMarkWrongBishop) && !(pos.m_nWhiteBishops == 1 && pos.m_nWhitePawns != 0))
+        pos.m_wPositionBits &= static_cast<WORD>(~kMarkWrongBishop);
+}
+
+// ---- Black ----
+
+void BlackMoveOfficerCapturedHook(TChessboard& pos, const TMove& move, BYTE captured)
+{
+    if (!IsInProblemSearch(pos))
+        return;
+    const BYTE type = PieceType(captured);
+    if ((type == TYPE_ROOK || type == TYPE_QUEEN) && (move.flags & kReplyExceptionMark) &&
+        (pos.m_dwSpecialHeuristics & SH_SAVEQUEENROOK)) {
+        pos.m_wPositionBits |= pos.m_pSearchContext->m_wSaveQueenChoice == 0 ? kMarkSaveQueenDefault : kMarkSaveQueenChosen;
+        RecomputeHeurParams(pos);
+    }
+    if (type != TYPE_PAWN && type != TYPE_KING && !(pos.m_wStatus & kStatusLowMaterial) &&
+        pos.IsLowMaterialWithBlackKingUnblocked())
+        pos.m_wStatus |= kStatusLowMaterial;
+}
+
+void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move)
+{
+    if (!IsInProblemSearch(pos) || !(pos.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE))
+        return;
+    TSearchContext* ctx = pos.m_pSearchContext;
+    if (ctx->m_bKeyFigureTestGuard != 0 || ctx->m_sqKeyFigure >= 64)
+        return;
+    ctx->m_bKeyFigureTestGuard = 1;
+    const int key = ctx->m_sqKeyFigure;
+    const int king = move.to;
+    const int df = SquareFile(king) - SquareFile(key);
+    const int dr = SquareRank(king) - SquareRank(key);
+    const bool bOnLine = ctx->m_bKeyFigureIsRook ? (df == 0 || dr == 0) : std::abs(df) == std::abs(dr);
+    if (!bOnLine) {
+        // Would a checking move of White still lead somewhere new after this king move?
+        const WORD plies = pos.m_shPliesLeft;
+        pos.m_LastMove = move;
+        pos.m_chWhiteKingChecker = makemove::ComputeCheckerAfterMove(pos, move, false, -1, -1);
+        pos.m_shPliesLeft = static_cast<WORD>(plies - 1);
+        pos.m_chBlackKingChecker = NO_CHECKER;
+        BYTE listed = 0;
+        if (pos.m_shPliesLeft > 2) {
+            TMove moves[kMaxMoves];
+            listed = pos.ListWhiteMovesByRepetitionTest(moves);
+        }
+        if (listed == 0) {
+            SwitchOff(pos, SH_KEYWHITEFIGURE);
+            RecomputeHeurParams(pos);
+        }
+        pos.m_shPliesLeft = plies;
+    }
+    ctx->m_bKeyFigureTestGuard = 0;
+}
+
+BYTE BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move)
+{
+    if (!IsInProblemSearch(pos))
+        return 1;
+    TSearchContext* ctx = pos.m_pSearchContext;
+    if (move.flags & kReplyExceptionMark) {
+        const int distance = (pos.m_wPositionBits >> 3) & 3;
+        if (pos.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) {
+            if (ctx->m_bEdgeStrict ? !IsCornerSquare(pos.BlackKingSquare()) : distance != 0)
+                pos.m_wPositionBits |= kMarkEdgeException;
+        }
+        if ((pos.m_dwSpecialHeuristics & SH_KEEPKINGWITHINEXTEDGE) && distance > 1)
+            pos.m_wPositionBits |= kMarkEdgeException;
+        if (pos.m_wPositionBits & kMarkEdgeException) {
+            RecomputeHeurParams(pos);
+            const int m = static_cast<int>(pos.m_shPliesLeft) - 2 * static_cast<int>(ctx->m_usExtEdgeD);
+            ctx->m_usExtEdgeM = static_cast<WORD>(std::max(m, 1));
+        }
+    }
+    if ((pos.m_wStatus & kStatusBareBlackKing) && pos.m_nWhitePawns == 1 && pos.m_nWhiteKnights == 0 &&
+        pos.m_nWhiteRooks == 0 && pos.m_nWhiteQueens == 0) {
+        if (pos.m_nWhiteBishops == 0 && pos.IsPawnEndingDrawn())
+            return 255;
+        if (pos.m_nWhiteBishops == 1 && pos.IsBishopPawnEndingDrawn())
+            return 255;
+    }
+    return 1;
+}
+
+void BlackMoveHooksAfterPlies(TChessboard& pos, const TMove& move)
+{
+    if (!IsInProblemSearch(pos) || !(pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
+        return;
+    bool bFollowed = false;
+    for (BYTE& square : pos.m_aBlockingFigureSquares)
+        if (square == move.from) {
+            square = move.to;
+            bFollowed = true;
+        }
+    if (bFollowed)
+        DropKeyFieldNextTo(pos, move.from, pos.m_aBoard[move.to]);
+}
+
+BYTE BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove& move, BYTE captured)
+{
+    if (!IsInProblemSearch(pos))
+        return 1;
+    const BYTE previousPromotion = PreviousPromotion(pos);
+    const bool bMaterialRules = captured != PIECE_EMPTY || (pos.m_wPositionBits & (kMarkMinorMaterial | kMarkWrongBishop)) ||
+                                previousPromotion == TYPE_BISHOP || previousPromotion == TYPE_KNIGHT;
+    if (bMaterialRules) {
+        if (ApplyMaterialRules(pos, captured) == 255)
+            return 255;
+        if (ApplyWrongBishopRule(pos) == 255)
+            return 255;
+    }
+    if (bMaterialRules || move.Promotion() != 0)
+        DecideGlobalRegister(pos, move);
+    ApplySingleQueenRules(pos, move, captured);
+    return 1;
+}
+
+bool IsPromotedBlackPieceForMakeMove(const TChessboard& parent, int square)
+{
+    return FindBlackPawnMoveOnto(parent, square) != nullptr;
+}

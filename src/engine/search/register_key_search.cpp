@@ -10,6 +10,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/white_node_tests.h"
 #include "registers/global/global_register.h"
+#include "registers/global/register_lookup.h"
 #include "registers/temporary/aggregated_register.h"
 
 namespace {
@@ -89,9 +90,20 @@ BYTE TChessboard::IsMateAfterEveryBlackReplyByRegisters(WORD limit)
         }
         if (E >= 3 && HasShortMate(*child))
             continue;
-        // The precalculated data. Only the gated getter is built so far; the
-        // ungated one that the black-reply ordering may use answers no register.
-        TGlobalRegister* global = (child->m_wStatus & 0x800) ? GetGlobalRegisterForPositionGated(*child) : nullptr;
+        // The precalculated data: through the gate when the position may use it,
+        // else only for small endings inside a deep black-reply ordering.
+        TGlobalRegister* global = nullptr;
+        if (child->m_wStatus & 0x800) {
+            global = GetGlobalRegisterForPositionGated(*child);
+        } else {
+            const TSearchContext* ctx = m_pSearchContext;
+            int men = 0;
+            for (BYTE square : child->m_aBoard)
+                men += square != PIECE_EMPTY && PieceType(square) != TYPE_KING;
+            if (men <= 4 && ctx != nullptr && ctx->m_bOrderingActive && ctx->m_pOrderingRootBoard != nullptr &&
+                ctx->m_pOrderingRootBoard->m_shPliesLeft >= 16)
+                global = GetGlobalRegisterForPosition(*child);
+        }
         if (global == nullptr) {
             bAllDecided = false;
             continue;

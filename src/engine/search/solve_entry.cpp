@@ -17,6 +17,7 @@
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "registers/global/global_register.h"
+#include "registers/global/register_lookup.h"
 #include "registers/temporary/aggregated_register.h"
 
 bool g_bClearRegisterOnStartSolving = true;
@@ -61,10 +62,6 @@ void ApplyPreliminaryFFMHeuristics(TChessboard&) {}
 
 // STAND-IN: the diagonally-pinned-rook try finds no key until it is built.
 bool TryMateWithDiagonallyPinnedRook(TChessboard&, TMove&) { return false; }
-
-// STAND-IN: the global-register manager holds no loaded register to look up
-// by material signature until the precalculated data is built.
-bool IsLoadedInMemoryGlobalRegisterReady(const TChessboard&) { return false; }
 
 // STAND-IN: the problem's known mates are not copied until the problem keeps them in register form.
 void CopyKnownMatesToRegister(TChessProblem&) {}
@@ -204,15 +201,10 @@ bool IsKeyByQuickDecision(TChessboard& S)
 // The pre-tests of a first move played on S; true skips it for this pass.
 bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move, BYTE pass, bool bLaterPosition)
 {
-    if (pass == 1 && (R.m_dwSpecialHeuristics & kPreTestMask)) {
-        if ((S.m_dwSpecialHeuristics & kPreTestMask) && S.IsSkippedByPostMoveTests(R, nullptr))
-            return true;
-        if ((S.m_dwSpecialHeuristics & SH_DONTLOSEANYFIGURES) && R.m_pParent != nullptr && !R.m_LastMove.IsNull()) {
-            const BYTE taken = R.m_pParent->m_aBoard[R.m_LastMove.to];
-            if (IsWhitePiece(taken) && PieceType(taken) != TYPE_PAWN && PieceType(taken) != TYPE_KING)
-                S.m_wPositionBits |= 0x2000;
-        }
-    }
+    // The heuristic rows are the white node's post-move tests (the lost-figure
+    // mark of SH_DONTLOSEANYFIGURES included).
+    if (pass == 1 && (R.m_dwSpecialHeuristics & kPreTestMask) && S.IsSkippedByPostMoveTests(R, nullptr))
+        return true;
     if (S.m_dwSpecialHeuristics & SH_SEASNAKE) {
         ClearKeyFigureAndFFMHeuristics(S);
         if (!IsMoveInSeaSnakeSet(R, move))
@@ -223,7 +215,7 @@ bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move
     return false;
 }
 
-// Step 2: may the global register serve this search?
+// May the global register serve this search?
 void DecideGlobalRegisterPermission(TChessboard& R, WORD plies)
 {
     bool bAllowed = false;
@@ -255,14 +247,13 @@ void DecideGlobalRegisterPermission(TChessboard& R, WORD plies)
     }
     if (bTryGated) {
         if (TGlobalRegister* reg = GetGlobalRegisterForPositionGated(R)) {
-            // The stand-in register is never file-backed; a loaded one serves.
-            bAllowed = true;
+            bAllowed = !(IsGlobalRegisterReadingDisk(reg) && plies < 13);
             MarkGlobalRegisterUsed(reg, false);
             bDecided = true;
         }
     }
     if (!bDecided && plies >= 3 && (plies >= 5 || R.m_nWhiteQueens != 0))
-        bAllowed = IsLoadedInMemoryGlobalRegisterReady(R);
+        bAllowed = HasPlainLoadedGlobalRegister(R.GetMaterialSignature());
     if (bAllowed)
         R.m_wStatus |= 0x800;
     else
@@ -327,7 +318,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
     const bool bFresh = g_bClearRegisterOnStartSolving && bFreshStart;
     const WORD startPlies = Q.m_pStartPosition != nullptr ? Q.m_pStartPosition->m_shPliesAtStart : R.m_shPliesAtStart;
 
-    // Step 1: the root.
+    // The root and its problem start afresh.
     if (R.m_shPliesLeft == R.m_shPliesAtStart) {
         if (!bLater)
             X.ResetSearchState(true);
@@ -351,12 +342,12 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
     X.m_nLevelThreadCap = 1;
     const bool bRoot = R.IsRoot();
 
-    // Step 2.
+    // The global register, and the early return of a multithreaded start.
     DecideGlobalRegisterPermission(R, plies);
     if (bAllowEarlyReturn && plies > 12 && (R.m_wStatus & 0x20) && solutions.size() >= 4 && !(solutions[0].flags & 0x40))
         return SOLVE_EARLY_RETURN;
 
-    // Step 3: the first moves.
+    // The first moves.
     TFirstMoves first;
     TMove* const moves = first.moves;
     BYTE* const results = first.results;
@@ -382,7 +373,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
     };
 
     if (plies > 3 && bRoot) {
-        // Step 4: pre-evaluation.
+        // Pre-evaluation of the first moves.
         BYTE known = 0;
         BYTE n = static_cast<BYTE>(count);
         if (!bLater) {
@@ -400,7 +391,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
             n = R.SortWhiteMoves(n, moves, bMate, hint, false, bRetry);
         }
         count = n;
-        // Step 5: keys the pre-evaluation already knows stand first in the list.
+        // Keys the pre-evaluation already knows stand first in the list.
         if (known > 0) {
             for (int i = 0; i < known && i < count; ++i)
                 AppendUnlessPresent(solutions, moves[i]);
@@ -412,7 +403,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
         }
     }
     if (plies > 3 && bRoot) {
-        // Step 6: guards and shortcuts.
+        // Guards and shortcuts.
         if (Q.m_dwRequiredHeuristics & ~R.m_dwSpecialHeuristics)
             return SOLVE_REQUIRED_HEURISTICS_MISSING;
         if (bCheckOnly)
@@ -447,11 +438,11 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
         }
     }
 
-    // Step 7.
+    // Every first move starts undecided.
     std::fill(results, results + kMaxMoves, kUndecided);
     int undecided = count;
 
-    // Step 8: the separated black bishop at the root.
+    // The separated black bishop at the root.
     const TChessboard savedRoot = R;
     bool bReduced = false;
     if (R.m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) {
@@ -474,7 +465,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
         bReduced = false;
     };
 
-    // Step 9.
+    // A fresh register that knows the problem's proven mates.
     if (bFreshStart && reg != nullptr) {
         reg->Clear(0, true);
         reg->ResizeBuckets(RegisterBucketsForPlies(startPlies), true);
@@ -482,10 +473,20 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
     }
     X.m_abMoveCount[plies] = static_cast<BYTE>(count);
     X.m_apMoveList[plies] = moves;
+    // The list lives in this frame: the context must not point at it afterwards.
+    struct TRootListRelease {
+        TSearchContext& X;
+        WORD plies;
+        ~TRootListRelease()
+        {
+            X.m_apMoveList[plies] = nullptr;
+            X.m_abMoveCount[plies] = 0;
+        }
+    } rootListRelease{X, plies};
     if (!bLater)
         Q.m_byProgressMoves = static_cast<BYTE>(std::min(count, 255));
 
-    // Step 11: a key for move m. True: a stop rule fired, return at once.
+    // A key for move m. True: a stop rule fired, return at once.
     auto keyFound = [&](int m) -> bool {
         results[m] = SEARCH_MATE;
         if (R.m_byPassMode >= 1 && bRoot)
@@ -499,7 +500,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
         return stopsAfter();
     };
 
-    // Step 10: the passes.
+    // The passes: quick (0), under the heuristics (1), relaxed or without them (2).
     R.m_byPassMode = bFresh ? nStartPass : 0;
     while (R.m_byPassMode <= 2) {
         if (nStartPass == 2 && R.m_byPassMode == 1)
@@ -537,7 +538,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
             undecided = 0;
 
         for (int m = 0; m < count; ++m) {
-            // Step 10.5.1: the scheduler.
+            // The scheduler: reorder, pause or stop.
             bool bEndMoves = false;
             while (Q.m_schedulerState.m_ucState.load() != 0 && ConcernsThisBranch(Q, X)) {
                 const BYTE state = Q.m_schedulerState.m_ucState.load();
@@ -578,7 +579,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
                 break;
 
             const TMove move = moves[m];
-            // Step 10.5.4 comes first so that a decided move is never counted again.
+            // A decided move is skipped before anything else, so it is never counted again.
             if (results[m] < 128)
                 continue;
             const DWORD mask = R.m_dwSpecialHeuristics;
@@ -632,7 +633,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
                 restoreRoot();
                 return SOLVE_KEY_FOUND;
             }
-            // Step 10.5.7.
+            // Progress.
             if (g_pfnProgressCallback != nullptr) {
                 g_pfnProgressCallback(&R, nullptr);
                 X.m_tLastProgress = platform::GetTickCount64();
@@ -640,13 +641,13 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
             if (R.m_byPassMode >= 1)
                 Q.AdvanceProgress();
         }
-        // Step 10.6.
+        // A reorder still pending here has nothing left to reorder.
         if (Q.m_schedulerState.m_ucState.load() == 2)
             Q.m_schedulerState.m_ucState.store(0);
         ++R.m_byPassMode;
     }
 
-    // Step 13.
+    // The end notice, and the root as it was given.
     if (R.m_byPassMode > 2)
         R.m_byPassMode = 2;
     if (bFinalNotice && Q.m_pfnSolutionsSoFar != nullptr)

@@ -1,0 +1,159 @@
+// Times the single-thread solve entry over a file of direct mates.
+//
+//   solve-bench FILE
+//
+// Each line of FILE is a FEN, a tab and n (further columns and lines starting
+// with '#' are ignored). Every position is solved as "#n" with all solutions;
+// one line per problem gives the FEN, n, the keys found (from-to squares plus
+// a promotion letter, sorted, separated by single spaces) and the milliseconds
+// taken, all separated by tabs; the last line is "total <ms>".
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/chessboard.h"
+#include "board/square_lists.h"
+#include "engine/search/search_context.h"
+#include "engine/search/solve_entry.h"
+#include "problems/chess_problem.h"
+#include "registers/temporary/aggregated_register.h"
+
+namespace {
+
+// Longest problem the bench accepts (the search's ply arrays bound it anyway).
+constexpr int kMaxMoves = 60;
+
+std::string KeyText(const TMove& m)
+{
+    std::string text;
+    text += static_cast<char>('a' + SquareFile(m.from));
+    text += static_cast<char>('1' + SquareRank(m.from));
+    text += static_cast<char>('a' + SquareFile(m.to));
+    text += static_cast<char>('1' + SquareRank(m.to));
+    switch (m.Promotion()) {
+    case TYPE_QUEEN: text += 'q'; break;
+    case TYPE_ROOK: text += 'r'; break;
+    case TYPE_BISHOP: text += 'b'; break;
+    case TYPE_KNIGHT: text += 'n'; break;
+    default: break;
+    }
+    return text;
+}
+
+bool IsWhiteToMoveInFEN(const std::string& fen)
+{
+    std::istringstream fields(fen);
+    std::string placement;
+    std::string side;
+    fields >> placement >> side;
+    return side.empty() || side == "w";
+}
+
+// Solves one position; false (with a reason) when it cannot be set up.
+bool SolveOne(const std::string& fen, int n, std::vector<std::string>& keys, std::string& reason)
+{
+    if (!IsWhiteToMoveInFEN(fen)) {
+        reason = "not White to move";
+        return false;
+    }
+    auto problem = std::make_unique<TChessProblem>();
+    TChessboard root;
+    bool bCastlingDenied = false;
+    bool bEnPassantGiven = false;
+    if (!root.SetFromFEN(fen, bCastlingDenied, bEnPassantGiven) || !root.SetCheckersAndEdgeDistance()) {
+        reason = "invalid position";
+        return false;
+    }
+    const WORD plies = static_cast<WORD>(2 * n - 1);
+    root.m_shPliesLeft = root.m_shPliesAtStart = plies;
+    root.m_pParent = nullptr;
+    root.m_pProblem = problem.get();
+    root.m_dwSpecialHeuristics = 0;
+    auto context = std::make_unique<TSearchContext>(&root);
+    root.m_pSearchContext = context.get();
+    root.m_dwHeurParams = root.ComputeHeurParams();
+    problem->m_shPlies = problem->m_shStartPlies = plies;
+    problem->m_bySchedulerLevels = 0;
+    problem->m_byMultithreadingLevels = 0;
+    problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
+    problem->GetTemporaryRegister()->ResizeBuckets(RegisterBucketsForPlies(plies), false);
+
+    TMoveVector solutions;
+    SolveProblem(&root, plies, solutions, false, false, true, false, false, 0);
+    for (const TMove& key : solutions)
+        keys.push_back(KeyText(key));
+    std::sort(keys.begin(), keys.end());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: solve-bench FILE\n";
+        return 2;
+    }
+    std::ifstream in(argv[1]);
+    if (!in) {
+        std::cerr << "cannot read " << argv[1] << "\n";
+        return 1;
+    }
+    long long totalMs = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string fen;
+        std::string count;
+        std::getline(fields, fen, '\t');
+        std::getline(fields, count, '\t');
+        int n = 0;
+        try {
+            n = std::stoi(count);
+        } catch (const std::exception&) {
+            n = 0;
+        }
+        if (n < 1 || n > kMaxMoves) {
+            std::cerr << "skipped (bad move count): " << line << "\n";
+            continue;
+        }
+        std::vector<std::string> keys;
+        std::string reason;
+        const auto start = std::chrono::steady_clock::now();
+        bool bSolved = false;
+        try {
+            bSolved = SolveOne(fen, n, keys, reason);
+        } catch (const ChessException& e) {
+            reason = e.m_strMessage;
+        } catch (const std::string& e) {
+            reason = e;
+        } catch (const char* e) {
+            reason = e;
+        } catch (const std::exception& e) {
+            reason = e.what();
+        }
+        const long long ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        if (!bSolved) {
+            std::cerr << "skipped (" << reason << "): " << fen << "\n";
+            continue;
+        }
+        totalMs += ms;
+        std::cout << fen << '\t' << n << '\t';
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            std::cout << (i != 0 ? " " : "") << keys[i];
+        std::cout << '\t' << ms << '\n';
+    }
+    std::cout << "total " << totalMs << '\n';
+    return 0;
+}

@@ -1,0 +1,110 @@
+// Does every black reply allow a mate in one, the cheap ordering of White's
+// moves by one trial each, and the mate search at growing bounds.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/mate_search_setup.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+using matesearch::TSearchSetup;
+
+TMove Move(int from, int to, BYTE promotion = 0)
+{
+    TMove m;
+    m.from = static_cast<BYTE>(from);
+    m.to = static_cast<BYTE>(to);
+    m.flags = promotion;
+    return m;
+}
+constexpr int Sq(char file, int rank) { return (rank - 1) * 8 + (file - 'a'); }
+
+// The position with Black to move and the given plies left.
+bool SetUpBlackToMove(TSearchSetup& setup, const std::string& fen, WORD plies)
+{
+    if (!setup.SetUp(fen, 2, 0))
+        return false;
+    setup.root.m_shPliesLeft = setup.root.m_shPliesAtStart = plies;
+    return true;
+}
+
+TEST(MateInOneProbes, EveryBlackReplyAllowsMateInOne)
+{
+    struct Case {
+        const char* fen;
+        bool bAllow;
+        const char* why;
+    } cases[] = {
+        {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", true, "checkmated"},
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", false, "stalemated"},
+        {"7k/8/6K1/8/8/8/8/R7 b - - 0 1", true, "Kg8 only, then Ra8#"},
+        {"7k/p7/6K1/8/8/8/8/R7 b - - 0 1", false, "a6 or a5 blocks the rook's way"},
+    };
+    for (const Case& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(SetUpBlackToMove(setup, c.fen, 2)) << c.fen;
+        EXPECT_EQ(setup.root.DoAllBlackMovesAllowMateInOne(), c.bAllow) << c.why;
+        EXPECT_EQ(setup.root.DoAllBlackMovesAllowMateInOneInRegisterSearch(), c.bAllow) << c.why;
+    }
+}
+
+TEST(MateInOneProbes, PreScoringPutsChecksAndThreatsFirstAndIllegalMovesLast)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 2, 0));
+    // Kg7 is illegal (next to the black king); Ra2 threatens Ra8#; Ra8 checks.
+    TMove moves[3] = {Move(Sq('g', 6), Sq('g', 7)), Move(Sq('a', 1), Sq('a', 2)), Move(Sq('a', 1), Sq('a', 8))};
+    EXPECT_EQ(setup.root.PreScoreAndSortWhiteMoves(3, moves), 2);
+    EXPECT_TRUE(IsSameMove(moves[0], Move(Sq('a', 1), Sq('a', 8))));
+    EXPECT_EQ(moves[0].key, -8);
+    EXPECT_TRUE(IsSameMove(moves[1], Move(Sq('a', 1), Sq('a', 2))));
+    EXPECT_EQ(moves[1].key, -4);
+    EXPECT_TRUE(IsSameMove(moves[2], Move(Sq('g', 6), Sq('g', 7))));
+    EXPECT_EQ(moves[2].key, 127);
+    EXPECT_EQ(setup.root.PreScoreAndSortWhiteMoves(0, moves), 0);
+}
+
+TEST(MateInOneProbes, QueenPromotionThatBlackCannotTakeComesEarlier)
+{
+    struct Case {
+        const char* fen;
+        int key;
+    } cases[] = {
+        {"3k4/4P3/8/8/8/8/8/K7 w - - 0 1", -8},     // Kxe8 takes the new queen
+        {"3k4/4P3/8/8/8/8/8/K3R3 w - - 0 1", -12},  // Re1 guards e8
+    };
+    for (const Case& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, 2, 0));
+        TMove promotion = Move(Sq('e', 7), Sq('e', 8), TYPE_QUEEN);
+        EXPECT_EQ(setup.root.PreScoreAndSortWhiteMoves(1, &promotion), 1);
+        EXPECT_EQ(promotion.key, c.key) << c.fen;
+    }
+}
+
+TEST(MateInOneProbes, IncreasingDepthFindsTheMateAtItsBound)
+{
+    // A mate in two of the fixture, which has no mate in one.
+    const std::string fen = "8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1";
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(fen, 2, 2));
+    const TChessboard before = setup.root;
+    EXPECT_EQ(setup.root.SearchMateWithIncreasingDepth(1, 1, false), 0);
+    EXPECT_NE(setup.root.SearchMateWithIncreasingDepth(1, 3, false), 0);
+    EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0);
+    EXPECT_EQ(setup.context->m_pDeepeningBoard, &setup.root);
+    EXPECT_EQ(setup.context->m_nDeepeningNesting, 0);
+    // Inside a quicker-mate test the deepening does not run.
+    setup.context->m_nQuickerMateNesting = 1;
+    EXPECT_EQ(setup.root.SearchMateWithIncreasingDepth(1, 3, false), 0);
+    setup.context->m_nQuickerMateNesting = 0;
+    // With the flag, a position with a mate in one answers 0.
+    TSearchSetup mateInOne;
+    ASSERT_TRUE(mateInOne.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 1, 2));
+    EXPECT_EQ(mateInOne.root.SearchMateWithIncreasingDepth(1, 1, true), 0);
+    EXPECT_NE(mateInOne.root.SearchMateWithIncreasingDepth(1, 1, false), 0);
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+// The cut-offs and heuristic side effects of make-move: each fires on a
+// position made for it and not on its near twin, and none applies to a
+// position outside a problem (plain chess, as perft needs it).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/board_builder.h"
+#include "engine/heuristics/special_heuristics.h"
+#include "engine/mate_search_setup.h"
+
+using testboard::Sq;
+
+namespace {
+
+// A position of a problem's search with the given plies left (odd: White to move).
+struct THookSetup : matesearch::TSearchSetup {
+    bool SetUpWithPlies(const std::string& fen, WORD plies, DWORD mask = 0)
+    {
+        if (!SetUp(fen, 6, 1))
+            return false;
+        root.m_shPliesLeft = plies;
+        root.m_dwSpecialHeuristics = mask;
+        root.m_dwHeurParams = root.ComputeHeurParams();
+        return true;
+    }
+
+    TChessboard* child = nullptr;
+
+    // Plays the move on the child slot: 0 refused, 1 made, 255 made but cut off.
+    BYTE Play(const char* move, BYTE flags = 0)
+    {
+        child = PrepareChildSlot(root);
+        TMove m{static_cast<BYTE>(Sq(move)), static_cast<BYTE>(Sq(move + 2)), flags, 0};
+        if (root.IsWhiteToMove())
+            return child->MakeWhiteMove(m) ? 1 : 0;
+        return child->MakeBlackMove(m);
+    }
+};
+
+struct TCutCase {
+    const char* fen;
+    WORD plies;
+    const char* move;
+    BYTE expected;
+    const char* why;
+};
+
+void ExpectCuts(const TCutCase* cases, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const TCutCase& c = cases[i];
+        THookSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
+        EXPECT_EQ(setup.Play(c.move), c.expected) << c.fen << " " << c.move << ": " << c.why;
+        // Outside a problem the same move is plain chess.
+        setup.root.m_pProblem = nullptr;
+        EXPECT_EQ(setup.Play(c.move), 1) << c.fen << " " << c.move << ": plain chess outside a problem";
+    }
+}
+
+} // namespace
+
+TEST(MakeMoveHooks, BareKingRuleRefusesCapturesThatLeaveNoMatingMaterial)
+{
+    const TCutCase cases[] = {
+        {"7k/8/8/8/3n4/8/1B6/6K1 w - - 0 1", 5, "b2d4", 0, "a single bishop cannot mate the bare king"},
+        {"7k/8/8/8/3n4/8/1BB5/6K1 w - - 0 1", 5, "b2d4", 1, "bishops on both colours can"},
+        {"7k/8/8/8/3n4/8/1B6/R5K1 w - - 0 1", 5, "b2d4", 1, "a rook can"},
+    };
+    ExpectCuts(cases, std::size(cases));
+
+    THookSetup setup;
+    ASSERT_TRUE(setup.SetUpWithPlies("7k/8/8/8/3n4/8/1BB5/6K1 w - - 0 1", 5));
+    ASSERT_EQ(setup.Play("b2d4"), 1);
+    EXPECT_NE(setup.child->m_wStatus & 0x400, 0) << "Black is left with a bare king";
+}
+
+TEST(MakeMoveHooks, KnightsOnlyRuleRefusesCapturesThatDoNotMateAtOnce)
+{
+    const TCutCase cases[] = {
+        {"8/8/8/3Nk3/5n2/8/8/1N4K1 w - - 0 1", 5, "d5f4", 0, "two knights against the bare king in the open"},
+        {"8/8/8/3Nk3/5n2/8/P7/1N4K1 w - - 0 1", 5, "d5f4", 1, "a white pawn keeps the rule out"},
+    };
+    ExpectCuts(cases, std::size(cases));
+}
+
+TEST(MakeMoveHooks, MaterialRulesCutBlackCapturesThatLeaveWhiteUnableToMate)
+{
+    const TCutCase cases[] = {
+        {"r6k/8/8/8/8/R7/8/5K2 b - - 0 1", 4, "a8a3", 255, "the last white rook falls: a bare king is left"},
+        {"r6k/8/8/8/8/R7/7P/5K2 b - - 0 1", 4, "a8a3", 1, "a white pawn is left"},
+        {"6nk/6bP/8/8/8/2N5/2K5/7r b - - 0 1", 4, "h1h7", 1,
+         "knight only: king in the corner with three men around it (2 + 3 + 3)"},
+        {"b7/8/8/7k/7P/2N5/2K5/7r b - - 0 1", 4, "h1h4", 255,
+         "knight only: king on the edge with one man beside it, the white king far (3 + 1 < 5)"},
+    };
+    ExpectCuts(cases, std::size(cases));
+}
+
+TEST(MakeMoveHooks, GlobalRegisterFlagIsDecidedAgainAfterACapture)
+{
+    THookSetup setup;
+    ASSERT_TRUE(setup.SetUpWithPlies("7k/8/8/8/3n4/8/1B6/R5K1 w - - 0 1", 5));
+    setup.root.m_wStatus |= 0x800;
+    ASSERT_EQ(setup.Play("a1a2"), 1);
+    EXPECT_NE(setup.child->m_wStatus & 0x800, 0) << "a quiet move keeps the parent's decision";
+    ASSERT_EQ(setup.Play("b2d4"), 1);
+    EXPECT_EQ(setup.child->m_wStatus & 0x800, 0) << "no register of the new material is loaded";
+}
+
+TEST(MakeMoveHooks, UnblockListFollowsBlackFiguresAndForgetsCapturedOnes)
+{
+    for (const DWORD mask : {DWORD{0}, DWORD{SH_DONTLETFIGUREUNBLOCK}}) {
+        const bool bOn = mask != 0;
+        THookSetup black;
+        ASSERT_TRUE(black.SetUpWithPlies("4k3/4r3/8/8/8/8/8/R3K3 b - - 0 1", 10, mask));
+        black.root.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("e7"));
+        ASSERT_EQ(black.Play("e7e5"), 1);
+        EXPECT_EQ(black.child->m_aBlockingFigureSquares[0], bOn ? Sq("e5") : Sq("e7"));
+
+        THookSetup white;
+        ASSERT_TRUE(white.SetUpWithPlies("4k3/8/8/8/8/8/4r3/R3K3 w - - 0 1", 9, mask));
+        white.root.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("e2"));
+        ASSERT_EQ(white.Play("e1e2"), 1);
+        EXPECT_EQ(white.child->m_aBlockingFigureSquares[0], bOn ? NO_SQUARE : Sq("e2"));
+    }
+}
+
+TEST(MakeMoveHooks, KeyFigureHeuristicStaysWhileTheKingWalksOnItsLine)
+{
+    struct Case {
+        const char* move;
+        bool bKept;
+    };
+    const Case cases[] = {
+        {"e5d4", true},  // onto the a1-h8 diagonal of the key bishop (b2 shields it)
+        {"e5e6", false}, // off it: no checking move qualifies, the heuristic goes
+    };
+    for (const Case& c : cases) {
+        THookSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies("8/8/8/4k3/8/8/1p6/B5K1 b - - 0 1", 10, SH_KEYWHITEFIGURE));
+        setup.context->m_sqKeyFigure = static_cast<BYTE>(Sq("a1"));
+        setup.context->m_bKeyFigureIsRook = 0;
+        ASSERT_EQ(setup.Play(c.move), 1) << c.move;
+        EXPECT_EQ((setup.child->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) != 0, c.bKept) << c.move;
+        EXPECT_EQ(setup.context->m_bKeyFigureTestGuard, 0);
+        EXPECT_EQ(setup.child->m_shPliesLeft, 9) << c.move;
+    }
+}
+
+TEST(MakeMoveHooks, CapturedKnightEndsTheCaptureKnightHeuristic)
+{
+    struct Case {
+        const char* fen;
+        const char* move;
+        bool bKept;
+    };
+    const Case cases[] = {
+        {"7k/8/8/8/3n4/8/1B6/R5K1 w - - 0 1", "b2d4", false},
+        {"7k/8/8/8/3b4/8/1B6/R5K1 w - - 0 1", "b2d4", true},
+    };
+    for (const Case& c : cases) {
+        THookSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 9, SH_CAPTUREKNIGHT | SH_KEEPKINGWITHINEXTEDGE));
+        ASSERT_EQ(setup.Play(c.move), 1) << c.fen;
+        const DWORD mask = setup.child->m_dwSpecialHeuristics;
+        EXPECT_EQ((mask & SH_CAPTUREKNIGHT) != 0, c.bKept) << c.fen;
+        EXPECT_EQ((mask & SH_KEEPKINGWITHINEXTEDGE) != 0, c.bKept) << c.fen;
+        EXPECT_EQ(setup.child->m_dwHeurParams, setup.child->ComputeHeurParams());
+    }
+}
+
+TEST(MakeMoveHooks, ExceptionMarkOfAReplyRecordsTheEdgeException)
+{
+    for (const BYTE flags : {BYTE{0}, BYTE{0x20}}) {
+        THookSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies("8/8/8/8/8/8/4k3/R5K1 b - - 0 1", 10, SH_KEEPKINGWITHINEXTEDGE));
+        setup.context->m_usExtEdgeD = 2;
+        ASSERT_EQ(setup.Play("e2d3", flags), 1);
+        const bool bMarked = (setup.child->m_wPositionBits & 0x100) != 0;
+        EXPECT_EQ(bMarked, flags != 0) << "the king on d3 is two squares from the edge";
+        if (bMarked) {
+            EXPECT_EQ(setup.context->m_usExtEdgeM, 10 - 2 * 2);
+        }
+    }
+}
+
+TEST(MakeMoveHooks, PawnCaptureOntoARookFileMarksTheWrongBishop)
+{
+    struct Case {
+        const char* fen;
+        bool bMarked;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"7k/n6p/1P6/8/8/4B3/8/5K2 w - - 0 1", true, "a dark bishop cannot cover a8"},
+        {"7k/n6p/1P6/8/8/3B4/8/5K2 w - - 0 1", false, "a light bishop covers a8"},
+    };
+    for (const Case& c : cases) {
+        THookSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 9)) << c.fen;
+        ASSERT_EQ(setup.Play("b6a7"), 1) << c.fen;
+        EXPECT_EQ((setup.child->m_wPositionBits & 0x800) != 0, c.bMarked) << c.fen << ": " << c.why;
+    }
+}
+
+TEST(MakeMoveHooks, CheckingQueenPromotionWithHelpLiftsTheKingZoneHeuristics)
+{
+    struct Case {
+        const char* fen;
+        bool bLifted;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"8/4P3/8/8/8/4k3/8/R5K1 w - - 0 1", true, "the new queen checks down the file and a rook helps"},
+        {"8/4P3/8/8/8/4k3/8/6K1 w - - 0 1", false, "the queen alone"},
+        {"8/4P3/8/8/8/3k4/8/R5K1 w - - 0 1", false, "no check along the king's file or rank"},
+    };
+    for (const Case& c : cases) {
+        THookSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 9, SH_ASSERTBLACKKINGSURROUNDED)) << c.fen;
+        ASSERT_EQ(setup.Play("e7e8", TYPE_QUEEN), 1) << c.fen;
+        EXPECT_EQ((setup.child->m_dwSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED) == 0, c.bLifted) << c.fen << ": " << c.why;
+    }
+}

@@ -1,0 +1,127 @@
+// Quicker-mate deepening: the shortest mate within the cap is proved, the
+// position and the context's bookkeeping come back as they were, and the
+// nodes of the test are not counted.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/mate_search_setup.h"
+#include "engine/search/quicker_mate.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+using matesearch::TSearchSetup;
+
+// From the fixture (no shorter mate exists in any of them).
+const char* const kMateInTwo = "8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1";
+const char* const kMateInOneFen = "7k/8/6K1/8/8/8/8/R7 w - - 0 1"; // Ra8#, checked by hand
+
+std::string FirstFixtureFen(int n)
+{
+    for (const auto& row : matesearch::LoadDirectMates())
+        if (row.n == n && !row.keys.empty())
+            return row.fen;
+    return {};
+}
+
+TEST(QuickerMate, FixedCapsProveExactlyTheMatesWithinThem)
+{
+    const std::string mateInThree = FirstFixtureFen(3);
+    ASSERT_FALSE(mateInThree.empty());
+    struct Case {
+        std::string fen;
+        int plies;
+        bool (TChessboard::*member)();
+        bool bMate;
+    } cases[] = {
+        {kMateInOneFen, 1, &TChessboard::LookForQuickerMateDepth1, true},
+        {kMateInOneFen, 1, &TChessboard::LookForQuickerMateDepth19, true},
+        {kMateInTwo, 3, &TChessboard::LookForQuickerMateDepth1, false},
+        {kMateInTwo, 3, &TChessboard::LookForQuickerMateDepth3, true},
+        {kMateInTwo, 3, &TChessboard::LookForQuickerMateDepth19, true},
+        {mateInThree, 5, &TChessboard::LookForQuickerMateDepth3, false},
+        {mateInThree, 5, &TChessboard::LookForQuickerMateDepth5, true},
+        {mateInThree, 5, &TChessboard::LookForQuickerMateDepth9, true},
+        // A cap above the plies left tries no deeper than the plies left.
+        {mateInThree, 3, &TChessboard::LookForQuickerMateDepth9, false},
+    };
+    for (const Case& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, (c.plies + 1) / 2, 1));
+        const TChessboard before = setup.root;
+        setup.problem->m_nNodes.store(12345);
+        EXPECT_EQ((setup.root.*c.member)(), c.bMate) << c.fen << " plies " << c.plies;
+        EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << "position changed: " << c.fen;
+        EXPECT_EQ(setup.problem->m_nNodes.load(), 12345u) << "nodes counted: " << c.fen;
+        EXPECT_EQ(setup.context->m_nQuickerMateNesting, 0);
+        EXPECT_EQ(setup.context->m_shQuickerMateGain, 0);
+        EXPECT_EQ(setup.context->m_shQuickerMateExtraGain, 0);
+    }
+}
+
+TEST(QuickerMate, DispatcherPicksTheCapByDepth)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(kMateInTwo, 2, 1));
+    struct Case {
+        std::int16_t depth;
+        bool bMate;
+    } cases[] = {{0, false}, {1, false}, {2, false}, {3, true}, {4, true}, {18, true}, {19, false}, {-1, false}, {100, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(setup.root.LookForQuickerMate(c.depth), c.bMate) << c.depth;
+}
+
+TEST(QuickerMate, NestedTestKeepsTheOuterBookkeeping)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(kMateInTwo, 2, 1));
+    TSearchContext& X = *setup.context;
+    X.m_nQuickerMateNesting = 1;
+    X.m_shQuickerMateGain = 3;
+    X.m_shQuickerMateExtraGain = 2;
+    X.m_pQuickerMateStartBoard = nullptr;
+    EXPECT_TRUE(setup.root.LookForQuickerMateDepth3());
+    EXPECT_FALSE(setup.root.LookForQuickerMateDepth1());
+    EXPECT_EQ(X.m_nQuickerMateNesting, 1);
+    EXPECT_EQ(X.m_shQuickerMateGain, 3);
+    EXPECT_EQ(X.m_shQuickerMateExtraGain, 2);
+    EXPECT_EQ(X.m_pQuickerMateStartBoard, nullptr) << "only the outermost test records its position";
+}
+
+TEST(QuickerMate, ComputedDepthTriesBelowThePliesLeft)
+{
+    // A mate in two looked for with five plies left: the computed cap (plies
+    // left - 1) reaches depth 3, so the shorter mate is proved.
+    TSearchSetup shorter;
+    ASSERT_TRUE(shorter.SetUp(kMateInTwo, 3, 1));
+    EXPECT_EQ(ComputeQuickerMateCap(shorter.root), 4);
+    EXPECT_TRUE(shorter.root.LookForQuickerMateComputedDepth());
+    // A mate in three with five plies left has no quicker mate.
+    TSearchSetup exact;
+    ASSERT_TRUE(exact.SetUp(FirstFixtureFen(3), 3, 1));
+    EXPECT_FALSE(exact.root.LookForQuickerMateComputedDepth());
+    // The disabling byte turns the computed member off before it counts itself.
+    shorter.context->m_byPinnedRookQuickerMate = 1;
+    EXPECT_FALSE(shorter.root.LookForQuickerMateComputedDepth());
+    EXPECT_EQ(shorter.context->m_nQuickerMateNesting, 0);
+}
+
+TEST(QuickerMate, ComputedCapFollowsTheHeuristics)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 13, 1));
+    setup.root.m_wPositionBits &= static_cast<WORD>(~0x4);
+    ++setup.context->m_nQuickerMateNesting; // as the member counts itself first
+    // 25 plies left: 13, then at most 11 without heuristics.
+    EXPECT_EQ(ComputeQuickerMateCap(setup.root), 11);
+    // A king-zone heuristic keeps the deeper cap while White has one piece.
+    setup.root.m_dwSpecialHeuristics = 0x4; // SH_KEEPKINGONTHEEDGE
+    EXPECT_EQ(ComputeQuickerMateCap(setup.root), 13);
+    // The one-colour heuristic halves it: 13 / 2 + 3 = 9 is above 7, so 13 / 2 + 1.
+    setup.root.m_dwSpecialHeuristics = 0x8; // SH_ONECOLORPLAYPOSSIBLE
+    EXPECT_EQ(ComputeQuickerMateCap(setup.root), 7);
+    --setup.context->m_nQuickerMateNesting;
+}
+
+} // namespace

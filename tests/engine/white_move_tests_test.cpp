@@ -1,0 +1,162 @@
+// The tests the refutation-search and root-filter white nodes apply around
+// each of White's moves: store with purge, scheduler poll, king recession,
+// repetition and post-move cuts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/board_builder.h"
+#include "engine/heuristics/special_heuristics.h"
+#include "engine/mate_search_setup.h"
+#include "engine/search/white_move_tests.h"
+
+using testboard::Sq;
+
+namespace {
+
+TMove Move(const char* text) { return TMove{static_cast<BYTE>(Sq(text)), static_cast<BYTE>(Sq(text + 2)), 0, 0}; }
+
+} // namespace
+
+TEST(WhiteMoveTests, KingRecessionPrunesOnlyQuietStepsAway)
+{
+    struct Case {
+        const char* move;
+        DWORD mask;
+        BYTE passMode;
+        TMoveTestOutcome expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"e4d3", SH_DONTRECEDEBLACKKING, 1, TMoveTestOutcome::Prune, "one square farther from h8"},
+        {"e4f5", SH_DONTRECEDEBLACKKING, 1, TMoveTestOutcome::Keep, "closer"},
+        {"e4d5", SH_DONTRECEDEBLACKKING, 1, TMoveTestOutcome::Keep, "the same distance"},
+        {"e4e3", SH_DONTRECEDEBLACKKING, 1, TMoveTestOutcome::Keep, "a capture is kept"},
+        {"e4d3", 0, 1, TMoveTestOutcome::Keep, "without the heuristic"},
+        {"e4d3", SH_DONTRECEDEBLACKKING, 2, TMoveTestOutcome::Keep, "outside pass mode 1"},
+    };
+    for (const Case& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp("7k/8/8/8/4K3/4p3/8/R7 w - - 0 1", 3, c.passMode));
+        setup.root.m_dwSpecialHeuristics = c.mask;
+        EXPECT_EQ(ApplyKingRecessionFilter(setup.root, Move(c.move)), c.expected) << c.move << ": " << c.why;
+    }
+}
+
+TEST(WhiteMoveTests, StoreWithPurgeRespectsTheEntryLimit)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 6, 1));
+    auto* reg = setup.problem->GetTemporaryRegister();
+    reg->SetEntryLimit(0);
+    const DWORD before = reg->GetCount();
+    StoreWithPurge(setup.root, 11, true);
+    EXPECT_EQ(reg->GetCount(), before) << "a limit of 0 stores nothing";
+    reg->SetEntryLimit(1000);
+    StoreWithPurge(setup.root, 11, true);
+    EXPECT_EQ(reg->GetCount(), before + 1);
+    EXPECT_EQ(setup.root.m_aBoard[Sq("a1")], WHITE_ROOK) << "the position is as it was";
+}
+
+TEST(WhiteMoveTests, SchedulerPollStopsReordersAndLetsOtherBranchesGo)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 3, 1)); // 5 plies left
+    TSchedulerState& state = setup.problem->m_schedulerState;
+    TMove moves[3] = {Move("a1a2"), Move("a1a3"), Move("a1a4")};
+    int index = 1;
+    BYTE result = 77;
+
+    EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Keep);
+
+    state.m_ucState = 3;
+    state.m_shOwnerBranchId = static_cast<std::int16_t>(setup.context->m_shBranchId + 1);
+    EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Keep)
+        << "a stop of another branch";
+    state.m_shOwnerBranchId = -1;
+    EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Return);
+    EXPECT_EQ(result, 0);
+
+    // A reorder request one level up: the node answers mate so that its parent moves on.
+    state.m_ucState = 2;
+    state.m_usReorderLevel = 6;
+    EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Return);
+    EXPECT_EQ(result, 1);
+
+    // A reorder request at this level swaps the move just searched with the next.
+    state.m_usReorderLevel = 5;
+    state.m_ucReorderAction = 1;
+    state.m_usSavedState = 0;
+    state.m_shSavedOwnerBranchId = -1;
+    EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Keep);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(moves[0].to, Sq("a3"));
+    EXPECT_EQ(moves[1].to, Sq("a2"));
+    EXPECT_EQ(state.m_ucState.load(), 0) << "the saved state is back";
+    EXPECT_EQ(setup.context->m_apMoveList[5], moves);
+}
+
+TEST(WhiteMoveTests, RepetitionRaisesTheResultWord)
+{
+    // Rook a1-a2, king h8-g8, rook a2-a1, king g8-h8: the child repeats the root.
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 5, 1));
+    TChessboard line[4];
+    const TChessboard* parent = &setup.root;
+    const char* moves[4] = {"a1a2", "h8g8", "a2a1", "g8h8"};
+    for (int i = 0; i < 4; ++i) {
+        line[i] = *parent;
+        line[i].m_pParent = parent;
+        TMove m = Move(moves[i]);
+        if (i % 2 == 0) {
+            ASSERT_TRUE(line[i].MakeWhiteMove(m));
+        } else {
+            ASSERT_EQ(line[i].MakeBlackMove(m), 1);
+        }
+        parent = &line[i];
+    }
+    // The node is line[3] (the root's placement again); its child after Ra2
+    // repeats line[0], four plies above it.
+    TChessboard child = line[3];
+    child.m_pParent = &line[3];
+    TMove again = Move("a1a2");
+    ASSERT_TRUE(child.MakeWhiteMove(again));
+    WORD resultWord = 0;
+    EXPECT_EQ(ApplyRepetitionTest(line[3], child, resultWord), TMoveTestOutcome::Repetition);
+    EXPECT_EQ(resultWord, line[0].m_shPliesLeft);
+
+    // Another rook move reaches a placement the path has not seen.
+    TChessboard other = line[3];
+    other.m_pParent = &line[3];
+    TMove elsewhere = Move("a1a3");
+    ASSERT_TRUE(other.MakeWhiteMove(elsewhere));
+    WORD untouched = 0;
+    EXPECT_EQ(ApplyRepetitionTest(line[3], other, untouched), TMoveTestOutcome::Keep);
+    EXPECT_EQ(untouched, 0);
+}
+
+TEST(WhiteMoveTests, PostMoveCutsRunOnlyUnderTheirHeuristicsInPassModeOne)
+{
+    // A white bishop leaving the black king's diagonal for a square off its diagonals.
+    struct Case {
+        DWORD mask;
+        BYTE passMode;
+        TMoveTestOutcome expected;
+    };
+    const Case cases[] = {
+        {SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL, 1, TMoveTestOutcome::Prune},
+        {SH_KEEPKINGONTHEEDGE, 1, TMoveTestOutcome::Keep},
+        {SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL, 2, TMoveTestOutcome::Keep},
+    };
+    for (const Case& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp("7k/8/8/8/3B4/8/8/6K1 w - - 0 1", 3, c.passMode));
+        setup.root.m_dwSpecialHeuristics = c.mask;
+        setup.root.m_dwHeurParams = setup.root.ComputeHeurParams();
+        setup.context->m_bEdgeStrict = 1;
+        TChessboard* child = PrepareChildSlot(setup.root);
+        TMove m = Move("d4c5");
+        ASSERT_TRUE(child->MakeWhiteMove(m));
+        EXPECT_EQ(ApplyPostMoveCuts(setup.root, *child), c.expected) << c.mask << " " << int(c.passMode);
+    }
+}
