@@ -1,6 +1,8 @@
 // Attack lists, mover lists, attacker collectors and attacker finds.
 #include "board/attack_lists.h"
 
+#include "board/attack_scan.h"
+
 namespace {
 
 // Collector step: the checker code goes 255 -> square -> 64, and attackers
@@ -81,158 +83,9 @@ BYTE Collect(const TChessboard& pos, int file, int rank, BYTE* out, std::uint64_
     return c.code;
 }
 
-
-// Which men of a list are listed and how.
-struct TScanOptions {
-    bool withKing;     // own king first when adjacent
-    bool markPinned;   // pinned men listed with +64 (else left out)
-    bool xrays;        // same-kind sliders behind an attacker listed with +128
-    bool downRightBeforeUpLeft; // diagonals +9, -7, +7, -9 (else +9, +7, -7, -9)
-};
-
-constexpr int kDiagonalsDownRightFirst[4] = {RAY_UP_RIGHT, RAY_DOWN_RIGHT, RAY_UP_LEFT, RAY_DOWN_LEFT};
-constexpr int kDiagonalsUpLeftFirst[4] = {RAY_UP_RIGHT, RAY_UP_LEFT, RAY_DOWN_RIGHT, RAY_DOWN_LEFT};
-constexpr int kLines[4] = {RAY_DOWN, RAY_UP, RAY_LEFT, RAY_RIGHT};
-
-template <bool White>
-constexpr bool IsOwnPawn(BYTE p)
-{
-    if constexpr (White)
-        return p == WHITE_PAWN;
-    else
-        return IsBlackPawnByte(p);
-}
-
-// Pin rule of the lists: the man on s, which attacks or can step onto t, may
-// not go there because it shields its king from an enemy slider off the line
-// of its move. The geometric steps only spare the walk of the pin test.
-template <bool White>
-bool IsPinnedOffLine(const TChessboard& pos, int s, int t)
-{
-    const int k = White ? pos.WhiteKingSquare() : pos.BlackKingSquare();
-    if (k < 0 || !AreSquaresAligned(s, k))
-        return false;
-    const int sf = SquareFile(s), sr = SquareRank(s);
-    const int kf = SquareFile(k), kr = SquareRank(k);
-    const bool edgeFile = sf == 0 || sf == 7;
-    const bool edgeRank = sr == 0 || sr == 7;
-    if ((edgeFile || edgeRank) && !((sf == kf && edgeFile) || (sr == kr && edgeRank)))
-        return false; // nothing can stand beyond a man on the edge across the edge
-    const int tf = SquareFile(t), tr = SquareRank(t);
-    if ((sf - tf) * (sr - kr) == (sr - tr) * (sf - kf))
-        return false; // the move stays on the king's line
-    return White ? pos.IsPinnedToWhiteKing(sf, sr) : pos.IsPinnedToBlackKing(sf, sr);
-}
-
-template <bool White>
-struct TSideCounts {
-    int pawns, knights, bishopsAndQueens, rooksAndQueens;
-    explicit TSideCounts(const TChessboard& pos)
-        : pawns(White ? pos.m_nWhitePawns : pos.m_nBlackPawns),
-          knights(White ? pos.m_nWhiteKnights : pos.m_nBlackKnights),
-          bishopsAndQueens(White ? pos.m_nWhiteBishops + pos.m_nWhiteQueens : pos.m_nBlackBishops + pos.m_nBlackQueens),
-          rooksAndQueens(White ? pos.m_nWhiteRooks + pos.m_nWhiteQueens : pos.m_nBlackRooks + pos.m_nBlackQueens)
-    {
-    }
-};
-
-// Offers every knight of the side a jump away from t, in the lists' order:
-// the white piece-square lists while they are valid, else the jump table.
-template <bool White, class Offer>
-bool OfferKnights(const TChessboard& pos, int t, Offer& offer)
-{
-    if (White && pos.m_bPieceSquaresValid) {
-        const int n = pos.m_nWhiteKnights >= 2 ? 2 : 1;
-        for (int i = 0; i < n; ++i) {
-            const int sq = pos.m_aWhiteKnightSquares[i];
-            if (sq < 64 && IsKnightJump(sq, t) && offer(sq, 0))
-                return true;
-        }
-        return false;
-    }
-    constexpr BYTE knight = (White ? COLOR_WHITE : COLOR_BLACK) | TYPE_KNIGHT;
-    const auto& row = KnightJumpRow(t);
-    for (int j = 0, n = KnightJumpCount(t); j < n; ++j)
-        if (pos.m_aBoard[t + row[j]] == knight && offer(t + row[j], 0))
-            return true;
-    return false;
-}
-
-// The attackers of (file, rank) in the lists' order; each entry goes to the
-// sink, which answers true to stop. Returns true when the sink stopped.
-template <bool White, TScanOptions O, class Sink>
-bool ScanAttackers(const TChessboard& pos, int file, int rank, Sink& sink)
-{
-    constexpr BYTE colour = White ? COLOR_WHITE : COLOR_BLACK;
-    constexpr BYTE diagonalMask = colour | TYPE_BISHOP;
-    constexpr BYTE lineMask = colour | TYPE_ROOK;
-    const BYTE* board = pos.m_aBoard;
-    const int t = MakeSquare(file, rank);
-    const TSideCounts<White> counts(pos);
-
-    auto offer = [&](int sq, int xray) -> bool {
-        const bool pinned = IsPinnedOffLine<White>(pos, sq, t);
-        if (pinned && !O.markPinned)
-            return false;
-        return sink(static_cast<BYTE>(sq | xray | (pinned ? 64 : 0)));
-    };
-    // Walks a ray from `from`; same-kind sliders are offered, the first one
-    // plainly unless seenFirst, the rest (with x-rays) as x-ray entries.
-    auto walk = [&](int from, int dir, BYTE mask, bool seenFirst) -> bool {
-        int sq = from;
-        for (int n = g_RayLengths.length[from][dir]; n > 0; --n) {
-            sq += kRayDelta[dir];
-            const BYTE p = board[sq];
-            if (p == 0)
-                continue;
-            if ((p & mask) != mask)
-                return false;
-            if (offer(sq, seenFirst ? 128 : 0))
-                return true;
-            if (!O.xrays)
-                return false;
-            seenFirst = true;
-        }
-        return false;
-    };
-
-    if constexpr (O.withKing) {
-        const BYTE kf = White ? pos.m_byWhiteKingFile : pos.m_byBlackKingFile;
-        const BYTE kr = White ? pos.m_byWhiteKingRank : pos.m_byBlackKingRank;
-        if (AreWithinOneStep(kf, kr, file, rank) && sink(static_cast<BYTE>(MakeSquare(kf, kr))))
-            return true;
-    }
-
-    if (counts.pawns != 0 && (White ? rank >= 2 : rank <= 5)) {
-        // Lower file first: the pawn, then (x-rays) the diagonal behind it.
-        const int dirs[2] = {White ? RAY_DOWN_LEFT : RAY_UP_LEFT, White ? RAY_DOWN_RIGHT : RAY_UP_RIGHT};
-        const bool onBoard[2] = {file > 0, file < 7};
-        for (int i = 0; i < 2; ++i) {
-            if (!onBoard[i])
-                continue;
-            const int s = t + kRayDelta[dirs[i]];
-            if (!IsOwnPawn<White>(board[s]))
-                continue;
-            if (offer(s, 0))
-                return true;
-            if (O.xrays && counts.bishopsAndQueens != 0 && walk(s, dirs[i], diagonalMask, true))
-                return true;
-        }
-    }
-
-    if (counts.knights != 0 && OfferKnights<White>(pos, t, offer))
-        return true;
-
-    if (counts.bishopsAndQueens != 0)
-        for (int d : (O.downRightBeforeUpLeft ? kDiagonalsDownRightFirst : kDiagonalsUpLeftFirst))
-            if (walk(t, d, diagonalMask, false))
-                return true;
-    if (counts.rooksAndQueens != 0)
-        for (int d : kLines)
-            if (walk(t, d, lineMask, false))
-                return true;
-    return false;
-}
+using attackscan::IsPinnedOffLine;
+using attackscan::OfferKnights;
+using attackscan::TSideCounts;
 
 // Men that can step onto the empty (file, rank), unpinned ones only, in the
 // mover lists' order. Returns true when the sink stopped.
@@ -300,26 +153,17 @@ bool ScanMovers(const TChessboard& pos, int file, int rank, Sink& sink)
         return false;
     };
     if (counts.bishopsAndQueens != 0)
-        for (int d : kDiagonalsDownRightFirst)
+        for (int d : attackscan::kDiagonalsDownRightFirst)
             if (first(d, colour | TYPE_BISHOP))
                 return true;
     if (counts.rooksAndQueens != 0)
-        for (int d : kLines)
+        for (int d : attackscan::kLines)
             if (first(d, colour | TYPE_ROOK))
                 return true;
     return false;
 }
 
-// Sinks: append every entry, or keep the first and stop.
-struct TListSink {
-    BYTE* out;
-    int n = 0;
-    bool operator()(BYTE e)
-    {
-        out[n++] = e;
-        return false;
-    }
-};
+// Mover lists are written as (file, rank) pairs.
 struct TPairListSink {
     BYTE* out;
     int n = 0;
@@ -331,42 +175,31 @@ struct TPairListSink {
         return false;
     }
 };
-struct TFirstSink {
-    BYTE* out;
-    bool operator()(BYTE e)
-    {
-        *out = e;
-        return true;
-    }
-};
+
+using attackscan::TScanOptions;
 
 template <bool White, TScanOptions O>
 BYTE ListAttackers(const TChessboard& pos, int file, int rank, BYTE* out)
 {
-    TListSink sink{out};
-    ScanAttackers<White, O>(pos, file, rank, sink);
+    attackscan::TListSink<kMaxAttackListEntries> sink{out};
+    attackscan::ScanAttackers<White, O>(pos, file, rank, sink);
     return static_cast<BYTE>(sink.n);
 }
 
 template <bool White, TScanOptions O>
 bool FindAttacker(const TChessboard& pos, int file, int rank, BYTE* out)
 {
-    TFirstSink sink{out};
-    return ScanAttackers<White, O>(pos, file, rank, sink);
+    attackscan::TFirstSink sink{out};
+    return attackscan::ScanAttackers<White, O>(pos, file, rank, sink);
 }
 
-//                                   king   mark   x-rays mover diagonal order
-constexpr TScanOptions kMarkPinnedWithXRays{true, true, true, true};
-constexpr TScanOptions kMarkPinned{true, true, false, true};
-constexpr TScanOptions kMarkPinnedExceptKing{false, true, false, true};
-constexpr TScanOptions kUnpinned{true, false, false, true};
-constexpr TScanOptions kUnpinnedExceptKing{false, false, false, true};
-constexpr TScanOptions kUnpinnedWithXRays{true, false, true, true};
-constexpr TScanOptions kBlackMarkPinnedWithXRays{true, true, true, false};
-constexpr TScanOptions kBlackMarkPinnedExceptKing{false, true, false, false};
-constexpr TScanOptions kBlackUnpinned{true, false, false, false};
-constexpr TScanOptions kBlackUnpinnedExceptKing{false, false, false, false};
-constexpr TScanOptions kBlackUnpinnedWithXRays{true, false, true, false};
+//                                 king   mark   x-rays
+constexpr TScanOptions kMarkPinnedWithXRays{true, true, true};
+constexpr TScanOptions kMarkPinned{true, true, false};
+constexpr TScanOptions kMarkPinnedExceptKing{false, true, false};
+constexpr TScanOptions kUnpinned{true, false, false};
+constexpr TScanOptions kUnpinnedExceptKing{false, false, false};
+constexpr TScanOptions kUnpinnedWithXRays{true, false, true};
 
 } // namespace
 
@@ -412,22 +245,22 @@ BYTE TChessboard::ListUnpinnedWhiteAttackersWithXRays(int file, int rank, BYTE* 
 
 BYTE TChessboard::ListBlackAttackersMarkPinnedWithXRays(int file, int rank, BYTE* out) const
 {
-    return ListAttackers<false, kBlackMarkPinnedWithXRays>(*this, file, rank, out);
+    return ListAttackers<false, kMarkPinnedWithXRays>(*this, file, rank, out);
 }
 
 BYTE TChessboard::ListUnpinnedBlackAttackers(int file, int rank, BYTE* out) const
 {
-    return ListAttackers<false, kBlackUnpinned>(*this, file, rank, out);
+    return ListAttackers<false, kUnpinned>(*this, file, rank, out);
 }
 
 BYTE TChessboard::ListUnpinnedBlackAttackersExceptKing(int file, int rank, BYTE* out) const
 {
-    return ListAttackers<false, kBlackUnpinnedExceptKing>(*this, file, rank, out);
+    return ListAttackers<false, kUnpinnedExceptKing>(*this, file, rank, out);
 }
 
 BYTE TChessboard::ListUnpinnedBlackAttackersWithXRays(int file, int rank, BYTE* out) const
 {
-    return ListAttackers<false, kBlackUnpinnedWithXRays>(*this, file, rank, out);
+    return ListAttackers<false, kUnpinnedWithXRays>(*this, file, rank, out);
 }
 
 BYTE TChessboard::ListUnpinnedWhiteMoversToSquare(int file, int rank, BYTE* outPairs) const
@@ -446,23 +279,23 @@ BYTE TChessboard::ListUnpinnedBlackMoversToSquare(int file, int rank, BYTE* outP
 
 bool TChessboard::FindUnpinnedBlackAttackerExceptKing(int file, int rank, BYTE* out) const
 {
-    return FindAttacker<false, kBlackUnpinnedExceptKing>(*this, file, rank, out);
+    return FindAttacker<false, kUnpinnedExceptKing>(*this, file, rank, out);
 }
 
 bool TChessboard::FindUnpinnedBlackAttacker(int file, int rank, BYTE* out) const
 {
-    return FindAttacker<false, kBlackUnpinned>(*this, file, rank, out);
+    return FindAttacker<false, kUnpinned>(*this, file, rank, out);
 }
 
 bool TChessboard::FindBlackAttackerExceptKingMarkPinned(int file, int rank, BYTE* out) const
 {
-    return FindAttacker<false, kBlackMarkPinnedExceptKing>(*this, file, rank, out);
+    return FindAttacker<false, kMarkPinnedExceptKing>(*this, file, rank, out);
 }
 
 bool TChessboard::FindUnpinnedBlackMoverToSquare(int file, int rank, BYTE* outFileRank) const
 {
     BYTE sq = 0;
-    TFirstSink sink{&sq};
+    attackscan::TFirstSink sink{&sq};
     if (!ScanMovers<false>(*this, file, rank, sink))
         return false;
     outFileRank[0] = static_cast<BYTE>(SquareFile(sq));

@@ -85,28 +85,14 @@ bool TChessboard::HasBlackCastlingRight(bool bKingSide) const
                             bKingSide ? kBlackRookHomeKingSide : kBlackRookHomeQueenSide);
 }
 
-// The one castling rule, also used by the generators: the cheap board tests
-// come before the walk over the history and the attack tests.
 bool TChessboard::CanWhiteCastle(bool bKingSide) const
 {
-    if (m_chWhiteKingChecker >= 0)
-        return false;
-    if (bKingSide)
-        return m_aBoard[5] == PIECE_EMPTY && m_aBoard[6] == PIECE_EMPTY && HasWhiteCastlingRight(true) &&
-               !IsSquareAttackedByBlack(5, 0) && !IsSquareAttackedByBlack(6, 0);
-    return m_aBoard[1] == PIECE_EMPTY && m_aBoard[2] == PIECE_EMPTY && m_aBoard[3] == PIECE_EMPTY &&
-           HasWhiteCastlingRight(false) && !IsSquareAttackedByBlack(3, 0) && !IsSquareAttackedByBlack(2, 0);
+    return CanCastle<true>(*this, bKingSide);
 }
 
 bool TChessboard::CanBlackCastle(bool bKingSide) const
 {
-    if (m_chBlackKingChecker >= 0)
-        return false;
-    if (bKingSide)
-        return m_aBoard[61] == PIECE_EMPTY && m_aBoard[62] == PIECE_EMPTY && HasBlackCastlingRight(true) &&
-               !IsSquareAttackedByWhite(5, 7) && !IsSquareAttackedByWhite(6, 7);
-    return m_aBoard[57] == PIECE_EMPTY && m_aBoard[58] == PIECE_EMPTY && m_aBoard[59] == PIECE_EMPTY &&
-           HasBlackCastlingRight(false) && !IsSquareAttackedByWhite(3, 7) && !IsSquareAttackedByWhite(2, 7);
+    return CanCastle<false>(*this, bKingSide);
 }
 
 int TChessboard::GetWhiteEnPassantSquare() const
@@ -132,49 +118,50 @@ int TChessboard::GetBlackEnPassantSquare() const
     return to - 8;
 }
 
-BYTE TChessboard::DoesBlackEnPassantExposeKing(const TMove& move)
+namespace {
+
+// Whether the en passant capture by a pawn of the given side leaves that
+// side's king in check: by a pin of the capturing pawn, or along the line that
+// the taken pawn opens (a diagonal, or the rank both pawns leave when the king
+// stands on it).
+template <bool White>
+BYTE DoesEnPassantExposeKing(TChessboard& pos, const TMove& move)
 {
-    const int king = BlackKingSquare();
+    const int king = White ? pos.WhiteKingSquare() : pos.BlackKingSquare();
     if (king < 0 || move.from >= 64 || move.to >= 64)
         return 0;
-    if (CanPinMatter(move.from, move.to, king, BlackKingEdgeDistance(*this) == 0) &&
-        IsPinnedToBlackKing(SquareFile(move.from), SquareRank(move.from)))
+    const bool kingOnEdge = White ? IsWhiteKingOnEdge(pos) : BlackKingEdgeDistance(pos) == 0;
+    const int ff = SquareFile(move.from), fr = SquareRank(move.from);
+    if (CanPinMatter(move.from, move.to, king, kingOnEdge) &&
+        (White ? pos.IsPinnedToWhiteKing(ff, fr) : pos.IsPinnedToBlackKing(ff, fr)))
         return 1;
 
-    const int taken = MakeSquare(SquareFile(move.to), 3);
+    constexpr int captureRank = White ? 4 : 3;
+    constexpr BYTE enemy = White ? COLOR_BLACK : COLOR_WHITE;
+    const int taken = MakeSquare(SquareFile(move.to), captureRank);
     if (IsOnDiagonal(taken, king))
-        return IsLineOpenFromTakenPawnToSlider(m_aBoard, taken, king, COLOR_WHITE, TYPE_BISHOP) ? 1 : 0;
-    if (SquareRank(king) == 3) {
+        return IsLineOpenFromTakenPawnToSlider(pos.m_aBoard, taken, king, enemy, TYPE_BISHOP) ? 1 : 0;
+    if (SquareRank(king) == captureRank) {
         // The capturing pawn leaves the rank too; it goes back whatever the answer.
-        const BYTE capturer = m_aBoard[move.from];
-        m_aBoard[move.from] = PIECE_EMPTY;
-        const bool open = IsLineOpenFromTakenPawnToSlider(m_aBoard, taken, king, COLOR_WHITE, TYPE_ROOK);
-        m_aBoard[move.from] = capturer;
+        const BYTE capturer = pos.m_aBoard[move.from];
+        pos.m_aBoard[move.from] = PIECE_EMPTY;
+        const bool open = IsLineOpenFromTakenPawnToSlider(pos.m_aBoard, taken, king, enemy, TYPE_ROOK);
+        pos.m_aBoard[move.from] = capturer;
         return open ? 1 : 0;
     }
     return 0;
 }
 
+} // namespace
+
+BYTE TChessboard::DoesBlackEnPassantExposeKing(const TMove& move)
+{
+    return DoesEnPassantExposeKing<false>(*this, move);
+}
+
 BYTE TChessboard::DoesWhiteEnPassantExposeKing(const TMove& move)
 {
-    const int king = WhiteKingSquare();
-    if (king < 0 || move.from >= 64 || move.to >= 64)
-        return 0;
-    if (CanPinMatter(move.from, move.to, king, IsWhiteKingOnEdge(*this)) &&
-        IsPinnedToWhiteKing(SquareFile(move.from), SquareRank(move.from)))
-        return 1;
-
-    const int taken = MakeSquare(SquareFile(move.to), 4);
-    if (IsOnDiagonal(taken, king))
-        return IsLineOpenFromTakenPawnToSlider(m_aBoard, taken, king, COLOR_BLACK, TYPE_BISHOP) ? 1 : 0;
-    if (SquareRank(king) == 4) {
-        const BYTE capturer = m_aBoard[move.from];
-        m_aBoard[move.from] = PIECE_EMPTY;
-        const bool open = IsLineOpenFromTakenPawnToSlider(m_aBoard, taken, king, COLOR_BLACK, TYPE_ROOK);
-        m_aBoard[move.from] = capturer;
-        return open ? 1 : 0;
-    }
-    return 0;
+    return DoesEnPassantExposeKing<true>(*this, move);
 }
 
 bool TChessboard::IsPathClearWithManPlaced(int fromFile, int fromRank, int toFile, int toRank, BYTE piece, int square)

@@ -3,6 +3,7 @@
 // the root of the search (members of TChessboard, declared in chessboard.h).
 #pragma once
 
+#include "board/attacks.h"
 #include "board/chessboard.h"
 
 // Home squares of the castling men.
@@ -12,3 +13,43 @@ inline constexpr int kWhiteRookHomeQueenSide = 0; // a1
 inline constexpr int kBlackKingHome = 60; // e8
 inline constexpr int kBlackRookHomeKingSide = 63;  // h8
 inline constexpr int kBlackRookHomeQueenSide = 56; // a8
+
+// A white pawn on rank index 4 may take en passant towards file x: the black
+// pawn there has just made its double step (never in the root).
+inline bool CanWhitePawnTakeEnPassantTowards(const TChessboard& pos, int x)
+{
+    return pos.m_pParent != nullptr && pos.m_LastMove.from == MakeSquare(x, 6) &&
+           pos.m_LastMove.to == MakeSquare(x, 4) && IsBlackPawnByte(pos.m_aBoard[MakeSquare(x, 4)]);
+}
+
+// Black's twin for a black pawn on rank index 3.
+inline bool CanBlackPawnTakeEnPassantTowards(const TChessboard& pos, int x)
+{
+    return pos.m_pParent != nullptr && pos.m_LastMove.from == MakeSquare(x, 1) &&
+           pos.m_LastMove.to == MakeSquare(x, 3) && pos.m_aBoard[MakeSquare(x, 3)] == WHITE_PAWN;
+}
+
+// The castling rule, shared by the generators and CanWhiteCastle /
+// CanBlackCastle: the king not in check, the squares between king and rook
+// empty, the right kept (HasWhite/BlackCastlingRight) and the squares the king
+// crosses and reaches not attacked. Inline, and the board tests first, so that
+// a generator pays only for those in the usual case.
+template <bool bWhite>
+inline bool CanCastle(const TChessboard& pos, bool bKingSide)
+{
+    constexpr int rank = bWhite ? 0 : 7;
+    const BYTE* homeRank = pos.m_aBoard + 8 * rank;
+    if ((bWhite ? pos.m_chWhiteKingChecker : pos.m_chBlackKingChecker) >= 0)
+        return false;
+    auto isAttacked = [&pos](int file) {
+        return bWhite ? pos.IsSquareAttackedByBlack(file, rank) : pos.IsSquareAttackedByWhite(file, rank);
+    };
+    auto hasRight = [&pos](bool bSide) {
+        return bWhite ? pos.HasWhiteCastlingRight(bSide) : pos.HasBlackCastlingRight(bSide);
+    };
+    if (bKingSide)
+        return homeRank[5] == PIECE_EMPTY && homeRank[6] == PIECE_EMPTY && hasRight(true) && !isAttacked(5) &&
+               !isAttacked(6);
+    return homeRank[1] == PIECE_EMPTY && homeRank[2] == PIECE_EMPTY && homeRank[3] == PIECE_EMPTY && hasRight(false) &&
+           !isAttacked(3) && !isAttacked(2);
+}

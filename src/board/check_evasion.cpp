@@ -13,6 +13,16 @@ namespace {
 
 inline int Sign(int v) { return (v > 0) - (v < 0); }
 
+// Step from the king (kf, kr) toward a checker (cf, cr) on one of its lines,
+// when squares lie between them where a man may interpose; else 0.
+int InterpositionStep(int kf, int kr, int cf, int cr)
+{
+    const int df = cf - kf;
+    const int dr = cr - kr;
+    const bool bLine = (df == 0 || dr == 0) ? (std::abs(df) + std::abs(dr) > 1) : std::abs(df) == std::abs(dr);
+    return bLine ? Sign(dr) * 8 + Sign(df) : 0;
+}
+
 // Room for a promotion's four records is kept before every append.
 inline bool HasRoom(BYTE n) { return n + 4 <= kMaxMoves - 1; }
 
@@ -51,11 +61,7 @@ BYTE GenerateMovesOutOfCheck(const TChessboard& pos, TMove* out)
     }
 
     // Interpositions on the line between king and checker, from the king outwards.
-    const int df = cf - kf;
-    const int dr = cr - kr;
-    const bool bLine = (df == 0 || dr == 0) ? (std::abs(df) + std::abs(dr) > 1) : std::abs(df) == std::abs(dr);
-    if (bLine) {
-        const int step = Sign(dr) * 8 + Sign(df);
+    if (const int step = InterpositionStep(kf, kr, cf, cr); step != 0) {
         for (int sq = king + step; sq != checker; sq += step) {
             BYTE movers[2 * kMaxMoverEntries];
             const BYTE m = White ? pos.ListWhiteMoversToSquare(SquareFile(sq), SquareRank(sq), movers)
@@ -125,11 +131,7 @@ bool TChessboard::CanBlackEscapeCheck() const
         if (!IsBlackMoveBlockedByPin(*this, MakeSquare(pairs[2 * i], pairs[2 * i + 1]), checker))
             return true;
 
-    const int df = cf - kf;
-    const int dr = cr - kr;
-    const bool bLine = (df == 0 || dr == 0) ? (std::abs(df) + std::abs(dr) > 1) : std::abs(df) == std::abs(dr);
-    if (bLine) {
-        const int step = Sign(dr) * 8 + Sign(df);
+    if (const int step = InterpositionStep(kf, kr, cf, cr); step != 0) {
         for (int sq = king + step; sq != checker; sq += step) {
             BYTE mover[2];
             if (FindUnpinnedBlackMoverToSquare(SquareFile(sq), SquareRank(sq), mover))

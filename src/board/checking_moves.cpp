@@ -63,15 +63,6 @@ bool IsDiscoveringMan(const BYTE* board, int s, int k, BYTE colour)
     return (board[beyond] & mask) == mask;
 }
 
-template <bool White>
-constexpr bool IsOwnPawn(BYTE p)
-{
-    if constexpr (White)
-        return p == WHITE_PAWN;
-    else
-        return IsBlackPawnByte(p);
-}
-
 // The side-dependent facts of the checking-move generator.
 template <bool White>
 struct TSide {
@@ -125,12 +116,7 @@ private:
 
     bool CanTakeEnPassantTowards(int x) const
     {
-        if (m_pos.m_pParent == nullptr)
-            return false;
-        const int taken = MakeSquare(x, S::enPassantRank);
-        const int origin = taken + 16 * S::forward;
-        return m_pos.m_LastMove.from == origin && m_pos.m_LastMove.to == taken &&
-               (White ? IsBlackPawnByte(m_b[taken]) : m_b[taken] == WHITE_PAWN);
+        return White ? CanWhitePawnTakeEnPassantTowards(m_pos, x) : CanBlackPawnTakeEnPassantTowards(m_pos, x);
     }
 
     // Castling whose rook lands on the king's file with the file open to it.

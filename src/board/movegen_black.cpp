@@ -48,9 +48,9 @@ BYTE TChessboard::GenerateBlackKingMoves(int file, int rank, TMove* out) const
 
     if (from != kBlackKingHome)
         return n;
-    if (CanBlackCastle(true))
+    if (CanCastle<false>(*this, true))
         EmitMove(out, n, kBlackKingHome, kBlackKingHome + 2);
-    if (CanBlackCastle(false))
+    if (CanCastle<false>(*this, false))
         EmitMove(out, n, kBlackKingHome, kBlackKingHome - 2);
     return n;
 }
@@ -82,8 +82,7 @@ BYTE TChessboard::GenerateBlackPawnMoves(int file, int rank, TMove* out) const
                 EmitMove(out, n, from, to);
         }
         // En passant: the white pawn beside has just made its double step.
-        if (rank == 3 && m_aBoard[from + df] == WHITE_PAWN && m_pParent != nullptr &&
-            m_LastMove.from == f + 8 && m_LastMove.to == f + 24)
+        if (rank == 3 && CanBlackPawnTakeEnPassantTowards(*this, f))
             EmitMove(out, n, from, to);
     }
     return n;

@@ -12,21 +12,6 @@ namespace {
 constexpr int Sign(int v) { return (v > 0) - (v < 0); }
 constexpr bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
 
-// A white pawn on rank index 4 may take en passant towards file x: the black
-// pawn there has just made its double step.
-bool CanWhitePawnTakeEnPassantTowards(const TChessboard& pos, int x)
-{
-    return pos.m_pParent != nullptr && pos.m_LastMove.from == MakeSquare(x, 6) &&
-           pos.m_LastMove.to == MakeSquare(x, 4) && IsBlackPawnByte(pos.m_aBoard[MakeSquare(x, 4)]);
-}
-
-// Black's twin for a black pawn on rank index 3.
-bool CanBlackPawnTakeEnPassantTowards(const TChessboard& pos, int x)
-{
-    return pos.m_pParent != nullptr && pos.m_LastMove.from == MakeSquare(x, 1) &&
-           pos.m_LastMove.to == MakeSquare(x, 3) && pos.m_aBoard[MakeSquare(x, 3)] == WHITE_PAWN;
-}
-
 // The first man met walking from (file, rank), exclusive, in the direction,
 // reading the squares a and b as empty; -1 at the edge.
 int FirstManFrom(const BYTE* board, int file, int rank, int df, int dr, int emptyA = -1, int emptyB = -1)

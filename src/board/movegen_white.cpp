@@ -149,21 +149,14 @@ BYTE TChessboard::GenerateWhiteKingMoves(int file, int rank, TMove* out) const
 
     if (from != kWhiteKingHome)
         return n;
-    if (CanWhiteCastle(true))
+    if (CanCastle<true>(*this, true))
         EmitMove(out, n, kWhiteKingHome, kWhiteKingHome + 2);
-    if (CanWhiteCastle(false))
+    if (CanCastle<true>(*this, false))
         EmitMove(out, n, kWhiteKingHome, kWhiteKingHome - 2);
     return n;
 }
 
 namespace {
-
-// A white pawn on rank index 4 may take en passant towards file x.
-inline bool CanWhiteTakeEnPassant(const TChessboard& pos, int x)
-{
-    return pos.m_pParent != nullptr && pos.m_LastMove.from == MakeSquare(x, 6) && pos.m_LastMove.to == MakeSquare(x, 4) &&
-           IsBlackPawnByte(pos.m_aBoard[MakeSquare(x, 4)]);
-}
 
 void EmitWhitePawnCaptures(const TChessboard& pos, int file, int rank, TMove* out, BYTE& n)
 {
@@ -179,7 +172,7 @@ void EmitWhitePawnCaptures(const TChessboard& pos, int file, int rank, TMove* ou
             else
                 EmitMove(out, n, from, to);
         }
-        if (rank == 4 && CanWhiteTakeEnPassant(pos, f))
+        if (rank == 4 && CanWhitePawnTakeEnPassantTowards(pos, f))
             EmitMove(out, n, from, to);
     }
 }
@@ -221,7 +214,7 @@ BYTE WhitePawnMovesInCheck(const TChessboard& pos, int file, int rank, TMove* ou
             break;
         }
     }
-    if (rank == 4 && cr == 4 && std::abs(cf - file) == 1 && IsBlackPawnByte(checkerPiece) && CanWhiteTakeEnPassant(pos, cf)) {
+    if (rank == 4 && cr == 4 && std::abs(cf - file) == 1 && IsBlackPawnByte(checkerPiece) && CanWhitePawnTakeEnPassantTowards(pos, cf)) {
         auto& mut = const_cast<TChessboard&>(pos);
         mut.m_aBoard[checker] = PIECE_EMPTY;
         const bool bPinned = IsWhiteMoveBlockedByPin(pos, from, checker + 8);

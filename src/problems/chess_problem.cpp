@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "board/square_lists.h"
+#include "engine/heuristics/special_heuristics.h"
 #include "engine/runner/multithreaded_chessboard.h"
+#include "engine/search/solve_entry.h"
 #include "engine/search/search_context.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
@@ -276,6 +279,31 @@ unsigned TChessProblem::GetSavedThreadCount() const
     if (m_byBoardThreads <= 1 || m_pStartPosition == nullptr || !HasMultithreadedStartPosition())
         return 0;
     return static_cast<unsigned>(static_cast<const TMultithreadedChessboard*>(m_pStartPosition)->m_nSavedThreads);
+}
+
+DWORD TChessProblem::SolveCopyAndGetHeuristics(TSearchContext* context) const
+{
+    try {
+        TChessProblem copy(*this);
+        TChessboard* start = copy.GetStartPosition();
+        // STAND-IN: plain validation of the copy's start position at its own plies at start, until
+        // the solve runner's start validation (depth, census, progress reset) exists.
+        start->m_shPliesLeft = start->m_shPliesAtStart;
+        start->ValidatePosition(false);
+        TMoveVector solutions;
+        // A check-only run: it ends once the first moves are prepared and the heuristics chosen.
+        (void)SolveProblem(start, start->m_shPliesAtStart, solutions, false, false, false, true, true, 1);
+        const DWORD mask = start->m_dwSpecialHeuristics;
+        const TSearchContext* solved = start->m_pSearchContext;
+        if (context != nullptr && solved != nullptr && (mask & SH_KEYWHITEFIGURE) && context->m_sqKeyFigure == 255) {
+            context->m_sqKeyFigure = solved->m_sqKeyFigure;
+            context->m_sqKeyFigurePinnedSquare = solved->m_sqKeyFigurePinnedSquare;
+            context->m_sqKeyFigureCurrent = solved->m_sqKeyFigureCurrent;
+        }
+        return mask;
+    } catch (...) {
+        return 0;
+    }
 }
 
 TProblemVariant* TChessProblem::FindMainVariant()

@@ -154,6 +154,11 @@ public:
     // Counts one more expected pass for each heuristic combination met for the first time.
     void AddHeuristicsCombination(DWORD mask, DWORD params);
 
+    // Solves a private copy up to the choice of heuristics and answers the SH_ mask it ends with;
+    // with a context whose key figure is unset, the copy's key-figure parameters are handed over.
+    // Any failure answers 0.
+    DWORD SolveCopyAndGetHeuristics(TSearchContext* context) const;
+
     // The saved user thread count of the multithreaded start position, or 0.
     unsigned GetSavedThreadCount() const;
     bool HasMultithreadedStartPosition() const { return (m_bySolveFlags & SOLVEFLAG_MULTITHREADED_BOARD) != 0; }

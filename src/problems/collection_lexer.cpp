@@ -242,12 +242,17 @@ bool GetNextVariantMove(const wchar_t*& cursor, std::wstring& moveText, std::wst
     return true;
 }
 
-void SplitString(const std::string& text, std::vector<std::string>& pieces)
+namespace {
+
+// Every separator ends a piece (so two in a row give an empty one); a last
+// piece is kept only when it is not empty.
+template <class String>
+void SplitOn(const String& text, std::vector<String>& pieces, typename String::value_type separator)
 {
     pieces.clear();
-    std::string piece;
-    for (char c : text) {
-        if (c == ' ') {
+    String piece;
+    for (auto c : text) {
+        if (c == separator) {
             pieces.push_back(piece);
             piece.clear();
         } else {
@@ -258,20 +263,16 @@ void SplitString(const std::string& text, std::vector<std::string>& pieces)
         pieces.push_back(piece);
 }
 
+} // namespace
+
+void SplitString(const std::string& text, std::vector<std::string>& pieces)
+{
+    SplitOn(text, pieces, ' ');
+}
+
 void SplitWideString(const std::wstring& text, std::vector<std::wstring>& pieces, wchar_t separator)
 {
-    pieces.clear();
-    std::wstring piece;
-    for (wchar_t c : text) {
-        if (c == separator) {
-            pieces.push_back(piece);
-            piece.clear();
-        } else {
-            piece += c;
-        }
-    }
-    if (!piece.empty())
-        pieces.push_back(piece);
+    SplitOn(text, pieces, separator);
 }
 
 void FromText(TProblemVariant& variant, const std::wstring& text, bool bLocaliseMainName)

@@ -13,7 +13,6 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
-#include <wx/init.h>
 
 #include "app/change_history.h"
 #include "app/displayed_problem.h"
@@ -27,6 +26,7 @@
 #include "problems/collection_writer.h"
 #include "problems/sort_indications.h"
 #include "test_folder.h"
+#include "wx_test_app.h"
 
 namespace {
 
@@ -623,45 +623,14 @@ TEST_F(DisplayedProblemTest, LastProblemNumberIsTheLargest)
 // The same state reached from solve and worker threads while a user
 // interface runs (under Xvfb): every repaint, menu refresh and display change
 // happens on the UI thread.
-class DisplayedProblemUiThreadTest : public DisplayedProblemTest {
+class DisplayedProblemUiThreadTest : public TWxAppTest<DisplayedProblemTest> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!std::getenv("DISPLAY"))
-            return;
-        static int argc = 1;
-        static char name[] = "test_app";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        s_ready = wxEntryStart(argc, argv);
-    }
-    static void TearDownTestSuite()
-    {
-        if (s_ready)
-            wxEntryCleanup();
-        s_ready = false;
-    }
     void SetUp() override
     {
         if (!s_ready)
             GTEST_SKIP() << "no display for the user interface";
         DisplayedProblemTest::SetUp();
     }
-
-    // Runs the UI thread's event loop until the test holds or 5 s pass.
-    static bool PumpUntil(const std::function<bool()>& done)
-    {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator activate(&loop);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            PumpWindowMessages(nullptr);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
-    }
-
-    static inline bool s_ready = false;
 };
 
 TEST_F(DisplayedProblemUiThreadTest, WorkerReportsReachTheWindowOnTheUiThread)

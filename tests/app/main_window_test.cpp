@@ -10,7 +10,6 @@
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
-#include <wx/init.h>
 #include <wx/menu.h>
 
 #include "app/app.h"
@@ -32,6 +31,7 @@
 #include "resources/ids.h"
 #include "resources/menus.h"
 #include "test_folder.h"
+#include "wx_test_app.h"
 
 namespace {
 
@@ -162,24 +162,8 @@ constexpr const char* kFixtureCollection =
     "1 #2\n{\n\tDescription: Fixture\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n\n"
     "2 #2\n{\n\tFEN: 8/8/8/8/8/8/8/K1k5\n}\n";
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public TWxAppTest<> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!std::getenv("DISPLAY"))
-            return;
-        static int argc = 1;
-        static char name[] = "test_app";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        s_ready = wxEntryStart(argc, argv);
-    }
-    static void TearDownTestSuite()
-    {
-        if (s_ready)
-            wxEntryCleanup();
-        s_ready = false;
-    }
     void SetUp() override
     {
         if (!s_ready)
@@ -285,7 +269,6 @@ protected:
         return item ? item->GetItemLabel() : wxString();
     }
 
-    static inline bool s_ready = false;
     std::filesystem::path m_dir;
     std::filesystem::path m_collection;
     MainFrame* m_frame = nullptr;

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include <wx/app.h>
 #include <wx/dcmemory.h>
-#include <wx/init.h>
 
 #include "app/progress_panel.h"
+#include "wx_test_app.h"
 
 namespace {
 
@@ -64,24 +62,8 @@ TEST(ProgressPanelTexts, PreviewListsOnlyWellFormedMoves)
         EXPECT_EQ(FormatPreviewMove(c.move), c.text);
 }
 
-class ProgressPanelPaintTest : public ::testing::Test {
+class ProgressPanelPaintTest : public TWxAppTest<> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!std::getenv("DISPLAY"))
-            return;
-        static int argc = 1;
-        static char name[] = "test_app";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        s_ready = wxEntryStart(argc, argv);
-    }
-    static void TearDownTestSuite()
-    {
-        if (s_ready)
-            wxEntryCleanup();
-        s_ready = false;
-    }
     void SetUp() override
     {
         if (!s_ready)
@@ -119,7 +101,6 @@ protected:
         return e;
     }
 
-    static inline bool s_ready = false;
     TProgressPanelState m_saved;
 };
 

@@ -10,34 +10,18 @@
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/evtloop.h>
-#include <wx/init.h>
 #include <wx/msgdlg.h>
 
 #include "app/language_texts.h"
 #include "app/ui_dispatch.h"
+#include "wx_test_app.h"
 
 namespace {
 
 // A wxApp without windows, started only when a display is there (the GUI
 // tests run under Xvfb).
-class UiDispatchTest : public ::testing::Test {
+class UiDispatchTest : public TWxAppTest<> {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!std::getenv("DISPLAY"))
-            return;
-        static int argc = 1;
-        static char name[] = "test_app";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        s_ready = wxEntryStart(argc, argv);
-    }
-    static void TearDownTestSuite()
-    {
-        if (s_ready)
-            wxEntryCleanup();
-        s_ready = false;
-    }
     void SetUp() override
     {
         if (!s_ready)
@@ -52,17 +36,8 @@ protected:
     // Runs the UI thread's event loop until the flag is raised or 5 s pass.
     static bool PumpUntil(const std::atomic<bool>& flag)
     {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator activate(&loop);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!flag && std::chrono::steady_clock::now() < deadline) {
-            PumpWindowMessages(nullptr);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return flag;
+        return TWxAppTest::PumpUntil([&flag] { return flag.load(); });
     }
-
-    static inline bool s_ready = false;
 };
 
 TEST_F(UiDispatchTest, WorkerCallRunsOnTheUiThreadAndGetsItsAnswer)

@@ -2,31 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "board/check_info.h"
 #include "board/validation.h"
 #include "placement_board.h"
+#include "support/fixture_positions.h"
 
 namespace {
 
 constexpr int Sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 
-// Placements of the outside fixtures (first field of each FEN line).
-std::vector<std::string> FixturePlacements()
-{
-    std::vector<std::string> out;
-    for (const char* name : {"/perft.tsv", "/directmates.tsv"}) {
-        std::ifstream in(std::string(TQ_FIXTURES_DIR) + name);
-        std::string line;
-        while (std::getline(in, line))
-            if (!line.empty() && line[0] != '#')
-                out.push_back(line.substr(0, line.find(' ')));
-    }
-    return out;
-}
+using fixtures::FixturePlacements;
 
 // Squares and every derived field that carries meaning: piece-square list entries
 // count only up to their men and only while the lists are valid.

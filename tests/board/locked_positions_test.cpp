@@ -133,6 +133,9 @@ TEST(LockedPositions, SquareEnclosedForWhite)
         {"k7/8/8/8/8/8/8/K7", "e4", false, "an open square"},
         {"k7/8/8/8/8/1p6/pP6/K7", "a1", false, "the white king stands next to it and can move"},
         {"7k/8/8/8/8/8/pp6/Kn6", "a1", false, "White's king can take the unguarded pawn on a2"},
+        {"k7/8/8/4p3/4P1p1/7p/4pp1P/5K2", "h1", true,
+         "g1 and f1 are guarded, h2 is a blocked pawn, g2 and f3 are guarded up to the blocked e4 pawn"},
+        {"k7/8/8/4p3/4P3/7p/4pp1P/5K2", "h1", false, "without the g4 pawn White comes in over f3"},
     };
     for (const Case& c : cases) {
         TChessboard b = FromPlacement(c.placement);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "board/chessboard.h"
 #include "board/position_id.h"
 #include "platform/program_folder.h"
+#include "support/fixture_positions.h"
 
 namespace {
 
@@ -34,20 +34,7 @@ bool PlacementToSquares(const std::string& placement, BYTE* squares)
     return rank == 0;
 }
 
-std::vector<std::string> FixturePlacements()
-{
-    std::vector<std::string> placements;
-    for (const char* name : {"perft.tsv", "directmates.tsv"}) {
-        std::ifstream in(std::string(TQ_FIXTURES_DIR) + "/" + name);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#')
-                continue;
-            placements.push_back(line.substr(0, line.find(' ')));
-        }
-    }
-    return placements;
-}
+using fixtures::FixturePlacements;
 
 int MenOn(const BYTE* squares)
 {

@@ -224,3 +224,14 @@ TEST(MakeMoveHooks, CheckingQueenPromotionWithHelpLiftsTheKingZoneHeuristics)
         EXPECT_EQ((setup.child->m_dwSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED) == 0, c.bLifted) << c.fen << ": " << c.why;
     }
 }
+
+TEST(MakeMoveHooks, MarkedCaptureOfAHeavyPieceRecordsTheSaveQueenException)
+{
+    for (const BYTE flags : {BYTE{0}, BYTE{0x20}}) {
+        THookSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies("k7/r7/8/R7/8/8/8/3Q2K1 b - - 0 1", 10, SH_SAVEQUEENROOK));
+        ASSERT_EQ(setup.Play("a7a5", flags), 1);
+        EXPECT_EQ((setup.child->m_wPositionBits & 0x40) != 0, flags != 0) << int(flags);
+        EXPECT_EQ(setup.child->m_wPositionBits & 0x20, 0);
+    }
+}

@@ -125,6 +125,13 @@ TEST(WhiteMoveTests, RepetitionRaisesTheResultWord)
     EXPECT_EQ(ApplyRepetitionTest(line[3], child, resultWord), TMoveTestOutcome::Repetition);
     EXPECT_EQ(resultWord, line[0].m_shPliesLeft);
 
+    // In safe mode a repetition this close to the leaves is searched again.
+    setup.problem->m_bFullSearch = 1;
+    WORD safeWord = 0;
+    EXPECT_EQ(ApplyRepetitionTest(line[3], child, safeWord), TMoveTestOutcome::Keep);
+    EXPECT_EQ(safeWord, 0);
+    setup.problem->m_bFullSearch = 0;
+
     // Another rook move reaches a placement the path has not seen.
     TChessboard other = line[3];
     other.m_pParent = &line[3];

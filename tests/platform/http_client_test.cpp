@@ -12,14 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-platform::HttpLimits ShortLimits()
-{
-    platform::HttpLimits limits;
-    limits.connectTimeout = 1000ms;
-    limits.totalTimeout = 400ms;
-    return limits;
-}
-
 TEST(HttpServerText, AcceptsOnlyHostAndOptionalPort)
 {
     struct Case {

@@ -301,3 +301,14 @@ TEST(ChessProblem, MainVariantIsFoundUnderTheCurrentLanguageName)
     EXPECT_EQ(p.FindMainVariant(), nullptr);
     g_nLanguageId = saved;
 }
+
+TEST(ChessProblem, SolvingACopyOfAnInvalidPositionAnswersNoHeuristics)
+{
+    TChessProblem p;
+    p.GetStartPosition()->PutPiece(4, WHITE_KING); // no black king
+    p.GetStartPosition()->m_dwSpecialHeuristics = 0x4;
+    EXPECT_EQ(p.SolveCopyAndGetHeuristics(nullptr), 0u);
+    // The problem itself is left alone.
+    EXPECT_EQ(p.GetStartPosition()->m_dwSpecialHeuristics, 0x4u);
+    EXPECT_EQ(p.GetStartPosition()->m_aBoard[4], WHITE_KING);
+}

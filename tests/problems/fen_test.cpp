@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/position_id.h"
 #include "problems/fen.h"
+#include "support/fixture_positions.h"
 
 namespace {
 
@@ -25,19 +25,7 @@ std::vector<std::string> Fields(const std::string& fen)
     return out;
 }
 
-// FEN texts of the outside fixtures (first column of each data line).
-std::vector<std::string> FixtureFens()
-{
-    std::vector<std::string> out;
-    for (const char* name : {"/perft.tsv", "/directmates.tsv"}) {
-        std::ifstream in(std::string(TQ_FIXTURES_DIR) + name);
-        std::string line;
-        while (std::getline(in, line))
-            if (!line.empty() && line[0] != '#')
-                out.push_back(line.substr(0, line.find('\t')));
-    }
-    return out;
-}
+using fixtures::FixtureFens;
 
 // A root position read from a FEN, White to move.
 TChessboard Read(const std::string& fen, WORD plies = 5)

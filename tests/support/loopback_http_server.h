@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/http_client.h"
+
 struct TLoopbackRequest {
     std::string method;
     std::string target;
@@ -234,3 +236,14 @@ private:
     int m_socket = -1;
     std::uint16_t m_port = 0;
 };
+
+// Client limits for talking to the loopback server: short enough that a test
+// of a silent or slow server ends quickly.
+inline platform::HttpLimits ShortLimits()
+{
+    using namespace std::chrono_literals;
+    platform::HttpLimits limits;
+    limits.connectTimeout = 1000ms;
+    limits.totalTimeout = 400ms;
+    return limits;
+}

@@ -11,14 +11,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-platform::HttpLimits ShortLimits()
-{
-    platform::HttpLimits limits;
-    limits.connectTimeout = 1000ms;
-    limits.totalTimeout = 400ms;
-    return limits;
-}
-
 // A text of the given length whose every stretch is different, so that a
 // lost or repeated chunk shows.
 std::string NumberedText(std::size_t length)

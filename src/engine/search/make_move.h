@@ -25,4 +25,25 @@ bool IsLineOpenedToKing(const TChessboard& pos, int kingSquare, int s, bool bWhi
 // root, and no move of the parent chain ended on it.
 bool IsCastlingRookUntouched(const TChessboard& pos, int rookSquare);
 
+// What the shared steps of White's make-move leave for the rest of it.
+struct TWhitePlacement {
+    BYTE mover = PIECE_EMPTY;    // the man that moved, before any promotion
+    BYTE captured = PIECE_EMPTY; // the black man taken, PIECE_EMPTY for none
+    BYTE promotion = 0;
+    int capturedSquare = -1; // where the taken man stood (differs from m.to en passant)
+    int rookSquare = -1;     // the castling rook's new square, or -1
+    bool bEnPassant = false;
+};
+
+// The steps that MakeWhiteMove and MakeWhiteMoveQuick share, in order: play
+// restrictions, en passant flag in m.key, placement and promotion, castling
+// rook, piece squares, own-king safety and the bookkeeping of a capture. False
+// refuses the move (the copy is then left half-changed). The quick form moves
+// piece-square entries whatever their validity flag says and counts a pawn
+// taken en passant as a plain black pawn.
+template <bool bQuick>
+bool PlayWhiteMoveOnBoard(TChessboard& pos, TMove& m, TWhitePlacement& placed);
+extern template bool PlayWhiteMoveOnBoard<false>(TChessboard&, TMove&, TWhitePlacement&);
+extern template bool PlayWhiteMoveOnBoard<true>(TChessboard&, TMove&, TWhitePlacement&);
+
 } // namespace makemove

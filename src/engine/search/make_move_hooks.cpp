@@ -78,7 +78,7 @@ bool DidPreviousMoveCapture(const TChessboard& p)
 
 inline BYTE PreviousPromotion(const TChessboard& p)
 {
-    return p.m_pParent != nullptr && p.m_pParent->m_pParent != nullptr ? p.m_pParent->m_LastMove.Promotion() : 0;
+    return p.m_pParent != nullptr ? p.m_pParent->m_LastMove.Promotion() : 0;
 }
 
 int FirstSquareOf(const TChessboard& p, BYTE piece)

@@ -7,11 +7,10 @@
 
 namespace {
 
-
 inline int Sign(int v) { return (v > 0) - (v < 0); }
 
 // The one-colour and separated-bishop restrictions on a White move.
-bool PassesOneColourPlay(TChessboard& pos, const TMove& m, TSearchContext* ctx)
+bool PassesOneColourPlay(TChessboard& pos, const TMove& m)
 {
     const int mode = pos.m_byPlayBits & 3;
     if (mode == 0)
@@ -32,6 +31,7 @@ bool PassesOneColourPlay(TChessboard& pos, const TMove& m, TSearchContext* ctx)
                 break;
             }
     }
+    const TSearchContext* ctx = pos.m_pSearchContext;
     if (ctx == nullptr)
         return true;
     if (ctx->m_aSeparatedBishopWall.Contains(static_cast<BYTE>(t)) || ctx->m_aSeparatedBishopCage.Contains(static_cast<BYTE>(t)))
@@ -73,111 +73,140 @@ inline void DecrementBlackCounter(TChessboard& pos, BYTE captured)
 
 } // namespace
 
-bool TChessboard::MakeWhiteMove(TMove& m)
+namespace makemove {
+
+template <bool bQuick>
+bool PlayWhiteMoveOnBoard(TChessboard& pos, TMove& m, TWhitePlacement& placed)
 {
-    TSearchContext* ctx = m_pSearchContext;
-    if (!PassesOneColourPlay(*this, m, ctx))
+    if (!PassesOneColourPlay(pos, m))
         return false;
 
     const int f = m.from;
     const int t = m.to;
-    const BYTE mover = m_aBoard[f];
-    BYTE captured = m_aBoard[t];
+    const BYTE mover = pos.m_aBoard[f];
+    BYTE captured = pos.m_aBoard[t];
     const bool bEnPassant = mover == WHITE_PAWN && captured == PIECE_EMPTY && SquareFile(f) != SquareFile(t);
     m.key = bEnPassant ? 1 : 0;
     int capturedSquare = t;
 
     const BYTE promotion = m.Promotion();
     if (promotion != 0) {
-        m_aBoard[t] = static_cast<BYTE>(COLOR_WHITE | promotion);
-        ApplyWhitePromotionToCounts(m);
+        pos.m_aBoard[t] = static_cast<BYTE>(COLOR_WHITE | promotion);
+        pos.ApplyWhitePromotionToCounts(m);
         if (promotion == TYPE_QUEEN)
-            m_wPositionBits |= 0x80;
-        WhiteMovePromotionLowMaterialHook(*this, m);
+            pos.m_wPositionBits |= 0x80;
+        WhiteMovePromotionLowMaterialHook(pos, m);
     } else {
-        m_aBoard[t] = mover;
+        pos.m_aBoard[t] = mover;
     }
-    m_aBoard[f] = PIECE_EMPTY;
+    pos.m_aBoard[f] = PIECE_EMPTY;
 
+    // Stale piece squares are rebuilt when they are made valid again.
+    const bool bKeepPieceSquares = bQuick || pos.m_bPieceSquaresValid;
     int rookSquare = -1;
     if (mover == WHITE_KING) {
         if (SquareFile(f) == 4 && std::abs(SquareFile(t) - 4) == 2) {
             const bool bKingSide = SquareFile(t) == 6;
             const int rookHome = MakeSquare(bKingSide ? 7 : 0, SquareRank(f));
-            if (!makemove::IsCastlingRookUntouched(*this, rookHome))
+            if (!IsCastlingRookUntouched(pos, rookHome))
                 return false;
             rookSquare = bKingSide ? t - 1 : t + 1;
-            m_aBoard[rookSquare] = m_aBoard[rookHome];
-            m_aBoard[rookHome] = PIECE_EMPTY;
-            if (m_bPieceSquaresValid)
-                MoveListEntry(m_aWhiteRookSquares, rookHome, rookSquare);
+            pos.m_aBoard[rookSquare] = pos.m_aBoard[rookHome];
+            pos.m_aBoard[rookHome] = PIECE_EMPTY;
+            if (bKeepPieceSquares)
+                MoveListEntry(pos.m_aWhiteRookSquares, rookHome, rookSquare);
         }
-        if ((m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) && ctx != nullptr) {
-            if (ctx->m_aSingleQueenStayList.Contains(static_cast<BYTE>(f)))
-                return false;
-        }
-        if (IsSquareAttackedByBlack(SquareFile(t), SquareRank(t)))
+        const TSearchContext* ctx = pos.m_pSearchContext;
+        if ((pos.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) && ctx != nullptr &&
+            ctx->m_aSingleQueenStayList.Contains(static_cast<BYTE>(f)))
             return false;
-        m_byWhiteKingFile = static_cast<BYTE>(SquareFile(t));
-        m_byWhiteKingRank = static_cast<BYTE>(SquareRank(t));
+        if (pos.IsSquareAttackedByBlack(SquareFile(t), SquareRank(t)))
+            return false;
+        pos.m_byWhiteKingFile = static_cast<BYTE>(SquareFile(t));
+        pos.m_byWhiteKingRank = static_cast<BYTE>(SquareRank(t));
     } else {
-        if (promotion == 0 && m_bPieceSquaresValid) {
+        if (promotion == 0 && bKeepPieceSquares) {
             switch (mover) {
-            case WHITE_BISHOP: MoveListEntry(m_aWhiteBishopSquares, f, t); break;
-            case WHITE_ROOK: MoveListEntry(m_aWhiteRookSquares, f, t); break;
-            case WHITE_KNIGHT: MoveListEntry(m_aWhiteKnightSquares, f, t); break;
-            case WHITE_QUEEN: m_byWhiteQueenSquare = static_cast<BYTE>(t); break;
+            case WHITE_BISHOP: MoveListEntry(pos.m_aWhiteBishopSquares, f, t); break;
+            case WHITE_ROOK: MoveListEntry(pos.m_aWhiteRookSquares, f, t); break;
+            case WHITE_KNIGHT: MoveListEntry(pos.m_aWhiteKnightSquares, f, t); break;
+            case WHITE_QUEEN: pos.m_byWhiteQueenSquare = static_cast<BYTE>(t); break;
             default: break;
             }
         }
         if (bEnPassant) {
             capturedSquare = MakeSquare(SquareFile(t), SquareRank(f));
-            captured = m_aBoard[capturedSquare];
-            m_aBoard[capturedSquare] = PIECE_EMPTY;
+            captured = bQuick ? BYTE(BLACK_PAWN) : pos.m_aBoard[capturedSquare];
+            pos.m_aBoard[capturedSquare] = PIECE_EMPTY;
         }
         // Own-king safety.
-        const int king = WhiteKingSquare();
+        const int king = pos.WhiteKingSquare();
         if (king >= 0) {
-            if (m_chWhiteKingChecker != NO_CHECKER) {
-                if (IsSquareAttackedByBlack(SquareFile(king), SquareRank(king)))
+            if (pos.m_chWhiteKingChecker != NO_CHECKER) {
+                if (pos.IsSquareAttackedByBlack(SquareFile(king), SquareRank(king)))
                     return false;
             } else {
-                if (bEnPassant && makemove::IsLineOpenedToKing(*this, king, capturedSquare, true))
+                if (bEnPassant && IsLineOpenedToKing(pos, king, capturedSquare, true))
                     return false;
-                if (makemove::IsLineOpenedToKing(*this, king, f, true))
+                if (IsLineOpenedToKing(pos, king, f, true))
                     return false;
             }
         }
     }
 
     if (captured != PIECE_EMPTY) {
-        DecrementBlackCounter(*this, captured);
-        const int whiteCaptures = (m_byPlayBits >> 4) & 3;
+        DecrementBlackCounter(pos, captured);
+        const int whiteCaptures = (pos.m_byPlayBits >> 4) & 3;
+        TSearchContext* ctx = pos.m_pSearchContext;
         if (whiteCaptures < 3 && ctx != nullptr) {
             ctx->m_aBlackMenCapturedByWhite[whiteCaptures] = captured;
             ctx->m_aWhiteCaptureSquares[whiteCaptures] = static_cast<BYTE>(capturedSquare);
-            m_byPlayBits = static_cast<BYTE>((m_byPlayBits & ~0x30) | ((whiteCaptures + 1) << 4));
+            pos.m_byPlayBits = static_cast<BYTE>((pos.m_byPlayBits & ~0x30) | ((whiteCaptures + 1) << 4));
         }
-        const int promotions = m_wPositionBits & 3;
-        if (PieceType(captured) != TYPE_PAWN && (promotions == 1 || promotions == 2) && m_pParent != nullptr &&
-            IsPromotedBlackPieceForMakeMove(*m_pParent, t))
-            m_wPositionBits = static_cast<WORD>(m_wPositionBits - 1);
-        if (!WhiteMoveCaptureHooksBeforeRecord(*this, m, captured, mover == WHITE_PAWN))
-            return false;
+        const int promotions = pos.m_wPositionBits & 3;
+        const bool bPawnTaken = bQuick ? captured == BLACK_PAWN : PieceType(captured) == TYPE_PAWN;
+        if (!bPawnTaken && (promotions == 1 || promotions == 2) && pos.m_pParent != nullptr &&
+            IsPromotedBlackPieceForMakeMove(*pos.m_pParent, t))
+            pos.m_wPositionBits = static_cast<WORD>(pos.m_wPositionBits - 1);
     }
+
+    placed.mover = mover;
+    placed.captured = captured;
+    placed.promotion = promotion;
+    placed.capturedSquare = capturedSquare;
+    placed.rookSquare = rookSquare;
+    placed.bEnPassant = bEnPassant;
+    return true;
+}
+
+template bool PlayWhiteMoveOnBoard<false>(TChessboard&, TMove&, TWhitePlacement&);
+template bool PlayWhiteMoveOnBoard<true>(TChessboard&, TMove&, TWhitePlacement&);
+
+} // namespace makemove
+
+bool TChessboard::MakeWhiteMove(TMove& m)
+{
+    makemove::TWhitePlacement placed;
+    if (!makemove::PlayWhiteMoveOnBoard<false>(*this, m, placed))
+        return false;
+    const BYTE captured = placed.captured;
+    if (captured != PIECE_EMPTY && !WhiteMoveCaptureHooksBeforeRecord(*this, m, captured, placed.mover == WHITE_PAWN))
+        return false;
 
     m_LastMove = m;
     if (m_shPliesLeft != 0)
-        m_chBlackKingChecker = makemove::ComputeCheckerAfterMove(*this, m, true, bEnPassant ? capturedSquare : -1, rookSquare);
+        m_chBlackKingChecker = makemove::ComputeCheckerAfterMove(*this, m, true, placed.bEnPassant ? placed.capturedSquare : -1,
+                                                                 placed.rookSquare);
     --m_shPliesLeft;
 
-    if (captured != PIECE_EMPTY && !WhiteMoveCaptureHooksAfterRecord(*this, m, captured, capturedSquare))
+    if (captured != PIECE_EMPTY && !WhiteMoveCaptureHooksAfterRecord(*this, m, captured, placed.capturedSquare))
         return false;
     if ((m_wPositionBits & 4) && (m.flags & 0x80) == 0)
         m_wPositionBits &= static_cast<WORD>(~4);
-    if (promotion != 0)
+    if (placed.promotion != 0)
         WhiteMovePromotionHooks(*this, m);
 
+    TSearchContext* ctx = m_pSearchContext;
     if (ctx != nullptr && m_shPliesLeft < TSearchContextBlock::kPlies)
         ctx->m_ashRepetitionPlies[m_shPliesLeft] = 0;
     m_chWhiteKingChecker = NO_CHECKER;

@@ -1,81 +1,12 @@
 #include "engine/search/quick_white_move.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <cstring>
 
-#include "engine/heuristics/special_heuristics.h"
 #include "engine/search/make_move.h"
-#include "engine/search/make_move_hooks.h"
-#include "engine/search/search_context.h"
 
 namespace {
 
-inline int Sign(int v) { return (v > 0) - (v < 0); }
 inline int SquareColour(int sq) { return (SquareFile(sq) + SquareRank(sq)) & 1; }
-
-// One-colour play and the separated-bishop restriction; false refuses the move.
-bool PassesPlayRestrictions(TChessboard& pos, const TMove& m)
-{
-    const int mode = pos.m_byPlayBits & 3;
-    if (mode == 0)
-        return true;
-    const int f = m.from;
-    const int t = m.to;
-    if (mode == 1 || mode == 2) {
-        if (SquareColour(t) != (mode & 1))
-            return false;
-        return !(pos.m_aBoard[f] == WHITE_PAWN && t == f + 16);
-    }
-    // Separated black bishop: the first white move of the search takes it off the board.
-    if (pos.m_shPliesLeft == pos.m_shPliesAtStart) {
-        for (int sq = 0; sq < 64; ++sq)
-            if (pos.m_aBoard[sq] == BLACK_BISHOP) {
-                pos.m_aBoard[sq] = PIECE_EMPTY;
-                --pos.m_nBlackBishops;
-                break;
-            }
-    }
-    const TSearchContext* ctx = pos.m_pSearchContext;
-    if (ctx == nullptr)
-        return true;
-    const BYTE target = static_cast<BYTE>(t);
-    if (ctx->m_aSeparatedBishopWall.Contains(target) || ctx->m_aSeparatedBishopCage.Contains(target))
-        return false;
-    // The copy's last move is still Black's move into the position White moves from.
-    if (pos.m_pParent != nullptr && pos.m_pParent->m_pParent != nullptr && ctx->m_aSeparatedBishopWall.Count() != 0 &&
-        ctx->m_aSeparatedBishopWall.Contains(pos.m_LastMove.from))
-        return false;
-    const BYTE type = PieceType(pos.m_aBoard[f]);
-    if (type != TYPE_KING && type != TYPE_KNIGHT) {
-        const int step = Sign(SquareRank(t) - SquareRank(f)) * 8 + Sign(SquareFile(t) - SquareFile(f));
-        if (step != 0)
-            for (int sq = f + step; sq != t && sq >= 0 && sq < 64; sq += step)
-                if (ctx->m_aSeparatedBishopCage.Contains(static_cast<BYTE>(sq)))
-                    return false;
-    }
-    return true;
-}
-
-inline void MoveListEntry(BYTE (&list)[2], int from, int to)
-{
-    if (list[0] == from)
-        list[0] = static_cast<BYTE>(to);
-    else
-        list[1] = static_cast<BYTE>(to);
-}
-
-void DecrementBlackCounter(TChessboard& pos, BYTE captured)
-{
-    switch (PieceType(captured)) {
-    case TYPE_QUEEN: --pos.m_nBlackQueens; break;
-    case TYPE_ROOK: --pos.m_nBlackRooks; break;
-    case TYPE_BISHOP: --pos.m_nBlackBishops; break;
-    case TYPE_KNIGHT: --pos.m_nBlackKnights; break;
-    case TYPE_PAWN: --pos.m_nBlackPawns; break;
-    default: break;
-    }
-}
 
 // STAND-IN: the position record's own test (all white pawns on one rook file)
 // until its owner declares it; answers the same question on the squares.
@@ -160,90 +91,9 @@ void UpdateWrongRookPawnMarker(TChessboard& pos, BYTE mover, int t)
 
 BYTE TChessboard::MakeWhiteMoveQuick(TMove& m)
 {
-    if (!PassesPlayRestrictions(*this, m))
+    makemove::TWhitePlacement placed;
+    if (!makemove::PlayWhiteMoveOnBoard<true>(*this, m, placed))
         return 0;
-
-    const int f = m.from;
-    const int t = m.to;
-    const BYTE mover = m_aBoard[f];
-    BYTE captured = m_aBoard[t];
-    const bool bEnPassant = mover == WHITE_PAWN && captured == PIECE_EMPTY && SquareFile(f) != SquareFile(t);
-    m.key = bEnPassant ? 1 : 0;
-    int capturedSquare = t;
-
-    const BYTE promotion = m.Promotion();
-    if (promotion != 0) {
-        m_aBoard[t] = static_cast<BYTE>(COLOR_WHITE | promotion);
-        ApplyWhitePromotionToCounts(m);
-        if (promotion == TYPE_QUEEN)
-            m_wPositionBits |= 0x80;
-        WhiteMovePromotionLowMaterialHook(*this, m);
-    } else {
-        m_aBoard[t] = mover;
-    }
-    m_aBoard[f] = PIECE_EMPTY;
-
-    int rookSquare = -1;
-    if (mover == WHITE_KING) {
-        if (SquareFile(f) == 4 && std::abs(SquareFile(t) - 4) == 2) {
-            const bool bKingSide = SquareFile(t) > 4;
-            const int corner = bKingSide ? 7 : 0;
-            if (!makemove::IsCastlingRookUntouched(*this, corner))
-                return 0;
-            rookSquare = bKingSide ? 5 : 3;
-            m_aBoard[rookSquare] = m_aBoard[corner];
-            m_aBoard[corner] = PIECE_EMPTY;
-            MoveListEntry(m_aWhiteRookSquares, corner, rookSquare);
-        }
-        if ((m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) && m_pSearchContext != nullptr &&
-            m_pSearchContext->m_aSingleQueenStayList.Contains(static_cast<BYTE>(f)))
-            return 0;
-        if (IsSquareAttackedByBlack(SquareFile(t), SquareRank(t)))
-            return 0;
-        m_byWhiteKingFile = static_cast<BYTE>(SquareFile(t));
-        m_byWhiteKingRank = static_cast<BYTE>(SquareRank(t));
-    } else {
-        if (promotion == 0) {
-            switch (mover) {
-            case WHITE_BISHOP: MoveListEntry(m_aWhiteBishopSquares, f, t); break;
-            case WHITE_ROOK: MoveListEntry(m_aWhiteRookSquares, f, t); break;
-            case WHITE_KNIGHT: MoveListEntry(m_aWhiteKnightSquares, f, t); break;
-            case WHITE_QUEEN: m_byWhiteQueenSquare = static_cast<BYTE>(t); break;
-            default: break;
-            }
-        }
-        if (bEnPassant) {
-            capturedSquare = MakeSquare(SquareFile(t), SquareRank(f));
-            captured = BLACK_PAWN;
-            m_aBoard[capturedSquare] = PIECE_EMPTY;
-        }
-        const int king = WhiteKingSquare();
-        if (king >= 0) {
-            if (m_chWhiteKingChecker != NO_CHECKER) {
-                if (IsSquareAttackedByBlack(SquareFile(king), SquareRank(king)))
-                    return 0;
-            } else {
-                if (bEnPassant && makemove::IsLineOpenedToKing(*this, king, capturedSquare, true))
-                    return 0;
-                if (makemove::IsLineOpenedToKing(*this, king, f, true))
-                    return 0;
-            }
-        }
-    }
-
-    if (captured != PIECE_EMPTY) {
-        DecrementBlackCounter(*this, captured);
-        const int whiteCaptures = (m_byPlayBits >> 4) & 3;
-        if (whiteCaptures < 3 && m_pSearchContext != nullptr) {
-            m_pSearchContext->m_aBlackMenCapturedByWhite[whiteCaptures] = captured;
-            m_pSearchContext->m_aWhiteCaptureSquares[whiteCaptures] = static_cast<BYTE>(capturedSquare);
-            m_byPlayBits = static_cast<BYTE>((m_byPlayBits & ~0x30) | ((whiteCaptures + 1) << 4));
-        }
-        const int promotions = m_wPositionBits & 3;
-        if (captured != BLACK_PAWN && (promotions == 1 || promotions == 2) && m_pParent != nullptr &&
-            IsPromotedBlackPieceForMakeMove(*m_pParent, t))
-            m_wPositionBits = static_cast<WORD>(m_wPositionBits - 1);
-    }
 
     // A bare black king: only mating material may remain.
     if (m_nBlackPawns == 0 && m_nBlackKnights == 0 && m_nBlackBishops == 0 && m_nBlackRooks == 0 &&
@@ -254,12 +104,12 @@ BYTE TChessboard::MakeWhiteMoveQuick(TMove& m)
         m_wStatus |= 0x400;
     }
 
-    UpdateWrongRookPawnMarker(*this, mover, t);
+    UpdateWrongRookPawnMarker(*this, placed.mover, m.to);
 
     m_LastMove = m;
     if (m_shPliesLeft != 0)
-        m_chBlackKingChecker =
-            makemove::ComputeCheckerAfterMove(*this, m, true, bEnPassant ? capturedSquare : -1, rookSquare);
+        m_chBlackKingChecker = makemove::ComputeCheckerAfterMove(*this, m, true, placed.bEnPassant ? placed.capturedSquare : -1,
+                                                                 placed.rookSquare);
     --m_shPliesLeft;
     m_chWhiteKingChecker = NO_CHECKER;
     return 1;

@@ -1,5 +1,6 @@
 #include "engine/search/white_node_tests.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/heuristics/special_heuristics.h"
@@ -282,6 +283,9 @@ bool TChessboard::IsSkippedByPostMoveTests(const TChessboard& parent, DWORD* pRe
         const bool bDouble = m_chBlackKingChecker == DOUBLE_CHECK;
         const int queens = m_nWhiteQueens;
         const int officers = WhiteOfficers(*this);
+        // Kings less than four steps apart count like one more white officer.
+        const int kingsNear = std::max(std::abs(int(m_byWhiteKingFile) - int(m_byBlackKingFile)),
+                                       std::abs(int(m_byWhiteKingRank) - int(m_byBlackKingRank))) < 4 ? 1 : 0;
         const bool bManyQueens = queens >= 2 || (m_wStatus & 0x400);
         bool bQueenOrHighPawn = queens != 0;
         for (int sq = 48; sq < 64 && !bQueenOrHighPawn; ++sq)
@@ -346,7 +350,7 @@ bool TChessboard::IsSkippedByPostMoveTests(const TChessboard& parent, DWORD* pRe
                     if (!bKeep)
                         return skip(SH_ASSERTBLACKKINGSURROUNDED);
                 }
-            } else if ((queens != 0 || m_nWhiteRooks != 0) && 1 + officers > 2) {
+            } else if ((queens != 0 || m_nWhiteRooks != 0) && kingsNear + officers > 2) {
                 if (HasMoreFreeFieldsAroundBlackKingThan(L))
                     return skip(SH_ASSERTBLACKKINGSURROUNDED);
             } else if (HasMoreBlackKingFreeSquaresThan(L)) {
@@ -368,7 +372,7 @@ bool TChessboard::IsSkippedByPostMoveTests(const TChessboard& parent, DWORD* pRe
                     if (!bFromPromotion && !bQueenWithMen)
                         return skip(SH_ASSERTBLACKKINGSURROUNDED);
                 }
-            } else if ((queens != 0 || m_nWhiteRooks != 0) && 1 + officers > 2) {
+            } else if ((queens != 0 || m_nWhiteRooks != 0) && kingsNear + officers > 2) {
                 if (HasMoreFreeFieldsAroundBlackKingThan(L))
                     return skip(SH_ASSERTBLACKKINGSURROUNDED);
             } else if (HasMoreBlackKingFreeSquaresThan(L)) {

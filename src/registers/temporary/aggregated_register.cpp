@@ -46,6 +46,15 @@ TAggregatedTemporaryChessboardRegister::TSubregister* TAggregatedTemporaryChessb
     return it == m_Subregisters.end() ? nullptr : it->second.get();
 }
 
+BYTE TAggregatedTemporaryChessboardRegister::FindSubregisterDoubt(WORD plies, const BYTE* key, DWORD hash, DWORD mask,
+                                                                   DWORD params) const
+{
+    TSubregister* sub = FindSubregister(MakeSubregisterKey(mask, params));
+    if (!sub)
+        return REGISTER_UNDECIDED;
+    return sub->FindInSubregisterBuckets(plies, key, hash) == REGISTER_NO_MATE ? REGISTER_DOUBTFUL : REGISTER_UNDECIDED;
+}
+
 BYTE TAggregatedTemporaryChessboardRegister::Find(WORD plies, const BYTE* key, DWORD mask, DWORD params)
 {
     TReadSpinLockGuard guard(m_RegisterLock);
@@ -53,10 +62,7 @@ BYTE TAggregatedTemporaryChessboardRegister::Find(WORD plies, const BYTE* key, D
     const BYTE main = FindInBuckets(plies, key, hash);
     if (main == REGISTER_NO_MATE || main == REGISTER_MATE)
         return main;
-    TSubregister* sub = FindSubregister(MakeSubregisterKey(mask, params));
-    if (!sub)
-        return REGISTER_UNDECIDED;
-    return sub->FindInSubregisterBuckets(plies, key, hash) == REGISTER_NO_MATE ? REGISTER_DOUBTFUL : REGISTER_UNDECIDED;
+    return FindSubregisterDoubt(plies, key, hash, mask, params);
 }
 
 BYTE TAggregatedTemporaryChessboardRegister::FindWithAdditionalMoves(WORD plies, WORD minPlies, const TChessboard& position,
@@ -68,10 +74,7 @@ BYTE TAggregatedTemporaryChessboardRegister::FindWithAdditionalMoves(WORD plies,
     const BYTE main = FindInBucketsWithAdditionalMoves(plies, minPlies, key, hash);
     if (main != REGISTER_UNDECIDED)
         return main;
-    TSubregister* sub = FindSubregister(MakeSubregisterKey(mask, params));
-    if (!sub)
-        return REGISTER_UNDECIDED;
-    return sub->FindInSubregisterBuckets(plies, key, hash) == REGISTER_NO_MATE ? REGISTER_DOUBTFUL : REGISTER_UNDECIDED;
+    return FindSubregisterDoubt(plies, key, hash, mask, params);
 }
 
 BYTE TAggregatedTemporaryChessboardRegister::FindInSubregisterRange(WORD plies, WORD plies2, const TChessboard& position,

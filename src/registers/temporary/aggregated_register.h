@@ -110,6 +110,9 @@ public:
 
 private:
     TSubregister* FindSubregister(std::int64_t key) const;
+    // When the main table left the answer open: doubtful when the sub-register
+    // of (mask, params) holds a no-mate for the key, else undecided.
+    BYTE FindSubregisterDoubt(WORD plies, const BYTE* key, DWORD hash, DWORD mask, DWORD params) const;
     void SwapTablesLocked(TAggregatedTemporaryChessboardRegister& other);
     void ClearShortPositionFlags();
     bool LoadImpl(std::FILE* file, DWORD bucketCount, std::uint64_t fileLength, bool bLog);

@@ -20,17 +20,38 @@ TTemporaryChessboardRegister<N>::~TTemporaryChessboardRegister()
     DeliverPendingRegisterEvents();
 }
 
+namespace {
+
+// The pair of plies stored for a key; 0 in a field means none stored there.
+struct TStoredPlies {
+    bool bFound = false;
+    WORD mate = 0;
+    WORD noMate = 0;
+
+    // A stored no-mate covers a search of this many plies.
+    bool CoversNoMate(WORD plies) const { return noMate != 0 && plies <= noMate; }
+};
+
+// The table is read under the read lock; the answers are worked out on the copy.
+TStoredPlies LookUpPlies(const TRegisterCombinedMap& table, TRegisterSpinLock& lock, const BYTE* key, DWORD hash)
+{
+    TReadSpinLockGuard guard(lock);
+    TStoredPlies stored;
+    stored.bFound = table.Lookup(key, hash, stored.mate, stored.noMate);
+    return stored;
+}
+
+} // namespace
+
 template <int N>
 BYTE TTemporaryChessboardRegister<N>::FindInBuckets(WORD plies, const BYTE* key, DWORD hash)
 {
-    TReadSpinLockGuard guard(m_TableLock);
-    WORD mate = 0;
-    WORD noMate = 0;
-    if (!m_Table.Lookup(key, hash, mate, noMate))
+    const TStoredPlies stored = LookUpPlies(m_Table, m_TableLock, key, hash);
+    if (!stored.bFound)
         return REGISTER_UNDECIDED;
-    if (noMate != 0 && plies <= noMate)
+    if (stored.CoversNoMate(plies))
         return REGISTER_NO_MATE;
-    if (mate != 0 && plies >= mate)
+    if (stored.mate != 0 && plies >= stored.mate)
         return REGISTER_MATE;
     return REGISTER_UNDECIDED;
 }
@@ -38,16 +59,14 @@ BYTE TTemporaryChessboardRegister<N>::FindInBuckets(WORD plies, const BYTE* key,
 template <int N>
 BYTE TTemporaryChessboardRegister<N>::FindInBucketsWithAdditionalMoves(WORD plies, WORD minPlies, const BYTE* key, DWORD hash)
 {
-    TReadSpinLockGuard guard(m_TableLock);
-    WORD mate = 0;
-    WORD noMate = 0;
-    if (!m_Table.Lookup(key, hash, mate, noMate))
+    const TStoredPlies stored = LookUpPlies(m_Table, m_TableLock, key, hash);
+    if (!stored.bFound)
         return REGISTER_UNDECIDED;
-    if (noMate != 0 && plies <= noMate)
+    if (stored.CoversNoMate(plies))
         return REGISTER_NO_MATE;
-    if (mate == 0)
+    if (stored.mate == 0)
         return REGISTER_UNDECIDED;
-    if (plies >= mate)
+    if (plies >= stored.mate)
         return REGISTER_MATE;
     if (plies >= minPlies)
         return REGISTER_LONGER_MATE;
@@ -57,27 +76,19 @@ BYTE TTemporaryChessboardRegister<N>::FindInBucketsWithAdditionalMoves(WORD plie
 template <int N>
 BYTE TTemporaryChessboardRegister<N>::FindInSubregisterBuckets(WORD plies, const BYTE* key, DWORD hash)
 {
-    TReadSpinLockGuard guard(m_TableLock);
-    WORD mate = 0;
-    WORD noMate = 0;
-    if (!m_Table.Lookup(key, hash, mate, noMate))
-        return REGISTER_UNDECIDED;
-    if (noMate != 0 && plies <= noMate)
-        return REGISTER_NO_MATE;
-    return REGISTER_UNDECIDED;
+    const TStoredPlies stored = LookUpPlies(m_Table, m_TableLock, key, hash);
+    return stored.bFound && stored.CoversNoMate(plies) ? REGISTER_NO_MATE : REGISTER_UNDECIDED;
 }
 
 template <int N>
 BYTE TTemporaryChessboardRegister<N>::FindInSubregisterBucketsRange(WORD plies, WORD plies2, const BYTE* key, DWORD hash)
 {
-    TReadSpinLockGuard guard(m_TableLock);
-    WORD mate = 0;
-    WORD noMate = 0;
-    if (!m_Table.Lookup(key, hash, mate, noMate))
+    const TStoredPlies stored = LookUpPlies(m_Table, m_TableLock, key, hash);
+    if (!stored.bFound)
         return REGISTER_UNDECIDED;
-    if (noMate != 0 && plies <= noMate)
+    if (stored.CoversNoMate(plies))
         return REGISTER_NO_MATE;
-    if (mate != 0 && plies2 <= mate)
+    if (stored.mate != 0 && plies2 <= stored.mate)
         return REGISTER_MATE;
     return REGISTER_NO_MATE;
 }
