@@ -1,7 +1,9 @@
 #include "resources/menus.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <span>
 
 #include "resources/ids.h"
 
@@ -257,7 +259,7 @@ const std::vector<TMenuText> kItems = {
      L"Swap order of analysis with the next move", L"Поміняйте порядок аналізу на наступний хід"},
     {CMD_ANALYSIS_SKIP_MOVE, L"Przejdź do analizy następnego ruchu", L"Skip to analysis of next move",
      L"Приступайте до аналізу свого наступного ходу"},
-    // Popup 115 (variants); the items shared with the Variant menu keep its texts there
+    // Popup 115 (variants), besides the items it shares with the Variant menu
     {CMD_RENAME_VARIANT, L"Zmień nazwę tego wariantu...", L"Rename this variant...", L"Перейменувати цей варіант..."},
     // Popup 117 (move comment)
     {CMD_MOVE_COMMENT_POPUP, L"Dodaj/edytuj komentarz do tego ruchu", L"Add/edit comment to to this move",
@@ -269,22 +271,15 @@ const std::vector<TMenuText> kItems = {
     {CMD_EDIT_DESCRIPTION, L"Edytuj opis problemu...", L"Edit problem description...", L"Змінити опис задачі..."},
 };
 
-// Popup 115 labels its shared items differently from the Variant menu.
-const std::vector<TMenuText> kVariantPopupItems = {
+// Popup 115 words some of the items it shares with the Variant menu its own
+// way; the others keep the Variant menu's texts.
+const TMenuText kVariantPopupWording[] = {
     {CMD_SAVE_MAIN_VARIANT, L"Zapisz jako wariant główny", L"Save as main variant", L"Зберегти як головний варіант"},
     {CMD_SAVE_VARIANT, L"Zapisz wariant jako...", L"Save variant as...", L"Зберегти варіант як..."},
-    {kSeparator, nullptr, nullptr, nullptr},
-    {CMD_SHOW_MAIN_VARIANT, L"Pokaż wariant główny", L"Show main variant", L"Показати головний варіант"},
-    {CMD_SHOW_VARIANT, L"Pokaż wariant...", L"Show variant...", L"Показати варіант..."},
-    {kSeparator, nullptr, nullptr, nullptr},
     {CMD_ANIMATE_MAIN_VARIANT, L"Animuj wariant główny (ruch po ruchu)", L"Animate main variant (move by move)",
      L"Анімувати головний варіант (хід за ходом)"},
-    {CMD_ANIMATE_VARIANT, L"Animuj wariant...", L"Animate variant...", L"Анімувати варіант..."},
     {CMD_STOP_VARIANT_ANIMATION, L"Zatrzymaj animację wariantu", L"Stop animating variant",
      L"Зупинити анімацію варіанту"},
-    {kSeparator, nullptr, nullptr, nullptr},
-    {CMD_RENAME_VARIANT, L"Zmień nazwę tego wariantu...", L"Rename this variant...", L"Перейменувати цей варіант..."},
-    {CMD_REMOVE_VARIANT, L"Usuń wariant...", L"Remove variant...", L"Видалити варіант..."},
 };
 
 const int kFileLayout[] = {CMD_NEW_FILE, CMD_OPEN_DEFAULT_FILE, CMD_OPEN_SAMPLE_FILE, CMD_OPEN_FILE, CMD_SAVE,
@@ -322,6 +317,10 @@ const int kPriorityLayout[] = {CMD_PRIORITY_HIGH,         CMD_PRIORITY_ABOVE_NOR
                                CMD_PRIORITY_BELOW_NORMAL, CMD_PRIORITY_LOW,          kSeparator,
                                kAffinitySubmenu};
 const int kHelpLayout[] = {CMD_MANUAL, CMD_README, CMD_ABOUT, kSeparator, CMD_THREADS};
+const int kVariantPopupLayout[] = {CMD_SAVE_MAIN_VARIANT,    CMD_SAVE_VARIANT,    kSeparator,
+                                   CMD_SHOW_MAIN_VARIANT,    CMD_SHOW_VARIANT,    kSeparator,
+                                   CMD_ANIMATE_MAIN_VARIANT, CMD_ANIMATE_VARIANT, CMD_STOP_VARIANT_ANIMATION,
+                                   kSeparator,               CMD_RENAME_VARIANT,  CMD_REMOVE_VARIANT};
 const int kTrayLayout[] = {CMD_TRAY_SHOW, kSeparator, CMD_TRAY_CLOSE};
 const int kAnalysisLineLayout[] = {CMD_ANALYSIS_COPY_POSITION, CMD_ANALYSIS_COPY_FEN, CMD_ANALYSIS_NEW_INSTANCE,
                                    kSeparator, CMD_ANALYSIS_MOVE_TO_END, CMD_ANALYSIS_SWAP_WITH_NEXT,
@@ -354,8 +353,7 @@ void AppendItem(wxMenu* menu, int id, const wchar_t* label)
     menu->Append(item);
 }
 
-template <std::size_t N>
-wxMenu* BuildMenu(const int (&layout)[N])
+wxMenu* BuildMenu(std::span<const int> layout)
 {
     auto* menu = new wxMenu;
     for (int id : layout) {
@@ -466,15 +464,13 @@ wxMenuBar* CreateMainMenuBar(const TMenuBitmapSource& bitmaps)
         explicit TSourceScope(const TMenuBitmapSource* source) { g_bitmaps = source; }
         ~TSourceScope() { g_bitmaps = nullptr; }
     } scope(&bitmaps);
+    // In the order of kTopTitles.
+    const std::span<const int> layouts[kRelabelledTopMenus] = {kFileLayout,    kPositionLayout, kProblemLayout,
+                                                               kViewLayout,    kVariantLayout,  kAdvancedLayout,
+                                                               kPriorityLayout, kHelpLayout};
     auto* bar = new wxMenuBar;
-    bar->Append(BuildMenu(kFileLayout), ToMenuLabel(kTopTitles[0].polish));
-    bar->Append(BuildMenu(kPositionLayout), ToMenuLabel(kTopTitles[1].polish));
-    bar->Append(BuildMenu(kProblemLayout), ToMenuLabel(kTopTitles[2].polish));
-    bar->Append(BuildMenu(kViewLayout), ToMenuLabel(kTopTitles[3].polish));
-    bar->Append(BuildMenu(kVariantLayout), ToMenuLabel(kTopTitles[4].polish));
-    bar->Append(BuildMenu(kAdvancedLayout), ToMenuLabel(kTopTitles[5].polish));
-    bar->Append(BuildMenu(kPriorityLayout), ToMenuLabel(kTopTitles[6].polish));
-    bar->Append(BuildMenu(kHelpLayout), ToMenuLabel(kTopTitles[7].polish));
+    for (std::size_t i = 0; i < kRelabelledTopMenus; ++i)
+        bar->Append(BuildMenu(layouts[i]), ToMenuLabel(kTopTitles[i].polish));
     auto* language = new wxMenu;
     AppendItem(language, CMD_LANGUAGE_POLISH, L"&Polski");
     AppendItem(language, CMD_LANGUAGE_ENGLISH, L"&English");
@@ -492,7 +488,7 @@ wxMenu* CreatePopupMenuById(int menuId)
         return BuildMenu(kAnalysisLineLayout);
     case MENU_VARIANTS: {
         auto* menu = new wxMenu;
-        for (const TMenuText& t : kVariantPopupItems) {
+        for (const TMenuText& t : VariantPopupTexts()) {
             if (t.id == kSeparator)
                 menu->AppendSeparator();
             else
@@ -517,7 +513,20 @@ wxMenu* CreatePopupMenuById(int menuId)
 
 const std::vector<TMenuText>& VariantPopupTexts()
 {
-    return kVariantPopupItems;
+    static const std::vector<TMenuText> texts = [] {
+        std::vector<TMenuText> list;
+        for (int id : kVariantPopupLayout) {
+            if (id == kSeparator) {
+                list.push_back({kSeparator, nullptr, nullptr, nullptr});
+                continue;
+            }
+            const auto own = std::find_if(std::begin(kVariantPopupWording), std::end(kVariantPopupWording),
+                                          [id](const TMenuText& t) { return t.id == id; });
+            list.push_back(own != std::end(kVariantPopupWording) ? *own : *FindMenuText(id));
+        }
+        return list;
+    }();
+    return texts;
 }
 
 wxMenu* FindAffinitySubmenu(wxMenuBar* menuBar)

@@ -27,8 +27,8 @@ struct TMenuText {
 // Texts of every relabelled item of the menu bar and of the popups 105, 110,
 // 115, 117 and 118, in menu order.
 const std::vector<TMenuText>& MenuItemTexts();
-// Popup 115 in menu order (separators have id 0): it labels the items it
-// shares with the Variant menu in its own words.
+// Popup 115 in menu order (separators have id 0): some of the items it
+// shares with the Variant menu are labelled in its own words.
 const std::vector<TMenuText>& VariantPopupTexts();
 // The labels of one command id, or null when no menu holds it.
 const TMenuText* FindMenuText(int id);

@@ -35,6 +35,8 @@ const wxColour kBlack(0, 0, 0);
 const wxColour kGrey(150, 150, 150);
 const wxColour kGreen(40, 160, 60);
 const wxColour kBlue(40, 90, 190);
+const wxColour kStopRed(200, 40, 40);
+const wxColour kResumeOrange(230, 150, 20);
 
 using TPainter = std::function<void(wxGraphicsContext&, int w, int h)>;
 
@@ -225,12 +227,18 @@ wxColour Faded(const wxColour& c)
     return wxColour(v, v, v);
 }
 
+// A rounded button face; the brush is left white for the sign on it.
+void ButtonFace(wxGraphicsContext& gc, const wxColour& colour, double x, double y, double w, double h, double radius)
+{
+    Fill(gc, colour);
+    gc.DrawRoundedRectangle(x, y, w, h, radius);
+    Fill(gc, kWhite);
+}
+
 // The green start button, optionally with books and an exclamation mark.
 void StartButton(wxGraphicsContext& gc, int w, int h, const wxColour& body, int books, bool exclamation)
 {
-    Fill(gc, body);
-    gc.DrawRoundedRectangle(2, 2, w - 4, h - 8, 6);
-    Fill(gc, kWhite);
+    ButtonFace(gc, body, 2, 2, w - 4, h - 8, 6);
     Polygon(gc, {{14, 8}, {14, h - 14.0}, {30, (h - 6) / 2.0}});
     for (int i = 0; i < books; ++i) {
         const double y = h - 14.0 - i * 5;
@@ -351,6 +359,30 @@ void Palette(wxGraphicsContext& gc, int, int h, bool grayed)
     gc.DrawRectangle(0.5, 0.5, 191, h - 1.0);
 }
 
+// A cog centred in the image: eight round teeth of the given size on a ring,
+// a body as wide as the ring, and a white hole.
+void Cog(wxGraphicsContext& gc, int w, int h, double ring, double tooth, double hole)
+{
+    const double cx = w / 2.0, cy = h / 2.0;
+    Fill(gc, wxColour(90, 100, 115));
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * M_PI / 4;
+        gc.DrawEllipse(cx + ring * std::cos(a) - tooth / 2, cy + ring * std::sin(a) - tooth / 2, tooth, tooth);
+    }
+    gc.DrawEllipse(cx - ring, cy - ring, 2 * ring, 2 * ring);
+    Fill(gc, kWhite);
+    gc.DrawEllipse(cx - hole / 2, cy - hole / 2, hole, hole);
+}
+
+// Draws a figure designed at w x h into a 16 x 16 menu image.
+void ShrinkToMenuImage(wxGraphicsContext& gc, double w, double h, const std::function<void()>& draw)
+{
+    gc.PushState();
+    gc.Scale(16.0 / w, 16.0 / h);
+    draw();
+    gc.PopState();
+}
+
 void MakeIcons()
 {
     using namespace res;
@@ -400,17 +432,7 @@ void MakeIcons()
     });
     Save(BMP_NEXT_PROBLEM, [](wxGraphicsContext& gc, int w, int h) { Arrow(gc, w, h, true); });
     Save(BMP_PREVIOUS_PROBLEM, [](wxGraphicsContext& gc, int w, int h) { Arrow(gc, w, h, false); });
-    Save(BMP_OPTIONS, [](wxGraphicsContext& gc, int w, int h) {
-        const double cx = w / 2.0, cy = h / 2.0;
-        Fill(gc, wxColour(90, 100, 115));
-        for (int i = 0; i < 8; ++i) {
-            const double a = i * M_PI / 4;
-            gc.DrawEllipse(cx + 9 * std::cos(a) - 3, cy + 9 * std::sin(a) - 3, 6, 6);
-        }
-        gc.DrawEllipse(cx - 9, cy - 9, 18, 18);
-        Fill(gc, kWhite);
-        gc.DrawEllipse(cx - 3.5, cy - 3.5, 7, 7);
-    });
+    Save(BMP_OPTIONS, [](wxGraphicsContext& gc, int w, int h) { Cog(gc, w, h, 9, 6, 7); });
     Save(BMP_SAVE_CHANGED, [](wxGraphicsContext& gc, int w, int h) {
         Floppy(gc, w, h, kBlue);
         Fill(gc, wxColour(230, 40, 40));
@@ -426,15 +448,11 @@ void MakeIcons()
     Save(BMP_START_GRAYED,
          [](wxGraphicsContext& gc, int w, int h) { StartButton(gc, w, h, wxColour(190, 190, 190), 0, false); });
     Save(BMP_STOP, [](wxGraphicsContext& gc, int w, int h) {
-        Fill(gc, wxColour(200, 40, 40));
-        gc.DrawRoundedRectangle(2, 2, w - 4, h - 8, 6);
-        Fill(gc, kWhite);
+        ButtonFace(gc, kStopRed, 2, 2, w - 4, h - 8, 6);
         gc.DrawRectangle(w / 2.0 - 7, (h - 6) / 2.0 - 7, 14, 14);
     });
     Save(BMP_RESUME, [](wxGraphicsContext& gc, int w, int h) {
-        Fill(gc, wxColour(230, 150, 20));
-        gc.DrawRoundedRectangle(1, 1, w - 2, h - 2, 6);
-        Fill(gc, kWhite);
+        ButtonFace(gc, kResumeOrange, 1, 1, w - 2, h - 2, 6);
         gc.DrawRectangle(8, 9, 4, h - 18);
         Polygon(gc, {{15, 9}, {15, h - 9.0}, {27, h / 2.0}});
     });
@@ -477,21 +495,15 @@ void MakeIcons()
     }, wxColour(173, 216, 230));
     // Small images of menu items.
     Save(BMP_MENU_SOLVE, [](wxGraphicsContext& gc, int w, int h) {
-        Fill(gc, kGreen);
-        gc.DrawRoundedRectangle(0.5, 0.5, w - 1, h - 1, 3);
-        Fill(gc, kWhite);
+        ButtonFace(gc, kGreen, 0.5, 0.5, w - 1, h - 1, 3);
         Polygon(gc, {{5, 3.5}, {5, h - 3.5}, {12, h / 2.0}});
     });
     Save(BMP_MENU_STOP, [](wxGraphicsContext& gc, int w, int h) {
-        Fill(gc, wxColour(200, 40, 40));
-        gc.DrawRoundedRectangle(0.5, 0.5, w - 1, h - 1, 3);
-        Fill(gc, kWhite);
+        ButtonFace(gc, kStopRed, 0.5, 0.5, w - 1, h - 1, 3);
         gc.DrawRectangle(4.5, 4.5, 7, 7);
     });
     Save(BMP_MENU_RESUME, [](wxGraphicsContext& gc, int w, int h) {
-        Fill(gc, wxColour(230, 150, 20));
-        gc.DrawRoundedRectangle(0.5, 0.5, w - 1, h - 1, 3);
-        Fill(gc, kWhite);
+        ButtonFace(gc, kResumeOrange, 0.5, 0.5, w - 1, h - 1, 3);
         gc.DrawRectangle(3.5, 4, 2, h - 8);
         Polygon(gc, {{7, 4}, {7, h - 4.0}, {13, h / 2.0}});
     });
@@ -505,44 +517,22 @@ void MakeIcons()
         Polygon(gc, {{w - 1.0, 4}, {w - 6.0, 4}, {w - 3.5, 9}});
     });
     Save(BMP_MENU_POSITION_SETTING, [](wxGraphicsContext& gc, int, int) {
-        gc.PushState();
-        gc.Scale(16.0 / 34, 16.0 / 38);
-        Hand(gc, 34, 38, wxColour(250, 215, 175), wxColour(120, 70, 30));
-        gc.PopState();
+        ShrinkToMenuImage(gc, 34, 38, [&gc] { Hand(gc, 34, 38, wxColour(250, 215, 175), wxColour(120, 70, 30)); });
     });
     Save(BMP_MENU_SAVE, [](wxGraphicsContext& gc, int, int) {
-        gc.PushState();
-        gc.Scale(16.0 / 33, 16.0 / 33);
-        Floppy(gc, 33, 33, kBlue);
-        gc.PopState();
+        ShrinkToMenuImage(gc, 33, 33, [&gc] { Floppy(gc, 33, 33, kBlue); });
     });
     Save(BMP_MENU_NEXT_PROBLEM, [](wxGraphicsContext& gc, int w, int h) { Arrow(gc, w, h, true); });
     Save(BMP_MENU_PREVIOUS_PROBLEM, [](wxGraphicsContext& gc, int w, int h) { Arrow(gc, w, h, false); });
-    Save(BMP_MENU_OPTIONS, [](wxGraphicsContext& gc, int w, int h) {
-        const double cx = w / 2.0, cy = h / 2.0;
-        Fill(gc, wxColour(90, 100, 115));
-        for (int i = 0; i < 8; ++i) {
-            const double a = i * M_PI / 4;
-            gc.DrawEllipse(cx + 5.5 * std::cos(a) - 2, cy + 5.5 * std::sin(a) - 2, 4, 4);
-        }
-        gc.DrawEllipse(cx - 5.5, cy - 5.5, 11, 11);
-        Fill(gc, kWhite);
-        gc.DrawEllipse(cx - 2, cy - 2, 4, 4);
-    });
+    Save(BMP_MENU_OPTIONS, [](wxGraphicsContext& gc, int w, int h) { Cog(gc, w, h, 5.5, 4, 4); });
     Save(BMP_MENU_SAVE_VARIANT, [](wxGraphicsContext& gc, int, int) {
         Star(gc, 8, 8.5, 7.5, wxColour(250, 200, 30), wxColour(160, 110, 0));
     });
     Save(BMP_MENU_MOVE_BACK, [](wxGraphicsContext& gc, int, int) {
-        gc.PushState();
-        gc.Scale(16.0 / 29, 16.0 / 29);
-        CurvedArrow(gc, 29, 29, false, kBlue);
-        gc.PopState();
+        ShrinkToMenuImage(gc, 29, 29, [&gc] { CurvedArrow(gc, 29, 29, false, kBlue); });
     });
     Save(BMP_MENU_REDO_MOVE, [](wxGraphicsContext& gc, int, int) {
-        gc.PushState();
-        gc.Scale(16.0 / 31, 16.0 / 31);
-        CurvedArrow(gc, 31, 31, true, kBlue);
-        gc.PopState();
+        ShrinkToMenuImage(gc, 31, 31, [&gc] { CurvedArrow(gc, 31, 31, true, kBlue); });
     });
     Save(BMP_MENU_TAG, [](wxGraphicsContext& gc, int w, int h) {
         gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(wxColour(150, 100, 20)).Width(1)));

@@ -155,12 +155,8 @@ void ReloadOpenCollection()
         SetDisplayedPosition(first->GetStartPosition());
         SetStatusText(GetFileSummaryText());
         RepaintMainWindow(false);
-    } catch (const std::string& text) {
-        error = NarrowToWide(text);
-    } catch (const std::wstring& text) {
-        error = text;
-    } catch (const std::exception& e) {
-        error = NarrowToWide(e.what());
+    } catch (...) {
+        error = CurrentExceptionText();
     }
     if (error.empty())
         return;

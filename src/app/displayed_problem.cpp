@@ -7,7 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include <wx/app.h>
 #include <wx/msgdlg.h>
 
 #include "app/change_history.h"
@@ -199,15 +198,6 @@ void SetDisplayHooks(TDisplayHooks hooks)
 const TDisplayHooks& GetDisplayHooks()
 {
     return g_hooks;
-}
-
-void PostToUiThread(std::function<void()> task)
-{
-    if (IsUiThread() || !wxTheApp) {
-        task();
-        return;
-    }
-    wxTheApp->CallAfter(std::move(task));
 }
 
 void RequestMenuRefresh()

@@ -75,10 +75,6 @@ void InvalidateBoardSquare(int file, int rank);
 // 7 - file on a flipped board, else the file.
 int ToViewFile(int file);
 
-// Runs the task on the UI thread without waiting for it: at once on the UI
-// thread (or when there is no application), queued otherwise.
-void PostToUiThread(std::function<void()> task);
-
 // ---------------------------------------------------------------------------
 // The current problem and the displayed position.
 

@@ -11,6 +11,7 @@
 #include "app/text_utils.h"
 #include "platform/critical_section.h"
 #include "platform/program_folder.h"
+#include "platform/system_info.h"
 
 namespace fs = std::filesystem;
 
@@ -104,14 +105,7 @@ bool FileExistsCached(const std::wstring& path)
     return isDirectory;
 }
 
-std::uint64_t GetTotalPhysicalMemory()
-{
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return 0;
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
-}
+std::uint64_t GetTotalPhysicalMemory() { return platform::TotalPhysicalMemory(); }
 
 bool ReadWholeFile(const wchar_t* path, char** buffer, std::size_t* length)
 {

@@ -18,6 +18,7 @@ bool FileExistsNarrow(const char* path);
 // True only for an existing directory; the answer for each path is kept for
 // the rest of the run.
 bool FileExistsCached(const std::wstring& path);
+// Physical memory of the machine in bytes.
 std::uint64_t GetTotalPhysicalMemory();
 
 // Reads a whole file into a heap block (malloc/realloc; the caller frees it

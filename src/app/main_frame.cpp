@@ -190,14 +190,8 @@ void MainFrame::StartupThread()
             path = DefaultCollectionPath().wstring();
         }
         LoadCollectionInto(loaded, path);
-    } catch (const std::string& text) {
-        error = NarrowToWide(text);
-    } catch (const std::wstring& text) {
-        error = text;
-    } catch (const ChessException& e) {
-        error = NarrowToWide(e.what());
-    } catch (const std::exception& e) {
-        error = NarrowToWide(e.what());
+    } catch (...) {
+        error = CurrentExceptionText();
     }
     if (!error.empty()) {
         loaded.DeleteAllProblems();

@@ -1,127 +1,35 @@
 #include "app/text_utils.h"
 
 #include <cstdio>
-#include <cstring>
-#include <cwchar>
+#include <exception>
 
-namespace {
+#include "problems/text_encoding.h"
 
-constexpr char32_t kReplacement = 0xFFFD;
+std::string WideCStrToNarrow(const wchar_t* text) { return text ? WideToUtf8(text) : std::string(); }
 
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        cp = kReplacement;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
+std::string WideToNarrow(const std::wstring& text) { return WideToUtf8(text); }
 
-std::string WideToUtf8(const wchar_t* text, std::size_t length)
-{
-    std::string out;
-    out.reserve(length);
-    for (std::size_t i = 0; i < length; ++i) {
-        char32_t cp = static_cast<char32_t>(text[i]);
-        // wchar_t may be 16 bits wide elsewhere: join surrogate pairs.
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < length) {
-            char32_t low = static_cast<char32_t>(text[i + 1]);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
-        }
-        AppendUtf8(out, cp);
-    }
-    return out;
-}
+std::wstring CStrToWide(const char* text) { return text ? Utf8ToWide(text, TUtf8Errors::Replace) : std::wstring(); }
 
-void AppendWide(std::wstring& out, char32_t cp)
-{
-    if constexpr (sizeof(wchar_t) == 2) {
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += static_cast<wchar_t>(0xD800 + (cp >> 10));
-            out += static_cast<wchar_t>(0xDC00 + (cp & 0x3FF));
-            return;
-        }
-    }
-    out += static_cast<wchar_t>(cp);
-}
-
-std::wstring Utf8ToWide(const char* text, std::size_t length)
-{
-    std::wstring out;
-    out.reserve(length);
-    const auto* s = reinterpret_cast<const unsigned char*>(text);
-    std::size_t i = 0;
-    while (i < length) {
-        unsigned char b = s[i];
-        if (b < 0x80) {
-            out += static_cast<wchar_t>(b);
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        char32_t cp = 0;
-        char32_t minimum = 0;
-        if ((b & 0xE0) == 0xC0) {
-            extra = 1, cp = b & 0x1F, minimum = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            extra = 2, cp = b & 0x0F, minimum = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            extra = 3, cp = b & 0x07, minimum = 0x10000;
-        } else {
-            AppendWide(out, kReplacement);
-            ++i;
-            continue;
-        }
-        int taken = 0;
-        while (taken < extra && i + 1 + taken < length && (s[i + 1 + taken] & 0xC0) == 0x80) {
-            cp = (cp << 6) | (s[i + 1 + taken] & 0x3F);
-            ++taken;
-        }
-        if (taken < extra || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            // A broken sequence stands for one replacement character.
-            AppendWide(out, kReplacement);
-            i += 1 + taken;
-            continue;
-        }
-        AppendWide(out, cp);
-        i += 1 + extra;
-    }
-    return out;
-}
-
-} // namespace
-
-std::string WideCStrToNarrow(const wchar_t* text)
-{
-    return text ? WideToUtf8(text, std::wcslen(text)) : std::string();
-}
-
-std::string WideToNarrow(const std::wstring& text) { return WideToUtf8(text.data(), text.size()); }
-
-std::wstring CStrToWide(const char* text) { return text ? Utf8ToWide(text, std::strlen(text)) : std::wstring(); }
-
-std::wstring NarrowToWide(const std::string& text) { return Utf8ToWide(text.data(), text.size()); }
+std::wstring NarrowToWide(const std::string& text) { return Utf8ToWide(text, TUtf8Errors::Replace); }
 
 std::wstring CStrToWideViaString(const char* text)
 {
     const std::string copy = text ? text : "";
     return NarrowToWide(copy);
+}
+
+std::wstring CurrentExceptionText()
+{
+    try {
+        throw;
+    } catch (const std::string& text) {
+        return NarrowToWide(text);
+    } catch (const std::wstring& text) {
+        return text;
+    } catch (const std::exception& e) {
+        return NarrowToWide(e.what());
+    }
 }
 
 std::string IntToString(std::int32_t value) { return std::to_string(value); }

@@ -15,6 +15,11 @@ std::wstring CStrToWide(const char* text);
 std::wstring NarrowToWide(const std::string& text);
 std::wstring CStrToWideViaString(const char* text);
 
+// The message of the exception being handled (call it in a catch block): a
+// thrown narrow or wide string, or what() of a standard exception. Any other
+// exception is thrown on.
+std::wstring CurrentExceptionText();
+
 // Numbers.
 std::string IntToString(std::int32_t value);
 std::wstring IntToWString(std::int32_t value);

@@ -77,6 +77,15 @@ void RunOnUiThreadVoid(std::function<void()> task)
     finished.get();
 }
 
+void PostToUiThread(std::function<void()> task)
+{
+    if (IsUiThread()) {
+        task();
+        return;
+    }
+    wxTheApp->CallAfter(std::move(task));
+}
+
 int ShowMessageBox(wxWindow* owner, const std::wstring& text, const std::wstring& caption, long style)
 {
     return RunOnUiThread([&] { return ShowOnUiThread(owner, text, caption, style); });

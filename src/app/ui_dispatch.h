@@ -34,6 +34,10 @@ auto RunOnUiThread(F&& task) -> std::invoke_result_t<F&>
     }
 }
 
+// Runs the task on the UI thread without waiting for it: at once on the UI
+// thread (or when there is no application), queued otherwise.
+void PostToUiThread(std::function<void()> task);
+
 // Message boxes. Styles and answers are those of wxMessageBox (wxOK,
 // wxYES_NO, wxICON_INFORMATION, ... ; answers wxOK, wxYES, wxNO, wxCANCEL).
 int ShowMessageBox(wxWindow* owner, const std::wstring& text, const std::wstring& caption, long style);

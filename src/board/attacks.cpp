@@ -1,5 +1,6 @@
 // Square-attacked tests and the pin tests against either king.
 #include "board/attacks.h"
+#include "board/square_geometry.h"
 
 #include <cstdlib>
 
@@ -18,7 +19,6 @@ struct TBoardWithEmptySquare {
     BYTE operator[](int sq) const { return sq == empty ? BYTE{0} : b[sq]; }
 };
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
 
 // True when the first man on the ray from t has every bit of mask set.
 template <class Board>

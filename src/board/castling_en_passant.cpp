@@ -2,12 +2,12 @@
 
 #include "board/attacks.h"
 #include "board/pins.h"
+#include "board/square_geometry.h"
 #include "board/validation.h"
 #include "engine/search/search_context.h"
 
 namespace {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
 
 // Steps 1-3 of the castling rule: king and rook at home here and in the root,
 // and no move of the chain below the root ended on either home square (a man

@@ -8,10 +8,10 @@
 #include "board/legality.h"
 #include "board/movegen_steps.h"
 #include "board/movers_to_square.h"
+#include "board/square_geometry.h"
 
 namespace {
 
-inline int Sign(int v) { return (v > 0) - (v < 0); }
 
 // Step from the king (kf, kr) toward a checker (cf, cr) on one of its lines,
 // when squares lie between them where a man may interpose; else 0.

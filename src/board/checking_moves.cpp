@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
-constexpr bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
 
 // Records a count byte can describe.
 constexpr int kCountCapacity = kMaxMoves - 1;

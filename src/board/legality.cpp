@@ -6,6 +6,7 @@
 #include "board/square_geometry.h"
 #include "board/attacks.h"
 #include "board/castling_en_passant.h"
+#include "board/side_moves.h"
 #include "engine/heuristics/special_heuristics.h"
 #include "engine/search/search_context.h"
 
@@ -167,30 +168,12 @@ BYTE TChessboard::FilterLegalWhiteMoves(TMove* moves, BYTE count) const
     return k;
 }
 
-namespace {
-
-template <bool White>
-BYTE GenerateLegalMoves(const TChessboard& pos, TMove* out)
+BYTE GenerateLegalWhiteMoves(const TChessboard& pos, TMove* out)
 {
-    const bool bInCheck = (White ? pos.m_chWhiteKingChecker : pos.m_chBlackKingChecker) != NO_CHECKER;
-    BYTE n = 0;
-    if (bInCheck) {
-        n = White ? pos.GenerateWhiteMovesOutOfCheck(out) : pos.GenerateBlackMovesOutOfCheck(out);
-    } else {
-        const BYTE colour = White ? COLOR_WHITE : COLOR_BLACK;
-        for (int sq = 0; sq < 64; ++sq) {
-            if ((pos.m_aBoard[sq] & colour) == 0)
-                continue;
-            if (n + kMaxMovesPerMan > 255)
-                break; // never write past the buffer; no real position gets here
-            n = static_cast<BYTE>(n + (White ? pos.GenerateWhitePieceMoves(sq, out + n)
-                                             : pos.GenerateBlackPieceMoves(sq, out + n)));
-        }
-    }
-    return White ? pos.FilterLegalWhiteMoves(out, n) : pos.FilterLegalBlackMoves(out, n);
+    return pos.FilterLegalWhiteMoves(out, GenerateAllWhiteMovesInOrder(pos, out));
 }
 
-} // namespace
-
-BYTE GenerateLegalWhiteMoves(const TChessboard& pos, TMove* out) { return GenerateLegalMoves<true>(pos, out); }
-BYTE GenerateLegalBlackMoves(const TChessboard& pos, TMove* out) { return GenerateLegalMoves<false>(pos, out); }
+BYTE GenerateLegalBlackMoves(const TChessboard& pos, TMove* out)
+{
+    return pos.FilterLegalBlackMoves(out, GenerateAllBlackMovesInOrder(pos, out));
+}

@@ -1,10 +1,10 @@
 #include "board/line_tests.h"
 
 #include "board/attack_lists.h"
+#include "board/square_geometry.h"
 
 namespace {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
 
 bool IsDiagonalRunEmpty(const TChessboard& board, int file, int rank, int n, int fileStep, int rankStep)
 {

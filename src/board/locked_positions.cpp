@@ -3,6 +3,7 @@
 #include "board/attack_lists.h"
 #include "board/attacks.h"
 #include "board/null_move_probes.h"
+#include "board/square_geometry.h"
 #include "board/square_lists.h"
 
 namespace {
@@ -14,7 +15,6 @@ constexpr int kKingSteps[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {
 // A relocated bishop is followed at most this far; the walk never needs more.
 constexpr int kMaxBishopRelocations = 8;
 
-inline bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
 inline bool IsBlackManNotKing(BYTE piece) { return IsBlackPiece(piece) && piece != BLACK_KING; }
 inline bool IsEdgeFile(int file) { return file == 0 || file == 7; }
 inline bool IsEdgeRank(int rank) { return rank == 0 || rank == 7; }
@@ -91,12 +91,6 @@ int FindFreeGuardingBlackPawn(const TChessboard& position, int x, int y)
     return -1;
 }
 
-inline int KingDistance(int fa, int ra, int fb, int rb)
-{
-    const int df = fa > fb ? fa - fb : fb - fa;
-    const int dr = ra > rb ? ra - rb : rb - ra;
-    return df > dr ? df : dr;
-}
 
 // Counters of a man taken off the board for a trial on a copy.
 void RemoveManFromCounts(TChessboard& position, int square)
@@ -172,7 +166,7 @@ bool DoesBlackRecaptureOn(const TChessboard& position, int x, int y)
 {
     const int q = MakeSquare(x, y);
     const bool bKingNext = position.m_byBlackKingFile != NO_SQUARE &&
-                           KingDistance(x, y, position.m_byBlackKingFile, position.m_byBlackKingRank) == 1;
+                           KingDistance(q, position.BlackKingSquare()) == 1;
     const signed char checker = position.m_chBlackKingChecker;
     if (checker == NO_CHECKER || checker == q) {
         if (bKingNext && !position.IsSquareAttackedByWhite(x, y))

@@ -6,6 +6,7 @@
 
 #include "board/chessboard.h"
 #include "board/move_list.h"
+#include "board/side_moves.h"
 #include "engine/search/search_context.h"
 
 namespace {
@@ -18,20 +19,7 @@ constexpr int kMaxProbeReplies = 248;
 int GenerateProbeReplies(const TChessboard& position, TMove* replies)
 {
     TMove buffer[kMaxMoves + 1];
-    int count = 0;
-    if (position.m_chBlackKingChecker == NO_CHECKER) {
-        for (int square = 0; square < 64 && count <= kMaxMoves - kMaxMovesPerMan; ++square)
-            if (IsBlackPiece(position.m_aBoard[square]))
-                count += position.GenerateBlackPieceMoves(square, buffer + count);
-        if ((position.m_byPlayBits & 3) != 0 && position.BlackKingSquare() >= 0) {
-            TMove pass;
-            pass.from = pass.to = static_cast<BYTE>(position.BlackKingSquare());
-            buffer[count++] = pass;
-        }
-    } else {
-        count = position.GenerateBlackMovesOutOfCheck(buffer);
-    }
-    count = std::min(count, kMaxProbeReplies);
+    const int count = std::min(GenerateBlackReplies(position, buffer), kMaxProbeReplies);
     std::copy(buffer, buffer + count, replies);
     return count;
 }

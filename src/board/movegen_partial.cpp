@@ -6,11 +6,10 @@
 #include "board/castling_en_passant.h"
 #include "board/legality.h"
 #include "board/movegen_steps.h"
+#include "board/square_geometry.h"
 
 namespace {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
-constexpr bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
 
 // The first man met walking from (file, rank), exclusive, in the direction,
 // reading the squares a and b as empty; -1 at the edge.

@@ -7,11 +7,11 @@
 #include "board/attacks.h"
 #include "board/castling_en_passant.h"
 #include "board/movegen_steps.h"
+#include "board/square_geometry.h"
 
 namespace {
 
 inline bool IsBlack(BYTE piece) { return (piece & COLOR_BLACK) != 0; }
-inline int Sign(int v) { return (v > 0) - (v < 0); }
 
 // Every square strictly between a and b (on one line) is empty.
 bool IsPathClear(const BYTE* board, int a, int b)
@@ -27,12 +27,6 @@ inline bool OnSameFileOrRank(int a, int b) { return SquareFile(a) == SquareFile(
 inline bool OnSameDiagonal(int a, int b)
 {
     return std::abs(SquareFile(a) - SquareFile(b)) == std::abs(SquareRank(a) - SquareRank(b));
-}
-inline int KingDistance(int a, int b)
-{
-    const int df = std::abs(SquareFile(a) - SquareFile(b));
-    const int dr = std::abs(SquareRank(a) - SquareRank(b));
-    return df > dr ? df : dr;
 }
 
 // Captures onto s by white pawns, with the promotion order of the square generators.

@@ -7,14 +7,14 @@
 #include <cstdlib>
 
 #include "board/move_list.h"
+#include "board/side_moves.h"
+#include "board/square_geometry.h"
 #include "engine/search/search_context.h"
-#include "engine/search/short_mates.h"
 
 namespace {
 
 constexpr int kKnightJumps[8][2] = {{-1, -2}, {-1, 2}, {-2, -1}, {-2, 1}, {1, -2}, {1, 2}, {2, -1}, {2, 1}};
 
-inline bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
 
 // The context's child slot can hold a copy of the position.
 inline bool HasChildSlot(const TChessboard& position)
@@ -200,7 +200,7 @@ BYTE TChessboard::ClassifyBlackRepliesAgainstMateInOne(TMove& out)
     if (!HasChildSlot(*this))
         return 0;
     TMove replies[kMaxMoves + 1];
-    const int count = shortmates::GenerateBlackReplies(*this, replies);
+    const int count = GenerateBlackReplies(*this, replies);
     bool bLegalReply = false;
     int avoiding = 0;
     for (int i = 0; i < count; ++i) {
@@ -227,7 +227,7 @@ bool TChessboard::DoAllBlackRepliesAllowMateOrSafeQueen()
     if (!HasChildSlot(*this))
         return false;
     TMove replies[kMaxMoves + 1];
-    const int count = shortmates::GenerateBlackReplies(*this, replies);
+    const int count = GenerateBlackReplies(*this, replies);
     bool bReplyMade = false;
     for (int i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(*this);

@@ -3,14 +3,13 @@
 #include <optional>
 
 #include "board/attack_lists.h"
+#include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "board/validation.h"
 #include "engine/search/search_context.h"
 
 namespace {
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
-constexpr bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
 
 // Whether the man on s shields its king on k (same line) from a slider of the
 // enemy: every square between them is empty and the first man beyond s, away

@@ -1,4 +1,5 @@
 #include "board/queen_check_table.h"
+#include "board/square_geometry.h"
 
 namespace {
 
@@ -8,7 +9,6 @@ struct TQueenCheckTables {
     int used = 0;
 };
 
-constexpr int Sign(int v) { return (v > 0) - (v < 0); }
 
 constexpr bool SharesLine(int fa, int ra, int fb, int rb)
 {

@@ -3,6 +3,45 @@
 
 #include "board/chessboard.h"
 
+// -1, 0 or 1: the step of a walk along one coordinate.
+constexpr int Sign(int v) { return (v > 0) - (v < 0); }
+
+constexpr bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
+constexpr bool IsEdgeSquare(int square)
+{
+    return SquareFile(square) == 0 || SquareFile(square) == 7 || SquareRank(square) == 0 || SquareRank(square) == 7;
+}
+constexpr bool IsCornerSquare(int square) { return square == 0 || square == 7 || square == 56 || square == 63; }
+
+// King steps from a to b: the larger of the file and rank distances.
+constexpr int KingDistance(int a, int b)
+{
+    const int df = SquareFile(a) > SquareFile(b) ? SquareFile(a) - SquareFile(b) : SquareFile(b) - SquareFile(a);
+    const int dr = SquareRank(a) > SquareRank(b) ? SquareRank(a) - SquareRank(b) : SquareRank(b) - SquareRank(a);
+    return df > dr ? df : dr;
+}
+
+// Calls visit(file, rank) for the squares next to (file, rank) on the board,
+// file by file from the lower one and upward within a file, until visit
+// answers true; returns whether it did.
+template <class Visit>
+bool AnyNeighbour(int file, int rank, Visit&& visit)
+{
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr)
+            if ((df != 0 || dr != 0) && OnBoard(file + df, rank + dr) && visit(file + df, rank + dr))
+                return true;
+    return false;
+}
+
+// King steps between the two kings; 8 when a king is missing.
+inline int KingsDistance(const TChessboard& position)
+{
+    const int w = position.WhiteKingSquare();
+    const int b = position.BlackKingSquare();
+    return w < 0 || b < 0 ? 8 : KingDistance(w, b);
+}
+
 // True when a lies strictly between b and c on one rank, file or diagonal.
 bool IsSquareBetween(int a, int b, int c);
 

@@ -6,8 +6,12 @@
 
 namespace {
 
-// Decodes one UTF-8 sequence at i; returns false for a malformed one.
-bool DecodeUtf8At(const std::string& text, std::size_t& i, char32_t& out)
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes one UTF-8 sequence at i and moves i past it. A malformed sequence
+// gives false, with i moved past its lead byte and the continuation bytes
+// that were read before the fault, so that it counts as one error.
+bool DecodeUtf8At(std::string_view text, std::size_t& i, char32_t& out)
 {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
@@ -16,7 +20,7 @@ bool DecodeUtf8At(const std::string& text, std::size_t& i, char32_t& out)
         ++i;
         return true;
     }
-    int extra;
+    std::size_t extra;
     char32_t min;
     if ((lead & 0xE0) == 0xC0) {
         extra = 1;
@@ -31,20 +35,16 @@ bool DecodeUtf8At(const std::string& text, std::size_t& i, char32_t& out)
         out = lead & 0x07;
         min = 0x10000;
     } else {
+        ++i;
         return false;
     }
-    if (i + static_cast<std::size_t>(extra) >= text.size())
-        return false;
-    for (int k = 1; k <= extra; ++k) {
-        const unsigned char c = byte(i + k);
-        if ((c & 0xC0) != 0x80)
-            return false;
-        out = (out << 6) | (c & 0x3F);
+    std::size_t taken = 0;
+    while (taken < extra && i + 1 + taken < text.size() && (byte(i + 1 + taken) & 0xC0) == 0x80) {
+        out = (out << 6) | (byte(i + 1 + taken) & 0x3F);
+        ++taken;
     }
-    if (out < min || out > 0x10FFFF || (out >= 0xD800 && out <= 0xDFFF))
-        return false;
-    i += static_cast<std::size_t>(extra) + 1;
-    return true;
+    i += 1 + taken;
+    return taken == extra && out >= min && out <= 0x10FFFF && !(out >= 0xD800 && out <= 0xDFFF);
 }
 
 constexpr std::array<std::uint16_t, 128> kWindows1250High = {
@@ -69,7 +69,7 @@ constexpr std::array<std::uint16_t, 128> kWindows1250High = {
 void AppendUtf8(std::string& out, char32_t c)
 {
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        c = 0xFFFD;
+        c = kReplacement;
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -102,7 +102,7 @@ void AppendWide(std::wstring& out, char32_t c)
 
 } // namespace
 
-bool IsValidUtf8(const std::string& text)
+bool IsValidUtf8(std::string_view text)
 {
     std::size_t i = 0;
     char32_t c;
@@ -112,33 +112,35 @@ bool IsValidUtf8(const std::string& text)
     return true;
 }
 
-std::wstring Utf8ToWide(const std::string& text)
+std::wstring Utf8ToWide(std::string_view text, TUtf8Errors errors)
 {
     std::wstring out;
     out.reserve(text.size());
     std::size_t i = 0;
     char32_t c;
     while (i < text.size()) {
-        if (!DecodeUtf8At(text, i, c))
-            throw std::range_error("Invalid UTF-8 text (byte " + std::to_string(i) + ")");
+        const std::size_t start = i;
+        if (!DecodeUtf8At(text, i, c)) {
+            if (errors == TUtf8Errors::Throw)
+                throw std::range_error("Invalid UTF-8 text (byte " + std::to_string(start) + ")");
+            c = kReplacement;
+        }
         AppendWide(out, c);
     }
     return out;
 }
 
-std::string WideToUtf8(const std::wstring& text)
+std::string WideToUtf8(std::wstring_view text)
 {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = static_cast<char32_t>(text[i]);
-        if constexpr (sizeof(wchar_t) < 4) {
-            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
-                const char32_t low = static_cast<char32_t>(text[i + 1]);
-                if (low >= 0xDC00 && low <= 0xDFFF) {
-                    c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                    ++i;
-                }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
+            const char32_t low = static_cast<char32_t>(text[i + 1]);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
             }
         }
         AppendUtf8(out, c);

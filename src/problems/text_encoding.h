@@ -7,14 +7,22 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+// What UTF-8 decoding does with a malformed sequence.
+enum class TUtf8Errors {
+    Throw,   // std::range_error: the text is unusable as a whole
+    Replace, // one U+FFFD per malformed sequence: the rest of the text is kept
+};
 
 // True when the bytes are well-formed UTF-8 (no overlongs, surrogates or code
 // points above U+10FFFF).
-bool IsValidUtf8(const std::string& text);
-// Strict UTF-8 decoding; throws std::range_error on malformed input.
-std::wstring Utf8ToWide(const std::string& text);
-// UTF-8 encoding; characters that are no Unicode scalar value become U+FFFD.
-std::string WideToUtf8(const std::wstring& text);
+bool IsValidUtf8(std::string_view text);
+// UTF-8 decoding, strict unless asked otherwise. Embedded zero bytes are kept.
+std::wstring Utf8ToWide(std::string_view text, TUtf8Errors errors = TUtf8Errors::Throw);
+// UTF-8 encoding; surrogate pairs are joined, and characters that are no
+// Unicode scalar value become U+FFFD.
+std::string WideToUtf8(std::wstring_view text);
 // Windows-1250 (Central European) to wide; the five undefined bytes map to U+FFFD.
 std::wstring Windows1250ToWide(const std::string& text);
 // A text of a file without the "UTF-8" header: UTF-8 when valid, else Windows-1250.

@@ -1,49 +1,67 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/program_folder.h"
-#include "test_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
+// Points XDG_DATA_HOME at a folder for one test and restores the old value.
+class TXdgDataHome {
+public:
+    explicit TXdgDataHome(const std::filesystem::path& folder)
+    {
+        const char* old = std::getenv("XDG_DATA_HOME");
+        m_hadOld = old != nullptr;
+        m_old = old ? old : "";
+        ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    }
+    ~TXdgDataHome()
+    {
+        if (m_hadOld)
+            ::setenv("XDG_DATA_HOME", m_old.c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+    }
+
+private:
+    bool m_hadOld;
+    std::string m_old;
+};
+
 TEST(BaseFolder, UserDataFolderFollowsXdgDataHome)
 {
-    const auto dir = MakeTestFolder();
-    const char* oldXdg = std::getenv("XDG_DATA_HOME");
-    const std::string saved = oldXdg ? oldXdg : "";
-    ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    EXPECT_EQ(platform::UserDataFolder(), dir / "tarnwick");
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "tarnwick"));
-    if (oldXdg)
-        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else
-        ::unsetenv("XDG_DATA_HOME");
-    std::filesystem::remove_all(dir);
+    const support::TTempFolder scratch("tq_app");
+    const auto& dir = scratch.Path();
+    {
+        const TXdgDataHome xdg(dir);
+        EXPECT_EQ(platform::UserDataFolder(), dir / "tarnwick");
+        EXPECT_TRUE(std::filesystem::is_directory(dir / "tarnwick"));
+    }
 }
 
 TEST(BaseFolder, InstalledCopyKeepsItsDataInTheUserDataFolder)
 {
-    const auto dir = MakeTestFolder();
-    const char* oldXdg = std::getenv("XDG_DATA_HOME");
-    const std::string saved = oldXdg ? oldXdg : "";
-    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    EXPECT_EQ(platform::SelectBaseFolder(dir), dir);                                  // writable: beside the program
-    EXPECT_EQ(platform::SelectBaseFolder(dir / "not-there"), dir / "data" / "tarnwick"); // not writable
-    if (oldXdg)
-        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else
-        ::unsetenv("XDG_DATA_HOME");
-    std::filesystem::remove_all(dir);
+    const support::TTempFolder scratch("tq_app");
+    const auto& dir = scratch.Path();
+    {
+        const TXdgDataHome xdg(dir / "data");
+        EXPECT_EQ(platform::SelectBaseFolder(dir), dir);                                  // writable: beside the program
+        EXPECT_EQ(platform::SelectBaseFolder(dir / "not-there"), dir / "data" / "tarnwick"); // not writable
+    }
 }
 
 TEST(BaseFolder, WritableFoldersAreRecognised)
 {
-    const auto dir = MakeTestFolder();
+    const support::TTempFolder scratch("tq_app");
+    const auto& dir = scratch.Path();
     EXPECT_TRUE(platform::IsFolderWritable(dir));
     EXPECT_FALSE(platform::IsFolderWritable(dir / "missing"));
     if (::geteuid() != 0) { // root may write anywhere
@@ -51,12 +69,12 @@ TEST(BaseFolder, WritableFoldersAreRecognised)
         EXPECT_FALSE(platform::IsFolderWritable(dir));
         ::chmod(dir.c_str(), 0755);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(BaseFolder, ShippedFilesAreFoundBesideTheExecutableWhenNotCopied)
 {
-    const auto dir = MakeTestFolder();
+    const support::TTempFolder scratch("tq_app");
+    const auto& dir = scratch.Path();
     const auto savedFolder = platform::ProgramFolder();
     platform::SetProgramFolder(dir);
     // Not in the program folder: the executable's folder is looked at next.
@@ -65,7 +83,6 @@ TEST(BaseFolder, ShippedFilesAreFoundBesideTheExecutableWhenNotCopied)
     EXPECT_EQ(platform::ShippedFilePath("test_app"), dir / "test_app");
     EXPECT_EQ(platform::ShippedFilePath("help.png"), dir / "help.png");
     platform::SetProgramFolder(savedFolder);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

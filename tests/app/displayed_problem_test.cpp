@@ -25,12 +25,11 @@
 #include "problems/collection_reader.h"
 #include "problems/collection_writer.h"
 #include "problems/sort_indications.h"
-#include "test_folder.h"
+#include "open_collection_fixture.h"
+#include "support/temp_folder.h"
 #include "wx_test_app.h"
 
 namespace {
-
-constexpr const char* kTwoKingsAndRook = "4k3/8/8/8/8/8/8/4K2R w - - 0 1";
 
 // The open collection, the display state and the hooks start empty for every
 // test and are left empty afterwards.
@@ -41,37 +40,17 @@ protected:
 
     static void Reset()
     {
-        SetDisplayHooks({});
         SetMessageBoxHandler({});
-        ClearDisplayedProblem();
-        for (std::int32_t number : std::vector<std::int32_t>(PendingProblems.begin(), PendingProblems.end()))
-            MarkProblemPending(false, number);
-        {
-            TCriticalSectionLock lock(g_collectionLock);
-            g_openCollection.DeleteAllProblems();
-        }
-        UndoHistory.clear();
-        RedoHistory.clear();
-        RedoLists.clear();
+        ResetOpenCollectionState();
         RememberedProblemState = TRememberedProblemState{};
         LichessLevels = 0;
         CloseDescriptionEditor(true);
         CloseCommentEditor(true);
     }
 
-    // A mate in `moves` from the FEN, numbered and put into the open collection.
     static TChessProblem* AddProblem(std::int32_t number, const char* fen = kTwoKingsAndRook, int moves = 2)
     {
-        auto* problem = new TChessProblem();
-        problem->m_nNumber = number;
-        problem->SetMateMoves(moves);
-        bool castlingDenied = false, enPassant = false;
-        TChessboard* start = problem->m_pStartPosition;
-        start->m_shPliesLeft = start->m_shPliesAtStart = problem->m_shPlies;
-        EXPECT_TRUE(start->SetFromFEN(fen, castlingDenied, enPassant));
-        TCriticalSectionLock lock(g_collectionLock);
-        g_openCollection.m_problems[number] = problem;
-        return problem;
+        return AddProblemToOpenCollection(number, fen, moves);
     }
 
     static void Show(TChessProblem* problem)
@@ -211,7 +190,8 @@ TEST_F(DisplayedProblemTest, EditsMarkTheProblemModified)
 
 TEST_F(DisplayedProblemTest, ChangeMarkClearsWhenTheCollectionIsSaved)
 {
-    const auto folder = MakeTestFolder();
+    const support::TTempFolder scratch("tq_app");
+    const auto& folder = scratch.Path();
     TChessProblem* problem = AddProblem(1);
     Show(problem);
     problem->m_description = L"Changed";
@@ -222,7 +202,6 @@ TEST_F(DisplayedProblemTest, ChangeMarkClearsWhenTheCollectionIsSaved)
     RememberCurrentProblemState(false);
     EXPECT_FALSE(IsCurrentProblemModified());
     EXPECT_TRUE(std::filesystem::exists(path));
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(DisplayedProblemTest, MovesOnTheBoardCountOnlyForFreePlay)

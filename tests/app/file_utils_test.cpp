@@ -7,7 +7,7 @@
 #include "app/file_utils.h"
 #include "app/text_utils.h"
 #include "platform/program_folder.h"
-#include "test_folder.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -15,9 +15,6 @@ namespace {
 
 class FileUtilsTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_dir = MakeTestFolder(); }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     std::string Narrow(const char* name) const { return (m_dir / name).string(); }
     std::wstring Wide(const char* name) const { return NarrowToWide(Narrow(name)); }
     void Write(const char* name, const std::string& text) const { std::ofstream(m_dir / name, std::ios::binary) << text; }
@@ -27,7 +24,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    fs::path m_dir;
+    const support::TTempFolder m_folder{"tq_app"};
+    const fs::path m_dir = m_folder.Path();
 };
 
 TEST_F(FileUtilsTest, RenameToBakTakesTheFirstFreeNumber)

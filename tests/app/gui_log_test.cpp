@@ -10,7 +10,7 @@
 
 #include "app/gui_log.h"
 #include "board/chessboard.h"
-#include "test_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ TEST(GuiLog, LineIsLocalTimeProcessIdAndMessage)
 
 TEST(GuiLog, AppendsOneLinePerCall)
 {
-    const auto dir = MakeTestFolder();
+    const support::TTempFolder scratch("tq_app");
+    const auto& dir = scratch.Path();
     SetGuiLogPath(dir / "vorirURA.log");
     AppendGuiLogLine("Program opened (%s)", "test");
     AppendGuiLogLine("Engine stopped");
@@ -62,7 +63,6 @@ TEST(GuiLog, AppendsOneLinePerCall)
     AppendGuiLogLine("lost");
     EXPECT_FALSE(std::filesystem::exists(dir / "no-such-folder"));
     SetGuiLogPath({});
-    std::filesystem::remove_all(dir);
 }
 
 TEST(GuiLog, SolveEventNamesPlacementAndMoveCount)
@@ -76,7 +76,8 @@ TEST(GuiLog, SolveEventNamesPlacementAndMoveCount)
 
 TEST(GuiLog, SolveEventLineOfAPosition)
 {
-    const auto dir = MakeTestFolder();
+    const support::TTempFolder scratch("tq_app");
+    const auto& dir = scratch.Path();
     SetGuiLogPath(dir / "vorirURA.log");
     TChessboard position(nullptr);
     std::fill(std::begin(position.m_aBoard), std::end(position.m_aBoard), PIECE_EMPTY);
@@ -91,7 +92,6 @@ TEST(GuiLog, SolveEventLineOfAPosition)
     ASSERT_GE(lines[0].size(), expected.size());
     EXPECT_EQ(lines[0].substr(lines[0].size() - expected.size()), expected);
     SetGuiLogPath({});
-    std::filesystem::remove_all(dir);
 }
 
 TEST(EntryCountText, ShortFormsAtEveryBoundary)

@@ -30,7 +30,7 @@
 #include "resources/bitmaps.h"
 #include "resources/ids.h"
 #include "resources/menus.h"
-#include "test_folder.h"
+#include "support/temp_folder.h"
 #include "wx_test_app.h"
 
 namespace {
@@ -168,7 +168,6 @@ protected:
     {
         if (!s_ready)
             GTEST_SKIP() << "no display for the user interface";
-        m_dir = MakeTestFolder();
         platform::SetProgramFolder(m_dir);
         SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long) {
             m_boxes.push_back(text);
@@ -201,7 +200,6 @@ protected:
         SetMessageBoxHandler({});
         ResetOptionsToDefaults();
         LanguageId = 1;
-        std::filesystem::remove_all(m_dir);
     }
 
     // Runs the event loop until the condition holds or the time is up.
@@ -269,7 +267,8 @@ protected:
         return item ? item->GetItemLabel() : wxString();
     }
 
-    std::filesystem::path m_dir;
+    const support::TTempFolder m_folder{"tq_app"};
+    const std::filesystem::path m_dir = m_folder.Path();
     std::filesystem::path m_collection;
     MainFrame* m_frame = nullptr;
     std::vector<std::wstring> m_boxes;

@@ -11,7 +11,7 @@
 #include "app/text_utils.h"
 #include "platform/program_folder.h"
 #include "support/loopback_http_server.h"
-#include "test_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -26,7 +26,6 @@ class NoticeServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = MakeTestFolder();
         platform::SetProgramFolder(m_dir);
         NoticeHost = "notices.example";
         SetNoticeDisplay([this](const std::wstring& text, const std::wstring& caption) {
@@ -37,7 +36,6 @@ protected:
     {
         SetNoticeDisplay({});
         NoticeHost.clear();
-        std::filesystem::remove_all(m_dir);
     }
     void WriteIni(const std::string& text) { std::ofstream(m_dir / "options.ini") << text; }
     std::string StoredId() { return OptionsIni().ReadString(kOptionsSection, kLastProcessedMsgIdKey, "<missing>"); }
@@ -57,7 +55,8 @@ protected:
         return limits;
     }
 
-    std::filesystem::path m_dir;
+    const support::TTempFolder m_folder{"tq_app"};
+    const std::filesystem::path m_dir = m_folder.Path();
     std::vector<TShownNotice> m_shown;
 };
 

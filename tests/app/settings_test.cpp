@@ -8,7 +8,7 @@
 #include "app/ui_dispatch.h"
 #include "platform/program_folder.h"
 #include "registers/temporary/register_environment.h"
-#include "test_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -21,7 +21,6 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = MakeTestFolder();
         m_savedFolder = platform::ProgramFolder();
         platform::SetProgramFolder(m_dir);
         SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring& caption, long) {
@@ -36,12 +35,12 @@ protected:
         ResetOptionsToDefaults();
         PublishSettingsToEngine();
         platform::SetProgramFolder(m_savedFolder);
-        std::filesystem::remove_all(m_dir);
     }
     void WriteIni(const std::string& text) { std::ofstream(m_dir / "options.ini") << text; }
     std::string FileValue(const char* key) { return OptionsIni().ReadString(kOptionsSection, key, "<missing>"); }
 
-    std::filesystem::path m_dir;
+    const support::TTempFolder m_folder{"tq_app"};
+    const std::filesystem::path m_dir = m_folder.Path();
     std::filesystem::path m_savedFolder;
     std::vector<TShownBox> m_boxes;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "app/text_utils.h"
 
 namespace {
@@ -32,6 +34,22 @@ TEST(TextConversion, SizedFormsKeepEmbeddedZerosAndBrokenBytesDoNotCrash)
     EXPECT_EQ(WideToNarrow(withZero), std::string("a\0b", 3));
     EXPECT_EQ(NarrowToWide(std::string("x\0y", 3)), std::wstring(L"x\0y", 3));
     EXPECT_EQ(NarrowToWide("a\xFF" "b\xC5"), L"a\uFFFDb\uFFFD");
+}
+
+TEST(TextConversion, ExceptionTextsOfEveryThrownKind)
+{
+    const auto textOf = [](auto thrower) {
+        try {
+            thrower();
+        } catch (...) {
+            return CurrentExceptionText();
+        }
+        return std::wstring(L"nothing thrown");
+    };
+    EXPECT_EQ(textOf([] { throw std::string("File cannot be empty."); }), L"File cannot be empty.");
+    EXPECT_EQ(textOf([] { throw std::wstring(L"Błąd"); }), L"Błąd");
+    EXPECT_EQ(textOf([] { throw std::runtime_error("Nieprawidłowy"); }), L"Nieprawidłowy");
+    EXPECT_THROW(textOf([] { throw 7; }), int);
 }
 
 TEST(NumberText, ZeroPadding)

@@ -89,6 +89,27 @@ TEST_F(UiDispatchTest, CallOnTheUiThreadRunsAtOnce)
     EXPECT_TRUE(ran);
 }
 
+TEST_F(UiDispatchTest, PostedTaskRunsLaterOnTheUiThreadWithoutHoldingUpTheWorker)
+{
+    const auto uiThread = std::this_thread::get_id();
+    std::atomic<bool> ran{false};
+    std::thread::id ranOn;
+    std::thread worker([&] {
+        PostToUiThread([&] {
+            ranOn = std::this_thread::get_id();
+            ran = true;
+        });
+    });
+    worker.join(); // returns although the UI thread has not run the task yet
+    EXPECT_FALSE(ran.load());
+    ASSERT_TRUE(PumpUntil(ran));
+    EXPECT_EQ(ranOn, uiThread);
+
+    bool atOnce = false;
+    PostToUiThread([&] { atOnce = true; });
+    EXPECT_TRUE(atOnce);
+}
+
 TEST_F(UiDispatchTest, MessageBoxFromAWorkerIsShownOnTheUiThreadWithTheLanguageCaption)
 {
     const auto uiThread = std::this_thread::get_id();

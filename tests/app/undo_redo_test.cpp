@@ -9,6 +9,7 @@
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
+#include "open_collection_fixture.h"
 
 namespace {
 
@@ -19,36 +20,16 @@ protected:
     void SetUp() override
     {
         Reset();
-        problem = new TChessProblem();
-        problem->m_nNumber = 1;
-        problem->SetMateMoves(3);
+        problem = AddProblemToOpenCollection(1, kTwoKingsAndRook, 3);
+        ASSERT_FALSE(HasFailure()) << "the start position was refused";
         problem->m_description = L"Before";
         start = problem->m_pStartPosition;
-        start->m_shPliesLeft = start->m_shPliesAtStart = problem->m_shPlies;
-        bool castlingDenied = false, enPassant = false;
-        ASSERT_TRUE(start->SetFromFEN("4k3/8/8/8/8/8/8/4K2R w - - 0 1", castlingDenied, enPassant));
-        {
-            TCriticalSectionLock lock(g_collectionLock);
-            g_openCollection.m_problems[1] = problem;
-        }
         SetCurrentProblem(problem);
         SetDisplayedPosition(start);
     }
     void TearDown() override { Reset(); }
 
-    static void Reset()
-    {
-        SetDisplayHooks({});
-        ClearDisplayedProblem();
-        MarkProblemPending(false, 1);
-        {
-            TCriticalSectionLock lock(g_collectionLock);
-            g_openCollection.DeleteAllProblems();
-        }
-        UndoHistory.clear();
-        RedoHistory.clear();
-        RedoLists.clear();
-    }
+    static void Reset() { ResetOpenCollectionState(); }
 
     // An edit command: records the state, then changes the problem.
     template <class Edit>

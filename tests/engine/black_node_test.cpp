@@ -10,7 +10,7 @@
 #include "board/legality.h"
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/search/black_node.h"
-#include "engine/directmate_rows.h"
+#include "engine/mate_search_setup.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 
@@ -34,11 +34,11 @@ bool SetUpBlack(perft::TRoot& root, const char* fen, WORD plies)
 
 // Every legal first move of a fixture row with the black node's verdict on
 // the position after it, which must be mate exactly for the solver's keys.
-void ExpectBlackNodeAgreesWithKeys(const directmates::TRow& row, BYTE passMode = 1)
+void ExpectBlackNodeAgreesWithKeys(const matesearch::TDirectMate& row, BYTE passMode = 1)
 {
     const WORD plies = static_cast<WORD>(2 * row.n - 1);
     perft::TRoot root;
-    ASSERT_TRUE(directmates::SetUpWithPlies(root, row.fen, plies)) << row.fen;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, plies)) << row.fen;
     root.board.m_byPassMode = passMode;
     TMove moves[kMaxMoves] = {};
     const BYTE count = GenerateLegalWhiteMoves(root.board, moves);
@@ -48,7 +48,7 @@ void ExpectBlackNodeAgreesWithKeys(const directmates::TRow& row, BYTE passMode =
         TChessboard* child = PrepareChildSlot(root.board);
         TMove move = moves[i];
         ASSERT_TRUE(child->MakeWhiteMove(move)) << row.fen;
-        const bool bKey = directmates::IsKey(row, move);
+        const bool bKey = matesearch::IsKey(row, move);
         keys += bKey;
         EXPECT_EQ(child->FindBlackDefence(), bKey ? SEARCH_MATE : SEARCH_NO_MATE)
             << row.fen << " first move " << int(move.from) << "-" << int(move.to) << " promotion " << int(move.Promotion());
@@ -79,7 +79,7 @@ TEST(BlackNode, MateOrStalemateWithoutAReply)
 
 TEST(BlackNode, AgreesWithTheSolverOnEveryFirstMoveOfTwoMovers)
 {
-    const auto rows = directmates::ReadRows(2);
+    const auto rows = matesearch::LoadDirectMates(2);
     ASSERT_FALSE(rows.empty());
     for (const auto& row : rows)
         ExpectBlackNodeAgreesWithKeys(row);
@@ -88,7 +88,7 @@ TEST(BlackNode, AgreesWithTheSolverOnEveryFirstMoveOfTwoMovers)
 TEST(BlackNode, AgreesWithTheSolverOnEveryFirstMoveOfThreeMoversInDeepMode)
 {
     // Four plies left after White's first move: replies ordered and all made at once.
-    const auto rows = directmates::ReadRows(3);
+    const auto rows = matesearch::LoadDirectMates(3);
     ASSERT_FALSE(rows.empty());
     for (const auto& row : rows)
         ExpectBlackNodeAgreesWithKeys(row);
@@ -97,13 +97,13 @@ TEST(BlackNode, AgreesWithTheSolverOnEveryFirstMoveOfThreeMoversInDeepMode)
 TEST(BlackNode, AbortAndStopReturnNoMate)
 {
     // After the key Qf8-f7... any mating first move would do: take the first key of a two-mover.
-    const auto rows = directmates::ReadRows(2);
+    const auto rows = matesearch::LoadDirectMates(2);
     ASSERT_FALSE(rows.empty());
     const auto& row = rows.front();
     perft::TRoot root;
-    ASSERT_TRUE(directmates::SetUpWithPlies(root, row.fen, 3));
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 3));
     TChessboard* child = PrepareChildSlot(root.board);
-    TMove key = row.keys.front();
+    TMove key = matesearch::ParseCoordinates(*row.keys.begin());
     ASSERT_TRUE(child->MakeWhiteMove(key));
     ASSERT_EQ(child->FindBlackDefence(), SEARCH_MATE);
 
@@ -135,12 +135,12 @@ TEST(BlackNode, AbortAndStopReturnNoMate)
 
 TEST(BlackNode, PauseBlocksUntilCleared)
 {
-    const auto rows = directmates::ReadRows(2);
+    const auto rows = matesearch::LoadDirectMates(2);
     ASSERT_FALSE(rows.empty());
     perft::TRoot root;
-    ASSERT_TRUE(directmates::SetUpWithPlies(root, rows.front().fen, 3));
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, rows.front().fen, 3));
     TChessboard* child = PrepareChildSlot(root.board);
-    TMove key = rows.front().keys.front();
+    TMove key = matesearch::ParseCoordinates(*rows.front().keys.begin());
     ASSERT_TRUE(child->MakeWhiteMove(key));
 
     root.context->m_nPause.store(1);
@@ -211,7 +211,7 @@ TEST(BlackNode, AgreesWithTheSolverOnEveryFirstMoveOfFourMovers)
 {
     // Six plies leave room for repetitions on the path; in pass mode 1 they
     // make a branch doubtful, in pass mode 2 (no further relaxation) no mate.
-    const auto rows = directmates::ReadRows(4);
+    const auto rows = matesearch::LoadDirectMates(4);
     ASSERT_FALSE(rows.empty());
     for (const auto& row : rows)
         ExpectBlackNodeAgreesWithKeys(row, 2);
@@ -272,9 +272,9 @@ TEST(BlackNode, LoggingAndKingOnEdgeEntriesAgreeWithThePlainNode)
 {
     // The analysis log and the king-on-the-edge first try never change a verdict
     // of the exhaustive search, and the wrapper leaves mask and parameters as they were.
-    for (const auto& row : directmates::ReadRows(2)) {
+    for (const auto& row : matesearch::LoadDirectMates(2)) {
         perft::TRoot root;
-        ASSERT_TRUE(directmates::SetUpWithPlies(root, row.fen, 3)) << row.fen;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 3)) << row.fen;
         TMove moves[kMaxMoves] = {};
         const BYTE count = GenerateLegalWhiteMoves(root.board, moves);
         for (BYTE i = 0; i < count; ++i) {

@@ -1,6 +1,6 @@
 // A problem with a root position read from FEN, its own search context and a
 // sized temporary register, as the mate-search tests and benchmarks need it;
-// and the rows of the direct-mate fixture.
+// a bare root with chosen plies; and the rows of the direct-mate fixture.
 #pragma once
 
 #include <fstream>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../board/perft_driver.h"
 #include "board/chessboard.h"
 #include "board/legality.h"
 #include "board/move_list.h"
@@ -25,8 +26,9 @@ struct TDirectMate {
     std::set<std::string> keys; // "e2e4", "e7e8q"
 };
 
-// The rows of directmates.tsv (comment lines skipped).
-inline std::vector<TDirectMate> LoadDirectMates()
+// The rows of directmates.tsv (comment lines skipped), all of them or only
+// the mates in n.
+inline std::vector<TDirectMate> LoadDirectMates(int n = 0)
 {
     std::vector<TDirectMate> rows;
     std::ifstream in(std::string(TQ_FIXTURES_DIR) + "/directmates.tsv");
@@ -36,12 +38,14 @@ inline std::vector<TDirectMate> LoadDirectMates()
             continue;
         std::istringstream fields(line);
         TDirectMate row;
-        std::string n;
+        std::string moves;
         std::string keys;
         std::getline(fields, row.fen, '\t');
-        std::getline(fields, n, '\t');
+        std::getline(fields, moves, '\t');
         std::getline(fields, keys, '\t');
-        row.n = std::stoi(n);
+        row.n = std::stoi(moves);
+        if (n != 0 && row.n != n)
+            continue;
         std::istringstream words(keys);
         for (std::string key; words >> key;)
             row.keys.insert(key);
@@ -66,6 +70,38 @@ inline std::string MoveCoordinates(const TMove& m)
     default: break;
     }
     return text;
+}
+
+// "h7h8q" -> the move record (order key 0); the inverse of MoveCoordinates.
+inline TMove ParseCoordinates(const std::string& text)
+{
+    TMove move;
+    move.from = static_cast<BYTE>((text[1] - '1') * 8 + (text[0] - 'a'));
+    move.to = static_cast<BYTE>((text[3] - '1') * 8 + (text[2] - 'a'));
+    if (text.size() > 4) {
+        switch (text[4]) {
+        case 'q': move.flags = TYPE_QUEEN; break;
+        case 'r': move.flags = TYPE_ROOK; break;
+        case 'b': move.flags = TYPE_BISHOP; break;
+        case 'n': move.flags = TYPE_KNIGHT; break;
+        default: break;
+        }
+    }
+    return move;
+}
+
+// Is the move one of the row's keys (from, to and promotion compared)?
+inline bool IsKey(const TDirectMate& row, const TMove& move) { return row.keys.count(MoveCoordinates(move)) != 0; }
+
+// The position of a FEN with White to move, its own search context and no
+// problem, with the given plies left (the plies at start the same unless given).
+inline bool SetUpWithPlies(perft::TRoot& root, const std::string& fen, WORD plies, WORD pliesAtStart = 0)
+{
+    if (!perft::SetUp(root, fen, 1))
+        return false;
+    root.board.m_shPliesLeft = plies;
+    root.board.m_shPliesAtStart = pliesAtStart != 0 ? pliesAtStart : plies;
+    return true;
 }
 
 // A root with White to move: plies left 2n - 1, plies at start pliesAtStart

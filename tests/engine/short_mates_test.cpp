@@ -9,7 +9,7 @@
 #include "board/legality.h"
 #include "engine/search/search_context.h"
 #include "engine/search/short_mates.h"
-#include "engine/directmate_rows.h"
+#include "engine/mate_search_setup.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 
@@ -77,11 +77,11 @@ TEST(MateInOne, WhiteInCheckTriesOnlyEvasions)
 
 TEST(ShortMates, MateInTwoAgreesWithTheSolverOnTwoMovers)
 {
-    const auto rows = directmates::ReadRows(2);
+    const auto rows = matesearch::LoadDirectMates(2);
     ASSERT_FALSE(rows.empty());
     for (const auto& row : rows) {
         perft::TRoot root;
-        ASSERT_TRUE(directmates::SetUpWithPlies(root, row.fen, 3)) << row.fen;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 3)) << row.fen;
         EXPECT_FALSE(root.board.IsMateInOne()) << row.fen << ": no shorter mate exists";
         EXPECT_TRUE(root.board.IsMateInTwo()) << row.fen;
     }
@@ -89,9 +89,9 @@ TEST(ShortMates, MateInTwoAgreesWithTheSolverOnTwoMovers)
 
 TEST(ShortMates, MateInThreeFindsThreeMoversThatMateInTwoDoesNot)
 {
-    for (const auto& row : directmates::ReadRows(3)) {
+    for (const auto& row : matesearch::LoadDirectMates(3)) {
         perft::TRoot root;
-        ASSERT_TRUE(directmates::SetUpWithPlies(root, row.fen, 5)) << row.fen;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 5)) << row.fen;
         EXPECT_FALSE(root.board.IsMateInTwo()) << row.fen;
         EXPECT_TRUE(root.board.IsMateInThree()) << row.fen;
     }
@@ -101,11 +101,11 @@ TEST(ShortMates, MateInThreeFindsOnlyMatesWithinItsPlies)
 {
     // With seven plies left the four-movers are mates for the seven-ply test
     // but not for the five-ply one, which looks no further than its own depth.
-    const auto rows = directmates::ReadRows(4);
+    const auto rows = matesearch::LoadDirectMates(4);
     ASSERT_FALSE(rows.empty());
     for (const auto& row : rows) {
         perft::TRoot root;
-        ASSERT_TRUE(directmates::SetUpWithPlies(root, row.fen, 7)) << row.fen;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 7)) << row.fen;
         EXPECT_FALSE(root.board.IsMateInThree()) << row.fen;
         EXPECT_TRUE(root.board.IsMateInFour()) << row.fen;
     }
@@ -117,26 +117,26 @@ TEST(ShortMates, MateInTwoStoresItsVerdictAndTrustsTheRegister)
     TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister();
     reg->ResizeBuckets(kSmallRegisterBuckets, false);
     reg->SetEntryLimit(1000);
-    const auto rows = directmates::ReadRows(2);
+    const auto rows = matesearch::LoadDirectMates(2);
     ASSERT_GE(rows.size(), 2u);
 
     // Deep enough a problem: the mate is stored for three plies.
     perft::TRoot stored;
-    ASSERT_TRUE(directmates::SetUpWithPlies(stored, rows[0].fen, 3, 11));
+    ASSERT_TRUE(matesearch::SetUpWithPlies(stored, rows[0].fen, 3, 11));
     stored.board.m_pProblem = &problem;
     EXPECT_TRUE(stored.board.IsMateInTwo());
     EXPECT_EQ(reg->Find(3, stored.board, 0, 0), REGISTER_MATE);
 
     // A stored no-mate of five plies is believed without a search.
     perft::TRoot believed;
-    ASSERT_TRUE(directmates::SetUpWithPlies(believed, rows[1].fen, 3, 11));
+    ASSERT_TRUE(matesearch::SetUpWithPlies(believed, rows[1].fen, 3, 11));
     believed.board.m_pProblem = &problem;
     reg->Insert(5, believed.board, false);
     EXPECT_FALSE(believed.board.IsMateInTwo());
 
     // A shallow problem neither asks nor stores.
     perft::TRoot shallow;
-    ASSERT_TRUE(directmates::SetUpWithPlies(shallow, rows[1].fen, 3, 9));
+    ASSERT_TRUE(matesearch::SetUpWithPlies(shallow, rows[1].fen, 3, 9));
     shallow.board.m_pProblem = &problem;
     const DWORD before = reg->GetCount();
     EXPECT_TRUE(shallow.board.IsMateInTwo());
@@ -144,7 +144,7 @@ TEST(ShortMates, MateInTwoStoresItsVerdictAndTrustsTheRegister)
 
     // A stop for every thread keeps the answer but drops the store.
     perft::TRoot stopped;
-    ASSERT_TRUE(directmates::SetUpWithPlies(stopped, rows[2 % rows.size()].fen, 3, 11));
+    ASSERT_TRUE(matesearch::SetUpWithPlies(stopped, rows[2 % rows.size()].fen, 3, 11));
     stopped.board.m_pProblem = &problem;
     problem.m_schedulerState.m_shOwnerBranchId.store(-1);
     problem.m_schedulerState.m_ucState.store(3);
@@ -219,9 +219,9 @@ TEST(MateInOne, AgreesWithTryingEveryMoveTwoPliesIntoTheFixtures)
     int positions = 0;
     int mates = 0;
     for (int n = 2; n <= 4; ++n)
-        for (const auto& row : directmates::ReadRows(n)) {
+        for (const auto& row : matesearch::LoadDirectMates(n)) {
             perft::TRoot root;
-            ASSERT_TRUE(directmates::SetUpWithPlies(root, row.fen, 7)) << row.fen;
+            ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 7)) << row.fen;
             TMove moves[kMaxMoves] = {};
             const BYTE count = GenerateLegalWhiteMoves(root.board, moves);
             for (BYTE i = 0; i < count; ++i) {

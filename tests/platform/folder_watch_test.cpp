@@ -2,52 +2,22 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/folder_watch.h"
+#include "support/temp_folder.h"
 
-namespace {
-
-// A fresh folder below the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        m_path = std::filesystem::temp_directory_path() /
-                 ("tq_watch_" + std::to_string(::getpid()) + "_" + std::to_string(s_counter++));
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    static inline int s_counter = 0;
-    std::filesystem::path m_path;
-};
-
-void WriteFile(const std::filesystem::path& file, const std::string& text)
-{
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-} // namespace
+using support::WriteFile;
 
 TEST(FolderWatch, SeesAFileWrittenInTheFolder)
 {
-    TempFolder folder;
-    const auto file = folder.path() / "collection.cp";
+    support::TTempFolder folder("tq_watch");
+    const auto file = folder.Path() / "collection.cp";
     WriteFile(file, "1");
 
     platform::FolderWatch watch;
-    ASSERT_TRUE(watch.Arm(folder.path()));
+    ASSERT_TRUE(watch.Arm(folder.Path()));
     EXPECT_TRUE(watch.IsArmed());
     EXPECT_FALSE(watch.HasChanged());
 
@@ -62,30 +32,30 @@ TEST(FolderWatch, SeesAFileWrittenInTheFolder)
 
 TEST(FolderWatch, IgnoresChangesInSubfolders)
 {
-    TempFolder folder;
-    const auto sub = folder.path() / "sub";
+    support::TTempFolder folder("tq_watch");
+    const auto sub = folder.Path() / "sub";
     std::filesystem::create_directories(sub);
     platform::FolderWatch watch;
-    ASSERT_TRUE(watch.Arm(folder.path()));
+    ASSERT_TRUE(watch.Arm(folder.Path()));
     WriteFile(sub / "inner.txt", "x");
     EXPECT_FALSE(watch.WaitForChange(200));
 }
 
 TEST(FolderWatch, MissingFolderCannotBeArmedAndMovesLeaveTheSourceDisarmed)
 {
-    TempFolder folder;
+    support::TTempFolder folder("tq_watch");
     platform::FolderWatch missing;
-    EXPECT_FALSE(missing.Arm(folder.path() / "does-not-exist"));
+    EXPECT_FALSE(missing.Arm(folder.Path() / "does-not-exist"));
     EXPECT_FALSE(missing.IsArmed());
     EXPECT_FALSE(missing.HasChanged());
     EXPECT_FALSE(missing.WaitForChange(10));
 
     platform::FolderWatch first;
-    ASSERT_TRUE(first.Arm(folder.path()));
+    ASSERT_TRUE(first.Arm(folder.Path()));
     platform::FolderWatch second(std::move(first));
     EXPECT_FALSE(first.IsArmed());
     EXPECT_TRUE(second.IsArmed());
-    WriteFile(folder.path() / "a", "a");
+    WriteFile(folder.Path() / "a", "a");
     EXPECT_TRUE(second.WaitForChange(2000));
     second.Close();
     EXPECT_FALSE(second.IsArmed());
@@ -93,10 +63,10 @@ TEST(FolderWatch, MissingFolderCannotBeArmedAndMovesLeaveTheSourceDisarmed)
 
 TEST(FolderWatch, LastWriteTimeOfFiles)
 {
-    TempFolder folder;
-    const auto file = folder.path() / "f.cp";
+    support::TTempFolder folder("tq_watch");
+    const auto file = folder.Path() / "f.cp";
     EXPECT_EQ(platform::GetFileLastWriteTime(file), 0);
-    EXPECT_EQ(platform::GetFileLastWriteTime(folder.path()), 0); // a folder is no file
+    EXPECT_EQ(platform::GetFileLastWriteTime(folder.Path()), 0); // a folder is no file
     WriteFile(file, "x");
     const auto t1 = platform::GetFileLastWriteTime(file);
     EXPECT_NE(t1, 0);

@@ -5,37 +5,22 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/ini_file.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 class IniFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("tq_ini_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-        m_path = m_dir / "options.ini";
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
-    void WriteRaw(const std::string& text)
-    {
-        std::ofstream(m_path, std::ios::binary) << text;
-    }
+    void WriteRaw(const std::string& text) { support::WriteFile(m_path, text); }
     std::string ReadRaw() const
     {
         std::ifstream in(m_path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    std::filesystem::path m_dir;
-    std::filesystem::path m_path;
+    support::TTempFolder m_folder{"tq_ini"};
+    const std::filesystem::path m_path = m_folder.Path("options.ini");
 };
 
 TEST(ParseLeadingInt, ReadsLikeTheProfileIntegerReader)
@@ -108,7 +93,7 @@ TEST_F(IniFileTest, ValuesCannotInjectLines)
 
 TEST_F(IniFileTest, UnwritableFolderReportsFalse)
 {
-    platform::IniFile ini(m_dir / "missing-folder" / "options.ini");
+    platform::IniFile ini(m_folder.Path("missing-folder") / "options.ini");
     EXPECT_FALSE(ini.WriteString("chess", "QuickMode", "1"));
     EXPECT_EQ(ini.ReadInt("chess", "QuickMode", 4), 4);
 }

@@ -2,45 +2,25 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/folder_watch.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/text_encoding.h"
+#include "support/temp_folder.h"
 
 namespace {
 
-class TempFolder {
+class TempFolder : public support::TTempFolder {
 public:
-    TempFolder()
-    {
-        m_path = std::filesystem::temp_directory_path() /
-                 ("tq_collection_" + std::to_string(::getpid()) + "_" + std::to_string(s_counter++));
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    std::wstring Wide(const std::string& name) const { return Utf8ToWide((m_path / name).string()); }
-    std::filesystem::path Path(const std::string& name) const { return m_path / name; }
-    std::wstring FolderText() const { return Utf8ToWide(m_path.string()); }
-
-private:
-    static inline int s_counter = 0;
-    std::filesystem::path m_path;
+    TempFolder() : TTempFolder("tq_collection") {}
+    std::wstring Wide(const std::string& name) const { return Utf8ToWide(Path(name).string()); }
+    std::wstring FolderText() const { return Utf8ToWide(Path().string()); }
 };
 
-void WriteFile(const std::filesystem::path& file, const std::string& text)
-{
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using support::WriteFile;
 
 // Polls the collection for up to two seconds.
 bool PollWithin(TProblemFile& file, int ms = 2000)

@@ -14,6 +14,7 @@
 #include "platform/program_folder.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/register_environment.h"
+#include "support/temp_folder.h"
 
 namespace regtest {
 
@@ -76,26 +77,9 @@ inline std::pair<WORD, WORD> Entry(const TRegisterCombinedMap& table, const TChe
 }
 
 // A fresh folder used as the program folder for one test.
-class TScratchFolder {
+class TScratchFolder : public support::TTempFolder {
 public:
-    TScratchFolder()
-    {
-        m_path = std::filesystem::temp_directory_path() /
-                 ("tq_registers_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-        platform::SetProgramFolder(m_path);
-    }
-    ~TScratchFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
+    TScratchFolder() : TTempFolder("tq_registers") { platform::SetProgramFolder(Path()); }
 };
 
 // Restores the register settings when a test changed them.

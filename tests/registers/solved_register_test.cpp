@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system_info.h"
 #include "problems/chess_problem.h"
 #include "register_test_util.h"
 
@@ -176,27 +177,26 @@ TEST_F(SolvedRegister, DamagedFilesAreRejectedWithoutHarm)
     EXPECT_FALSE(reg.LoadFile());
     EXPECT_EQ(reg.GetCount(), 1u);
 
+    // A problem record file: the header and one move.
+    const auto writeProblemRecord = [this](const TProblemRecordHeader& header) {
+        std::ofstream out(reg.m_ProblemFilePath, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
+        out.write("\x01\x02\x03\x04", 4);
+    };
+
     // A problem record promising more moves than the file holds.
     TProblemRecordHeader header;
     header.bSolutionValid = 1;
     header.shPlies = 5;
     header.nMoveCount = 0x7FFFFFFF;
-    {
-        std::ofstream out(reg.m_ProblemFilePath, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(&header), sizeof header);
-        out.write("\x01\x02\x03\x04", 4);
-    }
+    writeProblemRecord(header);
     EXPECT_FALSE(reg.LoadProblemRecordFile());
     EXPECT_TRUE(reg.GetProblemRecord().moves.empty());
     EXPECT_FALSE(reg.MatchesPlies(5));
 
     header.nMoveCount = 1;
     header.byKeyFlags = 0xC4;
-    {
-        std::ofstream out(reg.m_ProblemFilePath, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(&header), sizeof header);
-        out.write("\x01\x02\x03\x04", 4);
-    }
+    writeProblemRecord(header);
     EXPECT_TRUE(reg.LoadProblemRecordFile());
     ASSERT_EQ(reg.GetProblemRecord().moves.size(), 1u);
     EXPECT_EQ(reg.GetProblemRecord().moves[0].to, 2);
@@ -261,7 +261,7 @@ TEST(SolvedRegisterLimits, EntryLimitFollowsTheMemoryBudget)
 {
     regtest::TSettingsGuard settings;
     TChessboardRegister<bool> reg;
-    const std::uint64_t physical = GetPhysicalMemoryForRegisters();
+    const std::uint64_t physical = platform::TotalPhysicalMemory();
     const std::uint64_t cap = std::min(physical, (physical / 1048576) * 20 / 100 * 1048576);
     EXPECT_EQ(reg.m_qwMemoryCap, cap);
     EXPECT_EQ(reg.GetEntryLimit(), static_cast<DWORD>(static_cast<std::uint64_t>(cap * 0.73) / 96));

@@ -2,10 +2,10 @@
 // position tests and the null-move probes call (members declared in
 // board/chessboard.h). Each body is a STAND-IN until its owner is built.
 #include "board/chessboard.h"
+#include "board/square_geometry.h"
 
 namespace {
 
-inline bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
 
 } // namespace
 

@@ -2,34 +2,23 @@
 // the position predicates offer (members declared in board/chessboard.h).
 // Each body is a STAND-IN: it answers the plain question its callers ask,
 // without the refinements of its owner, until the owner is built.
+#include <algorithm>
 #include <cstdlib>
 
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
+#include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "engine/search/king_surroundings.h"
 
 namespace {
 
-inline bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-inline bool IsEdgeSquare(int square)
-{
-    const int f = SquareFile(square);
-    const int r = SquareRank(square);
-    return f == 0 || f == 7 || r == 0 || r == 7;
-}
-inline bool IsCornerSquare(int square) { return square == 0 || square == 7 || square == 56 || square == 63; }
 inline bool IsNextToCorner(int square)
 {
     switch (square) {
     case 1: case 6: case 8: case 15: case 48: case 55: case 57: case 62: return true;
     default: return false;
     }
-}
-inline int KingDistance(int a, int b)
-{
-    const int df = std::abs(SquareFile(a) - SquareFile(b));
-    const int dr = std::abs(SquareRank(a) - SquareRank(b));
-    return df > dr ? df : dr;
 }
 
 bool IsWhiteHeavyPiece(BYTE piece) { return piece == WHITE_ROOK || piece == WHITE_QUEEN; }
@@ -48,23 +37,15 @@ BYTE FirstManFrom(const TChessboard& position, int file, int rank, int df, int d
 void CountFreeAround(const TChessboard& position, int file, int rank, int& all, int& edge)
 {
     all = edge = 0;
-    TChessboard& self = const_cast<TChessboard&>(position);
-    const int king = position.BlackKingSquare();
-    if (king >= 0)
-        self.m_aBoard[king] = PIECE_EMPTY;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = file + df;
-            const int r = rank + dr;
-            if ((df == 0 && dr == 0) || !OnBoard(f, r) || IsBlackPiece(position.m_aBoard[MakeSquare(f, r)]) ||
-                position.IsSquareAttackedByWhite(f, r))
-                continue;
-            ++all;
-            if (IsEdgeSquare(MakeSquare(f, r)))
-                ++edge;
-        }
-    if (king >= 0)
-        self.m_aBoard[king] = BLACK_KING;
+    TBlackKingLift lift(position);
+    AnyNeighbour(file, rank, [&](int f, int r) {
+        if (IsBlackPiece(position.m_aBoard[MakeSquare(f, r)]) || position.IsSquareAttackedByWhite(f, r))
+            return false;
+        ++all;
+        if (IsEdgeSquare(MakeSquare(f, r)))
+            ++edge;
+        return false;
+    });
 }
 
 } // namespace
@@ -77,21 +58,13 @@ bool TChessboard::HasSupportedQueenSquareNextTo(int file, int rank) const
 {
     if (m_nWhiteQueens == 0)
         return false;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = file + df;
-            const int r = rank + dr;
-            if ((df == 0 && dr == 0) || !OnBoard(f, r) || IsSquareAttackedByBlack(f, r))
-                continue;
-            BYTE attackers[kMaxAttackListEntries];
-            const BYTE count = ListUnpinnedWhiteAttackers(f, r, attackers);
-            if (count < 2)
-                continue;
-            for (BYTE i = 0; i < count; ++i)
-                if (m_aBoard[attackers[i] & 63] == WHITE_QUEEN)
-                    return true;
-        }
-    return false;
+    return AnyNeighbour(file, rank, [&](int f, int r) {
+        if (IsSquareAttackedByBlack(f, r))
+            return false;
+        BYTE attackers[kMaxAttackListEntries];
+        const BYTE count = ListUnpinnedWhiteAttackers(f, r, attackers);
+        return count >= 2 && std::any_of(attackers, attackers + count, [&](BYTE a) { return m_aBoard[a & 63] == WHITE_QUEEN; });
+    });
 }
 
 // STAND-IN: the corner shape of a set of free squares as its callers read it.
@@ -149,19 +122,13 @@ bool TChessboard::IsBlackKingZoneReachedByBlackPiece() const
     const int king = BlackKingSquare();
     if (king < 0)
         return false;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_byBlackKingFile + df;
-            const int r = m_byBlackKingRank + dr;
-            if ((df == 0 && dr == 0) || !OnBoard(f, r) || IsBlackPiece(m_aBoard[MakeSquare(f, r)]))
-                continue;
-            BYTE attackers[kMaxAttackListEntries];
-            const BYTE count = ListUnpinnedBlackAttackersExceptKing(f, r, attackers);
-            for (BYTE i = 0; i < count; ++i)
-                if (PieceType(m_aBoard[attackers[i] & 63]) != TYPE_PAWN)
-                    return true;
-        }
-    return false;
+    return AnyNeighbour(m_byBlackKingFile, m_byBlackKingRank, [&](int f, int r) {
+        if (IsBlackPiece(m_aBoard[MakeSquare(f, r)]))
+            return false;
+        BYTE attackers[kMaxAttackListEntries];
+        const BYTE count = ListUnpinnedBlackAttackersExceptKing(f, r, attackers);
+        return std::any_of(attackers, attackers + count, [&](BYTE a) { return PieceType(m_aBoard[a & 63]) != TYPE_PAWN; });
+    });
 }
 
 // STAND-IN: squares at king distance 2 from the black king, not Black's and not attacked by White, up to 3.
@@ -207,18 +174,14 @@ BYTE TChessboard::CollectBlackDefendersOfBlackKingZoneExclPawns(TSquareList24& l
     if (BlackKingSquare() < 0)
         return 0;
     TSquareList24 found;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_byBlackKingFile + df;
-            const int r = m_byBlackKingRank + dr;
-            if ((df == 0 && dr == 0) || !OnBoard(f, r))
-                continue;
-            BYTE attackers[kMaxAttackListEntries];
-            const BYTE count = ListUnpinnedBlackAttackersExceptKing(f, r, attackers);
-            for (BYTE i = 0; i < count; ++i)
-                if (PieceType(m_aBoard[attackers[i] & 63]) != TYPE_PAWN)
-                    found.AddUnique(static_cast<BYTE>(attackers[i] & 63));
-        }
+    AnyNeighbour(m_byBlackKingFile, m_byBlackKingRank, [&](int f, int r) {
+        BYTE attackers[kMaxAttackListEntries];
+        const BYTE count = ListUnpinnedBlackAttackersExceptKing(f, r, attackers);
+        for (BYTE i = 0; i < count; ++i)
+            if (PieceType(m_aBoard[attackers[i] & 63]) != TYPE_PAWN)
+                found.AddUnique(static_cast<BYTE>(attackers[i] & 63));
+        return false;
+    });
     for (const BYTE square : found)
         list.AddUnique(square);
     return static_cast<BYTE>(found.Count());

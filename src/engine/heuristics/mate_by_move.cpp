@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 
+#include "board/square_geometry.h"
 #include "engine/search/search_context.h"
 
 namespace {
 
-inline int Sign(int v) { return (v > 0) - (v < 0); }
 
 TMove BuildMove(int from, int to, BYTE flags = 0)
 {

@@ -1,46 +1,16 @@
 // The start position of a problem solved with more than one thread.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <fstream>
-#include <set>
-#include <string>
-#include <thread>
 
 #include "board/chessboard.h"
 #include "engine/search/search_context.h"
 #include "platform/critical_section.h"
 
-// STAND-IN: answers the logical count from the standard library and the physical core count
-// from /sys (distinct core ids per package), caching both, until the solve runner owns this.
-inline std::uint64_t GetProcessorCount(bool bLogical, bool bUseCache = true)
-{
-    static std::atomic<std::uint64_t> logical{0};
-    static std::atomic<std::uint64_t> cores{0};
-    if (!bUseCache || cores.load() == 0) {
-        std::uint64_t n = std::thread::hardware_concurrency();
-        if (n == 0)
-            n = 1;
-        logical.store(n);
-        std::uint64_t c = n;
-        if (n > 1) {
-            std::set<std::string> ids;
-            for (std::uint64_t cpu = 0; cpu < n; ++cpu) {
-                const std::string base = "/sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/topology/";
-                std::ifstream pkg(base + "physical_package_id");
-                std::ifstream core(base + "core_id");
-                std::string p, k;
-                if (pkg >> p && core >> k)
-                    ids.insert(p + ":" + k);
-            }
-            if (!ids.empty())
-                c = ids.size();
-        }
-        cores.store(c);
-    }
-    return bLogical ? logical.load() : cores.load();
-}
+// The logical processor count when bLogical is set, otherwise the physical
+// core count. Both are computed together on the first call (or any call
+// without bUseCache) and kept for the rest of the run; any thread may ask.
+std::uint64_t GetProcessorCount(bool bLogical, bool bUseCache = true);
 
 // STAND-IN: only what a problem needs to create, size and free its multithreaded start position
 // (position, processor and thread counts, the table lock and the saved thread count); the

@@ -1,4 +1,5 @@
 // The plain black node, its helpers and the king-on-the-edge-first entry.
+#include "board/square_geometry.h"
 #include "engine/search/black_node_body.h"
 
 #include <algorithm>
@@ -29,10 +30,6 @@ void AppendPassIfOneColourPlay(const TChessboard& position, TMove* list, int& co
 
 namespace {
 
-int KingDistance(int a, int b)
-{
-    return std::max(std::abs(SquareFile(a) - SquareFile(b)), std::abs(SquareRank(a) - SquareRank(b)));
-}
 
 } // namespace
 
@@ -217,23 +214,17 @@ template <bool Log>
 BYTE RunWithKingOnEdgeFirst(TChessboard& position)
 {
     TSearchContext* X = position.m_pSearchContext;
-    const DWORD mask = position.m_dwSpecialHeuristics;
-    const DWORD params = position.m_dwHeurParams;
-    const BYTE strict = X->m_bEdgeStrict;
-    ++X->m_bKingOnEdgeFirst;
-    position.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
-    X->m_bEdgeStrict = 1;
-    position.m_dwHeurParams = position.ComputeHeurParams();
-    BYTE result = position.FindBlackDefenceNode<Log>();
-    --X->m_bKingOnEdgeFirst;
-    position.m_dwSpecialHeuristics = mask;
-    position.m_dwHeurParams = params;
-    X->m_bEdgeStrict = strict;
-    if (result != SEARCH_MATE) {
+    BYTE result;
+    {
+        TKingOnEdgeGuard edge(position);
+        edge.KeepKingOnEdge();
+        ++X->m_bKingOnEdgeFirst;
         result = position.FindBlackDefenceNode<Log>();
-        position.m_dwSpecialHeuristics = mask;
-        position.m_dwHeurParams = params;
-        X->m_bEdgeStrict = strict;
+        --X->m_bKingOnEdgeFirst;
+    }
+    if (result != SEARCH_MATE) {
+        TKingOnEdgeGuard restore(position);
+        result = position.FindBlackDefenceNode<Log>();
     }
     return result;
 }

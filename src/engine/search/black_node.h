@@ -23,3 +23,9 @@ inline constexpr WORD kBlackNodeDeepPlies = 4;
 // black_node_log.cpp, which is linked only where the logging search is used.
 extern template BYTE TChessboard::FindBlackDefenceNode<false>();
 extern template BYTE TChessboard::FindBlackDefenceNode<true>();
+
+namespace blacknode {
+// Sets the separated black bishop aside for one-colour play when it cannot
+// take part (the black node's children, and the solve entry's root and first replies).
+void TrySetAsideSeparatedBishop(TChessboard& child);
+} // namespace blacknode

@@ -32,8 +32,6 @@ void ObservePinnedRook(TChessboard& position);
 // SH_ZUGZWANGTRIANGLES is kept on the child only while it matches the
 // pinned-rook reference board.
 void UpdateZugzwangTriangles(TChessboard& child);
-// Sets the separated black bishop aside for one-colour play when it cannot take part.
-void TrySetAsideSeparatedBishop(TChessboard& child);
 // The squares of the child determine its register key (no en passant, castling agrees).
 bool MayUseRegister(const TChessboard& child);
 

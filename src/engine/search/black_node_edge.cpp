@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/square_geometry.h"
 #include "engine/heuristics/special_heuristics.h"
 #include "engine/search/search_context.h"
 
@@ -15,14 +16,8 @@ bool IsInnerSquare(int square)
     return file > 0 && file < 7 && rank > 0 && rank < 7;
 }
 
-bool IsEdgeSquare(int square) { return !IsInnerSquare(square); }
-
 int Colour(int square) { return (SquareFile(square) + SquareRank(square)) & 1; }
 
-int KingDistance(int a, int b)
-{
-    return std::max(std::abs(SquareFile(a) - SquareFile(b)), std::abs(SquareRank(a) - SquareRank(b)));
-}
 
 int FindMan(const TChessboard& position, BYTE piece)
 {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/side_moves.h"
+#include "board/square_geometry.h"
 #include "engine/heuristics/special_heuristics.h"
 #include "engine/search/register_key_search.h"
 #include "engine/search/search_context.h"
@@ -45,15 +47,6 @@ bool IsSeaSnakeDropped(const TChessboard& node)
     return node.HasPassedTrackedPawnNearFile();
 }
 
-int KingDistance(const TChessboard& node)
-{
-    const int w = node.WhiteKingSquare();
-    const int b = node.BlackKingSquare();
-    if (w < 0 || b < 0)
-        return 8;
-    return std::max(std::abs(SquareFile(w) - SquareFile(b)), std::abs(SquareRank(w) - SquareRank(b)));
-}
-
 // The candidates by the plies left.
 void CandidatesByDepth(TChessboard& node, BYTE& cursor, TWhiteCandidateBatch& batch)
 {
@@ -64,7 +57,7 @@ void CandidatesByDepth(TChessboard& node, BYTE& cursor, TWhiteCandidateBatch& ba
                         node.m_nWhiteQueens + node.m_nWhiteRooks + node.m_nBlackBishops < 4) ||
                        (p == 13 && (node.m_wStatus & 0x2));
     const int pieces = node.m_nWhiteQueens + node.m_nWhiteRooks + node.m_nWhiteBishops + node.m_nWhiteKnights +
-                       (KingDistance(node) <= 3 ? 1 : 0);
+                       (KingsDistance(node) <= 3 ? 1 : 0);
     const bool bKingZone = (mask & kKingZoneHeuristics) != 0;
     const bool bOneMan = p < 7 || p == 8 || (p == 7 && node.m_nWhiteQueens < 3) || (bSetA && bKingZone && (p < 9 || pieces < 4));
     if (bOneMan) {
@@ -93,17 +86,6 @@ void CandidatesByDepth(TChessboard& node, BYTE& cursor, TWhiteCandidateBatch& ba
 }
 
 } // namespace
-
-BYTE GenerateAllWhiteMovesInOrder(const TChessboard& position, TMove* moves)
-{
-    if (position.m_chWhiteKingChecker != NO_CHECKER)
-        return position.GenerateWhiteMovesOutOfCheck(moves);
-    int count = 0;
-    for (int square = 0; square < 64 && count <= kMaxMoves - kMaxMovesPerMan; ++square)
-        if (IsWhitePiece(position.m_aBoard[square]))
-            count += position.GenerateWhitePieceMoves(square, moves + count);
-    return static_cast<BYTE>(std::min(count, 255));
-}
 
 void PrepareWhiteCandidates(TChessboard& node, BYTE handOverMode, BYTE& cursor, TWhiteCandidateBatch& batch)
 {

@@ -19,10 +19,6 @@ struct TWhiteCandidateBatch {
     bool bMateFound = false;   // the node returns 1 at once
 };
 
-// White's moves: the answers to a check, or every man's pseudo-legal moves in
-// square order. The buffer holds kMaxMoves records.
-BYTE GenerateAllWhiteMovesInOrder(const TChessboard& position, TMove* moves);
-
 // Fills the next batch for the node. handOverMode is the hand-over mode the
 // node read at its entry; cursor is the node's per-man cursor (0 at first).
 // May drop SH_SEASNAKE or SH_ZUGZWANG from the node's mask (parameters

@@ -1,53 +1,19 @@
 #include "engine/search/king_surroundings.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "board/attack_lists.h"
 #include "board/attack_lists_marked.h"
+#include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "problems/chess_problem.h"
 
 namespace {
 
-inline bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-inline bool IsEdgeSquare(int square)
-{
-    const int f = SquareFile(square);
-    const int r = SquareRank(square);
-    return f == 0 || f == 7 || r == 0 || r == 7;
-}
-inline int Sign(int v) { return (v > 0) - (v < 0); }
-inline int KingDistance(int fa, int ra, int fb, int rb)
-{
-    const int df = std::abs(fa - fb);
-    const int dr = std::abs(ra - rb);
-    return df > dr ? df : dr;
-}
 
 inline int WhiteOfficers(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }
 inline int BlackOfficers(const TChessboard& p) { return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights; }
-
-// Takes the black king off its square for the length of a scope.
-class TBlackKingLift {
-public:
-    explicit TBlackKingLift(const TChessboard& position)
-        : m_pPosition(&const_cast<TChessboard&>(position)), m_nSquare(position.BlackKingSquare())
-    {
-        if (m_nSquare >= 0)
-            m_pPosition->m_aBoard[m_nSquare] = PIECE_EMPTY;
-    }
-    ~TBlackKingLift()
-    {
-        if (m_nSquare >= 0)
-            m_pPosition->m_aBoard[m_nSquare] = BLACK_KING;
-    }
-    TBlackKingLift(const TBlackKingLift&) = delete;
-    TBlackKingLift& operator=(const TBlackKingLift&) = delete;
-
-private:
-    TChessboard* m_pPosition;
-    int m_nSquare;
-};
 
 // The free squares next to the black king (lifted by the caller), in scan order.
 struct TFreeList {
@@ -59,21 +25,15 @@ struct TFreeList {
 TFreeList ListFreeSquares(const TChessboard& position)
 {
     TFreeList list;
-    const int kf = position.m_byBlackKingFile;
-    const int kr = position.m_byBlackKingRank;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = kf + df;
-            const int r = kr + dr;
-            if ((df == 0 && dr == 0) || !OnBoard(f, r))
-                continue;
-            const int s = MakeSquare(f, r);
-            if (IsBlackPiece(position.m_aBoard[s]) || position.IsSquareAttackedByWhiteWithXray(f, r))
-                continue;
-            list.squares[list.n++] = static_cast<BYTE>(s);
-            if (IsEdgeSquare(s))
-                ++list.edge;
-        }
+    AnyNeighbour(position.m_byBlackKingFile, position.m_byBlackKingRank, [&](int f, int r) {
+        const int s = MakeSquare(f, r);
+        if (IsBlackPiece(position.m_aBoard[s]) || position.IsSquareAttackedByWhiteWithXray(f, r))
+            return false;
+        list.squares[list.n++] = static_cast<BYTE>(s);
+        if (IsEdgeSquare(s))
+            ++list.edge;
+        return false;
+    });
     return list;
 }
 
@@ -132,22 +92,18 @@ TFreeList RecountWithoutLostDefenders(const TChessboard& position)
     int removed = 0;
     // Off the board the king defends nothing.
     self.m_byBlackKingFile = 15;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = kf + df;
-            const int r = kr + dr;
-            if ((df == 0 && dr == 0) || !OnBoard(f, r))
-                continue;
-            const int s = MakeSquare(f, r);
-            const BYTE man = position.m_aBoard[s];
-            if (!IsBlackPiece(man) || man == BLACK_KING || position.IsSquareAttackedByBlack(f, r))
-                continue;
-            BYTE attackers[kMaxAttackListEntries];
-            if (position.ListWhiteAttackersMarkPinnedWithXRays(f, r, attackers) > 1) {
-                removedSquares[removed] = static_cast<BYTE>(s);
-                removedMen[removed++] = man;
-            }
+    AnyNeighbour(kf, kr, [&](int f, int r) {
+        const int s = MakeSquare(f, r);
+        const BYTE man = position.m_aBoard[s];
+        if (!IsBlackPiece(man) || man == BLACK_KING || position.IsSquareAttackedByBlack(f, r))
+            return false;
+        BYTE attackers[kMaxAttackListEntries];
+        if (position.ListWhiteAttackersMarkPinnedWithXRays(f, r, attackers) > 1) {
+            removedSquares[removed] = static_cast<BYTE>(s);
+            removedMen[removed++] = man;
         }
+        return false;
+    });
     self.m_byBlackKingFile = static_cast<BYTE>(kf);
     for (int i = 0; i < removed; ++i)
         self.m_aBoard[removedSquares[i]] = PIECE_EMPTY;
@@ -187,7 +143,7 @@ bool IsQueenInReach(const TChessboard& position, int queen)
         const int sf = Sign(kf - qf);
         const int sr = Sign(kr - qr);
         for (int f = qf + sf, r = qr + sr; OnBoard(f, r); f += sf, r += sr) {
-            if (KingDistance(f, r, kf, kr) < 2)
+            if (KingDistance(MakeSquare(f, r), MakeSquare(kf, kr)) < 2)
                 return true;
             if (position.m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY)
                 break;
@@ -287,23 +243,17 @@ bool TChessboard::HasMoreFreeFieldsAroundBlackKingThan(int n) const
     TBlackKingLift lift(*this);
     int count = 0;
     bool bEdgeCounted = false;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_byBlackKingFile + df;
-            const int r = m_byBlackKingRank + dr;
-            if ((df == 0 && dr == 0) || !OnBoard(f, r) || IsBlackPiece(m_aBoard[MakeSquare(f, r)]) ||
-                IsSquareAttackedByWhite(f, r))
-                continue;
-            if (IsEdgeSquare(MakeSquare(f, r))) {
-                // All free edge squares together count as one.
-                if (bEdgeCounted)
-                    continue;
-                bEdgeCounted = true;
-            }
-            if (++count > n)
-                return true;
+    return AnyNeighbour(m_byBlackKingFile, m_byBlackKingRank, [&](int f, int r) {
+        if (IsBlackPiece(m_aBoard[MakeSquare(f, r)]) || IsSquareAttackedByWhite(f, r))
+            return false;
+        if (IsEdgeSquare(MakeSquare(f, r))) {
+            // All free edge squares together count as one.
+            if (bEdgeCounted)
+                return false;
+            bEdgeCounted = true;
         }
-    return false;
+        return ++count > n;
+    });
 }
 
 BYTE TChessboard::CountFreeFieldsAroundBlackKing(int n, BYTE mode) const { return CountFreeFields(*this, n, mode, false); }
@@ -314,50 +264,30 @@ bool TChessboard::HasFreeCentralFieldNextToBlackKing() const
 {
     if (BlackKingSquare() < 0)
         return false;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_byBlackKingFile + df;
-            const int r = m_byBlackKingRank + dr;
-            if ((df == 0 && dr == 0) || f < 2 || f > 5 || r < 2 || r > 5)
-                continue;
-            bool bAttacked = false;
-            {
-                TBlackKingLift lift(*this);
-                bAttacked = IsSquareAttackedByWhiteScanningLines(f, r);
-            }
-            if (!bAttacked)
-                return true;
-        }
-    return false;
+    return AnyNeighbour(m_byBlackKingFile, m_byBlackKingRank, [&](int f, int r) {
+        if (f < 2 || f > 5 || r < 2 || r > 5)
+            return false;
+        TBlackKingLift lift(*this);
+        return !IsSquareAttackedByWhiteScanningLines(f, r);
+    });
 }
 
 bool TChessboard::TestBlackPiecesAroundBlackKing() const
 {
     if (BlackKingSquare() < 0)
         return false;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_byBlackKingFile + df;
-            const int r = m_byBlackKingRank + dr;
-            if ((df == 0 && dr == 0) || !OnBoard(f, r))
-                continue;
-            const BYTE man = m_aBoard[MakeSquare(f, r)];
-            if (!IsBlackPiece(man) || man == BLACK_KING || IsSquareAttackedByBlackExceptKing(f, r))
-                continue;
-            if (m_byWhiteKingFile != NO_SQUARE && KingDistance(f, r, m_byWhiteKingFile, m_byWhiteKingRank) == 1) {
-                BYTE attacker = 0;
-                if (FindUnpinnedWhiteAttackerExceptKing(f, r, &attacker))
-                    return true;
-                continue;
-            }
-            BYTE attackers[kMaxMarkedAttackEntries];
-            const BYTE count = ListWhiteAttackersExceptKingMarkPinnedWithXRays(f, r, attackers);
-            if (count > 1)
-                for (BYTE i = 0; i < count; ++i)
-                    if (attackers[i] < 64)
-                        return true;
+    return AnyNeighbour(m_byBlackKingFile, m_byBlackKingRank, [&](int f, int r) {
+        const BYTE man = m_aBoard[MakeSquare(f, r)];
+        if (!IsBlackPiece(man) || man == BLACK_KING || IsSquareAttackedByBlackExceptKing(f, r))
+            return false;
+        if (m_byWhiteKingFile != NO_SQUARE && KingDistance(MakeSquare(f, r), WhiteKingSquare()) == 1) {
+            BYTE attacker = 0;
+            return FindUnpinnedWhiteAttackerExceptKing(f, r, &attacker);
         }
-    return false;
+        BYTE attackers[kMaxMarkedAttackEntries];
+        const BYTE count = ListWhiteAttackersExceptKingMarkPinnedWithXRays(f, r, attackers);
+        return count > 1 && std::any_of(attackers, attackers + count, [](BYTE a) { return a < 64; });
+    });
 }
 
 const TChessboard* FindBlackPawnMoveOnto(const TChessboard& position, int square)

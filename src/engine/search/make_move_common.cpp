@@ -1,3 +1,4 @@
+#include "board/square_geometry.h"
 #include "engine/search/make_move.h"
 
 #include <cstdlib>
@@ -7,7 +8,6 @@
 namespace makemove {
 namespace {
 
-inline int Sign(int v) { return (v > 0) - (v < 0); }
 
 // Direction from a to b when they share a line, else 0.
 inline int LineStep(int a, int b)
@@ -116,6 +116,13 @@ signed char ComputeCheckerAfterMove(const TChessboard& pos, const TMove& move, b
     return static_cast<signed char>(checker);
 }
 
+// Not CanCastle: the generator has already applied the whole castling rule to
+// the parent, and here the king has left its square. Only the rook is looked at
+// again, for moves that reach make-move from lists the generator did not build
+// for this position. The walk deliberately goes past the search root up to the
+// first position without a parent: a rook that moved in the line played before
+// the search started (a later start position, a worker's copied chain) is not
+// a castling rook any more.
 bool IsCastlingRookUntouched(const TChessboard& pos, int rookSquare)
 {
     const TChessboard* parent = pos.m_pParent;

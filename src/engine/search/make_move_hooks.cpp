@@ -11,6 +11,7 @@
 
 #include "board/move_list.h"
 #include "board/null_move_probes.h"
+#include "board/square_geometry.h"
 #include "engine/heuristics/special_heuristics.h"
 #include "engine/search/king_surroundings.h"
 #include "engine/search/make_move.h"
@@ -35,20 +36,8 @@ constexpr WORD kMarkKeyField = 0x4000;
 // Flags of a black reply marked by the heuristic verdict as an exception.
 constexpr BYTE kReplyExceptionMark = 0x20;
 
-inline bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-inline int KingDistance(int a, int b)
-{
-    return std::max(std::abs(SquareFile(a) - SquareFile(b)), std::abs(SquareRank(a) - SquareRank(b)));
-}
 // 1 light, 0 dark (a1 is dark).
 inline int SquareColour(int square) { return (square + square / 8) & 1; }
-inline bool IsEdgeSquare(int square)
-{
-    const int f = SquareFile(square);
-    const int r = SquareRank(square);
-    return f == 0 || f == 7 || r == 0 || r == 7;
-}
-inline bool IsCornerSquare(int square) { return square == 0 || square == 7 || square == 56 || square == 63; }
 
 inline int WhiteOfficers(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }
 inline int BlackOfficers(const TChessboard& p) { return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights; }
@@ -176,25 +165,32 @@ TListRule ApplyListRule(TChessboard& p, const TMove& m)
     return TListRule::LookUp;
 }
 
+// The steps by the number of men, shared by both forms; true when they decided.
+bool DecideByMenCount(TChessboard& p, const TMove& m, bool bBlockadeFilter)
+{
+    const int men = MenBesidesKings(p);
+    if (men == 0) {
+        SetGlobalRegisterBit(p, false);
+        return true;
+    }
+    if (men > 5) {
+        if (bBlockadeFilter && !PassesBlockadeFilter(p, m)) {
+            DecideByMaterial(p);
+            return true;
+        }
+        return ApplyListRule(p, m) == TListRule::Cleared;
+    }
+    return false;
+}
+
 void DecideGlobalRegisterGated(TChessboard& p, const TMove& m, bool bListRuleOnly)
 {
     if (p.m_shPliesLeft < 11 || g_byMaxMemRatioForPrecalculatedData == 0) {
         DecideByMaterial(p);
         return;
     }
-    const int men = MenBesidesKings(p);
-    if (men == 0) {
-        SetGlobalRegisterBit(p, false);
+    if (DecideByMenCount(p, m, !bListRuleOnly))
         return;
-    }
-    if (men > 5) {
-        if (!bListRuleOnly && !PassesBlockadeFilter(p, m)) {
-            DecideByMaterial(p);
-            return;
-        }
-        if (ApplyListRule(p, m) == TListRule::Cleared)
-            return;
-    }
     TGlobalRegister* reg = GetGlobalRegisterForPositionGated(p);
     if (reg == nullptr) {
         DecideByMaterial(p);
@@ -216,19 +212,8 @@ void DecideGlobalRegister(TChessboard& p, const TMove& m, bool bListRuleOnly = f
         DecideByMaterial(p);
         return;
     }
-    const int men = MenBesidesKings(p);
-    if (men == 0) {
-        SetGlobalRegisterBit(p, false);
+    if (DecideByMenCount(p, m, true))
         return;
-    }
-    if (men > 5) {
-        if (!PassesBlockadeFilter(p, m)) {
-            DecideByMaterial(p);
-            return;
-        }
-        if (ApplyListRule(p, m) == TListRule::Cleared)
-            return;
-    }
     if (!LookUpWithRelease(p))
         DecideByMaterial(p);
 }

@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "board/square_geometry.h"
 #include "engine/heuristics/special_heuristics.h"
 #include "engine/search/make_move.h"
 #include "engine/search/make_move_hooks.h"
@@ -7,7 +8,6 @@
 
 namespace {
 
-inline int Sign(int v) { return (v > 0) - (v < 0); }
 
 // The one-colour and separated-bishop restrictions on a White move.
 bool PassesOneColourPlay(TChessboard& pos, const TMove& m)

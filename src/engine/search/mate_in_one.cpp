@@ -5,12 +5,12 @@
 
 #include "board/chessboard.h"
 #include "board/move_list.h"
+#include "board/square_geometry.h"
 #include "engine/heuristics/mate_by_move.h"
 #include "engine/search/search_context.h"
 
 namespace {
 
-inline int Sign(int v) { return (v > 0) - (v < 0); }
 
 // Whether a white man attacks the square on the given board (the white king
 // is left out: it can never give check).

@@ -2,6 +2,7 @@
 // White move against every reply with the mate-in-one test, stored afterwards.
 #include "board/chessboard.h"
 #include "board/move_list.h"
+#include "board/side_moves.h"
 #include "engine/search/search_context.h"
 #include "engine/search/short_mates.h"
 
@@ -14,7 +15,7 @@ namespace {
 bool IsEveryReplyMatedInOne(TChessboard& afterWhite)
 {
     TMove replies[kMaxMoves + 1];
-    const int count = shortmates::GenerateBlackReplies(afterWhite, replies);
+    const int count = GenerateBlackReplies(afterWhite, replies);
     const bool bShallow = afterWhite.m_shPliesLeft < 2;
     bool bReplyMade = false;
     TChessboard local;
@@ -59,7 +60,7 @@ bool TChessboard::IsMateInTwo()
     // the reply's mate test (slot 1) never overwrites it.
     const bool bShallow = m_shPliesLeft < 3;
     TMove moves[kMaxMoves];
-    const int count = shortmates::GenerateWhiteMoves(*this, moves);
+    const int count = GenerateAllWhiteMovesInOrder(*this, moves);
     bool bMate = false;
     TChessboard local;
     for (int i = 0; i < count && !bMate; ++i) {

@@ -8,24 +8,6 @@ namespace {
 
 inline int SquareColour(int sq) { return (SquareFile(sq) + SquareRank(sq)) & 1; }
 
-// STAND-IN: the position record's own test (all white pawns on one rook file)
-// until its owner declares it; answers the same question on the squares.
-bool AreWhitePawnsAllOnOneRookFile(const TChessboard& pos)
-{
-    int file = -1;
-    for (int sq = 0; sq < 64; ++sq) {
-        if (pos.m_aBoard[sq] != WHITE_PAWN)
-            continue;
-        const int f = SquareFile(sq);
-        if (f != 0 && f != 7)
-            return false;
-        if (file >= 0 && file != f)
-            return false;
-        file = f;
-    }
-    return file >= 0;
-}
-
 // The square of the first white bishop: the piece list when valid, else a scan.
 int FirstWhiteBishopSquare(const TChessboard& pos)
 {
@@ -71,7 +53,7 @@ void UpdateWrongRookPawnMarker(TChessboard& pos, BYTE mover, int t)
             return;
         const int bishop = FirstWhiteBishopSquare(pos);
         if (bishop >= 0 && SquareColour(bishop) != SquareColour(MakeSquare(SquareFile(t), 7)) &&
-            AreWhitePawnsAllOnOneRookFile(pos))
+            pos.AreWhitePawnsAllOnOneRookFile())
             pos.m_wPositionBits |= 0x800;
         return;
     }
@@ -83,7 +65,7 @@ void UpdateWrongRookPawnMarker(TChessboard& pos, BYTE mover, int t)
             pawn = sq;
     const int bishop = FirstWhiteBishopSquare(pos);
     if (pawn >= 0 && bishop >= 0 && SquareColour(bishop) != SquareColour(MakeSquare(SquareFile(pawn), 7)) &&
-        AreWhitePawnsAllOnOneRookFile(pos))
+        pos.AreWhitePawnsAllOnOneRookFile())
         pos.m_wPositionBits |= 0x800;
 }
 

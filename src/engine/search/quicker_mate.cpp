@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/square_geometry.h"
 #include "engine/heuristics/special_heuristics.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
@@ -17,15 +18,6 @@ static_assert(kHalvingHeuristics == 0x8000000A);
 
 int WhitePieces(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }
 int BlackPieces(const TChessboard& p) { return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights; }
-
-int KingDistance(const TChessboard& p)
-{
-    const int w = p.WhiteKingSquare();
-    const int b = p.BlackKingSquare();
-    if (w < 0 || b < 0)
-        return 8;
-    return std::max(std::abs(SquareFile(w) - SquareFile(b)), std::abs(SquareRank(w) - SquareRank(b)));
-}
 
 bool WhitePawnNextToBlackKing(const TChessboard& p)
 {
@@ -181,7 +173,7 @@ int ComputeQuickerMateCap(TChessboard& P)
     const bool bKeepDeep =
         !(P.m_wStatus & 0x20) && mask != 0 && (P.m_nWhiteQueens <= 1 || whitePieces < 3) &&
         ((mask & kKingZoneHeuristics) || p >= P.m_shPliesAtStart - 4 || (P.m_nWhiteQueens != 0 && whitePieces != 1) ||
-         (P.m_nWhiteQueens == 1 && whitePieces == 1 && (KingDistance(P) <= 3 || WhitePawnNextToBlackKing(P))));
+         (P.m_nWhiteQueens == 1 && whitePieces == 1 && (KingsDistance(P) <= 3 || WhitePawnNextToBlackKing(P))));
     if (!bKeepDeep)
         c = std::min(c, 11);
 

@@ -4,9 +4,9 @@
 
 #include "board/legality.h"
 #include "board/move_list.h"
+#include "board/side_moves.h"
 #include "engine/heuristics/special_heuristics.h"
 #include "engine/search/black_node.h"
-#include "engine/search/candidate_moves.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_node_tests.h"
 #include "registers/global/global_register.h"
@@ -17,24 +17,6 @@ namespace {
 
 // Below this many plies at the start the registers are neither asked nor filled.
 constexpr WORD kMinRegisterStartPlies = 10;
-
-// Black's replies: every man in square order plus the pass under a one-colour
-// restriction, or the answers to a check. The buffer holds kMaxMoves + 1.
-int GenerateReplies(const TChessboard& position, TMove* replies)
-{
-    if (position.m_chBlackKingChecker != NO_CHECKER)
-        return position.GenerateBlackMovesOutOfCheck(replies);
-    int count = 0;
-    for (int square = 0; square < 64 && count <= kMaxMoves - kMaxMovesPerMan; ++square)
-        if (IsBlackPiece(position.m_aBoard[square]))
-            count += position.GenerateBlackPieceMoves(square, replies + count);
-    if ((position.m_byPlayBits & 3) != 0 && position.BlackKingSquare() >= 0) {
-        TMove pass;
-        pass.from = pass.to = static_cast<BYTE>(position.BlackKingSquare());
-        replies[count++] = pass;
-    }
-    return count;
-}
 
 // May the registers be asked about this position at all?
 bool IsRegisterUsable(const TChessboard& position)
@@ -66,7 +48,7 @@ BYTE TChessboard::IsMateAfterEveryBlackReplyByRegisters(WORD limit)
     const WORD E = limit != 0 ? limit : static_cast<WORD>(m_shPliesLeft - 1);
     TAggregatedTemporaryChessboardRegister* reg = m_pProblem != nullptr ? m_pProblem->GetTemporaryRegister() : nullptr;
     TMove replies[kMaxMoves + 1];
-    const int count = GenerateReplies(*this, replies);
+    const int count = GenerateBlackReplies(*this, replies);
     bool bAllDecided = true;
     bool bLegal = false;
     for (int i = 0; i < count; ++i) {
@@ -150,23 +132,15 @@ namespace {
 template <bool Log>
 BYTE RunWithKingOnEdge(TChessboard& P)
 {
-    TSearchContext* ctx = P.m_pSearchContext;
-    const DWORD mask = P.m_dwSpecialHeuristics;
-    const DWORD params = P.m_dwHeurParams;
-    const BYTE strict = ctx->m_bEdgeStrict;
+    TKingOnEdgeGuard edge(P);
     // STAND-IN: SH_AREKINGSNEAR is not added for light material until the
     // count of White's attackers of the black king's zone is built.
-    P.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
-    ctx->m_bEdgeStrict = 1;
-    P.m_dwHeurParams = P.ComputeHeurParams();
+    edge.KeepKingOnEdge();
     BYTE r;
     if constexpr (Log)
         r = P.FindWhiteMateWithLog(true);
     else
         r = P.FindWhiteMate(true);
-    P.m_dwSpecialHeuristics = mask;
-    P.m_dwHeurParams = params;
-    ctx->m_bEdgeStrict = strict;
     return r >= 1 && r <= 127 ? r : 0;
 }
 
@@ -253,7 +227,7 @@ BYTE TChessboard::GenerateKeyFigureChecks(TMove* out)
         if (!child->MakeWhiteMove(check))
             continue;
         TMove replies[kMaxMoves + 1];
-        const int replyCount = GenerateReplies(*child, replies);
+        const int replyCount = GenerateBlackReplies(*child, replies);
         bool bPassed = true;
         for (int j = 0; j < replyCount && bPassed; ++j) {
             TChessboard* reply = PrepareChildSlot(*child);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/heuristics/heuristic_choice_record.h"
+#include "engine/heuristics/special_heuristics.h"
 
 TSearchContext::TSearchContext(TChessboard* root)
 {
@@ -152,4 +153,24 @@ void TChessboard::DeleteSearchContext()
 {
     delete m_pSearchContext;
     m_pSearchContext = nullptr;
+}
+
+TKingOnEdgeGuard::TKingOnEdgeGuard(TChessboard& position)
+    : m_position(position), m_dwMask(position.m_dwSpecialHeuristics), m_dwParams(position.m_dwHeurParams),
+      m_bStrict(position.m_pSearchContext->m_bEdgeStrict)
+{
+}
+
+TKingOnEdgeGuard::~TKingOnEdgeGuard()
+{
+    m_position.m_dwSpecialHeuristics = m_dwMask;
+    m_position.m_dwHeurParams = m_dwParams;
+    m_position.m_pSearchContext->m_bEdgeStrict = m_bStrict;
+}
+
+void TKingOnEdgeGuard::KeepKingOnEdge()
+{
+    m_position.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
+    m_position.m_pSearchContext->m_bEdgeStrict = 1;
+    m_position.m_dwHeurParams = m_position.ComputeHeurParams();
 }

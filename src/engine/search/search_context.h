@@ -260,3 +260,22 @@ struct TSearchContext : TSearchContextBlock {
 
 // Copies the parent into the context's child slot for a move to be made there.
 TChessboard* PrepareChildSlot(const TChessboard& parent);
+
+// Saves the position's SH_ mask and HeurParams and its context's edge
+// strictness, and puts them back when the scope ends. KeepKingOnEdge() adds
+// SH_KEEPKINGONTHEEDGE, strict, meanwhile.
+class TKingOnEdgeGuard {
+public:
+    explicit TKingOnEdgeGuard(TChessboard& position);
+    ~TKingOnEdgeGuard();
+    TKingOnEdgeGuard(const TKingOnEdgeGuard&) = delete;
+    TKingOnEdgeGuard& operator=(const TKingOnEdgeGuard&) = delete;
+
+    void KeepKingOnEdge();
+
+private:
+    TChessboard& m_position;
+    DWORD m_dwMask;
+    DWORD m_dwParams;
+    BYTE m_bStrict;
+};

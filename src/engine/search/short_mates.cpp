@@ -2,9 +2,11 @@
 // register probe and store that the short mate tests share.
 #include "engine/search/short_mates.h"
 
+#include "board/side_moves.h"
 #include "engine/ordering/black_reply_ordering.h"
 
 #include "engine/search/search_context.h"
+#include "engine/search/white_move_tests.h"
 #include "engine/search/white_node_tests.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
@@ -49,51 +51,7 @@ void StoreVerdict(TChessboard& position, WORD plies, bool bMate)
         return;
     if (context->m_nPause.load() >= 2 || context->m_nNoStoreCount != 0 || !position.AgreesWithRegisterKey())
         return;
-    TAggregatedTemporaryChessboardRegister* reg = problem->GetTemporaryRegister();
-    if (reg == nullptr)
-        return;
-    const DWORD limit = reg->GetEntryLimit();
-    if (reg->GetCount() >= limit) {
-        if (limit == 0)
-            return;
-        reg->EmptySomeDataWhenRegisterFull(false);
-        if (reg->GetCount() >= limit)
-            return;
-    }
-    TOneColourMarkerGuard marker(position);
-    reg->Insert(plies, position, bMate);
-}
-
-} // namespace shortmates
-
-
-namespace shortmates {
-
-int GenerateWhiteMoves(const TChessboard& position, TMove* moves)
-{
-    if (position.m_chWhiteKingChecker != NO_CHECKER)
-        return position.GenerateWhiteMovesOutOfCheck(moves);
-    int count = 0;
-    for (int square = 0; square < 64 && count <= kMaxMoves - kMaxMovesPerMan; ++square)
-        if (IsWhitePiece(position.m_aBoard[square]))
-            count += position.GenerateWhitePieceMoves(square, moves + count);
-    return count;
-}
-
-int GenerateBlackReplies(const TChessboard& position, TMove* replies)
-{
-    if (position.m_chBlackKingChecker != NO_CHECKER)
-        return position.GenerateBlackMovesOutOfCheck(replies);
-    int count = 0;
-    for (int square = 0; square < 64 && count <= kMaxMoves - kMaxMovesPerMan; ++square)
-        if (IsBlackPiece(position.m_aBoard[square]))
-            count += position.GenerateBlackPieceMoves(square, replies + count);
-    if ((position.m_byPlayBits & 3) != 0 && position.BlackKingSquare() >= 0) {
-        TMove pass;
-        pass.from = pass.to = static_cast<BYTE>(position.BlackKingSquare());
-        replies[count++] = pass;
-    }
-    return count;
+    StoreWithPurge(position, plies, bMate);
 }
 
 } // namespace shortmates
@@ -131,7 +89,7 @@ bool SearchShortMate(TChessboard& position)
     }
 
     TMove moves[kMaxMoves];
-    const int count = shortmates::GenerateWhiteMoves(position, moves);
+    const int count = GenerateAllWhiteMovesInOrder(position, moves);
     bool bDoubtful = false;
     bool bMate = false;
     for (int i = 0; i < count && !bMate; ++i) {
@@ -139,7 +97,7 @@ bool SearchShortMate(TChessboard& position)
         if (!child->MakeWhiteMove(moves[i]))
             continue;
         TMove replies[kMaxMoves + 1];
-        const int generated = shortmates::GenerateBlackReplies(*child, replies);
+        const int generated = GenerateBlackReplies(*child, replies);
         const int kept =
             child->SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Reduced>(generated, replies);
         if (kept < 0) {

@@ -21,11 +21,5 @@ BYTE ProbeMainTable(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlie
 // determine the position, and room in the register (after one purge).
 void StoreVerdict(TChessboard& position, WORD plies, bool bMate);
 
-// White's moves: every man's in square order, or the answers to a check.
-// The buffer holds kMaxMoves records.
-int GenerateWhiteMoves(const TChessboard& position, TMove* moves);
-// Black's replies: every man's in square order plus the pass in one-colour
-// play, or the answers to a check. The buffer holds kMaxMoves + 1 records.
-int GenerateBlackReplies(const TChessboard& position, TMove* replies);
 
 } // namespace shortmates

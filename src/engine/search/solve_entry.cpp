@@ -5,11 +5,11 @@
 #include <thread>
 
 #include "board/move_list.h"
+#include "board/side_moves.h"
 #include "engine/heuristics/heuristics_catalogue.h"
 #include "engine/heuristics/special_heuristics.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/black_node.h"
-#include "engine/search/candidate_moves.h"
 #include "engine/search/search_context.h"
 #include "engine/search/short_mates.h"
 #include "engine/search/white_node_tests.h"
@@ -22,11 +22,6 @@
 
 bool g_bClearRegisterOnStartSolving = true;
 BYTE g_byMaxMemRatioForPrecalculatedData = 20;
-
-namespace blacknode {
-// The black node's separated-bishop reduction (engine/search/black_node.cpp).
-void TrySetAsideSeparatedBishop(TChessboard& child);
-} // namespace blacknode
 
 namespace {
 
@@ -126,24 +121,6 @@ int CountMenBesideKings(const TChessboard& p)
     for (BYTE square : p.m_aBoard)
         men += square != PIECE_EMPTY && PieceType(square) != TYPE_KING;
     return men;
-}
-
-// Black's replies as the black node generates them: every man in square order
-// (plus the pass under a one-colour restriction), or the answers to a check.
-int GenerateBlackReplies(const TChessboard& position, TMove* replies)
-{
-    if (position.m_chBlackKingChecker != NO_CHECKER)
-        return position.GenerateBlackMovesOutOfCheck(replies);
-    int count = 0;
-    for (int square = 0; square < 64 && count <= kMaxMoves - kMaxMovesPerMan; ++square)
-        if (IsBlackPiece(position.m_aBoard[square]))
-            count += position.GenerateBlackPieceMoves(square, replies + count);
-    if ((position.m_byPlayBits & 3) != 0 && position.BlackKingSquare() >= 0) {
-        TMove pass;
-        pass.from = pass.to = static_cast<BYTE>(position.BlackKingSquare());
-        replies[count++] = pass;
-    }
-    return count;
 }
 
 // Is the reply position G (White to move) settled as mated by what is known

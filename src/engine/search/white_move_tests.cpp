@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "board/square_geometry.h"
 #include "engine/heuristics/special_heuristics.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/search_context.h"
@@ -20,10 +21,6 @@ constexpr DWORD kPostMoveCutMask = SH_DONTLETPROMOTEDFIGUREMOVE | SH_ASSERTBLACK
                                    SH_SWEEPINGWHITEROOK;
 static_assert(kPostMoveCutMask == 0x20808A6);
 
-inline int KingDistance(int a, int b)
-{
-    return std::max(std::abs(SquareFile(a) - SquareFile(b)), std::abs(SquareRank(a) - SquareRank(b)));
-}
 
 bool IsAddressedToBranch(const TSchedulerState& state, const TSearchContext* ctx)
 {

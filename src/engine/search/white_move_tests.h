@@ -1,7 +1,7 @@
-// The tests that the white nodes of the refutation search and the root-filter
-// white nodes apply around each of White's moves (the black nodes share the
-// rights test and the store). Each is an inline step of its node and keeps no
-// state between calls.
+// The tests that the white nodes apply around each of White's moves (the main
+// node takes the scheduler poll and the king-recession filter from here; the
+// black nodes share the rights test and the store). Each keeps no state
+// between calls.
 //
 // The rights test is TChessboard::AgreesWithRegisterKey and the child slot is
 // PrepareChildSlot (engine/search/search_context.h); the repetition walk and the

@@ -16,12 +16,6 @@ enum : int {
 // A multithreading level that started no thread: the node searches itself.
 constexpr BYTE SEARCH_NO_THREAD_STARTED = 128;
 
-// The node's candidate list: a byte counts it, so it never holds more.
-constexpr int kMaxNodeMoves = 255;
-
-// Below this many plies left the candidates come one white man at a time.
-constexpr WORD kOneManAtATimeBelow = 9;
-
 // white_node.cpp holds the plain instance, white_node_log.cpp the logging one.
 extern template BYTE TChessboard::FindWhiteMateNode<kSearchKindMain, false>(bool);
 extern template BYTE TChessboard::FindWhiteMateNode<kSearchKindMain, true>(bool);

@@ -13,9 +13,11 @@
 #include "engine/ordering/white_move_suppliers.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/runner/scheduler_level.h"
+#include "engine/search/candidate_moves.h"
 #include "engine/search/node_count_cache.h"
 #include "engine/search/quick_white_move.h"
 #include "engine/search/search_context.h"
+#include "engine/search/white_move_tests.h"
 #include "engine/search/white_node.h"
 #include "engine/search/white_node_tests.h"
 #include "problems/chess_problem.h"
@@ -29,15 +31,9 @@ constexpr DWORD kPostMoveTestMask = SH_DONTLETPROMOTEDFIGUREMOVE | SH_ASSERTBLAC
                                     SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETFIGUREUNBLOCK | SH_DONTLEAVEMAINDIAGONAL |
                                     SH_KEEPKINGONTHEEDGE | SH_SWEEPINGWHITEROOK;
 static_assert(kPostMoveTestMask == 0x20808A6);
-constexpr DWORD kShallowPreScoreMask =
-    SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETFIGUREUNBLOCK | SH_KEEPKINGWITHINEXTEDGE | SH_KEEPKINGONTHEEDGE;
-static_assert(kShallowPreScoreMask == 0x800C4);
-constexpr DWORD kCandidateHeuristics =
-    SH_ZUGZWANG | SH_SEASNAKE | SH_KEYWHITEFIGURE | SH_ZUGZWANGTRIANGLES | SH_ONECOLORPLAYPOSSIBLE;
 
 inline void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 inline void Raise(WORD& word, WORD value) { word = std::max(word, value); }
-inline int Chebyshev(int a, int b) { return std::max(std::abs(SquareFile(a) - SquareFile(b)), std::abs(SquareRank(a) - SquareRank(b))); }
 inline int EdgeDistance(const TChessboard& p) { return (p.m_wPositionBits >> 3) & 3; }
 inline int WhiteOfficers(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }
 inline int AllOfficers(const TChessboard& p)
@@ -102,18 +98,6 @@ BYTE ProbeGlobalRegister(TNodeEnv& env);
 BYTE ProbeTemporaryRegister(TNodeEnv& env);
 // Step 5: progress report and the runner's stop-move list. False: return 0.
 bool ReportProgressAndCheckStopList(TNodeEnv& env);
-// Every white move: each man's moves in square order, or the evasions.
-BYTE GenerateAllWhiteMoves(const TChessboard& P, TMove* moves);
-// Step 13.1: the scheduler poll before move i (may reorder the list and step i back).
-enum class TPoll { Go, ReturnNoMate, ReturnMate };
-TPoll PollScheduler(TNodeEnv& env, int& i, BYTE count, TMove* moves);
-// STAND-IN for the position's own TChessboard::AddSeaSnakeSetMoves until it is
-// declared with the position: the set's moves that are legal here and not yet
-// listed are put at the front of the list.
-BYTE AddSeaSnakeSetMoves(const TChessboard& P, TMove* moves, BYTE count, const std::set<TMove, TMoveIdentityLess>& set);
-// Step 13.2: under SH_DONTRECEDEBLACKKING a quiet king move away from the black king is not tried.
-bool RecedesFromBlackKing(const TChessboard& P, const TMove& m);
-
 } // namespace whitenode
 
 template <int Kind, bool Log>
@@ -188,124 +172,24 @@ BYTE TChessboard::FindWhiteMateNode(bool bProbeRegister)
     BYTE hint = 0;
     const BYTE h = ctx->m_nHandOverMode;
     BYTE cursor = 0;
-    TMove moves[kMaxMoves];
+    TWhiteCandidateBatch batch;
+    TMove* const moves = batch.moves;
     BYTE count = 0;
     BYTE savedCount = 0;
 
     // Step 8.
     while (bMore) {
         // Step 9.
-        count = 0;
-        bool bPreEvaluate = false;
-        bool bOneMan = false;
-        bool bAllMoves = false;
-        const DWORD mask = m_dwSpecialHeuristics;
-        if (h != 0) {
-            ctx->m_nHandOverMode = 0;
-            count = std::min<BYTE>(ctx->m_nHandOverCount, kMaxNodeMoves);
-            std::copy(ctx->m_pHandOverMoves, ctx->m_pHandOverMoves + count, moves);
-            bMore = false;
-        } else if ((mask & kCandidateHeuristics) == 0) {
-            bPreEvaluate = true;
-        } else if (mask & SH_ZUGZWANGTRIANGLES) {
-            count = GetZugzwangTriangleQueenMoves(moves);
-            if (count == 0) {
-                bAllMoves = true;
-            } else {
-                ++doubtful;
-                bMore = false;
-            }
-        } else if (mask & SH_SEASNAKE) {
-            const TChessboard* parent = m_pParent;
-            bool bDrop = false;
-            if (p != s && m_chWhiteKingChecker == NO_CHECKER && parent != nullptr && parent->m_pParent != nullptr &&
-                !parent->m_LastMove.IsNull() && parent->m_pParent->m_aBoard[parent->m_LastMove.to] == BLACK_PAWN) {
-                const int sq = parent->m_LastMove.to;
-                bool bPawnAbove = false;
-                for (int x = sq; x < 56 && !bPawnAbove; x += 8)
-                    bPawnAbove = m_aBoard[x] == BLACK_PAWN;
-                bDrop = !bPawnAbove && HasPassedTrackedPawnNearFile();
-            }
-            if (bDrop) {
-                m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_SEASNAKE);
-                m_dwHeurParams = ComputeHeurParams();
-                bPreEvaluate = true;
-            } else {
-                bool bMate = false;
-                count = GenerateWhiteCandidateMoves(moves, bMate);
-                if (bMate)
-                    return SEARCH_MATE;
-                if (p == s - 2 && problem != nullptr && !problem->m_seaSnakeMoves.empty())
-                    count = AddSeaSnakeSetMoves(*this, moves, count, problem->m_seaSnakeMoves);
-                ++doubtful;
-                bMore = false;
-            }
-        } else if (mask & SH_ZUGZWANG) {
-            count = CollectMovesTowardMapPositions(moves);
-            if (count == 0 && p < 14) {
-                bAllMoves = true;
-                m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_ZUGZWANG);
-                m_dwHeurParams = ComputeHeurParams();
-            } else {
-                ++doubtful;
-                bMore = false;
-            }
-        } else if (mask & SH_KEYWHITEFIGURE) {
+        PrepareWhiteCandidates(*this, h, cursor, batch);
+        if (batch.bMateFound)
+            return SEARCH_MATE;
+        if (batch.bPruned)
             ++doubtful;
-            if (p > 7 && FindKeyFigurePinOnBlackKing()) {
-                count = GenerateKeyFigurePinMoves(moves);
-                bMore = false;
-            } else {
-                bPreEvaluate = true;
-            }
-        } else {
-            if (oneColour != 0)
-                ++doubtful;
-            bPreEvaluate = true;
-        }
-
-        if (bPreEvaluate) {
-            // Step 9.7: standard generation.
-            const bool bShallow = (p == 7 && m_nWhiteQueens > 2) || p == 9 || p == 10 ||
-                                  ((p == 11 || p == 12) && !(m_wStatus & 0x20) &&
-                                   m_nWhiteQueens + m_nWhiteRooks + m_nBlackBishops < 4) ||
-                                  ((m_wStatus & 0x2) && p == 13);
-            const bool bNoPreEvaluation = (m_dwSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) != 0;
-            if (p < kOneManAtATimeBelow && !bShallow) {
-                bOneMan = true;
-            } else if (bShallow && (m_dwSpecialHeuristics & kShallowPreScoreMask)) {
-                if (p > 8 && (EdgeDistance(*this) < 4 ? 1 : 0) + WhiteOfficers(*this) > 3) {
-                    count = GenerateAllWhiteMoves(*this, moves);
-                    if (!bNoPreEvaluation)
-                        count = PreScoreAndSortWhiteMoves(count, moves);
-                    bMore = false;
-                } else {
-                    bOneMan = true;
-                }
-            } else {
-                count = GenerateAllWhiteMoves(*this, moves);
-                bMore = false;
-                if (!bNoPreEvaluation) {
-                    bool bMate = false;
-                    count = SortWhiteMoves(count, moves, bMate, hint, bShallow, bRetry);
-                    if (bMate)
-                        return SEARCH_MATE;
-                    if (!bShallow && ctx->m_bPinnedRookTryFlag && MatchesQueenVsRookPattern(ctx->m_aPinnedRookReferenceBoard))
-                        BringZugzwangTriangleMovesToFront(count, moves);
-                }
-            }
-        }
-        if (bAllMoves) {
-            // Step 9.8.
-            count = GenerateAllWhiteMoves(*this, moves);
-            bMore = false;
-        }
-        if (bOneMan) {
-            // Step 9.9.
-            count = 0;
-            bMore = GenerateNextWhitePieceMoves(moves, count, cursor);
-        }
-        savedCount = count;
+        count = batch.count;
+        savedCount = batch.savedCount;
+        bMore = batch.bMoreBatches;
+        bRetry = batch.bRelax;
+        hint = batch.schedulerHint;
 
     search_batch:
         // Step 10.
@@ -428,13 +312,11 @@ BYTE TChessboard::FindWhiteMateNode(bool bProbeRegister)
         // Step 13.
         bool bLevelTakesMoves = level != nullptr;
         for (int i = 0; i < count; ++i) {
-            switch (PollScheduler(env, i, count, moves)) {
-            case TPoll::Go: break;
-            case TPoll::ReturnNoMate: return SEARCH_NO_MATE;
-            case TPoll::ReturnMate: return SEARCH_MATE;
-            }
+            BYTE polled = SEARCH_NO_MATE;
+            if (PollSchedulerBeforeWhiteMove(*this, i, count, moves, polled) == TMoveTestOutcome::Return)
+                return polled;
             TMove& move = moves[i];
-            if ((m_dwSpecialHeuristics & SH_DONTRECEDEBLACKKING) && m_byPassMode == 1 && RecedesFromBlackKing(*this, move)) {
+            if (ApplyKingRecessionFilter(*this, move) == TMoveTestOutcome::Prune) {
                 ++doubtful;
                 continue;
             }

@@ -3,18 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/square_geometry.h"
 #include "engine/heuristics/special_heuristics.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 
 namespace {
 
-inline int KingDistance(int a, int b)
-{
-    const int df = std::abs(SquareFile(a) - SquareFile(b));
-    const int dr = std::abs(SquareRank(a) - SquareRank(b));
-    return df > dr ? df : dr;
-}
 
 inline const TChessboard* RootOf(const TChessboard& position)
 {
@@ -298,6 +293,11 @@ bool TChessboard::IsSkippedByPostMoveTests(const TChessboard& parent, DWORD* pRe
             (PieceType(captured) == TYPE_QUEEN ||
              (P.m_chWhiteKingChecker != NO_CHECKER && P.m_pParent != nullptr && P.m_pParent->m_pParent != nullptr &&
               PieceType(P.m_pParent->m_pParent->m_aBoard[P.m_pParent->m_LastMove.to]) == TYPE_QUEEN));
+        // With enough heavy material near, the room around the king is counted; otherwise its flight squares.
+        auto hasTooManyFreeSquares = [&](int L) {
+            return (queens != 0 || m_nWhiteRooks != 0) && kingsNear + officers > 2 ? HasMoreFreeFieldsAroundBlackKingThan(L)
+                                                                                    : HasMoreBlackKingFreeSquaresThan(L);
+        };
         if (!bDouble && !bBlackInCheck) {
             const int n = ((m_dwSpecialHeuristics & SH_SAVEQUEENROOK) && officers == 1) ? 3 : 2;
             int m = n;
@@ -350,10 +350,7 @@ bool TChessboard::IsSkippedByPostMoveTests(const TChessboard& parent, DWORD* pRe
                     if (!bKeep)
                         return skip(SH_ASSERTBLACKKINGSURROUNDED);
                 }
-            } else if ((queens != 0 || m_nWhiteRooks != 0) && kingsNear + officers > 2) {
-                if (HasMoreFreeFieldsAroundBlackKingThan(L))
-                    return skip(SH_ASSERTBLACKKINGSURROUNDED);
-            } else if (HasMoreBlackKingFreeSquaresThan(L)) {
+            } else if (hasTooManyFreeSquares(L)) {
                 return skip(SH_ASSERTBLACKKINGSURROUNDED);
             }
         } else if (!bDouble) {
@@ -372,10 +369,7 @@ bool TChessboard::IsSkippedByPostMoveTests(const TChessboard& parent, DWORD* pRe
                     if (!bFromPromotion && !bQueenWithMen)
                         return skip(SH_ASSERTBLACKKINGSURROUNDED);
                 }
-            } else if ((queens != 0 || m_nWhiteRooks != 0) && kingsNear + officers > 2) {
-                if (HasMoreFreeFieldsAroundBlackKingThan(L))
-                    return skip(SH_ASSERTBLACKKINGSURROUNDED);
-            } else if (HasMoreBlackKingFreeSquaresThan(L)) {
+            } else if (hasTooManyFreeSquares(L)) {
                 return skip(SH_ASSERTBLACKKINGSURROUNDED);
             }
         }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/program_folder.h"
+#include "platform/system_info.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/lz4_codec.h"
 #include "registers/temporary/register_environment.h"
@@ -205,7 +206,7 @@ bool IsContainerMagic(const BYTE* m)
 std::uint64_t MaxDecodedSize(std::uint64_t containerLength)
 {
     const std::uint64_t byRatio = containerLength * 255 + 1024;
-    const std::uint64_t byMemory = GetPhysicalMemoryForRegisters() / 2;
+    const std::uint64_t byMemory = platform::TotalPhysicalMemory() / 2;
     return std::min({byRatio, byMemory, LZ4_MAX_DATA_SIZE});
 }
 

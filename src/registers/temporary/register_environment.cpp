@@ -1,7 +1,5 @@
 #include "registers/temporary/register_environment.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <atomic>
 #include <mutex>
@@ -35,18 +33,6 @@ void SetRegisterSettings(const TRegisterSettings& settings)
 {
     std::lock_guard lock(g_settingsMutex);
     g_settings = settings;
-}
-
-// STAND-IN: asks sysconf for the physical memory until the platform layer
-// offers the machine's figure to the engine (the shell's GetTotalPhysicalMemory
-// lives in the shell library, out of the engine's reach).
-std::uint64_t GetPhysicalMemoryForRegisters()
-{
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return 1ull << 30;
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
 void SetRegisterEventCallback(TRegisterEventCallback callback)

@@ -1,6 +1,6 @@
 // What the registers need from the program around them: the settings that
-// govern them, the physical memory figure, and a way to tell the user
-// interface about events without touching it from a search thread.
+// govern them and a way to tell the user interface about events without
+// touching it from a search thread.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +18,6 @@ struct TRegisterSettings {
 
 TRegisterSettings GetRegisterSettings();
 void SetRegisterSettings(const TRegisterSettings& settings);
-
-// Total physical memory in bytes.
-std::uint64_t GetPhysicalMemoryForRegisters();
 
 // Events that the registers raise for the user interface. They are never
 // delivered while the delivering thread holds a register lock; the callback

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/system_info.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/register_environment.h"
@@ -91,7 +92,7 @@ TAggregatedTemporaryChessboardRegister* TChessboardRegister<bool>::GetPurgeRegis
 
 void TChessboardRegister<bool>::SetMemoryLimits()
 {
-    const std::uint64_t physical = GetPhysicalMemoryForRegisters();
+    const std::uint64_t physical = platform::TotalPhysicalMemory();
     const std::uint64_t budgetMB = (physical / 1048576) * GetRegisterSettings().nMaxMemRatioForTempReg / 100;
     const std::uint64_t cap = std::min(physical, budgetMB * 1048576);
     m_qwMemoryCap = cap;

@@ -1,0 +1,24 @@
+// Figures about the machine and this process: memory and processor counts.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Total physical memory in bytes. Never 0: when the system tells nothing, a
+// modest 1 GiB, so that the budgets derived from it stay usable.
+std::uint64_t TotalPhysicalMemory();
+
+// Memory of this process that is resident in physical memory, in bytes; 0
+// when the system tells nothing.
+std::uint64_t ProcessResidentMemory();
+
+// Logical processors the system has online; at least 1.
+std::uint64_t LogicalProcessorCount();
+
+// Physical cores among the online processors (distinct package and core
+// pairs); the logical count when the topology cannot be read. At least 1 and
+// never more than LogicalProcessorCount().
+std::uint64_t PhysicalCoreCount();
+
+} // namespace platform

@@ -1,0 +1,50 @@
+// Scratch folders and files for the tests that touch the file system.
+#pragma once
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace support {
+
+// A fresh, empty folder below the system's temporary folder, removed with
+// everything in it when the object goes. The name holds the prefix, the
+// process id and a counter, so neither two folders of one run nor test
+// processes running side by side ever share one.
+class TTempFolder {
+public:
+    explicit TTempFolder(const std::string& prefix)
+        : m_path(std::filesystem::temp_directory_path() /
+                 (prefix + "_" + std::to_string(::getpid()) + "_" + std::to_string(s_counter++)))
+    {
+        std::filesystem::remove_all(m_path);
+        std::filesystem::create_directories(m_path);
+    }
+    ~TTempFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    TTempFolder(const TTempFolder&) = delete;
+    TTempFolder& operator=(const TTempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    std::filesystem::path Path(const std::string& name) const { return m_path / name; }
+
+private:
+    static inline std::atomic<int> s_counter{0};
+    std::filesystem::path m_path;
+};
+
+// Replaces the file's content with the bytes.
+inline void WriteFile(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+} // namespace support
