@@ -101,6 +101,32 @@ TEST(CandidateMoves, CandidateHeuristicsMarkRestrictedLists)
     }
 }
 
+TEST(CandidateMoves, KingZoneHeuristicsCountTheKingsDistanceAtNinePlies)
+{
+    // Rooks c1, d1 and bishop e1 are three white officers; a white king
+    // within three steps of the black king counts as a fourth, and only with
+    // four is the whole list generated and pre-scored at once.
+    struct Case {
+        const char* fen;
+        bool bOneManAtATime;
+    } cases[] = {
+        {"7k/8/8/8/8/8/8/K1RRB3 w - - 0 1", true},  // kings seven steps apart
+        {"7k/8/5K2/8/8/8/8/2RRB3 w - - 0 1", false}, // kings two steps apart
+    };
+    for (const Case& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, 5, 1)) << c.fen; // 9 plies
+        setup.root.m_dwSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED;
+        setup.root.m_dwHeurParams = setup.root.ComputeHeurParams();
+        TWhiteCandidateBatch batch;
+        BYTE cursor = 0;
+        PrepareWhiteCandidates(setup.root, 0, cursor, batch);
+        EXPECT_EQ(batch.bMoreBatches, c.bOneManAtATime) << c.fen;
+        EXPECT_FALSE(batch.bPruned) << c.fen;
+        EXPECT_GT(batch.count, 0) << c.fen;
+    }
+}
+
 TEST(CandidateMoves, HandedOverListIsTakenOnce)
 {
     TSearchSetup setup;

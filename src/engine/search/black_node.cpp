@@ -205,33 +205,7 @@ void DropOtherPromotions(TMove* list, int& count, int j)
 
 BYTE TChessboard::FindBlackDefence() { return FindBlackDefenceNode<false>(); }
 
-namespace {
-
-// Runs the node once with the black king kept on the edge, and again
-// without when that finds no mate; the mask, HeurParams and strictness are
-// restored in every case.
-template <bool Log>
-BYTE RunWithKingOnEdgeFirst(TChessboard& position)
-{
-    TSearchContext* X = position.m_pSearchContext;
-    BYTE result;
-    {
-        TKingOnEdgeGuard edge(position);
-        edge.KeepKingOnEdge();
-        ++X->m_bKingOnEdgeFirst;
-        result = position.FindBlackDefenceNode<Log>();
-        --X->m_bKingOnEdgeFirst;
-    }
-    if (result != SEARCH_MATE) {
-        TKingOnEdgeGuard restore(position);
-        result = position.FindBlackDefenceNode<Log>();
-    }
-    return result;
-}
-
-} // namespace
-
-BYTE TChessboard::FindBlackDefenceWithKingOnEdgeFirst() { return RunWithKingOnEdgeFirst<false>(*this); }
+BYTE TChessboard::FindBlackDefenceWithKingOnEdgeFirst() { return blacknode::RunWithKingOnEdgeFirst<false>(*this); }
 
 // Explicit template instantiations
 template BYTE TChessboard::FindBlackDefenceNode<false>();

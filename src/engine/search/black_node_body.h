@@ -259,3 +259,29 @@ BYTE TChessboard::FindBlackDefenceNode()
         return SEARCH_MATE;
     return bInCheck ? SEARCH_MATE : SEARCH_NO_MATE;
 }
+
+namespace blacknode {
+
+// Runs the node once with the black king kept on the edge, and again
+// without when that finds no mate; the mask, HeurParams and strictness are
+// restored in every case.
+template <bool Log>
+BYTE RunWithKingOnEdgeFirst(TChessboard& position)
+{
+    TSearchContext* X = position.m_pSearchContext;
+    BYTE result;
+    {
+        TKingOnEdgeGuard edge(position);
+        edge.KeepKingOnEdge();
+        ++X->m_bKingOnEdgeFirst;
+        result = position.FindBlackDefenceNode<Log>();
+        --X->m_bKingOnEdgeFirst;
+    }
+    if (result != SEARCH_MATE) {
+        TKingOnEdgeGuard restore(position);
+        result = position.FindBlackDefenceNode<Log>();
+    }
+    return result;
+}
+
+} // namespace blacknode

@@ -1,7 +1,7 @@
-// The candidate step of the white nodes that take their moves through it (the
-// refutation search and the root-filter nodes): which white moves a node tries,
-// in which order, all at once or one white man at a time, and the marks the
-// step leaves for the node.
+// The candidate step of the white nodes (the main search's node and the nodes
+// that take their moves the same way): which white moves a node tries, in
+// which order, all at once or one white man at a time, and the marks the step
+// leaves for the node.
 #pragma once
 
 #include "board/chessboard.h"

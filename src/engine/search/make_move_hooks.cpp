@@ -220,70 +220,9 @@ void DecideGlobalRegister(TChessboard& p, const TMove& m, bool bListRuleOnly = f
 
 // ---- Pieces of the white hooks ----
 
-// W2: Black is left with a bare king.
-bool ApplyBareKingRule(TChessboard& p)
-{
-    if (p.m_nBlackPawns != 0 || BlackOfficers(p) != 0)
-        return true;
-    if (p.m_nWhiteQueens != 0 || p.m_nWhiteRooks != 0 || p.m_nWhitePawns != 0 || p.m_nWhiteKnights != 0) {
-        p.m_wStatus |= kStatusBareBlackKing;
-        return true;
-    }
-    // Bishops alone mate only as a pair on both colours.
-    if (p.m_nWhiteBishops < 2)
-        return false;
-    bool bBothColours = false;
-    if (p.m_bPieceSquaresValid) {
-        bBothColours = SquareColour(p.m_aWhiteBishopSquares[0]) != SquareColour(p.m_aWhiteBishopSquares[1]);
-    } else {
-        bool bLight = false;
-        bool bDark = false;
-        for (int square = 0; square < 64; ++square) {
-            if (p.m_aBoard[square] != WHITE_BISHOP)
-                continue;
-            if (SquareColour(square) != 0)
-                bLight = true;
-            else
-                bDark = true;
-        }
-        bBothColours = bLight && bDark;
-    }
-    if (!bBothColours)
-        return false;
-    p.m_wStatus |= kStatusBareBlackKing;
-    return true;
-}
-
 inline bool HasOnlyOneBishopOfficer(const TChessboard& p)
 {
     return p.m_nWhiteBishops == 1 && p.m_nWhiteRooks == 0 && p.m_nWhiteKnights == 0 && p.m_nWhiteQueens == 0;
-}
-
-// W3: the lone bishop does not control the rook pawns' promotion square.
-void UpdateWrongBishopAfterWhiteCapture(TChessboard& p, const TMove& m, bool bPawnCapture)
-{
-    const bool bRookFile = SquareFile(m.to) == 0 || SquareFile(m.to) == 7;
-    if (bPawnCapture) {
-        if (p.m_wPositionBits & kMarkWrongBishop) {
-            if (!bRookFile)
-                p.m_wPositionBits &= static_cast<WORD>(~kMarkWrongBishop);
-            return;
-        }
-        if (!HasOnlyOneBishopOfficer(p) || !bRookFile)
-            return;
-        const int bishop = WhiteBishopSquare(p);
-        if (bishop >= 0 && SquareColour(bishop) != SquareColour(MakeSquare(SquareFile(m.to), 7)) &&
-            p.AreWhitePawnsAllOnOneRookFile())
-            p.m_wPositionBits |= kMarkWrongBishop;
-        return;
-    }
-    if (!HasOnlyOneBishopOfficer(p) || p.m_nWhitePawns == 0)
-        return;
-    const int pawn = FirstSquareOf(p, WHITE_PAWN);
-    const int bishop = WhiteBishopSquare(p);
-    if (pawn >= 0 && bishop >= 0 && SquareColour(bishop) != SquareColour(MakeSquare(SquareFile(pawn), 7)) &&
-        p.AreWhitePawnsAllOnOneRookFile())
-        p.m_wPositionBits |= kMarkWrongBishop;
 }
 
 // W4 and B5: the key field follows a listed figure that left its place next to it.
@@ -608,6 +547,65 @@ void ApplySingleQueenRules(TChessboard& p, const TMove& m, BYTE captured)
 
 // ---- White ----
 
+bool ApplyBareKingRule(TChessboard& p)
+{
+    if (p.m_nBlackPawns != 0 || BlackOfficers(p) != 0)
+        return true;
+    if (p.m_nWhiteQueens != 0 || p.m_nWhiteRooks != 0 || p.m_nWhitePawns != 0 || p.m_nWhiteKnights != 0) {
+        p.m_wStatus |= kStatusBareBlackKing;
+        return true;
+    }
+    // Bishops alone mate only as a pair on both colours.
+    if (p.m_nWhiteBishops < 2)
+        return false;
+    bool bBothColours = false;
+    if (p.m_bPieceSquaresValid && p.m_aWhiteBishopSquares[0] < 64 && p.m_aWhiteBishopSquares[1] < 64) {
+        bBothColours = SquareColour(p.m_aWhiteBishopSquares[0]) != SquareColour(p.m_aWhiteBishopSquares[1]);
+    } else {
+        bool bLight = false;
+        bool bDark = false;
+        for (int square = 0; square < 64; ++square) {
+            if (p.m_aBoard[square] != WHITE_BISHOP)
+                continue;
+            if (SquareColour(square) != 0)
+                bLight = true;
+            else
+                bDark = true;
+        }
+        bBothColours = bLight && bDark;
+    }
+    if (!bBothColours)
+        return false;
+    p.m_wStatus |= kStatusBareBlackKing;
+    return true;
+}
+
+void UpdateWrongRookPawnMarker(TChessboard& p, int to, bool bPawnMoved)
+{
+    const bool bRookFile = SquareFile(to) == 0 || SquareFile(to) == 7;
+    if (bPawnMoved) {
+        if (p.m_wPositionBits & kMarkWrongBishop) {
+            if (!bRookFile)
+                p.m_wPositionBits &= static_cast<WORD>(~kMarkWrongBishop);
+            return;
+        }
+        if (!HasOnlyOneBishopOfficer(p) || !bRookFile)
+            return;
+        const int bishop = WhiteBishopSquare(p);
+        if (bishop >= 0 && SquareColour(bishop) != SquareColour(MakeSquare(SquareFile(to), 7)) &&
+            p.AreWhitePawnsAllOnOneRookFile())
+            p.m_wPositionBits |= kMarkWrongBishop;
+        return;
+    }
+    if (!HasOnlyOneBishopOfficer(p) || p.m_nWhitePawns == 0)
+        return;
+    const int pawn = FirstSquareOf(p, WHITE_PAWN);
+    const int bishop = WhiteBishopSquare(p);
+    if (pawn >= 0 && bishop >= 0 && SquareColour(bishop) != SquareColour(MakeSquare(SquareFile(pawn), 7)) &&
+        p.AreWhitePawnsAllOnOneRookFile())
+        p.m_wPositionBits |= kMarkWrongBishop;
+}
+
 void WhiteMovePromotionLowMaterialHook(TChessboard& pos, const TMove& move)
 {
     const BYTE promotion = move.Promotion();
@@ -625,7 +623,7 @@ bool WhiteMoveCaptureHooksBeforeRecord(TChessboard& pos, const TMove& move, BYTE
         return true;
     if (!ApplyBareKingRule(pos))
         return false;
-    UpdateWrongBishopAfterWhiteCapture(pos, move, bPawnCapture);
+    UpdateWrongRookPawnMarker(pos, move.to, bPawnCapture);
     return true;
 }
 

@@ -12,6 +12,16 @@ bool WhiteMoveCaptureHooksBeforeRecord(TChessboard& pos, const TMove& move, BYTE
 bool WhiteMoveCaptureHooksAfterRecord(TChessboard& pos, const TMove& move, BYTE captured, int capturedSquare);
 void WhiteMovePromotionHooks(TChessboard& pos, const TMove& move);
 
+// Black has only its king left: false when White cannot mate any more (no
+// rook, queen, pawn or knight, and no two bishops on squares of both
+// colours); otherwise true, with the bare-king status bit set when it applies.
+bool ApplyBareKingRule(TChessboard& pos);
+
+// The wrong-rook-pawn marker (a lone white bishop that does not control the
+// promotion square of White's rook pawns) after a white move onto `to`, made
+// by a pawn (bPawnMoved, also when it promoted) or by another man.
+void UpdateWrongRookPawnMarker(TChessboard& pos, int to, bool bPawnMoved);
+
 void BlackMoveOfficerCapturedHook(TChessboard& pos, const TMove& move, BYTE captured);
 void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move);
 BYTE BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move);

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <set>
 #include <thread>
 
 #include "board/move_list.h"

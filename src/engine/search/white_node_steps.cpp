@@ -1,7 +1,6 @@
 // Steps of the white node that do not depend on its template parameters.
 #include "engine/search/white_node_body.h"
 
-#include "board/legality.h"
 #include "platform/ticks.h"
 
 namespace whitenode {
