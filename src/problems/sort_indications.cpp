@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "board/move_text.h"
+#include "board/validation.h"
 #include "problems/chess_problem.h"
 #include "problems/fen.h"
 
@@ -63,26 +65,6 @@ char PieceLetter(BYTE code)
     case TYPE_KNIGHT: return 'N';
     default: return 'E';
     }
-}
-
-char PromotionLetter(BYTE type)
-{
-    switch (type & TYPE_MASK) {
-    case TYPE_KING: return 'K';
-    case TYPE_BISHOP: return 'B';
-    case TYPE_ROOK: return 'R';
-    case TYPE_QUEEN: return 'Q';
-    case TYPE_KNIGHT: return 'N';
-    default: return 'E';
-    }
-}
-
-std::string SquareName(BYTE square)
-{
-    std::string name(2, ' ');
-    name[0] = static_cast<char>('a' + square % 8);
-    name[1] = static_cast<char>('1' + square / 8);
-    return name;
 }
 
 } // namespace
@@ -207,7 +189,7 @@ std::string SortIndicationToText(const TSortIndication& r)
     if (r.piece != 0)
         text += PieceLetter(r.piece);
     if (r.from < 64)
-        text += SquareName(r.from);
+        text += FieldName(r.from);
     if (r.separator == 1)
         text += ':';
     else if (r.separator == 0)
@@ -215,9 +197,9 @@ std::string SortIndicationToText(const TSortIndication& r)
     else if (r.separator == 255 && r.from != 255)
         text += '-';
     if (r.to < 64)
-        text += SquareName(r.to);
+        text += FieldName(r.to);
     if (r.promotion != 0)
-        text += PromotionLetter(r.promotion);
+        text += PieceTypeLetter(r.promotion);
     if (r.checks == 1)
         text += '+';
     else if (r.checks == 2)
