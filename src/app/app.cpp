@@ -240,6 +240,7 @@ bool TarnwickApp::OnInit()
         ComputeDefaultThreading(GetProcessorCount(false), GetProcessorCount(true), MultithreadingLevels);
     ThreadCount = threading.threads;
     MultithreadingLevels = static_cast<std::uint8_t>(threading.levels);
+    PublishSettingsToEngine();
 
     const std::string programPath = wxStandardPaths::Get().GetExecutablePath().ToStdString(wxConvUTF8);
     AppendGuiLogLine("Program opened (%s)", programPath.c_str());

@@ -650,6 +650,7 @@ void MainFrame::RunCommand(int id)
     case res::CMD_LANGUAGE_ENGLISH:
     case res::CMD_LANGUAGE_UKRAINIAN:
         LanguageId = id - res::CMD_LANGUAGE_POLISH;
+        PublishLanguageToEngine();
         RefreshMenuStateNow();
         Refresh(false);
         break;

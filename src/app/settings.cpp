@@ -6,8 +6,8 @@
 #include "app/language_texts.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
+#include "engine/engine_settings.h"
 #include "platform/program_folder.h"
-#include "registers/temporary/register_environment.h"
 
 bool QuickMode = true;
 bool WarningOnLichessDataRepetition = false;
@@ -176,13 +176,24 @@ void LoadOptions()
 
 void PublishSettingsToEngine()
 {
-    TRegisterSettings registers;
-    registers.nMaxMemRatioForTempReg = MaxMemRatioForTempReg;
-    registers.bCheckTempRegCoherency = CheckTempRegCoherency;
-    registers.bRegisterInfoLog = RegisterInfoLog;
-    registers.bLogToFileTmpRegLoad = LogToFileTmpRegLoad;
-    SetRegisterSettings(registers);
+    TEngineSettings engine;
+    engine.nLanguageId = LanguageId.load();
+    engine.bQuickMode = QuickMode;
+    engine.shSchedulerLevels = SchedulerLevels;
+    engine.bCustomScheduler = CustomScheduler;
+    engine.bUseMainVariantAsSortIndications = UseMainVariantAsSortIndications;
+    engine.byMultithreadingLevels = MultithreadingLevels;
+    engine.bCommentCompatibilityMode = CommentCompatibilityMode;
+    engine.bClearRegisterOnStartSolving = ClearRegisterOnStartSolving;
+    engine.byMaxMemRatioForPrecalculatedData = MaxMemRatioForPrecalculatedData;
+    engine.byMaxMemRatioForTempReg = MaxMemRatioForTempReg;
+    engine.bCheckTempRegCoherency = CheckTempRegCoherency;
+    engine.bRegisterInfoLog = RegisterInfoLog;
+    engine.bLogToFileTmpRegLoad = LogToFileTmpRegLoad;
+    SetEngineSettings(engine);
 }
+
+void PublishLanguageToEngine() { engine_settings::LanguageId = LanguageId.load(); }
 
 void SaveOptions()
 {

@@ -78,6 +78,9 @@ void LoadOptions();
 // Writes the keys that the options dialog edits; other keys stay as they are.
 // Also hands the settings over to the engine, as the dialog has changed them.
 void SaveOptions();
-// Hands the settings that the engine reads through its own interfaces (the
-// registers) over to it; LoadOptions and SaveOptions call it.
+// Hands every setting that the engine reads over to it (engine/engine_settings.h,
+// which also feeds the registers); LoadOptions and SaveOptions call it, and so
+// does whoever changes a setting outside them.
 void PublishSettingsToEngine();
+// Hands only the language id over, after the language menu has changed it.
+void PublishLanguageToEngine();

@@ -8,7 +8,7 @@
 #include "board/attacks.h"
 #include "board/check_evasion.h"
 #include "board/square_lists.h"
-#include "problems/chess_problem.h"
+#include "engine/engine_settings.h"
 #include "problems/fen.h"
 
 namespace {
@@ -299,7 +299,7 @@ std::wstring TChessboard::GetDefencesText() const
 {
     if (m_shPliesLeft != 0)
         return std::wstring();
-    const int language = g_nLanguageId;
+    const int language = engine_settings::LanguageId;
     std::wstring text = language == 0   ? L"Ostatni ruch, brak mata. "
                         : language == 2 ? L"Останній хід, без мату. "
                                         : L"Last move, no mate. ";

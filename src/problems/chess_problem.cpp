@@ -4,20 +4,13 @@
 #include <cstring>
 
 #include "board/square_lists.h"
+#include "engine/engine_settings.h"
 #include "engine/heuristics/special_heuristics.h"
 #include "engine/runner/multithreaded_chessboard.h"
 #include "engine/search/solve_entry.h"
 #include "engine/search/search_context.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
-
-int g_nLanguageId = 1;
-BYTE g_bQuickMode = 1;
-std::int16_t g_shSchedulerLevels = 6;
-BYTE g_bCustomScheduler = 1;
-BYTE g_bUseMainVariantAsSortIndications = 0;
-BYTE g_byMultithreadingLevels = 1;
-BYTE g_bCommentCompatibilityMode = 0;
 
 namespace {
 
@@ -82,15 +75,15 @@ TChessProblem::TChessProblem() : m_pHeuristicsDialogData(std::make_unique<std::m
         m_byThreads = m_byBoardThreads = 1;
         CreateStartPosition(1, cores);
     }
-    m_byMultithreadingLevels = g_byMultithreadingLevels;
+    m_byMultithreadingLevels = engine_settings::MultithreadingLevels;
     m_pStartPosition->m_shPliesLeft = 5;
     m_pStartPosition->m_shPliesAtStart = 5;
 
     m_shPlies = m_shStartPlies = 3;
-    m_bFullSearch = g_bQuickMode ? 0 : 1;
-    m_bySchedulerLevels = static_cast<BYTE>(g_shSchedulerLevels);
-    m_bCustomScheduler = g_bCustomScheduler;
-    m_bUseMainVariantAsSortIndications = g_bUseMainVariantAsSortIndications;
+    m_bFullSearch = engine_settings::QuickMode ? 0 : 1;
+    m_bySchedulerLevels = static_cast<BYTE>(engine_settings::SchedulerLevels.load());
+    m_bCustomScheduler = engine_settings::CustomScheduler ? 1 : 0;
+    m_bUseMainVariantAsSortIndications = engine_settings::UseMainVariantAsSortIndications ? 1 : 0;
 }
 
 TChessProblem::TChessProblem(const TChessProblem& source)
@@ -308,7 +301,7 @@ DWORD TChessProblem::SolveCopyAndGetHeuristics(TSearchContext* context) const
 
 TProblemVariant* TChessProblem::FindMainVariant()
 {
-    const auto it = m_variants.find(MainVariantName(g_nLanguageId));
+    const auto it = m_variants.find(MainVariantName(engine_settings::LanguageId));
     return it == m_variants.end() ? nullptr : &it->second;
 }
 

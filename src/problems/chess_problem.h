@@ -23,16 +23,6 @@ class TAggregatedTemporaryChessboardRegister;
 template <typename TValue>
 class TChessboardRegister;
 
-// STAND-IN: the process-wide settings of "options.ini" that problems and their texts read, with
-// the values of a missing file, until the settings are loaded by the shell's options module.
-extern int g_nLanguageId;                       // LanguageId: 0 Polish, 1 English, 2 Ukrainian
-extern BYTE g_bQuickMode;                       // QuickMode
-extern std::int16_t g_shSchedulerLevels;        // SchedulerLevels, held plus one
-extern BYTE g_bCustomScheduler;                 // CustomScheduler
-extern BYTE g_bUseMainVariantAsSortIndications; // UseMainVariantAsSortIndications
-extern BYTE g_byMultithreadingLevels;           // MultithreadingLevels
-extern BYTE g_bCommentCompatibilityMode;        // CommentCompatibilityMode
-
 // A list of moves with a flag byte that travels with it.
 struct TMoveList {
     std::vector<TMove> moves;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "board/move_text.h"
+#include "engine/engine_settings.h"
 #include "problems/chess_problem.h"
 #include "problems/fen.h"
 #include "problems/text_encoding.h"
@@ -290,7 +291,7 @@ void FromText(TProblemVariant& variant, const std::wstring& text, bool bLocalise
     if (bLocaliseMainName) {
         for (const wchar_t* mainName : g_mainVariantNames)
             if (name == mainName) {
-                name = MainVariantName(g_nLanguageId);
+                name = MainVariantName(engine_settings::LanguageId);
                 break;
             }
     }

@@ -13,12 +13,14 @@
 #include "board/move_list.h"
 #include "board/move_text.h"
 #include "board/validation.h"
+#include "engine/engine_settings.h"
 #include "engine/heuristics/heuristics_catalogue.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "problems/collection_lexer.h"
 #include "problems/fen.h"
 #include "problems/text_encoding.h"
+#include "registers/temporary/solved_register.h"
 
 std::set<std::wstring> CollectionTagList;
 platform::CriticalSection CollectionTagListLock;
@@ -463,8 +465,9 @@ const char* ParseEntry(TChessProblem& problem, const char* cursor, bool bUtf8, c
     }
 
     start.TryValidatePosition(false);
-    // The solved-sub-problems register is bound to the start position when the problem's
-    // registers exist (they are not created yet).
+    // Given the problem, the register leaves its files to be read when the problem is shown,
+    // so reading a long collection opens no file per entry.
+    problem.GetSolvedSubproblemsRegister()->SetProblemPosition(start, &problem);
     return cursor;
 }
 
@@ -503,7 +506,7 @@ void LoadProblemText(std::string text, const std::wstring& sourceName, std::map<
             {
                 TCriticalSectionLock lock(g_collectionLock);
                 const std::int32_t number = problem->m_nNumber;
-                LocaliseMainVariantName(problem->m_variants, g_nLanguageId);
+                LocaliseMainVariantName(problem->m_variants, engine_settings::LanguageId);
                 auto found = problems.find(number);
                 if (found != problems.end()) {
                     std::printf("WARINING: Problem id=%d redefinition - overwriting.\n", number);
@@ -534,7 +537,7 @@ void LoadProblemText(std::string text, const std::wstring& sourceName, std::map<
 void LoadProblemFile(const std::wstring& path, std::map<std::int32_t, TChessProblem*>& problems)
 {
     std::wstring filePath = path;
-    if (g_bCommentCompatibilityMode && (filePath.empty() || filePath.back() != L'x'))
+    if (engine_settings::CommentCompatibilityMode && (filePath.empty() || filePath.back() != L'x'))
         filePath += L'x';
     std::ifstream in(std::filesystem::path(WideToUtf8(filePath)), std::ios::binary);
     if (!in)

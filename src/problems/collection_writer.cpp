@@ -11,6 +11,7 @@
 #endif
 
 #include "board/move_text.h"
+#include "engine/engine_settings.h"
 #include "engine/heuristics/heuristics_catalogue.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
@@ -175,7 +176,7 @@ std::string BoardSection(const TChessboard& start)
 
 const wchar_t* NewProblemDescription()
 {
-    switch (g_nLanguageId) {
+    switch (engine_settings::LanguageId) {
     case 0: return L"Kliknij, aby zmienić opis problemu";
     case 2: return L"Натисніть тут, щоб змінити опис проблеми";
     default: return L"Click here to change problem description";
@@ -186,7 +187,7 @@ const wchar_t* NewProblemDescription()
 // annotated "x" file first, then the plain one.
 std::vector<std::pair<std::wstring, bool>> CollectionFiles(const std::wstring& path)
 {
-    if (!g_bCommentCompatibilityMode)
+    if (!engine_settings::CommentCompatibilityMode)
         return {{path, true}};
     const bool bEndsWithX = !path.empty() && path.back() == L'x';
     const std::wstring full = bEndsWithX ? path : path + L'x';
@@ -314,7 +315,7 @@ void SaveProblemFile(const std::wstring& path)
 
 std::wstring NewProblemFileQuestion(const std::wstring& path)
 {
-    switch (g_nLanguageId) {
+    switch (engine_settings::LanguageId) {
     case 0: return L"Plik " + path + L" już istnieje.\nCzy chcesz go zastąpić nowym plikiem?";
     case 2: return L"Файл " + path + L" вже існує.\nЗамінити його на новий файл?";
     default: return L"File " + path + L" already exists.\nDo you want to replace it with a new file?";

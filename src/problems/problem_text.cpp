@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "board/validation.h"
+#include "engine/engine_settings.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "problems/collection_lexer.h"
@@ -13,6 +14,7 @@
 #include "problems/fen.h"
 #include "problems/sort_indications.h"
 #include "problems/text_encoding.h"
+#include "registers/temporary/solved_register.h"
 
 namespace {
 
@@ -61,7 +63,7 @@ int TakeAmendment(const std::wstring& description, std::wstring& kept)
 
 const wchar_t* InvalidChessboardText()
 {
-    switch (g_nLanguageId) {
+    switch (engine_settings::LanguageId) {
     case 0: return L"Niepoprawny opis szachownicy";
     case 2: return L"Недійсне визначення шахової дошки";
     default: return L"Invalid chessboard definition";
@@ -265,7 +267,7 @@ std::wstring ParseProblemText(TChessboard& position, const std::string& text)
         position.ValidatePosition(true);
         if (problem) {
             problem->SetMateMoves(position.m_shPliesAtStart / 2 + 1);
-            // The solved-sub-problems register is bound here once the problem's registers exist.
+            problem->GetSolvedSubproblemsRegister()->SetProblemPosition(position, nullptr);
         }
         return description;
     } catch (...) {

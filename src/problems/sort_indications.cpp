@@ -5,14 +5,14 @@
 
 #include "board/move_text.h"
 #include "board/validation.h"
-#include "problems/chess_problem.h"
+#include "engine/engine_settings.h"
 #include "problems/fen.h"
 
 namespace {
 
 std::string InvalidDescriptionText()
 {
-    return g_nLanguageId == 0 ? "Niepoprawny opis SortIndication" : "Invalid description of SortIndication";
+    return engine_settings::LanguageId == 0 ? "Niepoprawny opis SortIndication" : "Invalid description of SortIndication";
 }
 
 std::string TrimSpaces(const std::string& text)

@@ -1,6 +1,6 @@
 #include "problems/variants.h"
 
-#include "problems/chess_problem.h"
+#include "engine/engine_settings.h"
 
 const wchar_t* const g_mainVariantNames[3] = {L"Wariant główny", L"Main variant", L"Основний варіант"};
 
@@ -111,7 +111,7 @@ std::wstring GetMateQualityText(BYTE mateKind)
 {
     if (mateKind <= 1)
         return std::wstring();
-    const int lang = g_nLanguageId;
+    const int lang = engine_settings::LanguageId;
     if (mateKind == 3)
         return lang == 0 ? L" mat idealny" : lang == 2 ? L" ідеальний мат" : L" ideal mate";
     return lang == 0 ? L" mat wzorowy" : lang == 2 ? L" зразковий мат" : L" model mate";

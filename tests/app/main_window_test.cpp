@@ -24,9 +24,11 @@
 #include "app/tray_icon.h"
 #include "app/ui_dispatch.h"
 #include "board/chessboard.h"
+#include "engine/engine_settings.h"
 #include "platform/program_folder.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
+#include "problems/variants.h"
 #include "resources/bitmaps.h"
 #include "resources/ids.h"
 #include "resources/menus.h"
@@ -200,6 +202,7 @@ protected:
         SetMessageBoxHandler({});
         ResetOptionsToDefaults();
         LanguageId = 1;
+        PublishSettingsToEngine();
     }
 
     // Runs the event loop until the condition holds or the time is up.
@@ -349,6 +352,24 @@ TEST_F(MainWindowTest, LanguageSwitchRelabelsTheMenusAndIsStored)
     m_frame->RunCommand(res::CMD_LANGUAGE_POLISH);
     EXPECT_EQ(TopTitle(0), wxString::FromUTF8("&Plik"));
     EXPECT_TRUE(NamedTips[static_cast<std::size_t>(TTip::NextProblem)].title.empty());
+}
+
+TEST_F(MainWindowTest, LanguageSwitchReachesTheEngine)
+{
+    OpenWindow();
+    TChessProblem* problem = g_openCollection.m_problems.at(1);
+    problem->m_variants[MainVariantName(0)] = TProblemVariant(MainVariantName(0));
+    struct Case {
+        int command;
+        std::int32_t language;
+    };
+    for (const Case& c : {Case{res::CMD_LANGUAGE_UKRAINIAN, 2}, Case{res::CMD_LANGUAGE_ENGLISH, 1},
+                          Case{res::CMD_LANGUAGE_POLISH, 0}}) {
+        m_frame->RunCommand(c.command);
+        EXPECT_EQ(engine_settings::LanguageId.load(), c.language);
+        // The engine looks the main variant up under the name the shell has just given it.
+        EXPECT_NE(problem->FindMainVariant(), nullptr) << c.language;
+    }
 }
 
 TEST_F(MainWindowTest, SolveItemsFollowTheSideToMove)

@@ -6,7 +6,9 @@
 #include "app/language_texts.h"
 #include "app/settings.h"
 #include "app/ui_dispatch.h"
+#include "engine/engine_settings.h"
 #include "platform/program_folder.h"
+#include "problems/chess_problem.h"
 #include "registers/temporary/register_environment.h"
 #include "support/temp_folder.h"
 
@@ -179,6 +181,45 @@ TEST_F(SettingsTest, RegisterSettingsReachTheEngine)
     EXPECT_FALSE(registers.bCheckTempRegCoherency);
     EXPECT_TRUE(registers.bRegisterInfoLog);
     EXPECT_FALSE(registers.bLogToFileTmpRegLoad);
+}
+
+TEST_F(SettingsTest, LoadedAndSavedSettingsReachTheEngine)
+{
+    WriteIni("[chess]\nLanguageId=2\nQuickMode=0\nSchedulerLevels=3\nCustomScheduler=0\n"
+             "UseMainVariantAsSortIndications=1\nMultithreadingLevels=3\nCommentCompatibilityMode=1\n"
+             "ClearRegisterOnStartSolving=0\nMaxMemRatioForPrecalculatedData=0\n");
+    LoadOptions();
+    EXPECT_EQ(engine_settings::LanguageId.load(), 2);
+    EXPECT_FALSE(engine_settings::QuickMode);
+    EXPECT_EQ(engine_settings::SchedulerLevels.load(), 4);
+    EXPECT_FALSE(engine_settings::CustomScheduler);
+    EXPECT_TRUE(engine_settings::UseMainVariantAsSortIndications);
+    EXPECT_EQ(engine_settings::MultithreadingLevels.load(), 3);
+    EXPECT_TRUE(engine_settings::CommentCompatibilityMode);
+    EXPECT_FALSE(engine_settings::ClearRegisterOnStartSolving);
+    EXPECT_EQ(engine_settings::MaxMemRatioForPrecalculatedData.load(), 0);
+
+    // A problem created now takes them.
+    {
+        TChessProblem problem;
+        EXPECT_EQ(problem.m_bFullSearch, 1);
+        EXPECT_EQ(problem.m_bySchedulerLevels, 4);
+        EXPECT_EQ(problem.m_bCustomScheduler, 0);
+        EXPECT_EQ(problem.m_bUseMainVariantAsSortIndications, 1);
+        EXPECT_EQ(problem.m_byMultithreadingLevels, 3);
+    }
+
+    // The options dialog's changes go over when they are saved.
+    QuickMode = true;
+    MultithreadingLevels = 5;
+    ClearRegisterOnStartSolving = true;
+    MaxMemRatioForPrecalculatedData = 30;
+    SaveOptions();
+    EXPECT_TRUE(engine_settings::QuickMode);
+    EXPECT_EQ(engine_settings::MultithreadingLevels.load(), 5);
+    EXPECT_TRUE(engine_settings::ClearRegisterOnStartSolving);
+    EXPECT_EQ(engine_settings::MaxMemRatioForPrecalculatedData.load(), 30);
+    EXPECT_EQ(engine_settings::LanguageId.load(), 2);
 }
 
 TEST(MemoryLimits, SixteenGibibytesWithDefaultRatios)

@@ -7,6 +7,7 @@
 #include "board/board_builder.h"
 #include "board/move_text.h"
 #include "board/perft_driver.h"
+#include "engine/engine_settings.h"
 #include "problems/chess_problem.h"
 
 using testboard::Sq;
@@ -184,8 +185,8 @@ TEST(MoveText, ShortForm)
 
 TEST(MoveText, DefencesAfterTheLastMove)
 {
-    const int savedLanguage = g_nLanguageId;
-    g_nLanguageId = 1;
+    const int savedLanguage = engine_settings::LanguageId;
+    engine_settings::LanguageId = 1;
     perft::TRoot root;
     ASSERT_TRUE(perft::SetUp(root, "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 1));
     root.board.m_shPliesLeft = 0;
@@ -200,7 +201,7 @@ TEST(MoveText, DefencesAfterTheLastMove)
     ASSERT_TRUE(child->MakeWhiteMove(m)); // Qg7+: only Kxg7
     child->m_shPliesLeft = 0;
     EXPECT_EQ(child->GetDefencesText(), L"Last move, no mate. Defence: Kh8:g7");
-    g_nLanguageId = 0;
+    engine_settings::LanguageId = 0;
     EXPECT_EQ(child->GetDefencesText(), L"Ostatni ruch, brak mata. Obrona: Kh8:g7");
-    g_nLanguageId = savedLanguage;
+    engine_settings::LanguageId = savedLanguage;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/engine_settings.h"
 #include "engine/runner/multithreaded_chessboard.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
@@ -65,14 +66,13 @@ TEST(ChessProblem, NewProblemIsMateInTwoWithItsOwnStartPosition)
 
 TEST(ChessProblem, NewProblemCopiesTheSettings)
 {
-    const BYTE savedQuick = g_bQuickMode;
-    const auto savedLevels = g_shSchedulerLevels;
-    const BYTE savedMain = g_bUseMainVariantAsSortIndications;
-    const BYTE savedMtl = g_byMultithreadingLevels;
-    g_bQuickMode = 0;
-    g_shSchedulerLevels = 3;
-    g_bUseMainVariantAsSortIndications = 1;
-    g_byMultithreadingLevels = 2;
+    const TEngineSettings saved = GetEngineSettings();
+    TEngineSettings changed = saved;
+    changed.bQuickMode = false;
+    changed.shSchedulerLevels = 3;
+    changed.bUseMainVariantAsSortIndications = true;
+    changed.byMultithreadingLevels = 2;
+    SetEngineSettings(changed);
     {
         TChessProblem p;
         EXPECT_EQ(p.m_bFullSearch, 1);
@@ -80,10 +80,7 @@ TEST(ChessProblem, NewProblemCopiesTheSettings)
         EXPECT_EQ(p.m_bUseMainVariantAsSortIndications, 1);
         EXPECT_EQ(p.m_byMultithreadingLevels, 2);
     }
-    g_bQuickMode = savedQuick;
-    g_shSchedulerLevels = savedLevels;
-    g_bUseMainVariantAsSortIndications = savedMain;
-    g_byMultithreadingLevels = savedMtl;
+    SetEngineSettings(saved);
     TChessProblem q;
     EXPECT_EQ(q.m_bFullSearch, 0); // quick mode on by default
 }
@@ -290,16 +287,16 @@ TEST(ChessProblem, RequirementWordsLongerThanABoardAreRefused)
 
 TEST(ChessProblem, MainVariantIsFoundUnderTheCurrentLanguageName)
 {
-    const int saved = g_nLanguageId;
+    const int saved = engine_settings::LanguageId;
     TChessProblem p;
     p.m_variants[L"Main variant"] = TProblemVariant(L"Main variant");
-    g_nLanguageId = 1;
+    engine_settings::LanguageId = 1;
     EXPECT_NE(p.FindMainVariant(), nullptr);
-    g_nLanguageId = 9; // unknown ids read as English
+    engine_settings::LanguageId = 9; // unknown ids read as English
     EXPECT_NE(p.FindMainVariant(), nullptr);
-    g_nLanguageId = 0;
+    engine_settings::LanguageId = 0;
     EXPECT_EQ(p.FindMainVariant(), nullptr);
-    g_nLanguageId = saved;
+    engine_settings::LanguageId = saved;
 }
 
 TEST(ChessProblem, SolvingACopyOfAnInvalidPositionAnswersNoHeuristics)

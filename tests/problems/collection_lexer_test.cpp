@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "engine/engine_settings.h"
 #include "problems/chess_problem.h"
 #include "problems/collection_lexer.h"
 #include "problems/variants.h"
@@ -181,8 +182,8 @@ TEST(CollectionLexer, VariantMovesAndAnnotations)
 
 TEST(CollectionLexer, VariantTextReadsNameAndMoves)
 {
-    const int savedLanguage = g_nLanguageId;
-    g_nLanguageId = 0;
+    const int savedLanguage = engine_settings::LanguageId;
+    engine_settings::LanguageId = 0;
     TProblemVariant variant;
     FromText(variant, L"{Main variant} e2-e4 e7-e5[good] Ng1-f3", true);
     EXPECT_EQ(variant.m_name, L"Wariant główny");
@@ -191,7 +192,7 @@ TEST(CollectionLexer, VariantTextReadsNameAndMoves)
     EXPECT_EQ(variant.m_moves[1].m_annotation, L"good");
     EXPECT_EQ(variant.m_moves[1].m_move.from, 52);
     EXPECT_EQ(variant.m_moves[2].m_move.to, 21);
-    g_nLanguageId = savedLanguage;
+    engine_settings::LanguageId = savedLanguage;
 
     FromText(variant, L"e2-e4 e7-e5", false);
     EXPECT_EQ(variant.m_name, L"");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -13,6 +14,7 @@
 #include "problems/chess_problem.h"
 #include "problems/collection_reader.h"
 #include "problems/text_encoding.h"
+#include "registers/temporary/solved_register.h"
 #include "engine/heuristics/heuristics_catalogue.h"
 
 using collection_test::LoadText;
@@ -234,6 +236,26 @@ TEST(CollectionReader, MovesSectionPlaysAGameFromTheInitialPosition)
     EXPECT_EQ(current->GetFENString(true), "rnbqkbnr/pppp1ppp/8/4p3/3NP3/8/PPPP1PPP/RNBQKBNR");
     ASSERT_NE(current->m_pParent, nullptr);
     EXPECT_EQ(current->m_pParent->m_pParent, &start);
+}
+
+TEST(CollectionReader, ReadEntriesBindTheirRegisterToTheStartPositionAndDeferTheFiles)
+{
+    TLoaded loaded;
+    ASSERT_EQ(LoadText("1 #2 { W: Ke1, Qd1 B: ke8 }\n"
+                       "2 #3 { FEN: 4k3/8/8/8/8/8/8/R3K3 }\n"
+                       "3 #2 { W: Ke1 B: ke8 MOVES: e2-e4 e7-e5 }",
+                       loaded),
+              "");
+    ASSERT_EQ(loaded.problems.size(), 3u);
+    for (const auto& [number, problem] : loaded.problems) {
+        const TChessboardRegister<bool>* reg = problem->GetSolvedSubproblemsRegister();
+        ASSERT_NE(reg, nullptr);
+        EXPECT_EQ(std::memcmp(reg->m_aProblemPosition, problem->m_pStartPosition->m_aBoard, 64), 0) << number;
+        EXPECT_GT(reg->m_Id.m_shBitCount, 0) << number;
+        // The files are left to the display of the problem: none is opened while reading.
+        EXPECT_EQ(problem->m_bRegisterFilesPending, 1) << number;
+        EXPECT_TRUE(reg->m_RecordFilePath.empty()) << number;
+    }
 }
 
 TEST(CollectionReader, AnswersAndExpectedOrders)

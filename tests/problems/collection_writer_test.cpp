@@ -8,6 +8,7 @@
 
 #include "board/chessboard.h"
 #include "collection_test_support.h"
+#include "engine/engine_settings.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
@@ -237,10 +238,10 @@ TEST(CollectionWriter, SaveAndLoadThroughFiles)
     ASSERT_EQ(reread.m_problems.size(), 2u);
     ExpectSameProblem(*collection.m_problems.at(1), *reread.m_problems.at(1));
 
-    const BYTE savedMode = g_bCommentCompatibilityMode;
-    g_bCommentCompatibilityMode = 1;
+    const bool savedMode = engine_settings::CommentCompatibilityMode;
+    engine_settings::CommentCompatibilityMode = true;
     SaveProblemFile(collection, folder.File("s.cp"));
-    g_bCommentCompatibilityMode = savedMode;
+    engine_settings::CommentCompatibilityMode = savedMode;
     EXPECT_NE(ReadFileBytes(folder.path / "s.cpx").find("e2-e4[good]"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(folder.path / "s.cp").find("[good]"), std::string::npos);
     EXPECT_TRUE(fs::exists(folder.path / "s.cp.BAK"));
@@ -279,11 +280,11 @@ namespace {
 // The file always carries the English main-variant name; the loader shows it in the user's language.
 TEST(CollectionWriter, MainVariantNameIsEnglishInTheFileAndLocalisedWhenLoaded)
 {
-    const int savedLanguage = g_nLanguageId;
-    g_nLanguageId = 0;
+    const int savedLanguage = engine_settings::LanguageId;
+    engine_settings::LanguageId = 0;
     TLoaded loaded;
     const std::string error = LoadText("1 #2\n//!VARIANTS\n//!{Main variant} e2-e4\n{ W: Ke1 B: ke8 }", loaded);
-    g_nLanguageId = savedLanguage;
+    engine_settings::LanguageId = savedLanguage;
     ASSERT_EQ(error, "");
     ASSERT_EQ(loaded.at(1).m_variants.count(L"Wariant główny"), 1u);
     EXPECT_NE(WriteProblemEntry(loaded.at(1), true).find("//!{Main variant} e2-e4\n"), std::string::npos);

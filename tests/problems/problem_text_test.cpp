@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "board/chessboard.h"
 #include "collection_test_support.h"
+#include "engine/engine_settings.h"
+#include "platform/program_folder.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_text.h"
 #include "problems/sort_indications.h"
 #include "problems/text_encoding.h"
 #include "problems/variants.h"
+#include "registers/temporary/solved_register.h"
+#include "support/temp_folder.h"
 
 using collection_test::LoadText;
 using collection_test::TLoaded;
@@ -141,7 +146,7 @@ TEST(ProblemText, PieceListsIntoADisplayedProblem)
 
 TEST(ProblemText, FailuresLeaveEverythingAsItWas)
 {
-    const int savedLanguage = g_nLanguageId;
+    const int savedLanguage = engine_settings::LanguageId;
     struct Case {
         std::string text;
         std::string message;
@@ -180,10 +185,43 @@ TEST(ProblemText, FailuresLeaveEverythingAsItWas)
         EXPECT_EQ(problem.m_sortIndications.size(), 1u) << c.text;
         EXPECT_EQ(problem.m_shPlies, 5) << c.text;
     }
-    g_nLanguageId = 0;
+    engine_settings::LanguageId = 0;
     TChessProblem problem;
     EXPECT_EQ(ErrorOf(*problem.m_pStartPosition, "x"), "Niepoprawny opis szachownicy");
-    g_nLanguageId = savedLanguage;
+    engine_settings::LanguageId = savedLanguage;
+}
+
+TEST(ProblemText, PastedTextBindsTheRegisterAndReadsItsFiles)
+{
+    const std::filesystem::path savedFolder = platform::ProgramFolder();
+    const support::TTempFolder folder("tq_problems");
+    platform::SetProgramFolder(folder.Path());
+    const std::string text = "#2 { W: Ke1, Qd1 B: ke8 }";
+
+    // No file yet: the register is bound to the pasted position and left empty.
+    TChessProblem first;
+    ParseProblemText(*first.m_pStartPosition, text);
+    const TChessboardRegister<bool>& bound = *first.GetSolvedSubproblemsRegister();
+    EXPECT_EQ(std::memcmp(bound.m_aProblemPosition, first.m_pStartPosition->m_aBoard, 64), 0);
+    EXPECT_EQ(bound.GetCount(), 0u);
+    EXPECT_EQ(first.m_bRegisterFilesPending, 0);
+
+    // A record stored for that position is read when the same text is pasted again (a lone
+    // queen, her king far away, cannot mate within two moves).
+    const BYTE* squares = first.m_pStartPosition->m_aBoard;
+    {
+        TChessboardRegister<bool> writer;
+        writer.SetProblemPosition(squares, nullptr);
+        writer.Insert(3, squares, 0, nullptr, true);
+    }
+    TChessProblem second;
+    ParseProblemText(*second.m_pStartPosition, text);
+    TChessboardRegister<bool>& loaded = *second.GetSolvedSubproblemsRegister();
+    EXPECT_EQ(std::memcmp(loaded.m_aProblemPosition, squares, 64), 0);
+    EXPECT_EQ(loaded.GetCount(), 1u);
+    EXPECT_EQ(loaded.FindMate(3, squares), 0);
+    EXPECT_EQ(second.m_bRegisterFilesPending, 0);
+    platform::SetProgramFolder(savedFolder);
 }
 
 TEST(ProblemText, PositionWithoutProblemSkipsDirectiveLines)

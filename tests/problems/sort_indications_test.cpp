@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/engine_settings.h"
 #include "problems/chess_problem.h"
 #include "problems/sort_indications.h"
 
@@ -78,11 +79,11 @@ TEST(SortIndications, MalformedDescriptionsAreRefusedWithTheirText)
     for (const auto& c : cases)
         EXPECT_EQ(ParseError(c.text), c.expected) << c.text;
 
-    const int saved = g_nLanguageId;
-    g_nLanguageId = 0;
+    const int saved = engine_settings::LanguageId;
+    engine_settings::LanguageId = 0;
     EXPECT_EQ(ParseError(""), "Niepoprawny opis SortIndication");
     EXPECT_EQ(ParseError("2.~e4"), "Niepoprawny opis SortIndication: 2.~e4");
-    g_nLanguageId = saved;
+    engine_settings::LanguageId = saved;
 }
 
 TEST(SortIndications, TextsGroupByMoveNumber)

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_settings.h"
 #include "problems/chess_problem.h"
 #include "problems/variants.h"
 
@@ -30,8 +31,8 @@ TProblemVariant MakeVariant(const std::wstring& name, std::vector<std::pair<std:
 
 class LanguageGuard {
 public:
-    explicit LanguageGuard(int id) : m_saved(g_nLanguageId) { g_nLanguageId = id; }
-    ~LanguageGuard() { g_nLanguageId = m_saved; }
+    explicit LanguageGuard(int id) : m_saved(engine_settings::LanguageId) { engine_settings::LanguageId = id; }
+    ~LanguageGuard() { engine_settings::LanguageId = m_saved; }
 
 private:
     int m_saved;

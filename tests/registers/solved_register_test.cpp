@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_settings.h"
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"
 #include "register_test_util.h"
@@ -57,8 +58,8 @@ TEST_F(SolvedRegister, NoMateAnswersForFewerPliesAndContradictionThrows)
     EXPECT_EQ(reg.GetCount(), 1u);
     EXPECT_EQ(reg.FindMate(5, Squares(p)), 0);
 
-    const int saved = g_nLanguageId;
-    g_nLanguageId = 0;
+    const int saved = engine_settings::LanguageId;
+    engine_settings::LanguageId = 0;
     try {
         reg.InsertDefence(4, Squares(p), 0, nullptr, false);
         reg.InsertDefence(6, Squares(p), 1, nullptr, false);
@@ -66,7 +67,7 @@ TEST_F(SolvedRegister, NoMateAnswersForFewerPliesAndContradictionThrows)
     } catch (const std::string& message) {
         EXPECT_EQ(message, "Sprzeczna informacja w TChessboardRegister::InsertDefence()");
     }
-    g_nLanguageId = saved;
+    engine_settings::LanguageId = saved;
 }
 
 TEST_F(SolvedRegister, DefencesAreKeptApartFromMates)

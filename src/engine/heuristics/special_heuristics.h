@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-// STAND-IN: only the bit values, until the heuristic catalogue brings its
-// names, texts and parameter printing.
+// Only the bit values; the names, texts and parameter printing live with the
+// heuristic catalogue (engine/heuristics/heuristics_catalogue.h).
 enum : std::uint32_t {
     SH_AREKINGSNEAR = 0x1,
     SH_SWEEPINGWHITEROOK = 0x2,

@@ -12,11 +12,11 @@
 #include "board/move_list.h"
 #include "board/null_move_probes.h"
 #include "board/square_geometry.h"
+#include "engine/engine_settings.h"
 #include "engine/heuristics/special_heuristics.h"
 #include "engine/search/king_surroundings.h"
 #include "engine/search/make_move.h"
 #include "engine/search/search_context.h"
-#include "engine/search/solve_entry.h"
 #include "registers/global/register_lookup.h"
 
 namespace {
@@ -185,7 +185,7 @@ bool DecideByMenCount(TChessboard& p, const TMove& m, bool bBlockadeFilter)
 
 void DecideGlobalRegisterGated(TChessboard& p, const TMove& m, bool bListRuleOnly)
 {
-    if (p.m_shPliesLeft < 11 || g_byMaxMemRatioForPrecalculatedData == 0) {
+    if (p.m_shPliesLeft < 11 || engine_settings::MaxMemRatioForPrecalculatedData.load(std::memory_order_relaxed) == 0) {
         DecideByMaterial(p);
         return;
     }
@@ -208,7 +208,7 @@ void DecideGlobalRegister(TChessboard& p, const TMove& m, bool bListRuleOnly = f
         DecideGlobalRegisterGated(p, m, bListRuleOnly);
         return;
     }
-    if (g_byMaxMemRatioForPrecalculatedData == 0) {
+    if (engine_settings::MaxMemRatioForPrecalculatedData.load(std::memory_order_relaxed) == 0) {
         DecideByMaterial(p);
         return;
     }

@@ -6,6 +6,7 @@
 
 #include "board/move_list.h"
 #include "board/side_moves.h"
+#include "engine/engine_settings.h"
 #include "engine/heuristics/heuristics_catalogue.h"
 #include "engine/heuristics/special_heuristics.h"
 #include "engine/runner/multithreading_levels.h"
@@ -19,9 +20,6 @@
 #include "registers/global/global_register.h"
 #include "registers/global/register_lookup.h"
 #include "registers/temporary/aggregated_register.h"
-
-bool g_bClearRegisterOnStartSolving = true;
-BYTE g_byMaxMemRatioForPrecalculatedData = 20;
 
 namespace {
 
@@ -198,7 +196,7 @@ void DecideGlobalRegisterPermission(TChessboard& R, WORD plies)
     bool bAllowed = false;
     bool bTryGated = false;
     bool bDecided = false;
-    if (plies >= 11 && g_byMaxMemRatioForPrecalculatedData != 0) {
+    if (plies >= 11 && engine_settings::MaxMemRatioForPrecalculatedData != 0) {
         const int m = CountMenBesideKings(R);
         if (m == 0) {
             bDecided = true;
@@ -292,7 +290,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
     TChessProblem& Q = *R.m_pProblem;
     TAggregatedTemporaryChessboardRegister* reg = Q.GetTemporaryRegister();
     const bool bLater = Q.m_bHasMoveHistory != 0;
-    const bool bFresh = g_bClearRegisterOnStartSolving && bFreshStart;
+    const bool bFresh = engine_settings::ClearRegisterOnStartSolving && bFreshStart;
     const WORD startPlies = Q.m_pStartPosition != nullptr ? Q.m_pStartPosition->m_shPliesAtStart : R.m_shPliesAtStart;
 
     // The root and its problem start afresh.

@@ -26,11 +26,6 @@ enum : BYTE {
     SOLVEMODE_MULTITHREADED = 0x04,
 };
 
-// STAND-IN: the two settings of "options.ini" that the solve entry reads, with
-// their defaults, until the settings reach the engine from the shell.
-extern bool g_bClearRegisterOnStartSolving;
-extern BYTE g_byMaxMemRatioForPrecalculatedData;
-
 // Solves the root (White to move) with the given plies left (2n - 1 for a
 // mate in n); keys are appended to `solutions` without duplicates.
 BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bLimitSecondPass, bool bAllowEarlyReturn,

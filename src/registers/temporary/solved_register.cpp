@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/engine_settings.h"
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
@@ -45,7 +46,7 @@ void RenameToBak(const std::filesystem::path& path)
 
 std::string IncoherenceMessage(bool bDefence)
 {
-    if (g_nLanguageId == 0)
+    if (engine_settings::LanguageId == 0)
         return bDefence ? "Sprzeczna informacja w TChessboardRegister::InsertDefence()"
                         : "Sprzeczna informacja w TChessboardRegister::Insert()";
     return "Incoherent information in TChessboardRegister::Insert()";
