@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "board/validation.h"
+#include "problems/chess_problem.h"
+#include "registers/temporary/solved_register.h"
 
 bool TChessboard::SetCheckersAndEdgeDistance()
 {
@@ -40,9 +42,13 @@ bool TChessboard::MirrorFiles()
         before.Restore(*this);
         throw;
     }
-    // STAND-IN: the problem record carries neither a bindable register of solved
-    // sub-problems nor a move-pattern map yet; once it does, the register is bound
-    // to the mirrored squares here and every pattern square s (not 255) becomes
-    // MirrorSquareFile(s).
+    // The solved-positions files are named after the position, so the problem's
+    // register follows the mirrored squares.
+    if (m_pProblem != nullptr) {
+        if (TChessboardRegister<bool>* solved = m_pProblem->GetSolvedSubproblemsRegister())
+            solved->SetProblemPosition(*this, nullptr);
+    }
+    // STAND-IN: the problem record has no move-pattern map yet; once it does, every
+    // pattern square s (not 255) becomes (s & 0xF8) + 7 - (s & 7) here.
     return result;
 }

@@ -264,7 +264,7 @@ public:
     // Flags of the solve runner and the searches; zero on a new problem.
     BYTE m_bMirrorPass = 0;            // the regression test's mirror pass runs
     BYTE m_bPassWithoutHeuristics = 0; // the current pass runs without heuristics
-    // STAND-IN: set by TChessboardRegister::SetProblemPosition when the solved-sub-problems files
+    // Set by TChessboardRegister::SetProblemPosition when the solved-sub-problems files
     // still have to be read; the shell reads them on display and clears it.
     BYTE m_bRegisterFilesPending = 0;
 

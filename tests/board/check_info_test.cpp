@@ -8,6 +8,10 @@
 #include "board/check_info.h"
 #include "board/validation.h"
 #include "placement_board.h"
+#include "platform/program_folder.h"
+#include "problems/chess_problem.h"
+#include "registers/temporary/solved_register.h"
+#include "support/temp_folder.h"
 #include "support/fixture_positions.h"
 
 namespace {
@@ -126,6 +130,28 @@ TEST(LeftRightMirror, InvalidPositionIsHandedBackUnmirrored)
     const TChessboard before = b;
     EXPECT_THROW(b.MirrorFiles(), ChessException);
     EXPECT_TRUE(placement::SameBytes(b, before));
+}
+
+TEST(LeftRightMirror, RebindsTheProblemsSolvedPositionsRegister)
+{
+    const support::TTempFolder folder("tq_mirror");
+    const auto previousFolder = platform::ProgramFolder();
+    platform::SetProgramFolder(folder.Path());
+    {
+        TChessProblem problem;
+        TChessboard b = placement::Board("4k3/8/8/8/8/8/8/1R2K3");
+        b.m_pProblem = &problem;
+        TChessboardRegister<bool>& solved = *problem.GetSolvedSubproblemsRegister();
+        solved.SetProblemPosition(b, nullptr);
+        solved.Insert(3, b, 1, nullptr, false);
+        ASSERT_EQ(solved.FindMate(3, b.m_aBoard), 1);
+
+        const TChessboard before = b;
+        ASSERT_TRUE(b.MirrorFiles());
+        // Bound to the mirrored squares: what was known of the old position is gone.
+        EXPECT_EQ(solved.FindMate(3, before.m_aBoard), 254);
+    }
+    platform::SetProgramFolder(previousFolder);
 }
 
 } // namespace
