@@ -230,7 +230,8 @@ bool TarnwickApp::OnInit()
         SecondInstance = true;
         WarnAboutSecondInstance();
     }
-    FetchVendorNotices();
+    // The notices come when they come: the start never waits for the network.
+    m_noticeFetch.Start();
     setpriority(PRIO_PROCESS, 0, kBelowNormalNice);
     if (argc > 1)
         CommandLineCollection = argv[1].ToStdWstring();
@@ -271,6 +272,7 @@ int TarnwickApp::OnExit()
 {
     const std::string programPath = wxStandardPaths::Get().GetExecutablePath().ToStdString(wxConvUTF8);
     AppendGuiLogLine("Program close (%s)", programPath.c_str());
+    m_noticeFetch.Stop();
     // STAND-IN: the global register manager is reset here once it exists.
     m_instanceChecker.reset();
     return wxApp::OnExit();

@@ -13,6 +13,7 @@
 #include <wx/weakref.h>
 
 #include "app/main_frame.h"
+#include "app/notice_service.h"
 
 // Set when another instance of the program was running at start-up.
 extern std::atomic<bool> SecondInstance;
@@ -53,6 +54,7 @@ public:
 private:
     void OnIdle(wxIdleEvent& event);
     std::unique_ptr<wxSingleInstanceChecker> m_instanceChecker;
+    TVendorNoticeFetch m_noticeFetch;
     wxWeakRef<MainFrame> m_frame;
 };
 

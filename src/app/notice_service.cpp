@@ -138,20 +138,72 @@ void ProcessServiceMessages(const std::string& body)
 
 void FetchVendorNotices() { FetchVendorNotices(NoticeFetchLimits()); }
 
+namespace {
+
+// Reads the host and fetches the list; false when there is no host.
+bool FetchNoticeList(const platform::HttpLimits& limits, std::string& body)
+{
+    {
+        std::lock_guard lock(g_noticeMutex);
+        NoticeHost = TrimSpaces(OptionsIni().ReadString(kOptionsSection, kNoticeHostKey));
+    }
+    if (NoticeHost.empty())
+        return false;
+    platform::HttpLimits bounded = limits;
+    bounded.maxBodyBytes = std::min(bounded.maxBodyBytes, kMaxNoticeListBytes);
+    HTTPConnect connection(NoticeHost.c_str(), bounded);
+    body = connection.GetHTMLPage(kNoticeListObject);
+    return true;
+}
+
+} // namespace
+
 void FetchVendorNotices(const platform::HttpLimits& limits)
 {
     try {
-        {
-            std::lock_guard lock(g_noticeMutex);
-            NoticeHost = TrimSpaces(OptionsIni().ReadString(kOptionsSection, kNoticeHostKey));
-        }
-        if (NoticeHost.empty())
-            return;
-        platform::HttpLimits bounded = limits;
-        bounded.maxBodyBytes = std::min(bounded.maxBodyBytes, kMaxNoticeListBytes);
-        HTTPConnect connection(NoticeHost.c_str(), bounded);
-        ProcessServiceMessages(connection.GetHTMLPage(kNoticeListObject));
+        std::string body;
+        if (FetchNoticeList(limits, body))
+            ProcessServiceMessages(body);
     } catch (...) {
         // The start goes on whatever the notices do.
     }
+}
+
+void TVendorNoticeFetch::Start(const platform::HttpLimits& limits)
+{
+    Stop();
+    auto state = std::make_shared<TState>();
+    platform::HttpLimits bounded = limits;
+    bounded.cancel = &state->cancel;
+    try {
+        m_thread = std::thread([state, bounded] {
+            try {
+                std::string body;
+                if (FetchNoticeList(bounded, body) && !state->cancel)
+                    PostToUiThread([state, body = std::move(body)] {
+                        if (state->cancel)
+                            return;
+                        try {
+                            ProcessServiceMessages(body);
+                        } catch (...) {
+                        }
+                    });
+            } catch (...) {
+                // The start goes on whatever the notices do.
+            }
+            state->finished = true;
+        });
+    } catch (...) {
+        // No thread: no notices this time.
+        state->finished = true;
+    }
+    m_state = std::move(state);
+}
+
+void TVendorNoticeFetch::Stop()
+{
+    if (m_state)
+        m_state->cancel = true;
+    if (m_thread.joinable())
+        m_thread.join();
 }

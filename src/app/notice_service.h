@@ -2,10 +2,13 @@
 // at most one notice that this installation has not shown before is shown.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/http_client.h"
 
@@ -38,6 +41,32 @@ void ProcessServiceMessages(const std::string& body);
 
 // Reads the notice host from the settings file and, when one is set, fetches
 // the list and processes it. Safe before any window exists and never throws;
-// call it on the user-interface thread.
+// it waits for the network, so the program starts it through
+// TVendorNoticeFetch instead.
 void FetchVendorNotices();
 void FetchVendorNotices(const platform::HttpLimits& limits);
+
+// The notice fetch of a start-up, on a thread of its own so that the start
+// never waits for the network; a notice found is shown on the user-interface
+// thread. Stop (also run by the destructor) abandons a request under way and
+// waits for the thread: the application calls it before it goes away.
+class TVendorNoticeFetch {
+public:
+    TVendorNoticeFetch() = default;
+    ~TVendorNoticeFetch() { Stop(); }
+    TVendorNoticeFetch(const TVendorNoticeFetch&) = delete;
+    TVendorNoticeFetch& operator=(const TVendorNoticeFetch&) = delete;
+
+    void Start(const platform::HttpLimits& limits = NoticeFetchLimits());
+    // True once the thread has done its work (or none was started).
+    bool IsFinished() const { return !m_state || m_state->finished; }
+    void Stop();
+
+private:
+    struct TState {
+        std::atomic<bool> cancel{false};
+        std::atomic<bool> finished{false};
+    };
+    std::shared_ptr<TState> m_state;
+    std::thread m_thread;
+};

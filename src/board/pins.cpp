@@ -224,14 +224,21 @@ bool TChessboard::IsMateInOneAfterBlackPass()
     if (m_pSearchContext == nullptr || k < 0 || m_shPliesLeft == 0 ||
         m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return false;
-    TChessboard* node = PrepareChildSlot(*this);
-    if (m_chBlackKingChecker < 0) {
-        --node->m_shPliesLeft;
-        node->m_LastMove.from = node->m_LastMove.to = static_cast<BYTE>(k);
-        node->m_LastMove.flags = 0;
-        ClearPlyResultWord(*node);
-        node->m_chWhiteKingChecker = m_chWhiteKingChecker;
+    if (m_chBlackKingChecker >= 0) {
+        // Black cannot pass out of check, so the unchanged position is probed.
+        // A copy in the child slot would keep these plies left and so take that
+        // same slot for its own trials, becoming its own parent; a copy here
+        // hangs its trials below it in the slot as usual.
+        TChessboard copy = *this;
+        copy.m_pParent = this;
+        return copy.IsMateInOne();
     }
+    TChessboard* node = PrepareChildSlot(*this);
+    --node->m_shPliesLeft;
+    node->m_LastMove.from = node->m_LastMove.to = static_cast<BYTE>(k);
+    node->m_LastMove.flags = 0;
+    ClearPlyResultWord(*node);
+    node->m_chWhiteKingChecker = m_chWhiteKingChecker;
     return node->IsMateInOne() != 0;
 }
 

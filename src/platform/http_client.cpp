@@ -138,6 +138,13 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
     return bytes;
 }
 
+// Called by the library during a transfer, also while it waits for a silent
+// server; a non-zero answer aborts the transfer.
+int CheckCancel(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
 } // namespace
 
 HttpSession::HttpSession(std::string userAgent, HttpLimits limits)
@@ -191,6 +198,10 @@ HttpResponse HttpClient::Get(std::string_view objectName)
     std::lock_guard lock(m_impl->mutex);
     CURL* curl = m_impl->curl;
     const HttpLimits& limits = m_impl->limits;
+    if (limits.cancel && limits.cancel->load()) {
+        response.error = "cancelled";
+        return response;
+    }
 
     const bool v6 = m_server.host.find(':') != std::string::npos;
     const std::string url = "http://" + (v6 ? "[" + m_server.host + "]" : m_server.host) + ":" +
@@ -222,6 +233,11 @@ HttpResponse HttpClient::Get(std::string_view objectName)
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    if (limits.cancel) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckCancel);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(limits.cancel));
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
 
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);

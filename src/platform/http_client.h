@@ -5,6 +5,7 @@
 // what the HTTP library itself reads.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,10 @@ struct HttpLimits {
     std::chrono::milliseconds connectTimeout{5000};
     std::chrono::milliseconds totalTimeout{20000};
     std::size_t maxBodyBytes = std::size_t{8} << 20;
+    // When set (by another thread), a request under way is abandoned within
+    // about a second and no new one starts. The flag must outlive the
+    // transfers that use it; null: never abandoned.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct HttpServer {

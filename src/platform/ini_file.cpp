@@ -1,5 +1,7 @@
 #include "platform/ini_file.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -63,8 +65,9 @@ std::optional<std::string> ReadFileText(const std::filesystem::path& path)
 bool WriteFileText(const std::filesystem::path& path, const std::string& text)
 {
     std::error_code ec;
+    // A second copy of the program may save at the same moment: each writes its own file.
     auto tmp = path;
-    tmp += ".tmp";
+    tmp += ".tmp" + std::to_string(::getpid());
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out)

@@ -1,6 +1,7 @@
 #include "problems/collection_writer.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -11,6 +12,7 @@
 #endif
 
 #include "board/move_text.h"
+#include "board/validation.h"
 #include "engine/engine_settings.h"
 #include "engine/heuristics/heuristics_catalogue.h"
 #include "engine/search/search_context.h"
@@ -26,12 +28,13 @@ std::filesystem::path ToFsPath(const std::wstring& path)
     return std::filesystem::path(WideToUtf8(path));
 }
 
-// Texts that the reader takes to the end of their line must stay on one line.
+// Texts that the reader takes to the end of their line must stay on one line, and
+// a zero byte would make the reader refuse the whole file.
 std::string OneLineUtf8(const std::wstring& text)
 {
     std::string out = WideToUtf8(text);
     for (char& c : out)
-        if (c == '\n' || c == '\r')
+        if (c == '\n' || c == '\r' || c == '\0')
             c = ' ';
     return out;
 }
@@ -41,6 +44,30 @@ std::string MoveText(const TMove& move, BYTE mover, bool bCapture)
     char buffer[8] = {};
     MoveToText(move, buffer, mover, bCapture);
     return buffer;
+}
+
+// An answer move as the reader reads it back. The reader takes any squares and any
+// promotion letter, so a move that does not move or that promotes to a pawn (which
+// the move text shows as "-" or with a blank), and a king move across files that is
+// not White's castling (which the move text would show as "0-0", read back as e1-g1),
+// are written square by square.
+std::string AnswerMoveText(const TMove& move, BYTE mover, bool bCapture)
+{
+    const bool bKingAcross = PieceType(mover) == TYPE_KING &&
+                             std::abs(SquareFile(move.to) - SquareFile(move.from)) > 1 &&
+                             !(move.from == 4 && (move.to == 2 || move.to == 6));
+    if (move.from < 64 && move.to < 64 && (move.from == move.to || move.Promotion() == TYPE_PAWN || bKingAcross)) {
+        std::string out;
+        if (PieceType(mover) != TYPE_PAWN && mover != PIECE_EMPTY)
+            out += PieceTypeLetter(mover);
+        out += FieldName(move.from);
+        out += bCapture ? ':' : '-';
+        out += FieldName(move.to);
+        if (move.Promotion() != 0)
+            out += move.Promotion() == TYPE_PAWN ? 'P' : PieceTypeLetter(move.Promotion());
+        return out;
+    }
+    return MoveText(move, mover, bCapture);
 }
 
 // " Qd1-h5,  Qh5:f7": each move read against the start position.
@@ -53,7 +80,7 @@ std::string MoveListText(const TMoveList& list, const TChessboard& start)
             out += ", ";
         const BYTE mover = move.from < 64 ? start.m_aBoard[move.from] : BYTE(PIECE_EMPTY);
         const bool bCapture = move.to < 64 && start.m_aBoard[move.to] != PIECE_EMPTY;
-        out += " " + MoveText(move, mover, bCapture);
+        out += " " + AnswerMoveText(move, mover, bCapture);
     }
     return out;
 }

@@ -198,8 +198,9 @@ std::string SortIndicationToText(const TSortIndication& r)
         text += '-';
     if (r.to < 64)
         text += FieldName(r.to);
+    // The letter of the piece ("p" for a pawn) so that every promotion the reader takes reads back.
     if (r.promotion != 0)
-        text += PieceTypeLetter(r.promotion);
+        text += PieceLetter(r.promotion);
     if (r.checks == 1)
         text += '+';
     else if (r.checks == 2)

@@ -1,5 +1,7 @@
 #include "problems/variants.h"
 
+#include <algorithm>
+
 #include "engine/engine_settings.h"
 
 const wchar_t* const g_mainVariantNames[3] = {L"Wariant główny", L"Main variant", L"Основний варіант"};
@@ -125,6 +127,14 @@ std::wstring WidenAscii(const std::string& s)
     return std::wstring(s.begin(), s.end());
 }
 
+// The text form cannot carry the character that closes its field: a name ends at the
+// first '}', an annotation at the first ']'. They become ')' so that the text reads back.
+std::wstring WithoutCloser(std::wstring text, wchar_t closer)
+{
+    std::replace(text.begin(), text.end(), closer, L')');
+    return text;
+}
+
 bool SameMoveAt(const TProblemVariant* other, std::size_t index, const TMove& move)
 {
     return other != nullptr && index < other->m_moves.size() && IsSameMove(other->m_moves[index].m_move, move);
@@ -140,7 +150,7 @@ std::wstring TProblemVariant::ToText(bool bAnnotations, BYTE nameMode, bool bNum
     if ((nameMode & 0x80) == 0) {
         const bool localMain = nameMode != 0 && (m_name == g_mainVariantNames[0] || m_name == g_mainVariantNames[2]);
         out += L"{";
-        out += localMain ? std::wstring(g_mainVariantNames[1]) : m_name;
+        out += localMain ? std::wstring(g_mainVariantNames[1]) : WithoutCloser(m_name, L'}');
         out += L"}";
     }
     // STAND-IN: check, mate and stalemate marks and the short notation need moves played on the
@@ -174,7 +184,7 @@ std::wstring TProblemVariant::ToText(bool bAnnotations, BYTE nameMode, bool bNum
         }
         out += WidenAscii(vm.m_text);
         if (bAnnotations && !vm.m_annotation.empty())
-            out += (bNumbering ? L"(" : L"[") + vm.m_annotation + (bNumbering ? L")" : L"]");
+            out += bNumbering ? L"(" + vm.m_annotation + L")" : L"[" + WithoutCloser(vm.m_annotation, L']') + L"]";
         previousWhiteLeftOut = false;
     }
     return out;

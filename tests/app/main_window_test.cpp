@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 
 #include "app/app.h"
 #include "app/displayed_problem.h"
@@ -537,6 +541,50 @@ TEST_F(MainWindowTest, ClosingDuringStartUpWaitsForTheStartUpThread)
     EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(m_frame));
     wxTheApp->ProcessIdle();
     m_frame = nullptr;
+}
+
+TEST_F(MainWindowTest, WindowClosedDuringStartUpGoesAwayWithoutFurtherEvents)
+{
+    // Closing serves the start-up thread through the event loop, which may
+    // use up the loop's idle pass; the window must still be deleted (and the
+    // program end) without waiting for some later event.
+    m_frame = new MainFrame(m_collection.wstring());
+    m_frame->Show();
+    m_frame->StartStartup();
+    wxGUIEventLoop loop;
+    std::atomic<bool> gone{false};
+    m_frame->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() == m_frame) {
+            gone = true;
+            loop.ScheduleExit();
+        }
+    });
+    // Closed as by the title bar's button: through the toolkit's own event
+    // queue, while the start-up thread is still at work.
+    using TCloseWindow = void (*)(void*);
+    const auto closeWindow = reinterpret_cast<TCloseWindow>(dlsym(RTLD_DEFAULT, "gtk_window_close"));
+    if (!closeWindow)
+        GTEST_SKIP() << "not the GTK toolkit";
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { closeWindow(m_frame->GetHandle()); });
+    closer.StartOnce(300);
+    std::thread watchdog([&] {
+        for (int i = 0; i < 300 && !gone; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!gone)
+            wxTheApp->CallAfter([&loop] { loop.ScheduleExit(); });
+    });
+    const auto start = std::chrono::steady_clock::now();
+    loop.Run();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    watchdog.join();
+    const bool deleted = gone.load();
+    if (!deleted)
+        wxTheApp->ProcessIdle();
+    m_frame = nullptr;
+    EXPECT_TRUE(deleted);
+    EXPECT_LT(elapsed, std::chrono::milliseconds(2500));
 }
 
 TEST_F(MainWindowTest, AnalysisOrderItemsFollowManualEngineControl)

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/settings.h"
@@ -168,6 +170,50 @@ TEST_F(NoticeServiceTest, UnreachableOrSilentHostShowsNothingWithinTimeout)
         EXPECT_EQ(StoredId(), "0");
     }
     EXPECT_TRUE(m_shown.empty());
+}
+
+TEST_F(NoticeServiceTest, StartUpDoesNotWaitForASilentNoticeHostAndClosingAbandonsIt)
+{
+    TLoopbackHttpServer silent([](const TLoopbackRequest&) {
+        TLoopbackReply reply;
+        reply.silent = true;
+        return reply;
+    });
+    WriteIni("[chess]\nNoticeHost=" + silent.Address() + "\nLastProcessedMsgId=0\n");
+    platform::HttpLimits limits = ShortLimits();
+    limits.totalTimeout = 20000ms;
+    {
+        TVendorNoticeFetch fetch;
+        const auto start = std::chrono::steady_clock::now();
+        fetch.Start(limits);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
+        // Wait until the request is under way before closing.
+        for (int i = 0; i < 500 && silent.Requests().empty(); ++i)
+            std::this_thread::sleep_for(2ms);
+        ASSERT_EQ(silent.Requests().size(), 1u);
+        EXPECT_FALSE(fetch.IsFinished());
+        const auto stop = std::chrono::steady_clock::now();
+        fetch.Stop();
+        EXPECT_LT(std::chrono::steady_clock::now() - stop, 1500ms);
+        EXPECT_TRUE(fetch.IsFinished());
+    }
+    EXPECT_TRUE(m_shown.empty());
+    EXPECT_EQ(StoredId(), "0");
+}
+
+TEST_F(NoticeServiceTest, BackgroundFetchShowsTheNotice)
+{
+    TLoopbackHttpServer server([](const TLoopbackRequest&) { return TLoopbackReply{200, "4;ALL;;Hello\n"}; });
+    WriteIni("[chess]\nNoticeHost=" + server.Address() + "\nLastProcessedMsgId=3\n");
+    TVendorNoticeFetch fetch;
+    fetch.Start(ShortLimits());
+    for (int i = 0; i < 2500 && !fetch.IsFinished(); ++i)
+        std::this_thread::sleep_for(2ms);
+    ASSERT_TRUE(fetch.IsFinished());
+    fetch.Stop();
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(m_shown[0].text, L"Hello");
+    EXPECT_EQ(StoredId(), "4");
 }
 
 } // namespace

@@ -339,4 +339,24 @@ TEST(MateAfterBlackPass, WhiteMatesInOneWhenBlackMayPass)
     }
 }
 
+
+TEST(MateAfterBlackPass, BlackInCheckLeavesEveryTriedPositionWithAParentAbove)
+{
+    // Black is in check from the bishop. The probe then works on an unchanged
+    // copy; the trials it makes (castling among them, O-O gives check on the
+    // f-file) must hang below that copy, never replace it: a copy that is its
+    // own parent sends the castling-rook walk round for ever. Not a mate:
+    // e7, e6, f7, g6 and g5 stay free.
+    TChessboard b = placement::Board("8/8/5k2/8/3B4/8/8/4K2R", 4);
+    TSearchContext context(&b);
+    b.m_pSearchContext = &context;
+    ASSERT_NE(b.m_chBlackKingChecker, NO_CHECKER);
+    const TChessboard before = b;
+    EXPECT_FALSE(b.IsMateInOneAfterBlackPass());
+    EXPECT_TRUE(placement::SameBytes(b, before));
+    for (int i = 0; i < TSearchContext::kPlyStackSize; ++i)
+        EXPECT_NE(context.m_pPlyStack[i].m_pParent, &context.m_pPlyStack[i]) << i;
+    b.m_pSearchContext = nullptr;
+}
+
 } // namespace

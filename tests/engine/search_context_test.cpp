@@ -105,6 +105,11 @@ TEST(SearchContext, ChildSlotFollowsTheSideIndex)
     EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pSideStack[7]);
     ctx.m_shSideIndex = 12;
     EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pSideStack[12]);
+    // An index past the side stack's end never hands out memory beyond it.
+    ctx.m_shSideIndex = TSearchContext::kSideStackSize;
+    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pPlyStack[7]);
+    ctx.m_shSideIndex = 0xFFFE;
+    EXPECT_EQ(ctx.ChildSlot(7), &ctx.m_pPlyStack[7]);
 
     board.m_pSearchContext = &ctx;
     board.m_shPliesLeft = 3;

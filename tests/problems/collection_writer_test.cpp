@@ -11,6 +11,7 @@
 #include "engine/engine_settings.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
+#include "problems/collection_lexer.h"
 #include "problems/collection_reader.h"
 #include "problems/collection_writer.h"
 #include "problems/sort_indications.h"
@@ -190,6 +191,51 @@ TEST(CollectionWriter, LineBreaksInTextsCannotBreakTheFile)
     ASSERT_EQ(reread.problems.size(), 1u);
     EXPECT_EQ(reread.at(1).m_description, L"two lines } 2 #2 {");
     EXPECT_TRUE(reread.at(1).m_tags.count(L"tag with break"));
+}
+
+// What the user may type (or a hand-edited file may hold) must never make a saved
+// collection unreadable: texts the format cannot carry are written as near as it can.
+TEST(CollectionWriter, SavedCollectionsReadBackWhateverTheProblemHolds)
+{
+    struct Case {
+        const char* what;
+        void (*change)(TChessProblem&);
+        void (*check)(const TChessProblem&);
+    };
+    const Case cases[] = {
+        {"annotation with a closing bracket",
+         [](TChessProblem& p) { p.m_variants[L"v"] = TProblemVariant(L"v"); FromText(p.m_variants[L"v"], L"{v} e2-e4", false); p.m_variants[L"v"].m_moves[0].m_annotation = L"see [1] here"; },
+         [](const TChessProblem& p) { EXPECT_EQ(p.m_variants.at(L"v").m_moves.at(0).m_annotation, L"see [1) here"); }},
+        {"variant name with a closing brace",
+         [](TChessProblem& p) { TProblemVariant v; FromText(v, L"{x} e2-e4 e7-e5", false); v.m_name = L"a}b"; p.m_variants[v.m_name] = v; },
+         [](const TChessProblem& p) { EXPECT_EQ(p.m_variants.at(L"a)b").m_moves.size(), 2u); }},
+        {"answer that does not move",
+         [](TChessProblem& p) { p.m_wOptions |= PO_ANSWER; p.m_answer.push_back(TMove{4, 4, 0, 0}); },
+         [](const TChessProblem& p) { ASSERT_EQ(p.m_answer.size(), 1u); EXPECT_EQ(p.m_answer.moves[0].from, 4); EXPECT_EQ(p.m_answer.moves[0].to, 4); }},
+        {"answer moving the king along the rank",
+         [](TChessProblem& p) { p.m_wOptions |= PO_ANSWER; p.m_answer.push_back(TMove{4, 0, 0, 0}); },
+         [](const TChessProblem& p) { ASSERT_EQ(p.m_answer.size(), 1u); EXPECT_EQ(p.m_answer.moves[0].from, 4); EXPECT_EQ(p.m_answer.moves[0].to, 0); }},
+        {"answer promoting to a pawn",
+         [](TChessProblem& p) { p.m_wOptions |= PO_ANSWER; p.m_answer.push_back(TMove{52, 60, TYPE_PAWN, 0}); },
+         [](const TChessProblem& p) { ASSERT_EQ(p.m_answer.size(), 1u); EXPECT_EQ(p.m_answer.moves[0].Promotion(), TYPE_PAWN); }},
+        {"sort indication promoting to a pawn",
+         [](TChessProblem& p) { ParseSortIndicationsText(p.m_sortIndications, "e7-e8P"); },
+         [](const TChessProblem& p) { ASSERT_EQ(p.m_sortIndications.at(0).size(), 1u); EXPECT_EQ(p.m_sortIndications.at(0)[0].promotion, TYPE_PAWN); }},
+        {"description and tag holding a zero character",
+         [](TChessProblem& p) { p.m_description = std::wstring(L"a\0b", 3); p.m_tags.insert(std::wstring(L"t\0", 2)); },
+         [](const TChessProblem& p) { EXPECT_EQ(p.m_description, L"a b"); EXPECT_TRUE(p.m_tags.count(L"t ")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLoaded loaded;
+        ASSERT_EQ(LoadText("1 #2 { W: Ke1 B: ke8 }", loaded), "");
+        c.change(loaded.at(1));
+        const std::string text = WriteCollectionText(loaded.problems, true);
+        TLoaded reread;
+        ASSERT_EQ(LoadText(text, reread), "") << text;
+        ASSERT_EQ(reread.problems.size(), 1u);
+        c.check(reread.at(1));
+    }
 }
 
 TEST(CollectionWriter, SavingKeepsTheOldFileAsBackup)

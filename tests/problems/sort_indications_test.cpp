@@ -132,6 +132,8 @@ TEST(SortIndications, TextFormsRoundTrip)
         {"Qd1:h5++; e7>e8N", "Qd1:h5++; e7>e8N"}, // one group keeps the text order
         {"3.Kf1-g2, 3.pe2-e4, 1.f8R", "1.f8R; 3.Kf1-g2; 3.pe2-e4"},
         {"Gc4; Wa1-a8; Hd1", "Bc4; Ra1-a8; Qd1"},
+        // Every promotion letter the reader takes is written back readable.
+        {"e7-e8P; e7-e8k", "e7-e8p; e7-e8K"},
     };
     for (const auto& c : cases) {
         TSortIndicationMap map;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -263,6 +264,50 @@ TEST_F(AggregatedRegister, ConcurrentSearchersSeeConsistentAnswers)
     for (auto& th : threads)
         th.join();
     EXPECT_FALSE(wrong);
+    EXPECT_EQ(reg.GetCount(), regtest::Contents(reg).size());
+}
+
+// Searchers probe and store while another thread runs the maintenance the
+// solve entry and the purge do; the counts must still match the contents.
+TEST_F(AggregatedRegister, MaintenanceWhileSearchingKeepsCountsExact)
+{
+    reg.SetEntryLimit(6000);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> searchers;
+    for (int t = 0; t < 3; ++t) {
+        searchers.emplace_back([&, t] {
+            for (int i = 0; i < 3000; ++i) {
+                const TChessboard q = NthPosition((i * 11 + t * 17) % 9000);
+                const DWORD params = static_cast<DWORD>(i % 4);
+                reg.Insert(static_cast<WORD>(3 + 2 * (i % 5)), q, (i & 1) != 0);
+                reg.InsertDoubtfulEx(static_cast<WORD>(3 + 2 * (i % 4)), q, kMask, params, (i % 3) != 0);
+                reg.Find(7, q, kMask, params);
+                reg.FindInSubregisterRange(5, 7, q, kMask, params);
+                reg.FindShortestMatePlies(9, q, kMask, params);
+            }
+        });
+    }
+    std::thread maintenance([&] {
+        for (int round = 0; !stop; ++round) {
+            const DWORD params = static_cast<DWORD>(round % 4);
+            reg.AddDoubtfulUse(kMask, params);
+            reg.RemoveDoubtful(kMask, params);
+            reg.RemoveDoubtful(kMask, params);
+            reg.RemoveNMovers(static_cast<WORD>(3 + round % 6));
+            if (round % 7 == 0)
+                reg.Clear(-1, true);
+            reg.EmptySomeDataWhenRegisterFull(round % 2 == 0);
+            std::this_thread::yield();
+        }
+    });
+    for (auto& th : searchers)
+        th.join();
+    stop = true;
+    maintenance.join();
+    DWORD subEntries = 0;
+    for (const auto& [key, sub] : reg.m_Subregisters)
+        subEntries += sub->GetCount();
+    EXPECT_EQ(reg.GetSubregistersCount(), subEntries);
     EXPECT_EQ(reg.GetCount(), regtest::Contents(reg).size());
 }
 

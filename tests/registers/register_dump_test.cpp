@@ -255,6 +255,24 @@ TEST_F(RegisterDump, ADumpCannotCreateSubregistersWithoutBound)
     EXPECT_EQ(loaded.GetSubregistersCount(), 32u);
 }
 
+// Records the register skips by its own rules (short doubtful positions once
+// the short-positions flag is clear) create no sub-register, so they must not
+// use up the allowance for new ones.
+TEST_F(RegisterDump, SkippedRecordsDoNotUseUpTheSubregisterAllowance)
+{
+    const std::int64_t laterKey = MakeSubregisterKey(kMask, kParams + 1);
+    std::vector<BYTE> bytes = Marker(kSubKey);
+    for (int i = 0; i < 40; ++i)
+        bytes = Concat({bytes, Record(0, 3, NthPosition(i))});
+    bytes = Concat({bytes, Marker(laterKey), Record(0, 7, b)});
+    TAggregatedTemporaryChessboardRegister loaded;
+    loaded.m_qwMemoryCap = 0; // room for the smallest number of new sub-registers
+    loaded.m_bStoreShortPositions = false;
+    EXPECT_TRUE(LoadBytes(loaded, bytes));
+    EXPECT_EQ(loaded.Find(7, b, kMask, kParams + 1), 255);
+    EXPECT_EQ(loaded.GetSubregistersCount(), 1u);
+}
+
 TEST_F(RegisterDump, FullRegisterMakesRoomOrSkipsWhileLoading)
 {
     TAggregatedTemporaryChessboardRegister small;

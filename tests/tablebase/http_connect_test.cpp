@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "support/loopback_http_server.h"
 
@@ -99,6 +101,32 @@ TEST(HTTPConnect, UnreachableServerGivesEmptyBody)
     const TClosedLoopbackPort closed;
     HTTPConnect connection(closed.Address().c_str(), ShortLimits());
     EXPECT_EQ(connection.GetHTMLPage("x"), "");
+}
+
+TEST(HTTPConnect, CancelFlagEndsAWaitingRequestLongBeforeItsTimeout)
+{
+    TLoopbackHttpServer server([](const TLoopbackRequest&) {
+        TLoopbackReply reply;
+        reply.silent = true;
+        return reply;
+    });
+    std::atomic<bool> cancel{false};
+    platform::HttpLimits limits = ShortLimits();
+    limits.totalTimeout = 20000ms;
+    limits.cancel = &cancel;
+    HTTPConnect connection(server.Address().c_str(), limits);
+    std::thread canceller([&cancel] {
+        std::this_thread::sleep_for(100ms);
+        cancel = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(connection.GetHTMLPage("never"), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+    canceller.join();
+    // A cancelled client starts no new request.
+    const auto again = std::chrono::steady_clock::now();
+    EXPECT_EQ(connection.GetHTMLPage("never"), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - again, 200ms);
 }
 
 } // namespace

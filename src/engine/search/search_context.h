@@ -239,9 +239,10 @@ struct TSearchContext : TSearchContextBlock {
     TSchedulerLevel* FindSchedulerLevelAbove(WORD plies) const;
 
     // The slot in which the child of a position with the given plies left is made.
+    // An index past the side stack's end counts as none rather than reach beyond it.
     TChessboard* ChildSlot(WORD parentPliesLeft)
     {
-        if (m_shSideIndex == 0xFFFF || m_shSideIndex < parentPliesLeft)
+        if (m_shSideIndex >= kSideStackSize || m_shSideIndex < parentPliesLeft)
             return &m_pPlyStack[parentPliesLeft];
         return &m_pSideStack[m_shSideIndex];
     }

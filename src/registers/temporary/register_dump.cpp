@@ -360,14 +360,19 @@ bool TAggregatedTemporaryChessboardRegister::LoadImpl(std::FILE* file, DWORD buc
     const std::uint64_t subregisterBytes = std::uint64_t{std::max<DWORD>(bucketCount, 1)} * sizeof(std::uint64_t);
     const std::uint64_t newSubregisterCap =
         std::clamp<std::uint64_t>(m_qwMemoryCap / 4 / subregisterBytes, kMinLoadedSubregisters, kMaxLoadedSubregisters);
-    std::uint64_t newSubregisters = 0;
+    // Only sub-registers actually created count: records the register skips
+    // by its own rules (short doubtful positions, a full register) create none.
+    std::size_t subregistersAtStart = 0;
+    {
+        TReadSpinLockGuard guard(m_RegisterLock);
+        subregistersAtStart = m_Subregisters.size();
+    }
     auto admitSubregister = [&](std::int64_t subKey) {
-        {
-            TReadSpinLockGuard guard(m_RegisterLock);
-            if (FindSubregister(subKey))
-                return true;
-        }
-        return newSubregisters++ < newSubregisterCap;
+        TReadSpinLockGuard guard(m_RegisterLock);
+        if (FindSubregister(subKey))
+            return true;
+        const std::size_t now = m_Subregisters.size();
+        return now < subregistersAtStart || now - subregistersAtStart < newSubregisterCap;
     };
 
     bool bSound = true;

@@ -338,7 +338,8 @@ bool TChessboardRegister<bool>::SaveFile()
                 return false;
         }
     }
-    return std::fflush(file.get()) == 0;
+    // A write error may only show when the buffers reach the disk at close.
+    return std::fclose(file.release()) == 0;
 }
 
 bool TChessboardRegister<bool>::LoadProblemRecordFile()
