@@ -185,6 +185,10 @@ void PollOpenCollectionFile(wxWindow* owner)
 {
     if (EngineBusy())
         return;
+    // A closed window waits for deletion in an idle pass; a box owned by it
+    // would run its own loop, in which the window could be deleted under it.
+    if (owner && wxTheApp && wxTheApp->IsScheduledForDestruction(owner))
+        return;
     bool changed = false;
     {
         TCriticalSectionLock lock(g_collectionLock);

@@ -487,6 +487,10 @@ void MainFrame::OnClose(wxCloseEvent& event)
         m_trayIcon->RemoveIcon();
     (void)event;
     Destroy();
+    // The window goes away in the next idle pass; serving the start-up
+    // thread above may have used up the pass already due, and nothing else
+    // might come to start another.
+    wxWakeUpIdle();
 }
 
 void MainFrame::OnIconize(wxIconizeEvent& event)

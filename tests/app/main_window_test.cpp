@@ -14,7 +14,6 @@
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/menu.h>
-#include <wx/timer.h>
 
 #include "app/app.h"
 #include "app/displayed_problem.h"
@@ -469,6 +468,20 @@ TEST_F(MainWindowTest, ReloadReadsTheChangedFileAndKeepsTheOldOneOnFailure)
     EXPECT_EQ(g_openCollection.m_path, m_collection.wstring());
 }
 
+TEST_F(MainWindowTest, ClosedWindowIsNotOfferedAReloadOfItsChangedFile)
+{
+    OpenWindow();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ofstream(m_collection) << kFixtureCollection << "3 #3\n{\n\tFEN: 8/8/8/8/8/8/8/K1k5\n}\n";
+    m_frame->Close();
+    ASSERT_TRUE(wxTheApp->IsScheduledForDestruction(m_frame));
+    // A box now would be owned by a window about to be deleted under it.
+    PollOpenCollectionFile(m_frame);
+    EXPECT_TRUE(m_boxes.empty());
+    wxTheApp->ProcessIdle();
+    m_frame = nullptr;
+}
+
 TEST_F(MainWindowTest, MinimisingWithoutANotificationAreaKeepsTheWindow)
 {
     OpenWindow();
@@ -566,9 +579,7 @@ TEST_F(MainWindowTest, WindowClosedDuringStartUpGoesAwayWithoutFurtherEvents)
     const auto closeWindow = reinterpret_cast<TCloseWindow>(dlsym(RTLD_DEFAULT, "gtk_window_close"));
     if (!closeWindow)
         GTEST_SKIP() << "not the GTK toolkit";
-    wxTimer closer;
-    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { closeWindow(m_frame->GetHandle()); });
-    closer.StartOnce(300);
+    closeWindow(m_frame->GetHandle());
     std::thread watchdog([&] {
         for (int i = 0; i < 300 && !gone; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
