@@ -128,7 +128,7 @@ TChessProblem::TChessProblem(const TChessProblem& source)
     m_byKeyLineFile = source.m_byKeyLineFile;
     m_shKeyDiagonal = source.m_shKeyDiagonal;
     m_census = source.m_census;
-    m_bFullSearch = source.m_bFullSearch;
+    m_bFullSearch = source.m_bFullSearch.load();
     m_bySchedulerLevels = source.m_bySchedulerLevels;
     m_bCustomScheduler = source.m_bCustomScheduler;
     m_bUseMainVariantAsSortIndications = source.m_bUseMainVariantAsSortIndications;

@@ -177,7 +177,7 @@ public:
     BYTE m_byThreads = 1;
     BYTE m_byMultithreadingLevels = 1;
     BYTE m_byBoardThreads = 1;
-    BYTE m_byFinishedWorkers = 0;
+    std::atomic<BYTE> m_byFinishedWorkers{0}; // written by the solve, read by the progress panel
     TMoveList m_answer;
     TMoveList m_expectedWhiteOrder;
     BYTE m_bMirrored = 0;
@@ -232,7 +232,7 @@ public:
     int m_nThreadPriority = kThreadPriorityBelowNormal;
     DWORD m_dwRequiredHeuristics = 0;
     std::array<BYTE, 10> m_census{};
-    BYTE m_bFullSearch = 0;
+    std::atomic<BYTE> m_bFullSearch{0}; // searches read it while the heuristics may change it
     BYTE m_bySchedulerLevels = 0;
     BYTE m_bCustomScheduler = 0;
     BYTE m_bDefenceAnalysis = 0;
