@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/engine/mate_search_setup.h"
 #include "board/chessboard.h"
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
@@ -27,24 +28,7 @@
 namespace {
 
 // Longest problem the bench accepts (the search's ply arrays bound it anyway).
-constexpr int kMaxMoves = 60;
-
-std::string KeyText(const TMove& m)
-{
-    std::string text;
-    text += static_cast<char>('a' + SquareFile(m.from));
-    text += static_cast<char>('1' + SquareRank(m.from));
-    text += static_cast<char>('a' + SquareFile(m.to));
-    text += static_cast<char>('1' + SquareRank(m.to));
-    switch (m.Promotion()) {
-    case TYPE_QUEEN: text += 'q'; break;
-    case TYPE_ROOK: text += 'r'; break;
-    case TYPE_BISHOP: text += 'b'; break;
-    case TYPE_KNIGHT: text += 'n'; break;
-    default: break;
-    }
-    return text;
-}
+constexpr int kMaxProblemMoves = 60;
 
 bool IsWhiteToMoveInFEN(const std::string& fen)
 {
@@ -87,7 +71,7 @@ bool SolveOne(const std::string& fen, int n, std::vector<std::string>& keys, std
     TMoveVector solutions;
     SolveProblem(&root, plies, solutions, false, false, true, false, false, 0);
     for (const TMove& key : solutions)
-        keys.push_back(KeyText(key));
+        keys.push_back(matesearch::MoveCoordinates(key));
     std::sort(keys.begin(), keys.end());
     return true;
 }
@@ -123,7 +107,7 @@ int main(int argc, char** argv)
         } catch (const std::exception&) {
             n = 0;
         }
-        if (n < 1 || n > kMaxMoves) {
+        if (n < 1 || n > kMaxProblemMoves) {
             std::cerr << "skipped (bad move count): " << line << "\n";
             continue;
         }
