@@ -336,4 +336,22 @@ TEST(CollectionWriter, MainVariantNameIsEnglishInTheFileAndLocalisedWhenLoaded)
     EXPECT_NE(WriteProblemEntry(loaded.at(1), true).find("//!{Main variant} e2-e4\n"), std::string::npos);
 }
 
+// Collection files are written with plain LF line ends, byte for byte as below.
+TEST(CollectionWriter, FilesOnDiskHaveTheirExactBytes)
+{
+    TScratchFolder folder;
+    const int savedLanguage = engine_settings::LanguageId;
+    engine_settings::LanguageId = 1;
+    const bool bCreated = CreateNewProblemFile(folder.File("t.cp"), nullptr);
+    engine_settings::LanguageId = savedLanguage;
+    ASSERT_TRUE(bCreated);
+    EXPECT_EQ(ReadFileBytes(folder.path / "t.cp"),
+              "UTF-8\n1 #2\n{\n\tDesc: Click here to change problem description\n\tWhite: Ke1\n\tBlack: Ke8\n}\n");
+
+    TProblemFile collection;
+    LoadProblemText("1 #2 { W: Ke1 B: ke8 }", L"test.cp", collection.m_problems);
+    SaveProblemFile(collection, folder.File("s.cp"));
+    EXPECT_EQ(ReadFileBytes(folder.path / "s.cp"), "UTF-8\n\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/4K3\n}\n");
+}
+
 } // namespace

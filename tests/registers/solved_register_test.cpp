@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -271,6 +273,86 @@ TEST(SolvedRegisterLimits, EntryLimitFollowsTheMemoryBudget)
     SetRegisterSettings(s);
     reg.SetMemoryLimits();
     EXPECT_EQ(reg.GetEntryLimit(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+void PutLE(std::vector<BYTE>& bytes, std::size_t at, std::uint32_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        bytes[at + i] = static_cast<BYTE>(value >> (8 * i));
+}
+
+// Both files laid out byte by byte: a record is the 64 squares, u16 depth, u16
+// 979, the move's four bytes, the result and three zeros; the problem file
+// header puts each field at its fixed offset.
+TEST_F(SolvedRegister, FilesHaveTheirByteLayout)
+{
+    regtest::TScratchFolder folder;
+    reg.SetProblemPosition(p, nullptr);
+    const TChessboard q = NthPosition(1);
+    const TMove key{12, 28, 0x05, -3};
+    reg.Insert(261, Squares(q), 1, &key, true);
+
+    std::vector<BYTE> expected(76, 0);
+    std::memcpy(expected.data(), q.m_aBoard, 64);
+    PutLE(expected, 64, 261, 2);
+    PutLE(expected, 66, 979, 2);
+    expected[68] = 12;
+    expected[69] = 28;
+    expected[70] = 0x05;
+    expected[71] = 0xFD;
+    expected[72] = 1;
+    std::ifstream in(reg.m_RecordFilePath, std::ios::binary);
+    const std::vector<BYTE> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, expected);
+
+    std::vector<BYTE> header(48 + 4, 0);
+    PutLE(header, 0, static_cast<std::uint16_t>(-7), 2);
+    header[2] = 1;
+    header[3] = 1;
+    PutLE(header, 4, 20261217, 4);
+    PutLE(header, 8, 203015, 4);
+    PutLE(header, 12, 0xFFFFFFFE, 4);
+    PutLE(header, 16, 979, 4);
+    PutLE(header, 20, 1, 4);
+    header[24] = 11;
+    header[25] = 27;
+    header[26] = 0x03;
+    PutLE(header, 28, 20261218, 4);
+    PutLE(header, 32, 10203, 4);
+    PutLE(header, 36, 1500, 4);
+    PutLE(header, 40, 979, 4);
+    PutLE(header, 44, 1, 4);
+    header[48] = 8;
+    header[49] = 16;
+    {
+        std::ofstream out(reg.m_ProblemFilePath, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    }
+    ASSERT_TRUE(reg.LoadProblemRecordFile());
+    const TProblemRecord& rec = reg.GetProblemRecord();
+    EXPECT_EQ(rec.header.shPlies, -7);
+    EXPECT_EQ(rec.header.bVerdictValid, 1);
+    EXPECT_EQ(rec.header.bSolutionValid, 1);
+    EXPECT_EQ(rec.header.dwVerdictDate, 20261217u);
+    EXPECT_EQ(rec.header.dwVerdictTime, 203015u);
+    EXPECT_EQ(rec.header.nVerdictMs, -2);
+    EXPECT_EQ(rec.header.dwVerdictStamp, 979u);
+    EXPECT_EQ(rec.header.dwWhiteMates, 1u);
+    EXPECT_EQ(rec.header.byKeyFrom, 11);
+    EXPECT_EQ(rec.header.byKeyTo, 27);
+    EXPECT_EQ(rec.header.byKeyFlags, 0x03);
+    EXPECT_EQ(rec.header.dwSolutionDate, 20261218u);
+    EXPECT_EQ(rec.header.dwSolutionTime, 10203u);
+    EXPECT_EQ(rec.header.nSolutionMs, 1500);
+    EXPECT_EQ(rec.header.dwSolutionStamp, 979u);
+    EXPECT_EQ(rec.header.nMoveCount, 1);
+    ASSERT_EQ(rec.moves.size(), 1u);
+    EXPECT_EQ(rec.moves[0].from, 8);
+    EXPECT_EQ(rec.moves[0].to, 16);
 }
 
 } // namespace

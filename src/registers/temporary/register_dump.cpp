@@ -22,6 +22,11 @@ namespace {
 constexpr std::size_t kMarkerSize = 12;
 constexpr std::size_t kRecordSize = 68;
 constexpr DWORD kMarkerTag = 0xFFFFFFFF;
+// A record is an entry's two counters followed by its 64 square bytes, a marker
+// the tag followed by the 64-bit table key: both sizes are fixed by the format.
+static_assert(kRecordSize == 2 * sizeof(WORD) + sizeof(TChessboardRegisterItem) && kRecordSize == 68,
+              "dump records are 68 bytes");
+static_assert(kMarkerSize == sizeof(DWORD) + sizeof(std::int64_t) && kMarkerSize == 12, "dump markers are 12 bytes");
 // Bounds of the sub-registers one load may create (see LoadImpl).
 constexpr std::uint64_t kMinLoadedSubregisters = 16;
 constexpr std::uint64_t kMaxLoadedSubregisters = 1024;
