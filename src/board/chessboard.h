@@ -434,7 +434,6 @@ struct TChessboard {
     BYTE SearchSingleQueenMate(BYTE candidate);
     bool DoesWhiteMoveKeepQuickMate(const TMove& move);
     bool IsLastMovedWhitePieceEnPrise() const;
-    BYTE CountBlackKingFlightSquares() const;
     bool CanWhitePawnPromoteSafely() const;
     bool HasMoreBlackKingFreeSquaresThan(int n) const;
     bool HasMoreFreeFieldsAroundBlackKingThan(int n) const;
@@ -487,7 +486,6 @@ struct TChessboard {
     // A mate within a cap computed from the position (engine/search/quicker_mate.cpp).
     bool LookForQuickerMateComputedDepth();
     // STAND-IN declarations of services whose owners are not built yet (see their bodies).
-    BYTE AnalyseBlackKingBox(BYTE& pairShape, BYTE& rowShape) const;
     bool CanBlackCaptureOnSquare(int file, int rank) const;
     void LogMoveToMovesLogger(const TMove* move, bool bAfterMove);
     void LogTextToMovesLogger(const char* text);
@@ -601,6 +599,30 @@ struct TChessboard {
     // Writes a pasted database listing into the position and its problem.
     void ApplyDatabaseListing(const struct TDatabaseListing& listing);
     // --- end area: collection text ---
+    // --- area: king box, capture, material and pattern tests ---
+    // Flight squares of the black king (board/black_king_box.cpp): neighbours not held
+    // by a black man and not attacked by White, the king standing where it stands
+    // (lift it first for the true count). The list form writes them in visiting order.
+    BYTE CountBlackKingFlightSquares() const;
+    BYTE ListBlackKingFlightSquares(BYTE (&squares)[8]) const;
+    // The same count written to the search context's flight-square list
+    // (engine/search/king_flight_probes.cpp).
+    BYTE CollectBlackKingFlightSquares();
+    // The flight count after the move, made on a child; 8 when the make-move cuts off.
+    BYTE CountBlackKingFlightSquaresAfterMove(const TMove& move);
+    BYTE CountSafeSquaresForBlackKingAroundWithoutPiece(int file, int rank, int square);
+    // Open neighbours of the black king by a static look at White's few men; only for
+    // White to move, no check, no white queen, at most one white rook, bishop or
+    // knight, no white pawn on the seventh rank, valid piece lists, the king off the
+    // edge. With 2 open, pairShape tells whether they share a diagonal or file; with 3,
+    // rowShape whether they share a rank.
+    BYTE AnalyseBlackKingBox(BYTE& pairShape, BYTE& rowShape) const;
+    // White's pressure on the 5 x 5 area around the black king; may be negative.
+    WORD ScoreWhitePressureAroundBlackKing();
+    // White's legal checks onto squares Black does not attack (Black passes first when
+    // to move; 0 when Black is to move in check). The arguments are not read.
+    BYTE CountSafeWhiteChecks(BYTE, BYTE);
+    // --- end area: king box, capture, material and pattern tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");

@@ -24,8 +24,5 @@ bool TChessboard::MatchesQueenVsRookPattern(const BYTE*) const { return false; }
 // STAND-IN: answers that the man is safe, so no move is skipped for it.
 bool TChessboard::IsLastMovedWhitePieceEnPrise() const { return false; }
 
-// STAND-IN: answers the most flight squares (8), so the comparison keeps the move.
-BYTE TChessboard::CountBlackKingFlightSquares() const { return 8; }
-
 // STAND-IN: answers false until the pawn tests are built.
 bool TChessboard::CanWhitePawnPromoteSafely() const { return false; }
