@@ -53,6 +53,19 @@ constexpr int MakeSquare(int file, int rank) { return rank * 8 + file; }
 constexpr bool IsWhitePiece(BYTE p) { return (p & COLOR_WHITE) != 0; }
 constexpr bool IsBlackPiece(BYTE p) { return (p & COLOR_BLACK) != 0; }
 constexpr BYTE PieceType(BYTE p) { return p & TYPE_MASK; }
+// Material value by type: king 10, pawn 1, bishop and knight 3, rook 5, queen 9.
+constexpr int PieceValue(BYTE p)
+{
+    switch (p & TYPE_MASK) {
+    case TYPE_KING: return 10;
+    case TYPE_PAWN: return 1;
+    case TYPE_BISHOP: return 3;
+    case TYPE_ROOK: return 5;
+    case TYPE_QUEEN: return 9;
+    case TYPE_KNIGHT: return 3;
+    default: return 0;
+    }
+}
 
 // The 4-byte move record: from, to, flags (promotion type in bits 0-4, marks
 // in bits 5-7) and a signed order key. In a position's last move the key byte
@@ -524,7 +537,6 @@ struct TChessboard {
     bool IsWhiteRookLockedByBlockedPawns(int square);
     // STAND-IN declarations of services these tests call whose owners are not
     // built yet (each body says what it answers until then).
-    bool IsLastMovedPieceCapturable() const;
     bool IsCapturableBlackQueenOnLastFromDiagonal() const;
     bool IsBlackPawnFirmlyProtected(int file, int rank) const;
     bool IsBlackQueenBlockedNow(int file, int rank, struct TSquareList24& visited, struct TSquareList24& work,
@@ -550,13 +562,10 @@ struct TChessboard {
     BYTE IsLowMaterialWithBlackKingUnblocked() const;
     bool AreWhitePawnsAllOnOneRookFile() const;
     BYTE CountBlackPawnsNearBlackKing() const;
-    bool CanBlackCaptureWhiteQueenOrRook(BYTE skippedSquare) const;
     BYTE ListWhiteMovesByRepetitionTest(TMove* out);
     bool IsPawnEndingDrawn() const;
     bool IsBishopPawnEndingDrawn() const;
     bool AreWhitePawnsOutOfReach() const;
-    bool HasBlackPawnOnFile(int file) const;
-    bool HasWhitePawnCapture() const;
     BYTE LiftSingleWhiteMinorPiece(BYTE& square);
     bool TrySetSingleQueenMateHeuristic();
     void PrepareSingleQueenMateSquareLists();
@@ -622,6 +631,36 @@ struct TChessboard {
     // White's legal checks onto squares Black does not attack (Black passes first when
     // to move; 0 when Black is to move in check). The arguments are not read.
     BYTE CountSafeWhiteChecks(BYTE, BYTE);
+
+    // Capture and safety tests (board/capture_safety.cpp). A man moving from one
+    // square to another is free under the pin rule of board/legality.h.
+    // Whether the man on `square` attacks `target` (a king its own square too).
+    bool DoesPieceAttackSquare(int target, int square) const;
+    // Black can take on the square: the king onto an unguarded one, an unpinned
+    // man, a pawn en passant; in check from elsewhere only the king, lifted.
+    bool CanBlackTakeOnSquare(int square) const;
+    bool CanBlackCaptureLastMovedWhitePiece() const;
+    bool CanWhiteCaptureCheckingPiece() const;
+    // Black can take a white queen (a rook when White has none) other than on the square.
+    bool CanBlackCaptureWhiteQueenOrRook(BYTE skippedSquare) const;
+    bool CanBlackCaptureOnSquareIgnoringSquare(int file, int rank, int emptiedSquare);
+    // The same after a move of the found black man, kept only when White has no
+    // mate in one after it (engine/search/capture_probes.cpp).
+    bool CanBlackCaptureOnSquareWithoutMateInOne(int file, int rank);
+    bool CanBlackCaptureOnFirstRankBesidePawn(int file) const;
+    bool IsSquareCoveredDiagonallyFromBelow(int square) const;
+    bool CanWhitePawnCaptureOnSquare(int file, int rank) const;
+    // Some white pawn can take now (en passant included); pins are not looked at.
+    bool HasWhitePawnCapture() const;
+    // A black pawn on the file, ranks 2-7.
+    bool HasBlackPawnOnFile(int file) const;
+    // Arithmetic only: the square differs from both ends of the move by multiples
+    // of 9, or of 7 (fromTo = from + 256 * to; the first argument is not read).
+    bool IsSquareOnDiagonalOfMove(BYTE, int square, WORD fromTo) const;
+    // True when Black can win the white man that just moved.
+    bool IsLastMovedWhitePieceSafe() const;
+    // The man that just moved can be taken without loss by the side to move.
+    bool IsLastMovedPieceCapturable() const;
     // --- end area: king box, capture, material and pattern tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");

@@ -21,9 +21,6 @@ bool TChessboard::AreWhitePawnsAllOnOneRookFile() const
     return true;
 }
 
-// STAND-IN: true (Black can win the heavy piece), so no heuristic is relaxed on it.
-bool TChessboard::CanBlackCaptureWhiteQueenOrRook(BYTE) const { return true; }
-
 // STAND-IN: false, the ending is not declared drawn.
 bool TChessboard::IsPawnEndingDrawn() const { return false; }
 
@@ -32,20 +29,6 @@ bool TChessboard::IsBishopPawnEndingDrawn() const { return false; }
 
 // STAND-IN: false, the pawns are taken to be in time.
 bool TChessboard::AreWhitePawnsOutOfReach() const { return false; }
-
-// STAND-IN: a black pawn on the file, ranks 2-7, as its callers state it.
-bool TChessboard::HasBlackPawnOnFile(int file) const
-{
-    if (m_nBlackPawns == 0 || file < 0 || file > 7)
-        return false;
-    for (int rank = 1; rank < 7; ++rank)
-        if ((m_aBoard[MakeSquare(file, rank)] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN)
-            return true;
-    return false;
-}
-
-// STAND-IN: true (a pawn capture is possible), so the wrong-bishop rule never cuts.
-bool TChessboard::HasWhitePawnCapture() const { return true; }
 
 // STAND-IN: 0, nothing lifted.
 BYTE TChessboard::LiftSingleWhiteMinorPiece(BYTE&) { return 0; }
