@@ -428,10 +428,8 @@ struct TChessboard {
     BYTE MakeWhiteMoveQuick(TMove& move);
     // Services the white node calls, declared here until their owners declare them; the
     // bodies live with their owners, those still marked STAND-IN say what they answer.
-    bool HasNoCastlingOrEnPassant() const;
     bool AreAllWhiteKnightsNearBlackKing() const;
     bool HasPassedTrackedPawnNearFile() const;
-    bool MatchesQueenVsRookPattern(const BYTE* reference) const;
     BYTE PreScoreAndSortWhiteMoves(BYTE count, TMove* moves);
     BYTE SortWhiteMoves(BYTE count, TMove* moves, bool& bMateFound, BYTE& hint, bool bShallow, bool& bRetry);
     BYTE GenerateWhiteCandidateMoves(TMove* moves, bool& bMateFound);
@@ -559,14 +557,9 @@ struct TChessboard {
     BYTE CollectBlackDefendersOfBlackKingZoneExclPawns(struct TSquareList24& list) const;
     // STAND-IN declarations of services the make-move hooks call whose owners are
     // not built yet (each body says what it answers until then).
-    BYTE IsLowMaterialWithBlackKingUnblocked() const;
-    bool AreWhitePawnsAllOnOneRookFile() const;
     BYTE CountBlackPawnsNearBlackKing() const;
     BYTE ListWhiteMovesByRepetitionTest(TMove* out);
-    bool IsPawnEndingDrawn() const;
-    bool IsBishopPawnEndingDrawn() const;
     bool AreWhitePawnsOutOfReach() const;
-    BYTE LiftSingleWhiteMinorPiece(BYTE& square);
     bool TrySetSingleQueenMateHeuristic();
     void PrepareSingleQueenMateSquareLists();
     std::uint64_t GetMaterialSignature() const;
@@ -661,6 +654,43 @@ struct TChessboard {
     bool IsLastMovedWhitePieceSafe() const;
     // The man that just moved can be taken without loss by the side to move.
     bool IsLastMovedPieceCapturable() const;
+
+    // Material and pattern tests (board/material_patterns.cpp).
+    // Draws the make-moves cut on: the first white pawn held by the black king
+    // (White's king and one pawn), the wrong bishop with a rook pawn.
+    bool IsWhitePawnEndingDrawn() const;
+    bool IsWrongBishopRookPawnDraw() const;
+    // Takes White's only bishop or knight off the board (its counter lowered,
+    // the lists left as they are) unless it shields a line onto the black king;
+    // answers its byte and square, or 0.
+    BYTE LiftSingleWhiteMinorPiece(BYTE& square);
+    // The first men of each kind in square order; sets the lists valid.
+    void RebuildWhitePieceSquares();
+    // Every white pawn on the first one's file, a or h (true with none).
+    bool AreWhitePawnsAllOnOneRookFile() const;
+    // 1 with one white minor piece at most, no rook or queen and a pawn, and the
+    // black king hemmed in by fewer than two own men (none in a corner).
+    BYTE IsLowMaterialWithBlackKingUnblocked() const;
+    BYTE IsWhiteBishopsOnlyMaterialInsufficient() const;
+    signed char IsQueenVersusRookReductionCandidate() const;
+    bool HasWhiteBishopsOnBothColours() const;
+    bool HasTwoWhiteBishopsOnOneColour() const;
+    // The stored queen-against-rook board: 4 queen squares, 3 rook squares, a spare
+    // byte and 64 squares; black pawns are not compared.
+    bool MatchesQueenVsRookPattern(const BYTE* pattern) const;
+    bool IsWhitePawnNextToBlackKing() const;
+    bool IsProtectedWhitePawnNextToBlackKing() const;
+    bool HasMobileBlackPawn() const;
+    // No castling right by the parent chain and no en passant capture now.
+    bool HasNoCastlingOrEnPassant() const;
+    // The move fits the man's way of moving on this board (colour of the target,
+    // check and castling rights are not looked at; a pass only in one-colour play).
+    bool IsMoveGeometricallyPossible(const TMove& move) const;
+    // Black's en passant capture by the pawn on (file, rank) of the white pawn that
+    // just double-stepped uncovers a line onto the white king.
+    bool DoesBlackEnPassantGiveDiscoveredCheck(int file, int rank);
+    // Drops, in place, the entries whose square does not hold a white rook.
+    void KeepOnlyWhiteRookSquares(BYTE* squares, BYTE& count) const;
     // --- end area: king box, capture, material and pattern tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");

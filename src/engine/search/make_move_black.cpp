@@ -45,8 +45,12 @@ void RemoveWhiteMan(TChessboard& pos, BYTE captured, int t)
     case WHITE_PAWN: --pos.m_nWhitePawns; break;
     default: break;
     }
-    // STAND-IN: invalid piece-square lists stay invalid (the queries then scan
-    // the board) until the list rebuild of the position record exists.
+    // Lists gone stale (more men of a kind than they hold) become usable again
+    // once the capture brings White back within them.
+    if (!pos.m_bPieceSquaresValid && PieceType(captured) >= TYPE_BISHOP && pos.m_nWhiteQueens <= 1 &&
+        pos.m_nWhiteRooks <= 2 && pos.m_nWhiteBishops <= 2 && pos.m_nWhiteKnights <= 2 &&
+        !pos.HasTwoWhiteBishopsOnOneColour())
+        pos.RebuildWhitePieceSquares();
 }
 
 } // namespace

@@ -730,9 +730,9 @@ BYTE BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move)
     }
     if ((pos.m_wStatus & kStatusBareBlackKing) && pos.m_nWhitePawns == 1 && pos.m_nWhiteKnights == 0 &&
         pos.m_nWhiteRooks == 0 && pos.m_nWhiteQueens == 0) {
-        if (pos.m_nWhiteBishops == 0 && pos.IsPawnEndingDrawn())
+        if (pos.m_nWhiteBishops == 0 && pos.IsWhitePawnEndingDrawn())
             return 255;
-        if (pos.m_nWhiteBishops == 1 && pos.IsBishopPawnEndingDrawn())
+        if (pos.m_nWhiteBishops == 1 && pos.IsWrongBishopRookPawnDraw())
             return 255;
     }
     return 1;
