@@ -539,7 +539,6 @@ struct TChessboard {
     bool IsBlackPawnFirmlyProtected(int file, int rank) const;
     bool IsBlackQueenBlockedNow(int file, int rank, struct TSquareList24& visited, struct TSquareList24& work,
                                 bool bOptionA, bool bOptionB) const;
-    bool AreWhiteMenExceptQueenBlocked() const;
     bool CanWhiteForceMateOrSafeQueen();
     bool WouldBlackPawnStayBlocked(int file, int rank) const;
     bool CanWhiteKingMove() const;
@@ -691,6 +690,22 @@ struct TChessboard {
     bool DoesBlackEnPassantGiveDiscoveredCheck(int file, int rank);
     // Drops, in place, the entries whose square does not hold a white rook.
     void KeepOnlyWhiteRookSquares(BYTE* squares, BYTE& count) const;
+
+    // White men boxed in by black pawns and white captures onto a square
+    // (board/boxed_white_pieces.cpp).
+    // Every white man but the queens (and the pawns when White has no queen)
+    // stands below a black pawn that a black man other than the king protects.
+    bool AreWhiteMenExceptQueenBlocked() const;
+    bool IsBlackManChainProtected(int file, int rank) const;
+    // A white pawn that attacks the square and is not in the list, or 255.
+    BYTE FindWhitePawnAttackerNotListed(int file, int rank, const struct TSquareList24& listed) const;
+    // A white pawn may take on the square now (en passant included).
+    bool CanWhitePawnCaptureOn(int square) const;
+    bool CanWhiteBishopCaptureOn(int file, int rank) const;
+    bool CanWhiteKnightCaptureOn(int file, int rank) const;
+    // Black guards the square with a pawn (or a bishop below) and White cannot
+    // take there with a pawn, bishop or knight.
+    bool IsSquareHeldByBlackAgainstWhite(int file, int rank) const;
     // --- end area: king box, capture, material and pattern tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
