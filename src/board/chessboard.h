@@ -360,6 +360,17 @@ struct TChessboard {
     // Make-move on a fresh copy of the parent (engine/search/make_move_*.cpp).
     bool MakeWhiteMove(TMove& move);
     BYTE MakeBlackMove(TMove& move, bool bLegalityKnown = false);
+    // The same core outside the search (engine/search/make_move_*.cpp): 1 made,
+    // 0 refused, 255 made but cut off. White: every update without cut-offs;
+    // without heuristic and register steps; bare with the knights-only cut-off.
+    BYTE MakeWhiteMoveUnpruned(TMove& move);
+    BYTE MakeWhiteMoveNoRegister(TMove& move);
+    BYTE MakeWhiteMoveBare(TMove& move);
+    // Black: only the wrong-bishop draw cut off; none; bare with the minor-piece
+    // material cut-off. Legality is always tested (the flag is not read).
+    BYTE MakeBlackMoveDrawCutoffOnly(TMove& move, bool bLegalityKnown = false);
+    BYTE MakeBlackMoveNoCutoff(TMove& move, bool bLegalityKnown = false);
+    BYTE MakeBlackMoveBareWithCutoffs(TMove& move, bool bLegalityKnown = false);
     bool MakeNullMoveForWhite();
     // --- end area: move generation ---
     // --- area: partial generators, checking moves, movers ---
