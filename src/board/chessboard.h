@@ -599,6 +599,10 @@ struct TChessboard {
     // Register-based key-move search (engine/search/register_key_search.cpp).
     void FindKeyMoveByRegisterLookup(TMove& out);
     BYTE IsMateAfterEveryBlackReplyByRegisters(WORD limit);
+    // Black to move: 1 every reply is a known mate within the budget (plies; 0 the
+    // plies left - 1, 0xFFFF each reply's own) or Black is mated, 255 none refutes
+    // but some stay open, 0 refuted or stalemate.
+    BYTE JudgeBlackReplies(WORD budget);
     BYTE GenerateKeyFigureChecks(TMove* out);
     // Solve entry (engine/search/solve_entry.cpp).
     bool SwapKingOnEdgeForSurroundedKing();
@@ -717,6 +721,17 @@ struct TChessboard {
     // Black guards the square with a pawn (or a bishop below) and White cannot
     // take there with a pawn, bishop or knight.
     bool IsSquareHeldByBlackAgainstWhite(int file, int rank) const;
+
+    // The black man the white slider on the square pins against the black king
+    // (a pawn or knight on any line), or 0.
+    BYTE FindBlackManPinnedByWhitePiece(int square) const;
+
+    // Mates (board/mate_classification.cpp, engine/search/checkmate_kind.cpp):
+    // 0 the side to move is not mated, 1 mate, with bClassify for a black king
+    // 2 model and 3 ideal. ClassifyMate grades a black king that is mated:
+    // 0 plain, 1 model, 2 ideal.
+    BYTE GetCheckmateKind(bool bClassify) const;
+    BYTE ClassifyMate() const;
     // --- end area: king box, capture, material and pattern tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");

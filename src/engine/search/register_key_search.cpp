@@ -41,18 +41,24 @@ bool HasShortMate(TChessboard& reply)
     return copy.IsMateInTwo();
 }
 
-} // namespace
-
-BYTE TChessboard::IsMateAfterEveryBlackReplyByRegisters(WORD limit)
+// The judgement of every black reply by the registers and short mate tests.
+// The key search proves short mates up to two moves and reads the budget as
+// plies; the interface's verdict asks only for a mate in one, and its budget
+// 0xFFFF means each reply's own plies left with no limit on the precalculated
+// data's values.
+template <bool bVerdict>
+BYTE JudgeRepliesByRegisters(TChessboard& position, WORD limit)
 {
-    const WORD E = limit != 0 ? limit : static_cast<WORD>(m_shPliesLeft - 1);
-    TAggregatedTemporaryChessboardRegister* reg = m_pProblem != nullptr ? m_pProblem->GetTemporaryRegister() : nullptr;
+    const WORD E = limit != 0 ? limit : static_cast<WORD>(position.m_shPliesLeft - 1);
+    const bool bUnbounded = bVerdict && E == 0xFFFF;
+    TAggregatedTemporaryChessboardRegister* reg =
+        position.m_pProblem != nullptr ? position.m_pProblem->GetTemporaryRegister() : nullptr;
     TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(*this, replies);
+    const int count = GenerateBlackReplies(position, replies);
     bool bAllDecided = true;
     bool bLegal = false;
     for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(position);
         const BYTE made = child->MakeBlackMove(replies[i]);
         if (made == 0)
             continue;
@@ -63,22 +69,27 @@ BYTE TChessboard::IsMateAfterEveryBlackReplyByRegisters(WORD limit)
             BYTE r;
             {
                 TOneColourMarkerGuard marker(*child);
-                r = reg->Find(E, *child, child->m_dwSpecialHeuristics, child->m_dwHeurParams);
+                r = reg->Find(bUnbounded ? child->m_shPliesLeft : E, *child, child->m_dwSpecialHeuristics,
+                              child->m_dwHeurParams);
             }
             if (r >= 1 && r <= 127)
                 continue;
             if (r != SEARCH_REPETITION && r != SEARCH_UNDECIDED)
                 return REGISTERS_SOME_REPLY_ESCAPES;
         }
-        if (E >= 3 && HasShortMate(*child))
+        if constexpr (bVerdict) {
+            if (child->IsMateInOne())
+                continue;
+        } else if (E >= 3 && HasShortMate(*child)) {
             continue;
+        }
         // The precalculated data: through the gate when the position may use it,
         // else only for small endings inside a deep black-reply ordering.
         TGlobalRegister* global = nullptr;
         if (child->m_wStatus & 0x800) {
             global = GetGlobalRegisterForPositionGated(*child);
         } else {
-            const TSearchContext* ctx = m_pSearchContext;
+            const TSearchContext* ctx = position.m_pSearchContext;
             int men = 0;
             for (BYTE square : child->m_aBoard)
                 men += square != PIECE_EMPTY && PieceType(square) != TYPE_KING;
@@ -97,7 +108,7 @@ BYTE TChessboard::IsMateAfterEveryBlackReplyByRegisters(WORD limit)
         }
         const WORD v = global->IsMateByIndex(*child);
         MarkGlobalRegisterUsed(global, false);
-        if (v == 0 || (v != 0xFFFF && static_cast<std::int16_t>(v) > static_cast<std::int16_t>(E)))
+        if (v == 0 || (v != 0xFFFF && !bUnbounded && static_cast<std::int16_t>(v) > static_cast<std::int16_t>(E)))
             return REGISTERS_SOME_REPLY_ESCAPES;
         // A position the data does not know decides nothing.
         if (v == 0xFFFF)
@@ -105,8 +116,17 @@ BYTE TChessboard::IsMateAfterEveryBlackReplyByRegisters(WORD limit)
     }
     if (bLegal)
         return bAllDecided ? REGISTERS_EVERY_REPLY_MATED : REGISTERS_UNDECIDED;
-    return m_chBlackKingChecker == NO_CHECKER ? REGISTERS_SOME_REPLY_ESCAPES : REGISTERS_EVERY_REPLY_MATED;
+    return position.m_chBlackKingChecker == NO_CHECKER ? REGISTERS_SOME_REPLY_ESCAPES : REGISTERS_EVERY_REPLY_MATED;
 }
+
+} // namespace
+
+BYTE TChessboard::IsMateAfterEveryBlackReplyByRegisters(WORD limit)
+{
+    return JudgeRepliesByRegisters<false>(*this, limit);
+}
+
+BYTE TChessboard::JudgeBlackReplies(WORD budget) { return JudgeRepliesByRegisters<true>(*this, budget); }
 
 void TChessboard::FindKeyMoveByRegisterLookup(TMove& out)
 {
