@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -732,6 +733,17 @@ struct TChessboard {
     // 0 plain, 1 model, 2 ideal.
     BYTE GetCheckmateKind(bool bClassify) const;
     BYTE ClassifyMate() const;
+
+    // Moves from text (engine/moves_from_text.cpp). ParseMoveDescription reads a
+    // long-notation move legal here and throws ChessException saying why not;
+    // ParseShortMoveText gives the long form of a short one, nothing for text
+    // already long (FindPosFrom's string passes through).
+    TMove ParseMoveDescription(TMove& move, const char* text) const;
+    std::optional<std::string> ParseShortMoveText(const std::string& text) const;
+    // The move is among the man's moves and the board's make-move accepts it.
+    bool IsLegalMove(const TMove& move) const;
+    // A stored variant move fits the man its text names and the board.
+    bool IsStoredVariantMoveValid(const struct TVariantMove& stored) const;
     // --- end area: king box, capture, material and pattern tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
