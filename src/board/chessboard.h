@@ -595,6 +595,12 @@ struct TChessboard {
     // --- end area: solve entry ---
     // --- area: position id ---
     // --- end area: position id ---
+    // --- area: online tablebase ---
+    // Asks the online tablebase about this position on the calling thread
+    // (tablebase/tablebase_requests.cpp): 255 skipped at the gate, else 0; the
+    // answer, when one came, is in the answer map.
+    BYTE QueryOnlineTablebaseSync() const;
+    // --- end area: online tablebase ---
     // --- area: collection text (move parser, database listings) ---
     // Reads one move of a collection's move list; looks at no square of the position.
     bool ParseMove(const char*& cursor, TMove& move, bool bWhite) const;
