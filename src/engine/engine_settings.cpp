@@ -11,7 +11,7 @@ const TEngineSettings kDefaults{};
 
 // The host is text, read by request threads while the UI thread may change it.
 std::mutex g_hostMutex;
-std::string g_tablebaseHost = kDefaultTablebaseHost;
+std::string g_tablebaseHost;
 } // namespace
 
 std::atomic<std::int32_t> LanguageId{kDefaults.nLanguageId};

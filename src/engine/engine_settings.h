@@ -33,7 +33,7 @@ std::string TablebaseHost();
 
 } // namespace engine_settings
 
-// The public tablebase service, the default of the setting.
+// The public tablebase service, the shell's default of the setting.
 inline constexpr const char* kDefaultTablebaseHost = "tablebase.lichess.ovh";
 
 // All engine settings at once, as the shell hands them over. The register
@@ -55,7 +55,8 @@ struct TEngineSettings {
     bool bLogToFileTmpRegLoad = true;
     std::int16_t shLichessLevels = 1;
     bool bWarningOnLichessDataRepetition = false;
-    std::string strTablebaseHost = kDefaultTablebaseHost;
+    // None until the shell hands over its setting: nothing asks the network before.
+    std::string strTablebaseHost;
     std::uint8_t byUseDataPackedForRandomAccess = 2;
 };
 

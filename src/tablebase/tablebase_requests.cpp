@@ -210,21 +210,32 @@ BYTE EnterTablebaseGate()
     }
 }
 
-BYTE StartOnlineTablebaseQuery(const TChessboard& position, TLichessQueryCallback callback)
+BYTE StartOnlineTablebaseQuery(const TChessboard& position, TLichessQueryCallback callback, bool bGateOnRequestThread)
 {
     if (!IsTablebaseQueryWanted(position))
         return TABLEBASE_NOT_ASKED;
-    if (EnterTablebaseGate() == TABLEBASE_SKIPPED_AT_GATE)
-        return TABLEBASE_SKIPPED_AT_GATE;
     struct TRequest {
         std::string fen;
         BYTE startSquares[64];
     };
     auto request = std::make_shared<TRequest>();
+    request->fen = FenForRequest(position);
+    CopyStartSquares(position, request->startSquares);
+    std::shared_ptr<CLiChessHTTP> client = LichessClient();
+    if (bGateOnRequestThread) {
+        RequestState().Start([request, client, callback = std::move(callback)] {
+            if (EnterTablebaseGate() == TABLEBASE_SKIPPED_AT_GATE) {
+                if (callback)
+                    callback(LichessKeyOfFen(request->fen), 0);
+                return;
+            }
+            QueryLichessWithCache(*client, request->fen, request->startSquares, callback);
+        });
+        return TABLEBASE_STARTED;
+    }
+    if (EnterTablebaseGate() == TABLEBASE_SKIPPED_AT_GATE)
+        return TABLEBASE_SKIPPED_AT_GATE;
     try {
-        request->fen = FenForRequest(position);
-        CopyStartSquares(position, request->startSquares);
-        std::shared_ptr<CLiChessHTTP> client = LichessClient();
         RequestState().Start([request, client, callback = std::move(callback)] {
             QueryLichessWithCache(*client, request->fen, request->startSquares, callback);
         });
@@ -240,19 +251,12 @@ BYTE TChessboard::QueryOnlineTablebaseSync() const
 {
     if (!IsTablebaseQueryWanted(*this))
         return TABLEBASE_NOT_ASKED;
-    if (EnterTablebaseGate() == TABLEBASE_SKIPPED_AT_GATE)
-        return TABLEBASE_SKIPPED_AT_GATE;
     BYTE startSquares[64];
     CopyStartSquares(*this, startSquares);
-    std::shared_ptr<CLiChessHTTP> client;
-    std::string fen;
-    try {
-        fen = FenForRequest(*this);
-        client = LichessClient();
-    } catch (...) {
-        PendingLichessRequests().fetch_sub(1, std::memory_order_acq_rel);
-        throw;
-    }
+    const std::string fen = FenForRequest(*this);
+    const std::shared_ptr<CLiChessHTTP> client = LichessClient();
+    if (EnterTablebaseGate() == TABLEBASE_SKIPPED_AT_GATE)
+        return TABLEBASE_SKIPPED_AT_GATE;
     QueryLichessWithCache(*client, fen, startSquares, nullptr);
     return TABLEBASE_NOT_ASKED;
 }

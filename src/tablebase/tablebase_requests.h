@@ -40,8 +40,12 @@ bool IsTablebaseQueryWanted(const TChessboard& position);
 BYTE EnterTablebaseGate();
 
 // Starts a request for the position on a side thread; the callback receives
-// the key and the state of QueryLichessWithCache there.
-BYTE StartOnlineTablebaseQuery(const TChessboard& position, TLichessQueryCallback callback);
+// the key and the state of QueryLichessWithCache there. The caller waits at
+// the gate, unless it asks that the request thread wait there instead (the
+// user-interface thread, which must not stall): the result is then 1 at once
+// and a request skipped at the gate reports state 0 to the callback.
+BYTE StartOnlineTablebaseQuery(const TChessboard& position, TLichessQueryCallback callback,
+                               bool bGateOnRequestThread = false);
 // Ends every request thread: asks transfers under way to stop and waits for
 // the threads. Called at exit before the client and the answers go.
 void StopTablebaseRequests();

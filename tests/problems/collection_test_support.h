@@ -43,7 +43,9 @@ inline std::string LoadText(const std::string& text, TLoaded& loaded, const std:
 
 inline std::filesystem::path DataFolder()
 {
-    return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data";
+    // From the configured fixtures folder: __FILE__ may be relative to the
+    // build folder (compiler caches rewrite it), which is not where tests run.
+    return std::filesystem::path(TQ_FIXTURES_DIR) / ".." / ".." / "data";
 }
 
 inline std::string ReadFileBytes(const std::filesystem::path& path)
