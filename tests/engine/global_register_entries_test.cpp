@@ -53,6 +53,7 @@ TEST_F(GlobalRegisterEntries, KeysOfPositions)
     EXPECT_EQ(kings.GetGlobalRegisterKey(fixed, capturable), 0u);
     EXPECT_EQ(GetGlobalRegisterForPosition(kings), nullptr);
     EXPECT_EQ(QueenEnding(9).GetGlobalRegisterKey(fixed, capturable), 0x24Eu);
+    EXPECT_EQ(GetRegisterTypeNameOfPosition(QueenEnding(9)), "QRr");
 
     // Six men besides the kings, no single-queen-mate pattern: no register at
     // the start of a search of 7 plies, nor at a later ply of one of 9.

@@ -190,3 +190,47 @@ TEST_F(GlobalRegisterManager, ResetOfRegistersNotInUse)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GlobalRegisterComposite, RegisterOfAnotherTypeWithTheSameKeyIsNoAnswer)
+{
+    TGlobalRegisterManager& manager = TGlobalRegisterManager::Instance();
+    manager.Reset(false);
+    manager.SetLoader([](TGlobalRegister&, bool, bool) { return true; });
+    // Fixed white rooks on a2 or on b2 give the same composite key (only their
+    // number enters it), but types of different names.
+    TChessboard a2;
+    a2.PutPiece(0, WHITE_KING);
+    a2.PutPiece(3, WHITE_QUEEN);
+    a2.PutPiece(8, WHITE_ROOK);
+    a2.PutPiece(63, BLACK_KING);
+    TChessboard b2 = a2;
+    b2.PutPiece(8, PIECE_EMPTY);
+    b2.PutPiece(9, WHITE_ROOK);
+    TSquareList65 fixedA;
+    fixedA.AddUnique(8);
+    TSquareList65 fixedB;
+    fixedB.AddUnique(9);
+    const TSquareList65 none;
+    const std::uint64_t key = a2.GetCompositeRegisterKey(fixedA, none);
+    ASSERT_EQ(key, b2.GetCompositeRegisterKey(fixedB, none));
+    TGlobalRegisterRequest first;
+    first.key = key;
+    first.position = &a2;
+    first.fixedSquares = fixedA;
+    first.men = 4;
+    TGlobalRegister* reg = manager.GetRegister(first);
+    ASSERT_NE(reg, nullptr);
+    EXPECT_EQ(reg->GetTypeName(), "KQk+Ra2");
+    TGlobalRegisterRequest second = first;
+    second.position = &b2;
+    second.fixedSquares = fixedB;
+    EXPECT_EQ(manager.GetRegister(second), nullptr);
+    EXPECT_EQ(manager.GetRegister(first), reg);
+    EXPECT_EQ(manager.GetUses(reg), 2);
+    manager.SetLoader({});
+    manager.Reset(false);
+}
+
+} // namespace

@@ -181,3 +181,11 @@ void ReleaseGlobalRegisterOfPosition(const TChessboard& position)
     TSquareList65 capturable;
     TGlobalRegisterManager::Instance().ReleaseKey(RegisterKey(position, fixed, capturable, false));
 }
+
+std::string GetRegisterTypeNameOfPosition(const TChessboard& position)
+{
+    TSquareList65 fixed;
+    TSquareList65 capturable;
+    RegisterKey(position, fixed, capturable, false);
+    return fixed.Count() != 0 ? GetCompositeTypeName(position, fixed) : position.GetPositionTypeName();
+}

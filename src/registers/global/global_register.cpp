@@ -248,9 +248,24 @@ bool TGlobalRegisterManager::HasEntry(std::uint64_t key)
     return m_registers.count(key) != 0;
 }
 
-TGlobalRegister* TGlobalRegisterManager::FinishFound(TGlobalRegister* reg)
+namespace {
+
+// Composite keys encode only some of the fixed men, so two composite types
+// can share one: a register of another type than the request's is no answer.
+bool IsRegisterOfRequestedType(const TGlobalRegister& reg, const TGlobalRegisterRequest& request)
 {
-    return reg && AcquireRegister(reg) ? reg : nullptr;
+    if (!reg.IsComposite() || request.fixedSquares.Count() == 0 || !request.position)
+        return true;
+    return reg.GetTypeName() == GetCompositeTypeName(*request.position, request.fixedSquares);
+}
+
+} // namespace
+
+TGlobalRegister* TGlobalRegisterManager::FinishFound(TGlobalRegister* reg, const TGlobalRegisterRequest& request)
+{
+    if (!reg || !IsRegisterOfRequestedType(*reg, request))
+        return nullptr;
+    return AcquireRegister(reg) ? reg : nullptr;
 }
 
 TGlobalRegister* TGlobalRegisterManager::GetRegister(const TGlobalRegisterRequest& request)
@@ -263,7 +278,7 @@ TGlobalRegister* TGlobalRegisterManager::GetRegister(const TGlobalRegisterReques
         if (it != m_registers.end()) {
             TGlobalRegister* reg = it->second;
             lock.Unlock();
-            return FinishFound(reg);
+            return FinishFound(reg, request);
         }
     }
     if (!request.bFirstLoadAllowed)
@@ -275,7 +290,7 @@ TGlobalRegister* TGlobalRegisterManager::GetRegister(const TGlobalRegisterReques
             if (it != m_registers.end()) {
                 TGlobalRegister* reg = it->second;
                 lock.Unlock();
-                return FinishFound(reg);
+                return FinishFound(reg, request);
             }
         }
         if ((request.fixedSquares.Count() == 0 && request.men > request.maxStandardMen) || request.men > request.maxMen)

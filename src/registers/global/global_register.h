@@ -139,7 +139,8 @@ public:
     // The loaded register of the request's key with one use counted, loading
     // it on this thread when no thread has tried yet; null when the key is 0,
     // the type's data is missing, the request refuses the load, the wait was
-    // stopped or the register was released meanwhile.
+    // stopped, the register was released meanwhile, or the key's register is
+    // of another composite type (composite keys can coincide).
     TGlobalRegister* GetRegister(const TGlobalRegisterRequest& request);
     // The register of a key as it stands: null when absent or missing. No use counted.
     TGlobalRegister* FindRegister(std::uint64_t key);
@@ -167,7 +168,7 @@ public:
 
 private:
     TGlobalRegisterManager() = default;
-    TGlobalRegister* FinishFound(TGlobalRegister* reg);
+    TGlobalRegister* FinishFound(TGlobalRegister* reg, const TGlobalRegisterRequest& request);
     static std::unique_ptr<TGlobalRegister> CreateRegister(const TGlobalRegisterRequest& request);
     TGlobalRegister* LoadCreated(const TGlobalRegisterRequest& request, TGlobalRegister* reg);
     // The type's data could not be had: later requests answer null at once.

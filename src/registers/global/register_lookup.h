@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "board/chessboard.h"
 #include "registers/global/global_register.h"
@@ -24,5 +25,7 @@ TGlobalRegister* GetGlobalRegisterForPositionAnyPly(const TChessboard& position)
 // By material only: never a composite type.
 TGlobalRegister* GetGlobalRegisterByMaterial(const TChessboard& position);
 TGlobalRegister* GetGlobalRegisterByMaterialCtx(const TChessboard& position);
+// The name of the type of the register the position needs (composite with its bounds).
+std::string GetRegisterTypeNameOfPosition(const TChessboard& position);
 // Releases the register of the position's key, or forgets that its type is missing.
 void ReleaseGlobalRegisterOfPosition(const TChessboard& position);
