@@ -59,12 +59,12 @@ std::string AnswerMoveText(const TMove& move, BYTE mover, bool bCapture)
     if (move.from < 64 && move.to < 64 && (move.from == move.to || move.Promotion() == TYPE_PAWN || bKingAcross)) {
         std::string out;
         if (PieceType(mover) != TYPE_PAWN && mover != PIECE_EMPTY)
-            out += PieceTypeLetter(mover);
+            out += PieceToLetter(COLOR_WHITE | PieceType(mover));
         out += FieldName(move.from);
         out += bCapture ? ':' : '-';
         out += FieldName(move.to);
         if (move.Promotion() != 0)
-            out += move.Promotion() == TYPE_PAWN ? 'P' : PieceTypeLetter(move.Promotion());
+            out += PieceToLetter(COLOR_WHITE | move.Promotion());
         return out;
     }
     return MoveText(move, mover, bCapture);
@@ -192,7 +192,7 @@ std::string BoardSection(const TChessboard& start)
         if (!list.empty())
             list += ", ";
         if (PieceType(man) != TYPE_PAWN)
-            list += static_cast<char>(IsWhitePiece(man) ? PieceTypeLetter(PieceType(man)) : PieceTypeLetter(PieceType(man)) + ('a' - 'A'));
+            list += PieceToLetter(static_cast<BYTE>((man & (COLOR_WHITE | COLOR_BLACK)) | PieceType(man)));
         list += static_cast<char>('a' + SquareFile(square));
         list += static_cast<char>('1' + SquareRank(square));
     }
