@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
-#include <unistd.h>
-
 #include "board/chessboard.h"
+#include "platform/process.h"
 #include "platform/program_folder.h"
 
 namespace {
@@ -72,7 +71,7 @@ void AppendGuiLogLine(const char* format, const char* argument)
 {
     if (!format)
         return;
-    const std::string line = FormatGuiLogLine(std::time(nullptr), static_cast<long>(::getpid()), format, argument);
+    const std::string line = FormatGuiLogLine(std::time(nullptr), platform::ProcessId(), format, argument);
     std::FILE* f = std::fopen(GuiLogPath().c_str(), "a");
     if (!f)
         return;
