@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "board/square_geometry.h"
-#include "board_builder.h"
+#include "support/board_builder.h"
 
 using namespace testboard;
 

@@ -1,4 +1,4 @@
-#include "board/line_tests.h"
+#include "board/line_predicates.h"
 
 #include "board/attack_lists.h"
 #include "board/square_geometry.h"
