@@ -6,6 +6,7 @@
 #include "board/chessboard.h"
 #include "platform/process.h"
 #include "platform/program_folder.h"
+#include "platform/ticks.h"
 
 namespace {
 std::mutex g_pathMutex;
@@ -56,7 +57,7 @@ std::string FormatGuiLogLine(std::time_t when, long processId, std::string_view 
 {
     char timeText[128] = "";
     std::tm local{};
-    if (localtime_r(&when, &local))
+    if (platform::LocalTime(when, local))
         std::strftime(timeText, sizeof timeText, "%Y-%m-%d %H:%M:%S", &local);
     std::string line = timeText;
     line += ", ";
