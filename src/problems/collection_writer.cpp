@@ -189,7 +189,7 @@ std::string BoardSection(const TChessboard& start)
         if (!list.empty())
             list += ", ";
         if (PieceType(man) != TYPE_PAWN)
-            list += PieceToLetter(static_cast<BYTE>((man & (COLOR_WHITE | COLOR_BLACK)) | PieceType(man)));
+            list += PieceToLetter((IsWhitePiece(man) ? COLOR_WHITE : COLOR_BLACK) | PieceType(man));
         list += static_cast<char>('a' + SquareFile(square));
         list += static_cast<char>('1' + SquareRank(square));
     }
