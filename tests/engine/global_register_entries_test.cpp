@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "board/board_builder.h"
+#include "support/board_builder.h"
 #include "board/square_lists.h"
 #include "problems/chess_problem.h"
 #include "registers/global/global_register.h"

@@ -41,11 +41,11 @@ inline std::string LoadText(const std::string& text, TLoaded& loaded, const std:
     return {};
 }
 
+// The project's data folder, found from the fixtures folder (tests/fixtures):
+// __FILE__ may be relative to the build folder (ccache writes it so).
 inline std::filesystem::path DataFolder()
 {
-    // From the configured fixtures folder: __FILE__ may be relative to the
-    // build folder (compiler caches rewrite it), which is not where tests run.
-    return std::filesystem::path(TQ_FIXTURES_DIR) / ".." / ".." / "data";
+    return std::filesystem::path(TQ_FIXTURES_DIR).parent_path().parent_path() / "data";
 }
 
 inline std::string ReadFileBytes(const std::filesystem::path& path)

@@ -4,13 +4,12 @@
 
 #include <stdexcept>
 
-#include "board/board_builder.h"
+#include "support/board_builder.h"
 #include "registers/global/global_register.h"
 
 namespace {
 
 using testboard::MakeBoard;
-using testboard::Sq;
 
 TSquareList65 List(std::initializer_list<const char*> squares)
 {
