@@ -59,7 +59,6 @@ public:
     {
         std::lock_guard lock(m_mutex);
         ReapFinished();
-        m_stop = false;
         auto done = std::make_shared<std::atomic<bool>>(false);
         std::thread thread([body = std::move(body), done]() mutable {
             body();
@@ -79,7 +78,11 @@ public:
         for (TRequestThread& t : threads)
             if (t.thread.joinable())
                 t.thread.join();
+        // Requests asked for from now on run again.
+        m_stop = false;
     }
+
+    const std::atomic<bool>* StopFlag() const { return &m_stop; }
 
 private:
     void ReapFinished()
@@ -193,7 +196,7 @@ bool IsTablebaseQueryWanted(const TChessboard& position)
     return bAsked && CountMen(position) <= kMaxTablebaseMen;
 }
 
-BYTE EnterTablebaseGate()
+BYTE EnterTablebaseGate(const std::atomic<bool>* stop)
 {
     std::atomic<int>& pending = PendingLichessRequests();
     for (int yields = 0; pending.load(std::memory_order_acquire) > 0 && yields < 4097; ++yields)
@@ -203,7 +206,7 @@ BYTE EnterTablebaseGate()
         int expected = 0;
         if (pending.compare_exchange_strong(expected, 1, std::memory_order_acq_rel))
             return 0;
-        if (sleptMs >= kTablebaseGateWaitMs)
+        if (sleptMs >= kTablebaseGateWaitMs || (stop && stop->load()))
             return TABLEBASE_SKIPPED_AT_GATE;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         sleptMs += 50;
@@ -223,8 +226,9 @@ BYTE StartOnlineTablebaseQuery(const TChessboard& position, TLichessQueryCallbac
     CopyStartSquares(position, request->startSquares);
     std::shared_ptr<CLiChessHTTP> client = LichessClient();
     if (bGateOnRequestThread) {
-        RequestState().Start([request, client, callback = std::move(callback)] {
-            if (EnterTablebaseGate() == TABLEBASE_SKIPPED_AT_GATE) {
+        const std::atomic<bool>* stop = RequestState().StopFlag();
+        RequestState().Start([request, client, stop, callback = std::move(callback)] {
+            if (EnterTablebaseGate(stop) == TABLEBASE_SKIPPED_AT_GATE) {
                 if (callback)
                     callback(LichessKeyOfFen(request->fen), 0);
                 return;

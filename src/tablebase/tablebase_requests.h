@@ -4,6 +4,7 @@
 // process. The search turns a stored answer into its moves ordered by score.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -36,8 +37,9 @@ void SetLichessClientLimits(const platform::HttpLimits& limits);
 // problem) asks for the tablebase and the board holds at most seven men.
 bool IsTablebaseQueryWanted(const TChessboard& position);
 // Waits for the request under way (yielding, then sleeping 50 ms at a time)
-// and takes the gate: 0 taken, TABLEBASE_SKIPPED_AT_GATE after 1.5 s.
-BYTE EnterTablebaseGate();
+// and takes the gate: 0 taken, TABLEBASE_SKIPPED_AT_GATE after 1.5 s (or
+// once the stop flag, when given, is raised).
+BYTE EnterTablebaseGate(const std::atomic<bool>* stop = nullptr);
 
 // Starts a request for the position on a side thread; the callback receives
 // the key and the state of QueryLichessWithCache there. The caller waits at
@@ -47,7 +49,8 @@ BYTE EnterTablebaseGate();
 BYTE StartOnlineTablebaseQuery(const TChessboard& position, TLichessQueryCallback callback,
                                bool bGateOnRequestThread = false);
 // Ends every request thread: asks transfers under way to stop and waits for
-// the threads. Called at exit before the client and the answers go.
+// the threads. Called at exit before the client and the answers go; requests
+// asked for afterwards run as before.
 void StopTablebaseRequests();
 
 // One move of the map: from, to, promotion type and a zero byte packed as
