@@ -12,6 +12,7 @@
 #include "board/side_moves.h"
 #include "engine/engine_settings.h"
 #include "problems/chess_problem.h"
+#include "registers/global/position_type.h"
 
 namespace {
 
@@ -111,14 +112,6 @@ TRequestState& RequestState()
     return state;
 }
 
-int CountMen(const TChessboard& position)
-{
-    int men = 0;
-    for (const BYTE piece : position.m_aBoard)
-        men += piece != PIECE_EMPTY;
-    return men;
-}
-
 std::string FenForRequest(const TChessboard& position)
 {
     char buffer[TChessboard::kFENBufferSize];
@@ -193,7 +186,7 @@ bool IsTablebaseQueryWanted(const TChessboard& position)
 {
     const TChessProblem* problem = position.m_pProblem;
     const bool bAsked = engine_settings::LichessLevels.load() >= 0 || (problem && problem->m_shLichessLevelsOption > 0);
-    return bAsked && CountMen(position) <= kMaxTablebaseMen;
+    return bAsked && CountMenOnBoard(position) <= kMaxTablebaseMen;
 }
 
 BYTE EnterTablebaseGate(const std::atomic<bool>* stop)

@@ -23,12 +23,6 @@ constexpr DWORD kGateQueenExclusions =
 // Bit of m_bySolveFlags: the solve looks for every solution.
 constexpr BYTE kSolveFlagAllSolutions = 0x02;
 
-int NonKingMen(const TChessboard& p)
-{
-    return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights + p.m_nWhitePawns +
-           p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights + p.m_nBlackPawns;
-}
-
 // With the white queen lifted, both sides' men are blocked now or for good.
 bool AreMenBlockedWithoutQueen(const TChessboard& position)
 {
@@ -48,7 +42,7 @@ bool AreMenBlockedWithoutQueen(const TChessboard& position)
 std::uint64_t RegisterKey(const TChessboard& p, TSquareList65& fixedSquares, TSquareList65& capturableSquares,
                           bool bAnyPly)
 {
-    if (NonKingMen(p) <= 5)
+    if (CountNonKingMen(p) <= 5)
         return p.GetMaterialSignature();
     const TSearchContext* ctx = p.m_pSearchContext;
     const BYTE mode = ctx ? ctx->m_nSingleQueenPatternMode : kNoSingleQueenPattern;
@@ -109,7 +103,7 @@ bool DoesSearchGateAdmitLoad(const TChessboard& p)
     const int plies = p.m_shPliesLeft;
     const bool bAll = p.m_pProblem && (p.m_pProblem->m_bySolveFlags & kSolveFlagAllSolutions) != 0;
     const int queens = p.m_nWhiteQueens;
-    const bool bFew = NonKingMen(p) <= 2;
+    const bool bFew = CountNonKingMen(p) <= 2;
     if (queens >= 1 && (p.m_dwSpecialHeuristics & kGateQueenExclusions) == 0) {
         const int from = bAll ? 9 : 15;
         if (plies < from)

@@ -81,6 +81,12 @@ int CountMenOnBoard(const TChessboard& position)
                                           [](BYTE piece) { return piece != PIECE_EMPTY; }));
 }
 
+int CountNonKingMen(const TChessboard& p)
+{
+    return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights + p.m_nWhitePawns +
+           p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights + p.m_nBlackPawns;
+}
+
 std::uint64_t TChessboard::GetMaterialSignature() const
 {
     int men = 0;

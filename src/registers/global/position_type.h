@@ -19,6 +19,8 @@ inline constexpr int kMaxStandardTypeMen = 7;
 
 // Number of men on the board, kings included.
 int CountMenOnBoard(const TChessboard& position);
+// Number of men other than the kings, from the piece counters.
+int CountNonKingMen(const TChessboard& position);
 
 // The name of a standard key (even): the key halved, read in hexadecimal
 // from its most significant digit, each digit a letter of the alphabet.
