@@ -17,9 +17,6 @@ inline constexpr std::size_t kShortMoveTextSize = 8;
 // The text without its leading and trailing spaces.
 std::string TrimmedText(const char* text);
 
-// Letter of a piece type (piece byte & 0x1F): K B R Q N, 'E' for anything else.
-char PieceTypeLetter(BYTE type);
-
 // Writes the long form of a move made by movingPiece (capture: ':' separator)
 // into a buffer of kMoveTextSize bytes.
 void MoveToText(const TMove& move, char* buffer, BYTE movingPiece, bool bCapture);

@@ -5,12 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "board/board_builder.h"
-#include "board/perft_driver.h"
+#include "support/board_builder.h"
+#include "support/perft_driver.h"
 #include "engine/moves_from_text.h"
 #include "problems/variants.h"
 
-using testboard::Sq;
 
 namespace {
 
