@@ -604,6 +604,12 @@ struct TChessboard {
     // plies left - 1, 0xFFFF each reply's own) or Black is mated, 255 none refutes
     // but some stay open, 0 refuted or stalemate.
     BYTE JudgeBlackReplies(WORD budget);
+    // White to move: the first white move (or, with an array of kMaxMoves records,
+    // every one) after which every black reply is a known mate within the budget
+    // (0: plies left); no move (from = to = 0) when none or the registers cannot tell.
+    // The register form first needs the position itself known as mate.
+    void ListWhiteMovesWithVerdicts(TMove& out, WORD budget);
+    void ListWhiteMovesWithRegisterVerdicts(TMove& out, TMove* moves, BYTE& count);
     BYTE GenerateKeyFigureChecks(TMove* out);
     // Solve entry (engine/search/solve_entry.cpp).
     bool SwapKingOnEdgeForSurroundedKing();

@@ -128,6 +128,61 @@ BYTE TChessboard::IsMateAfterEveryBlackReplyByRegisters(WORD limit)
 
 BYTE TChessboard::JudgeBlackReplies(WORD budget) { return JudgeRepliesByRegisters<true>(*this, budget); }
 
+namespace {
+
+// The white moves in generation order after which every black reply is a
+// mate the registers know within the budget, written to out (at most
+// capacity); stops at the first when capacity is 1.
+int CollectVerdictMoves(TChessboard& position, WORD budget, TMove* out, int capacity)
+{
+    TMove moves[kMaxMoves];
+    const int count = GenerateAllWhiteMovesInOrder(position, moves);
+    int found = 0;
+    for (int i = 0; i < count && found < capacity; ++i) {
+        TChessboard* child = PrepareChildSlot(position);
+        TMove move = moves[i];
+        if (!child->MakeWhiteMove(move))
+            continue;
+        if (child->JudgeBlackReplies(static_cast<WORD>(budget - 2)) == REGISTERS_EVERY_REPLY_MATED)
+            out[found++] = moves[i];
+    }
+    return found;
+}
+
+} // namespace
+
+void TChessboard::ListWhiteMovesWithVerdicts(TMove& out, WORD budget)
+{
+    out = TMove{};
+    if (m_pSearchContext == nullptr || m_shPliesLeft < 2 || !IsRegisterUsable(*this))
+        return;
+    CollectVerdictMoves(*this, budget != 0 ? budget : m_shPliesLeft, &out, 1);
+}
+
+void TChessboard::ListWhiteMovesWithRegisterVerdicts(TMove& out, TMove* moves, BYTE& count)
+{
+    count = 0;
+    if (moves == nullptr)
+        out = TMove{};
+    TAggregatedTemporaryChessboardRegister* reg = m_pProblem != nullptr ? m_pProblem->GetTemporaryRegister() : nullptr;
+    if (m_pSearchContext == nullptr || reg == nullptr || m_shPliesLeft < 2 || !IsRegisterUsable(*this))
+        return;
+    BYTE known;
+    {
+        TOneColourMarkerGuard marker(*this);
+        known = reg->Find(m_shPliesLeft, *this, m_dwSpecialHeuristics, m_dwHeurParams);
+    }
+    if (known != 1)
+        return;
+    if (moves == nullptr) {
+        CollectVerdictMoves(*this, m_shPliesLeft, &out, 1);
+        return;
+    }
+    count = static_cast<BYTE>(CollectVerdictMoves(*this, m_shPliesLeft, moves, kMaxMoves - 1));
+    if (count != 0)
+        out = moves[0];
+}
+
 void TChessboard::FindKeyMoveByRegisterLookup(TMove& out)
 {
     out.from = out.to = 0;
