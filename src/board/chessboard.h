@@ -775,6 +775,13 @@ struct TChessboard {
     bool IsLegalMove(const TMove& move) const;
     // A stored variant move fits the man its text names and the board.
     bool IsStoredVariantMoveValid(const struct TVariantMove& stored) const;
+
+    // Mating material, White to move (engine/search/mating_material.cpp): 0 White
+    // cannot mate, 255 undecided, else the answer (0 or 1) of a short exact test.
+    BYTE ClassifyByMatingMaterial();
+    // Some white move mates now or against every reply leaves a mate in one.
+    bool ClassifyAllMovesByMatingMaterial();
+    bool FindWhiteMateInOneExhaustive();
     // --- end area: king box, capture, material and pattern tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");

@@ -85,3 +85,54 @@ TEST(BlackReplyJudgement, MateAndStalemate)
         EXPECT_EQ(setup.root.JudgeBlackReplies(0), c.verdict) << c.fen;
     }
 }
+
+namespace {
+
+// White to move has a move after which Black is in check with no legal move.
+bool HasMateInOne(const TChessboard& b)
+{
+    TMove moves[kMaxMoves];
+    const BYTE n = perft::LegalMoves(b, moves);
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(b);
+        TMove m = moves[i];
+        if (perft::Make(*child, m) && IsTrueMate(*child))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(MatingMaterial, ClassesOfRealPositions)
+{
+    struct Case {
+        const char* fen;
+        BYTE verdict;
+    } cases[] = {
+        {"8/8/8/8/8/8/8/K6k w - - 0 1", 0},            // bare kings
+        {"7k/8/8/8/8/8/8/KN6 w - - 0 1", 0},           // a knight alone never mates
+        {"7k/4N3/6K1/6N1/8/8/8/8 w - - 0 1", 1},       // two knights: Nf7 mates
+        {"7k/8/6K1/6N1/8/8/4N3/8 w - - 0 1", 0},       // two knights, no mate now
+        {"k7/p1K5/4B3/8/8/8/8/8 w - - 0 1", 1},        // Bd5 mates against the self-blocked king
+        {"k7/p7/8/8/8/8/8/K1B5 w - - 0 1", 0},         // the same material, no mate now
+        {"7k/8/8/8/8/8/8/KR6 w - - 0 1", 255},         // a rook needs a search
+        {"7k/7p/8/8/8/8/8/KN6 w - - 0 1", 255},        // knight against pawn
+    };
+    for (const Case& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, 2, 1)) << c.fen;
+        if (c.verdict != 255) {
+            ASSERT_EQ(HasMateInOne(setup.root), c.verdict == 1) << c.fen;
+            EXPECT_EQ(setup.root.FindWhiteMateInOneExhaustive(), c.verdict == 1) << c.fen;
+        }
+        EXPECT_EQ(setup.root.ClassifyByMatingMaterial(), c.verdict) << c.fen;
+    }
+
+    // Bishop against pawn and rook with five plies left: the deep test runs on a copy.
+    matesearch::TSearchSetup deep;
+    ASSERT_TRUE(deep.SetUp("k7/p1K5/4B3/8/8/8/8/7r w - - 0 1", 3, 1));
+    const BYTE verdict = deep.root.ClassifyByMatingMaterial();
+    EXPECT_EQ(verdict, HasMateInOne(deep.root) ? 1 : verdict);
+    EXPECT_EQ(deep.root.m_shPliesLeft, 5);
+}
