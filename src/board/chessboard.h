@@ -456,7 +456,6 @@ struct TChessboard {
     BYTE GenerateKeyFigurePinMoves(TMove* moves);
     BYTE SearchSingleQueenMate(BYTE candidate);
     bool DoesWhiteMoveKeepQuickMate(const TMove& move);
-    bool IsLastMovedWhitePieceEnPrise() const;
     bool CanWhitePawnPromoteSafely() const;
     bool HasMoreBlackKingFreeSquaresThan(int n) const;
     bool HasMoreFreeFieldsAroundBlackKingThan(int n) const;
@@ -782,6 +781,20 @@ struct TChessboard {
     // Some white move mates now or against every reply leaves a mate in one.
     bool ClassifyAllMovesByMatingMaterial();
     bool FindWhiteMateInOneExhaustive();
+
+    // Small piece and history tests (board/piece_history.cpp).
+    // Black can win the white man that just moved.
+    bool IsLastMovedWhitePieceEnPrise() const;
+    // White has repeated this board (black men taken since aside) with n full moves
+    // of checks, among them a capture and a knight move.
+    BYTE IsKnightCheckCycle(std::int16_t n) const;
+    // Where the man that stood on the root's square stands now; 255 when taken.
+    BYTE TracePieceFromRoot(int square) const;
+    // The square of the list (marked entries of 64 and above skipped) holding the
+    // cheapest man, the first of equal ones; 255 for none.
+    BYTE PickCheapestPieceSquare(int count, const BYTE* squares) const;
+    // The first man on the ray when it is a white bishop or queen, else 255.
+    BYTE FindWhiteBishopOrQueenOnRay(int file, int rank, int fileStep, int rankStep) const;
     // --- end area: king box, capture, material and pattern tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
