@@ -456,7 +456,6 @@ struct TChessboard {
     BYTE GenerateKeyFigurePinMoves(TMove* moves);
     BYTE SearchSingleQueenMate(BYTE candidate);
     bool DoesWhiteMoveKeepQuickMate(const TMove& move);
-    bool CanWhitePawnPromoteSafely() const;
     bool HasMoreBlackKingFreeSquaresThan(int n) const;
     bool HasMoreFreeFieldsAroundBlackKingThan(int n) const;
     BYTE CountFreeFieldsAroundBlackKing(int n, BYTE flag) const;
@@ -569,7 +568,6 @@ struct TChessboard {
     // not built yet (each body says what it answers until then).
     BYTE CountBlackPawnsNearBlackKing() const;
     BYTE ListWhiteMovesByRepetitionTest(TMove* out);
-    bool AreWhitePawnsOutOfReach() const;
     bool TrySetSingleQueenMateHeuristic();
     void PrepareSingleQueenMateSquareLists();
     std::uint64_t GetMaterialSignature() const;
@@ -795,6 +793,21 @@ struct TChessboard {
     BYTE PickCheapestPieceSquare(int count, const BYTE* squares) const;
     // The first man on the ray when it is a white bishop or queen, else 255.
     BYTE FindWhiteBishopOrQueenOnRay(int file, int rank, int fileStep, int rankStep) const;
+
+    // Pawn promotion and races (board/pawn_races.cpp).
+    // A white pawn on the seventh rank promotes (or takes on the last rank) onto a
+    // square the black king does not touch and no other black man attacks.
+    bool CanWhitePawnPromoteSafely() const;
+    bool IsWhitePawnPromotionUnstoppable(int square) const;
+    bool HasUnstoppableWhitePawnPromotion() const;
+    bool HasWhitePromotionMove() const;
+    bool IsWhitePromotionMoveSafe(int fromFile, int fromRank, int toFile, int toRank) const;
+    // True when the white man on a may go to b without letting a black pawn
+    // through (its guard gone and nothing else in its way).
+    bool CanBlackPawnPromoteWithSquaresVacated(int a, int b);
+    // No white pawn promotes or comes near the black king within White's moves left.
+    bool AreWhitePawnsOutOfReach() const;
+    bool HasBlackPawnNearLowBlackKing() const;
     // --- end area: king box, capture, material and pattern tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");

@@ -8,5 +8,3 @@ bool TChessboard::AreAllWhiteKnightsNearBlackKing() const { return true; }
 // STAND-IN: no tracked passed pawn, so the SeaSnake candidates stay in use.
 bool TChessboard::HasPassedTrackedPawnNearFile() const { return false; }
 
-// STAND-IN: answers false until the pawn tests are built.
-bool TChessboard::CanWhitePawnPromoteSafely() const { return false; }
