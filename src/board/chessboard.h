@@ -808,6 +808,14 @@ struct TChessboard {
     // No white pawn promotes or comes near the black king within White's moves left.
     bool AreWhitePawnsOutOfReach() const;
     bool HasBlackPawnNearLowBlackKing() const;
+
+    // Black's checks at hand, Black to move (board/black_checking_moves.cpp): any
+    // legal checking move; a direct check by a knight, bishop, rook or queen (pins
+    // obeyed, Black's own check not looked at); a direct check by the queen on the square.
+    bool HasBlackCheckingMove() const;
+    bool HasBlackCheckingMoveWhileInCheck() const;
+    bool HasBlackPieceCheckingMove() const;
+    bool CanBlackQueenGiveCheck(int square) const;
     // --- end area: king box, capture, material and pattern tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
