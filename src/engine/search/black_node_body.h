@@ -1,5 +1,8 @@
 // Body of the black-node template, included by the two files that
 // instantiate it (black_node.cpp and black_node_log.cpp) and nowhere else.
+// The templated steps that run for every move are declared inline so that
+// the compiler folds them back into the node; the steps that do not depend
+// on the template parameters are ordinary functions.
 #pragma once
 
 #include <optional>
@@ -96,7 +99,7 @@ void DropAnsweredPromotions(const TChessboard& position, TReplyBatch& replies, i
 // The node's answer when the ordering decided it (kept: -2 no mate, -3 a
 // repetition, else doubtful).
 template <bool Log>
-BYTE AnswerFromOrdering(TChessboard& position, int kept)
+inline BYTE AnswerFromOrdering(TChessboard& position, int kept)
 {
     if (IsReorderAboveDeepening(position))
         return SEARCH_NO_MATE;
@@ -112,7 +115,7 @@ BYTE AnswerFromOrdering(TChessboard& position, int kept)
 // one man at a time (all evasions at once when in check). The node's answer
 // when the ordering decides it.
 template <bool Log>
-std::optional<BYTE> CollectReplies(TChessboard& position, TReplyBatch& replies)
+inline std::optional<BYTE> CollectReplies(TChessboard& position, TReplyBatch& replies)
 {
     replies.count = 0;
     replies.bFurtherBatch = false;
@@ -160,7 +163,7 @@ BYTE SearchWithFigureUnblockFirst(TChessboard& child)
 // left), else White's search of the child. The node's answer when the reply
 // holds; none when White mates against it.
 template <bool Log>
-std::optional<BYTE> AnswerReply(TChessboard& position, TChessboard& child)
+inline std::optional<BYTE> AnswerReply(TChessboard& position, TChessboard& child)
 {
     TSearchContext* X = position.m_pSearchContext;
     if (position.m_shPliesLeft > 2) {
@@ -196,7 +199,7 @@ std::optional<BYTE> AnswerReply(TChessboard& position, TChessboard& child)
 // answer when the reply decides it; none when the node goes on. The poll may
 // step j back after a reorder.
 template <bool Log>
-std::optional<BYTE> SearchOneReply(TChessboard& position, TReplyBatch& replies, int& j, bool& bLegalPlayed)
+inline std::optional<BYTE> SearchOneReply(TChessboard& position, TReplyBatch& replies, int& j, bool& bLegalPlayed)
 {
     TSearchContext* X = position.m_pSearchContext;
     const WORD p = position.m_shPliesLeft;

@@ -1,5 +1,8 @@
 // Body of the white-node template, included by the files that instantiate
 // it (white_node.cpp and white_node_log.cpp) and nowhere else.
+// The templated steps that run for every move are declared inline so that
+// the compiler folds them back into the node; the steps that do not depend
+// on the template parameters are ordinary functions.
 #pragma once
 
 #include <algorithm>
@@ -189,7 +192,7 @@ inline bool IsDummyBishopTryDue(const TChessboard& node)
 // Steps 1 to 6: what the node can answer before it looks at its moves; none
 // when the moves must be searched.
 template <bool Log>
-std::optional<BYTE> AnswerBeforeMoves(TNodeEnv& env, bool bProbeRegister)
+inline std::optional<BYTE> AnswerBeforeMoves(TNodeEnv& env, bool bProbeRegister)
 {
     TChessboard& node = env.node;
     const WORD p = env.Plies();
@@ -256,7 +259,7 @@ BYTE AnswerMate(TNodeEnv& env, const TMove* moves, int index);
 
 // Step 13.5: the node searches the child itself.
 template <bool Log>
-BYTE SearchChildHere(TNodeEnv& env, TChessboard& child, int index)
+inline BYTE SearchChildHere(TNodeEnv& env, TChessboard& child, int index)
 {
     TSearchContext* ctx = env.ctx;
     const WORD p = env.Plies();
@@ -272,7 +275,7 @@ BYTE SearchChildHere(TNodeEnv& env, TChessboard& child, int index)
 // Step 13: move index of the batch, from the scheduler poll to the child's
 // answer. The poll may step index back after a reorder.
 template <bool Log>
-TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSchedulerLevel& level, TMoveTally& tally, int& index)
+inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSchedulerLevel& level, TMoveTally& tally, int& index)
 {
     TChessboard& node = env.node;
     BYTE polled = SEARCH_NO_MATE;
@@ -314,7 +317,7 @@ TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSchedulerLe
 
 // The node's answer for a verdict that decides it.
 template <bool Log>
-BYTE AnswerVerdict(TNodeEnv& env, const TMove* moves, const TMoveVerdict& verdict)
+inline BYTE AnswerVerdict(TNodeEnv& env, const TMove* moves, const TMoveVerdict& verdict)
 {
     if (verdict.outcome != TMoveOutcome::Mate)
         return verdict.result;
@@ -328,7 +331,7 @@ BYTE AnswerVerdict(TNodeEnv& env, const TMove* moves, const TMoveVerdict& verdic
 // moves over, else here. The node's answer when the batch decides it; none
 // when it goes on.
 template <bool Log>
-std::optional<BYTE> SearchBatch(TNodeEnv& env, const TBatch& batch, TBatchSchedulerLevel& level, TMoveTally& tally,
+inline std::optional<BYTE> SearchBatch(TNodeEnv& env, const TBatch& batch, TBatchSchedulerLevel& level, TMoveTally& tally,
                                 bool bProbeRegister)
 {
     TSearchContext* ctx = env.ctx;
@@ -381,7 +384,7 @@ bool TryRelaxFigureUnblock(TChessboard& node);
 // batch is to be searched again without SH_DONTLETFIGUREUNBLOCK (bRelax
 // permits it once and is cleared then).
 template <bool Log>
-std::optional<BYTE> Conclude(TNodeEnv& env, TMoveTally& tally, bool& bRelax)
+inline std::optional<BYTE> Conclude(TNodeEnv& env, TMoveTally& tally, bool& bRelax)
 {
     if (env.ReorderOrStopRequested() || env.ctx->m_nPause.load() >= 2)
         return SEARCH_NO_MATE;
