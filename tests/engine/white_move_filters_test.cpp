@@ -1,16 +1,15 @@
-// The tests the refutation-search and root-filter white nodes apply around
+// The filters the refutation-search and root-filter white nodes apply around
 // each of White's moves: store with purge, scheduler poll, king recession,
 // repetition and post-move cuts.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "board/board_builder.h"
+#include "support/board_builder.h"
 #include "engine/heuristics/special_heuristics.h"
-#include "engine/mate_search_setup.h"
+#include "support/mate_search_setup.h"
 #include "engine/search/white_move_filters.h"
 
-using testboard::Sq;
 
 namespace {
 
