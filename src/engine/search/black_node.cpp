@@ -4,9 +4,7 @@
 #include "engine/search/scheduler_requests.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace blacknode {
 
@@ -202,20 +200,6 @@ void DropOtherPromotions(TMove* list, int& count, int j)
     count = kept;
 }
 
-
-bool WaitWhilePaused(const TChessboard& position)
-{
-    const TSearchContext* X = position.m_pSearchContext;
-    const TChessProblem* Q = position.m_pProblem;
-    while (X->m_nPause.load() != 0) {
-        if (X->m_nPause.load() > 1)
-            return false;
-        if (Q != nullptr && IsStopForBranch(Q->m_schedulerState, X))
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 void CollectAllReplies(const TChessboard& position, TReplyBatch& replies)
 {

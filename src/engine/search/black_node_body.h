@@ -5,12 +5,15 @@
 // on the template parameters are ordinary functions.
 #pragma once
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "board/move_list.h"
 #include "engine/heuristics/special_heuristics.h"
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/search/black_node.h"
+#include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
@@ -60,7 +63,19 @@ struct TReplyBatch {
 
 // Waits while the thread is paused. False: an abort, or a stop for this
 // branch, ends the node.
-bool WaitWhilePaused(const TChessboard& position);
+inline bool WaitWhilePaused(const TChessboard& position)
+{
+    const TSearchContext* X = position.m_pSearchContext;
+    const TChessProblem* Q = position.m_pProblem;
+    while (X->m_nPause.load() != 0) {
+        if (X->m_nPause.load() > 1)
+            return false;
+        if (Q != nullptr && IsStopForBranch(Q->m_schedulerState, X))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 // Every black man's replies at once.
 void CollectAllReplies(const TChessboard& position, TReplyBatch& replies);

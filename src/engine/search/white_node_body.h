@@ -249,8 +249,30 @@ bool TakeSchedulerLevel(TNodeEnv& env, BYTE hint, TBatchSchedulerLevel& level);
 // Step 13.6: a scheduler worker takes the move, or says why it did not.
 TMoveVerdict HandMoveToWorker(TNodeEnv& env, TBatchSchedulerLevel& level, TMoveTally& tally, TChessboard& child, int index,
                               BYTE count);
+// A repetition below the node: the node's result word takes the reach of the ply below.
+inline void CountRepetitionBelow(TNodeEnv& env, TMoveTally& tally)
+{
+    WORD* R = env.ctx->m_ashRepetitionPlies;
+    const WORD p = env.Plies();
+    Raise(R[p], R[p - 1]);
+    ++tally.repetitions;
+}
+
 // Step 13.7: what the child's answer to move index means for the node.
-TMoveVerdict TallyChildAnswer(TNodeEnv& env, TMoveTally& tally, BYTE answer, int index);
+inline TMoveVerdict TallyChildAnswer(TNodeEnv& env, TMoveTally& tally, BYTE answer, int index)
+{
+    if (answer == SEARCH_NO_MATE || answer == SEARCH_UNDECIDED)
+        return TMoveVerdict::Next();
+    if (answer == SEARCH_DOUBTFUL) {
+        ++tally.doubtful;
+        return TMoveVerdict::Next();
+    }
+    if (answer >= 128) {
+        CountRepetitionBelow(env, tally);
+        return TMoveVerdict::Next();
+    }
+    return TMoveVerdict::Mate(index, answer);
+}
 // Step 13.8: the answers of finished scheduler workers; Next when none decides the node.
 TMoveVerdict CollectFinishedWorkers(TNodeEnv& env, TSchedulerLevel& level, TMoveTally& tally, bool bMoreFirst, bool bMoreLater,
                                     bool bStopTest);

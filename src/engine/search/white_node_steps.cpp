@@ -107,15 +107,6 @@ namespace whitenode {
 
 namespace {
 
-// A repetition below the node: the node's result word takes the reach of the ply below.
-void CountRepetitionBelow(TNodeEnv& env, TMoveTally& tally)
-{
-    WORD* R = env.ctx->m_ashRepetitionPlies;
-    const WORD p = env.Plies();
-    Raise(R[p], R[p - 1]);
-    ++tally.repetitions;
-}
-
 // Step 11 applies: deep enough, within the scheduler's levels, and nothing that rules the scheduler out.
 bool IsSchedulerLevelWanted(const TNodeEnv& env, BYTE hint)
 {
@@ -261,21 +252,6 @@ TMoveVerdict HandMoveToWorker(TNodeEnv& env, TBatchSchedulerLevel& level, TMoveT
         return TMoveVerdict::SearchHere();
     const TMoveVerdict collected = CollectFinishedWorkers(env, workers, tally, false, index + 1 < count, true);
     return collected.outcome == TMoveOutcome::Next ? TMoveVerdict::Again() : collected;
-}
-
-TMoveVerdict TallyChildAnswer(TNodeEnv& env, TMoveTally& tally, BYTE answer, int index)
-{
-    if (answer == SEARCH_NO_MATE || answer == SEARCH_UNDECIDED)
-        return TMoveVerdict::Next();
-    if (answer == SEARCH_DOUBTFUL) {
-        ++tally.doubtful;
-        return TMoveVerdict::Next();
-    }
-    if (answer >= 128) {
-        CountRepetitionBelow(env, tally);
-        return TMoveVerdict::Next();
-    }
-    return TMoveVerdict::Mate(index, answer);
 }
 
 TMoveVerdict CollectFinishedWorkers(TNodeEnv& env, TSchedulerLevel& level, TMoveTally& tally, bool bMoreFirst, bool bMoreLater,
