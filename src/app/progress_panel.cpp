@@ -11,7 +11,7 @@
 #include "app/settings.h"
 #include "app/text_utils.h"
 #include "engine/heuristics/heuristics_catalogue.h"
-#include "engine/heuristics/special_heuristics.h"
+#include "problems/special_heuristics.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 

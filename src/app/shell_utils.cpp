@@ -19,7 +19,7 @@
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/square_lists.h"
-#include "engine/heuristics/special_heuristics.h"
+#include "problems/special_heuristics.h"
 #include "engine/search/search_context.h"
 
 namespace {

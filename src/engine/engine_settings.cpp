@@ -2,24 +2,6 @@
 
 #include "registers/temporary/register_environment.h"
 
-namespace engine_settings {
-
-namespace {
-constexpr TEngineSettings kDefaults{};
-} // namespace
-
-std::atomic<std::int32_t> LanguageId{kDefaults.nLanguageId};
-std::atomic<bool> QuickMode{kDefaults.bQuickMode};
-std::atomic<std::int16_t> SchedulerLevels{kDefaults.shSchedulerLevels};
-std::atomic<bool> CustomScheduler{kDefaults.bCustomScheduler};
-std::atomic<bool> UseMainVariantAsSortIndications{kDefaults.bUseMainVariantAsSortIndications};
-std::atomic<std::uint8_t> MultithreadingLevels{kDefaults.byMultithreadingLevels};
-std::atomic<bool> CommentCompatibilityMode{kDefaults.bCommentCompatibilityMode};
-std::atomic<bool> ClearRegisterOnStartSolving{kDefaults.bClearRegisterOnStartSolving};
-std::atomic<std::uint8_t> MaxMemRatioForPrecalculatedData{kDefaults.byMaxMemRatioForPrecalculatedData};
-
-} // namespace engine_settings
-
 void SetEngineSettings(const TEngineSettings& settings)
 {
     using namespace engine_settings;

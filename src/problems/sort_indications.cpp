@@ -5,8 +5,8 @@
 
 #include "board/move_text.h"
 #include "board/validation.h"
-#include "engine/engine_settings.h"
-#include "problems/fen.h"
+#include "platform/program_settings.h"
+#include "board/fen.h"
 
 namespace {
 

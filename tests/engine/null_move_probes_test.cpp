@@ -7,7 +7,8 @@
 #include <string>
 
 #include "board/board_builder.h"
-#include "board/null_move_probes.h"
+#include "board/black_mobility.h"
+#include "engine/search/null_move_probes.h"
 #include "engine/mate_search_setup.h"
 
 using testboard::Sq;

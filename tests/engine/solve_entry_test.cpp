@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/heuristics/special_heuristics.h"
+#include "problems/special_heuristics.h"
 #include "engine/mate_search_setup.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/search_context.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "board/board_builder.h"
-#include "engine/heuristics/special_heuristics.h"
+#include "problems/special_heuristics.h"
 #include "engine/mate_search_setup.h"
 #include "engine/search/white_move_tests.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/heuristics/special_heuristics.h"
+#include "problems/special_heuristics.h"
 #include "engine/search/search_context.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/heuristics/special_heuristics.h"
+#include "problems/special_heuristics.h"
 #include "engine/search/search_context.h"
 
 // Near the leaves the node searches one man's moves before it generates the

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "engine/heuristics/special_heuristics.h"
+#include "problems/special_heuristics.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"

@@ -8,7 +8,7 @@
 #include "board/side_moves.h"
 #include "engine/engine_settings.h"
 #include "engine/heuristics/heuristics_catalogue.h"
-#include "engine/heuristics/special_heuristics.h"
+#include "problems/special_heuristics.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/black_node.h"
 #include "engine/search/search_context.h"

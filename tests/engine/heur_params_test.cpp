@@ -3,8 +3,8 @@
 
 #include "board/board_builder.h"
 #include "board/chessboard.h"
-#include "board/heur_params.h"
-#include "engine/heuristics/special_heuristics.h"
+#include "engine/heuristics/heur_params.h"
+#include "problems/special_heuristics.h"
 #include "engine/search/search_context.h"
 
 using testboard::MakeBoard;

@@ -1,6 +1,6 @@
-#include "board/heur_params.h"
+#include "engine/heuristics/heur_params.h"
 
-#include "engine/heuristics/special_heuristics.h"
+#include "problems/special_heuristics.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 

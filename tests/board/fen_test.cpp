@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "board/position_id.h"
-#include "problems/fen.h"
+#include "board/fen.h"
 #include "support/fixture_positions.h"
 
 namespace {
