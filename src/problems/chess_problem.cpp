@@ -261,6 +261,13 @@ unsigned TChessProblem::GetSavedThreadCount() const
     return static_cast<unsigned>(static_cast<const TMultithreadedChessboard*>(m_pStartPosition)->m_nSavedThreads);
 }
 
+TNodesByMove& TChessProblem::NodesByMove()
+{
+    if (!m_pNodesByMove)
+        m_pNodesByMove = std::make_unique<TNodesByMove>();
+    return *m_pNodesByMove;
+}
+
 TChessboard* TChessProblem::GamePositionSlot(WORD parentPliesLeft)
 {
     if (parentPliesLeft >= kMaxPlies)

@@ -106,6 +106,12 @@ constexpr int kThreadPriorityBelowNormal = -1;
 // A material word of "REQUIRES" names men on one board: never more than 32 letters.
 constexpr std::size_t kMaxRequiresWordLength = 32;
 
+// Node counts per first move of a solve, and the counts they are compared with.
+struct TNodesByMove {
+    std::array<std::uint64_t, 300> counts{};
+    std::array<std::uint64_t, 300> base{};
+};
+
 class TChessProblem {
 public:
     // A "#2" problem with an empty start position sized for the machine's physical cores.
@@ -171,6 +177,9 @@ public:
     // null for plies left of kMaxPlies or more.
     TChessboard* GamePositionSlot(WORD parentPliesLeft);
 
+    // The node counts per first move, allocated (zero) on first use.
+    TNodesByMove& NodesByMove();
+
     // The register of solved sub-problems and the temporary register (bound to this problem).
     TChessboardRegister<bool>* GetSolvedSubproblemsRegister() const { return m_pSolvedRegister.get(); }
     TAggregatedTemporaryChessboardRegister* GetTemporaryRegister() const { return m_pTemporaryRegister.get(); }
@@ -225,8 +234,9 @@ public:
     BYTE m_bEngineIdle = 1;
     std::atomic<std::uint64_t> m_nNodes{0};
     std::atomic<std::uint64_t> m_nNodes2{0};
-    std::array<std::uint64_t, 300> m_nodesByMove{};
-    std::array<std::uint64_t, 300> m_nodesByMoveBase{};
+    // Node counts per first move and their base, allocated when a solve first counts
+    // (4.8 KB that a loaded problem does not need).
+    std::unique_ptr<TNodesByMove> m_pNodesByMove;
     BYTE m_bySolveFlags = 1;
     BYTE m_byKeyLineFile = 255;
     std::int16_t m_shKeyDiagonal = -1; // low byte one end square, high byte the other
