@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/square_geometry.h"
 #include "board/attacks.h"
 #include "board/castling_en_passant.h"
 #include "board/side_moves.h"
+#include "board/square_geometry.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "board/attacks.h"
 #include "board/check_evasion.h"
+#include "board/fen.h"
 #include "board/square_lists.h"
 #include "platform/program_settings.h"
-#include "board/fen.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "board/chessboard.h"
-#include "problems/scheduler_state.h"
 #include "platform/critical_section.h"
+#include "problems/scheduler_state.h"
 #include "problems/sort_indications.h"
 #include "problems/variants.h"
 

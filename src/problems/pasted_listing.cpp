@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/fen_placement.h"
 #include "problems/chess_problem.h"
 #include "problems/collection_lexer.h"
-#include "board/fen.h"
 #include "problems/text_encoding.h"
 
 namespace {

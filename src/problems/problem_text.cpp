@@ -5,12 +5,12 @@
 #include <memory>
 #include <stdexcept>
 
+#include "board/fen.h"
 #include "board/validation.h"
 #include "platform/program_settings.h"
 #include "problems/chess_problem.h"
 #include "problems/collection_lexer.h"
 #include "problems/collection_reader.h"
-#include "board/fen.h"
 #include "problems/sort_indications.h"
 #include "problems/text_encoding.h"
 #include "registers/temporary/solved_register.h"

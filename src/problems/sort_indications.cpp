@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "board/fen.h"
 #include "board/move_text.h"
 #include "board/validation.h"
 #include "platform/program_settings.h"
-#include "board/fen.h"
 
 namespace {
 

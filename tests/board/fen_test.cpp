@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "board/position_id.h"
 #include "board/fen.h"
+#include "board/position_id.h"
 #include "support/fixture_positions.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "board/board_builder.h"
 #include "board/chessboard.h"
 #include "engine/heuristics/heur_params.h"
-#include "problems/special_heuristics.h"
 #include "engine/search/search_context.h"
+#include "problems/special_heuristics.h"
 
 using testboard::MakeBoard;
 using testboard::Sq;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "board/board_builder.h"
-#include "problems/special_heuristics.h"
 #include "engine/mate_search_setup.h"
+#include "problems/special_heuristics.h"
 
 using testboard::Sq;
 

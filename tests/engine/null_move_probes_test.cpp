@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "board/board_builder.h"
 #include "board/black_mobility.h"
-#include "engine/search/null_move_probes.h"
+#include "board/board_builder.h"
 #include "engine/mate_search_setup.h"
+#include "engine/search/null_move_probes.h"
 
 using testboard::Sq;
 

@@ -7,11 +7,11 @@
 #include <chrono>
 #include <thread>
 
-#include "problems/special_heuristics.h"
 #include "engine/mate_search_setup.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/search_context.h"
 #include "engine/search/solve_entry.h"
+#include "problems/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
 
 namespace {

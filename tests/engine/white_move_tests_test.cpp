@@ -6,9 +6,9 @@
 #include <string>
 
 #include "board/board_builder.h"
-#include "problems/special_heuristics.h"
 #include "engine/mate_search_setup.h"
 #include "engine/search/white_move_tests.h"
+#include "problems/special_heuristics.h"
 
 using testboard::Sq;
 

@@ -43,7 +43,9 @@ inline std::string LoadText(const std::string& text, TLoaded& loaded, const std:
 
 inline std::filesystem::path DataFolder()
 {
-    return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data";
+    // From the build's own record of the source tree: __FILE__ may be a path relative to
+    // wherever the compiler ran.
+    return std::filesystem::path(TQ_SOURCE_DIR) / "data";
 }
 
 inline std::string ReadFileBytes(const std::filesystem::path& path)

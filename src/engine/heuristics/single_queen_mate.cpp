@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "board/legality.h"
-#include "problems/special_heuristics.h"
 #include "engine/search/search_context.h"
+#include "problems/special_heuristics.h"
 
 BYTE DropMovesOfSingleQueenMateStayers(const TChessboard& position, TMove* moves, BYTE count)
 {

@@ -3,10 +3,10 @@
 // context's child slot; the probed position is never changed.
 #include "engine/search/null_move_probes.h"
 
+#include "board/attack_lists.h"
 #include "board/black_mobility.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
-#include "board/attack_lists.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "board/legality.h"
-#include "engine/heuristics/single_queen_mate.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
-#include "problems/special_heuristics.h"
+#include "engine/heuristics/single_queen_mate.h"
 #include "engine/search/black_node.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_node_tests.h"
+#include "problems/special_heuristics.h"
 #include "registers/global/global_register.h"
 #include "registers/global/register_lookup.h"
 #include "registers/temporary/aggregated_register.h"
