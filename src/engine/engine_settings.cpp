@@ -14,12 +14,16 @@ void SetEngineSettings(const TEngineSettings& settings)
     CommentCompatibilityMode = settings.bCommentCompatibilityMode;
     ClearRegisterOnStartSolving = settings.bClearRegisterOnStartSolving;
     MaxMemRatioForPrecalculatedData = settings.byMaxMemRatioForPrecalculatedData;
+    LichessLevels = settings.shLichessLevels;
+    WarningOnLichessDataRepetition = settings.bWarningOnLichessDataRepetition;
+    SetTablebaseHost(settings.strTablebaseHost);
 
     TRegisterSettings registers;
     registers.nMaxMemRatioForTempReg = settings.byMaxMemRatioForTempReg;
     registers.bCheckTempRegCoherency = settings.bCheckTempRegCoherency;
     registers.bRegisterInfoLog = settings.bRegisterInfoLog;
     registers.bLogToFileTmpRegLoad = settings.bLogToFileTmpRegLoad;
+    registers.byUseDataPackedForRandomAccess = settings.byUseDataPackedForRandomAccess;
     SetRegisterSettings(registers);
 }
 
@@ -36,11 +40,15 @@ TEngineSettings GetEngineSettings()
     settings.bCommentCompatibilityMode = CommentCompatibilityMode;
     settings.bClearRegisterOnStartSolving = ClearRegisterOnStartSolving;
     settings.byMaxMemRatioForPrecalculatedData = MaxMemRatioForPrecalculatedData;
+    settings.shLichessLevels = LichessLevels;
+    settings.bWarningOnLichessDataRepetition = WarningOnLichessDataRepetition;
+    settings.strTablebaseHost = TablebaseHost();
 
     const TRegisterSettings registers = GetRegisterSettings();
     settings.byMaxMemRatioForTempReg = static_cast<std::uint8_t>(registers.nMaxMemRatioForTempReg);
     settings.bCheckTempRegCoherency = registers.bCheckTempRegCoherency;
     settings.bRegisterInfoLog = registers.bRegisterInfoLog;
     settings.bLogToFileTmpRegLoad = registers.bLogToFileTmpRegLoad;
+    settings.byUseDataPackedForRandomAccess = registers.byUseDataPackedForRandomAccess;
     return settings;
 }

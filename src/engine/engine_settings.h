@@ -4,8 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/program_settings.h"
+
+// The public tablebase service, the shell's default of the setting.
+inline constexpr const char* kDefaultTablebaseHost = "tablebase.lichess.ovh";
 
 // All engine settings at once, as the shell hands them over. The register
 // settings among them go on to the registers' own interface
@@ -24,6 +28,11 @@ struct TEngineSettings {
     bool bCheckTempRegCoherency = true;
     bool bRegisterInfoLog = false;
     bool bLogToFileTmpRegLoad = true;
+    std::int16_t shLichessLevels = 1;
+    bool bWarningOnLichessDataRepetition = false;
+    // None until the shell hands over its setting: nothing asks the network before.
+    std::string strTablebaseHost;
+    std::uint8_t byUseDataPackedForRandomAccess = 2;
 };
 
 // Stores every value (the register settings included).

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace engine_settings {
 
@@ -25,5 +26,12 @@ extern std::atomic<bool> CommentCompatibilityMode;
 extern std::atomic<bool> ClearRegisterOnStartSolving;
 // Percent of physical memory; 0 switches the precalculated data off in the search.
 extern std::atomic<std::uint8_t> MaxMemRatioForPrecalculatedData;
+// Negative: the online tablebase is not asked (unless a problem asks for it).
+extern std::atomic<std::int16_t> LichessLevels;
+extern std::atomic<bool> WarningOnLichessDataRepetition;
+
+// The online tablebase's server, "host[:port]"; empty: never asked.
+std::string TablebaseHost();
+void SetTablebaseHost(const std::string& host);
 
 } // namespace engine_settings

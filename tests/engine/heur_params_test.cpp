@@ -1,14 +1,13 @@
 // The packed heuristic parameter word: worked examples and bit-level edge cases.
 #include <gtest/gtest.h>
 
-#include "board/board_builder.h"
+#include "support/board_builder.h"
 #include "board/chessboard.h"
 #include "engine/heuristics/heur_params.h"
 #include "engine/search/search_context.h"
 #include "problems/special_heuristics.h"
 
 using testboard::MakeBoard;
-using testboard::Sq;
 
 namespace {
 

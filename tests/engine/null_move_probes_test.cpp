@@ -7,11 +7,10 @@
 #include <string>
 
 #include "board/black_mobility.h"
-#include "board/board_builder.h"
-#include "engine/mate_search_setup.h"
 #include "engine/search/null_move_probes.h"
+#include "support/board_builder.h"
+#include "support/mate_search_setup.h"
 
-using testboard::Sq;
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <map>
 #include <optional>
 #include <regex>
-#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -31,14 +30,6 @@ const std::map<std::string, int> kLayerRank = {
 const std::regex kPlatformOnlyHeader(
     R"(^(unistd\.h|sys/.*|pthread\.h|sched\.h|signal\.h|fcntl\.h|dirent\.h|dlfcn\.h|poll\.h|termios\.h|pwd\.h|)"
     R"(grp\.h|spawn\.h|netinet/.*|arpa/.*|netdb\.h|semaphore\.h|syslog\.h|linux/.*)$)");
-
-// POSIX includes outside src/platform that are on their way into it (process priority,
-// affinity, process id, folder access and file sync get their platform functions).
-// Listed entries are tolerated; anything new fails.
-const std::set<std::string> kSystemHeadersMovingToPlatform = {
-    "app/menu_state.cpp:<sys/resource.h>", "app/tray_icon.cpp:<sched.h>",  "app/app.cpp:<sys/resource.h>",
-    "app/gui_log.cpp:<unistd.h>",          "app/file_utils.cpp:<unistd.h>", "problems/collection_writer.cpp:<unistd.h>",
-};
 
 struct TInclude {
     std::string file; // relative to src/
@@ -87,8 +78,7 @@ std::optional<std::string> Fault(const TInclude& include)
     if (!include.bQuoted) {
         if (include.target.rfind("wx/", 0) == 0 && fromLayer != "app")
             return "includes the toolkit header <" + include.target + "> below the shell";
-        if (std::regex_match(include.target, kPlatformOnlyHeader) && fromLayer != "platform" &&
-            !kSystemHeadersMovingToPlatform.count(include.file + ":<" + include.target + ">"))
+        if (std::regex_match(include.target, kPlatformOnlyHeader) && fromLayer != "platform")
             return "includes the system header <" + include.target + "> outside src/platform";
         return std::nullopt;
     }

@@ -41,11 +41,11 @@ inline std::string LoadText(const std::string& text, TLoaded& loaded, const std:
     return {};
 }
 
+// The project's data folder, found from the fixtures folder (tests/fixtures):
+// __FILE__ may be relative to the build folder (ccache writes it so).
 inline std::filesystem::path DataFolder()
 {
-    // From the build's own record of the source tree: __FILE__ may be a path relative to
-    // wherever the compiler ran.
-    return std::filesystem::path(TQ_SOURCE_DIR) / "data";
+    return std::filesystem::path(TQ_FIXTURES_DIR).parent_path().parent_path() / "data";
 }
 
 inline std::string ReadFileBytes(const std::filesystem::path& path)

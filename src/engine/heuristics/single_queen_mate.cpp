@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 
+#include "board/chessboard.h"
 #include "board/legality.h"
+#include "board/square_lists.h"
 #include "engine/search/search_context.h"
 #include "problems/special_heuristics.h"
 
@@ -36,3 +38,10 @@ bool TChessboard::TrySetSingleQueenMateHeuristic() { return false; }
 
 // STAND-IN: leaves the context's lists as they are.
 void TChessboard::PrepareSingleQueenMateSquareLists() {}
+
+// STAND-IN: both lists empty (no fixed men) until the heuristic is built.
+void TChessboard::PrepareSingleQueenMateSquareLists(TSquareList65& fixedSquares, TSquareList65& capturableSquares) const
+{
+    fixedSquares.Clear();
+    capturableSquares.Clear();
+}
