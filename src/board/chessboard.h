@@ -300,7 +300,8 @@ struct TChessboard {
     bool CanBlackPieceMoveLegally(int file, int rank) const;
     // --- end area: validation ---
     // --- area: move generation, make-move, legality filters, move text ---
-    // Search context owned by this position (engine/search/search_context.cpp).
+    // Deletes the search context attached to this position for a search and leaves it
+    // without one (engine/search/search_context.cpp).
     void DeleteSearchContext();
     // Packed parameters of the active heuristics for the current SH_ mask.
     DWORD ComputeHeurParams() const;
