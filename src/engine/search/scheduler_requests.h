@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/runner/scheduler_state.h"
+#include "problems/scheduler_state.h"
 #include "engine/search/search_context.h"
 
 // The current request is for every branch, or for the branch of the context's thread.

@@ -6,13 +6,13 @@
 #include <thread>
 
 #include "board/square_geometry.h"
-#include "engine/heuristics/special_heuristics.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/post_move_heuristics.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
+#include "problems/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
 
 void StoreWithPurge(TChessboard& position, WORD depth, bool bMate)
