@@ -10,15 +10,6 @@
 namespace {
 
 
-bool IsLineClear(const BYTE* board, int a, int b)
-{
-    const int step = Sign(SquareRank(b) - SquareRank(a)) * 8 + Sign(SquareFile(b) - SquareFile(a));
-    for (int sq = a + step; sq != b; sq += step)
-        if (board[sq] != PIECE_EMPTY)
-            return false;
-    return true;
-}
-
 // a and b share a line of the given kind (rook: rank or file; bishop: diagonal).
 bool ShareLineOfKind(int a, int b, BYTE sliderBits)
 {
