@@ -3,7 +3,9 @@
 // only the moves that give check are tried, found from the black king's
 // squares man by man (never by generating a man's moves and testing each), and
 // each is confirmed by the mate-by-move test that fits its kind.
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "board/castling_en_passant.h"
 #include "board/chessboard.h"
@@ -56,7 +58,8 @@ bool WouldCheckFrom(const BYTE* board, BYTE type, int t, int k, int emptied)
 class TMateInOneTries {
 public:
     explicit TMateInOneTries(TChessboard& position)
-        : m_pos(position), m_b(position.m_aBoard), m_k(position.BlackKingSquare())
+        : m_pos(position), m_b(position.m_aBoard), m_k(position.BlackKingSquare()),
+          m_shieldingMen(FindShieldingMen(position.m_aBoard, m_k))
     {
     }
 
@@ -172,30 +175,69 @@ private:
         return false;
     }
 
-    // A bishop or rook: the squares seen from the black king along the man's
-    // kind of line that the man reaches along an empty path.
+    // A bishop or rook: the squares where one of its lines crosses one of the
+    // black king's lines of its kind (at most two), reached along an empty
+    // path and with the line from there to the king empty; or, on such a line
+    // already, the capture of the one black man that shuts it.
     bool TryLineChecks(int s, bool bDiagonal)
     {
-        for (const int step : bDiagonal ? kDiagonalSteps : kStraightSteps) {
-            for (int t = m_k; IsStepOnBoard(t, step);) {
-                t += step;
-                const BYTE man = m_b[t];
-                if (IsWhitePiece(man))
-                    break;
-                const bool bReaches = (bDiagonal ? AreOnDiagonal(s, t) : AreOnFileOrRank(s, t)) && IsLineClear(m_b, s, t);
-                if (bReaches && TryLineMove(s, t, bDiagonal))
-                    return true;
-                if (man != PIECE_EMPTY)
-                    break;
-            }
+        if (bDiagonal ? AreOnDiagonal(s, m_k) : AreOnFileOrRank(s, m_k))
+            return TryCaptureOnLine(s);
+        int crossings[2];
+        const int count = bDiagonal ? DiagonalCrossings(s, crossings) : StraightCrossings(s, crossings);
+        for (int i = 0; i < count; ++i) {
+            const int t = crossings[i];
+            if (!IsWhitePiece(m_b[t]) && IsLineClear(m_b, s, t) && IsLineClear(m_b, t, m_k) && TryLineMove(s, t, bDiagonal))
+                return true;
         }
         return false;
+    }
+
+    int StraightCrossings(int s, int (&out)[2]) const
+    {
+        out[0] = MakeSquare(SquareFile(s), SquareRank(m_k));
+        out[1] = MakeSquare(SquareFile(m_k), SquareRank(s));
+        return 2;
+    }
+
+    int DiagonalCrossings(int s, int (&out)[2]) const
+    {
+        const int sd = SquareFile(s) - SquareRank(s), sa = SquareFile(s) + SquareRank(s);
+        const int kd = SquareFile(m_k) - SquareRank(m_k), ka = SquareFile(m_k) + SquareRank(m_k);
+        if (((sd - kd) & 1) != 0)
+            return 0; // squares of the other colour
+        int count = 0;
+        for (const auto& [d, a] : {std::pair{sd, ka}, std::pair{kd, sa}}) {
+            const int file = (d + a) / 2, rank = (a - d) / 2;
+            if (OnBoard(file, rank))
+                out[count++] = MakeSquare(file, rank);
+        }
+        return count;
     }
 
     bool TryLineMove(int s, int t, bool bDiagonal)
     {
         const int sf = SquareFile(s), sr = SquareRank(s), tf = SquareFile(t), tr = SquareRank(t);
         return bDiagonal ? m_pos.IsMateByBishopMove(sf, sr, tf, tr) : m_pos.IsMateByRookMove(sf, sr, tf, tr);
+    }
+
+    // A bishop or rook on a line of the black king: exactly one man between,
+    // a black one, taken.
+    bool TryCaptureOnLine(int s)
+    {
+        const int t = FirstManTowardsKing(s);
+        if (t == m_k || !IsBlackPiece(m_b[t]) || !IsLineClear(m_b, t, m_k))
+            return false;
+        return TryLineMove(s, t, AreOnDiagonal(s, m_k));
+    }
+
+    int FirstManTowardsKing(int s) const
+    {
+        const int step = LineStep(s, m_k);
+        int t = s + step;
+        while (m_b[t] == PIECE_EMPTY)
+            t += step;
+        return t;
     }
 
     // The queen's checking squares from the table: the capture of a lone black
@@ -241,9 +283,7 @@ private:
     bool TryQueenCaptureOnLine(int q)
     {
         const int step = LineStep(q, m_k);
-        int t = q + step;
-        while (m_b[t] == PIECE_EMPTY)
-            t += step;
+        const int t = FirstManTowardsKing(q);
         if (t == m_k || !IsBlackPiece(m_b[t]) || !IsLineClear(m_b, t, m_k))
             return false;
         // A pinned queen may still take along the line of her pin.
@@ -258,7 +298,7 @@ private:
     // piece of that line's kind: each of its moves off the line is tried.
     bool TryDiscoveredChecks(int s)
     {
-        if (!IsShieldingKingFromWhiteLine(s))
+        if ((m_shieldingMen & (std::uint64_t{1} << s)) == 0)
             return false;
         TMove moves[kMaxMovesPerMan];
         const int file = SquareFile(s), rank = SquareRank(s);
@@ -284,26 +324,37 @@ private:
         return false;
     }
 
-    bool IsShieldingKingFromWhiteLine(int s) const
+    // The men that alone stand between the black king and a white line piece
+    // of that line's kind (a man of the kind itself would be giving check).
+    static std::uint64_t FindShieldingMen(const BYTE* board, int k)
     {
-        const int step = LineStep(m_k, s);
-        if (step == 0 || !IsLineClear(m_b, m_k, s))
-            return false;
-        const bool bStraight = AreOnFileOrRank(m_k, s);
-        for (int t = s; IsStepOnBoard(t, step);) {
-            t += step;
-            const BYTE man = m_b[t];
-            if (man == PIECE_EMPTY)
-                continue;
+        std::uint64_t men = 0;
+        for (const bool bStraight : {true, false}) {
             const BYTE kind = bStraight ? TYPE_ROOK : TYPE_BISHOP;
-            return IsWhitePiece(man) && (man & kind) != 0 && (PieceType(m_b[s]) & kind) != kind;
+            for (const int step : bStraight ? kStraightSteps : kDiagonalSteps) {
+                int shield = -1;
+                for (int t = k; IsStepOnBoard(t, step);) {
+                    t += step;
+                    const BYTE man = board[t];
+                    if (man == PIECE_EMPTY)
+                        continue;
+                    if (shield < 0 && IsWhitePiece(man) && (PieceType(man) & kind) != kind) {
+                        shield = t;
+                        continue;
+                    }
+                    if (shield >= 0 && IsWhitePiece(man) && (man & kind) != 0)
+                        men |= std::uint64_t{1} << shield;
+                    break;
+                }
+            }
         }
-        return false;
+        return men;
     }
 
     TChessboard& m_pos;
     const BYTE* m_b;
     const int m_k;
+    const std::uint64_t m_shieldingMen;
 };
 
 enum class TExamined { None, Pawns, All };
