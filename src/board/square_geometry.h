@@ -31,17 +31,6 @@ constexpr int LineStep(int a, int b)
     return AreAligned(a, b) ? Sign(SquareRank(b) - SquareRank(a)) * 8 + Sign(SquareFile(b) - SquareFile(a)) : 0;
 }
 
-// Every square strictly between two aligned squares is empty, the square
-// `emptied` read as empty.
-inline bool IsLineClear(const BYTE* board, int a, int b, int emptied = -1)
-{
-    const int step = Sign(SquareRank(b) - SquareRank(a)) * 8 + Sign(SquareFile(b) - SquareFile(a));
-    for (int sq = a + step; sq != b; sq += step)
-        if (sq != emptied && board[sq] != PIECE_EMPTY)
-            return false;
-    return true;
-}
-
 // King steps from a to b: the larger of the file and rank distances.
 constexpr int KingDistance(int a, int b)
 {
@@ -73,6 +62,18 @@ inline int KingsDistance(const TChessboard& position)
 
 // True when a lies strictly between b and c on one rank, file or diagonal.
 bool IsSquareBetween(int a, int b, int c);
+
+// Every square strictly between a and b, two different squares on one rank,
+// file or diagonal, is empty; the square `emptied` (a man about to leave it)
+// reads as empty. Inline: the attack tests and generators call it per slider.
+inline bool IsPathClear(const BYTE* board, int a, int b, int emptied = -1)
+{
+    const int step = Sign(SquareRank(b) - SquareRank(a)) * 8 + Sign(SquareFile(b) - SquareFile(a));
+    for (int sq = a + step; sq != b; sq += step)
+        if (sq != emptied && board[sq] != PIECE_EMPTY)
+            return false;
+    return true;
+}
 
 // The squares next to both a and b, for two squares two king steps apart
 // (Chebyshev distance 2): set[0] is the count, set[1..3] the squares. For

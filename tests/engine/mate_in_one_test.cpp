@@ -13,7 +13,7 @@
 
 #include "board/legality.h"
 #include "board/square_geometry.h"
-#include "engine/mate_search_setup.h"
+#include "support/mate_search_setup.h"
 #include "engine/search/search_context.h"
 
 namespace {

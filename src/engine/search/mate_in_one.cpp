@@ -48,9 +48,9 @@ bool WouldCheckFrom(const BYTE* board, BYTE type, int t, int k, int emptied)
 {
     switch (type) {
     case TYPE_KNIGHT: return IsKnightJump(t, k);
-    case TYPE_BISHOP: return AreOnDiagonal(t, k) && IsLineClear(board, t, k, emptied);
-    case TYPE_ROOK: return AreOnFileOrRank(t, k) && IsLineClear(board, t, k, emptied);
-    default: return AreAligned(t, k) && IsLineClear(board, t, k, emptied);
+    case TYPE_BISHOP: return AreOnDiagonal(t, k) && IsPathClear(board, t, k, emptied);
+    case TYPE_ROOK: return AreOnFileOrRank(t, k) && IsPathClear(board, t, k, emptied);
+    default: return AreAligned(t, k) && IsPathClear(board, t, k, emptied);
     }
 }
 
@@ -90,9 +90,9 @@ private:
         for (const bool bKingSide : {true, false}) {
             const int rook = bKingSide ? 5 : 3;
             const int kingTo = bKingSide ? kKingSideCastlingTarget : kQueenSideCastlingTarget;
-            const bool bChecks = m_k != rook && ((SquareFile(m_k) == SquareFile(rook) && IsLineClear(m_b, rook, m_k)) ||
+            const bool bChecks = m_k != rook && ((SquareFile(m_k) == SquareFile(rook) && IsPathClear(m_b, rook, m_k)) ||
                                                  (SquareRank(m_k) == 0 && (m_k < rook) == bKingSide &&
-                                                  IsLineClear(m_b, rook, m_k, kWhiteKingHome)));
+                                                  IsPathClear(m_b, rook, m_k, kWhiteKingHome)));
             if (bChecks && CanCastle<true>(m_pos, bKingSide) && m_pos.IsMateByCastling(kingTo))
                 return true;
         }
@@ -187,7 +187,7 @@ private:
         const int count = bDiagonal ? DiagonalCrossings(s, crossings) : StraightCrossings(s, crossings);
         for (int i = 0; i < count; ++i) {
             const int t = crossings[i];
-            if (!IsWhitePiece(m_b[t]) && IsLineClear(m_b, s, t) && IsLineClear(m_b, t, m_k) && TryLineMove(s, t, bDiagonal))
+            if (!IsWhitePiece(m_b[t]) && IsPathClear(m_b, s, t) && IsPathClear(m_b, t, m_k) && TryLineMove(s, t, bDiagonal))
                 return true;
         }
         return false;
@@ -226,7 +226,7 @@ private:
     bool TryCaptureOnLine(int s)
     {
         const int t = FirstManTowardsKing(s);
-        if (t == m_k || !IsBlackPiece(m_b[t]) || !IsLineClear(m_b, t, m_k))
+        if (t == m_k || !IsBlackPiece(m_b[t]) || !IsPathClear(m_b, t, m_k))
             return false;
         return TryLineMove(s, t, AreOnDiagonal(s, m_k));
     }
@@ -273,7 +273,7 @@ private:
             }
             bBlocked = m_b[t] != PIECE_EMPTY;
             next = t + step;
-            if (IsLineClear(m_b, t, m_k, q) && m_pos.IsMateBySquareMove(q, t))
+            if (IsPathClear(m_b, t, m_k, q) && m_pos.IsMateBySquareMove(q, t))
                 return true;
         }
         return false;
@@ -284,7 +284,7 @@ private:
     {
         const int step = LineStep(q, m_k);
         const int t = FirstManTowardsKing(q);
-        if (t == m_k || !IsBlackPiece(m_b[t]) || !IsLineClear(m_b, t, m_k))
+        if (t == m_k || !IsBlackPiece(m_b[t]) || !IsPathClear(m_b, t, m_k))
             return false;
         // A pinned queen may still take along the line of her pin.
         const int wk = m_pos.WhiteKingSquare();
