@@ -5,6 +5,7 @@
 // each is confirmed by the mate-by-move test that fits its kind.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "board/castling_en_passant.h"
@@ -22,6 +23,40 @@ constexpr int kDiagonalSteps[4] = {9, 7, -7, -9};
 constexpr int kStraightSteps[4] = {8, -8, 1, -1};
 constexpr int kPromotionRank = 6;
 constexpr int kEnPassantRank = 4;
+
+// Square sets (bit n for square n) of the men's reach on an empty board.
+struct TReachSets {
+    std::uint64_t kingSteps[64]{};
+    std::uint64_t knightJumps[64]{};
+    std::uint64_t whitePawnAttacks[64]{};
+    std::uint64_t diagonals[64]{};
+    std::uint64_t straights[64]{};
+};
+
+constexpr TReachSets BuildReachSets()
+{
+    TReachSets sets{};
+    for (int a = 0; a < 64; ++a)
+        for (int b = 0; b < 64; ++b) {
+            if (a == b)
+                continue;
+            const int df = SquareFile(b) - SquareFile(a), dr = SquareRank(b) - SquareRank(a);
+            const std::uint64_t bit = std::uint64_t{1} << b;
+            if (KingDistance(a, b) == 1)
+                sets.kingSteps[a] |= bit;
+            if (df * dr == 2 || df * dr == -2)
+                sets.knightJumps[a] |= bit;
+            if (dr == 1 && (df == 1 || df == -1))
+                sets.whitePawnAttacks[a] |= bit;
+            if (df == dr || df == -dr)
+                sets.diagonals[a] |= bit;
+            if (df == 0 || dr == 0)
+                sets.straights[a] |= bit;
+        }
+    return sets;
+}
+
+constexpr TReachSets kGeometry = BuildReachSets();
 
 constexpr bool IsKnightJump(int a, int b)
 {
@@ -58,8 +93,7 @@ bool WouldCheckFrom(const BYTE* board, BYTE type, int t, int k, int emptied)
 class TMateInOneTries {
 public:
     explicit TMateInOneTries(TChessboard& position)
-        : m_pos(position), m_b(position.m_aBoard), m_k(position.BlackKingSquare()),
-          m_shieldingMen(FindShieldingMen(position.m_aBoard, m_k))
+        : m_pos(position), m_b(position.m_aBoard), m_k(position.BlackKingSquare())
     {
     }
 
@@ -109,17 +143,18 @@ private:
             return TryPromotionChecks(s);
         const int push = s + 8;
         if (m_b[push] == PIECE_EMPTY) {
-            if (DoesPawnAttack(push, m_k) && m_pos.IsMateBySquareMove(s, push))
+            if (DoesPawnAttack(push, m_k) && !LeavesFlight(s, push, TYPE_PAWN) && m_pos.IsMateBySquareMove(s, push))
                 return true;
             if (rank == 1 && m_b[push + 8] == PIECE_EMPTY && DoesPawnAttack(push + 8, m_k) &&
-                m_pos.IsMateBySquareMove(s, push + 8))
+                !LeavesFlight(s, push + 8, TYPE_PAWN) && m_pos.IsMateBySquareMove(s, push + 8))
                 return true;
         }
         for (const int side : {-1, 1}) {
             if (file + side < 0 || file + side > 7)
                 continue;
             const int to = push + side;
-            if (IsBlackPiece(m_b[to]) && DoesPawnAttack(to, m_k) && m_pos.IsMateBySquareMove(s, to))
+            if (IsBlackPiece(m_b[to]) && DoesPawnAttack(to, m_k) && !LeavesFlight(s, to, TYPE_PAWN) &&
+                m_pos.IsMateBySquareMove(s, to))
                 return true;
         }
         return false;
@@ -155,7 +190,8 @@ private:
             if (side == 0 ? m_b[to] != PIECE_EMPTY : !IsBlackPiece(m_b[to]))
                 continue;
             for (const BYTE type : {TYPE_QUEEN, TYPE_ROOK, TYPE_BISHOP, TYPE_KNIGHT})
-                if (WouldCheckFrom(m_b, type, to, m_k, s) && m_pos.IsMateByPromotion(s, to, type))
+                if (WouldCheckFrom(m_b, type, to, m_k, s) && !LeavesFlight(s, to, type) &&
+                    m_pos.IsMateByPromotion(s, to, type))
                     return true;
         }
         return false;
@@ -168,7 +204,7 @@ private:
             if (!IsStepOnBoard(m_k, jump))
                 continue;
             const int t = m_k + jump;
-            if (IsKnightJump(s, t) && !IsWhitePiece(m_b[t]) &&
+            if (IsKnightJump(s, t) && !IsWhitePiece(m_b[t]) && !LeavesFlight(s, t, TYPE_KNIGHT) &&
                 m_pos.IsMateByKnightMove(SquareFile(s), SquareRank(s), SquareFile(t), SquareRank(t)))
                 return true;
         }
@@ -217,6 +253,8 @@ private:
 
     bool TryLineMove(int s, int t, bool bDiagonal)
     {
+        if (LeavesFlight(s, t, bDiagonal ? TYPE_BISHOP : TYPE_ROOK))
+            return false;
         const int sf = SquareFile(s), sr = SquareRank(s), tf = SquareFile(t), tr = SquareRank(t);
         return bDiagonal ? m_pos.IsMateByBishopMove(sf, sr, tf, tr) : m_pos.IsMateByRookMove(sf, sr, tf, tr);
     }
@@ -273,7 +311,7 @@ private:
             }
             bBlocked = m_b[t] != PIECE_EMPTY;
             next = t + step;
-            if (IsPathClear(m_b, t, m_k, q) && m_pos.IsMateBySquareMove(q, t))
+            if (IsPathClear(m_b, t, m_k) && !LeavesFlight(q, t, TYPE_QUEEN) && m_pos.IsMateBySquareMove(q, t))
                 return true;
         }
         return false;
@@ -291,14 +329,14 @@ private:
         if (wk >= 0 && AreAligned(wk, q) && LineStep(wk, q) != step && LineStep(wk, q) != -step &&
             m_pos.IsPinnedToWhiteKing(SquareFile(q), SquareRank(q)))
             return false;
-        return m_pos.IsMateBySquareMove(q, t);
+        return !LeavesFlight(q, t, TYPE_QUEEN) && m_pos.IsMateBySquareMove(q, t);
     }
 
     // The man on s is the only one between the black king and a white line
     // piece of that line's kind: each of its moves off the line is tried.
     bool TryDiscoveredChecks(int s)
     {
-        if ((m_shieldingMen & (std::uint64_t{1} << s)) == 0)
+        if (!IsShieldingKingFromWhiteLine(s))
             return false;
         TMove moves[kMaxMovesPerMan];
         const int file = SquareFile(s), rank = SquareRank(s);
@@ -318,46 +356,148 @@ private:
             // tried among the direct checks).
             if (LineStep(m_k, move.to) == step)
                 continue;
+            const BYTE type = move.Promotion() != 0 ? move.Promotion() : PieceType(m_b[s]);
+            const bool bEnPassant = type == TYPE_PAWN && SquareFile(move.to) != SquareFile(s) && m_b[move.to] == PIECE_EMPTY;
+            if (type != TYPE_KING && !bEnPassant && LeavesFlight(s, move.to, type))
+                continue;
             if (m_pos.IsMateByPromotion(move.from, move.to, move.Promotion()))
                 return true;
         }
         return false;
     }
 
-    // The men that alone stand between the black king and a white line piece
+    // The man on s alone stands between the black king and a white line piece
     // of that line's kind (a man of the kind itself would be giving check).
-    static std::uint64_t FindShieldingMen(const BYTE* board, int k)
+    bool IsShieldingKingFromWhiteLine(int s) const
     {
-        std::uint64_t men = 0;
-        for (const bool bStraight : {true, false}) {
-            const BYTE kind = bStraight ? TYPE_ROOK : TYPE_BISHOP;
-            for (const int step : bStraight ? kStraightSteps : kDiagonalSteps) {
-                int shield = -1;
-                for (int t = k; IsStepOnBoard(t, step);) {
-                    t += step;
-                    const BYTE man = board[t];
-                    if (man == PIECE_EMPTY)
-                        continue;
-                    if (shield < 0 && IsWhitePiece(man) && (PieceType(man) & kind) != kind) {
-                        shield = t;
-                        continue;
-                    }
-                    if (shield >= 0 && IsWhitePiece(man) && (man & kind) != 0)
-                        men |= std::uint64_t{1} << shield;
-                    break;
-                }
-            }
+        const int step = LineStep(m_k, s);
+        if (step == 0 || !IsPathClear(m_b, m_k, s))
+            return false;
+        const BYTE kind = AreOnFileOrRank(m_k, s) ? TYPE_ROOK : TYPE_BISHOP;
+        if ((PieceType(m_b[s]) & kind) == kind)
+            return false;
+        return IsWhiteLinePieceBeyond(s, step, kind);
+    }
+
+    // The first man met walking from s (excluded) by the step is a white man
+    // moving along lines of the kind.
+    bool IsWhiteLinePieceBeyond(int s, int step, BYTE kind) const
+    {
+        for (int t = s; IsStepOnBoard(t, step);) {
+            t += step;
+            const BYTE man = m_b[t];
+            if (man != PIECE_EMPTY)
+                return IsWhitePiece(man) && (man & kind) != 0;
         }
-        return men;
+        return false;
+    }
+
+    // Whether the move from s to t, which puts a man of the type on t, leaves
+    // the black king a square to flee to: one of the squares next to it that
+    // Black does not hold and White does not attack even with the king
+    // lifted, which the man on t does not attack and onto which leaving s
+    // opens no white line. Only such a square can turn attacked by the move,
+    // so the mate test is spared (never used for a king move, castling or en
+    // passant, which change more than s and t).
+    bool LeavesFlight(int s, int t, BYTE type)
+    {
+        std::uint64_t open = KingNeighbours() & ~(m_flightsKnown & ~m_flights);
+        open &= ~SquaresAttackedByMan(type, t, s, open);
+        while (open != 0) {
+            const int n = __builtin_ctzll(open);
+            open &= open - 1;
+            if (IsFreeFlight(n) && !DoesLeavingOpenLineOnto(s, n))
+                return true;
+        }
+        return false;
+    }
+
+    // The squares next to the black king that Black does not hold.
+    std::uint64_t KingNeighbours()
+    {
+        if (!m_bNeighboursKnown) {
+            m_bNeighboursKnown = true;
+            for (std::uint64_t near = kGeometry.kingSteps[m_k]; near != 0; near &= near - 1)
+                if (!IsBlackPiece(m_b[__builtin_ctzll(near)]))
+                    m_neighbours |= near & -near;
+        }
+        return m_neighbours;
+    }
+
+    // Of the squares in `targets`, those that a man of the type on t attacks
+    // once it has left s, the black king lifted (a man never guards its own
+    // square).
+    std::uint64_t SquaresAttackedByMan(BYTE type, int t, int s, std::uint64_t targets) const
+    {
+        switch (type) {
+        case TYPE_PAWN: return targets & kGeometry.whitePawnAttacks[t];
+        case TYPE_KNIGHT: return targets & kGeometry.knightJumps[t];
+        default: break;
+        }
+        std::uint64_t lines = 0;
+        if ((type & TYPE_BISHOP) != 0)
+            lines |= kGeometry.diagonals[t];
+        if ((type & TYPE_ROOK) != 0)
+            lines |= kGeometry.straights[t];
+        std::uint64_t attacked = 0;
+        for (std::uint64_t seen = targets & lines; seen != 0; seen &= seen - 1) {
+            const int n = __builtin_ctzll(seen);
+            const int step = LineStep(t, n);
+            int sq = t + step;
+            while (sq != n && (sq == s || sq == m_k || m_b[sq] == PIECE_EMPTY))
+                sq += step;
+            if (sq == n)
+                attacked |= seen & -seen;
+        }
+        return attacked;
+    }
+
+    // Not attacked by White with the black king lifted; worked out once per
+    // square and position.
+    bool IsFreeFlight(int n)
+    {
+        const std::uint64_t bit = std::uint64_t{1} << n;
+        if ((m_flightsKnown & bit) == 0) {
+            m_flightsKnown |= bit;
+            m_pos.m_aBoard[m_k] = PIECE_EMPTY;
+            if (!m_pos.IsSquareAttackedByWhite(SquareFile(n), SquareRank(n)))
+                m_flights |= bit;
+            m_pos.m_aBoard[m_k] = BLACK_KING;
+        }
+        return (m_flights & bit) != 0;
+    }
+
+    // With s empty, a white line piece sees n through s (the black king lifted).
+    bool DoesLeavingOpenLineOnto(int s, int n) const
+    {
+        const int step = LineStep(n, s);
+        if (step == 0)
+            return false;
+        for (int sq = n + step; sq != s; sq += step)
+            if (sq != m_k && m_b[sq] != PIECE_EMPTY)
+                return false;
+        return IsWhiteLinePieceBeyond(s, step, AreOnFileOrRank(n, s) ? TYPE_ROOK : TYPE_BISHOP);
     }
 
     TChessboard& m_pos;
     const BYTE* m_b;
     const int m_k;
-    const std::uint64_t m_shieldingMen;
+    std::uint64_t m_flights = 0;
+    std::uint64_t m_flightsKnown = 0;
+    std::uint64_t m_neighbours = 0;
+    bool m_bNeighboursKnown = false;
 };
 
 enum class TExamined { None, Pawns, All };
+
+// Some of the eight squares of a rank hold a white man: the scan of the men
+// skips empty and black ranks a word at a time.
+bool HasWhiteMan(const BYTE* rank)
+{
+    std::uint64_t squares;
+    std::memcpy(&squares, rank, sizeof squares);
+    return (squares & (0x0101010101010101ULL * COLOR_WHITE)) != 0;
+}
 
 bool HasWhitePawnOnSeventh(const BYTE* board)
 {
@@ -422,12 +562,16 @@ bool TChessboard::IsMateInOne()
     if (examined == TExamined::None)
         return false;
     TMateInOneTries tries(*this);
-    for (int square = 0; square < 64; ++square) {
-        const BYTE piece = m_aBoard[square];
-        if (!IsWhitePiece(piece) || (examined == TExamined::Pawns && piece != WHITE_PAWN))
+    for (int rankStart = 0; rankStart < 64; rankStart += 8) {
+        if (!HasWhiteMan(m_aBoard + rankStart))
             continue;
-        if (tries.TryMan(square))
-            return true;
+        for (int square = rankStart; square < rankStart + 8; ++square) {
+            const BYTE piece = m_aBoard[square];
+            if (!IsWhitePiece(piece) || (examined == TExamined::Pawns && piece != WHITE_PAWN))
+                continue;
+            if (tries.TryMan(square))
+                return true;
+        }
     }
     return false;
 }
