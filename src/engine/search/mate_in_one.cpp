@@ -402,11 +402,10 @@ private:
     bool LeavesFlight(int s, int t, BYTE type)
     {
         std::uint64_t open = KingNeighbours() & ~(m_flightsKnown & ~m_flights);
-        open &= ~SquaresAttackedByMan(type, t, s, open);
         while (open != 0) {
             const int n = __builtin_ctzll(open);
             open &= open - 1;
-            if (IsFreeFlight(n) && !DoesLeavingOpenLineOnto(s, n))
+            if (IsFreeFlight(n) && !DoesManAttack(type, t, n, s) && !DoesLeavingOpenLineOnto(s, n))
                 return true;
         }
         return false;
@@ -424,14 +423,14 @@ private:
         return m_neighbours;
     }
 
-    // Of the squares in `targets`, those that a man of the type on t attacks
-    // once it has left s, the black king lifted (a man never guards its own
-    // square).
-    std::uint64_t SquaresAttackedByMan(BYTE type, int t, int s, std::uint64_t targets) const
+    // A man of the type on t attacks n once it has left s, the black king
+    // lifted (a man never guards its own square).
+    bool DoesManAttack(BYTE type, int t, int n, int s) const
     {
+        const std::uint64_t bit = std::uint64_t{1} << n;
         switch (type) {
-        case TYPE_PAWN: return targets & kGeometry.whitePawnAttacks[t];
-        case TYPE_KNIGHT: return targets & kGeometry.knightJumps[t];
+        case TYPE_PAWN: return (kGeometry.whitePawnAttacks[t] & bit) != 0;
+        case TYPE_KNIGHT: return (kGeometry.knightJumps[t] & bit) != 0;
         default: break;
         }
         std::uint64_t lines = 0;
@@ -439,17 +438,13 @@ private:
             lines |= kGeometry.diagonals[t];
         if ((type & TYPE_ROOK) != 0)
             lines |= kGeometry.straights[t];
-        std::uint64_t attacked = 0;
-        for (std::uint64_t seen = targets & lines; seen != 0; seen &= seen - 1) {
-            const int n = __builtin_ctzll(seen);
-            const int step = LineStep(t, n);
-            int sq = t + step;
-            while (sq != n && (sq == s || sq == m_k || m_b[sq] == PIECE_EMPTY))
-                sq += step;
-            if (sq == n)
-                attacked |= seen & -seen;
-        }
-        return attacked;
+        if ((lines & bit) == 0)
+            return false;
+        const int step = LineStep(t, n);
+        int sq = t + step;
+        while (sq != n && (sq == s || sq == m_k || m_b[sq] == PIECE_EMPTY))
+            sq += step;
+        return sq == n;
     }
 
     // Not attacked by White with the black king lifted; worked out once per
