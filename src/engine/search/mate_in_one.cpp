@@ -58,6 +58,9 @@ constexpr TReachSets BuildReachSets()
 
 constexpr TReachSets kGeometry = BuildReachSets();
 
+// b lies on a rank, file or diagonal through a (and differs from it).
+constexpr bool IsOnLineOf(int a, int b) { return ((kGeometry.diagonals[a] | kGeometry.straights[a]) >> b & 1) != 0; }
+
 constexpr bool IsKnightJump(int a, int b)
 {
     const int df = SquareFile(a) - SquareFile(b), dr = SquareRank(a) - SquareRank(b);
@@ -200,11 +203,9 @@ private:
     // Jumps onto the squares a knight's move from the black king.
     bool TryKnightChecks(int s)
     {
-        for (const int jump : kKnightJumps) {
-            if (!IsStepOnBoard(m_k, jump))
-                continue;
-            const int t = m_k + jump;
-            if (IsKnightJump(s, t) && !IsWhitePiece(m_b[t]) && !LeavesFlight(s, t, TYPE_KNIGHT) &&
+        for (std::uint64_t jumps = kGeometry.knightJumps[m_k] & kGeometry.knightJumps[s]; jumps != 0; jumps &= jumps - 1) {
+            const int t = __builtin_ctzll(jumps);
+            if (!IsWhitePiece(m_b[t]) && !LeavesFlight(s, t, TYPE_KNIGHT) &&
                 m_pos.IsMateByKnightMove(SquareFile(s), SquareRank(s), SquareFile(t), SquareRank(t)))
                 return true;
         }
@@ -370,6 +371,8 @@ private:
     // of that line's kind (a man of the kind itself would be giving check).
     bool IsShieldingKingFromWhiteLine(int s) const
     {
+        if (!IsOnLineOf(m_k, s))
+            return false;
         const int step = LineStep(m_k, s);
         if (step == 0 || !IsPathClear(m_b, m_k, s))
             return false;
@@ -465,6 +468,8 @@ private:
     // With s empty, a white line piece sees n through s (the black king lifted).
     bool DoesLeavingOpenLineOnto(int s, int n) const
     {
+        if (!IsOnLineOf(n, s))
+            return false;
         const int step = LineStep(n, s);
         if (step == 0)
             return false;
@@ -485,13 +490,19 @@ private:
 
 enum class TExamined { None, Pawns, All };
 
-// Some of the eight squares of a rank hold a white man: the scan of the men
-// skips empty and black ranks a word at a time.
-bool HasWhiteMan(const BYTE* rank)
+// The squares of the white men, eight squares read at a time.
+std::uint64_t WhiteMen(const BYTE* board)
 {
-    std::uint64_t squares;
-    std::memcpy(&squares, rank, sizeof squares);
-    return (squares & (0x0101010101010101ULL * COLOR_WHITE)) != 0;
+    std::uint64_t men = 0;
+    for (int rankStart = 0; rankStart < 64; rankStart += 8) {
+        std::uint64_t squares;
+        std::memcpy(&squares, board + rankStart, sizeof squares);
+        // The colour bit of each byte, gathered into the top byte in file
+        // order (the products of the multiplication never overlap).
+        const std::uint64_t white = (squares >> 6) & 0x0101010101010101ULL;
+        men |= ((white * 0x0102040810204080ULL) >> 56) << rankStart;
+    }
+    return men;
 }
 
 bool HasWhitePawnOnSeventh(const BYTE* board)
@@ -557,16 +568,11 @@ bool TChessboard::IsMateInOne()
     if (examined == TExamined::None)
         return false;
     TMateInOneTries tries(*this);
-    for (int rankStart = 0; rankStart < 64; rankStart += 8) {
-        if (!HasWhiteMan(m_aBoard + rankStart))
-            continue;
-        for (int square = rankStart; square < rankStart + 8; ++square) {
-            const BYTE piece = m_aBoard[square];
-            if (!IsWhitePiece(piece) || (examined == TExamined::Pawns && piece != WHITE_PAWN))
-                continue;
-            if (tries.TryMan(square))
-                return true;
-        }
+    // In square order; the tries leave the board as they found it.
+    for (std::uint64_t men = WhiteMen(m_aBoard); men != 0; men &= men - 1) {
+        const int square = __builtin_ctzll(men);
+        if ((examined == TExamined::All || m_aBoard[square] == WHITE_PAWN) && tries.TryMan(square))
+            return true;
     }
     return false;
 }
