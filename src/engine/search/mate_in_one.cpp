@@ -95,8 +95,8 @@ bool WouldCheckFrom(const BYTE* board, BYTE type, int t, int k, int emptied)
 // The checking moves of one position, tried man by man in square order.
 class TMateInOneTries {
 public:
-    explicit TMateInOneTries(TChessboard& position)
-        : m_pos(position), m_b(position.m_aBoard), m_k(position.BlackKingSquare())
+    TMateInOneTries(TChessboard& position, std::uint64_t whiteMen)
+        : m_pos(position), m_b(position.m_aBoard), m_k(position.BlackKingSquare()), m_whiteMen(whiteMen)
     {
     }
 
@@ -404,65 +404,68 @@ private:
     // passant, which change more than s and t).
     bool LeavesFlight(int s, int t, BYTE type)
     {
-        std::uint64_t open = KingNeighbours() & ~(m_flightsKnown & ~m_flights);
-        while (open != 0) {
-            const int n = __builtin_ctzll(open);
-            open &= open - 1;
-            if (IsFreeFlight(n) && !DoesManAttack(type, t, n, s) && !DoesLeavingOpenLineOnto(s, n))
+        for (std::uint64_t flights = FreeFlights(); flights != 0; flights &= flights - 1) {
+            const int n = __builtin_ctzll(flights);
+            if (!DoesManAttack(type, t, n, s) && !DoesLeavingOpenLineOnto(s, n))
                 return true;
         }
         return false;
     }
 
-    // The squares next to the black king that Black does not hold.
-    std::uint64_t KingNeighbours()
+    // The squares next to the black king that Black does not hold and White
+    // does not attack with the king lifted; worked out once per position.
+    std::uint64_t FreeFlights()
     {
-        if (!m_bNeighboursKnown) {
-            m_bNeighboursKnown = true;
-            for (std::uint64_t near = kGeometry.kingSteps[m_k]; near != 0; near &= near - 1)
-                if (!IsBlackPiece(m_b[__builtin_ctzll(near)]))
-                    m_neighbours |= near & -near;
+        if (m_bFlightsKnown)
+            return m_flights;
+        m_bFlightsKnown = true;
+        std::uint64_t open = 0;
+        for (std::uint64_t near = kGeometry.kingSteps[m_k]; near != 0; near &= near - 1)
+            if (!IsBlackPiece(m_b[__builtin_ctzll(near)]))
+                open |= near & -near;
+        for (std::uint64_t men = m_whiteMen; men != 0 && open != 0; men &= men - 1) {
+            const int square = __builtin_ctzll(men);
+            const BYTE type = PieceType(m_b[square]);
+            if (type == TYPE_KING)
+                open &= ~kGeometry.kingSteps[square];
+            else
+                for (std::uint64_t seen = open & ManReach(type, square); seen != 0; seen &= seen - 1)
+                    if (DoesManAttack(type, square, __builtin_ctzll(seen), square))
+                        open &= ~(seen & -seen);
         }
-        return m_neighbours;
+        m_flights = open;
+        return m_flights;
+    }
+
+    // The squares a man of the type on the square reaches on an empty board.
+    static std::uint64_t ManReach(BYTE type, int square)
+    {
+        switch (type) {
+        case TYPE_PAWN: return kGeometry.whitePawnAttacks[square];
+        case TYPE_KNIGHT: return kGeometry.knightJumps[square];
+        default: break;
+        }
+        std::uint64_t lines = 0;
+        if ((type & TYPE_BISHOP) != 0)
+            lines |= kGeometry.diagonals[square];
+        if ((type & TYPE_ROOK) != 0)
+            lines |= kGeometry.straights[square];
+        return lines;
     }
 
     // A man of the type on t attacks n once it has left s, the black king
     // lifted (a man never guards its own square).
     bool DoesManAttack(BYTE type, int t, int n, int s) const
     {
-        const std::uint64_t bit = std::uint64_t{1} << n;
-        switch (type) {
-        case TYPE_PAWN: return (kGeometry.whitePawnAttacks[t] & bit) != 0;
-        case TYPE_KNIGHT: return (kGeometry.knightJumps[t] & bit) != 0;
-        default: break;
-        }
-        std::uint64_t lines = 0;
-        if ((type & TYPE_BISHOP) != 0)
-            lines |= kGeometry.diagonals[t];
-        if ((type & TYPE_ROOK) != 0)
-            lines |= kGeometry.straights[t];
-        if ((lines & bit) == 0)
+        if ((ManReach(type, t) >> n & 1) == 0)
             return false;
+        if (type == TYPE_PAWN || type == TYPE_KNIGHT)
+            return true;
         const int step = LineStep(t, n);
         int sq = t + step;
         while (sq != n && (sq == s || sq == m_k || m_b[sq] == PIECE_EMPTY))
             sq += step;
         return sq == n;
-    }
-
-    // Not attacked by White with the black king lifted; worked out once per
-    // square and position.
-    bool IsFreeFlight(int n)
-    {
-        const std::uint64_t bit = std::uint64_t{1} << n;
-        if ((m_flightsKnown & bit) == 0) {
-            m_flightsKnown |= bit;
-            m_pos.m_aBoard[m_k] = PIECE_EMPTY;
-            if (!m_pos.IsSquareAttackedByWhite(SquareFile(n), SquareRank(n)))
-                m_flights |= bit;
-            m_pos.m_aBoard[m_k] = BLACK_KING;
-        }
-        return (m_flights & bit) != 0;
     }
 
     // With s empty, a white line piece sees n through s (the black king lifted).
@@ -482,10 +485,9 @@ private:
     TChessboard& m_pos;
     const BYTE* m_b;
     const int m_k;
+    const std::uint64_t m_whiteMen;
     std::uint64_t m_flights = 0;
-    std::uint64_t m_flightsKnown = 0;
-    std::uint64_t m_neighbours = 0;
-    bool m_bNeighboursKnown = false;
+    bool m_bFlightsKnown = false;
 };
 
 enum class TExamined { None, Pawns, All };
@@ -567,9 +569,10 @@ bool TChessboard::IsMateInOne()
     const TExamined examined = ChooseMenToExamine(*this);
     if (examined == TExamined::None)
         return false;
-    TMateInOneTries tries(*this);
+    const std::uint64_t whiteMen = WhiteMen(m_aBoard);
+    TMateInOneTries tries(*this, whiteMen);
     // In square order; the tries leave the board as they found it.
-    for (std::uint64_t men = WhiteMen(m_aBoard); men != 0; men &= men - 1) {
+    for (std::uint64_t men = whiteMen; men != 0; men &= men - 1) {
         const int square = __builtin_ctzll(men);
         if ((examined == TExamined::All || m_aBoard[square] == WHITE_PAWN) && tries.TryMan(square))
             return true;
