@@ -97,6 +97,54 @@ bool CrossCheckTree(TChessboard& position, int moves, TTally& tally)
 
 } // namespace
 
+namespace {
+
+// A position reached by the moves given (coordinates) from a FEN root.
+struct TLineCase {
+    const char* fen;
+    const char* moves[2];
+    bool bMate;
+    const char* why;
+};
+
+} // namespace
+
+TEST(MateInOne, FindsTheChecksThatTheKingsLinesAloneDoNotShow)
+{
+    // Checked by hand; each is also held against the plain definition.
+    const TLineCase cases[] = {
+        // The pawns keep the king on the first rank, where it shuts the rook's line.
+        {"8/8/8/4B3/8/4N3/3PPP2/R3K2k w Q - 0 1", {}, true,
+         "0-0-0 mates along the first rank through the square the king left; Rd1 would not check"},
+        {"8/p7/8/4B3/8/4N3/3PPP2/R2K3k w - - 0 1", {"d1e1", "a7a6"}, false,
+         "the king came to e1 during the search: no castling, and nothing else mates"},
+        {"8/p7/8/4B3/8/4N3/3PPP2/R3K2k w - - 0 1", {"e5f4", "a7a6"}, true,
+         "king and rook never moved: 0-0-0 still mates, the bishop covers h2 from f4"},
+        {"7N/4p3/6Pp/R2P3k/6pp/8/8/K7 b - - 0 1", {"e7e5"}, true,
+         "dxe6 e.p. takes the pawn off the fifth rank and the rook mates along it"},
+        {"6bk/7p/8/4b3/8/2Q5/8/K7 w - - 0 1", {}, true,
+         "the queen, pinned on the long diagonal, takes the pinning bishop along it and mates"},
+    };
+    for (const TLineCase& c : cases) {
+        perft::TRoot root;
+        const bool bBlackFirst = std::string(c.fen).find(" b ") != std::string::npos;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, bBlackFirst ? 2 : 5)) << c.fen;
+        TChessboard* position = &root.board;
+        for (const char* text : c.moves) {
+            if (text == nullptr)
+                break;
+            TChessboard* child = PrepareChildSlot(*position);
+            TMove move = matesearch::ParseCoordinates(text);
+            const bool bMade = position->IsWhiteToMove() ? child->MakeWhiteMove(move) : child->MakeBlackMove(move) == 1;
+            ASSERT_TRUE(bMade) << c.fen << " " << text;
+            position = child;
+        }
+        ASSERT_TRUE(position->IsWhiteToMove()) << c.fen;
+        EXPECT_EQ(IsMateInOneByEveryMove(*position), c.bMate) << c.fen << ": " << c.why;
+        EXPECT_EQ(position->IsMateInOne(), c.bMate) << c.fen << ": " << c.why;
+    }
+}
+
 TEST(MateInOne, AgreesWithTryingEveryMoveOnTheTreesOfTheTwoAndThreeMovers)
 {
     // The positions where the solve of these rows can ask for a mate in one:
