@@ -12,67 +12,24 @@
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/queen_check_table.h"
+#include "board/reach_sets.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/mate_by_move.h"
 #include "engine/search/search_context.h"
 
 namespace {
 
-constexpr int kKnightJumps[8] = {-17, -15, -10, -6, 6, 10, 15, 17};
-constexpr int kDiagonalSteps[4] = {9, 7, -7, -9};
-constexpr int kStraightSteps[4] = {8, -8, 1, -1};
 constexpr int kPromotionRank = 6;
 constexpr int kEnPassantRank = 4;
 
-// Square sets (bit n for square n) of the men's reach on an empty board.
-struct TReachSets {
-    std::uint64_t kingSteps[64]{};
-    std::uint64_t knightJumps[64]{};
-    std::uint64_t whitePawnAttacks[64]{};
-    std::uint64_t diagonals[64]{};
-    std::uint64_t straights[64]{};
-};
+constexpr bool IsKnightJump(int a, int b) { return (kReachSets.knightJumps[a] >> b & 1) != 0; }
 
-constexpr TReachSets BuildReachSets()
-{
-    TReachSets sets{};
-    for (int a = 0; a < 64; ++a)
-        for (int b = 0; b < 64; ++b) {
-            if (a == b)
-                continue;
-            const int df = SquareFile(b) - SquareFile(a), dr = SquareRank(b) - SquareRank(a);
-            const std::uint64_t bit = std::uint64_t{1} << b;
-            if (KingDistance(a, b) == 1)
-                sets.kingSteps[a] |= bit;
-            if (df * dr == 2 || df * dr == -2)
-                sets.knightJumps[a] |= bit;
-            if (dr == 1 && (df == 1 || df == -1))
-                sets.whitePawnAttacks[a] |= bit;
-            if (df == dr || df == -dr)
-                sets.diagonals[a] |= bit;
-            if (df == 0 || dr == 0)
-                sets.straights[a] |= bit;
-        }
-    return sets;
-}
-
-constexpr TReachSets kGeometry = BuildReachSets();
-
-// b lies on a rank, file or diagonal through a (and differs from it).
-constexpr bool IsOnLineOf(int a, int b) { return ((kGeometry.diagonals[a] | kGeometry.straights[a]) >> b & 1) != 0; }
-
-constexpr bool IsKnightJump(int a, int b)
-{
-    const int df = SquareFile(a) - SquareFile(b), dr = SquareRank(a) - SquareRank(b);
-    return df * dr == 2 || df * dr == -2;
-}
-
-// A knight jump or a line step from square s stays on the board (a wrap
-// across the a- or h-file would change the file by more than two).
+// A line step from square s stays on the board (a wrap across the a- or
+// h-file would change the file by more than one).
 constexpr bool IsStepOnBoard(int s, int step)
 {
     const int t = s + step;
-    return t >= 0 && t < 64 && std::abs(SquareFile(t) - SquareFile(s)) <= 2;
+    return t >= 0 && t < 64 && std::abs(SquareFile(t) - SquareFile(s)) <= 1;
 }
 
 // A white pawn on square p attacks the square k.
@@ -203,7 +160,7 @@ private:
     // Jumps onto the squares a knight's move from the black king.
     bool TryKnightChecks(int s)
     {
-        for (std::uint64_t jumps = kGeometry.knightJumps[m_k] & kGeometry.knightJumps[s]; jumps != 0; jumps &= jumps - 1) {
+        for (std::uint64_t jumps = kReachSets.knightJumps[m_k] & kReachSets.knightJumps[s]; jumps != 0; jumps &= jumps - 1) {
             const int t = __builtin_ctzll(jumps);
             if (!IsWhitePiece(m_b[t]) && !LeavesFlight(s, t, TYPE_KNIGHT) &&
                 m_pos.IsMateByKnightMove(SquareFile(s), SquareRank(s), SquareFile(t), SquareRank(t)))
@@ -420,14 +377,14 @@ private:
             return m_flights;
         m_bFlightsKnown = true;
         std::uint64_t open = 0;
-        for (std::uint64_t near = kGeometry.kingSteps[m_k]; near != 0; near &= near - 1)
+        for (std::uint64_t near = kReachSets.kingSteps[m_k]; near != 0; near &= near - 1)
             if (!IsBlackPiece(m_b[__builtin_ctzll(near)]))
                 open |= near & -near;
         for (std::uint64_t men = m_whiteMen; men != 0 && open != 0; men &= men - 1) {
             const int square = __builtin_ctzll(men);
             const BYTE type = PieceType(m_b[square]);
             if (type == TYPE_KING)
-                open &= ~kGeometry.kingSteps[square];
+                open &= ~kReachSets.kingSteps[square];
             else
                 for (std::uint64_t seen = open & ManReach(type, square); seen != 0; seen &= seen - 1)
                     if (DoesManAttack(type, square, __builtin_ctzll(seen), square))
@@ -441,15 +398,15 @@ private:
     static std::uint64_t ManReach(BYTE type, int square)
     {
         switch (type) {
-        case TYPE_PAWN: return kGeometry.whitePawnAttacks[square];
-        case TYPE_KNIGHT: return kGeometry.knightJumps[square];
+        case TYPE_PAWN: return kReachSets.whitePawnAttacks[square];
+        case TYPE_KNIGHT: return kReachSets.knightJumps[square];
         default: break;
         }
         std::uint64_t lines = 0;
         if ((type & TYPE_BISHOP) != 0)
-            lines |= kGeometry.diagonals[square];
+            lines |= kReachSets.diagonals[square];
         if ((type & TYPE_ROOK) != 0)
-            lines |= kGeometry.straights[square];
+            lines |= kReachSets.straights[square];
         return lines;
     }
 
