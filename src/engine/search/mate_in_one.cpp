@@ -1,8 +1,10 @@
 // Mate in one (TChessboard::IsMateInOne): the leaf of the white node. The
 // material first rules out the positions where no mate in one can exist; then
-// only the moves that give check are tried, found from the black king's
-// squares man by man (never by generating a man's moves and testing each), and
-// each is confirmed by the mate-by-move test that fits its kind.
+// only the moves that give check are tried, man by man in square order, found
+// from the black king's square (a man's moves are generated only when moving
+// it uncovers a line onto the king), and each is confirmed by the mate-by-move
+// test that fits its kind, unless the king is sure to keep a square to flee to.
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -161,7 +163,7 @@ private:
     bool TryKnightChecks(int s)
     {
         for (std::uint64_t jumps = kReachSets.knightJumps[m_k] & kReachSets.knightJumps[s]; jumps != 0; jumps &= jumps - 1) {
-            const int t = __builtin_ctzll(jumps);
+            const int t = std::countr_zero(jumps);
             if (!IsWhitePiece(m_b[t]) && !LeavesFlight(s, t, TYPE_KNIGHT) &&
                 m_pos.IsMateByKnightMove(SquareFile(s), SquareRank(s), SquareFile(t), SquareRank(t)))
                 return true;
@@ -362,7 +364,7 @@ private:
     bool LeavesFlight(int s, int t, BYTE type)
     {
         for (std::uint64_t flights = FreeFlights(); flights != 0; flights &= flights - 1) {
-            const int n = __builtin_ctzll(flights);
+            const int n = std::countr_zero(flights);
             if (!DoesManAttack(type, t, n, s) && !DoesLeavingOpenLineOnto(s, n))
                 return true;
         }
@@ -378,16 +380,16 @@ private:
         m_bFlightsKnown = true;
         std::uint64_t open = 0;
         for (std::uint64_t near = kReachSets.kingSteps[m_k]; near != 0; near &= near - 1)
-            if (!IsBlackPiece(m_b[__builtin_ctzll(near)]))
+            if (!IsBlackPiece(m_b[std::countr_zero(near)]))
                 open |= near & -near;
         for (std::uint64_t men = m_whiteMen; men != 0 && open != 0; men &= men - 1) {
-            const int square = __builtin_ctzll(men);
+            const int square = std::countr_zero(men);
             const BYTE type = PieceType(m_b[square]);
             if (type == TYPE_KING)
                 open &= ~kReachSets.kingSteps[square];
             else
                 for (std::uint64_t seen = open & ManReach(type, square); seen != 0; seen &= seen - 1)
-                    if (DoesManAttack(type, square, __builtin_ctzll(seen), square))
+                    if (DoesManAttack(type, square, std::countr_zero(seen), square))
                         open &= ~(seen & -seen);
         }
         m_flights = open;
@@ -449,7 +451,11 @@ private:
 
 enum class TExamined { None, Pawns, All };
 
-// The squares of the white men, eight squares read at a time.
+// The squares of the white men, eight squares read at a time (square a of a
+// rank in the word's low byte).
+static_assert(std::endian::native == std::endian::little);
+constexpr int kWhiteBit = std::countr_zero(static_cast<unsigned>(COLOR_WHITE));
+
 std::uint64_t WhiteMen(const BYTE* board)
 {
     std::uint64_t men = 0;
@@ -458,7 +464,7 @@ std::uint64_t WhiteMen(const BYTE* board)
         std::memcpy(&squares, board + rankStart, sizeof squares);
         // The colour bit of each byte, gathered into the top byte in file
         // order (the products of the multiplication never overlap).
-        const std::uint64_t white = (squares >> 6) & 0x0101010101010101ULL;
+        const std::uint64_t white = (squares >> kWhiteBit) & 0x0101010101010101ULL;
         men |= ((white * 0x0102040810204080ULL) >> 56) << rankStart;
     }
     return men;
@@ -530,7 +536,7 @@ bool TChessboard::IsMateInOne()
     TMateInOneTries tries(*this, whiteMen);
     // In square order; the tries leave the board as they found it.
     for (std::uint64_t men = whiteMen; men != 0; men &= men - 1) {
-        const int square = __builtin_ctzll(men);
+        const int square = std::countr_zero(men);
         if ((examined == TExamined::All || m_aBoard[square] == WHITE_PAWN) && tries.TryMan(square))
             return true;
     }
