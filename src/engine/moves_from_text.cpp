@@ -9,7 +9,7 @@
 #include "board/move_text.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
-#include "problems/fen.h"
+#include "board/fen.h"
 #include "problems/variants.h"
 
 namespace {
