@@ -148,3 +148,63 @@ bool TChessboard::HasBlackCheckingMoveWhileInCheck() const
     TMove moves[kMaxMoves];
     return FilterLegalBlackMoves(moves, GenerateBlackCheckingMoves(moves)) != 0;
 }
+
+namespace {
+
+// The first man met walking from `from` away from `king` along their line, or -1.
+int FirstManBeyond(const TChessboard& board, int king, int from)
+{
+    const int sf = Sign(SquareFile(from) - SquareFile(king));
+    const int sr = Sign(SquareRank(from) - SquareRank(king));
+    for (int f = SquareFile(from) + sf, r = SquareRank(from) + sr; OnBoard(f, r); f += sf, r += sr)
+        if (board.m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY)
+            return MakeSquare(f, r);
+    return -1;
+}
+
+bool IsDiagonal(int a, int b)
+{
+    return a != b && std::abs(SquareFile(a) - SquareFile(b)) == std::abs(SquareRank(a) - SquareRank(b));
+}
+
+// The white slider of the line's kind first beyond `from`, or 255.
+BYTE WhiteSliderBeyond(const TChessboard& board, int king, int from, bool bStraight)
+{
+    const int s = FirstManBeyond(board, king, from);
+    const BYTE kind = bStraight ? WHITE_ROOK : WHITE_BISHOP;
+    return s >= 0 && (board.m_aBoard[s] & kind) == kind && IsWhitePiece(board.m_aBoard[s]) ? static_cast<BYTE>(s) : NO_SQUARE;
+}
+
+} // namespace
+
+BYTE TChessboard::GetDiscoveredCheckerOfWhitePawnMove(const TMove& move) const
+{
+    const int king = BlackKingSquare();
+    if (king < 0 || move.from > 63 || move.to > 63)
+        return NO_SQUARE;
+    const int from = move.from;
+    const int taken = MakeSquare(SquareFile(move.to), SquareRank(from));
+    TChessboard board = *this;
+    if (IsDiagonal(king, taken) && IsClearBetween(board, king, taken)) {
+        const BYTE checker = WhiteSliderBeyond(board, king, taken, false);
+        if (checker != NO_SQUARE)
+            return checker;
+    }
+    if (SquareRank(king) == SquareRank(from) && king != taken) {
+        board.m_aBoard[from] = PIECE_EMPTY;
+        const BYTE checker = IsClearBetween(board, taken, king) ? WhiteSliderBeyond(board, king, taken, true) : NO_SQUARE;
+        board.m_aBoard[from] = m_aBoard[from];
+        if (checker != NO_SQUARE)
+            return checker;
+    }
+    if (IsOnLine(from, king) && IsStraight(from, king)) {
+        board.m_aBoard[taken] = PIECE_EMPTY;
+        const BYTE checker = IsClearBetween(board, from, king) ? WhiteSliderBeyond(board, king, from, true) : NO_SQUARE;
+        board.m_aBoard[taken] = m_aBoard[taken];
+        if (checker != NO_SQUARE)
+            return checker;
+    }
+    if (IsDiagonal(from, king) && !IsDiagonal(move.to, king) && IsClearBetween(board, from, king))
+        return WhiteSliderBeyond(board, king, from, false);
+    return NO_SQUARE;
+}

@@ -825,6 +825,9 @@ struct TChessboard {
     bool HasBlackCheckingMoveWhileInCheck() const;
     bool HasBlackPieceCheckingMove() const;
     bool CanBlackQueenGiveCheck(int square) const;
+    // The white slider that checks the black king after this white en passant
+    // capture uncovers its line, or 255.
+    BYTE GetDiscoveredCheckerOfWhitePawnMove(const TMove& move) const;
     // --- end area: king box, capture, material and pattern tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");

@@ -8,6 +8,7 @@
 #include "board/legality.h"
 #include "support/fixture_positions.h"
 #include "support/perft_driver.h"
+#include "support/squares.h"
 
 namespace {
 
@@ -111,4 +112,16 @@ TEST(BlackChecks, HandCases)
         EXPECT_EQ(root.board.HasBlackCheckingMove(), c.check) << c.fen;
         EXPECT_EQ(root.board.HasBlackPieceCheckingMove(), c.pieceCheck) << c.fen;
     }
+}
+
+TEST(BlackChecks, DiscoveredCheckerOfAWhiteEnPassantCapture)
+{
+    // e5xd6 en passant takes the pawn on d5, the one man between the bishop on
+    // e4 and the black king on a8 (b7 and c6 empty).
+    perft::TRoot root;
+    ASSERT_TRUE(perft::SetUp(root, "k7/8/8/3pP3/4B3/8/8/4K3 w - - 0 1", 1));
+    EXPECT_EQ(root.board.GetDiscoveredCheckerOfWhitePawnMove(TMove{BYTE(Sq("e5")), BYTE(Sq("d6")), 0, 1}), Sq("e4"));
+    perft::TRoot none;
+    ASSERT_TRUE(perft::SetUp(none, "k7/8/8/3pP3/8/8/8/4K3 w - - 0 1", 1));
+    EXPECT_EQ(none.board.GetDiscoveredCheckerOfWhitePawnMove(TMove{BYTE(Sq("e5")), BYTE(Sq("d6")), 0, 1}), NO_SQUARE);
 }
