@@ -692,6 +692,9 @@ struct TChessboard {
     // The same after a move of the found black man, kept only when White has no
     // mate in one after it (engine/search/capture_probes.cpp).
     bool CanBlackCaptureOnSquareWithoutMateInOne(int file, int rank);
+    // Black has a check whose checker White cannot take (White passes first when
+    // to move; 1 when White is in check already), engine/search/capture_probes.cpp.
+    BYTE HasBlackUncapturableCheck();
     bool CanBlackCaptureOnFirstRankBesidePawn(int file) const;
     bool IsSquareCoveredDiagonallyFromBelow(int square) const;
     bool CanWhitePawnCaptureOnSquare(int file, int rank) const;
