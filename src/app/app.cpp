@@ -249,6 +249,7 @@ bool TarnwickApp::OnInit()
 
     const std::string programPath = wxStandardPaths::Get().GetExecutablePath().ToStdString(wxConvUTF8);
     AppendGuiLogLine("Program opened (%s)", programPath.c_str());
+    SetRegisterEventCallback(LogRegisterEvent);
     // STAND-IN: the scheduler's worker hook and start lock are set here once
     // the scheduler exists.
     std::srand(static_cast<unsigned>(platform::GetTickCount64()));
@@ -276,6 +277,7 @@ int TarnwickApp::OnExit()
 {
     const std::string programPath = wxStandardPaths::Get().GetExecutablePath().ToStdString(wxConvUTF8);
     AppendGuiLogLine("Program close (%s)", programPath.c_str());
+    SetRegisterEventCallback({});
     m_noticeFetch.Stop();
     // STAND-IN: the global register manager is reset here once it exists.
     m_instanceChecker.reset();

@@ -387,6 +387,36 @@ TEST_F(MainWindowTest, SolveItemsFollowTheSideToMove)
     EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_SKIP_FIRST_MOVE));
 }
 
+// A description longer than the header can show is cut for display only, and
+// its text stays in its own box: the number, the stipulation arrows and the
+// next-problem button look as they do without a description.
+TEST_F(MainWindowTest, LongDescriptionStaysInsideItsHeaderBox)
+{
+    OpenWindow();
+    TChessProblem* problem = CurrentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    problem->GetDescription().clear();
+    const wxImage plain = Render();
+    const wxRect stipulation = m_frame->Layout().stipulation;
+    for (const std::size_t length : {std::size_t{3000}, std::size_t{10000}}) {
+        const std::wstring text(length, L'W');
+        problem->GetDescription() = text;
+        const wxImage shown = Render();
+        EXPECT_EQ(problem->GetDescription(), text);
+        auto sameColumns = [&](int from, int to) {
+            for (int x = from; x < to; ++x)
+                for (int y = 0; y < 30; ++y)
+                    if (plain.GetRed(x, y) != shown.GetRed(x, y) || plain.GetGreen(x, y) != shown.GetGreen(x, y) ||
+                        plain.GetBlue(x, y) != shown.GetBlue(x, y))
+                        return false;
+            return true;
+        };
+        EXPECT_TRUE(sameColumns(0, stipulation.GetRight() + 1)) << length;
+        EXPECT_TRUE(sameColumns(599, 640)) << length;
+        EXPECT_FALSE(sameColumns(stipulation.GetRight() + 1, 599)) << "the text is drawn";
+    }
+}
+
 TEST_F(MainWindowTest, MissingCollectionGivesAnErrorAndANewProblemWithTwoKings)
 {
     m_collection = m_dir / "missing.cp";

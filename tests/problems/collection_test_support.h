@@ -41,9 +41,11 @@ inline std::string LoadText(const std::string& text, TLoaded& loaded, const std:
     return {};
 }
 
+// The shipped collections. Not found from __FILE__: a compiler cache with a
+// base folder makes that path relative to the build folder.
 inline std::filesystem::path DataFolder()
 {
-    return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data";
+    return TQ_DATA_DIR;
 }
 
 inline std::string ReadFileBytes(const std::filesystem::path& path)
