@@ -5,6 +5,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "app/main_window_state.h"
 #include "app/menu_state.h"
 #include "app/settings.h"
+#include "app/signal_close.h"
 #include "app/shell_bitmaps.h"
 #include "app/text_utils.h"
 #include "app/tray_icon.h"
@@ -430,6 +432,24 @@ TEST_F(MainWindowTest, MissingCollectionGivesAnErrorAndANewProblemWithTwoKings)
     EXPECT_EQ(CurrentProblem.load()->GetNumber(), 1);
 }
 
+// A read-only install without a usable home: one clear notice naming the
+// folder looked at, and the shipped collection opened where it lies.
+TEST_F(MainWindowTest, WithoutAWritableFolderTheShippedCollectionOpensAfterOneNotice)
+{
+    const auto unwritable = m_dir / "read-only-install";
+    platform::SetProgramFolder(unwritable);
+    LanguageId = 1;
+    m_collection.clear();
+    OpenWindow();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find(L"No folder was found"), std::wstring::npos) << WideToNarrow(m_boxes[0]);
+    EXPECT_NE(m_boxes[0].find(unwritable.wstring()), std::wstring::npos) << WideToNarrow(m_boxes[0]);
+    EXPECT_EQ(g_openCollection.m_path, DefaultCollectionTemplate().wstring());
+    EXPECT_GT(g_openCollection.m_problems.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(unwritable));
+    platform::SetProgramFolder(m_dir);
+}
+
 TEST_F(MainWindowTest, PictureShowsUntilTheCollectionIsLoaded)
 {
     m_frame = new MainFrame(m_collection.wstring());
@@ -573,6 +593,36 @@ TEST_F(MainWindowTest, ExitStopsEverySolveAndClosesTheWindow)
     EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(m_frame));
     wxTheApp->ProcessIdle();
     m_frame = nullptr;
+}
+
+// SIGTERM and SIGINT close the window as its close button does (every solve
+// asked to stop), on the user-interface thread; a request that comes while a
+// message box is open waits for the box.
+TEST_F(MainWindowTest, TerminationSignalsCloseTheWindowLikeItsCloseButton)
+{
+    for (const int signalNumber : {SIGTERM, SIGINT}) {
+        OpenWindow();
+        TSignalCloseRequests requests([this]() -> wxWindow* { return m_frame; });
+        ASSERT_TRUE(requests.IsWatching());
+        bool closedDuringBox = false;
+        SetMessageBoxHandler([&](wxWindow*, const std::wstring&, const std::wstring&, long) {
+            std::raise(signalNumber);
+            Pump([] { return false; }, std::chrono::milliseconds(300));
+            closedDuringBox = wxTheApp->IsScheduledForDestruction(m_frame);
+            return wxOK;
+        });
+        ShowMessageBox(m_frame, L"box", L"", wxOK);
+        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long) {
+            m_boxes.push_back(text);
+            return wxOK;
+        });
+        EXPECT_FALSE(closedDuringBox);
+        EXPECT_TRUE(Pump([this] { return wxTheApp->IsScheduledForDestruction(m_frame); }, std::chrono::seconds(5)));
+        for (const auto& [number, problem] : g_openCollection.m_problems)
+            EXPECT_EQ(problem->m_schedulerState.m_ucState, 3) << number;
+        wxTheApp->ProcessIdle();
+        m_frame = nullptr;
+    }
 }
 
 TEST_F(MainWindowTest, ClosingDuringStartUpWaitsForTheStartUpThread)
