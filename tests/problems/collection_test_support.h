@@ -41,11 +41,11 @@ inline std::string LoadText(const std::string& text, TLoaded& loaded, const std:
     return {};
 }
 
-// The shipped collections. Not found from __FILE__: a compiler cache with a
-// base folder makes that path relative to the build folder.
+// The project's data folder, found from the fixtures folder (tests/fixtures):
+// __FILE__ may be relative to the build folder (ccache writes it so).
 inline std::filesystem::path DataFolder()
 {
-    return TQ_DATA_DIR;
+    return std::filesystem::path(TQ_FIXTURES_DIR).parent_path().parent_path() / "data";
 }
 
 inline std::string ReadFileBytes(const std::filesystem::path& path)
