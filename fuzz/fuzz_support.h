@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,13 +27,20 @@ inline std::string_view AsText(const std::uint8_t* data, std::size_t size)
 // folder once, for the readers that take their input from files.
 inline const std::filesystem::path& ScratchFolder()
 {
-    static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("tq_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        platform::SetProgramFolder(path);
+    // Never destroyed: the exit handler that removes the folder runs after
+    // the destructors of function-local statics.
+    static const std::filesystem::path* folder = [] {
+        auto* path = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                               ("tq_fuzz_" + std::to_string(::getpid())));
+        std::filesystem::create_directories(*path);
+        platform::SetProgramFolder(*path);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(ScratchFolder(), ec);
+        });
         return path;
     }();
-    return folder;
+    return *folder;
 }
 
 inline void WriteBytes(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size)
