@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <new>
+#include <set>
 #include <string>
 #include <system_error>
 
