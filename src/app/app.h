@@ -14,6 +14,7 @@
 
 #include "app/main_frame.h"
 #include "app/notice_service.h"
+#include "app/signal_close.h"
 
 // Set when another instance of the program was running at start-up.
 extern std::atomic<bool> SecondInstance;
@@ -37,6 +38,14 @@ std::filesystem::path DefaultCollectionPath();
 std::filesystem::path DefaultCollectionTemplate();
 // Creates the default collection from its template when it is missing.
 void EnsureDefaultCollectionExists();
+// The collection to open when none is named: the default one (created when
+// missing). Without a writable program folder nothing is created: the
+// default collection when there is one, else the shipped template, both
+// where they are and read-only.
+std::filesystem::path PrepareDefaultCollection();
+// The notice, in the current language, that no folder could be written,
+// naming the folders looked at.
+std::wstring NoWritableFolderText();
 
 // Reloads the open collection from its file; on failure the old collection
 // stays open and the error is shown. UI thread.
@@ -56,6 +65,7 @@ private:
     std::unique_ptr<wxSingleInstanceChecker> m_instanceChecker;
     TVendorNoticeFetch m_noticeFetch;
     wxWeakRef<MainFrame> m_frame;
+    std::unique_ptr<TSignalCloseRequests> m_signalClose;
 };
 
 wxDECLARE_APP(TarnwickApp);

@@ -144,22 +144,41 @@ TEST_F(SolvedRegister, RecordFileRoundTripAndBackup)
     EXPECT_EQ(again.GetCount(), 4u);
 }
 
-TEST_F(SolvedRegister, IncoherentFileThrowsButLeavesTheRegisterUsable)
+// Two records of one position and depth with different results: the file is
+// skipped as absent and reported once, and binding a position (as a paste or
+// a mirror does) never fails on it.
+TEST_F(SolvedRegister, IncoherentFileIsSkippedAndReportedOnce)
 {
     regtest::TScratchFolder folder;
+    regtest::TSettingsGuard settings;
+    std::vector<TRegisterEvent> events;
+    SetRegisterEventCallback([&](const TRegisterEvent& e) { events.push_back(e); });
     reg.SetProblemPosition(p, nullptr);
-    reg.Insert(5, Squares(NthPosition(1)), 0, nullptr, true);
-    // Append a contradicting record by hand.
+    reg.Insert(5, Squares(NthPosition(1)), 1, nullptr, false);
+    reg.Insert(7, Squares(NthPosition(2)), 1, nullptr, true);
     {
         TSubproblemRegisterInfo<bool> info;
-        info.shDepth = 3;
-        info.result = 1;
+        info.shDepth = 5;
+        info.result = 0;
         std::ofstream out(reg.m_RecordFilePath, std::ios::binary | std::ios::app);
         out.write(reinterpret_cast<const char*>(Squares(NthPosition(1))), 64);
         out.write(reinterpret_cast<const char*>(&info), 12);
     }
-    EXPECT_THROW(reg.LoadFile(), std::string);
+    const auto path = reg.m_RecordFilePath;
+    EXPECT_FALSE(reg.LoadFile());
     EXPECT_TRUE(reg.m_bLoaded);
+    EXPECT_EQ(reg.GetCount(), 0u);
+    EXPECT_EQ(reg.FindMate(7, Squares(NthPosition(2))), 254);
+
+    TChessboardRegister<bool> other;
+    EXPECT_NO_THROW(other.SetProblemPosition(p, nullptr));
+    EXPECT_EQ(other.GetCount(), 0u);
+    other.Insert(3, Squares(NthPosition(1)), 1, nullptr, false);
+    EXPECT_EQ(other.FindMate(3, Squares(NthPosition(1))), 1);
+
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, TRegisterEventKind::DamagedFile);
+    EXPECT_NE(events[0].text.find(path.string()), std::string::npos) << events[0].text;
 }
 
 TEST_F(SolvedRegister, DamagedFilesAreRejectedWithoutHarm)
@@ -177,8 +196,9 @@ TEST_F(SolvedRegister, DamagedFilesAreRejectedWithoutHarm)
         out.write(reinterpret_cast<const char*>(bad), 76);
         out.write(reinterpret_cast<const char*>(bad), 70);
     }
+    // Nothing of a damaged file is trusted, its good first record included.
     EXPECT_FALSE(reg.LoadFile());
-    EXPECT_EQ(reg.GetCount(), 1u);
+    EXPECT_EQ(reg.GetCount(), 0u);
 
     // A problem record file: the header and one move.
     const auto writeProblemRecord = [this](const TProblemRecordHeader& header) {

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -59,6 +61,24 @@ bool IsSaneRecord(const BYTE* squares, const TSubproblemRegisterInfo<bool>& info
 
 // Records a file may hold; SaveFile writes far fewer.
 constexpr std::uint64_t kMaxLoadedSubproblemRecords = 1u << 20;
+
+// Tells the user interface, once per file and run, that a record file could
+// not be used. The file stays where it is (the next save keeps it as the
+// backup), so without the once a position shown again and again would
+// repeat the notice each time.
+void ReportDamagedFile(const std::filesystem::path& path, const char* reason)
+{
+    static std::mutex reportedMutex;
+    static std::set<std::filesystem::path> reported;
+    {
+        std::lock_guard lock(reportedMutex);
+        if (!reported.insert(path).second)
+            return;
+    }
+    QueueRegisterEvent({TRegisterEventKind::DamagedFile, "Error",
+                        "Damaged solved-positions file skipped: " + path.string() + " (" + reason + ")"});
+    DeliverPendingRegisterEvents();
+}
 
 } // namespace
 
@@ -288,34 +308,51 @@ bool TChessboardRegister<bool>::LoadFile()
     TFilePtr file = OpenFile(m_RecordFilePath, "rb");
     if (!file)
         return false;
-    m_bLoaded.store(false);
-    // Whatever happens, pruning resumes once the file is read.
-    struct TLoadedAgain {
-        std::atomic<bool>& flag;
-        ~TLoadedAgain() { flag.store(true); }
-    } loadedAgain{m_bLoaded};
-    bool bComplete = true;
+    const char* damage = nullptr;
+    {
+        m_bLoaded.store(false);
+        // Whatever happens, pruning resumes once the file is read.
+        struct TLoadedAgain {
+            std::atomic<bool>& flag;
+            ~TLoadedAgain() { flag.store(true); }
+        } loadedAgain{m_bLoaded};
+        try {
+            damage = ReadRecords(file.get());
+        } catch (const std::string&) {
+            damage = "contradictory records";
+        } catch (const std::bad_alloc&) {
+            damage = "too large to load";
+        }
+    }
+    if (!damage)
+        return true;
+    // What a damaged file holds cannot be trusted, the good-looking records
+    // included: it counts as absent.
+    Clear();
+    ReportDamagedFile(m_RecordFilePath, damage);
+    return false;
+}
+
+const char* TChessboardRegister<bool>::ReadRecords(std::FILE* file)
+{
     for (std::uint64_t n = 0;; ++n) {
         BYTE squares[64];
-        const std::size_t got = std::fread(squares, 1, 64, file.get());
+        const std::size_t got = std::fread(squares, 1, 64, file);
         if (got == 0)
-            break;
+            return std::ferror(file) ? "read error" : nullptr;
+        if (n >= kMaxLoadedSubproblemRecords)
+            return "too many records";
         TSubproblemRegisterInfo<bool> info;
-        if (got != 64 || n >= kMaxLoadedSubproblemRecords || std::fread(&info, 1, 12, file.get()) != 12) {
-            bComplete = false;
-            break;
-        }
-        if (!IsSaneRecord(squares, info)) {
-            bComplete = false;
-            continue;
-        }
-        const TMove* move = &info.move;
+        if (got != 64 || std::fread(&info, 1, 12, file) != 12)
+            return "cut-off record";
+        if (!IsSaneRecord(squares, info))
+            return "record of no position";
+        // A contradiction throws the incoherence text, caught by the caller.
         if (info.shDepth & 1)
-            Insert(info.shDepth, squares, info.result, move, false);
+            Insert(info.shDepth, squares, info.result, &info.move, false);
         else
-            InsertDefence(info.shDepth, squares, info.result, move, false);
+            InsertDefence(info.shDepth, squares, info.result, &info.move, false);
     }
-    return bComplete;
 }
 
 bool TChessboardRegister<bool>::SaveFile()
@@ -349,11 +386,14 @@ bool TChessboardRegister<bool>::LoadProblemRecordFile()
     if (!file)
         return false;
     TProblemRecord& record = m_ProblemRecord;
-    if (std::fread(&record.header, 1, sizeof(record.header), file.get()) != sizeof(record.header)) {
+    const auto damaged = [&](const char* reason) {
         record.header.bVerdictValid = record.header.bSolutionValid = 0;
         record.moves.clear();
+        ReportDamagedFile(m_ProblemFilePath, reason);
         return false;
-    }
+    };
+    if (std::fread(&record.header, 1, sizeof(record.header), file.get()) != sizeof(record.header))
+        return damaged("cut-off header");
     record.header.byKeyFlags &= 0x3F;
     const std::int32_t count = record.header.nMoveCount;
     if (count < 1) {
@@ -364,18 +404,12 @@ bool TChessboardRegister<bool>::LoadProblemRecordFile()
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(m_ProblemFilePath, ec);
     const std::uintmax_t available = (ec || size < sizeof(record.header)) ? 0 : (size - sizeof(record.header)) / 4;
-    if (count > kMaxProblemRecordMoves || static_cast<std::uintmax_t>(count) > available) {
-        record.moves.clear();
-        record.header.bSolutionValid = 0;
-        return false;
-    }
+    if (count > kMaxProblemRecordMoves || static_cast<std::uintmax_t>(count) > available)
+        return damaged("move count beyond the file");
     record.moves.resize(static_cast<std::size_t>(count));
-    const std::size_t got = std::fread(record.moves.data(), 4, record.moves.size(), file.get());
-    if (got == record.moves.size())
-        return true;
-    if (record.header.bSolutionValid || got > 0)
-        record.moves.clear();
-    return false;
+    if (std::fread(record.moves.data(), 4, record.moves.size(), file.get()) != record.moves.size())
+        return damaged("cut-off moves");
+    return true;
 }
 
 void TChessboardRegister<bool>::WriteRegisterInfoLogToOwner(const char* message, int a)

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -142,8 +143,12 @@ public:
     BYTE FindMate(WORD depth, const TChessboard& position) { return FindMate(depth, position.m_aBoard); }
     BYTE FindDefence(WORD depth, const TChessboard& position, TMove* move) { return FindDefence(depth, position.m_aBoard, move); }
 
+    // The record file. A damaged one (cut off, a record of no position,
+    // contradictory records) is skipped as if absent and reported once per
+    // run as a DamagedFile register event; false then, and when there is none.
     bool LoadFile();
     bool SaveFile();
+    // The problem file; a damaged one is reported and skipped like the record file.
     bool LoadProblemRecordFile();
 
     TProblemRecord& GetProblemRecord() { return m_ProblemRecord; }
@@ -184,6 +189,8 @@ protected:
     bool MakeRoomForInsert();
 
 private:
+    // Inserts the records of an open record file; the damage found, or null.
+    const char* ReadRecords(std::FILE* file);
     template <bool bDefence>
     void InsertRecord(WORD depth, const BYTE* squares, BYTE result, const TMove* move, bool bSave);
     template <bool bDefence>
