@@ -437,7 +437,6 @@ struct TChessboard {
     BYTE StartMultithreadingLevelWithLog(BYTE count, TMove* moves, bool bProbeRegister);
     BYTE GenerateKeyFigurePinMoves(TMove* moves);
     BYTE SearchSingleQueenMate(BYTE candidate);
-    bool DoesWhiteMoveKeepQuickMate(const TMove& move);
     bool IsLastMovedWhitePieceEnPrise() const;
     BYTE CountBlackKingFlightSquares() const;
     bool CanWhitePawnPromoteSafely() const;
@@ -599,6 +598,19 @@ struct TChessboard {
     // Solve entry (engine/search/solve_entry.cpp).
     bool SwapKingOnEdgeForSurroundedKing();
     // --- end area: solve entry ---
+    // --- area: short sub-searches ---
+    // Short searches on copies in the context's slots (engine/search/short_sub_searches.cpp);
+    // the position is left as it was.
+    // White to move, before the full white node of the given depth: 1 mate (register or a
+    // mate in one or two), 0 no mate (register), 254 unknown.
+    BYTE PreTestWhiteNodeMate(WORD depth);
+    // Black to move: 1 when every legal reply leaves a mate in one or two (or Black is
+    // mated), 0 otherwise (stalemate included).
+    BYTE DoAllBlackRepliesAllowMateInOneOrTwo();
+    // White to move, a zugzwang-triangle queen move: 0 when it is refused or a reply
+    // refutes it, or when the first reply that leaves the pattern escapes a short mate.
+    BYTE DoesTriangleQueenMoveHold(const TMove& move);
+    // --- end area: short sub-searches ---
     // --- area: position id ---
     // --- end area: position id ---
     // --- area: global register keys ---

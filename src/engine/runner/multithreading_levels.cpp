@@ -62,9 +62,6 @@ bool RestoreSchedulerState(TChessProblem* problem, BYTE savedState, std::int16_t
     return true;
 }
 
-// STAND-IN: every quick mate is assumed kept, so the supplier keeps its order.
-bool TChessboard::DoesWhiteMoveKeepQuickMate(const TMove&) { return true; }
-
 void AddMovesTowardStoredPosition(const TChessboard&, const TChessboard&, const TSquareList24&,
                                   std::set<TMove, TMoveIdentityLess>&)
 {
