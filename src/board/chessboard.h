@@ -611,6 +611,15 @@ struct TChessboard {
     // refutes it, or when the first reply that leaves the pattern escapes a short mate.
     BYTE DoesTriangleQueenMoveHold(const TMove& move);
     // --- end area: short sub-searches ---
+    // --- area: blocking-figure routes ---
+    // Could blocking figure i of the unblock list get away from its home square toward
+    // the square White's last move left, or toward the home of figure j? 0 or 1
+    // (engine/heuristics/blocking_figure_route.cpp; reads the context's homes and EFF flag).
+    BYTE TestBlockingFigureRoute(int figure, int other) const;
+    // A black bishop, rook or queen that reached a square next to its home by the given
+    // steps: could it go on out of the home zone (board/blocking_figures.cpp)?
+    bool CanBlockingFigureLeaveHomeZone(int home, int square, BYTE piece, int fileStep, int rankStep) const;
+    // --- end area: blocking-figure routes ---
     // --- area: position id ---
     // --- end area: position id ---
     // --- area: global register keys ---
