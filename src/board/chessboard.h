@@ -593,6 +593,14 @@ struct TChessboard {
     // Solve entry (engine/search/solve_entry.cpp).
     bool SwapKingOnEdgeForSurroundedKing();
     // --- end area: solve entry ---
+    // --- area: solve runner (engine/runner) ---
+    // The console progress line of the position into a buffer of `size` bytes (watchdog.h).
+    void FormatProgressLine(char* buffer, std::size_t size) const;
+    // Sets the depth of a start position and checks it: throws ChessException
+    // for an invalid position or a checked king of the side not to move; resets
+    // the owning problem's progress counters and fills its material census.
+    void SetDepthAndValidateStart(WORD plies, bool bClearHeuristics, const TChessboard* reference);
+    // --- end area: solve runner ---
     // --- area: position id ---
     // --- end area: position id ---
     // --- area: collection text (move parser, database listings) ---

@@ -17,6 +17,7 @@ std::atomic<std::uint8_t> MultithreadingLevels{kDefaults.byMultithreadingLevels}
 std::atomic<bool> CommentCompatibilityMode{kDefaults.bCommentCompatibilityMode};
 std::atomic<bool> ClearRegisterOnStartSolving{kDefaults.bClearRegisterOnStartSolving};
 std::atomic<std::uint8_t> MaxMemRatioForPrecalculatedData{kDefaults.byMaxMemRatioForPrecalculatedData};
+std::atomic<bool> LetAnalyzeTheSameMoveInTwoThreads{kDefaults.bLetAnalyzeTheSameMoveInTwoThreads};
 
 } // namespace engine_settings
 
@@ -32,6 +33,7 @@ void SetEngineSettings(const TEngineSettings& settings)
     CommentCompatibilityMode = settings.bCommentCompatibilityMode;
     ClearRegisterOnStartSolving = settings.bClearRegisterOnStartSolving;
     MaxMemRatioForPrecalculatedData = settings.byMaxMemRatioForPrecalculatedData;
+    LetAnalyzeTheSameMoveInTwoThreads = settings.bLetAnalyzeTheSameMoveInTwoThreads;
 
     TRegisterSettings registers;
     registers.nMaxMemRatioForTempReg = settings.byMaxMemRatioForTempReg;
@@ -54,6 +56,7 @@ TEngineSettings GetEngineSettings()
     settings.bCommentCompatibilityMode = CommentCompatibilityMode;
     settings.bClearRegisterOnStartSolving = ClearRegisterOnStartSolving;
     settings.byMaxMemRatioForPrecalculatedData = MaxMemRatioForPrecalculatedData;
+    settings.bLetAnalyzeTheSameMoveInTwoThreads = LetAnalyzeTheSameMoveInTwoThreads;
 
     const TRegisterSettings registers = GetRegisterSettings();
     settings.byMaxMemRatioForTempReg = static_cast<std::uint8_t>(registers.nMaxMemRatioForTempReg);

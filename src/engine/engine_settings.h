@@ -23,6 +23,8 @@ extern std::atomic<bool> CommentCompatibilityMode;
 extern std::atomic<bool> ClearRegisterOnStartSolving;
 // Percent of physical memory; 0 switches the precalculated data off in the search.
 extern std::atomic<std::uint8_t> MaxMemRatioForPrecalculatedData;
+// First-move workers may take a move another worker is already on.
+extern std::atomic<bool> LetAnalyzeTheSameMoveInTwoThreads;
 
 } // namespace engine_settings
 
@@ -39,6 +41,7 @@ struct TEngineSettings {
     bool bCommentCompatibilityMode = false;
     bool bClearRegisterOnStartSolving = true;
     std::uint8_t byMaxMemRatioForPrecalculatedData = 20;
+    bool bLetAnalyzeTheSameMoveInTwoThreads = true;
     std::uint8_t byMaxMemRatioForTempReg = 20;
     bool bCheckTempRegCoherency = true;
     bool bRegisterInfoLog = false;

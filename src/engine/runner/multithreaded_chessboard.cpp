@@ -16,3 +16,9 @@ std::uint64_t GetProcessorCount(bool bLogical, bool bUseCache)
     }
     return bLogical ? logical.load() : cores.load();
 }
+
+TMultithreadedChessboard::TMultithreadedChessboard(std::int16_t threads, std::int16_t processors)
+    : TChessboard(nullptr), m_nProcessors(processors), m_nThreads(threads), m_csFirstMoveTable(64000)
+{
+    m_pSearchContext = new TSearchContext(this);
+}

@@ -26,9 +26,8 @@ void DestroySchedulerLevel(TSchedulerLevel* level);
 // runner); none until the runner provides it.
 const BYTE* GetStopMoveList(const TChessProblem* problem);
 
-// STAND-IN: the problem's scheduler-state changes, as free functions until the
-// problem object carries them. Under the problem's spin byte; false when the
-// state could not be changed now (the caller retries).
+// The problem's scheduler-state changes (TSchedulerState::TrySet and Restore);
+// false when the state could not be changed now (the caller retries or gives up).
 bool TrySetSchedulerState(TChessProblem* problem, BYTE state, std::int16_t owner);
 bool RestoreSchedulerState(TChessProblem* problem, BYTE savedState, std::int16_t savedOwner);
 

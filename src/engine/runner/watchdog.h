@@ -1,0 +1,65 @@
+// The watchdog that enforces a solve's time limit, and the console form of
+// the search progress report.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "board/chessboard.h"
+#include "platform/thread.h"
+
+// Console line values of the running attempt (written by the engine entry,
+// read by the drivers' seconds line; the last writer wins).
+extern std::atomic<std::int32_t> g_nConsoleProblemNumber;
+extern std::atomic<BYTE> g_bConsoleMirrored;
+extern std::atomic<std::int32_t> g_nConsoleSeconds;
+
+// One watchdog per solve attempt: Start() just before the solve, End() right
+// after it (also on the way out of an exception). It wakes once a second and,
+// once the time limit plus the time the heuristics selection kept the user
+// busy has passed, stops the problem for every thread.
+class TSolveWatchdog {
+public:
+    // flags may be null; byte 0 becomes 0 at the start and 1 when it stopped the solve.
+    TSolveWatchdog(TChessboard& start, BYTE* flags);
+    ~TSolveWatchdog() { End(); }
+    TSolveWatchdog(const TSolveWatchdog&) = delete;
+    TSolveWatchdog& operator=(const TSolveWatchdog&) = delete;
+
+    void Start();
+    // Sets the done flag, signals and waits for the thread; harmless when not running.
+    void End();
+
+private:
+    void Run();
+
+    TChessboard& m_start;
+    BYTE* m_pFlags;
+    std::mutex m_mutex;
+    std::condition_variable m_signal;
+    std::atomic<bool> m_bDone{false};
+    platform::ThreadHandle m_thread;
+};
+
+// The milliseconds a solve may run: the time limit (seconds, 0xFFFFFFFF none)
+// times 1000 plus the time the heuristics selection was open.
+std::uint64_t SolveTimeBudgetMs();
+
+// Writes the progress line of a position into a buffer of `size` bytes:
+// "Pass <pass mode>, <heuristics><path><percent>% <nodes>" followed by 13
+// spaces and a carriage return, so that the next line overwrites it. The
+// path is cut rather than overflow the buffer.
+void FormatProgressLine(const TChessboard& position, char* buffer, std::size_t size);
+
+// The console progress callback: prints the position's line to standard
+// output; the thread-end form (no position) prints nothing.
+void PrintConsoleProgress(const TChessboard* position, const char* key);
+
+// The solve-mode head of a regression result line: "SnglSolution," for
+// modes 1 and 5, "AllSolutions," for 2 and 6, nothing else; then the thread
+// count right-aligned in two places and "thrd(s)".
+std::string FormatSolveModeText(BYTE mode, std::size_t threads);
