@@ -89,6 +89,7 @@ void TSolveWatchdog::Start()
 {
     End();
     m_bDone = false;
+    m_t0 = platform::GetTickCount64();
     if (m_pFlags != nullptr)
         m_pFlags[0] = 0;
     m_thread = platform::StartThread([this] { Run(); }, kWatchdogStack);
@@ -105,6 +106,13 @@ void TSolveWatchdog::End()
     m_signal.notify_all();
     platform::WaitForThread(m_thread);
     m_thread = nullptr;
+    // The drivers enforce the same limit between their waits and may stop the
+    // solve just before the watchdog does: it is a time-out all the same.
+    const bool bOverTime = g_nSolveTimeLimitSeconds.load() != kNoTimeLimit &&
+                           platform::GetTickCount64() - m_t0 > SolveTimeBudgetMs();
+    if (m_pFlags != nullptr && bOverTime && m_start.m_pProblem != nullptr &&
+        m_start.m_pProblem->m_schedulerState.IsStopForAll())
+        m_pFlags[0] = 1;
 }
 
 void TSolveWatchdog::Run()

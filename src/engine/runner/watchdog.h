@@ -42,6 +42,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_signal;
     std::atomic<bool> m_bDone{false};
+    std::uint64_t m_t0 = 0;
     platform::ThreadHandle m_thread;
 };
 
