@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../tests/board/perft_driver.h"
+#include "perft_driver.h"
 #include "board/attack_lists_marked.h"
 #include "board/chessboard.h"
 

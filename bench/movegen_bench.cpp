@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "../tests/board/perft_driver.h"
+#include "perft_driver.h"
 #include "board/chessboard.h"
 
 static void BM_CopyPosition(benchmark::State& state)

@@ -2,7 +2,7 @@
 // first move of White followed by the black node, per problem length.
 #include <benchmark/benchmark.h>
 
-#include "../tests/engine/mate_search_setup.h"
+#include "mate_search_setup.h"
 #include "engine/search/white_node.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/engine/mate_search_setup.h"
+#include "mate_search_setup.h"
 #include "board/chessboard.h"
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"

@@ -1,7 +1,5 @@
 #include "app/app.h"
 
-#include <sys/resource.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
@@ -22,6 +20,7 @@
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
 #include "engine/runner/multithreaded_chessboard.h"
+#include "platform/process.h"
 #include "platform/program_folder.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
@@ -224,7 +223,7 @@ bool TarnwickApp::OnInit()
     }
     // The notices come when they come: the start never waits for the network.
     m_noticeFetch.Start();
-    setpriority(PRIO_PROCESS, 0, kBelowNormalNice);
+    platform::SetProcessNice(kBelowNormalNice);
     if (argc > 1)
         CommandLineCollection = argv[1].ToStdWstring();
 

@@ -6,8 +6,6 @@
 #include <map>
 #include <system_error>
 
-#include <unistd.h>
-
 #include "app/text_utils.h"
 #include "platform/critical_section.h"
 #include "platform/program_folder.h"
@@ -87,7 +85,7 @@ bool FileExistsNarrow(const char* path)
     fs::path folder = p.parent_path();
     if (folder.empty())
         folder = ".";
-    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+    return platform::IsFolderWritable(folder);
 }
 
 bool FileExistsCached(const std::wstring& path)

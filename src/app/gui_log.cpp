@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <mutex>
 
-#include <unistd.h>
-
 #include "board/chessboard.h"
+#include "platform/process.h"
 #include "platform/program_folder.h"
+#include "platform/ticks.h"
 
 namespace {
 std::mutex g_pathMutex;
@@ -57,7 +57,7 @@ std::string FormatGuiLogLine(std::time_t when, long processId, std::string_view 
 {
     char timeText[128] = "";
     std::tm local{};
-    if (localtime_r(&when, &local))
+    if (platform::LocalTime(when, local))
         std::strftime(timeText, sizeof timeText, "%Y-%m-%d %H:%M:%S", &local);
     std::string line = timeText;
     line += ", ";
@@ -72,7 +72,7 @@ void AppendGuiLogLine(const char* format, const char* argument)
 {
     if (!format)
         return;
-    const std::string line = FormatGuiLogLine(std::time(nullptr), static_cast<long>(::getpid()), format, argument);
+    const std::string line = FormatGuiLogLine(std::time(nullptr), platform::ProcessId(), format, argument);
     std::FILE* f = std::fopen(GuiLogPath().c_str(), "a");
     if (!f)
         return;

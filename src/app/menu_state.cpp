@@ -1,7 +1,5 @@
 #include "app/menu_state.h"
 
-#include <sys/resource.h>
-
 #include <wx/checkbox.h>
 #include <wx/menu.h>
 
@@ -11,6 +9,7 @@
 #include "app/main_window_state.h"
 #include "app/settings.h"
 #include "app/tray_icon.h"
+#include "platform/process.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
@@ -234,8 +233,7 @@ void ApplyLanguage()
 
 int CurrentPriorityItem()
 {
-    errno = 0;
-    const int nice = getpriority(PRIO_PROCESS, 0);
+    const int nice = platform::ProcessNice();
     if (nice <= -10)
         return res::CMD_PRIORITY_HIGH;
     if (nice < 0)
@@ -260,7 +258,7 @@ bool SetProcessPriorityItem(int item)
     }
     // A raise above the current priority needs privileges; when refused the
     // marks keep showing the priority in force.
-    return setpriority(PRIO_PROCESS, 0, nice) == 0;
+    return platform::SetProcessNice(nice);
 }
 
 void RefreshMenuStateNow()

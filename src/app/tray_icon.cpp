@@ -1,7 +1,5 @@
 #include "app/tray_icon.h"
 
-#include <sched.h>
-
 #include <wx/frame.h>
 #include <wx/menu.h>
 
@@ -10,6 +8,7 @@
 #include "app/shell_bitmaps.h"
 #include "app/ui_dispatch.h"
 #include "engine/runner/multithreaded_chessboard.h"
+#include "platform/process.h"
 #include "resources/ids.h"
 #include "resources/menus.h"
 
@@ -49,14 +48,8 @@ bool IsTrayAvailable()
 
 bool GetAffinityMasks(std::uint64_t& processMask, std::uint64_t& systemMask)
 {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0)
+    if (!platform::GetProcessAffinity(processMask))
         return false;
-    processMask = 0;
-    for (int i = 0; i < 64; ++i)
-        if (CPU_ISSET(i, &set))
-            processMask |= std::uint64_t{1} << i;
     const std::uint64_t logical = std::min<std::uint64_t>(GetProcessorCount(true), 64);
     systemMask = logical >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << logical) - 1;
     return true;
@@ -64,14 +57,7 @@ bool GetAffinityMasks(std::uint64_t& processMask, std::uint64_t& systemMask)
 
 bool SetProcessAffinityBits(std::uint64_t mask)
 {
-    if (mask == 0)
-        return false;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (int i = 0; i < 64; ++i)
-        if ((mask >> i) & 1)
-            CPU_SET(i, &set);
-    return sched_setaffinity(0, sizeof set, &set) == 0;
+    return platform::SetProcessAffinity(mask);
 }
 
 void PopulateAffinitySubmenu(wxMenuBar* menuBar)

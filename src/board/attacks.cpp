@@ -34,16 +34,6 @@ bool IsSliderFirstOnRay(const Board& board, int t, int dir, BYTE mask)
     return false;
 }
 
-// Every square strictly between two aligned squares is empty.
-bool IsPathClear(const BYTE* board, int from, int to)
-{
-    const int step = Sign(SquareRank(to) - SquareRank(from)) * 8 + Sign(SquareFile(to) - SquareFile(from));
-    for (int sq = from + step; sq != to; sq += step)
-        if (board[sq] != 0)
-            return false;
-    return true;
-}
-
 bool SharesLine(int a, int b) { return SquareFile(a) == SquareFile(b) || SquareRank(a) == SquareRank(b); }
 bool SharesDiagonal(int a, int b)
 {

@@ -174,14 +174,8 @@ bool TChessboard::IsPathClearWithManPlaced(int fromFile, int fromRank, int toFil
     if (!onBoard || !(df == 0 || dr == 0 || df == dr || df == -dr))
         return false;
     m_aBoard[square] = piece;
-    const int step = Sign(dr) * 8 + Sign(df);
-    const int to = MakeSquare(toFile, toRank);
-    bool clear = true;
-    for (int sq = MakeSquare(fromFile, fromRank) + step; step != 0 && sq != to; sq += step)
-        if (m_aBoard[sq] != PIECE_EMPTY) {
-            clear = false;
-            break;
-        }
+    const int from = MakeSquare(fromFile, fromRank), to = MakeSquare(toFile, toRank);
+    const bool clear = from == to || IsPathClear(m_aBoard, from, to);
     m_aBoard[square] = PIECE_EMPTY;
     return clear;
 }

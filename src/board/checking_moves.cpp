@@ -14,17 +14,6 @@ namespace {
 // Records a count byte can describe.
 constexpr int kCountCapacity = kMaxMoves - 1;
 
-// Every square strictly between two aligned squares is empty, the square
-// `emptied` read as empty.
-bool IsLineClear(const BYTE* board, int a, int b, int emptied = -1)
-{
-    const int step = Sign(SquareRank(b) - SquareRank(a)) * 8 + Sign(SquareFile(b) - SquareFile(a));
-    for (int sq = a + step; sq != b; sq += step)
-        if (sq != emptied && board[sq] != PIECE_EMPTY)
-            return false;
-    return true;
-}
-
 bool AreOnFileOrRank(int a, int b) { return a != b && (SquareFile(a) == SquareFile(b) || SquareRank(a) == SquareRank(b)); }
 bool AreOnDiagonal(int a, int b)
 {
@@ -35,7 +24,7 @@ bool AreAligned(int a, int b) { return AreOnFileOrRank(a, b) || AreOnDiagonal(a,
 // A line slider sees b from a along the line, nothing between.
 bool SeesAlongLine(const BYTE* board, int a, int b, int emptied = -1)
 {
-    return AreAligned(a, b) && IsLineClear(board, a, b, emptied);
+    return AreAligned(a, b) && IsPathClear(board, a, b, emptied);
 }
 
 // First man walking from s in the direction (df, dr), s excluded; -1 at the edge.
@@ -51,7 +40,7 @@ int FirstManFrom(const BYTE* board, int s, int df, int dr)
 // from a slider of its own colour (mask: colour and slider bit of the line).
 bool IsDiscoveringMan(const BYTE* board, int s, int k, BYTE colour)
 {
-    if (!AreAligned(s, k) || !IsLineClear(board, s, k))
+    if (!AreAligned(s, k) || !IsPathClear(board, s, k))
         return false;
     const int df = Sign(SquareFile(s) - SquareFile(k)), dr = Sign(SquareRank(s) - SquareRank(k));
     const int beyond = FirstManFrom(board, s, df, dr);
@@ -123,7 +112,7 @@ private:
         if (sq != MakeSquare(4, S::homeRank))
             return;
         const auto fileOpenFromRook = [&](int rookFile) {
-            return m_kf == rookFile && IsLineClear(m_b, MakeSquare(rookFile, S::homeRank), m_k);
+            return m_kf == rookFile && IsPathClear(m_b, MakeSquare(rookFile, S::homeRank), m_k);
         };
         const bool kingSide = White ? m_pos.CanWhiteCastle(true) : m_pos.CanBlackCastle(true);
         if (kingSide && fileOpenFromRook(5))
@@ -196,10 +185,10 @@ private:
     void PromotionChecks(int from, int t)
     {
         const int tf = SquareFile(t);
-        if ((m_kr == S::lastRank || m_kf == tf) && IsLineClear(m_b, t, m_k, from)) {
+        if ((m_kr == S::lastRank || m_kf == tf) && IsPathClear(m_b, t, m_k, from)) {
             m_out.Add(from, t, TYPE_QUEEN);
             m_out.Add(from, t, TYPE_ROOK);
-        } else if (AreOnDiagonal(t, m_k) && IsLineClear(m_b, t, m_k, from)) {
+        } else if (AreOnDiagonal(t, m_k) && IsPathClear(m_b, t, m_k, from)) {
             m_out.Add(from, t, TYPE_QUEEN);
             m_out.Add(from, t, TYPE_BISHOP);
         }
@@ -284,7 +273,7 @@ private:
                 if (IsOwn(s))
                     break;
                 if (AreOnDiagonal(s, m_k)) {
-                    if (IsLineClear(m_b, s, m_k))
+                    if (IsPathClear(m_b, s, m_k))
                         m_out.Add(sq, s);
                     break;
                 }
@@ -300,7 +289,7 @@ private:
     {
         const int df = Sign(m_kf - SquareFile(sq)), dr = Sign(m_kr - SquareRank(sq));
         const int first = FirstManFrom(m_b, sq, df, dr);
-        if (first >= 0 && first != m_k && IsEnemy(first) && IsLineClear(m_b, first, m_k))
+        if (first >= 0 && first != m_k && IsEnemy(first) && IsPathClear(m_b, first, m_k))
             m_out.Add(sq, first);
     }
 
@@ -313,7 +302,7 @@ private:
         const int x = SquareFile(sq), y = SquareRank(sq);
         const int alongFile = MakeSquare(x, m_kr), alongRank = MakeSquare(m_kf, y);
         for (int target : {alongFile, alongRank})
-            if (!IsOwn(target) && IsLineClear(m_b, sq, target) && IsLineClear(m_b, target, m_k))
+            if (!IsOwn(target) && IsPathClear(m_b, sq, target) && IsPathClear(m_b, target, m_k))
                 m_out.Add(sq, target);
     }
 
@@ -448,10 +437,10 @@ private:
         if (m_s != 60 || m_pos.m_chBlackKingChecker != NO_CHECKER)
             return;
         if ((tr == 7 || tf == 5) && m_pos.CanBlackCastle(true) &&
-            (m_t == 61 || (AreOnFileOrRank(61, m_t) && IsLineClear(m_b, 61, m_t, 60))))
+            (m_t == 61 || (AreOnFileOrRank(61, m_t) && IsPathClear(m_b, 61, m_t, 60))))
             m_out.Add(60, 62);
         if ((tr == 7 || tf == 3) && m_pos.CanBlackCastle(false) &&
-            (m_t == 59 || (AreOnFileOrRank(59, m_t) && IsLineClear(m_b, 59, m_t, 60))))
+            (m_t == 59 || (AreOnFileOrRank(59, m_t) && IsPathClear(m_b, 59, m_t, 60))))
             m_out.Add(60, 58);
     }
 
@@ -511,7 +500,7 @@ private:
                 if (!IsFree(sq))
                     break;
                 const bool sees = type == TYPE_BISHOP ? AreOnDiagonal(sq, m_t) : AreAligned(sq, m_t);
-                if (sq == m_t || (sees && IsLineClear(m_b, sq, m_t)))
+                if (sq == m_t || (sees && IsPathClear(m_b, sq, m_t)))
                     m_out.Add(m_s, sq);
                 if (m_b[sq] != PIECE_EMPTY)
                     break;
@@ -535,7 +524,7 @@ private:
         const int alongRank = MakeSquare(SquareFile(m_t), SquareRank(m_s));
         const int alongFile = MakeSquare(SquareFile(m_s), SquareRank(m_t));
         for (int to : {alongRank, alongFile})
-            if (IsFree(to) && IsLineClear(m_b, m_s, to) && IsLineClear(m_b, to, m_t))
+            if (IsFree(to) && IsPathClear(m_b, m_s, to) && IsPathClear(m_b, to, m_t))
                 AddIfPinAllows(to);
     }
 
@@ -556,7 +545,7 @@ private:
     // first behind it: its moves off the line uncover the slider.
     void UncoveringMoves()
     {
-        if (!AreAligned(m_s, m_t) || !IsLineClear(m_b, m_s, m_t))
+        if (!AreAligned(m_s, m_t) || !IsPathClear(m_b, m_s, m_t))
             return;
         const int df = Sign(SquareFile(m_s) - SquareFile(m_t)), dr = Sign(SquareRank(m_s) - SquareRank(m_t));
         const bool diagonal = df != 0 && dr != 0;

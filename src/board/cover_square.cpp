@@ -9,16 +9,6 @@
 
 namespace {
 
-
-bool IsLineClear(const BYTE* board, int a, int b)
-{
-    const int step = Sign(SquareRank(b) - SquareRank(a)) * 8 + Sign(SquareFile(b) - SquareFile(a));
-    for (int sq = a + step; sq != b; sq += step)
-        if (board[sq] != PIECE_EMPTY)
-            return false;
-    return true;
-}
-
 // a and b share a line of the given kind (rook: rank or file; bishop: diagonal).
 bool ShareLineOfKind(int a, int b, BYTE sliderBits)
 {
@@ -127,7 +117,7 @@ private:
                 const int to = MakeSquare(f, r);
                 if (IsWhitePiece(m_b[to]))
                     break;
-                if (to != m_t && ShareLineOfKind(to, m_t, sliderBits) && IsLineClear(m_b, to, m_t) &&
+                if (to != m_t && ShareLineOfKind(to, m_t, sliderBits) && IsPathClear(m_b, to, m_t) &&
                     IsLegalForPins(sq, to))
                     return true;
                 if (m_b[to] != PIECE_EMPTY)
@@ -141,7 +131,7 @@ private:
     // between: any of its moves off the segment opens the slider's line.
     bool OpensLine(int sq) const
     {
-        if (!ShareLineOfKind(sq, m_t, TYPE_ROOK | TYPE_BISHOP) || !IsLineClear(m_b, sq, m_t))
+        if (!ShareLineOfKind(sq, m_t, TYPE_ROOK | TYPE_BISHOP) || !IsPathClear(m_b, sq, m_t))
             return false;
         const int df = Sign(SquareFile(sq) - SquareFile(m_t)), dr = Sign(SquareRank(sq) - SquareRank(m_t));
         const BYTE kind = (df == 0 || dr == 0) ? TYPE_ROOK : TYPE_BISHOP;

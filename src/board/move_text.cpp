@@ -7,6 +7,7 @@
 
 #include "board/attacks.h"
 #include "board/check_evasion.h"
+#include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/engine_settings.h"
 #include "problems/fen.h"
@@ -16,8 +17,10 @@ namespace {
 inline char FileLetter(int square) { return static_cast<char>('a' + SquareFile(square)); }
 inline char RankDigit(int square) { return static_cast<char>('1' + SquareRank(square)); }
 
+// Move texts name the man in upper case whatever its colour.
+inline char ManLetter(BYTE man) { return PieceToLetter(COLOR_WHITE | PieceType(man)); }
 // Promotion letter: a pawn type gives a space.
-inline char PromotionLetter(BYTE type) { return type == TYPE_PAWN ? ' ' : PieceTypeLetter(type); }
+inline char PromotionLetter(BYTE type) { return type == TYPE_PAWN ? ' ' : ManLetter(type); }
 
 inline bool IsPawn(BYTE piece) { return PieceType(piece) == TYPE_PAWN; }
 
@@ -72,18 +75,6 @@ void PrependChar(char* buffer, std::size_t size, char c)
 
 } // namespace
 
-char PieceTypeLetter(BYTE type)
-{
-    switch (type & TYPE_MASK) {
-    case TYPE_KING: return 'K';
-    case TYPE_BISHOP: return 'B';
-    case TYPE_ROOK: return 'R';
-    case TYPE_QUEEN: return 'Q';
-    case TYPE_KNIGHT: return 'N';
-    default: return 'E';
-    }
-}
-
 void MoveToText(const TMove& move, char* buffer, BYTE movingPiece, bool bCapture)
 {
     buffer[0] = '\0';
@@ -104,7 +95,7 @@ void MoveToText(const TMove& move, char* buffer, BYTE movingPiece, bool bCapture
         std::snprintf(buffer, kMoveTextSize, "%s", SquareFile(move.to) == 6 ? "0-0" : "0-0-0");
         return;
     }
-    PrependChar(buffer, kMoveTextSize, PieceTypeLetter(movingPiece));
+    PrependChar(buffer, kMoveTextSize, ManLetter(movingPiece));
 }
 
 void ParseMoveText(TMove& move, const char* text, bool bWhite)
@@ -159,7 +150,7 @@ void PrintMoveText(const TMove& move, char* buffer, const BYTE* squares)
                                   (IsPawn(mover) && SquareFile(move.from) != SquareFile(move.to));
             WriteSquares(text, sizeof text, move, bCapture ? ':' : '-');
             if (!IsPawn(mover))
-                PrependChar(text, sizeof text, PieceTypeLetter(mover));
+                PrependChar(text, sizeof text, ManLetter(mover));
             if (move.Promotion() != 0)
                 AppendChar(text, sizeof text, PromotionLetter(move.Promotion()));
         }
@@ -214,14 +205,6 @@ BYTE TChessboard::GetLastMoveDisambiguation(TSquareList24& rivals) const
     const int to = m.to;
     const int tf = SquareFile(to), tr = SquareRank(to);
     const bool bCapture = parent->m_aBoard[to] != PIECE_EMPTY;
-    auto pathClear = [&](int a, int b) {
-        const int step = ((SquareRank(b) > SquareRank(a)) - (SquareRank(b) < SquareRank(a))) * 8 +
-                         ((SquareFile(b) > SquareFile(a)) - (SquareFile(b) < SquareFile(a)));
-        for (int sq = a + step; sq != b; sq += step)
-            if (parent->m_aBoard[sq] != PIECE_EMPTY)
-                return false;
-        return true;
-    };
     const int kf = bWhite ? parent->m_byWhiteKingFile : parent->m_byBlackKingFile;
     const int kr = bWhite ? parent->m_byWhiteKingRank : parent->m_byBlackKingRank;
     for (int sq = 0; sq < 64; ++sq) {
@@ -237,7 +220,7 @@ BYTE TChessboard::GetLastMoveDisambiguation(TSquareList24& rivals) const
         else {
             const bool bDiagonal = df != 0 && std::abs(df) == std::abs(dr);
             const bool bStraight = (df == 0) != (dr == 0);
-            bReaches = ((bDiagonal && (mover & TYPE_BISHOP)) || (bStraight && (mover & TYPE_ROOK))) && pathClear(sq, to);
+            bReaches = ((bDiagonal && (mover & TYPE_BISHOP)) || (bStraight && (mover & TYPE_ROOK))) && IsPathClear(parent->m_aBoard, sq, to);
         }
         if (!bReaches)
             continue;
@@ -280,7 +263,7 @@ void TChessboard::LastMoveToShortText(char* buffer) const
     }
     std::string text;
     if (!IsPawn(mover))
-        text += PieceTypeLetter(mover);
+        text += ManLetter(mover);
     text += disambiguation;
     const bool bCapture = parent->m_aBoard[m.to] != PIECE_EMPTY ||
                           (IsPawn(mover) && SquareFile(m.from) != SquareFile(m.to));

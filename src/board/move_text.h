@@ -13,9 +13,6 @@ inline constexpr std::size_t kMoveTextSize = 7;
 inline constexpr std::size_t kPrintedMoveTextSize = 8;
 inline constexpr std::size_t kShortMoveTextSize = 8;
 
-// Letter of a piece type (piece byte & 0x1F): K B R Q N, 'E' for anything else.
-char PieceTypeLetter(BYTE type);
-
 // Writes the long form of a move made by movingPiece (capture: ':' separator)
 // into a buffer of kMoveTextSize bytes.
 void MoveToText(const TMove& move, char* buffer, BYTE movingPiece, bool bCapture);

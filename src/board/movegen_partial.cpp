@@ -75,16 +75,6 @@ void KingStepsLeavingLine(const TChessboard& pos, int file, int rank, int ef, in
     }
 }
 
-// Every square strictly between the two squares of one rank is empty.
-bool IsRankGapEmpty(const BYTE* board, int rank, int fileA, int fileB)
-{
-    const int lo = fileA < fileB ? fileA : fileB, hi = fileA < fileB ? fileB : fileA;
-    for (int f = lo + 1; f < hi; ++f)
-        if (board[MakeSquare(f, rank)] != PIECE_EMPTY)
-            return false;
-    return true;
-}
-
 } // namespace
 
 BYTE IsMoveAlongDirection(const TMove& move, int dfile, int drank)
@@ -189,7 +179,7 @@ BYTE TChessboard::GenerateWhiteKingMovesLeavingLine(int file, int rank, TMove* o
     TBoundedMoves moves{out, kMaxMovesPerMan};
     KingStepsLeavingLine(*this, file, rank, bf, br, COLOR_WHITE, moves);
     // Castling uncovers a line only along the first rank, open up to the black king.
-    if (MakeSquare(file, rank) == kWhiteKingHome && br == 0 && IsRankGapEmpty(m_aBoard, 0, bf, 4)) {
+    if (MakeSquare(file, rank) == kWhiteKingHome && br == 0 && IsPathClear(m_aBoard, MakeSquare(bf, 0), kWhiteKingHome)) {
         if (CanWhiteCastle(true))
             moves.Add(kWhiteKingHome, 6);
         if (CanWhiteCastle(false))
@@ -205,7 +195,7 @@ BYTE TChessboard::GenerateBlackKingMovesLeavingLine(int file, int rank, TMove* o
         return 0;
     TBoundedMoves moves{out, kMaxMovesPerMan};
     KingStepsLeavingLine(*this, file, rank, wf, wr, COLOR_BLACK, moves);
-    if (MakeSquare(file, rank) == kBlackKingHome && wr == 7 && IsRankGapEmpty(m_aBoard, 7, wf, 4)) {
+    if (MakeSquare(file, rank) == kBlackKingHome && wr == 7 && IsPathClear(m_aBoard, MakeSquare(wf, 7), kBlackKingHome)) {
         if (CanBlackCastle(true))
             moves.Add(kBlackKingHome, 62);
         if (CanBlackCastle(false))

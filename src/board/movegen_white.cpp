@@ -13,16 +13,6 @@ namespace {
 
 inline bool IsBlack(BYTE piece) { return (piece & COLOR_BLACK) != 0; }
 
-// Every square strictly between a and b (on one line) is empty.
-bool IsPathClear(const BYTE* board, int a, int b)
-{
-    const int step = Sign(SquareRank(b) - SquareRank(a)) * 8 + Sign(SquareFile(b) - SquareFile(a));
-    for (int sq = a + step; sq != b; sq += step)
-        if (board[sq] != PIECE_EMPTY)
-            return false;
-    return true;
-}
-
 inline bool OnSameFileOrRank(int a, int b) { return SquareFile(a) == SquareFile(b) || SquareRank(a) == SquareRank(b); }
 inline bool OnSameDiagonal(int a, int b)
 {

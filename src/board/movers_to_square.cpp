@@ -2,22 +2,12 @@
 
 #include "board/attacks.h"
 #include "board/pins.h"
+#include "board/square_geometry.h"
 
 namespace {
 
 constexpr int kDiagonals[4] = {RAY_UP_RIGHT, RAY_DOWN_RIGHT, RAY_UP_LEFT, RAY_DOWN_LEFT};
 constexpr int kLines[4] = {RAY_DOWN, RAY_UP, RAY_LEFT, RAY_RIGHT};
-
-// Every square strictly between two aligned squares is empty.
-bool IsPathEmpty(const BYTE* board, int a, int b)
-{
-    const int df = SquareFile(b) - SquareFile(a), dr = SquareRank(b) - SquareRank(a);
-    const int step = ((dr > 0) - (dr < 0)) * 8 + ((df > 0) - (df < 0));
-    for (int sq = a + step; sq != b; sq += step)
-        if (board[sq] != PIECE_EMPTY)
-            return false;
-    return true;
-}
 
 // The movers of (file, rank) in the fixed order; each square goes to the
 // offer, which answers true to stop. True when it stopped.
@@ -71,7 +61,7 @@ bool ScanMovers(const TChessboard& pos, int file, int rank, Offer& offer)
             const int df = SquareFile(sq) - file, dr = SquareRank(sq) - rank;
             const bool onLine = df == 0 || dr == 0;
             const bool onDiagonal = df == dr || df == -dr;
-            if (!((line && onLine) || (diagonal && onDiagonal)) || !IsPathEmpty(board, sq, t))
+            if (!((line && onLine) || (diagonal && onDiagonal)) || !IsPathClear(board, sq, t))
                 return false;
             return offer(sq);
         };

@@ -45,6 +45,18 @@ inline int KingsDistance(const TChessboard& position)
 // True when a lies strictly between b and c on one rank, file or diagonal.
 bool IsSquareBetween(int a, int b, int c);
 
+// Every square strictly between a and b, two different squares on one rank,
+// file or diagonal, is empty; the square `emptied` (a man about to leave it)
+// reads as empty. Inline: the attack tests and generators call it per slider.
+inline bool IsPathClear(const BYTE* board, int a, int b, int emptied = -1)
+{
+    const int step = Sign(SquareRank(b) - SquareRank(a)) * 8 + Sign(SquareFile(b) - SquareFile(a));
+    for (int sq = a + step; sq != b; sq += step)
+        if (sq != emptied && board[sq] != PIECE_EMPTY)
+            return false;
+    return true;
+}
+
 // The squares next to both a and b, for two squares two king steps apart
 // (Chebyshev distance 2): set[0] is the count, set[1..3] the squares. For
 // squares at any other distance the set is left empty.

@@ -1,11 +1,11 @@
 #include "platform/ini_file.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <system_error>
+
+#include "platform/file_replace.h"
 
 namespace platform {
 
@@ -58,34 +58,6 @@ std::optional<std::string> ReadFileText(const std::filesystem::path& path)
     if (!in)
         return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Replaces the file through a temporary neighbour so that a failed write never
-// leaves a half-written settings file behind.
-bool WriteFileText(const std::filesystem::path& path, const std::string& text)
-{
-    std::error_code ec;
-    // A second copy of the program may save at the same moment: each writes its own file.
-    auto tmp = path;
-    tmp += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -240,7 +212,7 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     auto text = ReadFileText(m_path);
     IniDocument doc = IniDocument::Parse(text ? *text : std::string());
     doc.Set(section, key, cleanValue);
-    return WriteFileText(m_path, doc.Serialize());
+    return ReplaceFileAtomically(m_path, doc.Serialize()) == ReplaceOutcome::Replaced;
 }
 
 bool IniFile::WriteInt(std::string_view section, std::string_view key, std::int32_t value) const

@@ -15,4 +15,6 @@ std::uint32_t GetTickCount32() { return static_cast<std::uint32_t>(GetTickCount6
 
 void SleepMs(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+bool LocalTime(std::time_t when, std::tm& local) { return ::localtime_r(&when, &local) != nullptr; }
+
 } // namespace platform

@@ -1,7 +1,8 @@
-// Monotonic millisecond tick counters.
+// Monotonic millisecond tick counters, sleeping, and the local calendar time.
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 namespace platform {
 
@@ -10,5 +11,9 @@ std::uint32_t GetTickCount32();
 // Milliseconds since an arbitrary start, never wrapping in practice.
 std::uint64_t GetTickCount64();
 void SleepMs(std::uint32_t ms);
+
+// The local calendar time of a moment, safe to call from any thread; false
+// when the moment cannot be converted.
+bool LocalTime(std::time_t when, std::tm& local);
 
 } // namespace platform

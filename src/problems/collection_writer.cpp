@@ -7,15 +7,12 @@
 #include <system_error>
 #include <vector>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <unistd.h>
-#endif
-
 #include "board/move_text.h"
 #include "board/validation.h"
 #include "engine/engine_settings.h"
 #include "engine/heuristics/heuristics_catalogue.h"
 #include "engine/search/search_context.h"
+#include "platform/file_replace.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/sort_indications.h"
@@ -59,12 +56,12 @@ std::string AnswerMoveText(const TMove& move, BYTE mover, bool bCapture)
     if (move.from < 64 && move.to < 64 && (move.from == move.to || move.Promotion() == TYPE_PAWN || bKingAcross)) {
         std::string out;
         if (PieceType(mover) != TYPE_PAWN && mover != PIECE_EMPTY)
-            out += PieceTypeLetter(mover);
+            out += PieceToLetter(COLOR_WHITE | PieceType(mover));
         out += FieldName(move.from);
         out += bCapture ? ':' : '-';
         out += FieldName(move.to);
         if (move.Promotion() != 0)
-            out += move.Promotion() == TYPE_PAWN ? 'P' : PieceTypeLetter(move.Promotion());
+            out += PieceToLetter(COLOR_WHITE | move.Promotion());
         return out;
     }
     return MoveText(move, mover, bCapture);
@@ -192,7 +189,7 @@ std::string BoardSection(const TChessboard& start)
         if (!list.empty())
             list += ", ";
         if (PieceType(man) != TYPE_PAWN)
-            list += static_cast<char>(IsWhitePiece(man) ? PieceTypeLetter(PieceType(man)) : PieceTypeLetter(PieceType(man)) + ('a' - 'A'));
+            list += PieceToLetter((IsWhitePiece(man) ? COLOR_WHITE : COLOR_BLACK) | PieceType(man));
         list += static_cast<char>('a' + SquareFile(square));
         list += static_cast<char>('1' + SquareRank(square));
     }
@@ -289,27 +286,11 @@ void WriteFileReplacing(const std::wstring& path, const std::string& text, bool 
     const fs::path target = ToFsPath(path);
     fs::path temporary = target;
     temporary += ".saving";
-    std::error_code ec;
-
-    std::FILE* file = std::fopen(temporary.string().c_str(), "wb");
-    if (file == nullptr)
-        throw std::wstring(L"Error opening file: ") + path;
-    bool bWritten = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    bWritten = std::fflush(file) == 0 && bWritten;
-#if defined(__unix__) || defined(__APPLE__)
-    bWritten = ::fsync(::fileno(file)) == 0 && bWritten;
-#endif
-    bWritten = std::fclose(file) == 0 && bWritten;
-    if (!bWritten) {
-        fs::remove(temporary, ec);
-        throw std::wstring(L"Error writing file: ") + path;
-    }
-
-    // The new file takes the old one's permissions.
-    const fs::file_status oldStatus = fs::status(target, ec);
-    if (!ec && fs::is_regular_file(oldStatus))
-        fs::permissions(temporary, oldStatus.permissions(), ec);
-    if (bKeepBackup && fs::is_regular_file(target, ec)) {
+    // Only a save whose new contents reached the disk touches the backup.
+    const auto keepBackup = [&] {
+        std::error_code ec;
+        if (!bKeepBackup || !fs::is_regular_file(target, ec))
+            return;
         // The old file is copied, not moved, so the path never stops holding a whole collection.
         fs::path backup = target;
         backup += ".BAK";
@@ -317,11 +298,11 @@ void WriteFileReplacing(const std::wstring& path, const std::string& text, bool 
             backup = target;
             backup += ".BAK" + std::to_string(n);
         }
-    }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        throw std::wstring(L"Error writing file: ") + path;
+    };
+    switch (platform::ReplaceFileAtomically(target, text, temporary, keepBackup)) {
+    case platform::ReplaceOutcome::Replaced: return;
+    case platform::ReplaceOutcome::CannotCreate: throw std::wstring(L"Error opening file: ") + path;
+    case platform::ReplaceOutcome::CannotWrite: throw std::wstring(L"Error writing file: ") + path;
     }
 }
 

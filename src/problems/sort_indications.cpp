@@ -54,19 +54,6 @@ std::int16_t ReadMoveNumber(const std::string& part)
     return static_cast<std::int16_t>(sign * value);
 }
 
-char PieceLetter(BYTE code)
-{
-    switch (PieceType(code)) {
-    case TYPE_PAWN: return 'p';
-    case TYPE_KING: return 'K';
-    case TYPE_BISHOP: return 'B';
-    case TYPE_ROOK: return 'R';
-    case TYPE_QUEEN: return 'Q';
-    case TYPE_KNIGHT: return 'N';
-    default: return 'E';
-    }
-}
-
 } // namespace
 
 void ParseSortIndication(TSortIndication& record, const std::string& original)
@@ -186,8 +173,12 @@ std::string SortIndicationToText(const TSortIndication& r)
         text += '~';
     if (r.moveNumber != 0)
         text += std::to_string(r.moveNumber) + ".";
+    // Upper-case letters, but "p" for a pawn (the black pawn's letter).
+    const auto letter = [](BYTE code) {
+        return PieceToLetter((PieceType(code) == TYPE_PAWN ? COLOR_BLACK : COLOR_WHITE) | PieceType(code));
+    };
     if (r.piece != 0)
-        text += PieceLetter(r.piece);
+        text += letter(r.piece);
     if (r.from < 64)
         text += FieldName(r.from);
     if (r.separator == 1)
@@ -200,7 +191,7 @@ std::string SortIndicationToText(const TSortIndication& r)
         text += FieldName(r.to);
     // The letter of the piece ("p" for a pawn) so that every promotion the reader takes reads back.
     if (r.promotion != 0)
-        text += PieceLetter(r.promotion);
+        text += letter(r.promotion);
     if (r.checks == 1)
         text += '+';
     else if (r.checks == 2)

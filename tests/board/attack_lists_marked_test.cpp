@@ -8,12 +8,11 @@
 #include "attack_reference.h"
 #include "board/attack_lists.h"
 #include "board/attack_lists_marked.h"
-#include "board_builder.h"
+#include "support/board_builder.h"
 
 namespace {
 
 using testboard::MakeBoard;
-using testboard::Sq;
 
 using TEntries = std::vector<BYTE>;
 

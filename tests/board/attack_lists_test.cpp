@@ -8,7 +8,7 @@
 
 #include "attack_reference.h"
 #include "board/attack_lists.h"
-#include "board_builder.h"
+#include "support/board_builder.h"
 
 using namespace testboard;
 

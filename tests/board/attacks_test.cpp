@@ -4,7 +4,7 @@
 
 #include "board/attacks.h"
 #include "attack_reference.h"
-#include "board_builder.h"
+#include "support/board_builder.h"
 
 using namespace testboard;
 

@@ -4,11 +4,11 @@
 
 #include "board/castling_en_passant.h"
 #include "engine/search/search_context.h"
-#include "placement_board.h"
+#include "support/placement_board.h"
+#include "support/squares.h"
 
 namespace {
 
-constexpr int Sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 
 // A line of play from a root: each move is made on a copy that points to its
 // parent, as the searches do (no castling or en passant captures needed here).

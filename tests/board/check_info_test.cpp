@@ -7,16 +7,16 @@
 
 #include "board/check_info.h"
 #include "board/validation.h"
-#include "placement_board.h"
+#include "support/placement_board.h"
 #include "platform/program_folder.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/solved_register.h"
 #include "support/temp_folder.h"
 #include "support/fixture_positions.h"
+#include "support/squares.h"
 
 namespace {
 
-constexpr int Sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 
 using fixtures::FixturePlacements;
 

@@ -13,14 +13,13 @@
 
 #include "attack_reference.h"
 #include "board/move_list.h"
-#include "board_builder.h"
+#include "support/board_builder.h"
 #include "engine/search/search_context.h"
-#include "perft_driver.h"
+#include "support/perft_driver.h"
 
 namespace {
 
 using testboard::MakeBoard;
-using testboard::Sq;
 using TMoveKey = std::tuple<int, int, int>;
 
 TMoveKey Key(const TMove& m) { return {m.from, m.to, m.Promotion()}; }

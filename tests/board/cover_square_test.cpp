@@ -8,14 +8,13 @@
 #include "attack_reference.h"
 #include "board/legality.h"
 #include "board/move_list.h"
-#include "board_builder.h"
+#include "support/board_builder.h"
 #include "engine/search/search_context.h"
-#include "perft_driver.h"
+#include "support/perft_driver.h"
 
 namespace {
 
 using testboard::MakeBoard;
-using testboard::Sq;
 
 bool Covers(const TChessboard& b, const char* square) { return b.CanWhiteMoveCoverSquare(SquareFile(Sq(square)), SquareRank(Sq(square))); }
 

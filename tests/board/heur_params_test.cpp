@@ -1,14 +1,13 @@
 // The packed heuristic parameter word: worked examples and bit-level edge cases.
 #include <gtest/gtest.h>
 
-#include "board/board_builder.h"
+#include "support/board_builder.h"
 #include "board/chessboard.h"
 #include "board/heur_params.h"
 #include "engine/heuristics/special_heuristics.h"
 #include "engine/search/search_context.h"
 
 using testboard::MakeBoard;
-using testboard::Sq;
 
 namespace {
 

@@ -5,11 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "board/board_builder.h"
+#include "support/board_builder.h"
 #include "board/locked_positions.h"
 #include "board/square_lists.h"
 
-using testboard::Sq;
 
 namespace {
 

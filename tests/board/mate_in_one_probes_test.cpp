@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "engine/mate_search_setup.h"
 #include "engine/search/search_context.h"
+#include "support/mate_search_setup.h"
 
 namespace {
 
@@ -19,7 +19,6 @@ TMove Move(int from, int to, BYTE promotion = 0)
     m.flags = promotion;
     return m;
 }
-constexpr int Sq(char file, int rank) { return (rank - 1) * 8 + (file - 'a'); }
 
 // The position with Black to move and the given plies left.
 bool SetUpBlackToMove(TSearchSetup& setup, const std::string& fen, WORD plies)
@@ -55,13 +54,13 @@ TEST(MateInOneProbes, PreScoringPutsChecksAndThreatsFirstAndIllegalMovesLast)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 2, 0));
     // Kg7 is illegal (next to the black king); Ra2 threatens Ra8#; Ra8 checks.
-    TMove moves[3] = {Move(Sq('g', 6), Sq('g', 7)), Move(Sq('a', 1), Sq('a', 2)), Move(Sq('a', 1), Sq('a', 8))};
+    TMove moves[3] = {Move(Sq("g6"), Sq("g7")), Move(Sq("a1"), Sq("a2")), Move(Sq("a1"), Sq("a8"))};
     EXPECT_EQ(setup.root.PreScoreAndSortWhiteMoves(3, moves), 2);
-    EXPECT_TRUE(IsSameMove(moves[0], Move(Sq('a', 1), Sq('a', 8))));
+    EXPECT_TRUE(IsSameMove(moves[0], Move(Sq("a1"), Sq("a8"))));
     EXPECT_EQ(moves[0].key, -8);
-    EXPECT_TRUE(IsSameMove(moves[1], Move(Sq('a', 1), Sq('a', 2))));
+    EXPECT_TRUE(IsSameMove(moves[1], Move(Sq("a1"), Sq("a2"))));
     EXPECT_EQ(moves[1].key, -4);
-    EXPECT_TRUE(IsSameMove(moves[2], Move(Sq('g', 6), Sq('g', 7))));
+    EXPECT_TRUE(IsSameMove(moves[2], Move(Sq("g6"), Sq("g7"))));
     EXPECT_EQ(moves[2].key, 127);
     EXPECT_EQ(setup.root.PreScoreAndSortWhiteMoves(0, moves), 0);
 }
@@ -78,7 +77,7 @@ TEST(MateInOneProbes, QueenPromotionThatBlackCannotTakeComesEarlier)
     for (const Case& c : cases) {
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 2, 0));
-        TMove promotion = Move(Sq('e', 7), Sq('e', 8), TYPE_QUEEN);
+        TMove promotion = Move(Sq("e7"), Sq("e8"), TYPE_QUEEN);
         EXPECT_EQ(setup.root.PreScoreAndSortWhiteMoves(1, &promotion), 1);
         EXPECT_EQ(promotion.key, c.key) << c.fen;
     }

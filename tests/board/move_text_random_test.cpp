@@ -10,7 +10,7 @@
 #include <string>
 
 #include "board/move_text.h"
-#include "board/perft_driver.h"
+#include "support/perft_driver.h"
 #include "support/fixture_positions.h"
 
 namespace {

@@ -4,13 +4,12 @@
 #include <cstdio>
 #include <string>
 
-#include "board/board_builder.h"
+#include "support/board_builder.h"
 #include "board/move_text.h"
-#include "board/perft_driver.h"
+#include "support/perft_driver.h"
 #include "engine/engine_settings.h"
 #include "problems/chess_problem.h"
 
-using testboard::Sq;
 
 namespace {
 

@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "board/movegen_partial.h"
-#include "board_builder.h"
+#include "support/board_builder.h"
 
 namespace {
 
 using testboard::MakeBoard;
-using testboard::Sq;
 
 std::string Name(int sq) { return {static_cast<char>('a' + SquareFile(sq)), static_cast<char>('1' + SquareRank(sq))}; }
 

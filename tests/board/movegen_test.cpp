@@ -7,11 +7,10 @@
 #include <tuple>
 #include <vector>
 
-#include "board/board_builder.h"
-#include "board/perft_driver.h"
+#include "support/board_builder.h"
+#include "support/perft_driver.h"
 
 using testboard::MakeBoard;
-using testboard::Sq;
 
 namespace {
 

@@ -7,12 +7,11 @@
 
 #include "attack_reference.h"
 #include "board/movers_to_square.h"
-#include "board_builder.h"
+#include "support/board_builder.h"
 
 namespace {
 
 using testboard::MakeBoard;
-using testboard::Sq;
 
 // Movers as squares, in list order.
 std::vector<int> Movers(const TChessboard& b, const char* target, bool white)

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "board/check_evasion.h"
-#include "perft_driver.h"
+#include "support/perft_driver.h"
 
 namespace {
 

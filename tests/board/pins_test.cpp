@@ -6,11 +6,11 @@
 #include "board/square_lists.h"
 #include "board/validation.h"
 #include "engine/search/search_context.h"
-#include "placement_board.h"
+#include "support/placement_board.h"
+#include "support/squares.h"
 
 namespace {
 
-constexpr int Sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 constexpr int F(const char* name) { return name[0] - 'a'; }
 constexpr int R(const char* name) { return name[1] - '1'; }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "board/queen_check_table.h"
-#include "board_builder.h"
+#include "support/board_builder.h"
 
 using namespace testboard;
 

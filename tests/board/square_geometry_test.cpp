@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "board/square_geometry.h"
-#include "board_builder.h"
+#include "support/board_builder.h"
 
 using namespace testboard;
 
@@ -21,6 +21,25 @@ TEST(SquareGeometry, SquareBetween)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsSquareBetween(Sq(c.a), Sq(c.b), Sq(c.c)), c.between) << c.a << " " << c.b << " " << c.c;
+}
+
+TEST(SquareGeometry, PathClear)
+{
+    // Men on d4 and f2; the path is walked in both directions.
+    const TChessboard b = MakeBoard({{"e1", WHITE_KING}, {"e8", BLACK_KING}, {"d4", WHITE_ROOK}, {"f2", BLACK_PAWN}});
+    struct Case {
+        const char *a, *b;
+        int emptied;
+        bool clear;
+    };
+    const Case cases[] = {
+        {"a1", "h8", -1, false},      {"h8", "a1", -1, false},     {"a1", "h8", Sq("d4"), true}, {"a1", "c3", -1, true},
+        {"d1", "d8", -1, false},      {"d1", "d3", -1, true},      {"d4", "d8", -1, true},       {"e1", "e8", -1, true},
+        {"a4", "h4", -1, false},      {"e4", "h4", -1, true},      {"h4", "a4", Sq("d4"), true}, {"g1", "e3", -1, false},
+        {"g1", "e3", Sq("f2"), true}, {"e1", "f2", -1, true},      {"d4", "e5", -1, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsPathClear(b.m_aBoard, Sq(c.a), Sq(c.b), c.emptied), c.clear) << c.a << " " << c.b << " " << c.emptied;
 }
 
 TEST(SquareGeometry, CommonNeighbours)

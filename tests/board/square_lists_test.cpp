@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "board/square_lists.h"
-#include "board_builder.h"
+#include "support/board_builder.h"
 #include "platform/critical_section.h"
 
 using namespace testboard;

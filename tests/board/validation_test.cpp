@@ -3,11 +3,11 @@
 #include <string>
 
 #include "board/validation.h"
-#include "placement_board.h"
+#include "support/placement_board.h"
+#include "support/squares.h"
 
 namespace {
 
-constexpr int Sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 
 struct BadCase {
     const char* placement;

@@ -10,7 +10,7 @@
 #include "board/legality.h"
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/search/black_node.h"
-#include "engine/mate_search_setup.h"
+#include "support/mate_search_setup.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 
@@ -234,8 +234,7 @@ struct TLine {
     {
         TChessboard& parent = Last();
         TChessboard* child = PrepareChildSlot(parent);
-        TMove move{static_cast<BYTE>((text[1] - '1') * 8 + (text[0] - 'a')),
-                   static_cast<BYTE>((text[3] - '1') * 8 + (text[2] - 'a')), 0, 0};
+        TMove move{static_cast<BYTE>(Sq(text)), static_cast<BYTE>(Sq(text + 2)), 0, 0};
         const bool bMade = parent.IsWhiteToMove() ? child->MakeWhiteMove(move) : child->MakeBlackMove(move) == 1;
         if (bMade)
             positions.push_back(child);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/mate_search_setup.h"
+#include "support/mate_search_setup.h"
 #include "engine/search/search_context.h"
 #include "engine/search/solve_entry.h"
 

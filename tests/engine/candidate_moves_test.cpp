@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/heuristics/special_heuristics.h"
-#include "engine/mate_search_setup.h"
+#include "support/mate_search_setup.h"
 #include "engine/search/candidate_moves.h"
 #include "engine/search/search_context.h"
 

@@ -5,10 +5,10 @@
 #include "engine/heuristics/heuristics_catalogue.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "support/squares.h"
 
 namespace {
 
-int Sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 
 std::string ParseSetError(const std::string& text)
 {

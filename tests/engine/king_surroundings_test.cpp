@@ -4,11 +4,10 @@
 
 #include <string>
 
-#include "board/board_builder.h"
-#include "engine/mate_search_setup.h"
+#include "support/board_builder.h"
+#include "support/mate_search_setup.h"
 #include "engine/search/king_surroundings.h"
 
-using testboard::Sq;
 
 namespace {
 

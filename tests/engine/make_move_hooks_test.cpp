@@ -5,11 +5,10 @@
 
 #include <string>
 
-#include "board/board_builder.h"
+#include "support/board_builder.h"
 #include "engine/heuristics/special_heuristics.h"
-#include "engine/mate_search_setup.h"
+#include "support/mate_search_setup.h"
 
-using testboard::Sq;
 
 namespace {
 

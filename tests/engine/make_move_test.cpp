@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "board/board_builder.h"
-#include "board/perft_driver.h"
+#include "support/board_builder.h"
+#include "support/perft_driver.h"
 
-using testboard::Sq;
 
 namespace {
 

@@ -6,11 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "board/board_builder.h"
+#include "support/board_builder.h"
 #include "board/null_move_probes.h"
-#include "engine/mate_search_setup.h"
+#include "support/mate_search_setup.h"
 
-using testboard::Sq;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "engine/mate_search_setup.h"
+#include "support/mate_search_setup.h"
 #include "engine/search/quicker_mate.h"
 #include "engine/search/search_context.h"
 

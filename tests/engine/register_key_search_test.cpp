@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/heuristics/special_heuristics.h"
-#include "engine/mate_search_setup.h"
+#include "support/mate_search_setup.h"
 #include "engine/search/register_key_search.h"
 #include "engine/search/search_context.h"
 #include "registers/temporary/aggregated_register.h"

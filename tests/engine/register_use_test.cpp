@@ -2,7 +2,7 @@
 // visits far fewer nodes, and the answers do not depend on what it holds.
 #include <gtest/gtest.h>
 
-#include "engine/mate_search_setup.h"
+#include "support/mate_search_setup.h"
 #include "engine/search/white_node.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/temporary_register.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/search/white_node.h"
-#include "engine/mate_search_setup.h"
+#include "support/mate_search_setup.h"
 
 namespace {
 

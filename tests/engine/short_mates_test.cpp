@@ -5,15 +5,14 @@
 #include <cstring>
 #include <string>
 
-#include "board/board_builder.h"
+#include "support/board_builder.h"
 #include "board/legality.h"
 #include "engine/search/search_context.h"
 #include "engine/search/short_mates.h"
-#include "engine/mate_search_setup.h"
+#include "support/mate_search_setup.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 
-using testboard::Sq;
 
 namespace {
 

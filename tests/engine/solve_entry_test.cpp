@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "engine/heuristics/special_heuristics.h"
-#include "engine/mate_search_setup.h"
+#include "support/mate_search_setup.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/search_context.h"
 #include "engine/search/solve_entry.h"

@@ -7,7 +7,7 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "engine/heuristics/special_heuristics.h"
-#include "engine/mate_search_setup.h"
+#include "support/mate_search_setup.h"
 #include "engine/ordering/white_move_suppliers.h"
 #include "engine/search/move_list_routines.h"
 #include "engine/search/quick_white_move.h"

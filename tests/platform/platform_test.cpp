@@ -40,3 +40,14 @@ TEST(Ticks, MonotonicMilliseconds)
     EXPECT_GE(b - a, 15u);
     EXPECT_GE(platform::GetTickCount32() - static_cast<std::uint32_t>(a), 15u);
 }
+
+TEST(Ticks, LocalTimeOfAMomentIsTheSameDayGivingOrTakingTheZone)
+{
+    // 2001-09-09 01:46:40 UTC; no time zone is more than a day away.
+    std::tm local{};
+    ASSERT_TRUE(platform::LocalTime(1000000000, local));
+    EXPECT_EQ(local.tm_year, 101);
+    EXPECT_EQ(local.tm_mon, 8);
+    EXPECT_GE(local.tm_mday, 8);
+    EXPECT_LE(local.tm_mday, 9);
+}

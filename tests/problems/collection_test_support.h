@@ -41,9 +41,11 @@ inline std::string LoadText(const std::string& text, TLoaded& loaded, const std:
     return {};
 }
 
+// The project's data folder, found from the fixtures folder (tests/fixtures):
+// __FILE__ may be relative to the build folder (ccache writes it so).
 inline std::filesystem::path DataFolder()
 {
-    return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data";
+    return std::filesystem::path(TQ_FIXTURES_DIR).parent_path().parent_path() / "data";
 }
 
 inline std::string ReadFileBytes(const std::filesystem::path& path)

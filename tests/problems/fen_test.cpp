@@ -11,10 +11,10 @@
 #include "board/position_id.h"
 #include "problems/fen.h"
 #include "support/fixture_positions.h"
+#include "support/squares.h"
 
 namespace {
 
-constexpr int Sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 
 std::vector<std::string> Fields(const std::string& fen)
 {

@@ -5,10 +5,10 @@
 #include "engine/engine_settings.h"
 #include "problems/chess_problem.h"
 #include "problems/sort_indications.h"
+#include "support/squares.h"
 
 namespace {
 
-int Sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 
 std::string ParseError(const std::string& text)
 {

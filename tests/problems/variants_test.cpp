@@ -6,10 +6,10 @@
 #include "engine/engine_settings.h"
 #include "problems/chess_problem.h"
 #include "problems/variants.h"
+#include "support/squares.h"
 
 namespace {
 
-int Sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 
 // A variant from long-notation texts such as "e2-e4", "Ng1-f3" or "0-0", with optional notes.
 TProblemVariant MakeVariant(const std::wstring& name, std::vector<std::pair<std::string, std::wstring>> moves)

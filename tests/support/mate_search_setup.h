@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../board/perft_driver.h"
+#include "perft_driver.h"
+#include "squares.h"
 #include "board/chessboard.h"
 #include "board/legality.h"
 #include "board/move_list.h"
@@ -76,8 +77,8 @@ inline std::string MoveCoordinates(const TMove& m)
 inline TMove ParseCoordinates(const std::string& text)
 {
     TMove move;
-    move.from = static_cast<BYTE>((text[1] - '1') * 8 + (text[0] - 'a'));
-    move.to = static_cast<BYTE>((text[3] - '1') * 8 + (text[2] - 'a'));
+    move.from = static_cast<BYTE>(Sq(text.c_str()));
+    move.to = static_cast<BYTE>(Sq(text.c_str() + 2));
     if (text.size() > 4) {
         switch (text[4]) {
         case 'q': move.flags = TYPE_QUEEN; break;

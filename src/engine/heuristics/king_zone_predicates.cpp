@@ -1,5 +1,5 @@
-// Tests of the squares around the black king that the heuristic verdict and
-// the position predicates offer (members declared in board/chessboard.h).
+// Predicates on the squares around the black king, for the heuristic verdict
+// and the other position predicates (members declared in board/chessboard.h).
 // Each body is a STAND-IN: it answers the plain question its callers ask,
 // without the refinements of its owner, until the owner is built.
 #include <algorithm>

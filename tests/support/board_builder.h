@@ -4,11 +4,9 @@
 #include <initializer_list>
 
 #include "board/chessboard.h"
+#include "squares.h"
 
 namespace testboard {
-
-// "e4" -> 28.
-constexpr int Sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 
 struct TPlacement {
     const char* square;

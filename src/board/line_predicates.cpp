@@ -1,4 +1,4 @@
-#include "board/line_tests.h"
+#include "board/line_predicates.h"
 
 #include "board/attack_lists.h"
 #include "board/square_geometry.h"
@@ -127,12 +127,7 @@ bool TChessboard::IsBlackQueenAttackedByLastMove() const
         if (!AreSquaresAligned(q, from))
             continue;
         const int df = Sign(SquareFile(from) - SquareFile(q)), dr = Sign(SquareRank(from) - SquareRank(q));
-        const int step = dr * 8 + df;
-        bool clear = true;
-        for (int sq = q + step; sq != from; sq += step)
-            if (m_aBoard[sq] != 0)
-                clear = false;
-        if (!clear)
+        if (!IsPathClear(m_aBoard, q, from))
             continue;
         const BYTE slider = COLOR_WHITE | ((df == 0 || dr == 0) ? TYPE_ROOK : TYPE_BISHOP);
         for (int f = SquareFile(from) + df, r = SquareRank(from) + dr; f >= 0 && f < 8 && r >= 0 && r < 8; f += df, r += dr) {

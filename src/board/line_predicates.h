@@ -1,4 +1,4 @@
-// Line, pin and diagonal-run tests (the TChessboard members are declared in
+// Line, pin and diagonal-run predicates (the TChessboard members are declared in
 // chessboard.h; the diagonal runs are free functions over a position).
 #pragma once
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "board/line_tests.h"
-#include "board_builder.h"
+#include "board/line_predicates.h"
+#include "support/board_builder.h"
 
 using namespace testboard;
 
-TEST(LineTests, LineOrKnightJumpClear)
+TEST(LinePredicates, LineOrKnightJumpClear)
 {
     const TChessboard b = MakeBoard({{"e1", WHITE_KING}, {"e8", BLACK_KING}, {"e4", WHITE_PAWN}, {"d2", BLACK_PAWN},
                                      {"f2", BLACK_PAWN}, {"e2", BLACK_PAWN}, {"d1", BLACK_PAWN}, {"f1", BLACK_PAWN}});
@@ -31,7 +31,7 @@ TEST(LineTests, LineOrKnightJumpClear)
     EXPECT_EQ(b.m_aBoard[Sq("e4")], WHITE_PAWN);
 }
 
-TEST(LineTests, SliderAimedAndPinnedBySlider)
+TEST(LinePredicates, SliderAimedAndPinnedBySlider)
 {
     struct Case {
         const char* what;
@@ -60,7 +60,7 @@ TEST(LineTests, SliderAimedAndPinnedBySlider)
     }
 }
 
-TEST(LineTests, SquarePinnedToBlackKing)
+TEST(LinePredicates, SquarePinnedToBlackKing)
 {
     // No piece-count shortcut: the counters say nothing here, the squares decide.
     TChessboard b = MakeBoard({{"a1", WHITE_KING}, {"e8", BLACK_KING}, {"e5", BLACK_KNIGHT}, {"e1", WHITE_ROOK}, {"h5", WHITE_BISHOP}});
@@ -74,7 +74,7 @@ TEST(LineTests, SquarePinnedToBlackKing)
     EXPECT_TRUE(b.IsPinnedToBlackKing(4, 4) == false); // the counter shortcut of the other test
 }
 
-TEST(LineTests, DiagonalRuns)
+TEST(LinePredicates, DiagonalRuns)
 {
     const TChessboard b = MakeBoard({{"a1", WHITE_KING}, {"h8", BLACK_KING}, {"f6", BLACK_PAWN}});
     EXPECT_TRUE(IsDiagonalRunEmptyUpRight(b, 2, 2, 2)); // d4, e5
@@ -88,7 +88,7 @@ TEST(LineTests, DiagonalRuns)
     EXPECT_FALSE(IsDiagonalRunEmptyDownLeft(b, 0, 0, 1));
 }
 
-TEST(LineTests, BlackQueenAttackedByLastMove)
+TEST(LinePredicates, BlackQueenAttackedByLastMove)
 {
     struct Case {
         const char* what;

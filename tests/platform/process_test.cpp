@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+
+#include "platform/process.h"
+
+namespace {
+
+TEST(Process, IdIsTheSystemsOwn)
+{
+    EXPECT_EQ(platform::ProcessId(), static_cast<long>(::getpid()));
+}
+
+TEST(Process, AffinitySetToWhatItIsReadsBackTheSame)
+{
+    std::uint64_t mask = 0;
+    ASSERT_TRUE(platform::GetProcessAffinity(mask));
+    ASSERT_NE(mask, 0u);
+    EXPECT_TRUE(platform::SetProcessAffinity(mask));
+    std::uint64_t again = 0;
+    ASSERT_TRUE(platform::GetProcessAffinity(again));
+    EXPECT_EQ(again, mask);
+    EXPECT_FALSE(platform::SetProcessAffinity(0));
+}
+
+TEST(Process, LoweringThePriorityIsAllowed)
+{
+    // A nice value at or above the current one never needs privileges; 19 is
+    // the lowest and the test process can stay there.
+    EXPECT_TRUE(platform::SetProcessNice(19));
+    EXPECT_EQ(platform::ProcessNice(), 19);
+}
+
+} // namespace
