@@ -9,7 +9,7 @@
 
 #include "board/move_text.h"
 #include "engine/engine_settings.h"
-#include "engine/mate_search_setup.h"
+#include "support/mate_search_setup.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/multithreaded_chessboard.h"
 #include "engine/runner/watchdog.h"
