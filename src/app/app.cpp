@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/solver_prompts.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -233,6 +234,7 @@ bool TarnwickApp::OnInit()
     ThreadCount = threading.threads;
     MultithreadingLevels = static_cast<std::uint8_t>(threading.levels);
     PublishSettingsToEngine();
+    InstallSolverPrompts();
 
     const std::string programPath = wxStandardPaths::Get().GetExecutablePath().ToStdString(wxConvUTF8);
     AppendGuiLogLine("Program opened (%s)", programPath.c_str());

@@ -14,7 +14,7 @@ TSchedulerLevel* CreateSchedulerLevel(TChessboard&, TSchedulerLevel*, BYTE, bool
 
 void DestroySchedulerLevel(TSchedulerLevel*) {}
 
-const BYTE* GetStopMoveList(const TChessProblem*) { return nullptr; }
+const BYTE* GetStopMoveList(const TChessProblem* problem) { return problem->m_pFoundKeyMoveBlock; }
 
 bool TrySetSchedulerState(TChessProblem* problem, BYTE state, std::int16_t owner)
 {
