@@ -282,6 +282,10 @@ public:
     void SetThreadCount(BYTE requested);
     bool TrySetSchedulerState(BYTE state, std::int16_t owner) { return m_schedulerState.TrySet(state, owner); }
     bool RestoreSchedulerState(BYTE state, std::int16_t owner) { return m_schedulerState.Restore(state, owner); }
+    // Checks the order of White's first moves against the expected order (a
+    // position given: after ordering them on it). At the first difference the
+    // expected entry is marked (64 added to its squares) and the solve stopped.
+    void CompareWithExpectedSortWhiteMoves(const TMove* moves, BYTE count, TChessboard* position);
     // Records a proved key move once, publishes it to the running searches and
     // applies the stop-on-n-solutions options.
     void AddFoundKeyMove(const TMove& move);

@@ -253,3 +253,57 @@ TEST(ThreadCount, AProblemWithoutItsOwnCountUsesTheMachineDefault)
 }
 
 } // namespace
+
+namespace {
+
+TMove Move(const char* text)
+{
+    TMove move;
+    ParseMoveText(move, text, true);
+    return move;
+}
+
+TEST(ExpectedFirstMoveOrder, TheFirstDifferenceIsMarkedAndStopsTheSolve)
+{
+    const TMove found[] = {Move("e2-e4"), Move("d2-d4")};
+    struct Case {
+        std::vector<const char*> expected;
+        int marked; // index of the marked entry, -1 none
+    } cases[] = {
+        {{"e2-e4", "d2-d4"}, -1},
+        {{"e2-e4"}, -1},
+        {{"e2-e4", "c2-c4"}, 1},
+        {{"e2-e4", "d2-d4", "c2-c4"}, 2}, // three expected against two found
+        {{"d2-d4"}, 0},
+    };
+    for (const Case& c : cases) {
+        TChessProblem problem;
+        for (const char* text : c.expected)
+            problem.m_expectedWhiteOrder.push_back(Move(text));
+        problem.CompareWithExpectedSortWhiteMoves(found, 2, nullptr);
+        EXPECT_EQ(problem.m_schedulerState.IsStopForAll(), c.marked >= 0) << c.expected.size();
+        for (int i = 0; i < static_cast<int>(c.expected.size()); ++i) {
+            const TMove want = Move(c.expected[i]);
+            const int mark = i == c.marked ? 64 : 0;
+            EXPECT_EQ(problem.m_expectedWhiteOrder.moves[i].from, want.from + mark) << i;
+            EXPECT_EQ(problem.m_expectedWhiteOrder.moves[i].to, want.to + mark) << i;
+        }
+    }
+}
+
+TEST(ExpectedFirstMoveOrder, MirroredRunsCompareMirroredSquaresAndTheOnlyOptionAlwaysStops)
+{
+    const TMove found[] = {Move("d2-d4")};
+    TChessProblem mirrored;
+    mirrored.m_bMirrored = 1;
+    mirrored.m_expectedWhiteOrder.push_back(Move("e2-e4"));
+    mirrored.CompareWithExpectedSortWhiteMoves(found, 1, nullptr);
+    EXPECT_FALSE(mirrored.m_schedulerState.IsStopForAll());
+
+    TChessProblem only;
+    only.m_wOptions = PO_EXPECTEDSORTWHITEMOVESONLY;
+    only.CompareWithExpectedSortWhiteMoves(found, 1, nullptr);
+    EXPECT_TRUE(only.m_schedulerState.IsStopForAll());
+}
+
+} // namespace

@@ -15,6 +15,8 @@
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/multithreaded_chessboard.h"
 #include "engine/runner/watchdog.h"
+#include "engine/heuristics/special_heuristics.h"
+#include "engine/search/black_node.h"
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
 #include "engine/search/solve_entry.h"
@@ -81,6 +83,22 @@ int ProposeThreadCount(TChessboard& R, int plies, int count, const TMove* moves,
         return 0;
     Q.m_bThreadProposalMade = 1;
     return -std::min(proposal, 127);
+}
+
+// A separated black bishop that cannot reach White's colour complex is set
+// aside and the position solved once without it; the root is put back as it
+// was. True when that solve proved a key.
+bool TryOneColourTrial(TChessboard& R, int plies, TMoveVector& keyMoves)
+{
+    if (!(R.m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE))
+        return false;
+    const TChessboard saved = R;
+    blacknode::TrySetAsideSeparatedBishop(R);
+    if ((R.m_byPlayBits & 3) == (saved.m_byPlayBits & 3))
+        return false;
+    const BYTE r = SolveProblem(&R, static_cast<WORD>(plies), keyMoves, false, false, true, false, true, 1);
+    R = saved;
+    return r == SOLVE_KEY_FOUND;
 }
 
 void PrintSecondsLine()
@@ -356,6 +374,11 @@ signed char SolveFirstMovesInParallelInteractive(TMultithreadedChessboard& start
         ApplyPreliminaryFFMHeuristics(R);
         X.m_abMoveCount[plies] = static_cast<BYTE>(count);
         X.m_apMoveList[plies] = moves;
+        if (TryOneColourTrial(R, plies, keyMoves)) {
+            if (StopsAfterKeys(Q, keyMoves))
+                return DRIVER_KEY_FOUND;
+            RemoveKeyMoves(keyMoves, moves, count);
+        }
         if (plies >= 21) {
             TMove key{};
             if (TryMateWithDiagonallyPinnedRook(R, key)) {
