@@ -14,6 +14,7 @@
 #include "engine/runner/multithreaded_chessboard.h"
 #include "engine/runner/watchdog.h"
 #include "engine/search/solve_entry.h"
+#include "registers/temporary/solved_register.h"
 
 namespace {
 
@@ -304,6 +305,40 @@ TEST(ExpectedFirstMoveOrder, MirroredRunsCompareMirroredSquaresAndTheOnlyOptionA
     only.m_wOptions = PO_EXPECTEDSORTWHITEMOVESONLY;
     only.CompareWithExpectedSortWhiteMoves(found, 1, nullptr);
     EXPECT_TRUE(only.m_schedulerState.IsStopForAll());
+}
+
+} // namespace
+
+namespace {
+
+TEST(EngineEntry, ARecordedAnswerForTheSamePliesIsReturnedWithoutASearch)
+{
+    TChessProblem problem;
+    // A mate in 2 whose recorded "solution" is not its real key: only the record can answer so.
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "2Q5/8/8/3PR1K1/4R3/2B5/8/3k4 w - - 0 1", 2, 1));
+    TProblemRecord& record = problem.GetSolvedSubproblemsRegister()->GetProblemRecord();
+    record.header.shPlies = 3;
+    record.header.bSolutionValid = 1;
+    record.header.dwSolutionDate = 20261217;
+    record.header.dwSolutionTime = 221500;
+    record.header.nSolutionMs = 42;
+    record.moves = {Move("a1-a2")};
+    std::int32_t info[4] = {};
+    const TMoveVector keys = problem.RunSolver(nullptr, true, info, nullptr, 0, false, nullptr, nullptr);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(MoveCoordinates(keys[0]), "a1a2");
+    EXPECT_EQ(info[0], 20261217);
+    EXPECT_EQ(info[1], 221500);
+    EXPECT_EQ(info[2], 979);
+    EXPECT_EQ(info[3], 42);
+    // Recorded for other plies: the record does not answer, the search does.
+    problem.SetMateMoves(3);
+    problem.PrepareSolveSettings(0);
+    record.header.bSolutionValid = 1;
+    const TMoveVector searched = problem.RunSolver(nullptr, true, info, nullptr, 0, false, nullptr, nullptr);
+    EXPECT_FALSE(searched.empty());
+    for (const TMove& key : searched)
+        EXPECT_NE(MoveCoordinates(key), "a1a2");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
+#include "registers/temporary/solved_register.h"
 
 std::atomic<std::uint32_t> g_nSolveTimeLimitSeconds{kNoTimeLimit};
 std::atomic<std::uint64_t> g_nHeuristicsDialogMs{0};
@@ -32,6 +33,8 @@ struct TFoundKeyMoveBlock {
 TFoundKeyMoveBlock g_blocks[kFoundKeyMoveBlocks];
 std::atomic<std::uint64_t> g_nBlocksInUse{0};
 constexpr int kBlockInUseByte = 2;
+// The record constant that the record info carries in its third field.
+constexpr std::int32_t kRecordConstant = 979;
 
 std::atomic_ref<BYTE> InUseFlag(BYTE* block) { return std::atomic_ref<BYTE>(block[kBlockInUseByte]); }
 
@@ -122,6 +125,43 @@ int SolveOnce(TChessProblem& problem, TChessboard& start, TMoveVector& keys, boo
     const BYTE r = SolveProblem(&start, static_cast<WORD>(plies), keys, false, mayForceThreads, bFreshStart, false,
                                 true, 1);
     return static_cast<signed char>(r);
+}
+
+// The solved-problem record's answer for the given plies: all key moves when
+// its all-solutions entry is for exactly these plies, else the single-solution
+// entry when it decides them. False when the record has no answer.
+bool AnswerFromRecord(TChessProblem& problem, WORD plies, TMoveVector& keys, std::int32_t* recordInfo)
+{
+    const TChessboardRegister<bool>* record = problem.GetSolvedSubproblemsRegister();
+    if (record == nullptr)
+        return false;
+    const TProblemRecord& r = record->GetProblemRecord();
+    const TProblemRecordHeader& h = r.header;
+    auto info = [&](DWORD date, DWORD time, std::int32_t ms) {
+        if (recordInfo == nullptr)
+            return;
+        recordInfo[0] = static_cast<std::int32_t>(date);
+        recordInfo[1] = static_cast<std::int32_t>(time);
+        recordInfo[2] = kRecordConstant;
+        recordInfo[3] = ms;
+    };
+    if (record->MatchesPlies(plies)) {
+        info(h.dwSolutionDate, h.dwSolutionTime, h.nSolutionMs);
+        keys.assign(r.moves.begin(), r.moves.end());
+        return true;
+    }
+    if (record->GetVerdictForPlies(plies)) {
+        info(h.dwVerdictDate, h.dwVerdictTime, h.nVerdictMs);
+        if (h.dwWhiteMates != 0) {
+            TMove key;
+            key.from = h.byKeyFrom;
+            key.to = h.byKeyTo;
+            key.flags = static_cast<BYTE>(h.byKeyFlags & TYPE_MASK);
+            keys.push_back(key);
+        }
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -220,6 +260,7 @@ TMoveVector TChessProblem::RunSolver(std::uint64_t* elapsed, bool bAnswerFromRec
 
     TMoveVector keys;
     int solveResult = 0;
+    bool bAnswered = false;
     for (bool bNextAttempt = true; bNextAttempt;) {
         bNextAttempt = false;
         if (bRegression || forcedThreads != 0) {
@@ -229,10 +270,10 @@ TMoveVector TChessProblem::RunSolver(std::uint64_t* elapsed, bool bAnswerFromRec
         TChessboard& start = PrepareAttempt(*this);
         keys.clear();
         keys.bCheckDuplicates = false;
-        // STAND-IN: the solved-problem record cannot answer yet (its store is not built), so
-        // bAnswerFromRecord and recordInfo change nothing.
-        (void)bAnswerFromRecord;
-        (void)recordInfo;
+        if (bAnswerFromRecord && AnswerFromRecord(*this, start.m_shPliesAtStart, keys, recordInfo)) {
+            bAnswered = true;
+            break;
+        }
 
         bool mayForceThreads = m_chThreadsOption == -1;
         TSolveWatchdog watchdog(start, watchdogFlags);
@@ -284,7 +325,7 @@ TMoveVector TChessProblem::RunSolver(std::uint64_t* elapsed, bool bAnswerFromRec
     }
     if (pauseTotal != nullptr)
         endTime -= std::min(*pauseTotal, endTime);
-    if (solveResult == SOLVE_REQUIRED_HEURISTICS_MISSING)
+    if (solveResult == SOLVE_REQUIRED_HEURISTICS_MISSING && !bAnswered)
         return result;
     // STAND-IN: the outcome is not yet stored in the solved-problem record, nor is the
     // position after the first key kept, until those records are built.
