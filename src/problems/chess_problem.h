@@ -300,6 +300,9 @@ public:
     // byte 0 reserve counter, byte 1 published count, byte 2 in use, moves from byte 4.
     BYTE* m_pFoundKeyMoveBlock = nullptr;
     BYTE m_bThreadProposalMade = 0;
+    // After a solve that found a key: the start position with the first key
+    // played, in the start position's search context (null otherwise).
+    const TChessboard* m_pPositionAfterKey = nullptr;
     // The shell's solve command: 1 one key move, 2 all key moves, 0 by the threads.
     BYTE m_bySolveModeRequest = 0;
     std::atomic<BYTE> m_bRelaxationStopped{0};

@@ -342,3 +342,20 @@ TEST(EngineEntry, ARecordedAnswerForTheSamePliesIsReturnedWithoutASearch)
 }
 
 } // namespace
+
+namespace {
+
+TEST(EngineEntry, ThePositionAfterTheFirstKeyIsKept)
+{
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1", 2, 1));
+    const TMoveVector keys = problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+    ASSERT_EQ(keys.size(), 1u);
+    ASSERT_NE(problem.m_pPositionAfterKey, nullptr);
+    const TChessboard& after = *problem.m_pPositionAfterKey;
+    EXPECT_EQ(after.m_pParent, problem.GetStartPosition());
+    EXPECT_EQ(after.m_aBoard[keys[0].from], PIECE_EMPTY);
+    EXPECT_EQ(after.m_aBoard[keys[0].to], problem.GetStartPosition()->m_aBoard[keys[0].from]);
+}
+
+} // namespace

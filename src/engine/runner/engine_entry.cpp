@@ -164,6 +164,19 @@ bool AnswerFromRecord(TChessProblem& problem, WORD plies, TMoveVector& keys, std
     return false;
 }
 
+// The start position with the first key played, in its context's slot for the next ply.
+const TChessboard* PlayFirstKey(TChessboard& start, const TMove& key, bool bFromRecord)
+{
+    if (start.m_pSearchContext == nullptr)
+        return nullptr;
+    if (bFromRecord)
+        start.m_dwHeurParams = start.ComputeHeurParams();
+    TChessboard* after = PrepareChildSlot(start);
+    TMove played = key;
+    (void)after->MakeWhiteMove(played);
+    return after;
+}
+
 } // namespace
 
 void SetSearchProgressCallback(TProgressCallback callback) { g_pfnProgressCallback = callback; }
@@ -327,8 +340,11 @@ TMoveVector TChessProblem::RunSolver(std::uint64_t* elapsed, bool bAnswerFromRec
         endTime -= std::min(*pauseTotal, endTime);
     if (solveResult == SOLVE_REQUIRED_HEURISTICS_MISSING && !bAnswered)
         return result;
-    // STAND-IN: the outcome is not yet stored in the solved-problem record, nor is the
-    // position after the first key kept, until those records are built.
+    // STAND-IN: the outcome is not yet stored in the solved-problem record until its
+    // store operations are built.
+    m_pPositionAfterKey = nullptr;
+    if (!keys.empty())
+        m_pPositionAfterKey = PlayFirstKey(*m_pStartPosition, keys.front(), bAnswered);
     if (elapsed != nullptr)
         *elapsed = endTime - std::min(startTime, endTime);
     result = keys;
