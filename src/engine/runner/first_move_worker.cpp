@@ -222,7 +222,7 @@ struct TWorker {
 
     void DealingLoop()
     {
-        Q.m_byProgressMoves = static_cast<BYTE>(std::min<std::uint64_t>(M.m_nFirstMoveCount, 255));
+        // The driver has set the problem's first-move count before any worker started.
         bool bAny = engine_settings::LetAnalyzeTheSameMoveInTwoThreads.load();
         for (;;) {
             BYTE tries = 0;
