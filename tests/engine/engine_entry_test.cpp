@@ -359,3 +359,46 @@ TEST(EngineEntry, ThePositionAfterTheFirstKeyIsKept)
 }
 
 } // namespace
+
+namespace {
+
+int g_nRestarts = 0;
+void CountRestart(TChessProblem*, int) { ++g_nRestarts; }
+
+// The initial position as "#8": 20 first moves and none that checks or
+// threatens mate, so two threads are too few by the driver's estimate (it
+// proposes three); the solve itself is cut short by a one-second limit.
+TEST(EngineEntry, AThreadCountProposalIsAskedAndAnAcceptedOneForcesTheCount)
+{
+    const std::string fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1";
+    for (const bool bAccept : {true, false}) {
+        TTimeLimitScope limit(1);
+        std::vector<int> asked;
+        TSolverPrompts prompts;
+        prompts.acceptThreadCount = [&](int n) {
+            asked.push_back(n);
+            return bAccept;
+        };
+        SetSolverPrompts(prompts);
+        g_nRestarts = 0;
+        TChessProblem problem;
+        problem.m_pfnEngineRestarted = CountRestart;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, fen, 8, 2));
+        std::uint64_t pause = 0;
+        problem.RunSolver(nullptr, false, nullptr, &pause, 0, false, nullptr, nullptr);
+        SetSolverPrompts({});
+        ASSERT_EQ(asked, std::vector<int>{3}) << bAccept;
+        auto* start = static_cast<TMultithreadedChessboard*>(problem.GetStartPosition());
+        if (bAccept) {
+            EXPECT_EQ(g_nRestarts, 1);
+            EXPECT_EQ(start->m_nThreads, 3);
+            EXPECT_EQ(problem.GetSavedThreadCount(), 2u);
+        } else {
+            EXPECT_EQ(g_nRestarts, 0);
+            EXPECT_EQ(start->m_nThreads, 2);
+            EXPECT_EQ(pause, 0u);
+        }
+    }
+}
+
+} // namespace
