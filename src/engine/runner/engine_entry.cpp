@@ -177,6 +177,138 @@ const TChessboard* PlayFirstKey(TChessboard& start, const TMove& key, bool bFrom
     return after;
 }
 
+// Steps 1-4 of a solve: counters, caches and the register sized for the stipulation.
+void ResetSolveCounters(TChessProblem& problem)
+{
+    ClearPerSolveFlags(problem);
+    problem.m_nProcessed = 0;
+    problem.m_nProgressPasses = 1;
+    {
+        TCriticalSectionLock lock(problem.m_lock);
+        problem.m_heuristicCombinations.clear();
+    }
+    g_nHeuristicsDialogMs = 0;
+    problem.m_nodeCountCache.clear();
+    if (problem.GetTemporaryRegister() != nullptr)
+        problem.GetTemporaryRegister()->ResizeBuckets(RegisterBucketsForPlies(problem.m_shPlies), true);
+    g_nPrecalculatedDataQuota = PrecalculatedDataQuota(problem);
+}
+
+// Start of a pass: the shared key-move block of an all-solutions solve and the pass's modes.
+void StartPass(TChessProblem& problem)
+{
+    if (problem.m_byLastSolveMode & SOLVEMODE_ALL_KEYS) {
+        problem.m_pFoundKeyMoveBlock = AcquireFoundKeyMoveBlock();
+        if (problem.m_pFoundKeyMoveBlock == nullptr)
+            NotifySolver("Too many problems being solved at the same time.");
+    }
+    problem.m_bFullSearch = (!engine_settings::QuickMode || (problem.m_wOptions & PO_SAFEMODE)) ? 1 : 0;
+    ClearPerSolveFlags(problem);
+    problem.m_bMirrored = 0;
+}
+
+// The attempts of one pass: each solves under its own watchdog; a proposal of
+// another thread count, once accepted, repeats the solve with that count.
+class TSolveAttempts {
+public:
+    TSolveAttempts(TChessProblem& problem, bool bRegression, std::uint64_t* pauseTotal, BYTE* watchdogFlags)
+        : m_problem(problem), m_bRegression(bRegression), m_pPauseTotal(pauseTotal), m_pWatchdogFlags(watchdogFlags)
+    {
+    }
+
+    void Run(bool bAnswerFromRecord, std::int32_t* recordInfo)
+    {
+        for (bool bNextAttempt = true; bNextAttempt;) {
+            if (m_bRegression || m_forcedThreads != 0) {
+                m_problem.PrepareSolveSettings(m_forcedThreads);
+                SetSearchProgressCallback(PrintConsoleProgress);
+            }
+            TChessboard& start = PrepareAttempt(m_problem);
+            m_keys.clear();
+            m_keys.bCheckDuplicates = false;
+            if (bAnswerFromRecord && AnswerFromRecord(m_problem, start.m_shPliesAtStart, m_keys, recordInfo)) {
+                m_bAnswered = true;
+                return;
+            }
+            bNextAttempt = SolveUnderWatchdog(start);
+        }
+    }
+
+    const TMoveVector& Keys() const { return m_keys; }
+    bool Answered() const { return m_bAnswered; }
+    bool MissedRequiredHeuristics() const { return !m_bAnswered && m_result == SOLVE_REQUIRED_HEURISTICS_MISSING; }
+    std::uint64_t StartTime() const { return m_startTime; }
+
+private:
+    enum class TProposalOutcome { SolveAgain, NextAttempt, Done };
+
+    // True when the attempt must start over with the forced thread count.
+    bool SolveUnderWatchdog(TChessboard& start)
+    {
+        bool bMayForceThreads = m_problem.m_chThreadsOption == -1;
+        TSolveWatchdog watchdog(start, m_pWatchdogFlags);
+        for (;;) {
+            m_problem.m_nSolveStartTick = m_problem.m_nPassStartTick = m_startTime;
+            m_problem.m_pTiming = m_pPauseTotal;
+            watchdog.Start();
+            m_result = SolveOnce(m_problem, start, m_keys, bMayForceThreads, engine_settings::ClearRegisterOnStartSolving);
+            if (m_result >= 0 || m_problem.m_schedulerState.IsStopForAll())
+                return false;
+            watchdog.End();
+            switch (HandleProposal(-m_result, start, watchdog)) {
+            case TProposalOutcome::NextAttempt: return true;
+            case TProposalOutcome::Done: return false;
+            case TProposalOutcome::SolveAgain: bMayForceThreads = false; break;
+            }
+        }
+    }
+
+    // The engine proposed n threads: asked in an interactive solve, accepted in a regression run.
+    TProposalOutcome HandleProposal(int n, TChessboard& start, TSolveWatchdog& watchdog)
+    {
+        const std::uint64_t asked = platform::GetTickCount64();
+        if (!(m_bRegression || AskAcceptThreadCount(n))) {
+            m_startTime = platform::GetTickCount64();
+            ResetPauseTotal();
+            m_keys.clear();
+            watchdog.Start();
+            m_result = SolveOnce(m_problem, start, m_keys, false, true);
+            return TProposalOutcome::Done;
+        }
+        if (m_pPauseTotal != nullptr)
+            *m_pPauseTotal += platform::GetTickCount64() - asked;
+        m_forcedThreads = static_cast<BYTE>(n);
+        ++m_restarts;
+        if (m_problem.m_pfnEngineRestarted != nullptr)
+            m_problem.m_pfnEngineRestarted(&m_problem, m_restarts);
+        if (m_problem.m_byBoardThreads <= 1) {
+            ResetPauseTotal();
+            return TProposalOutcome::NextAttempt;
+        }
+        static_cast<TMultithreadedChessboard&>(start).ForceThreadCount(static_cast<std::int16_t>(n));
+        m_problem.m_byBoardThreads = static_cast<BYTE>(n);
+        m_keys.clear();
+        return TProposalOutcome::SolveAgain;
+    }
+
+    void ResetPauseTotal()
+    {
+        if (m_pPauseTotal != nullptr)
+            *m_pPauseTotal = 0;
+    }
+
+    TChessProblem& m_problem;
+    bool m_bRegression;
+    std::uint64_t* m_pPauseTotal;
+    BYTE* m_pWatchdogFlags;
+    BYTE m_forcedThreads = 0;
+    int m_restarts = 0;
+    int m_result = 0;
+    bool m_bAnswered = false;
+    std::uint64_t m_startTime = platform::GetTickCount64();
+    TMoveVector m_keys;
+};
+
 } // namespace
 
 void SetSearchProgressCallback(TProgressCallback callback) { g_pfnProgressCallback = callback; }
@@ -240,97 +372,16 @@ TMoveVector TChessProblem::RunSolver(std::uint64_t* elapsed, bool bAnswerFromRec
                                      bool (*regressionQuery)(std::int32_t number), BYTE* watchdogFlags)
 {
     TPassScope scope(*this, requiredHeuristics);
-    ClearPerSolveFlags(*this);
-    m_nProcessed = 0;
-    m_nProgressPasses = 1;
-    {
-        TCriticalSectionLock lock(m_lock);
-        m_heuristicCombinations.clear();
-    }
-    g_nHeuristicsDialogMs = 0;
-    m_nodeCountCache.clear();
-    if (GetTemporaryRegister() != nullptr)
-        GetTemporaryRegister()->ResizeBuckets(RegisterBucketsForPlies(m_shPlies), true);
-    g_nPrecalculatedDataQuota = PrecalculatedDataQuota(*this);
+    ResetSolveCounters(*this);
     TMoveVector result;
-
     // A problem meant only for its mirrored form is solved by the regression run, which mirrors it itself.
     if ((m_wOptions & PO_MIRRORONLY) && !bRegression)
         return result;
+    StartPass(*this);
 
-    // Pass start.
-    if (m_byLastSolveMode & SOLVEMODE_ALL_KEYS) {
-        m_pFoundKeyMoveBlock = AcquireFoundKeyMoveBlock();
-        if (m_pFoundKeyMoveBlock == nullptr)
-            NotifySolver("Too many problems being solved at the same time.");
-    }
-    m_bFullSearch = (!engine_settings::QuickMode || (m_wOptions & PO_SAFEMODE)) ? 1 : 0;
-    ClearPerSolveFlags(*this);
-    m_bMirrored = 0;
-    BYTE forcedThreads = 0;
-    std::uint64_t startTime = platform::GetTickCount64();
-    int restarts = 0;
-
-    TMoveVector keys;
-    int solveResult = 0;
-    bool bAnswered = false;
-    for (bool bNextAttempt = true; bNextAttempt;) {
-        bNextAttempt = false;
-        if (bRegression || forcedThreads != 0) {
-            PrepareSolveSettings(forcedThreads);
-            SetSearchProgressCallback(PrintConsoleProgress);
-        }
-        TChessboard& start = PrepareAttempt(*this);
-        keys.clear();
-        keys.bCheckDuplicates = false;
-        if (bAnswerFromRecord && AnswerFromRecord(*this, start.m_shPliesAtStart, keys, recordInfo)) {
-            bAnswered = true;
-            break;
-        }
-
-        bool mayForceThreads = m_chThreadsOption == -1;
-        TSolveWatchdog watchdog(start, watchdogFlags);
-        for (;;) {
-            m_nSolveStartTick = m_nPassStartTick = startTime;
-            m_pTiming = pauseTotal;
-            watchdog.Start();
-            solveResult = SolveOnce(*this, start, keys, mayForceThreads, engine_settings::ClearRegisterOnStartSolving);
-            if (solveResult >= 0 || m_schedulerState.IsStopForAll())
-                break;
-            // A proposal to solve with another thread count.
-            const int n = -solveResult;
-            watchdog.End();
-            const std::uint64_t asked = platform::GetTickCount64();
-            const bool bAccepted = bRegression || AskAcceptThreadCount(n);
-            if (!bAccepted) {
-                startTime = platform::GetTickCount64();
-                if (pauseTotal != nullptr)
-                    *pauseTotal = 0;
-                keys.clear();
-                watchdog.Start();
-                solveResult = SolveOnce(*this, start, keys, false, true);
-                break;
-            }
-            if (pauseTotal != nullptr)
-                *pauseTotal += platform::GetTickCount64() - asked;
-            forcedThreads = static_cast<BYTE>(n);
-            ++restarts;
-            if (m_pfnEngineRestarted != nullptr)
-                m_pfnEngineRestarted(this, restarts);
-            if (m_byBoardThreads <= 1) {
-                if (pauseTotal != nullptr)
-                    *pauseTotal = 0;
-                bNextAttempt = true;
-                break;
-            }
-            mayForceThreads = false;
-            static_cast<TMultithreadedChessboard&>(start).ForceThreadCount(static_cast<std::int16_t>(n));
-            m_byBoardThreads = static_cast<BYTE>(n);
-            keys.clear();
-        }
-        watchdog.End();
-    }
-
+    TSolveAttempts attempts(*this, bRegression, pauseTotal, watchdogFlags);
+    attempts.Run(bAnswerFromRecord, recordInfo);
+    const TMoveVector& keys = attempts.Keys();
     std::uint64_t endTime = platform::GetTickCount64();
     {
         TCriticalSectionLock lock(m_lock);
@@ -338,15 +389,13 @@ TMoveVector TChessProblem::RunSolver(std::uint64_t* elapsed, bool bAnswerFromRec
     }
     if (pauseTotal != nullptr)
         endTime -= std::min(*pauseTotal, endTime);
-    if (solveResult == SOLVE_REQUIRED_HEURISTICS_MISSING && !bAnswered)
+    if (attempts.MissedRequiredHeuristics())
         return result;
     // STAND-IN: the outcome is not yet stored in the solved-problem record until its
     // store operations are built.
-    m_pPositionAfterKey = nullptr;
-    if (!keys.empty())
-        m_pPositionAfterKey = PlayFirstKey(*m_pStartPosition, keys.front(), bAnswered);
+    m_pPositionAfterKey = keys.empty() ? nullptr : PlayFirstKey(*m_pStartPosition, keys.front(), attempts.Answered());
     if (elapsed != nullptr)
-        *elapsed = endTime - std::min(startTime, endTime);
+        *elapsed = endTime - std::min(attempts.StartTime(), endTime);
     result = keys;
     // STAND-IN: a regression run writes no result line until the regression log is built.
     if (bRegression && regressionQuery != nullptr)

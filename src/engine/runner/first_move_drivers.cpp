@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <exception>
-#include <map>
 #include <new>
 #include <set>
 #include <vector>
@@ -124,7 +122,7 @@ platform::ThreadPriority PriorityOf(const TChessProblem& Q)
 void FillFirstMoveTable(TMultithreadedChessboard& M, const TMove* moves, int count)
 {
     M.m_vFirstMoves.clear();
-    M.m_vFirstMoveResults.assign(0, 0);
+    M.m_vFirstMoveResults.clear();
     M.m_vFirstMoveWorkers.clear();
     M.m_vFirstMoveTries.clear();
     M.m_vFirstMoves.reserve(count);
