@@ -603,6 +603,31 @@ struct TChessboard {
     // --- end area: solve runner ---
     // --- area: position id ---
     // --- end area: position id ---
+    // --- area: global register keys ---
+    // Type names and keys (registers/global/position_type.cpp).
+    std::string GetPositionTypeName() const;
+    // Odd key of the composite type described by the two square lists; 0 when
+    // more than seven men would be mobile.
+    std::uint64_t GetCompositeRegisterKey(const struct TSquareList65& fixedSquares,
+                                          const struct TSquareList65& capturableSquares) const;
+    // The key of the register the position needs, 0 when none; a composite
+    // key fills both lists (engine/search/global_register_entries.cpp, as the
+    // choice reads the problem and the search context). The AnyPly form drops
+    // the conditions on the ply.
+    std::uint64_t GetGlobalRegisterKey(struct TSquareList65& fixedSquares,
+                                       struct TSquareList65& capturableSquares) const;
+    std::uint64_t GetGlobalRegisterKeyAnyPly(struct TSquareList65& fixedSquares,
+                                             struct TSquareList65& capturableSquares) const;
+    // The single-queen-mate fixed squares and the fixed black pawns White may capture.
+    void PrepareSingleQueenMateSquareLists(struct TSquareList65& fixedSquares,
+                                           struct TSquareList65& capturableSquares) const;
+    // --- end area: global register keys ---
+    // --- area: online tablebase ---
+    // Asks the online tablebase about this position on the calling thread
+    // (tablebase/tablebase_requests.cpp): 255 skipped at the gate, else 0; the
+    // answer, when one came, is in the answer map.
+    BYTE QueryOnlineTablebaseSync() const;
+    // --- end area: online tablebase ---
     // --- area: collection text (move parser, database listings) ---
     // Reads one move of a collection's move list; looks at no square of the position.
     bool ParseMove(const char*& cursor, TMove& move, bool bWhite) const;

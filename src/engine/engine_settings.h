@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace engine_settings {
 
@@ -25,8 +26,17 @@ extern std::atomic<bool> ClearRegisterOnStartSolving;
 extern std::atomic<std::uint8_t> MaxMemRatioForPrecalculatedData;
 // First-move workers may take a move another worker is already on.
 extern std::atomic<bool> LetAnalyzeTheSameMoveInTwoThreads;
+// Negative: the online tablebase is not asked (unless a problem asks for it).
+extern std::atomic<std::int16_t> LichessLevels;
+extern std::atomic<bool> WarningOnLichessDataRepetition;
+
+// The online tablebase's server, "host[:port]"; empty: never asked.
+std::string TablebaseHost();
 
 } // namespace engine_settings
+
+// The public tablebase service, the shell's default of the setting.
+inline constexpr const char* kDefaultTablebaseHost = "tablebase.lichess.ovh";
 
 // All engine settings at once, as the shell hands them over. The register
 // settings among them go on to the registers' own interface
@@ -46,6 +56,11 @@ struct TEngineSettings {
     bool bCheckTempRegCoherency = true;
     bool bRegisterInfoLog = false;
     bool bLogToFileTmpRegLoad = true;
+    std::int16_t shLichessLevels = 1;
+    bool bWarningOnLichessDataRepetition = false;
+    // None until the shell hands over its setting: nothing asks the network before.
+    std::string strTablebaseHost;
+    std::uint8_t byUseDataPackedForRandomAccess = 2;
 };
 
 // Stores every value (the register settings included).

@@ -286,6 +286,9 @@ public:
     // position given: after ordering them on it). At the first difference the
     // expected entry is marked (64 added to its squares) and the solve stopped.
     void CompareWithExpectedSortWhiteMoves(const TMove* moves, BYTE count, TChessboard* position);
+    // Sleeps 100 ms at a time while more tablebase requests than the baseline
+    // are outstanding, at most the time-out; true when none is left.
+    bool WaitForTablebaseAnswers(std::uint32_t timeoutMs, std::int16_t baseline);
     // Records a proved key move once, publishes it to the running searches and
     // applies the stop-on-n-solutions options.
     void AddFoundKeyMove(const TMove& move);

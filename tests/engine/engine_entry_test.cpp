@@ -402,3 +402,29 @@ TEST(EngineEntry, AThreadCountProposalIsAskedAndAnAcceptedOneForcesTheCount)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TablebasePreparation, ShortOrCrowdedProblemsAreNotAskedAndALongWaitIsBounded)
+{
+    TChessProblem shortProblem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(shortProblem, "k7/8/8/8/8/8/8/K1Q5 w - - 0 1", 7, 1));
+    shortProblem.GetStartPosition()->SetDepthAndValidateStart(13, true, nullptr);
+    EXPECT_EQ(PrepareTablebaseAnswers(shortProblem, *shortProblem.GetStartPosition()), 0u);
+
+    TChessProblem small;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(small, "k7/8/8/8/8/8/8/K1Q5 w - - 0 1", 8, 1));
+    small.GetStartPosition()->SetDepthAndValidateStart(15, true, nullptr);
+    EXPECT_LT(PrepareTablebaseAnswers(small, *small.GetStartPosition()), 5000u);
+    EXPECT_EQ(small.m_shPendingTablebaseRequests.load(), 0);
+
+    // The wait itself: done at once without requests, bounded by its time-out with one.
+    EXPECT_TRUE(small.WaitForTablebaseAnswers(1500, 0));
+    small.m_shPendingTablebaseRequests = 1;
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(small.WaitForTablebaseAnswers(300, 0));
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(300));
+    small.m_shPendingTablebaseRequests = 0;
+}
+
+} // namespace

@@ -98,7 +98,6 @@ TChessboard& PrepareAttempt(TChessProblem& problem)
         throw ChessException("More than 16 men, or more than 9 queens and pawns, of one colour: the position may "
                              "allow more moves than the engine's move lists hold.");
     start.m_dwHeurParams = start.ComputeHeurParams();
-    // STAND-IN: no online tablebase is asked for small endings until its client is built.
     std::int16_t levels = ClampLevelsToDepth(start, engine_settings::SchedulerLevels + 1);
     if (problem.m_shSchedulerLevelsOption >= 0)
         levels = ClampLevelsToDepth(start, problem.m_shSchedulerLevelsOption);
@@ -224,6 +223,7 @@ public:
                 SetSearchProgressCallback(PrintConsoleProgress);
             }
             TChessboard& start = PrepareAttempt(m_problem);
+            m_startTime += PrepareTablebaseAnswers(m_problem, start);
             m_keys.clear();
             m_keys.bCheckDuplicates = false;
             if (bAnswerFromRecord && AnswerFromRecord(m_problem, start.m_shPliesAtStart, m_keys, recordInfo)) {

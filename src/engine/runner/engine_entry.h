@@ -72,3 +72,11 @@ std::int16_t ClampLevelsToDepth(const TChessboard& position, std::int16_t n);
 // Men of one colour beyond what the move buffers are sized for: more than 16
 // men, or more than 9 queens and pawns (more than 218 moves may be possible).
 bool HasMoreMenThanMoveBuffersHold(const TChessboard& position);
+
+// Asks the online tablebase about a small ending of 15 plies or more that the
+// global register cannot serve and waits up to 1.5 s for the answer; returns
+// the milliseconds spent, which do not count as solving time.
+std::uint64_t PrepareTablebaseAnswers(TChessProblem& problem, TChessboard& start);
+// The tablebase's report that it stored an answer for the position whose FEN
+// (spaces as '_') is the key: the waiting problem of that position stops waiting.
+void OnTablebaseAnswerStored(const std::string& key, int state);
