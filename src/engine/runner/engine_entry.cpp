@@ -17,6 +17,7 @@
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
+#include "tablebase/lichess_cache.h"
 
 std::atomic<std::uint32_t> g_nSolveTimeLimitSeconds{kNoTimeLimit};
 std::atomic<std::uint64_t> g_nHeuristicsDialogMs{0};
@@ -397,8 +398,12 @@ TMoveVector TChessProblem::RunSolver(std::uint64_t* elapsed, bool bAnswerFromRec
     if (elapsed != nullptr)
         *elapsed = endTime - std::min(attempts.StartTime(), endTime);
     result = keys;
-    // STAND-IN: a regression run writes no result line until the regression log is built.
-    if (bRegression && regressionQuery != nullptr)
-        (void)regressionQuery(m_nNumber);
+    if (bRegression) {
+        // Each problem of a regression run asks the tablebase afresh.
+        ClearLichessAnswers();
+        // STAND-IN: a regression run writes no result line until the regression log is built.
+        if (regressionQuery != nullptr)
+            (void)regressionQuery(m_nNumber);
+    }
     return result;
 }
