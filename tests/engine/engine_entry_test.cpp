@@ -428,3 +428,31 @@ TEST(TablebasePreparation, ShortOrCrowdedProblemsAreNotAskedAndALongWaitIsBounde
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::int32_t> g_queried;
+bool RecordQuery(std::int32_t number)
+{
+    g_queried.push_back(number);
+    return true;
+}
+
+TEST(EngineEntry, ARegressionRunPreparesItsOwnSettingsAndPrintsProgressOnTheConsole)
+{
+    const auto rows = LoadDirectMates(2);
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows[3].fen, rows[3].n, 2));
+    problem.m_nNumber = 17;
+    g_queried.clear();
+    std::set<std::string> keys;
+    for (const TMove& key : problem.RunSolver(nullptr, false, nullptr, nullptr, 0, true, RecordQuery, nullptr))
+        keys.insert(MoveCoordinates(key));
+    EXPECT_EQ(g_pfnProgressCallback, &PrintConsoleProgress);
+    SetSearchProgressCallback(nullptr);
+    EXPECT_EQ(keys, rows[3].keys);
+    EXPECT_EQ(g_queried, std::vector<std::int32_t>{17});
+    EXPECT_EQ(g_nConsoleProblemNumber.load(), 17);
+}
+
+} // namespace
