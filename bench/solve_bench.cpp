@@ -2,8 +2,9 @@
 //
 //   solve-bench [--threads N] FILE
 //
-// N threads (default 1) solve each problem: one runs the single-thread solve
-// entry, more run the first-move parallel drivers.
+// N threads solve each problem: one runs the single-thread solve entry, more
+// run the first-move parallel drivers. Without --threads the count is the
+// machine's default, the one the window's threads icon shows.
 // Each line of FILE is a FEN, a tab and n (further columns and lines starting
 // with '#' are ignored). Every position is solved as "#n" with all solutions;
 // one line per problem gives the FEN, n, the keys found (from-to squares plus
@@ -23,6 +24,8 @@
 #include "mate_search_setup.h"
 #include "board/chessboard.h"
 #include "board/square_lists.h"
+#include "engine/engine_settings.h"
+#include "engine/runner/engine_entry.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
@@ -64,12 +67,14 @@ bool SolveOne(const std::string& fen, int n, int threads, std::vector<std::strin
 
 int main(int argc, char** argv)
 {
-    int threads = 1;
+    int threads = 0;
     const char* file = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--threads" && i + 1 < argc) {
             threads = std::atoi(argv[++i]);
+            if (threads < 1)
+                threads = -1;
         } else if (file == nullptr) {
             file = argv[i];
         } else {
@@ -77,10 +82,13 @@ int main(int argc, char** argv)
             break;
         }
     }
-    if (file == nullptr || threads < 1 || threads > 255) {
+    if (file == nullptr || threads < 0 || threads > 255) {
         std::cerr << "usage: solve-bench [--threads N] FILE   (1 <= N <= 255)\n";
         return 2;
     }
+    if (threads == 0)
+        threads = DefaultSolveThreading(engine_settings::MultithreadingLevels).threads;
+    std::cerr << "threads " << threads << "\n";
     std::ifstream in(file);
     if (!in) {
         std::cerr << "cannot read " << file << "\n";
