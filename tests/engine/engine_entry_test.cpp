@@ -32,8 +32,8 @@ std::set<std::string> SolveThroughEngineEntry(TChessProblem& problem, BYTE* watc
 
 // Restores the process-wide time limit however a test ends.
 struct TTimeLimitScope {
-    explicit TTimeLimitScope(std::uint32_t seconds) { g_nSolveTimeLimitSeconds = seconds; }
-    ~TTimeLimitScope() { g_nSolveTimeLimitSeconds = kNoTimeLimit; }
+    explicit TTimeLimitScope(std::uint32_t seconds) { SolveTimeLimitSeconds = seconds; }
+    ~TTimeLimitScope() { SolveTimeLimitSeconds = kNoTimeLimit; }
 };
 
 TEST(EngineEntry, FourThreadsFindExactlyTheFixtureKeys)
@@ -69,7 +69,7 @@ TEST(EngineEntry, TimeLimitStopsASolveAndTheNextSolveIsWhole)
             EXPECT_TRUE(problem.m_schedulerState.IsStopForAll());
             EXPECT_LT(seconds, 30.0) << threads << " threads";
             // The same problem solves its next task whole.
-            g_nSolveTimeLimitSeconds = kNoTimeLimit;
+            SolveTimeLimitSeconds = kNoTimeLimit;
             ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, threads));
             EXPECT_EQ(SolveThroughEngineEntry(problem, flags), rows[0].keys) << threads << " threads";
             EXPECT_EQ(flags[0], 0);

@@ -19,7 +19,7 @@
 #include "registers/temporary/solved_register.h"
 #include "tablebase/lichess_cache.h"
 
-std::atomic<std::uint32_t> g_nSolveTimeLimitSeconds{kNoTimeLimit};
+std::atomic<std::uint32_t> SolveTimeLimitSeconds{kNoTimeLimit};
 std::atomic<std::uint64_t> g_nHeuristicsDialogMs{0};
 std::atomic<std::uint64_t> g_nPrecalculatedDataQuota{0};
 

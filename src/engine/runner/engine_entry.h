@@ -27,7 +27,7 @@ class TChessProblem;
 
 // Time limit of a solve in seconds; kNoTimeLimit means none.
 constexpr std::uint32_t kNoTimeLimit = 0xFFFFFFFF;
-extern std::atomic<std::uint32_t> g_nSolveTimeLimitSeconds;
+extern std::atomic<std::uint32_t> SolveTimeLimitSeconds;
 // Milliseconds the heuristics selection kept the engine waiting; added to the limit.
 extern std::atomic<std::uint64_t> g_nHeuristicsDialogMs;
 // Bytes the precalculated data may take, set at every entry.

@@ -110,7 +110,7 @@ void PrintSecondsLine()
 
 bool IsOverTime(std::uint64_t t0)
 {
-    return g_nSolveTimeLimitSeconds.load() != kNoTimeLimit && platform::GetTickCount64() - t0 > SolveTimeBudgetMs();
+    return SolveTimeLimitSeconds.load() != kNoTimeLimit && platform::GetTickCount64() - t0 > SolveTimeBudgetMs();
 }
 
 platform::ThreadPriority PriorityOf(const TChessProblem& Q)
@@ -333,7 +333,7 @@ signed char SolveFirstMovesInParallelInteractive(TMultithreadedChessboard& start
     }
     Q.CopyKnownMatesToRegister(R);
     const std::uint64_t t0 = platform::GetTickCount64();
-    const bool bTimeLimited = g_nSolveTimeLimitSeconds.load() != kNoTimeLimit;
+    const bool bTimeLimited = SolveTimeLimitSeconds.load() != kNoTimeLimit;
 
     // White's first moves, prepared once for every worker. The list outlives the workers.
     TMove moves[kMaxMoves];

@@ -80,7 +80,7 @@ std::vector<TPathStep> CollectPath(const TChessboard& position)
 
 std::uint64_t SolveTimeBudgetMs()
 {
-    return static_cast<std::uint64_t>(g_nSolveTimeLimitSeconds.load()) * 1000 + g_nHeuristicsDialogMs.load();
+    return static_cast<std::uint64_t>(SolveTimeLimitSeconds.load()) * 1000 + g_nHeuristicsDialogMs.load();
 }
 
 TSolveWatchdog::TSolveWatchdog(TChessboard& start, BYTE* flags) : m_start(start), m_pFlags(flags) {}
@@ -108,7 +108,7 @@ void TSolveWatchdog::End()
     m_thread = nullptr;
     // The drivers enforce the same limit between their waits and may stop the
     // solve just before the watchdog does: it is a time-out all the same.
-    const bool bOverTime = g_nSolveTimeLimitSeconds.load() != kNoTimeLimit &&
+    const bool bOverTime = SolveTimeLimitSeconds.load() != kNoTimeLimit &&
                            platform::GetTickCount64() - m_t0 > SolveTimeBudgetMs();
     if (m_pFlags != nullptr && bOverTime && m_start.m_pProblem != nullptr &&
         m_start.m_pProblem->m_schedulerState.IsStopForAll())
