@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -304,8 +305,8 @@ public:
     BYTE* m_pFoundKeyMoveBlock = nullptr;
     BYTE m_bThreadProposalMade = 0;
     // After a solve that found a key: the start position with the first key
-    // played, in the start position's search context (null otherwise).
-    const TChessboard* m_pPositionAfterKey = nullptr;
+    // played (its parent the start position, no search context of its own).
+    std::optional<TChessboard> m_positionAfterKey;
     // The shell's solve command: 1 one key move, 2 all key moves, 0 by the threads.
     BYTE m_bySolveModeRequest = 0;
     std::atomic<BYTE> m_bRelaxationStopped{0};

@@ -351,8 +351,8 @@ TEST(EngineEntry, ThePositionAfterTheFirstKeyIsKept)
     ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1", 2, 1));
     const TMoveVector keys = problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
     ASSERT_EQ(keys.size(), 1u);
-    ASSERT_NE(problem.m_pPositionAfterKey, nullptr);
-    const TChessboard& after = *problem.m_pPositionAfterKey;
+    ASSERT_TRUE(problem.m_positionAfterKey.has_value());
+    const TChessboard& after = *problem.m_positionAfterKey;
     EXPECT_EQ(after.m_pParent, problem.GetStartPosition());
     EXPECT_EQ(after.m_aBoard[keys[0].from], PIECE_EMPTY);
     EXPECT_EQ(after.m_aBoard[keys[0].to], problem.GetStartPosition()->m_aBoard[keys[0].from]);
@@ -453,6 +453,24 @@ TEST(EngineEntry, ARegressionRunPreparesItsOwnSettingsAndPrintsProgressOnTheCons
     EXPECT_EQ(keys, rows[3].keys);
     EXPECT_EQ(g_queried, std::vector<std::int32_t>{17});
     EXPECT_EQ(g_nConsoleProblemNumber.load(), 17);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EngineEntry, AStartPositionWithoutAContextGetsOneForTheSolveOnly)
+{
+    const auto rows = LoadDirectMates(3);
+    for (int threads : {1, 3}) {
+        TChessProblem problem;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows[2].fen, rows[2].n, threads));
+        problem.GetStartPosition()->DeleteSearchContext();
+        EXPECT_EQ(SolveThroughEngineEntry(problem), rows[2].keys) << threads;
+        EXPECT_EQ(problem.GetStartPosition()->m_pSearchContext, nullptr);
+        ASSERT_TRUE(problem.m_positionAfterKey.has_value());
+        EXPECT_EQ(problem.m_positionAfterKey->m_pSearchContext, nullptr);
+    }
 }
 
 } // namespace

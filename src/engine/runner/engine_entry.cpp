@@ -3,7 +3,9 @@
 #include "engine/runner/engine_entry.h"
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 #include "engine/engine_settings.h"
 #include "engine/runner/first_move_drivers.h"
@@ -164,17 +166,20 @@ bool AnswerFromRecord(TChessProblem& problem, WORD plies, TMoveVector& keys, std
     return false;
 }
 
-// The start position with the first key played, in its context's slot for the next ply.
-const TChessboard* PlayFirstKey(TChessboard& start, const TMove& key, bool bFromRecord)
+// The start position with the first key played (made in its context's slot
+// for the next ply, kept as a copy that outlives the context).
+std::optional<TChessboard> PlayFirstKey(TChessboard& start, const TMove& key, bool bFromRecord)
 {
     if (start.m_pSearchContext == nullptr)
-        return nullptr;
+        return std::nullopt;
     if (bFromRecord)
         start.m_dwHeurParams = start.ComputeHeurParams();
     TChessboard* after = PrepareChildSlot(start);
     TMove played = key;
     (void)after->MakeWhiteMove(played);
-    return after;
+    TChessboard kept = *after;
+    kept.m_pSearchContext = nullptr;
+    return kept;
 }
 
 // Steps 1-4 of a solve: counters, caches and the register sized for the stipulation.
@@ -207,12 +212,53 @@ void StartPass(TChessProblem& problem)
     problem.m_bMirrored = 0;
 }
 
+// A search context for the start position while a pass runs, for a start
+// position that has none of its own (a problem's positions need none until
+// something searches them). The start position may be replaced between
+// attempts: the context then follows the new one.
+class TPassContext {
+public:
+    explicit TPassContext(TChessProblem& problem) : m_problem(problem) {}
+    ~TPassContext() { Detach(); }
+    TPassContext(const TPassContext&) = delete;
+    TPassContext& operator=(const TPassContext&) = delete;
+
+    void AttachToStart()
+    {
+        TChessboard* start = m_problem.m_pStartPosition;
+        if (start == nullptr || (start == m_pBoard && start->m_pSearchContext == m_owned.get()))
+            return;
+        Detach();
+        if (start->m_pSearchContext != nullptr)
+            return;
+        m_owned = std::make_unique<TSearchContext>(start);
+        start->m_pSearchContext = m_owned.get();
+        m_pBoard = start;
+    }
+
+private:
+    void Detach()
+    {
+        // Only a start position that is still the problem's is touched: a
+        // replaced one is gone.
+        if (m_pBoard != nullptr && m_pBoard == m_problem.m_pStartPosition && m_pBoard->m_pSearchContext == m_owned.get())
+            m_pBoard->m_pSearchContext = nullptr;
+        m_owned.reset();
+        m_pBoard = nullptr;
+    }
+
+    TChessProblem& m_problem;
+    std::unique_ptr<TSearchContext> m_owned;
+    TChessboard* m_pBoard = nullptr;
+};
+
 // The attempts of one pass: each solves under its own watchdog; a proposal of
 // another thread count, once accepted, repeats the solve with that count.
 class TSolveAttempts {
 public:
     TSolveAttempts(TChessProblem& problem, bool bRegression, std::uint64_t* pauseTotal, BYTE* watchdogFlags)
-        : m_problem(problem), m_bRegression(bRegression), m_pPauseTotal(pauseTotal), m_pWatchdogFlags(watchdogFlags)
+        : m_problem(problem), m_bRegression(bRegression), m_pPauseTotal(pauseTotal), m_pWatchdogFlags(watchdogFlags),
+          m_context(problem)
     {
     }
 
@@ -223,6 +269,7 @@ public:
                 m_problem.PrepareSolveSettings(m_forcedThreads);
                 SetSearchProgressCallback(PrintConsoleProgress);
             }
+            m_context.AttachToStart();
             TChessboard& start = PrepareAttempt(m_problem);
             m_startTime += PrepareTablebaseAnswers(m_problem, start);
             m_keys.clear();
@@ -302,6 +349,7 @@ private:
     bool m_bRegression;
     std::uint64_t* m_pPauseTotal;
     BYTE* m_pWatchdogFlags;
+    TPassContext m_context;
     BYTE m_forcedThreads = 0;
     int m_restarts = 0;
     int m_result = 0;
@@ -394,7 +442,9 @@ TMoveVector TChessProblem::RunSolver(std::uint64_t* elapsed, bool bAnswerFromRec
         return result;
     // STAND-IN: the outcome is not yet stored in the solved-problem record until its
     // store operations are built.
-    m_pPositionAfterKey = keys.empty() ? nullptr : PlayFirstKey(*m_pStartPosition, keys.front(), attempts.Answered());
+    m_positionAfterKey.reset();
+    if (!keys.empty())
+        m_positionAfterKey = PlayFirstKey(*m_pStartPosition, keys.front(), attempts.Answered());
     if (elapsed != nullptr)
         *elapsed = endTime - std::min(attempts.StartTime(), endTime);
     result = keys;

@@ -115,8 +115,8 @@ void TChessProblem::SetThreadCount(BYTE requested)
     BYTE squares[64] = {};
     if (m_pStartPosition != nullptr)
         std::memcpy(squares, m_pStartPosition->m_aBoard, sizeof squares);
-    // The kept position after the key lives in the old start position's context.
-    m_pPositionAfterKey = nullptr;
+    // The kept position after the key names the old start position as its parent.
+    m_positionAfterKey.reset();
     DeleteStartPosition();
     m_byBoardThreads = static_cast<BYTE>(count);
     CreateStartPosition(static_cast<BYTE>(count), GetProcessorCount(false, true));
