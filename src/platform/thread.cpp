@@ -26,9 +26,19 @@ namespace {
 
 // Every thread end is announced on one condition variable: a waiter for any
 // or all of a set then needs no registration with the threads it waits for,
-// and an end it does not care about only costs it a re-check.
-std::mutex g_endMutex;
-std::condition_variable g_endSignal;
+// and an end it does not care about only costs it a re-check. Both live until
+// the process is gone: a detached thread may still be announcing its end
+// while the process exits.
+std::mutex& EndMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+std::condition_variable& EndSignal()
+{
+    static auto* signal = new std::condition_variable;
+    return *signal;
+}
 
 int NiceFor(ThreadPriority priority)
 {
@@ -61,10 +71,10 @@ void* ThreadEntry(void* arg)
     }
     state->body = nullptr;
     {
-        std::lock_guard<std::mutex> lock(g_endMutex);
+        std::lock_guard<std::mutex> lock(EndMutex());
         state->bDone.store(true);
     }
-    g_endSignal.notify_all();
+    EndSignal().notify_all();
     return nullptr;
 }
 
@@ -75,16 +85,16 @@ bool IsValidSet(const ThreadHandle* threads, std::size_t count)
     return std::all_of(threads, threads + count, [](const ThreadHandle& t) { return t != nullptr; });
 }
 
-// Waits under g_endMutex until ready() holds or the time-out passes.
+// Waits under the end mutex until ready() holds or the time-out passes.
 template <typename Ready>
 bool WaitUntil(std::uint32_t timeoutMs, Ready ready)
 {
-    std::unique_lock<std::mutex> lock(g_endMutex);
+    std::unique_lock<std::mutex> lock(EndMutex());
     if (timeoutMs == kWaitForever) {
-        g_endSignal.wait(lock, ready);
+        EndSignal().wait(lock, ready);
         return true;
     }
-    return g_endSignal.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+    return EndSignal().wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
 }
 
 } // namespace
