@@ -1,5 +1,5 @@
 #include "app/app.h"
-#include "app/solver_prompts.h"
+#include "app/solver_services.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -246,6 +246,7 @@ bool TarnwickApp::OnInit()
     MultithreadingLevels = static_cast<std::uint8_t>(threading.levels);
     PublishSettingsToEngine();
     InstallSolverPrompts();
+    InstallSolverTablebase();
 
     const std::string programPath = wxStandardPaths::Get().GetExecutablePath().ToStdString(wxConvUTF8);
     AppendGuiLogLine("Program opened (%s)", programPath.c_str());

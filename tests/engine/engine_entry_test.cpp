@@ -3,6 +3,7 @@
 // progress line, the found-key-move records and the thread-count settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -405,26 +406,41 @@ TEST(EngineEntry, AThreadCountProposalIsAskedAndAnAcceptedOneForcesTheCount)
 
 namespace {
 
-TEST(TablebasePreparation, ShortOrCrowdedProblemsAreNotAskedAndALongWaitIsBounded)
+TEST(TablebasePreparation, SmallEndingsOfLongProblemsWaitForTheAnswerOffTheClock)
 {
-    TChessProblem shortProblem;
-    ASSERT_TRUE(SetUpProblemForEngineEntry(shortProblem, "k7/8/8/8/8/8/8/K1Q5 w - - 0 1", 7, 1));
-    shortProblem.GetStartPosition()->SetDepthAndValidateStart(13, true, nullptr);
-    EXPECT_EQ(PrepareTablebaseAnswers(shortProblem, *shortProblem.GetStartPosition()), 0u);
-
-    TChessProblem small;
-    ASSERT_TRUE(SetUpProblemForEngineEntry(small, "k7/8/8/8/8/8/8/K1Q5 w - - 0 1", 8, 1));
-    small.GetStartPosition()->SetDepthAndValidateStart(15, true, nullptr);
-    EXPECT_LT(PrepareTablebaseAnswers(small, *small.GetStartPosition()), 5000u);
-    EXPECT_EQ(small.m_shPendingTablebaseRequests.load(), 0);
-
-    // The wait itself: done at once without requests, bounded by its time-out with one.
-    EXPECT_TRUE(small.WaitForTablebaseAnswers(1500, 0));
-    small.m_shPendingTablebaseRequests = 1;
-    const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_FALSE(small.WaitForTablebaseAnswers(300, 0));
-    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(300));
-    small.m_shPendingTablebaseRequests = 0;
+    struct Case {
+        int n;
+        bool bAnswers;
+        bool bAsked;
+    } cases[] = {
+        {7, true, false}, // 13 plies: too short to ask
+        {8, true, true},  // answered at once: no wait
+        {8, false, true}, // never answered: the wait ends after 1.5 s
+    };
+    for (const Case& c : cases) {
+        int asked = 0;
+        TTablebaseServices services;
+        services.startQuery = [&](const TChessboard& position, std::function<void(const std::string&, int)> done) {
+            ++asked;
+            std::string key = position.GetFENString(false);
+            std::replace(key.begin(), key.end(), ' ', '_');
+            if (c.bAnswers)
+                done(key, 1);
+            return BYTE{1};
+        };
+        SetTablebaseServices(services);
+        TChessProblem problem;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "k7/8/8/8/8/8/8/K1Q5 w - - 0 1", c.n, 1));
+        problem.GetStartPosition()->SetDepthAndValidateStart(static_cast<WORD>(2 * c.n - 1), true, nullptr);
+        const std::uint64_t waited = PrepareTablebaseAnswers(problem, *problem.GetStartPosition());
+        SetTablebaseServices({});
+        EXPECT_EQ(asked, c.bAsked ? 1 : 0) << c.n;
+        EXPECT_EQ(problem.m_shPendingTablebaseRequests.load(), 0);
+        if (c.bAsked && !c.bAnswers)
+            EXPECT_GE(waited, 1400u);
+        else
+            EXPECT_LT(waited, 1000u);
+    }
 }
 
 } // namespace

@@ -19,7 +19,6 @@
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
-#include "tablebase/lichess_cache.h"
 
 std::atomic<std::uint32_t> SolveTimeLimitSeconds{kNoTimeLimit};
 std::atomic<std::uint64_t> g_nHeuristicsDialogMs{0};
@@ -450,7 +449,7 @@ TMoveVector TChessProblem::RunSolver(std::uint64_t* elapsed, bool bAnswerFromRec
     result = keys;
     if (bRegression) {
         // Each problem of a regression run asks the tablebase afresh.
-        ClearLichessAnswers();
+        ClearTablebaseAnswers();
         // STAND-IN: a regression run writes no result line until the regression log is built.
         if (regressionQuery != nullptr)
             (void)regressionQuery(m_nNumber);

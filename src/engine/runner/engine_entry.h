@@ -73,6 +73,21 @@ std::int16_t ClampLevelsToDepth(const TChessboard& position, std::int16_t n);
 // men, or more than 9 queens and pawns (more than 218 moves may be possible).
 bool HasMoreMenThanMoveBuffersHold(const TChessboard& position);
 
+// The online tablebase as the engine entry uses it. The engine and the
+// tablebase client do not know each other: the program that has both hands
+// them over (the shell at start-up). Without them no tablebase is asked.
+struct TTablebaseServices {
+    // Loads the cached answers kept for a start position.
+    std::function<void(const TChessboard& start)> loadAnswers;
+    // Starts a request about the position; the callback gets the key (the FEN
+    // with '_' for spaces) and the request's state. 0 when nothing was asked.
+    std::function<BYTE(const TChessboard& position, std::function<void(const std::string& key, int state)> done)>
+        startQuery;
+    // Forgets every answer (between the problems of a regression run).
+    std::function<void()> clearAnswers;
+};
+void SetTablebaseServices(TTablebaseServices services);
+
 // Asks the online tablebase about a small ending of 15 plies or more that the
 // global register cannot serve and waits up to 1.5 s for the answer; returns
 // the milliseconds spent, which do not count as solving time.
@@ -80,3 +95,5 @@ std::uint64_t PrepareTablebaseAnswers(TChessProblem& problem, TChessboard& start
 // The tablebase's report that it stored an answer for the position whose FEN
 // (spaces as '_') is the key: the waiting problem of that position stops waiting.
 void OnTablebaseAnswerStored(const std::string& key, int state);
+// Forgets the tablebase answers, when the services are there.
+void ClearTablebaseAnswers();

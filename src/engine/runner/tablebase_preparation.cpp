@@ -12,8 +12,6 @@
 #include "engine/search/root_services.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
-#include "tablebase/lichess_cache.h"
-#include "tablebase/tablebase_requests.h"
 
 namespace {
 
@@ -24,6 +22,15 @@ constexpr std::uint32_t kWaitStepMs = 100;
 
 std::mutex g_waitMutex;
 std::deque<TChessProblem*> g_waitList;
+
+std::mutex g_servicesMutex;
+TTablebaseServices g_services;
+
+TTablebaseServices Services()
+{
+    std::lock_guard<std::mutex> lock(g_servicesMutex);
+    return g_services;
+}
 
 int CountMen(const TChessboard& position)
 {
@@ -38,6 +45,19 @@ void RemoveFromWaitList(TChessProblem& problem)
 }
 
 } // namespace
+
+void SetTablebaseServices(TTablebaseServices services)
+{
+    std::lock_guard<std::mutex> lock(g_servicesMutex);
+    g_services = std::move(services);
+}
+
+void ClearTablebaseAnswers()
+{
+    const TTablebaseServices services = Services();
+    if (services.clearAnswers)
+        services.clearAnswers();
+}
 
 void OnTablebaseAnswerStored(const std::string& key, int)
 {
@@ -69,7 +89,11 @@ std::uint64_t PrepareTablebaseAnswers(TChessProblem& problem, TChessboard& start
     DecideGlobalRegisterPermission(start, start.m_shPliesLeft);
     if (start.m_wStatus & 0x800)
         return 0;
-    LoadLichessAnswersFile(start, false);
+    const TTablebaseServices services = Services();
+    if (!services.startQuery)
+        return 0;
+    if (services.loadAnswers)
+        services.loadAnswers(start);
     const std::uint64_t t = platform::GetTickCount64();
     std::int16_t baseline = 0;
     {
@@ -78,7 +102,7 @@ std::uint64_t PrepareTablebaseAnswers(TChessProblem& problem, TChessboard& start
         baseline = problem.m_shPendingTablebaseRequests.load();
         ++problem.m_shPendingTablebaseRequests;
     }
-    if (StartOnlineTablebaseQuery(start, OnTablebaseAnswerStored) != TABLEBASE_NOT_ASKED)
+    if (services.startQuery(start, OnTablebaseAnswerStored) != 0)
         problem.WaitForTablebaseAnswers(kTablebaseWaitMs, baseline);
     // An answer that comes later must not reach a problem that may be gone by then.
     RemoveFromWaitList(problem);

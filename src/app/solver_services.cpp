@@ -1,4 +1,4 @@
-#include "app/solver_prompts.h"
+#include "app/solver_services.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
@@ -6,6 +6,8 @@
 #include "app/language_texts.h"
 #include "app/ui_dispatch.h"
 #include "engine/runner/engine_entry.h"
+#include "tablebase/lichess_cache.h"
+#include "tablebase/tablebase_requests.h"
 
 namespace {
 
@@ -39,4 +41,15 @@ void InstallSolverPrompts()
         });
     };
     SetSolverPrompts(std::move(prompts));
+}
+
+void InstallSolverTablebase()
+{
+    TTablebaseServices services;
+    services.loadAnswers = [](const TChessboard& start) { LoadLichessAnswersFile(start, false); };
+    services.startQuery = [](const TChessboard& position, std::function<void(const std::string&, int)> done) {
+        return StartOnlineTablebaseQuery(position, std::move(done));
+    };
+    services.clearAnswers = [] { ClearLichessAnswers(); };
+    SetTablebaseServices(std::move(services));
 }

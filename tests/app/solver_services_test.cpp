@@ -8,7 +8,7 @@
 #include <wx/msgdlg.h>
 
 #include "app/language_texts.h"
-#include "app/solver_prompts.h"
+#include "app/solver_services.h"
 #include "app/ui_dispatch.h"
 #include "engine/runner/engine_entry.h"
 #include "wx_test_app.h"
