@@ -12,7 +12,7 @@
 #include "engine/engine_settings.h"
 #include "support/mate_search_setup.h"
 #include "engine/runner/engine_entry.h"
-#include "engine/runner/multithreaded_chessboard.h"
+#include "problems/multithreaded_chessboard.h"
 #include "engine/runner/watchdog.h"
 #include "engine/search/solve_entry.h"
 #include "registers/temporary/solved_register.h"

@@ -2,7 +2,7 @@
 // they leave behind, and the writers that keep a stop for all standing.
 #include <gtest/gtest.h>
 
-#include "engine/runner/scheduler_state.h"
+#include "problems/scheduler_state.h"
 
 namespace {
 

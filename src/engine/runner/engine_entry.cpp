@@ -9,7 +9,7 @@
 
 #include "engine/engine_settings.h"
 #include "engine/runner/first_move_drivers.h"
-#include "engine/runner/multithreaded_chessboard.h"
+#include "problems/multithreaded_chessboard.h"
 #include "engine/runner/watchdog.h"
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
@@ -211,64 +211,26 @@ void StartPass(TChessProblem& problem)
     problem.m_bMirrored = 0;
 }
 
-// A search context for the start position while a pass runs, for a start
-// position that has none of its own (a problem's positions need none until
-// something searches them). The start position may be replaced between
-// attempts: the context then follows the new one.
-class TPassContext {
-public:
-    explicit TPassContext(TChessProblem& problem) : m_problem(problem) {}
-    ~TPassContext() { Detach(); }
-    TPassContext(const TPassContext&) = delete;
-    TPassContext& operator=(const TPassContext&) = delete;
-
-    void AttachToStart()
-    {
-        TChessboard* start = m_problem.m_pStartPosition;
-        if (start == nullptr || (start == m_pBoard && start->m_pSearchContext == m_owned.get()))
-            return;
-        Detach();
-        if (start->m_pSearchContext != nullptr)
-            return;
-        m_owned = std::make_unique<TSearchContext>(start);
-        start->m_pSearchContext = m_owned.get();
-        m_pBoard = start;
-    }
-
-private:
-    void Detach()
-    {
-        // Only a start position that is still the problem's is touched: a
-        // replaced one is gone.
-        if (m_pBoard != nullptr && m_pBoard == m_problem.m_pStartPosition && m_pBoard->m_pSearchContext == m_owned.get())
-            m_pBoard->m_pSearchContext = nullptr;
-        m_owned.reset();
-        m_pBoard = nullptr;
-    }
-
-    TChessProblem& m_problem;
-    std::unique_ptr<TSearchContext> m_owned;
-    TChessboard* m_pBoard = nullptr;
-};
-
 // The attempts of one pass: each solves under its own watchdog; a proposal of
 // another thread count, once accepted, repeats the solve with that count.
 class TSolveAttempts {
 public:
     TSolveAttempts(TChessProblem& problem, bool bRegression, std::uint64_t* pauseTotal, BYTE* watchdogFlags)
-        : m_problem(problem), m_bRegression(bRegression), m_pPauseTotal(pauseTotal), m_pWatchdogFlags(watchdogFlags),
-          m_context(problem)
+        : m_problem(problem), m_bRegression(bRegression), m_pPauseTotal(pauseTotal), m_pWatchdogFlags(watchdogFlags)
     {
     }
 
     void Run(bool bAnswerFromRecord, std::int32_t* recordInfo)
     {
         for (bool bNextAttempt = true; bNextAttempt;) {
+            // The start position has a search context only while the pass searches it; a
+            // replaced start position (another thread count) gets its own.
+            m_context.reset();
             if (m_bRegression || m_forcedThreads != 0) {
                 m_problem.PrepareSolveSettings(m_forcedThreads);
                 SetSearchProgressCallback(PrintConsoleProgress);
             }
-            m_context.AttachToStart();
+            m_context.emplace(*m_problem.m_pStartPosition);
             TChessboard& start = PrepareAttempt(m_problem);
             m_startTime += PrepareTablebaseAnswers(m_problem, start);
             m_keys.clear();
@@ -348,7 +310,7 @@ private:
     bool m_bRegression;
     std::uint64_t* m_pPauseTotal;
     BYTE* m_pWatchdogFlags;
-    TPassContext m_context;
+    std::optional<TSearchContextLease> m_context;
     BYTE m_forcedThreads = 0;
     int m_restarts = 0;
     int m_result = 0;

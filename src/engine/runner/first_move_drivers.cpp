@@ -11,14 +11,15 @@
 #include "board/side_moves.h"
 #include "engine/engine_settings.h"
 #include "engine/runner/engine_entry.h"
-#include "engine/runner/multithreaded_chessboard.h"
+#include "problems/multithreaded_chessboard.h"
 #include "engine/runner/watchdog.h"
-#include "engine/heuristics/special_heuristics.h"
+#include "problems/special_heuristics.h"
 #include "engine/search/black_node.h"
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
 #include "engine/search/solve_entry.h"
 #include "platform/critical_section.h"
+#include "platform/system_info.h"
 #include "platform/thread.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
@@ -69,7 +70,7 @@ int ProposeThreadCount(TChessboard& R, int plies, int count, const TMove* moves,
         marked += (moves[i].flags & 0x80) != 0 && moves[i].key != 0;
     const int forcing = CountFirstMovesPassingRetest(R, static_cast<BYTE>(count), moves);
     const int estimate = forcing > marked ? marked + 2 * (forcing - marked) / 3 : marked;
-    const int cores = static_cast<int>(std::min<std::uint64_t>(GetProcessorCount(false, true), 255));
+    const int cores = static_cast<int>(std::min<std::uint64_t>(platform::GetProcessorCount(false, true), 255));
     int proposal = 0;
     if (count > T && count <= 2 * T && 2 * cores > T)
         proposal = std::min({2 * T, count, 2 * cores});

@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "engine/engine_settings.h"
-#include "engine/heuristics/special_heuristics.h"
+#include "problems/special_heuristics.h"
 #include "engine/runner/first_move_drivers.h"
-#include "engine/runner/multithreaded_chessboard.h"
+#include "problems/multithreaded_chessboard.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/black_node.h"
 #include "engine/search/root_services.h"

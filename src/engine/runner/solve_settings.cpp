@@ -6,10 +6,11 @@
 
 #include "engine/engine_settings.h"
 #include "engine/runner/engine_entry.h"
-#include "engine/runner/multithreaded_chessboard.h"
 #include "engine/search/search_context.h"
 #include "engine/search/solve_entry.h"
+#include "platform/system_info.h"
 #include "problems/chess_problem.h"
+#include "problems/multithreaded_chessboard.h"
 
 TDefaultThreading ComputeDefaultThreading(std::uint64_t physicalCores, std::uint64_t logicalProcessors,
                                           int levelsFromSettings)
@@ -26,7 +27,7 @@ TDefaultThreading ComputeDefaultThreading(std::uint64_t physicalCores, std::uint
 
 TDefaultThreading DefaultSolveThreading(int levelsFromSettings)
 {
-    return ComputeDefaultThreading(GetProcessorCount(false, true), GetProcessorCount(true, true), levelsFromSettings);
+    return ComputeDefaultThreading(platform::GetProcessorCount(false, true), platform::GetProcessorCount(true, true), levelsFromSettings);
 }
 
 std::int16_t ClampLevelsToDepth(const TChessboard& position, std::int16_t n)
@@ -119,7 +120,7 @@ void TChessProblem::SetThreadCount(BYTE requested)
     m_positionAfterKey.reset();
     DeleteStartPosition();
     m_byBoardThreads = static_cast<BYTE>(count);
-    CreateStartPosition(static_cast<BYTE>(count), GetProcessorCount(false, true));
+    CreateStartPosition(static_cast<BYTE>(count), platform::GetProcessorCount(false, true));
     std::memcpy(m_pStartPosition->m_aBoard, squares, sizeof squares);
 }
 
@@ -133,7 +134,7 @@ TChessboard* TChessProblem::PrepareSolveSettings(BYTE forcedThreads)
         m_bCustomScheduler = 0;
     BYTE mode = m_bySolveModeRequest;
     if (mode == 0)
-        mode = (m_byRequestedThreads > 1 || GetProcessorCount(false, true) > 1) ? 5 : 1;
+        mode = (m_byRequestedThreads > 1 || platform::GetProcessorCount(false, true) > 1) ? 5 : 1;
     if (m_wOptions & PO_ALLSOLUTIONS)
         mode = mode == 5 ? 6 : mode == 1 ? 2 : mode;
     BYTE threads = m_byRequestedThreads;

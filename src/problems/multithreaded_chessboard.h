@@ -6,13 +6,7 @@
 
 #include "board/chessboard.h"
 #include "board/square_lists.h"
-#include "engine/search/search_context.h"
 #include "platform/critical_section.h"
-
-// The logical processor count when bLogical is set, otherwise the physical
-// core count. Both are computed together on the first call (or any call
-// without bUseCache) and kept for the rest of the run; any thread may ask.
-std::uint64_t GetProcessorCount(bool bLogical, bool bUseCache = true);
 
 struct TFirstMoveThreadData;
 
@@ -20,9 +14,13 @@ struct TFirstMoveThreadData;
 // position itself first (so the record serves wherever a position is used),
 // the thread counts, and the first-move table that the parallel drivers deal
 // White's first moves from. Index k is the same first move in every vector;
-// the table lock guards them once workers run.
+// the table lock guards them once workers run. Like every position of a
+// problem it has no search context until a search attaches one.
 struct TMultithreadedChessboard : TChessboard {
-    TMultithreadedChessboard(std::int16_t threads, std::int16_t processors);
+    TMultithreadedChessboard(std::int16_t threads, std::int16_t processors)
+        : TChessboard(nullptr), m_nProcessors(processors), m_nThreads(threads), m_csFirstMoveTable(64000)
+    {
+    }
     TMultithreadedChessboard(const TMultithreadedChessboard&) = delete;
     TMultithreadedChessboard& operator=(const TMultithreadedChessboard&) = delete;
 

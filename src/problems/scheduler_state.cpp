@@ -1,4 +1,4 @@
-#include "engine/runner/scheduler_state.h"
+#include "problems/scheduler_state.h"
 
 void TSchedulerState::Lock()
 {
