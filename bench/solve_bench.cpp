@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "mate_search_setup.h"
 #include "board/chessboard.h"
 #include "board/square_lists.h"
 #include "engine/engine_settings.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/search/search_context.h"
+#include "mate_search_setup.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 

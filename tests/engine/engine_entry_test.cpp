@@ -10,12 +10,12 @@
 
 #include "board/move_text.h"
 #include "engine/engine_settings.h"
-#include "support/mate_search_setup.h"
 #include "engine/runner/engine_entry.h"
-#include "problems/multithreaded_chessboard.h"
 #include "engine/runner/watchdog.h"
 #include "engine/search/solve_entry.h"
+#include "problems/multithreaded_chessboard.h"
 #include "registers/temporary/solved_register.h"
+#include "support/mate_search_setup.h"
 
 namespace {
 

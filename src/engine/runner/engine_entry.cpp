@@ -9,7 +9,6 @@
 
 #include "engine/engine_settings.h"
 #include "engine/runner/first_move_drivers.h"
-#include "problems/multithreaded_chessboard.h"
 #include "engine/runner/watchdog.h"
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
@@ -17,6 +16,7 @@
 #include "platform/system_info.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
+#include "problems/multithreaded_chessboard.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
 

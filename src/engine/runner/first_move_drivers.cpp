@@ -11,9 +11,7 @@
 #include "board/side_moves.h"
 #include "engine/engine_settings.h"
 #include "engine/runner/engine_entry.h"
-#include "problems/multithreaded_chessboard.h"
 #include "engine/runner/watchdog.h"
-#include "problems/special_heuristics.h"
 #include "engine/search/black_node.h"
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
@@ -23,6 +21,8 @@
 #include "platform/thread.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
+#include "problems/multithreaded_chessboard.h"
+#include "problems/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
 
 namespace {

@@ -5,9 +5,7 @@
 #include <thread>
 
 #include "engine/engine_settings.h"
-#include "problems/special_heuristics.h"
 #include "engine/runner/first_move_drivers.h"
-#include "problems/multithreaded_chessboard.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/black_node.h"
 #include "engine/search/root_services.h"
@@ -15,6 +13,8 @@
 #include "engine/search/solve_entry.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
+#include "problems/multithreaded_chessboard.h"
+#include "problems/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
 
 namespace {
