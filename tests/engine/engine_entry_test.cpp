@@ -152,6 +152,21 @@ TEST(ConsoleProgress, LineShowsPassPathPercentAndNodes)
     parent.FormatProgressLine(line, sizeof line);
     EXPECT_EQ(std::string(line), "Pass 1SH:200h, 5. e2-e4, 12.5% 4711" + std::string(13, ' ') + "\r");
 
+    // The window's path holds the same moves, with what it needs to show them.
+    std::vector<TDisplayedMove> shown;
+    EXPECT_EQ(CollectDisplayedPath(*position, shown), 0u);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "e2-e4");
+    EXPECT_EQ(shown[0].pliesBefore, 5);
+    EXPECT_EQ(shown[0].depth, 1);
+    EXPECT_EQ(shown[1].text, "Ke8-d7");
+    EXPECT_EQ(shown[1].pliesBefore, 4);
+    EXPECT_EQ(shown[1].depth, 2);
+    EXPECT_EQ(shown[1].squares[position->m_pParent->m_LastMove.to], position->m_pParent->m_aBoard[position->m_pParent->m_LastMove.to]);
+    setup.root.m_dwSpecialHeuristics = 0x40;
+    EXPECT_EQ(CollectDisplayedPath(setup.root, shown), 0x40u);
+    EXPECT_TRUE(shown.empty());
+
     // A tiny buffer is filled, never overrun.
     char small[12];
     std::memset(small, 'x', sizeof small);

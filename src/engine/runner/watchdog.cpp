@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/move_text.h"
+#include "engine/search/search_context.h"
 #include "engine/runner/engine_entry.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
@@ -56,10 +57,13 @@ struct TPathStep {
     BYTE piece;
     bool bCapture;
     WORD pliesBefore;
+    const TChessboard* after;
 };
 
-// The moves from the search root to the position's parent, oldest first.
-std::vector<TPathStep> CollectPath(const TChessboard& position)
+// The moves from the search root to the position's parent, oldest first. For
+// the window, a pass of one-colour play (its target square empty) shows as a
+// pawn code.
+std::vector<TPathStep> CollectPath(const TChessboard& position, bool bForDisplay)
 {
     std::vector<TPathStep> steps;
     for (const TChessboard* p = position.m_pParent; p != nullptr; p = p->m_pParent) {
@@ -67,11 +71,14 @@ std::vector<TPathStep> CollectPath(const TChessboard& position)
             break;
         const TChessboard& q = *p->m_pParent;
         const TMove move = p->m_LastMove;
-        const BYTE piece = p->m_aBoard[move.to] & 0x3F;
+        BYTE piece = p->m_aBoard[move.to] & 0x3F;
+        if (bForDisplay && p->m_aBoard[move.to] == PIECE_EMPTY && (p->m_dwSpecialHeuristics & 0x8) &&
+            (p->m_byPlayBits & 3) != 0)
+            piece = TYPE_PAWN;
         const bool bPawnCapture = PieceType(piece) == TYPE_PAWN && (move.from & 7) != (move.to & 7) &&
                                   q.m_aBoard[move.to] == PIECE_EMPTY;
         const bool bCapture = (q.m_aBoard[move.to] != PIECE_EMPTY && !move.IsNull()) || bPawnCapture;
-        steps.push_back({move, piece, bCapture, static_cast<WORD>(p->m_shPliesLeft + 1)});
+        steps.push_back({move, piece, bCapture, static_cast<WORD>(p->m_shPliesLeft + 1), p});
     }
     return {steps.rbegin(), steps.rend()};
 }
@@ -148,7 +155,7 @@ void TChessboard::FormatProgressLine(char* buffer, std::size_t size) const
         line.Append(",TR:%d(%d)", static_cast<int>(reg->GetCount()),
                     static_cast<int>(reg->GetCount() - reg->GetSecondCount()));
     line.AppendText(", ");
-    const std::vector<TPathStep> path = CollectPath(*this);
+    const std::vector<TPathStep> path = CollectPath(*this, false);
     const std::size_t limit = PathMoveLimit(m_shPliesAtStart);
     std::size_t printed = 0;
     for (const TPathStep& step : path) {
@@ -183,6 +190,29 @@ void PrintConsoleProgress(const TChessboard* position, const char*)
     // The text goes out as it is: a '%' in it is never read as a format.
     std::fputs(line, stdout);
     std::fflush(stdout);
+}
+
+DWORD CollectDisplayedPath(const TChessboard& position, std::vector<TDisplayedMove>& list)
+{
+    list.clear();
+    if (position.IsRoot() && position.m_pParent == nullptr)
+        return position.m_dwSpecialHeuristics;
+    const std::size_t limit = PathMoveLimit(position.m_shPliesAtStart);
+    for (const TPathStep& step : CollectPath(position, true)) {
+        if (list.size() >= limit)
+            break;
+        TDisplayedMove shown;
+        shown.move = step.move;
+        char text[kMoveTextSize] = {};
+        MoveToText(step.move, text, step.piece, step.bCapture);
+        shown.text = text;
+        shown.pliesBefore = step.pliesBefore;
+        shown.depth = static_cast<WORD>(step.after->m_shPliesAtStart - step.after->m_shPliesLeft);
+        shown.branchId = step.after->m_pSearchContext != nullptr ? step.after->m_pSearchContext->m_shBranchId : 0;
+        std::copy(step.after->m_aBoard, step.after->m_aBoard + 64, shown.squares.begin());
+        list.push_back(shown);
+    }
+    return 0;
 }
 
 std::string FormatSolveModeText(BYTE mode, std::size_t threads)

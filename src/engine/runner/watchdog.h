@@ -2,12 +2,14 @@
 // the search progress report.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "board/chessboard.h"
 #include "platform/thread.h"
@@ -59,6 +61,22 @@ void FormatProgressLine(const TChessboard& position, char* buffer, std::size_t s
 // The console progress callback: prints the position's line to standard
 // output; the thread-end form (no position) prints nothing.
 void PrintConsoleProgress(const TChessboard* position, const char* key);
+
+// One move of the path that the window shows for a reported position.
+struct TDisplayedMove {
+    TMove move{};
+    std::string text;            // long notation
+    WORD pliesBefore = 0;        // plies left of the position the move was made in
+    WORD depth = 0;              // plies below the search root after the move
+    std::int16_t branchId = 0;   // branch of the thread that made it
+    std::array<BYTE, 64> squares{}; // the position after the move
+    std::uint64_t reserved[2] = {};
+};
+
+// Refills the list with the moves from the search root to the position's
+// parent (as the progress line shows them). The search root itself leaves the
+// list empty and answers its SH_ mask; any other position answers 0.
+DWORD CollectDisplayedPath(const TChessboard& position, std::vector<TDisplayedMove>& list);
 
 // The solve-mode head of a regression result line: "SnglSolution," for
 // modes 1 and 5, "AllSolutions," for 2 and 6, nothing else; then the thread
