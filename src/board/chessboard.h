@@ -623,6 +623,14 @@ struct TChessboard {
     // steps: could it go on out of the home zone (board/blocking_figures.cpp)?
     bool CanBlockingFigureLeaveHomeZone(int home, int square, BYTE piece, int fileStep, int rankStep) const;
     // --- end area: blocking-figure routes ---
+    // --- area: solve runner (engine/runner) ---
+    // The console progress line of the position into a buffer of `size` bytes (watchdog.h).
+    void FormatProgressLine(char* buffer, std::size_t size) const;
+    // Sets the depth of a start position and checks it: throws ChessException
+    // for an invalid position or a checked king of the side not to move; resets
+    // the owning problem's progress counters and fills its material census.
+    void SetDepthAndValidateStart(WORD plies, bool bClearHeuristics, const TChessboard* reference);
+    // --- end area: solve runner ---
     // --- area: position id ---
     // --- end area: position id ---
     // --- area: global register keys ---
