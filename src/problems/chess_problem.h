@@ -305,6 +305,9 @@ public:
     // position given: after ordering them on it). At the first difference the
     // expected entry is marked (64 added to its squares) and the solve stopped.
     void CompareWithExpectedSortWhiteMoves(const TMove* moves, BYTE count, TChessboard* position);
+    // After the solve: "ExpectedSortWhiteMoves failed: move n" for the first
+    // expected move marked as differing (the mark is taken off), else empty.
+    std::string CheckExpectedSortWhiteMoves();
     // Sleeps 100 ms at a time while more tablebase requests than the baseline
     // are outstanding, at most the time-out; true when none is left.
     bool WaitForTablebaseAnswers(std::uint32_t timeoutMs, std::int16_t baseline);

@@ -9,6 +9,7 @@
 
 #include "engine/engine_settings.h"
 #include "engine/runner/first_move_drivers.h"
+#include "engine/runner/regression_log.h"
 #include "engine/runner/watchdog.h"
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
@@ -37,6 +38,8 @@ std::atomic<std::uint64_t> g_nBlocksInUse{0};
 constexpr int kBlockInUseByte = 2;
 // The record constant that the record info carries in its third field.
 constexpr std::int32_t kRecordConstant = 979;
+// Shorter solves are quick enough to repeat and are not recorded.
+constexpr WORD kMinRecordedPlies = 13;
 
 std::atomic_ref<BYTE> InUseFlag(BYTE* block) { return std::atomic_ref<BYTE>(block[kBlockInUseByte]); }
 
@@ -196,6 +199,28 @@ void ResetSolveCounters(TChessProblem& problem)
     if (problem.GetTemporaryRegister() != nullptr)
         problem.GetTemporaryRegister()->ResizeBuckets(RegisterBucketsForPlies(problem.m_shPlies), true);
     g_nPrecalculatedDataQuota = PrecalculatedDataQuota(problem);
+}
+
+// A solve of 13 plies or more keeps its outcome in the solved-problem record:
+// a stopped solve only when it ran on several threads and already proved the
+// key move it was looking for.
+void StoreSolutionRecord(TChessProblem& problem, const TMoveVector& keys, std::uint64_t elapsedMs)
+{
+    const bool bFirstKeyOnly = (problem.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY) != 0;
+    const bool bStopped = problem.m_schedulerState.m_ucState.load() == SCHEDULER_STOP;
+    const bool bKeyOfAParallelSolve = problem.m_byBoardThreads > 1 && !keys.empty() && bFirstKeyOnly;
+    if (bStopped && !bKeyOfAParallelSolve)
+        return;
+    const TChessboard& start = *problem.m_pStartPosition;
+    TChessboardRegister<bool>* record = problem.GetSolvedSubproblemsRegister();
+    if (record == nullptr || start.m_shPliesAtStart < kMinRecordedPlies)
+        return;
+    const auto plies = static_cast<std::int16_t>(start.m_shPliesAtStart);
+    const auto ms = static_cast<std::uint32_t>(std::min<std::uint64_t>(elapsedMs, 0xFFFFFFFFu));
+    if (bFirstKeyOnly)
+        record->StoreSingleSolutionRecord(keys.empty() ? nullptr : &keys.front(), plies, ms);
+    else
+        record->StoreAllSolutionsRecord(keys, plies, ms);
 }
 
 // Start of a pass: the shared key-move block of an all-solutions solve and the pass's modes.
@@ -387,6 +412,8 @@ TMoveVector TChessProblem::RunSolver(std::uint64_t* elapsed, bool bAnswerFromRec
     // A problem meant only for its mirrored form is solved by the regression run, which mirrors it itself.
     if ((m_wOptions & PO_MIRRORONLY) && !bRegression)
         return result;
+    // The mirrored run's flag tags this pass's result line; the pass clears it.
+    const bool bMirrored = m_bMirrored != 0;
     StartPass(*this);
 
     TSolveAttempts attempts(*this, bRegression, pauseTotal, watchdogFlags);
@@ -401,8 +428,8 @@ TMoveVector TChessProblem::RunSolver(std::uint64_t* elapsed, bool bAnswerFromRec
         endTime -= std::min(*pauseTotal, endTime);
     if (attempts.MissedRequiredHeuristics())
         return result;
-    // STAND-IN: the outcome is not yet stored in the solved-problem record until its
-    // store operations are built.
+    if (!attempts.Answered())
+        StoreSolutionRecord(*this, keys, endTime - std::min(attempts.StartTime(), endTime));
     m_positionAfterKey.reset();
     if (!keys.empty())
         m_positionAfterKey = PlayFirstKey(*m_pStartPosition, keys.front(), attempts.Answered());
@@ -412,9 +439,9 @@ TMoveVector TChessProblem::RunSolver(std::uint64_t* elapsed, bool bAnswerFromRec
     if (bRegression) {
         // Each problem of a regression run asks the tablebase afresh.
         ClearTablebaseAnswers();
-        // STAND-IN: a regression run writes no result line until the regression log is built.
-        if (regressionQuery != nullptr)
-            (void)regressionQuery(m_nNumber);
+        const std::int64_t ms = static_cast<std::int64_t>(endTime - std::min(attempts.StartTime(), endTime));
+        if (regressionQuery == nullptr || regressionQuery(m_nNumber))
+            WriteRegressionResultLine(*this, TRegressionSolve{keys, ms, bMirrored});
     }
     return result;
 }

@@ -2,6 +2,7 @@
 // regression aid that stops the solve as soon as the engine orders its first
 // moves differently.
 #include <algorithm>
+#include <string>
 
 #include "problems/chess_problem.h"
 
@@ -46,4 +47,18 @@ void TChessProblem::CompareWithExpectedSortWhiteMoves(const TMove* moves, BYTE c
     }
     if (m_wOptions & PO_EXPECTEDSORTWHITEMOVESONLY)
         m_schedulerState.StopAll();
+}
+
+std::string TChessProblem::CheckExpectedSortWhiteMoves()
+{
+    std::vector<TMove>& expected = m_expectedWhiteOrder.moves;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        TMove& entry = expected[i];
+        if (entry.from < kMismatchMark || entry.to < kMismatchMark)
+            continue;
+        entry.from = static_cast<BYTE>(entry.from - kMismatchMark);
+        entry.to = static_cast<BYTE>(entry.to - kMismatchMark);
+        return "ExpectedSortWhiteMoves failed: move " + std::to_string(i + 1);
+    }
+    return {};
 }
