@@ -17,6 +17,7 @@
 #include "platform/program_folder.h"
 #include "problems/chess_problem.h"
 #include "problems/variants.h"
+#include "registers/temporary/solved_register.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
 
@@ -220,4 +221,30 @@ TEST_F(RegressionLog, RotationKeepsTheOldBackupUntilTheLogIsMoved)
     std::filesystem::remove(log);
     std::filesystem::create_directories(log);
     EXPECT_FALSE(AppendToRegressionTestLog("lost?\n"));
+}
+
+TEST_F(RegressionLog, ASolveOfThirteenPliesIsRecordedAndOneOfElevenIsNot)
+{
+    // Qh8 mates at once; stipulated as a mate in 7 and in 6, stopping at the first key.
+    for (const int n : {6, 7}) {
+        TChessProblem problem;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "k7/8/1K6/8/8/8/7Q/8 w - - 0 1", n, 1));
+        problem.m_bySolveModeRequest = 1;
+        // The shell binds the record to the start position before it solves.
+        problem.GetSolvedSubproblemsRegister()->SetProblemPosition(*problem.PrepareSolveSettings(0), nullptr);
+        const TMoveVector keys = problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+        ASSERT_FALSE(keys.empty());
+        const TProblemRecordHeader& h = problem.GetSolvedSubproblemsRegister()->GetProblemRecord().header;
+        if (n == 6) {
+            EXPECT_EQ(h.bVerdictValid, 0);
+            continue;
+        }
+        EXPECT_EQ(h.bVerdictValid, 1);
+        EXPECT_EQ(h.shPlies, 13);
+        EXPECT_EQ(h.dwWhiteMates, 1u);
+        EXPECT_EQ(h.byKeyFrom, keys.front().from);
+        EXPECT_EQ(h.byKeyTo, keys.front().to);
+        const std::filesystem::path file = problem.GetSolvedSubproblemsRegister()->m_ProblemFilePath;
+        EXPECT_EQ(std::filesystem::file_size(file), 48u) << file;
+    }
 }
