@@ -623,6 +623,20 @@ struct TChessboard {
     // steps: could it go on out of the home zone (board/blocking_figures.cpp)?
     bool CanBlockingFigureLeaveHomeZone(int home, int square, BYTE piece, int fileStep, int rankStep) const;
     // --- end area: blocking-figure routes ---
+    // --- area: target-position search (engine/ordering/target_position_search.cpp) ---
+    // STAND-IN declarations until the target-position search of SH_ZUGZWANG is built: the
+    // target's material beyond the position's (0: the men that differ are appended); whether
+    // the position counts as the target; White's moves ordered toward it; and whether White
+    // can force it within the plies (odd: White to move).
+    BYTE CollectWhiteMenOffTarget(const TChessboard& target, const struct TSquareList24& pawns,
+                                  struct TSquareList24& out) const;
+    BYTE CollectBlackMenOffTarget(const TChessboard& target, const struct TSquareList24& pawns,
+                                  struct TSquareList24& out) const;
+    bool MatchesTargetPosition(const TChessboard& target, const struct TSquareList24& pawns) const;
+    void ScoreWhiteMovesTowardTarget(TMove* moves, BYTE count, const TChessboard& target,
+                                     const struct TSquareList24& pawns) const;
+    bool CanForceTargetPosition(WORD plies, const TChessboard& target, const struct TSquareList24& pawns) const;
+    // --- end area: target-position search ---
     // --- area: solve runner (engine/runner) ---
     // The console progress line of the position into a buffer of `size` bytes (watchdog.h).
     void FormatProgressLine(char* buffer, std::size_t size) const;

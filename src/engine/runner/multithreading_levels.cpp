@@ -26,11 +26,6 @@ bool RestoreSchedulerState(TChessProblem* problem, BYTE savedState, std::int16_t
     return problem->m_schedulerState.Restore(savedState, savedOwner);
 }
 
-void AddMovesTowardStoredPosition(const TChessboard&, const TChessboard&, const TSquareList24&,
-                                  std::set<TMove, TMoveIdentityLess>&)
-{
-}
-
 // STAND-IN: as StartMultithreadingLevel, for the searches that write the analysis log.
 BYTE TChessboard::StartMultithreadingLevelWithLog(BYTE, TMove*, bool) { return 128; }
 

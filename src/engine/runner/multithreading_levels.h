@@ -32,7 +32,3 @@ const BYTE* GetStopMoveList(const TChessProblem* problem);
 bool TrySetSchedulerState(TChessProblem* problem, BYTE state, std::int16_t owner);
 bool RestoreSchedulerState(TChessProblem* problem, BYTE savedState, std::int16_t savedOwner);
 
-// STAND-IN: adds the White moves that bring the position closer to a stored
-// one; adds none until the zugzwang preparation of the runner is built.
-void AddMovesTowardStoredPosition(const TChessboard& position, const TChessboard& stored, const TSquareList24& squares,
-                                  std::set<TMove, TMoveIdentityLess>& moves);
