@@ -14,6 +14,9 @@ inline constexpr std::size_t kMoveTextSize = 7;
 inline constexpr std::size_t kPrintedMoveTextSize = 8;
 inline constexpr std::size_t kShortMoveTextSize = 8;
 
+// The text without its leading and trailing spaces.
+std::string TrimmedText(const char* text);
+
 // Writes the long form of a move made by movingPiece (capture: ':' separator)
 // into a buffer of kMoveTextSize bytes.
 void MoveToText(const TMove& move, char* buffer, BYTE movingPiece, bool bCapture);
