@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "board/move_text.h"
 #include "engine/engine_settings.h"
@@ -502,6 +504,44 @@ TEST(EngineEntry, AStartPositionWithoutAContextGetsOneForTheSolveOnly)
         ASSERT_TRUE(problem.m_positionAfterKey.has_value());
         EXPECT_EQ(problem.m_positionAfterKey->m_pSearchContext, nullptr);
     }
+}
+
+} // namespace
+
+namespace {
+
+std::atomic<int> g_nReports{0};
+void CountReport(const TChessboard* position, const char*)
+{
+    if (position != nullptr)
+        ++g_nReports;
+}
+
+// A pause for every branch holds every worker of a parallel solve; a resume
+// lets them go on; a stop ends the solve.
+TEST(EngineEntry, PauseHoldsEveryWorkerAndResumeLetsThemGoOn)
+{
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", 7, 4));
+    g_nReports = 0;
+    SetSearchProgressCallback(CountReport);
+    std::thread solve([&] { SolveThroughEngineEntry(problem); });
+    auto waitForReports = [](int above) {
+        for (int i = 0; i < 1000 && g_nReports.load() <= above; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return g_nReports.load() > above;
+    };
+    EXPECT_TRUE(waitForReports(10));
+    problem.m_schedulerState.Set(SCHEDULER_PAUSE, kAllBranches);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int paused = g_nReports.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_EQ(g_nReports.load(), paused);
+    problem.m_schedulerState.SetNormal();
+    EXPECT_TRUE(waitForReports(paused));
+    problem.m_schedulerState.StopAll();
+    solve.join();
+    SetSearchProgressCallback(nullptr);
 }
 
 } // namespace
