@@ -545,3 +545,34 @@ TEST(EngineEntry, PauseHoldsEveryWorkerAndResumeLetsThemGoOn)
 }
 
 } // namespace
+
+namespace {
+
+// One worker without heuristics takes every first move once, in table order,
+// and leaves each decided: 1 exactly for the fixture's keys, 0 for the rest.
+TEST(FirstMoveWorker, ASingleWorkerDecidesEveryFirstMoveOnce)
+{
+    const bool bSameMove = engine_settings::LetAnalyzeTheSameMoveInTwoThreads.load();
+    engine_settings::LetAnalyzeTheSameMoveInTwoThreads = false;
+    for (const auto& row : LoadDirectMates(3)) {
+        TChessProblem problem;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, row.fen, row.n, 2));
+        auto* start = static_cast<TMultithreadedChessboard*>(problem.GetStartPosition());
+        start->m_nThreads = 1;
+        EXPECT_EQ(SolveThroughEngineEntry(problem), row.keys) << row.fen;
+        ASSERT_EQ(start->m_vFirstMoves.size(), start->m_vFirstMoveResults.size());
+        std::set<std::string> ones;
+        for (std::size_t k = 0; k < start->m_vFirstMoves.size(); ++k) {
+            EXPECT_EQ(start->m_vFirstMoveTries[k], 1) << row.fen << " " << k;
+            EXPECT_EQ(start->m_vFirstMoveWorkers[k], 0) << row.fen << " " << k;
+            const BYTE result = start->m_vFirstMoveResults[k];
+            EXPECT_TRUE(result == 0 || result == 1) << row.fen << " " << int(result);
+            if (result == 1)
+                ones.insert(MoveCoordinates(start->m_vFirstMoves[k]));
+        }
+        EXPECT_EQ(ones, row.keys) << row.fen;
+    }
+    engine_settings::LetAnalyzeTheSameMoveInTwoThreads = bSameMove;
+}
+
+} // namespace
