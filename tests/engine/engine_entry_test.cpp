@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "board/move_text.h"
 #include "engine/engine_settings.h"
@@ -502,6 +504,75 @@ TEST(EngineEntry, AStartPositionWithoutAContextGetsOneForTheSolveOnly)
         ASSERT_TRUE(problem.m_positionAfterKey.has_value());
         EXPECT_EQ(problem.m_positionAfterKey->m_pSearchContext, nullptr);
     }
+}
+
+} // namespace
+
+namespace {
+
+std::atomic<int> g_nReports{0};
+void CountReport(const TChessboard* position, const char*)
+{
+    if (position != nullptr)
+        ++g_nReports;
+}
+
+// A pause for every branch holds every worker of a parallel solve; a resume
+// lets them go on; a stop ends the solve.
+TEST(EngineEntry, PauseHoldsEveryWorkerAndResumeLetsThemGoOn)
+{
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", 7, 4));
+    g_nReports = 0;
+    SetSearchProgressCallback(CountReport);
+    std::thread solve([&] { SolveThroughEngineEntry(problem); });
+    auto waitForReports = [](int above) {
+        for (int i = 0; i < 1000 && g_nReports.load() <= above; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return g_nReports.load() > above;
+    };
+    EXPECT_TRUE(waitForReports(10));
+    problem.m_schedulerState.Set(SCHEDULER_PAUSE, kAllBranches);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int paused = g_nReports.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_EQ(g_nReports.load(), paused);
+    problem.m_schedulerState.SetNormal();
+    EXPECT_TRUE(waitForReports(paused));
+    problem.m_schedulerState.StopAll();
+    solve.join();
+    SetSearchProgressCallback(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// One worker without heuristics takes every first move once, in table order,
+// and leaves each decided: 1 exactly for the fixture's keys, 0 for the rest.
+TEST(FirstMoveWorker, ASingleWorkerDecidesEveryFirstMoveOnce)
+{
+    const bool bSameMove = engine_settings::LetAnalyzeTheSameMoveInTwoThreads.load();
+    engine_settings::LetAnalyzeTheSameMoveInTwoThreads = false;
+    for (const auto& row : LoadDirectMates(3)) {
+        TChessProblem problem;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, row.fen, row.n, 2));
+        auto* start = static_cast<TMultithreadedChessboard*>(problem.GetStartPosition());
+        start->m_nThreads = 1;
+        EXPECT_EQ(SolveThroughEngineEntry(problem), row.keys) << row.fen;
+        ASSERT_EQ(start->m_vFirstMoves.size(), start->m_vFirstMoveResults.size());
+        std::set<std::string> ones;
+        for (std::size_t k = 0; k < start->m_vFirstMoves.size(); ++k) {
+            EXPECT_EQ(start->m_vFirstMoveTries[k], 1) << row.fen << " " << k;
+            EXPECT_EQ(start->m_vFirstMoveWorkers[k], 0) << row.fen << " " << k;
+            const BYTE result = start->m_vFirstMoveResults[k];
+            EXPECT_TRUE(result == 0 || result == 1) << row.fen << " " << int(result);
+            if (result == 1)
+                ones.insert(MoveCoordinates(start->m_vFirstMoves[k]));
+        }
+        EXPECT_EQ(ones, row.keys) << row.fen;
+    }
+    engine_settings::LetAnalyzeTheSameMoveInTwoThreads = bSameMove;
 }
 
 } // namespace

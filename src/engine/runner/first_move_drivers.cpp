@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -245,6 +246,197 @@ void MergeAllKeys(TMultithreadedChessboard& M, TMoveVector& keyMoves)
                 keyMoves.PushBackUnlessPresent(key);
 }
 
+// One call of the driver: the root started afresh, its first moves prepared
+// once (an answer may come before any worker starts), then the workers.
+class TParallelDriver {
+public:
+    TParallelDriver(TMultithreadedChessboard& start, int plies, TMoveVector& keyMoves)
+        : m_start(start), R(start), X(*start.m_pSearchContext), Q(*start.m_pProblem), m_plies(plies), m_keyMoves(keyMoves)
+    {
+    }
+    ~TParallelDriver()
+    {
+        // The prepared list lives in this object: the context must not point at it afterwards.
+        X.m_apMoveList[m_plies] = nullptr;
+        X.m_abMoveCount[m_plies] = 0;
+    }
+    TParallelDriver(const TParallelDriver&) = delete;
+    TParallelDriver& operator=(const TParallelDriver&) = delete;
+
+    void StartAfresh()
+    {
+        Q.m_schedulerState.SetNormal();
+        if (R.m_shPliesLeft == R.m_shPliesAtStart) {
+            if (Q.m_bHasMoveHistory == 0)
+                X.ResetSearchState(true);
+            X.m_pRootBoard = &R;
+        }
+        if (TAggregatedTemporaryChessboardRegister* reg = Q.GetTemporaryRegister()) {
+            if (engine_settings::ClearRegisterOnStartSolving)
+                reg->Clear(0, true);
+            reg->ResizeBuckets(RegisterBucketsForPlies(R.m_shPliesAtStart), true);
+        }
+        {
+            TCriticalSectionLock lock(Q.m_lock);
+            Q.m_foundSolutions.clear();
+        }
+        Q.CopyKnownMatesToRegister(R);
+        m_t0 = platform::GetTickCount64();
+    }
+
+    // White's first moves, prepared once for every worker; a result when the
+    // driver answers before any worker starts.
+    std::optional<signed char> PrepareFirstMoves(bool mayForceThreads)
+    {
+        m_count = GenerateAllWhiteMovesInOrder(R, m_moves);
+        R.m_byPassMode = 1;
+        if (m_plies > 3) {
+            if (const std::optional<signed char> early = PrepareLongSolve(mayForceThreads))
+                return early;
+        }
+        Q.m_fProgressPercent.exchange(0.0f);
+        Q.m_byProgressMoves = static_cast<BYTE>(std::min(m_count, 255));
+        Report();
+        if (m_count == 0 || Q.m_schedulerState.m_ucState.load() >= SCHEDULER_STOP)
+            return DRIVER_NO_KEY;
+        return std::nullopt;
+    }
+
+    signed char RunWorkers()
+    {
+        const int T = std::clamp<int>(m_start.m_nThreads, 1, static_cast<int>(kMaxWorkers));
+        m_start.m_nThreads = static_cast<std::int16_t>(T);
+        if (T <= 1)
+            Q.m_byMultithreadingLevels = 1;
+        FillFirstMoveTable(m_start, m_moves, m_count);
+        signed char result = DRIVER_NO_KEY;
+        {
+            TWorkerSet workers(m_start);
+            StartWorkers(workers, T);
+            const bool bTimeLimited = SolveTimeLimitSeconds.load() != kNoTimeLimit;
+            const std::uint32_t tick = bTimeLimited ? kConsoleTick : platform::kWaitForever;
+            if (Q.m_byLastSolveMode == 2 || Q.m_byLastSolveMode == 6) {
+                if (!workers.WaitForAll(m_t0, tick))
+                    Q.m_schedulerState.StopAll();
+                workers.JoinAll();
+                MergeAllKeys(m_start, m_keyMoves);
+                if (!m_keyMoves.empty())
+                    result = DRIVER_KEY_FOUND;
+            } else {
+                workers.WaitForFirstKey(m_t0, tick);
+                Q.m_schedulerState.StopAll();
+                workers.JoinAll();
+                TakeFirstWorkersKey();
+            }
+        }
+        if (Q.m_pfnSolutionsSoFar != nullptr)
+            Q.m_pfnSolutionsSoFar(&Q);
+        return result;
+    }
+
+private:
+    // Preparation, known keys, the required heuristics, the thread-count
+    // proposal and the root tries of a solve of more than 3 plies.
+    std::optional<signed char> PrepareLongSolve(bool mayForceThreads)
+    {
+        BYTE n = static_cast<BYTE>(m_count);
+        BYTE known = 0;
+        if (m_plies > 5)
+            known = PrepareFirstWhiteMoves(R, n, m_moves);
+        else
+            n = R.PreScoreAndSortWhiteMoves(n, m_moves);
+        m_count = n;
+        const auto [steps, markedSteps] = CountRelaxationSteps(R);
+        const int passes = steps - markedSteps + (X.m_bAllowSecondPass ? 1 : 0) + (R.m_dwSpecialHeuristics != 0 ? 1 : 0);
+        Q.m_nProgressPasses = static_cast<std::uint64_t>(std::max(passes, 1));
+        if (known > 0) {
+            for (int i = 0; i < known && i < m_count; ++i)
+                m_keyMoves.PushBackUnlessPresent(m_moves[i]);
+            if (StopsAfterKeys(Q, m_keyMoves))
+                return DRIVER_KEY_FOUND;
+            for (const TMove& key : m_keyMoves)
+                Q.AddFoundKeyMove(key);
+            if (Q.m_pfnSolutionsSoFar != nullptr)
+                Q.m_pfnSolutionsSoFar(&Q);
+            RemoveKeyMoves(m_keyMoves, m_moves, m_count);
+        }
+        if (Q.m_dwRequiredHeuristics & ~R.m_dwSpecialHeuristics)
+            return DRIVER_REQUIRED_HEURISTICS_MISSING;
+        if (mayForceThreads) {
+            if (const int proposal = ProposeThreadCount(R, m_plies, m_count, m_moves, m_start.m_nThreads))
+                return static_cast<signed char>(proposal);
+        }
+        Q.m_nSolveStartTick = platform::GetTickCount64();
+        ApplyPreliminaryFFMHeuristics(R);
+        X.m_abMoveCount[m_plies] = static_cast<BYTE>(m_count);
+        X.m_apMoveList[m_plies] = m_moves;
+        if (TryOneColourTrial(R, m_plies, m_keyMoves)) {
+            if (StopsAfterKeys(Q, m_keyMoves))
+                return DRIVER_KEY_FOUND;
+            RemoveKeyMoves(m_keyMoves, m_moves, m_count);
+        }
+        if (m_plies >= 21)
+            return TryPinnedRook();
+        return std::nullopt;
+    }
+
+    std::optional<signed char> TryPinnedRook()
+    {
+        TMove key{};
+        if (TryMateWithDiagonallyPinnedRook(R, key)) {
+            m_keyMoves.PushBackUnlessPresent(X.m_movePinnedRookKey.from != 0 ? X.m_movePinnedRookKey : key);
+            if (Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY)
+                return DRIVER_KEY_FOUND;
+            RemoveKeyMoves(m_keyMoves, m_moves, m_count);
+        }
+        // The try's own searches are over: the recorder forgets them.
+        if (g_pfnProgressCallback != nullptr)
+            g_pfnProgressCallback(nullptr, reinterpret_cast<const char*>(X.m_pPlyStack));
+        return std::nullopt;
+    }
+
+    void Report()
+    {
+        if (g_pfnProgressCallback != nullptr) {
+            g_pfnProgressCallback(&R, nullptr);
+            X.m_tLastProgress = platform::GetTickCount64();
+        }
+    }
+
+    void StartWorkers(TWorkerSet& workers, int T)
+    {
+        try {
+            workers.Start(T, m_moves, m_count);
+        } catch (const std::bad_alloc&) {
+            Q.m_schedulerState.StopAll();
+            throw ChessException("Out of memory.");
+        } catch (...) {
+            Q.m_schedulerState.StopAll();
+            throw;
+        }
+    }
+
+    // The first key of the first worker (in worker order) that found one.
+    void TakeFirstWorkersKey()
+    {
+        for (TFirstMoveThreadData* d : m_start.m_vThreadData)
+            if (d->m_nResult == 1 && !d->m_vKeyMoves.empty()) {
+                m_keyMoves.PushBackUnlessPresent(d->m_vKeyMoves.front());
+                return;
+            }
+    }
+
+    TMultithreadedChessboard& m_start;
+    TChessboard& R;
+    TSearchContext& X;
+    TChessProblem& Q;
+    const int m_plies;
+    TMoveVector& m_keyMoves;
+    TMove m_moves[kMaxMoves];
+    int m_count = 0;
+    std::uint64_t m_t0 = 0;
+};
+
 } // namespace
 
 TFirstMoveThreadData::TFirstMoveThreadData(const TMultithreadedChessboard& main)
@@ -310,136 +502,9 @@ unsigned FirstMoveThreadProc(TFirstMoveThreadData* data)
 signed char SolveFirstMovesInParallelInteractive(TMultithreadedChessboard& start, int plies, TMoveVector& keyMoves,
                                                  bool mayForceThreads)
 {
-    TChessboard& R = start;
-    TSearchContext& X = *R.m_pSearchContext;
-    TChessProblem& Q = *R.m_pProblem;
-    TAggregatedTemporaryChessboardRegister* reg = Q.GetTemporaryRegister();
-    const bool bLater = Q.m_bHasMoveHistory != 0;
-
-    // The solve starts afresh.
-    Q.m_schedulerState.SetNormal();
-    if (R.m_shPliesLeft == R.m_shPliesAtStart) {
-        if (!bLater)
-            X.ResetSearchState(true);
-        X.m_pRootBoard = &R;
-    }
-    if (reg != nullptr) {
-        if (engine_settings::ClearRegisterOnStartSolving)
-            reg->Clear(0, true);
-        reg->ResizeBuckets(RegisterBucketsForPlies(R.m_shPliesAtStart), true);
-    }
-    {
-        TCriticalSectionLock lock(Q.m_lock);
-        Q.m_foundSolutions.clear();
-    }
-    Q.CopyKnownMatesToRegister(R);
-    const std::uint64_t t0 = platform::GetTickCount64();
-    const bool bTimeLimited = SolveTimeLimitSeconds.load() != kNoTimeLimit;
-
-    // White's first moves, prepared once for every worker. The list outlives the workers.
-    TMove moves[kMaxMoves];
-    int count = GenerateAllWhiteMovesInOrder(R, moves);
-    R.m_byPassMode = 1;
-    int T = start.m_nThreads;
-    if (plies > 3) {
-        BYTE n = static_cast<BYTE>(count);
-        BYTE known = 0;
-        if (plies > 5)
-            known = PrepareFirstWhiteMoves(R, n, moves);
-        else
-            n = R.PreScoreAndSortWhiteMoves(n, moves);
-        count = n;
-        const auto [steps, markedSteps] = CountRelaxationSteps(R);
-        const int passes = steps - markedSteps + (X.m_bAllowSecondPass ? 1 : 0) + (R.m_dwSpecialHeuristics != 0 ? 1 : 0);
-        Q.m_nProgressPasses = static_cast<std::uint64_t>(std::max(passes, 1));
-        if (known > 0) {
-            for (int i = 0; i < known && i < count; ++i)
-                keyMoves.PushBackUnlessPresent(moves[i]);
-            if (StopsAfterKeys(Q, keyMoves))
-                return DRIVER_KEY_FOUND;
-            for (const TMove& key : keyMoves)
-                Q.AddFoundKeyMove(key);
-            if (Q.m_pfnSolutionsSoFar != nullptr)
-                Q.m_pfnSolutionsSoFar(&Q);
-            RemoveKeyMoves(keyMoves, moves, count);
-        }
-        if (Q.m_dwRequiredHeuristics & ~R.m_dwSpecialHeuristics)
-            return DRIVER_REQUIRED_HEURISTICS_MISSING;
-        if (mayForceThreads) {
-            if (const int proposal = ProposeThreadCount(R, plies, count, moves, T))
-                return static_cast<signed char>(proposal);
-        }
-        Q.m_nSolveStartTick = platform::GetTickCount64();
-        ApplyPreliminaryFFMHeuristics(R);
-        X.m_abMoveCount[plies] = static_cast<BYTE>(count);
-        X.m_apMoveList[plies] = moves;
-        if (TryOneColourTrial(R, plies, keyMoves)) {
-            if (StopsAfterKeys(Q, keyMoves))
-                return DRIVER_KEY_FOUND;
-            RemoveKeyMoves(keyMoves, moves, count);
-        }
-        if (plies >= 21) {
-            TMove key{};
-            if (TryMateWithDiagonallyPinnedRook(R, key)) {
-                keyMoves.PushBackUnlessPresent(X.m_movePinnedRookKey.from != 0 ? X.m_movePinnedRookKey : key);
-                if (Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY)
-                    return DRIVER_KEY_FOUND;
-                RemoveKeyMoves(keyMoves, moves, count);
-            }
-            if (g_pfnProgressCallback != nullptr)
-                g_pfnProgressCallback(nullptr, reinterpret_cast<const char*>(X.m_pPlyStack));
-        }
-    }
-    Q.m_fProgressPercent.exchange(0.0f);
-    Q.m_byProgressMoves = static_cast<BYTE>(std::min(count, 255));
-    if (g_pfnProgressCallback != nullptr) {
-        g_pfnProgressCallback(&R, nullptr);
-        X.m_tLastProgress = platform::GetTickCount64();
-    }
-    if (count == 0 || Q.m_schedulerState.m_ucState.load() >= SCHEDULER_STOP)
-        return DRIVER_NO_KEY;
-
-    T = std::clamp(T, 1, static_cast<int>(kMaxWorkers));
-    start.m_nThreads = static_cast<std::int16_t>(T);
-    if (T <= 1)
-        Q.m_byMultithreadingLevels = 1;
-    FillFirstMoveTable(start, moves, count);
-
-    signed char result = DRIVER_NO_KEY;
-    {
-        TWorkerSet workers(start);
-        try {
-            workers.Start(T, moves, count);
-        } catch (const std::bad_alloc&) {
-            Q.m_schedulerState.StopAll();
-            throw ChessException("Out of memory.");
-        } catch (...) {
-            Q.m_schedulerState.StopAll();
-            throw;
-        }
-        const std::uint32_t tick = bTimeLimited ? kConsoleTick : platform::kWaitForever;
-        const bool bWaitForAll = Q.m_byLastSolveMode == 2 || Q.m_byLastSolveMode == 6;
-        if (bWaitForAll) {
-            if (!workers.WaitForAll(t0, tick))
-                Q.m_schedulerState.StopAll();
-            workers.JoinAll();
-            MergeAllKeys(start, keyMoves);
-            if (!keyMoves.empty())
-                result = DRIVER_KEY_FOUND;
-        } else {
-            workers.WaitForFirstKey(t0, tick);
-            Q.m_schedulerState.StopAll();
-            workers.JoinAll();
-            for (TFirstMoveThreadData* d : start.m_vThreadData)
-                if (d->m_nResult == 1 && !d->m_vKeyMoves.empty()) {
-                    keyMoves.PushBackUnlessPresent(d->m_vKeyMoves.front());
-                    break;
-                }
-        }
-    }
-    X.m_apMoveList[plies] = nullptr;
-    X.m_abMoveCount[plies] = 0;
-    if (Q.m_pfnSolutionsSoFar != nullptr)
-        Q.m_pfnSolutionsSoFar(&Q);
-    return result;
+    TParallelDriver driver(start, plies, keyMoves);
+    driver.StartAfresh();
+    if (const std::optional<signed char> early = driver.PrepareFirstMoves(mayForceThreads))
+        return *early;
+    return driver.RunWorkers();
 }
