@@ -15,9 +15,11 @@
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/watchdog.h"
 #include "engine/search/solve_entry.h"
+#include "platform/program_folder.h"
 #include "problems/multithreaded_chessboard.h"
 #include "registers/temporary/solved_register.h"
 #include "support/mate_search_setup.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -473,6 +475,9 @@ bool RecordQuery(std::int32_t number)
 
 TEST(EngineEntry, ARegressionRunPreparesItsOwnSettingsAndPrintsProgressOnTheConsole)
 {
+    // The run's result line goes to the log in a scratch program folder.
+    support::TTempFolder folder("tq_engine_entry");
+    platform::SetProgramFolder(folder.Path());
     const auto rows = LoadDirectMates(2);
     TChessProblem problem;
     ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows[3].fen, rows[3].n, 2));
