@@ -163,3 +163,25 @@ TEST(DoesTriangleQueenMoveHold, TheFirstReplyLeavingThePatternDecides)
         EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0);
     }
 }
+
+TEST(DoesTriangleQueenMoveHold, RepliesThatKeepThePatternNeedNoSearch)
+{
+    // After Qd3 Black can only push the h-pawn; the white bishop on c8 shuts
+    // the eighth rank, so White has no mate in one after either push.
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("k1B5/rpP4p/pP6/P7/8/8/8/3QK3 w - - 0 1", 2, 1));
+    const TMove queenMove = Move("d1", "d3");
+    EXPECT_EQ(setup.root.DoesTriangleQueenMoveHold(queenMove), 0) << "no pattern: the first push decides";
+
+    // The pattern of the position after Qd3: black pawns are not compared,
+    // so both pushes keep it.
+    TSearchContext& ctx = *setup.context;
+    const BYTE queenSquares[4] = {static_cast<BYTE>(Sq("d3")), NO_SQUARE, NO_SQUARE, NO_SQUARE};
+    const BYTE rookSquares[3] = {static_cast<BYTE>(Sq("a7")), NO_SQUARE, NO_SQUARE};
+    std::memcpy(ctx.m_aPinnedRookQueenSquares, queenSquares, 4);
+    std::memcpy(ctx.m_aPinnedRookRookSquares, rookSquares, 3);
+    std::memcpy(ctx.m_aPinnedRookReferenceBoard, setup.root.m_aBoard, 64);
+    ctx.m_aPinnedRookReferenceBoard[Sq("d1")] = PIECE_EMPTY;
+    ctx.m_aPinnedRookReferenceBoard[Sq("d3")] = WHITE_QUEEN;
+    EXPECT_EQ(setup.root.DoesTriangleQueenMoveHold(queenMove), 1);
+}

@@ -100,7 +100,7 @@ BYTE TChessboard::DoesTriangleQueenMoveHold(const TMove& move)
     TMove played = move;
     if (!afterQueen->MakeWhiteMove(played))
         return 0;
-    const BYTE* pattern = m_pSearchContext->m_aPinnedRookReferenceBoard;
+    const BYTE* pattern = m_pSearchContext->QueenVsRookPattern();
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(*afterQueen, replies);
     for (int i = 0; i < count; ++i) {

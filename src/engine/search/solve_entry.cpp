@@ -380,7 +380,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
         // STAND-IN: the problem carries no early-return byte yet, so the early
         // return of a root with several forcing first moves is never taken.
         Q.m_nSolveStartTick = platform::GetTickCount64();
-        if (X.m_bPinnedRookTryFlag && R.MatchesQueenVsRookPattern(X.m_aPinnedRookReferenceBoard))
+        if (X.m_bPinnedRookTryFlag && R.MatchesQueenVsRookPattern(X.QueenVsRookPattern()))
             R.BringZugzwangTriangleMovesToFront(static_cast<BYTE>(count), moves);
         X.m_nPassMask = R.m_dwSpecialHeuristics;
         ApplyPreliminaryFFMHeuristics(R);
