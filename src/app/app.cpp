@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/solver_services.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -78,18 +79,6 @@ void WarnAboutSecondInstance()
 }
 
 } // namespace
-
-TDefaultThreading ComputeDefaultThreading(std::uint64_t physicalCores, std::uint64_t logicalProcessors,
-                                          int levelsFromSettings)
-{
-    TDefaultThreading result{static_cast<int>(physicalCores), levelsFromSettings};
-    if (physicalCores > 7 || (physicalCores > 5 && logicalProcessors > 11)) {
-        const int root = static_cast<int>(std::sqrt(static_cast<double>(physicalCores)));
-        result.threads = std::max(root, 4);
-        result.levels = 2;
-    }
-    return result;
-}
 
 std::filesystem::path DefaultCollectionPath()
 {
@@ -293,11 +282,13 @@ bool TarnwickApp::OnInit()
         CommandLineCollection = argv[1].ToStdWstring();
 
     LoadOptions();
-    const TDefaultThreading threading =
-        ComputeDefaultThreading(platform::GetProcessorCount(false), platform::GetProcessorCount(true), MultithreadingLevels);
+    // The solve's own default, so that the threads icon shows what a solve uses.
+    const TDefaultThreading threading = DefaultSolveThreading(MultithreadingLevels);
     ThreadCount = threading.threads;
     MultithreadingLevels = static_cast<std::uint8_t>(threading.levels);
     PublishSettingsToEngine();
+    InstallSolverPrompts();
+    InstallSolverTablebase();
 
     const std::string programPath = wxStandardPaths::Get().GetExecutablePath().ToStdString(wxConvUTF8);
     AppendGuiLogLine("Program opened (%s)", programPath.c_str());

@@ -15,22 +15,12 @@
 #include "app/main_frame.h"
 #include "app/notice_service.h"
 #include "app/signal_close.h"
+#include "engine/runner/engine_entry.h"
 
 // Set when another instance of the program was running at start-up.
 extern std::atomic<bool> SecondInstance;
 // The collection named on the command line (empty: the default collection).
 extern std::wstring CommandLineCollection;
-
-// The default thread count and multithreading levels for a machine: the
-// physical cores and the levels of the settings, except on large machines
-// (more than 7 cores, or more than 5 cores and more than 11 logical
-// processors): the square root of the cores (at least 4) on 2 levels.
-struct TDefaultThreading {
-    int threads;
-    int levels;
-};
-TDefaultThreading ComputeDefaultThreading(std::uint64_t physicalCores, std::uint64_t logicalProcessors,
-                                          int levelsFromSettings);
 
 // "zoZoduvUvidadur.cp" in the program folder, and the template it is created
 // from when missing.

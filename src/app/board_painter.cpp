@@ -19,6 +19,7 @@
 #include "app/shell_utils.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
+#include "board/drawable_piece.h"
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
@@ -176,6 +177,9 @@ void PaintBoard(wxDC& dc, const TChessboard* position, bool playMode)
     const bool preview = ProgressPreviewIndex != -1;
     for (int square = 0; square < 64; ++square) {
         BYTE piece = preview ? ProgressPreviewPlacement[square] : (position ? position->m_aBoard[square] : 0);
+        // A code no man has (a damaged record) shows as an empty square.
+        if (!IsDrawablePieceCode(piece))
+            piece = PIECE_EMPTY;
         const bool light = (SquareFile(square) + SquareRank(square)) % 2 == 1;
         const wxPoint at = SquareOrigin(square, BoardFlipped);
         dc.DrawBitmap(PieceBitmap(piece, light), at.x, at.y, false);

@@ -475,7 +475,7 @@ void MainFrame::OnClose(wxCloseEvent& event)
         TCriticalSectionLock lock(g_collectionLock);
         for (auto& [number, problem] : g_openCollection.m_problems)
             if (problem)
-                problem->m_schedulerState.m_ucState = 3;
+                problem->m_schedulerState.StopAll();
     }
     while (RegressionThreadBusy)
         PumpWindowMessages(this);

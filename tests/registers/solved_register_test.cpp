@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine_settings.h"
+#include "platform/process.h"
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"
 #include "register_test_util.h"
@@ -376,3 +377,131 @@ TEST_F(SolvedRegister, FilesHaveTheirByteLayout)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<BYTE> ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::uint32_t GetLE(const std::vector<BYTE>& bytes, std::size_t at, int width)
+{
+    std::uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = (value << 8) | bytes[at + i];
+    return value;
+}
+
+std::filesystem::path Backup(const std::filesystem::path& path) { return path.string() + ".BAK"; }
+
+} // namespace
+
+TEST_F(SolvedRegister, AllSolutionsRecordOfThreeKeysIsSixtyBytesAndReadsBack)
+{
+    regtest::TScratchFolder folder;
+    reg.SetProblemPosition(p, nullptr);
+    TMoveVector keys;
+    keys.bCheckDuplicates = true;
+    keys.push_back(TMove{12, 28, 0, 5});
+    keys.push_back(TMove{52, 60, TYPE_QUEEN, 0});
+    keys.push_back(TMove{6, 21, 0, -2});
+    ASSERT_TRUE(reg.StoreAllSolutionsRecord(keys, 13, 4321));
+
+    const std::vector<BYTE> bytes = ReadBytes(reg.m_ProblemFilePath);
+    ASSERT_EQ(bytes.size(), 60u);
+    EXPECT_EQ(GetLE(bytes, 0, 2), 13u);
+    EXPECT_EQ(bytes[3], 1);
+    EXPECT_EQ(GetLE(bytes, 36, 4), 4321u);
+    EXPECT_EQ(GetLE(bytes, 40, 4), 979u);
+    EXPECT_EQ(GetLE(bytes, 44, 4), 3u);
+    EXPECT_EQ(bytes[52], 52);
+    EXPECT_EQ(bytes[54], TYPE_QUEEN);
+    // The stamp is a plausible local date and time.
+    EXPECT_GE(GetLE(bytes, 28, 4), 20000101u);
+    EXPECT_LT(GetLE(bytes, 32, 4), 240000u);
+
+    TChessboardRegister<bool> again;
+    again.SetProblemPosition(p, nullptr);
+    const TProblemRecord& rec = again.GetProblemRecord();
+    ASSERT_EQ(rec.moves.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(rec.moves[i], keys[i]) << i;
+    EXPECT_TRUE(again.MatchesPlies(13));
+    EXPECT_FALSE(again.MatchesPlies(11));
+    EXPECT_FALSE(again.GetVerdictForPlies(13));
+}
+
+TEST_F(SolvedRegister, SingleSolutionRecordKeepsItsStampForTheSameKeyAndItsSquaresWithoutOne)
+{
+    regtest::TScratchFolder folder;
+    reg.SetProblemPosition(p, nullptr);
+    const TMove key{11, 27, 0x43, 9}; // marks above the promotion bits are not stored
+    reg.StoreSingleSolutionRecord(&key, 15, 700);
+    std::vector<BYTE> bytes = ReadBytes(reg.m_ProblemFilePath);
+    ASSERT_EQ(bytes.size(), 48u);
+    EXPECT_EQ(bytes[2], 1);
+    EXPECT_EQ(bytes[3], 0);
+    EXPECT_EQ(GetLE(bytes, 12, 4), 700u);
+    EXPECT_EQ(GetLE(bytes, 16, 4), 979u);
+    EXPECT_EQ(GetLE(bytes, 20, 4), 1u);
+    EXPECT_EQ(bytes[24], 11);
+    EXPECT_EQ(bytes[25], 27);
+    EXPECT_EQ(bytes[26], 0x03);
+    EXPECT_FALSE(std::filesystem::exists(Backup(reg.m_ProblemFilePath)));
+
+    // The same key again writes nothing and keeps the solving time.
+    std::filesystem::remove(reg.m_ProblemFilePath);
+    const TMove sameKey{11, 27, 0x03, 0};
+    reg.StoreSingleSolutionRecord(&sameKey, 17, 9999);
+    EXPECT_FALSE(std::filesystem::exists(reg.m_ProblemFilePath));
+    EXPECT_EQ(reg.GetProblemRecord().header.nVerdictMs, 700);
+    EXPECT_EQ(reg.GetProblemRecord().header.shPlies, 15);
+
+    // No key move: present 0, the key squares as they were.
+    reg.StoreSingleSolutionRecord(nullptr, 11, 50);
+    bytes = ReadBytes(reg.m_ProblemFilePath);
+    ASSERT_EQ(bytes.size(), 48u);
+    EXPECT_EQ(GetLE(bytes, 0, 2), 11u);
+    EXPECT_EQ(GetLE(bytes, 20, 4), 0u);
+    EXPECT_EQ(bytes[24], 11);
+    EXPECT_EQ(bytes[25], 27);
+    EXPECT_EQ(bytes[26], 0x03);
+    TChessboardRegister<bool> again;
+    again.SetProblemPosition(p, nullptr);
+    EXPECT_TRUE(again.GetVerdictForPlies(9));
+    EXPECT_FALSE(again.GetVerdictForPlies(13));
+}
+
+TEST_F(SolvedRegister, SolutionRecordKeepsThePreviousFileAsBackupAndSurvivesAFailedWrite)
+{
+    regtest::TScratchFolder folder;
+    reg.SetProblemPosition(p, nullptr);
+    const TMove first{8, 16, 0, 0};
+    reg.StoreSingleSolutionRecord(&first, 13, 10);
+    const std::vector<BYTE> old = ReadBytes(reg.m_ProblemFilePath);
+    const TMove second{9, 17, 0, 0};
+    reg.StoreSingleSolutionRecord(&second, 13, 20);
+    EXPECT_EQ(ReadBytes(Backup(reg.m_ProblemFilePath)), old);
+    const std::vector<BYTE> current = ReadBytes(reg.m_ProblemFilePath);
+    EXPECT_EQ(current[24], 9);
+
+    // The new record cannot be written (its temporary name is taken by a
+    // folder): the old record stays whole under its name.
+    std::filesystem::path blocker = reg.m_ProblemFilePath;
+    blocker += ".tmp" + std::to_string(platform::ProcessId());
+    std::filesystem::create_directories(blocker);
+    TMoveVector keys;
+    keys.push_back(TMove{10, 18, 0, 0});
+    EXPECT_FALSE(reg.StoreAllSolutionsRecord(keys, 13, 30));
+    EXPECT_EQ(ReadBytes(reg.m_ProblemFilePath), current);
+    // The record in memory keeps the new values.
+    EXPECT_EQ(reg.GetProblemRecord().header.bSolutionValid, 1);
+    std::filesystem::remove(blocker);
+
+    // A register that may not save writes nothing.
+    reg.m_bNoSave = true;
+    EXPECT_FALSE(reg.StoreAllSolutionsRecord(keys, 13, 30));
+    EXPECT_EQ(ReadBytes(reg.m_ProblemFilePath), current);
+}

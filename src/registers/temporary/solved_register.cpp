@@ -8,9 +8,12 @@
 #include <new>
 #include <set>
 #include <string>
+#include <ctime>
 #include <system_error>
 
+#include "platform/file_replace.h"
 #include "platform/program_settings.h"
+#include "platform/ticks.h"
 #include "platform/system_info.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/register_environment.h"
@@ -57,6 +60,28 @@ std::string IncoherenceMessage(bool bDefence)
 bool IsSaneRecord(const BYTE* squares, const TSubproblemRegisterInfo<bool>& info)
 {
     return IsValidRegisterKey(squares) && info.result <= 1;
+}
+
+// The local date and time now as the record keeps them: yyyymmdd and hhmmss.
+void StampNow(DWORD& date, DWORD& time)
+{
+    std::tm local{};
+    if (!platform::LocalTime(std::time(nullptr), local)) {
+        date = time = 0;
+        return;
+    }
+    date = static_cast<DWORD>((local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday);
+    time = static_cast<DWORD>(local.tm_hour * 10000 + local.tm_min * 100 + local.tm_sec);
+}
+
+// The file image of a record: the header, then the key moves of the
+// all-solutions entry when it is present.
+std::string ProblemRecordImage(const TProblemRecord& record)
+{
+    std::string image(reinterpret_cast<const char*>(&record.header), sizeof(record.header));
+    if (record.header.bSolutionValid && !record.moves.empty())
+        image.append(reinterpret_cast<const char*>(record.moves.data()), record.moves.size() * sizeof(TMove));
+    return image;
 }
 
 // Records a file may hold; SaveFile writes far fewer.
@@ -410,6 +435,63 @@ bool TChessboardRegister<bool>::LoadProblemRecordFile()
     if (std::fread(record.moves.data(), 4, record.moves.size(), file.get()) != record.moves.size())
         return damaged("cut-off moves");
     return true;
+}
+
+void TChessboardRegister<bool>::StoreSingleSolutionRecord(const TMove* key, std::int16_t plies, std::uint32_t elapsedMs)
+{
+    TProblemRecordHeader& h = m_ProblemRecord.header;
+    if (key != nullptr && h.bVerdictValid && h.dwWhiteMates != 0) {
+        const TMove stored{h.byKeyFrom, h.byKeyTo, h.byKeyFlags, 0};
+        if (IsSameMove(*key, stored))
+            return;
+    }
+    h.shPlies = plies;
+    h.bVerdictValid = 1;
+    StampNow(h.dwVerdictDate, h.dwVerdictTime);
+    h.nVerdictMs = static_cast<std::int32_t>(elapsedMs);
+    h.dwVerdictStamp = kSubproblemRecordStamp;
+    h.dwWhiteMates = key != nullptr ? 1 : 0;
+    if (key != nullptr) {
+        h.byKeyFrom = key->from;
+        h.byKeyTo = key->to;
+        h.byKeyFlags = key->Promotion();
+    }
+    SaveSolutionRecordFile();
+}
+
+bool TChessboardRegister<bool>::StoreAllSolutionsRecord(const TMoveVector& keys, std::int16_t plies, std::uint32_t elapsedMs)
+{
+    TProblemRecordHeader& h = m_ProblemRecord.header;
+    h.shPlies = plies;
+    h.bSolutionValid = 1;
+    StampNow(h.dwSolutionDate, h.dwSolutionTime);
+    h.nSolutionMs = static_cast<std::int32_t>(elapsedMs);
+    h.nMoveCount = static_cast<std::int32_t>(keys.size());
+    m_ProblemRecord.moves.assign(keys.begin(), keys.end());
+    m_ProblemRecord.flag = keys.bCheckDuplicates ? 1 : 0;
+    h.dwSolutionStamp = kSubproblemRecordStamp;
+    return SaveSolutionRecordFile();
+}
+
+bool TChessboardRegister<bool>::SaveSolutionRecordFile()
+{
+    if (m_bFilesDisabled || m_bNoSave || m_ProblemFilePath.empty())
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(m_ProblemFilePath.parent_path(), ec);
+    // The old record is copied aside rather than moved, so that the path
+    // holds a whole record at every moment, even when the new one never comes.
+    const auto keepBackup = [this] {
+        std::error_code ignored;
+        if (!std::filesystem::is_regular_file(m_ProblemFilePath, ignored))
+            return;
+        std::filesystem::path backup = m_ProblemFilePath;
+        backup += ".BAK";
+        std::filesystem::copy_file(m_ProblemFilePath, backup, std::filesystem::copy_options::overwrite_existing,
+                                   ignored);
+    };
+    return platform::ReplaceFileAtomically(m_ProblemFilePath, ProblemRecordImage(m_ProblemRecord), {}, keepBackup) ==
+           platform::ReplaceOutcome::Replaced;
 }
 
 void TChessboardRegister<bool>::WriteRegisterInfoLogToOwner(const char* message, int a)

@@ -11,6 +11,7 @@
 
 #include "board/chessboard.h"
 #include "board/position_id.h"
+#include "board/square_lists.h"
 #include "registers/temporary/position_key.h"
 #include "registers/temporary/spin_lock.h"
 
@@ -150,6 +151,18 @@ public:
     bool SaveFile();
     // The problem file; a damaged one is reported and skipped like the record file.
     bool LoadProblemRecordFile();
+
+    // The whole-problem record of the start position, stamped with the local
+    // date and time. The single-solution entry holds one key move (null: none
+    // exists); storing the key move it already holds changes nothing. The
+    // all-solutions entry holds every key move. Both share the plies field.
+    void StoreSingleSolutionRecord(const TMove* key, std::int16_t plies, std::uint32_t elapsedMs);
+    bool StoreAllSolutionsRecord(const TMoveVector& keys, std::int16_t plies, std::uint32_t elapsedMs);
+    // Writes the record to its ".cpdb" file. The previous file is kept as
+    // "<name>.BAK", and the new one takes the name only once it is whole on
+    // disk, so a failed write leaves the old record in place. False when the
+    // register may not save or the file could not be written.
+    bool SaveSolutionRecordFile();
 
     TProblemRecord& GetProblemRecord() { return m_ProblemRecord; }
     const TProblemRecord& GetProblemRecord() const { return m_ProblemRecord; }
