@@ -1,0 +1,319 @@
+#include "problems/problem_search.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <cwctype>
+#include <regex>
+#include <set>
+
+#include "board/fen.h"
+#include "board/validation.h"
+#include "problems/chess_problem.h"
+#include "problems/text_encoding.h"
+
+namespace {
+
+struct TMenCounts {
+    int whiteFigures = 0, blackFigures = 0, whitePawns = 0, blackPawns = 0, whiteMajor = 0, blackMajor = 0;
+};
+
+TMenCounts CountMen(const TChessboard& board)
+{
+    TMenCounts c;
+    for (BYTE piece : board.m_aBoard) {
+        if (piece == PIECE_EMPTY)
+            continue;
+        const BYTE type = PieceType(piece) & ~BLACK_PAWN_NO_PUSH;
+        const bool white = IsWhitePiece(piece);
+        if (type == TYPE_PAWN)
+            ++(white ? c.whitePawns : c.blackPawns);
+        else
+            ++(white ? c.whiteFigures : c.blackFigures);
+        if (type == TYPE_ROOK || type == TYPE_QUEEN)
+            ++(white ? c.whiteMajor : c.blackMajor);
+    }
+    return c;
+}
+
+bool InRange(int value, const TCountRange& range) { return value >= range.from && value <= range.to; }
+
+bool CountsMatch(const TChessboard& board, const TProblemSearchCriteria& k)
+{
+    const TMenCounts c = CountMen(board);
+    const int figures = c.whiteFigures + c.blackFigures;
+    const int pawns = c.whitePawns + c.blackPawns;
+    return InRange(figures + pawns, k.men) && InRange(figures, k.figures) &&
+           InRange(c.whiteFigures + c.whitePawns, k.whiteMen) && InRange(c.blackFigures + c.blackPawns, k.blackMen) &&
+           InRange(c.whiteFigures, k.whiteFigures) && InRange(c.blackFigures, k.blackFigures) &&
+           InRange(c.whiteMajor + c.blackMajor, k.majorFigures) && InRange(c.whiteMajor, k.whiteMajor) &&
+           InRange(c.blackMajor, k.blackMajor) && InRange(pawns, k.pawns) && InRange(c.whitePawns, k.whitePawns) &&
+           InRange(c.blackPawns, k.blackPawns);
+}
+
+bool BlackKingOnEdge(const TChessboard& board)
+{
+    for (int sq = 0; sq < 64; ++sq)
+        if (board.m_aBoard[sq] == BLACK_KING)
+            return KingEdgeDistance(SquareFile(sq), SquareRank(sq)) == 0;
+    return false;
+}
+
+std::wstring UpperCase(std::wstring text)
+{
+    for (wchar_t& ch : text)
+        ch = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(ch)));
+    return text;
+}
+
+std::string PlacementOf(const std::string& fen)
+{
+    std::string text = fen;
+    const auto first = text.find_first_not_of(' ');
+    text = first == std::string::npos ? std::string() : text.substr(first);
+    return text.substr(0, text.find(' '));
+}
+
+// How the search text is read: as a FEN placement, a position id or a description pattern.
+struct TTextCriterion {
+    std::wstring text;
+    std::wstring upper;
+    std::optional<std::string> placement;
+    int placementMen = 0;
+    std::optional<std::array<BYTE, 64>> idSquares;
+    std::wregex pattern;
+    bool bRegex = false;
+    bool bCaseSensitive = false;
+};
+
+bool ReadsAsFEN(const std::string& text)
+{
+    try {
+        return !text.empty() && IsValidFEN(text);
+    } catch (...) {
+        return false;
+    }
+}
+
+TTextCriterion PrepareText(const std::wstring& searchText, const TProblemSearchCriteria& k)
+{
+    if (searchText.size() > kMaxSearchPatternLength)
+        throw TSearchPatternError{"The search text is longer than " + std::to_string(kMaxSearchPatternLength) +
+                                  " characters."};
+    TTextCriterion t;
+    t.text = searchText;
+    t.bRegex = k.bRegularExpression;
+    t.bCaseSensitive = k.bCaseSensitive;
+    const std::string narrow = WideToUtf8(searchText);
+    if (ReadsAsFEN(narrow)) {
+        t.placement = PlacementOf(narrow);
+        for (char ch : *t.placement)
+            t.placementMen += std::isalpha(static_cast<unsigned char>(ch)) ? 1 : 0;
+    }
+    BYTE squares[64];
+    if (!narrow.empty() && SetPositionFromIdText(squares, narrow)) {
+        t.idSquares.emplace();
+        std::memcpy(t.idSquares->data(), squares, 64);
+    }
+    if (!k.bCaseSensitive)
+        t.upper = UpperCase(searchText);
+    auto flags = std::regex_constants::ECMAScript;
+    if (!k.bCaseSensitive)
+        flags |= std::regex_constants::icase;
+    try {
+        t.pattern = std::wregex(k.bRegularExpression ? searchText : std::wstring(L".*"), flags);
+    } catch (const std::regex_error& error) {
+        throw TSearchPatternError{error.what()};
+    }
+    return t;
+}
+
+bool TextMatches(const TTextCriterion& t, const TChessboard& start, const std::wstring& description, int level,
+                 bool bSimilarOnly)
+{
+    if (t.placement) {
+        const std::string own = start.GetFENString(true);
+        if (level == 0)
+            return !bSimilarOnly && own == *t.placement;
+        return start.GetPlacementDistance(*t.placement, true) <= level && !(bSimilarOnly && own == *t.placement);
+    }
+    if (t.idSquares)
+        return std::memcmp(t.idSquares->data(), start.m_aBoard, 64) == 0;
+    const std::wstring searched = description.substr(0, kMaxSearchedDescriptionLength);
+    if (t.bRegex)
+        return std::regex_search(searched, t.pattern);
+    if (t.bCaseSensitive)
+        return searched.find(t.text) != std::wstring::npos;
+    return UpperCase(searched).find(t.upper) != std::wstring::npos;
+}
+
+bool ProblemMatches(const TChessProblem& problem, const TTextCriterion& text, const TProblemSearchCriteria& k,
+                    int level)
+{
+    const TChessboard* start = problem.GetStartPosition();
+    if (start == nullptr)
+        return false;
+    if (!text.text.empty() && !TextMatches(text, *start, problem.GetDescription(), level, k.bSimilarOnly))
+        return false;
+    if (!k.tag.empty() && problem.m_tags.count(k.tag) == 0)
+        return false;
+    if (!k.fenPlacement.empty() && start->GetFENString(true) != PlacementOf(k.fenPlacement))
+        return false;
+    const int moves = (problem.m_shPlies + 1) / 2;
+    if (moves < k.stipulationFrom || moves > k.stipulationTo)
+        return false;
+    if (k.bBlackKingOnEdgeOnly && !BlackKingOnEdge(*start))
+        return false;
+    if (!k.CountsAtDefault() && !CountsMatch(*start, k))
+        return false;
+    return true;
+}
+
+void AddRangeDescription(std::vector<std::wstring>& out, const wchar_t* name, const TCountRange& range,
+                         const TCountRange& byDefault)
+{
+    if (range == byDefault)
+        return;
+    out.push_back(std::wstring(L"Search by num.of ") + name + L" on board: from " + std::to_wstring(range.from) +
+                  L" to " + std::to_wstring(range.to));
+}
+
+std::vector<std::wstring> DescribeCriteria(const std::wstring& text, const TProblemSearchCriteria& k)
+{
+    std::vector<std::wstring> out;
+    if (k.bSimilarOnly)
+        out.push_back(L"Similar positions only");
+    if (!text.empty())
+        out.push_back(L"Search for problems by FEN or with description containing: " + text);
+    if (!k.tag.empty())
+        out.push_back(L"Search for problems tagged/labelled with: " + k.tag);
+    if (!k.fenPlacement.empty())
+        out.push_back(L"Search by FEN code: " + Utf8ToWide(k.fenPlacement));
+    if (k.stipulationFrom != 1 || k.stipulationTo != 300)
+        out.push_back(L"Search by stipulation (num.of moves) : from #" + std::to_wstring(k.stipulationFrom) + L" to #" +
+                      std::to_wstring(k.stipulationTo));
+    if (k.bBlackKingOnEdgeOnly)
+        out.push_back(L"Search positions when black king on band only");
+    if (k.bUnsolvedOnly)
+        out.push_back(L"Search for unsolved problems only (solved problems are marked with book(s) sign in the left "
+                      L"bottom corner)");
+    const TProblemSearchCriteria d;
+    AddRangeDescription(out, L"pieces", k.men, d.men);
+    AddRangeDescription(out, L"figures", k.figures, d.figures);
+    AddRangeDescription(out, L"white pieces", k.whiteMen, d.whiteMen);
+    AddRangeDescription(out, L"black pieces", k.blackMen, d.blackMen);
+    AddRangeDescription(out, L"white figures", k.whiteFigures, d.whiteFigures);
+    AddRangeDescription(out, L"black figures", k.blackFigures, d.blackFigures);
+    AddRangeDescription(out, L"major figures", k.majorFigures, d.majorFigures);
+    AddRangeDescription(out, L"white major figures", k.whiteMajor, d.whiteMajor);
+    AddRangeDescription(out, L"black major figures", k.blackMajor, d.blackMajor);
+    AddRangeDescription(out, L"pawns", k.pawns, d.pawns);
+    AddRangeDescription(out, L"white pawns", k.whitePawns, d.whitePawns);
+    AddRangeDescription(out, L"black pawns", k.blackPawns, d.blackPawns);
+    if (k.bForcedSafeModeOnly)
+        out.push_back(L"Search positions with forced SafeMode only");
+    return out;
+}
+
+} // namespace
+
+bool TProblemSearchCriteria::CountsAtDefault() const
+{
+    const TProblemSearchCriteria d;
+    return men == d.men && figures == d.figures && whiteMen == d.whiteMen && blackMen == d.blackMen &&
+           whiteFigures == d.whiteFigures && blackFigures == d.blackFigures && majorFigures == d.majorFigures &&
+           whiteMajor == d.whiteMajor && blackMajor == d.blackMajor && pawns == d.pawns &&
+           whitePawns == d.whitePawns && blackPawns == d.blackPawns;
+}
+
+TProblemSearchResult RunProblemSearch(const std::map<std::int32_t, TChessProblem*>& problems,
+                                      const std::wstring& searchText, const TProblemSearchCriteria& criteria,
+                                      const TSearchProgress& progress, std::chrono::milliseconds timeLimit)
+{
+    const TTextCriterion text = PrepareText(searchText, criteria);
+    TProblemSearchResult result;
+    result.descriptions = DescribeCriteria(searchText, criteria);
+    if (criteria.heuristicMask != 0 || criteria.bForcedSafeModeOnly) {
+        // The heuristic path solves the first-move preparation of every candidate; it is not
+        // offered by this walk yet.
+        result.errorText = L"Search by heuristics is not available yet.";
+        return result;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    std::set<std::int32_t> found;
+    bool bFoundAboveZero = false;
+    const int maxLevel = text.placement ? text.placementMen / 5 + 1 : 0;
+    for (int level = 0; level <= maxLevel; ++level) {
+        std::size_t visited = 0;
+        for (const auto& [number, problem] : problems) {
+            if ((progress && !progress(double(visited) / double(problems.size()), found.size())) ||
+                std::chrono::steady_clock::now() > deadline) {
+                result.bStopped = true;
+                break;
+            }
+            ++visited;
+            if (problem != nullptr && ProblemMatches(*problem, text, criteria, level)) {
+                if (found.insert(number).second && level > 0)
+                    bFoundAboveZero = true;
+            }
+        }
+        if (result.bStopped || (level == 0 && !found.empty()) || !text.placement)
+            break;
+        if (!found.empty() && level > 0)
+            break;
+    }
+    if (result.bStopped && std::chrono::steady_clock::now() > deadline)
+        result.errorText = L"The search took too long and was stopped; the problems found so far are listed.";
+    result.found.assign(found.begin(), found.end());
+    result.onlySimilarState = bFoundAboveZero ? 1 : 0;
+    return result;
+}
+
+std::optional<TFoundTarget> ChooseFoundProblem(TProblemSearchResult& result, std::int32_t displayedNumber,
+                                               bool bFirst, bool bBackwards, bool bSimilarCommand)
+{
+    const auto& found = result.found;
+    if (found.empty())
+        return std::nullopt;
+    const std::wstring count = std::to_wstring(found.size());
+    if (bFirst) {
+        result.currentIndex = 0;
+        TFoundTarget target{found.front(), {}};
+        target.statusText = (bSimilarCommand || result.onlySimilarState != 0) ? L"Found similar problems: "
+                                                                              : L"Found problems that match criteria: ";
+        target.statusText += count;
+        if (found.size() > 1)
+            target.statusText += L" (use F3/Shift+F3 to navigate to next/previous matching problem)";
+        return target;
+    }
+    const bool bDisplayedFound = std::binary_search(found.begin(), found.end(), displayedNumber);
+    std::optional<std::int32_t> number;
+    if (!bBackwards) {
+        auto it = std::upper_bound(found.begin(), found.end(), displayedNumber);
+        if (it != found.end())
+            number = *it;
+        if (bDisplayedFound && result.currentIndex + 1 < found.size())
+            ++result.currentIndex;
+    } else {
+        auto it = std::lower_bound(found.begin(), found.end(), displayedNumber);
+        if (it != found.begin())
+            number = *std::prev(it);
+        if (bDisplayedFound && result.currentIndex > 0)
+            --result.currentIndex;
+    }
+    if (!number)
+        return std::nullopt;
+    return TFoundTarget{*number, L"Problem " + std::to_wstring(result.currentIndex + 1) + L" of " + count +
+                                     L" that match criteria"};
+}
+
+std::wstring NoProblemFoundText(const TProblemSearchResult& result)
+{
+    std::wstring text = L"No problem found that matches search criteria";
+    if (!result.descriptions.empty()) {
+        text += L"\n\n";
+        for (const auto& line : result.descriptions)
+            text += line + L"\n";
+    }
+    return text;
+}

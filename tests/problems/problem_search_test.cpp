@@ -1,0 +1,178 @@
+#include "problems/problem_search.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "collection_test_support.h"
+
+using collection_test::TLoaded;
+
+namespace {
+
+// Numbers, stipulations and descriptions read straight from the file's text, apart from
+// the collection reader, so that the expectations do not come from the code under test.
+struct TSampleEntry {
+    int moves = 0;
+    std::string description;
+    std::string fen;
+};
+
+std::map<std::int32_t, TSampleEntry> ReadSampleIndex(const std::string& text)
+{
+    std::map<std::int32_t, TSampleEntry> index;
+    std::istringstream lines(text);
+    const std::regex header(R"(^(\d+) #(\d+)\b.*)");
+    std::int32_t current = -1;
+    std::smatch m;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (std::regex_match(line, m, header)) {
+            current = std::stoi(m[1]);
+            index[current].moves = std::stoi(m[2]);
+        } else if (current >= 0 && line.find("Description: ") != std::string::npos) {
+            index[current].description = line.substr(line.find("Description: ") + 13);
+        } else if (current >= 0 && line.find("FEN: ") != std::string::npos) {
+            index[current].fen = line.substr(line.find("FEN: ") + 5);
+        }
+    }
+    return index;
+}
+
+class ProblemSearchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string bytes = collection_test::ReadFileBytes(collection_test::DataFolder() / "sample_problems.cp");
+        ASSERT_EQ(collection_test::LoadText(bytes, loaded), "");
+        index = ReadSampleIndex(bytes);
+        ASSERT_EQ(index.size(), loaded.problems.size());
+    }
+    std::vector<std::int32_t> Expected(const std::function<bool(const TSampleEntry&)>& pred) const
+    {
+        std::vector<std::int32_t> out;
+        for (const auto& [number, entry] : index)
+            if (pred(entry))
+                out.push_back(number);
+        return out;
+    }
+    TLoaded loaded;
+    std::map<std::int32_t, TSampleEntry> index;
+};
+
+} // namespace
+
+TEST_F(ProblemSearchTest, FindsByDescriptionTextStipulationAndTag)
+{
+    TProblemSearchCriteria criteria;
+    // Plain text ignores case.
+    auto result = RunProblemSearch(loaded.problems, L"(4 KEYS)", criteria);
+    auto expected = Expected([](const TSampleEntry& e) { return e.description.find("(4 keys)") != std::string::npos; });
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(result.found, expected);
+    EXPECT_EQ(result.descriptions.front(), L"Search for problems by FEN or with description containing: (4 KEYS)");
+
+    // Case sensitive: the upper-case text matches nothing.
+    criteria.bCaseSensitive = true;
+    EXPECT_TRUE(RunProblemSearch(loaded.problems, L"(4 KEYS)", criteria).found.empty());
+
+    // Regular expression.
+    criteria = {};
+    criteria.bRegularExpression = true;
+    result = RunProblemSearch(loaded.problems, L"mates in [34] \\(2 keys\\)", criteria);
+    EXPECT_EQ(result.found, Expected([](const TSampleEntry& e) {
+                  return e.description.find("mates in 3 (2 keys)") != std::string::npos ||
+                         e.description.find("mates in 4 (2 keys)") != std::string::npos;
+              }));
+
+    // Stipulation.
+    criteria = {};
+    criteria.stipulationFrom = 4;
+    criteria.stipulationTo = 4;
+    result = RunProblemSearch(loaded.problems, L"", criteria);
+    EXPECT_EQ(result.found, Expected([](const TSampleEntry& e) { return e.moves == 4; }));
+    EXPECT_EQ(result.descriptions, std::vector<std::wstring>{L"Search by stipulation (num.of moves) : from #4 to #4"});
+
+    // Tag, combined with a stipulation that excludes one of the tagged problems.
+    const std::int32_t two = index.begin()->first;
+    const std::int32_t four = Expected([](const TSampleEntry& e) { return e.moves == 4; }).front();
+    loaded.at(two).m_tags.insert(L"miniature");
+    loaded.at(four).m_tags.insert(L"miniature");
+    criteria = {};
+    criteria.tag = L"miniature";
+    EXPECT_EQ(RunProblemSearch(loaded.problems, L"", criteria).found, (std::vector<std::int32_t>{two, four}));
+    criteria.stipulationFrom = 3;
+    EXPECT_EQ(RunProblemSearch(loaded.problems, L"", criteria).found, std::vector<std::int32_t>{four});
+}
+
+TEST_F(ProblemSearchTest, FenTextMatchesOnPlacementAlone)
+{
+    const auto& [number, entry] = *std::next(index.begin(), 7);
+    const std::wstring text = Utf8ToWide(entry.fen + " w - - 0 1");
+    const auto result = RunProblemSearch(loaded.problems, text, {});
+    EXPECT_EQ(result.found, Expected([&](const TSampleEntry& e) { return e.fen == entry.fen; }));
+    EXPECT_EQ(result.onlySimilarState, 0);
+}
+
+TEST_F(ProblemSearchTest, BadOrOverlongPatternIsRefusedBeforeTheWalk)
+{
+    TProblemSearchCriteria criteria;
+    criteria.bRegularExpression = true;
+    EXPECT_THROW(RunProblemSearch(loaded.problems, L"mates in (2", criteria), TSearchPatternError);
+    EXPECT_THROW(RunProblemSearch(loaded.problems, std::wstring(kMaxSearchPatternLength + 1, L'a'), criteria),
+                 TSearchPatternError);
+}
+
+TEST_F(ProblemSearchTest, StopsWhenAskedAndKeepsWhatWasFound)
+{
+    std::size_t calls = 0;
+    const auto result = RunProblemSearch(loaded.problems, L"mates", {}, [&](double, std::size_t) { return ++calls <= 5; });
+    EXPECT_TRUE(result.bStopped);
+    EXPECT_EQ(result.found.size(), 5u);
+    const auto late = RunProblemSearch(loaded.problems, L"mates", {}, {}, std::chrono::milliseconds(-1));
+    EXPECT_TRUE(late.bStopped);
+    EXPECT_FALSE(late.errorText.empty());
+}
+
+TEST(FoundProblemNavigation, NextAndPreviousMoveAmongTheFound)
+{
+    TProblemSearchResult result;
+    result.found = {10, 20, 30};
+    result.descriptions = {L"Search for problems tagged/labelled with: x"};
+
+    auto target = ChooseFoundProblem(result, 99, true, false, false);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->number, 10);
+    EXPECT_EQ(target->statusText,
+              L"Found problems that match criteria: 3 (use F3/Shift+F3 to navigate to next/previous matching problem)");
+
+    struct TStep {
+        std::int32_t displayed;
+        bool backwards;
+        std::optional<std::int32_t> expected;
+        std::size_t indexAfter;
+    };
+    const TStep steps[] = {
+        {10, false, 20, 1}, {20, false, 30, 2}, {30, false, std::nullopt, 2}, // F3 on the last: nothing
+        {30, true, 20, 1},  {20, true, 10, 0},  {10, true, std::nullopt, 0},  // Shift+F3 on the first
+        {15, false, 20, 0},                                                  // from a problem not found
+        {25, true, 20, 0},
+    };
+    for (const auto& step : steps) {
+        target = ChooseFoundProblem(result, step.displayed, false, step.backwards, false);
+        ASSERT_EQ(target.has_value(), step.expected.has_value()) << step.displayed;
+        if (target) {
+            EXPECT_EQ(target->number, *step.expected);
+            EXPECT_EQ(target->statusText, L"Problem " + std::to_wstring(step.indexAfter + 1) + L" of 3 that match criteria");
+        }
+        EXPECT_EQ(result.currentIndex, step.indexAfter) << step.displayed;
+    }
+    EXPECT_EQ(NoProblemFoundText(result),
+              L"No problem found that matches search criteria\n\nSearch for problems tagged/labelled with: x\n");
+
+    result.found = {7};
+    result.onlySimilarState = 1;
+    EXPECT_EQ(ChooseFoundProblem(result, 0, true, false, false)->statusText, L"Found similar problems: 1");
+}
