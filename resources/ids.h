@@ -284,4 +284,44 @@ inline constexpr int BMP_STIPULATION_ARROWS_GRAYED = 397;
 inline constexpr int BMP_COMMENT_MARK = 398;         // 18 x 15
 inline constexpr int BMP_STARTUP_PICTURE = 399;      // 332 x 480
 
+// ---- Heuristics dialog (controls keep the numbers the tooltips and logs name) ----
+inline constexpr int DLG_HEURISTICS = 1000;
+inline constexpr int HD_DONT_LET_KING_MOVE = 1010;
+inline constexpr int HD_ALLOW_EXCEPTIONS = 1015;
+inline constexpr int HD_KING_ON_EDGE = 1020;
+inline constexpr int HD_INCL_CORNER = 1025;
+inline constexpr int HD_OUT_OF_EXT_EDGE = 1030;
+inline constexpr int HD_MOVE_UNLESS_ON_EDGE = 1031;
+inline constexpr int HD_SURROUNDED = 1040;
+inline constexpr int HD_NEAR_CORNER = 1041;
+inline constexpr int HD_NEAR_CORNER_DISTANCE = 1042;
+inline constexpr int HD_NEAR_CORNER_SQUARES = 1043;
+inline constexpr int HD_NEAR_CORNER_MOVES = 1044;
+inline constexpr int HD_SURROUNDED_STRICT = 1046;
+inline constexpr int HD_KINGS_NEAR = 1050;
+inline constexpr int HD_DONT_RECEDE = 1060;
+inline constexpr int HD_SAVE_QUEEN_ROOK = 1070;
+inline constexpr int HD_DONT_LOSE_FIGURES = 1080;
+inline constexpr int HD_INCL_PAWNS = 1082;
+inline constexpr int HD_INCL_PROMOTABLE_PAWNS = 1084;
+inline constexpr int HD_QUEEN_CHECK_TWICE = 1110;
+inline constexpr int HD_SINGLE_QUEEN_MATE = 1170;
+inline constexpr int HD_SKIP_WORST_WHITE_MOVES = 1174;
+inline constexpr int HD_REDUCTION_TO_GLOBAL_REGISTER = 1178;
+inline constexpr int HD_THREE_MOVES_TO_MATE = 1180;
+inline constexpr int HD_ONE_COLOR_PLAY = 1210;
+inline constexpr int HD_SWEEPING_ROOK = 1211;
+inline constexpr int HD_CAPTURE_KNIGHT = 1350;
+inline constexpr int HD_FIND_FORCED_MATE = 1600;
+inline constexpr int HD_FFM_CHECK = 1601;
+inline constexpr int HD_FFM_THREAT1 = 1602;
+inline constexpr int HD_FFM_1PLUS = 1603;
+inline constexpr int HD_FFM_2 = 1604;
+inline constexpr int HD_FFM_2PLUS = 1605;
+inline constexpr int HD_FFM_3 = 1611;
+inline constexpr int HD_FFM_4 = 1612;
+inline constexpr int HD_FFM_5 = 1614;
+inline constexpr int HD_FFM_RELAXATIONS = 1631;
+inline constexpr int HD_QUICK_MODE_TEXT = 222;
+
 } // namespace res

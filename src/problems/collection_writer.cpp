@@ -162,11 +162,9 @@ void AppendOptions(std::string& out, const TChessProblem& problem)
     for (const std::string& word : problem.m_allSolutionsRequires)
         out += " AllSolutionsRequires " + word;
     for (const auto& [bit, text] : problem.m_heuristicOptions) {
-        const std::string name = SpecialHeuristic2String(static_cast<DWORD>(bit));
-        // An identifier the reader cannot read back (unnamed bits, a slash) is not written.
-        if (name.empty() || name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") !=
-                                std::string::npos)
+        if (!IsHeuristicOptionWritable(static_cast<DWORD>(bit)))
             continue;
+        const std::string name = SpecialHeuristic2String(static_cast<DWORD>(bit));
         out += " " + name + (text == "OFF" ? " OFF" : "(" + text + ")");
     }
 }

@@ -131,3 +131,10 @@ void ValidateHeuristicOption(DWORD bit, const std::string& text)
         throw std::string("Too many squares for ") + SpecialHeuristic2String(bit) + " (at most " +
             std::to_string(kMaxUnblockFigures) + "): " + text;
 }
+
+bool IsHeuristicOptionWritable(DWORD bit)
+{
+    const std::string name = SpecialHeuristic2String(bit);
+    return !name.empty() &&
+           name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos;
+}

@@ -16,6 +16,9 @@ constexpr int kMaxUnblockFigures = 8;
 
 // Identifier of one SH_ bit; "..." for unnamed bits and anything that is not one bit.
 const char* SpecialHeuristic2String(DWORD bit);
+// Whether a collection entry can carry an option of the bit: its identifier must read back
+// as one word (unnamed bits and a name with a slash cannot).
+bool IsHeuristicOptionWritable(DWORD bit);
 // The bit whose identifier matches the word in any letter case, -1 when none.
 std::int64_t SpecialHeuristicFromString(const std::string& word);
 

@@ -1,0 +1,61 @@
+// The dialog in which the user chooses the special heuristics of the position about to be
+// solved and their parameters, and the per-heuristic options it leaves in the problem's
+// collection entry.
+#pragma once
+
+#include <wx/dialog.h>
+
+#include "board/chessboard.h"
+
+class wxCheckBox;
+class wxRadioButton;
+class wxTextCtrl;
+class TChessProblem;
+
+// Answers of the dialog, as the engine's heuristics request reads them.
+inline constexpr int kHeuristicsAccepted = 1;
+inline constexpr int kHeuristicsCancelled = 2;
+
+class THeuristicsDialog : public wxDialog {
+public:
+    // The position must have a search context for as long as the dialog lives.
+    THeuristicsDialog(wxWindow* parent, TChessboard& position);
+
+    // Shows the position's settings in the controls.
+    void FillHeuristicsDialog();
+    // Takes the controls over into the position and its search context, checking them group
+    // by group; false after the message of the first failed check (the dialog stays open).
+    // A failed check leaves what the earlier groups wrote.
+    bool ApplyHeuristicsDialog();
+
+    wxCheckBox* Check(int id) const;
+    wxRadioButton* Radio(int id) const;
+    wxTextCtrl* Field(int id) const;
+    DWORD MaskAtOpen() const { return m_maskAtOpen; }
+
+private:
+    void BuildControls();
+    void OnOk(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
+    void Finish(int result);
+    bool Fail(const wchar_t* message);
+    bool ApplyKingGroup();
+    bool ApplyMaterialGroup();
+    bool ApplyFindForcedMate();
+
+    TChessboard& m_position;
+    DWORD m_maskAtOpen = 0;
+};
+
+// Every SH_ bit that the dialog shows and takes over.
+DWORD HeuristicsDialogControlledBits();
+
+// Leaves the dialog's choice in the problem's per-heuristic options (the collection entry):
+// each controlled bit that is set gets its parameter text, each that is cleared while it was
+// set when the dialog opened, or was already listed, becomes "OFF". Bits the format cannot
+// name (SH_SAVEQUEEN/ROOK) are not written.
+void WriteHeuristicOptionsBack(TChessProblem& problem, const TChessboard& position, DWORD maskAtOpen);
+
+// Shows the dialog modally over the owner; on OK the choice is in the position and in the
+// problem's collection entry. Answers kHeuristicsAccepted or kHeuristicsCancelled.
+int ShowHeuristicsDialog(wxWindow* owner, TChessboard& position);
