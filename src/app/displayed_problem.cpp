@@ -375,6 +375,16 @@ void MarkProblemPending(bool on, std::int32_t problemNumber)
     RequestMenuRefresh();
 }
 
+void ErasePendingProblem(std::int32_t problemNumber)
+{
+    {
+        TCriticalSectionLock lock(PendingProblemsLock);
+        WriteSetOfNumbers(PendingProblems, PendingProblemsSpinLock, problemNumber, false);
+    }
+    RefreshDisplayedPendingFlag();
+    RequestMenuRefresh();
+}
+
 void MarkCurrentProblemPending(bool on)
 {
     if (!CurrentProblem.load()) {

@@ -11,6 +11,11 @@
 #include <wx/utils.h>
 
 #include "app/app.h"
+#include "app/collection_commands.h"
+#include "app/command_table.h"
+#include "app/navigation.h"
+#include "app/problem_clocks.h"
+#include "app/solve_control.h"
 #include "app/displayed_problem.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
@@ -98,7 +103,8 @@ void ShowFirstProblem()
 MainFrame::MainFrame(std::wstring collectionPath)
     : wxFrame(nullptr, wxID_ANY, wxString(kProgramTitle), wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
-      m_collectionPath(std::move(collectionPath)), m_statusTimer(this, res::TIMER_STATUS)
+      m_collectionPath(std::move(collectionPath)), m_statusTimer(this, res::TIMER_STATUS),
+      m_clockTimer(this, res::TIMER_PROBLEM_CLOCKS)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetClientSize(kClientWidth, kClientHeight);
@@ -111,6 +117,8 @@ MainFrame::MainFrame(std::wstring collectionPath)
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     Bind(wxEVT_ICONIZE, &MainFrame::OnIconize, this);
     Bind(wxEVT_TIMER, &MainFrame::OnStatusTimer, this, res::TIMER_STATUS);
+    Bind(wxEVT_TIMER, &MainFrame::OnClockTimer, this, res::TIMER_PROBLEM_CLOCKS);
+    m_clockTimer.Start(1000);
     Bind(wxEVT_MOTION, &MainFrame::OnMouseMove, this);
     Bind(wxEVT_LEFT_DOWN, &MainFrame::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &MainFrame::OnLeftUp, this);
@@ -458,18 +466,22 @@ void MainFrame::OnPaint(wxPaintEvent&)
 
 void MainFrame::OnClose(wxCloseEvent& event)
 {
-    // STAND-IN: unsaved changes and running solves are asked about by the
-    // collection commands once they exist; until then closing always goes on.
-    RegressionTestActive = false;
-    {
-        // Every solve is asked to stop.
-        TCriticalSectionLock lock(g_collectionLock);
-        for (auto& [number, problem] : g_openCollection.m_problems)
-            if (problem)
-                problem->m_schedulerState.m_ucState = 3;
+    if (event.CanVeto() && !m_closeConfirmed && !ConfirmCloseProgram()) {
+        event.Veto();
+        return;
     }
+    CloseNow();
+}
+
+void MainFrame::CloseNow()
+{
+    RegressionTestActive = false;
+    StopAllSolves();
     while (RegressionThreadBusy)
         PumpWindowMessages(this);
+    // The solve threads use the problems and report to this window: they
+    // end before either goes away.
+    WaitForSolveThreads(std::chrono::milliseconds(1500));
     // The start-up thread may wait for this thread (a box, a paint): serve
     // it until it has left, so that nothing it uses goes away under it.
     m_closing = true;
@@ -481,16 +493,21 @@ void MainFrame::OnClose(wxCloseEvent& event)
     }
     if (m_startupThread.joinable())
         m_startupThread.join();
-    // STAND-IN: the solve threads are waited for here once solving exists.
     m_statusTimer.Stop();
+    m_clockTimer.Stop();
     if (m_trayIcon)
         m_trayIcon->RemoveIcon();
-    (void)event;
     Destroy();
     // The window goes away in the next idle pass; serving the start-up
     // thread above may have used up the pass already due, and nothing else
     // might come to start another.
     wxWakeUpIdle();
+}
+
+void MainFrame::OnClockTimer(wxTimerEvent&)
+{
+    if (ProblemClockTick(CurrentProblem.load()))
+        RefreshRect(wxRect(wxPoint(427, 92), wxPoint(493, 128)), false);
 }
 
 void MainFrame::OnIconize(wxIconizeEvent& event)
@@ -637,13 +654,19 @@ void MainFrame::OnMiddleUp(wxMouseEvent& event)
 
 void MainFrame::OnCommand(wxCommandEvent& event)
 {
-    RunCommand(event.GetId());
+    const int id = event.GetId();
+    if (id >= res::CMD_AFFINITY_FIRST && id < res::CMD_AFFINITY_FIRST + res::kMaxAffinityProcessors) {
+        // The toolkit has flipped the item's check mark before this handler runs.
+        SetProcessorAffinity(static_cast<std::uint16_t>(id - res::CMD_AFFINITY_FIRST), true);
+        return;
+    }
+    RunCommand(id);
 }
 
 void MainFrame::RunCommand(int id)
 {
     if (id >= res::CMD_AFFINITY_FIRST && id < res::CMD_AFFINITY_FIRST + res::kMaxAffinityProcessors) {
-        SetProcessorAffinity(static_cast<std::uint16_t>(id - res::CMD_AFFINITY_FIRST));
+        SetProcessorAffinity(static_cast<std::uint16_t>(id - res::CMD_AFFINITY_FIRST), false);
         return;
     }
     switch (id) {
@@ -674,12 +697,6 @@ void MainFrame::RunCommand(int id)
         SetProcessPriorityItem(id);
         RefreshMenuStateNow();
         break;
-    case res::CMD_UNDO_CHANGE:
-        UndoProblemChange();
-        break;
-    case res::CMD_REDO_CHANGE:
-        RedoProblemChange();
-        break;
     case res::CMD_TRAY_SHOW:
         if (m_trayIcon)
             m_trayIcon->RemoveIcon();
@@ -688,14 +705,16 @@ void MainFrame::RunCommand(int id)
         Raise();
         break;
     case res::CMD_TRAY_CLOSE:
+        if (!ConfirmCloseProgram())
+            break;
         if (m_trayIcon)
             m_trayIcon->RemoveIcon();
         Show();
+        m_closeConfirmed = true;
         Close();
         break;
     default:
-        // STAND-IN: the other commands are carried out by the command table
-        // of the collection, position, solve and dialog commands, still to come.
+        RunTableCommand(id);
         break;
     }
 }

@@ -64,6 +64,10 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnIconize(wxIconizeEvent& event);
     void OnStatusTimer(wxTimerEvent& event);
+    void OnClockTimer(wxTimerEvent& event);
+    // The closing steps once closing is agreed: solves stopped and their
+    // threads waited for, the start-up thread served, the window destroyed.
+    void CloseNow();
     void OnMouseMove(wxMouseEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
@@ -78,6 +82,8 @@ private:
     std::wstring m_collectionPath;
     TMainWindowLayout m_layout;
     wxTimer m_statusTimer;
+    wxTimer m_clockTimer;
+    bool m_closeConfirmed = false;
     bool m_firstStatusTickDone = false;
     bool m_mouseMoveBusy = false;
     bool m_handCursorShown = false;

@@ -1,0 +1,154 @@
+#include "app/moves_made.h"
+
+#include <wx/msgdlg.h>
+
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_window_state.h"
+#include "app/solve_reports.h"
+#include "app/status_text.h"
+#include "app/threats.h"
+#include "app/ui_dispatch.h"
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+wxWindow* MainWindowOrNull()
+{
+    const auto& hooks = GetDisplayHooks();
+    return hooks.mainWindow ? hooks.mainWindow() : nullptr;
+}
+
+bool IsLegalInPosition(const TChessboard& position, const TMove& move)
+{
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = position.IsWhiteToMove() ? GenerateLegalWhiteMoves(position, moves)
+                                                : GenerateLegalBlackMoves(position, moves);
+    for (BYTE i = 0; i < count; ++i)
+        if (IsSameMove(moves[i], move))
+            return true;
+    return false;
+}
+
+// The move played on the next ply of the displayed position's search context;
+// null when the make-move refuses it.
+TChessboard* PlayOnChild(TChessboard& position, const TMove& move)
+{
+    if (!position.m_pSearchContext)
+        return nullptr;
+    TChessboard* child = PrepareChildSlot(position);
+    TMove made = move;
+    if (position.IsWhiteToMove()) {
+        child->m_dwSpecialHeuristics = 0;
+        child->m_dwHeurParams = child->ComputeHeurParams();
+        return child->MakeWhiteMove(made) ? child : nullptr;
+    }
+    return child->MakeBlackMove(made, true) == 1 ? child : nullptr;
+}
+
+// What the status line says after a replayed white move of a direct mate.
+std::wstring WhiteMoveComment(TChessProblem& problem, TChessboard& after)
+{
+    std::wstring text;
+    if (problem.GetType() == 1) {
+        TMove replies[kMaxMoves] = {};
+        const bool checked = after.m_chBlackKingChecker != static_cast<signed char>(NO_SQUARE);
+        if (!checked && GenerateLegalBlackMoves(after, replies) == 0)
+            return SelectTextByLanguage(L"Pat", L"Stalemate", L"Пат");
+        after.m_dwSpecialHeuristics = 0;
+        after.m_dwHeurParams = after.ComputeHeurParams();
+        TThreatMap threats;
+        if (FindThreats(after, 7, threats) != 0)
+            AppendThreatText(text, threats, false);
+    }
+    if (text.empty()) {
+        const bool mate = after.m_chBlackKingChecker != static_cast<signed char>(NO_SQUARE) && !after.CanBlackEscapeCheck();
+        // STAND-IN: model and ideal mates get their suffix once the mate
+        // classification exists; a plain mate says nothing.
+        if (!mate)
+            text = after.GetDefencesText();
+    }
+    return text;
+}
+
+} // namespace
+
+void UndoMoves(bool bClearStatus, bool bNoTablebaseQuery)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    TChessboard* displayed = DisplayedPosition.load();
+    if (!problem || !displayed || displayed == problem->GetStartPosition())
+        return;
+    const int made = static_cast<std::int16_t>(displayed->m_shPliesAtStart - displayed->m_shPliesLeft);
+    if (made <= 0)
+        return;
+    const auto [move, text] = displayed->GetLastMoveWithText();
+    FindOrAppendMoveRecord(RedoLists[problem->m_nNumber], TMoveWithText{move, text});
+    if (made > 1 && displayed->m_pParent) {
+        SetDisplayedPosition(const_cast<TChessboard*>(displayed->m_pParent), false, bNoTablebaseQuery);
+    } else {
+        SetDisplayedPosition(problem->GetStartPosition(), false, bNoTablebaseQuery);
+        PositionSettingMode = false;
+    }
+    if (bClearStatus)
+        SetStatusText(L"");
+    RepaintMainWindow(false);
+    RequestMenuRefresh();
+}
+
+void RedoMove(bool bNoTablebaseQuery)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    TChessboard* displayed = DisplayedPosition.load();
+    if (!problem || !displayed)
+        return;
+    TRedoList& list = RedoLists[problem->m_nNumber];
+    if (list.moves.empty())
+        return;
+    const TMove move = list.moves.back().move;
+    TChessboard* child = nullptr;
+    if (displayed->TryValidatePosition(false) && IsLegalInPosition(*displayed, move))
+        child = PlayOnChild(*displayed, move);
+    if (!child) {
+        ShowMessageBoxByLanguage(MainWindowOrNull(),
+                                 SelectTextByLanguage(L"Nieprawidłowy ruch", L"Illegal move", L"Неправильний хід"),
+                                 TCaption::Information, wxOK | wxICON_INFORMATION);
+        return;
+    }
+    const std::wstring text = displayed->IsWhiteToMove() ? WhiteMoveComment(*problem, *child) : std::wstring();
+    SetDisplayedPosition(child, false, bNoTablebaseQuery);
+    list.moves.pop_back();
+    SetStatusText(text);
+    RepaintMainWindow(false);
+    RequestMenuRefresh();
+}
+
+void ReturnToStartPosition()
+{
+    TChessProblem* problem = CurrentProblem.load();
+    for (TChessboard* d = DisplayedPosition.load(); problem && d && d != problem->GetStartPosition() &&
+                                                    d->m_shPliesAtStart != d->m_shPliesLeft;
+         d = DisplayedPosition.load()) {
+        const bool more = d->m_pParent && d->m_pParent->m_shPliesLeft != d->m_shPliesAtStart;
+        UndoMoves(true, more);
+    }
+}
+
+bool MakeMoveOnBoard(const TMove& move)
+{
+    TChessboard* displayed = DisplayedPosition.load();
+    if (!CurrentProblem.load() || !displayed || displayed->m_shPliesLeft == 0 || !IsLegalInPosition(*displayed, move))
+        return false;
+    TChessboard* child = PlayOnChild(*displayed, move);
+    if (!child)
+        return false;
+    SetDisplayedPosition(child, false, false);
+    SyncRedoMovesWithMove(move, -1);
+    PositionSettingMode = false;
+    RepaintMainWindow(false);
+    RequestMenuRefresh();
+    return true;
+}
