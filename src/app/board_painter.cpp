@@ -440,7 +440,8 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
 
     PaintRightPanel(dc, problem, position, playMode, pending, layout);
 
-    TPanelRect panel{55, 470, 610, 502};
+    // Inside the status strip's frame (its bottom edge is row 500).
+    TPanelRect panel{55, 470, 610, 499};
     if (PanelEnlarged) {
         panel.bottom += EnlargedPanelExtra(position ? position->m_shPliesAtStart : 0);
         PanelRectangle(dc, panel.left, panel.top, panel.right, panel.bottom);

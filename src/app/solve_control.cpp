@@ -24,6 +24,7 @@
 std::atomic<int> BusyJobCount{0};
 std::atomic<int> PausedJobCount{0};
 std::atomic<int> WholeProblemSolveRunning{0};
+std::atomic<std::uint32_t> SolveGeneration{0};
 
 namespace {
 
@@ -131,7 +132,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
         problem.GetTemporaryRegister()->Clear(0, false);
     }
     StartBoardRefreshPending = true;
-    StartSolveThread(TSolveRequest{&problem, NewSolveId()});
+    StartSolveThread(TSolveRequest{&problem, NewSolveId(), SolveGeneration.load()});
 }
 
 } // namespace
@@ -317,6 +318,7 @@ void ReorderFirstMoveAnalysis(std::uint16_t level, std::int16_t owner, std::uint
 
 void StopAllSolves()
 {
+    ++SolveGeneration;
     bool anyPending = false;
     {
         TReadSpinLockGuard guard(PendingProblemsSpinLock);

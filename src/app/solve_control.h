@@ -42,6 +42,9 @@ void BusyIndicator(int event);
 extern std::atomic<int> BusyJobCount;
 extern std::atomic<int> PausedJobCount;
 
+// Advanced by StopAllSolves: a solve started before reports nothing to the
+// window (its collection or the window is going away).
+extern std::atomic<std::uint32_t> SolveGeneration;
 // Raised while a whole-problem solve thread runs (a count of them).
 extern std::atomic<int> WholeProblemSolveRunning;
 // The stop of the problem's solve: scheduler state 3 for every branch.

@@ -220,8 +220,10 @@ void ReportError(TChessProblem& problem, const std::wstring& error)
 // Shows the start position before the engine runs, once the window is not painting.
 void ShowStartPosition(TChessProblem& problem)
 {
-    SetDisplayedPosition(problem.GetStartPosition(), true, false);
+    // Lowered first: a paint waiting for it holds the user-interface thread,
+    // which the display below needs.
     StartBoardRefreshPending = false;
+    SetDisplayedPosition(problem.GetStartPosition(), true, false);
     while (PaintInProgress.load() != 0)
         std::this_thread::yield();
 }
@@ -308,7 +310,9 @@ void SolveProblemThread(TSolveRequest request)
         ForgetProblemClock(request.solveId);
         BusyIndicator(0);
         const bool bStopped = problem.m_bUserStop != 0;
-        if (CurrentProblem.load() == &problem)
+        if (SolveGeneration.load() != request.generation)
+            LeavePending(number); // abandoned: nothing is shown any more
+        else if (CurrentProblem.load() == &problem)
             ReportToDisplayedProblem(problem, solutions, elapsedMs, bStopped, playStateAtStart);
         else
             ReportToOtherProblem(problem, solutions);

@@ -13,6 +13,7 @@ class TChessProblem;
 struct TSolveRequest {
     TChessProblem* problem = nullptr;
     std::uint64_t solveId = 0;
+    std::uint32_t generation = 0; // SolveGeneration at the start
 };
 
 // The thread body; the problem is pending when it starts and leaves the
