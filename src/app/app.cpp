@@ -19,13 +19,16 @@
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
-#include "engine/runner/multithreaded_chessboard.h"
 #include "platform/process.h"
 #include "platform/program_folder.h"
+#include "platform/system_info.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
+#include "registers/global/global_register.h"
+#include "tablebase/lichess_cache.h"
+#include "tablebase/tablebase_requests.h"
 
 std::atomic<bool> SecondInstance{false};
 std::wstring CommandLineCollection;
@@ -226,13 +229,21 @@ void PollOpenCollectionFile(wxWindow* owner)
 
 bool TarnwickApp::OnInit()
 {
-    // STAND-IN: the global register manager is created here, first of all,
-    // once the global register exists.
+    TGlobalRegisterManager::Instance();
     m_instanceChecker = std::make_unique<wxSingleInstanceChecker>();
     if (m_instanceChecker->Create(wxString(kInstanceLockName)) && m_instanceChecker->IsAnotherRunning()) {
         SecondInstance = true;
         WarnAboutSecondInstance();
     }
+    // A second instance reads the cached tablebase answers but never adds to them.
+    SetLichessFilesReadOnly(SecondInstance);
+    SetLichessMessageReceiver([](const TLichessMessage& message) {
+        PostToUiThread([message] {
+            // A write failure has no owner window; the file's read errors and warnings belong to the main window.
+            wxWindow* owner = message.kind == TLichessMessageKind::WriteError ? nullptr : wxTheApp->GetTopWindow();
+            ShowMessageBox(owner, NarrowToWide(message.text), NarrowToWide(message.caption), wxOK | wxICON_INFORMATION);
+        });
+    });
     // The notices come when they come: the start never waits for the network.
     m_noticeFetch.Start();
     platform::SetProcessNice(kBelowNormalNice);
@@ -241,7 +252,7 @@ bool TarnwickApp::OnInit()
 
     LoadOptions();
     const TDefaultThreading threading =
-        ComputeDefaultThreading(GetProcessorCount(false), GetProcessorCount(true), MultithreadingLevels);
+        ComputeDefaultThreading(platform::GetProcessorCount(false), platform::GetProcessorCount(true), MultithreadingLevels);
     ThreadCount = threading.threads;
     MultithreadingLevels = static_cast<std::uint8_t>(threading.levels);
     PublishSettingsToEngine();
@@ -276,7 +287,10 @@ int TarnwickApp::OnExit()
     const std::string programPath = wxStandardPaths::Get().GetExecutablePath().ToStdString(wxConvUTF8);
     AppendGuiLogLine("Program close (%s)", programPath.c_str());
     m_noticeFetch.Stop();
-    // STAND-IN: the global register manager is reset here once it exists.
+    // The request threads end before the tablebase client and answers go.
+    StopTablebaseRequests();
+    SetLichessMessageReceiver({});
+    TGlobalRegisterManager::Instance().Reset(false);
     m_instanceChecker.reset();
     return wxApp::OnExit();
 }

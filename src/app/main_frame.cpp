@@ -32,6 +32,8 @@
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
+#include "tablebase/lichess_cache.h"
+#include "tablebase/tablebase_requests.h"
 #include "resources/ids.h"
 #include "resources/menus.h"
 
@@ -137,6 +139,12 @@ MainFrame::MainFrame(std::wstring collectionPath)
     hooks.isBoardFlipped = [] { return BoardFlipped; };
     hooks.mainWindow = [this]() -> wxWindow* { return this; };
     hooks.reapplyProgressPanelSize = [this] { ResizeForProgressPanel(false); };
+    hooks.clearLichessAnswers = [] { ClearLichessAnswers(); };
+    hooks.loadLichessAnswers = [](const TChessboard& start) { LoadLichessAnswersFile(start, true); };
+    // The window never waits for another request to end: its request waits on its own thread.
+    hooks.startTablebaseQuery = [](const TChessboard& position) {
+        StartOnlineTablebaseQuery(position, OnTablebaseAnswer, true);
+    };
     SetDisplayHooks(std::move(hooks));
 }
 

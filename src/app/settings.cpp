@@ -16,6 +16,7 @@ bool CheckTempRegCoherency = true;
 bool CustomScheduler = true;
 std::int16_t ObserverLevels = 0;
 std::int16_t LichessLevels = 1;
+std::string TablebaseHost = kDefaultTablebaseHost;
 std::uint8_t WarnAboutSecondInstanceOfProgram = 2;
 bool PromptHeuristics = false;
 std::uint8_t MaxMemRatioForTempReg = 20;
@@ -55,7 +56,7 @@ public:
     bool Flag(const char* key, bool dflt) const { return Int(key, dflt ? 1 : 0) != 0; }
     std::uint8_t Byte(const char* key, std::uint8_t dflt) const { return static_cast<std::uint8_t>(Int(key, dflt)); }
     std::int16_t Short(const char* key, std::int16_t dflt) const { return static_cast<std::int16_t>(Int(key, dflt)); }
-    std::string Text(const char* key) const { return m_ini.ReadString(kOptionsSection, key); }
+    std::string Text(const char* key, const char* dflt = "") const { return m_ini.ReadString(kOptionsSection, key, dflt); }
 
 private:
     platform::IniFile m_ini;
@@ -93,6 +94,7 @@ void ResetOptionsToDefaults()
     CustomScheduler = true;
     ObserverLevels = 0;
     LichessLevels = 1;
+    TablebaseHost = kDefaultTablebaseHost;
     WarnAboutSecondInstanceOfProgram = 2;
     PromptHeuristics = false;
     MaxMemRatioForTempReg = 20;
@@ -131,6 +133,7 @@ void LoadOptions()
     CustomScheduler = in.Flag("CustomScheduler", true);
     ObserverLevels = in.Short("ObserverLevels", 0);
     LichessLevels = in.Short("LichessLevels", 1);
+    TablebaseHost = TrimSpaces(in.Text(kTablebaseHostKey, kDefaultTablebaseHost));
     WarnAboutSecondInstanceOfProgram = in.Byte("WarnAboutSecondInstanceOfProgram", 2);
     PromptHeuristics = in.Flag("PromptHeuristics", false);
     MaxMemRatioForTempReg = in.Byte("MaxMemRatioForTempReg", 20);
@@ -190,6 +193,10 @@ void PublishSettingsToEngine()
     engine.bCheckTempRegCoherency = CheckTempRegCoherency;
     engine.bRegisterInfoLog = RegisterInfoLog;
     engine.bLogToFileTmpRegLoad = LogToFileTmpRegLoad;
+    engine.shLichessLevels = LichessLevels;
+    engine.bWarningOnLichessDataRepetition = WarningOnLichessDataRepetition;
+    engine.strTablebaseHost = TablebaseHost;
+    engine.byUseDataPackedForRandomAccess = UseDataPackedForRandomAccess;
     SetEngineSettings(engine);
 }
 

@@ -49,6 +49,11 @@ extern bool ScalingWarningDismissed;
 // which runs before LoadOptions.
 extern std::string NoticeHost;
 
+// Server of the online endgame tablebase, "host[:port]" (key "TablebaseHost",
+// the public service when missing or empty; LichessLevels -1 turns it off).
+inline constexpr const char* kTablebaseHostKey = "TablebaseHost";
+extern std::string TablebaseHost;
+
 // Derived by LoadOptions from the machine's physical memory.
 extern std::uint32_t TempRegisterMemoryLimitMB;
 extern std::uint32_t SchedulerWorkerCap;

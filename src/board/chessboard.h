@@ -43,6 +43,9 @@ enum : BYTE {
     BLACK_KNIGHT = 0x90,
 };
 
+// Plies left index the search's ply stack, so no stipulation or game may need more.
+constexpr int kMaxPlies = 600;
+
 constexpr BYTE NO_SQUARE = 0xFF;
 constexpr signed char NO_CHECKER = -1;
 constexpr signed char DOUBLE_CHECK = 64;
@@ -264,7 +267,8 @@ struct TChessboard {
     BYTE DoesWhiteEnPassantExposeKing(const TMove& move);
     bool IsPathClearWithManPlaced(int fromFile, int fromRank, int toFile, int toRank, BYTE piece, int square);
 
-    // Pins, frozen men, rays and null-move probes (board/pins.cpp).
+    // Pins, frozen men, rays and null-move probes (board/pins.cpp; the members that
+    // use the search context in engine/search/null_move_probes.cpp).
     BYTE IsWhitePieceFrozenByPin(int file, int rank) const;
     BYTE IsBlackPieceFrozenByPin(int file, int rank) const;
     BYTE IsWhitePinnedWithSquareEmptied(int file, int rank, int toFile, int toRank, int emptiedSquare);
@@ -279,7 +283,7 @@ struct TChessboard {
     BYTE CanBlackKingMove(int file, int rank);
     bool IsBlackStalemated();
 
-    // FEN text (problems/fen.cpp). Side to move, castling and en passant are derived.
+    // FEN text (board/fen.cpp). Side to move, castling and en passant are derived.
     static constexpr std::size_t kFENBufferSize = 96; // longest FEN we write, with its zero
     char* WriteFENToBuffer(char (&buffer)[kFENBufferSize], bool bPlacementOnly, WORD fullMoveNumber = 0) const;
     std::string GetFENString(bool bPlacementOnly) const;
@@ -296,7 +300,8 @@ struct TChessboard {
     bool CanBlackPieceMoveLegally(int file, int rank) const;
     // --- end area: validation ---
     // --- area: move generation, make-move, legality filters, move text ---
-    // Search context owned by this position (engine/search/search_context.cpp).
+    // Deletes the search context attached to this position for a search and leaves it
+    // without one (engine/search/search_context.cpp).
     void DeleteSearchContext();
     // Packed parameters of the active heuristics for the current SH_ mask.
     DWORD ComputeHeurParams() const;
@@ -482,7 +487,7 @@ struct TChessboard {
     bool DoesCheckingMoveMateInTwoWithFlags(int from, int to, BYTE pieceType);
     bool DoesCheckingMoveMateInTwoVariant(int kingTo);
     bool DoesCheckingMoveMateInTwoRecordingMove(int fromFile, int fromRank, int toFile, int toRank);
-    // Every black reply leaves a mate in one (board/mate_in_one_probes.cpp).
+    // Every black reply leaves a mate in one (engine/search/mate_in_one_probes.cpp).
     bool DoAllBlackMovesAllowMateInOne();
     // A mate within a cap computed from the position (engine/search/quicker_mate.cpp).
     bool LookForQuickerMateComputedDepth();
@@ -500,7 +505,8 @@ struct TChessboard {
     // --- end area: black node ---
     // --- area: null-move probes, locked positions, surroundings ---
     // Probes that play Black's replies or passes on copies in the context's child
-    // slots (board/null_move_probes.cpp); the position itself is left as it was.
+    // slots (engine/search/null_move_probes.cpp; the plain mobility tests in
+    // board/black_mobility.cpp); the position itself is left as it was.
     bool IsMateInOneThreat();
     bool IsMateThreatAfterBlackPass();
     bool HasBlackLegalMove();
@@ -565,10 +571,10 @@ struct TChessboard {
     std::uint64_t GetMaterialSignature() const;
     // --- end area: null-move probes ---
     // --- area: solve entry ---
-    // Mate-in-one probes and ordering tries (board/mate_in_one_probes.cpp).
+    // Mate-in-one probes and ordering tries (engine/search/mate_in_one_probes.cpp).
     bool DoAllBlackMovesAllowMateInOneInRegisterSearch();
     BYTE SearchMateWithIncreasingDepth(WORD firstBound, WORD lastBound, bool bSkipWhenMateInOne);
-    // STAND-IN declarations (bodies in board/mate_in_one_probes.cpp) until their owners are built.
+    // STAND-IN declarations (bodies in engine/search/mate_in_one_probes.cpp) until their owners are built.
     BYTE FindWhiteMateToDepth(WORD bound);
     BYTE GetBestBlackPromotionGain();
     // Quicker-mate deepening (engine/search/quicker_mate.cpp): White to move, a mate
@@ -595,6 +601,31 @@ struct TChessboard {
     // --- end area: solve entry ---
     // --- area: position id ---
     // --- end area: position id ---
+    // --- area: global register keys ---
+    // Type names and keys (registers/global/position_type.cpp).
+    std::string GetPositionTypeName() const;
+    // Odd key of the composite type described by the two square lists; 0 when
+    // more than seven men would be mobile.
+    std::uint64_t GetCompositeRegisterKey(const struct TSquareList65& fixedSquares,
+                                          const struct TSquareList65& capturableSquares) const;
+    // The key of the register the position needs, 0 when none; a composite
+    // key fills both lists (engine/search/global_register_entries.cpp, as the
+    // choice reads the problem and the search context). The AnyPly form drops
+    // the conditions on the ply.
+    std::uint64_t GetGlobalRegisterKey(struct TSquareList65& fixedSquares,
+                                       struct TSquareList65& capturableSquares) const;
+    std::uint64_t GetGlobalRegisterKeyAnyPly(struct TSquareList65& fixedSquares,
+                                             struct TSquareList65& capturableSquares) const;
+    // The single-queen-mate fixed squares and the fixed black pawns White may capture.
+    void PrepareSingleQueenMateSquareLists(struct TSquareList65& fixedSquares,
+                                           struct TSquareList65& capturableSquares) const;
+    // --- end area: global register keys ---
+    // --- area: online tablebase ---
+    // Asks the online tablebase about this position on the calling thread
+    // (tablebase/tablebase_requests.cpp): 255 skipped at the gate, else 0; the
+    // answer, when one came, is in the answer map.
+    BYTE QueryOnlineTablebaseSync() const;
+    // --- end area: online tablebase ---
     // --- area: collection text (move parser, database listings) ---
     // Reads one move of a collection's move list; looks at no square of the position.
     bool ParseMove(const char*& cursor, TMove& move, bool bWhite) const;

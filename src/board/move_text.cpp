@@ -7,10 +7,10 @@
 
 #include "board/attacks.h"
 #include "board/check_evasion.h"
+#include "board/fen.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "engine/engine_settings.h"
-#include "problems/fen.h"
+#include "platform/program_settings.h"
 
 namespace {
 

@@ -2,24 +2,6 @@
 
 #include "registers/temporary/register_environment.h"
 
-namespace engine_settings {
-
-namespace {
-constexpr TEngineSettings kDefaults{};
-} // namespace
-
-std::atomic<std::int32_t> LanguageId{kDefaults.nLanguageId};
-std::atomic<bool> QuickMode{kDefaults.bQuickMode};
-std::atomic<std::int16_t> SchedulerLevels{kDefaults.shSchedulerLevels};
-std::atomic<bool> CustomScheduler{kDefaults.bCustomScheduler};
-std::atomic<bool> UseMainVariantAsSortIndications{kDefaults.bUseMainVariantAsSortIndications};
-std::atomic<std::uint8_t> MultithreadingLevels{kDefaults.byMultithreadingLevels};
-std::atomic<bool> CommentCompatibilityMode{kDefaults.bCommentCompatibilityMode};
-std::atomic<bool> ClearRegisterOnStartSolving{kDefaults.bClearRegisterOnStartSolving};
-std::atomic<std::uint8_t> MaxMemRatioForPrecalculatedData{kDefaults.byMaxMemRatioForPrecalculatedData};
-
-} // namespace engine_settings
-
 void SetEngineSettings(const TEngineSettings& settings)
 {
     using namespace engine_settings;
@@ -32,12 +14,16 @@ void SetEngineSettings(const TEngineSettings& settings)
     CommentCompatibilityMode = settings.bCommentCompatibilityMode;
     ClearRegisterOnStartSolving = settings.bClearRegisterOnStartSolving;
     MaxMemRatioForPrecalculatedData = settings.byMaxMemRatioForPrecalculatedData;
+    LichessLevels = settings.shLichessLevels;
+    WarningOnLichessDataRepetition = settings.bWarningOnLichessDataRepetition;
+    SetTablebaseHost(settings.strTablebaseHost);
 
     TRegisterSettings registers;
     registers.nMaxMemRatioForTempReg = settings.byMaxMemRatioForTempReg;
     registers.bCheckTempRegCoherency = settings.bCheckTempRegCoherency;
     registers.bRegisterInfoLog = settings.bRegisterInfoLog;
     registers.bLogToFileTmpRegLoad = settings.bLogToFileTmpRegLoad;
+    registers.byUseDataPackedForRandomAccess = settings.byUseDataPackedForRandomAccess;
     SetRegisterSettings(registers);
 }
 
@@ -54,11 +40,15 @@ TEngineSettings GetEngineSettings()
     settings.bCommentCompatibilityMode = CommentCompatibilityMode;
     settings.bClearRegisterOnStartSolving = ClearRegisterOnStartSolving;
     settings.byMaxMemRatioForPrecalculatedData = MaxMemRatioForPrecalculatedData;
+    settings.shLichessLevels = LichessLevels;
+    settings.bWarningOnLichessDataRepetition = WarningOnLichessDataRepetition;
+    settings.strTablebaseHost = TablebaseHost();
 
     const TRegisterSettings registers = GetRegisterSettings();
     settings.byMaxMemRatioForTempReg = static_cast<std::uint8_t>(registers.nMaxMemRatioForTempReg);
     settings.bCheckTempRegCoherency = registers.bCheckTempRegCoherency;
     settings.bRegisterInfoLog = registers.bRegisterInfoLog;
     settings.bLogToFileTmpRegLoad = registers.bLogToFileTmpRegLoad;
+    settings.byUseDataPackedForRandomAccess = registers.byUseDataPackedForRandomAccess;
     return settings;
 }

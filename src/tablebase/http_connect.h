@@ -35,6 +35,8 @@ public:
     // status; shortened when the transfer broke off. Callers serialise their
     // requests.
     std::string GetHTMLPage(std::string_view objectName);
+    // Both the session and the connection to the server are in place.
+    bool IsConnected() const { return m_hConnection && m_hInternet && m_hInternet->IsValid(); }
 
 protected:
     std::unique_ptr<platform::HttpSession> m_hInternet;

@@ -179,6 +179,9 @@ protected:
             return wxOK;
         });
         ResetOptionsToDefaults();
+        // The positions shown would be asked of the online tablebase: never from a test.
+        TablebaseHost.clear();
+        PublishSettingsToEngine();
         ScalingWarningDismissed = true;
         LanguageId = 0;
         LastAppliedLanguage = 0;

@@ -99,6 +99,21 @@ TEST_F(SettingsTest, MissingFileGivesEveryDefault)
     EXPECT_GT(SchedulerWorkerCap, 0u);
 }
 
+TEST_F(SettingsTest, TablebaseSettingsReachTheEngine)
+{
+    LoadOptions(); // no file: the public service
+    EXPECT_EQ(TablebaseHost, kDefaultTablebaseHost);
+    EXPECT_EQ(engine_settings::TablebaseHost(), kDefaultTablebaseHost);
+    WriteIni("[chess]\nTablebaseHost= 127.0.0.1:8080 \nLichessLevels=-1\nWarningOnLichessDataRepetition=1\n"
+             "UseDataPackedForRandomAccess=1\n");
+    LoadOptions();
+    EXPECT_EQ(TablebaseHost, "127.0.0.1:8080");
+    EXPECT_EQ(engine_settings::TablebaseHost(), "127.0.0.1:8080");
+    EXPECT_EQ(engine_settings::LichessLevels.load(), -1);
+    EXPECT_TRUE(engine_settings::WarningOnLichessDataRepetition.load());
+    EXPECT_EQ(GetRegisterSettings().byUseDataPackedForRandomAccess, 1);
+}
+
 TEST_F(SettingsTest, SavedValuesComeBackAndOtherKeysSurvive)
 {
     WriteIni("[chess]\nLanguageId=2\nSchedulerLevels=0\nMultithreadingLevels=3\nLichessLevels=-1\n"

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "problems/special_heuristics.h"
 #include "support/board_builder.h"
-#include "engine/heuristics/special_heuristics.h"
 #include "support/mate_search_setup.h"
 
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "support/board_builder.h"
-#include "engine/heuristics/special_heuristics.h"
-#include "support/mate_search_setup.h"
 #include "engine/search/white_move_tests.h"
+#include "problems/special_heuristics.h"
+#include "support/board_builder.h"
+#include "support/mate_search_setup.h"
 
 
 namespace {

@@ -6,13 +6,13 @@
 
 #include "board/legality.h"
 #include "board/move_list.h"
-#include "engine/heuristics/special_heuristics.h"
-#include "support/mate_search_setup.h"
 #include "engine/ordering/white_move_suppliers.h"
 #include "engine/search/move_list_routines.h"
 #include "engine/search/quick_white_move.h"
 #include "engine/search/white_node.h"
 #include "engine/search/white_node_tests.h"
+#include "problems/special_heuristics.h"
+#include "support/mate_search_setup.h"
 
 namespace {
 

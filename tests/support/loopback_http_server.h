@@ -51,6 +51,7 @@ struct TLoopbackReply {
     bool chunked = false;            // send the body with chunked transfer coding
     std::size_t chunkBytes = 1000;   // size of each chunk when chunked
     bool silent = false;             // accept the request but never answer it
+    std::chrono::milliseconds delay{0}; // wait this long before answering
 };
 
 class TLoopbackHttpServer {
@@ -142,6 +143,9 @@ private:
             m_requests.push_back(request);
         }
         const TLoopbackReply reply = m_handler(request);
+        for (const auto answerAt = std::chrono::steady_clock::now() + reply.delay;
+             !Stopping() && std::chrono::steady_clock::now() < answerAt;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (reply.silent) {
             while (!Stopping())
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "board/move_list.h"
-#include "engine/heuristics/special_heuristics.h"
+#include "problems/special_heuristics.h"
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/search/black_node.h"
 #include "engine/search/search_context.h"

@@ -5,10 +5,11 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
-#include "engine/heuristics/special_heuristics.h"
+#include "engine/heuristics/single_queen_mate.h"
 #include "engine/search/black_node.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_node_tests.h"
+#include "problems/special_heuristics.h"
 #include "registers/global/global_register.h"
 #include "registers/global/register_lookup.h"
 #include "registers/temporary/aggregated_register.h"
@@ -198,7 +199,7 @@ BYTE PrependSeaSnakeSecondMoves(const TChessboard& position, TMove* moves, BYTE 
     if (set.empty())
         return count;
     TMove legal[kMaxMoves];
-    const BYTE legalCount = GenerateLegalWhiteMoves(position, legal);
+    const BYTE legalCount = GenerateLegalWhiteMovesUnderSingleQueenMate(position, legal);
     for (const TMove& m : set) {
         const bool bListed = std::any_of(moves, moves + count, [&](const TMove& x) { return IsSameMove(x, m); });
         if (bListed || count >= capacity)

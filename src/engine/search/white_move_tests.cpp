@@ -6,11 +6,11 @@
 #include <thread>
 
 #include "board/square_geometry.h"
-#include "engine/heuristics/special_heuristics.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_node_tests.h"
 #include "problems/chess_problem.h"
+#include "problems/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "board/move_list.h"
-#include "engine/heuristics/special_heuristics.h"
+#include "problems/special_heuristics.h"
 #include "engine/ordering/white_move_suppliers.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/runner/scheduler_level.h"

@@ -14,6 +14,9 @@ struct TRegisterSettings {
     bool bCheckTempRegCoherency = true;
     bool bRegisterInfoLog = false;
     bool bLogToFileTmpRegLoad = true;
+    // Which packed forms of the precalculated data a search may use (0..2);
+    // below 2 the search loads fewer types on demand.
+    std::uint8_t byUseDataPackedForRandomAccess = 2;
 };
 
 TRegisterSettings GetRegisterSettings();

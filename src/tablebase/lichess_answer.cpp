@@ -1,0 +1,218 @@
+#include "tablebase/lichess_answer.h"
+
+#include <nlohmann/json.hpp>
+
+#include "board/validation.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Integers as the service writes them; a fractional number is cut toward zero.
+std::optional<std::int64_t> IntegerOf(const json& value)
+{
+    if (value.is_number_integer())
+        return value.get<std::int64_t>();
+    if (value.is_number_float())
+        return static_cast<std::int64_t>(value.get<double>());
+    return std::nullopt;
+}
+
+BYTE ResultFromWdl(std::int64_t wdl)
+{
+    return wdl > 0 ? LICHESS_WIN : wdl < 0 ? LICHESS_LOSS : LICHESS_DRAW;
+}
+
+// A distance to mate: null (or anything but a number) unknown, else cut to 16 bits.
+std::int16_t DtmOf(const json& value)
+{
+    const std::optional<std::int64_t> v = IntegerOf(value);
+    return v ? static_cast<std::int16_t>(*v) : kLichessNoDtm;
+}
+
+BYTE DtzOf(const json& object)
+{
+    const auto it = object.find("dtz");
+    return it == object.end() ? kLichessNoDtz : ParseLichessDtz(IntegerOf(*it));
+}
+
+BYTE CategoryOf(const json& value)
+{
+    return value.is_string() ? ParseLichessCategory(value.get<std::string>()) : BYTE{LICHESS_UNDETERMINED};
+}
+
+// The result of a move: its "wdl" when it has one (null makes the move
+// unreadable), else its "category" (absent: unreadable).
+std::optional<BYTE> MoveResultOf(const json& move)
+{
+    if (const auto wdl = move.find("wdl"); wdl != move.end()) {
+        const std::optional<std::int64_t> v = IntegerOf(*wdl);
+        if (!v)
+            return std::nullopt;
+        return ResultFromWdl(*v);
+    }
+    const auto category = move.find("category");
+    if (category == move.end())
+        return std::nullopt;
+    return CategoryOf(*category);
+}
+
+std::optional<BYTE> PromotionOf(char letter)
+{
+    switch (letter) {
+    case 'b': return TYPE_BISHOP;
+    case 'n': return TYPE_KNIGHT;
+    case 'q': return TYPE_QUEEN;
+    case 'r': return TYPE_ROOK;
+    default: return std::nullopt;
+    }
+}
+
+// One entry of "moves"; empty when it makes the answer unreadable.
+std::optional<TLichessMove> ReadMove(const json& entry)
+{
+    if (!entry.is_object())
+        return std::nullopt;
+    const auto uci = entry.find("uci");
+    if (uci == entry.end() || !uci->is_string())
+        return std::nullopt;
+    const std::string text = uci->get<std::string>();
+    if (text.size() < 4 || text.size() > 5)
+        return std::nullopt;
+    TLichessMove move;
+    move.from = String2Field(std::string_view(text).substr(0, 2));
+    move.to = String2Field(std::string_view(text).substr(2, 2));
+    if (text.size() == 5) {
+        const std::optional<BYTE> promotion = PromotionOf(text[4]);
+        if (!promotion)
+            return std::nullopt;
+        move.promotion = *promotion;
+    }
+    const std::optional<BYTE> result = MoveResultOf(entry);
+    const auto dtm = entry.find("dtm");
+    if (!result || dtm == entry.end())
+        return std::nullopt;
+    move.result = *result;
+    move.SetDtm(DtmOf(*dtm));
+    move.dtz = DtzOf(entry);
+    return move;
+}
+
+void ReadMoves(const json& body, TLichessAnswer& answer)
+{
+    const auto moves = body.find("moves");
+    if (moves == body.end() || !moves->is_array() || moves->size() > static_cast<std::size_t>(kMaxLichessMoves)) {
+        answer.moveCount = kLichessInvalidMoveCount;
+        return;
+    }
+    std::vector<TLichessMove> read;
+    read.reserve(moves->size());
+    for (const json& entry : *moves) {
+        const std::optional<TLichessMove> move = ReadMove(entry);
+        if (!move) {
+            answer.moveCount = kLichessInvalidMoveCount;
+            return;
+        }
+        read.push_back(*move);
+    }
+    answer.moveCount = static_cast<std::int16_t>(read.size());
+    answer.moves = std::move(read);
+}
+
+} // namespace
+
+TLichessAnswer TLichessAnswer::Undetermined()
+{
+    TLichessAnswer answer;
+    answer.moveCount = kLichessInvalidMoveCount;
+    return answer;
+}
+
+BYTE ParseLichessCategory(std::string_view category)
+{
+    if (category == "win" || category == "cursed-win")
+        return LICHESS_WIN;
+    if (category == "loss" || category == "blessed-loss")
+        return LICHESS_LOSS;
+    if (category == "draw")
+        return LICHESS_DRAW;
+    return LICHESS_UNDETERMINED;
+}
+
+BYTE ParseLichessDtz(std::optional<std::int64_t> value)
+{
+    if (!value)
+        return kLichessNoDtz;
+    const int v = static_cast<std::int16_t>(*value);
+    if (v >= 0)
+        return static_cast<BYTE>(v < 254 ? v : 254);
+    if (v >= -255)
+        return static_cast<BYTE>(-v);
+    return kLichessNoDtz;
+}
+
+// The keys are read from the structure of the body: a key that the top level
+// lacks is not taken from a move, nor a move's key from a later move.
+TLichessAnswer ReadLichessAnswer(std::string_view body)
+{
+    const json parsed = json::parse(body.begin(), body.end(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object())
+        return TLichessAnswer::Undetermined();
+
+    TLichessAnswer answer;
+    const auto dtm = parsed.find("dtm");
+    const auto wdl = parsed.find("wdl");
+    const std::optional<std::int64_t> wdlValue = wdl == parsed.end() ? std::nullopt : IntegerOf(*wdl);
+    if (wdlValue && dtm != parsed.end()) {
+        answer.result = ResultFromWdl(*wdlValue);
+    } else {
+        const auto category = parsed.find("category");
+        if (category == parsed.end())
+            return TLichessAnswer::Undetermined();
+        answer.result = CategoryOf(*category);
+    }
+    // Without a distance to mate nothing of the answer is used.
+    if (dtm == parsed.end())
+        return TLichessAnswer::Undetermined();
+    answer.dtm = DtmOf(*dtm);
+    answer.dtz = DtzOf(parsed);
+    ReadMoves(parsed, answer);
+    return answer;
+}
+
+bool IsValidLichessAnswer(const TLichessAnswer& answer, bool bFromFile)
+{
+    switch (answer.result) {
+    case LICHESS_WIN:
+    case LICHESS_DRAW:
+    case LICHESS_LOSS:
+        break;
+    case LICHESS_UNDETERMINED:
+        if (!bFromFile && answer.dtm == kLichessNoDtm)
+            return false;
+        break;
+    default:
+        return false;
+    }
+    if (answer.moveCount < 0 || answer.moveCount > 255)
+        return false;
+    if (answer.moves.size() != static_cast<std::size_t>(answer.moveCount))
+        return false;
+    for (const TLichessMove& move : answer.moves) {
+        const BYTE r = move.result;
+        if (r != LICHESS_UNDETERMINED && r != LICHESS_LOSS && r != LICHESS_DRAW && r != LICHESS_WIN)
+            return false;
+        if (move.from == move.to || move.from >= 64 || move.to >= 64)
+            return false;
+    }
+    return true;
+}
+
+TLichessAnswer CLiChessHTTP::QueryPosition(std::string_view fenWithUnderscores)
+{
+    std::string body = kNoInternetConnectionText;
+    const std::string path = "standard?fen=" + std::string(fenWithUnderscores);
+    if (IsConnected() && path.size() <= kMaxLichessRequestPath)
+        body = GetHTMLPage(path);
+    return ReadLichessAnswer(body);
+}
