@@ -10,7 +10,7 @@
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
-#include "problems/fen.h"
+#include "board/fen.h"
 #include "problems/variants.h"
 #include "registers/temporary/solved_register.h"
 
