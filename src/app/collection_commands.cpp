@@ -16,6 +16,7 @@
 #include "app/displayed_problem.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
+#include "app/moves_made.h"
 #include "app/position_utilities.h"
 #include "app/settings.h"
 #include "app/solve_control.h"
@@ -86,6 +87,7 @@ std::wstring FileDialog(bool bSave, std::wstring extension)
 void EmptyOpenCollection()
 {
     ClearDisplayedProblem();
+    ForgetBoardContexts();
     TCriticalSectionLock lock(g_collectionLock);
     g_openCollection.DeleteAllProblems();
 }

@@ -1,5 +1,9 @@
 #include "app/moves_made.h"
 
+#include <map>
+#include <memory>
+#include <mutex>
+
 #include <wx/msgdlg.h>
 
 #include "app/displayed_problem.h"
@@ -15,6 +19,11 @@
 #include "problems/chess_problem.h"
 
 namespace {
+
+// The contexts the positions of moves made live in, one per problem, owned
+// here: a problem's positions hold no context between searches.
+std::mutex g_boardContextsLock;
+std::map<const TChessProblem*, std::unique_ptr<TSearchContext>> g_boardContexts;
 
 wxWindow* MainWindowOrNull()
 {
@@ -37,6 +46,8 @@ bool IsLegalInPosition(const TChessboard& position, const TMove& move)
 // null when the make-move refuses it.
 TChessboard* PlayOnChild(TChessboard& position, const TMove& move)
 {
+    if (!position.m_pSearchContext && position.m_pProblem && &position == position.m_pProblem->GetStartPosition())
+        AttachBoardContext(*position.m_pProblem);
     if (!position.m_pSearchContext)
         return nullptr;
     TChessboard* child = PrepareChildSlot(position);
@@ -75,6 +86,24 @@ std::wstring WhiteMoveComment(TChessProblem& problem, TChessboard& after)
 }
 
 } // namespace
+
+TSearchContext& AttachBoardContext(TChessProblem& problem)
+{
+    TChessboard* start = problem.GetStartPosition();
+    std::lock_guard lock(g_boardContextsLock);
+    std::unique_ptr<TSearchContext>& context = g_boardContexts[&problem];
+    if (!context || context->m_pOwnerBoard != start)
+        context = std::make_unique<TSearchContext>(start);
+    if (!start->m_pSearchContext)
+        start->m_pSearchContext = context.get();
+    return *context;
+}
+
+void ForgetBoardContexts()
+{
+    std::lock_guard lock(g_boardContextsLock);
+    g_boardContexts.clear();
+}
 
 void UndoMoves(bool bClearStatus, bool bNoTablebaseQuery)
 {
@@ -143,6 +172,7 @@ bool MakeMoveOnBoard(const TMove& move)
     if (!CurrentProblem.load() || !displayed || displayed->m_shPliesLeft == 0 || !IsLegalInPosition(*displayed, move))
         return false;
     TChessboard* child = PlayOnChild(*displayed, move);
+
     if (!child)
         return false;
     SetDisplayedPosition(child, false, false);

@@ -5,6 +5,16 @@
 
 #include "board/chessboard.h"
 
+class TChessProblem;
+struct TSearchContext;
+
+// The shell's own search context for the positions of moves made on the
+// problem's board (positions of a problem hold none between searches); it is
+// attached to the start position when that has none. Any thread.
+TSearchContext& AttachBoardContext(TChessProblem& problem);
+// Drops the board contexts (the collection is replaced).
+void ForgetBoardContexts();
+
 // Takes back the last move made (nothing at the start position).
 void UndoMoves(bool bClearStatus, bool bNoTablebaseQuery);
 // Replays the last move taken back; "Illegal move" when it no longer is one.

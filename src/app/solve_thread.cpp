@@ -11,6 +11,7 @@
 #include "app/gui_log.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
+#include "app/moves_made.h"
 #include "app/problem_clocks.h"
 #include "app/progress_callback.h"
 #include "app/settings.h"
@@ -258,6 +259,7 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
     const WORD plies = problem.m_shPlies;
     start->m_pParent = nullptr;
     start->m_pProblem = &problem;
+    AttachBoardContext(problem);
     start->m_shPliesLeft = start->m_shPliesAtStart = plies;
     start->ValidatePosition(true);
     start->m_dwSpecialHeuristics = 0;
@@ -270,7 +272,13 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
     problem.GetTemporaryRegister()->ResizeBuckets(RegisterBucketsForPlies(plies), true);
     const std::uint64_t started = platform::GetTickCount64();
     TMoveVector found;
-    SolveProblem(start, plies, found, false, false, true, false, true, 0);
+    {
+        // The solve's own context; the board's is attached again afterwards.
+        start->m_pSearchContext = nullptr;
+        const TSearchContextLease lease(*start);
+        SolveProblem(start, plies, found, false, false, true, false, true, 0);
+    }
+    AttachBoardContext(problem);
     elapsedMs = platform::GetTickCount64() - started;
     solutions.assign(found.begin(), found.end());
     start->m_shPliesLeft = start->m_shPliesAtStart = plies;

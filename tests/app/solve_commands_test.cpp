@@ -211,7 +211,8 @@ protected:
     // The start position's last progress tick (the single-thread solve reports through it).
     static std::uint64_t LastProgress()
     {
-        return CurrentProblem.load()->GetStartPosition()->m_pSearchContext->m_tLastProgress;
+        const TSearchContext* context = CurrentProblem.load()->GetStartPosition()->m_pSearchContext;
+        return context ? context->m_tLastProgress : 0;
     }
 
     // Problem 181 (#4) asked for all keys in six moves: a solve of many seconds.
