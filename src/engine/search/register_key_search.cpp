@@ -8,7 +8,7 @@
 #include "engine/heuristics/single_queen_mate.h"
 #include "engine/search/black_node.h"
 #include "engine/search/search_context.h"
-#include "engine/search/white_node_tests.h"
+#include "engine/search/white_child_predicates.h"
 #include "problems/special_heuristics.h"
 #include "registers/global/global_register.h"
 #include "registers/global/register_lookup.h"
