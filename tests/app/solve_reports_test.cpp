@@ -1,0 +1,255 @@
+// The pieces of the solve reports and commands that need no window: solve
+// times, problem clocks, threats of a key, found-so-far lines, FEN placements
+// in text, description links, start-position transforms and required data.
+#include <gtest/gtest.h>
+
+#include "app/description_links.h"
+#include "app/fen_check.h"
+#include "app/language_texts.h"
+#include "app/position_utilities.h"
+#include "app/problem_clocks.h"
+#include "app/solve_reports.h"
+#include "app/threats.h"
+#include "problems/chess_problem.h"
+#include "support/mate_search_setup.h"
+
+namespace {
+
+TEST(SolveReports, SolveTimeShowsFewerDecimalsAsTheSolveGrowsLonger)
+{
+    const std::pair<std::uint64_t, const wchar_t*> cases[] = {
+        {347, L" (0.347 sec.)"}, {12050, L" (12.05 sec.)"}, {75250, L" (75.2 sec.)"},
+        {612900, L" (612 sec.)"}, {3000, L" (3 sec.)"},       {5, L" (0.005 sec.)"},
+    };
+    for (const auto& [ms, text] : cases)
+        EXPECT_EQ(FormatSolveTime(ms), text) << ms;
+}
+
+TEST(ProblemClocks, ReadMinutesAndHoursAndAreKeptPerSolveNotPerNumber)
+{
+    EXPECT_EQ(FormatProblemClock(59), L"0:59");
+    EXPECT_EQ(FormatProblemClock(3599), L"59:59");
+    EXPECT_EQ(FormatProblemClock(3600), L"1:00:00");
+    EXPECT_EQ(FormatProblemClock(-1), L"");
+
+    // Two problems numbered 7 (two collections) keep clocks of their own.
+    TChessProblem first, second;
+    first.m_nNumber = second.m_nNumber = 7;
+    const std::uint64_t a = NewSolveId(), b = NewSolveId();
+    ResetProblemClock(a, &first);
+    ResetProblemClock(b, &second);
+    SetProblemClockRunning(a, true);
+    EXPECT_TRUE(ProblemClockTick(&first));
+    EXPECT_FALSE(ProblemClockTick(&second)) << "the stopped clock of the other problem does not tick";
+    EXPECT_EQ(ProblemClockSeconds(&first), 2);
+    EXPECT_EQ(ProblemClockSeconds(&second), 0);
+    ForgetProblemClock(a);
+    ForgetProblemClock(b);
+    EXPECT_EQ(ProblemClockSeconds(&first), -1);
+}
+
+TEST(Threats, AQuietKeyThreatensTheOnlyMateAfterABlackPass)
+{
+    // White Kg6, Ra1, Pb2; Black Kh8. After b2-b3 and a Black pass only Ra1-a8
+    // mates: g7 and h7 are covered by the king, g8 by the rook on the eighth rank.
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/1P6/R7 w - - 0 1", 2, 1));
+    TThreatMap threats;
+    ASSERT_TRUE(FindThreatsAfterKey(setup.root, matesearch::ParseCoordinates("b2b3"), threats));
+    ASSERT_EQ(threats.size(), 1u);
+    ASSERT_EQ(threats.begin()->first, 1);
+    ASSERT_EQ(threats.begin()->second.size(), 1u);
+    EXPECT_EQ(threats.begin()->second[0].text, "Ra1-a8");
+    LanguageId = 1;
+    std::wstring text;
+    AppendThreatText(text, threats, true);
+    EXPECT_EQ(text, L"; threat: Ra1-a8 (#1)");
+
+    TThreatMap none;
+    EXPECT_FALSE(FindThreatsAfterKey(setup.root, matesearch::ParseCoordinates("a1a8"), none)) << "a key that mates";
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(SolveReports, ThreatTextListsEachLengthAfterItsMoves)
+{
+    LanguageId = 1;
+    TThreatMap threats;
+    threats[3] = {{TMove{}, "a"}, {TMove{}, "b"}};
+    threats[5] = {{TMove{}, "c"}};
+    std::wstring text;
+    AppendThreatText(text, threats, false);
+    EXPECT_EQ(text, L"threat: a, b (#2)c (#3)");
+    std::wstring unchanged = L"x";
+    AppendThreatText(unchanged, {}, true);
+    EXPECT_EQ(unchanged, L"x");
+}
+
+TEST(SolveReports, AMoveFoundTwiceIsListedOnce)
+{
+    LanguageId = 1;
+    TMove move;
+    move.from = 12;
+    move.to = 28;
+    FoundSoFarCallback(TMove{}, nullptr, 9001);
+    FoundSoFarCallback(move, "e2-e4", 9001);
+    move.key = 5; // another order key: the same move
+    FoundSoFarCallback(move, "e2-e4", 9001);
+    EXPECT_EQ(FoundSoFarText(9001), L"Solutions found so far: e2-e4");
+    FoundSoFarCallback(TMove{}, nullptr, 9002);
+    EXPECT_EQ(FoundSoFarText(9001), L"Solutions found so far: e2-e4") << "clearing one problem keeps the others";
+    FoundSoFarCallback(TMove{}, nullptr, 9001);
+    EXPECT_EQ(FoundSoFarText(9001), L"");
+}
+
+TEST(FenCheck, FindsCompletePlacementsEndedByABlankOrTheLineEnd)
+{
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", {"4k3/8/8/8/8/8/8/4K3"}},
+        {"8/8/8/8/8/8/8/8 nothing", {}},                                   // no kings
+        {"4k3/8/8/8/8/8/8/4K3, comma", {}},                                // glued to a comma
+        {"see 4k3/8/8/8/8/8/8/4K3\tand 8/8/8/8/8/8/k7/K7", {"4k3/8/8/8/8/8/8/4K3", "8/8/8/8/8/8/k7/K7"}},
+        {"4k3/8/8/8/8/8/8/4KK2 w", {}},                                    // two white kings
+        {"4k3/44/8/8/8/8/8/4K3", {"4k3/44/8/8/8/8/8/4K3"}},                // digits summing to 8
+        {"x4k3/8/8/8/8/8/8/4K3", {}},                                      // glued to a letter
+    };
+    for (const auto& [line, expected] : cases)
+        EXPECT_EQ(FindFENPlacements(line), expected) << line;
+}
+
+TEST(DescriptionLinks, ReferencesBecomeLinksOnlyAtATokenStartWithTheirCapital)
+{
+    struct Case {
+        std::wstring description;
+        std::vector<std::pair<std::wstring, bool>> segments; // display text, is a link
+    };
+    const Case cases[] = {
+        {L"P1234567", {{L"P1234567", true}}},
+        {L"J. Smith, P1234567", {{L"J. Smith, ", false}, {L"P1234567", true}}},
+        {L"xP1234567", {}},
+        {L"p1234567", {}},
+        {L"P12A34", {{L"P12", true}, {L"A34", true}}},
+        {L"yacpdb=5 and Y5", {{L"yacpdb=5", true}, {L" and ", false}, {L"Y5", true}}},
+        {L"see http://host.org:8080/x", {{L"see ", false}, {L"http://host.org", true}, {L":8080/x", false}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<TLinkSegment> segments;
+        EXPECT_EQ(BuildDatabaseUrl(c.description, segments), !c.segments.empty()) << WideToNarrow(c.description);
+        ASSERT_EQ(segments.size(), c.segments.size()) << WideToNarrow(c.description);
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            EXPECT_EQ(segments[i].displayText, c.segments[i].first);
+            EXPECT_EQ(!segments[i].target.empty(), c.segments[i].second);
+        }
+    }
+    std::vector<TLinkSegment> yacpdb;
+    BuildDatabaseUrl(L"Y5", yacpdb);
+    ASSERT_EQ(yacpdb.size(), 1u);
+    EXPECT_NE(yacpdb[0].target.find("/?id=5"), std::string::npos);
+}
+
+TEST(DescriptionLinks, OnlyHttpAndHttpsAddressesWithoutBlanksOpen)
+{
+    EXPECT_TRUE(IsOpenableWebAddress("http://example.org/?id=5"));
+    EXPECT_TRUE(IsOpenableWebAddress("HTTPS://example.org/a"));
+    EXPECT_FALSE(IsOpenableWebAddress("file:///etc/passwd"));
+    EXPECT_FALSE(IsOpenableWebAddress("javascript:alert(1)"));
+    EXPECT_FALSE(IsOpenableWebAddress("http://a.org/ x; rm -rf ~"));
+    EXPECT_FALSE(IsOpenableWebAddress("-http://a.org"));
+    EXPECT_FALSE(OpenWebAddress("ftp://a.org")) << "refused before any program starts";
+}
+
+TEST(DescriptionLinks, ATooWideTextIsCutAndEndsInDots)
+{
+    std::vector<TLinkSegment> segments;
+    const auto measure = [](const std::wstring& text) { return static_cast<int>(text.size()) * 7; };
+    const std::wstring shown = LayoutTextWithLinks(L"A long description without any links at all", measure, 140, segments);
+    EXPECT_LE(measure(shown), 140);
+    EXPECT_EQ(shown.substr(shown.size() - 3), L"...");
+    EXPECT_EQ(LayoutTextWithLinks(L"Short1", measure, 7, segments), L"Short1") << "six characters stay";
+}
+
+class StartPositionTransforms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bool castling = false, enPassant = false;
+        ASSERT_TRUE(m_problem.GetStartPosition()->SetFromFEN("4k3/4p3/8/8/7R/8/8/4K3", castling, enPassant));
+        m_problem.m_description = L"Desc";
+    }
+    std::array<BYTE, 64> Squares() const
+    {
+        std::array<BYTE, 64> squares{};
+        for (int s = 0; s < 64; ++s)
+            squares[static_cast<std::size_t>(s)] = m_problem.GetStartPosition()->m_aBoard[s];
+        return squares;
+    }
+    TChessProblem m_problem;
+};
+
+TEST_F(StartPositionTransforms, FourQuarterTurnsRestoreSquaresAndDescription)
+{
+    const auto before = Squares();
+    const wchar_t* marks[] = {L"Rotated 90\u00B0: Desc", L"Rotated 180\u00B0: Desc", L"Rotated 270\u00B0: Desc", L"Desc"};
+    for (const wchar_t* mark : marks) {
+        RotateStartPosition90(m_problem);
+        EXPECT_EQ(m_problem.m_description, mark);
+    }
+    EXPECT_EQ(Squares(), before);
+    // a1 goes to a8: the white king on e1 stands on a5 after one turn.
+    RotateStartPosition90(m_problem);
+    EXPECT_EQ(m_problem.GetStartPosition()->m_aBoard[MakeSquare(0, 3)], WHITE_KING);
+}
+
+TEST_F(StartPositionTransforms, TwoColourSwapsRestoreTheSquaresAndMarkTwice)
+{
+    const auto before = Squares();
+    SwapColoursOfStartPosition(m_problem);
+    EXPECT_EQ(m_problem.GetStartPosition()->m_aBoard[MakeSquare(4, 7)], BLACK_KING);
+    EXPECT_EQ(m_problem.GetStartPosition()->m_aBoard[MakeSquare(4, 0)], WHITE_KING);
+    SwapColoursOfStartPosition(m_problem);
+    EXPECT_EQ(Squares(), before);
+    EXPECT_EQ(m_problem.m_description, L"B&Wh.swapped: B&Wh.swapped: Desc");
+}
+
+TEST_F(StartPositionTransforms, ShiftingRightLosesTheHFileAndEmptiesTheAFile)
+{
+    ShiftStartPosition(m_problem, 1);
+    const TChessboard* start = m_problem.GetStartPosition();
+    for (int rank = 0; rank < 8; ++rank) {
+        EXPECT_EQ(start->m_aBoard[MakeSquare(0, rank)], PIECE_EMPTY);
+        EXPECT_EQ(start->m_aBoard[MakeSquare(7, rank)], PIECE_EMPTY) << "the rook on h4 is gone";
+    }
+    EXPECT_EQ(start->m_aBoard[MakeSquare(5, 0)], WHITE_KING);
+    EXPECT_EQ(m_problem.m_description, L"Desc");
+}
+
+TEST_F(StartPositionTransforms, StipulationStaysWithinOneAnd599Plies)
+{
+    m_problem.m_shPlies = 5;
+    AddToStipulation(m_problem, -10);
+    EXPECT_EQ(m_problem.m_shPlies, 1);
+    m_problem.m_shPlies = 595;
+    AddToStipulation(m_problem, 10);
+    EXPECT_EQ(m_problem.m_shPlies, 599);
+    EXPECT_EQ(m_problem.GetStartPosition()->m_shPliesLeft, 599);
+}
+
+TEST(RequiredPrecalcData, AnEmptyListIsMetAndAWordLongerThanTheBoardIsRefused)
+{
+    TChessProblem problem;
+    EXPECT_TRUE(HasRequiredPrecalcData(problem, false));
+    problem.m_requires.insert(std::string(60, 'Q'));
+    EXPECT_FALSE(HasRequiredPrecalcData(problem, false));
+    EXPECT_TRUE(HasRequiredPrecalcData(problem, true));
+}
+
+TEST(PositionUtilities, WordsAreSplitAtRunsOfBlanks)
+{
+    const std::string text = "  one  two";
+    std::size_t cursor = std::string::npos;
+    EXPECT_EQ(NextSpaceSeparatedWord(text, cursor), "one");
+    EXPECT_EQ(NextSpaceSeparatedWord(text, cursor), "two");
+    EXPECT_EQ(NextSpaceSeparatedWord(text, cursor), "");
+    EXPECT_EQ(CountPlyCountsExceptShortMates({1, 3, 5, 7, 9, 11}), 2u);
+}
+
+} // namespace
