@@ -13,6 +13,7 @@
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
 #include "app/piece_palette.h"
+#include "app/problem_clocks.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
@@ -361,8 +362,14 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
         TextVCentred(dc, peeked == -1 ? wxString("A") : wxString::Format("%d", peeked), layout.peekedThread);
         dc.SetFont(*wxNORMAL_FONT);
     }
-    // STAND-IN: while the problem is solved its clock is drawn in the undo and
-    // redo area once the problem clocks exist.
+    // While the problem is solved its clock stands in the undo and redo area.
+    if (pending && problem) {
+        FillRect(dc, 427, 92, 493, 128, kPanelColour);
+        const wxString clock(FormatProblemClock(ProblemClockSeconds(problem)));
+        const wxSize ext = dc.GetTextExtent(clock);
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(clock, 427 + (67 - ext.x) / 2, 92 + (37 - ext.y) / 2);
+    }
 
     if (!pending && !DisplayedProblemBusy && position && problem)
         PaintMovesMade(dc, problem, position, layout);

@@ -340,15 +340,39 @@ void MainFrame::CreateMenus()
     for (int id : {res::MENU_TRAY, res::MENU_ANALYSIS_LINE, res::MENU_VARIANTS, res::MENU_MOVE_COMMENT,
                    res::MENU_DESCRIPTION_LINK, res::MENU_STORED_VARIANTS})
         m_popups[id].reset(res::CreatePopupMenuById(id));
-    // The menu bar takes room from the client area: keep the painted size.
-    const wxSize client = GetClientSize();
-    SetMenuBar(bar);
-    SetClientSize(client);
     ShellMenus.menuBar = bar;
     ShellMenus.popups.clear();
     for (const auto& [id, menu] : m_popups)
         ShellMenus.popups[id] = menu.get();
     ShellMenus.tooltipsChanged = [this] { ApplyTooltipTexts(); };
+    // The menus come in Polish: they take the saved language before they are
+    // shown, so a start never shows Polish menus first and resizes after.
+    RelabelRequested = true;
+    ApplyLanguage();
+    // The menu bar takes room from the client area: keep the painted size.
+    const wxSize client = GetClientSize();
+    SetMenuBar(bar);
+    SetClientSize(client);
+    FitMenuBarToWidth();
+}
+
+void MainFrame::FitMenuBarToWidth()
+{
+    wxMenuBar* bar = GetMenuBar();
+    if (!bar)
+        return;
+    // Labels too wide for the window (Polish, Ukrainian) get a smaller font
+    // rather than a wider window: the painted area is 640 pixels wide.
+    wxFont font = bar->GetFont().IsOk() ? bar->GetFont() : *wxNORMAL_FONT;
+    const int height = GetClientSize().y;
+    for (int step = 0; step < 4 && bar->GetBestSize().x > kClientWidth; ++step) {
+        font.SetPointSize(font.GetPointSize() - 1);
+        bar->SetFont(font);
+        bar->InvalidateBestSize();
+    }
+    SetMinClientSize(wxSize(kClientWidth, -1));
+    SetClientSize(kClientWidth, height);
+    SendSizeEvent();
 }
 
 void MainFrame::CreateTooltips()
@@ -687,6 +711,7 @@ void MainFrame::RunCommand(int id)
         LanguageId = id - res::CMD_LANGUAGE_POLISH;
         PublishLanguageToEngine();
         RefreshMenuStateNow();
+        FitMenuBarToWidth();
         Refresh(false);
         break;
     case res::CMD_ROTATE_BOARD:

@@ -506,3 +506,28 @@ TEST_F(SolveCommandsTest, StatusTextStaysInsideItsStripAndShowsWhereItIsCut)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SolveCommandsTest, MenusShowTheSavedLanguageFromTheStartAndKeepTheWindowWidth)
+{
+    for (int language : {0, 1, 2}) {
+        LanguageId = language;
+        LastAppliedLanguage = 0;
+        m_frame = new MainFrame(m_start.wstring());
+        m_frame->Show();
+        m_frame->StartStartup();
+        // As soon as the menus exist they speak the saved language.
+        ASSERT_TRUE(Pump([] { return ShellMenus.menuBar != nullptr; }, 20s));
+        const wxString file = ShellMenus.menuBar->GetMenuLabelText(0);
+        EXPECT_EQ(file, language == 0 ? wxString("Plik") : language == 1 ? wxString("File") : wxString::FromUTF8("Файл"))
+            << language;
+        ASSERT_TRUE(Pump([this] { return m_frame->IsStartupFinished(); }, 20s));
+        EXPECT_EQ(m_frame->GetClientSize().x, 640) << "language " << language;
+        m_frame->Destroy();
+        wxTheApp->ProcessIdle();
+        m_frame = nullptr;
+    }
+}
+
+} // namespace
