@@ -5,6 +5,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/tooltip.h>
@@ -106,7 +107,7 @@ MainFrame::MainFrame(std::wstring collectionPath)
     : wxFrame(nullptr, wxID_ANY, wxString(kProgramTitle), wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
       m_collectionPath(std::move(collectionPath)), m_statusTimer(this, res::TIMER_STATUS),
-      m_clockTimer(this, res::TIMER_PROBLEM_CLOCKS)
+      m_clockTimer(this, res::TIMER_PROBLEM_CLOCKS), m_busyTimer(this, res::TIMER_BUSY_ICON)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetClientSize(kClientWidth, kClientHeight);
@@ -121,6 +122,8 @@ MainFrame::MainFrame(std::wstring collectionPath)
     Bind(wxEVT_TIMER, &MainFrame::OnStatusTimer, this, res::TIMER_STATUS);
     Bind(wxEVT_TIMER, &MainFrame::OnClockTimer, this, res::TIMER_PROBLEM_CLOCKS);
     m_clockTimer.Start(1000);
+    Bind(wxEVT_TIMER, &MainFrame::OnBusyTimer, this, res::TIMER_BUSY_ICON);
+    m_busyTimer.Start(100);
     Bind(wxEVT_MOTION, &MainFrame::OnMouseMove, this);
     Bind(wxEVT_LEFT_DOWN, &MainFrame::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &MainFrame::OnLeftUp, this);
@@ -356,6 +359,17 @@ void MainFrame::CreateMenus()
     FitMenuBarToWidth();
 }
 
+int MainFrame::MenuBarNaturalWidth(const wxFont& font)
+{
+    wxMenuBar* bar = GetMenuBar();
+    wxClientDC dc(this);
+    dc.SetFont(font);
+    int width = 0;
+    for (std::size_t i = 0; i < bar->GetMenuCount(); ++i)
+        width += dc.GetTextExtent(bar->GetMenuLabelText(i)).x + kMenuItemPadding;
+    return width;
+}
+
 void MainFrame::FitMenuBarToWidth()
 {
     wxMenuBar* bar = GetMenuBar();
@@ -363,14 +377,13 @@ void MainFrame::FitMenuBarToWidth()
         return;
     // Labels too wide for the window (Polish, Ukrainian) get a smaller font
     // rather than a wider window: the painted area is 640 pixels wide.
-    wxFont font = bar->GetFont().IsOk() ? bar->GetFont() : *wxNORMAL_FONT;
-    const int height = GetClientSize().y;
-    for (int step = 0; step < 4 && bar->GetBestSize().x > kClientWidth; ++step) {
+    if (!m_menuFont.IsOk())
+        m_menuFont = bar->GetFont().IsOk() ? bar->GetFont() : *wxNORMAL_FONT;
+    wxFont font = m_menuFont;
+    while (font.GetPointSize() > 6 && MenuBarNaturalWidth(font) > kClientWidth)
         font.SetPointSize(font.GetPointSize() - 1);
-        bar->SetFont(font);
-        bar->InvalidateBestSize();
-    }
-    SetMinClientSize(wxSize(kClientWidth, -1));
+    bar->SetFont(font);
+    const int height = GetClientSize().y;
     SetClientSize(kClientWidth, height);
     SendSizeEvent();
 }
@@ -527,6 +540,7 @@ void MainFrame::CloseNow()
         m_startupThread.join();
     m_statusTimer.Stop();
     m_clockTimer.Stop();
+    m_busyTimer.Stop();
     if (m_trayIcon)
         m_trayIcon->RemoveIcon();
     Destroy();
@@ -534,6 +548,21 @@ void MainFrame::CloseNow()
     // thread above may have used up the pass already due, and nothing else
     // might come to start another.
     wxWakeUpIdle();
+}
+
+void MainFrame::OnBusyTimer(wxTimerEvent&)
+{
+    // The window's icon follows the engine jobs: animated while one runs,
+    // the paused icon while every running job is paused, else the idle one.
+    const bool busy = BusyJobCount.load() > 0;
+    const int icon = busy ? res::ICON_BUSY_FIRST + static_cast<int>(m_busyFrame++ % res::ICON_BUSY_COUNT)
+                          : PausedJobCount.load() > 0 ? res::ICON_303 : res::ICON_MAIN;
+    if (icon == m_shownIcon)
+        return;
+    m_shownIcon = icon;
+    const wxIcon image = ShellIcon(icon);
+    if (image.IsOk())
+        SetIcon(image);
 }
 
 void MainFrame::OnClockTimer(wxTimerEvent&)

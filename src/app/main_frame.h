@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
@@ -43,6 +44,8 @@ public:
     void CreateMenus();
     // Keeps the window 640 pixels wide whatever the menu labels' language.
     void FitMenuBarToWidth();
+    // The width the menu bar asks for with its labels in the font.
+    int MenuBarNaturalWidth(const wxFont& font);
     // Creates the tooltips over the painted areas and the remaining-moves check box.
     void CreateTooltips();
     // Sizes the window for the normal or the enlarged progress panel.
@@ -67,6 +70,7 @@ private:
     void OnIconize(wxIconizeEvent& event);
     void OnStatusTimer(wxTimerEvent& event);
     void OnClockTimer(wxTimerEvent& event);
+    void OnBusyTimer(wxTimerEvent& event);
     // The closing steps once closing is agreed: solves stopped and their
     // threads waited for, the start-up thread served, the window destroyed.
     void CloseNow();
@@ -85,6 +89,12 @@ private:
     TMainWindowLayout m_layout;
     wxTimer m_statusTimer;
     wxTimer m_clockTimer;
+    wxTimer m_busyTimer;
+    unsigned m_busyFrame = 0;
+    int m_shownIcon = 0;
+    wxFont m_menuFont; // the menu bar's own font, before any fitting
+    // Room a menu title takes beside its text (the toolkit's item padding).
+    static constexpr int kMenuItemPadding = 16;
     bool m_closeConfirmed = false;
     bool m_firstStatusTickDone = false;
     bool m_mouseMoveBusy = false;

@@ -362,8 +362,7 @@ std::size_t RunningSolveThreadCount()
 
 void BusyIndicator(int event)
 {
-    // STAND-IN: the window and tray icons follow the counts (busy, paused,
-    // animation) once the icon animation of the main window exists.
+    // The main window's icon follows the counts on its busy timer.
     if (event == 2) {
         --PausedJobCount;
         event = 1;
