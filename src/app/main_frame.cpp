@@ -353,15 +353,14 @@ void MainFrame::CreateMenus()
     RelabelRequested = true;
     ApplyLanguage();
     // The menu bar takes room from the client area: keep the painted size.
+    FitMenuBarToWidth(bar);
     const wxSize client = GetClientSize();
     SetMenuBar(bar);
     SetClientSize(client);
-    FitMenuBarToWidth();
 }
 
-int MainFrame::MenuBarNaturalWidth(const wxFont& font)
+int MainFrame::MenuBarNaturalWidth(wxMenuBar* bar, const wxFont& font)
 {
-    wxMenuBar* bar = GetMenuBar();
     wxClientDC dc(this);
     dc.SetFont(font);
     int width = 0;
@@ -370,9 +369,8 @@ int MainFrame::MenuBarNaturalWidth(const wxFont& font)
     return width;
 }
 
-void MainFrame::FitMenuBarToWidth()
+void MainFrame::FitMenuBarToWidth(wxMenuBar* bar)
 {
-    wxMenuBar* bar = GetMenuBar();
     if (!bar)
         return;
     // Labels too wide for the window (Polish, Ukrainian) get a smaller font
@@ -380,12 +378,13 @@ void MainFrame::FitMenuBarToWidth()
     if (!m_menuFont.IsOk())
         m_menuFont = bar->GetFont().IsOk() ? bar->GetFont() : *wxNORMAL_FONT;
     wxFont font = m_menuFont;
-    while (font.GetPointSize() > 6 && MenuBarNaturalWidth(font) > kClientWidth)
+    while (font.GetPointSize() > 6 && MenuBarNaturalWidth(bar, font) > kClientWidth)
         font.SetPointSize(font.GetPointSize() - 1);
+    if (bar->GetFont() == font)
+        return;
     bar->SetFont(font);
-    const int height = GetClientSize().y;
-    SetClientSize(kClientWidth, height);
-    SendSizeEvent();
+    if (bar == GetMenuBar())
+        SetClientSize(kClientWidth, GetClientSize().y);
 }
 
 void MainFrame::CreateTooltips()
@@ -740,7 +739,7 @@ void MainFrame::RunCommand(int id)
         LanguageId = id - res::CMD_LANGUAGE_POLISH;
         PublishLanguageToEngine();
         RefreshMenuStateNow();
-        FitMenuBarToWidth();
+        FitMenuBarToWidth(GetMenuBar());
         Refresh(false);
         break;
     case res::CMD_ROTATE_BOARD:

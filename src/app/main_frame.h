@@ -43,9 +43,9 @@ public:
     // Builds and attaches the menus and the accelerators (start-up steps 6-10).
     void CreateMenus();
     // Keeps the window 640 pixels wide whatever the menu labels' language.
-    void FitMenuBarToWidth();
+    void FitMenuBarToWidth(wxMenuBar* bar);
     // The width the menu bar asks for with its labels in the font.
-    int MenuBarNaturalWidth(const wxFont& font);
+    int MenuBarNaturalWidth(wxMenuBar* bar, const wxFont& font);
     // Creates the tooltips over the painted areas and the remaining-moves check box.
     void CreateTooltips();
     // Sizes the window for the normal or the enlarged progress panel.
