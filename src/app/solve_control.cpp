@@ -1,5 +1,6 @@
 #include "app/solve_control.h"
 
+#include <algorithm>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include "app/solve_thread.h"
 #include "app/status_text.h"
 #include "app/ui_dispatch.h"
+#include "engine/search/solve_entry.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
@@ -120,8 +122,10 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
 {
     MarkCurrentProblemPending(true);
     RepaintMainWindow(false);
-    problem.m_byRequestedThreads = static_cast<BYTE>(variant ? 2 : 1);
-    problem.m_byBoardThreads = static_cast<BYTE>(std::min(ThreadCount.load(), 255));
+    // Bits 0-1 of the solve mode: one solution or all of them.
+    problem.m_byLastSolveMode = static_cast<BYTE>((problem.m_byLastSolveMode & ~(SOLVEMODE_STOP_AT_FIRST_KEY | SOLVEMODE_ALL_KEYS)) |
+                                                  (variant ? SOLVEMODE_ALL_KEYS : SOLVEMODE_STOP_AT_FIRST_KEY));
+    problem.m_byRequestedThreads = static_cast<BYTE>(std::min(ThreadCount.load(), 255));
     if (ClearRegisterOnStartSolving) {
         SetStatusText(SelectTextByLanguage(
             L"Usuwanie danych tymczasowych z pamięci...\n(opcja czyszczenia tych danych przy rozpoczęciu rozwiązywania "

@@ -267,8 +267,9 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
     problem.m_shStartPlies = plies;
     problem.m_bySchedulerLevels = 0;
     problem.m_byMultithreadingLevels = 0;
-    const bool allKeys = problem.m_byRequestedThreads == 2 || (problem.m_wOptions & PO_ALLSOLUTIONS) != 0;
-    problem.m_byLastSolveMode = allKeys ? SOLVEMODE_ALL_KEYS : SOLVEMODE_STOP_AT_FIRST_KEY;
+    if (problem.m_wOptions & PO_ALLSOLUTIONS)
+        problem.m_byLastSolveMode = static_cast<BYTE>((problem.m_byLastSolveMode & ~SOLVEMODE_STOP_AT_FIRST_KEY) |
+                                                      SOLVEMODE_ALL_KEYS);
     problem.GetTemporaryRegister()->ResizeBuckets(RegisterBucketsForPlies(plies), true);
     const std::uint64_t started = platform::GetTickCount64();
     TMoveVector found;

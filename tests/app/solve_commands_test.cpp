@@ -316,6 +316,10 @@ TEST_F(SolveCommandsTest, PauseStopsTheSearchAndTheClockResumeGoesOnStopEndsTheT
     OpenWindowWithSample();
     StartLongSolve();
     TChessProblem* problem = CurrentProblem.load();
+    m_frame->RunCommand(res::ACC_SOLVE);
+    ASSERT_FALSE(m_boxes.empty());
+    EXPECT_EQ(m_boxes.back(), L"Search for solution of the current problem is pending") << "a second F5 only tells";
+    EXPECT_EQ(RunningSolveThreadCount(), 1u);
 
     m_frame->RunCommand(res::CMD_PAUSE);
     PumpFor(400ms);
