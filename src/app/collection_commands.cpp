@@ -17,6 +17,7 @@
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
 #include "app/moves_made.h"
+#include "app/navigation.h"
 #include "app/position_utilities.h"
 #include "app/settings.h"
 #include "app/solve_control.h"
@@ -35,12 +36,6 @@ namespace {
 constexpr const wchar_t* kProgramTitle = L"Tarnwick - Quillmere";
 
 TFileDialogHandler g_fileDialogHandler;
-
-wxWindow* MainWindowOrNull()
-{
-    const auto& hooks = GetDisplayHooks();
-    return hooks.mainWindow ? hooks.mainWindow() : nullptr;
-}
 
 void SetMainWindowTitle(const std::wstring& path)
 {
@@ -129,13 +124,8 @@ void ShowFirstProblemOfCollection()
 // in position-setting mode, without a file, so the next save asks for a name.
 void InstallTemplateProblem()
 {
-    auto* problem = new TChessProblem;
-    problem->m_nNumber = 1;
+    TChessProblem* problem = NewTwoKingsProblem(1);
     TChessboard* start = problem->GetStartPosition();
-    start->PutPiece(MakeSquare(4, 0), WHITE_KING);
-    start->PutPiece(MakeSquare(4, 7), BLACK_KING);
-    start->m_shPliesLeft = start->m_shPliesAtStart = problem->m_shPlies;
-    start->TryValidatePosition(true);
     {
         TCriticalSectionLock lock(g_collectionLock);
         g_openCollection.m_problems[1] = problem;

@@ -29,12 +29,6 @@ bool AskHeuristicsAtStart = false;
 
 namespace {
 
-wxWindow* MainWindowOrNull()
-{
-    const auto& hooks = GetDisplayHooks();
-    return hooks.mainWindow ? hooks.mainWindow() : nullptr;
-}
-
 std::int32_t EdgeProblemNumber(bool bLast)
 {
     TCriticalSectionLock lock(g_collectionLock);

@@ -200,6 +200,11 @@ const TDisplayHooks& GetDisplayHooks()
     return g_hooks;
 }
 
+wxWindow* MainWindowOrNull()
+{
+    return g_hooks.mainWindow ? g_hooks.mainWindow() : nullptr;
+}
+
 void RequestMenuRefresh()
 {
     PostToUiThread([] { CallHook(g_hooks.refreshMenuState); });

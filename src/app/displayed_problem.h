@@ -62,6 +62,8 @@ struct TDisplayHooks {
 // Installs the hooks (UI thread, at start-up); empty members do nothing.
 void SetDisplayHooks(TDisplayHooks hooks);
 const TDisplayHooks& GetDisplayHooks();
+// The window that owns message boxes, or null (no hook installed).
+wxWindow* MainWindowOrNull();
 
 // Runs the menu refresh hook. Callable from any thread: off the UI thread the
 // refresh is queued to it.

@@ -18,12 +18,6 @@
 
 namespace {
 
-wxWindow* MainWindowOrNull()
-{
-    const auto& hooks = GetDisplayHooks();
-    return hooks.mainWindow ? hooks.mainWindow() : nullptr;
-}
-
 bool IsTerminator(char c)
 {
     return c == ' ' || c == '\t' || c == '\n';

@@ -70,18 +70,6 @@ wxRect TipArea(const TMainWindowLayout& layout, TTip tip)
     }
 }
 
-// A new problem 1 with the two kings on e1 and e8, for an empty collection.
-TChessProblem* CreateTwoKingsProblem()
-{
-    auto* problem = new TChessProblem;
-    problem->m_nNumber = 1;
-    TChessboard* start = problem->GetStartPosition();
-    start->PutPiece(MakeSquare(4, 0), WHITE_KING);
-    start->PutPiece(MakeSquare(4, 7), BLACK_KING);
-    start->TryValidatePosition(false);
-    return problem;
-}
-
 // Makes the collection's first problem current and shows its start position.
 void ShowFirstProblem()
 {
@@ -247,7 +235,7 @@ void MainFrame::StartupThread()
         }
         m_statusTimer.Stop();
         if (!CurrentProblem.load()) {
-            TChessProblem* problem = CreateTwoKingsProblem();
+            TChessProblem* problem = NewTwoKingsProblem(1);
             {
                 TCriticalSectionLock lock(g_collectionLock);
                 g_openCollection.CloseChangeNotification();

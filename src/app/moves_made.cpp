@@ -25,12 +25,6 @@ namespace {
 std::mutex g_boardContextsLock;
 std::map<const TChessProblem*, std::unique_ptr<TSearchContext>> g_boardContexts;
 
-wxWindow* MainWindowOrNull()
-{
-    const auto& hooks = GetDisplayHooks();
-    return hooks.mainWindow ? hooks.mainWindow() : nullptr;
-}
-
 bool IsLegalInPosition(const TChessboard& position, const TMove& move)
 {
     TMove moves[kMaxMoves] = {};

@@ -27,12 +27,6 @@ namespace {
 
 bool g_navigating = false;
 
-wxWindow* MainWindowOrNull()
-{
-    const auto& hooks = GetDisplayHooks();
-    return hooks.mainWindow ? hooks.mainWindow() : nullptr;
-}
-
 // Clears the navigation-in-progress flag on every way out.
 struct TNavigationScope {
     bool entered = false;
@@ -114,13 +108,8 @@ void MakeCurrent(TChessProblem* problem, bool bRecord)
 // A new problem with the two kings (e1, e8), inserted under the number and made current.
 TChessProblem* InsertNewProblem(std::int32_t number, bool bRecord)
 {
-    auto* problem = new TChessProblem;
-    problem->m_nNumber = number;
+    TChessProblem* problem = NewTwoKingsProblem(number);
     TChessboard* start = problem->GetStartPosition();
-    start->PutPiece(MakeSquare(4, 0), WHITE_KING);
-    start->PutPiece(MakeSquare(4, 7), BLACK_KING);
-    start->m_shPliesLeft = start->m_shPliesAtStart = problem->m_shPlies;
-    start->TryValidatePosition(true);
     {
         TCriticalSectionLock lock(g_collectionLock);
         g_openCollection.m_problems[number] = problem;
@@ -186,6 +175,18 @@ void DisplayCurrentProblem()
 }
 
 } // namespace
+
+TChessProblem* NewTwoKingsProblem(std::int32_t number)
+{
+    auto* problem = new TChessProblem;
+    problem->m_nNumber = number;
+    TChessboard* start = problem->GetStartPosition();
+    start->PutPiece(MakeSquare(4, 0), WHITE_KING);
+    start->PutPiece(MakeSquare(4, 7), BLACK_KING);
+    start->m_shPliesLeft = start->m_shPliesAtStart = problem->m_shPlies;
+    start->TryValidatePosition(true);
+    return problem;
+}
 
 void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /*bVariant*/)
 {

@@ -12,6 +12,10 @@
 // may be put on the board.
 void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool bVariant);
 void NewProblemCommand();
+// A new problem with the given number: the defaults of a new problem and the
+// two kings on e1 and e8, validated.
+class TChessProblem;
+TChessProblem* NewTwoKingsProblem(std::int32_t number);
 // The number typed (its leading decimal digits); nothing when no problem has it.
 void GoToProblemNumberText(const std::wstring& text);
 // History back (167) and forward (168).

@@ -174,7 +174,7 @@ void StartSolve(bool variant)
         return;
     }
     if (IsCurrentProblemPending()) {
-        ShowMessageBoxByLanguage(GetDisplayHooks().mainWindow ? GetDisplayHooks().mainWindow() : nullptr,
+        ShowMessageBoxByLanguage(MainWindowOrNull(),
                                  SelectTextByLanguage(L"Trwa już rozwiązywanie bieżącego problemu",
                                                       L"Search for solution of the current problem is pending",
                                                       L"Пошук розв'язку поточної задачі вже триває"),
@@ -222,7 +222,7 @@ void StopSolving()
     RequestSchedulerState(*problem, 3, -1);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     RepaintMainWindow(false);
-    wxWindow* window = GetDisplayHooks().mainWindow ? GetDisplayHooks().mainWindow() : nullptr;
+    wxWindow* window = MainWindowOrNull();
     while (!IsEngineIdle(*problem)) {
         PumpWindowMessages(window);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -344,7 +344,7 @@ void StopAllSolves()
 bool WaitForSolveThreads(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    wxWindow* window = GetDisplayHooks().mainWindow ? GetDisplayHooks().mainWindow() : nullptr;
+    wxWindow* window = MainWindowOrNull();
     while (RunningSolveThreadCount() != 0 && std::chrono::steady_clock::now() < deadline) {
         PumpWindowMessages(window);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

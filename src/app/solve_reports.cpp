@@ -219,7 +219,7 @@ void ReportSolveResult(TChessProblem& problem, const std::vector<TMove>& moves, 
     if (problem.m_pStartPosition)
         LogSolveEvent(*problem.m_pStartPosition, "Engine has completed: %s\n", WideToNarrow(body).c_str(), true);
     PostToUiThread([body, caption] {
-        ShowMessageBox(GetDisplayHooks().mainWindow ? GetDisplayHooks().mainWindow() : nullptr, body, caption,
+        ShowMessageBox(MainWindowOrNull(), body, caption,
                        wxOK | wxICON_INFORMATION);
     });
 }
@@ -231,7 +231,7 @@ void ReportSolveError(TChessProblem& problem, const std::wstring& error)
     const std::wstring body = L"Thread solving problem " + number + L". \"" + problem.m_description +
                               L"\" completed with error:\n\n" + error;
     PostToUiThread([body, caption] {
-        ShowMessageBox(GetDisplayHooks().mainWindow ? GetDisplayHooks().mainWindow() : nullptr, body, caption,
+        ShowMessageBox(MainWindowOrNull(), body, caption,
                        wxOK | wxICON_WARNING);
     });
 }

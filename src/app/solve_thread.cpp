@@ -31,12 +31,6 @@
 
 namespace {
 
-wxWindow* MainWindowOrNull()
-{
-    const auto& hooks = GetDisplayHooks();
-    return hooks.mainWindow ? hooks.mainWindow() : nullptr;
-}
-
 // A box shown by the user-interface thread; the solve thread does not wait.
 void PostBox(std::wstring text, std::wstring caption, long style)
 {
