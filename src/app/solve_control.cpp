@@ -252,9 +252,7 @@ void PauseSolving(bool oneThread)
     const bool wasPaused = state.m_ucState.load() == 1 && state.m_shOwnerBranchId.load() == -1;
     const int peeked = PeekedThreadIndex.load();
     const bool onlyOne = oneThread && peeked != -1;
-    // STAND-IN: the followed thread's branch comes with the progress panel's
-    // thread view; until then the peeked index stands for it.
-    RequestSchedulerState(*problem, 1, static_cast<std::int16_t>(onlyOne ? peeked : -1));
+    RequestSchedulerState(*problem, 1, onlyOne ? PeekedThreadBranch.load() : static_cast<std::int16_t>(-1));
     if (!onlyOne && !wasPaused) {
         SetProblemClocksRunning(problem, false);
         BusyIndicator(-1);

@@ -253,3 +253,43 @@ TEST(PositionUtilities, WordsAreSplitAtRunsOfBlanks)
 }
 
 } // namespace
+
+#include <chrono>
+#include <thread>
+
+#include "app/displayed_problem.h"
+#include "app/progress_callback.h"
+#include "app/progress_panel.h"
+#include "app/status_text.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+TEST(ProgressCallback, OnlyTheDisplayedProblemReportsAndAtMostTwiceASecond)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/1P6/R7 w - - 0 1", 2, 1));
+    TChessboard* child = PrepareChildSlot(setup.root);
+    TMove move = matesearch::ParseCoordinates("b2b3");
+    ASSERT_TRUE(child->MakeWhiteMove(move));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600)); // past any earlier report's interval
+
+    TChessProblem other;
+    CurrentProblem.store(&other);
+    SetStatusText(L"status");
+    ShellProgressCallback(child, nullptr);
+    EXPECT_EQ(ProgressPanelState.m_bMessageMode, 1) << "another problem's report changes nothing";
+
+    CurrentProblem.store(setup.problem.get());
+    ShellProgressCallback(child, nullptr);
+    EXPECT_EQ(ProgressPanelState.m_bMessageMode, 0);
+    ASSERT_EQ(ProgressPanelState.m_analysedLine.size(), 1u);
+    EXPECT_EQ(ProgressPanelState.m_analysedLine[0].text, "b2-b3");
+
+    SetStatusText(L"status");
+    ShellProgressCallback(child, nullptr);
+    EXPECT_EQ(ProgressPanelState.m_bMessageMode, 1) << "a second report within 500 ms changes nothing";
+    CurrentProblem.store(nullptr);
+}
+
+} // namespace
