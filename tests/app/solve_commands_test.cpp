@@ -535,3 +535,28 @@ TEST_F(SolveCommandsTest, MenusShowTheSavedLanguageFromTheStartAndKeepTheWindowW
 }
 
 } // namespace
+
+#include "app/fen_check.h"
+
+namespace {
+
+TEST_F(SolveCommandsTest, FenCheckWritesTheLinesWhosePositionsTheCollectionLacks)
+{
+    OpenWindowWithSample();
+    const std::filesystem::path list = m_dir / "list.txt";
+    // Problem 2's placement, and a king pair the sample does not hold.
+    std::ofstream(list) << "known 8/4k3/R7/R2P4/8/1R5R/6r1/4K3 w\n"
+                           "new 7k/8/8/8/8/8/8/K7 and a comment\n"
+                           "no placement here\n";
+    m_nextPath = list;
+    m_frame->RunCommand(res::CMD_CHECK_FEN_CODES_OF_FILE);
+    std::ifstream report(m_dir / "list.txt.FENNotFound.txt");
+    std::stringstream text;
+    text << report.rdbuf();
+    EXPECT_EQ(text.str(), "new 7k/8/8/8/8/8/8/K7 and a comment\n");
+    ASSERT_FALSE(m_boxes.empty());
+    EXPECT_NE(m_boxes.back().find(L"2 FEN code(s) found.\n\n1 of them were not found"), std::wstring::npos)
+        << WideToNarrow(m_boxes.back());
+}
+
+} // namespace
