@@ -4,15 +4,18 @@
 #include <array>
 #include <cctype>
 #include <cwchar>
+#include <limits>
 
 #include <wx/utils.h>
 
+#include "board/move_text.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
 #include "board/fen.h"
 #include "problems/variants.h"
 #include "registers/temporary/solved_register.h"
+#include "tablebase/lichess_answer.h"
 
 namespace {
 
@@ -239,6 +242,87 @@ std::size_t CountPlyCountsExceptShortMates(const std::set<std::uint16_t>& plyCou
         if (plies != 1 && plies != 3 && plies != 5 && plies != 7)
             ++count;
     return count;
+}
+
+bool TDefenceRecordLess::operator()(const TDefenceRecord& a, const TDefenceRecord& b) const
+{
+    return TMoveIdentityLess()(a.record.move, b.record.move);
+}
+
+void SwapDefenceRecords(TDefenceRecord& a, TDefenceRecord& b)
+{
+    if (&a != &b)
+        std::swap(a, b);
+}
+
+std::pair<TMove, BYTE> DefenceRecordMoveAndHint(const TDefenceRecord& record)
+{
+    return {record.record.move, record.hint};
+}
+
+TDefenceRecord MakeDefenceRecord(const TMoveWithText& record, BYTE hint)
+{
+    return TDefenceRecord{record, hint};
+}
+
+std::vector<TDefenceRecord>::const_iterator FindDefenceRecord(std::vector<TDefenceRecord>::const_iterator first,
+                                                              std::vector<TDefenceRecord>::const_iterator last,
+                                                              const TDefenceRecord& record)
+{
+    return std::find_if(first, last, [&record](const TDefenceRecord& candidate) {
+        return IsSameMove(candidate.record.move, record.record.move) && candidate.hint == record.hint;
+    });
+}
+
+std::size_t CountRecordsWithoutHint(const std::vector<TDefenceRecord>& records)
+{
+    return static_cast<std::size_t>(
+        std::count_if(records.begin(), records.end(), [](const TDefenceRecord& r) { return r.hint == 0; }));
+}
+
+std::int16_t TablebaseMoveValue(std::int16_t dtm, signed char result, bool bWhiteToMove)
+{
+    constexpr std::int16_t kWin = 32767;
+    const std::int16_t whiteWins = bWhiteToMove ? kWin : -kWin;
+    if (dtm == kLichessNoDtm) {
+        if (result <= -2)
+            return std::numeric_limits<std::int16_t>::min();
+        if (result == 0)
+            return 0;
+        return result == -1 ? whiteWins : static_cast<std::int16_t>(-whiteWins);
+    }
+    if (dtm == 0) {
+        if (result == -1)
+            return whiteWins;
+        return result >= 1 ? static_cast<std::int16_t>(-whiteWins) : 0;
+    }
+    if (!bWhiteToMove)
+        return dtm;
+    const int value = -static_cast<int>(dtm);
+    return static_cast<std::int16_t>(value > 0 && value % 2 == 0 ? value + 1 : value);
+}
+
+bool GroupTablebaseMovesByValue(const TLichessAnswer* answer, std::map<std::int16_t, TDefenceRecordSet>& groups,
+                                const TChessboard& position)
+{
+    if (!answer || answer->moveCount < 0)
+        return false;
+    const bool white = position.IsWhiteToMove();
+    for (const TLichessMove& entry : answer->moves) {
+        TMove move;
+        move.from = entry.from;
+        move.to = entry.to;
+        move.flags = entry.promotion;
+        const BYTE piece = entry.from < 64 ? position.m_aBoard[entry.from] : PIECE_EMPTY;
+        const bool pawn = PieceType(piece) == TYPE_PAWN;
+        const bool capture = pawn ? SquareFile(entry.from) != SquareFile(entry.to)
+                                  : entry.to < 64 && position.m_aBoard[entry.to] != PIECE_EMPTY;
+        char text[kMoveTextSize] = {};
+        MoveToText(move, text, piece, capture);
+        const std::int16_t value = TablebaseMoveValue(entry.Dtm(), static_cast<signed char>(entry.result), white);
+        groups[value].insert(TDefenceRecord{{move, text}, entry.dtz});
+    }
+    return true;
 }
 
 bool IsCtrlDown()

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +18,35 @@
 
 class TChessProblem;
 class TProblemVariant;
+struct TLichessAnswer;
+
+// A candidate defence of the defence search: a move with its text and a hint byte.
+struct TDefenceRecord {
+    TMoveWithText record;
+    BYTE hint = 0;
+};
+// Orders records by from square, to square and promotion type.
+struct TDefenceRecordLess {
+    bool operator()(const TDefenceRecord& a, const TDefenceRecord& b) const;
+};
+using TDefenceRecordSet = std::set<TDefenceRecord, TDefenceRecordLess>;
+
+void SwapDefenceRecords(TDefenceRecord& a, TDefenceRecord& b);
+std::pair<TMove, BYTE> DefenceRecordMoveAndHint(const TDefenceRecord& record);
+TDefenceRecord MakeDefenceRecord(const TMoveWithText& record, BYTE hint);
+// The first record that is the same move with the same hint, or last.
+std::vector<TDefenceRecord>::const_iterator FindDefenceRecord(std::vector<TDefenceRecord>::const_iterator first,
+                                                              std::vector<TDefenceRecord>::const_iterator last,
+                                                              const TDefenceRecord& record);
+std::size_t CountRecordsWithoutHint(const std::vector<TDefenceRecord>& records);
+
+// White's value of a tablebase entry: plies to mate (a loss for White
+// negative), 32767 / -32767 a win / loss without a distance, 0 a draw,
+// -32768 no data. dtm is the entry's distance, result its signed class.
+std::int16_t TablebaseMoveValue(std::int16_t dtm, signed char result, bool bWhiteToMove);
+// The answer's moves grouped by value; false (the map untouched) without a valid answer.
+bool GroupTablebaseMovesByValue(const TLichessAnswer* answer, std::map<std::int16_t, TDefenceRecordSet>& groups,
+                                const TChessboard& position);
 
 // Colour swap (men mirrored top to bottom with their colours exchanged; the
 // description gains "B&Wh.swapped: ").

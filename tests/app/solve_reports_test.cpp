@@ -293,3 +293,55 @@ TEST(ProgressCallback, OnlyTheDisplayedProblemReportsAndAtMostTwiceASecond)
 }
 
 } // namespace
+
+#include "tablebase/lichess_answer.h"
+
+namespace {
+
+TEST(TablebaseMoveGroups, ValuesAreWhitesPliesToMateAndTheClassesWithoutADistance)
+{
+    struct Case {
+        std::int16_t dtm;
+        signed char result;
+        bool white;
+        std::int16_t value;
+    };
+    const Case cases[] = {
+        {-4, 1, true, 5},   {-3, 1, true, 3},   {6, -1, false, 6},
+        {kLichessNoDtm, -2, true, -32768}, {kLichessNoDtm, 0, false, 0},
+        {kLichessNoDtm, -1, true, 32767},  {kLichessNoDtm, -1, false, -32767},
+        {kLichessNoDtm, 1, true, -32767},  {0, -1, true, 32767}, {0, 1, false, 32767}, {0, 0, true, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TablebaseMoveValue(c.dtm, c.result, c.white), c.value) << c.dtm << " " << int(c.result);
+}
+
+TEST(TablebaseMoveGroups, MovesAreGroupedByValueWithTheirTexts)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/1P6/R7 w - - 0 1", 2, 1));
+    TLichessAnswer answer;
+    TLichessMove mate;
+    mate.from = 0;  // a1
+    mate.to = 56;   // a8
+    mate.result = 255;
+    mate.SetDtm(0);
+    TLichessMove push;
+    push.from = 9;  // b2
+    push.to = 17;   // b3
+    push.result = 255;
+    push.SetDtm(-2);
+    answer.moves = {mate, push};
+    answer.moveCount = 2;
+    std::map<std::int16_t, TDefenceRecordSet> groups;
+    ASSERT_TRUE(GroupTablebaseMovesByValue(&answer, groups, setup.root));
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups.at(32767).begin()->record.text, "Ra1-a8");
+    EXPECT_EQ(groups.at(3).begin()->record.text, "b2-b3");
+    std::map<std::int16_t, TDefenceRecordSet> untouched;
+    answer.moveCount = -1;
+    EXPECT_FALSE(GroupTablebaseMovesByValue(&answer, untouched, setup.root));
+    EXPECT_FALSE(GroupTablebaseMovesByValue(nullptr, untouched, setup.root));
+}
+
+} // namespace
