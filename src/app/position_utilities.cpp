@@ -169,6 +169,48 @@ bool MovesMadeEqualMainVariant(TChessProblem& problem)
     return true;
 }
 
+bool TVariantNameLess::operator()(const TProblemVariant* a, const TProblemVariant* b) const
+{
+    return a->GetName() < b->GetName();
+}
+
+void ComputeVariantBranches(TChessProblem& problem, const TChessboard& position,
+                            std::map<const TChessboard*, TVariantSet>& branching,
+                            std::map<const TChessboard*, TVariantSet>& following,
+                            std::map<std::string, TVariantSet>& nextMove)
+{
+    std::vector<const TChessboard*> path; // P0 (the start) ... the position
+    for (const TChessboard* p = &position; p; p = p->m_pParent)
+        path.push_back(p);
+    std::reverse(path.begin(), path.end());
+    TVariantSet onPath;
+    for (const auto& [name, variant] : problem.m_variants)
+        onPath.insert(&variant);
+    const std::size_t made = path.size() - 1;
+    std::size_t k = 0;
+    for (; k < made && !onPath.empty(); ++k) {
+        const TMove& move = path[k + 1]->m_LastMove;
+        TVariantSet leaving;
+        for (const TProblemVariant* variant : onPath)
+            if (variant->GetMoves().size() > k && !IsSameMove(variant->GetMoves()[k].m_move, move))
+                leaving.insert(variant);
+        if (leaving.empty())
+            continue;
+        following[path[k]] = onPath;
+        branching[path[k]].insert(leaving.begin(), leaving.end());
+        for (const TProblemVariant* variant : leaving)
+            onPath.erase(variant);
+    }
+    nextMove.clear();
+    if (k < made && onPath.empty())
+        return;
+    for (const TProblemVariant* variant : onPath)
+        if (variant->GetMoves().size() > made)
+            nextMove[variant->GetMoves()[made].GetText()].insert(variant);
+    if (nextMove.size() < 2)
+        nextMove.clear();
+}
+
 bool HaveSameStartSquares(const TChessProblem& a, const TChessProblem& b)
 {
     const TChessboard* x = a.GetStartPosition();

@@ -72,6 +72,20 @@ std::uint16_t LongestVariantMatch(TChessProblem& problem, const TChessboard& pos
                                   const std::vector<TMoveWithText>& redo, const TProblemVariant** variant);
 bool MovesMadeEqualMainVariant(TChessProblem& problem);
 
+// Stored variants ordered by name.
+struct TVariantNameLess {
+    bool operator()(const TProblemVariant* a, const TProblemVariant* b) const;
+};
+using TVariantSet = std::set<const TProblemVariant*, TVariantNameLess>;
+// Where the stored variants leave the moves made: for each position of the
+// path from the start, the variants that branch off there and those still on
+// the path before it; and, when at least two continue differently after the
+// last move made, the variants by their next move's text.
+void ComputeVariantBranches(TChessProblem& problem, const TChessboard& position,
+                            std::map<const TChessboard*, TVariantSet>& branching,
+                            std::map<const TChessboard*, TVariantSet>& following,
+                            std::map<std::string, TVariantSet>& nextMove);
+
 // Same 64 start squares.
 bool HaveSameStartSquares(const TChessProblem& a, const TChessProblem& b);
 // "n. #m description" of the first other problem of the open collection with

@@ -345,3 +345,47 @@ TEST(TablebaseMoveGroups, MovesAreGroupedByValueWithTheirTexts)
 }
 
 } // namespace
+
+#include "problems/variants.h"
+
+namespace {
+
+TProblemVariant Variant(const wchar_t* name, std::initializer_list<const char*> moves)
+{
+    TProblemVariant variant(name);
+    for (const char* move : moves)
+        variant.GetMoves().push_back(TVariantMove{matesearch::ParseCoordinates(move), move, L""});
+    return variant;
+}
+
+TEST(VariantBranches, VariantsLeaveWhereTheirMoveDiffersAndTheirNextMovesAreListed)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/1P6/R7 w - - 0 1", 2, 1));
+    TChessProblem& problem = *setup.problem;
+    problem.m_variants[L"A"] = Variant(L"A", {"b2b3", "h8g8"});
+    problem.m_variants[L"B"] = Variant(L"B", {"b2b3", "h8h7"});
+    problem.m_variants[L"C"] = Variant(L"C", {"a1a8"});
+    TChessboard* child = PrepareChildSlot(setup.root);
+    TMove move = matesearch::ParseCoordinates("b2b3");
+    ASSERT_TRUE(child->MakeWhiteMove(move));
+
+    std::map<const TChessboard*, TVariantSet> branching, following;
+    std::map<std::string, TVariantSet> next;
+    ComputeVariantBranches(problem, *child, branching, following, next);
+    ASSERT_EQ(branching.size(), 1u);
+    EXPECT_EQ(branching.at(&setup.root), TVariantSet{&problem.m_variants[L"C"]});
+    EXPECT_EQ(following.at(&setup.root).size(), 3u);
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_EQ(next.count("h8g8"), 1u);
+    EXPECT_EQ(next.count("h8h7"), 1u);
+
+    std::vector<TMoveWithText> redo{{matesearch::ParseCoordinates("h8g8"), "h8g8"}};
+    EXPECT_EQ(VariantMatchLength(*child, redo, problem.m_variants[L"A"]), 2);
+    EXPECT_EQ(VariantMatchLength(*child, redo, problem.m_variants[L"C"]), 0);
+    const TProblemVariant* longest = nullptr;
+    EXPECT_EQ(LongestVariantMatch(problem, *child, redo, &longest), 2);
+    EXPECT_EQ(longest, &problem.m_variants[L"A"]);
+}
+
+} // namespace
