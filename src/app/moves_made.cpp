@@ -17,6 +17,7 @@
 #include "board/move_list.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "problems/variants.h"
 
 namespace {
 
@@ -25,16 +26,6 @@ namespace {
 std::mutex g_boardContextsLock;
 std::map<const TChessProblem*, std::unique_ptr<TSearchContext>> g_boardContexts;
 
-bool IsLegalInPosition(const TChessboard& position, const TMove& move)
-{
-    TMove moves[kMaxMoves] = {};
-    const BYTE count = position.IsWhiteToMove() ? GenerateLegalWhiteMoves(position, moves)
-                                                : GenerateLegalBlackMoves(position, moves);
-    for (BYTE i = 0; i < count; ++i)
-        if (IsSameMove(moves[i], move))
-            return true;
-    return false;
-}
 
 // The move played on the next ply of the displayed position's search context;
 // null when the make-move refuses it.
@@ -46,12 +37,9 @@ TChessboard* PlayOnChild(TChessboard& position, const TMove& move)
         return nullptr;
     TChessboard* child = PrepareChildSlot(position);
     TMove made = move;
-    if (position.IsWhiteToMove()) {
-        child->m_dwSpecialHeuristics = 0;
-        child->m_dwHeurParams = child->ComputeHeurParams();
-        return child->MakeWhiteMove(made) ? child : nullptr;
-    }
-    return child->MakeBlackMove(made, true) == 1 ? child : nullptr;
+    if (position.IsWhiteToMove())
+        return child->MakeWhiteMoveUnpruned(made) != 0 ? child : nullptr;
+    return child->MakeBlackMoveDrawCutoffOnly(made, true) == 1 ? child : nullptr;
 }
 
 // What the status line says after a replayed white move of a direct mate.
@@ -70,11 +58,8 @@ std::wstring WhiteMoveComment(TChessProblem& problem, TChessboard& after)
             AppendThreatText(text, threats, false);
     }
     if (text.empty()) {
-        const bool mate = after.m_chBlackKingChecker != static_cast<signed char>(NO_SQUARE) && !after.CanBlackEscapeCheck();
-        // STAND-IN: model and ideal mates get their suffix once the mate
-        // classification exists; a plain mate says nothing.
-        if (!mate)
-            text = after.GetDefencesText();
+        const BYTE kind = after.GetCheckmateKind(true);
+        text = kind == 0 ? after.GetDefencesText() : GetMateQualityText(kind);
     }
     return text;
 }
@@ -133,7 +118,7 @@ void RedoMove(bool bNoTablebaseQuery)
         return;
     const TMove move = list.moves.back().move;
     TChessboard* child = nullptr;
-    if (displayed->TryValidatePosition(false) && IsLegalInPosition(*displayed, move))
+    if (displayed->TryValidatePosition(false) && displayed->IsLegalMove(move))
         child = PlayOnChild(*displayed, move);
     if (!child) {
         ShowMessageBoxByLanguage(MainWindowOrNull(),
@@ -163,7 +148,7 @@ void ReturnToStartPosition()
 bool MakeMoveOnBoard(const TMove& move)
 {
     TChessboard* displayed = DisplayedPosition.load();
-    if (!CurrentProblem.load() || !displayed || displayed->m_shPliesLeft == 0 || !IsLegalInPosition(*displayed, move))
+    if (!CurrentProblem.load() || !displayed || displayed->m_shPliesLeft == 0 || !displayed->IsLegalMove(move))
         return false;
     TChessboard* child = PlayOnChild(*displayed, move);
 

@@ -35,14 +35,15 @@ TChessProblem* FindOpenProblem(std::int32_t number)
     return it == g_openCollection.m_problems.end() ? nullptr : it->second;
 }
 
-// A copy of the position without heuristics, so that the make-move judges
-// only the rules; its search context is the position's own.
-TChessboard PlainCopy(const TChessboard& position)
+// The white move played on the position's next ply as the reports judge it:
+// without cut-offs (or without register steps on the last ply); null when refused.
+TChessboard* PlayWhiteMoveForReport(const TChessboard& position, const TMove& move)
 {
-    TChessboard copy = position;
-    copy.m_dwSpecialHeuristics = 0;
-    copy.m_dwHeurParams = copy.ComputeHeurParams();
-    return copy;
+    TChessboard* after = PrepareChildSlot(position);
+    TMove made = move;
+    const BYTE result = position.m_shPliesLeft == 1 ? after->MakeWhiteMoveNoRegister(made)
+                                                     : after->MakeWhiteMoveUnpruned(made);
+    return result == 0 ? nullptr : after;
 }
 
 // The mark after a white move: "x", "++", "+", "=" or nothing.
@@ -125,14 +126,8 @@ BYTE GetMateKindAfterWhiteMove(const TChessboard& position, const TMove& move)
 {
     if (!position.m_pSearchContext)
         return 0;
-    TChessboard plain = PlainCopy(position);
-    TChessboard* after = PrepareChildSlot(plain);
-    TMove made = move;
-    if (!after->MakeWhiteMove(made))
-        return 0;
-    // STAND-IN: model and ideal mates are told apart once the mate
-    // classification of the position record exists; until then a mate is 1.
-    return CheckMark(*after) == L"x" ? 1 : 0;
+    const TChessboard* after = PlayWhiteMoveForReport(position, move);
+    return after ? after->GetCheckmateKind(true) : 0;
 }
 
 std::wstring KeyMovesToText(const TChessboard& position, const std::vector<TMove>& moves,
@@ -143,13 +138,9 @@ std::wstring KeyMovesToText(const TChessboard& position, const std::vector<TMove
         if (i > 0)
             text += L", ";
         text += NarrowToWide(MoveTextFrom(position, moves[i]));
-        if (position.m_pSearchContext) {
-            TChessboard plain = PlainCopy(position);
-            TChessboard* after = PrepareChildSlot(plain);
-            TMove made = moves[i];
-            if (after->MakeWhiteMove(made))
+        if (position.m_pSearchContext)
+            if (TChessboard* after = PlayWhiteMoveForReport(position, moves[i]))
                 text += CheckMark(*after);
-        }
         if (mateKinds) {
             const BYTE kind = mateKinds->at(i);
             if (kind != 0)

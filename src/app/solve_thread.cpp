@@ -115,7 +115,7 @@ void PlayKeyOnBoard(TChessProblem& problem, const TMove& key, bool bDisplayed)
     TChessboard* start = problem.GetStartPosition();
     TChessboard* child = PrepareChildSlot(*start);
     TMove move = key;
-    if (!child->MakeWhiteMove(move))
+    if (child->MakeWhiteMoveUnpruned(move) == 0)
         return;
     if (bDisplayed) {
         SetDisplayedPosition(child, false, false);

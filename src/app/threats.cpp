@@ -80,14 +80,9 @@ bool FindThreatsAfterKey(TChessboard& position, const TMove& key, TThreatMap& th
 {
     if (position.m_shPliesLeft <= 1 || !position.m_pSearchContext)
         return false;
-    TChessboard plain = position;
-    plain.m_dwSpecialHeuristics = 0;
-    plain.m_dwHeurParams = plain.ComputeHeurParams();
-    TChessboard* after = PrepareChildSlot(plain);
+    TChessboard* after = PrepareChildSlot(position);
     TMove move = key;
-    if (!after->MakeWhiteMove(move))
-        return false;
-    if (after->m_chBlackKingChecker != static_cast<signed char>(NO_SQUARE) && !after->CanBlackEscapeCheck())
+    if (after->MakeWhiteMoveUnpruned(move) == 0 || after->GetCheckmateKind(false) != 0)
         return false;
     return FindThreats(*after, 7, threats) != 0;
 }
