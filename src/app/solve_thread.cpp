@@ -212,13 +212,34 @@ void ReportError(TChessProblem& problem, const std::wstring& error)
     }
 }
 
+// The text of the exception being handled (call it in a catch block).
+std::wstring SolveErrorText()
+{
+    try {
+        throw;
+    } catch (const ChessException& e) {
+        return CStrToWideViaString(e.m_strMessage.c_str());
+    } catch (const std::string& e) {
+        return NarrowToWide(e);
+    } catch (const std::exception& e) {
+        return NarrowToWide(e.what());
+    } catch (...) {
+        return L"Unknown error";
+    }
+}
+
 // Shows the start position before the engine runs, once the window is not painting.
 void ShowStartPosition(TChessProblem& problem)
 {
     // Lowered first: a paint waiting for it holds the user-interface thread,
     // which the display below needs.
     StartBoardRefreshPending = false;
-    SetDisplayedPosition(problem.GetStartPosition(), true, false);
+    SolveStarting.store(0);
+    // The user may have moved to another problem before this thread ran.
+    RunOnUiThread([&problem] {
+        if (CurrentProblem.load() == &problem)
+            SetDisplayedPosition(problem.GetStartPosition(), false, false);
+    });
     while (PaintInProgress.load() != 0)
         std::this_thread::yield();
 }
@@ -319,14 +340,12 @@ void SolveProblemThread(TSolveRequest request)
             ReportToDisplayedProblem(problem, solutions, elapsedMs, bStopped, playStateAtStart);
         else
             ReportToOtherProblem(problem, solutions);
-    } catch (const ChessException& e) {
-        ReportError(problem, CStrToWideViaString(e.m_strMessage.c_str()));
-    } catch (const std::string& e) {
-        ReportError(problem, NarrowToWide(e));
-    } catch (const std::exception& e) {
-        ReportError(problem, NarrowToWide(e.what()));
     } catch (...) {
-        ReportError(problem, L"Unknown error");
+        // A solve abandoned with its collection or window has no one to tell.
+        if (SolveGeneration.load() != request.generation)
+            LeavePending(number);
+        else
+            ReportError(problem, SolveErrorText());
     }
     --WholeProblemSolveRunning;
 }

@@ -560,3 +560,37 @@ TEST_F(SolveCommandsTest, FenCheckWritesTheLinesWhosePositionsTheCollectionLacks
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SolveCommandsTest, ASolveLeftRunningReportsInABoxAndLeavesItsKeyOnThatProblemsBoard)
+{
+    OpenWindowWithSample();
+    GoTo(181);
+    m_frame->RunCommand(res::CMD_STIPULATION_UP);
+    TChessProblem* solved = CurrentProblem.load();
+    m_answer = [](const std::wstring& text, long style) {
+        if (text.find(L"Do you want to stop this task?") != std::wstring::npos)
+            return wxNO; // let it run
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    m_frame->RunCommand(res::ACC_ALL_SOLUTIONS);
+    ASSERT_TRUE(IsCurrentProblemPending());
+    m_frame->RunCommand(res::ACC_NEXT_PROBLEM);
+    ASSERT_EQ(CurrentProblemNumber.load(), 182) << "the user moved on while the solve runs";
+    ASSERT_TRUE(Pump([] { return RunningSolveThreadCount() == 0; }, 60s));
+    ASSERT_TRUE(Pump([this] {
+        for (const std::wstring& box : m_boxes)
+            if (box.find(L"solution(s) found of the problem 181. ") != std::wstring::npos)
+                return true;
+        return false;
+    }, 5s));
+    const TChessboard* shown = solved->GetCurrentPosition();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown, solved->GetStartPosition()) << "problem 181 shows the position after its key";
+    EXPECT_TRUE(solved->GetStartPosition()->IsLegalMove(shown->m_LastMove));
+    EXPECT_EQ(CurrentProblemNumber.load(), 182) << "the displayed problem is untouched";
+    EXPECT_EQ(DisplayedPosition.load(), CurrentProblem.load()->GetStartPosition());
+}
+
+} // namespace
