@@ -122,6 +122,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
 {
     MarkCurrentProblemPending(true);
     RepaintMainWindow(false);
+    std::atomic_ref<BYTE>(problem.m_bUserStop).store(0);
     // Bits 0-1 of the solve mode: one solution or all of them.
     problem.m_byLastSolveMode = static_cast<BYTE>((problem.m_byLastSolveMode & ~(SOLVEMODE_STOP_AT_FIRST_KEY | SOLVEMODE_ALL_KEYS)) |
                                                   (variant ? SOLVEMODE_ALL_KEYS : SOLVEMODE_STOP_AT_FIRST_KEY));
@@ -218,7 +219,7 @@ void StopSolving()
     const std::int32_t number = problem->m_nNumber;
     if (problem->m_schedulerState.m_ucState.load() == 1 && problem->m_schedulerState.m_shOwnerBranchId.load() == -1)
         BusyIndicator(2);
-    problem->m_bUserStop = 1;
+    std::atomic_ref<BYTE>(problem->m_bUserStop).store(1);
     RequestSchedulerState(*problem, 3, -1);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     RepaintMainWindow(false);
@@ -329,8 +330,11 @@ void StopAllSolves()
     {
         TCriticalSectionLock lock(g_collectionLock);
         for (auto& [number, problem] : g_openCollection.m_problems)
-            if (problem)
+            if (problem) {
+                // Also a solve whose engine has not started yet: it checks this flag first.
+                std::atomic_ref<BYTE>(problem->m_bUserStop).store(1);
                 RequestSchedulerState(*problem, 3, -1);
+            }
     }
     if (anyPending)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -269,7 +269,6 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
         std::atomic_ref<BYTE>& flag;
         ~TIdleAgain() { flag.store(1); }
     } idleAgain{idle};
-    problem.m_bUserStop = 0;
     TChessboard* start = problem.GetStartPosition();
     const WORD plies = problem.m_shPlies;
     start->m_pParent = nullptr;
@@ -288,6 +287,13 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
     problem.GetTemporaryRegister()->ResizeBuckets(RegisterBucketsForPlies(plies), true);
     const std::uint64_t started = platform::GetTickCount64();
     TMoveVector found;
+    // A stop that came before the engine started: the engine would clear the
+    // scheduler's stop request when it begins.
+    if (std::atomic_ref<BYTE>(problem.m_bUserStop).load() != 0) {
+        elapsedMs = 0;
+        solutions.clear();
+        return;
+    }
     {
         // The solve's own context; the board's is attached again afterwards.
         start->m_pSearchContext = nullptr;
@@ -333,7 +339,7 @@ void SolveProblemThread(TSolveRequest request)
         }
         ForgetProblemClock(request.solveId);
         BusyIndicator(0);
-        const bool bStopped = problem.m_bUserStop != 0;
+        const bool bStopped = std::atomic_ref<BYTE>(problem.m_bUserStop).load() != 0;
         if (SolveGeneration.load() != request.generation)
             LeavePending(number); // abandoned: nothing is shown any more
         else if (CurrentProblem.load() == &problem)
