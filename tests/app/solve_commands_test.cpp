@@ -594,3 +594,19 @@ TEST_F(SolveCommandsTest, ASolveLeftRunningReportsInABoxAndLeavesItsKeyOnThatPro
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SolveCommandsTest, NewFileWritesAndOpensAOneProblemCollection)
+{
+    OpenWindowWithSample();
+    m_nextPath = m_dir / "new.cp";
+    m_frame->RunCommand(res::CMD_NEW_FILE);
+    ASSERT_TRUE(std::filesystem::exists(m_nextPath));
+    EXPECT_EQ(g_openCollection.m_problems.size(), 1u);
+    EXPECT_EQ(g_openCollection.m_path, m_nextPath.wstring());
+    EXPECT_EQ(CurrentProblemNumber.load(), 1);
+    EXPECT_TRUE(NavigationHistory.size() == 1u && RedoLists.empty());
+}
+
+} // namespace
