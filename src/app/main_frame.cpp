@@ -29,6 +29,7 @@
 #include "app/ui_dispatch.h"
 #include "app/undo_redo.h"
 #include "board/chessboard.h"
+#include "platform/program_folder.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
@@ -191,11 +192,11 @@ void MainFrame::StartupThread()
     TProblemFile loaded;
     std::wstring error;
     try {
+        if (!platform::IsProgramFolderWritable())
+            ShowMessageBoxByLanguage(this, NoWritableFolderText(), TCaption::Warning, wxOK | wxICON_WARNING);
         std::wstring path = m_collectionPath;
-        if (!commandLine) {
-            EnsureDefaultCollectionExists();
-            path = DefaultCollectionPath().wstring();
-        }
+        if (!commandLine)
+            path = PrepareDefaultCollection().wstring();
         LoadCollectionInto(loaded, path);
     } catch (...) {
         error = CurrentExceptionText();

@@ -69,22 +69,6 @@ void StartSolveThread(TSolveRequest request)
                                      done});
 }
 
-// The scheduler block's spin byte, taken for a change of its fields.
-class TSchedulerSpinGuard {
-public:
-    explicit TSchedulerSpinGuard(TChessProblem& problem) : m_state(problem.m_schedulerState)
-    {
-        while (m_state.m_ucSpinLock.exchange(1) != 0)
-            std::this_thread::yield();
-    }
-    ~TSchedulerSpinGuard() { m_state.m_ucSpinLock.store(0); }
-    TSchedulerSpinGuard(const TSchedulerSpinGuard&) = delete;
-    TSchedulerSpinGuard& operator=(const TSchedulerSpinGuard&) = delete;
-
-private:
-    TSchedulerState& m_state;
-};
-
 bool IsEngineIdle(TChessProblem& problem)
 {
     return std::atomic_ref<BYTE>(problem.m_bEngineIdle).load() != 0;
@@ -144,9 +128,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
 
 void RequestSchedulerState(TChessProblem& problem, std::uint8_t state, std::int16_t owner)
 {
-    TSchedulerSpinGuard guard(problem);
-    problem.m_schedulerState.m_shOwnerBranchId.store(owner);
-    problem.m_schedulerState.m_ucState.store(state);
+    problem.m_schedulerState.Set(state, owner);
 }
 
 void StartSolve(bool variant)
@@ -220,7 +202,7 @@ void StopSolving()
     if (problem->m_schedulerState.m_ucState.load() == 1 && problem->m_schedulerState.m_shOwnerBranchId.load() == -1)
         BusyIndicator(2);
     std::atomic_ref<BYTE>(problem->m_bUserStop).store(1);
-    RequestSchedulerState(*problem, 3, -1);
+    problem->m_schedulerState.StopAll();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     RepaintMainWindow(false);
     wxWindow* window = MainWindowOrNull();
@@ -253,7 +235,7 @@ void PauseSolving(bool oneThread)
     const bool wasPaused = state.m_ucState.load() == 1 && state.m_shOwnerBranchId.load() == -1;
     const int peeked = PeekedThreadIndex.load();
     const bool onlyOne = oneThread && peeked != -1;
-    RequestSchedulerState(*problem, 1, onlyOne ? PeekedThreadBranch.load() : static_cast<std::int16_t>(-1));
+    RequestSchedulerState(*problem, SCHEDULER_PAUSE, onlyOne ? PeekedThreadBranch.load() : kAllBranches);
     if (!onlyOne && !wasPaused) {
         SetProblemClocksRunning(problem, false);
         BusyIndicator(-1);
@@ -280,10 +262,7 @@ void ResumeSolving()
             return;
         TSchedulerState& state = problem->m_schedulerState;
         const bool onlyOnePaused = state.m_ucState.load() == 1 && state.m_shOwnerBranchId.load() != -1;
-        {
-            TSchedulerSpinGuard guard(*problem);
-            state.m_ucState.store(0);
-        }
+        state.SetNormal();
         if (!onlyOnePaused) {
             SetProblemClocksRunning(problem, true);
             BusyIndicator(2);
@@ -306,16 +285,7 @@ void ReorderFirstMoveAnalysis(std::uint16_t level, std::int16_t owner, std::uint
     // STAND-IN: an all-solutions solve whose analysis was reordered should not
     // store its solved sub-problems as complete; the register's no-save mark
     // comes with the solved-problems files.
-    {
-        TSchedulerSpinGuard guard(*problem);
-        TSchedulerState& state = problem->m_schedulerState;
-        state.m_shSavedOwnerBranchId = state.m_shOwnerBranchId.load();
-        state.m_usSavedState = state.m_ucState.load();
-        state.m_shOwnerBranchId.store(owner);
-        state.m_usReorderLevel = level == 599 ? static_cast<std::uint16_t>((problem->m_shPlies + 1) / 2) : level;
-        state.m_ucState.store(2);
-        state.m_ucReorderAction = action;
-    }
+    problem->m_schedulerState.RequestReorder(owner, ResolveReorderLevel(level, problem->m_shPlies), action);
     ClearStatusAndRepaint();
 }
 
@@ -333,7 +303,7 @@ void StopAllSolves()
             if (problem) {
                 // Also a solve whose engine has not started yet: it checks this flag first.
                 std::atomic_ref<BYTE>(problem->m_bUserStop).store(1);
-                RequestSchedulerState(*problem, 3, -1);
+                problem->m_schedulerState.StopAll();
             }
     }
     if (anyPending)
