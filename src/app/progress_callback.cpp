@@ -98,8 +98,11 @@ void RecordReport(TChessProblem& problem, const TChessboard& position)
 
 } // namespace
 
+std::atomic<std::uint64_t> ShellProgressReports{0};
+
 void ShellProgressCallback(const TChessboard* position, const char* /*text*/)
 {
+    ++ShellProgressReports;
     TCriticalSectionLock statusLock(StatusTextLock);
     TCriticalSectionLock mapLock(ProgressLock);
     if (!position || !position->m_pProblem || !position->m_pSearchContext)

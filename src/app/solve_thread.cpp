@@ -22,6 +22,7 @@
 #include "app/threats.h"
 #include "app/ui_dispatch.h"
 #include "board/chessboard.h"
+#include "engine/runner/engine_entry.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/search_context.h"
 #include "engine/search/solve_entry.h"
@@ -128,7 +129,16 @@ void PlayKeyOnBoard(TChessProblem& problem, const TMove& key, bool bDisplayed)
 
 // The key move shown on the board: its from-square highlighted, then the move
 // played, then the highlight gone. Each change is made by the UI thread.
-void AnimateKeyMove(TChessProblem& problem, const TMove& key)
+// Sleeps for the pause, cut short when the solves are abandoned (the window
+// or the collection is going away).
+void AnimationPause(int ms, std::uint32_t generation)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end && SolveGeneration.load() == generation)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+void AnimateKeyMove(TChessProblem& problem, const TMove& key, std::uint32_t generation)
 {
     ++BoardAnimationCounter;
     BoardAnimationFlag = true;
@@ -137,7 +147,7 @@ void AnimateKeyMove(TChessProblem& problem, const TMove& key)
         HighlightedSquare = static_cast<std::int8_t>(key.from);
         RepaintMainWindow(false);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    AnimationPause(pause, generation);
     RunOnUiThread([&] {
         HighlightedSquare = static_cast<std::int8_t>(key.to);
         if (CurrentProblem.load() == &problem)
@@ -147,7 +157,7 @@ void AnimateKeyMove(TChessProblem& problem, const TMove& key)
         RepaintMainWindow(false);
         RequestMenuRefresh();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    AnimationPause(pause, generation);
     RunOnUiThread([&] {
         if (HighlightedSquare == static_cast<std::int8_t>(key.to))
             HighlightedSquare = -1;
@@ -157,7 +167,7 @@ void AnimateKeyMove(TChessProblem& problem, const TMove& key)
 }
 
 void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& solutions, std::uint64_t elapsedMs,
-                              bool bStopped, int playStateAtStart)
+                              bool bStopped, int playStateAtStart, std::uint32_t generation)
 {
     const std::int32_t number = problem.m_nNumber;
     const std::wstring threat = ThreatTextOfKey(problem, solutions);
@@ -177,7 +187,7 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
     }
     if (solutions.size() > 1 && !RegressionTestActive)
         ShowSeveralSolutionsBox(problem, solutions.size());
-    AnimateKeyMove(problem, solutions.front());
+    AnimateKeyMove(problem, solutions.front(), generation);
     if (playStateAtStart == 1 && MainVariantPlayState == 1 && CurrentProblem.load() == &problem) {
         const TChessboard* shown = DisplayedPosition.load();
         if (shown && shown->m_shPliesLeft != 0) {
@@ -252,6 +262,12 @@ void PrepareOptionBytes(TChessProblem& problem)
     problem.m_byMultithreadingLevels = MultithreadingLevels;
 }
 
+// The engine asks before it writes a problem's regression result line.
+bool IsRegressionResultWanted(std::int32_t /*problemNumber*/)
+{
+    return RegressionTestActive;
+}
+
 } // namespace
 
 int KeyMoveAnimationPauseMs()
@@ -261,49 +277,24 @@ int KeyMoveAnimationPauseMs()
 
 void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::uint64_t& elapsedMs)
 {
-    // STAND-IN: the single-thread solve entry on the problem's start position,
-    // until the runner's engine entry (threads, watchdog, time limit) exists.
-    std::atomic_ref<BYTE> idle(problem.m_bEngineIdle);
-    idle.store(0);
-    struct TIdleAgain {
-        std::atomic_ref<BYTE>& flag;
-        ~TIdleAgain() { flag.store(1); }
-    } idleAgain{idle};
-    TChessboard* start = problem.GetStartPosition();
-    const WORD plies = problem.m_shPlies;
-    start->m_pParent = nullptr;
-    start->m_pProblem = &problem;
-    AttachBoardContext(problem);
-    start->m_shPliesLeft = start->m_shPliesAtStart = plies;
-    start->ValidatePosition(true);
-    start->m_dwSpecialHeuristics = 0;
-    start->m_dwHeurParams = start->ComputeHeurParams();
-    problem.m_shStartPlies = plies;
-    problem.m_bySchedulerLevels = 0;
-    problem.m_byMultithreadingLevels = 0;
+    elapsedMs = 0;
+    solutions.clear();
+    // A stop that came before the engine started: the engine would clear the
+    // scheduler's stop request when it begins.
+    if (std::atomic_ref<BYTE>(problem.m_bUserStop).load() != 0)
+        return;
     if (problem.m_wOptions & PO_ALLSOLUTIONS)
         problem.m_byLastSolveMode = static_cast<BYTE>((problem.m_byLastSolveMode & ~SOLVEMODE_STOP_AT_FIRST_KEY) |
                                                       SOLVEMODE_ALL_KEYS);
-    problem.GetTemporaryRegister()->ResizeBuckets(RegisterBucketsForPlies(plies), true);
-    const std::uint64_t started = platform::GetTickCount64();
-    TMoveVector found;
-    // A stop that came before the engine started: the engine would clear the
-    // scheduler's stop request when it begins.
-    if (std::atomic_ref<BYTE>(problem.m_bUserStop).load() != 0) {
-        elapsedMs = 0;
-        solutions.clear();
-        return;
-    }
-    {
-        // The solve's own context; the board's is attached again afterwards.
-        start->m_pSearchContext = nullptr;
-        const TSearchContextLease lease(*start);
-        SolveProblem(start, plies, found, false, false, true, false, true, 0);
-    }
+    std::uint64_t pausedMs = 0;
+    BYTE watchdogFlags[4] = {};
+    // The engine leases the start position a context of its own for the solve;
+    // the board's is attached again afterwards.
+    problem.GetStartPosition()->m_pSearchContext = nullptr;
+    const TMoveVector keys = problem.RunSolver(&elapsedMs, false, nullptr, &pausedMs, 0, RegressionTestActive,
+                                               &IsRegressionResultWanted, watchdogFlags);
+    solutions.assign(keys.begin(), keys.end());
     AttachBoardContext(problem);
-    elapsedMs = platform::GetTickCount64() - started;
-    solutions.assign(found.begin(), found.end());
-    start->m_shPliesLeft = start->m_shPliesAtStart = plies;
 }
 
 void SolveProblemThread(TSolveRequest request)
@@ -343,7 +334,7 @@ void SolveProblemThread(TSolveRequest request)
         if (SolveGeneration.load() != request.generation)
             LeavePending(number); // abandoned: nothing is shown any more
         else if (CurrentProblem.load() == &problem)
-            ReportToDisplayedProblem(problem, solutions, elapsedMs, bStopped, playStateAtStart);
+            ReportToDisplayedProblem(problem, solutions, elapsedMs, bStopped, playStateAtStart, request.generation);
         else
             ReportToOtherProblem(problem, solutions);
     } catch (...) {

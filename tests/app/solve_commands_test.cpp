@@ -28,6 +28,7 @@
 #include "app/moves_made.h"
 #include "app/navigation.h"
 #include "app/problem_clocks.h"
+#include "app/progress_callback.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
@@ -208,20 +209,16 @@ protected:
         ASSERT_EQ(CurrentProblemNumber.load(), number);
     }
 
-    // The start position's last progress tick (the single-thread solve reports through it).
-    static std::uint64_t LastProgress()
-    {
-        const TSearchContext* context = CurrentProblem.load()->GetStartPosition()->m_pSearchContext;
-        return context ? context->m_tLastProgress : 0;
-    }
+    // The engine's progress reports so far: they stand still while the search does.
+    static std::uint64_t LastProgress() { return ShellProgressReports.load(); }
 
-    // Problem 181 (#4) asked for all keys in six moves: a solve of many seconds.
+    // Problem 181 (#4) asked for all keys in seven moves: a solve of many seconds.
     void StartLongSolve()
     {
         GoTo(181);
-        m_frame->RunCommand(res::CMD_STIPULATION_UP);
-        m_frame->RunCommand(res::CMD_STIPULATION_UP);
-        ASSERT_EQ(CurrentProblem.load()->m_shPlies, 11);
+        for (int i = 0; i < 3; ++i)
+            m_frame->RunCommand(res::CMD_STIPULATION_UP);
+        ASSERT_EQ(CurrentProblem.load()->m_shPlies, 13);
         m_frame->RunCommand(res::ACC_ALL_SOLUTIONS);
         ASSERT_TRUE(IsCurrentProblemPending());
         TChessProblem* problem = CurrentProblem.load();
