@@ -1,0 +1,44 @@
+// The dialog in which the user edits the program's settings (the keys of "options.ini" and
+// the thread count, which has no key).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <wx/dialog.h>
+
+class wxCheckBox;
+class wxRadioButton;
+class wxTextCtrl;
+
+class TOptionsDialog : public wxDialog {
+public:
+    explicit TOptionsDialog(wxWindow* parent);
+
+    // Reads every field in a fixed order and takes the values over into the settings; on the
+    // first bad field shows its message, puts back what it had taken over and answers false.
+    // threadSettingsChanged is set when the thread count or the levels changed.
+    bool ValidateOptionsDialog(bool& threadSettingsChanged);
+
+    wxCheckBox* Check(int id) const;
+    wxRadioButton* Radio(int id) const;
+    wxTextCtrl* Field(int id) const;
+
+private:
+    void BuildControls();
+    void FillControls();
+    void OnOk(wxCommandEvent& event);
+    void OnSave(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
+    void Finish(int result);
+};
+
+// A number field as the options read it: at most 14 characters, blanks trimmed, a decimal
+// integer with an optional sign from the start (the rest ignored); empty is bad, and so is
+// a text reading 0 that does not begin with the digit 0.
+std::optional<long> ReadOptionsTextNumber(const std::wstring& text);
+// A field of decimal digits only (blanks around allowed).
+std::optional<unsigned long> ReadUnsignedField(const std::wstring& text);
+
+// Shows the options dialog modally over the owner.
+void ShowOptionsDialog(wxWindow* owner);

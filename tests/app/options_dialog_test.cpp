@@ -1,0 +1,154 @@
+#include "app/options_dialog.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include "app/main_window_state.h"
+#include "app/settings.h"
+#include "app/ui_dispatch.h"
+#include "platform/program_folder.h"
+#include "support/temp_folder.h"
+#include "wx_test_app.h"
+
+namespace {
+
+class OptionsDialogTest : public TWxAppTest<> {
+protected:
+    void SetUp() override
+    {
+        if (!s_ready)
+            GTEST_SKIP() << "no display";
+        m_savedFolder = platform::ProgramFolder();
+        platform::SetProgramFolder(m_folder.Path());
+        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long) {
+            messages.push_back(text);
+            return wxOK;
+        });
+        ResetOptionsToDefaults();
+    }
+    void TearDown() override
+    {
+        if (!s_ready)
+            return;
+        SetMessageBoxHandler({});
+        ResetOptionsToDefaults();
+        PublishSettingsToEngine();
+        platform::SetProgramFolder(m_savedFolder);
+    }
+    void Press(TOptionsDialog& dialog, int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(dialog.FindWindow(id));
+        dialog.ProcessWindowEvent(event);
+    }
+    std::string FileValue(const char* key) { return OptionsIni().ReadString(kOptionsSection, key, "<missing>"); }
+
+    const support::TTempFolder m_folder{"tq_options"};
+    std::filesystem::path m_savedFolder;
+    std::vector<std::wstring> messages;
+};
+
+constexpr int kSave = 955;
+
+} // namespace
+
+TEST_F(OptionsDialogTest, EveryShownKeyRoundTripsThroughTheDialog)
+{
+    // Values away from the defaults, as the file stores them.
+    const std::string ini = "[chess]\nMultithreadingLevels=3\nQuickMode=0\nMaxMemRatioForTempReg=33\n"
+                            "SchedulerLevels=4\nCustomScheduler=0\nUseMainVariantAsSortIndications=1\n"
+                            "ObserverLevels=2\nMaxMemRatioForPrecalculatedData=17\nLichessLevels=-1\n"
+                            "ClearRegisterOnStartSolving=1\nPromptHeuristics=1\nShowMainVariant=0\n"
+                            "MinimizeToTray=1\nLogMoves=1\nWarnAboutSecondInstanceOfProgram=0\n"
+                            "EnableManualEngineControl=1\n";
+    std::ofstream(m_folder.Path() / "options.ini") << ini;
+    LoadOptions();
+    ThreadCount = 4;
+    messages.clear();
+    {
+        TOptionsDialog dialog(nullptr);
+        Press(dialog, kSave);
+        EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
+    }
+    // Only the logging warning (the scheduler is on): nothing was refused.
+    EXPECT_EQ(messages.size(), 1u);
+    const std::vector<std::pair<const char*, const char*>> expected = {
+        {"MultithreadingLevels", "3"}, {"QuickMode", "0"}, {"MaxMemRatioForTempReg", "33"},
+        {"SchedulerLevels", "4"}, {"CustomScheduler", "0"}, {"UseMainVariantAsSortIndications", "1"},
+        {"ObserverLevels", "2"}, {"MaxMemRatioForPrecalculatedData", "17"}, {"LichessLevels", "-1"},
+        {"ClearRegisterOnStartSolving", "1"}, {"PromptHeuristics", "1"}, {"ShowMainVariant", "0"},
+        {"MinimizeToTray", "1"}, {"LogMoves", "1"}, {"WarnAboutSecondInstanceOfProgram", "0"},
+        {"EnableManualEngineControl", "1"},
+    };
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(FileValue(key), value) << key;
+}
+
+TEST_F(OptionsDialogTest, OutOfRangeValueIsRefusedAndNeverWritten)
+{
+    struct TCase {
+        int id;
+        const wchar_t* text;
+        std::wstring message;
+    };
+    const TCase cases[] = {
+        {925, L"12", L"Invalid number of scheduler levels (min=0, max=9)."},
+        {925, L"x", L"Invalid number of scheduler levels (min=0, max=9)."},
+        {951, L"101", L"Improper value in field with memory ratio for temporary data."},
+        {969, L"-5", L"Improper value in field with memory ratio for precalculated data."},
+        {987, L"-2", L"Invalid number of levels of analysis with solutions dowanloaded from "
+                     L"https://tablebase.lichess.ovh (min=-1, max=255)."},
+    };
+    for (const auto& c : cases) {
+        ResetOptionsToDefaults();
+        const auto precalcBefore = MaxMemRatioForPrecalculatedData;
+        messages.clear();
+        TOptionsDialog dialog(nullptr);
+        dialog.Field(969)->SetValue(L"42"); // taken over before the bad field, then put back
+        dialog.Field(c.id)->SetValue(c.text);
+        Press(dialog, kSave);
+        ASSERT_EQ(messages.size(), 1u) << c.id;
+        EXPECT_EQ(messages[0], c.message);
+        EXPECT_EQ(dialog.GetReturnCode(), 0); // still open
+        EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "options.ini"));
+        if (c.id != 969)
+            EXPECT_EQ(MaxMemRatioForPrecalculatedData, precalcBefore);
+    }
+}
+
+TEST_F(OptionsDialogTest, ThreadFieldsAreAdjustedNotRefused)
+{
+    TOptionsDialog dialog(nullptr);
+    dialog.Field(861)->SetValue(L"200");
+    dialog.Field(866)->SetValue(L"0");
+    bool changed = false;
+    // 64 threads on one level pass the budget; the level's adjustment is told.
+    EXPECT_TRUE(dialog.ValidateOptionsDialog(changed));
+    EXPECT_EQ(ThreadCount.load(), 64);
+    EXPECT_EQ(MultithreadingLevels, 1);
+    EXPECT_EQ(messages.at(0), L"Improper value in multithreading levels option: value truncated/adjusted");
+    dialog.Field(866)->SetValue(L"3");
+    messages.clear();
+    EXPECT_FALSE(dialog.ValidateOptionsDialog(changed)); // 64 + 64^2 + 64^3 threads
+    EXPECT_EQ(messages.at(0), L"Too many threads and/or multithreading levels.");
+}
+
+TEST(OptionsTextNumbers, ReadAsTheDialogReadsThem)
+{
+    EXPECT_EQ(ReadOptionsTextNumber(L" 7x"), 7);
+    EXPECT_EQ(ReadOptionsTextNumber(L"0"), 0);
+    EXPECT_EQ(ReadOptionsTextNumber(L"-1"), -1);
+    EXPECT_FALSE(ReadOptionsTextNumber(L""));
+    EXPECT_FALSE(ReadOptionsTextNumber(L"abc"));
+    EXPECT_EQ(ReadUnsignedField(L"007"), 7u);
+    EXPECT_EQ(ReadUnsignedField(L" 42 "), 42u);
+    EXPECT_FALSE(ReadUnsignedField(L"12a"));
+    EXPECT_FALSE(ReadUnsignedField(L"-1"));
+    EXPECT_FALSE(ReadUnsignedField(L" "));
+}
