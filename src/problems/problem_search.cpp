@@ -259,8 +259,6 @@ TProblemSearchResult RunProblemSearch(const std::map<std::int32_t, TChessProblem
         }
         if (result.bStopped || (level == 0 && !found.empty()) || !text.placement)
             break;
-        if (!found.empty() && level > 0)
-            break;
     }
     if (result.bStopped && std::chrono::steady_clock::now() > deadline)
         result.errorText = L"The search took too long and was stopped; the problems found so far are listed.";

@@ -1,0 +1,50 @@
+// The Find dialog over the open collection and the moves among the problems it found
+// (F3 / Shift+F3), plus the search for positions similar to the displayed one.
+#pragma once
+
+#include <string>
+
+#include <wx/dialog.h>
+
+#include "problems/problem_search.h"
+
+class wxCheckBox;
+class wxComboBox;
+class wxTextCtrl;
+
+// What the dialog remembers between openings for the whole run (not saved).
+extern TProblemSearchCriteria FindCriteria;
+extern std::wstring FindSearchText;
+// The result of the last search; F3 and Shift+F3 move through it.
+extern TProblemSearchResult LastSearchResult;
+
+class TFindDialog : public wxDialog {
+public:
+    explicit TFindDialog(wxWindow* parent);
+
+    wxTextCtrl* Field(int id) const;
+    wxCheckBox* Check(int id) const;
+    wxComboBox* TagBox() const;
+
+private:
+    void BuildControls();
+    void FillControls();
+    // Reads and remembers the criteria; false after the message of the first bad field.
+    bool ReadCriteria();
+    void RunSearch();
+    void OnOk(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
+    void OnReset(wxCommandEvent& event);
+    void Finish(int result);
+
+    bool m_bSearching = false;
+    bool m_bStopRequested = false;
+};
+
+// Shows the dialog modally; wxID_OK after a search ran, wxID_CANCEL otherwise.
+int ShowFindDialog(wxWindow* owner);
+// Moves to the first (the Find command), next (F3) or previous (Shift+F3) found problem, or
+// tells why there is none; true when a problem was displayed.
+bool FindNextOrReport(bool bFirst, bool bBackwards, bool bSimilarCommand);
+// Command 207: searches for positions similar to the displayed one without the dialog.
+void FindSimilarPositionsCommand();
