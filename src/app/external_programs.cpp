@@ -1,0 +1,49 @@
+#include "app/external_programs.h"
+
+#include <wx/mimetype.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+#include "platform/program_folder.h"
+
+namespace {
+
+TProcessLauncher& Launcher()
+{
+    static TProcessLauncher launcher;
+    return launcher;
+}
+
+bool OpenWithViewer(const std::filesystem::path& document)
+{
+    if (Launcher().openDocument)
+        return Launcher().openDocument(document);
+    if (!std::filesystem::exists(document))
+        return false;
+    return wxLaunchDefaultApplication(wxString(document.wstring()));
+}
+
+} // namespace
+
+void SetProcessLauncher(TProcessLauncher launcher) { Launcher() = std::move(launcher); }
+
+bool OpenHelpPicture() { return OpenWithViewer(platform::ProgramFolder() / kHelpPictureFile); }
+
+bool OpenReadme() { return OpenWithViewer(platform::ProgramFolder() / kReadmeFile); }
+
+bool StartNewInstanceWithPath(const std::filesystem::path& collection)
+{
+    const std::vector<std::wstring> argv = {wxStandardPaths::Get().GetExecutablePath().ToStdWstring(),
+                                            collection.wstring()};
+    const std::filesystem::path folder = platform::ProgramFolder();
+    if (Launcher().run)
+        return Launcher().run(argv, folder);
+    // An argument array (not a command line) reaches the program unsplit and unquoted.
+    std::vector<const wchar_t*> args;
+    for (const auto& arg : argv)
+        args.push_back(arg.c_str());
+    args.push_back(nullptr);
+    wxExecuteEnv env;
+    env.cwd = wxString(folder.wstring());
+    return wxExecute(args.data(), wxEXEC_ASYNC, nullptr, &env) > 0;
+}

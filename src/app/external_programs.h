@@ -1,0 +1,28 @@
+// Opening the help picture and the readme with the desktop's viewer, and starting another
+// instance of the program on a collection file. Paths travel as single arguments, never
+// through a shell, so blanks and shell characters in them are harmless.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+inline constexpr const char* kHelpPictureFile = "help.png";
+inline constexpr const char* kReadmeFile = "readme.txt";
+
+// What starts processes: opens a document with its viewer, or runs a program with its
+// arguments (argv[0] the program) in the given folder. Tests replace them; empty restores
+// the real ones. Both answer whether the start succeeded.
+struct TProcessLauncher {
+    std::function<bool(const std::filesystem::path& document)> openDocument;
+    std::function<bool(const std::vector<std::wstring>& argv, const std::filesystem::path& folder)> run;
+};
+void SetProcessLauncher(TProcessLauncher launcher);
+
+// The help picture and the readme of the program folder; false when nothing was started.
+bool OpenHelpPicture();
+bool OpenReadme();
+// Starts the program's own executable with the path as its only argument, in the program
+// folder (a new instance opens the collection it is given).
+bool StartNewInstanceWithPath(const std::filesystem::path& collection);
