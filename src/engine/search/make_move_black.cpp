@@ -1,15 +1,13 @@
 #include <cstdlib>
 
 #include "board/attacks.h"
+#include "board/position_flags.h"
 #include "engine/search/make_move.h"
 #include "engine/search/make_move_hooks.h"
 #include "engine/search/search_context.h"
 #include "problems/special_heuristics.h"
 
 namespace {
-
-constexpr BYTE kEdgeDistance[8] = {0, 1, 2, 3, 3, 2, 1, 0};
-
 
 inline void ReplaceUnblockEntry(TChessboard& pos, int from, BYTE to)
 {
@@ -62,7 +60,7 @@ BYTE TChessboard::MakeBlackMove(TMove& m, bool bLegalityKnown)
             ctx->m_ashRepetitionPlies[m_shPliesLeft] = 0;
         m_LastMove = m;
         m_chWhiteKingChecker = NO_CHECKER;
-        return 1;
+        return BLACK_MOVE_MADE;
     }
 
     const BYTE mover = m_aBoard[f];
@@ -71,10 +69,10 @@ BYTE TChessboard::MakeBlackMove(TMove& m, bool bLegalityKnown)
     bool bEnPassant = false;
     if (IsBlackPawnByte(mover)) {
         if ((mover & BLACK_PAWN_NO_PUSH) && SquareFile(f) == SquareFile(t))
-            return 0;
+            return BLACK_MOVE_REFUSED;
         if ((m_dwSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) && ctx != nullptr &&
             static_cast<std::int16_t>(m_shPliesLeft) == ctx->m_shBlockBlackPawnsLevel)
-            return 0;
+            return BLACK_MOVE_REFUSED;
         if (captured == PIECE_EMPTY && SquareFile(f) != SquareFile(t)) {
             bEnPassant = true;
             capturedSquare = MakeSquare(SquareFile(t), SquareRank(f));
@@ -92,8 +90,7 @@ BYTE TChessboard::MakeBlackMove(TMove& m, bool bLegalityKnown)
         ApplyBlackPromotionToCounts(m);
         if (ctx != nullptr)
             ctx->m_bSkipOtherPromotions = 0;
-        if ((m_wPositionBits & 3) != 3)
-            ++m_wPositionBits;
+        AddBlackPromotion(*this);
     } else {
         m_aBoard[t] = mover;
     }
@@ -104,7 +101,7 @@ BYTE TChessboard::MakeBlackMove(TMove& m, bool bLegalityKnown)
         const bool bKingSide = SquareFile(t) == 6;
         const int rookHome = MakeSquare(bKingSide ? 7 : 0, SquareRank(f));
         if (!makemove::IsCastlingRookUntouched(*this, rookHome))
-            return 0;
+            return BLACK_MOVE_REFUSED;
         rookSquare = bKingSide ? t - 1 : t + 1;
         m_aBoard[rookSquare] = BLACK_ROOK;
         m_aBoard[rookHome] = PIECE_EMPTY;
@@ -114,11 +111,11 @@ BYTE TChessboard::MakeBlackMove(TMove& m, bool bLegalityKnown)
 
     if (captured != PIECE_EMPTY) {
         RemoveWhiteMan(*this, captured, t);
-        const int blackCaptures = (m_byPlayBits >> 2) & 3;
-        if (blackCaptures < 3 && ctx != nullptr) {
+        const int blackCaptures = BlackCaptureCount(*this);
+        if (blackCaptures < kMaxRecordedCaptures && ctx != nullptr) {
             ctx->m_aWhiteMenCapturedByBlack[blackCaptures] = captured;
             ctx->m_aBlackCaptureSquares[blackCaptures] = static_cast<BYTE>(capturedSquare);
-            m_byPlayBits = static_cast<BYTE>((m_byPlayBits & ~0x0C) | ((blackCaptures + 1) << 2));
+            SetBlackCaptureCount(*this, blackCaptures + 1);
         }
         if (PieceType(captured) != TYPE_PAWN)
             BlackMoveOfficerCapturedHook(*this, m, captured);
@@ -127,30 +124,27 @@ BYTE TChessboard::MakeBlackMove(TMove& m, bool bLegalityKnown)
     if (mover == BLACK_KING) {
         m_byBlackKingFile = static_cast<BYTE>(SquareFile(t));
         m_byBlackKingRank = static_cast<BYTE>(SquareRank(t));
-        const BYTE fileDistance = kEdgeDistance[SquareFile(t)];
-        const BYTE rankDistance = kEdgeDistance[SquareRank(t)];
-        const BYTE distance = fileDistance < rankDistance ? fileDistance : rankDistance;
-        m_wPositionBits = static_cast<WORD>((m_wPositionBits & ~0x18) | (distance << 3));
+        SetBlackKingEdgeDistance(*this, KingEdgeDistance(SquareFile(t), SquareRank(t)));
         if (!bLegalityKnown && IsSquareAttackedByWhite(SquareFile(t), SquareRank(t)))
-            return 0;
+            return BLACK_MOVE_REFUSED;
         BlackMoveKingMovedHook(*this, m);
     } else if (!bLegalityKnown) {
         const int king = BlackKingSquare();
         if (king >= 0) {
             if (m_chBlackKingChecker != NO_CHECKER) {
                 if (IsSquareAttackedByWhite(SquareFile(king), SquareRank(king)))
-                    return 0;
+                    return BLACK_MOVE_REFUSED;
             } else if (m_nWhiteQueens + m_nWhiteRooks + m_nWhiteBishops != 0) {
                 if (bEnPassant && makemove::IsLineOpenedToKing(*this, king, capturedSquare, false))
-                    return 0;
+                    return BLACK_MOVE_REFUSED;
                 if (makemove::IsLineOpenedToKing(*this, king, f, false))
-                    return 0;
+                    return BLACK_MOVE_REFUSED;
             }
         }
     }
 
-    if (BlackMoveHooksBeforeRecord(*this, m) == 255)
-        return 255;
+    if (BlackMoveHooksBeforeRecord(*this, m) == BLACK_MOVE_MATE_IMPOSSIBLE)
+        return BLACK_MOVE_MATE_IMPOSSIBLE;
 
     m_LastMove = m;
     m_chWhiteKingChecker = makemove::ComputeCheckerAfterMove(*this, m, false, bEnPassant ? capturedSquare : -1, rookSquare);
@@ -158,9 +152,9 @@ BYTE TChessboard::MakeBlackMove(TMove& m, bool bLegalityKnown)
     BlackMoveHooksAfterPlies(*this, m);
     m_chBlackKingChecker = NO_CHECKER;
 
-    if (BlackMoveMaterialAndRegisterHooks(*this, m, captured) == 255)
-        return 255;
+    if (BlackMoveMaterialAndRegisterHooks(*this, m, captured) == BLACK_MOVE_MATE_IMPOSSIBLE)
+        return BLACK_MOVE_MATE_IMPOSSIBLE;
     if (ctx != nullptr && m_shPliesLeft < TSearchContextBlock::kPlies)
         ctx->m_ashRepetitionPlies[m_shPliesLeft] = 0;
-    return 1;
+    return BLACK_MOVE_MADE;
 }

@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/search/make_move.h"
 #include "engine/search/make_move_hooks.h"
@@ -12,14 +13,14 @@ namespace {
 // The one-colour and separated-bishop restrictions on a White move.
 bool PassesOneColourPlay(TChessboard& pos, const TMove& m)
 {
-    const int mode = pos.m_byPlayBits & 3;
-    if (mode == 0)
+    const int mode = OneColourMode(pos);
+    if (mode == ONE_COLOUR_OFF)
         return true;
     const int f = m.from;
     const int t = m.to;
-    if (mode != 3) {
+    if (mode != ONE_COLOUR_SEPARATED_BISHOP) {
         const int colour = (SquareFile(t) + SquareRank(t)) & 1;
-        if (colour != (mode == 1 ? 1 : 0))
+        if (colour != (mode == ONE_COLOUR_LIGHT_SQUARES ? 1 : 0))
             return false;
         return !(pos.m_aBoard[f] == WHITE_PAWN && t == f + 16);
     }
@@ -94,7 +95,7 @@ bool PlayWhiteMoveOnBoard(TChessboard& pos, TMove& m, TWhitePlacement& placed)
         pos.m_aBoard[t] = static_cast<BYTE>(COLOR_WHITE | promotion);
         pos.ApplyWhitePromotionToCounts(m);
         if (promotion == TYPE_QUEEN)
-            pos.m_wPositionBits |= 0x80;
+            SetMark(pos, kMarkWhiteQueenPromotion);
         WhiteMovePromotionLowMaterialHook(pos, m);
     } else {
         pos.m_aBoard[t] = mover;
@@ -156,18 +157,18 @@ bool PlayWhiteMoveOnBoard(TChessboard& pos, TMove& m, TWhitePlacement& placed)
 
     if (captured != PIECE_EMPTY) {
         DecrementBlackCounter(pos, captured);
-        const int whiteCaptures = (pos.m_byPlayBits >> 4) & 3;
+        const int whiteCaptures = WhiteCaptureCount(pos);
         TSearchContext* ctx = pos.m_pSearchContext;
-        if (whiteCaptures < 3 && ctx != nullptr) {
+        if (whiteCaptures < kMaxRecordedCaptures && ctx != nullptr) {
             ctx->m_aBlackMenCapturedByWhite[whiteCaptures] = captured;
             ctx->m_aWhiteCaptureSquares[whiteCaptures] = static_cast<BYTE>(capturedSquare);
-            pos.m_byPlayBits = static_cast<BYTE>((pos.m_byPlayBits & ~0x30) | ((whiteCaptures + 1) << 4));
+            SetWhiteCaptureCount(pos, whiteCaptures + 1);
         }
-        const int promotions = pos.m_wPositionBits & 3;
+        const int promotions = PromotionCount(pos);
         const bool bPawnTaken = bQuick ? captured == BLACK_PAWN : PieceType(captured) == TYPE_PAWN;
         if (!bPawnTaken && (promotions == 1 || promotions == 2) && pos.m_pParent != nullptr &&
             IsPromotedBlackPieceForMakeMove(*pos.m_pParent, t))
-            pos.m_wPositionBits = static_cast<WORD>(pos.m_wPositionBits - 1);
+            RemoveBlackPromotion(pos);
     }
 
     placed.mover = mover;
@@ -201,8 +202,8 @@ bool TChessboard::MakeWhiteMove(TMove& m)
 
     if (captured != PIECE_EMPTY && !WhiteMoveCaptureHooksAfterRecord(*this, m, captured, placed.capturedSquare))
         return false;
-    if ((m_wPositionBits & 4) && (m.flags & 0x80) == 0)
-        m_wPositionBits &= static_cast<WORD>(~4);
+    if (HasMark(*this, kMarkMarkedLine) && (m.flags & 0x80) == 0)
+        ClearMark(*this, kMarkMarkedLine);
     if (placed.promotion != 0)
         WhiteMovePromotionHooks(*this, m);
 

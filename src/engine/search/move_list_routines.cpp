@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "board/position_flags.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
@@ -57,7 +58,7 @@ bool TChessboard::IsReplyListedInMoveMap() const
 
 bool TChessboard::TrySingleQueenMateCandidates(TMoveList& solutions)
 {
-    if (!(m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) || (m_wStatus & 0x800))
+    if (!(m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) || HasStatus(*this, kStatusGlobalRegister))
         return false;
     TSearchContext* ctx = m_pSearchContext;
     const DWORD savedMask = m_dwSpecialHeuristics;
