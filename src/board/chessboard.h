@@ -403,11 +403,14 @@ struct TChessboard {
     BYTE FindWhiteMateWithLog(bool bProbeRegister = true);
     template <int Kind, bool Log>
     BYTE FindWhiteMateNode(bool bProbeRegister);
-    // Register keys, repetition and post-move tests (engine/search/white_node_tests.cpp).
+    // Register keys and repetition (engine/search/white_child_predicates.cpp).
     bool AgreesWithRegisterKey() const;
     int PlaceOneColourMarker();
     WORD FindEarlierRepetition(WORD nodePlies) const;
-    bool IsSkippedByPostMoveTests(const TChessboard& parent, DWORD* pReason);
+    // The post-move heuristics on this child of parent (engine/search/post_move_heuristics.cpp):
+    // true when one cuts White's move, its SH_ bit in *pReason. Not a pure test: it may lift
+    // SH_SWEEPINGWHITEROOK from this child's mask, or set the lost-figure bit of its position bits.
+    bool ApplyPostMoveHeuristics(const TChessboard& parent, DWORD* pReason);
     // Move suppliers of the white nodes (engine/ordering/white_move_suppliers.cpp).
     bool GenerateNextWhitePieceMoves(TMove* moves, BYTE& count, BYTE& cursor) const;
     BYTE GetZugzwangTriangleQueenMoves(TMove* moves);

@@ -10,7 +10,7 @@
 #include "engine/search/black_node.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/white_node_tests.h"
+#include "engine/search/white_child_predicates.h"
 #include "problems/special_heuristics.h"
 #include "registers/global/global_register.h"
 #include "registers/global/register_lookup.h"

@@ -11,10 +11,12 @@
 #include "engine/heuristics/heuristics_catalogue.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/black_node.h"
+#include "engine/search/post_move_heuristics.h"
+#include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
-#include "engine/search/white_node_tests.h"
+#include "engine/search/white_child_predicates.h"
 #include "platform/critical_section.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
@@ -27,7 +29,6 @@ namespace {
 
 constexpr BYTE kUndecided = 0xFF;
 constexpr BYTE kIllegal = 254;
-constexpr DWORD kPreTestMask = 0x20808A6;
 constexpr DWORD kEdgeOrSurrounded = SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED;
 
 platform::CriticalSection g_csHeuristicsSnapshot{4000};
@@ -180,7 +181,7 @@ bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move
 {
     // The heuristic rows are the white node's post-move tests (the lost-figure
     // mark of SH_DONTLOSEANYFIGURES included).
-    if (pass == 1 && (R.m_dwSpecialHeuristics & kPreTestMask) && S.IsSkippedByPostMoveTests(R, nullptr))
+    if (pass == 1 && (R.m_dwSpecialHeuristics & kPostMoveHeuristics) && S.ApplyPostMoveHeuristics(R, nullptr))
         return true;
     if (S.m_dwSpecialHeuristics & SH_SEASNAKE) {
         ClearKeyFigureAndFFMHeuristics(S);
@@ -232,13 +233,6 @@ void DecideGlobalRegisterPermission(TChessboard& R, WORD plies)
     if (!bDecided && plies >= 3 && (plies >= 5 || R.m_nWhiteQueens != 0))
         bAllowed = HasPlainLoadedGlobalRegister(R.GetMaterialSignature());
     SetStatus(R, kStatusGlobalRegister, bAllowed);
-}
-
-// The scheduler state concerns this thread.
-bool ConcernsThisBranch(const TChessProblem& Q, const TSearchContext& X)
-{
-    const std::int16_t owner = Q.m_schedulerState.m_shOwnerBranchId.load();
-    return owner == -1 || owner == X.m_shBranchId;
 }
 
 // What the root's first-move loop keeps between passes.
@@ -514,7 +508,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
         for (int m = 0; m < count; ++m) {
             // The scheduler: reorder, pause or stop.
             bool bEndMoves = false;
-            while (Q.m_schedulerState.m_ucState.load() != 0 && ConcernsThisBranch(Q, X)) {
+            while (Q.m_schedulerState.m_ucState.load() != 0 && IsAddressedToBranch(Q.m_schedulerState, &X)) {
                 const BYTE state = Q.m_schedulerState.m_ucState.load();
                 if (state >= 3) {
                     bEndMoves = true;
