@@ -279,7 +279,7 @@ TReplyLookup LookUpTemporaryRegister(const TChessboard& position, TChessboard& c
 bool IsQuickerMateFound(TChessboard& child)
 {
     TGlobalRegister* global = nullptr;
-    if ((child.m_wStatus & 0x800) && child.HasNoCastlingOrEnPassant()) {
+    if (HasStatus(child, kStatusGlobalRegister) && child.HasNoCastlingOrEnPassant()) {
         global = GetGlobalRegisterForPositionGated(child);
         if (global != nullptr)
             MarkGlobalRegisterUsed(global, false);
