@@ -4,10 +4,30 @@
 // mode in bits 0-1 and the capture counts in bits 2-3 and 4-5 of m_byPlayBits).
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "board/material_counts.h"
 #include "board/position_flags.h"
 
 namespace {
+
+// The bits as the position record defines them, so that every test written
+// with the names checks the record's layout too.
+TEST(PositionFlags, NamesSitOnTheBitsOfTheRecord)
+{
+    const std::pair<WORD, WORD> bits[] = {
+        {kStatusNoPromotablePawn, 0x2},  {kStatusLowMaterial, 0x8},          {kStatusEarlyMultithreading, 0x20},
+        {kStatusShortQuickerMate, 0x80}, {kStatusBareBlackKing, 0x400},      {kStatusGlobalRegister, 0x800},
+        {kPromotionCountMask, 0x3},      {kMarkMarkedLine, 0x4},             {kEdgeDistanceMask, 0x18},
+        {kMarkSaveQueenChosen, 0x20},    {kMarkSaveQueenDefault, 0x40},      {kMarkWhiteQueenPromotion, 0x80},
+        {kMarkEdgeException, 0x100},     {kMarkRookNet, 0x200},              {kMarkMinorMaterial, 0x400},
+        {kMarkWrongBishop, 0x800},       {kMarkSingleQueen, 0x1000},         {kMarkLostFigure, 0x2000},
+        {kMarkKeyField, 0x4000},         {kMarkStrictEdgeRelaxed, 0x8000},   {kOneColourModeMask, 0x3},
+        {kBlackCaptureCountMask, 0x0C},  {kWhiteCaptureCountMask, 0x30},
+    };
+    for (const auto& [name, bit] : bits)
+        EXPECT_EQ(name, bit) << std::hex << bit;
+}
 
 TEST(PositionFlags, PromotionCountSaturatesAtThreeAndKeepsTheOtherBits)
 {
