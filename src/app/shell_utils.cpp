@@ -17,6 +17,7 @@
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "board/chessboard.h"
+#include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
@@ -292,8 +293,7 @@ void PrepareZugzwangEntry(TChessboard& position, TSquareList24& out)
             TPieceLiftGuard lifted(position, kingSquare);
             flights = position.CountBlackKingFlightSquares();
         }
-        const int whitePieces = position.m_nWhiteQueens + position.m_nWhiteRooks + position.m_nWhiteBishops +
-                                position.m_nWhiteKnights;
+        const int whitePieces = WhiteOfficers(position);
         if (flights < 2 && whitePieces > 1)
             position.m_dwSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED;
     }
