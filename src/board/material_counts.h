@@ -6,8 +6,14 @@
 #include "board/chessboard.h"
 
 // Queens, rooks, bishops and knights of one side.
-constexpr int WhiteOfficers(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }
-constexpr int BlackOfficers(const TChessboard& p) { return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights; }
+constexpr int WhiteOfficers(const TChessboard& p)
+{
+    return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights;
+}
+constexpr int BlackOfficers(const TChessboard& p)
+{
+    return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights;
+}
 constexpr int AllOfficers(const TChessboard& p) { return WhiteOfficers(p) + BlackOfficers(p); }
 
 // Number of men other than the kings, from the piece counters.

@@ -13,7 +13,7 @@
 // White has no pawn that could promote soon; set by the white-move
 // pre-evaluation after a capture and inherited by the whole subtree.
 inline constexpr WORD kStatusNoPromotablePawn = 0x2;
-// Black's king is not blocked in while the material is low (kept by the make-moves).
+// Low material with the black king not blocked in (kept by the make-moves).
 inline constexpr WORD kStatusLowMaterial = 0x8;
 // A multithreading level may open with more than 10 plies left instead of more than 12.
 inline constexpr WORD kStatusEarlyMultithreading = 0x20;
@@ -65,7 +65,10 @@ inline constexpr WORD kMarkStrictEdgeRelaxed = 0x8000;
 
 constexpr bool HasMark(const TChessboard& p, WORD marks) { return (p.m_wPositionBits & marks) != 0; } // any of marks
 constexpr void SetMark(TChessboard& p, WORD marks) { p.m_wPositionBits = static_cast<WORD>(p.m_wPositionBits | marks); }
-constexpr void ClearMark(TChessboard& p, WORD marks) { p.m_wPositionBits = static_cast<WORD>(p.m_wPositionBits & ~marks); }
+constexpr void ClearMark(TChessboard& p, WORD marks)
+{
+    p.m_wPositionBits = static_cast<WORD>(p.m_wPositionBits & ~marks);
+}
 
 constexpr int PromotionCount(const TChessboard& p) { return p.m_wPositionBits & kPromotionCountMask; }
 // Black promoted: one more, unless the count is already saturated.
@@ -74,10 +77,11 @@ constexpr void AddBlackPromotion(TChessboard& p)
     if (PromotionCount(p) != kMaxPromotionCount)
         p.m_wPositionBits = static_cast<WORD>(p.m_wPositionBits + 1);
 }
-// White took a promoted man; the caller keeps a saturated count.
+// White took a promoted man: one fewer, unless none is counted or the count
+// is saturated (3 no longer says how many there are).
 constexpr void RemoveBlackPromotion(TChessboard& p)
 {
-    if (PromotionCount(p) != 0)
+    if (PromotionCount(p) != 0 && PromotionCount(p) != kMaxPromotionCount)
         p.m_wPositionBits = static_cast<WORD>(p.m_wPositionBits - 1);
 }
 
@@ -87,7 +91,10 @@ constexpr int KingEdgeDistance(int file, int rank)
     constexpr int d[8] = {0, 1, 2, 3, 3, 2, 1, 0};
     return d[file & 7] < d[rank & 7] ? d[file & 7] : d[rank & 7];
 }
-constexpr int BlackKingEdgeDistance(const TChessboard& p) { return (p.m_wPositionBits & kEdgeDistanceMask) >> kEdgeDistanceShift; }
+constexpr int BlackKingEdgeDistance(const TChessboard& p)
+{
+    return (p.m_wPositionBits & kEdgeDistanceMask) >> kEdgeDistanceShift;
+}
 constexpr void SetBlackKingEdgeDistance(TChessboard& p, int distance)
 {
     p.m_wPositionBits = static_cast<WORD>((p.m_wPositionBits & ~kEdgeDistanceMask) |
@@ -99,8 +106,8 @@ constexpr void SetBlackKingEdgeDistance(TChessboard& p, int distance)
 // Bits 0-1: the one-colour play mode of SH_ONECOLORPLAYPOSSIBLE.
 enum : BYTE {
     ONE_COLOUR_OFF = 0,
-    ONE_COLOUR_LIGHT_SQUARES = 1,  // "WhiteFieldsOnly"
-    ONE_COLOUR_DARK_SQUARES = 2,   // "BlackFieldsOnly"
+    ONE_COLOUR_LIGHT_SQUARES = 1,    // "WhiteFieldsOnly"
+    ONE_COLOUR_DARK_SQUARES = 2,     // "BlackFieldsOnly"
     ONE_COLOUR_SEPARATED_BISHOP = 3, // "SeparatedBlackBishop"
 };
 inline constexpr BYTE kOneColourModeMask = 0x3;
@@ -118,8 +125,14 @@ constexpr void SetOneColourMode(TChessboard& p, BYTE mode)
     p.m_byPlayBits = static_cast<BYTE>((p.m_byPlayBits & ~kOneColourModeMask) | (mode & kOneColourModeMask));
 }
 
-constexpr int BlackCaptureCount(const TChessboard& p) { return (p.m_byPlayBits & kBlackCaptureCountMask) >> kBlackCaptureCountShift; }
-constexpr int WhiteCaptureCount(const TChessboard& p) { return (p.m_byPlayBits & kWhiteCaptureCountMask) >> kWhiteCaptureCountShift; }
+constexpr int BlackCaptureCount(const TChessboard& p)
+{
+    return (p.m_byPlayBits & kBlackCaptureCountMask) >> kBlackCaptureCountShift;
+}
+constexpr int WhiteCaptureCount(const TChessboard& p)
+{
+    return (p.m_byPlayBits & kWhiteCaptureCountMask) >> kWhiteCaptureCountShift;
+}
 constexpr void SetBlackCaptureCount(TChessboard& p, int count)
 {
     p.m_byPlayBits = static_cast<BYTE>((p.m_byPlayBits & ~kBlackCaptureCountMask) |

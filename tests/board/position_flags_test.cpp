@@ -29,7 +29,7 @@ TEST(PositionFlags, NamesSitOnTheBitsOfTheRecord)
         EXPECT_EQ(name, bit) << std::hex << bit;
 }
 
-TEST(PositionFlags, PromotionCountSaturatesAtThreeAndKeepsTheOtherBits)
+TEST(PositionFlags, PromotionCountStopsAtThreeAndKeepsTheOtherBits)
 {
     struct Case {
         WORD before;
@@ -37,8 +37,8 @@ TEST(PositionFlags, PromotionCountSaturatesAtThreeAndKeepsTheOtherBits)
         WORD afterRemove;
     };
     const Case cases[] = {
-        {0x0000, 0x0001, 0x0000}, {0x0001, 0x0002, 0x0000}, {0x0002, 0x0003, 0x0001}, {0x0003, 0x0003, 0x0002},
-        {0xFFFC, 0xFFFD, 0xFFFC}, {0xFFFE, 0xFFFF, 0xFFFD}, {0xFFFF, 0xFFFF, 0xFFFE},
+        {0x0000, 0x0001, 0x0000}, {0x0001, 0x0002, 0x0000}, {0x0002, 0x0003, 0x0001}, {0x0003, 0x0003, 0x0003},
+        {0xFFFC, 0xFFFD, 0xFFFC}, {0xFFFE, 0xFFFF, 0xFFFD}, {0xFFFF, 0xFFFF, 0xFFFF},
     };
     for (const Case& c : cases) {
         TChessboard b;

@@ -93,8 +93,9 @@ DWORD TChessboard::ComputeHeurParams() const
         Append(w, 6, static_cast<signed char>(ctx.m_sqKeyFigure));
 
     if (mask & SH_KEEPKINGONTHEEDGE)
-        Append(w, 4, ((ctx.m_bEdgeStrict && !HasMark(*this, kMarkStrictEdgeRelaxed)) ? 8 : 0) + (ctx.m_bEdgeAlmostStrict ? 4 : 0) +
-                         (HasMark(*this, kMarkEdgeException) ? 2 : 0) + (ctx.m_bEdgeInclCorner ? 1 : 0));
+        Append(w, 4, ((ctx.m_bEdgeStrict && !HasMark(*this, kMarkStrictEdgeRelaxed)) ? 8 : 0) +
+                         (ctx.m_bEdgeAlmostStrict ? 4 : 0) + (HasMark(*this, kMarkEdgeException) ? 2 : 0) +
+                         (ctx.m_bEdgeInclCorner ? 1 : 0));
     if (mask & SH_ONECOLORPLAYPOSSIBLE)
         Append(w, 2, OneColourMode(*this));
     if (mask & SH_ZUGZWANGTRIANGLES) {

@@ -312,7 +312,8 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
 
     // The global register, and the early return of a multithreaded start.
     DecideGlobalRegisterPermission(R, plies);
-    if (bAllowEarlyReturn && plies > 12 && HasStatus(R, kStatusEarlyMultithreading) && solutions.size() >= 4 && !(solutions[0].flags & 0x40))
+    if (bAllowEarlyReturn && plies > 12 && HasStatus(R, kStatusEarlyMultithreading) && solutions.size() >= 4 &&
+        !(solutions[0].flags & 0x40))
         return SOLVE_EARLY_RETURN;
 
     // The first moves.
