@@ -21,6 +21,7 @@
 #include "board/move_list.h"
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 #include "problems/special_heuristics.h"
 
 namespace {
@@ -309,9 +310,9 @@ void PrepareZugzwangEntry(TChessboard& position, TSquareList24& out)
         for (BYTE i = 0; i < count; ++i) {
             TChessboard* child = PrepareChildSlot(position);
             const BYTE made = child->MakeBlackMove(moves[i], false);
-            if (made == 0)
+            if (made == BLACK_MOVE_REFUSED)
                 continue;
-            if (made == 255 || !child->LookForQuickerMateDepth11()) {
+            if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !child->LookForQuickerMateDepth11()) {
                 out.AddUnique(static_cast<BYTE>(square));
                 break;
             }

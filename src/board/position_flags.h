@@ -8,6 +8,21 @@
 
 #include "board/chessboard.h"
 
+// The three words as they stand, so that a step may be undone for chosen bits.
+struct TStatusWords {
+    WORD status;
+    WORD marks;
+    BYTE play;
+};
+constexpr TStatusWords SaveStatusWords(const TChessboard& p) { return {p.m_wStatus, p.m_wPositionBits, p.m_byPlayBits}; }
+// Puts back the given bits of each word as they were saved; the other bits stay.
+constexpr void RestoreStatusWords(TChessboard& p, const TStatusWords& saved, WORD status, WORD marks, BYTE play)
+{
+    p.m_wStatus = static_cast<WORD>((p.m_wStatus & ~status) | (saved.status & status));
+    p.m_wPositionBits = static_cast<WORD>((p.m_wPositionBits & ~marks) | (saved.marks & marks));
+    p.m_byPlayBits = static_cast<BYTE>((p.m_byPlayBits & ~play) | (saved.play & play));
+}
+
 // ---- m_wStatus ----
 
 // White has no pawn that could promote soon; set by the white-move

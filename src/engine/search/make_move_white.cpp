@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/search/make_move.h"
@@ -185,34 +186,82 @@ template bool PlayWhiteMoveOnBoard<true>(TChessboard&, TMove&, TWhitePlacement&)
 
 } // namespace makemove
 
-bool TChessboard::MakeWhiteMove(TMove& m)
+namespace {
+
+// Which of the shared steps a white make-move runs (see TWhiteMoveKind).
+template <makemove::TWhiteMoveKind Kind>
+BYTE PlayWhiteMove(TChessboard& pos, TMove& m)
 {
+    using makemove::TWhiteMoveKind;
+    constexpr bool bBare = Kind == TWhiteMoveKind::Bare;
+    constexpr bool bHeuristicSteps = Kind == TWhiteMoveKind::Search || Kind == TWhiteMoveKind::Unpruned;
+
+    // The bare form knows no play restrictions and keeps neither the promotion
+    // marks nor the low-material status: those bits are set back after the core.
+    const TStatusWords saved = SaveStatusWords(pos);
+    if constexpr (bBare)
+        SetOneColourMode(pos, ONE_COLOUR_OFF);
     makemove::TWhitePlacement placed;
-    if (!makemove::PlayWhiteMoveOnBoard<false>(*this, m, placed))
-        return false;
+    const bool bPlaced = makemove::PlayWhiteMoveOnBoard<false>(pos, m, placed);
+    if constexpr (bBare)
+        RestoreStatusWords(pos, saved, kStatusLowMaterial, kMarkWhiteQueenPromotion | kPromotionCountMask,
+                           kOneColourModeMask);
+    if (!bPlaced)
+        return 0;
+
     const BYTE captured = placed.captured;
-    if (captured != PIECE_EMPTY && !WhiteMoveCaptureHooksBeforeRecord(*this, m, captured, placed.mover == WHITE_PAWN))
-        return false;
+    if (captured != PIECE_EMPTY) {
+        if constexpr (Kind == TWhiteMoveKind::Search) {
+            if (!WhiteMoveCaptureHooksBeforeRecord(pos, m, captured, placed.mover == WHITE_PAWN))
+                return 0;
+        } else if constexpr (!bBare) {
+            if (BlackOfficers(pos) + pos.m_nBlackPawns == 0)
+                SetStatus(pos, kStatusBareBlackKing);
+            UpdateWrongRookPawnMarker(pos, m.to, placed.mover == WHITE_PAWN);
+        }
+    }
 
-    m_LastMove = m;
-    if (m_shPliesLeft != 0)
-        m_chBlackKingChecker = makemove::ComputeCheckerAfterMove(*this, m, true, placed.bEnPassant ? placed.capturedSquare : -1,
-                                                                 placed.rookSquare);
-    --m_shPliesLeft;
+    pos.m_LastMove = m;
+    if (pos.m_shPliesLeft != 0)
+        pos.m_chBlackKingChecker = makemove::ComputeCheckerAfterMove(
+            pos, m, true, placed.bEnPassant ? placed.capturedSquare : -1, placed.rookSquare);
+    --pos.m_shPliesLeft;
 
-    if (captured != PIECE_EMPTY && !WhiteMoveCaptureHooksAfterRecord(*this, m, captured, placed.capturedSquare))
-        return false;
-    if (HasMark(*this, kMarkMarkedLine) && (m.flags & 0x80) == 0)
-        ClearMark(*this, kMarkMarkedLine);
-    if (placed.promotion != 0)
-        WhiteMovePromotionHooks(*this, m);
-
-    TSearchContext* ctx = m_pSearchContext;
-    if (ctx != nullptr && m_shPliesLeft < TSearchContextBlock::kPlies)
-        ctx->m_ashRepetitionPlies[m_shPliesLeft] = 0;
-    m_chWhiteKingChecker = NO_CHECKER;
-    return true;
+    if (captured != PIECE_EMPTY) {
+        if constexpr (bHeuristicSteps) {
+            if (!WhiteMoveCaptureHooksAfterRecord(pos, m, captured, placed.capturedSquare,
+                                                  Kind == TWhiteMoveKind::Search))
+                return 0;
+        } else if constexpr (bBare) {
+            if (!WhiteMoveKnightsOnlyCutOff(pos))
+                return 0;
+        }
+    }
+    if constexpr (bHeuristicSteps) {
+        if (HasMark(pos, kMarkMarkedLine) && (m.flags & 0x80) == 0)
+            ClearMark(pos, kMarkMarkedLine);
+        if (placed.promotion != 0)
+            WhiteMovePromotionHooks(pos, m);
+        TSearchContext* ctx = pos.m_pSearchContext;
+        if (ctx != nullptr && pos.m_shPliesLeft < TSearchContextBlock::kPlies)
+            ctx->m_ashRepetitionPlies[pos.m_shPliesLeft] = 0;
+    }
+    pos.m_chWhiteKingChecker = NO_CHECKER;
+    return 1;
 }
+
+} // namespace
+
+bool TChessboard::MakeWhiteMove(TMove& m) { return PlayWhiteMove<makemove::TWhiteMoveKind::Search>(*this, m) != 0; }
+
+BYTE TChessboard::MakeWhiteMoveUnpruned(TMove& m) { return PlayWhiteMove<makemove::TWhiteMoveKind::Unpruned>(*this, m); }
+
+BYTE TChessboard::MakeWhiteMoveNoRegister(TMove& m)
+{
+    return PlayWhiteMove<makemove::TWhiteMoveKind::NoRegister>(*this, m);
+}
+
+BYTE TChessboard::MakeWhiteMoveBare(TMove& m) { return PlayWhiteMove<makemove::TWhiteMoveKind::Bare>(*this, m); }
 
 bool TChessboard::MakeNullMoveForWhite()
 {
