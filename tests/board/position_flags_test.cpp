@@ -114,6 +114,22 @@ TEST(PositionFlags, FlagsChangeOnlyTheirOwnBits)
     EXPECT_FALSE(HasMark(b, kMarkMarkedLine | kMarkMinorMaterial));
 }
 
+TEST(PositionFlags, RestoreStatusWordsPutsBackOnlyTheChosenBits)
+{
+    TChessboard b;
+    b.m_wStatus = 0x0F0F;
+    b.m_wPositionBits = 0x00FF;
+    b.m_byPlayBits = 0x0F;
+    const TStatusWords saved = SaveStatusWords(b);
+    b.m_wStatus = 0xF0F0;
+    b.m_wPositionBits = 0xFF00;
+    b.m_byPlayBits = 0xF0;
+    RestoreStatusWords(b, saved, kStatusLowMaterial, kMarkWhiteQueenPromotion | kPromotionCountMask, kOneColourModeMask);
+    EXPECT_EQ(b.m_wStatus, 0xF0F8);
+    EXPECT_EQ(b.m_wPositionBits, 0xFF83);
+    EXPECT_EQ(b.m_byPlayBits, 0xF3);
+}
+
 TEST(MaterialCounts, SumTheCountersAndTheSquares)
 {
     TChessboard b;
