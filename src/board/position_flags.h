@@ -101,10 +101,12 @@ constexpr void RemoveBlackPromotion(TChessboard& p)
 }
 
 // A king's distance from the nearest edge, 0..3, the value bits 3-4 keep for Black's.
+inline constexpr BYTE kEdgeDistanceOfLine[8] = {0, 1, 2, 3, 3, 2, 1, 0};
 constexpr int KingEdgeDistance(int file, int rank)
 {
-    constexpr int d[8] = {0, 1, 2, 3, 3, 2, 1, 0};
-    return d[file & 7] < d[rank & 7] ? d[file & 7] : d[rank & 7];
+    const BYTE byFile = kEdgeDistanceOfLine[file & 7];
+    const BYTE byRank = kEdgeDistanceOfLine[rank & 7];
+    return byFile < byRank ? byFile : byRank;
 }
 constexpr int BlackKingEdgeDistance(const TChessboard& p)
 {
