@@ -26,6 +26,7 @@ struct TEngineSettings {
     bool bCommentCompatibilityMode = engine_settings::defaults::CommentCompatibilityMode;
     bool bClearRegisterOnStartSolving = engine_settings::defaults::ClearRegisterOnStartSolving;
     std::uint8_t byMaxMemRatioForPrecalculatedData = engine_settings::defaults::MaxMemRatioForPrecalculatedData;
+    bool bLetAnalyzeTheSameMoveInTwoThreads = engine_settings::defaults::LetAnalyzeTheSameMoveInTwoThreads;
     std::uint8_t byMaxMemRatioForTempReg = static_cast<std::uint8_t>(kDefaultRegisterSettings.nMaxMemRatioForTempReg);
     bool bCheckTempRegCoherency = kDefaultRegisterSettings.bCheckTempRegCoherency;
     bool bRegisterInfoLog = kDefaultRegisterSettings.bRegisterInfoLog;

@@ -13,6 +13,7 @@ std::atomic<std::uint8_t> MultithreadingLevels{defaults::MultithreadingLevels};
 std::atomic<bool> CommentCompatibilityMode{defaults::CommentCompatibilityMode};
 std::atomic<bool> ClearRegisterOnStartSolving{defaults::ClearRegisterOnStartSolving};
 std::atomic<std::uint8_t> MaxMemRatioForPrecalculatedData{defaults::MaxMemRatioForPrecalculatedData};
+std::atomic<bool> LetAnalyzeTheSameMoveInTwoThreads{defaults::LetAnalyzeTheSameMoveInTwoThreads};
 std::atomic<std::int16_t> LichessLevels{defaults::LichessLevels};
 std::atomic<bool> WarningOnLichessDataRepetition{defaults::WarningOnLichessDataRepetition};
 

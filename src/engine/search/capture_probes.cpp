@@ -22,7 +22,7 @@ bool TChessboard::CanBlackCaptureOnSquareWithoutMateInOne(int file, int rank)
                 continue;
             TChessboard* child = PrepareChildSlot(*this);
             const BYTE made = child->MakeBlackMove(moves[i]);
-            if ((made & 0x80) || (made != 0 && !child->IsMateInOne()))
+            if (made == BLACK_MOVE_MATE_IMPOSSIBLE || (made != BLACK_MOVE_REFUSED && !child->IsMateInOne()))
                 return true;
         }
         return false;
