@@ -53,6 +53,19 @@ constexpr int MakeSquare(int file, int rank) { return rank * 8 + file; }
 constexpr bool IsWhitePiece(BYTE p) { return (p & COLOR_WHITE) != 0; }
 constexpr bool IsBlackPiece(BYTE p) { return (p & COLOR_BLACK) != 0; }
 constexpr BYTE PieceType(BYTE p) { return p & TYPE_MASK; }
+// Material value by type: king 10, pawn 1, bishop and knight 3, rook 5, queen 9.
+constexpr int PieceValue(BYTE p)
+{
+    switch (p & TYPE_MASK) {
+    case TYPE_KING: return 10;
+    case TYPE_PAWN: return 1;
+    case TYPE_BISHOP: return 3;
+    case TYPE_ROOK: return 5;
+    case TYPE_QUEEN: return 9;
+    case TYPE_KNIGHT: return 3;
+    default: return 0;
+    }
+}
 
 // The 4-byte move record: from, to, flags (promotion type in bits 0-4, marks
 // in bits 5-7) and a signed order key. In a position's last move the key byte
@@ -347,6 +360,17 @@ struct TChessboard {
     // Make-move on a fresh copy of the parent (engine/search/make_move_*.cpp).
     bool MakeWhiteMove(TMove& move);
     BYTE MakeBlackMove(TMove& move, bool bLegalityKnown = false);
+    // The same core outside the search (engine/search/make_move_*.cpp): 1 made,
+    // 0 refused, 255 made but cut off. White: every update without cut-offs;
+    // without heuristic and register steps; bare with the knights-only cut-off.
+    BYTE MakeWhiteMoveUnpruned(TMove& move);
+    BYTE MakeWhiteMoveNoRegister(TMove& move);
+    BYTE MakeWhiteMoveBare(TMove& move);
+    // Black: only the wrong-bishop draw cut off; none; bare with the minor-piece
+    // material cut-off. Legality is always tested (the flag is not read).
+    BYTE MakeBlackMoveDrawCutoffOnly(TMove& move, bool bLegalityKnown = false);
+    BYTE MakeBlackMoveNoCutoff(TMove& move, bool bLegalityKnown = false);
+    BYTE MakeBlackMoveBareWithCutoffs(TMove& move, bool bLegalityKnown = false);
     bool MakeNullMoveForWhite();
     // --- end area: move generation ---
     // --- area: partial generators, checking moves, movers ---
@@ -415,10 +439,8 @@ struct TChessboard {
     BYTE MakeWhiteMoveQuick(TMove& move);
     // Services the white node calls, declared here until their owners declare them; the
     // bodies live with their owners, those still marked STAND-IN say what they answer.
-    bool HasNoCastlingOrEnPassant() const;
     bool AreAllWhiteKnightsNearBlackKing() const;
     bool HasPassedTrackedPawnNearFile() const;
-    bool MatchesQueenVsRookPattern(const BYTE* reference) const;
     BYTE PreScoreAndSortWhiteMoves(BYTE count, TMove* moves);
     BYTE SortWhiteMoves(BYTE count, TMove* moves, bool& bMateFound, BYTE& hint, bool bShallow, bool& bRetry);
     BYTE GenerateWhiteCandidateMoves(TMove* moves, bool& bMateFound);
@@ -434,7 +456,6 @@ struct TChessboard {
     BYTE SearchSingleQueenMate(BYTE candidate);
     bool DoesWhiteMoveKeepQuickMate(const TMove& move);
     bool IsLastMovedWhitePieceEnPrise() const;
-    BYTE CountBlackKingFlightSquares() const;
     bool CanWhitePawnPromoteSafely() const;
     bool HasMoreBlackKingFreeSquaresThan(int n) const;
     bool HasMoreFreeFieldsAroundBlackKingThan(int n) const;
@@ -487,7 +508,6 @@ struct TChessboard {
     // A mate within a cap computed from the position (engine/search/quicker_mate.cpp).
     bool LookForQuickerMateComputedDepth();
     // STAND-IN declarations of services whose owners are not built yet (see their bodies).
-    BYTE AnalyseBlackKingBox(BYTE& pairShape, BYTE& rowShape) const;
     bool CanBlackCaptureOnSquare(int file, int rank) const;
     void LogMoveToMovesLogger(const TMove* move, bool bAfterMove);
     void LogTextToMovesLogger(const char* text);
@@ -526,12 +546,10 @@ struct TChessboard {
     bool IsWhiteRookLockedByBlockedPawns(int square);
     // STAND-IN declarations of services these tests call whose owners are not
     // built yet (each body says what it answers until then).
-    bool IsLastMovedPieceCapturable() const;
     bool IsCapturableBlackQueenOnLastFromDiagonal() const;
     bool IsBlackPawnFirmlyProtected(int file, int rank) const;
     bool IsBlackQueenBlockedNow(int file, int rank, struct TSquareList24& visited, struct TSquareList24& work,
                                 bool bOptionA, bool bOptionB) const;
-    bool AreWhiteMenExceptQueenBlocked() const;
     bool CanWhiteForceMateOrSafeQueen();
     bool WouldBlackPawnStayBlocked(int file, int rank) const;
     bool CanWhiteKingMove() const;
@@ -549,17 +567,9 @@ struct TChessboard {
     BYTE CollectBlackDefendersOfBlackKingZoneExclPawns(struct TSquareList24& list) const;
     // STAND-IN declarations of services the make-move hooks call whose owners are
     // not built yet (each body says what it answers until then).
-    BYTE IsLowMaterialWithBlackKingUnblocked() const;
-    bool AreWhitePawnsAllOnOneRookFile() const;
     BYTE CountBlackPawnsNearBlackKing() const;
-    bool CanBlackCaptureWhiteQueenOrRook(BYTE skippedSquare) const;
     BYTE ListWhiteMovesByRepetitionTest(TMove* out);
-    bool IsPawnEndingDrawn() const;
-    bool IsBishopPawnEndingDrawn() const;
     bool AreWhitePawnsOutOfReach() const;
-    bool HasBlackPawnOnFile(int file) const;
-    bool HasWhitePawnCapture() const;
-    BYTE LiftSingleWhiteMinorPiece(BYTE& square);
     bool TrySetSingleQueenMateHeuristic();
     void PrepareSingleQueenMateSquareLists();
     std::uint64_t GetMaterialSignature() const;
@@ -626,6 +636,113 @@ struct TChessboard {
     // Writes a pasted database listing into the position and its problem.
     void ApplyDatabaseListing(const struct TDatabaseListing& listing);
     // --- end area: collection text ---
+    // --- area: king box, capture, material and pattern tests ---
+    // Flight squares of the black king (board/black_king_box.cpp): neighbours not held
+    // by a black man and not attacked by White, the king standing where it stands
+    // (lift it first for the true count). The list form writes them in visiting order.
+    BYTE CountBlackKingFlightSquares() const;
+    BYTE ListBlackKingFlightSquares(BYTE (&squares)[8]) const;
+    // The same count written to the search context's flight-square list
+    // (engine/search/king_flight_probes.cpp).
+    BYTE CollectBlackKingFlightSquares();
+    // The flight count after the move, made on a child; 8 when the make-move cuts off.
+    BYTE CountBlackKingFlightSquaresAfterMove(const TMove& move);
+    BYTE CountSafeSquaresForBlackKingAroundWithoutPiece(int file, int rank, int square);
+    // Open neighbours of the black king by a static look at White's few men; only for
+    // White to move, no check, no white queen, at most one white rook, bishop or
+    // knight, no white pawn on the seventh rank, valid piece lists, the king off the
+    // edge. With 2 open, pairShape tells whether they share a diagonal or file; with 3,
+    // rowShape whether they share a rank.
+    BYTE AnalyseBlackKingBox(BYTE& pairShape, BYTE& rowShape) const;
+    // White's pressure on the 5 x 5 area around the black king; may be negative.
+    WORD ScoreWhitePressureAroundBlackKing();
+    // White's legal checks onto squares Black does not attack (Black passes first when
+    // to move; 0 when Black is to move in check). The arguments are not read.
+    BYTE CountSafeWhiteChecks(BYTE, BYTE);
+
+    // Capture and safety tests (board/capture_safety.cpp). A man moving from one
+    // square to another is free under the pin rule of board/legality.h.
+    // Whether the man on `square` attacks `target` (a king its own square too).
+    bool DoesPieceAttackSquare(int target, int square) const;
+    // Black can take on the square: the king onto an unguarded one, an unpinned
+    // man, a pawn en passant; in check from elsewhere only the king, lifted.
+    bool CanBlackTakeOnSquare(int square) const;
+    bool CanBlackCaptureLastMovedWhitePiece() const;
+    bool CanWhiteCaptureCheckingPiece() const;
+    // Black can take a white queen (a rook when White has none) other than on the square.
+    bool CanBlackCaptureWhiteQueenOrRook(BYTE skippedSquare) const;
+    bool CanBlackCaptureOnSquareIgnoringSquare(int file, int rank, int emptiedSquare);
+    // The same after a move of the found black man, kept only when White has no
+    // mate in one after it (engine/search/capture_probes.cpp).
+    bool CanBlackCaptureOnSquareWithoutMateInOne(int file, int rank);
+    bool CanBlackCaptureOnFirstRankBesidePawn(int file) const;
+    bool IsSquareCoveredDiagonallyFromBelow(int square) const;
+    bool CanWhitePawnCaptureOnSquare(int file, int rank) const;
+    // Some white pawn can take now (en passant included); pins are not looked at.
+    bool HasWhitePawnCapture() const;
+    // A black pawn on the file, ranks 2-7.
+    bool HasBlackPawnOnFile(int file) const;
+    // Arithmetic only: the square differs from both ends of the move by multiples
+    // of 9, or of 7 (fromTo = from + 256 * to; the first argument is not read).
+    bool IsSquareOnDiagonalOfMove(BYTE, int square, WORD fromTo) const;
+    // True when Black can win the white man that just moved.
+    bool IsLastMovedWhitePieceSafe() const;
+    // The man that just moved can be taken without loss by the side to move.
+    bool IsLastMovedPieceCapturable() const;
+
+    // Material and pattern tests (board/material_patterns.cpp).
+    // Draws the make-moves cut on: the first white pawn held by the black king
+    // (White's king and one pawn), the wrong bishop with a rook pawn.
+    bool IsWhitePawnEndingDrawn() const;
+    bool IsWrongBishopRookPawnDraw() const;
+    // Takes White's only bishop or knight off the board (its counter lowered,
+    // the lists left as they are) unless it shields a line onto the black king;
+    // answers its byte and square, or 0.
+    BYTE LiftSingleWhiteMinorPiece(BYTE& square);
+    // The first men of each kind in square order; sets the lists valid.
+    void RebuildWhitePieceSquares();
+    // Every white pawn on the first one's file, a or h (true with none).
+    bool AreWhitePawnsAllOnOneRookFile() const;
+    // 1 with one white minor piece at most, no rook or queen and a pawn, and the
+    // black king hemmed in by fewer than two own men (none in a corner).
+    BYTE IsLowMaterialWithBlackKingUnblocked() const;
+    BYTE IsWhiteBishopsOnlyMaterialInsufficient() const;
+    signed char IsQueenVersusRookReductionCandidate() const;
+    bool HasWhiteBishopsOnBothColours() const;
+    bool HasTwoWhiteBishopsOnOneColour() const;
+    // The stored queen-against-rook board: 4 queen squares, 3 rook squares, a spare
+    // byte and 64 squares; black pawns are not compared.
+    bool MatchesQueenVsRookPattern(const BYTE* pattern) const;
+    bool IsWhitePawnNextToBlackKing() const;
+    bool IsProtectedWhitePawnNextToBlackKing() const;
+    bool HasMobileBlackPawn() const;
+    // No castling right by the parent chain and no en passant capture now.
+    bool HasNoCastlingOrEnPassant() const;
+    // The move fits the man's way of moving on this board (colour of the target,
+    // check and castling rights are not looked at; a pass only in one-colour play).
+    bool IsMoveGeometricallyPossible(const TMove& move) const;
+    // Black's en passant capture by the pawn on (file, rank) of the white pawn that
+    // just double-stepped uncovers a line onto the white king.
+    bool DoesBlackEnPassantGiveDiscoveredCheck(int file, int rank);
+    // Drops, in place, the entries whose square does not hold a white rook.
+    void KeepOnlyWhiteRookSquares(BYTE* squares, BYTE& count) const;
+
+    // White men boxed in by black pawns and white captures onto a square
+    // (board/boxed_white_pieces.cpp).
+    // Every white man but the queens (and the pawns when White has no queen)
+    // stands below a black pawn that a black man other than the king protects.
+    bool AreWhiteMenExceptQueenBlocked() const;
+    bool IsBlackManChainProtected(int file, int rank) const;
+    // A white pawn that attacks the square and is not in the list, or 255.
+    BYTE FindWhitePawnAttackerNotListed(int file, int rank, const struct TSquareList24& listed) const;
+    // A white pawn may take on the square now (en passant included).
+    bool CanWhitePawnCaptureOn(int square) const;
+    bool CanWhiteBishopCaptureOn(int file, int rank) const;
+    bool CanWhiteKnightCaptureOn(int file, int rank) const;
+    // Black guards the square with a pawn (or a bishop below) and White cannot
+    // take there with a pawn, bishop or knight.
+    bool IsSquareHeldByBlackAgainstWhite(int file, int rank) const;
+    // --- end area: king box, capture, material and pattern tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");
