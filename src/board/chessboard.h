@@ -546,7 +546,6 @@ struct TChessboard {
     bool IsWhiteRookLockedByBlockedPawns(int square);
     // STAND-IN declarations of services these tests call whose owners are not
     // built yet (each body says what it answers until then).
-    bool IsCapturableBlackQueenOnLastFromDiagonal() const;
     bool IsBlackPawnFirmlyProtected(int file, int rank) const;
     bool IsBlackQueenBlockedNow(int file, int rank, struct TSquareList24& visited, struct TSquareList24& work,
                                 bool bOptionA, bool bOptionB) const;
@@ -743,6 +742,60 @@ struct TChessboard {
     // take there with a pawn, bishop or knight.
     bool IsSquareHeldByBlackAgainstWhite(int file, int rank) const;
     // --- end area: king box, capture, material and pattern tests ---
+    // --- area: reach, exchange values, patterns, blockades and routes ---
+    // Black brings an attack onto the target with one move of the man on the
+    // from-square, or of a man that uncovers a black slider behind it; the
+    // whole-side form skips men frozen by a pin (board/black_attack_reach.cpp).
+    bool CanBlackPieceReachSquareInTwoMoves(int fromSquare, int targetSquare) const;
+    bool CanBlackAttackSquareInOneMove(int file, int rank) const;
+    // Exchange judgements without a search (board/capture_values.cpp).
+    // The first white queen, rook, bishop or knight Black wins at once, or 255.
+    BYTE FindWhitePieceEnPrise() const;
+    bool IsLastMovedBlackPieceEnPrise() const;
+    // Byte of the cheapest unpinned white attacker other than the king, or 0.
+    BYTE GetCheapestWhiteAttackerCode(int file, int rank) const;
+    BYTE GetBestBlackCaptureValue() const;
+    BYTE GetBestBlackPromotionValue();
+    // Promotion records: out[0] 1 when the promotion is sound, out[1] its gain.
+    void EvaluateWhitePromotion(BYTE* out, int fromFile, int fromRank, int toFile, int toRank);
+    void EvaluateBlackPromotion(BYTE* out, int fromFile, int fromRank, int toFile, int toRank);
+    void EvaluateBlackPromotionSafety(BYTE* out, int fromFile, int fromRank, int toFile, int toRank);
+    // Small patterns (board/small_patterns.cpp).
+    // The square sees the black king over empty squares and a white slider of
+    // that line's kind stands first behind it.
+    bool IsOnPinLineToBlackKing(int square) const;
+    // The first black rook's square is of no use to White's verdict rules.
+    bool TestFirstBlackRookSquares() const;
+    // Black's only queen stands on a diagonal through the last move's from-square
+    // and White can take it there.
+    bool IsCapturableBlackQueenOnLastFromDiagonal() const;
+    // STAND-IN (board/small_patterns.cpp): White can take on the square without losing the capturer.
+    bool CanWhiteCaptureOnSquare(int file, int rank) const;
+    bool HasWhitePawnInBox(int fileFrom, int rankFrom, int fileTo, int rankTo) const;
+    bool HasBlackPawnInFileBand(int fileFrom, int rankFrom, int fileTo) const;
+    // The squares of (file, rank) become those of (file, 7 - rank) with the
+    // colours exchanged; nothing else is touched.
+    void MirrorBoardSwapColours();
+    // A white knight, bishop, rook or queen has no useful move for its own men
+    // around it (a dead-end edge square the black king would take counts as none).
+    bool IsWhitePieceHemmedIn(int square) const;
+    bool HasUnpinnedWhiteKnightReachingSquare(int file, int rank) const;
+    // The square holding the described man now, or 255 (board/square_lists.cpp).
+    BYTE FindPieceSquareByDescriptor(const struct TPieceLocator& locator) const;
+    // Pawn bands and the bishop line tests (board/pawn_bands.cpp).
+    BYTE CountBlackPawnsInPawnPath(int file, int rank) const;
+    bool HasBlackPawnInFrontBand(int file, int rank) const;
+    bool HasFreePawnPairBesideBlackKing() const;
+    // A white pawn of the other square colour next to the square that promotes
+    // beside it (rank 7 or 8), or 0.
+    BYTE FindWhitePawnPromotingBeside(int square) const;
+    bool IsShieldingBlackKingFromLinePiece(int fileA, int rankA, int fileW, int rankW) const;
+    bool AreLinePieceFlanksClosed(int file, int rank, int targetFile, int targetRank) const;
+    // Black keeps a bishop on the square: more than one free black guard, or no
+    // white attacker but excused ones; the first unexcused attacker is added.
+    bool IsSquareSafeForBlackBishop(int file, int rank, const struct TSquareList24& excluded,
+                                    struct TSquareList24& attackers, const struct TSquareList65& excluded2) const;
+    // --- end area: reach, exchange values, patterns, blockades and routes ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "board/attack_reference.h"
-#include "board/board_builder.h"
-#include "board/perft_driver.h"
+#include "support/board_builder.h"
+#include "support/perft_driver.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "support/fixture_positions.h"
 
-using testboard::Sq;
+
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "board/board_builder.h"
-#include "board/perft_driver.h"
+#include "support/board_builder.h"
+#include "support/perft_driver.h"
 #include "board/square_lists.h"
 #include "support/fixture_positions.h"
 
-using testboard::Sq;
+
 
 // A white pawn, bishop or knight may take on a black man's square exactly when
 // a legal move of that kind ends there (pawns also in check).

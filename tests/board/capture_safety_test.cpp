@@ -6,11 +6,11 @@
 #include <string>
 
 #include "board/attack_reference.h"
-#include "board/board_builder.h"
-#include "board/perft_driver.h"
+#include "support/board_builder.h"
+#include "support/perft_driver.h"
 #include "support/fixture_positions.h"
 
-using testboard::Sq;
+
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "board/board_builder.h"
-#include "board/perft_driver.h"
+#include "support/board_builder.h"
+#include "support/perft_driver.h"
 
-using testboard::Sq;
+
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "board/board_builder.h"
-#include "board/perft_driver.h"
-#include "engine/mate_search_setup.h"
+#include "support/board_builder.h"
+#include "support/perft_driver.h"
+#include "support/mate_search_setup.h"
 
-using testboard::Sq;
+
 
 TEST(KingFlightProbes, CountAfterAMoveLeavesThePositionAsItWas)
 {

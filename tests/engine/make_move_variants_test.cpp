@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "board/board_builder.h"
-#include "board/perft_driver.h"
-#include "engine/mate_search_setup.h"
+#include "support/board_builder.h"
+#include "support/perft_driver.h"
+#include "support/mate_search_setup.h"
 #include "support/fixture_positions.h"
 
-using testboard::Sq;
+
 
 namespace {
 
