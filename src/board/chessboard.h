@@ -513,7 +513,6 @@ struct TChessboard {
     void LogTextToMovesLogger(const char* text);
     void LogResultToMovesLogger(BYTE result);
     bool AreBlockingFiguresStillEnclosed();
-    bool HasWhitePieceSafeMoveForDefenceSearch(int square);
     BYTE TestSquareNextToBlackKing(int square);
     bool HaveWhiteKnightsApproachSquares(bool bListValid);
     bool AreBlackPawnsFixedOnSquareColour(int colour);
@@ -795,6 +794,15 @@ struct TChessboard {
     // white attacker but excused ones; the first unexcused attacker is added.
     bool IsSquareSafeForBlackBishop(int file, int rank, const struct TSquareList24& excluded,
                                     struct TSquareList24& attackers, const struct TSquareList65& excluded2) const;
+    // Checking moves of the white man on the square, each played on a child
+    // (engine/heuristics/white_piece_checks.cpp). With Black to move (not in
+    // check) the question is asked after Black's pass. Safe: Black cannot take
+    // the man at once; the defence-search form skips moves that repeat an
+    // earlier position of the line; the relaxation form counts the safe ones.
+    bool HasWhitePieceSafeMove(int square, BYTE unused = 0);
+    bool HasWhitePieceSafeMoveForDefenceSearch(int square);
+    bool HasWhitePieceCheckingMove(int square);
+    BYTE HasWhitePieceSafeMoveForRelaxation(int square);
     // --- end area: reach, exchange values, patterns, blockades and routes ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
