@@ -2,10 +2,6 @@
 // separated-bishop steps; each is a STAND-IN until its owner is built.
 #include "board/chessboard.h"
 
-// STAND-IN: the blocking figures count as released, so the node searches once
-// without the unblocking restriction.
-bool TChessboard::AreBlockingFiguresStillEnclosed() { return false; }
-
 // STAND-IN: the square counts as unguarded (0), so the black bishop is never
 // set aside for one-colour play.
 BYTE TChessboard::TestSquareNextToBlackKing(int) { return 0; }

@@ -512,7 +512,6 @@ struct TChessboard {
     void LogMoveToMovesLogger(const TMove* move, bool bAfterMove);
     void LogTextToMovesLogger(const char* text);
     void LogResultToMovesLogger(BYTE result);
-    bool AreBlockingFiguresStillEnclosed();
     BYTE TestSquareNextToBlackKing(int square);
     bool HaveWhiteKnightsApproachSquares(bool bListValid);
     bool AreBlackPawnsFixedOnSquareColour(int colour);
@@ -803,6 +802,31 @@ struct TChessboard {
     bool HasWhitePieceSafeMoveForDefenceSearch(int square);
     bool HasWhitePieceCheckingMove(int square);
     BYTE HasWhitePieceSafeMoveForRelaxation(int square);
+    // Enclosure by the figure's own move pattern (board/figure_enclosure.cpp):
+    // every neighbour (jump square) holds a black man; the king is immobile.
+    bool IsBlackPieceImmobile(int file, int rank) const;
+    bool CanBlackFigureStepOut(int square) const;
+    // STAND-IN (board/figure_enclosure.cpp): where the man of the root square stands now, 255 when taken.
+    BYTE TracePieceFromRoot(int square) const;
+    // The blocking-figure list of the search context and its tests
+    // (engine/heuristics/blocking_figures.cpp). A null count pointer means the
+    // context's own count; a list never holds more than eight entries.
+    void RemoveBlockingFigureEntry(BYTE index, BYTE* count);
+    void RemoveFarthestBlackKnightEntry(BYTE* squares, BYTE* count);
+    // After White's move: a listed figure next to its destination along one of
+    // its lines, and every listed figure still on its square and walled in.
+    bool AreBlockingFiguresStillEnclosed();
+    bool IsSquareNearListedPiece(int square) const;
+    BYTE CountStillBlockedBlackQueens();
+    BYTE CountStillBlockedBlackRooks();
+    BYTE CountStillBlockedBlackBishops();
+    BYTE CountStillBlockedBlackKnights();
+    // STAND-IN declarations (engine/heuristics/blocking_figures.cpp) of the
+    // heuristic layer's confinement predicates.
+    bool IsBlackQueenStillBlocked(int file, int rank, struct TSquareList24& queens, struct TSquareList24& work);
+    bool IsBlackRookStillBlocked(int file, int rank, BYTE& flag, struct TSquareList24& work);
+    bool IsBlackBishopStillBlocked(int file, int rank, BYTE& flag, struct TSquareList24& work, BYTE mode);
+    bool AreKnightTargetsAllBlack(int file, int rank, BYTE flag) const;
     // --- end area: reach, exchange values, patterns, blockades and routes ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
