@@ -827,6 +827,19 @@ struct TChessboard {
     bool IsBlackRookStillBlocked(int file, int rank, BYTE& flag, struct TSquareList24& work);
     bool IsBlackBishopStillBlocked(int file, int rank, BYTE& flag, struct TSquareList24& work, BYTE mode);
     bool AreKnightTargetsAllBlack(int file, int rank, BYTE flag) const;
+    // King routes over a table of usable squares (engine/heuristics/king_routes.h
+    // names the table's values and the step lists). The length in squares, start
+    // and target included, or 255; callers pass depth 0 and best 255.
+    BYTE FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const BYTE* usable, BYTE* route, int depth,
+                       const struct TKingStepLists* steps, BYTE best);
+    // The same for the white king, taking among equally short first steps the
+    // first after which Black has no check.
+    BYTE FindWhiteKingRoute(int fromFile, int fromRank, int toFile, int toRank, const BYTE* usable, BYTE* route,
+                            const struct TKingStepLists* steps);
+    bool CollectMobileBlackPawnsAlongRoute(int length, const BYTE* route, const BYTE* usable,
+                                           struct TSquareList24& out) const;
+    // STAND-IN (board/small_patterns.cpp): Black, to move, has a legal checking move.
+    bool HasBlackCheckingMove() const;
     // --- end area: reach, exchange values, patterns, blockades and routes ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
