@@ -840,6 +840,16 @@ struct TChessboard {
                                            struct TSquareList24& out) const;
     // STAND-IN (board/small_patterns.cpp): Black, to move, has a legal checking move.
     bool HasBlackCheckingMove() const;
+    // Ways out of a black rook or queen on the square, the excluded direction
+    // packed (file step low byte, rank step high byte) (board/black_exits.cpp).
+    BYTE CountBlackRookExits(int square, WORD excludedDirection) const;
+    BYTE CountBlackQueenExits(int square, WORD excludedDirection) const;
+    // Black moves after which a man not yet attacking the square attacks it
+    // (buffer of kMaxMoves records).
+    BYTE GenerateBlackMovesAttackingSquare(int file, int rank, TMove* out) const;
+    // Legal white queen and rook moves onto files strictly between the file and
+    // the black king's that Black cannot answer by a capture (kMaxMoves records).
+    BYTE GenerateWhiteMajorMovesBetweenFiles(int file, TMove* out);
     // --- end area: reach, exchange values, patterns, blockades and routes ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "board/move_list.h"
 #include "board/square_lists.h"
 #include "support/squares.h"
 
@@ -345,4 +346,40 @@ TEST(SquareListTools, PieceDescriptors)
     EXPECT_EQ(b.FindPieceSquareByDescriptor(pair), Sq("d5"));
     pair.squareA = static_cast<BYTE>(Sq("h1"));
     EXPECT_EQ(b.FindPieceSquareByDescriptor(pair), NO_SQUARE);
+}
+
+TEST(BlackExits, RookAndQueenWaysOut)
+{
+    // A white rook next to the black rook is a way out even when defended.
+    EXPECT_EQ(FromFen("rR6/8/7k/8/8/8/8/1R5K w - - 0 1").CountBlackRookExits(Sq("a8"), 0), 2);
+    // Along the eighth rank the rook counts as soon as c8 is free of black men; the queen
+    // walks on over the guarded c8 and stops uncounted at the guarded knight on d8.
+    EXPECT_EQ(FromFen("r2N4/pp2B3/7k/8/8/8/8/2R4K w - - 0 1").CountBlackRookExits(Sq("a8"), 0), 1);
+    EXPECT_EQ(FromFen("q2N4/pp2B3/7k/8/8/8/8/2R4K w - - 0 1").CountBlackQueenExits(Sq("a8"), 0), 0);
+    // Without the knight and the bishop the queen walks over c8 to the unguarded d8.
+    EXPECT_EQ(FromFen("q7/pp6/7k/8/8/8/8/2R4K w - - 0 1").CountBlackQueenExits(Sq("a8"), 0), 1);
+    // The excluded direction (file step +1, rank step 0) and, for the queen, its opposite.
+    EXPECT_EQ(FromFen("q7/pp6/7k/8/8/8/8/2R4K w - - 0 1").CountBlackQueenExits(Sq("a8"), 0x0001), 0);
+}
+
+TEST(BlackExits, MovesBringingAManToBearOnASquare)
+{
+    TChessboard b = FromFen("5b1k/8/8/8/8/8/7K/r7 b - - 0 1");
+    TMove moves[kMaxMoves];
+    const BYTE n = b.GenerateBlackMovesAttackingSquare(0, 4, moves);
+    bool bishopToB4 = false;
+    for (BYTE i = 0; i < n; ++i) {
+        EXPECT_NE(moves[i].from, Sq("a1")) << "the rook already attacks a5";
+        bishopToB4 |= moves[i].from == Sq("f8") && moves[i].to == Sq("b4");
+    }
+    EXPECT_TRUE(bishopToB4);
+}
+
+TEST(BlackExits, WhiteHeavyMovesBetweenFiles)
+{
+    TChessboard b = FromFen("4k3/8/8/8/R7/8/8/7K w - - 0 1");
+    TMove moves[kMaxMoves];
+    ASSERT_EQ(b.GenerateWhiteMajorMovesBetweenFiles(2, moves), 1);
+    EXPECT_EQ(moves[0].to, Sq("d4"));
+    EXPECT_EQ(b.GenerateWhiteMajorMovesBetweenFiles(3, moves), 0);
 }
