@@ -850,6 +850,14 @@ struct TChessboard {
     // Legal white queen and rook moves onto files strictly between the file and
     // the black king's that Black cannot answer by a capture (kMaxMoves records).
     BYTE GenerateWhiteMajorMovesBetweenFiles(int file, TMove* out);
+    // Pawn races (engine/heuristics/pawn_races.cpp; the black pawn's walk in
+    // board/pawn_bands.cpp). In time: no free black officer; soon: at most one.
+    bool CanWhitePawnPromoteInTime(int square);
+    bool CanWhitePawnPromoteSoon(int square);
+    bool CanBlackPawnReachSquare(int targetFile, int targetRank, int pawnSquare) const;
+    bool CanOtherBlackManReachPawnPath(int file, int rank, int excludedSquare) const;
+    BYTE CountMobileBlackPawns(int excludedSquare) const;
+    bool DoesMovedBlackPawnThreatenWhitePiece() const;
     // --- end area: reach, exchange values, patterns, blockades and routes ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");

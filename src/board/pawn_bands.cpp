@@ -204,3 +204,25 @@ bool TChessboard::IsSquareSafeForBlackBishop(int file, int rank, const TSquareLi
     }
     return true;
 }
+
+bool TChessboard::CanBlackPawnReachSquare(int targetFile, int targetRank, int pawnSquare) const
+{
+    if (!OnBoard(targetFile, targetRank) || pawnSquare < 0 || pawnSquare >= 64)
+        return false;
+    const int f = SquareFile(pawnSquare), g = SquareRank(pawnSquare);
+    if (f == targetFile && g == targetRank)
+        return true;
+    if (g <= targetRank)
+        return false;
+    if (g == targetRank + 1 && std::abs(targetFile - f) == 1)
+        return true;
+    // Each step goes one rank down, so the walk ends within eight steps.
+    const BYTE below = m_aBoard[pawnSquare - 8];
+    if ((below == PIECE_EMPTY || below == BLACK_PAWN) && CanBlackPawnReachSquare(targetFile, targetRank, pawnSquare - 8))
+        return true;
+    for (int side : {-1, 1})
+        if (OnBoard(f + side, g - 1) && IsWhitePiece(m_aBoard[MakeSquare(f + side, g - 1)]) &&
+            CanBlackPawnReachSquare(targetFile, targetRank, MakeSquare(f + side, g - 1)))
+            return true;
+    return false;
+}

@@ -383,3 +383,15 @@ TEST(BlackExits, WhiteHeavyMovesBetweenFiles)
     EXPECT_EQ(moves[0].to, Sq("d4"));
     EXPECT_EQ(b.GenerateWhiteMajorMovesBetweenFiles(3, moves), 0);
 }
+
+TEST(PawnBands, BlackPawnWalks)
+{
+    // Through a black pawn in front, not through a white one; white men are taken.
+    EXPECT_TRUE(FromFen("k7/8/4p3/4p3/8/8/8/K7 w - - 0 1").CanBlackPawnReachSquare(4, 2, Sq("e6")));
+    EXPECT_FALSE(FromFen("k7/8/4p3/4P3/8/8/8/K7 w - - 0 1").CanBlackPawnReachSquare(4, 2, Sq("e6")));
+    EXPECT_TRUE(FromFen("k7/8/4p3/3NP3/8/8/8/K7 w - - 0 1").CanBlackPawnReachSquare(3, 3, Sq("e6")));
+    // One rank above the target and a file aside counts: the pawn would take there.
+    EXPECT_TRUE(FromFen("k7/8/4p3/8/8/8/8/K7 w - - 0 1").CanBlackPawnReachSquare(3, 3, Sq("e6")));
+    EXPECT_FALSE(FromFen("k7/8/4p3/8/8/8/8/K7 w - - 0 1").CanBlackPawnReachSquare(1, 3, Sq("e6")));
+    EXPECT_FALSE(FromFen("k7/8/4p3/8/8/8/8/K7 w - - 0 1").CanBlackPawnReachSquare(4, 6, Sq("e6")));
+}

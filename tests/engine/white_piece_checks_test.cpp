@@ -181,3 +181,35 @@ TEST(BlockingFigures, StillBlockedCountsAtAndBelowTheRoot)
     taken.m_LastMove = TMove{4, static_cast<BYTE>(Sq("b8")), 0, 0};
     EXPECT_EQ(taken.CountStillBlockedBlackQueens(), 0);
 }
+
+TEST(PawnRaces, PromotionInTimeAndSoon)
+{
+    // g8 free and unguarded; or guarded but with a black rook on h8 to take.
+    TRoot free("k7/6P1/8/8/8/8/8/K7 w - - 0 1");
+    EXPECT_TRUE(free.root.CanWhitePawnPromoteInTime(Sq("g7")));
+    TRoot take("k6r/6P1/8/8/8/8/8/K7 w - - 0 1");
+    EXPECT_TRUE(take.root.CanWhitePawnPromoteInTime(Sq("g7")));
+    // One free black knight: too many for "in time", not for "soon".
+    TRoot knight("8/8/8/3P4/8/k6K/8/7n w - - 0 1");
+    EXPECT_FALSE(knight.root.CanWhitePawnPromoteInTime(Sq("d5")));
+    EXPECT_TRUE(knight.root.CanWhitePawnPromoteSoon(Sq("d5")));
+    // With one ply left the square rule lets no pawn below the seventh rank through.
+    matesearch::TSearchSetup one;
+    ASSERT_TRUE(one.SetUp("8/8/4P3/8/8/k6K/8/8 w - - 0 1", 1, 1));
+    EXPECT_FALSE(one.root.CanWhitePawnPromoteInTime(Sq("e6")));
+}
+
+TEST(PawnRaces, MobileBlackPawnsAndThreats)
+{
+    // c5 pushes; d4 is blocked by d3 with nothing to take; f5, pinned by the bishop
+    // on g4 against the king on d7, cannot push but takes the bishop along the pin line.
+    TRoot r("8/3k4/8/2p2p2/3p2B1/3P4/8/K7 w - - 0 1");
+    EXPECT_EQ(r.root.CountMobileBlackPawns(NO_SQUARE), 2);
+    EXPECT_EQ(r.root.CountMobileBlackPawns(Sq("c5")), 1);
+    // The pawn that just moved to e5 attacks the knight on d4.
+    TRoot moved("k7/8/8/4p3/3N4/8/8/K7 w - - 0 1");
+    moved.root.m_LastMove = TMove{static_cast<BYTE>(Sq("e7")), static_cast<BYTE>(Sq("e5")), 0, 0};
+    EXPECT_TRUE(moved.root.DoesMovedBlackPawnThreatenWhitePiece());
+    moved.root.m_LastMove.to = static_cast<BYTE>(Sq("a8"));
+    EXPECT_FALSE(moved.root.DoesMovedBlackPawnThreatenWhitePiece());
+}
