@@ -151,7 +151,7 @@ BYTE TChessboard::GenerateBlackMovesAttackingSquare(int file, int rank, TMove* o
     return static_cast<BYTE>(count);
 }
 
-BYTE TChessboard::GenerateWhiteMajorMovesBetweenFiles(int file, TMove* out)
+BYTE TChessboard::GenerateWhiteMajorMovesBetweenFiles(int file, TMove* out) const
 {
     const int kf = m_byBlackKingFile;
     if (out == nullptr || kf > 7 || std::abs(kf - file) <= 1 || m_nWhiteQueens + m_nWhiteRooks == 0)
@@ -171,6 +171,9 @@ BYTE TChessboard::GenerateWhiteMajorMovesBetweenFiles(int file, TMove* out)
                     men[nMen++] = s;
     }
     const int low = std::min(file, kf), high = std::max(file, kf);
+    // The capture test lifts the moving man and puts it back through the piece
+    // lists, which may come back in the other order: it asks a copy.
+    TChessboard probe = *this;
     int count = 0;
     for (int i = 0; i < nMen; ++i) {
         TMove moves[kMaxMovesPerMan];
@@ -178,7 +181,7 @@ BYTE TChessboard::GenerateWhiteMajorMovesBetweenFiles(int file, TMove* out)
         for (BYTE j = 0; j < n && count < kMaxMoves - 1; ++j) {
             const int tf = SquareFile(moves[j].to);
             if (tf > low && tf < high &&
-                !CanBlackCaptureOnSquareIgnoringSquare(tf, SquareRank(moves[j].to), men[i]))
+                !probe.CanBlackCaptureOnSquareIgnoringSquare(tf, SquareRank(moves[j].to), men[i]))
                 out[count++] = moves[j];
         }
     }

@@ -849,7 +849,7 @@ struct TChessboard {
     BYTE GenerateBlackMovesAttackingSquare(int file, int rank, TMove* out) const;
     // Legal white queen and rook moves onto files strictly between the file and
     // the black king's that Black cannot answer by a capture (kMaxMoves records).
-    BYTE GenerateWhiteMajorMovesBetweenFiles(int file, TMove* out);
+    BYTE GenerateWhiteMajorMovesBetweenFiles(int file, TMove* out) const;
     // Pawn races (engine/heuristics/pawn_races.cpp; the black pawn's walk in
     // board/pawn_bands.cpp). In time: no free black officer; soon: at most one.
     bool CanWhitePawnPromoteInTime(int square);

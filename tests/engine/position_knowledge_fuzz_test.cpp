@@ -103,6 +103,22 @@ TEST(PositionKnowledgeFuzz, PredicatesLeaveThePositionAsItWasAndStayInRange)
             TSquareList65 excluded2;
             (void)b.IsSquareSafeForBlackBishop(f, r, excluded, attackers, excluded2);
             ASSERT_LE(attackers.Count(), 1);
+            ASSERT_LE(b.CountBlackRookExits(s, 0), 4);
+            ASSERT_LE(b.CountBlackQueenExits(s, 0), 8);
+            for (int t = 0; t < 64; t += 7)
+                (void)b.CanBlackPawnReachSquare(SquareFile(t), SquareRank(t), s);
+            (void)b.CanOtherBlackManReachPawnPath(f, r, s);
+            if (b.m_aBoard[s] == WHITE_PAWN)
+                (void)b.CanWhitePawnPromoteSoon(s);
+            TMove moves[kMaxMoves];
+            const BYTE attacking = b.GenerateBlackMovesAttackingSquare(f, r, moves);
+            for (BYTE i = 0; i < attacking; ++i)
+                ASSERT_TRUE(IsBlackPiece(b.m_aBoard[moves[i].from])) << b.GetFENString(false);
+            if (r == 0) {
+                const BYTE between = b.GenerateWhiteMajorMovesBetweenFiles(f, moves);
+                for (BYTE i = 0; i < between; ++i)
+                    ASSERT_TRUE(b.m_aBoard[moves[i].from] == WHITE_QUEEN || b.m_aBoard[moves[i].from] == WHITE_ROOK);
+            }
             BYTE record[2] = {9, 9};
             if (r == 6 && b.m_aBoard[s] == WHITE_PAWN) {
                 b.EvaluateWhitePromotion(record, f, r, f, 7);
@@ -123,6 +139,8 @@ TEST(PositionKnowledgeFuzz, PredicatesLeaveThePositionAsItWasAndStayInRange)
         (void)b.HasFreePawnPairBesideBlackKing();
         (void)b.IsCapturableBlackQueenOnLastFromDiagonal();
         (void)b.AreBlockingFiguresStillEnclosed();
+        (void)b.DoesMovedBlackPawnThreatenWhitePiece();
+        ASSERT_LE(b.CountMobileBlackPawns(NO_SQUARE), 8);
         ASSERT_TRUE(SameRecord(before, b)) << b.GetFENString(false);
     });
     EXPECT_GE(positions, kPositions);
@@ -183,6 +201,54 @@ TEST(PositionKnowledgeFuzz, SafeCheckAgreesWithTheLegalMoves)
                 expected = !taken;
             }
             ASSERT_EQ(b.HasWhitePieceSafeMove(s), expected) << b.GetFENString(false) << " man " << s;
+            ++compared;
+        }
+    });
+    EXPECT_GT(compared, 5000) << compared;
+}
+
+TEST(PositionKnowledgeFuzz, MobileBlackPawnsAgreeWithTheLegalMoves)
+{
+    int compared = 0;
+    positionwalk::Walk(kPositions, 21, [&](TChessboard& walked) {
+        TChessboard b;
+        if (!AsBlackToMove(walked, b) || b.m_chBlackKingChecker != NO_CHECKER)
+            return;
+        TMove legal[kMaxMoves];
+        const int n = GenerateLegalBlackMoves(b, legal);
+        bool mobile[64] = {};
+        for (int i = 0; i < n; ++i)
+            if (b.m_aBoard[legal[i].from] == BLACK_PAWN && !IsEnPassant(b, legal[i]))
+                mobile[legal[i].from] = true;
+        int expected = 0;
+        for (bool m : mobile)
+            expected += m;
+        ASSERT_EQ(b.CountMobileBlackPawns(NO_SQUARE), expected) << b.GetFENString(false);
+        ++compared;
+    });
+    EXPECT_GT(compared, 1000) << compared;
+}
+
+TEST(PositionKnowledgeFuzz, CheckingMovesAgreeWithTheLegalMoves)
+{
+    int compared = 0;
+    positionwalk::Walk(kPositions, 22, [&](TChessboard& b) {
+        if (!b.IsWhiteToMove() || b.m_shPliesLeft < 2)
+            return;
+        TMove moves[kMaxMoves];
+        const int n = GenerateLegalWhiteMoves(b, moves);
+        for (int s = 0; s < 64; ++s) {
+            if (!IsWhitePiece(b.m_aBoard[s]))
+                continue;
+            bool expected = false;
+            for (int i = 0; i < n && !expected; ++i) {
+                if (moves[i].from != s)
+                    continue;
+                TChessboard* child = PrepareChildSlot(b);
+                TMove m = moves[i];
+                expected = child->MakeWhiteMove(m) && child->m_chBlackKingChecker != NO_CHECKER;
+            }
+            ASSERT_EQ(b.HasWhitePieceCheckingMove(s), expected) << b.GetFENString(false) << " man " << s;
             ++compared;
         }
     });
