@@ -858,6 +858,17 @@ struct TChessboard {
     bool CanOtherBlackManReachPawnPath(int file, int rank, int excludedSquare) const;
     BYTE CountMobileBlackPawns(int excludedSquare) const;
     bool DoesMovedBlackPawnThreatenWhitePiece() const;
+    // A pawn of either colour strictly between two squares of one line (board/small_patterns.cpp).
+    bool IsPawnBetweenSquares(int fileA, int rankA, int fileB, int rankB) const;
+    // The black figure on the square has a move to a square no white pawn can
+    // take on and another black man defends.
+    bool HasProtectedFlightSquare(int square) const;
+    // The white pawn can take or advance freely; out is 1 when a square it would
+    // take on lies next to the black king without a white guard.
+    bool IsWhitePawnFreeToAdvance(int square, BYTE& out) const;
+    // Black to move: after Black's pass White mates within two moves, searched
+    // at most three plies deep (engine/heuristics/forcing_tests.cpp).
+    bool IsMateInTwoAfterBlackPass();
     // --- end area: reach, exchange values, patterns, blockades and routes ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");

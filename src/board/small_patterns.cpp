@@ -219,3 +219,81 @@ bool TChessboard::HasBlackCheckingMove() const
     const BYTE n = GenerateBlackCheckingMoves(moves);
     return FilterLegalBlackMoves(moves, n) != 0;
 }
+
+bool TChessboard::IsPawnBetweenSquares(int fileA, int rankA, int fileB, int rankB) const
+{
+    if (!OnBoard(fileA, rankA) || !OnBoard(fileB, rankB))
+        return false;
+    const int df = fileB - fileA, dr = rankB - rankA;
+    if ((df == 0 && dr == 0) || !(df == 0 || dr == 0 || df == dr || df == -dr))
+        return false;
+    const int sf = Sign(df), sr = Sign(dr);
+    for (int f = fileA + sf, r = rankA + sr; f != fileB || r != rankB; f += sf, r += sr)
+        if (m_aBoard[MakeSquare(f, r)] & TYPE_PAWN)
+            return true;
+    return false;
+}
+
+bool TChessboard::HasProtectedFlightSquare(int square) const
+{
+    if (square < 0 || square >= 64)
+        return false;
+    const BYTE man = m_aBoard[square];
+    if (!IsBlackPiece(man) || PieceType(man) == TYPE_KING || PieceType(man) == TYPE_PAWN)
+        return false;
+    auto& mut = const_cast<TChessboard&>(*this);
+    auto protectedFlight = [&](int q) {
+        if (IsBlackPiece(m_aBoard[q]) || CanWhitePawnCaptureOnSquare(SquareFile(q), SquareRank(q)))
+            return false;
+        mut.m_aBoard[square] = PIECE_EMPTY;
+        const bool defended = IsSquareAttackedByBlack(SquareFile(q), SquareRank(q));
+        mut.m_aBoard[square] = man;
+        return defended;
+    };
+    const int f = SquareFile(square), r = SquareRank(square);
+    if (man == BLACK_KNIGHT) {
+        for (const auto& s : kKnightSteps)
+            if (OnBoard(f + s[0], r + s[1]) && protectedFlight(MakeSquare(f + s[0], r + s[1])))
+                return true;
+        return false;
+    }
+    const int rays[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    for (int d = 0; d < 8; ++d) {
+        const bool straight = d < 4;
+        if ((straight && !(man & TYPE_ROOK)) || (!straight && !(man & TYPE_BISHOP)))
+            continue;
+        for (int rf = f + rays[d][0], rr = r + rays[d][1]; OnBoard(rf, rr); rf += rays[d][0], rr += rays[d][1]) {
+            const int q = MakeSquare(rf, rr);
+            if (protectedFlight(q))
+                return true;
+            if (m_aBoard[q] != PIECE_EMPTY)
+                break;
+        }
+    }
+    return false;
+}
+
+bool TChessboard::IsWhitePawnFreeToAdvance(int square, BYTE& out) const
+{
+    out = 0;
+    if (square < 0 || square >= 56)
+        return false;
+    const int f = SquareFile(square), r = SquareRank(square);
+    for (int side : {-1, 1})
+        if (OnBoard(f + side, r + 1) && IsBlackPiece(m_aBoard[MakeSquare(f + side, r + 1)]))
+            return true;
+    const int k = BlackKingSquare();
+    for (int side : {-1, 1}) {
+        if (!OnBoard(f + side, r + 1) || k < 0 || KingDistance(k, MakeSquare(f + side, r + 1)) != 1)
+            continue;
+        BYTE found = 0;
+        if (!FindWhiteAttackerExceptKingMarkPinned(f + side, r + 1, &found)) {
+            out = 1;
+            return false;
+        }
+    }
+    for (int rr = r + 1; rr < 8; ++rr)
+        if (m_aBoard[MakeSquare(f, rr)] == BLACK_PAWN)
+            return false;
+    return true;
+}

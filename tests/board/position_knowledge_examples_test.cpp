@@ -395,3 +395,24 @@ TEST(PawnBands, BlackPawnWalks)
     EXPECT_FALSE(FromFen("k7/8/4p3/8/8/8/8/K7 w - - 0 1").CanBlackPawnReachSquare(1, 3, Sq("e6")));
     EXPECT_FALSE(FromFen("k7/8/4p3/8/8/8/8/K7 w - - 0 1").CanBlackPawnReachSquare(4, 6, Sq("e6")));
 }
+
+TEST(SmallPatterns, PawnsBetweenFlightsAndFreePawns)
+{
+    const TChessboard b = FromFen("k7/8/8/8/3P4/8/8/K7 w - - 0 1");
+    EXPECT_TRUE(b.IsPawnBetweenSquares(0, 0, 7, 7));
+    EXPECT_FALSE(b.IsPawnBetweenSquares(0, 0, 2, 2));
+    EXPECT_FALSE(b.IsPawnBetweenSquares(0, 0, 2, 5)) << "not on one line";
+    // The rook on a8 can go to a5, which the b6 pawn defends, unless a white pawn takes there.
+    EXPECT_TRUE(FromFen("r7/8/1p6/8/8/8/8/4K2k w - - 0 1").HasProtectedFlightSquare(Sq("a8")));
+    EXPECT_FALSE(FromFen("r7/8/1p6/8/1P6/8/8/4K2k w - - 0 1").HasProtectedFlightSquare(Sq("a8")));
+    BYTE out = 9;
+    // A man to take diagonally in front frees the pawn even with its file blocked.
+    EXPECT_TRUE(FromFen("k7/8/8/3pn3/3P4/8/8/K7 w - - 0 1").IsWhitePawnFreeToAdvance(Sq("d4"), out));
+    EXPECT_EQ(out, 0);
+    EXPECT_FALSE(FromFen("k7/8/8/3p4/3P4/8/8/K7 w - - 0 1").IsWhitePawnFreeToAdvance(Sq("d4"), out));
+    EXPECT_EQ(out, 0);
+    // c7 lies next to the black king on c8, but the pawn itself covers it.
+    EXPECT_TRUE(FromFen("2k5/8/3P4/8/8/8/8/K7 w - - 0 1").IsWhitePawnFreeToAdvance(Sq("d6"), out));
+    EXPECT_EQ(out, 0);
+    EXPECT_TRUE(FromFen("7k/8/3P4/8/8/8/8/K7 w - - 0 1").IsWhitePawnFreeToAdvance(Sq("d6"), out));
+}

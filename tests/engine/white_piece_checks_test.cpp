@@ -213,3 +213,15 @@ TEST(PawnRaces, MobileBlackPawnsAndThreats)
     moved.root.m_LastMove.to = static_cast<BYTE>(Sq("a8"));
     EXPECT_FALSE(moved.root.DoesMovedBlackPawnThreatenWhitePiece());
 }
+
+TEST(ForcingTests, MateInTwoAfterBlackPass)
+{
+    // After a pass, Rc8 mates: a threat whatever the plies left.
+    TRoot threat("k7/7p/1K6/8/8/8/8/2R5 b - - 0 1");
+    EXPECT_TRUE(threat.root.IsMateInTwoAfterBlackPass());
+    TRoot none("k7/7p/1K6/8/8/8/8/8 b - - 0 1");
+    EXPECT_FALSE(none.root.IsMateInTwoAfterBlackPass());
+    // In check Black cannot pass.
+    TRoot check("k7/7p/1K6/8/8/8/8/R7 b - - 0 1");
+    EXPECT_FALSE(check.root.IsMateInTwoAfterBlackPass());
+}
