@@ -19,9 +19,9 @@
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
-#include "engine/runner/multithreaded_chessboard.h"
 #include "platform/process.h"
 #include "platform/program_folder.h"
+#include "platform/system_info.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
@@ -252,7 +252,7 @@ bool TarnwickApp::OnInit()
 
     LoadOptions();
     const TDefaultThreading threading =
-        ComputeDefaultThreading(GetProcessorCount(false), GetProcessorCount(true), MultithreadingLevels);
+        ComputeDefaultThreading(platform::GetProcessorCount(false), platform::GetProcessorCount(true), MultithreadingLevels);
     ThreadCount = threading.threads;
     MultithreadingLevels = static_cast<std::uint8_t>(threading.levels);
     PublishSettingsToEngine();

@@ -19,7 +19,7 @@
 #include "app/shell_utils.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
-#include "engine/runner/multithreaded_chessboard.h"
+#include "platform/system_info.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
@@ -321,8 +321,8 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
         const int threads = ThreadCount.load();
         const int levels = MultithreadingLevels;
         const double total = std::pow(static_cast<double>(threads), levels == 0 ? 1 : levels);
-        const auto cores = static_cast<double>(GetProcessorCount(false));
-        const auto logical = static_cast<double>(GetProcessorCount(true));
+        const auto cores = static_cast<double>(platform::GetProcessorCount(false));
+        const auto logical = static_cast<double>(platform::GetProcessorCount(true));
         wxColour colour(0, 255, 0);
         if (total > cores + logical)
             colour = wxColour(255, 0, 0);

@@ -15,10 +15,10 @@
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
+#include "board/fen.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
-#include "problems/fen.h"
 #include "registers/temporary/solved_register.h"
 
 std::atomic<TChessProblem*> CurrentProblem{nullptr};

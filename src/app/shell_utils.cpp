@@ -19,8 +19,8 @@
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/square_lists.h"
-#include "engine/heuristics/special_heuristics.h"
 #include "engine/search/search_context.h"
+#include "problems/special_heuristics.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "app/menu_state.h"
 #include "app/shell_bitmaps.h"
 #include "app/ui_dispatch.h"
-#include "engine/runner/multithreaded_chessboard.h"
 #include "platform/process.h"
+#include "platform/system_info.h"
 #include "resources/ids.h"
 #include "resources/menus.h"
 
@@ -50,7 +50,7 @@ bool GetAffinityMasks(std::uint64_t& processMask, std::uint64_t& systemMask)
 {
     if (!platform::GetProcessAffinity(processMask))
         return false;
-    const std::uint64_t logical = std::min<std::uint64_t>(GetProcessorCount(true), 64);
+    const std::uint64_t logical = std::min<std::uint64_t>(platform::GetProcessorCount(true), 64);
     systemMask = logical >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << logical) - 1;
     return true;
 }
@@ -67,7 +67,7 @@ void PopulateAffinitySubmenu(wxMenuBar* menuBar)
         return;
     std::uint64_t processMask = 0, systemMask = 0;
     const bool masks = GetAffinityMasks(processMask, systemMask);
-    if (GetProcessorCount(true) > 1 && masks) {
+    if (platform::GetProcessorCount(true) > 1 && masks) {
         for (int i = 1; i < res::kMaxAffinityProcessors; ++i)
             if ((systemMask >> i) & 1)
                 affinity->AppendCheckItem(res::CMD_AFFINITY_FIRST + i, wxString(res::AffinityItemText(i)));
@@ -88,7 +88,7 @@ void SetProcessorAffinity(std::uint16_t n)
         return;
     wxMenu* affinity = res::FindAffinitySubmenu(ShellMenus.menuBar);
     std::uint64_t marks = 0, wanted = 0;
-    const std::uint64_t logical = std::min<std::uint64_t>(GetProcessorCount(true), 64);
+    const std::uint64_t logical = std::min<std::uint64_t>(platform::GetProcessorCount(true), 64);
     for (std::uint64_t i = 0; i < logical; ++i) {
         const int id = res::CMD_AFFINITY_FIRST + static_cast<int>(i);
         const bool checked = affinity && affinity->FindItem(id) && affinity->IsChecked(id);

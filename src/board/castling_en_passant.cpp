@@ -1,13 +1,15 @@
 #include "board/castling_en_passant.h"
 
+#include <atomic>
+
 #include "board/attacks.h"
 #include "board/pins.h"
 #include "board/square_geometry.h"
 #include "board/validation.h"
-#include "engine/search/search_context.h"
 
 namespace {
 
+std::atomic<TSearchRootLookup> g_searchRootLookup{nullptr};
 
 // Steps 1-3 of the castling rule: king and rook at home here and in the root,
 // and no move of the chain below the root ended on either home square (a man
@@ -62,10 +64,15 @@ bool IsOnDiagonal(int a, int b)
 
 } // namespace
 
+void SetSearchRootLookup(TSearchRootLookup lookup) { g_searchRootLookup.store(lookup, std::memory_order_release); }
+
 const TChessboard* TChessboard::GetSearchRoot() const
 {
-    if (m_pSearchContext != nullptr && m_pSearchContext->m_pRootBoard != nullptr)
-        return m_pSearchContext->m_pRootBoard;
+    if (m_pSearchContext != nullptr) {
+        const TSearchRootLookup lookup = g_searchRootLookup.load(std::memory_order_acquire);
+        if (const TChessboard* root = lookup != nullptr ? lookup(m_pSearchContext) : nullptr)
+            return root;
+    }
     // A record that names itself as parent (a slot reused in place) ends the walk too.
     const TChessboard* p = this;
     while (p->m_pParent != nullptr && p->m_pParent != p)

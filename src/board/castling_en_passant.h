@@ -6,6 +6,12 @@
 #include "board/attacks.h"
 #include "board/chessboard.h"
 
+// The root of the search a context belongs to, or null. The board never sees a
+// search context's layout: the search installs this lookup when it builds its
+// first context, and GetSearchRoot asks it for positions that have one.
+using TSearchRootLookup = const TChessboard* (*)(const TSearchContext* context);
+void SetSearchRootLookup(TSearchRootLookup lookup);
+
 // Home squares of the castling men.
 inline constexpr int kWhiteKingHome = 4;  // e1
 inline constexpr int kWhiteRookHomeKingSide = 7;  // h1

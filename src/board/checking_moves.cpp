@@ -14,13 +14,6 @@ namespace {
 // Records a count byte can describe.
 constexpr int kCountCapacity = kMaxMoves - 1;
 
-bool AreOnFileOrRank(int a, int b) { return a != b && (SquareFile(a) == SquareFile(b) || SquareRank(a) == SquareRank(b)); }
-bool AreOnDiagonal(int a, int b)
-{
-    return a != b && std::abs(SquareFile(a) - SquareFile(b)) == std::abs(SquareRank(a) - SquareRank(b));
-}
-bool AreAligned(int a, int b) { return AreOnFileOrRank(a, b) || AreOnDiagonal(a, b); }
-
 // A line slider sees b from a along the line, nothing between.
 bool SeesAlongLine(const BYTE* board, int a, int b, int emptied = -1)
 {

@@ -3,8 +3,6 @@
 #include <bit>
 #include <cstring>
 
-#include "engine/search/search_context.h"
-#include "problems/chess_problem.h"
 
 DWORD TMove::ToWord() const { return std::bit_cast<DWORD>(*this); }
 
@@ -115,41 +113,4 @@ void SetupInitialPosition(TChessboard& board)
     board.m_byBlackKingFile = 4;
     board.m_byBlackKingRank = 7;
     board.m_chWhiteKingChecker = board.m_chBlackKingChecker = NO_CHECKER;
-}
-
-namespace {
-// Thread count saved in the problem's multithreaded start position, or 0.
-unsigned SavedThreadCount(const TChessProblem* problem)
-{
-    if (problem == nullptr || problem->m_byThreads <= 1 || problem->m_pStartPosition == nullptr)
-        return 0;
-    return problem->GetSavedThreadCount();
-}
-} // namespace
-
-int TChessboard::GetFirstChildBranchId() const
-{
-    const int k = (static_cast<int>(m_shPliesAtStart) - static_cast<int>(m_shPliesLeft)) / 2;
-    const int cap = m_pSearchContext ? m_pSearchContext->m_nLevelThreadCap : 1;
-    const int id = m_pSearchContext ? m_pSearchContext->m_shBranchId : 0;
-    const int t = static_cast<int>(SavedThreadCount(m_pProblem));
-    const int b = (t > 1 && t < cap) ? t : cap;
-    int c = cap;
-    int d = 0;
-    for (int i = 1; i < k; ++i) {
-        d = c;
-        c = c * (b + 1);
-    }
-    return c + (id - d) * b;
-}
-
-bool TChessboard::IsBranchIdInChildRange(std::int16_t branchId) const
-{
-    const int k = (static_cast<int>(m_shPliesAtStart) - static_cast<int>(m_shPliesLeft)) / 2;
-    const int levels = m_pProblem ? m_pProblem->m_byMultithreadingLevels : 0;
-    if (k >= levels)
-        return false;
-    const auto f = static_cast<std::int16_t>(GetFirstChildBranchId());
-    const auto t = static_cast<std::int16_t>(SavedThreadCount(m_pProblem));
-    return f <= branchId && branchId <= static_cast<std::int16_t>(f + t);
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -42,6 +43,9 @@ enum : BYTE {
     BLACK_QUEEN = 0x8C,
     BLACK_KNIGHT = 0x90,
 };
+
+// Plies left index the search's ply stack, so no stipulation or game may need more.
+constexpr int kMaxPlies = 600;
 
 constexpr BYTE NO_SQUARE = 0xFF;
 constexpr signed char NO_CHECKER = -1;
@@ -277,7 +281,8 @@ struct TChessboard {
     BYTE DoesWhiteEnPassantExposeKing(const TMove& move);
     bool IsPathClearWithManPlaced(int fromFile, int fromRank, int toFile, int toRank, BYTE piece, int square);
 
-    // Pins, frozen men, rays and null-move probes (board/pins.cpp).
+    // Pins, frozen men, rays and null-move probes (board/pins.cpp; the members that
+    // use the search context in engine/search/null_move_probes.cpp).
     BYTE IsWhitePieceFrozenByPin(int file, int rank) const;
     BYTE IsBlackPieceFrozenByPin(int file, int rank) const;
     BYTE IsWhitePinnedWithSquareEmptied(int file, int rank, int toFile, int toRank, int emptiedSquare);
@@ -292,7 +297,7 @@ struct TChessboard {
     BYTE CanBlackKingMove(int file, int rank);
     bool IsBlackStalemated();
 
-    // FEN text (problems/fen.cpp). Side to move, castling and en passant are derived.
+    // FEN text (board/fen.cpp). Side to move, castling and en passant are derived.
     static constexpr std::size_t kFENBufferSize = 96; // longest FEN we write, with its zero
     char* WriteFENToBuffer(char (&buffer)[kFENBufferSize], bool bPlacementOnly, WORD fullMoveNumber = 0) const;
     std::string GetFENString(bool bPlacementOnly) const;
@@ -309,7 +314,8 @@ struct TChessboard {
     bool CanBlackPieceMoveLegally(int file, int rank) const;
     // --- end area: validation ---
     // --- area: move generation, make-move, legality filters, move text ---
-    // Search context owned by this position (engine/search/search_context.cpp).
+    // Deletes the search context attached to this position for a search and leaves it
+    // without one (engine/search/search_context.cpp).
     void DeleteSearchContext();
     // Packed parameters of the active heuristics for the current SH_ mask.
     DWORD ComputeHeurParams() const;
@@ -422,11 +428,14 @@ struct TChessboard {
     BYTE FindWhiteMateWithLog(bool bProbeRegister = true);
     template <int Kind, bool Log>
     BYTE FindWhiteMateNode(bool bProbeRegister);
-    // Register keys, repetition and post-move tests (engine/search/white_node_tests.cpp).
+    // Register keys and repetition (engine/search/white_child_predicates.cpp).
     bool AgreesWithRegisterKey() const;
     int PlaceOneColourMarker();
     WORD FindEarlierRepetition(WORD nodePlies) const;
-    bool IsSkippedByPostMoveTests(const TChessboard& parent, DWORD* pReason);
+    // The post-move heuristics on this child of parent (engine/search/post_move_heuristics.cpp):
+    // true when one cuts White's move, its SH_ bit in *pReason. Not a pure test: it may lift
+    // SH_SWEEPINGWHITEROOK from this child's mask, or set the lost-figure bit of its position bits.
+    bool ApplyPostMoveHeuristics(const TChessboard& parent, DWORD* pReason);
     // Move suppliers of the white nodes (engine/ordering/white_move_suppliers.cpp).
     bool GenerateNextWhitePieceMoves(TMove* moves, BYTE& count, BYTE& cursor) const;
     BYTE GetZugzwangTriangleQueenMoves(TMove* moves);
@@ -455,8 +464,6 @@ struct TChessboard {
     BYTE GenerateKeyFigurePinMoves(TMove* moves);
     BYTE SearchSingleQueenMate(BYTE candidate);
     bool DoesWhiteMoveKeepQuickMate(const TMove& move);
-    bool IsLastMovedWhitePieceEnPrise() const;
-    bool CanWhitePawnPromoteSafely() const;
     bool HasMoreBlackKingFreeSquaresThan(int n) const;
     bool HasMoreFreeFieldsAroundBlackKingThan(int n) const;
     BYTE CountFreeFieldsAroundBlackKing(int n, BYTE flag) const;
@@ -503,7 +510,7 @@ struct TChessboard {
     bool DoesCheckingMoveMateInTwoWithFlags(int from, int to, BYTE pieceType);
     bool DoesCheckingMoveMateInTwoVariant(int kingTo);
     bool DoesCheckingMoveMateInTwoRecordingMove(int fromFile, int fromRank, int toFile, int toRank);
-    // Every black reply leaves a mate in one (board/mate_in_one_probes.cpp).
+    // Every black reply leaves a mate in one (engine/search/mate_in_one_probes.cpp).
     bool DoAllBlackMovesAllowMateInOne();
     // A mate within a cap computed from the position (engine/search/quicker_mate.cpp).
     bool LookForQuickerMateComputedDepth();
@@ -518,7 +525,8 @@ struct TChessboard {
     // --- end area: black node ---
     // --- area: null-move probes, locked positions, surroundings ---
     // Probes that play Black's replies or passes on copies in the context's child
-    // slots (board/null_move_probes.cpp); the position itself is left as it was.
+    // slots (engine/search/null_move_probes.cpp; the plain mobility tests in
+    // board/black_mobility.cpp); the position itself is left as it was.
     bool IsMateInOneThreat();
     bool IsMateThreatAfterBlackPass();
     bool HasBlackLegalMove();
@@ -566,16 +574,15 @@ struct TChessboard {
     // not built yet (each body says what it answers until then).
     BYTE CountBlackPawnsNearBlackKing() const;
     BYTE ListWhiteMovesByRepetitionTest(TMove* out);
-    bool AreWhitePawnsOutOfReach() const;
     bool TrySetSingleQueenMateHeuristic();
     void PrepareSingleQueenMateSquareLists();
     std::uint64_t GetMaterialSignature() const;
     // --- end area: null-move probes ---
     // --- area: solve entry ---
-    // Mate-in-one probes and ordering tries (board/mate_in_one_probes.cpp).
+    // Mate-in-one probes and ordering tries (engine/search/mate_in_one_probes.cpp).
     bool DoAllBlackMovesAllowMateInOneInRegisterSearch();
     BYTE SearchMateWithIncreasingDepth(WORD firstBound, WORD lastBound, bool bSkipWhenMateInOne);
-    // STAND-IN declarations (bodies in board/mate_in_one_probes.cpp) until their owners are built.
+    // STAND-IN declarations (bodies in engine/search/mate_in_one_probes.cpp) until their owners are built.
     BYTE FindWhiteMateToDepth(WORD bound);
     BYTE GetBestBlackPromotionGain();
     // Quicker-mate deepening (engine/search/quicker_mate.cpp): White to move, a mate
@@ -596,6 +603,16 @@ struct TChessboard {
     // Register-based key-move search (engine/search/register_key_search.cpp).
     void FindKeyMoveByRegisterLookup(TMove& out);
     BYTE IsMateAfterEveryBlackReplyByRegisters(WORD limit);
+    // Black to move: 1 every reply is a known mate within the budget (plies; 0 the
+    // plies left - 1, 0xFFFF each reply's own) or Black is mated, 255 none refutes
+    // but some stay open, 0 refuted or stalemate.
+    BYTE JudgeBlackReplies(WORD budget);
+    // White to move: the first white move (or, with an array of kMaxMoves records,
+    // every one) after which every black reply is a known mate within the budget
+    // (0: plies left); no move (from = to = 0) when none or the registers cannot tell.
+    // The register form first needs the position itself known as mate.
+    void ListWhiteMovesWithVerdicts(TMove& out, WORD budget);
+    void ListWhiteMovesWithRegisterVerdicts(TMove& out, TMove* moves, BYTE& count);
     BYTE GenerateKeyFigureChecks(TMove* out);
     // Solve entry (engine/search/solve_entry.cpp).
     bool SwapKingOnEdgeForSurroundedKing();
@@ -672,6 +689,9 @@ struct TChessboard {
     // The same after a move of the found black man, kept only when White has no
     // mate in one after it (engine/search/capture_probes.cpp).
     bool CanBlackCaptureOnSquareWithoutMateInOne(int file, int rank);
+    // Black has a check whose checker White cannot take (White passes first when
+    // to move; 1 when White is in check already), engine/search/capture_probes.cpp.
+    BYTE HasBlackUncapturableCheck();
     bool CanBlackCaptureOnFirstRankBesidePawn(int file) const;
     bool IsSquareCoveredDiagonallyFromBelow(int square) const;
     bool CanWhitePawnCaptureOnSquare(int file, int rank) const;
@@ -739,6 +759,75 @@ struct TChessboard {
     // Black guards the square with a pawn (or a bishop below) and White cannot
     // take there with a pawn, bishop or knight.
     bool IsSquareHeldByBlackAgainstWhite(int file, int rank) const;
+
+    // The black man the white slider on the square pins against the black king
+    // (a pawn or knight on any line), or 0.
+    BYTE FindBlackManPinnedByWhitePiece(int square) const;
+
+    // Mates (board/mate_classification.cpp, engine/search/checkmate_kind.cpp):
+    // 0 the side to move is not mated, 1 mate, with bClassify for a black king
+    // 2 model and 3 ideal. ClassifyMate grades a black king that is mated:
+    // 0 plain, 1 model, 2 ideal.
+    BYTE GetCheckmateKind(bool bClassify) const;
+    BYTE ClassifyMate() const;
+
+    // Moves from text (engine/moves_from_text.cpp). ParseMoveDescription reads a
+    // long-notation move legal here and throws ChessException saying why not;
+    // ParseShortMoveText gives the long form of a short one, nothing for text
+    // already long (FindPosFrom's string passes through).
+    TMove ParseMoveDescription(TMove& move, const char* text) const;
+    std::optional<std::string> ParseShortMoveText(const std::string& text) const;
+    // The move is among the man's moves and the board's make-move accepts it.
+    bool IsLegalMove(const TMove& move) const;
+    // A stored variant move fits the man its text names and the board.
+    bool IsStoredVariantMoveValid(const struct TVariantMove& stored) const;
+
+    // Mating material, White to move (engine/search/mating_material.cpp): 0 White
+    // cannot mate, 255 undecided, else the answer (0 or 1) of a short exact test.
+    BYTE ClassifyByMatingMaterial();
+    // Some white move mates now or against every reply leaves a mate in one.
+    bool ClassifyAllMovesByMatingMaterial();
+    bool FindWhiteMateInOneExhaustive();
+
+    // Small piece and history tests (board/piece_history.cpp).
+    // Black can win the white man that just moved.
+    bool IsLastMovedWhitePieceEnPrise() const;
+    // White has repeated this board (black men taken since aside) with n full moves
+    // of checks, among them a capture and a knight move.
+    BYTE IsKnightCheckCycle(std::int16_t n) const;
+    // Where the man that stood on the root's square stands now; 255 when taken.
+    BYTE TracePieceFromRoot(int square) const;
+    // The square of the list (marked entries of 64 and above skipped) holding the
+    // cheapest man, the first of equal ones; 255 for none.
+    BYTE PickCheapestPieceSquare(int count, const BYTE* squares) const;
+    // The first man on the ray when it is a white bishop or queen, else 255.
+    BYTE FindWhiteBishopOrQueenOnRay(int file, int rank, int fileStep, int rankStep) const;
+
+    // Pawn promotion and races (board/pawn_races.cpp).
+    // A white pawn on the seventh rank promotes (or takes on the last rank) onto a
+    // square the black king does not touch and no other black man attacks.
+    bool CanWhitePawnPromoteSafely() const;
+    bool IsWhitePawnPromotionUnstoppable(int square) const;
+    bool HasUnstoppableWhitePawnPromotion() const;
+    bool HasWhitePromotionMove() const;
+    bool IsWhitePromotionMoveSafe(int fromFile, int fromRank, int toFile, int toRank) const;
+    // True when the white man on a may go to b without letting a black pawn
+    // through (its guard gone and nothing else in its way).
+    bool CanBlackPawnPromoteWithSquaresVacated(int a, int b);
+    // No white pawn promotes or comes near the black king within White's moves left.
+    bool AreWhitePawnsOutOfReach() const;
+    bool HasBlackPawnNearLowBlackKing() const;
+
+    // Black's checks at hand, Black to move (board/black_checking_moves.cpp): any
+    // legal checking move; a direct check by a knight, bishop, rook or queen (pins
+    // obeyed, Black's own check not looked at); a direct check by the queen on the square.
+    bool HasBlackCheckingMove() const;
+    bool HasBlackCheckingMoveWhileInCheck() const;
+    bool HasBlackPieceCheckingMove() const;
+    bool CanBlackQueenGiveCheck(int square) const;
+    // The white slider that checks the black king after this white en passant
+    // capture uncovers its line, or 255.
+    BYTE GetDiscoveredCheckerOfWhitePawnMove(const TMove& move) const;
     // --- end area: king box, capture, material and pattern tests ---
     // --- area: reach, exchange values, patterns, blockades and routes ---
     // Black brings an attack onto the target with one move of the man on the
@@ -806,8 +895,6 @@ struct TChessboard {
     // every neighbour (jump square) holds a black man; the king is immobile.
     bool IsBlackPieceImmobile(int file, int rank) const;
     bool CanBlackFigureStepOut(int square) const;
-    // STAND-IN (board/figure_enclosure.cpp): where the man of the root square stands now, 255 when taken.
-    BYTE TracePieceFromRoot(int square) const;
     // The blocking-figure list of the search context and its tests
     // (engine/heuristics/blocking_figures.cpp). A null count pointer means the
     // context's own count; a list never holds more than eight entries.
@@ -838,8 +925,6 @@ struct TChessboard {
                             const struct TKingStepLists* steps);
     bool CollectMobileBlackPawnsAlongRoute(int length, const BYTE* route, const BYTE* usable,
                                            struct TSquareList24& out) const;
-    // STAND-IN (board/small_patterns.cpp): Black, to move, has a legal checking move.
-    bool HasBlackCheckingMove() const;
     // Ways out of a black rook or queen on the square, the excluded direction
     // packed (file step low byte, rank step high byte) (board/black_exits.cpp).
     BYTE CountBlackRookExits(int square, WORD excludedDirection) const;

@@ -1,7 +1,6 @@
-// Local enclosure tests of black figures by their own move pattern, and the
-// square a man of the search root stands on now (members of TChessboard,
-// declared in chessboard.h). Pins, checks and captures of the figure itself
-// are not looked at.
+// Local enclosure tests of black figures by their own move pattern (members
+// of TChessboard, declared in chessboard.h). Pins, checks and captures of the
+// figure itself are not looked at.
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 
@@ -19,22 +18,6 @@ bool AnyStep(int f, int r, const int (&steps)[N][2], Accept accept)
         if (OnBoard(f + s[0], r + s[1]) && accept(MakeSquare(f + s[0], r + s[1])))
             return true;
     return false;
-}
-
-// Square reached from s by the playing-order moves of the chain below the root.
-int TraceDown(const TChessboard& position, int s)
-{
-    if (position.m_pParent == nullptr)
-        return s;
-    s = TraceDown(*position.m_pParent, s);
-    if (s == NO_SQUARE)
-        return s;
-    const TMove& m = position.m_LastMove;
-    if (m.from == s)
-        return m.to;
-    if (m.to == s)
-        return NO_SQUARE;
-    return s;
 }
 
 } // namespace
@@ -81,14 +64,4 @@ bool TChessboard::CanBlackFigureStepOut(int square) const
     if ((man & TYPE_BISHOP) && AnyStep(f, r, kDiagonal, open))
         return true;
     return (man & TYPE_ROOK) && AnyStep(f, r, kStraight, open);
-}
-
-// STAND-IN: the from and to squares of the chain's moves are followed from the
-// root down (castling rooks and en passant victims are not seen), until the
-// small piece and history tests are built.
-BYTE TChessboard::TracePieceFromRoot(int square) const
-{
-    if (square < 0 || square >= 64)
-        return NO_SQUARE;
-    return static_cast<BYTE>(TraceDown(*this, square));
 }

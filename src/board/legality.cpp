@@ -3,12 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/square_geometry.h"
 #include "board/attacks.h"
 #include "board/castling_en_passant.h"
 #include "board/side_moves.h"
-#include "engine/heuristics/special_heuristics.h"
-#include "engine/search/search_context.h"
+#include "board/square_geometry.h"
 
 namespace {
 
@@ -125,7 +123,6 @@ BYTE TChessboard::FilterLegalWhiteMoves(TMove* moves, BYTE count) const
     BYTE k = 0;
     const int king = WhiteKingSquare();
     const int checker = m_chWhiteKingChecker;
-    const TSearchContext* ctx = m_pSearchContext;
     for (BYTE i = 0; i < count; ++i) {
         TMove& m = moves[i];
         const BYTE piece = m_aBoard[m.from];
@@ -135,12 +132,9 @@ BYTE TChessboard::FilterLegalWhiteMoves(TMove* moves, BYTE count) const
                 if (std::abs(SquareFile(m.to) - SquareFile(m.from)) == 2) {
                     bKeep = IsCastlingAllowed(*this, m, true);
                 } else {
+                    // The single-queen mate's stay list is the search's affair
+                    // (engine/heuristics/single_queen_mate.h).
                     bKeep = !IsSquareAttackedByBlack(SquareFile(m.to), SquareRank(m.to));
-                    // Under the single-queen mate the listed white men stay put.
-                    if (bKeep && (m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) && ctx != nullptr) {
-                        if (ctx->m_aSingleQueenStayList.Contains(m.from))
-                            bKeep = false;
-                    }
                 }
             } else if (piece == WHITE_PAWN && SquareFile(m.from) != SquareFile(m.to) &&
                        (m_aBoard[m.to] & COLOR_BLACK) == 0) {

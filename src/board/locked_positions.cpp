@@ -2,7 +2,7 @@
 
 #include "board/attack_lists.h"
 #include "board/attacks.h"
-#include "board/null_move_probes.h"
+#include "board/black_mobility.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 

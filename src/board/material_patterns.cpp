@@ -485,3 +485,24 @@ void TChessboard::KeepOnlyWhiteRookSquares(BYTE* squares, BYTE& count) const
             squares[kept++] = squares[i];
     count = kept;
 }
+
+BYTE TChessboard::FindBlackManPinnedByWhitePiece(int square) const
+{
+    const int king = BlackKingSquare();
+    if (square < 0 || square > 63 || king < 0 || !IsOnLine(square, king))
+        return 0;
+    const bool bStraight = SquareFile(square) == SquareFile(king) || SquareRank(square) == SquareRank(king);
+    const BYTE slider = bStraight ? WHITE_ROOK : WHITE_BISHOP;
+    if ((m_aBoard[square] & slider) != slider || !IsWhitePiece(m_aBoard[square]))
+        return 0;
+    const int step = Sign(SquareRank(king) - SquareRank(square)) * 8 + Sign(SquareFile(king) - SquareFile(square));
+    int s = square + step;
+    while (s != king && m_aBoard[s] == PIECE_EMPTY)
+        s += step;
+    if (s == king || !IsBlackPiece(m_aBoard[s]))
+        return 0;
+    const BYTE alongLine = bStraight ? BLACK_ROOK : BLACK_BISHOP;
+    if ((m_aBoard[s] & alongLine) == alongLine)
+        return 0;
+    return IsBetweenEmpty(*this, s, king) ? static_cast<BYTE>(s) : 0;
+}

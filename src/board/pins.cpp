@@ -6,7 +6,6 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "board/validation.h"
-#include "engine/search/search_context.h"
 
 namespace {
 
@@ -52,14 +51,6 @@ BYTE FrozenByPin(const TChessboard& b, int s, int k, BYTE enemy, bool blackPawnP
     if (man & TYPE_BISHOP)
         return 0;
     return IsShieldingFrom(b.m_aBoard, s, k, static_cast<BYTE>(enemy | TYPE_BISHOP)) ? 1 : 0;
-}
-
-// The per-ply result word of the search context at the position's plies left,
-// which a null move resets as every make-move does.
-void ClearPlyResultWord(const TChessboard& b)
-{
-    if (b.m_pSearchContext != nullptr && b.m_shPliesLeft < TSearchContextBlock::kPlies)
-        b.m_pSearchContext->m_ashRepetitionPlies[b.m_shPliesLeft] = 0;
 }
 
 bool IsWhiteSliderOrMinor(BYTE p) { return p == WHITE_BISHOP || p == WHITE_ROOK || p == WHITE_KNIGHT; }
@@ -182,64 +173,6 @@ BYTE TChessboard::IsFirstBlackPieceTowardKingFilePinned(int square) const
         return IsPinnedToBlackKing(f, sr) ? static_cast<BYTE>(m) : 0;
     }
     return 0;
-}
-
-bool TChessboard::IsLastMovedBlackPieceProtectedFromKing() const
-{
-    if (m_pSearchContext != nullptr && m_pSearchContext->m_bStrictPromoted)
-        return true;
-    const int s = m_LastMove.to;
-    if (m_pParent == nullptr || s >= 64)
-        return true;
-    // Only a capture of a white man frozen by a pin matters here.
-    const BYTE taken = m_pParent->m_aBoard[s];
-    if (!(taken & COLOR_WHITE) || !m_pParent->IsWhitePieceFrozenByPin(SquareFile(s), SquareRank(s)))
-        return true;
-    BYTE attackers[kMaxAttackListEntries];
-    const BYTE n = ListWhiteAttackersMarkPinnedWithXRays(SquareFile(s), SquareRank(s), attackers);
-    if (n == 0)
-        return true;
-    if (n >= 2 || m_aBoard[attackers[0] & 63] != WHITE_KING)
-        return false;
-    // The king alone cannot take a defended man.
-    return IsSquareAttackedByBlack(SquareFile(s), SquareRank(s));
-}
-
-BYTE TChessboard::MakeBlackNullMoveInPlace()
-{
-    const int k = BlackKingSquare();
-    if (m_pParent == nullptr || k < 0 || m_shPliesLeft == 0 || m_pParent->m_chBlackKingChecker >= 0)
-        return 0;
-    m_LastMove.from = m_LastMove.to = static_cast<BYTE>(k);
-    m_LastMove.flags = 0;
-    --m_shPliesLeft;
-    ClearPlyResultWord(*this);
-    m_chWhiteKingChecker = m_pParent->m_chWhiteKingChecker;
-    return 1;
-}
-
-bool TChessboard::IsMateInOneAfterBlackPass()
-{
-    const int k = BlackKingSquare();
-    if (m_pSearchContext == nullptr || k < 0 || m_shPliesLeft == 0 ||
-        m_shPliesLeft >= TSearchContext::kPlyStackSize)
-        return false;
-    if (m_chBlackKingChecker >= 0) {
-        // Black cannot pass out of check, so the unchanged position is probed.
-        // A copy in the child slot would keep these plies left and so take that
-        // same slot for its own trials, becoming its own parent; a copy here
-        // hangs its trials below it in the slot as usual.
-        TChessboard copy = *this;
-        copy.m_pParent = this;
-        return copy.IsMateInOne();
-    }
-    TChessboard* node = PrepareChildSlot(*this);
-    --node->m_shPliesLeft;
-    node->m_LastMove.from = node->m_LastMove.to = static_cast<BYTE>(k);
-    node->m_LastMove.flags = 0;
-    ClearPlyResultWord(*node);
-    node->m_chWhiteKingChecker = m_chWhiteKingChecker;
-    return node->IsMateInOne() != 0;
 }
 
 BYTE TChessboard::CanBlackKingMove(int file, int rank)

@@ -211,15 +211,6 @@ bool TChessboard::HasUnpinnedWhiteKnightReachingSquare(int file, int rank) const
     return false;
 }
 
-// STAND-IN: a checking move of Black's generator that the legality filter
-// keeps, until the black checking-move tests are built.
-bool TChessboard::HasBlackCheckingMove() const
-{
-    TMove moves[kMaxMoves];
-    const BYTE n = GenerateBlackCheckingMoves(moves);
-    return FilterLegalBlackMoves(moves, n) != 0;
-}
-
 bool TChessboard::IsPawnBetweenSquares(int fileA, int rankA, int fileB, int rankB) const
 {
     if (!OnBoard(fileA, rankA) || !OnBoard(fileB, rankB))

@@ -13,6 +13,24 @@ constexpr bool IsEdgeSquare(int square)
 }
 constexpr bool IsCornerSquare(int square) { return square == 0 || square == 7 || square == 56 || square == 63; }
 
+// Two different squares on one rank or file, or on one diagonal.
+constexpr bool AreOnFileOrRank(int a, int b)
+{
+    return a != b && (SquareFile(a) == SquareFile(b) || SquareRank(a) == SquareRank(b));
+}
+constexpr bool AreOnDiagonal(int a, int b)
+{
+    const int df = SquareFile(a) - SquareFile(b), dr = SquareRank(a) - SquareRank(b);
+    return a != b && (df == dr || df == -dr);
+}
+constexpr bool AreAligned(int a, int b) { return AreOnFileOrRank(a, b) || AreOnDiagonal(a, b); }
+
+// Square index step of the walk from a towards b when they share a line, else 0.
+constexpr int LineStep(int a, int b)
+{
+    return AreAligned(a, b) ? Sign(SquareRank(b) - SquareRank(a)) * 8 + Sign(SquareFile(b) - SquareFile(a)) : 0;
+}
+
 // King steps from a to b: the larger of the file and rank distances.
 constexpr int KingDistance(int a, int b)
 {

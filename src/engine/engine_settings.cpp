@@ -1,46 +1,6 @@
 #include "engine/engine_settings.h"
 
-#include <mutex>
-
 #include "registers/temporary/register_environment.h"
-
-namespace engine_settings {
-
-namespace {
-const TEngineSettings kDefaults{};
-
-// The host is text, read by request threads while the UI thread may change it.
-std::mutex g_hostMutex;
-std::string g_tablebaseHost;
-} // namespace
-
-std::atomic<std::int32_t> LanguageId{kDefaults.nLanguageId};
-std::atomic<bool> QuickMode{kDefaults.bQuickMode};
-std::atomic<std::int16_t> SchedulerLevels{kDefaults.shSchedulerLevels};
-std::atomic<bool> CustomScheduler{kDefaults.bCustomScheduler};
-std::atomic<bool> UseMainVariantAsSortIndications{kDefaults.bUseMainVariantAsSortIndications};
-std::atomic<std::uint8_t> MultithreadingLevels{kDefaults.byMultithreadingLevels};
-std::atomic<bool> CommentCompatibilityMode{kDefaults.bCommentCompatibilityMode};
-std::atomic<bool> ClearRegisterOnStartSolving{kDefaults.bClearRegisterOnStartSolving};
-std::atomic<std::uint8_t> MaxMemRatioForPrecalculatedData{kDefaults.byMaxMemRatioForPrecalculatedData};
-std::atomic<std::int16_t> LichessLevels{kDefaults.shLichessLevels};
-std::atomic<bool> WarningOnLichessDataRepetition{kDefaults.bWarningOnLichessDataRepetition};
-
-std::string TablebaseHost()
-{
-    std::lock_guard lock(g_hostMutex);
-    return g_tablebaseHost;
-}
-
-namespace {
-void SetTablebaseHost(const std::string& host)
-{
-    std::lock_guard lock(g_hostMutex);
-    g_tablebaseHost = host;
-}
-} // namespace
-
-} // namespace engine_settings
 
 void SetEngineSettings(const TEngineSettings& settings)
 {

@@ -1,37 +1,12 @@
-// The settings of "options.ini" that engine code reads. The shell owns the
-// file and copies the values here whenever it loads or changes them (start-up,
-// the options dialog, the language menu); until then every value is that of a
-// missing file. Problems copy what they need when they are created or solved,
-// so a change reaches the next solve. Solve threads read while the UI thread
-// writes, hence the atomics.
+// The settings of "options.ini" below the shell, handed over at once. The values
+// themselves live with the layers that read them: platform/program_settings.h and
+// the registers' own settings.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 
-namespace engine_settings {
-
-// 0 Polish, 1 English, 2 Ukrainian; any other value reads as English.
-extern std::atomic<std::int32_t> LanguageId;
-extern std::atomic<bool> QuickMode;
-// The file's value plus one.
-extern std::atomic<std::int16_t> SchedulerLevels;
-extern std::atomic<bool> CustomScheduler;
-extern std::atomic<bool> UseMainVariantAsSortIndications;
-extern std::atomic<std::uint8_t> MultithreadingLevels;
-extern std::atomic<bool> CommentCompatibilityMode;
-extern std::atomic<bool> ClearRegisterOnStartSolving;
-// Percent of physical memory; 0 switches the precalculated data off in the search.
-extern std::atomic<std::uint8_t> MaxMemRatioForPrecalculatedData;
-// Negative: the online tablebase is not asked (unless a problem asks for it).
-extern std::atomic<std::int16_t> LichessLevels;
-extern std::atomic<bool> WarningOnLichessDataRepetition;
-
-// The online tablebase's server, "host[:port]"; empty: never asked.
-std::string TablebaseHost();
-
-} // namespace engine_settings
+#include "platform/program_settings.h"
 
 // The public tablebase service, the shell's default of the setting.
 inline constexpr const char* kDefaultTablebaseHost = "tablebase.lichess.ovh";

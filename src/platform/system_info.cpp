@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +96,19 @@ std::uint64_t PhysicalCoreCount()
     if (cores.empty())
         return logical;
     return std::min<std::uint64_t>(cores.size(), logical);
+}
+
+std::uint64_t GetProcessorCount(bool bLogical, bool bUseCache)
+{
+    static std::atomic<std::uint64_t> logical{0};
+    static std::atomic<std::uint64_t> cores{0};
+    if (!bUseCache || cores.load() == 0) {
+        const std::uint64_t n = LogicalProcessorCount();
+        logical.store(n);
+        // A single processor is its own core; no need to read the topology.
+        cores.store(n <= 1 ? n : PhysicalCoreCount());
+    }
+    return bLogical ? logical.load() : cores.load();
 }
 
 } // namespace platform

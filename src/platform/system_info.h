@@ -21,4 +21,9 @@ std::uint64_t LogicalProcessorCount();
 // never more than LogicalProcessorCount().
 std::uint64_t PhysicalCoreCount();
 
+// The logical processor count when bLogical is set, otherwise the physical
+// core count. Both are computed together on the first call (or any call
+// without bUseCache) and kept for the rest of the run; any thread may ask.
+std::uint64_t GetProcessorCount(bool bLogical, bool bUseCache = true);
+
 } // namespace platform

@@ -4,28 +4,20 @@
 #include <cstring>
 
 #include "board/square_lists.h"
-#include "engine/engine_settings.h"
-#include "engine/heuristics/special_heuristics.h"
-#include "engine/runner/multithreaded_chessboard.h"
-#include "engine/search/solve_entry.h"
-#include "engine/search/search_context.h"
+#include "platform/program_settings.h"
+#include "platform/system_info.h"
+#include "problems/multithreaded_chessboard.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
+#include "registers/temporary/temporary_register.h"
 
 namespace {
 
-// A fresh single-threaded position that owns its own search context.
-TChessboard* NewPlainPosition()
-{
-    auto* board = new TChessboard(nullptr);
-    try {
-        board->m_pSearchContext = new TSearchContext(board);
-    } catch (...) {
-        delete board;
-        throw;
-    }
-    return board;
-}
+// A fresh single-threaded position. It has no search context: a problem costs what
+// its positions, texts and options need, and a search brings its own context.
+TChessboard* NewPlainPosition() { return new TChessboard(nullptr); }
+
+bool IsSolvedThoroughly(const TChessProblem* problem) { return problem->m_bFullSearch != 0; }
 
 } // namespace
 
@@ -46,7 +38,6 @@ void TChessProblem::DeleteStartPosition()
 {
     if (m_pStartPosition == nullptr)
         return;
-    m_pStartPosition->DeleteSearchContext();
     // The record's kind decides how it was allocated: the position has no virtual destructor.
     if (HasMultithreadedStartPosition())
         delete static_cast<TMultithreadedChessboard*>(m_pStartPosition);
@@ -58,6 +49,8 @@ void TChessProblem::DeleteStartPosition()
 
 void TChessProblem::CreateRegisters()
 {
+    // Every position that names a problem names one built here.
+    SetFullSearchQuery(&IsSolvedThoroughly);
     m_pSolvedRegister = std::make_unique<TChessboardRegister<bool>>();
     m_pTemporaryRegister = std::make_unique<TAggregatedTemporaryChessboardRegister>();
     m_pTemporaryRegister->SetProblem(this);
@@ -66,7 +59,7 @@ void TChessProblem::CreateRegisters()
 TChessProblem::TChessProblem() : m_pHeuristicsDialogData(std::make_unique<std::map<std::wstring, std::wstring>>())
 {
     CreateRegisters();
-    const std::uint64_t cores = GetProcessorCount(false, true);
+    const std::uint64_t cores = platform::GetProcessorCount(false, true);
     const BYTE threads = static_cast<BYTE>(std::min<std::uint64_t>(cores, 255));
     if (cores > 1) {
         m_byThreads = m_byBoardThreads = threads;
@@ -113,13 +106,7 @@ TChessProblem::TChessProblem(const TChessProblem& source)
         std::memcpy(static_cast<void*>(board), source.m_pStartPosition, sizeof(TChessboard));
     board->m_pParent = nullptr;
     board->m_pProblem = this;
-    try {
-        const TSearchContext* sourceContext = source.m_pStartPosition ? source.m_pStartPosition->m_pSearchContext : nullptr;
-        board->m_pSearchContext = sourceContext ? sourceContext->Clone(board) : new TSearchContext(board);
-    } catch (...) {
-        delete board;
-        throw;
-    }
+    board->m_pSearchContext = nullptr;
     m_pStartPosition = board;
     m_pCurrentPosition = board;
     m_bySolveFlags = 1;
@@ -274,29 +261,20 @@ unsigned TChessProblem::GetSavedThreadCount() const
     return static_cast<unsigned>(static_cast<const TMultithreadedChessboard*>(m_pStartPosition)->m_nSavedThreads);
 }
 
-DWORD TChessProblem::SolveCopyAndGetHeuristics(TSearchContext* context) const
+TNodesByMove& TChessProblem::NodesByMove()
 {
-    try {
-        TChessProblem copy(*this);
-        TChessboard* start = copy.GetStartPosition();
-        // STAND-IN: plain validation of the copy's start position at its own plies at start, until
-        // the solve runner's start validation (depth, census, progress reset) exists.
-        start->m_shPliesLeft = start->m_shPliesAtStart;
-        start->ValidatePosition(false);
-        TMoveVector solutions;
-        // A check-only run: it ends once the first moves are prepared and the heuristics chosen.
-        (void)SolveProblem(start, start->m_shPliesAtStart, solutions, false, false, false, true, true, 1);
-        const DWORD mask = start->m_dwSpecialHeuristics;
-        const TSearchContext* solved = start->m_pSearchContext;
-        if (context != nullptr && solved != nullptr && (mask & SH_KEYWHITEFIGURE) && context->m_sqKeyFigure == 255) {
-            context->m_sqKeyFigure = solved->m_sqKeyFigure;
-            context->m_sqKeyFigurePinnedSquare = solved->m_sqKeyFigurePinnedSquare;
-            context->m_sqKeyFigureCurrent = solved->m_sqKeyFigureCurrent;
-        }
-        return mask;
-    } catch (...) {
-        return 0;
-    }
+    if (!m_pNodesByMove)
+        m_pNodesByMove = std::make_unique<TNodesByMove>();
+    return *m_pNodesByMove;
+}
+
+TChessboard* TChessProblem::GamePositionSlot(WORD parentPliesLeft)
+{
+    if (parentPliesLeft >= kMaxPlies)
+        return nullptr;
+    if (!m_pGamePositions)
+        m_pGamePositions = std::make_unique<TChessboard[]>(kMaxPlies);
+    return &m_pGamePositions[parentPliesLeft];
 }
 
 TProblemVariant* TChessProblem::FindMainVariant()

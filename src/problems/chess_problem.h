@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "board/chessboard.h"
-#include "engine/runner/scheduler_state.h"
 #include "platform/critical_section.h"
+#include "problems/scheduler_state.h"
 #include "problems/sort_indications.h"
 #include "problems/variants.h"
 
@@ -106,12 +106,19 @@ constexpr int kThreadPriorityBelowNormal = -1;
 // A material word of "REQUIRES" names men on one board: never more than 32 letters.
 constexpr std::size_t kMaxRequiresWordLength = 32;
 
+// Node counts per first move of a solve, and the counts they are compared with.
+struct TNodesByMove {
+    std::array<std::uint64_t, 300> counts{};
+    std::array<std::uint64_t, 300> base{};
+};
+
 class TChessProblem {
 public:
     // A "#2" problem with an empty start position sized for the machine's physical cores.
     TChessProblem();
     // A private copy for solving: settings, lists and annotations needed by a solve, a plain
-    // single-threaded start position with its own search context, fresh registers.
+    // single-threaded start position, fresh registers. Like every problem it holds no search
+    // context: whoever searches attaches one for as long as the search runs.
     TChessProblem(const TChessProblem& source);
     TChessProblem& operator=(const TChessProblem&) = delete;
     ~TChessProblem();
@@ -146,7 +153,7 @@ public:
 
     // Solves a private copy up to the choice of heuristics and answers the SH_ mask it ends with;
     // with a context whose key figure is unset, the copy's key-figure parameters are handed over.
-    // Any failure answers 0.
+    // Any failure answers 0. Defined with the solve entry (engine/search/copy_solve.cpp).
     DWORD SolveCopyAndGetHeuristics(TSearchContext* context) const;
 
     // The saved user thread count of the multithreaded start position, or 0.
@@ -163,6 +170,15 @@ public:
     // Applies the per-heuristic options of the problem's collection entry to a position
     // (defined with the heuristics catalogue).
     static void ApplyHeuristicOptions(TChessProblem* problem, TChessboard* position);
+
+    // The slot that holds the position after a move of a game (the "MOVES:" section) played
+    // from a position with the given plies left: the game's positions stay here, linked by
+    // their parents, for as long as the problem lives. Slots are allocated on first use;
+    // null for plies left of kMaxPlies or more.
+    TChessboard* GamePositionSlot(WORD parentPliesLeft);
+
+    // The node counts per first move, allocated (zero) on first use.
+    TNodesByMove& NodesByMove();
 
     // The register of solved sub-problems and the temporary register (bound to this problem).
     TChessboardRegister<bool>* GetSolvedSubproblemsRegister() const { return m_pSolvedRegister.get(); }
@@ -218,8 +234,9 @@ public:
     BYTE m_bEngineIdle = 1;
     std::atomic<std::uint64_t> m_nNodes{0};
     std::atomic<std::uint64_t> m_nNodes2{0};
-    std::array<std::uint64_t, 300> m_nodesByMove{};
-    std::array<std::uint64_t, 300> m_nodesByMoveBase{};
+    // Node counts per first move and their base, allocated when a solve first counts
+    // (4.8 KB that a loaded problem does not need).
+    std::unique_ptr<TNodesByMove> m_pNodesByMove;
     BYTE m_bySolveFlags = 1;
     BYTE m_byKeyLineFile = 255;
     std::int16_t m_shKeyDiagonal = -1; // low byte one end square, high byte the other
@@ -227,6 +244,7 @@ private:
     // Held apart so that this header does not pull in the register classes.
     std::unique_ptr<TChessboardRegister<bool>> m_pSolvedRegister;
     std::unique_ptr<TAggregatedTemporaryChessboardRegister> m_pTemporaryRegister;
+    std::unique_ptr<TChessboard[]> m_pGamePositions; // kMaxPlies slots once a game is played
 public:
     std::set<TSquares64> m_evaluatorPositions;
     int m_nThreadPriority = kThreadPriorityBelowNormal;

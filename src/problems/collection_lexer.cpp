@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cstring>
 
+#include "board/fen.h"
 #include "board/move_text.h"
-#include "engine/engine_settings.h"
+#include "platform/program_settings.h"
 #include "problems/chess_problem.h"
-#include "problems/fen.h"
 #include "problems/text_encoding.h"
 #include "problems/variants.h"
 

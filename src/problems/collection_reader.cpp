@@ -10,15 +10,14 @@
 #include <new>
 #include <sstream>
 
+#include "board/fen.h"
 #include "board/move_list.h"
 #include "board/move_text.h"
 #include "board/validation.h"
-#include "engine/engine_settings.h"
-#include "engine/heuristics/heuristics_catalogue.h"
-#include "engine/search/search_context.h"
+#include "platform/program_settings.h"
 #include "problems/chess_problem.h"
 #include "problems/collection_lexer.h"
-#include "problems/fen.h"
+#include "problems/heuristic_names.h"
 #include "problems/text_encoding.h"
 #include "registers/temporary/solved_register.h"
 
@@ -35,7 +34,7 @@ void AddToCollectionTagList(const std::wstring& tag)
 namespace {
 
 // Plies index the search context's ply stack; a stipulation must fit in it.
-constexpr int kMaxStipulationMoves = (TSearchContext::kPlyStackSize - 2) / 2;
+constexpr int kMaxStipulationMoves = (kMaxPlies - 2) / 2;
 
 std::string Upper(std::string s)
 {
@@ -95,10 +94,11 @@ TChessboard* PlayListedMove(TChessboard& position, TMove move)
     TMove* end = candidates + count;
     if (std::find_if(candidates, end, [&](const TMove& m) { return IsSameMove(m, move); }) == end)
         return nullptr;
-    TSearchContext* context = position.m_pSearchContext;
-    if (context == nullptr || context->m_pPlyStack == nullptr || position.m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    TChessProblem* problem = position.m_pProblem;
+    TChessboard* slot = problem != nullptr ? problem->GamePositionSlot(position.m_shPliesLeft) : nullptr;
+    if (slot == nullptr)
         return nullptr;
-    TChessboard& next = context->m_pPlyStack[position.m_shPliesLeft];
+    TChessboard& next = *slot;
     next = position;
     next.m_pParent = &position;
     const bool bPlayed = bWhite ? next.MakeWhiteMove(move) : next.MakeBlackMove(move, false) != 0;
@@ -228,7 +228,7 @@ std::string ReadMovesSection(TChessProblem& problem, const char*& cursor)
     TChessboard* current = start;
     TMove move;
     for (int count = 1; start->ParseMove(cursor, move, (count & 1) != 0); ++count) {
-        // Successors live in the ply stack slot of their parent's plies left.
+        // Successors live in the problem's game slot of their parent's plies left.
         if (current->m_shPliesLeft == 0)
             throw std::string("Too many moves in the Moves section.");
         TChessboard* next = PlayListedMove(*current, move);
@@ -467,7 +467,7 @@ const char* ParseEntry(TChessProblem& problem, const char* cursor, bool bUtf8, c
     start.TryValidatePosition(false);
     // Given the problem, the register leaves its files to be read when the problem is shown,
     // so reading a long collection opens no file per entry.
-    problem.GetSolvedSubproblemsRegister()->SetProblemPosition(start, &problem);
+    problem.GetSolvedSubproblemsRegister()->SetProblemPosition(start, &problem.m_bRegisterFilesPending);
     return cursor;
 }
 

@@ -9,12 +9,11 @@
 
 #include "board/move_text.h"
 #include "board/validation.h"
-#include "engine/engine_settings.h"
-#include "engine/heuristics/heuristics_catalogue.h"
-#include "engine/search/search_context.h"
 #include "platform/file_replace.h"
+#include "platform/program_settings.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
+#include "problems/heuristic_names.h"
 #include "problems/sort_indications.h"
 #include "problems/text_encoding.h"
 
@@ -99,7 +98,7 @@ std::string PlayedMovesText(const TChessProblem& problem)
     const TChessboard* start = problem.m_pStartPosition;
     std::vector<std::string> moves;
     for (const TChessboard* p = problem.m_pCurrentPosition; p != start; p = p->m_pParent) {
-        if (p == nullptr || p->m_pParent == nullptr || moves.size() >= TSearchContext::kPlyStackSize)
+        if (p == nullptr || p->m_pParent == nullptr || moves.size() >= kMaxPlies)
             return {};
         const TChessboard& parent = *p->m_pParent;
         const TMove& move = p->m_LastMove;

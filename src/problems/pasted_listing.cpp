@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "board/fen.h"
 #include "board/fen_placement.h"
-#include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "problems/collection_lexer.h"
-#include "problems/fen.h"
 #include "problems/text_encoding.h"
 
 namespace {
@@ -87,7 +86,7 @@ int StipulationMoves(const std::wstring& line)
     const std::size_t digits = i;
     for (; i < line.size() && IsDigit(line[i]); ++i)
         n = std::min<long long>(n * 10 + (line[i] - L'0'), 100000);
-    if (i == digits || 2 * n - 1 >= TSearchContext::kPlyStackSize)
+    if (i == digits || 2 * n - 1 >= kMaxPlies)
         return 0;
     return static_cast<int>(n);
 }
@@ -266,7 +265,7 @@ void TChessboard::ApplyDatabaseListing(const TDatabaseListing& listing)
         SetFromFEN(listing.m_fen, bCastlingDenied, bEnPassantGiven);
     }
     TChessProblem* problem = m_pProblem;
-    if (listing.m_nStipulationMoves > 0 && 2 * listing.m_nStipulationMoves - 1 < TSearchContext::kPlyStackSize) {
+    if (listing.m_nStipulationMoves > 0 && 2 * listing.m_nStipulationMoves - 1 < kMaxPlies) {
         const WORD plies = static_cast<WORD>(2 * listing.m_nStipulationMoves - 1);
         if (problem)
             problem->m_shPlies = problem->m_shStartPlies = plies;

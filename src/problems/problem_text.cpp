@@ -5,13 +5,12 @@
 #include <memory>
 #include <stdexcept>
 
+#include "board/fen.h"
 #include "board/validation.h"
-#include "engine/engine_settings.h"
-#include "engine/search/search_context.h"
+#include "platform/program_settings.h"
 #include "problems/chess_problem.h"
 #include "problems/collection_lexer.h"
 #include "problems/collection_reader.h"
-#include "problems/fen.h"
 #include "problems/sort_indications.h"
 #include "problems/text_encoding.h"
 #include "registers/temporary/solved_register.h"
@@ -192,7 +191,7 @@ std::wstring ParseProblemText(TChessboard& position, const std::string& text)
         for (std::size_t i = 0; i < moves.size() && IsLexDigit(moves[i]); ++i)
             n = std::min<long long>(n * 10 + (moves[i] - '0'), 100000);
         // The plies index the ply stack of the position's search context.
-        if (n < 1 || 2 * n - 1 >= TSearchContext::kPlyStackSize)
+        if (n < 1 || 2 * n - 1 >= kMaxPlies)
             throw std::wstring(InvalidChessboardText());
         position.m_shPliesLeft = position.m_shPliesAtStart = static_cast<WORD>(2 * n - 1);
 

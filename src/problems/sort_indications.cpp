@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "board/fen.h"
 #include "board/move_text.h"
 #include "board/validation.h"
-#include "engine/engine_settings.h"
-#include "problems/fen.h"
+#include "platform/program_settings.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/engine_settings.h"
+#include "platform/program_settings.h"
 
 const wchar_t* const g_mainVariantNames[3] = {L"Wariant główny", L"Main variant", L"Основний варіант"};
 

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "board/position_id.h"
-#include "engine/engine_settings.h"
-#include "problems/fen.h"
+#include "platform/program_settings.h"
+#include "board/fen.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "board/move_list.h"
 #include "board/side_moves.h"
-#include "engine/engine_settings.h"
+#include "platform/program_settings.h"
 #include "problems/chess_problem.h"
 #include "registers/global/position_type.h"
 

@@ -6,13 +6,12 @@
 #include <random>
 #include <string>
 
-#include "board/attack_reference.h"
+#include "attack_reference.h"
 #include "support/board_builder.h"
 #include "support/perft_driver.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "support/fixture_positions.h"
-
 
 
 namespace {
@@ -52,7 +51,8 @@ TEST(BlackKingFlights, LiftedKingCountsItsLegalStepsOnEveryFixture)
     int compared = 0;
     for (const std::string& placement : fixtures::FixturePlacements()) {
         perft::TRoot root;
-        if (!perft::SetUp(root, placement + " b - - 0 1", 1))
+        if (!perft::SetUp(root, placement + " b - - 0 1", 1) ||
+            root.board.IsSquareAttackedByBlack(root.board.m_byWhiteKingFile, root.board.m_byWhiteKingRank))
             continue; // White would be in check with Black to move
         TMove moves[kMaxMoves];
         const BYTE n = perft::LegalMoves(root.board, moves);

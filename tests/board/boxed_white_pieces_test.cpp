@@ -10,7 +10,6 @@
 #include "support/fixture_positions.h"
 
 
-
 // A white pawn, bishop or knight may take on a black man's square exactly when
 // a legal move of that kind ends there (pawns also in check).
 TEST(WhiteCapturesOnSquare, MatchTheLegalMovesOnEveryFixture)

@@ -5,11 +5,10 @@
 #include <random>
 #include <string>
 
-#include "board/attack_reference.h"
+#include "attack_reference.h"
 #include "support/board_builder.h"
 #include "support/perft_driver.h"
 #include "support/fixture_positions.h"
-
 
 
 namespace {
@@ -67,8 +66,9 @@ TEST(BlackCaptures, TakingOnASquareMatchesTheLegalMovesOnEveryFixture)
     int compared = 0;
     for (const std::string& placement : fixtures::FixturePlacements()) {
         perft::TRoot root;
-        if (!perft::SetUp(root, placement + " b - - 0 1", 1))
-            continue;
+        if (!perft::SetUp(root, placement + " b - - 0 1", 1) ||
+            root.board.IsSquareAttackedByBlack(root.board.m_byWhiteKingFile, root.board.m_byWhiteKingRank))
+            continue; // White would be in check with Black to move
         for (int s = 0; s < 64; ++s)
             if (IsWhitePiece(root.board.m_aBoard[s]) && root.board.m_aBoard[s] != WHITE_KING) {
                 EXPECT_EQ(root.board.CanBlackTakeOnSquare(s), HasLegalMoveOnto(root.board, s))

@@ -8,7 +8,6 @@
 #include "support/perft_driver.h"
 
 
-
 namespace {
 
 struct TLine {

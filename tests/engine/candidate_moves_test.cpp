@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "engine/heuristics/special_heuristics.h"
-#include "support/mate_search_setup.h"
 #include "engine/search/candidate_moves.h"
 #include "engine/search/search_context.h"
+#include "problems/special_heuristics.h"
+#include "support/mate_search_setup.h"
 
 namespace {
 

@@ -157,6 +157,7 @@ TEST(HeuristicsCatalogue, WholeMaskTextReadsThePositionAndItsContext)
 {
     TChessProblem problem;
     TChessboard& pos = *problem.GetStartPosition();
+    const TSearchContextLease lease(pos);
     TSearchContext& ctx = *pos.m_pSearchContext;
     pos.m_dwSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK | SH_KEYLINE;
     ctx.m_nEffParam = 1;
@@ -195,6 +196,7 @@ TEST(HeuristicsCatalogue, UnblockOptionsNamingMoreThanEightSquaresAreRefused)
 
     TChessProblem problem;
     TChessboard& pos = *problem.GetStartPosition();
+    const TSearchContextLease lease(pos);
     problem.m_heuristicOptions[SH_DONTLETFIGUREUNBLOCK] = "a1,b1,c1,d1,e1,f1,g1,h1,a2";
     EXPECT_THROW(TChessProblem::ApplyHeuristicOptions(&problem, &pos), std::string);
     EXPECT_EQ(pos.m_pSearchContext->m_nBlockingFigures, 0);
@@ -218,6 +220,7 @@ TEST(HeuristicsCatalogue, EdgeOptionsExcludeEachOther)
     for (const auto& c : cases) {
         TChessProblem problem;
         TChessboard& pos = *problem.GetStartPosition();
+        const TSearchContextLease lease(pos);
         pos.m_dwSpecialHeuristics = c.before;
         problem.m_heuristicOptions = c.options;
         TChessProblem::ApplyHeuristicOptions(&problem, &pos);
@@ -245,6 +248,7 @@ TEST(HeuristicsCatalogue, UnblockOptionFillsTheListsAndMirrors)
         TChessProblem problem;
         problem.m_bMirrored = c.mirrored;
         TChessboard& pos = *problem.GetStartPosition();
+        const TSearchContextLease lease(pos);
         pos.m_byPassMode = c.passMode;
         problem.m_heuristicOptions[SH_DONTLETFIGUREUNBLOCK] = "c7 d5";
         TChessProblem::ApplyHeuristicOptions(&problem, &pos);
@@ -268,6 +272,7 @@ TEST(HeuristicsCatalogue, SeaSnakeSetAllowsEveryMoveWhenEmpty)
 {
     TChessProblem problem;
     const TChessboard& pos = *problem.GetStartPosition();
+    const TSearchContextLease lease(const_cast<TChessboard&>(pos));
     TMove a{12, 28, 0, 0};
     TMove b{6, 21, 0, 0};
     EXPECT_TRUE(IsMoveInSeaSnakeSet(pos, a));

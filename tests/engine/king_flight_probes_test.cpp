@@ -8,7 +8,6 @@
 #include "support/mate_search_setup.h"
 
 
-
 TEST(KingFlightProbes, CountAfterAMoveLeavesThePositionAsItWas)
 {
     perft::TRoot root;
@@ -44,4 +43,24 @@ TEST(KingFlightProbes, CollectedSquaresGoToTheContextInVisitingOrder)
     // The rook on g1 covers g8 and g7: h7 is the one square left.
     ASSERT_EQ(root.board.CollectBlackKingFlightSquares(), 1);
     EXPECT_EQ(root.context->m_aBlackKingFlightSquares[0], Sq("h7"));
+}
+
+TEST(CaptureProbes, BlackChecksWhiteCannotTake)
+{
+    struct Case {
+        const char* fen;
+        BYTE expected;
+    } cases[] = {
+        // Rb1+ lands next to the king on a1, unguarded: the king takes it.
+        {"1r5k/8/8/8/8/8/P7/K7 b - - 0 1", 0},
+        // The bishop on e4 guards b1: the check stands.
+        {"1r5k/8/8/8/4b3/8/P7/K7 b - - 0 1", 1},
+        // White to move and in check already.
+        {"1r5k/8/8/8/8/8/P7/1K6 w - - 0 1", 1},
+    };
+    for (const Case& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(perft::SetUp(root, c.fen, 2)) << c.fen;
+        EXPECT_EQ(root.board.HasBlackUncapturableCheck(), c.expected) << c.fen;
+    }
 }

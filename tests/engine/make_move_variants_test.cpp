@@ -12,7 +12,6 @@
 #include "support/fixture_positions.h"
 
 
-
 namespace {
 
 // The fields every make-move keeps in step with the squares.

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "board/black_mobility.h"
+#include "engine/search/null_move_probes.h"
 #include "support/board_builder.h"
-#include "board/null_move_probes.h"
 #include "support/mate_search_setup.h"
 
 

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "engine/heuristics/special_heuristics.h"
-#include "support/mate_search_setup.h"
 #include "engine/search/register_key_search.h"
 #include "engine/search/search_context.h"
+#include "problems/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
+#include "support/mate_search_setup.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/heuristics/special_heuristics.h"
-#include "support/mate_search_setup.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/search_context.h"
 #include "engine/search/solve_entry.h"
+#include "problems/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
+#include "support/mate_search_setup.h"
 
 namespace {
 

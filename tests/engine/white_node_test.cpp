@@ -6,13 +6,13 @@
 
 #include "board/legality.h"
 #include "board/move_list.h"
-#include "engine/heuristics/special_heuristics.h"
-#include "support/mate_search_setup.h"
 #include "engine/ordering/white_move_suppliers.h"
 #include "engine/search/move_list_routines.h"
 #include "engine/search/quick_white_move.h"
 #include "engine/search/white_node.h"
-#include "engine/search/white_node_tests.h"
+#include "engine/search/white_child_predicates.h"
+#include "problems/special_heuristics.h"
+#include "support/mate_search_setup.h"
 
 namespace {
 
@@ -352,13 +352,13 @@ TEST(PostMoveTests, BishopKeepsToTheBlackKingsDiagonals)
         TChessboard* y = Play(setup.root, {c.move});
         ASSERT_NE(y, nullptr);
         DWORD reason = 0;
-        EXPECT_EQ(y->IsSkippedByPostMoveTests(setup.root, &reason), c.skipped) << c.move;
+        EXPECT_EQ(y->ApplyPostMoveHeuristics(setup.root, &reason), c.skipped) << c.move;
         EXPECT_EQ(reason, c.skipped ? static_cast<DWORD>(SH_DONTLEAVEMAINDIAGONAL) : 0u) << c.move;
     }
     // Without the strict parameter the bishop may leave.
     setup.context->m_bEdgeStrict = 0;
     TChessboard* y = Play(setup.root, {"b2c1"});
-    EXPECT_FALSE(y->IsSkippedByPostMoveTests(setup.root, nullptr));
+    EXPECT_FALSE(y->ApplyPostMoveHeuristics(setup.root, nullptr));
 }
 
 TEST(PostMoveTests, SweepingRookMayNotLeaveABlackPawnBehind)
@@ -379,7 +379,7 @@ TEST(PostMoveTests, SweepingRookMayNotLeaveABlackPawnBehind)
         TChessboard* y = Play(setup.root, {c.move});
         ASSERT_NE(y, nullptr) << c.fen;
         DWORD reason = 0;
-        EXPECT_EQ(y->IsSkippedByPostMoveTests(setup.root, &reason), c.skipped) << c.fen << " " << c.move;
+        EXPECT_EQ(y->ApplyPostMoveHeuristics(setup.root, &reason), c.skipped) << c.fen << " " << c.move;
         EXPECT_EQ(reason, c.skipped ? static_cast<DWORD>(SH_SWEEPINGWHITEROOK) : 0u) << c.fen;
     }
 }
@@ -406,7 +406,7 @@ TEST(PostMoveTests, MarkedCaptureOfAWhiteOfficerIsRecorded)
         ASSERT_NE(p->MakeBlackMove(reply), 0);
         TChessboard* y = Play(*p, {c.whiteAfter});
         ASSERT_NE(y, nullptr) << c.whiteAfter;
-        EXPECT_FALSE(y->IsSkippedByPostMoveTests(*p, nullptr));
+        EXPECT_FALSE(y->ApplyPostMoveHeuristics(*p, nullptr));
         EXPECT_EQ((y->m_wPositionBits & 0x2000) != 0, c.bRecorded) << c.whiteFirst;
     }
 }

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "collection_test_support.h"
 #include "engine/engine_settings.h"
-#include "engine/runner/multithreaded_chessboard.h"
 #include "engine/search/search_context.h"
+#include "platform/system_info.h"
 #include "problems/chess_problem.h"
+#include "problems/multithreaded_chessboard.h"
 
 namespace {
 
@@ -32,14 +34,14 @@ TEST(ChessProblem, NewProblemIsMateInTwoWithItsOwnStartPosition)
     ASSERT_NE(p.GetStartPosition(), nullptr);
     EXPECT_EQ(p.GetCurrentPosition(), p.GetStartPosition());
     EXPECT_EQ(p.GetStartPosition()->m_pProblem, &p);
-    ASSERT_NE(p.GetStartPosition()->m_pSearchContext, nullptr);
-    EXPECT_EQ(p.GetStartPosition()->m_pSearchContext->m_pRootBoard, p.GetStartPosition());
+    // A search brings its own context; a problem only holds its positions.
+    EXPECT_EQ(p.GetStartPosition()->m_pSearchContext, nullptr);
     EXPECT_EQ(p.GetStartPosition()->m_shPliesLeft, 5);
     EXPECT_EQ(p.GetStartPosition()->m_shPliesAtStart, 5);
     EXPECT_EQ(p.GetStartPosition()->m_byWhiteKingFile, NO_SQUARE);
     EXPECT_EQ(p.GetStartPosition()->m_byPassMode, 1);
 
-    const auto cores = GetProcessorCount(false, true);
+    const auto cores = platform::GetProcessorCount(false, true);
     const BYTE expectedThreads = static_cast<BYTE>(std::min<std::uint64_t>(cores, 255));
     EXPECT_EQ(p.m_byThreads, expectedThreads);
     EXPECT_EQ(p.GetThreadCount(), expectedThreads);
@@ -253,9 +255,7 @@ TEST(ChessProblem, CopyForSolvingHasAPlainPositionOfItsOwn)
     EXPECT_EQ(board->m_pParent, nullptr);
     EXPECT_EQ(board->m_aBoard[4], WHITE_KING);
     EXPECT_EQ(board->m_aBoard[60], BLACK_KING);
-    ASSERT_NE(board->m_pSearchContext, nullptr);
-    EXPECT_NE(board->m_pSearchContext, source.GetStartPosition()->m_pSearchContext);
-    EXPECT_EQ(board->m_pSearchContext->m_pOwnerBoard, board);
+    EXPECT_EQ(board->m_pSearchContext, nullptr);
 }
 
 TEST(ChessProblem, SavedThreadCountComesFromTheMultithreadedStartPosition)
@@ -308,4 +308,23 @@ TEST(ChessProblem, SolvingACopyOfAnInvalidPositionAnswersNoHeuristics)
     // The problem itself is left alone.
     EXPECT_EQ(p.GetStartPosition()->m_dwSpecialHeuristics, 0x4u);
     EXPECT_EQ(p.GetStartPosition()->m_aBoard[4], WHITE_KING);
+}
+
+// A loaded problem costs what its positions, texts and options need: none of its
+// positions, those of a played game included, holds a search context.
+TEST(ChessProblem, LoadedProblemsHoldNoSearchContext)
+{
+    collection_test::TLoaded loaded;
+    ASSERT_EQ(collection_test::LoadText("1 #2 { FEN: 4k3/8/4K3/8/8/8/8/R7 }\n"
+                                        "2 #3 threads 4 {W: Ke1, Qd1 B: ke8}\n"
+                                        "3 #2 {W: Ke1, Nd4 B: ke8 MOVES: e2-e4 e7-e5}\n",
+                                        loaded),
+              "");
+    ASSERT_EQ(loaded.problems.size(), 3u);
+    for (const auto& [number, problem] : loaded.problems) {
+        ASSERT_NE(problem->GetStartPosition(), nullptr) << number;
+        for (const TChessboard* p = problem->GetCurrentPosition(); p != nullptr; p = p->m_pParent)
+            EXPECT_EQ(p->m_pSearchContext, nullptr) << number;
+    }
+    EXPECT_NE(loaded.at(3).GetCurrentPosition(), loaded.at(3).GetStartPosition());
 }

@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/runner/multithreaded_chessboard.h"
+#include "platform/system_info.h"
 #include "registers/temporary/lz4_codec.h"
 
 namespace {
@@ -338,7 +338,7 @@ TEST(LZ4Codec, DumpEntryChoosesTheFormBySize)
 
     const Bytes large = WordSoup(0x200000 + 1, 4);
     ASSERT_TRUE(CompressLZ4(large.data(), large.size(), c));
-    EXPECT_EQ(std::memcmp(c.data(), GetProcessorCount(false, true) > 1 ? "lz4 " : "LZ4 ", 4), 0);
+    EXPECT_EQ(std::memcmp(c.data(), platform::GetProcessorCount(false, true) > 1 ? "lz4 " : "LZ4 ", 4), 0);
     EXPECT_EQ(RoundTrip(c), large);
 }
 

@@ -233,7 +233,7 @@ TEST_F(SolvedRegister, BindingWithAProblemDefersTheFiles)
     TChessProblem problem;
     problem.m_bRegisterFilesPending = 0;
     reg.Insert(5, Squares(NthPosition(1)), 1, nullptr, false);
-    reg.SetProblemPosition(p, &problem);
+    reg.SetProblemPosition(p, &problem.m_bRegisterFilesPending);
     EXPECT_EQ(problem.m_bRegisterFilesPending, 1);
     EXPECT_EQ(reg.GetCount(), 0u);
     EXPECT_TRUE(reg.m_RecordFilePath.empty());
@@ -241,7 +241,7 @@ TEST_F(SolvedRegister, BindingWithAProblemDefersTheFiles)
     TChessboardRegister<bool> noFiles;
     noFiles.DisableFiles();
     problem.m_bRegisterFilesPending = 0;
-    noFiles.SetProblemPosition(p, &problem);
+    noFiles.SetProblemPosition(p, &problem.m_bRegisterFilesPending);
     EXPECT_EQ(problem.m_bRegisterFilesPending, 0);
     EXPECT_FALSE(noFiles.LoadFile());
     EXPECT_FALSE(noFiles.SaveFile());

@@ -9,42 +9,6 @@
 
 namespace {
 
-// Identifiers by bit index; null for the three unnamed bits.
-constexpr const char* kIdentifiers[32] = {
-    "SH_AREKINGSNEAR",
-    "SH_SWEEPINGWHITEROOK",
-    "SH_KEEPKINGONTHEEDGE",
-    "SH_ONECOLORPLAYPOSSIBLE",
-    "SH_ZUGZWANGTRIANGLES",
-    "SH_DONTLEAVEMAINDIAGONAL",
-    "SH_KEEPKINGWITHINEXTEDGE",
-    "SH_DONTLETFIGUREUNBLOCK",
-    nullptr,
-    "SH_FINDFORCEDMATE",
-    "SH_DONTRECEDEBLACKKING",
-    "SH_DONTLETPROMOTEDQUEENMOVE",
-    "SH_KEYLINE",
-    "SH_KEYDIAGONAL",
-    "SH_SAVEQUEEN/ROOK",
-    "SH_DONTLOSEANYFIGURES",
-    "SH_DONTLETBLACKQUEENCHECKTWICE",
-    "SH_USEBLOCKBLACKPAWNSLEVEL",
-    "SH_KEYFIELD",
-    "SH_ASSERTBLACKKINGSURROUNDED",
-    "SH_SINGLEQUEENMATE",
-    "SH_3MOVESTOMATE",
-    "SH_KEYWHITEFIGURE",
-    "SH_CAPTUREKNIGHT",
-    "SH_SKIPWORSTWHITEMOVES",
-    "SH_DONTLETPROMOTEDFIGUREMOVE",
-    "SH_KEEPKINGNEARCORNER",
-    "SH_SEASNAKE",
-    nullptr,
-    nullptr,
-    "SH_REDUCTIONTOGLOBREGPOS",
-    "SH_ZUGZWANG",
-};
-
 void AppendAfterComma(std::string& text, const char* item)
 {
     if (!text.empty())
@@ -64,28 +28,6 @@ void AppendExtEdgeText(std::string& text, const THeuristicParameters& p)
         AppendAfterComma(text, "incl.corner");
     if (p.extEdgeStrict)
         AppendAfterComma(text, "strict");
-}
-
-bool IsSeparator(unsigned char c)
-{
-    return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == 0xA0 || c == ',';
-}
-
-// Reads a square named by a file letter (either case) and a rank digit; -1 when it is none.
-int SquareFromText(char fileChar, char rankChar)
-{
-    const int file = std::tolower(static_cast<unsigned char>(fileChar)) - 'a';
-    const int rank = rankChar - '1';
-    if (file < 0 || file > 7 || rank < 0 || rank > 7)
-        return -1;
-    return rank * 8 + file;
-}
-
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 // STAND-IN: copies the unblock list of the search context into the position's eight-square
@@ -143,36 +85,6 @@ THeuristicParameters ReadHeuristicParameters(const TChessboard& position)
         p.keyDiagonal = static_cast<WORD>(problem->m_shKeyDiagonal);
     }
     return p;
-}
-
-const char* SpecialHeuristic2String(DWORD bit)
-{
-    if (bit == 0 || (bit & (bit - 1)) != 0)
-        return "...";
-    int index = 0;
-    while ((bit >> index) != 1)
-        ++index;
-    return kIdentifiers[index] != nullptr ? kIdentifiers[index] : "...";
-}
-
-std::int64_t SpecialHeuristicFromString(const std::string& word)
-{
-    const std::string upper = Upper(word);
-    // The unnamed bits print as "..." but are no keyword.
-    for (int i = 0; i < 32; ++i)
-        if (kIdentifiers[i] != nullptr && upper == Upper(kIdentifiers[i]))
-            return DWORD{1} << i;
-    return -1;
-}
-
-std::string Field2String(unsigned square, const char* defaultText)
-{
-    if (square >= 64)
-        return defaultText != nullptr ? std::string(defaultText) : std::string();
-    std::string text(2, ' ');
-    text[0] = static_cast<char>('A' + square % 8);
-    text[1] = static_cast<char>('1' + square / 8);
-    return text;
 }
 
 std::string HeuristicParams2String(DWORD bit, const THeuristicParameters& p)
@@ -315,43 +227,6 @@ std::string SpecialHeuristics2String(const TChessboard& position)
     return SpecialHeuristicsMask2String(position.m_dwSpecialHeuristics, ReadHeuristicParameters(position));
 }
 
-TSetOfFields ParseSetOfFields(const std::string& text)
-{
-    TSetOfFields set;
-    const auto fail = [&text]() { return std::string("Error in ParseSetOfFields: ") + text; };
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        while (!std::isalpha(static_cast<unsigned char>(text[i]))) {
-            if (!IsSeparator(static_cast<unsigned char>(text[i])))
-                throw fail();
-            ++i;
-            if (i >= n)
-                throw fail();
-        }
-        if (i + 1 >= n || !std::isdigit(static_cast<unsigned char>(text[i + 1])))
-            throw fail();
-        const int square = SquareFromText(text[i], text[i + 1]);
-        if (square < 0)
-            throw fail();
-        const auto sq = static_cast<BYTE>(square);
-        if (std::find(set.squares.begin(), set.squares.begin() + set.count, sq) == set.squares.begin() + set.count)
-            set.squares[set.count++] = sq;
-        i += 2;
-    }
-    return set;
-}
-
-void ValidateHeuristicOption(DWORD bit, const std::string& text)
-{
-    if (bit != SH_DONTLETFIGUREUNBLOCK || Upper(text) == "OFF")
-        return;
-    const TSetOfFields set = ParseSetOfFields(text);
-    if (set.count > kMaxUnblockFigures)
-        throw std::string("Too many squares for ") + SpecialHeuristic2String(bit) + " (at most " +
-            std::to_string(kMaxUnblockFigures) + "): " + text;
-}
-
 void TChessProblem::ApplyHeuristicOptions(TChessProblem* problem, TChessboard* position)
 {
     if (problem == nullptr || position == nullptr || problem->m_heuristicOptions.empty())
@@ -362,7 +237,7 @@ void TChessProblem::ApplyHeuristicOptions(TChessProblem* problem, TChessboard* p
         bits.insert(static_cast<DWORD>(bit));
     for (DWORD bit : bits) {
         const std::string& text = problem->m_heuristicOptions.at(static_cast<std::int32_t>(bit));
-        if (Upper(text) == "OFF") {
+        if (UpperCaseWord(text) == "OFF") {
             position->m_dwSpecialHeuristics &= ~bit;
             RecomputeHeurParams(*position);
             continue;

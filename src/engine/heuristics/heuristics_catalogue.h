@@ -8,12 +8,10 @@
 #include <string>
 
 #include "board/chessboard.h"
-#include "engine/heuristics/special_heuristics.h"
+#include "problems/heuristic_names.h"
+#include "problems/special_heuristics.h"
 
 class TChessProblem;
-
-// Squares the figures of SH_DONTLETFIGUREUNBLOCK may name: the unblock lists hold eight.
-constexpr int kMaxUnblockFigures = 8;
 
 // Every heuristic parameter that the texts print, gathered from the position, its search
 // context and its problem.
@@ -52,10 +50,6 @@ struct THeuristicParameters {
 // The parameters as the position, its search context and its problem hold them.
 THeuristicParameters ReadHeuristicParameters(const TChessboard& position);
 
-// Identifier of one SH_ bit; "..." for unnamed bits and anything that is not one bit.
-const char* SpecialHeuristic2String(DWORD bit);
-// The bit whose identifier matches the word in any letter case, -1 when none.
-std::int64_t SpecialHeuristicFromString(const std::string& word);
 // Parameter text of one heuristic; empty for bits without parameters.
 std::string HeuristicParams2String(DWORD bit, const THeuristicParameters& params);
 // The same, read from a position; empty for a null position.
@@ -65,21 +59,6 @@ void SpecialHeuristicsMask2Set(DWORD mask, std::set<DWORD>& set);
 // The whole mask with parameters, aliases and the unblock suffix.
 std::string SpecialHeuristicsMask2String(DWORD mask, const THeuristicParameters& params);
 std::string SpecialHeuristics2String(const TChessboard& position);
-
-// A1..H8 for squares 0..63; otherwise the default text or "".
-std::string Field2String(unsigned square, const char* defaultText = nullptr);
-
-// Squares in order of first appearance, without repeats.
-struct TSetOfFields {
-    std::array<BYTE, 64> squares{};
-    BYTE count = 0;
-};
-// Reads squares such as "c7, D5 ,c7" or "a1b2"; throws "Error in ParseSetOfFields: " + text.
-TSetOfFields ParseSetOfFields(const std::string& text);
-
-// Checks the text of a per-heuristic option before it is stored: an SH_DONTLETFIGUREUNBLOCK
-// option must be a set of squares that the unblock list can hold. Throws a narrow string.
-void ValidateHeuristicOption(DWORD bit, const std::string& text);
 
 // True when the problem's SeaSnake first-move set is empty or holds the move.
 bool IsMoveInSeaSnakeSet(const TChessboard& position, const TMove& move);

@@ -10,7 +10,7 @@
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
-#include "engine/search/white_node_tests.h"
+#include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/heuristics/special_heuristics.h"
 #include "engine/search/search_context.h"
+#include "problems/special_heuristics.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Pre-evaluation and ordering of White's candidate moves at the white nodes.
 #include "board/chessboard.h"
 #include "board/legality.h"
+#include "engine/heuristics/single_queen_mate.h"
 
 // STAND-IN: keeps the list and its order, finds no mate, gives no scheduler
 // hint and no retry, until the white-move pre-evaluation is built.
@@ -17,5 +18,5 @@ BYTE TChessboard::SortWhiteMoves(BYTE count, TMove*, bool& bMateFound, BYTE& hin
 BYTE TChessboard::GenerateWhiteCandidateMoves(TMove* moves, bool& bMateFound)
 {
     bMateFound = false;
-    return GenerateLegalWhiteMoves(*this, moves);
+    return GenerateLegalWhiteMovesUnderSingleQueenMate(*this, moves);
 }

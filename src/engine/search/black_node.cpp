@@ -1,6 +1,7 @@
 // The plain black node, its helpers and the king-on-the-edge-first entry.
 #include "board/square_geometry.h"
 #include "engine/search/black_node_body.h"
+#include "engine/search/scheduler_requests.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -153,8 +154,7 @@ TPoll PollScheduler(const TChessboard& position, TMove* list, int count, int& j,
         const BYTE state = S.m_ucState.load();
         if (state == 0)
             return TPoll::Go;
-        const std::int16_t owner = S.m_shOwnerBranchId.load();
-        if (owner != -1 && owner != X->m_shBranchId)
+        if (!IsAddressedToBranch(S, X))
             return TPoll::Go;
         if (state >= 3)
             return TPoll::Abandon;
@@ -184,8 +184,7 @@ TPoll PollScheduler(const TChessboard& position, TMove* list, int count, int& j,
             return TPoll::Go;
         }
         S.m_ucSpinLock.store(0);
-        const std::int16_t stopOwner = S.m_shOwnerBranchId.load();
-        if (stopOwner == -1 || stopOwner == X->m_shBranchId || X->m_nPause.load() > 1)
+        if (IsAddressedToBranch(S, X) || X->m_nPause.load() > 1)
             return TPoll::Abandon;
     }
 }
@@ -199,6 +198,135 @@ void DropOtherPromotions(TMove* list, int& count, int j)
         if (list[i].from != from || list[i].to != to)
             list[kept++] = list[i];
     count = kept;
+}
+
+
+void CollectAllReplies(const TChessboard& position, TReplyBatch& replies)
+{
+    for (int square = 0; square < 64; ++square)
+        if (IsBlackPiece(position.m_aBoard[square]))
+            AppendBlackManMoves(position, square, replies.list, replies.count);
+}
+
+void CollectNextManReplies(const TChessboard& position, TReplyBatch& replies)
+{
+    for (; replies.scan < 64 && replies.count == 0; ++replies.scan)
+        if (IsBlackPiece(position.m_aBoard[replies.scan]))
+            AppendBlackManMoves(position, replies.scan, replies.list, replies.count);
+    replies.bFurtherBatch = replies.count != 0;
+}
+
+void PublishReplies(const TChessboard& position, TReplyBatch& replies)
+{
+    TSearchContext* X = position.m_pSearchContext;
+    X->m_abMoveCount[position.m_shPliesLeft] = static_cast<BYTE>(replies.count < 255 ? replies.count : 255);
+    X->m_apMoveList[position.m_shPliesLeft] = replies.list;
+}
+
+bool IsReorderAboveDeepening(const TChessboard& position)
+{
+    const TChessProblem* Q = position.m_pProblem;
+    if (Q == nullptr)
+        return false;
+    const TSchedulerState& S = Q->m_schedulerState;
+    const TSearchContext* X = position.m_pSearchContext;
+    return S.m_ucState.load() == 2 && IsAddressedToBranch(S, X) && X->m_pDeepeningBoard != nullptr &&
+           X->m_pDeepeningBoard->m_shPliesLeft < S.m_usReorderLevel;
+}
+
+BYTE AnswerOrderingRepetition(TChessboard& position)
+{
+    WORD* R = position.m_pSearchContext->m_ashRepetitionPlies;
+    const WORD p = position.m_shPliesLeft;
+    const WORD w = R[p - 1];
+    if (p >= w)
+        return SEARCH_DOUBTFUL;
+    R[p] = w;
+    return SEARCH_REPETITION;
+}
+
+namespace {
+
+TReplyLookup LookUpTemporaryRegister(const TChessboard& position, TChessboard& child, BYTE& known)
+{
+    const TSearchContext* X = position.m_pSearchContext;
+    TChessProblem* Q = position.m_pProblem;
+    const bool bAdditional = X->m_nQuickerMateNesting != 0 && X->m_shQuickerMateExtraGain > 0;
+    TAggregatedTemporaryChessboardRegister* reg = Q != nullptr ? Q->GetTemporaryRegister() : nullptr;
+    if (reg == nullptr || child.m_shPliesAtStart <= 9 || (child.m_shPliesLeft < 3 && !bAdditional) || !MayUseRegister(child))
+        return TReplyLookup::Open;
+    BYTE found = REGISTER_UNDECIDED;
+    {
+        TOneColourMarkerGuard marker(child);
+        found = reg->Find(child.m_shPliesLeft, child, child.m_dwSpecialHeuristics, child.m_dwHeurParams);
+    }
+    if (found == REGISTER_UNDECIDED || (found == REGISTER_DOUBTFUL && position.m_byPassMode >= 2))
+        return TReplyLookup::Open;
+    if (found == REGISTER_NO_MATE || found == REGISTER_DOUBTFUL) {
+        known = found;
+        return TReplyLookup::Refuted;
+    }
+    // Counting defences needs the mate's node count as well.
+    if (Q->m_bDefenceAnalysis && X->m_nQuickerMateNesting == 0 &&
+        !FindNodeCountInCache(Q, child.m_shPliesLeft, child, child.m_dwSpecialHeuristics, child.m_dwHeurParams))
+        return TReplyLookup::Open;
+    return TReplyLookup::MateInRegister;
+}
+
+// The global register (whose use is only stamped here) stands in the way of a quicker-mate test.
+bool IsQuickerMateFound(TChessboard& child)
+{
+    TGlobalRegister* global = nullptr;
+    if ((child.m_wStatus & 0x800) && child.HasNoCastlingOrEnPassant()) {
+        global = GetGlobalRegisterForPositionGated(child);
+        if (global != nullptr)
+            MarkGlobalRegisterUsed(global, false);
+    }
+    return global == nullptr && child.LookForQuickerMateComputedDepth();
+}
+
+} // namespace
+
+TReplyLookup LookUpReply(const TChessboard& position, TChessboard& child, BYTE& known)
+{
+    const TReplyLookup temporary = LookUpTemporaryRegister(position, child, known);
+    if (temporary != TReplyLookup::Open || (child.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) != 0)
+        return temporary;
+    return IsQuickerMateFound(child) ? TReplyLookup::QuickerMate : TReplyLookup::Open;
+}
+
+void UpdateChildHeuristics(const TChessboard& position, TChessboard& child)
+{
+    if (position.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES)
+        UpdateZugzwangTriangles(child);
+    if (position.m_byPassMode == 1 && (child.m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE))
+        TrySetAsideSeparatedBishop(child);
+}
+
+bool IsUnblockFirstDue(const TChessboard& position, TChessboard& child)
+{
+    const WORD p = position.m_shPliesLeft;
+    return p >= 17 && position.m_shPliesAtStart - p < 7 && position.m_pSearchContext->m_bTryUnblockFirst &&
+           child.AreBlockingFiguresStillEnclosed();
+}
+
+BYTE AnswerRepetitionBelow(TChessboard& position, BYTE result)
+{
+    WORD* R = position.m_pSearchContext->m_ashRepetitionPlies;
+    const WORD p = position.m_shPliesLeft;
+    const WORD w = R[p - 1];
+    if (w > p) {
+        R[p] = w;
+        return result;
+    }
+    return position.m_byPassMode == 1 ? SEARCH_DOUBTFUL : SEARCH_NO_MATE;
+}
+
+void DropAnsweredPromotions(const TChessboard& position, TReplyBatch& replies, int j)
+{
+    position.m_pSearchContext->m_bSkipOtherPromotions = 0;
+    DropOtherPromotions(replies.list, replies.count, j);
+    PublishReplies(position, replies);
 }
 
 } // namespace blacknode

@@ -5,10 +5,10 @@
 
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
-#include "engine/heuristics/special_heuristics.h"
 #include "engine/search/register_key_search.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "problems/special_heuristics.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "board/square_lists.h"
-#include "engine/heuristics/special_heuristics.h"
+#include "problems/special_heuristics.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "registers/global/global_register.h"

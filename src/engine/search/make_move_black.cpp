@@ -1,10 +1,10 @@
 #include <cstdlib>
 
 #include "board/attacks.h"
-#include "engine/heuristics/special_heuristics.h"
 #include "engine/search/make_move.h"
 #include "engine/search/make_move_hooks.h"
 #include "engine/search/search_context.h"
+#include "problems/special_heuristics.h"
 
 namespace {
 

@@ -9,16 +9,6 @@ namespace makemove {
 namespace {
 
 
-// Direction from a to b when they share a line, else 0.
-inline int LineStep(int a, int b)
-{
-    const int df = SquareFile(b) - SquareFile(a);
-    const int dr = SquareRank(b) - SquareRank(a);
-    if (a == b || (df != 0 && dr != 0 && std::abs(df) != std::abs(dr)))
-        return 0;
-    return Sign(dr) * 8 + Sign(df);
-}
-
 // Walks from sq by step; returns the first occupied square or -1 at the edge.
 int FirstOccupied(const BYTE* board, int sq, int step)
 {

@@ -9,14 +9,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/black_mobility.h"
 #include "board/move_list.h"
-#include "board/null_move_probes.h"
 #include "board/square_geometry.h"
 #include "engine/engine_settings.h"
-#include "engine/heuristics/special_heuristics.h"
 #include "engine/search/king_surroundings.h"
 #include "engine/search/make_move.h"
+#include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
+#include "problems/special_heuristics.h"
 #include "registers/global/register_lookup.h"
 
 namespace {

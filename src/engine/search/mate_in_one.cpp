@@ -1,135 +1,482 @@
-// Mate in one (TChessboard::IsMateInOne): only the checking moves of the men
-// that the material leaves able to mate are tried, each by its mate-by-move test.
+// Mate in one (TChessboard::IsMateInOne): the leaf of the white node. The
+// material first rules out the positions where no mate in one can exist; then
+// only the moves that give check are tried, man by man in square order, found
+// from the black king's square (a man's moves are generated only when moving
+// it uncovers a line onto the king), and each is confirmed by the mate-by-move
+// test that fits its kind, unless the king is sure to keep a square to flee to.
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
+#include "board/castling_en_passant.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"
+#include "board/queen_check_table.h"
+#include "board/reach_sets.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/mate_by_move.h"
 #include "engine/search/search_context.h"
 
 namespace {
 
+constexpr int kPromotionRank = 6;
+constexpr int kEnPassantRank = 4;
 
-// Whether a white man attacks the square on the given board (the white king
-// is left out: it can never give check).
-bool IsAttackedByWhiteMan(const BYTE* board, int square)
+constexpr bool IsKnightJump(int a, int b) { return (kReachSets.knightJumps[a] >> b & 1) != 0; }
+
+// A line step from square s stays on the board (a wrap across the a- or
+// h-file would change the file by more than one).
+constexpr bool IsStepOnBoard(int s, int step)
 {
-    const int file = SquareFile(square);
-    const int rank = SquareRank(square);
-    if (rank > 0) {
-        if (file > 0 && board[square - 9] == WHITE_PAWN)
-            return true;
-        if (file < 7 && board[square - 7] == WHITE_PAWN)
-            return true;
+    const int t = s + step;
+    return t >= 0 && t < 64 && std::abs(SquareFile(t) - SquareFile(s)) <= 1;
+}
+
+// A white pawn on square p attacks the square k.
+constexpr bool DoesPawnAttack(int p, int k)
+{
+    return SquareRank(k) == SquareRank(p) + 1 && std::abs(SquareFile(k) - SquareFile(p)) == 1;
+}
+
+// A white man of the type, set down on t with `emptied` vacated, attacks k.
+bool WouldCheckFrom(const BYTE* board, BYTE type, int t, int k, int emptied)
+{
+    switch (type) {
+    case TYPE_KNIGHT: return IsKnightJump(t, k);
+    case TYPE_BISHOP: return AreOnDiagonal(t, k) && IsPathClear(board, t, k, emptied);
+    case TYPE_ROOK: return AreOnFileOrRank(t, k) && IsPathClear(board, t, k, emptied);
+    default: return AreAligned(t, k) && IsPathClear(board, t, k, emptied);
     }
-    static constexpr int kKnight[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-    for (const auto& j : kKnight) {
-        const int f = file + j[0];
-        const int r = rank + j[1];
-        if (f >= 0 && f < 8 && r >= 0 && r < 8 && board[MakeSquare(f, r)] == WHITE_KNIGHT)
-            return true;
+}
+
+// The checking moves of one position, tried man by man in square order.
+class TMateInOneTries {
+public:
+    TMateInOneTries(TChessboard& position, std::uint64_t whiteMen)
+        : m_pos(position), m_b(position.m_aBoard), m_k(position.BlackKingSquare()), m_whiteMen(whiteMen)
+    {
     }
-    static constexpr int kLines[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-    for (const auto& d : kLines) {
-        const BYTE kind = (d[0] != 0 && d[1] != 0) ? TYPE_BISHOP : TYPE_ROOK;
-        for (int f = file + d[0], r = rank + d[1]; f >= 0 && f < 8 && r >= 0 && r < 8; f += d[0], r += d[1]) {
-            const BYTE piece = board[MakeSquare(f, r)];
-            if (piece == PIECE_EMPTY)
-                continue;
-            if (IsWhitePiece(piece) && (piece & kind) != 0 && PieceType(piece) != TYPE_KNIGHT)
+
+    // The direct checks of the man on s, then its discovered ones.
+    bool TryMan(int s)
+    {
+        return TryDirectChecks(s) || TryDiscoveredChecks(s);
+    }
+
+private:
+    bool TryDirectChecks(int s)
+    {
+        switch (m_b[s]) {
+        case WHITE_KING: return s == kWhiteKingHome && TryCastlings();
+        case WHITE_PAWN: return TryPawnChecks(s);
+        case WHITE_KNIGHT: return TryKnightChecks(s);
+        case WHITE_BISHOP: return TryLineChecks(s, true);
+        case WHITE_ROOK: return TryLineChecks(s, false);
+        case WHITE_QUEEN: return TryQueenChecks(s);
+        default: return false;
+        }
+    }
+
+    // Castling checks with the rook alone: up the file it lands on, or along
+    // the first rank that the king has left.
+    bool TryCastlings()
+    {
+        for (const bool bKingSide : {true, false}) {
+            const int rook = bKingSide ? 5 : 3;
+            const int kingTo = bKingSide ? kKingSideCastlingTarget : kQueenSideCastlingTarget;
+            const bool bChecks = m_k != rook && ((SquareFile(m_k) == SquareFile(rook) && IsPathClear(m_b, rook, m_k)) ||
+                                                 (SquareRank(m_k) == 0 && (m_k < rook) == bKingSide &&
+                                                  IsPathClear(m_b, rook, m_k, kWhiteKingHome)));
+            if (bChecks && CanCastle<true>(m_pos, bKingSide) && m_pos.IsMateByCastling(kingTo))
                 return true;
-            break;
         }
+        return false;
     }
-    return false;
-}
 
-// Whether the pseudo-legal white move attacks the black king once played:
-// a direct, discovered, en passant or castling check.
-bool GivesCheck(const TChessboard& position, const TMove& move, int blackKing)
-{
-    BYTE board[64];
-    std::memcpy(board, position.m_aBoard, sizeof board);
-    const BYTE mover = board[move.from];
-    const int fileShift = SquareFile(move.to) - SquareFile(move.from);
-    if (mover == WHITE_PAWN && board[move.to] == PIECE_EMPTY && fileShift != 0)
-        board[move.to - 8] = PIECE_EMPTY;
-    if (mover == WHITE_KING && std::abs(fileShift) == 2) {
-        const int rookHome = fileShift > 0 ? move.from + 3 : move.from - 4;
-        board[move.from + Sign(fileShift)] = board[rookHome];
-        board[rookHome] = PIECE_EMPTY;
-    }
-    board[move.to] = move.Promotion() != 0 ? static_cast<BYTE>(COLOR_WHITE | move.Promotion()) : mover;
-    board[move.from] = PIECE_EMPTY;
-    return IsAttackedByWhiteMan(board, blackKing);
-}
-
-// Tries every checking move of the white man on the square; true at the first mate.
-bool TryCheckingMovesOfMan(TChessboard& position, int square, int blackKing)
-{
-    TMove moves[kMaxMovesPerMan];
-    const BYTE piece = position.m_aBoard[square];
-    const BYTE count = position.GenerateWhitePieceMoves(square, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        const TMove& move = moves[i];
-        if (!GivesCheck(position, move, blackKing))
-            continue;
-        const int fromFile = SquareFile(move.from);
-        const int fromRank = SquareRank(move.from);
-        const int toFile = SquareFile(move.to);
-        const int toRank = SquareRank(move.to);
-        bool bMate = false;
-        if (move.Promotion() != 0) {
-            bMate = position.IsMateByPromotion(move.from, move.to, move.Promotion());
-        } else if (piece == WHITE_KING && std::abs(toFile - fromFile) == 2) {
-            bMate = position.IsMateByCastling(move.to);
-        } else if (position.m_aBoard[move.to] == PIECE_EMPTY && (piece == WHITE_ROOK || piece == WHITE_BISHOP ||
-                                                                  piece == WHITE_KNIGHT)) {
-            // The in-place tests need the check to come from the destination itself.
-            BYTE board[64];
-            std::memcpy(board, position.m_aBoard, sizeof board);
-            board[move.from] = PIECE_EMPTY;
-            board[move.to] = piece;
-            // Direct check: the man alone on its destination, lines blocked by the others.
-            bool bDirect = false;
-            if (piece == WHITE_KNIGHT) {
-                const int df = std::abs(SquareFile(blackKing) - toFile);
-                const int dr = std::abs(SquareRank(blackKing) - toRank);
-                bDirect = df * dr == 2;
-            } else {
-                const int df = SquareFile(blackKing) - toFile;
-                const int dr = SquareRank(blackKing) - toRank;
-                const bool bLine = piece == WHITE_ROOK ? (df == 0 || dr == 0) : std::abs(df) == std::abs(dr);
-                if (bLine && (df != 0 || dr != 0)) {
-                    bDirect = true;
-                    const int step = Sign(dr) * 8 + Sign(df);
-                    for (int s = move.to + step; s != blackKing; s += step)
-                        if (board[s] != PIECE_EMPTY) {
-                            bDirect = false;
-                            break;
-                        }
-                }
-            }
-            if (!bDirect)
-                bMate = position.IsMateBySquareMove(move.from, move.to);
-            else if (piece == WHITE_ROOK)
-                bMate = position.IsMateByRookMove(fromFile, fromRank, toFile, toRank);
-            else if (piece == WHITE_BISHOP)
-                bMate = position.IsMateByBishopMove(fromFile, fromRank, toFile, toRank);
-            else
-                bMate = position.IsMateByKnightMove(fromFile, fromRank, toFile, toRank);
-        } else {
-            bMate = position.IsMateBySquareMove(move.from, move.to);
-        }
-        if (bMate)
+    bool TryPawnChecks(int s)
+    {
+        const int file = SquareFile(s);
+        const int rank = SquareRank(s);
+        if (rank == kEnPassantRank && TryEnPassantChecks(s))
             return true;
+        if (rank == kPromotionRank)
+            return TryPromotionChecks(s);
+        const int push = s + 8;
+        if (m_b[push] == PIECE_EMPTY) {
+            if (DoesPawnAttack(push, m_k) && !LeavesFlight(s, push, TYPE_PAWN) && m_pos.IsMateBySquareMove(s, push))
+                return true;
+            if (rank == 1 && m_b[push + 8] == PIECE_EMPTY && DoesPawnAttack(push + 8, m_k) &&
+                !LeavesFlight(s, push + 8, TYPE_PAWN) && m_pos.IsMateBySquareMove(s, push + 8))
+                return true;
+        }
+        for (const int side : {-1, 1}) {
+            if (file + side < 0 || file + side > 7)
+                continue;
+            const int to = push + side;
+            if (IsBlackPiece(m_b[to]) && DoesPawnAttack(to, m_k) && !LeavesFlight(s, to, TYPE_PAWN) &&
+                m_pos.IsMateBySquareMove(s, to))
+                return true;
+        }
+        return false;
     }
-    return false;
-}
+
+    // The capture checks from its square, or the removed pawn opens a rank or
+    // diagonal of the black king (a line through the capturing pawn's own
+    // square is the discovered check of its man).
+    bool TryEnPassantChecks(int s)
+    {
+        for (const int side : {-1, 1}) {
+            const int x = SquareFile(s) + side;
+            if (x < 0 || x > 7 || !CanWhitePawnTakeEnPassantTowards(m_pos, x))
+                continue;
+            const int taken = MakeSquare(x, kEnPassantRank);
+            const int to = taken + 8;
+            const bool bMayCheck = DoesPawnAttack(to, m_k) || SquareRank(m_k) == kEnPassantRank || AreOnDiagonal(taken, m_k);
+            if (bMayCheck && m_b[to] == PIECE_EMPTY && m_pos.IsMateBySquareMove(s, to))
+                return true;
+        }
+        return false;
+    }
+
+    // Push, then the captures; each new piece tried queen first, then rook or
+    // bishop, then knight, when it checks from its square.
+    bool TryPromotionChecks(int s)
+    {
+        const int file = SquareFile(s);
+        for (const int side : {0, -1, 1}) {
+            if (file + side < 0 || file + side > 7)
+                continue;
+            const int to = s + 8 + side;
+            if (side == 0 ? m_b[to] != PIECE_EMPTY : !IsBlackPiece(m_b[to]))
+                continue;
+            for (const BYTE type : {TYPE_QUEEN, TYPE_ROOK, TYPE_BISHOP, TYPE_KNIGHT})
+                if (WouldCheckFrom(m_b, type, to, m_k, s) && !LeavesFlight(s, to, type) &&
+                    m_pos.IsMateByPromotion(s, to, type))
+                    return true;
+        }
+        return false;
+    }
+
+    // Jumps onto the squares a knight's move from the black king.
+    bool TryKnightChecks(int s)
+    {
+        for (std::uint64_t jumps = kReachSets.knightJumps[m_k] & kReachSets.knightJumps[s]; jumps != 0; jumps &= jumps - 1) {
+            const int t = std::countr_zero(jumps);
+            if (!IsWhitePiece(m_b[t]) && !LeavesFlight(s, t, TYPE_KNIGHT) &&
+                m_pos.IsMateByKnightMove(SquareFile(s), SquareRank(s), SquareFile(t), SquareRank(t)))
+                return true;
+        }
+        return false;
+    }
+
+    // A bishop or rook: the squares where one of its lines crosses one of the
+    // black king's lines of its kind (at most two), reached along an empty
+    // path and with the line from there to the king empty; or, on such a line
+    // already, the capture of the one black man that shuts it.
+    bool TryLineChecks(int s, bool bDiagonal)
+    {
+        if (bDiagonal ? AreOnDiagonal(s, m_k) : AreOnFileOrRank(s, m_k))
+            return TryCaptureOnLine(s);
+        int crossings[2];
+        const int count = bDiagonal ? DiagonalCrossings(s, crossings) : StraightCrossings(s, crossings);
+        for (int i = 0; i < count; ++i) {
+            const int t = crossings[i];
+            if (!IsWhitePiece(m_b[t]) && IsPathClear(m_b, s, t) && IsPathClear(m_b, t, m_k) && TryLineMove(s, t, bDiagonal))
+                return true;
+        }
+        return false;
+    }
+
+    int StraightCrossings(int s, int (&out)[2]) const
+    {
+        out[0] = MakeSquare(SquareFile(s), SquareRank(m_k));
+        out[1] = MakeSquare(SquareFile(m_k), SquareRank(s));
+        return 2;
+    }
+
+    int DiagonalCrossings(int s, int (&out)[2]) const
+    {
+        const int sd = SquareFile(s) - SquareRank(s), sa = SquareFile(s) + SquareRank(s);
+        const int kd = SquareFile(m_k) - SquareRank(m_k), ka = SquareFile(m_k) + SquareRank(m_k);
+        if (((sd - kd) & 1) != 0)
+            return 0; // squares of the other colour
+        int count = 0;
+        for (const auto& [d, a] : {std::pair{sd, ka}, std::pair{kd, sa}}) {
+            const int file = (d + a) / 2, rank = (a - d) / 2;
+            if (OnBoard(file, rank))
+                out[count++] = MakeSquare(file, rank);
+        }
+        return count;
+    }
+
+    bool TryLineMove(int s, int t, bool bDiagonal)
+    {
+        if (LeavesFlight(s, t, bDiagonal ? TYPE_BISHOP : TYPE_ROOK))
+            return false;
+        const int sf = SquareFile(s), sr = SquareRank(s), tf = SquareFile(t), tr = SquareRank(t);
+        return bDiagonal ? m_pos.IsMateByBishopMove(sf, sr, tf, tr) : m_pos.IsMateByRookMove(sf, sr, tf, tr);
+    }
+
+    // A bishop or rook on a line of the black king: exactly one man between,
+    // a black one, taken.
+    bool TryCaptureOnLine(int s)
+    {
+        const int t = FirstManTowardsKing(s);
+        if (t == m_k || !IsBlackPiece(m_b[t]) || !IsPathClear(m_b, t, m_k))
+            return false;
+        return TryLineMove(s, t, AreOnDiagonal(s, m_k));
+    }
+
+    int FirstManTowardsKing(int s) const
+    {
+        const int step = LineStep(s, m_k);
+        int t = s + step;
+        while (m_b[t] == PIECE_EMPTY)
+            t += step;
+        return t;
+    }
+
+    // The queen's checking squares from the table: the capture of a lone black
+    // man on her line to the king, then the listed squares of each direction
+    // up to the first man on her way.
+    bool TryQueenChecks(int q)
+    {
+        const WORD entry = QueenCheckSquareIndex[m_k][q];
+        if (entry == kQueenCheckNoGroup)
+            return false;
+        if ((entry & kQueenCheckAligned) != 0 && TryQueenCaptureOnLine(q))
+            return true;
+        const BYTE* group = &QueenCheckSquareGroups[entry & ~kQueenCheckAligned];
+        const int count = group[0];
+        int step = 0;
+        int next = q; // the first square of the direction not yet known to be empty
+        bool bBlocked = false;
+        for (int i = 1; i <= count; ++i) {
+            int t = group[i];
+            if (t >= kQueenCheckFirstInDirection) {
+                t -= kQueenCheckFirstInDirection;
+                step = LineStep(q, t);
+                next = q + step;
+                bBlocked = false;
+            }
+            if (bBlocked)
+                continue;
+            while (next != t && m_b[next] == PIECE_EMPTY)
+                next += step;
+            if (next != t || IsWhitePiece(m_b[t])) {
+                bBlocked = true;
+                continue;
+            }
+            bBlocked = m_b[t] != PIECE_EMPTY;
+            next = t + step;
+            if (IsPathClear(m_b, t, m_k) && !LeavesFlight(q, t, TYPE_QUEEN) && m_pos.IsMateBySquareMove(q, t))
+                return true;
+        }
+        return false;
+    }
+
+    // Exactly one man between the queen and the king, and a black one.
+    bool TryQueenCaptureOnLine(int q)
+    {
+        const int step = LineStep(q, m_k);
+        const int t = FirstManTowardsKing(q);
+        if (t == m_k || !IsBlackPiece(m_b[t]) || !IsPathClear(m_b, t, m_k))
+            return false;
+        // A pinned queen may still take along the line of her pin.
+        const int wk = m_pos.WhiteKingSquare();
+        if (wk >= 0 && AreAligned(wk, q) && LineStep(wk, q) != step && LineStep(wk, q) != -step &&
+            m_pos.IsPinnedToWhiteKing(SquareFile(q), SquareRank(q)))
+            return false;
+        return !LeavesFlight(q, t, TYPE_QUEEN) && m_pos.IsMateBySquareMove(q, t);
+    }
+
+    // The man on s is the only one between the black king and a white line
+    // piece of that line's kind: each of its moves off the line is tried.
+    bool TryDiscoveredChecks(int s)
+    {
+        if (!IsShieldingKingFromWhiteLine(s))
+            return false;
+        TMove moves[kMaxMovesPerMan];
+        const int file = SquareFile(s), rank = SquareRank(s);
+        BYTE count = 0;
+        switch (m_b[s]) {
+        case WHITE_KING: count = m_pos.GenerateWhiteKingMoves(file, rank, moves); break;
+        case WHITE_PAWN: count = m_pos.GenerateWhitePawnMovesLeavingLine(file, rank, moves); break;
+        case WHITE_KNIGHT: count = m_pos.GenerateWhiteKnightMoves(file, rank, moves); break;
+        case WHITE_BISHOP: count = m_pos.GenerateWhiteBishopMoves(s, moves); break;
+        case WHITE_ROOK: count = m_pos.GenerateWhiteRookMoves(s, moves); break;
+        default: return false;
+        }
+        const int step = LineStep(m_k, s);
+        for (BYTE i = 0; i < count; ++i) {
+            const TMove& move = moves[i];
+            // A move along the line keeps it shut (castling checks with its rook,
+            // tried among the direct checks).
+            if (LineStep(m_k, move.to) == step)
+                continue;
+            const BYTE type = move.Promotion() != 0 ? move.Promotion() : PieceType(m_b[s]);
+            const bool bEnPassant = type == TYPE_PAWN && SquareFile(move.to) != SquareFile(s) && m_b[move.to] == PIECE_EMPTY;
+            if (type != TYPE_KING && !bEnPassant && LeavesFlight(s, move.to, type))
+                continue;
+            if (m_pos.IsMateByPromotion(move.from, move.to, move.Promotion()))
+                return true;
+        }
+        return false;
+    }
+
+    // The man on s alone stands between the black king and a white line piece
+    // of that line's kind (a man of the kind itself would be giving check).
+    bool IsShieldingKingFromWhiteLine(int s) const
+    {
+        if (!IsOnLineOf(m_k, s))
+            return false;
+        const int step = LineStep(m_k, s);
+        if (step == 0 || !IsPathClear(m_b, m_k, s))
+            return false;
+        const BYTE kind = AreOnFileOrRank(m_k, s) ? TYPE_ROOK : TYPE_BISHOP;
+        if ((PieceType(m_b[s]) & kind) == kind)
+            return false;
+        return IsWhiteLinePieceBeyond(s, step, kind);
+    }
+
+    // The first man met walking from s (excluded) by the step is a white man
+    // moving along lines of the kind.
+    bool IsWhiteLinePieceBeyond(int s, int step, BYTE kind) const
+    {
+        for (int t = s; IsStepOnBoard(t, step);) {
+            t += step;
+            const BYTE man = m_b[t];
+            if (man != PIECE_EMPTY)
+                return IsWhitePiece(man) && (man & kind) != 0;
+        }
+        return false;
+    }
+
+    // Whether the move from s to t, which puts a man of the type on t, leaves
+    // the black king a square to flee to: one of the squares next to it that
+    // Black does not hold and White does not attack even with the king
+    // lifted, which the man on t does not attack and onto which leaving s
+    // opens no white line. Only such a square can turn attacked by the move,
+    // so the mate test is spared (never used for a king move, castling or en
+    // passant, which change more than s and t).
+    bool LeavesFlight(int s, int t, BYTE type)
+    {
+        for (std::uint64_t flights = FreeFlights(); flights != 0; flights &= flights - 1) {
+            const int n = std::countr_zero(flights);
+            if (!DoesManAttack(type, t, n, s) && !DoesLeavingOpenLineOnto(s, n))
+                return true;
+        }
+        return false;
+    }
+
+    // The squares next to the black king that Black does not hold and White
+    // does not attack with the king lifted; worked out once per position.
+    std::uint64_t FreeFlights()
+    {
+        if (m_bFlightsKnown)
+            return m_flights;
+        m_bFlightsKnown = true;
+        std::uint64_t open = 0;
+        for (std::uint64_t near = kReachSets.kingSteps[m_k]; near != 0; near &= near - 1)
+            if (!IsBlackPiece(m_b[std::countr_zero(near)]))
+                open |= near & -near;
+        for (std::uint64_t men = m_whiteMen; men != 0 && open != 0; men &= men - 1) {
+            const int square = std::countr_zero(men);
+            const BYTE type = PieceType(m_b[square]);
+            if (type == TYPE_KING)
+                open &= ~kReachSets.kingSteps[square];
+            else
+                for (std::uint64_t seen = open & ManReach(type, square); seen != 0; seen &= seen - 1)
+                    if (DoesManAttack(type, square, std::countr_zero(seen), square))
+                        open &= ~(seen & -seen);
+        }
+        m_flights = open;
+        return m_flights;
+    }
+
+    // The squares a man of the type on the square reaches on an empty board.
+    static std::uint64_t ManReach(BYTE type, int square)
+    {
+        switch (type) {
+        case TYPE_PAWN: return kReachSets.whitePawnAttacks[square];
+        case TYPE_KNIGHT: return kReachSets.knightJumps[square];
+        default: break;
+        }
+        std::uint64_t lines = 0;
+        if ((type & TYPE_BISHOP) != 0)
+            lines |= kReachSets.diagonals[square];
+        if ((type & TYPE_ROOK) != 0)
+            lines |= kReachSets.straights[square];
+        return lines;
+    }
+
+    // A man of the type on t attacks n once it has left s, the black king
+    // lifted (a man never guards its own square).
+    bool DoesManAttack(BYTE type, int t, int n, int s) const
+    {
+        if ((ManReach(type, t) >> n & 1) == 0)
+            return false;
+        if (type == TYPE_PAWN || type == TYPE_KNIGHT)
+            return true;
+        const int step = LineStep(t, n);
+        int sq = t + step;
+        while (sq != n && (sq == s || sq == m_k || m_b[sq] == PIECE_EMPTY))
+            sq += step;
+        return sq == n;
+    }
+
+    // With s empty, a white line piece sees n through s (the black king lifted).
+    bool DoesLeavingOpenLineOnto(int s, int n) const
+    {
+        if (!IsOnLineOf(n, s))
+            return false;
+        const int step = LineStep(n, s);
+        if (step == 0)
+            return false;
+        for (int sq = n + step; sq != s; sq += step)
+            if (sq != m_k && m_b[sq] != PIECE_EMPTY)
+                return false;
+        return IsWhiteLinePieceBeyond(s, step, AreOnFileOrRank(n, s) ? TYPE_ROOK : TYPE_BISHOP);
+    }
+
+    TChessboard& m_pos;
+    const BYTE* m_b;
+    const int m_k;
+    const std::uint64_t m_whiteMen;
+    std::uint64_t m_flights = 0;
+    bool m_bFlightsKnown = false;
+};
 
 enum class TExamined { None, Pawns, All };
+
+// The squares of the white men, eight squares read at a time (square a of a
+// rank in the word's low byte).
+static_assert(std::endian::native == std::endian::little);
+constexpr int kWhiteBit = std::countr_zero(static_cast<unsigned>(COLOR_WHITE));
+
+std::uint64_t WhiteMen(const BYTE* board)
+{
+    std::uint64_t men = 0;
+    for (int rankStart = 0; rankStart < 64; rankStart += 8) {
+        std::uint64_t squares;
+        std::memcpy(&squares, board + rankStart, sizeof squares);
+        // The colour bit of each byte, gathered into the top byte in file
+        // order (the products of the multiplication never overlap).
+        const std::uint64_t white = (squares >> kWhiteBit) & 0x0101010101010101ULL;
+        men |= ((white * 0x0102040810204080ULL) >> 56) << rankStart;
+    }
+    return men;
+}
+
+bool HasWhitePawnOnSeventh(const BYTE* board)
+{
+    for (int square = MakeSquare(0, kPromotionRank); square <= MakeSquare(7, kPromotionRank); ++square)
+        if (board[square] == WHITE_PAWN)
+            return true;
+    return false;
+}
 
 // From the material alone: which white men can possibly mate at once.
 TExamined ChooseMenToExamine(const TChessboard& position)
@@ -137,11 +484,9 @@ TExamined ChooseMenToExamine(const TChessboard& position)
     const int minor = position.m_nWhiteRooks + position.m_nWhiteBishops + position.m_nWhiteKnights;
     const int kingFile = position.m_byBlackKingFile;
     const int kingRank = position.m_byBlackKingRank;
-    bool bPawnOnSeventh = false;
-    for (int square = MakeSquare(0, 6); square <= MakeSquare(7, 6); ++square)
-        bPawnOnSeventh |= position.m_aBoard[square] == WHITE_PAWN;
     if (position.m_nWhiteQueens != 0 || (position.m_wStatus & 0x20) != 0 || !position.m_bPieceSquaresValid ||
-        minor > 1 || kingFile == 0 || kingFile == 7 || kingRank == 0 || kingRank == 7 || bPawnOnSeventh)
+        minor > 1 || kingFile == 0 || kingFile == 7 || kingRank == 0 || kingRank == 7 ||
+        HasWhitePawnOnSeventh(position.m_aBoard))
         return TExamined::All;
 
     BYTE pairShape = 0;
@@ -187,11 +532,12 @@ bool TChessboard::IsMateInOne()
     const TExamined examined = ChooseMenToExamine(*this);
     if (examined == TExamined::None)
         return false;
-    for (int square = 0; square < 64; ++square) {
-        const BYTE piece = m_aBoard[square];
-        if (!IsWhitePiece(piece) || (examined == TExamined::Pawns && piece != WHITE_PAWN))
-            continue;
-        if (TryCheckingMovesOfMan(*this, square, blackKing))
+    const std::uint64_t whiteMen = WhiteMen(m_aBoard);
+    TMateInOneTries tries(*this, whiteMen);
+    // In square order; the tries leave the board as they found it.
+    for (std::uint64_t men = whiteMen; men != 0; men &= men - 1) {
+        const int square = std::countr_zero(men);
+        if ((examined == TExamined::All || m_aBoard[square] == WHITE_PAWN) && tries.TryMan(square))
             return true;
     }
     return false;

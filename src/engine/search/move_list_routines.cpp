@@ -2,10 +2,10 @@
 
 #include <set>
 
-#include "engine/heuristics/special_heuristics.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "problems/special_heuristics.h"
 
 const TZugzwangMap* GetZugzwangMap(const TChessProblem*) { return nullptr; }
 

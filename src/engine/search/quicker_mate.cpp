@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "board/square_geometry.h"
-#include "engine/heuristics/special_heuristics.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "problems/special_heuristics.h"
 
 namespace {
 

@@ -4,11 +4,21 @@
 #include <new>
 #include <stdexcept>
 
+#include "board/castling_en_passant.h"
 #include "engine/heuristics/heuristic_choice_record.h"
-#include "engine/heuristics/special_heuristics.h"
+#include "problems/special_heuristics.h"
+
+namespace {
+
+const TChessboard* SearchRootOf(const TSearchContext* context) { return context->m_pRootBoard; }
+
+} // namespace
 
 TSearchContext::TSearchContext(TChessboard* root)
 {
+    // Every position that names a context was given one built here, so the
+    // board's castling rules can reach the root from then on.
+    SetSearchRootLookup(&SearchRootOf);
     InitMembers();
     // Slots are plain records: the ply stack starts as zero bytes, the side
     // stack is left as allocated (every use copies a whole position first).
@@ -148,6 +158,14 @@ TChessboard* PrepareChildSlot(const TChessboard& parent)
     child->m_pParent = &parent;
     return child;
 }
+
+TSearchContextLease::TSearchContextLease(TChessboard& position, const TSearchContext* cloneFrom)
+    : m_position(position)
+{
+    m_position.m_pSearchContext = cloneFrom != nullptr ? cloneFrom->Clone(&position) : new TSearchContext(&position);
+}
+
+TSearchContextLease::~TSearchContextLease() { m_position.DeleteSearchContext(); }
 
 void TChessboard::DeleteSearchContext()
 {

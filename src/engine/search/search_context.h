@@ -19,7 +19,7 @@ struct THeuristicChoiceRecord;
 // The plain part of the member block: everything from the owner pointer on.
 // A clone copies it whole (raw-copy semantics), so it holds no owning types.
 struct TSearchContextBlock {
-    static constexpr int kPlies = 600;
+    static constexpr int kPlies = kMaxPlies;
 
     TChessboard* m_pOwnerBoard = nullptr;
     const TChessboard* m_pRootBoard = nullptr;
@@ -219,7 +219,7 @@ struct TSearchContextBlock {
 };
 
 struct TSearchContext : TSearchContextBlock {
-    static constexpr int kPlyStackSize = 600;
+    static constexpr int kPlyStackSize = kMaxPlies;
     static constexpr int kSideStackSize = 13;
 
     // Builds the member block and both stacks; root (and owner) is the given
@@ -262,6 +262,20 @@ struct TSearchContext : TSearchContextBlock {
     // 0 run, 1 pause, 2 or more abort.
     std::atomic<BYTE> m_nPause{0};
     TChessboard* m_pSideStack = nullptr;
+};
+
+// A search context for a position for as long as a search runs on it: built fresh, or
+// cloned from the given context, and deleted (the position left without one) when the
+// scope ends. Positions of a problem hold no context between searches.
+class TSearchContextLease {
+public:
+    explicit TSearchContextLease(TChessboard& position, const TSearchContext* cloneFrom = nullptr);
+    ~TSearchContextLease();
+    TSearchContextLease(const TSearchContextLease&) = delete;
+    TSearchContextLease& operator=(const TSearchContextLease&) = delete;
+
+private:
+    TChessboard& m_position;
 };
 
 // Copies the parent into the context's child slot for a move to be made there.

@@ -5,9 +5,10 @@
 #include "board/side_moves.h"
 #include "engine/ordering/black_reply_ordering.h"
 
+#include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
-#include "engine/search/white_move_tests.h"
-#include "engine/search/white_node_tests.h"
+#include "engine/search/white_child_predicates.h"
+#include "engine/search/white_move_filters.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/position_key.h"
@@ -46,8 +47,7 @@ void StoreVerdict(TChessboard& position, WORD plies, bool bMate)
         position.m_shPliesLeft < 3)
         return;
     const TSchedulerState& scheduler = problem->m_schedulerState;
-    const std::int16_t owner = scheduler.m_shOwnerBranchId.load();
-    if (scheduler.m_ucState.load() > 1 && (owner == -1 || owner == context->m_shBranchId))
+    if (scheduler.m_ucState.load() > 1 && IsAddressedToBranch(scheduler, context))
         return;
     if (context->m_nPause.load() >= 2 || context->m_nNoStoreCount != 0 || !position.AgreesWithRegisterKey())
         return;

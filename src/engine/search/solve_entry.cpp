@@ -8,15 +8,17 @@
 #include "board/side_moves.h"
 #include "engine/engine_settings.h"
 #include "engine/heuristics/heuristics_catalogue.h"
-#include "engine/heuristics/special_heuristics.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/black_node.h"
+#include "engine/search/post_move_heuristics.h"
+#include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/short_mates.h"
-#include "engine/search/white_node_tests.h"
+#include "engine/search/white_child_predicates.h"
 #include "platform/critical_section.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
+#include "problems/special_heuristics.h"
 #include "registers/global/global_register.h"
 #include "registers/global/register_lookup.h"
 #include "registers/temporary/aggregated_register.h"
@@ -25,7 +27,6 @@ namespace {
 
 constexpr BYTE kUndecided = 0xFF;
 constexpr BYTE kIllegal = 254;
-constexpr DWORD kPreTestMask = 0x20808A6;
 constexpr DWORD kEdgeOrSurrounded = SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED;
 
 platform::CriticalSection g_csHeuristicsSnapshot{4000};
@@ -178,7 +179,7 @@ bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move
 {
     // The heuristic rows are the white node's post-move tests (the lost-figure
     // mark of SH_DONTLOSEANYFIGURES included).
-    if (pass == 1 && (R.m_dwSpecialHeuristics & kPreTestMask) && S.IsSkippedByPostMoveTests(R, nullptr))
+    if (pass == 1 && (R.m_dwSpecialHeuristics & kPostMoveHeuristics) && S.ApplyPostMoveHeuristics(R, nullptr))
         return true;
     if (S.m_dwSpecialHeuristics & SH_SEASNAKE) {
         ClearKeyFigureAndFFMHeuristics(S);
@@ -233,13 +234,6 @@ void DecideGlobalRegisterPermission(TChessboard& R, WORD plies)
         R.m_wStatus |= 0x800;
     else
         R.m_wStatus &= static_cast<WORD>(~0x800);
-}
-
-// The scheduler state concerns this thread.
-bool ConcernsThisBranch(const TChessProblem& Q, const TSearchContext& X)
-{
-    const std::int16_t owner = Q.m_schedulerState.m_shOwnerBranchId.load();
-    return owner == -1 || owner == X.m_shBranchId;
 }
 
 // What the root's first-move loop keeps between passes.
@@ -515,7 +509,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
         for (int m = 0; m < count; ++m) {
             // The scheduler: reorder, pause or stop.
             bool bEndMoves = false;
-            while (Q.m_schedulerState.m_ucState.load() != 0 && ConcernsThisBranch(Q, X)) {
+            while (Q.m_schedulerState.m_ucState.load() != 0 && IsAddressedToBranch(Q.m_schedulerState, &X)) {
                 const BYTE state = Q.m_schedulerState.m_ucState.load();
                 if (state >= 3) {
                     bEndMoves = true;

@@ -1,6 +1,9 @@
 // Steps of the white node that do not depend on its template parameters.
 #include "engine/search/white_node_body.h"
 
+#include <chrono>
+#include <thread>
+
 #include "platform/ticks.h"
 
 namespace whitenode {
@@ -95,6 +98,250 @@ bool ReportProgressAndCheckStopList(TNodeEnv& env)
         if (env.StopOrPauseAbort())
             return false;
     env.ctx->m_bQuantum = 1;
+    return true;
+}
+
+} // namespace whitenode
+
+namespace whitenode {
+
+namespace {
+
+// Step 11 applies: deep enough, within the scheduler's levels, and nothing that rules the scheduler out.
+bool IsSchedulerLevelWanted(const TNodeEnv& env, BYTE hint)
+{
+    const TChessProblem* problem = env.problem;
+    if (problem == nullptr || problem->m_bySchedulerLevels == 0)
+        return false;
+    const TChessboard& node = env.node;
+    const TSearchContext* ctx = env.ctx;
+    const int p = env.Plies();
+    const int s = env.PliesAtStart();
+    const int mtl = problem->m_byMultithreadingLevels;
+    const int scl = problem->m_bySchedulerLevels;
+    const bool bDeep = p > 16 || (p > 14 && !(node.m_wStatus & 0x2));
+    const bool bInRange = s - p <= 2 * (mtl + scl) - 2 || (problem->m_bCustomScheduler && hint > 1);
+    return bDeep && bInRange && s - p > 2 * mtl - 2 && ctx->m_nQuickerMateNesting == 0 && !IsSchedulerSwitchedOff(problem, ctx) &&
+           ctx->m_sqPinningQueen == NO_SQUARE && (!(node.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) || env.Thorough());
+}
+
+// Waits while the scheduler pauses this branch or serves another one's
+// request. False: a stop, an abort, or a reorder above this node came.
+bool WaitUntilSchedulerIdle(const TNodeEnv& env)
+{
+    const TSearchContext* ctx = env.ctx;
+    for (;;) {
+        if (ctx->m_nPause.load() >= 2 || env.StopRequested())
+            return false;
+        const BYTE state = env.State();
+        if (state == 2 && env.ConcernsThisBranch() && env.Plies() < env.problem->m_schedulerState.m_usReorderLevel)
+            return false;
+        if (ctx->m_nPause.load() == 0 && (state == 0 || !env.ConcernsThisBranch()))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// The answer of the worker that took move index, or what the finished workers say meanwhile.
+TMoveVerdict TakeWorkerAnswer(TNodeEnv& env, TBatchSchedulerLevel& held, TMoveTally& tally, int index, BYTE count)
+{
+    TSchedulerLevel& level = *held.m_pLevel;
+    BYTE r = level.WaitForWorkerResult(index);
+    if (index == 0 && IsSchedulerSwitchedOff(env.problem, env.ctx)) {
+        // The pre-evaluation switched the scheduler off: this node searches the rest itself.
+        held.m_bTakesMoves = false;
+        if (r == SEARCH_UNDECIDED) {
+            while ((r = level.WaitForWorkerResult(0)) == SEARCH_UNDECIDED) {
+            }
+            if (level.m_byMateSlot != 0 && r != SEARCH_MATE)
+                return TMoveVerdict::Mate(level.m_byMateSlot - 1, SEARCH_MATE);
+        }
+    }
+    if (r == SEARCH_UNDECIDED) {
+        const bool bMore = index + 1 < count;
+        return CollectFinishedWorkers(env, level, tally, bMore, bMore, true);
+    }
+    if (r >= 128 && r <= 253) {
+        WORD* R = env.ctx->m_ashRepetitionPlies;
+        Raise(R[env.Plies() - 1], level.WaitForWorkerWord(index));
+        CountRepetitionBelow(env, tally);
+        return TMoveVerdict::Next();
+    }
+    return TallyChildAnswer(env, tally, r, index);
+}
+
+} // namespace
+
+TBatchSchedulerLevel::~TBatchSchedulerLevel()
+{
+    if (m_pLevel == nullptr)
+        return;
+    {
+        TCriticalSectionLock lock(m_pContext->m_csSchedulerLevels);
+        m_pContext->m_mapSchedulerLevels.erase(m_wPlies);
+    }
+    DestroySchedulerLevel(m_pLevel);
+    m_pLevel = nullptr;
+}
+
+bool MayStartMultithreadingLevel(const TNodeEnv& env, const TBatch& batch)
+{
+    const TChessboard& node = env.node;
+    const TSearchContext* ctx = env.ctx;
+    const TChessProblem* problem = env.problem;
+    const WORD p = env.Plies();
+    const WORD s = env.PliesAtStart();
+    return (s - p) / 2 < (problem != nullptr ? problem->m_byMultithreadingLevels : 0) && ctx->m_nQuickerMateNesting == 0 &&
+           ctx->m_nDeepeningNesting == 0 && p != s && env.handOver == 0 && batch.count > 1 && !batch.bMore &&
+           ctx->m_shBlockBlackPawnsLevel == -1 && !(node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) &&
+           ctx->m_bOrderingActive == 0 && !env.NodeCounting() && problem->m_bHasMoveHistory == 0 &&
+           (p > 12 || (p > 10 && (node.m_wStatus & 0x20)));
+}
+
+bool TakeSchedulerLevel(TNodeEnv& env, BYTE hint, TBatchSchedulerLevel& level)
+{
+    if (!IsSchedulerLevelWanted(env, hint))
+        return true;
+    if (!WaitUntilSchedulerIdle(env))
+        return false;
+    TSearchContext* ctx = env.ctx;
+    const int p = env.Plies();
+    const int s = env.PliesAtStart();
+    const int mtl = env.problem->m_byMultithreadingLevels;
+    const bool bCustom = 2 * (env.problem->m_bySchedulerLevels + mtl) - 2 < s - p && hint > 1;
+    TCriticalSectionLock lock(ctx->m_csSchedulerLevels);
+    if (ctx->m_nPause.load() >= 2 || env.StopRequested())
+        return false;
+    if (ctx->m_mapSchedulerLevels.size() >= 12)
+        return true;
+    TSchedulerLevel* parent = nullptr;
+    const auto above = ctx->m_mapSchedulerLevels.find(static_cast<WORD>(p - 2));
+    if (above != ctx->m_mapSchedulerLevels.end())
+        parent = above->second;
+    else if (p != s - 2 * mtl)
+        parent = ctx->FindSchedulerLevelAbove(static_cast<WORD>(p));
+    lock.Unlock();
+    level.m_pLevel = CreateSchedulerLevel(env.node, parent, hint, bCustom);
+    level.m_bTakesMoves = level.m_pLevel != nullptr;
+    lock.Lock();
+    if (level.m_pLevel != nullptr)
+        ctx->m_mapSchedulerLevels[static_cast<WORD>(p)] = level.m_pLevel;
+    return true;
+}
+
+TMoveVerdict HandMoveToWorker(TNodeEnv& env, TBatchSchedulerLevel& level, TMoveTally& tally, TChessboard& child, int index,
+                              BYTE count)
+{
+    TSearchContext* ctx = env.ctx;
+    TSchedulerLevel& workers = *level.m_pLevel;
+    const WORD p = env.Plies();
+    const std::int16_t slot = workers.FindFreeSlot();
+    ctx->m_abCurrentMoveIndex2[p] = static_cast<BYTE>(index);
+    ctx->m_abCurrentMoveIndex[p] = static_cast<BYTE>(slot >= 0 ? slot : index);
+    bool bStarted = false;
+    for (int attempt = 0; attempt < 4 && !bStarted; ++attempt) {
+        if (attempt > 0 && workers.CheckStopRequest())
+            return TMoveVerdict::Answer(SEARCH_NO_MATE);
+        if (attempt > 0 && env.reg != nullptr)
+            env.reg->EmptySomeDataWhenRegisterFull(true);
+        bStarted = workers.StartThread(child, index, count);
+    }
+    if (bStarted)
+        return TakeWorkerAnswer(env, level, tally, index, count);
+    if (!workers.m_bRetryWhenFull)
+        return TMoveVerdict::SearchHere();
+    const TMoveVerdict collected = CollectFinishedWorkers(env, workers, tally, false, index + 1 < count, true);
+    return collected.outcome == TMoveOutcome::Next ? TMoveVerdict::Again() : collected;
+}
+
+TMoveVerdict CollectFinishedWorkers(TNodeEnv& env, TSchedulerLevel& level, TMoveTally& tally, bool bMoreFirst, bool bMoreLater,
+                                    bool bStopTest)
+{
+    WORD* R = env.ctx->m_ashRepetitionPlies;
+    const WORD p = env.Plies();
+    bool bMoreNow = bMoreFirst;
+    for (WORD j; (j = level.PopFinishedWorker(bMoreNow)) != kNoFinishedWorker; bMoreNow = bMoreLater) {
+        const BYTE r = level.WaitForWorkerResult(j);
+        if (bStopTest && env.StopOrPauseAbort())
+            return TMoveVerdict::Answer(SEARCH_NO_MATE);
+        if (level.m_byMateSlot != 0 && r != SEARCH_MATE)
+            return TMoveVerdict::Mate(level.m_byMateSlot - 1, SEARCH_MATE);
+        if (r >= 1 && r <= 127)
+            return TMoveVerdict::Mate(j, SEARCH_MATE);
+        if (r == SEARCH_DOUBTFUL) {
+            ++tally.doubtful;
+        } else if (r >= 128 && r <= 253) {
+            if (level.m_byMateSlot == 0)
+                Raise(R[p - 1], level.WaitForWorkerWord(j));
+            CountRepetitionBelow(env, tally);
+        }
+    }
+    return TMoveVerdict::Next();
+}
+
+BYTE AnswerMate(TNodeEnv& env, const TMove* moves, int index)
+{
+    TSearchContext* ctx = env.ctx;
+    if (env.node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES)
+        ctx->m_movePinnedRookKey = moves[index];
+    if (env.MayStore()) {
+        const WORD extra = ctx->m_bQuickerMateAdditional ? static_cast<WORD>(2 * ctx->m_shQuickerMateExtraGain) : 0;
+        env.StoreDecided(static_cast<WORD>(env.Plies() + extra), true);
+    }
+    return SEARCH_MATE;
+}
+
+BYTE ConcludeQuick(TNodeEnv& env, TMoveTally& tally)
+{
+    const TChessboard& node = env.node;
+    const WORD p = env.Plies();
+    BYTE result;
+    if (tally.repetitions != 0) {
+        result = SEARCH_REPETITION;
+        WORD* R = env.ctx->m_ashRepetitionPlies;
+        Raise(R[p], R[p - 1]);
+        if (node.m_byPassMode < 2)
+            ++tally.doubtful;
+    } else {
+        result = tally.doubtful != 0 ? SEARCH_DOUBTFUL : SEARCH_NO_MATE;
+    }
+    if (env.handOver < 2 && env.MayStore()) {
+        if (tally.doubtful == 0)
+            env.StoreDecided(p, false);
+        else
+            env.StoreDoubtful(p);
+    }
+    return result;
+}
+
+BYTE ConcludeThorough(TNodeEnv& env, const TMoveTally& tally)
+{
+    const TChessboard& node = env.node;
+    WORD* R = env.ctx->m_ashRepetitionPlies;
+    const WORD p = env.Plies();
+    if (p < R[p]) {
+        Raise(R[p], R[p - 1]);
+        return SEARCH_REPETITION;
+    }
+    const bool bMayStore = env.handOver < 2 && env.MayStore();
+    if (tally.doubtful == 0 && R[p] == 0) {
+        if (bMayStore)
+            env.StoreDecided(p, false);
+        return SEARCH_NO_MATE;
+    }
+    if (bMayStore && node.m_dwSpecialHeuristics != 0)
+        env.StoreDoubtful(p);
+    else if (bMayStore && tally.doubtful == 0)
+        env.StoreDecided(p, false);
+    return tally.doubtful == 0 && node.m_dwSpecialHeuristics == 0 ? SEARCH_NO_MATE : SEARCH_DOUBTFUL;
+}
+
+bool TryRelaxFigureUnblock(TChessboard& node)
+{
+    if (!(node.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
+        return false;
+    node.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_DONTLETFIGUREUNBLOCK);
+    node.m_dwHeurParams = node.ComputeHeurParams();
     return true;
 }
 

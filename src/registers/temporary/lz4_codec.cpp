@@ -7,7 +7,7 @@
 #include <exception>
 #include <new>
 
-#include "engine/runner/multithreaded_chessboard.h"
+#include "platform/system_info.h"
 
 namespace {
 
@@ -320,7 +320,7 @@ bool CompressLZ4(const std::uint8_t* pInput, std::uint64_t nSize, TLZ4Buffer& ou
         output.clear();
         return false;
     }
-    if (nSize > LZ4_PARALLEL_THRESHOLD && GetProcessorCount(false, true) > 1)
+    if (nSize > LZ4_PARALLEL_THRESHOLD && platform::GetProcessorCount(false, true) > 1)
         return CompressLZ4Blocks(pInput, nSize, output);
     return CompressLZ4Standard(pInput, nSize, output);
 }
@@ -354,7 +354,7 @@ bool CompressLZ4Blocks(const std::uint8_t* pInput, std::uint64_t nSize, TLZ4Buff
         output.clear();
         return false;
     }
-    std::uint64_t n = nBlocks != 0 ? nBlocks : GetProcessorCount(false, true);
+    std::uint64_t n = nBlocks != 0 ? nBlocks : platform::GetProcessorCount(false, true);
     n = std::clamp<std::uint64_t>(n, 1, LZ4_MAX_DATA_SIZE);
 
     // Blocks of ceil(size / n) bytes rounded up to 16, the last one taking the

@@ -8,9 +8,8 @@
 #include <string>
 #include <system_error>
 
-#include "engine/engine_settings.h"
+#include "platform/program_settings.h"
 #include "platform/system_info.h"
-#include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/register_environment.h"
 
@@ -138,7 +137,7 @@ void TChessboardRegister<bool>::Swap(TChessboardRegister& other)
     std::swap(m_pOwner, other.m_pOwner);
 }
 
-void TChessboardRegister<bool>::SetProblemPosition(const BYTE* squares, TChessProblem* problem)
+void TChessboardRegister<bool>::SetProblemPosition(const BYTE* squares, BYTE* pFilesPending)
 {
     if (std::memcmp(squares, m_aProblemPosition, 64) == 0)
         return;
@@ -154,8 +153,8 @@ void TChessboardRegister<bool>::SetProblemPosition(const BYTE* squares, TChessPr
     Clear();
     if (m_bFilesDisabled)
         return;
-    if (problem) {
-        problem->m_bRegisterFilesPending = 1;
+    if (pFilesPending != nullptr) {
+        *pFilesPending = 1;
         return;
     }
     if (bNamed) {

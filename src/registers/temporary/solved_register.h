@@ -116,10 +116,10 @@ public:
     void Swap(TChessboardRegister& other);
 
     // Binds the register to a position: a new position clears it and, unless
-    // files are disabled, loads its files (or, with a problem given, marks
-    // the problem so that the shell loads them on display).
-    void SetProblemPosition(const BYTE* squares, TChessProblem* problem);
-    void SetProblemPosition(const TChessboard& position, TChessProblem* problem) { SetProblemPosition(position.m_aBoard, problem); }
+    // files are disabled, loads its files (or, given the problem's pending flag,
+    // sets it to 1 so that the shell loads them on display).
+    void SetProblemPosition(const BYTE* squares, BYTE* pFilesPending);
+    void SetProblemPosition(const TChessboard& position, BYTE* pFilesPending) { SetProblemPosition(position.m_aBoard, pFilesPending); }
 
     // A record of odd depth. Throws "Incoherent information in
     // TChessboardRegister::Insert()" (Polish with language 0) when it

@@ -1,11 +1,17 @@
 #include "registers/temporary/temporary_register.h"
 
+#include <atomic>
 #include <new>
 #include <string>
 
-#include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/register_environment.h"
+
+namespace {
+std::atomic<TFullSearchQuery> g_fullSearchQuery{nullptr};
+} // namespace
+
+void SetFullSearchQuery(TFullSearchQuery query) { g_fullSearchQuery.store(query, std::memory_order_release); }
 
 template <int N>
 TTemporaryChessboardRegister<N>::TTemporaryChessboardRegister()
@@ -109,8 +115,9 @@ void TTemporaryChessboardRegister<N>::MergeMainEntry(WORD plies, const BYTE* key
         return;
     // Quick play repairs a contradiction by trusting the mate; a thorough
     // solve keeps both values and, when asked to, tells the user.
-    const bool bSafeMode = rule == TMergeRule::Search && position && position->m_pProblem &&
-                           position->m_pProblem->m_bFullSearch != 0;
+    const TFullSearchQuery isFullSearch = g_fullSearchQuery.load(std::memory_order_acquire);
+    const bool bSafeMode = rule == TMergeRule::Search && position && position->m_pProblem && isFullSearch != nullptr &&
+                           isFullSearch(position->m_pProblem);
     const bool bReport = bSafeMode && GetRegisterSettings().bCheckTempRegCoherency;
     bool bIncoherent = false;
     WORD mateSeen = 0;

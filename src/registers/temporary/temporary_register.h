@@ -9,6 +9,13 @@
 #include "registers/temporary/solved_register.h"
 #include "registers/temporary/spin_lock.h"
 
+// Whether the problem a position belongs to is solved thoroughly, in which case a
+// contradiction met while merging is kept and reported rather than repaired. The
+// registers never see a problem's layout: the problems install this query when
+// they build their first problem (problems/chess_problem.cpp).
+using TFullSearchQuery = bool (*)(const TChessProblem* problem);
+void SetFullSearchQuery(TFullSearchQuery query);
+
 // Register answers.
 enum : BYTE {
     REGISTER_NO_MATE = 0,

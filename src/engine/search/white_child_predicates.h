@@ -1,6 +1,8 @@
-// Tests of a white node's child before it is searched: the register-key
-// agreement, the one-colour marker, the repetition walk along the path and the
-// post-move tests of the active heuristics (members declared in board/chessboard.h).
+// Predicates on a white node's child before it is searched: does its register
+// key agree with its squares (castling, en passant), and does it repeat an
+// earlier position of the path? Also the one-colour marker that register
+// calls put on the board (members declared in board/chessboard.h). The
+// post-move heuristics live in engine/search/post_move_heuristics.h.
 #pragma once
 
 #include "board/chessboard.h"

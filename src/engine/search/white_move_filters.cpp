@@ -1,4 +1,4 @@
-#include "engine/search/white_move_tests.h"
+#include "engine/search/white_move_filters.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,29 +6,14 @@
 #include <thread>
 
 #include "board/square_geometry.h"
-#include "engine/heuristics/special_heuristics.h"
 #include "engine/runner/multithreading_levels.h"
+#include "engine/search/post_move_heuristics.h"
+#include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
-#include "engine/search/white_node_tests.h"
+#include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
+#include "problems/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
-
-namespace {
-
-// The heuristics that the post-move tests look at.
-constexpr DWORD kPostMoveCutMask = SH_DONTLETPROMOTEDFIGUREMOVE | SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETPROMOTEDQUEENMOVE |
-                                   SH_DONTLETFIGUREUNBLOCK | SH_DONTLEAVEMAINDIAGONAL | SH_KEEPKINGONTHEEDGE |
-                                   SH_SWEEPINGWHITEROOK;
-static_assert(kPostMoveCutMask == 0x20808A6);
-
-
-bool IsAddressedToBranch(const TSchedulerState& state, const TSearchContext* ctx)
-{
-    const std::int16_t owner = state.m_shOwnerBranchId.load();
-    return owner == -1 || (ctx != nullptr && owner == ctx->m_shBranchId);
-}
-
-} // namespace
 
 void StoreWithPurge(TChessboard& position, WORD depth, bool bMate)
 {
@@ -90,8 +75,7 @@ TMoveTestOutcome PollSchedulerBeforeWhiteMove(TChessboard& node, int& index, BYT
             }
         }
         while (!RestoreSchedulerState(problem, static_cast<BYTE>(state.m_usSavedState), state.m_shSavedOwnerBranchId)) {
-            const bool bStop = state.m_ucState.load() >= 3 && IsAddressedToBranch(state, ctx);
-            if (bStop || (ctx != nullptr && ctx->m_nPause.load() >= 2)) {
+            if (IsStopForBranch(state, ctx) || (ctx != nullptr && ctx->m_nPause.load() >= 2)) {
                 result = 0;
                 return TMoveTestOutcome::Return;
             }
@@ -121,9 +105,9 @@ TMoveTestOutcome ApplyRepetitionTest(const TChessboard& node, const TChessboard&
     return TMoveTestOutcome::Repetition;
 }
 
-TMoveTestOutcome ApplyPostMoveCuts(const TChessboard& node, TChessboard& child)
+TMoveTestOutcome ApplyPostMoveCuts(const TChessboard& node, TChessboard& child, DWORD* pReason)
 {
-    if (node.m_byPassMode != 1 || !(child.m_dwSpecialHeuristics & kPostMoveCutMask))
+    if (node.m_byPassMode != 1 || !(child.m_dwSpecialHeuristics & kPostMoveHeuristics))
         return TMoveTestOutcome::Keep;
-    return child.IsSkippedByPostMoveTests(node, nullptr) ? TMoveTestOutcome::Prune : TMoveTestOutcome::Keep;
+    return child.ApplyPostMoveHeuristics(node, pReason) ? TMoveTestOutcome::Prune : TMoveTestOutcome::Keep;
 }

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-// Only the bit values; the names, texts and parameter printing live with the
-// heuristic catalogue (engine/heuristics/heuristics_catalogue.h).
+// Only the bit values; the names live in problems/heuristic_names.h, the texts of
+// the parameters with the heuristic catalogue (engine/heuristics/heuristics_catalogue.h).
 enum : std::uint32_t {
     SH_AREKINGSNEAR = 0x1,
     SH_SWEEPINGWHITEROOK = 0x2,

@@ -1,11 +1,10 @@
 // Null-move probes and the black reply tests built on them (members declared
 // in board/chessboard.h). Every reply or pass is played on a copy in the
-// context's child slot; the probed position is never changed, except that
-// HasMoreBlackKingFreeSquaresThan lifts the black king for a moment.
-#include "board/null_move_probes.h"
+// context's child slot; the probed position is never changed.
+#include "engine/search/null_move_probes.h"
 
-#include <cstdlib>
-
+#include "board/attack_lists.h"
+#include "board/black_mobility.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
@@ -13,8 +12,13 @@
 
 namespace {
 
-constexpr int kKnightJumps[8][2] = {{-1, -2}, {-1, 2}, {-2, -1}, {-2, 1}, {1, -2}, {1, 2}, {2, -1}, {2, 1}};
-
+// The per-ply result word of the search context at the position's plies left,
+// which a null move resets as every make-move does.
+void ClearPlyResultWord(const TChessboard& b)
+{
+    if (b.m_pSearchContext != nullptr && b.m_shPliesLeft < TSearchContextBlock::kPlies)
+        b.m_pSearchContext->m_ashRepetitionPlies[b.m_shPliesLeft] = 0;
+}
 
 // The context's child slot can hold a copy of the position.
 inline bool HasChildSlot(const TChessboard& position)
@@ -35,13 +39,6 @@ TChessboard* MakePassOnChildCopy(const TChessboard& position, int kingSquare)
     return copy;
 }
 
-// The square on the board and free of black men.
-inline bool IsOpenForBlack(const TChessboard& position, int file, int rank)
-{
-    return OnBoard(file, rank) && !IsBlackPiece(position.m_aBoard[MakeSquare(file, rank)]);
-}
-
-// The one shared loop of the two safety tests of a black man.
 template <bool StrictSafety>
 bool HasQualifyingBlackMove(TChessboard& position, int square, bool bCapturesOnly)
 {
@@ -71,45 +68,6 @@ bool HasQualifyingBlackMove(TChessboard& position, int square, bool bCapturesOnl
     return false;
 }
 
-} // namespace
-
-bool IsBlackMoveFreeOfPin(const TChessboard& position, int file, int rank, int tf, int tr)
-{
-    const int kf = position.m_byBlackKingFile;
-    const int kr = position.m_byBlackKingRank;
-    if (kf == NO_SQUARE)
-        return true;
-    const int df = file - kf;
-    const int dr = rank - kr;
-    const bool bAligned = df == 0 || dr == 0 || std::abs(df) == std::abs(dr);
-    if (!bAligned)
-        return true;
-    // Staying on the line through the king keeps any pin harmless.
-    if (df * (tr - kr) == dr * (tf - kf))
-        return true;
-    const bool bOnEdge = file == 0 || file == 7 || rank == 0 || rank == 7;
-    if (bOnEdge) {
-        const bool bKingOffEdge = ((position.m_wPositionBits >> 3) & 3) != 0;
-        const bool bAlongEdge = ((file == 0 || file == 7) && kf == file) || ((rank == 0 || rank == 7) && kr == rank);
-        if (bKingOffEdge || !bAlongEdge)
-            return true;
-    }
-    return !position.IsPinnedToBlackKing(file, rank);
-}
-
-namespace {
-
-template <int N>
-bool CanStepTo(const TChessboard& position, int file, int rank, const int (&steps)[N][2])
-{
-    for (const auto& s : steps) {
-        const int tf = file + s[0];
-        const int tr = rank + s[1];
-        if (IsOpenForBlack(position, tf, tr) && IsBlackMoveFreeOfPin(position, file, rank, tf, tr))
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -241,95 +199,64 @@ bool TChessboard::DoAllBlackRepliesAllowMateOrSafeQueen()
     return bReplyMade || m_chBlackKingChecker != NO_CHECKER;
 }
 
-bool TChessboard::CanBlackPieceMove(int file, int rank)
+bool TChessboard::IsLastMovedBlackPieceProtectedFromKing() const
 {
-    if (!OnBoard(file, rank))
+    if (m_pSearchContext != nullptr && m_pSearchContext->m_bStrictPromoted)
+        return true;
+    const int s = m_LastMove.to;
+    if (m_pParent == nullptr || s >= 64)
+        return true;
+    // Only a capture of a white man frozen by a pin matters here.
+    const BYTE taken = m_pParent->m_aBoard[s];
+    if (!(taken & COLOR_WHITE) || !m_pParent->IsWhitePieceFrozenByPin(SquareFile(s), SquareRank(s)))
+        return true;
+    BYTE attackers[kMaxAttackListEntries];
+    const BYTE n = ListWhiteAttackersMarkPinnedWithXRays(SquareFile(s), SquareRank(s), attackers);
+    if (n == 0)
+        return true;
+    if (n >= 2 || m_aBoard[attackers[0] & 63] != WHITE_KING)
         return false;
-    const BYTE piece = m_aBoard[MakeSquare(file, rank)];
-    switch (piece & ~BLACK_PAWN_NO_PUSH) {
-    case BLACK_KING:
-        return CanBlackKingMove(m_byBlackKingFile, m_byBlackKingRank) != 0;
-    case BLACK_PAWN: {
-        if (rank == 0)
-            return false;
-        if (m_aBoard[MakeSquare(file, rank - 1)] == PIECE_EMPTY)
-            return true;
-        if ((file > 0 && IsWhitePiece(m_aBoard[MakeSquare(file - 1, rank - 1)])) ||
-            (file < 7 && IsWhitePiece(m_aBoard[MakeSquare(file + 1, rank - 1)])))
-            return true;
-        if (rank == 3) {
-            for (const int side : {file - 1, file + 1}) {
-                if (side < 0 || side > 7 || m_aBoard[MakeSquare(side, 3)] != WHITE_PAWN)
-                    continue;
-                if (m_LastMove.from == MakeSquare(side, 1) && m_LastMove.to == MakeSquare(side, 3))
-                    return true;
-            }
-        }
+    // The king alone cannot take a defended man.
+    return IsSquareAttackedByBlack(SquareFile(s), SquareRank(s));
+}
+
+BYTE TChessboard::MakeBlackNullMoveInPlace()
+{
+    const int k = BlackKingSquare();
+    if (m_pParent == nullptr || k < 0 || m_shPliesLeft == 0 || m_pParent->m_chBlackKingChecker >= 0)
+        return 0;
+    m_LastMove.from = m_LastMove.to = static_cast<BYTE>(k);
+    m_LastMove.flags = 0;
+    --m_shPliesLeft;
+    ClearPlyResultWord(*this);
+    m_chWhiteKingChecker = m_pParent->m_chWhiteKingChecker;
+    return 1;
+}
+
+bool TChessboard::IsMateInOneAfterBlackPass()
+{
+    const int k = BlackKingSquare();
+    if (m_pSearchContext == nullptr || k < 0 || m_shPliesLeft == 0 ||
+        m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return false;
+    if (m_chBlackKingChecker >= 0) {
+        // Black cannot pass out of check, so the unchanged position is probed.
+        // A copy in the child slot would keep these plies left and so take that
+        // same slot for its own trials, becoming its own parent; a copy here
+        // hangs its trials below it in the slot as usual.
+        TChessboard copy = *this;
+        copy.m_pParent = this;
+        return copy.IsMateInOne();
     }
-    case BLACK_BISHOP:
-        for (const int df : {-1, 1})
-            for (const int dr : {-1, 1})
-                if (IsOpenForBlack(*this, file + df, rank + dr))
-                    return true;
-        return false;
-    case BLACK_ROOK:
-        return IsOpenForBlack(*this, file - 1, rank) || IsOpenForBlack(*this, file + 1, rank) ||
-               IsOpenForBlack(*this, file, rank - 1) || IsOpenForBlack(*this, file, rank + 1);
-    case BLACK_QUEEN:
-        return CanBlackQueenStep(file, rank);
-    case BLACK_KNIGHT:
-        for (const auto& j : kKnightJumps)
-            if (IsOpenForBlack(*this, file + j[0], rank + j[1]))
-                return true;
-        return false;
-    default:
-        return false;
-    }
+    TChessboard* node = PrepareChildSlot(*this);
+    --node->m_shPliesLeft;
+    node->m_LastMove.from = node->m_LastMove.to = static_cast<BYTE>(k);
+    node->m_LastMove.flags = 0;
+    ClearPlyResultWord(*node);
+    node->m_chWhiteKingChecker = m_chWhiteKingChecker;
+    return node->IsMateInOne() != 0;
 }
 
-bool TChessboard::CanBlackQueenStep(int file, int rank) const
-{
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr)
-            if ((df != 0 || dr != 0) && IsOpenForBlack(*this, file + df, rank + dr))
-                return true;
-    return false;
-}
-
-bool TChessboard::HasMoreBlackKingFreeSquaresThan(int n) const
-{
-    const int king = BlackKingSquare();
-    if (king < 0)
-        return false;
-    // The king is lifted so that it shadows none of the squares behind it.
-    TChessboard& self = const_cast<TChessboard&>(*this);
-    self.m_aBoard[king] = PIECE_EMPTY;
-    int count = 0;
-    bool bMore = false;
-    for (int df = -1; df <= 1 && !bMore; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_byBlackKingFile + df;
-            const int r = m_byBlackKingRank + dr;
-            if ((df == 0 && dr == 0) || !IsOpenForBlack(*this, f, r) || IsSquareAttackedByWhite(f, r))
-                continue;
-            if (++count > n) {
-                bMore = true;
-                break;
-            }
-        }
-    self.m_aBoard[king] = BLACK_KING;
-    return bMore;
-}
-
-bool TChessboard::CanBlackPieceStepOrthogonally(int file, int rank) const
-{
-    static constexpr int kStraight[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    return CanStepTo(*this, file, rank, kStraight);
-}
-
-bool TChessboard::CanBlackPieceStepDiagonally(int file, int rank) const
-{
-    static constexpr int kDiagonal[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
-    return CanStepTo(*this, file, rank, kDiagonal);
-}
+// STAND-IN: only the mate in one (no safe queen promotion is looked for), so
+// the two-sided recursion it serves answers "no" more often than it will.
+bool TChessboard::CanWhiteForceMateOrSafeQueen() { return IsMateInOne(); }

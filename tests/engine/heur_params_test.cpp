@@ -3,9 +3,9 @@
 
 #include "support/board_builder.h"
 #include "board/chessboard.h"
-#include "board/heur_params.h"
-#include "engine/heuristics/special_heuristics.h"
+#include "engine/heuristics/heur_params.h"
 #include "engine/search/search_context.h"
+#include "problems/special_heuristics.h"
 
 using testboard::MakeBoard;
 

@@ -1,13 +1,13 @@
-// The tests that the white nodes apply around each of White's moves (the main
-// node takes the scheduler poll and the king-recession filter from here; the
-// black nodes share the rights test and the store). Each keeps no state
-// between calls.
+// The filters that the white nodes apply around each of White's moves (the
+// main node takes the scheduler poll, the king-recession filter, the
+// repetition test and the post-move cuts from here; the black nodes share the
+// store). Each keeps no state between calls.
 //
 // The rights test is TChessboard::AgreesWithRegisterKey and the child slot is
-// PrepareChildSlot (engine/search/search_context.h); the repetition walk and the
-// post-move tests themselves are TChessboard::FindEarlierRepetition and
-// TChessboard::IsSkippedByPostMoveTests (engine/search/white_node_tests.cpp),
-// which the main white node uses too.
+// PrepareChildSlot (engine/search/search_context.h); the repetition walk is
+// TChessboard::FindEarlierRepetition (engine/search/white_child_predicates.cpp)
+// and the post-move heuristics are TChessboard::ApplyPostMoveHeuristics
+// (engine/search/post_move_heuristics.cpp).
 #pragma once
 
 #include "board/chessboard.h"
@@ -41,6 +41,7 @@ TMoveTestOutcome ApplyKingRecessionFilter(const TChessboard& node, const TMove& 
 TMoveTestOutcome ApplyRepetitionTest(const TChessboard& node, const TChessboard& child, WORD& resultWord);
 
 // After the move, on the child: the SH_ heuristics that reject White's move
-// (only in pass mode 1 with one of their bits in the child's mask). They may
-// clear SH_SWEEPINGWHITEROOK in the child or mark it with the lost-figure bit.
-TMoveTestOutcome ApplyPostMoveCuts(const TChessboard& node, TChessboard& child);
+// (only in pass mode 1 with one of their bits in the child's mask); the one
+// that cuts goes to *pReason when given. They may clear SH_SWEEPINGWHITEROOK
+// in the child or mark it with the lost-figure bit.
+TMoveTestOutcome ApplyPostMoveCuts(const TChessboard& node, TChessboard& child, DWORD* pReason = nullptr);

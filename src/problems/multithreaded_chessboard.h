@@ -4,13 +4,7 @@
 #include <cstdint>
 
 #include "board/chessboard.h"
-#include "engine/search/search_context.h"
 #include "platform/critical_section.h"
-
-// The logical processor count when bLogical is set, otherwise the physical
-// core count. Both are computed together on the first call (or any call
-// without bUseCache) and kept for the rest of the run; any thread may ask.
-std::uint64_t GetProcessorCount(bool bLogical, bool bUseCache = true);
 
 // STAND-IN: only what a problem needs to create, size and free its multithreaded start position
 // (position, processor and thread counts, the table lock and the saved thread count); the
@@ -19,7 +13,6 @@ struct TMultithreadedChessboard : TChessboard {
     TMultithreadedChessboard(std::int16_t threads, std::int16_t processors)
         : TChessboard(nullptr), m_nProcessors(processors), m_nThreads(threads), m_csFirstMoveTable(64000)
     {
-        m_pSearchContext = new TSearchContext(this);
     }
     TMultithreadedChessboard(const TMultithreadedChessboard&) = delete;
     TMultithreadedChessboard& operator=(const TMultithreadedChessboard&) = delete;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "board/fen.h"
 #include "board/position_id.h"
-#include "problems/fen.h"
 #include "support/fixture_positions.h"
 #include "support/squares.h"
 

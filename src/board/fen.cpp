@@ -1,4 +1,4 @@
-#include "problems/fen.h"
+#include "board/fen.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,14 +1,14 @@
-// The tests the refutation-search and root-filter white nodes apply around
+// The filters the refutation-search and root-filter white nodes apply around
 // each of White's moves: store with purge, scheduler poll, king recession,
 // repetition and post-move cuts.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/search/white_move_filters.h"
+#include "problems/special_heuristics.h"
 #include "support/board_builder.h"
-#include "engine/heuristics/special_heuristics.h"
 #include "support/mate_search_setup.h"
-#include "engine/search/white_move_tests.h"
 
 
 namespace {
@@ -17,7 +17,7 @@ TMove Move(const char* text) { return TMove{static_cast<BYTE>(Sq(text)), static_
 
 } // namespace
 
-TEST(WhiteMoveTests, KingRecessionPrunesOnlyQuietStepsAway)
+TEST(WhiteMoveFilters, KingRecessionPrunesOnlyQuietStepsAway)
 {
     struct Case {
         const char* move;
@@ -42,7 +42,7 @@ TEST(WhiteMoveTests, KingRecessionPrunesOnlyQuietStepsAway)
     }
 }
 
-TEST(WhiteMoveTests, StoreWithPurgeRespectsTheEntryLimit)
+TEST(WhiteMoveFilters, StoreWithPurgeRespectsTheEntryLimit)
 {
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 6, 1));
@@ -57,7 +57,7 @@ TEST(WhiteMoveTests, StoreWithPurgeRespectsTheEntryLimit)
     EXPECT_EQ(setup.root.m_aBoard[Sq("a1")], WHITE_ROOK) << "the position is as it was";
 }
 
-TEST(WhiteMoveTests, SchedulerPollStopsReordersAndLetsOtherBranchesGo)
+TEST(WhiteMoveFilters, SchedulerPollStopsReordersAndLetsOtherBranchesGo)
 {
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 3, 1)); // 5 plies left
@@ -95,7 +95,7 @@ TEST(WhiteMoveTests, SchedulerPollStopsReordersAndLetsOtherBranchesGo)
     EXPECT_EQ(setup.context->m_apMoveList[5], moves);
 }
 
-TEST(WhiteMoveTests, RepetitionRaisesTheResultWord)
+TEST(WhiteMoveFilters, RepetitionRaisesTheResultWord)
 {
     // Rook a1-a2, king h8-g8, rook a2-a1, king g8-h8: the child repeats the root.
     matesearch::TSearchSetup setup;
@@ -141,7 +141,7 @@ TEST(WhiteMoveTests, RepetitionRaisesTheResultWord)
     EXPECT_EQ(untouched, 0);
 }
 
-TEST(WhiteMoveTests, PostMoveCutsRunOnlyUnderTheirHeuristicsInPassModeOne)
+TEST(WhiteMoveFilters, PostMoveCutsRunOnlyUnderTheirHeuristicsInPassModeOne)
 {
     // A white bishop leaving the black king's diagonal for a square off its diagonals.
     struct Case {

@@ -1,6 +1,6 @@
 // Predicates of blockades and of the mobility of single men that the locked-
-// position tests and the null-move probes call (members declared in
-// board/chessboard.h). Each body is a STAND-IN until its owner is built.
+// position tests call (members declared in board/chessboard.h). Each body is a
+// STAND-IN until its owner is built.
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 
@@ -8,10 +8,6 @@ namespace {
 
 
 } // namespace
-
-// STAND-IN: only the mate in one (no safe queen promotion is looked for), so
-// the two-sided recursion it serves answers "no" more often than it will.
-bool TChessboard::CanWhiteForceMateOrSafeQueen() { return IsMateInOne(); }
 
 // STAND-IN: the walk down the file as its callers state it: each white man
 // other than the king that the pawn could take leads to a pawn that stays

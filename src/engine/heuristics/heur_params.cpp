@@ -1,8 +1,8 @@
-#include "board/heur_params.h"
+#include "engine/heuristics/heur_params.h"
 
-#include "engine/heuristics/special_heuristics.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "problems/special_heuristics.h"
 
 bool IsProblemSolvedFromLaterPosition(const TChessProblem* problem)
 {

@@ -1,0 +1,153 @@
+// Mobility of single black men as far as pins and the board go (members
+// declared in board/chessboard.h). HasMoreBlackKingFreeSquaresThan lifts the
+// black king for a moment; nothing else changes the position.
+#include "board/black_mobility.h"
+
+#include <cstdlib>
+
+#include "board/square_geometry.h"
+
+namespace {
+
+constexpr int kKnightJumps[8][2] = {{-1, -2}, {-1, 2}, {-2, -1}, {-2, 1}, {1, -2}, {1, 2}, {2, -1}, {2, 1}};
+
+// The square on the board and free of black men.
+inline bool IsOpenForBlack(const TChessboard& position, int file, int rank)
+{
+    return OnBoard(file, rank) && !IsBlackPiece(position.m_aBoard[MakeSquare(file, rank)]);
+}
+
+} // namespace
+
+bool IsBlackMoveFreeOfPin(const TChessboard& position, int file, int rank, int tf, int tr)
+{
+    const int kf = position.m_byBlackKingFile;
+    const int kr = position.m_byBlackKingRank;
+    if (kf == NO_SQUARE)
+        return true;
+    const int df = file - kf;
+    const int dr = rank - kr;
+    const bool bAligned = df == 0 || dr == 0 || std::abs(df) == std::abs(dr);
+    if (!bAligned)
+        return true;
+    // Staying on the line through the king keeps any pin harmless.
+    if (df * (tr - kr) == dr * (tf - kf))
+        return true;
+    const bool bOnEdge = file == 0 || file == 7 || rank == 0 || rank == 7;
+    if (bOnEdge) {
+        const bool bKingOffEdge = ((position.m_wPositionBits >> 3) & 3) != 0;
+        const bool bAlongEdge = ((file == 0 || file == 7) && kf == file) || ((rank == 0 || rank == 7) && kr == rank);
+        if (bKingOffEdge || !bAlongEdge)
+            return true;
+    }
+    return !position.IsPinnedToBlackKing(file, rank);
+}
+
+namespace {
+
+template <int N>
+bool CanStepTo(const TChessboard& position, int file, int rank, const int (&steps)[N][2])
+{
+    for (const auto& s : steps) {
+        const int tf = file + s[0];
+        const int tr = rank + s[1];
+        if (IsOpenForBlack(position, tf, tr) && IsBlackMoveFreeOfPin(position, file, rank, tf, tr))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TChessboard::CanBlackPieceMove(int file, int rank)
+{
+    if (!OnBoard(file, rank))
+        return false;
+    const BYTE piece = m_aBoard[MakeSquare(file, rank)];
+    switch (piece & ~BLACK_PAWN_NO_PUSH) {
+    case BLACK_KING:
+        return CanBlackKingMove(m_byBlackKingFile, m_byBlackKingRank) != 0;
+    case BLACK_PAWN: {
+        if (rank == 0)
+            return false;
+        if (m_aBoard[MakeSquare(file, rank - 1)] == PIECE_EMPTY)
+            return true;
+        if ((file > 0 && IsWhitePiece(m_aBoard[MakeSquare(file - 1, rank - 1)])) ||
+            (file < 7 && IsWhitePiece(m_aBoard[MakeSquare(file + 1, rank - 1)])))
+            return true;
+        if (rank == 3) {
+            for (const int side : {file - 1, file + 1}) {
+                if (side < 0 || side > 7 || m_aBoard[MakeSquare(side, 3)] != WHITE_PAWN)
+                    continue;
+                if (m_LastMove.from == MakeSquare(side, 1) && m_LastMove.to == MakeSquare(side, 3))
+                    return true;
+            }
+        }
+        return false;
+    }
+    case BLACK_BISHOP:
+        for (const int df : {-1, 1})
+            for (const int dr : {-1, 1})
+                if (IsOpenForBlack(*this, file + df, rank + dr))
+                    return true;
+        return false;
+    case BLACK_ROOK:
+        return IsOpenForBlack(*this, file - 1, rank) || IsOpenForBlack(*this, file + 1, rank) ||
+               IsOpenForBlack(*this, file, rank - 1) || IsOpenForBlack(*this, file, rank + 1);
+    case BLACK_QUEEN:
+        return CanBlackQueenStep(file, rank);
+    case BLACK_KNIGHT:
+        for (const auto& j : kKnightJumps)
+            if (IsOpenForBlack(*this, file + j[0], rank + j[1]))
+                return true;
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool TChessboard::CanBlackQueenStep(int file, int rank) const
+{
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr)
+            if ((df != 0 || dr != 0) && IsOpenForBlack(*this, file + df, rank + dr))
+                return true;
+    return false;
+}
+
+bool TChessboard::HasMoreBlackKingFreeSquaresThan(int n) const
+{
+    const int king = BlackKingSquare();
+    if (king < 0)
+        return false;
+    // The king is lifted so that it shadows none of the squares behind it.
+    TChessboard& self = const_cast<TChessboard&>(*this);
+    self.m_aBoard[king] = PIECE_EMPTY;
+    int count = 0;
+    bool bMore = false;
+    for (int df = -1; df <= 1 && !bMore; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = m_byBlackKingFile + df;
+            const int r = m_byBlackKingRank + dr;
+            if ((df == 0 && dr == 0) || !IsOpenForBlack(*this, f, r) || IsSquareAttackedByWhite(f, r))
+                continue;
+            if (++count > n) {
+                bMore = true;
+                break;
+            }
+        }
+    self.m_aBoard[king] = BLACK_KING;
+    return bMore;
+}
+
+bool TChessboard::CanBlackPieceStepOrthogonally(int file, int rank) const
+{
+    static constexpr int kStraight[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    return CanStepTo(*this, file, rank, kStraight);
+}
+
+bool TChessboard::CanBlackPieceStepDiagonally(int file, int rank) const
+{
+    static constexpr int kDiagonal[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    return CanStepTo(*this, file, rank, kDiagonal);
+}

@@ -1,0 +1,12 @@
+// The single-queen-mate heuristic's restriction of White's legal moves.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Under the single-queen mate the white men on the context's stay list stay put:
+// drops the white king's non-castling moves from a listed square when White is not
+// in check, keeping the order of the rest. Answers the new count.
+BYTE DropMovesOfSingleQueenMateStayers(const TChessboard& position, TMove* moves, BYTE count);
+
+// The legal white moves under that restriction (the buffer holds kMaxMoves).
+BYTE GenerateLegalWhiteMovesUnderSingleQueenMate(const TChessboard& position, TMove* moves);

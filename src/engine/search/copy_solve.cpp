@@ -1,0 +1,33 @@
+// The check-only solve of a problem's private copy (member declared in
+// problems/chess_problem.h): the copy gets a search context for as long as it is solved.
+#include "engine/search/search_context.h"
+#include "engine/search/solve_entry.h"
+#include "problems/chess_problem.h"
+#include "problems/special_heuristics.h"
+
+DWORD TChessProblem::SolveCopyAndGetHeuristics(TSearchContext* context) const
+{
+    try {
+        TChessProblem copy(*this);
+        TChessboard* start = copy.GetStartPosition();
+        const TChessboard* source = GetStartPosition();
+        const TSearchContextLease lease(*start, source != nullptr ? source->m_pSearchContext : nullptr);
+        // STAND-IN: plain validation of the copy's start position at its own plies at start, until
+        // the solve runner's start validation (depth, census, progress reset) exists.
+        start->m_shPliesLeft = start->m_shPliesAtStart;
+        start->ValidatePosition(false);
+        TMoveVector solutions;
+        // A check-only run: it ends once the first moves are prepared and the heuristics chosen.
+        (void)SolveProblem(start, start->m_shPliesAtStart, solutions, false, false, false, true, true, 1);
+        const DWORD mask = start->m_dwSpecialHeuristics;
+        const TSearchContext* solved = start->m_pSearchContext;
+        if (context != nullptr && solved != nullptr && (mask & SH_KEYWHITEFIGURE) && context->m_sqKeyFigure == 255) {
+            context->m_sqKeyFigure = solved->m_sqKeyFigure;
+            context->m_sqKeyFigurePinnedSquare = solved->m_sqKeyFigurePinnedSquare;
+            context->m_sqKeyFigureCurrent = solved->m_sqKeyFigureCurrent;
+        }
+        return mask;
+    } catch (...) {
+        return 0;
+    }
+}

@@ -1,0 +1,14 @@
+// The post-move heuristics of the white nodes: after White's move, on the
+// child (Black to move), the SH_ heuristics that may cut the move from the
+// search. They run as TChessboard::ApplyPostMoveHeuristics (declared in
+// board/chessboard.h, defined in engine/search/post_move_heuristics.cpp).
+#pragma once
+
+#include "board/chessboard.h"
+#include "problems/special_heuristics.h"
+
+// The heuristics that take part; a child with none of them in its mask needs no call.
+constexpr DWORD kPostMoveHeuristics = SH_DONTLETPROMOTEDFIGUREMOVE | SH_ASSERTBLACKKINGSURROUNDED |
+                                      SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETFIGUREUNBLOCK | SH_DONTLEAVEMAINDIAGONAL |
+                                      SH_KEEPKINGONTHEEDGE | SH_SWEEPINGWHITEROOK;
+static_assert(kPostMoveHeuristics == 0x20808A6);

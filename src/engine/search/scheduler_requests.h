@@ -1,0 +1,22 @@
+// Whom a request in the problem's scheduler state concerns. A request (1
+// pause, 2 reorder, 3 and up stop) names the branch it is for, or -1 for
+// every branch; the search nodes of every kind ask here whether it is theirs.
+#pragma once
+
+#include <cstdint>
+
+#include "problems/scheduler_state.h"
+#include "engine/search/search_context.h"
+
+// The current request is for every branch, or for the branch of the context's thread.
+inline bool IsAddressedToBranch(const TSchedulerState& state, const TSearchContext* ctx)
+{
+    const std::int16_t owner = state.m_shOwnerBranchId.load();
+    return owner == -1 || (ctx != nullptr && owner == ctx->m_shBranchId);
+}
+
+// A stop for the branch of the context's thread: the node gives up with no mate.
+inline bool IsStopForBranch(const TSchedulerState& state, const TSearchContext* ctx)
+{
+    return state.m_ucState.load() >= 3 && IsAddressedToBranch(state, ctx);
+}

@@ -1,0 +1,179 @@
+#include "engine/search/white_child_predicates.h"
+
+#include "board/square_geometry.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+
+inline const TChessboard* RootOf(const TChessboard& position)
+{
+    return position.m_pSearchContext != nullptr ? position.m_pSearchContext->m_pRootBoard : nullptr;
+}
+
+// No move of the path from the position up to (not including) the root ended on the square.
+bool IsSquareUntouchedOnPath(const TChessboard& position, const TChessboard* root, int square)
+{
+    for (const TChessboard* p = &position; p != nullptr && p != root; p = p->m_pParent)
+        if (p->m_LastMove.to == square)
+            return false;
+    return true;
+}
+
+// Presence code and rights code of one side must agree: the rights follow
+// from the root and the path, the presence from the squares.
+int RightsCode(const TChessboard& position, BYTE king, BYTE rook, int kingSquare, int aRook, int hRook)
+{
+    const TChessboard* root = RootOf(position);
+    if (root == nullptr || root->m_aBoard[kingSquare] != king || !IsSquareUntouchedOnPath(position, root, kingSquare))
+        return 0;
+    int code = 0;
+    if (position.m_aBoard[aRook] == rook && root->m_aBoard[aRook] == rook && IsSquareUntouchedOnPath(position, root, aRook))
+        code += 2;
+    if (position.m_aBoard[hRook] == rook && root->m_aBoard[hRook] == rook && IsSquareUntouchedOnPath(position, root, hRook))
+        code += 1;
+    return code;
+}
+
+bool CastlingAgrees(const TChessboard& position, BYTE king, BYTE rook, int kingSquare, int aRook, int hRook)
+{
+    if (position.m_aBoard[kingSquare] != king)
+        return true;
+    const int presence = (position.m_aBoard[aRook] == rook ? 2 : 0) + (position.m_aBoard[hRook] == rook ? 1 : 0);
+    if (presence == 0)
+        return true;
+    return presence == RightsCode(position, king, rook, kingSquare, aRook, hRook);
+}
+
+// A double step that an enemy pawn beside it could take en passant.
+bool IsEnPassantPossible(const TChessboard& x)
+{
+    if (x.m_pParent == nullptr)
+        return false;
+    const TMove& m = x.m_LastMove;
+    const int t = m.to;
+    if (x.m_shPliesLeft & 1) {
+        if (t < 32 || t > 39 || m.from != t + 16 || x.m_aBoard[t] != BLACK_PAWN)
+            return false;
+        if (x.m_chWhiteKingChecker != NO_CHECKER && x.m_chWhiteKingChecker != t)
+            return false;
+        return (SquareFile(t) != 0 && x.m_aBoard[t - 1] == WHITE_PAWN) ||
+               (SquareFile(t) != 7 && x.m_aBoard[t + 1] == WHITE_PAWN);
+    }
+    if (t < 24 || t > 31 || m.from != t - 16 || x.m_aBoard[t] != WHITE_PAWN)
+        return false;
+    if (x.m_chBlackKingChecker != NO_CHECKER && x.m_chBlackKingChecker != t)
+        return false;
+    return (SquareFile(t) != 0 && x.m_aBoard[t - 1] == BLACK_PAWN) ||
+           (SquareFile(t) != 7 && x.m_aBoard[t + 1] == BLACK_PAWN);
+}
+
+// A move that can be taken back: no pawn moved, nothing captured; or a pass.
+bool IsReversible(const TChessboard& position)
+{
+    const TChessboard* parent = position.m_pParent;
+    if (parent == nullptr)
+        return false;
+    const TMove& m = position.m_LastMove;
+    if (m.IsNull())
+        return true;
+    return PieceType(parent->m_aBoard[m.from]) != TYPE_PAWN && parent->m_aBoard[m.to] == PIECE_EMPTY;
+}
+
+bool HasBlackRightsToCompare(const TChessboard& position, const TChessboard* root)
+{
+    return position.m_aBoard[60] == BLACK_KING && (position.m_aBoard[56] == BLACK_ROOK || position.m_aBoard[63] == BLACK_ROOK) &&
+           root != nullptr && root->m_aBoard[60] == BLACK_KING;
+}
+
+bool IsSamePosition(const TChessboard& a, const TChessboard& b)
+{
+    for (int sq = 0; sq < 64; ++sq)
+        if (a.m_aBoard[sq] != b.m_aBoard[sq])
+            return false;
+    const TChessboard* root = RootOf(a);
+    if (HasBlackRightsToCompare(a, root) && HasBlackRightsToCompare(b, root))
+        return BlackCastlingRightsCode(a) == BlackCastlingRightsCode(b);
+    return true;
+}
+
+} // namespace
+
+WORD WalkToEarlierEqualPosition(const TChessboard& y, WORD startPlies)
+{
+    const TChessboard* q = &y;
+    // Step over two moves per round; the first candidate needs four.
+    for (int round = 0;; ++round) {
+        const int steps = round == 0 ? 4 : 2;
+        for (int i = 0; i < steps; ++i) {
+            if (!IsReversible(*q))
+                return 0;
+            q = q->m_pParent;
+        }
+        if (IsSamePosition(y, *q)) {
+            const WORD k = q->m_shPliesLeft;
+            if (k != 0 && ((k ^ y.m_shPliesLeft) & 1) == 0 && k <= startPlies)
+                return k;
+        }
+    }
+}
+
+namespace {
+
+const TChessboard* FindOnPath(const TChessboard& from, WORD plies)
+{
+    for (const TChessboard* p = &from; p != nullptr; p = p->m_pParent)
+        if (p->m_shPliesLeft == plies)
+            return p;
+    return nullptr;
+}
+
+} // namespace
+
+int BlackCastlingRightsCode(const TChessboard& position) { return RightsCode(position, BLACK_KING, BLACK_ROOK, 60, 56, 63); }
+int WhiteCastlingRightsCode(const TChessboard& position) { return RightsCode(position, WHITE_KING, WHITE_ROOK, 4, 0, 7); }
+
+bool TChessboard::AgreesWithRegisterKey() const
+{
+    if (IsEnPassantPossible(*this))
+        return false;
+    return CastlingAgrees(*this, WHITE_KING, WHITE_ROOK, 4, 0, 7) && CastlingAgrees(*this, BLACK_KING, BLACK_ROOK, 60, 56, 63);
+}
+
+int TChessboard::PlaceOneColourMarker()
+{
+    const int mode = m_byPlayBits & 3;
+    if (mode != 1 && mode != 2)
+        return -1;
+    for (int sq = mode == 1 ? 1 : 0; sq < 64; sq += 2)
+        if (m_aBoard[sq] == PIECE_EMPTY) {
+            m_aBoard[sq] = BLACK_BISHOP;
+            return sq;
+        }
+    return -1;
+}
+
+WORD TChessboard::FindEarlierRepetition(WORD p) const
+{
+    const TChessProblem* problem = m_pProblem;
+    const WORD startPlies = problem != nullptr ? problem->m_shStartPlies : m_shPliesAtStart;
+    const WORD k = WalkToEarlierEqualPosition(*this, startPlies);
+    if (k == 0)
+        return 0;
+    const bool bThorough = problem != nullptr && problem->m_bFullSearch != 0;
+    if (!bThorough)
+        return k;
+    if (p < kRepetitionIgnoredBelow)
+        return 0;
+    if (p > 15)
+        return k;
+    const bool bQuicker = m_pSearchContext != nullptr && m_pSearchContext->m_nQuickerMateNesting != 0;
+    if (!bQuicker && k - m_shPliesLeft < 5)
+        return k;
+    // A repetition this far up counts only when the earlier position was itself repeated.
+    const TChessboard* h = FindOnPath(*this, k);
+    if (h == nullptr || WalkToEarlierEqualPosition(*h, startPlies) == 0)
+        return 0;
+    return k;
+}

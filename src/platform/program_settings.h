@@ -1,0 +1,37 @@
+// The settings of "options.ini" that the layers below the shell read. The shell owns
+// the file and hands the values over through SetEngineSettings
+// (engine/engine_settings.h) whenever it loads or changes them (start-up, the options
+// dialog, the language menu); until then every value is that of a missing file.
+// They sit in the lowest layer because every layer from the board up reads some of
+// them (the language above all). Problems copy what they need when they are created
+// or solved, so a change reaches the next solve. Solve threads read while the UI
+// thread writes, hence the atomics.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace engine_settings {
+
+// 0 Polish, 1 English, 2 Ukrainian; any other value reads as English.
+extern std::atomic<std::int32_t> LanguageId;
+extern std::atomic<bool> QuickMode;
+// The file's value plus one.
+extern std::atomic<std::int16_t> SchedulerLevels;
+extern std::atomic<bool> CustomScheduler;
+extern std::atomic<bool> UseMainVariantAsSortIndications;
+extern std::atomic<std::uint8_t> MultithreadingLevels;
+extern std::atomic<bool> CommentCompatibilityMode;
+extern std::atomic<bool> ClearRegisterOnStartSolving;
+// Percent of physical memory; 0 switches the precalculated data off in the search.
+extern std::atomic<std::uint8_t> MaxMemRatioForPrecalculatedData;
+// Negative: the online tablebase is not asked (unless a problem asks for it).
+extern std::atomic<std::int16_t> LichessLevels;
+extern std::atomic<bool> WarningOnLichessDataRepetition;
+
+// The online tablebase's server, "host[:port]"; empty: never asked.
+std::string TablebaseHost();
+void SetTablebaseHost(const std::string& host);
+
+} // namespace engine_settings

@@ -1,0 +1,275 @@
+// The mate-in-one test, which tries only the checking moves it finds from the
+// black king's squares, against the plain definition: every legal white move
+// made, and a mate when it checks and Black has no legal reply. Cross-checked
+// on every White-to-move position of the trees of the fixture's two- and
+// three-movers and on random positions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "board/legality.h"
+#include "board/square_geometry.h"
+#include "support/mate_search_setup.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+// Counts of what a cross-check saw.
+struct TTally {
+    long positions = 0;
+    long mates = 0;
+    long whiteInCheck = 0;
+};
+
+// The plain definition. The escape test must agree with the legal reply
+// count on every checking move.
+bool IsMateInOneByEveryMove(const TChessboard& position)
+{
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(position, moves);
+    bool bMate = false;
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(position);
+        TMove move = moves[i];
+        if (!child->MakeWhiteMove(move) || child->m_chBlackKingChecker == NO_CHECKER)
+            continue;
+        TMove replies[kMaxMoves] = {};
+        const bool bNoReply = GenerateLegalBlackMoves(*child, replies) == 0;
+        EXPECT_EQ(child->CanBlackEscapeCheck(), !bNoReply) << position.GetFENString(false) << " move "
+                                                           << matesearch::MoveCoordinates(move);
+        bMate |= bNoReply;
+    }
+    return bMate;
+}
+
+std::string Describe(const TChessboard& position)
+{
+    std::string text = position.GetFENString(false);
+    for (const TChessboard* p = &position; p->m_pParent != nullptr; p = p->m_pParent)
+        text += " <- " + matesearch::MoveCoordinates(p->m_LastMove);
+    return text;
+}
+
+// False after the first disagreement (reported), so that a walk can stop.
+bool CrossCheck(TChessboard& position, TTally& tally)
+{
+    const TChessboard before = position;
+    const bool bExpected = IsMateInOneByEveryMove(position);
+    const bool bFound = position.IsMateInOne();
+    ++tally.positions;
+    tally.mates += bExpected;
+    tally.whiteInCheck += position.m_chWhiteKingChecker != NO_CHECKER;
+    EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << Describe(position) << ": left as it was";
+    EXPECT_EQ(bFound, bExpected) << Describe(position);
+    return bFound == bExpected;
+}
+
+// Every White-to-move position of the tree below `position`, `moves` white
+// moves deep, the position itself included.
+bool CrossCheckTree(TChessboard& position, int moves, TTally& tally)
+{
+    if (!CrossCheck(position, tally))
+        return false;
+    if (moves == 0)
+        return true;
+    TMove whiteMoves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(position, whiteMoves);
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* afterWhite = PrepareChildSlot(position);
+        TMove move = whiteMoves[i];
+        if (!afterWhite->MakeWhiteMove(move))
+            continue;
+        TMove replies[kMaxMoves] = {};
+        const BYTE replyCount = GenerateLegalBlackMoves(*afterWhite, replies);
+        for (BYTE j = 0; j < replyCount; ++j) {
+            TChessboard* afterBlack = PrepareChildSlot(*afterWhite);
+            TMove reply = replies[j];
+            if (afterBlack->MakeBlackMove(reply) != 0 && !CrossCheckTree(*afterBlack, moves - 1, tally))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+// A position reached by the moves given (coordinates) from a FEN root.
+struct TLineCase {
+    const char* fen;
+    const char* moves[2];
+    bool bMate;
+    const char* why;
+};
+
+} // namespace
+
+TEST(MateInOne, FindsTheChecksThatTheKingsLinesAloneDoNotShow)
+{
+    // Checked by hand; each is also held against the plain definition.
+    const TLineCase cases[] = {
+        // The pawns keep the king on the first rank, where it shuts the rook's line.
+        {"8/8/8/4B3/8/4N3/3PPP2/R3K2k w Q - 0 1", {}, true,
+         "0-0-0 mates along the first rank through the square the king left; Rd1 would not check"},
+        {"8/p7/8/4B3/8/4N3/3PPP2/R2K3k w - - 0 1", {"d1e1", "a7a6"}, false,
+         "the king came to e1 during the search: no castling, and nothing else mates"},
+        {"8/p7/8/4B3/8/4N3/3PPP2/R3K2k w - - 0 1", {"e5f4", "a7a6"}, true,
+         "king and rook never moved: 0-0-0 still mates, the bishop covers h2 from f4"},
+        {"7N/4p3/6Pp/R2P3k/6pp/8/8/K7 b - - 0 1", {"e7e5"}, true,
+         "dxe6 e.p. takes the pawn off the fifth rank and the rook mates along it"},
+        {"6bk/7p/8/4b3/8/2Q5/8/K7 w - - 0 1", {}, true,
+         "the queen, pinned on the long diagonal, takes the pinning bishop along it and mates"},
+    };
+    for (const TLineCase& c : cases) {
+        perft::TRoot root;
+        const bool bBlackFirst = std::string(c.fen).find(" b ") != std::string::npos;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, bBlackFirst ? 2 : 5)) << c.fen;
+        TChessboard* position = &root.board;
+        for (const char* text : c.moves) {
+            if (text == nullptr)
+                break;
+            TChessboard* child = PrepareChildSlot(*position);
+            TMove move = matesearch::ParseCoordinates(text);
+            const bool bMade = position->IsWhiteToMove() ? child->MakeWhiteMove(move) : child->MakeBlackMove(move) == 1;
+            ASSERT_TRUE(bMade) << c.fen << " " << text;
+            position = child;
+        }
+        ASSERT_TRUE(position->IsWhiteToMove()) << c.fen;
+        EXPECT_EQ(IsMateInOneByEveryMove(*position), c.bMate) << c.fen << ": " << c.why;
+        EXPECT_EQ(position->IsMateInOne(), c.bMate) << c.fen << ": " << c.why;
+    }
+}
+
+TEST(MateInOne, AgreesWithTryingEveryMoveOnTheTreesOfTheTwoAndThreeMovers)
+{
+    // The positions where the solve of these rows can ask for a mate in one:
+    // White to move with one or more moves left, every line followed.
+    TTally tally;
+    for (int n = 2; n <= 3; ++n)
+        for (const auto& row : matesearch::LoadDirectMates(n)) {
+            perft::TRoot root;
+            ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, static_cast<WORD>(2 * n - 1))) << row.fen;
+            ASSERT_TRUE(CrossCheckTree(root.board, n - 1, tally)) << row.fen;
+        }
+    std::printf("%ld positions, %ld mates, %ld with White in check\n", tally.positions, tally.mates, tally.whiteInCheck);
+    EXPECT_GT(tally.mates, 10000) << "of " << tally.positions << " positions";
+    EXPECT_GT(tally.whiteInCheck, 1000) << "of " << tally.positions << " positions";
+}
+
+namespace {
+
+// A random placement with the black king often near the edge and White often
+// castling-ready, as FEN with Black to move; kings apart, no pawn on a back rank.
+std::string RandomPlacement(std::mt19937& rng)
+{
+    char board[64];
+    std::fill(std::begin(board), std::end(board), '.');
+    std::uniform_int_distribution<int> square(0, 63), coin(0, 3);
+    auto place = [&](char man, int s) {
+        const bool bPawn = man == 'P' || man == 'p';
+        if (board[s] != '.' || (bPawn && (s < 8 || s >= 56)))
+            return false;
+        board[s] = man;
+        return true;
+    };
+    int whiteKing = coin(rng) == 0 ? 4 : square(rng);
+    place('K', whiteKing);
+    if (whiteKing == 4) {
+        if (coin(rng) < 2)
+            place('R', 7);
+        if (coin(rng) < 2)
+            place('R', 0);
+    }
+    int blackKing;
+    do {
+        blackKing = square(rng);
+        const int edge = std::min({SquareFile(blackKing), 7 - SquareFile(blackKing), SquareRank(blackKing),
+                                   7 - SquareRank(blackKing)});
+        if (edge > 1 && coin(rng) != 0)
+            continue;
+        if (KingDistance(blackKing, whiteKing) > 1 && place('k', blackKing))
+            break;
+    } while (true);
+    static constexpr char kWhiteMen[] = "QRRBBNNPPPP";
+    static constexpr char kBlackMen[] = "qrbnpppp";
+    std::uniform_int_distribution<int> whiteCount(1, 6), blackCount(0, 6);
+    std::uniform_int_distribution<int> whiteMan(0, sizeof kWhiteMen - 2), blackMan(0, sizeof kBlackMen - 2);
+    for (int i = whiteCount(rng); i > 0; --i)
+        place(kWhiteMen[whiteMan(rng)], square(rng));
+    for (int i = blackCount(rng); i > 0; --i)
+        place(kBlackMen[blackMan(rng)], square(rng));
+    // Black pawns ready for a double step beside white pawns on the fifth rank.
+    if (coin(rng) == 0) {
+        const int file = std::uniform_int_distribution<int>(1, 6)(rng);
+        if (place('p', MakeSquare(file, 6)))
+            place('P', MakeSquare(file + (coin(rng) < 2 ? 1 : -1), 4));
+    }
+
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const char c = board[MakeSquare(file, rank)];
+            if (c == '.') {
+                ++empty;
+                continue;
+            }
+            if (empty != 0)
+                fen += static_cast<char>('0' + empty);
+            empty = 0;
+            fen += c;
+        }
+        if (empty != 0)
+            fen += static_cast<char>('0' + empty);
+        if (rank != 0)
+            fen += '/';
+    }
+    return fen + " b - - 0 1";
+}
+
+} // namespace
+
+TEST(MateInOne, AgreesWithTryingEveryMoveOnRandomPositions)
+{
+    // Black moves first, so that en passant captures and a parent chain occur;
+    // a double step is preferred when Black has one.
+    std::mt19937 rng(20261217);
+    TTally tally;
+    long enPassantChances = 0;
+    while (tally.positions < 20000) {
+        perft::TRoot root;
+        bool bSetUp = false;
+        try {
+            bSetUp = matesearch::SetUpWithPlies(root, RandomPlacement(rng), 2);
+        } catch (const ChessException&) {
+            continue; // an illegal placement, such as White in check with Black to move
+        }
+        if (!bSetUp || root.board.m_chWhiteKingChecker != NO_CHECKER)
+            continue;
+        TMove replies[kMaxMoves] = {};
+        const BYTE count = GenerateLegalBlackMoves(root.board, replies);
+        if (count == 0)
+            continue;
+        int pick = std::uniform_int_distribution<int>(0, count - 1)(rng);
+        for (int i = 0; i < count; ++i)
+            if (replies[i].to + 16 == replies[i].from && IsBlackPiece(root.board.m_aBoard[replies[i].from]) &&
+                PieceType(root.board.m_aBoard[replies[i].from]) == TYPE_PAWN)
+                pick = i;
+        TChessboard* position = PrepareChildSlot(root.board);
+        TMove reply = replies[pick];
+        if (position->MakeBlackMove(reply) == 0)
+            continue;
+        enPassantChances += position->GetWhiteEnPassantSquare() >= 0;
+        ASSERT_TRUE(CrossCheck(*position, tally));
+    }
+    std::printf("%ld random positions, %ld mates, %ld with White in check, %ld with en passant\n", tally.positions,
+                tally.mates, tally.whiteInCheck, enPassantChances);
+    EXPECT_GT(tally.mates, 600) << "of " << tally.positions << " positions";
+    EXPECT_GT(tally.whiteInCheck, 600) << "of " << tally.positions << " positions";
+    EXPECT_GT(enPassantChances, 2000) << "of " << tally.positions << " positions";
+}

@@ -1,0 +1,132 @@
+// The layers of src/ include one way only:
+//   platform < board < registers < problems < engine, tablebase beside engine < app.
+// Engine and tablebase include neither each other. Toolkit headers belong to the
+// shell, POSIX and Linux headers to the platform layer. Every #include line under
+// src/ is read; a failure names the file and the line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSourceDir = fs::path(TQ_SOURCE_DIR) / "src";
+
+// The rank of each layer; engine and tablebase share one.
+const std::map<std::string, int> kLayerRank = {
+    {"platform", 0}, {"board", 1}, {"registers", 2}, {"problems", 3}, {"engine", 4}, {"tablebase", 4}, {"app", 5},
+};
+
+// System headers that only the platform layer may include.
+const std::regex kPlatformOnlyHeader(
+    R"(^(unistd\.h|sys/.*|pthread\.h|sched\.h|signal\.h|fcntl\.h|dirent\.h|dlfcn\.h|poll\.h|termios\.h|pwd\.h|)"
+    R"(grp\.h|spawn\.h|netinet/.*|arpa/.*|netdb\.h|semaphore\.h|syslog\.h|linux/.*)$)");
+
+struct TInclude {
+    std::string file; // relative to src/
+    int line = 0;
+    std::string target;
+    bool bQuoted = false;
+};
+
+std::string TopFolder(const std::string& relative)
+{
+    const auto slash = relative.find('/');
+    return slash == std::string::npos ? std::string() : relative.substr(0, slash);
+}
+
+std::vector<TInclude> ReadIncludes()
+{
+    static const std::regex includeLine(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    std::vector<TInclude> includes;
+    for (const auto& entry : fs::recursive_directory_iterator(kSourceDir)) {
+        const auto extension = entry.path().extension();
+        if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
+            continue;
+        std::ifstream in(entry.path());
+        std::string text;
+        int number = 0;
+        while (std::getline(in, text)) {
+            ++number;
+            std::smatch match;
+            if (std::regex_search(text, match, includeLine))
+                includes.push_back({fs::relative(entry.path(), kSourceDir).generic_string(), number, match[2].str(),
+                                    match[1].str() == "\""});
+        }
+    }
+    std::sort(includes.begin(), includes.end(),
+              [](const TInclude& a, const TInclude& b) { return std::tie(a.file, a.line) < std::tie(b.file, b.line); });
+    return includes;
+}
+
+// What is wrong with one include, or nothing.
+std::optional<std::string> Fault(const TInclude& include)
+{
+    const std::string fromLayer = TopFolder(include.file);
+    const auto from = kLayerRank.find(fromLayer);
+    if (from == kLayerRank.end())
+        return std::string("lies in no layer folder");
+    if (!include.bQuoted) {
+        if (include.target.rfind("wx/", 0) == 0 && fromLayer != "app")
+            return "includes the toolkit header <" + include.target + "> below the shell";
+        if (std::regex_match(include.target, kPlatformOnlyHeader) && fromLayer != "platform")
+            return "includes the system header <" + include.target + "> outside src/platform";
+        return std::nullopt;
+    }
+    const std::string toLayer = TopFolder(include.target);
+    const auto to = kLayerRank.find(toLayer);
+    if (to == kLayerRank.end())
+        return std::nullopt; // a header beside the file, or the shell's resources
+    if (to->second > from->second)
+        return "(" + fromLayer + ") includes the higher layer " + toLayer + ": \"" + include.target + "\"";
+    if (to->second == from->second && toLayer != fromLayer)
+        return "(" + fromLayer + ") includes " + toLayer + ", which stands beside it: \"" + include.target + "\"";
+    return std::nullopt;
+}
+
+TEST(Layering, NoLayerIncludesAHigherOne)
+{
+    const std::vector<TInclude> includes = ReadIncludes();
+    ASSERT_GT(includes.size(), 100u) << "no sources read under " << kSourceDir;
+    for (const TInclude& include : includes)
+        if (const auto fault = Fault(include))
+            ADD_FAILURE() << "src/" << include.file << ":" << include.line << " " << *fault;
+}
+
+TEST(Layering, TheRuleSeesEveryKindOfFault)
+{
+    struct TCase {
+        TInclude include;
+        bool bFault;
+    };
+    const TCase cases[] = {
+        {{"board/pins.cpp", 1, "engine/search/search_context.h", true}, true},
+        {{"registers/x.cpp", 1, "problems/chess_problem.h", true}, true},
+        {{"problems/x.h", 1, "engine/engine_settings.h", true}, true},
+        {{"engine/x.cpp", 1, "tablebase/http_connect.h", true}, true},
+        {{"tablebase/x.cpp", 1, "engine/search/solve_entry.h", true}, true},
+        {{"engine/x.cpp", 1, "app/main_window.h", true}, true},
+        {{"board/x.cpp", 1, "wx/string.h", false}, true},
+        {{"engine/x.cpp", 1, "unistd.h", false}, true},
+        {{"problems/x.cpp", 1, "sys/stat.h", false}, true},
+        {{"engine/x.cpp", 1, "board/chessboard.h", true}, false},
+        {{"app/x.cpp", 1, "engine/search/solve_entry.h", true}, false},
+        {{"app/x.cpp", 1, "wx/string.h", false}, false},
+        {{"platform/x.cpp", 1, "unistd.h", false}, false},
+        {{"board/x.cpp", 1, "attack_scan.h", true}, false},
+        {{"board/x.cpp", 1, "vector", false}, false},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Fault(c.include).has_value(), c.bFault) << c.include.file << " -> " << c.include.target;
+}
+
+} // namespace
