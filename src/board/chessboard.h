@@ -954,6 +954,12 @@ struct TChessboard {
     // Black to move: after Black's pass White mates within two moves, searched
     // at most three plies deep (engine/heuristics/forcing_tests.cpp).
     bool IsMateInTwoAfterBlackPass();
+    // Put the white king on a neighbour two steps (one step) away from the square
+    // that Black does not attack, preferring one that leaves Black no check White
+    // cannot answer by a capture; false, the king unmoved, when there is none.
+    // The position is changed (engine/heuristics/forcing_tests.cpp).
+    bool MoveWhiteKingAwayFromSquare(int file, int rank);
+    bool StepWhiteKingToSafeSquare(int file, int rank);
     // --- end area: reach, exchange values, patterns, blockades and routes ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");

@@ -225,3 +225,24 @@ TEST(ForcingTests, MateInTwoAfterBlackPass)
     TRoot check("k7/7p/1K6/8/8/8/8/R7 b - - 0 1");
     EXPECT_FALSE(check.root.IsMateInTwoAfterBlackPass());
 }
+
+TEST(ForcingTests, WhiteKingRelocation)
+{
+    // Already two steps from d4: nothing moves.
+    TRoot far("7k/8/8/8/8/8/8/K7 w - - 0 1");
+    EXPECT_TRUE(far.root.MoveWhiteKingAwayFromSquare(3, 3));
+    EXPECT_EQ(far.root.WhiteKingSquare(), Sq("a1"));
+    // The black queen on b3 holds a2, b1 and b2: the king on a1 stays.
+    TRoot boxed("7k/8/8/8/8/1q6/8/K7 w - - 0 1");
+    EXPECT_FALSE(boxed.root.StepWhiteKingToSafeSquare(0, 0));
+    EXPECT_EQ(boxed.root.m_aBoard[Sq("a1")], WHITE_KING);
+    // No neighbour of e1 stands two steps from e2.
+    TRoot near("7k/8/8/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_FALSE(near.root.MoveWhiteKingAwayFromSquare(4, 1));
+    EXPECT_EQ(near.root.WhiteKingSquare(), Sq("e1"));
+    // One step off its own square: d1 comes first in file order.
+    TRoot step("7k/8/8/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_TRUE(step.root.StepWhiteKingToSafeSquare(4, 0));
+    EXPECT_EQ(step.root.WhiteKingSquare(), Sq("d1"));
+    EXPECT_EQ(step.root.m_aBoard[Sq("e1")], PIECE_EMPTY);
+}
