@@ -960,6 +960,11 @@ struct TChessboard {
     // The position is changed (engine/heuristics/forcing_tests.cpp).
     bool MoveWhiteKingAwayFromSquare(int file, int rank);
     bool StepWhiteKingToSafeSquare(int file, int rank);
+    // A king walk of the given steps over a weighted table (engine/heuristics/king_routes.h):
+    // the square chosen at the last step, 255 when none; firstStep (may be null)
+    // gets the first square walked.
+    BYTE SearchKingWalk(WORD steps, int square, const struct TKingWalkTable& table, const struct TSquareList65& visited,
+                        int avoided, BYTE* firstStep);
     // --- end area: reach, exchange values, patterns, blockades and routes ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");

@@ -153,3 +153,28 @@ TEST(KingRoutes, FirstStepWithoutBlackChecksAndMobilePawnsAlongTheRoute)
     ASSERT_EQ(pawns.Count(), 1);
     EXPECT_EQ(pawns[0], Sq("c3")); // d5 is blocked by d4 and stands far from the route
 }
+
+TEST(KingWalks, LastStepAndStops)
+{
+    TRoutes r("7k/8/8/8/8/8/8/K7 w - - 0 1");
+    TKingWalkTable table;
+    TSquareList65 visited;
+    BYTE first = 77;
+    // No neighbour of positive weight: none, and the out byte is left alone.
+    EXPECT_EQ(r.root.SearchKingWalk(1, Sq("d4"), table, visited, NO_SQUARE, &first), NO_SQUARE);
+    EXPECT_EQ(first, 77);
+    // A diagonal last step d4-e5 settles on the square beside it on d4's file, d5.
+    std::fill(std::begin(table.values), std::end(table.values), BYTE{50});
+    table.weights[Sq("e5")] = table.weights[Sq("d5")] = 1;
+    table.values[Sq("d5")] = 3;
+    EXPECT_EQ(r.root.SearchKingWalk(1, Sq("d4"), table, visited, NO_SQUARE, &first), Sq("d5"));
+    // Two steps: over c3 (the only open neighbour of b2) to d4, whose last step ends on d5.
+    table.weights[Sq("c3")] = 1;
+    EXPECT_EQ(r.root.SearchKingWalk(2, Sq("c3"), table, visited, NO_SQUARE, &first), NO_SQUARE);
+    table.weights[Sq("d4")] = 1;
+    EXPECT_NE(r.root.SearchKingWalk(2, Sq("c3"), table, visited, NO_SQUARE, &first), NO_SQUARE);
+    EXPECT_EQ(first, Sq("d4"));
+    // A stop request of the problem ends the walk at once.
+    r.problem->m_schedulerState.m_ucState = 3;
+    EXPECT_EQ(r.root.SearchKingWalk(1, Sq("d4"), table, visited, NO_SQUARE, &first), NO_SQUARE);
+}

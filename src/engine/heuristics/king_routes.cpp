@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <initializer_list>
 #include <thread>
 
 #include "board/move_list.h"
@@ -239,4 +240,96 @@ BYTE TChessboard::FindWhiteKingRoute(int fromFile, int fromRank, int toFile, int
         m_byWhiteKingRank = static_cast<BYTE>(SquareRank(home));
     }
     return length;
+}
+
+namespace {
+
+bool IsStopRequested(const TChessboard& b)
+{
+    const TChessProblem* problem = b.m_pProblem;
+    const TSearchContext* ctx = b.m_pSearchContext;
+    if (problem == nullptr)
+        return false;
+    const std::int16_t owner = problem->m_schedulerState.m_shOwnerBranchId.load();
+    return problem->m_schedulerState.m_ucState.load() >= 3 && (owner == -1 || (ctx != nullptr && owner == ctx->m_shBranchId));
+}
+
+int SquareColour(int s) { return (SquareFile(s) + SquareRank(s)) & 1; }
+
+// The square beside the step s -> t the walk's last step settles on, or -1.
+int SideSquare(const TKingWalkTable& table, int s, int t)
+{
+    const int sf = SquareFile(s), sr = SquareRank(s), tf = SquareFile(t), tr = SquareRank(t);
+    auto open = [&](int f, int r) { return OnBoard(f, r) && table.weights[MakeSquare(f, r)] > 0 ? MakeSquare(f, r) : -1; };
+    auto first = [](std::initializer_list<int> squares) {
+        for (int q : squares)
+            if (q >= 0)
+                return q;
+        return -1;
+    };
+    if (sf == tf)
+        return first({sf > 0 ? open(sf - 1, sr) : -1, sf > 0 ? open(tf - 1, tr) : -1, sf < 7 ? open(sf + 1, sr) : -1,
+                      sf < 7 ? open(tf + 1, tr) : -1});
+    if (sr == tr)
+        return first({sr > 0 ? open(sf, sr - 1) : -1, sr > 0 ? open(tf, tr - 1) : -1, sr < 7 ? open(sf, sr + 1) : -1,
+                      sr < 7 ? open(tf, tr + 1) : -1});
+    return first({open(sf, tr), open(tf, sr)});
+}
+
+} // namespace
+
+BYTE TChessboard::SearchKingWalk(WORD steps, int square, const TKingWalkTable& table, const TSquareList65& visited,
+                                 int avoided, BYTE* firstStep)
+{
+    // A walk never repeats a square, so it cannot take more steps than the board has squares.
+    if (square < 0 || square >= 64 || steps == 0 || steps > 64 || IsStopRequested(*this))
+        return NO_SQUARE;
+    TSquareList24 next;
+    const bool restricted = FindStepList(table.successors, square, next);
+    const int sf = SquareFile(square), sr = SquareRank(square);
+    if (steps == 1) {
+        int best = -1;
+        AnyNeighbour(sf, sr, [&](int f, int r) {
+            const int t = MakeSquare(f, r);
+            if (table.weights[t] <= 0 || t == avoided || (restricted && !next.Contains(static_cast<BYTE>(t))))
+                return false;
+            const int h = SideSquare(table, square, t);
+            if (h < 0)
+                return false;
+            int candidate = t;
+            if (SquareColour(t) == SquareColour(square))
+                candidate = h;
+            else if (SquareColour(h) != SquareColour(t) &&
+                     static_cast<signed char>(table.values[h]) < static_cast<signed char>(table.values[t]) && h != avoided)
+                candidate = h;
+            if (table.values[candidate] == NO_SQUARE)
+                return false;
+            if (best < 0 || static_cast<signed char>(table.values[candidate]) < static_cast<signed char>(table.values[best]))
+                best = candidate;
+            return false;
+        });
+        if (best < 0)
+            return NO_SQUARE;
+        if (firstStep != nullptr)
+            *firstStep = static_cast<BYTE>(best);
+        return static_cast<BYTE>(best);
+    }
+    TSquareList65 walked = visited;
+    walked.AddUnique(static_cast<BYTE>(square));
+    BYTE result = NO_SQUARE;
+    AnyNeighbour(sf, sr, [&](int f, int r) {
+        const int t = MakeSquare(f, r);
+        if (restricted && !next.Contains(static_cast<BYTE>(t)))
+            return false;
+        const bool pawnTakes = m_aBoard[square] == BLACK_PAWN && r == sr - 1 && table.weights[t] == -1;
+        if ((table.weights[t] <= 0 && !pawnTakes) || walked.Contains(static_cast<BYTE>(t)))
+            return false;
+        result = SearchKingWalk(static_cast<WORD>(steps - 1), t, table, walked, avoided, nullptr);
+        if (result == NO_SQUARE)
+            return false;
+        if (firstStep != nullptr)
+            *firstStep = static_cast<BYTE>(t);
+        return true;
+    });
+    return result;
 }

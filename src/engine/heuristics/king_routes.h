@@ -26,3 +26,13 @@ struct TKingStepLists {
     std::map<signed char, TSquareList24> lists;
     mutable TRegisterSpinLock lock;
 };
+
+// The weighted board of a king walk: a square with weight above 0 may be
+// entered (-1 marks one a black pawn may enter by capture), the values choose
+// the last step (255 none), and the optional successor lists restrict the
+// squares that may follow a square.
+struct TKingWalkTable {
+    signed char weights[64] = {};
+    BYTE values[64] = {};
+    const TKingStepLists* successors = nullptr;
+};
