@@ -1,0 +1,124 @@
+#include "app/about_window.h"
+
+#include <algorithm>
+#include <cwctype>
+
+#include <wx/bitmap.h>
+#include <wx/dialog.h>
+#include <wx/hyperlink.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include "app/language_texts.h"
+#include "app/shell_bitmaps.h"
+#include "app/ui_dispatch.h"
+#include "resources/ids.h"
+
+namespace {
+
+const wxColour kBackground(173, 216, 230);
+const wxColour kTextColour(96, 96, 255);
+
+std::wstring UpperCase(std::wstring text)
+{
+    for (wchar_t& ch : text)
+        ch = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(ch)));
+    return text;
+}
+
+const wchar_t* AboutTitle() { return SelectTextByLanguage(L"O programie", L"About", L"Про програму"); }
+
+} // namespace
+
+std::wstring GetAboutText()
+{
+    std::wstring text = L"Tarnwick - Quillmere\n";
+    text += L"Ver. 7.1 rev. 979 64bit for (at least) Vista (" + wxString(__DATE__).ToStdWstring() + L" " +
+            wxString(__TIME__).ToStdWstring() + L")\n\n";
+    text += std::wstring(kMakerWebAddress) + L"\n\n";
+    text += SelectTextByLanguage(
+        L"Od wersji 3.0 dodano obsługę języka ukraińskiego - to symboliczny gest solidarności w niezwykle trudnych "
+        L"czasach dla narodu ukraińskiego.",
+        L"From version 3.0, support for the Ukrainian language has been added - it is a symbolic gesture of solidarity "
+        L"in extremely difficult times for the Ukrainian people.",
+        L"З версії 3.0 додано підтримку української мови - це символічний жест солідарності у надзвичайно важкі часи "
+        L"для українського народу.");
+    return text;
+}
+
+bool IsLinkSegment(const std::wstring& segment)
+{
+    const std::wstring upper = UpperCase(segment);
+    return upper.rfind(L"HTTPS://", 0) == 0 || upper.rfind(L"HTTP://", 0) == 0;
+}
+
+std::vector<std::wstring> SplitTextAtLinks(const std::wstring& text)
+{
+    const std::wstring upper = UpperCase(text);
+    std::vector<std::wstring> segments;
+    std::size_t current = 0;
+    for (;;) {
+        const std::size_t next = std::min(upper.find(L"HTTPS://", current), upper.find(L"HTTP://", current));
+        std::size_t end;
+        if (next == current) {
+            end = text.find_first_of(L" \r\n", current);
+            if (end == std::wstring::npos)
+                break;
+        } else if (next == std::wstring::npos) {
+            break;
+        } else {
+            end = next;
+        }
+        segments.push_back(text.substr(current, end - current));
+        current = end;
+    }
+    segments.push_back(text.substr(current));
+    return segments;
+}
+
+wxWindow* ShowAboutWindow(wxWindow* owner)
+{
+    auto* window = new wxDialog(owner, wxID_ANY, AboutTitle(), wxDefaultPosition, wxDefaultSize,
+                                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+    window->SetBackgroundColour(kBackground);
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    const wxBitmap& picture = ShellBitmap(res::BMP_STARTUP_PICTURE);
+    if (picture.IsOk())
+        top->Add(new wxStaticBitmap(window, wxID_ANY, picture), 0, wxALL, 4);
+    auto* text = new wxBoxSizer(wxVERTICAL);
+    // One row per line; links become hyperlinks that open in the default browser.
+    const std::wstring about = GetAboutText();
+    std::size_t start = 0;
+    while (start <= about.size()) {
+        const std::size_t end = std::min(about.find(L'\n', start), about.size());
+        const std::wstring line = about.substr(start, end - start);
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        for (const std::wstring& segment : SplitTextAtLinks(line)) {
+            if (segment.empty())
+                continue;
+            if (IsLinkSegment(segment))
+                row->Add(new wxHyperlinkCtrl(window, wxID_ANY, segment, segment));
+            else {
+                auto* label = new wxStaticText(window, wxID_ANY, segment);
+                label->SetForegroundColour(kTextColour);
+                label->Wrap(300);
+                row->Add(label);
+            }
+        }
+        text->Add(row, 0, wxBOTTOM, 2);
+        text->AddSpacer(line.empty() ? 8 : 0);
+        start = end + 1;
+    }
+    top->Add(text, 0, wxALL, 10);
+    window->SetSizerAndFit(top);
+    window->Bind(wxEVT_CHAR_HOOK, [window](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE)
+            window->Close();
+        else
+            event.Skip();
+    });
+    window->Bind(wxEVT_CLOSE_WINDOW, [window](wxCloseEvent&) { window->Destroy(); });
+    window->Show();
+    return window;
+}

@@ -1,0 +1,43 @@
+#include "app/about_window.h"
+
+#include <gtest/gtest.h>
+#include <wx/hyperlink.h>
+#include <wx/window.h>
+
+#include "wx_test_app.h"
+
+TEST(AboutText, SplitsIntoAlternatingTextAndLinks)
+{
+    using V = std::vector<std::wstring>;
+    EXPECT_EQ(SplitTextAtLinks(L"see https://a.example/x now"), (V{L"see ", L"https://a.example/x", L" now"}));
+    EXPECT_EQ(SplitTextAtLinks(L"HTTP://B.example\nmore"), (V{L"HTTP://B.example", L"\nmore"}));
+    EXPECT_EQ(SplitTextAtLinks(L"tail http://c.example"), (V{L"tail ", L"http://c.example"}));
+    EXPECT_EQ(SplitTextAtLinks(L"no links"), (V{L"no links"}));
+    EXPECT_TRUE(IsLinkSegment(L"Https://x"));
+    EXPECT_FALSE(IsLinkSegment(L" https://x"));
+}
+
+TEST(AboutText, LinesInOrder)
+{
+    const std::wstring text = GetAboutText();
+    EXPECT_EQ(text.rfind(L"Tarnwick - Quillmere\nVer. 7.1 rev. 979 64bit for (at least) Vista (", 0), 0u);
+    EXPECT_NE(text.find(std::wstring(L"\n\n") + kMakerWebAddress + L"\n\n"), std::wstring::npos);
+}
+
+using AboutWindow = TWxAppTest<>;
+
+TEST_F(AboutWindow, ShowsTheMakersAddressAsALink)
+{
+    if (!s_ready)
+        GTEST_SKIP() << "no display";
+    wxWindow* window = ShowAboutWindow(nullptr);
+    ASSERT_NE(window, nullptr);
+    int links = 0;
+    for (wxWindow* child : window->GetChildren())
+        if (auto* link = dynamic_cast<wxHyperlinkCtrl*>(child)) {
+            ++links;
+            EXPECT_EQ(link->GetURL(), kMakerWebAddress);
+        }
+    EXPECT_EQ(links, 1);
+    window->Destroy();
+}
