@@ -1,6 +1,7 @@
 #include "app/heuristics_dialog.h"
 
 #include <cstdlib>
+#include <cwctype>
 #include <string>
 
 #include <wx/button.h>
@@ -77,13 +78,23 @@ bool IsDigitsOnly(const std::wstring& text)
     return !text.empty() && text.find_first_not_of(L"0123456789") == std::wstring::npos;
 }
 
+// "e4" for square 28; empty for no square.
+std::wstring LowerSquareName(unsigned square)
+{
+    if (square > 63)
+        return {};
+    return {wchar_t(L'a' + square % 8), wchar_t(L'1' + square / 8)};
+}
+
+bool OnLongDiagonal(int square) { return SquareFile(square) == SquareRank(square) || SquareFile(square) + SquareRank(square) == 7; }
+
 void SetBit(DWORD& mask, DWORD bit, bool on) { mask = on ? (mask | bit) : (mask & ~bit); }
 
 } // namespace
 
 DWORD HeuristicsDialogControlledBits()
 {
-    DWORD bits = SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_KEEPKINGNEARCORNER |
+    DWORD bits = SH_DONTLEAVEMAINDIAGONAL | SH_KEYLINE | SH_KEYDIAGONAL | SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_KEEPKINGNEARCORNER |
                  SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLOSEANYFIGURES | SH_FINDFORCEDMATE;
     for (const auto& check : kBitChecks)
         bits |= check.bit;
@@ -128,6 +139,12 @@ void THeuristicsDialog::BuildControls()
          check(res::HD_SURROUNDED_STRICT, L"strict (max 2 free sqrs)")});
     row({check(res::HD_DONT_LOSE_FIGURES, L"Don't lose any figures"), check(res::HD_INCL_PAWNS, L"including pawns"),
          check(res::HD_INCL_PROMOTABLE_PAWNS, L"including promotable pawns")});
+    row({check(res::HD_MAIN_DIAGONAL, L"Don't leave main diagonal (wh.bishop)"),
+         new wxStaticText(this, wxID_ANY, L"Black piece not let leave main diagonal: "),
+         field(res::HD_MAIN_DIAGONAL_SQUARE, 4)});
+    row({check(res::HD_KEY_LINE, L"Key line (vertical)"), field(res::HD_KEY_LINE_FILE, 4)});
+    row({check(res::HD_KEY_DIAGONAL, L"Key diagonal"), field(res::HD_KEY_DIAGONAL_FIRST, 4),
+         field(res::HD_KEY_DIAGONAL_SECOND, 4)});
     auto* grid = new wxGridSizer(2, 2, 6);
     for (const auto& c : kBitChecks)
         grid->Add(check(c.id, c.text));
@@ -181,6 +198,18 @@ void THeuristicsDialog::FillHeuristicsDialog()
     Check(res::HD_INCL_PROMOTABLE_PAWNS)->SetValue(lose && x.m_ucDontLoseAnyFiguresMode > 1);
     for (const auto& c : kBitChecks)
         Check(c.id)->SetValue((m & c.bit) != 0);
+    Check(res::HD_MAIN_DIAGONAL)->SetValue((m & SH_DONTLEAVEMAINDIAGONAL) != 0);
+    Field(res::HD_MAIN_DIAGONAL_SQUARE)->SetValue(LowerSquareName(x.m_sqMainDiagonal));
+    const TChessProblem* problem = m_position.m_pProblem;
+    Check(res::HD_KEY_LINE)->SetValue((m & SH_KEYLINE) != 0);
+    if ((m & SH_KEYLINE) && problem != nullptr && problem->m_byKeyLineFile < 8)
+        Field(res::HD_KEY_LINE_FILE)->SetValue(wxString(wchar_t(L'A' + problem->m_byKeyLineFile)));
+    Check(res::HD_KEY_DIAGONAL)->SetValue((m & SH_KEYDIAGONAL) != 0);
+    if ((m & SH_KEYDIAGONAL) && problem != nullptr) {
+        const auto diagonal = static_cast<std::uint16_t>(problem->m_shKeyDiagonal);
+        Field(res::HD_KEY_DIAGONAL_FIRST)->SetValue(LowerSquareName(diagonal & 0xFF));
+        Field(res::HD_KEY_DIAGONAL_SECOND)->SetValue(LowerSquareName(diagonal >> 8));
+    }
     Check(res::HD_FIND_FORCED_MATE)->SetValue((m & SH_FINDFORCEDMATE) != 0);
     Radio(res::HD_FFM_CHECK)->SetValue(x.m_nFFMLevel == kFfmDefaultLevel);
     for (const auto& l : kFfmLevels)
@@ -276,9 +305,70 @@ bool THeuristicsDialog::ApplyFindForcedMate()
     return true;
 }
 
+BYTE THeuristicsDialog::ReadSquareField(int id, const wchar_t* name, bool bEmptyAllowed)
+{
+    std::wstring text = TrimBlanks(Field(id)->GetValue().Left(7));
+    if (text.size() == 3)
+        text.erase(0, 1); // a piece letter before the square
+    if (text.size() == 2) {
+        const int file = std::towupper(static_cast<wint_t>(text[0])) - L'A';
+        const int rank = text[1] - L'1';
+        if (file >= 0 && file < 8 && rank >= 0 && rank < 8)
+            return static_cast<BYTE>(MakeSquare(file, rank));
+    }
+    if (text.empty() && bEmptyAllowed)
+        return kEmptySquareField;
+    Fail((std::wstring(L"Invalid piece (") + name + L")").c_str());
+    return kBadSquareField;
+}
+
+bool THeuristicsDialog::ApplyMainDiagonal()
+{
+    SetBit(m_position.m_dwSpecialHeuristics, SH_DONTLEAVEMAINDIAGONAL, Check(res::HD_MAIN_DIAGONAL)->GetValue());
+    const BYTE square = ReadSquareField(res::HD_MAIN_DIAGONAL_SQUARE, L"Black figure not let leave main diagonal", true);
+    if (square == kBadSquareField)
+        return false;
+    if (square != kEmptySquareField && (!IsBlackPiece(m_position.m_aBoard[square]) || !OnLongDiagonal(square)))
+        return Fail(L"Improper field (Black figure not let leave main diagonal)");
+    m_position.m_pSearchContext->m_sqMainDiagonal = square;
+    return true;
+}
+
+bool THeuristicsDialog::ApplyKeyLines()
+{
+    TChessProblem* problem = m_position.m_pProblem;
+    DWORD& mask = m_position.m_dwSpecialHeuristics;
+    const bool keyLine = Check(res::HD_KEY_LINE)->GetValue();
+    SetBit(mask, SH_KEYLINE, keyLine);
+    if (keyLine && problem != nullptr) {
+        problem->m_byKeyLineFile = 255;
+        const std::wstring text = TrimBlanks(Field(res::HD_KEY_LINE_FILE)->GetValue());
+        const wint_t letter = text.size() == 1 ? std::towupper(static_cast<wint_t>(text[0])) : 0;
+        if (letter < L'A' || letter > L'H')
+            return Fail(L"Invalid field Key line");
+        problem->m_byKeyLineFile = static_cast<BYTE>(letter - L'A');
+    }
+    const bool keyDiagonal = Check(res::HD_KEY_DIAGONAL)->GetValue();
+    SetBit(mask, SH_KEYDIAGONAL, keyDiagonal);
+    if (keyDiagonal && problem != nullptr) {
+        problem->m_shKeyDiagonal = -1;
+        const BYTE first = ReadSquareField(res::HD_KEY_DIAGONAL_FIRST, L"Key diagonal - field 1", false);
+        if (first == kBadSquareField)
+            return false;
+        const BYTE second = ReadSquareField(res::HD_KEY_DIAGONAL_SECOND, L"Key diagonal - field 2", false);
+        if (second == kBadSquareField)
+            return false;
+        if (std::abs(SquareFile(first) - SquareFile(second)) != std::abs(SquareRank(first) - SquareRank(second)))
+            return Fail(L"Invalid field Key diagonal");
+        problem->m_shKeyDiagonal = static_cast<std::int16_t>(first | (second << 8));
+    }
+    return true;
+}
+
 bool THeuristicsDialog::ApplyHeuristicsDialog()
 {
-    if (!ApplyKingGroup() || !ApplyMaterialGroup() || !ApplyFindForcedMate())
+    if (!ApplyKingGroup() || !ApplyMaterialGroup() || !ApplyMainDiagonal() || !ApplyKeyLines() ||
+        !ApplyFindForcedMate())
         return false;
     m_position.m_dwHeurParams = m_position.ComputeHeurParams();
     return true;

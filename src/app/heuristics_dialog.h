@@ -16,6 +16,9 @@ class TChessProblem;
 inline constexpr int kHeuristicsAccepted = 1;
 inline constexpr int kHeuristicsCancelled = 2;
 
+inline constexpr BYTE kEmptySquareField = 255;
+inline constexpr BYTE kBadSquareField = 254;
+
 class THeuristicsDialog : public wxDialog {
 public:
     // The position must have a search context for as long as the dialog lives.
@@ -27,6 +30,10 @@ public:
     // by group; false after the message of the first failed check (the dialog stays open).
     // A failed check leaves what the earlier groups wrote.
     bool ApplyHeuristicsDialog();
+
+    // A square field: 0..63, kEmptySquareField for an empty field when allowed, and
+    // kBadSquareField after the message "Invalid piece (name)". "e4", "E4" and "Ne4" all read e4.
+    BYTE ReadSquareField(int id, const wchar_t* name, bool bEmptyAllowed);
 
     wxCheckBox* Check(int id) const;
     wxRadioButton* Radio(int id) const;
@@ -42,6 +49,8 @@ private:
     bool ApplyKingGroup();
     bool ApplyMaterialGroup();
     bool ApplyFindForcedMate();
+    bool ApplyMainDiagonal();
+    bool ApplyKeyLines();
 
     TChessboard& m_position;
     DWORD m_maskAtOpen = 0;

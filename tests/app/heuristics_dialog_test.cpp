@@ -215,3 +215,77 @@ TEST_F(HeuristicsDialogTest, CancelChangesNothing)
     EXPECT_TRUE(problem->m_heuristicOptions.empty());
     EXPECT_TRUE(messages.empty());
 }
+
+TEST_F(HeuristicsDialogTest, SquareFieldsReadInEitherCaseWithAPieceLetter)
+{
+    struct TCase {
+        const wchar_t* text;
+        bool emptyAllowed;
+        BYTE square;
+    };
+    const TCase cases[] = {{L"e4", false, 28},  {L"E4", false, 28},  {L" Ne4 ", false, 28},
+                           {L"e9", false, 254}, {L"i1", false, 254}, {L"e44", false, 254},
+                           {L"", true, 255},    {L"", false, 254}};
+    for (const auto& c : cases) {
+        messages.clear();
+        dialog->Field(res::HD_KEY_LINE_FILE)->SetValue(c.text);
+        EXPECT_EQ(dialog->ReadSquareField(res::HD_KEY_LINE_FILE, L"Key white figure", c.emptyAllowed), c.square)
+            << c.text;
+        EXPECT_EQ(messages, c.square == 254 ? std::vector<std::wstring>{L"Invalid piece (Key white figure)"}
+                                            : std::vector<std::wstring>{});
+    }
+}
+
+TEST_F(HeuristicsDialogTest, MainDiagonalKeyLineAndKeyDiagonalFields)
+{
+    // Black men of the position: a8 rook, e8 king, h3 bishop, b2 pawn, h1 knight; a1 holds a white rook.
+    struct TCase {
+        int check;
+        std::vector<std::pair<int, const wchar_t*>> fields;
+        const wchar_t* message; // null: the choice passes
+    };
+    const TCase cases[] = {
+        {res::HD_MAIN_DIAGONAL, {{res::HD_MAIN_DIAGONAL_SQUARE, L""}}, nullptr},
+        {res::HD_MAIN_DIAGONAL, {{res::HD_MAIN_DIAGONAL_SQUARE, L"b2"}}, nullptr},
+        {res::HD_MAIN_DIAGONAL, {{res::HD_MAIN_DIAGONAL_SQUARE, L"a1"}},
+         L"Improper field (Black figure not let leave main diagonal)"},
+        {res::HD_MAIN_DIAGONAL, {{res::HD_MAIN_DIAGONAL_SQUARE, L"h3"}},
+         L"Improper field (Black figure not let leave main diagonal)"},
+        {res::HD_KEY_LINE, {{res::HD_KEY_LINE_FILE, L"h"}}, nullptr},
+        {res::HD_KEY_LINE, {{res::HD_KEY_LINE_FILE, L"i"}}, L"Invalid field Key line"},
+        {res::HD_KEY_LINE, {{res::HD_KEY_LINE_FILE, L"ab"}}, L"Invalid field Key line"},
+        {res::HD_KEY_DIAGONAL, {{res::HD_KEY_DIAGONAL_FIRST, L"a1"}, {res::HD_KEY_DIAGONAL_SECOND, L"h8"}}, nullptr},
+        {res::HD_KEY_DIAGONAL, {{res::HD_KEY_DIAGONAL_FIRST, L"a1"}, {res::HD_KEY_DIAGONAL_SECOND, L"b3"}},
+         L"Invalid field Key diagonal"},
+    };
+    const DWORD mask = position->m_dwSpecialHeuristics;
+    for (const auto& c : cases) {
+        position->m_dwSpecialHeuristics = mask; // a failed check leaves what it had written
+        dialog->FillHeuristicsDialog();
+        messages.clear();
+        SetCheck(c.check, true);
+        for (const auto& [id, text] : c.fields)
+            dialog->Field(id)->SetValue(text);
+        EXPECT_EQ(dialog->ApplyHeuristicsDialog(), c.message == nullptr) << c.check;
+        if (c.message)
+            EXPECT_EQ(messages.at(0), c.message);
+    }
+    // The last passing values of each kind were stored.
+    dialog->FillHeuristicsDialog();
+    SetCheck(res::HD_MAIN_DIAGONAL, true);
+    dialog->Field(res::HD_MAIN_DIAGONAL_SQUARE)->SetValue(L"b2");
+    SetCheck(res::HD_KEY_LINE, true);
+    dialog->Field(res::HD_KEY_LINE_FILE)->SetValue(L"h");
+    SetCheck(res::HD_KEY_DIAGONAL, true);
+    dialog->Field(res::HD_KEY_DIAGONAL_FIRST)->SetValue(L"a1");
+    dialog->Field(res::HD_KEY_DIAGONAL_SECOND)->SetValue(L"h8");
+    ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
+    EXPECT_EQ(context->m_sqMainDiagonal, 9);
+    EXPECT_EQ(problem->m_byKeyLineFile, 7);
+    EXPECT_EQ(static_cast<std::uint16_t>(problem->m_shKeyDiagonal), 0 | (63 << 8));
+    // And shown again at the next opening.
+    dialog->FillHeuristicsDialog();
+    EXPECT_EQ(dialog->Field(res::HD_MAIN_DIAGONAL_SQUARE)->GetValue(), L"b2");
+    EXPECT_EQ(dialog->Field(res::HD_KEY_LINE_FILE)->GetValue(), L"H");
+    EXPECT_EQ(dialog->Field(res::HD_KEY_DIAGONAL_SECOND)->GetValue(), L"h8");
+}
