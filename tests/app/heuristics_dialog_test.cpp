@@ -81,6 +81,9 @@ TEST_F(HeuristicsDialogTest, OpensShowingThePositionsSettings)
     EXPECT_TRUE(dialog->Check(res::HD_FIND_FORCED_MATE)->GetValue());
     EXPECT_TRUE(dialog->Radio(res::HD_FFM_2)->GetValue());
     EXPECT_FALSE(dialog->Check(res::HD_SAVE_QUEEN_ROOK)->GetValue());
+    // Laid out by sizers: the whole dialog fits the smallest screen the program supports.
+    EXPECT_LE(dialog->GetSize().x, 1280);
+    EXPECT_LE(dialog->GetSize().y, 1024);
 }
 
 TEST_F(HeuristicsDialogTest, ConflictingChoicesAreRefusedWithTheirMessage)
