@@ -1,0 +1,95 @@
+#include "app/sort_indications_dialog.h"
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "app/ui_dispatch.h"
+#include "problems/chess_problem.h"
+#include "problems/sort_indications.h"
+#include "problems/text_encoding.h"
+
+namespace {
+enum : int { SI_TEXT = 1007 };
+std::atomic_flag SortIndicationsDialogActive = ATOMIC_FLAG_INIT;
+
+std::string TrimBlanks(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+} // namespace
+
+TSortIndicationsDialog::TSortIndicationsDialog(wxWindow* parent, TChessProblem& problem)
+    : wxDialog(parent, wxID_ANY, L"Sort indications"), m_problem(problem)
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(new wxTextCtrl(this, SI_TEXT, Utf8ToWide(SortIndicationsToText(problem.m_sortIndications),
+                                                      TUtf8Errors::Replace),
+                            wxDefaultPosition, wxSize(GetCharWidth() * 60, -1)),
+             0, wxALL | wxEXPAND, 8);
+    TextField()->SetMaxLength(1022);
+    for (const wchar_t* line : {L"Syntax: [ ~ ] [n.] [F] sqrFrom [| - | : | > ] sqrTo [ + ]",
+                                L"Moves should be separated with a comma or semicolon.",
+                                L"  ~ means a suggestion to sort this move as the worst",
+                                L"  n is an optional move number"})
+        top->Add(new wxStaticText(this, wxID_ANY, line), 0, wxLEFT | wxRIGHT, 8);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* ok = new wxButton(this, wxID_OK, L"&OK");
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(this, wxID_CANCEL, L"&Cancel"));
+    top->Add(buttons, 0, wxALL | wxALIGN_CENTER, 8);
+    SetSizerAndFit(top);
+    Bind(wxEVT_BUTTON, &TSortIndicationsDialog::OnOk, this, wxID_OK);
+    Bind(wxEVT_BUTTON, &TSortIndicationsDialog::OnCancel, this, wxID_CANCEL);
+}
+
+wxTextCtrl* TSortIndicationsDialog::TextField() const { return static_cast<wxTextCtrl*>(FindWindow(SI_TEXT)); }
+
+void TSortIndicationsDialog::Finish(int result)
+{
+    if (IsModal())
+        EndModal(result);
+    else {
+        SetReturnCode(result);
+        Hide();
+    }
+}
+
+void TSortIndicationsDialog::OnOk(wxCommandEvent&)
+{
+    const std::string text = TrimBlanks(WideToUtf8(TextField()->GetValue().ToStdWstring()));
+    try {
+        ParseSortIndicationsText(m_problem.m_sortIndications, text); // keeps the old ones on failure
+    } catch (const std::string& message) {
+        ShowMessageBoxByLanguage(this, Utf8ToWide(message, TUtf8Errors::Replace), TCaption::Information,
+                                 wxOK | wxICON_INFORMATION);
+        return;
+    } catch (const std::wstring& message) {
+        ShowMessageBoxByLanguage(this, message, TCaption::Information, wxOK | wxICON_INFORMATION);
+        return;
+    }
+    Finish(wxID_OK);
+}
+
+void TSortIndicationsDialog::OnCancel(wxCommandEvent&) { Finish(wxID_CANCEL); }
+
+void ShowSortIndicationsDialog(wxWindow* owner, TChessProblem& problem)
+{
+    while (SortIndicationsDialogActive.test_and_set())
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    {
+        TSortIndicationsDialog dialog(owner, problem);
+        dialog.ShowModal();
+    }
+    SortIndicationsDialogActive.clear();
+}

@@ -1,0 +1,24 @@
+// The dialog that edits a problem's sort indications (the white moves the engine is to try
+// first, or with "~" last) as one line of text.
+#pragma once
+
+#include <wx/dialog.h>
+
+class wxTextCtrl;
+class TChessProblem;
+
+class TSortIndicationsDialog : public wxDialog {
+public:
+    TSortIndicationsDialog(wxWindow* parent, TChessProblem& problem);
+    wxTextCtrl* TextField() const;
+
+private:
+    void OnOk(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
+    void Finish(int result);
+
+    TChessProblem& m_problem;
+};
+
+// Shows the dialog modally for the problem; one such dialog at a time (a second caller waits).
+void ShowSortIndicationsDialog(wxWindow* owner, TChessProblem& problem);

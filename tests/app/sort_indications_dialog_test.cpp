@@ -1,0 +1,57 @@
+#include "app/sort_indications_dialog.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/textctrl.h>
+
+#include "app/ui_dispatch.h"
+#include "problems/chess_problem.h"
+#include "problems/sort_indications.h"
+#include "wx_test_app.h"
+
+using SortIndicationsDialogTest = TWxAppTest<>;
+
+TEST_F(SortIndicationsDialogTest, EditsTheProblemsIndicationsAndKeepsThemOnABadText)
+{
+    if (!s_ready)
+        GTEST_SKIP() << "no display";
+    std::vector<std::wstring> messages;
+    SetMessageBoxHandler([&](wxWindow*, const std::wstring& text, const std::wstring&, long) {
+        messages.push_back(text);
+        return wxOK;
+    });
+    TChessProblem problem;
+    ParseSortIndicationsText(problem.m_sortIndications, "1.Ng1-f3+; ~2.e4");
+    const std::string before = SortIndicationsToText(problem.m_sortIndications);
+    auto press = [](TSortIndicationsDialog& dialog, int id) {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        dialog.ProcessWindowEvent(event);
+    };
+    {
+        TSortIndicationsDialog dialog(nullptr, problem);
+        EXPECT_EQ(dialog.TextField()->GetValue(), wxString::FromUTF8(before));
+        press(dialog, wxID_OK); // unchanged text stores the same indications
+        EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
+        EXPECT_EQ(SortIndicationsToText(problem.m_sortIndications), before);
+    }
+    {
+        TSortIndicationsDialog dialog(nullptr, problem);
+        dialog.TextField()->SetValue(L"2.~e4");
+        press(dialog, wxID_OK);
+        EXPECT_EQ(dialog.GetReturnCode(), 0); // still open
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].ends_with(L"SortIndication: 2.~e4")) << messages[0]; // the parser's own text
+        press(dialog, wxID_CANCEL);
+        EXPECT_EQ(dialog.GetReturnCode(), wxID_CANCEL);
+        EXPECT_EQ(SortIndicationsToText(problem.m_sortIndications), before);
+    }
+    {
+        TSortIndicationsDialog dialog(nullptr, problem);
+        dialog.TextField()->SetValue(L"  ");
+        press(dialog, wxID_OK); // an empty field clears them
+        EXPECT_TRUE(problem.m_sortIndications.empty());
+    }
+    SetMessageBoxHandler({});
+}
