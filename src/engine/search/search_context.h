@@ -235,6 +235,11 @@ struct TSearchContext : TSearchContextBlock {
     void CopyConstructMembers(const TSearchContext& other);
     void ResetPlyArrays();
     void ResetSearchState(bool bKeepRoot);
+    // Opens this context's analysis log for its branch, unless it is open
+    // already; a handle inherited from the parent of a clone stays the parent's.
+    void OpenMovesLog();
+    // Closes the analysis log this context opened (an inherited one is only let go).
+    void CloseMovesLog();
     // Caller holds m_csSchedulerLevels.
     TSchedulerLevel* FindSchedulerLevelAbove(WORD plies) const;
 
