@@ -458,11 +458,22 @@ struct TChessboard {
     // depth, 253 repetition on the path, 254 undecided, 255 doubtful.
     BYTE FindBlackDefence();
     BYTE FindBlackDefenceWithLog();
-    template <bool Log>
+    // Kind 0 is the main search, 1 the root of the defence analysis, 2 below that root.
+    template <int Kind, bool Log>
     BYTE FindBlackDefenceNode();
     // Runs the node with the black king kept on the edge first, then without.
     BYTE FindBlackDefenceWithKingOnEdgeFirst();
     BYTE FindBlackDefenceWithLogWithKingOnEdgeFirst();
+    // The defence analysis (engine/search/refutation_search.cpp): with Black to
+    // move, which replies refute White's mate, or which one resists longest?
+    // The root marks refutations and the most stubborn defence in the problem.
+    BYTE FindBlackDefenceAtRefutationRoot();
+    BYTE FindBlackDefenceInRefutationSearch();
+    BYTE FindBlackDefenceInRefutationSearchWithKingOnEdgeFirst();
+    BYTE FindWhiteMateInRefutationSearch(bool bProbeRegister);
+    BYTE FindWhiteMateInRefutationSearchWithKingOnEdge();
+    bool IsMateWithDummyBlackBishopAnywhereInRefutationSearch();
+    bool LookForQuickerMateInRefutationSearch();
     // After White's move: Black's last king move left it stuck on the edge.
     bool TestLastBlackKingMoveSpecialCase();
     // Black-reply ordering (engine/ordering/black_reply_ordering.h names the parameters):

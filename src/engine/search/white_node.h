@@ -7,15 +7,11 @@
 #include "board/chessboard.h"
 #include "engine/search/black_node.h"
 
-// Search kinds of the white-node template; kind 1 (the refutation root) is a black node.
-enum : int {
-    kSearchKindMain = 0,
-    kSearchKindRefutation = 2,
-};
-
 // A multithreading level that started no thread: the node searches itself.
 constexpr BYTE SEARCH_NO_THREAD_STARTED = 128;
 
 // white_node.cpp holds the plain instance, white_node_log.cpp the logging one.
 extern template BYTE TChessboard::FindWhiteMateNode<kSearchKindMain, false>(bool);
 extern template BYTE TChessboard::FindWhiteMateNode<kSearchKindMain, true>(bool);
+// refutation_search.cpp holds the white node below the root of the defence analysis.
+extern template BYTE TChessboard::FindWhiteMateNode<kSearchKindRefutation, false>(bool);
