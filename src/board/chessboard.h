@@ -590,6 +590,12 @@ struct TChessboard {
     BYTE SearchMateWithIncreasingDepth(WORD firstBound, WORD lastBound, bool bSkipWhenMateInOne);
     // STAND-IN declarations (bodies in engine/search/mate_in_one_probes.cpp) until their owners are built.
     BYTE FindWhiteMateToDepth(WORD bound);
+    // Depth-limited verification (engine/search/verification_search.cpp): within
+    // depth d plies, can Black reach a reply that escapes or that the heuristic
+    // verdict calls doubtful? 0 no escape, 1 an escape of doubtful standing,
+    // 2 Black escapes, 3 a repetition or a scheduler request above the node.
+    BYTE FindWhiteMateWithinDepth(WORD d);
+    BYTE FindBlackDefenceWithinDepth(WORD d);
     BYTE GetBestBlackPromotionGain();
     // Quicker-mate deepening (engine/search/quicker_mate.cpp): White to move, a mate
     // within min(cap, plies left)? The position is left as it was.

@@ -129,6 +129,8 @@ const TChessboard* FindOnPath(const TChessboard& from, WORD plies)
 
 } // namespace
 
+WORD FindEarlierEqualPosition(const TChessboard& position, WORD startPlies) { return WalkToEarlierEqualPosition(position, startPlies); }
+
 int BlackCastlingRightsCode(const TChessboard& position) { return RightsCode(position, BLACK_KING, BLACK_ROOK, 60, 56, 63); }
 int WhiteCastlingRightsCode(const TChessboard& position) { return RightsCode(position, WHITE_KING, WHITE_ROOK, 4, 0, 7); }
 
