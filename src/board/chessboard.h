@@ -596,6 +596,16 @@ struct TChessboard {
     // 2 Black escapes, 3 a repetition or a scheduler request above the node.
     BYTE FindWhiteMateWithinDepth(WORD d);
     BYTE FindBlackDefenceWithinDepth(WORD d);
+    // Tests of the pinned-rook mate try (engine/search/pinned_rook_tests.cpp).
+    // The squares of a white queen on a pinning a black rook to the black king
+    // along a diagonal: mirror square, the queen's two landing squares, a, the
+    // rook and the two squares beside the king at the rook's rank and file
+    // (NO_SQUARE where the geometry does not apply); the counter is set to 0.
+    void ComputeMirrorSquaresOfBlackKing(BYTE (&out)[7], WORD& counter, int a);
+    // A black pawn can take a white man (pins considered, en passant not).
+    bool CanBlackPawnCaptureWhitePiece() const;
+    // A movable black pawn could free one of the context's immobile black figures.
+    bool CanListedBlackFigureBeUnblockedByPawn() const;
     BYTE GetBestBlackPromotionGain();
     // Quicker-mate deepening (engine/search/quicker_mate.cpp): White to move, a mate
     // within min(cap, plies left)? The position is left as it was.
