@@ -9,12 +9,5 @@ bool TChessboard::AreBlockingFiguresStillEnclosed() { return false; }
 // STAND-IN: no safe queen move is seen, so the pinning queen is not recorded.
 bool TChessboard::HasWhitePieceSafeMoveForDefenceSearch(int) { return false; }
 
-// STAND-IN: the square counts as unguarded (0), so the black bishop is never
-// set aside for one-colour play.
-BYTE TChessboard::TestSquareNextToBlackKing(int) { return 0; }
 
-// STAND-IN: answers false, so the black bishop is never set aside.
-bool TChessboard::HaveWhiteKnightsApproachSquares(bool) { return false; }
 
-// STAND-IN: answers false, so the black bishop is never set aside.
-bool TChessboard::AreBlackPawnsFixedOnSquareColour(int) { return false; }

@@ -1,11 +1,10 @@
-// Tests of white men boxed in by black pawns (members declared in board/chessboard.h).
+// White men boxed in by black pawns, and which white men can take on a square
+// (members declared in board/chessboard.h).
 #include "board/attack_lists.h"
-#include "board/chessboard.h"
+#include "board/legality.h"
+#include "board/square_geometry.h"
+#include "board/square_lists.h"
 
-// STAND-IN: every white man except the queens (pawns only when White has a
-// queen) stands on ranks 1-6 below a black pawn that an unpinned black man
-// other than the king protects; a protecting pawn counts without the chain
-// test of the heuristic catalogue, until the boxed-in tests are built.
 bool TChessboard::AreWhiteMenExceptQueenBlocked() const
 {
     for (int square = 0; square < 64; ++square) {
@@ -18,10 +17,133 @@ bool TChessboard::AreWhiteMenExceptQueenBlocked() const
         BYTE attackers[kMaxAttackListEntries];
         const BYTE count = ListUnpinnedBlackAttackers(SquareFile(above), SquareRank(above), attackers);
         bool bProtected = false;
-        for (BYTE i = 0; i < count && !bProtected; ++i)
-            bProtected = m_aBoard[attackers[i] & 63] != BLACK_KING;
+        for (BYTE i = 0; i < count && !bProtected; ++i) {
+            const int from = attackers[i] & 63;
+            const BYTE guard = m_aBoard[from];
+            bProtected = guard != BLACK_KING &&
+                         (PieceType(guard) != TYPE_PAWN || IsBlackManChainProtected(SquareFile(from), SquareRank(from)));
+        }
         if (!bProtected)
             return false;
     }
     return true;
+}
+
+// STAND-IN: the chain test as the heuristic catalogue gives it (an unpinned
+// black guard other than the king that is no pawn, or a pawn so guarded in
+// turn), until the catalogue's own test is built.
+bool TChessboard::IsBlackManChainProtected(int file, int rank) const
+{
+    if (!OnBoard(file, rank))
+        return false;
+    BYTE attackers[kMaxAttackListEntries];
+    const BYTE count = ListUnpinnedBlackAttackers(file, rank, attackers);
+    for (BYTE i = 0; i < count; ++i) {
+        const int from = attackers[i] & 63;
+        const BYTE guard = m_aBoard[from];
+        if (guard == BLACK_KING)
+            continue;
+        // A guarding pawn stands a rank higher, so the walk ends at the board's top.
+        if (PieceType(guard) != TYPE_PAWN || (SquareRank(from) > rank && IsBlackManChainProtected(SquareFile(from), SquareRank(from))))
+            return true;
+    }
+    return false;
+}
+
+BYTE TChessboard::FindWhitePawnAttackerNotListed(int file, int rank, const TSquareList24& listed) const
+{
+    if (!OnBoard(file, rank) || rank == 0)
+        return NO_SQUARE;
+    for (const int f : {file - 1, file + 1}) {
+        if (f < 0 || f > 7)
+            continue;
+        const int square = MakeSquare(f, rank - 1);
+        if (m_aBoard[square] == WHITE_PAWN && !listed.Contains(static_cast<BYTE>(square)))
+            return static_cast<BYTE>(square);
+    }
+    return NO_SQUARE;
+}
+
+bool TChessboard::CanWhitePawnCaptureOn(int square) const
+{
+    if (square <= 15 || square > 63)
+        return false;
+    if (m_chWhiteKingChecker != NO_CHECKER && m_chWhiteKingChecker != square)
+        return false;
+    const int file = SquareFile(square);
+    if (file > 0 && m_aBoard[square - 9] == WHITE_PAWN && !IsWhiteMoveBlockedByPin(*this, square - 9, square))
+        return true;
+    if (file < 7 && m_aBoard[square - 7] == WHITE_PAWN && !IsWhiteMoveBlockedByPin(*this, square - 7, square))
+        return true;
+    // En passant of a black pawn that has just double-stepped onto the square.
+    if (SquareRank(square) != 4 || (m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN || m_pParent == nullptr ||
+        m_LastMove.to != square || m_LastMove.from != square + 16)
+        return false;
+    for (const int beside : {square - 1, square + 1})
+        if (SquareRank(beside) == 4 && m_aBoard[beside] == WHITE_PAWN &&
+            !IsWhiteMoveBlockedByPin(*this, beside, square + 8))
+            return true;
+    return false;
+}
+
+bool TChessboard::CanWhiteBishopCaptureOn(int file, int rank) const
+{
+    if (m_nWhiteBishops == 0 || !OnBoard(file, rank))
+        return false;
+    const int target = MakeSquare(file, rank);
+    static constexpr int kDiagonals[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    for (const auto& d : kDiagonals)
+        for (int f = file + d[0], r = rank + d[1]; OnBoard(f, r); f += d[0], r += d[1]) {
+            const int square = MakeSquare(f, r);
+            if (m_aBoard[square] == PIECE_EMPTY)
+                continue;
+            if (m_aBoard[square] == WHITE_BISHOP && !IsWhiteMoveBlockedByPin(*this, square, target))
+                return true;
+            break;
+        }
+    return false;
+}
+
+// STAND-IN: a white knight a jump away that may take under the pin rule, as
+// the board queries' services give it, until their own test is built.
+bool TChessboard::CanWhiteKnightCaptureOn(int file, int rank) const
+{
+    if (m_nWhiteKnights == 0 || !OnBoard(file, rank))
+        return false;
+    const int target = MakeSquare(file, rank);
+    static constexpr int kJumps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
+    for (const auto& j : kJumps) {
+        const int f = file + j[0];
+        const int r = rank + j[1];
+        if (OnBoard(f, r) && m_aBoard[MakeSquare(f, r)] == WHITE_KNIGHT &&
+            !IsWhiteMoveBlockedByPin(*this, MakeSquare(f, r), target))
+            return true;
+    }
+    return false;
+}
+
+bool TChessboard::IsSquareHeldByBlackAgainstWhite(int file, int rank) const
+{
+    if (!OnBoard(file, rank))
+        return false;
+    const int target = MakeSquare(file, rank);
+    bool bGuarded = false;
+    if (rank < 6 && m_nBlackPawns != 0)
+        for (const int f : {file - 1, file + 1}) {
+            if (f < 0 || f > 7)
+                continue;
+            const int pawn = MakeSquare(f, rank + 1);
+            if ((m_aBoard[pawn] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN && !IsBlackMoveBlockedByPin(*this, pawn, target)) {
+                bGuarded = true;
+                break;
+            }
+        }
+    if (!bGuarded && rank > 0)
+        for (const int f : {file - 1, file + 1})
+            if (f >= 0 && f < 8 && m_aBoard[MakeSquare(f, rank - 1)] == BLACK_BISHOP)
+                bGuarded = true;
+    if (!bGuarded)
+        return false;
+    return !CanWhitePawnCaptureOnSquare(file, rank) && !CanWhiteBishopCaptureOn(file, rank) &&
+           !CanWhiteKnightCaptureOn(file, rank);
 }

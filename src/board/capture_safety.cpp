@@ -1,24 +1,359 @@
 // Capture and safety tests of the position record (members declared in
-// board/chessboard.h).
-#include "board/chessboard.h"
+// board/chessboard.h): who can take on a square, whether the man that just
+// moved can be taken or won, whether a pawn can capture onto a square.
+#include "board/attack_lists.h"
+#include "board/attack_lists_marked.h"
+#include "board/legality.h"
 #include "board/move_list.h"
+#include "board/square_geometry.h"
+#include "board/square_lists.h"
 
+#include <algorithm>
 #include <cstdlib>
 
-// STAND-IN: White has a legal move onto the square of the man that just moved
-// (an en passant capture is not looked for), until the capture and safety
-// tests of the position record are built.
+namespace {
+
+constexpr bool IsSquare(int square) { return square >= 0 && square < 64; }
+
+bool IsBlackPawnAt(const TChessboard& b, int file, int rank)
+{
+    return OnBoard(file, rank) && (b.m_aBoard[MakeSquare(file, rank)] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN;
+}
+
+bool IsNextToBlackKing(const TChessboard& b, int square)
+{
+    const int king = b.BlackKingSquare();
+    return king >= 0 && KingDistance(king, square) == 1;
+}
+
+// The en passant part of Black's capture on s: s holds a white pawn that has
+// just double-stepped there, and a black pawn beside it may take it without
+// exposing its king.
+bool CanBlackTakeEnPassantOn(const TChessboard& b, int s)
+{
+    if (b.IsWhiteToMove() || b.m_aBoard[s] != WHITE_PAWN || SquareRank(s) != 3 || b.m_LastMove.to != s ||
+        b.m_LastMove.from != s - 16)
+        return false;
+    TChessboard& probe = const_cast<TChessboard&>(b);
+    for (const int beside : {s - 1, s + 1}) {
+        if (SquareRank(beside) != 3 || b.m_aBoard[beside] != BLACK_PAWN)
+            continue;
+        if (!probe.DoesBlackEnPassantExposeKing(TMove{static_cast<BYTE>(beside), static_cast<BYTE>(s - 8), 0, 1}))
+            return true;
+    }
+    return false;
+}
+
+// Black not in check (or the checker on s): the king, any unpinned man, or a
+// pawn taking en passant can take on s.
+bool CanBlackTakeWithoutCheck(const TChessboard& b, int s)
+{
+    const int f = SquareFile(s);
+    const int r = SquareRank(s);
+    if (IsNextToBlackKing(b, s) && !b.IsSquareAttackedByWhite(f, r))
+        return true;
+    BYTE attacker = 0;
+    if (b.FindUnpinnedBlackAttackerExceptKing(f, r, &attacker))
+        return true;
+    return CanBlackTakeEnPassantOn(b, s);
+}
+
+} // namespace
+
+bool TChessboard::DoesPieceAttackSquare(int target, int square) const
+{
+    if (!IsSquare(target) || !IsSquare(square))
+        return false;
+    const BYTE piece = m_aBoard[square];
+    const int df = SquareFile(target) - SquareFile(square);
+    const int dr = SquareRank(target) - SquareRank(square);
+    const auto clear = [&] {
+        const int step = Sign(dr) * 8 + Sign(df);
+        for (int s = square + step; s != target; s += step)
+            if (m_aBoard[s] != PIECE_EMPTY)
+                return false;
+        return true;
+    };
+    const bool bLine = (df == 0) != (dr == 0);
+    const bool bDiagonal = df != 0 && std::abs(df) == std::abs(dr);
+    switch (piece & TYPE_MASK) {
+    case TYPE_KING: return KingDistance(target, square) < 2;
+    case TYPE_PAWN: return std::abs(df) == 1 && dr == (IsWhitePiece(piece) ? 1 : -1);
+    case TYPE_BISHOP: return bDiagonal && clear();
+    case TYPE_ROOK: return bLine && clear();
+    case TYPE_QUEEN: return (bLine || bDiagonal) && clear();
+    case TYPE_KNIGHT: return std::abs(df * dr) == 2;
+    default: return false;
+    }
+}
+
+bool TChessboard::CanBlackTakeOnSquare(int square) const
+{
+    if (!IsSquare(square) || BlackKingSquare() < 0)
+        return false;
+    if (m_chBlackKingChecker == NO_CHECKER || m_chBlackKingChecker == square)
+        return CanBlackTakeWithoutCheck(*this, square);
+    if (!IsNextToBlackKing(*this, square))
+        return false;
+    TChessboard& probe = const_cast<TChessboard&>(*this);
+    const int king = BlackKingSquare();
+    probe.m_aBoard[king] = PIECE_EMPTY;
+    const bool bAttacked = IsSquareAttackedByWhiteScanningLines(SquareFile(square), SquareRank(square));
+    probe.m_aBoard[king] = BLACK_KING;
+    return !bAttacked;
+}
+
+bool TChessboard::CanBlackCaptureLastMovedWhitePiece() const
+{
+    const int t = m_LastMove.to;
+    const BYTE moved = m_aBoard[t];
+    if (moved == WHITE_KING || moved == WHITE_PAWN || !IsWhitePiece(moved))
+        return false;
+    if (m_nWhiteQueens + m_nWhiteRooks > 1 && m_nWhiteKnights + m_nWhiteBishops + m_nWhiteQueens + m_nWhiteRooks > 3)
+        return false;
+    const BYTE before = m_pParent != nullptr ? m_pParent->m_aBoard[t] : PIECE_EMPTY;
+    if ((before & TYPE_MASK) >= TYPE_BISHOP)
+        return false;
+    if ((before & TYPE_MASK) == TYPE_PAWN && !m_LastMove.IsNull() && IsNextToBlackKing(*this, t))
+        return false;
+    return CanBlackTakeOnSquare(t);
+}
+
+bool TChessboard::CanWhiteCaptureCheckingPiece() const
+{
+    const int checker = m_chWhiteKingChecker;
+    const int king = WhiteKingSquare();
+    if (checker == NO_CHECKER || checker == DOUBLE_CHECK || checker != m_LastMove.to || king < 0)
+        return false;
+    if (KingDistance(checker, king) == 1) {
+        TChessboard& probe = const_cast<TChessboard&>(*this);
+        probe.m_aBoard[king] = PIECE_EMPTY;
+        const bool bGuarded = IsSquareAttackedByBlack(SquareFile(checker), SquareRank(checker));
+        probe.m_aBoard[king] = WHITE_KING;
+        if (!bGuarded)
+            return true;
+    }
+    BYTE attacker = 0;
+    return FindUnpinnedWhiteAttackerExceptKing(SquareFile(checker), SquareRank(checker), &attacker);
+}
+
+bool TChessboard::CanBlackCaptureWhiteQueenOrRook(BYTE skippedSquare) const
+{
+    const BYTE target = m_nWhiteQueens != 0 ? WHITE_QUEEN : WHITE_ROOK;
+    for (int square = 0; square < 64; ++square)
+        if (m_aBoard[square] == target && square != skippedSquare && CanBlackTakeOnSquare(square))
+            return true;
+    return false;
+}
+
+bool TChessboard::CanBlackCaptureOnSquareIgnoringSquare(int file, int rank, int emptiedSquare)
+{
+    if (!OnBoard(file, rank) || !IsSquare(emptiedSquare))
+        return false;
+    TPieceLiftGuard lifted(*this, emptiedSquare);
+    return CanBlackTakeOnSquare(MakeSquare(file, rank));
+}
+
+bool TChessboard::CanBlackCaptureOnFirstRankBesidePawn(int file) const
+{
+    // The first black pawn, or the next one when the first stands on the file.
+    int pawn = -1;
+    bool bFirst = true;
+    for (int square = 0; square < 64 && pawn < 0; ++square) {
+        if ((m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
+            continue;
+        if (bFirst && SquareFile(square) == file)
+            bFirst = false;
+        else
+            pawn = square;
+    }
+    if (pawn < 0 || pawn >= 24)
+        return false;
+    for (int i = 0; i < 8; ++i) {
+        if (!IsBlackPawnAt(*this, i - 1, 2) && !IsBlackPawnAt(*this, i + 1, 2))
+            continue;
+        BYTE attacker = 0;
+        if (FindUnpinnedBlackAttackerExceptKing(i, 0, &attacker))
+            return true;
+    }
+    return false;
+}
+
+bool TChessboard::IsSquareCoveredDiagonallyFromBelow(int square) const
+{
+    if (!IsSquare(square) || SquareRank(square) == 0)
+        return false;
+    const int x = SquareFile(square);
+    const auto covered = [&](int below) {
+        const BYTE piece = m_aBoard[below];
+        return IsWhitePiece(piece) && piece != WHITE_KING && !IsBlackMoveBlockedByPin(*this, square, below);
+    };
+    if (x > 0 && covered(square - 9))
+        return true;
+    return x < 7 && covered(square - 7);
+}
+
+bool TChessboard::CanWhitePawnCaptureOnSquare(int file, int rank) const
+{
+    if (!OnBoard(file, rank) || rank <= 1 || m_nWhitePawns == 0)
+        return false;
+    const int target = MakeSquare(file, rank);
+    for (const int from : {target - 9, target - 7}) {
+        if (std::abs(SquareFile(from) - file) != 1)
+            continue;
+        if (m_aBoard[from] == WHITE_PAWN && !IsWhiteMoveBlockedByPin(*this, from, target))
+            return true;
+    }
+    return false;
+}
+
+bool TChessboard::HasWhitePawnCapture() const
+{
+    if (m_nWhitePawns == 0)
+        return false;
+    for (int square = 8; square < 56; ++square) {
+        if (m_aBoard[square] != WHITE_PAWN)
+            continue;
+        const int f = SquareFile(square);
+        if ((f > 0 && IsBlackPiece(m_aBoard[square + 7])) || (f < 7 && IsBlackPiece(m_aBoard[square + 9])))
+            return true;
+        if (SquareRank(square) == 4)
+            for (const int beside : {square - 1, square + 1})
+                if (SquareRank(beside) == 4 && IsBlackPawnAt(*this, SquareFile(beside), 4) && m_LastMove.to == beside &&
+                    m_LastMove.from == beside + 16)
+                    return true;
+    }
+    return false;
+}
+
+bool TChessboard::HasBlackPawnOnFile(int file) const
+{
+    if (m_nBlackPawns == 0 || file < 0 || file > 7)
+        return false;
+    for (int rank = 1; rank < 7; ++rank)
+        if (IsBlackPawnAt(*this, file, rank))
+            return true;
+    return false;
+}
+
+bool TChessboard::IsSquareOnDiagonalOfMove(BYTE, int square, WORD fromTo) const
+{
+    const auto a = static_cast<signed char>(square - (fromTo & 0xFF));
+    const auto b = static_cast<signed char>(square - (fromTo >> 8));
+    if (a % 9 == 0 && b % 9 == 0)
+        return true;
+    return a % 7 == 0 && b % 7 == 0;
+}
+
+bool TChessboard::IsLastMovedWhitePieceSafe() const
+{
+    const int t = m_LastMove.to;
+    const BYTE moved = m_aBoard[t];
+    if (!IsWhitePiece(moved))
+        return false;
+    if (!m_LastMove.IsNull() && m_pParent != nullptr && m_pParent->m_aBoard[t] != PIECE_EMPTY)
+        return false;
+    const int f = SquareFile(t);
+    if (moved == WHITE_PAWN && SquareRank(t) == 3 && m_LastMove.from == t - 16 && m_nBlackPawns != 0) {
+        const int behind = t - 8;
+        for (const int beside : {t - 1, t + 1}) {
+            if (SquareRank(beside) != 3 || !IsBlackPawnAt(*this, SquareFile(beside), 3) ||
+                IsBlackMoveBlockedByPin(*this, beside, behind))
+                continue;
+            const bool bPawnsOnBothSides = f > 0 && f < 7 && IsBlackPawnAt(*this, f - 1, 3) && IsBlackPawnAt(*this, f + 1, 3);
+            if (!CanWhitePawnCaptureOnSquare(f, 2) &&
+                (!IsSquareAttackedByWhite(f, 2) || bPawnsOnBothSides))
+                return true;
+            break; // the left neighbour decides when it may take
+        }
+    }
+    if (!IsNextToBlackKing(*this, t) && !IsSquareAttackedByBlackExceptKing(f, SquareRank(t)))
+        return false;
+    BYTE defender = 0;
+    const bool bDefended = FindUnpinnedWhiteAttackerExceptKing(f, SquareRank(t), &defender);
+    const int whiteKing = WhiteKingSquare();
+    const bool bKingNear = whiteKing >= 0 && KingDistance(whiteKing, t) == 1;
+    if (!bDefended && !bKingNear)
+        return true;
+    if (bDefended && bKingNear)
+        return false;
+    BYTE attackers[kMaxAttackListEntries];
+    const BYTE count = ListUnpinnedBlackAttackersWithXRays(f, SquareRank(t), attackers);
+    if (!bDefended)
+        return count > 1;
+    if (count < 2)
+        return false;
+    int lowest = 100;
+    for (BYTE i = 0; i < count; ++i)
+        if (attackers[i] < 64)
+            lowest = std::min(lowest, PieceValue(m_aBoard[attackers[i]]));
+    return lowest != 100 && PieceValue(moved) >= lowest;
+}
+
 bool TChessboard::IsLastMovedPieceCapturable() const
 {
-    if (m_LastMove.IsNull() || !IsBlackPiece(m_aBoard[m_LastMove.to]))
+    const int t = m_LastMove.to;
+    if (m_LastMove.IsNull() || !IsSquare(t))
         return false;
-    TMove moves[kMaxMovesOntoSquare];
-    return GenerateLegalWhiteMovesOntoSquare(m_LastMove.to, moves) != 0;
+    const BYTE moved = m_aBoard[t];
+    const bool bCaptured = m_pParent != nullptr && m_pParent->m_aBoard[t] != PIECE_EMPTY;
+    const int f = SquareFile(t);
+    const int r = SquareRank(t);
+    if (!IsWhiteToMove()) {
+        if (moved == WHITE_KING || bCaptured)
+            return false;
+        return !IsSquareAttackedByWhite(f, r) && IsSquareAttackedByBlack(f, r);
+    }
+    if (moved == BLACK_KING || bCaptured || WhiteKingSquare() < 0)
+        return false;
+    const int king = WhiteKingSquare();
+    const int checker = m_chWhiteKingChecker;
+    if (checker == DOUBLE_CHECK)
+        return KingDistance(king, t) == 1 && !IsSquareAttackedByBlack(f, r);
+    if (checker != NO_CHECKER && checker != t) {
+        BYTE white[kMaxAttackListEntries];
+        const BYTE n = ListUnpinnedWhiteAttackersExceptKing(SquareFile(checker), SquareRank(checker), white);
+        BYTE defender = 0;
+        if (n == 0)
+            return false;
+        if (n == 1)
+            return !FindUnpinnedBlackAttacker(SquareFile(checker), SquareRank(checker), &defender);
+        return !FindUnpinnedBlackAttackerExceptKing(SquareFile(checker), SquareRank(checker), &defender);
+    }
+    BYTE white[kMaxAttackListEntries];
+    const BYTE w = ListUnpinnedWhiteAttackersWithXRays(f, r, white);
+    int unmarked = 0;
+    int onlyUnmarked = -1;
+    for (BYTE i = 0; i < w; ++i)
+        if (white[i] < 64) {
+            ++unmarked;
+            onlyUnmarked = white[i];
+        }
+    if (unmarked == 0)
+        return false;
+    if (unmarked == 1 && onlyUnmarked == king) {
+        BYTE defender = 0;
+        return !FindBlackAttackerMarkPinned(f, r, &defender);
+    }
+    BYTE black[kMaxAttackListEntries];
+    const BYTE b = ListBlackAttackersOfSquareWithPins(f, r, black);
+    int defenders = 0;
+    int onlyDefender = -1;
+    for (BYTE i = 0; i < b; ++i)
+        if (black[i] < 64) {
+            ++defenders;
+            onlyDefender = black[i];
+        }
+    if (defenders == 0)
+        return true;
+    if (defenders >= 2)
+        return false;
+    return onlyDefender == BlackKingSquare();
 }
 
 // STAND-IN: Black's only queen stands on a diagonal through the last move's
-// from-square and White has a legal move onto it, until the capture and
-// safety tests of the position record are built.
+// from-square and White has a legal move onto it, until the small board
+// pattern tests are built.
 bool TChessboard::IsCapturableBlackQueenOnLastFromDiagonal() const
 {
     if (m_nBlackQueens != 1)
@@ -37,6 +372,5 @@ bool TChessboard::IsCapturableBlackQueenOnLastFromDiagonal() const
 }
 
 // STAND-IN: answers false (no black pawn counts as firmly protected, so the
-// rook walks that ask stop there) until the pawn tests of the board queries
-// are built.
+// rook walks that ask stop there) until the locked-position pawn tests are built.
 bool TChessboard::IsBlackPawnFirmlyProtected(int, int) const { return false; }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -56,6 +57,19 @@ constexpr int MakeSquare(int file, int rank) { return rank * 8 + file; }
 constexpr bool IsWhitePiece(BYTE p) { return (p & COLOR_WHITE) != 0; }
 constexpr bool IsBlackPiece(BYTE p) { return (p & COLOR_BLACK) != 0; }
 constexpr BYTE PieceType(BYTE p) { return p & TYPE_MASK; }
+// Material value by type: king 10, pawn 1, bishop and knight 3, rook 5, queen 9.
+constexpr int PieceValue(BYTE p)
+{
+    switch (p & TYPE_MASK) {
+    case TYPE_KING: return 10;
+    case TYPE_PAWN: return 1;
+    case TYPE_BISHOP: return 3;
+    case TYPE_ROOK: return 5;
+    case TYPE_QUEEN: return 9;
+    case TYPE_KNIGHT: return 3;
+    default: return 0;
+    }
+}
 
 // The 4-byte move record: from, to, flags (promotion type in bits 0-4, marks
 // in bits 5-7) and a signed order key. In a position's last move the key byte
@@ -352,6 +366,17 @@ struct TChessboard {
     // Make-move on a fresh copy of the parent (engine/search/make_move_*.cpp).
     bool MakeWhiteMove(TMove& move);
     BYTE MakeBlackMove(TMove& move, bool bLegalityKnown = false);
+    // The same core outside the search (engine/search/make_move_*.cpp): 1 made,
+    // 0 refused, 255 made but cut off. White: every update without cut-offs;
+    // without heuristic and register steps; bare with the knights-only cut-off.
+    BYTE MakeWhiteMoveUnpruned(TMove& move);
+    BYTE MakeWhiteMoveNoRegister(TMove& move);
+    BYTE MakeWhiteMoveBare(TMove& move);
+    // Black: only the wrong-bishop draw cut off; none; bare with the minor-piece
+    // material cut-off. Legality is always tested (the flag is not read).
+    BYTE MakeBlackMoveDrawCutoffOnly(TMove& move, bool bLegalityKnown = false);
+    BYTE MakeBlackMoveNoCutoff(TMove& move, bool bLegalityKnown = false);
+    BYTE MakeBlackMoveBareWithCutoffs(TMove& move, bool bLegalityKnown = false);
     bool MakeNullMoveForWhite();
     // --- end area: move generation ---
     // --- area: partial generators, checking moves, movers ---
@@ -423,10 +448,8 @@ struct TChessboard {
     BYTE MakeWhiteMoveQuick(TMove& move);
     // Services the white node calls, declared here until their owners declare them; the
     // bodies live with their owners, those still marked STAND-IN say what they answer.
-    bool HasNoCastlingOrEnPassant() const;
     bool AreAllWhiteKnightsNearBlackKing() const;
     bool HasPassedTrackedPawnNearFile() const;
-    bool MatchesQueenVsRookPattern(const BYTE* reference) const;
     BYTE PreScoreAndSortWhiteMoves(BYTE count, TMove* moves);
     BYTE SortWhiteMoves(BYTE count, TMove* moves, bool& bMateFound, BYTE& hint, bool bShallow, bool& bRetry);
     BYTE GenerateWhiteCandidateMoves(TMove* moves, bool& bMateFound);
@@ -441,9 +464,6 @@ struct TChessboard {
     BYTE GenerateKeyFigurePinMoves(TMove* moves);
     BYTE SearchSingleQueenMate(BYTE candidate);
     bool DoesWhiteMoveKeepQuickMate(const TMove& move);
-    bool IsLastMovedWhitePieceEnPrise() const;
-    BYTE CountBlackKingFlightSquares() const;
-    bool CanWhitePawnPromoteSafely() const;
     bool HasMoreBlackKingFreeSquaresThan(int n) const;
     bool HasMoreFreeFieldsAroundBlackKingThan(int n) const;
     BYTE CountFreeFieldsAroundBlackKing(int n, BYTE flag) const;
@@ -506,7 +526,6 @@ struct TChessboard {
     // A mate within a cap computed from the position (engine/search/quicker_mate.cpp).
     bool LookForQuickerMateComputedDepth();
     // STAND-IN declarations of services whose owners are not built yet (see their bodies).
-    BYTE AnalyseBlackKingBox(BYTE& pairShape, BYTE& rowShape) const;
     bool CanBlackCaptureOnSquare(int file, int rank) const;
     void LogMoveToMovesLogger(const TMove* move, bool bAfterMove);
     void LogTextToMovesLogger(const char* text);
@@ -546,12 +565,10 @@ struct TChessboard {
     bool IsWhiteRookLockedByBlockedPawns(int square);
     // STAND-IN declarations of services these tests call whose owners are not
     // built yet (each body says what it answers until then).
-    bool IsLastMovedPieceCapturable() const;
     bool IsCapturableBlackQueenOnLastFromDiagonal() const;
     bool IsBlackPawnFirmlyProtected(int file, int rank) const;
     bool IsBlackQueenBlockedNow(int file, int rank, struct TSquareList24& visited, struct TSquareList24& work,
                                 bool bOptionA, bool bOptionB) const;
-    bool AreWhiteMenExceptQueenBlocked() const;
     bool CanWhiteForceMateOrSafeQueen();
     bool WouldBlackPawnStayBlocked(int file, int rank) const;
     bool CanWhiteKingMove() const;
@@ -569,17 +586,8 @@ struct TChessboard {
     BYTE CollectBlackDefendersOfBlackKingZoneExclPawns(struct TSquareList24& list) const;
     // STAND-IN declarations of services the make-move hooks call whose owners are
     // not built yet (each body says what it answers until then).
-    BYTE IsLowMaterialWithBlackKingUnblocked() const;
-    bool AreWhitePawnsAllOnOneRookFile() const;
     BYTE CountBlackPawnsNearBlackKing() const;
-    bool CanBlackCaptureWhiteQueenOrRook(BYTE skippedSquare) const;
     BYTE ListWhiteMovesByRepetitionTest(TMove* out);
-    bool IsPawnEndingDrawn() const;
-    bool IsBishopPawnEndingDrawn() const;
-    bool AreWhitePawnsOutOfReach() const;
-    bool HasBlackPawnOnFile(int file) const;
-    bool HasWhitePawnCapture() const;
-    BYTE LiftSingleWhiteMinorPiece(BYTE& square);
     bool TrySetSingleQueenMateHeuristic();
     void PrepareSingleQueenMateSquareLists();
     std::uint64_t GetMaterialSignature() const;
@@ -625,6 +633,16 @@ struct TChessboard {
     // Register-based key-move search (engine/search/register_key_search.cpp).
     void FindKeyMoveByRegisterLookup(TMove& out);
     BYTE IsMateAfterEveryBlackReplyByRegisters(WORD limit);
+    // Black to move: 1 every reply is a known mate within the budget (plies; 0 the
+    // plies left - 1, 0xFFFF each reply's own) or Black is mated, 255 none refutes
+    // but some stay open, 0 refuted or stalemate.
+    BYTE JudgeBlackReplies(WORD budget);
+    // White to move: the first white move (or, with an array of kMaxMoves records,
+    // every one) after which every black reply is a known mate within the budget
+    // (0: plies left); no move (from = to = 0) when none or the registers cannot tell.
+    // The register form first needs the position itself known as mate.
+    void ListWhiteMovesWithVerdicts(TMove& out, WORD budget);
+    void ListWhiteMovesWithRegisterVerdicts(TMove& out, TMove* moves, BYTE& count);
     BYTE GenerateKeyFigureChecks(TMove* out);
     // Solve entry (engine/search/solve_entry.cpp).
     bool SwapKingOnEdgeForSurroundedKing();
@@ -662,6 +680,185 @@ struct TChessboard {
     // Writes a pasted database listing into the position and its problem.
     void ApplyDatabaseListing(const struct TDatabaseListing& listing);
     // --- end area: collection text ---
+    // --- area: king box, capture, material and pattern tests ---
+    // Flight squares of the black king (board/black_king_box.cpp): neighbours not held
+    // by a black man and not attacked by White, the king standing where it stands
+    // (lift it first for the true count). The list form writes them in visiting order.
+    BYTE CountBlackKingFlightSquares() const;
+    BYTE ListBlackKingFlightSquares(BYTE (&squares)[8]) const;
+    // The same count written to the search context's flight-square list
+    // (engine/search/king_flight_probes.cpp).
+    BYTE CollectBlackKingFlightSquares();
+    // The flight count after the move, made on a child; 8 when the make-move cuts off.
+    BYTE CountBlackKingFlightSquaresAfterMove(const TMove& move);
+    BYTE CountSafeSquaresForBlackKingAroundWithoutPiece(int file, int rank, int square);
+    // Open neighbours of the black king by a static look at White's few men; only for
+    // White to move, no check, no white queen, at most one white rook, bishop or
+    // knight, no white pawn on the seventh rank, valid piece lists, the king off the
+    // edge. With 2 open, pairShape tells whether they share a diagonal or file; with 3,
+    // rowShape whether they share a rank.
+    BYTE AnalyseBlackKingBox(BYTE& pairShape, BYTE& rowShape) const;
+    // White's pressure on the 5 x 5 area around the black king; may be negative.
+    WORD ScoreWhitePressureAroundBlackKing();
+    // White's legal checks onto squares Black does not attack (Black passes first when
+    // to move; 0 when Black is to move in check). The arguments are not read.
+    BYTE CountSafeWhiteChecks(BYTE, BYTE);
+
+    // Capture and safety tests (board/capture_safety.cpp). A man moving from one
+    // square to another is free under the pin rule of board/legality.h.
+    // Whether the man on `square` attacks `target` (a king its own square too).
+    bool DoesPieceAttackSquare(int target, int square) const;
+    // Black can take on the square: the king onto an unguarded one, an unpinned
+    // man, a pawn en passant; in check from elsewhere only the king, lifted.
+    bool CanBlackTakeOnSquare(int square) const;
+    bool CanBlackCaptureLastMovedWhitePiece() const;
+    bool CanWhiteCaptureCheckingPiece() const;
+    // Black can take a white queen (a rook when White has none) other than on the square.
+    bool CanBlackCaptureWhiteQueenOrRook(BYTE skippedSquare) const;
+    bool CanBlackCaptureOnSquareIgnoringSquare(int file, int rank, int emptiedSquare);
+    // The same after a move of the found black man, kept only when White has no
+    // mate in one after it (engine/search/capture_probes.cpp).
+    bool CanBlackCaptureOnSquareWithoutMateInOne(int file, int rank);
+    // Black has a check whose checker White cannot take (White passes first when
+    // to move; 1 when White is in check already), engine/search/capture_probes.cpp.
+    BYTE HasBlackUncapturableCheck();
+    bool CanBlackCaptureOnFirstRankBesidePawn(int file) const;
+    bool IsSquareCoveredDiagonallyFromBelow(int square) const;
+    bool CanWhitePawnCaptureOnSquare(int file, int rank) const;
+    // Some white pawn can take now (en passant included); pins are not looked at.
+    bool HasWhitePawnCapture() const;
+    // A black pawn on the file, ranks 2-7.
+    bool HasBlackPawnOnFile(int file) const;
+    // Arithmetic only: the square differs from both ends of the move by multiples
+    // of 9, or of 7 (fromTo = from + 256 * to; the first argument is not read).
+    bool IsSquareOnDiagonalOfMove(BYTE, int square, WORD fromTo) const;
+    // True when Black can win the white man that just moved.
+    bool IsLastMovedWhitePieceSafe() const;
+    // The man that just moved can be taken without loss by the side to move.
+    bool IsLastMovedPieceCapturable() const;
+
+    // Material and pattern tests (board/material_patterns.cpp).
+    // Draws the make-moves cut on: the first white pawn held by the black king
+    // (White's king and one pawn), the wrong bishop with a rook pawn.
+    bool IsWhitePawnEndingDrawn() const;
+    bool IsWrongBishopRookPawnDraw() const;
+    // Takes White's only bishop or knight off the board (its counter lowered,
+    // the lists left as they are) unless it shields a line onto the black king;
+    // answers its byte and square, or 0.
+    BYTE LiftSingleWhiteMinorPiece(BYTE& square);
+    // The first men of each kind in square order; sets the lists valid.
+    void RebuildWhitePieceSquares();
+    // Every white pawn on the first one's file, a or h (true with none).
+    bool AreWhitePawnsAllOnOneRookFile() const;
+    // 1 with one white minor piece at most, no rook or queen and a pawn, and the
+    // black king hemmed in by fewer than two own men (none in a corner).
+    BYTE IsLowMaterialWithBlackKingUnblocked() const;
+    BYTE IsWhiteBishopsOnlyMaterialInsufficient() const;
+    signed char IsQueenVersusRookReductionCandidate() const;
+    bool HasWhiteBishopsOnBothColours() const;
+    bool HasTwoWhiteBishopsOnOneColour() const;
+    // The stored queen-against-rook board: 4 queen squares, 3 rook squares, a spare
+    // byte and 64 squares; black pawns are not compared.
+    bool MatchesQueenVsRookPattern(const BYTE* pattern) const;
+    bool IsWhitePawnNextToBlackKing() const;
+    bool IsProtectedWhitePawnNextToBlackKing() const;
+    bool HasMobileBlackPawn() const;
+    // No castling right by the parent chain and no en passant capture now.
+    bool HasNoCastlingOrEnPassant() const;
+    // The move fits the man's way of moving on this board (colour of the target,
+    // check and castling rights are not looked at; a pass only in one-colour play).
+    bool IsMoveGeometricallyPossible(const TMove& move) const;
+    // Black's en passant capture by the pawn on (file, rank) of the white pawn that
+    // just double-stepped uncovers a line onto the white king.
+    bool DoesBlackEnPassantGiveDiscoveredCheck(int file, int rank);
+    // Drops, in place, the entries whose square does not hold a white rook.
+    void KeepOnlyWhiteRookSquares(BYTE* squares, BYTE& count) const;
+
+    // White men boxed in by black pawns and white captures onto a square
+    // (board/boxed_white_pieces.cpp).
+    // Every white man but the queens (and the pawns when White has no queen)
+    // stands below a black pawn that a black man other than the king protects.
+    bool AreWhiteMenExceptQueenBlocked() const;
+    bool IsBlackManChainProtected(int file, int rank) const;
+    // A white pawn that attacks the square and is not in the list, or 255.
+    BYTE FindWhitePawnAttackerNotListed(int file, int rank, const struct TSquareList24& listed) const;
+    // A white pawn may take on the square now (en passant included).
+    bool CanWhitePawnCaptureOn(int square) const;
+    bool CanWhiteBishopCaptureOn(int file, int rank) const;
+    bool CanWhiteKnightCaptureOn(int file, int rank) const;
+    // Black guards the square with a pawn (or a bishop below) and White cannot
+    // take there with a pawn, bishop or knight.
+    bool IsSquareHeldByBlackAgainstWhite(int file, int rank) const;
+
+    // The black man the white slider on the square pins against the black king
+    // (a pawn or knight on any line), or 0.
+    BYTE FindBlackManPinnedByWhitePiece(int square) const;
+
+    // Mates (board/mate_classification.cpp, engine/search/checkmate_kind.cpp):
+    // 0 the side to move is not mated, 1 mate, with bClassify for a black king
+    // 2 model and 3 ideal. ClassifyMate grades a black king that is mated:
+    // 0 plain, 1 model, 2 ideal.
+    BYTE GetCheckmateKind(bool bClassify) const;
+    BYTE ClassifyMate() const;
+
+    // Moves from text (engine/moves_from_text.cpp). ParseMoveDescription reads a
+    // long-notation move legal here and throws ChessException saying why not;
+    // ParseShortMoveText gives the long form of a short one, nothing for text
+    // already long (FindPosFrom's string passes through).
+    TMove ParseMoveDescription(TMove& move, const char* text) const;
+    std::optional<std::string> ParseShortMoveText(const std::string& text) const;
+    // The move is among the man's moves and the board's make-move accepts it.
+    bool IsLegalMove(const TMove& move) const;
+    // A stored variant move fits the man its text names and the board.
+    bool IsStoredVariantMoveValid(const struct TVariantMove& stored) const;
+
+    // Mating material, White to move (engine/search/mating_material.cpp): 0 White
+    // cannot mate, 255 undecided, else the answer (0 or 1) of a short exact test.
+    BYTE ClassifyByMatingMaterial();
+    // Some white move mates now or against every reply leaves a mate in one.
+    bool ClassifyAllMovesByMatingMaterial();
+    bool FindWhiteMateInOneExhaustive();
+
+    // Small piece and history tests (board/piece_history.cpp).
+    // Black can win the white man that just moved.
+    bool IsLastMovedWhitePieceEnPrise() const;
+    // White has repeated this board (black men taken since aside) with n full moves
+    // of checks, among them a capture and a knight move.
+    BYTE IsKnightCheckCycle(std::int16_t n) const;
+    // Where the man that stood on the root's square stands now; 255 when taken.
+    BYTE TracePieceFromRoot(int square) const;
+    // The square of the list (marked entries of 64 and above skipped) holding the
+    // cheapest man, the first of equal ones; 255 for none.
+    BYTE PickCheapestPieceSquare(int count, const BYTE* squares) const;
+    // The first man on the ray when it is a white bishop or queen, else 255.
+    BYTE FindWhiteBishopOrQueenOnRay(int file, int rank, int fileStep, int rankStep) const;
+
+    // Pawn promotion and races (board/pawn_races.cpp).
+    // A white pawn on the seventh rank promotes (or takes on the last rank) onto a
+    // square the black king does not touch and no other black man attacks.
+    bool CanWhitePawnPromoteSafely() const;
+    bool IsWhitePawnPromotionUnstoppable(int square) const;
+    bool HasUnstoppableWhitePawnPromotion() const;
+    bool HasWhitePromotionMove() const;
+    bool IsWhitePromotionMoveSafe(int fromFile, int fromRank, int toFile, int toRank) const;
+    // True when the white man on a may go to b without letting a black pawn
+    // through (its guard gone and nothing else in its way).
+    bool CanBlackPawnPromoteWithSquaresVacated(int a, int b);
+    // No white pawn promotes or comes near the black king within White's moves left.
+    bool AreWhitePawnsOutOfReach() const;
+    bool HasBlackPawnNearLowBlackKing() const;
+
+    // Black's checks at hand, Black to move (board/black_checking_moves.cpp): any
+    // legal checking move; a direct check by a knight, bishop, rook or queen (pins
+    // obeyed, Black's own check not looked at); a direct check by the queen on the square.
+    bool HasBlackCheckingMove() const;
+    bool HasBlackCheckingMoveWhileInCheck() const;
+    bool HasBlackPieceCheckingMove() const;
+    bool CanBlackQueenGiveCheck(int square) const;
+    // The white slider that checks the black king after this white en passant
+    // capture uncovers its line, or 255.
+    BYTE GetDiscoveredCheckerOfWhitePawnMove(const TMove& move) const;
+    // --- end area: king box, capture, material and pattern tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");

@@ -24,16 +24,6 @@ inline char PromotionLetter(BYTE type) { return type == TYPE_PAWN ? ' ' : ManLet
 
 inline bool IsPawn(BYTE piece) { return PieceType(piece) == TYPE_PAWN; }
 
-std::string TrimmedText(const char* text)
-{
-    std::string s(text);
-    const std::size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return std::string();
-    const std::size_t last = s.find_last_not_of(' ');
-    return s.substr(first, last - first + 1);
-}
-
 // Squares of the long form (file letter, rank digit, separator, file, rank);
 // the buffer holds at least 6 bytes.
 void WriteSquares(char* buffer, std::size_t size, const TMove& move, char separator)
@@ -74,6 +64,17 @@ void PrependChar(char* buffer, std::size_t size, char c)
 }
 
 } // namespace
+
+std::string TrimmedText(const char* text)
+{
+    std::string s(text);
+    const std::size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    const std::size_t last = s.find_last_not_of(' ');
+    return s.substr(first, last - first + 1);
+}
+
 
 void MoveToText(const TMove& move, char* buffer, BYTE movingPiece, bool bCapture)
 {

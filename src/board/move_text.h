@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "board/chessboard.h"
 
@@ -12,6 +13,9 @@
 inline constexpr std::size_t kMoveTextSize = 7;
 inline constexpr std::size_t kPrintedMoveTextSize = 8;
 inline constexpr std::size_t kShortMoveTextSize = 8;
+
+// The text without its leading and trailing spaces.
+std::string TrimmedText(const char* text);
 
 // Writes the long form of a move made by movingPiece (capture: ':' separator)
 // into a buffer of kMoveTextSize bytes.

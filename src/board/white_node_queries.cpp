@@ -2,30 +2,7 @@
 // the position record's or the board queries' tools is built.
 #include "board/chessboard.h"
 
-// STAND-IN: the same question answered from the castling and en passant
-// rights of the parent chain.
-bool TChessboard::HasNoCastlingOrEnPassant() const
-{
-    if (HasWhiteCastlingRight(true) || HasWhiteCastlingRight(false) || HasBlackCastlingRight(true) ||
-        HasBlackCastlingRight(false))
-        return false;
-    return (IsWhiteToMove() ? GetWhiteEnPassantSquare() : GetBlackEnPassantSquare()) < 0;
-}
-
-// STAND-IN: answers true (no short cut is taken on the knights) until built.
-bool TChessboard::AreAllWhiteKnightsNearBlackKing() const { return true; }
 
 // STAND-IN: no tracked passed pawn, so the SeaSnake candidates stay in use.
 bool TChessboard::HasPassedTrackedPawnNearFile() const { return false; }
 
-// STAND-IN: the pattern never matches, so the list keeps its order.
-bool TChessboard::MatchesQueenVsRookPattern(const BYTE*) const { return false; }
-
-// STAND-IN: answers that the man is safe, so no move is skipped for it.
-bool TChessboard::IsLastMovedWhitePieceEnPrise() const { return false; }
-
-// STAND-IN: answers the most flight squares (8), so the comparison keeps the move.
-BYTE TChessboard::CountBlackKingFlightSquares() const { return 8; }
-
-// STAND-IN: answers false until the pawn tests are built.
-bool TChessboard::CanWhitePawnPromoteSafely() const { return false; }

@@ -88,7 +88,9 @@ TEST(MakeMoveHooks, MaterialRulesCutBlackCapturesThatLeaveWhiteUnableToMate)
 {
     const TCutCase cases[] = {
         {"r6k/8/8/8/8/R7/8/5K2 b - - 0 1", 4, "a8a3", 255, "the last white rook falls: a bare king is left"},
-        {"r6k/8/8/8/8/R7/7P/5K2 b - - 0 1", 4, "a8a3", 1, "a white pawn is left"},
+        {"r6k/8/8/8/8/R7/7P/5K2 b - - 0 1", 4, "a8a3", 255,
+         "the white pawn left on h2 can neither promote nor reach the king in two moves"},
+        {"r6k/8/6P1/8/8/R7/8/5K2 b - - 0 1", 4, "a8a3", 1, "a white pawn on g6 is left, two moves from promotion"},
         {"6nk/6bP/8/8/8/2N5/2K5/7r b - - 0 1", 4, "h1h7", 1,
          "knight only: king in the corner with three men around it (2 + 3 + 3)"},
         {"b7/8/8/7k/7P/2N5/2K5/7r b - - 0 1", 4, "h1h4", 255,

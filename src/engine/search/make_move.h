@@ -10,6 +10,13 @@
 
 namespace makemove {
 
+// The white make-moves: the search's (every cut-off), and outside it one that
+// keeps every update but cuts nothing (the board, IsLegalMove, the verdict
+// lists), one without heuristic and register steps (solution texts, stored
+// variants), and a bare one for the searches over precalculated data (no
+// restrictions, reduced bookkeeping, only the knights-only cut-off).
+enum class TWhiteMoveKind { Search, Unpruned, NoRegister, Bare };
+
 // Checker code of the enemy king after a move of the given colour that put
 // its man on move.to (255 none, a square, 64 double check). epSquare is the
 // square of a pawn taken en passant, or -1; rookSquare the castling rook's new

@@ -45,122 +45,164 @@ void RemoveWhiteMan(TChessboard& pos, BYTE captured, int t)
     case WHITE_PAWN: --pos.m_nWhitePawns; break;
     default: break;
     }
-    // STAND-IN: invalid piece-square lists stay invalid (the queries then scan
-    // the board) until the list rebuild of the position record exists.
+    // Lists gone stale (more men of a kind than they hold) become usable again
+    // once the capture brings White back within them.
+    if (!pos.m_bPieceSquaresValid && PieceType(captured) >= TYPE_BISHOP && pos.m_nWhiteQueens <= 1 &&
+        pos.m_nWhiteRooks <= 2 && pos.m_nWhiteBishops <= 2 && pos.m_nWhiteKnights <= 2 &&
+        !pos.HasTwoWhiteBishopsOnOneColour())
+        pos.RebuildWhitePieceSquares();
 }
 
 } // namespace
 
-BYTE TChessboard::MakeBlackMove(TMove& m, bool bLegalityKnown)
+namespace {
+
+// The black make-moves: the search's, and outside it one with only the
+// wrong-bishop draw cut off (the board, IsLegalMove), one without cut-offs
+// (stored variants) and a bare one for the searches over precalculated data.
+enum class TBlackMoveKind { Search, DrawCutoffOnly, NoCutoff, Bare };
+
+template <TBlackMoveKind Kind>
+BYTE PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
 {
-    TSearchContext* ctx = m_pSearchContext;
+    constexpr bool bBare = Kind == TBlackMoveKind::Bare;
+    constexpr bool bFullBookkeeping = !bBare;
+    if constexpr (Kind != TBlackMoveKind::Search)
+        bLegalityKnown = false;
+    TSearchContext* ctx = pos.m_pSearchContext;
     const int f = m.from;
     const int t = m.to;
     if (f == t) {
-        --m_shPliesLeft;
-        if (ctx != nullptr && m_shPliesLeft < TSearchContextBlock::kPlies)
-            ctx->m_ashRepetitionPlies[m_shPliesLeft] = 0;
-        m_LastMove = m;
-        m_chWhiteKingChecker = NO_CHECKER;
+        --pos.m_shPliesLeft;
+        if (!bBare && ctx != nullptr && pos.m_shPliesLeft < TSearchContextBlock::kPlies)
+            ctx->m_ashRepetitionPlies[pos.m_shPliesLeft] = 0;
+        pos.m_LastMove = m;
+        pos.m_chWhiteKingChecker = NO_CHECKER;
         return 1;
     }
 
-    const BYTE mover = m_aBoard[f];
-    BYTE captured = m_aBoard[t];
+    const BYTE mover = pos.m_aBoard[f];
+    BYTE captured = pos.m_aBoard[t];
     int capturedSquare = t;
     bool bEnPassant = false;
     if (IsBlackPawnByte(mover)) {
-        if ((mover & BLACK_PAWN_NO_PUSH) && SquareFile(f) == SquareFile(t))
+        if (!bBare && (mover & BLACK_PAWN_NO_PUSH) && SquareFile(f) == SquareFile(t))
             return 0;
-        if ((m_dwSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) && ctx != nullptr &&
-            static_cast<std::int16_t>(m_shPliesLeft) == ctx->m_shBlockBlackPawnsLevel)
+        if (!bBare && (pos.m_dwSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) && ctx != nullptr &&
+            static_cast<std::int16_t>(pos.m_shPliesLeft) == ctx->m_shBlockBlackPawnsLevel)
             return 0;
         if (captured == PIECE_EMPTY && SquareFile(f) != SquareFile(t)) {
             bEnPassant = true;
             capturedSquare = MakeSquare(SquareFile(t), SquareRank(f));
-            captured = m_aBoard[capturedSquare];
-            m_aBoard[capturedSquare] = PIECE_EMPTY;
-            if (m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)
-                ReplaceUnblockEntry(*this, capturedSquare, NO_SQUARE);
+            captured = pos.m_aBoard[capturedSquare];
+            pos.m_aBoard[capturedSquare] = PIECE_EMPTY;
+            if (bFullBookkeeping && (pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
+                ReplaceUnblockEntry(pos, capturedSquare, NO_SQUARE);
         }
     }
     m.key = bEnPassant ? 1 : 0;
 
     const BYTE promotion = m.Promotion();
     if (promotion != 0) {
-        m_aBoard[t] = static_cast<BYTE>(COLOR_BLACK | promotion);
-        ApplyBlackPromotionToCounts(m);
+        pos.m_aBoard[t] = static_cast<BYTE>(COLOR_BLACK | promotion);
+        pos.ApplyBlackPromotionToCounts(m);
         if (ctx != nullptr)
             ctx->m_bSkipOtherPromotions = 0;
-        if ((m_wPositionBits & 3) != 3)
-            ++m_wPositionBits;
+        if (bFullBookkeeping && (pos.m_wPositionBits & 3) != 3)
+            ++pos.m_wPositionBits;
     } else {
-        m_aBoard[t] = mover;
+        pos.m_aBoard[t] = mover;
     }
-    m_aBoard[f] = PIECE_EMPTY;
+    pos.m_aBoard[f] = PIECE_EMPTY;
 
     int rookSquare = -1;
     if (mover == BLACK_KING && SquareFile(f) == 4 && std::abs(SquareFile(t) - 4) > 1) {
         const bool bKingSide = SquareFile(t) == 6;
         const int rookHome = MakeSquare(bKingSide ? 7 : 0, SquareRank(f));
-        if (!makemove::IsCastlingRookUntouched(*this, rookHome))
+        if (!makemove::IsCastlingRookUntouched(pos, rookHome))
             return 0;
         rookSquare = bKingSide ? t - 1 : t + 1;
-        m_aBoard[rookSquare] = BLACK_ROOK;
-        m_aBoard[rookHome] = PIECE_EMPTY;
-        if (m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)
-            ReplaceUnblockEntry(*this, rookHome, static_cast<BYTE>(rookSquare));
+        pos.m_aBoard[rookSquare] = BLACK_ROOK;
+        pos.m_aBoard[rookHome] = PIECE_EMPTY;
+        if (bFullBookkeeping && (pos.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
+            ReplaceUnblockEntry(pos, rookHome, static_cast<BYTE>(rookSquare));
     }
 
     if (captured != PIECE_EMPTY) {
-        RemoveWhiteMan(*this, captured, t);
-        const int blackCaptures = (m_byPlayBits >> 2) & 3;
+        RemoveWhiteMan(pos, captured, t);
+        const int blackCaptures = (pos.m_byPlayBits >> 2) & 3;
         if (blackCaptures < 3 && ctx != nullptr) {
             ctx->m_aWhiteMenCapturedByBlack[blackCaptures] = captured;
             ctx->m_aBlackCaptureSquares[blackCaptures] = static_cast<BYTE>(capturedSquare);
-            m_byPlayBits = static_cast<BYTE>((m_byPlayBits & ~0x0C) | ((blackCaptures + 1) << 2));
+            pos.m_byPlayBits = static_cast<BYTE>((pos.m_byPlayBits & ~0x0C) | ((blackCaptures + 1) << 2));
         }
-        if (PieceType(captured) != TYPE_PAWN)
-            BlackMoveOfficerCapturedHook(*this, m, captured);
+        if (bFullBookkeeping && PieceType(captured) != TYPE_PAWN)
+            BlackMoveOfficerCapturedHook(pos, m, captured);
     }
 
     if (mover == BLACK_KING) {
-        m_byBlackKingFile = static_cast<BYTE>(SquareFile(t));
-        m_byBlackKingRank = static_cast<BYTE>(SquareRank(t));
+        pos.m_byBlackKingFile = static_cast<BYTE>(SquareFile(t));
+        pos.m_byBlackKingRank = static_cast<BYTE>(SquareRank(t));
         const BYTE fileDistance = kEdgeDistance[SquareFile(t)];
         const BYTE rankDistance = kEdgeDistance[SquareRank(t)];
         const BYTE distance = fileDistance < rankDistance ? fileDistance : rankDistance;
-        m_wPositionBits = static_cast<WORD>((m_wPositionBits & ~0x18) | (distance << 3));
-        if (!bLegalityKnown && IsSquareAttackedByWhite(SquareFile(t), SquareRank(t)))
+        pos.m_wPositionBits = static_cast<WORD>((pos.m_wPositionBits & ~0x18) | (distance << 3));
+        if (!bLegalityKnown && pos.IsSquareAttackedByWhite(SquareFile(t), SquareRank(t)))
             return 0;
-        BlackMoveKingMovedHook(*this, m);
+        if constexpr (bFullBookkeeping)
+            BlackMoveKingMovedHook(pos, m);
     } else if (!bLegalityKnown) {
-        const int king = BlackKingSquare();
+        const int king = pos.BlackKingSquare();
         if (king >= 0) {
-            if (m_chBlackKingChecker != NO_CHECKER) {
-                if (IsSquareAttackedByWhite(SquareFile(king), SquareRank(king)))
+            if (pos.m_chBlackKingChecker != NO_CHECKER) {
+                if (pos.IsSquareAttackedByWhite(SquareFile(king), SquareRank(king)))
                     return 0;
-            } else if (m_nWhiteQueens + m_nWhiteRooks + m_nWhiteBishops != 0) {
-                if (bEnPassant && makemove::IsLineOpenedToKing(*this, king, capturedSquare, false))
+            } else if (pos.m_nWhiteQueens + pos.m_nWhiteRooks + pos.m_nWhiteBishops != 0) {
+                if (bEnPassant && makemove::IsLineOpenedToKing(pos, king, capturedSquare, false))
                     return 0;
-                if (makemove::IsLineOpenedToKing(*this, king, f, false))
+                if (makemove::IsLineOpenedToKing(pos, king, f, false))
                     return 0;
             }
         }
     }
 
-    if (BlackMoveHooksBeforeRecord(*this, m) == 255)
+    if (bFullBookkeeping && BlackMoveHooksBeforeRecord(pos, m, Kind == TBlackMoveKind::Search) == 255)
         return 255;
 
-    m_LastMove = m;
-    m_chWhiteKingChecker = makemove::ComputeCheckerAfterMove(*this, m, false, bEnPassant ? capturedSquare : -1, rookSquare);
-    --m_shPliesLeft;
-    BlackMoveHooksAfterPlies(*this, m);
-    m_chBlackKingChecker = NO_CHECKER;
+    pos.m_LastMove = m;
+    pos.m_chWhiteKingChecker = makemove::ComputeCheckerAfterMove(pos, m, false, bEnPassant ? capturedSquare : -1, rookSquare);
+    --pos.m_shPliesLeft;
+    if constexpr (bFullBookkeeping)
+        BlackMoveHooksAfterPlies(pos, m);
+    pos.m_chBlackKingChecker = NO_CHECKER;
 
-    if (BlackMoveMaterialAndRegisterHooks(*this, m, captured) == 255)
+    if constexpr (bBare)
+        return BlackMoveMinorMaterialCutOff(pos, captured);
+    constexpr TBlackMoveCutOffs cutOffs = Kind == TBlackMoveKind::Search           ? TBlackMoveCutOffs::All
+                                          : Kind == TBlackMoveKind::DrawCutoffOnly ? TBlackMoveCutOffs::WrongBishopDrawOnly
+                                                                                   : TBlackMoveCutOffs::None;
+    if (BlackMoveMaterialAndRegisterHooks(pos, m, captured, cutOffs) == 255)
         return 255;
-    if (ctx != nullptr && m_shPliesLeft < TSearchContextBlock::kPlies)
-        ctx->m_ashRepetitionPlies[m_shPliesLeft] = 0;
+    if (ctx != nullptr && pos.m_shPliesLeft < TSearchContextBlock::kPlies)
+        ctx->m_ashRepetitionPlies[pos.m_shPliesLeft] = 0;
     return 1;
+}
+
+} // namespace
+
+BYTE TChessboard::MakeBlackMove(TMove& m, bool bLegalityKnown)
+{
+    return PlayBlackMove<TBlackMoveKind::Search>(*this, m, bLegalityKnown);
+}
+
+BYTE TChessboard::MakeBlackMoveDrawCutoffOnly(TMove& m, bool)
+{
+    return PlayBlackMove<TBlackMoveKind::DrawCutoffOnly>(*this, m, false);
+}
+
+BYTE TChessboard::MakeBlackMoveNoCutoff(TMove& m, bool) { return PlayBlackMove<TBlackMoveKind::NoCutoff>(*this, m, false); }
+
+BYTE TChessboard::MakeBlackMoveBareWithCutoffs(TMove& m, bool)
+{
+    return PlayBlackMove<TBlackMoveKind::Bare>(*this, m, false);
 }

@@ -628,7 +628,8 @@ bool WhiteMoveCaptureHooksBeforeRecord(TChessboard& pos, const TMove& move, BYTE
     return true;
 }
 
-bool WhiteMoveCaptureHooksAfterRecord(TChessboard& pos, const TMove& move, BYTE captured, int capturedSquare)
+bool WhiteMoveCaptureHooksAfterRecord(TChessboard& pos, const TMove& move, BYTE captured, int capturedSquare,
+                                      bool bCutOffs)
 {
     if (!IsInProblemSearch(pos))
         return true;
@@ -643,7 +644,7 @@ bool WhiteMoveCaptureHooksAfterRecord(TChessboard& pos, const TMove& move, BYTE 
             DropKeyFieldNextTo(pos, move.to, CapturedOnTarget(pos, move));
     }
     DecideGlobalRegister(pos, move);
-    if (!ApplyKnightsOnlyRule(pos))
+    if (bCutOffs && !ApplyKnightsOnlyRule(pos))
         return false;
     RelaxKingEdgeHeuristics(pos, captured);
     return true;
@@ -710,7 +711,7 @@ void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move)
     ctx->m_bKeyFigureTestGuard = 0;
 }
 
-BYTE BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move)
+BYTE BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move, bool bDrawCutOffs)
 {
     if (!IsInProblemSearch(pos))
         return 1;
@@ -729,11 +730,11 @@ BYTE BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move)
             ctx->m_usExtEdgeM = static_cast<WORD>(std::max(m, 1));
         }
     }
-    if ((pos.m_wStatus & kStatusBareBlackKing) && pos.m_nWhitePawns == 1 && pos.m_nWhiteKnights == 0 &&
+    if (bDrawCutOffs && (pos.m_wStatus & kStatusBareBlackKing) && pos.m_nWhitePawns == 1 && pos.m_nWhiteKnights == 0 &&
         pos.m_nWhiteRooks == 0 && pos.m_nWhiteQueens == 0) {
-        if (pos.m_nWhiteBishops == 0 && pos.IsPawnEndingDrawn())
+        if (pos.m_nWhiteBishops == 0 && pos.IsWhitePawnEndingDrawn())
             return 255;
-        if (pos.m_nWhiteBishops == 1 && pos.IsBishopPawnEndingDrawn())
+        if (pos.m_nWhiteBishops == 1 && pos.IsWrongBishopRookPawnDraw())
             return 255;
     }
     return 1;
@@ -753,24 +754,46 @@ void BlackMoveHooksAfterPlies(TChessboard& pos, const TMove& move)
         DropKeyFieldNextTo(pos, move.from, pos.m_aBoard[move.to]);
 }
 
-BYTE BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove& move, BYTE captured)
+namespace {
+
+// The material rules look at a move that captured, follows a minor promotion,
+// or comes while a minor-piece ending or the wrong bishop is watched.
+bool TriggersMaterialRules(const TChessboard& pos, BYTE captured)
+{
+    const BYTE previousPromotion = PreviousPromotion(pos);
+    return captured != PIECE_EMPTY || (pos.m_wPositionBits & (kMarkMinorMaterial | kMarkWrongBishop)) ||
+           previousPromotion == TYPE_BISHOP || previousPromotion == TYPE_KNIGHT;
+}
+
+} // namespace
+
+BYTE BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove& move, BYTE captured, TBlackMoveCutOffs cutOffs)
 {
     if (!IsInProblemSearch(pos))
         return 1;
-    const BYTE previousPromotion = PreviousPromotion(pos);
-    const bool bMaterialRules = captured != PIECE_EMPTY || (pos.m_wPositionBits & (kMarkMinorMaterial | kMarkWrongBishop)) ||
-                                previousPromotion == TYPE_BISHOP || previousPromotion == TYPE_KNIGHT;
-    if (bMaterialRules) {
-        if (ApplyMaterialRules(pos, captured) == 255)
-            return 255;
-        if (ApplyWrongBishopRule(pos) == 255)
-            return 255;
+    const bool bMaterialRules = TriggersMaterialRules(pos, captured);
+    if (cutOffs != TBlackMoveCutOffs::None) {
+        if (bMaterialRules) {
+            if (cutOffs == TBlackMoveCutOffs::All && ApplyMaterialRules(pos, captured) == 255)
+                return 255;
+            if (ApplyWrongBishopRule(pos) == 255)
+                return 255;
+        }
+        if (bMaterialRules || move.Promotion() != 0)
+            DecideGlobalRegister(pos, move);
     }
-    if (bMaterialRules || move.Promotion() != 0)
-        DecideGlobalRegister(pos, move);
     ApplySingleQueenRules(pos, move, captured);
     return 1;
 }
+
+BYTE BlackMoveMinorMaterialCutOff(TChessboard& pos, BYTE captured)
+{
+    if (pos.m_pSearchContext == nullptr || !TriggersMaterialRules(pos, captured))
+        return 1;
+    return ApplyMaterialRules(pos, captured);
+}
+
+bool WhiteMoveKnightsOnlyCutOff(TChessboard& pos) { return ApplyKnightsOnlyRule(pos); }
 
 bool IsPromotedBlackPieceForMakeMove(const TChessboard& parent, int square)
 {

@@ -9,7 +9,11 @@
 // on and 255 for "made, but White can no longer force mate".
 void WhiteMovePromotionLowMaterialHook(TChessboard& pos, const TMove& move);
 bool WhiteMoveCaptureHooksBeforeRecord(TChessboard& pos, const TMove& move, BYTE captured, bool bPawnCapture);
-bool WhiteMoveCaptureHooksAfterRecord(TChessboard& pos, const TMove& move, BYTE captured, int capturedSquare);
+// bCutOffs false keeps the heuristic and register steps but never refuses.
+bool WhiteMoveCaptureHooksAfterRecord(TChessboard& pos, const TMove& move, BYTE captured, int capturedSquare,
+                                      bool bCutOffs = true);
+// White left with knights only after a capture: false when mate is out of reach.
+bool WhiteMoveKnightsOnlyCutOff(TChessboard& pos);
 void WhiteMovePromotionHooks(TChessboard& pos, const TMove& move);
 
 // Black has only its king left: false when White cannot mate any more (no
@@ -24,9 +28,16 @@ void UpdateWrongRookPawnMarker(TChessboard& pos, int to, bool bPawnMoved);
 
 void BlackMoveOfficerCapturedHook(TChessboard& pos, const TMove& move, BYTE captured);
 void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move);
-BYTE BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move);
+// bDrawCutOffs false leaves out the lone-pawn draws (never 255 then).
+BYTE BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move, bool bDrawCutOffs = true);
 void BlackMoveHooksAfterPlies(TChessboard& pos, const TMove& move);
-BYTE BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove& move, BYTE captured);
+// Which cut-offs Black's make-move applies: the search's all, the board's
+// make-move only the wrong-bishop draw (with the register decision), the replay none.
+enum class TBlackMoveCutOffs { All, WrongBishopDrawOnly, None };
+BYTE BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove& move, BYTE captured,
+                                       TBlackMoveCutOffs cutOffs = TBlackMoveCutOffs::All);
+// The minor-piece material cut-off alone (255 cut off), for searches outside a problem.
+BYTE BlackMoveMinorMaterialCutOff(TChessboard& pos, BYTE captured);
 
 // True when the black man on the square got there by a black promotion.
 bool IsPromotedBlackPieceForMakeMove(const TChessboard& parent, int square);

@@ -184,34 +184,86 @@ template bool PlayWhiteMoveOnBoard<true>(TChessboard&, TMove&, TWhitePlacement&)
 
 } // namespace makemove
 
-bool TChessboard::MakeWhiteMove(TMove& m)
+namespace {
+
+// Which of the shared steps a white make-move runs (see TWhiteMoveKind).
+template <makemove::TWhiteMoveKind Kind>
+BYTE PlayWhiteMove(TChessboard& pos, TMove& m)
 {
+    using makemove::TWhiteMoveKind;
+    constexpr bool bBare = Kind == TWhiteMoveKind::Bare;
+    constexpr bool bHeuristicSteps = Kind == TWhiteMoveKind::Search || Kind == TWhiteMoveKind::Unpruned;
+
+    // The bare form knows no play restrictions and keeps neither the promotion
+    // marks nor the low-material status: those bits are set back after the core.
+    const BYTE playBits = pos.m_byPlayBits;
+    const WORD positionBits = pos.m_wPositionBits;
+    const WORD status = pos.m_wStatus;
+    if constexpr (bBare)
+        pos.m_byPlayBits = static_cast<BYTE>(playBits & ~3);
     makemove::TWhitePlacement placed;
-    if (!makemove::PlayWhiteMoveOnBoard<false>(*this, m, placed))
-        return false;
+    const bool bPlaced = makemove::PlayWhiteMoveOnBoard<false>(pos, m, placed);
+    if constexpr (bBare) {
+        pos.m_byPlayBits = static_cast<BYTE>((pos.m_byPlayBits & ~3) | (playBits & 3));
+        pos.m_wPositionBits = static_cast<WORD>((pos.m_wPositionBits & ~0x83) | (positionBits & 0x83));
+        pos.m_wStatus = static_cast<WORD>((pos.m_wStatus & ~0x8) | (status & 0x8));
+    }
+    if (!bPlaced)
+        return 0;
+
     const BYTE captured = placed.captured;
-    if (captured != PIECE_EMPTY && !WhiteMoveCaptureHooksBeforeRecord(*this, m, captured, placed.mover == WHITE_PAWN))
-        return false;
+    if (captured != PIECE_EMPTY) {
+        if constexpr (Kind == TWhiteMoveKind::Search) {
+            if (!WhiteMoveCaptureHooksBeforeRecord(pos, m, captured, placed.mover == WHITE_PAWN))
+                return 0;
+        } else if constexpr (!bBare) {
+            if (pos.m_nBlackPawns + pos.m_nBlackKnights + pos.m_nBlackBishops + pos.m_nBlackRooks + pos.m_nBlackQueens == 0)
+                pos.m_wStatus |= 0x400;
+            UpdateWrongRookPawnMarker(pos, m.to, placed.mover == WHITE_PAWN);
+        }
+    }
 
-    m_LastMove = m;
-    if (m_shPliesLeft != 0)
-        m_chBlackKingChecker = makemove::ComputeCheckerAfterMove(*this, m, true, placed.bEnPassant ? placed.capturedSquare : -1,
-                                                                 placed.rookSquare);
-    --m_shPliesLeft;
+    pos.m_LastMove = m;
+    if (pos.m_shPliesLeft != 0)
+        pos.m_chBlackKingChecker = makemove::ComputeCheckerAfterMove(
+            pos, m, true, placed.bEnPassant ? placed.capturedSquare : -1, placed.rookSquare);
+    --pos.m_shPliesLeft;
 
-    if (captured != PIECE_EMPTY && !WhiteMoveCaptureHooksAfterRecord(*this, m, captured, placed.capturedSquare))
-        return false;
-    if ((m_wPositionBits & 4) && (m.flags & 0x80) == 0)
-        m_wPositionBits &= static_cast<WORD>(~4);
-    if (placed.promotion != 0)
-        WhiteMovePromotionHooks(*this, m);
-
-    TSearchContext* ctx = m_pSearchContext;
-    if (ctx != nullptr && m_shPliesLeft < TSearchContextBlock::kPlies)
-        ctx->m_ashRepetitionPlies[m_shPliesLeft] = 0;
-    m_chWhiteKingChecker = NO_CHECKER;
-    return true;
+    if (captured != PIECE_EMPTY) {
+        if constexpr (bHeuristicSteps) {
+            if (!WhiteMoveCaptureHooksAfterRecord(pos, m, captured, placed.capturedSquare,
+                                                  Kind == TWhiteMoveKind::Search))
+                return 0;
+        } else if constexpr (bBare) {
+            if (!WhiteMoveKnightsOnlyCutOff(pos))
+                return 0;
+        }
+    }
+    if constexpr (bHeuristicSteps) {
+        if ((pos.m_wPositionBits & 4) && (m.flags & 0x80) == 0)
+            pos.m_wPositionBits &= static_cast<WORD>(~4);
+        if (placed.promotion != 0)
+            WhiteMovePromotionHooks(pos, m);
+        TSearchContext* ctx = pos.m_pSearchContext;
+        if (ctx != nullptr && pos.m_shPliesLeft < TSearchContextBlock::kPlies)
+            ctx->m_ashRepetitionPlies[pos.m_shPliesLeft] = 0;
+    }
+    pos.m_chWhiteKingChecker = NO_CHECKER;
+    return 1;
 }
+
+} // namespace
+
+bool TChessboard::MakeWhiteMove(TMove& m) { return PlayWhiteMove<makemove::TWhiteMoveKind::Search>(*this, m) != 0; }
+
+BYTE TChessboard::MakeWhiteMoveUnpruned(TMove& m) { return PlayWhiteMove<makemove::TWhiteMoveKind::Unpruned>(*this, m); }
+
+BYTE TChessboard::MakeWhiteMoveNoRegister(TMove& m)
+{
+    return PlayWhiteMove<makemove::TWhiteMoveKind::NoRegister>(*this, m);
+}
+
+BYTE TChessboard::MakeWhiteMoveBare(TMove& m) { return PlayWhiteMove<makemove::TWhiteMoveKind::Bare>(*this, m); }
 
 bool TChessboard::MakeNullMoveForWhite()
 {

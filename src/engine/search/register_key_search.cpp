@@ -43,18 +43,24 @@ bool HasShortMate(TChessboard& reply)
     return copy.IsMateInTwo();
 }
 
-} // namespace
-
-BYTE TChessboard::IsMateAfterEveryBlackReplyByRegisters(WORD limit)
+// The judgement of every black reply by the registers and short mate tests.
+// The key search proves short mates up to two moves and reads the budget as
+// plies; the interface's verdict asks only for a mate in one, and its budget
+// 0xFFFF means each reply's own plies left with no limit on the precalculated
+// data's values.
+template <bool bVerdict>
+BYTE JudgeRepliesByRegisters(TChessboard& position, WORD limit)
 {
-    const WORD E = limit != 0 ? limit : static_cast<WORD>(m_shPliesLeft - 1);
-    TAggregatedTemporaryChessboardRegister* reg = m_pProblem != nullptr ? m_pProblem->GetTemporaryRegister() : nullptr;
+    const WORD E = limit != 0 ? limit : static_cast<WORD>(position.m_shPliesLeft - 1);
+    const bool bUnbounded = bVerdict && E == 0xFFFF;
+    TAggregatedTemporaryChessboardRegister* reg =
+        position.m_pProblem != nullptr ? position.m_pProblem->GetTemporaryRegister() : nullptr;
     TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(*this, replies);
+    const int count = GenerateBlackReplies(position, replies);
     bool bAllDecided = true;
     bool bLegal = false;
     for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(position);
         const BYTE made = child->MakeBlackMove(replies[i]);
         if (made == 0)
             continue;
@@ -65,22 +71,27 @@ BYTE TChessboard::IsMateAfterEveryBlackReplyByRegisters(WORD limit)
             BYTE r;
             {
                 TOneColourMarkerGuard marker(*child);
-                r = reg->Find(E, *child, child->m_dwSpecialHeuristics, child->m_dwHeurParams);
+                r = reg->Find(bUnbounded ? child->m_shPliesLeft : E, *child, child->m_dwSpecialHeuristics,
+                              child->m_dwHeurParams);
             }
             if (r >= 1 && r <= 127)
                 continue;
             if (r != SEARCH_REPETITION && r != SEARCH_UNDECIDED)
                 return REGISTERS_SOME_REPLY_ESCAPES;
         }
-        if (E >= 3 && HasShortMate(*child))
+        if constexpr (bVerdict) {
+            if (child->IsMateInOne())
+                continue;
+        } else if (E >= 3 && HasShortMate(*child)) {
             continue;
+        }
         // The precalculated data: through the gate when the position may use it,
         // else only for small endings inside a deep black-reply ordering.
         TGlobalRegister* global = nullptr;
         if (child->m_wStatus & 0x800) {
             global = GetGlobalRegisterForPositionGated(*child);
         } else {
-            const TSearchContext* ctx = m_pSearchContext;
+            const TSearchContext* ctx = position.m_pSearchContext;
             int men = 0;
             for (BYTE square : child->m_aBoard)
                 men += square != PIECE_EMPTY && PieceType(square) != TYPE_KING;
@@ -99,7 +110,7 @@ BYTE TChessboard::IsMateAfterEveryBlackReplyByRegisters(WORD limit)
         }
         const WORD v = global->IsMateByIndex(*child);
         MarkGlobalRegisterUsed(global, false);
-        if (v == 0 || (v != 0xFFFF && static_cast<std::int16_t>(v) > static_cast<std::int16_t>(E)))
+        if (v == 0 || (v != 0xFFFF && !bUnbounded && static_cast<std::int16_t>(v) > static_cast<std::int16_t>(E)))
             return REGISTERS_SOME_REPLY_ESCAPES;
         // A position the data does not know decides nothing.
         if (v == 0xFFFF)
@@ -107,7 +118,71 @@ BYTE TChessboard::IsMateAfterEveryBlackReplyByRegisters(WORD limit)
     }
     if (bLegal)
         return bAllDecided ? REGISTERS_EVERY_REPLY_MATED : REGISTERS_UNDECIDED;
-    return m_chBlackKingChecker == NO_CHECKER ? REGISTERS_SOME_REPLY_ESCAPES : REGISTERS_EVERY_REPLY_MATED;
+    return position.m_chBlackKingChecker == NO_CHECKER ? REGISTERS_SOME_REPLY_ESCAPES : REGISTERS_EVERY_REPLY_MATED;
+}
+
+} // namespace
+
+BYTE TChessboard::IsMateAfterEveryBlackReplyByRegisters(WORD limit)
+{
+    return JudgeRepliesByRegisters<false>(*this, limit);
+}
+
+BYTE TChessboard::JudgeBlackReplies(WORD budget) { return JudgeRepliesByRegisters<true>(*this, budget); }
+
+namespace {
+
+// The white moves in generation order after which every black reply is a
+// mate the registers know within the budget, written to out (at most
+// capacity); stops at the first when capacity is 1.
+int CollectVerdictMoves(TChessboard& position, WORD budget, TMove* out, int capacity)
+{
+    TMove moves[kMaxMoves];
+    const int count = GenerateAllWhiteMovesInOrder(position, moves);
+    int found = 0;
+    for (int i = 0; i < count && found < capacity; ++i) {
+        TChessboard* child = PrepareChildSlot(position);
+        TMove move = moves[i];
+        if (!child->MakeWhiteMove(move))
+            continue;
+        if (child->JudgeBlackReplies(static_cast<WORD>(budget - 2)) == REGISTERS_EVERY_REPLY_MATED)
+            out[found++] = moves[i];
+    }
+    return found;
+}
+
+} // namespace
+
+void TChessboard::ListWhiteMovesWithVerdicts(TMove& out, WORD budget)
+{
+    out = TMove{};
+    if (m_pSearchContext == nullptr || m_shPliesLeft < 2 || !IsRegisterUsable(*this))
+        return;
+    CollectVerdictMoves(*this, budget != 0 ? budget : m_shPliesLeft, &out, 1);
+}
+
+void TChessboard::ListWhiteMovesWithRegisterVerdicts(TMove& out, TMove* moves, BYTE& count)
+{
+    count = 0;
+    if (moves == nullptr)
+        out = TMove{};
+    TAggregatedTemporaryChessboardRegister* reg = m_pProblem != nullptr ? m_pProblem->GetTemporaryRegister() : nullptr;
+    if (m_pSearchContext == nullptr || reg == nullptr || m_shPliesLeft < 2 || !IsRegisterUsable(*this))
+        return;
+    BYTE known;
+    {
+        TOneColourMarkerGuard marker(*this);
+        known = reg->Find(m_shPliesLeft, *this, m_dwSpecialHeuristics, m_dwHeurParams);
+    }
+    if (known != 1)
+        return;
+    if (moves == nullptr) {
+        CollectVerdictMoves(*this, m_shPliesLeft, &out, 1);
+        return;
+    }
+    count = static_cast<BYTE>(CollectVerdictMoves(*this, m_shPliesLeft, moves, kMaxMoves - 1));
+    if (count != 0)
+        out = moves[0];
 }
 
 void TChessboard::FindKeyMoveByRegisterLookup(TMove& out)

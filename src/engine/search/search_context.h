@@ -211,6 +211,8 @@ struct TSearchContextBlock {
     BYTE m_byWorkingByte9 = 0;
     BYTE m_bQuantum = 0;
     WORD m_shDefenceWord = 0;
+    // The black king's flight squares as last collected, in visiting order.
+    BYTE m_aBlackKingFlightSquares[8] = {};
 };
 
 struct TSearchContext : TSearchContextBlock {

@@ -1,0 +1,210 @@
+// Whether Black can give check with its next move (members declared in
+// board/chessboard.h).
+#include <cstdlib>
+
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "board/square_geometry.h"
+
+namespace {
+
+bool IsOnLine(int a, int b)
+{
+    const int df = SquareFile(b) - SquareFile(a);
+    const int dr = SquareRank(b) - SquareRank(a);
+    return a != b && (df == 0 || dr == 0 || std::abs(df) == std::abs(dr));
+}
+
+bool IsStraight(int a, int b) { return SquareFile(a) == SquareFile(b) || SquareRank(a) == SquareRank(b); }
+
+// Every square strictly between a and b (on one line) is empty.
+bool IsClearBetween(const TChessboard& board, int a, int b)
+{
+    const int step = Sign(SquareRank(b) - SquareRank(a)) * 8 + Sign(SquareFile(b) - SquareFile(a));
+    for (int s = a + step; s != b; s += step)
+        if (board.m_aBoard[s] != PIECE_EMPTY)
+            return false;
+    return true;
+}
+
+// A black slider on `from` could move to t and check the white king from there.
+bool ChecksFrom(const TChessboard& board, int from, int t, int king, bool bStraight)
+{
+    return t >= 0 && t < 64 && !IsBlackPiece(board.m_aBoard[t]) && IsOnLine(from, t) && IsStraight(from, t) == bStraight &&
+           IsClearBetween(board, from, t) && IsOnLine(t, king) && IsStraight(t, king) == bStraight &&
+           IsClearBetween(board, t, king) && !IsBlackMoveBlockedByPin(board, from, t);
+}
+
+// A bishop or rook on `from` checks by taking the one white man between it and
+// the king, or by stepping onto a crossing of its lines and the king's.
+bool CanSliderCheck(const TChessboard& board, int from, int king, bool bStraight)
+{
+    if (IsOnLine(from, king) && IsStraight(from, king) == bStraight) {
+        const int step = Sign(SquareRank(king) - SquareRank(from)) * 8 + Sign(SquareFile(king) - SquareFile(from));
+        int between = -1;
+        for (int s = from + step; s != king; s += step)
+            if (board.m_aBoard[s] != PIECE_EMPTY) {
+                if (between >= 0)
+                    return false;
+                between = s;
+            }
+        return between >= 0 && IsWhitePiece(board.m_aBoard[between]) && !IsBlackMoveBlockedByPin(board, from, between);
+    }
+    const int ff = SquareFile(from), fr = SquareRank(from), kf = SquareFile(king), kr = SquareRank(king);
+    if (bStraight)
+        return ChecksFrom(board, from, MakeSquare(ff, kr), king, true) || ChecksFrom(board, from, MakeSquare(kf, fr), king, true);
+    if (((ff + fr) & 1) != ((kf + kr) & 1))
+        return false;
+    // Crossings of the diagonals: (file + rank) of one equals that of the other, or (file - rank).
+    for (const bool bAntiOfBishop : {false, true}) {
+        const int a = bAntiOfBishop ? ff + fr : ff - fr; // the bishop's line constant
+        const int b = bAntiOfBishop ? kf - kr : kf + kr; // the king's other line constant
+        const int x2 = bAntiOfBishop ? a + b : a + b;
+        if (x2 % 2 != 0)
+            continue;
+        const int f = x2 / 2;
+        const int r = bAntiOfBishop ? a - f : f - a;
+        if (OnBoard(f, r) && ChecksFrom(board, from, MakeSquare(f, r), king, false))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TChessboard::CanBlackQueenGiveCheck(int square) const
+{
+    const int king = WhiteKingSquare();
+    if (square < 0 || square > 63 || king < 0 || m_aBoard[square] != BLACK_QUEEN)
+        return false;
+    static constexpr int kRays[8][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+    for (const auto& ray : kRays)
+        for (int f = SquareFile(square) + ray[0], r = SquareRank(square) + ray[1]; OnBoard(f, r); f += ray[0], r += ray[1]) {
+            const int t = MakeSquare(f, r);
+            const BYTE man = m_aBoard[t];
+            if (IsBlackPiece(man))
+                break;
+            if (IsOnLine(t, king) && IsClearBetween(*this, t, king) && !IsBlackMoveBlockedByPin(*this, square, t))
+                return true;
+            if (man != PIECE_EMPTY)
+                break;
+        }
+    return false;
+}
+
+bool TChessboard::HasBlackPieceCheckingMove() const
+{
+    const int king = WhiteKingSquare();
+    if (king < 0 || m_nBlackKnights + m_nBlackBishops + m_nBlackRooks + m_nBlackQueens == 0)
+        return false;
+    for (int square = 0; square < 64; ++square) {
+        switch (m_aBoard[square]) {
+        case BLACK_KNIGHT: {
+            static constexpr int kJumps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
+            for (const auto& j : kJumps) {
+                const int f = SquareFile(square) + j[0];
+                const int r = SquareRank(square) + j[1];
+                if (!OnBoard(f, r) || IsBlackPiece(m_aBoard[MakeSquare(f, r)]))
+                    continue;
+                const int df = std::abs(f - SquareFile(king));
+                const int dr = std::abs(r - SquareRank(king));
+                if (df * dr == 2 && !IsBlackMoveBlockedByPin(*this, square, MakeSquare(f, r)))
+                    return true;
+            }
+            break;
+        }
+        case BLACK_BISHOP:
+            if (CanSliderCheck(*this, square, king, false))
+                return true;
+            break;
+        case BLACK_ROOK:
+            if (CanSliderCheck(*this, square, king, true))
+                return true;
+            break;
+        case BLACK_QUEEN:
+            if (CanBlackQueenGiveCheck(square))
+                return true;
+            break;
+        default: break;
+        }
+    }
+    return false;
+}
+
+bool TChessboard::HasBlackCheckingMove() const
+{
+    if (WhiteKingSquare() < 0 || BlackKingSquare() < 0)
+        return false;
+    if (m_chBlackKingChecker != NO_CHECKER)
+        return HasBlackCheckingMoveWhileInCheck();
+    TMove moves[kMaxMoves];
+    return FilterLegalBlackMoves(moves, GenerateBlackCheckingMoves(moves)) != 0;
+}
+
+bool TChessboard::HasBlackCheckingMoveWhileInCheck() const
+{
+    // Only replies to the check can be played: the checking generator's
+    // candidates go through the filter that knows the check.
+    TMove moves[kMaxMoves];
+    return FilterLegalBlackMoves(moves, GenerateBlackCheckingMoves(moves)) != 0;
+}
+
+namespace {
+
+// The first man met walking from `from` away from `king` along their line, or -1.
+int FirstManBeyond(const TChessboard& board, int king, int from)
+{
+    const int sf = Sign(SquareFile(from) - SquareFile(king));
+    const int sr = Sign(SquareRank(from) - SquareRank(king));
+    for (int f = SquareFile(from) + sf, r = SquareRank(from) + sr; OnBoard(f, r); f += sf, r += sr)
+        if (board.m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY)
+            return MakeSquare(f, r);
+    return -1;
+}
+
+bool IsDiagonal(int a, int b)
+{
+    return a != b && std::abs(SquareFile(a) - SquareFile(b)) == std::abs(SquareRank(a) - SquareRank(b));
+}
+
+// The white slider of the line's kind first beyond `from`, or 255.
+BYTE WhiteSliderBeyond(const TChessboard& board, int king, int from, bool bStraight)
+{
+    const int s = FirstManBeyond(board, king, from);
+    const BYTE kind = bStraight ? WHITE_ROOK : WHITE_BISHOP;
+    return s >= 0 && (board.m_aBoard[s] & kind) == kind && IsWhitePiece(board.m_aBoard[s]) ? static_cast<BYTE>(s) : NO_SQUARE;
+}
+
+} // namespace
+
+BYTE TChessboard::GetDiscoveredCheckerOfWhitePawnMove(const TMove& move) const
+{
+    const int king = BlackKingSquare();
+    if (king < 0 || move.from > 63 || move.to > 63)
+        return NO_SQUARE;
+    const int from = move.from;
+    const int taken = MakeSquare(SquareFile(move.to), SquareRank(from));
+    TChessboard board = *this;
+    if (IsDiagonal(king, taken) && IsClearBetween(board, king, taken)) {
+        const BYTE checker = WhiteSliderBeyond(board, king, taken, false);
+        if (checker != NO_SQUARE)
+            return checker;
+    }
+    if (SquareRank(king) == SquareRank(from) && king != taken) {
+        board.m_aBoard[from] = PIECE_EMPTY;
+        const BYTE checker = IsClearBetween(board, taken, king) ? WhiteSliderBeyond(board, king, taken, true) : NO_SQUARE;
+        board.m_aBoard[from] = m_aBoard[from];
+        if (checker != NO_SQUARE)
+            return checker;
+    }
+    if (IsOnLine(from, king) && IsStraight(from, king)) {
+        board.m_aBoard[taken] = PIECE_EMPTY;
+        const BYTE checker = IsClearBetween(board, from, king) ? WhiteSliderBeyond(board, king, from, true) : NO_SQUARE;
+        board.m_aBoard[taken] = m_aBoard[taken];
+        if (checker != NO_SQUARE)
+            return checker;
+    }
+    if (IsDiagonal(from, king) && !IsDiagonal(move.to, king) && IsClearBetween(board, from, king))
+        return WhiteSliderBeyond(board, king, from, false);
+    return NO_SQUARE;
+}

@@ -1,0 +1,128 @@
+// Small piece and history tests (members declared in board/chessboard.h):
+// whether the white man that just moved is en prise, knight-check cycles,
+// where a man of the root stands now, the cheapest man of a list, and the
+// first white diagonal slider on a ray.
+#include <cstdlib>
+
+#include "board/attack_lists.h"
+#include "board/square_geometry.h"
+
+namespace {
+
+// A line holds at most this many positions below its root.
+constexpr int kMaxLinePlies = 600;
+
+bool IsCapture(const TChessboard& position)
+{
+    const TMove& move = position.m_LastMove;
+    return position.m_pParent != nullptr && !move.IsNull() && position.m_pParent->m_aBoard[move.to] != PIECE_EMPTY;
+}
+
+} // namespace
+
+bool TChessboard::IsLastMovedWhitePieceEnPrise() const
+{
+    const int a = m_LastMove.to;
+    if (a > 63)
+        return false;
+    const BYTE mover = m_aBoard[a];
+    if (mover == WHITE_KING || !IsWhitePiece(mover))
+        return false;
+    if (IsCapture(*this) && PieceValue(m_pParent->m_aBoard[a]) > PieceValue(mover))
+        return false;
+    const int f = SquareFile(a);
+    const int r = SquareRank(a);
+    BYTE attackers[kMaxAttackListEntries];
+    const BYTE count = ListUnpinnedBlackAttackers(f, r, attackers);
+    if (count == 0)
+        return false;
+    for (BYTE i = 0; i < count; ++i)
+        if (PieceValue(m_aBoard[attackers[i] & 63]) < PieceValue(mover))
+            return true;
+    BYTE defender = 0;
+    if (count == 1) {
+        const int whiteKing = WhiteKingSquare();
+        if (whiteKing >= 0 && KingDistance(whiteKing, a) == 1)
+            return false;
+        if (m_aBoard[attackers[0] & 63] == BLACK_KING)
+            return !FindWhiteAttackerExceptKingMarkPinned(f, r, &defender);
+    }
+    return !FindUnpinnedWhiteAttackerExceptKing(f, r, &defender);
+}
+
+BYTE TChessboard::IsKnightCheckCycle(std::int16_t n) const
+{
+    if (n <= 0 || m_pParent == nullptr || m_nWhiteKnights == 0 ||
+        static_cast<int>(m_shPliesAtStart) - static_cast<int>(m_shPliesLeft) < 2 * n)
+        return 0;
+    const TChessboard* q = this;
+    int walked = 0;
+    int captures = 0;
+    int knightMoves = 0;
+    for (int guard = 0; guard < kMaxLinePlies; ++guard) {
+        const TChessboard* r = q->m_pParent;
+        const TChessboard* a = r != nullptr ? r->m_pParent : nullptr;
+        if (a == nullptr || IsCapture(*q) || r->m_chBlackKingChecker == NO_CHECKER)
+            return 0;
+        captures += IsCapture(*r);
+        knightMoves += r->m_aBoard[r->m_LastMove.to] == WHITE_KNIGHT;
+        q = a;
+        ++walked;
+        if (walked >= n && captures != 0 && knightMoves != 0) {
+            bool bSame = true;
+            for (int s = 0; s < 64 && bSame; ++s)
+                bSame = m_aBoard[s] == q->m_aBoard[s] || (m_aBoard[s] == PIECE_EMPTY && IsBlackPiece(q->m_aBoard[s]));
+            if (bSame)
+                return 1;
+        }
+    }
+    return 0;
+}
+
+BYTE TChessboard::TracePieceFromRoot(int square) const
+{
+    // The line from the root's child down to this position, in playing order.
+    const TChessboard* line[kMaxLinePlies];
+    int n = 0;
+    for (const TChessboard* p = this; p->m_pParent != nullptr && n < kMaxLinePlies; p = p->m_pParent)
+        line[n++] = p;
+    int s = square;
+    for (int i = n - 1; i >= 0; --i) {
+        const TMove& move = line[i]->m_LastMove;
+        if (move.IsNull())
+            continue;
+        if (move.from == s)
+            s = move.to;
+        else if (move.to == s)
+            return NO_SQUARE;
+    }
+    return static_cast<BYTE>(s);
+}
+
+BYTE TChessboard::PickCheapestPieceSquare(int count, const BYTE* squares) const
+{
+    BYTE best = NO_SQUARE;
+    int bestValue = 1000;
+    for (int i = 0; i < count && squares != nullptr; ++i) {
+        if (squares[i] >= 64)
+            continue;
+        const int value = PieceValue(m_aBoard[squares[i]]);
+        if (value < bestValue) {
+            bestValue = value;
+            best = squares[i];
+        }
+    }
+    return best;
+}
+
+BYTE TChessboard::FindWhiteBishopOrQueenOnRay(int file, int rank, int fileStep, int rankStep) const
+{
+    if (fileStep == 0 && rankStep == 0)
+        return NO_SQUARE;
+    for (int f = file + fileStep, r = rank + rankStep; OnBoard(f, r); f += fileStep, r += rankStep) {
+        const BYTE man = m_aBoard[MakeSquare(f, r)];
+        if (man != PIECE_EMPTY)
+            return (man & WHITE_BISHOP) == WHITE_BISHOP ? static_cast<BYTE>(MakeSquare(f, r)) : NO_SQUARE;
+    }
+    return NO_SQUARE;
+}

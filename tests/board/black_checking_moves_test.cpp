@@ -1,0 +1,127 @@
+// Black's checks at hand, compared with Black's moves played one by one.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "attack_reference.h"
+#include "board/legality.h"
+#include "support/fixture_positions.h"
+#include "support/perft_driver.h"
+#include "support/squares.h"
+
+namespace {
+
+// Some legal black move leaves the white king in check.
+bool ReferenceHasCheck(const TChessboard& b)
+{
+    TMove moves[kMaxMoves];
+    const BYTE n = perft::LegalMoves(b, moves);
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(b);
+        TMove m = moves[i];
+        if (perft::Make(*child, m) && child->m_chWhiteKingChecker != NO_CHECKER)
+            return true;
+    }
+    return false;
+}
+
+// A knight, bishop, rook or queen move that obeys pins and attacks the white king from its new square.
+bool ReferenceHasPieceCheck(const TChessboard& b)
+{
+    const int king = b.WhiteKingSquare();
+    for (int s = 0; s < 64; ++s) {
+        const BYTE man = b.m_aBoard[s];
+        if (!IsBlackPiece(man) || PieceType(man) == TYPE_KING || PieceType(man) == TYPE_PAWN)
+            continue;
+        TMove moves[kMaxMovesPerMan];
+        const BYTE n = b.GenerateBlackPieceMoves(s, moves);
+        for (BYTE i = 0; i < n; ++i) {
+            if (IsBlackMoveBlockedByPin(b, s, moves[i].to))
+                continue;
+            TChessboard after = b;
+            after.m_aBoard[s] = PIECE_EMPTY;
+            after.m_aBoard[moves[i].to] = man;
+            if (testboard::ManAttacks(after, moves[i].to, king))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool IsWhiteKingAttacked(const TChessboard& b)
+{
+    const int king = b.WhiteKingSquare();
+    return b.IsSquareAttackedByBlack(SquareFile(king), SquareRank(king));
+}
+
+} // namespace
+
+TEST(BlackChecks, AtHandExactlyWhenAMoveChecksOnEveryFixture)
+{
+    int compared = 0;
+    for (const std::string& placement : fixtures::FixturePlacements()) {
+        perft::TRoot root;
+        if (!perft::SetUp(root, placement + " b - - 0 1", 1) || IsWhiteKingAttacked(root.board))
+            continue; // White would be in check with Black to move
+        EXPECT_EQ(root.board.HasBlackCheckingMove(), ReferenceHasCheck(root.board)) << placement;
+        EXPECT_EQ(root.board.HasBlackPieceCheckingMove(), ReferenceHasPieceCheck(root.board)) << placement;
+        ++compared;
+    }
+    EXPECT_GT(compared, 20);
+}
+
+TEST(BlackChecks, AtHandExactlyWhenAMoveChecksOnRandomBoards)
+{
+    std::mt19937 rng(1130);
+    int compared = 0;
+    for (int round = 0; round < 3000 && compared < 800; ++round) {
+        TChessboard b = testboard::RandomPosition(rng, 12);
+        b.m_shPliesLeft = b.m_shPliesAtStart = 4;
+        if (!b.TryValidatePosition(true) || b.m_chWhiteKingChecker != NO_CHECKER)
+            continue;
+        perft::TRoot root;
+        ASSERT_TRUE(perft::SetUp(root, b.GetFENString(true) + " b - - 0 1", 1));
+        if (IsWhiteKingAttacked(root.board))
+            continue;
+        EXPECT_EQ(root.board.HasBlackCheckingMove(), ReferenceHasCheck(root.board)) << b.GetFENString(true);
+        EXPECT_EQ(root.board.HasBlackPieceCheckingMove(), ReferenceHasPieceCheck(root.board)) << b.GetFENString(true);
+        ++compared;
+    }
+    EXPECT_GT(compared, 300);
+}
+
+TEST(BlackChecks, HandCases)
+{
+    struct Case {
+        const char* fen;
+        bool check;
+        bool pieceCheck;
+    } cases[] = {
+        // b2-b1 promotes with check along the first rank; a knight on d1 blocks it.
+        {"k7/8/8/8/8/8/1p6/7K b - - 0 1", true, false},
+        {"k7/8/8/8/8/8/1p6/3N3K b - - 0 1", false, false},
+        // Re5-e4 checks along the fourth rank and stays on its pinning file.
+        {"4k3/8/8/4r3/7K/8/8/4R3 b - - 0 1", true, true},
+        {"4k3/8/8/4r3/6PK/8/8/4R3 b - - 0 1", false, false},
+    };
+    for (const Case& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
+        ASSERT_EQ(ReferenceHasCheck(root.board), c.check) << c.fen;
+        EXPECT_EQ(root.board.HasBlackCheckingMove(), c.check) << c.fen;
+        EXPECT_EQ(root.board.HasBlackPieceCheckingMove(), c.pieceCheck) << c.fen;
+    }
+}
+
+TEST(BlackChecks, DiscoveredCheckerOfAWhiteEnPassantCapture)
+{
+    // e5xd6 en passant takes the pawn on d5, the one man between the bishop on
+    // e4 and the black king on a8 (b7 and c6 empty).
+    perft::TRoot root;
+    ASSERT_TRUE(perft::SetUp(root, "k7/8/8/3pP3/4B3/8/8/4K3 w - - 0 1", 1));
+    EXPECT_EQ(root.board.GetDiscoveredCheckerOfWhitePawnMove(TMove{BYTE(Sq("e5")), BYTE(Sq("d6")), 0, 1}), Sq("e4"));
+    perft::TRoot none;
+    ASSERT_TRUE(perft::SetUp(none, "k7/8/8/3pP3/8/8/8/4K3 w - - 0 1", 1));
+    EXPECT_EQ(none.board.GetDiscoveredCheckerOfWhitePawnMove(TMove{BYTE(Sq("e5")), BYTE(Sq("d6")), 0, 1}), NO_SQUARE);
+}

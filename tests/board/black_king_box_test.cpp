@@ -1,0 +1,171 @@
+// How free the black king is: flight squares, the static box and the
+// pressure around the king, checked against moves and attacks worked out here.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "attack_reference.h"
+#include "support/board_builder.h"
+#include "support/perft_driver.h"
+#include "board/square_geometry.h"
+#include "board/square_lists.h"
+#include "support/fixture_positions.h"
+
+
+namespace {
+
+// Neighbours of the black king not held by Black and not attacked by White,
+// worked out man by man on the given board.
+int ReferenceFlights(const TChessboard& b)
+{
+    bool attacked[64];
+    testboard::MarkAttackedSquares(b, true, true, attacked);
+    const int king = b.BlackKingSquare();
+    int n = 0;
+    for (int s = 0; s < 64; ++s)
+        n += KingDistance(s, king) == 1 && !IsBlackPiece(b.m_aBoard[s]) && !attacked[s];
+    return n;
+}
+
+} // namespace
+
+TEST(BlackKingFlights, CornerAndTheSquareBehindTheKing)
+{
+    perft::TRoot corner;
+    ASSERT_TRUE(perft::SetUp(corner, "7k/8/8/8/8/8/8/K7 b - - 0 1", 1));
+    EXPECT_EQ(corner.board.CountBlackKingFlightSquares(), 3);
+
+    // Rook e1 checks the king on e5: e6 behind it counts until the king is lifted.
+    perft::TRoot check;
+    ASSERT_TRUE(perft::SetUp(check, "8/8/8/4k3/8/8/8/K3R3 b - - 0 1", 1));
+    EXPECT_EQ(check.board.CountBlackKingFlightSquares(), 7);
+    TPieceLiftGuard lifted(check.board, Sq("e5"));
+    EXPECT_EQ(check.board.CountBlackKingFlightSquares(), 6);
+}
+
+// With the king lifted, the flight count is the number of Black's legal king steps.
+TEST(BlackKingFlights, LiftedKingCountsItsLegalStepsOnEveryFixture)
+{
+    int compared = 0;
+    for (const std::string& placement : fixtures::FixturePlacements()) {
+        perft::TRoot root;
+        if (!perft::SetUp(root, placement + " b - - 0 1", 1) ||
+            root.board.IsSquareAttackedByBlack(root.board.m_byWhiteKingFile, root.board.m_byWhiteKingRank))
+            continue; // White would be in check with Black to move
+        TMove moves[kMaxMoves];
+        const BYTE n = perft::LegalMoves(root.board, moves);
+        const int king = root.board.BlackKingSquare();
+        int steps = 0;
+        for (BYTE i = 0; i < n; ++i)
+            steps += moves[i].from == king && KingDistance(moves[i].from, moves[i].to) == 1;
+        BYTE squares[8];
+        {
+            TPieceLiftGuard lifted(root.board, king);
+            EXPECT_EQ(root.board.CountBlackKingFlightSquares(), steps) << placement;
+            EXPECT_EQ(root.board.ListBlackKingFlightSquares(squares), steps) << placement;
+        }
+        for (int i = 0; i + 1 < steps; ++i)
+            EXPECT_LT(SquareFile(squares[i]) * 8 + SquareRank(squares[i]),
+                      SquareFile(squares[i + 1]) * 8 + SquareRank(squares[i + 1]))
+                << "file by file, upward within a file: " << placement;
+        ++compared;
+    }
+    EXPECT_GT(compared, 20);
+}
+
+TEST(BlackKingBox, ShapesOfTwoAndThreeOpenSquares)
+{
+    struct Case {
+        const char* fen;
+        int open;
+        int pairShape; // -1 not written
+        int rowShape;
+    } cases[] = {
+        // Only d4 and f6 open: one diagonal through the king.
+        {"8/8/3pp3/3pkp2/4pp2/8/8/K7 w - - 0 1", 2, 1, -1},
+        // Only e4 and e6 open: one above the other.
+        {"8/8/3p1p2/3pkp2/3p1p2/8/8/K7 w - - 0 1", 2, 0, -1},
+        // The rank above open: d6, e6, f6.
+        {"8/8/8/3pkp2/3ppp2/8/8/K7 w - - 0 1", 3, -1, 1},
+        // A white rook on a8 closes the rank above; the knight on c3 closes d5 and e4.
+        {"R7/8/8/3pk3/8/2N5/8/K7 w - - 0 1", -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
+        root.board.m_bPieceSquaresValid = 1;
+        BYTE pairShape = 0x77;
+        BYTE rowShape = 0x77;
+        const int open = root.board.AnalyseBlackKingBox(pairShape, rowShape);
+        EXPECT_EQ(open, ReferenceFlights(root.board)) << c.fen;
+        if (c.open >= 0) {
+            EXPECT_EQ(open, c.open) << c.fen;
+        }
+        EXPECT_EQ(pairShape, c.pairShape < 0 ? 0x77 : c.pairShape) << c.fen;
+        EXPECT_EQ(rowShape, c.rowShape < 0 ? 0x77 : c.rowShape) << c.fen;
+    }
+}
+
+// Inside its preconditions the box counts exactly the flight squares.
+TEST(BlackKingBox, AgreesWithTheFlightCountOnRandomSparsePositions)
+{
+    static constexpr BYTE kWhitePieces[] = {PIECE_EMPTY, WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT};
+    static constexpr BYTE kBlackMen[] = {BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN};
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int> square(0, 63), inner(1, 6), pick(0, 3), men(0, 5), black(0, 4);
+    int compared = 0;
+    for (int round = 0; round < 4000 && compared < 600; ++round) {
+        TChessboard b;
+        b.m_bPieceSquaresValid = 1;
+        b.PutPiece(MakeSquare(inner(rng), inner(rng)), BLACK_KING);
+        const auto put = [&](BYTE piece) {
+            const int s = square(rng);
+            const bool pawnRankBad = PieceType(piece) == TYPE_PAWN && (s < 8 || s >= 48);
+            if (b.m_aBoard[s] == PIECE_EMPTY && !pawnRankBad)
+                b.PutPiece(s, piece);
+        };
+        while (b.WhiteKingSquare() < 0) {
+            const int s = square(rng);
+            if (b.m_aBoard[s] == PIECE_EMPTY)
+                b.PutPiece(s, WHITE_KING);
+        }
+        if (const BYTE piece = kWhitePieces[pick(rng)])
+            put(piece);
+        for (int n = men(rng); n > 0; --n)
+            put(n % 2 ? WHITE_PAWN : kBlackMen[black(rng)]);
+        b.m_shPliesLeft = b.m_shPliesAtStart = 3;
+        if (!b.TryValidatePosition(true) || b.m_chWhiteKingChecker != NO_CHECKER ||
+            b.m_chBlackKingChecker != NO_CHECKER)
+            continue;
+        b.m_bPieceSquaresValid = 1;
+        BYTE pairShape = 0;
+        BYTE rowShape = 0;
+        EXPECT_EQ(b.AnalyseBlackKingBox(pairShape, rowShape), ReferenceFlights(b)) << b.GetFENString(true);
+        EXPECT_EQ(b.CountBlackKingFlightSquares(), ReferenceFlights(b)) << b.GetFENString(true);
+        ++compared;
+    }
+    EXPECT_GE(compared, 300);
+}
+
+TEST(BlackKingPressure, SafeChecksAndANegativeScore)
+{
+    perft::TRoot open;
+    ASSERT_TRUE(perft::SetUp(open, "7k/8/8/8/8/8/4K3/R7 w - - 0 1", 1));
+    EXPECT_EQ(open.board.CountSafeWhiteChecks(255, 0), 2); // Ra8 and Rh1
+    perft::TRoot guarded;
+    ASSERT_TRUE(perft::SetUp(guarded, "1r5k/8/8/8/8/8/4K3/R7 w - - 0 1", 1));
+    EXPECT_EQ(guarded.board.CountSafeWhiteChecks(255, 0), 1); // the rook on b8 guards a8
+    perft::TRoot passing;
+    ASSERT_TRUE(perft::SetUp(passing, "7k/8/8/8/8/8/4K3/R7 b - - 0 1", 1));
+    EXPECT_EQ(passing.board.CountSafeWhiteChecks(255, 0), 2); // Black passes first
+    // Kd2, Ke2 and Kf2 uncover the rook on a1; Kd1 and Kf1 stay on the line.
+    perft::TRoot discovered;
+    ASSERT_TRUE(perft::SetUp(discovered, "8/8/8/8/8/8/8/R3K2k w - - 0 1", 1));
+    EXPECT_EQ(discovered.board.CountSafeWhiteChecks(255, 0), 3);
+
+    perft::TRoot fortress;
+    ASSERT_TRUE(perft::SetUp(fortress, "4k3/3ppp2/2nqbn2/8/8/8/8/4K3 w - - 0 1", 1));
+    EXPECT_LT(static_cast<std::int16_t>(fortress.board.ScoreWhitePressureAroundBlackKing()), 0);
+}

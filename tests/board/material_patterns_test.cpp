@@ -1,0 +1,195 @@
+// Material and pattern tests on positions whose answers are worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "support/board_builder.h"
+#include "support/perft_driver.h"
+
+
+namespace {
+
+struct TLine {
+    perft::TRoot root;
+    const TChessboard* last = nullptr;
+
+    TLine(const std::string& fen, std::initializer_list<const char*> moves)
+    {
+        EXPECT_TRUE(perft::SetUp(root, fen, 4)) << fen;
+        last = &root.board;
+        for (const char* text : moves) {
+            TChessboard* child = PrepareChildSlot(*last);
+            TMove m{static_cast<BYTE>(Sq(text)), static_cast<BYTE>(Sq(text + 2)), 0, 0};
+            EXPECT_TRUE(perft::Make(*child, m)) << text;
+            last = child;
+        }
+    }
+};
+
+TChessboard Position(const std::string& fen)
+{
+    perft::TRoot root;
+    EXPECT_TRUE(perft::SetUp(root, fen, 1)) << fen;
+    TChessboard b = root.board;
+    b.m_pSearchContext = nullptr;
+    return b;
+}
+
+} // namespace
+
+TEST(MaterialDraws, LonePawnAndWrongBishop)
+{
+    struct Case {
+        const char* fen;
+        bool pawnDraw;
+        bool wrongBishop;
+    } cases[] = {
+        // The black king in front of the rook pawn: a draw.
+        {"k7/8/8/8/8/8/P7/K7 w - - 0 1", true, false},
+        // The king on h8 is too far from the a-pawn: White wins.
+        {"7k/8/8/8/8/8/P7/K7 w - - 0 1", false, false},
+        // The bishop on c1 does not cover a8 and the king sits there: a draw.
+        {"k7/8/8/8/8/8/P7/K1B5 w - - 0 1", true, true},
+        // The bishop on f1 covers a8: White wins.
+        {"k7/8/8/8/8/8/P7/K4B2 w - - 0 1", true, false},
+        // A centre pawn on its second rank is never declared drawn here.
+        {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", false, false},
+    };
+    for (const Case& c : cases) {
+        const TChessboard b = Position(c.fen);
+        EXPECT_EQ(b.IsWhitePawnEndingDrawn(), c.pawnDraw) << c.fen;
+        EXPECT_EQ(b.IsWrongBishopRookPawnDraw(), c.wrongBishop) << c.fen;
+    }
+}
+
+TEST(MaterialPatterns, LowMaterialRookFilesAndBishopColours)
+{
+    // Corner king with one own man next to it: not unblocked.
+    EXPECT_EQ(Position("k7/1p6/8/8/8/8/P7/K1B5 w - - 0 1").IsLowMaterialWithBlackKingUnblocked(), 0);
+    EXPECT_EQ(Position("k7/8/8/8/8/8/P7/K1B5 w - - 0 1").IsLowMaterialWithBlackKingUnblocked(), 1);
+    EXPECT_EQ(Position("4k3/3p4/8/8/8/8/P7/K1B5 w - - 0 1").IsLowMaterialWithBlackKingUnblocked(), 1);
+    EXPECT_EQ(Position("4k3/3p4/8/8/8/8/P7/KRB5 w - - 0 1").IsLowMaterialWithBlackKingUnblocked(), 0);
+
+    EXPECT_TRUE(Position("4k3/8/8/8/8/P7/P7/K7 w - - 0 1").AreWhitePawnsAllOnOneRookFile());
+    EXPECT_FALSE(Position("4k3/8/8/8/8/P7/7P/K7 w - - 0 1").AreWhitePawnsAllOnOneRookFile());
+    EXPECT_FALSE(Position("4k3/8/8/8/8/1P6/P7/K7 w - - 0 1").AreWhitePawnsAllOnOneRookFile());
+
+    EXPECT_TRUE(Position("4k3/8/8/8/8/8/8/KBB5 w - - 0 1").HasWhiteBishopsOnBothColours());
+    EXPECT_FALSE(Position("4k3/8/8/8/8/8/8/KB1B4 w - - 0 1").HasWhiteBishopsOnBothColours());
+    EXPECT_TRUE(Position("4k3/8/8/8/8/8/8/KB1B4 w - - 0 1").HasTwoWhiteBishopsOnOneColour());
+    // Bishops on one colour against rook pawns of one file: no mate.
+    EXPECT_EQ(Position("k7/p7/8/8/8/8/8/KB1B4 w - - 0 1").IsWhiteBishopsOnlyMaterialInsufficient(), 1);
+    EXPECT_EQ(Position("k7/p7/8/8/8/8/8/KBB5 w - - 0 1").IsWhiteBishopsOnlyMaterialInsufficient(), 0);
+}
+
+TEST(MaterialPatterns, LiftingTheLoneMinorPiece)
+{
+    // The knight on e4 stands between the black king on e8 and the rook on e1.
+    TChessboard shield = Position("4k3/8/8/8/4N3/8/8/K3R3 w - - 0 1");
+    BYTE square = 0xAA;
+    EXPECT_EQ(shield.LiftSingleWhiteMinorPiece(square), 0);
+    EXPECT_EQ(square, 0xAA);
+    EXPECT_EQ(shield.m_aBoard[Sq("e4")], WHITE_KNIGHT);
+
+    TChessboard free = Position("4k3/8/8/8/3N4/8/8/K3R3 w - - 0 1");
+    EXPECT_EQ(free.LiftSingleWhiteMinorPiece(square), WHITE_KNIGHT);
+    EXPECT_EQ(square, Sq("d4"));
+    EXPECT_EQ(free.m_aBoard[Sq("d4")], PIECE_EMPTY);
+    EXPECT_EQ(free.m_nWhiteKnights, 0);
+    // A bishop on the king's diagonal shields nothing a bishop could uncover.
+    TChessboard bishop = Position("4k3/8/8/1B6/8/8/8/K7 w - - 0 1");
+    EXPECT_EQ(bishop.LiftSingleWhiteMinorPiece(square), WHITE_BISHOP);
+
+    TChessboard rebuilt = Position("4k3/8/8/8/3N4/8/8/KR2R3 w - - 0 1");
+    rebuilt.m_bPieceSquaresValid = 0;
+    rebuilt.m_aWhiteRookSquares[0] = rebuilt.m_aWhiteRookSquares[1] = 0;
+    rebuilt.RebuildWhitePieceSquares();
+    EXPECT_EQ(rebuilt.m_aWhiteRookSquares[0], Sq("b1"));
+    EXPECT_EQ(rebuilt.m_aWhiteRookSquares[1], Sq("e1"));
+    EXPECT_EQ(rebuilt.m_aWhiteKnightSquares[0], Sq("d4"));
+    EXPECT_EQ(rebuilt.m_bPieceSquaresValid, 1);
+}
+
+TEST(MaterialPatterns, QueenAgainstRookPatternIgnoresBlackPawns)
+{
+    const TChessboard b = Position("4k3/8/4r3/8/2p5/8/8/K2Q4 w - - 0 1");
+    BYTE pattern[72];
+    std::memset(pattern, 0xFF, 8);
+    std::memcpy(pattern + 8, b.m_aBoard, 64);
+    EXPECT_TRUE(b.MatchesQueenVsRookPattern(pattern));
+    pattern[8 + Sq("h7")] = BLACK_PAWN; // a pawn the board lacks
+    pattern[8 + Sq("c4")] = PIECE_EMPTY; // a pawn the pattern lacks
+    EXPECT_TRUE(b.MatchesQueenVsRookPattern(pattern));
+    // The queen elsewhere matches only when its squares are listed.
+    pattern[8 + Sq("d1")] = PIECE_EMPTY;
+    pattern[8 + Sq("d2")] = WHITE_QUEEN;
+    EXPECT_FALSE(b.MatchesQueenVsRookPattern(pattern));
+    pattern[0] = static_cast<BYTE>(Sq("d1"));
+    pattern[1] = static_cast<BYTE>(Sq("d2"));
+    EXPECT_TRUE(b.MatchesQueenVsRookPattern(pattern));
+    // A pattern pawn where the board has the queen does not match.
+    pattern[8 + Sq("d2")] = PIECE_EMPTY;
+    pattern[8 + Sq("d1")] = BLACK_PAWN;
+    EXPECT_FALSE(b.MatchesQueenVsRookPattern(pattern));
+}
+
+TEST(MoveShapes, CastlingAndEnPassantAvailability)
+{
+    TLine castle("4k3/8/8/8/8/8/8/4K2R w - - 0 1", {});
+    EXPECT_FALSE(castle.last->HasNoCastlingOrEnPassant());
+    // The rook went to h5 and back: the right is gone.
+    TLine back("4k3/8/8/8/8/8/8/4K2R w - - 0 1", {"h1h5", "e8d8", "h5h1", "d8e8"});
+    EXPECT_TRUE(back.last->HasNoCastlingOrEnPassant());
+    // d7-d5 beside the pawn on e5 gives White an en passant capture.
+    TLine passant("4k3/3p4/8/4P3/8/8/8/K7 b - - 0 1", {"d7d5"});
+    EXPECT_FALSE(passant.last->HasNoCastlingOrEnPassant());
+    EXPECT_TRUE(passant.last->IsMoveGeometricallyPossible(TMove{BYTE(Sq("e5")), BYTE(Sq("d6")), 0, 0}));
+    EXPECT_FALSE(passant.last->IsMoveGeometricallyPossible(TMove{BYTE(Sq("e5")), BYTE(Sq("f6")), 0, 0}));
+    TLine quiet("4k3/3p4/8/4P3/8/8/8/K7 b - - 0 1", {"d7d6"});
+    EXPECT_TRUE(quiet.last->HasNoCastlingOrEnPassant());
+}
+
+TEST(MoveShapes, GeometryOfEachMan)
+{
+    const TChessboard b = Position("r3k2r/8/8/8/8/2n5/1P6/R3K2R w - - 0 1");
+    struct Case {
+        const char* move;
+        bool possible;
+    } cases[] = {
+        {"e1g1", true},  {"e1c1", true},  {"e1e3", false}, {"a1a8", true},  {"a1b2", false},
+        {"b2b4", true},  {"b2c3", true},  {"b2a3", false}, {"b2b1", false}, {"c3e4", true},
+        {"c3c5", false}, {"e8c8", true},  {"h1h8", true},  {"d4d5", false},
+    };
+    for (const Case& c : cases) {
+        const TMove m{BYTE(Sq(c.move)), BYTE(Sq(c.move + 2)), 0, 0};
+        EXPECT_EQ(b.IsMoveGeometricallyPossible(m), c.possible) << c.move;
+    }
+}
+
+TEST(MoveShapes, BlackEnPassantDiscoveringCheck)
+{
+    // The white king on a4, the pawns e4 and d4 between it and the rook on h4.
+    TLine rank("8/8/8/8/K2p3r/8/4P3/7k w - - 0 1", {"e2e4"});
+    TChessboard after = *rank.last;
+    EXPECT_TRUE(after.DoesBlackEnPassantGiveDiscoveredCheck(3, 3));
+    // Without the rook nothing is uncovered.
+    TLine none("8/8/8/8/K2p4/8/4P3/7k w - - 0 1", {"e2e4"});
+    TChessboard quiet = *none.last;
+    EXPECT_FALSE(quiet.DoesBlackEnPassantGiveDiscoveredCheck(3, 3));
+}
+
+TEST(MaterialPatterns, RookSquaresAndPawnPlacement)
+{
+    const TChessboard b = Position("3k4/3P4/2P5/8/8/8/1p6/R3K2R w - - 0 1");
+    BYTE squares[] = {BYTE(Sq("a1")), BYTE(Sq("e1") | 64), BYTE(Sq("h1") | 128), BYTE(Sq("c5"))};
+    BYTE count = 4;
+    b.KeepOnlyWhiteRookSquares(squares, count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(squares[0], Sq("a1"));
+    EXPECT_EQ(squares[1], Sq("h1") | 128);
+    EXPECT_TRUE(b.IsWhitePawnNextToBlackKing());
+    EXPECT_TRUE(b.IsProtectedWhitePawnNextToBlackKing());
+    EXPECT_TRUE(b.HasMobileBlackPawn()); // b2-b1 is empty ahead
+    EXPECT_FALSE(Position("4k3/8/8/8/1p6/1P6/8/K7 w - - 0 1").HasMobileBlackPawn());
+}
