@@ -604,6 +604,14 @@ struct TChessboard {
     // 2 Black escapes, 3 a repetition or a scheduler request above the node.
     BYTE FindWhiteMateWithinDepth(WORD d);
     BYTE FindBlackDefenceWithinDepth(WORD d);
+    // Register probes of Black's replies (engine/search/reply_register_probes.cpp):
+    // with Black to move, 1 every legal reply leads to a mate the registers know
+    // within the plies left, 0 some reply is known to escape (or stalemate),
+    // 255 some reply is not decided by the registers.
+    BYTE ProbeBlackRepliesInRegisters();
+    // With White to move: a recapture on the square of Black's last move after
+    // which the registers know every reply to be mated.
+    bool CanWhiteRecaptureIntoKnownResult();
     // Tests of the pinned-rook mate try (engine/search/pinned_rook_tests.cpp).
     // The squares of a white queen on a pinning a black rook to the black king
     // along a diagonal: mirror square, the queen's two landing squares, a, the
