@@ -604,6 +604,17 @@ struct TChessboard {
     // 2 Black escapes, 3 a repetition or a scheduler request above the node.
     BYTE FindWhiteMateWithinDepth(WORD d);
     BYTE FindBlackDefenceWithinDepth(WORD d);
+    // The single-queen-mate search's ordering and black node
+    // (engine/search/single_queen_mate_search.cpp): White's moves ordered toward
+    // the target square (true: a mate in one found on it); Black's replies
+    // filtered and ordered (-1: the node fails); the black node (1 mate, 0 no
+    // mate, 255 the king is too far from the target).
+    bool OrderWhiteMovesForSingleQueenMate(BYTE count, TMove* moves, BYTE target);
+    int OrderBlackRepliesForSingleQueenMate(int count, TMove* replies, BYTE target);
+    BYTE FindBlackDefenceForSingleQueenMate(BYTE flag);
+    BYTE FindWhiteMateForSingleQueenMate(BYTE flag);
+    // Every black pawn is blocked and has nothing to take.
+    bool AreAllBlackPawnsImmobile() const;
     // Register probes of Black's replies (engine/search/reply_register_probes.cpp):
     // with Black to move, 1 every legal reply leads to a mate the registers know
     // within the plies left, 0 some reply is known to escape (or stalemate),
