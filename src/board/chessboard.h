@@ -615,6 +615,13 @@ struct TChessboard {
     BYTE FindWhiteMateForSingleQueenMate(BYTE flag);
     // Every black pawn is blocked and has nothing to take.
     bool AreAllBlackPawnsImmobile() const;
+    // The key-square searches of the single-queen mate (engine/search/key_square_search.cpp):
+    // White drives the black king to the key square of index k's search; the
+    // root collects every key move it proves in the context. 1 mate, 0 no mate, 255 doubtful.
+    BYTE FindWhiteMateToKeySquare(BYTE k);
+    BYTE FindWhiteMateToKeySquareInner(BYTE k);
+    BYTE FindBlackDefenceToKeySquare(BYTE k);
+    BYTE OrderWhiteMovesByKeySquare(BYTE count, TMove* moves, BYTE keySquare, BYTE k);
     // Register probes of Black's replies (engine/search/reply_register_probes.cpp):
     // with Black to move, 1 every legal reply leads to a mate the registers know
     // within the plies left, 0 some reply is known to escape (or stalemate),

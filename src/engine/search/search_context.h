@@ -213,6 +213,13 @@ struct TSearchContextBlock {
     WORD m_shDefenceWord = 0;
     // The black king's flight squares as last collected, in visiting order.
     BYTE m_aBlackKingFlightSquares[8] = {};
+
+    // Key-square searches of the single-queen mate: four key squares, one per
+    // byte (0xFF none), the index in use, and whether the white node chooses
+    // and tries them itself.
+    DWORD m_dwKeySquares = 0xFFFFFFFF;
+    BYTE m_nKeySquareIndex = 0;
+    BYTE m_bKeySquareSinglePass = 1;
 };
 
 struct TSearchContext : TSearchContextBlock {
