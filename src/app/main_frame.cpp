@@ -23,6 +23,7 @@
 #include "app/ui_dispatch.h"
 #include "app/undo_redo.h"
 #include "board/chessboard.h"
+#include "platform/program_folder.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
@@ -192,11 +193,11 @@ void MainFrame::StartupThread()
     TProblemFile loaded;
     std::wstring error;
     try {
+        if (!platform::IsProgramFolderWritable())
+            ShowMessageBoxByLanguage(this, NoWritableFolderText(), TCaption::Warning, wxOK | wxICON_WARNING);
         std::wstring path = m_collectionPath;
-        if (!commandLine) {
-            EnsureDefaultCollectionExists();
-            path = DefaultCollectionPath().wstring();
-        }
+        if (!commandLine)
+            path = PrepareDefaultCollection().wstring();
         LoadCollectionInto(loaded, path);
     } catch (...) {
         error = CurrentExceptionText();
@@ -474,7 +475,7 @@ void MainFrame::OnClose(wxCloseEvent& event)
         TCriticalSectionLock lock(g_collectionLock);
         for (auto& [number, problem] : g_openCollection.m_problems)
             if (problem)
-                problem->m_schedulerState.m_ucState = 3;
+                problem->m_schedulerState.StopAll();
     }
     while (RegressionThreadBusy)
         PumpWindowMessages(this);
