@@ -165,9 +165,6 @@ bool IsKeyByQuickDecision(TChessboard& S)
 
 } // namespace
 
-// The pre-tests of a first move played on S; true skips it for this pass.
-// pCutReason, when given, receives the SH_ bit of a post-move cut (and stays
-// 0 for the other skips).
 bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move, BYTE pass, bool bLaterPosition,
                          DWORD* pCutReason)
 {
