@@ -10,6 +10,7 @@
 #include <wx/snglinst.h>
 #include <wx/stdpaths.h>
 
+#include "app/collection_commands.h"
 #include "app/displayed_problem.h"
 #include "app/gui_log.h"
 #include "app/language_texts.h"
@@ -141,6 +142,8 @@ std::wstring NoWritableFolderText()
 
 void ReloadOpenCollection()
 {
+    // The problems go away below: their solves end first.
+    StopSolvesBeforeCollectionChange(false);
     SetStatusText(SelectTextByLanguage(L"Otwieranie pliku...", L"Opening file...", L"Відкриття файлу..."));
     RepaintMainWindow(false);
 

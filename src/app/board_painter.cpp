@@ -13,6 +13,7 @@
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
 #include "app/piece_palette.h"
+#include "app/problem_clocks.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
@@ -389,8 +390,14 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
         TextVCentred(dc, peeked == -1 ? wxString("A") : wxString::Format("%d", peeked), layout.peekedThread);
         dc.SetFont(*wxNORMAL_FONT);
     }
-    // STAND-IN: while the problem is solved its clock is drawn in the undo and
-    // redo area once the problem clocks exist.
+    // While the problem is solved its clock stands in the undo and redo area.
+    if (pending && problem) {
+        FillRect(dc, 427, 92, 493, 128, kPanelColour);
+        const wxString clock(FormatProblemClock(ProblemClockSeconds(problem)));
+        const wxSize ext = dc.GetTextExtent(clock);
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(clock, 427 + (67 - ext.x) / 2, 92 + (37 - ext.y) / 2);
+    }
 
     if (!pending && !DisplayedProblemBusy && position && problem)
         PaintMovesMade(dc, problem, position, layout);
@@ -468,7 +475,8 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
 
     PaintRightPanel(dc, problem, position, playMode, pending, layout);
 
-    TPanelRect panel{55, 470, 610, 502};
+    // Inside the status strip's frame (its bottom edge is row 500).
+    TPanelRect panel{55, 470, 610, 499};
     if (PanelEnlarged) {
         panel.bottom += EnlargedPanelExtra(position ? position->m_shPliesAtStart : 0);
         PanelRectangle(dc, panel.left, panel.top, panel.right, panel.bottom);

@@ -35,7 +35,8 @@ std::set<std::string> KeysOfWorker(BYTE workers, std::int16_t branch)
     std::set<std::string> keys;
     for (const TMove& m : X.m_vKeyMovesFound)
         keys.insert(MoveCoordinates(m));
-    EXPECT_EQ(r, keys.empty() ? r : SEARCH_MATE);
+    if (!keys.empty())
+        EXPECT_EQ(r, SEARCH_MATE);
     return keys;
 }
 

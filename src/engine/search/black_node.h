@@ -4,6 +4,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 
 // Search kinds of the node templates: the main search, the root of the
 // defence analysis (a black node: its position has Black to move) and the
@@ -12,16 +13,6 @@ enum : int {
     kSearchKindMain = 0,
     kSearchKindRefutationRoot = 1,
     kSearchKindRefutation = 2,
-};
-
-// Result codes of the search nodes.
-enum : BYTE {
-    SEARCH_NO_MATE = 0,
-    SEARCH_MATE = 1,
-    SEARCH_FORCING_DEPTH_END = 252,
-    SEARCH_REPETITION = 253,
-    SEARCH_UNDECIDED = 254,
-    SEARCH_DOUBTFUL = 255,
 };
 
 // A node with at least this many plies left orders its replies and generates

@@ -3,6 +3,7 @@
 // (at the search root, collecting every key it proves, and below it, storing
 // its verdicts) are one template; the black node answers every reply with the
 // inner one.
+#include "board/position_flags.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -73,7 +74,7 @@ void StoreDecided(TChessboard& P, WORD plies, bool bMate)
 BYTE ProbeGlobalRegister(TChessboard& P)
 {
     const TChessProblem* Q = P.m_pProblem;
-    if (!(P.m_wStatus & 0x800) || (Q != nullptr && Q->m_bDefenceAnalysis) || !P.HasNoCastlingOrEnPassant())
+    if (!HasStatus(P, kStatusGlobalRegister) || (Q != nullptr && Q->m_bDefenceAnalysis) || !P.HasNoCastlingOrEnPassant())
         return 254;
     TGlobalRegister* reg = GetGlobalRegisterForPositionGated(P);
     const TGlobalRegisterUse use(reg);
@@ -333,7 +334,7 @@ BYTE TChessboard::FindBlackDefenceToKeySquare(BYTE k)
         const BYTE made = child->MakeBlackMove(replies[j], false);
         if (made == 0)
             continue;
-        if (made == 255)
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return SEARCH_NO_MATE;
         bLegal = true;
         X->m_abCurrentMoveIndex[p] = X->m_abCurrentMoveIndex2[p] = static_cast<BYTE>(j);

@@ -3,6 +3,7 @@
 // refutation to the problem as soon as it is known and, when every reply is
 // mated, has the most stubborn one marked; the nodes below it stop at the
 // first reply that escapes. Both are instances of the black-node template.
+#include "board/position_flags.h"
 #include <new>
 #include <stdexcept>
 
@@ -64,7 +65,7 @@ TRootProbe ProbeRootRegister(const TChessboard& position, TChessboard& child, TM
         if (plies > 0)
             shortest = static_cast<WORD>(plies);
     }
-    const WORD quick = (position.m_wStatus & 0x20) ? kQuickMatePliesLong : kQuickMatePlies;
+    const WORD quick = HasStatus(position, kStatusEarlyMultithreading) ? kQuickMatePliesLong : kQuickMatePlies;
     if (shortest <= quick)
         timer.m_bQuickMate = true;
     else if (!(child.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && (child.m_byPlayBits & 3) == 0 &&
@@ -123,7 +124,7 @@ std::optional<BYTE> AnswerRootReply(TChessboard& position, TChessboard& child, c
     const BYTE result = IsUnblockFirstDue(position, child)
                             ? SearchWithFigureUnblockFirst<kSearchKindRefutationRoot, false>(child)
                             : SearchWhiteChild<kSearchKindRefutationRoot, false>(child);
-    if (result >= 1 && result <= 127)
+    if (IsMateResult(result))
         return std::nullopt;
     if (result == SEARCH_NO_MATE) {
         // A stop for every branch cut the search short: no refutation is known.

@@ -1,6 +1,7 @@
 // Whether the stores already decide a position with Black to move: every
 // reply played and looked up in the temporary and the global register,
 // without running the white node.
+#include "board/position_flags.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "engine/search/black_node.h"
@@ -42,7 +43,7 @@ TReplyKnown LookUpGlobalRegister(const TChessboard& G, WORD limit)
 {
     const TSearchContext* X = G.m_pSearchContext;
     TGlobalRegister* reg = nullptr;
-    if (G.m_wStatus & 0x800) {
+    if (HasStatus(G, kStatusGlobalRegister)) {
         reg = GetGlobalRegisterForPositionGated(G);
     } else {
         int men = 0;
@@ -77,7 +78,7 @@ BYTE TChessboard::ProbeBlackRepliesInRegisters()
         const BYTE made = G->MakeBlackMove(replies[i], false);
         if (made == 0)
             continue;
-        if (made == 255)
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return SEARCH_NO_MATE;
         bLegal = true;
         TReplyKnown known = LookUpTemporaryRegister(*G, limit);

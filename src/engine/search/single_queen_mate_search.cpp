@@ -225,7 +225,7 @@ BYTE TChessboard::FindBlackDefenceForSingleQueenMate(BYTE flag)
     for (int j = 0; j < count; ++j) {
         TChessboard* child = PrepareChildSlot(*this);
         const BYTE made = child->MakeBlackMove(replies[j], false);
-        if (made == 255)
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return SEARCH_NO_MATE;
         if (made == 0)
             continue;

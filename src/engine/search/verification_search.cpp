@@ -4,6 +4,7 @@
 // heuristic verdict calls doubtful. Its codes are its own:
 // 0 no escape, 1 an escape of doubtful standing, 2 Black escapes, 3 a
 // repetition or a scheduler request reaching above the node.
+#include "board/position_flags.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "engine/ordering/black_reply_ordering.h"
+#include "engine/search/search_results.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
@@ -100,7 +102,7 @@ void StoreDoubtfulChild(TChessboard& Y)
 // Step 1 of the white routine: the global register. 254 when it decides nothing.
 BYTE ProbeGlobalRegister(const TChessboard& P)
 {
-    if (!(P.m_wStatus & 0x800) || (P.m_pProblem != nullptr && P.m_pProblem->m_bDefenceAnalysis) || !P.HasNoCastlingOrEnPassant())
+    if (!HasStatus(P, kStatusGlobalRegister) || (P.m_pProblem != nullptr && P.m_pProblem->m_bDefenceAnalysis) || !P.HasNoCastlingOrEnPassant())
         return 254;
     TGlobalRegister* reg = GetGlobalRegisterForPositionGated(P);
     if (reg == nullptr)
@@ -131,7 +133,7 @@ BYTE ProbeTemporaryRegister(TChessboard& P, WORD d)
         return 254;
     // A king that must stay on the edge but left it is searched all the same.
     const bool bKingOffEdge = (P.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && X->m_bEdgeStrict == 0 &&
-                              ((P.m_wPositionBits >> 3) & 3) != 0;
+                              BlackKingEdgeDistance(P) != 0;
     return bKingOffEdge ? 254 : VERIFY_NO_ESCAPE;
 }
 
@@ -369,7 +371,7 @@ BYTE JudgeByWhiteSearch(TChessboard& P, TChessboard& Y, WORD d)
     if (r == VERIFY_NO_ESCAPE)
         return VERIFY_NO_ESCAPE;
     if (r == VERIFY_ABOVE)
-        return IsReorderAboveDeepening(P) ? VERIFY_ABOVE : AnswerRepetitionBelow(P);
+        return IsReorderAboveDeepening(P) ? static_cast<BYTE>(VERIFY_ABOVE) : AnswerRepetitionBelow(P);
     StoreDoubtfulChild(Y);
     return r;
 }
@@ -436,7 +438,7 @@ BYTE TChessboard::FindBlackDefenceWithinDepth(WORD d)
         const BYTE made = Y->MakeBlackMove(replies[j], false);
         if (made == 0)
             continue;
-        if (made == 255)
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return VERIFY_ESCAPE;
         bLegal = true;
         if (Y->IsMateInOne())
