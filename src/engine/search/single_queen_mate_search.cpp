@@ -123,7 +123,7 @@ signed char TargetKey(const TChessboard& p, const TMove& m, BYTE target, int df,
 // reversible moves) that the child repeats within the limit.
 bool RepeatsWithinLimit(const TChessboard& child, WORD limit)
 {
-    const WORD k = FindEarlierEqualPosition(child, limit);
+    const WORD k = WalkToEarlierEqualPosition(child, limit);
     return k != 0;
 }
 

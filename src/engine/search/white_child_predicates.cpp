@@ -99,8 +99,8 @@ bool IsSamePosition(const TChessboard& a, const TChessboard& b)
     return true;
 }
 
-// Walks back two plies at a time over reversible moves; the plies left of the
-// first earlier equal position that counts, else 0.
+} // namespace
+
 WORD WalkToEarlierEqualPosition(const TChessboard& y, WORD startPlies)
 {
     const TChessboard* q = &y;
@@ -120,6 +120,8 @@ WORD WalkToEarlierEqualPosition(const TChessboard& y, WORD startPlies)
     }
 }
 
+namespace {
+
 const TChessboard* FindOnPath(const TChessboard& from, WORD plies)
 {
     for (const TChessboard* p = &from; p != nullptr; p = p->m_pParent)
@@ -129,8 +131,6 @@ const TChessboard* FindOnPath(const TChessboard& from, WORD plies)
 }
 
 } // namespace
-
-WORD FindEarlierEqualPosition(const TChessboard& position, WORD startPlies) { return WalkToEarlierEqualPosition(position, startPlies); }
 
 int BlackCastlingRightsCode(const TChessboard& position) { return RightsCode(position, BLACK_KING, BLACK_ROOK, 60, 56, 63); }
 int WhiteCastlingRightsCode(const TChessboard& position) { return RightsCode(position, WHITE_KING, WHITE_ROOK, 4, 0, 7); }
