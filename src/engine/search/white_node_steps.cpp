@@ -336,6 +336,20 @@ BYTE ConcludeThorough(TNodeEnv& env, const TMoveTally& tally)
     return tally.doubtful == 0 && node.m_dwSpecialHeuristics == 0 ? SEARCH_NO_MATE : SEARCH_DOUBTFUL;
 }
 
+void NoteRefutationSearchMate(TNodeEnv& env, const TMove* moves, int index)
+{
+    if (env.problem != nullptr) {
+        // One exchange, so that no count of another thread's progress read is lost in between.
+        std::atomic<std::uint64_t>& counter = env.problem->m_nNodes2;
+        std::uint64_t now = counter.load();
+        while (!counter.compare_exchange_weak(now, now - (env.nodesAtMove - env.nodesAtEntry))) {
+        }
+    }
+    const TMove& lastBlack = env.node.m_LastMove;
+    if (lastBlack.Promotion() != 0)
+        env.ctx->m_bSkipOtherPromotions = moves[index].to == lastBlack.to ? 1 : 0;
+}
+
 bool TryRelaxFigureUnblock(TChessboard& node)
 {
     if (!(node.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
