@@ -6,6 +6,7 @@
 
 #include "board/attack_lists.h"
 #include "board/legality.h"
+#include "board/material_counts.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 
@@ -48,7 +49,7 @@ bool TChessboard::IsWhitePawnPromotionUnstoppable(int square) const
     const int king = BlackKingSquare();
     if (king >= 0 && KingDistance(king, square) <= 2 && SquareRank(king) > SquareRank(square) - 2)
         return false;
-    if (m_nBlackQueens + m_nBlackRooks + m_nBlackBishops + m_nBlackKnights == 0)
+    if (BlackOfficers(*this) == 0)
         return true;
     const int f = SquareFile(square);
     return !IsSquareAttackedByBlackExceptKing(f, 7) && !IsSquareAttackedByBlackExceptKing(f, 6);
