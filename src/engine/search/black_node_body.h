@@ -22,9 +22,6 @@
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 
-// The problem's node-count cache (its stand-in lives with the white node's steps).
-bool FindNodeCountInCache(TChessProblem* problem, WORD plies, const TChessboard& position, DWORD mask, DWORD params);
-
 namespace blacknode {
 
 // Room for every reply of one side plus the pass of one-colour play.
