@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <thread>
@@ -92,6 +93,9 @@ TEST(ThreadSlots, ShrinkingReleasesTheBackSlotsAndKeepsTheFrontInPlace)
     EXPECT_EQ(fourth->byMoveCount, 0);
     EXPECT_EQ(fourth->result.load(), 1); // the outcome outlives the release
     EXPECT_EQ(fourth->state.load(), 0);
+    // The finished thread may still be letting go of its own reference.
+    for (int i = 0; i < 2000 && !thread.expired(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(thread.expired());
 
     ResizeThreadSlotDeque(q, 2);

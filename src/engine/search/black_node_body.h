@@ -13,7 +13,6 @@
 #include "problems/special_heuristics.h"
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/search/black_node.h"
-#include "engine/search/move_timer.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
@@ -317,7 +316,7 @@ inline std::optional<BYTE> SearchOneReply(TChessboard& position, TReplyBatch& re
     if constexpr (Log)
         child->LogMoveToMovesLogger(&reply, made != BLACK_MOVE_MATE_IMPOSSIBLE);
     if constexpr (Kind == kSearchKindRefutationRoot) {
-        TMoveTimer timer(reply, *position.m_pProblem, root.counts);
+        TMoveTimer timer(reply, position.m_pProblem, &root.counts);
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             NoteKnownEscape(position, reply, root, timer);
         UpdateChildHeuristics(position, *child);
