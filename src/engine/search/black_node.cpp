@@ -263,7 +263,7 @@ TReplyLookup LookUpTemporaryRegister(const TChessboard& position, TChessboard& c
     }
     // Counting defences needs the mate's node count as well.
     if (Q->m_bDefenceAnalysis && X->m_nQuickerMateNesting == 0 &&
-        !FindNodeCountInCache(Q, child.m_shPliesLeft, child, child.m_dwSpecialHeuristics, child.m_dwHeurParams))
+        !Q->FindNodeCountInCache(child, child.m_dwSpecialHeuristics, child.m_dwHeurParams))
         return TReplyLookup::Open;
     return TReplyLookup::MateInRegister;
 }

@@ -13,7 +13,6 @@
 #include "problems/special_heuristics.h"
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/search/black_node.h"
-#include "engine/search/move_timer.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
@@ -21,9 +20,6 @@
 #include "problems/chess_problem.h"
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
-
-// The problem's node-count cache (its stand-in lives with the white node's steps).
-bool FindNodeCountInCache(TChessProblem* problem, WORD plies, const TChessboard& position, DWORD mask, DWORD params);
 
 namespace blacknode {
 
@@ -320,7 +316,7 @@ inline std::optional<BYTE> SearchOneReply(TChessboard& position, TReplyBatch& re
     if constexpr (Log)
         child->LogMoveToMovesLogger(&reply, made != BLACK_MOVE_MATE_IMPOSSIBLE);
     if constexpr (Kind == kSearchKindRefutationRoot) {
-        TMoveTimer timer(reply, *position.m_pProblem, root.counts);
+        TMoveTimer timer(reply, position.m_pProblem, &root.counts);
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             NoteKnownEscape(position, reply, root, timer);
         UpdateChildHeuristics(position, *child);

@@ -67,12 +67,12 @@ TRootProbe ProbeRootRegister(const TChessboard& position, TChessboard& child, TM
     }
     const WORD quick = HasStatus(position, kStatusEarlyMultithreading) ? kQuickMatePliesLong : kQuickMatePlies;
     if (shortest <= quick)
-        timer.m_bQuickMate = true;
+        timer.bQuickMate = true;
     else if (!(child.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && (child.m_byPlayBits & 3) == 0 &&
              child.LookForQuickerMateInRefutationSearch())
         return TRootProbe::SkipQuick;
     if (X->m_nQuickerMateNesting == 0 &&
-        !FindNodeCountInCache(Q, child.m_shPliesLeft, child, child.m_dwSpecialHeuristics, child.m_dwHeurParams))
+        !Q->FindNodeCountInCacheCounted(child, child.m_dwSpecialHeuristics, child.m_dwHeurParams))
         return TRootProbe::SkipQuick;
     return TRootProbe::Mated;
 }
@@ -81,7 +81,7 @@ TRootProbe ProbeRootRegister(const TChessboard& position, TChessboard& child, TM
 
 TRootRecord<kSearchKindRefutationRoot>::TRootRecord(TChessboard& position)
 {
-    counts.problem = position.m_pProblem;
+    counts.pProblem = position.m_pProblem;
     counts.entries.reserve(kReplyListSize);
 }
 
@@ -102,7 +102,7 @@ void NoteKnownEscape(TChessboard& position, const TMove& reply, TRefutationRoot&
     position.m_pProblem->SetMoveMark(reply, false);
     root.bRefuted = true;
     root.Forget();
-    timer.m_bDiscard = true;
+    timer.bDiscard = true;
 }
 
 std::optional<BYTE> AnswerRootReply(TChessboard& position, TChessboard& child, const TMove& reply, TRefutationRoot& root,
@@ -117,7 +117,7 @@ std::optional<BYTE> AnswerRootReply(TChessboard& position, TChessboard& child, c
         if (probe == TRootProbe::Mated)
             return std::nullopt;
         if (!(child.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && IsQuickerMateFound(child, true)) {
-            timer.m_bQuickMate = true;
+            timer.bQuickMate = true;
             return std::nullopt;
         }
     }
@@ -133,7 +133,7 @@ std::optional<BYTE> AnswerRootReply(TChessboard& position, TChessboard& child, c
             return std::nullopt;
         root.bRefuted = true;
         root.Forget();
-        timer.m_bDiscard = true;
+        timer.bDiscard = true;
         ReportRefutation(Q, reply);
         return std::nullopt;
     }
@@ -141,7 +141,7 @@ std::optional<BYTE> AnswerRootReply(TChessboard& position, TChessboard& child, c
     if (position.m_byPassMode == 2 || position.m_dwSpecialHeuristics == 0)
         ReportRefutation(Q, reply);
     root.Forget();
-    timer.m_bDiscard = true;
+    timer.bDiscard = true;
     if (result == SEARCH_REPETITION)
         root.bRepetition = true;
     else

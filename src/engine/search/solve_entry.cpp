@@ -59,9 +59,6 @@ BYTE FindMateFFMPass(TChessboard&) { return 0; }
 // STAND-IN: the preliminary FindForcedMate settings change nothing until built.
 void ApplyPreliminaryFFMHeuristics(TChessboard&) {}
 
-// STAND-IN: the diagonally-pinned-rook try finds no key until it is built.
-bool TryMateWithDiagonallyPinnedRook(TChessboard&, TMove&) { return false; }
-
 namespace {
 
 // STAND-IN: the problem's first-move set (empty means every first move).

@@ -15,7 +15,6 @@
 #include "engine/runner/multithreading_levels.h"
 #include "engine/runner/scheduler_level.h"
 #include "engine/search/candidate_moves.h"
-#include "engine/search/node_count_cache.h"
 #include "engine/search/quick_white_move.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"

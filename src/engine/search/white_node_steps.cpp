@@ -75,7 +75,7 @@ BYTE ProbeTemporaryRegister(TNodeEnv& env)
     if (!bCounts)
         return SEARCH_UNDECIDED;
     if (env.NodeCounting() && ctx->m_nQuickerMateNesting == 0 &&
-        !FindNodeCountInCache(env.problem, p, P, P.m_dwSpecialHeuristics, P.m_dwHeurParams))
+        !env.problem->FindNodeCountInCache(P, P.m_dwSpecialHeuristics, P.m_dwHeurParams))
         return SEARCH_UNDECIDED;
     if (r == REGISTER_LONGER_MATE) {
         ctx->m_bQuickerMateAdditional = 1;
