@@ -3,19 +3,25 @@
 #include <functional>
 #include <map>
 
+#include <wx/app.h>
 #include <wx/msgdlg.h>
 
 #include "app/change_history.h"
 #include "app/collection_commands.h"
+#include "app/about_window.h"
 #include "app/description_links.h"
+#include "app/external_programs.h"
+#include "app/find_dialog.h"
 #include "app/displayed_problem.h"
 #include "app/fen_check.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
 #include "app/moves_made.h"
 #include "app/navigation.h"
+#include "app/options_dialog.h"
 #include "app/position_utilities.h"
 #include "app/solve_control.h"
+#include "app/sort_indications_dialog.h"
 #include "app/status_text.h"
 #include "app/ui_dispatch.h"
 #include "app/undo_redo.h"
@@ -87,6 +93,8 @@ void CheckFENCodesCommand()
         CheckFENCodesOfFile(path);
 }
 
+wxWindow* CommandOwner() { return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr; }
+
 using TCommandMap = std::map<int, std::function<void()>>;
 
 const TCommandMap& Commands()
@@ -157,6 +165,26 @@ const TCommandMap& Commands()
         add({CMD_SKIP_FIRST_MOVE}, [] { ReorderFirstMoveAnalysis(599, -1, 0); });
         add({CMD_CLEAR_TEMP_REGISTER}, [] { ClearTemporaryRegisterCommand(); });
         add({CMD_CHECK_FEN_CODES_OF_FILE}, [] { CheckFENCodesCommand(); });
+        // Finding problems
+        add({CMD_FIND, ACC_FIND}, [] {
+            if (ShowFindDialog(CommandOwner()) == wxID_OK)
+                FindNextOrReport(true, false, false);
+        });
+        add({CMD_FIND_NEXT, ACC_FIND_NEXT}, [] { FindNextOrReport(false, false, false); });
+        add({CMD_FIND_PREVIOUS, ACC_FIND_PREVIOUS}, [] { FindNextOrReport(false, true, false); });
+        add({CMD_FIND_SIMILAR}, [] {
+            FindSimilarPositionsCommand();
+            FindNextOrReport(true, false, true);
+        });
+        // Dialogs and help
+        add({CMD_OPTIONS}, [] { ShowOptionsDialog(CommandOwner()); });
+        add({CMD_SORT_INDICATIONS}, [] {
+            if (TChessProblem* problem = CurrentProblem.load())
+                ShowSortIndicationsDialog(CommandOwner(), *problem);
+        });
+        add({CMD_ABOUT}, [] { ShowAboutWindow(CommandOwner()); });
+        add({CMD_README}, [] { OpenReadme(); });
+        add({CMD_MANUAL}, [] { OpenHelpPicture(); });
         // Popup 118: description links.
         add({CMD_LINK_OPEN}, [] { OpenChosenDescriptionLink(); });
         add({CMD_LINK_COPY}, [] { CopyChosenDescriptionLink(); });
@@ -189,13 +217,6 @@ const std::map<int, const wchar_t*>& StandIns()
         {CMD_MOVE_COMMENT_POPUP, L"The move comment editor"},
         {CMD_ADD_TAG, L"Adding a tag"},
         {CMD_REMOVE_TAG, L"Removing a tag"},
-        {CMD_FIND, L"The Find dialog"},
-        {ACC_FIND, L"The Find dialog"},
-        {CMD_FIND_SIMILAR, L"Finding similar positions"},
-        {CMD_FIND_NEXT, L"Find next"},
-        {ACC_FIND_NEXT, L"Find next"},
-        {CMD_FIND_PREVIOUS, L"Find previous"},
-        {ACC_FIND_PREVIOUS, L"Find previous"},
         {CMD_SELECT_NUMBER, L"The problem number box"},
         {ACC_SELECT_NUMBER, L"The problem number box"},
         {CMD_SELECT_FROM_LIST, L"The problem list"},
@@ -209,8 +230,6 @@ const std::map<int, const wchar_t*>& StandIns()
         {CMD_STOP_VARIANT_ANIMATION, L"Stopping the variant animation"},
         {CMD_RENAME_VARIANT, L"Renaming a variant"},
         {CMD_REMOVE_VARIANT, L"Removing a variant"},
-        {CMD_SORT_INDICATIONS, L"The sort indications dialog"},
-        {CMD_OPTIONS, L"The options dialog"},
         {CMD_SAVE_TEMP_REGISTER, L"Saving the temporary register"},
         {CMD_SAVE_TEMP_REGISTER_AS, L"Saving the temporary register"},
         {CMD_READ_TEMP_REGISTER, L"Reading the temporary register"},
@@ -231,9 +250,6 @@ const std::map<int, const wchar_t*>& StandIns()
         {CMD_VERIFY_PARTIAL_DATA, L"The verification of generated data"},
         {CMD_PRECALCULATE, L"The precalculation of data"},
         {ACC_DOUBTFUL_CHECK, L"The doubtful-position check"},
-        {CMD_MANUAL, L"Opening the manual"},
-        {CMD_README, L"Opening readme.txt"},
-        {CMD_ABOUT, L"The About window"},
         {CMD_THREADS, L"The threads help"},
         {CMD_BONUS, L"The free-play problem"},
         {CMD_ANALYSIS_COPY_POSITION, L"Copying the analysed position"},
