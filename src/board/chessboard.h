@@ -401,6 +401,18 @@ struct TChessboard {
     BYTE GenerateWhiteCheckingMoves(TMove* out) const;
     BYTE GenerateBlackCheckingMoves(TMove* out) const;
     BYTE GenerateBlackPieceMovesAttackingSquare(int fromSquare, int targetSquare, TMove* out) const;
+    // White moves after which a white man attacks the square (board/square_attack_moves.cpp):
+    // steps onto a square that sees it, pawn moves and promotions that cover it,
+    // moves that uncover a white slider behind the man. Candidates, not legal moves:
+    // pins are obeyed, the rest is left to the make-move. The buffer holds kMaxMoves
+    // records; at most kMaxMoves - 1 are written. Frozen men are passed over.
+    BYTE GenerateWhiteMovesAttackingSquare(int file, int rank, TMove* out) const;
+    // The man on the square has such a move against a square next to the black king
+    // (no frozen-man filter).
+    bool HasWhitePieceMoveAttackingBlackKingZone(int square) const;
+    // White can bring a man onto the square with its second move: the list above is
+    // not empty (a rook already seeing the square does not count by itself).
+    bool CanWhiteReachSquareInTwoMoves(int file, int rank) const;
     // One legal white move after which a white man other than the king attacks
     // the square (board/cover_square.cpp).
     bool CanWhiteMoveCoverSquare(int file, int rank) const;
