@@ -756,6 +756,11 @@ struct TChessboard {
     // Black's en passant capture by the pawn on (file, rank) of the white pawn that
     // just double-stepped uncovers a line onto the white king.
     bool DoesBlackEnPassantGiveDiscoveredCheck(int file, int rank);
+    // The black man on the square has a legal move off the line through it in the
+    // direction (its king lifted for a moment when it is the king).
+    bool CanBlackManLeaveLine(int file, int rank, int fileStep, int rankStep);
+    // STAND-IN declaration until the black mobility tests declare it.
+    bool CanBlackKnightMove(int file, int rank) const;
     // Drops, in place, the entries whose square does not hold a white rook.
     void KeepOnlyWhiteRookSquares(BYTE* squares, BYTE& count) const;
 
@@ -774,6 +779,18 @@ struct TChessboard {
     // Black guards the square with a pawn (or a bishop below) and White cannot
     // take there with a pawn, bishop or knight.
     bool IsSquareHeldByBlackAgainstWhite(int file, int rank) const;
+
+    // An unpinned white piece (not king or pawn) bearing on the square is boxed in.
+    bool IsSquareAttackedByBoxedInWhitePiece(int file, int rank) const;
+    // Immobile, or a knight whose every jump square is useless to it.
+    bool IsWhitePieceImmobileExtended(int square) const;
+    // White knights, bishops, rooks and queens so immobile.
+    BYTE CountImmobileWhitePieces() const;
+    // STAND-IN declarations of services these tests call whose owners are not
+    // built yet (each body says what it answers until then).
+    bool IsWhitePieceImmobile(int square) const;
+    bool IsWhitePieceWalledIn(int square) const;
+    bool HasWhiteKingUnattackedNeighbour() const;
 
     // The black man the white slider on the square pins against the black king
     // (a pawn or knight on any line), or 0.
@@ -843,6 +860,10 @@ struct TChessboard {
     // The white slider that checks the black king after this white en passant
     // capture uncovers its line, or 255.
     BYTE GetDiscoveredCheckerOfWhitePawnMove(const TMove& move) const;
+    // White to move can take the man on the square without Black winning the
+    // capturer back at once (a discovered check or no black guard but the king,
+    // and the king's retake answered by a second capturer or kept off).
+    bool CanWhiteCaptureOnSquare(int file, int rank) const;
     // --- end area: king box, capture, material and pattern tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
