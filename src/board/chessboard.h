@@ -761,6 +761,9 @@ struct TChessboard {
     bool CanBlackManLeaveLine(int file, int rank, int fileStep, int rankStep);
     // STAND-IN declaration until the black mobility tests declare it.
     bool CanBlackKnightMove(int file, int rank) const;
+    // Switches SH_KEYWHITEFIGURE and SH_FINDFORCEDMATE off, the packed parameters
+    // recomputed after each (engine/heuristics/heur_params.cpp).
+    void ClearKeyFigureAndFFMHeuristics();
     // Drops, in place, the entries whose square does not hold a white rook.
     void KeepOnlyWhiteRookSquares(BYTE* squares, BYTE& count) const;
 
@@ -827,6 +830,10 @@ struct TChessboard {
     // White has repeated this board (black men taken since aside) with n full moves
     // of checks, among them a capture and a knight move.
     BYTE IsKnightCheckCycle(std::int16_t n) const;
+    // 1 when the black man on the square came from a black pawn's promotion in
+    // the line (engine/search/king_surroundings.cpp: the root needs the problem's
+    // move history).
+    BYTE IsPromotedBlackPiece(int square) const;
     // Where the man that stood on the root's square stands now; 255 when taken.
     BYTE TracePieceFromRoot(int square) const;
     // The square of the list (marked entries of 64 and above skipped) holding the

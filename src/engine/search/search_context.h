@@ -237,6 +237,10 @@ struct TSearchContext : TSearchContextBlock {
     void CopyConstructMembers(const TSearchContext& other);
     void ResetPlyArrays();
     void ResetSearchState(bool bKeepRoot);
+    // The reset for a search started from a later position: as ResetSearchState
+    // keeping the root, but the heuristic parameter bytes, the choice step word
+    // and the first move in hand keep their values.
+    void ResetSearchFields();
     // Caller holds m_csSchedulerLevels.
     TSchedulerLevel* FindSchedulerLevelAbove(WORD plies) const;
 
