@@ -413,6 +413,9 @@ struct TChessboard {
     // White can bring a man onto the square with its second move: the list above is
     // not empty (a rook already seeing the square does not count by itself).
     bool CanWhiteReachSquareInTwoMoves(int file, int rank) const;
+    // STAND-IN declaration until Black's one-move attack tests declare it
+    // (board/black_attack_reach.cpp).
+    bool CanBlackAttackSquareInOneMove(int file, int rank) const;
     // One legal white move after which a white man other than the king attacks
     // the square (board/cover_square.cpp).
     bool CanWhiteMoveCoverSquare(int file, int rank) const;
@@ -871,6 +874,21 @@ struct TChessboard {
     // capturer back at once (a discovered check or no black guard but the king,
     // and the king's retake answered by a second capturer or kept off).
     bool CanWhiteCaptureOnSquare(int file, int rank) const;
+    // Black king zone overpowered: more than two white men other than pawns and the
+    // king bear on it and no black man other than the king and pawns can move
+    // (engine/search/king_flight_probes.cpp).
+    bool IsBlackKingZoneOverpowered();
+    // Some white check or threat leaves its man, or the checked king's checker,
+    // beyond Black's capture (engine/search/capture_probes.cpp).
+    bool HasWhiteMoveLeavingPieceUncapturable();
+    // White forces a pawn through to promotion: at once, or after every black
+    // reply when Black is to move; 1 or 0 (engine/search/forced_promotion.cpp).
+    BYTE CanWhiteForcePawnPromotion();
+    // STAND-IN declarations of the heuristic predicates these tests call
+    // (engine/heuristics/white_threats.cpp) until their owners declare them.
+    BYTE CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing() const;
+    BYTE CountMobileBlackPieces();
+    BYTE CollectWhiteChecksAndThreats(BYTE flags, TMove* out) const;
     // --- end area: king box, capture, material and pattern tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
