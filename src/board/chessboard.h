@@ -856,6 +856,20 @@ struct TChessboard {
     // True when the white man on a may go to b without letting a black pawn
     // through (its guard gone and nothing else in its way).
     bool CanBlackPawnPromoteWithSquaresVacated(int a, int b);
+    // A black pawn on the file's second rank (mode 1) and White's answers to its
+    // promotion: 0 Black gets through, 1 nothing to fear, 2 or 255 read from the
+    // order keys of White's answering moves.
+    BYTE AnalyseBlackPawnPromotion(int file, BYTE mode);
+    // The black bishop on the square can stop the white pawn on (file, rank).
+    bool CanBlackBishopStopWhitePawn(int bishopSquare, int file, int rank);
+    // The white pawn runs through: no black officer stops it, the black king is
+    // outside its square, nothing stands or guards ahead of it.
+    bool IsPassedWhitePawnOutsideKingSquare(int file, int rank);
+    // STAND-IN declarations until their owners declare them (bodies in
+    // board/pawn_races.cpp say what they answer).
+    void FillBishopDistanceMap(BYTE (&map)[64], int target, int bishopSquare) const;
+    std::uint64_t CollectBlackKingReachableSquares();
+    BYTE FilterWhiteMovesAlongRoute(int fromFile, int fromRank, int toFile, int toRank, BYTE flags, TMove* out) const;
     // No white pawn promotes or comes near the black king within White's moves left.
     bool AreWhitePawnsOutOfReach() const;
     bool HasBlackPawnNearLowBlackKing() const;
