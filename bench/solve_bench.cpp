@@ -1,7 +1,10 @@
-// Times the single-thread solve entry over a file of direct mates.
+// Times the engine entry over a file of direct mates.
 //
-//   solve-bench FILE
+//   solve-bench [--threads N] FILE
 //
+// N threads solve each problem: one runs the single-thread solve entry, more
+// run the first-move parallel drivers. Without --threads the count is the
+// machine's default, the one the window's threads icon shows.
 // Each line of FILE is a FEN, a tab and n (further columns and lines starting
 // with '#' are ignored). Every position is solved as "#n" with all solutions;
 // one line per problem gives the FEN, n, the keys found (from-to squares plus
@@ -9,6 +12,7 @@
 // taken, all separated by tabs; the last line is "total <ms>".
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -17,11 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "mate_search_setup.h"
 #include "board/chessboard.h"
 #include "board/square_lists.h"
+#include "engine/engine_settings.h"
+#include "engine/runner/engine_entry.h"
 #include "engine/search/search_context.h"
-#include "engine/search/solve_entry.h"
+#include "mate_search_setup.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 
@@ -40,36 +45,18 @@ bool IsWhiteToMoveInFEN(const std::string& fen)
 }
 
 // Solves one position; false (with a reason) when it cannot be set up.
-bool SolveOne(const std::string& fen, int n, std::vector<std::string>& keys, std::string& reason)
+bool SolveOne(const std::string& fen, int n, int threads, std::vector<std::string>& keys, std::string& reason)
 {
     if (!IsWhiteToMoveInFEN(fen)) {
         reason = "not White to move";
         return false;
     }
     auto problem = std::make_unique<TChessProblem>();
-    TChessboard root;
-    bool bCastlingDenied = false;
-    bool bEnPassantGiven = false;
-    if (!root.SetFromFEN(fen, bCastlingDenied, bEnPassantGiven) || !root.SetCheckersAndEdgeDistance()) {
+    if (!matesearch::SetUpProblemForEngineEntry(*problem, fen, n, threads)) {
         reason = "invalid position";
         return false;
     }
-    const WORD plies = static_cast<WORD>(2 * n - 1);
-    root.m_shPliesLeft = root.m_shPliesAtStart = plies;
-    root.m_pParent = nullptr;
-    root.m_pProblem = problem.get();
-    root.m_dwSpecialHeuristics = 0;
-    auto context = std::make_unique<TSearchContext>(&root);
-    root.m_pSearchContext = context.get();
-    root.m_dwHeurParams = root.ComputeHeurParams();
-    problem->m_shPlies = problem->m_shStartPlies = plies;
-    problem->m_bySchedulerLevels = 0;
-    problem->m_byMultithreadingLevels = 0;
-    problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
-    problem->GetTemporaryRegister()->ResizeBuckets(RegisterBucketsForPlies(plies), false);
-
-    TMoveVector solutions;
-    SolveProblem(&root, plies, solutions, false, false, true, false, false, 0);
+    const TMoveVector solutions = problem->RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
     for (const TMove& key : solutions)
         keys.push_back(matesearch::MoveCoordinates(key));
     std::sort(keys.begin(), keys.end());
@@ -80,13 +67,31 @@ bool SolveOne(const std::string& fen, int n, std::vector<std::string>& keys, std
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: solve-bench FILE\n";
+    int threads = 0;
+    const char* file = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--threads" && i + 1 < argc) {
+            threads = std::atoi(argv[++i]);
+            if (threads < 1)
+                threads = -1;
+        } else if (file == nullptr) {
+            file = argv[i];
+        } else {
+            file = nullptr;
+            break;
+        }
+    }
+    if (file == nullptr || threads < 0 || threads > 255) {
+        std::cerr << "usage: solve-bench [--threads N] FILE   (1 <= N <= 255)\n";
         return 2;
     }
-    std::ifstream in(argv[1]);
+    if (threads == 0)
+        threads = DefaultSolveThreading(engine_settings::MultithreadingLevels).threads;
+    std::cerr << "threads " << threads << "\n";
+    std::ifstream in(file);
     if (!in) {
-        std::cerr << "cannot read " << argv[1] << "\n";
+        std::cerr << "cannot read " << file << "\n";
         return 1;
     }
     long long totalMs = 0;
@@ -116,7 +121,7 @@ int main(int argc, char** argv)
         const auto start = std::chrono::steady_clock::now();
         bool bSolved = false;
         try {
-            bSolved = SolveOne(fen, n, keys, reason);
+            bSolved = SolveOne(fen, n, threads, keys, reason);
         } catch (const ChessException& e) {
             reason = e.m_strMessage;
         } catch (const std::string& e) {

@@ -191,6 +191,8 @@ inline constexpr int CTRL_REMAINING_PLIES_CHECKBOX = 502;
 
 // ---- Timers of the main window ----
 inline constexpr int TIMER_STATUS = 10; // 250 ms while the first collection loads
+inline constexpr int TIMER_PROBLEM_CLOCKS = 11; // 1 s, the clocks of running solves
+inline constexpr int TIMER_BUSY_ICON = 1;         // 100 ms, the busy icon's animation
 
 // ---- Icons ----
 inline constexpr int ICON_MAIN = 300;

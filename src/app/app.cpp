@@ -1,13 +1,16 @@
 #include "app/app.h"
+#include "app/solver_services.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
 
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/snglinst.h>
 #include <wx/stdpaths.h>
 
+#include "app/collection_commands.h"
 #include "app/displayed_problem.h"
 #include "app/gui_log.h"
 #include "app/language_texts.h"
@@ -78,18 +81,6 @@ void WarnAboutSecondInstance()
 
 } // namespace
 
-TDefaultThreading ComputeDefaultThreading(std::uint64_t physicalCores, std::uint64_t logicalProcessors,
-                                          int levelsFromSettings)
-{
-    TDefaultThreading result{static_cast<int>(physicalCores), levelsFromSettings};
-    if (physicalCores > 7 || (physicalCores > 5 && logicalProcessors > 11)) {
-        const int root = static_cast<int>(std::sqrt(static_cast<double>(physicalCores)));
-        result.threads = std::max(root, 4);
-        result.levels = 2;
-    }
-    return result;
-}
-
 std::filesystem::path DefaultCollectionPath()
 {
     return platform::ProgramFolder() / kDefaultCollectionName;
@@ -117,8 +108,42 @@ void EnsureDefaultCollectionExists()
     // A failed copy shows up as the loader's "Error opening file".
 }
 
+std::filesystem::path PrepareDefaultCollection()
+{
+    if (platform::IsProgramFolderWritable()) {
+        EnsureDefaultCollectionExists();
+        return DefaultCollectionPath();
+    }
+    std::error_code error;
+    const auto path = DefaultCollectionPath();
+    return std::filesystem::exists(path, error) ? path : DefaultCollectionTemplate();
+}
+
+std::wstring NoWritableFolderText()
+{
+    std::wstring folders;
+    for (const auto& folder : platform::ProgramFolderCandidates())
+        folders += (folders.empty() ? L"" : L"\n") + folder.wstring();
+    return SelectTextByLanguage(
+               L"Nie znaleziono folderu, w którym można zapisywać ustawienia, dzienniki i rozwiązane pozycje. "
+               L"Sprawdzone foldery:\n",
+               L"No folder was found where the settings, the logs and the solved positions can be written. "
+               L"Folders looked at:\n",
+               L"Не знайдено теки, до якої можна записувати налаштування, журнали та розв'язані позиції. "
+               L"Перевірені теки:\n") +
+           folders +
+           SelectTextByLanguage(L"\n\nProgram działa bez ich zapisywania; dostarczony zbiór problemów jest otwarty "
+                                L"tylko do odczytu.",
+                                L"\n\nThe program runs without keeping them; the shipped collection is opened "
+                                L"read-only.",
+                                L"\n\nПрограма працює без їх збереження; постачену збірку задач відкрито лише для "
+                                L"читання.");
+}
+
 void ReloadOpenCollection()
 {
+    // The problems go away below: their solves end first.
+    StopSolvesBeforeCollectionChange(false);
     SetStatusText(SelectTextByLanguage(L"Otwieranie pliku...", L"Opening file...", L"Відкриття файлу..."));
     RepaintMainWindow(false);
 
@@ -231,7 +256,16 @@ bool TarnwickApp::OnInit()
 {
     TGlobalRegisterManager::Instance();
     m_instanceChecker = std::make_unique<wxSingleInstanceChecker>();
-    if (m_instanceChecker->Create(wxString(kInstanceLockName)) && m_instanceChecker->IsAnotherRunning()) {
+    bool created = false;
+    {
+        // A lock file that cannot be made only costs the second-instance
+        // warning: the toolkit's own error box about it would say nothing
+        // a user could act on.
+        wxLogNull quiet;
+        created = m_instanceChecker->Create(wxString(kInstanceLockName),
+                                            wxString(platform::InstanceLockFolder().wstring()));
+    }
+    if (created && m_instanceChecker->IsAnotherRunning()) {
         SecondInstance = true;
         WarnAboutSecondInstance();
     }
@@ -251,14 +285,17 @@ bool TarnwickApp::OnInit()
         CommandLineCollection = argv[1].ToStdWstring();
 
     LoadOptions();
-    const TDefaultThreading threading =
-        ComputeDefaultThreading(platform::GetProcessorCount(false), platform::GetProcessorCount(true), MultithreadingLevels);
+    // The solve's own default, so that the threads icon shows what a solve uses.
+    const TDefaultThreading threading = DefaultSolveThreading(MultithreadingLevels);
     ThreadCount = threading.threads;
     MultithreadingLevels = static_cast<std::uint8_t>(threading.levels);
     PublishSettingsToEngine();
+    InstallSolverPrompts();
+    InstallSolverTablebase();
 
     const std::string programPath = wxStandardPaths::Get().GetExecutablePath().ToStdString(wxConvUTF8);
     AppendGuiLogLine("Program opened (%s)", programPath.c_str());
+    SetRegisterEventCallback(LogRegisterEvent);
     // STAND-IN: the scheduler's worker hook and start lock are set here once
     // the scheduler exists.
     std::srand(static_cast<unsigned>(platform::GetTickCount64()));
@@ -269,6 +306,7 @@ bool TarnwickApp::OnInit()
     m_frame = new MainFrame(CommandLineCollection);
     m_frame->Show();
     m_frame->StartStartup();
+    m_signalClose = std::make_unique<TSignalCloseRequests>([this]() -> wxWindow* { return m_frame.get(); });
     Bind(wxEVT_IDLE, &TarnwickApp::OnIdle, this);
     return true;
 }
@@ -286,6 +324,8 @@ int TarnwickApp::OnExit()
 {
     const std::string programPath = wxStandardPaths::Get().GetExecutablePath().ToStdString(wxConvUTF8);
     AppendGuiLogLine("Program close (%s)", programPath.c_str());
+    SetRegisterEventCallback({});
+    m_signalClose.reset();
     m_noticeFetch.Stop();
     // The request threads end before the tablebase client and answers go.
     StopTablebaseRequests();

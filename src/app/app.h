@@ -14,22 +14,13 @@
 
 #include "app/main_frame.h"
 #include "app/notice_service.h"
+#include "app/signal_close.h"
+#include "engine/runner/engine_entry.h"
 
 // Set when another instance of the program was running at start-up.
 extern std::atomic<bool> SecondInstance;
 // The collection named on the command line (empty: the default collection).
 extern std::wstring CommandLineCollection;
-
-// The default thread count and multithreading levels for a machine: the
-// physical cores and the levels of the settings, except on large machines
-// (more than 7 cores, or more than 5 cores and more than 11 logical
-// processors): the square root of the cores (at least 4) on 2 levels.
-struct TDefaultThreading {
-    int threads;
-    int levels;
-};
-TDefaultThreading ComputeDefaultThreading(std::uint64_t physicalCores, std::uint64_t logicalProcessors,
-                                          int levelsFromSettings);
 
 // "zoZoduvUvidadur.cp" in the program folder, and the template it is created
 // from when missing.
@@ -37,6 +28,14 @@ std::filesystem::path DefaultCollectionPath();
 std::filesystem::path DefaultCollectionTemplate();
 // Creates the default collection from its template when it is missing.
 void EnsureDefaultCollectionExists();
+// The collection to open when none is named: the default one (created when
+// missing). Without a writable program folder nothing is created: the
+// default collection when there is one, else the shipped template, both
+// where they are and read-only.
+std::filesystem::path PrepareDefaultCollection();
+// The notice, in the current language, that no folder could be written,
+// naming the folders looked at.
+std::wstring NoWritableFolderText();
 
 // Reloads the open collection from its file; on failure the old collection
 // stays open and the error is shown. UI thread.
@@ -56,6 +55,7 @@ private:
     std::unique_ptr<wxSingleInstanceChecker> m_instanceChecker;
     TVendorNoticeFetch m_noticeFetch;
     wxWeakRef<MainFrame> m_frame;
+    std::unique_ptr<TSignalCloseRequests> m_signalClose;
 };
 
 wxDECLARE_APP(TarnwickApp);

@@ -13,12 +13,14 @@
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
 #include "app/piece_palette.h"
+#include "app/problem_clocks.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
 #include "app/shell_utils.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
+#include "board/drawable_piece.h"
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
@@ -103,6 +105,24 @@ void PaintStartup(wxDC& dc, const wxSize& size)
     Blit(dc, res::BMP_STARTUP_PICTURE, 130, 40);
 }
 
+// Left edge of the next-problem button, and the room kept free on both
+// sides of the header text.
+constexpr int kNextProblemLeft = 599;
+constexpr int kHeaderTextGap = 3;
+
+// The description as the header shows it: one line, cut to what fits the
+// width. The stored description is never changed. No box of the header is
+// wider than 640 pixels, and a shown character takes at least one, so longer
+// texts are cut before anything is measured.
+wxString FitHeaderText(wxDC& dc, const wxString& description, int width)
+{
+    const wxString text = description.Left(static_cast<std::size_t>(std::max(width, 1)));
+    const std::size_t keep = LongestFittingPrefix(text.length(), width, [&](std::size_t n) {
+        return dc.GetTextExtent(text.Left(n)).x;
+    });
+    return text.Left(keep);
+}
+
 void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLayout& layout)
 {
     const wxString number = wxString::Format("%d.", problem->GetNumber());
@@ -132,14 +152,20 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
         layout.description = RecordRect(120, 0, 470, 30);
         return;
     }
+    // The text is centred in the right part of the header as it always was,
+    // but stays in its own box: clear of the number, the stipulation arrows
+    // and the next-problem button.
     const wxRect area(s / 2, 0, 640 - s / 2, 30);
-    wxString shown = description;
-    // One line only: what does not fit the layout rectangle is cut off.
-    while (shown.length() > 1 && dc.GetTextExtent(shown).x > area.width)
-        shown.RemoveLast();
+    const int boxLeft = layout.stipulation.GetRight() + 1 + kHeaderTextGap;
+    const wxRect box(boxLeft, 0, std::max(1, kNextProblemLeft - kHeaderTextGap - boxLeft), 30);
+    const wxString shown = FitHeaderText(dc, description, box.width);
     const wxSize ext = dc.GetTextExtent(shown);
-    const int textLeft = area.x + (area.width - ext.x) / 2;
-    dc.DrawText(shown, textLeft, (30 - ext.y) / 2);
+    const int centred = area.x + (area.width - ext.x) / 2;
+    const int textLeft = std::max(box.x, std::min(centred, box.GetRight() + 1 - ext.x));
+    {
+        wxDCClipper clip(dc, box);
+        dc.DrawText(shown, textLeft, (30 - ext.y) / 2);
+    }
     int left = std::max({textLeft - 5, 100, layout.stipulation.GetRight() + 1});
     int right = std::min(textLeft + ext.x + 5, 540);
     if (right < left)
@@ -152,6 +178,9 @@ void PaintBoard(wxDC& dc, const TChessboard* position, bool playMode)
     const bool preview = ProgressPreviewIndex != -1;
     for (int square = 0; square < 64; ++square) {
         BYTE piece = preview ? ProgressPreviewPlacement[square] : (position ? position->m_aBoard[square] : 0);
+        // A code no man has (a damaged record) shows as an empty square.
+        if (!IsDrawablePieceCode(piece))
+            piece = PIECE_EMPTY;
         const bool light = (SquareFile(square) + SquareRank(square)) % 2 == 1;
         const wxPoint at = SquareOrigin(square, BoardFlipped);
         dc.DrawBitmap(PieceBitmap(piece, light), at.x, at.y, false);
@@ -361,8 +390,14 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
         TextVCentred(dc, peeked == -1 ? wxString("A") : wxString::Format("%d", peeked), layout.peekedThread);
         dc.SetFont(*wxNORMAL_FONT);
     }
-    // STAND-IN: while the problem is solved its clock is drawn in the undo and
-    // redo area once the problem clocks exist.
+    // While the problem is solved its clock stands in the undo and redo area.
+    if (pending && problem) {
+        FillRect(dc, 427, 92, 493, 128, kPanelColour);
+        const wxString clock(FormatProblemClock(ProblemClockSeconds(problem)));
+        const wxSize ext = dc.GetTextExtent(clock);
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(clock, 427 + (67 - ext.x) / 2, 92 + (37 - ext.y) / 2);
+    }
 
     if (!pending && !DisplayedProblemBusy && position && problem)
         PaintMovesMade(dc, problem, position, layout);
@@ -430,8 +465,8 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
         PaintHeader(dc, problem, playMode, layout);
     Blit(dc, res::BMP_PREVIOUS_PROBLEM, 0, 0);
     layout.previousProblem = RecordRect(0, 0, 29, 29);
-    Blit(dc, res::BMP_NEXT_PROBLEM, 599, 0);
-    layout.nextProblem = RecordRect(599, 0, 29, 29);
+    Blit(dc, res::BMP_NEXT_PROBLEM, kNextProblemLeft, 0);
+    layout.nextProblem = RecordRect(kNextProblemLeft, 0, 29, 29);
 
     PaintBoard(dc, position, playMode);
 
@@ -440,7 +475,8 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
 
     PaintRightPanel(dc, problem, position, playMode, pending, layout);
 
-    TPanelRect panel{55, 470, 610, 502};
+    // Inside the status strip's frame (its bottom edge is row 500).
+    TPanelRect panel{55, 470, 610, 499};
     if (PanelEnlarged) {
         panel.bottom += EnlargedPanelExtra(position ? position->m_shPliesAtStart : 0);
         PanelRectangle(dc, panel.left, panel.top, panel.right, panel.bottom);

@@ -200,6 +200,11 @@ const TDisplayHooks& GetDisplayHooks()
     return g_hooks;
 }
 
+wxWindow* MainWindowOrNull()
+{
+    return g_hooks.mainWindow ? g_hooks.mainWindow() : nullptr;
+}
+
 void RequestMenuRefresh()
 {
     PostToUiThread([] { CallHook(g_hooks.refreshMenuState); });
@@ -371,6 +376,16 @@ void MarkProblemPending(bool on, std::int32_t problemNumber)
             WriteSetOfNumbers(StopRequestedProblems, StopRequestedSpinLock, problemNumber, false);
     }
     // The flag follows the displayed problem, whichever problem changed.
+    RefreshDisplayedPendingFlag();
+    RequestMenuRefresh();
+}
+
+void ErasePendingProblem(std::int32_t problemNumber)
+{
+    {
+        TCriticalSectionLock lock(PendingProblemsLock);
+        WriteSetOfNumbers(PendingProblems, PendingProblemsSpinLock, problemNumber, false);
+    }
     RefreshDisplayedPendingFlag();
     RequestMenuRefresh();
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/solve_reports.h"
 #include "board/chessboard.h"
 #include "platform/critical_section.h"
 #include "problems/sort_indications.h"
@@ -61,6 +62,8 @@ struct TDisplayHooks {
 // Installs the hooks (UI thread, at start-up); empty members do nothing.
 void SetDisplayHooks(TDisplayHooks hooks);
 const TDisplayHooks& GetDisplayHooks();
+// The window that owns message boxes, or null (no hook installed).
+wxWindow* MainWindowOrNull();
 
 // Runs the menu refresh hook. Callable from any thread: off the UI thread the
 // refresh is queued to it.
@@ -136,6 +139,9 @@ extern std::set<std::int32_t> StopRequestedProblems;
 extern TRegisterSpinLock StopRequestedSpinLock;
 
 void MarkCurrentProblemPending(bool on);
+// Takes the number out of the pending set only: a stop asked for stays
+// recorded until the problem's solve thread has ended.
+void ErasePendingProblem(std::int32_t problemNumber);
 void MarkProblemPending(bool on, std::int32_t problemNumber);
 bool IsAnySolvePending();
 // True when the number is pending; with bRequestStop it is then also marked
@@ -184,16 +190,7 @@ std::int32_t PushNavigationHistory(std::int32_t problemNumber);
 // ---------------------------------------------------------------------------
 // Moves taken back, per problem number; the last entry is the next to replay.
 
-// STAND-IN: a move with its text, as the solve reports' move lists will hold
-// it; declared here until those lists exist.
-struct TMoveWithText {
-    TMove move{};
-    std::string text;
-};
-struct TRedoList {
-    std::vector<TMoveWithText> moves;
-    std::uint8_t bSkipDuplicates = 0;
-};
+using TRedoList = TMoveWithTextList;
 extern std::map<std::int32_t, TRedoList> RedoLists;
 
 // A move was made on the board of a problem (-1: the current one): the same

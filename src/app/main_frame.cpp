@@ -5,12 +5,18 @@
 
 #include <wx/checkbox.h>
 #include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/tooltip.h>
 #include <wx/utils.h>
 
 #include "app/app.h"
+#include "app/collection_commands.h"
+#include "app/command_table.h"
+#include "app/navigation.h"
+#include "app/problem_clocks.h"
+#include "app/solve_control.h"
 #include "app/displayed_problem.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
@@ -23,6 +29,7 @@
 #include "app/ui_dispatch.h"
 #include "app/undo_redo.h"
 #include "board/chessboard.h"
+#include "platform/program_folder.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
@@ -64,18 +71,6 @@ wxRect TipArea(const TMainWindowLayout& layout, TTip tip)
     }
 }
 
-// A new problem 1 with the two kings on e1 and e8, for an empty collection.
-TChessProblem* CreateTwoKingsProblem()
-{
-    auto* problem = new TChessProblem;
-    problem->m_nNumber = 1;
-    TChessboard* start = problem->GetStartPosition();
-    start->PutPiece(MakeSquare(4, 0), WHITE_KING);
-    start->PutPiece(MakeSquare(4, 7), BLACK_KING);
-    start->TryValidatePosition(false);
-    return problem;
-}
-
 // Makes the collection's first problem current and shows its start position.
 void ShowFirstProblem()
 {
@@ -100,7 +95,8 @@ void ShowFirstProblem()
 MainFrame::MainFrame(std::wstring collectionPath)
     : wxFrame(nullptr, wxID_ANY, wxString(kProgramTitle), wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
-      m_collectionPath(std::move(collectionPath)), m_statusTimer(this, res::TIMER_STATUS)
+      m_collectionPath(std::move(collectionPath)), m_statusTimer(this, res::TIMER_STATUS),
+      m_clockTimer(this, res::TIMER_PROBLEM_CLOCKS), m_busyTimer(this, res::TIMER_BUSY_ICON)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetClientSize(kClientWidth, kClientHeight);
@@ -113,6 +109,10 @@ MainFrame::MainFrame(std::wstring collectionPath)
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     Bind(wxEVT_ICONIZE, &MainFrame::OnIconize, this);
     Bind(wxEVT_TIMER, &MainFrame::OnStatusTimer, this, res::TIMER_STATUS);
+    Bind(wxEVT_TIMER, &MainFrame::OnClockTimer, this, res::TIMER_PROBLEM_CLOCKS);
+    m_clockTimer.Start(1000);
+    Bind(wxEVT_TIMER, &MainFrame::OnBusyTimer, this, res::TIMER_BUSY_ICON);
+    m_busyTimer.Start(100);
     Bind(wxEVT_MOTION, &MainFrame::OnMouseMove, this);
     Bind(wxEVT_LEFT_DOWN, &MainFrame::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &MainFrame::OnLeftUp, this);
@@ -192,11 +192,11 @@ void MainFrame::StartupThread()
     TProblemFile loaded;
     std::wstring error;
     try {
+        if (!platform::IsProgramFolderWritable())
+            ShowMessageBoxByLanguage(this, NoWritableFolderText(), TCaption::Warning, wxOK | wxICON_WARNING);
         std::wstring path = m_collectionPath;
-        if (!commandLine) {
-            EnsureDefaultCollectionExists();
-            path = DefaultCollectionPath().wstring();
-        }
+        if (!commandLine)
+            path = PrepareDefaultCollection().wstring();
         LoadCollectionInto(loaded, path);
     } catch (...) {
         error = CurrentExceptionText();
@@ -236,7 +236,7 @@ void MainFrame::StartupThread()
         }
         m_statusTimer.Stop();
         if (!CurrentProblem.load()) {
-            TChessProblem* problem = CreateTwoKingsProblem();
+            TChessProblem* problem = NewTwoKingsProblem(1);
             {
                 TCriticalSectionLock lock(g_collectionLock);
                 g_openCollection.CloseChangeNotification();
@@ -332,15 +332,48 @@ void MainFrame::CreateMenus()
     for (int id : {res::MENU_TRAY, res::MENU_ANALYSIS_LINE, res::MENU_VARIANTS, res::MENU_MOVE_COMMENT,
                    res::MENU_DESCRIPTION_LINK, res::MENU_STORED_VARIANTS})
         m_popups[id].reset(res::CreatePopupMenuById(id));
-    // The menu bar takes room from the client area: keep the painted size.
-    const wxSize client = GetClientSize();
-    SetMenuBar(bar);
-    SetClientSize(client);
     ShellMenus.menuBar = bar;
     ShellMenus.popups.clear();
     for (const auto& [id, menu] : m_popups)
         ShellMenus.popups[id] = menu.get();
     ShellMenus.tooltipsChanged = [this] { ApplyTooltipTexts(); };
+    // The menus come in Polish: they take the saved language before they are
+    // shown, so a start never shows Polish menus first and resizes after.
+    RelabelRequested = true;
+    ApplyLanguage();
+    // The menu bar takes room from the client area: keep the painted size.
+    FitMenuBarToWidth(bar);
+    const wxSize client = GetClientSize();
+    SetMenuBar(bar);
+    SetClientSize(client);
+}
+
+int MainFrame::MenuBarNaturalWidth(wxMenuBar* bar, const wxFont& font)
+{
+    wxClientDC dc(this);
+    dc.SetFont(font);
+    int width = 0;
+    for (std::size_t i = 0; i < bar->GetMenuCount(); ++i)
+        width += dc.GetTextExtent(bar->GetMenuLabelText(i)).x + kMenuItemPadding;
+    return width;
+}
+
+void MainFrame::FitMenuBarToWidth(wxMenuBar* bar)
+{
+    if (!bar)
+        return;
+    // Labels too wide for the window (Polish, Ukrainian) get a smaller font
+    // rather than a wider window: the painted area is 640 pixels wide.
+    if (!m_menuFont.IsOk())
+        m_menuFont = bar->GetFont().IsOk() ? bar->GetFont() : *wxNORMAL_FONT;
+    wxFont font = m_menuFont;
+    while (font.GetPointSize() > 6 && MenuBarNaturalWidth(bar, font) > kClientWidth)
+        font.SetPointSize(font.GetPointSize() - 1);
+    if (bar->GetFont() == font)
+        return;
+    bar->SetFont(font);
+    if (bar == GetMenuBar())
+        SetClientSize(kClientWidth, GetClientSize().y);
 }
 
 void MainFrame::CreateTooltips()
@@ -466,18 +499,22 @@ void MainFrame::OnPaint(wxPaintEvent&)
 
 void MainFrame::OnClose(wxCloseEvent& event)
 {
-    // STAND-IN: unsaved changes and running solves are asked about by the
-    // collection commands once they exist; until then closing always goes on.
-    RegressionTestActive = false;
-    {
-        // Every solve is asked to stop.
-        TCriticalSectionLock lock(g_collectionLock);
-        for (auto& [number, problem] : g_openCollection.m_problems)
-            if (problem)
-                problem->m_schedulerState.m_ucState = 3;
+    if (event.CanVeto() && !m_closeConfirmed && !ConfirmCloseProgram()) {
+        event.Veto();
+        return;
     }
+    CloseNow();
+}
+
+void MainFrame::CloseNow()
+{
+    RegressionTestActive = false;
+    StopAllSolves();
     while (RegressionThreadBusy)
         PumpWindowMessages(this);
+    // The solve threads use the problems and report to this window: they
+    // end before either goes away.
+    WaitForSolveThreads(std::chrono::milliseconds(1500));
     // The start-up thread may wait for this thread (a box, a paint): serve
     // it until it has left, so that nothing it uses goes away under it.
     m_closing = true;
@@ -489,16 +526,37 @@ void MainFrame::OnClose(wxCloseEvent& event)
     }
     if (m_startupThread.joinable())
         m_startupThread.join();
-    // STAND-IN: the solve threads are waited for here once solving exists.
     m_statusTimer.Stop();
+    m_clockTimer.Stop();
+    m_busyTimer.Stop();
     if (m_trayIcon)
         m_trayIcon->RemoveIcon();
-    (void)event;
     Destroy();
     // The window goes away in the next idle pass; serving the start-up
     // thread above may have used up the pass already due, and nothing else
     // might come to start another.
     wxWakeUpIdle();
+}
+
+void MainFrame::OnBusyTimer(wxTimerEvent&)
+{
+    // The window's icon follows the engine jobs: animated while one runs,
+    // the paused icon while every running job is paused, else the idle one.
+    const bool busy = BusyJobCount.load() > 0;
+    const int icon = busy ? res::ICON_BUSY_FIRST + static_cast<int>(m_busyFrame++ % res::ICON_BUSY_COUNT)
+                          : PausedJobCount.load() > 0 ? res::ICON_303 : res::ICON_MAIN;
+    if (icon == m_shownIcon)
+        return;
+    m_shownIcon = icon;
+    const wxIcon image = ShellIcon(icon);
+    if (image.IsOk())
+        SetIcon(image);
+}
+
+void MainFrame::OnClockTimer(wxTimerEvent&)
+{
+    if (ProblemClockTick(CurrentProblem.load()))
+        RefreshRect(wxRect(wxPoint(427, 92), wxPoint(493, 128)), false);
 }
 
 void MainFrame::OnIconize(wxIconizeEvent& event)
@@ -645,13 +703,19 @@ void MainFrame::OnMiddleUp(wxMouseEvent& event)
 
 void MainFrame::OnCommand(wxCommandEvent& event)
 {
-    RunCommand(event.GetId());
+    const int id = event.GetId();
+    if (id >= res::CMD_AFFINITY_FIRST && id < res::CMD_AFFINITY_FIRST + res::kMaxAffinityProcessors) {
+        // The toolkit has flipped the item's check mark before this handler runs.
+        SetProcessorAffinity(static_cast<std::uint16_t>(id - res::CMD_AFFINITY_FIRST), true);
+        return;
+    }
+    RunCommand(id);
 }
 
 void MainFrame::RunCommand(int id)
 {
     if (id >= res::CMD_AFFINITY_FIRST && id < res::CMD_AFFINITY_FIRST + res::kMaxAffinityProcessors) {
-        SetProcessorAffinity(static_cast<std::uint16_t>(id - res::CMD_AFFINITY_FIRST));
+        SetProcessorAffinity(static_cast<std::uint16_t>(id - res::CMD_AFFINITY_FIRST), false);
         return;
     }
     switch (id) {
@@ -664,6 +728,7 @@ void MainFrame::RunCommand(int id)
         LanguageId = id - res::CMD_LANGUAGE_POLISH;
         PublishLanguageToEngine();
         RefreshMenuStateNow();
+        FitMenuBarToWidth(GetMenuBar());
         Refresh(false);
         break;
     case res::CMD_ROTATE_BOARD:
@@ -682,12 +747,6 @@ void MainFrame::RunCommand(int id)
         SetProcessPriorityItem(id);
         RefreshMenuStateNow();
         break;
-    case res::CMD_UNDO_CHANGE:
-        UndoProblemChange();
-        break;
-    case res::CMD_REDO_CHANGE:
-        RedoProblemChange();
-        break;
     case res::CMD_TRAY_SHOW:
         if (m_trayIcon)
             m_trayIcon->RemoveIcon();
@@ -696,14 +755,16 @@ void MainFrame::RunCommand(int id)
         Raise();
         break;
     case res::CMD_TRAY_CLOSE:
+        if (!ConfirmCloseProgram())
+            break;
         if (m_trayIcon)
             m_trayIcon->RemoveIcon();
         Show();
+        m_closeConfirmed = true;
         Close();
         break;
     default:
-        // STAND-IN: the other commands are carried out by the command table
-        // of the collection, position, solve and dialog commands, still to come.
+        RunTableCommand(id);
         break;
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
@@ -41,6 +42,10 @@ public:
 
     // Builds and attaches the menus and the accelerators (start-up steps 6-10).
     void CreateMenus();
+    // Keeps the window 640 pixels wide whatever the menu labels' language.
+    void FitMenuBarToWidth(wxMenuBar* bar);
+    // The width the menu bar asks for with its labels in the font.
+    int MenuBarNaturalWidth(wxMenuBar* bar, const wxFont& font);
     // Creates the tooltips over the painted areas and the remaining-moves check box.
     void CreateTooltips();
     // Sizes the window for the normal or the enlarged progress panel.
@@ -64,6 +69,11 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnIconize(wxIconizeEvent& event);
     void OnStatusTimer(wxTimerEvent& event);
+    void OnClockTimer(wxTimerEvent& event);
+    void OnBusyTimer(wxTimerEvent& event);
+    // The closing steps once closing is agreed: solves stopped and their
+    // threads waited for, the start-up thread served, the window destroyed.
+    void CloseNow();
     void OnMouseMove(wxMouseEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
@@ -78,6 +88,14 @@ private:
     std::wstring m_collectionPath;
     TMainWindowLayout m_layout;
     wxTimer m_statusTimer;
+    wxTimer m_clockTimer;
+    wxTimer m_busyTimer;
+    unsigned m_busyFrame = 0;
+    int m_shownIcon = 0;
+    wxFont m_menuFont; // the menu bar's own font, before any fitting
+    // Room a menu title takes beside its text (the toolkit's item padding).
+    static constexpr int kMenuItemPadding = 16;
+    bool m_closeConfirmed = false;
     bool m_firstStatusTickDone = false;
     bool m_mouseMoveBusy = false;
     bool m_handCursorShown = false;

@@ -24,6 +24,7 @@ std::atomic<bool> RegressionThreadBusy{false};
 std::atomic<bool> DisplayedProblemBusy{false};
 std::atomic<bool> StartBoardRefreshPending{false};
 std::atomic<int> PeekedThreadIndex{-1};
+std::atomic<std::int16_t> PeekedThreadBranch{0};
 std::atomic<int> ThreadCount{1};
 bool PositionSettingMode = false;
 std::atomic<bool> ShellInitialised{false};

@@ -38,6 +38,8 @@ extern std::atomic<bool> DisplayedProblemBusy;
 extern std::atomic<bool> StartBoardRefreshPending;
 // Thread peeked by the progress panel; -1 for all.
 extern std::atomic<int> PeekedThreadIndex;
+// Branch id of the peeked thread at its last report (pausing one thread pauses it).
+extern std::atomic<std::int16_t> PeekedThreadBranch;
 // Engine threads for the first move and multithreading levels of the next solve.
 extern std::atomic<int> ThreadCount;
 // Position-setting mode of the board.

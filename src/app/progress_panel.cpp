@@ -57,16 +57,30 @@ void DrawChip(wxDC& dc, const TPanelRect& panel, const wxString& text, int x, in
 
 void DrawWrapped(wxDC& dc, const wxString& text, const TPanelRect& panel)
 {
-    const int width = panel.right - panel.left + 1;
     const int lineHeight = dc.GetCharHeight();
     int y = panel.top;
     dc.SetTextForeground(kBlack);
-    for (const wxString& line : WrapTextToWidth(dc, text, width)) {
+    for (const wxString& line : WrapTextToWidth(dc, text, panel.right - panel.left + 1)) {
         if (y > panel.bottom)
             break;
         dc.DrawText(line, panel.left, y);
         y += lineHeight;
     }
+}
+
+// The status text drawn within its box, every line whole.
+void DrawStatusText(wxDC& dc, const wxString& text, const TPanelRect& panel)
+{
+    const wxFont saved = dc.GetFont();
+    const TStatusTextLayout layout = LayoutStatusText(dc, text, panel);
+    dc.SetFont(layout.font);
+    dc.SetTextForeground(kBlack);
+    int y = panel.top;
+    for (const wxString& line : layout.lines) {
+        dc.DrawText(line, panel.left, y);
+        y += layout.lineHeight;
+    }
+    dc.SetFont(saved);
 }
 
 TChessProblem* ProblemOf(const TChessboard* position)
@@ -111,6 +125,40 @@ std::vector<wxString> WrapTextToWidth(wxDC& dc, const wxString& text, int width)
         rest = rest.Mid(breakAt + 1);
     }
     return lines;
+}
+
+TStatusTextLayout LayoutStatusText(wxDC& dc, const wxString& text, const TPanelRect& box)
+{
+    const int width = box.right - box.left + 1;
+    const int height = box.bottom - box.top + 1;
+    const wxFont saved = dc.GetFont();
+    TStatusTextLayout layout;
+    // The font the panel uses, then up to two points smaller while the text
+    // needs more lines than the box holds.
+    for (int step = 0; step < 3; ++step) {
+        wxFont font = saved;
+        if (step > 0 && font.GetPointSize() > 6)
+            font.SetPointSize(font.GetPointSize() - step);
+        dc.SetFont(font);
+        layout.font = font;
+        layout.lineHeight = std::max(1, dc.GetCharHeight());
+        layout.lines = WrapTextToWidth(dc, text, width);
+        if (static_cast<int>(layout.lines.size()) * layout.lineHeight <= height)
+            break;
+    }
+    const std::size_t fitting = static_cast<std::size_t>(std::max(1, height / layout.lineHeight));
+    if (layout.lines.size() > fitting) {
+        // What does not fit is left out visibly: the last line shown ends in "...".
+        layout.lines.resize(fitting);
+        wxString& last = layout.lines.back();
+        while (!last.empty() && dc.GetTextExtent(last + "...").x > width) {
+            const int blank = last.Find(' ', true);
+            last = blank == wxNOT_FOUND ? last.Left(last.length() - 1) : last.Left(static_cast<std::size_t>(blank));
+        }
+        last += "...";
+    }
+    dc.SetFont(saved);
+    return layout;
 }
 
 std::string FormatMemorySize(std::uint64_t bytes)
@@ -164,7 +212,7 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
     TProgressPanelState& s = ProgressPanelState;
     dc.SetBackgroundMode(wxTRANSPARENT);
     if (s.m_bMessageMode) {
-        DrawWrapped(dc, wxString(s.m_message), panel);
+        DrawStatusText(dc, wxString(s.m_message), panel);
         return;
     }
     const int W = panel.right - panel.left + 1;

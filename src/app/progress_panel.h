@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/font.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
@@ -98,6 +99,17 @@ std::string FormatPassChip(BYTE passMode, BYTE relaxationStep, std::uint32_t sho
 // The text of one alternative of the preview list, empty for a move that is
 // not listed.
 std::string FormatPreviewMove(const TMove& move);
+
+// The status text fitted into its box: the lines, their font and height.
+// Every line fits the box's width and all of them its height: a text that
+// needs more lines takes a font up to two points smaller, and what still does
+// not fit is left out, the last line shown ending in "...".
+struct TStatusTextLayout {
+    wxFont font;
+    int lineHeight = 1;
+    std::vector<wxString> lines;
+};
+TStatusTextLayout LayoutStatusText(wxDC& dc, const wxString& text, const TPanelRect& box);
 
 // The lines of a text broken at its line breaks and between words so that
 // each fits the width.

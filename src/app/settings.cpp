@@ -189,6 +189,7 @@ void PublishSettingsToEngine()
     engine.bCommentCompatibilityMode = CommentCompatibilityMode;
     engine.bClearRegisterOnStartSolving = ClearRegisterOnStartSolving;
     engine.byMaxMemRatioForPrecalculatedData = MaxMemRatioForPrecalculatedData;
+    engine.bLetAnalyzeTheSameMoveInTwoThreads = LetAnalyzeTheSameMoveInTwoThreads;
     engine.byMaxMemRatioForTempReg = MaxMemRatioForTempReg;
     engine.bCheckTempRegCoherency = CheckTempRegCoherency;
     engine.bRegisterInfoLog = RegisterInfoLog;

@@ -1,8 +1,5 @@
 // The status line of the main window: the text the progress panel shows in
 // its message mode.
-//
-// STAND-IN: the status-text lock and SetStatusText, until the solve reports
-// that own them are built.
 #pragma once
 
 #include <string>
@@ -13,5 +10,7 @@
 // thread that changes the status text or the lists the panel shows.
 extern platform::CriticalSection StatusTextLock;
 
-// Shows the text in the progress panel (message mode); the caller repaints.
+// Shows the text in the progress panel (message mode), dropping the line
+// under analysis and the hover mark of the pass chip; the caller repaints.
+// Any thread.
 void SetStatusText(const std::wstring& text);

@@ -127,3 +127,21 @@ bool FitLinkSegmentsToText(std::vector<TLinkSegment>& segments, const std::wstri
     segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(i) + 1, segments.end());
     return true;
 }
+
+std::size_t LongestFittingPrefix(std::size_t length, int width, const std::function<int(std::size_t)>& widthOfPrefix)
+{
+    if (length <= 1 || widthOfPrefix(length) <= width)
+        return length;
+    // Invariant: the prefix of `fits` characters fits (or is the one-character
+    // minimum), the prefix of `tooWide` characters does not.
+    std::size_t fits = 1;
+    std::size_t tooWide = length;
+    while (tooWide - fits > 1) {
+        const std::size_t middle = fits + (tooWide - fits) / 2;
+        if (widthOfPrefix(middle) <= width)
+            fits = middle;
+        else
+            tooWide = middle;
+    }
+    return fits;
+}

@@ -2,7 +2,9 @@
 // texts shared by the whole shell. 8-bit texts are UTF-8 on this platform.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,13 @@ void RemoveWideChar(std::wstring& text, wchar_t ch);
 // Appends the pieces between separators (empty ones too) to the list; the
 // text is read up to its first zero byte.
 void SplitNarrowString(const std::string& text, char separator, std::vector<std::string>& pieces);
+
+// The number of leading characters of a text of `length` characters that
+// fit `width` pixels: the longest prefix whose measured width (widthOfPrefix(n)
+// for the first n characters) is at most width, but at least one character.
+// Binary search: about log2(length) measurements, never one per character
+// (a measurement of a long text costs as much as drawing it).
+std::size_t LongestFittingPrefix(std::size_t length, int width, const std::function<int(std::size_t)>& widthOfPrefix);
 
 // One piece of a description laid out with links.
 struct TLinkSegment {

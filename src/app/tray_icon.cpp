@@ -81,7 +81,7 @@ void PopulateAffinitySubmenu(wxMenuBar* menuBar)
                 affinity->Check(res::CMD_AFFINITY_FIRST + i, ((processMask >> i) & 1) != 0);
 }
 
-void SetProcessorAffinity(std::uint16_t n)
+void SetProcessorAffinity(std::uint16_t n, bool bMarkToggled)
 {
     std::uint64_t processMask = 0, systemMask = 0;
     if (!GetAffinityMasks(processMask, systemMask))
@@ -91,7 +91,9 @@ void SetProcessorAffinity(std::uint16_t n)
     const std::uint64_t logical = std::min<std::uint64_t>(platform::GetProcessorCount(true), 64);
     for (std::uint64_t i = 0; i < logical; ++i) {
         const int id = res::CMD_AFFINITY_FIRST + static_cast<int>(i);
-        const bool checked = affinity && affinity->FindItem(id) && affinity->IsChecked(id);
+        bool checked = affinity && affinity->FindItem(id) && affinity->IsChecked(id);
+        if (bMarkToggled && i == n)
+            checked = !checked;
         if (checked)
             marks |= std::uint64_t{1} << i;
         if (checked != (i == n))

@@ -38,5 +38,7 @@ void PopulateAffinitySubmenu(wxMenuBar* menuBar);
 
 // Toggles processor n in the process affinity mask, when the menu's marks
 // still agree with the mask in force (else tells the user and changes
-// nothing); then refreshes the menus.
-void SetProcessorAffinity(std::uint16_t n);
+// nothing); then refreshes the menus. bMarkToggled: the toolkit has already
+// flipped item n's check mark (a click on the menu item), so its mark is read
+// as it was before the click.
+void SetProcessorAffinity(std::uint16_t n, bool bMarkToggled);

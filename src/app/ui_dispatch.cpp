@@ -30,8 +30,15 @@ int UnseenAnswer(long style)
     return wxOK;
 }
 
+// Boxes open on the UI thread (a box may open another one).
+int g_openBoxes = 0;
+
 int ShowOnUiThread(wxWindow* owner, const std::wstring& text, const std::wstring& caption, long style)
 {
+    ++g_openBoxes;
+    struct TClosed {
+        ~TClosed() { --g_openBoxes; }
+    } closed;
     TMessageBoxHandler handler;
     {
         std::lock_guard lock(g_handlerMutex);
@@ -48,6 +55,8 @@ int ShowOnUiThread(wxWindow* owner, const std::wstring& text, const std::wstring
 }
 
 } // namespace
+
+bool IsMessageBoxOpen() { return g_openBoxes > 0; }
 
 bool IsUiThread()
 {

@@ -42,6 +42,10 @@ void PostToUiThread(std::function<void()> task);
 // wxYES_NO, wxICON_INFORMATION, ... ; answers wxOK, wxYES, wxNO, wxCANCEL).
 int ShowMessageBox(wxWindow* owner, const std::wstring& text, const std::wstring& caption, long style);
 
+// True on the UI thread while a message box waits for its answer (it runs
+// an event loop of its own, in which the window that owns it must stay).
+bool IsMessageBoxOpen();
+
 enum class TCaption { Information, Question, Warning, Error, LoadError, StartupError };
 // A box captioned in the current language (chosen when the call is made).
 int ShowMessageBoxByLanguage(wxWindow* owner, const std::wstring& text, TCaption caption, long style);

@@ -478,7 +478,6 @@ struct TChessboard {
     BYTE StartMultithreadingLevelWithLog(BYTE count, TMove* moves, bool bProbeRegister);
     BYTE GenerateKeyFigurePinMoves(TMove* moves);
     BYTE SearchSingleQueenMate(BYTE candidate);
-    bool DoesWhiteMoveKeepQuickMate(const TMove& move);
     bool HasMoreBlackKingFreeSquaresThan(int n) const;
     bool HasMoreFreeFieldsAroundBlackKingThan(int n) const;
     BYTE CountFreeFieldsAroundBlackKing(int n, BYTE flag) const;
@@ -635,6 +634,50 @@ struct TChessboard {
     // Solve entry (engine/search/solve_entry.cpp).
     bool SwapKingOnEdgeForSurroundedKing();
     // --- end area: solve entry ---
+    // --- area: short sub-searches ---
+    // Short searches on copies in the context's slots (engine/search/short_sub_searches.cpp);
+    // the position is left as it was.
+    // White to move, before the full white node of the given depth: 1 mate (register or a
+    // mate in one or two), 0 no mate (register), 254 unknown.
+    BYTE PreTestWhiteNodeMate(WORD depth);
+    // Black to move: 1 when every legal reply leaves a mate in one or two (or Black is
+    // mated), 0 otherwise (stalemate included).
+    BYTE DoAllBlackRepliesAllowMateInOneOrTwo();
+    // White to move, a zugzwang-triangle queen move: 0 when it is refused or a reply
+    // refutes it, or when the first reply that leaves the pattern escapes a short mate.
+    BYTE DoesTriangleQueenMoveHold(const TMove& move);
+    // --- end area: short sub-searches ---
+    // --- area: blocking-figure routes ---
+    // Could blocking figure i of the unblock list get away from its home square toward
+    // the square White's last move left, or toward the home of figure j? 0 or 1
+    // (engine/heuristics/blocking_figure_route.cpp; reads the context's homes and EFF flag).
+    BYTE TestBlockingFigureRoute(int figure, int other) const;
+    // A black bishop, rook or queen that reached a square next to its home by the given
+    // steps: could it go on out of the home zone (board/blocking_figures.cpp)?
+    bool CanBlockingFigureLeaveHomeZone(int home, int square, BYTE piece, int fileStep, int rankStep) const;
+    // --- end area: blocking-figure routes ---
+    // --- area: target-position search (engine/ordering/target_position_search.cpp) ---
+    // STAND-IN declarations until the target-position search of SH_ZUGZWANG is built: the
+    // target's material beyond the position's (0: the men that differ are appended); whether
+    // the position counts as the target; White's moves ordered toward it; and whether White
+    // can force it within the plies (odd: White to move).
+    BYTE CollectWhiteMenOffTarget(const TChessboard& target, const struct TSquareList24& pawns,
+                                  struct TSquareList24& out) const;
+    BYTE CollectBlackMenOffTarget(const TChessboard& target, const struct TSquareList24& pawns,
+                                  struct TSquareList24& out) const;
+    bool MatchesTargetPosition(const TChessboard& target, const struct TSquareList24& pawns) const;
+    void ScoreWhiteMovesTowardTarget(TMove* moves, BYTE count, const TChessboard& target,
+                                     const struct TSquareList24& pawns) const;
+    bool CanForceTargetPosition(WORD plies, const TChessboard& target, const struct TSquareList24& pawns) const;
+    // --- end area: target-position search ---
+    // --- area: solve runner (engine/runner) ---
+    // The console progress line of the position into a buffer of `size` bytes (watchdog.h).
+    void FormatProgressLine(char* buffer, std::size_t size) const;
+    // Sets the depth of a start position and checks it: throws ChessException
+    // for an invalid position or a checked king of the side not to move; resets
+    // the owning problem's progress counters and fills its material census.
+    void SetDepthAndValidateStart(WORD plies, bool bClearHeuristics, const TChessboard* reference);
+    // --- end area: solve runner ---
     // --- area: position id ---
     // --- end area: position id ---
     // --- area: global register keys ---

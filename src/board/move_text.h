@@ -31,3 +31,8 @@ void ParseMoveText(TMove& move, const char* text, bool bWhite);
 // piece letter), or the bare squares when squares is null. Written into a
 // buffer of kPrintedMoveTextSize bytes, or to standard output when buffer is null.
 void PrintMoveText(const TMove& move, char* buffer, const BYTE* squares);
+
+// A line feed, then per move its 1-based number, ". " and its long form as
+// PrintMoveText writes it (from squares, or bare squares when squares is null),
+// each followed by a line feed.
+std::string PrintNumberedMoveList(const TMove* moves, std::size_t count, const BYTE* squares);

@@ -14,6 +14,7 @@ void SetEngineSettings(const TEngineSettings& settings)
     CommentCompatibilityMode = settings.bCommentCompatibilityMode;
     ClearRegisterOnStartSolving = settings.bClearRegisterOnStartSolving;
     MaxMemRatioForPrecalculatedData = settings.byMaxMemRatioForPrecalculatedData;
+    LetAnalyzeTheSameMoveInTwoThreads = settings.bLetAnalyzeTheSameMoveInTwoThreads;
     LichessLevels = settings.shLichessLevels;
     WarningOnLichessDataRepetition = settings.bWarningOnLichessDataRepetition;
     SetTablebaseHost(settings.strTablebaseHost);
@@ -40,6 +41,7 @@ TEngineSettings GetEngineSettings()
     settings.bCommentCompatibilityMode = CommentCompatibilityMode;
     settings.bClearRegisterOnStartSolving = ClearRegisterOnStartSolving;
     settings.byMaxMemRatioForPrecalculatedData = MaxMemRatioForPrecalculatedData;
+    settings.bLetAnalyzeTheSameMoveInTwoThreads = LetAnalyzeTheSameMoveInTwoThreads;
     settings.shLichessLevels = LichessLevels;
     settings.bWarningOnLichessDataRepetition = WarningOnLichessDataRepetition;
     settings.strTablebaseHost = TablebaseHost();

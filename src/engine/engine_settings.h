@@ -24,6 +24,7 @@ struct TEngineSettings {
     bool bCommentCompatibilityMode = false;
     bool bClearRegisterOnStartSolving = true;
     std::uint8_t byMaxMemRatioForPrecalculatedData = 20;
+    bool bLetAnalyzeTheSameMoveInTwoThreads = true;
     std::uint8_t byMaxMemRatioForTempReg = 20;
     bool bCheckTempRegCoherency = true;
     bool bRegisterInfoLog = false;

@@ -52,12 +52,23 @@ std::string_view ValueOfKeyLine(std::string_view line)
     return value;
 }
 
+// The file's text; none when it cannot be read, as when it is missing (a
+// folder of the name opens but fails when read, by throwing).
 std::optional<std::string> ReadFileText(const std::filesystem::path& path)
 {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        std::string text(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+        if (!in.bad())
+            return text;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
 }
 
 } // namespace

@@ -11,8 +11,26 @@ namespace platform {
 namespace {
 std::mutex g_folderMutex;
 std::filesystem::path g_folder;
+bool g_folderSetByCaller = false;
 
 constexpr const char* kProgramDataFolderName = "tarnwick";
+
+// $XDG_DATA_HOME/tarnwick or ~/.local/share/tarnwick, not created; empty
+// when neither variable names an absolute folder.
+std::filesystem::path UserDataFolderPath()
+{
+    std::filesystem::path root;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') {
+        root = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/')
+            return {};
+        root = std::filesystem::path(home) / ".local" / "share";
+    }
+    return root / kProgramDataFolderName;
+}
 
 } // namespace
 
@@ -21,7 +39,7 @@ std::filesystem::path SelectBaseFolder(const std::filesystem::path& executableFo
     if (IsFolderWritable(executableFolder))
         return executableFolder;
     auto dataFolder = UserDataFolder();
-    return dataFolder.empty() ? executableFolder : dataFolder;
+    return IsFolderWritable(dataFolder) ? dataFolder : executableFolder;
 }
 
 std::filesystem::path ExecutableFolder()
@@ -44,17 +62,9 @@ bool IsFolderWritable(const std::filesystem::path& folder)
 
 std::filesystem::path UserDataFolder()
 {
-    std::filesystem::path root;
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') {
-        root = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || home[0] != '/')
-            return {};
-        root = std::filesystem::path(home) / ".local" / "share";
-    }
-    auto folder = root / kProgramDataFolderName;
+    auto folder = UserDataFolderPath();
+    if (folder.empty())
+        return {};
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     return folder;
@@ -72,6 +82,33 @@ void SetProgramFolder(const std::filesystem::path& folder)
 {
     std::lock_guard lock(g_folderMutex);
     g_folder = folder;
+    g_folderSetByCaller = !folder.empty();
+}
+
+bool IsProgramFolderWritable() { return IsFolderWritable(ProgramFolder()); }
+
+std::vector<std::filesystem::path> ProgramFolderCandidates()
+{
+    {
+        std::lock_guard lock(g_folderMutex);
+        if (g_folderSetByCaller)
+            return {g_folder};
+    }
+    std::vector<std::filesystem::path> folders{ExecutableFolder()};
+    if (auto dataFolder = UserDataFolderPath(); !dataFolder.empty())
+        folders.push_back(dataFolder);
+    return folders;
+}
+
+std::filesystem::path InstanceLockFolder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && IsFolderWritable(runtime))
+        return runtime;
+    if (IsProgramFolderWritable())
+        return ProgramFolder();
+    std::error_code ec;
+    return std::filesystem::temp_directory_path(ec);
 }
 
 std::filesystem::path JoinRelative(const std::filesystem::path& base, std::string_view relativeName)

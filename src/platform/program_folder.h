@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -22,9 +23,24 @@ std::filesystem::path ExecutableFolder();
 std::filesystem::path UserDataFolder();
 
 // The program folder for an executable in the given folder: that folder when
-// it is writable, otherwise the user's data folder (or, failing that, the
-// executable's folder all the same).
+// it is writable, otherwise the user's data folder when it can be made and
+// written, failing both the executable's folder all the same (the program
+// then keeps nothing, see IsProgramFolderWritable).
 std::filesystem::path SelectBaseFolder(const std::filesystem::path& executableFolder);
+
+// Whether the program folder can be written. False for a read-only install
+// whose user has no usable home: settings, logs and solved positions are
+// then not kept, and the user is told once.
+bool IsProgramFolderWritable();
+// The folders looked at for the program folder, in order: the one set with
+// SetProgramFolder, or the executable's folder and the user's data folder
+// (when a home names one).
+std::vector<std::filesystem::path> ProgramFolderCandidates();
+
+// Where the lock file of the single-instance check goes: the user's runtime
+// folder ($XDG_RUNTIME_DIR), else the program folder, else the system's
+// temporary folder, whichever can be written first.
+std::filesystem::path InstanceLockFolder();
 
 // True when a file can be created in the folder (the folder must exist).
 bool IsFolderWritable(const std::filesystem::path& folder);

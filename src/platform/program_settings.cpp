@@ -13,6 +13,7 @@ std::atomic<std::uint8_t> MultithreadingLevels{1};
 std::atomic<bool> CommentCompatibilityMode{false};
 std::atomic<bool> ClearRegisterOnStartSolving{true};
 std::atomic<std::uint8_t> MaxMemRatioForPrecalculatedData{20};
+std::atomic<bool> LetAnalyzeTheSameMoveInTwoThreads{true};
 std::atomic<std::int16_t> LichessLevels{1};
 std::atomic<bool> WarningOnLichessDataRepetition{false};
 

@@ -26,6 +26,8 @@ extern std::atomic<bool> CommentCompatibilityMode;
 extern std::atomic<bool> ClearRegisterOnStartSolving;
 // Percent of physical memory; 0 switches the precalculated data off in the search.
 extern std::atomic<std::uint8_t> MaxMemRatioForPrecalculatedData;
+// First-move workers may take a move another worker is already on.
+extern std::atomic<bool> LetAnalyzeTheSameMoveInTwoThreads;
 // Negative: the online tablebase is not asked (unless a problem asks for it).
 extern std::atomic<std::int16_t> LichessLevels;
 extern std::atomic<bool> WarningOnLichessDataRepetition;

@@ -66,6 +66,9 @@ std::uint64_t ProcessResidentMemory()
 
 std::uint64_t LogicalProcessorCount()
 {
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    if (online > 0)
+        return static_cast<std::uint64_t>(online);
     const unsigned n = std::thread::hardware_concurrency();
     return n != 0 ? n : 1;
 }

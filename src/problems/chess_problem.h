@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "board/chessboard.h"
+#include "board/square_lists.h"
 #include "platform/critical_section.h"
 #include "problems/scheduler_state.h"
 #include "problems/sort_indications.h"
@@ -285,6 +287,55 @@ public:
     // Set by TChessboardRegister::SetProblemPosition when the solved-sub-problems files
     // still have to be read; the shell reads them on display and clears it.
     BYTE m_bRegisterFilesPending = 0;
+
+    // --- Solve runner (bodies in src/engine/runner) ---
+    // The one engine entry for a solve of the start position, on one thread or
+    // many; see engine/runner/engine_entry.h for the arguments.
+    TMoveVector RunSolver(std::uint64_t* elapsed, bool bAnswerFromRecord, std::int32_t* recordInfo,
+                          std::uint64_t* pauseTotal, DWORD requiredHeuristics, bool bRegression,
+                          bool (*regressionQuery)(std::int32_t number), BYTE* watchdogFlags);
+    // Settles solve mode, thread count and levels for an attempt; answers the
+    // start position, which it may have replaced.
+    TChessboard* PrepareSolveSettings(BYTE forcedThreads);
+    // Makes the start position the right record for the thread count.
+    void SetThreadCount(BYTE requested);
+    bool TrySetSchedulerState(BYTE state, std::int16_t owner) { return m_schedulerState.TrySet(state, owner); }
+    bool RestoreSchedulerState(BYTE state, std::int16_t owner) { return m_schedulerState.Restore(state, owner); }
+    // Checks the order of White's first moves against the expected order (a
+    // position given: after ordering them on it). At the first difference the
+    // expected entry is marked (64 added to its squares) and the solve stopped.
+    void CompareWithExpectedSortWhiteMoves(const TMove* moves, BYTE count, TChessboard* position);
+    // After the solve: "ExpectedSortWhiteMoves failed: move n" for the first
+    // expected move marked as differing (the mark is taken off), else empty.
+    std::string CheckExpectedSortWhiteMoves();
+    // Sleeps 100 ms at a time while more tablebase requests than the baseline
+    // are outstanding, at most the time-out; true when none is left.
+    bool WaitForTablebaseAnswers(std::uint32_t timeoutMs, std::int16_t baseline);
+    // Records a proved key move once, publishes it to the running searches and
+    // applies the stop-on-n-solutions options.
+    void AddFoundKeyMove(const TMove& move);
+    void AddKnownMatePosition(const BYTE* squares, WORD plies);
+    void CopyKnownMatesToRegister(const TChessboard& position);
+    // Position map of the zugzwang preparation: the position after each first move.
+    void StorePositionMapEntry(const TChessboard& position, const TMove& move, const std::array<BYTE, 24>& record);
+    bool IsMoveInPositionMap(const TMove& move) const;
+    bool HasPositionMapEntryWithEqualCounts() const;
+
+    // Shared block of found key moves (null when the pool had none free):
+    // byte 0 reserve counter, byte 1 published count, byte 2 in use, moves from byte 4.
+    BYTE* m_pFoundKeyMoveBlock = nullptr;
+    BYTE m_bThreadProposalMade = 0;
+    // After a solve that found a key: the start position with the first key
+    // played (its parent the start position, no search context of its own).
+    std::optional<TChessboard> m_positionAfterKey;
+    // The shell's solve command: 1 one key move, 2 all key moves, 0 by the threads.
+    BYTE m_bySolveModeRequest = 0;
+    std::atomic<BYTE> m_bRelaxationStopped{0};
+    struct TPositionMapEntry {
+        std::array<BYTE, sizeof(TChessboard)> position{};
+        std::array<BYTE, 24> evaluation{};
+    };
+    std::map<TMove, TPositionMapEntry, TMoveIdentityLess> m_positionMap;
 
 private:
     void CreateStartPosition(BYTE threads, std::uint64_t processors);

@@ -534,17 +534,39 @@ void LoadProblemText(std::string text, const std::wstring& sourceName, std::map<
     }
 }
 
+namespace {
+
+// The bytes of a collection file; every failure names the file.
+std::string ReadCollectionFile(const std::wstring& filePath)
+{
+    const std::filesystem::path path(WideToUtf8(filePath));
+    std::error_code ec;
+    // A folder opens like a file on some systems and fails only when read.
+    if (std::filesystem::is_directory(path, ec))
+        throw std::wstring(L"Error opening file: ") + filePath + L" (a folder, not a file)";
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::wstring(L"Error opening file: ") + filePath;
+    // The stream reports a failed read by throwing its own error, which
+    // says nothing of the file: every read error is given the file's name.
+    try {
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.bad())
+            return text;
+    } catch (const std::bad_alloc&) {
+        throw L"Cannot allocate memory\nwhen loading file " + filePath;
+    } catch (const std::exception& e) {
+        throw Utf8ToWide(e.what(), TUtf8Errors::Replace) + L"\nwhen loading file " + filePath;
+    }
+    throw std::wstring(L"Error reading file: ") + filePath;
+}
+
+} // namespace
+
 void LoadProblemFile(const std::wstring& path, std::map<std::int32_t, TChessProblem*>& problems)
 {
     std::wstring filePath = path;
     if (engine_settings::CommentCompatibilityMode && (filePath.empty() || filePath.back() != L'x'))
         filePath += L'x';
-    std::ifstream in(std::filesystem::path(WideToUtf8(filePath)), std::ios::binary);
-    if (!in)
-        throw std::wstring(L"Error opening file: ") + filePath;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw std::wstring(L"Error opening file: ") + filePath;
-    in.close();
-    LoadProblemText(std::move(text), filePath, problems);
+    LoadProblemText(ReadCollectionFile(filePath), filePath, problems);
 }

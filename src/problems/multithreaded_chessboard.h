@@ -2,13 +2,20 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "board/chessboard.h"
+#include "board/square_lists.h"
 #include "platform/critical_section.h"
 
-// STAND-IN: only what a problem needs to create, size and free its multithreaded start position
-// (position, processor and thread counts, the table lock and the saved thread count); the
-// first-move table of the parallel drivers is added by the solve runner.
+struct TFirstMoveThreadData;
+
+// The start position of a problem solved with more than one thread: the
+// position itself first (so the record serves wherever a position is used),
+// the thread counts, and the first-move table that the parallel drivers deal
+// White's first moves from. Index k is the same first move in every vector;
+// the table lock guards them once workers run. Like every position of a
+// problem it has no search context until a search attaches one.
 struct TMultithreadedChessboard : TChessboard {
     TMultithreadedChessboard(std::int16_t threads, std::int16_t processors)
         : TChessboard(nullptr), m_nProcessors(processors), m_nThreads(threads), m_csFirstMoveTable(64000)
@@ -17,6 +24,7 @@ struct TMultithreadedChessboard : TChessboard {
     TMultithreadedChessboard(const TMultithreadedChessboard&) = delete;
     TMultithreadedChessboard& operator=(const TMultithreadedChessboard&) = delete;
 
+    // The engine accepted another thread count: the user's is kept aside.
     void ForceThreadCount(std::int16_t n)
     {
         m_nSavedThreads = m_nThreads;
@@ -24,7 +32,15 @@ struct TMultithreadedChessboard : TChessboard {
     }
 
     std::int16_t m_nProcessors;
+    // Threads per level: the number of first-move workers of a solve.
     std::int16_t m_nThreads;
+    TMoveVector m_vFirstMoves;
+    // Read as signed: negative undecided (254 not analysed yet, 255 doubtful), 0 no mate, 1 key.
+    std::vector<BYTE> m_vFirstMoveResults;
+    std::vector<BYTE> m_vFirstMoveWorkers; // workers on the move now
+    std::vector<BYTE> m_vFirstMoveTries;   // times taken: the relaxation level of its next analysis
+    std::vector<TFirstMoveThreadData*> m_vThreadData;
+    std::uint64_t m_nFirstMoveCount = 0;
     platform::CriticalSection m_csFirstMoveTable;
     std::int32_t m_nSavedThreads = 0;
 };

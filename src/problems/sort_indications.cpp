@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 
 #include "board/fen.h"
 #include "board/move_text.h"
@@ -221,6 +222,71 @@ bool AreSortIndicationMapsEqual(const TSortIndicationMap& remembered, const TSor
         for (std::size_t i = 0; i < a->second.size(); ++i)
             if (!(a->second[i] == b->second[i]))
                 return false;
+    }
+    return true;
+}
+
+const std::vector<TSortIndication>* FindSortIndicationsForMoveNumber(const TSortIndicationMap& map,
+                                                                     std::int16_t moveNumber)
+{
+    const auto it = map.find(moveNumber);
+    return it == map.end() ? nullptr : &it->second;
+}
+
+bool DoesSortIndicationMatchLastMove(const TSortIndication& indication, const TChessboard& position)
+{
+    const TChessboard* before = position.m_pParent;
+    if (before == nullptr)
+        return false;
+    const TMove& move = position.m_LastMove;
+    if (indication.to != move.to)
+        return false;
+    if (indication.from != 0xFF && indication.from != move.from)
+        return false;
+    const BYTE captured = before->m_aBoard[move.to] != PIECE_EMPTY ? 1 : 0;
+    if (indication.separator != 0xFF && indication.separator != captured)
+        return false;
+    if (indication.piece != 0 && indication.piece != before->m_aBoard[move.from])
+        return false;
+    const BYTE checkLevel = position.m_chBlackKingChecker == NO_CHECKER     ? 0
+                            : position.m_chBlackKingChecker == DOUBLE_CHECK ? 2
+                                                                            : 1;
+    if (checkLevel < indication.checks)
+        return false;
+    return indication.promotion == 0 || indication.promotion == move.Promotion();
+}
+
+namespace {
+
+bool AnyMatches(const std::vector<TSortIndication>* list, const TChessboard& position)
+{
+    if (list == nullptr)
+        return false;
+    for (const TSortIndication& indication : *list)
+        if (DoesSortIndicationMatchLastMove(indication, position))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool MatchMovePatternsInHistory(const TSortIndicationMap& map, std::int16_t k, const TChessboard& position)
+{
+    const std::vector<TSortIndication>* anyMove = FindSortIndicationsForMoveNumber(map, 0);
+    std::int16_t current = k;
+    const TChessboard* after = &position;
+    for (auto it = std::make_reverse_iterator(map.lower_bound(k)); it != map.rend(); ++it) {
+        const std::int16_t number = it->first;
+        if (number <= 0)
+            break;
+        // Two plies up per White move: to the position after White's move `number`.
+        for (; current > number; --current) {
+            if (after->m_pParent == nullptr || after->m_pParent->m_pParent == nullptr)
+                return false; // the line does not reach back that far
+            after = after->m_pParent->m_pParent;
+        }
+        if (!AnyMatches(&it->second, *after) && !AnyMatches(anyMove, *after))
+            return false;
     }
     return true;
 }

@@ -35,3 +35,16 @@ std::string SortIndicationToText(const TSortIndication& record);
 // All records, groups ascending, joined with "; ".
 std::string SortIndicationsToText(const TSortIndicationMap& map);
 bool AreSortIndicationMapsEqual(const TSortIndicationMap& remembered, const TSortIndicationMap& current);
+
+// The indications given for one White move number (0: any move), or null.
+const std::vector<TSortIndication>* FindSortIndicationsForMoveNumber(const TSortIndicationMap& map,
+                                                                     std::int16_t moveNumber);
+// Does the indication describe the last move that led to the position (to,
+// from, capture, piece, check given at least, promotion)? The position's
+// parent is the position before that move.
+bool DoesSortIndicationMatchLastMove(const TSortIndication& indication, const TChessboard& position);
+// The position follows White's candidate move number k, its parents reach
+// back through the earlier moves of the line. True when, for every move
+// number below k that has indications, White's move of that number matched
+// one of them or one given for any move; checked newest first.
+bool MatchMovePatternsInHistory(const TSortIndicationMap& map, std::int16_t k, const TChessboard& position);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,6 +57,45 @@ TEST(BaseFolder, InstalledCopyKeepsItsDataInTheUserDataFolder)
         EXPECT_EQ(platform::SelectBaseFolder(dir), dir);                                  // writable: beside the program
         EXPECT_EQ(platform::SelectBaseFolder(dir / "not-there"), dir / "data" / "tarnwick"); // not writable
     }
+}
+
+// Neither the executable's folder nor the user's data folder can be written:
+// the choice says so (the executable's folder, unwritable) and names both
+// folders, and the lock file of the instance check goes elsewhere.
+TEST(BaseFolder, WithoutAnyWritableFolderTheChoiceSaysSo)
+{
+    const support::TTempFolder scratch("tq_app");
+    const auto& dir = scratch.Path();
+    std::ofstream(dir / "file") << "not a folder";
+    const auto savedFolder = platform::ProgramFolder();
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedRuntime = runtime ? runtime : "";
+    {
+        const TXdgDataHome xdg(dir / "file" / "share"); // a home that cannot hold folders
+        const auto readOnlyInstall = dir / "not-there";
+        const auto chosen = platform::SelectBaseFolder(readOnlyInstall);
+        EXPECT_EQ(chosen, readOnlyInstall);
+        EXPECT_FALSE(platform::IsFolderWritable(chosen));
+
+        platform::SetProgramFolder({});
+        const auto candidates = platform::ProgramFolderCandidates();
+        ASSERT_EQ(candidates.size(), 2u);
+        EXPECT_EQ(candidates[0], platform::ExecutableFolder());
+        EXPECT_EQ(candidates[1], dir / "file" / "share" / "tarnwick");
+
+        platform::SetProgramFolder(readOnlyInstall);
+        EXPECT_FALSE(platform::IsProgramFolderWritable());
+        EXPECT_EQ(platform::ProgramFolderCandidates(), std::vector<std::filesystem::path>{readOnlyInstall});
+        ::unsetenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(platform::InstanceLockFolder(), std::filesystem::temp_directory_path());
+        ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+        EXPECT_EQ(platform::InstanceLockFolder(), dir);
+    }
+    if (runtime)
+        ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
+    platform::SetProgramFolder(savedFolder);
 }
 
 TEST(BaseFolder, WritableFoldersAreRecognised)

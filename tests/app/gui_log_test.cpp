@@ -10,6 +10,9 @@
 
 #include "app/gui_log.h"
 #include "board/chessboard.h"
+#include "board/position_id.h"
+#include "platform/program_folder.h"
+#include "registers/temporary/solved_register.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -63,6 +66,35 @@ TEST(GuiLog, AppendsOneLinePerCall)
     AppendGuiLogLine("lost");
     EXPECT_FALSE(std::filesystem::exists(dir / "no-such-folder"));
     SetGuiLogPath({});
+}
+
+// A damaged solved-positions file met by the paste, the mirror or the display
+// of a problem is written to the log once, however often it is met.
+TEST(GuiLog, DamagedSolvedPositionsFileIsLoggedOnce)
+{
+    const support::TTempFolder scratch("tq_app");
+    const auto& dir = scratch.Path();
+    const auto savedFolder = platform::ProgramFolder();
+    platform::SetProgramFolder(dir);
+    SetGuiLogPath(dir / "vorirURA.log");
+    SetRegisterEventCallback(LogRegisterEvent);
+    BYTE squares[64] = {};
+    squares[4] = WHITE_KING;
+    squares[3] = WHITE_QUEEN;
+    squares[60] = BLACK_KING;
+    const auto path = TChessboardId(squares).GetCspdbFilePath();
+    std::filesystem::create_directories(path.parent_path());
+    support::WriteFile(path, std::string(70, '\x41')); // one cut-off record
+    for (int shown = 0; shown < 3; ++shown) {
+        TChessboardRegister<bool> reg;
+        EXPECT_NO_THROW(reg.SetProblemPosition(squares, nullptr));
+    }
+    SetRegisterEventCallback({});
+    const auto lines = ReadLines(dir / "vorirURA.log");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Damaged solved-positions file skipped: " + path.string()), std::string::npos) << lines[0];
+    SetGuiLogPath({});
+    platform::SetProgramFolder(savedFolder);
 }
 
 TEST(GuiLog, SolveEventNamesPlacementAndMoveCount)

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "app/main_window_state.h"
 #include "app/menu_state.h"
 #include "app/settings.h"
+#include "app/signal_close.h"
 #include "app/shell_bitmaps.h"
 #include "app/text_utils.h"
 #include "app/tray_icon.h"
@@ -390,6 +392,36 @@ TEST_F(MainWindowTest, SolveItemsFollowTheSideToMove)
     EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_SKIP_FIRST_MOVE));
 }
 
+// A description longer than the header can show is cut for display only, and
+// its text stays in its own box: the number, the stipulation arrows and the
+// next-problem button look as they do without a description.
+TEST_F(MainWindowTest, LongDescriptionStaysInsideItsHeaderBox)
+{
+    OpenWindow();
+    TChessProblem* problem = CurrentProblem.load();
+    ASSERT_NE(problem, nullptr);
+    problem->GetDescription().clear();
+    const wxImage plain = Render();
+    const wxRect stipulation = m_frame->Layout().stipulation;
+    for (const std::size_t length : {std::size_t{3000}, std::size_t{10000}}) {
+        const std::wstring text(length, L'W');
+        problem->GetDescription() = text;
+        const wxImage shown = Render();
+        EXPECT_EQ(problem->GetDescription(), text);
+        auto sameColumns = [&](int from, int to) {
+            for (int x = from; x < to; ++x)
+                for (int y = 0; y < 30; ++y)
+                    if (plain.GetRed(x, y) != shown.GetRed(x, y) || plain.GetGreen(x, y) != shown.GetGreen(x, y) ||
+                        plain.GetBlue(x, y) != shown.GetBlue(x, y))
+                        return false;
+            return true;
+        };
+        EXPECT_TRUE(sameColumns(0, stipulation.GetRight() + 1)) << length;
+        EXPECT_TRUE(sameColumns(599, 640)) << length;
+        EXPECT_FALSE(sameColumns(stipulation.GetRight() + 1, 599)) << "the text is drawn";
+    }
+}
+
 TEST_F(MainWindowTest, MissingCollectionGivesAnErrorAndANewProblemWithTwoKings)
 {
     m_collection = m_dir / "missing.cp";
@@ -401,6 +433,24 @@ TEST_F(MainWindowTest, MissingCollectionGivesAnErrorAndANewProblemWithTwoKings)
     EXPECT_EQ(position->m_aBoard[MakeSquare(4, 0)], WHITE_KING);
     EXPECT_EQ(position->m_aBoard[MakeSquare(4, 7)], BLACK_KING);
     EXPECT_EQ(CurrentProblem.load()->GetNumber(), 1);
+}
+
+// A read-only install without a usable home: one clear notice naming the
+// folder looked at, and the shipped collection opened where it lies.
+TEST_F(MainWindowTest, WithoutAWritableFolderTheShippedCollectionOpensAfterOneNotice)
+{
+    const auto unwritable = m_dir / "read-only-install";
+    platform::SetProgramFolder(unwritable);
+    LanguageId = 1;
+    m_collection.clear();
+    OpenWindow();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find(L"No folder was found"), std::wstring::npos) << WideToNarrow(m_boxes[0]);
+    EXPECT_NE(m_boxes[0].find(unwritable.wstring()), std::wstring::npos) << WideToNarrow(m_boxes[0]);
+    EXPECT_EQ(g_openCollection.m_path, DefaultCollectionTemplate().wstring());
+    EXPECT_GT(g_openCollection.m_problems.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(unwritable));
+    platform::SetProgramFolder(m_dir);
 }
 
 TEST_F(MainWindowTest, PictureShowsUntilTheCollectionIsLoaded)
@@ -546,6 +596,36 @@ TEST_F(MainWindowTest, ExitStopsEverySolveAndClosesTheWindow)
     EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(m_frame));
     wxTheApp->ProcessIdle();
     m_frame = nullptr;
+}
+
+// SIGTERM and SIGINT close the window as its close button does (every solve
+// asked to stop), on the user-interface thread; a request that comes while a
+// message box is open waits for the box.
+TEST_F(MainWindowTest, TerminationSignalsCloseTheWindowLikeItsCloseButton)
+{
+    for (const int signalNumber : {SIGTERM, SIGINT}) {
+        OpenWindow();
+        TSignalCloseRequests requests([this]() -> wxWindow* { return m_frame; });
+        ASSERT_TRUE(requests.IsWatching());
+        bool closedDuringBox = false;
+        SetMessageBoxHandler([&](wxWindow*, const std::wstring&, const std::wstring&, long) {
+            std::raise(signalNumber);
+            Pump([] { return false; }, std::chrono::milliseconds(300));
+            closedDuringBox = wxTheApp->IsScheduledForDestruction(m_frame);
+            return wxOK;
+        });
+        ShowMessageBox(m_frame, L"box", L"", wxOK);
+        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long) {
+            m_boxes.push_back(text);
+            return wxOK;
+        });
+        EXPECT_FALSE(closedDuringBox);
+        EXPECT_TRUE(Pump([this] { return wxTheApp->IsScheduledForDestruction(m_frame); }, std::chrono::seconds(5)));
+        for (const auto& [number, problem] : g_openCollection.m_problems)
+            EXPECT_EQ(problem->m_schedulerState.m_ucState, 3) << number;
+        wxTheApp->ProcessIdle();
+        m_frame = nullptr;
+    }
 }
 
 TEST_F(MainWindowTest, ClosingDuringStartUpWaitsForTheStartUpThread)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <stdexcept>
 
 #include "app/text_utils.h"
@@ -129,3 +130,29 @@ TEST(LinkSegments, ShortenedTextCutsIntoTheSecondSegment)
 }
 
 } // namespace
+
+// The header fits its text with a bounded number of measurements, whatever
+// the length: a 10,000-character description once froze the window while it
+// was shortened one character at a time.
+TEST(TextFitting, LongestFittingPrefixNeedsLogarithmicallyManyMeasurements)
+{
+    struct Case {
+        std::size_t length;
+        int width;
+        int pixelsPerChar;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {0, 100, 7, 0},      {1, 0, 7, 1},         {10, 100, 7, 10},    {20, 100, 7, 14},
+        {20, 3, 7, 1},       {10000, 470, 7, 67},  {10000, 470, 1, 470}, {1000000, 640, 3, 213},
+    };
+    for (const Case& c : cases) {
+        int measurements = 0;
+        const std::size_t got = LongestFittingPrefix(c.length, c.width, [&](std::size_t n) {
+            ++measurements;
+            return static_cast<int>(n) * c.pixelsPerChar;
+        });
+        EXPECT_EQ(got, c.expected) << c.length << " " << c.width;
+        EXPECT_LE(measurements, 2 + static_cast<int>(std::bit_width(c.length))) << c.length;
+    }
+}

@@ -87,7 +87,8 @@ TEST_F(GlobalRegisterEntries, SearchGateLoadsOnlyDeepEnough)
 TEST_F(GlobalRegisterEntries, AllSolutionsOpenTheGateEarlier)
 {
     TChessProblem problem;
-    problem.m_bySolveFlags = 0x02;
+    // Added to the flags: their board bit says how the start position is freed.
+    problem.m_bySolveFlags |= 0x02;
     TChessboard position = QueenEnding(13);
     position.m_pProblem = &problem;
     TGlobalRegister* reg = GetGlobalRegisterForPositionGated(position);

@@ -156,10 +156,11 @@ TEST(SolveEntry, QuickPassTrustsTheKeptRegister)
     }
     setup.problem->m_byLastSolveMode = SOLVEMODE_STOP_AT_FIRST_KEY;
     // Were the register not used, the full search from the initial position
-    // would take very long: stop it after a few seconds instead of hanging.
+    // would take very long: stop it after a minute instead of hanging. (It
+    // takes well under a second, but many times that under the sanitizers.)
     std::atomic<bool> bDone{false};
     std::thread watchdog([&] {
-        for (int i = 0; i < 50 && !bDone; ++i)
+        for (int i = 0; i < 600 && !bDone; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (!bDone)
             setup.problem->m_schedulerState.m_ucState.store(3);

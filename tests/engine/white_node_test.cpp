@@ -84,13 +84,18 @@ struct TriangleCase {
     BYTE queenSquares[4];
     BYTE expectedCount;
     bool bHeuristicKept;
+    bool bFirstExitHolds = true; // else the two exits change places
 };
 
 TEST(WhiteMoveSuppliers, ZugzwangTriangleQueenMoves)
 {
     const BYTE c2 = 10, d1 = 3, h5 = 39, a4 = 24;
     const TriangleCase cases[] = {
-        {"k7/1r6/8/8/8/8/8/3QK3 w - - 0 1", {c2, d1, h5, a4}, 2, true},  // on the turning square: both exits
+        // On the turning square: both exits. After Qh5 Black is stalemated
+        // (rook and pawns blocked, b8 covered), so no reply refutes the exit.
+        {"k7/rpP5/pP6/P7/8/8/8/3QK3 w - - 0 1", {c2, d1, h5, a4}, 2, true},
+        // The rook on a1 pins the queen: Qh5 is refused and a4 comes first.
+        {"k7/8/8/8/8/8/8/r2QK3 w - - 0 1", {c2, d1, h5, a4}, 2, true, false},
         {"k7/1r6/8/8/8/8/8/3QK3 w - - 0 1", {c2, d1, 0xFF, 0xFF}, 0, true}, // no exit set
         {"k7/1r6/8/8/8/8/3Q4/4K3 w - - 0 1", {c2, d1, h5, a4}, 1, true},  // elsewhere: to the entry square
         {"k7/1b6/8/8/8/8/8/3QK3 w - - 0 1", {c2, d1, h5, a4}, 0, false},  // no black rook
@@ -104,8 +109,8 @@ TEST(WhiteMoveSuppliers, ZugzwangTriangleQueenMoves)
         EXPECT_EQ(setup.root.GetZugzwangTriangleQueenMoves(moves), c.expectedCount) << c.fen;
         EXPECT_EQ((setup.root.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) != 0, c.bHeuristicKept) << c.fen;
         if (c.expectedCount == 2) {
-            EXPECT_EQ(moves[0].to, h5);
-            EXPECT_EQ(moves[1].to, a4);
+            EXPECT_EQ(moves[0].to, c.bFirstExitHolds ? h5 : a4) << c.fen;
+            EXPECT_EQ(moves[1].to, c.bFirstExitHolds ? a4 : h5) << c.fen;
         }
         if (c.expectedCount == 1) {
             EXPECT_EQ(moves[0].to, c2);

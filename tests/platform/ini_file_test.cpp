@@ -91,6 +91,18 @@ TEST_F(IniFileTest, ValuesCannotInjectLines)
     EXPECT_FALSE(ini.WriteString("chess", "", "1"));
 }
 
+// A folder where the settings file should be opens but throws when read: it
+// reads as a missing file, and writing to it fails without harm.
+TEST_F(IniFileTest, FolderInPlaceOfTheFileReadsAsMissing)
+{
+    std::filesystem::create_directories(m_path);
+    platform::IniFile ini(m_path);
+    EXPECT_EQ(ini.ReadInt("chess", "LanguageId", 1), 1);
+    EXPECT_EQ(ini.ReadString("chess", "PrecalcPath", "dflt"), "dflt");
+    EXPECT_FALSE(ini.WriteString("chess", "QuickMode", "1"));
+    EXPECT_TRUE(std::filesystem::is_directory(m_path));
+}
+
 TEST_F(IniFileTest, UnwritableFolderReportsFalse)
 {
     platform::IniFile ini(m_folder.Path("missing-folder") / "options.ini");

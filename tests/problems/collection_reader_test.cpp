@@ -319,14 +319,38 @@ TEST(CollectionReader, FilesWithoutHeaderAreUtf8OrWindows1250)
     EXPECT_EQ(oldMac.at(1).m_description, L"x");
 }
 
-TEST(CollectionReader, MissingFileIsReportedWithItsPath)
+// Whatever fails, opening or reading, the message names the file.
+TEST(CollectionReader, EveryReadErrorIsReportedWithThePath)
 {
-    std::map<std::int32_t, TChessProblem*> problems;
-    try {
-        LoadProblemFile(L"/nonexistent/folder/none.cp", problems);
-        FAIL() << "no exception";
-    } catch (const std::wstring& message) {
-        EXPECT_EQ(message, L"Error opening file: /nonexistent/folder/none.cp");
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    struct Case {
+        std::wstring path;
+        std::wstring expected; // the whole message, or the start of it
+        bool whole;
+    };
+    const Case cases[] = {
+        {L"/nonexistent/folder/none.cp", L"Error opening file: /nonexistent/folder/none.cp", true},
+        // A folder opens and fails only when read.
+        {folder.wstring(), L"Error opening file: " + folder.wstring() + L" (a folder, not a file)", true},
+        // A file that opens but cannot be read from its start.
+        {L"/proc/self/mem", L"\nwhen loading file /proc/self/mem", false},
+    };
+    for (const Case& c : cases) {
+        if (!std::filesystem::exists(c.path))
+            continue;
+        std::map<std::int32_t, TChessProblem*> problems;
+        try {
+            LoadProblemFile(c.path, problems);
+            ADD_FAILURE() << "no exception for " << WideToUtf8(c.path);
+        } catch (const std::wstring& message) {
+            if (c.whole)
+                EXPECT_EQ(message, c.expected);
+            else
+                EXPECT_TRUE(message.ends_with(c.expected)) << WideToUtf8(message);
+        } catch (...) {
+            ADD_FAILURE() << "an error without the file's name for " << WideToUtf8(c.path);
+        }
+        EXPECT_TRUE(problems.empty());
     }
 }
 

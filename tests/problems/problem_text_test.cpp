@@ -2,11 +2,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "board/chessboard.h"
+#include "board/position_id.h"
 #include "collection_test_support.h"
 #include "engine/engine_settings.h"
 #include "platform/program_folder.h"
@@ -221,6 +223,45 @@ TEST(ProblemText, PastedTextBindsTheRegisterAndReadsItsFiles)
     EXPECT_EQ(loaded.GetCount(), 1u);
     EXPECT_EQ(loaded.FindMate(3, squares), 0);
     EXPECT_EQ(second.m_bRegisterFilesPending, 0);
+    platform::SetProgramFolder(savedFolder);
+}
+
+// A record file with two records of one position and depth that disagree:
+// pasting the position, and mirroring it onto another such file, still work.
+TEST(ProblemText, DamagedSolvedPositionsFilesNeverFailThePasteOrTheMirror)
+{
+    const std::filesystem::path savedFolder = platform::ProgramFolder();
+    const support::TTempFolder folder("tq_problems");
+    platform::SetProgramFolder(folder.Path());
+    const std::string text = "#2 { W: Kb1, Qd1 B: kh8 }";
+    const auto writeContradiction = [](const BYTE* squares) {
+        const auto path = TChessboardId(squares).GetCspdbFilePath();
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream out(path, std::ios::binary);
+        for (BYTE result : {BYTE{1}, BYTE{0}}) {
+            TSubproblemRegisterInfo<bool> info;
+            info.shDepth = 3;
+            info.result = result;
+            out.write(reinterpret_cast<const char*>(squares), 64);
+            out.write(reinterpret_cast<const char*>(&info), 12);
+        }
+    };
+    TChessProblem probe;
+    ParseProblemText(*probe.m_pStartPosition, text);
+    TChessboard mirrored = *probe.m_pStartPosition;
+    mirrored.m_pProblem = nullptr;
+    mirrored.MirrorFiles();
+    writeContradiction(probe.m_pStartPosition->m_aBoard);
+    writeContradiction(mirrored.m_aBoard);
+
+    for (int paste = 0; paste < 2; ++paste) {
+        TChessProblem problem;
+        EXPECT_NO_THROW(ParseProblemText(*problem.m_pStartPosition, text)) << paste;
+        EXPECT_EQ(problem.GetSolvedSubproblemsRegister()->GetCount(), 0u);
+        EXPECT_NO_THROW(problem.m_pStartPosition->MirrorFiles());
+        EXPECT_EQ(std::memcmp(problem.m_pStartPosition->m_aBoard, mirrored.m_aBoard, 64), 0);
+        EXPECT_EQ(problem.GetSolvedSubproblemsRegister()->GetCount(), 0u);
+    }
     platform::SetProgramFolder(savedFolder);
 }
 

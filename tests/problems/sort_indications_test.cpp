@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "engine/engine_settings.h"
@@ -159,4 +160,91 @@ TEST(SortIndications, MapsCompareEveryField)
     EXPECT_FALSE(AreSortIndicationMapsEqual(a, b));
     ParseSortIndicationsText(b, "1.e4; Nf3; d4");
     EXPECT_FALSE(AreSortIndicationMapsEqual(a, b));
+}
+
+namespace {
+
+// A line of play kept as a chain of positions, each pointing to the one before.
+class TLine {
+public:
+    TLine()
+    {
+        SetupInitialPosition(m_positions.front());
+        m_positions.front().ValidatePosition(false);
+    }
+    // Plays a move by moving the piece byte (enough for the moves used here).
+    TLine& Play(const char* from, const char* to)
+    {
+        const TChessboard& before = m_positions[m_count - 1];
+        TChessboard& after = m_positions[m_count++];
+        after = before;
+        after.m_pParent = &before;
+        after.m_LastMove = TMove{static_cast<BYTE>(Sq(from)), static_cast<BYTE>(Sq(to)), 0, 0};
+        after.m_aBoard[Sq(to)] = before.m_aBoard[Sq(from)];
+        after.m_aBoard[Sq(from)] = PIECE_EMPTY;
+        EXPECT_TRUE(after.TryValidatePosition(false)) << from << to;
+        return *this;
+    }
+    const TChessboard& Last() const { return m_positions[m_count - 1]; }
+
+private:
+    std::array<TChessboard, 12> m_positions;
+    std::size_t m_count = 1;
+};
+
+TSortIndicationMap Indications(const std::string& text)
+{
+    TSortIndicationMap map;
+    ParseSortIndicationsText(map, text);
+    return map;
+}
+
+} // namespace
+
+TEST(SortIndicationHistory, EarlierWhiteMovesMustMatchTheirIndications)
+{
+    // 1.e4 e5 2.Nf3 Nc6 3.Bb5: the candidate is White's third move.
+    TLine line;
+    line.Play("e2", "e4").Play("e7", "e5").Play("g1", "f3").Play("b8", "c6").Play("f1", "b5");
+    const TChessboard& candidate = line.Last();
+    struct Case {
+        const char* text;
+        bool expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"", true, "no indications"},
+        {"Nd5; Qh5", true, "only indications for any move"},
+        {"2.Nf3", true, "White's second move was Nf3"},
+        {"2.Nc3", false, "White's second move was not Nc3"},
+        {"2.Nc3; Sf3", true, "an indication for any move matches Nf3"},
+        {"2.Nc3; Bf3", false, "no bishop went to f3"},
+        {"2.:f3", false, "Nf3 took nothing"},
+        {"2.Nf3+", false, "Nf3 gave no check"},
+        {"1.e2-e4; 2.Ng1-f3", true, "both earlier moves match"},
+        {"1.d4; 2.Nf3", false, "White's first move was not d4"},
+        {"1.e4; 3.Bc4", true, "indications of the candidate's own number are not looked at"},
+    };
+    for (const Case& c : cases) {
+        const TSortIndicationMap map = Indications(c.text);
+        EXPECT_EQ(MatchMovePatternsInHistory(map, 3, candidate), c.expected) << c.text << ": " << c.why;
+    }
+    // For White's first move there is no history to match.
+    EXPECT_TRUE(MatchMovePatternsInHistory(Indications("1.d4; 2.Nc3"), 0, candidate));
+}
+
+TEST(SortIndicationHistory, ChecksAndCapturesOfTheEarlierMove)
+{
+    // 1.e4 f5 2.Qh5+ g6 3.Qxg6+: the queen's check on h5 and its capture on g6.
+    TLine line;
+    line.Play("e2", "e4").Play("f7", "f5").Play("d1", "h5").Play("g7", "g6").Play("h5", "g6");
+    EXPECT_TRUE(MatchMovePatternsInHistory(Indications("2.Qh5+"), 3, line.Last()));
+    EXPECT_FALSE(MatchMovePatternsInHistory(Indications("2.Qh5++"), 3, line.Last())) << "no double check";
+    // 3... hxg6 4.Bd3: White's third move took on g6.
+    line.Play("h7", "g6").Play("f1", "d3");
+    EXPECT_TRUE(MatchMovePatternsInHistory(Indications("3.Q:g6; 2.Qh5+"), 4, line.Last()));
+    EXPECT_TRUE(MatchMovePatternsInHistory(Indications("3.Qg6"), 4, line.Last())) << "capture or not";
+    EXPECT_FALSE(MatchMovePatternsInHistory(Indications("3.Q>g6"), 4, line.Last())) << "it was a capture";
+    EXPECT_EQ(FindSortIndicationsForMoveNumber(Indications("2.Qh5+; 3.Q:g6"), 3)->size(), 1u);
+    EXPECT_EQ(FindSortIndicationsForMoveNumber(Indications("2.Qh5+"), 3), nullptr);
 }

@@ -227,6 +227,21 @@ TEST_F(RegisterDump, EmptyFilesAndBadContainersThrowClearErrors)
     std::fclose(f);
 }
 
+// Containers that decode to nothing (found by fuzzing): an empty dump is read
+// without touching memory it does not have.
+TEST_F(RegisterDump, ContainersOfNothingAreEmptyDumps)
+{
+    TLZ4Buffer empty;
+    const BYTE none = 0;
+    ASSERT_TRUE(CompressLZ4Standard(&none, 0, empty));
+    const std::vector<BYTE> fuzzed = {'L', 'Z', '4', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 'z', 0xFF, 0xFF, 0xFF, 0};
+    for (const std::vector<BYTE>& container : {std::vector<BYTE>(empty.begin(), empty.end()), fuzzed}) {
+        TAggregatedTemporaryChessboardRegister loaded;
+        EXPECT_TRUE(LoadBytes(loaded, container));
+        EXPECT_EQ(loaded.GetCount(), 0u);
+    }
+}
+
 TEST_F(RegisterDump, InvalidSquaresAndCutRecordsMakeTheLoadFail)
 {
     TChessboard bad = Position(4, 60, 3);

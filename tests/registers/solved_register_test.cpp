@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine_settings.h"
+#include "platform/process.h"
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"
 #include "register_test_util.h"
@@ -144,22 +145,41 @@ TEST_F(SolvedRegister, RecordFileRoundTripAndBackup)
     EXPECT_EQ(again.GetCount(), 4u);
 }
 
-TEST_F(SolvedRegister, IncoherentFileThrowsButLeavesTheRegisterUsable)
+// Two records of one position and depth with different results: the file is
+// skipped as absent and reported once, and binding a position (as a paste or
+// a mirror does) never fails on it.
+TEST_F(SolvedRegister, IncoherentFileIsSkippedAndReportedOnce)
 {
     regtest::TScratchFolder folder;
+    regtest::TSettingsGuard settings;
+    std::vector<TRegisterEvent> events;
+    SetRegisterEventCallback([&](const TRegisterEvent& e) { events.push_back(e); });
     reg.SetProblemPosition(p, nullptr);
-    reg.Insert(5, Squares(NthPosition(1)), 0, nullptr, true);
-    // Append a contradicting record by hand.
+    reg.Insert(5, Squares(NthPosition(1)), 1, nullptr, false);
+    reg.Insert(7, Squares(NthPosition(2)), 1, nullptr, true);
     {
         TSubproblemRegisterInfo<bool> info;
-        info.shDepth = 3;
-        info.result = 1;
+        info.shDepth = 5;
+        info.result = 0;
         std::ofstream out(reg.m_RecordFilePath, std::ios::binary | std::ios::app);
         out.write(reinterpret_cast<const char*>(Squares(NthPosition(1))), 64);
         out.write(reinterpret_cast<const char*>(&info), 12);
     }
-    EXPECT_THROW(reg.LoadFile(), std::string);
+    const auto path = reg.m_RecordFilePath;
+    EXPECT_FALSE(reg.LoadFile());
     EXPECT_TRUE(reg.m_bLoaded);
+    EXPECT_EQ(reg.GetCount(), 0u);
+    EXPECT_EQ(reg.FindMate(7, Squares(NthPosition(2))), 254);
+
+    TChessboardRegister<bool> other;
+    EXPECT_NO_THROW(other.SetProblemPosition(p, nullptr));
+    EXPECT_EQ(other.GetCount(), 0u);
+    other.Insert(3, Squares(NthPosition(1)), 1, nullptr, false);
+    EXPECT_EQ(other.FindMate(3, Squares(NthPosition(1))), 1);
+
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, TRegisterEventKind::DamagedFile);
+    EXPECT_NE(events[0].text.find(path.string()), std::string::npos) << events[0].text;
 }
 
 TEST_F(SolvedRegister, DamagedFilesAreRejectedWithoutHarm)
@@ -177,8 +197,9 @@ TEST_F(SolvedRegister, DamagedFilesAreRejectedWithoutHarm)
         out.write(reinterpret_cast<const char*>(bad), 76);
         out.write(reinterpret_cast<const char*>(bad), 70);
     }
+    // Nothing of a damaged file is trusted, its good first record included.
     EXPECT_FALSE(reg.LoadFile());
-    EXPECT_EQ(reg.GetCount(), 1u);
+    EXPECT_EQ(reg.GetCount(), 0u);
 
     // A problem record file: the header and one move.
     const auto writeProblemRecord = [this](const TProblemRecordHeader& header) {
@@ -356,3 +377,131 @@ TEST_F(SolvedRegister, FilesHaveTheirByteLayout)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<BYTE> ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::uint32_t GetLE(const std::vector<BYTE>& bytes, std::size_t at, int width)
+{
+    std::uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = (value << 8) | bytes[at + i];
+    return value;
+}
+
+std::filesystem::path Backup(const std::filesystem::path& path) { return path.string() + ".BAK"; }
+
+} // namespace
+
+TEST_F(SolvedRegister, AllSolutionsRecordOfThreeKeysIsSixtyBytesAndReadsBack)
+{
+    regtest::TScratchFolder folder;
+    reg.SetProblemPosition(p, nullptr);
+    TMoveVector keys;
+    keys.bCheckDuplicates = true;
+    keys.push_back(TMove{12, 28, 0, 5});
+    keys.push_back(TMove{52, 60, TYPE_QUEEN, 0});
+    keys.push_back(TMove{6, 21, 0, -2});
+    ASSERT_TRUE(reg.StoreAllSolutionsRecord(keys, 13, 4321));
+
+    const std::vector<BYTE> bytes = ReadBytes(reg.m_ProblemFilePath);
+    ASSERT_EQ(bytes.size(), 60u);
+    EXPECT_EQ(GetLE(bytes, 0, 2), 13u);
+    EXPECT_EQ(bytes[3], 1);
+    EXPECT_EQ(GetLE(bytes, 36, 4), 4321u);
+    EXPECT_EQ(GetLE(bytes, 40, 4), 979u);
+    EXPECT_EQ(GetLE(bytes, 44, 4), 3u);
+    EXPECT_EQ(bytes[52], 52);
+    EXPECT_EQ(bytes[54], TYPE_QUEEN);
+    // The stamp is a plausible local date and time.
+    EXPECT_GE(GetLE(bytes, 28, 4), 20000101u);
+    EXPECT_LT(GetLE(bytes, 32, 4), 240000u);
+
+    TChessboardRegister<bool> again;
+    again.SetProblemPosition(p, nullptr);
+    const TProblemRecord& rec = again.GetProblemRecord();
+    ASSERT_EQ(rec.moves.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(rec.moves[i], keys[i]) << i;
+    EXPECT_TRUE(again.MatchesPlies(13));
+    EXPECT_FALSE(again.MatchesPlies(11));
+    EXPECT_FALSE(again.GetVerdictForPlies(13));
+}
+
+TEST_F(SolvedRegister, SingleSolutionRecordKeepsItsStampForTheSameKeyAndItsSquaresWithoutOne)
+{
+    regtest::TScratchFolder folder;
+    reg.SetProblemPosition(p, nullptr);
+    const TMove key{11, 27, 0x43, 9}; // marks above the promotion bits are not stored
+    reg.StoreSingleSolutionRecord(&key, 15, 700);
+    std::vector<BYTE> bytes = ReadBytes(reg.m_ProblemFilePath);
+    ASSERT_EQ(bytes.size(), 48u);
+    EXPECT_EQ(bytes[2], 1);
+    EXPECT_EQ(bytes[3], 0);
+    EXPECT_EQ(GetLE(bytes, 12, 4), 700u);
+    EXPECT_EQ(GetLE(bytes, 16, 4), 979u);
+    EXPECT_EQ(GetLE(bytes, 20, 4), 1u);
+    EXPECT_EQ(bytes[24], 11);
+    EXPECT_EQ(bytes[25], 27);
+    EXPECT_EQ(bytes[26], 0x03);
+    EXPECT_FALSE(std::filesystem::exists(Backup(reg.m_ProblemFilePath)));
+
+    // The same key again writes nothing and keeps the solving time.
+    std::filesystem::remove(reg.m_ProblemFilePath);
+    const TMove sameKey{11, 27, 0x03, 0};
+    reg.StoreSingleSolutionRecord(&sameKey, 17, 9999);
+    EXPECT_FALSE(std::filesystem::exists(reg.m_ProblemFilePath));
+    EXPECT_EQ(reg.GetProblemRecord().header.nVerdictMs, 700);
+    EXPECT_EQ(reg.GetProblemRecord().header.shPlies, 15);
+
+    // No key move: present 0, the key squares as they were.
+    reg.StoreSingleSolutionRecord(nullptr, 11, 50);
+    bytes = ReadBytes(reg.m_ProblemFilePath);
+    ASSERT_EQ(bytes.size(), 48u);
+    EXPECT_EQ(GetLE(bytes, 0, 2), 11u);
+    EXPECT_EQ(GetLE(bytes, 20, 4), 0u);
+    EXPECT_EQ(bytes[24], 11);
+    EXPECT_EQ(bytes[25], 27);
+    EXPECT_EQ(bytes[26], 0x03);
+    TChessboardRegister<bool> again;
+    again.SetProblemPosition(p, nullptr);
+    EXPECT_TRUE(again.GetVerdictForPlies(9));
+    EXPECT_FALSE(again.GetVerdictForPlies(13));
+}
+
+TEST_F(SolvedRegister, SolutionRecordKeepsThePreviousFileAsBackupAndSurvivesAFailedWrite)
+{
+    regtest::TScratchFolder folder;
+    reg.SetProblemPosition(p, nullptr);
+    const TMove first{8, 16, 0, 0};
+    reg.StoreSingleSolutionRecord(&first, 13, 10);
+    const std::vector<BYTE> old = ReadBytes(reg.m_ProblemFilePath);
+    const TMove second{9, 17, 0, 0};
+    reg.StoreSingleSolutionRecord(&second, 13, 20);
+    EXPECT_EQ(ReadBytes(Backup(reg.m_ProblemFilePath)), old);
+    const std::vector<BYTE> current = ReadBytes(reg.m_ProblemFilePath);
+    EXPECT_EQ(current[24], 9);
+
+    // The new record cannot be written (its temporary name is taken by a
+    // folder): the old record stays whole under its name.
+    std::filesystem::path blocker = reg.m_ProblemFilePath;
+    blocker += ".tmp" + std::to_string(platform::ProcessId());
+    std::filesystem::create_directories(blocker);
+    TMoveVector keys;
+    keys.push_back(TMove{10, 18, 0, 0});
+    EXPECT_FALSE(reg.StoreAllSolutionsRecord(keys, 13, 30));
+    EXPECT_EQ(ReadBytes(reg.m_ProblemFilePath), current);
+    // The record in memory keeps the new values.
+    EXPECT_EQ(reg.GetProblemRecord().header.bSolutionValid, 1);
+    std::filesystem::remove(blocker);
+
+    // A register that may not save writes nothing.
+    reg.m_bNoSave = true;
+    EXPECT_FALSE(reg.StoreAllSolutionsRecord(keys, 13, 30));
+    EXPECT_EQ(ReadBytes(reg.m_ProblemFilePath), current);
+}

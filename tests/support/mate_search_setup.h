@@ -105,6 +105,24 @@ inline bool SetUpWithPlies(perft::TRoot& root, const std::string& fen, WORD plie
     return true;
 }
 
+// A problem to be solved through its engine entry: the FEN as its start
+// position, "#n", all key moves wanted, the given number of threads. False
+// when the FEN does not make a valid position.
+inline bool SetUpProblemForEngineEntry(TChessProblem& problem, const std::string& fen, int n, int threads)
+{
+    problem.SetMateMoves(n);
+    problem.m_bySolveModeRequest = 2;
+    problem.m_byRequestedThreads = static_cast<BYTE>(threads);
+    TChessboard* start = problem.PrepareSolveSettings(0);
+    bool bCastlingDenied = false;
+    bool bEnPassantGiven = false;
+    try {
+        return start->SetFromFEN(fen, bCastlingDenied, bEnPassantGiven);
+    } catch (...) {
+        return false;
+    }
+}
+
 // A root with White to move: plies left 2n - 1, plies at start pliesAtStart
 // (2n - 1 unless a test wants the position to sit deeper in a longer problem).
 struct TSearchSetup {

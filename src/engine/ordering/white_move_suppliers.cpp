@@ -50,7 +50,7 @@ BYTE TChessboard::GetZugzwangTriangleQueenMoves(TMove* moves)
     for (const BYTE exit : exits)
         if (exit != NO_SQUARE)
             moves[n++] = TMove{q, exit, 0, 0};
-    if (n == 2 && !DoesWhiteMoveKeepQuickMate(moves[0]))
+    if (n == 2 && !DoesTriangleQueenMoveHold(moves[0]))
         std::swap(moves[0], moves[1]);
     return n;
 }

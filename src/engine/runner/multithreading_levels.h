@@ -12,8 +12,9 @@ class TChessProblem;
 class TSchedulerLevel;
 struct TMoveIdentityLess;
 
-// STAND-IN: the global progress callback; none is installed until the runner
-// and the shell install theirs.
+// The process-wide search progress callback (SetSearchProgressCallback,
+// engine_entry.h): (position, null) reports a position a thread works on;
+// (null, key) says the thread whose ply stack starts at key has ended.
 using TProgressCallback = void (*)(const TChessboard* position, const char* text);
 extern TProgressCallback g_pfnProgressCallback;
 
@@ -22,17 +23,12 @@ extern TProgressCallback g_pfnProgressCallback;
 TSchedulerLevel* CreateSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, BYTE hint, bool bCustom);
 void DestroySchedulerLevel(TSchedulerLevel* level);
 
-// STAND-IN: the problem's stop-move list (a counted move list shared with the
-// runner); none until the runner provides it.
+// The problem's found-key-move block (a counted move list the engine entry
+// takes from its pool for an all-solutions solve), or null.
 const BYTE* GetStopMoveList(const TChessProblem* problem);
 
-// STAND-IN: the problem's scheduler-state changes, as free functions until the
-// problem object carries them. Under the problem's spin byte; false when the
-// state could not be changed now (the caller retries).
+// The problem's scheduler-state changes (TSchedulerState::TrySet and Restore);
+// false when the state could not be changed now (the caller retries or gives up).
 bool TrySetSchedulerState(TChessProblem* problem, BYTE state, std::int16_t owner);
 bool RestoreSchedulerState(TChessProblem* problem, BYTE savedState, std::int16_t savedOwner);
 
-// STAND-IN: adds the White moves that bring the position closer to a stored
-// one; adds none until the zugzwang preparation of the runner is built.
-void AddMovesTowardStoredPosition(const TChessboard& position, const TChessboard& stored, const TSquareList24& squares,
-                                  std::set<TMove, TMoveIdentityLess>& moves);

@@ -175,15 +175,8 @@ TPoll PollScheduler(const TChessboard& position, TMove* list, int count, int& j,
         }
         const std::uint16_t savedState = S.m_usSavedState;
         const std::int16_t savedOwner = S.m_shSavedOwnerBranchId;
-        while (S.m_ucSpinLock.exchange(1) != 0)
-            std::this_thread::yield();
-        if (S.m_ucState.load() < 3) {
-            S.m_ucState.store(static_cast<std::uint8_t>(savedState));
-            S.m_shOwnerBranchId.store(savedOwner);
-            S.m_ucSpinLock.store(0);
+        if (S.Restore(static_cast<std::uint8_t>(savedState), savedOwner))
             return TPoll::Go;
-        }
-        S.m_ucSpinLock.store(0);
         if (IsAddressedToBranch(S, X) || X->m_nPause.load() > 1)
             return TPoll::Abandon;
     }

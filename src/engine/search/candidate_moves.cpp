@@ -78,7 +78,7 @@ void CandidatesByDepth(TChessboard& node, BYTE& cursor, TWhiteCandidateBatch& ba
                 return;
             }
             const TSearchContext* ctx = node.m_pSearchContext;
-            if (!bSetA && ctx != nullptr && ctx->m_bPinnedRookTryFlag && node.MatchesQueenVsRookPattern(ctx->m_aPinnedRookReferenceBoard))
+            if (!bSetA && ctx != nullptr && ctx->m_bPinnedRookTryFlag && node.MatchesQueenVsRookPattern(ctx->QueenVsRookPattern()))
                 node.BringZugzwangTriangleMovesToFront(batch.count, batch.moves);
         }
     }

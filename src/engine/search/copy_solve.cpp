@@ -12,10 +12,7 @@ DWORD TChessProblem::SolveCopyAndGetHeuristics(TSearchContext* context) const
         TChessboard* start = copy.GetStartPosition();
         const TChessboard* source = GetStartPosition();
         const TSearchContextLease lease(*start, source != nullptr ? source->m_pSearchContext : nullptr);
-        // STAND-IN: plain validation of the copy's start position at its own plies at start, until
-        // the solve runner's start validation (depth, census, progress reset) exists.
-        start->m_shPliesLeft = start->m_shPliesAtStart;
-        start->ValidatePosition(false);
+        start->SetDepthAndValidateStart(start->m_shPliesAtStart, false, nullptr);
         TMoveVector solutions;
         // A check-only run: it ends once the first moves are prepared and the heuristics chosen.
         (void)SolveProblem(start, start->m_shPliesAtStart, solutions, false, false, false, true, true, 1);

@@ -1,24 +1,69 @@
 #include "engine/search/move_list_routines.h"
 
+#include <cstring>
 #include <set>
+
+#include "board/move_list.h"
+#include "board/side_moves.h"
 
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "problems/special_heuristics.h"
 
-const TZugzwangMap* GetZugzwangMap(const TChessProblem*) { return nullptr; }
+namespace {
+
+// The moves tried toward a target, with the plies the target may be forced in.
+bool AddFirstMoveForcing(const TChessboard& position, TMove* moves, BYTE count, WORD plies, bool bReachedCounts,
+                         const TChessboard& target, const TSquareList24& allowed,
+                         std::set<TMove, TMoveIdentityLess>& set)
+{
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(position);
+        TMove played = moves[i];
+        if (!child->MakeWhiteMove(played))
+            continue;
+        if ((bReachedCounts && child->MatchesTargetPosition(target, allowed)) ||
+            child->CanForceTargetPosition(plies, target, allowed)) {
+            set.insert(TMove{moves[i].from, moves[i].to, moves[i].flags, 0});
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool FindMoveTowardMapPosition(const TChessboard& position, const TChessboard& target, const TSquareList24& allowed,
+                               std::set<TMove, TMoveIdentityLess>& set)
+{
+    TSquareList24 whiteOff{};
+    TSquareList24 blackOff{};
+    if (position.CollectWhiteMenOffTarget(target, allowed, whiteOff) != 0 ||
+        position.CollectBlackMenOffTarget(target, allowed, blackOff) != 0 || whiteOff.Count() > 1 ||
+        blackOff.Count() > 1)
+        return false;
+    TMove moves[kMaxMoves];
+    const BYTE count = GenerateAllWhiteMovesInOrder(position, moves);
+    position.ScoreWhiteMovesTowardTarget(moves, count, target, allowed);
+    if (whiteOff.Count() == 0 && blackOff.Count() == 0)
+        return AddFirstMoveForcing(position, moves, count, 4, false, target, allowed, set);
+    return AddFirstMoveForcing(position, moves, count, 2, true, target, allowed, set) ||
+           AddFirstMoveForcing(position, moves, count, 4, false, target, allowed, set);
+}
 
 BYTE TChessboard::CollectMovesTowardMapPositions(TMove* moves) const
 {
-    if (m_shPliesLeft <= 13)
-        return 0;
-    const TZugzwangMap* map = GetZugzwangMap(m_pProblem);
-    if (map == nullptr)
+    if (m_shPliesLeft <= 13 || m_pProblem == nullptr)
         return 0;
     std::set<TMove, TMoveIdentityLess> set;
-    for (const auto& [key, entry] : *map)
-        AddMovesTowardStoredPosition(*this, entry.position, entry.squares, set);
+    for (const auto& [key, entry] : m_pProblem->m_positionMap) {
+        TChessboard target;
+        std::memcpy(static_cast<void*>(&target), entry.position.data(), sizeof target);
+        TSquareList24 allowed;
+        std::memcpy(static_cast<void*>(&allowed), entry.evaluation.data(), sizeof allowed);
+        FindMoveTowardMapPosition(*this, target, allowed, set);
+    }
     BYTE n = 0;
     for (const TMove& m : set) {
         if (n >= kMaxMapMoves)
@@ -46,13 +91,14 @@ void TChessboard::BringZugzwangTriangleMovesToFront(BYTE count, TMove* moves)
 
 bool TChessboard::IsReplyListedInMoveMap() const
 {
-    const TZugzwangMap* map = GetZugzwangMap(m_pProblem);
-    if (map == nullptr || m_pParent == nullptr)
+    if (m_pProblem == nullptr || m_pParent == nullptr)
         return false;
-    for (const auto& [key, entry] : *map)
-        if (IsSameMove(entry.keyMove, m_pParent->m_LastMove) && entry.squares.Contains(m_LastMove.from))
-            return true;
-    return false;
+    const auto it = m_pProblem->m_positionMap.find(m_pParent->m_LastMove);
+    if (it == m_pProblem->m_positionMap.end())
+        return false;
+    TSquareList24 listed;
+    std::memcpy(static_cast<void*>(&listed), it->second.evaluation.data(), sizeof listed);
+    return listed.Contains(m_LastMove.from);
 }
 
 bool TChessboard::TrySingleQueenMateCandidates(TMoveList& solutions)

@@ -4,23 +4,19 @@
 // IsReplyListedInMoveMap, TrySingleQueenMateCandidates; board/chessboard.h).
 #pragma once
 
-#include <map>
+#include <set>
 
 #include "board/chessboard.h"
 #include "board/square_lists.h"
 
-// One target of the zugzwang steering: the key move, the position to steer
-// toward and the squares that matter in it.
-struct TZugzwangMapEntry {
-    TMove keyMove{};
-    TChessboard position;
-    TSquareList24 squares;
-};
-using TZugzwangMap = std::map<DWORD, TZugzwangMapEntry>;
+struct TMoveIdentityLess;
 
-// STAND-IN: the problem's zugzwang map; none (null) until the problem object
-// carries the map that the zugzwang preparation fills.
-const TZugzwangMap* GetZugzwangMap(const TChessProblem* problem);
+// One move of White toward a stored target position: at most one white and
+// one black man may stand differently, and the move must reach the target or
+// force it within 2 or 4 plies. Adds the first such move, in the order toward
+// the target, to the set; false when there is none.
+bool FindMoveTowardMapPosition(const TChessboard& position, const TChessboard& target, const TSquareList24& allowed,
+                               std::set<TMove, TMoveIdentityLess>& moves);
 
 // The most moves CollectMovesTowardMapPositions writes (its buffer size).
 constexpr int kMaxMapMoves = 255;

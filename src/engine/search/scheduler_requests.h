@@ -5,18 +5,17 @@
 
 #include <cstdint>
 
-#include "problems/scheduler_state.h"
 #include "engine/search/search_context.h"
+#include "problems/scheduler_state.h"
 
 // The current request is for every branch, or for the branch of the context's thread.
 inline bool IsAddressedToBranch(const TSchedulerState& state, const TSearchContext* ctx)
 {
-    const std::int16_t owner = state.m_shOwnerBranchId.load();
-    return owner == -1 || (ctx != nullptr && owner == ctx->m_shBranchId);
+    return ctx != nullptr ? state.Addresses(ctx->m_shBranchId) : state.m_shOwnerBranchId.load() == kAllBranches;
 }
 
 // A stop for the branch of the context's thread: the node gives up with no mate.
 inline bool IsStopForBranch(const TSchedulerState& state, const TSearchContext* ctx)
 {
-    return state.m_ucState.load() >= 3 && IsAddressedToBranch(state, ctx);
+    return state.m_ucState.load() >= SCHEDULER_STOP && IsAddressedToBranch(state, ctx);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -253,6 +254,11 @@ struct TSearchContext : TSearchContextBlock {
         return &m_pSideStack[m_shSideIndex];
     }
 
+    // The queen-against-rook pattern of the zugzwang triangles as
+    // TChessboard::MatchesQueenVsRookPattern reads it: queen squares, rook
+    // squares, a spare byte and the board, one record.
+    const BYTE* QueenVsRookPattern() const { return m_aPinnedRookQueenSquares; }
+
     TChessboard* m_pPlyStack = nullptr;
     std::vector<TMove> m_vKeyMovesFound;
     BYTE m_bKeyMovesFlag = 0;
@@ -264,6 +270,12 @@ struct TSearchContext : TSearchContextBlock {
     std::atomic<BYTE> m_nPause{0};
     TChessboard* m_pSideStack = nullptr;
 };
+
+static_assert(offsetof(TSearchContextBlock, m_aPinnedRookRookSquares) ==
+                  offsetof(TSearchContextBlock, m_aPinnedRookQueenSquares) + 4 &&
+              offsetof(TSearchContextBlock, m_aPinnedRookReferenceBoard) ==
+                  offsetof(TSearchContextBlock, m_aPinnedRookQueenSquares) + 8,
+              "the queen-against-rook pattern is read as one record");
 
 // A search context for a position for as long as a search runs on it: built fresh, or
 // cloned from the given context, and deleted (the position left without one) when the

@@ -1,4 +1,5 @@
 #include "engine/search/solve_entry.h"
+#include "engine/search/root_services.h"
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +32,8 @@ constexpr DWORD kEdgeOrSurrounded = SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSUR
 
 platform::CriticalSection g_csHeuristicsSnapshot{4000};
 
+} // namespace
+
 // ---- Services of other parts of the engine that are not built yet. ----
 
 // STAND-IN: the first-move preparation of the heuristic catalogue; until it is
@@ -57,26 +60,12 @@ void ApplyPreliminaryFFMHeuristics(TChessboard&) {}
 // STAND-IN: the diagonally-pinned-rook try finds no key until it is built.
 bool TryMateWithDiagonallyPinnedRook(TChessboard&, TMove&) { return false; }
 
-// STAND-IN: the problem's known mates are not copied until the problem keeps them in register form.
-void CopyKnownMatesToRegister(TChessProblem&) {}
-
-// STAND-IN: no position-map entry of the zugzwang preparation exists yet.
-bool HasPositionMapEntryWithEqualCounts(const TChessProblem&) { return false; }
+namespace {
 
 // STAND-IN: the problem's first-move set (empty means every first move).
 bool SeaSnakeSetContains(const TChessProblem& problem, const TMove& move)
 {
     return problem.m_seaSnakeMoves.empty() || problem.m_seaSnakeMoves.count(move) != 0;
-}
-
-// STAND-IN: the problem's known-key list is its list of found solutions.
-void RecordSolutionMove(TChessProblem& problem, const TMove& move)
-{
-    TCriticalSectionLock lock(problem.m_lock);
-    for (const TMove& known : problem.m_foundSolutions.moves)
-        if (IsSameMove(known, move))
-            return;
-    problem.m_foundSolutions.push_back(move);
 }
 
 // ---- Small helpers. ----
@@ -167,6 +156,8 @@ bool IsKeyByQuickDecision(TChessboard& S)
     return bAnyLegal || S.m_chBlackKingChecker != NO_CHECKER;
 }
 
+} // namespace
+
 // The pre-tests of a first move played on S; true skips it for this pass.
 bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move, BYTE pass, bool bLaterPosition)
 {
@@ -228,6 +219,8 @@ void DecideGlobalRegisterPermission(TChessboard& R, WORD plies)
     else
         R.m_wStatus &= static_cast<WORD>(~0x800);
 }
+
+namespace {
 
 // What the root's first-move loop keeps between passes.
 struct TFirstMoves {
@@ -298,7 +291,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
     X.m_bSwapFigureHeuristics = 0;
     R.m_shPliesLeft = plies;
     R.m_byPassMode = nStartPass;
-    Q.m_schedulerState.m_ucState.store(0);
+    Q.m_schedulerState.SetNormal();
     Q.m_byFinishedWorkers = 0;
     X.m_shBranchId = 0;
     X.m_nLevelThreadCap = 1;
@@ -329,7 +322,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
         return (Q.m_wOptions & PO_STOPON4SOL) && solutions.size() >= 4;
     };
     auto report = [&](const TMove& move) {
-        RecordSolutionMove(Q, move);
+        Q.AddFoundKeyMove(move);
         if (Q.m_pfnSolutionsSoFar != nullptr)
             Q.m_pfnSolutionsSoFar(&Q);
     };
@@ -380,7 +373,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
         // STAND-IN: the problem carries no early-return byte yet, so the early
         // return of a root with several forcing first moves is never taken.
         Q.m_nSolveStartTick = platform::GetTickCount64();
-        if (X.m_bPinnedRookTryFlag && R.MatchesQueenVsRookPattern(X.m_aPinnedRookReferenceBoard))
+        if (X.m_bPinnedRookTryFlag && R.MatchesQueenVsRookPattern(X.QueenVsRookPattern()))
             R.BringZugzwangTriangleMovesToFront(static_cast<BYTE>(count), moves);
         X.m_nPassMask = R.m_dwSpecialHeuristics;
         ApplyPreliminaryFFMHeuristics(R);
@@ -431,7 +424,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
     if (bFreshStart && reg != nullptr) {
         reg->Clear(0, true);
         reg->ResizeBuckets(RegisterBucketsForPlies(startPlies), true);
-        CopyKnownMatesToRegister(Q);
+        Q.CopyKnownMatesToRegister(R);
     }
     X.m_abMoveCount[plies] = static_cast<BYTE>(count);
     X.m_apMoveList[plies] = moves;
@@ -531,7 +524,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
                         X.m_apMoveList[plies] = moves;
                         --m;
                     }
-                    Q.m_schedulerState.m_ucState.store(0);
+                    Q.m_schedulerState.EndReorderAtRoot();
                     break;
                 }
                 // Paused: wait, then a stop ends the moves of this pass.
@@ -565,7 +558,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
                 continue;
             }
             if (R.m_byPassMode >= 1 && (mask & SH_ZUGZWANG) && !SeaSnakeSetContains(Q, move) &&
-                !HasPositionMapEntryWithEqualCounts(Q)) {
+                !Q.HasPositionMapEntryWithEqualCounts()) {
                 ++undecided;
                 continue;
             }
@@ -604,8 +597,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
                 Q.AdvanceProgress();
         }
         // A reorder still pending here has nothing left to reorder.
-        if (Q.m_schedulerState.m_ucState.load() == 2)
-            Q.m_schedulerState.m_ucState.store(0);
+        Q.m_schedulerState.EndReorderAtRoot();
         ++R.m_byPassMode;
     }
 

@@ -109,7 +109,9 @@ public:
     {
         if (!m_pFile) {
             const std::size_t got = std::min(n, m_nSize - m_nPos);
-            std::memcpy(out, m_pData + m_nPos, got);
+            // An empty decoded dump has no data pointer at all.
+            if (got > 0)
+                std::memcpy(out, m_pData + m_nPos, got);
             m_nPos += got;
             return got;
         }

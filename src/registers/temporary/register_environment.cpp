@@ -14,7 +14,7 @@ TRegisterSettings g_settings;
 std::mutex g_callbackMutex;
 TRegisterEventCallback g_callback;
 std::atomic<bool> g_hasCallback{false};
-std::array<std::atomic<std::uint64_t>, 2> g_eventCounts{};
+std::array<std::atomic<std::uint64_t>, 3> g_eventCounts{};
 
 thread_local std::vector<TRegisterEvent> t_pendingEvents;
 // Plain copies of what the hot paths test, free of the vector's lazy set-up.

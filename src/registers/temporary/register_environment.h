@@ -28,6 +28,7 @@ void SetRegisterSettings(const TRegisterSettings& settings);
 enum class TRegisterEventKind {
     CoherenceError, // a contradictory merge; text holds the message, caption "Error"
     Repaint,        // a long clear is under way; the shown counts are falling
+    DamagedFile,    // a file of the registers was unreadable and skipped; text names it
 };
 struct TRegisterEvent {
     TRegisterEventKind kind;

@@ -4,11 +4,16 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <set>
 #include <string>
+#include <ctime>
 #include <system_error>
 
+#include "platform/file_replace.h"
 #include "platform/program_settings.h"
+#include "platform/ticks.h"
 #include "platform/system_info.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/register_environment.h"
@@ -57,8 +62,48 @@ bool IsSaneRecord(const BYTE* squares, const TSubproblemRegisterInfo<bool>& info
     return IsValidRegisterKey(squares) && info.result <= 1;
 }
 
+// The local date and time now as the record keeps them: yyyymmdd and hhmmss.
+void StampNow(DWORD& date, DWORD& time)
+{
+    std::tm local{};
+    if (!platform::LocalTime(std::time(nullptr), local)) {
+        date = time = 0;
+        return;
+    }
+    date = static_cast<DWORD>((local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday);
+    time = static_cast<DWORD>(local.tm_hour * 10000 + local.tm_min * 100 + local.tm_sec);
+}
+
+// The file image of a record: the header, then the key moves of the
+// all-solutions entry when it is present.
+std::string ProblemRecordImage(const TProblemRecord& record)
+{
+    std::string image(reinterpret_cast<const char*>(&record.header), sizeof(record.header));
+    if (record.header.bSolutionValid && !record.moves.empty())
+        image.append(reinterpret_cast<const char*>(record.moves.data()), record.moves.size() * sizeof(TMove));
+    return image;
+}
+
 // Records a file may hold; SaveFile writes far fewer.
 constexpr std::uint64_t kMaxLoadedSubproblemRecords = 1u << 20;
+
+// Tells the user interface, once per file and run, that a record file could
+// not be used. The file stays where it is (the next save keeps it as the
+// backup), so without the once a position shown again and again would
+// repeat the notice each time.
+void ReportDamagedFile(const std::filesystem::path& path, const char* reason)
+{
+    static std::mutex reportedMutex;
+    static std::set<std::filesystem::path> reported;
+    {
+        std::lock_guard lock(reportedMutex);
+        if (!reported.insert(path).second)
+            return;
+    }
+    QueueRegisterEvent({TRegisterEventKind::DamagedFile, "Error",
+                        "Damaged solved-positions file skipped: " + path.string() + " (" + reason + ")"});
+    DeliverPendingRegisterEvents();
+}
 
 } // namespace
 
@@ -288,34 +333,51 @@ bool TChessboardRegister<bool>::LoadFile()
     TFilePtr file = OpenFile(m_RecordFilePath, "rb");
     if (!file)
         return false;
-    m_bLoaded.store(false);
-    // Whatever happens, pruning resumes once the file is read.
-    struct TLoadedAgain {
-        std::atomic<bool>& flag;
-        ~TLoadedAgain() { flag.store(true); }
-    } loadedAgain{m_bLoaded};
-    bool bComplete = true;
+    const char* damage = nullptr;
+    {
+        m_bLoaded.store(false);
+        // Whatever happens, pruning resumes once the file is read.
+        struct TLoadedAgain {
+            std::atomic<bool>& flag;
+            ~TLoadedAgain() { flag.store(true); }
+        } loadedAgain{m_bLoaded};
+        try {
+            damage = ReadRecords(file.get());
+        } catch (const std::string&) {
+            damage = "contradictory records";
+        } catch (const std::bad_alloc&) {
+            damage = "too large to load";
+        }
+    }
+    if (!damage)
+        return true;
+    // What a damaged file holds cannot be trusted, the good-looking records
+    // included: it counts as absent.
+    Clear();
+    ReportDamagedFile(m_RecordFilePath, damage);
+    return false;
+}
+
+const char* TChessboardRegister<bool>::ReadRecords(std::FILE* file)
+{
     for (std::uint64_t n = 0;; ++n) {
         BYTE squares[64];
-        const std::size_t got = std::fread(squares, 1, 64, file.get());
+        const std::size_t got = std::fread(squares, 1, 64, file);
         if (got == 0)
-            break;
+            return std::ferror(file) ? "read error" : nullptr;
+        if (n >= kMaxLoadedSubproblemRecords)
+            return "too many records";
         TSubproblemRegisterInfo<bool> info;
-        if (got != 64 || n >= kMaxLoadedSubproblemRecords || std::fread(&info, 1, 12, file.get()) != 12) {
-            bComplete = false;
-            break;
-        }
-        if (!IsSaneRecord(squares, info)) {
-            bComplete = false;
-            continue;
-        }
-        const TMove* move = &info.move;
+        if (got != 64 || std::fread(&info, 1, 12, file) != 12)
+            return "cut-off record";
+        if (!IsSaneRecord(squares, info))
+            return "record of no position";
+        // A contradiction throws the incoherence text, caught by the caller.
         if (info.shDepth & 1)
-            Insert(info.shDepth, squares, info.result, move, false);
+            Insert(info.shDepth, squares, info.result, &info.move, false);
         else
-            InsertDefence(info.shDepth, squares, info.result, move, false);
+            InsertDefence(info.shDepth, squares, info.result, &info.move, false);
     }
-    return bComplete;
 }
 
 bool TChessboardRegister<bool>::SaveFile()
@@ -349,11 +411,14 @@ bool TChessboardRegister<bool>::LoadProblemRecordFile()
     if (!file)
         return false;
     TProblemRecord& record = m_ProblemRecord;
-    if (std::fread(&record.header, 1, sizeof(record.header), file.get()) != sizeof(record.header)) {
+    const auto damaged = [&](const char* reason) {
         record.header.bVerdictValid = record.header.bSolutionValid = 0;
         record.moves.clear();
+        ReportDamagedFile(m_ProblemFilePath, reason);
         return false;
-    }
+    };
+    if (std::fread(&record.header, 1, sizeof(record.header), file.get()) != sizeof(record.header))
+        return damaged("cut-off header");
     record.header.byKeyFlags &= 0x3F;
     const std::int32_t count = record.header.nMoveCount;
     if (count < 1) {
@@ -364,18 +429,69 @@ bool TChessboardRegister<bool>::LoadProblemRecordFile()
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(m_ProblemFilePath, ec);
     const std::uintmax_t available = (ec || size < sizeof(record.header)) ? 0 : (size - sizeof(record.header)) / 4;
-    if (count > kMaxProblemRecordMoves || static_cast<std::uintmax_t>(count) > available) {
-        record.moves.clear();
-        record.header.bSolutionValid = 0;
-        return false;
-    }
+    if (count > kMaxProblemRecordMoves || static_cast<std::uintmax_t>(count) > available)
+        return damaged("move count beyond the file");
     record.moves.resize(static_cast<std::size_t>(count));
-    const std::size_t got = std::fread(record.moves.data(), 4, record.moves.size(), file.get());
-    if (got == record.moves.size())
-        return true;
-    if (record.header.bSolutionValid || got > 0)
-        record.moves.clear();
-    return false;
+    if (std::fread(record.moves.data(), 4, record.moves.size(), file.get()) != record.moves.size())
+        return damaged("cut-off moves");
+    return true;
+}
+
+void TChessboardRegister<bool>::StoreSingleSolutionRecord(const TMove* key, std::int16_t plies, std::uint32_t elapsedMs)
+{
+    TProblemRecordHeader& h = m_ProblemRecord.header;
+    if (key != nullptr && h.bVerdictValid && h.dwWhiteMates != 0) {
+        const TMove stored{h.byKeyFrom, h.byKeyTo, h.byKeyFlags, 0};
+        if (IsSameMove(*key, stored))
+            return;
+    }
+    h.shPlies = plies;
+    h.bVerdictValid = 1;
+    StampNow(h.dwVerdictDate, h.dwVerdictTime);
+    h.nVerdictMs = static_cast<std::int32_t>(elapsedMs);
+    h.dwVerdictStamp = kSubproblemRecordStamp;
+    h.dwWhiteMates = key != nullptr ? 1 : 0;
+    if (key != nullptr) {
+        h.byKeyFrom = key->from;
+        h.byKeyTo = key->to;
+        h.byKeyFlags = key->Promotion();
+    }
+    SaveSolutionRecordFile();
+}
+
+bool TChessboardRegister<bool>::StoreAllSolutionsRecord(const TMoveVector& keys, std::int16_t plies, std::uint32_t elapsedMs)
+{
+    TProblemRecordHeader& h = m_ProblemRecord.header;
+    h.shPlies = plies;
+    h.bSolutionValid = 1;
+    StampNow(h.dwSolutionDate, h.dwSolutionTime);
+    h.nSolutionMs = static_cast<std::int32_t>(elapsedMs);
+    h.nMoveCount = static_cast<std::int32_t>(keys.size());
+    m_ProblemRecord.moves.assign(keys.begin(), keys.end());
+    m_ProblemRecord.flag = keys.bCheckDuplicates ? 1 : 0;
+    h.dwSolutionStamp = kSubproblemRecordStamp;
+    return SaveSolutionRecordFile();
+}
+
+bool TChessboardRegister<bool>::SaveSolutionRecordFile()
+{
+    if (m_bFilesDisabled || m_bNoSave || m_ProblemFilePath.empty())
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(m_ProblemFilePath.parent_path(), ec);
+    // The old record is copied aside rather than moved, so that the path
+    // holds a whole record at every moment, even when the new one never comes.
+    const auto keepBackup = [this] {
+        std::error_code ignored;
+        if (!std::filesystem::is_regular_file(m_ProblemFilePath, ignored))
+            return;
+        std::filesystem::path backup = m_ProblemFilePath;
+        backup += ".BAK";
+        std::filesystem::copy_file(m_ProblemFilePath, backup, std::filesystem::copy_options::overwrite_existing,
+                                   ignored);
+    };
+    return platform::ReplaceFileAtomically(m_ProblemFilePath, ProblemRecordImage(m_ProblemRecord), {}, keepBackup) ==
+           platform::ReplaceOutcome::Replaced;
 }
 
 void TChessboardRegister<bool>::WriteRegisterInfoLogToOwner(const char* message, int a)

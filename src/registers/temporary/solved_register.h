@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <vector>
 
 #include "board/chessboard.h"
 #include "board/position_id.h"
+#include "board/square_lists.h"
 #include "registers/temporary/position_key.h"
 #include "registers/temporary/spin_lock.h"
 
@@ -142,9 +144,25 @@ public:
     BYTE FindMate(WORD depth, const TChessboard& position) { return FindMate(depth, position.m_aBoard); }
     BYTE FindDefence(WORD depth, const TChessboard& position, TMove* move) { return FindDefence(depth, position.m_aBoard, move); }
 
+    // The record file. A damaged one (cut off, a record of no position,
+    // contradictory records) is skipped as if absent and reported once per
+    // run as a DamagedFile register event; false then, and when there is none.
     bool LoadFile();
     bool SaveFile();
+    // The problem file; a damaged one is reported and skipped like the record file.
     bool LoadProblemRecordFile();
+
+    // The whole-problem record of the start position, stamped with the local
+    // date and time. The single-solution entry holds one key move (null: none
+    // exists); storing the key move it already holds changes nothing. The
+    // all-solutions entry holds every key move. Both share the plies field.
+    void StoreSingleSolutionRecord(const TMove* key, std::int16_t plies, std::uint32_t elapsedMs);
+    bool StoreAllSolutionsRecord(const TMoveVector& keys, std::int16_t plies, std::uint32_t elapsedMs);
+    // Writes the record to its ".cpdb" file. The previous file is kept as
+    // "<name>.BAK", and the new one takes the name only once it is whole on
+    // disk, so a failed write leaves the old record in place. False when the
+    // register may not save or the file could not be written.
+    bool SaveSolutionRecordFile();
 
     TProblemRecord& GetProblemRecord() { return m_ProblemRecord; }
     const TProblemRecord& GetProblemRecord() const { return m_ProblemRecord; }
@@ -184,6 +202,8 @@ protected:
     bool MakeRoomForInsert();
 
 private:
+    // Inserts the records of an open record file; the damage found, or null.
+    const char* ReadRecords(std::FILE* file);
     template <bool bDefence>
     void InsertRecord(WORD depth, const BYTE* squares, BYTE result, const TMove* move, bool bSave);
     template <bool bDefence>

@@ -1,0 +1,522 @@
+#include "app/collection_commands.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/window.h>
+
+#include "app/app.h"
+#include "app/change_history.h"
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_window_state.h"
+#include "app/moves_made.h"
+#include "app/navigation.h"
+#include "app/position_utilities.h"
+#include "app/settings.h"
+#include "app/solve_control.h"
+#include "app/status_text.h"
+#include "app/text_utils.h"
+#include "app/ui_dispatch.h"
+#include "board/chessboard.h"
+#include "platform/program_folder.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+#include "problems/collection_writer.h"
+
+namespace {
+
+constexpr const wchar_t* kProgramTitle = L"Tarnwick - Quillmere";
+
+TFileDialogHandler g_fileDialogHandler;
+
+void SetMainWindowTitle(const std::wstring& path)
+{
+    if (wxWindow* window = MainWindowOrNull())
+        window->SetLabel(path.empty() ? wxString(kProgramTitle) : wxString(std::wstring(kProgramTitle) + L" - " + path));
+}
+
+std::wstring PendingThreadsQuestion()
+{
+    return SelectTextByLanguage(
+        L"Wszystkie trwające wątki poszukiwania mata zostaną zatrzymane.\nCzy chcesz kontynuować?",
+        L"All pending threads of mate search will be stopped.\nDo you want to continue?",
+        L"Усі потоки пошуку мату, що тривають, буде зупинено.\nБажаєте продовжити?");
+}
+
+int Ask(const std::wstring& text, TCaption caption, long style)
+{
+    return ShowMessageBoxByLanguage(MainWindowOrNull(), text, caption, style);
+}
+
+std::wstring FileDialog(bool bSave, std::wstring extension)
+{
+    if (!extension.empty() && extension.front() == L'.')
+        extension.erase(0, 1);
+    if (g_fileDialogHandler)
+        return g_fileDialogHandler(bSave, extension);
+    std::wstring upper = extension;
+    for (wchar_t& c : upper)
+        c = static_cast<wchar_t>(std::towupper(c));
+    const wxString filter = wxString::Format("%s Files (*.%s)|*.%s", upper, extension, extension);
+    const long style = bSave ? wxFD_SAVE : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dialog(MainWindowOrNull(), wxEmptyString, wxEmptyString, wxEmptyString, filter, style);
+    if (bSave && extension != L"*")
+        dialog.SetFilterIndex(0);
+    if (dialog.ShowModal() != wxID_OK)
+        return {};
+    std::wstring path = dialog.GetPath().ToStdWstring();
+    if (bSave && extension != L"*" && std::filesystem::path(path).extension().empty())
+        path += L"." + extension;
+    return path;
+}
+
+// Every problem of the open collection destroyed, the display forgotten.
+void EmptyOpenCollection()
+{
+    ClearDisplayedProblem();
+    ForgetBoardContexts();
+    TCriticalSectionLock lock(g_collectionLock);
+    g_openCollection.DeleteAllProblems();
+}
+
+// The first problem shown after a load, its state remembered as the saved one.
+void ShowFirstProblemOfCollection()
+{
+    TChessProblem* first = nullptr;
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        for (const auto& [number, problem] : g_openCollection.m_problems)
+            if (problem) {
+                first = problem;
+                break;
+            }
+    }
+    SetCurrentProblem(first);
+    if (!first)
+        return;
+    PushNavigationHistory(first->GetNumber());
+    RememberCurrentProblemState(false);
+    TChessboard* shown = first->GetCurrentPosition() ? first->GetCurrentPosition() : first->GetStartPosition();
+    try {
+        if (first->GetType() == 4) {
+            shown->ValidatePosition(true);
+        } else if (shown == first->GetStartPosition()) {
+            shown->m_shPliesLeft = shown->m_shPliesAtStart = first->m_shPlies;
+            shown->ValidatePosition(true);
+        }
+    } catch (...) {
+        // An invalid position is shown as it is; the solve reports it.
+    }
+    SetDisplayedPosition(shown, false, false);
+    // STAND-IN: the stored main variant is put on the board here (setting
+    // ShowMainVariant) once the stored-variant display exists.
+}
+
+// A collection without problems gets the template problem 1 (kings e1 and e8)
+// in position-setting mode, without a file, so the next save asks for a name.
+void InstallTemplateProblem()
+{
+    TChessProblem* problem = NewTwoKingsProblem(1);
+    TChessboard* start = problem->GetStartPosition();
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        g_openCollection.m_problems[1] = problem;
+        g_openCollection.CloseChangeNotification();
+        g_openCollection.m_path.clear();
+    }
+    SetCurrentProblem(problem);
+    SetDisplayedPosition(start, false, false);
+    RememberCurrentProblemState(false);
+    PositionSettingMode = true;
+    RepaintMainWindow(false);
+}
+
+// Loads the other collection of an append or a remove; false after telling why.
+bool LoadOtherCollection(const std::wstring& path, std::map<std::int32_t, TChessProblem*>& problems)
+{
+    try {
+        LoadProblemFile(path, problems);
+        return true;
+    } catch (...) {
+        const std::wstring error = CurrentExceptionText();
+        for (auto& [number, problem] : problems)
+            delete problem;
+        problems.clear();
+        Ask(error, TCaption::LoadError, wxOK | wxICON_WARNING);
+        return false;
+    }
+}
+
+// The first problem of the open collection (number order) with these start squares.
+std::map<std::int32_t, TChessProblem*>::iterator FindSamePosition(const TChessProblem& other)
+{
+    auto& problems = g_openCollection.m_problems;
+    for (auto it = problems.begin(); it != problems.end(); ++it)
+        if (it->second && HaveSameStartSquares(*it->second, other))
+            return it;
+    return problems.end();
+}
+
+int LengthInMoves(const TChessProblem& problem)
+{
+    return (problem.m_shPlies + 1) / 2;
+}
+
+std::wstring SaveChangesQuestionTail()
+{
+    return SelectTextByLanguage(L"\n\nCzy chcesz zapisać zmiany? (wybierz 'Nie', aby je odrzucić)",
+                                L"\n\nDo you want to save changes? (select 'No' to reject them)",
+                                L"\n\nБажаєте зберегти зміни? (виберіть 'Ні', щоб їх відхилити)");
+}
+
+// Steps common to append and remove: stop the solves, ask about the current
+// problem's changes, choose the file. The path, or empty to abandon.
+std::wstring PrepareOtherFileCommand(const std::optional<std::wstring>& path)
+{
+    if (!StopSolvesBeforeCollectionChange(true))
+        return {};
+    if (AskSaveChangesOfProblem(false) != 0)
+        return {};
+    std::wstring chosen = path ? *path : ShowOpenFileDialog(L"cp");
+    if (chosen.empty())
+        return {};
+    RedoLists.clear();
+    NavigationHistory.clear();
+    NavigationHistoryIndex = -1;
+    return chosen;
+}
+
+} // namespace
+
+std::wstring ShowOpenFileDialog(const std::wstring& extension)
+{
+    return FileDialog(false, extension);
+}
+
+std::wstring ShowSaveFileDialog(const std::wstring& extension)
+{
+    return FileDialog(true, extension);
+}
+
+void SetFileDialogHandler(TFileDialogHandler handler)
+{
+    g_fileDialogHandler = std::move(handler);
+}
+
+std::wstring GetDefaultProblemFilePath()
+{
+    return DefaultCollectionPath().wstring();
+}
+
+std::wstring GetSampleProblemsFilePath()
+{
+    return platform::ShippedFilePath("sample_problems.cp").wstring();
+}
+
+bool StopSolvesBeforeCollectionChange(bool bAskFirst)
+{
+    const bool busy = IsAnySolvePending() || RegressionTestActive || RegressionThreadBusy ||
+                      RunningSolveThreadCount() != 0;
+    if (!busy)
+        return true;
+    if (bAskFirst && Ask(PendingThreadsQuestion(), TCaption::Question, wxYES_NO | wxICON_QUESTION) != wxYES)
+        return false;
+    RegressionTestActive = false;
+    StopAllSolves();
+    // The problems the solve threads use are destroyed next: wait for them.
+    while (!WaitForSolveThreads(std::chrono::milliseconds(100)) || RegressionThreadBusy)
+        PumpWindowMessages(MainWindowOrNull());
+    return true;
+}
+
+std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard)
+{
+    if (!IsCurrentProblemModified())
+        return 0;
+    bool save = IsProblemComboOpen();
+    if (!save && !RegressionTestActive) {
+        const int answer = Ask(SelectTextByLanguage(L"W bieżącym problemie są zmiany.\nCzy chcesz je zapisać?",
+                                                    L"There are changes in the current problem.\nDo you want to save them?",
+                                                    L"У поточній задачі є зміни.\nБажаєте їх зберегти?"),
+                               TCaption::Question,
+                               (bNoDiscard ? (wxOK | wxCANCEL) : (wxYES_NO | wxCANCEL)) | wxICON_QUESTION);
+        if (answer == wxCANCEL)
+            return 1;
+        save = answer == wxYES || answer == wxOK;
+    }
+    if (save) {
+        if (SaveProblemFileCommand())
+            return 0;
+        Ask(SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error saving to file", L"Помилка збереження у файл"),
+            TCaption::Error, wxOK | wxICON_WARNING);
+        return 1;
+    }
+    ClearCurrentRedoMoves();
+    const bool removed = DiscardCurrentProblemChanges();
+    RepaintMainWindow(false);
+    return removed ? 255 : 0;
+}
+
+bool SaveProblemFileCommand()
+{
+    try {
+        TChessProblem* current = CurrentProblem.load();
+        if (current) {
+            const std::wstring line = FindOtherProblemWithSamePosition(*current);
+            if (!line.empty() &&
+                Ask(SelectTextByLanguage(L"Ta sama pozycja istnieje już w tym pliku jako następujący problem:\n",
+                                         L"The same position already exists in this file as the following problem:\n",
+                                         L"Та сама позиція вже є в цьому файлі як така задача:\n") +
+                        line +
+                        SelectTextByLanguage(L"\n\nCzy mimo to chcesz zapisać zmiany?",
+                                             L"\n\nDo you want to save changes anyway?",
+                                             L"\n\nВсе одно бажаєте зберегти зміни?"),
+                    TCaption::Question, wxYES_NO | wxICON_QUESTION) != wxYES)
+                return true;
+        }
+        std::wstring path;
+        {
+            TCriticalSectionLock lock(g_collectionLock);
+            path = g_openCollection.m_path;
+        }
+        if (path.empty())
+            return SaveProblemFileAsCommand();
+        SaveProblemFile(path);
+        RememberCurrentProblemState(false);
+        CloseDescriptionEditor(false);
+        CloseCommentEditor(false);
+        RepaintMainWindow(false);
+        return true;
+    } catch (...) {
+        Ask(SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error writing to file", L"Помилка запису у файл"),
+            TCaption::Error, wxOK | wxICON_WARNING);
+        return false;
+    }
+}
+
+bool SaveProblemFileAsCommand()
+{
+    const std::wstring path = ShowSaveFileDialog(L"cp");
+    if (path.empty())
+        return false;
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        g_openCollection.SetProblemFilePath(path);
+    }
+    if (!SaveProblemFileCommand())
+        return false;
+    SetMainWindowTitle(path);
+    RepaintMainWindow(false);
+    return true;
+}
+
+void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFile)
+{
+    if (!StopSolvesBeforeCollectionChange(true))
+        return;
+    if (AskSaveChangesOfProblem(false) != 0)
+        return;
+    const std::wstring chosen = path ? *path : (bNewFile ? ShowSaveFileDialog(L"cp") : ShowOpenFileDialog(L"cp"));
+    if (chosen.empty())
+        return;
+    RedoLists.clear();
+    NavigationHistory.clear();
+    NavigationHistoryIndex = -1;
+    std::wstring error;
+    try {
+        if (bNewFile &&
+            !CreateNewProblemFile(chosen, [](const std::wstring& question) {
+                return Ask(question, TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
+            }))
+            return;
+        SetMainWindowTitle(L"");
+        SetStatusText(SelectTextByLanguage(L"Otwieranie pliku...", L"Opening file...", L"Відкриття файлу..."));
+        RepaintMainWindow(false);
+        PumpWindowMessages(MainWindowOrNull());
+        EmptyOpenCollection();
+        // STAND-IN: the results of the last collection search are emptied here
+        // once the search exists.
+        {
+            TCriticalSectionLock lock(g_collectionLock);
+            LoadCollectionInto(g_openCollection, chosen);
+        }
+        ShowFirstProblemOfCollection();
+        SetMainWindowTitle(chosen);
+        SetStatusText(GetFileSummaryText());
+        RepaintMainWindow(false);
+    } catch (...) {
+        error = CurrentExceptionText();
+    }
+    if (!error.empty()) {
+        Ask(error, TCaption::LoadError, wxOK | wxICON_WARNING);
+        SetStatusText(SelectTextByLanguage(L"Błąd otwierania pliku", L"Error opening file", L"Помилка відкриття файлу"));
+        EmptyOpenCollection();
+    }
+    bool empty = false;
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        empty = g_openCollection.m_problems.empty();
+    }
+    if (empty)
+        InstallTemplateProblem();
+    RequestMenuRefresh();
+}
+
+void NewProblemFileCommand()
+{
+    OpenProblemFileCommand(std::nullopt, true);
+}
+
+void RemoveProblemsOfOtherFile(const std::optional<std::wstring>& path)
+{
+    const std::wstring chosen = PrepareOtherFileCommand(path);
+    if (chosen.empty())
+        return;
+    std::map<std::int32_t, TChessProblem*> other;
+    if (!LoadOtherCollection(chosen, other))
+        return;
+    std::map<std::int32_t, TChessProblem*> removed;
+    bool currentMatched = false;
+    TChessProblem* current = CurrentProblem.load();
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        for (const auto& [number, problem] : other) {
+            if (!problem)
+                continue;
+            const auto found = FindSamePosition(*problem);
+            if (found == g_openCollection.m_problems.end())
+                continue;
+            if (found->second == current) {
+                currentMatched = true;
+                continue;
+            }
+            removed[found->first] = found->second;
+            g_openCollection.m_problems.erase(found);
+        }
+    }
+    std::wstring text = SelectTextByLanguage(L"Usunięte problemy: ", L"Removed problems: ", L"Видалені задачі: ") +
+                        std::to_wstring(removed.size());
+    if (currentMatched)
+        text += SelectTextByLanguage(L"\nUwaga: bieżącego problemu nie można usunąć.",
+                                     L"\nWarning: the current problem cannot be removed.",
+                                     L"\nУвага: поточну задачу не можна видалити.");
+    bool keep = false;
+    if (!removed.empty()) {
+        keep = Ask(text + SaveChangesQuestionTail(), TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
+    } else {
+        Ask(text, TCaption::Information, wxOK | wxICON_INFORMATION);
+    }
+    if (keep) {
+        SaveProblemFileCommand();
+        for (auto& [number, problem] : removed)
+            delete problem;
+    } else {
+        TCriticalSectionLock lock(g_collectionLock);
+        for (auto& [number, problem] : removed)
+            g_openCollection.m_problems[number] = problem;
+    }
+    EnsureCurrentProblemExists();
+    for (auto& [number, problem] : other)
+        delete problem;
+    RepaintMainWindow(false);
+    RequestMenuRefresh();
+}
+
+void AppendProblemsOfOtherFile(const std::optional<std::wstring>& path)
+{
+    const std::wstring chosen = PrepareOtherFileCommand(path);
+    if (chosen.empty())
+        return;
+    std::map<std::int32_t, TChessProblem*> other;
+    if (!LoadOtherCollection(chosen, other))
+        return;
+    std::vector<std::int32_t> appended;
+    std::map<std::int32_t, int> differing; // open problem's number -> other's length
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        for (auto& [number, problem] : other) {
+            if (!problem)
+                continue;
+            const auto found = FindSamePosition(*problem);
+            if (found != g_openCollection.m_problems.end()) {
+                if (LengthInMoves(*found->second) != LengthInMoves(*problem))
+                    differing[found->first] = LengthInMoves(*problem);
+                continue;
+            }
+            const std::int32_t last =
+                g_openCollection.m_problems.empty() ? -1 : g_openCollection.m_problems.rbegin()->first;
+            problem->m_nNumber = last + 1;
+            g_openCollection.m_problems[last + 1] = problem;
+            appended.push_back(last + 1);
+            problem = nullptr; // the open collection owns it now
+        }
+    }
+    std::wstring text = SelectTextByLanguage(L"Dołączone problemy: ", L"Appended problems: ", L"Додані задачі: ") +
+                        std::to_wstring(appended.size());
+    if (!differing.empty()) {
+        text += SelectTextByLanguage(L"\nPonadto niektóre problemy różnią się tylko warunkiem (#n): \n",
+                                     L"\nMoreover some problems differ only by stipulation (#n): \n",
+                                     L"\nКрім того, деякі задачі відрізняються лише умовою (#n): \n");
+        bool first = true;
+        TCriticalSectionLock lock(g_collectionLock);
+        for (const auto& [number, length] : differing) {
+            if (!first)
+                text += L", ";
+            first = false;
+            text += std::to_wstring(number) + L" #" +
+                    std::to_wstring(LengthInMoves(*g_openCollection.m_problems[number])) + L" vs. #" +
+                    std::to_wstring(length);
+        }
+    }
+    if (!appended.empty()) {
+        if (Ask(text + SaveChangesQuestionTail(), TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES) {
+            SaveProblemFileCommand();
+        } else {
+            TCriticalSectionLock lock(g_collectionLock);
+            for (std::int32_t number : appended) {
+                delete g_openCollection.m_problems[number];
+                g_openCollection.m_problems.erase(number);
+            }
+        }
+    } else {
+        Ask(text, TCaption::Information, wxOK | wxICON_INFORMATION);
+    }
+    for (auto& [number, problem] : other)
+        delete problem;
+    EnsureCurrentProblemExists();
+    RepaintMainWindow(false);
+    RequestMenuRefresh();
+}
+
+void JoinTagSetOfOtherFile(const std::optional<std::wstring>& path)
+{
+    const std::wstring chosen = path ? *path : ShowOpenFileDialog(L"cp");
+    if (chosen.empty())
+        return;
+    std::ifstream in{std::filesystem::path(chosen)};
+    if (!in) {
+        Ask(SelectTextByLanguage(L"Błąd odczytu pliku.", L"Error reading file.", L"Помилка читання файлу."),
+            TCaption::Information, wxOK | wxICON_INFORMATION);
+        return;
+    }
+    // Files are UTF-8 on this platform whether or not they say so.
+    std::string line;
+    bool inSection = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (inSection && line.rfind("//#", 0) == 0) {
+            AddToCollectionTagList(NarrowToWide(line.substr(3)));
+            continue;
+        }
+        inSection = line == "//#TAGS";
+    }
+}

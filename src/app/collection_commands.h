@@ -1,0 +1,39 @@
+// The window's commands on whole collection files: open (by dialog, the
+// default or the sample collection), new, save, save as, append the problems
+// of another file, remove the problems another file holds, take over the tag
+// names of another file; the two file dialogs; and the question whether to
+// save the current problem's changes. User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+// The file dialogs; the chosen path, empty when cancelled.
+std::wstring ShowOpenFileDialog(const std::wstring& extension);
+std::wstring ShowSaveFileDialog(const std::wstring& extension);
+// Replaces the dialogs (tests answer them); an empty handler restores them.
+using TFileDialogHandler = std::function<std::wstring(bool bSave, const std::wstring& extension)>;
+void SetFileDialogHandler(TFileDialogHandler handler);
+
+std::wstring GetDefaultProblemFilePath();
+std::wstring GetSampleProblemsFilePath();
+
+// 0 go on; 1 cancelled or not saved; 255 the changes were dropped and a new,
+// never saved problem removed.
+std::uint8_t AskSaveChangesOfProblem(bool bNoDiscard);
+bool SaveProblemFileCommand();
+bool SaveProblemFileAsCommand();
+// Opens the file (a dialog when no path is given); with bNewFile a new
+// one-problem collection is written there first. Running solves are stopped
+// and their threads waited for before any problem is destroyed.
+void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFile);
+void NewProblemFileCommand();
+void AppendProblemsOfOtherFile(const std::optional<std::wstring>& path = std::nullopt);
+void RemoveProblemsOfOtherFile(const std::optional<std::wstring>& path = std::nullopt);
+void JoinTagSetOfOtherFile(const std::optional<std::wstring>& path = std::nullopt);
+
+// Stops every solve and waits for the solve threads (serving the window);
+// asks first when any solve runs. False when the user declined.
+bool StopSolvesBeforeCollectionChange(bool bAskFirst);

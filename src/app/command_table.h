@@ -1,0 +1,15 @@
+// The main window's command table: every command id of the menus, the
+// accelerators and the popups, with the handler that carries it out. A command
+// whose part of the program is not built yet says so in the status text
+// instead of doing nothing. The commands that act on the window itself (exit,
+// sizes, tray, language, priority, affinity) stay with the window.
+#pragma once
+
+#include <string>
+
+// Runs a command of the table; false for an id the table does not hold.
+bool RunTableCommand(int id);
+// The name of a command still to be built, empty for one that works.
+std::wstring StandInCommandName(int id);
+// Requests the heuristics dialog before the next solve (Ctrl+F5).
+extern bool AskHeuristicsAtStart;

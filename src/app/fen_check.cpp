@@ -1,0 +1,147 @@
+#include "app/fen_check.h"
+
+#include <cctype>
+#include <cstring>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <wx/msgdlg.h>
+
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/text_utils.h"
+#include "app/ui_dispatch.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+
+namespace {
+
+bool IsTerminator(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+// The length of a complete placement starting at `at`, 0 when there is none.
+std::size_t PlacementLength(const std::string& line, std::size_t at)
+{
+    int squares = 0, ranks = 1, whiteKings = 0, blackKings = 0;
+    std::size_t i = at;
+    for (; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '/') {
+            if (squares != 8 || ++ranks > 8)
+                return 0;
+            squares = 0;
+        } else if (c >= '1' && c <= '8') {
+            squares += c - '0';
+        } else if (std::strchr("KQRBNPkqrbnp", c) != nullptr && c != 0) {
+            ++squares;
+            if ((c == 'K' && ++whiteKings > 1) || (c == 'k' && ++blackKings > 1))
+                return 0;
+        } else {
+            break;
+        }
+        if (squares > 8)
+            return 0;
+    }
+    const bool ended = i == line.size() || IsTerminator(line[i]);
+    if (!ended || ranks != 8 || squares != 8 || whiteKings != 1 || blackKings != 1)
+        return 0;
+    return i - at;
+}
+
+bool IsInOpenCollection(const std::string& placement)
+{
+    TCriticalSectionLock lock(g_collectionLock);
+    for (const auto& [number, problem] : g_openCollection.m_problems)
+        if (problem && problem->GetStartPosition() && problem->GetStartPosition()->GetFENString(true) == placement)
+            return true;
+    return false;
+}
+
+void Inform(const std::wstring& text)
+{
+    ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Information, wxOK | wxICON_INFORMATION);
+}
+
+std::wstring ErrorOpeningFile()
+{
+    return SelectTextByLanguage(L"Błąd otwarcia pliku ", L"Error opening file ", L"Помилка відкриття файлу ");
+}
+
+} // namespace
+
+std::vector<std::string> FindFENPlacements(const std::string& line)
+{
+    std::vector<std::string> found;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        if (IsTerminator(line[at])) {
+            ++at;
+            continue;
+        }
+        const std::size_t length = PlacementLength(line, at);
+        if (length != 0)
+            found.push_back(line.substr(at, length));
+        ++at;
+        while (at < line.size() && (std::isalnum(static_cast<unsigned char>(line[at])) || line[at] == '/'))
+            ++at;
+    }
+    return found;
+}
+
+void CheckFENCodesOfFile(const std::wstring& path)
+{
+    std::ifstream in{std::filesystem::path(path)};
+    if (!in) {
+        Inform(ErrorOpeningFile() + path);
+        return;
+    }
+    const std::wstring output = path + L".FENNotFound.txt";
+    if (ShowMessageBoxByLanguage(MainWindowOrNull(),
+                                 L"All the file will be searched for FEN codes and it will be verified if such "
+                                 L"positions are present in the current .cp file opened by the program.\n\nFEN codes "
+                                 L"of the positions that were not found will be written to file " +
+                                     output,
+                                 TCaption::Information, wxYES_NO | wxICON_QUESTION) != wxYES)
+        return;
+    std::size_t foundCount = 0;
+    std::vector<std::string> report;
+    try {
+        std::string line;
+        while (std::getline(in, line)) {
+            const std::string asRead = line + "\n";
+            for (const std::string& placement : FindFENPlacements(line)) {
+                ++foundCount;
+                if (!IsInOpenCollection(placement))
+                    report.push_back(asRead);
+            }
+        }
+    } catch (...) {
+        // What was gathered so far is reported.
+    }
+    in.close();
+    if (foundCount == 0) {
+        Inform(L"No FEN codes found in this file");
+        return;
+    }
+    if (report.empty()) {
+        Inform(L"All FEN codes found in this file are already present in the current .cp file opened in program "
+               L"window.");
+        return;
+    }
+    std::ofstream out{std::filesystem::path(output)};
+    if (!out) {
+        Inform(ErrorOpeningFile() + output);
+        return;
+    }
+    for (const std::string& line : report)
+        out << line;
+    out.close();
+    Inform(std::to_wstring(foundCount) + L" FEN code(s) found.\n\n" + std::to_wstring(report.size()) +
+           L" of them were not found in the current .cp file opened in program window.\n\nList of these FEN codes "
+           L"saved to file " +
+           output);
+}

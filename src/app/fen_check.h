@@ -1,0 +1,13 @@
+// The check of a text file's FEN piece placements against the open
+// collection: the lines whose placements the collection lacks are written to
+// the input path + ".FENNotFound.txt".
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The complete FEN placements found in a line (each followed by a blank, a
+// tab, a line feed or the line's end), in order.
+std::vector<std::string> FindFENPlacements(const std::string& line);
+// Command 218 once a file is chosen: asks, scans, writes and reports.
+void CheckFENCodesOfFile(const std::wstring& path);

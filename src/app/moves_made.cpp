@@ -1,0 +1,163 @@
+#include "app/moves_made.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include <wx/msgdlg.h>
+
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_window_state.h"
+#include "app/solve_reports.h"
+#include "app/status_text.h"
+#include "app/threats.h"
+#include "app/ui_dispatch.h"
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+#include "problems/variants.h"
+
+namespace {
+
+// The contexts the positions of moves made live in, one per problem, owned
+// here: a problem's positions hold no context between searches.
+std::mutex g_boardContextsLock;
+std::map<const TChessProblem*, std::unique_ptr<TSearchContext>> g_boardContexts;
+
+
+// The move played on the next ply of the displayed position's search context;
+// null when the make-move refuses it.
+TChessboard* PlayOnChild(TChessboard& position, const TMove& move)
+{
+    if (!position.m_pSearchContext && position.m_pProblem && &position == position.m_pProblem->GetStartPosition())
+        AttachBoardContext(*position.m_pProblem);
+    if (!position.m_pSearchContext)
+        return nullptr;
+    TChessboard* child = PrepareChildSlot(position);
+    TMove made = move;
+    if (position.IsWhiteToMove())
+        return child->MakeWhiteMoveUnpruned(made) != 0 ? child : nullptr;
+    return child->MakeBlackMoveDrawCutoffOnly(made, true) == 1 ? child : nullptr;
+}
+
+// What the status line says after a replayed white move of a direct mate.
+std::wstring WhiteMoveComment(TChessProblem& problem, TChessboard& after)
+{
+    std::wstring text;
+    if (problem.GetType() == 1) {
+        TMove replies[kMaxMoves] = {};
+        const bool checked = after.m_chBlackKingChecker != static_cast<signed char>(NO_SQUARE);
+        if (!checked && GenerateLegalBlackMoves(after, replies) == 0)
+            return SelectTextByLanguage(L"Pat", L"Stalemate", L"Пат");
+        after.m_dwSpecialHeuristics = 0;
+        after.m_dwHeurParams = after.ComputeHeurParams();
+        TThreatMap threats;
+        if (FindThreats(after, 7, threats) != 0)
+            AppendThreatText(text, threats, false);
+    }
+    if (text.empty()) {
+        const BYTE kind = after.GetCheckmateKind(true);
+        text = kind == 0 ? after.GetDefencesText() : GetMateQualityText(kind);
+    }
+    return text;
+}
+
+} // namespace
+
+TSearchContext& AttachBoardContext(TChessProblem& problem)
+{
+    TChessboard* start = problem.GetStartPosition();
+    std::lock_guard lock(g_boardContextsLock);
+    std::unique_ptr<TSearchContext>& context = g_boardContexts[&problem];
+    if (!context || context->m_pOwnerBoard != start)
+        context = std::make_unique<TSearchContext>(start);
+    if (!start->m_pSearchContext)
+        start->m_pSearchContext = context.get();
+    return *context;
+}
+
+void ForgetBoardContexts()
+{
+    std::lock_guard lock(g_boardContextsLock);
+    g_boardContexts.clear();
+}
+
+void UndoMoves(bool bClearStatus, bool bNoTablebaseQuery)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    TChessboard* displayed = DisplayedPosition.load();
+    if (!problem || !displayed || displayed == problem->GetStartPosition())
+        return;
+    const int made = static_cast<std::int16_t>(displayed->m_shPliesAtStart - displayed->m_shPliesLeft);
+    if (made <= 0)
+        return;
+    const auto [move, text] = displayed->GetLastMoveWithText();
+    FindOrAppendMoveRecord(RedoLists[problem->m_nNumber], TMoveWithText{move, text});
+    if (made > 1 && displayed->m_pParent) {
+        SetDisplayedPosition(const_cast<TChessboard*>(displayed->m_pParent), false, bNoTablebaseQuery);
+    } else {
+        SetDisplayedPosition(problem->GetStartPosition(), false, bNoTablebaseQuery);
+        PositionSettingMode = false;
+    }
+    if (bClearStatus)
+        SetStatusText(L"");
+    RepaintMainWindow(false);
+    RequestMenuRefresh();
+}
+
+void RedoMove(bool bNoTablebaseQuery)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    TChessboard* displayed = DisplayedPosition.load();
+    if (!problem || !displayed)
+        return;
+    TRedoList& list = RedoLists[problem->m_nNumber];
+    if (list.moves.empty())
+        return;
+    const TMove move = list.moves.back().move;
+    TChessboard* child = nullptr;
+    if (displayed->TryValidatePosition(false) && displayed->IsLegalMove(move))
+        child = PlayOnChild(*displayed, move);
+    if (!child) {
+        ShowMessageBoxByLanguage(MainWindowOrNull(),
+                                 SelectTextByLanguage(L"Nieprawidłowy ruch", L"Illegal move", L"Неправильний хід"),
+                                 TCaption::Information, wxOK | wxICON_INFORMATION);
+        return;
+    }
+    const std::wstring text = displayed->IsWhiteToMove() ? WhiteMoveComment(*problem, *child) : std::wstring();
+    SetDisplayedPosition(child, false, bNoTablebaseQuery);
+    list.moves.pop_back();
+    SetStatusText(text);
+    RepaintMainWindow(false);
+    RequestMenuRefresh();
+}
+
+void ReturnToStartPosition()
+{
+    TChessProblem* problem = CurrentProblem.load();
+    for (TChessboard* d = DisplayedPosition.load(); problem && d && d != problem->GetStartPosition() &&
+                                                    d->m_shPliesAtStart != d->m_shPliesLeft;
+         d = DisplayedPosition.load()) {
+        const bool more = d->m_pParent && d->m_pParent->m_shPliesLeft != d->m_shPliesAtStart;
+        UndoMoves(true, more);
+    }
+}
+
+bool MakeMoveOnBoard(const TMove& move)
+{
+    TChessboard* displayed = DisplayedPosition.load();
+    if (!CurrentProblem.load() || !displayed || displayed->m_shPliesLeft == 0 || !displayed->IsLegalMove(move))
+        return false;
+    TChessboard* child = PlayOnChild(*displayed, move);
+
+    if (!child)
+        return false;
+    SetDisplayedPosition(child, false, false);
+    SyncRedoMovesWithMove(move, -1);
+    PositionSettingMode = false;
+    RepaintMainWindow(false);
+    RequestMenuRefresh();
+    return true;
+}

@@ -1,0 +1,336 @@
+#include "app/navigation.h"
+
+#include <chrono>
+#include <thread>
+
+#include <wx/msgdlg.h>
+
+#include "app/change_history.h"
+#include "app/collection_commands.h"
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_window_state.h"
+#include "app/settings.h"
+#include "app/solve_control.h"
+#include "app/solve_reports.h"
+#include "app/status_text.h"
+#include "app/text_utils.h"
+#include "app/ui_dispatch.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+#include "registers/temporary/aggregated_register.h"
+
+std::wstring NavigationMessage;
+
+namespace {
+
+bool g_navigating = false;
+
+// Clears the navigation-in-progress flag on every way out.
+struct TNavigationScope {
+    bool entered = false;
+    TNavigationScope()
+    {
+        if (g_navigating)
+            return;
+        g_navigating = true;
+        entered = true;
+    }
+    ~TNavigationScope()
+    {
+        if (entered)
+            g_navigating = false;
+    }
+};
+
+enum class TPendingAnswer { Stopped, KeepRunning, Cancel, NotPending };
+
+TPendingAnswer AskAboutPendingSolve(bool bAlwaysAsk)
+{
+    if (!IsCurrentProblemPending())
+        return TPendingAnswer::NotPending;
+    if (!bAlwaysAsk && IsProblemComboOpen())
+        return TPendingAnswer::KeepRunning;
+    const int answer = ShowMessageBox(
+        MainWindowOrNull(),
+        SelectTextByLanguage(L"Trwa poszukiwanie mata. Czy chcesz zatrzymać to zadanie?",
+                             L"Search for mate pending. Do you want to stop this task?",
+                             L"Триває пошук мату. Бажаєте зупинити це завдання?"),
+        SelectTextByLanguage(L"Nawigacja między problemami", L"Navigation between problems", L"Навігація між задачами"),
+        wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    if (answer == wxCANCEL)
+        return TPendingAnswer::Cancel;
+    if (answer == wxYES) {
+        StopSolving();
+        return TPendingAnswer::Stopped;
+    }
+    return TPendingAnswer::KeepRunning;
+}
+
+// The old problem's engine data released before another problem is shown.
+void ReleaseEngineData(bool bClearStatusAfter)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    SetStatusText(SelectTextByLanguage(L"Usuwanie danych tymczasowych z pamięci...",
+                                       L"Removing temporary data from memory...",
+                                       L"Видалення тимчасових даних з пам'яті..."));
+    InvalidateProgressPanel();
+    if (problem) {
+        problem->GetTemporaryRegister()->Clear(0, false);
+        problem->m_nodeCountCache.clear();
+    }
+    // STAND-IN: the loaded precalculated data is released here when no solve
+    // is pending, once the global register exists.
+    SetStatusText(bClearStatusAfter ? std::wstring() : NavigationMessage);
+}
+
+void WaitForMoveAnimation()
+{
+    while (BoardAnimationFlag) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        PumpWindowMessages(MainWindowOrNull());
+    }
+    MainVariantPlayState = 0;
+}
+
+// The problem made current, its visit recorded, its state remembered.
+void MakeCurrent(TChessProblem* problem, bool bRecord)
+{
+    SetCurrentProblem(problem);
+    if (bRecord)
+        PushNavigationHistory(problem->GetNumber());
+    ClearChangeHistories();
+    SetStatusText(NavigationMessage);
+    RememberCurrentProblemState(false);
+}
+
+// A new problem with the two kings (e1, e8), inserted under the number and made current.
+TChessProblem* InsertNewProblem(std::int32_t number, bool bRecord)
+{
+    TChessProblem* problem = NewTwoKingsProblem(number);
+    TChessboard* start = problem->GetStartPosition();
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        g_openCollection.m_problems[number] = problem;
+    }
+    SetCurrentProblem(problem);
+    if (bRecord)
+        PushNavigationHistory(number);
+    SetDisplayedPosition(start, false, false);
+    PositionSettingMode = true;
+    RememberCurrentProblemState(true);
+    return problem;
+}
+
+// The problem after (or before) the current one in number order; wraps
+// backwards only. Null after the last.
+TChessProblem* NeighbourProblem(bool bNext)
+{
+    TCriticalSectionLock lock(g_collectionLock);
+    auto& problems = g_openCollection.m_problems;
+    if (problems.empty())
+        return nullptr;
+    auto it = problems.find(CurrentProblemNumber.load());
+    if (bNext) {
+        if (it == problems.end())
+            return nullptr;
+        for (++it; it != problems.end(); ++it)
+            if (it->second)
+                return it->second;
+        return nullptr;
+    }
+    while (it != problems.begin()) {
+        --it;
+        if (it->second)
+            return it->second;
+    }
+    for (auto last = problems.rbegin(); last != problems.rend(); ++last)
+        if (last->second)
+            return last->second;
+    return nullptr;
+}
+
+void DisplayCurrentProblem()
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem)
+        return;
+    TChessboard* shown = problem->GetCurrentPosition();
+    if (problem->GetType() != 4 && (!shown || shown == problem->GetStartPosition())) {
+        shown = problem->GetStartPosition();
+        if (!IsCurrentProblemPending()) {
+            shown->m_shPliesLeft = shown->m_shPliesAtStart = problem->m_shPlies;
+            shown->TryValidatePosition(true);
+        }
+    }
+    if (!shown)
+        shown = problem->GetStartPosition();
+    SetDisplayedPosition(shown, false, false);
+    // STAND-IN: the stored main variant is put on the board here (setting
+    // ShowMainVariant) once the stored-variant display exists.
+    if (GetDisplayHooks().reapplyProgressPanelSize)
+        GetDisplayHooks().reapplyProgressPanelSize();
+    RepaintMainWindow(false);
+}
+
+} // namespace
+
+TChessProblem* NewTwoKingsProblem(std::int32_t number)
+{
+    auto* problem = new TChessProblem;
+    problem->m_nNumber = number;
+    TChessboard* start = problem->GetStartPosition();
+    start->PutPiece(MakeSquare(4, 0), WHITE_KING);
+    start->PutPiece(MakeSquare(4, 7), BLACK_KING);
+    start->m_shPliesLeft = start->m_shPliesAtStart = problem->m_shPlies;
+    start->TryValidatePosition(true);
+    return problem;
+}
+
+void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /*bVariant*/)
+{
+    TNavigationScope scope;
+    if (!scope.entered)
+        return;
+    CloseDescriptionEditor(false);
+    CloseCommentEditor(false);
+    RightPanelTab = 0;
+    const TPendingAnswer pending = AskAboutPendingSolve(false);
+    if (pending == TPendingAnswer::Cancel)
+        return;
+    const bool bNoDiscard = pending == TPendingAnswer::KeepRunning;
+    if (!bNoDiscard)
+        ReleaseEngineData(false);
+    PositionSettingMode = false;
+    if (AskSaveChangesOfProblem(bNoDiscard) != 0)
+        return;
+    WaitForMoveAnimation();
+
+    bool bCreated = false;
+    if (bAbsolute) {
+        if (target != CurrentProblemNumber.load()) {
+            TChessProblem* problem = nullptr;
+            {
+                TCriticalSectionLock lock(g_collectionLock);
+                const auto it = g_openCollection.m_problems.find(target);
+                if (it != g_openCollection.m_problems.end())
+                    problem = it->second;
+            }
+            if (problem)
+                MakeCurrent(problem, bRecord);
+        }
+    } else {
+        if (IsProblemComboOpen())
+            CloseProblemCombo();
+        CloseTagCombo();
+        TChessProblem* neighbour = NeighbourProblem(target >= 0);
+        if (neighbour) {
+            MakeCurrent(neighbour, bRecord);
+        } else if (target >= 0) {
+            SetStatusText(NavigationMessage);
+            const int answer = ShowMessageBoxByLanguage(
+                MainWindowOrNull(),
+                SelectTextByLanguage(L"To jest ostatni problem.\nCzy chcesz utworzyć nowy?",
+                                     L"This is the last problem.\nDo you want to create a new one?",
+                                     L"Це остання задача.\nБажаєте створити нову?"),
+                TCaption::Question, wxYES_NO | wxICON_QUESTION);
+            if (answer == wxYES) {
+                InsertNewProblem(CurrentProblemNumber.load() + 1, bRecord);
+                bCreated = true;
+                RepaintMainWindow(false);
+                ClearChangeHistories();
+            }
+        }
+    }
+    if (!bCreated)
+        DisplayCurrentProblem();
+    NavigationMessage.clear();
+    DisplayedProblemBusy = IsCurrentProblemPending();
+}
+
+void NewProblemCommand()
+{
+    TNavigationScope scope;
+    if (!scope.entered)
+        return;
+    CloseDescriptionEditor(false);
+    CloseCommentEditor(false);
+    RightPanelTab = 0;
+    const TPendingAnswer pending = AskAboutPendingSolve(true);
+    if (pending == TPendingAnswer::Cancel)
+        return;
+    const bool bNoDiscard = pending == TPendingAnswer::KeepRunning;
+    if (!bNoDiscard)
+        ReleaseEngineData(true);
+    if (AskSaveChangesOfProblem(bNoDiscard) != 0)
+        return;
+    WaitForMoveAnimation();
+    InsertNewProblem(GetLastProblemNumber() + 1, true);
+    RepaintMainWindow(false);
+    ClearChangeHistories();
+    DisplayedProblemBusy = false;
+}
+
+void GoToProblemNumberText(const std::wstring& text)
+{
+    const std::string digits = WideToNarrow(text.substr(0, 30));
+    std::int32_t number = 0;
+    try {
+        number = std::stoi(digits);
+    } catch (...) {
+        number = 0;
+    }
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        const auto it = g_openCollection.m_problems.find(number);
+        if (it == g_openCollection.m_problems.end() || !it->second)
+            return;
+    }
+    NavigateToProblem(number, true, true, true);
+    CloseProblemCombo();
+    CloseTagCombo();
+}
+
+void NavigateHistoryBack()
+{
+    if (NavigationHistoryIndex <= 0)
+        return;
+    --NavigationHistoryIndex;
+    NavigateToProblem(NavigationHistory[static_cast<std::size_t>(NavigationHistoryIndex)], true, false, true);
+}
+
+void NavigateHistoryForward()
+{
+    if (NavigationHistoryIndex + 1 >= static_cast<std::int32_t>(NavigationHistory.size()))
+        return;
+    ++NavigationHistoryIndex;
+    NavigateToProblem(NavigationHistory[static_cast<std::size_t>(NavigationHistoryIndex)], true, false, true);
+}
+
+bool ConfirmQuitWithPendingSolves()
+{
+    if (!IsAnySolvePending() && !RegressionTestActive && !RegressionThreadBusy)
+        return true;
+    std::size_t count = 0;
+    {
+        TCriticalSectionLock lock(PendingProblemsLock);
+        TReadSpinLockGuard guard(PendingProblemsSpinLock);
+        count = PendingProblems.size();
+    }
+    const std::wstring n = std::to_wstring(count);
+    return ShowMessageBoxByLanguage(
+               MainWindowOrNull(),
+               SelectTextByLanguage(L"Rozwiązywanie problemów w toku (" + n + L").\nCzy na pewno chcesz opuścić program?",
+                                    L"Search for solution is pending for " + n +
+                                        L" problem(s).\nAre you sure you want to quit?",
+                                    L"Пошук розв'язку триває для " + n + L" задач(і).\nВи впевнені, що бажаєте вийти?"),
+               TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
+}
+
+bool ConfirmCloseProgram()
+{
+    if (AskSaveChangesOfProblem(false) == 1)
+        return false;
+    return ConfirmQuitWithPendingSolves();
+}

@@ -1,0 +1,27 @@
+// Moving the current problem of the open collection: next, previous (both
+// wrapping), first, last, a given number, back and forth in the history of
+// visited problems, and a new problem; and the questions asked before the
+// program closes. User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// target: a delta when not absolute, a problem number when absolute; record:
+// the visit enters the navigation history; bVariant: the stored main variant
+// may be put on the board.
+void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool bVariant);
+void NewProblemCommand();
+// A new problem with the given number: the defaults of a new problem and the
+// two kings on e1 and e8, validated.
+class TChessProblem;
+TChessProblem* NewTwoKingsProblem(std::int32_t number);
+// The number typed (its leading decimal digits); nothing when no problem has it.
+void GoToProblemNumberText(const std::wstring& text);
+// History back (167) and forward (168).
+void NavigateHistoryBack();
+void NavigateHistoryForward();
+bool ConfirmQuitWithPendingSolves();
+bool ConfirmCloseProgram();
+// The text shown as the status after the next navigation (then emptied).
+extern std::wstring NavigationMessage;

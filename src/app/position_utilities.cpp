@@ -1,0 +1,378 @@
+#include "app/position_utilities.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cwchar>
+#include <limits>
+
+#include <wx/utils.h>
+
+#include "board/move_text.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+#include "board/fen.h"
+#include "problems/variants.h"
+#include "registers/temporary/solved_register.h"
+#include "tablebase/lichess_answer.h"
+
+namespace {
+
+constexpr int kWhiteKingSquareOfScratch = 61; // f8
+constexpr int kBlackKingSquareOfScratch = 63; // h8
+constexpr int kFirstRequiredManSquare = 8;    // a2
+
+BYTE SwapColour(BYTE piece)
+{
+    if (piece == PIECE_EMPTY)
+        return piece;
+    return static_cast<BYTE>((piece & ~(COLOR_WHITE | COLOR_BLACK)) |
+                             ((piece & COLOR_WHITE) ? COLOR_BLACK : COLOR_WHITE));
+}
+
+// New squares for the start position, then its fields rebuilt (an invalid
+// position stays as it is, silently) and the solved register bound to it.
+void ReplaceStartSquares(TChessProblem& problem, const std::array<BYTE, 64>& squares)
+{
+    TChessboard* start = problem.GetStartPosition();
+    for (int s = 0; s < 64; ++s)
+        start->m_aBoard[s] = squares[s];
+    try {
+        start->ValidatePosition(true);
+    } catch (...) {
+    }
+    if (auto* reg = problem.GetSolvedSubproblemsRegister())
+        reg->SetProblemPosition(*start, nullptr);
+}
+
+// The moves made from the root to the position, oldest first.
+std::vector<TMove> MovesMade(const TChessboard& position)
+{
+    std::vector<TMove> moves;
+    for (const TChessboard* p = &position; p && p->m_pParent; p = p->m_pParent)
+        moves.push_back(p->m_LastMove);
+    return {moves.rbegin(), moves.rend()};
+}
+
+} // namespace
+
+void SwapColoursOfStartPosition(TChessProblem& problem)
+{
+    const TChessboard* start = problem.GetStartPosition();
+    std::array<BYTE, 64> squares{};
+    for (int s = 0; s < 64; ++s)
+        squares[MakeSquare(SquareFile(s), 7 - SquareRank(s))] = SwapColour(start->m_aBoard[s]);
+    ReplaceStartSquares(problem, squares);
+    problem.m_description = L"B&Wh.swapped: " + problem.m_description;
+}
+
+void ShiftStartPosition(TChessProblem& problem, int delta)
+{
+    const TChessboard* start = problem.GetStartPosition();
+    std::array<BYTE, 64> squares{};
+    const int df = delta == -1 ? -1 : delta == 1 ? 1 : 0;
+    const int dr = delta == 8 ? 1 : delta == -8 ? -1 : 0;
+    for (int s = 0; s < 64; ++s) {
+        const int f = SquareFile(s) + df;
+        const int r = SquareRank(s) + dr;
+        if (f >= 0 && f < 8 && r >= 0 && r < 8)
+            squares[MakeSquare(f, r)] = start->m_aBoard[s];
+    }
+    ReplaceStartSquares(problem, squares);
+}
+
+void RotateStartPosition90(TChessProblem& problem)
+{
+    const TChessboard* start = problem.GetStartPosition();
+    std::array<BYTE, 64> squares{};
+    for (int s = 0; s < 64; ++s)
+        squares[MakeSquare(SquareRank(s), 7 - SquareFile(s))] = start->m_aBoard[s];
+    ReplaceStartSquares(problem, squares);
+
+    std::wstring& description = problem.m_description;
+    const std::wstring prefix = L"Rotated ";
+    const std::size_t degree = description.find(L'\u00B0');
+    const bool marked = description.rfind(prefix, 0) == 0 && degree != std::wstring::npos && degree > prefix.size() - 1;
+    const long angle = marked ? std::wcstol(description.substr(prefix.size(), degree - prefix.size()).c_str(), nullptr, 10)
+                              : 0;
+    if (!marked || angle % 90 != 0) {
+        description = L"Rotated 90\u00B0: " + description;
+        return;
+    }
+    const std::size_t colon = description.find(L": ");
+    if (colon == std::wstring::npos)
+        return;
+    const std::wstring rest = description.substr(colon + 2);
+    description = angle == 270 ? rest : L"Rotated " + std::to_wstring(angle + 90) + L"\u00B0: " + rest;
+}
+
+void AddToStipulation(TChessProblem& problem, int moves)
+{
+    int plies = static_cast<int>(problem.m_shPlies) + 2 * moves;
+    plies = plies >= 600 ? 599 : plies <= 0 ? 1 : plies;
+    problem.m_shPlies = problem.m_shStartPlies = static_cast<WORD>(plies);
+    if (TChessboard* start = problem.GetStartPosition())
+        start->m_shPliesAtStart = start->m_shPliesLeft = static_cast<WORD>(plies);
+}
+
+std::uint16_t VariantMatchLength(const TChessboard& position, const std::vector<TMoveWithText>& redo,
+                                 const TProblemVariant& variant)
+{
+    const auto& moves = variant.GetMoves();
+    std::uint16_t i = 0;
+    for (const TMove& made : MovesMade(position)) {
+        if (i >= moves.size() || !IsSameMove(moves[i].m_move, made))
+            return i;
+        ++i;
+    }
+    for (auto it = redo.rbegin(); it != redo.rend() && i < moves.size() && IsSameMove(moves[i].m_move, it->move); ++it)
+        ++i;
+    return i;
+}
+
+std::uint16_t MainVariantMatchLength(TChessProblem& problem, const TChessboard& position,
+                                     const std::vector<TMoveWithText>& redo)
+{
+    const TProblemVariant* main = problem.FindMainVariant();
+    return main ? VariantMatchLength(position, redo, *main) : 0;
+}
+
+std::uint16_t LongestVariantMatch(TChessProblem& problem, const TChessboard& position,
+                                  const std::vector<TMoveWithText>& redo, const TProblemVariant** variant)
+{
+    std::uint16_t best = 0;
+    for (const auto& [name, candidate] : problem.m_variants) {
+        const std::uint16_t length = VariantMatchLength(position, redo, candidate);
+        if (length > best) {
+            best = length;
+            if (variant)
+                *variant = &candidate;
+        }
+    }
+    return best;
+}
+
+bool MovesMadeEqualMainVariant(TChessProblem& problem)
+{
+    const TProblemVariant* main = problem.FindMainVariant();
+    const TChessboard* current = problem.GetCurrentPosition();
+    const TChessboard* start = problem.GetStartPosition();
+    if (!main || !current || current == start)
+        return false;
+    const std::vector<TMove> made = MovesMade(*current);
+    if (made.size() != main->GetMoves().size())
+        return false;
+    for (std::size_t i = 0; i < made.size(); ++i)
+        if (!IsSameMove(made[i], main->GetMoves()[i].m_move))
+            return false;
+    return true;
+}
+
+bool TVariantNameLess::operator()(const TProblemVariant* a, const TProblemVariant* b) const
+{
+    return a->GetName() < b->GetName();
+}
+
+void ComputeVariantBranches(TChessProblem& problem, const TChessboard& position,
+                            std::map<const TChessboard*, TVariantSet>& branching,
+                            std::map<const TChessboard*, TVariantSet>& following,
+                            std::map<std::string, TVariantSet>& nextMove)
+{
+    std::vector<const TChessboard*> path; // P0 (the start) ... the position
+    for (const TChessboard* p = &position; p; p = p->m_pParent)
+        path.push_back(p);
+    std::reverse(path.begin(), path.end());
+    TVariantSet onPath;
+    for (const auto& [name, variant] : problem.m_variants)
+        onPath.insert(&variant);
+    const std::size_t made = path.size() - 1;
+    std::size_t k = 0;
+    for (; k < made && !onPath.empty(); ++k) {
+        const TMove& move = path[k + 1]->m_LastMove;
+        TVariantSet leaving;
+        for (const TProblemVariant* variant : onPath)
+            if (variant->GetMoves().size() > k && !IsSameMove(variant->GetMoves()[k].m_move, move))
+                leaving.insert(variant);
+        if (leaving.empty())
+            continue;
+        following[path[k]] = onPath;
+        branching[path[k]].insert(leaving.begin(), leaving.end());
+        for (const TProblemVariant* variant : leaving)
+            onPath.erase(variant);
+    }
+    nextMove.clear();
+    if (k < made && onPath.empty())
+        return;
+    for (const TProblemVariant* variant : onPath)
+        if (variant->GetMoves().size() > made)
+            nextMove[variant->GetMoves()[made].GetText()].insert(variant);
+    if (nextMove.size() < 2)
+        nextMove.clear();
+}
+
+bool HaveSameStartSquares(const TChessProblem& a, const TChessProblem& b)
+{
+    const TChessboard* x = a.GetStartPosition();
+    const TChessboard* y = b.GetStartPosition();
+    if (!x || !y)
+        return false;
+    for (int s = 0; s < 64; ++s)
+        if (x->m_aBoard[s] != y->m_aBoard[s])
+            return false;
+    return true;
+}
+
+std::wstring FindOtherProblemWithSamePosition(const TChessProblem& problem)
+{
+    TCriticalSectionLock lock(g_collectionLock);
+    for (const auto& [number, other] : g_openCollection.m_problems) {
+        if (!other || other == &problem || !HaveSameStartSquares(*other, problem))
+            continue;
+        return std::to_wstring(number) + L". #" + std::to_wstring((other->m_shPlies + 1) / 2) + L" " +
+               other->m_description;
+    }
+    return {};
+}
+
+bool HasRequiredPrecalcData(const TChessProblem& problem, bool bAllSolutions)
+{
+    const std::set<std::string>& words = bAllSolutions ? problem.m_allSolutionsRequires : problem.m_requires;
+    for (const std::string& word : words) {
+        // The men stand from a2 on, before the kings' squares: a longer word
+        // names more men than a board can take.
+        if (word.size() > static_cast<std::size_t>(kWhiteKingSquareOfScratch - kFirstRequiredManSquare))
+            return false;
+        TChessboard scratch;
+        scratch.PutPiece(kWhiteKingSquareOfScratch, WHITE_KING);
+        scratch.PutPiece(kBlackKingSquareOfScratch, BLACK_KING);
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            const char letter = word[i];
+            BYTE type = 0;
+            try {
+                type = FigureLetterToType(letter);
+            } catch (const std::string&) {
+                // Not a piece letter: the square stays empty.
+            }
+            if (type != 0)
+                scratch.PutPiece(kFirstRequiredManSquare + static_cast<int>(i),
+                                 static_cast<BYTE>(type | (std::isupper(static_cast<unsigned char>(letter)) ? COLOR_WHITE
+                                                                                                             : COLOR_BLACK)));
+        }
+        scratch.TryValidatePosition(true);
+        // STAND-IN: no material has precalculated data until the global
+        // register exists, so every named material is missing.
+        return false;
+    }
+    return true;
+}
+
+std::string NextSpaceSeparatedWord(const std::string& text, std::size_t& cursor)
+{
+    std::size_t at = cursor == std::string::npos ? 0 : cursor;
+    while (at < text.size() && text[at] == ' ')
+        ++at;
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    cursor = end;
+    return text.substr(at, end - at);
+}
+
+std::size_t CountPlyCountsExceptShortMates(const std::set<std::uint16_t>& plyCounts)
+{
+    std::size_t count = 0;
+    for (std::uint16_t plies : plyCounts)
+        if (plies != 1 && plies != 3 && plies != 5 && plies != 7)
+            ++count;
+    return count;
+}
+
+bool TDefenceRecordLess::operator()(const TDefenceRecord& a, const TDefenceRecord& b) const
+{
+    return TMoveIdentityLess()(a.record.move, b.record.move);
+}
+
+void SwapDefenceRecords(TDefenceRecord& a, TDefenceRecord& b)
+{
+    if (&a != &b)
+        std::swap(a, b);
+}
+
+std::pair<TMove, BYTE> DefenceRecordMoveAndHint(const TDefenceRecord& record)
+{
+    return {record.record.move, record.hint};
+}
+
+TDefenceRecord MakeDefenceRecord(const TMoveWithText& record, BYTE hint)
+{
+    return TDefenceRecord{record, hint};
+}
+
+std::vector<TDefenceRecord>::const_iterator FindDefenceRecord(std::vector<TDefenceRecord>::const_iterator first,
+                                                              std::vector<TDefenceRecord>::const_iterator last,
+                                                              const TDefenceRecord& record)
+{
+    return std::find_if(first, last, [&record](const TDefenceRecord& candidate) {
+        return IsSameMove(candidate.record.move, record.record.move) && candidate.hint == record.hint;
+    });
+}
+
+std::size_t CountRecordsWithoutHint(const std::vector<TDefenceRecord>& records)
+{
+    return static_cast<std::size_t>(
+        std::count_if(records.begin(), records.end(), [](const TDefenceRecord& r) { return r.hint == 0; }));
+}
+
+std::int16_t TablebaseMoveValue(std::int16_t dtm, signed char result, bool bWhiteToMove)
+{
+    constexpr std::int16_t kWin = 32767;
+    const std::int16_t whiteWins = bWhiteToMove ? kWin : -kWin;
+    if (dtm == kLichessNoDtm) {
+        if (result <= -2)
+            return std::numeric_limits<std::int16_t>::min();
+        if (result == 0)
+            return 0;
+        return result == -1 ? whiteWins : static_cast<std::int16_t>(-whiteWins);
+    }
+    if (dtm == 0) {
+        if (result == -1)
+            return whiteWins;
+        return result >= 1 ? static_cast<std::int16_t>(-whiteWins) : 0;
+    }
+    if (!bWhiteToMove)
+        return dtm;
+    const int value = -static_cast<int>(dtm);
+    return static_cast<std::int16_t>(value > 0 && value % 2 == 0 ? value + 1 : value);
+}
+
+bool GroupTablebaseMovesByValue(const TLichessAnswer* answer, std::map<std::int16_t, TDefenceRecordSet>& groups,
+                                const TChessboard& position)
+{
+    if (!answer || answer->moveCount < 0)
+        return false;
+    const bool white = position.IsWhiteToMove();
+    for (const TLichessMove& entry : answer->moves) {
+        TMove move;
+        move.from = entry.from;
+        move.to = entry.to;
+        move.flags = entry.promotion;
+        const BYTE piece = entry.from < 64 ? position.m_aBoard[entry.from] : PIECE_EMPTY;
+        const bool pawn = PieceType(piece) == TYPE_PAWN;
+        const bool capture = pawn ? SquareFile(entry.from) != SquareFile(entry.to)
+                                  : entry.to < 64 && position.m_aBoard[entry.to] != PIECE_EMPTY;
+        char text[kMoveTextSize] = {};
+        MoveToText(move, text, piece, capture);
+        const std::int16_t value = TablebaseMoveValue(entry.Dtm(), static_cast<signed char>(entry.result), white);
+        groups[value].insert(TDefenceRecord{{move, text}, entry.dtz});
+    }
+    return true;
+}
+
+bool IsCtrlDown()
+{
+    return wxGetKeyState(WXK_CONTROL);
+}
+
+bool IsShiftDown()
+{
+    return wxGetKeyState(WXK_SHIFT);
+}

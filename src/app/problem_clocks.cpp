@@ -1,0 +1,87 @@
+#include "app/problem_clocks.h"
+
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+namespace {
+
+struct TProblemClock {
+    const TChessProblem* problem = nullptr;
+    int seconds = 0;
+    bool running = false;
+};
+
+std::mutex g_clocksLock;
+std::map<std::uint64_t, TProblemClock> g_clocks;
+std::atomic<std::uint64_t> g_nextSolveId{1};
+
+} // namespace
+
+std::uint64_t NewSolveId()
+{
+    return g_nextSolveId.fetch_add(1);
+}
+
+void ResetProblemClock(std::uint64_t solveId, const TChessProblem* problem)
+{
+    std::lock_guard lock(g_clocksLock);
+    g_clocks[solveId] = TProblemClock{problem, 0, false};
+}
+
+void SetProblemClockRunning(std::uint64_t solveId, bool on)
+{
+    std::lock_guard lock(g_clocksLock);
+    const auto it = g_clocks.find(solveId);
+    if (it != g_clocks.end())
+        it->second.running = on;
+}
+
+void SetProblemClocksRunning(const TChessProblem* problem, bool on)
+{
+    std::lock_guard lock(g_clocksLock);
+    for (auto& [id, clock] : g_clocks)
+        if (clock.problem == problem)
+            clock.running = on;
+}
+
+void ForgetProblemClock(std::uint64_t solveId)
+{
+    std::lock_guard lock(g_clocksLock);
+    g_clocks.erase(solveId);
+}
+
+bool ProblemClockTick(const TChessProblem* displayed)
+{
+    std::lock_guard lock(g_clocksLock);
+    bool changed = false;
+    for (auto& [id, clock] : g_clocks)
+        if (clock.running) {
+            ++clock.seconds;
+            changed = changed || (displayed && clock.problem == displayed);
+        }
+    return changed;
+}
+
+int ProblemClockSeconds(const TChessProblem* problem)
+{
+    std::lock_guard lock(g_clocksLock);
+    int seconds = -1;
+    for (const auto& [id, clock] : g_clocks)
+        if (problem && clock.problem == problem)
+            seconds = clock.seconds; // ids grow: the latest solve wins
+    return seconds;
+}
+
+std::wstring FormatProblemClock(int seconds)
+{
+    if (seconds < 0)
+        return {};
+    wchar_t buffer[32];
+    if (seconds >= 3600)
+        std::swprintf(buffer, 32, L"%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    else
+        std::swprintf(buffer, 32, L"%d:%02d", seconds / 60, seconds % 60);
+    return buffer;
+}

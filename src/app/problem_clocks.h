@@ -1,0 +1,28 @@
+// The clock of each running solve: the seconds it has run, counted on the
+// user-interface thread once a second, drawn next to the board while its
+// problem is displayed. A clock is keyed by its solve's own id, never by the
+// problem number alone: two collections can share numbers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class TChessProblem;
+
+// A new id for a solve about to start (any thread).
+std::uint64_t NewSolveId();
+// The solve's clock at 0 seconds, stopped (any thread).
+void ResetProblemClock(std::uint64_t solveId, const TChessProblem* problem);
+// Starts or stops the solve's clock (any thread).
+void SetProblemClockRunning(std::uint64_t solveId, bool on);
+// Starts or stops every clock of the problem's solves (pause and resume).
+void SetProblemClocksRunning(const TChessProblem* problem, bool on);
+// Forgets the solve's clock (its solve has ended).
+void ForgetProblemClock(std::uint64_t solveId);
+// One second passed (UI thread): every running clock advances. True when the
+// clock of the displayed problem changed.
+bool ProblemClockTick(const TChessProblem* displayed);
+// The seconds of the problem's latest solve, -1 when none of its solves runs.
+int ProblemClockSeconds(const TChessProblem* problem);
+// "%d:%02d", or "%d:%02d:%02d" from one hour on; empty for a negative value.
+std::wstring FormatProblemClock(int seconds);

@@ -1,0 +1,147 @@
+#include "app/progress_callback.h"
+
+#include <algorithm>
+#include <map>
+
+#include "app/displayed_problem.h"
+#include "app/main_window_state.h"
+#include "app/progress_panel.h"
+#include "app/solve_reports.h"
+#include "app/status_text.h"
+#include "engine/runner/multithreading_levels.h"
+#include "engine/search/search_context.h"
+#include "platform/ticks.h"
+#include "problems/chess_problem.h"
+#include "registers/temporary/aggregated_register.h"
+
+namespace {
+
+// Tick of the last accepted report; starts far enough back for the first one to pass.
+std::uint64_t g_lastReportTick = 0;
+std::map<std::int32_t, std::map<const void*, std::int16_t>> g_threadNumbers;
+
+// The moves from the search root down to the position, root move first.
+std::vector<TAnalysedLineEntry> AnalysedLine(const TChessboard& position)
+{
+    std::vector<const TChessboard*> chain;
+    for (const TChessboard* p = &position; p && p->m_pParent; p = p->m_pParent)
+        chain.push_back(p);
+    std::vector<TAnalysedLineEntry> line;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const TChessboard& after = **it;
+        const TChessboard& before = *after.m_pParent;
+        TAnalysedLineEntry entry;
+        entry.move = after.m_LastMove;
+        entry.text = MoveTextFrom(before, after.m_LastMove);
+        entry.pliesLeftBefore = before.m_shPliesLeft;
+        entry.plyNumber = static_cast<WORD>(line.size() + 1);
+        entry.branchId = after.m_pSearchContext ? after.m_pSearchContext->m_shBranchId : 0;
+        for (int s = 0; s < 64; ++s)
+            entry.board[s] = after.m_aBoard[s];
+        line.push_back(entry);
+    }
+    return line;
+}
+
+// Numbers the reporting thread among the problem's threads (1, 2, ... in
+// the order of their first report with one multithreading level, else from
+// its branch id). True when its number is new and it is the only one: the
+// whole window then shows the thread's number.
+bool NumberReportingThread(const TChessProblem& problem, const TSearchContext& context,
+                           std::map<const void*, std::int16_t>& numbers, const void* key, bool bRoot)
+{
+    if (bRoot)
+        return false;
+    const int levels = problem.m_byMultithreadingLevels;
+    const int cap = std::max<int>(1, context.m_nLevelThreadCap);
+    const int perLevel = std::min(cap, 64);
+    int base = cap;
+    for (int i = 2; i < levels; ++i)
+        base *= perLevel + 1;
+    const int branch = context.m_shBranchId;
+    const auto it = numbers.find(key);
+    if (it == numbers.end()) {
+        if (levels <= 1)
+            numbers[key] = static_cast<std::int16_t>(numbers.size() + 1);
+        else if (branch >= base)
+            numbers[key] = static_cast<std::int16_t>(branch - base + 1);
+        return numbers.size() == 1;
+    }
+    if (levels >= 2 && it->second != branch - base + 1) {
+        numbers.erase(it);
+        if (branch >= base)
+            numbers[key] = static_cast<std::int16_t>(branch - base + 1);
+        return numbers.size() == 1;
+    }
+    return false;
+}
+
+// The panel's figures from an accepted report (status-text and progress locks held).
+void RecordReport(TChessProblem& problem, const TChessboard& position)
+{
+    TProgressPanelState& s = ProgressPanelState;
+    const auto found = FoundSoFarTexts.find(problem.m_nNumber);
+    s.m_progressText = found == FoundSoFarTexts.end() ? std::wstring() : found->second;
+    s.m_bMessageMode = 0;
+    s.m_analysedLine = AnalysedLine(position);
+    s.m_dwShownHeuristics = position.m_dwSpecialHeuristics;
+    s.m_byPassMode = position.m_byPassMode;
+    s.m_byRelaxationStep = position.m_pSearchContext->m_nRelaxationStep;
+    s.m_nTempRegisterEntries = 0;
+    if (TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister())
+        s.m_nTempRegisterEntries = static_cast<std::uint32_t>(reg->GetCount());
+    s.m_fPercent = problem.m_fProgressPercent.load();
+    s.m_nNodeCount = problem.m_nNodes.load();
+    if (s.m_shHoveredEntry >= static_cast<std::int16_t>(s.m_analysedLine.size()))
+        s.m_shHoveredEntry = -1;
+}
+
+} // namespace
+
+std::atomic<std::uint64_t> ShellProgressReports{0};
+
+void ShellProgressCallback(const TChessboard* position, const char* /*text*/)
+{
+    ++ShellProgressReports;
+    TCriticalSectionLock statusLock(StatusTextLock);
+    TCriticalSectionLock mapLock(ProgressLock);
+    if (!position || !position->m_pProblem || !position->m_pSearchContext)
+        return;
+    TChessProblem* problem = position->m_pProblem;
+    if (problem != CurrentProblem.load())
+        return;
+    const std::uint64_t now = platform::GetTickCount64();
+    const int watched = PeekedThreadIndex.load();
+    if (watched == -1 && now < g_lastReportTick + 500)
+        return;
+    const TSearchContext& context = *position->m_pSearchContext;
+    auto& numbers = g_threadNumbers[problem->m_nNumber];
+    const void* key = &context;
+    const bool single = NumberReportingThread(*problem, context, numbers, key, position->IsRoot());
+    if (watched != -1) {
+        const auto found = numbers.find(key);
+        if (found == numbers.end() || found->second != watched)
+            return;
+        PeekedThreadBranch = context.m_shBranchId;
+    }
+    if (now < g_lastReportTick + 500)
+        return;
+    if (!position->IsRoot())
+        g_lastReportTick = now;
+    RecordReport(*problem, *position);
+    if (single)
+        RepaintMainWindow(false);
+    else
+        InvalidateProgressPanel();
+}
+
+void InstallShellProgressCallback()
+{
+    g_pfnProgressCallback = &ShellProgressCallback;
+}
+
+void ForgetThreadNumbers(std::int32_t problemNumber)
+{
+    TCriticalSectionLock lock(ProgressLock);
+    g_threadNumbers.erase(problemNumber);
+}

@@ -1,0 +1,18 @@
+// The engine's progress reports turned into the progress panel's figures:
+// throttled to one update every 500 ms, only for the displayed problem, and
+// handed to the user-interface thread for painting.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+struct TChessboard;
+
+// The progress callback of solves started from the window (engine threads).
+void ShellProgressCallback(const TChessboard* position, const char* text);
+// Reports received so far (all of them, before any throttling).
+extern std::atomic<std::uint64_t> ShellProgressReports;
+// Makes ShellProgressCallback the engine's progress callback.
+void InstallShellProgressCallback();
+// Forgets the thread numbering of a problem (a new solve begins).
+void ForgetThreadNumbers(std::int32_t problemNumber);

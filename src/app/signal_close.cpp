@@ -1,0 +1,64 @@
+#include "app/signal_close.h"
+
+#include <wx/app.h>
+#include <wx/timer.h>
+#include <wx/window.h>
+
+#include "app/gui_log.h"
+#include "app/ui_dispatch.h"
+#include "platform/termination_signals.h"
+
+struct TSignalCloseRequests::TShared {
+    std::function<wxWindow*()> mainWindow;
+    // Set on the UI thread when the requests object goes: a request still
+    // queued then finds nobody to serve it.
+    bool gone = false;
+    // Retries a request that came while a message box was open.
+    wxTimer retry;
+
+    void Serve()
+    {
+        if (gone)
+            return;
+        // Closing now would delete the window under the box's own loop.
+        if (IsMessageBoxOpen()) {
+            retry.StartOnce(200);
+            return;
+        }
+        wxWindow* window = mainWindow ? mainWindow() : nullptr;
+        if (!window) {
+            if (wxTheApp)
+                wxTheApp->ExitMainLoop();
+            return;
+        }
+        if (wxTheApp && wxTheApp->IsScheduledForDestruction(window))
+            return;
+        window->Close();
+    }
+};
+
+TSignalCloseRequests::TSignalCloseRequests(std::function<wxWindow*()> mainWindow)
+    : m_shared(std::make_shared<TShared>())
+{
+    m_shared->mainWindow = std::move(mainWindow);
+    m_shared->retry.Bind(wxEVT_TIMER, [shared = m_shared.get()](wxTimerEvent&) { shared->Serve(); });
+    std::weak_ptr<TShared> weak = m_shared;
+    m_watch = std::make_unique<platform::TerminationSignalWatch>([weak](int signalNumber) {
+        const std::string text = "Close requested by signal " + std::to_string(signalNumber);
+        AppendGuiLogLine("%s", text.c_str());
+        // The shared state lives until the watch is gone (this thread has
+        // been joined then), so it outlives this call; the queued call keeps
+        // its own reference.
+        if (auto shared = weak.lock())
+            PostToUiThread([shared] { shared->Serve(); });
+    });
+}
+
+TSignalCloseRequests::~TSignalCloseRequests()
+{
+    m_watch.reset();
+    m_shared->gone = true;
+    m_shared->retry.Stop();
+}
+
+bool TSignalCloseRequests::IsWatching() const { return m_watch && m_watch->IsInstalled(); }

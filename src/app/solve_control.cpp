@@ -1,0 +1,353 @@
+#include "app/solve_control.h"
+
+#include <algorithm>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <wx/msgdlg.h>
+
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_window_state.h"
+#include "app/problem_clocks.h"
+#include "app/settings.h"
+#include "app/solve_reports.h"
+#include "app/solve_thread.h"
+#include "app/status_text.h"
+#include "app/ui_dispatch.h"
+#include "engine/search/solve_entry.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+#include "registers/temporary/aggregated_register.h"
+
+std::atomic<int> BusyJobCount{0};
+std::atomic<int> PausedJobCount{0};
+std::atomic<int> WholeProblemSolveRunning{0};
+std::atomic<std::uint32_t> SolveGeneration{0};
+
+namespace {
+
+// A solve thread and whether its body has returned.
+struct TSolveThread {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+};
+std::mutex g_threadsLock;
+std::list<TSolveThread> g_threads;
+
+// Joins the threads whose body has returned.
+void JoinFinishedThreads()
+{
+    std::list<TSolveThread> finished;
+    {
+        std::lock_guard lock(g_threadsLock);
+        for (auto it = g_threads.begin(); it != g_threads.end();) {
+            if (it->done->load()) {
+                finished.splice(finished.end(), g_threads, it++);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (TSolveThread& t : finished)
+        if (t.thread.joinable())
+            t.thread.join();
+}
+
+void StartSolveThread(TSolveRequest request)
+{
+    JoinFinishedThreads();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::lock_guard lock(g_threadsLock);
+    g_threads.push_back(TSolveThread{std::thread([request, done] {
+                                         SolveProblemThread(request);
+                                         done->store(true);
+                                     }),
+                                     done});
+}
+
+bool IsEngineIdle(TChessProblem& problem)
+{
+    return std::atomic_ref<BYTE>(problem.m_bEngineIdle).load() != 0;
+}
+
+void ClearStatusAndRepaint()
+{
+    SetStatusText(L"");
+    RepaintMainWindow(false);
+}
+
+// The status text of a command whose part of the program is not built yet.
+void SayNotBuiltYet(const wchar_t* what)
+{
+    SetStatusText(std::wstring(what) + L" is not built yet.");
+    RepaintMainWindow(false);
+}
+
+// Leaves the position-setting mode before a solve of the start position;
+// false when the position does not validate.
+bool LeavePositionSettingMode(TChessProblem& problem)
+{
+    // STAND-IN: the position-setting mode's own toggle (with its checks and
+    // messages) replaces this once it exists.
+    TChessboard* start = problem.GetStartPosition();
+    start->m_shPliesLeft = start->m_shPliesAtStart = problem.m_shPlies;
+    if (!start->TryValidatePosition(false))
+        return false;
+    PositionSettingMode = false;
+    RequestMenuRefresh();
+    return true;
+}
+
+void StartWholeProblemSolve(TChessProblem& problem, bool variant)
+{
+    MarkCurrentProblemPending(true);
+    RepaintMainWindow(false);
+    std::atomic_ref<BYTE>(problem.m_bUserStop).store(0);
+    // Bits 0-1 of the solve mode: one solution or all of them.
+    problem.m_byLastSolveMode = static_cast<BYTE>((problem.m_byLastSolveMode & ~(SOLVEMODE_STOP_AT_FIRST_KEY | SOLVEMODE_ALL_KEYS)) |
+                                                  (variant ? SOLVEMODE_ALL_KEYS : SOLVEMODE_STOP_AT_FIRST_KEY));
+    problem.m_byRequestedThreads = static_cast<BYTE>(std::min(ThreadCount.load(), 255));
+    if (ClearRegisterOnStartSolving) {
+        SetStatusText(SelectTextByLanguage(
+            L"Usuwanie danych tymczasowych z pamięci...\n(opcja czyszczenia tych danych przy rozpoczęciu rozwiązywania "
+            L"jest włączona)",
+            L"Removing temporary data from memory...\n(the option to clear this data on start solving is on)",
+            L"Видалення тимчасових даних з пам'яті...\n(опцію очищення цих даних на початку розв'язування увімкнено)"));
+        InvalidateProgressPanel();
+        problem.GetTemporaryRegister()->Clear(0, false);
+    }
+    StartBoardRefreshPending = true;
+    StartSolveThread(TSolveRequest{&problem, NewSolveId(), SolveGeneration.load()});
+}
+
+} // namespace
+
+void RequestSchedulerState(TChessProblem& problem, std::uint8_t state, std::int16_t owner)
+{
+    problem.m_schedulerState.Set(state, owner);
+}
+
+void StartSolve(bool variant)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    TChessboard* displayed = DisplayedPosition.load();
+    if (!problem || !displayed)
+        return;
+    if (IsStopRequested(problem->m_nNumber))
+        return;
+    if (MainVariantPlayState == 2) {
+        MainVariantPlayState = 1;
+        if (displayed->m_shPliesLeft == 0) {
+            MainVariantPlayState = 0;
+            if (VariantPresentationState == 2)
+                VariantPresentationState = 1;
+            RequestMenuRefresh();
+            RepaintMainWindow(false);
+            return;
+        }
+        RepaintMainWindow(false);
+    } else if (VariantPresentationState == 2) {
+        VariantPresentationState = 1;
+        RequestMenuRefresh();
+        RepaintMainWindow(false);
+        return;
+    }
+    if (IsCurrentProblemPending()) {
+        ShowMessageBoxByLanguage(MainWindowOrNull(),
+                                 SelectTextByLanguage(L"Trwa już rozwiązywanie bieżącego problemu",
+                                                      L"Search for solution of the current problem is pending",
+                                                      L"Пошук розв'язку поточної задачі вже триває"),
+                                 TCaption::Information, wxOK | wxICON_INFORMATION);
+        return;
+    }
+    const bool atStart = displayed == problem->GetStartPosition();
+    if (PositionSettingMode && atStart && !LeavePositionSettingMode(*problem))
+        return;
+    if (problem->GetType() == 4) {
+        SayNotBuiltYet(L"The engine's move in free play");
+        return;
+    }
+    if (atStart) {
+        StartWholeProblemSolve(*problem, variant);
+        return;
+    }
+    if (displayed->m_shPliesLeft == 0)
+        return;
+    if (displayed->m_shPliesLeft & 1)
+        SayNotBuiltYet(L"Solving from a later position");
+    else
+        SayNotBuiltYet(L"The search for Black's best defence");
+}
+
+void StopSolving()
+{
+    if (MainVariantPlayState != 0 || VariantPresentationState != 0) {
+        MainVariantPlayState = 0;
+        if (VariantPresentationCount.load() != 0)
+            VariantPresentationState = 1;
+        SetStatusText(L"");
+        RequestMenuRefresh();
+        RepaintMainWindow(false);
+    }
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem || !CheckProblemPending(problem->m_nNumber, true)) {
+        MainVariantPlayState = 0;
+        return;
+    }
+    const std::int32_t number = problem->m_nNumber;
+    if (problem->m_schedulerState.m_ucState.load() == 1 && problem->m_schedulerState.m_shOwnerBranchId.load() == -1)
+        BusyIndicator(2);
+    std::atomic_ref<BYTE>(problem->m_bUserStop).store(1);
+    problem->m_schedulerState.StopAll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    RepaintMainWindow(false);
+    wxWindow* window = MainWindowOrNull();
+    while (!IsEngineIdle(*problem)) {
+        PumpWindowMessages(window);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ErasePendingProblem(number);
+    MainVariantPlayState = 0;
+    if (IsStopRequested(number))
+        SetStatusText(SelectTextByLanguage(L"Zatrzymywanie w toku...", L"Stop pending...", L"Зупинка триває..."));
+    RepaintMainWindow(false);
+}
+
+void PauseSolving(bool oneThread)
+{
+    if (MainVariantPlayState != 0) {
+        MainVariantPlayState = 2;
+        RequestMenuRefresh();
+        oneThread = false;
+    } else if (VariantPresentationState != 0) {
+        VariantPresentationState = 2;
+        RequestMenuRefresh();
+        return;
+    }
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem || !IsCurrentProblemPending())
+        return;
+    TSchedulerState& state = problem->m_schedulerState;
+    const bool wasPaused = state.m_ucState.load() == 1 && state.m_shOwnerBranchId.load() == -1;
+    const int peeked = PeekedThreadIndex.load();
+    const bool onlyOne = oneThread && peeked != -1;
+    RequestSchedulerState(*problem, SCHEDULER_PAUSE, onlyOne ? PeekedThreadBranch.load() : kAllBranches);
+    if (!onlyOne && !wasPaused) {
+        SetProblemClocksRunning(problem, false);
+        BusyIndicator(-1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    RepaintMainWindow(false);
+    RequestMenuRefresh();
+}
+
+void ResumeSolving()
+{
+    if (MainVariantPlayState == 2) {
+        MainVariantPlayState = 1;
+        const TChessboard* displayed = DisplayedPosition.load();
+        if (displayed && displayed->m_shPliesLeft != 0) {
+            RepaintMainWindow(false);
+            StartSolve(false);
+            return;
+        }
+        MainVariantPlayState = 0;
+    } else if (MainVariantPlayState == 0 && VariantPresentationState == 0) {
+        TChessProblem* problem = CurrentProblem.load();
+        if (!problem || !IsCurrentProblemPending())
+            return;
+        TSchedulerState& state = problem->m_schedulerState;
+        const bool onlyOnePaused = state.m_ucState.load() == 1 && state.m_shOwnerBranchId.load() != -1;
+        state.SetNormal();
+        if (!onlyOnePaused) {
+            SetProblemClocksRunning(problem, true);
+            BusyIndicator(2);
+        }
+        RepaintMainWindow(false);
+        RequestMenuRefresh();
+        return;
+    }
+    if (VariantPresentationState == 2)
+        VariantPresentationState = 1;
+    RequestMenuRefresh();
+    RepaintMainWindow(false);
+}
+
+void ReorderFirstMoveAnalysis(std::uint16_t level, std::int16_t owner, std::uint8_t action)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem || !CheckProblemPending(problem->m_nNumber, false))
+        return;
+    // STAND-IN: an all-solutions solve whose analysis was reordered should not
+    // store its solved sub-problems as complete; the register's no-save mark
+    // comes with the solved-problems files.
+    problem->m_schedulerState.RequestReorder(owner, ResolveReorderLevel(level, problem->m_shPlies), action);
+    ClearStatusAndRepaint();
+}
+
+void StopAllSolves()
+{
+    ++SolveGeneration;
+    bool anyPending = false;
+    {
+        TReadSpinLockGuard guard(PendingProblemsSpinLock);
+        anyPending = !PendingProblems.empty();
+    }
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        for (auto& [number, problem] : g_openCollection.m_problems)
+            if (problem) {
+                // Also a solve whose engine has not started yet: it checks this flag first.
+                std::atomic_ref<BYTE>(problem->m_bUserStop).store(1);
+                problem->m_schedulerState.StopAll();
+            }
+    }
+    if (anyPending)
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    TCriticalSectionLock lock(PendingProblemsLock);
+    TWriteSpinLockGuard guard(PendingProblemsSpinLock);
+    PendingProblems.clear();
+}
+
+bool WaitForSolveThreads(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    wxWindow* window = MainWindowOrNull();
+    while (RunningSolveThreadCount() != 0 && std::chrono::steady_clock::now() < deadline) {
+        PumpWindowMessages(window);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    JoinFinishedThreads();
+    std::lock_guard lock(g_threadsLock);
+    return g_threads.empty();
+}
+
+std::size_t RunningSolveThreadCount()
+{
+    std::lock_guard lock(g_threadsLock);
+    std::size_t running = 0;
+    for (const TSolveThread& t : g_threads)
+        if (!t.done->load())
+            ++running;
+    return running;
+}
+
+void BusyIndicator(int event)
+{
+    // The main window's icon follows the counts on its busy timer.
+    if (event == 2) {
+        --PausedJobCount;
+        event = 1;
+    } else if (event == -1) {
+        ++PausedJobCount;
+        event = 0;
+    }
+    if (event > 0)
+        ++BusyJobCount;
+    else
+        --BusyJobCount;
+}

@@ -1,0 +1,228 @@
+#include "app/solve_reports.h"
+
+#include <cstdio>
+
+#include <wx/msgdlg.h>
+
+#include "app/displayed_problem.h"
+#include "app/gui_log.h"
+#include "app/language_texts.h"
+#include "app/text_utils.h"
+#include "app/ui_dispatch.h"
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "board/move_text.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+#include "problems/variants.h"
+
+platform::CriticalSection ProgressLock(1000);
+std::map<std::int32_t, std::wstring> FoundSoFarTexts;
+std::atomic<std::uint64_t> BoardAnimationCounter{0};
+std::atomic<bool> BoardAnimationFlag{false};
+
+namespace {
+
+std::map<std::int32_t, std::set<TMove, TMoveIdentityLess>> g_foundSoFarMoves;
+
+// The problem of the open collection with that number, or null.
+TChessProblem* FindOpenProblem(std::int32_t number)
+{
+    TCriticalSectionLock lock(g_collectionLock);
+    const auto it = g_openCollection.m_problems.find(number);
+    return it == g_openCollection.m_problems.end() ? nullptr : it->second;
+}
+
+// The white move played on the position's next ply as the reports judge it:
+// without cut-offs (or without register steps on the last ply); null when refused.
+TChessboard* PlayWhiteMoveForReport(const TChessboard& position, const TMove& move)
+{
+    TChessboard* after = PrepareChildSlot(position);
+    TMove made = move;
+    const BYTE result = position.m_shPliesLeft == 1 ? after->MakeWhiteMoveNoRegister(made)
+                                                     : after->MakeWhiteMoveUnpruned(made);
+    return result == 0 ? nullptr : after;
+}
+
+// The mark after a white move: "x", "++", "+", "=" or nothing.
+std::wstring CheckMark(TChessboard& after)
+{
+    if (after.m_chBlackKingChecker != static_cast<signed char>(NO_SQUARE)) {
+        if (!after.CanBlackEscapeCheck())
+            return L"x";
+        return after.m_chBlackKingChecker == 64 ? L"++" : L"+";
+    }
+    TMove replies[kMaxMoves] = {};
+    return GenerateLegalBlackMoves(after, replies) == 0 ? L"=" : L"";
+}
+
+} // namespace
+
+std::string MoveTextFrom(const TChessboard& position, const TMove& move)
+{
+    char buffer[kMoveTextSize] = {};
+    if (move.from < 64 && move.to < 64)
+        MoveToText(move, buffer, position.m_aBoard[move.from], position.m_aBoard[move.to] != PIECE_EMPTY);
+    return buffer;
+}
+
+void FindOrAppendMoveRecord(TMoveWithTextList& list, const TMoveWithText& record)
+{
+    if (list.bSkipDuplicates)
+        for (const TMoveWithText& known : list.moves)
+            if (IsSameMove(known.move, record.move))
+                return;
+    list.moves.push_back(record);
+}
+
+void FoundSoFarCallback(const TMove& move, const char* text, std::int32_t problemNumber)
+{
+    TCriticalSectionLock lock(ProgressLock);
+    std::wstring& line = FoundSoFarTexts[problemNumber];
+    auto& found = g_foundSoFarMoves[problemNumber];
+    if (text == nullptr) {
+        line.clear();
+        found.clear();
+        return;
+    }
+    if (!found.insert(move).second)
+        return;
+    if (line.empty()) {
+        const TChessProblem* problem = FindOpenProblem(problemNumber);
+        line = problem && problem->m_bDefenceAnalysis
+                   ? SelectTextByLanguage(L"Znalezione dotychczas obalenia: ", L"Refutations found so far: ",
+                                          L"Знайдені досі спростування: ")
+                   : SelectTextByLanguage(L"Znalezione dotychczas rozwiązania: ", L"Solutions found so far: ",
+                                          L"Знайдені досі розв'язки: ");
+    } else {
+        line += L", ";
+    }
+    line += CStrToWide(text);
+}
+
+void SolutionsSoFarCallback(TChessProblem* problem)
+{
+    if (!problem || !problem->m_pStartPosition)
+        return;
+    std::vector<TMove> moves;
+    {
+        TCriticalSectionLock lock(problem->m_lock);
+        moves = problem->m_foundSolutions.moves;
+    }
+    for (const TMove& move : moves)
+        FoundSoFarCallback(move, MoveTextFrom(*problem->m_pStartPosition, move).c_str(), problem->m_nNumber);
+}
+
+std::wstring FoundSoFarText(std::int32_t problemNumber)
+{
+    TCriticalSectionLock lock(ProgressLock);
+    const auto it = FoundSoFarTexts.find(problemNumber);
+    return it == FoundSoFarTexts.end() ? std::wstring() : it->second;
+}
+
+BYTE GetMateKindAfterWhiteMove(const TChessboard& position, const TMove& move)
+{
+    if (!position.m_pSearchContext)
+        return 0;
+    const TChessboard* after = PlayWhiteMoveForReport(position, move);
+    return after ? after->GetCheckmateKind(true) : 0;
+}
+
+std::wstring KeyMovesToText(const TChessboard& position, const std::vector<TMove>& moves,
+                            const std::vector<BYTE>* mateKinds)
+{
+    std::wstring text;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        if (i > 0)
+            text += L", ";
+        text += NarrowToWide(MoveTextFrom(position, moves[i]));
+        if (position.m_pSearchContext)
+            if (TChessboard* after = PlayWhiteMoveForReport(position, moves[i]))
+                text += CheckMark(*after);
+        if (mateKinds) {
+            const BYTE kind = mateKinds->at(i);
+            if (kind != 0)
+                text += GetMateQualityText(kind);
+        }
+    }
+    return text;
+}
+
+void AppendThreatText(std::wstring& text, const TThreatMap& threats, bool bSeparator)
+{
+    for (const auto& [plies, records] : threats) {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (text.empty()) {
+                if (bSeparator)
+                    text += L"; ";
+                text += SelectTextByLanguage(L"grozi ", L"threat: ", L"загроза: ");
+            }
+            if (i > 0)
+                text += L", ";
+            text += CStrToWide(records[i].text.c_str());
+        }
+        text += L" (#" + std::to_wstring(plies / 2 + 1) + L")";
+    }
+}
+
+std::wstring FormatSolveTime(std::uint64_t elapsedMs)
+{
+    const std::uint64_t seconds = elapsedMs / 1000;
+    const int digits = seconds == 0 ? 3 : seconds < 60 ? 2 : seconds < 600 ? 1 : 0;
+    std::wstring text = L" (" + std::to_wstring(seconds);
+    if (digits > 0) {
+        int divisor = 1;
+        for (int i = digits; i < 3; ++i)
+            divisor *= 10;
+        const auto fraction = static_cast<std::int32_t>((elapsedMs % 1000) / static_cast<std::uint64_t>(divisor));
+        if (fraction != 0)
+            text += L"." + NarrowToWide(IntToStringZeroPadded(fraction, static_cast<std::uint16_t>(digits)));
+    }
+    return text + L" sec.)";
+}
+
+void ReportSolveResult(TChessProblem& problem, const std::vector<TMove>& moves, const TChessboard* position)
+{
+    const std::wstring number = std::to_wstring(problem.m_nNumber);
+    const std::wstring caption = SelectTextByLanguage(L"Wątek rozwiązujący problem ", L"Thread solving problem ",
+                                                      L"Потік, що розв'язує задачу ") +
+                                 number +
+                                 SelectTextByLanguage(L" zakończył działanie sukcesem.", L" completed successfully.",
+                                                      L" успішно завершив роботу.");
+    std::wstring body;
+    if (!moves.empty()) {
+        const TChessboard* from = position && position->m_pParent ? position->m_pParent : problem.m_pStartPosition;
+        body = std::to_wstring(moves.size()) + L" solution(s) found of the problem " + number + L". " +
+               problem.m_description + L": ";
+        for (std::size_t i = 0; i < moves.size(); ++i) {
+            if (i > 0)
+                body += L", ";
+            if (from)
+                body += CStrToWideViaString(MoveTextFrom(*from, moves[i]).c_str());
+        }
+    } else {
+        body = SelectTextByLanguage(L"Nie znaleziono rozwiązania problemu ", L"No solution found of the problem ",
+                                    L"Не знайдено розв'язку задачі ") +
+               number + L". " + problem.m_description;
+    }
+    if (problem.m_pStartPosition)
+        LogSolveEvent(*problem.m_pStartPosition, "Engine has completed: %s\n", WideToNarrow(body).c_str(), true);
+    PostToUiThread([body, caption] {
+        ShowMessageBox(MainWindowOrNull(), body, caption,
+                       wxOK | wxICON_INFORMATION);
+    });
+}
+
+void ReportSolveError(TChessProblem& problem, const std::wstring& error)
+{
+    const std::wstring number = std::to_wstring(problem.m_nNumber);
+    const std::wstring caption = L"Thread solving problem " + number + L" completed with error.";
+    const std::wstring body = L"Thread solving problem " + number + L". \"" + problem.m_description +
+                              L"\" completed with error:\n\n" + error;
+    PostToUiThread([body, caption] {
+        ShowMessageBox(MainWindowOrNull(), body, caption,
+                       wxOK | wxICON_WARNING);
+    });
+}

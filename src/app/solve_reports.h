@@ -1,0 +1,74 @@
+// What the solve threads and the commands tell the user about a solve: the
+// status text, the found-so-far lines the engine's callbacks build, the texts
+// of key moves with their check and mate marks, threats and solve times, and
+// the reports of a solve whose problem is no longer displayed.
+//
+// Everything here may run on any thread; nothing touches a window. Boxes are
+// handed to the user-interface thread without waiting for them.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/chessboard.h"
+#include "platform/critical_section.h"
+
+class TChessProblem;
+
+// A move and its text as the shell's move lists hold them.
+struct TMoveWithText {
+    TMove move{};
+    std::string text;
+};
+struct TMoveWithTextList {
+    std::vector<TMoveWithText> moves;
+    std::uint8_t bSkipDuplicates = 0;
+};
+// The long text of a move made from the position (piece and capture read there).
+std::string MoveTextFrom(const TChessboard& position, const TMove& move);
+// Appends the record unless the list skips duplicates and holds the same move.
+void FindOrAppendMoveRecord(TMoveWithTextList& list, const TMoveWithText& record);
+
+// Guards the found-so-far maps; taken after the status-text lock when both are held.
+extern platform::CriticalSection ProgressLock;
+extern std::map<std::int32_t, std::wstring> FoundSoFarTexts;
+
+// Raised while a found move is shown on the board.
+extern std::atomic<std::uint64_t> BoardAnimationCounter;
+extern std::atomic<bool> BoardAnimationFlag;
+
+// One reported key or refutation of a problem; without text the problem's
+// line and move set are emptied.
+void FoundSoFarCallback(const TMove& move, const char* text, std::int32_t problemNumber);
+// The engine's solutions-found callback: every key the problem has found so
+// far is passed to FoundSoFarCallback.
+void SolutionsSoFarCallback(TChessProblem* problem);
+// The found-so-far line of a problem (empty when none).
+std::wstring FoundSoFarText(std::int32_t problemNumber);
+
+// Mate kind of a position after a white move: 0 no mate, 1 mate (2 model and
+// 3 ideal mates are told apart once the mate classification exists).
+BYTE GetMateKindAfterWhiteMove(const TChessboard& position, const TMove& move);
+// The key moves written against the position, each with its mark ("x" mate,
+// "++" double check, "+" check, "=" stalemate) and its mate-quality suffix.
+// The mate kinds, when given, must be as many as the moves.
+std::wstring KeyMovesToText(const TChessboard& position, const std::vector<TMove>& moves,
+                            const std::vector<BYTE>* mateKinds);
+
+// Threats by mate length in plies, as the threat search fills them.
+using TThreatMap = std::map<std::int16_t, std::vector<TMoveWithText>>;
+// Appends "threat: " and the threats of each length with its " (#n)".
+void AppendThreatText(std::wstring& text, const TThreatMap& threats, bool bSeparator);
+
+// " (s.fff sec.)": whole seconds and a fraction of 3, 2, 1 or no digits as
+// the solve took under 1 s, 1 min, 10 min or longer; a zero fraction is left out.
+std::wstring FormatSolveTime(std::uint64_t elapsedMs);
+
+// End-of-solve report of a problem that is no longer displayed (a box).
+void ReportSolveResult(TChessProblem& problem, const std::vector<TMove>& moves, const TChessboard* position);
+// A solve of a problem that is no longer displayed ended with an error (a box).
+void ReportSolveError(TChessProblem& problem, const std::wstring& error);

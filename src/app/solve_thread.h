@@ -1,0 +1,28 @@
+// The thread that solves a whole problem from its start position and turns
+// the engine's answer into the status text, the log line, the boxes and the
+// key move shown on the board.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "board/chessboard.h"
+
+class TChessProblem;
+
+struct TSolveRequest {
+    TChessProblem* problem = nullptr;
+    std::uint64_t solveId = 0;
+    std::uint32_t generation = 0; // SolveGeneration at the start
+};
+
+// The thread body; the problem is pending when it starts and leaves the
+// pending sets on every way out.
+void SolveProblemThread(TSolveRequest request);
+
+// Runs the engine on the problem's start position: the keys found, the time
+// taken; the engine-idle flag is lowered meanwhile. Throws what the engine throws.
+void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::uint64_t& elapsedMs);
+
+// Pause of the key-move animation: 800 ms, 100 ms during a regression test.
+int KeyMoveAnimationPauseMs();

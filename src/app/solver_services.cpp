@@ -1,0 +1,55 @@
+#include "app/solver_services.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+
+#include "app/language_texts.h"
+#include "app/ui_dispatch.h"
+#include "engine/runner/engine_entry.h"
+#include "tablebase/lichess_cache.h"
+#include "tablebase/tablebase_requests.h"
+
+namespace {
+
+wxWindow* TopWindow() { return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr; }
+
+} // namespace
+
+std::wstring ThreadCountProposalText(int languageId, int threads)
+{
+    const std::wstring n = std::to_wstring(threads);
+    switch (languageId) {
+    case 0: return L"Silnik chce wymusić inną liczbę wątków (" + n + L"). Czy akceptujesz?";
+    case 2: return L"Двигун хоче форсувати різну кількість потоків (" + n + L"). Ви приймаєте? ";
+    default: return L"Engine wants to force a different number of threads (" + n + L"). Do you accept it?";
+    }
+}
+
+void InstallSolverPrompts()
+{
+    TSolverPrompts prompts;
+    prompts.notify = [](const std::string& text) {
+        const std::wstring wide = wxString::FromUTF8(text).ToStdWstring();
+        RunOnUiThreadVoid([wide] {
+            ShowMessageBoxByLanguage(TopWindow(), wide, TCaption::Warning, wxOK | wxICON_INFORMATION);
+        });
+    };
+    prompts.acceptThreadCount = [](int threads) {
+        return RunOnUiThread([threads] {
+            const std::wstring text = ThreadCountProposalText(LanguageId.load(), threads);
+            return ShowMessageBoxByLanguage(TopWindow(), text, TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
+        });
+    };
+    SetSolverPrompts(std::move(prompts));
+}
+
+void InstallSolverTablebase()
+{
+    TTablebaseServices services;
+    services.loadAnswers = [](const TChessboard& start) { LoadLichessAnswersFile(start, false); };
+    services.startQuery = [](const TChessboard& position, std::function<void(const std::string&, int)> done) {
+        return StartOnlineTablebaseQuery(position, std::move(done));
+    };
+    services.clearAnswers = [] { ClearLichessAnswers(); };
+    SetTablebaseServices(std::move(services));
+}

@@ -1,0 +1,88 @@
+#include "app/threats.h"
+
+#include <algorithm>
+
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+// White mates within the plies after Black's reply (1 ply: mate in one, ...).
+bool DoesWhiteMateWithin(TChessboard& position, WORD plies)
+{
+    switch (plies) {
+    case 1: return position.IsMateInOne();
+    case 3: return position.IsMateInTwo();
+    case 5: return position.IsMateInThree();
+    default: return false;
+    }
+}
+
+// Does the white move, made on `after`, mate within `plies` against every reply?
+bool IsMatingMove(TChessboard& after, WORD plies)
+{
+    if (plies == 1)
+        return after.m_chBlackKingChecker != static_cast<signed char>(NO_SQUARE) && !after.CanBlackEscapeCheck();
+    TMove replies[kMaxMoves] = {};
+    const BYTE count = GenerateLegalBlackMoves(after, replies);
+    if (count == 0)
+        return false;
+    for (BYTE r = 0; r < count; ++r) {
+        TChessboard* reply = PrepareChildSlot(after);
+        TMove move = replies[r];
+        if (reply->MakeBlackMove(move, true) != 1)
+            return false;
+        if (!DoesWhiteMateWithin(*reply, static_cast<WORD>(plies - 2)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+BYTE FindShortestMates(TChessboard& position, WORD limitPlies, TThreatMap& threats)
+{
+    const WORD n = std::min<WORD>(std::min<WORD>(position.m_shPliesLeft, limitPlies), 7);
+    TMove candidates[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(position, candidates);
+    for (WORD plies = 1; plies <= n; plies = static_cast<WORD>(plies + 2)) {
+        BYTE found = 0;
+        for (BYTE i = 0; i < count; ++i) {
+            TChessboard* after = PrepareChildSlot(position);
+            TMove move = candidates[i];
+            if (!after->MakeWhiteMove(move))
+                continue;
+            if (!IsMatingMove(*after, plies))
+                continue;
+            threats[static_cast<std::int16_t>(plies)].push_back({candidates[i], MoveTextFrom(position, candidates[i])});
+            ++found;
+        }
+        if (found != 0)
+            return found;
+    }
+    return 0;
+}
+
+BYTE FindThreats(TChessboard& position, WORD limitPlies, TThreatMap& threats)
+{
+    if (position.m_shPliesLeft == 0 || position.m_chBlackKingChecker != static_cast<signed char>(NO_SQUARE))
+        return 0;
+    while (limitPlies > position.m_shPliesLeft && limitPlies >= 2)
+        limitPlies = static_cast<WORD>(limitPlies - 2);
+    TChessboard* passed = PrepareChildSlot(position);
+    if (passed->MakeBlackNullMoveInPlace() == 0)
+        return 0;
+    return FindShortestMates(*passed, limitPlies, threats);
+}
+
+bool FindThreatsAfterKey(TChessboard& position, const TMove& key, TThreatMap& threats)
+{
+    if (position.m_shPliesLeft <= 1 || !position.m_pSearchContext)
+        return false;
+    TChessboard* after = PrepareChildSlot(position);
+    TMove move = key;
+    if (after->MakeWhiteMoveUnpruned(move) == 0 || after->GetCheckmateKind(false) != 0)
+        return false;
+    return FindThreats(*after, 7, threats) != 0;
+}

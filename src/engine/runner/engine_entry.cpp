@@ -1,0 +1,447 @@
+// TChessProblem::RunSolver: one pass of a solve of the problem's start
+// position, on one thread or through the first-move drivers, under a watchdog.
+#include "engine/runner/engine_entry.h"
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "engine/engine_settings.h"
+#include "engine/runner/first_move_drivers.h"
+#include "engine/runner/regression_log.h"
+#include "engine/runner/watchdog.h"
+#include "engine/search/root_services.h"
+#include "engine/search/search_context.h"
+#include "engine/search/solve_entry.h"
+#include "platform/system_info.h"
+#include "platform/ticks.h"
+#include "problems/chess_problem.h"
+#include "problems/multithreaded_chessboard.h"
+#include "registers/temporary/aggregated_register.h"
+#include "registers/temporary/solved_register.h"
+
+std::atomic<std::uint32_t> SolveTimeLimitSeconds{kNoTimeLimit};
+std::atomic<std::uint64_t> g_nHeuristicsDialogMs{0};
+std::atomic<std::uint64_t> g_nPrecalculatedDataQuota{0};
+
+namespace {
+
+std::mutex g_promptsMutex;
+TSolverPrompts g_prompts;
+
+struct TFoundKeyMoveBlock {
+    alignas(8) BYTE bytes[kFoundKeyMoveBlockSize];
+};
+TFoundKeyMoveBlock g_blocks[kFoundKeyMoveBlocks];
+std::atomic<std::uint64_t> g_nBlocksInUse{0};
+constexpr int kBlockInUseByte = 2;
+// The record constant that the record info carries in its third field.
+constexpr std::int32_t kRecordConstant = 979;
+// Shorter solves are quick enough to repeat and are not recorded.
+constexpr WORD kMinRecordedPlies = 13;
+
+std::atomic_ref<BYTE> InUseFlag(BYTE* block) { return std::atomic_ref<BYTE>(block[kBlockInUseByte]); }
+
+// Scoped problem state of one pass, restored on every way out.
+class TPassScope {
+public:
+    TPassScope(TChessProblem& problem, DWORD requiredHeuristics)
+        : m_problem(problem), m_savedRequired(problem.m_dwRequiredHeuristics), m_savedIdle(problem.m_bEngineIdle)
+    {
+        problem.m_dwRequiredHeuristics = requiredHeuristics;
+    }
+    ~TPassScope()
+    {
+        m_problem.m_bEngineIdle = m_savedIdle;
+        if (m_problem.m_pFoundKeyMoveBlock != nullptr) {
+            ReleaseFoundKeyMoveBlock(m_problem.m_pFoundKeyMoveBlock);
+            m_problem.m_pFoundKeyMoveBlock = nullptr;
+        }
+        m_problem.m_dwRequiredHeuristics = m_savedRequired;
+    }
+    TPassScope(const TPassScope&) = delete;
+    TPassScope& operator=(const TPassScope&) = delete;
+
+private:
+    TChessProblem& m_problem;
+    DWORD m_savedRequired;
+    BYTE m_savedIdle;
+};
+
+std::uint64_t PrecalculatedDataQuota(const TChessProblem& problem)
+{
+    if (problem.m_wOptions & PO_NOGLOBREG)
+        return 0;
+    if (problem.m_nGlobRegMBOption >= 0)
+        return static_cast<std::uint64_t>(problem.m_nGlobRegMBOption) * 0x100000;
+    return platform::TotalPhysicalMemory() * engine_settings::MaxMemRatioForPrecalculatedData / 100;
+}
+
+void ClearPerSolveFlags(TChessProblem& problem)
+{
+    problem.m_bUserStop = 0;
+    problem.m_bThreadProposalMade = 0;
+    problem.m_bRelaxationStopped = 0;
+}
+
+// Start of an attempt: depth, checks and the values every attempt resets.
+TChessboard& PrepareAttempt(TChessProblem& problem)
+{
+    g_nConsoleProblemNumber = problem.m_nNumber;
+    g_bConsoleMirrored = 0;
+    g_nConsoleSeconds = 0;
+    problem.m_bEngineIdle = 0;
+    problem.m_byFinishedWorkers = 0;
+    TChessboard& start = *problem.m_pStartPosition;
+    start.m_pProblem = &problem;
+    start.m_pParent = nullptr;
+    if (start.m_pSearchContext != nullptr)
+        start.m_pSearchContext->m_pRootBoard = &start;
+    start.SetDepthAndValidateStart(problem.m_shPlies, true, nullptr);
+    if (HasMoreMenThanMoveBuffersHold(start))
+        throw ChessException("More than 16 men, or more than 9 queens and pawns, of one colour: the position may "
+                             "allow more moves than the engine's move lists hold.");
+    start.m_dwHeurParams = start.ComputeHeurParams();
+    std::int16_t levels = ClampLevelsToDepth(start, engine_settings::SchedulerLevels + 1);
+    if (problem.m_shSchedulerLevelsOption >= 0)
+        levels = ClampLevelsToDepth(start, problem.m_shSchedulerLevelsOption);
+    problem.m_bySchedulerLevels = static_cast<BYTE>(std::max<std::int16_t>(levels, 0));
+    if (problem.m_bySchedulerLevels == 0)
+        problem.m_bCustomScheduler = 0;
+    problem.m_bUseMainVariantAsSortIndications =
+        (engine_settings::UseMainVariantAsSortIndications || (problem.m_wOptions & PO_USEMAINVARIANTASSORTINDICATIONS))
+            ? 1
+            : 0;
+    // STAND-IN: the main variant is not yet played into sort indications; the problem's own are in force.
+    problem.m_effectiveSortIndications = problem.m_sortIndications;
+    DecideGlobalRegisterPermission(start, start.m_shPliesLeft);
+    return start;
+}
+
+// One solve with the entry the thread count asks for.
+int SolveOnce(TChessProblem& problem, TChessboard& start, TMoveVector& keys, bool mayForceThreads, bool bFreshStart)
+{
+    const int plies = problem.m_shPlies;
+    if (problem.m_byBoardThreads > 1 && problem.HasMultithreadedStartPosition())
+        return SolveFirstMovesInParallelInteractive(static_cast<TMultithreadedChessboard&>(start), plies, keys,
+                                                    mayForceThreads);
+    const BYTE r = SolveProblem(&start, static_cast<WORD>(plies), keys, false, mayForceThreads, bFreshStart, false,
+                                true, 1);
+    return static_cast<signed char>(r);
+}
+
+// The solved-problem record's answer for the given plies: all key moves when
+// its all-solutions entry is for exactly these plies, else the single-solution
+// entry when it decides them. False when the record has no answer.
+bool AnswerFromRecord(TChessProblem& problem, WORD plies, TMoveVector& keys, std::int32_t* recordInfo)
+{
+    const TChessboardRegister<bool>* record = problem.GetSolvedSubproblemsRegister();
+    if (record == nullptr)
+        return false;
+    const TProblemRecord& r = record->GetProblemRecord();
+    const TProblemRecordHeader& h = r.header;
+    auto info = [&](DWORD date, DWORD time, std::int32_t ms) {
+        if (recordInfo == nullptr)
+            return;
+        recordInfo[0] = static_cast<std::int32_t>(date);
+        recordInfo[1] = static_cast<std::int32_t>(time);
+        recordInfo[2] = kRecordConstant;
+        recordInfo[3] = ms;
+    };
+    if (record->MatchesPlies(plies)) {
+        info(h.dwSolutionDate, h.dwSolutionTime, h.nSolutionMs);
+        keys.assign(r.moves.begin(), r.moves.end());
+        return true;
+    }
+    if (record->GetVerdictForPlies(plies)) {
+        info(h.dwVerdictDate, h.dwVerdictTime, h.nVerdictMs);
+        if (h.dwWhiteMates != 0) {
+            TMove key;
+            key.from = h.byKeyFrom;
+            key.to = h.byKeyTo;
+            key.flags = static_cast<BYTE>(h.byKeyFlags & TYPE_MASK);
+            keys.push_back(key);
+        }
+        return true;
+    }
+    return false;
+}
+
+// The start position with the first key played (made in its context's slot
+// for the next ply, kept as a copy that outlives the context).
+std::optional<TChessboard> PlayFirstKey(TChessboard& start, const TMove& key, bool bFromRecord)
+{
+    if (start.m_pSearchContext == nullptr)
+        return std::nullopt;
+    if (bFromRecord)
+        start.m_dwHeurParams = start.ComputeHeurParams();
+    TChessboard* after = PrepareChildSlot(start);
+    TMove played = key;
+    (void)after->MakeWhiteMove(played);
+    TChessboard kept = *after;
+    kept.m_pSearchContext = nullptr;
+    return kept;
+}
+
+// Steps 1-4 of a solve: counters, caches and the register sized for the stipulation.
+void ResetSolveCounters(TChessProblem& problem)
+{
+    ClearPerSolveFlags(problem);
+    problem.m_nProcessed = 0;
+    problem.m_nProgressPasses = 1;
+    {
+        TCriticalSectionLock lock(problem.m_lock);
+        problem.m_heuristicCombinations.clear();
+    }
+    g_nHeuristicsDialogMs = 0;
+    problem.m_nodeCountCache.clear();
+    if (problem.GetTemporaryRegister() != nullptr)
+        problem.GetTemporaryRegister()->ResizeBuckets(RegisterBucketsForPlies(problem.m_shPlies), true);
+    g_nPrecalculatedDataQuota = PrecalculatedDataQuota(problem);
+}
+
+// A solve of 13 plies or more keeps its outcome in the solved-problem record:
+// a stopped solve only when it ran on several threads and already proved the
+// key move it was looking for.
+void StoreSolutionRecord(TChessProblem& problem, const TMoveVector& keys, std::uint64_t elapsedMs)
+{
+    const bool bFirstKeyOnly = (problem.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY) != 0;
+    const bool bStopped = problem.m_schedulerState.m_ucState.load() == SCHEDULER_STOP;
+    const bool bKeyOfAParallelSolve = problem.m_byBoardThreads > 1 && !keys.empty() && bFirstKeyOnly;
+    if (bStopped && !bKeyOfAParallelSolve)
+        return;
+    const TChessboard& start = *problem.m_pStartPosition;
+    TChessboardRegister<bool>* record = problem.GetSolvedSubproblemsRegister();
+    if (record == nullptr || start.m_shPliesAtStart < kMinRecordedPlies)
+        return;
+    const auto plies = static_cast<std::int16_t>(start.m_shPliesAtStart);
+    const auto ms = static_cast<std::uint32_t>(std::min<std::uint64_t>(elapsedMs, 0xFFFFFFFFu));
+    if (bFirstKeyOnly)
+        record->StoreSingleSolutionRecord(keys.empty() ? nullptr : &keys.front(), plies, ms);
+    else
+        record->StoreAllSolutionsRecord(keys, plies, ms);
+}
+
+// Start of a pass: the shared key-move block of an all-solutions solve and the pass's modes.
+void StartPass(TChessProblem& problem)
+{
+    if (problem.m_byLastSolveMode & SOLVEMODE_ALL_KEYS) {
+        problem.m_pFoundKeyMoveBlock = AcquireFoundKeyMoveBlock();
+        if (problem.m_pFoundKeyMoveBlock == nullptr)
+            NotifySolver("Too many problems being solved at the same time.");
+    }
+    problem.m_bFullSearch = (!engine_settings::QuickMode || (problem.m_wOptions & PO_SAFEMODE)) ? 1 : 0;
+    ClearPerSolveFlags(problem);
+    problem.m_bMirrored = 0;
+}
+
+// The attempts of one pass: each solves under its own watchdog; a proposal of
+// another thread count, once accepted, repeats the solve with that count.
+class TSolveAttempts {
+public:
+    TSolveAttempts(TChessProblem& problem, bool bRegression, std::uint64_t* pauseTotal, BYTE* watchdogFlags)
+        : m_problem(problem), m_bRegression(bRegression), m_pPauseTotal(pauseTotal), m_pWatchdogFlags(watchdogFlags)
+    {
+    }
+
+    void Run(bool bAnswerFromRecord, std::int32_t* recordInfo)
+    {
+        for (bool bNextAttempt = true; bNextAttempt;) {
+            // The start position has a search context only while the pass searches it; a
+            // replaced start position (another thread count) gets its own.
+            m_context.reset();
+            if (m_bRegression || m_forcedThreads != 0) {
+                m_problem.PrepareSolveSettings(m_forcedThreads);
+                SetSearchProgressCallback(PrintConsoleProgress);
+            }
+            m_context.emplace(*m_problem.m_pStartPosition);
+            TChessboard& start = PrepareAttempt(m_problem);
+            m_startTime += PrepareTablebaseAnswers(m_problem, start);
+            m_keys.clear();
+            m_keys.bCheckDuplicates = false;
+            if (bAnswerFromRecord && AnswerFromRecord(m_problem, start.m_shPliesAtStart, m_keys, recordInfo)) {
+                m_bAnswered = true;
+                return;
+            }
+            bNextAttempt = SolveUnderWatchdog(start);
+        }
+    }
+
+    const TMoveVector& Keys() const { return m_keys; }
+    bool Answered() const { return m_bAnswered; }
+    bool MissedRequiredHeuristics() const { return !m_bAnswered && m_result == SOLVE_REQUIRED_HEURISTICS_MISSING; }
+    std::uint64_t StartTime() const { return m_startTime; }
+
+private:
+    enum class TProposalOutcome { SolveAgain, NextAttempt, Done };
+
+    // True when the attempt must start over with the forced thread count.
+    bool SolveUnderWatchdog(TChessboard& start)
+    {
+        bool bMayForceThreads = m_problem.m_chThreadsOption == -1;
+        TSolveWatchdog watchdog(start, m_pWatchdogFlags);
+        for (;;) {
+            m_problem.m_nSolveStartTick = m_problem.m_nPassStartTick = m_startTime;
+            m_problem.m_pTiming = m_pPauseTotal;
+            watchdog.Start();
+            m_result = SolveOnce(m_problem, start, m_keys, bMayForceThreads, engine_settings::ClearRegisterOnStartSolving);
+            if (m_result >= 0 || m_problem.m_schedulerState.IsStopForAll())
+                return false;
+            watchdog.End();
+            switch (HandleProposal(-m_result, start, watchdog)) {
+            case TProposalOutcome::NextAttempt: return true;
+            case TProposalOutcome::Done: return false;
+            case TProposalOutcome::SolveAgain: bMayForceThreads = false; break;
+            }
+        }
+    }
+
+    // The engine proposed n threads: asked in an interactive solve, accepted in a regression run.
+    TProposalOutcome HandleProposal(int n, TChessboard& start, TSolveWatchdog& watchdog)
+    {
+        const std::uint64_t asked = platform::GetTickCount64();
+        if (!(m_bRegression || AskAcceptThreadCount(n))) {
+            m_startTime = platform::GetTickCount64();
+            ResetPauseTotal();
+            m_keys.clear();
+            watchdog.Start();
+            m_result = SolveOnce(m_problem, start, m_keys, false, true);
+            return TProposalOutcome::Done;
+        }
+        if (m_pPauseTotal != nullptr)
+            *m_pPauseTotal += platform::GetTickCount64() - asked;
+        m_forcedThreads = static_cast<BYTE>(n);
+        ++m_restarts;
+        if (m_problem.m_pfnEngineRestarted != nullptr)
+            m_problem.m_pfnEngineRestarted(&m_problem, m_restarts);
+        if (m_problem.m_byBoardThreads <= 1) {
+            ResetPauseTotal();
+            return TProposalOutcome::NextAttempt;
+        }
+        static_cast<TMultithreadedChessboard&>(start).ForceThreadCount(static_cast<std::int16_t>(n));
+        m_problem.m_byBoardThreads = static_cast<BYTE>(n);
+        m_keys.clear();
+        return TProposalOutcome::SolveAgain;
+    }
+
+    void ResetPauseTotal()
+    {
+        if (m_pPauseTotal != nullptr)
+            *m_pPauseTotal = 0;
+    }
+
+    TChessProblem& m_problem;
+    bool m_bRegression;
+    std::uint64_t* m_pPauseTotal;
+    BYTE* m_pWatchdogFlags;
+    std::optional<TSearchContextLease> m_context;
+    BYTE m_forcedThreads = 0;
+    int m_restarts = 0;
+    int m_result = 0;
+    bool m_bAnswered = false;
+    std::uint64_t m_startTime = platform::GetTickCount64();
+    TMoveVector m_keys;
+};
+
+} // namespace
+
+void SetSearchProgressCallback(TProgressCallback callback) { g_pfnProgressCallback = callback; }
+
+void SetSolverPrompts(TSolverPrompts prompts)
+{
+    std::lock_guard<std::mutex> lock(g_promptsMutex);
+    g_prompts = std::move(prompts);
+}
+
+void NotifySolver(const std::string& text)
+{
+    std::function<void(const std::string&)> notify;
+    {
+        std::lock_guard<std::mutex> lock(g_promptsMutex);
+        notify = g_prompts.notify;
+    }
+    if (notify) {
+        notify(text);
+        return;
+    }
+    std::fputs(text.c_str(), stderr);
+    std::fputs("\n", stderr);
+}
+
+bool AskAcceptThreadCount(int threads)
+{
+    std::function<bool(int)> ask;
+    {
+        std::lock_guard<std::mutex> lock(g_promptsMutex);
+        ask = g_prompts.acceptThreadCount;
+    }
+    return ask ? ask(threads) : true;
+}
+
+BYTE* AcquireFoundKeyMoveBlock()
+{
+    while (g_nBlocksInUse.load() < static_cast<std::uint64_t>(kFoundKeyMoveBlocks)) {
+        for (TFoundKeyMoveBlock& block : g_blocks) {
+            if (InUseFlag(block.bytes).exchange(1) != 0)
+                continue;
+            std::atomic_ref<BYTE>(block.bytes[0]).store(0);
+            std::atomic_ref<BYTE>(block.bytes[1]).store(0);
+            ++g_nBlocksInUse;
+            return block.bytes;
+        }
+    }
+    return nullptr;
+}
+
+void ReleaseFoundKeyMoveBlock(BYTE* block)
+{
+    if (block == nullptr)
+        return;
+    InUseFlag(block).store(0);
+    --g_nBlocksInUse;
+}
+
+TMoveVector TChessProblem::RunSolver(std::uint64_t* elapsed, bool bAnswerFromRecord, std::int32_t* recordInfo,
+                                     std::uint64_t* pauseTotal, DWORD requiredHeuristics, bool bRegression,
+                                     bool (*regressionQuery)(std::int32_t number), BYTE* watchdogFlags)
+{
+    TPassScope scope(*this, requiredHeuristics);
+    ResetSolveCounters(*this);
+    TMoveVector result;
+    // A problem meant only for its mirrored form is solved by the regression run, which mirrors it itself.
+    if ((m_wOptions & PO_MIRRORONLY) && !bRegression)
+        return result;
+    // The mirrored run's flag tags this pass's result line; the pass clears it.
+    const bool bMirrored = m_bMirrored != 0;
+    StartPass(*this);
+
+    TSolveAttempts attempts(*this, bRegression, pauseTotal, watchdogFlags);
+    attempts.Run(bAnswerFromRecord, recordInfo);
+    const TMoveVector& keys = attempts.Keys();
+    std::uint64_t endTime = platform::GetTickCount64();
+    {
+        TCriticalSectionLock lock(m_lock);
+        m_foundSolutions.moves.assign(keys.begin(), keys.end());
+    }
+    if (pauseTotal != nullptr)
+        endTime -= std::min(*pauseTotal, endTime);
+    if (attempts.MissedRequiredHeuristics())
+        return result;
+    if (!attempts.Answered())
+        StoreSolutionRecord(*this, keys, endTime - std::min(attempts.StartTime(), endTime));
+    m_positionAfterKey.reset();
+    if (!keys.empty())
+        m_positionAfterKey = PlayFirstKey(*m_pStartPosition, keys.front(), attempts.Answered());
+    if (elapsed != nullptr)
+        *elapsed = endTime - std::min(attempts.StartTime(), endTime);
+    result = keys;
+    if (bRegression) {
+        // Each problem of a regression run asks the tablebase afresh.
+        ClearTablebaseAnswers();
+        const std::int64_t ms = static_cast<std::int64_t>(endTime - std::min(attempts.StartTime(), endTime));
+        if (regressionQuery == nullptr || regressionQuery(m_nNumber))
+            WriteRegressionResultLine(*this, TRegressionSolve{keys, ms, bMirrored});
+    }
+    return result;
+}

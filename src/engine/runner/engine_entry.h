@@ -1,0 +1,99 @@
+// The engine entry's process-wide values and services: the time limit, the
+// progress callback, the questions a solve may ask the user, the pool of
+// shared found-key-move blocks and the default thread count.
+//
+// TChessProblem::RunSolver (elapsed, bAnswerFromRecord, recordInfo, pauseTotal,
+// requiredHeuristics, bRegression, regressionQuery, watchdogFlags) solves the
+// problem's start position on the calling thread and returns its key moves:
+//   elapsed        receives the solving time in milliseconds (may be null);
+//   bAnswerFromRecord, recordInfo: answer from the solved-problem record;
+//   pauseTotal     milliseconds spent waiting on the user, subtracted from the time;
+//   requiredHeuristics: SH_ bits the prepared start position must keep (else result 127);
+//   bRegression    a regression run: settings prepared here, console progress,
+//                  thread-count proposals accepted without a question;
+//   regressionQuery asked before a result line is written;
+//   watchdogFlags  byte 0 is 1 after the watchdog stopped the solve on time.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "board/chessboard.h"
+#include "engine/runner/multithreading_levels.h"
+
+class TChessProblem;
+
+// Time limit of a solve in seconds; kNoTimeLimit means none.
+constexpr std::uint32_t kNoTimeLimit = 0xFFFFFFFF;
+extern std::atomic<std::uint32_t> SolveTimeLimitSeconds;
+// Milliseconds the heuristics selection kept the engine waiting; added to the limit.
+extern std::atomic<std::uint64_t> g_nHeuristicsDialogMs;
+// Bytes the precalculated data may take, set at every entry.
+extern std::atomic<std::uint64_t> g_nPrecalculatedDataQuota;
+
+// Installs the process-wide search progress callback (null removes it).
+void SetSearchProgressCallback(TProgressCallback callback);
+
+// Questions and notices of a solve. The engine shows no window: the shell
+// installs answers that ask the user on its own thread. Without them (tests,
+// solve-bench) a notice goes to standard error and a thread-count proposal
+// is accepted, as in a regression run.
+struct TSolverPrompts {
+    std::function<void(const std::string& text)> notify;
+    std::function<bool(int threads)> acceptThreadCount;
+};
+void SetSolverPrompts(TSolverPrompts prompts);
+void NotifySolver(const std::string& text);
+bool AskAcceptThreadCount(int threads);
+
+// Found-key-move blocks shared by at most four all-solutions solves at once.
+constexpr std::size_t kFoundKeyMoveBlockSize = 1024;
+constexpr int kFoundKeyMoveBlocks = 4;
+// A free block with its counters at 0, or null when all four are in use.
+BYTE* AcquireFoundKeyMoveBlock();
+void ReleaseFoundKeyMoveBlock(BYTE* block);
+
+// Threads per level and multithreading levels a solve uses by default on
+// this machine. The shell's threads icon shows it and a problem without its
+// own thread setting is solved with it, so the window and the benchmarks agree.
+struct TDefaultThreading {
+    int threads;
+    int levels;
+};
+TDefaultThreading ComputeDefaultThreading(std::uint64_t physicalCores, std::uint64_t logicalProcessors,
+                                          int levelsFromSettings);
+TDefaultThreading DefaultSolveThreading(int levelsFromSettings);
+
+// Multithreading levels that the position's depth allows (a negative n passes through).
+std::int16_t ClampLevelsToDepth(const TChessboard& position, std::int16_t n);
+
+// Men of one colour beyond what the move buffers are sized for: more than 16
+// men, or more than 9 queens and pawns (more than 218 moves may be possible).
+bool HasMoreMenThanMoveBuffersHold(const TChessboard& position);
+
+// The online tablebase as the engine entry uses it. The engine and the
+// tablebase client do not know each other: the program that has both hands
+// them over (the shell at start-up). Without them no tablebase is asked.
+struct TTablebaseServices {
+    // Loads the cached answers kept for a start position.
+    std::function<void(const TChessboard& start)> loadAnswers;
+    // Starts a request about the position; the callback gets the key (the FEN
+    // with '_' for spaces) and the request's state. 0 when nothing was asked.
+    std::function<BYTE(const TChessboard& position, std::function<void(const std::string& key, int state)> done)>
+        startQuery;
+    // Forgets every answer (between the problems of a regression run).
+    std::function<void()> clearAnswers;
+};
+void SetTablebaseServices(TTablebaseServices services);
+
+// Asks the online tablebase about a small ending of 15 plies or more that the
+// global register cannot serve and waits up to 1.5 s for the answer; returns
+// the milliseconds spent, which do not count as solving time.
+std::uint64_t PrepareTablebaseAnswers(TChessProblem& problem, TChessboard& start);
+// The tablebase's report that it stored an answer for the position whose FEN
+// (spaces as '_') is the key: the waiting problem of that position stops waiting.
+void OnTablebaseAnswerStored(const std::string& key, int state);
+// Forgets the tablebase answers, when the services are there.
+void ClearTablebaseAnswers();

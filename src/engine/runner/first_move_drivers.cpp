@@ -1,0 +1,510 @@
+#include "engine/runner/first_move_drivers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "board/move_list.h"
+#include "board/side_moves.h"
+#include "engine/engine_settings.h"
+#include "engine/runner/engine_entry.h"
+#include "engine/runner/watchdog.h"
+#include "engine/search/black_node.h"
+#include "engine/search/root_services.h"
+#include "engine/search/search_context.h"
+#include "engine/search/solve_entry.h"
+#include "platform/critical_section.h"
+#include "platform/system_info.h"
+#include "platform/thread.h"
+#include "platform/ticks.h"
+#include "problems/chess_problem.h"
+#include "problems/multithreaded_chessboard.h"
+#include "problems/special_heuristics.h"
+#include "registers/temporary/aggregated_register.h"
+
+namespace {
+
+constexpr std::size_t kMaxWorkers = platform::kMaxWaitThreads;
+constexpr std::uint32_t kConsoleTick = 1000;
+
+// Counts finished workers of every driver.
+platform::CriticalSection g_csFinishedWorkers{4000};
+
+TFirstMoveThreadData* NewThreadData(const TMultithreadedChessboard& main)
+{
+    try {
+        return new TFirstMoveThreadData(main);
+    } catch (const std::bad_alloc&) {
+        throw ChessException("Out of memory.");
+    }
+}
+
+bool StopsAfterKeys(const TChessProblem& Q, const TMoveVector& keys)
+{
+    if (Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY)
+        return true;
+    return ((Q.m_wOptions & PO_STOPONDUAL) && keys.size() >= 2) || ((Q.m_wOptions & PO_STOPON3SOL) && keys.size() >= 3) ||
+           ((Q.m_wOptions & PO_STOPON4SOL) && keys.size() >= 4);
+}
+
+// Removes every move of the key list from the first moves, keeping the order.
+void RemoveKeyMoves(const TMoveVector& keys, TMove* moves, int& count)
+{
+    const auto isKey = [&](const TMove& m) {
+        return std::any_of(keys.begin(), keys.end(), [&](const TMove& k) { return IsSameMove(k, m); });
+    };
+    count = static_cast<int>(std::remove_if(moves, moves + count, isKey) - moves);
+}
+
+// -n when the problem deserves another thread count, 0 when not.
+int ProposeThreadCount(TChessboard& R, int plies, int count, const TMove* moves, int T)
+{
+    TChessProblem& Q = *R.m_pProblem;
+    if (plies <= 13 || Q.m_bThreadProposalMade)
+        return 0;
+    int marked = 0;
+    for (int i = 0; i < count; ++i)
+        marked += (moves[i].flags & 0x80) != 0 && moves[i].key != 0;
+    const int forcing = CountFirstMovesPassingRetest(R, static_cast<BYTE>(count), moves);
+    const int estimate = forcing > marked ? marked + 2 * (forcing - marked) / 3 : marked;
+    const int cores = static_cast<int>(std::min<std::uint64_t>(platform::GetProcessorCount(false, true), 255));
+    int proposal = 0;
+    if (count > T && count <= 2 * T && 2 * cores > T)
+        proposal = std::min({2 * T, count, 2 * cores});
+    else if (estimate > T)
+        proposal = std::min(estimate, std::min(2 * T, 255));
+    else if (estimate == 0 && count > 8 * T)
+        proposal = T + T / 2;
+    if (proposal == 0)
+        return 0;
+    Q.m_bThreadProposalMade = 1;
+    return -std::min(proposal, 127);
+}
+
+// A separated black bishop that cannot reach White's colour complex is set
+// aside and the position solved once without it; the root is put back as it
+// was. True when that solve proved a key.
+bool TryOneColourTrial(TChessboard& R, int plies, TMoveVector& keyMoves)
+{
+    if (!(R.m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE))
+        return false;
+    const TChessboard saved = R;
+    blacknode::TrySetAsideSeparatedBishop(R);
+    if ((R.m_byPlayBits & 3) == (saved.m_byPlayBits & 3))
+        return false;
+    const BYTE r = SolveProblem(&R, static_cast<WORD>(plies), keyMoves, false, false, true, false, true, 1);
+    R = saved;
+    return r == SOLVE_KEY_FOUND;
+}
+
+void PrintSecondsLine()
+{
+    const int seconds = ++g_nConsoleSeconds;
+    char line[96];
+    std::snprintf(line, sizeof line, "%d%s... %d sec(s)...     \r", static_cast<int>(g_nConsoleProblemNumber.load()),
+                  g_bConsoleMirrored.load() ? "(m)" : "", seconds);
+    std::fputs(line, stderr);
+}
+
+bool IsOverTime(std::uint64_t t0)
+{
+    return SolveTimeLimitSeconds.load() != kNoTimeLimit && platform::GetTickCount64() - t0 > SolveTimeBudgetMs();
+}
+
+platform::ThreadPriority PriorityOf(const TChessProblem& Q)
+{
+    return static_cast<platform::ThreadPriority>(std::clamp(Q.m_nThreadPriority, -15, 15));
+}
+
+// Fills the first-move table from the prepared list.
+void FillFirstMoveTable(TMultithreadedChessboard& M, const TMove* moves, int count)
+{
+    M.m_vFirstMoves.clear();
+    M.m_vFirstMoveResults.clear();
+    M.m_vFirstMoveWorkers.clear();
+    M.m_vFirstMoveTries.clear();
+    M.m_vFirstMoves.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        M.m_vFirstMoves.PushBackUnlessPresent(moves[i]);
+        M.m_vFirstMoveResults.push_back(254);
+        M.m_vFirstMoveWorkers.push_back(0);
+        M.m_vFirstMoveTries.push_back(0);
+    }
+    M.m_nFirstMoveCount = M.m_vFirstMoves.size();
+    TSearchContext& X = *M.m_pSearchContext;
+    X.m_apSharedVectors[0] = &M.m_vFirstMoveResults;
+    X.m_apSharedVectors[1] = &M.m_vFirstMoveWorkers;
+    X.m_apSharedVectors[2] = &M.m_vFirstMoveTries;
+}
+
+// The workers of one driver call, started and always joined.
+class TWorkerSet {
+public:
+    explicit TWorkerSet(TMultithreadedChessboard& M) : m_main(M) {}
+    ~TWorkerSet()
+    {
+        JoinAll();
+        for (TFirstMoveThreadData* d : m_main.m_vThreadData)
+            delete d;
+        m_main.m_vThreadData.clear();
+    }
+
+    void Start(int T, TMove* moves, int count)
+    {
+        TChessProblem& Q = *m_main.m_pProblem;
+        Q.m_byFinishedWorkers = 0;
+        m_main.m_vThreadData.assign(T, nullptr);
+        for (int i = 0; i < T; ++i) {
+            TFirstMoveThreadData* d = NewThreadData(m_main);
+            m_main.m_vThreadData[i] = d;
+            d->m_nThread = static_cast<std::uint64_t>(i);
+            d->m_pMainBoard = &m_main;
+            TSearchContext& X = *d->m_pBoard->m_pSearchContext;
+            X.m_shBranchId = static_cast<std::int16_t>(i);
+            X.m_nLevelThreadCap = static_cast<BYTE>(T);
+            X.m_abMoveCount[m_main.m_shPliesLeft] = static_cast<BYTE>(count);
+            X.m_apMoveList[m_main.m_shPliesLeft] = moves;
+            d->m_pBoard->m_pProblem = &Q;
+        }
+        for (int i = 0; i < T; ++i) {
+            TFirstMoveThreadData* d = m_main.m_vThreadData[i];
+            platform::ThreadHandle h = platform::StartThread([d] { FirstMoveThreadProc(d); },
+                                                             platform::StackSizeForPlies(m_main.m_shPliesAtStart),
+                                                             PriorityOf(Q));
+            // A worker that cannot start counts as finished without a result.
+            if (!h)
+                d->m_nResult = 2;
+            else
+                m_handles.push_back(h);
+            m_owners.push_back(h ? i : -1);
+        }
+    }
+
+    // Waits for every worker with the driver's time-out; false when the time limit passed.
+    bool WaitForAll(std::uint64_t t0, std::uint32_t tick)
+    {
+        while (!m_handles.empty()) {
+            if (platform::WaitForAllThreads(m_handles.data(), m_handles.size(), tick))
+                return true;
+            PrintSecondsLine();
+            if (IsOverTime(t0))
+                return false;
+        }
+        return true;
+    }
+
+    // Waits until a worker reports a key or every worker has ended (or the time limit passed).
+    void WaitForFirstKey(std::uint64_t t0, std::uint32_t tick)
+    {
+        std::vector<platform::ThreadHandle> remaining = m_handles;
+        std::vector<int> owners;
+        for (int owner : m_owners)
+            if (owner >= 0)
+                owners.push_back(owner);
+        while (!remaining.empty()) {
+            const int done = platform::WaitForAnyThread(remaining.data(), remaining.size(), tick);
+            if (done == platform::kWaitTimedOut) {
+                PrintSecondsLine();
+                if (IsOverTime(t0))
+                    return;
+                continue;
+            }
+            // A failed wait cannot name a worker: wait for them all instead.
+            if (done < 0)
+                return;
+            const int worker = owners[done];
+            remaining.erase(remaining.begin() + done);
+            owners.erase(owners.begin() + done);
+            if (m_main.m_vThreadData[worker]->m_nResult == 1)
+                return;
+        }
+    }
+
+    void JoinAll()
+    {
+        if (!m_handles.empty())
+            platform::WaitForAllThreads(m_handles.data(), m_handles.size());
+    }
+
+private:
+    TMultithreadedChessboard& m_main;
+    std::vector<platform::ThreadHandle> m_handles;
+    std::vector<int> m_owners;
+};
+
+// Merges every worker's keys in worker order, each once.
+void MergeAllKeys(TMultithreadedChessboard& M, TMoveVector& keyMoves)
+{
+    std::set<TMove, TMoveIdentityLess> seen;
+    for (TFirstMoveThreadData* d : M.m_vThreadData)
+        for (const TMove& key : d->m_vKeyMoves)
+            if (seen.insert(key).second)
+                keyMoves.PushBackUnlessPresent(key);
+}
+
+// One call of the driver: the root started afresh, its first moves prepared
+// once (an answer may come before any worker starts), then the workers.
+class TParallelDriver {
+public:
+    TParallelDriver(TMultithreadedChessboard& start, int plies, TMoveVector& keyMoves)
+        : m_start(start), R(start), X(*start.m_pSearchContext), Q(*start.m_pProblem), m_plies(plies), m_keyMoves(keyMoves)
+    {
+    }
+    ~TParallelDriver()
+    {
+        // The prepared list lives in this object: the context must not point at it afterwards.
+        X.m_apMoveList[m_plies] = nullptr;
+        X.m_abMoveCount[m_plies] = 0;
+    }
+    TParallelDriver(const TParallelDriver&) = delete;
+    TParallelDriver& operator=(const TParallelDriver&) = delete;
+
+    void StartAfresh()
+    {
+        Q.m_schedulerState.SetNormal();
+        if (R.m_shPliesLeft == R.m_shPliesAtStart) {
+            if (Q.m_bHasMoveHistory == 0)
+                X.ResetSearchState(true);
+            X.m_pRootBoard = &R;
+        }
+        if (TAggregatedTemporaryChessboardRegister* reg = Q.GetTemporaryRegister()) {
+            if (engine_settings::ClearRegisterOnStartSolving)
+                reg->Clear(0, true);
+            reg->ResizeBuckets(RegisterBucketsForPlies(R.m_shPliesAtStart), true);
+        }
+        {
+            TCriticalSectionLock lock(Q.m_lock);
+            Q.m_foundSolutions.clear();
+        }
+        Q.CopyKnownMatesToRegister(R);
+        m_t0 = platform::GetTickCount64();
+    }
+
+    // White's first moves, prepared once for every worker; a result when the
+    // driver answers before any worker starts.
+    std::optional<signed char> PrepareFirstMoves(bool mayForceThreads)
+    {
+        m_count = GenerateAllWhiteMovesInOrder(R, m_moves);
+        R.m_byPassMode = 1;
+        if (m_plies > 3) {
+            if (const std::optional<signed char> early = PrepareLongSolve(mayForceThreads))
+                return early;
+        }
+        Q.m_fProgressPercent.exchange(0.0f);
+        Q.m_byProgressMoves = static_cast<BYTE>(std::min(m_count, 255));
+        Report();
+        if (m_count == 0 || Q.m_schedulerState.m_ucState.load() >= SCHEDULER_STOP)
+            return DRIVER_NO_KEY;
+        return std::nullopt;
+    }
+
+    signed char RunWorkers()
+    {
+        const int T = std::clamp<int>(m_start.m_nThreads, 1, static_cast<int>(kMaxWorkers));
+        m_start.m_nThreads = static_cast<std::int16_t>(T);
+        if (T <= 1)
+            Q.m_byMultithreadingLevels = 1;
+        FillFirstMoveTable(m_start, m_moves, m_count);
+        signed char result = DRIVER_NO_KEY;
+        {
+            TWorkerSet workers(m_start);
+            StartWorkers(workers, T);
+            const bool bTimeLimited = SolveTimeLimitSeconds.load() != kNoTimeLimit;
+            const std::uint32_t tick = bTimeLimited ? kConsoleTick : platform::kWaitForever;
+            if (Q.m_byLastSolveMode == 2 || Q.m_byLastSolveMode == 6) {
+                if (!workers.WaitForAll(m_t0, tick))
+                    Q.m_schedulerState.StopAll();
+                workers.JoinAll();
+                MergeAllKeys(m_start, m_keyMoves);
+                if (!m_keyMoves.empty())
+                    result = DRIVER_KEY_FOUND;
+            } else {
+                workers.WaitForFirstKey(m_t0, tick);
+                Q.m_schedulerState.StopAll();
+                workers.JoinAll();
+                TakeFirstWorkersKey();
+            }
+        }
+        if (Q.m_pfnSolutionsSoFar != nullptr)
+            Q.m_pfnSolutionsSoFar(&Q);
+        return result;
+    }
+
+private:
+    // Preparation, known keys, the required heuristics, the thread-count
+    // proposal and the root tries of a solve of more than 3 plies.
+    std::optional<signed char> PrepareLongSolve(bool mayForceThreads)
+    {
+        BYTE n = static_cast<BYTE>(m_count);
+        BYTE known = 0;
+        if (m_plies > 5)
+            known = PrepareFirstWhiteMoves(R, n, m_moves);
+        else
+            n = R.PreScoreAndSortWhiteMoves(n, m_moves);
+        m_count = n;
+        const auto [steps, markedSteps] = CountRelaxationSteps(R);
+        const int passes = steps - markedSteps + (X.m_bAllowSecondPass ? 1 : 0) + (R.m_dwSpecialHeuristics != 0 ? 1 : 0);
+        Q.m_nProgressPasses = static_cast<std::uint64_t>(std::max(passes, 1));
+        if (known > 0) {
+            for (int i = 0; i < known && i < m_count; ++i)
+                m_keyMoves.PushBackUnlessPresent(m_moves[i]);
+            if (StopsAfterKeys(Q, m_keyMoves))
+                return DRIVER_KEY_FOUND;
+            for (const TMove& key : m_keyMoves)
+                Q.AddFoundKeyMove(key);
+            if (Q.m_pfnSolutionsSoFar != nullptr)
+                Q.m_pfnSolutionsSoFar(&Q);
+            RemoveKeyMoves(m_keyMoves, m_moves, m_count);
+        }
+        if (Q.m_dwRequiredHeuristics & ~R.m_dwSpecialHeuristics)
+            return DRIVER_REQUIRED_HEURISTICS_MISSING;
+        if (mayForceThreads) {
+            if (const int proposal = ProposeThreadCount(R, m_plies, m_count, m_moves, m_start.m_nThreads))
+                return static_cast<signed char>(proposal);
+        }
+        Q.m_nSolveStartTick = platform::GetTickCount64();
+        ApplyPreliminaryFFMHeuristics(R);
+        X.m_abMoveCount[m_plies] = static_cast<BYTE>(m_count);
+        X.m_apMoveList[m_plies] = m_moves;
+        if (TryOneColourTrial(R, m_plies, m_keyMoves)) {
+            if (StopsAfterKeys(Q, m_keyMoves))
+                return DRIVER_KEY_FOUND;
+            RemoveKeyMoves(m_keyMoves, m_moves, m_count);
+        }
+        if (m_plies >= 21)
+            return TryPinnedRook();
+        return std::nullopt;
+    }
+
+    std::optional<signed char> TryPinnedRook()
+    {
+        TMove key{};
+        if (TryMateWithDiagonallyPinnedRook(R, key)) {
+            m_keyMoves.PushBackUnlessPresent(X.m_movePinnedRookKey.from != 0 ? X.m_movePinnedRookKey : key);
+            if (Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY)
+                return DRIVER_KEY_FOUND;
+            RemoveKeyMoves(m_keyMoves, m_moves, m_count);
+        }
+        // The try's own searches are over: the recorder forgets them.
+        if (g_pfnProgressCallback != nullptr)
+            g_pfnProgressCallback(nullptr, reinterpret_cast<const char*>(X.m_pPlyStack));
+        return std::nullopt;
+    }
+
+    void Report()
+    {
+        if (g_pfnProgressCallback != nullptr) {
+            g_pfnProgressCallback(&R, nullptr);
+            X.m_tLastProgress = platform::GetTickCount64();
+        }
+    }
+
+    void StartWorkers(TWorkerSet& workers, int T)
+    {
+        try {
+            workers.Start(T, m_moves, m_count);
+        } catch (const std::bad_alloc&) {
+            Q.m_schedulerState.StopAll();
+            throw ChessException("Out of memory.");
+        } catch (...) {
+            Q.m_schedulerState.StopAll();
+            throw;
+        }
+    }
+
+    // The first key of the first worker (in worker order) that found one.
+    void TakeFirstWorkersKey()
+    {
+        for (TFirstMoveThreadData* d : m_start.m_vThreadData)
+            if (d->m_nResult == 1 && !d->m_vKeyMoves.empty()) {
+                m_keyMoves.PushBackUnlessPresent(d->m_vKeyMoves.front());
+                return;
+            }
+    }
+
+    TMultithreadedChessboard& m_start;
+    TChessboard& R;
+    TSearchContext& X;
+    TChessProblem& Q;
+    const int m_plies;
+    TMoveVector& m_keyMoves;
+    TMove m_moves[kMaxMoves];
+    int m_count = 0;
+    std::uint64_t m_t0 = 0;
+};
+
+} // namespace
+
+TFirstMoveThreadData::TFirstMoveThreadData(const TMultithreadedChessboard& main)
+{
+    m_vKeyMoves.bCheckDuplicates = false;
+    m_pBoard = new TChessboard(nullptr);
+    std::memcpy(static_cast<void*>(m_pBoard), static_cast<const void*>(&main), sizeof(TChessboard));
+    m_pBoard->m_pSearchContext = nullptr;
+    try {
+        m_pBoard->m_pSearchContext = main.m_pSearchContext->Clone(m_pBoard);
+    } catch (...) {
+        delete m_pBoard;
+        throw;
+    }
+}
+
+TFirstMoveThreadData::~TFirstMoveThreadData()
+{
+    TSearchContext* X = m_pBoard->m_pSearchContext;
+    if (X != nullptr && X->m_pMovesLog != nullptr) {
+        std::fclose(X->m_pMovesLog);
+        X->m_pMovesLog = nullptr;
+    }
+    m_pBoard->DeleteSearchContext();
+    delete m_pBoard;
+}
+
+BYTE CountFirstMovesPassingRetest(TChessboard& position, BYTE count, const TMove* moves)
+{
+    BYTE passing = 0;
+    for (int i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(position);
+        TMove move = moves[i];
+        if (!child->MakeWhiteMove(move))
+            continue;
+        if (child->m_chBlackKingChecker != NO_CHECKER || child->IsMateInOneThreat() || child->IsMateThreatAfterBlackPass())
+            ++passing;
+    }
+    return passing;
+}
+
+unsigned FirstMoveThreadProc(TFirstMoveThreadData* data)
+{
+    FirstMoveWorker(data);
+    TSearchContext& X = *data->m_pBoard->m_pSearchContext;
+    std::fill(std::begin(X.m_abCurrentMoveIndex), std::end(X.m_abCurrentMoveIndex), 0xFF);
+    std::fill(std::begin(X.m_abCurrentMoveIndex2), std::end(X.m_abCurrentMoveIndex2), 0xFF);
+    std::fill(std::begin(X.m_abMoveCount), std::end(X.m_abMoveCount), 0);
+    std::fill(std::begin(X.m_apMoveList), std::end(X.m_apMoveList), nullptr);
+    std::fill(std::begin(X.m_apSharedVectors), std::end(X.m_apSharedVectors), nullptr);
+    TChessProblem& Q = *data->m_pBoard->m_pProblem;
+    {
+        TCriticalSectionLock lock(g_csFinishedWorkers);
+        Q.m_byFinishedWorkers = static_cast<BYTE>(Q.m_byFinishedWorkers + 1);
+    }
+    if (X.m_bQuantum) {
+        Q.m_schedulerState.ReleaseBranchStop();
+        X.m_bQuantum = 0;
+    }
+    return 1;
+}
+
+signed char SolveFirstMovesInParallelInteractive(TMultithreadedChessboard& start, int plies, TMoveVector& keyMoves,
+                                                 bool mayForceThreads)
+{
+    TParallelDriver driver(start, plies, keyMoves);
+    driver.StartAfresh();
+    if (const std::optional<signed char> early = driver.PrepareFirstMoves(mayForceThreads))
+        return *early;
+    return driver.RunWorkers();
+}

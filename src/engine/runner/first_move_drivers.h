@@ -1,0 +1,54 @@
+// The first-move parallel solve: the driver prepares White's first moves
+// once, then workers on threads of their own take them from the start
+// position's first-move table, search them and record the outcome; the
+// driver waits, enforces the time limit and merges the key moves.
+#pragma once
+
+#include <cstdint>
+
+#include "board/chessboard.h"
+#include "board/square_lists.h"
+
+struct TMultithreadedChessboard;
+
+// Driver results besides a negative -n (a proposal to solve again with n threads).
+enum : signed char {
+    DRIVER_NO_KEY = 0,
+    DRIVER_KEY_FOUND = 1,
+    DRIVER_REQUIRED_HEURISTICS_MISSING = 127,
+};
+
+// One worker's parameters and results. The driver creates and destroys it;
+// the worker writes m_nResult and m_vKeyMoves, which the driver reads only
+// after the worker's thread has ended.
+struct TFirstMoveThreadData {
+    // A private copy of the main position with a clone of its search context.
+    explicit TFirstMoveThreadData(const TMultithreadedChessboard& main);
+    ~TFirstMoveThreadData();
+    TFirstMoveThreadData(const TFirstMoveThreadData&) = delete;
+    TFirstMoveThreadData& operator=(const TFirstMoveThreadData&) = delete;
+
+    TChessboard* m_pBoard = nullptr;
+    TMultithreadedChessboard* m_pMainBoard = nullptr;
+    std::uint64_t m_nThread = 0;
+    // 0 running, 1 found at least one key move, 2 ended without one.
+    std::int32_t m_nResult = 0;
+    TMoveVector m_vKeyMoves;
+};
+
+// The driver (start: the problem's multithreaded start position, White to
+// move; plies: 2n - 1; keyMoves: the caller's result list; mayForceThreads:
+// a thread-count proposal may be made). Throws ChessException "Out of
+// memory." when its bookkeeping cannot be allocated.
+signed char SolveFirstMovesInParallelInteractive(TMultithreadedChessboard& start, int plies, TMoveVector& keyMoves,
+                                                 bool mayForceThreads);
+
+// The body of a worker thread: takes first moves until none is left for it.
+bool FirstMoveWorker(TFirstMoveThreadData* data);
+// The thread procedure around it: clears the worker's per-ply state, counts
+// the worker finished and releases a stop its search put on its own branch.
+unsigned FirstMoveThreadProc(TFirstMoveThreadData* data);
+
+// How many of the moves are legal and give check or threaten mate (in one,
+// or after a black pass): the driver's estimate of the threads a problem deserves.
+BYTE CountFirstMovesPassingRetest(TChessboard& position, BYTE count, const TMove* moves);

@@ -1,0 +1,283 @@
+// The body of a first-move worker: it takes first moves from the shared
+// table, relaxes its own heuristics to the level at which a move is due,
+// searches the move and records the outcome for every worker to see.
+#include <chrono>
+#include <thread>
+
+#include "engine/engine_settings.h"
+#include "engine/runner/first_move_drivers.h"
+#include "engine/runner/multithreading_levels.h"
+#include "engine/search/black_node.h"
+#include "engine/search/root_services.h"
+#include "engine/search/search_context.h"
+#include "engine/search/solve_entry.h"
+#include "platform/ticks.h"
+#include "problems/chess_problem.h"
+#include "problems/multithreaded_chessboard.h"
+#include "problems/special_heuristics.h"
+#include "registers/temporary/aggregated_register.h"
+
+namespace {
+
+constexpr BYTE kNotAnalysed = 254;
+constexpr BYTE kDoubtful = 255;
+constexpr BYTE kNoMate = 0;
+constexpr BYTE kMate = 1;
+constexpr BYTE kNoMove = 0xFF;
+
+bool IsUndecided(BYTE result) { return static_cast<signed char>(result) < 0; }
+
+// The worker's view of one solve.
+struct TWorker {
+    TFirstMoveThreadData& data;
+    TChessboard& R;
+    TSearchContext& X;
+    TChessProblem& Q;
+    TMultithreadedChessboard& M;
+    TSchedulerState& S;
+    DWORD startMask;
+    BYTE level = 0;
+    bool bFound = false;
+
+    explicit TWorker(TFirstMoveThreadData& d)
+        : data(d), R(*d.m_pBoard), X(*d.m_pBoard->m_pSearchContext), Q(*d.m_pBoard->m_pProblem), M(*d.m_pMainBoard),
+          S(d.m_pBoard->m_pProblem->m_schedulerState), startMask(d.m_pBoard->m_dwSpecialHeuristics)
+    {
+    }
+
+    std::int16_t Branch() const { return X.m_shBranchId; }
+
+    // Counts the current heuristic combination in use, so that its doubtful
+    // entries stay in the register while this worker relies on them.
+    void CountCombination()
+    {
+        if (R.m_dwSpecialHeuristics != 0 && Q.GetTemporaryRegister() != nullptr)
+            Q.GetTemporaryRegister()->AddDoubtfulUse(R.m_dwSpecialHeuristics, R.m_dwHeurParams);
+    }
+
+    // The undecided move taken least often (at or above this worker's level),
+    // taken for this worker; kNoMove when none is left. Caller holds the table lock.
+    BYTE SelectLocked(bool bAny, BYTE& tries, BYTE& workers)
+    {
+        BYTE best = 255;
+        BYTE chosen = kNoMove;
+        for (std::size_t k = 0; k < M.m_vFirstMoves.size(); ++k) {
+            const BYTE t = M.m_vFirstMoveTries[k];
+            if (!IsUndecided(M.m_vFirstMoveResults[k]) || t < level || t >= best)
+                continue;
+            if (!bAny && M.m_vFirstMoveWorkers[k] != 0)
+                continue;
+            best = t;
+            chosen = static_cast<BYTE>(k);
+            if (t == 0)
+                break;
+        }
+        if (chosen == kNoMove)
+            return kNoMove;
+        tries = M.m_vFirstMoveTries[chosen]++;
+        workers = ++M.m_vFirstMoveWorkers[chosen];
+        return chosen;
+    }
+
+    // Result of a move unless another worker decided it first.
+    void Record(BYTE k, BYTE result)
+    {
+        TCriticalSectionLock lock(M.m_csFirstMoveTable);
+        if (!IsUndecided(M.m_vFirstMoveResults[k]))
+            return;
+        M.m_vFirstMoveResults[k] = result;
+        --M.m_vFirstMoveWorkers[k];
+    }
+    void RecordUndecided(BYTE k) { Record(k, R.m_byPassMode == 2 ? kNoMate : kDoubtful); }
+
+    // A key move: false when the worker must end at once (stop at the first key).
+    bool RecordKey(BYTE k, const TMove& move)
+    {
+        {
+            TCriticalSectionLock lock(M.m_csFirstMoveTable);
+            if (!IsUndecided(M.m_vFirstMoveResults[k]))
+                return true;
+            M.m_vFirstMoveResults[k] = kMate;
+            --M.m_vFirstMoveWorkers[k];
+        }
+        bFound = true;
+        TMove key = move;
+        key.key = 0;
+        data.m_vKeyMoves.PushBackUnlessPresent(key);
+        RememberSolvingHeuristics(Q, R);
+        if (Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY) {
+            data.m_nResult = 1;
+            return false;
+        }
+        if (Q.m_bStopRelaxOnFirstSolution)
+            Q.m_bRelaxationStopped = 1;
+        Q.AddFoundKeyMove(key);
+        if (Q.m_pfnSolutionsSoFar != nullptr)
+            Q.m_pfnSolutionsSoFar(&Q);
+        return true;
+    }
+
+    // One relaxation step; false when none is possible (pass mode 2 from then on).
+    bool RelaxOneStep()
+    {
+        if (R.m_dwSpecialHeuristics != 0 && Q.GetTemporaryRegister() != nullptr)
+            Q.GetTemporaryRegister()->RemoveDoubtful(R.m_dwSpecialHeuristics, R.m_dwHeurParams);
+        ++level;
+        if (Q.m_bRelaxationStopped)
+            return true;
+        const DWORD step = TryRelaxSpecialHeuristics(R);
+        if (step == 0) {
+            R.m_byPassMode = 2;
+            return false;
+        }
+        if (step & 0x80)
+            Q.AddHeuristicsCombination(R.m_dwSpecialHeuristics, R.m_dwHeurParams);
+        X.m_nPassMask = R.m_dwSpecialHeuristics;
+        R.m_byPassMode = 1;
+        CountCombination();
+        return true;
+    }
+
+    // The scheduler's word before a move: false ends the worker.
+    bool PollBeforeMove()
+    {
+        const BYTE state = S.m_ucState.load();
+        if (state == SCHEDULER_NORMAL || !S.Addresses(Branch()))
+            return true;
+        if (state >= SCHEDULER_STOP)
+            return false;
+        if (state == SCHEDULER_REORDER) {
+            // The worker moves nothing itself: the request counts as served.
+            if (S.m_shOwnerBranchId.load() == kAllBranches)
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            while (!S.Restore(static_cast<BYTE>(S.m_usSavedState.load()), S.m_shSavedOwnerBranchId.load()))
+                if (S.IsStopFor(Branch()) || X.m_nPause.load() >= 2)
+                    return true;
+            return true;
+        }
+        while (S.m_ucState.load() == SCHEDULER_PAUSE && S.Addresses(Branch()))
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return !S.IsStopFor(Branch());
+    }
+
+    // Searches move k; true unless the worker must end at once.
+    bool Analyse(BYTE k, const TMove& move)
+    {
+        const WORD pl = R.m_shPliesLeft;
+        const DWORD mask = R.m_dwSpecialHeuristics;
+        if ((mask & SH_FINDFORCEDMATE) && pl > 1) {
+            X.m_moveFFMFirst = X.m_moveCurrentFirst = move;
+            X.m_abCurrentMoveIndex[pl] = X.m_abCurrentMoveIndex2[pl] = k;
+            const DWORD savedParams = R.m_dwHeurParams;
+            if (X.m_nFFMRelaxCount == 0)
+                R.SwapKingOnEdgeForSurroundedKing();
+            const BYTE r = FindMateFFMPass(R);
+            R.m_dwSpecialHeuristics = mask;
+            R.m_dwHeurParams = savedParams;
+            if (r != 0)
+                return RecordKey(k, move) && Report();
+            RecordUndecided(k);
+            return true;
+        }
+        if ((mask & SH_ZUGZWANG) && !Q.IsMoveInPositionMap(move) && !Q.HasPositionMapEntryWithEqualCounts()) {
+            RecordUndecided(k);
+            return true;
+        }
+        TChessboard* child = PrepareChildSlot(R);
+        TMove played = move;
+        if (!child->MakeWhiteMove(played)) {
+            Record(k, kNoMate);
+            return true;
+        }
+        X.m_moveCurrentFirst = move;
+        X.m_abCurrentMoveIndex[pl] = X.m_abCurrentMoveIndex2[pl] = k;
+        if (IsSkippedByPreTests(R, *child, move, R.m_byPassMode, Q.m_bHasMoveHistory != 0)) {
+            RecordUndecided(k);
+            return true;
+        }
+        const BYTE r = child->FindBlackDefence();
+        if (r == SEARCH_MATE)
+            return RecordKey(k, move) && Report();
+        // A doubtful answer becomes final once no relaxation is left.
+        Record(k, IsUndecided(r) && R.m_byPassMode == 2 ? kNoMate : r);
+        return Report();
+    }
+
+    bool Report()
+    {
+        if (g_pfnProgressCallback != nullptr) {
+            g_pfnProgressCallback(&M, nullptr);
+            X.m_tLastProgress = platform::GetTickCount64();
+        }
+        return true;
+    }
+
+    // Gives a taken move back to the table.
+    void GiveBack(BYTE k)
+    {
+        TCriticalSectionLock lock(M.m_csFirstMoveTable);
+        --M.m_vFirstMoveTries[k];
+        --M.m_vFirstMoveWorkers[k];
+    }
+
+    void DealingLoop()
+    {
+        // The driver has set the problem's first-move count before any worker started.
+        bool bAny = engine_settings::LetAnalyzeTheSameMoveInTwoThreads.load();
+        for (;;) {
+            BYTE tries = 0;
+            BYTE workers = 0;
+            BYTE k;
+            {
+                TCriticalSectionLock lock(M.m_csFirstMoveTable);
+                k = SelectLocked(bAny, tries, workers);
+            }
+            if (k == kNoMove)
+                return;
+            bool bGivenBack = false;
+            while (level < tries) {
+                if (!RelaxOneStep() && workers > 1) {
+                    GiveBack(k);
+                    bGivenBack = true;
+                    break;
+                }
+            }
+            if (bGivenBack) {
+                bAny = false;
+                continue;
+            }
+            if (R.m_byPassMode == 2 && !X.m_bAllowSecondPass)
+                return;
+            if (!PollBeforeMove())
+                return;
+            TMove move;
+            {
+                TCriticalSectionLock lock(M.m_csFirstMoveTable);
+                move = M.m_vFirstMoves[k];
+            }
+            if (!Analyse(k, move))
+                return;
+            Q.AdvanceProgress();
+            bAny = engine_settings::LetAnalyzeTheSameMoveInTwoThreads.load();
+        }
+    }
+};
+
+} // namespace
+
+bool FirstMoveWorker(TFirstMoveThreadData* data)
+{
+    TChessboard& R = *data->m_pBoard;
+    TSearchContext& X = *R.m_pSearchContext;
+    if (R.m_shPliesLeft == R.m_shPliesAtStart)
+        X.m_pRootBoard = &R;
+    data->m_nResult = 0;
+    DecideGlobalRegisterPermission(R, R.m_shPliesLeft);
+    X.m_nPassMask = R.m_dwSpecialHeuristics;
+    TWorker worker(*data);
+    worker.CountCombination();
+    worker.DealingLoop();
+    if (data->m_nResult == 0)
+        data->m_nResult = worker.bFound ? 1 : 2;
+    return worker.bFound;
+}

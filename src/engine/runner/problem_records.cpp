@@ -1,0 +1,107 @@
+// What a solve leaves in its problem besides the temporary register: the key
+// moves proved so far (with the shared block the running searches read), the
+// positions known to be mates, and the zugzwang position map.
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "engine/search/search_context.h"
+#include "platform/critical_section.h"
+#include "problems/chess_problem.h"
+#include "registers/temporary/aggregated_register.h"
+
+namespace {
+
+platform::CriticalSection g_csKeyMoves{4000};
+
+constexpr int kBlockReserveByte = 0;
+constexpr int kBlockCountByte = 1;
+constexpr int kBlockFirstMove = 4;
+constexpr int kBlockCapacity = 255;
+
+// The block's counters are read by search threads that hold no lock.
+std::atomic_ref<BYTE> BlockByte(BYTE* block, int index) { return std::atomic_ref<BYTE>(block[index]); }
+
+void PublishToBlock(BYTE* block, const TMove& move)
+{
+    const BYTE index = BlockByte(block, kBlockReserveByte).load();
+    // A full block keeps what it has: readers then search those moves only.
+    if (index >= kBlockCapacity)
+        return;
+    BlockByte(block, kBlockReserveByte).fetch_add(1);
+    BYTE* entry = block + kBlockFirstMove + 4 * index;
+    entry[0] = move.from;
+    entry[1] = move.to;
+    entry[2] = move.flags;
+    entry[3] = move.key;
+    BlockByte(block, kBlockCountByte).fetch_add(1, std::memory_order_release);
+}
+
+} // namespace
+
+void TChessProblem::AddFoundKeyMove(const TMove& move)
+{
+    TCriticalSectionLock lock(g_csKeyMoves);
+    for (const TMove& known : m_foundSolutions.moves)
+        if (IsSameMove(known, move))
+            return;
+    if (m_pFoundKeyMoveBlock != nullptr)
+        PublishToBlock(m_pFoundKeyMoveBlock, move);
+    m_foundSolutions.push_back(move);
+    const std::size_t n = m_foundSolutions.size();
+    const bool bStop = ((m_wOptions & PO_STOPONDUAL) && n >= 2) || ((m_wOptions & PO_STOPON3SOL) && n >= 3) ||
+                       ((m_wOptions & PO_STOPON4SOL) && n >= 4);
+    if (bStop)
+        m_schedulerState.StopAll();
+}
+
+void TChessProblem::AddKnownMatePosition(const BYTE* squares, WORD plies)
+{
+    TSquares64 key;
+    std::copy(squares, squares + 64, key.begin());
+    m_knownMates.emplace(std::make_pair(key, plies), 1);
+}
+
+void TChessProblem::CopyKnownMatesToRegister(const TChessboard& position)
+{
+    TAggregatedTemporaryChessboardRegister* reg = GetTemporaryRegister();
+    if (reg == nullptr)
+        return;
+    TChessboard record = position;
+    for (const auto& [entry, value] : m_knownMates) {
+        const DWORD limit = reg->GetEntryLimit();
+        if (reg->GetCount() >= limit) {
+            if (limit == 0)
+                continue;
+            reg->EmptySomeDataWhenRegisterFull(false);
+            if (reg->GetCount() >= limit)
+                continue;
+        }
+        std::copy(entry.first.begin(), entry.first.end(), record.m_aBoard);
+        reg->Insert(entry.second, record, true);
+    }
+}
+
+void TChessProblem::StorePositionMapEntry(const TChessboard& position, const TMove& move,
+                                          const std::array<BYTE, 24>& record)
+{
+    TPositionMapEntry entry;
+    entry.evaluation = record;
+    if (move.from == move.to || position.m_pSearchContext == nullptr) {
+        std::memcpy(entry.position.data(), static_cast<const void*>(&position), sizeof(TChessboard));
+    } else {
+        TChessboard* child = PrepareChildSlot(position);
+        TMove played = move;
+        (void)child->MakeWhiteMove(played);
+        std::memcpy(entry.position.data(), static_cast<const void*>(child), sizeof(TChessboard));
+    }
+    m_positionMap[move] = entry;
+}
+
+bool TChessProblem::IsMoveInPositionMap(const TMove& move) const { return m_positionMap.count(move) != 0; }
+
+bool TChessProblem::HasPositionMapEntryWithEqualCounts() const
+{
+    return std::any_of(m_positionMap.begin(), m_positionMap.end(),
+                       [](const auto& entry) { return entry.first.from == entry.first.to; });
+}

@@ -1,0 +1,224 @@
+#include "engine/runner/watchdog.h"
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <vector>
+
+#include "board/move_text.h"
+#include "engine/search/search_context.h"
+#include "engine/runner/engine_entry.h"
+#include "platform/ticks.h"
+#include "problems/chess_problem.h"
+#include "registers/temporary/aggregated_register.h"
+
+std::atomic<std::int32_t> g_nConsoleProblemNumber{0};
+std::atomic<BYTE> g_bConsoleMirrored{0};
+std::atomic<std::int32_t> g_nConsoleSeconds{0};
+
+namespace {
+
+constexpr std::size_t kWatchdogStack = 256 * 1024;
+
+// Appends formatted text to a fixed buffer; once full, further text is dropped.
+class TLineBuffer {
+public:
+    TLineBuffer(char* buffer, std::size_t size) : m_buffer(buffer), m_size(size)
+    {
+        if (m_size > 0)
+            m_buffer[0] = '\0';
+    }
+    template <typename... Args>
+    void Append(const char* format, Args... args)
+    {
+        if (m_used + 1 >= m_size)
+            return;
+        const int n = std::snprintf(m_buffer + m_used, m_size - m_used, format, args...);
+        if (n > 0)
+            m_used = std::min(m_size - 1, m_used + static_cast<std::size_t>(n));
+    }
+    void AppendText(const char* text) { Append("%s", text); }
+
+private:
+    char* m_buffer;
+    std::size_t m_size;
+    std::size_t m_used = 0;
+};
+
+// Moves shown on the progress line: 24, 48, 144 or 288 by the problem's length.
+std::size_t PathMoveLimit(WORD pliesAtStart)
+{
+    const std::size_t b = pliesAtStart <= 40 ? 1 : pliesAtStart <= 80 ? 2 : pliesAtStart <= 140 ? 6 : 12;
+    return 24 * b;
+}
+
+struct TPathStep {
+    TMove move;
+    BYTE piece;
+    bool bCapture;
+    WORD pliesBefore;
+    const TChessboard* after;
+};
+
+// The moves from the search root to the position's parent, oldest first. For
+// the window, a pass of one-colour play (its target square empty) shows as a
+// pawn code.
+std::vector<TPathStep> CollectPath(const TChessboard& position, bool bForDisplay)
+{
+    std::vector<TPathStep> steps;
+    for (const TChessboard* p = position.m_pParent; p != nullptr; p = p->m_pParent) {
+        if (p->m_pParent == nullptr || p->IsRoot() || p->m_shPliesAtStart < steps.size())
+            break;
+        const TChessboard& q = *p->m_pParent;
+        const TMove move = p->m_LastMove;
+        BYTE piece = p->m_aBoard[move.to] & 0x3F;
+        if (bForDisplay && p->m_aBoard[move.to] == PIECE_EMPTY && (p->m_dwSpecialHeuristics & 0x8) &&
+            (p->m_byPlayBits & 3) != 0)
+            piece = TYPE_PAWN;
+        const bool bPawnCapture = PieceType(piece) == TYPE_PAWN && (move.from & 7) != (move.to & 7) &&
+                                  q.m_aBoard[move.to] == PIECE_EMPTY;
+        const bool bCapture = (q.m_aBoard[move.to] != PIECE_EMPTY && !move.IsNull()) || bPawnCapture;
+        steps.push_back({move, piece, bCapture, static_cast<WORD>(p->m_shPliesLeft + 1), p});
+    }
+    return {steps.rbegin(), steps.rend()};
+}
+
+} // namespace
+
+std::uint64_t SolveTimeBudgetMs()
+{
+    return static_cast<std::uint64_t>(SolveTimeLimitSeconds.load()) * 1000 + g_nHeuristicsDialogMs.load();
+}
+
+TSolveWatchdog::TSolveWatchdog(TChessboard& start, BYTE* flags) : m_start(start), m_pFlags(flags) {}
+
+void TSolveWatchdog::Start()
+{
+    End();
+    m_bDone = false;
+    m_t0 = platform::GetTickCount64();
+    if (m_pFlags != nullptr)
+        m_pFlags[0] = 0;
+    m_thread = platform::StartThread([this] { Run(); }, kWatchdogStack);
+}
+
+void TSolveWatchdog::End()
+{
+    if (!m_thread)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bDone = true;
+    }
+    m_signal.notify_all();
+    platform::WaitForThread(m_thread);
+    m_thread = nullptr;
+    // The drivers enforce the same limit between their waits and may stop the
+    // solve just before the watchdog does: it is a time-out all the same.
+    const bool bOverTime = SolveTimeLimitSeconds.load() != kNoTimeLimit &&
+                           platform::GetTickCount64() - m_t0 > SolveTimeBudgetMs();
+    if (m_pFlags != nullptr && bOverTime && m_start.m_pProblem != nullptr &&
+        m_start.m_pProblem->m_schedulerState.IsStopForAll())
+        m_pFlags[0] = 1;
+}
+
+void TSolveWatchdog::Run()
+{
+    const std::uint64_t t0 = platform::GetTickCount64();
+    bool bTimedOut = false;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        const bool bOver = platform::GetTickCount64() - t0 > SolveTimeBudgetMs();
+        if (bOver || m_bDone)
+            break;
+        bTimedOut = !m_signal.wait_for(lock, std::chrono::seconds(1), [this] { return m_bDone.load(); });
+    }
+    lock.unlock();
+    // A solve that ended while the watchdog waited is left alone.
+    if (platform::GetTickCount64() - t0 > SolveTimeBudgetMs() && bTimedOut && !m_bDone) {
+        if (m_pFlags != nullptr)
+            m_pFlags[0] = 1;
+        if (m_start.m_pProblem != nullptr)
+            m_start.m_pProblem->m_schedulerState.StopAll();
+    }
+}
+
+void TChessboard::FormatProgressLine(char* buffer, std::size_t size) const
+{
+    TLineBuffer line(buffer, size);
+    const TChessProblem* problem = m_pProblem;
+    line.Append("Pass %d", static_cast<int>(m_byPassMode));
+    if (m_dwSpecialHeuristics != 0)
+        line.Append("SH:%xh", static_cast<unsigned>(m_dwSpecialHeuristics));
+    const TAggregatedTemporaryChessboardRegister* reg = problem != nullptr ? problem->GetTemporaryRegister() : nullptr;
+    if (reg != nullptr && reg->GetCount() > 0)
+        line.Append(",TR:%d(%d)", static_cast<int>(reg->GetCount()),
+                    static_cast<int>(reg->GetCount() - reg->GetSecondCount()));
+    line.AppendText(", ");
+    const std::vector<TPathStep> path = CollectPath(*this, false);
+    const std::size_t limit = PathMoveLimit(m_shPliesAtStart);
+    std::size_t printed = 0;
+    for (const TPathStep& step : path) {
+        if (printed >= limit)
+            break;
+        char text[kMoveTextSize] = {};
+        MoveToText(step.move, text, step.piece, step.bCapture);
+        if (text[0] == '\0')
+            continue;
+        if (printed % 2 == 0)
+            line.Append("%d. ", static_cast<int>(step.pliesBefore));
+        line.Append("%s, ", text);
+        ++printed;
+    }
+    const double percent = problem != nullptr ? problem->m_fProgressPercent.load() : 0.0;
+    const std::uint64_t nodes = problem != nullptr ? problem->m_nNodes.load() : 0;
+    line.Append("%0.1f%% %" PRIu64, percent, nodes);
+    line.AppendText("             \r");
+}
+
+void FormatProgressLine(const TChessboard& position, char* buffer, std::size_t size)
+{
+    position.FormatProgressLine(buffer, size);
+}
+
+void PrintConsoleProgress(const TChessboard* position, const char*)
+{
+    if (position == nullptr)
+        return;
+    char line[2048];
+    position->FormatProgressLine(line, sizeof line);
+    // The text goes out as it is: a '%' in it is never read as a format.
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+DWORD CollectDisplayedPath(const TChessboard& position, std::vector<TDisplayedMove>& list)
+{
+    list.clear();
+    if (position.IsRoot() && position.m_pParent == nullptr)
+        return position.m_dwSpecialHeuristics;
+    const std::size_t limit = PathMoveLimit(position.m_shPliesAtStart);
+    for (const TPathStep& step : CollectPath(position, true)) {
+        if (list.size() >= limit)
+            break;
+        TDisplayedMove shown;
+        shown.move = step.move;
+        char text[kMoveTextSize] = {};
+        MoveToText(step.move, text, step.piece, step.bCapture);
+        shown.text = text;
+        shown.pliesBefore = step.pliesBefore;
+        shown.depth = static_cast<WORD>(step.after->m_shPliesAtStart - step.after->m_shPliesLeft);
+        shown.branchId = step.after->m_pSearchContext != nullptr ? step.after->m_pSearchContext->m_shBranchId : 0;
+        std::copy(step.after->m_aBoard, step.after->m_aBoard + 64, shown.squares.begin());
+        list.push_back(shown);
+    }
+    return 0;
+}
+
+std::string FormatSolveModeText(BYTE mode, std::size_t threads)
+{
+    std::string text = (mode == 1 || mode == 5) ? "SnglSolution," : (mode == 2 || mode == 6) ? "AllSolutions," : "";
+    char count[16];
+    std::snprintf(count, sizeof count, "%2zuthrd(s)", threads);
+    return text + count;
+}

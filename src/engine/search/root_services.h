@@ -1,0 +1,25 @@
+// Root steps that the single-thread solve entry and the first-move parallel
+// drivers share: the preparation of White's first moves, the relaxation of
+// the heuristics, the global-register decision and the pre-tests of a first
+// move. Defined with the solve entry (several still answer as stand-ins).
+#pragma once
+
+#include <utility>
+
+#include "board/chessboard.h"
+
+// Orders (and may filter) the first moves; answers how many keys it already
+// knows, standing first in the list.
+BYTE PrepareFirstWhiteMoves(TChessboard& root, BYTE& count, TMove* moves);
+// Relaxation steps of the root's heuristics: (all, marked).
+std::pair<int, int> CountRelaxationSteps(const TChessboard& root);
+// One relaxation step of the position's SH_ mask; 0 when none is left.
+DWORD TryRelaxSpecialHeuristics(TChessboard& position);
+// The FindForcedMate pass over the context's current first move.
+BYTE FindMateFFMPass(TChessboard& root);
+void ApplyPreliminaryFFMHeuristics(TChessboard& root);
+bool TryMateWithDiagonallyPinnedRook(TChessboard& root, TMove& key);
+// Sets or clears the global-register permission of the position (status bit 0x800).
+void DecideGlobalRegisterPermission(TChessboard& position, WORD plies);
+// The pre-tests of a first move played from R on S; true skips it for this pass.
+bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move, BYTE pass, bool bLaterPosition);

@@ -1,0 +1,119 @@
+// Short sub-searches that the nodes run before or instead of a full search:
+// the pre-test of a white node (TChessboard::PreTestWhiteNodeMate), the
+// mate-in-one-or-two test of every black reply
+// (TChessboard::DoAllBlackRepliesAllowMateInOneOrTwo) and the test of a
+// zugzwang-triangle queen move (TChessboard::DoesTriangleQueenMoveHold).
+// Each plays its moves on copies in the context's slots and leaves the given
+// position as it was.
+#include "board/chessboard.h"
+#include "board/move_list.h"
+#include "board/side_moves.h"
+#include "engine/search/black_node.h"
+#include "engine/search/search_context.h"
+#include "engine/search/short_mates.h"
+#include "problems/special_heuristics.h"
+
+namespace {
+
+// The mate-in-one or mate-in-two test that fits the plies left. Above three
+// plies the test runs on a copy cut to three, so that its register probe and
+// store speak of a mate in two.
+bool IsShortMateWithinPlies(TChessboard& position)
+{
+    if (position.m_shPliesLeft == 1)
+        return position.IsMateInOne();
+    if (position.m_shPliesLeft > 3) {
+        TChessboard cut = position;
+        cut.m_shPliesLeft = 3;
+        return cut.IsMateInTwo();
+    }
+    return position.IsMateInTwo();
+}
+
+// White's search after a reply that left the zugzwang-triangle pattern: a
+// mate within 1, 3, 5, ... plies (at most 13) without the triangle heuristic.
+bool IsMateWithoutTriangles(TChessboard& reply)
+{
+    const WORD plies = reply.m_shPliesLeft;
+    const WORD cap = plies < 13 ? plies : 13;
+    const DWORD mask = reply.m_dwSpecialHeuristics;
+    const DWORD params = reply.m_dwHeurParams;
+    bool bMate = false;
+    for (WORD n = 1; n <= cap && !bMate; n += 2) {
+        reply.m_shPliesLeft = n;
+        reply.m_dwSpecialHeuristics = mask & ~static_cast<DWORD>(SH_ZUGZWANGTRIANGLES);
+        reply.m_dwHeurParams = reply.ComputeHeurParams();
+        bMate = reply.FindWhiteMate(true) == SEARCH_MATE;
+        reply.m_dwSpecialHeuristics = mask;
+        reply.m_dwHeurParams = reply.ComputeHeurParams();
+    }
+    reply.m_dwHeurParams = params;
+    reply.m_shPliesLeft = plies;
+    return bMate;
+}
+
+} // namespace
+
+BYTE TChessboard::PreTestWhiteNodeMate(WORD depth)
+{
+    const WORD p = m_shPliesLeft;
+    const TSearchContext* context = m_pSearchContext;
+    if (context == nullptr)
+        return SEARCH_UNDECIDED;
+    const bool bAdditional = context->m_nQuickerMateNesting != 0 && context->m_shQuickerMateExtraGain > 0;
+    if (m_shPliesAtStart >= shortmates::kMinStartPlies && (p >= 3 || bAdditional) && AgreesWithRegisterKey()) {
+        const BYTE known = shortmates::ProbeMainTable(*this, p, p);
+        if (known != SEARCH_UNDECIDED)
+            return known;
+    }
+    // Only a deep enough white node is worth the short tests; a failed test
+    // proves nothing about the longer mate the node looks for.
+    if (depth > 5 && IsShortMateWithinPlies(*this))
+        return SEARCH_MATE;
+    return SEARCH_UNDECIDED;
+}
+
+BYTE TChessboard::DoAllBlackRepliesAllowMateInOneOrTwo()
+{
+    TMove replies[kMaxMoves + 1];
+    const int count = GenerateBlackReplies(*this, replies);
+    bool bLegalReply = false;
+    for (int i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(*this);
+        const BYTE made = child->MakeBlackMove(replies[i], false);
+        if (made == 0)
+            continue;
+        if (made & 0x80)
+            return 0;
+        bLegalReply = true;
+        if (!IsShortMateWithinPlies(*child))
+            return 0;
+    }
+    if (bLegalReply)
+        return 1;
+    return m_chBlackKingChecker != NO_CHECKER ? 1 : 0;
+}
+
+BYTE TChessboard::DoesTriangleQueenMoveHold(const TMove& move)
+{
+    TChessboard* afterQueen = PrepareChildSlot(*this);
+    TMove played = move;
+    if (!afterQueen->MakeWhiteMove(played))
+        return 0;
+    const BYTE* pattern = m_pSearchContext->QueenVsRookPattern();
+    TMove replies[kMaxMoves + 1];
+    const int count = GenerateBlackReplies(*afterQueen, replies);
+    for (int i = 0; i < count; ++i) {
+        TChessboard* reply = PrepareChildSlot(*afterQueen);
+        const BYTE made = reply->MakeBlackMove(replies[i], false);
+        if (made == 0)
+            continue;
+        if (made == SEARCH_DOUBTFUL)
+            return 0;
+        // The first reply that breaks the pattern decides: the queen move
+        // holds when White mates quickly against it.
+        if (!reply->MatchesQueenVsRookPattern(pattern))
+            return IsMateWithoutTriangles(*reply) ? 1 : 0;
+    }
+    return 1;
+}

@@ -1,0 +1,183 @@
+#include "platform/thread.h"
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <mutex>
+
+namespace platform {
+
+struct ThreadState {
+    std::function<void()> body;
+    std::atomic<bool> bDone{false};
+    std::atomic<std::uint64_t> id{0};
+    std::atomic<long> tid{0};
+    std::atomic<int> pendingNice{0};
+};
+
+namespace {
+
+// Every thread end is announced on one condition variable: a waiter for any
+// or all of a set then needs no registration with the threads it waits for,
+// and an end it does not care about only costs it a re-check. Both live until
+// the process is gone: a detached thread may still be announcing its end
+// while the process exits.
+std::mutex& EndMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+std::condition_variable& EndSignal()
+{
+    static auto* signal = new std::condition_variable;
+    return *signal;
+}
+
+int NiceFor(ThreadPriority priority)
+{
+    switch (priority) {
+    case ThreadPriority::Idle: return 19;
+    case ThreadPriority::Lowest: return 10;
+    case ThreadPriority::BelowNormal: return 5;
+    default: return 0;
+    }
+}
+
+bool ApplyNice(long tid, int nice)
+{
+    return ::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) == 0;
+}
+
+void* ThreadEntry(void* arg)
+{
+    // The thread keeps its state alive for as long as it runs.
+    auto* holder = static_cast<std::shared_ptr<ThreadState>*>(arg);
+    const std::shared_ptr<ThreadState> state = std::move(*holder);
+    delete holder;
+    const long tid = ::syscall(SYS_gettid);
+    state->tid.store(tid);
+    ApplyNice(tid, state->pendingNice.load());
+    try {
+        state->body();
+    } catch (...) {
+        // An escaping exception would end the process; the thread just ends.
+    }
+    state->body = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(EndMutex());
+        state->bDone.store(true);
+    }
+    EndSignal().notify_all();
+    return nullptr;
+}
+
+bool IsValidSet(const ThreadHandle* threads, std::size_t count)
+{
+    if (threads == nullptr || count == 0 || count > kMaxWaitThreads)
+        return false;
+    return std::all_of(threads, threads + count, [](const ThreadHandle& t) { return t != nullptr; });
+}
+
+// Waits under the end mutex until ready() holds or the time-out passes.
+template <typename Ready>
+bool WaitUntil(std::uint32_t timeoutMs, Ready ready)
+{
+    std::unique_lock<std::mutex> lock(EndMutex());
+    if (timeoutMs == kWaitForever) {
+        EndSignal().wait(lock, ready);
+        return true;
+    }
+    return EndSignal().wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+}
+
+} // namespace
+
+std::size_t StackSizeForPlies(std::size_t plies)
+{
+    constexpr std::size_t kMinimum = 1u << 20;
+    return std::max(kMinimum, plies * 2048);
+}
+
+ThreadHandle StartThread(std::function<void()> body, std::size_t stackBytes, ThreadPriority priority)
+{
+    auto state = std::make_shared<ThreadState>();
+    state->body = std::move(body);
+    state->pendingNice.store(NiceFor(priority));
+
+    pthread_attr_t attr;
+    if (::pthread_attr_init(&attr) != 0)
+        return nullptr;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const std::size_t pageSize = page > 0 ? static_cast<std::size_t>(page) : 4096;
+    std::size_t stack = std::max<std::size_t>(stackBytes, PTHREAD_STACK_MIN);
+    stack = (stack + pageSize - 1) / pageSize * pageSize;
+    ::pthread_attr_setstacksize(&attr, stack);
+    ::pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+
+    auto* arg = new std::shared_ptr<ThreadState>(state);
+    pthread_t thread;
+    const int rc = ::pthread_create(&thread, &attr, ThreadEntry, arg);
+    ::pthread_attr_destroy(&attr);
+    if (rc != 0) {
+        delete arg;
+        return nullptr;
+    }
+    state->id.store(static_cast<std::uint64_t>(thread));
+    return state;
+}
+
+std::uint64_t ThreadId(const ThreadHandle& thread) { return thread ? thread->id.load() : 0; }
+
+bool SetThreadPriority(const ThreadHandle& thread, ThreadPriority priority)
+{
+    if (!thread)
+        return false;
+    const int nice = NiceFor(priority);
+    thread->pendingNice.store(nice);
+    // Before the thread has its system id it applies the pending value itself.
+    const long tid = thread->tid.load();
+    return tid == 0 || thread->bDone.load() || ApplyNice(tid, nice);
+}
+
+bool IsThreadDone(const ThreadHandle& thread) { return thread && thread->bDone.load(); }
+
+bool WaitForThread(const ThreadHandle& thread, std::uint32_t timeoutMs)
+{
+    if (!thread)
+        return false;
+    return WaitUntil(timeoutMs, [&] { return thread->bDone.load(); });
+}
+
+int WaitForAnyThread(const ThreadHandle* threads, std::size_t count, std::uint32_t timeoutMs)
+{
+    if (!IsValidSet(threads, count))
+        return kWaitFailed;
+    int found = kWaitTimedOut;
+    WaitUntil(timeoutMs, [&] {
+        for (std::size_t i = 0; i < count; ++i)
+            if (threads[i]->bDone.load()) {
+                found = static_cast<int>(i);
+                return true;
+            }
+        return false;
+    });
+    return found;
+}
+
+bool WaitForAllThreads(const ThreadHandle* threads, std::size_t count, std::uint32_t timeoutMs)
+{
+    if (!IsValidSet(threads, count))
+        return false;
+    return WaitUntil(timeoutMs, [&] {
+        return std::all_of(threads, threads + count, [](const ThreadHandle& t) { return t->bDone.load(); });
+    });
+}
+
+} // namespace platform

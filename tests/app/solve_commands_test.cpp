@@ -1,0 +1,609 @@
+// The window's commands as a user drives them: a collection opened through
+// the file command, navigation, F5 with its report, stop, pause and resume of
+// a long solve, closing during a solve, moves made taken back and replayed,
+// save, save as and append, and the affinity and status-text mends.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+
+#include "app/collection_commands.h"
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_frame.h"
+#include "app/main_window_state.h"
+#include "app/menu_state.h"
+#include "app/moves_made.h"
+#include "app/navigation.h"
+#include "app/problem_clocks.h"
+#include "app/progress_callback.h"
+#include "app/progress_panel.h"
+#include "app/settings.h"
+#include "app/shell_bitmaps.h"
+#include "app/solve_control.h"
+#include "app/solve_reports.h"
+#include "app/status_text.h"
+#include "app/text_utils.h"
+#include "app/tray_icon.h"
+#include "app/ui_dispatch.h"
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "engine/search/search_context.h"
+#include "platform/program_folder.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+#include "problems/collection_writer.h"
+#include "resources/ids.h"
+#include "resources/menus.h"
+#include "support/temp_folder.h"
+#include "wx_test_app.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::filesystem::path DataFolder()
+{
+    return std::filesystem::path(TQ_FIXTURES_DIR).parent_path().parent_path() / "data";
+}
+
+// The keys of the direct-mate fixture for a FEN placement ("b3b7", ...).
+std::set<std::string> FixtureKeys(const std::string& placement)
+{
+    std::ifstream in(std::string(TQ_FIXTURES_DIR) + "/directmates.tsv");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#' || line.compare(0, placement.size() + 1, placement + " ") != 0)
+            continue;
+        std::istringstream fields(line);
+        std::string fen, moves, keys;
+        std::getline(fields, fen, '\t');
+        std::getline(fields, moves, '\t');
+        std::getline(fields, keys, '\t');
+        std::set<std::string> result;
+        std::istringstream words(keys);
+        for (std::string key; words >> key;)
+            result.insert(key);
+        return result;
+    }
+    return {};
+}
+
+// "b3b7" as the status writes it: "b3-b7" or "b3:b7".
+bool StatusNamesKey(const std::wstring& status, const std::string& key)
+{
+    const std::wstring from = NarrowToWide(key.substr(0, 2));
+    const std::wstring to = NarrowToWide(key.substr(2, 2));
+    return status.find(from + L"-" + to) != std::wstring::npos || status.find(from + L":" + to) != std::wstring::npos;
+}
+
+std::wstring StatusText()
+{
+    TCriticalSectionLock lock(StatusTextLock);
+    return ProgressPanelState.m_message;
+}
+
+std::string CollectionText(const std::map<std::int32_t, TChessProblem*>& problems)
+{
+    return WriteCollectionText(problems, true);
+}
+
+std::string FileCollectionText(const std::filesystem::path& path)
+{
+    std::map<std::int32_t, TChessProblem*> problems;
+    LoadProblemFile(path.wstring(), problems);
+    const std::string text = CollectionText(problems);
+    for (auto& [number, problem] : problems)
+        delete problem;
+    return text;
+}
+
+constexpr const char* kStartCollection = "UTF-8\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n";
+
+class SolveCommandsTest : public TWxAppTest<> {
+protected:
+    void SetUp() override
+    {
+        if (!s_ready)
+            GTEST_SKIP() << "no display for the user interface";
+        platform::SetProgramFolder(m_dir);
+        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long style) {
+            m_boxes.push_back(text);
+            if (m_answer)
+                return m_answer(text, style);
+            return (style & wxYES_NO) ? wxYES : wxOK;
+        });
+        SetFileDialogHandler([this](bool, const std::wstring&) { return m_nextPath.wstring(); });
+        ResetOptionsToDefaults();
+        ScalingWarningDismissed = true;
+        LanguageId = 1;
+        LastAppliedLanguage = 0;
+        RelabelRequested = true;
+        PanelEnlarged = false;
+        ASSERT_TRUE(LoadBitmaps());
+        m_sample = m_dir / "sample_problems.cp";
+        std::filesystem::copy_file(DataFolder() / "sample_problems.cp", m_sample);
+        m_start = m_dir / "start.cp";
+        std::ofstream(m_start) << kStartCollection;
+    }
+
+    void TearDown() override
+    {
+        if (!s_ready)
+            return;
+        StopAllSolves();
+        WaitForSolveThreads(10s);
+        if (m_frame) {
+            m_frame->Destroy();
+            wxTheApp->ProcessIdle();
+        }
+        ClearDisplayedProblem();
+        g_openCollection.DeleteAllProblems();
+        g_openCollection.CloseChangeNotification();
+        g_openCollection.m_path.clear();
+        RedoLists.clear();
+        ShellInitialised = false;
+        SetMessageBoxHandler({});
+        SetFileDialogHandler({});
+        ResetOptionsToDefaults();
+        PublishSettingsToEngine();
+    }
+
+    template <class F>
+    static bool Pump(F&& done, std::chrono::milliseconds limit)
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (done())
+                return true;
+            wxTheApp->ProcessPendingEvents();
+            while (loop.Pending())
+                loop.Dispatch();
+            std::this_thread::sleep_for(2ms);
+        }
+        return done();
+    }
+    static void PumpFor(std::chrono::milliseconds time)
+    {
+        Pump([] { return false; }, time);
+    }
+
+    void OpenWindowWithSample()
+    {
+        m_frame = new MainFrame(m_start.wstring());
+        m_frame->Show();
+        m_frame->StartStartup();
+        ASSERT_TRUE(Pump([this] { return m_frame->IsStartupFinished(); }, 20s));
+        m_nextPath = m_sample;
+        m_frame->RunCommand(res::ACC_OPEN_FILE);
+        ASSERT_EQ(CurrentProblemNumber.load(), 1);
+        ASSERT_GT(g_openCollection.m_problems.size(), 200u);
+    }
+
+    // F5 (or Shift+F5) and the wait for its report and key-move animation.
+    std::wstring SolveDisplayed(int command)
+    {
+        m_frame->RunCommand(command);
+        EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, 60s));
+        return StatusText();
+    }
+
+    void GoTo(std::int32_t number)
+    {
+        GoToProblemNumberText(std::to_wstring(number));
+        ASSERT_EQ(CurrentProblemNumber.load(), number);
+    }
+
+    // The engine's progress reports so far: they stand still while the search does.
+    static std::uint64_t LastProgress() { return ShellProgressReports.load(); }
+
+    // Problem 181 (#4) asked for all keys in seven moves: a solve of many seconds.
+    void StartLongSolve()
+    {
+        GoTo(181);
+        for (int i = 0; i < 3; ++i)
+            m_frame->RunCommand(res::CMD_STIPULATION_UP);
+        ASSERT_EQ(CurrentProblem.load()->m_shPlies, 13);
+        m_frame->RunCommand(res::ACC_ALL_SOLUTIONS);
+        ASSERT_TRUE(IsCurrentProblemPending());
+        TChessProblem* problem = CurrentProblem.load();
+        ASSERT_TRUE(Pump([problem] { return std::atomic_ref<BYTE>(problem->m_bEngineIdle).load() == 0; }, 10s));
+        const std::uint64_t first = LastProgress();
+        ASSERT_TRUE(Pump([first] { return LastProgress() != first; }, 10s));
+    }
+
+    wxImage Render()
+    {
+        const wxSize size = m_frame->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            m_frame->RenderClientArea(dc);
+        }
+        return bitmap.ConvertToImage();
+    }
+
+    const support::TTempFolder m_folder{"tq_solve_commands"};
+    const std::filesystem::path m_dir = m_folder.Path();
+    std::filesystem::path m_sample;
+    std::filesystem::path m_start;
+    std::filesystem::path m_nextPath;
+    MainFrame* m_frame = nullptr;
+    std::vector<std::wstring> m_boxes;
+    std::function<int(const std::wstring&, long)> m_answer;
+};
+
+TEST_F(SolveCommandsTest, F5ShowsTheKeyAndTimeOfATwoMoverAndTheThreatOfAThreeMover)
+{
+    OpenWindowWithSample();
+    EXPECT_NE(StatusText().find(L"The opened file contains "), std::wstring::npos);
+    EXPECT_NE(m_frame->GetTitle().ToStdWstring().find(m_sample.wstring()), std::wstring::npos);
+
+    GoTo(2);
+    const std::string twoMover = CurrentProblem.load()->GetStartPosition()->GetFENString(true);
+    const std::set<std::string> keys = FixtureKeys(twoMover);
+    ASSERT_EQ(keys.size(), 1u) << twoMover;
+    const std::wstring report = SolveDisplayed(res::ACC_SOLVE);
+    EXPECT_TRUE(StatusNamesKey(report, *keys.begin())) << WideToNarrow(report);
+    EXPECT_TRUE(std::regex_search(WideToNarrow(report), std::regex(R"( \(\d+(\.\d+)? sec\.\))"))) << WideToNarrow(report);
+    // The key stands on the board once shown.
+    ASSERT_TRUE(Pump([] { return BoardAnimationCounter.load() == 0; }, 5s));
+    EXPECT_NE(DisplayedPosition.load(), CurrentProblem.load()->GetStartPosition());
+
+    GoTo(121);
+    const std::set<std::string> threeMoverKeys = FixtureKeys(CurrentProblem.load()->GetStartPosition()->GetFENString(true));
+    ASSERT_EQ(threeMoverKeys.size(), 1u);
+    const std::wstring threeMover = SolveDisplayed(res::ACC_SOLVE);
+    EXPECT_TRUE(StatusNamesKey(threeMover, *threeMoverKeys.begin())) << WideToNarrow(threeMover);
+    EXPECT_TRUE(std::regex_search(WideToNarrow(threeMover), std::regex(R"(sec\.\); threat: .+ \(#[12]\))")))
+        << WideToNarrow(threeMover);
+}
+
+TEST_F(SolveCommandsTest, NavigationWrapsAndGoesToNumbersAndBackThroughTheHistory)
+{
+    OpenWindowWithSample();
+    const std::int32_t last = g_openCollection.m_problems.rbegin()->first;
+    m_frame->RunCommand(res::ACC_PREVIOUS_PROBLEM);
+    EXPECT_EQ(CurrentProblemNumber.load(), last) << "previous wraps from the first to the last";
+    m_answer = [](const std::wstring& text, long) {
+        return text.find(L"This is the last problem.") != std::wstring::npos ? wxNO : wxOK;
+    };
+    const std::size_t count = g_openCollection.m_problems.size();
+    m_frame->RunCommand(res::ACC_NEXT_PROBLEM);
+    EXPECT_EQ(CurrentProblemNumber.load(), last) << "next on the last asks and stays";
+    EXPECT_EQ(g_openCollection.m_problems.size(), count);
+    ASSERT_FALSE(m_boxes.empty());
+    EXPECT_NE(m_boxes.back().find(L"Do you want to create a new one?"), std::wstring::npos);
+    m_frame->RunCommand(res::ACC_FIRST_PROBLEM);
+    EXPECT_EQ(CurrentProblemNumber.load(), 1);
+    m_frame->RunCommand(res::ACC_NEXT_PROBLEM);
+    EXPECT_EQ(CurrentProblemNumber.load(), 2);
+    m_frame->RunCommand(res::ACC_LAST_PROBLEM);
+    EXPECT_EQ(CurrentProblemNumber.load(), last);
+    GoToProblemNumberText(L"150");
+    EXPECT_EQ(CurrentProblemNumber.load(), 150);
+    GoToProblemNumberText(L"9999");
+    EXPECT_EQ(CurrentProblemNumber.load(), 150) << "a number no problem has changes nothing";
+    m_frame->RunCommand(res::CMD_HISTORY_BACK);
+    EXPECT_EQ(CurrentProblemNumber.load(), last);
+    m_frame->RunCommand(res::CMD_HISTORY_BACK);
+    EXPECT_EQ(CurrentProblemNumber.load(), 2);
+    m_frame->RunCommand(res::CMD_HISTORY_FORWARD);
+    EXPECT_EQ(CurrentProblemNumber.load(), last);
+    EXPECT_EQ(DisplayedPosition.load(), CurrentProblem.load()->GetStartPosition());
+}
+
+TEST_F(SolveCommandsTest, PauseStopsTheSearchAndTheClockResumeGoesOnStopEndsTheThread)
+{
+    OpenWindowWithSample();
+    StartLongSolve();
+    TChessProblem* problem = CurrentProblem.load();
+    m_frame->RunCommand(res::ACC_SOLVE);
+    ASSERT_FALSE(m_boxes.empty());
+    EXPECT_EQ(m_boxes.back(), L"Search for solution of the current problem is pending") << "a second F5 only tells";
+    EXPECT_EQ(RunningSolveThreadCount(), 1u);
+
+    m_frame->RunCommand(res::CMD_PAUSE);
+    PumpFor(400ms);
+    const std::uint64_t paused = LastProgress();
+    const int clock = ProblemClockSeconds(problem);
+    PumpFor(1200ms);
+    EXPECT_EQ(LastProgress(), paused) << "a paused search makes no progress";
+    EXPECT_EQ(ProblemClockSeconds(problem), clock) << "a paused solve's clock stands";
+    EXPECT_GE(clock, 0);
+
+    m_frame->RunCommand(res::CMD_RESUME);
+    EXPECT_TRUE(Pump([paused] { return LastProgress() != paused; }, 10s)) << "resumed search goes on";
+
+    const auto stopAsked = std::chrono::steady_clock::now();
+    m_frame->RunCommand(res::CMD_STOP);
+    EXPECT_TRUE(std::atomic_ref<BYTE>(problem->m_bEngineIdle).load() != 0) << "stop returns once the engine did";
+    EXPECT_FALSE(IsCurrentProblemPending());
+    EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0; }, 5s));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, 5s);
+    EXPECT_FALSE(IsStopRequested(problem->m_nNumber));
+}
+
+TEST_F(SolveCommandsTest, ClosingTheWindowDuringASolveEndsItWithinTwoSeconds)
+{
+    OpenWindowWithSample();
+    StartLongSolve();
+    const auto closing = std::chrono::steady_clock::now();
+    m_frame->Close();
+    const bool gone = Pump([this] { return RunningSolveThreadCount() == 0 && wxTheApp->IsScheduledForDestruction(m_frame); }, 5s);
+    const auto elapsed = std::chrono::steady_clock::now() - closing;
+    EXPECT_TRUE(gone);
+    EXPECT_LT(elapsed, 2s);
+    ASSERT_FALSE(m_boxes.empty());
+    EXPECT_NE(m_boxes.back().find(L"Search for solution is pending for 1 problem(s)."), std::wstring::npos);
+    wxTheApp->ProcessIdle();
+    m_frame = nullptr;
+}
+
+TEST_F(SolveCommandsTest, MovesMadeAreTakenBackAndReplayed)
+{
+    OpenWindowWithSample();
+    GoTo(2);
+    TChessProblem* problem = CurrentProblem.load();
+    TChessboard* start = problem->GetStartPosition();
+    TMove moves[kMaxMoves] = {};
+    ASSERT_GT(GenerateLegalWhiteMoves(*start, moves), 0);
+    ASSERT_TRUE(MakeMoveOnBoard(moves[0]));
+    TChessboard* afterWhite = DisplayedPosition.load();
+    TMove replies[kMaxMoves] = {};
+    ASSERT_GT(GenerateLegalBlackMoves(*afterWhite, replies), 0);
+    ASSERT_TRUE(MakeMoveOnBoard(replies[0]));
+    const std::array<BYTE, 64> twoPlies = [] {
+        std::array<BYTE, 64> squares{};
+        for (int s = 0; s < 64; ++s)
+            squares[s] = DisplayedPosition.load()->m_aBoard[s];
+        return squares;
+    }();
+
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    EXPECT_EQ(DisplayedPosition.load(), start);
+    ASSERT_EQ(RedoLists[2].moves.size(), 2u);
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    EXPECT_EQ(DisplayedPosition.load(), start) << "nothing left to take back";
+
+    m_frame->RunCommand(res::CMD_REDO_MOVE);
+    m_frame->RunCommand(res::CMD_REDO_MOVE);
+    EXPECT_TRUE(RedoLists[2].moves.empty());
+    for (int s = 0; s < 64; ++s)
+        EXPECT_EQ(DisplayedPosition.load()->m_aBoard[s], twoPlies[static_cast<std::size_t>(s)]) << s;
+
+    // Another move after taking one back drops the moves to replay.
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    ASSERT_EQ(RedoLists[2].moves.size(), 1u);
+    const BYTE count = GenerateLegalBlackMoves(*DisplayedPosition.load(), replies);
+    ASSERT_GT(count, 1);
+    ASSERT_TRUE(MakeMoveOnBoard(replies[1]));
+    EXPECT_TRUE(RedoLists[2].moves.empty());
+    for (const std::wstring& box : m_boxes)
+        EXPECT_EQ(box.find(L"Illegal move"), std::wstring::npos);
+}
+
+TEST_F(SolveCommandsTest, SaveSaveAsAndAppendWriteFilesThatReadBackEqual)
+{
+    OpenWindowWithSample();
+    const std::string opened = CollectionText(g_openCollection.m_problems);
+    m_frame->RunCommand(res::ACC_SAVE);
+    EXPECT_EQ(FileCollectionText(m_sample), opened);
+
+    m_nextPath = m_dir / "copy.cp";
+    m_frame->RunCommand(res::CMD_SAVE_AS);
+    EXPECT_EQ(g_openCollection.m_path, m_nextPath.wstring());
+    EXPECT_EQ(FileCollectionText(m_nextPath), opened);
+    EXPECT_NE(m_frame->GetTitle().ToStdWstring().find(m_nextPath.wstring()), std::wstring::npos);
+
+    // One new position and problem 2's position with another stipulation.
+    const std::filesystem::path other = m_dir / "other.cp";
+    std::ofstream(other) << "UTF-8\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K2R\n}\n\n"
+                            "2 #3\n{\n\tFEN: 8/4k3/R7/R2P4/8/1R5R/6r1/4K3\n}\n";
+    const std::size_t before = g_openCollection.m_problems.size();
+    m_nextPath = other;
+    m_frame->RunCommand(res::CMD_APPEND_PROBLEMS);
+    ASSERT_FALSE(m_boxes.empty());
+    EXPECT_NE(m_boxes.back().find(L"Appended problems: 1"), std::wstring::npos) << WideToNarrow(m_boxes.back());
+    EXPECT_NE(m_boxes.back().find(L"2 #2 vs. #3"), std::wstring::npos) << WideToNarrow(m_boxes.back());
+    EXPECT_EQ(g_openCollection.m_problems.size(), before + 1);
+    EXPECT_EQ(FileCollectionText(m_dir / "copy.cp"), CollectionText(g_openCollection.m_problems));
+}
+
+TEST_F(SolveCommandsTest, UncheckingAProcessorInTheMenuChangesTheAffinity)
+{
+    OpenWindowWithSample();
+    std::uint64_t before = 0, system = 0;
+    ASSERT_TRUE(GetAffinityMasks(before, system));
+    if (std::popcount(before) < 2)
+        GTEST_SKIP() << "needs two processors in the mask";
+    int last = 63;
+    while (!((before >> last) & 1))
+        --last;
+    wxMenu* affinity = res::FindAffinitySubmenu(ShellMenus.menuBar);
+    ASSERT_NE(affinity, nullptr);
+    const int id = res::CMD_AFFINITY_FIRST + last;
+    ASSERT_TRUE(affinity->IsChecked(id));
+    // As a click does: the toolkit flips the mark, then the command arrives.
+    auto click = [&] {
+        affinity->Check(id, !affinity->IsChecked(id));
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(affinity);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+    };
+    click();
+    std::uint64_t removed = 0;
+    ASSERT_TRUE(GetAffinityMasks(removed, system));
+    EXPECT_EQ(removed, before & ~(std::uint64_t{1} << last));
+    EXPECT_FALSE(affinity->IsChecked(id));
+    click();
+    std::uint64_t restored = 0;
+    ASSERT_TRUE(GetAffinityMasks(restored, system));
+    EXPECT_EQ(restored, before);
+    EXPECT_TRUE(affinity->IsChecked(id));
+    for (const std::wstring& box : m_boxes)
+        EXPECT_EQ(box.find(L"Settings were changed outside the program"), std::wstring::npos);
+}
+
+TEST_F(SolveCommandsTest, StatusTextStaysInsideItsStripAndShowsWhereItIsCut)
+{
+    OpenWindowWithSample();
+    const std::wstring text =
+        L"Removing temporary data from memory...\n(the option to clear this data on start solving is on) and a "
+        L"good many more words, so that the text needs more lines than the strip can show at all";
+    for (bool large : {false, true}) {
+        if (PanelEnlarged != large)
+            m_frame->ResizeForProgressPanel(true);
+        SetStatusText(L"");
+        const wxImage empty = Render();
+        SetStatusText(text);
+        const wxImage shown = Render();
+        const int bottom = large ? 499 + EnlargedPanelExtra(CurrentProblem.load()->m_shPlies) : 499;
+        int changedInside = 0;
+        for (int y = 440; y < shown.GetHeight(); ++y)
+            for (int x = 0; x < shown.GetWidth(); ++x) {
+                const bool changed = shown.GetRed(x, y) != empty.GetRed(x, y) ||
+                                     shown.GetGreen(x, y) != empty.GetGreen(x, y) ||
+                                     shown.GetBlue(x, y) != empty.GetBlue(x, y);
+                if (!changed)
+                    continue;
+                ASSERT_TRUE(x >= 55 && x <= 610 && y >= 470 && y <= bottom)
+                    << "text drawn at " << x << "," << y << (large ? " (large panel)" : " (small panel)");
+                ++changedInside;
+            }
+        EXPECT_GT(changedInside, 0);
+    }
+
+    wxBitmap bitmap(640, 100, 24);
+    wxMemoryDC dc(bitmap);
+    const TPanelRect strip{55, 470, 610, 499};
+    const TStatusTextLayout layout = LayoutStatusText(dc, text, strip);
+    ASSERT_FALSE(layout.lines.empty());
+    EXPECT_LE(static_cast<int>(layout.lines.size()) * layout.lineHeight, 30);
+    dc.SetFont(layout.font);
+    for (const wxString& line : layout.lines)
+        EXPECT_LE(dc.GetTextExtent(line).x, 556) << line;
+    EXPECT_TRUE(layout.lines.back().EndsWith("...")) << "a cut text says so";
+    // A two-line text that fits keeps every word.
+    const TStatusTextLayout twoLines = LayoutStatusText(dc, L"Initial position type check...\nsecond line", strip);
+    ASSERT_EQ(twoLines.lines.size(), 2u);
+    EXPECT_EQ(twoLines.lines[1], "second line");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SolveCommandsTest, MenusShowTheSavedLanguageFromTheStartAndKeepTheWindowWidth)
+{
+    for (int language : {0, 1, 2}) {
+        LanguageId = language;
+        LastAppliedLanguage = 0;
+        m_frame = new MainFrame(m_start.wstring());
+        m_frame->Show();
+        m_frame->StartStartup();
+        // As soon as the menus exist they speak the saved language.
+        ASSERT_TRUE(Pump([] { return ShellMenus.menuBar != nullptr; }, 20s));
+        const wxString file = ShellMenus.menuBar->GetMenuLabelText(0);
+        EXPECT_EQ(file, language == 0 ? wxString("Plik") : language == 1 ? wxString("File") : wxString::FromUTF8("Файл"))
+            << language;
+        ASSERT_TRUE(Pump([this] { return m_frame->IsStartupFinished(); }, 20s));
+        EXPECT_EQ(m_frame->GetClientSize().x, 640) << "language " << language;
+        m_frame->Destroy();
+        wxTheApp->ProcessIdle();
+        m_frame = nullptr;
+    }
+}
+
+} // namespace
+
+#include "app/fen_check.h"
+
+namespace {
+
+TEST_F(SolveCommandsTest, FenCheckWritesTheLinesWhosePositionsTheCollectionLacks)
+{
+    OpenWindowWithSample();
+    const std::filesystem::path list = m_dir / "list.txt";
+    // Problem 2's placement, and a king pair the sample does not hold.
+    std::ofstream(list) << "known 8/4k3/R7/R2P4/8/1R5R/6r1/4K3 w\n"
+                           "new 7k/8/8/8/8/8/8/K7 and a comment\n"
+                           "no placement here\n";
+    m_nextPath = list;
+    m_frame->RunCommand(res::CMD_CHECK_FEN_CODES_OF_FILE);
+    std::ifstream report(m_dir / "list.txt.FENNotFound.txt");
+    std::stringstream text;
+    text << report.rdbuf();
+    EXPECT_EQ(text.str(), "new 7k/8/8/8/8/8/8/K7 and a comment\n");
+    ASSERT_FALSE(m_boxes.empty());
+    EXPECT_NE(m_boxes.back().find(L"2 FEN code(s) found.\n\n1 of them were not found"), std::wstring::npos)
+        << WideToNarrow(m_boxes.back());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SolveCommandsTest, ASolveLeftRunningReportsInABoxAndLeavesItsKeyOnThatProblemsBoard)
+{
+    OpenWindowWithSample();
+    GoTo(181);
+    m_frame->RunCommand(res::CMD_STIPULATION_UP);
+    TChessProblem* solved = CurrentProblem.load();
+    m_answer = [](const std::wstring& text, long style) {
+        if (text.find(L"Do you want to stop this task?") != std::wstring::npos)
+            return wxNO; // let it run
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    m_frame->RunCommand(res::ACC_ALL_SOLUTIONS);
+    ASSERT_TRUE(IsCurrentProblemPending());
+    m_frame->RunCommand(res::ACC_NEXT_PROBLEM);
+    ASSERT_EQ(CurrentProblemNumber.load(), 182) << "the user moved on while the solve runs";
+    ASSERT_TRUE(Pump([] { return RunningSolveThreadCount() == 0; }, 60s));
+    ASSERT_TRUE(Pump([this] {
+        for (const std::wstring& box : m_boxes)
+            if (box.find(L"solution(s) found of the problem 181. ") != std::wstring::npos)
+                return true;
+        return false;
+    }, 5s));
+    const TChessboard* shown = solved->GetCurrentPosition();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown, solved->GetStartPosition()) << "problem 181 shows the position after its key";
+    EXPECT_TRUE(solved->GetStartPosition()->IsLegalMove(shown->m_LastMove));
+    EXPECT_EQ(CurrentProblemNumber.load(), 182) << "the displayed problem is untouched";
+    EXPECT_EQ(DisplayedPosition.load(), CurrentProblem.load()->GetStartPosition());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SolveCommandsTest, NewFileWritesAndOpensAOneProblemCollection)
+{
+    OpenWindowWithSample();
+    m_nextPath = m_dir / "new.cp";
+    m_frame->RunCommand(res::CMD_NEW_FILE);
+    ASSERT_TRUE(std::filesystem::exists(m_nextPath));
+    EXPECT_EQ(g_openCollection.m_problems.size(), 1u);
+    EXPECT_EQ(g_openCollection.m_path, m_nextPath.wstring());
+    EXPECT_EQ(CurrentProblemNumber.load(), 1);
+    EXPECT_TRUE(NavigationHistory.size() == 1u && RedoLists.empty());
+}
+
+} // namespace

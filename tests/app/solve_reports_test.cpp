@@ -1,0 +1,391 @@
+// The pieces of the solve reports and commands that need no window: solve
+// times, problem clocks, threats of a key, found-so-far lines, FEN placements
+// in text, description links, start-position transforms and required data.
+#include <gtest/gtest.h>
+
+#include "app/description_links.h"
+#include "app/fen_check.h"
+#include "app/language_texts.h"
+#include "app/position_utilities.h"
+#include "app/problem_clocks.h"
+#include "app/solve_reports.h"
+#include "app/threats.h"
+#include "problems/chess_problem.h"
+#include "support/mate_search_setup.h"
+
+namespace {
+
+TEST(SolveReports, SolveTimeShowsFewerDecimalsAsTheSolveGrowsLonger)
+{
+    const std::pair<std::uint64_t, const wchar_t*> cases[] = {
+        {347, L" (0.347 sec.)"}, {12050, L" (12.05 sec.)"}, {75250, L" (75.2 sec.)"},
+        {612900, L" (612 sec.)"}, {3000, L" (3 sec.)"},       {5, L" (0.005 sec.)"},
+    };
+    for (const auto& [ms, text] : cases)
+        EXPECT_EQ(FormatSolveTime(ms), text) << ms;
+}
+
+TEST(ProblemClocks, ReadMinutesAndHoursAndAreKeptPerSolveNotPerNumber)
+{
+    EXPECT_EQ(FormatProblemClock(59), L"0:59");
+    EXPECT_EQ(FormatProblemClock(3599), L"59:59");
+    EXPECT_EQ(FormatProblemClock(3600), L"1:00:00");
+    EXPECT_EQ(FormatProblemClock(-1), L"");
+
+    // Two problems numbered 7 (two collections) keep clocks of their own.
+    TChessProblem first, second;
+    first.m_nNumber = second.m_nNumber = 7;
+    const std::uint64_t a = NewSolveId(), b = NewSolveId();
+    ResetProblemClock(a, &first);
+    ResetProblemClock(b, &second);
+    SetProblemClockRunning(a, true);
+    EXPECT_TRUE(ProblemClockTick(&first));
+    EXPECT_FALSE(ProblemClockTick(&second)) << "the stopped clock of the other problem does not tick";
+    EXPECT_EQ(ProblemClockSeconds(&first), 2);
+    EXPECT_EQ(ProblemClockSeconds(&second), 0);
+    ForgetProblemClock(a);
+    ForgetProblemClock(b);
+    EXPECT_EQ(ProblemClockSeconds(&first), -1);
+}
+
+TEST(Threats, AQuietKeyThreatensTheOnlyMateAfterABlackPass)
+{
+    // White Kg6, Ra1, Pb2; Black Kh8. After b2-b3 and a Black pass only Ra1-a8
+    // mates: g7 and h7 are covered by the king, g8 by the rook on the eighth rank.
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/1P6/R7 w - - 0 1", 2, 1));
+    TThreatMap threats;
+    ASSERT_TRUE(FindThreatsAfterKey(setup.root, matesearch::ParseCoordinates("b2b3"), threats));
+    ASSERT_EQ(threats.size(), 1u);
+    ASSERT_EQ(threats.begin()->first, 1);
+    ASSERT_EQ(threats.begin()->second.size(), 1u);
+    EXPECT_EQ(threats.begin()->second[0].text, "Ra1-a8");
+    LanguageId = 1;
+    std::wstring text;
+    AppendThreatText(text, threats, true);
+    EXPECT_EQ(text, L"; threat: Ra1-a8 (#1)");
+
+    TThreatMap none;
+    EXPECT_FALSE(FindThreatsAfterKey(setup.root, matesearch::ParseCoordinates("a1a8"), none)) << "a key that mates";
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(SolveReports, ThreatTextListsEachLengthAfterItsMoves)
+{
+    LanguageId = 1;
+    TThreatMap threats;
+    threats[3] = {{TMove{}, "a"}, {TMove{}, "b"}};
+    threats[5] = {{TMove{}, "c"}};
+    std::wstring text;
+    AppendThreatText(text, threats, false);
+    EXPECT_EQ(text, L"threat: a, b (#2)c (#3)");
+    std::wstring unchanged = L"x";
+    AppendThreatText(unchanged, {}, true);
+    EXPECT_EQ(unchanged, L"x");
+}
+
+TEST(SolveReports, AMoveFoundTwiceIsListedOnce)
+{
+    LanguageId = 1;
+    TMove move;
+    move.from = 12;
+    move.to = 28;
+    FoundSoFarCallback(TMove{}, nullptr, 9001);
+    FoundSoFarCallback(move, "e2-e4", 9001);
+    move.key = 5; // another order key: the same move
+    FoundSoFarCallback(move, "e2-e4", 9001);
+    EXPECT_EQ(FoundSoFarText(9001), L"Solutions found so far: e2-e4");
+    FoundSoFarCallback(TMove{}, nullptr, 9002);
+    EXPECT_EQ(FoundSoFarText(9001), L"Solutions found so far: e2-e4") << "clearing one problem keeps the others";
+    FoundSoFarCallback(TMove{}, nullptr, 9001);
+    EXPECT_EQ(FoundSoFarText(9001), L"");
+}
+
+TEST(FenCheck, FindsCompletePlacementsEndedByABlankOrTheLineEnd)
+{
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", {"4k3/8/8/8/8/8/8/4K3"}},
+        {"8/8/8/8/8/8/8/8 nothing", {}},                                   // no kings
+        {"4k3/8/8/8/8/8/8/4K3, comma", {}},                                // glued to a comma
+        {"see 4k3/8/8/8/8/8/8/4K3\tand 8/8/8/8/8/8/k7/K7", {"4k3/8/8/8/8/8/8/4K3", "8/8/8/8/8/8/k7/K7"}},
+        {"4k3/8/8/8/8/8/8/4KK2 w", {}},                                    // two white kings
+        {"4k3/44/8/8/8/8/8/4K3", {"4k3/44/8/8/8/8/8/4K3"}},                // digits summing to 8
+        {"x4k3/8/8/8/8/8/8/4K3", {}},                                      // glued to a letter
+    };
+    for (const auto& [line, expected] : cases)
+        EXPECT_EQ(FindFENPlacements(line), expected) << line;
+}
+
+TEST(DescriptionLinks, ReferencesBecomeLinksOnlyAtATokenStartWithTheirCapital)
+{
+    struct Case {
+        std::wstring description;
+        std::vector<std::pair<std::wstring, bool>> segments; // display text, is a link
+    };
+    const Case cases[] = {
+        {L"P1234567", {{L"P1234567", true}}},
+        {L"J. Smith, P1234567", {{L"J. Smith, ", false}, {L"P1234567", true}}},
+        {L"xP1234567", {}},
+        {L"p1234567", {}},
+        {L"P12A34", {{L"P12", true}, {L"A34", true}}},
+        {L"yacpdb=5 and Y5", {{L"yacpdb=5", true}, {L" and ", false}, {L"Y5", true}}},
+        {L"see http://host.org:8080/x", {{L"see ", false}, {L"http://host.org", true}, {L":8080/x", false}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<TLinkSegment> segments;
+        EXPECT_EQ(BuildDatabaseUrl(c.description, segments), !c.segments.empty()) << WideToNarrow(c.description);
+        ASSERT_EQ(segments.size(), c.segments.size()) << WideToNarrow(c.description);
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            EXPECT_EQ(segments[i].displayText, c.segments[i].first);
+            EXPECT_EQ(!segments[i].target.empty(), c.segments[i].second);
+        }
+    }
+    std::vector<TLinkSegment> yacpdb;
+    BuildDatabaseUrl(L"Y5", yacpdb);
+    ASSERT_EQ(yacpdb.size(), 1u);
+    EXPECT_NE(yacpdb[0].target.find("/?id=5"), std::string::npos);
+}
+
+TEST(DescriptionLinks, OnlyHttpAndHttpsAddressesWithoutBlanksOpen)
+{
+    EXPECT_TRUE(IsOpenableWebAddress("http://example.org/?id=5"));
+    EXPECT_TRUE(IsOpenableWebAddress("HTTPS://example.org/a"));
+    EXPECT_FALSE(IsOpenableWebAddress("file:///etc/passwd"));
+    EXPECT_FALSE(IsOpenableWebAddress("javascript:alert(1)"));
+    EXPECT_FALSE(IsOpenableWebAddress("http://a.org/ x; rm -rf ~"));
+    EXPECT_FALSE(IsOpenableWebAddress("-http://a.org"));
+    EXPECT_FALSE(OpenWebAddress("ftp://a.org")) << "refused before any program starts";
+}
+
+TEST(DescriptionLinks, ATooWideTextIsCutAndEndsInDots)
+{
+    std::vector<TLinkSegment> segments;
+    const auto measure = [](const std::wstring& text) { return static_cast<int>(text.size()) * 7; };
+    const std::wstring shown = LayoutTextWithLinks(L"A long description without any links at all", measure, 140, segments);
+    EXPECT_LE(measure(shown), 140);
+    EXPECT_EQ(shown.substr(shown.size() - 3), L"...");
+    EXPECT_EQ(LayoutTextWithLinks(L"Short1", measure, 7, segments), L"Short1") << "six characters stay";
+}
+
+class StartPositionTransforms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bool castling = false, enPassant = false;
+        ASSERT_TRUE(m_problem.GetStartPosition()->SetFromFEN("4k3/4p3/8/8/7R/8/8/4K3", castling, enPassant));
+        m_problem.m_description = L"Desc";
+    }
+    std::array<BYTE, 64> Squares() const
+    {
+        std::array<BYTE, 64> squares{};
+        for (int s = 0; s < 64; ++s)
+            squares[static_cast<std::size_t>(s)] = m_problem.GetStartPosition()->m_aBoard[s];
+        return squares;
+    }
+    TChessProblem m_problem;
+};
+
+TEST_F(StartPositionTransforms, FourQuarterTurnsRestoreSquaresAndDescription)
+{
+    const auto before = Squares();
+    const wchar_t* marks[] = {L"Rotated 90\u00B0: Desc", L"Rotated 180\u00B0: Desc", L"Rotated 270\u00B0: Desc", L"Desc"};
+    for (const wchar_t* mark : marks) {
+        RotateStartPosition90(m_problem);
+        EXPECT_EQ(m_problem.m_description, mark);
+    }
+    EXPECT_EQ(Squares(), before);
+    // a1 goes to a8: the white king on e1 stands on a5 after one turn.
+    RotateStartPosition90(m_problem);
+    EXPECT_EQ(m_problem.GetStartPosition()->m_aBoard[MakeSquare(0, 3)], WHITE_KING);
+}
+
+TEST_F(StartPositionTransforms, TwoColourSwapsRestoreTheSquaresAndMarkTwice)
+{
+    const auto before = Squares();
+    SwapColoursOfStartPosition(m_problem);
+    EXPECT_EQ(m_problem.GetStartPosition()->m_aBoard[MakeSquare(4, 7)], BLACK_KING);
+    EXPECT_EQ(m_problem.GetStartPosition()->m_aBoard[MakeSquare(4, 0)], WHITE_KING);
+    SwapColoursOfStartPosition(m_problem);
+    EXPECT_EQ(Squares(), before);
+    EXPECT_EQ(m_problem.m_description, L"B&Wh.swapped: B&Wh.swapped: Desc");
+}
+
+TEST_F(StartPositionTransforms, ShiftingRightLosesTheHFileAndEmptiesTheAFile)
+{
+    ShiftStartPosition(m_problem, 1);
+    const TChessboard* start = m_problem.GetStartPosition();
+    for (int rank = 0; rank < 8; ++rank) {
+        EXPECT_EQ(start->m_aBoard[MakeSquare(0, rank)], PIECE_EMPTY);
+        EXPECT_EQ(start->m_aBoard[MakeSquare(7, rank)], PIECE_EMPTY) << "the rook on h4 is gone";
+    }
+    EXPECT_EQ(start->m_aBoard[MakeSquare(5, 0)], WHITE_KING);
+    EXPECT_EQ(m_problem.m_description, L"Desc");
+}
+
+TEST_F(StartPositionTransforms, StipulationStaysWithinOneAnd599Plies)
+{
+    m_problem.m_shPlies = 5;
+    AddToStipulation(m_problem, -10);
+    EXPECT_EQ(m_problem.m_shPlies, 1);
+    m_problem.m_shPlies = 595;
+    AddToStipulation(m_problem, 10);
+    EXPECT_EQ(m_problem.m_shPlies, 599);
+    EXPECT_EQ(m_problem.GetStartPosition()->m_shPliesLeft, 599);
+}
+
+TEST(RequiredPrecalcData, AnEmptyListIsMetAndAWordLongerThanTheBoardIsRefused)
+{
+    TChessProblem problem;
+    EXPECT_TRUE(HasRequiredPrecalcData(problem, false));
+    problem.m_requires.insert(std::string(60, 'Q'));
+    EXPECT_FALSE(HasRequiredPrecalcData(problem, false));
+    EXPECT_TRUE(HasRequiredPrecalcData(problem, true));
+}
+
+TEST(PositionUtilities, WordsAreSplitAtRunsOfBlanks)
+{
+    const std::string text = "  one  two";
+    std::size_t cursor = std::string::npos;
+    EXPECT_EQ(NextSpaceSeparatedWord(text, cursor), "one");
+    EXPECT_EQ(NextSpaceSeparatedWord(text, cursor), "two");
+    EXPECT_EQ(NextSpaceSeparatedWord(text, cursor), "");
+    EXPECT_EQ(CountPlyCountsExceptShortMates({1, 3, 5, 7, 9, 11}), 2u);
+}
+
+} // namespace
+
+#include <chrono>
+#include <thread>
+
+#include "app/displayed_problem.h"
+#include "app/progress_callback.h"
+#include "app/progress_panel.h"
+#include "app/status_text.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+TEST(ProgressCallback, OnlyTheDisplayedProblemReportsAndAtMostTwiceASecond)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/1P6/R7 w - - 0 1", 2, 1));
+    TChessboard* child = PrepareChildSlot(setup.root);
+    TMove move = matesearch::ParseCoordinates("b2b3");
+    ASSERT_TRUE(child->MakeWhiteMove(move));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600)); // past any earlier report's interval
+
+    TChessProblem other;
+    CurrentProblem.store(&other);
+    SetStatusText(L"status");
+    ShellProgressCallback(child, nullptr);
+    EXPECT_EQ(ProgressPanelState.m_bMessageMode, 1) << "another problem's report changes nothing";
+
+    CurrentProblem.store(setup.problem.get());
+    ShellProgressCallback(child, nullptr);
+    EXPECT_EQ(ProgressPanelState.m_bMessageMode, 0);
+    ASSERT_EQ(ProgressPanelState.m_analysedLine.size(), 1u);
+    EXPECT_EQ(ProgressPanelState.m_analysedLine[0].text, "b2-b3");
+
+    SetStatusText(L"status");
+    ShellProgressCallback(child, nullptr);
+    EXPECT_EQ(ProgressPanelState.m_bMessageMode, 1) << "a second report within 500 ms changes nothing";
+    CurrentProblem.store(nullptr);
+}
+
+} // namespace
+
+#include "tablebase/lichess_answer.h"
+
+namespace {
+
+TEST(TablebaseMoveGroups, ValuesAreWhitesPliesToMateAndTheClassesWithoutADistance)
+{
+    struct Case {
+        std::int16_t dtm;
+        signed char result;
+        bool white;
+        std::int16_t value;
+    };
+    const Case cases[] = {
+        {-4, 1, true, 5},   {-3, 1, true, 3},   {6, -1, false, 6},
+        {kLichessNoDtm, -2, true, -32768}, {kLichessNoDtm, 0, false, 0},
+        {kLichessNoDtm, -1, true, 32767},  {kLichessNoDtm, -1, false, -32767},
+        {kLichessNoDtm, 1, true, -32767},  {0, -1, true, 32767}, {0, 1, false, 32767}, {0, 0, true, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TablebaseMoveValue(c.dtm, c.result, c.white), c.value) << c.dtm << " " << int(c.result);
+}
+
+TEST(TablebaseMoveGroups, MovesAreGroupedByValueWithTheirTexts)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/1P6/R7 w - - 0 1", 2, 1));
+    TLichessAnswer answer;
+    TLichessMove mate;
+    mate.from = 0;  // a1
+    mate.to = 56;   // a8
+    mate.result = 255;
+    mate.SetDtm(0);
+    TLichessMove push;
+    push.from = 9;  // b2
+    push.to = 17;   // b3
+    push.result = 255;
+    push.SetDtm(-2);
+    answer.moves = {mate, push};
+    answer.moveCount = 2;
+    std::map<std::int16_t, TDefenceRecordSet> groups;
+    ASSERT_TRUE(GroupTablebaseMovesByValue(&answer, groups, setup.root));
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups.at(32767).begin()->record.text, "Ra1-a8");
+    EXPECT_EQ(groups.at(3).begin()->record.text, "b2-b3");
+    std::map<std::int16_t, TDefenceRecordSet> untouched;
+    answer.moveCount = -1;
+    EXPECT_FALSE(GroupTablebaseMovesByValue(&answer, untouched, setup.root));
+    EXPECT_FALSE(GroupTablebaseMovesByValue(nullptr, untouched, setup.root));
+}
+
+} // namespace
+
+#include "problems/variants.h"
+
+namespace {
+
+TProblemVariant Variant(const wchar_t* name, std::initializer_list<const char*> moves)
+{
+    TProblemVariant variant(name);
+    for (const char* move : moves)
+        variant.GetMoves().push_back(TVariantMove{matesearch::ParseCoordinates(move), move, L""});
+    return variant;
+}
+
+TEST(VariantBranches, VariantsLeaveWhereTheirMoveDiffersAndTheirNextMovesAreListed)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/1P6/R7 w - - 0 1", 2, 1));
+    TChessProblem& problem = *setup.problem;
+    problem.m_variants[L"A"] = Variant(L"A", {"b2b3", "h8g8"});
+    problem.m_variants[L"B"] = Variant(L"B", {"b2b3", "h8h7"});
+    problem.m_variants[L"C"] = Variant(L"C", {"a1a8"});
+    TChessboard* child = PrepareChildSlot(setup.root);
+    TMove move = matesearch::ParseCoordinates("b2b3");
+    ASSERT_TRUE(child->MakeWhiteMove(move));
+
+    std::map<const TChessboard*, TVariantSet> branching, following;
+    std::map<std::string, TVariantSet> next;
+    ComputeVariantBranches(problem, *child, branching, following, next);
+    ASSERT_EQ(branching.size(), 1u);
+    EXPECT_EQ(branching.at(&setup.root), TVariantSet{&problem.m_variants[L"C"]});
+    EXPECT_EQ(following.at(&setup.root).size(), 3u);
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_EQ(next.count("h8g8"), 1u);
+    EXPECT_EQ(next.count("h8h7"), 1u);
+
+    std::vector<TMoveWithText> redo{{matesearch::ParseCoordinates("h8g8"), "h8g8"}};
+    EXPECT_EQ(VariantMatchLength(*child, redo, problem.m_variants[L"A"]), 2);
+    EXPECT_EQ(VariantMatchLength(*child, redo, problem.m_variants[L"C"]), 0);
+    const TProblemVariant* longest = nullptr;
+    EXPECT_EQ(LongestVariantMatch(problem, *child, redo, &longest), 2);
+    EXPECT_EQ(longest, &problem.m_variants[L"A"]);
+}
+
+} // namespace

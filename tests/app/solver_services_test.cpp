@@ -1,0 +1,67 @@
+// The engine's questions during a solve reach the user as boxes of the
+// shell, in the current language, and the answer goes back to the engine.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <wx/msgdlg.h>
+
+#include "app/language_texts.h"
+#include "app/solver_services.h"
+#include "app/ui_dispatch.h"
+#include "engine/runner/engine_entry.h"
+#include "wx_test_app.h"
+
+namespace {
+
+class SolverPromptsTest : public TWxAppTest<> {
+protected:
+    void SetUp() override
+    {
+        if (!s_ready)
+            GTEST_SKIP() << "no display for the user interface";
+        InstallSolverPrompts();
+        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long style) {
+            m_texts.push_back(text);
+            return (style & wxYES_NO) ? m_answer : wxOK;
+        });
+    }
+    void TearDown() override
+    {
+        SetMessageBoxHandler({});
+        SetSolverPrompts({});
+        LanguageId = 1;
+    }
+
+    std::vector<std::wstring> m_texts;
+    int m_answer = wxYES;
+};
+
+TEST_F(SolverPromptsTest, ThreadCountProposalIsAskedInTheCurrentLanguage)
+{
+    LanguageId = 1;
+    m_answer = wxNO;
+    EXPECT_FALSE(AskAcceptThreadCount(6));
+    m_answer = wxYES;
+    LanguageId = 0;
+    EXPECT_TRUE(AskAcceptThreadCount(12));
+    ASSERT_EQ(m_texts.size(), 2u);
+    EXPECT_EQ(m_texts[0], L"Engine wants to force a different number of threads (6). Do you accept it?");
+    EXPECT_EQ(m_texts[1], L"Silnik chce wymusić inną liczbę wątków (12). Czy akceptujesz?");
+}
+
+TEST_F(SolverPromptsTest, NoticeIsShownAsItIs)
+{
+    NotifySolver("Too many problems being solved at the same time.");
+    ASSERT_EQ(m_texts.size(), 1u);
+    EXPECT_EQ(m_texts[0], L"Too many problems being solved at the same time.");
+}
+
+TEST(SolverPrompts, WithoutAShellAProposalIsAccepted)
+{
+    SetSolverPrompts({});
+    EXPECT_TRUE(AskAcceptThreadCount(8));
+}
+
+} // namespace

@@ -1,0 +1,583 @@
+// The engine entry: the fixture's keys through it with several threads, the
+// time limit that stops a solve and leaves the next one whole, the console
+// progress line, the found-key-move records and the thread-count settings.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "board/move_text.h"
+#include "engine/engine_settings.h"
+#include "engine/runner/engine_entry.h"
+#include "engine/runner/watchdog.h"
+#include "engine/search/solve_entry.h"
+#include "platform/program_folder.h"
+#include "problems/multithreaded_chessboard.h"
+#include "registers/temporary/solved_register.h"
+#include "support/mate_search_setup.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using matesearch::LoadDirectMates;
+using matesearch::MoveCoordinates;
+using matesearch::SetUpProblemForEngineEntry;
+
+std::set<std::string> SolveThroughEngineEntry(TChessProblem& problem, BYTE* watchdogFlags = nullptr)
+{
+    std::set<std::string> keys;
+    for (const TMove& key : problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, watchdogFlags))
+        keys.insert(MoveCoordinates(key));
+    return keys;
+}
+
+// Restores the process-wide time limit however a test ends.
+struct TTimeLimitScope {
+    explicit TTimeLimitScope(std::uint32_t seconds) { SolveTimeLimitSeconds = seconds; }
+    ~TTimeLimitScope() { SolveTimeLimitSeconds = kNoTimeLimit; }
+};
+
+TEST(EngineEntry, FourThreadsFindExactlyTheFixtureKeys)
+{
+    int solved = 0;
+    for (const auto& row : LoadDirectMates()) {
+        TChessProblem problem;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, row.fen, row.n, 4)) << row.fen;
+        ASSERT_TRUE(problem.HasMultithreadedStartPosition());
+        EXPECT_EQ(SolveThroughEngineEntry(problem), row.keys) << row.fen;
+        ++solved;
+    }
+    EXPECT_GE(solved, 200);
+}
+
+TEST(EngineEntry, TimeLimitStopsASolveAndTheNextSolveIsWhole)
+{
+    // No mate in 7 from the initial position: the exhaustive search runs far
+    // beyond the limit unless it is stopped.
+    const std::string endless = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1";
+    const auto rows = LoadDirectMates(3);
+    ASSERT_FALSE(rows.empty());
+    for (int threads : {1, 4}) {
+        {
+            TTimeLimitScope limit(1);
+            TChessProblem problem;
+            ASSERT_TRUE(SetUpProblemForEngineEntry(problem, endless, 7, threads));
+            BYTE flags[4] = {0xAA, 0, 0, 0};
+            const auto t0 = std::chrono::steady_clock::now();
+            EXPECT_TRUE(SolveThroughEngineEntry(problem, flags).empty());
+            const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            EXPECT_EQ(flags[0], 1) << threads << " threads";
+            EXPECT_TRUE(problem.m_schedulerState.IsStopForAll());
+            EXPECT_LT(seconds, 30.0) << threads << " threads";
+            // The same problem solves its next task whole.
+            SolveTimeLimitSeconds = kNoTimeLimit;
+            ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, threads));
+            EXPECT_EQ(SolveThroughEngineEntry(problem, flags), rows[0].keys) << threads << " threads";
+            EXPECT_EQ(flags[0], 0);
+        }
+        // And so does a fresh one.
+        TChessProblem next;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(next, rows[1].fen, rows[1].n, threads));
+        EXPECT_EQ(SolveThroughEngineEntry(next), rows[1].keys);
+    }
+}
+
+TEST(EngineEntry, WaitForFirstKeyModeStopsAtTheFirstKeyAndLeavesAStopForAll)
+{
+    // Three keys by the fixture: c3a1, c3b2, c3d2.
+    const std::string fen = "2Q5/8/8/3PR1K1/4R3/2B5/8/3k4 w - - 0 1";
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, fen, 2, 4));
+    problem.m_bySolveModeRequest = 1;
+    problem.PrepareSolveSettings(0);
+    const std::set<std::string> keys = SolveThroughEngineEntry(problem);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_TRUE(keys.count("c3a1") || keys.count("c3b2") || keys.count("c3d2"));
+    EXPECT_TRUE(problem.m_schedulerState.IsStopForAll());
+}
+
+TEST(EngineEntry, TooManyQueensAndPawnsOfOneColourAreRefusedWithAMessage)
+{
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "7k/8/8/8/8/QQ6/PPPPPPPP/7K w - - 0 1", 2, 1));
+    try {
+        problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+        FAIL() << "the position was solved";
+    } catch (const ChessException& e) {
+        EXPECT_NE(e.m_strMessage.find("9 queens and pawns"), std::string::npos) << e.m_strMessage;
+    }
+    TChessProblem nine;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(nine, "7k/8/8/8/8/Q7/PPPPPPPP/7K w - - 0 1", 1, 1));
+    EXPECT_NO_THROW(nine.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr));
+}
+
+TEST(EngineEntry, ACheckedKingOfTheSideNotToMoveIsRefused)
+{
+    TChessProblem problem;
+    // The black king on e8 stands in check from the rook on e1 with White to move.
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "4k3/8/8/8/8/8/8/K3R3 w - - 0 1", 2, 1));
+    try {
+        problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+        FAIL() << "the position was solved";
+    } catch (const ChessException& e) {
+        EXPECT_EQ(e.m_strMessage, "Black king cannot be checked in the mate task starting postition.");
+    }
+}
+
+TEST(ConsoleProgress, LineShowsPassPathPercentAndNodes)
+{
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", 3, 1));
+    setup.root.m_pSearchContext->m_pRootBoard = &setup.root;
+    setup.problem->m_fProgressPercent = 12.5f;
+    setup.problem->m_nNodes = 4711;
+    const char* moves[] = {"e2-e4", "e8-d7", "Ng1-f3"};
+    const TChessboard* position = &setup.root;
+    for (int i = 0; i < 3; ++i) {
+        TChessboard* child = PrepareChildSlot(*position);
+        TMove move;
+        ParseMoveText(move, moves[i], i % 2 == 0);
+        ASSERT_TRUE(i % 2 == 0 ? child->MakeWhiteMove(move) : child->MakeBlackMove(move) != 0) << moves[i];
+        position = child;
+    }
+    ASSERT_EQ(position->m_shPliesLeft, 2);
+    char line[2048];
+    position->FormatProgressLine(line, sizeof line);
+    // The path runs from the root to the position's parent; the first move
+    // carries the plies left before it.
+    EXPECT_EQ(std::string(line), "Pass 1, 5. e2-e4, Ke8-d7, 12.5% 4711" + std::string(13, ' ') + "\r");
+
+    TChessboard& parent = const_cast<TChessboard&>(*position->m_pParent);
+    parent.m_dwSpecialHeuristics = 0x200;
+    parent.FormatProgressLine(line, sizeof line);
+    EXPECT_EQ(std::string(line), "Pass 1SH:200h, 5. e2-e4, 12.5% 4711" + std::string(13, ' ') + "\r");
+
+    // The window's path holds the same moves, with what it needs to show them.
+    std::vector<TDisplayedMove> shown;
+    EXPECT_EQ(CollectDisplayedPath(*position, shown), 0u);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "e2-e4");
+    EXPECT_EQ(shown[0].pliesBefore, 5);
+    EXPECT_EQ(shown[0].depth, 1);
+    EXPECT_EQ(shown[1].text, "Ke8-d7");
+    EXPECT_EQ(shown[1].pliesBefore, 4);
+    EXPECT_EQ(shown[1].depth, 2);
+    EXPECT_EQ(shown[1].squares[position->m_pParent->m_LastMove.to], position->m_pParent->m_aBoard[position->m_pParent->m_LastMove.to]);
+    setup.root.m_dwSpecialHeuristics = 0x40;
+    EXPECT_EQ(CollectDisplayedPath(setup.root, shown), 0x40u);
+    EXPECT_TRUE(shown.empty());
+
+    // A tiny buffer is filled, never overrun.
+    char small[12];
+    std::memset(small, 'x', sizeof small);
+    position->FormatProgressLine(small, 8);
+    EXPECT_EQ(std::string(small), "Pass 1,");
+    EXPECT_EQ(small[8], 'x');
+}
+
+TEST(ConsoleProgress, SolveModeTextHeadsTheResultLine)
+{
+    EXPECT_EQ(FormatSolveModeText(5, 4), "SnglSolution, 4thrd(s)");
+    EXPECT_EQ(FormatSolveModeText(1, 1), "SnglSolution, 1thrd(s)");
+    EXPECT_EQ(FormatSolveModeText(6, 12), "AllSolutions,12thrd(s)");
+    EXPECT_EQ(FormatSolveModeText(3, 2), " 2thrd(s)");
+    EXPECT_EQ(FormatSolveModeText(7, 2), " 2thrd(s)");
+}
+
+TEST(ProblemRecords, AKeyMoveIsRecordedAndPublishedOnce)
+{
+    TChessProblem problem;
+    BYTE* block = AcquireFoundKeyMoveBlock();
+    ASSERT_NE(block, nullptr);
+    problem.m_pFoundKeyMoveBlock = block;
+    TMove a;
+    ParseMoveText(a, "c3-b2", true);
+    TMove b;
+    ParseMoveText(b, "c3-a1", true);
+    problem.AddFoundKeyMove(a);
+    problem.AddFoundKeyMove(a);
+    EXPECT_EQ(problem.m_foundSolutions.size(), 1u);
+    EXPECT_EQ(block[0], 1);
+    EXPECT_EQ(block[1], 1);
+    EXPECT_EQ(block[4], a.from);
+    EXPECT_EQ(block[5], a.to);
+
+    // With the stop on a dual, the second distinct key stops every thread.
+    problem.m_wOptions = PO_STOPONDUAL;
+    EXPECT_FALSE(problem.m_schedulerState.IsStopForAll());
+    problem.AddFoundKeyMove(b);
+    EXPECT_TRUE(problem.m_schedulerState.IsStopForAll());
+    EXPECT_EQ(block[1], 2);
+    problem.m_pFoundKeyMoveBlock = nullptr;
+    ReleaseFoundKeyMoveBlock(block);
+}
+
+TEST(ProblemRecords, TheBlockPoolHoldsFourSolvesAtOnce)
+{
+    BYTE* blocks[4] = {};
+    for (BYTE*& block : blocks) {
+        block = AcquireFoundKeyMoveBlock();
+        ASSERT_NE(block, nullptr);
+    }
+    EXPECT_EQ(AcquireFoundKeyMoveBlock(), nullptr);
+    ReleaseFoundKeyMoveBlock(blocks[2]);
+    BYTE* again = AcquireFoundKeyMoveBlock();
+    EXPECT_EQ(again, blocks[2]);
+    for (BYTE* block : blocks)
+        ReleaseFoundKeyMoveBlock(block);
+}
+
+TEST(ProblemRecords, KnownMatesKeepEveryPliesOnce)
+{
+    TChessProblem problem;
+    BYTE squares[64] = {};
+    squares[4] = 0x41;
+    problem.AddKnownMatePosition(squares, 3);
+    problem.AddKnownMatePosition(squares, 5);
+    problem.AddKnownMatePosition(squares, 5);
+    EXPECT_EQ(problem.m_knownMates.size(), 2u);
+}
+
+TEST(ThreadCount, SwitchingToFourThreadsKeepsTheSquaresAndAskingAgainChangesNothing)
+{
+    TChessProblem problem;
+    problem.m_byRequestedThreads = 1;
+    problem.SetThreadCount(1);
+    ASSERT_FALSE(problem.HasMultithreadedStartPosition());
+    problem.GetStartPosition()->m_aBoard[12] = 0x42;
+    problem.SetThreadCount(4);
+    ASSERT_TRUE(problem.HasMultithreadedStartPosition());
+    auto* multi = static_cast<TMultithreadedChessboard*>(problem.GetStartPosition());
+    EXPECT_EQ(multi->m_nThreads, 4);
+    EXPECT_EQ(multi->m_aBoard[12], 0x42);
+    problem.SetThreadCount(4);
+    EXPECT_EQ(problem.GetStartPosition(), multi);
+    multi->ForceThreadCount(6);
+    EXPECT_EQ(multi->m_nThreads, 6);
+    EXPECT_EQ(problem.GetSavedThreadCount(), 4u);
+}
+
+TEST(ThreadCount, AProblemWithoutItsOwnCountUsesTheMachineDefault)
+{
+    TChessProblem problem;
+    problem.m_byRequestedThreads = 0;
+    problem.PrepareSolveSettings(0);
+    EXPECT_EQ(problem.m_byBoardThreads, DefaultSolveThreading(engine_settings::MultithreadingLevels).threads);
+    // The problem's own THREADS option wins over the request.
+    problem.m_chThreadsOption = 3;
+    problem.PrepareSolveSettings(0);
+    EXPECT_EQ(problem.m_byBoardThreads, 3);
+}
+
+} // namespace
+
+namespace {
+
+TMove Move(const char* text)
+{
+    TMove move;
+    ParseMoveText(move, text, true);
+    return move;
+}
+
+TEST(ExpectedFirstMoveOrder, TheFirstDifferenceIsMarkedAndStopsTheSolve)
+{
+    const TMove found[] = {Move("e2-e4"), Move("d2-d4")};
+    struct Case {
+        std::vector<const char*> expected;
+        int marked; // index of the marked entry, -1 none
+    } cases[] = {
+        {{"e2-e4", "d2-d4"}, -1},
+        {{"e2-e4"}, -1},
+        {{"e2-e4", "c2-c4"}, 1},
+        {{"e2-e4", "d2-d4", "c2-c4"}, 2}, // three expected against two found
+        {{"d2-d4"}, 0},
+    };
+    for (const Case& c : cases) {
+        TChessProblem problem;
+        for (const char* text : c.expected)
+            problem.m_expectedWhiteOrder.push_back(Move(text));
+        problem.CompareWithExpectedSortWhiteMoves(found, 2, nullptr);
+        EXPECT_EQ(problem.m_schedulerState.IsStopForAll(), c.marked >= 0) << c.expected.size();
+        for (int i = 0; i < static_cast<int>(c.expected.size()); ++i) {
+            const TMove want = Move(c.expected[i]);
+            const int mark = i == c.marked ? 64 : 0;
+            EXPECT_EQ(problem.m_expectedWhiteOrder.moves[i].from, want.from + mark) << i;
+            EXPECT_EQ(problem.m_expectedWhiteOrder.moves[i].to, want.to + mark) << i;
+        }
+    }
+}
+
+TEST(ExpectedFirstMoveOrder, MirroredRunsCompareMirroredSquaresAndTheOnlyOptionAlwaysStops)
+{
+    const TMove found[] = {Move("d2-d4")};
+    TChessProblem mirrored;
+    mirrored.m_bMirrored = 1;
+    mirrored.m_expectedWhiteOrder.push_back(Move("e2-e4"));
+    mirrored.CompareWithExpectedSortWhiteMoves(found, 1, nullptr);
+    EXPECT_FALSE(mirrored.m_schedulerState.IsStopForAll());
+
+    TChessProblem only;
+    only.m_wOptions = PO_EXPECTEDSORTWHITEMOVESONLY;
+    only.CompareWithExpectedSortWhiteMoves(found, 1, nullptr);
+    EXPECT_TRUE(only.m_schedulerState.IsStopForAll());
+}
+
+} // namespace
+
+namespace {
+
+TEST(EngineEntry, ARecordedAnswerForTheSamePliesIsReturnedWithoutASearch)
+{
+    TChessProblem problem;
+    // A mate in 2 whose recorded "solution" is not its real key: only the record can answer so.
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "2Q5/8/8/3PR1K1/4R3/2B5/8/3k4 w - - 0 1", 2, 1));
+    TProblemRecord& record = problem.GetSolvedSubproblemsRegister()->GetProblemRecord();
+    record.header.shPlies = 3;
+    record.header.bSolutionValid = 1;
+    record.header.dwSolutionDate = 20261217;
+    record.header.dwSolutionTime = 221500;
+    record.header.nSolutionMs = 42;
+    record.moves = {Move("a1-a2")};
+    std::int32_t info[4] = {};
+    const TMoveVector keys = problem.RunSolver(nullptr, true, info, nullptr, 0, false, nullptr, nullptr);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(MoveCoordinates(keys[0]), "a1a2");
+    EXPECT_EQ(info[0], 20261217);
+    EXPECT_EQ(info[1], 221500);
+    EXPECT_EQ(info[2], 979);
+    EXPECT_EQ(info[3], 42);
+    // Recorded for other plies: the record does not answer, the search does.
+    problem.SetMateMoves(3);
+    problem.PrepareSolveSettings(0);
+    record.header.bSolutionValid = 1;
+    const TMoveVector searched = problem.RunSolver(nullptr, true, info, nullptr, 0, false, nullptr, nullptr);
+    EXPECT_FALSE(searched.empty());
+    for (const TMove& key : searched)
+        EXPECT_NE(MoveCoordinates(key), "a1a2");
+}
+
+} // namespace
+
+namespace {
+
+TEST(EngineEntry, ThePositionAfterTheFirstKeyIsKept)
+{
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1", 2, 1));
+    const TMoveVector keys = problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+    ASSERT_EQ(keys.size(), 1u);
+    ASSERT_TRUE(problem.m_positionAfterKey.has_value());
+    const TChessboard& after = *problem.m_positionAfterKey;
+    EXPECT_EQ(after.m_pParent, problem.GetStartPosition());
+    EXPECT_EQ(after.m_aBoard[keys[0].from], PIECE_EMPTY);
+    EXPECT_EQ(after.m_aBoard[keys[0].to], problem.GetStartPosition()->m_aBoard[keys[0].from]);
+}
+
+} // namespace
+
+namespace {
+
+int g_nRestarts = 0;
+void CountRestart(TChessProblem*, int) { ++g_nRestarts; }
+
+// The initial position as "#8": 20 first moves and none that checks or
+// threatens mate, so two threads are too few by the driver's estimate (it
+// proposes three); the solve itself is cut short by a one-second limit.
+TEST(EngineEntry, AThreadCountProposalIsAskedAndAnAcceptedOneForcesTheCount)
+{
+    const std::string fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1";
+    for (const bool bAccept : {true, false}) {
+        TTimeLimitScope limit(1);
+        std::vector<int> asked;
+        TSolverPrompts prompts;
+        prompts.acceptThreadCount = [&](int n) {
+            asked.push_back(n);
+            return bAccept;
+        };
+        SetSolverPrompts(prompts);
+        g_nRestarts = 0;
+        TChessProblem problem;
+        problem.m_pfnEngineRestarted = CountRestart;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, fen, 8, 2));
+        std::uint64_t pause = 0;
+        problem.RunSolver(nullptr, false, nullptr, &pause, 0, false, nullptr, nullptr);
+        SetSolverPrompts({});
+        ASSERT_EQ(asked, std::vector<int>{3}) << bAccept;
+        auto* start = static_cast<TMultithreadedChessboard*>(problem.GetStartPosition());
+        if (bAccept) {
+            EXPECT_EQ(g_nRestarts, 1);
+            EXPECT_EQ(start->m_nThreads, 3);
+            EXPECT_EQ(problem.GetSavedThreadCount(), 2u);
+        } else {
+            EXPECT_EQ(g_nRestarts, 0);
+            EXPECT_EQ(start->m_nThreads, 2);
+            EXPECT_EQ(pause, 0u);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TablebasePreparation, SmallEndingsOfLongProblemsWaitForTheAnswerOffTheClock)
+{
+    struct Case {
+        int n;
+        bool bAnswers;
+        bool bAsked;
+    } cases[] = {
+        {7, true, false}, // 13 plies: too short to ask
+        {8, true, true},  // answered at once: no wait
+        {8, false, true}, // never answered: the wait ends after 1.5 s
+    };
+    for (const Case& c : cases) {
+        int asked = 0;
+        TTablebaseServices services;
+        services.startQuery = [&](const TChessboard& position, std::function<void(const std::string&, int)> done) {
+            ++asked;
+            std::string key = position.GetFENString(false);
+            std::replace(key.begin(), key.end(), ' ', '_');
+            if (c.bAnswers)
+                done(key, 1);
+            return BYTE{1};
+        };
+        SetTablebaseServices(services);
+        TChessProblem problem;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "k7/8/8/8/8/8/8/K1Q5 w - - 0 1", c.n, 1));
+        problem.GetStartPosition()->SetDepthAndValidateStart(static_cast<WORD>(2 * c.n - 1), true, nullptr);
+        const std::uint64_t waited = PrepareTablebaseAnswers(problem, *problem.GetStartPosition());
+        SetTablebaseServices({});
+        EXPECT_EQ(asked, c.bAsked ? 1 : 0) << c.n;
+        EXPECT_EQ(problem.m_shPendingTablebaseRequests.load(), 0);
+        if (c.bAsked && !c.bAnswers)
+            EXPECT_GE(waited, 1400u);
+        else
+            EXPECT_LT(waited, 1000u);
+    }
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::int32_t> g_queried;
+bool RecordQuery(std::int32_t number)
+{
+    g_queried.push_back(number);
+    return true;
+}
+
+TEST(EngineEntry, ARegressionRunPreparesItsOwnSettingsAndPrintsProgressOnTheConsole)
+{
+    // The run's result line goes to the log in a scratch program folder.
+    support::TTempFolder folder("tq_engine_entry");
+    platform::SetProgramFolder(folder.Path());
+    const auto rows = LoadDirectMates(2);
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows[3].fen, rows[3].n, 2));
+    problem.m_nNumber = 17;
+    g_queried.clear();
+    std::set<std::string> keys;
+    for (const TMove& key : problem.RunSolver(nullptr, false, nullptr, nullptr, 0, true, RecordQuery, nullptr))
+        keys.insert(MoveCoordinates(key));
+    EXPECT_EQ(g_pfnProgressCallback, &PrintConsoleProgress);
+    SetSearchProgressCallback(nullptr);
+    EXPECT_EQ(keys, rows[3].keys);
+    EXPECT_EQ(g_queried, std::vector<std::int32_t>{17});
+    EXPECT_EQ(g_nConsoleProblemNumber.load(), 17);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EngineEntry, AStartPositionWithoutAContextGetsOneForTheSolveOnly)
+{
+    const auto rows = LoadDirectMates(3);
+    for (int threads : {1, 3}) {
+        TChessProblem problem;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows[2].fen, rows[2].n, threads));
+        problem.GetStartPosition()->DeleteSearchContext();
+        EXPECT_EQ(SolveThroughEngineEntry(problem), rows[2].keys) << threads;
+        EXPECT_EQ(problem.GetStartPosition()->m_pSearchContext, nullptr);
+        ASSERT_TRUE(problem.m_positionAfterKey.has_value());
+        EXPECT_EQ(problem.m_positionAfterKey->m_pSearchContext, nullptr);
+    }
+}
+
+} // namespace
+
+namespace {
+
+std::atomic<int> g_nReports{0};
+void CountReport(const TChessboard* position, const char*)
+{
+    if (position != nullptr)
+        ++g_nReports;
+}
+
+// A pause for every branch holds every worker of a parallel solve; a resume
+// lets them go on; a stop ends the solve.
+TEST(EngineEntry, PauseHoldsEveryWorkerAndResumeLetsThemGoOn)
+{
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", 7, 4));
+    g_nReports = 0;
+    SetSearchProgressCallback(CountReport);
+    std::thread solve([&] { SolveThroughEngineEntry(problem); });
+    auto waitForReports = [](int above) {
+        for (int i = 0; i < 1000 && g_nReports.load() <= above; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return g_nReports.load() > above;
+    };
+    EXPECT_TRUE(waitForReports(10));
+    problem.m_schedulerState.Set(SCHEDULER_PAUSE, kAllBranches);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int paused = g_nReports.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_EQ(g_nReports.load(), paused);
+    problem.m_schedulerState.SetNormal();
+    EXPECT_TRUE(waitForReports(paused));
+    problem.m_schedulerState.StopAll();
+    solve.join();
+    SetSearchProgressCallback(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// One worker without heuristics takes every first move once, in table order,
+// and leaves each decided: 1 exactly for the fixture's keys, 0 for the rest.
+TEST(FirstMoveWorker, ASingleWorkerDecidesEveryFirstMoveOnce)
+{
+    const bool bSameMove = engine_settings::LetAnalyzeTheSameMoveInTwoThreads.load();
+    engine_settings::LetAnalyzeTheSameMoveInTwoThreads = false;
+    for (const auto& row : LoadDirectMates(3)) {
+        TChessProblem problem;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, row.fen, row.n, 2));
+        auto* start = static_cast<TMultithreadedChessboard*>(problem.GetStartPosition());
+        start->m_nThreads = 1;
+        EXPECT_EQ(SolveThroughEngineEntry(problem), row.keys) << row.fen;
+        ASSERT_EQ(start->m_vFirstMoves.size(), start->m_vFirstMoveResults.size());
+        std::set<std::string> ones;
+        for (std::size_t k = 0; k < start->m_vFirstMoves.size(); ++k) {
+            EXPECT_EQ(start->m_vFirstMoveTries[k], 1) << row.fen << " " << k;
+            EXPECT_EQ(start->m_vFirstMoveWorkers[k], 0) << row.fen << " " << k;
+            const BYTE result = start->m_vFirstMoveResults[k];
+            EXPECT_TRUE(result == 0 || result == 1) << row.fen << " " << int(result);
+            if (result == 1)
+                ones.insert(MoveCoordinates(start->m_vFirstMoves[k]));
+        }
+        EXPECT_EQ(ones, row.keys) << row.fen;
+    }
+    engine_settings::LetAnalyzeTheSameMoveInTwoThreads = bSameMove;
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// The scheduler state: which conditional sets and restores are accepted, what
+// they leave behind, and the writers that keep a stop for all standing.
+#include <gtest/gtest.h>
+
+#include "problems/scheduler_state.h"
+
+namespace {
+
+struct TStateBefore {
+    std::uint8_t state;
+    std::int16_t owner;
+};
+
+void Put(TSchedulerState& s, TStateBefore before)
+{
+    s.m_ucState = before.state;
+    s.m_shOwnerBranchId = before.owner;
+}
+
+TEST(SchedulerState, ConditionalSetFollowsItsTruthTable)
+{
+    struct Case {
+        TStateBefore before;
+        std::uint8_t state;
+        std::int16_t owner;
+        bool accepted;
+        TStateBefore after;
+    } cases[] = {
+        // A stop for branch 7 against a stop of another branch, or of all: refused.
+        {{3, 4}, 3, 7, false, {3, 4}},
+        {{3, -1}, 3, 7, false, {3, -1}},
+        // ... against a pause for all, a reorder or the normal state: accepted.
+        {{1, -1}, 3, 7, true, {3, 7}},
+        {{2, 5}, 3, 7, true, {3, 7}},
+        {{0, -1}, 3, 7, true, {3, 7}},
+        // A stop for all over a branch stop, and an equal request of the same owner.
+        {{3, 4}, 3, -1, true, {3, -1}},
+        {{3, 7}, 3, 7, true, {3, 7}},
+        // A lower state is never set over a higher one.
+        {{3, 7}, 1, 7, false, {3, 7}},
+        {{2, -1}, 1, -1, false, {2, -1}},
+        // Equal non-stop states: for all, or the same owner, overwrite the owner.
+        {{1, 4}, 1, -1, true, {1, -1}},
+        {{1, 4}, 1, 5, false, {1, 4}},
+    };
+    for (const Case& c : cases) {
+        TSchedulerState s;
+        Put(s, c.before);
+        EXPECT_EQ(s.TrySet(c.state, c.owner), c.accepted)
+            << int(c.before.state) << "," << c.before.owner << " <- " << int(c.state) << "," << c.owner;
+        EXPECT_EQ(s.m_ucState.load(), c.after.state);
+        EXPECT_EQ(s.m_shOwnerBranchId.load(), c.after.owner);
+        EXPECT_EQ(s.m_ucSpinLock.load(), 0);
+    }
+}
+
+TEST(SchedulerState, RestoreIsRefusedWhileAnyStopStands)
+{
+    struct Case {
+        TStateBefore before;
+        bool accepted;
+        TStateBefore after;
+    } cases[] = {
+        {{3, -1}, false, {3, -1}},
+        {{3, 6}, false, {3, 6}},
+        {{2, 6}, true, {1, 4}},
+        {{0, -1}, true, {1, 4}},
+    };
+    for (const Case& c : cases) {
+        TSchedulerState s;
+        Put(s, c.before);
+        EXPECT_EQ(s.Restore(1, 4), c.accepted) << int(c.before.state) << "," << c.before.owner;
+        EXPECT_EQ(s.m_ucState.load(), c.after.state);
+        EXPECT_EQ(s.m_shOwnerBranchId.load(), c.after.owner);
+    }
+}
+
+TEST(SchedulerState, AReorderRequestSavesWhatItReplacesAndItsServerPutsItBack)
+{
+    TSchedulerState s;
+    s.Set(SCHEDULER_PAUSE, 5);
+    s.RequestReorder(kAllBranches, ResolveReorderLevel(kReorderAtProblemMoves, 9), 1);
+    EXPECT_EQ(s.m_ucState.load(), SCHEDULER_REORDER);
+    EXPECT_EQ(s.m_shOwnerBranchId.load(), kAllBranches);
+    EXPECT_EQ(s.m_usReorderLevel.load(), 5);
+    EXPECT_EQ(s.m_ucReorderAction.load(), 1);
+    EXPECT_TRUE(s.Restore(static_cast<std::uint8_t>(s.m_usSavedState.load()), s.m_shSavedOwnerBranchId.load()));
+    EXPECT_EQ(s.m_ucState.load(), SCHEDULER_PAUSE);
+    EXPECT_EQ(s.m_shOwnerBranchId.load(), 5);
+}
+
+TEST(SchedulerState, EndOfABranchStopLowersAllButAStopForAll)
+{
+    const TStateBefore cases[][2] = {
+        {{3, 4}, {0, 4}},
+        {{3, -1}, {3, -1}},
+        {{1, 2}, {0, 2}},
+    };
+    for (const auto& c : cases) {
+        TSchedulerState s;
+        Put(s, c[0]);
+        s.ReleaseBranchStop();
+        EXPECT_EQ(s.m_ucState.load(), c[1].state);
+        EXPECT_EQ(s.m_shOwnerBranchId.load(), c[1].owner);
+    }
+    // A root that served a reorder lowers only the reorder.
+    TSchedulerState s;
+    Put(s, {3, -1});
+    s.EndReorderAtRoot();
+    EXPECT_TRUE(s.IsStopForAll());
+    Put(s, {2, -1});
+    s.EndReorderAtRoot();
+    EXPECT_EQ(s.m_ucState.load(), SCHEDULER_NORMAL);
+}
+
+TEST(SchedulerState, RequestsAddressTheirBranchOrAll)
+{
+    TSchedulerState s;
+    s.Set(SCHEDULER_PAUSE, 5);
+    EXPECT_TRUE(s.Addresses(5));
+    EXPECT_FALSE(s.Addresses(4));
+    s.Set(SCHEDULER_STOP, 7);
+    EXPECT_TRUE(s.IsStopFor(7));
+    EXPECT_FALSE(s.IsStopFor(5));
+    EXPECT_FALSE(s.IsStopForAll());
+    s.StopAll();
+    EXPECT_TRUE(s.IsStopFor(5));
+    EXPECT_TRUE(s.IsStopForAll());
+}
+
+} // namespace
