@@ -234,6 +234,8 @@ bool TChessboard::CanWhiteCaptureOnSquare(int file, int rank) const
     if (!OnBoard(file, rank) || king < 0 || blackKing < 0)
         return false;
     const int target = MakeSquare(file, rank);
+    if (!IsBlackPiece(m_aBoard[target]) || m_aBoard[target] == BLACK_KING)
+        return false; // nothing to take
     TChessboard board = *this;
     if (IsNextTo(king, target)) {
         board.m_aBoard[king] = PIECE_EMPTY;

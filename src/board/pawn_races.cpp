@@ -260,7 +260,8 @@ BYTE TChessboard::AnalyseBlackPawnPromotion(int file, BYTE mode)
 
 bool TChessboard::CanBlackBishopStopWhitePawn(int bishopSquare, int file, int rank)
 {
-    if (bishopSquare < 0 || bishopSquare > 63 || !OnBoard(file, rank) || rank > 6)
+    if (bishopSquare < 0 || bishopSquare > 63 || !OnBoard(file, rank) || rank > 6 ||
+        m_aBoard[bishopSquare] != BLACK_BISHOP || m_aBoard[MakeSquare(file, rank)] != WHITE_PAWN)
         return false;
     const int bf = SquareFile(bishopSquare), br = SquareRank(bishopSquare);
     const bool bWhiteToMove = IsWhiteToMove();
@@ -305,7 +306,7 @@ bool TChessboard::CanBlackBishopStopWhitePawn(int bishopSquare, int file, int ra
 bool TChessboard::IsPassedWhitePawnOutsideKingSquare(int file, int rank)
 {
     const int king = BlackKingSquare();
-    if (!OnBoard(file, rank) || king < 0)
+    if (!OnBoard(file, rank) || king < 0 || m_aBoard[MakeSquare(file, rank)] != WHITE_PAWN)
         return false;
     if (m_nBlackQueens + m_nBlackRooks + m_nBlackKnights != 0 || m_nBlackBishops > 1)
         return false;

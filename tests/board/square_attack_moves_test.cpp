@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 
+#include "board/square_geometry.h"
 #include "support/perft_driver.h"
 #include "support/squares.h"
 
@@ -85,6 +86,37 @@ TEST(WhiteMovesAttackingSquare, AgreeWithEveryLegalMovePlayedOut)
         }
     }
     EXPECT_GT(compared, 200);
+}
+
+// The one-man question about the black king's neighbours answers as the list
+// does for that man (men standing next to the black king left aside).
+TEST(WhiteMovesAttackingSquare, KingZoneQuestionAgreesWithTheList)
+{
+    const char* fens[] = {
+        "6k1/8/8/8/8/8/1B6/1Q3RK1 w - - 0 1",
+        "8/2k5/8/1p6/8/3N4/1P3B2/R3K2R w KQ - 0 1",
+        "7k/1P6/8/4p3/8/8/8/R3K1Q1 w Q - 0 1",
+    };
+    for (const char* fen : fens) {
+        perft::TRoot root;
+        ASSERT_TRUE(perft::SetUp(root, fen, 1)) << fen;
+        const TChessboard& pos = root.board;
+        const int king = pos.BlackKingSquare();
+        for (int s = 0; s < 64; ++s) {
+            if (!IsWhitePiece(pos.m_aBoard[s]) || KingDistance(s, king) <= 1)
+                continue;
+            bool bListed = false;
+            for (int t = 0; t < 64; ++t) {
+                if (KingDistance(t, king) != 1)
+                    continue;
+                TMove moves[kMaxMoves];
+                const BYTE n = pos.GenerateWhiteMovesAttackingSquare(SquareFile(t), SquareRank(t), moves);
+                for (BYTE i = 0; i < n; ++i)
+                    bListed = bListed || moves[i].from == s;
+            }
+            EXPECT_EQ(pos.HasWhitePieceMoveAttackingBlackKingZone(s), bListed) << fen << " man " << s;
+        }
+    }
 }
 
 TEST(WhiteMovesAttackingSquare, MenAlreadyBearingOnTheSquare)
