@@ -16,6 +16,7 @@
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
 #include "board/fen.h"
+#include "board/material_counts.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
@@ -90,13 +91,6 @@ void CallHook(const std::function<void()>& hook)
         hook();
 }
 
-int CountMen(const TChessboard& position)
-{
-    return 2 + position.m_nWhiteQueens + position.m_nBlackQueens + position.m_nWhiteRooks + position.m_nBlackRooks +
-           position.m_nWhiteBishops + position.m_nBlackBishops + position.m_nWhiteKnights +
-           position.m_nBlackKnights + position.m_nWhitePawns + position.m_nBlackPawns;
-}
-
 // Reads the solved-sub-problems files of the problem when binding its start
 // position left them to be read on display. Missing files are no error.
 void LoadPendingRegisterFiles(TChessProblem& problem)
@@ -151,7 +145,7 @@ void SetDisplayedPositionOnUiThread(TChessboard* position, bool bEndsSolveStart,
             if (!IsAnySolvePending())
                 CallHook(g_hooks.clearLichessAnswers);
             const TChessboard* start = problem->m_pStartPosition;
-            if (LichessLevels >= 0 && start && CountMen(*start) <= 7 && g_hooks.loadLichessAnswers)
+            if (LichessLevels >= 0 && start && 2 + CountNonKingMen(*start) <= 7 && g_hooks.loadLichessAnswers)
                 g_hooks.loadLichessAnswers(*start);
         }
     }

@@ -17,9 +17,11 @@
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "board/chessboard.h"
+#include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 #include "problems/special_heuristics.h"
 
 namespace {
@@ -292,8 +294,7 @@ void PrepareZugzwangEntry(TChessboard& position, TSquareList24& out)
             TPieceLiftGuard lifted(position, kingSquare);
             flights = position.CountBlackKingFlightSquares();
         }
-        const int whitePieces = position.m_nWhiteQueens + position.m_nWhiteRooks + position.m_nWhiteBishops +
-                                position.m_nWhiteKnights;
+        const int whitePieces = WhiteOfficers(position);
         if (flights < 2 && whitePieces > 1)
             position.m_dwSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED;
     }
@@ -309,9 +310,9 @@ void PrepareZugzwangEntry(TChessboard& position, TSquareList24& out)
         for (BYTE i = 0; i < count; ++i) {
             TChessboard* child = PrepareChildSlot(position);
             const BYTE made = child->MakeBlackMove(moves[i], false);
-            if (made == 0)
+            if (made == BLACK_MOVE_REFUSED)
                 continue;
-            if (made == 255 || !child->LookForQuickerMateDepth11()) {
+            if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !child->LookForQuickerMateDepth11()) {
                 out.AddUnique(static_cast<BYTE>(square));
                 break;
             }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "board/legality.h"
+#include "board/position_flags.h"
 #include "board/square_geometry.h"
 
 namespace {
@@ -36,7 +37,7 @@ bool IsBlackMoveFreeOfPin(const TChessboard& position, int file, int rank, int t
         return true;
     const bool bOnEdge = file == 0 || file == 7 || rank == 0 || rank == 7;
     if (bOnEdge) {
-        const bool bKingOffEdge = ((position.m_wPositionBits >> 3) & 3) != 0;
+        const bool bKingOffEdge = BlackKingEdgeDistance(position) != 0;
         const bool bAlongEdge = ((file == 0 || file == 7) && kf == file) || ((rank == 0 || rank == 7) && kr == rank);
         if (bKingOffEdge || !bAlongEdge)
             return true;

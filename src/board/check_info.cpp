@@ -13,7 +13,6 @@ bool TChessboard::SetCheckersAndEdgeDistance()
         return false;
     m_chWhiteKingChecker = whiteChecker;
     m_chBlackKingChecker = blackChecker;
-    m_wPositionBits = static_cast<WORD>((m_wPositionBits & ~kEdgeDistanceMask) |
-                                        (KingEdgeDistance(m_byBlackKingFile, m_byBlackKingRank) << 3));
+    SetBlackKingEdgeDistance(*this, KingEdgeDistance(m_byBlackKingFile, m_byBlackKingRank));
     return true;
 }

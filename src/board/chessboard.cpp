@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "board/position_flags.h"
 
 DWORD TMove::ToWord() const { return std::bit_cast<DWORD>(*this); }
 
@@ -24,7 +25,7 @@ TChessboard::TChessboard(TSearchContext* context)
     std::memset(static_cast<void*>(this), 0, sizeof *this);
     m_pSearchContext = context;
     std::memset(m_aBlockingFigureSquares, NO_SQUARE, sizeof m_aBlockingFigureSquares);
-    m_wPositionBits = 4;
+    m_wPositionBits = kMarkMarkedLine;
     m_byPassMode = 1;
     m_byWhiteKingFile = m_byWhiteKingRank = m_byBlackKingFile = m_byBlackKingRank = NO_SQUARE;
     m_chWhiteKingChecker = m_chBlackKingChecker = NO_CHECKER;

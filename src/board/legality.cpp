@@ -5,6 +5,7 @@
 
 #include "board/attacks.h"
 #include "board/castling_en_passant.h"
+#include "board/position_flags.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 
@@ -63,7 +64,7 @@ bool IsBlackMoveBlockedByPin(const TChessboard& pos, int from, int to)
     const int ff = SquareFile(from), fr = SquareRank(from);
     if (kf > 7 || !IsAligned(ff, fr, kf, kr))
         return false;
-    const bool bKingOnEdge = ((pos.m_wPositionBits >> 3) & 3) == 0;
+    const bool bKingOnEdge = BlackKingEdgeDistance(pos) == 0;
     if (!CanCarryPin(ff, fr, kf, kr, bKingOnEdge) || !LeavesLine(from, to, kf, kr))
         return false;
     return pos.IsPinnedToBlackKing(ff, fr);

@@ -3,6 +3,7 @@
 #include "board/attack_lists.h"
 #include "board/attacks.h"
 #include "board/black_mobility.h"
+#include "board/material_counts.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 
@@ -280,8 +281,7 @@ bool TChessboard::AreBlackPiecesBlockedNow(TSquareList24& workList)
 
 bool TChessboard::IsQueenOnlyBlockadePosition(bool bPermanent)
 {
-    if (m_shPliesLeft < 8 || m_nWhiteQueens != 1 ||
-        m_nBlackQueens + m_nBlackRooks + m_nBlackBishops + m_nBlackKnights < 2)
+    if (m_shPliesLeft < 8 || m_nWhiteQueens != 1 || BlackOfficers(*this) < 2)
         return false;
     int queen = -1;
     for (int square = 0; square < 64 && queen < 0; ++square)

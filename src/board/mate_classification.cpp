@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "board/attack_lists.h"
+#include "board/material_counts.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 
@@ -65,7 +66,7 @@ BYTE TChessboard::ClassifyMate() const
             for (BYTE i = 0; i < count; ++i)
                 gathered.AddUnique(attackers[i]);
         }
-    const int whiteMen = m_nWhiteQueens + m_nWhiteRooks + m_nWhiteBishops + m_nWhiteKnights + m_nWhitePawns + 1;
+    const int whiteMen = WhiteOfficers(*this) + m_nWhitePawns + 1;
     if (gathered.Count() == whiteMen)
         return 2;
     if (checker == DOUBLE_CHECK)

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "board/legality.h"
+#include "board/material_counts.h"
+#include "board/position_flags.h"
 #include "board/square_geometry.h"
 
 namespace {
@@ -194,7 +196,7 @@ BYTE TChessboard::IsLowMaterialWithBlackKingUnblocked() const
 
 BYTE TChessboard::IsWhiteBishopsOnlyMaterialInsufficient() const
 {
-    if (m_nBlackQueens + m_nBlackRooks + m_nBlackBishops + m_nBlackKnights != 0 ||
+    if (BlackOfficers(*this) != 0 ||
         m_nWhiteRooks + m_nWhiteQueens + m_nWhitePawns + m_nWhiteKnights != 0 || m_nBlackPawns == 0)
         return 0;
     if (m_nWhiteBishops > 1 && (HasWhiteBishopsOnBothColours()))
@@ -214,7 +216,7 @@ BYTE TChessboard::IsWhiteBishopsOnlyMaterialInsufficient() const
 signed char TChessboard::IsQueenVersusRookReductionCandidate() const
 {
     if (m_nWhiteQueens != 1 || m_nWhiteRooks + m_nWhiteBishops + m_nWhiteKnights + m_nWhitePawns != 0 ||
-        m_nBlackRooks == 0 || m_nBlackPawns == 0 || ((m_wPositionBits >> 3) & 3) != 0)
+        m_nBlackRooks == 0 || m_nBlackPawns == 0 || BlackKingEdgeDistance(*this) != 0)
         return 0;
     return (m_nBlackBishops != 0 || (m_nBlackKnights >= 2 && m_shPliesLeft >= 51)) ? 1 : 0;
 }
@@ -347,7 +349,7 @@ bool IsPawnBeside(const TChessboard& b, int square, BYTE pawn)
 
 bool TChessboard::HasNoCastlingOrEnPassant() const
 {
-    if (m_byPlayBits & 3)
+    if (IsOneColourPlay(*this))
         return false;
     const TChessboard* root = GetSearchRoot();
     if (CastlingRightByChain(*this, root, 4, WHITE_KING, WHITE_ROOK) == 1)
@@ -376,7 +378,7 @@ bool TChessboard::IsMoveGeometricallyPossible(const TMove& move) const
     if (from > 63 || to > 63)
         return false;
     if (from == to)
-        return (m_byPlayBits & 3) != 0;
+        return IsOneColourPlay(*this);
     const BYTE piece = m_aBoard[from];
     const int df = SquareFile(to) - SquareFile(from);
     const int dr = SquareRank(to) - SquareRank(from);

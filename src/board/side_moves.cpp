@@ -1,5 +1,7 @@
 #include "board/side_moves.h"
 
+#include "board/position_flags.h"
+
 namespace {
 
 template <bool White>
@@ -29,7 +31,7 @@ int GenerateBlackReplies(const TChessboard& position, TMove* replies)
 {
     int count = GenerateAllBlackMovesInOrder(position, replies);
     const int king = position.BlackKingSquare();
-    if (position.m_chBlackKingChecker == NO_CHECKER && (position.m_byPlayBits & 3) != 0 && king >= 0) {
+    if (position.m_chBlackKingChecker == NO_CHECKER && IsOneColourPlay(position) && king >= 0) {
         TMove pass;
         pass.from = pass.to = static_cast<BYTE>(king);
         replies[count++] = pass;

@@ -94,15 +94,14 @@ TValidationFailure RebuildDerivedFields(TChessboard& b, bool bClearHeuristics)
     b.m_chWhiteKingChecker = static_cast<signed char>(b.CollectBlackAttackersOfSquare(b.m_byWhiteKingFile, b.m_byWhiteKingRank));
     b.m_chBlackKingChecker = static_cast<signed char>(b.CollectWhiteAttackersOfSquare(b.m_byBlackKingFile, b.m_byBlackKingRank));
 
-    b.m_byPlayBits &= static_cast<BYTE>(~0x3C);
-    b.m_wPositionBits = static_cast<WORD>((b.m_wPositionBits & ~kEdgeDistanceMask) |
-                                          (KingEdgeDistance(b.m_byBlackKingFile, b.m_byBlackKingRank) << 3));
+    ClearCaptureCounts(b);
+    SetBlackKingEdgeDistance(b, KingEdgeDistance(b.m_byBlackKingFile, b.m_byBlackKingRank));
 
     if (b.m_chWhiteKingChecker >= 0 && b.m_chBlackKingChecker >= 0)
         return TValidationFailure::BothKingsAttacked;
 
     if (bClearHeuristics) {
-        b.m_wStatus = 0;
+        ClearAllStatus(b);
         b.m_dwSpecialHeuristics = 0;
     }
     return TValidationFailure::None;

@@ -4,18 +4,18 @@
 
 namespace engine_settings {
 
-std::atomic<std::int32_t> LanguageId{1};
-std::atomic<bool> QuickMode{true};
-std::atomic<std::int16_t> SchedulerLevels{6};
-std::atomic<bool> CustomScheduler{true};
-std::atomic<bool> UseMainVariantAsSortIndications{false};
-std::atomic<std::uint8_t> MultithreadingLevels{1};
-std::atomic<bool> CommentCompatibilityMode{false};
-std::atomic<bool> ClearRegisterOnStartSolving{true};
-std::atomic<std::uint8_t> MaxMemRatioForPrecalculatedData{20};
-std::atomic<bool> LetAnalyzeTheSameMoveInTwoThreads{true};
-std::atomic<std::int16_t> LichessLevels{1};
-std::atomic<bool> WarningOnLichessDataRepetition{false};
+std::atomic<std::int32_t> LanguageId{defaults::LanguageId};
+std::atomic<bool> QuickMode{defaults::QuickMode};
+std::atomic<std::int16_t> SchedulerLevels{defaults::SchedulerLevels};
+std::atomic<bool> CustomScheduler{defaults::CustomScheduler};
+std::atomic<bool> UseMainVariantAsSortIndications{defaults::UseMainVariantAsSortIndications};
+std::atomic<std::uint8_t> MultithreadingLevels{defaults::MultithreadingLevels};
+std::atomic<bool> CommentCompatibilityMode{defaults::CommentCompatibilityMode};
+std::atomic<bool> ClearRegisterOnStartSolving{defaults::ClearRegisterOnStartSolving};
+std::atomic<std::uint8_t> MaxMemRatioForPrecalculatedData{defaults::MaxMemRatioForPrecalculatedData};
+std::atomic<bool> LetAnalyzeTheSameMoveInTwoThreads{defaults::LetAnalyzeTheSameMoveInTwoThreads};
+std::atomic<std::int16_t> LichessLevels{defaults::LichessLevels};
+std::atomic<bool> WarningOnLichessDataRepetition{defaults::WarningOnLichessDataRepetition};
 
 namespace {
 // The host is text, read by request threads while the UI thread may change it.

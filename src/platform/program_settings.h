@@ -14,6 +14,23 @@
 
 namespace engine_settings {
 
+// The value of each setting while "options.ini" gives none: the one home of
+// these defaults (TEngineSettings starts from them too).
+namespace defaults {
+inline constexpr std::int32_t LanguageId = 1;
+inline constexpr bool QuickMode = true;
+inline constexpr std::int16_t SchedulerLevels = 6;
+inline constexpr bool CustomScheduler = true;
+inline constexpr bool UseMainVariantAsSortIndications = false;
+inline constexpr std::uint8_t MultithreadingLevels = 1;
+inline constexpr bool CommentCompatibilityMode = false;
+inline constexpr bool ClearRegisterOnStartSolving = true;
+inline constexpr std::uint8_t MaxMemRatioForPrecalculatedData = 20;
+inline constexpr bool LetAnalyzeTheSameMoveInTwoThreads = true;
+inline constexpr std::int16_t LichessLevels = 1;
+inline constexpr bool WarningOnLichessDataRepetition = false;
+} // namespace defaults
+
 // 0 Polish, 1 English, 2 Ukrainian; any other value reads as English.
 extern std::atomic<std::int32_t> LanguageId;
 extern std::atomic<bool> QuickMode;

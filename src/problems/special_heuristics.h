@@ -36,3 +36,8 @@ enum : std::uint32_t {
     SH_REDUCTIONTOGLOBREGPOS = 0x40000000,
     SH_ZUGZWANG = 0x80000000,
 };
+
+// The heuristics that hold the black king in its zone.
+inline constexpr std::uint32_t kKingZoneHeuristics =
+    SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETFIGUREUNBLOCK | SH_KEEPKINGWITHINEXTEDGE | SH_KEEPKINGONTHEEDGE;
+static_assert(kKingZoneHeuristics == 0x800C4);

@@ -1,6 +1,7 @@
 // The packed heuristic parameter word: worked examples and bit-level edge cases.
 #include <gtest/gtest.h>
 
+#include "board/position_flags.h"
 #include "support/board_builder.h"
 #include "board/chessboard.h"
 #include "engine/heuristics/heur_params.h"
@@ -151,11 +152,11 @@ TEST_F(HeurParams, LoopOrderOfTheMaskBits)
     // Edge heuristic (4 bits) before one-colour play (2 bits) before save-queen (2 bits).
     ctx.m_bEdgeStrict = 1;
     ctx.m_bEdgeInclCorner = 1;
-    pos.m_byPlayBits = 2;
+    SetOneColourMode(pos, ONE_COLOUR_DARK_SQUARES);
     ctx.m_bSaveQueenRookGeneral = 1;
     const DWORD w = Word(SH_KEEPKINGONTHEEDGE | SH_ONECOLORPLAYPOSSIBLE | SH_SAVEQUEENROOK);
     EXPECT_EQ(w, ((((0u * 16 + 9) * 4) + 2) * 4) + 2);
-    pos.m_wPositionBits |= 0x8000; // the strict bit is then left out
+    SetMark(pos, kMarkStrictEdgeRelaxed); // the strict bit is then left out
     EXPECT_EQ(Word(SH_KEEPKINGONTHEEDGE), 1u);
     EXPECT_EQ(Word(SH_SINGLEQUEENMATE), 0u);
     ctx.m_nSingleQueenTargetIndex = 3;

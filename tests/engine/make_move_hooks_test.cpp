@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "board/position_flags.h"
 #include "problems/special_heuristics.h"
 #include "support/board_builder.h"
 #include "support/mate_search_setup.h"
@@ -72,7 +73,7 @@ TEST(MakeMoveHooks, BareKingRuleRefusesCapturesThatLeaveNoMatingMaterial)
     THookSetup setup;
     ASSERT_TRUE(setup.SetUpWithPlies("7k/8/8/8/3n4/8/1BB5/6K1 w - - 0 1", 5));
     ASSERT_EQ(setup.Play("b2d4"), 1);
-    EXPECT_NE(setup.child->m_wStatus & 0x400, 0) << "Black is left with a bare king";
+    EXPECT_TRUE(HasStatus(*setup.child, kStatusBareBlackKing)) << "Black is left with a bare king";
 }
 
 TEST(MakeMoveHooks, KnightsOnlyRuleRefusesCapturesThatDoNotMateAtOnce)
@@ -103,11 +104,11 @@ TEST(MakeMoveHooks, GlobalRegisterFlagIsDecidedAgainAfterACapture)
 {
     THookSetup setup;
     ASSERT_TRUE(setup.SetUpWithPlies("7k/8/8/8/3n4/8/1B6/R5K1 w - - 0 1", 5));
-    setup.root.m_wStatus |= 0x800;
+    SetStatus(setup.root, kStatusGlobalRegister);
     ASSERT_EQ(setup.Play("a1a2"), 1);
-    EXPECT_NE(setup.child->m_wStatus & 0x800, 0) << "a quiet move keeps the parent's decision";
+    EXPECT_TRUE(HasStatus(*setup.child, kStatusGlobalRegister)) << "a quiet move keeps the parent's decision";
     ASSERT_EQ(setup.Play("b2d4"), 1);
-    EXPECT_EQ(setup.child->m_wStatus & 0x800, 0) << "no register of the new material is loaded";
+    EXPECT_FALSE(HasStatus(*setup.child, kStatusGlobalRegister)) << "no register of the new material is loaded";
 }
 
 TEST(MakeMoveHooks, UnblockListFollowsBlackFiguresAndForgetsCapturedOnes)
@@ -179,7 +180,7 @@ TEST(MakeMoveHooks, ExceptionMarkOfAReplyRecordsTheEdgeException)
         ASSERT_TRUE(setup.SetUpWithPlies("8/8/8/8/8/8/4k3/R5K1 b - - 0 1", 10, SH_KEEPKINGWITHINEXTEDGE));
         setup.context->m_usExtEdgeD = 2;
         ASSERT_EQ(setup.Play("e2d3", flags), 1);
-        const bool bMarked = (setup.child->m_wPositionBits & 0x100) != 0;
+        const bool bMarked = HasMark(*setup.child, kMarkEdgeException);
         EXPECT_EQ(bMarked, flags != 0) << "the king on d3 is two squares from the edge";
         if (bMarked) {
             EXPECT_EQ(setup.context->m_usExtEdgeM, 10 - 2 * 2);
@@ -202,7 +203,7 @@ TEST(MakeMoveHooks, PawnCaptureOntoARookFileMarksTheWrongBishop)
         THookSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 9)) << c.fen;
         ASSERT_EQ(setup.Play("b6a7"), 1) << c.fen;
-        EXPECT_EQ((setup.child->m_wPositionBits & 0x800) != 0, c.bMarked) << c.fen << ": " << c.why;
+        EXPECT_EQ(HasMark(*setup.child, kMarkWrongBishop), c.bMarked) << c.fen << ": " << c.why;
     }
 }
 
@@ -232,7 +233,7 @@ TEST(MakeMoveHooks, MarkedCaptureOfAHeavyPieceRecordsTheSaveQueenException)
         THookSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies("k7/r7/8/R7/8/8/8/3Q2K1 b - - 0 1", 10, SH_SAVEQUEENROOK));
         ASSERT_EQ(setup.Play("a7a5", flags), 1);
-        EXPECT_EQ((setup.child->m_wPositionBits & 0x40) != 0, flags != 0) << int(flags);
-        EXPECT_EQ(setup.child->m_wPositionBits & 0x20, 0);
+        EXPECT_EQ(HasMark(*setup.child, kMarkSaveQueenDefault), flags != 0) << int(flags);
+        EXPECT_FALSE(HasMark(*setup.child, kMarkSaveQueenChosen));
     }
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "board/position_flags.h"
 #include "support/board_builder.h"
 #include "support/perft_driver.h"
 
@@ -165,7 +166,7 @@ TEST(MakeMove, FourthByteIsTheEnPassantFlag)
     ASSERT_TRUE(line.Play("e2e4", 0, &made)); // order key 77 before the move
     EXPECT_EQ(made.key, 0);
     EXPECT_EQ(line.Last().m_LastMove.key, 0);
-    EXPECT_EQ(line.Last().m_wPositionBits & 4, 0) << "a White move clears the start mark";
+    EXPECT_FALSE(HasMark(line.Last(), kMarkMarkedLine)) << "a White move clears the start mark";
 }
 
 TEST(MakeMove, CaptureRecordsAndCounters)
@@ -174,11 +175,11 @@ TEST(MakeMove, CaptureRecordsAndCounters)
     ASSERT_TRUE(line.Play("d1d5"));
     const TChessboard& after = line.Last();
     EXPECT_EQ(after.m_nBlackRooks, 0);
-    EXPECT_EQ((after.m_byPlayBits >> 4) & 3, 1);
+    EXPECT_EQ(WhiteCaptureCount(after), 1);
     EXPECT_EQ(after.m_pSearchContext->m_aBlackMenCapturedByWhite[0], BLACK_ROOK);
     EXPECT_EQ(after.m_pSearchContext->m_aWhiteCaptureSquares[0], Sq("d5"));
     EXPECT_EQ(after.m_aWhiteRookSquares[0], Sq("d5"));
     EXPECT_FALSE(line.Play("e8d8")) << "d8 is covered by the rook";
     ASSERT_TRUE(line.Play("e8f8"));
-    EXPECT_EQ((line.Last().m_wPositionBits >> 3) & 3, 0) << "the black king on the edge";
+    EXPECT_EQ(BlackKingEdgeDistance(line.Last()), 0) << "the black king on the edge";
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "board/position_flags.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/quicker_mate.h"
 #include "engine/search/search_context.h"
@@ -111,7 +112,7 @@ TEST(QuickerMate, ComputedCapFollowsTheHeuristics)
 {
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 13, 1));
-    setup.root.m_wPositionBits &= static_cast<WORD>(~0x4);
+    ClearMark(setup.root, kMarkMarkedLine);
     ++setup.context->m_nQuickerMateNesting; // as the member counts itself first
     // 25 plies left: 13, then at most 11 without heuristics.
     EXPECT_EQ(ComputeQuickerMateCap(setup.root), 11);

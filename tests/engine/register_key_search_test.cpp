@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "board/position_flags.h"
 #include "engine/search/register_key_search.h"
 #include "engine/search/search_context.h"
 #include "problems/special_heuristics.h"
@@ -97,7 +98,7 @@ TEST(RegisterKeySearch, DummyBishopTestLeavesThePositionAsItFoundIt)
     for (BYTE restriction : {1, 2}) {
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(kRookEnding, 2, 1));
-        setup.root.m_byPlayBits = static_cast<BYTE>((setup.root.m_byPlayBits & ~3) | restriction);
+        SetOneColourMode(setup.root, restriction);
         setup.root.m_dwHeurParams = setup.root.ComputeHeurParams();
         const TChessboard before = setup.root;
         setup.root.IsMateWithDummyBlackBishopAnywhere();

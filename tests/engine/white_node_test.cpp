@@ -6,6 +6,7 @@
 
 #include "board/legality.h"
 #include "board/move_list.h"
+#include "board/position_flags.h"
 #include "engine/ordering/white_move_suppliers.h"
 #include "engine/search/move_list_routines.h"
 #include "engine/search/quick_white_move.h"
@@ -156,11 +157,11 @@ TEST(MoveListRoutines, SingleQueenMateNeedsItsHeuristicAndNoGlobalRegister)
     TMoveList solutions;
     EXPECT_FALSE(setup.root.TrySingleQueenMateCandidates(solutions));
     setup.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE | SH_KEEPKINGONTHEEDGE;
-    setup.root.m_wStatus |= 0x800;
+    SetStatus(setup.root, kStatusGlobalRegister);
     EXPECT_FALSE(setup.root.TrySingleQueenMateCandidates(solutions));
     EXPECT_EQ(setup.root.m_dwSpecialHeuristics, SH_SINGLEQUEENMATE | SH_KEEPKINGONTHEEDGE);
     // A failed pattern search drops the heuristic from the mask.
-    setup.root.m_wStatus &= static_cast<WORD>(~0x800);
+    ClearStatus(setup.root, kStatusGlobalRegister);
     setup.context->m_aSingleQueenTargets[0] = 36;
     setup.context->m_nSingleQueenPatternMode = 0;
     EXPECT_FALSE(setup.root.TrySingleQueenMateCandidates(solutions));
@@ -196,7 +197,7 @@ TEST(QuickWhiteMove, RefusalsAndMovesThatStand)
     for (const auto& c : cases) {
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 2, kPassMode1)) << c.fen;
-        setup.root.m_byPlayBits = c.playBits;
+        SetOneColourMode(setup.root, c.playBits);
         TChessboard* copy = PrepareChildSlot(setup.root);
         TMove m = MoveOf(c.move);
         EXPECT_EQ(copy->MakeWhiteMoveQuick(m), c.expected) << c.fen << " " << c.move;
@@ -213,7 +214,7 @@ TEST(QuickWhiteMove, CheckCodeAndBareKingMark)
     TChessboard* copy = PrepareChildSlot(setup.root);
     TMove m = MoveOf("e2b5");
     ASSERT_EQ(copy->MakeWhiteMoveQuick(m), 1);
-    EXPECT_NE(copy->m_wStatus & 0x400, 0);
+    EXPECT_TRUE(HasStatus(*copy, kStatusBareBlackKing));
     EXPECT_EQ(copy->m_chBlackKingChecker, NO_CHECKER);
 
     // Up the open h-file the rook checks the king on h8.
@@ -245,7 +246,7 @@ TEST(QuickWhiteMove, SeparatedBishopLeavesTheBoardAtTheRoot)
 {
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("7k/8/8/8/8/b7/8/K1b5 w - - 0 1", 3, kPassMode1));
-    setup.root.m_byPlayBits = 3;
+    SetOneColourMode(setup.root, ONE_COLOUR_SEPARATED_BISHOP);
     setup.context->m_aSeparatedBishopWall.AddUnique(static_cast<BYTE>(Square("b2")));
     TChessboard* copy = PrepareChildSlot(setup.root);
     TMove m = MoveOf("a1b2"); // refused: onto the wall
@@ -302,13 +303,13 @@ TEST(RegisterKeyAgreement, OneColourMarkerIsPlacedAndRemoved)
 {
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", 3, kPassMode1));
-    setup.root.m_byPlayBits = 1;
+    SetOneColourMode(setup.root, ONE_COLOUR_LIGHT_SQUARES);
     {
         TOneColourMarkerGuard guard(setup.root);
         EXPECT_EQ(setup.root.m_aBoard[3], BLACK_BISHOP); // b1 is taken: first free odd square is d1
     }
     EXPECT_EQ(setup.root.m_aBoard[3], PIECE_EMPTY);
-    setup.root.m_byPlayBits = 0;
+    SetOneColourMode(setup.root, ONE_COLOUR_OFF);
     EXPECT_EQ(setup.root.PlaceOneColourMarker(), -1);
 }
 
@@ -412,7 +413,7 @@ TEST(PostMoveTests, MarkedCaptureOfAWhiteOfficerIsRecorded)
         TChessboard* y = Play(*p, {c.whiteAfter});
         ASSERT_NE(y, nullptr) << c.whiteAfter;
         EXPECT_FALSE(y->ApplyPostMoveHeuristics(*p, nullptr));
-        EXPECT_EQ((y->m_wPositionBits & 0x2000) != 0, c.bRecorded) << c.whiteFirst;
+        EXPECT_EQ(HasMark(*y, kMarkLostFigure), c.bRecorded) << c.whiteFirst;
     }
 }
 

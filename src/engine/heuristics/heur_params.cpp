@@ -1,5 +1,7 @@
 #include "engine/heuristics/heur_params.h"
 
+#include "board/material_counts.h"
+#include "board/position_flags.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "problems/special_heuristics.h"
@@ -38,9 +40,7 @@ DWORD BlockingListCode(const TChessboard& pos, const TSearchContext& ctx)
     }
     const bool bPawns = ctx.m_bUnblockPawnsAllowed != 0;
     const bool bAtRoot = ctx.m_bUnblockListAtRoot != 0;
-    const BYTE n = static_cast<BYTE>(reference->m_nBlackQueens + reference->m_nBlackRooks +
-                                     reference->m_nBlackBishops + reference->m_nBlackKnights +
-                                     (bPawns ? reference->m_nBlackPawns : 0));
+    const BYTE n = static_cast<BYTE>(BlackOfficers(*reference) + (bPawns ? reference->m_nBlackPawns : 0));
     DWORD a = static_cast<DWORD>(bAtRoot ? 1 : 0) << ((n + 1) & 31);
     DWORD f = 0;
     int k = 0;
@@ -93,19 +93,20 @@ DWORD TChessboard::ComputeHeurParams() const
         Append(w, 6, static_cast<signed char>(ctx.m_sqKeyFigure));
 
     if (mask & SH_KEEPKINGONTHEEDGE)
-        Append(w, 4, ((ctx.m_bEdgeStrict && !(m_wPositionBits & 0x8000)) ? 8 : 0) + (ctx.m_bEdgeAlmostStrict ? 4 : 0) +
-                         ((m_wPositionBits & 0x100) ? 2 : 0) + (ctx.m_bEdgeInclCorner ? 1 : 0));
+        Append(w, 4, ((ctx.m_bEdgeStrict && !HasMark(*this, kMarkStrictEdgeRelaxed)) ? 8 : 0) +
+                         (ctx.m_bEdgeAlmostStrict ? 4 : 0) + (HasMark(*this, kMarkEdgeException) ? 2 : 0) +
+                         (ctx.m_bEdgeInclCorner ? 1 : 0));
     if (mask & SH_ONECOLORPLAYPOSSIBLE)
-        Append(w, 2, m_byPlayBits & 3);
+        Append(w, 2, OneColourMode(*this));
     if (mask & SH_ZUGZWANGTRIANGLES) {
         Append(w, 6, static_cast<signed char>(ctx.m_aPinnedRookQueenSquares[3]));
         Append(w, 6, static_cast<signed char>(ctx.m_aPinnedRookRookSquares[0]));
     }
     if (mask & SH_KEEPKINGWITHINEXTEDGE)
         Append(w, 4, (ctx.m_ucExtEdgeC ? 8 : 0) + (ctx.m_bEdgeInclCorner ? 4 : 0) + (ctx.m_bExtEdgeStrict ? 2 : 0) +
-                         ((m_wPositionBits & 0x100) ? 1 : 0));
+                         (HasMark(*this, kMarkEdgeException) ? 1 : 0));
     if (mask & SH_SAVEQUEENROOK)
-        Append(w, 2, (ctx.m_bSaveQueenRookGeneral ? 2 : 0) + ((m_wPositionBits & 0x20) ? 1 : 0));
+        Append(w, 2, (ctx.m_bSaveQueenRookGeneral ? 2 : 0) + (HasMark(*this, kMarkSaveQueenChosen) ? 1 : 0));
     if (mask & SH_DONTLOSEANYFIGURES)
         Append(w, 2, ctx.m_ucDontLoseAnyFiguresMode);
     if (mask & SH_ASSERTBLACKKINGSURROUNDED)

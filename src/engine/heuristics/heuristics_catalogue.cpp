@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "board/position_flags.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 
@@ -51,7 +52,7 @@ void RecomputeHeurParams(TChessboard& position)
 THeuristicParameters ReadHeuristicParameters(const TChessboard& position)
 {
     THeuristicParameters p;
-    p.oneColorPlay = position.m_byPlayBits & 3;
+    p.oneColorPlay = OneColourMode(position);
     if (const TSearchContext* ctx = position.m_pSearchContext) {
         p.unblockEff = ctx->m_nEffParam;
         p.unblockCount = ctx->m_nBlockingFigures;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 #include "problems/special_heuristics.h"
 
 namespace {
@@ -66,11 +67,11 @@ int TChessboard::SortBlackMoves(int count, TMove* moves)
         TMove reply = moves[index];
         TChessboard* replyPosition = PrepareChildSlot(*this);
         const BYTE made = replyPosition->MakeBlackMove(reply, false);
-        if (made == 0) {
+        if (made == BLACK_MOVE_REFUSED) {
             moves[index].key = ordering::kDroppedKey;
             continue;
         }
-        if (made >= 128) {
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE) {
             // This reply alone leaves White without a forced mate: only it is searched.
             moves[0] = moves[index];
             return 1;

@@ -9,6 +9,7 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 
 namespace {
 
@@ -125,9 +126,9 @@ bool TChessboard::CanForceTargetPosition(WORD plies, const TChessboard& target, 
             TChessboard* child = PrepareChildSlot(*this);
             const BYTE before = m_aBoard[replies[i].to];
             const BYTE made = child->MakeBlackMove(replies[i], false);
-            if (made & 0x80)
+            if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
                 return false;
-            if (made == 0)
+            if (made == BLACK_MOVE_REFUSED)
                 continue;
             const bool bCapture = before != PIECE_EMPTY && replies[i].from != replies[i].to;
             if (bCapture) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/move_list.h"
+#include "board/position_flags.h"
 #include "board/side_moves.h"
 #include "engine/engine_settings.h"
 #include "engine/runner/engine_entry.h"
@@ -16,6 +17,7 @@
 #include "engine/search/black_node.h"
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 #include "engine/search/solve_entry.h"
 #include "platform/critical_section.h"
 #include "platform/system_info.h"
@@ -94,7 +96,7 @@ bool TryOneColourTrial(TChessboard& R, int plies, TMoveVector& keyMoves)
         return false;
     const TChessboard saved = R;
     blacknode::TrySetAsideSeparatedBishop(R);
-    if ((R.m_byPlayBits & 3) == (saved.m_byPlayBits & 3))
+    if (OneColourMode(R) == OneColourMode(saved))
         return false;
     const BYTE r = SolveProblem(&R, static_cast<WORD>(plies), keyMoves, false, false, true, false, true, 1);
     R = saved;
@@ -130,7 +132,7 @@ void FillFirstMoveTable(TMultithreadedChessboard& M, const TMove* moves, int cou
     M.m_vFirstMoves.reserve(count);
     for (int i = 0; i < count; ++i) {
         M.m_vFirstMoves.PushBackUnlessPresent(moves[i]);
-        M.m_vFirstMoveResults.push_back(254);
+        M.m_vFirstMoveResults.push_back(SEARCH_UNDECIDED);
         M.m_vFirstMoveWorkers.push_back(0);
         M.m_vFirstMoveTries.push_back(0);
     }

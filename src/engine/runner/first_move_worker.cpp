@@ -10,6 +10,7 @@
 #include "engine/search/black_node.h"
 #include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 #include "engine/search/solve_entry.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
@@ -19,13 +20,10 @@
 
 namespace {
 
-constexpr BYTE kNotAnalysed = 254;
-constexpr BYTE kDoubtful = 255;
-constexpr BYTE kNoMate = 0;
-constexpr BYTE kMate = 1;
+constexpr BYTE kNotAnalysed = SEARCH_UNDECIDED;
 constexpr BYTE kNoMove = 0xFF;
 
-bool IsUndecided(BYTE result) { return static_cast<signed char>(result) < 0; }
+bool IsUndecided(BYTE result) { return !IsDecidedResult(result); }
 
 // The worker's view of one solve.
 struct TWorker {
@@ -88,7 +86,7 @@ struct TWorker {
         M.m_vFirstMoveResults[k] = result;
         --M.m_vFirstMoveWorkers[k];
     }
-    void RecordUndecided(BYTE k) { Record(k, R.m_byPassMode == 2 ? kNoMate : kDoubtful); }
+    void RecordUndecided(BYTE k) { Record(k, R.m_byPassMode == 2 ? SEARCH_NO_MATE : SEARCH_DOUBTFUL); }
 
     // A key move: false when the worker must end at once (stop at the first key).
     bool RecordKey(BYTE k, const TMove& move)
@@ -97,7 +95,7 @@ struct TWorker {
             TCriticalSectionLock lock(M.m_csFirstMoveTable);
             if (!IsUndecided(M.m_vFirstMoveResults[k]))
                 return true;
-            M.m_vFirstMoveResults[k] = kMate;
+            M.m_vFirstMoveResults[k] = SEARCH_MATE;
             --M.m_vFirstMoveWorkers[k];
         }
         bFound = true;
@@ -186,7 +184,7 @@ struct TWorker {
         TChessboard* child = PrepareChildSlot(R);
         TMove played = move;
         if (!child->MakeWhiteMove(played)) {
-            Record(k, kNoMate);
+            Record(k, SEARCH_NO_MATE);
             return true;
         }
         X.m_moveCurrentFirst = move;
@@ -199,7 +197,7 @@ struct TWorker {
         if (r == SEARCH_MATE)
             return RecordKey(k, move) && Report();
         // A doubtful answer becomes final once no relaxation is left.
-        Record(k, IsUndecided(r) && R.m_byPassMode == 2 ? kNoMate : r);
+        Record(k, IsUndecided(r) && R.m_byPassMode == 2 ? SEARCH_NO_MATE : r);
         return Report();
     }
 

@@ -2,13 +2,14 @@
 
 #include "engine/runner/scheduler_level.h"
 
+#include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
 
 TProgressCallback g_pfnProgressCallback = nullptr;
 
-// STAND-IN: multithreading levels start no thread yet; 128 tells the node to
+// STAND-IN: multithreading levels start no thread yet; SEARCH_NO_THREAD_STARTED tells the node to
 // search its moves itself.
-BYTE TChessboard::StartMultithreadingLevel(BYTE, TMove*, bool) { return 128; }
+BYTE TChessboard::StartMultithreadingLevel(BYTE, TMove*, bool) { return SEARCH_NO_THREAD_STARTED; }
 
 TSchedulerLevel* CreateSchedulerLevel(TChessboard&, TSchedulerLevel*, BYTE, bool) { return nullptr; }
 
@@ -27,12 +28,12 @@ bool RestoreSchedulerState(TChessProblem* problem, BYTE savedState, std::int16_t
 }
 
 // STAND-IN: as StartMultithreadingLevel, for the searches that write the analysis log.
-BYTE TChessboard::StartMultithreadingLevelWithLog(BYTE, TMove*, bool) { return 128; }
+BYTE TChessboard::StartMultithreadingLevelWithLog(BYTE, TMove*, bool) { return SEARCH_NO_THREAD_STARTED; }
 
 std::int16_t TSchedulerLevel::FindFreeSlot() { return -1; }
 bool TSchedulerLevel::StartThread(const TChessboard&, int, int) { return false; }
 bool TSchedulerLevel::CheckStopRequest() { return false; }
-BYTE TSchedulerLevel::WaitForWorkerResult(int) { return 254; }
+BYTE TSchedulerLevel::WaitForWorkerResult(int) { return SEARCH_UNDECIDED; }
 WORD TSchedulerLevel::PopFinishedWorker(bool) { return kNoFinishedWorker; }
 WORD TSchedulerLevel::WaitForWorkerWord(int) { return 0; }
 

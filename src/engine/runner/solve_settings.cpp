@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "board/position_flags.h"
 #include "engine/engine_settings.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/search/search_context.h"
@@ -34,7 +35,7 @@ std::int16_t ClampLevelsToDepth(const TChessboard& position, std::int16_t n)
 {
     if (n < 0)
         return n;
-    const int floorPlies = (position.m_wStatus & 0x2) ? 17 : 15;
+    const int floorPlies = HasStatus(position, kStatusNoPromotablePawn) ? 17 : 15;
     const int start = position.m_shPliesAtStart;
     const int allowed = start > floorPlies ? (start - floorPlies) / 2 : 0;
     return static_cast<std::int16_t>(std::min<int>(n, allowed));

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "board/position_flags.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/search/root_services.h"
 #include "platform/ticks.h"
@@ -87,7 +88,7 @@ std::uint64_t PrepareTablebaseAnswers(TChessProblem& problem, TChessboard& start
     if (problem.m_shPlies < kTablebasePlies || CountMen(start) > kTablebaseMen)
         return 0;
     DecideGlobalRegisterPermission(start, start.m_shPliesLeft);
-    if (start.m_wStatus & 0x800)
+    if (HasStatus(start, kStatusGlobalRegister))
         return 0;
     const TTablebaseServices services = Services();
     if (!services.startQuery)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/move_text.h"
+#include "board/position_flags.h"
 #include "engine/search/search_context.h"
 #include "engine/runner/engine_entry.h"
 #include "platform/ticks.h"
@@ -73,7 +74,7 @@ std::vector<TPathStep> CollectPath(const TChessboard& position, bool bForDisplay
         const TMove move = p->m_LastMove;
         BYTE piece = p->m_aBoard[move.to] & 0x3F;
         if (bForDisplay && p->m_aBoard[move.to] == PIECE_EMPTY && (p->m_dwSpecialHeuristics & 0x8) &&
-            (p->m_byPlayBits & 3) != 0)
+            IsOneColourPlay(*p))
             piece = TYPE_PAWN;
         const bool bPawnCapture = PieceType(piece) == TYPE_PAWN && (move.from & 7) != (move.to & 7) &&
                                   q.m_aBoard[move.to] == PIECE_EMPTY;

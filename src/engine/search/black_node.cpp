@@ -1,4 +1,6 @@
 // The plain black node, its helpers and the king-on-the-edge-first entry.
+#include "board/material_counts.h"
+#include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/search/black_node_body.h"
 #include "engine/search/scheduler_requests.h"
@@ -19,7 +21,7 @@ void AppendBlackManMoves(const TChessboard& position, int square, TMove* list, i
 
 void AppendPassIfOneColourPlay(const TChessboard& position, TMove* list, int& count)
 {
-    if ((position.m_byPlayBits & 3) == 0 || position.m_chBlackKingChecker != NO_CHECKER || count >= kReplyListSize)
+    if (!IsOneColourPlay(position) || position.m_chBlackKingChecker != NO_CHECKER || count >= kReplyListSize)
         return;
     const int king = position.BlackKingSquare();
     if (king < 0)
@@ -49,7 +51,7 @@ void ObservePinnedRook(TChessboard& P)
     const int dr = SquareRank(q) - SquareRank(blackKing);
     if (std::abs(df) != 3 || std::abs(dr) != 3)
         return;
-    if (P.m_nWhiteQueens + P.m_nWhiteRooks + P.m_nWhiteBishops + P.m_nWhiteKnights != 1 || P.m_nBlackRooks != 1 ||
+    if (WhiteOfficers(P) != 1 || P.m_nBlackRooks != 1 ||
         P.m_nBlackQueens != 0 || P.m_nBlackBishops != 0 || P.m_nBlackKnights != 0)
         return;
     const int step = (dr > 0 ? 8 : -8) + (df > 0 ? 1 : -1);
@@ -102,7 +104,7 @@ void TrySetAsideSeparatedBishop(TChessboard& child)
 {
     const TChessProblem* Q = child.m_pProblem;
     const bool bLaterStart = Q != nullptr && Q->m_bHasMoveHistory;
-    if (!child.m_bPieceSquaresValid || (child.m_byPlayBits & 3) != 0 ||
+    if (!child.m_bPieceSquaresValid || IsOneColourPlay(child) ||
         !(child.m_shPliesLeft != child.m_shPliesAtStart || bLaterStart) || child.m_shPliesLeft <= 12 ||
         child.m_nBlackKnights != 0 || child.m_nBlackRooks != 0 || child.m_nBlackQueens != 0 || child.m_nWhiteRooks != 0 ||
         child.m_nWhiteQueens != 0 || child.m_nWhiteBishops != 1 || child.m_nBlackBishops != 1 ||
@@ -135,7 +137,7 @@ void TrySetAsideSeparatedBishop(TChessboard& child)
     if (!bMobile || !child.TestSquareNextToBlackKing(blackBishop) || whiteKing < 0 || colour(whiteKing) != whiteColour ||
         !child.HaveWhiteKnightsApproachSquares(true) || !child.AreBlackPawnsFixedOnSquareColour(whiteColour) || !bKnightsFit)
         return;
-    child.m_byPlayBits = static_cast<BYTE>((child.m_byPlayBits & ~3) | (whiteColour == 1 ? 1 : 2));
+    SetOneColourMode(child, whiteColour == 1 ? ONE_COLOUR_LIGHT_SQUARES : ONE_COLOUR_DARK_SQUARES);
     child.m_dwHeurParams = child.ComputeHeurParams();
     child.m_aBoard[blackBishop] = PIECE_EMPTY;
     --child.m_nBlackBishops;
@@ -270,7 +272,7 @@ TReplyLookup LookUpTemporaryRegister(const TChessboard& position, TChessboard& c
 bool IsQuickerMateFound(TChessboard& child)
 {
     TGlobalRegister* global = nullptr;
-    if ((child.m_wStatus & 0x800) && child.HasNoCastlingOrEnPassant()) {
+    if (HasStatus(child, kStatusGlobalRegister) && child.HasNoCastlingOrEnPassant()) {
         global = GetGlobalRegisterForPositionGated(child);
         if (global != nullptr)
             MarkGlobalRegisterUsed(global, false);

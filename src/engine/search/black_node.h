@@ -4,16 +4,7 @@
 #pragma once
 
 #include "board/chessboard.h"
-
-// Result codes of the search nodes.
-enum : BYTE {
-    SEARCH_NO_MATE = 0,
-    SEARCH_MATE = 1,
-    SEARCH_FORCING_DEPTH_END = 252,
-    SEARCH_REPETITION = 253,
-    SEARCH_UNDECIDED = 254,
-    SEARCH_DOUBTFUL = 255,
-};
+#include "engine/search/search_results.h"
 
 // A node with at least this many plies left orders its replies and generates
 // them all at once; below it replies come one black man at a time.

@@ -223,14 +223,14 @@ inline std::optional<BYTE> SearchOneReply(TChessboard& position, TReplyBatch& re
     TMove reply = replies.list[j];
     TChessboard* child = PrepareChildSlot(position);
     const BYTE made = child->MakeBlackMove(reply, replies.bDeep);
-    if (made == 0)
+    if (made == BLACK_MOVE_REFUSED)
         return std::nullopt;
     bLegalPlayed = true;
     X->m_abCurrentMoveIndex[p] = static_cast<BYTE>(j);
     X->m_abCurrentMoveIndex2[p] = static_cast<BYTE>(j);
     if constexpr (Log)
-        child->LogMoveToMovesLogger(&reply, made != 255);
-    if (made == 255)
+        child->LogMoveToMovesLogger(&reply, made != BLACK_MOVE_MATE_IMPOSSIBLE);
+    if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
         return SEARCH_NO_MATE;
     UpdateChildHeuristics(position, *child);
     if (const std::optional<BYTE> answer = AnswerReply<Log>(position, *child))

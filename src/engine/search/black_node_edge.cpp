@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
 #include "problems/special_heuristics.h"
@@ -37,7 +38,7 @@ bool IsEdgeMaterial(const TChessboard& position)
         return false;
     const bool bBishop = position.m_nBlackBishops == 1 && position.m_nBlackKnights == 0;
     const bool bNone = position.m_nBlackBishops == 0 && position.m_nBlackKnights == 0 &&
-                       (position.m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) && (position.m_byPlayBits & 3) != 0;
+                       (position.m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) && IsOneColourPlay(position);
     if (!bBishop && !bNone)
         return false;
     if (position.m_nWhiteBishops > 1 || !position.m_bPieceSquaresValid)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/material_counts.h"
+#include "board/position_flags.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "engine/search/register_key_search.h"
@@ -12,9 +14,6 @@
 
 namespace {
 
-constexpr DWORD kKingZoneHeuristics =
-    SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETFIGUREUNBLOCK | SH_KEEPKINGWITHINEXTEDGE | SH_KEEPKINGONTHEEDGE;
-static_assert(kKingZoneHeuristics == 0x800C4);
 constexpr DWORD kCandidateHeuristics =
     SH_ZUGZWANGTRIANGLES | SH_SEASNAKE | SH_ZUGZWANG | SH_KEYWHITEFIGURE | SH_ONECOLORPLAYPOSSIBLE;
 
@@ -53,11 +52,10 @@ void CandidatesByDepth(TChessboard& node, BYTE& cursor, TWhiteCandidateBatch& ba
     const int p = node.m_shPliesLeft;
     const DWORD mask = node.m_dwSpecialHeuristics;
     const bool bSetA = (p == 7 && node.m_nWhiteQueens >= 3) || p == 9 || p == 10 ||
-                       ((p == 11 || p == 12) && !(node.m_wStatus & 0x20) &&
+                       ((p == 11 || p == 12) && !HasStatus(node, kStatusEarlyMultithreading) &&
                         node.m_nWhiteQueens + node.m_nWhiteRooks + node.m_nBlackBishops < 4) ||
-                       (p == 13 && (node.m_wStatus & 0x2));
-    const int pieces = node.m_nWhiteQueens + node.m_nWhiteRooks + node.m_nWhiteBishops + node.m_nWhiteKnights +
-                       (KingsDistance(node) <= 3 ? 1 : 0);
+                       (p == 13 && HasStatus(node, kStatusNoPromotablePawn));
+    const int pieces = WhiteOfficers(node) + (KingsDistance(node) <= 3 ? 1 : 0);
     const bool bKingZone = (mask & kKingZoneHeuristics) != 0;
     const bool bOneMan = p < 7 || p == 8 || (p == 7 && node.m_nWhiteQueens < 3) || (bSetA && bKingZone && (p < 9 || pieces < 4));
     if (bOneMan) {
@@ -157,7 +155,7 @@ void PrepareWhiteCandidates(TChessboard& node, BYTE handOverMode, BYTE& cursor, 
                 batch.savedCount = batch.count;
                 return;
             }
-        } else if ((node.m_byPlayBits & 3) != 0) {
+        } else if (IsOneColourPlay(node)) {
             batch.bPruned = true;
         }
     }

@@ -3,6 +3,7 @@
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 
 bool TChessboard::CanBlackCaptureOnSquareWithoutMateInOne(int file, int rank)
 {
@@ -21,7 +22,7 @@ bool TChessboard::CanBlackCaptureOnSquareWithoutMateInOne(int file, int rank)
                 continue;
             TChessboard* child = PrepareChildSlot(*this);
             const BYTE made = child->MakeBlackMove(moves[i]);
-            if ((made & 0x80) || (made != 0 && !child->IsMateInOne()))
+            if (made == BLACK_MOVE_MATE_IMPOSSIBLE || (made != BLACK_MOVE_REFUSED && !child->IsMateInOne()))
                 return true;
         }
         return false;
@@ -52,9 +53,9 @@ BYTE TChessboard::HasBlackUncapturableCheck()
         TChessboard* child = PrepareChildSlot(*this);
         TMove move = moves[i];
         const BYTE made = child->MakeBlackMove(move);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made & 0x80)
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return 1;
         int checker = child->m_chWhiteKingChecker;
         if (checker == NO_CHECKER)

@@ -6,6 +6,7 @@
 #include "board/attack_lists.h"
 #include "board/legality.h"
 #include "board/move_list.h"
+#include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
 
@@ -124,7 +125,7 @@ BYTE TChessboard::CanWhiteForcePawnPromotion()
             for (int square = 0; square < 64 && count + kMaxMovesPerMan < kMaxMoves; ++square)
                 if (IsBlackPiece(m_aBoard[square]))
                     count = static_cast<BYTE>(count + GenerateBlackPieceMoves(square, moves + count));
-            if ((m_byPlayBits & 3) != 0 && count < kMaxMoves - 1)
+            if (IsOneColourPlay(*this) && count < kMaxMoves - 1)
                 moves[count++] = TMove{static_cast<BYTE>(BlackKingSquare()), static_cast<BYTE>(BlackKingSquare()), 0, 0};
         }
         bool bAnyLegal = false;

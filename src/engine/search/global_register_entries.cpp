@@ -4,6 +4,7 @@
 // search context, which the registers do not know.
 #include <algorithm>
 
+#include "board/material_counts.h"
 #include "board/square_lists.h"
 #include "problems/special_heuristics.h"
 #include "engine/search/search_context.h"
@@ -53,7 +54,7 @@ std::uint64_t RegisterKey(const TChessboard& p, TSquareList65& fixedSquares, TSq
         bComposite = true;
     } else if (mode == kNoSingleQueenPattern) {
         const bool bPlies = bAnyPly || (p.m_shPliesLeft == p.m_shPliesAtStart && p.m_shPliesLeft > 7);
-        const int blackPieces = p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights;
+        const int blackPieces = BlackOfficers(p);
         bComposite = bPlies && p.m_nWhiteQueens == 1 && blackPieces >= 2 && AreMenBlockedWithoutQueen(p);
     }
     if (!bComposite)

@@ -4,6 +4,7 @@
 
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 
 BYTE TChessboard::CollectBlackKingFlightSquares()
 {
@@ -21,7 +22,7 @@ BYTE TChessboard::CountBlackKingFlightSquaresAfterMove(const TMove& move)
     TChessboard* child = PrepareChildSlot(*this);
     TMove played = move;
     const BYTE made = IsWhiteToMove() ? static_cast<BYTE>(child->MakeWhiteMove(played)) : child->MakeBlackMove(played);
-    if (made & 0x80)
+    if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
         return 8;
     const int king = child->BlackKingSquare();
     if (king < 0)

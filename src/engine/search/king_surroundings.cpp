@@ -5,15 +5,12 @@
 
 #include "board/attack_lists.h"
 #include "board/attack_lists_marked.h"
+#include "board/material_counts.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "problems/chess_problem.h"
 
 namespace {
-
-
-inline int WhiteOfficers(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }
-inline int BlackOfficers(const TChessboard& p) { return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights; }
 
 // The free squares next to the black king (lifted by the caller), in scan order.
 struct TFreeList {

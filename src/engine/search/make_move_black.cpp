@@ -1,15 +1,13 @@
 #include <cstdlib>
 
 #include "board/attacks.h"
+#include "board/position_flags.h"
 #include "engine/search/make_move.h"
 #include "engine/search/make_move_hooks.h"
 #include "engine/search/search_context.h"
 #include "problems/special_heuristics.h"
 
 namespace {
-
-constexpr BYTE kEdgeDistance[8] = {0, 1, 2, 3, 3, 2, 1, 0};
-
 
 inline void ReplaceUnblockEntry(TChessboard& pos, int from, BYTE to)
 {
@@ -78,7 +76,7 @@ BYTE PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
             ctx->m_ashRepetitionPlies[pos.m_shPliesLeft] = 0;
         pos.m_LastMove = m;
         pos.m_chWhiteKingChecker = NO_CHECKER;
-        return 1;
+        return BLACK_MOVE_MADE;
     }
 
     const BYTE mover = pos.m_aBoard[f];
@@ -87,10 +85,10 @@ BYTE PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
     bool bEnPassant = false;
     if (IsBlackPawnByte(mover)) {
         if (!bBare && (mover & BLACK_PAWN_NO_PUSH) && SquareFile(f) == SquareFile(t))
-            return 0;
+            return BLACK_MOVE_REFUSED;
         if (!bBare && (pos.m_dwSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) && ctx != nullptr &&
             static_cast<std::int16_t>(pos.m_shPliesLeft) == ctx->m_shBlockBlackPawnsLevel)
-            return 0;
+            return BLACK_MOVE_REFUSED;
         if (captured == PIECE_EMPTY && SquareFile(f) != SquareFile(t)) {
             bEnPassant = true;
             capturedSquare = MakeSquare(SquareFile(t), SquareRank(f));
@@ -108,8 +106,8 @@ BYTE PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
         pos.ApplyBlackPromotionToCounts(m);
         if (ctx != nullptr)
             ctx->m_bSkipOtherPromotions = 0;
-        if (bFullBookkeeping && (pos.m_wPositionBits & 3) != 3)
-            ++pos.m_wPositionBits;
+        if constexpr (bFullBookkeeping)
+            AddBlackPromotion(pos);
     } else {
         pos.m_aBoard[t] = mover;
     }
@@ -120,7 +118,7 @@ BYTE PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
         const bool bKingSide = SquareFile(t) == 6;
         const int rookHome = MakeSquare(bKingSide ? 7 : 0, SquareRank(f));
         if (!makemove::IsCastlingRookUntouched(pos, rookHome))
-            return 0;
+            return BLACK_MOVE_REFUSED;
         rookSquare = bKingSide ? t - 1 : t + 1;
         pos.m_aBoard[rookSquare] = BLACK_ROOK;
         pos.m_aBoard[rookHome] = PIECE_EMPTY;
@@ -130,11 +128,11 @@ BYTE PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
 
     if (captured != PIECE_EMPTY) {
         RemoveWhiteMan(pos, captured, t);
-        const int blackCaptures = (pos.m_byPlayBits >> 2) & 3;
-        if (blackCaptures < 3 && ctx != nullptr) {
+        const int blackCaptures = BlackCaptureCount(pos);
+        if (blackCaptures < kMaxRecordedCaptures && ctx != nullptr) {
             ctx->m_aWhiteMenCapturedByBlack[blackCaptures] = captured;
             ctx->m_aBlackCaptureSquares[blackCaptures] = static_cast<BYTE>(capturedSquare);
-            pos.m_byPlayBits = static_cast<BYTE>((pos.m_byPlayBits & ~0x0C) | ((blackCaptures + 1) << 2));
+            SetBlackCaptureCount(pos, blackCaptures + 1);
         }
         if (bFullBookkeeping && PieceType(captured) != TYPE_PAWN)
             BlackMoveOfficerCapturedHook(pos, m, captured);
@@ -143,12 +141,9 @@ BYTE PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
     if (mover == BLACK_KING) {
         pos.m_byBlackKingFile = static_cast<BYTE>(SquareFile(t));
         pos.m_byBlackKingRank = static_cast<BYTE>(SquareRank(t));
-        const BYTE fileDistance = kEdgeDistance[SquareFile(t)];
-        const BYTE rankDistance = kEdgeDistance[SquareRank(t)];
-        const BYTE distance = fileDistance < rankDistance ? fileDistance : rankDistance;
-        pos.m_wPositionBits = static_cast<WORD>((pos.m_wPositionBits & ~0x18) | (distance << 3));
+        SetBlackKingEdgeDistance(pos, KingEdgeDistance(SquareFile(t), SquareRank(t)));
         if (!bLegalityKnown && pos.IsSquareAttackedByWhite(SquareFile(t), SquareRank(t)))
-            return 0;
+            return BLACK_MOVE_REFUSED;
         if constexpr (bFullBookkeeping)
             BlackMoveKingMovedHook(pos, m);
     } else if (!bLegalityKnown) {
@@ -156,18 +151,19 @@ BYTE PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
         if (king >= 0) {
             if (pos.m_chBlackKingChecker != NO_CHECKER) {
                 if (pos.IsSquareAttackedByWhite(SquareFile(king), SquareRank(king)))
-                    return 0;
+                    return BLACK_MOVE_REFUSED;
             } else if (pos.m_nWhiteQueens + pos.m_nWhiteRooks + pos.m_nWhiteBishops != 0) {
                 if (bEnPassant && makemove::IsLineOpenedToKing(pos, king, capturedSquare, false))
-                    return 0;
+                    return BLACK_MOVE_REFUSED;
                 if (makemove::IsLineOpenedToKing(pos, king, f, false))
-                    return 0;
+                    return BLACK_MOVE_REFUSED;
             }
         }
     }
 
-    if (bFullBookkeeping && BlackMoveHooksBeforeRecord(pos, m, Kind == TBlackMoveKind::Search) == 255)
-        return 255;
+    if (bFullBookkeeping &&
+        BlackMoveHooksBeforeRecord(pos, m, Kind == TBlackMoveKind::Search) == BLACK_MOVE_MATE_IMPOSSIBLE)
+        return BLACK_MOVE_MATE_IMPOSSIBLE;
 
     pos.m_LastMove = m;
     pos.m_chWhiteKingChecker = makemove::ComputeCheckerAfterMove(pos, m, false, bEnPassant ? capturedSquare : -1, rookSquare);
@@ -181,11 +177,11 @@ BYTE PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
     constexpr TBlackMoveCutOffs cutOffs = Kind == TBlackMoveKind::Search           ? TBlackMoveCutOffs::All
                                           : Kind == TBlackMoveKind::DrawCutoffOnly ? TBlackMoveCutOffs::WrongBishopDrawOnly
                                                                                    : TBlackMoveCutOffs::None;
-    if (BlackMoveMaterialAndRegisterHooks(pos, m, captured, cutOffs) == 255)
-        return 255;
+    if (BlackMoveMaterialAndRegisterHooks(pos, m, captured, cutOffs) == BLACK_MOVE_MATE_IMPOSSIBLE)
+        return BLACK_MOVE_MATE_IMPOSSIBLE;
     if (ctx != nullptr && pos.m_shPliesLeft < TSearchContextBlock::kPlies)
         ctx->m_ashRepetitionPlies[pos.m_shPliesLeft] = 0;
-    return 1;
+    return BLACK_MOVE_MADE;
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include <cstdlib>
 
 #include "board/black_mobility.h"
+#include "board/material_counts.h"
 #include "board/move_list.h"
+#include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/engine_settings.h"
 #include "engine/search/king_surroundings.h"
@@ -22,27 +24,11 @@
 
 namespace {
 
-// Status bits of the position.
-constexpr WORD kStatusLowMaterial = 0x8;
-constexpr WORD kStatusBareBlackKing = 0x400;
-constexpr WORD kStatusGlobalRegister = 0x800;
-// Marks-word bits written here.
-constexpr WORD kMarkSaveQueenChosen = 0x20;
-constexpr WORD kMarkSaveQueenDefault = 0x40;
-constexpr WORD kMarkEdgeException = 0x100;
-constexpr WORD kMarkMinorMaterial = 0x400;
-constexpr WORD kMarkWrongBishop = 0x800;
-constexpr WORD kMarkSingleQueen = 0x1000;
-constexpr WORD kMarkKeyField = 0x4000;
 // Flags of a black reply marked by the heuristic verdict as an exception.
 constexpr BYTE kReplyExceptionMark = 0x20;
 
 // 1 light, 0 dark (a1 is dark).
 inline int SquareColour(int square) { return (square + square / 8) & 1; }
-
-inline int WhiteOfficers(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }
-inline int BlackOfficers(const TChessboard& p) { return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights; }
-inline int MenBesidesKings(const TChessboard& p) { return WhiteOfficers(p) + BlackOfficers(p) + p.m_nWhitePawns + p.m_nBlackPawns; }
 
 // The mate verdicts apply to positions of a problem's search only.
 inline bool IsInProblemSearch(const TChessboard& p) { return p.m_pProblem != nullptr && p.m_pSearchContext != nullptr; }
@@ -108,10 +94,7 @@ int WhiteBishopSquare(const TChessboard& p)
 
 void SetGlobalRegisterBit(TChessboard& p, bool bOn)
 {
-    if (bOn)
-        p.m_wStatus |= kStatusGlobalRegister;
-    else
-        p.m_wStatus &= static_cast<WORD>(~kStatusGlobalRegister);
+    SetStatus(p, kStatusGlobalRegister, bOn);
 }
 
 // G4: a register of the material already in memory as a plain array.
@@ -169,7 +152,7 @@ TListRule ApplyListRule(TChessboard& p, const TMove& m)
 // The steps by the number of men, shared by both forms; true when they decided.
 bool DecideByMenCount(TChessboard& p, const TMove& m, bool bBlockadeFilter)
 {
-    const int men = MenBesidesKings(p);
+    const int men = CountNonKingMen(p);
     if (men == 0) {
         SetGlobalRegisterBit(p, false);
         return true;
@@ -236,7 +219,7 @@ void DropKeyFieldNextTo(TChessboard& p, int square, BYTE man)
     if (KingDistance(ctx->m_sqKeyFieldParam, square) != 1 || (type != TYPE_ROOK && type != TYPE_QUEEN))
         return;
     SwitchOff(p, SH_KEYFIELD);
-    p.m_wPositionBits &= static_cast<WORD>(~kMarkKeyField);
+    ClearMark(p, kMarkKeyField);
     RecomputeHeurParams(p);
 }
 
@@ -391,65 +374,65 @@ bool IsMateInTwoFromHere(TChessboard& p)
     return copy->IsMateInTwo();
 }
 
-// B6: too little white material to mate. 255 when White can no longer force mate.
+// B6: too little white material to mate: BLACK_MOVE_MATE_IMPOSSIBLE when White can no longer force mate.
 BYTE ApplyMaterialRules(TChessboard& p, BYTE captured)
 {
     if (p.m_shPliesLeft <= 2 || p.m_nWhiteQueens != 0 || p.m_nWhiteRooks != 0 || p.m_nWhiteKnights + p.m_nWhiteBishops > 2)
-        return 1;
+        return BLACK_MOVE_MADE;
     const int king = p.BlackKingSquare();
     if (king < 0)
-        return 1;
+        return BLACK_MOVE_MADE;
     const bool bOnEdge = IsEdgeSquare(king);
     if (p.m_nWhiteKnights == 2) {
         if (p.m_nWhitePawns != 0)
-            return 1;
+            return BLACK_MOVE_MADE;
         if (p.m_nBlackPawns != 0) {
-            p.m_wPositionBits |= kMarkMinorMaterial;
-            return 1;
+            SetMark(p, kMarkMinorMaterial);
+            return BLACK_MOVE_MADE;
         }
         const int officers = BlackOfficers(p);
         if (officers == 0) {
             if (!bOnEdge || (captured == PIECE_EMPTY && !DidPreviousMoveCapture(p)))
-                return 255;
+                return BLACK_MOVE_MATE_IMPOSSIBLE;
         } else if (p.m_nBlackBishops + p.m_nBlackKnights != 0) {
             // a minor piece among Black's men: nothing to decide here
         } else if (p.m_nBlackRooks == 0) {
             if (!bOnEdge || !p.IsMateInOne())
-                return 255;
+                return BLACK_MOVE_MATE_IMPOSSIBLE;
         } else if (!bOnEdge || !IsMateInTwoFromHere(p)) {
-            return 255;
+            return BLACK_MOVE_MATE_IMPOSSIBLE;
         }
-        p.m_wPositionBits |= kMarkMinorMaterial;
-        return 1;
+        SetMark(p, kMarkMinorMaterial);
+        return BLACK_MOVE_MADE;
     }
     if (p.m_nWhiteKnights == 0 && p.m_nWhiteBishops == 0)
-        return (p.m_nWhitePawns == 0 || p.AreWhitePawnsOutOfReach()) ? 255 : 1;
+        return (p.m_nWhitePawns == 0 || p.AreWhitePawnsOutOfReach()) ? BLACK_MOVE_MATE_IMPOSSIBLE : BLACK_MOVE_MADE;
     if (p.m_nWhitePawns != 0)
-        return 1;
+        return BLACK_MOVE_MADE;
     if (p.m_nWhiteBishops == 1 && p.m_nWhiteKnights == 0) {
-        p.m_wPositionBits |= kMarkMinorMaterial;
+        SetMark(p, kMarkMinorMaterial);
         const int around = CountBlackMenAroundKing(p);
         if (around == 0)
-            return 255;
+            return BLACK_MOVE_MATE_IMPOSSIBLE;
         if (IsCornerSquare(king) || around >= 2)
-            return 1;
-        return (king == MakeSquare(6, 7) || king == MakeSquare(1, 7)) ? 1 : 255;
+            return BLACK_MOVE_MADE;
+        return (king == MakeSquare(6, 7) || king == MakeSquare(1, 7)) ? BLACK_MOVE_MADE : BLACK_MOVE_MATE_IMPOSSIBLE;
     }
     if (p.m_nWhiteKnights == 1 && p.m_nWhiteBishops == 0) {
-        p.m_wPositionBits |= kMarkMinorMaterial;
+        SetMark(p, kMarkMinorMaterial);
         const int file = SquareFile(king);
         const bool bPawnOnKingsRookFile = (file == 0 || file == 7) && p.HasBlackPawnOnFile(file);
         if (!bPawnOnKingsRookFile && BlackOfficers(p) + p.m_nBlackPawns <= 1)
-            return 255;
+            return BLACK_MOVE_MATE_IMPOSSIBLE;
         if (p.m_nBlackPawns == 0) {
             const int score = (IsCornerSquare(king) ? 2 : 0) + (bOnEdge ? 3 : 0) + CountBlackMenAroundKing(p);
             const int whiteKing = p.WhiteKingSquare();
             const int needed = (whiteKing < 0 || KingDistance(whiteKing, king) > 2) ? 5 : 4;
             if (score < needed)
-                return 255;
+                return BLACK_MOVE_MATE_IMPOSSIBLE;
         }
     }
-    return 1;
+    return BLACK_MOVE_MADE;
 }
 
 // The rook pawn runs into a king in front of it that the wrong bishop cannot drive away.
@@ -465,24 +448,24 @@ bool IsWrongBishopDraw(TChessboard& p)
 // B7: the wrong-bishop flag and its draw.
 BYTE ApplyWrongBishopRule(TChessboard& p)
 {
-    if (p.m_wPositionBits & kMarkWrongBishop) {
+    if (HasMark(p, kMarkWrongBishop)) {
         if (p.m_nWhitePawns == 0 || p.m_nWhiteBishops != 1) {
-            p.m_wPositionBits &= static_cast<WORD>(~kMarkWrongBishop);
-            return 1;
+            ClearMark(p, kMarkWrongBishop);
+            return BLACK_MOVE_MADE;
         }
-        return IsWrongBishopDraw(p) ? 255 : 1;
+        return IsWrongBishopDraw(p) ? BLACK_MOVE_MATE_IMPOSSIBLE : BLACK_MOVE_MADE;
     }
     if (!HasOnlyOneBishopOfficer(p) || p.m_nWhitePawns == 0 || !p.AreWhitePawnsAllOnOneRookFile())
-        return 1;
+        return BLACK_MOVE_MADE;
     const int pawn = FirstSquareOf(p, WHITE_PAWN);
     const int bishop = WhiteBishopSquare(p);
     if (pawn < 0 || bishop < 0)
-        return 1;
+        return BLACK_MOVE_MADE;
     const bool bWrong = (SquareFile(pawn) == 0 && SquareColour(bishop) == 0) || (SquareFile(pawn) == 7 && SquareColour(bishop) == 1);
     if (!bWrong)
-        return 1;
-    p.m_wPositionBits |= kMarkWrongBishop;
-    return IsWrongBishopDraw(p) ? 255 : 1;
+        return BLACK_MOVE_MADE;
+    SetMark(p, kMarkWrongBishop);
+    return IsWrongBishopDraw(p) ? BLACK_MOVE_MATE_IMPOSSIBLE : BLACK_MOVE_MADE;
 }
 
 // A black pawn one rank above the square on a neighbouring file that is free to take there.
@@ -531,7 +514,7 @@ void ApplySingleQueenRules(TChessboard& p, const TMove& m, BYTE captured)
             RecomputeHeurParams(p);
         } else {
             SwitchOff(p, SH_SINGLEQUEENMATE);
-            p.m_wPositionBits |= kMarkSingleQueen;
+            SetMark(p, kMarkSingleQueen);
             const int queen = FirstSquareOf(p, WHITE_QUEEN);
             const bool bBothAttacked = queen >= 0 && liftedSquare < 64 && IsAttackedByFreeBlackPawn(p, queen) &&
                                        IsAttackedByFreeBlackPawn(p, liftedSquare);
@@ -553,7 +536,7 @@ bool ApplyBareKingRule(TChessboard& p)
     if (p.m_nBlackPawns != 0 || BlackOfficers(p) != 0)
         return true;
     if (p.m_nWhiteQueens != 0 || p.m_nWhiteRooks != 0 || p.m_nWhitePawns != 0 || p.m_nWhiteKnights != 0) {
-        p.m_wStatus |= kStatusBareBlackKing;
+        SetStatus(p, kStatusBareBlackKing);
         return true;
     }
     // Bishops alone mate only as a pair on both colours.
@@ -577,7 +560,7 @@ bool ApplyBareKingRule(TChessboard& p)
     }
     if (!bBothColours)
         return false;
-    p.m_wStatus |= kStatusBareBlackKing;
+    SetStatus(p, kStatusBareBlackKing);
     return true;
 }
 
@@ -585,9 +568,9 @@ void UpdateWrongRookPawnMarker(TChessboard& p, int to, bool bPawnMoved)
 {
     const bool bRookFile = SquareFile(to) == 0 || SquareFile(to) == 7;
     if (bPawnMoved) {
-        if (p.m_wPositionBits & kMarkWrongBishop) {
+        if (HasMark(p, kMarkWrongBishop)) {
             if (!bRookFile)
-                p.m_wPositionBits &= static_cast<WORD>(~kMarkWrongBishop);
+                ClearMark(p, kMarkWrongBishop);
             return;
         }
         if (!HasOnlyOneBishopOfficer(p) || !bRookFile)
@@ -595,7 +578,7 @@ void UpdateWrongRookPawnMarker(TChessboard& p, int to, bool bPawnMoved)
         const int bishop = WhiteBishopSquare(p);
         if (bishop >= 0 && SquareColour(bishop) != SquareColour(MakeSquare(SquareFile(to), 7)) &&
             p.AreWhitePawnsAllOnOneRookFile())
-            p.m_wPositionBits |= kMarkWrongBishop;
+            SetMark(p, kMarkWrongBishop);
         return;
     }
     if (!HasOnlyOneBishopOfficer(p) || p.m_nWhitePawns == 0)
@@ -604,18 +587,18 @@ void UpdateWrongRookPawnMarker(TChessboard& p, int to, bool bPawnMoved)
     const int bishop = WhiteBishopSquare(p);
     if (pawn >= 0 && bishop >= 0 && SquareColour(bishop) != SquareColour(MakeSquare(SquareFile(pawn), 7)) &&
         p.AreWhitePawnsAllOnOneRookFile())
-        p.m_wPositionBits |= kMarkWrongBishop;
+        SetMark(p, kMarkWrongBishop);
 }
 
 void WhiteMovePromotionLowMaterialHook(TChessboard& pos, const TMove& move)
 {
     const BYTE promotion = move.Promotion();
     if (promotion == TYPE_ROOK || promotion == TYPE_QUEEN) {
-        pos.m_wStatus &= static_cast<WORD>(~kStatusLowMaterial);
+        ClearStatus(pos, kStatusLowMaterial);
         return;
     }
-    if ((pos.m_wStatus & kStatusLowMaterial) && !pos.IsLowMaterialWithBlackKingUnblocked())
-        pos.m_wStatus &= static_cast<WORD>(~kStatusLowMaterial);
+    if (HasStatus(pos, kStatusLowMaterial) && !pos.IsLowMaterialWithBlackKingUnblocked())
+        ClearStatus(pos, kStatusLowMaterial);
 }
 
 bool WhiteMoveCaptureHooksBeforeRecord(TChessboard& pos, const TMove& move, BYTE, bool bPawnCapture)
@@ -656,8 +639,8 @@ void WhiteMovePromotionHooks(TChessboard& pos, const TMove& move)
         return;
     DecideGlobalRegister(pos, move);
     RelaxOnCheckingQueenPromotion(pos, move);
-    if ((pos.m_wPositionBits & kMarkWrongBishop) && !(pos.m_nWhiteBishops == 1 && pos.m_nWhitePawns != 0))
-        pos.m_wPositionBits &= static_cast<WORD>(~kMarkWrongBishop);
+    if (HasMark(pos, kMarkWrongBishop) && !(pos.m_nWhiteBishops == 1 && pos.m_nWhitePawns != 0))
+        ClearMark(pos, kMarkWrongBishop);
 }
 
 // ---- Black ----
@@ -669,12 +652,12 @@ void BlackMoveOfficerCapturedHook(TChessboard& pos, const TMove& move, BYTE capt
     const BYTE type = PieceType(captured);
     if ((type == TYPE_ROOK || type == TYPE_QUEEN) && (move.flags & kReplyExceptionMark) &&
         (pos.m_dwSpecialHeuristics & SH_SAVEQUEENROOK)) {
-        pos.m_wPositionBits |= pos.m_pSearchContext->m_wSaveQueenChoice == 0 ? kMarkSaveQueenDefault : kMarkSaveQueenChosen;
+        SetMark(pos, pos.m_pSearchContext->m_wSaveQueenChoice == 0 ? kMarkSaveQueenDefault : kMarkSaveQueenChosen);
         RecomputeHeurParams(pos);
     }
-    if (type != TYPE_PAWN && type != TYPE_KING && !(pos.m_wStatus & kStatusLowMaterial) &&
+    if (type != TYPE_PAWN && type != TYPE_KING && !HasStatus(pos, kStatusLowMaterial) &&
         pos.IsLowMaterialWithBlackKingUnblocked())
-        pos.m_wStatus |= kStatusLowMaterial;
+        SetStatus(pos, kStatusLowMaterial);
 }
 
 void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move)
@@ -714,30 +697,30 @@ void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move)
 BYTE BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move, bool bDrawCutOffs)
 {
     if (!IsInProblemSearch(pos))
-        return 1;
+        return BLACK_MOVE_MADE;
     TSearchContext* ctx = pos.m_pSearchContext;
     if (move.flags & kReplyExceptionMark) {
-        const int distance = (pos.m_wPositionBits >> 3) & 3;
+        const int distance = BlackKingEdgeDistance(pos);
         if (pos.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) {
             if (ctx->m_bEdgeStrict ? !IsCornerSquare(pos.BlackKingSquare()) : distance != 0)
-                pos.m_wPositionBits |= kMarkEdgeException;
+                SetMark(pos, kMarkEdgeException);
         }
         if ((pos.m_dwSpecialHeuristics & SH_KEEPKINGWITHINEXTEDGE) && distance > 1)
-            pos.m_wPositionBits |= kMarkEdgeException;
-        if (pos.m_wPositionBits & kMarkEdgeException) {
+            SetMark(pos, kMarkEdgeException);
+        if (HasMark(pos, kMarkEdgeException)) {
             RecomputeHeurParams(pos);
             const int m = static_cast<int>(pos.m_shPliesLeft) - 2 * static_cast<int>(ctx->m_usExtEdgeD);
             ctx->m_usExtEdgeM = static_cast<WORD>(std::max(m, 1));
         }
     }
-    if (bDrawCutOffs && (pos.m_wStatus & kStatusBareBlackKing) && pos.m_nWhitePawns == 1 && pos.m_nWhiteKnights == 0 &&
+    if (bDrawCutOffs && HasStatus(pos, kStatusBareBlackKing) && pos.m_nWhitePawns == 1 && pos.m_nWhiteKnights == 0 &&
         pos.m_nWhiteRooks == 0 && pos.m_nWhiteQueens == 0) {
         if (pos.m_nWhiteBishops == 0 && pos.IsWhitePawnEndingDrawn())
-            return 255;
+            return BLACK_MOVE_MATE_IMPOSSIBLE;
         if (pos.m_nWhiteBishops == 1 && pos.IsWrongBishopRookPawnDraw())
-            return 255;
+            return BLACK_MOVE_MATE_IMPOSSIBLE;
     }
-    return 1;
+    return BLACK_MOVE_MADE;
 }
 
 void BlackMoveHooksAfterPlies(TChessboard& pos, const TMove& move)
@@ -761,7 +744,7 @@ namespace {
 bool TriggersMaterialRules(const TChessboard& pos, BYTE captured)
 {
     const BYTE previousPromotion = PreviousPromotion(pos);
-    return captured != PIECE_EMPTY || (pos.m_wPositionBits & (kMarkMinorMaterial | kMarkWrongBishop)) ||
+    return captured != PIECE_EMPTY || HasMark(pos, kMarkMinorMaterial | kMarkWrongBishop) ||
            previousPromotion == TYPE_BISHOP || previousPromotion == TYPE_KNIGHT;
 }
 
@@ -770,26 +753,26 @@ bool TriggersMaterialRules(const TChessboard& pos, BYTE captured)
 BYTE BlackMoveMaterialAndRegisterHooks(TChessboard& pos, const TMove& move, BYTE captured, TBlackMoveCutOffs cutOffs)
 {
     if (!IsInProblemSearch(pos))
-        return 1;
+        return BLACK_MOVE_MADE;
     const bool bMaterialRules = TriggersMaterialRules(pos, captured);
     if (cutOffs != TBlackMoveCutOffs::None) {
         if (bMaterialRules) {
-            if (cutOffs == TBlackMoveCutOffs::All && ApplyMaterialRules(pos, captured) == 255)
-                return 255;
-            if (ApplyWrongBishopRule(pos) == 255)
-                return 255;
+            if (cutOffs == TBlackMoveCutOffs::All && ApplyMaterialRules(pos, captured) == BLACK_MOVE_MATE_IMPOSSIBLE)
+                return BLACK_MOVE_MATE_IMPOSSIBLE;
+            if (ApplyWrongBishopRule(pos) == BLACK_MOVE_MATE_IMPOSSIBLE)
+                return BLACK_MOVE_MATE_IMPOSSIBLE;
         }
         if (bMaterialRules || move.Promotion() != 0)
             DecideGlobalRegister(pos, move);
     }
     ApplySingleQueenRules(pos, move, captured);
-    return 1;
+    return BLACK_MOVE_MADE;
 }
 
 BYTE BlackMoveMinorMaterialCutOff(TChessboard& pos, BYTE captured)
 {
     if (pos.m_pSearchContext == nullptr || !TriggersMaterialRules(pos, captured))
-        return 1;
+        return BLACK_MOVE_MADE;
     return ApplyMaterialRules(pos, captured);
 }
 

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "engine/search/search_results.h"
 
-// Each answers whether the move stands (false: refused) or, for Black, 1 to go
-// on and 255 for "made, but White can no longer force mate".
+// Each answers whether the move stands (false: refused) or, for Black,
+// BLACK_MOVE_MADE to go on and BLACK_MOVE_MATE_IMPOSSIBLE for "made, but White
+// can no longer force mate".
 void WhiteMovePromotionLowMaterialHook(TChessboard& pos, const TMove& move);
 bool WhiteMoveCaptureHooksBeforeRecord(TChessboard& pos, const TMove& move, BYTE captured, bool bPawnCapture);
 // bCutOffs false keeps the heuristic and register steps but never refuses.

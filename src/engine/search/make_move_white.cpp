@@ -1,5 +1,7 @@
 #include <cstdlib>
 
+#include "board/material_counts.h"
+#include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/search/make_move.h"
 #include "engine/search/make_move_hooks.h"
@@ -12,14 +14,14 @@ namespace {
 // The one-colour and separated-bishop restrictions on a White move.
 bool PassesOneColourPlay(TChessboard& pos, const TMove& m)
 {
-    const int mode = pos.m_byPlayBits & 3;
-    if (mode == 0)
+    const int mode = OneColourMode(pos);
+    if (mode == ONE_COLOUR_OFF)
         return true;
     const int f = m.from;
     const int t = m.to;
-    if (mode != 3) {
+    if (mode != ONE_COLOUR_SEPARATED_BISHOP) {
         const int colour = (SquareFile(t) + SquareRank(t)) & 1;
-        if (colour != (mode == 1 ? 1 : 0))
+        if (colour != (mode == ONE_COLOUR_LIGHT_SQUARES ? 1 : 0))
             return false;
         return !(pos.m_aBoard[f] == WHITE_PAWN && t == f + 16);
     }
@@ -94,7 +96,7 @@ bool PlayWhiteMoveOnBoard(TChessboard& pos, TMove& m, TWhitePlacement& placed)
         pos.m_aBoard[t] = static_cast<BYTE>(COLOR_WHITE | promotion);
         pos.ApplyWhitePromotionToCounts(m);
         if (promotion == TYPE_QUEEN)
-            pos.m_wPositionBits |= 0x80;
+            SetMark(pos, kMarkWhiteQueenPromotion);
         WhiteMovePromotionLowMaterialHook(pos, m);
     } else {
         pos.m_aBoard[t] = mover;
@@ -156,18 +158,18 @@ bool PlayWhiteMoveOnBoard(TChessboard& pos, TMove& m, TWhitePlacement& placed)
 
     if (captured != PIECE_EMPTY) {
         DecrementBlackCounter(pos, captured);
-        const int whiteCaptures = (pos.m_byPlayBits >> 4) & 3;
+        const int whiteCaptures = WhiteCaptureCount(pos);
         TSearchContext* ctx = pos.m_pSearchContext;
-        if (whiteCaptures < 3 && ctx != nullptr) {
+        if (whiteCaptures < kMaxRecordedCaptures && ctx != nullptr) {
             ctx->m_aBlackMenCapturedByWhite[whiteCaptures] = captured;
             ctx->m_aWhiteCaptureSquares[whiteCaptures] = static_cast<BYTE>(capturedSquare);
-            pos.m_byPlayBits = static_cast<BYTE>((pos.m_byPlayBits & ~0x30) | ((whiteCaptures + 1) << 4));
+            SetWhiteCaptureCount(pos, whiteCaptures + 1);
         }
-        const int promotions = pos.m_wPositionBits & 3;
+        const int promotions = PromotionCount(pos);
         const bool bPawnTaken = bQuick ? captured == BLACK_PAWN : PieceType(captured) == TYPE_PAWN;
         if (!bPawnTaken && (promotions == 1 || promotions == 2) && pos.m_pParent != nullptr &&
             IsPromotedBlackPieceForMakeMove(*pos.m_pParent, t))
-            pos.m_wPositionBits = static_cast<WORD>(pos.m_wPositionBits - 1);
+            RemoveBlackPromotion(pos);
     }
 
     placed.mover = mover;
@@ -196,18 +198,14 @@ BYTE PlayWhiteMove(TChessboard& pos, TMove& m)
 
     // The bare form knows no play restrictions and keeps neither the promotion
     // marks nor the low-material status: those bits are set back after the core.
-    const BYTE playBits = pos.m_byPlayBits;
-    const WORD positionBits = pos.m_wPositionBits;
-    const WORD status = pos.m_wStatus;
+    const TStatusWords saved = SaveStatusWords(pos);
     if constexpr (bBare)
-        pos.m_byPlayBits = static_cast<BYTE>(playBits & ~3);
+        SetOneColourMode(pos, ONE_COLOUR_OFF);
     makemove::TWhitePlacement placed;
     const bool bPlaced = makemove::PlayWhiteMoveOnBoard<false>(pos, m, placed);
-    if constexpr (bBare) {
-        pos.m_byPlayBits = static_cast<BYTE>((pos.m_byPlayBits & ~3) | (playBits & 3));
-        pos.m_wPositionBits = static_cast<WORD>((pos.m_wPositionBits & ~0x83) | (positionBits & 0x83));
-        pos.m_wStatus = static_cast<WORD>((pos.m_wStatus & ~0x8) | (status & 0x8));
-    }
+    if constexpr (bBare)
+        RestoreStatusWords(pos, saved, kStatusLowMaterial, kMarkWhiteQueenPromotion | kPromotionCountMask,
+                           kOneColourModeMask);
     if (!bPlaced)
         return 0;
 
@@ -217,8 +215,8 @@ BYTE PlayWhiteMove(TChessboard& pos, TMove& m)
             if (!WhiteMoveCaptureHooksBeforeRecord(pos, m, captured, placed.mover == WHITE_PAWN))
                 return 0;
         } else if constexpr (!bBare) {
-            if (pos.m_nBlackPawns + pos.m_nBlackKnights + pos.m_nBlackBishops + pos.m_nBlackRooks + pos.m_nBlackQueens == 0)
-                pos.m_wStatus |= 0x400;
+            if (BlackOfficers(pos) + pos.m_nBlackPawns == 0)
+                SetStatus(pos, kStatusBareBlackKing);
             UpdateWrongRookPawnMarker(pos, m.to, placed.mover == WHITE_PAWN);
         }
     }
@@ -240,8 +238,8 @@ BYTE PlayWhiteMove(TChessboard& pos, TMove& m)
         }
     }
     if constexpr (bHeuristicSteps) {
-        if ((pos.m_wPositionBits & 4) && (m.flags & 0x80) == 0)
-            pos.m_wPositionBits &= static_cast<WORD>(~4);
+        if (HasMark(pos, kMarkMarkedLine) && (m.flags & 0x80) == 0)
+            ClearMark(pos, kMarkMarkedLine);
         if (placed.promotion != 0)
             WhiteMovePromotionHooks(pos, m);
         TSearchContext* ctx = pos.m_pSearchContext;

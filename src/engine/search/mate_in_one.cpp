@@ -13,6 +13,7 @@
 #include "board/castling_en_passant.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"
+#include "board/position_flags.h"
 #include "board/queen_check_table.h"
 #include "board/reach_sets.h"
 #include "board/square_geometry.h"
@@ -484,8 +485,8 @@ TExamined ChooseMenToExamine(const TChessboard& position)
     const int minor = position.m_nWhiteRooks + position.m_nWhiteBishops + position.m_nWhiteKnights;
     const int kingFile = position.m_byBlackKingFile;
     const int kingRank = position.m_byBlackKingRank;
-    if (position.m_nWhiteQueens != 0 || (position.m_wStatus & 0x20) != 0 || !position.m_bPieceSquaresValid ||
-        minor > 1 || kingFile == 0 || kingFile == 7 || kingRank == 0 || kingRank == 7 ||
+    if (position.m_nWhiteQueens != 0 || HasStatus(position, kStatusEarlyMultithreading) ||
+        !position.m_bPieceSquaresValid || minor > 1 || kingFile == 0 || kingFile == 7 || kingRank == 0 || kingRank == 7 ||
         HasWhitePawnOnSeventh(position.m_aBoard))
         return TExamined::All;
 

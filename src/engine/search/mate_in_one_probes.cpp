@@ -8,6 +8,7 @@
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ bool AllRepliesAllowMateInOne(TChessboard& position)
     for (int i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(position);
         const BYTE made = child->MakeBlackMove(replies[i], false);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made != 1 || !child->IsMateInOne())
             return false;
@@ -165,7 +166,7 @@ BYTE TChessboard::FindWhiteMateToDepth(WORD bound)
     m_shPliesLeft = plies;
     const BYTE r = FindWhiteMate(true);
     *this = saved;
-    return r >= 1 && r <= 127 ? 1 : 0;
+    return IsMateResult(r) ? 1 : 0;
 }
 
 // STAND-IN: no black promotion gain is seen (0) until the heuristic position

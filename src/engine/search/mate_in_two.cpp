@@ -4,6 +4,7 @@
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
 
 namespace {
@@ -30,7 +31,7 @@ bool IsEveryReplyMatedInOne(TChessboard& afterWhite)
             child = PrepareChildSlot(afterWhite);
         }
         const BYTE made = child->MakeBlackMove(replies[i], false);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
         bReplyMade = true;
         if (made != 1 || !child->IsMateInOne())
@@ -50,9 +51,9 @@ bool TChessboard::IsMateInTwo()
     const bool bAdditional = context->m_nQuickerMateNesting != 0 && context->m_shQuickerMateExtraGain > 0;
     if (m_shPliesAtStart >= shortmates::kMinStartPlies && (m_shPliesLeft >= 3 || bAdditional) && AgreesWithRegisterKey()) {
         const BYTE known = shortmates::ProbeMainTable(*this, 3, 3);
-        if (known == 1)
+        if (known == SEARCH_MATE)
             return true;
-        if (known == 0)
+        if (known == SEARCH_NO_MATE)
             return false;
     }
 

@@ -4,6 +4,7 @@
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 
 bool TChessboard::FindWhiteMateInOneExhaustive()
 {
@@ -30,10 +31,10 @@ bool TChessboard::ClassifyAllMovesByMatingMaterial()
         for (int j = 0; j < replyCount && !bRefuted; ++j) {
             TChessboard* reply = PrepareChildSlot(*child);
             const BYTE made = reply->MakeBlackMove(replies[j]);
-            if (made == 0)
+            if (made == BLACK_MOVE_REFUSED)
                 continue;
             bAccepted = true;
-            bRefuted = made != 1 || reply->m_shPliesLeft == 0 || !reply->FindWhiteMateInOneExhaustive();
+            bRefuted = made != BLACK_MOVE_MADE || reply->m_shPliesLeft == 0 || !reply->FindWhiteMateInOneExhaustive();
         }
         if (bRefuted)
             continue;

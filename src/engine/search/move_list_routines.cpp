@@ -4,8 +4,8 @@
 #include <set>
 
 #include "board/move_list.h"
+#include "board/position_flags.h"
 #include "board/side_moves.h"
-
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
@@ -103,7 +103,7 @@ bool TChessboard::IsReplyListedInMoveMap() const
 
 bool TChessboard::TrySingleQueenMateCandidates(TMoveList& solutions)
 {
-    if (!(m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) || (m_wStatus & 0x800))
+    if (!(m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) || HasStatus(*this, kStatusGlobalRegister))
         return false;
     TSearchContext* ctx = m_pSearchContext;
     const DWORD savedMask = m_dwSpecialHeuristics;

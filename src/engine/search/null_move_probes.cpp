@@ -9,6 +9,7 @@
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 
 namespace {
 
@@ -54,9 +55,9 @@ bool HasQualifyingBlackMove(TChessboard& position, int square, bool bCapturesOnl
             continue;
         TChessboard* child = PrepareChildSlot(position);
         const BYTE made = child->MakeBlackMove(move);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made == 255)
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return true;
         if constexpr (StrictSafety) {
             if (child->IsLastMovedPieceCapturable() || child->IsCapturableBlackQueenOnLastFromDiagonal())
@@ -164,10 +165,10 @@ BYTE TChessboard::ClassifyBlackRepliesAgainstMateInOne(TMove& out)
     for (int i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(*this);
         const BYTE made = child->MakeBlackMove(replies[i]);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
         bLegalReply = true;
-        if (made == 255)
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return 0;
         if (!child->IsMateInOne()) {
             out = replies[i];
@@ -190,9 +191,9 @@ bool TChessboard::DoAllBlackRepliesAllowMateOrSafeQueen()
     for (int i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(*this);
         const BYTE made = child->MakeBlackMove(replies[i]);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made == 255 || !child->CanWhiteForceMateOrSafeQueen())
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !child->CanWhiteForceMateOrSafeQueen())
             return false;
         bReplyMade = true;
     }

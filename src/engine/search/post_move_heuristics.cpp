@@ -3,20 +3,19 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/material_counts.h"
+#include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 
 namespace {
 
-inline int WhiteOfficers(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }
-inline int BlackOfficers(const TChessboard& p) { return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights; }
 inline bool IsOfficer(BYTE piece)
 {
     const BYTE t = PieceType(piece);
     return t == TYPE_QUEEN || t == TYPE_ROOK || t == TYPE_BISHOP || t == TYPE_KNIGHT;
 }
-inline int EdgeDistance(const TChessboard& p) { return (p.m_wPositionBits >> 3) & 3; }
 
 // The square lies on the black king's edge file or edge rank.
 bool IsOnKingEdgeLine(int square, int bf, int br)
@@ -185,11 +184,11 @@ TSurroundingMaterial AssessSurroundingMaterial(const TPostMove& m)
     w.officers = WhiteOfficers(y);
     w.kingsNear = std::max(std::abs(int(y.m_byWhiteKingFile) - int(y.m_byBlackKingFile)),
                            std::abs(int(y.m_byWhiteKingRank) - int(y.m_byBlackKingRank))) < 4 ? 1 : 0;
-    w.bManyQueens = w.queens >= 2 || (y.m_wStatus & 0x400);
+    w.bManyQueens = w.queens >= 2 || HasStatus(y, kStatusBareBlackKing);
     bool bQueenOrHighPawn = w.queens != 0;
     for (int sq = 48; sq < 64 && !bQueenOrHighPawn; ++sq)
         bQueenOrHighPawn = y.m_aBoard[sq] == WHITE_PAWN;
-    w.bRookException = y.m_nWhiteRooks != 0 && EdgeDistance(y) == 0 && bQueenOrHighPawn;
+    w.bRookException = y.m_nWhiteRooks != 0 && BlackKingEdgeDistance(y) == 0 && bQueenOrHighPawn;
     w.promotedQueen = y.m_LastMove.Promotion() == TYPE_QUEEN ? 1 : 0;
     w.officerCaptured = IsOfficer(m.captured) && IsBlackPiece(m.captured) ? 1 : 0;
     w.bQueenException = w.queens != 0 && y.m_nBlackQueens == 0 &&
@@ -250,14 +249,14 @@ TVerdict CountFreeFieldsAgainstLimit(const TPostMove& m, const TSurroundingMater
     if (c <= limit || w.bQueenException)
         return TVerdict::Open;
     // One field too many, a king one step off the edge and a rook ready to close its line.
-    if (limit < 3 && c - limit < 2 && y.m_nWhiteRooks != 0 && EdgeDistance(y) == 1 && CanAnyRookJoinKingLine(m) &&
+    if (limit < 3 && c - limit < 2 && y.m_nWhiteRooks != 0 && BlackKingEdgeDistance(y) == 1 && CanAnyRookJoinKingLine(m) &&
         !y.HasFreeCentralFieldNextToBlackKing())
         return TVerdict::Keep;
     TChessboard lifted = m.parent;
     if (m.bk >= 0)
         lifted.m_aBoard[m.bk] = PIECE_EMPTY;
     const bool bKeep = c < lifted.CountBlackKingFlightSquares() ||
-                       (w.queens != 0 && EdgeDistance(y) <= 1 && y.TestBlackPiecesAroundBlackKing() &&
+                       (w.queens != 0 && BlackKingEdgeDistance(y) <= 1 && y.TestBlackPiecesAroundBlackKing() &&
                         y.CountFreeFieldsAroundBlackKingByList(limit, static_cast<BYTE>(q)) <= limit);
     return bKeep ? TVerdict::Open : TVerdict::Cut;
 }
@@ -270,7 +269,7 @@ TVerdict TestSurroundedWithoutCheck(const TPostMove& m, const TSurroundingMateri
     if (w.bManyQueens)
         allowed = (w.queens > 2 && w.officers < 5) ? n + 2 : n + 1;
     int limit = allowed + w.promotedQueen + w.officerCaptured;
-    if (y.m_wStatus & 0x2)
+    if (HasStatus(y, kStatusNoPromotablePawn))
         return HasTooMuchRoom(m, w, limit) ? TVerdict::Cut : TVerdict::Open;
     if (BlackOfficers(y) == 0 && w.officers > 2) {
         ++limit;
@@ -291,7 +290,7 @@ bool IsQueenCheckExcused(const TPostMove& m, const TSurroundingMaterial& w)
     const TChessboard* before = m.parent.m_pParent;
     if (checker == m.to && SquareRank(m.from) == 7 && before != nullptr && before->m_LastMove.Promotion() == TYPE_QUEEN)
         return true;
-    return (EdgeDistance(y) == 0 ? 1 : 0) + w.officers >= 4;
+    return (BlackKingEdgeDistance(y) == 0 ? 1 : 0) + w.officers >= 4;
 }
 
 TVerdict TestSurroundedInCheck(const TPostMove& m, const TSurroundingMaterial& w)
@@ -301,7 +300,7 @@ TVerdict TestSurroundedInCheck(const TPostMove& m, const TSurroundingMaterial& w
     if (w.bManyQueens)
         allowed = (w.queens > 2 && w.officers < 5) ? 5 : 4;
     const int limit = allowed + w.promotedQueen + w.officerCaptured;
-    if (y.m_wStatus & 0x2)
+    if (HasStatus(y, kStatusNoPromotablePawn))
         return HasTooMuchRoom(m, w, limit) ? TVerdict::Cut : TVerdict::Open;
     const int c = y.CountFreeFieldsAroundBlackKing(limit, 254);
     if (c <= limit || w.bQueenException || IsQueenCheckExcused(m, w))
@@ -370,7 +369,7 @@ DWORD CutAfterMarkedBlackMove(const TPostMove& m)
     const TChessboard& y = m.child;
     if ((y.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) && HasBlockingFigureLeft(m))
         return SH_DONTLETFIGUREUNBLOCK;
-    if ((y.m_wPositionBits & 3) == 0 || m.to == m.parent.m_LastMove.to)
+    if (PromotionCount(y) == 0 || m.to == m.parent.m_LastMove.to)
         return 0;
     return CutPromotedManMove(m);
 }
@@ -384,7 +383,7 @@ void MarkLostFigure(const TPostMove& m)
         return;
     const BYTE taken = P.m_pParent->m_aBoard[P.m_LastMove.to];
     if (IsWhitePiece(taken) && IsOfficer(taken))
-        m.child.m_wPositionBits |= 0x2000;
+        SetMark(m.child, kMarkLostFigure);
 }
 
 } // namespace

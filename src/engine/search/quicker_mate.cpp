@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/material_counts.h"
+#include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
 #include "problems/special_heuristics.h"
 
 namespace {
 
-constexpr DWORD kKingZoneHeuristics =
-    SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETFIGUREUNBLOCK | SH_KEEPKINGWITHINEXTEDGE | SH_KEEPKINGONTHEEDGE;
-static_assert(kKingZoneHeuristics == 0x800C4);
 constexpr DWORD kHalvingHeuristics = SH_ZUGZWANG | SH_ONECOLORPLAYPOSSIBLE | SH_SWEEPINGWHITEROOK;
 static_assert(kHalvingHeuristics == 0x8000000A);
-
-int WhitePieces(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }
-int BlackPieces(const TChessboard& p) { return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights; }
+// Zugzwang on its own among the king-zone heuristics other than the unblock list.
+constexpr DWORD kZugzwangAmongZoneHeuristics = SH_ZUGZWANG | (kKingZoneHeuristics & ~SH_DONTLETFIGUREUNBLOCK);
+static_assert(kZugzwangAmongZoneHeuristics == 0x80080044u);
 
 bool WhitePawnNextToBlackKing(const TChessboard& p)
 {
@@ -32,14 +32,6 @@ bool WhitePawnNextToBlackKing(const TChessboard& p)
                 return true;
         }
     return false;
-}
-
-int CountMen(const TChessboard& p)
-{
-    int men = 0;
-    for (BYTE square : p.m_aBoard)
-        men += square != PIECE_EMPTY;
-    return men;
 }
 
 // Does the black queen that stood on `square` in `position` go back, through the
@@ -87,8 +79,8 @@ bool Deepen(TChessboard& P, int cap)
         if (bOutermost) {
             X->m_shQuickerMateGain = t;
             if (i + 6 == h) {
-                const bool bMaterial = X->m_byQuickerMateByte == 0 || (WhitePieces(P) == 1 && BlackPieces(P) == 0);
-                if (bMaterial && p - i > 14 && !(P.m_wStatus & 0x800)) {
+                const bool bMaterial = X->m_byQuickerMateByte == 0 || (WhiteOfficers(P) == 1 && BlackOfficers(P) == 0);
+                if (bMaterial && p - i > 14 && !HasStatus(P, kStatusGlobalRegister)) {
                     X->m_bQuickerMateAdditional = 0;
                     X->m_shQuickerMateExtraGain = t;
                 }
@@ -106,7 +98,7 @@ bool Deepen(TChessboard& P, int cap)
         P = saved;
         if (!bOutermost && X->m_shQuickerMateExtraGain != 0)
             X->m_shQuickerMateExtraGain = static_cast<std::int16_t>(X->m_shQuickerMateExtraGain - t);
-        if (r >= 1 && r <= 127)
+        if (IsMateResult(r))
             return true;
     }
     return false;
@@ -169,25 +161,25 @@ int ComputeQuickerMateCap(TChessboard& P)
     else
         c = (p == 0 || p - 1 >= 13) ? 13 : p - 1;
 
-    const int whitePieces = WhitePieces(P);
+    const int whitePieces = WhiteOfficers(P);
     const bool bKeepDeep =
-        !(P.m_wStatus & 0x20) && mask != 0 && (P.m_nWhiteQueens <= 1 || whitePieces < 3) &&
+        !HasStatus(P, kStatusEarlyMultithreading) && mask != 0 && (P.m_nWhiteQueens <= 1 || whitePieces < 3) &&
         ((mask & kKingZoneHeuristics) || p >= P.m_shPliesAtStart - 4 || (P.m_nWhiteQueens != 0 && whitePieces != 1) ||
          (P.m_nWhiteQueens == 1 && whitePieces == 1 && (KingsDistance(P) <= 3 || WhitePawnNextToBlackKing(P))));
     if (!bKeepDeep)
         c = std::min(c, 11);
 
     if (mask & kHalvingHeuristics) {
-        if ((mask & SH_ONECOLORPLAYPOSSIBLE) || (P.m_wStatus & 0x80)) {
+        if ((mask & SH_ONECOLORPLAYPOSSIBLE) || HasStatus(P, kStatusShortQuickerMate)) {
             const int d = c / 2 + 3;
             c = (d < p && d <= 7) ? d : c / 2 + 1;
         }
-        if ((mask & 0x80080044u) == SH_ZUGZWANG)
+        if ((mask & kZugzwangAmongZoneHeuristics) == SH_ZUGZWANG)
             c = std::min(c, 11);
     }
-    if (P.m_wPositionBits & 0x200)
+    if (HasMark(P, kMarkRookNet))
         c = std::min(c, 11);
-    if (P.m_wPositionBits & 0x4) {
+    if (HasMark(P, kMarkMarkedLine)) {
         if (mask & SH_ZUGZWANG) {
             if (p == P.m_shPliesAtStart - 2 && P.IsReplyListedInMoveMap())
                 return -1;
@@ -197,7 +189,7 @@ int ComputeQuickerMateCap(TChessboard& P)
             c = std::min(c, kUnlimitedQuickerMateCap);
         }
     }
-    if (P.m_nWhiteQueens >= 3 && CountMen(P) < 16)
+    if (P.m_nWhiteQueens >= 3 && CountMenOnBoard(P) < 16)
         c = std::min(c, 9);
 
     const TChessboard* parent = P.m_pParent;

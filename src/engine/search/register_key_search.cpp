@@ -4,10 +4,12 @@
 
 #include "board/legality.h"
 #include "board/move_list.h"
+#include "board/position_flags.h"
 #include "board/side_moves.h"
 #include "engine/heuristics/single_queen_mate.h"
 #include "engine/search/black_node.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/special_heuristics.h"
 #include "registers/global/global_register.h"
@@ -61,9 +63,9 @@ BYTE JudgeRepliesByRegisters(TChessboard& position, WORD limit)
     for (int i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(position);
         const BYTE made = child->MakeBlackMove(replies[i]);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made == 255)
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return REGISTERS_SOME_REPLY_ESCAPES;
         bLegal = true;
         if (reg != nullptr && IsRegisterUsable(*child)) {
@@ -73,7 +75,7 @@ BYTE JudgeRepliesByRegisters(TChessboard& position, WORD limit)
                 r = reg->Find(bUnbounded ? child->m_shPliesLeft : E, *child, child->m_dwSpecialHeuristics,
                               child->m_dwHeurParams);
             }
-            if (r >= 1 && r <= 127)
+            if (IsMateResult(r))
                 continue;
             if (r != SEARCH_REPETITION && r != SEARCH_UNDECIDED)
                 return REGISTERS_SOME_REPLY_ESCAPES;
@@ -87,7 +89,7 @@ BYTE JudgeRepliesByRegisters(TChessboard& position, WORD limit)
         // The precalculated data: through the gate when the position may use it,
         // else only for small endings inside a deep black-reply ordering.
         TGlobalRegister* global = nullptr;
-        if (child->m_wStatus & 0x800) {
+        if (HasStatus(*child, kStatusGlobalRegister)) {
             global = GetGlobalRegisterForPositionGated(*child);
         } else {
             const TSearchContext* ctx = position.m_pSearchContext;
@@ -217,14 +219,14 @@ BYTE RunWithKingOnEdge(TChessboard& P)
         r = P.FindWhiteMateWithLog(true);
     else
         r = P.FindWhiteMate(true);
-    return r >= 1 && r <= 127 ? r : 0;
+    return IsMateResult(r) ? r : 0;
 }
 
 template <bool Log>
 bool MatesDummyBishopEverywhere(TChessboard& P)
 {
-    const BYTE restriction = P.m_byPlayBits & 3;
-    P.m_byPlayBits = static_cast<BYTE>(P.m_byPlayBits & ~3);
+    const BYTE restriction = OneColourMode(P);
+    SetOneColourMode(P, ONE_COLOUR_OFF);
     P.m_dwHeurParams = P.ComputeHeurParams();
     const TChessboard saved = P;
     bool bAllMated = true;
@@ -248,12 +250,12 @@ bool MatesDummyBishopEverywhere(TChessboard& P)
                 r = P.FindWhiteMateWithLog(true);
             else
                 r = P.FindWhiteMate(true);
-            bMated = r >= 1 && r <= 127;
+            bMated = IsMateResult(r);
         }
         bAllMated = bMated;
     }
     P = saved;
-    P.m_byPlayBits = static_cast<BYTE>((P.m_byPlayBits & ~3) | restriction);
+    SetOneColourMode(P, restriction);
     P.m_dwHeurParams = P.ComputeHeurParams();
     return bAllMated;
 }
@@ -308,9 +310,9 @@ BYTE TChessboard::GenerateKeyFigureChecks(TMove* out)
         for (int j = 0; j < replyCount && bPassed; ++j) {
             TChessboard* reply = PrepareChildSlot(*child);
             const BYTE made = reply->MakeBlackMove(replies[j]);
-            if (made == 0)
+            if (made == BLACK_MOVE_REFUSED)
                 continue;
-            if (made == 255) {
+            if (made == BLACK_MOVE_MATE_IMPOSSIBLE) {
                 bPassed = false;
             } else if (replies[j].from == previous.to && replies[j].to == previous.from) {
                 bPassed = reply->FindEarlierRepetition(reply->m_shPliesLeft) == 0;

@@ -4,9 +4,9 @@
 
 #include "board/side_moves.h"
 #include "engine/ordering/black_reply_ordering.h"
-
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/white_move_filters.h"
 #include "problems/chess_problem.h"
@@ -20,7 +20,7 @@ BYTE ProbeMainTable(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlie
     TChessProblem* problem = position.m_pProblem;
     TAggregatedTemporaryChessboardRegister* reg = problem != nullptr ? problem->GetTemporaryRegister() : nullptr;
     if (reg == nullptr)
-        return 254;
+        return SEARCH_UNDECIDED;
     TOneColourMarkerGuard marker(position);
     const DWORD hash = ComputeRegisterHash(position);
     WORD mate = 0;
@@ -31,12 +31,12 @@ BYTE ProbeMainTable(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlie
         bFound = reg->m_Table.Lookup(position.m_aBoard, hash, mate, noMate);
     }
     if (!bFound)
-        return 254;
+        return SEARCH_UNDECIDED;
     if (mate >= 1 && mate <= maxMatePlies)
-        return 1;
+        return SEARCH_MATE;
     if (noMate >= minNoMatePlies)
-        return 0;
-    return 254;
+        return SEARCH_NO_MATE;
+    return SEARCH_UNDECIDED;
 }
 
 void StoreVerdict(TChessboard& position, WORD plies, bool bMate)
@@ -82,9 +82,9 @@ bool SearchShortMate(TChessboard& position)
 {
     if (position.m_shPliesAtStart >= shortmates::kMinStartPlies && position.AgreesWithRegisterKey()) {
         const BYTE known = shortmates::ProbeMainTable(position, Plies, Plies);
-        if (known == 1)
+        if (known == SEARCH_MATE)
             return true;
-        if (known == 0)
+        if (known == SEARCH_NO_MATE)
             return false;
     }
 
@@ -109,7 +109,7 @@ bool SearchShortMate(TChessboard& position)
         for (int j = 0; j < kept && !bRefuted; ++j) {
             TChessboard* grandchild = PrepareChildSlot(*child);
             const BYTE made = grandchild->MakeBlackMove(replies[j], false);
-            if (made == 0)
+            if (made == BLACK_MOVE_REFUSED)
                 continue;
             bReplyMade = true;
             bRefuted = made != 1 || !IsReplyMated<Plies>(*grandchild);

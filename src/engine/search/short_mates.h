@@ -4,6 +4,7 @@
 
 #include "board/chessboard.h"
 #include "board/move_list.h"
+#include "engine/search/search_results.h"
 
 namespace shortmates {
 
@@ -11,9 +12,9 @@ namespace shortmates {
 inline constexpr WORD kMinStartPlies = 10;
 
 // What the problem's main register table knows of the position (with the
-// one-colour marker in place): 1 mate within maxMatePlies, 0 no mate for at
-// least minNoMatePlies, 254 nothing usable. The caller has checked that the
-// position's squares determine it.
+// one-colour marker in place): SEARCH_MATE within maxMatePlies, SEARCH_NO_MATE
+// for at least minNoMatePlies, SEARCH_UNDECIDED nothing usable. The caller has
+// checked that the position's squares determine it.
 BYTE ProbeMainTable(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlies);
 
 // Stores the verdict for the given plies when the store rules allow it: enough

@@ -10,6 +10,7 @@
 #include "board/side_moves.h"
 #include "engine/search/black_node.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
 #include "problems/special_heuristics.h"
 
@@ -81,9 +82,9 @@ BYTE TChessboard::DoAllBlackRepliesAllowMateInOneOrTwo()
     for (int i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(*this);
         const BYTE made = child->MakeBlackMove(replies[i], false);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made & 0x80)
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return 0;
         bLegalReply = true;
         if (!IsShortMateWithinPlies(*child))
@@ -106,9 +107,9 @@ BYTE TChessboard::DoesTriangleQueenMoveHold(const TMove& move)
     for (int i = 0; i < count; ++i) {
         TChessboard* reply = PrepareChildSlot(*afterQueen);
         const BYTE made = reply->MakeBlackMove(replies[i], false);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made == SEARCH_DOUBTFUL)
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return 0;
         // The first reply that breaks the pattern decides: the queen move
         // holds when White mates quickly against it.

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "board/move_list.h"
+#include "board/position_flags.h"
 #include "board/side_moves.h"
 #include "engine/engine_settings.h"
 #include "engine/heuristics/heuristics_catalogue.h"
@@ -14,6 +15,7 @@
 #include "engine/search/post_move_heuristics.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
 #include "engine/search/white_child_predicates.h"
 #include "platform/critical_section.h"
@@ -113,7 +115,7 @@ bool IsReplyAnswered(TChessboard& G)
     const bool bRegister = G.m_shPliesAtStart > 9 &&
                            (plies >= 3 || (X->m_nQuickerMateNesting != 0 && X->m_shQuickerMateExtraGain > 0)) &&
                            G.AgreesWithRegisterKey();
-    if (bRegister && shortmates::ProbeMainTable(G, plies, 0xFFFF) == 1)
+    if (bRegister && shortmates::ProbeMainTable(G, plies, 0xFFFF) == SEARCH_MATE)
         return true;
     TMove key;
     G.FindKeyMoveByRegisterLookup(key);
@@ -145,9 +147,9 @@ bool IsKeyByQuickDecision(TChessboard& S)
     for (int i = 0; i < count; ++i) {
         TChessboard* G = PrepareChildSlot(S);
         const BYTE made = G->MakeBlackMove(replies[i], false);
-        if (made == 0)
+        if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made == 255)
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return false;
         bAnyLegal = true;
         if (!IsReplyAnswered(*G))
@@ -214,10 +216,7 @@ void DecideGlobalRegisterPermission(TChessboard& R, WORD plies)
     }
     if (!bDecided && plies >= 3 && (plies >= 5 || R.m_nWhiteQueens != 0))
         bAllowed = HasPlainLoadedGlobalRegister(R.GetMaterialSignature());
-    if (bAllowed)
-        R.m_wStatus |= 0x800;
-    else
-        R.m_wStatus &= static_cast<WORD>(~0x800);
+    SetStatus(R, kStatusGlobalRegister, bAllowed);
 }
 
 namespace {
@@ -299,7 +298,8 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
 
     // The global register, and the early return of a multithreaded start.
     DecideGlobalRegisterPermission(R, plies);
-    if (bAllowEarlyReturn && plies > 12 && (R.m_wStatus & 0x20) && solutions.size() >= 4 && !(solutions[0].flags & 0x40))
+    if (bAllowEarlyReturn && plies > 12 && HasStatus(R, kStatusEarlyMultithreading) && solutions.size() >= 4 &&
+        !(solutions[0].flags & 0x40))
         return SOLVE_EARLY_RETURN;
 
     // The first moves.
@@ -401,9 +401,9 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
     const TChessboard savedRoot = R;
     bool bReduced = false;
     if (R.m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) {
-        const BYTE before = R.m_byPlayBits & 3;
+        const BYTE before = OneColourMode(R);
         blacknode::TrySetAsideSeparatedBishop(R);
-        bReduced = (R.m_byPlayBits & 3) != before;
+        bReduced = OneColourMode(R) != before;
     }
     // Puts the set-aside bishop back; the pass, mask and parameters stay.
     auto restoreRoot = [&]() {
@@ -535,7 +535,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
 
             const TMove move = moves[m];
             // A decided move is skipped before anything else, so it is never counted again.
-            if (results[m] < 128)
+            if (IsDecidedResult(results[m]))
                 continue;
             const DWORD mask = R.m_dwSpecialHeuristics;
             if (R.m_byPassMode >= 1 && (mask & SH_FINDFORCEDMATE) && plies > 3) {
@@ -547,7 +547,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
                 const BYTE r = FindMateFFMPass(R);
                 R.m_dwSpecialHeuristics = savedMask;
                 R.m_dwHeurParams = savedParams;
-                if (r >= 1 && r <= 127) {
+                if (IsMateResult(r)) {
                     if (keyFound(m)) {
                         restoreRoot();
                         return SOLVE_KEY_FOUND;
@@ -581,7 +581,7 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
                 const BYTE r = S->FindBlackDefence();
                 results[m] = r;
                 bKey = r == SEARCH_MATE;
-                if (r & 0x80)
+                if (!IsDecidedResult(r))
                     ++undecided;
             }
             if (bKey && keyFound(m)) {

@@ -1,5 +1,6 @@
 #include "engine/search/white_child_predicates.h"
 
+#include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
@@ -141,7 +142,7 @@ bool TChessboard::AgreesWithRegisterKey() const
 
 int TChessboard::PlaceOneColourMarker()
 {
-    const int mode = m_byPlayBits & 3;
+    const int mode = OneColourMode(*this);
     if (mode != 1 && mode != 2)
         return -1;
     for (int sq = mode == 1 ? 1 : 0; sq < 64; sq += 2)

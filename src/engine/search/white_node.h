@@ -13,9 +13,6 @@ enum : int {
     kSearchKindRefutation = 2,
 };
 
-// A multithreading level that started no thread: the node searches itself.
-constexpr BYTE SEARCH_NO_THREAD_STARTED = 128;
-
 // white_node.cpp holds the plain instance, white_node_log.cpp the logging one.
 extern template BYTE TChessboard::FindWhiteMateNode<kSearchKindMain, false>(bool);
 extern template BYTE TChessboard::FindWhiteMateNode<kSearchKindMain, true>(bool);

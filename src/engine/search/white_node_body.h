@@ -8,8 +8,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "board/material_counts.h"
 #include "board/move_list.h"
-#include "problems/special_heuristics.h"
+#include "board/position_flags.h"
 #include "engine/ordering/white_move_suppliers.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/runner/scheduler_level.h"
@@ -22,18 +23,13 @@
 #include "engine/search/white_move_filters.h"
 #include "engine/search/white_node.h"
 #include "problems/chess_problem.h"
+#include "problems/special_heuristics.h"
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 
 namespace whitenode {
 
 inline void Raise(WORD& word, WORD value) { word = std::max(word, value); }
-inline int EdgeDistance(const TChessboard& p) { return (p.m_wPositionBits >> 3) & 3; }
-inline int WhiteOfficers(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }
-inline int AllOfficers(const TChessboard& p)
-{
-    return WhiteOfficers(p) + p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights;
-}
 
 // What the node needs of its problem and context at every poll.
 struct TNodeEnv {
@@ -150,9 +146,9 @@ struct TMoveVerdict {
 // Step 1 applies: the global register may know the position.
 inline bool MayProbeGlobalRegister(const TNodeEnv& env)
 {
-    return (env.node.m_wStatus & 0x800) && !env.NodeCounting() && env.node.HasNoCastlingOrEnPassant();
+    return HasStatus(env.node, kStatusGlobalRegister) && !env.NodeCounting() && env.node.HasNoCastlingOrEnPassant();
 }
-// Step 1: the global register. 254 when it decides nothing.
+// Step 1: the global register. SEARCH_UNDECIDED when it decides nothing.
 BYTE ProbeGlobalRegister(TNodeEnv& env);
 
 // Step 2 applies (when the caller asks for the register at all).
@@ -162,14 +158,14 @@ inline bool MayProbeTemporaryRegister(const TNodeEnv& env)
     return env.reg != nullptr && env.PliesAtStart() >= 10 &&
            (p >= 3 || (env.ctx->m_nQuickerMateNesting != 0 && env.ctx->m_shQuickerMateExtraGain >= 1));
 }
-// Step 2: the temporary register. 254 when it decides nothing.
+// Step 2: the temporary register. SEARCH_UNDECIDED when it decides nothing.
 BYTE ProbeTemporaryRegister(TNodeEnv& env);
 
 // Step 4 applies: early in a long search, the black king on the edge and stuck there.
 inline bool IsKingOnEdgeSearchDue(const TNodeEnv& env)
 {
     const WORD p = env.Plies();
-    return p > 16 && env.PliesAtStart() - p <= 9 && !env.bStrictEdge && EdgeDistance(env.node) == 0 &&
+    return p > 16 && env.PliesAtStart() - p <= 9 && !env.bStrictEdge && BlackKingEdgeDistance(env.node) == 0 &&
            env.node.IsBlackKingStuckOnEdgeAfterMove();
 }
 
@@ -185,7 +181,7 @@ bool ReportProgressAndCheckStopList(TNodeEnv& env);
 // Step 6 applies: one-colour play with a white knight away from the black king.
 inline bool IsDummyBishopTryDue(const TChessboard& node)
 {
-    const BYTE oneColour = node.m_byPlayBits & 3;
+    const BYTE oneColour = OneColourMode(node);
     return (oneColour == 1 || oneColour == 2) && node.m_nWhiteKnights != 0 && !node.AreAllWhiteKnightsNearBlackKing();
 }
 
@@ -222,7 +218,7 @@ inline std::optional<BYTE> AnswerBeforeMoves(TNodeEnv& env, bool bProbeRegister)
             r = node.FindWhiteMateWithLogWithKingOnEdge();
         else
             r = node.FindWhiteMateWithKingOnEdge();
-        if (r >= 1 && r <= 127)
+        if (IsMateResult(r))
             return r;
     }
     if (IsProgressReportDue(env) && !ReportProgressAndCheckStopList(env))
@@ -267,7 +263,7 @@ inline TMoveVerdict TallyChildAnswer(TNodeEnv& env, TMoveTally& tally, BYTE answ
         ++tally.doubtful;
         return TMoveVerdict::Next();
     }
-    if (answer >= 128) {
+    if (IsRepetitionResult(answer)) {
         CountRepetitionBelow(env, tally);
         return TMoveVerdict::Next();
     }
@@ -286,7 +282,7 @@ inline BYTE SearchChildHere(TNodeEnv& env, TChessboard& child, int index)
     TSearchContext* ctx = env.ctx;
     const WORD p = env.Plies();
     ctx->m_abCurrentMoveIndex2[p] = ctx->m_abCurrentMoveIndex[p] = static_cast<BYTE>(index);
-    const bool bKingOnEdgeFirst = p >= 17 && env.PliesAtStart() - p <= 9 && !env.bStrictEdge && EdgeDistance(env.node) == 0 &&
+    const bool bKingOnEdgeFirst = p >= 17 && env.PliesAtStart() - p <= 9 && !env.bStrictEdge && BlackKingEdgeDistance(env.node) == 0 &&
                                   child.TestLastBlackKingMoveSpecialCase();
     if constexpr (Log)
         return bKingOnEdgeFirst ? child.FindBlackDefenceWithLogWithKingOnEdgeFirst() : child.FindBlackDefenceWithLog();

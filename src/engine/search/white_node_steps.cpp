@@ -8,7 +8,7 @@
 
 namespace whitenode {
 
-// Step 1: the global register. 254 when it decides nothing.
+// Step 1: the global register. SEARCH_UNDECIDED when it decides nothing.
 BYTE ProbeGlobalRegister(TNodeEnv& env)
 {
     TChessboard& P = env.node;
@@ -53,7 +53,7 @@ BYTE ProbeGlobalRegister(TNodeEnv& env)
     return SEARCH_NO_MATE;
 }
 
-// Step 2: the temporary register. 254 when it decides nothing.
+// Step 2: the temporary register. SEARCH_UNDECIDED when it decides nothing.
 BYTE ProbeTemporaryRegister(TNodeEnv& env)
 {
     TChessboard& P = env.node;
@@ -119,7 +119,7 @@ bool IsSchedulerLevelWanted(const TNodeEnv& env, BYTE hint)
     const int s = env.PliesAtStart();
     const int mtl = problem->m_byMultithreadingLevels;
     const int scl = problem->m_bySchedulerLevels;
-    const bool bDeep = p > 16 || (p > 14 && !(node.m_wStatus & 0x2));
+    const bool bDeep = p > 16 || (p > 14 && !HasStatus(node, kStatusNoPromotablePawn));
     const bool bInRange = s - p <= 2 * (mtl + scl) - 2 || (problem->m_bCustomScheduler && hint > 1);
     return bDeep && bInRange && s - p > 2 * mtl - 2 && ctx->m_nQuickerMateNesting == 0 && !IsSchedulerSwitchedOff(problem, ctx) &&
            ctx->m_sqPinningQueen == NO_SQUARE && (!(node.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) || env.Thorough());
@@ -161,7 +161,7 @@ TMoveVerdict TakeWorkerAnswer(TNodeEnv& env, TBatchSchedulerLevel& held, TMoveTa
         const bool bMore = index + 1 < count;
         return CollectFinishedWorkers(env, level, tally, bMore, bMore, true);
     }
-    if (r >= 128 && r <= 253) {
+    if (IsRepetitionResult(r)) {
         WORD* R = env.ctx->m_ashRepetitionPlies;
         Raise(R[env.Plies() - 1], level.WaitForWorkerWord(index));
         CountRepetitionBelow(env, tally);
@@ -195,7 +195,7 @@ bool MayStartMultithreadingLevel(const TNodeEnv& env, const TBatch& batch)
            ctx->m_nDeepeningNesting == 0 && p != s && env.handOver == 0 && batch.count > 1 && !batch.bMore &&
            ctx->m_shBlockBlackPawnsLevel == -1 && !(node.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) &&
            ctx->m_bOrderingActive == 0 && !env.NodeCounting() && problem->m_bHasMoveHistory == 0 &&
-           (p > 12 || (p > 10 && (node.m_wStatus & 0x20)));
+           (p > 12 || (p > 10 && HasStatus(node, kStatusEarlyMultithreading)));
 }
 
 bool TakeSchedulerLevel(TNodeEnv& env, BYTE hint, TBatchSchedulerLevel& level)
@@ -266,11 +266,11 @@ TMoveVerdict CollectFinishedWorkers(TNodeEnv& env, TSchedulerLevel& level, TMove
             return TMoveVerdict::Answer(SEARCH_NO_MATE);
         if (level.m_byMateSlot != 0 && r != SEARCH_MATE)
             return TMoveVerdict::Mate(level.m_byMateSlot - 1, SEARCH_MATE);
-        if (r >= 1 && r <= 127)
+        if (IsMateResult(r))
             return TMoveVerdict::Mate(j, SEARCH_MATE);
         if (r == SEARCH_DOUBTFUL) {
             ++tally.doubtful;
-        } else if (r >= 128 && r <= 253) {
+        } else if (IsRepetitionResult(r)) {
             if (level.m_byMateSlot == 0)
                 Raise(R[p - 1], level.WaitForWorkerWord(j));
             CountRepetitionBelow(env, tally);

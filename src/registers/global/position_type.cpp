@@ -1,6 +1,5 @@
 #include "registers/global/position_type.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -74,18 +73,6 @@ void AppendSquareName(std::string& text, int square)
 }
 
 } // namespace
-
-int CountMenOnBoard(const TChessboard& position)
-{
-    return static_cast<int>(std::count_if(std::begin(position.m_aBoard), std::end(position.m_aBoard),
-                                          [](BYTE piece) { return piece != PIECE_EMPTY; }));
-}
-
-int CountNonKingMen(const TChessboard& p)
-{
-    return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights + p.m_nWhitePawns +
-           p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights + p.m_nBlackPawns;
-}
 
 std::uint64_t TChessboard::GetMaterialSignature() const
 {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "board/chessboard.h"
+#include "board/material_counts.h"
 #include "board/square_lists.h"
 
 // Letters of type names, indexed by key digit minus one.
@@ -16,11 +17,6 @@ inline constexpr std::string_view kPositionTypeKeyAlphabet = "QRBNPqrbnpXx";
 inline constexpr std::size_t kMaxDecodedTypeLetters = 7;
 // More men than this (kings included) are never a standard type's.
 inline constexpr int kMaxStandardTypeMen = 7;
-
-// Number of men on the board, kings included.
-int CountMenOnBoard(const TChessboard& position);
-// Number of men other than the kings, from the piece counters.
-int CountNonKingMen(const TChessboard& position);
 
 // The name of a standard key (even): the key halved, read in hexadecimal
 // from its most significant digit, each digit a letter of the alphabet.

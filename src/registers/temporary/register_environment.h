@@ -18,6 +18,8 @@ struct TRegisterSettings {
     // below 2 the search loads fewer types on demand.
     std::uint8_t byUseDataPackedForRandomAccess = 2;
 };
+// The values of a missing "options.ini".
+inline constexpr TRegisterSettings kDefaultRegisterSettings{};
 
 TRegisterSettings GetRegisterSettings();
 void SetRegisterSettings(const TRegisterSettings& settings);

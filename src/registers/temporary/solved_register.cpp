@@ -239,7 +239,7 @@ BYTE TChessboardRegister<bool>::FindRecord(WORD depth, const BYTE* squares, TMov
             return 1 - shortAnswer;
         }
     }
-    return 254;
+    return REGISTER_UNDECIDED;
 }
 
 BYTE TChessboardRegister<bool>::FindMate(WORD depth, const BYTE* squares) { return FindRecord<false>(depth, squares, nullptr); }
@@ -270,7 +270,7 @@ void TChessboardRegister<bool>::InsertRecord(WORD depth, const BYTE* squares, BY
     TWriteSpinLockGuard guard(m_RegisterLock);
     try {
         const BYTE known = FindRecord<bDefence>(depth, squares, nullptr);
-        if (known == 254) {
+        if (known == REGISTER_UNDECIDED) {
             const TChessboardRegisterItem key(squares);
             TSubproblemRegisterInfo<bool> info;
             info.shDepth = depth;

@@ -22,6 +22,15 @@ constexpr WORD kSubproblemRecordStamp = 979;
 // SaveFile writes at most this many records.
 constexpr DWORD kMaxSavedSubproblemRecords = 13797;
 
+// Register answers.
+enum : BYTE {
+    REGISTER_NO_MATE = 0,
+    REGISTER_MATE = 1,
+    REGISTER_LONGER_MATE = 2,
+    REGISTER_UNDECIDED = 254,
+    REGISTER_DOUBTFUL = 255,
+};
+
 template <typename TValue>
 struct TSubproblemRegisterInfo;
 
@@ -129,7 +138,7 @@ public:
     void Insert(WORD depth, const BYTE* squares, BYTE result, const TMove* move, bool bSave);
     // A record of even depth.
     void InsertDefence(WORD depth, const BYTE* squares, BYTE result, const TMove* move, bool bSave);
-    // 1, 0 or 254 (nothing known).
+    // 1, 0 or REGISTER_UNDECIDED (nothing known).
     BYTE FindMate(WORD depth, const BYTE* squares);
     BYTE FindDefence(WORD depth, const BYTE* squares, TMove* move);
 

@@ -16,15 +16,6 @@
 using TFullSearchQuery = bool (*)(const TChessProblem* problem);
 void SetFullSearchQuery(TFullSearchQuery query);
 
-// Register answers.
-enum : BYTE {
-    REGISTER_NO_MATE = 0,
-    REGISTER_MATE = 1,
-    REGISTER_LONGER_MATE = 2,
-    REGISTER_UNDECIDED = 254,
-    REGISTER_DOUBTFUL = 255,
-};
-
 // <0> is the main table of a problem's register, <1> the class of its
 // sub-registers of doubtful positions; the argument only makes the types
 // distinct. Of its base it uses the short-positions flag, the owner and the

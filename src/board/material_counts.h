@@ -1,0 +1,29 @@
+// Material of a position: sums of its piece counters, and the number of men
+// found on the squares. The counters are kept by every operation that changes
+// a square, so the sums need no scan.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Queens, rooks, bishops and knights of one side.
+constexpr int WhiteOfficers(const TChessboard& p)
+{
+    return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights;
+}
+constexpr int BlackOfficers(const TChessboard& p)
+{
+    return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights;
+}
+constexpr int AllOfficers(const TChessboard& p) { return WhiteOfficers(p) + BlackOfficers(p); }
+
+// Number of men other than the kings, from the piece counters.
+constexpr int CountNonKingMen(const TChessboard& p) { return AllOfficers(p) + p.m_nWhitePawns + p.m_nBlackPawns; }
+
+// Number of men on the squares, kings included.
+constexpr int CountMenOnBoard(const TChessboard& p)
+{
+    int men = 0;
+    for (BYTE square : p.m_aBoard)
+        men += square != PIECE_EMPTY;
+    return men;
+}

@@ -1,0 +1,34 @@
+// Result codes of the search nodes and the answers of TChessboard::MakeBlackMove.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Result codes of the search nodes. Every code from 1 to 127 is a mate (the
+// nodes answer 1, callers accept the range); every code from 128 to 253 is an
+// answer that depends on positions above the node (a repetition in practice).
+enum : BYTE {
+    SEARCH_NO_MATE = 0,
+    SEARCH_MATE = 1,
+    SEARCH_LAST_MATE = 127,
+    // A multithreading level that started no thread: the node searches itself.
+    SEARCH_NO_THREAD_STARTED = 128,
+    SEARCH_FORCING_DEPTH_END = 252,
+    SEARCH_REPETITION = 253,
+    // A register probe without answer, a scheduler worker still running.
+    SEARCH_UNDECIDED = 254,
+    // A heuristic or a doubtful answer below may have hidden a mate.
+    SEARCH_DOUBTFUL = 255,
+};
+
+constexpr bool IsMateResult(int r) { return r >= SEARCH_MATE && r <= SEARCH_LAST_MATE; }
+constexpr bool IsRepetitionResult(int r) { return r > SEARCH_LAST_MATE && r <= SEARCH_REPETITION; }
+// No mate or a mate; every code above the mates leaves the answer open.
+constexpr bool IsDecidedResult(int r) { return r >= SEARCH_NO_MATE && r <= SEARCH_LAST_MATE; }
+
+// Answers of TChessboard::MakeBlackMove and of the make-move hooks that may cut it short.
+enum : BYTE {
+    BLACK_MOVE_REFUSED = 0,
+    BLACK_MOVE_MADE = 1,
+    // The move is made, but White can no longer force mate after it.
+    BLACK_MOVE_MATE_IMPOSSIBLE = 255,
+};
