@@ -351,26 +351,6 @@ bool TChessboard::IsLastMovedPieceCapturable() const
     return onlyDefender == BlackKingSquare();
 }
 
-// STAND-IN: Black's only queen stands on a diagonal through the last move's
-// from-square and White has a legal move onto it, until the small board
-// pattern tests are built.
-bool TChessboard::IsCapturableBlackQueenOnLastFromDiagonal() const
-{
-    if (m_nBlackQueens != 1)
-        return false;
-    const int from = m_LastMove.from;
-    for (int square = 0; square < 64; ++square) {
-        if (m_aBoard[square] != BLACK_QUEEN)
-            continue;
-        if (square == from ||
-            std::abs(SquareFile(square) - SquareFile(from)) != std::abs(SquareRank(square) - SquareRank(from)))
-            return false;
-        TMove moves[kMaxMovesOntoSquare];
-        return GenerateLegalWhiteMovesOntoSquare(square, moves) != 0;
-    }
-    return false;
-}
-
 // STAND-IN: answers false (no black pawn counts as firmly protected, so the
 // rook walks that ask stop there) until the locked-position pawn tests are built.
 bool TChessboard::IsBlackPawnFirmlyProtected(int, int) const { return false; }

@@ -413,9 +413,6 @@ struct TChessboard {
     // White can bring a man onto the square with its second move: the list above is
     // not empty (a rook already seeing the square does not count by itself).
     bool CanWhiteReachSquareInTwoMoves(int file, int rank) const;
-    // STAND-IN declaration until Black's one-move attack tests declare it
-    // (board/black_attack_reach.cpp).
-    bool CanBlackAttackSquareInOneMove(int file, int rank) const;
     // One legal white move after which a white man other than the king attacks
     // the square (board/cover_square.cpp).
     bool CanWhiteMoveCoverSquare(int file, int rank) const;
@@ -533,8 +530,6 @@ struct TChessboard {
     void LogMoveToMovesLogger(const TMove* move, bool bAfterMove);
     void LogTextToMovesLogger(const char* text);
     void LogResultToMovesLogger(BYTE result);
-    bool AreBlockingFiguresStillEnclosed();
-    bool HasWhitePieceSafeMoveForDefenceSearch(int square);
     BYTE TestSquareNextToBlackKing(int square);
     bool HaveWhiteKnightsApproachSquares(bool bListValid);
     bool AreBlackPawnsFixedOnSquareColour(int colour);
@@ -568,7 +563,6 @@ struct TChessboard {
     bool IsWhiteRookLockedByBlockedPawns(int square);
     // STAND-IN declarations of services these tests call whose owners are not
     // built yet (each body says what it answers until then).
-    bool IsCapturableBlackQueenOnLastFromDiagonal() const;
     bool IsBlackPawnFirmlyProtected(int file, int rank) const;
     bool IsBlackQueenBlockedNow(int file, int rank, struct TSquareList24& visited, struct TSquareList24& work,
                                 bool bOptionA, bool bOptionB) const;
@@ -947,6 +941,143 @@ struct TChessboard {
     BYTE CountMobileBlackPieces();
     BYTE CollectWhiteChecksAndThreats(BYTE flags, TMove* out) const;
     // --- end area: king box, capture, material and pattern tests ---
+    // --- area: reach, exchange values, patterns, blockades and routes ---
+    // Black brings an attack onto the target with one move of the man on the
+    // from-square, or of a man that uncovers a black slider behind it; the
+    // whole-side form skips men frozen by a pin (board/black_attack_reach.cpp).
+    bool CanBlackPieceReachSquareInTwoMoves(int fromSquare, int targetSquare) const;
+    bool CanBlackAttackSquareInOneMove(int file, int rank) const;
+    // Exchange judgements without a search (board/capture_values.cpp).
+    // The first white queen, rook, bishop or knight Black wins at once, or 255.
+    BYTE FindWhitePieceEnPrise() const;
+    bool IsLastMovedBlackPieceEnPrise() const;
+    // Byte of the cheapest unpinned white attacker other than the king, or 0.
+    BYTE GetCheapestWhiteAttackerCode(int file, int rank) const;
+    BYTE GetBestBlackCaptureValue() const;
+    BYTE GetBestBlackPromotionValue();
+    // Promotion records: out[0] 1 when the promotion is sound, out[1] its gain.
+    void EvaluateWhitePromotion(BYTE* out, int fromFile, int fromRank, int toFile, int toRank);
+    void EvaluateBlackPromotion(BYTE* out, int fromFile, int fromRank, int toFile, int toRank);
+    void EvaluateBlackPromotionSafety(BYTE* out, int fromFile, int fromRank, int toFile, int toRank);
+    // Small patterns (board/small_patterns.cpp).
+    // The square sees the black king over empty squares and a white slider of
+    // that line's kind stands first behind it.
+    bool IsOnPinLineToBlackKing(int square) const;
+    // The first black rook's square is of no use to White's verdict rules.
+    bool TestFirstBlackRookSquares() const;
+    // Black's only queen stands on a diagonal through the last move's from-square
+    // and White can take it there.
+    bool IsCapturableBlackQueenOnLastFromDiagonal() const;
+    // STAND-IN (board/small_patterns.cpp): White can take on the square without losing the capturer.
+    bool CanWhiteCaptureOnSquare(int file, int rank) const;
+    bool HasWhitePawnInBox(int fileFrom, int rankFrom, int fileTo, int rankTo) const;
+    bool HasBlackPawnInFileBand(int fileFrom, int rankFrom, int fileTo) const;
+    // The squares of (file, rank) become those of (file, 7 - rank) with the
+    // colours exchanged; nothing else is touched.
+    void MirrorBoardSwapColours();
+    // A white knight, bishop, rook or queen has no useful move for its own men
+    // around it (a dead-end edge square the black king would take counts as none).
+    bool IsWhitePieceHemmedIn(int square) const;
+    bool HasUnpinnedWhiteKnightReachingSquare(int file, int rank) const;
+    // The square holding the described man now, or 255 (board/square_lists.cpp).
+    BYTE FindPieceSquareByDescriptor(const struct TPieceLocator& locator) const;
+    // Pawn bands and the bishop line tests (board/pawn_bands.cpp).
+    BYTE CountBlackPawnsInPawnPath(int file, int rank) const;
+    bool HasBlackPawnInFrontBand(int file, int rank) const;
+    bool HasFreePawnPairBesideBlackKing() const;
+    // A white pawn of the other square colour next to the square that promotes
+    // beside it (rank 7 or 8), or 0.
+    BYTE FindWhitePawnPromotingBeside(int square) const;
+    bool IsShieldingBlackKingFromLinePiece(int fileA, int rankA, int fileW, int rankW) const;
+    bool AreLinePieceFlanksClosed(int file, int rank, int targetFile, int targetRank) const;
+    // Black keeps a bishop on the square: more than one free black guard, or no
+    // white attacker but excused ones; the first unexcused attacker is added.
+    bool IsSquareSafeForBlackBishop(int file, int rank, const struct TSquareList24& excluded,
+                                    struct TSquareList24& attackers, const struct TSquareList65& excluded2) const;
+    // Checking moves of the white man on the square, each played on a child
+    // (engine/heuristics/white_piece_checks.cpp). With Black to move (not in
+    // check) the question is asked after Black's pass. Safe: Black cannot take
+    // the man at once; the defence-search form skips moves that repeat an
+    // earlier position of the line; the relaxation form counts the safe ones.
+    bool HasWhitePieceSafeMove(int square, BYTE unused = 0);
+    bool HasWhitePieceSafeMoveForDefenceSearch(int square);
+    bool HasWhitePieceCheckingMove(int square);
+    BYTE HasWhitePieceSafeMoveForRelaxation(int square);
+    // Enclosure by the figure's own move pattern (board/figure_enclosure.cpp):
+    // every neighbour (jump square) holds a black man; the king is immobile.
+    bool IsBlackPieceImmobile(int file, int rank) const;
+    bool CanBlackFigureStepOut(int square) const;
+    // The blocking-figure list of the search context and its tests
+    // (engine/heuristics/blocking_figures.cpp). A null count pointer means the
+    // context's own count; a list never holds more than eight entries.
+    void RemoveBlockingFigureEntry(BYTE index, BYTE* count);
+    void RemoveFarthestBlackKnightEntry(BYTE* squares, BYTE* count);
+    // After White's move: a listed figure next to its destination along one of
+    // its lines, and every listed figure still on its square and walled in.
+    bool AreBlockingFiguresStillEnclosed();
+    bool IsSquareNearListedPiece(int square) const;
+    BYTE CountStillBlockedBlackQueens();
+    BYTE CountStillBlockedBlackRooks();
+    BYTE CountStillBlockedBlackBishops();
+    BYTE CountStillBlockedBlackKnights();
+    // STAND-IN declarations (engine/heuristics/blocking_figures.cpp) of the
+    // heuristic layer's confinement predicates.
+    bool IsBlackQueenStillBlocked(int file, int rank, struct TSquareList24& queens, struct TSquareList24& work);
+    bool IsBlackRookStillBlocked(int file, int rank, BYTE& flag, struct TSquareList24& work);
+    bool IsBlackBishopStillBlocked(int file, int rank, BYTE& flag, struct TSquareList24& work, BYTE mode);
+    bool AreKnightTargetsAllBlack(int file, int rank, BYTE flag) const;
+    // King routes over a table of usable squares (engine/heuristics/king_routes.h
+    // names the table's values and the step lists). The length in squares, start
+    // and target included, or 255; callers pass depth 0 and best 255.
+    BYTE FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const BYTE* usable, BYTE* route, int depth,
+                       const struct TKingStepLists* steps, BYTE best);
+    // The same for the white king, taking among equally short first steps the
+    // first after which Black has no check.
+    BYTE FindWhiteKingRoute(int fromFile, int fromRank, int toFile, int toRank, const BYTE* usable, BYTE* route,
+                            const struct TKingStepLists* steps);
+    bool CollectMobileBlackPawnsAlongRoute(int length, const BYTE* route, const BYTE* usable,
+                                           struct TSquareList24& out) const;
+    // Ways out of a black rook or queen on the square, the excluded direction
+    // packed (file step low byte, rank step high byte) (board/black_exits.cpp).
+    BYTE CountBlackRookExits(int square, WORD excludedDirection) const;
+    BYTE CountBlackQueenExits(int square, WORD excludedDirection) const;
+    // Black moves after which a man not yet attacking the square attacks it
+    // (buffer of kMaxMoves records).
+    BYTE GenerateBlackMovesAttackingSquare(int file, int rank, TMove* out) const;
+    // Legal white queen and rook moves onto files strictly between the file and
+    // the black king's that Black cannot answer by a capture (kMaxMoves records).
+    BYTE GenerateWhiteMajorMovesBetweenFiles(int file, TMove* out) const;
+    // Pawn races (engine/heuristics/pawn_races.cpp; the black pawn's walk in
+    // board/pawn_bands.cpp). In time: no free black officer; soon: at most one.
+    bool CanWhitePawnPromoteInTime(int square);
+    bool CanWhitePawnPromoteSoon(int square);
+    bool CanBlackPawnReachSquare(int targetFile, int targetRank, int pawnSquare) const;
+    bool CanOtherBlackManReachPawnPath(int file, int rank, int excludedSquare) const;
+    BYTE CountMobileBlackPawns(int excludedSquare) const;
+    bool DoesMovedBlackPawnThreatenWhitePiece() const;
+    // A pawn of either colour strictly between two squares of one line (board/small_patterns.cpp).
+    bool IsPawnBetweenSquares(int fileA, int rankA, int fileB, int rankB) const;
+    // The black figure on the square has a move to a square no white pawn can
+    // take on and another black man defends.
+    bool HasProtectedFlightSquare(int square) const;
+    // The white pawn can take or advance freely; out is 1 when a square it would
+    // take on lies next to the black king without a white guard.
+    bool IsWhitePawnFreeToAdvance(int square, BYTE& out) const;
+    // Black to move: after Black's pass White mates within two moves, searched
+    // at most three plies deep (engine/heuristics/forcing_tests.cpp).
+    bool IsMateInTwoAfterBlackPass();
+    // Put the white king on a neighbour two steps (one step) away from the square
+    // that Black does not attack, preferring one that leaves Black no check White
+    // cannot answer by a capture; false, the king unmoved, when there is none.
+    // The position is changed (engine/heuristics/forcing_tests.cpp).
+    bool MoveWhiteKingAwayFromSquare(int file, int rank);
+    bool StepWhiteKingToSafeSquare(int file, int rank);
+    // A king walk of the given steps over a weighted table (engine/heuristics/king_routes.h):
+    // the square chosen at the last step, 255 when none; firstStep (may be null)
+    // gets the first square walked.
+    BYTE SearchKingWalk(WORD steps, int square, const struct TKingWalkTable& table, const struct TSquareList65& visited,
+                        int avoided, BYTE* firstStep);
+    // --- end area: reach, exchange values, patterns, blockades and routes ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");

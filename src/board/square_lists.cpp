@@ -1,5 +1,10 @@
 #include "board/square_lists.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/square_geometry.h"
+
 void TMoveVector::PushBackUnlessPresent(const TMove& move)
 {
     if (bCheckDuplicates)
@@ -181,4 +186,86 @@ void TChessboard::ApplyBlackPromotionToCounts(const TMove& move)
     case TYPE_KNIGHT: ++m_nBlackKnights; break;
     default: break;
     }
+}
+
+void SortSquareListByDistance(TSquareList24& list, int square)
+{
+    if (square < 0 || square >= 64)
+        return;
+    // Keys run 0..126: 16 * king distance + file distance + rank distance.
+    TSquareList24 buckets[127];
+    for (int i = 0; i < list.Count(); ++i) {
+        const int q = list[i];
+        if (q >= 64)
+            continue;
+        const int dx = std::abs(SquareFile(square) - SquareFile(q));
+        const int dy = std::abs(SquareRank(square) - SquareRank(q));
+        buckets[dx + 16 * std::max(dx, dy) + dy].AddUnique(static_cast<BYTE>(q));
+    }
+    int out = 0;
+    for (const TSquareList24& bucket : buckets)
+        for (int i = 0; i < bucket.Count() && out < TSquareList24::kCapacity; ++i)
+            list.m_aSquares[out++] = bucket[i];
+}
+
+void CollectInnerSquaresOfPiece(const BYTE* board, TSquareList65& list, BYTE piece)
+{
+    for (int s = 9; s <= 54; ++s)
+        if (SquareFile(s) >= 1 && SquareFile(s) <= 6 && board[s] == piece)
+            list.AddUnique(static_cast<BYTE>(s));
+}
+
+BYTE NearestSquareInList(const TSquareList65& list, int square)
+{
+    BYTE best = NO_SQUARE;
+    int bestDistance = 99;
+    for (int i = 0; i < list.Count(); ++i) {
+        if (list[i] >= 64 || square < 0 || square >= 64)
+            continue;
+        const int d = KingDistance(list[i], square);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = list[i];
+        }
+    }
+    return best;
+}
+
+void InitSquareListTable(std::vector<TSquareList24>& table)
+{
+    table.assign(64, TSquareList24{});
+    table.shrink_to_fit();
+}
+
+BYTE TChessboard::FindPieceSquareByDescriptor(const TPieceLocator& locator) const
+{
+    if (locator.bListMode) {
+        for (int i = 0; i < locator.candidates.Count(); ++i)
+            if (locator.candidates[i] < 64 && m_aBoard[locator.candidates[i]] == locator.piece)
+                return locator.candidates[i];
+        return NO_SQUARE;
+    }
+    const BYTE centres[2][2] = {{locator.squareB, locator.squareA}, {locator.squareA, locator.squareB}};
+    for (const auto& pair : centres) {
+        const int centre = pair[0], reference = pair[1];
+        if (centre >= 64 || reference >= 64)
+            continue;
+        int found = NO_SQUARE;
+        AnyNeighbour(SquareFile(centre), SquareRank(centre), [&](int f, int r) {
+            const int q = MakeSquare(f, r);
+            if (m_aBoard[q] != locator.piece)
+                return false;
+            const bool diagonal = f != SquareFile(centre) && r != SquareRank(centre);
+            const bool sharesLine = f == SquareFile(reference) || r == SquareRank(reference);
+            if (((locator.piece & TYPE_BISHOP) && diagonal && sharesLine) ||
+                ((locator.piece & TYPE_ROOK) && !diagonal && !sharesLine)) {
+                found = q;
+                return true;
+            }
+            return false;
+        });
+        if (found != NO_SQUARE)
+            return static_cast<BYTE>(found);
+    }
+    return NO_SQUARE;
 }

@@ -126,3 +126,27 @@ private:
     BYTE m_byFrom;
     BYTE m_byTo;
 };
+
+// Orders the list by king distance from the square, then by the file plus the
+// rank distance, ties in list order. A square listed twice is copied back
+// once, so the tail then keeps its old entries; the count is not changed.
+void SortSquareListByDistance(TSquareList24& list, int square);
+// Appends every square of files b-g and ranks 2-7 (9..54) holding the piece
+// byte, in square order, unless present or the list is full.
+void CollectInnerSquaresOfPiece(const BYTE* board, TSquareList65& list, BYTE piece);
+// The first list square nearest the square by king distance; 255 for an
+// empty list.
+BYTE NearestSquareInList(const TSquareList65& list, int square);
+// Sixty-four empty lists, one per square.
+void InitSquareListTable(std::vector<TSquareList24>& table);
+
+// Where a described black man stands now: squares A and B with the piece byte
+// (around B first, A the reference, then around A), or the first square of
+// the list holding it in list mode.
+struct TPieceLocator {
+    BYTE squareA = NO_SQUARE;
+    BYTE squareB = NO_SQUARE;
+    BYTE piece = 0;
+    BYTE bListMode = 0;
+    TSquareList24 candidates;
+};

@@ -99,8 +99,8 @@ bool IsSamePosition(const TChessboard& a, const TChessboard& b)
     return true;
 }
 
-// Walks back two plies at a time over reversible moves; the plies left of the
-// first earlier equal position that counts, else 0.
+} // namespace
+
 WORD WalkToEarlierEqualPosition(const TChessboard& y, WORD startPlies)
 {
     const TChessboard* q = &y;
@@ -119,6 +119,8 @@ WORD WalkToEarlierEqualPosition(const TChessboard& y, WORD startPlies)
         }
     }
 }
+
+namespace {
 
 const TChessboard* FindOnPath(const TChessboard& from, WORD plies)
 {

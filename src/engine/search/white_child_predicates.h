@@ -15,6 +15,12 @@ constexpr WORD kRepetitionIgnoredBelow = 14;
 int BlackCastlingRightsCode(const TChessboard& position);
 int WhiteCastlingRightsCode(const TChessboard& position);
 
+// Walks back along the parents two plies at a time (the first look four plies
+// back) while every move passed is reversible; the plies left of the first
+// equal position (squares and Black's castling rights) whose plies left are
+// non-zero, of the same parity and not above startPlies, else 0.
+WORD WalkToEarlierEqualPosition(const TChessboard& position, WORD startPlies);
+
 // Puts the one-colour marker (a black bishop) on the position for a register
 // call and takes it off again when the scope ends.
 class TOneColourMarkerGuard {

@@ -1,0 +1,189 @@
+// Ways out for black heavy pieces, the black moves that bring a man to bear
+// on a square, and the white heavy-piece moves that cut the black king off
+// from one side (members of TChessboard, declared in chessboard.h). A man
+// lifted for the attack questions is back before the answer.
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/attack_lists.h"
+#include "board/chessboard.h"
+#include "board/move_list.h"
+#include "board/square_geometry.h"
+
+namespace {
+
+constexpr int kDirections[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+
+// The excluded direction packed as the file step in the low byte and the
+// rank step in the high byte, each a signed byte.
+bool IsDirection(WORD packed, int df, int dr)
+{
+    return static_cast<signed char>(packed & 0xFF) == df && static_cast<signed char>(packed >> 8) == dr;
+}
+
+// A white man next to the black piece blocks its way unless Black may pass
+// through it: not when a white pawn can take there, nor when White guards it
+// and no unpinned black man could take it first.
+bool IsWhiteManBlocking(const TChessboard& b, int f, int r)
+{
+    if (b.CanWhitePawnCaptureOnSquare(f, r))
+        return true;
+    BYTE attackers[kMaxAttackListEntries];
+    return b.IsSquareAttackedByWhiteScanningLines(f, r) && b.ListUnpinnedBlackAttackers(f, r, attackers) == 0;
+}
+
+// Lifts the man off a square for the length of a scope.
+class TLift {
+public:
+    TLift(const TChessboard& b, int s) : m_b(const_cast<TChessboard&>(b)), m_s(s), m_man(b.m_aBoard[s]) { m_b.m_aBoard[s] = PIECE_EMPTY; }
+    ~TLift() { m_b.m_aBoard[m_s] = m_man; }
+    TLift(const TLift&) = delete;
+    TLift& operator=(const TLift&) = delete;
+
+private:
+    TChessboard& m_b;
+    int m_s;
+    BYTE m_man;
+};
+
+} // namespace
+
+BYTE TChessboard::CountBlackRookExits(int square, WORD excluded) const
+{
+    if (square < 0 || square >= 64)
+        return 0;
+    const TLift lift(*this, square);
+    const int f = SquareFile(square), r = SquareRank(square);
+    BYTE count = 0;
+    for (int d = 0; d < 4; ++d) {
+        const int df = kDirections[d][0], dr = kDirections[d][1];
+        if (IsDirection(excluded, df, dr) || !OnBoard(f + df, r + dr))
+            continue;
+        const BYTE n = m_aBoard[MakeSquare(f + df, r + dr)];
+        if (IsBlackPiece(n))
+            continue;
+        if (n > WHITE_BISHOP && IsWhitePiece(n)) { // a rook, queen or knight to take
+            ++count;
+            continue;
+        }
+        if (n != PIECE_EMPTY && IsWhiteManBlocking(*this, f + df, r + dr))
+            continue;
+        const int bf = f + 2 * df, br = r + 2 * dr;
+        count += OnBoard(bf, br) && !IsBlackPiece(m_aBoard[MakeSquare(bf, br)]);
+    }
+    return count;
+}
+
+BYTE TChessboard::CountBlackQueenExits(int square, WORD excluded) const
+{
+    if (square < 0 || square >= 64)
+        return 0;
+    const TLift lift(*this, square);
+    const int f = SquareFile(square), r = SquareRank(square);
+    BYTE count = 0;
+    for (const auto& d : kDirections) {
+        const int df = d[0], dr = d[1];
+        if (IsDirection(excluded, df, dr) || IsDirection(excluded, -df, -dr) || !OnBoard(f + df, r + dr))
+            continue;
+        const BYTE n = m_aBoard[MakeSquare(f + df, r + dr)];
+        if (IsBlackPiece(n))
+            continue;
+        if (n == WHITE_QUEEN) {
+            ++count;
+            continue;
+        }
+        if (n != PIECE_EMPTY && IsWhiteManBlocking(*this, f + df, r + dr))
+            continue;
+        for (int wf = f + 2 * df, wr = r + 2 * dr; OnBoard(wf, wr); wf += df, wr += dr) {
+            const BYTE w = m_aBoard[MakeSquare(wf, wr)];
+            if (IsBlackPiece(w))
+                break;
+            if (w == WHITE_QUEEN) {
+                ++count;
+                break;
+            }
+            // A square White does not hold, or one only White's queen could take back.
+            if (!IsSquareAttackedByWhite(wf, wr) ||
+                (IsSquareAttackedByBlackExceptKing(wf, wr) && GetCheapestWhiteAttackerCode(wf, wr) == WHITE_QUEEN)) {
+                ++count;
+                break;
+            }
+            if (w != PIECE_EMPTY)
+                break;
+        }
+    }
+    return count;
+}
+
+BYTE TChessboard::GenerateBlackMovesAttackingSquare(int file, int rank, TMove* out) const
+{
+    if (!OnBoard(file, rank) || out == nullptr)
+        return 0;
+    const int t = MakeSquare(file, rank);
+    const int kf = m_byBlackKingFile, kr = m_byBlackKingRank;
+    int count = 0;
+    for (int s = 0; s < 64; ++s) {
+        const BYTE man = m_aBoard[s];
+        if (!IsBlackPiece(man) || s == t)
+            continue;
+        const int f = SquareFile(s), r = SquareRank(s);
+        if (man == BLACK_PAWN) {
+            // A pinned pawn that still moves along its pin line.
+            const bool pushes = f == kf && r > 0 && m_aBoard[s - 8] == PIECE_EMPTY;
+            bool alongDiagonal = false;
+            if (kr == r + 1 && (kf == f + 1 || kf == f - 1)) {
+                const int side = f - kf; // away from the king, one rank down
+                alongDiagonal = !OnBoard(f + side, r - 1) || (f == 0 || f == 7) ||
+                                IsWhitePiece(m_aBoard[MakeSquare(f + side, r - 1)]);
+            }
+            if (!pushes && !alongDiagonal && IsBlackPieceFrozenByPin(f, r))
+                continue;
+        } else if (man != BLACK_KING && IsBlackPieceFrozenByPin(f, r)) {
+            continue;
+        }
+        if (DoesPieceAttackSquare(t, s))
+            continue;
+        TMove moves[kMaxMoves];
+        const BYTE n = GenerateBlackPieceMovesAttackingSquare(s, t, moves);
+        for (BYTE i = 0; i < n && count < kMaxMoves - 1; ++i)
+            out[count++] = moves[i];
+    }
+    return static_cast<BYTE>(count);
+}
+
+BYTE TChessboard::GenerateWhiteMajorMovesBetweenFiles(int file, TMove* out) const
+{
+    const int kf = m_byBlackKingFile;
+    if (out == nullptr || kf > 7 || std::abs(kf - file) <= 1 || m_nWhiteQueens + m_nWhiteRooks == 0)
+        return 0;
+    int men[12];
+    int nMen = 0;
+    if (m_bPieceSquaresValid) {
+        if (m_nWhiteQueens > 0 && m_byWhiteQueenSquare < 64)
+            men[nMen++] = m_byWhiteQueenSquare;
+        for (int i = 0; i < std::min<int>(m_nWhiteRooks, 2); ++i)
+            if (m_aWhiteRookSquares[i] < 64)
+                men[nMen++] = m_aWhiteRookSquares[i];
+    } else {
+        for (const BYTE kind : {WHITE_QUEEN, WHITE_ROOK})
+            for (int s = 0; s < 64 && nMen < 12; ++s)
+                if (m_aBoard[s] == kind)
+                    men[nMen++] = s;
+    }
+    const int low = std::min(file, kf), high = std::max(file, kf);
+    // The capture test lifts the moving man and puts it back through the piece
+    // lists, which may come back in the other order: it asks a copy.
+    TChessboard probe = *this;
+    int count = 0;
+    for (int i = 0; i < nMen; ++i) {
+        TMove moves[kMaxMovesPerMan];
+        const BYTE n = FilterLegalWhiteMoves(moves, GenerateWhitePieceMoves(men[i], moves));
+        for (BYTE j = 0; j < n && count < kMaxMoves - 1; ++j) {
+            const int tf = SquareFile(moves[j].to);
+            if (tf > low && tf < high &&
+                !probe.CanBlackCaptureOnSquareIgnoringSquare(tf, SquareRank(moves[j].to), men[i]))
+                out[count++] = moves[j];
+        }
+    }
+    return static_cast<BYTE>(count);
+}

@@ -1,0 +1,306 @@
+// Small exchange judgements without a search (members of TChessboard,
+// declared in chessboard.h): a white officer en prise, the black man that just
+// moved hanging, Black's best capture and promotion, and whether a promotion
+// survives. Men lifted for a question are back before the answer.
+#include <algorithm>
+
+#include "board/attack_lists.h"
+#include "board/chessboard.h"
+#include "board/legality.h"
+#include "board/square_geometry.h"
+
+namespace {
+
+bool IsBlackKingNextTo(const TChessboard& b, int square)
+{
+    const int k = b.BlackKingSquare();
+    return k >= 0 && KingDistance(k, square) == 1;
+}
+
+bool IsWhiteKingNextTo(const TChessboard& b, int square)
+{
+    const int k = b.WhiteKingSquare();
+    return k >= 0 && KingDistance(k, square) == 1;
+}
+
+// Attacker class against a white officer: 0 lower, 1 equal or higher.
+bool IsEqualOrHigherClass(BYTE attacker, BYTE target)
+{
+    const BYTE a = PieceType(attacker);
+    switch (PieceType(target)) {
+    case TYPE_QUEEN: return a == TYPE_QUEEN;
+    case TYPE_ROOK: return a == TYPE_ROOK || a == TYPE_QUEEN;
+    default: return a == TYPE_BISHOP || a == TYPE_KNIGHT || a == TYPE_ROOK || a == TYPE_QUEEN;
+    }
+}
+
+bool IsWonByBlack(const TChessboard& b, int s)
+{
+    const int f = SquareFile(s), r = SquareRank(s);
+    BYTE attackers[kMaxAttackListEntries];
+    const BYTE n = b.ListUnpinnedBlackAttackers(f, r, attackers);
+    for (BYTE i = 0; i < n; ++i) {
+        const BYTE man = b.m_aBoard[attackers[i] & 63];
+        if (man == BLACK_KING) {
+            if (!b.IsSquareAttackedByWhite(f, r))
+                return true;
+        } else if (IsEqualOrHigherClass(man, b.m_aBoard[s])) {
+            BYTE defenders[kMaxAttackListEntries];
+            const BYTE d = b.ListUnpinnedWhiteAttackers(f, r, defenders);
+            const bool defended = d > 1 || (d == 1 && (b.m_aBoard[defenders[0] & 63] != WHITE_KING || n < 2));
+            if (!defended)
+                return true;
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The promotion of a pawn of the given colour onto its last rank: sound and
+// the gain, or {0, 0}. The pawn is lifted for the attack questions.
+template <bool bWhite>
+void EvaluatePromotion(TChessboard& b, BYTE* out, int fromFile, int fromRank, int toFile, int toRank)
+{
+    out[0] = out[1] = 0;
+    if (!OnBoard(fromFile, fromRank) || !OnBoard(toFile, toRank))
+        return;
+    const int from = MakeSquare(fromFile, fromRank), to = MakeSquare(toFile, toRank);
+    const signed char checker = bWhite ? b.m_chWhiteKingChecker : b.m_chBlackKingChecker;
+    if (checker != NO_CHECKER && checker != to)
+        return;
+    if (bWhite ? IsWhiteMoveBlockedByPin(b, from, to) : IsBlackMoveBlockedByPin(b, from, to))
+        return;
+    const BYTE pawn = b.m_aBoard[from];
+    b.m_aBoard[from] = PIECE_EMPTY;
+    BYTE attacker = 0;
+    const bool a = bWhite ? b.FindUnpinnedBlackAttackerExceptKing(toFile, toRank, &attacker)
+                          : b.FindUnpinnedWhiteAttackerExceptKing(toFile, toRank, &attacker);
+    const bool k = bWhite ? IsBlackKingNextTo(b, to) : IsWhiteKingNextTo(b, to);
+    const bool ownKingNext = bWhite ? IsWhiteKingNextTo(b, to) : IsBlackKingNextTo(b, to);
+    const bool guarded = bWhite ? b.IsSquareAttackedByWhite(toFile, toRank) : b.IsSquareAttackedByBlack(toFile, toRank);
+    if (!a && !(k && !guarded)) {
+        out[0] = 1;
+        out[1] = 8;
+    } else {
+        BYTE defenders[kMaxAttackListEntries];
+        const BYTE d = bWhite ? b.ListUnpinnedWhiteAttackersExceptKing(toFile, toRank, defenders)
+                              : b.ListUnpinnedBlackAttackersExceptKing(toFile, toRank, defenders);
+        const int attackerValue = a ? PieceValue(b.m_aBoard[attacker & 63]) : 0;
+        if (a != k) {
+            if (d > 0 || ownKingNext) {
+                out[0] = 1;
+                out[1] = static_cast<BYTE>(k ? 8 : attackerValue - 1);
+            }
+        } else if (d > 0) {
+            int cheapest = 100;
+            for (BYTE i = 0; i < d; ++i)
+                cheapest = std::min(cheapest, PieceValue(b.m_aBoard[defenders[i] & 63]));
+            if (cheapest < attackerValue) {
+                out[0] = 1;
+                out[1] = static_cast<BYTE>(attackerValue - cheapest - 1);
+            }
+        }
+    }
+    b.m_aBoard[from] = pawn;
+}
+
+} // namespace
+
+BYTE TChessboard::FindWhitePieceEnPrise() const
+{
+    struct TKind {
+        BYTE piece;
+        BYTE count;
+    };
+    const TKind kinds[] = {{WHITE_QUEEN, m_nWhiteQueens},
+                           {WHITE_ROOK, m_nWhiteRooks},
+                           {WHITE_BISHOP, m_nWhiteBishops},
+                           {WHITE_KNIGHT, m_nWhiteKnights}};
+    for (const TKind& kind : kinds) {
+        if (kind.count == 0)
+            continue;
+        for (int s = 0; s < 64; ++s)
+            if (m_aBoard[s] == kind.piece && IsWonByBlack(*this, s))
+                return static_cast<BYTE>(s);
+    }
+    return NO_SQUARE;
+}
+
+bool TChessboard::IsLastMovedBlackPieceEnPrise() const
+{
+    const int s = m_LastMove.to;
+    if (s >= 64)
+        return false;
+    const BYTE moved = m_aBoard[s];
+    if (!IsBlackPiece(moved) || moved == BLACK_KING)
+        return false;
+    const int value = PieceValue(moved);
+    if (m_pParent != nullptr && !m_LastMove.IsNull()) {
+        const BYTE captured = m_pParent->m_aBoard[s];
+        if (IsWhitePiece(captured) && PieceValue(captured) >= value)
+            return false;
+    }
+    const int f = SquareFile(s), r = SquareRank(s);
+    BYTE attackers[kMaxAttackListEntries];
+    const BYTE n = ListUnpinnedWhiteAttackers(f, r, attackers);
+    if (n == 0)
+        return false;
+    for (BYTE i = 0; i < n; ++i)
+        if (PieceValue(m_aBoard[attackers[i] & 63]) < value)
+            return true;
+    BYTE found = 0;
+    if (n == 1) {
+        if (IsBlackKingNextTo(*this, s))
+            return false;
+        if (m_aBoard[attackers[0] & 63] == WHITE_KING)
+            return !FindBlackAttackerExceptKingMarkPinned(f, r, &found);
+    }
+    return !FindUnpinnedBlackAttackerExceptKing(f, r, &found);
+}
+
+BYTE TChessboard::GetCheapestWhiteAttackerCode(int file, int rank) const
+{
+    if (!OnBoard(file, rank))
+        return 0;
+    BYTE attackers[kMaxAttackListEntries];
+    const BYTE n = ListUnpinnedWhiteAttackersExceptKing(file, rank, attackers);
+    BYTE best = 0;
+    for (BYTE i = 0; i < n; ++i) {
+        const BYTE man = m_aBoard[attackers[i] & 63];
+        if (best == 0 || PieceValue(man) < PieceValue(best))
+            best = man;
+    }
+    return best;
+}
+
+BYTE TChessboard::GetBestBlackCaptureValue() const
+{
+    auto& mut = const_cast<TChessboard&>(*this);
+    const int k = BlackKingSquare();
+    if (k < 0)
+        return 0;
+    const int kf = SquareFile(k), kr = SquareRank(k);
+    const signed char checker = m_chBlackKingChecker;
+    if (!IsWhiteToMove() && checker != NO_CHECKER) {
+        int best = 0;
+        mut.m_aBoard[k] = PIECE_EMPTY;
+        AnyNeighbour(kf, kr, [&](int f, int r) {
+            const BYTE man = m_aBoard[MakeSquare(f, r)];
+            if (IsWhitePiece(man) && !IsSquareAttackedByWhite(f, r))
+                best = std::max(best, PieceValue(man));
+            return false;
+        });
+        mut.m_aBoard[k] = BLACK_KING;
+        if (checker == DOUBLE_CHECK || checker < 0 || checker >= 64)
+            return static_cast<BYTE>(best);
+        const BYTE checkerMan = m_aBoard[checker];
+        const int checkerValue = PieceValue(checkerMan);
+        if (best >= checkerValue)
+            return static_cast<BYTE>(best);
+        const int cf = SquareFile(checker), cr = SquareRank(checker);
+        BYTE found = 0;
+        if ((KingDistance(k, checker) == 1 && !IsSquareAttackedByWhite(cf, cr)) ||
+            FindUnpinnedBlackAttackerExceptKing(cf, cr, &found))
+            return static_cast<BYTE>(checkerValue);
+        // A pawn that just double-stepped may be taken en passant.
+        if (checkerMan == WHITE_PAWN && cr == 3 && m_LastMove.to == checker && m_LastMove.from == checker - 16) {
+            for (int side : {-1, 1}) {
+                const int pf = cf + side;
+                if (!OnBoard(pf, cr) || m_aBoard[MakeSquare(pf, cr)] != BLACK_PAWN)
+                    continue;
+                TMove ep{static_cast<BYTE>(MakeSquare(pf, cr)), static_cast<BYTE>(checker - 8), 0, 0};
+                if (mut.DoesBlackEnPassantExposeKing(ep) == 0)
+                    return static_cast<BYTE>(checkerValue);
+            }
+        }
+        return static_cast<BYTE>(best);
+    }
+    const bool inCheck = checker != NO_CHECKER;
+    int best = 0;
+    for (int s = 0; s < 64; ++s) {
+        const BYTE man = m_aBoard[s];
+        const BYTE type = PieceType(man);
+        if (!IsWhitePiece(man) || type == TYPE_KING || type == TYPE_PAWN)
+            continue;
+        const int f = SquareFile(s), r = SquareRank(s);
+        bool counts;
+        if (!inCheck || checker == s) {
+            BYTE found = 0;
+            counts = (KingDistance(k, s) == 1 && !IsSquareAttackedByWhite(f, r)) ||
+                     FindUnpinnedBlackAttackerExceptKing(f, r, &found);
+        } else {
+            counts = false;
+            if (KingDistance(k, s) == 1) {
+                mut.m_aBoard[k] = PIECE_EMPTY;
+                counts = !IsSquareAttackedByWhiteScanningLines(f, r);
+                mut.m_aBoard[k] = BLACK_KING;
+            }
+        }
+        if (counts)
+            best = std::max(best, PieceValue(man));
+    }
+    return static_cast<BYTE>(best);
+}
+
+BYTE TChessboard::GetBestBlackPromotionValue()
+{
+    int best = 0;
+    for (int s = 8; s < 16; ++s) {
+        if (m_aBoard[s] != BLACK_PAWN)
+            continue;
+        const int f = SquareFile(s);
+        int pawnBest = 0;
+        for (int side : {-1, 1}) {
+            if (!OnBoard(f + side, 0) || !IsWhitePiece(m_aBoard[f + side]))
+                continue;
+            BYTE record[2];
+            EvaluateBlackPromotion(record, f, 1, f + side, 0);
+            if (record[0])
+                pawnBest = std::max(pawnBest, PieceValue(m_aBoard[f + side]) + record[1]);
+        }
+        if (m_aBoard[f] == PIECE_EMPTY && pawnBest < 8) {
+            BYTE record[2];
+            EvaluateBlackPromotion(record, f, 1, f, 0);
+            if (record[0])
+                pawnBest = std::max(pawnBest, static_cast<int>(record[1]));
+        }
+        best = std::max(best, pawnBest);
+    }
+    return static_cast<BYTE>(best);
+}
+
+void TChessboard::EvaluateWhitePromotion(BYTE* out, int fromFile, int fromRank, int toFile, int toRank)
+{
+    EvaluatePromotion<true>(*this, out, fromFile, fromRank, toFile, toRank);
+}
+
+// STAND-IN: the black twin of the white promotion evaluation (the attack
+// questions with the colours exchanged), until the auxiliary sub-searches'
+// own evaluation is built.
+void TChessboard::EvaluateBlackPromotion(BYTE* out, int fromFile, int fromRank, int toFile, int toRank)
+{
+    EvaluatePromotion<false>(*this, out, fromFile, fromRank, toFile, toRank);
+}
+
+void TChessboard::EvaluateBlackPromotionSafety(BYTE* out, int fromFile, int fromRank, int toFile, int toRank)
+{
+    out[0] = out[1] = 0;
+    if (!OnBoard(fromFile, fromRank) || !OnBoard(toFile, toRank))
+        return;
+    const int from = MakeSquare(fromFile, fromRank), to = MakeSquare(toFile, toRank);
+    if (m_chBlackKingChecker != NO_CHECKER && m_chBlackKingChecker != to)
+        return;
+    if (IsBlackMoveBlockedByPin(*this, from, to))
+        return;
+    const BYTE pawn = m_aBoard[from];
+    m_aBoard[from] = PIECE_EMPTY;
+    BYTE attacker = 0;
+    if (!FindUnpinnedWhiteAttackerExceptKing(toFile, toRank, &attacker)) {
+        if (!IsWhiteKingNextTo(*this, to) || IsSquareAttackedByBlack(toFile, toRank)) {
+            out[0] = 1;
+            out[1] = 8;
+        }
+    }
+    m_aBoard[from] = pawn;
+}

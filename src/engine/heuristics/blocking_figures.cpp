@@ -1,0 +1,245 @@
+// The blocking-figure list of SH_DONTLETFIGUREUNBLOCK: black figures walled in
+// at the root, kept in three parallel arrays (the search context's squares
+// when listed and root squares, the position's current squares). Members of
+// TChessboard declared in board/chessboard.h.
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/chessboard.h"
+#include "board/square_geometry.h"
+#include "board/square_lists.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+constexpr int kListCapacity = 8;
+constexpr int kKnightSteps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
+
+// A count read from a list of eight is never taken above eight.
+int ClampedCount(BYTE n) { return std::min<int>(n, kListCapacity); }
+
+void ShiftDown(BYTE* array, int index, int n)
+{
+    for (int j = index; j + 1 < n; ++j)
+        array[j] = array[j + 1];
+}
+
+void RemoveFromAllArrays(TChessboard& b, int index, int n)
+{
+    TSearchContext* ctx = b.m_pSearchContext;
+    if (index + 1 >= n)
+        return;
+    ShiftDown(ctx->m_aBlockingFigureSquares, index, n);
+    ShiftDown(ctx->m_aBlockingFigureRootSquares, index, n);
+    ShiftDown(b.m_aBlockingFigureSquares, index, n);
+}
+
+// The listed figure lies next to the last move's destination along a line it
+// moves on, so the move may have opened its wall.
+bool IsListedFigureNextTo(const TChessboard& b, int t)
+{
+    const TSearchContext* ctx = b.m_pSearchContext;
+    const int n = ClampedCount(ctx->m_nBlockingFigures);
+    for (int i = 0; i < n; ++i) {
+        const int s = ctx->m_aBlockingFigureSquares[i];
+        if (s >= 64 || KingDistance(s, t) != 1)
+            continue;
+        const BYTE man = b.m_aBoard[s];
+        const int d = std::abs(s - t);
+        if (man == BLACK_KNIGHT)
+            continue;
+        if (man == BLACK_QUEEN || ((man & TYPE_ROOK) && (d == 8 || d == 1)) || ((man & TYPE_BISHOP) && (d == 7 || d == 9)))
+            return true;
+    }
+    return false;
+}
+
+// Every neighbour (jump square) of the figure's pattern on the board holds a black man.
+bool IsWalledIn(const TChessboard& b, int s)
+{
+    const BYTE man = b.m_aBoard[s];
+    const int f = SquareFile(s), r = SquareRank(s);
+    auto black = [&](int df, int dr) { return !OnBoard(f + df, r + dr) || IsBlackPiece(b.m_aBoard[MakeSquare(f + df, r + dr)]); };
+    switch (man) {
+    case BLACK_BISHOP: return black(-1, -1) && black(-1, 1) && black(1, -1) && black(1, 1);
+    case BLACK_ROOK: return black(-1, 0) && black(1, 0) && black(0, -1) && black(0, 1);
+    case BLACK_QUEEN:
+        return black(-1, -1) && black(-1, 0) && black(-1, 1) && black(0, -1) && black(0, 1) && black(1, -1) &&
+               black(1, 0) && black(1, 1);
+    case BLACK_KNIGHT:
+        for (const auto& j : kKnightSteps)
+            if (!black(j[0], j[1]))
+                return false;
+        return true;
+    default: return true;
+    }
+}
+
+enum TKind { kQueens, kRooks, kBishops, kKnights };
+
+BYTE CountStillBlocked(TChessboard& b, TKind kind)
+{
+    TSearchContext* ctx = b.m_pSearchContext;
+    if (ctx == nullptr)
+        return 0;
+    const BYTE stored = ctx->m_aStillBlockedCounts[kind];
+    if (b.IsRoot() || stored == 0 || ctx->m_pRootBoard == nullptr)
+        return stored;
+    static constexpr BYTE kCodes[4] = {BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT};
+    TSquareList24 first, work;
+    BYTE flag = 0;
+    BYTE count = 0;
+    const int n = ClampedCount(ctx->m_nBlockingFigures);
+    for (int i = 0; i < n; ++i) {
+        const int listed = ctx->m_aBlockingFigureSquares[i];
+        if (listed >= 64 || ctx->m_pRootBoard->m_aBoard[listed] != kCodes[kind])
+            continue;
+        const BYTE now = b.TracePieceFromRoot(listed);
+        if (now == NO_SQUARE)
+            continue;
+        first.Clear();
+        work.Clear();
+        const int f = SquareFile(now), r = SquareRank(now);
+        bool blocked;
+        switch (kind) {
+        case kQueens: blocked = b.IsBlackQueenStillBlocked(f, r, first, work); break;
+        case kRooks: blocked = b.IsBlackRookStillBlocked(f, r, flag, work); break;
+        case kBishops: blocked = b.IsBlackBishopStillBlocked(f, r, flag, work, 1); break;
+        default: blocked = b.AreKnightTargetsAllBlack(f, r, 1); break;
+        }
+        count += blocked;
+    }
+    return count;
+}
+
+} // namespace
+
+void TChessboard::RemoveBlockingFigureEntry(BYTE index, BYTE* count)
+{
+    TSearchContext* ctx = m_pSearchContext;
+    if (ctx == nullptr)
+        return;
+    BYTE& n = count != nullptr ? *count : ctx->m_nBlockingFigures;
+    if (n == 0)
+        return;
+    RemoveFromAllArrays(*this, index, ClampedCount(n));
+    n = static_cast<BYTE>(ClampedCount(n) - 1);
+}
+
+void TChessboard::RemoveFarthestBlackKnightEntry(BYTE* squares, BYTE* count)
+{
+    if (squares == nullptr || count == nullptr || *count == 0)
+        return;
+    const int bk = BlackKingSquare();
+    const int n = ClampedCount(*count);
+    int chosen = -1, farthest = -1;
+    for (int i = 0; i < n; ++i) {
+        const int s = squares[i];
+        if (s >= 64 || m_aBoard[s] != BLACK_KNIGHT)
+            continue;
+        const int d = bk < 0 ? 0 : KingDistance(s, bk);
+        if (d > farthest) {
+            farthest = d;
+            chosen = i;
+        }
+    }
+    if (chosen < 0)
+        return;
+    TSearchContext* ctx = m_pSearchContext;
+    if (ctx != nullptr && squares == ctx->m_aBlockingFigureSquares)
+        RemoveFromAllArrays(*this, chosen, n);
+    else
+        ShiftDown(squares, chosen, n);
+    *count = static_cast<BYTE>(n - 1);
+}
+
+bool TChessboard::AreBlockingFiguresStillEnclosed()
+{
+    TSearchContext* ctx = m_pSearchContext;
+    if (ctx == nullptr || ctx->m_nBlockingFigures == 0 || m_LastMove.to >= 64)
+        return false;
+    if (!IsListedFigureNextTo(*this, m_LastMove.to))
+        return false;
+    const int n = ClampedCount(ctx->m_nBlockingFigures);
+    for (int j = 0; j < n; ++j) {
+        const BYTE listed = ctx->m_aBlockingFigureSquares[j];
+        const BYTE now = TracePieceFromRoot(listed);
+        m_aBlockingFigureSquares[j] = now;
+        if (now != listed)
+            return false;
+    }
+    for (int j = 0; j < n; ++j) {
+        const BYTE s = m_aBlockingFigureSquares[j];
+        if (s < 64 && !IsWalledIn(*this, s))
+            return false;
+    }
+    return true;
+}
+
+bool TChessboard::IsSquareNearListedPiece(int square) const
+{
+    const TSearchContext* ctx = m_pSearchContext;
+    if (ctx == nullptr || square < 0 || square >= 64)
+        return false;
+    const int n = ClampedCount(ctx->m_nBlockingFigures);
+    for (int i = 0; i < n; ++i) {
+        const int s = ctx->m_aBlockingFigureSquares[i];
+        if (s >= 64 || s == square)
+            continue;
+        const BYTE p = m_aBoard[s];
+        const int df = std::abs(SquareFile(s) - SquareFile(square)), dr = std::abs(SquareRank(s) - SquareRank(square));
+        if (p & TYPE_KNIGHT) {
+            if (df * dr == 2)
+                return true;
+        } else if (std::max(df, dr) == 1) {
+            const bool diagonal = df == 1 && dr == 1;
+            if ((diagonal && (p & TYPE_BISHOP)) || (!diagonal && (p & TYPE_ROOK)))
+                return true;
+        }
+    }
+    return false;
+}
+
+BYTE TChessboard::CountStillBlockedBlackQueens() { return CountStillBlocked(*this, kQueens); }
+BYTE TChessboard::CountStillBlockedBlackRooks() { return CountStillBlocked(*this, kRooks); }
+BYTE TChessboard::CountStillBlockedBlackBishops() { return CountStillBlocked(*this, kBishops); }
+BYTE TChessboard::CountStillBlockedBlackKnights() { return CountStillBlocked(*this, kKnights); }
+
+// STAND-IN: the queen counts as blocked while its own neighbours wall it in
+// (its square is noted in the queen list), until the heuristic layer's
+// flood test is built.
+bool TChessboard::IsBlackQueenStillBlocked(int file, int rank, TSquareList24& queens, TSquareList24&)
+{
+    if (OnBoard(file, rank))
+        queens.AddUnique(static_cast<BYTE>(MakeSquare(file, rank)));
+    return IsBlackPieceImmobile(file, rank);
+}
+
+// STAND-IN: the rook counts as blocked while its own neighbours wall it in,
+// until the heuristic layer's flood test is built.
+bool TChessboard::IsBlackRookStillBlocked(int file, int rank, BYTE&, TSquareList24&)
+{
+    return IsBlackPieceImmobile(file, rank);
+}
+
+// STAND-IN: the bishop counts as blocked while its own neighbours wall it in,
+// until the heuristic layer's flood test is built.
+bool TChessboard::IsBlackBishopStillBlocked(int file, int rank, BYTE&, TSquareList24&, BYTE)
+{
+    return IsBlackPieceImmobile(file, rank);
+}
+
+// STAND-IN: the jump-square test as the heuristic layer states it, until its
+// own is built.
+bool TChessboard::AreKnightTargetsAllBlack(int file, int rank, BYTE flag) const
+{
+    for (const auto& j : kKnightSteps) {
+        const int f = file + j[0], r = rank + j[1];
+        if (!OnBoard(f, r))
+            continue;
+        const BYTE man = m_aBoard[MakeSquare(f, r)];
+        if (!IsBlackPiece(man) || (man == BLACK_KING && flag != 1))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,161 @@
+// Can one white man give check, and give it without being taken at once?
+// Four members of TChessboard (declared in board/chessboard.h) share one
+// routine: they list the man's checking moves, play each on a child in the
+// search context's slot and differ only in what they demand of a candidate.
+// The position itself is never changed.
+#include <cstdlib>
+
+#include "board/attack_lists.h"
+#include "board/chessboard.h"
+#include "board/move_list.h"
+#include "board/square_geometry.h"
+#include "engine/search/search_context.h"
+#include "engine/search/white_child_predicates.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+enum class TCheckDemand {
+    Safe,          // true at the first candidate Black cannot take
+    DefenceSearch, // the same, repetitions of the line skipped
+    Checking,      // true at the first legal candidate that checks
+    Counted,       // the number of candidates Black cannot take
+};
+
+// A one-square king step checks only by uncovering a white slider behind the
+// king on its line to the black king.
+bool IsDiscoveringKingStep(const TChessboard& b, const TMove& m)
+{
+    const int bk = b.BlackKingSquare();
+    const int w = m.from;
+    if (bk < 0)
+        return false;
+    const int df = SquareFile(w) - SquareFile(bk), dr = SquareRank(w) - SquareRank(bk);
+    if (!(df == 0 || dr == 0 || df == dr || df == -dr) || !IsPathClear(b.m_aBoard, bk, w))
+        return false;
+    const int sf = Sign(df), sr = Sign(dr);
+    // A step along the line keeps the king on it.
+    if ((SquareFile(m.to) - SquareFile(w)) * sr == (SquareRank(m.to) - SquareRank(w)) * sf)
+        return false;
+    const BYTE lineBit = (df == 0 || dr == 0) ? TYPE_ROOK : TYPE_BISHOP;
+    for (int f = SquareFile(w) + sf, r = SquareRank(w) + sr; OnBoard(f, r); f += sf, r += sr) {
+        const BYTE man = b.m_aBoard[MakeSquare(f, r)];
+        if (man != PIECE_EMPTY)
+            return (man & (COLOR_WHITE | lineBit)) > COLOR_WHITE;
+    }
+    return false;
+}
+
+bool IsKingStep(const TChessboard& b, const TMove& m)
+{
+    return b.m_aBoard[m.from] == WHITE_KING && KingDistance(m.from, m.to) == 1;
+}
+
+// The man that just moved on q (Black to move) cannot be taken at once.
+bool IsMovedManSafe(TChessboard& q)
+{
+    const int t = q.m_LastMove.to;
+    const int bk = q.BlackKingSquare();
+    const int tf = SquareFile(t), tr = SquareRank(t);
+    const signed char checker = q.m_chBlackKingChecker;
+    if (checker != NO_CHECKER && checker != t) {
+        if (bk < 0 || KingDistance(t, bk) > 1)
+            return true;
+        q.m_aBoard[bk] = PIECE_EMPTY;
+        const bool guarded = q.IsSquareAttackedByWhiteScanningLines(tf, tr);
+        q.m_aBoard[bk] = BLACK_KING;
+        return guarded;
+    }
+    if (bk >= 0 && KingDistance(t, bk) == 1 && !q.IsSquareAttackedByWhite(tf, tr))
+        return false;
+    BYTE found = 0;
+    if (q.FindUnpinnedBlackAttackerExceptKing(tf, tr, &found))
+        return false;
+    const bool doubleStep = q.m_aBoard[t] == WHITE_PAWN && tr == 3 && q.m_LastMove.from == t - 16;
+    if (doubleStep && (q.m_shPliesLeft & 1) == 0)
+        for (int side : {-1, 1}) {
+            if (!OnBoard(tf + side, tr) || q.m_aBoard[t + side] != BLACK_PAWN)
+                continue;
+            TMove ep{static_cast<BYTE>(t + side), static_cast<BYTE>(t - 8), 0, 0};
+            if (q.DoesBlackEnPassantExposeKing(ep) == 0)
+                return false;
+        }
+    return true;
+}
+
+bool RepeatsEarlierPosition(const TChessboard& q)
+{
+    const WORD startPlies = q.m_pProblem != nullptr ? q.m_pProblem->m_shStartPlies : q.m_shPliesAtStart;
+    return WalkToEarlierEqualPosition(q, startPlies) != 0;
+}
+
+BYTE RunCheckingMoves(TChessboard& b, int square, TCheckDemand demand);
+
+// Black to move: the question is asked of the position after Black's pass.
+BYTE AfterBlackPass(TChessboard& b, int square, TCheckDemand demand)
+{
+    if (b.m_chBlackKingChecker != NO_CHECKER || b.m_shPliesLeft == 0)
+        return 0; // no pass out of check; callers do not ask
+    TChessboard* passed = PrepareChildSlot(b);
+    if (passed->MakeBlackNullMoveInPlace() == 0)
+        return 0;
+    return RunCheckingMoves(*passed, square, demand == TCheckDemand::DefenceSearch ? TCheckDemand::Safe : demand);
+}
+
+BYTE RunCheckingMoves(TChessboard& b, int square, TCheckDemand demand)
+{
+    if (square < 0 || square >= 64 || b.m_pSearchContext == nullptr)
+        return 0;
+    if (!b.IsWhiteToMove())
+        return AfterBlackPass(b, square, demand);
+    if (!IsWhitePiece(b.m_aBoard[square]))
+        return 0;
+    TMove candidates[kMaxMoves];
+    const BYTE n = b.GenerateWhiteCheckingMoves(candidates);
+    BYTE count = 0;
+    for (BYTE i = 0; i < n; ++i) {
+        TMove move = candidates[i];
+        if (move.from != square)
+            continue;
+        if (demand != TCheckDemand::Checking && IsKingStep(b, move) && !IsDiscoveringKingStep(b, move))
+            continue;
+        TChessboard* child = PrepareChildSlot(b);
+        if (!child->MakeWhiteMove(move))
+            continue;
+        if (demand == TCheckDemand::Checking) {
+            if (child->m_chBlackKingChecker != NO_CHECKER)
+                return 1;
+            continue;
+        }
+        if (demand == TCheckDemand::DefenceSearch && RepeatsEarlierPosition(*child))
+            continue;
+        if (!IsMovedManSafe(*child))
+            continue;
+        if (demand != TCheckDemand::Counted)
+            return 1;
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+bool TChessboard::HasWhitePieceSafeMove(int square, BYTE)
+{
+    return RunCheckingMoves(*this, square, TCheckDemand::Safe) != 0;
+}
+
+bool TChessboard::HasWhitePieceSafeMoveForDefenceSearch(int square)
+{
+    return RunCheckingMoves(*this, square, TCheckDemand::DefenceSearch) != 0;
+}
+
+bool TChessboard::HasWhitePieceCheckingMove(int square)
+{
+    return RunCheckingMoves(*this, square, TCheckDemand::Checking) != 0;
+}
+
+BYTE TChessboard::HasWhitePieceSafeMoveForRelaxation(int square)
+{
+    return RunCheckingMoves(*this, square, TCheckDemand::Counted);
+}

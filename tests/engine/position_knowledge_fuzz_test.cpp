@@ -1,0 +1,256 @@
+// The position's predicates over some 5,000 legal positions of random games
+// from the fixture positions: none changes the position it is asked about,
+// every answer stays in its range, and the ones with a plain chess meaning
+// agree with a brute force over the legal moves.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "board/attack_reference.h"
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "board/square_lists.h"
+#include "engine/search/search_context.h"
+#include "support/position_walk.h"
+
+namespace {
+
+constexpr int kPositions = 5000;
+
+bool SameRecord(const TChessboard& a, const TChessboard& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The board after a black move, made by hand (castling and en passant are
+// left out by the callers).
+TChessboard AfterMove(const TChessboard& b, const TMove& m)
+{
+    TChessboard c = b;
+    c.m_aBoard[m.to] = m.Promotion() != 0 ? static_cast<BYTE>(COLOR_BLACK | m.Promotion()) : c.m_aBoard[m.from];
+    c.m_aBoard[m.from] = PIECE_EMPTY;
+    return c;
+}
+
+bool IsEnPassant(const TChessboard& b, const TMove& m)
+{
+    return PieceType(b.m_aBoard[m.from]) == TYPE_PAWN && SquareFile(m.from) != SquareFile(m.to) &&
+           b.m_aBoard[m.to] == PIECE_EMPTY;
+}
+
+// A legal move of the black man on m after which it attacks t.
+bool BruteForceReach(const TChessboard& b, const TMove* legal, int n, int m, int t)
+{
+    for (int i = 0; i < n; ++i)
+        if (legal[i].from == m && !IsEnPassant(b, legal[i]) && testboard::ManAttacks(AfterMove(b, legal[i]), legal[i].to, t))
+            return true;
+    return false;
+}
+
+// The first man beyond m, away from t on their common line, is a black slider
+// of that line's kind: a move of m could open a battery, which the brute force
+// above does not see.
+bool MayOpenBattery(const TChessboard& b, int m, int t)
+{
+    const int df = SquareFile(m) - SquareFile(t), dr = SquareRank(m) - SquareRank(t);
+    if (!(df == 0 || dr == 0 || df == dr || df == -dr))
+        return false;
+    const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
+    const BYTE bit = (df == 0 || dr == 0) ? TYPE_ROOK : TYPE_BISHOP;
+    for (int f = SquareFile(m) + sf, r = SquareRank(m) + sr; f >= 0 && f < 8 && r >= 0 && r < 8; f += sf, r += sr) {
+        const BYTE man = b.m_aBoard[MakeSquare(f, r)];
+        if (man != PIECE_EMPTY)
+            return IsBlackPiece(man) && (man & bit) && PieceType(man) != TYPE_KNIGHT;
+    }
+    return false;
+}
+
+// The position with Black to move when it can stand so (no white king in
+// check): the same squares, an even plies left.
+bool AsBlackToMove(const TChessboard& b, TChessboard& out)
+{
+    out = b;
+    if (out.m_chWhiteKingChecker != NO_CHECKER)
+        return false;
+    if (out.IsWhiteToMove())
+        out.m_shPliesLeft = static_cast<WORD>(out.m_shPliesLeft + 1);
+    return true;
+}
+
+} // namespace
+
+TEST(PositionKnowledgeFuzz, PredicatesLeaveThePositionAsItWasAndStayInRange)
+{
+    int positions = 0;
+    positionwalk::Walk(kPositions, 18, [&](TChessboard& b) {
+        ++positions;
+        const TChessboard before = b;
+        for (int s = 0; s < 64; ++s) {
+            const int f = SquareFile(s), r = SquareRank(s);
+            (void)b.CanBlackAttackSquareInOneMove(f, r);
+            (void)b.IsOnPinLineToBlackKing(s);
+            (void)b.IsWhitePieceHemmedIn(s);
+            (void)b.HasUnpinnedWhiteKnightReachingSquare(f, r);
+            (void)b.IsBlackPieceImmobile(f, r);
+            (void)b.CanBlackFigureStepOut(s);
+            ASSERT_LE(b.CountBlackPawnsInPawnPath(f, r), 8);
+            (void)b.HasBlackPawnInFrontBand(f, r);
+            const BYTE beside = b.FindWhitePawnPromotingBeside(s);
+            ASSERT_TRUE(beside == 0 || b.m_aBoard[beside] == WHITE_PAWN);
+            const BYTE cheapest = b.GetCheapestWhiteAttackerCode(f, r);
+            ASSERT_TRUE(cheapest == 0 || IsWhitePiece(cheapest));
+            for (int t = 0; t < 64; t += 9)
+                (void)b.IsShieldingBlackKingFromLinePiece(f, r, SquareFile(t), SquareRank(t));
+            TSquareList24 excluded, attackers;
+            TSquareList65 excluded2;
+            (void)b.IsSquareSafeForBlackBishop(f, r, excluded, attackers, excluded2);
+            ASSERT_LE(attackers.Count(), 1);
+            ASSERT_LE(b.CountBlackRookExits(s, 0), 4);
+            ASSERT_LE(b.CountBlackQueenExits(s, 0), 8);
+            for (int t = 0; t < 64; t += 7)
+                (void)b.CanBlackPawnReachSquare(SquareFile(t), SquareRank(t), s);
+            (void)b.CanOtherBlackManReachPawnPath(f, r, s);
+            if (b.m_aBoard[s] == WHITE_PAWN)
+                (void)b.CanWhitePawnPromoteSoon(s);
+            TMove moves[kMaxMoves];
+            const BYTE attacking = b.GenerateBlackMovesAttackingSquare(f, r, moves);
+            for (BYTE i = 0; i < attacking; ++i)
+                ASSERT_TRUE(IsBlackPiece(b.m_aBoard[moves[i].from])) << b.GetFENString(false);
+            if (r == 0) {
+                const BYTE between = b.GenerateWhiteMajorMovesBetweenFiles(f, moves);
+                for (BYTE i = 0; i < between; ++i)
+                    ASSERT_TRUE(b.m_aBoard[moves[i].from] == WHITE_QUEEN || b.m_aBoard[moves[i].from] == WHITE_ROOK);
+            }
+            BYTE record[2] = {9, 9};
+            if (r == 6 && b.m_aBoard[s] == WHITE_PAWN) {
+                b.EvaluateWhitePromotion(record, f, r, f, 7);
+                ASSERT_LE(record[0], 1);
+            }
+            if (r == 1 && b.m_aBoard[s] == BLACK_PAWN) {
+                b.EvaluateBlackPromotionSafety(record, f, r, f, 0);
+                ASSERT_LE(record[0], 1);
+            }
+            ASSERT_TRUE(SameRecord(before, b)) << b.GetFENString(false) << " square " << s;
+        }
+        const BYTE enPrise = b.FindWhitePieceEnPrise();
+        ASSERT_TRUE(enPrise == NO_SQUARE || (IsWhitePiece(b.m_aBoard[enPrise]) && PieceType(b.m_aBoard[enPrise]) >= TYPE_BISHOP));
+        ASSERT_LE(b.GetBestBlackCaptureValue(), 9);
+        ASSERT_LE(b.GetBestBlackPromotionValue(), 18); // a capture of the white king counts 10
+        (void)b.IsLastMovedBlackPieceEnPrise();
+        (void)b.TestFirstBlackRookSquares();
+        (void)b.HasFreePawnPairBesideBlackKing();
+        (void)b.IsCapturableBlackQueenOnLastFromDiagonal();
+        (void)b.AreBlockingFiguresStillEnclosed();
+        (void)b.DoesMovedBlackPawnThreatenWhitePiece();
+        ASSERT_LE(b.CountMobileBlackPawns(NO_SQUARE), 8);
+        ASSERT_TRUE(SameRecord(before, b)) << b.GetFENString(false);
+    });
+    EXPECT_GE(positions, kPositions);
+}
+
+TEST(PositionKnowledgeFuzz, ReachInTwoMovesAgreesWithTheLegalMoves)
+{
+    int compared = 0;
+    positionwalk::Walk(kPositions, 19, [&](TChessboard& walked) {
+        TChessboard b;
+        if (!AsBlackToMove(walked, b) || b.m_chBlackKingChecker != NO_CHECKER)
+            return;
+        TMove legal[kMaxMoves];
+        const int n = GenerateLegalBlackMoves(b, legal);
+        for (int m = 0; m < 64; ++m) {
+            const BYTE man = b.m_aBoard[m];
+            // The king's castling rule and the batteries go beyond the man's own moves.
+            if (!IsBlackPiece(man) || (man == BLACK_KING && m == 60))
+                continue;
+            for (int t = 0; t < 64; ++t) {
+                if (t == m || testboard::ManAttacks(b, m, t) || MayOpenBattery(b, m, t))
+                    continue;
+                ASSERT_EQ(b.CanBlackPieceReachSquareInTwoMoves(m, t), BruteForceReach(b, legal, n, m, t))
+                    << b.GetFENString(false) << " man " << m << " target " << t;
+                ++compared;
+            }
+        }
+    });
+    EXPECT_GT(compared, 500000) << compared;
+}
+
+TEST(PositionKnowledgeFuzz, SafeCheckAgreesWithTheLegalMoves)
+{
+    int compared = 0;
+    positionwalk::Walk(kPositions, 20, [&](TChessboard& b) {
+        if (!b.IsWhiteToMove() || b.m_shPliesLeft < 2)
+            return;
+        TMove moves[kMaxMoves];
+        const int n = GenerateLegalWhiteMoves(b, moves);
+        for (int s = 0; s < 64; ++s) {
+            if (!IsWhitePiece(b.m_aBoard[s]) || b.m_aBoard[s] == WHITE_KING)
+                continue;
+            // A legal check by this man after which no legal black move lands on its square.
+            bool expected = false;
+            for (int i = 0; i < n && !expected; ++i) {
+                if (moves[i].from != s)
+                    continue;
+                TChessboard* child = PrepareChildSlot(b);
+                TMove m = moves[i];
+                if (!child->MakeWhiteMove(m) || child->m_chBlackKingChecker == NO_CHECKER)
+                    continue;
+                TMove replies[kMaxMoves];
+                const int k = GenerateLegalBlackMoves(*child, replies);
+                bool taken = false;
+                for (int j = 0; j < k; ++j)
+                    taken |= replies[j].to == m.to || (IsEnPassant(*child, replies[j]) && replies[j].to == m.to - 8 &&
+                                                       child->m_aBoard[m.to] == WHITE_PAWN);
+                expected = !taken;
+            }
+            ASSERT_EQ(b.HasWhitePieceSafeMove(s), expected) << b.GetFENString(false) << " man " << s;
+            ++compared;
+        }
+    });
+    EXPECT_GT(compared, 5000) << compared;
+}
+
+TEST(PositionKnowledgeFuzz, MobileBlackPawnsAgreeWithTheLegalMoves)
+{
+    int compared = 0;
+    positionwalk::Walk(kPositions, 21, [&](TChessboard& walked) {
+        TChessboard b;
+        if (!AsBlackToMove(walked, b) || b.m_chBlackKingChecker != NO_CHECKER)
+            return;
+        TMove legal[kMaxMoves];
+        const int n = GenerateLegalBlackMoves(b, legal);
+        bool mobile[64] = {};
+        for (int i = 0; i < n; ++i)
+            if (b.m_aBoard[legal[i].from] == BLACK_PAWN && !IsEnPassant(b, legal[i]))
+                mobile[legal[i].from] = true;
+        int expected = 0;
+        for (bool m : mobile)
+            expected += m;
+        ASSERT_EQ(b.CountMobileBlackPawns(NO_SQUARE), expected) << b.GetFENString(false);
+        ++compared;
+    });
+    EXPECT_GT(compared, 1000) << compared;
+}
+
+TEST(PositionKnowledgeFuzz, CheckingMovesAgreeWithTheLegalMoves)
+{
+    int compared = 0;
+    positionwalk::Walk(kPositions, 22, [&](TChessboard& b) {
+        if (!b.IsWhiteToMove() || b.m_shPliesLeft < 2)
+            return;
+        TMove moves[kMaxMoves];
+        const int n = GenerateLegalWhiteMoves(b, moves);
+        for (int s = 0; s < 64; ++s) {
+            if (!IsWhitePiece(b.m_aBoard[s]))
+                continue;
+            bool expected = false;
+            for (int i = 0; i < n && !expected; ++i) {
+                if (moves[i].from != s)
+                    continue;
+                TChessboard* child = PrepareChildSlot(b);
+                TMove m = moves[i];
+                expected = child->MakeWhiteMove(m) && child->m_chBlackKingChecker != NO_CHECKER;
+            }
+            ASSERT_EQ(b.HasWhitePieceCheckingMove(s), expected) << b.GetFENString(false) << " man " << s;
+            ++compared;
+        }
+    });
+    EXPECT_GT(compared, 5000) << compared;
+}

@@ -1,0 +1,45 @@
+// Legal positions for fuzz tests: random games of a few moves from every
+// fixture position, each move made on the next child slot of the root's
+// search context, so that every visited position has its chain of parents.
+#pragma once
+
+#include <functional>
+#include <random>
+#include <string>
+
+#include "fixture_positions.h"
+#include "perft_driver.h"
+
+namespace positionwalk {
+
+// Calls visit on about `count` positions (the roots included). A visited
+// position may be changed by visit only in ways it undoes; its own child
+// slots are free for visit's probes until the walk moves on.
+inline int Walk(int count, unsigned seed, const std::function<void(TChessboard&)>& visit, int depth = 4)
+{
+    const std::vector<std::string> fens = fixtures::FixtureFens();
+    std::mt19937 rng(seed);
+    int visited = 0;
+    for (std::size_t round = 0; visited < count && !fens.empty(); ++round) {
+        perft::TRoot root;
+        if (!perft::SetUp(root, fens[round % fens.size()], depth))
+            continue;
+        TChessboard* node = &root.board;
+        for (int ply = 0; ply < 2 * depth && visited < count; ++ply) {
+            visit(*node);
+            ++visited;
+            TMove moves[kMaxMoves];
+            const BYTE n = perft::LegalMoves(*node, moves);
+            if (n == 0)
+                break;
+            TChessboard* child = PrepareChildSlot(*node);
+            TMove move = moves[std::uniform_int_distribution<int>(0, n - 1)(rng)];
+            if (!perft::Make(*child, move))
+                break;
+            node = child;
+        }
+    }
+    return visited;
+}
+
+} // namespace positionwalk
