@@ -968,8 +968,6 @@ struct TChessboard {
     // Black's only queen stands on a diagonal through the last move's from-square
     // and White can take it there.
     bool IsCapturableBlackQueenOnLastFromDiagonal() const;
-    // STAND-IN (board/small_patterns.cpp): White can take on the square without losing the capturer.
-    bool CanWhiteCaptureOnSquare(int file, int rank) const;
     bool HasWhitePawnInBox(int fileFrom, int rankFrom, int fileTo, int rankTo) const;
     bool HasBlackPawnInFileBand(int fileFrom, int rankFrom, int fileTo) const;
     // The squares of (file, rank) become those of (file, 7 - rank) with the
