@@ -77,7 +77,7 @@ void ClearTemporaryRegisterCommand()
                                  TCaption::Question, wxOK | wxCANCEL | wxICON_QUESTION) != wxOK)
         return;
     problem->GetTemporaryRegister()->Clear(0, false);
-    problem->m_nodeCountCache.clear();
+    problem->ClearNodeCountCache();
 }
 
 void CheckFENCodesCommand()

@@ -78,7 +78,7 @@ void ReleaseEngineData(bool bClearStatusAfter)
     InvalidateProgressPanel();
     if (problem) {
         problem->GetTemporaryRegister()->Clear(0, false);
-        problem->m_nodeCountCache.clear();
+        problem->ClearNodeCountCache();
     }
     // STAND-IN: the loaded precalculated data is released here when no solve
     // is pending, once the global register exists.

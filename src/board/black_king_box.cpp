@@ -74,14 +74,6 @@ BYTE TChessboard::ListBlackKingFlightSquares(BYTE (&squares)[8]) const
     return count;
 }
 
-BYTE TChessboard::CountSafeSquaresForBlackKingAroundWithoutPiece(int file, int rank, int square)
-{
-    if (!OnBoard(file, rank) || square < 0 || square > 63)
-        return 0;
-    TPieceLiftGuard lifted(*this, square);
-    return CountSafeSquaresForBlackKingAround(file, rank);
-}
-
 BYTE TChessboard::AnalyseBlackKingBox(BYTE& pairShape, BYTE& rowShape) const
 {
     const int kf = m_byBlackKingFile;

@@ -489,11 +489,22 @@ struct TChessboard {
     // depth, 253 repetition on the path, 254 undecided, 255 doubtful.
     BYTE FindBlackDefence();
     BYTE FindBlackDefenceWithLog();
-    template <bool Log>
+    // Kind 0 is the main search, 1 the root of the defence analysis, 2 below that root.
+    template <int Kind, bool Log>
     BYTE FindBlackDefenceNode();
     // Runs the node with the black king kept on the edge first, then without.
     BYTE FindBlackDefenceWithKingOnEdgeFirst();
     BYTE FindBlackDefenceWithLogWithKingOnEdgeFirst();
+    // The defence analysis (engine/search/refutation_search.cpp): with Black to
+    // move, which replies refute White's mate, or which one resists longest?
+    // The root marks refutations and the most stubborn defence in the problem.
+    BYTE FindBlackDefenceAtRefutationRoot();
+    BYTE FindBlackDefenceInRefutationSearch();
+    BYTE FindBlackDefenceInRefutationSearchWithKingOnEdgeFirst();
+    BYTE FindWhiteMateInRefutationSearch(bool bProbeRegister);
+    BYTE FindWhiteMateInRefutationSearchWithKingOnEdge();
+    bool IsMateWithDummyBlackBishopAnywhereInRefutationSearch();
+    bool LookForQuickerMateInRefutationSearch();
     // After White's move: Black's last king move left it stuck on the edge.
     bool TestLastBlackKingMoveSpecialCase();
     // Black-reply ordering (engine/ordering/black_reply_ordering.h names the parameters):
@@ -595,6 +606,48 @@ struct TChessboard {
     BYTE SearchMateWithIncreasingDepth(WORD firstBound, WORD lastBound, bool bSkipWhenMateInOne);
     // STAND-IN declarations (bodies in engine/search/mate_in_one_probes.cpp) until their owners are built.
     BYTE FindWhiteMateToDepth(WORD bound);
+    // Depth-limited verification (engine/search/verification_search.cpp): within
+    // depth d plies, can Black reach a reply that escapes or that the heuristic
+    // verdict calls doubtful? 0 no escape, 1 an escape of doubtful standing,
+    // 2 Black escapes, 3 a repetition or a scheduler request above the node.
+    BYTE FindWhiteMateWithinDepth(WORD d);
+    BYTE FindBlackDefenceWithinDepth(WORD d);
+    // The single-queen-mate search's ordering and black node
+    // (engine/search/single_queen_mate_search.cpp): White's moves ordered toward
+    // the target square (true: a mate in one found on it); Black's replies
+    // filtered and ordered (-1: the node fails); the black node (1 mate, 0 no
+    // mate, 255 the king is too far from the target).
+    bool OrderWhiteMovesForSingleQueenMate(BYTE count, TMove* moves, BYTE target);
+    int OrderBlackRepliesForSingleQueenMate(int count, TMove* replies, BYTE target);
+    BYTE FindBlackDefenceForSingleQueenMate(BYTE flag);
+    BYTE FindWhiteMateForSingleQueenMate(BYTE flag);
+    // Every black pawn is blocked and has nothing to take.
+    bool AreAllBlackPawnsImmobile() const;
+    // The key-square searches of the single-queen mate (engine/search/key_square_search.cpp):
+    // White drives the black king to the key square of index k's search; the
+    // root collects every key move it proves in the context. 1 mate, 0 no mate, 255 doubtful.
+    BYTE FindWhiteMateToKeySquare(BYTE k);
+    BYTE FindWhiteMateToKeySquareInner(BYTE k);
+    BYTE FindBlackDefenceToKeySquare(BYTE k);
+    BYTE OrderWhiteMovesByKeySquare(BYTE count, TMove* moves, BYTE keySquare, BYTE k);
+    // Register probes of Black's replies (engine/search/reply_register_probes.cpp):
+    // with Black to move, 1 every legal reply leads to a mate the registers know
+    // within the plies left, 0 some reply is known to escape (or stalemate),
+    // 255 some reply is not decided by the registers.
+    BYTE ProbeBlackRepliesInRegisters();
+    // With White to move: a recapture on the square of Black's last move after
+    // which the registers know every reply to be mated.
+    bool CanWhiteRecaptureIntoKnownResult();
+    // Tests of the pinned-rook mate try (engine/search/pinned_rook_tests.cpp).
+    // The squares of a white queen on a pinning a black rook to the black king
+    // along a diagonal: mirror square, the queen's two landing squares, a, the
+    // rook and the two squares beside the king at the rook's rank and file
+    // (NO_SQUARE where the geometry does not apply); the counter is set to 0.
+    void ComputeMirrorSquaresOfBlackKing(BYTE (&out)[7], WORD& counter, int a);
+    // A black pawn can take a white man (pins considered, en passant not).
+    bool CanBlackPawnCaptureWhitePiece() const;
+    // A movable black pawn could free one of the context's immobile black figures.
+    bool CanListedBlackFigureBeUnblockedByPawn() const;
     BYTE GetBestBlackPromotionGain();
     // Quicker-mate deepening (engine/search/quicker_mate.cpp): White to move, a mate
     // within min(cap, plies left)? The position is left as it was.

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "board/square_lists.h"
 #include "platform/program_settings.h"
 #include "platform/system_info.h"
+#include "platform/ticks.h"
 #include "problems/multithreaded_chessboard.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
@@ -291,41 +293,89 @@ void TChessProblem::AddRequirement(const std::string& word, bool bAllSolutions)
     (bAllSolutions ? m_allSolutionsRequires : m_requires).insert(word);
 }
 
-void TMoveCountList::FlushToProblem()
+DWORD MoveCountKey(const TMove& move)
 {
-    if (!entries.empty() && problem != nullptr && problem->GetMarkedMoves().empty()) {
-        auto& counts = problem->GetMoveCountMap();
-        counts.clear();
-        std::size_t best = 0;
-        std::int64_t bestCount = entries[0].count;
-        DWORD bestValue = 0;
-        std::size_t maxEntry = 0;
-        DWORD maxValue = entries[0].value;
-        bool firstPending = true;
-        for (const auto& e : entries)
-            if (e.count != 0)
-                counts[e.move.ToWord()] = static_cast<std::uint64_t>(e.count);
-        for (std::size_t i = 1; i < entries.size(); ++i) {
-            const auto& e = entries[i];
-            if (firstPending && e.flag == 0) {
-                best = i;
-                bestCount = e.count;
-                firstPending = false;
-            } else if (e.count > bestCount) {
-                best = i;
-                bestCount = e.count;
-                bestValue = e.value;
-            }
-            if (e.value > maxValue) {
-                maxEntry = i;
-                maxValue = e.value;
-            }
+    return (DWORD{move.from} << 16) | (DWORD{move.to} << 8) | (move.flags & 0x1F);
+}
+
+TMoveTimer::TMoveTimer(const TMove& reply, TChessProblem* problem, TMoveCountList* list)
+    : move(reply), pProblem(problem), pList(list), nNodesAtStart(problem->m_nNodes2.load()),
+      nStartTick(platform::GetTickCount32())
+{
+}
+
+TMoveTimer::~TMoveTimer()
+{
+    if (bDiscard)
+        return;
+    TMoveCountEntry e;
+    e.move = move;
+    e.nNodes = static_cast<std::int64_t>(pProblem->m_nNodes2.load() - nNodesAtStart);
+    e.nMilliseconds = platform::GetTickCount32() - nStartTick;
+    e.bQuickMate = bQuickMate;
+    try {
+        pList->entries.push_back(e);
+    } catch (const std::bad_alloc&) {
+        pList->bOutOfMemory = true;
+    }
+}
+
+namespace {
+
+// The reply the analysis should follow: the most nodes, unless few nodes took
+// long, when the slowest reply is the better guess; -1 when nothing counted.
+std::ptrdiff_t ChooseStubbornDefence(const std::vector<TMoveCountEntry>& entries)
+{
+    std::size_t best = 0;
+    std::int64_t bestNodes = entries[0].nNodes;
+    std::uint32_t notedTime = 0;
+    std::size_t slowest = 0;
+    std::uint32_t bestTime = entries[0].nMilliseconds;
+    // Entry 0 never ends the phase: the first later reply that is not a quick mate leads.
+    bool bPhase = true;
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        const TMoveCountEntry& e = entries[i];
+        if (bPhase && !e.bQuickMate) {
+            best = i;
+            bestNodes = e.nNodes;
+            bPhase = false;
+        } else if (e.nNodes > bestNodes) {
+            best = i;
+            bestNodes = e.nNodes;
+            notedTime = e.nMilliseconds;
         }
-        if (bestCount > 0) {
-            const std::size_t marked = (bestCount <= 32 && maxValue > 50 && bestValue < maxValue / 3) ? maxEntry : best;
-            problem->SetMoveMark(entries[marked].move, true);
+        if (e.nMilliseconds > bestTime) {
+            slowest = i;
+            bestTime = e.nMilliseconds;
+        }
+    }
+    if (bestNodes <= 0)
+        return -1;
+    const bool bTimeDecides = bestNodes <= 32 && bestTime > 50 && notedTime < bestTime / 3;
+    return static_cast<std::ptrdiff_t>(bTimeDecides ? slowest : best);
+}
+
+} // namespace
+
+bool TMoveCountList::FlushToProblem()
+{
+    bool bOk = !bOutOfMemory;
+    if (bOk && !entries.empty() && pProblem != nullptr && pProblem->GetMarkedMoves().empty()) {
+        try {
+            auto& counts = pProblem->GetMoveCountMap();
+            counts.clear();
+            for (const TMoveCountEntry& e : entries)
+                if (e.nNodes != 0)
+                    counts[MoveCountKey(e.move)] = static_cast<std::uint64_t>(e.nNodes);
+            const std::ptrdiff_t marked = ChooseStubbornDefence(entries);
+            if (marked >= 0)
+                pProblem->SetMoveMark(entries[static_cast<std::size_t>(marked)].move, true);
+        } catch (const std::bad_alloc&) {
+            bOk = false;
         }
     }
     entries.clear();
     entries.shrink_to_fit();
+    bOutOfMemory = false;
+    return bOk;
 }

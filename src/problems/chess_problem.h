@@ -16,6 +16,7 @@
 #include "board/chessboard.h"
 #include "board/square_lists.h"
 #include "platform/critical_section.h"
+#include "problems/node_count_cache.h"
 #include "problems/scheduler_state.h"
 #include "problems/sort_indications.h"
 #include "problems/variants.h"
@@ -62,21 +63,44 @@ struct THeuristicsSettings {
 
 class TChessProblem;
 
-// Black's replies at the root of the defence analysis with their node counts.
+// Black's replies at the root of the defence analysis with what each cost.
 struct TMoveCountEntry {
     TMove move{};
-    std::int64_t count = 0;
-    DWORD value = 0;
-    BYTE flag = 0;
+    std::int64_t nNodes = 0;          // growth of the measuring node counter
+    std::uint32_t nMilliseconds = 0;  // growth of the tick count, modulo 2^32
+    bool bQuickMate = false;
 };
 struct TMoveCountList {
     std::vector<TMoveCountEntry> entries;
-    TChessProblem* problem = nullptr;
+    TChessProblem* pProblem = nullptr;
+    // A timer could not append its entry: the measurements are incomplete.
+    bool bOutOfMemory = false;
 
-    // Stores the counts in the problem and marks the reply the analysis should follow; the
-    // list is emptied in every case.
-    void FlushToProblem();
+    // Stores the counts in the problem and marks the most stubborn defence; the list is
+    // emptied in every case. False when memory ran out (here or in a timer): then nothing
+    // is marked, and the analysis ends with an error instead of following a wrong defence.
+    bool FlushToProblem();
 };
+
+// The running measurement of one reply at the root of the defence analysis; unless
+// discarded, its destruction appends the reply's nodes and milliseconds to the list.
+struct TMoveTimer {
+    TMove move{};
+    TChessProblem* pProblem = nullptr;
+    TMoveCountList* pList = nullptr;
+    std::uint64_t nNodesAtStart = 0;
+    std::uint32_t nStartTick = 0;
+    bool bQuickMate = false;
+    bool bDiscard = false;
+
+    TMoveTimer(const TMove& reply, TChessProblem* problem, TMoveCountList* list);
+    TMoveTimer(const TMoveTimer&) = delete;
+    TMoveTimer& operator=(const TMoveTimer&) = delete;
+    ~TMoveTimer();
+};
+
+// The per-move node-count map's key: from square, to square, then the low 5 bits of the flags.
+DWORD MoveCountKey(const TMove& move);
 
 using TProblemCallback = void (*)(TChessProblem* problem);
 using TEngineRestartCallback = void (*)(TChessProblem* problem, int restartCount);
@@ -279,7 +303,14 @@ public:
     TProblemCallback m_pfnRefutationsSoFar = nullptr;
     TProblemCallback m_pfnAskHeuristics = nullptr;
     TEngineRestartCallback m_pfnEngineRestarted = nullptr;
-    std::map<std::uint64_t, std::map<TSquares64, std::uint64_t>> m_nodeCountCache;
+    TNodeCountCache m_nodeCountCache;
+
+    // The node-count cache (problems/node_count_cache.cpp). A hit adds the stored count to the
+    // node counter, and with the counted variant then to the measuring node counter as well.
+    bool FindNodeCountInCache(const TChessboard& position, DWORD mask, DWORD params);
+    bool FindNodeCountInCacheCounted(const TChessboard& position, DWORD mask, DWORD params);
+    void StoreNodeCountInCache(const TChessboard& position, DWORD mask, DWORD params, std::uint64_t count);
+    void ClearNodeCountCache();
 
     // Flags of the solve runner and the searches; zero on a new problem.
     BYTE m_bMirrorPass = 0;            // the regression test's mirror pass runs

@@ -147,20 +147,20 @@ TEST(ChessProblem, FlushToProblemMarksTheReplyToFollow)
         const char* name;
         std::int64_t count0, count1;
         DWORD value0, value1;
-        BYTE flag1;
+        bool flag1;
         int expectedMarked;
     };
     const Case cases[] = {
-        {"best count above 32 wins", 40, 10, 10, 90, 1, 0},
-        {"small counts follow the maximal value", 20, 10, 10, 90, 1, 1},
-        {"first reply with flag 0 becomes best", 40, 1, 10, 10, 0, 1},
-        {"nothing marked without a positive best count", 0, 0, 10, 90, 1, -1},
+        {"best count above 32 wins", 40, 10, 10, 90, true, 0},
+        {"small counts follow the maximal value", 20, 10, 10, 90, true, 1},
+        {"first reply with flag 0 becomes best", 40, 1, 10, 10, false, 1},
+        {"nothing marked without a positive best count", 0, 0, 10, 90, true, -1},
     };
     for (const auto& c : cases) {
         TChessProblem p;
         TMoveCountList list;
-        list.problem = &p;
-        list.entries.push_back({Mv(60, 59), c.count0, c.value0, 1});
+        list.pProblem = &p;
+        list.entries.push_back({Mv(60, 59), c.count0, c.value0, true});
         list.entries.push_back({Mv(60, 61), c.count1, c.value1, c.flag1});
         list.FlushToProblem();
         EXPECT_TRUE(list.entries.empty()) << c.name;
@@ -180,8 +180,8 @@ TEST(ChessProblem, FlushToProblemLeavesAProblemWithMarksAlone)
     p.SetMoveMark(Mv(1, 2), true);
     p.GetMoveCountMap()[7] = 3;
     TMoveCountList list;
-    list.problem = &p;
-    list.entries.push_back({Mv(60, 59), 100, 5, 1});
+    list.pProblem = &p;
+    list.entries.push_back({Mv(60, 59), 100, 5, true});
     list.FlushToProblem();
     EXPECT_EQ(p.GetMarkedMoves().size(), 1u);
     EXPECT_EQ(p.GetMoveCountMap().size(), 1u);

@@ -168,6 +168,15 @@ BYTE TChessboard::CountSafeSquaresForBlackKingAround(int file, int rank) const
     return static_cast<BYTE>(all);
 }
 
+// The same count with one man lifted off the board.
+BYTE TChessboard::CountSafeSquaresForBlackKingAroundWithoutPiece(int file, int rank, int square)
+{
+    if (!OnBoard(file, rank) || square < 0 || square > 63)
+        return 0;
+    TPieceLiftGuard lifted(*this, square);
+    return CountSafeSquaresForBlackKingAround(file, rank);
+}
+
 // STAND-IN: unpinned black men other than king and pawns that attack a square next to the black king.
 BYTE TChessboard::CollectBlackDefendersOfBlackKingZoneExclPawns(TSquareList24& list) const
 {

@@ -195,7 +195,7 @@ void ResetSolveCounters(TChessProblem& problem)
         problem.m_heuristicCombinations.clear();
     }
     g_nHeuristicsDialogMs = 0;
-    problem.m_nodeCountCache.clear();
+    problem.ClearNodeCountCache();
     if (problem.GetTemporaryRegister() != nullptr)
         problem.GetTemporaryRegister()->ResizeBuckets(RegisterBucketsForPlies(problem.m_shPlies), true);
     g_nPrecalculatedDataQuota = PrecalculatedDataQuota(problem);

@@ -263,13 +263,14 @@ TReplyLookup LookUpTemporaryRegister(const TChessboard& position, TChessboard& c
     }
     // Counting defences needs the mate's node count as well.
     if (Q->m_bDefenceAnalysis && X->m_nQuickerMateNesting == 0 &&
-        !FindNodeCountInCache(Q, child.m_shPliesLeft, child, child.m_dwSpecialHeuristics, child.m_dwHeurParams))
+        !Q->FindNodeCountInCache(child, child.m_dwSpecialHeuristics, child.m_dwHeurParams))
         return TReplyLookup::Open;
     return TReplyLookup::MateInRegister;
 }
 
-// The global register (whose use is only stamped here) stands in the way of a quicker-mate test.
-bool IsQuickerMateFound(TChessboard& child)
+} // namespace
+
+bool IsQuickerMateFound(TChessboard& child, bool bRefutationKind)
 {
     TGlobalRegister* global = nullptr;
     if (HasStatus(child, kStatusGlobalRegister) && child.HasNoCastlingOrEnPassant()) {
@@ -277,17 +278,17 @@ bool IsQuickerMateFound(TChessboard& child)
         if (global != nullptr)
             MarkGlobalRegisterUsed(global, false);
     }
-    return global == nullptr && child.LookForQuickerMateComputedDepth();
+    if (global != nullptr)
+        return false;
+    return bRefutationKind ? child.LookForQuickerMateInRefutationSearch() : child.LookForQuickerMateComputedDepth();
 }
 
-} // namespace
-
-TReplyLookup LookUpReply(const TChessboard& position, TChessboard& child, BYTE& known)
+TReplyLookup LookUpReply(const TChessboard& position, TChessboard& child, BYTE& known, bool bRefutationKind)
 {
     const TReplyLookup temporary = LookUpTemporaryRegister(position, child, known);
     if (temporary != TReplyLookup::Open || (child.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) != 0)
         return temporary;
-    return IsQuickerMateFound(child) ? TReplyLookup::QuickerMate : TReplyLookup::Open;
+    return IsQuickerMateFound(child, bRefutationKind) ? TReplyLookup::QuickerMate : TReplyLookup::Open;
 }
 
 void UpdateChildHeuristics(const TChessboard& position, TChessboard& child)
@@ -326,9 +327,9 @@ void DropAnsweredPromotions(const TChessboard& position, TReplyBatch& replies, i
 
 } // namespace blacknode
 
-BYTE TChessboard::FindBlackDefence() { return FindBlackDefenceNode<false>(); }
+BYTE TChessboard::FindBlackDefence() { return FindBlackDefenceNode<kSearchKindMain, false>(); }
 
-BYTE TChessboard::FindBlackDefenceWithKingOnEdgeFirst() { return blacknode::RunWithKingOnEdgeFirst<false>(*this); }
+BYTE TChessboard::FindBlackDefenceWithKingOnEdgeFirst() { return blacknode::RunWithKingOnEdgeFirst<kSearchKindMain, false>(*this); }
 
 // Explicit template instantiations
-template BYTE TChessboard::FindBlackDefenceNode<false>();
+template BYTE TChessboard::FindBlackDefenceNode<kSearchKindMain, false>();

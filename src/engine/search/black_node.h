@@ -6,14 +6,26 @@
 #include "board/chessboard.h"
 #include "engine/search/search_results.h"
 
+// Search kinds of the node templates: the main search, the root of the
+// defence analysis (a black node: its position has Black to move) and the
+// nodes below that root. Each kind calls only nodes of its own kind.
+enum : int {
+    kSearchKindMain = 0,
+    kSearchKindRefutationRoot = 1,
+    kSearchKindRefutation = 2,
+};
+
 // A node with at least this many plies left orders its replies and generates
 // them all at once; below it replies come one black man at a time.
 inline constexpr WORD kBlackNodeDeepPlies = 4;
 
 // The plain node lives in black_node.cpp; the logging one in
 // black_node_log.cpp, which is linked only where the logging search is used.
-extern template BYTE TChessboard::FindBlackDefenceNode<false>();
-extern template BYTE TChessboard::FindBlackDefenceNode<true>();
+extern template BYTE TChessboard::FindBlackDefenceNode<kSearchKindMain, false>();
+extern template BYTE TChessboard::FindBlackDefenceNode<kSearchKindMain, true>();
+// refutation_search.cpp holds the two black nodes of the defence analysis.
+extern template BYTE TChessboard::FindBlackDefenceNode<kSearchKindRefutationRoot, false>();
+extern template BYTE TChessboard::FindBlackDefenceNode<kSearchKindRefutation, false>();
 
 namespace blacknode {
 // Sets the separated black bishop aside for one-colour play when it cannot

@@ -16,12 +16,10 @@
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
+#include "engine/search/white_node.h"
 #include "problems/chess_problem.h"
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
-
-// The problem's node-count cache (its stand-in lives with the white node's steps).
-bool FindNodeCountInCache(TChessProblem* problem, WORD plies, const TChessboard& position, DWORD mask, DWORD params);
 
 namespace blacknode {
 
@@ -98,8 +96,12 @@ enum class TReplyLookup : BYTE {
     MateInRegister, // the temporary register knows White's mate
     QuickerMate,    // a quicker mate was found
 };
-// The temporary register, then the global register's gate and the quicker mate.
-TReplyLookup LookUpReply(const TChessboard& position, TChessboard& child, BYTE& known);
+// The global register (whose use is only stamped here) stands in the way of
+// a quicker-mate test of the search kind; true when that test finds White's mate.
+bool IsQuickerMateFound(TChessboard& child, bool bRefutationKind);
+// The temporary register, then the global register's gate and the quicker
+// mate of the search kind.
+TReplyLookup LookUpReply(const TChessboard& position, TChessboard& child, BYTE& known, bool bRefutationKind);
 
 // The child's heuristics after Black's reply.
 void UpdateChildHeuristics(const TChessboard& position, TChessboard& child);
@@ -110,6 +112,45 @@ bool IsUnblockFirstDue(const TChessboard& position, TChessboard& child);
 BYTE AnswerRepetitionBelow(TChessboard& position, BYTE result);
 // The other promotions of an answered promotion reply j need no search.
 void DropAnsweredPromotions(const TChessboard& position, TReplyBatch& replies, int j);
+
+// What the root of the defence analysis gathers over its replies: the
+// measurements of the mated ones (flushed into the problem, which may mark
+// the most stubborn defence, on every way out) and what the others did.
+// The other kinds keep nothing.
+template <int Kind>
+struct TRootRecord {
+    explicit TRootRecord(TChessboard&) {}
+    void Forget() {}
+};
+template <>
+struct TRootRecord<kSearchKindRefutationRoot> {
+    // Room for every reply is reserved here, so that a timer never allocates.
+    explicit TRootRecord(TChessboard& position);
+    ~TRootRecord() { counts.FlushToProblem(); }
+    TRootRecord(const TRootRecord&) = delete;
+    TRootRecord& operator=(const TRootRecord&) = delete;
+    // No defence is to be marked: a refutation, or the analysis was stopped.
+    void Forget() { counts.entries.clear(); }
+
+    TMoveCountList counts;
+    bool bRefuted = false;
+    bool bDoubtful = false;
+    bool bRepetition = false;
+};
+using TRefutationRoot = TRootRecord<kSearchKindRefutationRoot>;
+
+// The root's steps for one reply (refutation_search.cpp).
+// A reply that an earlier run marked: false skips it (a known refutation);
+// true searches it again (the former most stubborn defence, its mark gone).
+bool IsMarkedReplyToSearch(TChessboard& position, const TMove& reply, TRefutationRoot& root);
+// Make-move knew the reply escapes: marked as a refutation, and examined all the same.
+void NoteKnownEscape(TChessboard& position, const TMove& reply, TRefutationRoot& root, TMoveTimer& timer);
+// The registers, the quicker mate and White's search of the child. The
+// root's answer when a register decides it at once; none when it goes on.
+std::optional<BYTE> AnswerRootReply(TChessboard& position, TChessboard& child, const TMove& reply, TRefutationRoot& root,
+                                    TMoveTimer& timer);
+// The root's answer once every reply is examined.
+BYTE ConcludeRoot(const TChessboard& position, const TRefutationRoot& root, bool bLegalPlayed);
 
 // The node's answer when the ordering decided it (kept: -2 no mate, -3 a
 // repetition, else doubtful).
@@ -126,11 +167,37 @@ inline BYTE AnswerFromOrdering(TChessboard& position, int kept)
     return result;
 }
 
+// The node gives up at a scheduler request: a stopped analysis marks no
+// defence, a reorder keeps what it measured so far.
+template <int Kind>
+inline BYTE AbandonNode(const TChessboard& position, TRootRecord<Kind>& root)
+{
+    if constexpr (Kind == kSearchKindRefutationRoot) {
+        const TSearchContext* X = position.m_pSearchContext;
+        if (IsStopForBranch(position.m_pProblem->m_schedulerState, X) || X->m_nPause.load() >= 2)
+            root.Forget();
+    }
+    return SEARCH_NO_MATE;
+}
+
+// The ordering of Black's replies for the search kind: the root has the
+// refutations it proves reported, the nodes below it use the reduced set.
+template <int Kind, bool Log>
+inline int OrderReplies(TChessboard& position, TReplyBatch& replies)
+{
+    if constexpr (Kind == kSearchKindRefutationRoot)
+        return position.SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::ReportRefutations>(replies.count, replies.list);
+    else if constexpr (Kind == kSearchKindRefutation)
+        return position.SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Reduced>(replies.count, replies.list);
+    else
+        return position.SortBlackMoves<ordering::Verify, Log, ordering::Full>(replies.count, replies.list);
+}
+
 // Black's replies of the next batch: all at once and ordered when deep, else
 // one man at a time (all evasions at once when in check). The node's answer
 // when the ordering decides it.
-template <bool Log>
-inline std::optional<BYTE> CollectReplies(TChessboard& position, TReplyBatch& replies)
+template <int Kind, bool Log>
+inline std::optional<BYTE> CollectReplies(TChessboard& position, TReplyBatch& replies, TRootRecord<Kind>& root)
 {
     replies.count = 0;
     replies.bFurtherBatch = false;
@@ -141,9 +208,11 @@ inline std::optional<BYTE> CollectReplies(TChessboard& position, TReplyBatch& re
     else
         CollectNextManReplies(position, replies);
     if (replies.bDeep) {
-        const int kept = position.SortBlackMoves<ordering::Verify, Log, ordering::Full>(replies.count, replies.list);
-        if (kept < 0)
+        const int kept = OrderReplies<Kind, Log>(position, replies);
+        if (kept < 0) {
+            root.Forget();
             return AnswerFromOrdering<Log>(position, kept);
+        }
         replies.count = kept;
         // Directly after White's first move.
         if (position.m_shPliesLeft == position.m_shPliesAtStart - 1)
@@ -154,21 +223,33 @@ inline std::optional<BYTE> CollectReplies(TChessboard& position, TReplyBatch& re
     return std::nullopt;
 }
 
+// White's search of the child: the main search probes the register at the
+// white node's entry; below the root of the defence analysis the black node
+// has asked the register already.
+template <int Kind, bool Log>
+inline BYTE SearchWhiteChild(TChessboard& child)
+{
+    if constexpr (Kind == kSearchKindMain)
+        return child.FindWhiteMateNode<kSearchKindMain, Log>(true);
+    else
+        return child.FindWhiteMateNode<kSearchKindRefutation, false>(false);
+}
+
 // Runs White's search on the child once with SH_DONTLETFIGUREUNBLOCK and,
 // when that finds no mate, once without; the child's mask and HeurParams are
 // restored after each.
-template <bool Log>
+template <int Kind, bool Log>
 BYTE SearchWithFigureUnblockFirst(TChessboard& child)
 {
     const DWORD mask = child.m_dwSpecialHeuristics;
     const DWORD params = child.m_dwHeurParams;
     child.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
     child.m_dwHeurParams = child.ComputeHeurParams();
-    BYTE result = child.FindWhiteMateNode<0, Log>(true);
+    BYTE result = SearchWhiteChild<Kind, Log>(child);
     child.m_dwSpecialHeuristics = mask;
     child.m_dwHeurParams = params;
     if (result != SEARCH_MATE)
-        result = child.FindWhiteMateNode<0, Log>(true);
+        result = SearchWhiteChild<Kind, Log>(child);
     child.m_dwSpecialHeuristics = mask;
     child.m_dwHeurParams = params;
     return result;
@@ -177,13 +258,13 @@ BYTE SearchWithFigureUnblockFirst(TChessboard& child)
 // The answer to Black's reply: the registers (with more than two plies
 // left), else White's search of the child. The node's answer when the reply
 // holds; none when White mates against it.
-template <bool Log>
+template <int Kind, bool Log>
 inline std::optional<BYTE> AnswerReply(TChessboard& position, TChessboard& child)
 {
     TSearchContext* X = position.m_pSearchContext;
     if (position.m_shPliesLeft > 2) {
         BYTE known = REGISTER_UNDECIDED;
-        const TReplyLookup lookup = LookUpReply(position, child, known);
+        const TReplyLookup lookup = LookUpReply(position, child, known, Kind != kSearchKindMain);
         if constexpr (Log) {
             if (lookup == TReplyLookup::Refuted) {
                 X->m_nDoubtfulReason = known == REGISTER_NO_MATE ? 0 : -1;
@@ -199,8 +280,8 @@ inline std::optional<BYTE> AnswerReply(TChessboard& position, TChessboard& child
         if (lookup != TReplyLookup::Open)
             return std::nullopt;
     }
-    const BYTE result = IsUnblockFirstDue(position, child) ? SearchWithFigureUnblockFirst<Log>(child)
-                                                           : child.FindWhiteMateNode<0, Log>(true);
+    const BYTE result = IsUnblockFirstDue(position, child) ? SearchWithFigureUnblockFirst<Kind, Log>(child)
+                                                           : SearchWhiteChild<Kind, Log>(child);
     if (result == SEARCH_FORCING_DEPTH_END || result == SEARCH_REPETITION)
         return AnswerRepetitionBelow(position, result);
     if (result == SEARCH_MATE)
@@ -213,14 +294,18 @@ inline std::optional<BYTE> AnswerReply(TChessboard& position, TChessboard& child
 // Reply j of the batch, from the scheduler poll to its answer. The node's
 // answer when the reply decides it; none when the node goes on. The poll may
 // step j back after a reorder.
-template <bool Log>
-inline std::optional<BYTE> SearchOneReply(TChessboard& position, TReplyBatch& replies, int& j, bool& bLegalPlayed)
+template <int Kind, bool Log>
+inline std::optional<BYTE> SearchOneReply(TChessboard& position, TReplyBatch& replies, int& j, bool& bLegalPlayed,
+                                          TRootRecord<Kind>& root)
 {
     TSearchContext* X = position.m_pSearchContext;
     const WORD p = position.m_shPliesLeft;
     if (PollScheduler(position, replies.list, replies.count, j, true) == TPoll::Abandon)
-        return SEARCH_NO_MATE;
+        return AbandonNode(position, root);
     TMove reply = replies.list[j];
+    if constexpr (Kind == kSearchKindRefutationRoot)
+        if (!IsMarkedReplyToSearch(position, reply, root))
+            return std::nullopt;
     TChessboard* child = PrepareChildSlot(position);
     const BYTE made = child->MakeBlackMove(reply, replies.bDeep);
     if (made == BLACK_MOVE_REFUSED)
@@ -230,11 +315,20 @@ inline std::optional<BYTE> SearchOneReply(TChessboard& position, TReplyBatch& re
     X->m_abCurrentMoveIndex2[p] = static_cast<BYTE>(j);
     if constexpr (Log)
         child->LogMoveToMovesLogger(&reply, made != BLACK_MOVE_MATE_IMPOSSIBLE);
-    if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-        return SEARCH_NO_MATE;
-    UpdateChildHeuristics(position, *child);
-    if (const std::optional<BYTE> answer = AnswerReply<Log>(position, *child))
-        return answer;
+    if constexpr (Kind == kSearchKindRefutationRoot) {
+        TMoveTimer timer(reply, position.m_pProblem, &root.counts);
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
+            NoteKnownEscape(position, reply, root, timer);
+        UpdateChildHeuristics(position, *child);
+        if (const std::optional<BYTE> answer = AnswerRootReply(position, *child, reply, root, timer))
+            return answer;
+    } else {
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
+            return SEARCH_NO_MATE;
+        UpdateChildHeuristics(position, *child);
+        if (const std::optional<BYTE> answer = AnswerReply<Kind, Log>(position, *child))
+            return answer;
+    }
     if (reply.Promotion() != 0 && X->m_bSkipOtherPromotions)
         DropAnsweredPromotions(position, replies, j);
     return std::nullopt;
@@ -242,9 +336,10 @@ inline std::optional<BYTE> SearchOneReply(TChessboard& position, TReplyBatch& re
 
 } // namespace blacknode
 
-template <bool Log>
+template <int Kind, bool Log>
 BYTE TChessboard::FindBlackDefenceNode()
 {
+    static_assert(Kind == kSearchKindMain || !Log, "the defence analysis writes no analysis log");
     using namespace blacknode;
     const WORD p = m_shPliesLeft;
     if (!WaitWhilePaused(*this))
@@ -259,21 +354,24 @@ BYTE TChessboard::FindBlackDefenceNode()
     if (p >= TSearchContextBlock::kPlies)
         return SEARCH_NO_MATE;
 
+    TRootRecord<Kind> root(*this);
     TReplyBatch replies;
     replies.bDeep = p >= kBlackNodeDeepPlies;
     replies.bInCheck = m_chBlackKingChecker != NO_CHECKER;
     bool bLegalPlayed = false;
     do {
-        if (const std::optional<BYTE> decided = CollectReplies<Log>(*this, replies))
+        if (const std::optional<BYTE> decided = CollectReplies<Kind, Log>(*this, replies, root))
             return *decided;
         for (int j = 0; j < replies.count; ++j)
-            if (const std::optional<BYTE> answer = SearchOneReply<Log>(*this, replies, j, bLegalPlayed))
+            if (const std::optional<BYTE> answer = SearchOneReply<Kind, Log>(*this, replies, j, bLegalPlayed, root))
                 return *answer;
         // One more poll after the last reply.
         int end = replies.count;
         if (PollScheduler(*this, replies.list, replies.count, end, false) == TPoll::Abandon)
-            return SEARCH_NO_MATE;
+            return AbandonNode(*this, root);
     } while (replies.bFurtherBatch);
+    if constexpr (Kind == kSearchKindRefutationRoot)
+        return ConcludeRoot(*this, root, bLegalPlayed);
     // Every legal reply answered; without one it is mate or stalemate.
     if (bLegalPlayed)
         return SEARCH_MATE;
@@ -285,7 +383,7 @@ namespace blacknode {
 // Runs the node once with the black king kept on the edge, and again
 // without when that finds no mate; the mask, HeurParams and strictness are
 // restored in every case.
-template <bool Log>
+template <int Kind, bool Log>
 BYTE RunWithKingOnEdgeFirst(TChessboard& position)
 {
     TSearchContext* X = position.m_pSearchContext;
@@ -294,12 +392,12 @@ BYTE RunWithKingOnEdgeFirst(TChessboard& position)
         TKingOnEdgeGuard edge(position);
         edge.KeepKingOnEdge();
         ++X->m_bKingOnEdgeFirst;
-        result = position.FindBlackDefenceNode<Log>();
+        result = position.FindBlackDefenceNode<Kind, Log>();
         --X->m_bKingOnEdgeFirst;
     }
     if (result != SEARCH_MATE) {
         TKingOnEdgeGuard restore(position);
-        result = position.FindBlackDefenceNode<Log>();
+        result = position.FindBlackDefenceNode<Kind, Log>();
     }
     return result;
 }

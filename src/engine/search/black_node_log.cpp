@@ -2,9 +2,9 @@
 // recursion below it stays in the logging nodes.
 #include "engine/search/black_node_body.h"
 
-BYTE TChessboard::FindBlackDefenceWithLog() { return FindBlackDefenceNode<true>(); }
+BYTE TChessboard::FindBlackDefenceWithLog() { return FindBlackDefenceNode<kSearchKindMain, true>(); }
 
-BYTE TChessboard::FindBlackDefenceWithLogWithKingOnEdgeFirst() { return blacknode::RunWithKingOnEdgeFirst<true>(*this); }
+BYTE TChessboard::FindBlackDefenceWithLogWithKingOnEdgeFirst() { return blacknode::RunWithKingOnEdgeFirst<kSearchKindMain, true>(*this); }
 
 // Explicit template instantiations
-template BYTE TChessboard::FindBlackDefenceNode<true>();
+template BYTE TChessboard::FindBlackDefenceNode<kSearchKindMain, true>();

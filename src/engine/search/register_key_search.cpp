@@ -11,6 +11,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/white_child_predicates.h"
+#include "engine/search/white_node.h"
 #include "problems/special_heuristics.h"
 #include "registers/global/global_register.h"
 #include "registers/global/register_lookup.h"
@@ -207,22 +208,39 @@ void TChessboard::FindKeyMoveByRegisterLookup(TMove& out)
 
 namespace {
 
-template <bool Log>
+// The white node of the search kind, asked with the register probe at its entry.
+template <int Kind, bool Log>
+BYTE SearchWhiteNode(TChessboard& P)
+{
+    if constexpr (Kind == kSearchKindRefutation)
+        return P.FindWhiteMateInRefutationSearch(true);
+    else if constexpr (Log)
+        return P.FindWhiteMateWithLog(true);
+    else
+        return P.FindWhiteMate(true);
+}
+
+template <int Kind>
+bool LookForQuickerMateOfKind(TChessboard& P)
+{
+    if constexpr (Kind == kSearchKindRefutation)
+        return P.LookForQuickerMateInRefutationSearch();
+    else
+        return P.LookForQuickerMateComputedDepth();
+}
+
+template <int Kind, bool Log>
 BYTE RunWithKingOnEdge(TChessboard& P)
 {
     TKingOnEdgeGuard edge(P);
     // STAND-IN: SH_AREKINGSNEAR is not added for light material until the
     // count of White's attackers of the black king's zone is built.
     edge.KeepKingOnEdge();
-    BYTE r;
-    if constexpr (Log)
-        r = P.FindWhiteMateWithLog(true);
-    else
-        r = P.FindWhiteMate(true);
+    const BYTE r = SearchWhiteNode<Kind, Log>(P);
     return IsMateResult(r) ? r : 0;
 }
 
-template <bool Log>
+template <int Kind, bool Log>
 bool MatesDummyBishopEverywhere(TChessboard& P)
 {
     const BYTE restriction = OneColourMode(P);
@@ -242,14 +260,9 @@ bool MatesDummyBishopEverywhere(TChessboard& P)
         if (P.m_chWhiteKingChecker != NO_CHECKER && king >= 0 &&
             !P.IsSquareAttackedByBlackExceptKing(SquareFile(king), SquareRank(king)))
             P.m_chWhiteKingChecker = NO_CHECKER;
-        bool bMated = P.m_shPliesLeft > 2 && !(P.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) &&
-                      P.LookForQuickerMateComputedDepth();
+        bool bMated = P.m_shPliesLeft > 2 && !(P.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && LookForQuickerMateOfKind<Kind>(P);
         if (!bMated) {
-            BYTE r;
-            if constexpr (Log)
-                r = P.FindWhiteMateWithLog(true);
-            else
-                r = P.FindWhiteMate(true);
+            const BYTE r = SearchWhiteNode<Kind, Log>(P);
             bMated = IsMateResult(r);
         }
         bAllMated = bMated;
@@ -262,12 +275,29 @@ bool MatesDummyBishopEverywhere(TChessboard& P)
 
 } // namespace
 
-BYTE TChessboard::FindWhiteMateWithKingOnEdge() { return m_pSearchContext != nullptr ? RunWithKingOnEdge<false>(*this) : 0; }
-BYTE TChessboard::FindWhiteMateWithLogWithKingOnEdge() { return m_pSearchContext != nullptr ? RunWithKingOnEdge<true>(*this) : 0; }
-bool TChessboard::IsMateWithDummyBlackBishopAnywhere() { return m_pSearchContext != nullptr && MatesDummyBishopEverywhere<false>(*this); }
+BYTE TChessboard::FindWhiteMateWithKingOnEdge()
+{
+    return m_pSearchContext != nullptr ? RunWithKingOnEdge<kSearchKindMain, false>(*this) : 0;
+}
+BYTE TChessboard::FindWhiteMateWithLogWithKingOnEdge()
+{
+    return m_pSearchContext != nullptr ? RunWithKingOnEdge<kSearchKindMain, true>(*this) : 0;
+}
+BYTE TChessboard::FindWhiteMateInRefutationSearchWithKingOnEdge()
+{
+    return m_pSearchContext != nullptr ? RunWithKingOnEdge<kSearchKindRefutation, false>(*this) : 0;
+}
+bool TChessboard::IsMateWithDummyBlackBishopAnywhere()
+{
+    return m_pSearchContext != nullptr && MatesDummyBishopEverywhere<kSearchKindMain, false>(*this);
+}
 bool TChessboard::IsMateWithDummyBlackBishopAnywhereWithLog()
 {
-    return m_pSearchContext != nullptr && MatesDummyBishopEverywhere<true>(*this);
+    return m_pSearchContext != nullptr && MatesDummyBishopEverywhere<kSearchKindMain, true>(*this);
+}
+bool TChessboard::IsMateWithDummyBlackBishopAnywhereInRefutationSearch()
+{
+    return m_pSearchContext != nullptr && MatesDummyBishopEverywhere<kSearchKindRefutation, false>(*this);
 }
 
 BYTE PrependSeaSnakeSecondMoves(const TChessboard& position, TMove* moves, BYTE count, int capacity,

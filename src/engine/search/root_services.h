@@ -21,5 +21,8 @@ void ApplyPreliminaryFFMHeuristics(TChessboard& root);
 bool TryMateWithDiagonallyPinnedRook(TChessboard& root, TMove& key);
 // Sets or clears the global-register permission of the position (status bit 0x800).
 void DecideGlobalRegisterPermission(TChessboard& position, WORD plies);
-// The pre-tests of a first move played from R on S; true skips it for this pass.
-bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move, BYTE pass, bool bLaterPosition);
+// The pre-tests of a first move played from R on S; true skips it for this
+// pass. pCutReason, when given, receives the SH_ bit of a post-move cut (and
+// stays 0 for the other skips), for the analysis log.
+bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move, BYTE pass, bool bLaterPosition,
+                         DWORD* pCutReason = nullptr);

@@ -217,6 +217,13 @@ struct TSearchContextBlock {
     WORD m_shDefenceWord = 0;
     // The black king's flight squares as last collected, in visiting order.
     BYTE m_aBlackKingFlightSquares[8] = {};
+
+    // Key-square searches of the single-queen mate: four key squares, one per
+    // byte (0xFF none), the index in use, and whether the white node chooses
+    // and tries them itself.
+    DWORD m_dwKeySquares = 0xFFFFFFFF;
+    BYTE m_nKeySquareIndex = 0;
+    BYTE m_bKeySquareSinglePass = 1;
 };
 
 struct TSearchContext : TSearchContextBlock {
@@ -245,6 +252,11 @@ struct TSearchContext : TSearchContextBlock {
     // keeping the root, but the heuristic parameter bytes, the choice step word
     // and the first move in hand keep their values.
     void ResetSearchFields();
+    // Opens this context's analysis log for its branch, unless it is open
+    // already; a handle inherited from the parent of a clone stays the parent's.
+    void OpenMovesLog();
+    // Closes the analysis log this context opened (an inherited one is only let go).
+    void CloseMovesLog();
     // Caller holds m_csSchedulerLevels.
     TSchedulerLevel* FindSchedulerLevelAbove(WORD plies) const;
 

@@ -59,9 +59,6 @@ BYTE FindMateFFMPass(TChessboard&) { return 0; }
 // STAND-IN: the preliminary FindForcedMate settings change nothing until built.
 void ApplyPreliminaryFFMHeuristics(TChessboard&) {}
 
-// STAND-IN: the diagonally-pinned-rook try finds no key until it is built.
-bool TryMateWithDiagonallyPinnedRook(TChessboard&, TMove&) { return false; }
-
 namespace {
 
 // STAND-IN: the problem's first-move set (empty means every first move).
@@ -160,12 +157,12 @@ bool IsKeyByQuickDecision(TChessboard& S)
 
 } // namespace
 
-// The pre-tests of a first move played on S; true skips it for this pass.
-bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move, BYTE pass, bool bLaterPosition)
+bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move, BYTE pass, bool bLaterPosition,
+                         DWORD* pCutReason)
 {
     // The heuristic rows are the white node's post-move tests (the lost-figure
     // mark of SH_DONTLOSEANYFIGURES included).
-    if (pass == 1 && (R.m_dwSpecialHeuristics & kPostMoveHeuristics) && S.ApplyPostMoveHeuristics(R, nullptr))
+    if (pass == 1 && (R.m_dwSpecialHeuristics & kPostMoveHeuristics) && S.ApplyPostMoveHeuristics(R, pCutReason))
         return true;
     if (S.m_dwSpecialHeuristics & SH_SEASNAKE) {
         S.ClearKeyFigureAndFFMHeuristics();
@@ -228,6 +225,39 @@ struct TFirstMoves {
     int count = 0;
 };
 
+// Closes the context's analysis log on every way out of a logging solve.
+template <bool Log>
+struct TMovesLogScope {
+    TSearchContext& X;
+    ~TMovesLogScope()
+    {
+        if constexpr (Log)
+            X.CloseMovesLog();
+    }
+};
+
+// Black's search of the first move's position, and the log of a first move
+// that a pre-test skipped.
+template <bool Log>
+BYTE SearchFirstMoveReplies(TChessboard& S)
+{
+    if constexpr (Log)
+        return S.FindBlackDefenceWithLog();
+    else
+        return S.FindBlackDefence();
+}
+
+template <bool Log>
+void LogSkippedFirstMove(TChessboard& S, DWORD cutReason)
+{
+    if constexpr (Log) {
+        if (cutReason != 0) {
+            S.m_pSearchContext->m_nDoubtfulReason = static_cast<std::int32_t>(cutReason);
+            S.LogResultToMovesLogger(SEARCH_DOUBTFUL);
+        }
+    }
+}
+
 } // namespace
 
 bool TChessboard::SwapKingOnEdgeForSurroundedKing()
@@ -258,14 +288,18 @@ void RememberSolvingHeuristics(TChessProblem& problem, const TChessboard& positi
     }
 }
 
-BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bLimitSecondPass, bool bAllowEarlyReturn,
-                  bool bFreshStart, bool bCheckOnly, bool bFinalNotice, BYTE nStartPass)
+// The solve entry and its logging twin: the same passes; the twin writes each
+// first move and the results below it to the thread's analysis log.
+template <bool Log>
+BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool bLimitSecondPass, bool bAllowEarlyReturn,
+                     bool bFreshStart, bool bCheckOnly, bool bFinalNotice, BYTE nStartPass)
 {
     if (root == nullptr || root->m_pSearchContext == nullptr || root->m_pProblem == nullptr || plies == 0 ||
         plies >= TSearchContext::kPlies)
         return SOLVE_NO_KEY;
     TChessboard& R = *root;
     TSearchContext& X = *R.m_pSearchContext;
+    const TMovesLogScope<Log> logScope{X};
     TChessProblem& Q = *R.m_pProblem;
     TAggregatedTemporaryChessboardRegister* reg = Q.GetTemporaryRegister();
     const bool bLater = Q.m_bHasMoveHistory != 0;
@@ -571,14 +605,18 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
             }
             X.m_moveCurrentFirst = move;
             X.m_abCurrentMoveIndex[plies] = X.m_abCurrentMoveIndex2[plies] = static_cast<BYTE>(m);
+            if constexpr (Log)
+                S->LogMoveToMovesLogger(&played, true);
 
             bool bKey = false;
+            DWORD cutReason = 0;
             if (R.m_byPassMode == 0 && plies >= 2) {
                 bKey = IsKeyByQuickDecision(*S);
-            } else if (IsSkippedByPreTests(R, *S, move, R.m_byPassMode, bLater)) {
+            } else if (IsSkippedByPreTests(R, *S, move, R.m_byPassMode, bLater, Log ? &cutReason : nullptr)) {
+                LogSkippedFirstMove<Log>(*S, cutReason);
                 ++undecided;
             } else {
-                const BYTE r = S->FindBlackDefence();
+                const BYTE r = SearchFirstMoveReplies<Log>(*S);
                 results[m] = r;
                 bKey = r == SEARCH_MATE;
                 if (!IsDecidedResult(r))
@@ -608,4 +646,18 @@ BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bL
         Q.m_pfnSolutionsSoFar(&Q);
     restoreRoot();
     return solutions.empty() ? SOLVE_NO_KEY : SOLVE_KEY_FOUND;
+}
+
+BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bLimitSecondPass, bool bAllowEarlyReturn,
+                  bool bFreshStart, bool bCheckOnly, bool bFinalNotice, BYTE nStartPass)
+{
+    return SolveProblemRun<false>(root, plies, solutions, bLimitSecondPass, bAllowEarlyReturn, bFreshStart, bCheckOnly,
+                                  bFinalNotice, nStartPass);
+}
+
+BYTE SolveProblemWithLog(TChessboard* root, WORD plies, TMoveVector& solutions, bool bLimitSecondPass, bool bAllowEarlyReturn,
+                         bool bFreshStart, bool bCheckOnly, bool bFinalNotice, BYTE nStartPass)
+{
+    return SolveProblemRun<true>(root, plies, solutions, bLimitSecondPass, bAllowEarlyReturn, bFreshStart, bCheckOnly,
+                                 bFinalNotice, nStartPass);
 }

@@ -30,6 +30,10 @@ enum : BYTE {
 // mate in n); keys are appended to `solutions` without duplicates.
 BYTE SolveProblem(TChessboard* root, WORD plies, TMoveVector& solutions, bool bLimitSecondPass, bool bAllowEarlyReturn,
                   bool bFreshStart, bool bCheckOnly, bool bFinalNotice, BYTE nStartPass);
+// The same solve writing the thread's analysis log (setting LogMoves); the
+// log is closed on every way out.
+BYTE SolveProblemWithLog(TChessboard* root, WORD plies, TMoveVector& solutions, bool bLimitSecondPass, bool bAllowEarlyReturn,
+                         bool bFreshStart, bool bCheckOnly, bool bFinalNotice, BYTE nStartPass);
 
 // Takes the problem's heuristics snapshot anew from the position when it is
 // empty, of a lower level, or of the same level for another board.

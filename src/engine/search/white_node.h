@@ -7,12 +7,8 @@
 #include "board/chessboard.h"
 #include "engine/search/black_node.h"
 
-// Search kinds of the white-node template; kind 1 (the refutation root) is a black node.
-enum : int {
-    kSearchKindMain = 0,
-    kSearchKindRefutation = 2,
-};
-
 // white_node.cpp holds the plain instance, white_node_log.cpp the logging one.
 extern template BYTE TChessboard::FindWhiteMateNode<kSearchKindMain, false>(bool);
 extern template BYTE TChessboard::FindWhiteMateNode<kSearchKindMain, true>(bool);
+// refutation_search.cpp holds the white node below the root of the defence analysis.
+extern template BYTE TChessboard::FindWhiteMateNode<kSearchKindRefutation, false>(bool);

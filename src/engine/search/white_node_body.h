@@ -15,7 +15,6 @@
 #include "engine/runner/multithreading_levels.h"
 #include "engine/runner/scheduler_level.h"
 #include "engine/search/candidate_moves.h"
-#include "engine/search/node_count_cache.h"
 #include "engine/search/quick_white_move.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
@@ -42,6 +41,10 @@ struct TNodeEnv {
     // The context's hand-over mode as the node found it before its first
     // candidates (taking a handed-over list clears the context's).
     BYTE handOver = 0;
+    // Below the root of the defence analysis: the problem's measuring node
+    // counter when the node began and when its current move began.
+    std::uint64_t nodesAtEntry = 0;
+    std::uint64_t nodesAtMove = 0;
 
     WORD Plies() const { return node.m_shPliesLeft; }
     WORD PliesAtStart() const { return node.m_shPliesAtStart; }
@@ -185,9 +188,31 @@ inline bool IsDummyBishopTryDue(const TChessboard& node)
     return (oneColour == 1 || oneColour == 2) && node.m_nWhiteKnights != 0 && !node.AreAllWhiteKnightsNearBlackKing();
 }
 
+// The king-on-edge search (step 4) and the dummy-bishop test (step 6) of the search kind.
+template <int Kind, bool Log>
+inline BYTE SearchWithKingOnEdge(TChessboard& node)
+{
+    if constexpr (Kind == kSearchKindRefutation)
+        return node.FindWhiteMateInRefutationSearchWithKingOnEdge();
+    else if constexpr (Log)
+        return node.FindWhiteMateWithLogWithKingOnEdge();
+    else
+        return node.FindWhiteMateWithKingOnEdge();
+}
+template <int Kind, bool Log>
+inline bool IsMateWithDummyBishop(TChessboard& node)
+{
+    if constexpr (Kind == kSearchKindRefutation)
+        return node.IsMateWithDummyBlackBishopAnywhereInRefutationSearch();
+    else if constexpr (Log)
+        return node.IsMateWithDummyBlackBishopAnywhereWithLog();
+    else
+        return node.IsMateWithDummyBlackBishopAnywhere();
+}
+
 // Steps 1 to 6: what the node can answer before it looks at its moves; none
 // when the moves must be searched.
-template <bool Log>
+template <int Kind, bool Log>
 inline std::optional<BYTE> AnswerBeforeMoves(TNodeEnv& env, bool bProbeRegister)
 {
     TChessboard& node = env.node;
@@ -207,31 +232,23 @@ inline std::optional<BYTE> AnswerBeforeMoves(TNodeEnv& env, bool bProbeRegister)
             return r;
         }
     }
-    // Step 3.
-    if (p <= 3 && env.problem != nullptr)
+    // Step 3; the defence analysis measures its replies by the second counter.
+    if (p <= 3 && env.problem != nullptr) {
         env.problem->m_nNodes.fetch_add(1, std::memory_order_relaxed);
+        if constexpr (Kind == kSearchKindRefutation)
+            env.problem->m_nNodes2.fetch_add(1, std::memory_order_relaxed);
+    }
     if (p == 1)
         return node.IsMateInOne() ? SEARCH_MATE : SEARCH_NO_MATE;
     if (IsKingOnEdgeSearchDue(env)) {
-        BYTE r;
-        if constexpr (Log)
-            r = node.FindWhiteMateWithLogWithKingOnEdge();
-        else
-            r = node.FindWhiteMateWithKingOnEdge();
+        const BYTE r = SearchWithKingOnEdge<Kind, Log>(node);
         if (IsMateResult(r))
             return r;
     }
     if (IsProgressReportDue(env) && !ReportProgressAndCheckStopList(env))
         return SEARCH_NO_MATE;
-    if (IsDummyBishopTryDue(node)) {
-        bool bMate;
-        if constexpr (Log)
-            bMate = node.IsMateWithDummyBlackBishopAnywhereWithLog();
-        else
-            bMate = node.IsMateWithDummyBlackBishopAnywhere();
-        if (bMate)
-            return SEARCH_MATE;
-    }
+    if (IsDummyBishopTryDue(node) && IsMateWithDummyBishop<Kind, Log>(node))
+        return SEARCH_MATE;
     return std::nullopt;
 }
 
@@ -276,7 +293,7 @@ TMoveVerdict CollectFinishedWorkers(TNodeEnv& env, TSchedulerLevel& level, TMove
 BYTE AnswerMate(TNodeEnv& env, const TMove* moves, int index);
 
 // Step 13.5: the node searches the child itself.
-template <bool Log>
+template <int Kind, bool Log>
 inline BYTE SearchChildHere(TNodeEnv& env, TChessboard& child, int index)
 {
     TSearchContext* ctx = env.ctx;
@@ -284,7 +301,10 @@ inline BYTE SearchChildHere(TNodeEnv& env, TChessboard& child, int index)
     ctx->m_abCurrentMoveIndex2[p] = ctx->m_abCurrentMoveIndex[p] = static_cast<BYTE>(index);
     const bool bKingOnEdgeFirst = p >= 17 && env.PliesAtStart() - p <= 9 && !env.bStrictEdge && BlackKingEdgeDistance(env.node) == 0 &&
                                   child.TestLastBlackKingMoveSpecialCase();
-    if constexpr (Log)
+    if constexpr (Kind == kSearchKindRefutation)
+        return bKingOnEdgeFirst ? child.FindBlackDefenceInRefutationSearchWithKingOnEdgeFirst()
+                                : child.FindBlackDefenceInRefutationSearch();
+    else if constexpr (Log)
         return bKingOnEdgeFirst ? child.FindBlackDefenceWithLogWithKingOnEdgeFirst() : child.FindBlackDefenceWithLog();
     else
         return bKingOnEdgeFirst ? child.FindBlackDefenceWithKingOnEdgeFirst() : child.FindBlackDefence();
@@ -292,10 +312,13 @@ inline BYTE SearchChildHere(TNodeEnv& env, TChessboard& child, int index)
 
 // Step 13: move index of the batch, from the scheduler poll to the child's
 // answer. The poll may step index back after a reorder.
-template <bool Log>
+template <int Kind, bool Log>
 inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSchedulerLevel& level, TMoveTally& tally, int& index)
 {
     TChessboard& node = env.node;
+    if constexpr (Kind == kSearchKindRefutation)
+        if (env.problem != nullptr)
+            env.nodesAtMove = env.problem->m_nNodes2.load();
     BYTE polled = SEARCH_NO_MATE;
     if (PollSchedulerBeforeWhiteMove(node, index, batch.count, batch.moves, polled) == TMoveTestOutcome::Return)
         return TMoveVerdict::Answer(polled);
@@ -330,15 +353,23 @@ inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSche
         if (handed.outcome != TMoveOutcome::SearchHere)
             return handed;
     }
-    return TallyChildAnswer(env, tally, SearchChildHere<Log>(env, *child, index), index);
+    return TallyChildAnswer(env, tally, SearchChildHere<Kind, Log>(env, *child, index), index);
 }
 
+// Below the root of the defence analysis, a mate with move index: the nodes
+// of the earlier, failed moves are taken back from the measuring counter, so
+// that it measures the mating line only, and a mate that begins by taking
+// the man Black just promoted makes the other promotions needless.
+void NoteRefutationSearchMate(TNodeEnv& env, const TMove* moves, int index);
+
 // The node's answer for a verdict that decides it.
-template <bool Log>
+template <int Kind, bool Log>
 inline BYTE AnswerVerdict(TNodeEnv& env, const TMove* moves, const TMoveVerdict& verdict)
 {
     if (verdict.outcome != TMoveOutcome::Mate)
         return verdict.result;
+    if constexpr (Kind == kSearchKindRefutation)
+        NoteRefutationSearchMate(env, moves, verdict.mateIndex);
     if constexpr (Log)
         if (verdict.result == SEARCH_MATE)
             env.ctx->ChildSlot(env.Plies())->LogResultToMovesLogger(SEARCH_MATE);
@@ -348,13 +379,15 @@ inline BYTE AnswerVerdict(TNodeEnv& env, const TMove* moves, const TMoveVerdict&
 // Steps 10 to 14: one batch, on other threads where the node may hand its
 // moves over, else here. The node's answer when the batch decides it; none
 // when it goes on.
-template <bool Log>
+template <int Kind, bool Log>
 inline std::optional<BYTE> SearchBatch(TNodeEnv& env, const TBatch& batch, TBatchSchedulerLevel& level, TMoveTally& tally,
                                 bool bProbeRegister)
 {
     TSearchContext* ctx = env.ctx;
     const WORD p = env.Plies();
-    if (MayStartMultithreadingLevel(env, batch)) {
+    // The defence analysis searches every move on its own thread.
+    constexpr bool bMayHandOver = Kind == kSearchKindMain;
+    if (bMayHandOver && MayStartMultithreadingLevel(env, batch)) {
         BYTE r;
         if constexpr (Log)
             r = env.node.StartMultithreadingLevelWithLog(batch.count, batch.moves, bProbeRegister);
@@ -367,23 +400,23 @@ inline std::optional<BYTE> SearchBatch(TNodeEnv& env, const TBatch& batch, TBatc
         if (r != SEARCH_NO_THREAD_STARTED)
             return r;
     }
-    if (!TakeSchedulerLevel(env, batch.hint, level))
+    if (bMayHandOver && !TakeSchedulerLevel(env, batch.hint, level))
         return SEARCH_NO_MATE;
     // Step 12.
     ctx->m_abMoveCount[p] = batch.count;
     ctx->m_apMoveList[p] = batch.moves;
     for (int i = 0; i < batch.count; ++i) {
-        const TMoveVerdict verdict = SearchOneMove<Log>(env, batch, level, tally, i);
+        const TMoveVerdict verdict = SearchOneMove<Kind, Log>(env, batch, level, tally, i);
         if (verdict.outcome == TMoveOutcome::Again)
             --i;
         else if (verdict.outcome != TMoveOutcome::Next)
-            return AnswerVerdict<Log>(env, batch.moves, verdict);
+            return AnswerVerdict<Kind, Log>(env, batch.moves, verdict);
     }
     // Step 14: the workers still running are waited for.
     if (level.m_pLevel != nullptr) {
         const TMoveVerdict verdict = CollectFinishedWorkers(env, *level.m_pLevel, tally, false, false, false);
         if (verdict.outcome == TMoveOutcome::Mate)
-            return AnswerVerdict<Log>(env, batch.moves, verdict);
+            return AnswerVerdict<Kind, Log>(env, batch.moves, verdict);
     }
     return std::nullopt;
 }
@@ -423,14 +456,17 @@ template <int Kind, bool Log>
 BYTE TChessboard::FindWhiteMateNode(bool bProbeRegister)
 {
     using namespace whitenode;
-    static_assert(Kind == kSearchKindMain, "the refutation search has its own white node");
+    static_assert(Kind == kSearchKindMain || (Kind == kSearchKindRefutation && !Log),
+                  "the defence analysis has no white node at its root and writes no analysis log");
     TSearchContext* ctx = m_pSearchContext;
     // Plies beyond the context's per-ply arrays cannot be searched.
     if (ctx == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return SEARCH_NO_MATE;
     TNodeEnv env{*this, ctx, m_pProblem, m_pProblem != nullptr ? m_pProblem->GetTemporaryRegister() : nullptr,
                  (m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_bEdgeStrict};
-    if (const std::optional<BYTE> early = AnswerBeforeMoves<Log>(env, bProbeRegister))
+    if constexpr (Kind == kSearchKindRefutation)
+        env.nodesAtEntry = env.nodesAtMove = env.problem != nullptr ? env.problem->m_nNodes2.load() : 0;
+    if (const std::optional<BYTE> early = AnswerBeforeMoves<Kind, Log>(env, bProbeRegister))
         return *early;
 
     env.handOver = ctx->m_nHandOverMode;
@@ -447,7 +483,7 @@ BYTE TChessboard::FindWhiteMateNode(bool bProbeRegister)
         bool bRelax = candidates.bRelax;
         for (;;) {
             TBatchSchedulerLevel level(env);
-            if (const std::optional<BYTE> answer = SearchBatch<Log>(env, batch, level, tally, bProbeRegister))
+            if (const std::optional<BYTE> answer = SearchBatch<Kind, Log>(env, batch, level, tally, bProbeRegister))
                 return *answer;
             if (batch.bMore)
                 break;

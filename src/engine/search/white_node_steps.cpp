@@ -75,7 +75,7 @@ BYTE ProbeTemporaryRegister(TNodeEnv& env)
     if (!bCounts)
         return SEARCH_UNDECIDED;
     if (env.NodeCounting() && ctx->m_nQuickerMateNesting == 0 &&
-        !FindNodeCountInCache(env.problem, p, P, P.m_dwSpecialHeuristics, P.m_dwHeurParams))
+        !env.problem->FindNodeCountInCache(P, P.m_dwSpecialHeuristics, P.m_dwHeurParams))
         return SEARCH_UNDECIDED;
     if (r == REGISTER_LONGER_MATE) {
         ctx->m_bQuickerMateAdditional = 1;
@@ -334,6 +334,20 @@ BYTE ConcludeThorough(TNodeEnv& env, const TMoveTally& tally)
     else if (bMayStore && tally.doubtful == 0)
         env.StoreDecided(p, false);
     return tally.doubtful == 0 && node.m_dwSpecialHeuristics == 0 ? SEARCH_NO_MATE : SEARCH_DOUBTFUL;
+}
+
+void NoteRefutationSearchMate(TNodeEnv& env, const TMove* moves, int index)
+{
+    if (env.problem != nullptr) {
+        // One exchange, so that no count of another thread's progress read is lost in between.
+        std::atomic<std::uint64_t>& counter = env.problem->m_nNodes2;
+        std::uint64_t now = counter.load();
+        while (!counter.compare_exchange_weak(now, now - (env.nodesAtMove - env.nodesAtEntry))) {
+        }
+    }
+    const TMove& lastBlack = env.node.m_LastMove;
+    if (lastBlack.Promotion() != 0)
+        env.ctx->m_bSkipOtherPromotions = moves[index].to == lastBlack.to ? 1 : 0;
 }
 
 bool TryRelaxFigureUnblock(TChessboard& node)

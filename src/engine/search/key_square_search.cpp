@@ -1,0 +1,374 @@
+// The key-square searches of the single-queen mate: White's lone queen drives
+// the black king toward one of up to four key squares. The two white nodes
+// (at the search root, collecting every key it proves, and below it, storing
+// its verdicts) are one template; the black node answers every reply with the
+// inner one.
+#include "board/position_flags.h"
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include "board/move_list.h"
+#include "board/side_moves.h"
+#include "engine/runner/multithreading_levels.h"
+#include "engine/search/black_node.h"
+#include "engine/search/scheduler_requests.h"
+#include "engine/search/search_context.h"
+#include "engine/search/white_child_predicates.h"
+#include "platform/ticks.h"
+#include "problems/chess_problem.h"
+#include "registers/global/global_register.h"
+#include "registers/temporary/aggregated_register.h"
+
+namespace {
+
+constexpr DWORD kNoKeySquares = 0xFFFFFFFF;
+
+int KingDistance(int a, int b) { return std::max(std::abs(SquareFile(a) - SquareFile(b)), std::abs(SquareRank(a) - SquareRank(b))); }
+BYTE KeySquareByte(DWORD word, int i) { return static_cast<BYTE>(word >> (8 * i)); }
+
+// STAND-IN: the key squares of the single-queen mate come from the heuristic
+// catalogue; until it is built none is known.
+DWORD GetSingleQueenMateSquares(const TChessboard&) { return kNoKeySquares; }
+
+// A white node that chose the key squares itself leaves none behind.
+void ResetKeySquares(TSearchContext& X)
+{
+    X.m_dwKeySquares = kNoKeySquares;
+    X.m_nKeySquareIndex = 0;
+    X.m_bKeySquareSinglePass = 1;
+}
+
+// The storing conditions of the key-square nodes.
+bool MayStore(const TChessboard& P)
+{
+    const TSearchContext* X = P.m_pSearchContext;
+    const TChessProblem* Q = P.m_pProblem;
+    if (Q == nullptr || P.m_shPliesAtStart < 10 || P.m_shPliesLeft < 3)
+        return false;
+    if (Q->m_schedulerState.m_ucState.load() >= 2 && IsAddressedToBranch(Q->m_schedulerState, X))
+        return false;
+    return X->m_nPause.load() < 2 && X->m_nNoStoreCount == 0 && P.AgreesWithRegisterKey();
+}
+
+// A decided verdict; a full register is purged once, else the store is dropped.
+void StoreDecided(TChessboard& P, WORD plies, bool bMate)
+{
+    TAggregatedTemporaryChessboardRegister* reg = P.m_pProblem->GetTemporaryRegister();
+    if (reg == nullptr)
+        return;
+    const DWORD limit = reg->GetEntryLimit();
+    if (limit != 0 && reg->GetCount() >= limit) {
+        reg->EmptySomeDataWhenRegisterFull(false);
+        if (reg->GetCount() >= limit)
+            return;
+    }
+    TOneColourMarkerGuard marker(P);
+    reg->Insert(plies, P, bMate);
+}
+
+// Step 1: the global register. 254 when it decides nothing.
+BYTE ProbeGlobalRegister(TChessboard& P)
+{
+    const TChessProblem* Q = P.m_pProblem;
+    if (!HasStatus(P, kStatusGlobalRegister) || (Q != nullptr && Q->m_bDefenceAnalysis) || !P.HasNoCastlingOrEnPassant())
+        return 254;
+    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(P);
+    const TGlobalRegisterUse use(reg);
+    if (reg == nullptr)
+        return 254;
+    TSearchContext* X = P.m_pSearchContext;
+    const WORD v = reg->IsMateByIndex(P);
+    const WORD p = P.m_shPliesLeft;
+    if (v == 0xFFFF)
+        return 254;
+    if (v == 0)
+        return SEARCH_NO_MATE;
+    if (v <= p)
+        return SEARCH_MATE;
+    const int a = X->m_shQuickerMateExtraGain;
+    if (X->m_nQuickerMateNesting != 0 && a != 0 && v <= p + 2 * a) {
+        X->m_bQuickerMateAdditional = 1;
+        return SEARCH_MATE;
+    }
+    return SEARCH_NO_MATE;
+}
+
+// Step 3: the temporary register below the root. 254 when it decides nothing.
+BYTE ProbeTemporaryRegister(TChessboard& P)
+{
+    const TSearchContext* X = P.m_pSearchContext;
+    TAggregatedTemporaryChessboardRegister* reg = P.m_pProblem != nullptr ? P.m_pProblem->GetTemporaryRegister() : nullptr;
+    const bool bDeepEnough = P.m_shPliesLeft >= 3 || (X->m_nQuickerMateNesting != 0 && X->m_shQuickerMateExtraGain > 0);
+    if (reg == nullptr || P.m_shPliesAtStart < 10 || !bDeepEnough || !P.AgreesWithRegisterKey())
+        return 254;
+    TOneColourMarkerGuard marker(P);
+    const BYTE r = reg->Find(P.m_shPliesLeft, P, P.m_dwSpecialHeuristics, P.m_dwHeurParams);
+    return r == 0 || r == 1 || r == 255 ? r : 254;
+}
+
+// White's moves: only the queen's when White has one.
+BYTE CollectMoves(const TChessboard& P, TMove* moves)
+{
+    if (P.m_nWhiteQueens != 0 && P.m_byWhiteQueenSquare < 64)
+        return P.GenerateWhitePieceMoves(P.m_byWhiteQueenSquare, moves);
+    return GenerateAllWhiteMovesInOrder(P, moves);
+}
+
+// The scheduler before move j: false ends the node. A reorder is served here and consumed.
+bool PollScheduler(TChessboard& P, TMove* moves, BYTE count, int& j)
+{
+    TChessProblem* Q = P.m_pProblem;
+    TSearchContext* X = P.m_pSearchContext;
+    if (Q == nullptr)
+        return true;
+    TSchedulerState& S = Q->m_schedulerState;
+    for (;;) {
+        const BYTE state = S.m_ucState.load();
+        if (state == 0 || !IsAddressedToBranch(S, X))
+            return true;
+        if (state >= 3)
+            return false;
+        if (state == 1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            continue;
+        }
+        if (P.m_shPliesLeft < S.m_usReorderLevel)
+            return false;
+        if (S.m_ucReorderAction != 0 && j > 0) {
+            if (S.m_ucReorderAction == 1)
+                std::swap(moves[j - 1], moves[j]);
+            else
+                std::rotate(moves + j - 1, moves + j, moves + count);
+            --j;
+            X->m_abMoveCount[P.m_shPliesLeft] = count;
+            X->m_apMoveList[P.m_shPliesLeft] = moves;
+        }
+        while (S.m_ucSpinLock.exchange(1) != 0)
+            std::this_thread::yield();
+        S.m_ucState.store(0);
+        S.m_ucSpinLock.store(0);
+        return true;
+    }
+}
+
+template <bool Root>
+BYTE SearchToKeySquare(TChessboard& P, BYTE k);
+
+// Step 2 with the single-pass flag set: the node chooses the key squares and
+// tries each. None when the pawns are not frozen and the node goes on.
+template <bool Root>
+std::optional<BYTE> TryEachKeySquare(TChessboard& P, BYTE k)
+{
+    TSearchContext& X = *P.m_pSearchContext;
+    if (P.m_pParent != nullptr) {
+        const BYTE man = P.m_aBoard[P.m_LastMove.to];
+        const BYTE type = PieceType(man);
+        if (IsBlackPiece(man) && type != TYPE_PAWN && type != TYPE_KING)
+            return SEARCH_NO_MATE;
+    }
+    if (!P.AreAllBlackPawnsImmobile())
+        return std::nullopt;
+    X.m_dwKeySquares = GetSingleQueenMateSquares(P);
+    if (KeySquareByte(X.m_dwKeySquares, 0) == NO_SQUARE) {
+        ResetKeySquares(X);
+        return SEARCH_NO_MATE;
+    }
+    X.m_bKeySquareSinglePass = 0;
+    bool bDoubtful = false;
+    for (int i = 0; i < 4 && KeySquareByte(X.m_dwKeySquares, i) != NO_SQUARE; ++i) {
+        X.m_nKeySquareIndex = static_cast<BYTE>(i);
+        P.m_dwHeurParams = P.ComputeHeurParams();
+        const BYTE r = SearchToKeySquare<Root>(P, k);
+        if (r == SEARCH_MATE) {
+            ResetKeySquares(X);
+            P.m_dwHeurParams = P.ComputeHeurParams();
+            return SEARCH_MATE;
+        }
+        bDoubtful = bDoubtful || r == SEARCH_DOUBTFUL;
+    }
+    ResetKeySquares(X);
+    return bDoubtful ? SEARCH_DOUBTFUL : SEARCH_NO_MATE;
+}
+
+template <bool Root>
+BYTE SearchToKeySquare(TChessboard& P, BYTE k)
+{
+    TSearchContext& X = *P.m_pSearchContext;
+    TChessProblem* Q = P.m_pProblem;
+    const WORD p = P.m_shPliesLeft;
+    if (const BYTE known = ProbeGlobalRegister(P); known != 254)
+        return known;
+    BYTE share = 1;
+    int branch = 0;
+    if (X.m_bKeySquareSinglePass == 0) {
+        share = std::max<BYTE>(X.m_nLevelThreadCap, 1);
+        branch = X.m_shBranchId;
+        if (k == 0) {
+            // A key square on the edge counts only once the king stands on its edge line.
+            const BYTE key = KeySquareByte(X.m_dwKeySquares, X.m_nKeySquareIndex);
+            const int kf = SquareFile(key);
+            const int kr = SquareRank(key);
+            const bool bOnFileEdge = kf == 0 || kf == 7;
+            const bool bOnRankEdge = kr == 0 || kr == 7;
+            const bool bKingOnLine = bOnFileEdge ? P.m_byBlackKingFile == kf : bOnRankEdge && P.m_byBlackKingRank == kr;
+            k = key < 64 && (bOnFileEdge || bOnRankEdge) && !bKingOnLine ? 0 : 1;
+        }
+    } else {
+        if (const std::optional<BYTE> answer = TryEachKeySquare<Root>(P, k))
+            return *answer;
+        share = std::max<BYTE>(X.m_nLevelThreadCap, 1);
+        branch = X.m_shBranchId;
+    }
+    if constexpr (!Root)
+        if (const BYTE known = ProbeTemporaryRegister(P); known != 254)
+            return known;
+    if (p == 1) {
+        if (Q != nullptr) {
+            Q->m_nNodes.fetch_add(1);
+            Q->m_nNodes2.fetch_add(1);
+        }
+        return P.IsMateInOne() ? SEARCH_MATE : SEARCH_NO_MATE;
+    }
+    if (P.m_nWhiteQueens == 0 && P.m_nWhitePawns == 0)
+        return SEARCH_DOUBTFUL;
+    if ((p & 15) == 9 && g_pfnProgressCallback != nullptr) {
+        g_pfnProgressCallback(&P, nullptr);
+        X.m_tLastProgress = platform::GetTickCount64();
+    }
+
+    TMove moves[kMaxMoves];
+    std::set<int> proved;
+    bool bDoubtful = false;
+    for (int i = X.m_nKeySquareIndex & 3;;) {
+        BYTE count = CollectMoves(P, moves);
+        if (P.OrderWhiteMovesByKeySquare(count, moves, KeySquareByte(X.m_dwKeySquares, i), k) == 1)
+            return SEARCH_MATE;
+        X.m_abMoveCount[p] = count;
+        X.m_apMoveList[p] = moves;
+        for (int j = 0; j < count; ++j) {
+            if (Root && j % share != branch % share)
+                continue;
+            if (proved.count(j) != 0)
+                continue;
+            if (!PollScheduler(P, moves, count, j))
+                return SEARCH_NO_MATE;
+            TChessboard* child = PrepareChildSlot(P);
+            TMove move = moves[j];
+            if (!child->MakeWhiteMove(move))
+                continue;
+            X.m_abCurrentMoveIndex[p] = X.m_abCurrentMoveIndex2[p] = static_cast<BYTE>(j);
+            const BYTE r = child->FindBlackDefenceToKeySquare(k);
+            if (r == SEARCH_DOUBTFUL)
+                bDoubtful = true;
+            if (r != SEARCH_MATE)
+                continue;
+            if (MayStore(P)) {
+                const WORD extra = X.m_bQuickerMateAdditional ? static_cast<WORD>(2 * X.m_shQuickerMateExtraGain) : 0;
+                StoreDecided(P, static_cast<WORD>(p + extra), true);
+            }
+            if constexpr (!Root)
+                return SEARCH_MATE;
+            TMove key = moves[j];
+            key.key = 0;
+            const bool bListed = X.m_bKeyMovesFlag != 0 && std::any_of(X.m_vKeyMovesFound.begin(), X.m_vKeyMovesFound.end(),
+                                                                    [&](const TMove& m) { return IsSameMove(m, key); });
+            if (!bListed)
+                X.m_vKeyMovesFound.push_back(key);
+            proved.insert(j);
+            if (Q != nullptr && (Q->m_byLastSolveMode & 1))
+                return SEARCH_MATE;
+        }
+        if (!Root || i >= 3 || KeySquareByte(X.m_dwKeySquares, i) == NO_SQUARE || KeySquareByte(X.m_dwKeySquares, i + 1) == NO_SQUARE)
+            break;
+        ++i;
+    }
+    if (Root)
+        return !X.m_vKeyMovesFound.empty() ? SEARCH_MATE : bDoubtful ? SEARCH_DOUBTFUL : SEARCH_NO_MATE;
+    if (MayStore(P)) {
+        TAggregatedTemporaryChessboardRegister* reg = Q->GetTemporaryRegister();
+        if (bDoubtful && reg != nullptr && (P.m_dwSpecialHeuristics != 0 || !(Q->m_wOptions & PO_SAFEMODE))) {
+            TOneColourMarkerGuard marker(P);
+            reg->InsertDoubtful(p, P, P.m_dwSpecialHeuristics, P.m_dwHeurParams);
+        } else if (!bDoubtful) {
+            StoreDecided(P, p, false);
+        }
+    }
+    return bDoubtful ? SEARCH_DOUBTFUL : SEARCH_NO_MATE;
+}
+
+} // namespace
+
+BYTE TChessboard::FindWhiteMateToKeySquare(BYTE k)
+{
+    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlies)
+        return SEARCH_NO_MATE;
+    return SearchToKeySquare<true>(*this, k);
+}
+
+BYTE TChessboard::FindWhiteMateToKeySquareInner(BYTE k)
+{
+    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlies)
+        return SEARCH_NO_MATE;
+    return SearchToKeySquare<false>(*this, k);
+}
+
+BYTE TChessboard::FindBlackDefenceToKeySquare(BYTE k)
+{
+    TSearchContext* X = m_pSearchContext;
+    const WORD p = m_shPliesLeft;
+    if (X == nullptr || p == 0 || p >= TSearchContext::kPlies)
+        return SEARCH_NO_MATE;
+    TMove replies[kMaxMoves + 1];
+    const int count = GenerateBlackReplies(*this, replies);
+    X->m_abMoveCount[p] = static_cast<BYTE>(std::min(count, 255));
+    X->m_apMoveList[p] = replies;
+    const BYTE key = KeySquareByte(X->m_dwKeySquares, X->m_nKeySquareIndex & 3);
+    const bool bDistanceRule = key < 64 && (k != 0 || X->m_bKeySquareSinglePass == 0);
+    bool bLegal = false;
+    for (int j = 0; j < count; ++j) {
+        TChessboard* child = PrepareChildSlot(*this);
+        const BYTE made = child->MakeBlackMove(replies[j], false);
+        if (made == 0)
+            continue;
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
+            return SEARCH_NO_MATE;
+        bLegal = true;
+        X->m_abCurrentMoveIndex[p] = X->m_abCurrentMoveIndex2[p] = static_cast<BYTE>(j);
+        // The king escapes the drive when the key square lies beyond the moves left.
+        if (bDistanceRule && KingDistance(child->BlackKingSquare(), key) > child->m_shPliesLeft / 2)
+            return SEARCH_DOUBTFUL;
+        const BYTE r = child->FindWhiteMateToKeySquareInner(k);
+        if (r != SEARCH_MATE)
+            return r;
+    }
+    if (bLegal)
+        return SEARCH_MATE;
+    return m_chBlackKingChecker != NO_CHECKER ? SEARCH_MATE : SEARCH_NO_MATE;
+}
+
+BYTE TChessboard::OrderWhiteMovesByKeySquare(BYTE count, TMove* moves, BYTE keySquare, BYTE)
+{
+    if (keySquare < 64 && keySquare == BlackKingSquare() && IsMateInOne())
+        return 1;
+    if (keySquare < 64 && m_nWhiteQueens == 1) {
+        // Toward the square next to the key square on the black king's side.
+        const int kf = SquareFile(keySquare);
+        const int kr = SquareRank(keySquare);
+        const int nf = kf + ((m_byBlackKingFile > kf) - (m_byBlackKingFile < kf));
+        const int nr = kr + ((m_byBlackKingRank > kr) - (m_byBlackKingRank < kr));
+        const int next = MakeSquare(nf, nr);
+        for (int i = 0; i < count; ++i)
+            moves[i].key = static_cast<signed char>(KingDistance(moves[i].to, next));
+    } else if (m_nWhiteQueens != 1 && m_nWhitePawns != 0) {
+        for (int i = 0; i < count; ++i)
+            moves[i].key = PieceType(m_aBoard[moves[i].from]) == TYPE_PAWN ? 0 : 1;
+    } else {
+        return 0;
+    }
+    std::stable_sort(moves, moves + count, [](const TMove& a, const TMove& b) { return a.key < b.key; });
+    return 0;
+}

@@ -1,0 +1,194 @@
+// The black nodes of the defence analysis: with Black to move, does White
+// still mate against every reply? The root examines every reply, reports each
+// refutation to the problem as soon as it is known and, when every reply is
+// mated, has the most stubborn one marked; the nodes below it stop at the
+// first reply that escapes. Both are instances of the black-node template.
+#include "board/position_flags.h"
+#include <new>
+#include <stdexcept>
+
+#include "engine/search/black_node_body.h"
+
+namespace blacknode {
+
+namespace {
+
+// Replies at the root that need no more than this many plies to be mated
+// count as quickly mated (two more when the position asks for long lines).
+constexpr WORD kQuickMatePlies = 11;
+constexpr WORD kQuickMatePliesLong = 13;
+
+// A refutation: marked in the problem (mark 0) and reported to the shell.
+void ReportRefutation(TChessProblem& problem, const TMove& reply)
+{
+    problem.SetMoveMark(reply, false);
+    if (problem.m_pfnRefutationsSoFar != nullptr)
+        problem.m_pfnRefutationsSoFar(&problem);
+}
+
+enum class TRootProbe : BYTE {
+    Search,    // nothing known: the quicker mate, then White's search
+    Mated,     // White's mate is known
+    Answer,    // the register decides the root at once
+    SkipQuick, // go on from the quicker-mate test
+};
+
+// The temporary register for a reply's child at the root. A known mate counts
+// only when the node-count cache knows the child as well, so that the
+// reply's measurement stays comparable with the searched ones.
+TRootProbe ProbeRootRegister(const TChessboard& position, TChessboard& child, TMoveTimer& timer, BYTE& answer)
+{
+    const TSearchContext* X = position.m_pSearchContext;
+    TChessProblem* Q = position.m_pProblem;
+    TAggregatedTemporaryChessboardRegister* reg = Q->GetTemporaryRegister();
+    const bool bAdditional = X->m_nQuickerMateNesting != 0 && X->m_shQuickerMateExtraGain > 0;
+    if (reg == nullptr || child.m_shPliesAtStart <= 9 || (child.m_shPliesLeft < 3 && !bAdditional) || !MayUseRegister(child))
+        return TRootProbe::Search;
+    BYTE found;
+    {
+        TOneColourMarkerGuard marker(child);
+        found = reg->Find(child.m_shPliesLeft, child, child.m_dwSpecialHeuristics, child.m_dwHeurParams);
+    }
+    if (found == REGISTER_UNDECIDED || (found == REGISTER_DOUBTFUL && position.m_byPassMode >= 2))
+        return TRootProbe::Search;
+    if (found == REGISTER_NO_MATE || found == REGISTER_DOUBTFUL) {
+        answer = found;
+        return TRootProbe::Answer;
+    }
+    if (Q->m_bDefenceAnalysis == 0)
+        return TRootProbe::Mated;
+    WORD shortest = child.m_shPliesLeft;
+    if (child.m_shPliesLeft != 1) {
+        TOneColourMarkerGuard marker(child);
+        const std::int16_t plies = reg->FindShortestMatePlies(static_cast<WORD>(child.m_shPliesLeft - 2), child,
+                                                              child.m_dwSpecialHeuristics, child.m_dwHeurParams);
+        if (plies > 0)
+            shortest = static_cast<WORD>(plies);
+    }
+    const WORD quick = HasStatus(position, kStatusEarlyMultithreading) ? kQuickMatePliesLong : kQuickMatePlies;
+    if (shortest <= quick)
+        timer.bQuickMate = true;
+    else if (!(child.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && (child.m_byPlayBits & 3) == 0 &&
+             child.LookForQuickerMateInRefutationSearch())
+        return TRootProbe::SkipQuick;
+    if (X->m_nQuickerMateNesting == 0 &&
+        !Q->FindNodeCountInCacheCounted(child, child.m_dwSpecialHeuristics, child.m_dwHeurParams))
+        return TRootProbe::SkipQuick;
+    return TRootProbe::Mated;
+}
+
+} // namespace
+
+TRootRecord<kSearchKindRefutationRoot>::TRootRecord(TChessboard& position)
+{
+    counts.pProblem = position.m_pProblem;
+    counts.entries.reserve(kReplyListSize);
+}
+
+bool IsMarkedReplyToSearch(TChessboard& position, const TMove& reply, TRefutationRoot& root)
+{
+    TChessProblem& Q = *position.m_pProblem;
+    bool bMarked = false;
+    for (const TMove& m : Q.GetMarkedMoves())
+        bMarked = bMarked || IsSameProblemMove(m, reply);
+    if (!bMarked || Q.RemoveMoveIfMarked(reply))
+        return true;
+    root.bRefuted = true;
+    return false;
+}
+
+void NoteKnownEscape(TChessboard& position, const TMove& reply, TRefutationRoot& root, TMoveTimer& timer)
+{
+    position.m_pProblem->SetMoveMark(reply, false);
+    root.bRefuted = true;
+    root.Forget();
+    timer.bDiscard = true;
+}
+
+std::optional<BYTE> AnswerRootReply(TChessboard& position, TChessboard& child, const TMove& reply, TRefutationRoot& root,
+                                    TMoveTimer& timer)
+{
+    TChessProblem& Q = *position.m_pProblem;
+    if (position.m_shPliesLeft > 2) {
+        BYTE known = REGISTER_UNDECIDED;
+        const TRootProbe probe = ProbeRootRegister(position, child, timer, known);
+        if (probe == TRootProbe::Answer)
+            return known;
+        if (probe == TRootProbe::Mated)
+            return std::nullopt;
+        if (!(child.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && IsQuickerMateFound(child, true)) {
+            timer.bQuickMate = true;
+            return std::nullopt;
+        }
+    }
+    const BYTE result = IsUnblockFirstDue(position, child)
+                            ? SearchWithFigureUnblockFirst<kSearchKindRefutationRoot, false>(child)
+                            : SearchWhiteChild<kSearchKindRefutationRoot, false>(child);
+    if (IsMateResult(result))
+        return std::nullopt;
+    if (result == SEARCH_NO_MATE) {
+        // A stop for every branch cut the search short: no refutation is known.
+        const TSchedulerState& S = Q.m_schedulerState;
+        if (S.m_ucState.load() != 0 && S.m_shOwnerBranchId.load() == -1)
+            return std::nullopt;
+        root.bRefuted = true;
+        root.Forget();
+        timer.bDiscard = true;
+        ReportRefutation(Q, reply);
+        return std::nullopt;
+    }
+    // Undecided: reported as a refutation only where no heuristic can be to blame.
+    if (position.m_byPassMode == 2 || position.m_dwSpecialHeuristics == 0)
+        ReportRefutation(Q, reply);
+    root.Forget();
+    timer.bDiscard = true;
+    if (result == SEARCH_REPETITION)
+        root.bRepetition = true;
+    else
+        root.bDoubtful = true;
+    return std::nullopt;
+}
+
+BYTE ConcludeRoot(const TChessboard& position, const TRefutationRoot& root, bool bLegalPlayed)
+{
+    if (root.bRefuted)
+        return SEARCH_NO_MATE;
+    if (root.bDoubtful)
+        return SEARCH_DOUBTFUL;
+    if (root.bRepetition)
+        return SEARCH_REPETITION;
+    if (bLegalPlayed)
+        return SEARCH_MATE;
+    return position.m_chBlackKingChecker != NO_CHECKER ? SEARCH_MATE : SEARCH_NO_MATE;
+}
+
+} // namespace blacknode
+
+BYTE TChessboard::FindBlackDefenceAtRefutationRoot()
+{
+    if (m_pSearchContext == nullptr || m_pProblem == nullptr)
+        return SEARCH_NO_MATE;
+    try {
+        return FindBlackDefenceNode<kSearchKindRefutationRoot, false>();
+    } catch (const std::bad_alloc&) {
+        // The reply measurements could not be had: the analysis ends with a
+        // reported error rather than a guess.
+        throw std::runtime_error("Cannot allocate memory");
+    }
+}
+
+BYTE TChessboard::FindBlackDefenceInRefutationSearch() { return FindBlackDefenceNode<kSearchKindRefutation, false>(); }
+
+BYTE TChessboard::FindBlackDefenceInRefutationSearchWithKingOnEdgeFirst()
+{
+    return blacknode::RunWithKingOnEdgeFirst<kSearchKindRefutation, false>(*this);
+}
+
+// STAND-IN: the quicker-mate deepening of the defence analysis runs the main
+// search's deepening until its own kind is built; a mate it finds is a mate
+// all the same, only its nodes are not measured.
+bool TChessboard::LookForQuickerMateInRefutationSearch() { return LookForQuickerMateComputedDepth(); }
+
+// Explicit template instantiations
+template BYTE TChessboard::FindBlackDefenceNode<kSearchKindRefutationRoot, false>();
+template BYTE TChessboard::FindBlackDefenceNode<kSearchKindRefutation, false>();

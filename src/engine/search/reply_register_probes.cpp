@@ -1,0 +1,115 @@
+// Whether the stores already decide a position with Black to move: every
+// reply played and looked up in the temporary and the global register,
+// without running the white node.
+#include "board/position_flags.h"
+#include "board/move_list.h"
+#include "board/side_moves.h"
+#include "engine/search/black_node.h"
+#include "engine/search/search_context.h"
+#include "engine/search/white_child_predicates.h"
+#include "problems/chess_problem.h"
+#include "registers/global/global_register.h"
+#include "registers/global/register_lookup.h"
+#include "registers/temporary/aggregated_register.h"
+
+namespace {
+
+enum class TReplyKnown : BYTE { Mated, Escapes, Undecided };
+
+// The temporary register's word on the reply position G; Undecided sends the
+// caller on to the global register.
+TReplyKnown LookUpTemporaryRegister(TChessboard& G, WORD depth)
+{
+    const TSearchContext* X = G.m_pSearchContext;
+    TAggregatedTemporaryChessboardRegister* reg = G.m_pProblem != nullptr ? G.m_pProblem->GetTemporaryRegister() : nullptr;
+    const bool bDeepEnough = G.m_shPliesLeft > 2 || (X->m_nQuickerMateNesting != 0 && X->m_shQuickerMateExtraGain > 0);
+    if (reg == nullptr || G.m_shPliesAtStart <= 9 || !bDeepEnough || !G.AgreesWithRegisterKey())
+        return TReplyKnown::Undecided;
+    BYTE r;
+    {
+        TOneColourMarkerGuard marker(G);
+        r = reg->Find(depth, G, G.m_dwSpecialHeuristics, G.m_dwHeurParams);
+    }
+    if (r >= 1 && r <= 127)
+        return TReplyKnown::Mated;
+    if (r == 253 || r == 254)
+        return TReplyKnown::Undecided;
+    return TReplyKnown::Escapes;
+}
+
+// The global register's word: only where the position may use it, or, for
+// few men while the ordering of a deep position runs, without the gate.
+TReplyKnown LookUpGlobalRegister(const TChessboard& G, WORD limit)
+{
+    const TSearchContext* X = G.m_pSearchContext;
+    TGlobalRegister* reg = nullptr;
+    if (HasStatus(G, kStatusGlobalRegister)) {
+        reg = GetGlobalRegisterForPositionGated(G);
+    } else {
+        int men = 0;
+        for (BYTE square : G.m_aBoard)
+            men += square != PIECE_EMPTY;
+        if (men > 6 || X->m_bOrderingActive == 0 || X->m_pOrderingRootBoard == nullptr || X->m_pOrderingRootBoard->m_shPliesLeft < 16)
+            return TReplyKnown::Undecided;
+        reg = GetGlobalRegisterForPosition(G);
+    }
+    const TGlobalRegisterUse use(reg);
+    if (reg == nullptr || !G.HasNoCastlingOrEnPassant())
+        return TReplyKnown::Undecided;
+    const WORD v = reg->IsMateByIndex(G);
+    if (v == 0xFFFF)
+        return TReplyKnown::Undecided;
+    return v == 0 || v > limit ? TReplyKnown::Escapes : TReplyKnown::Mated;
+}
+
+} // namespace
+
+BYTE TChessboard::ProbeBlackRepliesInRegisters()
+{
+    if (m_pSearchContext == nullptr || m_shPliesLeft == 0)
+        return SEARCH_DOUBTFUL;
+    const WORD limit = static_cast<WORD>(m_shPliesLeft - 1);
+    TMove replies[kMaxMoves + 1];
+    const int count = GenerateBlackReplies(*this, replies);
+    bool bLegal = false;
+    bool bAllKnown = true;
+    for (int i = 0; i < count; ++i) {
+        TChessboard* G = PrepareChildSlot(*this);
+        const BYTE made = G->MakeBlackMove(replies[i], false);
+        if (made == 0)
+            continue;
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
+            return SEARCH_NO_MATE;
+        bLegal = true;
+        TReplyKnown known = LookUpTemporaryRegister(*G, limit);
+        if (known == TReplyKnown::Undecided)
+            known = LookUpGlobalRegister(*G, limit);
+        if (known == TReplyKnown::Escapes)
+            return SEARCH_NO_MATE;
+        if (known == TReplyKnown::Undecided)
+            bAllKnown = false;
+    }
+    if (!bLegal)
+        return m_chBlackKingChecker != NO_CHECKER ? SEARCH_MATE : SEARCH_NO_MATE;
+    return bAllKnown ? SEARCH_MATE : SEARCH_DOUBTFUL;
+}
+
+bool TChessboard::CanWhiteRecaptureIntoKnownResult()
+{
+    if (m_pSearchContext == nullptr || m_shPliesLeft == 1)
+        return false;
+    int men = 0;
+    for (BYTE square : m_aBoard)
+        men += square != PIECE_EMPTY;
+    if (men > 7)
+        return false;
+    TMove moves[kMaxMoves];
+    const BYTE count = GenerateLegalWhiteMovesOntoSquare(m_LastMove.to, moves);
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove move = moves[i];
+        if (child->MakeWhiteMove(move) && child->ProbeBlackRepliesInRegisters() == SEARCH_MATE)
+            return true;
+    }
+    return false;
+}

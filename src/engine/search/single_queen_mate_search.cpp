@@ -1,0 +1,271 @@
+// The single-queen-mate search drives the black king toward a target square
+// with White's lone queen: the ordering of White's moves by the target, the
+// black node of that search with its reply filter, and the pawn test that
+// says whether the method applies.
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/move_list.h"
+#include "board/side_moves.h"
+#include "engine/search/black_node.h"
+#include "engine/search/search_context.h"
+#include "engine/search/white_child_predicates.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
+int Sign(int v) { return (v > 0) - (v < 0); }
+int KingDistance(int a, int b) { return std::max(std::abs(SquareFile(a) - SquareFile(b)), std::abs(SquareRank(a) - SquareRank(b))); }
+
+void SortBySignedKey(TMove* moves, int count)
+{
+    std::stable_sort(moves, moves + count, [](const TMove& a, const TMove& b) { return a.key < b.key; });
+}
+
+// The squares Black holds: the king's free neighbours, and, out of check,
+// the squares its other men attack (and the checker's square when defended).
+void CollectHeldSquares(const TChessboard& p, bool (&held)[64])
+{
+    std::fill(std::begin(held), std::end(held), false);
+    const int king = p.BlackKingSquare();
+    const bool bInCheck = p.m_chBlackKingChecker != NO_CHECKER;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = SquareFile(king) + df;
+            const int r = SquareRank(king) + dr;
+            if (!OnBoard(f, r) || (bInCheck && df == 0 && dr == 0))
+                continue;
+            held[MakeSquare(f, r)] = bInCheck ? !p.IsSquareAttackedByWhiteIgnoringSquare(f, r, king) : !p.IsSquareAttackedByWhite(f, r);
+        }
+    BYTE attacker = 0;
+    if (!bInCheck) {
+        for (int sq = 0; sq < 64; ++sq)
+            held[sq] = held[sq] || p.FindUnpinnedBlackAttackerExceptKing(SquareFile(sq), SquareRank(sq), &attacker);
+    } else if (p.m_chBlackKingChecker >= 0 && p.m_chBlackKingChecker < 64) {
+        const int checker = p.m_chBlackKingChecker;
+        held[checker] = held[checker] || p.FindUnpinnedBlackAttackerExceptKing(SquareFile(checker), SquareRank(checker), &attacker);
+    }
+}
+
+// The corner the black king is driven to: none of its near squares held by
+// Black, nearest to the king; NO_SQUARE when no corner qualifies.
+BYTE ChooseTargetCorner(const TChessboard& p)
+{
+    bool held[64];
+    CollectHeldSquares(p, held);
+    const int king = p.BlackKingSquare();
+    BYTE best = NO_SQUARE;
+    for (int corner : {0, 56, 63, 7}) {
+        bool bFree = true;
+        for (int df = -2; df <= 2; ++df)
+            for (int dr = -2; dr <= 2; ++dr) {
+                const int f = SquareFile(corner) + df;
+                const int r = SquareRank(corner) + dr;
+                if (OnBoard(f, r) && held[MakeSquare(f, r)])
+                    bFree = false;
+            }
+        if (bFree && (best == NO_SQUARE || KingDistance(corner, king) < KingDistance(best, king)))
+            best = static_cast<BYTE>(corner);
+    }
+    return best;
+}
+
+// Second case: the key of a queen or king move, made on the child.
+signed char CornerKey(TChessboard& p, const TMove& m, BYTE corner)
+{
+    TChessboard* child = PrepareChildSlot(p);
+    TMove move = m;
+    if (!child->MakeWhiteMove(move))
+        return 127;
+    const int king = p.BlackKingSquare();
+    if (KingDistance(m.to, king) == 1 && !child->IsSquareAttackedByWhite(SquareFile(m.to), SquareRank(m.to)))
+        return 126;
+    static const int kOffsets[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}};
+    int worst = -1;
+    for (const auto& o : kOffsets) {
+        const int f = SquareFile(king) + o[0];
+        const int r = SquareRank(king) + o[1];
+        if (!OnBoard(f, r) || child->IsSquareAttackedByWhite(f, r))
+            continue;
+        const int distance = corner == NO_SQUARE ? 0 : std::abs(f - SquareFile(corner)) + std::abs(r - SquareRank(corner));
+        worst = std::max(worst, distance);
+    }
+    return worst < 0 ? static_cast<signed char>(-128) : static_cast<signed char>(worst);
+}
+
+// Third case: the key of a queen move toward the square behind the king, seen from the target.
+signed char TargetKey(const TChessboard& p, const TMove& m, BYTE target, int df, int dr, int zf, int zr, bool bZAttacked)
+{
+    const int kf = p.m_byBlackKingFile;
+    const int kr = p.m_byBlackKingRank;
+    const int a = std::abs(df) >= std::abs(dr) ? 2 : 1;
+    const int b = a == 2 ? 1 : 2;
+    const int wf = SquareFile(m.to);
+    const int wr = SquareRank(m.to);
+    const int F = std::abs(wf - zf);
+    const int R = std::abs(wr - zr);
+    int key = static_cast<BYTE>(4 * std::max(F, R) + a * F + b * R);
+    if (key == 0 && !bZAttacked)
+        key = 30;
+    const bool bZFileOn = zf >= 0 && zf < 8;
+    const bool bZRankOn = zr >= 0 && zr < 8;
+    if (Sign(wf - kf) != Sign(kf - SquareFile(target)) && !(!bZFileOn && wf == kf))
+        key += kf == SquareFile(target) ? 1 : 15;
+    if (Sign(wr - kr) != Sign(kr - SquareRank(target)) && !(!bZRankOn && wr == kr))
+        key += kr == SquareRank(target) ? 1 : 15;
+    if ((wf == kf && bZFileOn) || (wr == kr && bZRankOn))
+        key += 15;
+    return static_cast<signed char>(static_cast<BYTE>(key));
+}
+
+// The earlier position four plies up or further (two at a time, over
+// reversible moves) that the child repeats within the limit.
+bool RepeatsWithinLimit(const TChessboard& child, WORD limit)
+{
+    const WORD k = WalkToEarlierEqualPosition(child, limit);
+    return k != 0;
+}
+
+} // namespace
+
+bool TChessboard::OrderWhiteMovesForSingleQueenMate(BYTE count, TMove* moves, BYTE target)
+{
+    if (m_nWhiteQueens != 1) {
+        if (m_nWhitePawns == 0)
+            return false;
+        for (int i = 0; i < count; ++i) {
+            const bool bPawn = PieceType(m_aBoard[moves[i].from]) == TYPE_PAWN;
+            moves[i].key = bPawn ? (moves[i].to - moves[i].from < 15 ? 1 : 0) : 32;
+        }
+        SortBySignedKey(moves, count);
+        return false;
+    }
+    const TSearchContext* X = m_pSearchContext;
+    if (X != nullptr && X->m_nSingleQueenPatternMode != 0) {
+        const BYTE corner = ChooseTargetCorner(*this);
+        for (int i = 0; i < count; ++i)
+            moves[i].key = CornerKey(*this, moves[i], corner);
+        SortBySignedKey(moves, count);
+        return false;
+    }
+    const int king = BlackKingSquare();
+    if (target == king && IsMateInOne())
+        return true;
+    if (target >= 64)
+        return false;
+    const int df = m_byBlackKingFile - SquareFile(target);
+    const int dr = m_byBlackKingRank - SquareRank(target);
+    const int zf = std::clamp(m_byBlackKingFile + Sign(df), 0, 7);
+    const int zr = std::clamp(m_byBlackKingRank + Sign(dr), 0, 7);
+    // The square behind the king, attacked with the queen lifted.
+    TChessboard lifted = *this;
+    if (m_byWhiteQueenSquare < 64)
+        lifted.m_aBoard[m_byWhiteQueenSquare] = PIECE_EMPTY;
+    const bool bZAttacked = lifted.IsSquareAttackedByWhite(zf, zr);
+    for (int i = 0; i < count; ++i)
+        moves[i].key = TargetKey(*this, moves[i], target, df, dr, zf, zr, bZAttacked);
+    SortBySignedKey(moves, count);
+    return false;
+}
+
+int TChessboard::OrderBlackRepliesForSingleQueenMate(int count, TMove* replies, BYTE target)
+{
+    if (m_nWhiteQueens != 1 && m_nWhitePawns == 0)
+        return -1;
+    const TSearchContext* X = m_pSearchContext;
+    // STAND-IN: the problem's repetition limit is its start plies until the problem keeps one.
+    const WORD limit = m_pProblem != nullptr ? m_pProblem->m_shStartPlies : m_shPliesAtStart;
+    int legal = 0;
+    for (int i = 0; i < count; ++i) {
+        TMove& reply = replies[i];
+        TChessboard* child = PrepareChildSlot(*this);
+        const BYTE made = child->MakeBlackMove(reply, false);
+        if (made & 0x80)
+            return -1;
+        if (made == 0) {
+            reply.key = static_cast<signed char>(0xFF);
+            continue;
+        }
+        if (RepeatsWithinLimit(*child, limit))
+            return -1;
+        const BYTE man = PieceType(m_aBoard[reply.from]);
+        if (man != TYPE_KING && !(man == TYPE_PAWN && X != nullptr && X->m_nSingleQueenPatternMode != 0))
+            return -1;
+        const int F = target < 64 ? std::abs(SquareFile(reply.to) - SquareFile(target)) : 0;
+        const int R = target < 64 ? std::abs(SquareRank(reply.to) - SquareRank(target)) : 0;
+        const int M = target == NO_SQUARE || R >= F ? R : F;
+        reply.key = static_cast<signed char>(static_cast<BYTE>(-((F + R) * 8 + M) - 2));
+        ++legal;
+    }
+    // Unsigned order: the replies farthest from the target first, illegal ones last.
+    std::stable_sort(replies, replies + count,
+                     [](const TMove& a, const TMove& b) { return static_cast<BYTE>(a.key) < static_cast<BYTE>(b.key); });
+    return legal;
+}
+
+BYTE TChessboard::FindBlackDefenceForSingleQueenMate(BYTE flag)
+{
+    TSearchContext* X = m_pSearchContext;
+    if (X == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlies)
+        return SEARCH_NO_MATE;
+    const WORD p = m_shPliesLeft;
+    const BYTE index = X->m_nSingleQueenTargetIndex < 4 ? X->m_nSingleQueenTargetIndex : 0;
+    const BYTE target = X->m_aSingleQueenTargets[index];
+    TMove replies[kMaxMoves + 1];
+    int count = GenerateBlackReplies(*this, replies);
+    if (p >= 4) {
+        count = OrderBlackRepliesForSingleQueenMate(count, replies, target);
+        if (count < 0)
+            return SEARCH_NO_MATE;
+    }
+    X->m_abMoveCount[p] = static_cast<BYTE>(std::min(count, 255));
+    X->m_apMoveList[p] = replies;
+    bool bLegal = false;
+    for (int j = 0; j < count; ++j) {
+        TChessboard* child = PrepareChildSlot(*this);
+        const BYTE made = child->MakeBlackMove(replies[j], false);
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
+            return SEARCH_NO_MATE;
+        if (made == 0)
+            continue;
+        bLegal = true;
+        X->m_abCurrentMoveIndex[p] = X->m_abCurrentMoveIndex2[p] = static_cast<BYTE>(j);
+        if ((target != NO_SQUARE || X->m_nSingleQueenPatternMode == 0) && target < 64 &&
+            child->m_shPliesLeft / 2 < KingDistance(child->BlackKingSquare(), target))
+            return SEARCH_DOUBTFUL;
+        const BYTE r = child->FindWhiteMateForSingleQueenMate(flag);
+        if (static_cast<signed char>(r) < 1)
+            return r;
+    }
+    if (bLegal)
+        return SEARCH_MATE;
+    return m_chBlackKingChecker != NO_CHECKER ? SEARCH_MATE : SEARCH_NO_MATE;
+}
+
+// STAND-IN: the white node of the single-queen-mate search is answered by the
+// main search's white node (a mate it proves is a mate all the same) until
+// the pattern search is built.
+BYTE TChessboard::FindWhiteMateForSingleQueenMate(BYTE)
+{
+    const BYTE r = FindWhiteMate(true);
+    return r >= 1 && r <= 127 ? SEARCH_MATE : SEARCH_NO_MATE;
+}
+
+bool TChessboard::AreAllBlackPawnsImmobile() const
+{
+    for (int sq = 8; sq < 64; ++sq) {
+        const BYTE man = m_aBoard[sq];
+        if (!IsBlackPiece(man) || PieceType(man) != TYPE_PAWN)
+            continue;
+        if (m_aBoard[sq - 8] == PIECE_EMPTY)
+            return false;
+        if (SquareRank(sq) >= 2)
+            for (int df : {-1, 1}) {
+                const int f = SquareFile(sq) + df;
+                if (OnBoard(f, SquareRank(sq) - 1) && m_aBoard[MakeSquare(f, SquareRank(sq) - 1)] == WHITE_PAWN)
+                    return false;
+            }
+    }
+    return true;
+}

@@ -1,0 +1,453 @@
+// The depth-limited verification search: a cheaper relative of the main
+// search that the move ordering's increasing-depth search runs to learn
+// whether Black, within a few plies, reaches a reply that escapes or that the
+// heuristic verdict calls doubtful. Its codes are its own:
+// 0 no escape, 1 an escape of doubtful standing, 2 Black escapes, 3 a
+// repetition or a scheduler request reaching above the node.
+#include "board/position_flags.h"
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+#include "board/move_list.h"
+#include "board/side_moves.h"
+#include "engine/ordering/black_reply_ordering.h"
+#include "engine/search/search_results.h"
+#include "engine/search/scheduler_requests.h"
+#include "engine/search/search_context.h"
+#include "engine/search/white_child_predicates.h"
+#include "problems/chess_problem.h"
+#include "problems/special_heuristics.h"
+#include "registers/global/global_register.h"
+#include "registers/temporary/aggregated_register.h"
+
+namespace {
+
+enum : BYTE {
+    VERIFY_NO_ESCAPE = 0,
+    VERIFY_DOUBTFUL = 1,
+    VERIFY_ESCAPE = 2,
+    VERIFY_ABOVE = 3,
+};
+
+// The nearest repetition starts here: above every plies-left value.
+constexpr WORD kNoRepetition = 599;
+
+// ---- Services of other parts of the engine that are not built yet. ----
+
+// STAND-IN: the FindForcedMate candidates of the context's level; until the
+// forcing-move generators are built the list holds every white move, which
+// the caller still treats as restricted (a failure is doubtful, not an escape).
+BYTE GenerateForcingCandidates(const TChessboard& position, TMove* moves) { return GenerateAllWhiteMovesInOrder(position, moves); }
+
+// STAND-IN: the heuristic verdict on a position after Black's reply finds
+// nothing remarkable (0) until it is built.
+BYTE JudgeReplyPosition(const TChessboard&) { return 0; }
+
+// STAND-IN: the probe of the position's register entry for a shorter depth
+// knows nothing (254) until the scheduler's probe is built.
+BYTE ProbeMateWithinDepth(const TChessboard&, WORD) { return 254; }
+
+// STAND-IN: the second white slider on the line from the black king through
+// the key figure; with no key figure reported yet, never asked.
+bool HasSecondSliderOnKingLine(const TChessboard&, int) { return false; }
+
+// ---- Steps. ----
+
+bool IsForThisThread(const TChessboard& P)
+{
+    return P.m_pProblem != nullptr && IsAddressedToBranch(P.m_pProblem->m_schedulerState, P.m_pSearchContext);
+}
+
+BYTE SchedulerState(const TChessboard& P) { return P.m_pProblem != nullptr ? P.m_pProblem->m_schedulerState.m_ucState.load() : 0; }
+
+// The storing conditions of the white node, without the fill check (the
+// inserts make their own).
+bool MayStore(const TChessboard& P)
+{
+    const TSearchContext* X = P.m_pSearchContext;
+    if (P.m_pProblem == nullptr || P.m_shPliesAtStart <= 9 || P.m_shPliesLeft <= 2)
+        return false;
+    if (SchedulerState(P) >= 2 && IsForThisThread(P))
+        return false;
+    return X->m_nPause.load() < 2 && X->m_nNoStoreCount == 0 && P.AgreesWithRegisterKey();
+}
+
+TAggregatedTemporaryChessboardRegister* RegisterOf(const TChessboard& P)
+{
+    return P.m_pProblem != nullptr ? P.m_pProblem->GetTemporaryRegister() : nullptr;
+}
+
+// What an earlier search of the position at this depth or deeper found.
+void StoreDepthVerdict(TChessboard& P, WORD plies, bool bDoubtful)
+{
+    TAggregatedTemporaryChessboardRegister* reg = RegisterOf(P);
+    if (reg == nullptr || !MayStore(P))
+        return;
+    TOneColourMarkerGuard marker(P);
+    reg->InsertDoubtfulEx(plies, P, P.m_dwSpecialHeuristics, P.m_dwHeurParams, bDoubtful);
+}
+
+void StoreDoubtfulChild(TChessboard& Y)
+{
+    TAggregatedTemporaryChessboardRegister* reg = RegisterOf(Y);
+    if (reg == nullptr || !MayStore(Y))
+        return;
+    TOneColourMarkerGuard marker(Y);
+    reg->InsertDoubtful(Y.m_shPliesLeft, Y, Y.m_dwSpecialHeuristics, Y.m_dwHeurParams);
+}
+
+// Step 1 of the white routine: the global register. 254 when it decides nothing.
+BYTE ProbeGlobalRegister(const TChessboard& P)
+{
+    if (!HasStatus(P, kStatusGlobalRegister) || (P.m_pProblem != nullptr && P.m_pProblem->m_bDefenceAnalysis) || !P.HasNoCastlingOrEnPassant())
+        return 254;
+    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(P);
+    if (reg == nullptr)
+        return 254;
+    const WORD v = reg->IsMateByIndex(P);
+    MarkGlobalRegisterUsed(reg, false);
+    if (v == 0xFFFF)
+        return 254;
+    return v == 0 || v > P.m_shPliesLeft ? VERIFY_ESCAPE : VERIFY_NO_ESCAPE;
+}
+
+// Step 2 of the white routine: the temporary register. 254 when the position is to be searched.
+BYTE ProbeTemporaryRegister(TChessboard& P, WORD d)
+{
+    const TSearchContext* X = P.m_pSearchContext;
+    TAggregatedTemporaryChessboardRegister* reg = RegisterOf(P);
+    const WORD p = P.m_shPliesLeft;
+    const bool bDeepEnough = p > 2 || (X->m_nQuickerMateNesting != 0 && X->m_shQuickerMateExtraGain > 0);
+    if (reg == nullptr || P.m_shPliesAtStart <= 9 || !bDeepEnough || !P.AgreesWithRegisterKey())
+        return 254;
+    TOneColourMarkerGuard marker(P);
+    const BYTE r = reg->Find(p, P, P.m_dwSpecialHeuristics, P.m_dwHeurParams);
+    if (r == REGISTER_MATE)
+        return VERIFY_NO_ESCAPE;
+    if (r == REGISTER_NO_MATE || r == REGISTER_DOUBTFUL)
+        return VERIFY_DOUBTFUL;
+    if (reg->FindInSubregisterRange(p, static_cast<WORD>(d + 1), P, P.m_dwSpecialHeuristics, P.m_dwHeurParams) != 1)
+        return 254;
+    // A king that must stay on the edge but left it is searched all the same.
+    const bool bKingOffEdge = (P.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && X->m_bEdgeStrict == 0 &&
+                              BlackKingEdgeDistance(P) != 0;
+    return bKingOffEdge ? 254 : VERIFY_NO_ESCAPE;
+}
+
+// White's candidates: forcing ones only near the end of a FindForcedMate
+// line (bRestricted set), else every move, pre-scored when deep.
+BYTE CollectWhiteCandidates(TChessboard& P, WORD d, TMove* moves, bool& bRestricted)
+{
+    const TSearchContext* X = P.m_pSearchContext;
+    BYTE count;
+    bRestricted = (P.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) && d + 2 >= X->m_nFFMLevel && X->m_bFFMPreliminary == 0;
+    if (bRestricted)
+        count = GenerateForcingCandidates(P, moves);
+    else
+        count = GenerateAllWhiteMovesInOrder(P, moves);
+    if (d > 3)
+        count = P.PreScoreAndSortWhiteMoves(count, moves);
+    return count;
+}
+
+// The scheduler before a white move: false ends the node (a stop or reorder for this thread).
+bool PollBeforeWhiteMove(const TChessboard& P)
+{
+    for (;;) {
+        const BYTE state = SchedulerState(P);
+        if (state == 0 || !IsForThisThread(P))
+            return true;
+        if (state >= 2)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+// The key figure keeps its line to the black king, or a second slider of its
+// kind stays on that line. False skips the move.
+bool KeepsKeyFigureLine(TChessboard& P, const TMove& move, int kf)
+{
+    TSearchContext* X = P.m_pSearchContext;
+    if (kf == NO_SQUARE || move.from != kf) {
+        if (X->m_sqKeyFigure < 128)
+            X->m_sqKeyFigureCurrent = static_cast<BYTE>(kf);
+        return true;
+    }
+    const int king = P.BlackKingSquare();
+    const int df = SquareFile(kf) - SquareFile(king);
+    const int dr = SquareRank(kf) - SquareRank(king);
+    const bool bDiagonal = df != 0 && (df == dr || df == -dr);
+    const bool bStraight = (df == 0) != (dr == 0);
+    if (bDiagonal || (bStraight && X->m_bKeyFigureIsRook)) {
+        // On the ray from the king through the key figure: a positive multiple of its unit step.
+        const int tf = SquareFile(move.to) - SquareFile(king);
+        const int tr = SquareRank(move.to) - SquareRank(king);
+        const int uf = (df > 0) - (df < 0);
+        const int ur = (dr > 0) - (dr < 0);
+        const bool bOnLine = (uf == 0 ? tf == 0 : tf * uf > 0) && (ur == 0 ? tr == 0 : tr * ur > 0) &&
+                             (uf == 0 || ur == 0 || std::abs(tf) == std::abs(tr));
+        if (!bOnLine && !HasSecondSliderOnKingLine(P, kf))
+            return false;
+    }
+    if (X->m_sqKeyFigure < 128)
+        X->m_sqKeyFigureCurrent = move.to;
+    return true;
+}
+
+// What the white routine keeps over its candidates.
+struct TWhiteTally {
+    bool bDoubtful = false;
+    bool bLegal = false;
+    bool bRepetition = false;
+    WORD nearest = kNoRepetition;
+};
+
+// The white routine's answer once every candidate failed.
+BYTE ConcludeWhite(TChessboard& P, const TWhiteTally& tally)
+{
+    const WORD p = P.m_shPliesLeft;
+    if (!tally.bLegal)
+        return VERIFY_ESCAPE;
+    if (tally.bRepetition && tally.nearest > p && tally.nearest != kNoRepetition) {
+        P.m_pSearchContext->m_ashRepetitionPlies[p] = tally.nearest;
+        return VERIFY_ABOVE;
+    }
+    StoreDepthVerdict(P, p, true);
+    return tally.bDoubtful || tally.bRepetition ? VERIFY_DOUBTFUL : VERIFY_ESCAPE;
+}
+
+// A reorder for this thread above the outermost increasing-depth position.
+bool IsReorderAboveDeepening(const TChessboard& P)
+{
+    const TSearchContext* X = P.m_pSearchContext;
+    return SchedulerState(P) == 2 && IsForThisThread(P) && X->m_pDeepeningBoard != nullptr &&
+           X->m_pDeepeningBoard->m_shPliesLeft < P.m_pProblem->m_schedulerState.m_usReorderLevel;
+}
+
+// White's candidate i: its child searched by the black routine. A value when
+// the white routine answers with it; none when the next candidate follows.
+std::optional<BYTE> TryWhiteCandidate(TChessboard& P, TMove move, WORD d, int kf, TWhiteTally& tally)
+{
+    TSearchContext* X = P.m_pSearchContext;
+    const WORD p = P.m_shPliesLeft;
+    TChessboard* Y = PrepareChildSlot(P);
+    if (!Y->MakeWhiteMove(move))
+        return std::nullopt;
+    tally.bLegal = true;
+    const WORD startPlies = P.m_pProblem != nullptr ? P.m_pProblem->m_shStartPlies : P.m_shPliesAtStart;
+    if (const WORD k = WalkToEarlierEqualPosition(*Y, startPlies); k != 0) {
+        tally.bRepetition = true;
+        tally.nearest = std::min(tally.nearest, k);
+        return std::nullopt;
+    }
+    DWORD reason = 0;
+    if (Y->ApplyPostMoveHeuristics(P, &reason)) {
+        tally.bDoubtful = true;
+        return std::nullopt;
+    }
+    if ((P.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) && !KeepsKeyFigureLine(P, move, kf)) {
+        tally.bDoubtful = true;
+        return std::nullopt;
+    }
+    const BYTE r = Y->FindBlackDefenceWithinDepth(static_cast<WORD>(d - 1));
+    if (r == VERIFY_NO_ESCAPE) {
+        StoreDepthVerdict(P, static_cast<WORD>(d + 1), false);
+        return VERIFY_NO_ESCAPE;
+    }
+    if (r == VERIFY_DOUBTFUL) {
+        tally.bDoubtful = true;
+    } else if (r == VERIFY_ABOVE) {
+        if (IsReorderAboveDeepening(P))
+            return VERIFY_ABOVE;
+        tally.bRepetition = true;
+        tally.nearest = std::min(tally.nearest, X->m_ashRepetitionPlies[p - 1]);
+    }
+    return std::nullopt;
+}
+
+// ---- The black routine's steps. ----
+
+// Waits while the thread is paused; false ends the node (an abort, or a stop for this thread).
+bool WaitWhilePaused(const TChessboard& P)
+{
+    const TSearchContext* X = P.m_pSearchContext;
+    while (X->m_nPause.load() != 0) {
+        if (X->m_nPause.load() > 1)
+            return false;
+        if (SchedulerState(P) >= 3 && IsForThisThread(P))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The answer of a black node from the ply below's repetition word: it
+// reaches above this node (3, the word passed on), or it does not (1).
+BYTE AnswerRepetitionBelow(TChessboard& P)
+{
+    WORD* R = P.m_pSearchContext->m_ashRepetitionPlies;
+    const WORD p = P.m_shPliesLeft;
+    if (R[p - 1] > p) {
+        R[p] = R[p - 1];
+        return VERIFY_ABOVE;
+    }
+    return VERIFY_DOUBTFUL;
+}
+
+// The scheduler before reply j: false ends the node with 3. A reorder is
+// served (the list reordered, j stepped back) and consumed.
+bool PollBeforeBlackReply(TChessboard& P, TMove* list, int count, int& j)
+{
+    TChessProblem* Q = P.m_pProblem;
+    TSearchContext* X = P.m_pSearchContext;
+    for (;;) {
+        const BYTE state = SchedulerState(P);
+        if (state == 0 || !IsForThisThread(P))
+            return true;
+        if (state >= 3)
+            return false;
+        if (state == 1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            continue;
+        }
+        TSchedulerState& S = Q->m_schedulerState;
+        if (P.m_shPliesLeft < S.m_usReorderLevel)
+            return false;
+        if (S.m_ucReorderAction != 0 && j > 0) {
+            if (S.m_ucReorderAction == 1)
+                std::swap(list[j - 1], list[j]);
+            else
+                std::rotate(list + j - 1, list + j, list + count);
+            X->m_abMoveCount[P.m_shPliesLeft] = static_cast<BYTE>(std::min(count, 255));
+            X->m_apMoveList[P.m_shPliesLeft] = list;
+            --j;
+        }
+        for (;;) {
+            const std::uint16_t savedState = S.m_usSavedState;
+            const std::int16_t savedOwner = S.m_shSavedOwnerBranchId;
+            while (S.m_ucSpinLock.exchange(1) != 0)
+                std::this_thread::yield();
+            const BYTE now = S.m_ucState.load();
+            const std::int16_t owner = S.m_shOwnerBranchId.load();
+            if (now < savedState || (now == savedState && (savedOwner == -1 || savedOwner == owner))) {
+                S.m_ucState.store(static_cast<std::uint8_t>(savedState));
+                S.m_shOwnerBranchId.store(savedOwner);
+                S.m_ucSpinLock.store(0);
+                return true;
+            }
+            S.m_ucSpinLock.store(0);
+            if ((S.m_ucState.load() >= 3 && IsForThisThread(P)) || X->m_nPause.load() > 1)
+                return false;
+        }
+    }
+}
+
+// At the horizon: a reply whose position repeats an earlier one above the
+// node ends it with 3; otherwise the verdict decides (0: answered).
+BYTE JudgeAtHorizon(TChessboard& P, const TChessboard& Y)
+{
+    const WORD startPlies = P.m_pProblem != nullptr ? P.m_pProblem->m_shStartPlies : P.m_shPliesAtStart;
+    if (const WORD k = WalkToEarlierEqualPosition(Y, startPlies); k != 0) {
+        P.m_pSearchContext->m_ashRepetitionPlies[P.m_shPliesLeft] = k;
+        return VERIFY_ABOVE;
+    }
+    return JudgeReplyPosition(Y);
+}
+
+// Deeper than the horizon: what White's routine (or the register) says of the reply's child.
+BYTE JudgeByWhiteSearch(TChessboard& P, TChessboard& Y, WORD d)
+{
+    const BYTE q = ProbeMateWithinDepth(Y, static_cast<WORD>(d - 1));
+    if (q >= 1 && q <= 127)
+        return VERIFY_NO_ESCAPE;
+    if (q == 0 || q == 255) {
+        StoreDoubtfulChild(Y);
+        return VERIFY_DOUBTFUL;
+    }
+    const BYTE r = Y.FindWhiteMateWithinDepth(static_cast<WORD>(d - 1));
+    if (r == VERIFY_NO_ESCAPE)
+        return VERIFY_NO_ESCAPE;
+    if (r == VERIFY_ABOVE)
+        return IsReorderAboveDeepening(P) ? static_cast<BYTE>(VERIFY_ABOVE) : AnswerRepetitionBelow(P);
+    StoreDoubtfulChild(Y);
+    return r;
+}
+
+} // namespace
+
+BYTE TChessboard::FindWhiteMateWithinDepth(WORD d)
+{
+    TChessboard& P = *this;
+    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlies)
+        return VERIFY_ESCAPE;
+    if (const BYTE known = ProbeGlobalRegister(P); known != 254)
+        return known;
+    if (const BYTE known = ProbeTemporaryRegister(P, d); known != 254)
+        return known;
+    TMove moves[kMaxMoves];
+    TWhiteTally tally;
+    const BYTE count = CollectWhiteCandidates(P, d, moves, tally.bDoubtful);
+    // STAND-IN: the key figure's square comes from its pin test, which reports none yet.
+    const int kf = (m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) && FindKeyFigurePinOnBlackKing()
+                       ? m_pSearchContext->m_sqKeyFigurePinnedSquare
+                       : NO_SQUARE;
+    if (m_pSearchContext->m_sqKeyFigure < 128)
+        m_pSearchContext->m_sqKeyFigureCurrent = static_cast<BYTE>(kf);
+    if (count == 0)
+        return VERIFY_ESCAPE;
+    for (int i = 0; i < count; ++i) {
+        if (!PollBeforeWhiteMove(P))
+            return VERIFY_ABOVE;
+        if (const std::optional<BYTE> answer = TryWhiteCandidate(P, moves[i], d, kf, tally))
+            return *answer;
+    }
+    return ConcludeWhite(P, tally);
+}
+
+BYTE TChessboard::FindBlackDefenceWithinDepth(WORD d)
+{
+    TChessboard& P = *this;
+    TSearchContext* X = m_pSearchContext;
+    if (X == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlies)
+        return VERIFY_ESCAPE;
+    if (!WaitWhilePaused(P))
+        return VERIFY_NO_ESCAPE;
+    TMove replies[kMaxMoves + 1];
+    int count = GenerateBlackReplies(P, replies);
+    if (d >= 2) {
+        const int kept = SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(count, replies);
+        if (kept == -1 || kept == -2)
+            return VERIFY_DOUBTFUL;
+        if (kept <= -3)
+            return AnswerRepetitionBelow(P);
+        count = kept;
+    }
+    const bool bInCheck = m_chBlackKingChecker != NO_CHECKER;
+    if (count == 0)
+        return bInCheck ? VERIFY_NO_ESCAPE : VERIFY_ESCAPE;
+    X->m_abMoveCount[m_shPliesLeft] = static_cast<BYTE>(std::min(count, 255));
+    X->m_apMoveList[m_shPliesLeft] = replies;
+    bool bLegal = false;
+    for (int j = 0; j < count; ++j) {
+        if (!PollBeforeBlackReply(P, replies, count, j))
+            return VERIFY_ABOVE;
+        TChessboard* Y = PrepareChildSlot(P);
+        const BYTE made = Y->MakeBlackMove(replies[j], false);
+        if (made == 0)
+            continue;
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
+            return VERIFY_ESCAPE;
+        bLegal = true;
+        if (Y->IsMateInOne())
+            continue;
+        const BYTE r = d <= 1 ? JudgeAtHorizon(P, *Y) : JudgeByWhiteSearch(P, *Y, d);
+        if (r != VERIFY_NO_ESCAPE)
+            return r;
+    }
+    if (bLegal || bInCheck)
+        return VERIFY_NO_ESCAPE;
+    return VERIFY_ESCAPE;
+}

@@ -1,0 +1,166 @@
+// The analysis log: logged and plain solves find the same keys, and the log
+// files carry the names and line forms the program promises.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/search/analysis_log.h"
+#include "engine/search/search_context.h"
+#include "engine/search/solve_entry.h"
+#include "platform/program_folder.h"
+#include "problems/heuristic_names.h"
+#include "problems/special_heuristics.h"
+#include "support/mate_search_setup.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using matesearch::LoadDirectMates;
+using matesearch::MoveCoordinates;
+using matesearch::TSearchSetup;
+
+// Points the program folder at a scratch folder for one test.
+class AnalysisLog : public ::testing::Test {
+protected:
+    void SetUp() override { platform::SetProgramFolder(m_folder.Path()); }
+    void TearDown() override { platform::SetProgramFolder({}); }
+
+    std::vector<std::string> ReadLines(const std::filesystem::path& path)
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    support::TTempFolder m_folder{"analysis_log"};
+};
+
+std::set<std::string> SolveKeys(const matesearch::TDirectMate& row, bool bLog, int problemNumber = 0, BYTE startPass = 0)
+{
+    TSearchSetup setup;
+    EXPECT_TRUE(setup.SetUp(row.fen, row.n, 0)) << row.fen;
+    setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
+    setup.problem->m_nNumber = problemNumber;
+    TMoveVector solutions;
+    const WORD plies = static_cast<WORD>(2 * row.n - 1);
+    if (bLog)
+        SolveProblemWithLog(&setup.root, plies, solutions, false, false, true, false, false, startPass);
+    else
+        SolveProblem(&setup.root, plies, solutions, false, false, true, false, false, startPass);
+    // Every way out of the logging solve closes the log.
+    EXPECT_EQ(setup.context->m_pMovesLog, nullptr);
+    std::set<std::string> keys;
+    for (const TMove& key : solutions)
+        keys.insert(MoveCoordinates(key));
+    return keys;
+}
+
+TEST_F(AnalysisLog, LoggedAndPlainSolvesFindTheSameKeys)
+{
+    const auto rows = LoadDirectMates();
+    int compared = 0;
+    for (std::size_t i = 0; i < rows.size(); i += 7) {
+        const auto& row = rows[i];
+        const std::set<std::string> plain = SolveKeys(row, false);
+        EXPECT_EQ(plain, row.keys) << row.fen;
+        EXPECT_EQ(SolveKeys(row, true, static_cast<int>(i)), plain) << row.fen;
+        ++compared;
+    }
+    EXPECT_GT(compared, 20);
+}
+
+TEST_F(AnalysisLog, FileNameAndLineForms)
+{
+    // A mate in three searched from pass 1: the first white moves, Black's
+    // replies and White's second moves are logged, one tab per ply played.
+    const auto rows = LoadDirectMates(3);
+    const auto& row = rows.front();
+    EXPECT_EQ(SolveKeys(row, true, 12, 1), row.keys);
+    const std::filesystem::path path = m_folder.Path() / "MovesLogger_problem12_thread0.log";
+    EXPECT_EQ(MovesLogPath(12, 0), path);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    const std::vector<std::string> lines = ReadLines(path);
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(lines[0], std::string(52, '-'));
+    // First move: "\t1.<move> <id> Pass <pass>"; one tab more for every ply deeper.
+    const std::regex first(R"(^\t1\.[KQRBNa-h0-9:\-]+[QRBN]? [0-9a-zA-Z()]+ Pass [0-2].*$)");
+    const std::regex black(R"(^(\t\t1|\t\t\t\t2) \.\.\. [KQRBNa-h0-9:\-]+ [0-9a-zA-Z()]+$)");
+    const std::regex white(R"(^(\t\t\t2|\t\t\t\t\t3)\.[KQRBNa-h0-9:\-]+[QRBN]? [0-9a-zA-Z()]+$)");
+    const std::regex result(R"(^\t+[123]( \.\.\.|\.)(no mate|mate|position repetition|doubtful .*)$)");
+    bool bFirst = false, bBlack = false, bWhite = false, bResult = false;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        const bool bAny = std::regex_match(l, first) || std::regex_match(l, black) || std::regex_match(l, white) ||
+                          std::regex_match(l, result) || l == std::string(52, '-');
+        EXPECT_TRUE(bAny) << "line " << i << ": " << l;
+        bFirst |= std::regex_match(l, first);
+        bBlack |= std::regex_match(l, black);
+        bWhite |= std::regex_match(l, white);
+        bResult |= std::regex_match(l, result);
+    }
+    EXPECT_TRUE(bFirst && bBlack && bWhite && bResult);
+}
+
+TEST(AnalysisLogText, ResultLines)
+{
+    struct Case {
+        BYTE result;
+        unsigned d;
+        std::int32_t reason;
+        std::string text;
+    };
+    const std::string unblock = SpecialHeuristic2String(SH_DONTLETFIGUREUNBLOCK);
+    const Case cases[] = {
+        {0, 0, 0, "1.no mate\n"},
+        {1, 1, 0, "1 ...mate\n"},
+        {253, 2, 0, "2.position repetition\n"},
+        {252, 3, 0, "2 ...end of FindForcedMate depth\n"},
+        {7, 0, 0, "1.result error\n"},
+        {255, 0, -1, "1.doubtful (-1 (temp.reg.))\n"},
+        {255, 0, 0, "1.doubtful (0 (temp.reg.))\n"},
+        {255, 1, -5, "1 ...doubtful/impossible (-5)\n"},
+        {255, 2, static_cast<std::int32_t>(SH_DONTLETFIGUREUNBLOCK), "2.doubtful (" + unblock + ")\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResultLineText(c.result, c.d, c.reason), c.text);
+}
+
+TEST_F(AnalysisLog, CloneWritesItsOwnFileAndLeavesTheParentsOpen)
+{
+    const auto rows = LoadDirectMates(2);
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(rows.front().fen, 2, 1));
+    setup.problem->m_nNumber = 12;
+    TSearchContext& parent = *setup.context;
+    parent.OpenMovesLog();
+    ASSERT_NE(parent.m_pMovesLog, nullptr);
+    {
+        TChessboard worker = setup.root;
+        std::unique_ptr<TSearchContext> clone(parent.Clone(&worker));
+        worker.m_pSearchContext = clone.get();
+        clone->m_shBranchId = 3;
+        TMove moves[kMaxMoves];
+        const BYTE count = GenerateLegalWhiteMoves(worker, moves);
+        ASSERT_GT(count, 0);
+        TChessboard* child = PrepareChildSlot(worker);
+        ASSERT_TRUE(child->MakeWhiteMove(moves[0]));
+        child->LogMoveToMovesLogger(&moves[0], true);
+        EXPECT_NE(clone->m_pMovesLog, parent.m_pMovesLog);
+    }
+    // The parent's file survived the clone.
+    EXPECT_GE(std::fputs("", parent.m_pMovesLog), 0);
+    parent.CloseMovesLog();
+    const std::vector<std::string> lines = ReadLines(m_folder.Path() / "MovesLogger_problem12_thread3.log");
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], std::string(52, '-'));
+    EXPECT_EQ(lines[1], "NextMultithreadingLevel analysis...");
+    EXPECT_EQ(lines[2].rfind("\t1.", 0), 0u);
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+// The key-square searches of the single-queen mate: the root collects the
+// queen's keys, and workers sharing the root moves find them between them.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "engine/search/black_node.h"
+#include "engine/search/search_context.h"
+#include "support/mate_search_setup.h"
+#include "support/squares.h"
+
+namespace {
+
+using matesearch::MoveCoordinates;
+using matesearch::TSearchSetup;
+
+// Black king a8 held by Kb6, the key square h8 out of its reach in two moves:
+// every reply of the king leaves it too far, so the root's keys are the
+// queen's mates in one, Qh8 and Qb7 (any other queen move lets the king step
+// to b8, or stalemates it).
+const char* const kFen = "k7/8/1K6/8/8/8/8/7Q w - - 0 1";
+
+std::set<std::string> KeysOfWorker(BYTE workers, std::int16_t branch)
+{
+    TSearchSetup setup;
+    EXPECT_TRUE(setup.SetUp(kFen, 2, 1));
+    TSearchContext& X = *setup.context;
+    X.m_dwKeySquares = 0xFFFFFF00u | static_cast<DWORD>(Sq("h8"));
+    X.m_nKeySquareIndex = 0;
+    X.m_bKeySquareSinglePass = 0;
+    X.m_nLevelThreadCap = workers;
+    X.m_shBranchId = branch;
+    const BYTE r = setup.root.FindWhiteMateToKeySquare(1);
+    std::set<std::string> keys;
+    for (const TMove& m : X.m_vKeyMovesFound)
+        keys.insert(MoveCoordinates(m));
+    if (!keys.empty())
+        EXPECT_EQ(r, SEARCH_MATE);
+    return keys;
+}
+
+TEST(KeySquareSearch, RootCollectsTheQueensKeys)
+{
+    EXPECT_EQ(KeysOfWorker(1, 0), (std::set<std::string>{"h1b7", "h1h8"}));
+}
+
+TEST(KeySquareSearch, WorkersShareTheRootMoves)
+{
+    std::set<std::string> both = KeysOfWorker(2, 0);
+    const std::set<std::string> second = KeysOfWorker(2, 1);
+    for (const std::string& key : second)
+        EXPECT_EQ(both.count(key), 0u) << "each root move belongs to one worker: " << key;
+    both.insert(second.begin(), second.end());
+    EXPECT_EQ(both, (std::set<std::string>{"h1b7", "h1h8"}));
+}
+
+TEST(KeySquareSearch, MateInOneOnTheKeySquareAnswersAtOnce)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(kFen, 2, 1));
+    setup.context->m_dwKeySquares = 0xFFFFFF00u | static_cast<DWORD>(Sq("a8"));
+    setup.context->m_bKeySquareSinglePass = 0;
+    EXPECT_EQ(setup.root.FindWhiteMateToKeySquare(1), SEARCH_MATE);
+    EXPECT_TRUE(setup.context->m_vKeyMovesFound.empty());
+}
+
+TEST(KeySquareSearch, NoQueenNoPawnIsDoubtful)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("k7/8/1K6/8/8/8/8/7R w - - 0 1", 2, 1));
+    setup.context->m_dwKeySquares = 0xFFFFFF00u;
+    setup.context->m_bKeySquareSinglePass = 0;
+    EXPECT_EQ(setup.root.FindWhiteMateToKeySquareInner(1), SEARCH_DOUBTFUL);
+    // With one ply left the mate-in-one test answers: Rh8 mates.
+    setup.root.m_shPliesLeft = setup.root.m_shPliesAtStart = 1;
+    EXPECT_EQ(setup.root.FindWhiteMateToKeySquareInner(1), SEARCH_MATE);
+}
+
+TEST(KeySquareSearch, SinglePassWithoutKeySquaresAnswersNoMate)
+{
+    // Frozen black pawns but no key squares known: the node answers 0 and leaves none set.
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("k7/p7/P7/8/8/8/8/K6Q w - - 0 1", 2, 1));
+    EXPECT_EQ(setup.root.FindWhiteMateToKeySquare(1), SEARCH_NO_MATE);
+    EXPECT_EQ(setup.context->m_dwKeySquares, 0xFFFFFFFFu);
+    EXPECT_EQ(setup.context->m_bKeySquareSinglePass, 1);
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+// The defence analysis on positions with Black to move made from the
+// direct-mate fixture: after a first move that is not a key it names exactly
+// the replies after which White has no mate left (each checked by a separate
+// solve of the position after it); after a key it marks one reply as the most
+// stubborn defence.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "engine/search/black_node.h"
+#include "engine/search/search_context.h"
+#include "engine/search/solve_entry.h"
+#include "support/mate_search_setup.h"
+
+namespace {
+
+using matesearch::LoadDirectMates;
+using matesearch::MoveCoordinates;
+using matesearch::TDirectMate;
+using matesearch::TSearchSetup;
+
+// The position of a FEN with White to move and n moves to mate: does the
+// solve entry find a key?
+bool WhiteMatesIn(const std::string& fen, int n)
+{
+    TSearchSetup setup;
+    EXPECT_TRUE(setup.SetUp(fen, n, 0)) << fen;
+    setup.problem->m_byLastSolveMode = SOLVEMODE_STOP_AT_FIRST_KEY;
+    TMoveVector solutions;
+    SolveProblem(&setup.root, static_cast<WORD>(2 * n - 1), solutions, false, false, true, false, false, 0);
+    return !solutions.empty();
+}
+
+// The fixture position after White's first move: Black to move, 2n - 2 plies
+// left, set up for the defence analysis (no heuristics, the last pass).
+struct TDefenceSetup {
+    TSearchSetup setup;
+    std::string fen;
+
+    bool SetUp(const TDirectMate& row, const TMove& first)
+    {
+        TSearchSetup start;
+        if (!start.SetUp(row.fen, row.n, 0))
+            return false;
+        TChessboard* child = PrepareChildSlot(start.root);
+        TMove move = first;
+        if (!child->MakeWhiteMove(move))
+            return false;
+        fen = child->GetFENString(false);
+        if (!setup.SetUp(fen, row.n, 2))
+            return false;
+        TChessboard& root = setup.root;
+        root.m_shPliesLeft = root.m_shPliesAtStart = static_cast<WORD>(2 * row.n - 2);
+        setup.problem->m_shPlies = setup.problem->m_shStartPlies = root.m_shPliesAtStart;
+        setup.problem->m_bDefenceAnalysis = 1;
+        return !root.IsWhiteToMove();
+    }
+
+    // The FEN after Black's reply, White to move.
+    std::string AfterReply(const TMove& reply)
+    {
+        TChessboard* child = PrepareChildSlot(setup.root);
+        TMove move = reply;
+        EXPECT_NE(child->MakeBlackMove(move, false), 0);
+        return child->GetFENString(false);
+    }
+};
+
+// The first move that is not a key and leaves Black a legal reply.
+bool FindNonKeyMove(const TDirectMate& row, TMove& out)
+{
+    TSearchSetup start;
+    if (!start.SetUp(row.fen, row.n, 0))
+        return false;
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(start.root, moves);
+    for (BYTE i = 0; i < count; ++i) {
+        if (matesearch::IsKey(row, moves[i]))
+            continue;
+        TChessboard* child = PrepareChildSlot(start.root);
+        TMove move = moves[i];
+        if (!child->MakeWhiteMove(move))
+            continue;
+        TMove replies[kMaxMoves] = {};
+        if (GenerateLegalBlackMoves(*child, replies) != 0) {
+            out = moves[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(DefenceAnalysis, NamesExactlyTheRefutationsOfANonKeyMove)
+{
+    int analysed = 0;
+    for (const TDirectMate& row : LoadDirectMates()) {
+        if (row.n > 3 || (analysed++ % 4) != 0)
+            continue;
+        TMove first;
+        ASSERT_TRUE(FindNonKeyMove(row, first)) << row.fen;
+        TDefenceSetup defence;
+        ASSERT_TRUE(defence.SetUp(row, first)) << row.fen;
+        EXPECT_EQ(defence.setup.root.FindBlackDefenceAtRefutationRoot(), SEARCH_NO_MATE) << defence.fen;
+
+        const TChessProblem& Q = *defence.setup.problem;
+        std::set<std::string> named;
+        for (std::size_t i = 0; i < Q.GetMarkedMoves().size(); ++i) {
+            EXPECT_FALSE(Q.m_markBits[i]) << "only refutations are marked after a non-key move";
+            named.insert(MoveCoordinates(Q.GetMarkedMoves()[i]));
+        }
+        EXPECT_FALSE(named.empty()) << defence.fen;
+        // Every reply is a refutation exactly when White has no mate in n - 1 after it.
+        TMove replies[kMaxMoves] = {};
+        const BYTE count = GenerateLegalBlackMoves(defence.setup.root, replies);
+        for (BYTE i = 0; i < count; ++i) {
+            const std::string after = defence.AfterReply(replies[i]);
+            const bool bRefutes = !WhiteMatesIn(after, row.n - 1);
+            EXPECT_EQ(named.count(MoveCoordinates(replies[i])) != 0, bRefutes) << defence.fen << " " << MoveCoordinates(replies[i]);
+        }
+    }
+    EXPECT_GT(analysed, 100);
+}
+
+TEST(DefenceAnalysis, MarksTheMostStubbornDefenceAfterAKey)
+{
+    int marked = 0;
+    int analysed = 0;
+    for (const TDirectMate& row : LoadDirectMates()) {
+        if (row.n > 3 || (analysed++ % 3) != 0)
+            continue;
+        TDefenceSetup defence;
+        ASSERT_TRUE(defence.SetUp(row, matesearch::ParseCoordinates(*row.keys.begin()))) << row.fen;
+        EXPECT_EQ(defence.setup.root.FindBlackDefenceAtRefutationRoot(), SEARCH_MATE) << defence.fen;
+
+        TMove replies[kMaxMoves] = {};
+        const BYTE count = GenerateLegalBlackMoves(defence.setup.root, replies);
+        const TChessProblem& Q = *defence.setup.problem;
+        if (count == 0) {
+            EXPECT_TRUE(Q.GetMarkedMoves().empty());
+            continue;
+        }
+        ASSERT_EQ(Q.GetMarkedMoves().size(), 1u) << defence.fen;
+        EXPECT_TRUE(Q.m_markBits[0]);
+        bool bLegal = false;
+        for (BYTE i = 0; i < count; ++i)
+            bLegal = bLegal || IsSameMove(replies[i], Q.GetMarkedMoves()[0]);
+        EXPECT_TRUE(bLegal) << defence.fen;
+        ++marked;
+    }
+    EXPECT_GT(marked, 40);
+}
+
+TEST(DefenceAnalysis, LaterRunsSkipTheKnownRefutations)
+{
+    const TDirectMate row = LoadDirectMates(2).front();
+    TMove first;
+    ASSERT_TRUE(FindNonKeyMove(row, first));
+    TDefenceSetup defence;
+    ASSERT_TRUE(defence.SetUp(row, first));
+    TChessProblem& Q = *defence.setup.problem;
+    ASSERT_EQ(defence.setup.root.FindBlackDefenceAtRefutationRoot(), SEARCH_NO_MATE);
+    const std::vector<TMove> refutations = Q.GetMarkedMoves();
+    int reported = 0;
+    static int* s_reported = nullptr;
+    s_reported = &reported;
+    Q.m_pfnRefutationsSoFar = [](TChessProblem*) { ++*s_reported; };
+    // A second run knows them: it reports none again and answers no mate.
+    EXPECT_EQ(defence.setup.root.FindBlackDefenceAtRefutationRoot(), SEARCH_NO_MATE);
+    EXPECT_EQ(reported, 0);
+    EXPECT_EQ(Q.GetMarkedMoves(), refutations);
+}
+
+TEST(DefenceAnalysis, NoPliesLeftAnswersTheMateOnTheBoard)
+{
+    // Black checkmated (back rank) and Black stalemated, with no plies to play.
+    struct Case {
+        const char* fen;
+        BYTE expected;
+    };
+    const Case cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/K5R1 b - - 0 1", SEARCH_NO_MATE}, // not in check
+        {"R5k1/5ppp/8/8/8/8/8/K7 b - - 0 1", SEARCH_MATE},     // checkmated
+        {"k7/2Q5/1K6/8/8/8/8/8 b - - 0 1", SEARCH_NO_MATE},    // stalemated
+    };
+    for (const Case& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, 1, 2)) << c.fen;
+        setup.root.m_shPliesLeft = setup.root.m_shPliesAtStart = 0;
+        setup.problem->m_bDefenceAnalysis = 1;
+        EXPECT_EQ(setup.root.FindBlackDefenceAtRefutationRoot(), c.expected) << c.fen;
+        EXPECT_EQ(setup.root.FindBlackDefenceInRefutationSearch(), c.expected) << c.fen;
+    }
+}
+
+} // namespace
