@@ -2,6 +2,7 @@
 // board/chessboard.h).
 #include <cstdlib>
 
+#include "board/attack_lists.h"
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
@@ -207,4 +208,91 @@ BYTE TChessboard::GetDiscoveredCheckerOfWhitePawnMove(const TMove& move) const
     if (IsDiagonal(from, king) && !IsDiagonal(move.to, king) && IsClearBetween(board, from, king))
         return WhiteSliderBeyond(board, king, from, false);
     return NO_SQUARE;
+}
+
+namespace {
+
+// The white man on `from` taking on `to` uncovers a white slider onto the black king.
+bool DoesCaptureDiscoverCheck(const TChessboard& board, int from, int to)
+{
+    const int king = board.BlackKingSquare();
+    if (king < 0 || !IsOnLine(from, king) || !IsClearBetween(board, from, king))
+        return false;
+    const int kf = SquareFile(king), kr = SquareRank(king);
+    const bool leaves = (SquareFile(from) - SquareFile(to)) * (SquareRank(from) - kr) !=
+                        (SquareRank(from) - SquareRank(to)) * (SquareFile(from) - kf);
+    return leaves && WhiteSliderBeyond(board, king, from, IsStraight(from, king)) != NO_SQUARE;
+}
+
+bool IsNextTo(int a, int b) { return a >= 0 && b >= 0 && KingDistance(a, b) == 1; }
+
+} // namespace
+
+bool TChessboard::CanWhiteCaptureOnSquare(int file, int rank) const
+{
+    const int king = WhiteKingSquare(), blackKing = BlackKingSquare();
+    if (!OnBoard(file, rank) || king < 0 || blackKing < 0)
+        return false;
+    const int target = MakeSquare(file, rank);
+    if (!IsBlackPiece(m_aBoard[target]) || m_aBoard[target] == BLACK_KING)
+        return false; // nothing to take
+    TChessboard board = *this;
+    if (IsNextTo(king, target)) {
+        board.m_aBoard[king] = PIECE_EMPTY;
+        const bool bFree = !board.IsSquareAttackedByBlack(file, rank);
+        board.m_aBoard[king] = WHITE_KING;
+        if (bFree)
+            return true;
+    }
+    if (m_chWhiteKingChecker != NO_CHECKER && m_chWhiteKingChecker != target)
+        return false;
+    BYTE candidates[kMaxAttackListEntries];
+    const BYTE count = ListUnpinnedWhiteAttackersExceptKing(file, rank, candidates);
+    if (rank == 4 && IsWhiteToMove() && m_pParent != nullptr && m_LastMove.to == target &&
+        m_LastMove.from == target + 16 && (m_aBoard[target] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN) {
+        const int landing = target + 8;
+        for (const int beside : {target - 1, target + 1}) {
+            if (SquareRank(beside) != 4 || m_aBoard[beside] != WHITE_PAWN)
+                continue;
+            TMove capture{static_cast<BYTE>(beside), static_cast<BYTE>(landing), 0, 0};
+            if (board.DoesWhiteEnPassantExposeKing(capture))
+                continue;
+            // The en passant candidates are judged first.
+            bool bCounts = DoesWhitePawnMoveDiscoverCheck(capture);
+            board.m_aBoard[beside] = board.m_aBoard[target] = PIECE_EMPTY;
+            BYTE guard = 0;
+            bCounts = bCounts || !board.FindUnpinnedBlackAttackerExceptKing(SquareFile(landing), 5, &guard);
+            if (bCounts && IsNextTo(blackKing, landing)) {
+                board.m_aBoard[beside] = WHITE_PAWN;
+                board.m_aBoard[blackKing] = PIECE_EMPTY;
+                bCounts = board.IsSquareAttackedByWhiteScanningLines(SquareFile(landing), 5);
+                board.m_aBoard[blackKing] = BLACK_KING;
+            }
+            board.m_aBoard[beside] = WHITE_PAWN;
+            board.m_aBoard[target] = m_aBoard[target];
+            if (bCounts)
+                return true;
+        }
+    }
+    // The en passant candidates that failed are gone from the list.
+    const bool bSeveral = count > 1;
+    for (BYTE i = 0; i < count; ++i) {
+        const int from = candidates[i] & 63;
+        bool bCounts;
+        if (m_aBoard[from] == WHITE_PAWN && m_aBoard[target] == PIECE_EMPTY) {
+            TMove move{static_cast<BYTE>(from), static_cast<BYTE>(target), 0, 0};
+            bCounts = DoesWhitePawnMoveDiscoverCheck(move);
+        } else {
+            bCounts = DoesCaptureDiscoverCheck(*this, from, target);
+        }
+        if (!bCounts) {
+            board.m_aBoard[from] = PIECE_EMPTY;
+            BYTE guard = 0;
+            bCounts = !board.FindUnpinnedBlackAttackerExceptKing(file, rank, &guard);
+            board.m_aBoard[from] = m_aBoard[from];
+        }
+        if (bCounts && (bSeveral || !IsNextTo(blackKing, target)))
+            return true;
+    }
+    return false;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "board/legality.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
 
@@ -151,4 +152,17 @@ bool TChessboard::CanBlackPieceStepDiagonally(int file, int rank) const
 {
     static constexpr int kDiagonal[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
     return CanStepTo(*this, file, rank, kDiagonal);
+}
+// STAND-IN: the black mobility tests' knight test: a jump onto a square not
+// held by Black, the knight not pinned against its king.
+bool TChessboard::CanBlackKnightMove(int file, int rank) const
+{
+    if (!OnBoard(file, rank) || m_aBoard[MakeSquare(file, rank)] != BLACK_KNIGHT)
+        return false;
+    for (const auto& j : kKnightJumps) {
+        const int f = file + j[0], r = rank + j[1];
+        if (OnBoard(f, r) && !IsBlackPiece(m_aBoard[MakeSquare(f, r)]))
+            return !IsBlackMoveBlockedByPin(*this, MakeSquare(file, rank), MakeSquare(f, r));
+    }
+    return false;
 }

@@ -32,6 +32,16 @@ bool TChessboard::WouldBlackPawnStayBlocked(int file, int rank) const
     return false;
 }
 
+// STAND-IN: the king-zone counters' test: a square next to the white king, on
+// the board, not held by White and not attacked by Black (the king stays put).
+bool TChessboard::HasWhiteKingUnattackedNeighbour() const
+{
+    const int king = WhiteKingSquare();
+    return king >= 0 && AnyNeighbour(SquareFile(king), SquareRank(king), [&](int f, int r) {
+        return !IsWhitePiece(m_aBoard[MakeSquare(f, r)]) && !IsSquareAttackedByBlack(f, r);
+    });
+}
+
 // STAND-IN: the white king, lifted for the test, has a neighbour not held by
 // White that Black does not attack.
 bool TChessboard::CanWhiteKingMove() const

@@ -147,3 +147,127 @@ bool TChessboard::IsSquareHeldByBlackAgainstWhite(int file, int rank) const
     return !CanWhitePawnCaptureOnSquare(file, rank) && !CanWhiteBishopCaptureOn(file, rank) &&
            !CanWhiteKnightCaptureOn(file, rank);
 }
+
+bool TChessboard::IsSquareAttackedByBoxedInWhitePiece(int file, int rank) const
+{
+    if (!OnBoard(file, rank))
+        return false;
+    BYTE attackers[kMaxAttackListEntries];
+    const BYTE count = ListWhiteAttackersMarkPinnedWithXRays(file, rank, attackers);
+    for (BYTE i = 0; i < count; ++i) {
+        if (attackers[i] >= 64) // pinned or behind another man
+            continue;
+        const BYTE man = m_aBoard[attackers[i]];
+        if (IsWhitePiece(man) && man != WHITE_KING && man != WHITE_PAWN && IsWhitePieceImmobile(attackers[i]))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+constexpr int kKnightJumps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
+
+// A black pawn that may take on (f, r) under the pin rule.
+bool IsTakenByFreeBlackPawn(const TChessboard& pos, int f, int r)
+{
+    if (r >= 6 || pos.m_nBlackPawns == 0)
+        return false;
+    for (const int pf : {f - 1, f + 1})
+        if (OnBoard(pf, r + 1) && (pos.m_aBoard[MakeSquare(pf, r + 1)] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN &&
+            !IsBlackMoveBlockedByPin(pos, MakeSquare(pf, r + 1), MakeSquare(f, r)))
+            return true;
+    return false;
+}
+
+// The white pawn on (f, r) can push or take a black man under the pin rule.
+bool CanWhitePawnMoveOn(const TChessboard& pos, int f, int r)
+{
+    const BYTE above = r < 7 ? pos.m_aBoard[MakeSquare(f, r + 1)] : BLACK_PAWN;
+    if (PieceType(above) != TYPE_PAWN)
+        return true;
+    for (const int cf : {f - 1, f + 1})
+        if (OnBoard(cf, r + 1) && IsBlackPiece(pos.m_aBoard[MakeSquare(cf, r + 1)]) &&
+            !IsWhiteMoveBlockedByPin(pos, MakeSquare(f, r), MakeSquare(cf, r + 1)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// A knight is boxed in when every jump square is useless to it: taken by a
+// black pawn, or held by a white man that cannot make room.
+bool TChessboard::IsWhitePieceImmobileExtended(int square) const
+{
+    if (square < 0 || square > 63)
+        return false;
+    if (IsWhitePieceImmobile(square))
+        return true;
+    if (m_aBoard[square] != WHITE_KNIGHT)
+        return false;
+    for (const auto& j : kKnightJumps) {
+        const int f = SquareFile(square) + j[0], r = SquareRank(square) + j[1];
+        if (!OnBoard(f, r))
+            continue;
+        const int t = MakeSquare(f, r);
+        const BYTE v = m_aBoard[t];
+        if (IsBlackPiece(v) && v != BLACK_KING && PieceType(v) != TYPE_PAWN)
+            return false;
+        if (v == PIECE_EMPTY || v == BLACK_KING || PieceType(v) == TYPE_PAWN && IsBlackPiece(v)) {
+            if (!IsSquareAttackedByBlack(f, r))
+                return false;
+            if (IsTakenByFreeBlackPawn(*this, f, r))
+                continue;
+            BYTE covers[kMaxAttackListEntries];
+            if (ListUnpinnedWhiteAttackers(f, r, covers) > 1)
+                return false;
+            continue;
+        }
+        if (v == WHITE_PAWN) {
+            if (CanWhitePawnMoveOn(*this, f, r))
+                return false;
+        } else if (v == WHITE_KING) {
+            if (HasWhiteKingUnattackedNeighbour())
+                return false;
+        } else if (!IsWhitePieceWalledIn(t)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+BYTE TChessboard::CountImmobileWhitePieces() const
+{
+    BYTE count = 0;
+    for (int square = 0; square < 64; ++square) {
+        const BYTE man = m_aBoard[square];
+        if (IsWhitePiece(man) && man > WHITE_PAWN && IsWhitePieceImmobileExtended(square))
+            ++count;
+    }
+    return count;
+}
+
+// STAND-IN: without the exception for a bishop next to the black king on the
+// near edge: a knight's jump squares, a rook's orthogonal neighbours, a
+// bishop's diagonal neighbours (a queen's both) on the board all hold white men.
+bool TChessboard::IsWhitePieceWalledIn(int square) const
+{
+    if (square < 0 || square > 63 || !IsWhitePiece(m_aBoard[square]))
+        return false;
+    const BYTE man = m_aBoard[square];
+    const int file = SquareFile(square), rank = SquareRank(square);
+    const auto walled = [&](int df, int dr) {
+        return !OnBoard(file + df, rank + dr) || IsWhitePiece(m_aBoard[MakeSquare(file + df, rank + dr)]);
+    };
+    if (man == WHITE_KNIGHT) {
+        for (const auto& j : kKnightJumps)
+            if (!walled(j[0], j[1]))
+                return false;
+        return true;
+    }
+    if ((man & TYPE_ROOK) && !(walled(-1, 0) && walled(1, 0) && walled(0, -1) && walled(0, 1)))
+        return false;
+    if ((man & TYPE_BISHOP) && !(walled(-1, -1) && walled(-1, 1) && walled(1, -1) && walled(1, 1)))
+        return false;
+    return (man & (TYPE_ROOK | TYPE_BISHOP)) != 0;
+}

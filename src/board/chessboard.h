@@ -401,6 +401,18 @@ struct TChessboard {
     BYTE GenerateWhiteCheckingMoves(TMove* out) const;
     BYTE GenerateBlackCheckingMoves(TMove* out) const;
     BYTE GenerateBlackPieceMovesAttackingSquare(int fromSquare, int targetSquare, TMove* out) const;
+    // White moves after which a white man attacks the square (board/square_attack_moves.cpp):
+    // steps onto a square that sees it, pawn moves and promotions that cover it,
+    // moves that uncover a white slider behind the man. Candidates, not legal moves:
+    // pins are obeyed, the rest is left to the make-move. The buffer holds kMaxMoves
+    // records; at most kMaxMoves - 1 are written. Frozen men are passed over.
+    BYTE GenerateWhiteMovesAttackingSquare(int file, int rank, TMove* out) const;
+    // The man on the square has such a move against a square next to the black king
+    // (no frozen-man filter).
+    bool HasWhitePieceMoveAttackingBlackKingZone(int square) const;
+    // White can bring a man onto the square with its second move: the list above is
+    // not empty (a rook already seeing the square does not count by itself).
+    bool CanWhiteReachSquareInTwoMoves(int file, int rank) const;
     // One legal white move after which a white man other than the king attacks
     // the square (board/cover_square.cpp).
     bool CanWhiteMoveCoverSquare(int file, int rank) const;
@@ -837,6 +849,14 @@ struct TChessboard {
     // Black's en passant capture by the pawn on (file, rank) of the white pawn that
     // just double-stepped uncovers a line onto the white king.
     bool DoesBlackEnPassantGiveDiscoveredCheck(int file, int rank);
+    // The black man on the square has a legal move off the line through it in the
+    // direction (its king lifted for a moment when it is the king).
+    bool CanBlackManLeaveLine(int file, int rank, int fileStep, int rankStep);
+    // STAND-IN declaration until the black mobility tests declare it.
+    bool CanBlackKnightMove(int file, int rank) const;
+    // Switches SH_KEYWHITEFIGURE and SH_FINDFORCEDMATE off, the packed parameters
+    // recomputed after each (engine/heuristics/heur_params.cpp).
+    void ClearKeyFigureAndFFMHeuristics();
     // Drops, in place, the entries whose square does not hold a white rook.
     void KeepOnlyWhiteRookSquares(BYTE* squares, BYTE& count) const;
 
@@ -855,6 +875,18 @@ struct TChessboard {
     // Black guards the square with a pawn (or a bishop below) and White cannot
     // take there with a pawn, bishop or knight.
     bool IsSquareHeldByBlackAgainstWhite(int file, int rank) const;
+
+    // An unpinned white piece (not king or pawn) bearing on the square is boxed in.
+    bool IsSquareAttackedByBoxedInWhitePiece(int file, int rank) const;
+    // Immobile, or a knight whose every jump square is useless to it.
+    bool IsWhitePieceImmobileExtended(int square) const;
+    // White knights, bishops, rooks and queens so immobile.
+    BYTE CountImmobileWhitePieces() const;
+    // STAND-IN declarations of services these tests call whose owners are not
+    // built yet (each body says what it answers until then).
+    bool IsWhitePieceImmobile(int square) const;
+    bool IsWhitePieceWalledIn(int square) const;
+    bool HasWhiteKingUnattackedNeighbour() const;
 
     // The black man the white slider on the square pins against the black king
     // (a pawn or knight on any line), or 0.
@@ -891,6 +923,10 @@ struct TChessboard {
     // White has repeated this board (black men taken since aside) with n full moves
     // of checks, among them a capture and a knight move.
     BYTE IsKnightCheckCycle(std::int16_t n) const;
+    // 1 when the black man on the square came from a black pawn's promotion in
+    // the line (engine/search/king_surroundings.cpp: the root needs the problem's
+    // move history).
+    BYTE IsPromotedBlackPiece(int square) const;
     // Where the man that stood on the root's square stands now; 255 when taken.
     BYTE TracePieceFromRoot(int square) const;
     // The square of the list (marked entries of 64 and above skipped) holding the
@@ -910,6 +946,20 @@ struct TChessboard {
     // True when the white man on a may go to b without letting a black pawn
     // through (its guard gone and nothing else in its way).
     bool CanBlackPawnPromoteWithSquaresVacated(int a, int b);
+    // A black pawn on the file's second rank (mode 1) and White's answers to its
+    // promotion: 0 Black gets through, 1 nothing to fear, 2 or 255 read from the
+    // order keys of White's answering moves.
+    BYTE AnalyseBlackPawnPromotion(int file, BYTE mode);
+    // The black bishop on the square can stop the white pawn on (file, rank).
+    bool CanBlackBishopStopWhitePawn(int bishopSquare, int file, int rank);
+    // The white pawn runs through: no black officer stops it, the black king is
+    // outside its square, nothing stands or guards ahead of it.
+    bool IsPassedWhitePawnOutsideKingSquare(int file, int rank);
+    // STAND-IN declarations until their owners declare them (bodies in
+    // board/pawn_races.cpp say what they answer).
+    void FillBishopDistanceMap(BYTE (&map)[64], int target, int bishopSquare) const;
+    std::uint64_t CollectBlackKingReachableSquares();
+    BYTE FilterWhiteMovesAlongRoute(int fromFile, int fromRank, int toFile, int toRank, BYTE flags, TMove* out) const;
     // No white pawn promotes or comes near the black king within White's moves left.
     bool AreWhitePawnsOutOfReach() const;
     bool HasBlackPawnNearLowBlackKing() const;
@@ -924,6 +974,25 @@ struct TChessboard {
     // The white slider that checks the black king after this white en passant
     // capture uncovers its line, or 255.
     BYTE GetDiscoveredCheckerOfWhitePawnMove(const TMove& move) const;
+    // White to move can take the man on the square without Black winning the
+    // capturer back at once (a discovered check or no black guard but the king,
+    // and the king's retake answered by a second capturer or kept off).
+    bool CanWhiteCaptureOnSquare(int file, int rank) const;
+    // Black king zone overpowered: more than two white men other than pawns and the
+    // king bear on it and no black man other than the king and pawns can move
+    // (engine/search/king_flight_probes.cpp).
+    bool IsBlackKingZoneOverpowered();
+    // Some white check or threat leaves its man, or the checked king's checker,
+    // beyond Black's capture (engine/search/capture_probes.cpp).
+    bool HasWhiteMoveLeavingPieceUncapturable();
+    // White forces a pawn through to promotion: at once, or after every black
+    // reply when Black is to move; 1 or 0 (engine/search/forced_promotion.cpp).
+    BYTE CanWhiteForcePawnPromotion();
+    // STAND-IN declarations of the heuristic predicates these tests call
+    // (engine/heuristics/white_threats.cpp) until their owners declare them.
+    BYTE CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing() const;
+    BYTE CountMobileBlackPieces();
+    BYTE CollectWhiteChecksAndThreats(BYTE flags, TMove* out) const;
     // --- end area: king box, capture, material and pattern tests ---
     // --- area: reach, exchange values, patterns, blockades and routes ---
     // Black brings an attack onto the target with one move of the man on the
@@ -952,8 +1021,6 @@ struct TChessboard {
     // Black's only queen stands on a diagonal through the last move's from-square
     // and White can take it there.
     bool IsCapturableBlackQueenOnLastFromDiagonal() const;
-    // STAND-IN (board/small_patterns.cpp): White can take on the square without losing the capturer.
-    bool CanWhiteCaptureOnSquare(int file, int rank) const;
     bool HasWhitePawnInBox(int fileFrom, int rankFrom, int fileTo, int rankTo) const;
     bool HasBlackPawnInFileBand(int fileFrom, int rankFrom, int fileTo) const;
     // The squares of (file, rank) become those of (file, 7 - rank) with the

@@ -20,3 +20,29 @@ bool TChessboard::IsBlackQueenBlockedNow(int file, int rank, TSquareList24& visi
         }
     return true;
 }
+
+// STAND-IN: without the king-distance exceptions for bishops: a white knight,
+// bishop or rook whose every first step (jump, or first square of each ray)
+// is off the board or held by a white man other than the king.
+bool TChessboard::IsWhitePieceImmobile(int square) const
+{
+    if (square < 0 || square > 63)
+        return false;
+    const BYTE man = m_aBoard[square];
+    if (man != WHITE_KNIGHT && man != WHITE_BISHOP && man != WHITE_ROOK)
+        return false;
+    static constexpr int kJumps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
+    static constexpr int kStraight[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    static constexpr int kDiagonal[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    const int(*steps)[2] = man == WHITE_KNIGHT ? kJumps : man == WHITE_ROOK ? kStraight : kDiagonal;
+    const int count = man == WHITE_KNIGHT ? 8 : 4;
+    for (int i = 0; i < count; ++i) {
+        const int f = SquareFile(square) + steps[i][0], r = SquareRank(square) + steps[i][1];
+        if (f < 0 || f > 7 || r < 0 || r > 7)
+            continue;
+        const BYTE v = m_aBoard[MakeSquare(f, r)];
+        if (!IsWhitePiece(v) || v == WHITE_KING)
+            return false;
+    }
+    return true;
+}

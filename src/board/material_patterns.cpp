@@ -4,6 +4,7 @@
 // passant availability, move shapes, and the edits of the white piece lists.
 #include <cstdlib>
 
+#include "board/legality.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
@@ -507,4 +508,56 @@ BYTE TChessboard::FindBlackManPinnedByWhitePiece(int square) const
     if ((m_aBoard[s] & alongLine) == alongLine)
         return 0;
     return IsBetweenEmpty(*this, s, king) ? static_cast<BYTE>(s) : 0;
+}
+
+// A move of the black man off the line through it in direction (fileStep,
+// rankStep); moves along the line, either way, do not count.
+bool TChessboard::CanBlackManLeaveLine(int file, int rank, int fileStep, int rankStep)
+{
+    if (!OnBoard(file, rank) || (fileStep == 0 && rankStep == 0))
+        return false;
+    const int from = MakeSquare(file, rank);
+    const BYTE man = m_aBoard[from];
+    const auto alongLine = [&](int df, int dr) { return df * rankStep == dr * fileStep; };
+    const auto free = [&](int f, int r) {
+        return OnBoard(f, r) && !IsBlackPiece(m_aBoard[MakeSquare(f, r)]) &&
+               !IsBlackMoveBlockedByPin(*this, from, MakeSquare(f, r));
+    };
+    switch (man & ~BLACK_PAWN_NO_PUSH) {
+    case BLACK_KING: {
+        m_aBoard[from] = PIECE_EMPTY;
+        const bool bMoves = AnyNeighbour(file, rank, [&](int f, int r) {
+            return !alongLine(f - file, r - rank) && !IsBlackPiece(m_aBoard[MakeSquare(f, r)]) &&
+                   !IsSquareAttackedByWhiteScanningLines(f, r);
+        });
+        m_aBoard[from] = man;
+        return bMoves;
+    }
+    case BLACK_PAWN:
+        if (rank == 0)
+            return false;
+        if (fileStep != 0 && !(man & BLACK_PAWN_NO_PUSH) && m_aBoard[from - 8] == PIECE_EMPTY && free(file, rank - 1))
+            return true;
+        for (const int df : {-1, 1})
+            if (!alongLine(df, -1) && OnBoard(file + df, rank - 1) &&
+                IsWhitePiece(m_aBoard[MakeSquare(file + df, rank - 1)]) && free(file + df, rank - 1))
+                return true;
+        return false;
+    case BLACK_KNIGHT: return CanBlackKnightMove(file, rank);
+    case BLACK_BISHOP:
+    case BLACK_ROOK:
+    case BLACK_QUEEN:
+        for (int df = -1; df <= 1; ++df)
+            for (int dr = -1; dr <= 1; ++dr) {
+                if ((df == 0 && dr == 0) || alongLine(df, dr))
+                    continue;
+                const bool straight = df == 0 || dr == 0;
+                if (!(man & (straight ? TYPE_ROOK : TYPE_BISHOP)))
+                    continue;
+                if (free(file + df, rank + dr))
+                    return true;
+            }
+        return false;
+    default: return false;
+    }
 }

@@ -7,6 +7,7 @@
 #include "board/attack_lists.h"
 #include "board/legality.h"
 #include "board/material_counts.h"
+#include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 
@@ -177,4 +178,232 @@ bool TChessboard::HasBlackPawnNearLowBlackKing() const
             return true;
     }
     return false;
+}
+
+namespace {
+
+// SH_KEEPKINGONTHEEDGE of the problems layer's heuristic mask, which the
+// board cannot include.
+constexpr DWORD kKeepKingOnEdgeHeuristic = 0x4;
+
+// The answer read from White's answering moves: 1 when the first answers at
+// once (order key 0), else 2 when the last one comes late (key 2), else 255.
+BYTE ReadAnswerKeys(const TMove* moves, int count)
+{
+    if (static_cast<BYTE>(moves[0].key) == 0)
+        return 1;
+    return static_cast<BYTE>(moves[count - 1].key) == 2 ? 2 : 255;
+}
+
+} // namespace
+
+BYTE TChessboard::AnalyseBlackPawnPromotion(int file, BYTE mode)
+{
+    if (file < 0 || file > 7 || BlackKingSquare() < 0 || WhiteKingSquare() < 0)
+        return 1;
+    const int promotion = file, pawn = 8 + file;
+    const int officers = m_nWhiteQueens + m_nWhiteRooks + m_nWhiteBishops + m_nWhiteKnights;
+    if (IsWhitePiece(m_aBoard[promotion])) {
+        int lowBlackPawns = 0;
+        for (int s = 0; s < 24; ++s)
+            lowBlackPawns += IsBlackPawnByte(m_aBoard[s]) ? 1 : 0;
+        const bool bRuns = officers == 1 || (m_nWhiteQueens + m_nWhiteRooks == 0 && officers == 2) ||
+                           ((m_dwSpecialHeuristics & kKeepKingOnEdgeHeuristic) != 0 &&
+                            m_nBlackQueens + m_nBlackRooks + m_nBlackBishops + m_nBlackKnights != 0 && lowBlackPawns >= 3);
+        const bool bTakeable = (BlackKingDistance(*this, promotion) == 1 && !IsSquareAttackedByWhite(file, 0)) ||
+                               IsSquareAttackedByBlackExceptKing(file, 0);
+        const bool bWeak = BlackKingDistance(*this, pawn) == 1 || IsSquareAttackedByBlackExceptKing(file, 1) ||
+                           !IsSquareAttackedByWhite(file, 1);
+        if (bRuns && bTakeable && bWeak) {
+            TMove answers[kMaxMoves];
+            const BYTE n = GenerateWhiteMovesAttackingSquare(file, 0, answers);
+            bool bAllFromSquare = true;
+            for (BYTE i = 0; i < n && bAllFromSquare; ++i)
+                bAllFromSquare = answers[i].from == promotion;
+            if (bAllFromSquare)
+                return 255;
+        }
+    }
+    if (mode != 1 || !IsBlackPawnByte(m_aBoard[pawn]))
+        return 1;
+    int targets[3], nTargets = 0;
+    if (m_aBoard[promotion] == PIECE_EMPTY && !(m_aBoard[pawn] & BLACK_PAWN_NO_PUSH) &&
+        !IsBlackMoveBlockedByPin(*this, pawn, promotion))
+        targets[nTargets++] = promotion;
+    for (const int side : {-1, 1})
+        if (file + side >= 0 && file + side <= 7 && IsWhitePiece(m_aBoard[promotion + side]) &&
+            !IsBlackMoveBlockedByPin(*this, pawn, promotion + side))
+            targets[nTargets++] = promotion + side;
+    if (nTargets == 0)
+        return 1;
+    TMove lists[3][kMaxMoves];
+    BYTE counts[3];
+    for (int i = 0; i < nTargets; ++i) {
+        counts[i] = FilterWhiteMovesAlongRoute(file, 1, SquareFile(targets[i]), 0, 0, lists[i]);
+        if (counts[i] == 0)
+            return 0;
+    }
+    if (nTargets == 1)
+        return ReadAnswerKeys(lists[0], counts[0]);
+    // Only the answers that meet every promotion move count.
+    TMove common[kMaxMoves];
+    int nCommon = 0;
+    for (BYTE i = 0; i < counts[0]; ++i) {
+        bool bEverywhere = true;
+        for (int l = 1; l < nTargets && bEverywhere; ++l)
+            bEverywhere = std::any_of(lists[l], lists[l] + counts[l],
+                                      [&](const TMove& m) { return IsSameMove(m, lists[0][i]); });
+        if (bEverywhere)
+            common[nCommon++] = lists[0][i];
+    }
+    if (nCommon == 0)
+        return 0;
+    std::stable_sort(common, common + nCommon,
+                     [](const TMove& a, const TMove& b) { return static_cast<BYTE>(a.key) < static_cast<BYTE>(b.key); });
+    return ReadAnswerKeys(common, nCommon);
+}
+
+bool TChessboard::CanBlackBishopStopWhitePawn(int bishopSquare, int file, int rank)
+{
+    if (bishopSquare < 0 || bishopSquare > 63 || !OnBoard(file, rank) || rank > 6 ||
+        m_aBoard[bishopSquare] != BLACK_BISHOP || m_aBoard[MakeSquare(file, rank)] != WHITE_PAWN)
+        return false;
+    const int bf = SquareFile(bishopSquare), br = SquareRank(bishopSquare);
+    const bool bWhiteToMove = IsWhiteToMove();
+    if (bWhiteToMove)
+        for (const int side : {-1, 1}) {
+            const int f = file + side;
+            if (f < 0 || f > 7 || !IsBlackPiece(m_aBoard[MakeSquare(f, rank + 1)]))
+                continue;
+            if (!IsWhiteMoveBlockedByPin(*this, MakeSquare(file, rank), MakeSquare(f, rank + 1)) &&
+                !IsSquareAttackedByBlack(f, rank + 1))
+                return false;
+        }
+    const int promotion = MakeSquare(file, 7);
+    if (bWhiteToMove && rank == 6) {
+        if (m_aBoard[promotion] != PIECE_EMPTY || IsSquareAttackedByBlack(file, 7))
+            return true;
+        if (!AreOnDiagonal(bishopSquare, promotion) || !IsPathClear(m_aBoard, bishopSquare, promotion))
+            return false;
+        return !IsBlackMoveBlockedByPin(*this, bishopSquare, promotion);
+    }
+    if (bWhiteToMove && rank == 5) {
+        if (m_aBoard[promotion] != PIECE_EMPTY || m_aBoard[promotion - 8] != PIECE_EMPTY ||
+            IsSquareAttackedByBlackExceptKing(file, 7))
+            return true;
+        if (BlackKingDistance(*this, promotion) != 1 || IsSquareAttackedByWhite(file, 7))
+            return CanBlackAttackSquareInOneMove(file, 7);
+        return true;
+    }
+    if (bf == file && br > rank)
+        return true;
+    const int c = (file + bf + br) & 1;
+    const int t = MakeSquare(file, 6 + c);
+    int d = 0;
+    if (bishopSquare != t) {
+        BYTE map[64];
+        FillBishopDistanceMap(map, t, bishopSquare);
+        d = map[bishopSquare];
+    }
+    return d <= c - rank + (bWhiteToMove ? 6 : 7);
+}
+
+bool TChessboard::IsPassedWhitePawnOutsideKingSquare(int file, int rank)
+{
+    const int king = BlackKingSquare();
+    if (!OnBoard(file, rank) || king < 0 || m_aBoard[MakeSquare(file, rank)] != WHITE_PAWN)
+        return false;
+    if (m_nBlackQueens + m_nBlackRooks + m_nBlackKnights != 0 || m_nBlackBishops > 1)
+        return false;
+    if (m_nBlackBishops == 1) {
+        int bishop = 0;
+        while (bishop < 64 && m_aBoard[bishop] != BLACK_BISHOP)
+            ++bishop;
+        if (bishop < 64 && CanBlackBishopStopWhitePawn(bishop, file, rank))
+            return false;
+    }
+    const int bf = SquareFile(king), br = SquareRank(king);
+    if (7 - rank >= std::max(7 - br, std::abs(bf - file))) {
+        if (std::abs(bf - file) < 2)
+            return false;
+        const std::uint64_t reach = CollectBlackKingReachableSquares();
+        for (int r = 0; r < 8; ++r)
+            if (reach >> MakeSquare(file, r) & 1)
+                return false;
+    }
+    for (int r = rank + 1; r < 8; ++r) {
+        const BYTE ahead = m_aBoard[MakeSquare(file, r)];
+        if (IsBlackPiece(ahead) || ahead == WHITE_PAWN)
+            return false;
+        for (const int f : {file - 1, file + 1})
+            if (f >= 0 && f < 8 && IsBlackPawnByte(m_aBoard[MakeSquare(f, r)]))
+                return false;
+    }
+    return true;
+}
+
+// STAND-IN: the number of bishop moves from the target to every square over
+// the current board (occupied squares are reached but not passed), filled
+// breadth-first until the bishop's square is reached; 255 where never reached.
+void TChessboard::FillBishopDistanceMap(BYTE (&map)[64], int target, int bishopSquare) const
+{
+    std::fill(map, map + 64, NO_SQUARE);
+    if (target < 0 || target > 63)
+        return;
+    BYTE frontier[64];
+    int head = 0, tail = 0;
+    map[target] = 0;
+    frontier[tail++] = static_cast<BYTE>(target);
+    static constexpr int kDiagonals[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    while (head < tail && map[bishopSquare & 63] == NO_SQUARE) {
+        const int s = frontier[head++];
+        for (const auto& d : kDiagonals)
+            for (int f = SquareFile(s) + d[0], r = SquareRank(s) + d[1]; OnBoard(f, r); f += d[0], r += d[1]) {
+                const int q = MakeSquare(f, r);
+                if (map[q] == NO_SQUARE) {
+                    map[q] = static_cast<BYTE>(map[s] + 1);
+                    frontier[tail++] = static_cast<BYTE>(q);
+                }
+                if (m_aBoard[q] != PIECE_EMPTY)
+                    break;
+            }
+    }
+}
+
+// STAND-IN: the squares the black king, lifted, reaches by king steps over
+// squares not held by Black and not attacked by White, as a bit set.
+std::uint64_t TChessboard::CollectBlackKingReachableSquares()
+{
+    const int king = BlackKingSquare();
+    if (king < 0)
+        return 0;
+    m_aBoard[king] = PIECE_EMPTY;
+    std::uint64_t reached = 0;
+    BYTE frontier[64];
+    int head = 0, tail = 0;
+    frontier[tail++] = static_cast<BYTE>(king);
+    while (head < tail) {
+        const int s = frontier[head++];
+        AnyNeighbour(SquareFile(s), SquareRank(s), [&](int f, int r) {
+            const int q = MakeSquare(f, r);
+            if (q != king && !(reached >> q & 1) && !IsBlackPiece(m_aBoard[q]) && !IsSquareAttackedByWhite(f, r)) {
+                reached |= std::uint64_t{1} << q;
+                frontier[tail++] = static_cast<BYTE>(q);
+            }
+            return false;
+        });
+    }
+    m_aBoard[king] = BLACK_KING;
+    return reached;
+}
+
+// STAND-IN: White's moves that bring a man to bear on the route square, each
+// with order key 1 (neither at once nor late), until the heuristic
+// predicates' route filter is built; the fifth argument is not read.
+BYTE TChessboard::FilterWhiteMovesAlongRoute(int, int, int toFile, int toRank, BYTE, TMove* out) const
+{
+    const BYTE count = GenerateWhiteMovesAttackingSquare(toFile, toRank, out);
+    for (BYTE i = 0; i < count; ++i)
+        out[i].key = 1;
+    return count;
 }

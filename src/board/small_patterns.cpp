@@ -93,16 +93,6 @@ bool TChessboard::IsCapturableBlackQueenOnLastFromDiagonal() const
     return false;
 }
 
-// STAND-IN: White has a legal move onto the square, until the white-side
-// capture query of the black checking-move tests is built.
-bool TChessboard::CanWhiteCaptureOnSquare(int file, int rank) const
-{
-    if (!OnBoard(file, rank))
-        return false;
-    TMove moves[kMaxMovesOntoSquare];
-    return GenerateLegalWhiteMovesOntoSquare(MakeSquare(file, rank), moves) != 0;
-}
-
 bool TChessboard::HasWhitePawnInBox(int fileFrom, int rankFrom, int fileTo, int rankTo) const
 {
     if (m_nWhitePawns == 0)

@@ -164,3 +164,22 @@ TEST(SearchContext, SnapshotOwnsItsSharedVectorsAndNoMoveLists)
     delete snapshot.m_apSharedVectors[0];
     snapshot.m_apSharedVectors[0] = nullptr;
 }
+
+TEST(SearchContext, ResetForALaterStartKeepsTheHeuristicSettings)
+{
+    TChessboard board;
+    TSearchContext context(&board);
+    const TChessboard* root = context.m_pRootBoard;
+    context.m_bEdgeStrict = 0;
+    context.m_bDynamicRelaxation = 0;
+    context.m_abMoveCount[5] = 3;
+    context.m_shSideIndex = 4;
+    context.m_nVerdictNesting = 2;
+    context.ResetSearchFields();
+    EXPECT_EQ(context.m_bEdgeStrict, 0);
+    EXPECT_EQ(context.m_bDynamicRelaxation, 0);
+    EXPECT_EQ(context.m_abMoveCount[5], 0);
+    EXPECT_EQ(context.m_shSideIndex, 0xFFFF);
+    EXPECT_EQ(context.m_nVerdictNesting, 0);
+    EXPECT_EQ(context.m_pRootBoard, root);
+}

@@ -129,3 +129,12 @@ DWORD TChessboard::ComputeHeurParams() const
         Append(w, 2, ctx.m_nSingleQueenTargetIndex);
     return w;
 }
+
+void TChessboard::ClearKeyFigureAndFFMHeuristics()
+{
+    for (const DWORD flag : {static_cast<DWORD>(SH_KEYWHITEFIGURE), static_cast<DWORD>(SH_FINDFORCEDMATE)})
+        if (m_dwSpecialHeuristics & flag) {
+            m_dwSpecialHeuristics &= ~flag;
+            m_dwHeurParams = ComputeHeurParams();
+        }
+}

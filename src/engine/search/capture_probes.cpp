@@ -73,3 +73,61 @@ BYTE TChessboard::HasBlackUncapturableCheck()
     }
     return 0;
 }
+
+namespace {
+
+// Black takes the white pawn on c that has just double-stepped there en passant.
+bool CanBlackTakeEnPassant(TChessboard& child, int c)
+{
+    if (child.m_aBoard[c] != WHITE_PAWN || child.m_LastMove.to != c || child.m_LastMove.from + 16 != c)
+        return false;
+    for (const int beside : {c - 1, c + 1}) {
+        if (beside < 0 || beside > 63 || SquareRank(beside) != SquareRank(c) ||
+            (child.m_aBoard[beside] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
+            continue;
+        TMove capture{static_cast<BYTE>(beside), static_cast<BYTE>(c - 8), 0, 0};
+        if (!child.DoesBlackEnPassantExposeKing(capture))
+            return true;
+    }
+    return false;
+}
+
+// After White's move on the child (Black to move), Black cannot take the man
+// that moved, or, in check, cannot end the check by a capture.
+bool IsMovedManBeyondCapture(TChessboard& child, int t)
+{
+    const int king = child.BlackKingSquare();
+    const int checker = child.m_chBlackKingChecker;
+    if (checker == NO_CHECKER)
+        return !child.CanBlackTakeOnSquare(t);
+    if (checker == DOUBLE_CHECK) {
+        if (king < 0 || KingDistance(king, t) != 1)
+            return true;
+        child.m_aBoard[king] = PIECE_EMPTY;
+        const bool bGuarded = child.IsSquareAttackedByWhiteScanningLines(SquareFile(t), SquareRank(t));
+        child.m_aBoard[king] = BLACK_KING;
+        return bGuarded;
+    }
+    BYTE taker = 0;
+    const bool bKingTakes = king >= 0 && KingDistance(king, checker) == 1 &&
+                            !child.IsSquareAttackedByWhite(SquareFile(checker), SquareRank(checker));
+    return !bKingTakes && !child.FindUnpinnedBlackAttackerExceptKing(SquareFile(checker), SquareRank(checker), &taker) &&
+           !CanBlackTakeEnPassant(child, checker);
+}
+
+} // namespace
+
+bool TChessboard::HasWhiteMoveLeavingPieceUncapturable()
+{
+    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return false;
+    TMove moves[kMaxMoves];
+    const BYTE count = CollectWhiteChecksAndThreats(0, moves);
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove move = moves[i];
+        if (child->MakeWhiteMove(move) && IsMovedManBeyondCapture(*child, moves[i].to))
+            return true;
+    }
+    return false;
+}

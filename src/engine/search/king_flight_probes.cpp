@@ -30,3 +30,8 @@ BYTE TChessboard::CountBlackKingFlightSquaresAfterMove(const TMove& move)
     TPieceLiftGuard lifted(*child, king);
     return child->CountBlackKingFlightSquares();
 }
+
+bool TChessboard::IsBlackKingZoneOverpowered()
+{
+    return CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing() > 2 && CountMobileBlackPieces() == 0;
+}

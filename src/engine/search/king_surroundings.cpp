@@ -287,18 +287,61 @@ bool TChessboard::TestBlackPiecesAroundBlackKing() const
     });
 }
 
+namespace {
+
+// The history walks stop at the search root unless the problem keeps the
+// moves that led to it.
+bool MayWalkHistory(const TChessboard& position)
+{
+    return position.m_shPliesLeft != position.m_shPliesAtStart ||
+           (position.m_pParent != nullptr && position.m_pProblem != nullptr && position.m_pProblem->m_bHasMoveHistory != 0);
+}
+
+bool IsBlackPawnOn(const TChessboard& position, int square)
+{
+    return (position.m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN;
+}
+
+// Black's moves up the chain: this position's last one, then every second one.
+// visit(position reached by the move) answers true to stop; the answer is the
+// position the walk stopped at, or null. The walk ends with the chain (at most
+// the ply stack's depth).
+template <class Visit>
+const TChessboard* WalkBlackMoves(const TChessboard& position, Visit&& visit)
+{
+    if (!MayWalkHistory(position))
+        return nullptr;
+    for (const TChessboard* x = &position; x != nullptr && x->m_pParent != nullptr; x = x->m_pParent->m_pParent)
+        if (!x->m_LastMove.IsNull() && visit(*x))
+            return x;
+    return nullptr;
+}
+
+} // namespace
+
 const TChessboard* FindBlackPawnMoveOnto(const TChessboard& position, int square)
 {
-    if (position.m_shPliesLeft == position.m_shPliesAtStart &&
-        (position.m_pParent == nullptr || position.m_pProblem == nullptr || position.m_pProblem->m_bHasMoveHistory == 0))
-        return nullptr;
-    // Black's moves: this position's last one, then every second one up the chain.
-    for (const TChessboard* x = &position; x != nullptr && x->m_pParent != nullptr; x = x->m_pParent->m_pParent) {
-        const TMove& move = x->m_LastMove;
-        if (move.to == square && !move.IsNull() && (x->m_pParent->m_aBoard[move.from] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN)
-            return x->m_pParent;
-    }
-    return nullptr;
+    const TChessboard* x = WalkBlackMoves(position, [&](const TChessboard& y) {
+        return y.m_LastMove.to == square && IsBlackPawnOn(*y.m_pParent, y.m_LastMove.from);
+    });
+    return x == nullptr ? nullptr : x->m_pParent;
+}
+
+BYTE TChessboard::IsPromotedBlackPiece(int square) const
+{
+    if (square < 0 || square > 63)
+        return 0;
+    // Follow the man back through its own moves to a pawn's step.
+    int s = square;
+    bool bFromPawn = false;
+    WalkBlackMoves(*this, [&](const TChessboard& y) {
+        if (y.m_LastMove.to != s)
+            return false;
+        s = y.m_LastMove.from;
+        bFromPawn = IsBlackPawnOn(*y.m_pParent, s);
+        return bFromPawn;
+    });
+    return bFromPawn ? 1 : 0;
 }
 
 bool TChessboard::IsBlackPieceFromPromotion(int square) const

@@ -145,6 +145,29 @@ void TSearchContext::ResetSearchState(bool bKeepRoot)
     ResetPlyArrays();
 }
 
+void TSearchContext::ResetSearchFields()
+{
+    // A search the user starts from a later position keeps the settings the
+    // heuristics were given and the first move in hand; the rest starts afresh.
+    const TSearchContextBlock saved = *this;
+    ResetSearchState(true);
+    m_moveCurrentFirst = saved.m_moveCurrentFirst;
+    m_byParamsLead = saved.m_byParamsLead;
+    m_bEdgeStrict = saved.m_bEdgeStrict;
+    m_bEdgeAlmostStrict = saved.m_bEdgeAlmostStrict;
+    m_bExtEdgeStrict = saved.m_bExtEdgeStrict;
+    m_bSurroundedStrict = saved.m_bSurroundedStrict;
+    m_byParamByte5 = saved.m_byParamByte5;
+    m_byParamByte6 = saved.m_byParamByte6;
+    m_ucExtEdgeC = saved.m_ucExtEdgeC;
+    m_bExtEdgeOnly = saved.m_bExtEdgeOnly;
+    m_bExtEdgeA = saved.m_bExtEdgeA;
+    m_bExtEdgeSkipDeferCheck = saved.m_bExtEdgeSkipDeferCheck;
+    m_bDynamicRelaxation = saved.m_bDynamicRelaxation;
+    m_wChoiceStepWord = saved.m_wChoiceStepWord;
+    m_bAutomaticChoiceFlag = saved.m_bAutomaticChoiceFlag;
+}
+
 TSchedulerLevel* TSearchContext::FindSchedulerLevelAbove(WORD plies) const
 {
     const auto it = m_mapSchedulerLevels.upper_bound(plies);

@@ -248,6 +248,10 @@ struct TSearchContext : TSearchContextBlock {
     void CopyConstructMembers(const TSearchContext& other);
     void ResetPlyArrays();
     void ResetSearchState(bool bKeepRoot);
+    // The reset for a search started from a later position: as ResetSearchState
+    // keeping the root, but the heuristic parameter bytes, the choice step word
+    // and the first move in hand keep their values.
+    void ResetSearchFields();
     // Opens this context's analysis log for its branch, unless it is open
     // already; a handle inherited from the parent of a clone stays the parent's.
     void OpenMovesLog();

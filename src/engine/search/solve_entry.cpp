@@ -67,13 +67,6 @@ bool SeaSnakeSetContains(const TChessProblem& problem, const TMove& move)
     return problem.m_seaSnakeMoves.empty() || problem.m_seaSnakeMoves.count(move) != 0;
 }
 
-// STAND-IN: the position record's own removal of the key figure and forced-mate heuristics.
-void ClearKeyFigureAndFFMHeuristics(TChessboard& position)
-{
-    position.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_KEYWHITEFIGURE | SH_FINDFORCEDMATE);
-    position.m_dwHeurParams = position.ComputeHeurParams();
-}
-
 // ---- Small helpers. ----
 
 bool Contains(const TMoveVector& list, const TMove& move)
@@ -172,7 +165,7 @@ bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move
     if (pass == 1 && (R.m_dwSpecialHeuristics & kPostMoveHeuristics) && S.ApplyPostMoveHeuristics(R, pCutReason))
         return true;
     if (S.m_dwSpecialHeuristics & SH_SEASNAKE) {
-        ClearKeyFigureAndFFMHeuristics(S);
+        S.ClearKeyFigureAndFFMHeuristics();
         if (!IsMoveInSeaSnakeSet(R, move))
             return true;
     }

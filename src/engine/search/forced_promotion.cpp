@@ -1,0 +1,155 @@
+// Can White force a pawn through to promotion: a short exact look-ahead over
+// Black's replies, with White's candidate moves judged by static tests
+// (member declared in board/chessboard.h).
+#include <cstdlib>
+
+#include "board/attack_lists.h"
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "board/position_flags.h"
+#include "board/square_geometry.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+// Black cannot take a white man standing on q: the king only where White
+// guards, no unpinned black man other than the king bears on it.
+bool IsSafeForWhite(const TChessboard& board, int q)
+{
+    const int f = SquareFile(q), r = SquareRank(q);
+    const int king = board.BlackKingSquare();
+    if (king >= 0 && KingDistance(king, q) == 1 && !board.IsSquareAttackedByWhite(f, r))
+        return false;
+    BYTE attacker = 0;
+    return !board.FindUnpinnedBlackAttackerExceptKing(f, r, &attacker);
+}
+
+bool IsFreeForPins(const TChessboard& pos, int from, int to) { return !IsWhiteMoveBlockedByPin(pos, from, to); }
+
+// The pawn on p (seventh rank) promotes at once onto a square Black cannot win.
+bool PromotesSafelyNow(const TChessboard& pos, int p)
+{
+    const int f = SquareFile(p);
+    const int checker = pos.m_chWhiteKingChecker;
+    TChessboard board = pos;
+    board.m_aBoard[p] = PIECE_EMPTY; // the pawn lifted for the tests
+    if (checker != NO_CHECKER) {
+        // Only the capture of a lone checker diagonally in front helps.
+        const bool bInFront = checker != DOUBLE_CHECK && SquareRank(checker) == 7 &&
+                              ((f > 0 && checker == p + 7) || (f < 7 && checker == p + 9));
+        return bInFront && IsSafeForWhite(board, checker) && IsFreeForPins(pos, p, checker);
+    }
+    if (pos.m_aBoard[p + 8] == PIECE_EMPTY && IsSafeForWhite(board, p + 8) && IsFreeForPins(pos, p, p + 8))
+        return true;
+    for (const int side : {-1, 1}) {
+        if (f + side < 0 || f + side > 7)
+            continue;
+        const int q = p + 8 + side;
+        if (!IsBlackPiece(pos.m_aBoard[q]))
+            continue;
+        if (IsSafeForWhite(board, q)) {
+            if (IsFreeForPins(pos, p, q))
+                return true;
+            continue;
+        }
+        // A second pawn two files aside takes back: with both lifted, fewer
+        // than two black defenders remain. No pin is tested here.
+        if (!board.CanWhitePawnCaptureOnSquare(SquareFile(q), 7))
+            continue;
+        const int second = p + 2 * side;
+        if (second < 48 || second > 55 || board.m_aBoard[second] != WHITE_PAWN)
+            continue;
+        board.m_aBoard[second] = PIECE_EMPTY;
+        BYTE defenders[kMaxAttackListEntries];
+        const BYTE count = board.ListUnpinnedBlackAttackersWithXRays(SquareFile(q), 7, defenders);
+        board.m_aBoard[second] = WHITE_PAWN;
+        if (count < 2)
+            return true;
+    }
+    return false;
+}
+
+// The pawn on p (sixth rank) walks through beside a black king on the last rank.
+bool BreaksThroughBesideKing(const TChessboard& pos, int p)
+{
+    const int king = pos.BlackKingSquare();
+    if (king < 0 || SquareRank(king) != 7 || std::abs(SquareFile(king) - SquareFile(p)) != 1)
+        return false;
+    TChessboard board = pos;
+    board.m_aBoard[p] = PIECE_EMPTY;
+    const int f = SquareFile(p);
+    BYTE guard = 0;
+    return board.IsSquareAttackedByWhite(f, 6) && board.IsSquareAttackedByWhite(f, 7) && IsFreeForPins(pos, p, p + 8) &&
+           !board.FindBlackAttackerExceptKingMarkPinned(f, 6, &guard) &&
+           !board.FindBlackAttackerExceptKingMarkPinned(f, 7, &guard);
+}
+
+// A move of the sixth-rank pawn onto the seventh rank after which Black can
+// neither bear on the promotion square, nor bring a man to it, nor check.
+bool AdvancesUnstoppably(TChessboard& pos, int p)
+{
+    const int f = SquareFile(p);
+    const int targets[3] = {f > 0 && IsBlackPiece(pos.m_aBoard[p + 7]) ? p + 7 : -1,
+                            f < 7 && IsBlackPiece(pos.m_aBoard[p + 9]) ? p + 9 : -1,
+                            pos.m_aBoard[p + 8] == PIECE_EMPTY ? p + 8 : -1};
+    for (const int t : targets) {
+        if (t < 0 || pos.m_aBoard[t + 8] != PIECE_EMPTY || pos.IsSquareAttackedByBlack(SquareFile(t), 6))
+            continue;
+        TChessboard* child = PrepareChildSlot(pos);
+        TMove move{static_cast<BYTE>(p), static_cast<BYTE>(t), 0, 0};
+        if (!child->MakeWhiteMove(move))
+            continue;
+        const int qf = SquareFile(t);
+        if (!child->IsSquareAttackedByBlack(qf, 7) && !child->CanBlackAttackSquareInOneMove(qf, 7) &&
+            !child->HasBlackCheckingMove())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+BYTE TChessboard::CanWhiteForcePawnPromotion()
+{
+    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize ||
+        WhiteKingSquare() < 0 || BlackKingSquare() < 0)
+        return 0;
+    if (!IsWhiteToMove()) {
+        if (m_nWhitePawns == 0)
+            return 0;
+        TMove moves[kMaxMoves];
+        BYTE count = 0;
+        if (m_chBlackKingChecker != NO_CHECKER) {
+            count = GenerateBlackMovesOutOfCheck(moves);
+        } else {
+            for (int square = 0; square < 64 && count + kMaxMovesPerMan < kMaxMoves; ++square)
+                if (IsBlackPiece(m_aBoard[square]))
+                    count = static_cast<BYTE>(count + GenerateBlackPieceMoves(square, moves + count));
+            if (IsOneColourPlay(*this) && count < kMaxMoves - 1)
+                moves[count++] = TMove{static_cast<BYTE>(BlackKingSquare()), static_cast<BYTE>(BlackKingSquare()), 0, 0};
+        }
+        bool bAnyLegal = false;
+        for (BYTE i = 0; i < count; ++i) {
+            TChessboard* child = PrepareChildSlot(*this);
+            TMove move = moves[i];
+            const BYTE made = child->MakeBlackMove(move, false);
+            if (made == 0)
+                continue;
+            if ((made & 0x80) || child->CanWhiteForcePawnPromotion() == 0)
+                return 0;
+            bAnyLegal = true;
+        }
+        return bAnyLegal ? 1 : 0;
+    }
+    for (int p = 48; p < 56; ++p)
+        if (m_aBoard[p] == WHITE_PAWN && PromotesSafelyNow(*this, p))
+            return 1;
+    if (m_chWhiteKingChecker != NO_CHECKER)
+        return HasUnstoppableWhitePawnPromotion() ? 1 : 0;
+    int p = 40;
+    while (p < 48 && m_aBoard[p] != WHITE_PAWN)
+        ++p;
+    if (p == 48 || m_shPliesLeft == 1)
+        return 0;
+    return BreaksThroughBesideKing(*this, p) || AdvancesUnstoppably(*this, p) ? 1 : 0;
+}

@@ -1,0 +1,119 @@
+// White's captures Black cannot answer, boxed-in white pieces, black men
+// stepping off a line and pawn races, on positions checked by the legal
+// moves or by hand.
+#include <gtest/gtest.h>
+
+#include "support/perft_driver.h"
+#include "support/squares.h"
+
+namespace {
+
+// Some legal white capture on the square after which no legal black reply
+// lands there.
+bool CaptureStandsByLegalMoves(const TChessboard& pos, int target)
+{
+    TMove moves[kMaxMoves];
+    const BYTE n = perft::LegalMoves(pos, moves);
+    for (BYTE i = 0; i < n; ++i) {
+        if (moves[i].to != target)
+            continue;
+        TChessboard* child = PrepareChildSlot(pos);
+        TMove move = moves[i];
+        if (!child->MakeWhiteMove(move))
+            continue;
+        TMove replies[kMaxMoves];
+        const BYTE m = perft::LegalMoves(*child, replies);
+        bool bRetaken = false;
+        for (BYTE j = 0; j < m; ++j)
+            bRetaken = bRetaken || replies[j].to == target;
+        if (!bRetaken)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(CaptureAndMobility, WhiteCaptureBlackCannotWinBack)
+{
+    struct Case {
+        const char* fen;
+        const char* target;
+    } cases[] = {
+        {"8/8/8/8/4k3/3n4/8/3R3K w - - 0 1", "d3"}, // the king takes back
+        {"k7/8/8/8/8/3n4/8/3R3K w - - 0 1", "d3"},  // nobody takes back
+        {"k7/8/8/8/2p5/3n4/8/3R3K w - - 0 1", "d3"}, // the pawn takes back
+        {"8/8/8/8/4k3/3n4/8/1B1R3K w - - 0 1", "d3"}, // the bishop keeps the king off
+        {"k7/8/8/8/8/3n4/3K4/8 w - - 0 1", "d3"},     // the king takes
+        {"k7/8/8/8/8/3n4/3K4/3r4 w - - 0 1", "d3"},   // the rook behind guards it
+    };
+    for (const Case& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
+        const int t = Sq(c.target);
+        EXPECT_EQ(root.board.CanWhiteCaptureOnSquare(SquareFile(t), SquareRank(t)), CaptureStandsByLegalMoves(root.board, t))
+            << c.fen;
+    }
+    perft::TRoot root;
+    ASSERT_TRUE(perft::SetUp(root, "k7/8/8/8/8/8/8/K7 w - - 0 1", 1));
+    EXPECT_FALSE(root.board.CanWhiteCaptureOnSquare(8, 0));
+}
+
+TEST(CaptureAndMobility, BoxedInWhiteKnight)
+{
+    // Na1: b3 holds a blocked white pawn, c2 a free black pawn covers.
+    perft::TRoot boxed, free;
+    ASSERT_TRUE(perft::SetUp(boxed, "4k3/8/8/8/1p6/1P1p4/8/N3K3 w - - 0 1", 1));
+    ASSERT_TRUE(perft::SetUp(free, "4k3/8/8/8/1p6/1P6/8/N3K3 w - - 0 1", 1));
+    EXPECT_TRUE(boxed.board.IsWhitePieceImmobileExtended(Sq("a1")));
+    EXPECT_EQ(boxed.board.CountImmobileWhitePieces(), 1);
+    EXPECT_FALSE(free.board.IsWhitePieceImmobileExtended(Sq("a1")));
+    EXPECT_EQ(free.board.CountImmobileWhitePieces(), 0);
+    EXPECT_FALSE(boxed.board.IsWhitePieceImmobileExtended(64));
+    // A rook on h1 walled in by its bishop and pawn bears on h2.
+    perft::TRoot walled, open;
+    ASSERT_TRUE(perft::SetUp(walled, "4k3/8/8/8/8/8/7P/4K1BR w - - 0 1", 1));
+    ASSERT_TRUE(perft::SetUp(open, "4k3/8/8/8/8/8/7P/4K2R w - - 0 1", 1));
+    EXPECT_TRUE(walled.board.IsSquareAttackedByBoxedInWhitePiece(7, 1));
+    EXPECT_FALSE(open.board.IsSquareAttackedByBoxedInWhitePiece(7, 1));
+}
+
+TEST(CaptureAndMobility, BlackManLeavingItsLine)
+{
+    struct Case {
+        const char* fen;
+        const char* man;
+        int fileStep, rankStep;
+        bool leaves;
+    } cases[] = {
+        {"4k3/8/8/4r3/8/8/8/4RK2 b - - 0 1", "e5", 0, 1, false}, // pinned on the file
+        {"4k3/8/8/4r3/8/8/8/5K2 b - - 0 1", "e5", 0, 1, true},
+        {"k7/8/8/8/8/8/8/1R5K b - - 0 1", "a8", 1, 0, true},   // a7 is free
+        {"k7/8/8/8/8/8/8/RR5K b - - 0 1", "a8", 1, 0, false},  // a7 and b7 covered
+        {"4k3/8/8/8/3p4/8/8/4K3 b - - 0 1", "d4", 1, 0, true},  // the push leaves the rank
+        {"4k3/8/8/8/3p4/8/8/4K3 b - - 0 1", "d4", 0, 1, false}, // the push stays on the file
+        {"4k3/8/8/8/3n4/8/8/4K3 b - - 0 1", "d4", 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
+        const int s = Sq(c.man);
+        EXPECT_EQ(root.board.CanBlackManLeaveLine(SquareFile(s), SquareRank(s), c.fileStep, c.rankStep), c.leaves)
+            << c.fen;
+    }
+}
+
+TEST(CaptureAndMobility, PassedPawnsAndBishops)
+{
+    perft::TRoot far, near, bishop;
+    // Kh8 is in the square of the h2 pawn; Ka8 is not (7 moves against 5).
+    ASSERT_TRUE(perft::SetUp(far, "k7/8/8/8/8/8/7P/K7 w - - 0 1", 1));
+    ASSERT_TRUE(perft::SetUp(near, "7k/8/8/8/8/8/7P/K7 w - - 0 1", 1));
+    EXPECT_TRUE(far.board.IsPassedWhitePawnOutsideKingSquare(7, 1));
+    EXPECT_FALSE(near.board.IsPassedWhitePawnOutsideKingSquare(7, 1));
+    // A bishop on the pawn's file in front of it stops it.
+    ASSERT_TRUE(perft::SetUp(bishop, "k7/8/3b4/8/8/3P4/8/K7 b - - 0 1", 1));
+    EXPECT_TRUE(bishop.board.CanBlackBishopStopWhitePawn(Sq("d6"), 3, 2));
+    EXPECT_EQ(far.board.AnalyseBlackPawnPromotion(3, 0), 1);
+    EXPECT_EQ(far.board.AnalyseBlackPawnPromotion(9, 1), 1);
+}
