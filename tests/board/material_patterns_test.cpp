@@ -5,27 +5,11 @@
 #include <string>
 
 #include "support/board_builder.h"
+#include "support/move_line.h"
 #include "support/perft_driver.h"
 
 
 namespace {
-
-struct TLine {
-    perft::TRoot root;
-    const TChessboard* last = nullptr;
-
-    TLine(const std::string& fen, std::initializer_list<const char*> moves)
-    {
-        EXPECT_TRUE(perft::SetUp(root, fen, 4)) << fen;
-        last = &root.board;
-        for (const char* text : moves) {
-            TChessboard* child = PrepareChildSlot(*last);
-            TMove m{static_cast<BYTE>(Sq(text)), static_cast<BYTE>(Sq(text + 2)), 0, 0};
-            EXPECT_TRUE(perft::Make(*child, m)) << text;
-            last = child;
-        }
-    }
-};
 
 TChessboard Position(const std::string& fen)
 {
