@@ -188,24 +188,37 @@ TChessProblem* NewTwoKingsProblem(std::int32_t number)
     return problem;
 }
 
-void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /*bVariant*/)
+namespace {
+
+// What is settled before the current problem is left for another or for a new
+// one: the inline editors close, the user answers about a running solve and
+// about unsaved changes. False when the user cancelled.
+bool PrepareToLeaveProblem(bool bForNewProblem)
 {
-    TNavigationScope scope;
-    if (!scope.entered)
-        return;
     CloseDescriptionEditor(false);
     CloseCommentEditor(false);
     RightPanelTab = 0;
-    const TPendingAnswer pending = AskAboutPendingSolve(false);
+    const TPendingAnswer pending = AskAboutPendingSolve(bForNewProblem);
     if (pending == TPendingAnswer::Cancel)
-        return;
+        return false;
     const bool bNoDiscard = pending == TPendingAnswer::KeepRunning;
     if (!bNoDiscard)
-        ReleaseEngineData(false);
-    PositionSettingMode = false;
+        ReleaseEngineData(bForNewProblem);
+    if (!bForNewProblem)
+        PositionSettingMode = false;
     if (AskSaveChangesOfProblem(bNoDiscard) != 0)
-        return;
+        return false;
     WaitForMoveAnimation();
+    return true;
+}
+
+} // namespace
+
+void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /*bVariant*/)
+{
+    TNavigationScope scope;
+    if (!scope.entered || !PrepareToLeaveProblem(false))
+        return;
 
     bool bCreated = false;
     if (bAbsolute) {
@@ -252,20 +265,8 @@ void NavigateToProblem(std::int32_t target, bool bAbsolute, bool bRecord, bool /
 void NewProblemCommand()
 {
     TNavigationScope scope;
-    if (!scope.entered)
+    if (!scope.entered || !PrepareToLeaveProblem(true))
         return;
-    CloseDescriptionEditor(false);
-    CloseCommentEditor(false);
-    RightPanelTab = 0;
-    const TPendingAnswer pending = AskAboutPendingSolve(true);
-    if (pending == TPendingAnswer::Cancel)
-        return;
-    const bool bNoDiscard = pending == TPendingAnswer::KeepRunning;
-    if (!bNoDiscard)
-        ReleaseEngineData(true);
-    if (AskSaveChangesOfProblem(bNoDiscard) != 0)
-        return;
-    WaitForMoveAnimation();
     InsertNewProblem(GetLastProblemNumber() + 1, true);
     RepaintMainWindow(false);
     ClearChangeHistories();
