@@ -13,7 +13,7 @@
 #include "engine/heuristics/heuristics_catalogue.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 
 TProgressPanelState ProgressPanelState;
 std::atomic<TSearchContext*> PeekedSearchContext{nullptr};

@@ -22,7 +22,7 @@
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 
 namespace {
 

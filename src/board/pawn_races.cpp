@@ -9,6 +9,7 @@
 #include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
+#include "board/special_heuristics.h"
 #include "board/square_lists.h"
 
 namespace {
@@ -182,10 +183,6 @@ bool TChessboard::HasBlackPawnNearLowBlackKing() const
 
 namespace {
 
-// SH_KEEPKINGONTHEEDGE of the problems layer's heuristic mask, which the
-// board cannot include.
-constexpr DWORD kKeepKingOnEdgeHeuristic = 0x4;
-
 // The answer read from White's answering moves: 1 when the first answers at
 // once (order key 0), else 2 when the last one comes late (key 2), else 255.
 BYTE ReadAnswerKeys(const TMove* moves, int count)
@@ -208,7 +205,7 @@ BYTE TChessboard::AnalyseBlackPawnPromotion(int file, BYTE mode)
         for (int s = 0; s < 24; ++s)
             lowBlackPawns += IsBlackPawnByte(m_aBoard[s]) ? 1 : 0;
         const bool bRuns = officers == 1 || (m_nWhiteQueens + m_nWhiteRooks == 0 && officers == 2) ||
-                           ((m_dwSpecialHeuristics & kKeepKingOnEdgeHeuristic) != 0 &&
+                           ((m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) != 0 &&
                             m_nBlackQueens + m_nBlackRooks + m_nBlackBishops + m_nBlackKnights != 0 && lowBlackPawns >= 3);
         const bool bTakeable = (BlackKingDistance(*this, promotion) == 1 && !IsSquareAttackedByWhite(file, 0)) ||
                                IsSquareAttackedByBlackExceptKing(file, 0);

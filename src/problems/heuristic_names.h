@@ -9,7 +9,7 @@
 #include <string>
 
 #include "board/chessboard.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 
 // Squares the figures of SH_DONTLETFIGUREUNBLOCK may name: the unblock lists hold eight.
 constexpr int kMaxUnblockFigures = 8;

@@ -16,7 +16,7 @@
 #include "problems/chess_problem.h"
 #include "problems/collection_reader.h"
 #include "problems/collection_writer.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 #include "resources/ids.h"
 #include "wx_test_app.h"
 

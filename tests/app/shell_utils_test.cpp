@@ -6,7 +6,7 @@
 #include "app/shell_utils.h"
 #include "board/chessboard.h"
 #include "board/square_lists.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 
 namespace {
 

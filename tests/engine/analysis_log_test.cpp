@@ -13,7 +13,7 @@
 #include "engine/search/solve_entry.h"
 #include "platform/program_folder.h"
 #include "problems/heuristic_names.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/search/candidate_moves.h"
 #include "engine/search/search_context.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 #include "support/mate_search_setup.h"
 
 namespace {

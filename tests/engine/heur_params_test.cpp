@@ -6,7 +6,7 @@
 #include "board/chessboard.h"
 #include "engine/heuristics/heur_params.h"
 #include "engine/search/search_context.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 
 using testboard::MakeBoard;
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "board/position_flags.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 #include "support/board_builder.h"
 #include "support/mate_search_setup.h"
 

@@ -7,7 +7,7 @@
 #include "board/position_flags.h"
 #include "engine/search/register_key_search.h"
 #include "engine/search/search_context.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
 #include "support/mate_search_setup.h"
 

@@ -12,7 +12,7 @@
 #include "engine/search/quick_white_move.h"
 #include "engine/search/white_node.h"
 #include "engine/search/white_child_predicates.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 #include "support/mate_search_setup.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "board/position_flags.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 
 bool IsProblemSolvedFromLaterPosition(const TChessProblem* problem)
 {

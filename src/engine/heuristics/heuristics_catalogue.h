@@ -9,7 +9,7 @@
 
 #include "board/chessboard.h"
 #include "problems/heuristic_names.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 
 class TChessProblem;
 

@@ -9,7 +9,7 @@
 #include "board/chessboard.h"
 #include "board/legality.h"
 #include "board/square_geometry.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 #include "engine/search/search_context.h"
 
 namespace {

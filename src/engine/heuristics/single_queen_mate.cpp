@@ -8,7 +8,7 @@
 #include "board/legality.h"
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 
 BYTE DropMovesOfSingleQueenMateStayers(const TChessboard& position, TMove* moves, BYTE count)
 {

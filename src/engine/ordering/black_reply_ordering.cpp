@@ -6,7 +6,7 @@
 
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "engine/search/search_context.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 
 // Near the leaves the node searches one man's moves before it generates the
 // next man's, so a mate with an early man saves the rest of the generation.

@@ -25,7 +25,7 @@
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "problems/multithreaded_chessboard.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "board/move_list.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/search/black_node.h"
 #include "engine/search/scheduler_requests.h"

@@ -6,7 +6,7 @@
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/search/register_key_search.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 
 namespace {
 

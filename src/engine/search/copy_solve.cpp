@@ -3,7 +3,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/solve_entry.h"
 #include "problems/chess_problem.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 
 DWORD TChessProblem::SolveCopyAndGetHeuristics(TSearchContext* context) const
 {

@@ -6,7 +6,7 @@
 
 #include "board/material_counts.h"
 #include "board/square_lists.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "registers/global/global_register.h"

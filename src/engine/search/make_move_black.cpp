@@ -5,7 +5,7 @@
 #include "engine/search/make_move.h"
 #include "engine/search/make_move_hooks.h"
 #include "engine/search/search_context.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 
 namespace {
 

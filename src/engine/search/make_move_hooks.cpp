@@ -19,7 +19,7 @@
 #include "engine/search/make_move.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 #include "registers/global/register_lookup.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 
 // The heuristics that take part; a child with none of them in its mask needs no call.
 constexpr DWORD kPostMoveHeuristics = SH_DONTLETPROMOTEDFIGUREMOVE | SH_ASSERTBLACKKINGSURROUNDED |

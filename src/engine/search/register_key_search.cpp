@@ -12,7 +12,7 @@
 #include "engine/search/search_results.h"
 #include "engine/search/white_child_predicates.h"
 #include "engine/search/white_node.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 #include "registers/global/global_register.h"
 #include "registers/global/register_lookup.h"
 #include "registers/temporary/aggregated_register.h"

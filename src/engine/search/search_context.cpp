@@ -6,7 +6,7 @@
 
 #include "board/castling_en_passant.h"
 #include "engine/heuristics/heuristic_choice_record.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 

@@ -12,7 +12,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
 
 void StoreWithPurge(TChessboard& position, WORD depth, bool bMate)

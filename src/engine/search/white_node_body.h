@@ -22,7 +22,7 @@
 #include "engine/search/white_move_filters.h"
 #include "engine/search/white_node.h"
 #include "problems/chess_problem.h"
-#include "problems/special_heuristics.h"
+#include "board/special_heuristics.h"
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 
