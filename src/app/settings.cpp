@@ -182,6 +182,7 @@ void PublishSettingsToEngine()
     TEngineSettings engine;
     engine.nLanguageId = LanguageId.load();
     engine.bQuickMode = QuickMode;
+    engine.bLogMoves = LogMoves;
     engine.shSchedulerLevels = SchedulerLevels;
     engine.bCustomScheduler = CustomScheduler;
     engine.bUseMainVariantAsSortIndications = UseMainVariantAsSortIndications;

@@ -7,6 +7,7 @@ void SetEngineSettings(const TEngineSettings& settings)
     using namespace engine_settings;
     LanguageId = settings.nLanguageId;
     QuickMode = settings.bQuickMode;
+    LogMoves = settings.bLogMoves;
     SchedulerLevels = settings.shSchedulerLevels;
     CustomScheduler = settings.bCustomScheduler;
     UseMainVariantAsSortIndications = settings.bUseMainVariantAsSortIndications;
@@ -34,6 +35,7 @@ TEngineSettings GetEngineSettings()
     TEngineSettings settings;
     settings.nLanguageId = LanguageId;
     settings.bQuickMode = QuickMode;
+    settings.bLogMoves = LogMoves;
     settings.shSchedulerLevels = SchedulerLevels;
     settings.bCustomScheduler = CustomScheduler;
     settings.bUseMainVariantAsSortIndications = UseMainVariantAsSortIndications;

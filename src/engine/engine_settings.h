@@ -19,6 +19,7 @@ inline constexpr const char* kDefaultTablebaseHost = "tablebase.lichess.ovh";
 struct TEngineSettings {
     std::int32_t nLanguageId = engine_settings::defaults::LanguageId;
     bool bQuickMode = engine_settings::defaults::QuickMode;
+    bool bLogMoves = engine_settings::defaults::LogMoves;
     std::int16_t shSchedulerLevels = engine_settings::defaults::SchedulerLevels;
     bool bCustomScheduler = engine_settings::defaults::CustomScheduler;
     bool bUseMainVariantAsSortIndications = engine_settings::defaults::UseMainVariantAsSortIndications;

@@ -6,6 +6,7 @@ namespace engine_settings {
 
 std::atomic<std::int32_t> LanguageId{defaults::LanguageId};
 std::atomic<bool> QuickMode{defaults::QuickMode};
+std::atomic<bool> LogMoves{defaults::LogMoves};
 std::atomic<std::int16_t> SchedulerLevels{defaults::SchedulerLevels};
 std::atomic<bool> CustomScheduler{defaults::CustomScheduler};
 std::atomic<bool> UseMainVariantAsSortIndications{defaults::UseMainVariantAsSortIndications};

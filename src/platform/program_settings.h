@@ -19,6 +19,7 @@ namespace engine_settings {
 namespace defaults {
 inline constexpr std::int32_t LanguageId = 1;
 inline constexpr bool QuickMode = true;
+inline constexpr bool LogMoves = false;
 inline constexpr std::int16_t SchedulerLevels = 6;
 inline constexpr bool CustomScheduler = true;
 inline constexpr bool UseMainVariantAsSortIndications = false;
@@ -34,6 +35,8 @@ inline constexpr bool WarningOnLichessDataRepetition = false;
 // 0 Polish, 1 English, 2 Ukrainian; any other value reads as English.
 extern std::atomic<std::int32_t> LanguageId;
 extern std::atomic<bool> QuickMode;
+// Solves write the per-thread analysis log ("MovesLogger_problem<n>_thread<t>.log").
+extern std::atomic<bool> LogMoves;
 // The file's value plus one.
 extern std::atomic<std::int16_t> SchedulerLevels;
 extern std::atomic<bool> CustomScheduler;

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -581,3 +583,23 @@ TEST(FirstMoveWorker, ASingleWorkerDecidesEveryFirstMoveOnce)
 }
 
 } // namespace
+
+// The LogMoves setting turns a single-thread solve of the engine entry into
+// the logging solve: the same keys, and the thread's analysis log is written.
+TEST(EngineEntry, LogMovesWritesTheAnalysisLogAndKeepsTheKeys)
+{
+    const support::TTempFolder folder{"tq_logmoves"};
+    platform::SetProgramFolder(folder.Path());
+    engine_settings::LogMoves = true;
+    const auto row = LoadDirectMates(2).front();
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, row.fen, row.n, 1));
+    const std::set<std::string> keys = SolveThroughEngineEntry(problem);
+    engine_settings::LogMoves = false;
+    platform::SetProgramFolder({});
+    EXPECT_EQ(keys, row.keys);
+    bool bLogWritten = false;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        bLogWritten = bLogWritten || entry.path().filename().string().rfind("MovesLogger_problem", 0) == 0;
+    EXPECT_TRUE(bLogWritten);
+}

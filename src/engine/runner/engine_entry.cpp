@@ -126,8 +126,8 @@ int SolveOnce(TChessProblem& problem, TChessboard& start, TMoveVector& keys, boo
     if (problem.m_byBoardThreads > 1 && problem.HasMultithreadedStartPosition())
         return SolveFirstMovesInParallelInteractive(static_cast<TMultithreadedChessboard&>(start), plies, keys,
                                                     mayForceThreads);
-    const BYTE r = SolveProblem(&start, static_cast<WORD>(plies), keys, false, mayForceThreads, bFreshStart, false,
-                                true, 1);
+    const auto solve = engine_settings::LogMoves ? SolveProblemWithLog : SolveProblem;
+    const BYTE r = solve(&start, static_cast<WORD>(plies), keys, false, mayForceThreads, bFreshStart, false, true, 1);
     return static_cast<signed char>(r);
 }
 
