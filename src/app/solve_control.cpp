@@ -71,7 +71,7 @@ void StartSolveThread(TSolveRequest request)
 
 bool IsEngineIdle(TChessProblem& problem)
 {
-    return std::atomic_ref<BYTE>(problem.m_bEngineIdle).load() != 0;
+    return problem.m_bEngineIdle.load() != 0;
 }
 
 void ClearStatusAndRepaint()

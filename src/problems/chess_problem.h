@@ -257,7 +257,7 @@ public:
     BYTE m_bUserStop = 0;
     BYTE m_bOneShotPassFlag = 0;
     TSchedulerState m_schedulerState;
-    BYTE m_bEngineIdle = 1;
+    std::atomic<BYTE> m_bEngineIdle{1};
     std::atomic<std::uint64_t> m_nNodes{0};
     std::atomic<std::uint64_t> m_nNodes2{0};
     // Node counts per first move and their base, allocated when a solve first counts

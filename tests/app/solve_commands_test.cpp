@@ -222,7 +222,7 @@ protected:
         m_frame->RunCommand(res::ACC_ALL_SOLUTIONS);
         ASSERT_TRUE(IsCurrentProblemPending());
         TChessProblem* problem = CurrentProblem.load();
-        ASSERT_TRUE(Pump([problem] { return std::atomic_ref<BYTE>(problem->m_bEngineIdle).load() == 0; }, 10s));
+        ASSERT_TRUE(Pump([problem] { return problem->m_bEngineIdle.load() == 0; }, 10s));
         const std::uint64_t first = LastProgress();
         ASSERT_TRUE(Pump([first] { return LastProgress() != first; }, 10s));
     }
@@ -332,7 +332,7 @@ TEST_F(SolveCommandsTest, PauseStopsTheSearchAndTheClockResumeGoesOnStopEndsTheT
 
     const auto stopAsked = std::chrono::steady_clock::now();
     m_frame->RunCommand(res::CMD_STOP);
-    EXPECT_TRUE(std::atomic_ref<BYTE>(problem->m_bEngineIdle).load() != 0) << "stop returns once the engine did";
+    EXPECT_TRUE(problem->m_bEngineIdle.load() != 0) << "stop returns once the engine did";
     EXPECT_FALSE(IsCurrentProblemPending());
     EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0; }, 5s));
     EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, 5s);

@@ -55,7 +55,7 @@ TEST(ChessProblem, NewProblemIsMateInTwoWithItsOwnStartPosition)
     EXPECT_EQ(p.m_nGlobRegMBOption, -1);
     EXPECT_EQ(p.m_byKeyLineFile, 255);
     EXPECT_EQ(p.m_shKeyDiagonal, -1);
-    EXPECT_EQ(p.m_bEngineIdle, 1);
+    EXPECT_EQ(p.m_bEngineIdle.load(), 1);
     EXPECT_EQ(p.m_schedulerState.m_ucSpinLock.load(), 0);
     EXPECT_EQ(p.m_schedulerState.m_ucState.load(), 0);
     EXPECT_EQ(p.m_nThreadPriority, kThreadPriorityBelowNormal);
