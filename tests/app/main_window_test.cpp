@@ -217,18 +217,7 @@ protected:
     template <class F>
     static bool Pump(F&& done, std::chrono::milliseconds limit)
     {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator activate(&loop);
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (done())
-                return true;
-            wxTheApp->ProcessPendingEvents();
-            while (loop.Pending())
-                loop.Dispatch();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
+        return PumpUntil(done, limit);
     }
 
     void OpenWindow()

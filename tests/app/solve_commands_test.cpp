@@ -165,18 +165,7 @@ protected:
     template <class F>
     static bool Pump(F&& done, std::chrono::milliseconds limit)
     {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator activate(&loop);
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (done())
-                return true;
-            wxTheApp->ProcessPendingEvents();
-            while (loop.Pending())
-                loop.Dispatch();
-            std::this_thread::sleep_for(2ms);
-        }
-        return done();
+        return PumpUntil(done, limit);
     }
     static void PumpFor(std::chrono::milliseconds time)
     {

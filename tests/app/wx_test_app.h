@@ -37,12 +37,13 @@ protected:
         s_ready = false;
     }
 
-    // Runs the UI thread's event loop until done() holds or 5 s pass.
-    static bool PumpUntil(const std::function<bool()>& done)
+    // Runs the UI thread's event loop until done() holds or the time is up.
+    static bool PumpUntil(const std::function<bool()>& done,
+                          std::chrono::milliseconds limit = std::chrono::seconds(5))
     {
         wxGUIEventLoop loop;
         wxEventLoopActivator activate(&loop);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             PumpWindowMessages(nullptr);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
