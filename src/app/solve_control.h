@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 class TChessProblem;
 
@@ -34,6 +35,8 @@ void StopAllSolves();
 // Waits for every solve thread to end, serving the window meanwhile; true when
 // none is left within the timeout.
 bool WaitForSolveThreads(std::chrono::milliseconds timeout);
+// Runs the body on a solve thread of the registry.
+void StartSolveThread(std::function<void()> body);
 // Solve threads still running.
 std::size_t RunningSolveThreadCount();
 
