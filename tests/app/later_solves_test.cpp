@@ -1,0 +1,326 @@
+// Solving beyond the key, as a user drives it from the window: F5 on a
+// position reached by moves made (White to move: the later-position solve;
+// Black to move: the defence search), the engine's answers in free play, and
+// the regression test over the sample collection with its log.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/collection_commands.h"
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_frame.h"
+#include "app/main_window_state.h"
+#include "app/moves_made.h"
+#include "app/navigation.h"
+#include "app/progress_panel.h"
+#include "app/settings.h"
+#include "app/shell_bitmaps.h"
+#include "app/solve_control.h"
+#include "app/solve_reports.h"
+#include "app/status_text.h"
+#include "app/text_utils.h"
+#include "app/ui_dispatch.h"
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "engine/runner/regression_log.h"
+#include "platform/program_folder.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+#include "resources/ids.h"
+#include "support/brute_force_mate.h"
+#include "support/mate_search_setup.h"
+#include "support/perft_driver.h"
+#include "support/temp_folder.h"
+#include "wx_test_app.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using matesearch::MoveCoordinates;
+using matesearch::ParseCoordinates;
+
+std::filesystem::path DataFolder()
+{
+    return std::filesystem::path(TQ_FIXTURES_DIR).parent_path().parent_path() / "data";
+}
+
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The fixture's row of a start position (FEN placement).
+matesearch::TDirectMate FixtureRow(const std::string& placement)
+{
+    for (const matesearch::TDirectMate& row : matesearch::LoadDirectMates())
+        if (row.fen.compare(0, placement.size() + 1, placement + " ") == 0)
+            return row;
+    return {};
+}
+
+std::wstring StatusText()
+{
+    TCriticalSectionLock lock(StatusTextLock);
+    return ProgressPanelState.m_message;
+}
+
+// The displayed position as a FEN with the side to move, set up on its own:
+// does White (to move) mate in n by the plain minimax?
+bool BruteForceWhiteMatesIn(const TChessboard& position, int n)
+{
+    perft::TRoot root;
+    EXPECT_TRUE(perft::SetUp(root, position.GetFENString(false), n)) << position.GetFENString(false);
+    return bruteforce::WhiteMatesIn(root.board, n);
+}
+
+constexpr const char* kStartCollection = "UTF-8\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n";
+constexpr const char* kFreePlayCollection = "UTF-8\n\n1\n{\n\tDescription: Free play\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n";
+
+class LaterSolvesTest : public TWxAppTest<> {
+protected:
+    void SetUp() override
+    {
+        if (!s_ready)
+            GTEST_SKIP() << "no display for the user interface";
+        platform::SetProgramFolder(m_dir);
+        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long style) {
+            m_boxes.push_back(text);
+            if (m_answer)
+                return m_answer(text, style);
+            return (style & wxYES_NO) ? wxYES : wxOK;
+        });
+        SetFileDialogHandler([this](bool, const std::wstring&) { return m_nextPath.wstring(); });
+        ResetOptionsToDefaults();
+        ScalingWarningDismissed = true;
+        LanguageId = 1;
+        PanelEnlarged = false;
+        ASSERT_TRUE(LoadBitmaps());
+        m_sample = m_dir / "sample_problems.cp";
+        std::filesystem::copy_file(DataFolder() / "sample_problems.cp", m_sample);
+        m_start = m_dir / "start.cp";
+        std::ofstream(m_start) << kStartCollection;
+    }
+
+    void TearDown() override
+    {
+        if (!s_ready)
+            return;
+        RegressionTestActive = false;
+        StopAllSolves();
+        WaitForSolveThreads(20s);
+        if (m_frame) {
+            m_frame->Destroy();
+            wxTheApp->ProcessIdle();
+        }
+        ClearDisplayedProblem();
+        g_openCollection.DeleteAllProblems();
+        g_openCollection.CloseChangeNotification();
+        g_openCollection.m_path.clear();
+        RedoLists.clear();
+        ShellInitialised = false;
+        SetMessageBoxHandler({});
+        SetFileDialogHandler({});
+        ResetOptionsToDefaults();
+        PublishSettingsToEngine();
+    }
+
+    void OpenWindowWith(const std::filesystem::path& collection)
+    {
+        m_frame = new MainFrame(m_start.wstring());
+        m_frame->Show();
+        m_frame->StartStartup();
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->IsStartupFinished(); }, 20s));
+        m_nextPath = collection;
+        m_frame->RunCommand(res::ACC_OPEN_FILE);
+        ASSERT_FALSE(g_openCollection.m_problems.empty());
+    }
+
+    void GoTo(std::int32_t number)
+    {
+        GoToProblemNumberText(std::to_wstring(number));
+        ASSERT_EQ(CurrentProblemNumber.load(), number);
+    }
+
+    static bool Idle() { return RunningSolveThreadCount() == 0 && !IsAnySolvePending() && BoardAnimationCounter.load() == 0; }
+
+    // F5 (or another command) and the wait for its report and animation.
+    std::wstring Run(int command, std::chrono::milliseconds limit = 60s)
+    {
+        m_frame->RunCommand(command);
+        EXPECT_TRUE(PumpUntil([] { return Idle(); }, limit));
+        return StatusText();
+    }
+
+    void Play(const TMove& move) { ASSERT_TRUE(MakeMoveOnBoard(move)) << MoveCoordinates(move); }
+
+    const support::TTempFolder m_folder{"tq_later_solves"};
+    const std::filesystem::path m_dir = m_folder.Path();
+    std::filesystem::path m_sample;
+    std::filesystem::path m_start;
+    std::filesystem::path m_nextPath;
+    MainFrame* m_frame = nullptr;
+    std::vector<std::wstring> m_boxes;
+    std::function<int(const std::wstring&, long)> m_answer;
+};
+
+TEST_F(LaterSolvesTest, AfterTheKeyAndABlackReplyF5FindsWhitesMateInTwo)
+{
+    OpenWindowWith(m_sample);
+    GoTo(121);
+    TChessProblem* problem = CurrentProblem.load();
+    const matesearch::TDirectMate row = FixtureRow(problem->GetStartPosition()->GetFENString(true));
+    ASSERT_EQ(row.n, 3);
+    Play(ParseCoordinates(*row.keys.begin()));
+    TMove replies[kMaxMoves] = {};
+    ASSERT_GT(GenerateLegalBlackMoves(*DisplayedPosition.load(), replies), 0);
+    Play(replies[0]);
+    const TChessboard* before = DisplayedPosition.load();
+    ASSERT_EQ(before->m_shPliesLeft, 3);
+    ASSERT_TRUE(BruteForceWhiteMatesIn(*before, 2)) << "the key mates in three against every reply";
+
+    const std::wstring status = Run(res::ACC_SOLVE);
+    EXPECT_TRUE(std::regex_search(WideToNarrow(status), std::regex(R"( \(\d+(\.\d+)? sec\.\))"))) << WideToNarrow(status);
+    const TChessboard* after = DisplayedPosition.load();
+    ASSERT_NE(after, before) << WideToNarrow(status);
+    ASSERT_EQ(after->m_pParent, before);
+    const std::string move = MoveCoordinates(after->m_LastMove);
+    EXPECT_NE(WideToNarrow(status).find(MoveTextFrom(*before, after->m_LastMove)), std::string::npos)
+        << WideToNarrow(status);
+    // White's move mates in two: every black reply has a mate in one.
+    perft::TRoot root;
+    ASSERT_TRUE(perft::SetUp(root, after->GetFENString(false), 1));
+    EXPECT_TRUE(bruteforce::BlackLosesWithin(root.board, 2)) << move;
+    EXPECT_FALSE(IsCurrentProblemPending());
+}
+
+TEST_F(LaterSolvesTest, DefenceSearchAfterANonKeyNamesARefutationTheFixtureConfirms)
+{
+    OpenWindowWith(m_sample);
+    GoTo(121);
+    AttachBoardContext(*CurrentProblem.load());
+    const TChessboard* start = CurrentProblem.load()->GetStartPosition();
+    const matesearch::TDirectMate row = FixtureRow(start->GetFENString(true));
+    ASSERT_EQ(row.n, 3);
+    // A first move that is not a key and leaves Black a reply.
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(*start, moves);
+    TMove nonKey{};
+    for (BYTE i = 0; i < count && nonKey.from == nonKey.to; ++i) {
+        if (matesearch::IsKey(row, moves[i]))
+            continue;
+        TChessboard* child = PrepareChildSlot(*start);
+        TMove made = moves[i];
+        TMove replies[kMaxMoves] = {};
+        if (child->MakeWhiteMove(made) && GenerateLegalBlackMoves(*child, replies) > 0)
+            nonKey = moves[i];
+    }
+    ASSERT_NE(nonKey.from, nonKey.to);
+    Play(nonKey);
+    const TChessboard* before = DisplayedPosition.load();
+    ASSERT_FALSE(before->IsWhiteToMove());
+
+    const std::wstring status = Run(res::ACC_SOLVE, 120s);
+    EXPECT_EQ(status.rfind(L"Mate in the requested stipulation was refuted with: ", 0), 0u) << WideToNarrow(status);
+    const TChessboard* after = DisplayedPosition.load();
+    ASSERT_NE(after, before) << "the refutation is played on the board";
+    ASSERT_EQ(after->m_pParent, before);
+    EXPECT_NE(status.find(NarrowToWide(MoveTextFrom(*before, after->m_LastMove))), std::wstring::npos);
+    EXPECT_FALSE(BruteForceWhiteMatesIn(*after, 2)) << "after the refutation White has no mate in two";
+}
+
+TEST_F(LaterSolvesTest, InFreePlayTheEngineAnswersEachWhiteMoveWithALegalBlackMove)
+{
+    const std::filesystem::path freePlay = m_dir / "free_play.cp";
+    std::ofstream(freePlay) << kFreePlayCollection;
+    OpenWindowWith(freePlay);
+    TChessProblem* problem = CurrentProblem.load();
+    ASSERT_EQ(problem->GetType(), 4);
+    int played = 0;
+    for (const char* white : {"e2e4", "d2d4", "g1f3", "b1c3"}) {
+        const TMove move = ParseCoordinates(white);
+        TChessboard* shown = DisplayedPosition.load();
+        ASSERT_TRUE(shown->IsWhiteToMove());
+        if (!shown->IsLegalMove(move))
+            continue; // the engine's answer took the square or pinned the man
+        ++played;
+        Play(move);
+        const TChessboard* before = DisplayedPosition.load();
+        TMove legal[kMaxMoves] = {};
+        const BYTE count = GenerateLegalBlackMoves(*before, legal);
+        ASSERT_GT(count, 0);
+        Run(res::ACC_SOLVE, 20s);
+        const TChessboard* after = DisplayedPosition.load();
+        ASSERT_NE(after, before) << white;
+        ASSERT_EQ(after->m_pParent, before);
+        bool bLegal = false;
+        for (BYTE i = 0; i < count; ++i)
+            bLegal = bLegal || IsSameMove(legal[i], after->m_LastMove);
+        EXPECT_TRUE(bLegal) << MoveCoordinates(after->m_LastMove);
+        EXPECT_EQ(StatusText(), NarrowToWide(MoveTextFrom(*before, after->m_LastMove)));
+    }
+    EXPECT_GE(played, 3);
+}
+
+TEST_F(LaterSolvesTest, RegressionRunLogsEveryProblemAndLeavesTheCollectionFileAsItWas)
+{
+    // One answer altered: problem 2's key replaced by another legal move.
+    std::string text = ReadBytes(m_sample);
+    const std::string key = "Answer:  Rb3-b7";
+    const std::size_t at = text.find(key);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, key.size(), "Answer:  Rh3-h7");
+    std::ofstream(m_sample, std::ios::binary | std::ios::trunc) << text;
+    const std::string bytes = ReadBytes(m_sample);
+    std::ofstream(RegressionTestLogPath()) << "an old run\n";
+
+    OpenWindowWith(m_sample);
+    const std::size_t problems = g_openCollection.m_problems.size();
+    m_answer = [](const std::wstring& question, long) {
+        return question.find(L"Regression tests") != std::wstring::npos ? wxNO : wxOK;
+    };
+    m_frame->RunCommand(res::CMD_REGRESSION_TEST);
+    ASSERT_TRUE(RegressionTestActive.load());
+    ASSERT_TRUE(PumpUntil([] { return !RegressionTestActive.load() && Idle(); }, 600s));
+
+    std::ifstream log(RegressionTestLogPath());
+    std::string line;
+    std::set<int> passed;
+    std::vector<std::string> failures;
+    const std::regex ok(R"(\[[^\]]*\] Test #(\d+) M0 ok \(\d+ msec\)\.)");
+    const std::regex failed(R"(\[[^\]]*\] Test #(\d+) M0 failed:)");
+    std::smatch match;
+    while (std::getline(log, line)) {
+        if (std::regex_match(line, match, ok))
+            passed.insert(std::stoi(match[1]));
+        else if (std::regex_match(line, match, failed))
+            failures.push_back(match[1]);
+    }
+    EXPECT_EQ(failures, std::vector<std::string>{"2"});
+    EXPECT_EQ(passed.size(), problems - 1);
+    EXPECT_EQ(passed.count(2), 0u);
+    EXPECT_EQ(ReadBytes(std::filesystem::path(RegressionTestLogPath()) += ".BAK"), "an old run\n");
+
+    EXPECT_EQ(ReadBytes(m_sample), bytes) << "the collection file is unchanged";
+    EXPECT_FALSE(IsCurrentProblemModified());
+    EXPECT_EQ(DisplayedPosition.load(), CurrentProblem.load()->GetStartPosition());
+    // Leaving the collection asks nothing: no problem was changed.
+    m_boxes.clear();
+    m_nextPath = m_sample;
+    m_frame->RunCommand(res::ACC_OPEN_FILE);
+    for (const std::wstring& box : m_boxes)
+        EXPECT_EQ(box.find(L"changes"), std::wstring::npos) << WideToNarrow(box);
+}
+
+} // namespace
