@@ -24,6 +24,7 @@
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
 #include "app/solve_control.h"
+#include "app/solve_from_position.h"
 #include "app/solve_reports.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
@@ -238,6 +239,49 @@ TEST_F(LaterSolvesTest, DefenceSearchAfterANonKeyNamesARefutationTheFixtureConfi
     ASSERT_EQ(after->m_pParent, before);
     EXPECT_NE(status.find(NarrowToWide(MoveTextFrom(*before, after->m_LastMove))), std::wstring::npos);
     EXPECT_FALSE(BruteForceWhiteMatesIn(*after, 2)) << "after the refutation White has no mate in two";
+}
+
+TEST_F(LaterSolvesTest, StopEndsALongDefenceSearchAndOpeningAnotherCollectionEndsALongLaterSolve)
+{
+    OpenWindowWith(m_sample);
+    // Problem 181 (#4) asked in seven moves: long searches after any first move.
+    GoTo(181);
+    for (int i = 0; i < 3; ++i)
+        m_frame->RunCommand(res::CMD_STIPULATION_UP);
+    ASSERT_EQ(CurrentProblem.load()->m_shPlies, 13);
+    TMove moves[kMaxMoves] = {};
+    AttachBoardContext(*CurrentProblem.load());
+    ASSERT_GT(GenerateLegalWhiteMoves(*DisplayedPosition.load(), moves), 1);
+    Play(moves[1]);
+    m_frame->RunCommand(res::ACC_SOLVE);
+    ASSERT_TRUE(IsCurrentProblemPending());
+    PumpUntil([] { return false; }, 500ms);
+    ASSERT_TRUE(IsCurrentProblemPending()) << "the defence search still runs";
+    const auto stopAsked = std::chrono::steady_clock::now();
+    m_frame->RunCommand(res::CMD_STOP);
+    EXPECT_TRUE(PumpUntil([] { return Idle(); }, 10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, 5s);
+    EXPECT_FALSE(IsCurrentProblemPending());
+
+    // White to move after a black reply: a later-position solve of 11 plies.
+    TMove replies[kMaxMoves] = {};
+    const TChessboard* shown = DisplayedPosition.load();
+    if (!shown->IsWhiteToMove()) {
+        ASSERT_GT(GenerateLegalBlackMoves(*shown, replies), 0);
+        Play(replies[0]);
+    }
+    ASSERT_TRUE(DisplayedPosition.load()->IsWhiteToMove());
+    m_frame->RunCommand(res::ACC_ALL_SOLUTIONS);
+    ASSERT_TRUE(IsCurrentProblemPending());
+    PumpUntil([] { return false; }, 500ms);
+    ASSERT_EQ(FromPositionSolveCount.load(), 1) << "the later-position solve still runs";
+    const auto openAsked = std::chrono::steady_clock::now();
+    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxYES : wxOK; };
+    m_nextPath = m_start;
+    m_frame->RunCommand(res::ACC_OPEN_FILE);
+    EXPECT_EQ(RunningSolveThreadCount(), 0u) << "the solve thread was joined before the collection went";
+    EXPECT_LT(std::chrono::steady_clock::now() - openAsked, 5s);
+    EXPECT_EQ(g_openCollection.m_problems.size(), 1u);
 }
 
 TEST_F(LaterSolvesTest, InFreePlayTheEngineAnswersEachWhiteMoveWithALegalBlackMove)
