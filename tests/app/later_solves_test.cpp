@@ -367,4 +367,45 @@ TEST_F(LaterSolvesTest, RegressionRunLogsEveryProblemAndLeavesTheCollectionFileA
         EXPECT_EQ(box.find(L"changes"), std::wstring::npos) << WideToNarrow(box);
 }
 
+TEST_F(LaterSolvesTest, RegressionRunChecksTheMainVariantWithTheDefenceSearchAndTheLaterSolve)
+{
+    // After Kc7 Black has only Ka7, and Ra1 is then the only mate: the first
+    // problem's variant is the game; the second expects a move that does not mate.
+    const std::filesystem::path checked = m_dir / "gui_check.cp";
+    std::ofstream(checked) << "UTF-8\n\n"
+                              "1 #2 GUICHECK 1\n//!VARIANTS\n//!{Main variant} Kc6-c7 Ka8-a7 Rb1-a1\n//!ENDVARIANTS\n"
+                              "{\n\tFEN: k7/8/2K5/8/8/8/8/1R6\n}\n\n"
+                              "2 #2 GUICHECK 1\n//!VARIANTS\n//!{Main variant} Kc6-c7 Ka8-a7 Rb1-b8\n//!ENDVARIANTS\n"
+                              "{\n\tFEN: k7/8/2K5/8/8/8/8/1R6\n}\n";
+    const std::string bytes = ReadBytes(checked);
+    {
+        // The key is unique, so the solve plays the variant's first move.
+        perft::TRoot root;
+        ASSERT_TRUE(perft::SetUp(root, "k7/8/2K5/8/8/8/8/1R6 w - - 0 1", 2));
+        int keys = 0;
+        for (const TMove& m : [&] {
+                 TMove moves[kMaxMoves] = {};
+                 const BYTE n = GenerateLegalWhiteMoves(root.board, moves);
+                 return std::vector<TMove>(moves, moves + n);
+             }()) {
+            TChessboard* child = PrepareChildSlot(root.board);
+            TMove made = m;
+            keys += child->MakeWhiteMove(made) && bruteforce::BlackLosesWithin(*child, 2);
+        }
+        ASSERT_EQ(keys, 1);
+    }
+    OpenWindowWith(checked);
+    m_answer = [](const std::wstring& question, long) {
+        return question.find(L"Regression tests") != std::wstring::npos ? wxNO : wxOK;
+    };
+    m_frame->RunCommand(res::CMD_REGRESSION_TEST);
+    ASSERT_TRUE(PumpUntil([] { return !RegressionTestActive.load() && Idle(); }, 120s));
+    const std::string log = ReadBytes(RegressionTestLogPath());
+    EXPECT_EQ(log.find("Error in best defence"), std::string::npos) << log;
+    EXPECT_NE(log.find("Failed: Error in auxMate:\n\nexpected Rb1-b8\nfound Rb1-a1\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Failed"), log.rfind("Failed")) << "one failure only: " << log;
+    EXPECT_EQ(ReadBytes(checked), bytes);
+    EXPECT_FALSE(IsCurrentProblemModified());
+}
+
 } // namespace
