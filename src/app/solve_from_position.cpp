@@ -28,6 +28,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/solve_entry.h"
 #include "problems/chess_problem.h"
+#include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
 
@@ -237,7 +238,36 @@ struct TFromPositionRun {
     std::uint64_t elapsedMs = 0;
     TIncreasingDepthResult result;
     std::wstring threat;
+    std::wstring lateText; // mates found only beyond the plies left
+    bool bFromRegister = false;
 };
+
+// The solve decided by the global register: the moves by mate length, those
+// within the plies left as solutions.
+void TakeRegisterDecision(TFromPositionRun& run, TChessboard& position, const TRegisterPreAnalysis& decided)
+{
+    const int oddPlies = (run.problem.m_shPlies + 1) / 2 * 2 - 1;
+    auto& result = run.result;
+    result.solutions.bCheckDuplicates = true;
+    for (const auto& [key, moves] : decided.byKey) {
+        if (key == 0)
+            continue;
+        const std::wstring mateIn = L" >> #" + std::to_wstring((oddPlies - run.plies + 1 + key) / 2) + L" ";
+        if (result.solutions.empty())
+            run.lateText += mateIn + KeyMovesToText(position, moves, nullptr);
+        if (!result.text.empty())
+            result.text += key > run.plies ? mateIn : L" | ";
+        std::vector<BYTE> kinds;
+        for (const TMove& m : moves)
+            kinds.push_back(GetMateKindAfterWhiteMove(position, m));
+        result.text += KeyMovesToText(position, moves, &kinds);
+        if (key <= run.plies)
+            for (const TMove& m : moves)
+                result.solutions.PushBackUnlessPresent(m);
+    }
+    result.bFound = !result.solutions.empty();
+    run.bFromRegister = true;
+}
 
 std::wstring ResultCaption()
 {
@@ -246,9 +276,9 @@ std::wstring ResultCaption()
 
 void ShowNoSolution(TFromPositionRun& run, bool bSecondPassOff)
 {
-    std::wstring late;
+    std::wstring late = run.lateText;
     if (bSecondPassOff)
-        late += SelectTextByLanguage(
+        late += std::wstring(late.empty() ? L"" : L"; ") + SelectTextByLanguage(
             L" UWAGA: Przebieg bez heurystyk jest obecnie wyłączony (p. okno wyboru heurystyk)",
             L" NOTE: Pass without heuristics is currently switched off (see heuristics selection dialog box)",
             L" УВАГА: Прохід без евристик зараз вимкнено (див. вікно вибору евристик)");
@@ -263,7 +293,7 @@ void ShowNoSolution(TFromPositionRun& run, bool bSecondPassOff)
 void StoreSolvedSubproblem(TFromPositionRun& run, TChessboard& position)
 {
     TChessProblem& Q = run.problem;
-    if (run.plies < 13 || Q.m_schedulerState.m_ucState.load() == 3 || !position.AgreesWithRegisterKey())
+    if (run.bFromRegister || run.plies < 13 || Q.m_schedulerState.m_ucState.load() == 3 || !position.AgreesWithRegisterKey())
         return;
     if (TChessboardRegister<bool>* solved = Q.GetSolvedSubproblemsRegister()) {
         const TMove* first = run.result.solutions.empty() ? nullptr : &run.result.solutions.front();
@@ -290,14 +320,17 @@ void ReportToDisplayedProblem(TFromPositionRun& run, TChessboard& position, bool
                 run.threat = L"; " + run.threat;
         }
     }
-    std::wstring base = run.result.text;
+    std::wstring base = solutions.empty() ? run.lateText : run.result.text;
     if (!solutions.empty() && base.empty()) {
         std::vector<BYTE> kinds;
         for (const TMove& key : solutions)
             kinds.push_back(GetMateKindAfterWhiteMove(position, key));
         base = KeyMovesToText(position, solutions, &kinds);
     }
-    SetStatusText(base + FormatSolveTime(run.elapsedMs) + run.threat);
+    const std::wstring source = run.bFromRegister
+                                    ? SelectTextByLanguage(L" (z rejestru)", L" (from register)", L" (з реєстру)")
+                                    : FormatSolveTime(run.elapsedMs);
+    SetStatusText(base + source + run.threat);
     MarkProblemPending(false, number);
     StoreSolvedSubproblem(run, position);
     RepaintMainWindow(false);
@@ -378,6 +411,16 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     X.m_pRootBoard = &position;
     const std::vector<WORD> ladder = BuildDepthLadder(position, run.plies, registerPlies, bPreset);
     const WORD status = position.m_wStatus;
+    if (run.plies >= 3) {
+        if (TGlobalRegister* reg = GetGlobalRegisterForPositionGated(position)) {
+            MarkGlobalRegisterUsed(reg, false);
+            const TRegisterPreAnalysis decided = PreAnalyseByGlobalRegister(position);
+            if (decided.bDecided) {
+                TakeRegisterDecision(run, position, decided);
+                return;
+            }
+        }
+    }
 
     Q.m_schedulerState.SetNormal();
     BusyIndicator(1);

@@ -367,6 +367,33 @@ TEST_F(LaterSolvesTest, RegressionRunLogsEveryProblemAndLeavesTheCollectionFileA
         EXPECT_EQ(box.find(L"changes"), std::wstring::npos) << WideToNarrow(box);
 }
 
+TEST_F(LaterSolvesTest, RegressionRunWithMirrorsSolvesEachProblemTwiceAndGivesBackItsFields)
+{
+    const std::filesystem::path small = m_dir / "small.cp";
+    std::ofstream(small) << "UTF-8\n\n"
+                            "1 #2\n{\n\tDescription: Rook mate\n\tFEN: 8/4k3/R7/R2P4/8/1R5R/6r1/4K3\n\tAnswer:  Rb3-b7\n}\n\n"
+                            "2 #2 NoMirror\n{\n\tDescription: Not mirrored\n\tFEN: 8/4k3/R7/R2P4/8/1R5R/6r1/4K3\n"
+                            "\tAnswer:  Rb3-b7\n}\n";
+    const std::string bytes = ReadBytes(small);
+    OpenWindowWith(small);
+    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxYES : wxOK; };
+    m_frame->RunCommand(res::CMD_REGRESSION_TEST);
+    ASSERT_TRUE(PumpUntil([] { return !RegressionTestActive.load() && Idle(); }, 120s));
+    const std::string log = ReadBytes(RegressionTestLogPath());
+    EXPECT_TRUE(std::regex_search(log, std::regex(R"(Test #1 M0 ok)"))) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex(R"(Test #1 M1 ok)"))) << "the mirrored key is expected mirrored: " << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex(R"(Test #2 M0 ok)"))) << log;
+    EXPECT_FALSE(std::regex_search(log, std::regex(R"(Test #2 M1)"))) << log;
+    TChessProblem* first = g_openCollection.m_problems.at(1);
+    EXPECT_EQ(first->m_description, L"Rook mate");
+    EXPECT_EQ(first->m_bMirrored, 0);
+    EXPECT_EQ(first->GetStartPosition()->GetFENString(true), "8/4k3/R7/R2P4/8/1R5R/6r1/4K3");
+    ASSERT_EQ(first->m_answer.moves.size(), 1u);
+    EXPECT_EQ(MoveCoordinates(first->m_answer.moves.front()), "b3b7");
+    EXPECT_EQ(ReadBytes(small), bytes);
+    EXPECT_FALSE(IsCurrentProblemModified());
+}
+
 TEST_F(LaterSolvesTest, RegressionRunChecksTheMainVariantWithTheDefenceSearchAndTheLaterSolve)
 {
     // After Kc7 Black has only Ka7, and Ra1 is then the only mate: the first

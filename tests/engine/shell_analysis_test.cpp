@@ -245,4 +245,37 @@ TEST(LaterPositionSolve, DepthLadderGoesFromShortMatesToTheFullDepth)
     EXPECT_EQ(BuildDepthLadder(setup.root, 17, 15, false), (std::vector<WORD>{1, 3, 5, 7, 9, 11, 13, 15, 17}));
 }
 
+TEST(LaterPositionSolve, MaterialRulesRefuteOnlyWhereWhiteCannotMate)
+{
+    struct TCase {
+        const char* fen;
+        TMaterialRuling ruling;
+        const char* why;
+    } const cases[] = {
+        {"kn6/1b6/8/3K4/8/5N2/8/8 w - - 0 1", TMaterialRuling::Undecided,
+         "lone knight, cornered king with two men beside it: 2 + 3 + 2 = 7 is not below 4 + 1"},
+        {"kn6/8/8/3K4/8/5N2/8/8 w - - 0 1", TMaterialRuling::Refutes, "a lone knight against king and one man"},
+        {"k7/8/8/3K4/8/8/8/8 w - - 0 1", TMaterialRuling::Refutes, "no white man left"},
+        {"k7/8/8/3K4/8/8/8/5B2 w - - 0 1", TMaterialRuling::Refutes, "a lone bishop against the bare king"},
+        {"k7/8/8/3K4/8/8/8/1R6 w - - 0 1", TMaterialRuling::Undecided, "a rook can mate"},
+        {"8/8/8/3k4/8/8/8/1N4NK w - - 0 1", TMaterialRuling::Refutes, "two knights, the bare king in the middle"},
+        {"8/8/8/3k4/8/8/3p4/1N4NK w - - 0 1", TMaterialRuling::Undecided, "two knights against a pawn"},
+    };
+    for (const TCase& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(SetUpWithPlies(setup, c.fen, 5)) << c.fen;
+        EXPECT_EQ(JudgeByMaterialRules(setup.root), c.ruling) << c.why;
+    }
+}
+
+TEST(LaterPositionSolve, PreAnalysisIsAbandonedWithoutPrecalculatedData)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(SetUpWithPlies(setup, "k7/8/8/3K4/8/8/8/1R6 w - - 0 1", 5));
+    const DWORD mask = setup.root.m_dwSpecialHeuristics;
+    const TRegisterPreAnalysis result = PreAnalyseByGlobalRegister(setup.root);
+    EXPECT_FALSE(result.bDecided) << "a rook's replies are neither in the data nor refuted by the rules";
+    EXPECT_EQ(setup.root.m_dwSpecialHeuristics, mask);
+}
+
 } // namespace

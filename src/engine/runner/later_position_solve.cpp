@@ -1,10 +1,15 @@
 #include "engine/runner/later_position_solve.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
+#include "board/side_moves.h"
 #include "engine/search/search_context.h"
+#include "registers/global/global_register.h"
+#include "registers/global/register_lookup.h"
 
 std::vector<WORD> BuildDepthLadder(const TChessboard& position, WORD plies, std::int16_t registerPlies,
                                    bool bHeuristicsPreset)
@@ -31,4 +36,193 @@ std::vector<WORD> BuildDepthLadder(const TChessboard& position, WORD plies, std:
         !HasMark(position, kMarkMarkedLine) && (!bHeuristicsPreset || registerPlies < 1) && !bQueenVsRook)
         ladder.insert(13);
     return std::vector<WORD>(ladder.begin(), ladder.end());
+}
+
+namespace {
+
+int BlackMenAroundKing(const TChessboard& position)
+{
+    const int k = position.BlackKingSquare();
+    int count = 0;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = SquareFile(k) + df;
+            const int r = SquareRank(k) + dr;
+            if ((df != 0 || dr != 0) && f >= 0 && f < 8 && r >= 0 && r < 8 &&
+                IsBlackPiece(position.m_aBoard[MakeSquare(f, r)]))
+                ++count;
+        }
+    return count;
+}
+
+bool IsCorner(int square) { return square == 0 || square == 7 || square == 56 || square == 63; }
+
+// The short-mate test of the rules: within one move, else within two.
+bool ShortMateTest(TChessboard& position)
+{
+    if (position.m_shPliesLeft == 1)
+        return position.IsMateInOne();
+    if (position.m_shPliesLeft <= 3)
+        return position.IsMateInTwo();
+    TChessboard copy = position;
+    copy.m_shPliesLeft = 3;
+    return copy.IsMateInTwo();
+}
+
+bool LastMoveCaptured(const TChessboard& position)
+{
+    const TChessboard* parent = position.m_pParent;
+    return parent != nullptr && !position.m_LastMove.IsNull() && parent->m_aBoard[position.m_LastMove.to] != PIECE_EMPTY;
+}
+
+// Two white knights and no other white officer.
+TMaterialRuling KnightPairRules(TChessboard& p)
+{
+    if (p.m_nWhitePawns != 0 || p.m_nBlackPawns != 0)
+        return TMaterialRuling::Undecided;
+    const bool bEdge = BlackKingEdgeDistance(p) == 0;
+    const int queens = p.m_nBlackQueens;
+    const int rooks = p.m_nBlackRooks;
+    const int minors = p.m_nBlackBishops + p.m_nBlackKnights;
+    const int others = queens + rooks + minors;
+    auto asQueen = [&] {
+        return !bEdge || !p.IsMateInOne() ? TMaterialRuling::Refutes : TMaterialRuling::Undecided;
+    };
+    auto asRook = [&] { return !bEdge || !ShortMateTest(p) ? TMaterialRuling::Refutes : TMaterialRuling::Undecided; };
+    if (others == 0) {
+        if (!bEdge)
+            return TMaterialRuling::Refutes;
+        return LastMoveCaptured(p) || (p.m_pParent != nullptr && LastMoveCaptured(*p.m_pParent))
+                   ? TMaterialRuling::Undecided
+                   : TMaterialRuling::Refutes;
+    }
+    if (minors != 0)
+        return TMaterialRuling::Undecided;
+    if (others == 1)
+        return queens == 1 ? asQueen() : asRook();
+    if (!bEdge)
+        return TMaterialRuling::Refutes;
+    return rooks == 0 ? asQueen() : asRook();
+}
+
+TMaterialRuling LoneMinorRules(TChessboard& p)
+{
+    if (p.m_nWhitePawns != 0)
+        return TMaterialRuling::Undecided;
+    const int k = p.BlackKingSquare();
+    const int c = BlackMenAroundKing(p);
+    if (p.m_nWhiteBishops == 1) {
+        if (c == 0)
+            return TMaterialRuling::Refutes;
+        if (IsCorner(k) || c >= 2 || k == 62 || k == 57)
+            return TMaterialRuling::Undecided;
+        return TMaterialRuling::Refutes;
+    }
+    const int file = SquareFile(k);
+    const bool bRookFilePawn = (file == 0 || file == 7) && p.HasBlackPawnOnFile(file);
+    const int blackMen = p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights + p.m_nBlackPawns;
+    if (!bRookFilePawn && blackMen <= 1)
+        return TMaterialRuling::Refutes;
+    if (p.m_nBlackPawns != 0)
+        return TMaterialRuling::Undecided;
+    const int score = (IsCorner(k) ? 2 : 0) + (BlackKingEdgeDistance(p) == 0 ? 3 : 0) + c;
+    const int w = p.WhiteKingSquare();
+    const int d = std::max(std::abs(SquareFile(w) - SquareFile(k)), std::abs(SquareRank(w) - SquareRank(k)));
+    return score < 4 + (d > 2 ? 1 : 0) ? TMaterialRuling::Refutes : TMaterialRuling::Undecided;
+}
+
+int MenBesidesKings(const TChessboard& p)
+{
+    return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights + p.m_nWhitePawns +
+           p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights + p.m_nBlackPawns;
+}
+
+enum class TReplyVerdict { Refuted, Mated, Abandon };
+
+// A reply position (White to move): refuted, mated within `value` plies, or undecided.
+TReplyVerdict JudgeReply(TChessboard& reply, std::int16_t& value)
+{
+    const int men = MenBesidesKings(reply);
+    if (reply.HasNoCastlingOrEnPassant() && men != 0 && men <= 5) {
+        if (TGlobalRegister* reg = GetGlobalRegisterForPosition(reply)) {
+            const TGlobalRegisterUse use(reg);
+            SetStatus(reply, kStatusGlobalRegister);
+            const auto v = static_cast<std::int16_t>(reg->IsMateByIndex(reply));
+            if (v == 0)
+                return TReplyVerdict::Refuted;
+            value = std::max(value, v);
+            return TReplyVerdict::Mated;
+        }
+    }
+    return JudgeByMaterialRules(reply) == TMaterialRuling::Refutes ? TReplyVerdict::Refuted : TReplyVerdict::Abandon;
+}
+
+} // namespace
+
+TMaterialRuling JudgeByMaterialRules(TChessboard& p)
+{
+    const int minors = p.m_nWhiteBishops + p.m_nWhiteKnights;
+    if (p.m_nWhiteQueens > 0 || p.m_nWhiteRooks > 0 || minors > 2)
+        return TMaterialRuling::Undecided;
+    if (p.m_nWhiteKnights == 2)
+        return KnightPairRules(p);
+    if (minors == 0)
+        return p.m_nWhitePawns == 0 || p.AreWhitePawnsOutOfReach() ? TMaterialRuling::Refutes : TMaterialRuling::Undecided;
+    if (minors == 1)
+        return LoneMinorRules(p);
+    return TMaterialRuling::Undecided;
+}
+
+TRegisterPreAnalysis PreAnalyseByGlobalRegister(TChessboard& position)
+{
+    TRegisterPreAnalysis result;
+    const DWORD mask = position.m_dwSpecialHeuristics;
+    const DWORD params = position.m_dwHeurParams;
+    position.m_dwSpecialHeuristics &= SH_SINGLEQUEENMATE;
+    position.m_dwHeurParams = position.ComputeHeurParams();
+    std::map<WORD, std::vector<TMove>> keys;
+    bool bAbandoned = false;
+    TMove moves[kMaxMoves + 1] = {};
+    const int count = GenerateAllWhiteMovesInOrder(position, moves);
+    for (int i = 0; i < count && !bAbandoned; ++i) {
+        TChessboard* after = PrepareChildSlot(position);
+        TMove made = moves[i];
+        if (!after->MakeWhiteMove(made))
+            continue;
+        TMove replies[kMaxMoves + 1] = {};
+        const int replyCount = GenerateBlackReplies(*after, replies);
+        std::int16_t longest = 0;
+        bool bRefuted = false;
+        bool bAnyReply = false;
+        for (int j = 0; j < replyCount && !bRefuted && !bAbandoned; ++j) {
+            TChessboard* reply = PrepareChildSlot(*after);
+            TMove answer = replies[j];
+            const BYTE made2 = reply->MakeBlackMove(answer);
+            if (made2 == 0)
+                continue;
+            bAnyReply = true;
+            if (made2 == 255) {
+                bRefuted = true;
+                break;
+            }
+            const TReplyVerdict verdict = JudgeReply(*reply, longest);
+            bRefuted = verdict == TReplyVerdict::Refuted;
+            bAbandoned = verdict == TReplyVerdict::Abandon;
+        }
+        if (bAbandoned)
+            break;
+        WORD key = 0;
+        if (!bAnyReply)
+            key = after->m_chBlackKingChecker != NO_CHECKER ? 1 : 0;
+        else if (!bRefuted && longest > 0)
+            key = static_cast<WORD>(longest + 2);
+        keys[key].push_back(moves[i]);
+    }
+    position.m_dwSpecialHeuristics = mask;
+    position.m_dwHeurParams = params;
+    if (!bAbandoned) {
+        result.bDecided = true;
+        result.byKey = std::move(keys);
+    }
+    return result;
 }
