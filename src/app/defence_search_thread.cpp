@@ -97,12 +97,6 @@ private:
     TProblemCallback m_refutations;
 };
 
-struct TRunningCount {
-    std::atomic<std::int64_t>& count;
-    explicit TRunningCount(std::atomic<std::int64_t>& c) : count(c) { ++count; }
-    ~TRunningCount() { --count; }
-};
-
 // What the shortcuts and the search decided.
 struct TDefenceRun {
     TSolveRequest request;
@@ -441,7 +435,7 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
     DisplayedProblemBusy = true;
     while (FromPositionSolveCount.load() != 0 || BoardAnimationCounter.load() != 0)
         std::this_thread::yield();
-    const TRunningCount running(DefenceSearchCount);
+    const TRunningSolveCount running(DefenceSearchCount);
     while (PaintInProgress.load() != 0)
         std::this_thread::yield();
     TDefenceRun run{request, Q, displayed, bQuick};
@@ -495,34 +489,11 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
             }
         }
     } catch (...) {
-        std::wstring error;
-        try {
-            throw;
-        } catch (const ChessException& e) {
-            error = CStrToWideViaString(e.m_strMessage.c_str());
-        } catch (const std::string& e) {
-            error = NarrowToWide(e);
-        } catch (const std::wstring& e) {
-            error = e;
-        } catch (const std::exception& e) {
-            error = NarrowToWide(e.what());
-        } catch (...) {
-            error = L"Unknown error";
-        }
-        MarkProblemPending(false, number);
-        SetStatusText(L"");
-        if (SolveGeneration.load() == request.generation) {
-            if (CurrentProblem.load() == &Q) {
-                RepaintMainWindow(false);
-                PostToUiThread([error] {
-                    ShowMessageBox(MainWindowOrNull(), error,
-                                   SelectTextByLanguage(L"Wystąpił błąd", L"An error occurred", L"Сталася помилка"),
-                                   wxOK | wxICON_WARNING);
-                });
-            } else {
-                ReportSolveError(Q, error);
-            }
-        }
+        const std::wstring error = SolveErrorText();
+        if (SolveGeneration.load() == request.generation)
+            ReportSolveThreadError(Q, error);
+        else
+            MarkProblemPending(false, number);
     }
     Q.ResetStartPlies();
     DisplayedProblemBusy = false;

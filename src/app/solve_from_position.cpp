@@ -39,13 +39,6 @@ extern std::atomic<std::int64_t> DefenceSearchCount;
 
 namespace {
 
-// Counts this solve among those running for as long as it lives.
-struct TRunningCount {
-    std::atomic<std::int64_t>& count;
-    explicit TRunningCount(std::atomic<std::int64_t>& c) : count(c) { ++count; }
-    ~TRunningCount() { --count; }
-};
-
 bool IsStopAsked(const TChessProblem& problem)
 {
     return std::atomic_ref<const BYTE>(problem.m_bUserStop).load() != 0 || problem.m_schedulerState.m_ucState.load() >= 2;
@@ -365,23 +358,6 @@ void ReportToOtherProblem(TFromPositionRun& run)
     ReportSolveResult(Q, std::vector<TMove>(solutions.begin(), solutions.end()), shown);
 }
 
-std::wstring ErrorText()
-{
-    try {
-        throw;
-    } catch (const ChessException& e) {
-        return CStrToWideViaString(e.m_strMessage.c_str());
-    } catch (const std::string& e) {
-        return NarrowToWide(e);
-    } catch (const std::wstring& e) {
-        return e;
-    } catch (const std::exception& e) {
-        return NarrowToWide(e.what());
-    } catch (...) {
-        return L"Unknown error";
-    }
-}
-
 // The engine's part of the run on the private copy of the position.
 void RunSolve(TFromPositionRun& run, TChessboard& position)
 {
@@ -457,7 +433,7 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
     DisplayedProblemBusy = true;
     while (DefenceSearchCount.load() != 0 || BoardAnimationCounter.load() != 0)
         std::this_thread::yield();
-    const TRunningCount running(FromPositionSolveCount);
+    const TRunningSolveCount running(FromPositionSolveCount);
     while (PaintInProgress.load() != 0)
         std::this_thread::yield();
     TFromPositionRun run{request, Q, displayed};
@@ -479,23 +455,13 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
         else
             ReportToOtherProblem(run);
     } catch (...) {
-        const std::wstring error = ErrorText();
-        MarkProblemPending(false, number);
-        DisplayedProblemBusy = false;
+        const std::wstring error = SolveErrorText();
         Q.m_bHasMoveHistory = 0;
-        SetStatusText(L"");
-        if (SolveGeneration.load() == request.generation) {
-            if (CurrentProblem.load() == &Q) {
-                RepaintMainWindow(false);
-                PostToUiThread([error] {
-                    ShowMessageBox(MainWindowOrNull(), error,
-                                   SelectTextByLanguage(L"Wystąpił błąd", L"An error occurred", L"Сталася помилка"),
-                                   wxOK | wxICON_WARNING);
-                });
-            } else {
-                ReportSolveError(Q, error);
-            }
-        }
+        if (SolveGeneration.load() == request.generation)
+            ReportSolveThreadError(Q, error);
+        else
+            MarkProblemPending(false, number);
+        DisplayedProblemBusy = false;
     }
     Q.m_shStartPlies = Q.m_shPlies;
 }

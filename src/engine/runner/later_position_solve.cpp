@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <set>
 
+#include "board/material_counts.h"
 #include "board/position_flags.h"
+#include "board/square_geometry.h"
 #include "board/special_heuristics.h"
 #include "board/side_moves.h"
 #include "engine/search/search_context.h"
@@ -40,23 +42,6 @@ std::vector<WORD> BuildDepthLadder(const TChessboard& position, WORD plies, std:
 
 namespace {
 
-int BlackMenAroundKing(const TChessboard& position)
-{
-    const int k = position.BlackKingSquare();
-    int count = 0;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = SquareFile(k) + df;
-            const int r = SquareRank(k) + dr;
-            if ((df != 0 || dr != 0) && f >= 0 && f < 8 && r >= 0 && r < 8 &&
-                IsBlackPiece(position.m_aBoard[MakeSquare(f, r)]))
-                ++count;
-        }
-    return count;
-}
-
-bool IsCorner(int square) { return square == 0 || square == 7 || square == 56 || square == 63; }
-
 // The short-mate test of the rules: within one move, else within two.
 bool ShortMateTest(TChessboard& position)
 {
@@ -67,12 +52,6 @@ bool ShortMateTest(TChessboard& position)
     TChessboard copy = position;
     copy.m_shPliesLeft = 3;
     return copy.IsMateInTwo();
-}
-
-bool LastMoveCaptured(const TChessboard& position)
-{
-    const TChessboard* parent = position.m_pParent;
-    return parent != nullptr && !position.m_LastMove.IsNull() && parent->m_aBoard[position.m_LastMove.to] != PIECE_EMPTY;
 }
 
 // Two white knights and no other white officer.
@@ -110,31 +89,23 @@ TMaterialRuling LoneMinorRules(TChessboard& p)
     if (p.m_nWhitePawns != 0)
         return TMaterialRuling::Undecided;
     const int k = p.BlackKingSquare();
-    const int c = BlackMenAroundKing(p);
+    const int c = CountBlackMenNextToBlackKing(p);
     if (p.m_nWhiteBishops == 1) {
         if (c == 0)
             return TMaterialRuling::Refutes;
-        if (IsCorner(k) || c >= 2 || k == 62 || k == 57)
+        if (IsCornerSquare(k) || c >= 2 || k == 62 || k == 57)
             return TMaterialRuling::Undecided;
         return TMaterialRuling::Refutes;
     }
     const int file = SquareFile(k);
     const bool bRookFilePawn = (file == 0 || file == 7) && p.HasBlackPawnOnFile(file);
-    const int blackMen = p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights + p.m_nBlackPawns;
+    const int blackMen = BlackOfficers(p) + p.m_nBlackPawns;
     if (!bRookFilePawn && blackMen <= 1)
         return TMaterialRuling::Refutes;
     if (p.m_nBlackPawns != 0)
         return TMaterialRuling::Undecided;
-    const int score = (IsCorner(k) ? 2 : 0) + (BlackKingEdgeDistance(p) == 0 ? 3 : 0) + c;
-    const int w = p.WhiteKingSquare();
-    const int d = std::max(std::abs(SquareFile(w) - SquareFile(k)), std::abs(SquareRank(w) - SquareRank(k)));
-    return score < 4 + (d > 2 ? 1 : 0) ? TMaterialRuling::Refutes : TMaterialRuling::Undecided;
-}
-
-int MenBesidesKings(const TChessboard& p)
-{
-    return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights + p.m_nWhitePawns +
-           p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights + p.m_nBlackPawns;
+    const int score = (IsCornerSquare(k) ? 2 : 0) + (BlackKingEdgeDistance(p) == 0 ? 3 : 0) + c;
+    return score < 4 + (KingsDistance(p) > 2 ? 1 : 0) ? TMaterialRuling::Refutes : TMaterialRuling::Undecided;
 }
 
 enum class TReplyVerdict { Refuted, Mated, Abandon };
@@ -142,7 +113,7 @@ enum class TReplyVerdict { Refuted, Mated, Abandon };
 // A reply position (White to move): refuted, mated within `value` plies, or undecided.
 TReplyVerdict JudgeReply(TChessboard& reply, std::int16_t& value)
 {
-    const int men = MenBesidesKings(reply);
+    const int men = CountNonKingMen(reply);
     if (reply.HasNoCastlingOrEnPassant() && men != 0 && men <= 5) {
         if (TGlobalRegister* reg = GetGlobalRegisterForPosition(reply)) {
             const TGlobalRegisterUse use(reg);

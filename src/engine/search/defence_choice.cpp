@@ -30,19 +30,12 @@ TReply PlayBlackCandidate(TChessboard& position, const TMove& candidate, TChessb
     return result == 255 ? TReply::DrawCutoff : TReply::Other;
 }
 
-std::vector<TMove> BlackCandidates(const TChessboard& position)
-{
-    std::vector<TMove> moves(kMaxMoves + 1);
-    moves.resize(static_cast<std::size_t>(GenerateBlackReplies(position, moves.data())));
-    return moves;
-}
-
 bool IsNullMove(const TMove& move) { return move.from == move.to; }
 
 // Black's candidates that are legal (the pass of one-colour play kept).
 std::vector<TMove> LegalBlackCandidates(const TChessboard& position)
 {
-    std::vector<TMove> moves = BlackCandidates(position);
+    std::vector<TMove> moves = ListBlackReplies(position);
     std::vector<TMove> legal;
     std::vector<TMove> pieces;
     for (const TMove& m : moves)
@@ -181,7 +174,7 @@ TMove ChooseMainVariantDefence(TChessboard& position, WORD plies, const TMove* t
     const TDefenceAnalysisMark mark(Q);
     if (out != nullptr)
         out->clear();
-    const std::vector<TMove> candidates = BlackCandidates(position);
+    const std::vector<TMove> candidates = ListBlackReplies(position);
     std::vector<TDefenceChoice> collected;
     int best = -1;
     std::size_t fewest = 255;
@@ -242,7 +235,7 @@ TMove ChooseMainVariantDefence(TChessboard& position, WORD plies, const TMove* t
 bool HasUniqueWhiteLine(TChessboard& position)
 {
     const TContextMembersGuard guard(*position.m_pSearchContext);
-    for (const TMove& candidate : BlackCandidates(position)) {
+    for (const TMove& candidate : ListBlackReplies(position)) {
         TChessboard* after = nullptr;
         const TReply reply = PlayBlackCandidate(position, candidate, after);
         if (reply == TReply::Illegal)
@@ -332,7 +325,7 @@ TMove ChooseDefenceByElimination(TChessboard& position)
 bool FindSingleSurvivingDefence(TChessboard& position, TMove& out)
 {
     int survivors = 0;
-    for (const TMove& candidate : BlackCandidates(position)) {
+    for (const TMove& candidate : ListBlackReplies(position)) {
         TChessboard* after = nullptr;
         const TReply reply = PlayBlackCandidate(position, candidate, after);
         if (reply == TReply::Illegal)

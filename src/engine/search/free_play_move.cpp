@@ -41,11 +41,7 @@ int Material(const TChessboard& position, BYTE colour)
 
 std::vector<TMove> CandidateMoves(const TChessboard& position, bool bWhite)
 {
-    std::vector<TMove> moves(kMaxMoves + 1);
-    const int count = bWhite ? GenerateAllWhiteMovesInOrder(position, moves.data())
-                             : GenerateBlackReplies(position, moves.data());
-    moves.resize(static_cast<std::size_t>(count));
-    return moves;
+    return bWhite ? ListAllWhiteMovesInOrder(position) : ListBlackReplies(position);
 }
 
 // The material the side to move wins by captures; bWhite is that side.

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "board/material_counts.h"
 #include "board/side_moves.h"
 #include "engine/search/defence_choice.h"
 #include "engine/search/search_context.h"
@@ -14,21 +15,6 @@ constexpr BYTE kUndecided = 254;
 constexpr int kUnknownLength = -2;
 constexpr WORD kNoGlobalAnswer = 0xFFFF;
 constexpr std::int16_t kEscape = 0x7FFF;
-
-std::vector<TMove> BlackCandidates(const TChessboard& position)
-{
-    std::vector<TMove> moves(kMaxMoves + 1);
-    moves.resize(static_cast<std::size_t>(GenerateBlackReplies(position, moves.data())));
-    return moves;
-}
-
-int CountMen(const TChessboard& position)
-{
-    int men = 0;
-    for (BYTE square : position.m_aBoard)
-        men += square != PIECE_EMPTY;
-    return men;
-}
 
 // A white move after which every reply is a known mate within the plies.
 bool HasJudgedMateWithin(TChessboard& after, WORD plies)
@@ -86,7 +72,7 @@ BYTE CollectRegisterDefences(TChessboard& position, std::vector<TMoveWithText>& 
     out.clear();
     if (position.m_shPliesLeft <= 2)
         return kUndecided;
-    const std::vector<TMove> candidates = BlackCandidates(position);
+    const std::vector<TMove> candidates = ListBlackReplies(position);
     std::map<WORD, std::vector<std::size_t>> byLength;
     bool bEscape = false;
     for (int sweep = 0; sweep < 2 && !bEscape; ++sweep) {
@@ -119,7 +105,7 @@ BYTE CollectRegisterDefences(TChessboard& position, std::vector<TMoveWithText>& 
     if (byLength.size() >= 2) {
         const WORD e = longest->first;
         WORD f = std::next(longest)->first;
-        const int men = CountMen(position);
+        const int men = CountMenOnBoard(position);
         if (f > 13 || (f == 13 && men > 12)) {
             if (bAllSolutions || e == f + 2)
                 return kUndecided;
@@ -150,9 +136,9 @@ BYTE CollectRegisterDefences(TChessboard& position, std::vector<TMoveWithText>& 
 WORD FindLongestDefenceByGlobalRegister(TChessboard& position, std::vector<TMoveWithText>& out, bool bAllSolutions)
 {
     const TSearchContext* X = position.m_pSearchContext;
-    if (CountMen(position) > 7 && (X == nullptr || X->m_nSingleQueenPatternMode == 255))
+    if (CountMenOnBoard(position) > 7 && (X == nullptr || X->m_nSingleQueenPatternMode == 255))
         return kNoGlobalAnswer;
-    std::vector<TMove> candidates = BlackCandidates(position);
+    std::vector<TMove> candidates = ListBlackReplies(position);
     {
         std::vector<TMove> legal;
         for (const TMove& m : candidates) {

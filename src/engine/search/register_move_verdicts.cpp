@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/material_counts.h"
 #include "board/position_flags.h"
+#include "board/square_geometry.h"
 #include "board/side_moves.h"
 #include "engine/search/search_context.h"
 #include "engine/search/short_mates.h"
@@ -13,20 +15,6 @@
 namespace {
 
 constexpr WORD kNoValue = 0xFFFF;
-
-std::vector<TMove> WhiteMoves(const TChessboard& position)
-{
-    std::vector<TMove> moves(kMaxMoves + 1);
-    moves.resize(GenerateAllWhiteMovesInOrder(position, moves.data()));
-    return moves;
-}
-
-std::vector<TMove> BlackMoves(const TChessboard& position)
-{
-    std::vector<TMove> moves(kMaxMoves + 1);
-    moves.resize(static_cast<std::size_t>(GenerateBlackReplies(position, moves.data())));
-    return moves;
-}
 
 bool IsInCheck(const TChessboard& position, bool bWhite)
 {
@@ -43,33 +31,6 @@ std::string VerdictMoveText(const TChessboard& from, const TMove& move)
     if (!move.IsNull())
         MoveToText(move, buffer, mover, from.m_aBoard[move.to] != PIECE_EMPTY || bEnPassant);
     return buffer;
-}
-
-// The position's last move captured a man (a pass never does).
-bool LastMoveCaptured(const TChessboard& position)
-{
-    const TChessboard* parent = position.m_pParent;
-    return parent != nullptr && !position.m_LastMove.IsNull() && parent->m_aBoard[position.m_LastMove.to] != PIECE_EMPTY;
-}
-
-bool IsKingInCorner(int square)
-{
-    return square == 0 || square == 7 || square == 56 || square == 63;
-}
-
-// Black men on the squares around the black king (its own square left out).
-int BlackMenAroundKing(const TChessboard& q)
-{
-    const int k = q.BlackKingSquare();
-    int count = 0;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = SquareFile(k) + df;
-            const int r = SquareRank(k) + dr;
-            if ((df != 0 || dr != 0) && f >= 0 && f < 8 && r >= 0 && r < 8 && IsBlackPiece(q.m_aBoard[MakeSquare(f, r)]))
-                ++count;
-        }
-    return count;
 }
 
 enum class TMaterialVerdict { Normal, Draw };
@@ -109,24 +70,22 @@ TMaterialVerdict LoneMinorRules(TChessboard& q)
     SetStatus(q, kStatusBareBlackKing);
     const int k = q.BlackKingSquare();
     if (q.m_nWhiteBishops == 1) {
-        const int c = BlackMenAroundKing(q);
-        if (c == 0 || (!IsKingInCorner(k) && c < 2 && k != 62 && k != 57))
+        const int c = CountBlackMenNextToBlackKing(q);
+        if (c == 0 || (!IsCornerSquare(k) && c < 2 && k != 62 && k != 57))
             return TMaterialVerdict::Draw;
         return TMaterialVerdict::Normal;
     }
     const int file = SquareFile(k);
     const bool bRookFilePawn = (file == 0 || file == 7) && q.HasBlackPawnOnFile(file);
-    const int blackMen = 1 + q.m_nBlackQueens + q.m_nBlackRooks + q.m_nBlackBishops + q.m_nBlackKnights + q.m_nBlackPawns;
+    const int blackMen = 1 + BlackOfficers(q) + q.m_nBlackPawns;
     if (!bRookFilePawn && blackMen < 3)
         return TMaterialVerdict::Draw;
     if (q.m_nBlackPawns != 0)
         return TMaterialVerdict::Normal;
-    const int c = BlackMenAroundKing(q);
+    const int c = CountBlackMenNextToBlackKing(q);
     const int e = BlackKingEdgeDistance(q) == 0 ? 3 : 0;
-    const int corner = IsKingInCorner(k) ? 2 : 0;
-    const int w = q.WhiteKingSquare();
-    const int d = std::max(std::abs(SquareFile(w) - SquareFile(k)), std::abs(SquareRank(w) - SquareRank(k)));
-    return corner + e + c < 4 + (d > 2 ? 1 : 0) ? TMaterialVerdict::Draw : TMaterialVerdict::Normal;
+    const int corner = IsCornerSquare(k) ? 2 : 0;
+    return corner + e + c < 4 + (KingsDistance(q) > 2 ? 1 : 0) ? TMaterialVerdict::Draw : TMaterialVerdict::Normal;
 }
 
 // The rules that recognise positions where White (to move in q) cannot mate.
@@ -162,7 +121,7 @@ struct TVerdict {
 TVerdict JudgeBlackRepliesByRegister(TChessboard& u)
 {
     TVerdict verdict;
-    for (const TMove& reply : BlackMoves(u)) {
+    for (const TMove& reply : ListBlackReplies(u)) {
         TChessboard* k = PrepareChildSlot(u);
         TMove made = reply;
         const BYTE result = k->MakeBlackMoveDrawCutoffOnly(made);
@@ -245,7 +204,7 @@ int BlackChancesAfter(const TChessboard& q)
     const TGlobalRegisterUse use(reg);
     int n = 1;
     bool bAnyReply = false;
-    for (const TMove& reply : BlackMoves(mirrored)) {
+    for (const TMove& reply : ListBlackReplies(mirrored)) {
         TChessboard* after = PrepareChildSlot(mirrored);
         TMove made = reply;
         const BYTE result = after->MakeBlackMoveDrawCutoffOnly(made);
@@ -321,7 +280,7 @@ BYTE ClassifyMovesByGlobalRegister(TChessboard& position, TGlobalRegister* reg, 
     const TGlobalRegisterUse heldUse(held);
     BYTE settled = 1;
     if (position.IsWhiteToMove()) {
-        for (const TMove& move : WhiteMoves(position)) {
+        for (const TMove& move : ListAllWhiteMovesInOrder(position)) {
             TChessboard* u = PrepareChildSlot(position);
             TMove made = move;
             if (u->MakeWhiteMoveUnpruned(made) == 0)
@@ -329,7 +288,7 @@ BYTE ClassifyMovesByGlobalRegister(TChessboard& position, TGlobalRegister* reg, 
             verdicts[WhiteMoveKey(*u, settled)].push_back({move, VerdictMoveText(position, move)});
         }
     } else {
-        for (const TMove& move : BlackMoves(position)) {
+        for (const TMove& move : ListBlackReplies(position)) {
             TChessboard* q = PrepareChildSlot(position);
             TMove made = move;
             const BYTE result = q->MakeBlackMoveDrawCutoffOnly(made);
