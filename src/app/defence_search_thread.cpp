@@ -1,6 +1,7 @@
 #include "app/defence_search_thread.h"
 
 #include <chrono>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -407,6 +408,21 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     (void)X;
 }
 
+// The position shown after the defence repeats one of its ancestors within the analysis.
+bool RepeatsAnEarlierPosition(const TChessProblem& problem)
+{
+    bool bRepeats = false;
+    try {
+        RunOnUiThread([&] {
+            const TChessboard* shown = DisplayedPosition.load();
+            bRepeats = CurrentProblem.load() == &problem && shown != nullptr &&
+                       WalkToEarlierEqualPosition(*shown, problem.m_shStartPlies) != 0;
+        });
+    } catch (const std::future_error&) {
+    }
+    return bRepeats;
+}
+
 } // namespace
 
 TDefenceChoice TakeFirstDefencePreferringQueen(std::vector<TDefenceChoice>& defences)
@@ -471,7 +487,15 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
                 InvalidateProgressPanel();
                 (void)AnimateMoveOnBoard(Q, displayed, run.report.front(), KeyMoveAnimationPauseMs(),
                                          request.generation);
-                if (MainVariantPlayState == 1 && CurrentProblem.load() == &Q) {
+                if (RepeatsAnEarlierPosition(Q)) {
+                    SetStatusText(SelectTextByLanguage(L"Powtórzenie pozycji", L"Position repetition",
+                                                       L"Повторення позиції"));
+                    InvalidateProgressPanel();
+                    ShowInformation(
+                        L"Program detected position repetition.\nFor performance reasons every position repetition is "
+                        L"assumed to prevent possibility of mate within the required stipulation and program stops "
+                        L"analysis in such case.");
+                } else if (MainVariantPlayState == 1 && CurrentProblem.load() == &Q) {
                     const TChessboard* shown = DisplayedPosition.load();
                     if (shown && shown->m_shPliesLeft != 0) {
                         RepaintMainWindow(false);

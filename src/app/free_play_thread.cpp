@@ -94,7 +94,7 @@ void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed)
     TChessboard before{};
     bool bHasBefore = false;
     try {
-        RunOnUiThread([] { MarkCurrentProblemPending(true); });
+        MarkProblemPending(true, number);
         SetStatusText(SelectTextByLanguage(L"...poczekaj...", L"...wait...", L"...чекай..."));
         InvalidateProgressPanel();
         std::unique_ptr<TDetachedPosition> work;
