@@ -241,6 +241,31 @@ TEST_F(LaterSolvesTest, DefenceSearchAfterANonKeyNamesARefutationTheFixtureConfi
     EXPECT_FALSE(BruteForceWhiteMatesIn(*after, 2)) << "after the refutation White has no mate in two";
 }
 
+TEST_F(LaterSolvesTest, TheOnlyReplyNeedsNoSearchAndAPositionWithoutMateSaysSo)
+{
+    // After Kc7 Black has only Ka7; after Rb8+ instead, Kxb8 leaves White no mate in one.
+    const std::filesystem::path forced = m_dir / "forced.cp";
+    std::ofstream(forced) << "UTF-8\n\n1 #2\n{\n\tFEN: k7/8/2K5/8/8/8/8/1R6\n}\n";
+    OpenWindowWith(forced);
+    Play(ParseCoordinates("c6c7"));
+    ASSERT_EQ(GenerateLegalBlackMoves(*DisplayedPosition.load(), std::vector<TMove>(kMaxMoves).data()), 1);
+    EXPECT_EQ(Run(res::ACC_SOLVE), L"The only reply: Ka8-a7");
+    EXPECT_EQ(MoveCoordinates(DisplayedPosition.load()->m_LastMove), "a8a7");
+
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    ASSERT_EQ(DisplayedPosition.load(), CurrentProblem.load()->GetStartPosition());
+    Play(ParseCoordinates("b1b8"));
+    Play(ParseCoordinates("a8b8"));
+    m_boxes.clear();
+    const TChessboard* before = DisplayedPosition.load();
+    Run(res::ACC_SOLVE);
+    EXPECT_EQ(DisplayedPosition.load(), before) << "no move is played";
+    PumpUntil([this] { return !m_boxes.empty(); }, 2s);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.front(), L"No solution found");
+}
+
 TEST_F(LaterSolvesTest, StopEndsALongDefenceSearchAndOpeningAnotherCollectionEndsALongLaterSolve)
 {
     OpenWindowWith(m_sample);
