@@ -100,6 +100,10 @@ private:
 
 // What the shortcuts and the search decided.
 struct TDefenceRun {
+    TDefenceRun(TSolveRequest r, TChessProblem& p, TChessboard* shown, bool quick)
+        : request(r), problem(p), displayed(shown), bQuick(quick)
+    {
+    }
     TSolveRequest request;
     TChessProblem& problem;
     TChessboard* displayed;
@@ -361,7 +365,6 @@ std::wstring RepetitionBoxText()
 void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
 {
     TChessProblem& Q = run.problem;
-    TSearchContext& X = *position.m_pSearchContext;
     const TChessboard* start = Q.GetStartPosition();
     if (TAggregatedTemporaryChessboardRegister* reg = Q.GetTemporaryRegister())
         reg->ResizeBuckets(RegisterBucketsForPlies(start ? start->m_shPliesAtStart : position.m_shPliesAtStart), true);
@@ -405,7 +408,6 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
         SearchDefence(run, position);
     if (static_cast<signed char>(run.r) < 0 && !run.bConfirmed && run.g == kNoPrecalcAnswer)
         run.r = 0;
-    (void)X;
 }
 
 // The position shown after the defence repeats one of its ancestors within the analysis.
@@ -421,6 +423,69 @@ bool RepeatsAnEarlierPosition(const TChessProblem& problem)
     } catch (const std::future_error&) {
     }
     return bRepeats;
+}
+
+// A stop of the user: with nothing found the analysis just ends; with
+// refutations found they are reported as such.
+void NoteUserStop(TDefenceRun& run)
+{
+    TChessProblem& Q = run.problem;
+    if (!IsStopAsked(Q))
+        return;
+    if (FoundSoFarText(Q.m_nNumber).empty()) {
+        Q.m_schedulerState.SetNormal();
+        if (!run.bStopped)
+            SetStatusText(SelectTextByLanguage(L"Analiza przerwana przez użytkownika", L"Analysis stopped by user",
+                                               L"Аналіз зупинено користувачем"));
+        InvalidateProgressPanel();
+        run.report.clear();
+    }
+    run.bStopped = true;
+}
+
+// After the defence played on the board: a repetition ends the line, the
+// show-whole-main-variant mode goes on with White's next solve.
+void ContinueAfterDefence(TChessProblem& problem)
+{
+    if (RepeatsAnEarlierPosition(problem)) {
+        SetStatusText(SelectTextByLanguage(L"Powtórzenie pozycji", L"Position repetition", L"Повторення позиції"));
+        InvalidateProgressPanel();
+        ShowInformation(L"Program detected position repetition.\nFor performance reasons every position repetition is "
+                        L"assumed to prevent possibility of mate within the required stipulation and program stops "
+                        L"analysis in such case.");
+        return;
+    }
+    if (MainVariantPlayState != 1 || CurrentProblem.load() != &problem)
+        return;
+    const TChessboard* shown = DisplayedPosition.load();
+    if (shown && shown->m_shPliesLeft != 0) {
+        RepaintMainWindow(false);
+        PostToUiThread([] { StartSolve(false); });
+    } else {
+        MainVariantPlayState = 0;
+    }
+}
+
+// The defence found: in the status text and on the board of the displayed
+// problem, or on the shown position of a problem the user has left.
+void ReportDefence(TDefenceRun& run, TChessboard& position)
+{
+    TChessProblem& Q = run.problem;
+    CollectReport(run, position);
+    const bool bMove = !run.report.empty() && !(run.report.size() == 1 && run.report.front().IsNull());
+    const bool bCurrent = CurrentProblem.load() == &Q;
+    if (bMove && bCurrent) {
+        SetStatusText(ReportText(run, position));
+        InvalidateProgressPanel();
+        (void)AnimateMoveOnBoard(Q, run.displayed, run.report.front(), KeyMoveAnimationPauseMs(), run.request.generation);
+        ContinueAfterDefence(Q);
+    } else if (bMove) {
+        RunOnUiThread([&] { (void)PlayOnShownPosition(Q, run.report.front()); });
+    } else if (bCurrent) {
+        MainVariantPlayState = 0;
+        ShowInformation(
+            SelectTextByLanguage(L"Nie znaleziono żadnego ruchu", L"No valid move found", L"Не знайдено жодного ходу"));
+    }
 }
 
 } // namespace
@@ -454,7 +519,7 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
     const TRunningSolveCount running(DefenceSearchCount);
     while (PaintInProgress.load() != 0)
         std::this_thread::yield();
-    TDefenceRun run{request, Q, displayed, bQuick};
+    TDefenceRun run(request, Q, displayed, bQuick);
     try {
         std::unique_ptr<TDetachedPosition> work;
         RunOnUiThread([&] { work = std::make_unique<TDetachedPosition>(*displayed); });
@@ -463,54 +528,10 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
         RunDefenceSearch(run, position);
         MarkProblemPending(false, number);
         Q.m_bDefenceAnalysis = 0;
-        const bool bCurrent = CurrentProblem.load() == &Q;
-        const bool bAbandoned = SolveGeneration.load() != request.generation;
-        if (!bAbandoned && IsStopAsked(Q)) {
-            if (FoundSoFarText(number).empty()) {
-                Q.m_schedulerState.SetNormal();
-                if (!run.bStopped)
-                    SetStatusText(SelectTextByLanguage(L"Analiza przerwana przez użytkownika",
-                                                       L"Analysis stopped by user", L"Аналіз зупинено користувачем"));
-                InvalidateProgressPanel();
-                run.report.clear();
-                run.bStopped = true;
-            } else {
-                run.bStopped = true;
-            }
-        }
-        const bool bEndedEarly = run.bStopped && run.report.empty();
-        if (!bAbandoned && !bEndedEarly) {
-            CollectReport(run, position);
-            const bool bReal = !run.report.empty() && !(run.report.size() == 1 && run.report.front().IsNull());
-            if (bReal && bCurrent) {
-                SetStatusText(ReportText(run, position));
-                InvalidateProgressPanel();
-                (void)AnimateMoveOnBoard(Q, displayed, run.report.front(), KeyMoveAnimationPauseMs(),
-                                         request.generation);
-                if (RepeatsAnEarlierPosition(Q)) {
-                    SetStatusText(SelectTextByLanguage(L"Powtórzenie pozycji", L"Position repetition",
-                                                       L"Повторення позиції"));
-                    InvalidateProgressPanel();
-                    ShowInformation(
-                        L"Program detected position repetition.\nFor performance reasons every position repetition is "
-                        L"assumed to prevent possibility of mate within the required stipulation and program stops "
-                        L"analysis in such case.");
-                } else if (MainVariantPlayState == 1 && CurrentProblem.load() == &Q) {
-                    const TChessboard* shown = DisplayedPosition.load();
-                    if (shown && shown->m_shPliesLeft != 0) {
-                        RepaintMainWindow(false);
-                        PostToUiThread([] { StartSolve(false); });
-                    } else {
-                        MainVariantPlayState = 0;
-                    }
-                }
-            } else if (bReal) {
-                RunOnUiThread([&] { (void)PlayOnShownPosition(Q, run.report.front()); });
-            } else if (bCurrent) {
-                MainVariantPlayState = 0;
-                ShowInformation(SelectTextByLanguage(L"Nie znaleziono żadnego ruchu", L"No valid move found",
-                                                     L"Не знайдено жодного ходу"));
-            }
+        if (SolveGeneration.load() == request.generation) {
+            NoteUserStop(run);
+            if (!(run.bStopped && run.report.empty()))
+                ReportDefence(run, position);
         }
     } catch (...) {
         const std::wstring error = SolveErrorText();

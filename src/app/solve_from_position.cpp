@@ -224,6 +224,7 @@ void SolveByIncreasingDepth(TChessProblem& problem, TChessboard& position, const
 namespace {
 
 struct TFromPositionRun {
+    TFromPositionRun(TSolveRequest r, TChessProblem& p, TChessboard* shown) : request(r), problem(p), displayed(shown) {}
     TSolveRequest request;
     TChessProblem& problem;
     TChessboard* displayed; // the position shown at the start (UI thread's)
@@ -436,7 +437,7 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
     const TRunningSolveCount running(FromPositionSolveCount);
     while (PaintInProgress.load() != 0)
         std::this_thread::yield();
-    TFromPositionRun run{request, Q, displayed};
+    TFromPositionRun run(request, Q, displayed);
     try {
         std::unique_ptr<TDetachedPosition> work;
         RunOnUiThread([&] { work = std::make_unique<TDetachedPosition>(*displayed); });
