@@ -311,7 +311,6 @@ struct TChessboard {
 
     // STAND-IN declarations of services whose owners are not built yet (see their bodies).
     bool CanBlackPawnMove(int square) const;
-    bool CanBlackPieceMoveLegally(int file, int rank) const;
     // --- end area: validation ---
     // --- area: move generation, make-move, legality filters, move text ---
     // Deletes the search context attached to this position for a search and leaves it
@@ -579,7 +578,6 @@ struct TChessboard {
                                 bool bOptionA, bool bOptionB) const;
     bool CanWhiteForceMateOrSafeQueen();
     bool WouldBlackPawnStayBlocked(int file, int rank) const;
-    bool CanWhiteKingMove() const;
     bool CanWhiteManMoveWithoutLoss(int square) const;
     bool CanBlackPieceReachSquareUnblocked(int square) const;
     bool IsSquareAttackedByWhiteWithXray(int file, int rank) const;
@@ -591,10 +589,8 @@ struct TChessboard {
     BYTE CountFreeFieldsAtDistanceTwo() const;
     BYTE CountFreeFieldsAroundSquareByList(int file, int rank) const;
     BYTE CountSafeSquaresForBlackKingAround(int file, int rank) const;
-    BYTE CollectBlackDefendersOfBlackKingZoneExclPawns(struct TSquareList24& list) const;
     // STAND-IN declarations of services the make-move hooks call whose owners are
     // not built yet (each body says what it answers until then).
-    BYTE CountBlackPawnsNearBlackKing() const;
     BYTE ListWhiteMovesByRepetitionTest(TMove* out);
     bool TrySetSingleQueenMateHeuristic();
     void PrepareSingleQueenMateSquareLists();
@@ -648,7 +644,6 @@ struct TChessboard {
     bool CanBlackPawnCaptureWhitePiece() const;
     // A movable black pawn could free one of the context's immobile black figures.
     bool CanListedBlackFigureBeUnblockedByPawn() const;
-    BYTE GetBestBlackPromotionGain();
     // Quicker-mate deepening (engine/search/quicker_mate.cpp): White to move, a mate
     // within min(cap, plies left)? The position is left as it was.
     template <int Cap>
@@ -852,8 +847,6 @@ struct TChessboard {
     // The black man on the square has a legal move off the line through it in the
     // direction (its king lifted for a moment when it is the king).
     bool CanBlackManLeaveLine(int file, int rank, int fileStep, int rankStep);
-    // STAND-IN declaration until the black mobility tests declare it.
-    bool CanBlackKnightMove(int file, int rank) const;
     // Switches SH_KEYWHITEFIGURE and SH_FINDFORCEDMATE off, the packed parameters
     // recomputed after each (engine/heuristics/heur_params.cpp).
     void ClearKeyFigureAndFFMHeuristics();
@@ -886,7 +879,6 @@ struct TChessboard {
     // built yet (each body says what it answers until then).
     bool IsWhitePieceImmobile(int square) const;
     bool IsWhitePieceWalledIn(int square) const;
-    bool HasWhiteKingUnattackedNeighbour() const;
 
     // The black man the white slider on the square pins against the black king
     // (a pawn or knight on any line), or 0.
@@ -990,8 +982,6 @@ struct TChessboard {
     BYTE CanWhiteForcePawnPromotion();
     // STAND-IN declarations of the heuristic predicates these tests call
     // (engine/heuristics/white_threats.cpp) until their owners declare them.
-    BYTE CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing() const;
-    BYTE CountMobileBlackPieces();
     BYTE CollectWhiteChecksAndThreats(BYTE flags, TMove* out) const;
     // --- end area: king box, capture, material and pattern tests ---
     // --- area: reach, exchange values, patterns, blockades and routes ---
@@ -1129,6 +1119,87 @@ struct TChessboard {
     BYTE SearchKingWalk(WORD steps, int square, const struct TKingWalkTable& table, const struct TSquareList65& visited,
                         int avoided, BYTE* firstStep);
     // --- end area: reach, exchange values, patterns, blockades and routes ---
+    // --- area: heuristic position predicates (engine/heuristics/predicates; the white
+    // king's room in board/white_king_room.cpp) ---
+    // King-zone counters and collectors. Boxes are clipped to the board; the r-box of
+    // the black king holds its own square, so the black counts leave the king out.
+    BYTE CountBlackPiecesAdjacentToBlackKing() const;
+    BYTE CountBlackPiecesNearBlackKing() const;
+    BYTE CountBlackPiecesNearBlackKingExclPawns() const;
+    BYTE CountBlackPawnsNearBlackKing() const;
+    BYTE CountMenInBlackKingBox(int radius) const;
+    bool IsBlackKingRingHeldByBlackMen() const;
+    BYTE CountWhitePiecesAdjacentToBlackKing() const;
+    BYTE CountWhitePiecesNearBlackKing() const;
+    BYTE CountWhitePiecesNearBlackKingWide() const;
+    BYTE CountWhitePawnsNearBlackKing() const;
+    BYTE CountWhitePawnsNearBlackKingWide() const;
+    BYTE CountWhiteAttackedSquaresAround(int file, int rank) const;
+    BYTE CountWhiteAttackersOfBlackKingZoneInclPawns() const;
+    BYTE CountWhiteAttackersOfBlackKingZoneExclPawns() const;
+    BYTE CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing() const;
+    BYTE CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(struct TSquareList24& list) const;
+    BYTE CollectBlackDefendersOfBlackKingZoneInclPawns(struct TSquareList24& list) const;
+    BYTE CollectBlackDefendersOfBlackKingZoneExclPawns(struct TSquareList24& list) const;
+    BYTE CountFreeSquaresInBlackKingOuterRing() const;
+    BYTE CountWhiteKingUnattackedNeighbours() const;
+    bool HasWhiteKingUnattackedNeighbour() const;
+    bool CanWhiteKingMove() const;
+    BYTE CountBlackPiecesNotListedImmobile() const;
+    BYTE SumValueOfListedFiguresNextToSquare(int square) const;
+    // Black mobility and escape tests. The counts answer for the position after a White
+    // pass when White is to move; trial moves are played on the context's child slots.
+    // The legal-move reading of single men lives in board/piece_mobility.cpp.
+    BYTE CountBlackPiecesWithSafeMove();
+    BYTE CountMobileBlackPieces();
+    BYTE CountAndListMobileBlackMen(struct TSquareList24* list);
+    BYTE CountMobileBlackMen(BYTE bIncludePawnPushes, BYTE unused = 0);
+    bool HasBlackPieceMoveAvoidingMateInOne();
+    bool HasBlackPieceAvoidingMateInOne();
+    BYTE CountBlackPiecesAvoidingMateInOne();
+    bool HasBlackPieceMoveEscapingShortMate();
+    // Black's reply list, filtered; the buffer holds kMaxMoves + 1 records.
+    BYTE GenerateLegalBlackMoves(TMove* out) const;
+    bool HasBlackPieceSafeMoveFromSquare(int square);
+    bool DoAllBlackRepliesAllowMateInOne();
+    // 1 the one reply that avoids a mate in one is in out; 0 none or several (or a
+    // stalemate, or too many flight squares); 2 no reply avoids it.
+    BYTE FindSingleBlackReplyAvoidingMateInOne(TMove& out, BYTE excludedSquare);
+    bool CanBlackPieceMoveLegally(int file, int rank) const;
+    bool CanBlackKnightMove(int file, int rank) const;
+    bool DoesBlackEnPassantOpenLineToKing(const TMove& move) const;
+    bool CanBlackReachSquare(int file, int rank) const;
+    // Material, activity and promotion tests. RemoveWhiteQueen leaves the queen-square
+    // list as it was: whoever puts the queen back restores counter, square and list.
+    void CountMenByKind(BYTE& nonPawns, BYTE& pawns, BYTE& whiteNonPawns, BYTE& whitePawns) const;
+    bool ClassifyWhiteMaterialForHeuristics() const;
+    bool IsWhiteMaterialSufficientForHeuristics() const;
+    std::int16_t ComputeWhiteActivityScore() const;
+    std::int16_t ComputeBlackActivityScore() const;
+    WORD ScoreWhiteRookLines(int file, int rank) const;
+    WORD ScoreBlackRookLines(int file, int rank) const;
+    WORD ScoreWhiteBishopDiagonals(int file, int rank) const;
+    WORD ScoreBlackBishopDiagonals(int file, int rank) const;
+    bool FindBlackPieceAttackedMoreThanDefended(BYTE mode) const;
+    void UpdateWrongBishopMarker(int whiteOfficers);
+    BYTE RemoveWhiteQueen(BYTE unused = 0);
+    BYTE CountAdvancedBlackPawns(bool bIncludeThirdRank) const;
+    BYTE FindLastWhitePawnSquare() const;
+    // 0, 8, or 8 plus the value of the white man a promoting capture takes.
+    BYTE GetBestBlackPromotionGain();
+    bool CanNoWhitePieceStopBlackPawn(int file, int rank);
+    bool HasWhitePawnPromotingInTime();
+    bool HasWhitePawnPromotionThreat(int square) const;
+    BYTE CountWhitePiecesLockedByBlockedPawns();
+    bool IsProtectedBlackPawnBlockedOnSecondRank() const;
+    bool CanWhiteQueenEscape(int queenSquare) const;
+    // STAND-IN declarations (board/white_figure_locks.cpp) of the locks of single white
+    // figures and the forced promotion of a white pawn, until their owners declare them.
+    bool IsWhiteBishopLockedIn(int square) const;
+    bool IsWhiteRookLockedIn(int square) const;
+    bool IsWhiteKnightLockedIn(int square) const;
+    bool IsWhitePawnPromotionThreat(int square) const;
+    // --- end area: heuristic position predicates ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");

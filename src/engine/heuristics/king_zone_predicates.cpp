@@ -176,38 +176,3 @@ BYTE TChessboard::CountSafeSquaresForBlackKingAroundWithoutPiece(int file, int r
     TPieceLiftGuard lifted(*this, square);
     return CountSafeSquaresForBlackKingAround(file, rank);
 }
-
-// STAND-IN: unpinned black men other than king and pawns that attack a square next to the black king.
-BYTE TChessboard::CollectBlackDefendersOfBlackKingZoneExclPawns(TSquareList24& list) const
-{
-    if (BlackKingSquare() < 0)
-        return 0;
-    TSquareList24 found;
-    AnyNeighbour(m_byBlackKingFile, m_byBlackKingRank, [&](int f, int r) {
-        BYTE attackers[kMaxAttackListEntries];
-        const BYTE count = ListUnpinnedBlackAttackersExceptKing(f, r, attackers);
-        for (BYTE i = 0; i < count; ++i)
-            if (PieceType(m_aBoard[attackers[i] & 63]) != TYPE_PAWN)
-                found.AddUnique(static_cast<BYTE>(attackers[i] & 63));
-        return false;
-    });
-    for (const BYTE square : found)
-        list.AddUnique(square);
-    return static_cast<BYTE>(found.Count());
-}
-
-// STAND-IN: black pawns in the 5 x 5 box around the black king, clipped to the board.
-BYTE TChessboard::CountBlackPawnsNearBlackKing() const
-{
-    if (BlackKingSquare() < 0)
-        return 0;
-    BYTE count = 0;
-    for (int df = -2; df <= 2; ++df)
-        for (int dr = -2; dr <= 2; ++dr) {
-            const int f = m_byBlackKingFile + df;
-            const int r = m_byBlackKingRank + dr;
-            if (OnBoard(f, r) && (m_aBoard[MakeSquare(f, r)] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN)
-                ++count;
-        }
-    return count;
-}

@@ -1,0 +1,40 @@
+// Locks of single white figures and the forced promotion of a white pawn, as
+// the material and promotion tests ask them. Members declared in
+// board/chessboard.h.
+#include "board/chessboard.h"
+#include "board/square_geometry.h"
+
+namespace {
+
+// Every step from the square leads off the board or onto a white man.
+template <int N>
+bool AreStepsClosedForWhite(const TChessboard& b, int square, const int (&steps)[N][2])
+{
+    if (square < 0 || square > 63)
+        return false;
+    for (const auto& s : steps) {
+        const int f = SquareFile(square) + s[0], r = SquareRank(square) + s[1];
+        if (OnBoard(f, r) && !IsWhitePiece(b.m_aBoard[MakeSquare(f, r)]))
+            return false;
+    }
+    return true;
+}
+
+constexpr int kDiagonalSteps[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+constexpr int kStraightSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+constexpr int kKnightSteps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
+
+} // namespace
+
+// STAND-IN: the bishop's diagonal neighbours all hold white men (or lie off
+// the board); closed squares and immobile white men further on are not seen.
+bool TChessboard::IsWhiteBishopLockedIn(int square) const { return AreStepsClosedForWhite(*this, square, kDiagonalSteps); }
+
+// STAND-IN: the rook's orthogonal neighbours all hold white men (or lie off the board).
+bool TChessboard::IsWhiteRookLockedIn(int square) const { return AreStepsClosedForWhite(*this, square, kStraightSteps); }
+
+// STAND-IN: every jump square holds a white man (or lies off the board).
+bool TChessboard::IsWhiteKnightLockedIn(int square) const { return AreStepsClosedForWhite(*this, square, kKnightSteps); }
+
+// STAND-IN: the pawn's promotion is unstoppable by the plain race rule.
+bool TChessboard::IsWhitePawnPromotionThreat(int square) const { return IsWhitePawnPromotionUnstoppable(square); }
