@@ -1066,7 +1066,6 @@ struct TChessboard {
     bool IsBlackQueenStillBlocked(int file, int rank, struct TSquareList24& queens, struct TSquareList24& work);
     bool IsBlackRookStillBlocked(int file, int rank, BYTE& flag, struct TSquareList24& work);
     bool IsBlackBishopStillBlocked(int file, int rank, BYTE& flag, struct TSquareList24& work, BYTE mode);
-    bool AreKnightTargetsAllBlack(int file, int rank, BYTE flag) const;
     // King routes over a table of usable squares (engine/heuristics/king_routes.h
     // names the table's values and the step lists). The length in squares, start
     // and target included, or 255; callers pass depth 0 and best 255.
@@ -1199,6 +1198,28 @@ struct TChessboard {
     bool IsWhiteRookLockedIn(int square) const;
     bool IsWhiteKnightLockedIn(int square) const;
     bool IsWhitePawnPromotionThreat(int square) const;
+    // Queen and rook mobility tests. The trapped-queen test writes 1 to out only when the
+    // queen, attacked by the checker alone, may take it with at most one white attacker.
+    bool HasMovableWhiteQueen();
+    bool IsWhiteQueenTrapped(BYTE& out) const;
+    BYTE CountBlackRookSafeDirections(int square) const;
+    BYTE CountBlackQueenSafeDirections(int square) const;
+    bool IsBlackRookNearlyTrapped(int square) const;
+    bool HasNearlyTrappedBlackQueenOrRook() const;
+    // STAND-IN declaration (engine/search/candidate_moves.cpp) until the candidate-move
+    // preparation declares it: the white moves kept that take no man off a pin line.
+    BYTE RemoveWhiteMovesBreakingPins(TMove* moves, BYTE count) const;
+    // Capture lists, ray and line tests. The capture lists write one move per capturer
+    // (a promoting pawn with the knight type) into a buffer of kMaxAttackListEntries records.
+    BYTE GenerateBlackCapturesOnSquare(int square, TMove* out) const;
+    BYTE GenerateWhiteCapturesOnSquare(int square, TMove* out) const;
+    bool IsWhiteRookOrQueenOnRay(int file, int rank, int fileStep, int rankStep) const;
+    bool IsWhiteBishopOrQueenOnRay(int file, int rank, int fileStep, int rankStep) const;
+    bool AreKnightTargetsAllBlack(int file, int rank, BYTE bAllowBlackKing) const;
+    bool CanLineBetweenSquaresBeOpened(int fromFile, int fromRank, int toFile, int toRank) const;
+    BYTE CollectWhiteFiguresWithDirectionalMove(struct TSquareList24& list) const;
+    // STAND-IN declaration (board/white_figure_locks.cpp) until its owner declares it.
+    bool HasWhiteFigureDirectionalMove(int square, BYTE unused = 0) const;
     // --- end area: heuristic position predicates ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");

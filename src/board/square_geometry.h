@@ -79,3 +79,10 @@ inline bool IsPathClear(const BYTE* board, int a, int b, int emptied = -1)
 // (Chebyshev distance 2): set[0] is the count, set[1..3] the squares. For
 // squares at any other distance the set is left empty.
 void GetCommonNeighbourSquares(int a, int b, BYTE (&set)[4]);
+
+// x lies strictly between x1 and x2 (either order) and y strictly between y1 and y2.
+constexpr bool IsPointStrictlyBetween(int x, int y, int x1, int y1, int x2, int y2)
+{
+    const auto strictly = [](int v, int a, int b) { return (a < v && v < b) || (b < v && v < a); };
+    return strictly(x, x1, x2) && strictly(y, y1, y2);
+}

@@ -2,6 +2,8 @@
 // the material and promotion tests ask them. Members declared in
 // board/chessboard.h.
 #include "board/chessboard.h"
+#include "board/legality.h"
+#include "board/move_list.h"
 #include "board/square_geometry.h"
 
 namespace {
@@ -38,3 +40,17 @@ bool TChessboard::IsWhiteKnightLockedIn(int square) const { return AreStepsClose
 
 // STAND-IN: the pawn's promotion is unstoppable by the plain race rule.
 bool TChessboard::IsWhitePawnPromotionThreat(int square) const { return IsWhitePawnPromotionUnstoppable(square); }
+
+// STAND-IN: the figure has a pseudo-legal move that no pin to its own king
+// bars (the side to move and the later barring rules are not looked at).
+bool TChessboard::HasWhiteFigureDirectionalMove(int square, BYTE) const
+{
+    if (square < 0 || square > 63 || !IsWhitePiece(m_aBoard[square]))
+        return false;
+    TMove moves[kMaxMovesPerMan];
+    const BYTE count = GenerateWhitePieceMoves(square, moves);
+    for (BYTE i = 0; i < count; ++i)
+        if (!IsWhiteMoveBlockedByPin(*this, moves[i].from, moves[i].to))
+            return true;
+    return false;
+}

@@ -228,18 +228,3 @@ bool TChessboard::IsBlackBishopStillBlocked(int file, int rank, BYTE&, TSquareLi
 {
     return IsBlackPieceImmobile(file, rank);
 }
-
-// STAND-IN: the jump-square test as the heuristic layer states it, until its
-// own is built.
-bool TChessboard::AreKnightTargetsAllBlack(int file, int rank, BYTE flag) const
-{
-    for (const auto& j : kKnightSteps) {
-        const int f = file + j[0], r = rank + j[1];
-        if (!OnBoard(f, r))
-            continue;
-        const BYTE man = m_aBoard[MakeSquare(f, r)];
-        if (!IsBlackPiece(man) || (man == BLACK_KING && flag != 1))
-            return false;
-    }
-    return true;
-}
