@@ -588,7 +588,6 @@ struct TChessboard {
     bool IsBlackKingZoneReachedByBlackPiece() const;
     BYTE CountFreeFieldsAtDistanceTwo() const;
     BYTE CountFreeFieldsAroundSquareByList(int file, int rank) const;
-    BYTE CountSafeSquaresForBlackKingAround(int file, int rank) const;
     // STAND-IN declarations of services the make-move hooks call whose owners are
     // not built yet (each body says what it answers until then).
     BYTE ListWhiteMovesByRepetitionTest(TMove* out);
@@ -1061,11 +1060,6 @@ struct TChessboard {
     BYTE CountStillBlockedBlackRooks();
     BYTE CountStillBlockedBlackBishops();
     BYTE CountStillBlockedBlackKnights();
-    // STAND-IN declarations (engine/heuristics/blocking_figures.cpp) of the
-    // heuristic layer's confinement predicates.
-    bool IsBlackQueenStillBlocked(int file, int rank, struct TSquareList24& queens, struct TSquareList24& work);
-    bool IsBlackRookStillBlocked(int file, int rank, BYTE& flag, struct TSquareList24& work);
-    bool IsBlackBishopStillBlocked(int file, int rank, BYTE& flag, struct TSquareList24& work, BYTE mode);
     // King routes over a table of usable squares (engine/heuristics/king_routes.h
     // names the table's values and the step lists). The length in squares, start
     // and target included, or 255; callers pass depth 0 and best 255.
@@ -1220,6 +1214,26 @@ struct TChessboard {
     BYTE CollectWhiteFiguresWithDirectionalMove(struct TSquareList24& list) const;
     // STAND-IN declaration (board/white_figure_locks.cpp) until its owner declares it.
     bool HasWhiteFigureDirectionalMove(int square, BYTE unused = 0) const;
+    // Confinement tests of black figures. A square is safe for the figure when White's
+    // cheapest eligible attacker is no pawn and Black holds the square; the white men on
+    // which a blockade rests are appended to the guard list, never removed from it.
+    bool PickCheapestWhiteAttacker(int file, int rank, int figureFile, int figureRank, BYTE& bSingleAttacker,
+                                   struct TSquareList24& guards) const;
+    bool HasRookLineEscape(int square, int figureSquare, BYTE bAnyCapture, struct TSquareList24& guards);
+    bool HasBishopLineEscape(int square, int figureSquare, BYTE bAnyCapture, struct TSquareList24& guards);
+    bool IsBlackQueenStillBlocked(int file, int rank, struct TSquareList24& visited, struct TSquareList24& guards);
+    bool IsBlackRookStillBlocked(int file, int rank, BYTE& counter, struct TSquareList24& guards);
+    bool IsBlackBishopStillBlocked(int file, int rank, BYTE& counter, struct TSquareList24& guards, BYTE bAnyCapture);
+    bool IsBlackBishopBoxedIn(int file, int rank, BYTE& counter, struct TSquareList24& guards, BYTE bKingCounts,
+                              BYTE unused, BYTE bDeep, BYTE unused2);
+    bool IsBlackFigureStillBlocked(int square, BYTE bKingCounts, BYTE bDeep);
+    bool IsSquareAttackedByBlockedBlackFigure(int square);
+    BYTE CountSafeSquaresForBlackKingAround(int file, int rank) const;
+    // STAND-IN declarations until their owners declare them: the cheapest eligible entry
+    // of a marked attack list for a capture on the target (board/capture_values.cpp), and
+    // a listed blocking figure's attack on a square (engine/heuristics/blocking_figures.cpp).
+    BYTE PickCheapestListedAttacker(int count, const BYTE* attackers, int target, int figureSquare) const;
+    bool IsSquareAttackedByListedFigure(int square) const;
     // --- end area: heuristic position predicates ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");

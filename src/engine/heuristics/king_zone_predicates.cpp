@@ -159,15 +159,6 @@ BYTE TChessboard::CountFreeFieldsAroundSquareByList(int file, int rank) const
     return static_cast<BYTE>(all - edge / 2);
 }
 
-// STAND-IN: free squares around the square for the lifted black king.
-BYTE TChessboard::CountSafeSquaresForBlackKingAround(int file, int rank) const
-{
-    int all = 0;
-    int edge = 0;
-    CountFreeAround(*this, file, rank, all, edge);
-    return static_cast<BYTE>(all);
-}
-
 // The same count with one man lifted off the board.
 BYTE TChessboard::CountSafeSquaresForBlackKingAroundWithoutPiece(int file, int rank, int square)
 {
