@@ -1,6 +1,6 @@
-// King-zone counters, black mobility counts and White's checks and threats that
-// the position tests ask of the heuristic predicates (members declared in
-// board/chessboard.h). Each body is a STAND-IN until its owner is built.
+// White's checks and threats that the position tests ask of the heuristic
+// predicates (members declared in board/chessboard.h). Each body is a
+// STAND-IN until its owner is built.
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"

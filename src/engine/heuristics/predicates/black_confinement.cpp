@@ -296,16 +296,14 @@ bool TChessboard::IsBlackRookStillBlocked(int file, int rank, BYTE& counter, TSq
     return true;
 }
 
+// A free diagonal neighbour (no black man; the black king only when it
+// counts) frees the bishop unless a firmly held white pawn stands there or
+// the deep test finds the bishop still locked in.
 bool TChessboard::IsBlackBishopBoxedIn(int file, int rank, BYTE& counter, TSquareList24& guards, BYTE bKingCounts, BYTE,
                                        BYTE bDeep, BYTE)
 {
     if (!OnBoard(file, rank))
         return false;
-    const auto closed = [&](int t) {
-        const BYTE man = m_aBoard[t];
-        return (man == BLACK_KING && bKingCounts == 0) ? false : IsWhitePawnFirmlyHeld(*this, t);
-    };
-    // The black king counts as a wall only when asked: a free square for the test then.
     for (const auto& d : kDiagonalSteps) {
         const int f = file + d[0], r = rank + d[1];
         if (!OnBoard(f, r))
@@ -313,11 +311,10 @@ bool TChessboard::IsBlackBishopBoxedIn(int file, int rank, BYTE& counter, TSquar
         const int t = MakeSquare(f, r);
         const BYTE man = m_aBoard[t];
         const bool bWall = IsBlackPiece(man) && !(man == BLACK_KING && bKingCounts == 0);
-        if (bWall || closed(t))
+        if (bWall || IsWhitePawnFirmlyHeld(*this, t))
             continue;
-        if (bDeep == 0 || !IsBlackBishopStillBlocked(file, rank, counter, guards, 1))
-            return false;
-        return true;
+        // The deep test looks at the bishop as a whole: its answer holds for every free neighbour.
+        return bDeep != 0 && IsBlackBishopStillBlocked(file, rank, counter, guards, 1);
     }
     return true;
 }
