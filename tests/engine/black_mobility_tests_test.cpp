@@ -137,3 +137,18 @@ TEST(BlackMobilityTests, ReachAndLegalMoves)
     EXPECT_TRUE(TPosition("rnb4k/8/8/8/8/8/8/K7 b - - 0 1")->HasBlackPieceSafeMoveFromSquare(Sq("b8")));
     EXPECT_FALSE(TPosition("7k/8/6K1/8/8/8/8/R7 b - - 0 1")->HasBlackPieceSafeMoveFromSquare(Sq("h8")));
 }
+
+TEST(BlackMobilityTests, WithoutASearchContextTheTrialsAnswerNo)
+{
+    TPosition p("7k/8/6K1/1n6/8/8/8/R7 b - - 0 1");
+    TChessboard bare = *p.operator->();
+    bare.m_pSearchContext = nullptr;
+    TMove out;
+    EXPECT_EQ(bare.CountBlackPiecesWithSafeMove(), 0);
+    EXPECT_FALSE(bare.HasBlackPieceMoveAvoidingMateInOne());
+    EXPECT_FALSE(bare.HasBlackPieceMoveEscapingShortMate());
+    EXPECT_FALSE(bare.DoAllBlackRepliesAllowMateInOne());
+    EXPECT_EQ(bare.FindSingleBlackReplyAvoidingMateInOne(out, NO_SQUARE), 0);
+    EXPECT_FALSE(bare.HasBlackPieceSafeMoveFromSquare(Sq("b5")));
+    EXPECT_EQ(bare.CountMobileBlackPieces(), 1) << "the plain mobility needs no trial move";
+}

@@ -11,6 +11,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 
 namespace {
@@ -118,7 +119,7 @@ constexpr int kQueenSteps[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, 
 // check the white king and White mates in one.
 bool IsQueenSquareAMateTrap(TChessboard& b, int q, int t)
 {
-    if (b.m_pSearchContext == nullptr)
+    if (!HasChildSlot(b))
         return false;
     const TPositionRestore restore(b);
     b.m_aBoard[t] = BLACK_QUEEN;

@@ -60,6 +60,8 @@ enum class TMoveTest { kSafe, kAvoidsMateInOne, kEscapesShortMate };
 // One of the man's moves, as a trial move, keeps Black going under the test.
 bool HasQualifyingMove(const TChessboard& b, int square, TMoveTest test, bool bLegalOnly)
 {
+    if (!HasChildSlot(b))
+        return false;
     TMove moves[kMaxMovesPerMan];
     const BYTE count = bLegalOnly ? LegalMovesOfMan(b, square, moves) : b.GenerateBlackPieceMoves(square, moves);
     for (BYTE i = 0; i < count; ++i) {
