@@ -225,6 +225,41 @@ bool CompareWithLegalMoves(TChessboard& b)
     return true;
 }
 
+// White, to move on the position, mates at once: some legal move leaves
+// Black in check without a legal reply.
+bool BruteForceMateInOne(TChessboard& b)
+{
+    TMove moves[kMaxMoves];
+    const int n = GenerateLegalWhiteMoves(b, moves);
+    for (int i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(b);
+        TMove move = moves[i];
+        if (!perft::Make(*child, move))
+            continue;
+        TMove replies[kMaxMoves];
+        if (child->m_chBlackKingChecker != NO_CHECKER && GenerateLegalBlackMoves(*child, replies) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Every legal black reply lets White mate at once (a checkmate counts, a
+// stalemate does not).
+bool BruteForceAllRepliesAllowMateInOne(TChessboard& b)
+{
+    TMove replies[kMaxMoves];
+    const int n = GenerateLegalBlackMoves(b, replies);
+    if (n == 0)
+        return b.m_chBlackKingChecker != NO_CHECKER;
+    for (int i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(b);
+        TMove move = replies[i];
+        if (!perft::Make(*child, move) || !BruteForceMateInOne(*child))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TEST(HeuristicPredicatesProperty, PredicatesLeaveThePositionAndItsAncestorsAsTheyWere)
@@ -271,4 +306,19 @@ TEST(HeuristicPredicatesProperty, QueenRemovalAndWrongBishopMarkerChangeOnlyWhat
         ASSERT_EQ(copy.m_aBoard[square], PIECE_EMPTY);
         ASSERT_EQ(copy.m_nWhiteQueens + 1, b.m_nWhiteQueens);
     });
+}
+
+TEST(HeuristicPredicatesProperty, AllRepliesAllowingMateInOneAgreesWithTheLegalMoves)
+{
+    int compared = 0, mates = 0;
+    positionwalk::Walk(kPositions, 25, [&](TChessboard& b) {
+        if (b.IsWhiteToMove() || b.m_shPliesLeft < 2)
+            return;
+        const bool bAnswer = b.DoAllBlackRepliesAllowMateInOne();
+        ASSERT_EQ(bAnswer, BruteForceAllRepliesAllowMateInOne(b)) << b.GetFENString(false);
+        ++compared;
+        mates += bAnswer ? 1 : 0;
+    });
+    EXPECT_GE(compared, kPositions / 4) << compared;
+    EXPECT_GT(mates, 0);
 }
