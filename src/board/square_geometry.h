@@ -39,6 +39,13 @@ constexpr int KingDistance(int a, int b)
     return df > dr ? df : dr;
 }
 
+// (file, rank) steps of a knight's jumps, of the diagonal and of the straight
+// neighbours. The knight's order is the one the knight scores and surroundings
+// are read in; the other two are walked where the order does not matter.
+inline constexpr int kKnightJumpSteps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
+inline constexpr int kDiagonalNeighbourSteps[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+inline constexpr int kStraightNeighbourSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+
 // Calls visit(file, rank) for the squares next to (file, rank) on the board,
 // file by file from the lower one and upward within a file, until visit
 // answers true; returns whether it did.

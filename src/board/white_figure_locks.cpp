@@ -22,21 +22,18 @@ bool AreStepsClosedForWhite(const TChessboard& b, int square, const int (&steps)
     return true;
 }
 
-constexpr int kDiagonalSteps[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
-constexpr int kStraightSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-constexpr int kKnightSteps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
 
 } // namespace
 
 // STAND-IN: the bishop's diagonal neighbours all hold white men (or lie off
 // the board); closed squares and immobile white men further on are not seen.
-bool TChessboard::IsWhiteBishopLockedIn(int square) const { return AreStepsClosedForWhite(*this, square, kDiagonalSteps); }
+bool TChessboard::IsWhiteBishopLockedIn(int square) const { return AreStepsClosedForWhite(*this, square, kDiagonalNeighbourSteps); }
 
 // STAND-IN: the rook's orthogonal neighbours all hold white men (or lie off the board).
-bool TChessboard::IsWhiteRookLockedIn(int square) const { return AreStepsClosedForWhite(*this, square, kStraightSteps); }
+bool TChessboard::IsWhiteRookLockedIn(int square) const { return AreStepsClosedForWhite(*this, square, kStraightNeighbourSteps); }
 
 // STAND-IN: every jump square holds a white man (or lies off the board).
-bool TChessboard::IsWhiteKnightLockedIn(int square) const { return AreStepsClosedForWhite(*this, square, kKnightSteps); }
+bool TChessboard::IsWhiteKnightLockedIn(int square) const { return AreStepsClosedForWhite(*this, square, kKnightJumpSteps); }
 
 // STAND-IN: the pawn's promotion is unstoppable by the plain race rule.
 bool TChessboard::IsWhitePawnPromotionThreat(int square) const { return IsWhitePawnPromotionUnstoppable(square); }

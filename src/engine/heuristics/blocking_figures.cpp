@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kListCapacity = 8;
-constexpr int kKnightSteps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
 
 // A count read from a list of eight is never taken above eight.
 int ClampedCount(BYTE n) { return std::min<int>(n, kListCapacity); }
@@ -68,7 +67,7 @@ bool IsWalledIn(const TChessboard& b, int s)
         return black(-1, -1) && black(-1, 0) && black(-1, 1) && black(0, -1) && black(0, 1) && black(1, -1) &&
                black(1, 0) && black(1, 1);
     case BLACK_KNIGHT:
-        for (const auto& j : kKnightSteps)
+        for (const auto& j : kKnightJumpSteps)
             if (!black(j[0], j[1]))
                 return false;
         return true;

@@ -16,9 +16,8 @@
 
 namespace {
 
-constexpr int kDiagonalSteps[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
-constexpr int kStraightSteps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
-constexpr int kKnightSteps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
+// The rook test walks its file down and up, then its rank left and right.
+constexpr int kRookWalkSteps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
 
 // The figure on `square` may move in the direction as far as a pin to its
 // own king goes (edge squares the line cannot continue past are free).
@@ -164,14 +163,14 @@ bool TChessboard::HasRookLineEscape(int square, int figureSquare, BYTE bAnyCaptu
 {
     if (square < 0 || square > 63 || figureSquare < 0 || figureSquare > 63)
         return false;
-    return HasLineEscape(*this, square, figureSquare, static_cast<TCapture>(bAnyCapture != 0), guards, kStraightSteps, false);
+    return HasLineEscape(*this, square, figureSquare, static_cast<TCapture>(bAnyCapture != 0), guards, kRookWalkSteps, false);
 }
 
 bool TChessboard::HasBishopLineEscape(int square, int figureSquare, BYTE bAnyCapture, TSquareList24& guards)
 {
     if (square < 0 || square > 63 || figureSquare < 0 || figureSquare > 63)
         return false;
-    return HasLineEscape(*this, square, figureSquare, static_cast<TCapture>(bAnyCapture != 0), guards, kDiagonalSteps, true);
+    return HasLineEscape(*this, square, figureSquare, static_cast<TCapture>(bAnyCapture != 0), guards, kDiagonalNeighbourSteps, true);
 }
 
 bool TChessboard::IsBlackQueenStillBlocked(int file, int rank, TSquareList24& visited, TSquareList24& guards)
@@ -227,7 +226,7 @@ bool TChessboard::IsBlackBishopStillBlocked(int file, int rank, BYTE& counter, T
     const int o = MakeSquare(file, rank);
     if (HasBishopLineEscape(o, o, bAnyCapture, guards))
         return false;
-    for (const auto& d : kDiagonalSteps) {
+    for (const auto& d : kDiagonalNeighbourSteps) {
         if (!IsDirectionOpenToPin(*this, o, d[0], d[1]))
             continue;
         for (int f = file + d[0], r = rank + d[1]; OnBoard(f, r); f += d[0], r += d[1]) {
@@ -258,7 +257,7 @@ bool TChessboard::IsBlackRookStillBlocked(int file, int rank, BYTE& counter, TSq
     const int o = MakeSquare(file, rank);
     if (HasRookLineEscape(o, o, 1, guards))
         return false;
-    for (const auto& d : kStraightSteps) {
+    for (const auto& d : kRookWalkSteps) {
         if (!IsDirectionOpenToPin(*this, o, d[0], d[1]))
             continue;
         for (int f = file + d[0], r = rank + d[1]; OnBoard(f, r); f += d[0], r += d[1]) {
@@ -305,7 +304,7 @@ bool TChessboard::IsBlackBishopBoxedIn(int file, int rank, BYTE& counter, TSquar
 {
     if (!OnBoard(file, rank))
         return false;
-    for (const auto& d : kDiagonalSteps) {
+    for (const auto& d : kDiagonalNeighbourSteps) {
         const int f = file + d[0], r = rank + d[1];
         if (!OnBoard(f, r))
             continue;
@@ -348,10 +347,8 @@ bool TChessboard::IsBlackFigureStillBlocked(int square, BYTE bKingCounts, BYTE b
     };
     switch (m_aBoard[square]) {
     case BLACK_BISHOP: return IsBlackBishopBoxedIn(file, rank, counter, guards, bKingCounts, 0, bDeep, 1);
-    case BLACK_ROOK: {
-        static constexpr int kRookNeighbours[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-        return neighboursClosed(kRookNeighbours, [&] { return IsBlackRookStillBlocked(file, rank, counter, guards); });
-    }
+    case BLACK_ROOK:
+        return neighboursClosed(kStraightNeighbourSteps, [&] { return IsBlackRookStillBlocked(file, rank, counter, guards); });
     case BLACK_QUEEN:
         return neighboursClosed(kQueenSteps, [&] {
             TSquareList24 visited;
@@ -359,7 +356,7 @@ bool TChessboard::IsBlackFigureStillBlocked(int square, BYTE bKingCounts, BYTE b
             return IsBlackQueenStillBlocked(file, rank, visited, guards);
         });
     case BLACK_KNIGHT:
-        for (const auto& j : kKnightSteps) {
+        for (const auto& j : kKnightJumpSteps) {
             const int f = file + j[0], r = rank + j[1];
             if (OnBoard(f, r) && !isWall(MakeSquare(f, r)))
                 return false;
@@ -386,12 +383,12 @@ bool TChessboard::IsSquareAttackedByBlockedBlackFigure(int square)
         switch (m_aBoard[s]) {
         case BLACK_BISHOP:
             bLocked = AreNeighboursClosed(
-                *this, s, kDiagonalSteps, [&](int t) { return IsWhitePawnFirmlyHeld(*this, t); },
+                *this, s, kDiagonalNeighbourSteps, [&](int t) { return IsWhitePawnFirmlyHeld(*this, t); },
                 [&] { return IsBlackBishopStillBlocked(f, r, counter, guards, 1); });
             break;
         case BLACK_ROOK:
             bLocked = AreNeighboursClosed(
-                *this, s, kStraightSteps, [](int) { return false; },
+                *this, s, kRookWalkSteps, [](int) { return false; },
                 [&] { return IsBlackRookStillBlocked(f, r, counter, guards); });
             break;
         case BLACK_QUEEN:

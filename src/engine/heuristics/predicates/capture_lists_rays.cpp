@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kKnightSteps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
 
 // The first man met stepping from the square (left out) by the step; empty at the edge.
 BYTE FirstManOnRay(const TChessboard& b, int file, int rank, int df, int dr)
@@ -111,7 +110,7 @@ bool TChessboard::AreKnightTargetsAllBlack(int file, int rank, BYTE bAllowBlackK
 {
     if (!OnBoard(file, rank))
         return false;
-    for (const auto& j : kKnightSteps) {
+    for (const auto& j : kKnightJumpSteps) {
         const int f = file + j[0], r = rank + j[1];
         if (!OnBoard(f, r))
             continue;

@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr int kKnightSteps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
-constexpr int kDiagonalSteps[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-constexpr int kStraightSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 
 int WhiteOfficers(const TChessboard& b) { return b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights; }
 int BlackOfficers(const TChessboard& b) { return b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights; }
@@ -54,7 +51,7 @@ WORD ScoreRays(const TChessboard& b, int file, int rank, BYTE colour, const int 
 int ScoreKnightJumps(const TChessboard& b, int square, BYTE colour)
 {
     int score = 0;
-    for (const auto& s : kKnightSteps) {
+    for (const auto& s : kKnightJumpSteps) {
         const int f = SquareFile(square) + s[0], r = SquareRank(square) + s[1];
         if (!OnBoard(f, r))
             continue;
@@ -122,15 +119,15 @@ bool TChessboard::IsWhiteMaterialSufficientForHeuristics() const
     return w > 20 && WhiteOfficers(*this) > 2;
 }
 
-WORD TChessboard::ScoreWhiteRookLines(int file, int rank) const { return ScoreRays(*this, file, rank, COLOR_WHITE, kStraightSteps); }
-WORD TChessboard::ScoreBlackRookLines(int file, int rank) const { return ScoreRays(*this, file, rank, COLOR_BLACK, kStraightSteps); }
+WORD TChessboard::ScoreWhiteRookLines(int file, int rank) const { return ScoreRays(*this, file, rank, COLOR_WHITE, kStraightNeighbourSteps); }
+WORD TChessboard::ScoreBlackRookLines(int file, int rank) const { return ScoreRays(*this, file, rank, COLOR_BLACK, kStraightNeighbourSteps); }
 WORD TChessboard::ScoreWhiteBishopDiagonals(int file, int rank) const
 {
-    return ScoreRays(*this, file, rank, COLOR_WHITE, kDiagonalSteps);
+    return ScoreRays(*this, file, rank, COLOR_WHITE, kDiagonalNeighbourSteps);
 }
 WORD TChessboard::ScoreBlackBishopDiagonals(int file, int rank) const
 {
-    return ScoreRays(*this, file, rank, COLOR_BLACK, kDiagonalSteps);
+    return ScoreRays(*this, file, rank, COLOR_BLACK, kDiagonalNeighbourSteps);
 }
 
 std::int16_t TChessboard::ComputeWhiteActivityScore() const
@@ -363,7 +360,7 @@ BYTE TChessboard::CountWhitePiecesLockedByBlockedPawns()
         case WHITE_ROOK: count += IsWhiteRookLockedByBlockedPawns(s) ? 1 : 0; break;
         case WHITE_KNIGHT: {
             bool bLocked = true;
-            for (const auto& j : kKnightSteps) {
+            for (const auto& j : kKnightJumpSteps) {
                 const int f = SquareFile(s) + j[0], r = SquareRank(s) + j[1];
                 if (!OnBoard(f, r))
                     continue;
