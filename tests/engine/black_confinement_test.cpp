@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "board/special_heuristics.h"
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
 #include "support/perft_driver.h"
@@ -104,4 +105,17 @@ TEST(BlackConfinement, CheapestWhiteAttacker)
     // Defended by a second black man it is safe.
     TPosition d("7k/4r3/8/3p4/8/8/8/K3R3 b - - 0 1");
     EXPECT_TRUE(d->PickCheapestWhiteAttacker(4, 3, 4, 6, single, guards)) << "e4: the rook e7 and the pawn d5";
+}
+
+TEST(BlackConfinement, ListedAndWalledFiguresAttackingASquare)
+{
+    // The rook a8 is free, but as a listed blocking figure its attack on a5 counts.
+    TPosition listed("r6k/8/8/8/8/8/8/K7 b - - 0 1");
+    EXPECT_FALSE(listed->IsSquareAttackedByBlockedBlackFigure(Sq("a5")));
+    listed->m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
+    listed->m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("a8"));
+    listed->m_pSearchContext->m_nBlockingFigures = 1;
+    EXPECT_TRUE(listed->IsSquareAttackedByBlockedBlackFigure(Sq("a5")));
+    // The rook a8 walled in by its pawn a7 and knight b8 attacks a7.
+    EXPECT_TRUE(TPosition("rn5k/p7/8/8/8/8/8/K7 b - - 0 1")->IsSquareAttackedByBlockedBlackFigure(Sq("a7")));
 }

@@ -150,3 +150,10 @@ TEST(KingZoneCounters, ImmobileAndListedFigures)
     EXPECT_EQ(p->SumValueOfListedFiguresNextToSquare(Sq("b8")), 5) << "rook a8 only: c6 is two steps away";
     EXPECT_EQ(p->SumValueOfListedFiguresNextToSquare(Sq("b6")), 0) << "the bishop c6 does not attack b6, the rook a8 is far";
 }
+
+TEST(KingZoneCounters, WhiteAttacksAroundASquare)
+{
+    // Around g8: f8 f7 g7 h7 h8; the rook h1 sweeps h7 and h8 (the king's own square counts).
+    EXPECT_EQ(TPosition("7k/8/8/8/8/8/8/K6R w - - 0 1")->CountWhiteAttackedSquaresAround(6, 7), 2);
+    EXPECT_EQ(TPosition("7k/8/8/8/8/8/8/K2R4 w - - 0 1")->CountWhiteAttackedSquaresAround(4, 4), 3) << "d4 d5 d6 around e5";
+}

@@ -141,3 +141,30 @@ TEST(MaterialActivityTests, LockedWhitePiecesAndQueenEscape)
     // Queen a1: the black queen a8 guards a2-a7, but the queen may take her.
     EXPECT_TRUE(TPosition("q6k/8/8/8/8/8/1P6/QB5K w - - 0 1")->CanWhiteQueenEscape(Sq("a1")));
 }
+
+TEST(MaterialActivityTests, ActiveWhiteForceAndPromotionRaces)
+{
+    // Queen d3 alone scores 17 and the rook d4 7: far above 20 and five times the king a8's
+    // two flight squares (b8 is the bishop's).
+    EXPECT_TRUE(TPosition("k7/8/8/4B3/3RN3/3Q4/8/K7 w - - 0 1")->IsWhiteMaterialSufficientForHeuristics());
+
+    // The a-pawn runs home long before the king h8 can catch it.
+    EXPECT_TRUE(TPosition("7k/8/P7/8/8/8/8/K7 w - - 0 1")->HasWhitePawnPromotingInTime());
+    EXPECT_FALSE(TPosition("7k/8/8/8/8/8/8/K7 w - - 0 1")->HasWhitePawnPromotingInTime());
+
+    struct Case {
+        const char* fen;
+        const char* square;
+        const char* why;
+    };
+    // Each condition alone refuses the threat.
+    const Case refused[] = {
+        {"6nk/P7/8/8/8/8/8/KRn5 w - - 0 1", "b3", "two black officers"},
+        {"7k/P7/8/8/8/8/8/K7 w - - 0 1", "b2", "no white officer"},
+        {"7k/P7/8/8/8/8/8/KR6 w - - 0 1", "e5", "White does not attack e5"},
+        {"7k/P7/8/8/8/8/2n5/KR6 w - - 0 1", "b4", "the knight c2 guards b4"},
+        {"7k/8/8/8/8/8/8/KR6 w - - 0 1", "b4", "no white pawn"},
+    };
+    for (const Case& c : refused)
+        EXPECT_FALSE(TPosition(c.fen)->HasWhitePawnPromotionThreat(Sq(c.square))) << c.why;
+}

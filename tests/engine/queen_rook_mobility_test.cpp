@@ -70,3 +70,14 @@ TEST(QueenRookMobility, SafeDirectionsOfBlackHeavyPieces)
     EXPECT_EQ(TPosition("7k/8/8/3q4/8/8/8/K7 b - - 0 1")->CountBlackQueenSafeDirections(Sq("d5")), 8);
     EXPECT_FALSE(TPosition("7k/8/8/8/8/8/8/K7 b - - 0 1")->HasNearlyTrappedBlackQueenOrRook());
 }
+
+TEST(QueenRookMobility, QueenWithOneWayOut)
+{
+    // Queen a8 behind her pawns a7 and b7: only b8 leads on.
+    TPosition p("q6k/pp6/8/8/8/8/8/K7 b - - 0 1");
+    EXPECT_EQ(p->CountBlackQueenSafeDirections(Sq("a8")), 1);
+    EXPECT_TRUE(p->HasNearlyTrappedBlackQueenOrRook()) << "no white queen beside her";
+    // A white queen on b8 that the black queen alone guards: still nearly trapped.
+    TPosition q("qQ5k/pp6/8/8/8/8/8/K7 b - - 0 1");
+    EXPECT_TRUE(q->HasNearlyTrappedBlackQueenOrRook());
+}
