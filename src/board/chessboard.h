@@ -1175,7 +1175,11 @@ struct TChessboard {
     BYTE CountWhitePiecesWithinFourOfBlackKing() const;
     bool HasWhiteMoveThreateningMateInOne();
     BYTE CountMobileWhiteMenForRelaxation();
+    // CanWhiteForcePawnPromotion with two differences: a checking reply does not stop the
+    // sixth-rank advance, and Black's replies are judged by this form itself. Both forms
+    // share one body (engine/search/forced_promotion.cpp).
     bool CanWhiteForcePawnPromotionForRelaxation();
+    BYTE CanWhiteForcePawnPromotionImpl(bool bRelaxed);
     // The key white figure of SH_KEYWHITEFIGURE (engine/heuristics/predicates/key_white_figure.cpp).
     bool FindKeyWhiteFigure();
     bool IsKeyFigurePinSecure(int figureSquare, int pinnedSquare);

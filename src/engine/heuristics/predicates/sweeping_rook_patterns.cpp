@@ -15,7 +15,7 @@
 
 namespace {
 
-BYTE ManAt(const TChessboard& b, int file, int rank) { return OnBoard(file, rank) ? b.m_aBoard[MakeSquare(file, rank)] : PIECE_EMPTY; }
+BYTE ManAt(const TChessboard& b, int file, int rank) { return OnBoard(file, rank) ? b.m_aBoard[MakeSquare(file, rank)] : BYTE{PIECE_EMPTY}; }
 
 // Men strictly between two squares of one line; the walk never leaves the board.
 int CountMenBetween(const TChessboard& b, int a, int c, int* lastMan = nullptr)
