@@ -38,9 +38,11 @@ public:
     {
         m_fresh->SetProblem(&problem);
         m_fresh->ResizeBuckets(kSmallRegisterBuckets, false);
+        // A new bucket count empties a table, so the problem's register is sized
+        // for its start position only while it holds nothing to lose.
         const TChessboard* start = problem.GetStartPosition();
-        const WORD startPlies = start != nullptr ? start->m_shPliesAtStart : 0;
-        m_own->ResizeBuckets(RegisterBucketsForPlies(startPlies), true);
+        if (start != nullptr && m_own->GetCount() == 0)
+            m_own->ResizeBuckets(RegisterBucketsForPlies(start->m_shPliesAtStart), true);
         m_own->SwapTables(*m_fresh);
     }
     ~TSwappedRegister()
