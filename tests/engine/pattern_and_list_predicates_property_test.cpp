@@ -67,7 +67,59 @@ void ListBlackOfficers(TChessboard& p)
     }
 }
 
+// A position after White's move: Black passes, then some legal white move
+// leaves Black in check without a legal move.
+bool IsMateInOneAfterPassByBruteForce(const TChessboard& afterWhite)
+{
+    if (afterWhite.m_chBlackKingChecker != NO_CHECKER || afterWhite.m_shPliesLeft < 2)
+        return false;
+    TChessboard pass = afterWhite;
+    pass.m_pParent = &afterWhite;
+    pass.m_shPliesLeft = static_cast<WORD>(afterWhite.m_shPliesLeft - 1);
+    pass.m_LastMove = TMove{static_cast<BYTE>(afterWhite.BlackKingSquare()), static_cast<BYTE>(afterWhite.BlackKingSquare()), 0, 0};
+    TMove moves[kMaxMoves];
+    const BYTE n = GenerateLegalWhiteMoves(pass, moves);
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(pass);
+        TMove move = moves[i];
+        if (!perft::Make(*child, move) || child->m_chBlackKingChecker == NO_CHECKER)
+            continue;
+        TMove replies[kMaxMoves];
+        if (GenerateLegalBlackMoves(*child, replies) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool HasMateThreatByBruteForce(TChessboard& p)
+{
+    TMove moves[kMaxMoves];
+    const BYTE n = GenerateLegalWhiteMoves(p, moves);
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(p);
+        TMove move = moves[i];
+        if (perft::Make(*child, move) && IsMateInOneAfterPassByBruteForce(*child))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+TEST(PatternAndListPredicatesProperty, MateThreatAgreesWithTheLegalMoves)
+{
+    int compared = 0, threats = 0;
+    positionwalk::Walk(kPositions, 7u, [&](TChessboard& p) {
+        if (!p.IsWhiteToMove() || p.m_shPliesLeft < 3)
+            return;
+        const bool bThreat = p.HasWhiteMoveThreateningMateInOne();
+        EXPECT_EQ(bThreat, HasMateThreatByBruteForce(p)) << p.GetFENString(false);
+        ++compared;
+        threats += bThreat;
+    });
+    EXPECT_GE(compared, 1000);
+    EXPECT_GE(threats, 50);
+}
 
 TEST(PatternAndListPredicatesProperty, PredicatesLeaveThePositionAndTheLineAsTheyWere)
 {
