@@ -159,9 +159,15 @@ struct TSideNode {
         return problem != nullptr && problem->m_schedulerState.m_ucState.load() > 1 &&
                IsAddressedToBranch(problem->m_schedulerState, &ctx);
     }
+    // Inside a quicker-mate deepening with additional moves even the last plies may use the register.
+    static bool IsDeepeningWithAdditionalMoves(const TSearchContext& c)
+    {
+        return c.m_nQuickerMateNesting != 0 && c.m_shQuickerMateExtraGain > 0;
+    }
     static bool IsRegisterUsable(const TChessboard& p, const TAggregatedTemporaryChessboardRegister* r)
     {
-        return r != nullptr && p.m_shPliesAtStart > 9 && p.m_shPliesLeft >= 3 && p.AgreesWithRegisterKey();
+        return r != nullptr && p.m_shPliesAtStart > 9 &&
+               (p.m_shPliesLeft >= 3 || IsDeepeningWithAdditionalMoves(*p.m_pSearchContext)) && p.AgreesWithRegisterKey();
     }
     // The register's answer, or 254 when it must not be asked.
     BYTE Look(TChessboard& p) const
@@ -186,8 +192,9 @@ struct TSideNode {
             if (reg->GetCount() >= limit)
                 return;
         }
+        const int plies = pos.m_shPliesLeft + (IsDeepeningWithAdditionalMoves(ctx) ? 2 * ctx.m_shQuickerMateExtraGain : 0);
         TOneColourMarkerGuard marker(pos);
-        reg->Insert(pos.m_shPliesLeft, pos, true);
+        reg->Insert(static_cast<WORD>(plies), pos, true);
     }
     void StoreDoubtful()
     {
