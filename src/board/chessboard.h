@@ -428,8 +428,7 @@ struct TChessboard {
     // 1 legal, 0 exposes the king, 255 castling or en passant (tested elsewhere).
     BYTE IsWhiteMoveLegalFast(const TMove& move) const;
     BYTE CanBlackTakeMovedWhiteMan(const TMove& move) const;
-    // STAND-IN (board/movegen_partial.cpp) until the heuristic predicates own it:
-    // whether a white pawn's en passant capture uncovers a line onto the black king.
+    // A white pawn's en passant capture uncovers a line onto the black king.
     bool DoesWhitePawnMoveDiscoverCheck(const TMove& move) const;
     // --- end area: partial generators ---
     // --- area: white node ---
@@ -596,8 +595,6 @@ struct TChessboard {
     // not built yet (each body says what it answers until then).
     BYTE CountBlackPawnsNearBlackKing() const;
     BYTE ListWhiteMovesByRepetitionTest(TMove* out);
-    bool TrySetSingleQueenMateHeuristic();
-    void PrepareSingleQueenMateSquareLists();
     std::uint64_t GetMaterialSignature() const;
     // --- end area: null-move probes ---
     // --- area: solve entry ---
@@ -742,9 +739,6 @@ struct TChessboard {
                                        struct TSquareList65& capturableSquares) const;
     std::uint64_t GetGlobalRegisterKeyAnyPly(struct TSquareList65& fixedSquares,
                                              struct TSquareList65& capturableSquares) const;
-    // The single-queen-mate fixed squares and the fixed black pawns White may capture.
-    void PrepareSingleQueenMateSquareLists(struct TSquareList65& fixedSquares,
-                                           struct TSquareList65& capturableSquares) const;
     // --- end area: global register keys ---
     // --- area: online tablebase ---
     // Asks the online tablebase about this position on the calling thread
@@ -948,7 +942,8 @@ struct TChessboard {
     bool CanBlackPawnPromoteWithSquaresVacated(int a, int b);
     // A black pawn on the file's second rank (mode 1) and White's answers to its
     // promotion: 0 Black gets through, 1 nothing to fear, 2 or 255 read from the
-    // order keys of White's answering moves.
+    // order keys of White's answering moves (engine/heuristics/pawn_races.cpp: the
+    // route filter plays trial moves).
     BYTE AnalyseBlackPawnPromotion(int file, BYTE mode);
     // The black bishop on the square can stop the white pawn on (file, rank).
     bool CanBlackBishopStopWhitePawn(int bishopSquare, int file, int rank);
@@ -959,7 +954,6 @@ struct TChessboard {
     // board/pawn_races.cpp say what they answer).
     void FillBishopDistanceMap(BYTE (&map)[64], int target, int bishopSquare) const;
     std::uint64_t CollectBlackKingReachableSquares();
-    BYTE FilterWhiteMovesAlongRoute(int fromFile, int fromRank, int toFile, int toRank, BYTE flags, TMove* out) const;
     // No white pawn promotes or comes near the black king within White's moves left.
     bool AreWhitePawnsOutOfReach() const;
     bool HasBlackPawnNearLowBlackKing() const;
@@ -1129,6 +1123,56 @@ struct TChessboard {
     BYTE SearchKingWalk(WORD steps, int square, const struct TKingWalkTable& table, const struct TSquareList65& visited,
                         int avoided, BYTE* firstStep);
     // --- end area: reach, exchange values, patterns, blockades and routes ---
+    // --- area: safe arrival, black reply scoring, exchange on a free piece, pawns held by
+    // a bishop, short-mate sub-searches, single-queen mate (engine/heuristics/predicates/,
+    // engine/heuristics/single_queen_mate.cpp) ---
+    // Which white men take on (or go to) the square and stay there; the list (of
+    // kMaxSafeArrivalEntries bytes) is the work list too, accepted squares from its front.
+    bool FindWhitePieceSafelyReachingSquare(int file, int rank, BYTE* list);
+    BYTE ListWhitePiecesSafelyReachingSquare(int file, int rank, BYTE* list);
+    // The white man on the square is close enough to the black king for a mating net.
+    bool IsWhitePieceNearBlackKing(int file, int rank) const;
+    // White's moves that stop the black man on the from square reaching the to square,
+    // keyed 0 direct, 1 mover exposed, 2 check or found by trial, sorted by key
+    // (buffer of kMaxMoves records).
+    BYTE FilterWhiteMovesAlongRoute(int fromFile, int fromRank, int toFile, int toRank, TMove* out);
+    // Black's replies in short forced lines: 255 when one refutes, else the legal count
+    // with the list sorted by danger; the refutation test on the position after a reply.
+    BYTE ScoreAndSortBlackReplies(BYTE count, TMove* moves);
+    bool DoesBlackReplyRefute();
+    // The exchange on Black's only free top-class piece and Black's recapture: the
+    // position two plies down, or nullptr; the black king's flights there, 255 none.
+    TChessboard* FindExchangeOnFreeBlackPiece();
+    BYTE CountBlackKingFlightsAfterExchange();
+    void ListFreeBlackPiecesOfTopClass(struct TSquareList65& list);
+    void ListFreeWhitePiecesOfTopClass(struct TSquareList65& list);
+    bool IsBlackPieceNearBlackKing(int file, int rank) const;
+    // Black has only pawn moves left and three pawns step only onto a white bishop's squares.
+    bool AreBlackPawnsHeldByWhiteBishop();
+    bool HasBlackNonKingSafeMove();
+    // Short forcing searches of the heuristic verdict.
+    bool FindWhiteMoveForcingShortMate(WORD excludedMoveKey, struct TSquareList24* kingTargets, const BYTE* pair);
+    bool DoAllBlackRepliesAllowShortMateSeaSnake(const BYTE* pair);
+    bool CanWhiteForceMaterialGainWithTest(WORD plies, int unused, std::int16_t balance);
+    // The single-queen-mate pattern, its mating squares and the lists of fixed men.
+    bool TrySetSingleQueenMateHeuristic();
+    bool TrySetSingleQueenMateHeuristicForDisplay();
+    bool IsSingleQueenMatePattern(int mode);
+    bool IsSingleQueenMatePatternAnyDepth();
+    DWORD GetSingleQueenMateSquares() const;
+    bool IsSingleQueenMateSquare(int file, int rank) const;
+    bool IsAnySquareFarFromWhiteKing(DWORD packedSquares) const;
+    void PrepareSingleQueenMateSquareLists();
+    void PrepareSingleQueenMateSquareLists(struct TSquareList65& fixedSquares,
+                                           struct TSquareList65& takeablePawns) const;
+    bool IsSquareSolidlyProtectedByBlack(int file, int rank) const;
+    // STAND-IN declarations of services these predicates call whose owners are not
+    // built yet (board/white_figure_locks.cpp, engine/heuristics/white_piece_checks.cpp).
+    bool IsWhiteBishopLockedIn(int square) const;
+    bool IsWhiteRookLockedIn(int square) const;
+    bool IsWhiteKnightLockedIn(int square) const;
+    bool HasNonRepeatingWhiteSafeCheck();
+    // --- end area: safe arrival ... single-queen mate ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");

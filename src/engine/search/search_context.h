@@ -224,6 +224,10 @@ struct TSearchContextBlock {
     DWORD m_dwKeySquares = 0xFFFFFFFF;
     BYTE m_nKeySquareIndex = 0;
     BYTE m_bKeySquareSinglePass = 1;
+
+    // The test a caller of TChessboard::CanWhiteForceMaterialGainWithTest installs
+    // for the length of its call (the position after White's gain); none accepts all.
+    bool (*m_pfnMaterialGainTest)(TChessboard& position) = nullptr;
 };
 
 struct TSearchContext : TSearchContextBlock {
