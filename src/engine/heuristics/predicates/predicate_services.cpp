@@ -156,8 +156,9 @@ bool HasBlackManSafeMove(TChessboard& position, int square) { return position.Ca
 
 bool HasBlackReplyRefutingShortMate(TChessboard& position, WORD excludedMoveKey)
 {
+    // Without plies left White mates no more.
     if (!predicatesteps::HasChildSlot(position))
-        return false;
+        return true;
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(position, replies);
     for (int i = 0; i < count; ++i) {
