@@ -129,3 +129,28 @@ TEST(SingleQueenMatePattern, PatternNeedsPliesAndTwoBlackOfficers)
         EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << c.why;
     }
 }
+
+TEST(SingleQueenMatePattern, LockedPositionSetsTheHeuristicWithItsSquares)
+{
+    // Every black man but the king is walled in by its own men (the bishops on
+    // a8 and b6 among the pawns, the pawns on one another or on White's men),
+    // and White's king and pawn stand below black pawns the b6 bishop guards:
+    // the queen is White's only force.
+    constexpr const char* kLocked = "b5k1/ppp5/pbp5/p1p5/K1P5/8/8/4Q3 w - - 0 1";
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(kLocked, 6, 1));
+    const TChessboard before = setup.root;
+    EXPECT_TRUE(setup.root.IsSingleQueenMatePattern(0));
+    EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0);
+    ASSERT_TRUE(setup.root.TrySetSingleQueenMateHeuristic());
+    EXPECT_NE(setup.root.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE, 0u);
+    EXPECT_EQ(setup.context->m_nSingleQueenPatternMode, 0);
+    const DWORD packed = setup.root.GetSingleQueenMateSquares();
+    ASSERT_NE(packed, 255u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(setup.context->m_aSingleQueenTargets[i], static_cast<BYTE>(packed >> (8 * i)));
+    // With seven plies left the pattern is not looked at.
+    TSearchSetup shallow;
+    ASSERT_TRUE(shallow.SetUp(kLocked, 4, 1));
+    EXPECT_FALSE(shallow.root.IsSingleQueenMatePattern(0));
+}
