@@ -11,6 +11,7 @@
 #include "board/chessboard.h"
 #include "board/attack_lists.h"
 #include "board/legality.h"
+#include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
@@ -48,35 +49,12 @@ constexpr WORD kMinPliesForPattern = 8;
 constexpr DWORD kNoMateSquares = 255;
 constexpr BYTE kNoPatternMode = 0xFF;
 
-int BlackOfficers(const TChessboard& b) { return b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights; }
-
-// Reads the square as empty for the length of a scope (a man lifted for a test).
-class TLiftedMan {
-public:
-    TLiftedMan(TChessboard& b, int square) : m_b(b), m_square(square), m_man(square >= 0 ? b.m_aBoard[square] : PIECE_EMPTY)
-    {
-        if (m_square >= 0)
-            b.m_aBoard[m_square] = PIECE_EMPTY;
-    }
-    ~TLiftedMan()
-    {
-        if (m_square >= 0)
-            m_b.m_aBoard[m_square] = m_man;
-    }
-    TLiftedMan(const TLiftedMan&) = delete;
-    TLiftedMan& operator=(const TLiftedMan&) = delete;
-
-private:
-    TChessboard& m_b;
-    int m_square;
-    BYTE m_man;
-};
 
 // The first two conditions of a safe promotion square: White guards it when the
 // black king stands next to it, and no black man but the king takes there.
 bool IsPromotionSquareSafe(TChessboard& b, int pawn, int t)
 {
-    TLiftedMan lifted(b, pawn);
+    predicatesteps::TLiftedMan lifted(b, pawn);
     const int k = b.BlackKingSquare();
     const int tf = SquareFile(t), tr = SquareRank(t);
     if (k >= 0 && KingDistance(k, t) == 1 && !b.IsSquareAttackedByWhiteScanningLines(tf, tr))
@@ -91,10 +69,10 @@ bool IsCaptureBackedByPawn(TChessboard& b, int pawn, int t)
     const int other = t - 7 == pawn ? t - 9 : t - 7;
     if (other < 48 || other > 55 || std::abs(SquareFile(other) - SquareFile(t)) != 1 || b.m_aBoard[other] != WHITE_PAWN)
         return false;
-    TLiftedMan lifted(b, pawn);
+    predicatesteps::TLiftedMan lifted(b, pawn);
     if (!b.CanWhitePawnCaptureOnSquare(SquareFile(t), SquareRank(t)))
         return false;
-    TLiftedMan recapturer(b, other);
+    predicatesteps::TLiftedMan recapturer(b, other);
     BYTE attackers[kMaxAttackListEntries];
     return b.ListUnpinnedBlackAttackersWithXRays(SquareFile(t), SquareRank(t), attackers) <= 1;
 }
@@ -131,7 +109,7 @@ bool IsPushBesideKingSafe(TChessboard& b, int pawn)
     const int ahead = pawn + 8, promotion = pawn + 16;
     if (IsWhiteMoveBlockedByPin(b, pawn, ahead))
         return false;
-    TLiftedMan lifted(b, pawn);
+    predicatesteps::TLiftedMan lifted(b, pawn);
     BYTE attacker[kMaxAttackListEntries];
     for (const int s : {ahead, promotion})
         if (!b.IsSquareAttackedByWhiteScanningLines(SquareFile(s), SquareRank(s)) ||
@@ -218,7 +196,7 @@ bool MatchesPattern(TChessboard& b, int mode, bool bAnyDepth)
     if (!bFinal && b.m_nWhiteQueens == 0 && b.IsWhiteToMove())
         bFinal = HasQueenToCome(b);
     if (!bFinal)
-        bFinal = b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights == 0 && b.m_nWhitePawns == 1;
+        bFinal = WhiteOfficers(b) == 0 && b.m_nWhitePawns == 1;
     return bFinal && AreMenLockedWithoutQueen(b, mode);
 }
 

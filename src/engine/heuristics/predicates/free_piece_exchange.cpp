@@ -3,6 +3,7 @@
 // heuristics are chosen for the position after that (members declared in
 // board/chessboard.h).
 #include "board/attack_lists.h"
+#include "board/material_counts.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-int BlackOfficers(const TChessboard& b) { return b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights; }
-int WhiteOfficers(const TChessboard& b) { return b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights; }
 
 // The black king's flight squares with the king lifted.
 BYTE CountFlightsWithKingLifted(TChessboard& b)
@@ -21,10 +20,8 @@ BYTE CountFlightsWithKingLifted(TChessboard& b)
     const int k = b.BlackKingSquare();
     if (k < 0)
         return 0;
-    b.m_aBoard[k] = PIECE_EMPTY;
-    const BYTE n = b.CountBlackKingFlightSquares();
-    b.m_aBoard[k] = BLACK_KING;
-    return n;
+    predicatesteps::TLiftedMan lifted(b, k);
+    return b.CountBlackKingFlightSquares();
 }
 
 // The exchange is judged without heuristics: the mask cleared and its
@@ -79,10 +76,9 @@ int CountWinners(TChessboard& b, int square, BYTE& winner)
         if (!bWins && man == BLACK_KING)
             bWins = !b.IsSquareAttackedByWhiteIgnoringSquare(f, r, a);
         if (!bWins) {
-            b.m_aBoard[a] = PIECE_EMPTY;
+            predicatesteps::TLiftedMan lifted(b, a);
             BYTE retaker[kMaxAttackListEntries];
             bWins = b.FindUnpinnedWhiteAttacker(f, r, retaker) == 0;
-            b.m_aBoard[a] = man;
         }
         if (bWins) {
             ++winners;

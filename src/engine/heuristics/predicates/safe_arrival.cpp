@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "board/legality.h"
+#include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/movegen_partial.h"
 #include "board/special_heuristics.h"
@@ -52,17 +53,10 @@ bool ArrivesSafely(TChessboard& b, const TArrival& c)
     const bool bKingNext = k >= 0 && KingDistance(k, c.to) <= 1;
     if (DiscoversCheck(b, c))
         return !(bKingNext && !b.IsSquareAttackedByWhiteIgnoringSquare(df, dr, c.from));
-    const BYTE man = b.m_aBoard[c.from];
-    const BYTE taken = c.captured >= 0 ? b.m_aBoard[c.captured] : BYTE{PIECE_EMPTY};
-    b.m_aBoard[c.from] = PIECE_EMPTY;
-    if (c.captured >= 0)
-        b.m_aBoard[c.captured] = PIECE_EMPTY;
+    predicatesteps::TLiftedMan mover(b, c.from);
+    predicatesteps::TLiftedMan taken(b, c.captured);
     BYTE attacker[kMaxAttackListEntries];
-    const bool bTaken = b.FindUnpinnedBlackAttackerExceptKing(df, dr, attacker);
-    b.m_aBoard[c.from] = man;
-    if (c.captured >= 0)
-        b.m_aBoard[c.captured] = taken;
-    return !bTaken && !bKingNext;
+    return !b.FindUnpinnedBlackAttackerExceptKing(df, dr, attacker) && !bKingNext;
 }
 
 // The candidates of step 2 in their order; returns their number.
@@ -143,11 +137,11 @@ int RateLegality(const TChessboard& b, const TMove& move)
 // pawns low.
 bool NeedsExposureTest(const TChessboard& b)
 {
-    const int pieces = b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights;
+    const int pieces = WhiteOfficers(b);
     if (pieces == 1 || (pieces == 2 && b.m_nWhiteQueens + b.m_nWhiteRooks == 0))
         return true;
     if (!(b.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) ||
-        b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights == 0)
+        BlackOfficers(b) == 0)
         return false;
     int lowPawns = 0;
     for (int s = 0; s < 24; ++s)
