@@ -43,6 +43,7 @@ TEST(BishopHeldPawns, SafeMovesOfBlackMenOtherThanTheKing)
     const Case cases[] = {
         {"7k/8/3p4/2p5/1p6/8/B7/K7 w - - 0 1", false, "every pawn step is taken by the bishop"},
         {"7k/8/3p4/2p5/1p6/8/B7/K6n w - - 0 1", true, "the knight goes to f2 or g3 unpunished"},
+        {"7k/8/6K1/8/8/n7/8/R7 b - - 0 1", false, "every knight move opens the a-file for Ra8 mate"},
     };
     for (const Case& c : cases) {
         matesearch::TSearchSetup setup;
