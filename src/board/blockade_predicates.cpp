@@ -63,10 +63,6 @@ bool TChessboard::CanWhiteKingMove() const
     return bMoves;
 }
 
-// STAND-IN: answers true (the man can move), so no square counts as enclosed
-// behind it until the mobility predicates are built.
-bool TChessboard::CanWhiteManMoveWithoutLoss(int) const { return true; }
-
 // STAND-IN: answers false (no black line piece gets through) until the
 // blockade predicates of the heuristic catalogue are built.
 bool TChessboard::CanBlackPieceReachSquareUnblocked(int) const { return false; }

@@ -1,5 +1,5 @@
-// King-zone counters, black mobility counts and White's checks and threats that
-// the position tests ask of the heuristic predicates (members declared in
+// King-zone counters and black mobility counts that the position tests ask of
+// the heuristic predicates (members declared in
 // board/chessboard.h). Each body is a STAND-IN until its owner is built.
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
@@ -53,11 +53,4 @@ BYTE TChessboard::CountMobileBlackPieces()
             return 1;
     }
     return 0;
-}
-
-// STAND-IN: White's checking moves only (the threats of a mate are not
-// looked for), into a buffer of kMaxMoves records; the first argument is not read.
-BYTE TChessboard::CollectWhiteChecksAndThreats(BYTE, TMove* out) const
-{
-    return GenerateWhiteCheckingMoves(out);
 }
