@@ -91,7 +91,7 @@ TEST(FfmSettingsChoice, WorkedExamples)
     };
     const Case cases[] = {
         // Pattern raw 2: White in check, weaker, against two black rooks.
-        {"k7/8/8/8/8/8/r7/1r2K2Q w - - 0 1", 4, "counter-checks"},
+        {"k7/8/8/8/8/8/r6Q/1r2K3 w - - 0 1", 4, "counter-checks"},
         // No pattern, no flight square, four white minor pieces and ten men: the
         // material rules decide at once, and without a queen, rook or forced
         // promotion they grade 2, so the code is 3.
@@ -116,10 +116,12 @@ TEST(FfmSettingsChoice, RookReachAndRegionMeasures)
     EXPECT_EQ(r.root.DoesRookSquareReachBlackKingBox(Sq("a1")), 0);
     // The lone black king walks over every square the rook on a1 and the king on e1
     // leave: the 56 squares of ranks 2-8 without the a-file (7), d2, e2, f2 and its
-    // own e8, and g1 and h1 behind the white king.
+    // own e8, g1 and h1 behind the white king, and a1, where the king takes the
+    // undefended rook.
     TSquareList65 region;
     r.root.CollectBlackKingRegion(r.root.BlackKingSquare(), region);
-    EXPECT_EQ(region.Count(), 47);
+    EXPECT_EQ(region.Count(), 48);
+    EXPECT_TRUE(region.Contains(static_cast<BYTE>(Sq("a1"))));
     EXPECT_FALSE(region.Contains(static_cast<BYTE>(Sq("e8"))));
     EXPECT_FALSE(region.Contains(static_cast<BYTE>(Sq("a5"))));
     EXPECT_TRUE(region.Contains(static_cast<BYTE>(Sq("h1"))));
