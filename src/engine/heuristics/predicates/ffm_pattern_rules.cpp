@@ -94,7 +94,10 @@ WORD JudgePawnShield(TChessboard& b, int w, int black)
 // Step 7.1: a pawn storm against a crowded black king.
 bool IsPawnStorm(TChessboard& b)
 {
-    if (static_cast<std::int16_t>(b.ScoreWhitePressureAroundBlackKing()) < 5 || CountBlackPawnsInBox(b, 1) < 1 ||
+    // Asked on a copy: the pressure score lifts men, and putting them back may swap
+    // the entries of the white piece-square lists.
+    TChessboard scored = b;
+    if (static_cast<std::int16_t>(scored.ScoreWhitePressureAroundBlackKing()) < 5 || CountBlackPawnsInBox(b, 1) < 1 ||
         CountBlackPawnsInBox(b, 2) < 2)
         return false;
     const int blackPieces = ffmrules::BlackPieces(b);
