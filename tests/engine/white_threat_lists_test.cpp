@@ -111,6 +111,7 @@ TEST(WhitePawnAboutToPromote, FlagTellsAPawnClearOfTheBlackKing)
     // No white pawn: no promotion.
     TRoot none("8/8/8/4k3/8/8/8/K7 w - - 0 1");
     EXPECT_FALSE(none.root.HasWhitePawnAboutToPromote(&nearKing));
+    EXPECT_EQ(nearKing, 1);
 }
 
 TEST(WhiteForcingMoves, ChecksAreListedOnceAndTheCollectedListSkipsThem)

@@ -153,10 +153,10 @@ BYTE TChessboard::CollectWhiteChecksAndThreats(BYTE, TMove* out) { return ListFo
 
 bool TChessboard::HasWhitePawnAboutToPromote(BYTE* pNearKing)
 {
-    if (m_nWhitePawns == 0)
-        return false;
     if (pNearKing != nullptr)
         *pNearKing = 1;
+    if (m_nWhitePawns == 0)
+        return false;
     const int bk = BlackKingSquare();
     bool bAny = false;
     for (int square = 8; square < 56; ++square) {
