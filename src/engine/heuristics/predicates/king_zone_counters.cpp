@@ -1,125 +1,204 @@
-// King-zone counters and collectors the FindForcedMate rules ask (members
-// declared in board/chessboard.h). Each body is a STAND-IN until the king-zone
-// counters are built: it counts as their table states, without their care
-// for the details.
+// Counters and collectors of the men around the two kings: the boxes, ring
+// and outer ring of the black king, the attackers and defenders of its ring,
+// and the room left to both kings. Members declared in board/chessboard.h.
+#include <algorithm>
+#include <cstdlib>
+
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "board/position_restore.h"
+#include "engine/search/search_context.h"
 
 namespace {
 
-template <class Match>
-BYTE CountInBox(const TChessboard& b, int square, int radius, Match&& match)
+// Squares of the box of files f0..f1 and ranks r0..r1 (each clipped to the
+// board) whose man passes the test.
+template <class Test>
+BYTE CountInBox(const TChessboard& b, int f0, int r0, int f1, int r1, Test&& test)
 {
-    if (square < 0)
-        return 0;
     BYTE count = 0;
-    for (int r = SquareRank(square) - radius; r <= SquareRank(square) + radius; ++r)
-        for (int f = SquareFile(square) - radius; f <= SquareFile(square) + radius; ++f)
-            if (OnBoard(f, r) && match(b.m_aBoard[MakeSquare(f, r)]))
+    for (int r = std::max(r0, 0); r <= std::min(r1, 7); ++r)
+        for (int f = std::max(f0, 0); f <= std::min(f1, 7); ++f)
+            if (test(b.m_aBoard[MakeSquare(f, r)]))
                 ++count;
     return count;
 }
 
-bool IsWhiteNonPawn(BYTE man) { return IsWhitePiece(man) && PieceType(man) != TYPE_PAWN; }
-
-// The distinct men of the lists on the ring of the black king.
-template <class Keep>
-BYTE CollectRingAttackers(const TChessboard& b, bool bWhite, TSquareList24& found, Keep&& keep)
+// The same over the black king's r-box; 0 without a black king.
+template <class Test>
+BYTE CountInBlackKingBox(const TChessboard& b, int radius, Test&& test)
 {
-    const int bk = b.BlackKingSquare();
-    if (bk < 0)
+    if (b.BlackKingSquare() < 0)
         return 0;
-    AnyNeighbour(SquareFile(bk), SquareRank(bk), [&](int f, int r) {
-        BYTE list[kMaxAttackListEntries];
-        const BYTE n = bWhite ? b.ListUnpinnedWhiteAttackersExceptKing(f, r, list)
-                              : b.ListUnpinnedBlackAttackersExceptKing(f, r, list);
-        for (BYTE i = 0; i < n; ++i)
-            if (keep(b.m_aBoard[list[i] & 63]))
-                found.AddUnique(static_cast<BYTE>(list[i] & 63));
+    const int kf = b.m_byBlackKingFile, kr = b.m_byBlackKingRank;
+    return CountInBox(b, kf - radius, kr - radius, kf + radius, kr + radius, test);
+}
+
+bool IsBlackMan(BYTE man) { return IsBlackPiece(man); }
+bool IsBlackOfficerOrKing(BYTE man) { return IsBlackPiece(man) && PieceType(man) != TYPE_PAWN; }
+bool IsWhiteOfficerOrKing(BYTE man) { return IsWhitePiece(man) && PieceType(man) != TYPE_PAWN; }
+
+// The count of a box that includes the black king, less the king.
+BYTE LessKing(BYTE count) { return count > 0 ? static_cast<BYTE>(count - 1) : 0; }
+
+enum class TAttackerSide { kWhite, kBlack };
+
+// Distinct squares of the unpinned attackers (no king, no x-ray) of the
+// squares of the black king's ring, visited file by file from the lower one;
+// pawns kept only when asked for. Appended to the list without repetition.
+void GatherRingAttackers(const TChessboard& b, TAttackerSide side, bool bWithPawns, TSquareList24& list)
+{
+    if (b.BlackKingSquare() < 0)
+        return;
+    AnyNeighbour(b.m_byBlackKingFile, b.m_byBlackKingRank, [&](int f, int r) {
+        BYTE attackers[kMaxAttackListEntries];
+        const BYTE n = side == TAttackerSide::kWhite ? b.ListUnpinnedWhiteAttackersExceptKing(f, r, attackers)
+                                                     : b.ListUnpinnedBlackAttackersExceptKing(f, r, attackers);
+        for (BYTE i = 0; i < n; ++i) {
+            const BYTE square = attackers[i] & 63;
+            if (bWithPawns || PieceType(b.m_aBoard[square]) != TYPE_PAWN)
+                list.AddUnique(square);
+        }
         return false;
     });
-    return static_cast<BYTE>(found.Count());
 }
+
+// 1 when the white king stands within two king steps of the black king.
+BYTE WhiteKingTerm(const TChessboard& b) { return KingsDistance(b) <= 2 ? 1 : 0; }
 
 } // namespace
 
-// STAND-IN: men of either colour in the r-box of the black king, the king not counted.
-BYTE TChessboard::CountMenInBlackKingBox(int radius) const
-{
-    const BYTE n = CountInBox(*this, BlackKingSquare(), radius, [](BYTE m) { return m != PIECE_EMPTY; });
-    return n == 0 ? 0 : static_cast<BYTE>(n - 1);
-}
-
-// STAND-IN: white men other than pawns (the king included) in the 1-, 2- and 3-box of the black king.
-BYTE TChessboard::CountWhitePiecesAdjacentToBlackKing() const { return CountInBox(*this, BlackKingSquare(), 1, IsWhiteNonPawn); }
-BYTE TChessboard::CountWhitePiecesNearBlackKing() const { return CountInBox(*this, BlackKingSquare(), 2, IsWhiteNonPawn); }
-BYTE TChessboard::CountWhitePiecesNearBlackKingWide() const { return CountInBox(*this, BlackKingSquare(), 3, IsWhiteNonPawn); }
-
-// STAND-IN: black men other than pawns in the 2-box, the king not counted.
+BYTE TChessboard::CountBlackPiecesAdjacentToBlackKing() const { return LessKing(CountInBlackKingBox(*this, 1, IsBlackMan)); }
+BYTE TChessboard::CountBlackPiecesNearBlackKing() const { return LessKing(CountInBlackKingBox(*this, 2, IsBlackMan)); }
 BYTE TChessboard::CountBlackPiecesNearBlackKingExclPawns() const
 {
-    const BYTE n = CountInBox(*this, BlackKingSquare(), 2,
-                              [](BYTE m) { return IsBlackPiece(m) && PieceType(m) != TYPE_PAWN; });
-    return n == 0 ? 0 : static_cast<BYTE>(n - 1);
+    return LessKing(CountInBlackKingBox(*this, 2, IsBlackOfficerOrKing));
+}
+BYTE TChessboard::CountBlackPawnsNearBlackKing() const
+{
+    return CountInBlackKingBox(*this, 2, [](BYTE man) { return IsBlackPiece(man) && PieceType(man) == TYPE_PAWN; });
+}
+BYTE TChessboard::CountMenInBlackKingBox(int radius) const
+{
+    return LessKing(CountInBlackKingBox(*this, std::max(radius, 0), [](BYTE man) { return man != PIECE_EMPTY; }));
 }
 
-// STAND-IN: white pawns on files kf - 2 to kf + 2 and ranks max(kr - 2, 1) to min(kr + 1, 6).
+bool TChessboard::IsBlackKingRingHeldByBlackMen() const
+{
+    if (BlackKingSquare() < 0)
+        return false;
+    return !AnyNeighbour(m_byBlackKingFile, m_byBlackKingRank,
+                         [&](int f, int r) { return !IsBlackPiece(m_aBoard[MakeSquare(f, r)]); });
+}
+
+BYTE TChessboard::CountWhitePiecesAdjacentToBlackKing() const { return CountInBlackKingBox(*this, 1, IsWhiteOfficerOrKing); }
+BYTE TChessboard::CountWhitePiecesNearBlackKing() const { return CountInBlackKingBox(*this, 2, IsWhiteOfficerOrKing); }
+BYTE TChessboard::CountWhitePiecesNearBlackKingWide() const { return CountInBlackKingBox(*this, 3, IsWhiteOfficerOrKing); }
+
+// Ranks 1 and 8 never hold a pawn, and a pawn more than one rank above the
+// king has passed it.
 BYTE TChessboard::CountWhitePawnsNearBlackKing() const
 {
-    const int bk = BlackKingSquare();
-    if (bk < 0)
+    if (BlackKingSquare() < 0)
         return 0;
-    BYTE count = 0;
-    const int kf = SquareFile(bk), kr = SquareRank(bk);
-    for (int r = kr - 2 < 1 ? 1 : kr - 2; r <= (kr + 1 > 6 ? 6 : kr + 1); ++r)
-        for (int f = kf - 2; f <= kf + 2; ++f)
-            if (OnBoard(f, r) && m_aBoard[MakeSquare(f, r)] == WHITE_PAWN)
-                ++count;
-    return count;
+    const int kf = m_byBlackKingFile, kr = m_byBlackKingRank;
+    return CountInBox(*this, kf - 2, std::max(kr - 2, 1), kf + 2, std::min(kr + 1, 6),
+                      [](BYTE man) { return man == WHITE_PAWN; });
 }
-
-// STAND-IN: distinct unpinned white men attacking the ring, plus the king within two steps.
-BYTE TChessboard::CountWhiteAttackersOfBlackKingZoneInclPawns() const
+BYTE TChessboard::CountWhitePawnsNearBlackKingWide() const
 {
-    TSquareList24 found;
-    const BYTE n = CollectRingAttackers(*this, true, found, [](BYTE) { return true; });
-    return static_cast<BYTE>(n + (KingsDistance(*this) <= 2 ? 1 : 0));
-}
-
-BYTE TChessboard::CountWhiteAttackersOfBlackKingZoneExclPawns() const
-{
-    TSquareList24 found;
-    const BYTE n = CollectRingAttackers(*this, true, found, [](BYTE m) { return PieceType(m) != TYPE_PAWN; });
-    return static_cast<BYTE>(n + (KingsDistance(*this) <= 2 ? 1 : 0));
-}
-
-// STAND-IN: distinct unpinned black men (pawns included) attacking the ring, appended to the list.
-BYTE TChessboard::CollectBlackDefendersOfBlackKingZoneInclPawns(TSquareList24& list) const
-{
-    TSquareList24 found;
-    CollectRingAttackers(*this, false, found, [](BYTE) { return true; });
-    for (const BYTE square : found)
-        list.AddUnique(square);
-    return static_cast<BYTE>(list.Count());
-}
-
-// STAND-IN: squares next to the white king not held by a white man and not attacked by Black.
-BYTE TChessboard::CountWhiteKingUnattackedNeighbours() const
-{
-    const int wk = WhiteKingSquare();
-    if (wk < 0)
+    if (BlackKingSquare() < 0)
         return 0;
+    const int kf = m_byBlackKingFile, kr = m_byBlackKingRank;
+    return CountInBox(*this, kf - 3, std::max(kr - 3, 1), kf + 3, std::min(kr + 1, 6),
+                      [](BYTE man) { return man == WHITE_PAWN; });
+}
+
+BYTE TChessboard::CountWhiteAttackedSquaresAround(int file, int rank) const
+{
     BYTE count = 0;
-    AnyNeighbour(SquareFile(wk), SquareRank(wk), [&](int f, int r) {
-        if (!IsWhitePiece(m_aBoard[MakeSquare(f, r)]) && !IsSquareAttackedByBlack(f, r))
-            ++count;
+    if (!OnBoard(file, rank))
+        return 0;
+    AnyNeighbour(file, rank, [&](int f, int r) {
+        count += IsSquareAttackedByWhite(f, r) ? 1 : 0;
         return false;
     });
     return count;
 }
 
-// STAND-IN: 0 (no listed blocking figure is counted) until the king-zone counters are built.
-BYTE TChessboard::SumValueOfListedFiguresNextToSquare(int) const { return 0; }
+BYTE TChessboard::CountWhiteAttackersOfBlackKingZoneInclPawns() const
+{
+    TSquareList24 list;
+    GatherRingAttackers(*this, TAttackerSide::kWhite, true, list);
+    return static_cast<BYTE>(list.Count() + WhiteKingTerm(*this));
+}
+BYTE TChessboard::CountWhiteAttackersOfBlackKingZoneExclPawns() const
+{
+    TSquareList24 list;
+    GatherRingAttackers(*this, TAttackerSide::kWhite, false, list);
+    return static_cast<BYTE>(list.Count() + WhiteKingTerm(*this));
+}
+BYTE TChessboard::CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing() const
+{
+    TSquareList24 list;
+    GatherRingAttackers(*this, TAttackerSide::kWhite, false, list);
+    return static_cast<BYTE>(list.Count());
+}
+BYTE TChessboard::CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(TSquareList24& list) const
+{
+    GatherRingAttackers(*this, TAttackerSide::kWhite, false, list);
+    return static_cast<BYTE>(list.Count());
+}
+BYTE TChessboard::CollectBlackDefendersOfBlackKingZoneInclPawns(TSquareList24& list) const
+{
+    GatherRingAttackers(*this, TAttackerSide::kBlack, true, list);
+    return static_cast<BYTE>(list.Count());
+}
+BYTE TChessboard::CollectBlackDefendersOfBlackKingZoneExclPawns(TSquareList24& list) const
+{
+    GatherRingAttackers(*this, TAttackerSide::kBlack, false, list);
+    return static_cast<BYTE>(list.Count());
+}
+
+BYTE TChessboard::CountFreeSquaresInBlackKingOuterRing() const
+{
+    const int king = BlackKingSquare();
+    if (king < 0)
+        return 0;
+    const TSquareLift lift(*this, king);
+    const int kf = m_byBlackKingFile, kr = m_byBlackKingRank;
+    BYTE count = 0;
+    for (int r = kr - 2; r <= kr + 2; ++r)
+        for (int f = kf - 2; f <= kf + 2; ++f) {
+            const bool bOuter = std::max(std::abs(f - kf), std::abs(r - kr)) == 2;
+            if (bOuter && OnBoard(f, r) && !IsBlackPiece(m_aBoard[MakeSquare(f, r)]) && !IsSquareAttackedByWhite(f, r))
+                ++count;
+        }
+    return count;
+}
+
+BYTE TChessboard::CountBlackPiecesNotListedImmobile() const
+{
+    const BYTE figures = static_cast<BYTE>(m_nBlackQueens + m_nBlackRooks + m_nBlackBishops + m_nBlackKnights);
+    const BYTE immobile = m_pSearchContext != nullptr ? m_pSearchContext->m_nImmobileFigures : 0;
+    return static_cast<BYTE>(figures - immobile);
+}
+
+BYTE TChessboard::SumValueOfListedFiguresNextToSquare(int square) const
+{
+    if ((m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0 || m_pSearchContext == nullptr || square < 0 || square > 63)
+        return 0;
+    const int listed = std::min<int>(m_pSearchContext->m_nBlockingFigures, 8);
+    int sum = 0;
+    for (int i = 0; i < listed; ++i) {
+        const int s = m_aBlockingFigureSquares[i];
+        if (s > 63 || m_aBoard[s] == PIECE_EMPTY || KingDistance(s, square) > 1)
+            continue;
+        if (DoesPieceAttackSquare(square, s))
+            sum += PieceValue(m_aBoard[s]);
+    }
+    return static_cast<BYTE>(sum);
+}

@@ -12,27 +12,11 @@ bool TChessboard::HasBlackExactlyOneLegalMove()
     if (IsWhiteToMove())
         return false;
     TMove moves[kMaxMoves];
-    return GenerateLegalBlackMoves(*this, moves) == 1;
+    return ::GenerateLegalBlackMoves(*this, moves) == 1;
 }
 
 // STAND-IN: false (no white man counts as the only guard of a promotion square).
 bool TChessboard::IsOnlyGuardOfBlackPromotion(int) const { return false; }
-
-// STAND-IN: false (no locked-in white piece) until the position-type move filters are built.
-bool TChessboard::IsWhiteBishopLockedIn(int) { return false; }
-bool TChessboard::IsWhiteRookLockedIn(int) { return false; }
-bool TChessboard::IsWhiteKnightLockedIn(int) { return false; }
-
-// STAND-IN: the white bishops and rooks that the blocked-pawn tests find locked.
-BYTE TChessboard::CountWhitePiecesLockedByBlockedPawns()
-{
-    BYTE count = 0;
-    for (int square = 0; square < 64; ++square)
-        if ((m_aBoard[square] == WHITE_BISHOP && IsWhiteBishopLockedByBlockedPawns(square)) ||
-            (m_aBoard[square] == WHITE_ROOK && IsWhiteRookLockedByBlockedPawns(square)))
-            ++count;
-    return count;
-}
 
 // STAND-IN: false (no mate in two by a checking move is looked for) until the
 // heuristic verdict's services are built.
