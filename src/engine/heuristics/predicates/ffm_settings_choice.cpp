@@ -18,8 +18,6 @@
 
 namespace {
 
-int CountBlackMenNextToBlackKing(const TChessboard& b) { return ffmrules::CountBlackMenAroundBlackKing(b, 1); }
-
 BYTE CountFlightsOfLiftedKing(TChessboard& b)
 {
     const int bk = b.BlackKingSquare();
