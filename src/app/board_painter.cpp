@@ -29,6 +29,8 @@
 
 namespace {
 
+TMainWindowLayout g_lastLayout;
+
 const wxColour kPanelColour(255, 255, 255);
 const wxColour kSettingBoxColour(195, 227, 235);
 const wxColour kStartupBackground(173, 216, 230);
@@ -255,6 +257,11 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
     const int offset = start && !start->IsWhiteToMove() ? 1 : 0;
     const int total = static_cast<int>(cells.size()) + offset;
     const int firstRow = std::max(0, (total + 1) / 2 - 21);
+    layout.movesFirstRow = firstRow;
+    layout.movesOffset = offset;
+    layout.lastListedRow = cells.empty() ? -1 : (static_cast<int>(cells.size()) - 1 + offset) / 2 - firstRow;
+    layout.lastListedColumn = cells.empty() ? 0 : (static_cast<int>(cells.size()) - 1 + offset) % 2;
+    layout.movesToRedoListed = static_cast<int>(cells.size() - moves.size());
     for (int k = 0; k < static_cast<int>(cells.size()); ++k) {
         const int cell = k + offset;
         const int row = cell / 2 - firstRow;
@@ -399,6 +406,8 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
         dc.DrawText(clock, 427 + (67 - ext.x) / 2, 92 + (37 - ext.y) / 2);
     }
 
+    layout.lastListedRow = -1;
+    layout.movesToRedoListed = 0;
     if (!pending && !DisplayedProblemBusy && position && problem)
         PaintMovesMade(dc, problem, position, layout);
 
@@ -503,7 +512,13 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
     if (!playMode && !pending)
         DrawTwoColourFrame(dc, TFrameRect{0, 30, 400, 430}, DashPen(0), DashPen(1));
 
+    g_lastLayout = layout;
     PaintFinished = true;
     FullPaintFinished = true;
     --PaintInProgress;
+}
+
+const TMainWindowLayout& LastPaintedLayout()
+{
+    return g_lastLayout;
 }

@@ -32,7 +32,20 @@ struct TMainWindowLayout {
     wxRect movesTab;
     wxRect detailsTab;
     int movesRowHeight = 25;
+    // The moves-made list as drawn: full moves scrolled off the top, 1 when
+    // the start had Black to move (its first move in the right column), the
+    // last listed cell (row -1 when none) and how many listed moves wait to
+    // be redone after the displayed position.
+    int movesFirstRow = 0;
+    int movesOffset = 0;
+    int lastListedRow = -1;
+    int lastListedColumn = 0;
+    int movesToRedoListed = 0;
 };
+
+// The layout of the last paint (what commands outside the mouse handlers
+// place their controls by).
+const TMainWindowLayout& LastPaintedLayout();
 
 // The images of the start/stop button for the shell's state (resource ids).
 int ChooseStartStopImage();

@@ -11,6 +11,7 @@
 #include "app/main_window_state.h"
 #include "app/solve_reports.h"
 #include "app/status_text.h"
+#include "app/text_utils.h"
 #include "app/threats.h"
 #include "app/ui_dispatch.h"
 #include "board/legality.h"
@@ -28,8 +29,8 @@ std::map<const TChessProblem*, std::unique_ptr<TSearchContext>> g_boardContexts;
 
 
 // The move played on the next ply of the displayed position's search context;
-// null when the make-move refuses it.
-TChessboard* PlayOnChild(TChessboard& position, const TMove& move)
+// null when the make-move refuses it (its answer in `result` when asked).
+TChessboard* PlayOnChild(TChessboard& position, const TMove& move, BYTE* result = nullptr)
 {
     if (!position.m_pSearchContext && position.m_pProblem && &position == position.m_pProblem->GetStartPosition())
         AttachBoardContext(*position.m_pProblem);
@@ -37,9 +38,13 @@ TChessboard* PlayOnChild(TChessboard& position, const TMove& move)
         return nullptr;
     TChessboard* child = PrepareChildSlot(position);
     TMove made = move;
+    const BYTE answer = position.IsWhiteToMove() ? child->MakeWhiteMoveUnpruned(made)
+                                                 : child->MakeBlackMoveDrawCutoffOnly(made, true);
+    if (result)
+        *result = answer;
     if (position.IsWhiteToMove())
-        return child->MakeWhiteMoveUnpruned(made) != 0 ? child : nullptr;
-    return child->MakeBlackMoveDrawCutoffOnly(made, true) == 1 ? child : nullptr;
+        return answer != 0 ? child : nullptr;
+    return answer == 1 ? child : nullptr;
 }
 
 // What the status line says after a replayed white move of a direct mate.
@@ -160,4 +165,65 @@ bool MakeMoveOnBoard(const TMove& move)
     RepaintMainWindow(false);
     RequestMenuRefresh();
     return true;
+}
+
+TDroppedMove PlayDroppedMove(const TMove& move)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    TChessboard* displayed = DisplayedPosition.load();
+    if (!problem || !displayed || displayed->m_shPliesLeft == 0)
+        return TDroppedMove::Illegal;
+    if (displayed->m_shPliesLeft == displayed->m_shPliesAtStart) {
+        std::wstring invalid;
+        try {
+            displayed->ValidatePosition(true);
+        } catch (const ChessException& e) {
+            invalid = SelectTextByLanguage(L"Niepoprawna pozycja: ", L"Invalid position: ", L"Неправильна позиція: ") +
+                      NarrowToWide(e.m_strMessage);
+        } catch (...) {
+            invalid = SelectTextByLanguage(L"Niepoprawna pozycja", L"Invalid position", L"Неправильна позиція");
+        }
+        const int king = displayed->BlackKingSquare();
+        if (invalid.empty() && king >= 0 && displayed->IsSquareAttackedByWhite(king & 7, king >> 3))
+            invalid = SelectTextByLanguage(L"Niepoprawna pozycja: Czarny król nie może być szachowany w pozycji "
+                                           L"wyjściowej.",
+                                           L"Invalid position: Black king cannot be checked in starting position.",
+                                           L"Неправильна позиція: Чорний король не може бути під шахом у початковій "
+                                           L"позиції.");
+        if (!invalid.empty()) {
+            SetStatusText(invalid);
+            RepaintMainWindow(false);
+            return TDroppedMove::InvalidStart;
+        }
+    }
+    if (!displayed->IsLegalMove(move))
+        return TDroppedMove::Illegal;
+    const bool bWhite = displayed->IsWhiteToMove();
+    BYTE answer = 0;
+    TChessboard* child = PlayOnChild(*displayed, move, &answer);
+    if (answer == 255) {
+        ShowMessageBoxByLanguage(MainWindowOrNull(),
+                                 SelectTextByLanguage(L"Program odmawia wykonania tego ruchu.\nUniemożliwia on "
+                                                      L"zamatowanie czarnego króla...",
+                                                      L"Engine refuses to make this move.\nIt makes mating black "
+                                                      L"king impossible...",
+                                                      L"Рушій відмовляється робити цей хід.\nВін унеможливлює мат "
+                                                      L"чорному королю..."),
+                                 TCaption::Information, wxOK | wxICON_INFORMATION);
+        return TDroppedMove::Refused;
+    }
+    if (!child)
+        return TDroppedMove::Illegal;
+    std::wstring status;
+    if (bWhite)
+        status = WhiteMoveComment(*problem, *child);
+    else if (child->m_shPliesLeft > 0 && child->IsMateInOne())
+        status = SelectTextByLanguage(L"#1 w bieżącej pozycji", L"#1 in current position", L"#1 у поточній позиції");
+    SetStatusText(status);
+    SyncRedoMovesWithMove(move, -1);
+    SetDisplayedPosition(child, false, false);
+    PositionSettingMode = false;
+    RepaintMainWindow(false);
+    RequestMenuRefresh();
+    return TDroppedMove::Made;
 }

@@ -24,3 +24,12 @@ void ReturnToStartPosition();
 // Plays a legal move of the side to move on the displayed position and shows
 // the position after it; the redo list follows. False for an illegal move.
 bool MakeMoveOnBoard(const TMove& move);
+
+// What became of a move dropped on the board.
+enum class TDroppedMove { Made, Illegal, Refused, InvalidStart };
+// Plays a move dragged on the board: the start position is validated first
+// (the status says why it is invalid), an illegal move is ignored, a move
+// that makes the mate impossible is refused (255 of the make-move); a made
+// move is shown with its comment (threats, mate, defences, a known mate) in
+// the status text.
+TDroppedMove PlayDroppedMove(const TMove& move);

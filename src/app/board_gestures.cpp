@@ -1,0 +1,639 @@
+#include "app/board_gestures.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include "app/board_painter.h"
+#include "app/change_history.h"
+#include "app/collection_commands.h"
+#include "app/command_table.h"
+#include "app/description_links.h"
+#include "app/displayed_problem.h"
+#include "app/inline_editors.h"
+#include "app/language_texts.h"
+#include "app/main_frame.h"
+#include "app/main_window_state.h"
+#include "app/menu_state.h"
+#include "app/moves_made.h"
+#include "app/navigation.h"
+#include "app/options_dialog.h"
+#include "app/piece_palette.h"
+#include "app/position_setting.h"
+#include "app/position_utilities.h"
+#include "app/settings.h"
+#include "app/solve_control.h"
+#include "app/status_text.h"
+#include "app/stored_variants.h"
+#include "app/ui_dispatch.h"
+#include "problems/chess_problem.h"
+#include "resources/ids.h"
+
+TCommentTarget CommentTarget;
+bool SolveButtonCornerClicked = false;
+
+namespace {
+
+// Re-entrancy of the button-up handler: a click that arrives while a command
+// of an earlier click runs a message loop is ignored.
+std::uint8_t g_clickHandlerActive = 0;
+bool g_stopInProgress = false;
+bool g_pauseInProgress = false;
+
+bool Contains(const wxRect& r, int x, int y)
+{
+    return !r.IsEmpty() && x >= r.x && x <= r.GetRight() && y >= r.y && y <= r.GetBottom();
+}
+
+bool OnBoard(int x, int y) { return x >= 0 && x <= 400 && y >= 31 && y <= 430; }
+bool OnPalette(int x, int y) { return x >= 430 && x <= 623 && y >= 30 && y <= 95; }
+bool OnStartStop(int x, int y) { return x >= 0 && x <= 51 && y >= 462 && y <= 501; }
+bool OnMovesList(int x, int y, const TMainWindowLayout& layout)
+{
+    return x >= 440 && x <= 600 && y >= 130 && y <= 130 + 21 * layout.movesRowHeight;
+}
+
+bool IsPresentationOrShowActive()
+{
+    return MainVariantPlayState != 0 || VariantPresentationState != 0;
+}
+
+void Repaint() { RepaintMainWindow(false); }
+
+void SetDragCursor(bool bDragging)
+{
+    if (wxWindow* window = MainWindowOrNull())
+        window->SetCursor(wxCursor(bDragging ? wxCURSOR_HAND : wxCURSOR_ARROW));
+}
+
+void EndDrag()
+{
+    DragOriginSquare = HighlightedSquare = HoverSquare = -1;
+    IllegalTarget = PromotionTarget = false;
+    SetDragCursor(false);
+}
+
+void PickUp(int square)
+{
+    DragOriginSquare = HighlightedSquare = static_cast<std::int8_t>(square);
+    SetDragCursor(true);
+    Repaint();
+}
+
+std::uint8_t PaletteChoiceAt(int x, int y)
+{
+    try {
+        return static_cast<std::uint8_t>(ColumnToPiece(static_cast<std::uint8_t>((x - 430) / 32)) |
+                                         (y < 58 ? COLOR_WHITE : COLOR_BLACK));
+    } catch (...) {
+        return 0;
+    }
+}
+
+// The start position is edited: one change record per click.
+struct TSettingClick {
+    bool bChangeRecorded = false;
+    void Record()
+    {
+        TChessProblem* problem = CurrentProblem.load();
+        if (!problem)
+            return;
+        RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
+        bChangeRecorded = true;
+    }
+};
+
+void AfterSettingEdit()
+{
+    if (TChessProblem* problem = CurrentProblem.load())
+        problem->GetStartPosition()->TryValidatePosition(false);
+    Repaint();
+    RequestMenuRefresh();
+}
+
+// Row 20: a click or a drop on the board while the start position is edited.
+void PositionSettingEdit(int square, TSettingClick& click)
+{
+    TChessboard* start = CurrentProblem.load()->GetStartPosition();
+    if (DragOriginSquare != -1 && DragOriginSquare != square) {
+        click.Record();
+        start->m_aBoard[square] = start->m_aBoard[DragOriginSquare];
+        start->m_aBoard[DragOriginSquare] = PIECE_EMPTY;
+        EndDrag();
+        AfterSettingEdit();
+        return;
+    }
+    EndDrag();
+    if (start->m_aBoard[square] != PIECE_EMPTY) {
+        if (PaletteSelection == 0) {
+            click.Record();
+            PaletteSelection = start->m_aBoard[square];
+        }
+        Repaint();
+        return;
+    }
+    if (PaletteSelection != 0) {
+        click.Record();
+        start->m_aBoard[square] = PaletteSelection;
+        AfterSettingEdit();
+    }
+}
+
+// Row 21: a man dragged off the board leaves it.
+void RemoveDraggedMan(TSettingClick& click)
+{
+    if (IsCurrentProblemPending() || !IsSettingAtStart()) {
+        EndDrag();
+        Repaint();
+        return;
+    }
+    const int origin = DragOriginSquare;
+    HighlightedSquare = -1;
+    if (!click.bChangeRecorded)
+        click.Record();
+    CurrentProblem.load()->GetStartPosition()->m_aBoard[origin] = PIECE_EMPTY;
+    EndDrag();
+    AfterSettingEdit();
+}
+
+// Row 13: a man dropped in play mode.
+void DropInPlayMode(int x, int y)
+{
+    const int target = SquareAtPoint(x, y, BoardFlipped);
+    const int origin = DragOriginSquare;
+    const TChessboard* position = DisplayedPosition.load();
+    if (target < 0 || target == origin || !position) {
+        EndDrag();
+        Repaint();
+        return;
+    }
+    TMove move;
+    move.from = static_cast<BYTE>(origin);
+    move.to = static_cast<BYTE>(target);
+    if (PieceType(position->m_aBoard[origin]) == TYPE_PAWN && (SquareRank(target) == 0 || SquareRank(target) == 7))
+        move.flags = PromotionTypeAtPoint(x, y);
+    if (PlayDroppedMove(move) == TDroppedMove::Refused)
+        return; // the drag state stays as it was
+    EndDrag();
+    Repaint();
+    TChessProblem* problem = CurrentProblem.load();
+    if (problem && problem->GetType() == 4 && DisplayedPosition.load() != position) {
+        wxMilliSleep(200);
+        StartSolve(false);
+    }
+}
+
+// Row 2: the thread whose progress the panel shows.
+void CyclePeekedThread(int y, const wxRect& area)
+{
+    const TChessProblem* problem = CurrentProblem.load();
+    if (!problem)
+        return;
+    int total = 1;
+    const int threads = std::max<int>(1, problem->m_byBoardThreads);
+    for (int i = 0; i < std::max<int>(1, MultithreadingLevels) && total < 32768; ++i)
+        total *= threads;
+    const int peeked = PeekedThreadIndex.load();
+    int next;
+    if (y < area.y + area.height / 2)
+        next = peeked == -1 ? 1 : peeked >= total ? -1 : peeked + 1;
+    else
+        next = peeked == -1 ? total : peeked <= 1 ? -1 : peeked - 1;
+    PeekedThreadIndex = next;
+    SetStatusText(L"");
+    RequestMenuRefresh();
+    Repaint();
+}
+
+// Row 5: the thread count for new solves.
+void ChangeThreadCount(int y, const wxRect& area)
+{
+    const TChessProblem* problem = CurrentProblem.load();
+    const TChessboard* position = DisplayedPosition.load();
+    if (!problem || position != problem->GetStartPosition() || !position->IsWhiteToMove())
+        return;
+    int count = ThreadCount.load();
+    if (y >= area.y + area.height / 2) {
+        --count;
+    } else {
+        const long long n = count + 1;
+        long long power = 1, sum = 0;
+        bool bFits = true;
+        for (int k = 1; k <= std::max<int>(1, MultithreadingLevels) && bFits; ++k) {
+            power *= n;
+            sum += power;
+            bFits = power < 32767 && sum < 32767;
+        }
+        if (bFits)
+            count = static_cast<int>(n);
+    }
+    ThreadCount = std::clamp(count, 1, 32);
+    Repaint();
+}
+
+// Row 12: a click on a listed move takes back or replays moves up to it.
+bool JumpInMovesList(int x, int y, const TMainWindowLayout& layout)
+{
+    if (DragOriginSquare != -1 || IsCurrentProblemPending() || IsPresentationOrShowActive() ||
+        layout.lastListedRow < 0)
+        return false;
+    const int row = (y - 130) / layout.movesRowHeight;
+    const int column = std::min((x - 440) / 80, 1);
+    const int last = 2 * layout.lastListedRow + layout.lastListedColumn;
+    const int cell = 2 * row + column;
+    if (cell > last)
+        return true;
+    const int d = cell - last + layout.movesToRedoListed;
+    for (int i = 0; i < std::abs(d); ++i) {
+        const bool bMore = i + 1 < std::abs(d);
+        if (d > 0)
+            RedoMove(bMore);
+        else
+            UndoMoves(true, bMore);
+    }
+    return true;
+}
+
+void StartStopClick(int x, bool bMiddle)
+{
+    if (g_stopInProgress)
+        return;
+    TChessProblem* problem = CurrentProblem.load();
+    const bool bIdle = !IsCurrentProblemPending() && !IsPresentationOrShowActive();
+    auto stop = [] {
+        RegressionTestActive = false;
+        g_stopInProgress = true;
+        StopSolving();
+        g_stopInProgress = false;
+    };
+    if (bIdle) {
+        if (RegressionTestActive) {
+            RegressionTestActive = false;
+            return;
+        }
+        if (wxGetKeyState(WXK_CONTROL))
+            AskHeuristicsAtStart = true;
+        MainVariantPlayState = bMiddle ? 1 : 0;
+        StartSolve(wxGetKeyState(WXK_SHIFT));
+        return;
+    }
+    if (problem && IsCurrentProblemPending() && problem->m_schedulerState.m_ucState == 1) {
+        if (x <= 17)
+            stop();
+        else
+            ResumeSolving();
+        return;
+    }
+    RegressionTestActive = false;
+    if ((VariantPresentationState >= 2 || MainVariantPlayState >= 2) && x > 17) {
+        StartSolve(false);
+        return;
+    }
+    stop();
+}
+
+bool IsStartPositionShown()
+{
+    const TChessProblem* problem = CurrentProblem.load();
+    return problem && DisplayedPosition.load() == problem->GetStartPosition();
+}
+
+void PopupAt(int menuId, int x, int y)
+{
+    wxWindow* window = MainWindowOrNull();
+    const auto it = ShellMenus.popups.find(menuId);
+    if (!window || it == ShellMenus.popups.end() || !it->second)
+        return;
+    window->PopupMenu(it->second, x, y);
+}
+
+void EnableItem(wxMenu* menu, int id, bool bEnabled)
+{
+    if (menu && menu->FindItem(id))
+        menu->Enable(id, bEnabled);
+}
+
+// Menu 115 of the main-variant mark.
+void OpenStoredVariantsMenu(int x, int y)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    const auto it = ShellMenus.popups.find(res::MENU_VARIANTS);
+    if (!problem || it == ShellMenus.popups.end())
+        return;
+    wxMenu* menu = it->second;
+    const bool bPresenting = VariantPresentationState != 0;
+    const bool bHasMain = problem->m_variants.count(MainVariantName(LanguageId.load())) != 0;
+    const bool bHasVariants = !problem->m_variants.empty();
+    EnableItem(menu, res::CMD_SAVE_MAIN_VARIANT, !IsStartPositionShown() && !bPresenting);
+    EnableItem(menu, res::CMD_SAVE_VARIANT, !IsStartPositionShown() && !bPresenting);
+    EnableItem(menu, res::CMD_SHOW_MAIN_VARIANT, bHasMain && !bPresenting);
+    EnableItem(menu, res::CMD_ANIMATE_MAIN_VARIANT, bHasMain && !bPresenting);
+    EnableItem(menu, res::CMD_STOP_VARIANT_ANIMATION, bPresenting);
+    for (int id : {res::CMD_SHOW_VARIANT, res::CMD_ANIMATE_VARIANT, res::CMD_REMOVE_VARIANT})
+        EnableItem(menu, id, bHasVariants && !bPresenting);
+    bool bRename = false;
+    if (bHasVariants && !bPresenting) {
+        const TChessboard* position = DisplayedPosition.load();
+        const auto& redo = RedoLists[problem->m_nNumber].moves;
+        const TProblemVariant* best = nullptr;
+        const auto longest = LongestVariantMatch(*problem, *position, redo, &best);
+        bRename = best && longest > MainVariantMatchLength(*problem, *position, redo);
+    }
+    EnableItem(menu, res::CMD_RENAME_VARIANT, bRename);
+    PopupAt(res::MENU_VARIANTS, x, y);
+}
+
+// Step 13 of the right button: the comment target of a listed move.
+void ChooseCommentTarget(int x, int y, const TMainWindowLayout& layout)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    const TChessboard* position = DisplayedPosition.load();
+    if (!problem || !position || layout.lastListedRow < 0)
+        return;
+    const int row = (y - 130) / layout.movesRowHeight;
+    const int column = std::min((x - 440) / 80, 1);
+    if (2 * row + column > 2 * layout.lastListedRow + layout.lastListedColumn)
+        return;
+    const int c = static_cast<int>(MoveListCellToIndex(row, column, layout)) - layout.movesOffset;
+    const auto& redo = RedoLists[problem->m_nNumber].moves;
+    const int a = MainVariantMatchLength(*problem, *position, redo);
+    const TProblemVariant* best = nullptr;
+    const int b = LongestVariantMatch(*problem, *position, redo, &best);
+    CommentTarget = {};
+    if (c >= 0 && c < a)
+        CommentTarget = {true, MainVariantName(LanguageId.load()), static_cast<std::size_t>(c)};
+    else if (c >= 0 && c < b && best)
+        CommentTarget = {true, best->GetName(), static_cast<std::size_t>(c)};
+    if (CommentTarget.bSet) {
+        PopupAt(res::MENU_MOVE_COMMENT, x, y);
+        return;
+    }
+    ShowMessageBoxByLanguage(MainWindowOrNull(),
+                             SelectTextByLanguage(L"Komentarze można dodawać tylko do posunięć należących do wariantu",
+                                                  L"You can add comments only to moves that belong to a variant",
+                                                  L"Коментарі можна додавати лише до ходів, що належать варіанту"),
+                             TCaption::Information, wxOK | wxICON_INFORMATION);
+}
+
+} // namespace
+
+std::uint8_t PromotionTypeAtPoint(int x, int y)
+{
+    const int a = (430 - y) / 25;
+    const int b = x / 25;
+    if (b % 2 == 1)
+        return a % 2 == 1 ? TYPE_ROOK : TYPE_KNIGHT;
+    return a % 2 == 1 ? TYPE_QUEEN : TYPE_BISHOP;
+}
+
+std::uint16_t MoveListCellToIndex(int row, int column, const TMainWindowLayout& layout)
+{
+    return static_cast<std::uint16_t>((row + layout.movesFirstRow) * 2 + column);
+}
+
+bool IsLegalDragTarget(int origin, int target)
+{
+    const TChessboard* position = DisplayedPosition.load();
+    if (!position || origin < 0 || origin > 63 || target < 0 || target > 63)
+        return false;
+    TMove move;
+    move.from = static_cast<BYTE>(origin);
+    move.to = static_cast<BYTE>(target);
+    if (PieceType(position->m_aBoard[origin]) == TYPE_PAWN && (SquareRank(target) == 0 || SquareRank(target) == 7))
+        move.flags = TYPE_QUEEN;
+    return position->IsLegalMove(move);
+}
+
+void StartBoardDrag(int x, int y, const TMainWindowLayout&)
+{
+    if (!ShellInitialised)
+        return;
+    const TChessProblem* problem = CurrentProblem.load();
+    const TChessboard* position = DisplayedPosition.load();
+    if (!problem || !position || IsCurrentProblemPending())
+        return;
+    const int square = OnBoard(x, y) ? SquareAtPoint(x, y, BoardFlipped) : -1;
+    if (IsSettingAtStart()) {
+        if (square >= 0 && position->m_aBoard[square] != PIECE_EMPTY)
+            PickUp(square);
+        if (OnPalette(x, y)) {
+            if (const std::uint8_t choice = PaletteChoiceAt(x, y)) {
+                PaletteSelection = choice;
+                Repaint();
+            }
+        }
+        return;
+    }
+    if (square < 0 || position->m_shPliesLeft == 0 || IsPresentationOrShowActive())
+        return;
+    const BYTE colour = position->IsWhiteToMove() ? COLOR_WHITE : COLOR_BLACK;
+    if ((position->m_aBoard[square] & colour) != 0)
+        PickUp(square);
+}
+
+void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layout)
+{
+    if (!ShellInitialised)
+        return;
+    const std::uint8_t old = g_clickHandlerActive++;
+    struct TRestore {
+        std::uint8_t value;
+        ~TRestore() { g_clickHandlerActive = value; }
+    } restore{old};
+    if (old != 0 && old != 255)
+        return;
+    IllegalTarget = false;
+    SolveButtonCornerClicked = x < 15 && y < 477 && OnStartStop(x, y);
+    if (bMiddle) {
+        if (OnStartStop(x, y))
+            StartStopClick(x, true);
+        return;
+    }
+    const bool bSolving = IsCurrentProblemPending();
+
+    if (Contains(layout.progressPanel, x, y)) {
+        if (wxWindow* window = MainWindowOrNull())
+            if (auto* frame = dynamic_cast<MainFrame*>(window))
+                frame->ResizeForProgressPanel(true);
+        return;
+    }
+    if (Contains(layout.peekedThread, x, y))
+        CyclePeekedThread(y, layout.peekedThread);
+    if (Contains(layout.tag, x, y)) {
+        ShowTagCombo(0);
+        return;
+    }
+    if (Contains(layout.mainVariantMark, x, y)) {
+        SaveMovesAsMainVariant();
+        return;
+    }
+    if (Contains(layout.threads, x, y) && !bSolving) {
+        ChangeThreadCount(y, layout.threads);
+        return;
+    }
+    if (Contains(layout.problemNumber, x, y)) {
+        ShowProblemCombo(0);
+        return;
+    }
+    for (std::size_t i = 0; i < layout.links.size(); ++i)
+        if (Contains(layout.links[i], x, y)) {
+            ChosenDescriptionLink = static_cast<int>(i);
+            OpenChosenDescriptionLink();
+            return;
+        }
+    if (Contains(layout.description, x, y)) {
+        OpenDescriptionEditor();
+        return;
+    }
+    if (Contains(layout.options, x, y)) {
+        ShowOptionsDialog(MainWindowOrNull());
+        return;
+    }
+    if (RightPanelTab == 0 && OnMovesList(x, y, layout) && JumpInMovesList(x, y, layout))
+        return;
+    if (IsMovePlayMode() && DragOriginSquare != -1) {
+        DropInPlayMode(x, y);
+        return;
+    }
+    if (Contains(layout.movesTab, x, y) || Contains(layout.detailsTab, x, y)) {
+        RightPanelTab = Contains(layout.movesTab, x, y) ? 0 : 1;
+        Repaint();
+    }
+    if (Contains(layout.hand, x, y)) {
+        TogglePositionSettingMode();
+        return;
+    }
+    const bool bFree = !bSolving && !IsPresentationOrShowActive();
+    if (Contains(layout.redo, x, y) && bFree) {
+        const TChessProblem* problem = CurrentProblem.load();
+        if (problem && !RedoLists[problem->m_nNumber].moves.empty()) {
+            RedoMove(false);
+            return;
+        }
+    }
+    if (Contains(layout.undo, x, y) && bFree) {
+        UndoMoves(true, false);
+        return;
+    }
+    if (Contains(layout.save, x, y) && IsCurrentProblemModified()) {
+        if (!SaveProblemFileCommand())
+            ShowMessageBoxByLanguage(MainWindowOrNull(),
+                                     SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error saving to file",
+                                                          L"Помилка запису у файл"),
+                                     TCaption::Error, wxOK | wxICON_WARNING);
+        return;
+    }
+    if (Contains(layout.stipulation, x, y)) {
+        const wxRect& box = layout.stipulation;
+        if (ChangeStipulation(y > box.height / 2 ? -1 : 1))
+            return;
+    }
+    TSettingClick click;
+    if (OnBoard(x, y) && IsSettingAtStart() && !bSolving)
+        PositionSettingEdit(SquareAtPoint(x, y, BoardFlipped), click);
+    if (DragOriginSquare != -1) {
+        RemoveDraggedMan(click);
+        return;
+    }
+    if (OnPalette(x, y) && IsSettingAtStart()) {
+        if (const std::uint8_t choice = PaletteChoiceAt(x, y)) {
+            PaletteSelection = choice;
+            Repaint();
+        }
+        return;
+    }
+    if (OnStartStop(x, y)) {
+        StartStopClick(x, false);
+        return;
+    }
+    if (y <= 30 && (x < 31 || x > 597))
+        NavigateToProblem(x <= 30 ? -1 : 1, false, true, true);
+}
+
+void BoardRightClick(int x, int y, const TMainWindowLayout& layout)
+{
+    if (!ShellInitialised)
+        return;
+    if (ProgressPreviewIndex != -1 && Contains(layout.progressPanel, x, y)) {
+        PopupAt(res::MENU_ANALYSIS_LINE, x, y);
+        return;
+    }
+    SolveButtonCornerClicked = OnStartStop(x, y) && x < 15 && y < 477;
+    if (Contains(layout.problemNumber, x, y)) {
+        ShowProblemCombo(1);
+        return;
+    }
+    const bool bPending = IsCurrentProblemPending();
+    if (OnStartStop(x, y)) {
+        if (!bPending && !IsPresentationOrShowActive()) {
+            if (wxGetKeyState(WXK_CONTROL))
+                AskHeuristicsAtStart = true;
+            StartSolve(true);
+        } else if (!g_pauseInProgress) {
+            g_pauseInProgress = true;
+            PauseSolving(wxGetKeyState(WXK_CONTROL) && PeekedThreadIndex.load() != -1);
+            g_pauseInProgress = false;
+        }
+        return;
+    }
+    if (OnBoard(x, y)) {
+        TChessProblem* problem = CurrentProblem.load();
+        if (bPending || IsMovePlayMode() || !problem)
+            return;
+        const int square = SquareAtPoint(x, y, BoardFlipped);
+        TChessboard* shown = DisplayedPosition.load();
+        if (shown && shown->m_aBoard[square] != PIECE_EMPTY) {
+            RecordProblemChange(*shown, true, nullptr, nullptr);
+            shown->m_aBoard[square] = PIECE_EMPTY;
+            AfterSettingEdit();
+        }
+        return;
+    }
+    if (Contains(layout.undo, x, y)) {
+        if (bPending)
+            return;
+        for (int i = 1; i <= 10; ++i)
+            UndoMoves(true, i < 10);
+        return;
+    }
+    if (Contains(layout.redo, x, y)) {
+        const TChessProblem* problem = CurrentProblem.load();
+        if (bPending || !problem)
+            return;
+        const int n = std::min<int>(10, static_cast<int>(RedoLists[problem->m_nNumber].moves.size()));
+        for (int i = 1; i <= n; ++i)
+            RedoMove(i < n);
+        return;
+    }
+    if (Contains(layout.stipulation, x, y) && !bPending && !IsMovePlayMode()) {
+        TChessProblem* problem = CurrentProblem.load();
+        if (problem) {
+            RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
+            AddToStipulation(*problem, y > layout.stipulation.height / 2 ? -10 : 10);
+            if (GetDisplayHooks().reapplyProgressPanelSize)
+                GetDisplayHooks().reapplyProgressPanelSize();
+            Repaint();
+        }
+        return;
+    }
+    if (Contains(layout.tag, x, y)) {
+        ShowTagCombo(1);
+        return;
+    }
+    for (std::size_t i = 0; i < layout.links.size(); ++i)
+        if (Contains(layout.links[i], x, y)) {
+            ChosenDescriptionLink = static_cast<int>(i);
+            PopupAt(res::MENU_DESCRIPTION_LINK, x, y);
+            return;
+        }
+    if (OnMovesList(x, y, layout) && !bPending && RightPanelTab == 0) {
+        ChooseCommentTarget(x, y, layout);
+        return;
+    }
+    if (Contains(layout.mainVariantMark, x, y))
+        OpenStoredVariantsMenu(x, y);
+}

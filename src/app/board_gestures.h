@@ -1,0 +1,45 @@
+// What the mouse does on the main window's drawing: picking up and dropping
+// men (moves in play mode, edits in the position-setting mode), the clicks on
+// the icons, the header, the palette, the moves list and the start/stop
+// button, and the right-button actions with their context menus. The hit
+// areas are the fixed ones of the layout and the rectangles the last paint
+// recorded. UI thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct TMainWindowLayout;
+
+// Left button down.
+void StartBoardDrag(int x, int y, const TMainWindowLayout& layout);
+// Left (bMiddle false) or middle (true) button up.
+void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layout);
+// Right button down.
+void BoardRightClick(int x, int y, const TMainWindowLayout& layout);
+
+// Whether a man dragged from `origin` may be dropped on `target` in play mode
+// (a legal move of the displayed position).
+bool IsLegalDragTarget(int origin, int target);
+
+// Promotion piece type chosen by the quarter of the target square under the
+// drop point: upper left queen, upper right rook, lower left bishop, lower
+// right knight (screen terms, whatever the board's orientation).
+std::uint8_t PromotionTypeAtPoint(int x, int y);
+
+// The move index of a cell of the moves-made list (row and column of the
+// cell as drawn), counting the full moves scrolled off the top.
+std::uint16_t MoveListCellToIndex(int row, int column, const TMainWindowLayout& layout);
+
+// The stored move the comment command of popup 117 edits: variant name and
+// move index, chosen by the last right click on the moves list.
+struct TCommentTarget {
+    bool bSet = false;
+    std::wstring variant;
+    std::size_t index = 0;
+};
+extern TCommentTarget CommentTarget;
+
+// The last click on the start/stop button hit its top-left corner.
+extern bool SolveButtonCornerClicked;
