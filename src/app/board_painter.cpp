@@ -13,6 +13,7 @@
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
 #include "app/piece_palette.h"
+#include "app/position_utilities.h"
 #include "app/problem_clocks.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
@@ -343,7 +344,9 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
         const bool movesMade = position && problem && position != problem->GetStartPosition();
         if (movesMade && !playing)
             Blit(dc, res::BMP_UNDO, 430, 95);
-        // STAND-IN: no moves to redo until the moves-taken-back list exists.
+        const auto redo = problem ? RedoLists.find(problem->GetNumber()) : RedoLists.end();
+        if (redo != RedoLists.end() && !redo->second.moves.empty() && !playing)
+            Blit(dc, res::BMP_REDO, 463, 95);
     }
 
     Blit(dc, IsCurrentProblemModified() ? res::BMP_SAVE_CHANGED : res::BMP_SAVE_UNCHANGED, 590, 90);
@@ -412,9 +415,9 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
         PaintMovesMade(dc, problem, position, layout);
 
     const bool noMove = !position || !problem || position == problem->GetStartPosition();
-    // STAND-IN: a list of moves made counts as differing from the main variant
-    // until the comparison with the stored variants exists.
-    const int markId = noMove ? res::BMP_MAIN_VARIANT_NONE : res::BMP_MAIN_VARIANT_DIFFERENT;
+    const int markId = noMove                                  ? res::BMP_MAIN_VARIANT_NONE
+                       : problem && MovesMadeEqualMainVariant(*problem) ? res::BMP_MAIN_VARIANT_EQUAL
+                                                                        : res::BMP_MAIN_VARIANT_DIFFERENT;
     const int movesListed = static_cast<int>(MovesMade(position, problem ? problem->GetStartPosition() : nullptr).size());
     const int markRow = movesListed == 0 ? 0 : (movesListed - 1) / 2;
     const int markY = 131 + layout.movesRowHeight * markRow;

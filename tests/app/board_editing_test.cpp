@@ -29,6 +29,7 @@
 #include "app/menu_state.h"
 #include "app/moves_made.h"
 #include "app/position_setting.h"
+#include "app/position_utilities.h"
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
 #include "app/solve_control.h"
@@ -577,6 +578,105 @@ TEST_F(BoardEditingTest, TheProblemBoxJumpsToTheChosenProblem)
     ASSERT_TRUE(HandleComboEnterKey());
     EXPECT_EQ(CurrentProblemNumber.load(), 2);
     EXPECT_FALSE(IsProblemComboOpen());
+}
+
+TEST_F(BoardEditingTest, WholeBoardEditsLeaveOneChangeEachAndAreRefusedWhileALineIsPlayed)
+{
+    OpenWindow();
+    TChessProblem& problem = Current();
+    TChessboard* start = problem.GetStartPosition();
+    const std::size_t changes = UndoHistory.size();
+    m_frame->RunCommand(res::CMD_SHIFT_RIGHT);
+    EXPECT_EQ(start->GetFENString(true), "5k2/8/5K2/8/8/8/8/1R6");
+    EXPECT_EQ(UndoHistory.size(), changes + 1);
+    m_frame->RunCommand(res::CMD_UNDO_CHANGE);
+    EXPECT_EQ(start->GetFENString(true), "4k3/8/4K3/8/8/8/8/R7");
+
+    for (int turn = 0; turn < 4; ++turn)
+        m_frame->RunCommand(res::CMD_ROTATE_POSITION);
+    EXPECT_EQ(start->GetFENString(true), "4k3/8/4K3/8/8/8/8/R7");
+    EXPECT_EQ(problem.m_description, L"Rook and king");
+    m_frame->RunCommand(res::CMD_SWAP_COLOURS);
+    EXPECT_EQ(start->GetFENString(true), "r7/8/8/8/8/4k3/8/4K3");
+    EXPECT_EQ(problem.m_description, L"B&Wh.swapped: Rook and king");
+    m_frame->RunCommand(res::CMD_UNDO_CHANGE);
+
+    // With moves made the edit asks first and works on the start position.
+    Drag(SquareCentre(Sq("a1")), SquareCentre(Sq("a7")));
+    ASSERT_NE(DisplayedPosition.load(), start);
+    m_boxes.clear();
+    m_frame->RunCommand(res::CMD_SHIFT_UP);
+    EXPECT_TRUE(BoxSaid(L"Operacja będzie wykonana na pozycji startowej problemu."));
+    EXPECT_EQ(DisplayedPosition.load(), start);
+    EXPECT_EQ(start->GetFENString(true), "8/4K3/8/8/8/8/R7/8");
+    m_frame->RunCommand(res::CMD_UNDO_CHANGE);
+
+    // While a variant is presented nothing changes.
+    VariantPresentationState = 1;
+    m_boxes.clear();
+    m_frame->RunCommand(res::CMD_SHIFT_LEFT);
+    VariantPresentationState = 0;
+    EXPECT_TRUE(BoxSaid(L"Analiza problemu w toku - modyfikacja pozycji nie jest możliwa."));
+    EXPECT_EQ(start->GetFENString(true), "4k3/8/4K3/8/8/8/8/R7");
+}
+
+TEST_F(BoardEditingTest, TheProblemTypeKeepsTheLengthInMovesAndFreePlayStartsFromTheInitialPosition)
+{
+    OpenWindow();
+    TChessProblem& problem = Current();
+    m_frame->RunCommand(res::CMD_TYPE_SELFMATE);
+    EXPECT_EQ(problem.GetType(), 2);
+    EXPECT_EQ(problem.m_shPlies, 5);
+    m_frame->RunCommand(res::CMD_TYPE_DIRECT_MATE);
+    EXPECT_EQ(problem.GetType(), 1);
+    EXPECT_EQ(problem.m_shPlies, 3);
+    EXPECT_EQ(problem.GetStartPosition()->m_shPliesLeft, 3);
+
+    m_frame->RunCommand(res::CMD_BONUS);
+    TChessProblem& game = Current();
+    EXPECT_EQ(game.m_nNumber, 3);
+    EXPECT_EQ(game.GetType(), 4);
+    EXPECT_EQ(game.GetStartPosition()->GetFENString(true), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+    EXPECT_TRUE(IsSettingAtStart());
+}
+
+TEST_F(BoardEditingTest, MovesMadeAreCopiedNumberedWithTheirMarksAndTakenBackByTheRightButton)
+{
+    OpenWindow();
+    for (const auto& [from, to] : {std::pair{"a1", "a7"}, std::pair{"e8", "f8"}, std::pair{"a7", "a8"}})
+        Drag(SquareCentre(Sq(from)), SquareCentre(Sq(to)));
+    ASSERT_EQ(DisplayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
+    EXPECT_TRUE(CopyMovesMadeCommand(false));
+    EXPECT_EQ(WideToNarrow(m_clipboard.text), "1. Ra1-a7 Ke8-f8 2. Ra7-a8+ ");
+    EXPECT_FALSE(m_clipboard.bUnicode);
+    m_frame->RunCommand(res::CMD_COPY_FULL_FEN);
+    EXPECT_EQ(WideToNarrow(m_clipboard.text).rfind("R4k2/8/4K3/8/8/8/8/8 b", 0), 0u) << WideToNarrow(m_clipboard.text);
+    ProgressPreviewIndex = 0;
+    m_boxes.clear();
+    m_frame->RunCommand(res::CMD_COPY_FULL_FEN);
+    ProgressPreviewIndex = -1;
+    EXPECT_TRUE(BoxSaid(L"FEN code is unavailable"));
+
+    // The moves follow the main variant: the main-variant mark stores them, a
+    // comment goes to the last one ("]" is not kept).
+    EXPECT_TRUE(MovesMadeEqualMainVariant(Current()));
+    m_frame->RunCommand(res::CMD_MOVE_COMMENT);
+    ASSERT_TRUE(IsCommentEditorOpen());
+    SetInlineControlText(505, L"a]b");
+    m_boxes.clear();
+    CloseCommentEditor(false);
+    EXPECT_EQ(Current().m_variants[L"Main variant"].m_moves[2].m_annotation, L"ab");
+    EXPECT_TRUE(BoxSaid(L"Komentarze nie mogą zawierać znaku ']'"));
+
+    // The right button on the undo icon takes back up to ten moves, on the redo icon replays them.
+    Render();
+    const wxPoint undo = Centre(m_frame->Layout().undo);
+    BoardRightClick(undo.x, undo.y, m_frame->Layout());
+    EXPECT_EQ(DisplayedPosition.load(), Current().GetStartPosition());
+    EXPECT_EQ(RedoLists[1].moves.size(), 3u);
+    const wxPoint redo = Centre(m_frame->Layout().redo);
+    BoardRightClick(redo.x, redo.y, m_frame->Layout());
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
 }
 
 } // namespace
