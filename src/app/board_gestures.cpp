@@ -1,7 +1,10 @@
 #include "app/board_gestures.h"
 
 #include <algorithm>
+#include <tuple>
 #include <cstring>
+#include <map>
+#include <set>
 
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -37,6 +40,24 @@ TCommentTarget CommentTarget;
 bool SolveButtonCornerClicked = false;
 
 namespace {
+
+// Cycling through the variants of a marker by repeated clicks.
+struct TMarkerCycle {
+    const TChessProblem* problem = nullptr;
+    bool bActive = false;
+    const TChessboard* branchPosition = nullptr;
+    std::set<std::wstring> shown;
+    std::size_t followingCount = 0;
+} g_cycle;
+
+// The items of the last variant menu (popup 119): variant name, the label of
+// the move it stops after (empty: the whole variant) and that move's index.
+struct TVariantMenuItem {
+    std::wstring name;
+    std::wstring label;
+    int moveIndex = -1;
+};
+std::vector<TVariantMenuItem> g_variantMenuItems;
 
 // Re-entrancy of the button-up handler: a click that arrives while a command
 // of an earlier click runs a message loop is ignored.
@@ -379,7 +400,188 @@ void ChooseCommentTarget(int x, int y, const TMainWindowLayout& layout)
                              TCaption::Information, wxOK | wxICON_INFORMATION);
 }
 
+
+const TProblemVariant* FindVariant(const std::wstring& name)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem)
+        return nullptr;
+    const auto it = problem->m_variants.find(name);
+    return it == problem->m_variants.end() ? nullptr : &it->second;
+}
+
+bool WasShownAlike(const TProblemVariant& variant)
+{
+    for (const std::wstring& name : g_cycle.shown) {
+        const TProblemVariant* shown = FindVariant(name);
+        if (name == variant.GetName() || (shown && shown->IsEqual(variant, false)))
+            return true;
+    }
+    return false;
+}
+
+std::wstring NextUnshownVariant(const std::vector<std::wstring>& names)
+{
+    for (const std::wstring& name : names) {
+        const TProblemVariant* variant = FindVariant(name);
+        if (variant && !WasShownAlike(*variant)) {
+            g_cycle.shown.insert(name);
+            return name;
+        }
+    }
+    g_cycle.shown.clear();
+    if (names.empty())
+        return {};
+    g_cycle.shown.insert(names.front());
+    return names.front();
+}
+
+// Row 10: a click on a marker shows one of its variants, the next one in
+// name order at each further click on the same branch.
+void ShowMarkerVariant(const TMarkerHit& hit)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem || hit.variants.empty())
+        return;
+    if (g_cycle.problem != problem) {
+        g_cycle = {};
+        g_cycle.problem = problem;
+    }
+    std::wstring picked;
+    if (!g_cycle.bActive) {
+        for (const std::wstring& name : hit.following)
+            if (std::find(hit.offered.begin(), hit.offered.end(), name) != hit.offered.end()) {
+                g_cycle.shown.insert(name);
+                break;
+            }
+        g_cycle.shown.insert(hit.variants.front());
+        picked = hit.variants.front();
+    } else if (hit.bBranchPosition && hit.branchPosition == g_cycle.branchPosition &&
+               hit.following.size() == g_cycle.followingCount) {
+        picked = NextUnshownVariant(hit.variants);
+    } else {
+        g_cycle.shown.clear();
+        g_cycle.shown.insert(hit.variants.front());
+        picked = hit.variants.front();
+    }
+    g_cycle.bActive = hit.bBranchPosition;
+    g_cycle.branchPosition = hit.branchPosition;
+    g_cycle.followingCount = hit.following.size();
+    const TProblemVariant* variant = FindVariant(picked);
+    if (!variant)
+        return;
+    const TProblemVariant copy = *variant;
+    PlayVariantOnBoard(copy, false, false, true);
+    SetStatusText(copy.GetName());
+    Repaint();
+}
+
+// Step 12 of the right button: popup 119 of the variants through the marked move.
+void OpenVariantsThroughMoveMenu(int x, int y, const TMarkerHit& hit, const TMainWindowLayout& layout)
+{
+    const auto it = ShellMenus.popups.find(res::MENU_STORED_VARIANTS);
+    if (it == ShellMenus.popups.end() || !it->second)
+        return;
+    wxMenu* menu = it->second;
+    while (menu->GetMenuItemCount() > 0)
+        menu->Destroy(menu->FindItemByPosition(0));
+    g_variantMenuItems.clear();
+    const int m = MoveListHitTest(x, y, layout) - layout.movesOffset;
+    const std::wstring number = std::to_wstring(std::max(0, m) / 2 + 1) + (m % 2 == 0 ? L". " : L"...");
+    std::map<std::wstring, std::vector<std::wstring>> byLabel;
+    int id = res::CMD_STORED_VARIANT_FIRST;
+    for (const std::wstring& name : hit.variants) {
+        if (id > 1999)
+            break;
+        const TProblemVariant* variant = FindVariant(name);
+        std::wstring move;
+        if (variant && m >= 0 && static_cast<std::size_t>(m) < variant->m_moves.size())
+            move = NarrowToWide(variant->m_moves[static_cast<std::size_t>(m)].m_text);
+        const std::wstring label = number + move;
+        menu->Append(id++, wxString(SelectTextByLanguage(L"Wariant ", L"Variant ", L"Варіант ") + name + L" (" + label +
+                                    SelectTextByLanguage(L" itd.", L" e.t.c.", L" і т.д.") + L")"));
+        g_variantMenuItems.push_back({name, L"", -1});
+        byLabel[label].push_back(name);
+    }
+    if (!byLabel.empty() && id + static_cast<int>(byLabel.size()) <= 1999) {
+        menu->AppendSeparator();
+        ++id;
+        g_variantMenuItems.push_back({});
+        std::vector<std::pair<std::wstring, std::wstring>> labels; // joined names, label
+        for (const auto& [label, names] : byLabel) {
+            std::wstring joined;
+            for (const std::wstring& name : names)
+                joined += (joined.empty() ? L"" : L", ") + name;
+            labels.emplace_back(joined, label);
+        }
+        std::sort(labels.begin(), labels.end());
+        for (const auto& [joined, label] : labels)
+            for (const std::wstring& name : byLabel[label]) {
+                if (id > 1999)
+                    break;
+                menu->Append(id++, wxString(name + L" (" + label + L")"));
+                g_variantMenuItems.push_back({name, label, m});
+            }
+    }
+    PopupAt(res::MENU_STORED_VARIANTS, x, y);
+}
+
 } // namespace
+
+std::uint16_t MoveListHitTest(int x, int y, const TMainWindowLayout& layout)
+{
+    return MoveListCellToIndex((y - 130) / layout.movesRowHeight, std::min((x - 440) / 80, 1), layout);
+}
+
+bool VariantMarkerHitTest(int x, int y, const TMainWindowLayout& layout, TMarkerHit& hit)
+{
+    const TVariantMarker* found = nullptr;
+    const auto before = [](const wxRect& a, const wxRect& b) {
+        return std::make_tuple(a.x, a.GetRight(), a.y, a.GetBottom()) <
+               std::make_tuple(b.x, b.GetRight(), b.y, b.GetBottom());
+    };
+    for (const TVariantMarker& marker : layout.markers)
+        if (Contains(marker.rect, x, y) && (!found || before(marker.rect, found->rect)))
+            found = &marker;
+    if (!found)
+        return false;
+    hit = {};
+    hit.variants = found->branching;
+    if (found->bNextMoves) {
+        hit.offered = hit.following = found->branching;
+        return true;
+    }
+    hit.bBranchPosition = true;
+    hit.branchPosition = found->branchPosition;
+    hit.offered = found->branching;
+    const int m = MoveListHitTest(x, y, layout) - layout.movesOffset;
+    for (const std::wstring& name : found->following) {
+        const TProblemVariant* variant = FindVariant(name);
+        if (variant && m >= 0 && static_cast<std::size_t>(m) < variant->m_moves.size())
+            hit.following.push_back(name);
+    }
+    return true;
+}
+
+void PlayVariantMenuItem(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= g_variantMenuItems.size())
+        return;
+    const TVariantMenuItem item = g_variantMenuItems[static_cast<std::size_t>(index)];
+    const TProblemVariant* variant = FindVariant(item.name);
+    if (!variant)
+        return;
+    const TProblemVariant copy = *variant;
+    if (!PlayVariantOnBoard(copy, false, false, true) || item.moveIndex < 0)
+        return;
+    // Back to the position after the labelled move.
+    for (TChessboard* shown = DisplayedPosition.load();
+         shown && shown->m_shPliesAtStart - shown->m_shPliesLeft > item.moveIndex + 1; shown = DisplayedPosition.load()) {
+        UndoMoves(true, true);
+        if (DisplayedPosition.load() == shown)
+            break;
+    }
+}
 
 std::uint8_t PromotionTypeAtPoint(int x, int y)
 {
@@ -492,6 +694,13 @@ void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layo
     if (Contains(layout.options, x, y)) {
         ShowOptionsDialog(MainWindowOrNull());
         return;
+    }
+    if (RightPanelTab == 0) {
+        TMarkerHit hit;
+        if (VariantMarkerHitTest(x, y, layout, hit)) {
+            ShowMarkerVariant(hit);
+            return;
+        }
     }
     if (RightPanelTab == 0 && OnMovesList(x, y, layout) && JumpInMovesList(x, y, layout))
         return;
@@ -630,6 +839,11 @@ void BoardRightClick(int x, int y, const TMainWindowLayout& layout)
             PopupAt(res::MENU_DESCRIPTION_LINK, x, y);
             return;
         }
+    TMarkerHit hit;
+    if (VariantMarkerHitTest(x, y, layout, hit)) {
+        OpenVariantsThroughMoveMenu(x, y, hit, layout);
+        return;
+    }
     if (OnMovesList(x, y, layout) && !bPending && RightPanelTab == 0) {
         ChooseCommentTarget(x, y, layout);
         return;

@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class TChessboard;
 
 struct TMainWindowLayout;
 
@@ -43,3 +46,19 @@ extern TCommentTarget CommentTarget;
 
 // The last click on the start/stop button hit its top-left corner.
 extern bool SolveButtonCornerClicked;
+
+// The variants a click on a variant-branch marker offers (its variant set,
+// in name order) and what the cycling through them compares; false when the
+// point is on no marker.
+struct TMarkerHit {
+    bool bBranchPosition = false; // false: the marker after the last move
+    const TChessboard* branchPosition = nullptr;
+    std::vector<std::wstring> offered, following, variants;
+};
+bool VariantMarkerHitTest(int x, int y, const TMainWindowLayout& layout, TMarkerHit& hit);
+// Move index under a point of the moves-made list.
+std::uint16_t MoveListHitTest(int x, int y, const TMainWindowLayout& layout);
+
+// Plays item `index` of the last variant menu (popup 119): the whole variant,
+// or up to its labelled move.
+void PlayVariantMenuItem(int index);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -218,6 +219,59 @@ std::vector<const TChessboard*> MovesMade(const TChessboard* position, const TCh
     return chain;
 }
 
+std::vector<std::wstring> VariantNames(const TVariantSet& set)
+{
+    std::vector<std::wstring> names;
+    for (const TProblemVariant* variant : set)
+        names.push_back(variant->GetName());
+    return names;
+}
+
+// The branch marks of the listed moves made (and after the last one when the
+// stored variants go on with different moves), with what a click on them offers.
+void RecordVariantMarkers(wxDC& dc, TChessProblem& problem, const TChessboard* position,
+                          const std::vector<const TChessboard*>& moves, int offset, int firstRow, int rowHeight,
+                          bool bMovesToRedo, TMainWindowLayout& layout)
+{
+    layout.markers.clear();
+    if (problem.m_variants.empty() || !position)
+        return;
+    std::map<const TChessboard*, TVariantSet> branching, following;
+    std::map<std::string, TVariantSet> nextMove;
+    ComputeVariantBranches(problem, *position, branching, following, nextMove);
+    const auto place = [&](int cell) -> wxRect {
+        const int row = cell / 2 - firstRow;
+        if (row < 0 || row > 20 || layout.markers.size() >= 64)
+            return wxRect();
+        const int x = (cell % 2 == 0 ? 475 : 555) - 14;
+        const int y = 130 + row * rowHeight + 2;
+        Blit(dc, res::BMP_VARIANT_BRANCH, x, y);
+        return RecordRect(x, y, 13, 13);
+    };
+    for (std::size_t k = 0; k < moves.size(); ++k) {
+        const TChessboard* before = k == 0 ? problem.GetStartPosition() : moves[k - 1];
+        const auto it = branching.find(before);
+        if (it == branching.end())
+            continue;
+        const wxRect rect = place(static_cast<int>(k) + offset);
+        if (rect.IsEmpty())
+            continue;
+        TVariantMarker marker{rect, before, VariantNames(it->second), {}, false};
+        if (const auto f = following.find(before); f != following.end())
+            marker.following = VariantNames(f->second);
+        layout.markers.push_back(std::move(marker));
+    }
+    if (!bMovesToRedo && nextMove.size() >= 2) {
+        const wxRect rect = place(static_cast<int>(moves.size()) + offset);
+        if (!rect.IsEmpty()) {
+            TVariantSet all;
+            for (const auto& [text, set] : nextMove)
+                all.insert(set.begin(), set.end());
+            layout.markers.push_back({rect, nullptr, VariantNames(all), VariantNames(all), true});
+        }
+    }
+}
+
 void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* position, TMainWindowLayout& layout)
 {
     const TChessboard* start = problem->GetStartPosition();
@@ -263,6 +317,8 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
     layout.lastListedRow = cells.empty() ? -1 : (static_cast<int>(cells.size()) - 1 + offset) / 2 - firstRow;
     layout.lastListedColumn = cells.empty() ? 0 : (static_cast<int>(cells.size()) - 1 + offset) % 2;
     layout.movesToRedoListed = static_cast<int>(cells.size() - moves.size());
+    RecordVariantMarkers(dc, *problem, position, moves, offset, firstRow, rowHeight,
+                         redo != RedoLists.end() && !redo->second.moves.empty(), layout);
     for (int k = 0; k < static_cast<int>(cells.size()); ++k) {
         const int cell = k + offset;
         const int row = cell / 2 - firstRow;
@@ -411,6 +467,7 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
 
     layout.lastListedRow = -1;
     layout.movesToRedoListed = 0;
+    layout.markers.clear();
     if (!pending && !DisplayedProblemBusy && position && problem)
         PaintMovesMade(dc, problem, position, layout);
 

@@ -4,10 +4,27 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include <wx/gdicmn.h>
 
 class wxDC;
+
+class TChessboard;
+
+// A variant-branch marker of the moves-made list: where stored variants leave
+// the moves made (the position before the marked move, only ever compared),
+// the variants that leave there and those still on the path there, by name;
+// the marker after the last move made carries instead the variants of its
+// (at least two) different next moves.
+struct TVariantMarker {
+    wxRect rect;
+    const TChessboard* branchPosition = nullptr;
+    std::vector<std::wstring> branching;
+    std::vector<std::wstring> following;
+    bool bNextMoves = false;
+};
 
 // Rectangles recorded by the last paint (client coordinates).
 struct TMainWindowLayout {
@@ -41,6 +58,7 @@ struct TMainWindowLayout {
     int lastListedRow = -1;
     int lastListedColumn = 0;
     int movesToRedoListed = 0;
+    std::vector<TVariantMarker> markers;
 };
 
 // The layout of the last paint (what commands outside the mouse handlers

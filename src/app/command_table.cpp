@@ -335,6 +335,10 @@ std::wstring StandInCommandName(int id)
 
 bool RunTableCommand(int id)
 {
+    if (id >= res::CMD_STORED_VARIANT_FIRST && id <= 1999) {
+        PlayVariantMenuItem(id - res::CMD_STORED_VARIANT_FIRST);
+        return true;
+    }
     const auto it = Commands().find(id);
     if (it != Commands().end()) {
         it->second();

@@ -679,4 +679,45 @@ TEST_F(BoardEditingTest, MovesMadeAreCopiedNumberedWithTheirMarksAndTakenBackByT
     EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
 }
 
+TEST_F(BoardEditingTest, TheToolkitClipboardCarriesACopiedFenToThePaste)
+{
+    OpenWindow();
+    SetClipboardBackend({});
+    DisplayedPosition.load()->m_aBoard[Sq("a1")] = PIECE_EMPTY;
+    DisplayedPosition.load()->m_aBoard[Sq("h1")] = WHITE_ROOK;
+    m_frame->RunCommand(res::ACC_COPY_FEN);
+    DisplayedPosition.load()->m_aBoard[Sq("h1")] = PIECE_EMPTY;
+    DisplayedPosition.load()->m_aBoard[Sq("a1")] = WHITE_ROOK;
+    m_boxes.clear();
+    m_frame->RunCommand(res::ACC_PASTE);
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : WideToNarrow(m_boxes[0]));
+    EXPECT_EQ(Current().GetStartPosition()->GetFENString(true), "4k3/8/4K3/8/8/8/8/7R");
+}
+
+TEST_F(BoardEditingTest, AMarkerWhereAStoredVariantLeavesTheMovesMadeShowsThatVariant)
+{
+    OpenWindow();
+    Drag(SquareCentre(Sq("a1")), SquareCentre(Sq("a7")));
+    ASSERT_EQ(m_frame->Layout().markers.size(), 1u) << "the try leaves the main line at the first move";
+    const TVariantMarker marker = m_frame->Layout().markers[0];
+    EXPECT_EQ(marker.branching, std::vector<std::wstring>{L"Try"});
+    const wxPoint at = Centre(marker.rect);
+    TMarkerHit hit;
+    ASSERT_TRUE(VariantMarkerHitTest(at.x, at.y, m_frame->Layout(), hit));
+    EXPECT_EQ(hit.following.size(), 2u);
+    BoardClickHandler(at.x, at.y, false, m_frame->Layout());
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "5k2/8/4K3/8/8/8/8/1R6");
+    EXPECT_EQ(StatusText(), L"Try");
+
+    // Back at the start with nothing to redo, the marker after the last move
+    // offers both first moves.
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    RedoLists[1].moves.clear();
+    Render();
+    ASSERT_EQ(m_frame->Layout().markers.size(), 1u);
+    EXPECT_TRUE(m_frame->Layout().markers[0].bNextMoves);
+    EXPECT_EQ(m_frame->Layout().markers[0].branching.size(), 2u);
+}
+
 } // namespace
