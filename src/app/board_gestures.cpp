@@ -851,3 +851,41 @@ void BoardRightClick(int x, int y, const TMainWindowLayout& layout)
     if (Contains(layout.mainVariantMark, x, y))
         OpenStoredVariantsMenu(x, y);
 }
+
+std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout)
+{
+    for (const TVariantMarker& marker : layout.markers)
+        if (Contains(marker.rect, x, y))
+            return SelectTextByLanguage(L"Kliknij prawym przyciskiem, aby wyświetlić menu z wariantami/odgałęzieniami",
+                                        L"Right click to display context menu with variants/branches",
+                                        L"Клацніть правою кнопкою, щоб показати меню з варіантами/відгалуженнями");
+    TChessProblem* problem = CurrentProblem.load();
+    const TChessboard* position = DisplayedPosition.load();
+    if (!problem || !position || RightPanelTab != 0 || !OnMovesList(x, y, layout) || layout.lastListedRow < 0)
+        return {};
+    const int row = (y - 130) / layout.movesRowHeight;
+    const int column = std::min((x - 440) / 80, 1);
+    if (x < 475 || 2 * row + column > 2 * layout.lastListedRow + layout.lastListedColumn)
+        return {};
+    const int c = static_cast<int>(MoveListCellToIndex(row, column, layout)) - layout.movesOffset;
+    const auto redoIt = RedoLists.find(problem->m_nNumber);
+    const std::vector<TMoveWithText> noRedo;
+    const auto& redo = redoIt == RedoLists.end() ? noRedo : redoIt->second.moves;
+    const int a = MainVariantMatchLength(*problem, *position, redo);
+    const TProblemVariant* best = nullptr;
+    const int b = LongestVariantMatch(*problem, *position, redo, &best);
+    std::wstring comment;
+    if (c >= 0 && c < a)
+        comment = FindVariant(MainVariantName(LanguageId.load()))->m_moves[static_cast<std::size_t>(c)].m_annotation;
+    else if (c >= 0 && c < b && best)
+        comment = best->m_moves[static_cast<std::size_t>(c)].m_annotation;
+    if (!comment.empty())
+        return comment;
+    return SelectTextByLanguage(
+        L"Naciśnij prawy przycisk myszy, aby dodać komentarz do posunięcia (dostępne tylko, jeśli posunięcie należy "
+        L"już do wariantu). Naciśnij lewy przycisk myszy, aby wykonać to posunięcie na szachownicy.",
+        L"Press the right mouse button to add a comment to the move (available only if the move is already a part "
+        L"of a variant). Press the left mouse button to make this move on the chessboard.",
+        L"Натисніть праву кнопку миші, щоб додати коментар до ходу (доступно, лише якщо хід уже є частиною "
+        L"варіанту). Натисніть ліву кнопку миші, щоб зробити цей хід на дошці.");
+}

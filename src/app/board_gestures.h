@@ -62,3 +62,9 @@ std::uint16_t MoveListHitTest(int x, int y, const TMainWindowLayout& layout);
 // Plays item `index` of the last variant menu (popup 119): the whole variant,
 // or up to its labelled move.
 void PlayVariantMenuItem(int index);
+
+// The tooltip of the moves-made list under a point: a branch marker's hint,
+// a listed move's comment or the hint about comments; empty elsewhere.
+// Computed from the last paint, so it never shows the text of a cell that
+// has gone.
+std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout);

@@ -431,9 +431,20 @@ void MainFrame::UpdateHoveredTooltip(int x, int y)
             break;
         }
     }
+    const std::wstring listTip = hovered < 0 ? MovesListTooltipAt(x, y, m_layout) : std::wstring();
+    if (hovered < 0 && listTip != m_shownListTip) {
+        m_shownTip = -1;
+        m_shownListTip = listTip;
+        if (listTip.empty())
+            UnsetToolTip();
+        else
+            SetToolTip(wxString(listTip));
+        return;
+    }
     if (hovered == m_shownTip)
         return;
     m_shownTip = hovered;
+    m_shownListTip.clear();
     const std::wstring text = hovered < 0 ? std::wstring() : TipDisplayText(static_cast<TTip>(hovered));
     if (text.empty())
         UnsetToolTip();

@@ -18,6 +18,9 @@
 #include "board/move_list.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "registers/global/global_register.h"
+#include "registers/global/register_lookup.h"
+#include "registers/temporary/aggregated_register.h"
 #include "problems/variants.h"
 
 namespace {
@@ -67,6 +70,52 @@ std::wstring WhiteMoveComment(TChessProblem& problem, TChessboard& after)
         text = kind == 0 ? after.GetDefencesText() : GetMateQualityText(kind);
     }
     return text;
+}
+
+// What the precalculated data say about the position after a black move,
+// when they hold its type: the status says it and true is answered.
+bool ReportKnownMateFromRegister(const TChessboard& after)
+{
+    int men = 0;
+    for (BYTE square : after.m_aBoard)
+        men += square != PIECE_EMPTY;
+    if (men > 7 || !after.HasNoCastlingOrEnPassant())
+        return false;
+    TGlobalRegisterUse use(GetGlobalRegisterForPosition(after));
+    if (!use.Get())
+        return false;
+    const WORD value = use.Get()->IsMateByIndex(after);
+    if (value == 0)
+        SetStatusText(SelectTextByLanguage(L"Brak mata w tej pozycji", L"No mate in this position",
+                                           L"У цій позиції мату немає"));
+    else if (value != kGlobalRegisterNoValue && value < 0x8000)
+        SetStatusText(SelectTextByLanguage(L"#", L"#", L"#") + std::to_wstring(value / 2 + 1) +
+                      SelectTextByLanguage(L" w bieżącej pozycji", L" in current position", L" у поточній позиції"));
+    return true;
+}
+
+// A mate in one, or a mate the problem's temporary register knows, of the
+// position after a black move; empty when neither is known.
+std::wstring KnownMateText(TChessProblem& problem, TChessboard& after)
+{
+    if (after.m_shPliesLeft == 0)
+        return {};
+    if (after.IsMateInOne())
+        return SelectTextByLanguage(L"#1 w bieżącej pozycji", L"#1 in current position", L"#1 у поточній позиції");
+    TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister();
+    if (!reg)
+        return {};
+    reg->ResizeBuckets(problem.GetStartPosition()->m_shPliesAtStart < 15 ? 0x4000 : 0x80000, true);
+    const DWORD mask = after.m_dwSpecialHeuristics;
+    const DWORD params = after.m_dwHeurParams;
+    if (reg->Find(601, after, mask, params) != 1)
+        return {};
+    std::int16_t plies = reg->FindShortestMatePlies(599, after, mask, params);
+    if (plies <= 0)
+        plies = 601;
+    return SelectTextByLanguage(L"Rej.tymcz.: #", L"Temp.reg.: #", L"Тимч.реєстр: #") + std::to_wstring(plies / 2 + 1) +
+           SelectTextByLanguage(L" (lub mniej) w bieżącej pozycji", L" (or less) in current position",
+                                L" (або менше) у поточній позиції");
 }
 
 } // namespace
@@ -215,11 +264,12 @@ TDroppedMove PlayDroppedMove(const TMove& move)
     if (!child)
         return TDroppedMove::Illegal;
     std::wstring status;
-    if (bWhite)
+    if (bWhite) {
         status = WhiteMoveComment(*problem, *child);
-    else if (child->m_shPliesLeft > 0 && child->IsMateInOne())
-        status = SelectTextByLanguage(L"#1 w bieżącej pozycji", L"#1 in current position", L"#1 у поточній позиції");
-    SetStatusText(status);
+        SetStatusText(status);
+    } else if (!ReportKnownMateFromRegister(*child)) {
+        SetStatusText(KnownMateText(*problem, *child));
+    }
     SyncRedoMovesWithMove(move, -1);
     SetDisplayedPosition(child, false, false);
     PositionSettingMode = false;

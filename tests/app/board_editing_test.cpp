@@ -305,6 +305,17 @@ TEST_F(BoardEditingTest, DragsInPlayModeMakeOnlyLegalMovesAndPromoteByTheQuarter
     ASSERT_NE(DisplayedPosition.load(), Current().GetStartPosition());
     EXPECT_EQ(DisplayedPosition.load()->m_aBoard[Sq("a7")], WHITE_ROOK);
 
+    // After Black's move the status tells a mate in one.
+    m_clipboard = {};
+    m_clipboard.kind = TClipboardContent::TKind::Text;
+    m_clipboard.text = L"k7/8/1K6/8/8/8/8/7R w - - 0 1";
+    m_frame->RunCommand(res::ACC_PASTE);
+    ASSERT_EQ(DisplayedPosition.load(), Current().GetStartPosition());
+    Drag(SquareCentre(Sq("h1")), SquareCentre(Sq("h2")));
+    Drag(SquareCentre(Sq("a8")), SquareCentre(Sq("b8")));
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "1k6/8/1K6/8/8/8/7R/8");
+    EXPECT_EQ(StatusText(), L"#1 in current position");
+
     // Quarters of a square, on screen: upper left queen, upper right rook,
     // lower left bishop, lower right knight.
     const wxPoint c = SquareCentre(Sq("c8"));
@@ -667,6 +678,11 @@ TEST_F(BoardEditingTest, MovesMadeAreCopiedNumberedWithTheirMarksAndTakenBackByT
     CloseCommentEditor(false);
     EXPECT_EQ(Current().m_variants[L"Main variant"].m_moves[2].m_annotation, L"ab");
     EXPECT_TRUE(BoxSaid(L"Komentarze nie mogą zawierać znaku ']'"));
+    Render();
+    const int rowHeight = m_frame->Layout().movesRowHeight;
+    EXPECT_EQ(MovesListTooltipAt(480, 130 + rowHeight + 5, m_frame->Layout()), L"ab") << "the third move's comment";
+    EXPECT_NE(MovesListTooltipAt(480, 135, m_frame->Layout()).find(L"Press the right mouse button"), std::wstring::npos);
+    EXPECT_EQ(MovesListTooltipAt(560, 130 + 5 * rowHeight, m_frame->Layout()), L"") << "no move listed there";
 
     // The right button on the undo icon takes back up to ten moves, on the redo icon replays them.
     Render();
@@ -705,6 +721,7 @@ TEST_F(BoardEditingTest, AMarkerWhereAStoredVariantLeavesTheMovesMadeShowsThatVa
     TMarkerHit hit;
     ASSERT_TRUE(VariantMarkerHitTest(at.x, at.y, m_frame->Layout(), hit));
     EXPECT_EQ(hit.following.size(), 2u);
+    EXPECT_EQ(MovesListTooltipAt(at.x, at.y, m_frame->Layout()), L"Right click to display context menu with variants/branches");
     BoardClickHandler(at.x, at.y, false, m_frame->Layout());
     EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "5k2/8/4K3/8/8/8/8/1R6");
     EXPECT_EQ(StatusText(), L"Try");
@@ -718,6 +735,29 @@ TEST_F(BoardEditingTest, AMarkerWhereAStoredVariantLeavesTheMovesMadeShowsThatVa
     ASSERT_EQ(m_frame->Layout().markers.size(), 1u);
     EXPECT_TRUE(m_frame->Layout().markers[0].bNextMoves);
     EXPECT_EQ(m_frame->Layout().markers[0].branching.size(), 2u);
+}
+
+TEST_F(BoardEditingTest, TheProgressPanelSizeFollowsThePliesAndTogglesBack)
+{
+    OpenWindow();
+    const int normal = m_frame->GetClientSize().y;
+    const bool enlarged = PanelEnlarged;
+    EXPECT_TRUE(m_frame->ResizeForProgressPanel(true));
+    EXPECT_NE(m_frame->GetClientSize().y, normal);
+    EXPECT_TRUE(m_frame->ResizeForProgressPanel(true));
+    EXPECT_EQ(m_frame->GetClientSize().y, normal);
+    EXPECT_EQ(PanelEnlarged, enlarged);
+    if (PanelEnlarged)
+        m_frame->ResizeForProgressPanel(true);
+    EXPECT_FALSE(m_frame->ResizeForProgressPanel(false)) << "the normal form is not sized again";
+    // The enlarged form grows with the plies of the displayed position.
+    Click(HandTool());
+    for (int i = 0; i < 3; ++i)
+        m_frame->RunCommand(res::CMD_STIPULATION_UP10);
+    Click(HandTool());
+    ASSERT_EQ(Current().GetStartPosition()->m_shPliesAtStart, 63);
+    m_frame->ResizeForProgressPanel(true);
+    EXPECT_EQ(m_frame->GetClientSize().y, kClientHeight + 152);
 }
 
 } // namespace
