@@ -6,12 +6,14 @@
 #include <map>
 #include <set>
 
+#include <wx/dc.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
 #include "app/board_painter.h"
+#include "app/text_utils.h"
 #include "app/change_history.h"
 #include "app/collection_commands.h"
 #include "app/command_table.h"
@@ -888,4 +890,25 @@ std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout)
         L"of a variant). Press the left mouse button to make this move on the chessboard.",
         L"Натисніть праву кнопку миші, щоб додати коментар до ходу (доступно, лише якщо хід уже є частиною "
         L"варіанту). Натисніть ліву кнопку миші, щоб зробити цей хід на дошці.");
+}
+
+void LayoutDescriptionLinks(wxDC& dc, const std::vector<TLinkSegment>& segments, const wxRect& textRect,
+                            TMainWindowLayout& layout)
+{
+    for (wxRect& link : layout.links)
+        link = wxRect();
+    DescriptionLinkTargets.clear();
+    int left = textRect.x;
+    std::size_t recorded = 0;
+    for (const TLinkSegment& segment : segments) {
+        const int width = dc.GetTextExtent(wxString(segment.displayText)).x;
+        if (!segment.target.empty() && recorded < layout.links.size()) {
+            const int right = std::min(left + width, textRect.GetRight());
+            if (right > left)
+                layout.links[recorded] = wxRect(wxPoint(left, textRect.y), wxPoint(right, textRect.GetBottom()));
+            DescriptionLinkTargets.push_back(segment.target);
+            ++recorded;
+        }
+        left += width;
+    }
 }

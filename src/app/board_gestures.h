@@ -12,6 +12,9 @@
 #include <vector>
 
 class TChessboard;
+class wxDC;
+struct TLinkSegment;
+#include <wx/gdicmn.h>
 
 struct TMainWindowLayout;
 
@@ -68,3 +71,9 @@ void PlayVariantMenuItem(int index);
 // Computed from the last paint, so it never shows the text of a cell that
 // has gone.
 std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout);
+
+// Records the rectangles of the description's links as drawn from the text
+// rectangle's left edge (up to five, clipped to the rectangle) and their
+// targets; called by the painter.
+void LayoutDescriptionLinks(wxDC& dc, const std::vector<TLinkSegment>& segments, const wxRect& textRect,
+                            TMainWindowLayout& layout);

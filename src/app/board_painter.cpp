@@ -9,6 +9,8 @@
 
 #include <wx/dc.h>
 
+#include "app/board_gestures.h"
+#include "app/description_links.h"
 #include "app/displayed_problem.h"
 #include "app/gui_log.h"
 #include "app/language_texts.h"
@@ -146,8 +148,6 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
     Blit(dc, playMode ? res::BMP_STIPULATION_ARROWS_GRAYED : res::BMP_STIPULATION_ARROWS, w + 31, 0);
     layout.stipulation = RecordRect(w + 31, 0, 22, 30);
 
-    // STAND-IN: descriptions are drawn without their database links until the
-    // description-link layout exists; the link rectangles stay empty.
     for (wxRect& link : layout.links)
         link = wxRect();
     const int s = numberExt.x + w + 22;
@@ -162,13 +162,38 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
     const wxRect area(s / 2, 0, 640 - s / 2, 30);
     const int boxLeft = layout.stipulation.GetRight() + 1 + kHeaderTextGap;
     const wxRect box(boxLeft, 0, std::max(1, kNextProblemLeft - kHeaderTextGap - boxLeft), 30);
-    const wxString shown = FitHeaderText(dc, description, box.width);
+    std::vector<TLinkSegment> segments;
+    const std::wstring wideDescription = description.ToStdWstring();
+    const bool bLinks = BuildDatabaseUrl(wideDescription, segments) ||
+                        (segments.clear(), SplitAtFirstWebAddress(wideDescription, segments));
+    const wxString shown =
+        bLinks ? wxString(LayoutTextWithLinks(wideDescription,
+                                              [&dc](const std::wstring& text) { return dc.GetTextExtent(wxString(text)).x; },
+                                              box.width, segments))
+               : FitHeaderText(dc, description, box.width);
     const wxSize ext = dc.GetTextExtent(shown);
     const int centred = area.x + (area.width - ext.x) / 2;
     const int textLeft = std::max(box.x, std::min(centred, box.GetRight() + 1 - ext.x));
     {
         wxDCClipper clip(dc, box);
-        dc.DrawText(shown, textLeft, (30 - ext.y) / 2);
+        if (!bLinks) {
+            dc.DrawText(shown, textLeft, (30 - ext.y) / 2);
+        } else {
+            int x = textLeft;
+            for (const TLinkSegment& segment : segments) {
+                dc.SetTextForeground(segment.target.empty() ? *wxBLACK : wxColour(0, 0, 238));
+                dc.DrawText(wxString(segment.displayText), x, (30 - ext.y) / 2);
+                x += dc.GetTextExtent(wxString(segment.displayText)).x;
+            }
+            dc.SetTextForeground(*wxBLACK);
+        }
+    }
+    if (bLinks) {
+        const wxRect textRect(wxPoint(textLeft, (30 - ext.y) / 2),
+                              wxPoint(std::max(textLeft, box.GetRight() - 41), (30 - ext.y) / 2 + ext.y - 1));
+        LayoutDescriptionLinks(dc, segments, textRect, layout);
+    } else {
+        DescriptionLinkTargets.clear();
     }
     int left = std::max({textLeft - 5, 100, layout.stipulation.GetRight() + 1});
     int right = std::min(textLeft + ext.x + 5, 540);

@@ -19,6 +19,7 @@
 #include "app/change_history.h"
 #include "app/clipboard_commands.h"
 #include "app/collection_commands.h"
+#include "app/description_links.h"
 #include "app/diagram_recognizer.h"
 #include "app/displayed_problem.h"
 #include "app/inline_editors.h"
@@ -758,6 +759,22 @@ TEST_F(BoardEditingTest, TheProgressPanelSizeFollowsThePliesAndTogglesBack)
     ASSERT_EQ(Current().GetStartPosition()->m_shPliesAtStart, 63);
     m_frame->ResizeForProgressPanel(true);
     EXPECT_EQ(m_frame->GetClientSize().y, kClientHeight + 152);
+}
+
+TEST_F(BoardEditingTest, DatabaseReferencesOfTheDescriptionBecomeLinksWithTheirAreas)
+{
+    OpenWindow();
+    Current().m_description = L"P1234567 and https://example.org/x";
+    Render();
+    const TMainWindowLayout& layout = m_frame->Layout();
+    ASSERT_FALSE(layout.links[0].IsEmpty());
+    ASSERT_GE(DescriptionLinkTargets.size(), 1u);
+    EXPECT_EQ(DescriptionLinkTargets[0].rfind("http", 0), 0u) << DescriptionLinkTargets[0];
+    EXPECT_TRUE(layout.description.Contains(Centre(layout.links[0])));
+    Current().m_description = L"No links here";
+    Render();
+    EXPECT_TRUE(m_frame->Layout().links[0].IsEmpty());
+    EXPECT_TRUE(DescriptionLinkTargets.empty());
 }
 
 } // namespace
