@@ -30,6 +30,7 @@
 #include "app/piece_palette.h"
 #include "app/position_setting.h"
 #include "app/position_utilities.h"
+#include "app/progress_panel.h"
 #include "app/settings.h"
 #include "app/solve_control.h"
 #include "app/status_text.h"
@@ -338,6 +339,30 @@ void EnableItem(wxMenu* menu, int id, bool bEnabled)
 {
     if (menu && menu->FindItem(id))
         menu->Enable(id, bEnabled);
+}
+
+// Step 2 of the right button: popup 110 over a hovered entry of the line
+// under analysis; reordering is offered only where the engine can do it.
+bool OpenAnalysisLineMenu(int x, int y)
+{
+    int depth = 0;
+    {
+        TCriticalSectionLock lock(StatusTextLock);
+        if (!ProgressPanelHitTest(x, y) || ProgressPanelState.m_shHoveredEntry == -1)
+            return false;
+        depth = ProgressPanelState.m_wHoveredPliesLeft;
+    }
+    const TChessProblem* problem = CurrentProblem.load();
+    const int levels = problem ? problem->m_byMultithreadingLevels : 0;
+    const bool bReorder = depth != 1 && !(levels > 0 && depth % 2 == 1 && depth <= 2 * levels + 1) &&
+                          EnableManualEngineControl;
+    const auto it = ShellMenus.popups.find(res::MENU_ANALYSIS_LINE);
+    if (it != ShellMenus.popups.end() && it->second) {
+        EnableItem(it->second, res::CMD_ANALYSIS_SWAP_WITH_NEXT, bReorder);
+        EnableItem(it->second, res::CMD_ANALYSIS_MOVE_TO_END, bReorder);
+    }
+    PopupAt(res::MENU_ANALYSIS_LINE, x, y);
+    return true;
 }
 
 // Menu 115 of the main-variant mark.
@@ -769,10 +794,8 @@ void BoardRightClick(int x, int y, const TMainWindowLayout& layout)
 {
     if (!ShellInitialised)
         return;
-    if (ProgressPreviewIndex != -1 && Contains(layout.progressPanel, x, y)) {
-        PopupAt(res::MENU_ANALYSIS_LINE, x, y);
+    if (OpenAnalysisLineMenu(x, y))
         return;
-    }
     SolveButtonCornerClicked = OnStartStop(x, y) && x < 15 && y < 477;
     if (Contains(layout.problemNumber, x, y)) {
         ShowProblemCombo(1);

@@ -777,4 +777,39 @@ TEST_F(BoardEditingTest, DatabaseReferencesOfTheDescriptionBecomeLinksWithTheirA
     EXPECT_TRUE(DescriptionLinkTargets.empty());
 }
 
+TEST_F(BoardEditingTest, ClicksOnTheMovesListAndTheThreadIconStepMovesAndCountThreads)
+{
+    OpenWindow();
+    for (const auto& [from, to] : {std::pair{"a1", "a7"}, std::pair{"e8", "f8"}, std::pair{"a7", "a8"}})
+        Drag(SquareCentre(Sq(from)), SquareCentre(Sq(to)));
+    const int rowHeight = m_frame->Layout().movesRowHeight;
+    Click({480, 135});
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "4k3/R7/4K3/8/8/8/8/8") << "back to the first move";
+    EXPECT_EQ(m_frame->Layout().movesToRedoListed, 2);
+    Click({480, 130 + rowHeight + 5});
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8") << "forward to the last listed";
+    Click({560, 130 + 3 * rowHeight + 5});
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8") << "nothing listed there";
+
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    Render();
+    const wxRect icon = m_frame->Layout().threads;
+    const wxPoint upper{icon.x + icon.width / 2, icon.y + 2};
+    const wxPoint lower{icon.x + icon.width / 2, icon.GetBottom() - 2};
+    MultithreadingLevels = 3;
+    struct Case {
+        int before;
+        wxPoint at;
+        int after;
+    };
+    const Case cases[] = {{30, upper, 31}, {31, upper, 31}, {31, lower, 30}, {1, lower, 1}, {32, upper, 32}};
+    for (const Case& c : cases) {
+        ThreadCount = c.before;
+        Click(c.at);
+        EXPECT_EQ(ThreadCount.load(), c.after) << c.before;
+    }
+}
+
 } // namespace
