@@ -17,6 +17,7 @@
 #include "app/solve_reports.h"
 #include "app/solve_thread.h"
 #include "app/status_text.h"
+#include "app/stored_variants.h"
 #include "app/ui_dispatch.h"
 #include "engine/search/solve_entry.h"
 #include "problems/chess_problem.h"
@@ -180,6 +181,8 @@ void StartSolve(bool variant)
 
 void StopSolving()
 {
+    if (VariantPresentationState != 0)
+        StopVariantPresentation();
     if (MainVariantPlayState != 0 || VariantPresentationState != 0) {
         MainVariantPlayState = 0;
         if (VariantPresentationCount.load() != 0)

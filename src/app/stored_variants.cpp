@@ -128,6 +128,9 @@ bool PlaySilently(TChessProblem& problem, const TProblemVariant& variant, bool b
 // 800 ms, made on the UI thread; pauses while the state is 2.
 void PresentationLoop(TProblemVariant variant, const TChessProblem* problem)
 {
+    // Counted as a variant being played for the whole presentation: no
+    // tablebase query starts for its positions.
+    TPlayCounter counting;
     const auto waitFor = [](std::chrono::milliseconds span) {
         const auto until = std::chrono::steady_clock::now() + span;
         while (!g_presentationStopRequest && (std::chrono::steady_clock::now() < until || VariantPresentationState > 1))

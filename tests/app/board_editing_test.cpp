@@ -812,4 +812,30 @@ TEST_F(BoardEditingTest, ClicksOnTheMovesListAndTheThreadIconStepMovesAndCountTh
     }
 }
 
+TEST_F(BoardEditingTest, APresentationPlaysTheMainVariantMoveByMoveAndStopsOnRequest)
+{
+    OpenWindow();
+    TChessboard* start = Current().GetStartPosition();
+    m_frame->RunCommand(res::CMD_ANIMATE_MAIN_VARIANT);
+    EXPECT_EQ(VariantPresentationState.load(), 1);
+    EXPECT_EQ(DisplayedPosition.load(), start);
+    m_clipboard.text = L"8/8/8/8/8/1k6/8/K1Q5 w - - 0 1";
+    m_clipboard.kind = TClipboardContent::TKind::Text;
+    m_boxes.clear();
+    m_frame->RunCommand(res::ACC_PASTE);
+    EXPECT_TRUE(BoxSaid(L"Analysis pending - position cannot be modified")) << "nothing is pasted meanwhile";
+    ASSERT_TRUE(PumpUntil([] { return VariantPresentationState.load() == 0; }, 10s));
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
+
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    RedoLists[1].moves.clear();
+    m_frame->RunCommand(res::CMD_ANIMATE_MAIN_VARIANT);
+    ASSERT_TRUE(PumpUntil([start] { return DisplayedPosition.load() != start; }, 5s));
+    m_frame->RunCommand(res::CMD_STOP_VARIANT_ANIMATION);
+    ASSERT_TRUE(PumpUntil([] { return VariantPresentationState.load() == 0; }, 5s));
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "4k3/R7/4K3/8/8/8/8/8") << "stopped after the first move";
+}
+
 } // namespace
