@@ -35,6 +35,8 @@ void SetClipboardBackend(TClipboardBackend backend);
 // Largest picture the paste reads (either side, pixels); larger ones are
 // refused before their pixels are read.
 inline constexpr int kMaxPastedImageSide = 4096;
+// Largest encoded picture the paste takes from the clipboard (bytes).
+inline constexpr std::size_t kMaxPastedImageBytes = 64u << 20;
 // Smallest board a picture can show readably (either side, pixels).
 inline constexpr int kMinPastedImageSide = 64;
 

@@ -11,6 +11,8 @@
 #include <random>
 
 #include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
@@ -705,6 +707,18 @@ TEST_F(BoardEditingTest, TheToolkitClipboardCarriesACopiedFenToThePaste)
     m_frame->RunCommand(res::ACC_COPY_FEN);
     DisplayedPosition.load()->m_aBoard[Sq("h1")] = PIECE_EMPTY;
     DisplayedPosition.load()->m_aBoard[Sq("a1")] = WHITE_ROOK;
+    m_boxes.clear();
+    m_frame->RunCommand(res::ACC_PASTE);
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : WideToNarrow(m_boxes[0]));
+    EXPECT_EQ(Current().GetStartPosition()->GetFENString(true), "4k3/8/4K3/8/8/8/8/7R");
+
+    // A picture of the board put on the clipboard as the toolkit offers it.
+    const wxImage picture = BoardPicture();
+    m_frame->RunCommand(res::ACC_COPY_FEN);
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(picture)));
+    wxTheClipboard->Close();
+    Current().GetStartPosition()->m_aBoard[Sq("h1")] = PIECE_EMPTY;
     m_boxes.clear();
     m_frame->RunCommand(res::ACC_PASTE);
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : WideToNarrow(m_boxes[0]));
