@@ -893,17 +893,7 @@ std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout)
     if (x < 475 || 2 * row + column > 2 * layout.lastListedRow + layout.lastListedColumn)
         return {};
     const int c = static_cast<int>(MoveListCellToIndex(row, column, layout)) - layout.movesOffset;
-    const auto redoIt = RedoLists.find(problem->m_nNumber);
-    const std::vector<TMoveWithText> noRedo;
-    const auto& redo = redoIt == RedoLists.end() ? noRedo : redoIt->second.moves;
-    const int a = MainVariantMatchLength(*problem, *position, redo);
-    const TProblemVariant* best = nullptr;
-    const int b = LongestVariantMatch(*problem, *position, redo, &best);
-    std::wstring comment;
-    if (c >= 0 && c < a)
-        comment = FindVariant(MainVariantName(LanguageId.load()))->m_moves[static_cast<std::size_t>(c)].m_annotation;
-    else if (c >= 0 && c < b && best)
-        comment = best->m_moves[static_cast<std::size_t>(c)].m_annotation;
+    const std::wstring comment = ListedMoveComment(*problem, *position, c);
     if (!comment.empty())
         return comment;
     return SelectTextByLanguage(
@@ -934,4 +924,24 @@ void LayoutDescriptionLinks(wxDC& dc, const std::vector<TLinkSegment>& segments,
         }
         left += width;
     }
+}
+
+std::wstring ListedMoveComment(TChessProblem& problem, const TChessboard& position, int moveIndex)
+{
+    if (moveIndex < 0 || problem.m_variants.empty())
+        return {};
+    const auto redoIt = RedoLists.find(problem.m_nNumber);
+    static const std::vector<TMoveWithText> kNoRedo;
+    const auto& redo = redoIt == RedoLists.end() ? kNoRedo : redoIt->second.moves;
+    const auto index = static_cast<std::size_t>(moveIndex);
+    if (moveIndex < MainVariantMatchLength(problem, position, redo)) {
+        const auto main = problem.m_variants.find(MainVariantName(LanguageId.load()));
+        if (main != problem.m_variants.end() && index < main->second.m_moves.size() &&
+            !main->second.m_moves[index].m_annotation.empty())
+            return main->second.m_moves[index].m_annotation;
+    }
+    const TProblemVariant* best = nullptr;
+    if (moveIndex < LongestVariantMatch(problem, position, redo, &best) && best && index < best->m_moves.size())
+        return best->m_moves[index].m_annotation;
+    return {};
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class TChessboard;
+class TChessProblem;
 class wxDC;
 struct TLinkSegment;
 #include <wx/gdicmn.h>
@@ -77,3 +78,8 @@ std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout);
 // targets; called by the painter.
 void LayoutDescriptionLinks(wxDC& dc, const std::vector<TLinkSegment>& segments, const wxRect& textRect,
                             TMainWindowLayout& layout);
+
+// The comment of listed move `moveIndex` (from the start): that of the main
+// variant's move while the moves follow it, else that of the stored variant
+// they follow furthest; empty when none.
+std::wstring ListedMoveComment(TChessProblem& problem, const TChessboard& position, int moveIndex);

@@ -344,6 +344,13 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
     layout.movesToRedoListed = static_cast<int>(cells.size() - moves.size());
     RecordVariantMarkers(dc, *problem, position, moves, offset, firstRow, rowHeight,
                          redo != RedoLists.end() && !redo->second.moves.empty(), layout);
+    // Moves within the main variant's match are green, within the longest
+    // stored variant's match blue; moves to redo in paler tones.
+    static const std::vector<TMoveWithText> kNoRedo;
+    const auto& redoMoves = redo != RedoLists.end() ? redo->second.moves : kNoRedo;
+    const int inMain = MainVariantMatchLength(*problem, *position, redoMoves);
+    const TProblemVariant* longest = nullptr;
+    const int inLongest = LongestVariantMatch(*problem, *position, redoMoves, &longest);
     for (int k = 0; k < static_cast<int>(cells.size()); ++k) {
         const int cell = k + offset;
         const int row = cell / 2 - firstRow;
@@ -353,10 +360,17 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
         dc.SetTextForeground(*wxBLACK);
         if (cell % 2 == 0 || k == 0)
             TextVCentred(dc, wxString::Format("%d.", cell / 2 + 1), wxRect(440, y, 30, rowHeight));
-        // STAND-IN: moves are coloured as outside every stored variant until
-        // the comparison with the variants exists.
-        dc.SetTextForeground(cells[k].redo ? wxColour(186, 186, 186) : *wxBLACK);
-        TextVCentred(dc, wxString(cells[k].text), wxRect(cell % 2 == 0 ? 475 : 555, y, 75, rowHeight));
+        const bool bRedo = cells[k].redo;
+        if (k < inMain)
+            dc.SetTextForeground(bRedo ? wxColour(166, 240, 166) : wxColour(0, 64, 0));
+        else if (k < inLongest)
+            dc.SetTextForeground(bRedo ? wxColour(166, 166, 240) : wxColour(0, 0, 64));
+        else
+            dc.SetTextForeground(bRedo ? wxColour(186, 186, 186) : *wxBLACK);
+        const int x = cell % 2 == 0 ? 475 : 555;
+        TextVCentred(dc, wxString(cells[k].text), wxRect(x, y, 75, rowHeight));
+        if (!ListedMoveComment(*problem, *position, k).empty())
+            Blit(dc, res::BMP_COMMENT_MARK, x - 18, y + (rowHeight - 15) / 2);
     }
 }
 
