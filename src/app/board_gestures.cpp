@@ -664,96 +664,93 @@ void StartBoardDrag(int x, int y, const TMainWindowLayout&)
         PickUp(square);
 }
 
-void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layout)
-{
-    if (!ShellInitialised)
-        return;
-    const std::uint8_t old = g_clickHandlerActive++;
-    struct TRestore {
-        std::uint8_t value;
-        ~TRestore() { g_clickHandlerActive = value; }
-    } restore{old};
-    if (old != 0 && old != 255)
-        return;
-    IllegalTarget = false;
-    SolveButtonCornerClicked = x < 15 && y < 477 && OnStartStop(x, y);
-    if (bMiddle) {
-        if (OnStartStop(x, y))
-            StartStopClick(x, true);
-        return;
-    }
-    const bool bSolving = IsCurrentProblemPending();
+namespace {
 
+// Rows 1 to 9 of the left button: the progress bar, the icons and the header.
+bool ClickOnIconsAndHeader(int x, int y, const TMainWindowLayout& layout)
+{
     if (Contains(layout.progressPanel, x, y)) {
-        if (wxWindow* window = MainWindowOrNull())
-            if (auto* frame = dynamic_cast<MainFrame*>(window))
-                frame->ResizeForProgressPanel(true);
-        return;
+        if (auto* frame = dynamic_cast<MainFrame*>(MainWindowOrNull()))
+            frame->ResizeForProgressPanel(true);
+        return true;
     }
     if (Contains(layout.peekedThread, x, y))
-        CyclePeekedThread(y, layout.peekedThread);
+        CyclePeekedThread(y, layout.peekedThread); // and on to the next areas
     if (Contains(layout.tag, x, y)) {
         ShowTagCombo(0);
-        return;
+        return true;
     }
     if (Contains(layout.mainVariantMark, x, y)) {
         SaveMovesAsMainVariant();
-        return;
+        return true;
     }
-    if (Contains(layout.threads, x, y) && !bSolving) {
+    if (Contains(layout.threads, x, y) && !IsCurrentProblemPending()) {
         ChangeThreadCount(y, layout.threads);
-        return;
+        return true;
     }
     if (Contains(layout.problemNumber, x, y)) {
         ShowProblemCombo(0);
-        return;
+        return true;
     }
     for (std::size_t i = 0; i < layout.links.size(); ++i)
         if (Contains(layout.links[i], x, y)) {
             ChosenDescriptionLink = static_cast<int>(i);
             OpenChosenDescriptionLink();
-            return;
+            return true;
         }
     if (Contains(layout.description, x, y)) {
         OpenDescriptionEditor();
-        return;
+        return true;
     }
     if (Contains(layout.options, x, y)) {
         ShowOptionsDialog(MainWindowOrNull());
-        return;
+        return true;
     }
+    return false;
+}
+
+// Rows 10 to 14: the moves-made list, a drop in play mode, the tabs.
+bool ClickOnListOrDrop(int x, int y, const TMainWindowLayout& layout)
+{
     if (RightPanelTab == 0) {
         TMarkerHit hit;
         if (VariantMarkerHitTest(x, y, layout, hit)) {
             ShowMarkerVariant(hit);
-            return;
+            return true;
         }
+        if (OnMovesList(x, y, layout) && JumpInMovesList(x, y, layout))
+            return true;
     }
-    if (RightPanelTab == 0 && OnMovesList(x, y, layout) && JumpInMovesList(x, y, layout))
-        return;
     if (IsMovePlayMode() && DragOriginSquare != -1) {
         DropInPlayMode(x, y);
-        return;
+        return true;
     }
     if (Contains(layout.movesTab, x, y) || Contains(layout.detailsTab, x, y)) {
         RightPanelTab = Contains(layout.movesTab, x, y) ? 0 : 1;
         Repaint();
     }
+    return false;
+}
+
+// Rows 15 to 19: the hand tool, the move icons, the save icon, the stipulation box.
+bool ClickOnBoardTools(int x, int y, const TMainWindowLayout& layout)
+{
     if (Contains(layout.hand, x, y)) {
         TogglePositionSettingMode();
-        return;
+        return true;
     }
-    const bool bFree = !bSolving && !IsPresentationOrShowActive();
-    if (Contains(layout.redo, x, y) && bFree) {
-        const TChessProblem* problem = CurrentProblem.load();
-        if (problem && !RedoLists[problem->m_nNumber].moves.empty()) {
+    const bool bFree = !IsCurrentProblemPending() && !IsPresentationOrShowActive();
+    const TChessProblem* problem = CurrentProblem.load();
+    if (Contains(layout.redo, x, y) && bFree && problem) {
+        const auto redo = RedoLists.find(problem->m_nNumber);
+        if (redo != RedoLists.end() && !redo->second.moves.empty()) {
             RedoMove(false);
-            return;
+            return true;
         }
     }
     if (Contains(layout.undo, x, y) && bFree) {
         UndoMoves(true, false);
-        return;
+        return true;
     }
     if (Contains(layout.save, x, y) && IsCurrentProblemModified()) {
         if (!SaveProblemFileCommand())
@@ -761,15 +758,17 @@ void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layo
                                      SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error saving to file",
                                                           L"Помилка запису у файл"),
                                      TCaption::Error, wxOK | wxICON_WARNING);
-        return;
+        return true;
     }
-    if (Contains(layout.stipulation, x, y)) {
-        const wxRect& box = layout.stipulation;
-        if (ChangeStipulation(y > box.height / 2 ? -1 : 1))
-            return;
-    }
+    return Contains(layout.stipulation, x, y) && ChangeStipulation(y > layout.stipulation.height / 2 ? -1 : 1);
+}
+
+// Rows 20 to 24: the board and the palette while editing, the start/stop
+// button and the arrows to the neighbouring problems.
+void ClickOnBoardAndButtons(int x, int y)
+{
     TSettingClick click;
-    if (OnBoard(x, y) && IsSettingAtStart() && !bSolving)
+    if (OnBoard(x, y) && IsSettingAtStart() && !IsCurrentProblemPending())
         PositionSettingEdit(SquareAtPoint(x, y, BoardFlipped), click);
     if (DragOriginSquare != -1) {
         RemoveDraggedMan(click);
@@ -790,74 +789,95 @@ void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layo
         NavigateToProblem(x <= 30 ? -1 : 1, false, true, true);
 }
 
-void BoardRightClick(int x, int y, const TMainWindowLayout& layout)
+} // namespace
+
+void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layout)
 {
     if (!ShellInitialised)
         return;
-    if (OpenAnalysisLineMenu(x, y))
+    const std::uint8_t old = g_clickHandlerActive++;
+    struct TRestore {
+        std::uint8_t value;
+        ~TRestore() { g_clickHandlerActive = value; }
+    } restore{old};
+    if (old != 0 && old != 255)
         return;
-    SolveButtonCornerClicked = OnStartStop(x, y) && x < 15 && y < 477;
-    if (Contains(layout.problemNumber, x, y)) {
-        ShowProblemCombo(1);
-        return;
-    }
-    const bool bPending = IsCurrentProblemPending();
-    if (OnStartStop(x, y)) {
-        if (!bPending && !IsPresentationOrShowActive()) {
-            if (wxGetKeyState(WXK_CONTROL))
-                AskHeuristicsAtStart = true;
-            StartSolve(true);
-        } else if (!g_pauseInProgress) {
-            g_pauseInProgress = true;
-            PauseSolving(wxGetKeyState(WXK_CONTROL) && PeekedThreadIndex.load() != -1);
-            g_pauseInProgress = false;
-        }
+    IllegalTarget = false;
+    SolveButtonCornerClicked = x < 15 && y < 477 && OnStartStop(x, y);
+    if (bMiddle) {
+        if (OnStartStop(x, y))
+            StartStopClick(x, true);
         return;
     }
-    if (OnBoard(x, y)) {
-        TChessProblem* problem = CurrentProblem.load();
-        if (bPending || IsMovePlayMode() || !problem)
-            return;
-        const int square = SquareAtPoint(x, y, BoardFlipped);
-        TChessboard* shown = DisplayedPosition.load();
-        if (shown && shown->m_aBoard[square] != PIECE_EMPTY) {
-            RecordProblemChange(*shown, true, nullptr, nullptr);
-            shown->m_aBoard[square] = PIECE_EMPTY;
-            AfterSettingEdit();
-        }
+    if (ClickOnIconsAndHeader(x, y, layout) || ClickOnListOrDrop(x, y, layout) || ClickOnBoardTools(x, y, layout))
         return;
+    ClickOnBoardAndButtons(x, y);
+}
+
+namespace {
+
+// Step 5 of the right button: all solutions when idle, else a pause.
+void RightClickOnStartStop()
+{
+    if (!IsCurrentProblemPending() && !IsPresentationOrShowActive()) {
+        if (wxGetKeyState(WXK_CONTROL))
+            AskHeuristicsAtStart = true;
+        StartSolve(true);
+    } else if (!g_pauseInProgress) {
+        g_pauseInProgress = true;
+        PauseSolving(wxGetKeyState(WXK_CONTROL) && PeekedThreadIndex.load() != -1);
+        g_pauseInProgress = false;
     }
-    if (Contains(layout.undo, x, y)) {
-        if (bPending)
-            return;
+}
+
+// Step 6: while the start position is edited, the man under the point goes.
+void RemoveManAt(int x, int y)
+{
+    if (IsCurrentProblemPending() || IsMovePlayMode() || !CurrentProblem.load())
+        return;
+    TChessboard* shown = DisplayedPosition.load();
+    const int square = SquareAtPoint(x, y, BoardFlipped);
+    if (!shown || square < 0 || shown->m_aBoard[square] == PIECE_EMPTY)
+        return;
+    RecordProblemChange(*shown, true, nullptr, nullptr);
+    shown->m_aBoard[square] = PIECE_EMPTY;
+    AfterSettingEdit();
+}
+
+// Steps 7 and 8: up to ten moves taken back or replayed.
+void StepTenMoves(bool bBack)
+{
+    const TChessProblem* problem = CurrentProblem.load();
+    if (IsCurrentProblemPending() || !problem)
+        return;
+    if (bBack) {
         for (int i = 1; i <= 10; ++i)
             UndoMoves(true, i < 10);
         return;
     }
-    if (Contains(layout.redo, x, y)) {
-        const TChessProblem* problem = CurrentProblem.load();
-        if (bPending || !problem)
-            return;
-        const int n = std::min<int>(10, static_cast<int>(RedoLists[problem->m_nNumber].moves.size()));
-        for (int i = 1; i <= n; ++i)
-            RedoMove(i < n);
+    const auto redo = RedoLists.find(problem->m_nNumber);
+    const int n = redo == RedoLists.end() ? 0 : std::min<int>(10, static_cast<int>(redo->second.moves.size()));
+    for (int i = 1; i <= n; ++i)
+        RedoMove(i < n);
+}
+
+// Step 9: ten moves more (upper half) or less (lower half) while editing.
+void ChangeStipulationByTen(int y, const TMainWindowLayout& layout)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem)
         return;
-    }
-    if (Contains(layout.stipulation, x, y) && !bPending && !IsMovePlayMode()) {
-        TChessProblem* problem = CurrentProblem.load();
-        if (problem) {
-            RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
-            AddToStipulation(*problem, y > layout.stipulation.height / 2 ? -10 : 10);
-            if (GetDisplayHooks().reapplyProgressPanelSize)
-                GetDisplayHooks().reapplyProgressPanelSize();
-            Repaint();
-        }
-        return;
-    }
-    if (Contains(layout.tag, x, y)) {
-        ShowTagCombo(1);
-        return;
-    }
+    RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
+    AddToStipulation(*problem, y > layout.stipulation.height / 2 ? -10 : 10);
+    if (GetDisplayHooks().reapplyProgressPanelSize)
+        GetDisplayHooks().reapplyProgressPanelSize();
+    Repaint();
+}
+
+// Steps 11 to 14: the description links, the variant markers, the moves list
+// and the main-variant mark open their menus.
+void RightClickOnPanels(int x, int y, const TMainWindowLayout& layout)
+{
     for (std::size_t i = 0; i < layout.links.size(); ++i)
         if (Contains(layout.links[i], x, y)) {
             ChosenDescriptionLink = static_cast<int>(i);
@@ -865,16 +885,36 @@ void BoardRightClick(int x, int y, const TMainWindowLayout& layout)
             return;
         }
     TMarkerHit hit;
-    if (VariantMarkerHitTest(x, y, layout, hit)) {
+    if (VariantMarkerHitTest(x, y, layout, hit))
         OpenVariantsThroughMoveMenu(x, y, hit, layout);
-        return;
-    }
-    if (OnMovesList(x, y, layout) && !bPending && RightPanelTab == 0) {
+    else if (OnMovesList(x, y, layout) && !IsCurrentProblemPending() && RightPanelTab == 0)
         ChooseCommentTarget(x, y, layout);
-        return;
-    }
-    if (Contains(layout.mainVariantMark, x, y))
+    else if (Contains(layout.mainVariantMark, x, y))
         OpenStoredVariantsMenu(x, y);
+}
+
+} // namespace
+
+void BoardRightClick(int x, int y, const TMainWindowLayout& layout)
+{
+    if (!ShellInitialised || OpenAnalysisLineMenu(x, y))
+        return;
+    SolveButtonCornerClicked = OnStartStop(x, y) && x < 15 && y < 477;
+    if (Contains(layout.problemNumber, x, y)) {
+        ShowProblemCombo(1);
+    } else if (OnStartStop(x, y)) {
+        RightClickOnStartStop();
+    } else if (OnBoard(x, y)) {
+        RemoveManAt(x, y);
+    } else if (Contains(layout.undo, x, y) || Contains(layout.redo, x, y)) {
+        StepTenMoves(Contains(layout.undo, x, y));
+    } else if (Contains(layout.stipulation, x, y) && !IsCurrentProblemPending() && !IsMovePlayMode()) {
+        ChangeStipulationByTen(y, layout);
+    } else if (Contains(layout.tag, x, y)) {
+        ShowTagCombo(1);
+    } else {
+        RightClickOnPanels(x, y, layout);
+    }
 }
 
 std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout)

@@ -363,6 +363,22 @@ TEST_F(BoardEditingTest, TheDescriptionAndTheStipulationAreEditedInPlaceWithUndo
     m_frame->RunCommand(res::CMD_REDO_CHANGE);
     EXPECT_EQ(problem.m_shPlies, 5);
     EXPECT_EQ(problem.m_description, L"Rook and king, edited");
+
+    // The right button: ten moves more in the box's upper half, ten less in
+    // its lower half; a right click on an empty square records nothing.
+    Render();
+    const wxRect tens = m_frame->Layout().stipulation;
+    BoardRightClick(tens.x + 5, tens.y + 3, m_frame->Layout());
+    EXPECT_EQ(problem.m_shPlies, 25);
+    BoardRightClick(tens.x + 5, tens.GetBottom() - 2, m_frame->Layout());
+    EXPECT_EQ(problem.m_shPlies, 5);
+    const std::size_t changes = UndoHistory.size();
+    BoardRightClick(SquareCentre(Sq("c4")).x, SquareCentre(Sq("c4")).y, m_frame->Layout());
+    EXPECT_EQ(UndoHistory.size(), changes);
+    Click(HandTool());
+    Render();
+    BoardRightClick(tens.x + 5, tens.y + 3, m_frame->Layout());
+    EXPECT_EQ(problem.m_shPlies, 5) << "not in play mode";
 }
 
 TEST_F(BoardEditingTest, StoredVariantsStepForwardAndBackOnTheBoard)
