@@ -28,7 +28,6 @@
 #include "app/ui_dispatch.h"
 #include "app/undo_redo.h"
 #include "board/fen.h"
-#include "board/move_text.h"
 #include "engine/moves_from_text.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
@@ -40,11 +39,6 @@
 namespace {
 
 TClipboardBackend g_backend;
-
-int Inform(const std::wstring& text, long icon = wxICON_INFORMATION)
-{
-    return ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Information, wxOK | icon);
-}
 
 std::wstring OperationFailedText()
 {
@@ -216,17 +210,6 @@ bool CastlingAmbiguous(const TChessboard& position, bool bWhite)
     return actual != expected;
 }
 
-bool IsCaptureMove(const TChessboard& after)
-{
-    const TChessboard* parent = after.m_pParent;
-    const TMove& move = after.m_LastMove;
-    if (!parent || move.from == move.to)
-        return false;
-    if (parent->m_aBoard[move.to] != PIECE_EMPTY)
-        return true;
-    return PieceType(after.m_aBoard[move.to]) == TYPE_PAWN && SquareFile(move.from) != SquareFile(move.to);
-}
-
 // ---------------------------------------------------------------------------
 // Paste
 
@@ -270,10 +253,10 @@ void MirrorPasted(TPasteRun& run, const wchar_t* castlingNote)
 {
     TChessProblem& problem = run.problem;
     if (!problem.GetStartPosition()->MirrorFiles())
-        Inform(castlingNote);
+        InformUser(castlingNote);
     if (!problem.m_variants.empty()) {
         if (!MirrorVariantMap(problem.m_variants))
-            Inform(SelectTextByLanguage(L"Nie wszystkie zawarte w pozycji warianty zostały poprawnie obrócone (roszada).",
+            InformUser(SelectTextByLanguage(L"Nie wszystkie zawarte w pozycji warianty zostały poprawnie obrócone (roszada).",
                                         L"Some variants that position contains were not rotated properly (castling)",
                                         L"Деякі варіанти позиції не вдалося правильно віддзеркалити (рокіровка)"));
         if (ShowMainVariant)
@@ -372,7 +355,7 @@ void FinishPaste(TPasteRun& run)
         GetDisplayHooks().startTablebaseQuery)
         GetDisplayHooks().startTablebaseQuery(*current);
     if (run.bCastlingNote || run.bEnPassantNote)
-        Inform(SelectTextByLanguage(
+        InformUser(SelectTextByLanguage(
             L"Uwaga: Program nie uwzględnia dodatkowej informacji o roszowalności ani o biciu w przelocie (problemy "
             L"są rozwiązywane standardowo: wszystkie dostępne roszady są możliwe; bicie w przelocie nie jest możliwe "
             L"w pierwszym ruchu)",
@@ -400,7 +383,7 @@ void PasteText(TPasteRun& run, const TClipboardContent& content)
             PasteAsPosition(run, text, wide);
     } catch (...) {
         RedoLists[run.problem.m_nNumber] = run.savedRedo;
-        Inform(SelectTextByLanguage(L"Operacja nie powiodła się:\n", L"Operation failed:\n",
+        InformUser(SelectTextByLanguage(L"Operacja nie powiodła się:\n", L"Operation failed:\n",
                                     L"Операція не вдалася:\n") +
                    CurrentExceptionText(),
                wxICON_WARNING);
@@ -432,13 +415,13 @@ void SetClipboardBackend(TClipboardBackend backend)
 void CopyTextToClipboard(const std::string& text)
 {
     if (!PutText(NarrowToWide(text), false))
-        Inform(OperationFailedText());
+        InformUser(OperationFailedText());
 }
 
 void CopyUnicodeTextToClipboard(const std::wstring& text)
 {
     if (!PutText(text, true))
-        Inform(OperationFailedText());
+        InformUser(OperationFailedText());
 }
 
 void CopyFENCommand(bool bPlacementOnly)
@@ -446,7 +429,7 @@ void CopyFENCommand(bool bPlacementOnly)
     const TChessboard* displayed = DisplayedPosition.load();
     if (ProgressPreviewIndex != -1) {
         if (!bPlacementOnly) {
-            Inform(SelectTextByLanguage(L"Kod FEN niedostępny", L"FEN code is unavailable", L"Код FEN недоступний"));
+            InformUser(SelectTextByLanguage(L"Kod FEN niedostępny", L"FEN code is unavailable", L"Код FEN недоступний"));
             return;
         }
         TChessboard preview;
@@ -519,7 +502,7 @@ bool CopyMovesMadeCommand(bool bShortNotation)
         if (bShortNotation)
             after.LastMoveToShortText(move);
         else
-            MoveToText(after.m_LastMove, move, after.m_pParent->m_aBoard[after.m_LastMove.from], IsCaptureMove(after));
+            after.LastMoveToText(move);
         text += move;
         const signed char checker = after.IsWhiteToMove() ? after.m_chWhiteKingChecker : after.m_chBlackKingChecker;
         if (count + 1 == chain.size() && after.GetCheckmateKind(false) != 0)
@@ -603,21 +586,21 @@ bool PasteBitmapAsPosition(const TClipboardContent& picture, TChessProblem& prob
                                                             L"Зображення не вдалося розпізнати");
     if (picture.depth != 32 || picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height) {
         if (picture.width > kMaxPastedImageSide || picture.height > kMaxPastedImageSide)
-            Inform(SelectTextByLanguage(L"Obraz jest zbyt duży", L"The image is too large", L"Зображення завелике"));
+            InformUser(SelectTextByLanguage(L"Obraz jest zbyt duży", L"The image is too large", L"Зображення завелике"));
         else
-            Inform(SelectTextByLanguage(L"Program nie obsługuje tego formatu", L"Program is unable handle this format",
+            InformUser(SelectTextByLanguage(L"Program nie obsługuje tego formatu", L"Program is unable handle this format",
                                         L"Програма не підтримує цей формат"));
         return false;
     }
     if (picture.width < kMinPastedImageSide || picture.height < kMinPastedImageSide) {
-        Inform(SelectTextByLanguage(L"Obraz jest zbyt mały, by pokazywać szachownicę",
+        InformUser(SelectTextByLanguage(L"Obraz jest zbyt mały, by pokazywać szachownicę",
                                     L"The image is too small to show a chessboard",
                                     L"Зображення замале, щоб показувати шахівницю"));
         return false;
     }
     TDiagramRecognizer recognizer;
     if (!recognizer.Recognize(picture.width, picture.height, picture.pixels.data())) {
-        Inform(notRecognised);
+        InformUser(notRecognised);
         return false;
     }
     FaceWhiteSide(recognizer.m_squares);
@@ -633,7 +616,7 @@ bool PasteBitmapAsPosition(const TClipboardContent& picture, TChessProblem& prob
 void PasteCommand(TChessProblem& problem, bool bMirror)
 {
     if (IsCurrentProblemPending() || MainVariantPlayState != 0 || VariantPresentationState != 0) {
-        Inform(SelectTextByLanguage(L"Analiza problemu w toku - modyfikacja pozycji nie jest możliwa.",
+        InformUser(SelectTextByLanguage(L"Analiza problemu w toku - modyfikacja pozycji nie jest możliwa.",
                                     L"Analysis pending - position cannot be modified",
                                     L"Аналіз триває - позицію змінити неможливо"));
         return;
@@ -645,7 +628,7 @@ void PasteCommand(TChessProblem& problem, bool bMirror)
     run.savedRedo = RedoLists[problem.m_nNumber];
     TClipboardContent content;
     if (!ReadClipboard(content) || content.kind == TClipboardContent::TKind::Nothing) {
-        Inform(OperationFailedText());
+        InformUser(OperationFailedText());
         DropLastProblemChange();
         return;
     }

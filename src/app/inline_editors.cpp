@@ -42,11 +42,6 @@ wxComboBox* g_variantCombo = nullptr;
 std::wstring g_commentVariant;
 std::size_t g_commentIndex = 0;
 
-int Inform(const std::wstring& text)
-{
-    return ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Information, wxOK | wxICON_INFORMATION);
-}
-
 // The control goes away after the event that closes it has been handled.
 std::function<void()> Destroyer(wxWindow* control)
 {
@@ -178,7 +173,7 @@ void AddMoveCommentCommand()
     else if (c < b && best)
         OpenCommentEditor(best->GetName(), static_cast<std::size_t>(c));
     else
-        Inform(SelectTextByLanguage(L"Komentarze można dodawać tylko do posunięć należących do wariantu",
+        InformUser(SelectTextByLanguage(L"Komentarze można dodawać tylko do posunięć należących do wariantu",
                                     L"You can add comments only to moves that belong to a variant",
                                     L"Коментарі можна додавати лише до ходів, що належать варіанту"));
 }
@@ -303,7 +298,7 @@ void ShowTagCombo(int mode)
     }
     if (mode == 1 && combo->GetCount() == 0) {
         combo->Destroy();
-        Inform(SelectTextByLanguage(L"Do tego problemu nie przypisano żadnych tagów",
+        InformUser(SelectTextByLanguage(L"Do tego problemu nie przypisano żadnych tagów",
                                     L"No tags are assigned to this problem",
                                     L"Цій задачі не призначено жодних міток"));
         return;
@@ -329,7 +324,7 @@ void TagComboCommand()
         tag.resize(512);
     const bool bKnown = IsKnownTag(tag);
     if (g_tagComboMode == 1 && !bKnown) {
-        Inform(SelectTextByLanguage(L"Wybierz z listy tag do usunięcia", L"Select the tag to delete from the list",
+        InformUser(SelectTextByLanguage(L"Wybierz z listy tag do usunięcia", L"Select the tag to delete from the list",
                                     L"Виберіть зі списку мітку для видалення"));
         return;
     }

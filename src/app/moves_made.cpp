@@ -188,14 +188,16 @@ void RedoMove(bool bNoTablebaseQuery)
     RequestMenuRefresh();
 }
 
-void ReturnToStartPosition()
+void ReturnToStartPosition(bool bClearStatus)
 {
     TChessProblem* problem = CurrentProblem.load();
     for (TChessboard* d = DisplayedPosition.load(); problem && d && d != problem->GetStartPosition() &&
                                                     d->m_shPliesAtStart != d->m_shPliesLeft;
          d = DisplayedPosition.load()) {
         const bool more = d->m_pParent && d->m_pParent->m_shPliesLeft != d->m_shPliesAtStart;
-        UndoMoves(true, more);
+        UndoMoves(bClearStatus, more);
+        if (DisplayedPosition.load() == d)
+            break; // nothing was taken back
     }
 }
 

@@ -19,8 +19,9 @@ void ForgetBoardContexts();
 void UndoMoves(bool bClearStatus, bool bNoTablebaseQuery);
 // Replays the last move taken back; "Illegal move" when it no longer is one.
 void RedoMove(bool bNoTablebaseQuery);
-// Takes back every move made.
-void ReturnToStartPosition();
+// Takes back every move made (into the redo list), emptying the status text
+// at each step when asked.
+void ReturnToStartPosition(bool bClearStatus = true);
 // Plays a legal move of the side to move on the displayed position and shows
 // the position after it; the redo list follows. False for an illegal move.
 bool MakeMoveOnBoard(const TMove& move);

@@ -24,11 +24,6 @@
 
 namespace {
 
-int Inform(const std::wstring& text)
-{
-    return ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Information, wxOK | wxICON_INFORMATION);
-}
-
 int AskOkCancel(const std::wstring& text)
 {
     return ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Question, wxOK | wxCANCEL | wxICON_QUESTION);
@@ -173,7 +168,7 @@ bool TogglePositionSettingMode()
     if (!problem)
         return false;
     if (IsCurrentProblemPending()) {
-        Inform(SelectTextByLanguage(L"Narzędzie jest niedostępne, gdy trwa analiza pozycji",
+        InformUser(SelectTextByLanguage(L"Narzędzie jest niedostępne, gdy trwa analiza pozycji",
                                     L"The tool is unavailable when engine is analysing a position",
                                     L"Інструмент недоступний, поки рушій аналізує позицію"));
         return !IsSettingAtStart();
@@ -188,7 +183,7 @@ bool ChangeStipulation(int deltaMoves)
 {
     TChessProblem* problem = CurrentProblem.load();
     if (!problem || !IsSettingAtStart() || IsCurrentProblemPending()) {
-        Inform(SelectTextByLanguage(
+        InformUser(SelectTextByLanguage(
             L"Narzędzie do zmiany warunku (długości analizy) jest obecnie niedostępne.\n\nPrzełącz się w tryb "
             L"ustawiania pozycji (narzędzie 'ręka' w prawym dolnym rogu szachownicy - jest dostępne, gdy nie trwa "
             L"analiza pozycji)",

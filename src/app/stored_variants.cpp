@@ -19,7 +19,6 @@
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
-#include "board/move_text.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 
@@ -27,11 +26,6 @@ namespace {
 
 std::atomic<bool> g_presentationStopRequest{false};
 std::thread g_presentationThread;
-
-int Inform(const std::wstring& text)
-{
-    return ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Information, wxOK | wxICON_INFORMATION);
-}
 
 struct TPlayCounter {
     TPlayCounter() { ++VariantPresentationCount; }
@@ -56,17 +50,6 @@ struct TSavedHeuristics {
     }
 };
 
-void TakeEveryMoveBack(TChessProblem& problem, bool bClearStatus)
-{
-    for (TChessboard* d = DisplayedPosition.load();
-         d && d != problem.GetStartPosition() && d->m_shPliesAtStart != d->m_shPliesLeft; d = DisplayedPosition.load()) {
-        const bool more = d->m_pParent && d->m_pParent->m_shPliesLeft != d->m_shPliesAtStart;
-        UndoMoves(bClearStatus, more);
-        if (DisplayedPosition.load() == d)
-            break; // nothing was taken back
-    }
-}
-
 void SayVariantTooLong(const TProblemVariant& variant)
 {
     const std::wstring moves = std::to_wstring((variant.m_moves.size() + 1) / 2);
@@ -78,7 +61,7 @@ void SayVariantTooLong(const TProblemVariant& variant)
 void SayMoveInvalid(const TVariantMove& move)
 {
     const std::wstring text = NarrowToWide(move.m_text);
-    Inform(SelectTextByLanguage(L"Posunięcie " + text + L" w zapisanym wariancie jest niepoprawne",
+    InformUser(SelectTextByLanguage(L"Posunięcie " + text + L" w zapisanym wariancie jest niepoprawne",
                                 L"Move " + text + L" in the stored variant is invalid",
                                 L"Хід " + text + L" у збереженому варіанті неправильний"));
 }
@@ -120,7 +103,7 @@ bool PlaySilently(TChessProblem& problem, const TProblemVariant& variant, bool b
         PositionSettingMode = false;
     }
     if (bReturnToStart)
-        TakeEveryMoveBack(problem, false);
+        ReturnToStartPosition(false);
     return true;
 }
 
@@ -162,28 +145,11 @@ void PresentationLoop(TProblemVariant variant, const TChessProblem* problem)
     PostToUiThread([] { RequestMenuRefresh(); });
 }
 
-bool IsCapture(const TChessboard& after)
+std::wstring StripVariantName(std::wstring typed)
 {
-    const TChessboard* parent = after.m_pParent;
-    const TMove& move = after.m_LastMove;
-    if (!parent || move.from == move.to)
-        return false;
-    if (parent->m_aBoard[move.to] != PIECE_EMPTY)
-        return true;
-    return PieceType(after.m_aBoard[move.to]) == TYPE_PAWN && SquareFile(move.from) != SquareFile(move.to);
-}
-
-std::wstring StripVariantName(const std::wstring& typed)
-{
-    std::wstring name;
-    for (wchar_t c : typed)
-        if (c != L'{' && c != L'}')
-            name += c;
-    const std::size_t first = name.find_first_not_of(L" \t");
-    if (first == std::wstring::npos)
-        return {};
-    const std::size_t last = name.find_last_not_of(L" \t");
-    return name.substr(first, last - first + 1);
+    RemoveWideChar(typed, L'{');
+    RemoveWideChar(typed, L'}');
+    return TrimWideChar(typed, L' ');
 }
 
 void RecordVariantsChange(TChessProblem& problem)
@@ -201,13 +167,13 @@ bool PlayVariantOnBoard(const TProblemVariant& variant, bool bReturnToStart, boo
     TPlayCounter counting;
     if (bClearStatus)
         SetStatusText(L"");
-    TakeEveryMoveBack(*problem, false);
+    ReturnToStartPosition(false);
     ClearCurrentRedoMoves();
     if (bAnimated) {
         // Checked whole first: an invalid move shows nothing moving.
         if (!PlaySilently(*problem, variant, true))
             return false;
-        TakeEveryMoveBack(*problem, false);
+        ReturnToStartPosition(false);
         ClearCurrentRedoMoves();
         StartVariantPresentation(&variant);
         return true;
@@ -257,7 +223,7 @@ void BuildVariantFromMovesMade(TProblemVariant& variant)
         TVariantMove record;
         record.m_move = after.m_LastMove;
         char text[16] = {};
-        MoveToText(after.m_LastMove, text, after.m_pParent->m_aBoard[after.m_LastMove.from], IsCapture(after));
+        after.LastMoveToText(text);
         record.m_text = text;
         if (j < a && mainIt != problem->m_variants.end() && j < mainIt->second.m_moves.size())
             record.m_annotation = mainIt->second.m_moves[j].m_annotation;
@@ -329,7 +295,7 @@ bool RunVariantBoxAction(int mode, const std::wstring& typed, const std::wstring
         if (it == variants.end())
             it = variants.find(typed);
         if (it == variants.end()) {
-            Inform(L"An error occurred");
+            InformUser(L"An error occurred");
             return true;
         }
         const std::wstring question =
@@ -354,7 +320,7 @@ bool RunVariantBoxAction(int mode, const std::wstring& typed, const std::wstring
             variants.erase(old);
             variants[name] = std::move(moved);
         } else {
-            Inform(SelectTextByLanguage(L"Nie można zmienić nazwy wariantu \"" + renamed + L"\" na \"" + name +
+            InformUser(SelectTextByLanguage(L"Nie można zmienić nazwy wariantu \"" + renamed + L"\" na \"" + name +
                                             L"\" (wariant o tej nazwie już istnieje)",
                                         L"Cannot rename variant \"" + renamed + L"\" to \"" + name +
                                             L"\" (such variant already exists)",
@@ -381,7 +347,7 @@ void StartVariantPresentation(const TProblemVariant* variant)
         if (it == problem->m_variants.end())
             return;
         copy = it->second;
-        TakeEveryMoveBack(*problem, true);
+        ReturnToStartPosition(true);
         ClearCurrentRedoMoves();
     }
     WaitForVariantPresentation();
