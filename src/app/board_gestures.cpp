@@ -33,6 +33,7 @@
 #include "app/progress_panel.h"
 #include "app/settings.h"
 #include "app/solve_control.h"
+#include "app/solve_reports.h"
 #include "app/status_text.h"
 #include "app/stored_variants.h"
 #include "app/ui_dispatch.h"
@@ -79,6 +80,12 @@ bool OnStartStop(int x, int y) { return x >= 0 && x <= 51 && y >= 462 && y <= 50
 bool OnMovesList(int x, int y, const TMainWindowLayout& layout)
 {
     return x >= 440 && x <= 600 && y >= 130 && y <= 130 + 21 * layout.movesRowHeight;
+}
+
+// A found move is being shown on the board.
+bool IsMoveAnimationRunning()
+{
+    return BoardAnimationCounter.load() != 0;
 }
 
 bool IsPresentationOrShowActive()
@@ -639,7 +646,7 @@ bool IsLegalDragTarget(int origin, int target)
 
 void StartBoardDrag(int x, int y, const TMainWindowLayout&)
 {
-    if (!ShellInitialised)
+    if (!ShellInitialised || IsMoveAnimationRunning())
         return;
     const TChessProblem* problem = CurrentProblem.load();
     const TChessboard* position = DisplayedPosition.load();
@@ -804,6 +811,11 @@ void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layo
         return;
     IllegalTarget = false;
     SolveButtonCornerClicked = x < 15 && y < 477 && OnStartStop(x, y);
+    if (IsMoveAnimationRunning()) {
+        if (OnStartStop(x, y) && IsPresentationOrShowActive())
+            StartStopClick(x, bMiddle);
+        return;
+    }
     if (bMiddle) {
         if (OnStartStop(x, y))
             StartStopClick(x, true);
@@ -897,7 +909,7 @@ void RightClickOnPanels(int x, int y, const TMainWindowLayout& layout)
 
 void BoardRightClick(int x, int y, const TMainWindowLayout& layout)
 {
-    if (!ShellInitialised || OpenAnalysisLineMenu(x, y))
+    if (!ShellInitialised || IsMoveAnimationRunning() || OpenAnalysisLineMenu(x, y))
         return;
     SolveButtonCornerClicked = OnStartStop(x, y) && x < 15 && y < 477;
     if (Contains(layout.problemNumber, x, y)) {

@@ -7,6 +7,7 @@
 #include <wx/combobox.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include "app/board_painter.h"
@@ -37,7 +38,8 @@ constexpr int kCommentEditorId = 505;
 int g_tagComboMode = 0;
 int g_variantComboMode = 0;
 std::wstring g_renamedVariant;
-wxComboBox* g_variantCombo = nullptr;
+// Weak: the main window takes its controls with it when it goes.
+wxWeakRef<wxComboBox> g_variantCombo;
 // The comment editor's move, as the editor was opened on it.
 std::wstring g_commentVariant;
 std::size_t g_commentIndex = 0;
@@ -45,7 +47,11 @@ std::size_t g_commentIndex = 0;
 // The control goes away after the event that closes it has been handled.
 std::function<void()> Destroyer(wxWindow* control)
 {
-    return [control] {
+    // The main window may have taken the control with it already.
+    return [weak = wxWeakRef<wxWindow>(control)] {
+        wxWindow* control = weak.get();
+        if (!control)
+            return;
         control->Hide();
         control->SetId(wxID_ANY);
         if (wxTheApp)
@@ -364,7 +370,7 @@ void TagComboCommand()
 void ShowVariantCombo(int mode, const std::wstring& renamed)
 {
     TChessProblem* problem = CurrentProblem.load();
-    if (g_variantCombo || !problem)
+    if (IsVariantComboOpen() || !problem)
         return;
     const wxRect field = LastPaintedLayout().tag;
     wxComboBox* combo = NewCombo(kVariantComboId, wxPoint(462, field.GetBottom() + 5), wxSize(634 - 462, -1));
@@ -387,14 +393,14 @@ void ShowVariantCombo(int mode, const std::wstring& renamed)
 
 bool IsVariantComboOpen()
 {
-    return g_variantCombo != nullptr;
+    return g_variantCombo.get() != nullptr;
 }
 
 void CloseVariantCombo()
 {
-    if (!g_variantCombo)
+    wxComboBox* combo = g_variantCombo.get();
+    if (!combo)
         return;
-    wxComboBox* combo = g_variantCombo;
     g_variantCombo = nullptr;
     Destroyer(combo)();
     RepaintMainWindow(false);
@@ -403,7 +409,7 @@ void CloseVariantCombo()
 
 void VariantComboCommand()
 {
-    if (!g_variantCombo)
+    if (!IsVariantComboOpen())
         return;
     std::wstring typed = g_variantCombo->GetValue().ToStdWstring();
     if (typed.size() > 512)
@@ -417,7 +423,7 @@ void VariantComboCommand()
 
 bool HandleComboEnterKey()
 {
-    if (g_variantCombo) {
+    if (IsVariantComboOpen()) {
         VariantComboCommand();
         return true;
     }
