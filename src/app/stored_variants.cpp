@@ -25,7 +25,18 @@
 namespace {
 
 std::atomic<bool> g_presentationStopRequest{false};
-std::thread g_presentationThread;
+
+// The presentation thread; one that is still there when the program ends is
+// asked to stop and waited for.
+struct TPresentationThread {
+    std::thread thread;
+    ~TPresentationThread()
+    {
+        g_presentationStopRequest = true;
+        if (thread.joinable())
+            thread.join();
+    }
+} g_presentation;
 
 struct TPlayCounter {
     TPlayCounter() { ++VariantPresentationCount; }
@@ -354,7 +365,7 @@ void StartVariantPresentation(const TProblemVariant* variant)
     g_presentationStopRequest = false;
     VariantPresentationState = 1;
     RequestMenuRefresh();
-    g_presentationThread = std::thread(PresentationLoop, std::move(copy), problem);
+    g_presentation.thread = std::thread(PresentationLoop, std::move(copy), problem);
 }
 
 void StopVariantPresentation()
@@ -364,11 +375,11 @@ void StopVariantPresentation()
 
 void WaitForVariantPresentation()
 {
-    if (!g_presentationThread.joinable())
+    if (!g_presentation.thread.joinable())
         return;
     while (VariantPresentationState != 0) {
         PumpWindowMessages(MainWindowOrNull());
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    g_presentationThread.join();
+    g_presentation.thread.join();
 }
