@@ -11,6 +11,7 @@
 
 struct TSearchContext;
 class TChessProblem;
+class TTrialSearchCache;
 
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
@@ -1129,6 +1130,75 @@ struct TChessboard {
     BYTE SearchKingWalk(WORD steps, int square, const struct TKingWalkTable& table, const struct TSquareList65& visited,
                         int avoided, BYTE* firstStep);
     // --- end area: reach, exchange values, patterns, blockades and routes ---
+    // --- area: pattern tests, trial searches, blocking list, relaxation tests, key figure, queen-check search ---
+    // Fixed position types of the automatic choice (engine/heuristics/predicates/sweeping_rook_patterns.cpp).
+    bool IsSweepingWhiteRookPosition();
+    bool DoesWhitePiecePinBlackPieceToKing(int square) const;
+    bool PrefersSweepingRookOverKeyFigure();
+    bool IsWhiteBishopOrQueenOnBlackKingDiagonal() const;
+    BYTE GetKeepKingNearCornerParameter() const;
+    bool SuitsStrictExtEdge() const;
+    bool HasFreeCornerDiagonalNearEdgeKing() const;
+    bool HasBlockedBlackPawnWithHeavyPieceBehind() const;
+    bool IsBlackKingBehindWhitePawnWall() const;
+    bool IsBlackKingCrowdedByOwnMen(BYTE unused = 0) const;
+    bool IsBlackColumnSquareHeld(int square) const;
+    bool IsBlackKingWalledIn() const;
+    bool IsMateInThreeWithoutLoneBlackPawn();
+    BYTE TestLoneWhiteQueenAroundBlackKing();
+    // Short mate searches under a temporary SH_ mask (engine/heuristics/predicates/trial_searches.cpp);
+    // true when the search found nothing. Everything switched is put back.
+    bool TrialSearchFindsNothing(TTrialSearchCache* cache, BYTE depth);
+    bool TrialSearchUnderMask(DWORD mask, TTrialSearchCache* cache, BYTE depth);
+    bool RunWithTemporaryEdgeHeuristic(BYTE strict, BYTE almostStrict, BYTE promotedQueen, TTrialSearchCache* cache);
+    bool TrialSearchStrictEdge(TTrialSearchCache* cache);
+    bool TrialSearchSingleBlockingFigure(BYTE index, DWORD extraMask, TTrialSearchCache* cache);
+    BYTE TrialSearchHeuristicPair(DWORD a, DWORD b, TTrialSearchCache* cache);
+    bool TrialSearchExtEdgeCached(BYTE unused, BYTE* memo, TTrialSearchCache* cache);
+    bool RunWithTemporaryEdgeHeuristicCached(BYTE strict, BYTE almostStrict, BYTE* memo, TTrialSearchCache* cache);
+    BYTE ChooseTrialSearchDepth();
+    // The SH_DONTLETFIGUREUNBLOCK list (engine/heuristics/predicates/blocking_figure_list.cpp).
+    void SetDontLetFigureUnblockSquares(BYTE count, const BYTE* squares);
+    void ApplyDontLetFigureUnblock();
+    BYTE AddBlockingFigureSquare(int square);
+    BYTE AddBlackPiecesToBlockingList();
+    BYTE AddBlackPawnsToBlockingList();
+    BYTE PruneBlockingFigureList(BYTE index, TTrialSearchCache* cache);
+    BYTE CountBlockingListPawns() const;
+    BYTE DoesMoveUnblockListedFigure(int from, int to) const;
+    BYTE FindRootSquareOfFigure(int square) const;
+    // Position tests of the relaxation (engine/heuristics/predicates/relaxation_predicates.cpp).
+    bool CanBlackKingWalkTwoStepsAway();
+    bool HasMobileBlackPawnDefendedByPiece() const;
+    BYTE CountFreeSquaresTwoFromBlackKing() const;
+    bool HasWhiteLinePieceNextToBlackKing() const;
+    BYTE CountWhitePiecesWithinFourOfBlackKing() const;
+    bool HasWhiteMoveThreateningMateInOne();
+    BYTE CountMobileWhiteMenForRelaxation();
+    // CanWhiteForcePawnPromotion with two differences: a checking reply does not stop the
+    // sixth-rank advance, and Black's replies are judged by this form itself. Both forms
+    // share one body (engine/search/forced_promotion.cpp).
+    bool CanWhiteForcePawnPromotionForRelaxation();
+    BYTE CanWhiteForcePawnPromotionImpl(bool bRelaxed);
+    // The key white figure of SH_KEYWHITEFIGURE (engine/heuristics/predicates/key_white_figure.cpp).
+    bool FindKeyWhiteFigure();
+    bool IsKeyFigurePinSecure(int figureSquare, int pinnedSquare);
+    bool HasSecondWhiteLinePieceForSquare(int file, int rank) const;
+    void FindKeyFigurePinOnBlackKing(BYTE (&out)[2]) const;
+    // The side search of SH_DONTLETBLACKQUEENCHECKTWICE (engine/heuristics/predicates/queen_check_side_search.cpp).
+    BYTE TestDontLetBlackQueenCheckTwice();
+    BYTE SearchMateForQueenCheckTest();
+    // STAND-IN declarations of services of other predicate units these tests call (each
+    // body, in a file named for its unit, says what it answers until its owner is built).
+    BYTE CountWhitePawnsNotBlockedByPawns() const;
+    BYTE CountBlackPiecesWithSafeMove();
+    BYTE CountBlackPiecesAvoidingMateInOne();
+    bool HasBlackPieceAvoidingMateInOne();
+    BYTE CountWhitePiecesNearBlackKing() const;
+    BYTE CountMobileWhiteMen();
+    bool IsMovedBlackQueenCapturable() const;
+    bool IsQueenPawnCornerPattern() const;
+    // --- end area: pattern tests, trial searches, blocking list, relaxation tests, key figure ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");
