@@ -716,9 +716,23 @@ bool ClickOnIconsAndHeader(int x, int y, const TMainWindowLayout& layout)
     return false;
 }
 
-// Rows 10 to 14: the moves-made list, a drop in play mode, the tabs.
+// Row 11: a move of the position details is played.
+bool PlayDetailsEntryAt(int x, int y, const TMainWindowLayout& layout)
+{
+    if (DragOriginSquare != -1 || IsCurrentProblemPending() || VariantPresentationState != 0)
+        return false;
+    for (const TMainWindowLayout::TDetailsEntry& entry : layout.details)
+        if (Contains(entry.rect, x, y))
+            return PlayListedMove(TMove::FromWord(entry.move));
+    return false;
+}
+
+// Rows 10 to 14: the moves-made list or the position details, a drop in play
+// mode, the tabs.
 bool ClickOnListOrDrop(int x, int y, const TMainWindowLayout& layout)
 {
+    if (RightPanelTab == 1 && PlayDetailsEntryAt(x, y, layout))
+        return true;
     if (RightPanelTab == 0) {
         TMarkerHit hit;
         if (VariantMarkerHitTest(x, y, layout, hit)) {

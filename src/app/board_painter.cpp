@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
 #include "resources/ids.h"
+#include "tablebase/lichess_cache.h"
 
 namespace {
 
@@ -374,6 +377,89 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
     }
 }
 
+// The tablebase's answer for the displayed position (at most seven men), when
+// one is cached.
+std::optional<TLichessAnswer> CachedTablebaseAnswer(const TChessboard& position)
+{
+    int men = 0;
+    for (BYTE square : position.m_aBoard)
+        men += square != PIECE_EMPTY;
+    if (men > 7 || position.WhiteKingSquare() < 0 || position.BlackKingSquare() < 0)
+        return std::nullopt;
+    std::optional<TLichessAnswer> answer = FindLichessAnswer(position);
+    if (answer && answer->moveCount < 0)
+        answer.reset();
+    return answer;
+}
+
+void PaintDataTabs(wxDC& dc, TMainWindowLayout& layout)
+{
+    FillRect(dc, 429, 30, 624, 86, kPanelColour);
+    layout.movesTab = wxRect(wxPoint(430, 30), wxPoint(526, 84));
+    layout.detailsTab = wxRect(wxPoint(527, 30), wxPoint(622, 84));
+    const wchar_t* labels[2] = {SelectTextByLanguage(L"Wykonane posunięcia", L"Moves made so far", L"Зроблені ходи"),
+                                SelectTextByLanguage(L"Szczegóły pozycji", L"Position details", L"Деталі позиції")};
+    const wxRect tabs[2] = {wxRect(wxPoint(430, 37), wxPoint(526, 77)), wxRect(wxPoint(527, 37), wxPoint(622, 77))};
+    dc.SetFont(SmallFont());
+    for (int i = 0; i < 2; ++i) {
+        const bool bSelected = RightPanelTab == i;
+        FrameRect(dc, tabs[i], bSelected ? wxColour(62, 176, 247) : wxColour(160, 174, 184));
+        if (bSelected)
+            FillRect(dc, tabs[i].x + 1, tabs[i].GetBottom(), tabs[i].GetRight(), tabs[i].GetBottom() + 1, kPanelColour);
+        dc.SetTextForeground(bSelected ? wxColour(247, 176, 62) : wxColour(184, 174, 160));
+        const auto lines = WrapTextToWidth(dc, wxString(labels[i]), tabs[i].width - 6);
+        const int lineHeight = dc.GetCharHeight();
+        int y = tabs[i].y + 2 + std::max(0, (tabs[i].height - lineHeight * static_cast<int>(lines.size())) / 2);
+        for (const wxString& line : lines) {
+            dc.DrawText(line, tabs[i].x + (tabs[i].width - dc.GetTextExtent(line).x) / 2, y);
+            y += lineHeight;
+        }
+    }
+    dc.SetFont(*wxNORMAL_FONT);
+}
+
+// A tablebase value as the details show it, with its colour.
+std::pair<std::wstring, wxColour> TablebaseValueText(std::int16_t value, const TChessboard& position)
+{
+    if (value == -0x8000)
+        return {L"n.a.", *wxBLACK};
+    if (value == -0x7FFF)
+        return {SelectTextByLanguage(L"Przegrana", L"Lose", L"Програш"), wxColour(250, 5, 46)};
+    if (value == 0x7FFF)
+        return {SelectTextByLanguage(L"Wygrana", L"Win", L"Виграш"), wxColour(0, 64, 0)};
+    if (value > 0)
+        return {L"#" + std::to_wstring(value / 2 + 1),
+                position.m_shPliesLeft < value ? wxColour(51, 63, 138) : wxColour(42, 171, 10)};
+    if (value < 0)
+        return {L"L#" + std::to_wstring(-value / 2 + 1), wxColour(250, 5, 46)};
+    return {SelectTextByLanguage(L"Remis", L"Draw", L"Нічия"), wxColour(252, 173, 3)};
+}
+
+// The moves of the position with their tablebase values, best first for the
+// side to move, each cell recorded with its move.
+void PaintPositionDetails(wxDC& dc, const TChessboard& position, const TLichessAnswer& answer,
+                          TMainWindowLayout& layout)
+{
+    std::map<std::int16_t, TDefenceRecordSet> groups;
+    if (!GroupTablebaseMovesByValue(&answer, groups, position))
+        return;
+    std::vector<std::pair<std::int16_t, TDefenceRecord>> entries;
+    for (const auto& [value, records] : groups)
+        for (const TDefenceRecord& record : records)
+            entries.emplace_back(value, record);
+    if (!position.IsWhiteToMove())
+        std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t k = 0; k < entries.size() && k < 63; ++k) {
+        const int c = static_cast<int>(k / 21), r = static_cast<int>(k % 21);
+        const wxRect cell(wxPoint(440 + 96 * c, 130 + 16 * r), wxPoint(535 + 96 * c, 145 + 16 * r));
+        const auto [text, colour] = TablebaseValueText(entries[k].first, position);
+        dc.SetTextForeground(colour);
+        TextVCentred(dc, wxString(NarrowToWide(entries[k].second.record.text) + L" " + text), cell);
+        layout.details.push_back({cell, entries[k].second.record.move.ToWord()});
+    }
+    dc.SetTextForeground(*wxBLACK);
+}
+
 void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* position, bool playMode, bool pending,
                      TMainWindowLayout& layout)
 {
@@ -416,8 +502,14 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
         dc.SetFont(*wxNORMAL_FONT);
     }
 
-    // Palette (global-register tabs come with the precalculated data).
-    Blit(dc, playMode ? res::BMP_PALETTE_GRAYED : res::BMP_PALETTE, 430, 30);
+    // In play mode a position the tablebase has answered gets the two tabs
+    // in place of the palette.
+    const std::optional<TLichessAnswer> answer = playMode && position ? CachedTablebaseAnswer(*position) : std::nullopt;
+    layout.movesTab = layout.detailsTab = wxRect();
+    if (answer)
+        PaintDataTabs(dc, layout);
+    else
+        Blit(dc, playMode ? res::BMP_PALETTE_GRAYED : res::BMP_PALETTE, 430, 30);
     if (!playMode && PaletteSelection != 0) {
         try {
             const int column = PieceToColumn(PaletteSelection);
@@ -507,8 +599,13 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     layout.lastListedRow = -1;
     layout.movesToRedoListed = 0;
     layout.markers.clear();
-    if (!pending && !DisplayedProblemBusy && position && problem)
-        PaintMovesMade(dc, problem, position, layout);
+    layout.details.clear();
+    if (!pending && !DisplayedProblemBusy && position && problem) {
+        if (answer && RightPanelTab == 1)
+            PaintPositionDetails(dc, *position, *answer, layout);
+        else
+            PaintMovesMade(dc, problem, position, layout);
+    }
 
     const bool noMove = !position || !problem || position == problem->GetStartPosition();
     const int markId = noMove                                  ? res::BMP_MAIN_VARIANT_NONE

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,13 @@ struct TMainWindowLayout {
     int lastListedColumn = 0;
     int movesToRedoListed = 0;
     std::vector<TVariantMarker> markers;
+    // The entries of the position details (tab "Position details"): each
+    // cell and the move it names.
+    struct TDetailsEntry {
+        wxRect rect;
+        std::uint32_t move = 0; // TMove::ToWord
+    };
+    std::vector<TDetailsEntry> details;
 };
 
 // The layout of the last paint (what commands outside the mouse handlers

@@ -279,3 +279,33 @@ TDroppedMove PlayDroppedMove(const TMove& move)
     RequestMenuRefresh();
     return TDroppedMove::Made;
 }
+
+bool PlayListedMove(const TMove& move)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    TChessboard* displayed = DisplayedPosition.load();
+    if (!problem || !displayed)
+        return false;
+    if (displayed->m_shPliesLeft == 0) {
+        const std::wstring moves = std::to_wstring(problem->GetStartPosition()->m_shPliesAtStart / 2 + 1);
+        SetStatusText(SelectTextByLanguage(L"Nie można wykonać więcej posunięć ze względu na warunek #" + moves,
+                                           L"No more moves can be made because of stipulation #" + moves,
+                                           L"Більше ходів зробити не можна через умову #" + moves));
+        RepaintMainWindow(false);
+        return false;
+    }
+    if (!displayed->IsLegalMove(move))
+        return false;
+    const bool bWhite = displayed->IsWhiteToMove();
+    TChessboard* child = PlayOnChild(*displayed, move);
+    if (!child)
+        return false;
+    const std::wstring text = bWhite ? WhiteMoveComment(*problem, *child) : std::wstring();
+    SyncRedoMovesWithMove(move, -1);
+    SetDisplayedPosition(child, false, false);
+    PositionSettingMode = false;
+    SetStatusText(text);
+    RepaintMainWindow(false);
+    RequestMenuRefresh();
+    return true;
+}

@@ -26,6 +26,11 @@ void ReturnToStartPosition(bool bClearStatus = true);
 // the position after it; the redo list follows. False for an illegal move.
 bool MakeMoveOnBoard(const TMove& move);
 
+// Plays a move chosen in the position details; the status tells what the
+// move threatens, or that the stipulation leaves no move. False when no move
+// was made.
+bool PlayListedMove(const TMove& move);
+
 // What became of a move dropped on the board.
 enum class TDroppedMove { Made, Illegal, Refused, InvalidStart };
 // Plays a move dragged on the board: the start position is validated first

@@ -47,6 +47,7 @@
 #include "problems/collection_reader.h"
 #include "problems/problem_text.h"
 #include "resources/ids.h"
+#include "tablebase/lichess_cache.h"
 #include "support/temp_folder.h"
 #include "wx_test_app.h"
 
@@ -175,6 +176,7 @@ protected:
         PositionSettingMode = false;
         BoardFlipped = false;
         PaletteSelection = 0;
+        RightPanelTab = 0;
         SetMessageBoxHandler({});
         SetFileDialogHandler({});
         SetClipboardBackend({});
@@ -866,6 +868,43 @@ TEST_F(BoardEditingTest, APresentationPlaysTheMainVariantMoveByMoveAndStopsOnReq
     m_frame->RunCommand(res::CMD_STOP_VARIANT_ANIMATION);
     ASSERT_TRUE(PumpUntil([] { return VariantPresentationState.load() == 0; }, 5s));
     EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "4k3/R7/4K3/8/8/8/8/8") << "stopped after the first move";
+}
+
+TEST_F(BoardEditingTest, APositionTheTablebaseAnsweredShowsItsDetailsWhoseMovesArePlayed)
+{
+    OpenWindow();
+    m_clipboard = {};
+    m_clipboard.kind = TClipboardContent::TKind::Text;
+    m_clipboard.text = L"k7/8/1K6/8/8/8/8/7R w - - 0 1";
+    m_frame->RunCommand(res::ACC_PASTE);
+    TChessboard* start = Current().GetStartPosition();
+    {
+        TCriticalSectionLock lock(LichessAnswersLock());
+        LichessAnswers()[LichessKeyOfFen(start->GetFENString(false))] = ReadLichessAnswer(
+            R"({"category":"win","dtz":1,"dtm":1,"moves":[)"
+            R"({"uci":"h1h8","category":"loss","dtz":0,"dtm":0},)"
+            R"({"uci":"h1h2","category":"loss","dtz":-2,"dtm":-2}]})");
+    }
+    Render();
+    const TMainWindowLayout& layout = m_frame->Layout();
+    ASSERT_FALSE(layout.detailsTab.IsEmpty()) << "the tabs replace the palette";
+    Click(Centre(layout.detailsTab));
+    EXPECT_EQ(RightPanelTab, 1);
+    ASSERT_EQ(m_frame->Layout().details.size(), 2u);
+    // White to move: ascending values, the mate at distance 0 counting as a win.
+    const auto mate = m_frame->Layout().details[1];
+    EXPECT_EQ(TMove::FromWord(m_frame->Layout().details[0].move).to, Sq("h2"));
+    EXPECT_EQ(TMove::FromWord(mate.move).to, Sq("h8"));
+    Click(Centre(mate.rect));
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "k6R/8/1K6/8/8/8/8/8");
+    Click(Centre(m_frame->Layout().movesTab));
+    EXPECT_EQ(RightPanelTab, 0);
+    {
+        TCriticalSectionLock lock(LichessAnswersLock());
+        LichessAnswers().clear();
+    }
+    Render();
+    EXPECT_TRUE(m_frame->Layout().detailsTab.IsEmpty());
 }
 
 } // namespace
