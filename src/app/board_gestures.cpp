@@ -1,10 +1,10 @@
 #include "app/board_gestures.h"
 
 #include <algorithm>
-#include <tuple>
 #include <cstring>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include <wx/dc.h>
 #include <wx/menu.h>
@@ -13,7 +13,6 @@
 #include <wx/window.h>
 
 #include "app/board_painter.h"
-#include "app/text_utils.h"
 #include "app/change_history.h"
 #include "app/collection_commands.h"
 #include "app/command_table.h"
@@ -36,6 +35,7 @@
 #include "app/solve_reports.h"
 #include "app/status_text.h"
 #include "app/stored_variants.h"
+#include "app/text_utils.h"
 #include "app/ui_dispatch.h"
 #include "problems/chess_problem.h"
 #include "resources/ids.h"

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include <wx/gdicmn.h>
+
 class TChessboard;
 class TChessProblem;
 class wxDC;
 struct TLinkSegment;
-#include <wx/gdicmn.h>
-
 struct TMainWindowLayout;
 
 // Left button down.
