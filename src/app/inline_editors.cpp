@@ -256,6 +256,9 @@ void ShowProblemCombo(int mode)
     if (selected >= 0)
         combo->SetSelection(selected);
     BeginProblemCombo(Destroyer(combo));
+    // While the box is open its choices are previews: no tablebase query
+    // starts until it closes.
+    ProblemPreviewActive.store(1);
     combo->Bind(wxEVT_COMBOBOX, [](wxCommandEvent&) { ApplyComboSelection(false); });
     combo->SetFocus();
 }
