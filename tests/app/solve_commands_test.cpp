@@ -205,6 +205,8 @@ protected:
     void StartLongSolve()
     {
         GoTo(181);
+        // The stipulation changes in the position-setting mode; the solve leaves it.
+        m_frame->RunCommand(res::CMD_POSITION_SETTING);
         for (int i = 0; i < 3; ++i)
             m_frame->RunCommand(res::CMD_STIPULATION_UP);
         ASSERT_EQ(CurrentProblem.load()->m_shPlies, 13);
@@ -553,6 +555,7 @@ TEST_F(SolveCommandsTest, ASolveLeftRunningReportsInABoxAndLeavesItsKeyOnThatPro
 {
     OpenWindowWithSample();
     GoTo(181);
+    m_frame->RunCommand(res::CMD_POSITION_SETTING);
     m_frame->RunCommand(res::CMD_STIPULATION_UP);
     TChessProblem* solved = CurrentProblem.load();
     m_answer = [](const std::wstring& text, long style) {
