@@ -271,9 +271,13 @@ TEST_F(LaterSolvesTest, StopEndsALongDefenceSearchAndOpeningAnotherCollectionEnd
     OpenWindowWith(m_sample);
     // Problem 181 (#4) asked in seven moves: long searches after any first move.
     GoTo(181);
+    // The stipulation changes in the position-setting mode, left again before moves are made.
+    m_frame->RunCommand(res::CMD_POSITION_SETTING);
     for (int i = 0; i < 3; ++i)
         m_frame->RunCommand(res::CMD_STIPULATION_UP);
+    m_frame->RunCommand(res::CMD_POSITION_SETTING);
     ASSERT_EQ(CurrentProblem.load()->m_shPlies, 13);
+    ASSERT_FALSE(PositionSettingMode);
     TMove moves[kMaxMoves] = {};
     AttachBoardContext(*CurrentProblem.load());
     ASSERT_GT(GenerateLegalWhiteMoves(*DisplayedPosition.load(), moves), 1);
