@@ -15,6 +15,9 @@ BYTE PrepareFirstWhiteMoves(TChessboard& root, BYTE& count, TMove* moves);
 std::pair<int, int> CountRelaxationSteps(const TChessboard& root);
 // One relaxation step of the position's SH_ mask; 0 when none is left.
 DWORD TryRelaxSpecialHeuristics(TChessboard& position);
+// Looks for a sea snake that applies after some of White's first moves; when found, the
+// problem's sea-snake move set holds those moves and the context the snake's squares.
+bool DetectSeaSnake(TChessboard& root, BYTE count, const TMove* moves);
 // The FindForcedMate pass over the context's current first move.
 BYTE FindMateFFMPass(TChessboard& root);
 void ApplyPreliminaryFFMHeuristics(TChessboard& root);

@@ -53,6 +53,9 @@ std::pair<int, int> CountRelaxationSteps(const TChessboard&) { return {0, 0}; }
 // cannot be relaxed further) until it is built.
 DWORD TryRelaxSpecialHeuristics(TChessboard&) { return 0; }
 
+// STAND-IN: the sea-snake detection finds nothing until the sea-snake analysis is built.
+bool DetectSeaSnake(TChessboard&, BYTE, const TMove*) { return false; }
+
 // STAND-IN: the FindForcedMate pass finds no mate until the passes are built.
 BYTE FindMateFFMPass(TChessboard&) { return 0; }
 
