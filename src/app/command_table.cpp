@@ -31,8 +31,6 @@
 #include "registers/temporary/aggregated_register.h"
 #include "resources/ids.h"
 
-bool AskHeuristicsAtStart = false;
-
 namespace {
 
 std::int32_t EdgeProblemNumber(bool bLast)

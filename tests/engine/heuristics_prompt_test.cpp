@@ -1,0 +1,76 @@
+// The heuristics request of the first-move preparation: asked only when every solve asks or
+// the one-time request is raised, and a refusal cancels the solve for every branch.
+#include <gtest/gtest.h>
+
+#include "engine/search/root_services.h"
+#include "problems/chess_problem.h"
+#include "platform/program_settings.h"
+#include "support/perft_driver.h"
+
+namespace {
+
+int g_calls = 0;
+std::int64_t g_answer = 1;
+BYTE g_count = 0;
+
+std::int64_t Answer(TChessboard*, BYTE count, const TMove*)
+{
+    ++g_calls;
+    g_count = count;
+    return g_answer;
+}
+
+struct TPromptCase {
+    bool prompt;
+    bool once;
+    std::int64_t answer;
+    int calls;
+    bool proceeds;
+};
+
+} // namespace
+
+TEST(HeuristicsPrompt, AskedOnlyWhenRequestedAndARefusalStopsTheSolve)
+{
+    const TPromptCase cases[] = {
+        {false, false, 1, 0, true}, {true, false, 1, 1, true}, {false, true, 1, 1, true},
+        {true, false, 2, 1, false}, {false, true, 0, 1, false},
+    };
+    for (const auto& c : cases) {
+        TChessProblem problem;
+        perft::TRoot root;
+        ASSERT_TRUE(perft::SetUp(root, "4k3/8/4K3/8/8/8/8/R7 w - - 0 1", 2));
+        root.board.m_pProblem = &problem;
+        problem.m_pfnAskHeuristics = &Answer;
+        g_calls = 0;
+        g_answer = c.answer;
+        engine_settings::PromptHeuristics = c.prompt;
+        engine_settings::AskHeuristicsAtStart = c.once;
+        TMove moves[1] = {};
+        EXPECT_EQ(AskForSolveHeuristics(root.board, 1, moves), c.proceeds);
+        EXPECT_EQ(g_calls, c.calls);
+        EXPECT_FALSE(engine_settings::AskHeuristicsAtStart.load()); // the one-time request is spent
+        EXPECT_EQ(problem.m_bSolveCancelled, c.proceeds ? 0 : 1);
+        EXPECT_EQ(problem.m_schedulerState.IsStopForAll(), !c.proceeds);
+    }
+    engine_settings::PromptHeuristics = false;
+}
+
+TEST(HeuristicsPrompt, ThePreparationHandsOverWhitesFirstMovesAndEndsWithNoneOnCancel)
+{
+    TChessProblem problem;
+    perft::TRoot root;
+    ASSERT_TRUE(perft::SetUp(root, "4k3/8/4K3/8/8/8/8/R7 w - - 0 1", 2));
+    root.board.m_pProblem = &problem;
+    problem.m_pfnAskHeuristics = &Answer;
+    TMove moves[kMaxMoves] = {};
+    BYTE count = perft::LegalMoves(root.board, moves);
+    const BYTE legal = count;
+    engine_settings::AskHeuristicsAtStart = true;
+    g_answer = 2;
+    g_calls = 0;
+    PrepareFirstWhiteMoves(root.board, count, moves);
+    EXPECT_EQ(g_calls, 1);
+    EXPECT_EQ(g_count, legal);
+    EXPECT_EQ(count, 0);
+}
