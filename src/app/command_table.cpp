@@ -20,6 +20,7 @@
 #include "app/navigation.h"
 #include "app/options_dialog.h"
 #include "app/position_utilities.h"
+#include "app/save_temp_register_dialog.h"
 #include "app/solve_control.h"
 #include "app/sort_indications_dialog.h"
 #include "app/status_text.h"
@@ -181,6 +182,8 @@ const TCommandMap& Commands()
                 ShowSortIndicationsDialog(CommandOwner(), *problem);
         });
         add({CMD_ABOUT}, [] { ShowAboutWindow(CommandOwner()); });
+        add({CMD_SAVE_TEMP_REGISTER}, [] { SaveTemporaryRegisterCommand(false); });
+        add({CMD_SAVE_TEMP_REGISTER_AS}, [] { SaveTemporaryRegisterCommand(true); });
         add({CMD_README}, [] { OpenReadme(); });
         add({CMD_MANUAL}, [] { OpenHelpPicture(); });
         // Popup 118: description links.
@@ -228,8 +231,6 @@ const std::map<int, const wchar_t*>& StandIns()
         {CMD_STOP_VARIANT_ANIMATION, L"Stopping the variant animation"},
         {CMD_RENAME_VARIANT, L"Renaming a variant"},
         {CMD_REMOVE_VARIANT, L"Removing a variant"},
-        {CMD_SAVE_TEMP_REGISTER, L"Saving the temporary register"},
-        {CMD_SAVE_TEMP_REGISTER_AS, L"Saving the temporary register"},
         {CMD_READ_TEMP_REGISTER, L"Reading the temporary register"},
         {CMD_READ_TEMP_REGISTER_FROM, L"Reading the temporary register"},
         {CMD_POSITION_ID, L"The position id"},
