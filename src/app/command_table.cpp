@@ -186,6 +186,7 @@ const TCommandMap& Commands()
         add({CMD_SAVE_TEMP_REGISTER_AS}, [] { SaveTemporaryRegisterCommand(true); });
         add({CMD_README}, [] { OpenReadme(); });
         add({CMD_MANUAL}, [] { OpenHelpPicture(); });
+        add({CMD_ANALYSIS_NEW_INSTANCE}, [] { OpenPositionInNewInstance(); });
         // Popup 118: description links.
         add({CMD_LINK_OPEN}, [] { OpenChosenDescriptionLink(); });
         add({CMD_LINK_COPY}, [] { CopyChosenDescriptionLink(); });
@@ -253,7 +254,6 @@ const std::map<int, const wchar_t*>& StandIns()
         {CMD_BONUS, L"The free-play problem"},
         {CMD_ANALYSIS_COPY_POSITION, L"Copying the analysed position"},
         {CMD_ANALYSIS_COPY_FEN, L"Copying the analysed position's FEN"},
-        {CMD_ANALYSIS_NEW_INSTANCE, L"Showing a position in a new instance"},
         {CMD_ANALYSIS_SKIP_MOVE, L"Reordering the analysis"},
         {CMD_ANALYSIS_SWAP_WITH_NEXT, L"Reordering the analysis"},
         {CMD_ANALYSIS_MOVE_TO_END, L"Reordering the analysis"},
