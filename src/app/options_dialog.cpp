@@ -16,6 +16,11 @@
 #include "app/menu_state.h"
 #include "app/settings.h"
 #include "app/ui_dispatch.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+#include "registers/temporary/aggregated_register.h"
+#include "registers/temporary/register_environment.h"
 
 namespace {
 
@@ -88,11 +93,128 @@ struct TOptionsSnapshot {
 std::wstring MemoryText(std::uint64_t bytes)
 {
     const std::uint64_t mb = bytes >> 20;
-    return mb < 1000 ? std::to_wstring(mb) + L" MB" : std::to_wstring(mb / 1024) + L"." +
-                                                          std::to_wstring((mb % 1024) * 10 / 1024) + L" GB";
+    if (mb < 1000)
+        return std::to_wstring(mb) + L" MB";
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%0.1f GB", static_cast<double>(mb) / 1024);
+    return text;
+}
+
+// The help texts are English in every language: they name settings by their English names.
+constexpr const wchar_t* kThreadsHelp =
+    L"Number of threads of the analysis. The count applies to the first move of the analysis only: the other moves "
+    L"run in one thread on the temporary data of that analysis, which is removed when you navigate away from the "
+    L"problem. It is chosen automatically from the number of processors and cores; the engine may force a larger "
+    L"number.";
+constexpr const wchar_t* kLevelsHelp =
+    L"Number of levels of multithreading - which means how many of the first moves of white will be analyzed in "
+    L"multiple threads.\n1 = only the first move of White is analysed in several threads, 2 = also the second one. "
+    L"4^2 means up to 16 threads at once (more through the scheduler).\nThe default is 1 level with at most 4 "
+    L"processors or cores, else 2; the engine may force the levels.";
+constexpr const wchar_t* kQuickModeHelp =
+    L"* Safe mode means that position repetition will not trigger adding this position to temporary register of "
+    L"positions in which checkmate is doubtful.\n* Quick mode is an implicit heuristics, never relaxed: every "
+    L"position reached after a repetition is added to the register of doubtful positions.\nThe engine forces safe "
+    L"mode in some position types.";
+constexpr const wchar_t* kSchedulerHelp =
+    L"Scheduler is a mechanism to 'juggle' threads (switch between threads) and this way it extends the standard "
+    L"multithreading capabilities.\nIt serves the moves of White outside the multithreading levels (up to the 8th "
+    L"move by default); the default is 6 levels and no more than 9. It is idle in passes with FindForcedMate "
+    L"heuristics and breaks the linearity of logs. Some sample positions are solved faster without it.";
+constexpr const wchar_t* kCustomSchedulerHelp =
+    L"Custom scheduler is a possibility to use the scheduler in specific positions outside the range defined by "
+    L"scheduler levels.\nThis option should be on.";
+constexpr const wchar_t* kTempRatioHelp =
+    L"This field contains percentage ratio that specifies how much RAM can be occupied by temporary data (solved "
+    L"subproblems) of currently solved problem.\nBeyond this ratio the solutions of the simplest positions (usually "
+    L"#2 sub-problems) are removed.";
+constexpr const wchar_t* kPrecalcRatioHelp =
+    L"This field contains percentage ratio that specifies how much RAM can be occupied by precalculated data "
+    L"(Nalimov endgame tablebases) loaded from local disk drive.\nBeyond this ratio the least recently used data is "
+    L"removed. The data is in the program's own format (.lz4 and .lzw files under the folder Precalc); 4-piece "
+    L"data comes with the standard installation.";
+constexpr const wchar_t* kMainVariantSortHelp =
+    L"This option has a direct effect on how engine analyzes position: moves in variant saved as 'Main variant' "
+    L"will be treated as an indication for the engine how to sort moves - white moves from this variant will be "
+    L"sorted as the best ones.\nIt can speed solving up considerably.";
+constexpr const wchar_t* kTablebaseHelp =
+    L"The engine can automatically take advantage of 7-piece Syzygy tablebases available online.\nThe value is "
+    L"the number of first moves of White whose positions are queried online; 1 (the default) queries only the "
+    L"position of the problem. The answers are stored per problem in the folder SavedTmpSyzygyData.";
+constexpr const wchar_t* kClearOnStartHelp =
+    L"This option applies only to first move of analysis and lets force analyzing position once again (all the "
+    L"internal temporary data in memory are removed).\nIt is useful for testing the engine and normally off.";
+constexpr const wchar_t* kPromptHeuristicsHelp =
+    L"This option, when set on, causes to display heuristics selection dialog any time a search for mate (main "
+    L"problem/first move) is started.\nWhen it is off, the dialog opens only when Ctrl is held while starting.";
+constexpr const wchar_t* kShowMainVariantHelp =
+    L"This option should usually be set on.\nThe main variant shown on navigation may spoil your own solving.";
+constexpr const wchar_t* kLogMovesHelp =
+    L"Setting this option on is not recommented and should be used with caution: it causes to a write log file (one "
+    L"log file for each thread of analysis).\nThe logs are slow to write and huge; the scheduler should be off "
+    L"while logging.";
+constexpr const wchar_t* kTrayHelp =
+    L"This option lets customize behaviour of program when user clicks Minimize button or uses Minimize from system "
+    L"menu.\nNo = normal minimise; Yes = always to the notification area; Only with Ctrl key = to the notification "
+    L"area when Ctrl is held (the default).";
+constexpr const wchar_t* kSecondInstanceHelp =
+    L"This option lets specify if (and how) to warn when starting a second (or further) instance of this "
+    L"program:\nNo; Yes (a warning box); Only info in status bar.\nTwo instances solving at once share the "
+    L"processor and the memory, and may overwrite each other's files.";
+constexpr const wchar_t* kManualControlHelp =
+    L"This options lets switch on/off possibility to manually change behaviour of the engine.\nIt is off by "
+    L"default: skipping moves of White can cause false negatives, skipping moves of Black false positives.";
+
+struct TOptionsTooltip {
+    int id;
+    const wchar_t* text;
+};
+constexpr TOptionsTooltip kTooltips[] = {
+    {OD_THREADS, kThreadsHelp},
+    {OD_LEVELS, kLevelsHelp},
+    {OD_QUICK_MODE, kQuickModeHelp},
+    {OD_SAFE_MODE, kQuickModeHelp},
+    {OD_SCHEDULER_LEVELS, kSchedulerHelp},
+    {OD_CUSTOM_SCHEDULER, kCustomSchedulerHelp},
+    {OD_TEMP_RATIO, kTempRatioHelp},
+    {OD_PRECALC_RATIO, kPrecalcRatioHelp},
+    {OD_MAIN_VARIANT_SORT, kMainVariantSortHelp},
+    {OD_LICHESS_LEVELS, kTablebaseHelp},
+    {OD_CLEAR_ON_START, kClearOnStartHelp},
+    {OD_PROMPT_HEURISTICS, kPromptHeuristicsHelp},
+    {OD_SHOW_MAIN_VARIANT, kShowMainVariantHelp},
+    {OD_LOG_MOVES, kLogMovesHelp},
+    {OD_TRAY_NO, kTrayHelp},
+    {OD_TRAY_YES, kTrayHelp},
+    {OD_TRAY_CTRL, kTrayHelp},
+    {OD_WARN_NO, kSecondInstanceHelp},
+    {OD_WARN_YES, kSecondInstanceHelp},
+    {OD_WARN_STATUS, kSecondInstanceHelp},
+    {OD_MANUAL_NO, kManualControlHelp},
+    {OD_MANUAL_YES, kManualControlHelp},
+};
+
+// The memory a ratio of the physical memory stands for; -1 describes the current limit.
+std::wstring RatioMemoryText(long ratio, std::uint64_t currentLimit)
+{
+    if (ratio < 0)
+        return MemoryText(currentLimit);
+    return MemoryText(static_cast<std::uint64_t>(ratio) * GetTotalPhysicalMemory() / 100);
 }
 
 } // namespace
+
+void LimitOpenRegisters(std::uint8_t ratio)
+{
+    // The registers read their ratio from the register settings: hand the new one over first.
+    TRegisterSettings settings = GetRegisterSettings();
+    settings.nMaxMemRatioForTempReg = ratio;
+    SetRegisterSettings(settings);
+    TCriticalSectionLock lock(g_collectionLock);
+    for (const auto& [number, problem] : g_openCollection.m_problems)
+        if (problem != nullptr && problem->GetTemporaryRegister() != nullptr)
+            problem->GetTemporaryRegister()->SetMemoryLimits();
+}
 
 std::optional<long> ReadOptionsTextNumber(const std::wstring& text)
 {
@@ -113,6 +235,13 @@ std::optional<unsigned long> ReadUnsignedField(const std::wstring& text)
     return std::wcstoul(s.c_str(), nullptr, 10);
 }
 
+std::wstring FormatPrecalcDataMemory(long ratio) { return RatioMemoryText(ratio, PrecalcDataMemoryQuota); }
+
+std::wstring FormatTempRegisterMemory(long ratio)
+{
+    return RatioMemoryText(ratio, std::uint64_t{TempRegisterMemoryLimitMB} << 20);
+}
+
 TOptionsDialog::TOptionsDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, SelectTextByLanguage(L"Opcje", L"Options", L"Параметри"))
 {
@@ -121,6 +250,20 @@ TOptionsDialog::TOptionsDialog(wxWindow* parent)
     Bind(wxEVT_BUTTON, &TOptionsDialog::OnOk, this, wxID_OK);
     Bind(wxEVT_BUTTON, &TOptionsDialog::OnSave, this, OD_SAVE);
     Bind(wxEVT_BUTTON, &TOptionsDialog::OnCancel, this, wxID_CANCEL);
+    // The figure beside a ratio follows the typing; a text that is no number leaves it.
+    auto follow = [this](int field, int figure, std::wstring (*format)(long)) {
+        Bind(
+            wxEVT_TEXT,
+            [this, field, figure, format](wxCommandEvent&) {
+                if (const auto ratio = ReadUnsignedField(Field(field)->GetValue().ToStdWstring()))
+                    static_cast<wxStaticText*>(FindWindow(figure))->SetLabel(format(static_cast<long>(*ratio)));
+            },
+            field);
+    };
+    follow(OD_TEMP_RATIO, OD_TEMP_MEMORY, &FormatTempRegisterMemory);
+    follow(OD_PRECALC_RATIO, OD_PRECALC_MEMORY, &FormatPrecalcDataMemory);
+    for (const auto& tip : kTooltips)
+        FindWindow(tip.id)->SetToolTip(tip.text);
 }
 
 void TOptionsDialog::BuildControls()
@@ -199,9 +342,8 @@ void TOptionsDialog::FillControls()
     Field(OD_PRECALC_RATIO)->SetValue(std::to_wstring(MaxMemRatioForPrecalculatedData));
     Field(OD_TEMP_RATIO)->SetValue(std::to_wstring(MaxMemRatioForTempReg));
     Field(OD_LICHESS_LEVELS)->SetValue(std::to_wstring(LichessLevels));
-    static_cast<wxStaticText*>(FindWindow(OD_PRECALC_MEMORY))->SetLabel(MemoryText(PrecalcDataMemoryQuota));
-    static_cast<wxStaticText*>(FindWindow(OD_TEMP_MEMORY))
-        ->SetLabel(MemoryText(std::uint64_t{TempRegisterMemoryLimitMB} << 20));
+    static_cast<wxStaticText*>(FindWindow(OD_PRECALC_MEMORY))->SetLabel(FormatPrecalcDataMemory(-1));
+    static_cast<wxStaticText*>(FindWindow(OD_TEMP_MEMORY))->SetLabel(FormatTempRegisterMemory(-1));
     Radio(QuickMode ? OD_QUICK_MODE : OD_SAFE_MODE)->SetValue(true);
     Check(OD_CUSTOM_SCHEDULER)->SetValue(CustomScheduler);
     Check(OD_MAIN_VARIANT_SORT)->SetValue(UseMainVariantAsSortIndications);
@@ -305,7 +447,11 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
     if (SchedulerLevels == 0 && CustomScheduler)
         ShowMessageBoxByLanguage(this, L"Note: Due to SchedulerLevels=0, Custom scheduler will be off",
                                  TCaption::Warning, wxOK | wxICON_INFORMATION);
-    TempRegisterMemoryLimitMB = static_cast<std::uint32_t>((memory >> 20) * MaxMemRatioForTempReg / 100);
+    const auto limit = static_cast<std::uint32_t>((memory >> 20) * MaxMemRatioForTempReg / 100);
+    if (limit != TempRegisterMemoryLimitMB) {
+        TempRegisterMemoryLimitMB = limit;
+        LimitOpenRegisters(MaxMemRatioForTempReg);
+    }
     return true;
 }
 
