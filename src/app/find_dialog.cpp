@@ -1,7 +1,10 @@
 #include "app/find_dialog.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -17,6 +20,9 @@
 #include "app/status_text.h"
 #include "app/ui_dispatch.h"
 #include "board/fen.h"
+#include "board/special_heuristics.h"
+#include "engine/heuristics/problem_heuristics.h"
+#include "problems/heuristic_names.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
 #include "problems/text_encoding.h"
@@ -38,7 +44,18 @@ enum : int {
     FD_RESET = 817,
     FD_FEN = 825,
     FD_TAG = 835,
+    FD_INCLUDE_RELAXED = 842,
+    FD_HEURISTIC = 845,
+    FD_PROGRESS = 850,
+    FD_FORCED_SAFE_MODE = 855,
 };
+
+// Codes of the heuristic list that stand for more than one bit's plain meaning.
+constexpr std::int64_t kCodeKingMustNotMove = 5;
+constexpr std::int64_t kCodeKingWithExceptions = 6;
+constexpr std::int64_t kCodeFfmWithoutOthers = 512;
+constexpr std::int64_t kCodeFfmWithOthers = 513;
+constexpr std::int64_t kCodeFfmPartially = 511;
 
 constexpr std::int16_t kMaxStipulation = 300;
 
@@ -83,6 +100,46 @@ const TRangeField kRanges[] = {
 std::wstring ShownValue(int value, int byDefault) { return value == byDefault ? std::wstring() : std::to_wstring(value); }
 
 BYTE ToByte(std::int32_t value) { return static_cast<BYTE>(std::clamp(value, 0, 255)); }
+
+// The items of the heuristic list in the order of the SH_ bits, each with its code.
+std::vector<std::pair<std::wstring, std::int64_t>> HeuristicItems()
+{
+    std::vector<std::pair<std::wstring, std::int64_t>> items;
+    for (int index = 0; index < 32; ++index) {
+        const DWORD bit = DWORD{1} << index;
+        const std::string name = SpecialHeuristic2String(bit);
+        if (name == "...")
+            continue;
+        const std::wstring wide = Utf8ToWide(name);
+        if (bit == SH_KEEPKINGONTHEEDGE) {
+            items.emplace_back(L"SH_DONTLETKINGMOVE", kCodeKingMustNotMove);
+            items.emplace_back(L"SH_DONTLETKINGMOVE with exceptions", kCodeKingWithExceptions);
+            items.emplace_back(wide, bit);
+        } else if (bit == SH_FINDFORCEDMATE) {
+            items.emplace_back(wide + L" without other heuristics", kCodeFfmWithoutOthers);
+            items.emplace_back(wide + L" with other heuristics", kCodeFfmWithOthers);
+            items.emplace_back(wide + L" partially with other heuristics", kCodeFfmPartially);
+        } else {
+            items.emplace_back(wide, bit);
+        }
+    }
+    return items;
+}
+
+// The criterion a code selects: the mask, the FindForcedMate mode and the king-move mode.
+void ApplyHeuristicCode(std::int64_t code, TProblemSearchCriteria& k)
+{
+    k.ffmMode = 0;
+    k.kingMoveMode = 0;
+    switch (code) {
+    case kCodeFfmWithOthers: k.heuristicMask = SH_FINDFORCEDMATE, k.ffmMode = 1; break;
+    case kCodeFfmPartially: k.heuristicMask = SH_FINDFORCEDMATE, k.ffmMode = -1; break;
+    case kCodeFfmWithoutOthers: k.heuristicMask = SH_FINDFORCEDMATE; break;
+    case kCodeKingMustNotMove: k.heuristicMask = SH_KEEPKINGONTHEEDGE, k.kingMoveMode = 1; break;
+    case kCodeKingWithExceptions: k.heuristicMask = SH_KEEPKINGONTHEEDGE, k.kingMoveMode = 2; break;
+    default: k.heuristicMask = static_cast<DWORD>(code); break;
+    }
+}
 
 void ShowInformation(wxWindow* owner, const std::wstring& text)
 {
@@ -135,6 +192,15 @@ void TFindDialog::BuildControls()
     tag->Add(new wxStaticText(this, wxID_ANY, L"Search by tag:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     tag->Add(new wxComboBox(this, FD_TAG, wxEmptyString, wxDefaultPosition, wxSize(GetCharWidth() * 30, -1)), 1);
     top->Add(tag, 0, wxALL | wxEXPAND, 4);
+    auto* heuristic = new wxBoxSizer(wxHORIZONTAL);
+    heuristic->Add(new wxStaticText(this, wxID_ANY, L"Search by heuristics:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    heuristic->Add(new wxComboBox(this, FD_HEURISTIC, wxEmptyString, wxDefaultPosition, wxSize(GetCharWidth() * 30, -1)),
+                   1);
+    heuristic->Add(new wxCheckBox(this, FD_INCLUDE_RELAXED, L"Incl.relaxed heuristics:"), 0,
+                   wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
+    top->Add(heuristic, 0, wxALL | wxEXPAND, 4);
+    top->Add(new wxCheckBox(this, FD_FORCED_SAFE_MODE, L"Only with forced SafeMode"), 0, wxALL, 4);
+    top->Add(new wxStaticText(this, FD_PROGRESS, L"\n"), 0, wxALL | wxEXPAND, 4);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, FD_RESET, L"Reset"), 0, wxRIGHT, 6);
@@ -149,6 +215,17 @@ void TFindDialog::BuildControls()
 wxTextCtrl* TFindDialog::Field(int id) const { return static_cast<wxTextCtrl*>(FindWindow(id)); }
 wxCheckBox* TFindDialog::Check(int id) const { return static_cast<wxCheckBox*>(FindWindow(id)); }
 wxComboBox* TFindDialog::TagBox() const { return static_cast<wxComboBox*>(FindWindow(FD_TAG)); }
+wxComboBox* TFindDialog::HeuristicBox() const { return static_cast<wxComboBox*>(FindWindow(FD_HEURISTIC)); }
+std::wstring TFindDialog::ProgressText() const { return FindWindow(FD_PROGRESS)->GetLabel().ToStdWstring(); }
+
+void TFindDialog::ReportSearchProgress(double fraction, std::size_t found)
+{
+    wchar_t text[96];
+    std::swprintf(text, 96, L"Problems found: %d...\n%0.1f%%", static_cast<int>(found), fraction * 100);
+    FindWindow(FD_PROGRESS)->SetLabel(text);
+    FindWindow(FD_PROGRESS)->Update();
+    PumpWindowMessages(this);
+}
 
 void TFindDialog::FillControls()
 {
@@ -165,6 +242,14 @@ void TFindDialog::FillControls()
     for (const auto& r : kRanges) {
         Field(r.fromId)->SetValue(ShownValue((k.*r.member).from, (d.*r.member).from));
         Field(r.toId)->SetValue(ShownValue((k.*r.member).to, (d.*r.member).to));
+    }
+    Check(FD_FORCED_SAFE_MODE)->SetValue(k.bForcedSafeModeOnly);
+    Check(FD_INCLUDE_RELAXED)->SetValue(false);
+    HeuristicBox()->Clear();
+    m_heuristicCodes.clear();
+    for (const auto& [name, code] : HeuristicItems()) {
+        HeuristicBox()->Append(name);
+        m_heuristicCodes.push_back(code);
     }
     TagBox()->Clear();
     TCriticalSectionLock lock(CollectionTagListLock);
@@ -219,7 +304,39 @@ bool TFindDialog::ReadCriteria()
     k.bUnsolvedOnly = Check(FD_UNSOLVED)->GetValue();
     const int selected = TagBox()->GetSelection();
     k.tag = (selected != wxNOT_FOUND ? TagBox()->GetString(selected) : TagBox()->GetValue().Left(127)).ToStdWstring();
+    k.bForcedSafeModeOnly = Check(FD_FORCED_SAFE_MODE)->GetValue();
+    ApplyHeuristicCode(SelectedHeuristicCode(), k);
+    k.bIncludeRelaxed = false;
+    if (k.heuristicMask == 0 && !k.bForcedSafeModeOnly)
+        return true;
+    // The heuristic path solves positions of the collection itself: never beside a solve.
+    if (IsAnySolvePending()) {
+        ShowMessageBoxByLanguage(this,
+                                 L"Problem solving is pending - search by heuristics is unavailable until solving is "
+                                 L"complete.",
+                                 TCaption::Information, wxOK);
+        return false;
+    }
+    if (ShowMessageBoxByLanguage(this,
+                                 L"Search by heuristics is selected - such search may be time-consuming. Do you want "
+                                 L"to continue?",
+                                 TCaption::Question, wxOK | wxCANCEL | wxICON_QUESTION) != wxOK)
+        return false;
+    k.bIncludeRelaxed = Check(FD_INCLUDE_RELAXED)->GetValue();
     return true;
+}
+
+std::int64_t TFindDialog::SelectedHeuristicCode() const
+{
+    const int selected = HeuristicBox()->GetSelection();
+    if (selected != wxNOT_FOUND && static_cast<std::size_t>(selected) < m_heuristicCodes.size())
+        return m_heuristicCodes[static_cast<std::size_t>(selected)];
+    // A typed identifier names its bit.
+    const std::string typed = WideToUtf8(HeuristicBox()->GetValue().ToStdWstring());
+    for (int index = 0; index < 32; ++index)
+        if (!typed.empty() && typed == SpecialHeuristic2String(DWORD{1} << index))
+            return std::int64_t{1} << index;
+    return 0;
 }
 
 void TFindDialog::RunSearch()
@@ -227,14 +344,22 @@ void TFindDialog::RunSearch()
     m_bSearching = true;
     m_bStopRequested = false;
     FindWindow(wxID_CANCEL)->SetLabel(L"&Stop");
-    const auto progress = [this](double, std::size_t) {
-        PumpWindowMessages(this);
+    const bool bHeuristics = FindCriteria.heuristicMask != 0 || FindCriteria.bForcedSafeModeOnly;
+    if (bHeuristics)
+        FindWindow(wxID_OK)->Disable();
+    const auto progress = [this](double fraction, std::size_t found) {
+        ReportSearchProgress(fraction, found);
         return !m_bStopRequested;
+    };
+    const auto heuristicsTest = [](TChessProblem& problem, const TProblemSearchCriteria& k, bool bClearAfterwards) {
+        return MatchProblemHeuristics(problem, k.heuristicMask, k.ffmMode, k.kingMoveMode, k.bIncludeRelaxed,
+                                      k.bForcedSafeModeOnly, bClearAfterwards);
     };
     // No collection lock: the walk pumps the dialog's events, and only the UI thread (this one)
     // changes the collection.
     try {
-        LastSearchResult = RunProblemSearch(g_openCollection.m_problems, FindSearchText, FindCriteria, progress);
+        LastSearchResult = RunProblemSearch(g_openCollection.m_problems, FindSearchText, FindCriteria, progress,
+                                            kDefaultSearchTimeLimit, heuristicsTest, CurrentProblemNumber.load());
     } catch (const TSearchPatternError& error) {
         LastSearchResult = {};
         LastSearchResult.errorText =
@@ -244,6 +369,8 @@ void TFindDialog::RunSearch()
         LastSearchResult.errorText = L"An error occurred during search";
     }
     m_bSearching = false;
+    if (bHeuristics)
+        FindWindow(wxID_OK)->Enable();
     FindWindow(wxID_CANCEL)->SetLabel(L"&Cancel");
 }
 
@@ -280,6 +407,7 @@ void TFindDialog::OnReset(wxCommandEvent&)
     FindSearchText.clear();
     FillControls();
     TagBox()->SetValue(wxEmptyString);
+    HeuristicBox()->SetValue(wxEmptyString);
 }
 
 int ShowFindDialog(wxWindow* owner)

@@ -3,14 +3,20 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <cstdio>
 #include <cwctype>
+#include <filesystem>
 #include <regex>
 #include <set>
 
 #include "board/fen.h"
 #include "board/validation.h"
+#include "platform/program_folder.h"
+#include "platform/program_settings.h"
 #include "problems/chess_problem.h"
+#include "problems/heuristic_names.h"
 #include "problems/text_encoding.h"
+#include "registers/temporary/solved_register.h"
 
 namespace {
 
@@ -147,6 +153,16 @@ bool TextMatches(const TTextCriterion& t, const TChessboard& start, const std::w
     return UpperCase(searched).find(t.upper) != std::wstring::npos;
 }
 
+// A solved problem carries its verdict or its solution in its solved-problem record.
+bool IsMarkedSolved(const TChessProblem& problem)
+{
+    const TChessboardRegister<bool>* solved = problem.GetSolvedSubproblemsRegister();
+    if (solved == nullptr)
+        return false;
+    const auto& header = solved->GetProblemRecord().header;
+    return header.bVerdictValid != 0 || header.bSolutionValid != 0;
+}
+
 bool ProblemMatches(const TChessProblem& problem, const TTextCriterion& text, const TProblemSearchCriteria& k,
                     int level)
 {
@@ -163,6 +179,8 @@ bool ProblemMatches(const TChessProblem& problem, const TTextCriterion& text, co
     if (moves < k.stipulationFrom || moves > k.stipulationTo)
         return false;
     if (k.bBlackKingOnEdgeOnly && !BlackKingOnEdge(*start))
+        return false;
+    if (k.bUnsolvedOnly && IsMarkedSolved(problem))
         return false;
     if (!k.CountsAtDefault() && !CountsMatch(*start, k))
         return false;
@@ -210,6 +228,13 @@ std::vector<std::wstring> DescribeCriteria(const std::wstring& text, const TProb
     AddRangeDescription(out, L"pawns", k.pawns, d.pawns);
     AddRangeDescription(out, L"white pawns", k.whitePawns, d.whitePawns);
     AddRangeDescription(out, L"black pawns", k.blackPawns, d.blackPawns);
+    if (k.heuristicMask != 0) {
+        std::wstring line = L"Search by the following heuristics:";
+        for (DWORD bit = 1; bit != 0; bit <<= 1)
+            if (k.heuristicMask & bit)
+                line += L" " + Utf8ToWide(SpecialHeuristic2String(bit));
+        out.push_back(line);
+    }
     if (k.bForcedSafeModeOnly)
         out.push_back(L"Search positions with forced SafeMode only");
     return out;
@@ -226,23 +251,83 @@ bool TProblemSearchCriteria::CountsAtDefault() const
            whitePawns == d.whitePawns && blackPawns == d.blackPawns;
 }
 
+namespace {
+
+// A log of the search, created empty; nothing is written when it cannot be created.
+class TSearchLog {
+public:
+    explicit TSearchLog(const char* name) : m_path(platform::ProgramFolder() / name)
+    {
+        m_file = std::fopen(m_path.c_str(), "w");
+    }
+    ~TSearchLog()
+    {
+        if (m_file != nullptr)
+            std::fclose(m_file);
+    }
+    TSearchLog(const TSearchLog&) = delete;
+    TSearchLog& operator=(const TSearchLog&) = delete;
+
+    void Line(const std::string& text)
+    {
+        if (m_file == nullptr)
+            return;
+        std::fputs((text + "\n").c_str(), m_file);
+        std::fflush(m_file);
+    }
+
+private:
+    std::filesystem::path m_path;
+    std::FILE* m_file = nullptr;
+};
+
+// QuickMode is on while the walk looks for problems that the engine forces into safe mode.
+class TQuickModeForSearch {
+public:
+    explicit TQuickModeForSearch(bool bOn) : m_saved(engine_settings::QuickMode.load()), m_bOn(bOn)
+    {
+        if (bOn)
+            engine_settings::QuickMode = true;
+    }
+    ~TQuickModeForSearch()
+    {
+        if (m_bOn)
+            engine_settings::QuickMode = m_saved;
+    }
+    TQuickModeForSearch(const TQuickModeForSearch&) = delete;
+    TQuickModeForSearch& operator=(const TQuickModeForSearch&) = delete;
+
+private:
+    bool m_saved;
+    bool m_bOn;
+};
+
+} // namespace
+
 TProblemSearchResult RunProblemSearch(const std::map<std::int32_t, TChessProblem*>& problems,
                                       const std::wstring& searchText, const TProblemSearchCriteria& criteria,
-                                      const TSearchProgress& progress, std::chrono::milliseconds timeLimit)
+                                      const TSearchProgress& progress, std::chrono::milliseconds timeLimit,
+                                      const THeuristicsTest& heuristicsTest, std::int32_t displayedNumber)
 {
     const TTextCriterion text = PrepareText(searchText, criteria);
     TProblemSearchResult result;
     result.descriptions = DescribeCriteria(searchText, criteria);
-    if (criteria.heuristicMask != 0 || criteria.bForcedSafeModeOnly) {
-        // The heuristic path solves the first-move preparation of every candidate; it is not
-        // offered by this walk yet.
-        result.errorText = L"Search by heuristics is not available yet.";
+    const bool bHeuristics = criteria.heuristicMask != 0 || criteria.bForcedSafeModeOnly;
+    if (bHeuristics && !heuristicsTest) {
+        result.errorText = L"Search by heuristics is not available here.";
         return result;
     }
-    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    const TQuickModeForSearch quickMode(criteria.bForcedSafeModeOnly);
+    // The heuristics log is appended problem by problem, so it shows where a long walk is.
+    std::FILE* heuristicsLog = std::fopen((platform::ProgramFolder() / kSearchHeuristicsLog).c_str(), "w");
+    if (heuristicsLog != nullptr)
+        std::fclose(heuristicsLog);
+    TSearchLog problemsLog(kSearchProblemsLog);
+    const auto deadline = bHeuristics ? std::chrono::steady_clock::time_point::max()
+                                      : std::chrono::steady_clock::now() + timeLimit;
     std::set<std::int32_t> found;
     bool bFoundAboveZero = false;
-    const int maxLevel = text.placement ? text.placementMen / 5 + 1 : 0;
+    const int maxLevel = text.placement && !bHeuristics ? text.placementMen / 5 + 1 : 0;
     for (int level = 0; level <= maxLevel; ++level) {
         std::size_t visited = 0;
         for (const auto& [number, problem] : problems) {
@@ -252,10 +337,24 @@ TProblemSearchResult RunProblemSearch(const std::map<std::int32_t, TChessProblem
                 break;
             }
             ++visited;
-            if (problem != nullptr && ProblemMatches(*problem, text, criteria, level)) {
-                if (found.insert(number).second && level > 0)
-                    bFoundAboveZero = true;
+            if (problem == nullptr || !ProblemMatches(*problem, text, criteria, level))
+                continue;
+            std::string heuristicText;
+            if (bHeuristics) {
+                if (std::FILE* log = std::fopen((platform::ProgramFolder() / kSearchHeuristicsLog).c_str(), "a")) {
+                    std::fprintf(log, "%d\n", number);
+                    std::fclose(log);
+                }
+                const auto answer = heuristicsTest(*problem, criteria, number != displayedNumber);
+                if (!answer)
+                    continue;
+                heuristicText = *answer;
             }
+            problemsLog.Line(std::to_string(number));
+            if (!heuristicText.empty())
+                problemsLog.Line(heuristicText);
+            if (found.insert(number).second && level > 0)
+                bFoundAboveZero = true;
         }
         if (result.bStopped || (level == 0 && !found.empty()) || !text.placement)
             break;

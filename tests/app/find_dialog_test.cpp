@@ -1,5 +1,7 @@
 #include "app/find_dialog.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,9 @@
 #include <wx/textctrl.h>
 
 #include "app/ui_dispatch.h"
+#include "board/special_heuristics.h"
+#include "platform/program_folder.h"
+#include "support/temp_folder.h"
 #include "open_collection_fixture.h"
 #include "wx_test_app.h"
 
@@ -30,7 +35,7 @@ protected:
         LastSearchResult = {};
         SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long) {
             messages.push_back(text);
-            return wxOK;
+            return answer;
         });
     }
     void TearDown() override
@@ -50,7 +55,11 @@ protected:
         dialog.ProcessWindowEvent(event);
     }
     std::vector<std::wstring> messages;
+    int answer = wxOK;
 };
+
+constexpr const wchar_t* kHeuristicQuestion =
+    L"Search by heuristics is selected - such search may be time-consuming. Do you want to continue?";
 
 } // namespace
 
@@ -127,4 +136,66 @@ TEST_F(FindDialogTest, InvalidPatternBecomesTheReportedError)
     EXPECT_FALSE(FindNextOrReport(true, false, false));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind(L"Illegal regular expression.\n\nError details:\n", 0), 0u);
+}
+
+TEST_F(FindDialogTest, TheHeuristicListNamesEveryBitWithItsModes)
+{
+    TFindDialog dialog(nullptr);
+    wxComboBox* list = dialog.HeuristicBox();
+    std::vector<std::wstring> items;
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+        items.push_back(list->GetString(i).ToStdWstring());
+    auto position = [&](const wchar_t* item) { return std::find(items.begin(), items.end(), item) - items.begin(); };
+    // The edge heuristic's three items stand where its bit stands, before SH_KEEPKINGWITHINEXTEDGE.
+    EXPECT_EQ(position(L"SH_DONTLETKINGMOVE") + 1, position(L"SH_DONTLETKINGMOVE with exceptions"));
+    EXPECT_EQ(position(L"SH_DONTLETKINGMOVE") + 2, position(L"SH_KEEPKINGONTHEEDGE"));
+    EXPECT_LT(position(L"SH_KEEPKINGONTHEEDGE"), position(L"SH_KEEPKINGWITHINEXTEDGE"));
+    for (const wchar_t* ffm : {L"SH_FINDFORCEDMATE without other heuristics", L"SH_FINDFORCEDMATE with other heuristics",
+                               L"SH_FINDFORCEDMATE partially with other heuristics"})
+        EXPECT_LT(position(ffm), static_cast<std::ptrdiff_t>(items.size())) << ffm;
+    EXPECT_EQ(std::count(items.begin(), items.end(), L"..."), 0);
+    EXPECT_EQ(items.back(), L"SH_ZUGZWANG");
+}
+
+TEST_F(FindDialogTest, ATypedHeuristicIsSearchedAfterTheQuestion)
+{
+    support::TTempFolder folder("tq_find_heuristics");
+    const auto savedFolder = platform::ProgramFolder();
+    platform::SetProgramFolder(folder.Path());
+    TChessProblem* three = g_openCollection.m_problems.at(3);
+    three->GetStartPosition()->m_dwSpecialHeuristics = SH_ZUGZWANG;
+
+    {
+        answer = wxCANCEL; // the question is declined: the dialog stays open, nothing searched
+        TFindDialog dialog(nullptr);
+        dialog.HeuristicBox()->SetValue(L"SH_ZUGZWANG");
+        Press(dialog, wxID_OK);
+        EXPECT_EQ(dialog.GetReturnCode(), 0);
+        EXPECT_EQ(messages, std::vector<std::wstring>{kHeuristicQuestion});
+    }
+    messages.clear();
+    answer = wxOK;
+    TFindDialog dialog(nullptr);
+    dialog.HeuristicBox()->SetValue(L"SH_ZUGZWANG");
+    Press(dialog, wxID_OK);
+    EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
+    EXPECT_EQ(FindCriteria.heuristicMask, 0x80000000u);
+    EXPECT_EQ(LastSearchResult.found, std::vector<std::int32_t>{3});
+    EXPECT_EQ(messages, std::vector<std::wstring>{kHeuristicQuestion});
+    EXPECT_EQ(dialog.ProgressText(), L"Problems found: 0...\n66.7%"); // the last report, before problem 3
+    EXPECT_TRUE(dialog.FindWindow(wxID_OK)->IsEnabled());
+    EXPECT_TRUE(std::filesystem::exists(folder.Path("SearchProblems.log")));
+    platform::SetProgramFolder(savedFolder);
+}
+
+TEST_F(FindDialogTest, NoHeuristicSearchBesideASolve)
+{
+    MarkProblemPending(true, 2);
+    TFindDialog dialog(nullptr);
+    dialog.Check(855)->SetValue(true);
+    Press(dialog, wxID_OK);
+    EXPECT_EQ(dialog.GetReturnCode(), 0);
+    EXPECT_EQ(messages, std::vector<std::wstring>{L"Problem solving is pending - search by heuristics is unavailable "
+                                                  L"until solving is complete."});
+    MarkProblemPending(false, 2);
 }
