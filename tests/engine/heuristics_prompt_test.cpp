@@ -2,6 +2,11 @@
 // the one-time request is raised, and a refusal cancels the solve for every branch.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "engine/runner/engine_entry.h"
+#include "engine/runner/watchdog.h"
 #include "engine/search/root_services.h"
 #include "problems/chess_problem.h"
 #include "platform/program_settings.h"
@@ -73,4 +78,25 @@ TEST(HeuristicsPrompt, ThePreparationHandsOverWhitesFirstMovesAndEndsWithNoneOnC
     EXPECT_EQ(g_calls, 1);
     EXPECT_EQ(g_count, legal);
     EXPECT_EQ(count, 0);
+}
+
+TEST(HeuristicsPrompt, TheTimeLimitWaitsWhileTheDialogIsOpen)
+{
+    TChessProblem problem;
+    TChessboard& start = *problem.GetStartPosition();
+    SolveTimeLimitSeconds = 1;
+    problem.m_bHeuristicsDialogOpen = 1;
+    BYTE flags[4] = {};
+    TSolveWatchdog watchdog(start, flags);
+    watchdog.Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    EXPECT_FALSE(problem.m_schedulerState.IsStopForAll()); // a second past the limit, the user still chooses
+    problem.m_bHeuristicsDialogOpen = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!problem.m_schedulerState.IsStopForAll() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(problem.m_schedulerState.IsStopForAll());
+    watchdog.End();
+    EXPECT_EQ(flags[0], 1);
+    SolveTimeLimitSeconds = kNoTimeLimit;
 }
