@@ -429,6 +429,11 @@ void THeuristicsDialog::FillHeuristicsDialog()
     Field(res::HD_FFM_RELAXATIONS)->ChangeValue(std::to_wstring(x.m_nFFMRelaxCount));
 }
 
+bool THeuristicsDialog::Fail(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian)
+{
+    return Fail(SelectTextByLanguage(polish, english, ukrainian));
+}
+
 bool THeuristicsDialog::Fail(const wchar_t* message)
 {
     ShowMessageBoxByLanguage(this, message, TCaption::Information, wxOK | wxICON_INFORMATION);
@@ -447,20 +452,34 @@ bool THeuristicsDialog::ApplyKingGroup()
     const bool moveUnless = Check(res::HD_MOVE_UNLESS_ON_EDGE)->GetValue();
     const bool nearCorner = Check(res::HD_NEAR_CORNER)->GetValue();
     if (outOfExt && moveUnless)
-        Fail(L"Conflict of heuristics: select only one of 'Don't let black king out of (sub)band' and '(Don't let "
+        Fail(L"Konflikt heurystyk: wybierz tylko jedną z 'Don't let black king out of (sub)band' i '(Don't let "
+             L"black king) move unless on band'",
+             L"Conflict of heuristics: select only one of 'Don't let black king out of (sub)band' and '(Don't let "
+             L"black king) move unless on band'",
+             L"Конфлікт евристик: виберіть лише одну з 'Don't let black king out of (sub)band' та '(Don't let "
              L"black king) move unless on band'"); // a warning: the choice still goes through
     if (kingMove && onEdge)
-        return Fail(L"Conflict of heuristics (\"Don't let black king move\" and \"Don't let black king out of band "
+        return Fail(L"Konflikt heurystyk (\"Don't let black king move\" i \"Don't let black king out of band "
+                    L"and/or subband\") ",
+                    L"Conflict of heuristics (\"Don't let black king move\" and \"Don't let black king out of band "
+                    L"and/or subband\") ",
+                    L"Конфлікт евристик (\"Don't let black king move\" та \"Don't let black king out of band "
                     L"and/or subband\") ");
     if (!kingMove && allowExc)
-        return Fail(L"Heuristics 'Don't let black king move' is off, while 'allow exc' is on.\nIt requires correction.");
+        return Fail(L"Heurystyka 'Don't let black king move' jest wyłączona, a 'allow exc' włączona.\nWymaga to "
+                    L"poprawienia.",
+                    L"Heuristics 'Don't let black king move' is off, while 'allow exc' is on.\nIt requires correction.",
+                    L"Евристика 'Don't let black king move' вимкнена, а 'allow exc' увімкнена.\nЦе потребує "
+                    L"виправлення.");
     x.m_bEdgeInclCorner = Check(res::HD_INCL_CORNER)->GetValue() ? 1 : 0;
     SetBit(mask, SH_KEEPKINGNEARCORNER, nearCorner);
     if (nearCorner) {
         const bool squares = Radio(res::HD_NEAR_CORNER_SQUARES)->GetValue();
         const long distance = ReadNumberField(Field(res::HD_NEAR_CORNER_DISTANCE));
         if (distance == 0 || distance > (squares ? 5 : 2))
-            return Fail(L"Invalid maximum distance from corner in the parameter of heuristics 'Keep king near corner'");
+            return Fail(L"Niepoprawna maksymalna odległość od narożnika w parametrze heurystyki 'Keep king near corner'",
+                        L"Invalid maximum distance from corner in the parameter of heuristics 'Keep king near corner'",
+                        L"Неправильна максимальна відстань від кута в параметрі евристики 'Keep king near corner'");
         x.m_cNearCornerLimit = static_cast<signed char>(squares ? distance : -distance);
     }
     SetBit(mask, SH_KEEPKINGONTHEEDGE, kingMove || onEdge);
@@ -488,11 +507,14 @@ bool THeuristicsDialog::ApplyBandRelaxation()
     const auto [captures, capturesZero] = readCount(res::HD_BAND_CAPTURES);
     x.m_ucExtEdgeC = static_cast<BYTE>(captures);
     if (x.m_ucExtEdgeC == 0 && !capturesZero)
-        return Fail(L"Invalid number of figures to capture for relaxation of band heuristics");
+        return Fail(L"Niepoprawna liczba figur do zbicia dla rozluźnienia heurystyk pasa",
+                    L"Invalid number of figures to capture for relaxation of band heuristics",
+                    L"Неправильна кількість фігур для взяття для послаблення евристик смуги");
     const auto [defer, deferZero] = readCount(res::HD_BAND_DEFER);
     x.m_usExtEdgeD = static_cast<WORD>(defer);
     if (x.m_usExtEdgeD == 0 && !deferZero)
-        return Fail(L"Invalid number of moves to defer");
+        return Fail(L"Niepoprawna liczba ruchów odroczenia", L"Invalid number of moves to defer",
+                    L"Неправильна кількість ходів відкладення");
     if (x.m_usExtEdgeD != 0 && x.m_ucExtEdgeC == 0 && x.m_bExtEdgeA == 0) {
         ShowMessageBoxByLanguage(this, L"Defer check is meaningful only when 'on advanced pawn' or 'on figure captured' "
                                        L"selected.",
@@ -550,7 +572,9 @@ bool THeuristicsDialog::ApplyUnblockFigures()
         if (square == kEmptySquareField)
             continue;
         if (!IsBlackPiece(m_position.m_aBoard[square]))
-            return Fail((L"Improper field: " + name).c_str());
+            return Fail((std::wstring(SelectTextByLanguage(L"Niepoprawne pole:", L"Improper field:", L"Неправильне поле:")) + L" " +
+                         name)
+                            .c_str());
         x.m_aBlockingFigureSquares[count] = square;
         x.m_aBlockingFigureRootSquares[count] = square;
         m_position.m_aBlockingFigureSquares[count] = square;
@@ -610,10 +634,12 @@ bool THeuristicsDialog::ApplyKeyWhiteFigure()
     const BYTE piece = m_position.m_aBoard[square];
     if (!IsWhitePiece(piece) || (PieceType(piece) != TYPE_BISHOP && PieceType(piece) != TYPE_ROOK &&
                                  PieceType(piece) != TYPE_QUEEN))
-        return Fail(L"Invalid key white figure");
+        return Fail(L"Niepoprawna kluczowa biała figura", L"Invalid key white figure", L"Неправильна ключова біла фігура");
     const BYTE pinned = FindPinnedByKeyFigure(m_position, square);
     if (pinned == NO_SQUARE)
-        return Fail(L"Invalid key white figure (pinned piece not found)");
+        return Fail(L"Niepoprawna kluczowa biała figura (nie znaleziono związanej bierki)",
+                    L"Invalid key white figure (pinned piece not found)",
+                    L"Неправильна ключова біла фігура (зв'язану фігуру не знайдено)");
     m_position.m_dwSpecialHeuristics |= SH_KEYWHITEFIGURE;
     x.m_sqKeyFigure = square;
     x.m_sqKeyFigurePinnedSquare = pinned;
@@ -635,7 +661,8 @@ WORD THeuristicsDialog::ReadSeaSnakeAfterMoves(std::vector<TMove>& moves)
             move = TMove{};
         }
         if (move.from == move.to || !m_position.IsLegalMove(move)) {
-            Fail(L"Invalid move: \nSea snake: Only after\"");
+            Fail(L"Niepoprawny ruch: \nSea snake: Only after\"", L"Invalid move: \nSea snake: Only after\"",
+                 L"Неправильний хід: \nSea snake: Only after\"");
             return kBadMoveGiven;
         }
         moves.push_back(move);
@@ -672,7 +699,9 @@ bool THeuristicsDialog::ApplySeaSnake()
     if (moves.empty() && (m_position.m_dwSpecialHeuristics & SH_SEASNAKE))
         x.m_bSeaSnakeFromRoot = 1;
     if (Check(res::HD_FIND_FORCED_MATE)->GetValue())
-        return Fail(L"FindForcedMate cannot be used together with SeaSnake.");
+        return Fail(L"FindForcedMate nie może być użyte razem z SeaSnake.",
+                    L"FindForcedMate cannot be used together with SeaSnake.",
+                    L"FindForcedMate не можна використовувати разом із SeaSnake.");
     return true;
 }
 
@@ -698,7 +727,8 @@ bool THeuristicsDialog::ApplyZugzwang()
             m_position.ParseMoveDescription(move, word.c_str());
         } catch (const ChessException&) {
             problem->m_positionMap.clear();
-            return Fail(L"Invalid move for SH_ZUGZWANG");
+            return Fail(L"Niepoprawny ruch dla SH_ZUGZWANG", L"Invalid move for SH_ZUGZWANG",
+                        L"Неправильний хід для SH_ZUGZWANG");
         }
         TChessboard* child = PrepareChildSlot(m_position);
         TMove played = move;
@@ -737,18 +767,27 @@ bool THeuristicsDialog::ApplyFindForcedMate()
         x.m_nFFMLevel = level;
         const std::wstring relaxations = Field(res::HD_FFM_RELAXATIONS)->GetValue().ToStdWstring();
         if (!IsDigitsOnly(relaxations) || relaxations.size() > 3)
-            return Fail(L"Invalid value in field with number of heuristics relaxations for FFM (FindForcedMate)");
+            return Fail(L"Niepoprawna wartość w polu z liczbą rozluźnień heurystyk dla FFM (FindForcedMate)",
+                        L"Invalid value in field with number of heuristics relaxations for FFM (FindForcedMate)",
+                        L"Неправильне значення в полі з кількістю послаблень евристик для FFM (FindForcedMate)");
         const int n = std::stoi(relaxations);
         if (n + level > kMaxFfmLevel) {
-            const std::wstring message = L"Number of heuristics relaxations for FFM is too large (max = " +
-                                         std::to_wstring(kMaxFfmLevel - level) + L" => #5)";
+            const std::wstring message =
+                SelectTextByLanguage(L"Liczba rozluźnień heurystyk dla FFM jest zbyt duża (max = ",
+                                     L"Number of heuristics relaxations for FFM is too large (max = ",
+                                     L"Кількість послаблень евристик для FFM завелика (max = ") +
+                std::to_wstring(kMaxFfmLevel - level) + L" => #5)";
             return Fail(message.c_str());
         }
         x.m_nFFMFirstLevel = level;
         x.m_nFFMRelaxCount = static_cast<BYTE>(n);
         if (n != 0 && x.m_bRelaxHeuristics == 0)
-            Fail((L"Note: relaxation of heuristics is off, so setting for FFM (" + std::to_wstring(n) +
-                  L" time(s)) will be ignored")
+            Fail((SelectTextByLanguage(L"Uwaga: rozluźnianie heurystyk jest wyłączone, więc ustawienie dla FFM (",
+                                       L"Note: relaxation of heuristics is off, so setting for FFM (",
+                                       L"Увага: послаблення евристик вимкнено, тож налаштування для FFM (") +
+                  std::to_wstring(n) +
+                  SelectTextByLanguage(L" raz(y)) zostanie zignorowane", L" time(s)) will be ignored",
+                                       L" раз(и)) буде проігноровано"))
                      .c_str()); // a note: the choice still goes through
     }
     x.m_bFFMAddCaptures = Check(res::HD_FFM_ADD_CAPTURES)->GetValue() ? 1 : 0;
@@ -778,7 +817,9 @@ BYTE THeuristicsDialog::ReadSquareField(int id, const wchar_t* name, bool bEmpty
     }
     if (text.empty() && bEmptyAllowed)
         return kEmptySquareField;
-    Fail((std::wstring(L"Invalid piece (") + name + L")").c_str());
+    Fail((std::wstring(SelectTextByLanguage(L"Niepoprawna bierka (", L"Invalid piece (", L"Неправильна фігура (")) + name +
+          L")")
+             .c_str());
     return kBadSquareField;
 }
 
@@ -789,7 +830,9 @@ bool THeuristicsDialog::ApplyMainDiagonal()
     if (square == kBadSquareField)
         return false;
     if (square != kEmptySquareField && (!IsBlackPiece(m_position.m_aBoard[square]) || !OnLongDiagonal(square)))
-        return Fail(L"Improper field (Black figure not let leave main diagonal)");
+        return Fail(L"Niepoprawne pole (Black figure not let leave main diagonal)",
+                    L"Improper field (Black figure not let leave main diagonal)",
+                    L"Неправильне поле (Black figure not let leave main diagonal)");
     m_position.m_pSearchContext->m_sqMainDiagonal = square;
     return true;
 }
@@ -805,7 +848,7 @@ bool THeuristicsDialog::ApplyKeyLines()
         const std::wstring text = TrimBlanks(Field(res::HD_KEY_LINE_FILE)->GetValue());
         const wint_t letter = text.size() == 1 ? std::towupper(static_cast<wint_t>(text[0])) : 0;
         if (letter < L'A' || letter > L'H')
-            return Fail(L"Invalid field Key line");
+            return Fail(L"Niepoprawne pole Key line", L"Invalid field Key line", L"Неправильне поле Key line");
         problem->m_byKeyLineFile = static_cast<BYTE>(letter - L'A');
     }
     const bool keyDiagonal = Check(res::HD_KEY_DIAGONAL)->GetValue();
@@ -819,7 +862,8 @@ bool THeuristicsDialog::ApplyKeyLines()
         if (second == kBadSquareField)
             return false;
         if (std::abs(SquareFile(first) - SquareFile(second)) != std::abs(SquareRank(first) - SquareRank(second)))
-            return Fail(L"Invalid field Key diagonal");
+            return Fail(L"Niepoprawne pole Key diagonal", L"Invalid field Key diagonal",
+                        L"Неправильне поле Key diagonal");
         problem->m_shKeyDiagonal = static_cast<std::int16_t>(first | (second << 8));
     }
     return true;

@@ -64,7 +64,9 @@ private:
     void OnOk(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
     void Finish(int result);
+    // Shows the message (under the information caption) and answers false.
     bool Fail(const wchar_t* message);
+    bool Fail(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian);
     bool ApplyKingGroup();
     bool ApplyMaterialGroup();
     bool ApplyFindForcedMate();

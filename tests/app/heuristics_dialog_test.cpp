@@ -12,6 +12,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include "app/language_texts.h"
 #include "app/ui_dispatch.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
@@ -567,4 +568,24 @@ TEST_F(HeuristicsDialogTest, EveryHelpTextSitsOnItsControl)
     EXPECT_EQ(count, 39u);
     EXPECT_EQ(dialog->FindWindow(1300)->GetToolTipText(), dialog->FindWindow(1320)->GetToolTipText());
     EXPECT_TRUE(dialog->FindWindow(1608)->GetToolTipText().StartsWith(L"Heuristics dialog window displays"));
+}
+
+TEST_F(HeuristicsDialogTest, MessagesFollowTheLanguageWhileControlNamesStayEnglish)
+{
+    struct TCase {
+        std::int32_t language;
+        const wchar_t* message;
+    };
+    const TCase cases[] = {{0, L"Niepoprawne pole Key line"}, {2, L"Неправильне поле Key line"},
+                           {1, L"Invalid field Key line"}};
+    for (const auto& c : cases) {
+        LanguageId = c.language;
+        dialog->FillHeuristicsDialog();
+        messages.clear();
+        SetCheck(res::HD_KEY_LINE, true);
+        SetField(res::HD_KEY_LINE_FILE, L"x");
+        EXPECT_FALSE(dialog->ApplyHeuristicsDialog());
+        EXPECT_EQ(messages.at(0), c.message);
+    }
+    LanguageId = 1;
 }
