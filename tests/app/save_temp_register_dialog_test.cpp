@@ -148,3 +148,18 @@ TEST_F(SaveTempRegisterFile, AnEmptyRegisterGivesAnEmptyFileAndAFolderThatIsMiss
     EXPECT_EQ(messages, std::vector<std::wstring>{L"Error opening file " + nowhere.wstring()});
     EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
+
+TEST_F(SaveTempRegisterFile, ARunningSolveIsNotSavedUnlessPaused)
+{
+    if (!s_ready)
+        GTEST_SKIP() << "no display";
+    ResetOpenCollectionState();
+    TChessProblem* shown = AddProblemToOpenCollection(5);
+    SetCurrentProblem(shown);
+    MarkProblemPending(true, 5);
+    SaveTemporaryRegisterCommand(false);
+    EXPECT_EQ(messages, std::vector<std::wstring>{L"Analysis pending. Stop it or pause it before trying to save "
+                                                  L"temporary data"});
+    MarkProblemPending(false, 5);
+    ResetOpenCollectionState();
+}
