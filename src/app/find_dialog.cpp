@@ -207,7 +207,8 @@ void TFindDialog::BuildControls()
     auto* ok = new wxButton(this, wxID_OK, L"&OK");
     ok->SetDefault();
     buttons->Add(ok, 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"&Cancel"));
+    // Cancel stops a running search, and says so throughout.
+    buttons->Add(new wxButton(this, wxID_CANCEL, L"&Stop"));
     top->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 8);
     SetSizerAndFit(top);
 }
@@ -343,7 +344,6 @@ void TFindDialog::RunSearch()
 {
     m_bSearching = true;
     m_bStopRequested = false;
-    FindWindow(wxID_CANCEL)->SetLabel(L"&Stop");
     const bool bHeuristics = FindCriteria.heuristicMask != 0 || FindCriteria.bForcedSafeModeOnly;
     if (bHeuristics)
         FindWindow(wxID_OK)->Disable();
@@ -371,7 +371,6 @@ void TFindDialog::RunSearch()
     m_bSearching = false;
     if (bHeuristics)
         FindWindow(wxID_OK)->Enable();
-    FindWindow(wxID_CANCEL)->SetLabel(L"&Cancel");
 }
 
 void TFindDialog::Finish(int result)

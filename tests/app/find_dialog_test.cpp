@@ -1,6 +1,11 @@
 #include "app/find_dialog.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +15,7 @@
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 
+#include "app/navigation.h"
 #include "app/ui_dispatch.h"
 #include "board/special_heuristics.h"
 #include "platform/program_folder.h"
@@ -198,4 +204,64 @@ TEST_F(FindDialogTest, NoHeuristicSearchBesideASolve)
     EXPECT_EQ(messages, std::vector<std::wstring>{L"Problem solving is pending - search by heuristics is unavailable "
                                                   L"until solving is complete."});
     MarkProblemPending(false, 2);
+}
+
+TEST_F(FindDialogTest, OverTheSampleCollectionFoundProblemsAreVisitedInOrder)
+{
+    ResetOpenCollectionState();
+    std::ifstream in(std::filesystem::path(TQ_SOURCE_DIR) / "data" / "sample_problems.cp", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::map<std::int32_t, TChessProblem*> sample;
+    LoadProblemText(text, L"sample_problems.cp", sample);
+    ASSERT_FALSE(sample.empty());
+    // The expected numbers from the file's own headers ("N #4"), apart from the reader.
+    std::vector<std::int32_t> fourMovers;
+    for (std::size_t at = text.find("\n"); at != std::string::npos; at = text.find('\n', at + 1)) {
+        std::int32_t number = 0;
+        int moves = 0;
+        if (std::isdigit(static_cast<unsigned char>(text[at + 1])) &&
+            std::sscanf(text.c_str() + at + 1, "%d #%d", &number, &moves) == 2 && moves == 4)
+            fourMovers.push_back(number);
+    }
+    ASSERT_GE(fourMovers.size(), 3u);
+    sample.at(fourMovers[1])->m_tags.insert(L"zugzwang");
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        g_openCollection.m_problems = sample;
+    }
+    struct TCase {
+        const wchar_t* text;
+        const wchar_t* stipulation;
+        const wchar_t* tag;
+        std::vector<std::int32_t> found;
+    };
+    const TCase cases[] = {{L"", L"4", L"", fourMovers},
+                           {L"MATES IN 4", L"", L"", fourMovers},
+                           {L"", L"", L"zugzwang", {fourMovers[1]}}};
+    for (const auto& c : cases) {
+        FindCriteria = {};
+        TFindDialog dialog(nullptr);
+        dialog.Field(710)->SetValue(c.text);
+        dialog.Field(744)->SetValue(c.stipulation);
+        dialog.Field(748)->SetValue(c.stipulation);
+        dialog.TagBox()->SetValue(c.tag);
+        Press(dialog, wxID_OK);
+        EXPECT_EQ(LastSearchResult.found, c.found) << c.text << c.stipulation << c.tag;
+    }
+    // Back to the four-movers: the first, F3 twice, Shift+F3 once.
+    FindCriteria = {};
+    TFindDialog dialog(nullptr);
+    dialog.Field(744)->SetValue(L"4");
+    dialog.Field(748)->SetValue(L"4");
+    Press(dialog, wxID_OK);
+    ASSERT_TRUE(FindNextOrReport(true, false, false));
+    EXPECT_EQ(CurrentProblemNumber.load(), fourMovers[0]);
+    ASSERT_TRUE(FindNextOrReport(false, false, false));
+    EXPECT_EQ(CurrentProblemNumber.load(), fourMovers[1]);
+    ASSERT_TRUE(FindNextOrReport(false, false, false));
+    EXPECT_EQ(CurrentProblemNumber.load(), fourMovers[2]);
+    EXPECT_EQ(LastSearchResult.currentIndex, 2u); // "Problem 3 of 25 that match criteria"
+    ASSERT_TRUE(FindNextOrReport(false, true, false));
+    EXPECT_EQ(CurrentProblemNumber.load(), fourMovers[1]);
+    EXPECT_TRUE(messages.empty());
 }
