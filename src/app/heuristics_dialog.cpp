@@ -953,6 +953,23 @@ void THeuristicsDialog::OnOk(wxCommandEvent&)
 
 void THeuristicsDialog::OnCancel(wxCommandEvent&) { Finish(kHeuristicsCancelled); }
 
+namespace {
+
+// The option text as the collection reads it back. The unblocked figures are read as a plain
+// set of squares there, so the "EFF" mark that the heuristics text shows in front of them
+// would make the entry unreadable: the squares go alone.
+std::string CollectionOptionText(DWORD bit, const THeuristicParameters& params)
+{
+    if (bit != SH_DONTLETFIGUREUNBLOCK)
+        return HeuristicParams2String(bit, params);
+    std::string squares;
+    for (int i = 0; i < params.unblockCount && i < kMaxUnblockFigures; ++i)
+        squares += (squares.empty() ? "" : ",") + Field2String(params.unblockSquares[static_cast<std::size_t>(i)]);
+    return squares;
+}
+
+} // namespace
+
 void WriteHeuristicOptionsBack(TChessProblem& problem, const TChessboard& position, DWORD maskAtOpen)
 {
     const THeuristicParameters params = ReadHeuristicParameters(position);
@@ -963,15 +980,16 @@ void WriteHeuristicOptionsBack(TChessProblem& problem, const TChessboard& positi
             continue;
         const auto key = static_cast<std::int32_t>(bit);
         if (position.m_dwSpecialHeuristics & bit)
-            problem.m_heuristicOptions[key] = HeuristicParams2String(bit, params);
+            problem.m_heuristicOptions[key] = CollectionOptionText(bit, params);
         else if ((maskAtOpen & bit) != 0 || problem.m_heuristicOptions.count(key) != 0)
             problem.m_heuristicOptions[key] = "OFF";
     }
 }
 
-int ShowHeuristicsDialog(wxWindow* owner, TChessboard& position)
+int ShowHeuristicsDialog(wxWindow* owner, TChessboard& position, const TMove* firstMoves, BYTE count)
 {
     THeuristicsDialog dialog(owner, position);
+    dialog.SetFirstMoves(firstMoves, count);
     const int result = dialog.ShowModal();
     if (result == kHeuristicsAccepted && position.m_pProblem != nullptr)
         WriteHeuristicOptionsBack(*position.m_pProblem, position, dialog.MaskAtOpen());

@@ -102,5 +102,6 @@ DWORD HeuristicsDialogControlledBits();
 void WriteHeuristicOptionsBack(TChessProblem& problem, const TChessboard& position, DWORD maskAtOpen);
 
 // Shows the dialog modally over the owner; on OK the choice is in the position and in the
-// problem's collection entry. Answers kHeuristicsAccepted or kHeuristicsCancelled.
-int ShowHeuristicsDialog(wxWindow* owner, TChessboard& position);
+// problem's collection entry. White's first moves, when given, serve the sea-snake detection.
+// Answers kHeuristicsAccepted or kHeuristicsCancelled.
+int ShowHeuristicsDialog(wxWindow* owner, TChessboard& position, const TMove* firstMoves = nullptr, BYTE count = 0);

@@ -25,15 +25,13 @@ int RunDialogOnUiThread(TChessboard& position, BYTE count, const TMove* moves)
 {
     if (g_runner)
         return g_runner(position, count, moves);
-    // The dialog belongs to the UI thread; the solve thread waits for its answer.
-    return RunOnUiThread([&] {
-        THeuristicsDialog dialog(MainWindowOrNull(), position);
-        dialog.SetFirstMoves(moves, count);
-        const int result = dialog.ShowModal();
-        if (result == kHeuristicsAccepted && position.m_pProblem != nullptr)
-            WriteHeuristicOptionsBack(*position.m_pProblem, position, dialog.MaskAtOpen());
-        return result == kHeuristicsAccepted ? kHeuristicsAccepted : kHeuristicsCancelled;
-    });
+    // The dialog belongs to the UI thread; the solve thread waits for its answer. A program that
+    // closes meanwhile drops the call: the solve is then cancelled like the dialog.
+    try {
+        return RunOnUiThread([&] { return ShowHeuristicsDialog(MainWindowOrNull(), position, moves, count); });
+    } catch (...) {
+        return kHeuristicsCancelled;
+    }
 }
 
 struct TDialogClaim {

@@ -207,7 +207,14 @@ TEST_F(HeuristicsDialogTest, OkAppliesTheMaskAndTheCollectionEntryReadsBackEqual
     EXPECT_FALSE(problem->m_heuristicOptions.count(SH_SAVEQUEENROOK)); // the format cannot name it
 
     std::map<std::int32_t, TChessProblem*> reread;
-    LoadProblemText("UTF-8\n" + WriteProblemEntry(*problem, false), L"again.cp", reread);
+    const std::string entry = WriteProblemEntry(*problem, false);
+    try {
+        LoadProblemText("UTF-8\n" + entry, L"again.cp", reread);
+    } catch (const std::string& error) {
+        FAIL() << error << "\n" << entry;
+    } catch (const std::wstring& error) {
+        FAIL() << std::string(error.begin(), error.end()) << "\n" << entry;
+    }
     ASSERT_EQ(reread.size(), 1u);
     TChessProblem* again = reread.begin()->second;
     EXPECT_EQ(again->m_heuristicOptions, problem->m_heuristicOptions);
@@ -588,4 +595,43 @@ TEST_F(HeuristicsDialogTest, MessagesFollowTheLanguageWhileControlNamesStayEngli
         EXPECT_EQ(messages.at(0), c.message);
     }
     LanguageId = 1;
+}
+
+TEST_F(HeuristicsDialogTest, TheWiderChoiceReadsBackEqualFromTheCollectionEntry)
+{
+    SetCheck(res::HD_UNBLOCK, true);
+    SetField(res::HD_UNBLOCK_FIRST_SQUARE, L"h3");
+    SetField(res::HD_UNBLOCK_FIRST_SQUARE + 1, L"b2");
+    SetCheck(res::HD_PROMOTED, true);
+    dialog->Radio(res::HD_PROMOTED_QUEEN)->SetValue(true);
+    SetCheck(res::HD_MAIN_DIAGONAL, true);
+    SetField(res::HD_MAIN_DIAGONAL_SQUARE, L"b2");
+    SetCheck(res::HD_KEY_LINE, true);
+    SetField(res::HD_KEY_LINE_FILE, L"c");
+    SetCheck(res::HD_ZUGZWANG, true);
+    SetField(res::HD_ZUGZWANG_MOVES, L"Nb6-d7");
+    Press(wxID_OK);
+    ASSERT_EQ(dialog->GetReturnCode(), kHeuristicsAccepted);
+    WriteHeuristicOptionsBack(*problem, *position, dialog->MaskAtOpen());
+    for (DWORD bit : {DWORD{SH_DONTLETFIGUREUNBLOCK}, DWORD{SH_DONTLETPROMOTEDQUEENMOVE}, DWORD{SH_DONTLEAVEMAINDIAGONAL},
+                      DWORD{SH_KEYLINE}, DWORD{SH_ZUGZWANG}})
+        EXPECT_TRUE(problem->m_heuristicOptions.count(static_cast<std::int32_t>(bit))) << bit;
+
+    std::map<std::int32_t, TChessProblem*> reread;
+    const std::string entry = WriteProblemEntry(*problem, false);
+    try {
+        LoadProblemText("UTF-8\n" + entry, L"again.cp", reread);
+    } catch (const std::string& error) {
+        FAIL() << error << "\n" << entry;
+    } catch (const std::wstring& error) {
+        FAIL() << std::string(error.begin(), error.end()) << "\n" << entry;
+    }
+    ASSERT_EQ(reread.size(), 1u);
+    TChessProblem* again = reread.begin()->second;
+    EXPECT_EQ(again->m_heuristicOptions, problem->m_heuristicOptions);
+    TChessboard fresh = *again->GetStartPosition();
+    fresh.m_dwSpecialHeuristics = 0;
+    TChessProblem::ApplyHeuristicOptions(again, &fresh);
+    EXPECT_EQ(fresh.m_dwSpecialHeuristics, position->m_dwSpecialHeuristics);
+    delete again;
 }
