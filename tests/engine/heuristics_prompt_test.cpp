@@ -2,7 +2,10 @@
 // the one-time request is raised, and a refusal cancels the solve for every branch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "engine/runner/engine_entry.h"
@@ -10,6 +13,7 @@
 #include "engine/search/root_services.h"
 #include "problems/chess_problem.h"
 #include "platform/program_settings.h"
+#include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
 
 namespace {
@@ -99,4 +103,34 @@ TEST(HeuristicsPrompt, TheTimeLimitWaitsWhileTheDialogIsOpen)
     watchdog.End();
     EXPECT_EQ(flags[0], 1);
     SolveTimeLimitSeconds = kNoTimeLimit;
+}
+
+TEST(HeuristicsPrompt, ThroughTheEngineEntryCancelEndsTheSolveAndOkSolvesIt)
+{
+    const auto rows = matesearch::LoadDirectMates();
+    // The first moves are prepared (and the heuristics asked for) from four moves on.
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.n == 4; });
+    ASSERT_NE(row, rows.end());
+    for (int threads : {1, 4}) {
+        for (std::int64_t answer : {std::int64_t{2}, std::int64_t{1}}) {
+            TChessProblem problem;
+            ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, row->fen, row->n, threads));
+            problem.m_pfnAskHeuristics = &Answer;
+            g_answer = answer;
+            g_calls = 0;
+            engine_settings::AskHeuristicsAtStart = true;
+            std::set<std::string> keys;
+            for (const TMove& key : problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr))
+                keys.insert(matesearch::MoveCoordinates(key));
+            EXPECT_EQ(g_calls, 1) << threads;
+            EXPECT_FALSE(engine_settings::AskHeuristicsAtStart.load());
+            if (answer == 1) {
+                EXPECT_EQ(keys, row->keys) << threads;
+                EXPECT_EQ(problem.m_bSolveCancelled, 0);
+            } else {
+                EXPECT_TRUE(keys.empty()) << threads;
+                EXPECT_EQ(problem.m_bSolveCancelled, 1);
+            }
+        }
+    }
 }
