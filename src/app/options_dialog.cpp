@@ -55,6 +55,12 @@ enum : int {
 };
 
 constexpr int kMaxThreads = 64;
+
+// The user's language of three texts.
+const wchar_t* ByLanguage(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian)
+{
+    return SelectTextByLanguage(polish, english, ukrainian);
+}
 constexpr int kMaxSchedulerLevels = 9;
 constexpr int kMaxLichessLevels = 255;
 constexpr long kMaxThreadBudget = 32766;
@@ -284,45 +290,79 @@ void TOptionsDialog::BuildControls()
     };
     auto check = [&](int id, const wchar_t* text = L"") { return new wxCheckBox(this, id, text); };
 
-    label(L"Num.of threads ^ num.of multithreading levels");
+    label(ByLanguage(L"Liczba wątków ^ liczba poziomów wielowątkowości", L"Num.of threads ^ num.of multithreading levels",
+            L"Кількість потоків ^ кількість рівнів багатопотоковості"));
     cells({field(OD_THREADS), new wxStaticText(this, wxID_ANY, L"^"), field(OD_LEVELS)});
-    label(L"Add repeated positions to temporary data");
-    cells({radio(OD_QUICK_MODE, L"Yes (quick mode)", true), radio(OD_SAFE_MODE, L"No (safe mode)")});
-    label(L"Max. % of RAM that temporary data of a problem can occupy");
+    label(ByLanguage(L"Dodawaj powtórzone pozycje do danych tymczasowych", L"Add repeated positions to temporary data",
+            L"Додавати повторені позиції до тимчасових даних"));
+    cells({radio(OD_QUICK_MODE, ByLanguage(L"Tak (tryb szybki)", L"Yes (quick mode)", L"Так (швидкий режим)"), true),
+           radio(OD_SAFE_MODE, ByLanguage(L"Nie (tryb bezpieczny)", L"No (safe mode)", L"Ні (безпечний режим)"))});
+    label(ByLanguage(L"Maks. % pamięci RAM, jaki mogą zająć dane tymczasowe problemu",
+            L"Max. % of RAM that temporary data of a problem can occupy",
+            L"Макс. % оперативної пам'яті, який можуть займати тимчасові дані задачі"));
     cells({field(OD_TEMP_RATIO), new wxStaticText(this, OD_TEMP_MEMORY, wxEmptyString)});
-    label(L"Num.of scheduler levels (default=6, off=0)");
-    cells({field(OD_SCHEDULER_LEVELS), new wxStaticText(this, wxID_ANY, L"Custom scheduler"), check(OD_CUSTOM_SCHEDULER)});
-    label(L"Use main variant as sort indications for engine");
-    cells({check(OD_MAIN_VARIANT_SORT, L" (can speed up solving)")});
-    label(L"Num.of observer levels (default=0, off=0)");
+    label(ByLanguage(L"Liczba poziomów harmonogramu (domyślnie=6, wył.=0)", L"Num.of scheduler levels (default=6, off=0)",
+            L"Кількість рівнів планувальника (типово=6, вимк.=0)"));
+    cells({field(OD_SCHEDULER_LEVELS),
+           new wxStaticText(this, wxID_ANY,
+                            ByLanguage(L"Harmonogram niestandardowy", L"Custom scheduler", L"Нестандартний планувальник")),
+           check(OD_CUSTOM_SCHEDULER)});
+    label(ByLanguage(L"Używaj wariantu głównego jako wskazówek sortowania dla silnika",
+            L"Use main variant as sort indications for engine",
+            L"Використовувати головний варіант як вказівки сортування для рушія"));
+    cells({check(OD_MAIN_VARIANT_SORT, ByLanguage(L" (może przyspieszyć rozwiązywanie)", L" (can speed up solving)",
+                                         L" (може пришвидшити розв'язування)"))});
+    label(ByLanguage(L"Liczba poziomów obserwatora (domyślnie=0, wył.=0)", L"Num.of observer levels (default=0, off=0)",
+            L"Кількість рівнів спостерігача (типово=0, вимк.=0)"));
     cells({field(OD_OBSERVER_LEVELS)});
     Field(OD_OBSERVER_LEVELS)->Disable();
-    label(L"Max. % of memory that precalculated/Nalimov data can occupy");
+    label(ByLanguage(L"Maks. % pamięci, jaki mogą zająć dane przeliczone/Nalimova",
+            L"Max. % of memory that precalculated/Nalimov data can occupy",
+            L"Макс. % пам'яті, який можуть займати попередньо обчислені дані/Налімова"));
     cells({field(OD_PRECALC_RATIO), new wxStaticText(this, OD_PRECALC_MEMORY, wxEmptyString)});
-    label(std::wstring(L"Num.of move levels with solutions taken from ") + kTablebaseAddress +
-          L" (default=1, off=0, even in GUI off=-1)");
+    label(std::wstring(ByLanguage(L"Liczba poziomów ruchów z rozwiązaniami pobieranymi z ",
+                         L"Num.of move levels with solutions taken from ",
+                         L"Кількість рівнів ходів із розв'язками, взятими з ")) +
+          kTablebaseAddress +
+          ByLanguage(L" (domyślnie=1, wył.=0, także w GUI wył.=-1)", L" (default=1, off=0, even in GUI off=-1)",
+            L" (типово=1, вимк.=0, навіть у GUI вимк.=-1)"));
     cells({field(OD_LICHESS_LEVELS)});
-    label(L"Always clear temporary data when starting solving");
+    label(ByLanguage(L"Zawsze czyść dane tymczasowe przy rozpoczęciu rozwiązywania",
+            L"Always clear temporary data when starting solving",
+            L"Завжди очищати тимчасові дані на початку розв'язування"));
     cells({check(OD_CLEAR_ON_START)});
-    label(L"Always display heuristics selection dialog");
+    label(ByLanguage(L"Zawsze wyświetlaj okno wyboru heurystyk", L"Always display heuristics selection dialog",
+            L"Завжди показувати вікно вибору евристик"));
     cells({check(OD_PROMPT_HEURISTICS)});
-    label(L"Always display main variant when navigating to a problem");
+    label(ByLanguage(L"Zawsze wyświetlaj wariant główny przy przejściu do problemu",
+            L"Always display main variant when navigating to a problem",
+            L"Завжди показувати головний варіант при переході до задачі"));
     cells({check(OD_SHOW_MAIN_VARIANT)});
-    label(L"Minimize program to notification area (sys.tray)");
-    cells({radio(OD_TRAY_NO, L"No", true), radio(OD_TRAY_YES, L"Yes"), radio(OD_TRAY_CTRL, L"Only with Ctrl key")});
-    label(L"Write full log of analysis (unrecommended)");
+    label(ByLanguage(L"Minimalizuj program do obszaru powiadomień (zasobnik)", L"Minimize program to notification area (sys.tray)",
+            L"Згортати програму в область сповіщень (трей)"));
+    const wchar_t* no = ByLanguage(L"Nie", L"No", L"Ні");
+    const wchar_t* yes = ByLanguage(L"Tak", L"Yes", L"Так");
+    cells({radio(OD_TRAY_NO, no, true), radio(OD_TRAY_YES, yes),
+           radio(OD_TRAY_CTRL, ByLanguage(L"Tylko z klawiszem Ctrl", L"Only with Ctrl key", L"Лише з клавішею Ctrl"))});
+    label(ByLanguage(L"Zapisuj pełny dziennik analizy (niezalecane)", L"Write full log of analysis (unrecommended)",
+            L"Записувати повний журнал аналізу (не рекомендовано)"));
     cells({check(OD_LOG_MOVES)});
-    label(L"Warn if not the first instance of program");
-    cells({radio(OD_WARN_NO, L"No", true), radio(OD_WARN_YES, L"Yes"), radio(OD_WARN_STATUS, L"Only info in status bar")});
-    label(L"Enable manual engine control");
-    cells({radio(OD_MANUAL_NO, L"No", true), radio(OD_MANUAL_YES, L"Yes (not recommended)")});
+    label(ByLanguage(L"Ostrzegaj, gdy to nie pierwsza kopia programu", L"Warn if not the first instance of program",
+            L"Попереджати, якщо це не перший екземпляр програми"));
+    cells({radio(OD_WARN_NO, no, true), radio(OD_WARN_YES, yes),
+           radio(OD_WARN_STATUS,
+                 ByLanguage(L"Tylko informacja na pasku stanu", L"Only info in status bar", L"Лише повідомлення в рядку стану"))});
+    label(ByLanguage(L"Włącz ręczne sterowanie silnikiem", L"Enable manual engine control", L"Увімкнути ручне керування рушієм"));
+    cells({radio(OD_MANUAL_NO, no, true),
+           radio(OD_MANUAL_YES, ByLanguage(L"Tak (niezalecane)", L"Yes (not recommended)", L"Так (не рекомендовано)"))});
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, OD_SAVE, L"&Save settings"), 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(this, OD_SAVE, ByLanguage(L"&Zapisz ustawienia", L"&Save settings", L"&Зберегти налаштування")), 0,
+                 wxRIGHT, 6);
     auto* ok = new wxButton(this, wxID_OK, L"&OK");
     ok->SetDefault();
     buttons->Add(ok, 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"&Cancel"));
+    buttons->Add(new wxButton(this, wxID_CANCEL, ByLanguage(L"&Anuluj", L"&Cancel", L"&Скасувати")));
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(grid, 0, wxALL, 8);
     top->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 8);
@@ -371,23 +411,32 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
 
     const auto precalc = ReadUnsignedField(Field(OD_PRECALC_RATIO)->GetValue().ToStdWstring());
     if (!precalc || *precalc > 100)
-        return refuse(L"Improper value in field with memory ratio for precalculated data.");
+        return refuse(ByLanguage(L"Niepoprawna wartość w polu z udziałem pamięci dla danych przeliczonych.",
+                        L"Improper value in field with memory ratio for precalculated data.",
+                        L"Неправильне значення в полі з часткою пам'яті для попередньо обчислених даних."));
     MaxMemRatioForPrecalculatedData = static_cast<std::uint8_t>(*precalc);
     PrecalcDataMemoryQuota = *precalc * memory / 100;
 
     const auto temp = ReadUnsignedField(Field(OD_TEMP_RATIO)->GetValue().ToStdWstring());
     if (!temp || *temp > 100)
-        return refuse(L"Improper value in field with memory ratio for temporary data.");
+        return refuse(ByLanguage(L"Niepoprawna wartość w polu z udziałem pamięci dla danych tymczasowych.",
+                        L"Improper value in field with memory ratio for temporary data.",
+                        L"Неправильне значення в полі з часткою пам'яті для тимчасових даних."));
     MaxMemRatioForTempReg = static_cast<std::uint8_t>(*temp);
 
     const auto scheduler = ReadOptionsTextNumber(Field(OD_SCHEDULER_LEVELS)->GetValue().ToStdWstring());
     if (!scheduler || *scheduler < 0 || *scheduler > kMaxSchedulerLevels)
-        return refuse(L"Invalid number of scheduler levels (min=0, max=" + std::to_wstring(kMaxSchedulerLevels) + L").");
+        return refuse(ByLanguage(L"Niepoprawna liczba poziomów harmonogramu (min=0, max=",
+                        L"Invalid number of scheduler levels (min=0, max=",
+                        L"Неправильна кількість рівнів планувальника (min=0, max=") +
+                      std::to_wstring(kMaxSchedulerLevels) + L").");
     SchedulerLevels = static_cast<std::int16_t>(*scheduler);
 
     const auto lichess = ReadOptionsTextNumber(Field(OD_LICHESS_LEVELS)->GetValue().ToStdWstring());
     if (!lichess || *lichess < -1 || *lichess > kMaxLichessLevels)
-        return refuse(std::wstring(L"Invalid number of levels of analysis with solutions dowanloaded from ") +
+        return refuse(std::wstring(ByLanguage(L"Niepoprawna liczba poziomów analizy z rozwiązaniami pobieranymi z ",
+                                     L"Invalid number of levels of analysis with solutions dowanloaded from ",
+                                     L"Неправильна кількість рівнів аналізу з розв'язками, завантаженими з ")) +
                       kTablebaseAddress + L" (min=-1, max=" + std::to_wstring(kMaxLichessLevels) + L").");
     LichessLevels = static_cast<std::int16_t>(*lichess);
 
@@ -414,16 +463,24 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
         budget += power;
     }
     if (budget > kMaxThreadBudget)
-        return refuse(L"Too many threads and/or multithreading levels.");
+        return refuse(ByLanguage(L"Zbyt wiele wątków i/lub poziomów wielowątkowości.",
+                        L"Too many threads and/or multithreading levels.",
+                        L"Забагато потоків та/або рівнів багатопотоковості."));
     threadSettingsChanged = threads != before.threads || levels != before.levels;
 
     const bool manual = Radio(OD_MANUAL_YES)->GetValue();
     if (manual != EnableManualEngineControl) {
         if (manual)
             ShowMessageBoxByLanguage(this,
-                                     L"Note that manual engine control (reachable from context menu in progress info "
-                                     L"area) should be used very carefully, otherwise can result in skipping "
-                                     L"solutions or false positives.",
+                                     ByLanguage(L"Ręczne sterowanie silnikiem (dostępne z menu kontekstowego obszaru postępu) "
+                                       L"należy stosować bardzo ostrożnie, w przeciwnym razie może prowadzić do "
+                                       L"pominięcia rozwiązań lub fałszywych wyników.",
+                                       L"Note that manual engine control (reachable from context menu in progress info "
+                                       L"area) should be used very carefully, otherwise can result in skipping "
+                                       L"solutions or false positives.",
+                                       L"Ручне керування рушієм (доступне з контекстного меню області поступу) слід "
+                                       L"використовувати дуже обережно, інакше воно може призвести до пропуску "
+                                       L"розв'язків або хибних результатів."),
                                      TCaption::Warning, wxOK | wxICON_INFORMATION);
         EnableManualEngineControl = manual;
         bool updated = false;
@@ -441,11 +498,18 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
 
     if (LogMoves && SchedulerLevels != 0)
         ShowMessageBoxByLanguage(this,
-                                 L"Full analysis logging is on. It is highly recommended to switch off scheduler for "
-                                 L"readability/linearity of log records.",
+                                 ByLanguage(L"Pełne rejestrowanie analizy jest włączone. Zaleca się wyłączenie harmonogramu dla "
+                                   L"czytelności/liniowości zapisów dziennika.",
+                                   L"Full analysis logging is on. It is highly recommended to switch off scheduler for "
+                                   L"readability/linearity of log records.",
+                                   L"Повне журналювання аналізу увімкнено. Наполегливо рекомендується вимкнути "
+                                   L"планувальник для читабельності/лінійності записів журналу."),
                                  TCaption::Warning, wxOK | wxICON_INFORMATION);
     if (SchedulerLevels == 0 && CustomScheduler)
-        ShowMessageBoxByLanguage(this, L"Note: Due to SchedulerLevels=0, Custom scheduler will be off",
+        ShowMessageBoxByLanguage(this,
+                                 ByLanguage(L"Uwaga: z powodu SchedulerLevels=0 harmonogram niestandardowy będzie wyłączony",
+                                   L"Note: Due to SchedulerLevels=0, Custom scheduler will be off",
+                                   L"Увага: через SchedulerLevels=0 нестандартний планувальник буде вимкнено"),
                                  TCaption::Warning, wxOK | wxICON_INFORMATION);
     const auto limit = static_cast<std::uint32_t>((memory >> 20) * MaxMemRatioForTempReg / 100);
     if (limit != TempRegisterMemoryLimitMB) {
@@ -480,8 +544,10 @@ void TOptionsDialog::OnSave(wxCommandEvent&)
     if (!ValidateOptionsDialog(threadsChanged))
         return;
     if (threadsChanged)
-        ShowMessageBoxByLanguage(this, L"Note that thread settings will not be saved", TCaption::Information,
-                                 wxOK | wxICON_INFORMATION);
+        ShowMessageBoxByLanguage(this,
+                                 ByLanguage(L"Ustawienia wątków nie zostaną zapisane", L"Note that thread settings will not be saved",
+                                   L"Налаштування потоків не буде збережено"),
+                                 TCaption::Information, wxOK | wxICON_INFORMATION);
     SaveOptions();
     Finish(wxID_OK);
 }

@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "app/file_utils.h"
+#include "app/language_texts.h"
 #include "app/main_window_state.h"
 #include "open_collection_fixture.h"
 #include "registers/temporary/aggregated_register.h"
@@ -206,4 +207,22 @@ TEST(OptionsTextNumbers, ReadAsTheDialogReadsThem)
     EXPECT_FALSE(ReadUnsignedField(L"12a"));
     EXPECT_FALSE(ReadUnsignedField(L"-1"));
     EXPECT_FALSE(ReadUnsignedField(L" "));
+}
+
+TEST_F(OptionsDialogTest, TextsAndMessagesFollowTheLanguage)
+{
+    LanguageId = 0;
+    {
+        TOptionsDialog dialog(nullptr);
+        EXPECT_EQ(dialog.GetTitle(), L"Opcje");
+        EXPECT_EQ(dialog.FindWindow(kSave)->GetLabel(), L"&Zapisz ustawienia");
+        dialog.Field(925)->SetValue(L"12");
+        Press(dialog, wxID_OK);
+        EXPECT_EQ(messages, std::vector<std::wstring>{L"Niepoprawna liczba poziomów harmonogramu (min=0, max=9)."});
+        EXPECT_LE(dialog.GetSize().x, 1280);
+    }
+    LanguageId = 2;
+    TOptionsDialog dialog(nullptr);
+    EXPECT_EQ(dialog.FindWindow(kSave)->GetLabel(), L"&Зберегти налаштування");
+    LanguageId = 1;
 }
