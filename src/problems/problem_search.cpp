@@ -20,6 +20,16 @@
 
 namespace {
 
+// The user's language of a text (0 Polish, 2 Ukrainian, anything else English).
+const wchar_t* ByLanguage(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian)
+{
+    switch (engine_settings::LanguageId.load()) {
+    case 0: return polish;
+    case 2: return ukrainian;
+    default: return english;
+    }
+}
+
 struct TMenCounts {
     int whiteFigures = 0, blackFigures = 0, whitePawns = 0, blackPawns = 0, whiteMajor = 0, blackMajor = 0;
 };
@@ -200,13 +210,19 @@ std::vector<std::wstring> DescribeCriteria(const std::wstring& text, const TProb
 {
     std::vector<std::wstring> out;
     if (k.bSimilarOnly)
-        out.push_back(L"Similar positions only");
+        out.push_back(ByLanguage(L"Tylko podobne pozycje", L"Similar positions only", L"Лише схожі позиції"));
     if (!text.empty())
-        out.push_back(L"Search for problems by FEN or with description containing: " + text);
+        out.push_back(ByLanguage(L"Szukanie problemów według FEN lub z opisem zawierającym: ",
+                                 L"Search for problems by FEN or with description containing: ",
+                                 L"Пошук задач за FEN або з описом, що містить: ") +
+                      text);
     if (!k.tag.empty())
-        out.push_back(L"Search for problems tagged/labelled with: " + k.tag);
+        out.push_back(ByLanguage(L"Szukanie problemów oznaczonych etykietą: ",
+                                 L"Search for problems tagged/labelled with: ", L"Пошук задач, позначених міткою: ") +
+                      k.tag);
     if (!k.fenPlacement.empty())
-        out.push_back(L"Search by FEN code: " + Utf8ToWide(k.fenPlacement));
+        out.push_back(ByLanguage(L"Szukanie według kodu FEN: ", L"Search by FEN code: ", L"Пошук за кодом FEN: ") +
+                      Utf8ToWide(k.fenPlacement));
     if (k.stipulationFrom != 1 || k.stipulationTo != 300)
         out.push_back(L"Search by stipulation (num.of moves) : from #" + std::to_wstring(k.stipulationFrom) + L" to #" +
                       std::to_wstring(k.stipulationTo));
@@ -376,11 +392,16 @@ std::optional<TFoundTarget> ChooseFoundProblem(TProblemSearchResult& result, std
     if (bFirst) {
         result.currentIndex = 0;
         TFoundTarget target{found.front(), {}};
-        target.statusText = (bSimilarCommand || result.onlySimilarState != 0) ? L"Found similar problems: "
-                                                                              : L"Found problems that match criteria: ";
+        target.statusText =
+            (bSimilarCommand || result.onlySimilarState != 0)
+                ? ByLanguage(L"Znalezione podobne problemy: ", L"Found similar problems: ", L"Знайдено схожі задачі: ")
+                : ByLanguage(L"Znalezione problemy spełniające kryteria: ", L"Found problems that match criteria: ",
+                             L"Знайдено задачі, що відповідають критеріям: ");
         target.statusText += count;
         if (found.size() > 1)
-            target.statusText += L" (use F3/Shift+F3 to navigate to next/previous matching problem)";
+            target.statusText += ByLanguage(L" (F3/Shift+F3 przechodzi do następnego/poprzedniego pasującego problemu)",
+                                            L" (use F3/Shift+F3 to navigate to next/previous matching problem)",
+                                            L" (F3/Shift+F3 переходить до наступної/попередньої відповідної задачі)");
         return target;
     }
     const bool bDisplayedFound = std::binary_search(found.begin(), found.end(), displayedNumber);
@@ -400,13 +421,18 @@ std::optional<TFoundTarget> ChooseFoundProblem(TProblemSearchResult& result, std
     }
     if (!number)
         return std::nullopt;
-    return TFoundTarget{*number, L"Problem " + std::to_wstring(result.currentIndex + 1) + L" of " + count +
-                                     L" that match criteria"};
+    return TFoundTarget{*number, ByLanguage(L"Problem ", L"Problem ", L"Задача ") +
+                                     std::to_wstring(result.currentIndex + 1) + ByLanguage(L" z ", L" of ", L" з ") +
+                                     count +
+                                     ByLanguage(L" spełniających kryteria", L" that match criteria",
+                                                L", що відповідають критеріям")};
 }
 
 std::wstring NoProblemFoundText(const TProblemSearchResult& result)
 {
-    std::wstring text = L"No problem found that matches search criteria";
+    std::wstring text = ByLanguage(L"Nie znaleziono problemu spełniającego kryteria wyszukiwania",
+                                   L"No problem found that matches search criteria",
+                                   L"Не знайдено задачі, що відповідає критеріям пошуку");
     if (!result.descriptions.empty()) {
         text += L"\n\n";
         for (const auto& line : result.descriptions)

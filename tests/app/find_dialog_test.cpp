@@ -15,7 +15,9 @@
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 
+#include "app/language_texts.h"
 #include "app/navigation.h"
+#include "app/settings.h"
 #include "app/ui_dispatch.h"
 #include "board/special_heuristics.h"
 #include "platform/program_folder.h"
@@ -264,4 +266,28 @@ TEST_F(FindDialogTest, OverTheSampleCollectionFoundProblemsAreVisitedInOrder)
     ASSERT_TRUE(FindNextOrReport(false, true, false));
     EXPECT_EQ(CurrentProblemNumber.load(), fourMovers[1]);
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(FindDialogTest, TextsAndMessagesFollowTheLanguage)
+{
+    LanguageId = 0;
+    PublishLanguageToEngine();
+    {
+        TFindDialog dialog(nullptr);
+        EXPECT_EQ(dialog.GetTitle(), L"Znajdź");
+        dialog.Field(744)->SetValue(L"5");
+        dialog.Field(748)->SetValue(L"3");
+        Press(dialog, wxID_OK);
+        dialog.Field(748)->SetValue(L"");
+        dialog.Field(744)->SetValue(L"");
+        dialog.Field(710)->SetValue(L"queen");
+        Press(dialog, wxID_OK);
+    }
+    EXPECT_FALSE(FindNextOrReport(true, false, false));
+    EXPECT_EQ(messages, (std::vector<std::wstring>{
+                            L"Niepoprawna liczba ruchów",
+                            L"Nie znaleziono problemu spełniającego kryteria wyszukiwania\n\n"
+                            L"Szukanie problemów według FEN lub z opisem zawierającym: queen\n"}));
+    LanguageId = 1;
+    PublishLanguageToEngine();
 }
