@@ -39,7 +39,8 @@ platform::CriticalSection g_csHeuristicsSnapshot{4000};
 // ---- Services of other parts of the engine that are not built yet. ----
 
 // STAND-IN: the first-move preparation of the heuristic catalogue; until it is
-// built the list is only ordered by the cheap pre-scoring, and no key is known.
+// built the list is only ordered by the cheap pre-scoring (the heuristics request
+// is already asked at its place), and no key is known.
 BYTE PrepareFirstWhiteMoves(TChessboard& root, BYTE& count, TMove* moves)
 {
     count = root.PreScoreAndSortWhiteMoves(count, moves);
