@@ -13,6 +13,7 @@
 #include <wx/textctrl.h>
 
 #include "app/language_texts.h"
+#include "app/settings.h"
 #include "app/ui_dispatch.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
@@ -634,4 +635,25 @@ TEST_F(HeuristicsDialogTest, TheWiderChoiceReadsBackEqualFromTheCollectionEntry)
     TChessProblem::ApplyHeuristicOptions(again, &fresh);
     EXPECT_EQ(fresh.m_dwSpecialHeuristics, position->m_dwSpecialHeuristics);
     delete again;
+}
+
+TEST_F(HeuristicsDialogTest, TheQuickModeLineTellsWhoDecidedTheMode)
+{
+    struct TCase {
+        BYTE fullSearch;
+        bool quickMode;
+        const wchar_t* text;
+    };
+    const TCase cases[] = {{0, true, L"Quick Mode implicit heuristics ON (see Options)"},
+                           {1, true, L"Safe Mode forced by engine"},
+                           {1, false, L"Safe Mode (Quick Mode heuristics is OFF)"}};
+    const bool saved = QuickMode;
+    for (const auto& c : cases) {
+        problem->m_bFullSearch = c.fullSearch;
+        QuickMode = c.quickMode;
+        EXPECT_EQ(GetQuickModeStatusText(*position), c.text);
+        dialog->FillHeuristicsDialog();
+        EXPECT_EQ(dialog->FindWindow(res::HD_QUICK_MODE_TEXT)->GetLabel(), c.text);
+    }
+    QuickMode = saved;
 }
