@@ -23,6 +23,7 @@
 #include "board/special_heuristics.h"
 #include "engine/heuristics/problem_heuristics.h"
 #include "problems/heuristic_names.h"
+#include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
 #include "problems/text_encoding.h"
@@ -423,6 +424,8 @@ void TFindDialog::RunSearch()
         return !m_bStopRequested;
     };
     const auto heuristicsTest = [](TChessProblem& problem, const TProblemSearchCriteria& k, bool bClearAfterwards) {
+        // The engine puts the problem back on its start position: moves taken back there are gone.
+        RedoLists.erase(problem.m_nNumber);
         return MatchProblemHeuristics(problem, k.heuristicMask, k.ffmMode, k.kingMoveMode, k.bIncludeRelaxed,
                                       k.bForcedSafeModeOnly, bClearAfterwards);
     };

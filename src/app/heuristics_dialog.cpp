@@ -338,9 +338,22 @@ void THeuristicsDialog::FillSeaSnake()
 
 void THeuristicsDialog::FillHeuristicsDialog()
 {
+    static_cast<wxStaticText*>(FindWindow(res::HD_QUICK_MODE_TEXT))->SetLabel(GetQuickModeStatusText(m_position));
+    FillKingGroup();
+    FillBandRelaxation();
+    FillBlackMen();
+    FillKeyFigureAndLines();
+    FillSeaSnake();
+    const DWORD m = m_position.m_dwSpecialHeuristics;
+    Check(res::HD_ZUGZWANG)->SetValue((m & SH_ZUGZWANG) != 0);
+    Field(res::HD_ZUGZWANG_MOVES)->ChangeValue((m & SH_ZUGZWANG) ? ZugzwangMapText() : L"");
+    FillPassOptions();
+}
+
+void THeuristicsDialog::FillKingGroup()
+{
     const DWORD m = m_position.m_dwSpecialHeuristics;
     const TSearchContext& x = *m_position.m_pSearchContext;
-    static_cast<wxStaticText*>(FindWindow(res::HD_QUICK_MODE_TEXT))->SetLabel(GetQuickModeStatusText(m_position));
     const bool edge = (m & SH_KEEPKINGONTHEEDGE) != 0;
     Check(res::HD_DONT_LET_KING_MOVE)->SetValue(edge && x.m_bEdgeStrict);
     Check(res::HD_ALLOW_EXCEPTIONS)->SetValue(edge && x.m_bEdgeStrict && x.m_bEdgeAlmostStrict);
@@ -354,14 +367,23 @@ void THeuristicsDialog::FillHeuristicsDialog()
     (x.m_cNearCornerLimit >= 0 ? Radio(res::HD_NEAR_CORNER_SQUARES) : Radio(res::HD_NEAR_CORNER_MOVES))->SetValue(true);
     Check(res::HD_SURROUNDED)->SetValue((m & SH_ASSERTBLACKKINGSURROUNDED) != 0);
     Check(res::HD_SURROUNDED_STRICT)->SetValue((m & SH_ASSERTBLACKKINGSURROUNDED) && x.m_bSurroundedStrict);
+}
 
+void THeuristicsDialog::FillBandRelaxation()
+{
+    const TSearchContext& x = *m_position.m_pSearchContext;
     Check(res::HD_BAND_ADVANCED_PAWN)->SetValue(x.m_bExtEdgeA != 0);
     Field(res::HD_BAND_CAPTURES)->ChangeValue(std::to_wstring(x.m_ucExtEdgeC));
     Field(res::HD_BAND_DEFER)->ChangeValue(std::to_wstring(x.m_usExtEdgeD));
     Check(res::HD_BAND_EXT_EDGE_ONLY)->SetValue(x.m_bExtEdgeOnly != 0);
     Check(res::HD_BAND_SKIP_DEFER)->SetValue(x.m_bExtEdgeSkipDeferCheck != 0);
     Check(res::HD_BAND_AUTOMATIC)->SetValue(x.m_bDynamicRelaxation != 0);
+}
 
+void THeuristicsDialog::FillBlackMen()
+{
+    const DWORD m = m_position.m_dwSpecialHeuristics;
+    const TSearchContext& x = *m_position.m_pSearchContext;
     const bool lose = (m & SH_DONTLOSEANYFIGURES) != 0;
     Check(res::HD_DONT_LOSE_FIGURES)->SetValue(lose);
     Check(res::HD_INCL_PAWNS)->SetValue(lose && x.m_ucDontLoseAnyFiguresMode == 1);
@@ -391,7 +413,12 @@ void THeuristicsDialog::FillHeuristicsDialog()
             targets += (targets.empty() ? L"" : L", ") + LowerSquareName(square);
         }
     static_cast<wxStaticText*>(FindWindow(res::HD_SINGLE_QUEEN_TARGETS))->SetLabel(targets);
+}
 
+void THeuristicsDialog::FillKeyFigureAndLines()
+{
+    const DWORD m = m_position.m_dwSpecialHeuristics;
+    const TSearchContext& x = *m_position.m_pSearchContext;
     Check(res::HD_KEY_WHITE_FIGURE)->SetValue((m & SH_KEYWHITEFIGURE) != 0);
     Field(res::HD_KEY_WHITE_FIGURE_SQUARE)->ChangeValue((m & SH_KEYWHITEFIGURE) ? UpperSquareName(x.m_sqKeyFigure) : L"");
 
@@ -408,10 +435,11 @@ void THeuristicsDialog::FillHeuristicsDialog()
         Field(res::HD_KEY_DIAGONAL_FIRST)->ChangeValue(LowerSquareName(diagonal & 0xFF));
         Field(res::HD_KEY_DIAGONAL_SECOND)->ChangeValue(LowerSquareName(diagonal >> 8));
     }
-    FillSeaSnake();
-    Check(res::HD_ZUGZWANG)->SetValue((m & SH_ZUGZWANG) != 0);
-    Field(res::HD_ZUGZWANG_MOVES)->ChangeValue((m & SH_ZUGZWANG) ? ZugzwangMapText() : L"");
+}
 
+void THeuristicsDialog::FillPassOptions()
+{
+    const TSearchContext& x = *m_position.m_pSearchContext;
     Check(res::HD_RELAX)->SetValue(x.m_bRelaxHeuristics != 0);
     Check(res::HD_FALLBACK)->SetValue(x.m_bHeuristicsFallback != 0);
     Check(res::HD_PASS2)->SetValue(x.m_bAllowSecondPass != 0);

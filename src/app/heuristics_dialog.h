@@ -82,7 +82,12 @@ private:
     std::wstring ZugzwangMapText() const;
     // A move of the position in long notation, with the capture mark.
     std::wstring MoveText(const TMove& move) const;
+    void FillKingGroup();
+    void FillBandRelaxation();
+    void FillBlackMen();
+    void FillKeyFigureAndLines();
     void FillSeaSnake();
+    void FillPassOptions();
 
     TChessboard& m_position;
     DWORD m_maskAtOpen = 0;

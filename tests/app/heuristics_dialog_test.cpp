@@ -294,8 +294,9 @@ TEST_F(HeuristicsDialogTest, MainDiagonalKeyLineAndKeyDiagonalFields)
         for (const auto& [id, text] : c.fields)
             dialog->Field(id)->SetValue(text);
         EXPECT_EQ(dialog->ApplyHeuristicsDialog(), c.message == nullptr) << c.check;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(messages.at(0), c.message);
+        }
     }
     // The last passing values of each kind were stored.
     dialog->FillHeuristicsDialog();
@@ -363,8 +364,9 @@ TEST_F(HeuristicsDialogTest, BandRelaxationCounts)
         SetField(res::HD_BAND_DEFER, c.defer);
         SetCheck(res::HD_BAND_ADVANCED_PAWN, c.advancedPawn);
         EXPECT_EQ(dialog->ApplyHeuristicsDialog(), c.message == nullptr) << c.captures << " " << c.defer;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(messages.at(0), c.message);
+        }
     }
     EXPECT_EQ(context->m_ucExtEdgeC, 2);
     EXPECT_EQ(context->m_usExtEdgeD, 3);
@@ -391,8 +393,9 @@ TEST_F(HeuristicsDialogTest, PromotedAndUnblockFigures)
         SetCheck(res::HD_PROMOTED, true);
         dialog->Radio(res::HD_PROMOTED_ANY)->SetValue(true);
         EXPECT_EQ(dialog->ApplyHeuristicsDialog(), c.message == nullptr);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(messages.at(0), c.message);
+        }
     }
     EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
     EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_DONTLETPROMOTEDFIGUREMOVE);
