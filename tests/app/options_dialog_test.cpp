@@ -121,8 +121,9 @@ TEST_F(OptionsDialogTest, OutOfRangeValueIsRefusedAndNeverWritten)
         EXPECT_EQ(messages[0], c.message);
         EXPECT_EQ(dialog.GetReturnCode(), 0); // still open
         EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "options.ini"));
-        if (c.id != 969)
+        if (c.id != 969) {
             EXPECT_EQ(MaxMemRatioForPrecalculatedData, precalcBefore);
+        }
     }
 }
 

@@ -49,8 +49,9 @@ TEST(ProblemHeuristics, TheKingMoveModeAndTheMaskDecide)
         SetUpProblem(problem, kRookEnding, SH_KEEPKINGONTHEEDGE | SH_SAVEQUEENROOK);
         const auto answer = MatchProblemHeuristics(problem, c.mask, 0, c.kingMoveMode, false, false, true);
         EXPECT_EQ(answer.has_value(), c.matches) << c.mask << " " << int(c.kingMoveMode);
-        if (answer)
+        if (answer) {
             EXPECT_EQ(*answer, "");
+        }
         EXPECT_EQ(problem.GetStartPosition()->m_pSearchContext, nullptr); // the leased context is gone
     }
 }
