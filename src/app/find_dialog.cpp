@@ -419,8 +419,12 @@ void TFindDialog::RunSearch()
     const bool bHeuristics = FindCriteria.heuristicMask != 0 || FindCriteria.bForcedSafeModeOnly;
     if (bHeuristics)
         FindWindow(wxID_OK)->Disable();
-    const auto progress = [this](double fraction, std::size_t found) {
-        ReportSearchProgress(fraction, found);
+    // Only the slow heuristic walk shows its progress; every walk keeps the dialog answering.
+    const auto progress = [this, bHeuristics](double fraction, std::size_t found) {
+        if (bHeuristics)
+            ReportSearchProgress(fraction, found);
+        else
+            PumpWindowMessages(this);
         return !m_bStopRequested;
     };
     const auto heuristicsTest = [](TChessProblem& problem, const TProblemSearchCriteria& k, bool bClearAfterwards) {
