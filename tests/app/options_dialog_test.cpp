@@ -225,5 +225,7 @@ TEST_F(OptionsDialogTest, TextsAndMessagesFollowTheLanguage)
     LanguageId = 2;
     TOptionsDialog dialog(nullptr);
     EXPECT_EQ(dialog.FindWindow(kSave)->GetLabel(), L"&Зберегти налаштування");
+    EXPECT_LE(dialog.GetSize().x, 1280);
+    EXPECT_LE(dialog.GetSize().y, 1024);
     LanguageId = 1;
 }
