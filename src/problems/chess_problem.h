@@ -375,6 +375,9 @@ public:
     BYTE m_bSolveCancelled = 0;        // the user cancelled the heuristics of the solve
     // Set while the heuristics dialog of a solve is open: its time limit waits for the user.
     std::atomic<BYTE> m_bHeuristicsDialogOpen{0};
+    // STAND-IN: the solve starts from a later position of the problem's line; nothing
+    // sets it until the solve runner's start from a later position is built.
+    BYTE m_bFromLaterPosition = 0;
     // Set by TChessboardRegister::SetProblemPosition when the solved-sub-problems files
     // still have to be read; the shell reads them on display and clears it.
     BYTE m_bRegisterFilesPending = 0;
