@@ -660,3 +660,22 @@ TEST_F(HeuristicsDialogTest, TheQuickModeLineTellsWhoDecidedTheMode)
     }
     QuickMode = saved;
 }
+
+TEST_F(HeuristicsDialogTest, ASeaSnakeAfterSomeFirstMovesOpensCheckedWithItsMovesAndWithoutFindForcedMate)
+{
+    // The engine's detection left a set of first moves after which the snake applies.
+    std::vector<TMove> moves;
+    SetField(res::HD_SEA_SNAKE_AFTER, L"Nb6-d7");
+    ASSERT_EQ(dialog->ReadSeaSnakeAfterMoves(moves), 1);
+    problem->m_seaSnakeMoves.insert(moves.begin(), moves.end());
+    context->m_sqSeaSnakeApproach = 28;
+    ASSERT_TRUE(position->m_dwSpecialHeuristics & SH_FINDFORCEDMATE);
+    dialog->FillHeuristicsDialog();
+    EXPECT_TRUE(dialog->Check(res::HD_SEA_SNAKE)->GetValue());
+    EXPECT_EQ(dialog->Field(res::HD_SEA_SNAKE_AFTER)->GetValue(), L"Nb6-d7");
+    EXPECT_EQ(dialog->Field(res::HD_SEA_SNAKE_APPROACH)->GetValue(), L"E4");
+    EXPECT_FALSE(dialog->Field(res::HD_SEA_SNAKE_APPROACH)->IsEnabled());
+    EXPECT_FALSE(dialog->Field(res::HD_SEA_SNAKE_TURN_BACK)->IsEnabled());
+    EXPECT_FALSE(position->m_dwSpecialHeuristics & SH_FINDFORCEDMATE);
+    EXPECT_EQ(position->m_dwHeurParams, position->ComputeHeurParams());
+}
