@@ -56,11 +56,6 @@ enum : int {
 
 constexpr int kMaxThreads = 64;
 
-// The user's language of three texts.
-const wchar_t* ByLanguage(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian)
-{
-    return SelectTextByLanguage(polish, english, ukrainian);
-}
 constexpr int kMaxSchedulerLevels = 9;
 constexpr int kMaxLichessLevels = 255;
 constexpr long kMaxThreadBudget = 32766;
@@ -284,85 +279,105 @@ void TOptionsDialog::BuildControls()
             line->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
         grid->Add(line);
     };
-    auto field = [&](int id) { return new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxSize(GetCharWidth() * 8, -1)); };
+    auto field = [&](int id) {
+        return new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxSize(GetCharWidth() * 8, -1));
+    };
     auto radio = [&](int id, const wchar_t* text, bool first = false) {
         return new wxRadioButton(this, id, text, wxDefaultPosition, wxDefaultSize, first ? wxRB_GROUP : 0);
     };
     auto check = [&](int id, const wchar_t* text = L"") { return new wxCheckBox(this, id, text); };
 
-    label(ByLanguage(L"Liczba wątków ^ liczba poziomów wielowątkowości", L"Num.of threads ^ num.of multithreading levels",
-            L"Кількість потоків ^ кількість рівнів багатопотоковості"));
+    label(SelectTextByLanguage(L"Liczba wątków ^ liczba poziomów wielowątkowości",
+                               L"Num.of threads ^ num.of multithreading levels",
+                               L"Кількість потоків ^ кількість рівнів багатопотоковості"));
     cells({field(OD_THREADS), new wxStaticText(this, wxID_ANY, L"^"), field(OD_LEVELS)});
-    label(ByLanguage(L"Dodawaj powtórzone pozycje do danych tymczasowych", L"Add repeated positions to temporary data",
-            L"Додавати повторені позиції до тимчасових даних"));
-    cells({radio(OD_QUICK_MODE, ByLanguage(L"Tak (tryb szybki)", L"Yes (quick mode)", L"Так (швидкий режим)"), true),
-           radio(OD_SAFE_MODE, ByLanguage(L"Nie (tryb bezpieczny)", L"No (safe mode)", L"Ні (безпечний режим)"))});
-    label(ByLanguage(L"Maks. % pamięci RAM, jaki mogą zająć dane tymczasowe problemu",
-            L"Max. % of RAM that temporary data of a problem can occupy",
-            L"Макс. % оперативної пам'яті, який можуть займати тимчасові дані задачі"));
+    label(SelectTextByLanguage(L"Dodawaj powtórzone pozycje do danych tymczasowych",
+                               L"Add repeated positions to temporary data",
+                               L"Додавати повторені позиції до тимчасових даних"));
+    cells({radio(OD_QUICK_MODE, SelectTextByLanguage(L"Tak (tryb szybki)", L"Yes (quick mode)", L"Так (швидкий режим)"),
+                 true),
+           radio(OD_SAFE_MODE,
+                 SelectTextByLanguage(L"Nie (tryb bezpieczny)", L"No (safe mode)", L"Ні (безпечний режим)"))});
+    label(SelectTextByLanguage(L"Maks. % pamięci RAM, jaki mogą zająć dane tymczasowe problemu",
+                               L"Max. % of RAM that temporary data of a problem can occupy",
+                               L"Макс. % оперативної пам'яті, який можуть займати тимчасові дані задачі"));
     cells({field(OD_TEMP_RATIO), new wxStaticText(this, OD_TEMP_MEMORY, wxEmptyString)});
-    label(ByLanguage(L"Liczba poziomów harmonogramu (domyślnie=6, wył.=0)", L"Num.of scheduler levels (default=6, off=0)",
-            L"Кількість рівнів планувальника (типово=6, вимк.=0)"));
+    label(SelectTextByLanguage(L"Liczba poziomów harmonogramu (domyślnie=6, wył.=0)",
+                               L"Num.of scheduler levels (default=6, off=0)",
+                               L"Кількість рівнів планувальника (типово=6, вимк.=0)"));
     cells({field(OD_SCHEDULER_LEVELS),
-           new wxStaticText(this, wxID_ANY,
-                            ByLanguage(L"Harmonogram niestandardowy", L"Custom scheduler", L"Нестандартний планувальник")),
+           new wxStaticText(
+               this, wxID_ANY,
+               SelectTextByLanguage(L"Harmonogram niestandardowy", L"Custom scheduler", L"Нестандартний планувальник")),
            check(OD_CUSTOM_SCHEDULER)});
-    label(ByLanguage(L"Używaj wariantu głównego jako wskazówek sortowania dla silnika",
-            L"Use main variant as sort indications for engine",
-            L"Використовувати головний варіант як вказівки сортування для рушія"));
-    cells({check(OD_MAIN_VARIANT_SORT, ByLanguage(L" (może przyspieszyć rozwiązywanie)", L" (can speed up solving)",
-                                         L" (може пришвидшити розв'язування)"))});
-    label(ByLanguage(L"Liczba poziomów obserwatora (domyślnie=0, wył.=0)", L"Num.of observer levels (default=0, off=0)",
-            L"Кількість рівнів спостерігача (типово=0, вимк.=0)"));
+    label(SelectTextByLanguage(L"Używaj wariantu głównego jako wskazówek sortowania dla silnika",
+                               L"Use main variant as sort indications for engine",
+                               L"Використовувати головний варіант як вказівки сортування для рушія"));
+    cells({check(OD_MAIN_VARIANT_SORT,
+                 SelectTextByLanguage(L" (może przyspieszyć rozwiązywanie)", L" (can speed up solving)",
+                                      L" (може пришвидшити розв'язування)"))});
+    label(SelectTextByLanguage(L"Liczba poziomów obserwatora (domyślnie=0, wył.=0)",
+                               L"Num.of observer levels (default=0, off=0)",
+                               L"Кількість рівнів спостерігача (типово=0, вимк.=0)"));
     cells({field(OD_OBSERVER_LEVELS)});
     Field(OD_OBSERVER_LEVELS)->Disable();
-    label(ByLanguage(L"Maks. % pamięci, jaki mogą zająć dane przeliczone/Nalimova",
-            L"Max. % of memory that precalculated/Nalimov data can occupy",
-            L"Макс. % пам'яті, який можуть займати попередньо обчислені дані/Налімова"));
+    label(SelectTextByLanguage(L"Maks. % pamięci, jaki mogą zająć dane przeliczone/Nalimova",
+                               L"Max. % of memory that precalculated/Nalimov data can occupy",
+                               L"Макс. % пам'яті, який можуть займати попередньо обчислені дані/Налімова"));
     cells({field(OD_PRECALC_RATIO), new wxStaticText(this, OD_PRECALC_MEMORY, wxEmptyString)});
-    label(std::wstring(ByLanguage(L"Liczba poziomów ruchów z rozwiązaniami pobieranymi z ",
-                         L"Num.of move levels with solutions taken from ",
-                         L"Кількість рівнів ходів із розв'язками, взятими з ")) +
+    label(std::wstring(SelectTextByLanguage(L"Liczba poziomów ruchów z rozwiązaniami pobieranymi z ",
+                                            L"Num.of move levels with solutions taken from ",
+                                            L"Кількість рівнів ходів із розв'язками, взятими з ")) +
           kTablebaseAddress +
-          ByLanguage(L" (domyślnie=1, wył.=0, także w GUI wył.=-1)", L" (default=1, off=0, even in GUI off=-1)",
-            L" (типово=1, вимк.=0, навіть у GUI вимк.=-1)"));
+          SelectTextByLanguage(L" (domyślnie=1, wył.=0, także w GUI wył.=-1)",
+                               L" (default=1, off=0, even in GUI off=-1)",
+                               L" (типово=1, вимк.=0, навіть у GUI вимк.=-1)"));
     cells({field(OD_LICHESS_LEVELS)});
-    label(ByLanguage(L"Zawsze czyść dane tymczasowe przy rozpoczęciu rozwiązywania",
-            L"Always clear temporary data when starting solving",
-            L"Завжди очищати тимчасові дані на початку розв'язування"));
+    label(SelectTextByLanguage(L"Zawsze czyść dane tymczasowe przy rozpoczęciu rozwiązywania",
+                               L"Always clear temporary data when starting solving",
+                               L"Завжди очищати тимчасові дані на початку розв'язування"));
     cells({check(OD_CLEAR_ON_START)});
-    label(ByLanguage(L"Zawsze wyświetlaj okno wyboru heurystyk", L"Always display heuristics selection dialog",
-            L"Завжди показувати вікно вибору евристик"));
+    label(SelectTextByLanguage(L"Zawsze wyświetlaj okno wyboru heurystyk",
+                               L"Always display heuristics selection dialog",
+                               L"Завжди показувати вікно вибору евристик"));
     cells({check(OD_PROMPT_HEURISTICS)});
-    label(ByLanguage(L"Zawsze wyświetlaj wariant główny przy przejściu do problemu",
-            L"Always display main variant when navigating to a problem",
-            L"Завжди показувати головний варіант при переході до задачі"));
+    label(SelectTextByLanguage(L"Zawsze wyświetlaj wariant główny przy przejściu do problemu",
+                               L"Always display main variant when navigating to a problem",
+                               L"Завжди показувати головний варіант при переході до задачі"));
     cells({check(OD_SHOW_MAIN_VARIANT)});
-    label(ByLanguage(L"Minimalizuj program do obszaru powiadomień (zasobnik)", L"Minimize program to notification area (sys.tray)",
-            L"Згортати програму в область сповіщень (трей)"));
-    const wchar_t* no = ByLanguage(L"Nie", L"No", L"Ні");
-    const wchar_t* yes = ByLanguage(L"Tak", L"Yes", L"Так");
+    label(SelectTextByLanguage(L"Minimalizuj program do obszaru powiadomień (zasobnik)",
+                               L"Minimize program to notification area (sys.tray)",
+                               L"Згортати програму в область сповіщень (трей)"));
+    const wchar_t* no = SelectTextByLanguage(L"Nie", L"No", L"Ні");
+    const wchar_t* yes = SelectTextByLanguage(L"Tak", L"Yes", L"Так");
     cells({radio(OD_TRAY_NO, no, true), radio(OD_TRAY_YES, yes),
-           radio(OD_TRAY_CTRL, ByLanguage(L"Tylko z klawiszem Ctrl", L"Only with Ctrl key", L"Лише з клавішею Ctrl"))});
-    label(ByLanguage(L"Zapisuj pełny dziennik analizy (niezalecane)", L"Write full log of analysis (unrecommended)",
-            L"Записувати повний журнал аналізу (не рекомендовано)"));
+           radio(OD_TRAY_CTRL,
+                 SelectTextByLanguage(L"Tylko z klawiszem Ctrl", L"Only with Ctrl key", L"Лише з клавішею Ctrl"))});
+    label(SelectTextByLanguage(L"Zapisuj pełny dziennik analizy (niezalecane)",
+                               L"Write full log of analysis (unrecommended)",
+                               L"Записувати повний журнал аналізу (не рекомендовано)"));
     cells({check(OD_LOG_MOVES)});
-    label(ByLanguage(L"Ostrzegaj, gdy to nie pierwsza kopia programu", L"Warn if not the first instance of program",
-            L"Попереджати, якщо це не перший екземпляр програми"));
+    label(SelectTextByLanguage(L"Ostrzegaj, gdy to nie pierwsza kopia programu",
+                               L"Warn if not the first instance of program",
+                               L"Попереджати, якщо це не перший екземпляр програми"));
     cells({radio(OD_WARN_NO, no, true), radio(OD_WARN_YES, yes),
-           radio(OD_WARN_STATUS,
-                 ByLanguage(L"Tylko informacja na pasku stanu", L"Only info in status bar", L"Лише повідомлення в рядку стану"))});
-    label(ByLanguage(L"Włącz ręczne sterowanie silnikiem", L"Enable manual engine control", L"Увімкнути ручне керування рушієм"));
+           radio(OD_WARN_STATUS, SelectTextByLanguage(L"Tylko informacja na pasku stanu", L"Only info in status bar",
+                                                      L"Лише повідомлення в рядку стану"))});
+    label(SelectTextByLanguage(L"Włącz ręczne sterowanie silnikiem", L"Enable manual engine control",
+                               L"Увімкнути ручне керування рушієм"));
     cells({radio(OD_MANUAL_NO, no, true),
-           radio(OD_MANUAL_YES, ByLanguage(L"Tak (niezalecane)", L"Yes (not recommended)", L"Так (не рекомендовано)"))});
+           radio(OD_MANUAL_YES,
+                 SelectTextByLanguage(L"Tak (niezalecane)", L"Yes (not recommended)", L"Так (не рекомендовано)"))});
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, OD_SAVE, ByLanguage(L"&Zapisz ustawienia", L"&Save settings", L"&Зберегти налаштування")), 0,
-                 wxRIGHT, 6);
+    buttons->Add(
+        new wxButton(this, OD_SAVE,
+                     SelectTextByLanguage(L"&Zapisz ustawienia", L"&Save settings", L"&Зберегти налаштування")),
+        0, wxRIGHT, 6);
     auto* ok = new wxButton(this, wxID_OK, L"&OK");
     ok->SetDefault();
     buttons->Add(ok, 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_CANCEL, ByLanguage(L"&Anuluj", L"&Cancel", L"&Скасувати")));
+    buttons->Add(new wxButton(this, wxID_CANCEL, SelectTextByLanguage(L"&Anuluj", L"&Cancel", L"&Скасувати")));
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(grid, 0, wxALL, 8);
     top->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 8);
@@ -411,32 +426,34 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
 
     const auto precalc = ReadUnsignedField(Field(OD_PRECALC_RATIO)->GetValue().ToStdWstring());
     if (!precalc || *precalc > 100)
-        return refuse(ByLanguage(L"Niepoprawna wartość w polu z udziałem pamięci dla danych przeliczonych.",
-                        L"Improper value in field with memory ratio for precalculated data.",
-                        L"Неправильне значення в полі з часткою пам'яті для попередньо обчислених даних."));
+        return refuse(
+            SelectTextByLanguage(L"Niepoprawna wartość w polu z udziałem pamięci dla danych przeliczonych.",
+                                 L"Improper value in field with memory ratio for precalculated data.",
+                                 L"Неправильне значення в полі з часткою пам'яті для попередньо обчислених даних."));
     MaxMemRatioForPrecalculatedData = static_cast<std::uint8_t>(*precalc);
     PrecalcDataMemoryQuota = *precalc * memory / 100;
 
     const auto temp = ReadUnsignedField(Field(OD_TEMP_RATIO)->GetValue().ToStdWstring());
     if (!temp || *temp > 100)
-        return refuse(ByLanguage(L"Niepoprawna wartość w polu z udziałem pamięci dla danych tymczasowych.",
-                        L"Improper value in field with memory ratio for temporary data.",
-                        L"Неправильне значення в полі з часткою пам'яті для тимчасових даних."));
+        return refuse(SelectTextByLanguage(L"Niepoprawna wartość w polu z udziałem pamięci dla danych tymczasowych.",
+                                           L"Improper value in field with memory ratio for temporary data.",
+                                           L"Неправильне значення в полі з часткою пам'яті для тимчасових даних."));
     MaxMemRatioForTempReg = static_cast<std::uint8_t>(*temp);
 
     const auto scheduler = ReadOptionsTextNumber(Field(OD_SCHEDULER_LEVELS)->GetValue().ToStdWstring());
     if (!scheduler || *scheduler < 0 || *scheduler > kMaxSchedulerLevels)
-        return refuse(ByLanguage(L"Niepoprawna liczba poziomów harmonogramu (min=0, max=",
-                        L"Invalid number of scheduler levels (min=0, max=",
-                        L"Неправильна кількість рівнів планувальника (min=0, max=") +
+        return refuse(SelectTextByLanguage(L"Niepoprawna liczba poziomów harmonogramu (min=0, max=",
+                                           L"Invalid number of scheduler levels (min=0, max=",
+                                           L"Неправильна кількість рівнів планувальника (min=0, max=") +
                       std::to_wstring(kMaxSchedulerLevels) + L").");
     SchedulerLevels = static_cast<std::int16_t>(*scheduler);
 
     const auto lichess = ReadOptionsTextNumber(Field(OD_LICHESS_LEVELS)->GetValue().ToStdWstring());
     if (!lichess || *lichess < -1 || *lichess > kMaxLichessLevels)
-        return refuse(std::wstring(ByLanguage(L"Niepoprawna liczba poziomów analizy z rozwiązaniami pobieranymi z ",
-                                     L"Invalid number of levels of analysis with solutions dowanloaded from ",
-                                     L"Неправильна кількість рівнів аналізу з розв'язками, завантаженими з ")) +
+        return refuse(std::wstring(SelectTextByLanguage(
+                          L"Niepoprawna liczba poziomów analizy z rozwiązaniami pobieranymi z ",
+                          L"Invalid number of levels of analysis with solutions dowanloaded from ",
+                          L"Неправильна кількість рівнів аналізу з розв'язками, завантаженими з ")) +
                       kTablebaseAddress + L" (min=-1, max=" + std::to_wstring(kMaxLichessLevels) + L").");
     LichessLevels = static_cast<std::int16_t>(*lichess);
 
@@ -463,25 +480,26 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
         budget += power;
     }
     if (budget > kMaxThreadBudget)
-        return refuse(ByLanguage(L"Zbyt wiele wątków i/lub poziomów wielowątkowości.",
-                        L"Too many threads and/or multithreading levels.",
-                        L"Забагато потоків та/або рівнів багатопотоковості."));
+        return refuse(SelectTextByLanguage(L"Zbyt wiele wątków i/lub poziomów wielowątkowości.",
+                                           L"Too many threads and/or multithreading levels.",
+                                           L"Забагато потоків та/або рівнів багатопотоковості."));
     threadSettingsChanged = threads != before.threads || levels != before.levels;
 
     const bool manual = Radio(OD_MANUAL_YES)->GetValue();
     if (manual != EnableManualEngineControl) {
         if (manual)
-            ShowMessageBoxByLanguage(this,
-                                     ByLanguage(L"Ręczne sterowanie silnikiem (dostępne z menu kontekstowego obszaru postępu) "
-                                       L"należy stosować bardzo ostrożnie, w przeciwnym razie może prowadzić do "
-                                       L"pominięcia rozwiązań lub fałszywych wyników.",
-                                       L"Note that manual engine control (reachable from context menu in progress info "
-                                       L"area) should be used very carefully, otherwise can result in skipping "
-                                       L"solutions or false positives.",
-                                       L"Ручне керування рушієм (доступне з контекстного меню області поступу) слід "
-                                       L"використовувати дуже обережно, інакше воно може призвести до пропуску "
-                                       L"розв'язків або хибних результатів."),
-                                     TCaption::Warning, wxOK | wxICON_INFORMATION);
+            ShowMessageBoxByLanguage(
+                this,
+                SelectTextByLanguage(L"Ręczne sterowanie silnikiem (dostępne z menu kontekstowego obszaru postępu) "
+                                     L"należy stosować bardzo ostrożnie, w przeciwnym razie może prowadzić do "
+                                     L"pominięcia rozwiązań lub fałszywych wyników.",
+                                     L"Note that manual engine control (reachable from context menu in progress info "
+                                     L"area) should be used very carefully, otherwise can result in skipping "
+                                     L"solutions or false positives.",
+                                     L"Ручне керування рушієм (доступне з контекстного меню області поступу) слід "
+                                     L"використовувати дуже обережно, інакше воно може призвести до пропуску "
+                                     L"розв'язків або хибних результатів."),
+                TCaption::Warning, wxOK | wxICON_INFORMATION);
         EnableManualEngineControl = manual;
         bool updated = false;
         SetAnalysisOrderMenuTexts(updated);
@@ -497,20 +515,22 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
     UseMainVariantAsSortIndications = Check(OD_MAIN_VARIANT_SORT)->GetValue();
 
     if (LogMoves && SchedulerLevels != 0)
-        ShowMessageBoxByLanguage(this,
-                                 ByLanguage(L"Pełne rejestrowanie analizy jest włączone. Zaleca się wyłączenie harmonogramu dla "
-                                   L"czytelności/liniowości zapisów dziennika.",
-                                   L"Full analysis logging is on. It is highly recommended to switch off scheduler for "
-                                   L"readability/linearity of log records.",
-                                   L"Повне журналювання аналізу увімкнено. Наполегливо рекомендується вимкнути "
-                                   L"планувальник для читабельності/лінійності записів журналу."),
-                                 TCaption::Warning, wxOK | wxICON_INFORMATION);
+        ShowMessageBoxByLanguage(
+            this,
+            SelectTextByLanguage(L"Pełne rejestrowanie analizy jest włączone. Zaleca się wyłączenie harmonogramu dla "
+                                 L"czytelności/liniowości zapisów dziennika.",
+                                 L"Full analysis logging is on. It is highly recommended to switch off scheduler for "
+                                 L"readability/linearity of log records.",
+                                 L"Повне журналювання аналізу увімкнено. Наполегливо рекомендується вимкнути "
+                                 L"планувальник для читабельності/лінійності записів журналу."),
+            TCaption::Warning, wxOK | wxICON_INFORMATION);
     if (SchedulerLevels == 0 && CustomScheduler)
-        ShowMessageBoxByLanguage(this,
-                                 ByLanguage(L"Uwaga: z powodu SchedulerLevels=0 harmonogram niestandardowy będzie wyłączony",
-                                   L"Note: Due to SchedulerLevels=0, Custom scheduler will be off",
-                                   L"Увага: через SchedulerLevels=0 нестандартний планувальник буде вимкнено"),
-                                 TCaption::Warning, wxOK | wxICON_INFORMATION);
+        ShowMessageBoxByLanguage(
+            this,
+            SelectTextByLanguage(L"Uwaga: z powodu SchedulerLevels=0 harmonogram niestandardowy będzie wyłączony",
+                                 L"Note: Due to SchedulerLevels=0, Custom scheduler will be off",
+                                 L"Увага: через SchedulerLevels=0 нестандартний планувальник буде вимкнено"),
+            TCaption::Warning, wxOK | wxICON_INFORMATION);
     const auto limit = static_cast<std::uint32_t>((memory >> 20) * MaxMemRatioForTempReg / 100);
     if (limit != TempRegisterMemoryLimitMB) {
         TempRegisterMemoryLimitMB = limit;
@@ -545,8 +565,9 @@ void TOptionsDialog::OnSave(wxCommandEvent&)
         return;
     if (threadsChanged)
         ShowMessageBoxByLanguage(this,
-                                 ByLanguage(L"Ustawienia wątków nie zostaną zapisane", L"Note that thread settings will not be saved",
-                                   L"Налаштування потоків не буде збережено"),
+                                 SelectTextByLanguage(L"Ustawienia wątków nie zostaną zapisane",
+                                                      L"Note that thread settings will not be saved",
+                                                      L"Налаштування потоків не буде збережено"),
                                  TCaption::Information, wxOK | wxICON_INFORMATION);
     SaveOptions();
     Finish(wxID_OK);
