@@ -428,8 +428,7 @@ struct TChessboard {
     // 1 legal, 0 exposes the king, 255 castling or en passant (tested elsewhere).
     BYTE IsWhiteMoveLegalFast(const TMove& move) const;
     BYTE CanBlackTakeMovedWhiteMan(const TMove& move) const;
-    // STAND-IN (board/movegen_partial.cpp) until the heuristic predicates own it:
-    // whether a white pawn's en passant capture uncovers a line onto the black king.
+    // A white pawn's en passant capture uncovers a line onto the black king.
     bool DoesWhitePawnMoveDiscoverCheck(const TMove& move) const;
     // --- end area: partial generators ---
     // --- area: white node ---
@@ -592,8 +591,6 @@ struct TChessboard {
     // STAND-IN declarations of services the make-move hooks call whose owners are
     // not built yet (each body says what it answers until then).
     BYTE ListWhiteMovesByRepetitionTest(TMove* out);
-    bool TrySetSingleQueenMateHeuristic();
-    void PrepareSingleQueenMateSquareLists();
     std::uint64_t GetMaterialSignature() const;
     // --- end area: null-move probes ---
     // --- area: solve entry ---
@@ -737,9 +734,6 @@ struct TChessboard {
                                        struct TSquareList65& capturableSquares) const;
     std::uint64_t GetGlobalRegisterKeyAnyPly(struct TSquareList65& fixedSquares,
                                              struct TSquareList65& capturableSquares) const;
-    // The single-queen-mate fixed squares and the fixed black pawns White may capture.
-    void PrepareSingleQueenMateSquareLists(struct TSquareList65& fixedSquares,
-                                           struct TSquareList65& capturableSquares) const;
     // --- end area: global register keys ---
     // --- area: online tablebase ---
     // Asks the online tablebase about this position on the calling thread
@@ -940,7 +934,8 @@ struct TChessboard {
     bool CanBlackPawnPromoteWithSquaresVacated(int a, int b);
     // A black pawn on the file's second rank (mode 1) and White's answers to its
     // promotion: 0 Black gets through, 1 nothing to fear, 2 or 255 read from the
-    // order keys of White's answering moves.
+    // order keys of White's answering moves (engine/heuristics/pawn_races.cpp: the
+    // route filter plays trial moves).
     BYTE AnalyseBlackPawnPromotion(int file, BYTE mode);
     // The black bishop on the square can stop the white pawn on (file, rank).
     bool CanBlackBishopStopWhitePawn(int bishopSquare, int file, int rank);
@@ -951,7 +946,6 @@ struct TChessboard {
     // board/pawn_races.cpp say what they answer).
     void FillBishopDistanceMap(BYTE (&map)[64], int target, int bishopSquare) const;
     std::uint64_t CollectBlackKingReachableSquares();
-    BYTE FilterWhiteMovesAlongRoute(int fromFile, int fromRank, int toFile, int toRank, BYTE flags, TMove* out) const;
     // No white pawn promotes or comes near the black king within White's moves left.
     bool AreWhitePawnsOutOfReach() const;
     bool HasBlackPawnNearLowBlackKing() const;
@@ -1241,6 +1235,52 @@ struct TChessboard {
     BYTE PickCheapestListedAttacker(int count, const BYTE* attackers, int target, int figureSquare) const;
     bool IsSquareAttackedByListedFigure(int square) const;
     // --- end area: heuristic position predicates ---
+    // --- area: safe arrival, black reply scoring, exchange on a free piece, pawns held by
+    // a bishop, short-mate sub-searches, single-queen mate (engine/heuristics/predicates/,
+    // engine/heuristics/single_queen_mate.cpp) ---
+    // Which white men take on (or go to) the square and stay there; the list (of
+    // kMaxSafeArrivalEntries bytes) is the work list too, accepted squares from its front.
+    bool FindWhitePieceSafelyReachingSquare(int file, int rank, BYTE* list);
+    BYTE ListWhitePiecesSafelyReachingSquare(int file, int rank, BYTE* list);
+    // The white man on the square is close enough to the black king for a mating net.
+    bool IsWhitePieceNearBlackKing(int file, int rank) const;
+    // White's moves that stop the black man on the from square reaching the to square,
+    // keyed 0 direct, 1 mover exposed, 2 check or found by trial, sorted by key
+    // (buffer of kMaxMoves records).
+    BYTE FilterWhiteMovesAlongRoute(int fromFile, int fromRank, int toFile, int toRank, TMove* out);
+    // Black's replies in short forced lines: 255 when one refutes, else the legal count
+    // with the list sorted by danger; the refutation test on the position after a reply.
+    BYTE ScoreAndSortBlackReplies(BYTE count, TMove* moves);
+    bool DoesBlackReplyRefute();
+    // The exchange on Black's only free top-class piece and Black's recapture: the
+    // position two plies down, or nullptr; the black king's flights there, 255 none.
+    TChessboard* FindExchangeOnFreeBlackPiece();
+    BYTE CountBlackKingFlightsAfterExchange();
+    void ListFreeBlackPiecesOfTopClass(struct TSquareList65& list);
+    void ListFreeWhitePiecesOfTopClass(struct TSquareList65& list);
+    bool IsBlackPieceNearBlackKing(int file, int rank) const;
+    // Black has only pawn moves left and three pawns step only onto a white bishop's squares.
+    bool AreBlackPawnsHeldByWhiteBishop();
+    bool HasBlackNonKingSafeMove();
+    // Short forcing searches of the heuristic verdict.
+    bool FindWhiteMoveForcingShortMate(WORD excludedMoveKey, struct TSquareList24* kingTargets, const BYTE* pair);
+    bool DoAllBlackRepliesAllowShortMateSeaSnake(const BYTE* pair);
+    bool CanWhiteForceMaterialGainWithTest(WORD plies, int unused, std::int16_t balance);
+    // The single-queen-mate pattern, its mating squares and the lists of fixed men.
+    bool TrySetSingleQueenMateHeuristic();
+    bool TrySetSingleQueenMateHeuristicForDisplay();
+    bool IsSingleQueenMatePattern(int mode);
+    bool IsSingleQueenMatePatternAnyDepth();
+    DWORD GetSingleQueenMateSquares() const;
+    bool IsSingleQueenMateSquare(int file, int rank) const;
+    bool IsAnySquareFarFromWhiteKing(DWORD packedSquares) const;
+    void PrepareSingleQueenMateSquareLists();
+    void PrepareSingleQueenMateSquareLists(struct TSquareList65& fixedSquares,
+                                           struct TSquareList65& takeablePawns) const;
+    bool IsSquareSolidlyProtectedByBlack(int file, int rank) const;
+    // STAND-IN declaration (engine/heuristics/white_piece_checks.cpp) until its owner declares it.
+    bool HasNonRepeatingWhiteSafeCheck();
+    // --- end area: safe arrival ... single-queen mate ---
     // --- area: pattern tests, trial searches, blocking list, relaxation tests, key figure, queen-check search ---
     // Fixed position types of the automatic choice (engine/heuristics/predicates/sweeping_rook_patterns.cpp).
     bool IsSweepingWhiteRookPosition();

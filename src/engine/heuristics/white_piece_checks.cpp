@@ -159,3 +159,7 @@ BYTE TChessboard::HasWhitePieceSafeMoveForRelaxation(int square)
 {
     return RunCheckingMoves(*this, square, TCheckDemand::Counted);
 }
+
+// STAND-IN: no safe check that avoids a repetition is seen until White's safe
+// checks and threat lists are built.
+bool TChessboard::HasNonRepeatingWhiteSafeCheck() { return false; }

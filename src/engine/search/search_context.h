@@ -238,6 +238,10 @@ struct TSearchContextBlock {
     BYTE m_nKeySquareIndex = 0;
     BYTE m_bKeySquareSinglePass = 1;
 
+    // The test a caller of TChessboard::CanWhiteForceMaterialGainWithTest installs
+    // for the length of its call (the position after White's gain); none accepts all.
+    bool (*m_pfnMaterialGainTest)(TChessboard& position) = nullptr;
+
     // Trial searches and the blocking-figure list: plies of the last trial search
     // that ran, listed black bishops and knights, and the listed black rooks and
     // queens a single-figure trial left out.
