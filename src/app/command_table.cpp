@@ -26,6 +26,7 @@
 #include "app/options_dialog.h"
 #include "app/position_utilities.h"
 #include "app/regression_run.h"
+#include "app/save_temp_register_dialog.h"
 #include "app/solve_control.h"
 #include "app/sort_indications_dialog.h"
 #include "app/status_text.h"
@@ -36,8 +37,6 @@
 #include "problems/collection_reader.h"
 #include "registers/temporary/aggregated_register.h"
 #include "resources/ids.h"
-
-bool AskHeuristicsAtStart = false;
 
 namespace {
 
@@ -286,8 +285,11 @@ const TCommandMap& Commands()
                 ShowSortIndicationsDialog(CommandOwner(), *problem);
         });
         add({CMD_ABOUT}, [] { ShowAboutWindow(CommandOwner()); });
+        add({CMD_SAVE_TEMP_REGISTER}, [] { SaveTemporaryRegisterCommand(false); });
+        add({CMD_SAVE_TEMP_REGISTER_AS}, [] { SaveTemporaryRegisterCommand(true); });
         add({CMD_README}, [] { OpenReadme(); });
         add({CMD_MANUAL}, [] { OpenHelpPicture(); });
+        add({CMD_ANALYSIS_NEW_INSTANCE}, [] { OpenPositionInNewInstance(); });
         // Popup 118: description links.
         add({CMD_LINK_OPEN}, [] { OpenChosenDescriptionLink(); });
         add({CMD_LINK_COPY}, [] { CopyChosenDescriptionLink(); });
@@ -300,8 +302,6 @@ const std::map<int, const wchar_t*>& StandIns()
 {
     using namespace res;
     static const std::map<int, const wchar_t*> names = {
-        {CMD_SAVE_TEMP_REGISTER, L"Saving the temporary register"},
-        {CMD_SAVE_TEMP_REGISTER_AS, L"Saving the temporary register"},
         {CMD_READ_TEMP_REGISTER, L"Reading the temporary register"},
         {CMD_READ_TEMP_REGISTER_FROM, L"Reading the temporary register"},
         {CMD_POSITION_ID, L"The position id"},
@@ -318,7 +318,6 @@ const std::map<int, const wchar_t*>& StandIns()
         {CMD_VERIFY_PARTIAL_DATA, L"The verification of generated data"},
         {CMD_PRECALCULATE, L"The precalculation of data"},
         {ACC_DOUBTFUL_CHECK, L"The doubtful-position check"},
-        {CMD_ANALYSIS_NEW_INSTANCE, L"Showing a position in a new instance"},
         {CMD_ANALYSIS_SKIP_MOVE, L"Reordering the analysis"},
         {CMD_ANALYSIS_SWAP_WITH_NEXT, L"Reordering the analysis"},
         {CMD_ANALYSIS_MOVE_TO_END, L"Reordering the analysis"},

@@ -5,6 +5,7 @@
 
 #include <wx/msgdlg.h>
 
+#include "app/command_table.h"
 #include "app/displayed_problem.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
@@ -31,8 +32,6 @@
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
-
-extern bool AskHeuristicsAtStart;
 
 std::atomic<std::int64_t> FromPositionSolveCount{0};
 extern std::atomic<std::int64_t> DefenceSearchCount;
@@ -405,7 +404,7 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     SetProblemClockRunning(run.request.solveId, true);
     TMove legal[kMaxMoves] = {};
     Q.m_byProgressMoves = GenerateLegalWhiteMoves(position, legal);
-    const bool bAsk = AskHeuristicsAtStart;
+    const bool bAsk = AskHeuristicsAtStart.load();
     g_nHeuristicsDialogMs.store(0);
     const auto began = std::chrono::steady_clock::now();
     try {
