@@ -150,3 +150,12 @@ struct TPieceLocator {
     BYTE bListMode = 0;
     TSquareList24 candidates;
 };
+
+// One square of a white-king route with the bishop destinations that let the
+// king use it (an empty list: whatever the bishop does).
+struct TKingRouteRecord {
+    BYTE square = NO_SQUARE;
+    TSquareList24 bishopMoves;
+};
+static_assert(sizeof(TKingRouteRecord) == 25, "route records are 25 bytes");
+

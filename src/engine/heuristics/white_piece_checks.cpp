@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "board/attack_lists.h"
+#include "engine/heuristics/white_piece_checks.h"
+
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
@@ -49,38 +51,6 @@ bool IsDiscoveringKingStep(const TChessboard& b, const TMove& m)
 bool IsKingStep(const TChessboard& b, const TMove& m)
 {
     return b.m_aBoard[m.from] == WHITE_KING && KingDistance(m.from, m.to) == 1;
-}
-
-// The man that just moved on q (Black to move) cannot be taken at once.
-bool IsMovedManSafe(TChessboard& q)
-{
-    const int t = q.m_LastMove.to;
-    const int bk = q.BlackKingSquare();
-    const int tf = SquareFile(t), tr = SquareRank(t);
-    const signed char checker = q.m_chBlackKingChecker;
-    if (checker != NO_CHECKER && checker != t) {
-        if (bk < 0 || KingDistance(t, bk) > 1)
-            return true;
-        q.m_aBoard[bk] = PIECE_EMPTY;
-        const bool guarded = q.IsSquareAttackedByWhiteScanningLines(tf, tr);
-        q.m_aBoard[bk] = BLACK_KING;
-        return guarded;
-    }
-    if (bk >= 0 && KingDistance(t, bk) == 1 && !q.IsSquareAttackedByWhite(tf, tr))
-        return false;
-    BYTE found = 0;
-    if (q.FindUnpinnedBlackAttackerExceptKing(tf, tr, &found))
-        return false;
-    const bool doubleStep = q.m_aBoard[t] == WHITE_PAWN && tr == 3 && q.m_LastMove.from == t - 16;
-    if (doubleStep && (q.m_shPliesLeft & 1) == 0)
-        for (int side : {-1, 1}) {
-            if (!OnBoard(tf + side, tr) || q.m_aBoard[t + side] != BLACK_PAWN)
-                continue;
-            TMove ep{static_cast<BYTE>(t + side), static_cast<BYTE>(t - 8), 0, 0};
-            if (q.DoesBlackEnPassantExposeKing(ep) == 0)
-                return false;
-        }
-    return true;
 }
 
 bool RepeatsEarlierPosition(const TChessboard& q)
@@ -129,7 +99,7 @@ BYTE RunCheckingMoves(TChessboard& b, int square, TCheckDemand demand)
         }
         if (demand == TCheckDemand::DefenceSearch && RepeatsEarlierPosition(*child))
             continue;
-        if (!IsMovedManSafe(*child))
+        if (!IsMovedWhiteManSafe(*child))
             continue;
         if (demand != TCheckDemand::Counted)
             return 1;
@@ -158,4 +128,35 @@ bool TChessboard::HasWhitePieceCheckingMove(int square)
 BYTE TChessboard::HasWhitePieceSafeMoveForRelaxation(int square)
 {
     return RunCheckingMoves(*this, square, TCheckDemand::Counted);
+}
+
+bool IsMovedWhiteManSafe(TChessboard& q)
+{
+    const int t = q.m_LastMove.to;
+    const int bk = q.BlackKingSquare();
+    const int tf = SquareFile(t), tr = SquareRank(t);
+    const signed char checker = q.m_chBlackKingChecker;
+    if (checker != NO_CHECKER && checker != t) {
+        if (bk < 0 || KingDistance(t, bk) > 1)
+            return true;
+        q.m_aBoard[bk] = PIECE_EMPTY;
+        const bool guarded = q.IsSquareAttackedByWhiteScanningLines(tf, tr);
+        q.m_aBoard[bk] = BLACK_KING;
+        return guarded;
+    }
+    if (bk >= 0 && KingDistance(t, bk) == 1 && !q.IsSquareAttackedByWhite(tf, tr))
+        return false;
+    BYTE found = 0;
+    if (q.FindUnpinnedBlackAttackerExceptKing(tf, tr, &found))
+        return false;
+    const bool doubleStep = q.m_aBoard[t] == WHITE_PAWN && tr == 3 && q.m_LastMove.from == t - 16;
+    if (doubleStep && (q.m_shPliesLeft & 1) == 0)
+        for (int side : {-1, 1}) {
+            if (!OnBoard(tf + side, tr) || q.m_aBoard[t + side] != BLACK_PAWN)
+                continue;
+            TMove ep{static_cast<BYTE>(t + side), static_cast<BYTE>(t - 8), 0, 0};
+            if (q.DoesBlackEnPassantExposeKing(ep) == 0)
+                return false;
+        }
+    return true;
 }

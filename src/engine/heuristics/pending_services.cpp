@@ -1,0 +1,333 @@
+// Services of the heuristic predicates, sub-searches and evaluators that the
+// immobility search, the reach probes, the blockade tests and the white-king
+// routes call (members of TChessboard declared in board/chessboard.h). Each
+// body is a STAND-IN until its owner is built: it answers the plain question
+// its callers state, and says where it stops short. None changes the position.
+#include <algorithm>
+
+#include "board/attack_lists.h"
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "board/side_moves.h"
+#include "board/square_geometry.h"
+#include "board/square_lists.h"
+#include "engine/heuristics/king_routes.h"
+#include "engine/search/null_move_probes.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+// White mates within the plies left, looked at no deeper than three plies.
+bool IsShortWhiteMate(TChessboard& b)
+{
+    if (b.m_pSearchContext == nullptr || b.m_shPliesLeft == 0 || !b.IsWhiteToMove())
+        return false;
+    if (b.IsMateInOne())
+        return true;
+    return b.m_shPliesLeft >= 3 && b.IsMateInTwo();
+}
+
+// Plays each of Black's replies on a child; visit(child) answers whether the
+// walk goes on. Returns the number of legal replies, -1 when a reply was cut off.
+template <class Visit>
+int ForEachBlackReply(TChessboard& b, Visit&& visit)
+{
+    if (b.m_pSearchContext == nullptr || b.m_shPliesLeft == 0)
+        return 0;
+    TMove replies[kMaxMoves + 1];
+    const int n = GenerateBlackReplies(b, replies);
+    int legal = 0;
+    for (int i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(b);
+        TMove m = replies[i];
+        const BYTE made = child->MakeBlackMove(m);
+        if (made == 0)
+            continue;
+        if (made > 127)
+            return -1;
+        ++legal;
+        if (!visit(*child, m))
+            break;
+    }
+    return legal;
+}
+
+} // namespace
+
+// STAND-IN: some white man has a checking move after which Black cannot take
+// it at once (the safe-check test of each man); with Black to move, asked after
+// Black's pass.
+bool TChessboard::HasWhiteSafeCheck(BYTE, BYTE)
+{
+    if (m_pSearchContext == nullptr || m_shPliesLeft == 0)
+        return false;
+    TChessboard* b = this;
+    if (!IsWhiteToMove()) {
+        if (m_chBlackKingChecker != NO_CHECKER)
+            return false;
+        b = MakeBlackPassOnChildCopy(*this);
+        if (b == nullptr)
+            return false;
+    }
+    for (int s = 0; s < 64; ++s)
+        if (IsWhitePiece(b->m_aBoard[s]) && b->HasWhitePieceSafeMove(s))
+            return true;
+    return false;
+}
+
+// STAND-IN: no white man counts as locked by blocked pawns.
+BYTE TChessboard::CountWhitePiecesLockedByBlockedPawns() const { return 0; }
+
+// STAND-IN: no protected black pawn counts as blocked on its second rank.
+bool TChessboard::IsProtectedBlackPawnBlockedOnSecondRank() const { return false; }
+
+// STAND-IN: no white promotion makes an attacked square passable.
+bool TChessboard::CanWhitePawnPromoteOnSquare(int) const { return false; }
+
+// STAND-IN: Black to move, the man has a legal move after which White has no
+// mate in one; White to move (not in check), the same after White's pass.
+bool TChessboard::HasBlackPieceSafeMoveFromSquare(int square)
+{
+    if (square < 0 || square >= 64 || !IsBlackPiece(m_aBoard[square]) || m_pSearchContext == nullptr || m_shPliesLeft == 0)
+        return false;
+    if (IsWhiteToMove()) {
+        if (m_chWhiteKingChecker != NO_CHECKER)
+            return false;
+        TChessboard* passed = MakeWhitePassOnChildCopy(*this);
+        return passed != nullptr && passed->HasBlackPieceSafeMoveFromSquare(square);
+    }
+    TMove moves[kMaxMovesPerMan];
+    const BYTE n = GenerateBlackPieceMoves(square, moves);
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove m = moves[i];
+        const BYTE made = child->MakeBlackMove(m);
+        if (made == 0)
+            continue;
+        if (made > 127 || child->m_shPliesLeft == 0 || !child->IsMateInOne())
+            return true;
+    }
+    return false;
+}
+
+// STAND-IN: the plain count of Black's legal moves, stopped at the second.
+bool TChessboard::HasBlackExactlyOneLegalMove() const
+{
+    if (IsWhiteToMove())
+        return false;
+    TMove moves[kMaxMoves];
+    return GenerateLegalBlackMoves(*this, moves) == 1;
+}
+
+// STAND-IN: no white man counts as the only guard of a black promotion.
+bool TChessboard::IsOnlyGuardOfBlackPromotion(int) const { return false; }
+
+// STAND-IN: a mate in one, or in two within the plies left (no register probe,
+// no narrowing of the second move).
+bool TChessboard::HasMateInThreeNarrowWithRegisterProbe() { return IsShortWhiteMate(*this); }
+
+// STAND-IN: no mate by a line of checks is seen.
+bool TChessboard::HasMateByChecksWithForcedReplies(BYTE) { return false; }
+
+// STAND-IN: the way-out test of a black piece as its callers state it: no
+// white attacker but one on the excluded square is a way out; a white pawn
+// attacker never (its square listed); a piece attacker only when another black
+// man than the one on the excluded square defends (else its square listed).
+// out is set when exactly one white man attacks the square.
+bool TChessboard::PickCheapestWhiteAttacker(int file, int rank, int excludedSquare, BYTE& out, TSquareList24& pawns) const
+{
+    out = 0;
+    if (!OnBoard(file, rank))
+        return false;
+    BYTE white[kMaxAttackListEntries];
+    const BYTE nWhite = ListWhiteAttackersMarkPinnedWithXRays(file, rank, white);
+    int cheapest = -1, value = 99, counted = 0;
+    for (BYTE i = 0; i < nWhite; ++i) {
+        const int s = white[i] & 63;
+        if (s == excludedSquare)
+            continue;
+        ++counted;
+        const int v = PieceValue(m_aBoard[s]);
+        if (v < value) {
+            value = v;
+            cheapest = s;
+        }
+    }
+    if (cheapest < 0)
+        return true;
+    out = counted == 1 ? 1 : 0;
+    if (PieceType(m_aBoard[cheapest]) == TYPE_PAWN) {
+        out = 0;
+        pawns.AddUnique(static_cast<BYTE>(cheapest));
+        return false;
+    }
+    BYTE black[kMaxAttackListEntries];
+    const BYTE nBlack = ListBlackAttackersMarkPinnedWithXRays(file, rank, black);
+    for (BYTE i = 0; i < nBlack; ++i)
+        if ((black[i] & 63) != excludedSquare)
+            return true;
+    pawns.AddUnique(static_cast<BYTE>(cheapest));
+    return false;
+}
+
+// STAND-IN: the first mating move of White's legal moves (no pattern
+// shortcut), recorded in the context's pattern-mate move.
+bool TChessboard::FindMateInOneByPattern()
+{
+    if (m_pSearchContext == nullptr || !IsWhiteToMove() || m_shPliesLeft == 0)
+        return false;
+    TMove moves[kMaxMoves];
+    const BYTE n = GenerateAllWhiteMovesInOrder(*this, moves);
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove m = moves[i];
+        if (!child->MakeWhiteMove(m) || child->m_chBlackKingChecker == NO_CHECKER)
+            continue;
+        TMove replies[kMaxMoves];
+        if (GenerateLegalBlackMoves(*child, replies) == 0) {
+            m_pSearchContext->m_movePatternMate = moves[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+// STAND-IN: only the mating man itself is listed.
+void TChessboard::CollectMateEssentialWhiteMen(const TMove& mate, TSquareList24& list) const
+{
+    if (mate.from < 64)
+        list.AddUnique(mate.from);
+}
+
+// STAND-IN: a mate within the plies left, looked at no deeper than three plies;
+// the mating move is not recorded.
+bool TChessboard::SolveSubPositionShort() { return IsShortWhiteMate(*this); }
+bool TChessboard::SolveSubPosition() { return IsShortWhiteMate(*this); }
+
+// STAND-IN: every line test passes (no white line is seen reaching the square).
+bool TChessboard::TestSquareAndNeighboursForWhiteLines(int file, int rank, TSquareList24& l1, TSquareList24&,
+                                                       TSquareList24&, TSquareList24&)
+{
+    if (OnBoard(file, rank))
+        l1.AddUnique(static_cast<BYTE>(MakeSquare(file, rank)));
+    return true;
+}
+
+// STAND-IN: the flood never fails.
+bool TChessboard::FloodSquaresReachableByBlackCaptures(int, int, TSquareList24&, TSquareList24&) { return true; }
+
+// STAND-IN: the squares the man attacks in square order, those a pin to its
+// own king forbids left out (a pinned man keeps the squares on the pin line).
+void TChessboard::CollectSquaresAttackedByMan(int square, TSquareList24& out) const
+{
+    out.Clear();
+    if (square < 0 || square >= 64 || m_aBoard[square] == PIECE_EMPTY)
+        return;
+    const BYTE man = m_aBoard[square];
+    const int king = IsWhitePiece(man) ? WhiteKingSquare() : BlackKingSquare();
+    bool pinned = false;
+    if (man != WHITE_KING && man != BLACK_KING && king >= 0 && AreAligned(square, king))
+        pinned = IsWhitePiece(man) ? IsPinnedToWhiteKing(SquareFile(square), SquareRank(square))
+                                   : IsPinnedToBlackKing(SquareFile(square), SquareRank(square));
+    for (int t = 0; t < 64 && !out.IsFull(); ++t) {
+        if (t == square || !DoesPieceAttackSquare(t, square))
+            continue;
+        if (pinned && !(AreAligned(t, king) && LineStep(king, t) == LineStep(king, square)))
+            continue;
+        out.AddUnique(static_cast<BYTE>(t));
+    }
+}
+
+// STAND-IN: the test as its callers state it: at least one legal reply and a
+// mate in four after each (a cut-off reply fails), or no reply in check.
+bool TChessboard::DoAllBlackRepliesAllowMateInFour()
+{
+    if (m_pSearchContext == nullptr || IsWhiteToMove())
+        return false;
+    bool all = true;
+    const int legal = ForEachBlackReply(*this, [&](TChessboard& child, const TMove&) {
+        all = child.m_shPliesLeft > 0 && child.IsMateInFour();
+        return all;
+    });
+    if (legal < 0)
+        return false;
+    if (legal == 0)
+        return m_chBlackKingChecker != NO_CHECKER;
+    return all;
+}
+
+// STAND-IN: traced from the root (the first move of the line is not told apart).
+BYTE TChessboard::TracePieceFromFirstMove(int square) const { return TracePieceFromRoot(square); }
+
+// STAND-IN: every legal reply allows a mate in one (no register probe);
+// without a reply, true in check.
+bool TChessboard::DoAllBlackRepliesAllowShortMate()
+{
+    if (m_pSearchContext == nullptr || IsWhiteToMove())
+        return false;
+    bool all = true;
+    const int legal = ForEachBlackReply(*this, [&](TChessboard& child, const TMove&) {
+        all = child.m_shPliesLeft > 0 && child.IsMateInOne();
+        return all;
+    });
+    if (legal < 0)
+        return false;
+    if (legal == 0)
+        return m_chBlackKingChecker != NO_CHECKER;
+    return all;
+}
+
+// STAND-IN: no white pawn counts as promoting in time.
+bool TChessboard::HasWhitePawnPromotingInTime() const { return false; }
+
+// STAND-IN: the black men, pawns included, that attack a square next to the
+// black king, their squares appended.
+BYTE TChessboard::CollectBlackDefendersOfBlackKingZoneInclPawns(TSquareList24& list) const
+{
+    const int k = BlackKingSquare();
+    if (k < 0)
+        return 0;
+    BYTE count = 0;
+    for (int s = 0; s < 64; ++s) {
+        if (s == k || !IsBlackPiece(m_aBoard[s]))
+            continue;
+        const bool reaches = AnyNeighbour(SquareFile(k), SquareRank(k), [&](int f, int r) {
+            return DoesPieceAttackSquare(MakeSquare(f, r), s);
+        });
+        if (reaches) {
+            ++count;
+            list.AddUnique(static_cast<BYTE>(s));
+        }
+    }
+    return count;
+}
+
+// STAND-IN: Black's legal replies after which White has no mate in one and no
+// mate in two (the narrow search of at most five plies is not built): 1 exactly
+// one, written to out; 2 none; 0 several.
+BYTE TChessboard::FindSingleBlackReplyAvoidingShortMate(TMove& out)
+{
+    if (m_pSearchContext == nullptr || IsWhiteToMove())
+        return 0;
+    int escapes = 0;
+    const int legal = ForEachBlackReply(*this, [&](TChessboard& child, const TMove& m) {
+        if (child.m_shPliesLeft > 0 && IsShortWhiteMate(child))
+            return true;
+        if (++escapes == 1)
+            out = m;
+        return escapes < 2;
+    });
+    if (legal < 0 || escapes >= 2)
+        return 0;
+    return escapes == 1 ? 1 : 2;
+}
+
+// STAND-IN: drops the king's moves from kingSquare that end next to square.
+BYTE RemoveKingMovesNextToSquare(TMove* moves, BYTE count, int kingSquare, int square)
+{
+    BYTE kept = 0;
+    for (BYTE i = 0; i < count; ++i)
+        if (!(moves[i].from == kingSquare && KingDistance(moves[i].to, square) == 1))
+            moves[kept++] = moves[i];
+    return kept;
+}
