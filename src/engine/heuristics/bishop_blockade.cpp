@@ -48,11 +48,13 @@ void RemoveMan(TChessboard& c, int square)
 }
 
 // The bishop's flight from s to t on a scratch copy, White to move after it.
+// The copy has fewer plies left than its slot's index, so its own children
+// never land on it: one less with Black to move, two less with White (the
+// flight then stands for a whole move of Black's).
 TChessboard* SimulateFlight(TChessboard& b, int s, int t)
 {
     TChessboard* c = PrepareChildSlot(b);
-    if (!b.IsWhiteToMove())
-        c->m_shPliesLeft = static_cast<WORD>(b.m_shPliesLeft - 1);
+    c->m_shPliesLeft = static_cast<WORD>(b.m_shPliesLeft - (b.IsWhiteToMove() ? 2 : 1));
     RemoveMan(*c, t);
     c->m_aBoard[s] = PIECE_EMPTY;
     c->PutPiece(t, BLACK_BISHOP);
@@ -123,7 +125,7 @@ bool TChessboard::CanBlackBishopStayBlocked(int file, int rank, TSquareList24& v
                                             TSquareList65& safeExcluded2, const TSquareList24& excluded)
 {
     TSearchContext* ctx = m_pSearchContext;
-    if (ctx == nullptr || !OnBoard(file, rank) || m_shPliesLeft < 2 || WhiteKingSquare() < 0 || BlackKingSquare() < 0)
+    if (ctx == nullptr || !OnBoard(file, rank) || m_shPliesLeft < 3 || WhiteKingSquare() < 0 || BlackKingSquare() < 0)
         return false;
     const int s = MakeSquare(file, rank);
     if (m_aBoard[s] != BLACK_BISHOP || DoesWhiteMateNow(*this))

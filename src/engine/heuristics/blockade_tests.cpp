@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "board/legality.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
@@ -43,6 +44,11 @@ bool IsCapturerSafe(TChessboard& g)
 // and is in check).
 bool AreAllRepliesMated(TChessboard& g)
 {
+    if (g.m_shPliesLeft == 0) {
+        // No ply left to reply in: only the capture's own mate counts.
+        TMove legal[kMaxMoves];
+        return g.m_chBlackKingChecker != NO_CHECKER && GenerateLegalBlackMoves(g, legal) == 0;
+    }
     TMove replies[kMaxMoves + 1];
     const int n = GenerateBlackReplies(g, replies);
     int legal = 0;

@@ -111,6 +111,7 @@ bool TChessboard::DoesWhiteKingRouteOpenWithoutRook(int rookSquare, int target, 
 {
     if (WhiteKingSquare() < 0 || target < 0 || target >= 64 || second < 0 || second >= 64)
         return false;
+    TRecordRestoreGuard restore(*this);
     BYTE allowed[64] = {};
     for (int s = 0; s < 64; ++s)
         allowed[s] = IsOpenForWhiteKing(*this, s, target, second, -1) ? 1 : 0;
@@ -157,6 +158,7 @@ bool TChessboard::CollectWhiteKingRouteWithBishopPin(int bishopSquare, int pinne
     const BYTE x = LocateDescribedPiece(*this, locator);
     if (x == NO_SQUARE)
         return false;
+    TRecordRestoreGuard restore(*this);
     TMove moves[kMaxMovesPerMan + 1];
     BYTE n = GenerateWhitePieceMoves(bishopSquare, moves);
     moves[n++] = TMove{static_cast<BYTE>(bishopSquare), static_cast<BYTE>(bishopSquare), 0, 0};

@@ -232,6 +232,8 @@ bool CanSixthRankPawnPromote(TChessboard& b, int p)
 // White's single pawn promotes by force.
 bool DoesLonePawnPromote(TChessboard& b)
 {
+    if (b.m_shPliesLeft == 0)
+        return false;
     if (!b.IsWhiteToMove()) {
         TMove replies[kMaxMoves + 1];
         const int n = GenerateBlackReplies(b, replies);
@@ -327,6 +329,7 @@ void TChessboard::AnalyseImmobileBlackPiecesAtRoot(const BYTE* result, BYTE coun
     TSearchContext* ctx = m_pSearchContext;
     if (ctx == nullptr || BlackKingSquare() < 0 || WhiteKingSquare() < 0)
         return;
+    TRecordRestoreGuard restore(*this);
     ctx->m_aWatchedBlackFigures.Clear();
     ctx->m_bWatchedFiguresPawnFlag = 0;
     TWatch w{*this, *ctx, result, result != nullptr ? (count < 8 ? count : 8) : 0};
