@@ -13,6 +13,7 @@
 
 struct TSearchContext;
 class TChessProblem;
+class TTrialSearchCache;
 
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
@@ -313,7 +314,6 @@ struct TChessboard {
 
     // STAND-IN declarations of services whose owners are not built yet (see their bodies).
     bool CanBlackPawnMove(int square) const;
-    bool CanBlackPieceMoveLegally(int file, int rank) const;
     // --- end area: validation ---
     // --- area: move generation, make-move, legality filters, move text ---
     // Deletes the search context attached to this position for a search and leaves it
@@ -581,7 +581,6 @@ struct TChessboard {
                                 bool bOptionA, bool bOptionB) const;
     bool CanWhiteForceMateOrSafeQueen();
     bool WouldBlackPawnStayBlocked(int file, int rank) const;
-    bool CanWhiteKingMove() const;
     bool CanWhiteManMoveWithoutLoss(int square) const;
     bool CanBlackPieceReachSquareUnblocked(int square) const;
     bool IsSquareAttackedByWhiteWithXray(int file, int rank) const;
@@ -592,11 +591,8 @@ struct TChessboard {
     bool IsBlackKingZoneReachedByBlackPiece() const;
     BYTE CountFreeFieldsAtDistanceTwo() const;
     BYTE CountFreeFieldsAroundSquareByList(int file, int rank) const;
-    BYTE CountSafeSquaresForBlackKingAround(int file, int rank) const;
-    BYTE CollectBlackDefendersOfBlackKingZoneExclPawns(struct TSquareList24& list) const;
     // STAND-IN declarations of services the make-move hooks call whose owners are
     // not built yet (each body says what it answers until then).
-    BYTE CountBlackPawnsNearBlackKing() const;
     BYTE ListWhiteMovesByRepetitionTest(TMove* out);
     bool TrySetSingleQueenMateHeuristic();
     void PrepareSingleQueenMateSquareLists();
@@ -650,7 +646,6 @@ struct TChessboard {
     bool CanBlackPawnCaptureWhitePiece() const;
     // A movable black pawn could free one of the context's immobile black figures.
     bool CanListedBlackFigureBeUnblockedByPawn() const;
-    BYTE GetBestBlackPromotionGain();
     // Quicker-mate deepening (engine/search/quicker_mate.cpp): White to move, a mate
     // within min(cap, plies left)? The position is left as it was.
     template <int Cap>
@@ -854,8 +849,6 @@ struct TChessboard {
     // The black man on the square has a legal move off the line through it in the
     // direction (its king lifted for a moment when it is the king).
     bool CanBlackManLeaveLine(int file, int rank, int fileStep, int rankStep);
-    // STAND-IN declaration until the black mobility tests declare it.
-    bool CanBlackKnightMove(int file, int rank) const;
     // Switches SH_KEYWHITEFIGURE and SH_FINDFORCEDMATE off, the packed parameters
     // recomputed after each (engine/heuristics/heur_params.cpp).
     void ClearKeyFigureAndFFMHeuristics();
@@ -888,7 +881,6 @@ struct TChessboard {
     // built yet (each body says what it answers until then).
     bool IsWhitePieceImmobile(int square) const;
     bool IsWhitePieceWalledIn(int square) const;
-    bool HasWhiteKingUnattackedNeighbour() const;
 
     // The black man the white slider on the square pins against the black king
     // (a pawn or knight on any line), or 0.
@@ -992,8 +984,6 @@ struct TChessboard {
     BYTE CanWhiteForcePawnPromotion();
     // STAND-IN declarations of the heuristic predicates these tests call
     // (engine/heuristics/white_threats.cpp) until their owners declare them.
-    BYTE CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing() const;
-    BYTE CountMobileBlackPieces();
     BYTE CollectWhiteChecksAndThreats(BYTE flags, TMove* out) const;
     // --- end area: king box, capture, material and pattern tests ---
     // --- area: reach, exchange values, patterns, blockades and routes ---
@@ -1073,12 +1063,6 @@ struct TChessboard {
     BYTE CountStillBlockedBlackRooks();
     BYTE CountStillBlockedBlackBishops();
     BYTE CountStillBlockedBlackKnights();
-    // STAND-IN declarations (engine/heuristics/blocking_figures.cpp) of the
-    // heuristic layer's confinement predicates.
-    bool IsBlackQueenStillBlocked(int file, int rank, struct TSquareList24& queens, struct TSquareList24& work);
-    bool IsBlackRookStillBlocked(int file, int rank, BYTE& flag, struct TSquareList24& work);
-    bool IsBlackBishopStillBlocked(int file, int rank, BYTE& flag, struct TSquareList24& work, BYTE mode);
-    bool AreKnightTargetsAllBlack(int file, int rank, BYTE flag) const;
     // King routes over a table of usable squares (engine/heuristics/king_routes.h
     // names the table's values and the step lists). The length in squares, start
     // and target included, or 255; callers pass depth 0 and best 255.
@@ -1244,6 +1228,194 @@ struct TChessboard {
     BYTE CollectBlackDefendersOfBlackKingZoneInclPawns(struct TSquareList24& list) const;
     BYTE FindSingleBlackReplyAvoidingShortMate(TMove& out);
     // --- end area: reach, exchange values, patterns, blockades and routes ---
+    // --- area: heuristic position predicates (engine/heuristics/predicates; the white
+    // king's room in board/white_king_room.cpp) ---
+    // King-zone counters and collectors. Boxes are clipped to the board; the r-box of
+    // the black king holds its own square, so the black counts leave the king out.
+    BYTE CountBlackPiecesAdjacentToBlackKing() const;
+    BYTE CountBlackPiecesNearBlackKing() const;
+    BYTE CountBlackPiecesNearBlackKingExclPawns() const;
+    BYTE CountBlackPawnsNearBlackKing() const;
+    BYTE CountMenInBlackKingBox(int radius) const;
+    bool IsBlackKingRingHeldByBlackMen() const;
+    BYTE CountWhitePiecesAdjacentToBlackKing() const;
+    BYTE CountWhitePiecesNearBlackKing() const;
+    BYTE CountWhitePiecesNearBlackKingWide() const;
+    BYTE CountWhitePawnsNearBlackKing() const;
+    BYTE CountWhitePawnsNearBlackKingWide() const;
+    BYTE CountWhiteAttackedSquaresAround(int file, int rank) const;
+    BYTE CountWhiteAttackersOfBlackKingZoneInclPawns() const;
+    BYTE CountWhiteAttackersOfBlackKingZoneExclPawns() const;
+    BYTE CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing() const;
+    BYTE CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(struct TSquareList24& list) const;
+    BYTE CollectBlackDefendersOfBlackKingZoneInclPawns(struct TSquareList24& list) const;
+    BYTE CollectBlackDefendersOfBlackKingZoneExclPawns(struct TSquareList24& list) const;
+    BYTE CountFreeSquaresInBlackKingOuterRing() const;
+    BYTE CountWhiteKingUnattackedNeighbours() const;
+    bool HasWhiteKingUnattackedNeighbour() const;
+    bool CanWhiteKingMove() const;
+    BYTE CountBlackPiecesNotListedImmobile() const;
+    BYTE SumValueOfListedFiguresNextToSquare(int square) const;
+    // Black mobility and escape tests. The counts answer for the position after a White
+    // pass when White is to move; trial moves are played on the context's child slots.
+    // The legal-move reading of single men lives in board/piece_mobility.cpp.
+    BYTE CountBlackPiecesWithSafeMove();
+    BYTE CountMobileBlackPieces();
+    BYTE CountAndListMobileBlackMen(struct TSquareList24* list);
+    BYTE CountMobileBlackMen(BYTE bIncludePawnPushes, BYTE unused = 0);
+    bool HasBlackPieceMoveAvoidingMateInOne();
+    bool HasBlackPieceAvoidingMateInOne();
+    BYTE CountBlackPiecesAvoidingMateInOne();
+    bool HasBlackPieceMoveEscapingShortMate();
+    // Black's reply list, filtered; the buffer holds kMaxMoves + 1 records.
+    BYTE GenerateLegalBlackMoves(TMove* out) const;
+    bool HasBlackPieceSafeMoveFromSquare(int square);
+    bool DoAllBlackRepliesAllowMateInOne();
+    // 1 the one reply that avoids a mate in one is in out; 0 none or several (or a
+    // stalemate, or too many flight squares); 2 no reply avoids it.
+    BYTE FindSingleBlackReplyAvoidingMateInOne(TMove& out, BYTE excludedSquare);
+    bool CanBlackPieceMoveLegally(int file, int rank) const;
+    bool CanBlackKnightMove(int file, int rank) const;
+    bool DoesBlackEnPassantOpenLineToKing(const TMove& move) const;
+    bool CanBlackReachSquare(int file, int rank) const;
+    // Material, activity and promotion tests. RemoveWhiteQueen leaves the queen-square
+    // list as it was: whoever puts the queen back restores counter, square and list.
+    void CountMenByKind(BYTE& nonPawns, BYTE& pawns, BYTE& whiteNonPawns, BYTE& whitePawns) const;
+    bool ClassifyWhiteMaterialForHeuristics() const;
+    bool IsWhiteMaterialSufficientForHeuristics() const;
+    std::int16_t ComputeWhiteActivityScore() const;
+    std::int16_t ComputeBlackActivityScore() const;
+    WORD ScoreWhiteRookLines(int file, int rank) const;
+    WORD ScoreBlackRookLines(int file, int rank) const;
+    WORD ScoreWhiteBishopDiagonals(int file, int rank) const;
+    WORD ScoreBlackBishopDiagonals(int file, int rank) const;
+    bool FindBlackPieceAttackedMoreThanDefended(BYTE mode) const;
+    void UpdateWrongBishopMarker(int whiteOfficers);
+    BYTE RemoveWhiteQueen(BYTE unused = 0);
+    BYTE CountAdvancedBlackPawns(bool bIncludeThirdRank) const;
+    BYTE FindLastWhitePawnSquare() const;
+    // 0, 8, or 8 plus the value of the white man a promoting capture takes.
+    BYTE GetBestBlackPromotionGain();
+    bool CanNoWhitePieceStopBlackPawn(int file, int rank);
+    bool HasWhitePawnPromotingInTime();
+    bool HasWhitePawnPromotionThreat(int square) const;
+    BYTE CountWhitePiecesLockedByBlockedPawns();
+    bool IsProtectedBlackPawnBlockedOnSecondRank() const;
+    bool CanWhiteQueenEscape(int queenSquare) const;
+    // STAND-IN declarations (board/white_figure_locks.cpp) of the locks of single white
+    // figures and the forced promotion of a white pawn, until their owners declare them.
+    bool IsWhiteBishopLockedIn(int square) const;
+    bool IsWhiteRookLockedIn(int square) const;
+    bool IsWhiteKnightLockedIn(int square) const;
+    bool IsWhitePawnPromotionThreat(int square) const;
+    // Queen and rook mobility tests. The trapped-queen test writes 1 to out only when the
+    // queen, attacked by the checker alone, may take it with at most one white attacker.
+    bool HasMovableWhiteQueen();
+    bool IsWhiteQueenTrapped(BYTE& out) const;
+    BYTE CountBlackRookSafeDirections(int square) const;
+    BYTE CountBlackQueenSafeDirections(int square) const;
+    bool IsBlackRookNearlyTrapped(int square) const;
+    bool HasNearlyTrappedBlackQueenOrRook() const;
+    // STAND-IN declaration (engine/search/candidate_moves.cpp) until the candidate-move
+    // preparation declares it: the white moves kept that take no man off a pin line.
+    BYTE RemoveWhiteMovesBreakingPins(TMove* moves, BYTE count) const;
+    // Capture lists, ray and line tests. The capture lists write one move per capturer
+    // (a promoting pawn with the knight type) into a buffer of kMaxAttackListEntries records.
+    BYTE GenerateBlackCapturesOnSquare(int square, TMove* out) const;
+    BYTE GenerateWhiteCapturesOnSquare(int square, TMove* out) const;
+    bool IsWhiteRookOrQueenOnRay(int file, int rank, int fileStep, int rankStep) const;
+    bool IsWhiteBishopOrQueenOnRay(int file, int rank, int fileStep, int rankStep) const;
+    bool AreKnightTargetsAllBlack(int file, int rank, BYTE bAllowBlackKing) const;
+    bool CanLineBetweenSquaresBeOpened(int fromFile, int fromRank, int toFile, int toRank) const;
+    BYTE CollectWhiteFiguresWithDirectionalMove(struct TSquareList24& list) const;
+    // STAND-IN declaration (board/white_figure_locks.cpp) until its owner declares it.
+    bool HasWhiteFigureDirectionalMove(int square, BYTE unused = 0) const;
+    // Confinement tests of black figures. A square is safe for the figure when White's
+    // cheapest eligible attacker is no pawn and Black holds the square; the white men on
+    // which a blockade rests are appended to the guard list, never removed from it.
+    bool PickCheapestWhiteAttacker(int file, int rank, int figureFile, int figureRank, BYTE& bSingleAttacker,
+                                   struct TSquareList24& guards) const;
+    bool HasRookLineEscape(int square, int figureSquare, BYTE bAnyCapture, struct TSquareList24& guards);
+    bool HasBishopLineEscape(int square, int figureSquare, BYTE bAnyCapture, struct TSquareList24& guards);
+    bool IsBlackQueenStillBlocked(int file, int rank, struct TSquareList24& visited, struct TSquareList24& guards);
+    bool IsBlackRookStillBlocked(int file, int rank, BYTE& counter, struct TSquareList24& guards);
+    bool IsBlackBishopStillBlocked(int file, int rank, BYTE& counter, struct TSquareList24& guards, BYTE bAnyCapture);
+    bool IsBlackBishopBoxedIn(int file, int rank, BYTE& counter, struct TSquareList24& guards, BYTE bKingCounts,
+                              BYTE unused, BYTE bDeep, BYTE unused2);
+    bool IsBlackFigureStillBlocked(int square, BYTE bKingCounts, BYTE bDeep);
+    bool IsSquareAttackedByBlockedBlackFigure(int square);
+    BYTE CountSafeSquaresForBlackKingAround(int file, int rank) const;
+    // STAND-IN declarations until their owners declare them: the cheapest eligible entry
+    // of a marked attack list for a capture on the target (board/capture_values.cpp), and
+    // a listed blocking figure's attack on a square (engine/heuristics/blocking_figures.cpp).
+    BYTE PickCheapestListedAttacker(int count, const BYTE* attackers, int target, int figureSquare) const;
+    bool IsSquareAttackedByListedFigure(int square) const;
+    // --- end area: heuristic position predicates ---
+    // --- area: pattern tests, trial searches, blocking list, relaxation tests, key figure, queen-check search ---
+    // Fixed position types of the automatic choice (engine/heuristics/predicates/sweeping_rook_patterns.cpp).
+    bool IsSweepingWhiteRookPosition();
+    bool DoesWhitePiecePinBlackPieceToKing(int square) const;
+    bool PrefersSweepingRookOverKeyFigure();
+    bool IsWhiteBishopOrQueenOnBlackKingDiagonal() const;
+    BYTE GetKeepKingNearCornerParameter() const;
+    bool SuitsStrictExtEdge() const;
+    bool HasFreeCornerDiagonalNearEdgeKing() const;
+    bool HasBlockedBlackPawnWithHeavyPieceBehind() const;
+    bool IsBlackKingBehindWhitePawnWall() const;
+    bool IsBlackKingCrowdedByOwnMen(BYTE unused = 0) const;
+    bool IsBlackColumnSquareHeld(int square) const;
+    bool IsBlackKingWalledIn() const;
+    bool IsMateInThreeWithoutLoneBlackPawn();
+    BYTE TestLoneWhiteQueenAroundBlackKing();
+    // Short mate searches under a temporary SH_ mask (engine/heuristics/predicates/trial_searches.cpp);
+    // true when the search found nothing. Everything switched is put back.
+    bool TrialSearchFindsNothing(TTrialSearchCache* cache, BYTE depth);
+    bool TrialSearchUnderMask(DWORD mask, TTrialSearchCache* cache, BYTE depth);
+    bool RunWithTemporaryEdgeHeuristic(BYTE strict, BYTE almostStrict, BYTE promotedQueen, TTrialSearchCache* cache);
+    bool TrialSearchStrictEdge(TTrialSearchCache* cache);
+    bool TrialSearchSingleBlockingFigure(BYTE index, DWORD extraMask, TTrialSearchCache* cache);
+    BYTE TrialSearchHeuristicPair(DWORD a, DWORD b, TTrialSearchCache* cache);
+    bool TrialSearchExtEdgeCached(BYTE unused, BYTE* memo, TTrialSearchCache* cache);
+    bool RunWithTemporaryEdgeHeuristicCached(BYTE strict, BYTE almostStrict, BYTE* memo, TTrialSearchCache* cache);
+    BYTE ChooseTrialSearchDepth();
+    // The SH_DONTLETFIGUREUNBLOCK list (engine/heuristics/predicates/blocking_figure_list.cpp).
+    void SetDontLetFigureUnblockSquares(BYTE count, const BYTE* squares);
+    void ApplyDontLetFigureUnblock();
+    BYTE AddBlockingFigureSquare(int square);
+    BYTE AddBlackPiecesToBlockingList();
+    BYTE AddBlackPawnsToBlockingList();
+    BYTE PruneBlockingFigureList(BYTE index, TTrialSearchCache* cache);
+    BYTE CountBlockingListPawns() const;
+    BYTE DoesMoveUnblockListedFigure(int from, int to) const;
+    BYTE FindRootSquareOfFigure(int square) const;
+    // Position tests of the relaxation (engine/heuristics/predicates/relaxation_predicates.cpp).
+    bool CanBlackKingWalkTwoStepsAway();
+    bool HasMobileBlackPawnDefendedByPiece() const;
+    BYTE CountFreeSquaresTwoFromBlackKing() const;
+    bool HasWhiteLinePieceNextToBlackKing() const;
+    BYTE CountWhitePiecesWithinFourOfBlackKing() const;
+    bool HasWhiteMoveThreateningMateInOne();
+    BYTE CountMobileWhiteMenForRelaxation();
+    // CanWhiteForcePawnPromotion with two differences: a checking reply does not stop the
+    // sixth-rank advance, and Black's replies are judged by this form itself. Both forms
+    // share one body (engine/search/forced_promotion.cpp).
+    bool CanWhiteForcePawnPromotionForRelaxation();
+    BYTE CanWhiteForcePawnPromotionImpl(bool bRelaxed);
+    // The key white figure of SH_KEYWHITEFIGURE (engine/heuristics/predicates/key_white_figure.cpp).
+    bool FindKeyWhiteFigure();
+    bool IsKeyFigurePinSecure(int figureSquare, int pinnedSquare);
+    bool HasSecondWhiteLinePieceForSquare(int file, int rank) const;
+    void FindKeyFigurePinOnBlackKing(BYTE (&out)[2]) const;
+    // The side search of SH_DONTLETBLACKQUEENCHECKTWICE (engine/heuristics/predicates/queen_check_side_search.cpp).
+    BYTE TestDontLetBlackQueenCheckTwice();
+    BYTE SearchMateForQueenCheckTest();
+    // STAND-IN declarations of services of other predicate units these tests call (each
+    // body, in a file named for its unit, says what it answers until its owner is built).
+    BYTE CountWhitePawnsNotBlockedByPawns() const;
+    BYTE CountMobileWhiteMen();
+    bool IsMovedBlackQueenCapturable() const;
+    bool IsQueenPawnCornerPattern() const;
+    // --- end area: pattern tests, trial searches, blocking list, relaxation tests, key figure ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");

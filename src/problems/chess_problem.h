@@ -319,6 +319,9 @@ public:
     // Flags of the solve runner and the searches; zero on a new problem.
     BYTE m_bMirrorPass = 0;            // the regression test's mirror pass runs
     BYTE m_bPassWithoutHeuristics = 0; // the current pass runs without heuristics
+    // STAND-IN: the solve starts from a later position of the problem's line; nothing
+    // sets it until the solve runner's start from a later position is built.
+    BYTE m_bFromLaterPosition = 0;
     // Set by TChessboardRegister::SetProblemPosition when the solved-sub-problems files
     // still have to be read; the shell reads them on display and clears it.
     BYTE m_bRegisterFilesPending = 0;

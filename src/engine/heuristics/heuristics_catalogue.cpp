@@ -31,17 +31,6 @@ void AppendExtEdgeText(std::string& text, const THeuristicParameters& p)
         AppendAfterComma(text, "strict");
 }
 
-// STAND-IN: copies the unblock list of the search context into the position's eight-square
-// list (unused entries 0xFF), which is what the blocking-figure module does when it applies the
-// list, until that module exists.
-void ApplyUnblockListToPosition(TChessboard& position, const TSearchContext& ctx)
-{
-    std::memset(position.m_aBlockingFigureSquares, NO_SQUARE, sizeof position.m_aBlockingFigureSquares);
-    const int n = std::min<int>(ctx.m_nBlockingFigures, kMaxUnblockFigures);
-    for (int i = 0; i < n; ++i)
-        position.m_aBlockingFigureSquares[i] = ctx.m_aBlockingFigureSquares[i];
-}
-
 void RecomputeHeurParams(TChessboard& position)
 {
     position.m_dwHeurParams = position.ComputeHeurParams();
@@ -268,14 +257,7 @@ void TChessProblem::ApplyHeuristicOptions(TChessProblem* problem, TChessboard* p
                 for (int i = 0; i < set.count; ++i)
                     set.squares[static_cast<std::size_t>(i)] =
                         static_cast<BYTE>(set.squares[static_cast<std::size_t>(i)] / 8 * 8 + 7 - set.squares[static_cast<std::size_t>(i)] % 8);
-            if (position->m_byPassMode < 2 && position->m_pSearchContext != nullptr) {
-                position->m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
-                TSearchContext& ctx = *position->m_pSearchContext;
-                ctx.m_nBlockingFigures = set.count;
-                for (int i = 0; i < kMaxUnblockFigures; ++i)
-                    ctx.m_aBlockingFigureSquares[i] = i < set.count ? set.squares[static_cast<std::size_t>(i)] : NO_SQUARE;
-                ApplyUnblockListToPosition(*position, ctx);
-            }
+            position->SetDontLetFigureUnblockSquares(static_cast<BYTE>(set.count), set.squares.data());
             break;
         }
         default:

@@ -85,7 +85,9 @@ bool BreaksThroughBesideKing(const TChessboard& pos, int p)
 }
 
 // A move of the sixth-rank pawn onto the seventh rank after which Black can
-// neither bear on the promotion square, nor bring a man to it, nor check.
+// neither bear on the promotion square, nor bring a man to it, nor (unless
+// the relaxation asks, which lets checks pass) check.
+template <bool Relaxed>
 bool AdvancesUnstoppably(TChessboard& pos, int p)
 {
     const int f = SquareFile(p);
@@ -101,7 +103,7 @@ bool AdvancesUnstoppably(TChessboard& pos, int p)
             continue;
         const int qf = SquareFile(t);
         if (!child->IsSquareAttackedByBlack(qf, 7) && !child->CanBlackAttackSquareInOneMove(qf, 7) &&
-            !child->HasBlackCheckingMove())
+            (Relaxed || !child->HasBlackCheckingMove()))
             return true;
     }
     return false;
@@ -109,7 +111,11 @@ bool AdvancesUnstoppably(TChessboard& pos, int p)
 
 } // namespace
 
-BYTE TChessboard::CanWhiteForcePawnPromotion()
+BYTE TChessboard::CanWhiteForcePawnPromotion() { return CanWhiteForcePawnPromotionImpl(false); }
+
+bool TChessboard::CanWhiteForcePawnPromotionForRelaxation() { return CanWhiteForcePawnPromotionImpl(true) != 0; }
+
+BYTE TChessboard::CanWhiteForcePawnPromotionImpl(bool bRelaxed)
 {
     if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize ||
         WhiteKingSquare() < 0 || BlackKingSquare() < 0)
@@ -135,7 +141,7 @@ BYTE TChessboard::CanWhiteForcePawnPromotion()
             const BYTE made = child->MakeBlackMove(move, false);
             if (made == 0)
                 continue;
-            if ((made & 0x80) || child->CanWhiteForcePawnPromotion() == 0)
+            if ((made & 0x80) || child->CanWhiteForcePawnPromotionImpl(bRelaxed) == 0)
                 return 0;
             bAnyLegal = true;
         }
@@ -151,5 +157,6 @@ BYTE TChessboard::CanWhiteForcePawnPromotion()
         ++p;
     if (p == 48 || m_shPliesLeft == 1)
         return 0;
-    return BreaksThroughBesideKing(*this, p) || AdvancesUnstoppably(*this, p) ? 1 : 0;
+    const bool bAdvances = bRelaxed ? AdvancesUnstoppably<true>(*this, p) : AdvancesUnstoppably<false>(*this, p);
+    return BreaksThroughBesideKing(*this, p) || bAdvances ? 1 : 0;
 }

@@ -236,6 +236,13 @@ struct TSearchContextBlock {
     DWORD m_dwKeySquares = 0xFFFFFFFF;
     BYTE m_nKeySquareIndex = 0;
     BYTE m_bKeySquareSinglePass = 1;
+
+    // Trial searches and the blocking-figure list: plies of the last trial search
+    // that ran, listed black bishops and knights, and the listed black rooks and
+    // queens a single-figure trial left out.
+    BYTE m_ucLastTrialDepth = 0;
+    BYTE m_ucUnblockMinorCount = 0;
+    BYTE m_ucUnblockOmittedHeavyCount = 0;
 };
 
 struct TSearchContext : TSearchContextBlock {

@@ -1,0 +1,330 @@
+// The list of SH_DONTLETFIGUREUNBLOCK: black figures walled in that must stay
+// so. It lives in the search context (where the choice and the relaxation edit
+// it) and, as current squares, in the position that every derived position
+// copies. Filling, pruning by trial searches, and the test of a black move.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/chessboard.h"
+#include "board/material_counts.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/predicates/predicate_helpers.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+constexpr int kListCapacity = 8;
+
+int ListCount(const TSearchContext& ctx) { return std::min<int>(ctx.m_nBlockingFigures, kListCapacity); }
+
+bool IsPawnOrPromoted(const TChessboard& b, int square)
+{
+    const BYTE man = b.m_aBoard[square];
+    return man == BLACK_PAWN || (IsBlackPiece(man) && man != BLACK_KING && b.IsPromotedBlackPiece(square) != 0);
+}
+
+bool IsInPositionList(const TChessboard& b, int square)
+{
+    return std::find(std::begin(b.m_aBlockingFigureSquares), std::end(b.m_aBlockingFigureSquares), square) !=
+           std::end(b.m_aBlockingFigureSquares);
+}
+
+bool IsConfined(const TSearchContext& ctx, int square)
+{
+    const int n = std::min<int>(ctx.m_nImmobileFigures, 16);
+    return std::find(ctx.m_aImmobileFigureSquares, ctx.m_aImmobileFigureSquares + n, square) != ctx.m_aImmobileFigureSquares + n;
+}
+
+void CountListedKind(const TChessboard& b, int square, TSearchContext& ctx, int& pawns)
+{
+    const BYTE man = square < 64 ? b.m_aBoard[square] : BYTE{PIECE_EMPTY};
+    if (man == BLACK_BISHOP || man == BLACK_KNIGHT)
+        ++ctx.m_ucUnblockMinorCount;
+    else if (man == BLACK_PAWN)
+        ++pawns;
+}
+
+// Removes entry i from the context's and the position's lists (the root
+// squares move with their entries) and empties the freed last slot.
+void RemoveEntry(TChessboard& b, int i)
+{
+    TSearchContext& ctx = *b.m_pSearchContext;
+    const int n = ListCount(ctx);
+    b.RemoveBlockingFigureEntry(static_cast<BYTE>(i), nullptr);
+    ctx.m_aBlockingFigureSquares[n - 1] = NO_SQUARE;
+    ctx.m_aBlockingFigureRootSquares[n - 1] = NO_SQUARE;
+    b.m_aBlockingFigureSquares[n - 1] = NO_SQUARE;
+    if (ctx.m_nBlockingFigures == 0)
+        b.m_dwSpecialHeuristics &= ~DWORD{SH_DONTLETFIGUREUNBLOCK};
+}
+
+// The black king's free neighbours away from the edge (files b-g, ranks 2-7),
+// the king lifted.
+int CountInnerFreeNeighbours(const TChessboard& b)
+{
+    const int king = b.BlackKingSquare();
+    TChessboard lifted = b;
+    lifted.m_aBoard[king] = PIECE_EMPTY;
+    int free = 0;
+    AnyNeighbour(SquareFile(king), SquareRank(king), [&](int f, int r) {
+        free += f >= 1 && f <= 6 && r >= 1 && r <= 6 && !IsBlackPiece(lifted.m_aBoard[MakeSquare(f, r)]) &&
+                !lifted.IsSquareAttackedByWhite(f, r);
+        return false;
+    });
+    return free;
+}
+
+// A lone confined black rook that a successful trial still lets go: the king's
+// own room is all away from the edge, so the edge heuristic holds it instead.
+bool IsConfinedRookLeftToEdgeHeuristic(const TChessboard& b, int i)
+{
+    const TSearchContext& ctx = *b.m_pSearchContext;
+    const int square = ctx.m_aBlockingFigureSquares[i];
+    const int n = ListCount(ctx);
+    return square < 64 && IsConfined(ctx, square) && b.m_aBoard[square] == BLACK_ROOK && ctx.m_nImmobileFigures == 1 &&
+           n > 1 && n == BlackOfficers(b) && (b.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx.m_bEdgeStrict &&
+           b.BlackKingSquare() >= 0 && CountBlackKingFlightSquaresLifted(b) == CountInnerFreeNeighbours(b);
+}
+
+// Ways out of the figure on o: a direction with its next two squares on the
+// board and empty, or for a knight a jump target not held by Black.
+int CountExits(const TChessboard& b, int o)
+{
+    static constexpr int kSteps[8][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    static constexpr int kJumps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+    const BYTE man = b.m_aBoard[o];
+    const int f = SquareFile(o), r = SquareRank(o);
+    int exits = 0;
+    if (man == BLACK_KNIGHT) {
+        for (const auto& j : kJumps)
+            exits += OnBoard(f + j[0], r + j[1]) && !IsBlackPiece(b.m_aBoard[MakeSquare(f + j[0], r + j[1])]);
+        return exits;
+    }
+    const int first = man == BLACK_ROOK ? 4 : 0, last = man == BLACK_BISHOP ? 4 : 8;
+    for (int d = first; d < last; ++d) {
+        const int f1 = f + kSteps[d][0], r1 = r + kSteps[d][1], f2 = f1 + kSteps[d][0], r2 = r1 + kSteps[d][1];
+        exits += OnBoard(f2, r2) && b.m_aBoard[MakeSquare(f1, r1)] == PIECE_EMPTY && b.m_aBoard[MakeSquare(f2, r2)] == PIECE_EMPTY;
+    }
+    return exits;
+}
+
+bool MovesAlongLine(BYTE man, int a, int c)
+{
+    const bool diagonal = AreOnDiagonal(a, c), straight = AreOnFileOrRank(a, c);
+    return (diagonal && (man == BLACK_BISHOP || man == BLACK_QUEEN)) || (straight && (man == BLACK_ROOK || man == BLACK_QUEEN));
+}
+
+// The figure has moved since it was listed and stands close to the mover.
+BYTE JudgeMovedFigure(const TChessboard& b, BYTE man, int o, int from, int to)
+{
+    const bool bFileFarther = std::abs(SquareFile(to) - SquareFile(o)) > std::abs(SquareFile(from) - SquareFile(o));
+    const bool bRankFarther = std::abs(SquareRank(to) - SquareRank(o)) > std::abs(SquareRank(from) - SquareRank(o));
+    if (MovesAlongLine(man, o, from) && IsPathClear(b.m_aBoard, o, from) && (bFileFarther || bRankFarther))
+        return 2;
+    return 0;
+}
+
+// The figure still on its listed square h; 255 when this entry decides nothing.
+BYTE JudgeFigureAtHome(const TChessboard& b, BYTE man, int h, int from, int to, bool bEff)
+{
+    if (KingDistance(from, h) == 1 && (man == BLACK_QUEEN || MovesAlongLine(man, h, from))) {
+        const int f = 2 * SquareFile(from) - SquareFile(h), r = 2 * SquareRank(from) - SquareRank(h);
+        return !OnBoard(f, r) || IsBlackPiece(b.m_aBoard[MakeSquare(f, r)]) ? 1 : 2;
+    }
+    if (bEff && KingDistance(from, h) == 2 && MovesAlongLine(man, h, from)) {
+        const int m = MakeSquare((SquareFile(h) + SquareFile(from)) / 2, (SquareRank(h) + SquareRank(from)) / 2);
+        if (b.m_aBoard[m] == PIECE_EMPTY && to != m)
+            return 2;
+    }
+    return 255;
+}
+
+} // namespace
+
+BYTE TChessboard::FindRootSquareOfFigure(int square) const
+{
+    int s = square;
+    for (const TChessboard* p = this; p != nullptr && p->m_pParent != nullptr; p = p->m_pParent)
+        if (p->m_LastMove.to == s)
+            s = p->m_LastMove.from;
+    return static_cast<BYTE>(s);
+}
+
+void TChessboard::SetDontLetFigureUnblockSquares(BYTE count, const BYTE* squares)
+{
+    TSearchContext* ctx = m_pSearchContext;
+    if (m_byPassMode >= 2 || ctx == nullptr)
+        return;
+    const int n = std::min<int>(count, kListCapacity);
+    m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
+    ctx->m_nBlockingFigures = static_cast<BYTE>(n);
+    for (int i = 0; i < kListCapacity; ++i)
+        ctx->m_aBlockingFigureSquares[i] = i < n && squares != nullptr ? squares[i] : NO_SQUARE;
+    ApplyDontLetFigureUnblock();
+}
+
+void TChessboard::ApplyDontLetFigureUnblock()
+{
+    TSearchContext* ctx = m_pSearchContext;
+    if (ctx == nullptr)
+        return;
+    m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
+    int n = ListCount(*ctx);
+    std::memset(m_aBlockingFigureSquares, NO_SQUARE, sizeof m_aBlockingFigureSquares);
+    std::memcpy(m_aBlockingFigureSquares, ctx->m_aBlockingFigureSquares, static_cast<std::size_t>(n));
+    ctx->m_ucUnblockMinorCount = 0;
+    int pawns = 0;
+    for (int i = 0; i < n; ++i)
+        CountListedKind(*this, ctx->m_aBlockingFigureSquares[i], *ctx, pawns);
+    const bool bRoot = IsRoot();
+    const int confined = std::min<int>(ctx->m_nImmobileFigures, 16);
+    for (int c = 0; c < confined && n < kListCapacity; ++c) {
+        const BYTE s = ctx->m_aImmobileFigureSquares[c];
+        if (IsInPositionList(*this, s))
+            continue;
+        ctx->m_aBlockingFigureSquares[n] = m_aBlockingFigureSquares[n] = s;
+        ctx->m_aBlockingFigureRootSquares[n] = bRoot || s >= 64 ? s : FindRootSquareOfFigure(s);
+        CountListedKind(*this, s, *ctx, pawns);
+        ++n;
+    }
+    ctx->m_nBlockingFigures = static_cast<BYTE>(n);
+    ctx->m_bUnblockListAtRoot = bRoot;
+    ctx->m_usUnblockListPlies = m_shPliesLeft;
+    if (bRoot)
+        ctx->m_bUnblockPawnsAllowed = pawns > 0;
+    for (int i = 0; i < n; ++i) {
+        const BYTE s = ctx->m_aBlockingFigureSquares[i];
+        if (s < 64)
+            ctx->m_aBlockingFigureRootSquares[i] = bRoot ? s : FindRootSquareOfFigure(s);
+    }
+    m_dwHeurParams = ComputeHeurParams();
+}
+
+BYTE TChessboard::AddBlockingFigureSquare(int square)
+{
+    TSearchContext* ctx = m_pSearchContext;
+    if (ctx == nullptr || square < 0 || square >= 64)
+        return NO_SQUARE;
+    const bool bPawn = IsPawnOrPromoted(*this, square);
+    if (m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) {
+        if (IsInPositionList(*this, square))
+            return NO_SQUARE;
+    } else {
+        m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
+        if (!IsRoot()) {
+            ctx->m_usUnblockListPlies = m_shPliesLeft;
+            ctx->m_bUnblockListAtRoot = 0;
+            if (bPawn)
+                ctx->m_bUnblockPawnsAllowed = 1;
+        }
+    }
+    if (IsRoot() && bPawn)
+        ctx->m_bUnblockPawnsAllowed = 1;
+    if ((bPawn && !ctx->m_bUnblockPawnsAllowed) || ctx->m_nBlockingFigures >= kListCapacity)
+        return NO_SQUARE;
+    const int i = ctx->m_nBlockingFigures;
+    ctx->m_aBlockingFigureSquares[i] = static_cast<BYTE>(square);
+    ctx->m_aBlockingFigureRootSquares[i] = FindRootSquareOfFigure(square);
+    m_aBlockingFigureSquares[i] = static_cast<BYTE>(square);
+    ctx->m_nBlockingFigures = static_cast<BYTE>(i + 1);
+    m_dwHeurParams = ComputeHeurParams();
+    return static_cast<BYTE>(i);
+}
+
+BYTE TChessboard::AddBlackPiecesToBlockingList()
+{
+    BYTE added = 0;
+    for (int s = 0; s < 64; ++s) {
+        const BYTE man = m_aBoard[s];
+        if ((man == BLACK_BISHOP || man == BLACK_ROOK || man == BLACK_QUEEN || man == BLACK_KNIGHT) &&
+            AddBlockingFigureSquare(s) != NO_SQUARE)
+            ++added;
+    }
+    return added;
+}
+
+BYTE TChessboard::AddBlackPawnsToBlockingList()
+{
+    BYTE added = 0;
+    for (int s = 0; s < 64; ++s)
+        if (m_aBoard[s] == BLACK_PAWN && AddBlockingFigureSquare(s) != NO_SQUARE)
+            ++added;
+    return added;
+}
+
+BYTE TChessboard::CountBlockingListPawns() const
+{
+    const TSearchContext* ctx = m_pSearchContext;
+    if (ctx == nullptr || ctx->m_nBlockingFigures < 1)
+        return 0;
+    const TChessboard* root = !IsRoot() && ctx->m_pRootBoard != nullptr ? ctx->m_pRootBoard : this;
+    BYTE pawns = 0;
+    for (int i = 0; i < ListCount(*ctx); ++i) {
+        const BYTE s = ctx->m_aBlockingFigureSquares[i];
+        pawns += s < 64 && root->m_aBoard[s] == BLACK_PAWN;
+    }
+    return pawns;
+}
+
+BYTE TChessboard::PruneBlockingFigureList(BYTE index, TTrialSearchCache* cache)
+{
+    TSearchContext* ctx = m_pSearchContext;
+    if (ctx == nullptr)
+        return 0;
+    const bool bEdgeHelps = BlackMaterialScore(*this) > 2 * WhiteMaterialScore(*this) &&
+                            (m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_bEdgeStrict &&
+                            WhiteOfficers(*this) <= 2 && m_nWhiteRooks == 0 && m_nWhiteQueens == 0;
+    const DWORD extra = bEdgeHelps ? DWORD{SH_KEEPKINGONTHEEDGE} : DWORD{0};
+    BYTE removed = 0;
+    for (int i = 0; i < ListCount(*ctx); ++i) {
+        if (index != NO_SQUARE && i != index)
+            continue;
+        const bool bNothing = TrialSearchSingleBlockingFigure(static_cast<BYTE>(i), extra, cache);
+        if (!bNothing || IsConfinedRookLeftToEdgeHeuristic(*this, i)) {
+            RemoveEntry(*this, i);
+            --i;
+            ++removed;
+            if (!bNothing && index != NO_SQUARE)
+                break;
+        }
+    }
+    m_dwHeurParams = ComputeHeurParams();
+    return removed;
+}
+
+BYTE TChessboard::DoesMoveUnblockListedFigure(int from, int to) const
+{
+    const TSearchContext* ctx = m_pSearchContext;
+    if (ctx == nullptr || from < 0 || from >= 64 || to < 0 || to >= 64)
+        return 0;
+    const bool bEff = ctx->m_nEffParam != 0;
+    for (int i = 0; i < ListCount(*ctx); ++i) {
+        const int h = ctx->m_aBlockingFigureSquares[i];
+        const int o = bEff ? m_aBlockingFigureSquares[i] : h;
+        if (h >= 64 || o >= 64 || o == from)
+            continue;
+        const BYTE man = m_aBoard[o];
+        if (man != BLACK_BISHOP && man != BLACK_ROOK && man != BLACK_QUEEN && man != BLACK_KNIGHT)
+            continue;
+        if (CountExits(*this, o) >= 2)
+            continue;
+        if (man == BLACK_KNIGHT) {
+            if (std::abs(SquareRank(from) - SquareRank(h)) * std::abs(SquareFile(from) - SquareFile(h)) == 2)
+                return 2;
+            continue;
+        }
+        if (bEff && o != h) {
+            if (KingDistance(from, h) > 2)
+                continue;
+            if (JudgeMovedFigure(*this, man, o, from, to) == 2)
+                return 2;
+            continue;
+        }
+        const BYTE verdict = JudgeFigureAtHome(*this, man, h, from, to, bEff);
+        if (verdict != 255)
+            return verdict;
+    }
+    return 0;
+}

@@ -1,0 +1,26 @@
+// Small steps the position predicates share.
+#pragma once
+
+#include "board/chessboard.h"
+
+// The black king's flight squares with the king lifted from its square, so
+// that it casts no shadow on the squares behind it.
+inline BYTE CountBlackKingFlightSquaresLifted(const TChessboard& position)
+{
+    const int king = position.BlackKingSquare();
+    if (king < 0)
+        return 0;
+    TChessboard lifted = position;
+    lifted.m_aBoard[king] = PIECE_EMPTY;
+    return lifted.CountBlackKingFlightSquares();
+}
+
+// Material of one side: pawn 1, bishop and knight 3, rook 5, queen 9.
+inline int WhiteMaterialScore(const TChessboard& p)
+{
+    return p.m_nWhitePawns + 3 * (p.m_nWhiteBishops + p.m_nWhiteKnights) + 5 * p.m_nWhiteRooks + 9 * p.m_nWhiteQueens;
+}
+inline int BlackMaterialScore(const TChessboard& p)
+{
+    return p.m_nBlackPawns + 3 * (p.m_nBlackBishops + p.m_nBlackKnights) + 5 * p.m_nBlackRooks + 9 * p.m_nBlackQueens;
+}

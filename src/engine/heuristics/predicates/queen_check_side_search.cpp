@@ -1,0 +1,379 @@
+// Does SH_DONTLETBLACKQUEENCHECKTWICE stay on? Material and king-safety rules
+// decide most positions; the rest get a compact mate search that prunes a
+// second black queen check in a row, on a fresh temporary register put in the
+// problem's place for the test. The problem's own register comes back
+// untouched on every way out, a stop request and an exception included.
+#include <memory>
+
+#include "board/chessboard.h"
+#include "board/material_counts.h"
+#include "board/move_list.h"
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/predicates/predicate_helpers.h"
+#include "engine/ordering/black_reply_ordering.h"
+#include "engine/search/scheduler_requests.h"
+#include "engine/search/search_context.h"
+#include "engine/search/white_child_predicates.h"
+#include "problems/chess_problem.h"
+#include "registers/temporary/aggregated_register.h"
+
+namespace {
+
+// The side search's own mark in the SH_ mask beside SH_KEEPKINGONTHEEDGE: its
+// register entries never meet those of a real pass.
+constexpr DWORD kQueenCheckSearchMark = 0x20000000;
+
+constexpr BYTE kRegisterUndecided = 254;
+constexpr BYTE kRegisterOtherCode = 253;
+constexpr BYTE kRegisterDoubtful = 255;
+
+// A fresh register in place of the problem's for the length of a scope. Both
+// exchanges take the two registers' locks.
+class TSwappedRegister {
+public:
+    explicit TSwappedRegister(TChessProblem& problem)
+        : m_own(problem.GetTemporaryRegister()), m_fresh(std::make_unique<TAggregatedTemporaryChessboardRegister>())
+    {
+        m_fresh->SetProblem(&problem);
+        m_fresh->ResizeBuckets(kSmallRegisterBuckets, false);
+        // A new bucket count empties a table, so the problem's register is sized
+        // for its start position only while it holds nothing to lose.
+        const TChessboard* start = problem.GetStartPosition();
+        if (start != nullptr && m_own->GetCount() == 0)
+            m_own->ResizeBuckets(RegisterBucketsForPlies(start->m_shPliesAtStart), true);
+        m_own->SwapTables(*m_fresh);
+    }
+    ~TSwappedRegister()
+    {
+        m_own->SwapTables(*m_fresh);
+        m_fresh->Clear(0, true);
+    }
+    TSwappedRegister(const TSwappedRegister&) = delete;
+    TSwappedRegister& operator=(const TSwappedRegister&) = delete;
+
+private:
+    TAggregatedTemporaryChessboardRegister* m_own;
+    std::unique_ptr<TAggregatedTemporaryChessboardRegister> m_fresh;
+};
+
+// The edge strictness and the root pointer of the context for the length of the search.
+class TSideSearchContextScope {
+public:
+    TSideSearchContextScope(TSearchContext& ctx, const TChessboard* root)
+        : m_ctx(ctx), m_strict(ctx.m_bEdgeStrict), m_root(ctx.m_pRootBoard)
+    {
+        m_ctx.m_bEdgeStrict = 1;
+        m_ctx.m_pRootBoard = root;
+    }
+    ~TSideSearchContextScope()
+    {
+        m_ctx.m_bEdgeStrict = m_strict;
+        m_ctx.m_pRootBoard = m_root;
+    }
+    TSideSearchContextScope(const TSideSearchContextScope&) = delete;
+    TSideSearchContextScope& operator=(const TSideSearchContextScope&) = delete;
+
+private:
+    TSearchContext& m_ctx;
+    BYTE m_strict;
+    const TChessboard* m_root;
+};
+
+int FirstSquareOf(const TChessboard& b, BYTE piece)
+{
+    for (int s = 0; s < 64; ++s)
+        if (b.m_aBoard[s] == piece)
+            return s;
+    return -1;
+}
+
+// Black's defenders around his king keep the queen checks harmless.
+bool AreBlackOfficersCrowdingKing(const TChessboard& b)
+{
+    const int king = b.BlackKingSquare();
+    int queens = 0, officers = 0;
+    for (int s = 0; s < 64; ++s) {
+        const BYTE man = b.m_aBoard[s];
+        if (!IsBlackPiece(man) || man == BLACK_KING || man == BLACK_PAWN || KingDistance(s, king) > 2)
+            continue;
+        ++officers;
+        queens += man == BLACK_QUEEN;
+    }
+    return officers > (queens > 0 ? 1 : 0);
+}
+
+// 0 or 1 when the rules decide without a search, else 255.
+BYTE DecideWithoutSearch(TChessboard& b)
+{
+    if (b.m_nBlackQueens == 0)
+        return 0;
+    if (BlackOfficers(b) >= 2 && WhiteMaterialScore(b) > 2 * (BlackMaterialScore(b) - 9))
+        return 0;
+    if (b.m_shPliesLeft < 17)
+        return 1;
+    const int king = b.BlackKingSquare(), whiteKing = b.WhiteKingSquare();
+    if (king < 0 || whiteKing < 0)
+        return 1;
+    const int queen = FirstSquareOf(b, BLACK_QUEEN);
+    const BYTE flights = CountBlackKingFlightSquaresLifted(b);
+    if (flights >= 2 || (flights == 1 && !AreAligned(queen, whiteKing)))
+        return 1;
+    if (b.CountWhitePiecesNearBlackKing() == 0)
+        return 1;
+    if (AreBlackOfficersCrowdingKing(b)) {
+        if (!b.m_bPieceSquaresValid) {
+            const bool bQueenNext = AnyNeighbour(SquareFile(king), SquareRank(king), [&](int f, int r) {
+                return b.m_aBoard[MakeSquare(f, r)] == WHITE_QUEEN;
+            });
+            if (!bQueenNext)
+                return 1;
+        } else if (b.m_nWhiteQueens == 0 || KingDistance(b.m_byWhiteQueenSquare, king) > 2) {
+            return 1;
+        }
+    }
+    if (b.m_pProblem != nullptr && b.m_pProblem->m_bFromLaterPosition)
+        return 1;
+    return 255;
+}
+
+TChessboard* SideSearchSlot(TChessboard& b, WORD depth)
+{
+    TSearchContext& ctx = *b.m_pSearchContext;
+    if (ctx.m_shSideIndex < TSearchContext::kSideStackSize && ctx.m_shSideIndex >= b.m_shPliesLeft)
+        return &ctx.m_pSideStack[ctx.m_shSideIndex];
+    return &ctx.m_pPlyStack[depth + 1];
+}
+
+// What a node of the side search needs of its problem, context and register.
+struct TSideNode {
+    TChessboard& pos;
+    TSearchContext& ctx;
+    TChessProblem* problem;
+    TAggregatedTemporaryChessboardRegister* reg;
+
+    bool StopRequested() const { return problem != nullptr && IsStopForBranch(problem->m_schedulerState, &ctx); }
+    bool ReorderOrStop() const
+    {
+        return problem != nullptr && problem->m_schedulerState.m_ucState.load() > 1 &&
+               IsAddressedToBranch(problem->m_schedulerState, &ctx);
+    }
+    // Inside a quicker-mate deepening with additional moves even the last plies may use the register.
+    static bool IsDeepeningWithAdditionalMoves(const TSearchContext& c)
+    {
+        return c.m_nQuickerMateNesting != 0 && c.m_shQuickerMateExtraGain > 0;
+    }
+    static bool IsRegisterUsable(const TChessboard& p, const TAggregatedTemporaryChessboardRegister* r)
+    {
+        return r != nullptr && p.m_shPliesAtStart > 9 &&
+               (p.m_shPliesLeft >= 3 || IsDeepeningWithAdditionalMoves(*p.m_pSearchContext)) && p.AgreesWithRegisterKey();
+    }
+    // The register's answer, or 254 when it must not be asked.
+    BYTE Look(TChessboard& p) const
+    {
+        if (!IsRegisterUsable(p, reg))
+            return kRegisterUndecided;
+        TOneColourMarkerGuard marker(p);
+        return reg->Find(p.m_shPliesLeft, p, p.m_dwSpecialHeuristics, p.m_dwHeurParams);
+    }
+    bool Decides(BYTE answer) const
+    {
+        return answer != kRegisterUndecided && answer != kRegisterOtherCode &&
+               (answer != kRegisterDoubtful || pos.m_byPassMode < 2);
+    }
+    void StoreMate()
+    {
+        if (ctx.m_nPause.load() >= 2 || !IsRegisterUsable(pos, reg))
+            return;
+        const DWORD limit = reg->GetEntryLimit();
+        if (limit != 0 && reg->GetCount() >= limit) {
+            reg->EmptySomeDataWhenRegisterFull(false);
+            if (reg->GetCount() >= limit)
+                return;
+        }
+        const int plies = pos.m_shPliesLeft + (IsDeepeningWithAdditionalMoves(ctx) ? 2 * ctx.m_shQuickerMateExtraGain : 0);
+        TOneColourMarkerGuard marker(pos);
+        reg->Insert(static_cast<WORD>(plies), pos, true);
+    }
+    void StoreDoubtful()
+    {
+        if (pos.m_shPliesAtStart <= 9 || pos.m_shPliesLeft < 3 || StopRequested() || ctx.m_nPause.load() >= 2 ||
+            ctx.m_nNoStoreCount != 0 || !IsRegisterUsable(pos, reg))
+            return;
+        TOneColourMarkerGuard marker(pos);
+        reg->InsertDoubtful(pos.m_shPliesLeft, pos, pos.m_dwSpecialHeuristics, pos.m_dwHeurParams);
+    }
+};
+
+BYTE GenerateWhiteCandidates(const TChessboard& b, TMove* moves)
+{
+    if (b.m_chWhiteKingChecker != NO_CHECKER)
+        return b.GenerateWhiteMovesOutOfCheck(moves);
+    BYTE count = 0;
+    for (int s = 0; s < 64 && count + kMaxMovesPerMan <= kMaxMoves; ++s)
+        if (IsWhitePiece(b.m_aBoard[s]))
+            count = static_cast<BYTE>(count + b.GenerateWhitePieceMoves(s, moves + count));
+    return count;
+}
+
+BYTE GenerateBlackCandidates(const TChessboard& b, TMove* moves)
+{
+    if (b.m_chBlackKingChecker != NO_CHECKER)
+        return b.GenerateBlackMovesOutOfCheck(moves);
+    BYTE count = 0;
+    for (int s = 0; s < 64 && count + kMaxMovesPerMan < kMaxMoves; ++s)
+        if (IsBlackPiece(b.m_aBoard[s]))
+            count = static_cast<BYTE>(count + b.GenerateBlackPieceMoves(s, moves + count));
+    const int king = b.BlackKingSquare();
+    if (IsOneColourPlay(b) && king >= 0 && count < kMaxMoves)
+        moves[count++] = TMove{static_cast<BYTE>(king), static_cast<BYTE>(king), 0, 0};
+    return count;
+}
+
+// Black's queen gave check with its last move and this move checks again.
+bool IsRepeatedQueenCheck(const TChessboard& b, const TMove& move)
+{
+    const TChessboard* parent = b.m_pParent;
+    const int whiteKing = b.WhiteKingSquare();
+    if (parent == nullptr || whiteKing < 0 || b.m_aBoard[move.from] != BLACK_QUEEN || move.from == move.to)
+        return false;
+    const TMove& previous = parent->m_LastMove;
+    if (previous.to >= 64 || parent->m_aBoard[previous.to] != BLACK_QUEEN || parent->m_chWhiteKingChecker == NO_CHECKER)
+        return false;
+    return AreAligned(move.to, whiteKing) && IsPathClear(b.m_aBoard, move.to, whiteKing, move.from);
+}
+
+// The repeated check is played on the child; true when the search passes it over.
+bool IsRepeatedQueenCheckSkipped(TChessboard& b, const TMove& move)
+{
+    TChessboard* child = PrepareChildSlot(b);
+    TMove played = move;
+    const BYTE made = child->MakeBlackMove(played, false);
+    if (made == 255)
+        return true;
+    if (made == 0 || child->IsQueenPawnCornerPattern())
+        return false;
+    const TChessboard* fourUp = b.m_pParent != nullptr && b.m_pParent->m_pParent != nullptr ? b.m_pParent->m_pParent->m_pParent : nullptr;
+    const bool bKingsApart = b.m_nWhiteQueens <= 1 && KingsDistance(*child) > 2;
+    const bool bWhiteWasInCheck = fourUp != nullptr && fourUp->m_pParent != nullptr && fourUp->m_chWhiteKingChecker != NO_CHECKER;
+    const bool bFarOrInside = !IsEdgeSquare(move.to) || KingDistance(move.from, move.to) > 1;
+    if (!(bKingsApart || bWhiteWasInCheck) || !bFarOrInside)
+        return false;
+    BYTE attacker = 0;
+    const bool bQueenWon = child->IsMovedBlackQueenCapturable() ||
+                           (b.m_nWhiteQueens >= 2 &&
+                            child->FindUnpinnedWhiteAttackerExceptKing(SquareFile(move.to), SquareRank(move.to), &attacker));
+    return !bQueenWon;
+}
+
+// The reply is refuted when a mate turns up at 1, 3, 5, ... plies or at the child's own depth.
+bool IsReplyRefuted(TChessboard& child)
+{
+    const WORD full = child.m_shPliesLeft;
+    for (WORD d = 1; d < full; d += 2) {
+        child.m_shPliesLeft = d;
+        const BYTE r = child.SearchMateForQueenCheckTest();
+        child.m_shPliesLeft = full;
+        if (r != 0)
+            return true;
+    }
+    return child.SearchMateForQueenCheckTest() != 0;
+}
+
+BYTE SearchWhiteNode(TSideNode& n)
+{
+    TChessboard& pos = n.pos;
+    const BYTE known = n.Look(pos);
+    if (n.Decides(known))
+        return known != 0 ? 1 : 0;
+    TMove moves[kMaxMoves];
+    const BYTE count = GenerateWhiteCandidates(pos, moves);
+    for (BYTE i = 0; i < count; ++i) {
+        if (n.StopRequested())
+            return 0;
+        TChessboard* child = PrepareChildSlot(pos);
+        TMove move = moves[i];
+        if (!child->MakeWhiteMove(move) || child->SearchMateForQueenCheckTest() == 0)
+            continue;
+        if (pos.m_shPliesAtStart <= 9 || pos.m_shPliesLeft <= 2 || n.ReorderOrStop() || n.ctx.m_nNoStoreCount != 0)
+            return 1;
+        n.StoreMate();
+        return 1;
+    }
+    n.StoreDoubtful();
+    return 0;
+}
+
+BYTE SearchBlackNode(TSideNode& n)
+{
+    TChessboard& pos = n.pos;
+    TMove moves[kMaxMoves];
+    int count = GenerateBlackCandidates(pos, moves);
+    const bool bOrdered = count >= 3 && pos.m_shPliesLeft >= 4;
+    if (bOrdered) {
+        count = pos.SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(count, moves);
+        if (count < 0)
+            return 0;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (n.StopRequested())
+            return 0;
+        if (IsRepeatedQueenCheck(pos, moves[i]) && IsRepeatedQueenCheckSkipped(pos, moves[i]))
+            continue;
+        TChessboard* child = PrepareChildSlot(pos);
+        TMove move = moves[i];
+        const BYTE made = child->MakeBlackMove(move, bOrdered);
+        if (made == 255)
+            return 0;
+        if (made == 0)
+            continue;
+        const BYTE known = n.Look(*child);
+        if (known == 1)
+            continue;
+        if (n.Decides(known))
+            return 0;
+        if (!IsReplyRefuted(*child))
+            return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+BYTE TChessboard::TestDontLetBlackQueenCheckTwice()
+{
+    const BYTE decided = DecideWithoutSearch(*this);
+    if (decided != 255)
+        return decided;
+    TSearchContext* ctx = m_pSearchContext;
+    TChessProblem* problem = m_pProblem;
+    if (ctx == nullptr || problem == nullptr || problem->GetTemporaryRegister() == nullptr)
+        return 255;
+    const int men = m_nWhitePawns + WhiteOfficers(*this) + 1 + m_nBlackPawns + BlackOfficers(*this) + 1;
+    const WORD depth = men < 7 ? 15 : 13;
+    TSwappedRegister swapped(*problem);
+    TChessboard* copy = SideSearchSlot(*this, depth);
+    *copy = *this;
+    copy->m_pParent = this;
+    copy->m_shPliesLeft = copy->m_shPliesAtStart = depth;
+    copy->m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE | kQueenCheckSearchMark;
+    TSideSearchContextScope scope(*ctx, copy);
+    copy->m_dwHeurParams = copy->ComputeHeurParams();
+    copy->m_pParent = nullptr;
+    const BYTE r = copy->SearchMateForQueenCheckTest();
+    return static_cast<BYTE>(r ^ 1);
+}
+
+BYTE TChessboard::SearchMateForQueenCheckTest()
+{
+    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return 0;
+    if (m_shPliesLeft == 1)
+        return IsMateInOne() ? 1 : 0;
+    TChessProblem* problem = m_pProblem;
+    TSideNode node{*this, *m_pSearchContext, problem, problem != nullptr ? problem->GetTemporaryRegister() : nullptr};
+    if (node.StopRequested())
+        return 0;
+    return IsWhiteToMove() ? SearchWhiteNode(node) : SearchBlackNode(node);
+}

@@ -1,0 +1,394 @@
+// Fixed position types that the automatic choice recognises before it switches
+// on the heuristics serving them: the sweeping white rook, the corner and edge
+// shapes, walled-in black kings and the lone white queen. Every walk along a
+// line stops at the board's edge.
+#include <cstdlib>
+#include <cstring>
+
+#include "board/attack_lists.h"
+#include "board/chessboard.h"
+#include "board/material_counts.h"
+#include "board/position_flags.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/predicates/predicate_helpers.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+BYTE ManAt(const TChessboard& b, int file, int rank) { return OnBoard(file, rank) ? b.m_aBoard[MakeSquare(file, rank)] : BYTE{PIECE_EMPTY}; }
+
+// Men strictly between two squares of one line; the walk never leaves the board.
+int CountMenBetween(const TChessboard& b, int a, int c, int* lastMan = nullptr)
+{
+    const int step = LineStep(a, c);
+    if (step == 0)
+        return -1;
+    int men = 0;
+    for (int s = a + step; s != c; s += step)
+        if (b.m_aBoard[s] != PIECE_EMPTY) {
+            ++men;
+            if (lastMan != nullptr)
+                *lastMan = s;
+        }
+    return men;
+}
+
+int FirstSquareOf(const TChessboard& b, BYTE piece)
+{
+    for (int s = 0; s < 64; ++s)
+        if (b.m_aBoard[s] == piece)
+            return s;
+    return -1;
+}
+
+// The single rook that pins nothing must reach rank 1 along its own file.
+bool CanRookDropToFirstRank(const TChessboard& b, int rook)
+{
+    const int file = SquareFile(rook);
+    for (int r = SquareRank(rook) - 1; r > 0; --r)
+        if (b.m_aBoard[MakeSquare(file, r)] != PIECE_EMPTY)
+            return false;
+    return SquareRank(rook) == 0 || !b.IsSquareAttackedByBlack(file, 0);
+}
+
+bool AreWhiteSlidersPinningEnough(TChessboard& b)
+{
+    int free = 0, freeSquare = -1;
+    for (int s = 0; s < 64; ++s) {
+        const BYTE man = b.m_aBoard[s];
+        if (man != WHITE_BISHOP && man != WHITE_ROOK && man != WHITE_QUEEN)
+            continue;
+        if (!b.DoesWhitePiecePinBlackPieceToKing(s)) {
+            ++free;
+            freeSquare = s;
+        }
+    }
+    if (free > 1)
+        return false;
+    if (free == 1)
+        return b.m_aBoard[freeSquare] == WHITE_ROOK && CanRookDropToFirstRank(b, freeSquare);
+    return true;
+}
+
+bool IsFirstRankClearButRook(const TChessboard& b)
+{
+    const int rook = FirstSquareOf(b, WHITE_ROOK);
+    for (int f = 0; f < 8; ++f)
+        if (f != rook && b.m_aBoard[f] != PIECE_EMPTY)
+            return false;
+    return true;
+}
+
+// Black men on the king's neighbour square that hold it in place; see IsBlackColumnSquareHeld.
+bool IsListedImmobile(const TChessboard& b, int square)
+{
+    const TSearchContext* ctx = b.m_pSearchContext;
+    if (ctx == nullptr)
+        return false;
+    const int n = ctx->m_nImmobileFigures < 16 ? ctx->m_nImmobileFigures : 16;
+    for (int i = 0; i < n; ++i)
+        if (ctx->m_aImmobileFigureSquares[i] == square)
+            return true;
+    return false;
+}
+
+struct TCrowdCounts {
+    int occupied = 0, occupiedNext = 0, black = 0, firm = 0, far = 0;
+    int left = 0, right = 0, below = 0, above = 0;
+};
+
+bool IsFirmNeighbour(const TChessboard& b, int file, int rank)
+{
+    BYTE white[kMaxAttackListEntries], black[kMaxAttackListEntries];
+    const int attackers = b.ListWhiteAttackersMarkPinnedWithXRays(file, rank, white);
+    if (attackers <= 1)
+        return true;
+    return b.ListBlackAttackersMarkPinnedWithXRays(file, rank, black) >= attackers;
+}
+
+void AddDirections(TCrowdCounts& c, int df, int dr)
+{
+    c.left += df < 0;
+    c.right += df > 0;
+    c.below += dr < 0;
+    c.above += dr > 0;
+}
+
+TCrowdCounts CountCrowd(const TChessboard& b)
+{
+    TCrowdCounts c;
+    const int kf = b.m_byBlackKingFile, kr = b.m_byBlackKingRank;
+    for (int df = -2; df <= 2; ++df)
+        for (int dr = -2; dr <= 2; ++dr) {
+            const BYTE man = ManAt(b, kf + df, kr + dr);
+            if ((df == 0 && dr == 0) || man == PIECE_EMPTY)
+                continue;
+            const bool next = std::abs(df) <= 1 && std::abs(dr) <= 1;
+            ++c.occupied;
+            c.occupiedNext += next;
+            if (!IsBlackPiece(man))
+                continue;
+            ++c.black;
+            if (next && IsFirmNeighbour(b, kf + df, kr + dr)) {
+                ++c.firm;
+                AddDirections(c, df, dr);
+            } else if (!next) {
+                ++c.far;
+                AddDirections(c, df, dr);
+            }
+        }
+    return c;
+}
+
+bool HasLoneQueenPawnShape(TChessboard& b)
+{
+    const int kf = b.m_byBlackKingFile, kr = b.m_byBlackKingRank;
+    int pawns = 0;
+    AnyNeighbour(kf, kr, [&](int f, int r) {
+        pawns += b.m_aBoard[MakeSquare(f, r)] == BLACK_PAWN;
+        return false;
+    });
+    if (pawns != 3 || BlackKingEdgeDistance(b) != 1 || b.m_nWhitePawns == 0 || kr < 3)
+        return false;
+    if (ManAt(b, kf, kr - 2) != WHITE_PAWN || ManAt(b, kf, kr - 1) != BLACK_PAWN || ManAt(b, kf - 1, kr - 1) != PIECE_EMPTY ||
+        ManAt(b, kf + 1, kr - 1) != PIECE_EMPTY)
+        return false;
+    const int wf = b.m_byWhiteKingFile, wr = b.m_byWhiteKingRank;
+    return wr == 0 && ManAt(b, wf, 1) == BLACK_PAWN && b.IsSquareAttackedByBlackExceptKing(wf, 1);
+}
+
+} // namespace
+
+bool TChessboard::IsSweepingWhiteRookPosition()
+{
+    if (m_shPliesAtStart < 14 || (m_nWhitePawns != 0 && CountWhitePawnsNotBlockedByPawns() != 0))
+        return false;
+    const bool bLoneRook = m_nWhiteRooks == 1 && m_nWhiteQueens == 0 && m_nWhiteBishops == 0 && m_nWhiteKnights == 0;
+    if (!bLoneRook && (m_nWhiteRooks == 0 || !AreWhiteSlidersPinningEnough(*this)))
+        return false;
+    if (m_nBlackPawns == 0 || m_byBlackKingFile == NO_SQUARE)
+        return false;
+    if (m_byBlackKingRank != 0 && !IsFirstRankClearButRook(*this))
+        return false;
+    return CountBlackPiecesWithSafeMove() <= 1;
+}
+
+// The line branch answers like the diagonal one: a black man that cannot move
+// along the pinning line (a bishop or knight on a file or rank) stays pinned.
+bool TChessboard::DoesWhitePiecePinBlackPieceToKing(int square) const
+{
+    const int king = BlackKingSquare();
+    if (square < 0 || square >= 64 || king < 0)
+        return false;
+    const BYTE man = m_aBoard[square];
+    int between = -1;
+    if ((man == WHITE_BISHOP || man == WHITE_QUEEN) && AreOnDiagonal(square, king)) {
+        if (CountMenBetween(*this, square, king, &between) != 1)
+            return false;
+        return m_aBoard[between] == BLACK_ROOK || m_aBoard[between] == BLACK_KNIGHT;
+    }
+    if ((man == WHITE_ROOK || man == WHITE_QUEEN) && AreOnFileOrRank(square, king)) {
+        if (CountMenBetween(*this, square, king, &between) != 1 || !IsBlackPiece(m_aBoard[between]))
+            return false;
+        return m_aBoard[between] == BLACK_BISHOP || m_aBoard[between] == BLACK_KNIGHT;
+    }
+    return false;
+}
+
+bool TChessboard::PrefersSweepingRookOverKeyFigure()
+{
+    const int rook = FirstSquareOf(*this, WHITE_ROOK);
+    if (rook < 0 || m_byBlackKingFile == NO_SQUARE)
+        return false;
+    if (SquareRank(rook) != 0 || m_byBlackKingRank != 0 || CanBlackKingMove(m_byBlackKingFile, m_byBlackKingRank))
+        return true;
+    if (m_nBlackPawns == 0)
+        return false;
+    for (int s = 0; s < 64; ++s)
+        if (m_aBoard[s] == BLACK_PAWN && SquareFile(s) != SquareFile(rook) && SquareFile(s) != m_byBlackKingFile)
+            return true;
+    return false;
+}
+
+bool TChessboard::IsWhiteBishopOrQueenOnBlackKingDiagonal() const
+{
+    const int king = BlackKingSquare();
+    if (king < 0)
+        return false;
+    BYTE squares[64];
+    int n = 0;
+    if (m_bPieceSquaresValid) {
+        if (m_nWhiteQueens > 0)
+            squares[n++] = m_byWhiteQueenSquare;
+        for (int i = 0; i < 2 && i < m_nWhiteBishops; ++i)
+            squares[n++] = m_aWhiteBishopSquares[i];
+    } else {
+        for (BYTE piece : {WHITE_QUEEN, WHITE_BISHOP})
+            for (int s = 0; s < 64; ++s)
+                if (m_aBoard[s] == piece)
+                    squares[n++] = static_cast<BYTE>(s);
+    }
+    for (int i = 0; i < n; ++i)
+        if (squares[i] < 64 && AreOnDiagonal(squares[i], king))
+            return true;
+    return false;
+}
+
+BYTE TChessboard::GetKeepKingNearCornerParameter() const
+{
+    if (!IsWhiteBishopsOnlyMaterialInsufficient() || m_byBlackKingFile == NO_SQUARE)
+        return 0;
+    const int s = kEdgeDistanceOfLine[m_byBlackKingRank & 7] + kEdgeDistanceOfLine[m_byBlackKingFile & 7];
+    return static_cast<BYTE>(s == 3 ? 3 : s + 1);
+}
+
+bool TChessboard::SuitsStrictExtEdge() const
+{
+    if (m_nWhiteQueens == 0 || WhiteOfficers(*this) < 4 || BlackKingEdgeDistance(*this) != 1)
+        return false;
+    return CountBlackKingFlightSquaresLifted(*this) <= 2;
+}
+
+bool TChessboard::HasFreeCornerDiagonalNearEdgeKing() const
+{
+    if (m_byBlackKingFile == NO_SQUARE)
+        return false;
+    const int kf = m_byBlackKingFile, kr = m_byBlackKingRank;
+    const int fileEdge = kEdgeDistanceOfLine[kf], rankEdge = kEdgeDistanceOfLine[kr];
+    if ((fileEdge != 0 && rankEdge != 0) || fileEdge > 2 || rankEdge > 2)
+        return false;
+    const int f = kf <= 3 ? 1 : 6, r = kr <= 3 ? 1 : 6;
+    return m_aBoard[MakeSquare(f, r)] == PIECE_EMPTY && !IsSquareAttackedByWhite(f, r);
+}
+
+bool TChessboard::HasBlockedBlackPawnWithHeavyPieceBehind() const
+{
+    for (int f = 0; f < 8; ++f) {
+        const BYTE below = m_aBoard[f];
+        if (m_aBoard[MakeSquare(f, 1)] != BLACK_PAWN || (below != WHITE_KNIGHT && below != WHITE_BISHOP))
+            continue;
+        if (ManAt(*this, f - 1, 1) == BLACK_PAWN || ManAt(*this, f + 1, 1) == BLACK_PAWN)
+            continue;
+        for (int r = 2; r < 8; ++r) {
+            const BYTE man = m_aBoard[MakeSquare(f, r)];
+            if (man == PIECE_EMPTY)
+                continue;
+            if (man == BLACK_ROOK || man == BLACK_QUEEN)
+                return true;
+            break;
+        }
+    }
+    return false;
+}
+
+// With the king on file b or g the file two to the outer side lies off the
+// board: nothing can stand there, so the wall counts as closed.
+bool TChessboard::IsBlackKingBehindWhitePawnWall() const
+{
+    if (m_byBlackKingFile == NO_SQUARE)
+        return false;
+    const int kf = m_byBlackKingFile, kr = m_byBlackKingRank;
+    if (kr < 2 || kr > 5 || kf < 1 || kf > 6)
+        return false;
+    if (ManAt(*this, kf, kr - 1) != WHITE_PAWN || ManAt(*this, kf, kr - 2) != WHITE_KING ||
+        ManAt(*this, kf - 1, kr) != WHITE_PAWN || ManAt(*this, kf + 1, kr) != WHITE_PAWN ||
+        ManAt(*this, kf - 1, kr + 1) != BLACK_PAWN || ManAt(*this, kf + 1, kr + 1) != BLACK_PAWN)
+        return false;
+    for (int r = kr + 1; r <= 6; ++r)
+        if (m_aBoard[MakeSquare(kf, r)] == BLACK_PAWN)
+            return false;
+    return true;
+}
+
+bool TChessboard::IsBlackKingCrowdedByOwnMen(BYTE) const
+{
+    if (m_nBlackPawns + BlackOfficers(*this) <= 8 || m_byBlackKingFile == NO_SQUARE)
+        return false;
+    const TCrowdCounts c = CountCrowd(*this);
+    const int directions = (c.left != 0) + (c.right != 0) + (c.below != 0) + (c.above != 0);
+    if (c.firm >= 2 && c.far >= 2 && directions >= 3)
+        return true;
+    return c.occupied >= 7 && c.black >= 3 && c.occupiedNext >= 2;
+}
+
+bool TChessboard::IsBlackColumnSquareHeld(int square) const
+{
+    if (square < 0 || square >= 64 || !IsBlackPiece(m_aBoard[square]))
+        return false;
+    for (int s = square;;) {
+        const BYTE man = m_aBoard[s];
+        if (IsListedImmobile(*this, s) || man == BLACK_KING)
+            return true;
+        if (man != BLACK_PAWN)
+            return false;
+        const int f = SquareFile(s), r = SquareRank(s);
+        if (r == 0 || IsWhitePiece(ManAt(*this, f - 1, r - 1)) || IsWhitePiece(ManAt(*this, f + 1, r - 1)))
+            return false;
+        s -= 8;
+        if (!IsBlackPiece(m_aBoard[s]))
+            return false;
+    }
+}
+
+// Walled in on every side but one: the neighbours not held all lie on one side of the box.
+bool TChessboard::IsBlackKingWalledIn() const
+{
+    const int king = BlackKingSquare();
+    if (king < 0 || IsEdgeSquare(king))
+        return false;
+    const int kf = SquareFile(king), kr = SquareRank(king);
+    bool held[3][3] = {};
+    int h = 0;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr)
+            if (df != 0 || dr != 0) {
+                held[df + 1][dr + 1] = IsBlackColumnSquareHeld(MakeSquare(kf + df, kr + dr));
+                h += held[df + 1][dr + 1];
+            }
+    if (h <= 4)
+        return false;
+    int openLeft = 0, openRight = 0, openBelow = 0, openAbove = 0;
+    for (int i = 0; i < 3; ++i) {
+        openLeft += !held[0][i];
+        openRight += !held[2][i];
+        openBelow += !held[i][0];
+        openAbove += !held[i][2];
+    }
+    const int open = 8 - h;
+    return openLeft == open || openRight == open || openBelow == open || openAbove == open;
+}
+
+bool TChessboard::IsMateInThreeWithoutLoneBlackPawn()
+{
+    if (m_shPliesLeft <= 13 || !IsWhiteToMove() || m_byBlackKingFile == NO_SQUARE)
+        return false;
+    int pawn = -1, next = -1;
+    for (int s = 0; s < 64 && next < 0; ++s)
+        if (m_aBoard[s] == BLACK_PAWN)
+            (pawn < 0 ? pawn : next) = s;
+    if (pawn < 0 || SquareRank(pawn) != 1 || KingDistance(pawn, BlackKingSquare()) <= 2 || (next >= 0 && SquareRank(next) == 1))
+        return false;
+    // The record is put back whole: validation rewrites derived fields.
+    TChessboard saved;
+    std::memcpy(static_cast<void*>(&saved), this, sizeof saved);
+    PutPiece(pawn, PIECE_EMPTY);
+    bool r = false;
+    if (TryValidatePosition(false) && m_chBlackKingChecker == NO_CHECKER)
+        r = IsMateInThree();
+    std::memcpy(static_cast<void*>(this), &saved, sizeof saved);
+    return r;
+}
+
+BYTE TChessboard::TestLoneWhiteQueenAroundBlackKing()
+{
+    if (m_nWhiteQueens != 1 || m_nWhiteRooks != 0 || m_nWhiteBishops != 0 || m_nWhiteKnights != 0)
+        return 0;
+    if (m_byBlackKingFile == NO_SQUARE || m_byWhiteKingFile == NO_SQUARE || !HasLoneQueenPawnShape(*this))
+        return 0;
+    if (CountMobileBlackPieces() != 0)
+        return 0;
+    for (int s = 0; s < 64; ++s)
+        if (m_aBoard[s] == WHITE_PAWN && CanWhitePawnPromoteInTime(s))
+            return 0;
+    return m_byBlackKingRank == 3 ? 255 : 1;
+}

@@ -1,0 +1,287 @@
+// Short mate searches under a temporary set of heuristics: does a search under
+// this heuristic come back empty? The position's mask, parameters, one-colour
+// bits, the context's parameter bytes and the problem's pass flag are put back
+// before every return.
+#include <algorithm>
+#include <cstring>
+
+#include "board/chessboard.h"
+#include "board/material_counts.h"
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/predicates/trial_search_cache.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+constexpr DWORD kPromotedQueenShift = 11;
+
+// Sets the problem's pass-without-heuristics flag for a scope.
+class TPassFlagScope {
+public:
+    TPassFlagScope(TChessboard& p, BYTE value) : m_problem(p.m_pProblem)
+    {
+        if (m_problem != nullptr) {
+            m_saved = m_problem->m_bPassWithoutHeuristics;
+            m_problem->m_bPassWithoutHeuristics = value;
+        }
+    }
+    ~TPassFlagScope()
+    {
+        if (m_problem != nullptr)
+            m_problem->m_bPassWithoutHeuristics = m_saved;
+    }
+    TPassFlagScope(const TPassFlagScope&) = delete;
+    TPassFlagScope& operator=(const TPassFlagScope&) = delete;
+
+private:
+    TChessProblem* m_problem;
+    BYTE m_saved = 0;
+};
+
+// Sets the context's two edge bytes for a scope; HeurParams follow both ways.
+class TEdgeBytesScope {
+public:
+    TEdgeBytesScope(TChessboard& p, BYTE strict, BYTE almost) : m_position(p), m_ctx(p.m_pSearchContext)
+    {
+        m_strict = m_ctx->m_bEdgeStrict;
+        m_almost = m_ctx->m_bEdgeAlmostStrict;
+        m_ctx->m_bEdgeStrict = strict;
+        m_ctx->m_bEdgeAlmostStrict = almost;
+        m_position.m_dwHeurParams = m_position.ComputeHeurParams();
+    }
+    ~TEdgeBytesScope()
+    {
+        m_ctx->m_bEdgeStrict = m_strict;
+        m_ctx->m_bEdgeAlmostStrict = m_almost;
+        m_position.m_dwHeurParams = m_position.ComputeHeurParams();
+    }
+    TEdgeBytesScope(const TEdgeBytesScope&) = delete;
+    TEdgeBytesScope& operator=(const TEdgeBytesScope&) = delete;
+
+private:
+    TChessboard& m_position;
+    TSearchContext* m_ctx;
+    BYTE m_strict, m_almost;
+};
+
+bool IsPromotionRace(const TChessboard& p)
+{
+    if (CountNonKingMen(p) + 2 > 7)
+        return false;
+    int racers = 0;
+    for (int f = 0; f < 8; ++f)
+        racers += (p.m_aBoard[MakeSquare(f, 6)] == WHITE_PAWN) + (p.m_aBoard[MakeSquare(f, 1)] == BLACK_PAWN);
+    return racers >= 2;
+}
+
+bool HasMobileBlackHeavyPiece(const TChessboard& p)
+{
+    for (int s = 0; s < 64; ++s)
+        if ((p.m_aBoard[s] == BLACK_ROOK || p.m_aBoard[s] == BLACK_QUEEN) && p.CanBlackPieceMoveLegally(SquareFile(s), SquareRank(s)))
+            return true;
+    return false;
+}
+
+// A black pawn on rank 2 that promotes onto a square White does not cover.
+bool HasUnguardedBlackPromotionSquare(TChessboard& p)
+{
+    for (int f = 0; f < 8; ++f) {
+        const int pawn = MakeSquare(f, 1);
+        if (p.m_aBoard[pawn] != BLACK_PAWN || p.m_aBoard[f] != PIECE_EMPTY)
+            continue;
+        p.PutPiece(pawn, PIECE_EMPTY);
+        const bool bCovered = p.IsSquareAttackedByWhiteScanningLines(f, 0);
+        p.PutPiece(pawn, BLACK_PAWN);
+        if (!bCovered)
+            return true;
+    }
+    return false;
+}
+
+bool IsLongEdgeTrialWorthwhile(TChessboard& p)
+{
+    const TSearchContext* ctx = p.m_pSearchContext;
+    return p.m_shPliesLeft >= 19 && (p.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_bEdgeStrict &&
+           !ctx->m_bEdgeAlmostStrict && p.m_byBlackKingFile != NO_SQUARE &&
+           p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank) && WhiteOfficers(p) <= 2 && p.m_nBlackQueens != 0 &&
+           KingsDistance(p) > 2;
+}
+
+} // namespace
+
+BYTE TChessboard::ChooseTrialSearchDepth()
+{
+    const int plies = m_shPliesLeft;
+    const bool bHeavy = m_nWhiteQueens != 0 || m_nWhiteRooks != 0;
+    if (IsPromotionRace(*this))
+        return plies < 25 ? 4 : 6;
+    if (plies >= 25 && WhiteOfficers(*this) <= 2) {
+        const BYTE avoiding = CountBlackPiecesAvoidingMateInOne();
+        if ((!bHeavy && avoiding <= 1) || (bHeavy && avoiding == 0))
+            return 10;
+    }
+    if (plies >= 29) {
+        if (m_nWhitePawns + WhiteOfficers(*this) + 1 <= 3 && m_nBlackRooks == 0 && m_nBlackQueens == 0)
+            return 10;
+        if ((m_dwSpecialHeuristics & SH_DONTLETPROMOTEDQUEENMOVE) && !bHeavy && !HasMobileBlackHeavyPiece(*this) &&
+            HasUnguardedBlackPromotionSquare(*this))
+            return 10;
+    }
+    if (plies >= 25 && WhiteOfficers(*this) <= 1 && BlackOfficers(*this) == 0)
+        return 8;
+    if (plies >= 23 && m_nWhiteQueens == 0 && (BlackOfficers(*this) == 0 || !HasBlackPieceAvoidingMateInOne()))
+        return 6;
+    return IsLongEdgeTrialWorthwhile(*this) ? 6 : 4;
+}
+
+bool TChessboard::TrialSearchFindsNothing(TTrialSearchCache* cache, BYTE depth)
+{
+    if (m_pSearchContext == nullptr)
+        return true;
+    if (cache != nullptr && !cache->IsUsableHere())
+        cache = nullptr;
+    if (depth == 0)
+        depth = ChooseTrialSearchDepth();
+    if (cache != nullptr)
+        if (const TTrialSearchCache::TVerdict* v = cache->Find(m_dwSpecialHeuristics, m_dwHeurParams); v && v->depth >= depth)
+            return v->found == 0;
+    const BYTE result = SearchMateWithIncreasingDepth(2, depth, true);
+    m_pSearchContext->m_ucLastTrialDepth = depth;
+    if (cache != nullptr) {
+        TTrialSearchCache::TVerdict& v = cache->FindOrInsert(m_dwSpecialHeuristics, m_dwHeurParams);
+        if (depth > v.depth) {
+            v.found = result != 0;
+            v.depth = depth;
+        }
+    }
+    return result == 0;
+}
+
+namespace {
+
+// The temporary mask, the one-colour bits and the pass flag around one trial.
+bool RunUnderTemporaryMask(TChessboard& p, DWORD mask, TTrialSearchCache* cache, BYTE depth)
+{
+    const DWORD savedMask = p.m_dwSpecialHeuristics;
+    if ((mask & SH_KEEPKINGONTHEEDGE) && (savedMask & SH_KEYWHITEFIGURE) && (!p.IsRoot() || !p.IsSweepingWhiteRookPosition()))
+        mask |= SH_KEYWHITEFIGURE;
+    p.m_dwSpecialHeuristics = mask;
+    const BYTE savedMode = OneColourMode(p);
+    SetOneColourMode(p, 0);
+    p.m_dwHeurParams = p.ComputeHeurParams();
+    bool bNothing;
+    {
+        TPassFlagScope pass(p, 1);
+        bNothing = p.TrialSearchFindsNothing(cache, depth);
+    }
+    p.m_dwSpecialHeuristics = savedMask;
+    SetOneColourMode(p, savedMode);
+    p.m_dwHeurParams = p.ComputeHeurParams();
+    return bNothing;
+}
+
+} // namespace
+
+bool TChessboard::TrialSearchUnderMask(DWORD mask, TTrialSearchCache* cache, BYTE depth)
+{
+    if (m_pSearchContext == nullptr)
+        return true;
+    return RunUnderTemporaryMask(*this, mask, cache, depth);
+}
+
+bool TChessboard::RunWithTemporaryEdgeHeuristic(BYTE strict, BYTE almostStrict, BYTE promotedQueen, TTrialSearchCache* cache)
+{
+    if (m_pSearchContext == nullptr)
+        return true;
+    TEdgeBytesScope edge(*this, strict, almostStrict);
+    TPassFlagScope pass(*this, 1);
+    const DWORD mask = (static_cast<DWORD>(promotedQueen & 1) << kPromotedQueenShift) + SH_KEEPKINGONTHEEDGE;
+    return RunUnderTemporaryMask(*this, mask, cache, 0);
+}
+
+bool TChessboard::TrialSearchStrictEdge(TTrialSearchCache* cache)
+{
+    if (m_pSearchContext == nullptr)
+        return true;
+    const DWORD savedMask = m_dwSpecialHeuristics;
+    const DWORD savedParams = m_dwHeurParams;
+    bool bNothing;
+    {
+        m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+        TEdgeBytesScope edge(*this, 1, 1);
+        TPassFlagScope pass(*this, 1);
+        bNothing = TrialSearchFindsNothing(cache, 6);
+    }
+    m_dwSpecialHeuristics = savedMask;
+    m_dwHeurParams = savedParams;
+    return bNothing;
+}
+
+bool TChessboard::TrialSearchSingleBlockingFigure(BYTE index, DWORD extraMask, TTrialSearchCache* cache)
+{
+    TSearchContext* ctx = m_pSearchContext;
+    if (ctx == nullptr)
+        return true;
+    const int count = std::min<int>(ctx->m_nBlockingFigures, 8);
+    const bool bCut = count > 1 && index < count;
+    BYTE savedPosition[8], savedContext[8];
+    std::memcpy(savedPosition, m_aBlockingFigureSquares, 8);
+    std::memcpy(savedContext, ctx->m_aBlockingFigureSquares, 8);
+    const BYTE savedCount = ctx->m_nBlockingFigures;
+    if (bCut) {
+        BYTE omitted = 0;
+        for (int i = 0; i < count; ++i) {
+            const BYTE s = savedContext[i];
+            if (i != index && s < 64 && (m_aBoard[s] & 0x88) == 0x88)
+                ++omitted;
+        }
+        ctx->m_ucUnblockOmittedHeavyCount = omitted;
+        ctx->m_aBlockingFigureSquares[0] = savedContext[index];
+        m_aBlockingFigureSquares[0] = savedPosition[index];
+        for (int i = 1; i < count; ++i)
+            ctx->m_aBlockingFigureSquares[i] = m_aBlockingFigureSquares[i] = NO_SQUARE;
+        ctx->m_nBlockingFigures = 1;
+        m_dwHeurParams = ComputeHeurParams();
+    }
+    const bool bNothing = RunUnderTemporaryMask(*this, extraMask | SH_DONTLETFIGUREUNBLOCK, cache, 0);
+    if (bCut) {
+        std::memcpy(m_aBlockingFigureSquares, savedPosition, 8);
+        std::memcpy(ctx->m_aBlockingFigureSquares, savedContext, 8);
+        ctx->m_nBlockingFigures = savedCount;
+        ctx->m_ucUnblockOmittedHeavyCount = 0;
+        m_dwHeurParams = ComputeHeurParams();
+    }
+    return bNothing;
+}
+
+BYTE TChessboard::TrialSearchHeuristicPair(DWORD a, DWORD b, TTrialSearchCache* cache)
+{
+    if (TrialSearchUnderMask(a | b, cache, 0))
+        return 1;
+    if (b == 0 || m_pSearchContext == nullptr)
+        return 0;
+    return TrialSearchUnderMask(b, cache, m_pSearchContext->m_ucLastTrialDepth) ? 0 : 255;
+}
+
+bool TChessboard::TrialSearchExtEdgeCached(BYTE, BYTE* memo, TTrialSearchCache* cache)
+{
+    if (memo != nullptr && *memo != 255)
+        return *memo != 0;
+    const bool bNothing = TrialSearchUnderMask(SH_KEEPKINGWITHINEXTEDGE, cache, 0);
+    if (memo != nullptr)
+        *memo = bNothing ? 1 : 0;
+    return bNothing;
+}
+
+bool TChessboard::RunWithTemporaryEdgeHeuristicCached(BYTE strict, BYTE almostStrict, BYTE* memo, TTrialSearchCache* cache)
+{
+    if (memo != nullptr && *memo != 255)
+        return *memo != 0;
+    const bool bNothing = RunWithTemporaryEdgeHeuristic(strict, almostStrict, 0, cache);
+    if (memo != nullptr)
+        *memo = bNothing ? 1 : 0;
+    return bNothing;
+}

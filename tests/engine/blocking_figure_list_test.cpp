@@ -1,0 +1,158 @@
+// The SH_DONTLETFIGUREUNBLOCK list: filling it, pruning it by trial searches,
+// and the test of a black move against its figures, on hand-built positions.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "board/chessboard.h"
+#include "board/special_heuristics.h"
+#include "engine/heuristics/predicates/trial_search_cache.h"
+#include "engine/search/search_context.h"
+#include "support/mate_search_setup.h"
+
+namespace {
+
+struct TPosition : matesearch::TSearchSetup {
+    explicit TPosition(const std::string& fen, int moves = 8, BYTE passMode = 1)
+    {
+        EXPECT_TRUE(SetUp(fen, moves, passMode)) << fen;
+    }
+    void List(std::initializer_list<const char*> names)
+    {
+        std::vector<BYTE> squares;
+        for (const char* n : names)
+            squares.push_back(static_cast<BYTE>(Sq(n)));
+        root.SetDontLetFigureUnblockSquares(static_cast<BYTE>(squares.size()), squares.data());
+    }
+};
+
+} // namespace
+
+TEST(BlockingFigureList, SettingInPassModeTwoChangesNothing)
+{
+    TPosition p("rn5k/p7/8/8/8/8/8/4K3 w - - 0 1", 8, 2);
+    const TChessboard before = p.root;
+    const BYTE count = p.context->m_nBlockingFigures;
+    p.List({"a8"});
+    EXPECT_EQ(std::memcmp(&before, &p.root, sizeof before), 0);
+    EXPECT_EQ(p.context->m_nBlockingFigures, count);
+}
+
+TEST(BlockingFigureList, SettingAppliesTheListAndTheConfinedFigures)
+{
+    TPosition p("rn5k/p7/8/8/8/8/8/4K3 w - - 0 1");
+    p.context->m_nImmobileFigures = 2;
+    p.context->m_aImmobileFigureSquares[0] = static_cast<BYTE>(Sq("a8"));
+    p.context->m_aImmobileFigureSquares[1] = static_cast<BYTE>(Sq("b8"));
+    p.List({"a8"});
+    EXPECT_TRUE(p.root.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
+    ASSERT_EQ(p.context->m_nBlockingFigures, 2); // b8 appended, a8 not twice
+    EXPECT_EQ(p.root.m_aBlockingFigureSquares[0], Sq("a8"));
+    EXPECT_EQ(p.root.m_aBlockingFigureSquares[1], Sq("b8"));
+    EXPECT_EQ(p.root.m_aBlockingFigureSquares[2], NO_SQUARE);
+    EXPECT_EQ(p.context->m_ucUnblockMinorCount, 1); // the knight
+    EXPECT_EQ(p.context->m_bUnblockListAtRoot, 1);
+    EXPECT_EQ(p.context->m_bUnblockPawnsAllowed, 0);
+    EXPECT_EQ(p.root.m_dwHeurParams, p.root.ComputeHeurParams());
+}
+
+TEST(BlockingFigureList, AddingStopsAtEightAndAtSquaresListedAlready)
+{
+    TPosition p("rnbqkbnr/pppppppp/8/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_EQ(p.root.AddBlackPiecesToBlockingList(), 7);
+    EXPECT_EQ(p.root.AddBlockingFigureSquare(Sq("b8")), NO_SQUARE);
+    EXPECT_EQ(p.context->m_bUnblockPawnsAllowed, 0);
+    // At the root a pawn first allows pawns, then goes in.
+    EXPECT_EQ(p.root.AddBlockingFigureSquare(Sq("a7")), 7);
+    EXPECT_EQ(p.context->m_bUnblockPawnsAllowed, 1);
+    EXPECT_EQ(p.root.AddBlockingFigureSquare(Sq("b7")), NO_SQUARE); // a ninth
+    EXPECT_EQ(p.context->m_nBlockingFigures, 8);
+    EXPECT_EQ(p.root.CountBlockingListPawns(), 1);
+    TPosition q("rnbqkbnr/pppppppp/8/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_EQ(q.root.AddBlackPawnsToBlockingList(), 8);
+    EXPECT_EQ(q.root.CountBlockingListPawns(), 8);
+}
+
+TEST(BlockingFigureList, PruningRemovesWhatATrialSearchShowsUseless)
+{
+    // A queen mates in three; Black's bishop and pawn cannot move at all.
+    const char* mate = "7b/4P1p1/6P1/8/7Q/7K/8/k7 w - - 0 1";
+    {
+        TPosition p(mate, 13);
+        p.List({"h8", "g7"});
+        TTrialSearchCache cache;
+        EXPECT_EQ(p.root.PruneBlockingFigureList(0, &cache), 1); // one index: stops after the first removal
+        ASSERT_EQ(p.context->m_nBlockingFigures, 1);
+        EXPECT_EQ(p.context->m_aBlockingFigureSquares[0], Sq("g7"));
+        EXPECT_EQ(p.root.m_aBlockingFigureSquares[0], Sq("g7"));
+        EXPECT_EQ(p.root.m_aBlockingFigureSquares[1], NO_SQUARE);
+    }
+    {
+        TPosition p(mate, 13);
+        p.List({"h8", "g7"});
+        TTrialSearchCache cache;
+        EXPECT_EQ(p.root.PruneBlockingFigureList(NO_SQUARE, &cache), 2);
+        EXPECT_EQ(p.context->m_nBlockingFigures, 0);
+        EXPECT_FALSE(p.root.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
+        EXPECT_EQ(p.root.m_dwHeurParams, p.root.ComputeHeurParams());
+    }
+    {
+        // No mate to find: the list stays.
+        TPosition p("7b/6p1/6P1/8/8/8/8/k3K3 w - - 0 1", 13);
+        p.List({"h8", "g7"});
+        TTrialSearchCache cache;
+        EXPECT_EQ(p.root.PruneBlockingFigureList(NO_SQUARE, &cache), 0);
+        EXPECT_EQ(p.context->m_nBlockingFigures, 2);
+    }
+}
+
+TEST(BlockingFigureList, MovesThatUnblockAListedFigure)
+{
+    struct Case {
+        const char* fen;
+        const char* listed;
+        const char* from;
+        const char* to;
+        int expected;
+    };
+    const Case cases[] = {
+        // The knight next to a walled rook leaves: the square beyond it decides.
+        {"rn5k/p7/8/8/8/8/8/4K3 w - - 0 1", "a8", "b8", "c6", 2},
+        {"rnb4k/p7/8/8/8/8/8/4K3 w - - 0 1", "a8", "b8", "c6", 1},
+        {"rnB4k/p7/8/8/8/8/8/4K3 w - - 0 1", "a8", "b8", "c6", 2},
+        // Beyond the board.
+        {"nrb4k/1p6/8/8/8/8/8/4K3 w - - 0 1", "b8", "a8", "c7", 1},
+        // A man a knight's jump from a listed knight.
+        {"k6n/5p2/6p1/8/8/8/8/4K3 w - - 0 1", "h8", "g6", "g5", 2},
+        {"k6n/5p2/6p1/8/8/8/8/4K3 w - - 0 1", "h8", "f7", "f6", 2},
+        {"k6n/5p2/6p1/8/8/8/8/4K3 w - - 0 1", "h8", "a8", "b8", 0},
+        // A bishop with free double steps on its diagonals is free already.
+        {"k7/8/8/8/3b4/2n5/8/4K3 w - - 0 1", "d4", "c3", "a2", 0},
+        {"k7/8/8/2p1p3/3b4/2n1p3/8/4K3 w - - 0 1", "d4", "c3", "a2", 2},
+        {"k7/8/8/2p1p3/3b4/2n1p3/1p6/4K3 w - - 0 1", "d4", "c3", "a2", 1},
+        // A man leaving a square off the bishop's diagonals frees nothing.
+        {"k7/8/8/2p1p3/3bn3/4p3/8/4K3 w - - 0 1", "d4", "e4", "c3", 0},
+        // A listed pawn never decides.
+        {"k7/p7/1n6/8/8/8/8/4K3 w - - 0 1", "a7", "b6", "c4", 0},
+    };
+    for (const Case& c : cases) {
+        TPosition p(c.fen);
+        p.List({c.listed});
+        EXPECT_EQ(p.root.DoesMoveUnblockListedFigure(Sq(c.from), Sq(c.to)), c.expected)
+            << c.fen << " " << c.from << c.to;
+    }
+}
+
+TEST(BlockingFigureList, RootSquareFollowsTheMovesBack)
+{
+    TPosition p("rn5k/p7/8/8/8/8/8/4K3 b - - 0 1");
+    p.root.m_shPliesLeft = p.root.m_shPliesAtStart = 16;
+    TChessboard* child = PrepareChildSlot(p.root);
+    TMove move{static_cast<BYTE>(Sq("b8")), static_cast<BYTE>(Sq("c6")), 0, 0};
+    ASSERT_NE(child->MakeBlackMove(move), 0);
+    EXPECT_EQ(child->FindRootSquareOfFigure(Sq("c6")), Sq("b8"));
+    EXPECT_EQ(child->FindRootSquareOfFigure(Sq("a8")), Sq("a8"));
+}

@@ -1,0 +1,149 @@
+// Trial searches under a temporary set of heuristics: their cache, the depth
+// they remember, and that everything they switch comes back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "board/chessboard.h"
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "engine/heuristics/predicates/trial_search_cache.h"
+#include "engine/search/search_context.h"
+#include "support/mate_search_setup.h"
+
+namespace {
+
+struct TPosition : matesearch::TSearchSetup {
+    explicit TPosition(const std::string& fen, int moves = 8) { EXPECT_TRUE(SetUp(fen, moves, 1)) << fen; }
+};
+
+// Rook and king against king: no mate within the few plies of a trial.
+constexpr const char* kNoShortMate = "4k3/8/8/8/8/8/8/R3K3 w - - 0 1";
+// The fixture's mate in three (Qb4 or Qf2).
+constexpr const char* kMateInThree = "8/4P3/8/8/7Q/7K/8/k7 w - - 0 1";
+// Mate in one (Rh8).
+constexpr const char* kMateInOne = "k7/8/1K6/8/8/8/8/7R w - - 0 1";
+
+} // namespace
+
+TEST(TrialSearches, VerdictsOfRealPositions)
+{
+    TPosition quiet(kNoShortMate);
+    EXPECT_TRUE(quiet.root.TrialSearchFindsNothing(nullptr, 6));
+    TPosition mate(kMateInThree);
+    EXPECT_FALSE(mate.root.TrialSearchFindsNothing(nullptr, 6));
+    // Too shallow for the mate in three.
+    TPosition mateShallow(kMateInThree);
+    EXPECT_TRUE(mateShallow.root.TrialSearchFindsNothing(nullptr, 4));
+    // A mate in one passes every trial.
+    TPosition one(kMateInOne);
+    EXPECT_TRUE(one.root.TrialSearchFindsNothing(nullptr, 6));
+    EXPECT_TRUE(one.root.TrialSearchUnderMask(SH_KEEPKINGONTHEEDGE, nullptr, 0));
+    EXPECT_TRUE(one.root.TrialSearchStrictEdge(nullptr));
+}
+
+TEST(TrialSearches, CacheAnswersShallowerRequestsAndDeeperOnesSearchAgain)
+{
+    TPosition p(kMateInThree);
+    TSearchContext& ctx = *p.context;
+    TTrialSearchCache cache;
+    EXPECT_FALSE(p.root.TrialSearchFindsNothing(&cache, 6));
+    EXPECT_EQ(ctx.m_ucLastTrialDepth, 6);
+    const TTrialSearchCache::TVerdict* v = cache.Find(p.root.m_dwSpecialHeuristics, p.root.m_dwHeurParams);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->depth, 6);
+    EXPECT_EQ(v->found, 1);
+    // Depth 4 and 6 come from the cache: no search, so the last depth stays as it was.
+    ctx.m_ucLastTrialDepth = 99;
+    EXPECT_FALSE(p.root.TrialSearchFindsNothing(&cache, 4));
+    EXPECT_FALSE(p.root.TrialSearchFindsNothing(&cache, 6));
+    EXPECT_EQ(ctx.m_ucLastTrialDepth, 99);
+    // Depth 8 searches and replaces the entry.
+    EXPECT_FALSE(p.root.TrialSearchFindsNothing(&cache, 8));
+    EXPECT_EQ(ctx.m_ucLastTrialDepth, 8);
+    EXPECT_EQ(cache.Find(p.root.m_dwSpecialHeuristics, p.root.m_dwHeurParams)->depth, 8);
+    EXPECT_EQ(cache.Size(), 1u);
+    // Without a cache nothing is stored, but the depth of the search is kept.
+    TTrialSearchCache untouched;
+    EXPECT_FALSE(p.root.TrialSearchFindsNothing(nullptr, 6));
+    EXPECT_EQ(ctx.m_ucLastTrialDepth, 6);
+    EXPECT_EQ(untouched.Size(), 0u);
+}
+
+TEST(TrialSearches, CacheOfAnotherThreadIsNeitherReadNorWritten)
+{
+    TTrialSearchCache cache;
+    bool bNothing = false;
+    std::thread other([&] {
+        TPosition p(kMateInThree);
+        bNothing = p.root.TrialSearchFindsNothing(&cache, 6);
+    });
+    other.join();
+    EXPECT_FALSE(bNothing);
+    EXPECT_EQ(cache.Size(), 0u);
+}
+
+TEST(TrialSearches, PairWithoutSecondMaskNeverAnswersUndecided)
+{
+    // With 25 plies left and only a queen the trial looks 10 plies deep and finds the mate.
+    TPosition mate(kMateInThree, 13);
+    TTrialSearchCache cache;
+    EXPECT_EQ(mate.root.ChooseTrialSearchDepth(), 10);
+    EXPECT_EQ(mate.root.TrialSearchHeuristicPair(SH_DONTLETPROMOTEDQUEENMOVE, 0, &cache), 0);
+    // Bare kings: nothing to find (a cache belongs to the trials of one position).
+    TPosition quiet("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    TTrialSearchCache quietCache;
+    EXPECT_EQ(quiet.root.TrialSearchHeuristicPair(SH_DONTLETPROMOTEDQUEENMOVE, 0, &quietCache), 1);
+}
+
+TEST(TrialSearches, TemporarySettingsComeBack)
+{
+    TPosition p(kNoShortMate);
+    TChessboard& b = p.root;
+    TSearchContext& ctx = *p.context;
+    b.m_dwSpecialHeuristics = SH_KEYWHITEFIGURE | SH_DONTRECEDEBLACKKING;
+    SetOneColourMode(b, 1);
+    ctx.m_bEdgeStrict = 0;
+    ctx.m_bEdgeAlmostStrict = 1;
+    p.problem->m_bPassWithoutHeuristics = 0;
+    b.m_dwHeurParams = b.ComputeHeurParams();
+    const TChessboard before = b;
+    TTrialSearchCache cache;
+    BYTE memo = 255;
+    EXPECT_TRUE(b.RunWithTemporaryEdgeHeuristic(1, 0, 1, &cache));
+    EXPECT_TRUE(b.RunWithTemporaryEdgeHeuristicCached(1, 1, &memo, &cache));
+    EXPECT_EQ(memo, 1);
+    EXPECT_TRUE(b.TrialSearchStrictEdge(&cache));
+    EXPECT_TRUE(b.TrialSearchUnderMask(SH_KEEPKINGWITHINEXTEDGE, &cache, 0));
+    memo = 255;
+    EXPECT_TRUE(b.TrialSearchExtEdgeCached(64, &memo, &cache));
+    EXPECT_EQ(memo, 1);
+    // A memo byte that holds an answer is read, not searched.
+    memo = 0;
+    EXPECT_FALSE(b.TrialSearchExtEdgeCached(64, &memo, &cache));
+    EXPECT_EQ(std::memcmp(&before, &b, sizeof b), 0);
+    EXPECT_EQ(ctx.m_bEdgeStrict, 0);
+    EXPECT_EQ(ctx.m_bEdgeAlmostStrict, 1);
+    EXPECT_EQ(p.problem->m_bPassWithoutHeuristics, 0);
+    EXPECT_EQ(OneColourMode(b), 1);
+}
+
+TEST(TrialSearches, SingleBlockingFigurePutsTheListBack)
+{
+    for (const int n : {1, 3}) {
+        TPosition p("k7/pn6/bp6/8/8/8/8/4K2R w - - 0 1");
+        TSearchContext& ctx = *p.context;
+        const BYTE squares[3] = {static_cast<BYTE>(Sq("b7")), static_cast<BYTE>(Sq("a6")), static_cast<BYTE>(Sq("a7"))};
+        p.root.SetDontLetFigureUnblockSquares(static_cast<BYTE>(n), squares);
+        const TChessboard before = p.root;
+        BYTE listed[8];
+        std::memcpy(listed, ctx.m_aBlockingFigureSquares, 8);
+        p.root.TrialSearchSingleBlockingFigure(static_cast<BYTE>(n - 1), 0, nullptr);
+        EXPECT_EQ(std::memcmp(&before, &p.root, sizeof before), 0) << n;
+        EXPECT_EQ(std::memcmp(listed, ctx.m_aBlockingFigureSquares, 8), 0) << n;
+        EXPECT_EQ(ctx.m_nBlockingFigures, n);
+        EXPECT_EQ(ctx.m_ucUnblockOmittedHeavyCount, 0);
+    }
+}
