@@ -1204,15 +1204,11 @@ struct TChessboard {
     // STAND-IN declarations of services these routines call whose owners are not
     // built yet (engine/heuristics/pending_services.cpp says what each answers).
     bool HasWhiteSafeCheck(BYTE, BYTE);
-    BYTE CountWhitePiecesLockedByBlockedPawns() const;
-    bool IsProtectedBlackPawnBlockedOnSecondRank() const;
     bool CanWhitePawnPromoteOnSquare(int square) const;
-    bool HasBlackPieceSafeMoveFromSquare(int square);
     bool HasBlackExactlyOneLegalMove() const;
     bool IsOnlyGuardOfBlackPromotion(int square) const;
     bool HasMateInThreeNarrowWithRegisterProbe();
     bool HasMateByChecksWithForcedReplies(BYTE depth);
-    bool PickCheapestWhiteAttacker(int file, int rank, int excludedSquare, BYTE& out, struct TSquareList24& pawns) const;
     bool FindMateInOneByPattern();
     void CollectMateEssentialWhiteMen(const TMove& mate, struct TSquareList24& list) const;
     bool SolveSubPositionShort();
@@ -1224,8 +1220,6 @@ struct TChessboard {
     bool DoAllBlackRepliesAllowMateInFour();
     BYTE TracePieceFromFirstMove(int square) const;
     bool DoAllBlackRepliesAllowShortMate();
-    bool HasWhitePawnPromotingInTime() const;
-    BYTE CollectBlackDefendersOfBlackKingZoneInclPawns(struct TSquareList24& list) const;
     BYTE FindSingleBlackReplyAvoidingShortMate(TMove& out);
     // --- end area: reach, exchange values, patterns, blockades and routes ---
     // --- area: heuristic position predicates (engine/heuristics/predicates; the white

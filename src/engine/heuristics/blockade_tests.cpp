@@ -229,7 +229,7 @@ bool TChessboard::CanBlackPieceLeaveAlongLines(int file, int rank, int refFile, 
                     return true;
             }
             BYTE single = 0;
-            if (PickCheapestWhiteAttacker(f, r, reference, single, pawns))
+            if (PickCheapestWhiteAttacker(f, r, refFile, refRank, single, pawns))
                 return true;
             if (man != PIECE_EMPTY)
                 break;

@@ -305,7 +305,7 @@ bool TChessboard::HasDiagonalEscapeSquare(int file, int rank, int refFile, int r
                 if (IsWhitePiece(man) && (bFigure == 0 ? (man & TYPE_ROOK) != 0 : man > 0x43))
                     return true;
                 BYTE one = 0;
-                if (PickCheapestWhiteAttacker(f, r, reference, one, pawns))
+                if (PickCheapestWhiteAttacker(f, r, refFile, refRank, one, pawns))
                     return true;
                 single += one != 0;
                 if (man != PIECE_EMPTY)

@@ -75,40 +75,8 @@ bool TChessboard::HasWhiteSafeCheck(BYTE, BYTE)
     return false;
 }
 
-// STAND-IN: no white man counts as locked by blocked pawns.
-BYTE TChessboard::CountWhitePiecesLockedByBlockedPawns() const { return 0; }
-
-// STAND-IN: no protected black pawn counts as blocked on its second rank.
-bool TChessboard::IsProtectedBlackPawnBlockedOnSecondRank() const { return false; }
-
 // STAND-IN: no white promotion makes an attacked square passable.
 bool TChessboard::CanWhitePawnPromoteOnSquare(int) const { return false; }
-
-// STAND-IN: Black to move, the man has a legal move after which White has no
-// mate in one; White to move (not in check), the same after White's pass.
-bool TChessboard::HasBlackPieceSafeMoveFromSquare(int square)
-{
-    if (square < 0 || square >= 64 || !IsBlackPiece(m_aBoard[square]) || m_pSearchContext == nullptr || m_shPliesLeft == 0)
-        return false;
-    if (IsWhiteToMove()) {
-        if (m_chWhiteKingChecker != NO_CHECKER)
-            return false;
-        TChessboard* passed = MakeWhitePassOnChildCopy(*this);
-        return passed != nullptr && passed->HasBlackPieceSafeMoveFromSquare(square);
-    }
-    TMove moves[kMaxMovesPerMan];
-    const BYTE n = GenerateBlackPieceMoves(square, moves);
-    for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
-        TMove m = moves[i];
-        const BYTE made = child->MakeBlackMove(m);
-        if (made == 0)
-            continue;
-        if (made > 127 || child->m_shPliesLeft == 0 || !child->IsMateInOne())
-            return true;
-    }
-    return false;
-}
 
 // STAND-IN: the plain count of Black's legal moves, stopped at the second.
 bool TChessboard::HasBlackExactlyOneLegalMove() const
@@ -116,7 +84,7 @@ bool TChessboard::HasBlackExactlyOneLegalMove() const
     if (IsWhiteToMove())
         return false;
     TMove moves[kMaxMoves];
-    return GenerateLegalBlackMoves(*this, moves) == 1;
+    return ::GenerateLegalBlackMoves(*this, moves) == 1;
 }
 
 // STAND-IN: no white man counts as the only guard of a black promotion.
@@ -128,47 +96,6 @@ bool TChessboard::HasMateInThreeNarrowWithRegisterProbe() { return IsShortWhiteM
 
 // STAND-IN: no mate by a line of checks is seen.
 bool TChessboard::HasMateByChecksWithForcedReplies(BYTE) { return false; }
-
-// STAND-IN: the way-out test of a black piece as its callers state it: no
-// white attacker but one on the excluded square is a way out; a white pawn
-// attacker never (its square listed); a piece attacker only when another black
-// man than the one on the excluded square defends (else its square listed).
-// out is set when exactly one white man attacks the square.
-bool TChessboard::PickCheapestWhiteAttacker(int file, int rank, int excludedSquare, BYTE& out, TSquareList24& pawns) const
-{
-    out = 0;
-    if (!OnBoard(file, rank))
-        return false;
-    BYTE white[kMaxAttackListEntries];
-    const BYTE nWhite = ListWhiteAttackersMarkPinnedWithXRays(file, rank, white);
-    int cheapest = -1, value = 99, counted = 0;
-    for (BYTE i = 0; i < nWhite; ++i) {
-        const int s = white[i] & 63;
-        if (s == excludedSquare)
-            continue;
-        ++counted;
-        const int v = PieceValue(m_aBoard[s]);
-        if (v < value) {
-            value = v;
-            cheapest = s;
-        }
-    }
-    if (cheapest < 0)
-        return true;
-    out = counted == 1 ? 1 : 0;
-    if (PieceType(m_aBoard[cheapest]) == TYPE_PAWN) {
-        out = 0;
-        pawns.AddUnique(static_cast<BYTE>(cheapest));
-        return false;
-    }
-    BYTE black[kMaxAttackListEntries];
-    const BYTE nBlack = ListBlackAttackersMarkPinnedWithXRays(file, rank, black);
-    for (BYTE i = 0; i < nBlack; ++i)
-        if ((black[i] & 63) != excludedSquare)
-            return true;
-    pawns.AddUnique(static_cast<BYTE>(cheapest));
-    return false;
-}
 
 // STAND-IN: the first mating move of White's legal moves (no pattern
 // shortcut), recorded in the context's pattern-mate move.
@@ -184,7 +111,7 @@ bool TChessboard::FindMateInOneByPattern()
         if (!child->MakeWhiteMove(m) || child->m_chBlackKingChecker == NO_CHECKER)
             continue;
         TMove replies[kMaxMoves];
-        if (GenerateLegalBlackMoves(*child, replies) == 0) {
+        if (::GenerateLegalBlackMoves(*child, replies) == 0) {
             m_pSearchContext->m_movePatternMate = moves[i];
             return true;
         }
@@ -275,31 +202,6 @@ bool TChessboard::DoAllBlackRepliesAllowShortMate()
     if (legal == 0)
         return m_chBlackKingChecker != NO_CHECKER;
     return all;
-}
-
-// STAND-IN: no white pawn counts as promoting in time.
-bool TChessboard::HasWhitePawnPromotingInTime() const { return false; }
-
-// STAND-IN: the black men, pawns included, that attack a square next to the
-// black king, their squares appended.
-BYTE TChessboard::CollectBlackDefendersOfBlackKingZoneInclPawns(TSquareList24& list) const
-{
-    const int k = BlackKingSquare();
-    if (k < 0)
-        return 0;
-    BYTE count = 0;
-    for (int s = 0; s < 64; ++s) {
-        if (s == k || !IsBlackPiece(m_aBoard[s]))
-            continue;
-        const bool reaches = AnyNeighbour(SquareFile(k), SquareRank(k), [&](int f, int r) {
-            return DoesPieceAttackSquare(MakeSquare(f, r), s);
-        });
-        if (reaches) {
-            ++count;
-            list.AddUnique(static_cast<BYTE>(s));
-        }
-    }
-    return count;
 }
 
 // STAND-IN: Black's legal replies after which White has no mate in one and no
