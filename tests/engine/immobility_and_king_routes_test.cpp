@@ -410,3 +410,76 @@ TEST(KingRouteTargets, RookRouteAndBishopRouteNeedTheirMen)
     EXPECT_FALSE(flight.root.CollectWhiteKingRouteWithBishopPin(Sq("b2"), Sq("d6"), locator, route));
     EXPECT_TRUE(route.empty());
 }
+
+TEST(KingRouteTargets, ARookWallThatFallsOpensTheRoute)
+{
+    // The rook on b8 closes the b-file; without it the king walks to h1.
+    TRoot wall("1r5k/8/8/8/8/8/8/K7 w - - 0 1", 8);
+    const TChessboard before = wall.root;
+    EXPECT_TRUE(wall.root.DoesWhiteKingRouteOpenWithoutRook(Sq("b8"), Sq("h1"), 0));
+    EXPECT_TRUE(SameRecord(before, wall.root));
+    // With the way open already the answer is no.
+    TRoot open("7k/8/8/8/8/8/8/K7 w - - 0 1", 8);
+    EXPECT_FALSE(open.root.DoesWhiteKingRouteOpenWithoutRook(Sq("b8"), Sq("h1"), 0));
+    // Two rooks: lifting one leaves the other's file closed.
+    TRoot two("1r4rk/8/8/8/8/8/8/K7 w - - 0 1", 8);
+    EXPECT_FALSE(two.root.DoesWhiteKingRouteOpenWithoutRook(Sq("b8"), Sq("h1"), 0));
+}
+
+TEST(BlockingFigures, NeighbourAndDiagonalEnclosureTests)
+{
+    struct Case {
+        const char* fen;
+        const char* square;
+        BYTE bKingCounts;
+        bool allBlocked;
+        bool diagonalsBlocked;
+    };
+    const Case cases[] = {
+        // A bishop in the corner behind its own pawn: its one diagonal is closed, a file square is not.
+        {"b6k/1p6/8/8/8/8/8/7K w - - 0 1", "a8", 0, false, true},
+        // Walled by black men all round.
+        {"rbk5/ppp5/8/8/8/8/8/7K w - - 0 1", "a8", 1, true, true},
+        // The black king beside counts only when asked.
+        {"rbk5/ppp5/8/8/8/8/8/7K w - - 0 1", "b8", 0, false, true},
+        {"rbk5/ppp5/8/8/8/8/8/7K w - - 0 1", "b8", 1, true, true},
+        // A white pawn held by its king, whose square Black does not attack, walls the bishop in.
+        {"7k/8/8/8/8/8/1P6/b1K5 w - - 0 1", "a1", 0, false, true},
+        // Unguarded it does not.
+        {"7k/8/8/8/8/8/1P6/b6K w - - 0 1", "a1", 0, false, false},
+    };
+    for (const auto& c : cases) {
+        TRoot setup(c.fen);
+        const TChessboard before = setup.root;
+        const int f = SquareFile(Sq(c.square)), r = SquareRank(Sq(c.square));
+        TSquareList24 a, b;
+        EXPECT_EQ(setup.root.AreAllNeighboursBlocked(f, r, a, b, c.bKingCounts, 0), c.allBlocked) << c.fen << " " << c.square;
+        EXPECT_TRUE(a.Contains(static_cast<BYTE>(Sq(c.square))));
+        BYTE out = 0;
+        EXPECT_EQ(setup.root.AreDiagonalNeighboursBlocked(f, r, &out, a, c.bKingCounts, 0, 0, 1), c.diagonalsBlocked)
+            << c.fen << " " << c.square;
+        EXPECT_EQ(out, 1);
+        EXPECT_TRUE(SameRecord(before, setup.root)) << c.fen;
+    }
+    // A white rook on the diagonal walk of a figure test is a way out at once.
+    TRoot rook("7k/8/8/8/8/2R5/8/b6K w - - 0 1");
+    TSquareList24 pawns;
+    EXPECT_TRUE(rook.root.HasDiagonalEscapeSquare(0, 0, 0, 0, 0, pawns));
+    // Walled by its own pawn: no square to flee to.
+    TRoot walled("7k/8/8/8/8/8/1p6/b6K w - - 0 1");
+    EXPECT_FALSE(walled.root.HasDiagonalEscapeSquare(0, 0, 0, 0, 0, pawns));
+}
+
+TEST(MarkedPieces, TracedFromTheRootToWhereTheyStandNow)
+{
+    TRoot setup("7k/8/8/8/8/8/8/K6R w - - 0 1");
+    setup.problem->m_markedPieces = {static_cast<BYTE>(Sq("h1")), static_cast<BYTE>(Sq("a1"))};
+    TChessboard* child = PrepareChildSlot(setup.root);
+    TMove m{static_cast<BYTE>(Sq("h1")), static_cast<BYTE>(Sq("h7")), 0, 0};
+    ASSERT_TRUE(child->MakeWhiteMove(m));
+    TSquareList24 list;
+    child->AddCurrentSquaresOfProblemPieces(list);
+    ASSERT_EQ(list.Count(), 2); // in the order of the marked squares
+    EXPECT_EQ(list[0], Sq("a1"));
+    EXPECT_EQ(list[1], Sq("h7"));
+}
