@@ -3,16 +3,12 @@
 // routes call (members of TChessboard declared in board/chessboard.h). Each
 // body is a STAND-IN until its owner is built: it answers the plain question
 // its callers state, and says where it stops short. None changes the position.
-#include <algorithm>
-
-#include "board/attack_lists.h"
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/king_routes.h"
-#include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 
 namespace {
@@ -54,41 +50,8 @@ int ForEachBlackReply(TChessboard& b, Visit&& visit)
 
 } // namespace
 
-// STAND-IN: some white man has a checking move after which Black cannot take
-// it at once (the safe-check test of each man); with Black to move, asked after
-// Black's pass.
-bool TChessboard::HasWhiteSafeCheck(BYTE, BYTE)
-{
-    if (m_pSearchContext == nullptr || m_shPliesLeft == 0)
-        return false;
-    TChessboard* b = this;
-    if (!IsWhiteToMove()) {
-        if (m_chBlackKingChecker != NO_CHECKER)
-            return false;
-        b = MakeBlackPassOnChildCopy(*this);
-        if (b == nullptr)
-            return false;
-    }
-    for (int s = 0; s < 64; ++s)
-        if (IsWhitePiece(b->m_aBoard[s]) && b->HasWhitePieceSafeMove(s))
-            return true;
-    return false;
-}
-
 // STAND-IN: no white promotion makes an attacked square passable.
 bool TChessboard::CanWhitePawnPromoteOnSquare(int) const { return false; }
-
-// STAND-IN: the plain count of Black's legal moves, stopped at the second.
-bool TChessboard::HasBlackExactlyOneLegalMove() const
-{
-    if (IsWhiteToMove())
-        return false;
-    TMove moves[kMaxMoves];
-    return ::GenerateLegalBlackMoves(*this, moves) == 1;
-}
-
-// STAND-IN: no white man counts as the only guard of a black promotion.
-bool TChessboard::IsOnlyGuardOfBlackPromotion(int) const { return false; }
 
 // STAND-IN: a mate in one, or in two within the plies left (no register probe,
 // no narrowing of the second move).

@@ -184,7 +184,7 @@ bool TChessboard::HasSafeWhiteKingRouteAgainstHeavyPieces(BYTE flag)
         return false;
     if (m_nBlackRooks + m_nBlackQueens == 0 || (flag != 0 && !unblock) || KingsDistance(*this) <= 3)
         return false;
-    if (CanBlackKingMove(m_byBlackKingFile, m_byBlackKingRank) == 0 || !HasWhiteSafeCheck(255, 0))
+    if (CanBlackKingMove(m_byBlackKingFile, m_byBlackKingRank) == 0 || !HasWhiteSafeCheck())
         return false;
     if (unblock && (m_pSearchContext->m_nBlockingFigures == 0 || !CanAnyListedFigureMove(*this)))
         return false;

@@ -1,11 +1,16 @@
-// The safety test of a white man that just moved, shared by the checking-move
-// tests and the forcing tests (engine/heuristics/white_piece_checks.cpp).
+// The safety test of a white man that has just moved, shared by the checking-move
+// tests and the forcing-move lists of the heuristic predicates.
 #pragma once
 
 #include "board/chessboard.h"
 
-// The man that just moved on q (Black to move) cannot be taken at once: in a
-// discovered or double check only by the king, next to it and unguarded;
-// otherwise by the king onto an unguarded square, an unpinned black man, or a
-// pawn taking a double-stepped pawn en passant.
+// With Black to move in q: Black cannot take the white man that just moved at
+// once. A direct check is unsafe when the black king may take the checker or an
+// unpinned black man attacks it (or, for a pawn's double step, takes it en
+// passant); a discovered or double check only when the black king, lifted,
+// may take the moved man.
 bool IsMovedWhiteManSafe(TChessboard& q);
+
+// A one-square step of the white king checks only by uncovering a white slider
+// behind the king on its clear line to the black king, the step leaving that line.
+bool IsDiscoveringKingStep(const TChessboard& b, const TMove& m);
