@@ -483,3 +483,19 @@ TEST(MarkedPieces, TracedFromTheRootToWhereTheyStandNow)
     EXPECT_EQ(list[0], Sq("a1"));
     EXPECT_EQ(list[1], Sq("h7"));
 }
+
+TEST(ReachProbes, AWhiteMoveLeavesBlackNoUsefulReply)
+{
+    // Rook moves along the h-file mate or leave Black only Kb8 before the mate.
+    TRoot setup("k7/8/1K6/8/8/8/8/7R w - - 0 1", 3);
+    const TChessboard before = setup.root;
+    TMove out{};
+    ASSERT_TRUE(setup.root.FindWhiteMoveLeavingSingleReply(out));
+    TMove legal[kMaxMoves];
+    const int n = GenerateLegalWhiteMoves(setup.root, legal);
+    EXPECT_TRUE(std::any_of(legal, legal + n, [&](const TMove& m) { return IsSameMove(m, out); }));
+    EXPECT_TRUE(SameRecord(before, setup.root));
+    // Bare kings with the black king in the open: it always keeps two replies.
+    TRoot bare("8/8/8/3k4/8/8/8/K7 w - - 0 1", 3);
+    EXPECT_FALSE(bare.root.FindWhiteMoveLeavingSingleReply(out));
+}
