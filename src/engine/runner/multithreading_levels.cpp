@@ -7,10 +7,6 @@
 
 TProgressCallback g_pfnProgressCallback = nullptr;
 
-// STAND-IN: multithreading levels start no thread yet; SEARCH_NO_THREAD_STARTED tells the node to
-// search its moves itself.
-BYTE TChessboard::StartMultithreadingLevel(BYTE, TMove*, bool) { return SEARCH_NO_THREAD_STARTED; }
-
 TSchedulerLevel* CreateSchedulerLevel(TChessboard&, TSchedulerLevel*, BYTE, bool) { return nullptr; }
 
 void DestroySchedulerLevel(TSchedulerLevel*) {}
@@ -26,9 +22,6 @@ bool RestoreSchedulerState(TChessProblem* problem, BYTE savedState, std::int16_t
 {
     return problem->m_schedulerState.Restore(savedState, savedOwner);
 }
-
-// STAND-IN: as StartMultithreadingLevel, for the searches that write the analysis log.
-BYTE TChessboard::StartMultithreadingLevelWithLog(BYTE, TMove*, bool) { return SEARCH_NO_THREAD_STARTED; }
 
 std::int16_t TSchedulerLevel::FindFreeSlot() { return -1; }
 bool TSchedulerLevel::StartThread(const TChessboard&, int, int) { return false; }
