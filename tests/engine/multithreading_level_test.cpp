@@ -14,6 +14,7 @@
 
 #include "board/move_list.h"
 #include "engine/runner/multithreading_level_driver.h"
+#include "engine/runner/scheduler_level.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
@@ -170,12 +171,13 @@ std::optional<std::set<std::string>> SolveWithin(TChessProblem& problem, std::ch
     return solved.get();
 }
 
-// Levels two deep under the first-move workers, stopped while they search:
-// the solve ends at once and no worker thread is left.
+// Levels two deep under the first-move workers, with scheduler levels below
+// them, stopped while they search: the solve ends at once and no worker
+// thread of either kind is left.
 TEST(MultithreadingLevel, AStopDuringNestedLevelsLeavesNoWorkerRunning)
 {
     TChessProblem problem;
-    ASSERT_TRUE(SetUpThreadedProblem(problem, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", 9, 3, 6, 3, 0));
+    ASSERT_TRUE(SetUpThreadedProblem(problem, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", 9, 3, 6, 3, 2));
     TakePeakRunningLevelWorkers();
     auto solved = std::async(std::launch::async, [&problem] {
         problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
@@ -189,6 +191,7 @@ TEST(MultithreadingLevel, AStopDuringNestedLevelsLeavesNoWorkerRunning)
     ASSERT_EQ(solved.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
     EXPECT_EQ(CountRunningLevelWorkers(), 0);
+    EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
     EXPECT_GT(TakePeakRunningLevelWorkers(), 3) << "no level below the first level ran";
 }
 
