@@ -238,6 +238,8 @@ struct TSearchContextBlock {
     BYTE m_bPinnedRookTryRunning = 0;
     // Plies left of the position whose queen square m_sqPinningQueen names.
     WORD m_shPinningQueenPlies = 0;
+    // The root of the defence analysis could not hand its reply measurements to the problem.
+    BYTE m_bReplyMeasurementsLost = 0;
 };
 
 struct TSearchContext : TSearchContextBlock {
