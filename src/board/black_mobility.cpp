@@ -153,8 +153,8 @@ bool TChessboard::CanBlackPieceStepDiagonally(int file, int rank) const
     static constexpr int kDiagonal[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
     return CanStepTo(*this, file, rank, kDiagonal);
 }
-// STAND-IN: the black mobility tests' knight test: a jump onto a square not
-// held by Black, the knight not pinned against its king.
+// A knight that can move at all can leave any line through it, so the pin
+// alone decides once one jump square is free of black men.
 bool TChessboard::CanBlackKnightMove(int file, int rank) const
 {
     if (!OnBoard(file, rank) || m_aBoard[MakeSquare(file, rank)] != BLACK_KNIGHT)

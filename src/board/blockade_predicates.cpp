@@ -32,40 +32,6 @@ bool TChessboard::WouldBlackPawnStayBlocked(int file, int rank) const
     return false;
 }
 
-// STAND-IN: the king-zone counters' test: a square next to the white king, on
-// the board, not held by White and not attacked by Black (the king stays put).
-bool TChessboard::HasWhiteKingUnattackedNeighbour() const
-{
-    const int king = WhiteKingSquare();
-    return king >= 0 && AnyNeighbour(SquareFile(king), SquareRank(king), [&](int f, int r) {
-        return !IsWhitePiece(m_aBoard[MakeSquare(f, r)]) && !IsSquareAttackedByBlack(f, r);
-    });
-}
-
-// STAND-IN: the white king, lifted for the test, has a neighbour not held by
-// White that Black does not attack.
-bool TChessboard::CanWhiteKingMove() const
-{
-    const int king = WhiteKingSquare();
-    if (king < 0)
-        return false;
-    TChessboard& self = const_cast<TChessboard&>(*this);
-    self.m_aBoard[king] = PIECE_EMPTY;
-    bool bMoves = false;
-    for (int df = -1; df <= 1 && !bMoves; ++df)
-        for (int dr = -1; dr <= 1 && !bMoves; ++dr) {
-            const int f = m_byWhiteKingFile + df;
-            const int r = m_byWhiteKingRank + dr;
-            bMoves = (df != 0 || dr != 0) && OnBoard(f, r) && !IsWhitePiece(m_aBoard[MakeSquare(f, r)]) &&
-                     !IsSquareAttackedByBlack(f, r);
-        }
-    self.m_aBoard[king] = WHITE_KING;
-    return bMoves;
-}
-
-// STAND-IN: answers true (the man can move), so no square counts as enclosed
-// behind it until the mobility predicates are built.
-bool TChessboard::CanWhiteManMoveWithoutLoss(int) const { return true; }
 
 // STAND-IN: answers false (no black line piece gets through) until the
 // blockade predicates of the heuristic catalogue are built.

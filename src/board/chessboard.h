@@ -312,7 +312,6 @@ struct TChessboard {
 
     // STAND-IN declarations of services whose owners are not built yet (see their bodies).
     bool CanBlackPawnMove(int square) const;
-    bool CanBlackPieceMoveLegally(int file, int rank) const;
     // --- end area: validation ---
     // --- area: move generation, make-move, legality filters, move text ---
     // Deletes the search context attached to this position for a search and leaves it
@@ -429,8 +428,7 @@ struct TChessboard {
     // 1 legal, 0 exposes the king, 255 castling or en passant (tested elsewhere).
     BYTE IsWhiteMoveLegalFast(const TMove& move) const;
     BYTE CanBlackTakeMovedWhiteMan(const TMove& move) const;
-    // STAND-IN (board/movegen_partial.cpp) until the heuristic predicates own it:
-    // whether a white pawn's en passant capture uncovers a line onto the black king.
+    // A white pawn's en passant capture uncovers a line onto the black king.
     bool DoesWhitePawnMoveDiscoverCheck(const TMove& move) const;
     // --- end area: partial generators ---
     // --- area: white node ---
@@ -589,8 +587,6 @@ struct TChessboard {
                                 bool bOptionA, bool bOptionB) const;
     bool CanWhiteForceMateOrSafeQueen();
     bool WouldBlackPawnStayBlocked(int file, int rank) const;
-    bool CanWhiteKingMove() const;
-    bool CanWhiteManMoveWithoutLoss(int square) const;
     bool CanBlackPieceReachSquareUnblocked(int square) const;
     bool IsSquareAttackedByWhiteWithXray(int file, int rank) const;
     bool HasSupportedQueenSquareNextTo(int file, int rank) const;
@@ -600,14 +596,9 @@ struct TChessboard {
     bool IsBlackKingZoneReachedByBlackPiece() const;
     BYTE CountFreeFieldsAtDistanceTwo() const;
     BYTE CountFreeFieldsAroundSquareByList(int file, int rank) const;
-    BYTE CountSafeSquaresForBlackKingAround(int file, int rank) const;
-    BYTE CollectBlackDefendersOfBlackKingZoneExclPawns(struct TSquareList24& list) const;
     // STAND-IN declarations of services the make-move hooks call whose owners are
     // not built yet (each body says what it answers until then).
-    BYTE CountBlackPawnsNearBlackKing() const;
     BYTE ListWhiteMovesByRepetitionTest(TMove* out);
-    bool TrySetSingleQueenMateHeuristic();
-    void PrepareSingleQueenMateSquareLists();
     std::uint64_t GetMaterialSignature() const;
     // --- end area: null-move probes ---
     // --- area: solve entry ---
@@ -658,7 +649,6 @@ struct TChessboard {
     bool CanBlackPawnCaptureWhitePiece() const;
     // A movable black pawn could free one of the context's immobile black figures.
     bool CanListedBlackFigureBeUnblockedByPawn() const;
-    BYTE GetBestBlackPromotionGain();
     // Quicker-mate deepening (engine/search/quicker_mate.cpp): White to move, a mate
     // within min(cap, plies left)? The position is left as it was.
     template <int Cap>
@@ -752,9 +742,6 @@ struct TChessboard {
                                        struct TSquareList65& capturableSquares) const;
     std::uint64_t GetGlobalRegisterKeyAnyPly(struct TSquareList65& fixedSquares,
                                              struct TSquareList65& capturableSquares) const;
-    // The single-queen-mate fixed squares and the fixed black pawns White may capture.
-    void PrepareSingleQueenMateSquareLists(struct TSquareList65& fixedSquares,
-                                           struct TSquareList65& capturableSquares) const;
     // --- end area: global register keys ---
     // --- area: online tablebase ---
     // Asks the online tablebase about this position on the calling thread
@@ -862,8 +849,6 @@ struct TChessboard {
     // The black man on the square has a legal move off the line through it in the
     // direction (its king lifted for a moment when it is the king).
     bool CanBlackManLeaveLine(int file, int rank, int fileStep, int rankStep);
-    // STAND-IN declaration until the black mobility tests declare it.
-    bool CanBlackKnightMove(int file, int rank) const;
     // Switches SH_KEYWHITEFIGURE and SH_FINDFORCEDMATE off, the packed parameters
     // recomputed after each (engine/heuristics/heur_params.cpp).
     void ClearKeyFigureAndFFMHeuristics();
@@ -896,7 +881,6 @@ struct TChessboard {
     // built yet (each body says what it answers until then).
     bool IsWhitePieceImmobile(int square) const;
     bool IsWhitePieceWalledIn(int square) const;
-    bool HasWhiteKingUnattackedNeighbour() const;
 
     // The black man the white slider on the square pins against the black king
     // (a pawn or knight on any line), or 0.
@@ -958,7 +942,8 @@ struct TChessboard {
     bool CanBlackPawnPromoteWithSquaresVacated(int a, int b);
     // A black pawn on the file's second rank (mode 1) and White's answers to its
     // promotion: 0 Black gets through, 1 nothing to fear, 2 or 255 read from the
-    // order keys of White's answering moves.
+    // order keys of White's answering moves (engine/heuristics/pawn_races.cpp: the
+    // route filter plays trial moves).
     BYTE AnalyseBlackPawnPromotion(int file, BYTE mode);
     // The black bishop on the square can stop the white pawn on (file, rank).
     bool CanBlackBishopStopWhitePawn(int bishopSquare, int file, int rank);
@@ -969,7 +954,6 @@ struct TChessboard {
     // board/pawn_races.cpp say what they answer).
     void FillBishopDistanceMap(BYTE (&map)[64], int target, int bishopSquare) const;
     std::uint64_t CollectBlackKingReachableSquares();
-    BYTE FilterWhiteMovesAlongRoute(int fromFile, int fromRank, int toFile, int toRank, BYTE flags, TMove* out) const;
     // No white pawn promotes or comes near the black king within White's moves left.
     bool AreWhitePawnsOutOfReach() const;
     bool HasBlackPawnNearLowBlackKing() const;
@@ -998,11 +982,6 @@ struct TChessboard {
     // White forces a pawn through to promotion: at once, or after every black
     // reply when Black is to move; 1 or 0 (engine/search/forced_promotion.cpp).
     BYTE CanWhiteForcePawnPromotion();
-    // STAND-IN declarations of the heuristic predicates these tests call
-    // (engine/heuristics/white_threats.cpp) until their owners declare them.
-    BYTE CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing() const;
-    BYTE CountMobileBlackPieces();
-    BYTE CollectWhiteChecksAndThreats(BYTE flags, TMove* out) const;
     // --- end area: king box, capture, material and pattern tests ---
     // --- area: reach, exchange values, patterns, blockades and routes ---
     // Black brings an attack onto the target with one move of the man on the
@@ -1081,12 +1060,6 @@ struct TChessboard {
     BYTE CountStillBlockedBlackRooks();
     BYTE CountStillBlockedBlackBishops();
     BYTE CountStillBlockedBlackKnights();
-    // STAND-IN declarations (engine/heuristics/blocking_figures.cpp) of the
-    // heuristic layer's confinement predicates.
-    bool IsBlackQueenStillBlocked(int file, int rank, struct TSquareList24& queens, struct TSquareList24& work);
-    bool IsBlackRookStillBlocked(int file, int rank, BYTE& flag, struct TSquareList24& work);
-    bool IsBlackBishopStillBlocked(int file, int rank, BYTE& flag, struct TSquareList24& work, BYTE mode);
-    bool AreKnightTargetsAllBlack(int file, int rank, BYTE flag) const;
     // King routes over a table of usable squares (engine/heuristics/king_routes.h
     // names the table's values and the step lists). The length in squares, start
     // and target included, or 255; callers pass depth 0 and best 255.
@@ -1096,6 +1069,11 @@ struct TChessboard {
     // first after which Black has no check.
     BYTE FindWhiteKingRoute(int fromFile, int fromRank, int toFile, int toRank, const BYTE* usable, BYTE* route,
                             const struct TKingStepLists* steps);
+    // The white king can walk to the black king without meeting Black's rooks and queens
+    // (with bCheckRoutes also checking the squares on the way); and a safe route found by a
+    // bounded search of the given depth in moves (engine/heuristics/king_routes.cpp).
+    bool HasSafeWhiteKingRouteAgainstHeavyPieces(bool bCheckRoutes) const;
+    bool SearchSafeWhiteKingRoute(int depth) const;
     bool CollectMobileBlackPawnsAlongRoute(int length, const BYTE* route, const BYTE* usable,
                                            struct TSquareList24& out) const;
     // Ways out of a black rook or queen on the square, the excluded direction
@@ -1139,6 +1117,240 @@ struct TChessboard {
     BYTE SearchKingWalk(WORD steps, int square, const struct TKingWalkTable& table, const struct TSquareList65& visited,
                         int avoided, BYTE* firstStep);
     // --- end area: reach, exchange values, patterns, blockades and routes ---
+    // --- area: safe moves, checks, short-mate probes and the FindForcedMate settings
+    // choice (engine/heuristics/predicates; safe checks in engine/heuristics/white_piece_checks.cpp,
+    // safe moves of white men in board/white_safe_moves.cpp) ---
+    // A white man has a move that does not simply lose him (a static exchange look).
+    bool CanWhiteManMoveWithoutLoss(int square) const;
+    // The en passant capture of a white pawn on the fifth rank opens a line onto its king.
+    bool DoesWhiteEnPassantOpenLineToKing(const TMove& move) const;
+    // White has a check whose checker Black cannot simply take (Black passes first when
+    // to move and not in check; false when Black is to move in check); the second form
+    // skips checks that repeat an earlier position of the line.
+    bool HasWhiteSafeCheck();
+    bool HasNonRepeatingWhiteSafeCheck();
+    // A white pawn promotes in time; *pNearKing (when given) 0 when some such pawn is
+    // clear of the black king, else 1.
+    bool HasWhitePawnAboutToPromote(BYTE* pNearKing = nullptr);
+    // White's forcing moves (checks, single replies, mate threats, material with the
+    // last flight taken) appended after `count` listed ones (kMaxMoves records); the new count.
+    BYTE AddWhiteChecksAndThreatsToList(BYTE count, TMove* list);
+    // The same from an empty list without the checks and single replies as such; the first
+    // argument is not read.
+    BYTE CollectWhiteChecksAndThreats(BYTE, TMove* out);
+    // Black's checks White cannot answer by taking the checker (White passes first when to move).
+    BYTE CountBlackUncapturableChecks();
+    // White has a legal check onto a square Black does not attack (Black passes first when to move).
+    bool HasWhiteCheckToUnattackedSquare();
+    // The white man on the square can come next to the black king with support.
+    bool AnalyseCaptureOnSquare(int square);
+    // A forced mate within n more white moves by a small search of its own; outer
+    // (non-zero) for the first call, which adds SH_ASSERTBLACKKINGSURROUNDED meanwhile.
+    bool ProbeShortForcedMate(WORD n, BYTE outer);
+    bool IsWhiteAttackWorthForcing(std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE flights);
+    // The FindForcedMate settings choice: its rule sets, the setting code (0 none; low byte
+    // the level raises asked for, high byte the offset of the first level) and the measures
+    // only these rules use.
+    WORD ChooseFindForcedMateSettings(std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE flights);
+    WORD ChooseFindForcedMateSettingsByPattern(std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE flights);
+    BYTE ChooseFindForcedMateSettingsByMaterial(std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE rookFlag);
+    void SetDefaultFindForcedMateSettings(WORD code);
+    BYTE CountBlackPawnsOnSecondRank() const;
+    bool IsBlackKingBoxSideCutByWhiteRook() const;
+    BYTE CountWhiteAttackingUnits() const;
+    bool IsCorneredBlackKingGuardedByRook() const;
+    bool DoesSquareSeeBlackKingLines(int square) const;
+    bool DoBlackPawnsGuardCentre() const;
+    // The square by which the man on `square` approaches the target, or 255.
+    BYTE FindApproachSquare(int square, int target) const;
+    bool CanWhiteStopDefender(int defender, int approach) const;
+    bool IsBlackKingBoxOpenToWhitePieces() const;
+    std::int16_t AddBlackPawnPromotionBonus(std::int16_t material) const;
+    std::int16_t AdjustWhiteMaterialForPromotionAndQueen(std::int16_t material);
+    bool IsWhiteRookUseless(int square) const;
+    bool IsWhiteRookIdle(int square) const;
+    // 2 the square is level with the black king's box, 1 a rook there reaches it, 0 neither.
+    BYTE DoesRookSquareReachBlackKingBox(int square) const;
+    BYTE CountWhitePawnsNotBlockedByPawns() const;
+    // The squares the black king can walk to from the square, not attacked by White.
+    void CollectBlackKingRegion(int square, struct TSquareList65& list) const;
+    // Switches the FindForcedMate passes to the custom mode where the rule finds it fits.
+    void DecideFindForcedMateCustom();
+    // Black pawns on the ranks 2 to n + 1.
+    BYTE CountBlackPawnsOnLowRanks(int n) const;
+    // STAND-IN declarations of services these rules call whose owners are not built yet
+    // (engine/heuristics/predicates/neighbour_services.cpp; each body says what it answers).
+    bool HasBlackExactlyOneLegalMove();
+    bool IsOnlyGuardOfBlackPromotion(int square) const;
+    bool HasMateInTwoByCheckingMove();
+    // --- end area: safe moves, checks, probes and the FindForcedMate settings choice ---
+    // --- area: heuristic position predicates (engine/heuristics/predicates; the white
+    // king's room in board/white_king_room.cpp) ---
+    // King-zone counters and collectors. Boxes are clipped to the board; the r-box of
+    // the black king holds its own square, so the black counts leave the king out.
+    BYTE CountBlackPiecesAdjacentToBlackKing() const;
+    BYTE CountBlackPiecesNearBlackKing() const;
+    BYTE CountBlackPiecesNearBlackKingExclPawns() const;
+    BYTE CountBlackPawnsNearBlackKing() const;
+    BYTE CountMenInBlackKingBox(int radius) const;
+    bool IsBlackKingRingHeldByBlackMen() const;
+    BYTE CountWhitePiecesAdjacentToBlackKing() const;
+    BYTE CountWhitePiecesNearBlackKing() const;
+    BYTE CountWhitePiecesNearBlackKingWide() const;
+    BYTE CountWhitePawnsNearBlackKing() const;
+    BYTE CountWhitePawnsNearBlackKingWide() const;
+    BYTE CountWhiteAttackedSquaresAround(int file, int rank) const;
+    BYTE CountWhiteAttackersOfBlackKingZoneInclPawns() const;
+    BYTE CountWhiteAttackersOfBlackKingZoneExclPawns() const;
+    BYTE CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing() const;
+    BYTE CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(struct TSquareList24& list) const;
+    BYTE CollectBlackDefendersOfBlackKingZoneInclPawns(struct TSquareList24& list) const;
+    BYTE CollectBlackDefendersOfBlackKingZoneExclPawns(struct TSquareList24& list) const;
+    BYTE CountFreeSquaresInBlackKingOuterRing() const;
+    BYTE CountWhiteKingUnattackedNeighbours() const;
+    bool HasWhiteKingUnattackedNeighbour() const;
+    bool CanWhiteKingMove() const;
+    BYTE CountBlackPiecesNotListedImmobile() const;
+    BYTE SumValueOfListedFiguresNextToSquare(int square) const;
+    // Black mobility and escape tests. The counts answer for the position after a White
+    // pass when White is to move; trial moves are played on the context's child slots.
+    // The legal-move reading of single men lives in board/piece_mobility.cpp.
+    BYTE CountBlackPiecesWithSafeMove();
+    BYTE CountMobileBlackPieces();
+    BYTE CountAndListMobileBlackMen(struct TSquareList24* list);
+    BYTE CountMobileBlackMen(BYTE bIncludePawnPushes, BYTE unused = 0);
+    bool HasBlackPieceMoveAvoidingMateInOne();
+    bool HasBlackPieceAvoidingMateInOne();
+    BYTE CountBlackPiecesAvoidingMateInOne();
+    bool HasBlackPieceMoveEscapingShortMate();
+    // Black's reply list, filtered; the buffer holds kMaxMoves + 1 records.
+    BYTE GenerateLegalBlackMoves(TMove* out) const;
+    bool HasBlackPieceSafeMoveFromSquare(int square);
+    bool DoAllBlackRepliesAllowMateInOne();
+    // 1 the one reply that avoids a mate in one is in out; 0 none or several (or a
+    // stalemate, or too many flight squares); 2 no reply avoids it.
+    BYTE FindSingleBlackReplyAvoidingMateInOne(TMove& out, BYTE excludedSquare);
+    bool CanBlackPieceMoveLegally(int file, int rank) const;
+    bool CanBlackKnightMove(int file, int rank) const;
+    bool DoesBlackEnPassantOpenLineToKing(const TMove& move) const;
+    bool CanBlackReachSquare(int file, int rank) const;
+    // Material, activity and promotion tests. RemoveWhiteQueen leaves the queen-square
+    // list as it was: whoever puts the queen back restores counter, square and list.
+    void CountMenByKind(BYTE& nonPawns, BYTE& pawns, BYTE& whiteNonPawns, BYTE& whitePawns) const;
+    bool ClassifyWhiteMaterialForHeuristics() const;
+    bool IsWhiteMaterialSufficientForHeuristics() const;
+    std::int16_t ComputeWhiteActivityScore() const;
+    std::int16_t ComputeBlackActivityScore() const;
+    WORD ScoreWhiteRookLines(int file, int rank) const;
+    WORD ScoreBlackRookLines(int file, int rank) const;
+    WORD ScoreWhiteBishopDiagonals(int file, int rank) const;
+    WORD ScoreBlackBishopDiagonals(int file, int rank) const;
+    bool FindBlackPieceAttackedMoreThanDefended(BYTE mode) const;
+    void UpdateWrongBishopMarker(int whiteOfficers);
+    BYTE RemoveWhiteQueen(BYTE unused = 0);
+    BYTE CountAdvancedBlackPawns(bool bIncludeThirdRank) const;
+    BYTE FindLastWhitePawnSquare() const;
+    // 0, 8, or 8 plus the value of the white man a promoting capture takes.
+    BYTE GetBestBlackPromotionGain();
+    bool CanNoWhitePieceStopBlackPawn(int file, int rank);
+    bool HasWhitePawnPromotingInTime();
+    bool HasWhitePawnPromotionThreat(int square) const;
+    BYTE CountWhitePiecesLockedByBlockedPawns();
+    bool IsProtectedBlackPawnBlockedOnSecondRank() const;
+    bool CanWhiteQueenEscape(int queenSquare) const;
+    // STAND-IN declarations (board/white_figure_locks.cpp) of the locks of single white
+    // figures and the forced promotion of a white pawn, until their owners declare them.
+    bool IsWhiteBishopLockedIn(int square) const;
+    bool IsWhiteRookLockedIn(int square) const;
+    bool IsWhiteKnightLockedIn(int square) const;
+    bool IsWhitePawnPromotionThreat(int square) const;
+    // Queen and rook mobility tests. The trapped-queen test writes 1 to out only when the
+    // queen, attacked by the checker alone, may take it with at most one white attacker.
+    bool HasMovableWhiteQueen();
+    bool IsWhiteQueenTrapped(BYTE& out) const;
+    BYTE CountBlackRookSafeDirections(int square) const;
+    BYTE CountBlackQueenSafeDirections(int square) const;
+    bool IsBlackRookNearlyTrapped(int square) const;
+    bool HasNearlyTrappedBlackQueenOrRook() const;
+    // STAND-IN declaration (engine/search/candidate_moves.cpp) until the candidate-move
+    // preparation declares it: the white moves kept that take no man off a pin line.
+    BYTE RemoveWhiteMovesBreakingPins(TMove* moves, BYTE count) const;
+    // Capture lists, ray and line tests. The capture lists write one move per capturer
+    // (a promoting pawn with the knight type) into a buffer of kMaxAttackListEntries records.
+    BYTE GenerateBlackCapturesOnSquare(int square, TMove* out) const;
+    BYTE GenerateWhiteCapturesOnSquare(int square, TMove* out) const;
+    bool IsWhiteRookOrQueenOnRay(int file, int rank, int fileStep, int rankStep) const;
+    bool IsWhiteBishopOrQueenOnRay(int file, int rank, int fileStep, int rankStep) const;
+    bool AreKnightTargetsAllBlack(int file, int rank, BYTE bAllowBlackKing) const;
+    bool CanLineBetweenSquaresBeOpened(int fromFile, int fromRank, int toFile, int toRank) const;
+    BYTE CollectWhiteFiguresWithDirectionalMove(struct TSquareList24& list) const;
+    // STAND-IN declaration (board/white_figure_locks.cpp) until its owner declares it.
+    bool HasWhiteFigureDirectionalMove(int square, BYTE unused = 0) const;
+    // Confinement tests of black figures. A square is safe for the figure when White's
+    // cheapest eligible attacker is no pawn and Black holds the square; the white men on
+    // which a blockade rests are appended to the guard list, never removed from it.
+    bool PickCheapestWhiteAttacker(int file, int rank, int figureFile, int figureRank, BYTE& bSingleAttacker,
+                                   struct TSquareList24& guards) const;
+    bool HasRookLineEscape(int square, int figureSquare, BYTE bAnyCapture, struct TSquareList24& guards);
+    bool HasBishopLineEscape(int square, int figureSquare, BYTE bAnyCapture, struct TSquareList24& guards);
+    bool IsBlackQueenStillBlocked(int file, int rank, struct TSquareList24& visited, struct TSquareList24& guards);
+    bool IsBlackRookStillBlocked(int file, int rank, BYTE& counter, struct TSquareList24& guards);
+    bool IsBlackBishopStillBlocked(int file, int rank, BYTE& counter, struct TSquareList24& guards, BYTE bAnyCapture);
+    bool IsBlackBishopBoxedIn(int file, int rank, BYTE& counter, struct TSquareList24& guards, BYTE bKingCounts,
+                              BYTE unused, BYTE bDeep, BYTE unused2);
+    bool IsBlackFigureStillBlocked(int square, BYTE bKingCounts, BYTE bDeep);
+    bool IsSquareAttackedByBlockedBlackFigure(int square);
+    BYTE CountSafeSquaresForBlackKingAround(int file, int rank) const;
+    // STAND-IN declarations until their owners declare them: the cheapest eligible entry
+    // of a marked attack list for a capture on the target (board/capture_values.cpp), and
+    // a listed blocking figure's attack on a square (engine/heuristics/blocking_figures.cpp).
+    BYTE PickCheapestListedAttacker(int count, const BYTE* attackers, int target, int figureSquare) const;
+    bool IsSquareAttackedByListedFigure(int square) const;
+    // --- end area: heuristic position predicates ---
+    // --- area: safe arrival, black reply scoring, exchange on a free piece, pawns held by
+    // a bishop, short-mate sub-searches, single-queen mate (engine/heuristics/predicates/,
+    // engine/heuristics/single_queen_mate.cpp) ---
+    // Which white men take on (or go to) the square and stay there; the list (of
+    // kMaxSafeArrivalEntries bytes) is the work list too, accepted squares from its front.
+    bool FindWhitePieceSafelyReachingSquare(int file, int rank, BYTE* list);
+    BYTE ListWhitePiecesSafelyReachingSquare(int file, int rank, BYTE* list);
+    // The white man on the square is close enough to the black king for a mating net.
+    bool IsWhitePieceNearBlackKing(int file, int rank) const;
+    // White's moves that stop the black man on the from square reaching the to square,
+    // keyed 0 direct, 1 mover exposed, 2 check or found by trial, sorted by key
+    // (buffer of kMaxMoves records).
+    BYTE FilterWhiteMovesAlongRoute(int fromFile, int fromRank, int toFile, int toRank, TMove* out);
+    // Black's replies in short forced lines: 255 when one refutes, else the legal count
+    // with the list sorted by danger; the refutation test on the position after a reply.
+    BYTE ScoreAndSortBlackReplies(BYTE count, TMove* moves);
+    bool DoesBlackReplyRefute();
+    // The exchange on Black's only free top-class piece and Black's recapture: the
+    // position two plies down, or nullptr; the black king's flights there, 255 none.
+    TChessboard* FindExchangeOnFreeBlackPiece();
+    BYTE CountBlackKingFlightsAfterExchange();
+    void ListFreeBlackPiecesOfTopClass(struct TSquareList65& list);
+    void ListFreeWhitePiecesOfTopClass(struct TSquareList65& list);
+    bool IsBlackPieceNearBlackKing(int file, int rank) const;
+    // Black has only pawn moves left and three pawns step only onto a white bishop's squares.
+    bool AreBlackPawnsHeldByWhiteBishop();
+    bool HasBlackNonKingSafeMove();
+    // Short forcing searches of the heuristic verdict.
+    bool FindWhiteMoveForcingShortMate(WORD excludedMoveKey, struct TSquareList24* kingTargets, const BYTE* pair);
+    bool DoAllBlackRepliesAllowShortMateSeaSnake(const BYTE* pair);
+    bool CanWhiteForceMaterialGainWithTest(WORD plies, int unused, std::int16_t balance);
+    // The single-queen-mate pattern, its mating squares and the lists of fixed men.
+    bool TrySetSingleQueenMateHeuristic();
+    bool TrySetSingleQueenMateHeuristicForDisplay();
+    bool IsSingleQueenMatePattern(int mode);
+    bool IsSingleQueenMatePatternAnyDepth();
+    DWORD GetSingleQueenMateSquares() const;
+    bool IsSingleQueenMateSquare(int file, int rank) const;
+    bool IsAnySquareFarFromWhiteKing(DWORD packedSquares) const;
+    void PrepareSingleQueenMateSquareLists();
+    void PrepareSingleQueenMateSquareLists(struct TSquareList65& fixedSquares,
+                                           struct TSquareList65& takeablePawns) const;
+    bool IsSquareSolidlyProtectedByBlack(int file, int rank) const;
+    // --- end area: safe arrival ... single-queen mate ---
     // --- area: pattern tests, trial searches, blocking list, relaxation tests, key figure, queen-check search ---
     // Fixed position types of the automatic choice (engine/heuristics/predicates/sweeping_rook_patterns.cpp).
     bool IsSweepingWhiteRookPosition();
@@ -1199,11 +1411,6 @@ struct TChessboard {
     BYTE SearchMateForQueenCheckTest();
     // STAND-IN declarations of services of other predicate units these tests call (each
     // body, in a file named for its unit, says what it answers until its owner is built).
-    BYTE CountWhitePawnsNotBlockedByPawns() const;
-    BYTE CountBlackPiecesWithSafeMove();
-    BYTE CountBlackPiecesAvoidingMateInOne();
-    bool HasBlackPieceAvoidingMateInOne();
-    BYTE CountWhitePiecesNearBlackKing() const;
     BYTE CountMobileWhiteMen();
     bool IsMovedBlackQueenCapturable() const;
     bool IsQueenPawnCornerPattern() const;

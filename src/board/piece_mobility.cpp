@@ -1,13 +1,99 @@
+// Whether a black man has a legal move, read from the board without
+// generating moves, and whether Black's en passant capture would open a line
+// onto the black king. Members declared in board/chessboard.h.
+#include "board/black_mobility.h"
 #include "board/chessboard.h"
-#include "board/move_list.h"
+#include "board/position_restore.h"
+#include "board/square_geometry.h"
 
-// STAND-IN: generates the man's moves and keeps the legal ones, until the
-// heuristic position predicates bring their own test.
+namespace {
+
+// The white pawn beside the black pawn on (file, 3) has just made its double
+// step on the neighbouring file df away.
+bool IsEnPassantVictimBeside(const TChessboard& b, int file, int df)
+{
+    const int f = file + df;
+    if (f < 0 || f > 7)
+        return false;
+    const TMove& last = b.m_LastMove;
+    return b.m_aBoard[MakeSquare(f, 3)] == WHITE_PAWN && last.from == MakeSquare(f, 1) && last.to == MakeSquare(f, 3) &&
+           b.m_aBoard[MakeSquare(f, 2)] == PIECE_EMPTY;
+}
+
+bool CanBlackPawnMoveLegally(const TChessboard& b, int file, int rank)
+{
+    if (rank == 0)
+        return false;
+    const int below = MakeSquare(file, rank - 1);
+    if (b.m_aBoard[below] == PIECE_EMPTY && (b.m_aBoard[MakeSquare(file, rank)] & BLACK_PAWN_NO_PUSH) == 0 &&
+        IsBlackMoveFreeOfPin(b, file, rank, file, rank - 1))
+        return true;
+    for (const int df : {-1, 1}) {
+        const int f = file + df;
+        if (f < 0 || f > 7)
+            continue;
+        if (IsWhitePiece(b.m_aBoard[MakeSquare(f, rank - 1)]) && IsBlackMoveFreeOfPin(b, file, rank, f, rank - 1))
+            return true;
+        if (rank == 3 && IsEnPassantVictimBeside(b, file, df) && IsBlackMoveFreeOfPin(b, file, rank, f, rank - 1)) {
+            TMove move;
+            move.from = static_cast<BYTE>(MakeSquare(file, rank));
+            move.to = static_cast<BYTE>(MakeSquare(f, rank - 1));
+            if (!b.DoesBlackEnPassantOpenLineToKing(move))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The first man met walking from the square by the step, the square itself
+// left out; PIECE_EMPTY at the board's edge.
+BYTE FirstManBeyond(const TChessboard& b, int square, int df, int dr)
+{
+    for (int f = SquareFile(square) + df, r = SquareRank(square) + dr; OnBoard(f, r); f += df, r += dr)
+        if (b.m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY)
+            return b.m_aBoard[MakeSquare(f, r)];
+    return PIECE_EMPTY;
+}
+
+} // namespace
+
 bool TChessboard::CanBlackPieceMoveLegally(int file, int rank) const
 {
-    if (file < 0 || file > 7 || rank < 0 || rank > 7)
+    if (!OnBoard(file, rank))
         return false;
-    TMove moves[kMaxMovesPerMan];
-    const BYTE n = GenerateBlackPieceMoves(MakeSquare(file, rank), moves);
-    return FilterLegalBlackMoves(moves, n) != 0;
+    const BYTE man = m_aBoard[MakeSquare(file, rank)];
+    if (!IsBlackPiece(man))
+        return false;
+    switch (PieceType(man)) {
+    case TYPE_KING: return const_cast<TChessboard*>(this)->CanBlackKingMove(file, rank) != 0;
+    case TYPE_ROOK: return CanBlackPieceStepOrthogonally(file, rank);
+    case TYPE_BISHOP: return CanBlackPieceStepDiagonally(file, rank);
+    case TYPE_QUEEN: return CanBlackPieceStepOrthogonally(file, rank) || CanBlackPieceStepDiagonally(file, rank);
+    case TYPE_KNIGHT: return CanBlackKnightMove(file, rank);
+    case TYPE_PAWN: return CanBlackPawnMoveLegally(*this, file, rank);
+    default: return false;
+    }
+}
+
+bool TChessboard::DoesBlackEnPassantOpenLineToKing(const TMove& move) const
+{
+    const int king = BlackKingSquare();
+    if (king < 0 || move.from > 63 || move.to > 63)
+        return false;
+    const int captured = MakeSquare(SquareFile(move.to), SquareRank(move.from));
+    if (AreOnDiagonal(captured, king)) {
+        if (!IsPathClear(m_aBoard, captured, king))
+            return false;
+        const int df = Sign(SquareFile(captured) - SquareFile(king)), dr = Sign(SquareRank(captured) - SquareRank(king));
+        const BYTE first = FirstManBeyond(*this, captured, df, dr);
+        return IsWhitePiece(first) && (first & WHITE_BISHOP) == WHITE_BISHOP && PieceType(first) != TYPE_KNIGHT;
+    }
+    if (SquareRank(king) != SquareRank(move.from) || captured == king)
+        return false;
+    const TSquareLift lift(*this, move.from);
+    if (!IsPathClear(m_aBoard, captured, king))
+        return false;
+    const int df = Sign(SquareFile(captured) - SquareFile(king));
+    const BYTE first = FirstManBeyond(*this, captured, df, 0);
+    return IsWhitePiece(first) && (first & WHITE_ROOK) == WHITE_ROOK && PieceType(first) != TYPE_KNIGHT;
 }

@@ -39,6 +39,13 @@ constexpr int KingDistance(int a, int b)
     return df > dr ? df : dr;
 }
 
+// (file, rank) steps of a knight's jumps, of the diagonal and of the straight
+// neighbours. The knight's order is the one the knight scores and surroundings
+// are read in; the other two are walked where the order does not matter.
+inline constexpr int kKnightJumpSteps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
+inline constexpr int kDiagonalNeighbourSteps[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+inline constexpr int kStraightNeighbourSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+
 // Calls visit(file, rank) for the squares next to (file, rank) on the board,
 // file by file from the lower one and upward within a file, until visit
 // answers true; returns whether it did.
@@ -79,3 +86,10 @@ inline bool IsPathClear(const BYTE* board, int a, int b, int emptied = -1)
 // (Chebyshev distance 2): set[0] is the count, set[1..3] the squares. For
 // squares at any other distance the set is left empty.
 void GetCommonNeighbourSquares(int a, int b, BYTE (&set)[4]);
+
+// x lies strictly between x1 and x2 (either order) and y strictly between y1 and y2.
+constexpr bool IsPointStrictlyBetween(int x, int y, int x1, int y1, int x2, int y2)
+{
+    const auto strictly = [](int v, int a, int b) { return (a < v && v < b) || (b < v && v < a); };
+    return strictly(x, x1, x2) && strictly(y, y1, y2);
+}

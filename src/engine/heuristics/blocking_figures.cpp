@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "board/chessboard.h"
+#include "board/legality.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr int kListCapacity = 8;
-constexpr int kKnightSteps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
 
 // A count read from a list of eight is never taken above eight.
 int ClampedCount(BYTE n) { return std::min<int>(n, kListCapacity); }
@@ -67,7 +67,7 @@ bool IsWalledIn(const TChessboard& b, int s)
         return black(-1, -1) && black(-1, 0) && black(-1, 1) && black(0, -1) && black(0, 1) && black(1, -1) &&
                black(1, 0) && black(1, 1);
     case BLACK_KNIGHT:
-        for (const auto& j : kKnightSteps)
+        for (const auto& j : kKnightJumpSteps)
             if (!black(j[0], j[1]))
                 return false;
         return true;
@@ -205,41 +205,18 @@ BYTE TChessboard::CountStillBlockedBlackRooks() { return CountStillBlocked(*this
 BYTE TChessboard::CountStillBlockedBlackBishops() { return CountStillBlocked(*this, kBishops); }
 BYTE TChessboard::CountStillBlockedBlackKnights() { return CountStillBlocked(*this, kKnights); }
 
-// STAND-IN: the queen counts as blocked while its own neighbours wall it in
-// (its square is noted in the queen list), until the heuristic layer's
-// flood test is built.
-bool TChessboard::IsBlackQueenStillBlocked(int file, int rank, TSquareList24& queens, TSquareList24&)
+// STAND-IN: a listed figure attacks the square and no pin to its own king
+// keeps it from going there, until the per-move evaluators bring their own.
+bool TChessboard::IsSquareAttackedByListedFigure(int square) const
 {
-    if (OnBoard(file, rank))
-        queens.AddUnique(static_cast<BYTE>(MakeSquare(file, rank)));
-    return IsBlackPieceImmobile(file, rank);
-}
-
-// STAND-IN: the rook counts as blocked while its own neighbours wall it in,
-// until the heuristic layer's flood test is built.
-bool TChessboard::IsBlackRookStillBlocked(int file, int rank, BYTE&, TSquareList24&)
-{
-    return IsBlackPieceImmobile(file, rank);
-}
-
-// STAND-IN: the bishop counts as blocked while its own neighbours wall it in,
-// until the heuristic layer's flood test is built.
-bool TChessboard::IsBlackBishopStillBlocked(int file, int rank, BYTE&, TSquareList24&, BYTE)
-{
-    return IsBlackPieceImmobile(file, rank);
-}
-
-// STAND-IN: the jump-square test as the heuristic layer states it, until its
-// own is built.
-bool TChessboard::AreKnightTargetsAllBlack(int file, int rank, BYTE flag) const
-{
-    for (const auto& j : kKnightSteps) {
-        const int f = file + j[0], r = rank + j[1];
-        if (!OnBoard(f, r))
-            continue;
-        const BYTE man = m_aBoard[MakeSquare(f, r)];
-        if (!IsBlackPiece(man) || (man == BLACK_KING && flag != 1))
-            return false;
+    if (m_pSearchContext == nullptr || square < 0 || square > 63)
+        return false;
+    const int n = ClampedCount(m_pSearchContext->m_nBlockingFigures);
+    for (int i = 0; i < n; ++i) {
+        const int s = m_aBlockingFigureSquares[i];
+        if (s < 64 && s != square && IsBlackPiece(m_aBoard[s]) && DoesPieceAttackSquare(square, s) &&
+            !IsBlackMoveBlockedByPin(*this, s, square))
+            return true;
     }
-    return true;
+    return false;
 }

@@ -159,15 +159,6 @@ BYTE TChessboard::CountFreeFieldsAroundSquareByList(int file, int rank) const
     return static_cast<BYTE>(all - edge / 2);
 }
 
-// STAND-IN: free squares around the square for the lifted black king.
-BYTE TChessboard::CountSafeSquaresForBlackKingAround(int file, int rank) const
-{
-    int all = 0;
-    int edge = 0;
-    CountFreeAround(*this, file, rank, all, edge);
-    return static_cast<BYTE>(all);
-}
-
 // The same count with one man lifted off the board.
 BYTE TChessboard::CountSafeSquaresForBlackKingAroundWithoutPiece(int file, int rank, int square)
 {
@@ -175,39 +166,4 @@ BYTE TChessboard::CountSafeSquaresForBlackKingAroundWithoutPiece(int file, int r
         return 0;
     TPieceLiftGuard lifted(*this, square);
     return CountSafeSquaresForBlackKingAround(file, rank);
-}
-
-// STAND-IN: unpinned black men other than king and pawns that attack a square next to the black king.
-BYTE TChessboard::CollectBlackDefendersOfBlackKingZoneExclPawns(TSquareList24& list) const
-{
-    if (BlackKingSquare() < 0)
-        return 0;
-    TSquareList24 found;
-    AnyNeighbour(m_byBlackKingFile, m_byBlackKingRank, [&](int f, int r) {
-        BYTE attackers[kMaxAttackListEntries];
-        const BYTE count = ListUnpinnedBlackAttackersExceptKing(f, r, attackers);
-        for (BYTE i = 0; i < count; ++i)
-            if (PieceType(m_aBoard[attackers[i] & 63]) != TYPE_PAWN)
-                found.AddUnique(static_cast<BYTE>(attackers[i] & 63));
-        return false;
-    });
-    for (const BYTE square : found)
-        list.AddUnique(square);
-    return static_cast<BYTE>(found.Count());
-}
-
-// STAND-IN: black pawns in the 5 x 5 box around the black king, clipped to the board.
-BYTE TChessboard::CountBlackPawnsNearBlackKing() const
-{
-    if (BlackKingSquare() < 0)
-        return 0;
-    BYTE count = 0;
-    for (int df = -2; df <= 2; ++df)
-        for (int dr = -2; dr <= 2; ++dr) {
-            const int f = m_byBlackKingFile + df;
-            const int r = m_byBlackKingRank + dr;
-            if (OnBoard(f, r) && (m_aBoard[MakeSquare(f, r)] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN)
-                ++count;
-        }
-    return count;
 }

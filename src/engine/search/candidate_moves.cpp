@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/legality.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/side_moves.h"
@@ -160,4 +161,18 @@ void PrepareWhiteCandidates(TChessboard& node, BYTE handOverMode, BYTE& cursor, 
         }
     }
     CandidatesByDepth(node, cursor, batch);
+}
+
+// STAND-IN: drops the white moves that take a man off a pin line towards the
+// white king (the single-queen mate asks the full legality filter instead),
+// until the candidate-move preparation brings its own.
+BYTE TChessboard::RemoveWhiteMovesBreakingPins(TMove* moves, BYTE count) const
+{
+    if ((m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) != 0)
+        return FilterLegalWhiteMoves(moves, count);
+    BYTE kept = 0;
+    for (BYTE i = 0; i < count; ++i)
+        if (m_aBoard[moves[i].from] == WHITE_KING || !IsWhiteMoveBlockedByPin(*this, moves[i].from, moves[i].to))
+            moves[kept++] = moves[i];
+    return kept;
 }

@@ -168,7 +168,3 @@ BYTE TChessboard::FindWhiteMateToDepth(WORD bound)
     *this = saved;
     return IsMateResult(r) ? 1 : 0;
 }
-
-// STAND-IN: no black promotion gain is seen (0) until the heuristic position
-// predicates are built.
-BYTE TChessboard::GetBestBlackPromotionGain() { return 0; }

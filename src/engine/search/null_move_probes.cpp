@@ -21,13 +21,6 @@ void ClearPlyResultWord(const TChessboard& b)
         b.m_pSearchContext->m_ashRepetitionPlies[b.m_shPliesLeft] = 0;
 }
 
-// The context's child slot can hold a copy of the position.
-inline bool HasChildSlot(const TChessboard& position)
-{
-    return position.m_pSearchContext != nullptr && position.m_shPliesLeft != 0 &&
-           position.m_shPliesLeft < TSearchContext::kPlyStackSize;
-}
-
 TChessboard* MakePassOnChildCopy(const TChessboard& position, int kingSquare)
 {
     if (kingSquare < 0 || !HasChildSlot(position))
@@ -71,6 +64,12 @@ bool HasQualifyingBlackMove(TChessboard& position, int square, bool bCapturesOnl
 
 
 } // namespace
+
+bool HasChildSlot(const TChessboard& position)
+{
+    return position.m_pSearchContext != nullptr && position.m_shPliesLeft != 0 &&
+           position.m_shPliesLeft < TSearchContext::kPlyStackSize;
+}
 
 TChessboard* MakeBlackPassOnChildCopy(const TChessboard& position)
 {

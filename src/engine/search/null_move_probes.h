@@ -4,6 +4,9 @@
 
 #include "board/chessboard.h"
 
+// The context's child slot can hold a copy of the position.
+bool HasChildSlot(const TChessboard& position);
+
 // Copies the position into its child slot and lets the side to move pass there:
 // plies left minus 1, last move from = to = the passing king's square, the
 // ply's repetition word cleared, the other king's checker kept from the

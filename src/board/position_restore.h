@@ -1,0 +1,52 @@
+// Scoped restore of a whole position record, for predicates that lift or move
+// men for a test: whatever the test changed (counters, piece-square lists,
+// king squares) comes back byte for byte when the scope ends.
+#pragma once
+
+#include <cstring>
+
+#include "board/chessboard.h"
+
+class TPositionRestore {
+public:
+    explicit TPositionRestore(const TChessboard& position)
+        : m_pPosition(&const_cast<TChessboard&>(position))
+    {
+        std::memcpy(static_cast<void*>(&m_saved), &position, sizeof m_saved);
+    }
+    ~TPositionRestore() { std::memcpy(static_cast<void*>(m_pPosition), &m_saved, sizeof m_saved); }
+    TPositionRestore(const TPositionRestore&) = delete;
+    TPositionRestore& operator=(const TPositionRestore&) = delete;
+
+    TChessboard& Position() const { return *m_pPosition; }
+
+private:
+    TChessboard* m_pPosition;
+    TChessboard m_saved;
+};
+
+// Empties a square for the length of a scope and puts its man back on exactly
+// that square; counters and lists are not touched.
+class TSquareLift {
+public:
+    TSquareLift(const TChessboard& position, int square)
+        : m_pPosition(&const_cast<TChessboard&>(position)), m_nSquare(square)
+    {
+        if (square >= 0 && square < 64) {
+            m_byMan = position.m_aBoard[square];
+            m_pPosition->m_aBoard[square] = PIECE_EMPTY;
+        }
+    }
+    ~TSquareLift()
+    {
+        if (m_nSquare >= 0 && m_nSquare < 64)
+            m_pPosition->m_aBoard[m_nSquare] = m_byMan;
+    }
+    TSquareLift(const TSquareLift&) = delete;
+    TSquareLift& operator=(const TSquareLift&) = delete;
+
+private:
+    TChessboard* m_pPosition;
+    int m_nSquare;
+    BYTE m_byMan = PIECE_EMPTY;
+};

@@ -1,0 +1,263 @@
+// Whether a queen or rook can still move usefully: the white queen's safe
+// moves and traps, the safe directions of black rooks and queens, and the
+// nearly trapped black heavy pieces. A man lifted for a test is always put
+// back. Members declared in board/chessboard.h.
+#include "board/attack_lists.h"
+#include "board/chessboard.h"
+#include "board/move_list.h"
+#include "board/position_restore.h"
+#include "board/square_geometry.h"
+
+namespace {
+
+constexpr int kRookDirections[4][2] = {{-1, 0}, {0, -1}, {0, 1}, {1, 0}};
+constexpr int kQueenDirections[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
+
+WORD PackDirection(int df, int dr) { return static_cast<WORD>(static_cast<BYTE>(df) | (static_cast<BYTE>(dr) << 8)); }
+
+// What differs between the black rook's and the black queen's direction count.
+struct THeavyPieceRules {
+    bool bQueen;
+
+    // White's cheapest attacker that a black defender makes harmless.
+    bool IsHarmlessCheapest(BYTE cheapest) const
+    {
+        return bQueen ? cheapest == WHITE_QUEEN : (cheapest == WHITE_ROOK || cheapest == WHITE_QUEEN);
+    }
+    // A white man worth going to for good.
+    bool IsWorthTaking(BYTE man) const
+    {
+        return bQueen ? man == WHITE_QUEEN : (man == WHITE_ROOK || man == WHITE_QUEEN || man == WHITE_KNIGHT);
+    }
+    // A white man on the walk beyond the first square that makes the direction count.
+    bool IsWorthReaching(BYTE man) const { return bQueen ? man == WHITE_QUEEN : (man == WHITE_ROOK || man == WHITE_QUEEN); }
+    BYTE Exits(const TChessboard& b, int square, int df, int dr) const
+    {
+        return bQueen ? b.CountBlackQueenExits(square, PackDirection(-df, -dr))
+                      : b.CountBlackRookExits(square, PackDirection(-df, -dr));
+    }
+};
+
+// The piece on `from` could stand on the square: White does not attack it, or
+// Black defends it and White's cheapest attacker is a heavy piece. The piece is
+// lifted for the attack tests and back for the cheapest attacker.
+bool IsLandingSquare(const TChessboard& b, int from, int square, const THeavyPieceRules& rules)
+{
+    const int f = SquareFile(square), r = SquareRank(square);
+    {
+        const TSquareLift lift(b, from);
+        if (!b.IsSquareAttackedByWhiteScanningLines(f, r))
+            return true;
+        if (!b.IsSquareAttackedByBlackExceptKing(f, r))
+            return false;
+    }
+    return rules.IsHarmlessCheapest(b.GetCheapestWhiteAttackerCode(f, r));
+}
+
+bool IsAttackedByWhiteWithoutPiece(const TChessboard& b, int from, int square)
+{
+    const TSquareLift lift(b, from);
+    return b.IsSquareAttackedByWhiteScanningLines(SquareFile(square), SquareRank(square));
+}
+
+// Rules 3 to 5 of a direction whose first square is neither a landing square
+// with exits nor a white man worth taking.
+bool DoesDirectionCountBeyond(const TChessboard& b, int from, int n, int df, int dr, const THeavyPieceRules& rules)
+{
+    const BYTE onN = b.m_aBoard[n];
+    if (IsWhitePiece(onN)) {
+        if (b.CanWhitePawnCaptureOnSquare(SquareFile(n), SquareRank(n)))
+            return false;
+        if (IsAttackedByWhiteWithoutPiece(b, from, n)) {
+            const TSquareLift lift(b, from);
+            BYTE defenders[kMaxAttackListEntries];
+            if (b.ListUnpinnedBlackAttackers(SquareFile(n), SquareRank(n), defenders) == 0)
+                return false;
+        }
+    }
+    for (int f = SquareFile(n) + df, r = SquareRank(n) + dr; OnBoard(f, r); f += df, r += dr) {
+        const int s = MakeSquare(f, r);
+        const BYTE man = b.m_aBoard[s];
+        if (IsBlackPiece(man))
+            break;
+        if (rules.IsWorthReaching(man) || IsLandingSquare(b, from, s, rules))
+            return true;
+        if (!rules.bQueen && man == WHITE_KNIGHT)
+            return true;
+        if (man != PIECE_EMPTY)
+            break;
+    }
+    return !IsAttackedByWhiteWithoutPiece(b, from, n) && rules.Exits(b, n, df, dr) != 0;
+}
+
+template <int N>
+BYTE CountSafeDirections(const TChessboard& b, int from, const int (&directions)[N][2], const THeavyPieceRules& rules)
+{
+    if (from < 0 || from > 63)
+        return 0;
+    BYTE count = 0;
+    for (const auto& d : directions) {
+        const int f = SquareFile(from) + d[0], r = SquareRank(from) + d[1];
+        if (!OnBoard(f, r) || IsBlackPiece(b.m_aBoard[MakeSquare(f, r)]))
+            continue;
+        const int n = MakeSquare(f, r);
+        if ((IsLandingSquare(b, from, n, rules) && rules.Exits(b, n, d[0], d[1]) != 0) || rules.IsWorthTaking(b.m_aBoard[n]) ||
+            DoesDirectionCountBeyond(b, from, n, d[0], d[1], rules))
+            ++count;
+    }
+    return count;
+}
+
+bool IsBlackHeavyPiece(BYTE man) { return man == BLACK_ROOK || man == BLACK_QUEEN; }
+
+// The first square a1..h8 of a white queen, the listed one when the lists hold.
+int FindWhiteQueenSquare(const TChessboard& b)
+{
+    if (b.m_bPieceSquaresValid && b.m_byWhiteQueenSquare < 64 && b.m_aBoard[b.m_byWhiteQueenSquare] == WHITE_QUEEN)
+        return b.m_byWhiteQueenSquare;
+    if (b.m_nWhiteQueens > 1)
+        return -1;
+    for (int s = 0; s < 64; ++s)
+        if (b.m_aBoard[s] == WHITE_QUEEN)
+            return s;
+    return -1;
+}
+
+// With the queen lifted (her counter lowered), some destination is safe: no
+// unpinned black man but the king attacks it, and the black king is not next
+// to it unless White guards it.
+bool HasSafeQueenDestination(const TChessboard& b, int queen)
+{
+    TMove moves[kMaxMovesPerMan];
+    const BYTE count = b.RemoveWhiteMovesBreakingPins(moves, b.GenerateWhitePieceMoves(queen, moves));
+    const TPositionRestore restore(b);
+    TChessboard& lifted = restore.Position();
+    lifted.m_aBoard[queen] = PIECE_EMPTY;
+    --lifted.m_nWhiteQueens;
+    const int blackKing = b.BlackKingSquare();
+    for (BYTE i = 0; i < count; ++i) {
+        const int s = moves[i].to, f = SquareFile(s), r = SquareRank(s);
+        BYTE attacker = 0;
+        if (lifted.FindUnpinnedBlackAttackerExceptKing(f, r, &attacker))
+            continue;
+        if (blackKing < 0 || KingDistance(blackKing, s) > 1 || lifted.IsSquareAttackedByWhite(f, r))
+            return true;
+    }
+    return false;
+}
+
+// White's king is checked by the single man on t: the queen takes or blocks,
+// or is lost. a is the number of Black's attackers of the queen.
+bool IsQueenTrappedInCheck(const TChessboard& b, int queen, int t, int a, const BYTE* queenAttackers, BYTE& out)
+{
+    if (!AreAligned(queen, t) || !IsPathClear(b.m_aBoard, queen, t))
+        return true;
+    BYTE list[kMaxAttackListEntries];
+    const int blacks = b.ListBlackAttackersMarkPinnedWithXRays(SquareFile(t), SquareRank(t), list);
+    const int whites = b.ListWhiteAttackersMarkPinnedWithXRays(SquareFile(t), SquareRank(t), list);
+    if (blacks == 0)
+        return false;
+    if (a == 1 && (queenAttackers[0] & 63) == t) {
+        if (whites > 1)
+            return false;
+        out = 1;
+        return true;
+    }
+    return whites <= blacks || a > 1;
+}
+
+} // namespace
+
+bool TChessboard::HasMovableWhiteQueen()
+{
+    if (!IsWhiteToMove() && m_chBlackKingChecker == DOUBLE_CHECK)
+        return false;
+    for (int s = 0; s < 64; ++s) {
+        if (m_aBoard[s] != WHITE_QUEEN || (!IsWhiteToMove() && m_chBlackKingChecker == s))
+            continue;
+        if (HasWhitePieceSafeMove(s, 0))
+            return true;
+    }
+    return false;
+}
+
+bool TChessboard::IsWhiteQueenTrapped(BYTE& out) const
+{
+    out = 0;
+    if (m_nWhiteQueens == 0)
+        return false;
+    const int queen = FindWhiteQueenSquare(*this);
+    if (queen < 0)
+        return false;
+    BYTE attackers[kMaxAttackListEntries];
+    const int a = ListBlackAttackersMarkPinnedWithXRays(SquareFile(queen), SquareRank(queen), attackers);
+    if (a == 0)
+        return false;
+    if (m_chWhiteKingChecker == DOUBLE_CHECK)
+        return true;
+    if (m_chWhiteKingChecker == NO_CHECKER || m_chWhiteKingChecker < 0 || m_chWhiteKingChecker > 63)
+        return !HasSafeQueenDestination(*this, queen);
+    return IsQueenTrappedInCheck(*this, queen, m_chWhiteKingChecker, a, attackers, out);
+}
+
+BYTE TChessboard::CountBlackRookSafeDirections(int square) const
+{
+    return CountSafeDirections(*this, square, kRookDirections, THeavyPieceRules{false});
+}
+
+BYTE TChessboard::CountBlackQueenSafeDirections(int square) const
+{
+    return CountSafeDirections(*this, square, kQueenDirections, THeavyPieceRules{true});
+}
+
+bool TChessboard::IsBlackRookNearlyTrapped(int square) const
+{
+    if (square < 0 || square > 63)
+        return false;
+    const int f = SquareFile(square), r = SquareRank(square);
+    const bool bFigureBeside = AnyNeighbour(f, r, [&](int nf, int nr) {
+        const BYTE man = m_aBoard[MakeSquare(nf, nr)];
+        return IsBlackPiece(man) && PieceType(man) > TYPE_PAWN && PieceType(man) != TYPE_KING;
+    });
+    if (!bFigureBeside || CountBlackRookSafeDirections(square) != 1)
+        return false;
+    if (m_nBlackRooks + m_nBlackQueens < 3)
+        return true;
+    if (AnyNeighbour(f, r, [&](int nf, int nr) { return IsBlackHeavyPiece(m_aBoard[MakeSquare(nf, nr)]); }))
+        return true;
+    int free = 0;
+    for (int s = 0; s < 64; ++s) {
+        if (m_aBoard[s] == BLACK_ROOK && CountBlackRookSafeDirections(s) > 1)
+            ++free;
+        else if (m_aBoard[s] == BLACK_QUEEN && CountBlackQueenSafeDirections(s) > 1)
+            ++free;
+    }
+    return free <= 1;
+}
+
+bool TChessboard::HasNearlyTrappedBlackQueenOrRook() const
+{
+    if (m_nBlackQueens + m_nBlackRooks == 0)
+        return false;
+    for (int s = 0; s < 64; ++s) {
+        if (m_aBoard[s] != BLACK_QUEEN || CountBlackQueenSafeDirections(s) != 1)
+            continue;
+        int whiteQueen = -1;
+        for (const auto& d : kQueenDirections) {
+            const int f = SquareFile(s) + d[0], r = SquareRank(s) + d[1];
+            if (OnBoard(f, r) && m_aBoard[MakeSquare(f, r)] == WHITE_QUEEN) {
+                whiteQueen = MakeSquare(f, r);
+                break;
+            }
+        }
+        if (whiteQueen < 0)
+            return true;
+        BYTE guards[kMaxAttackListEntries];
+        if (ListUnpinnedBlackAttackersExceptKing(SquareFile(whiteQueen), SquareRank(whiteQueen), guards) <= 1)
+            return true;
+    }
+    for (int s = 0; s < 64; ++s)
+        if (m_aBoard[s] == BLACK_ROOK && IsBlackRookNearlyTrapped(s))
+            return true;
+    return false;
+}

@@ -1,0 +1,83 @@
+// Trapped white queens and the safe directions of black rooks and queens, on
+// positions whose squares are followed by hand in the comments.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/search/search_context.h"
+#include "support/perft_driver.h"
+#include "support/squares.h"
+
+namespace {
+
+struct TPosition {
+    perft::TRoot root;
+    explicit TPosition(const std::string& fen) { EXPECT_TRUE(perft::SetUp(root, fen, 2)) << fen; }
+    TChessboard* operator->() { return &root.board; }
+};
+
+} // namespace
+
+TEST(QueenRookMobility, TrappedWhiteQueen)
+{
+    struct Case {
+        const char* fen;
+        bool bTrapped;
+        int out;
+        const char* why;
+    };
+    const Case cases[] = {
+        // Qh1 attacked by the rook b1: c1-g1 lie on the rook's rank, b1 is next to the king c2.
+        {"8/8/8/8/5K2/8/2k3PP/1r5Q w - - 0 1", true, 0, "b1 next to the black king, unguarded"},
+        {"8/8/8/8/5K2/8/B1k3PP/1r5Q w - - 0 1", false, 0, "the bishop a2 guards b1"},
+        // Ke1 checked by the rook e5, which alone attacks the queen a5; the pawn d6 guards e5.
+        {"7k/8/3p4/Q3r3/8/8/8/4K3 w - - 0 1", true, 1, "the queen takes a defended checker"},
+        {"7k/8/8/Q3r3/8/8/8/4K3 w - - 0 1", false, 0, "nobody defends the checker"},
+        {"7k/8/8/8/8/8/8/K1Q5 w - - 0 1", false, 0, "nobody attacks the queen"},
+    };
+    for (const Case& c : cases) {
+        TPosition p(c.fen);
+        BYTE out = 9;
+        EXPECT_EQ(p->IsWhiteQueenTrapped(out), c.bTrapped) << c.why;
+        EXPECT_EQ(out, c.out) << c.why;
+    }
+    TPosition two("7k/8/8/8/8/8/1q6/QQ5K w - - 0 1");
+    two->m_bPieceSquaresValid = 0;
+    BYTE out = 9;
+    EXPECT_FALSE(two->IsWhiteQueenTrapped(out)) << "two queens and no list";
+}
+
+TEST(QueenRookMobility, MovableWhiteQueen)
+{
+    EXPECT_FALSE(TPosition("7k/8/8/7Q/8/8/8/K7 b - - 0 1")->HasMovableWhiteQueen()) << "the checking queen is skipped";
+    EXPECT_TRUE(TPosition("7k/8/8/6Q1/8/8/8/K7 w - - 0 1")->HasMovableWhiteQueen()) << "Qh6 or Qd8 check safely";
+    EXPECT_FALSE(TPosition("7k/8/8/8/8/8/8/KR6 w - - 0 1")->HasMovableWhiteQueen());
+}
+
+TEST(QueenRookMobility, SafeDirectionsOfBlackHeavyPieces)
+{
+    // Rook a8: a7 holds its own pawn, b8 a white knight it may take.
+    TPosition knight("rN5k/p7/8/8/8/8/8/K7 b - - 0 1");
+    EXPECT_EQ(knight->CountBlackRookSafeDirections(Sq("a8")), 1);
+    EXPECT_FALSE(knight->IsBlackRookNearlyTrapped(Sq("a8"))) << "no black figure beside it";
+    TPosition beside("rN5k/pb6/8/8/8/8/8/K7 b - - 0 1");
+    EXPECT_TRUE(beside->IsBlackRookNearlyTrapped(Sq("a8")));
+    EXPECT_TRUE(beside->HasNearlyTrappedBlackQueenOrRook());
+    // A rook in the open goes everywhere.
+    TPosition open("7k/8/8/3r4/8/8/8/K7 b - - 0 1");
+    EXPECT_EQ(open->CountBlackRookSafeDirections(Sq("d5")), 4);
+    EXPECT_FALSE(open->HasNearlyTrappedBlackQueenOrRook());
+    EXPECT_EQ(TPosition("7k/8/8/3q4/8/8/8/K7 b - - 0 1")->CountBlackQueenSafeDirections(Sq("d5")), 8);
+    EXPECT_FALSE(TPosition("7k/8/8/8/8/8/8/K7 b - - 0 1")->HasNearlyTrappedBlackQueenOrRook());
+}
+
+TEST(QueenRookMobility, QueenWithOneWayOut)
+{
+    // Queen a8 behind her pawns a7 and b7: only b8 leads on.
+    TPosition p("q6k/pp6/8/8/8/8/8/K7 b - - 0 1");
+    EXPECT_EQ(p->CountBlackQueenSafeDirections(Sq("a8")), 1);
+    EXPECT_TRUE(p->HasNearlyTrappedBlackQueenOrRook()) << "no white queen beside her";
+    // A white queen on b8 that the black queen alone guards: still nearly trapped.
+    TPosition q("qQ5k/pp6/8/8/8/8/8/K7 b - - 0 1");
+    EXPECT_TRUE(q->HasNearlyTrappedBlackQueenOrRook());
+}
