@@ -98,6 +98,11 @@ TSchedulerLevel::TSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, BYT
 TSchedulerLevel::~TSchedulerLevel()
 {
     m_closing.store(1);
+    // Pauses and resumes run under the scheduler lock and leave a closing
+    // level alone: once this lock was had, none touches the workers any more.
+    {
+        TCriticalSectionLock drain(g_csScheduler);
+    }
     MarkStopped();
     for (;;) {
         for (int k = 0; k < m_count; ++k)
@@ -240,6 +245,12 @@ bool TSchedulerLevel::StartThread(const TChessboard& child, int moveIndex, int m
         SleepMs(10);
     }
     TSchedulerWorker& w = m_workers[moveIndex];
+    // A start that failed after its position was made leaves it for the next try.
+    if (w.pWorkerPosition != nullptr) {
+        w.pWorkerPosition->DeleteSearchContext();
+        delete w.pWorkerPosition;
+        w.pWorkerPosition = nullptr;
+    }
     if (moveIndex == m_strongChecks) {
         const int checker = child.m_chBlackKingChecker;
         if (checker >= 0 && (checker == 64 || checker != child.m_LastMove.to))
@@ -518,7 +529,10 @@ bool TSchedulerLevel::SetWorkerPaused(int slot, BYTE pause, bool bLevelWide)
         if (X->m_nPause.load() < 2)
             X->m_nPause.store(w.paused != 0 ? 1 : 0);
     }
-    // The levels opened inside the worker's subtree follow it.
+    // The levels opened inside the worker's subtree follow it. Their nodes
+    // take them out of the map, and out of the child set, before they are
+    // destroyed: holding those locks over the call keeps them alive, and the
+    // calls never wait for the threads that would take the locks.
     TSearchContext* X = w.pWorkerPosition->m_pSearchContext;
     TSchedulerLevel* below = nullptr;
     if (TryEnterPatiently(X->m_csSchedulerLevels, m_closing)) {
@@ -527,23 +541,15 @@ bool TSchedulerLevel::SetWorkerPaused(int slot, BYTE pause, bool bLevelWide)
             --it;
             below = it->second;
         }
+        if (below != nullptr && below != this)
+            below->SetLevelPaused(pause);
         X->m_csSchedulerLevels.Leave();
     }
-    if (below != nullptr && below != this)
-        below->SetLevelPaused(pause);
     if (pause != 0) {
         TCriticalSectionLock children(m_csChildren);
-        const std::set<TSchedulerLevel*> snapshot = m_children;
-        children.Unlock();
-        for (TSchedulerLevel* child : snapshot) {
-            if (child == below)
-                continue;
-            TCriticalSectionLock again(m_csChildren);
-            if (m_children.count(child) == 0)
-                continue;
-            again.Unlock();
-            child->SetLevelPaused(1);
-        }
+        for (TSchedulerLevel* child : m_children)
+            if (child != below)
+                child->SetLevelPaused(1);
     }
     return bResumed;
 }
@@ -551,7 +557,7 @@ bool TSchedulerLevel::SetWorkerPaused(int slot, BYTE pause, bool bLevelWide)
 bool TSchedulerLevel::SetLevelPaused(BYTE pause)
 {
     TCriticalSectionLock scheduler(g_csScheduler);
-    if (m_paused.load() == pause)
+    if (m_paused.load() == pause || m_closing.load() != 0)
         return false;
     m_switching.store(1);
     const std::uint64_t now = platform::GetTickCount64();
