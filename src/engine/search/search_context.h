@@ -266,6 +266,15 @@ struct TSearchContextBlock {
     BYTE m_ucLastTrialDepth = 0;
     BYTE m_ucUnblockMinorCount = 0;
     BYTE m_ucUnblockOmittedHeavyCount = 0;
+
+    // The mating white move of the last root-filter node that mated by its move loop.
+    TMove m_moveMating{};
+    // A pinned-rook try's root-filter search runs in this context (tries do not nest).
+    BYTE m_bPinnedRookTryRunning = 0;
+    // Plies left of the position whose queen square m_sqPinningQueen names.
+    WORD m_shPinningQueenPlies = 0;
+    // The root of the defence analysis could not hand its reply measurements to the problem.
+    BYTE m_bReplyMeasurementsLost = 0;
 };
 
 struct TSearchContext : TSearchContextBlock {
