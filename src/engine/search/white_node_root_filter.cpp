@@ -29,7 +29,7 @@ bool TChessboard::FindMateInOneByPattern()
         if (!child->MakeWhiteMove(move))
             continue;
         if (child->GetCheckState() != 0 && !child->CanBlackEscapeCheck()) {
-            m_pSearchContext->m_moveMating = moves[i];
+            m_pSearchContext->m_movePatternMate = moves[i];
             return true;
         }
     }
