@@ -197,6 +197,8 @@ void PublishSettingsToEngine()
     engine.bLogToFileTmpRegLoad = LogToFileTmpRegLoad;
     engine.shLichessLevels = LichessLevels;
     engine.bWarningOnLichessDataRepetition = WarningOnLichessDataRepetition;
+    engine.bPromptHeuristics = PromptHeuristics;
+    engine.bTryRelaxSpecialHeuristicsLog = TryRelaxSpecialHeuristicsLog;
     engine.strTablebaseHost = TablebaseHost;
     engine.byUseDataPackedForRandomAccess = UseDataPackedForRandomAccess;
     SetEngineSettings(engine);

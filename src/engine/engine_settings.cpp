@@ -18,6 +18,8 @@ void SetEngineSettings(const TEngineSettings& settings)
     LetAnalyzeTheSameMoveInTwoThreads = settings.bLetAnalyzeTheSameMoveInTwoThreads;
     LichessLevels = settings.shLichessLevels;
     WarningOnLichessDataRepetition = settings.bWarningOnLichessDataRepetition;
+    PromptHeuristics = settings.bPromptHeuristics;
+    TryRelaxSpecialHeuristicsLog = settings.bTryRelaxSpecialHeuristicsLog;
     SetTablebaseHost(settings.strTablebaseHost);
 
     TRegisterSettings registers;
@@ -46,6 +48,8 @@ TEngineSettings GetEngineSettings()
     settings.bLetAnalyzeTheSameMoveInTwoThreads = LetAnalyzeTheSameMoveInTwoThreads;
     settings.shLichessLevels = LichessLevels;
     settings.bWarningOnLichessDataRepetition = WarningOnLichessDataRepetition;
+    settings.bPromptHeuristics = PromptHeuristics;
+    settings.bTryRelaxSpecialHeuristicsLog = TryRelaxSpecialHeuristicsLog;
     settings.strTablebaseHost = TablebaseHost();
 
     const TRegisterSettings registers = GetRegisterSettings();

@@ -30,6 +30,8 @@ inline constexpr std::uint8_t MaxMemRatioForPrecalculatedData = 20;
 inline constexpr bool LetAnalyzeTheSameMoveInTwoThreads = true;
 inline constexpr std::int16_t LichessLevels = 1;
 inline constexpr bool WarningOnLichessDataRepetition = false;
+inline constexpr bool PromptHeuristics = false;
+inline constexpr bool TryRelaxSpecialHeuristicsLog = false;
 } // namespace defaults
 
 // 0 Polish, 1 English, 2 Ukrainian; any other value reads as English.
@@ -51,6 +53,10 @@ extern std::atomic<bool> LetAnalyzeTheSameMoveInTwoThreads;
 // Negative: the online tablebase is not asked (unless a problem asks for it).
 extern std::atomic<std::int16_t> LichessLevels;
 extern std::atomic<bool> WarningOnLichessDataRepetition;
+// Every solve offers the heuristics it chose to the user before it searches.
+extern std::atomic<bool> PromptHeuristics;
+// Each relaxation step of the heuristics writes its lines to "TryRelaxSpecialHeuristics.log".
+extern std::atomic<bool> TryRelaxSpecialHeuristicsLog;
 
 // The online tablebase's server, "host[:port]"; empty: never asked.
 std::string TablebaseHost();

@@ -103,6 +103,7 @@ struct TMoveTimer {
 DWORD MoveCountKey(const TMove& move);
 
 using TProblemCallback = void (*)(TChessProblem* problem);
+using THeuristicsPromptCallback = int (*)(TChessProblem* problem, TChessboard* position, BYTE count, TMove* moves);
 using TEngineRestartCallback = void (*)(TChessProblem* problem, int restartCount);
 
 // Words of m_wOptions, as the collection format names them.
@@ -301,7 +302,9 @@ public:
     void* m_pTiming = nullptr;
     TProblemCallback m_pfnSolutionsSoFar = nullptr;
     TProblemCallback m_pfnRefutationsSoFar = nullptr;
-    TProblemCallback m_pfnAskHeuristics = nullptr;
+    // The heuristics prompt: the shell's callback, which asks the user on its own
+    // thread and answers 1 to go on with the chosen heuristics. None: the choice stands.
+    THeuristicsPromptCallback m_pfnAskHeuristics = nullptr;
     TEngineRestartCallback m_pfnEngineRestarted = nullptr;
     TNodeCountCache m_nodeCountCache;
 
@@ -314,10 +317,22 @@ public:
 
     // Flags of the solve runner and the searches; zero on a new problem.
     BYTE m_bMirrorPass = 0;            // the regression test's mirror pass runs
-    BYTE m_bPassWithoutHeuristics = 0; // the current pass runs without heuristics
+    // The closing pass without heuristics runs after the heuristic passes; a solve
+    // in quick mode clears it, the automatic choice may set it again.
+    BYTE m_bPassWithoutHeuristics = 1;
     // STAND-IN: the solve starts from a later position of the problem's line; nothing
     // sets it until the solve runner's start from a later position is built.
     BYTE m_bFromLaterPosition = 0;
+    // The heuristics saved from the earlier solve were written back into that later position.
+    BYTE m_bSettingsReapplied = 0;
+    // The user declined the heuristics prompt.
+    BYTE m_bSolveCancelled = 0;
+    // Ticks of the search proper and of each relaxation step first reached in this solve
+    // (entry n for step n; the relaxation's time rule reads them).
+    std::uint64_t m_nSearchStartTick = 0;
+    std::array<std::uint64_t, 17> m_aRelaxStepTick{};
+    // Reply positions that the evaluations of two or more first moves listed.
+    std::set<TSquares64> m_sharedReplyBoards;
     // Set by TChessboardRegister::SetProblemPosition when the solved-sub-problems files
     // still have to be read; the shell reads them on display and clears it.
     BYTE m_bRegisterFilesPending = 0;

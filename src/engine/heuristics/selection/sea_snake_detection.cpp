@@ -1,0 +1,8 @@
+// Detection of the Sea snake position type at the root.
+#include "board/chessboard.h"
+
+// STAND-IN: no Sea snake is detected until the detection is built.
+bool TChessboard::DetectSeaSnake(BYTE, TMove*) { return false; }
+
+// STAND-IN: no Sea snake is detected after a forced line until the detection is built.
+bool TChessboard::DetectSeaSnakeAfterForcedLine() { return false; }
