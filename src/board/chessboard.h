@@ -580,7 +580,6 @@ struct TChessboard {
                                 bool bOptionA, bool bOptionB) const;
     bool CanWhiteForceMateOrSafeQueen();
     bool WouldBlackPawnStayBlocked(int file, int rank) const;
-    bool CanWhiteManMoveWithoutLoss(int square) const;
     bool CanBlackPieceReachSquareUnblocked(int square) const;
     bool IsSquareAttackedByWhiteWithXray(int file, int rank) const;
     bool HasSupportedQueenSquareNextTo(int file, int rank) const;
@@ -976,9 +975,6 @@ struct TChessboard {
     // White forces a pawn through to promotion: at once, or after every black
     // reply when Black is to move; 1 or 0 (engine/search/forced_promotion.cpp).
     BYTE CanWhiteForcePawnPromotion();
-    // STAND-IN declarations of the heuristic predicates these tests call
-    // (engine/heuristics/white_threats.cpp) until their owners declare them.
-    BYTE CollectWhiteChecksAndThreats(BYTE flags, TMove* out) const;
     // --- end area: king box, capture, material and pattern tests ---
     // --- area: reach, exchange values, patterns, blockades and routes ---
     // Black brings an attack onto the target with one move of the man on the
@@ -1109,6 +1105,73 @@ struct TChessboard {
     BYTE SearchKingWalk(WORD steps, int square, const struct TKingWalkTable& table, const struct TSquareList65& visited,
                         int avoided, BYTE* firstStep);
     // --- end area: reach, exchange values, patterns, blockades and routes ---
+    // --- area: safe moves, checks, short-mate probes and the FindForcedMate settings
+    // choice (engine/heuristics/predicates; safe checks in engine/heuristics/white_piece_checks.cpp,
+    // safe moves of white men in board/white_safe_moves.cpp) ---
+    // A white man has a move that does not simply lose him (a static exchange look).
+    bool CanWhiteManMoveWithoutLoss(int square) const;
+    // The en passant capture of a white pawn on the fifth rank opens a line onto its king.
+    bool DoesWhiteEnPassantOpenLineToKing(const TMove& move) const;
+    // White has a check whose checker Black cannot simply take (Black passes first when
+    // to move and not in check; false when Black is to move in check); the second form
+    // skips checks that repeat an earlier position of the line.
+    bool HasWhiteSafeCheck();
+    bool HasNonRepeatingWhiteSafeCheck();
+    // A white pawn promotes in time; *pNearKing (when given) 0 when some such pawn is
+    // clear of the black king, else 1.
+    bool HasWhitePawnAboutToPromote(BYTE* pNearKing = nullptr);
+    // White's forcing moves (checks, single replies, mate threats, material with the
+    // last flight taken) appended after `count` listed ones (kMaxMoves records); the new count.
+    BYTE AddWhiteChecksAndThreatsToList(BYTE count, TMove* list);
+    // The same from an empty list without the checks and single replies as such; the first
+    // argument is not read.
+    BYTE CollectWhiteChecksAndThreats(BYTE, TMove* out);
+    // Black's checks White cannot answer by taking the checker (White passes first when to move).
+    BYTE CountBlackUncapturableChecks();
+    // White has a legal check onto a square Black does not attack (Black passes first when to move).
+    bool HasWhiteCheckToUnattackedSquare();
+    // The white man on the square can come next to the black king with support.
+    bool AnalyseCaptureOnSquare(int square);
+    // A forced mate within n more white moves by a small search of its own; outer
+    // (non-zero) for the first call, which adds SH_ASSERTBLACKKINGSURROUNDED meanwhile.
+    bool ProbeShortForcedMate(WORD n, BYTE outer);
+    bool IsWhiteAttackWorthForcing(std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE flights);
+    // The FindForcedMate settings choice: its rule sets, the setting code (0 none; low byte
+    // the level raises asked for, high byte the offset of the first level) and the measures
+    // only these rules use.
+    WORD ChooseFindForcedMateSettings(std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE flights);
+    WORD ChooseFindForcedMateSettingsByPattern(std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE flights);
+    BYTE ChooseFindForcedMateSettingsByMaterial(std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE rookFlag);
+    void SetDefaultFindForcedMateSettings(WORD code);
+    BYTE CountBlackPawnsOnSecondRank() const;
+    bool IsBlackKingBoxSideCutByWhiteRook() const;
+    BYTE CountWhiteAttackingUnits() const;
+    bool IsCorneredBlackKingGuardedByRook() const;
+    bool DoesSquareSeeBlackKingLines(int square) const;
+    bool DoBlackPawnsGuardCentre() const;
+    // The square by which the man on `square` approaches the target, or 255.
+    BYTE FindApproachSquare(int square, int target) const;
+    bool CanWhiteStopDefender(int defender, int approach) const;
+    bool IsBlackKingBoxOpenToWhitePieces() const;
+    std::int16_t AddBlackPawnPromotionBonus(std::int16_t material) const;
+    std::int16_t AdjustWhiteMaterialForPromotionAndQueen(std::int16_t material);
+    bool IsWhiteRookUseless(int square) const;
+    bool IsWhiteRookIdle(int square) const;
+    // 2 the square is level with the black king's box, 1 a rook there reaches it, 0 neither.
+    BYTE DoesRookSquareReachBlackKingBox(int square) const;
+    BYTE CountWhitePawnsNotBlockedByPawns() const;
+    // The squares the black king can walk to from the square, not attacked by White.
+    void CollectBlackKingRegion(int square, struct TSquareList65& list) const;
+    // Switches the FindForcedMate passes to the custom mode where the rule finds it fits.
+    void DecideFindForcedMateCustom();
+    // Black pawns on the ranks 2 to n + 1.
+    BYTE CountBlackPawnsOnLowRanks(int n) const;
+    // STAND-IN declarations of services these rules call whose owners are not built yet
+    // (engine/heuristics/predicates/neighbour_services.cpp; each body says what it answers).
+    bool HasBlackExactlyOneLegalMove();
+    bool IsOnlyGuardOfBlackPromotion(int square) const;
+    bool HasMateInTwoByCheckingMove();
+    // --- end area: safe moves, checks, probes and the FindForcedMate settings choice ---
     // --- area: heuristic position predicates (engine/heuristics/predicates; the white
     // king's room in board/white_king_room.cpp) ---
     // King-zone counters and collectors. Boxes are clipped to the board; the r-box of
@@ -1275,8 +1338,6 @@ struct TChessboard {
     void PrepareSingleQueenMateSquareLists(struct TSquareList65& fixedSquares,
                                            struct TSquareList65& takeablePawns) const;
     bool IsSquareSolidlyProtectedByBlack(int file, int rank) const;
-    // STAND-IN declaration (engine/heuristics/white_piece_checks.cpp) until its owner declares it.
-    bool HasNonRepeatingWhiteSafeCheck();
     // --- end area: safe arrival ... single-queen mate ---
     // --- area: pattern tests, trial searches, blocking list, relaxation tests, key figure, queen-check search ---
     // Fixed position types of the automatic choice (engine/heuristics/predicates/sweeping_rook_patterns.cpp).
@@ -1340,7 +1401,6 @@ struct TChessboard {
     BYTE SearchMateForQueenCheckTest();
     // STAND-IN declarations of services of other predicate units these tests call (each
     // body, in a file named for its unit, says what it answers until its owner is built).
-    BYTE CountWhitePawnsNotBlockedByPawns() const;
     BYTE CountMobileWhiteMen();
     bool IsMovedBlackQueenCapturable() const;
     bool IsQueenPawnCornerPattern() const;

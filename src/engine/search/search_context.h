@@ -182,6 +182,12 @@ struct TSearchContextBlock {
     BYTE m_bFFMFlag2 = 0;
     BYTE m_bFFMPreliminary = 0;
     DWORD m_nSavedMaskFFM = 0;
+    // FindForcedMate nodes add the captures of the men around the black king.
+    BYTE m_bFFMKingZoneCaptures = 0;
+    // The level raises the relaxation may make while the custom mode holds.
+    BYTE m_nFFMCustomRelaxCount = 0;
+    // Black's material when the automatic choice ran (pawn 1, knight and bishop 3, rook 5, queen 9).
+    std::int16_t m_sBlackMaterial = 0;
     BYTE m_bStrictPromoted = 0;
     DWORD m_nPassMask = 0;
 
