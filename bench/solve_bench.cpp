@@ -1,7 +1,10 @@
 // Times the engine entry over a file of direct mates.
 //
-//   solve-bench [--threads N] FILE
+//   solve-bench [--threads N] [--quick] FILE
 //
+// Thorough mode is the default: after the passes under heuristics the closing
+// pass without them runs. --quick solves in quick mode (the setting QuickMode),
+// where the heuristic passes decide unless the choice asks for the closing pass.
 // N threads solve each problem: one runs the single-thread solve entry, more
 // run the first-move parallel drivers. Without --threads the count is the
 // machine's default, the one the window's threads icon shows.
@@ -68,6 +71,7 @@ bool SolveOne(const std::string& fen, int n, int threads, std::vector<std::strin
 int main(int argc, char** argv)
 {
     int threads = 0;
+    bool bQuick = false;
     const char* file = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -75,6 +79,8 @@ int main(int argc, char** argv)
             threads = std::atoi(argv[++i]);
             if (threads < 1)
                 threads = -1;
+        } else if (arg == "--quick") {
+            bQuick = true;
         } else if (file == nullptr) {
             file = argv[i];
         } else {
@@ -83,12 +89,13 @@ int main(int argc, char** argv)
         }
     }
     if (file == nullptr || threads < 0 || threads > 255) {
-        std::cerr << "usage: solve-bench [--threads N] FILE   (1 <= N <= 255)\n";
+        std::cerr << "usage: solve-bench [--threads N] [--quick] FILE   (1 <= N <= 255)\n";
         return 2;
     }
     if (threads == 0)
         threads = DefaultSolveThreading(engine_settings::MultithreadingLevels).threads;
-    std::cerr << "threads " << threads << "\n";
+    engine_settings::QuickMode = bQuick;
+    std::cerr << "threads " << threads << (bQuick ? ", quick mode" : ", thorough mode") << "\n";
     std::ifstream in(file);
     if (!in) {
         std::cerr << "cannot read " << file << "\n";

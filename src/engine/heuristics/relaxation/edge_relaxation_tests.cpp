@@ -14,11 +14,6 @@
 
 namespace {
 
-bool IsCornerSquare(int square)
-{
-    return (SquareFile(square) == 0 || SquareFile(square) == 7) && (SquareRank(square) == 0 || SquareRank(square) == 7);
-}
-
 bool IsOnEdge(const TChessboard& p) { return BlackKingEdgeDistance(p) == 0; }
 
 // A white key rook standing on the black king's edge line.

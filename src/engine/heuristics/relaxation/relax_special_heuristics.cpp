@@ -56,11 +56,6 @@ DWORD EndStep(TChessboard& p)
     return p.m_dwSpecialHeuristics != 0 ? kStepTaken : kNothingLeft;
 }
 
-bool IsCorner(int square)
-{
-    return (SquareFile(square) == 0 || SquareFile(square) == 7) && (SquareRank(square) == 0 || SquareRank(square) == 7);
-}
-
 int Flights(const TChessboard& p) { return CountBlackKingFlightSquaresLifted(p); }
 
 int FirstSquareOf(const TChessboard& p, BYTE man)
@@ -133,7 +128,7 @@ bool GivesUpFindForcedMate(TChessboard& p)
     const int f = WhiteOfficers(p);
     if (f < 2 || (f == 2 && p.m_nWhiteQueens != 0))
         return true;
-    if (IsCorner(p.BlackKingSquare()) && f >= 4 && p.HasWhiteLinePieceNextToBlackKing() &&
+    if (IsCornerSquare(p.BlackKingSquare()) && f >= 4 && p.HasWhiteLinePieceNextToBlackKing() &&
         p.CountWhitePiecesWithinFourOfBlackKing() <= 1)
         return true;
     const int v = p.SumValueOfListedFiguresNextToSquare(p.BlackKingSquare());
@@ -163,8 +158,8 @@ DWORD RelaxFindForcedMate(TChessboard& p, int n)
         return EndStep(p);
     }
     if (X.m_nVerifyHeuristicsSource > 0) {
-        const WORD code = p.ChooseFindForcedMateSettings(static_cast<WORD>(WhiteMaterialScore(p)),
-                                                         static_cast<WORD>(BlackMaterialScore(p)),
+        const WORD code = p.ChooseFindForcedMateSettings(static_cast<std::int16_t>(WhiteMaterialScore(p)),
+                                                         static_cast<std::int16_t>(BlackMaterialScore(p)),
                                                          static_cast<BYTE>(Flights(p)));
         if (code != 0) {
             p.SetDefaultFindForcedMateSettings(code);
@@ -237,8 +232,8 @@ bool AllowsEdgeExceptions(TChessboard& p)
     if (blackMen == neighbours - 1)
         return true;
     const int queen = FirstSquareOf(p, WHITE_QUEEN);
-    if (p.m_nWhiteQueens != 0 && p.CountWhiteAttackersOfBlackKingZoneExclPawns() >= 2 &&
-        p.CountWhitePieceSafeMovesForRelaxation(queen) >= 2)
+    if (p.m_nWhiteQueens != 0 && queen < 64 && p.CountWhiteAttackersOfBlackKingZoneExclPawns() >= 2 &&
+        p.HasWhitePieceSafeMoveForRelaxation(queen) >= 2)
         return true;
     if (whiteFigures + blackFigures <= 3 && blackMen == neighbours - 2)
         return true;
@@ -246,7 +241,7 @@ bool AllowsEdgeExceptions(TChessboard& p)
     if (p.CountAndListMobileBlackMen(&mobile) == 1 && mobile.Count() >= 1) {
         const int s = mobile[0];
         if (p.m_aBoard[s] == BLACK_ROOK && KingDistance(s, p.BlackKingSquare()) <= 1 && p.m_nWhiteQueens == 1 &&
-            p.CountMobileWhiteMenForRelaxation() <= 2 && p.HasWhitePieceSafeMoveForDefenceSearch(queen))
+            queen < 64 && p.CountMobileWhiteMenForRelaxation() <= 2 && p.HasWhitePieceSafeMoveForDefenceSearch(queen))
             return true;
     }
     return false;
@@ -438,7 +433,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
         return EndStep(p);
     }
     const bool bEdgeAndUnblock = Has(p, SH_KEEPKINGONTHEEDGE) && Has(p, SH_DONTLETFIGUREUNBLOCK) && X.m_bEdgeStrict;
-    if (Has(p, SH_KEYWHITEFIGURE) && WhiteOfficers(p) >= 2 && IsCorner(p.BlackKingSquare()) &&
+    if (Has(p, SH_KEYWHITEFIGURE) && WhiteOfficers(p) >= 2 && IsCornerSquare(p.BlackKingSquare()) &&
         p.IsBlackKingRingHeldByBlackMen()) {
         Remove(p, SH_KEYWHITEFIGURE);
         if (bEdgeAndUnblock)
@@ -495,7 +490,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
     if (Has(p, SH_KEEPKINGWITHINEXTEDGE))
         return ExtEdgeStep(p);
     for (const DWORD last : {Bit(SH_DONTLETBLACKQUEENCHECKTWICE), Bit(SH_SKIPWORSTWHITEMOVES),
-                             Bit(SH_SAVEQUEEN_ROOK), Bit(SH_AREKINGSNEAR)})
+                             Bit(SH_SAVEQUEENROOK), Bit(SH_AREKINGSNEAR)})
         if (Has(p, last)) {
             Remove(p, last);
             return EndStep(p);
@@ -608,7 +603,7 @@ bool TChessboard::DropMinorPiecesFromUnblockList()
     const int count = std::min<int>(X->m_nBlockingFigures, sizeof X->m_aBlockingFigureSquares);
     for (int i = 0; i < count; ++i) {
         const BYTE square = X->m_aBlockingFigureSquares[i];
-        const BYTE man = square < 64 ? m_aBoard[square] : PIECE_EMPTY;
+        const BYTE man = square < 64 ? m_aBoard[square] : BYTE{PIECE_EMPTY};
         if (man == BLACK_BISHOP || man == BLACK_KNIGHT) {
             bMinor = true;
             continue;

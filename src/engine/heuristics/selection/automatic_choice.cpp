@@ -119,9 +119,7 @@ TChoiceValues ComputeChoiceValues(const TChessboard& p)
     v.whiteMaterial = static_cast<WORD>(WhiteMaterialScore(p));
     v.blackMaterial = static_cast<WORD>(BlackMaterialScore(p));
     v.edgeDistance = BlackKingEdgeDistance(p);
-    const int king = p.BlackKingSquare();
-    v.bCorner = king >= 0 && (SquareFile(king) == 0 || SquareFile(king) == 7) &&
-                (SquareRank(king) == 0 || SquareRank(king) == 7);
+    v.bCorner = IsCornerSquare(p.BlackKingSquare());
     v.kingDistance = KingsDistance(p);
     return v;
 }

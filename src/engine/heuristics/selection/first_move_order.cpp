@@ -10,6 +10,7 @@
 #include <string>
 
 #include "board/material_counts.h"
+#include "board/move_list.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
@@ -281,8 +282,7 @@ bool PrefersAnswerCountOrder(TChessboard& p, BYTE count, const TMove* moves, con
         (!(heur & SH_ASSERTBLACKKINGSURROUNDED) || !p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank) ||
          p.CountSafeQuietThreats(count, moves) != 0))
         return true;
-    const int king = p.BlackKingSquare();
-    const bool bCorner = (SquareFile(king) == 0 || SquareFile(king) == 7) && (SquareRank(king) == 0 || SquareRank(king) == 7);
+    const bool bCorner = IsCornerSquare(p.BlackKingSquare());
     return (((heur & SH_KEEPKINGONTHEEDGE) && X.m_bEdgeStrict) || X.m_bEdgeRelaxedByMaterial) && !bCorner;
 }
 

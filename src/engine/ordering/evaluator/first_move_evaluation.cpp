@@ -33,7 +33,7 @@ std::int16_t TChessboard::EvaluateWhiteMoveForFirstMoves(TWhiteMoveEvaluation& r
     const int king = BlackKingSquare();
     const bool bKingOnEdge = king >= 0 && BlackKingEdgeDistance(*this) == 0;
     TMove replies[kMaxMoves];
-    const BYTE count = GenerateLegalBlackMoves(*after, replies);
+    const BYTE count = ::GenerateLegalBlackMoves(*after, replies);
     for (BYTE i = 0; i < count; ++i) {
         const TMove& r = replies[i];
         const BYTE man = after->m_aBoard[r.from];
