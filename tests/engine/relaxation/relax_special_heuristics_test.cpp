@@ -3,13 +3,19 @@
 // a Black-to-move position relaxing through its parent, and the log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
+#include <set>
 #include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "board/legality.h"
 #include "board/special_heuristics.h"
+#include "engine/search/solve_entry.h"
 #include "engine/heuristics/relaxation/relaxation_log.h"
 #include "engine/search/root_services.h"
 #include "platform/program_settings.h"
@@ -292,6 +298,53 @@ TEST(RelaxationLog, LineFormat)
     EXPECT_EQ(FormatRelaxationLogLine("2026-12-18 02:00:00", true, 3, "SH_AREKINGSNEAR"),
               "2026-12-18 02:00:00 BEFORE th=3 SH_AREKINGSNEAR");
     EXPECT_EQ(FormatRelaxationLogLine("2026-12-18 02:00:00", false, -1, ""), "2026-12-18 02:00:00 AFTER  th=-1 ");
+}
+
+} // namespace
+
+namespace {
+
+// A pass under heuristics that cannot see the key, a relaxation step, and a
+// pass that finds it: the Sea snake's first-move set holds another move.
+TEST(RelaxSpecialHeuristics, TheRelaxedPassFindsTheKeyThePassUnderHeuristicsMissed)
+{
+    const matesearch::TDirectMate row = matesearch::LoadDirectMates(3).front();
+    support::TTempFolder folder("relaxation_pass");
+    std::set<std::string> keys;
+    BYTE steps = 0;
+    WithRelaxationLog(folder, [&] {
+        matesearch::TSearchSetup s;
+        ASSERT_TRUE(s.SetUp(row.fen, row.n, 1));
+        TMove legal[kMaxMoves];
+        const BYTE count = GenerateLegalWhiteMoves(s.root, legal);
+        const TMove* other = std::find_if(legal, legal + count, [&](const TMove& m) { return !matesearch::IsKey(row, m); });
+        ASSERT_NE(other, legal + count);
+        s.problem->m_seaSnakeMoves.insert(*other);
+        s.problem->m_byLastSolveMode = SOLVEMODE_STOP_AT_FIRST_KEY;
+        s.problem->m_bPassWithoutHeuristics = 0; // quick mode: no closing pass
+        s.root.m_dwSpecialHeuristics = SH_SEASNAKE | SH_AREKINGSNEAR;
+        s.root.m_dwHeurParams = s.root.ComputeHeurParams();
+        TMoveVector solutions;
+        SolveProblem(&s.root, s.root.m_shPliesLeft, solutions, false, false, true, false, false, 1);
+        for (const TMove& key : solutions)
+            keys.insert(matesearch::MoveCoordinates(key));
+        steps = s.context->m_nRelaxationStep;
+    });
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_TRUE(row.keys.count(*keys.begin())) << *keys.begin();
+    EXPECT_EQ(steps, 1);
+    std::ifstream in(folder.Path() / kRelaxationLogFile);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    std::cout << row.fen << " #" << row.n << ": key " << *keys.begin() << " after one relaxation step\n";
+    for (const std::string& line : lines)
+        std::cout << "  " << line << "\n";
+    EXPECT_NE(lines[0].find("BEFORE th=0 "), std::string::npos);
+    EXPECT_NE(lines[0].find("SEASNAKE"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("AFTER  th=0 "), std::string::npos);
+    EXPECT_EQ(lines[1].find("SEASNAKE"), std::string::npos) << lines[1];
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
+#include "engine/heuristics/relaxation/relaxation_log.h"
 #include "engine/heuristics/selection/first_move_order.h"
 #include "engine/search/move_list_routines.h"
 #include "engine/search/root_services.h"
@@ -235,6 +236,7 @@ std::pair<int, int> TChessboard::CountRelaxationSteps(bool bStop)
 
     if (X.m_bFFMPreliminary && (m_dwSpecialHeuristics & SH_FINDFORCEDMATE))
         ApplyPreliminaryFFMHeuristics();
+    const TRelaxationLogMute mute;
     int steps = 0, marked = 0;
     // Every step moves the mask towards empty; the bound only guards a fault.
     constexpr int kMostSteps = 255;
