@@ -1422,6 +1422,11 @@ struct TChessboard {
     void LogRelaxSpecialHeuristics(bool bBefore) const;
     bool DropFiguresFromUnblockList();
     bool DropMinorPiecesFromUnblockList();
+    // The strictness of SH_ASSERTBLACKKINGSURROUNDED, and White's safe checks it looks at.
+    void ChooseSurroundedStrictness();
+    BYTE CollectSafeWhiteChecks(BYTE unused, TMove* out);
+    // A double check after which the black king stays boxed in.
+    bool HasDoubleCheckConfiningBlackKing();
     // The edge tests of the relaxation.
     bool IsLoneQueenEdgeSettingIntact();
     bool ShouldSwitchToExtEdge();
