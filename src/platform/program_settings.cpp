@@ -19,6 +19,7 @@ std::atomic<std::int16_t> LichessLevels{defaults::LichessLevels};
 std::atomic<bool> WarningOnLichessDataRepetition{defaults::WarningOnLichessDataRepetition};
 std::atomic<bool> PromptHeuristics{defaults::PromptHeuristics};
 std::atomic<bool> TryRelaxSpecialHeuristicsLog{defaults::TryRelaxSpecialHeuristicsLog};
+std::atomic<bool> AskHeuristicsAtStart{false};
 
 namespace {
 // The host is text, read by request threads while the UI thread may change it.

@@ -53,10 +53,13 @@ extern std::atomic<bool> LetAnalyzeTheSameMoveInTwoThreads;
 // Negative: the online tablebase is not asked (unless a problem asks for it).
 extern std::atomic<std::int16_t> LichessLevels;
 extern std::atomic<bool> WarningOnLichessDataRepetition;
-// Every solve offers the heuristics it chose to the user before it searches.
-extern std::atomic<bool> PromptHeuristics;
 // Each relaxation step of the heuristics writes its lines to "TryRelaxSpecialHeuristics.log".
 extern std::atomic<bool> TryRelaxSpecialHeuristicsLog;
+// Every solve asks the user for its heuristics before its first moves are searched.
+extern std::atomic<bool> PromptHeuristics;
+// The next solve asks once (a start that chooses the heuristics first); the solve lowers it.
+// Not a key of "options.ini".
+extern std::atomic<bool> AskHeuristicsAtStart;
 
 // The online tablebase's server, "host[:port]"; empty: never asked.
 std::string TablebaseHost();

@@ -15,7 +15,6 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "engine/heuristics/selection/first_move_order.h"
-#include "engine/heuristics/selection/first_move_preparation.h"
 #include "engine/search/root_services.h"
 #include "platform/program_settings.h"
 #include "support/mate_search_setup.h"
@@ -72,7 +71,7 @@ TEST(FirstMovePreparation, MaterialThatCannotMateLeavesNoMoveAndNoHeuristics)
 
 int g_promptCalls = 0;
 int g_promptAnswer = 1;
-int AnswerPrompt(TChessProblem*, TChessboard*, BYTE, TMove*)
+std::int64_t AnswerPrompt(TChessboard*, BYTE, const TMove*)
 {
     ++g_promptCalls;
     return g_promptAnswer;
@@ -117,7 +116,7 @@ TEST(FirstMovePreparation, OneTimeRequestAsksOnceWithoutTheSetting)
     const std::string fen = matesearch::LoadDirectMates(2).front().fen;
     g_promptCalls = 0;
     g_promptAnswer = 1;
-    g_bHeuristicsPromptRequested = true;
+    engine_settings::AskHeuristicsAtStart = true;
     TRoot first(fen);
     first.Q().m_pfnAskHeuristics = AnswerPrompt;
     first.Prepare();
@@ -125,7 +124,7 @@ TEST(FirstMovePreparation, OneTimeRequestAsksOnceWithoutTheSetting)
     second.Q().m_pfnAskHeuristics = AnswerPrompt;
     second.Prepare();
     EXPECT_EQ(g_promptCalls, 1);
-    EXPECT_FALSE(g_bHeuristicsPromptRequested.load());
+    EXPECT_FALSE(engine_settings::AskHeuristicsAtStart.load());
 }
 
 TEST(FirstMovePreparation, PreliminaryFindForcedMateMaskNeedsItsBit)

@@ -3,8 +3,6 @@
 // mate, lets the global register decide, scores the first moves, runs the
 // automatic choice of heuristics, offers them to the user when asked to,
 // detects the Sea snake and orders the moves.
-#include "engine/heuristics/selection/first_move_preparation.h"
-
 #include <algorithm>
 
 #include "board/material_counts.h"
@@ -18,8 +16,6 @@
 #include "engine/search/search_context.h"
 #include "platform/program_settings.h"
 #include "problems/chess_problem.h"
-
-std::atomic<bool> g_bHeuristicsPromptRequested{false};
 
 namespace {
 
@@ -107,22 +103,6 @@ void FilterByRegisterAndTablebase(TChessboard& p, BYTE& count, TMove* moves)
         KeepTablebaseWinningFirstMoves(p, count, moves);
 }
 
-// The heuristics prompt; false when the user declined, which stops the solve.
-bool IsAcceptedByUser(TChessboard& p, BYTE count, TMove* moves)
-{
-    const bool bRequested = g_bHeuristicsPromptRequested.exchange(false);
-    if (!engine_settings::PromptHeuristics.load() && !bRequested)
-        return true;
-    TChessProblem* Q = p.m_pProblem;
-    if (Q == nullptr || Q->m_pfnAskHeuristics == nullptr)
-        return true;
-    if (Q->m_pfnAskHeuristics(Q, &p, count, moves) == 1)
-        return true;
-    Q->m_bSolveCancelled = 1;
-    Q->m_schedulerState.StopAll();
-    return false;
-}
-
 void CollectZugzwangTargets(TChessboard& p, TFirstMovePreparation& prep)
 {
     const TChessProblem* Q = p.m_pProblem;
@@ -193,7 +173,7 @@ BYTE TChessboard::PrepareFirstWhiteMoves(BYTE count, TMove* moves, BYTE& knownMa
             CountPassesFromLaterPosition(*this);
     }
     DecideGlobalRegisterPermission(*this, m_shPliesLeft);
-    if (!IsAcceptedByUser(*this, count, moves))
+    if (!AskForSolveHeuristics(*this, count, moves))
         return 0;
     CollectZugzwangTargets(*this, prep);
     RecordSharedReplyBoards(*this, prep);
