@@ -166,7 +166,3 @@ bool TChessboard::CanBlackKnightMove(int file, int rank) const
     }
     return false;
 }
-
-// STAND-IN: no black figure is found walled in until the enclosure analysis
-// of the board queries is built.
-BYTE TChessboard::FindImmobileBlackPieces(BYTE*, BYTE) { return 0; }

@@ -1205,7 +1205,6 @@ struct TChessboard {
     bool CanWhitePawnPromoteOnSquare(int square) const;
     bool HasMateInThreeNarrowWithRegisterProbe();
     bool HasMateByChecksWithForcedReplies(BYTE depth);
-    bool FindMateInOneByPattern();
     void CollectMateEssentialWhiteMen(const TMove& mate, struct TSquareList24& list) const;
     bool SolveSubPositionShort();
     bool SolveSubPosition();
@@ -1559,8 +1558,6 @@ struct TChessboard {
     bool CanBishopReachZoneAroundSquare(int bishopSquare, int square) const;
     bool CanBishopStepTowardsCentre(int bishopSquare) const;
     int FindFirstWhiteBishop() const;
-    // Black figures walled in (board queries); answers their number, at most capacity squares written.
-    BYTE FindImmobileBlackPieces(BYTE* squares, BYTE capacity);
     // --- end area: first-move preparation, automatic choice, relaxation ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");

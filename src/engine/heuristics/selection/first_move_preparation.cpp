@@ -56,10 +56,10 @@ void ClearHeuristics(TChessboard& p)
     SetOneColourMode(p, ONE_COLOUR_OFF);
     X.m_nBlockingFigures = 0;
     X.m_nImmobileFigures = 0;
-    BYTE squares[64];
-    const BYTE found = p.FindImmobileBlackPieces(squares, 64);
+    BYTE squares[8] = {};
+    const BYTE found = p.FindImmobileBlackPieces(squares, 0);
     // The list holds eight: the first eight found stand in it.
-    const BYTE kept = std::min<BYTE>(found, static_cast<BYTE>(sizeof X.m_aBlockingFigureSquares));
+    const BYTE kept = std::min<BYTE>(found, static_cast<BYTE>(sizeof squares));
     std::copy(squares, squares + kept, X.m_aBlockingFigureSquares);
     X.m_nBlockingFigures = kept;
 }
