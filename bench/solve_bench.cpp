@@ -1,7 +1,10 @@
 // Times the engine entry over a file of direct mates.
 //
-//   solve-bench [--threads N] [--levels M] [--scheduler S] FILE
+//   solve-bench [--threads N] [--levels M] [--scheduler S] [--quick] FILE
 //
+// Thorough mode is the default: after the passes under heuristics the closing
+// pass without them runs. --quick solves in quick mode (the setting QuickMode),
+// where the heuristic passes decide unless the choice asks for the closing pass.
 // N threads solve each problem: one runs the single-thread solve entry, more
 // run the first-move parallel drivers. Without --threads the count is the
 // machine's default, the one the window's threads icon shows. M is the number
@@ -81,6 +84,7 @@ bool SolveOne(const std::string& fen, int n, int threads, const TBenchLevels& L,
 int main(int argc, char** argv)
 {
     int threads = 0;
+    bool bQuick = false;
     TBenchLevels L;
     bool bBadLevels = false;
     const char* file = nullptr;
@@ -90,6 +94,8 @@ int main(int argc, char** argv)
             threads = std::atoi(argv[++i]);
             if (threads < 1)
                 threads = -1;
+        } else if (arg == "--quick") {
+            bQuick = true;
         } else if (arg == "--levels" && i + 1 < argc) {
             L.levels = std::atoi(argv[++i]);
             bBadLevels = bBadLevels || L.levels < 1 || L.levels > 9;
@@ -104,18 +110,19 @@ int main(int argc, char** argv)
         }
     }
     if (file == nullptr || threads < 0 || threads > 255 || bBadLevels) {
-        std::cerr << "usage: solve-bench [--threads N] [--levels M] [--scheduler S] FILE   (1 <= N <= 255, 1 <= M <= 9, "
-                     "0 <= S <= 9)\n";
+        std::cerr << "usage: solve-bench [--threads N] [--levels M] [--scheduler S] [--quick] FILE   (1 <= N <= 255, "
+                     "1 <= M <= 9, 0 <= S <= 9)\n";
         return 2;
     }
     if (threads == 0)
         threads = DefaultSolveThreading(engine_settings::MultithreadingLevels).threads;
+    engine_settings::QuickMode = bQuick;
     std::cerr << "threads " << threads;
     if (L.levels >= 1)
         std::cerr << " levels " << L.levels;
     if (L.scheduler >= 0)
         std::cerr << " scheduler " << L.scheduler;
-    std::cerr << "\n";
+    std::cerr << (bQuick ? ", quick mode" : ", thorough mode") << "\n";
     std::ifstream in(file);
     if (!in) {
         std::cerr << "cannot read " << file << "\n";

@@ -198,6 +198,7 @@ void PublishSettingsToEngine()
     engine.shLichessLevels = LichessLevels;
     engine.bWarningOnLichessDataRepetition = WarningOnLichessDataRepetition;
     engine.bPromptHeuristics = PromptHeuristics;
+    engine.bTryRelaxSpecialHeuristicsLog = TryRelaxSpecialHeuristicsLog;
     engine.strTablebaseHost = TablebaseHost;
     engine.byUseDataPackedForRandomAccess = UseDataPackedForRandomAccess;
     SetEngineSettings(engine);

@@ -3,8 +3,10 @@
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 
+#include "app/gui_log.h"
 #include "app/language_texts.h"
 #include "app/ui_dispatch.h"
+#include "engine/heuristics/relaxation/relaxation_log.h"
 #include "engine/runner/engine_entry.h"
 #include "tablebase/lichess_cache.h"
 #include "tablebase/tablebase_requests.h"
@@ -41,6 +43,8 @@ void InstallSolverPrompts()
         });
     };
     SetSolverPrompts(std::move(prompts));
+    // The relaxation's time rule notes its decisions near the limit in the program log.
+    SetRelaxationProgramLog([](const std::string& line) { AppendGuiLogLine("%s", line.c_str()); });
 }
 
 void InstallSolverTablebase()

@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
-#include <map>
 #include <vector>
 
 struct TSearchContext;
@@ -1500,6 +1500,8 @@ struct TChessboard {
     // sixth-rank advance, and Black's replies are judged by this form itself. Both forms
     // share one body (engine/search/forced_promotion.cpp).
     bool CanWhiteForcePawnPromotionForRelaxation();
+    // The first test of both forms: a pawn on the seventh rank promotes at once safely.
+    bool CanWhitePawnPromoteSafelyAtOnce() const;
     BYTE CanWhiteForcePawnPromotionImpl(bool bRelaxed);
     // The key white figure of SH_KEYWHITEFIGURE (engine/heuristics/predicates/key_white_figure.cpp).
     bool FindKeyWhiteFigure();
@@ -1515,6 +1517,48 @@ struct TChessboard {
     bool IsMovedBlackQueenCapturable() const;
     bool IsQueenPawnCornerPattern() const;
     // --- end area: pattern tests, trial searches, blocking list, relaxation tests, key figure ---
+    // --- area: first-move preparation, automatic choice, relaxation ---
+    // (engine/heuristics/selection and engine/heuristics/relaxation)
+    // The root preparation of a solve: the first moves evaluated, the heuristics
+    // chosen, the moves ordered; answers how many to search (0: none), the first
+    // knownMates of them mate already.
+    BYTE PrepareFirstWhiteMoves(BYTE count, TMove* moves, BYTE& knownMates);
+    // The automatic choice; answers the result word for the status word.
+    WORD ChooseSpecialHeuristics(const std::map<std::int32_t, std::vector<TMove>>& firstMoves);
+    WORD ChooseHeuristicsByMaterial(BYTE mode, bool bRegisterAllowed, TTrialSearchCache* cache);
+    bool ApplyPreliminaryFFMHeuristics();
+    bool DetectSeaSnake(BYTE count, const TMove* moves);
+    bool DetectSeaSnakeAfterForcedLine();
+    // Dry run of the relaxation on copies: (steps, steps taken by the time rule).
+    std::pair<int, int> CountRelaxationSteps(bool bStop);
+    void LogRelaxSpecialHeuristics(bool bBefore) const;
+    bool DropFiguresFromUnblockList();
+    bool DropMinorPiecesFromUnblockList();
+    // The strictness of SH_ASSERTBLACKKINGSURROUNDED, and White's safe checks it looks at.
+    void ChooseSurroundedStrictness();
+    BYTE CollectSafeWhiteChecks(BYTE unused, TMove* out);
+    // A double check after which the black king stays boxed in.
+    bool HasDoubleCheckConfiningBlackKing();
+    // The edge tests of the relaxation.
+    bool IsLoneQueenEdgeSettingIntact();
+    bool ShouldSwitchToExtEdge();
+    bool SuitsAssertBlackKingSurrounded() const;
+    bool TrySetEdgeInclCorner();
+    // Services of the first-move preparation whose owners are the per-move
+    // evaluators and the pre-evaluation (engine/ordering/evaluator, engine/ordering/pretests).
+    std::int16_t EvaluateWhiteMoveForFirstMoves(struct TWhiteMoveEvaluation& record, bool bShallow, bool bDeep,
+                                                BYTE unused1, BYTE unused2);
+    BYTE CountWhiteAttacksAroundBlackKing() const;
+    BYTE CountBlackDefendersAroundBlackKing() const;
+    BYTE CountRookLineSquares(int square) const;
+    BYTE CountBishopLineSquares(int square) const;
+    bool IsQuietReplyThreatMove(const TMove& move);
+    bool IsPawnChainLockPosition() const;
+    BYTE CountSafeQuietThreats(BYTE count, const TMove* moves);
+    bool CanBishopReachZoneAroundSquare(int bishopSquare, int square) const;
+    bool CanBishopStepTowardsCentre(int bishopSquare) const;
+    int FindFirstWhiteBishop() const;
+    // --- end area: first-move preparation, automatic choice, relaxation ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");

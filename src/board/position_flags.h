@@ -25,9 +25,21 @@ constexpr void RestoreStatusWords(TChessboard& p, const TStatusWords& saved, WOR
 
 // ---- m_wStatus ----
 
+// The automatic choice of heuristics writes its result word into the root's
+// status word; besides the bits named below by their search meaning it sets these.
+// The first-move rule fired.
+inline constexpr WORD kStatusFirstMoveRule = 0x1;
+// White's material class for the heuristics is not zero.
+inline constexpr WORD kStatusWhiteMaterialClass = 0x100;
+// The Sea snake fields are incomplete: the closing pass without heuristics runs.
+inline constexpr WORD kStatusClosingPassForced = 0x200;
+// No black man can move, and White has two officers with a queen or rook among them.
+inline constexpr WORD kStatusNoMobileBlackMen = 0x4000;
 // White has no pawn that could promote soon; set by the white-move
 // pre-evaluation after a capture and inherited by the whole subtree.
 inline constexpr WORD kStatusNoPromotablePawn = 0x2;
+// At the root: the heuristics were chosen by material (few men on the board).
+inline constexpr WORD kStatusChosenByMaterial = 0x2;
 // Low material with the black king not blocked in (kept by the make-moves).
 inline constexpr WORD kStatusLowMaterial = 0x8;
 // A multithreading level may open with more than 10 plies left instead of more than 12.

@@ -19,6 +19,7 @@ void SetEngineSettings(const TEngineSettings& settings)
     LichessLevels = settings.shLichessLevels;
     WarningOnLichessDataRepetition = settings.bWarningOnLichessDataRepetition;
     PromptHeuristics = settings.bPromptHeuristics;
+    TryRelaxSpecialHeuristicsLog = settings.bTryRelaxSpecialHeuristicsLog;
     SetTablebaseHost(settings.strTablebaseHost);
 
     TRegisterSettings registers;
@@ -48,6 +49,7 @@ TEngineSettings GetEngineSettings()
     settings.shLichessLevels = LichessLevels;
     settings.bWarningOnLichessDataRepetition = WarningOnLichessDataRepetition;
     settings.bPromptHeuristics = PromptHeuristics;
+    settings.bTryRelaxSpecialHeuristicsLog = TryRelaxSpecialHeuristicsLog;
     settings.strTablebaseHost = TablebaseHost();
 
     const TRegisterSettings registers = GetRegisterSettings();

@@ -18,6 +18,7 @@ std::atomic<bool> LetAnalyzeTheSameMoveInTwoThreads{defaults::LetAnalyzeTheSameM
 std::atomic<std::int16_t> LichessLevels{defaults::LichessLevels};
 std::atomic<bool> WarningOnLichessDataRepetition{defaults::WarningOnLichessDataRepetition};
 std::atomic<bool> PromptHeuristics{defaults::PromptHeuristics};
+std::atomic<bool> TryRelaxSpecialHeuristicsLog{defaults::TryRelaxSpecialHeuristicsLog};
 std::atomic<bool> AskHeuristicsAtStart{false};
 
 namespace {

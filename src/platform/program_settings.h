@@ -31,6 +31,7 @@ inline constexpr bool LetAnalyzeTheSameMoveInTwoThreads = true;
 inline constexpr std::int16_t LichessLevels = 1;
 inline constexpr bool WarningOnLichessDataRepetition = false;
 inline constexpr bool PromptHeuristics = false;
+inline constexpr bool TryRelaxSpecialHeuristicsLog = false;
 } // namespace defaults
 
 // 0 Polish, 1 English, 2 Ukrainian; any other value reads as English.
@@ -52,6 +53,8 @@ extern std::atomic<bool> LetAnalyzeTheSameMoveInTwoThreads;
 // Negative: the online tablebase is not asked (unless a problem asks for it).
 extern std::atomic<std::int16_t> LichessLevels;
 extern std::atomic<bool> WarningOnLichessDataRepetition;
+// Each relaxation step of the heuristics writes its lines to "TryRelaxSpecialHeuristics.log".
+extern std::atomic<bool> TryRelaxSpecialHeuristicsLog;
 // Every solve asks the user for its heuristics before its first moves are searched.
 extern std::atomic<bool> PromptHeuristics;
 // The next solve asks once (a start that chooses the heuristics first); the solve lowers it.

@@ -378,13 +378,23 @@ public:
 
     // Flags of the solve runner and the searches; zero on a new problem.
     BYTE m_bMirrorPass = 0;            // the regression test's mirror pass runs
-    BYTE m_bPassWithoutHeuristics = 0; // the current pass runs without heuristics
-    BYTE m_bSolveCancelled = 0;        // the user cancelled the heuristics of the solve
+    // The closing pass without heuristics runs after the heuristic passes; a solve
+    // in quick mode clears it, the automatic choice may set it again.
+    BYTE m_bPassWithoutHeuristics = 1;
+    BYTE m_bSolveCancelled = 0; // the user cancelled the heuristics of the solve
     // Set while the heuristics dialog of a solve is open: its time limit waits for the user.
     std::atomic<BYTE> m_bHeuristicsDialogOpen{0};
     // STAND-IN: the solve starts from a later position of the problem's line; nothing
     // sets it until the solve runner's start from a later position is built.
     BYTE m_bFromLaterPosition = 0;
+    // The heuristics saved from the earlier solve were written back into that later position.
+    BYTE m_bSettingsReapplied = 0;
+    // Ticks of the search proper and of each relaxation step first reached in this solve
+    // (entry n for step n; the relaxation's time rule reads them).
+    std::uint64_t m_nSearchStartTick = 0;
+    std::array<std::uint64_t, 17> m_aRelaxStepTick{};
+    // Reply positions that the evaluations of two or more first moves listed.
+    std::set<TSquares64> m_sharedReplyBoards;
     // Set by TChessboardRegister::SetProblemPosition when the solved-sub-problems files
     // still have to be read; the shell reads them on display and clears it.
     BYTE m_bRegisterFilesPending = 0;

@@ -171,7 +171,8 @@ TEST_F(FindDialogTest, ATypedHeuristicIsSearchedAfterTheQuestion)
     const auto savedFolder = platform::ProgramFolder();
     platform::SetProgramFolder(folder.Path());
     TChessProblem* three = g_openCollection.m_problems.at(3);
-    three->GetStartPosition()->m_dwSpecialHeuristics = SH_ZUGZWANG;
+    // The root preparation chooses afresh: the problem's option puts the heuristic in the choice.
+    three->m_heuristicOptions[static_cast<std::int32_t>(SH_ZUGZWANG)] = "";
 
     {
         answer = wxCANCEL; // the question is declined: the dialog stays open, nothing searched

@@ -16,9 +16,13 @@ std::int64_t CountPrompt(TChessboard*, BYTE, const TMove*)
     return 1;
 }
 
-// A mate in 3 whose start position carries the mask (the automatic choice keeps it).
+// A mate in 3 whose start position gets the mask: the problem's options ask for each of its
+// heuristics, and the automatic choice applies them last.
 void SetUpProblem(TChessProblem& problem, const char* fen, DWORD mask)
 {
+    for (int i = 0; i < 32; ++i)
+        if (mask & (DWORD{1} << i))
+            problem.m_heuristicOptions[static_cast<std::int32_t>(DWORD{1} << i)] = "";
     problem.SetMateMoves(3);
     TChessboard* start = problem.GetStartPosition();
     bool castling = false, enPassant = false;
@@ -66,7 +70,9 @@ TEST(ProblemHeuristics, RelaxedHeuristicsAreWrittenAndThePromptStaysUnasked)
     const auto answer = MatchProblemHeuristics(problem, SH_KEEPKINGONTHEEDGE, 0, 1, true, false, true);
     engine_settings::PromptHeuristics = false;
     ASSERT_TRUE(answer);
-    EXPECT_EQ(*answer, "\tSH_DONTLETKINGMOVE"); // the strict edge heuristic by its own name
+    // The strict edge heuristic by its own name, then each relaxation step: the edge without
+    // "strict" (the king stands on the edge), then the extended edge.
+    EXPECT_EQ(*answer, "\tSH_DONTLETKINGMOVE\n\tSH_KEEPKINGONTHEEDGE\n\tSH_KEEPKINGWITHINEXTEDGE");
     EXPECT_EQ(g_prompts, 0);
     EXPECT_EQ(problem.m_pfnAskHeuristics, &CountPrompt);
 }

@@ -233,6 +233,8 @@ void StartPass(TChessProblem& problem)
             NotifySolver("Too many problems being solved at the same time.");
     }
     problem.m_bFullSearch = (!engine_settings::QuickMode || (problem.m_wOptions & PO_SAFEMODE)) ? 1 : 0;
+    // Quick mode skips the closing pass without heuristics; the choice may ask for it anyway.
+    problem.m_bPassWithoutHeuristics = problem.m_bFullSearch.load();
     ClearPerSolveFlags(problem);
     problem.m_bMirrored = 0;
 }

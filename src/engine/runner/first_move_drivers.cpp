@@ -364,6 +364,7 @@ private:
                 return static_cast<signed char>(proposal);
         }
         Q.m_nSolveStartTick = platform::GetTickCount64();
+        Q.m_nSearchStartTick = Q.m_nSolveStartTick;
         ApplyPreliminaryFFMHeuristics(R);
         X.m_abMoveCount[m_plies] = static_cast<BYTE>(m_count);
         X.m_apMoveList[m_plies] = m_moves;

@@ -115,6 +115,8 @@ struct TWorker {
         return true;
     }
 
+    bool bClosingPassSkipped = false;
+
     // One relaxation step; false when none is possible (pass mode 2 from then on).
     bool RelaxOneStep()
     {
@@ -123,9 +125,13 @@ struct TWorker {
         ++level;
         if (Q.m_bRelaxationStopped)
             return true;
+        const bool bHeuristicPassesRan = R.m_dwSpecialHeuristics != 0;
         const DWORD step = TryRelaxSpecialHeuristics(R);
         if (step == 0) {
             R.m_byPassMode = 2;
+            // Quick mode: the heuristic passes decide unless the closing pass is asked for.
+            if (bHeuristicPassesRan && !Q.m_bPassWithoutHeuristics)
+                bClosingPassSkipped = true;
             return false;
         }
         if (step & 0x80)
@@ -244,7 +250,7 @@ struct TWorker {
                 bAny = false;
                 continue;
             }
-            if (R.m_byPassMode == 2 && !X.m_bAllowSecondPass)
+            if (R.m_byPassMode == 2 && (!X.m_bAllowSecondPass || bClosingPassSkipped))
                 return;
             if (!PollBeforeMove())
                 return;

@@ -111,6 +111,14 @@ bool AdvancesUnstoppably(TChessboard& pos, int p)
 
 } // namespace
 
+bool TChessboard::CanWhitePawnPromoteSafelyAtOnce() const
+{
+    for (int p = 48; p < 56; ++p)
+        if (m_aBoard[p] == WHITE_PAWN && PromotesSafelyNow(*this, p))
+            return true;
+    return false;
+}
+
 BYTE TChessboard::CanWhiteForcePawnPromotion() { return CanWhiteForcePawnPromotionImpl(false); }
 
 bool TChessboard::CanWhiteForcePawnPromotionForRelaxation() { return CanWhiteForcePawnPromotionImpl(true) != 0; }
@@ -147,9 +155,8 @@ BYTE TChessboard::CanWhiteForcePawnPromotionImpl(bool bRelaxed)
         }
         return bAnyLegal ? 1 : 0;
     }
-    for (int p = 48; p < 56; ++p)
-        if (m_aBoard[p] == WHITE_PAWN && PromotesSafelyNow(*this, p))
-            return 1;
+    if (CanWhitePawnPromoteSafelyAtOnce())
+        return 1;
     if (m_chWhiteKingChecker != NO_CHECKER)
         return HasUnstoppableWhitePawnPromotion() ? 1 : 0;
     int p = 40;

@@ -1,23 +1,25 @@
 // Root steps that the single-thread solve entry and the first-move parallel
 // drivers share: the preparation of White's first moves, the relaxation of
 // the heuristics, the global-register decision and the pre-tests of a first
-// move. Defined with the solve entry (several still answer as stand-ins).
+// move. Defined with the solve entry unless noted (some still answer as stand-ins).
 #pragma once
 
 #include <utility>
 
 #include "board/chessboard.h"
 
-// Orders (and may filter) the first moves; answers how many keys it already
-// knows, standing first in the list.
+// The root preparation (engine/heuristics/selection): orders (and may filter)
+// the first moves, count in and out; answers how many keys it already knows,
+// standing first in the list.
 BYTE PrepareFirstWhiteMoves(TChessboard& root, BYTE& count, TMove* moves);
 // The heuristics request of the first-move preparation: when every solve or this one is to
 // ask, the problem's request is called; false when the user cancelled (the problem is then
 // marked cancelled and its solve stopped for every branch).
 bool AskForSolveHeuristics(TChessboard& root, BYTE count, const TMove* moves);
-// Relaxation steps of the root's heuristics: (all, marked).
-std::pair<int, int> CountRelaxationSteps(const TChessboard& root);
-// One relaxation step of the position's SH_ mask; 0 when none is left.
+// Relaxation steps of the root's heuristics, counted on copies: (all, taken by the time rule).
+std::pair<int, int> CountRelaxationSteps(TChessboard& root);
+// One relaxation step of the position's SH_ mask (engine/heuristics/relaxation):
+// 0 when none is left, 1 a step was taken, 0xFF a step of the time rule (bit 7).
 DWORD TryRelaxSpecialHeuristics(TChessboard& position);
 // Looks for a sea snake that applies after some of White's first moves; when found, the
 // problem's sea-snake move set holds those moves and the context the snake's squares.

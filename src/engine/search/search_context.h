@@ -269,6 +269,35 @@ struct TSearchContextBlock {
     BYTE m_ucUnblockMinorCount = 0;
     BYTE m_ucUnblockOmittedHeavyCount = 0;
 
+    // The first-move preparation, the automatic choice and the relaxation.
+    // One pass runs without the unblock list, which then comes back first.
+    BYTE m_bUnblockRestorePending = 0;
+    // The key white figure was dropped beside the strict edge and the unblock
+    // list: the next relaxation steps swap it with the unblock list.
+    BYTE m_bKeyFigureSwapPending = 0;
+    // Enclosed black figures that the unblock list sheds first, and their count.
+    BYTE m_aUnblockDropSquares[8] = {};
+    BYTE m_ucUnblockDropCount = 0;
+    // Early relaxation of the queen-check heuristic and of a strict edge chosen
+    // although the black king had a flight square.
+    BYTE m_bQueenCheckTwiceUndecided = 0;
+    BYTE m_bEdgeStrictWithFlights = 0;
+    // Black figures at the root less those listed immobile (may be negative).
+    signed char m_cRootFreeBlackFigures = 0;
+    BYTE m_ucMobileBlackMen = 0;
+    BYTE m_ucFFMCustomRelaxCount = 0;
+    // Sea snake: the dialog's check box, a user-set descriptor, fields left
+    // incomplete, dropping it needs no closing pass, the variant number.
+    BYTE m_bSeaSnakeEnabled = 1;
+    BYTE m_bSeaSnakeManual = 0;
+    BYTE m_bSeaSnakeIncomplete = 0;
+    BYTE m_bSeaSnakeNoClosingPass = 0;
+    signed char m_cSeaSnakeVariant = 0;
+    BYTE m_bBlackPawnsHeldByBishop = 0;
+    // Set while the first-move preparation runs (the depth counts nested runs);
+    // the searches below it skip the zugzwang triangles.
+    BYTE m_bFirstMovePreparation = 0;
+    BYTE m_ucFirstMovePreparationDepth = 0;
     // A pinned-rook try's root-filter search runs in this context (tries do not nest).
     BYTE m_bPinnedRookTryRunning = 0;
     // Plies left of the position whose queen square m_sqPinningQueen names.

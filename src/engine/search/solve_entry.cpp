@@ -38,17 +38,6 @@ platform::CriticalSection g_csHeuristicsSnapshot{4000};
 
 // ---- Services of other parts of the engine that are not built yet. ----
 
-// STAND-IN: the first-move preparation of the heuristic catalogue; until it is
-// built the list is only ordered by the cheap pre-scoring (the heuristics request
-// is already asked at its place), and no key is known.
-BYTE PrepareFirstWhiteMoves(TChessboard& root, BYTE& count, TMove* moves)
-{
-    count = root.PreScoreAndSortWhiteMoves(count, moves);
-    if (!AskForSolveHeuristics(root, count, moves))
-        count = 0;
-    return 0;
-}
-
 bool AskForSolveHeuristics(TChessboard& root, BYTE count, const TMove* moves)
 {
     // The one-time request is lowered whether or not it is the reason to ask.
@@ -65,21 +54,8 @@ bool AskForSolveHeuristics(TChessboard& root, BYTE count, const TMove* moves)
     return false;
 }
 
-// STAND-IN: no relaxation step is counted beyond the passes themselves.
-std::pair<int, int> CountRelaxationSteps(const TChessboard&) { return {0, 0}; }
-
-// STAND-IN: the relaxation of the heuristic catalogue; answers 0 (the mask
-// cannot be relaxed further) until it is built.
-DWORD TryRelaxSpecialHeuristics(TChessboard&) { return 0; }
-
-// STAND-IN: the sea-snake detection finds nothing until the sea-snake analysis is built.
-bool DetectSeaSnake(TChessboard&, BYTE, const TMove*) { return false; }
-
 // STAND-IN: the FindForcedMate pass finds no mate until the passes are built.
 BYTE FindMateFFMPass(TChessboard&) { return 0; }
-
-// STAND-IN: the preliminary FindForcedMate settings change nothing until built.
-void ApplyPreliminaryFFMHeuristics(TChessboard&) {}
 
 namespace {
 
@@ -429,6 +405,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
         // STAND-IN: the problem carries no early-return byte yet, so the early
         // return of a root with several forcing first moves is never taken.
         Q.m_nSolveStartTick = platform::GetTickCount64();
+        Q.m_nSearchStartTick = Q.m_nSolveStartTick;
         if (X.m_bPinnedRookTryFlag && R.MatchesQueenVsRookPattern(X.QueenVsRookPattern()))
             R.BringZugzwangTriangleMovesToFront(static_cast<BYTE>(count), moves);
         X.m_nPassMask = R.m_dwSpecialHeuristics;
@@ -521,14 +498,15 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
             if (bLimitSecondPass && !(R.m_dwSpecialHeuristics & kEdgeOrSurrounded))
                 break;
             restoreRoot();
-            if (R.m_dwSpecialHeuristics != 0) {
+            const bool bHeuristicPassesRan = R.m_dwSpecialHeuristics != 0;
+            if (bHeuristicPassesRan) {
                 if (reg != nullptr)
                     reg->RemoveDoubtful(R.m_dwSpecialHeuristics, R.m_dwHeurParams);
                 const bool bAllKeys = (Q.m_byLastSolveMode & SOLVEMODE_ALL_KEYS) || (Q.m_wOptions & PO_ALLSOLUTIONS);
                 if (plies > 1 && (bAllKeys || solutions.empty())) {
                     const DWORD relaxed = TryRelaxSpecialHeuristics(R);
                     if (relaxed != 0) {
-                        if (relaxed & 0x80000000u)
+                        if (relaxed & 0x80)
                             ++Q.m_nProgressPasses;
                         X.m_nPassMask = R.m_dwSpecialHeuristics;
                         R.m_byPassMode = 1;
@@ -538,6 +516,9 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
                     R.m_dwHeurParams = 0;
                 }
             }
+            // Quick mode: the heuristic passes decide unless the closing pass is asked for.
+            if (bHeuristicPassesRan && R.m_byPassMode == 2 && !Q.m_bPassWithoutHeuristics)
+                break;
         }
         if (R.m_byPassMode == 2 && !X.m_bAllowSecondPass)
             break;

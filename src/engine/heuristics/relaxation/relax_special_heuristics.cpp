@@ -1,0 +1,627 @@
+// One relaxation step of the special heuristics between two passes: a pass
+// under heuristics may prune the solution away, so after a failed pass one
+// heuristic is taken away, weakened, or the FindForcedMate level is raised.
+// The steps come in a fixed order; the first that applies ends the call.
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "board/attack_lists.h"
+#include "board/material_counts.h"
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "board/square_lists.h"
+#include "engine/heuristics/predicates/predicate_helpers.h"
+#include "engine/heuristics/relaxation/relaxation_log.h"
+#include "engine/search/root_services.h"
+#include "engine/search/search_context.h"
+#include "platform/ticks.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+// Results of one call.
+constexpr DWORD kNothingLeft = 0;
+constexpr DWORD kStepTaken = 1;
+constexpr DWORD kTimeRuleStep = 0xFF;
+
+// The FindForcedMate levels the steps name.
+constexpr BYTE kLevelCheckOnly = 2;
+constexpr BYTE kLevelMateInOne = 3;
+constexpr BYTE kLevelMateInOnePlus = 4;
+constexpr BYTE kLevelMateInTwo = 5;
+constexpr BYTE kLevelMateInTwoPlus = 6;
+
+// The time rule grants an additional step while the passes ended within this.
+constexpr std::uint64_t kTimeRuleLimitMs = 1000;
+constexpr std::uint64_t kTimeRuleNoteFromMs = 800;
+constexpr std::uint64_t kTimeRuleNoteToMs = 1200;
+
+std::atomic<std::uint16_t> g_timeRuleSpin{0};
+
+constexpr DWORD Bit(DWORD heuristic) { return heuristic; }
+
+bool Has(const TChessboard& p, DWORD bits) { return (p.m_dwSpecialHeuristics & bits) != 0; }
+void Add(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics |= bits; }
+void Remove(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics &= ~bits; }
+
+// The usual end of a step.
+DWORD EndStep(TChessboard& p)
+{
+    p.m_dwHeurParams = p.ComputeHeurParams();
+    return p.m_dwSpecialHeuristics != 0 ? kStepTaken : kNothingLeft;
+}
+
+int Flights(const TChessboard& p) { return CountBlackKingFlightSquaresLifted(p); }
+
+int FirstSquareOf(const TChessboard& p, BYTE man)
+{
+    for (int square = 0; square < 64; ++square)
+        if (p.m_aBoard[square] == man)
+            return square;
+    return 255;
+}
+
+// Neighbour squares of the black king on the board, and those holding black men.
+void CountKingNeighbours(const TChessboard& p, int& neighbours, int& blackMen)
+{
+    const int king = p.BlackKingSquare();
+    neighbours = blackMen = 0;
+    for (int square = 0; square < 64; ++square) {
+        if (square == king || KingDistance(square, king) != 1)
+            continue;
+        ++neighbours;
+        blackMen += IsBlackPiece(p.m_aBoard[square]) ? 1 : 0;
+    }
+}
+
+// ---- The time rule ----
+
+class TTimeRuleLock {
+public:
+    TTimeRuleLock()
+    {
+        unsigned attempts = 0;
+        while (g_timeRuleSpin.fetch_add(1) + 1 > 1) {
+            g_timeRuleSpin.fetch_sub(1);
+            if (++attempts % 100 == 0)
+                std::this_thread::yield();
+        }
+    }
+    ~TTimeRuleLock() { g_timeRuleSpin.fetch_sub(1); }
+    TTimeRuleLock(const TTimeRuleLock&) = delete;
+    TTimeRuleLock& operator=(const TTimeRuleLock&) = delete;
+};
+
+// May step n relax once more because the passes before it were quick? The
+// stamp table has entries 0..16: a later step has no stamp and is refused.
+bool GrantsTimeRuleStep(TChessboard& p, int n)
+{
+    TChessProblem* Q = p.m_pProblem;
+    if (Q == nullptr || n < 0 || n >= static_cast<int>(Q->m_aRelaxStepTick.size()))
+        return false;
+    std::uint64_t& stamp = Q->m_aRelaxStepTick[static_cast<std::size_t>(n)];
+    {
+        const TTimeRuleLock lock;
+        if (stamp < Q->m_nSolveStartTick || stamp == 0)
+            stamp = platform::GetTickCount64();
+    }
+    const std::uint64_t calcTime = stamp - Q->m_nSearchStartTick;
+    const bool bAccepted = calcTime < kTimeRuleLimitMs;
+    if (calcTime >= kTimeRuleNoteFromMs && calcTime <= kTimeRuleNoteToMs)
+        AppendRelaxationProgramLog("Time dependent relaxation near the limit: calcTime=" + std::to_string(calcTime) +
+                                   " msec.; limit=1000 msec. " +
+                                   (bAccepted ? "(additional relaxation accepted)" : "(additional relaxation refused)"));
+    const TSearchContext& X = *p.m_pSearchContext;
+    return bAccepted && X.m_nFFMLevel < kLevelMateInTwoPlus && (X.m_nFFMLevel != kLevelCheckOnly || p.m_nWhiteQueens == 0);
+}
+
+// ---- FindForcedMate branch ----
+
+// White is too weak, or too close to mate, for FindForcedMate to go on.
+bool GivesUpFindForcedMate(TChessboard& p)
+{
+    const int f = WhiteOfficers(p);
+    if (f < 2 || (f == 2 && p.m_nWhiteQueens != 0))
+        return true;
+    if (IsCornerSquare(p.BlackKingSquare()) && f >= 4 && p.HasWhiteLinePieceNextToBlackKing() &&
+        p.CountWhitePiecesWithinFourOfBlackKing() <= 1)
+        return true;
+    const int v = p.SumValueOfListedFiguresNextToSquare(p.BlackKingSquare());
+    if (v != 0 && BlackMaterialScore(p) - v < WhiteMaterialScore(p))
+        return true;
+    return p.m_nWhiteQueens != 0 && f >= 3 && p.HasMovableWhiteQueen() && p.HasWhiteMoveThreateningMateInOne();
+}
+
+DWORD RelaxFindForcedMate(TChessboard& p, int n)
+{
+    TSearchContext& X = *p.m_pSearchContext;
+    if (X.m_bFFMPreliminary) {
+        X.m_bFFMPreliminary = 0;
+        p.m_dwSpecialHeuristics = X.m_nSavedMaskFFM;
+    }
+    const int allowance = X.m_bFFMCustom ? X.m_ucFFMCustomRelaxCount : X.m_nFFMRelaxCount;
+    if (X.m_nFFMLevel - X.m_nFFMFirstLevel < allowance) {
+        ++X.m_nFFMLevel;
+        if (p.IsLoneQueenEdgeSettingIntact() && X.m_nFFMLevel == kLevelMateInOnePlus)
+            X.m_nFFMLevel = kLevelMateInTwo;
+        return EndStep(p);
+    }
+    const TChessProblem* Q = p.m_pProblem;
+    if (X.m_nFFMLevel == kLevelMateInTwo && p.m_nWhiteQueens == 0 &&
+        ((HasStatus(p, kStatusEarlyMultithreading) && p.m_nBlackQueens != 0) || p.m_shPliesAtStart <= 21)) {
+        X.m_nFFMLevel = kLevelMateInTwoPlus;
+        return EndStep(p);
+    }
+    if (X.m_nVerifyHeuristicsSource > 0) {
+        const WORD code = p.ChooseFindForcedMateSettings(static_cast<std::int16_t>(WhiteMaterialScore(p)),
+                                                         static_cast<std::int16_t>(BlackMaterialScore(p)),
+                                                         static_cast<BYTE>(Flights(p)));
+        if (code != 0) {
+            p.SetDefaultFindForcedMateSettings(code);
+            return EndStep(p);
+        }
+    }
+    if (!GivesUpFindForcedMate(p)) {
+        // The step stamps end with their table: a later step ends the relaxation.
+        if (Q == nullptr || n >= static_cast<int>(Q->m_aRelaxStepTick.size())) {
+            p.m_dwSpecialHeuristics = 0;
+            p.m_dwHeurParams = p.ComputeHeurParams();
+            return kNothingLeft;
+        }
+        if (GrantsTimeRuleStep(p, n)) {
+            ++X.m_nFFMLevel;
+            if (X.m_nFFMLevel == kLevelMateInOne || X.m_nFFMLevel == kLevelMateInTwo)
+                ++X.m_nFFMLevel;
+            p.m_dwHeurParams = p.ComputeHeurParams();
+            return p.m_dwSpecialHeuristics != 0 ? kTimeRuleStep : kNothingLeft;
+        }
+    }
+    if (X.m_bFFMCustom) {
+        X.m_bFFMCustom = 0;
+        X.m_nFFMLevel = X.m_nFFMFirstLevel;
+    } else {
+        Remove(p, SH_FINDFORCEDMATE);
+    }
+    return EndStep(p);
+}
+
+// ---- The unblock list ----
+
+void DropUnblockHeuristic(TChessboard& p)
+{
+    TSearchContext& X = *p.m_pSearchContext;
+    Remove(p, SH_DONTLETFIGUREUNBLOCK);
+    X.m_bApplyUnblockDynamically = 0;
+    X.m_bUnblockDynamicActive = 0;
+}
+
+DWORD UnblockListStep(TChessboard& p)
+{
+    TSearchContext& X = *p.m_pSearchContext;
+    if (!p.DropFiguresFromUnblockList()) {
+        DropUnblockHeuristic(p);
+        if (X.m_bHeuristicsFallback)
+            X.m_bUnblockRelaxedAway = 1;
+    }
+    return EndStep(p);
+}
+
+bool HasUnblockHeuristic(const TChessboard& p)
+{
+    return Has(p, SH_DONTLETFIGUREUNBLOCK) || p.m_pSearchContext->m_bUnblockDynamicActive;
+}
+
+// ---- The strict edge ----
+
+// The strict edge may allow exceptions (ALMOST_STRICT) in these positions.
+bool AllowsEdgeExceptions(TChessboard& p)
+{
+    const int whiteFigures = WhiteOfficers(p), blackFigures = BlackOfficers(p);
+    const bool bLoneQueen = whiteFigures == 1 && p.m_nWhiteQueens == 1;
+    const bool bOnEdge = BlackKingEdgeDistance(p) == 0;
+    if (bLoneQueen && blackFigures >= 2 && KingsDistance(p) == 2 && bOnEdge &&
+        p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank) && !p.CanBlackKingWalkTwoStepsAway())
+        return true;
+    int neighbours = 0, blackMen = 0;
+    CountKingNeighbours(p, neighbours, blackMen);
+    if (blackMen == neighbours - 1)
+        return true;
+    const int queen = FirstSquareOf(p, WHITE_QUEEN);
+    if (p.m_nWhiteQueens != 0 && queen < 64 && p.CountWhiteAttackersOfBlackKingZoneExclPawns() >= 2 &&
+        p.HasWhitePieceSafeMoveForRelaxation(queen) >= 2)
+        return true;
+    if (whiteFigures + blackFigures <= 3 && blackMen == neighbours - 2)
+        return true;
+    TSquareList24 mobile;
+    if (p.CountAndListMobileBlackMen(&mobile) == 1 && mobile.Count() >= 1) {
+        const int s = mobile[0];
+        if (p.m_aBoard[s] == BLACK_ROOK && KingDistance(s, p.BlackKingSquare()) <= 1 && p.m_nWhiteQueens == 1 &&
+            queen < 64 && p.CountMobileWhiteMenForRelaxation() <= 2 && p.HasWhitePieceSafeMoveForDefenceSearch(queen))
+            return true;
+    }
+    return false;
+}
+
+// Answers the step's result, or nothing to pass on to the next steps.
+std::optional<DWORD> StrictEdgeSteps(TChessboard& p, bool bRestored)
+{
+    TSearchContext& X = *p.m_pSearchContext;
+    if (Has(p, SH_DONTLETFIGUREUNBLOCK) && !bRestored && WhiteOfficers(p) == 1 && X.m_nBlockingFigures > 2) {
+        Remove(p, SH_DONTLETFIGUREUNBLOCK);
+        X.m_bUnblockRestorePending = 1;
+        p.m_dwHeurParams = p.ComputeHeurParams();
+        return kStepTaken;
+    }
+    if (X.m_bEdgeAlmostStrict == 0 && AllowsEdgeExceptions(p)) {
+        X.m_bEdgeAlmostStrict = 1;
+        p.m_dwHeurParams = p.ComputeHeurParams();
+        return kStepTaken;
+    }
+    if (BlackKingEdgeDistance(p) == 0) {
+        X.m_bEdgeStrict = 0;
+        if (X.m_ucMobileBlackMen >= 2) {
+            const bool bHeavyPair = !HasStatus(p, kStatusChosenByMaterial) &&
+                                    p.m_nWhiteQueens + p.m_nWhiteRooks == 2 && p.m_nWhiteBishops != 0 &&
+                                    !p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank);
+            if (bHeavyPair || p.SuitsAssertBlackKingSurrounded()) {
+                Remove(p, SH_KEEPKINGONTHEEDGE);
+                Add(p, SH_ASSERTBLACKKINGSURROUNDED);
+            }
+        }
+        p.m_dwHeurParams = p.ComputeHeurParams();
+        return kStepTaken;
+    }
+    return std::nullopt;
+}
+
+// ---- The edge ----
+
+// White pawns in the box around the black king that a king without flights faces.
+int CountWhitePawnsInKingBox(const TChessboard& p)
+{
+    const int f = p.m_byBlackKingFile, r = p.m_byBlackKingRank;
+    int lo = std::max(r - 3, 0);
+    if (lo == 2)
+        lo = 1;
+    int count = 0;
+    for (int file = std::max(f - 3, 0); file <= std::min(f + 3, 7); ++file)
+        for (int rank = lo; rank <= std::min(r + 3, 7); ++rank)
+            count += p.m_aBoard[MakeSquare(file, rank)] == WHITE_PAWN ? 1 : 0;
+    return count;
+}
+
+void SwitchToExtEdge(TChessboard& p)
+{
+    Add(p, SH_KEEPKINGWITHINEXTEDGE);
+    p.TrySetEdgeInclCorner();
+}
+
+bool ShouldSwitchAfterEdge(TChessboard& p)
+{
+    if (!HasStatus(p, kStatusChosenByMaterial))
+        return p.ShouldSwitchToExtEdge();
+    if (p.m_nWhiteQueens + p.m_nWhiteRooks == 0)
+        return p.CanWhiteForcePawnPromotion() != 0;
+    return !(p.m_nWhiteQueens != 0 && p.m_nWhiteRooks != 0 && p.m_nBlackRooks != 0 && p.m_nBlackQueens != 0);
+}
+
+void EdgeClosingRules(TChessboard& p, int e)
+{
+    const int flights = Flights(p);
+    const int whiteFigures = WhiteOfficers(p);
+    if (!Has(p, SH_KEEPKINGWITHINEXTEDGE) && whiteFigures >= 2) {
+        int men = 0;
+        for (const BYTE square : p.m_aBoard)
+            men += square != PIECE_EMPTY;
+        const bool bWeakMinor = whiteFigures <= 2 && p.m_nWhiteQueens + p.m_nWhiteRooks == 0 &&
+                                (KingsDistance(p) > 2 || (p.m_nWhiteKnights == 2 && p.m_nWhitePawns == 0));
+        if (flights <= 2 && men > 4 && !bWeakMinor)
+            Add(p, SH_ASSERTBLACKKINGSURROUNDED);
+    }
+    if (HasStatus(p, kStatusChosenByMaterial) && e <= 1 && !Has(p, SH_ASSERTBLACKKINGSURROUNDED))
+        SwitchToExtEdge(p);
+    if (!Has(p, SH_KEEPKINGWITHINEXTEDGE) && flights <= 1)
+        Add(p, SH_ASSERTBLACKKINGSURROUNDED);
+}
+
+DWORD EdgeStep(TChessboard& p)
+{
+    Remove(p, SH_KEEPKINGONTHEEDGE);
+    const int e = BlackKingEdgeDistance(p);
+    bool bSwitch = e == 1;
+    if (e == 0) {
+        if (WhiteOfficers(p) != 0 || p.CanWhiteForcePawnPromotionForRelaxation()) {
+            bSwitch = true;
+        } else {
+            if (Flights(p) <= 1 && p.m_nWhitePawns != 0 && CountWhitePawnsInKingBox(p) >= 5) {
+                Add(p, SH_ASSERTBLACKKINGSURROUNDED);
+                p.m_dwHeurParams = p.ComputeHeurParams();
+                return kStepTaken;
+            }
+            return EndStep(p);
+        }
+    }
+    if (bSwitch && ShouldSwitchAfterEdge(p))
+        SwitchToExtEdge(p);
+    EdgeClosingRules(p, e);
+    return EndStep(p);
+}
+
+// ---- The ordered steps ----
+
+// SH_DONTLOSEANYFIGURES stays for now: a bare black king surrounded by a few
+// white figures without a promotion in time.
+bool KeepsDontLoseAnyFigures(TChessboard& p)
+{
+    if (!HasStatus(p, kStatusBareBlackKing) || !Has(p, SH_ASSERTBLACKKINGSURROUNDED))
+        return false;
+    if (p.m_nWhiteQueens + p.m_nWhiteRooks != 0 || WhiteOfficers(p) > 3)
+        return false;
+    for (int square = 0; square < 64; ++square)
+        if (p.m_aBoard[square] == WHITE_PAWN && p.CanWhitePawnPromoteInTime(square))
+            return false;
+    return true;
+}
+
+// The unblock heuristic may stay in place of the extended edge's last step.
+bool LeavesUnblockForExtEdge(TChessboard& p)
+{
+    if (!Has(p, SH_KEEPKINGWITHINEXTEDGE) || p.CountMobileBlackPieces() > 0)
+        return false;
+    const int king = p.BlackKingSquare();
+    BYTE guards[kMaxAttackListEntries];
+    const BYTE n = p.ListUnpinnedBlackAttackersExceptKing(SquareFile(king), SquareRank(king), guards);
+    for (BYTE i = 0; i < n; ++i)
+        if (PieceType(p.m_aBoard[guards[i] & 63]) != TYPE_PAWN)
+            return false;
+    return !p.HasMobileBlackPawnDefendedByPiece();
+}
+
+DWORD ExtEdgeStep(TChessboard& p)
+{
+    TSearchContext& X = *p.m_pSearchContext;
+    if (X.m_bExtEdgeStrict) {
+        X.m_bExtEdgeStrict = 0;
+        return EndStep(p);
+    }
+    Remove(p, SH_KEEPKINGWITHINEXTEDGE);
+    if (Flights(p) <= 1 || p.TestLoneWhiteQueenAroundBlackKing())
+        Add(p, SH_ASSERTBLACKKINGSURROUNDED);
+    return EndStep(p);
+}
+
+DWORD OrderedSteps(TChessboard& p, bool bRestored)
+{
+    TSearchContext& X = *p.m_pSearchContext;
+    TChessProblem* Q = p.m_pProblem;
+    for (const DWORD first : {Bit(SH_SWEEPINGWHITEROOK), Bit(SH_ZUGZWANG)})
+        if (Has(p, first)) {
+            Remove(p, first);
+            return EndStep(p);
+        }
+    if (Has(p, SH_SEASNAKE)) {
+        Remove(p, SH_SEASNAKE);
+        p.m_dwHeurParams = p.ComputeHeurParams();
+        if (!X.m_bSeaSnakeNoClosingPass && Q != nullptr)
+            Q->m_bPassWithoutHeuristics = 1;
+        return p.m_dwSpecialHeuristics != 0 ? kStepTaken : kNothingLeft;
+    }
+    if (Has(p, SH_ONECOLORPLAYPOSSIBLE)) {
+        Remove(p, SH_ONECOLORPLAYPOSSIBLE);
+        SetOneColourMode(p, ONE_COLOUR_OFF);
+        return EndStep(p);
+    }
+    if (Has(p, SH_KEEPKINGNEARCORNER)) {
+        Remove(p, SH_KEEPKINGNEARCORNER);
+        return EndStep(p);
+    }
+    if (Has(p, SH_KEEPKINGONTHEEDGE) && X.m_bEdgeStrict && X.m_bEdgeAlmostStrict && X.m_bEdgeStrictWithFlights) {
+        Remove(p, SH_KEEPKINGONTHEEDGE);
+        Add(p, SH_ASSERTBLACKKINGSURROUNDED);
+        p.m_dwHeurParams = p.ComputeHeurParams();
+        return kStepTaken;
+    }
+    if ((X.m_bUnblockPartialDrop || HasUnblockHeuristic(p)) && X.m_cRootFreeBlackFigures > 2)
+        return UnblockListStep(p);
+    if (Has(p, SH_DONTLEAVEMAINDIAGONAL)) {
+        Remove(p, SH_DONTLEAVEMAINDIAGONAL);
+        return EndStep(p);
+    }
+    const bool bEdgeAndUnblock = Has(p, SH_KEEPKINGONTHEEDGE) && Has(p, SH_DONTLETFIGUREUNBLOCK) && X.m_bEdgeStrict;
+    if (Has(p, SH_KEYWHITEFIGURE) && WhiteOfficers(p) >= 2 && IsCornerSquare(p.BlackKingSquare()) &&
+        p.IsBlackKingRingHeldByBlackMen()) {
+        Remove(p, SH_KEYWHITEFIGURE);
+        if (bEdgeAndUnblock)
+            X.m_bKeyFigureSwapPending = 1;
+        return EndStep(p);
+    }
+    if (Has(p, SH_KEEPKINGONTHEEDGE) && X.m_bEdgeStrict)
+        if (const std::optional<DWORD> result = StrictEdgeSteps(p, bRestored))
+            return *result;
+    if (X.m_bUnblockPartialDrop && HasUnblockHeuristic(p))
+        return UnblockListStep(p);
+    if (Has(p, SH_KEYWHITEFIGURE)) {
+        Remove(p, SH_KEYWHITEFIGURE);
+        if (bEdgeAndUnblock)
+            X.m_bKeyFigureSwapPending = 1;
+        p.m_dwHeurParams = p.ComputeHeurParams();
+        return kStepTaken;
+    }
+    if (X.m_bQueenCheckTwiceUndecided && Has(p, SH_DONTLETBLACKQUEENCHECKTWICE)) {
+        Remove(p, SH_DONTLETBLACKQUEENCHECKTWICE);
+        return EndStep(p);
+    }
+    if (X.m_bPromotedQueenWhiteStrong && Has(p, SH_DONTLETPROMOTEDQUEENMOVE)) {
+        Remove(p, SH_DONTLETPROMOTEDQUEENMOVE);
+        return EndStep(p);
+    }
+    if (X.m_nBlockingFigures != 0 && X.m_nEffParam == 0) {
+        X.m_nEffParam = 1;
+        p.m_dwHeurParams = p.ComputeHeurParams();
+        return kStepTaken;
+    }
+    if (Has(p, SH_SINGLEQUEENMATE)) {
+        Remove(p, SH_SINGLEQUEENMATE);
+        return EndStep(p);
+    }
+    if (Has(p, SH_DONTLOSEANYFIGURES) && !KeepsDontLoseAnyFigures(p)) {
+        Remove(p, SH_DONTLOSEANYFIGURES);
+        return EndStep(p);
+    }
+    if (Has(p, SH_ASSERTBLACKKINGSURROUNDED)) {
+        if (X.m_bSurroundedStrict)
+            X.m_bSurroundedStrict = 0;
+        else
+            Remove(p, SH_ASSERTBLACKKINGSURROUNDED);
+        return EndStep(p);
+    }
+    if (Has(p, SH_KEEPKINGONTHEEDGE))
+        return EdgeStep(p);
+    if (HasUnblockHeuristic(p) && !LeavesUnblockForExtEdge(p)) {
+        if (!p.DropMinorPiecesFromUnblockList())
+            DropUnblockHeuristic(p);
+        return EndStep(p);
+    }
+    if (Has(p, SH_KEEPKINGWITHINEXTEDGE))
+        return ExtEdgeStep(p);
+    for (const DWORD last : {Bit(SH_DONTLETBLACKQUEENCHECKTWICE), Bit(SH_SKIPWORSTWHITEMOVES),
+                             Bit(SH_SAVEQUEENROOK), Bit(SH_AREKINGSNEAR)})
+        if (Has(p, last)) {
+            Remove(p, last);
+            return EndStep(p);
+        }
+    p.m_dwSpecialHeuristics = 0;
+    p.m_dwHeurParams = p.ComputeHeurParams();
+    return kNothingLeft;
+}
+
+// Black to move: the parent relaxes, and the position takes over its heuristics.
+DWORD RelaxThroughParent(TChessboard& p)
+{
+    if (p.m_pParent == nullptr)
+        return kNothingLeft;
+    const TChessboard saved = p;
+    TChessboard& parent = const_cast<TChessboard&>(*p.m_pParent);
+    const DWORD r = TryRelaxSpecialHeuristics(parent);
+    p = saved;
+    if (r == kNothingLeft) {
+        p.m_dwSpecialHeuristics = 0;
+    } else {
+        p.m_dwSpecialHeuristics = parent.m_dwSpecialHeuristics;
+        p.m_dwHeurParams = parent.m_dwHeurParams;
+    }
+    p.m_dwHeurParams = p.ComputeHeurParams();
+    return r;
+}
+
+// A pending swap of the key white figure and the unblock list; answers a
+// result when the swap itself is the step.
+std::optional<DWORD> SwapKeyFigureAndUnblock(TChessboard& p)
+{
+    TSearchContext& X = *p.m_pSearchContext;
+    if (!X.m_bKeyFigureSwapPending)
+        return std::nullopt;
+    if (Has(p, SH_DONTLETFIGUREUNBLOCK)) {
+        Remove(p, SH_DONTLETFIGUREUNBLOCK);
+        Add(p, SH_KEYWHITEFIGURE);
+        p.m_dwHeurParams = p.ComputeHeurParams();
+        return kStepTaken;
+    }
+    Add(p, SH_DONTLETFIGUREUNBLOCK);
+    Remove(p, SH_KEYWHITEFIGURE);
+    X.m_bKeyFigureSwapPending = 0;
+    return std::nullopt;
+}
+
+} // namespace
+
+DWORD TryRelaxSpecialHeuristics(TChessboard& p)
+{
+    if (p.m_pSearchContext == nullptr)
+        return kNothingLeft;
+    const TRelaxationLogScope log(p);
+    TSearchContext& X = *p.m_pSearchContext;
+    X.m_bUnblockRelaxedAway = 0;
+    if (!X.m_bRelaxHeuristics) {
+        p.m_dwSpecialHeuristics = 0;
+        p.m_dwHeurParams = 0;
+        return kNothingLeft;
+    }
+    if (!p.IsWhiteToMove())
+        return RelaxThroughParent(p);
+
+    X.m_nRelaxationStep = static_cast<BYTE>(X.m_nRelaxationStep + 1);
+    const int n = X.m_nRelaxationStep;
+    bool bRestored = false;
+    if (X.m_bUnblockRestorePending) {
+        X.m_bUnblockRestorePending = 0;
+        Add(p, SH_DONTLETFIGUREUNBLOCK);
+        bRestored = true;
+    }
+    if (const std::optional<DWORD> swapped = SwapKeyFigureAndUnblock(p))
+        return *swapped;
+    if (Has(p, SH_FINDFORCEDMATE))
+        return RelaxFindForcedMate(p, n);
+    return OrderedSteps(p, bRestored);
+}
+
+bool TChessboard::DropFiguresFromUnblockList()
+{
+    TSearchContext* X = m_pSearchContext;
+    if (X == nullptr || X->m_ucUnblockDropCount == 0 || X->m_nBlockingFigures == 0)
+        return false;
+    bool bDropped = false;
+    for (int i = 0; i < X->m_ucUnblockDropCount && i < static_cast<int>(sizeof X->m_aUnblockDropSquares); ++i) {
+        const BYTE square = X->m_aUnblockDropSquares[i];
+        const int count = std::min<int>(X->m_nBlockingFigures, sizeof X->m_aBlockingFigureSquares);
+        BYTE* const list = X->m_aBlockingFigureSquares;
+        BYTE* const found = std::find(list, list + count, square);
+        if (found == list + count)
+            continue;
+        std::swap(*found, list[count - 1]);
+        if (!bDropped)
+            X->m_nBlockingFiguresSaved = X->m_nBlockingFigures;
+        bDropped = true;
+        --X->m_nBlockingFigures;
+    }
+    X->m_ucUnblockDropCount = 0;
+    return bDropped && X->m_nBlockingFigures > 0;
+}
+
+bool TChessboard::DropMinorPiecesFromUnblockList()
+{
+    TSearchContext* X = m_pSearchContext;
+    if (X == nullptr || X->m_nBlockingFigures <= 1 || (m_pProblem != nullptr && m_pProblem->m_bFromLaterPosition))
+        return false;
+    std::set<BYTE> kept;
+    bool bQueen = false, bMinor = false;
+    const int count = std::min<int>(X->m_nBlockingFigures, sizeof X->m_aBlockingFigureSquares);
+    for (int i = 0; i < count; ++i) {
+        const BYTE square = X->m_aBlockingFigureSquares[i];
+        const BYTE man = square < 64 ? m_aBoard[square] : BYTE{PIECE_EMPTY};
+        if (man == BLACK_BISHOP || man == BLACK_KNIGHT) {
+            bMinor = true;
+            continue;
+        }
+        bQueen = bQueen || man == BLACK_QUEEN;
+        kept.insert(square);
+    }
+    if (!bQueen || !bMinor)
+        return false;
+    X->m_nBlockingFiguresSaved = X->m_nBlockingFigures;
+    X->m_nBlockingFigures = 0;
+    std::fill(std::begin(m_aBlockingFigureSquares), std::end(m_aBlockingFigureSquares), BYTE{255});
+    std::fill(std::begin(X->m_aBlockingFigureSquares), std::end(X->m_aBlockingFigureSquares), BYTE{0});
+    for (const BYTE square : kept) {
+        m_aBlockingFigureSquares[X->m_nBlockingFigures] = square;
+        X->m_aBlockingFigureSquares[X->m_nBlockingFigures] = square;
+        ++X->m_nBlockingFigures;
+    }
+    X->m_ucUnblockMinorCount = 0;
+    return true;
+}

@@ -1,0 +1,45 @@
+// The relaxation's log file and the program log lines of its time rule.
+#pragma once
+
+#include <string>
+
+#include "board/chessboard.h"
+
+// The file the relaxation writes its BEFORE and AFTER lines to while the
+// setting TryRelaxSpecialHeuristicsLog is on.
+inline constexpr const char* kRelaxationLogFile = "TryRelaxSpecialHeuristics.log";
+
+// One line of the relaxation log, without its newline: time, "BEFORE" or
+// "AFTER ", the branch id and the mask text, as "%s %s th=%s %s".
+std::string FormatRelaxationLogLine(const std::string& time, bool bBefore, int branchId, const std::string& mask);
+
+// Writes the AFTER line of a relaxation call on every way out of it.
+class TRelaxationLogScope {
+public:
+    explicit TRelaxationLogScope(const TChessboard& position);
+    ~TRelaxationLogScope();
+    TRelaxationLogScope(const TRelaxationLogScope&) = delete;
+    TRelaxationLogScope& operator=(const TRelaxationLogScope&) = delete;
+
+private:
+    const TChessboard& m_position;
+};
+
+// Keeps the calls of a dry count of the relaxation steps on this thread out of
+// both logs: they show the steps the passes take.
+class TRelaxationLogMute {
+public:
+    TRelaxationLogMute();
+    ~TRelaxationLogMute();
+    TRelaxationLogMute(const TRelaxationLogMute&) = delete;
+    TRelaxationLogMute& operator=(const TRelaxationLogMute&) = delete;
+
+private:
+    bool m_bWasMuted;
+};
+
+// The program log the time rule writes to; the shell installs it. Without
+// it the lines are not kept.
+using TProgramLogAppend = void (*)(const std::string& line);
+void SetRelaxationProgramLog(TProgramLogAppend append);
+void AppendRelaxationProgramLog(const std::string& line);

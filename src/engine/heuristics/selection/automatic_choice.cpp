@@ -1,0 +1,153 @@
+// The driver of the automatic choice of the special heuristics: the reset of
+// the search context for a fresh choice, the shared values, the branch
+// between the few-men choice by material and the full rule sequence, and the
+// result word. The rules themselves live with their groups.
+#include "engine/heuristics/selection/automatic_choice.h"
+
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/predicates/predicate_helpers.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+// The context as a fresh choice needs it. Parameters that no rule writes keep
+// these values; the unblock list, the key field and figure, the extended-edge
+// distances and the FindForcedMate levels keep the values they had.
+void ResetContextForChoice(TChessboard& position)
+{
+    TSearchContext& X = *position.m_pSearchContext;
+    X.m_pRootBoard = &position;
+    X.ResetPlyArrays();
+    X.m_shSideIndex = 0xFFFF;
+
+    X.m_bEdgeStrict = 1;
+    X.m_bEdgeAlmostStrict = 0;
+    X.m_bExtEdgeStrict = 0;
+    X.m_bSurroundedStrict = 0;
+    X.m_cNearCornerLimit = 0;
+    X.m_ucExtEdgeC = 0;
+    X.m_bExtEdgeA = 0;
+    X.m_bEdgeInclCorner = 0;
+    X.m_ucDontLoseAnyFiguresMode = 0;
+    X.m_bSaveQueenRookGeneral = 1;
+    X.m_sqMainDiagonal = 0xFF;
+    X.m_nVerifyHeuristicsSource = -1;
+
+    X.m_bApplyUnblockDynamically = 1;
+    X.m_bUnblockDynamicActive = 0;
+    X.m_bUnblockRelaxedAway = 0;
+    X.m_bUnblockRestorePending = 0;
+    X.m_bKeyFigureSwapPending = 0;
+    X.m_bUnblockPawnsAllowed = 0;
+    X.m_bUnblockListAtRoot = 0;
+
+    X.m_nRelaxationStep = 0;
+    X.m_bQueenCheckTwiceUndecided = 0;
+    X.m_bEdgeStrictWithFlights = 0;
+    X.m_bPromotedQueenWhiteStrong = 0;
+    X.m_bEdgeRelaxedByMaterial = 0;
+    X.m_bUnblockPartialDrop = 0;
+    X.m_ucUnblockDropCount = 0;
+    X.m_bKingOnEdgeFirst = 0;
+
+    X.m_bSeaSnakeManual = 0;
+    X.m_bSeaSnakeIncomplete = 0;
+    X.m_bSeaSnakeNoClosingPass = 0;
+    X.m_cSeaSnakeVariant = 0;
+    if (TChessProblem* Q = position.m_pProblem)
+        Q->m_seaSnakeMoves.clear();
+
+    X.m_nSingleQueenPatternMode = 0xFF;
+    X.m_aSingleQueenStayList.Clear();
+    X.m_aSingleQueenSecondList.Clear();
+
+    X.m_bBlackPawnsHeldByBishop = 0;
+    X.m_pfnMaterialGainTest = nullptr;
+}
+
+void ApplyProblemOptions(TChessboard& position)
+{
+    TChessProblem::ApplyHeuristicOptions(position.m_pProblem, &position);
+    position.m_dwHeurParams = position.ComputeHeurParams();
+}
+
+// Few men: the heuristics come from the material rules.
+WORD ChooseForFewMen(TChessboard& position, TChoiceRun& run)
+{
+    const WORD loneBishop = run.result & kStatusShortQuickerMate;
+    WORD result = position.ChooseHeuristicsByMaterial(1, run.bRegisterAtStart, &run.cache);
+    result = static_cast<WORD>(result | loneBishop);
+    if (run.bSingleQueenSquares)
+        position.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_AREKINGSNEAR);
+    if (position.m_nBlackQueens != 0 && (position.m_dwSpecialHeuristics & SH_DONTLETBLACKQUEENCHECKTWICE) &&
+        position.TestDontLetBlackQueenCheckTwice() == 0)
+        position.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_DONTLETBLACKQUEENCHECKTWICE);
+    ApplyProblemOptions(position);
+    return result;
+}
+
+} // namespace
+
+TChoiceValues ComputeChoiceValues(const TChessboard& p)
+{
+    TChoiceValues v;
+    v.wq = p.m_nWhiteQueens;
+    v.wr = p.m_nWhiteRooks;
+    v.wb = p.m_nWhiteBishops;
+    v.wn = p.m_nWhiteKnights;
+    v.wp = p.m_nWhitePawns;
+    v.bq = p.m_nBlackQueens;
+    v.br = p.m_nBlackRooks;
+    v.bb = p.m_nBlackBishops;
+    v.bn = p.m_nBlackKnights;
+    v.bp = p.m_nBlackPawns;
+    v.queens = v.wq;
+    v.heavy = v.wq + v.wr;
+    v.officers = v.wq + v.wr + v.wb + v.wn;
+    v.blackOfficers = v.bq + v.br + v.bb + v.bn;
+    BYTE men = 0, pawns = 0, whiteMen = 0, whitePawns = 0;
+    p.CountMenByKind(men, pawns, whiteMen, whitePawns);
+    v.men = men;
+    v.pawns = pawns;
+    v.whiteMen = whiteMen;
+    v.whitePawns = whitePawns;
+    v.blackMen = men - whiteMen;
+    v.flights = CountBlackKingFlightSquaresLifted(p);
+    v.whiteMaterial = static_cast<WORD>(WhiteMaterialScore(p));
+    v.blackMaterial = static_cast<WORD>(BlackMaterialScore(p));
+    v.edgeDistance = BlackKingEdgeDistance(p);
+    v.bCorner = IsCornerSquare(p.BlackKingSquare());
+    v.kingDistance = KingsDistance(p);
+    return v;
+}
+
+WORD TChessboard::ChooseSpecialHeuristics(const std::map<std::int32_t, std::vector<TMove>>& firstMoves)
+{
+    if (m_pSearchContext == nullptr)
+        return 0;
+    TChoiceRun run(firstMoves);
+    run.bRegisterAtStart = HasStatus(*this, kStatusGlobalRegister);
+    ResetContextForChoice(*this);
+    run.values = ComputeChoiceValues(*this);
+
+    ApplyOpeningRules(*this, run);
+    if (run.values.men + run.values.pawns < 8)
+        return ChooseForFewMen(*this, run);
+
+    ApplyFullSequenceOpeningRules(*this, run);
+    ApplyMaterialGuardRules(*this, run);
+    ApplyEdgeRules(*this, run);
+    ApplyClosingRulesToFirstMoveRule(*this, run);
+    if (firstMoves.empty()) {
+        ApplyProblemOptions(*this);
+        return run.result;
+    }
+    ApplyRestOfClosingRules(*this, run);
+    m_dwHeurParams = ComputeHeurParams();
+    if (run.bRegisterAtStart)
+        run.result = static_cast<WORD>(run.result | kStatusGlobalRegister);
+    return run.result;
+}

@@ -1,0 +1,5 @@
+// The edge rules of the automatic choice.
+#include "engine/heuristics/selection/automatic_choice.h"
+
+// STAND-IN: chooses nothing until the edge rules are built.
+void ApplyEdgeRules(TChessboard&, TChoiceRun&) {}

@@ -1,0 +1,33 @@
+// Scores of White's first moves and the order in which the solve tries them.
+#pragma once
+
+#include <map>
+#include <set>
+
+#include "engine/heuristics/selection/automatic_choice.h"
+#include "problems/chess_problem.h"
+
+// Marks in a first move's flag byte: the move leaves Black at most one
+// answer; a quiet move whose threat Black must answer.
+inline constexpr BYTE kFirstMoveFewAnswers = 0x80;
+inline constexpr BYTE kFirstMoveQuietThreat = 0x40;
+
+// What one preparation of the first moves keeps between its steps.
+struct TFirstMovePreparation {
+    TFirstMoveMap answers;    // the answer map: key -> moves
+    TFirstMoveMap firstMoves; // the first-move map the automatic choice reads
+    std::map<TMove, BYTE, TMoveIdentityLess> checkLevels;
+    std::map<TSquares64, std::set<TMove, TMoveIdentityLess>> boardGroups;
+    std::set<TMove, TMoveIdentityLess> zugzwangTargets;
+    bool bPromotion = false;        // a white pawn on the seventh rank promotes at once safely
+    bool bSeaSnakeDetected = false; // the Sea snake was detected by this preparation
+};
+
+// Evaluates and scores each move, filling the maps and the problem's sets.
+void ScoreFirstWhiteMoves(TChessboard& root, BYTE count, TMove* moves, TFirstMovePreparation& prep);
+// Puts the moves in the order the solve tries them; answers how many to
+// search. knownMates is set to the number of leading moves that mate already.
+BYTE OrderFirstWhiteMoves(TChessboard& root, BYTE count, TMove* moves, BYTE& knownMates, TFirstMovePreparation& prep);
+// The answer count under which the answer map files the move; throws
+// "Error in GetAnswerCountFromMap!" when it is not filed.
+std::int32_t GetAnswerCountFromMap(const TMove& move, const TFirstMoveMap& answers);

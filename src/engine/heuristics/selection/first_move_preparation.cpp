@@ -1,0 +1,254 @@
+// The root preparation of a solve: everything that depends on the whole
+// problem rather than on one node. It leaves at once when the material cannot
+// mate, lets the global register decide, scores the first moves, runs the
+// automatic choice of heuristics, offers them to the user when asked to,
+// detects the Sea snake and orders the moves.
+#include <algorithm>
+
+#include "board/material_counts.h"
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/relaxation/relaxation_log.h"
+#include "engine/heuristics/selection/first_move_order.h"
+#include "engine/search/move_list_routines.h"
+#include "engine/search/root_services.h"
+#include "engine/search/search_context.h"
+#include "platform/program_settings.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+// Marks the context as preparing for the length of the preparation; the
+// searches below it see the marks.
+class TPreparationScope {
+public:
+    explicit TPreparationScope(TSearchContext& X) : m_X(X), m_saved(X.m_bFirstMovePreparation)
+    {
+        m_X.m_bFirstMovePreparation = 1;
+        ++m_X.m_ucFirstMovePreparationDepth;
+    }
+    ~TPreparationScope()
+    {
+        --m_X.m_ucFirstMovePreparationDepth;
+        m_X.m_bFirstMovePreparation = m_saved;
+    }
+    TPreparationScope(const TPreparationScope&) = delete;
+    TPreparationScope& operator=(const TPreparationScope&) = delete;
+
+private:
+    TSearchContext& m_X;
+    BYTE m_saved;
+};
+
+// A solve continued from a later position with the earlier settings written back.
+bool KeepsReappliedSettings(const TChessProblem* Q)
+{
+    return Q != nullptr && Q->m_bFromLaterPosition && Q->m_bSettingsReapplied;
+}
+
+// The heuristics start empty; the unblock list starts with the walled-in figures.
+void ClearHeuristics(TChessboard& p)
+{
+    TSearchContext& X = *p.m_pSearchContext;
+    p.m_dwSpecialHeuristics = 0;
+    p.m_dwHeurParams = 0;
+    SetOneColourMode(p, ONE_COLOUR_OFF);
+    X.m_nBlockingFigures = 0;
+    X.m_nImmobileFigures = 0;
+    BYTE squares[8] = {};
+    const BYTE found = p.FindImmobileBlackPieces(squares, 0);
+    // The list holds eight: the first eight found stand in it.
+    const BYTE kept = std::min<BYTE>(found, static_cast<BYTE>(sizeof squares));
+    std::copy(squares, squares + kept, X.m_aBlockingFigureSquares);
+    X.m_nBlockingFigures = kept;
+}
+
+// King and bishops of one colour (or a single bishop) cannot mate a bare king.
+bool IsMaterialInsufficient(const TChessboard& p)
+{
+    if (BlackOfficers(p) + p.m_nBlackPawns != 0)
+        return false;
+    if (p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteKnights + p.m_nWhitePawns != 0)
+        return false;
+    if (p.m_nWhiteBishops < 2)
+        return true;
+    int colours = 0;
+    for (int square = 0; square < 64; ++square)
+        if (p.m_aBoard[square] == WHITE_BISHOP)
+            colours |= 1 << ((SquareFile(square) + SquareRank(square)) & 1);
+    return colours != 3;
+}
+
+bool UsesTablebaseLevels(const TChessboard& p)
+{
+    const TChessProblem* Q = p.m_pProblem;
+    return engine_settings::LichessLevels.load() >= 1 || (Q != nullptr && Q->m_shLichessLevelsOption >= 1);
+}
+
+// STAND-IN: the cached tablebase answers are not handed to the engine yet;
+// the list stays whole until the engine can read them.
+void KeepTablebaseWinningFirstMoves(TChessboard&, BYTE&, TMove*) {}
+
+// The register decision and the cached tablebase answers may cut the list.
+void FilterByRegisterAndTablebase(TChessboard& p, BYTE& count, TMove* moves)
+{
+    if (!UsesTablebaseLevels(p))
+        return;
+    DecideGlobalRegisterPermission(p, p.m_shPliesLeft);
+    int men = 0;
+    for (const BYTE square : p.m_aBoard)
+        men += square != PIECE_EMPTY;
+    if (!HasStatus(p, kStatusGlobalRegister) && men < 8)
+        KeepTablebaseWinningFirstMoves(p, count, moves);
+}
+
+void CollectZugzwangTargets(TChessboard& p, TFirstMovePreparation& prep)
+{
+    const TChessProblem* Q = p.m_pProblem;
+    if (Q == nullptr || !Q->HasPositionMapEntryWithEqualCounts())
+        return;
+    TMove toward[kMaxMapMoves];
+    const BYTE n = p.CollectMovesTowardMapPositions(toward);
+    prep.zugzwangTargets.insert(toward, toward + n);
+}
+
+void RecordSharedReplyBoards(TChessboard& p, const TFirstMovePreparation& prep)
+{
+    TChessProblem* Q = p.m_pProblem;
+    if (Q == nullptr)
+        return;
+    for (const auto& [board, group] : prep.boardGroups)
+        if (group.size() >= 2)
+            Q->m_sharedReplyBoards.insert(board);
+}
+
+void DetectSeaSnakeAtRoot(TChessboard& p, BYTE count, TMove* moves, TFirstMovePreparation& prep)
+{
+    const TSearchContext& X = *p.m_pSearchContext;
+    if ((p.m_dwSpecialHeuristics & SH_SEASNAKE) || !X.m_bSeaSnakeEnabled || p.m_shPliesLeft < 15)
+        return;
+    prep.bSeaSnakeDetected = p.DetectSeaSnake(count, moves) || p.DetectSeaSnakeAfterForcedLine();
+    if (!prep.bSeaSnakeDetected)
+        return;
+    p.m_dwSpecialHeuristics = (p.m_dwSpecialHeuristics | SH_SEASNAKE) & ~static_cast<DWORD>(SH_KEYWHITEFIGURE | SH_FINDFORCEDMATE);
+    p.m_dwHeurParams = p.ComputeHeurParams();
+}
+
+// A solve continued from a later position counts its passes afresh.
+void CountPassesFromLaterPosition(TChessboard& p)
+{
+    TChessProblem& Q = *p.m_pProblem;
+    const auto [steps, marked] = p.CountRelaxationSteps(false);
+    (void)marked;
+    Q.m_nProcessed = 0;
+    Q.m_nProgressPasses = static_cast<std::uint64_t>(steps + 1 + (p.m_pSearchContext->m_bAllowSecondPass ? 1 : 0));
+}
+
+} // namespace
+
+BYTE TChessboard::PrepareFirstWhiteMoves(BYTE count, TMove* moves, BYTE& knownMates)
+{
+    knownMates = 0;
+    if (m_pSearchContext == nullptr)
+        return count;
+    TSearchContext& X = *m_pSearchContext;
+    const TPreparationScope scope(X);
+    TChessProblem* Q = m_pProblem;
+    const bool bKeepSettings = KeepsReappliedSettings(Q);
+
+    if (!bKeepSettings)
+        ClearHeuristics(*this);
+    if (IsMaterialInsufficient(*this))
+        return 0;
+    FilterByRegisterAndTablebase(*this, count, moves);
+
+    TFirstMovePreparation prep;
+    prep.bPromotion = CanWhitePawnPromoteSafelyAtOnce();
+    ScoreFirstWhiteMoves(*this, count, moves, prep);
+
+    if (!bKeepSettings) {
+        m_wStatus = ChooseSpecialHeuristics(prep.firstMoves);
+        if (Q != nullptr && Q->m_bFromLaterPosition)
+            CountPassesFromLaterPosition(*this);
+    }
+    DecideGlobalRegisterPermission(*this, m_shPliesLeft);
+    if (!AskForSolveHeuristics(*this, count, moves))
+        return 0;
+    CollectZugzwangTargets(*this, prep);
+    RecordSharedReplyBoards(*this, prep);
+    DetectSeaSnakeAtRoot(*this, count, moves, prep);
+    if (!(m_dwSpecialHeuristics & SH_SEASNAKE) && X.m_bSeaSnakeIncomplete) {
+        SetStatus(*this, kStatusClosingPassForced);
+        if (Q != nullptr)
+            Q->m_bPassWithoutHeuristics = 1;
+    }
+    return OrderFirstWhiteMoves(*this, count, moves, knownMates, prep);
+}
+
+bool TChessboard::ApplyPreliminaryFFMHeuristics()
+{
+    TSearchContext* X = m_pSearchContext;
+    if (X == nullptr || !X->m_bFFMPreliminary || !(m_dwSpecialHeuristics & SH_FINDFORCEDMATE))
+        return false;
+    X->m_nSavedMaskFFM = m_dwSpecialHeuristics;
+    m_dwSpecialHeuristics =
+        (m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED)) |
+        SH_KEEPKINGWITHINEXTEDGE;
+    m_dwHeurParams = ComputeHeurParams();
+    return true;
+}
+
+std::pair<int, int> TChessboard::CountRelaxationSteps(bool bStop)
+{
+    if (m_pSearchContext == nullptr)
+        return {0, 0};
+    TSearchContext& X = *m_pSearchContext;
+    TChessProblem* Q = m_pProblem;
+    // Everything the relaxation changes: the position, the context's plain
+    // member block, the closing-pass byte and the step stamps.
+    const TChessboard savedPosition = *this;
+    const TSearchContextBlock savedBlock = X;
+    const BYTE savedClosingPass = Q != nullptr ? Q->m_bPassWithoutHeuristics : 0;
+    std::array<std::uint64_t, 17> savedTicks{};
+    if (Q != nullptr)
+        savedTicks = Q->m_aRelaxStepTick;
+
+    if (X.m_bFFMPreliminary && (m_dwSpecialHeuristics & SH_FINDFORCEDMATE))
+        ApplyPreliminaryFFMHeuristics();
+    const TRelaxationLogMute mute;
+    int steps = 0, marked = 0;
+    // Every step moves the mask towards empty; the bound only guards a fault.
+    constexpr int kMostSteps = 255;
+    while (steps < kMostSteps) {
+        const DWORD result = TryRelaxSpecialHeuristics(*this);
+        if (result == 0)
+            break;
+        ++steps;
+        if (result & 0x80)
+            ++marked;
+        if (bStop && !(m_dwSpecialHeuristics & (SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED)))
+            break;
+    }
+
+    *this = savedPosition;
+    static_cast<TSearchContextBlock&>(X) = savedBlock;
+    if (Q != nullptr) {
+        Q->m_bPassWithoutHeuristics = savedClosingPass;
+        Q->m_aRelaxStepTick = savedTicks;
+    }
+    return {steps, marked};
+}
+
+// ---- The root steps as the solve entry and the first-move drivers call them ----
+
+BYTE PrepareFirstWhiteMoves(TChessboard& root, BYTE& count, TMove* moves)
+{
+    BYTE known = 0;
+    count = root.PrepareFirstWhiteMoves(count, moves, known);
+    return known;
+}
+
+std::pair<int, int> CountRelaxationSteps(TChessboard& root) { return root.CountRelaxationSteps(false); }
+
+void ApplyPreliminaryFFMHeuristics(TChessboard& root) { root.ApplyPreliminaryFFMHeuristics(); }

@@ -1,0 +1,11 @@
+// Detection of the Sea snake position type at the root.
+#include "board/chessboard.h"
+#include "engine/search/root_services.h"
+
+// STAND-IN: no Sea snake is detected until the detection is built.
+bool TChessboard::DetectSeaSnake(BYTE, const TMove*) { return false; }
+
+// STAND-IN: no Sea snake is detected after a forced line until the detection is built.
+bool TChessboard::DetectSeaSnakeAfterForcedLine() { return false; }
+
+bool DetectSeaSnake(TChessboard& root, BYTE count, const TMove* moves) { return root.DetectSeaSnake(count, moves); }

@@ -1,0 +1,144 @@
+// Whether SH_ASSERTBLACKKINGSURROUNDED runs strict: the black king must be
+// hemmed in closely, or a safe check must take its last flight square and
+// leave Black one saving reply next to his king.
+#include "board/move_list.h"
+#include "board/movegen_partial.h"
+#include "board/position_flags.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/predicates/predicate_helpers.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+
+namespace {
+
+int WhiteOfficerCount(const TChessboard& p)
+{
+    return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights;
+}
+
+bool IsTightlyHemmedIn(const TChessboard& p)
+{
+    const int a = p.CountBlackPiecesAdjacentToBlackKing();
+    const int w = p.CountWhiteAttackedSquaresAround(p.m_byBlackKingFile, p.m_byBlackKingRank);
+    if (BlackKingEdgeDistance(p) != 0)
+        return a >= 4 && w >= 5 && (WhiteOfficerCount(p) > 2 || p.CountFreeSquaresInBlackKingOuterRing() < 7);
+    return a >= 3 && CountBlackKingFlightSquaresLifted(p) == 0 && WhiteOfficerCount(p) > 2 &&
+           p.CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing() >= 3 && p.CountFreeSquaresInBlackKingOuterRing() < 3;
+}
+
+// A safe check takes the last flight square and leaves one saving reply next to the king.
+bool HasCheckLeavingOneReplyBesideKing(TChessboard& p)
+{
+    TMove checks[kMaxMoves];
+    const BYTE n = p.CollectSafeWhiteChecks(255, checks);
+    const int king = p.BlackKingSquare();
+    for (BYTE i = 0; i < n; ++i) {
+        if (p.CountBlackKingFlightSquaresAfterMove(checks[i]) != 0)
+            continue;
+        TChessboard* child = PrepareChildSlot(p);
+        TMove move = checks[i];
+        if (child == nullptr || !child->MakeWhiteMove(move))
+            continue;
+        TMove reply{};
+        // A 2 (no saving reply) leaves no reply to judge: only a single one counts.
+        if (child->FindSingleBlackReplyAvoidingMateInOne(reply, 255) == 1 && KingDistance(reply.to, king) == 1)
+            return true;
+    }
+    return false;
+}
+
+// A white king step gives check only by uncovering a rook, bishop or queen
+// behind it on its line to the black king.
+bool IsDiscoveringKingStep(const TChessboard& p, const TMove& m)
+{
+    const int king = p.BlackKingSquare();
+    const int df = Sign(SquareFile(king) - SquareFile(m.from)), dr = Sign(SquareRank(king) - SquareRank(m.from));
+    const int fd = SquareFile(king) - SquareFile(m.from), rd = SquareRank(king) - SquareRank(m.from);
+    if (!(fd == 0 || rd == 0 || fd == rd || fd == -rd) || !IsPathClear(p.m_aBoard, m.from, king))
+        return false;
+    if (IsMoveAlongDirection(m, df, dr))
+        return false;
+    for (int f = SquareFile(m.from) - df, r = SquareRank(m.from) - dr; f >= 0 && f < 8 && r >= 0 && r < 8;
+         f -= df, r -= dr) {
+        const BYTE man = p.m_aBoard[MakeSquare(f, r)];
+        if (man == PIECE_EMPTY)
+            continue;
+        const bool bStraight = df == 0 || dr == 0;
+        return man == WHITE_QUEEN || man == (bStraight ? WHITE_ROOK : WHITE_BISHOP);
+    }
+    return false;
+}
+
+bool IsSafeCheck(TChessboard& child, const TMove& m)
+{
+    const int checker = child.m_chBlackKingChecker;
+    const int king = child.BlackKingSquare();
+    if (checker == m.to || checker == NO_CHECKER) {
+        const int f = SquareFile(m.to), r = SquareRank(m.to);
+        if (KingDistance(m.to, king) == 1 && !child.IsSquareAttackedByWhite(f, r))
+            return false;
+        BYTE attacker = 0;
+        if (child.FindUnpinnedBlackAttackerExceptKing(f, r, &attacker))
+            return false;
+        if (child.m_aBoard[m.to] == WHITE_PAWN && SquareRank(m.from) == 1 && SquareRank(m.to) == 3) {
+            for (const int side : {-1, 1}) {
+                const int beside = f + side;
+                if (beside < 0 || beside > 7 || child.m_aBoard[MakeSquare(beside, 3)] != BLACK_PAWN)
+                    continue;
+                const TMove enPassant{static_cast<BYTE>(MakeSquare(beside, 3)), static_cast<BYTE>(MakeSquare(f, 2)), 0, 0};
+                if (!child.DoesBlackEnPassantExposeKing(enPassant))
+                    return false;
+            }
+        }
+        return true;
+    }
+    if (KingDistance(m.to, king) != 1)
+        return true;
+    TChessboard lifted = child;
+    lifted.m_aBoard[king] = PIECE_EMPTY;
+    return lifted.IsSquareAttackedByWhiteScanningLines(SquareFile(m.to), SquareRank(m.to));
+}
+
+} // namespace
+
+void TChessboard::ChooseSurroundedStrictness()
+{
+    if (m_pSearchContext == nullptr || BlackKingSquare() < 0)
+        return;
+    const int f = CountBlackKingFlightSquaresLifted(*this);
+    if ((f == 0 && IsTightlyHemmedIn(*this)) || (f == 1 && HasCheckLeavingOneReplyBesideKing(*this)))
+        m_pSearchContext->m_bSurroundedStrict = 1;
+}
+
+BYTE TChessboard::CollectSafeWhiteChecks(BYTE, TMove* out)
+{
+    if (m_pSearchContext == nullptr || BlackKingSquare() < 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return 0;
+    if (!IsWhiteToMove()) {
+        // Black in check cannot pass: no check of White's to look at.
+        if (m_chBlackKingChecker != NO_CHECKER)
+            return 0;
+        TChessboard* passed = PrepareChildSlot(*this);
+        if (passed == nullptr || m_shPliesLeft == 0)
+            return 0;
+        const BYTE king = static_cast<BYTE>(BlackKingSquare());
+        --passed->m_shPliesLeft;
+        passed->m_LastMove = TMove{king, king, 0, 0};
+        return passed->CollectSafeWhiteChecks(255, out);
+    }
+    TMove checks[kMaxMoves];
+    const BYTE n = GenerateWhiteCheckingMoves(checks);
+    BYTE safe = 0;
+    for (BYTE i = 0; i < n; ++i) {
+        const TMove& m = checks[i];
+        if (m_aBoard[m.from] == WHITE_KING && KingDistance(m.from, m.to) == 1 && !IsDiscoveringKingStep(*this, m))
+            continue;
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove played = m;
+        if (child == nullptr || !child->MakeWhiteMove(played))
+            continue;
+        if (IsSafeCheck(*child, m))
+            out[safe++] = m;
+    }
+    return safe;
+}

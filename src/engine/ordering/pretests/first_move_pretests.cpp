@@ -1,0 +1,91 @@
+// Tests of the white-move pre-evaluation and of the first-move preparation.
+#include "board/attack_lists.h"
+#include "board/chessboard.h"
+#include "board/square_geometry.h"
+
+namespace {
+
+// Sum of the attackers that an attack list gives over the squares at king
+// distance 1 or 2 from the black king.
+template <typename List>
+BYTE SumAroundBlackKing(const TChessboard& p, List list)
+{
+    const int king = p.BlackKingSquare();
+    if (king < 0)
+        return 0;
+    int sum = 0;
+    BYTE out[kMaxAttackListEntries];
+    for (int rank = SquareRank(king) - 2; rank <= SquareRank(king) + 2; ++rank)
+        for (int file = SquareFile(king) - 2; file <= SquareFile(king) + 2; ++file)
+            if (file >= 0 && file < 8 && rank >= 0 && rank < 8 && (file != SquareFile(king) || rank != SquareRank(king)))
+                sum += (p.*list)(file, rank, out);
+    return static_cast<BYTE>(sum > 255 ? 255 : sum);
+}
+
+// Empty squares along the given directions from the square, each line up to
+// and including its first man.
+int CountLineSquares(const TChessboard& p, int square, const int (&steps)[4][2])
+{
+    int count = 0;
+    for (const auto& step : steps) {
+        int file = SquareFile(square) + step[0], rank = SquareRank(square) + step[1];
+        for (; file >= 0 && file < 8 && rank >= 0 && rank < 8; file += step[0], rank += step[1]) {
+            ++count;
+            if (p.m_aBoard[MakeSquare(file, rank)] != PIECE_EMPTY)
+                break;
+        }
+    }
+    return count;
+}
+
+constexpr int kRookSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+constexpr int kBishopSteps[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+
+} // namespace
+
+BYTE TChessboard::CountWhiteAttacksAroundBlackKing() const
+{
+    return SumAroundBlackKing(*this, &TChessboard::ListUnpinnedWhiteAttackersExceptKing);
+}
+
+BYTE TChessboard::CountBlackDefendersAroundBlackKing() const
+{
+    return SumAroundBlackKing(*this, &TChessboard::ListUnpinnedBlackAttackersExceptKing);
+}
+
+// STAND-IN: the squares a rook on the square reaches, each line up to its
+// first man, until the pre-evaluation's line counts are built.
+BYTE TChessboard::CountRookLineSquares(int square) const
+{
+    return static_cast<BYTE>(CountLineSquares(*this, square, kRookSteps));
+}
+
+// STAND-IN: the diagonal twin of CountRookLineSquares.
+BYTE TChessboard::CountBishopLineSquares(int square) const
+{
+    return static_cast<BYTE>(CountLineSquares(*this, square, kBishopSteps));
+}
+
+// STAND-IN: no quiet move is seen as a threat that Black must answer, until
+// the pre-evaluation's threat test is built.
+bool TChessboard::IsQuietReplyThreatMove(const TMove&) { return false; }
+
+// STAND-IN: no pawn-chain lock is recognised until its owner is built.
+bool TChessboard::IsPawnChainLockPosition() const { return false; }
+
+// STAND-IN: no quiet threat is counted until its owner is built.
+BYTE TChessboard::CountSafeQuietThreats(BYTE, const TMove*) { return 0; }
+
+// STAND-IN: a bishop is taken to reach the black king's zone and to step
+// towards the centre until the bishop tests of the evaluators are built, so
+// that only a locked-in bishop chooses the engine order.
+bool TChessboard::CanBishopReachZoneAroundSquare(int, int) const { return true; }
+bool TChessboard::CanBishopStepTowardsCentre(int) const { return true; }
+
+int TChessboard::FindFirstWhiteBishop() const
+{
+    for (int square = 0; square < 64; ++square)
+        if (m_aBoard[square] == WHITE_BISHOP)
+            return square;
+    return -1;
+}

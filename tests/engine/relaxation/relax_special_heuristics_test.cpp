@@ -1,0 +1,350 @@
+// The relaxation of the special heuristics: one step per call in the fixed
+// order, the FindForcedMate levels and the time rule, the unblock-list drops,
+// a Black-to-move position relaxing through its parent, and the log.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "board/legality.h"
+#include "board/special_heuristics.h"
+#include "engine/search/solve_entry.h"
+#include "engine/heuristics/relaxation/relaxation_log.h"
+#include "engine/search/root_services.h"
+#include "platform/program_settings.h"
+#include "support/mate_search_setup.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+struct TRelaxation {
+    matesearch::TSearchSetup setup;
+    TChessboard& R = setup.root;
+    TSearchContext& X() { return *setup.context; }
+    TChessProblem& Q() { return *setup.problem; }
+
+    explicit TRelaxation(const std::string& fen, int n = 8) { EXPECT_TRUE(setup.SetUp(fen, n, 1)); }
+    void Mask(DWORD mask)
+    {
+        R.m_dwSpecialHeuristics = mask;
+        R.m_dwHeurParams = R.ComputeHeurParams();
+    }
+    DWORD Relax() { return TryRelaxSpecialHeuristics(R); }
+};
+
+constexpr const char* kLoneQueen = "7k/8/5K2/8/8/8/8/Q7 w - - 0 1";
+constexpr const char* kRooksAndBishop = "8/8/8/3k4/8/8/8/RR1BK3 w - - 0 1";
+
+TEST(RelaxSpecialHeuristics, TheLastBitsGoOnePerCallAndTheEmptyMaskEndsTheRelaxation)
+{
+    TRelaxation t(kLoneQueen);
+    t.Mask(SH_DONTLETBLACKQUEENCHECKTWICE | SH_SAVEQUEENROOK | SH_AREKINGSNEAR);
+    EXPECT_EQ(t.Relax(), 1u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_SAVEQUEENROOK | SH_AREKINGSNEAR});
+    EXPECT_EQ(t.Relax(), 1u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_AREKINGSNEAR});
+    EXPECT_EQ(t.Relax(), 0u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, 0u);
+    EXPECT_EQ(t.X().m_nRelaxationStep, 3);
+}
+
+TEST(RelaxSpecialHeuristics, ABitNoStepNamesGoesWithEverythingElseAtOnce)
+{
+    TRelaxation t(kLoneQueen);
+    t.Mask(SH_KEYFIELD);
+    EXPECT_EQ(t.Relax(), 0u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, 0u);
+}
+
+TEST(RelaxSpecialHeuristics, StrictSurroundedKingTakesTwoCalls)
+{
+    TRelaxation t(kLoneQueen);
+    t.Mask(SH_ASSERTBLACKKINGSURROUNDED);
+    t.X().m_bSurroundedStrict = 1;
+    EXPECT_EQ(t.Relax(), 1u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_ASSERTBLACKKINGSURROUNDED});
+    EXPECT_EQ(t.X().m_bSurroundedStrict, 0);
+    EXPECT_EQ(t.Relax(), 0u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, 0u);
+}
+
+TEST(RelaxSpecialHeuristics, RelaxationSwitchedOffClearsTheMask)
+{
+    TRelaxation t(kLoneQueen);
+    t.Mask(SH_KEEPKINGONTHEEDGE | SH_AREKINGSNEAR);
+    t.X().m_bRelaxHeuristics = 0;
+    EXPECT_EQ(t.Relax(), 0u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, 0u);
+    EXPECT_EQ(t.R.m_dwHeurParams, 0u);
+}
+
+TEST(RelaxSpecialHeuristics, SpentFindForcedMateGoesBeforeTheEdge)
+{
+    TRelaxation t(kLoneQueen);
+    t.X().m_nFFMLevel = 2;
+    t.X().m_nFFMFirstLevel = 2;
+    t.X().m_nFFMRelaxCount = 0;
+    t.X().m_bEdgeStrict = 0;
+    t.Mask(SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE);
+    EXPECT_EQ(t.Relax(), 1u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE});
+    t.Relax();
+    EXPECT_FALSE(t.R.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE);
+}
+
+TEST(RelaxSpecialHeuristics, CustomFindForcedMateStartsTheLevelsAgain)
+{
+    TRelaxation t(kLoneQueen);
+    t.X().m_bFFMCustom = 1;
+    t.X().m_ucFFMCustomRelaxCount = 0;
+    t.X().m_nFFMFirstLevel = 2;
+    t.X().m_nFFMLevel = 3;
+    t.Mask(SH_FINDFORCEDMATE);
+    EXPECT_EQ(t.Relax(), 1u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_FINDFORCEDMATE});
+    EXPECT_EQ(t.X().m_bFFMCustom, 0);
+    EXPECT_EQ(t.X().m_nFFMLevel, 2);
+}
+
+TEST(RelaxSpecialHeuristics, TheLoneQueenSkipsLevelMateInOnePlus)
+{
+    // White: king and queen; the black king on the edge with no figure of its own.
+    TRelaxation t(kLoneQueen);
+    t.X().m_nImmobileBlackPieces = 0;
+    t.X().m_nFFMFirstLevel = 2;
+    t.X().m_nFFMRelaxCount = 2;
+    t.X().m_nFFMLevel = 2;
+    t.Mask(SH_FINDFORCEDMATE);
+    EXPECT_EQ(t.Relax(), 1u);
+    EXPECT_EQ(t.X().m_nFFMLevel, 3);
+    EXPECT_EQ(t.Relax(), 1u);
+    EXPECT_EQ(t.X().m_nFFMLevel, 5);
+}
+
+// The program log lines of the time rule, kept by the test.
+std::vector<std::string> g_programLog;
+void KeepProgramLogLine(const std::string& line) { g_programLog.push_back(line); }
+
+TEST(RelaxSpecialHeuristics, TimeRuleGrantsAStepOnlyWhileThePassesWereQuick)
+{
+    const struct {
+        std::uint64_t calcTime;
+        DWORD result;
+        const char* line;
+    } cases[] = {
+        {799, 0xFF, nullptr},
+        {800, 0xFF, "Time dependent relaxation near the limit: calcTime=800 msec.; limit=1000 msec. "
+                    "(additional relaxation accepted)"},
+        {1000, 1, "Time dependent relaxation near the limit: calcTime=1000 msec.; limit=1000 msec. "
+                  "(additional relaxation refused)"},
+        {1200, 1, "Time dependent relaxation near the limit: calcTime=1200 msec.; limit=1000 msec. "
+                  "(additional relaxation refused)"},
+        {1201, 1, nullptr},
+    };
+    SetRelaxationProgramLog(KeepProgramLogLine);
+    for (const auto& c : cases) {
+        g_programLog.clear();
+        // White: two rooks and a bishop, no queen; FindForcedMate at level 2 with its allowance spent.
+        TRelaxation t(kRooksAndBishop);
+        t.X().m_nFFMFirstLevel = 2;
+        t.X().m_nFFMLevel = 2;
+        t.X().m_nFFMRelaxCount = 0;
+        t.Q().m_nSolveStartTick = 1;
+        t.Q().m_nSearchStartTick = 5000;
+        t.Q().m_aRelaxStepTick[1] = 5000 + c.calcTime;
+        t.Mask(SH_FINDFORCEDMATE | SH_AREKINGSNEAR);
+        EXPECT_EQ(t.Relax(), c.result) << c.calcTime;
+        if (c.result == 0xFF) {
+            EXPECT_EQ(t.X().m_nFFMLevel, 4) << "level 3 is passed over";
+            EXPECT_TRUE(t.R.m_dwSpecialHeuristics & SH_FINDFORCEDMATE);
+        } else {
+            EXPECT_FALSE(t.R.m_dwSpecialHeuristics & SH_FINDFORCEDMATE);
+        }
+        ASSERT_EQ(g_programLog.size(), c.line != nullptr ? 1u : 0u) << c.calcTime;
+        if (c.line != nullptr)
+            EXPECT_EQ(g_programLog[0], c.line);
+    }
+    SetRelaxationProgramLog(nullptr);
+}
+
+TEST(RelaxSpecialHeuristics, AStepPastTheStampTableEndsTheRelaxation)
+{
+    TRelaxation t(kRooksAndBishop);
+    t.X().m_nFFMFirstLevel = 2;
+    t.X().m_nFFMLevel = 2;
+    t.X().m_nRelaxationStep = 16;
+    t.Mask(SH_FINDFORCEDMATE | SH_AREKINGSNEAR);
+    EXPECT_EQ(t.Relax(), 0u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, 0u);
+    for (const std::uint64_t stamp : t.Q().m_aRelaxStepTick)
+        EXPECT_EQ(stamp, 0u);
+}
+
+TEST(RelaxSpecialHeuristics, APendingRestorePutsTheUnblockListBackAndGoesOn)
+{
+    TRelaxation t(kLoneQueen);
+    t.X().m_bUnblockRestorePending = 1;
+    t.Mask(SH_ASSERTBLACKKINGSURROUNDED);
+    EXPECT_EQ(t.Relax(), 1u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_DONTLETFIGUREUNBLOCK});
+    EXPECT_EQ(t.X().m_bUnblockRestorePending, 0);
+}
+
+TEST(RelaxSpecialHeuristics, DroppedFiguresMoveBehindTheCount)
+{
+    TRelaxation t(kLoneQueen);
+    const BYTE listed[] = {Sq("a8"), Sq("b8"), Sq("c8"), Sq("d8")};
+    std::copy(std::begin(listed), std::end(listed), t.X().m_aBlockingFigureSquares);
+    t.X().m_nBlockingFigures = 4;
+    t.X().m_aUnblockDropSquares[0] = Sq("b8");
+    t.X().m_aUnblockDropSquares[1] = Sq("d8");
+    t.X().m_ucUnblockDropCount = 2;
+    EXPECT_TRUE(t.R.DropFiguresFromUnblockList());
+    EXPECT_EQ(t.X().m_nBlockingFigures, 2);
+    EXPECT_EQ(t.X().m_nBlockingFiguresSaved, 4);
+    const BYTE expected[] = {Sq("a8"), Sq("c8"), Sq("d8"), Sq("b8")};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(t.X().m_aBlockingFigureSquares[i], expected[i]) << i;
+    EXPECT_EQ(t.X().m_ucUnblockDropCount, 0);
+    EXPECT_FALSE(t.R.DropFiguresFromUnblockList()) << "nothing left to drop";
+}
+
+TEST(RelaxSpecialHeuristics, MinorPiecesLeaveTheListBesideAQueen)
+{
+    TRelaxation t("r1bqk3/8/8/8/8/8/8/4K2Q w - - 0 1");
+    const BYTE listed[] = {Sq("d8"), Sq("c8"), Sq("a8")};
+    std::copy(std::begin(listed), std::end(listed), t.X().m_aBlockingFigureSquares);
+    t.X().m_nBlockingFigures = 3;
+    EXPECT_TRUE(t.R.DropMinorPiecesFromUnblockList());
+    EXPECT_EQ(t.X().m_nBlockingFigures, 2);
+    EXPECT_EQ(t.X().m_aBlockingFigureSquares[0], Sq("a8"));
+    EXPECT_EQ(t.X().m_aBlockingFigureSquares[1], Sq("d8"));
+    EXPECT_EQ(t.R.m_aBlockingFigureSquares[0], Sq("a8"));
+    EXPECT_EQ(t.R.m_aBlockingFigureSquares[1], Sq("d8"));
+    EXPECT_EQ(t.R.m_aBlockingFigureSquares[2], 255);
+}
+
+TEST(RelaxSpecialHeuristics, BlackToMoveRelaxesThroughItsParent)
+{
+    TRelaxation t(kLoneQueen);
+    t.Mask(SH_KEYFIELD);
+    TChessboard* child = PrepareChildSlot(t.R);
+    TMove move = matesearch::ParseCoordinates("a1a2");
+    ASSERT_TRUE(child->MakeWhiteMove(move));
+    child->m_dwSpecialHeuristics = SH_KEYFIELD;
+    TChessboard before = *child;
+    EXPECT_EQ(TryRelaxSpecialHeuristics(*child), 0u);
+    EXPECT_EQ(child->m_dwSpecialHeuristics, 0u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, 0u);
+    before.m_dwSpecialHeuristics = 0;
+    before.m_dwHeurParams = child->m_dwHeurParams;
+    EXPECT_EQ(std::memcmp(&before, child, sizeof before), 0) << "the rest of the position is as it was";
+}
+
+// Runs the body in a scratch folder with the relaxation log on.
+template <typename Body>
+void WithRelaxationLog(const support::TTempFolder& folder, Body body)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    engine_settings::TryRelaxSpecialHeuristicsLog = true;
+    body();
+    engine_settings::TryRelaxSpecialHeuristicsLog = false;
+    std::filesystem::current_path(before);
+}
+
+TEST(RelaxSpecialHeuristics, EachCallWritesABeforeAndAnAfterLine)
+{
+    support::TTempFolder folder("relaxation_log");
+    WithRelaxationLog(folder, [] {
+        TRelaxation t(kLoneQueen);
+        t.Mask(SH_ASSERTBLACKKINGSURROUNDED | SH_AREKINGSNEAR);
+        t.Relax();
+    });
+    std::ifstream in(folder.Path() / kRelaxationLogFile);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::regex before(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} BEFORE th=0 .*ASSERTBLACKKINGSURROUNDED.*)");
+    const std::regex after(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} AFTER  th=0 .*)");
+    EXPECT_TRUE(std::regex_match(lines[0], before)) << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[1], after)) << lines[1];
+    EXPECT_EQ(lines[1].find("ASSERTBLACKKINGSURROUNDED"), std::string::npos) << lines[1];
+}
+
+TEST(RelaxSpecialHeuristics, ALogThatCannotBeWrittenNeverStopsTheRelaxation)
+{
+    support::TTempFolder folder("relaxation_log_blocked");
+    std::filesystem::create_directory(folder.Path() / kRelaxationLogFile);
+    DWORD result = 2;
+    WithRelaxationLog(folder, [&] {
+        TRelaxation t(kLoneQueen);
+        t.Mask(SH_SAVEQUEENROOK | SH_AREKINGSNEAR);
+        result = t.Relax();
+    });
+    EXPECT_EQ(result, 1u);
+}
+
+TEST(RelaxationLog, LineFormat)
+{
+    EXPECT_EQ(FormatRelaxationLogLine("2026-12-18 02:00:00", true, 3, "SH_AREKINGSNEAR"),
+              "2026-12-18 02:00:00 BEFORE th=3 SH_AREKINGSNEAR");
+    EXPECT_EQ(FormatRelaxationLogLine("2026-12-18 02:00:00", false, -1, ""), "2026-12-18 02:00:00 AFTER  th=-1 ");
+}
+
+} // namespace
+
+namespace {
+
+// A pass under heuristics that cannot see the key, a relaxation step, and a
+// pass that finds it: the Sea snake's first-move set holds another move.
+TEST(RelaxSpecialHeuristics, TheRelaxedPassFindsTheKeyThePassUnderHeuristicsMissed)
+{
+    const matesearch::TDirectMate row = matesearch::LoadDirectMates(3).front();
+    support::TTempFolder folder("relaxation_pass");
+    std::set<std::string> keys;
+    BYTE steps = 0;
+    WithRelaxationLog(folder, [&] {
+        matesearch::TSearchSetup s;
+        ASSERT_TRUE(s.SetUp(row.fen, row.n, 1));
+        TMove legal[kMaxMoves];
+        const BYTE count = GenerateLegalWhiteMoves(s.root, legal);
+        const TMove* other = std::find_if(legal, legal + count, [&](const TMove& m) { return !matesearch::IsKey(row, m); });
+        ASSERT_NE(other, legal + count);
+        s.problem->m_seaSnakeMoves.insert(*other);
+        s.problem->m_byLastSolveMode = SOLVEMODE_STOP_AT_FIRST_KEY;
+        s.problem->m_bPassWithoutHeuristics = 0; // quick mode: no closing pass
+        s.root.m_dwSpecialHeuristics = SH_SEASNAKE | SH_AREKINGSNEAR;
+        s.root.m_dwHeurParams = s.root.ComputeHeurParams();
+        TMoveVector solutions;
+        SolveProblem(&s.root, s.root.m_shPliesLeft, solutions, false, false, true, false, false, 1);
+        for (const TMove& key : solutions)
+            keys.insert(matesearch::MoveCoordinates(key));
+        steps = s.context->m_nRelaxationStep;
+    });
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_TRUE(row.keys.count(*keys.begin())) << *keys.begin();
+    EXPECT_EQ(steps, 1);
+    std::ifstream in(folder.Path() / kRelaxationLogFile);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    std::cout << row.fen << " #" << row.n << ": key " << *keys.begin() << " after one relaxation step\n";
+    for (const std::string& line : lines)
+        std::cout << "  " << line << "\n";
+    EXPECT_NE(lines[0].find("BEFORE th=0 "), std::string::npos);
+    EXPECT_NE(lines[0].find("SEASNAKE"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("AFTER  th=0 "), std::string::npos);
+    EXPECT_EQ(lines[1].find("SEASNAKE"), std::string::npos) << lines[1];
+}
+
+} // namespace

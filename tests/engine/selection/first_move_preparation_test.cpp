@@ -1,0 +1,318 @@
+// The root preparation of a solve and the driver of the automatic choice:
+// the material that cannot mate, the heuristics prompt, the reset and the
+// result word of the choice, the problem's options applied last, the
+// preliminary FindForcedMate mask, the dry count of relaxation steps, the
+// order of the first moves, and the fixture's keys in thorough mode.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <set>
+#include <string>
+
+#include "board/legality.h"
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "engine/heuristics/selection/first_move_order.h"
+#include "engine/search/root_services.h"
+#include "platform/program_settings.h"
+#include "support/mate_search_setup.h"
+
+namespace {
+
+using matesearch::MoveCoordinates;
+
+struct TRoot {
+    matesearch::TSearchSetup setup;
+    TMove moves[kMaxMoves] = {};
+    BYTE count = 0;
+    TChessboard& R = setup.root;
+    TSearchContext& X() { return *setup.context; }
+    TChessProblem& Q() { return *setup.problem; }
+
+    explicit TRoot(const std::string& fen, int n = 4)
+    {
+        EXPECT_TRUE(setup.SetUp(fen, n, 1));
+        count = GenerateLegalWhiteMoves(R, moves);
+    }
+    BYTE Prepare(BYTE* known = nullptr)
+    {
+        BYTE mates = 0;
+        const BYTE n = R.PrepareFirstWhiteMoves(count, moves, mates);
+        if (known != nullptr)
+            *known = mates;
+        return n;
+    }
+};
+
+// ---- The preparation ----
+
+TEST(FirstMovePreparation, MaterialThatCannotMateLeavesNoMoveAndNoHeuristics)
+{
+    const struct {
+        const char* fen;
+        bool bCanMate;
+    } cases[] = {
+        {"7k/8/8/8/8/8/8/KB6 w - - 0 1", false},   // a lone bishop
+        {"7k/8/8/8/8/8/8/KB1B4 w - - 0 1", false}, // b1 and d1: both light squares
+        {"7k/8/8/8/8/8/8/KBB5 w - - 0 1", true},   // b1 and c1: both colours
+    };
+    for (const auto& c : cases) {
+        TRoot t(c.fen);
+        t.R.m_dwSpecialHeuristics = SH_AREKINGSNEAR;
+        const BYTE n = t.Prepare();
+        EXPECT_EQ(n != 0, c.bCanMate) << c.fen;
+        EXPECT_FALSE(t.R.m_dwSpecialHeuristics & SH_AREKINGSNEAR) << c.fen;
+        EXPECT_EQ(t.X().m_bFirstMovePreparation, 0) << "restored on the way out";
+        EXPECT_EQ(t.X().m_ucFirstMovePreparationDepth, 0);
+    }
+}
+
+int g_promptCalls = 0;
+int g_promptAnswer = 1;
+std::int64_t AnswerPrompt(TChessboard*, BYTE, const TMove*)
+{
+    ++g_promptCalls;
+    return g_promptAnswer;
+}
+
+struct TPromptSetting {
+    explicit TPromptSetting(bool bOn) { engine_settings::PromptHeuristics = bOn; }
+    ~TPromptSetting() { engine_settings::PromptHeuristics = false; }
+};
+
+TEST(FirstMovePreparation, DeclinedPromptStopsTheSolveAndAnAcceptedOneChangesNothing)
+{
+    const std::string fen = matesearch::LoadDirectMates(2).front().fen;
+    TRoot plain(fen);
+    const BYTE expected = plain.Prepare();
+    ASSERT_GT(expected, 0);
+
+    const TPromptSetting prompt(true);
+    g_promptCalls = 0;
+    g_promptAnswer = 1;
+    TRoot accepted(fen);
+    accepted.Q().m_pfnAskHeuristics = AnswerPrompt;
+    EXPECT_EQ(accepted.Prepare(), expected);
+    EXPECT_EQ(g_promptCalls, 1);
+    EXPECT_EQ(accepted.Q().m_bSolveCancelled, 0);
+
+    g_promptAnswer = 0;
+    TRoot declined(fen);
+    declined.Q().m_pfnAskHeuristics = AnswerPrompt;
+    EXPECT_EQ(declined.Prepare(), 0);
+    EXPECT_EQ(declined.Q().m_bSolveCancelled, 1);
+    EXPECT_TRUE(declined.Q().m_schedulerState.IsStopFor(0));
+
+    // Without a shell the chosen heuristics stand.
+    TRoot alone(fen);
+    EXPECT_EQ(alone.Prepare(), expected);
+    EXPECT_EQ(alone.Q().m_bSolveCancelled, 0);
+}
+
+TEST(FirstMovePreparation, OneTimeRequestAsksOnceWithoutTheSetting)
+{
+    const std::string fen = matesearch::LoadDirectMates(2).front().fen;
+    g_promptCalls = 0;
+    g_promptAnswer = 1;
+    engine_settings::AskHeuristicsAtStart = true;
+    TRoot first(fen);
+    first.Q().m_pfnAskHeuristics = AnswerPrompt;
+    first.Prepare();
+    TRoot second(fen);
+    second.Q().m_pfnAskHeuristics = AnswerPrompt;
+    second.Prepare();
+    EXPECT_EQ(g_promptCalls, 1);
+    EXPECT_FALSE(engine_settings::AskHeuristicsAtStart.load());
+}
+
+TEST(FirstMovePreparation, PreliminaryFindForcedMateMaskNeedsItsBit)
+{
+    TRoot t("7k/8/5K2/8/8/8/8/Q7 w - - 0 1");
+    t.X().m_bFFMPreliminary = 1;
+    t.X().m_nSavedMaskFFM = 0x1234;
+    t.R.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+    EXPECT_FALSE(t.R.ApplyPreliminaryFFMHeuristics());
+    EXPECT_EQ(t.X().m_nSavedMaskFFM, 0x1234u);
+    t.R.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE;
+    EXPECT_TRUE(t.R.ApplyPreliminaryFFMHeuristics());
+    EXPECT_EQ(t.X().m_nSavedMaskFFM, DWORD{SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE});
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGWITHINEXTEDGE | SH_FINDFORCEDMATE});
+}
+
+TEST(FirstMovePreparation, DryCountOfRelaxationStepsLeavesEverythingAsItWas)
+{
+    TRoot t("7k/8/5K2/8/8/8/8/Q7 w - - 0 1");
+    t.R.m_dwSpecialHeuristics = SH_DONTLETBLACKQUEENCHECKTWICE | SH_SAVEQUEENROOK | SH_AREKINGSNEAR;
+    t.R.m_dwHeurParams = t.R.ComputeHeurParams();
+    t.Q().m_bPassWithoutHeuristics = 0;
+    t.Q().m_aRelaxStepTick[3] = 77;
+    t.X().m_nRelaxationStep = 2;
+    const TChessboard before = t.R;
+    const auto [steps, marked] = t.R.CountRelaxationSteps(false);
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(marked, 0);
+    EXPECT_EQ(std::memcmp(&before, &t.R, sizeof before), 0);
+    EXPECT_EQ(t.Q().m_bPassWithoutHeuristics, 0);
+    EXPECT_EQ(t.Q().m_aRelaxStepTick[3], 77u);
+    EXPECT_EQ(t.X().m_nRelaxationStep, 2);
+}
+
+TEST(FirstMovePreparation, AnswerCountOfAMoveNotFiledThrows)
+{
+    TFirstMoveMap answers;
+    answers[3].push_back(matesearch::ParseCoordinates("e2e4"));
+    EXPECT_EQ(GetAnswerCountFromMap(matesearch::ParseCoordinates("e2e4"), answers), 3);
+    try {
+        GetAnswerCountFromMap(matesearch::ParseCoordinates("d2d4"), answers);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::string& text) {
+        EXPECT_EQ(text, "Error in GetAnswerCountFromMap!");
+    }
+}
+
+// ---- The automatic choice ----
+
+TEST(AutomaticChoice, ContextStartsAFreshChoice)
+{
+    TRoot t(matesearch::LoadDirectMates(2).front().fen);
+    t.X().m_bEdgeStrict = 0;
+    t.X().m_bEdgeAlmostStrict = 1;
+    t.X().m_nRelaxationStep = 5;
+    t.X().m_bUnblockRestorePending = 1;
+    t.X().m_bKeyFigureSwapPending = 1;
+    t.X().m_sqMainDiagonal = 3;
+    t.X().m_nVerifyHeuristicsSource = 2;
+    TFirstMoveMap map;
+    t.R.ChooseSpecialHeuristics(map);
+    EXPECT_EQ(t.X().m_bEdgeStrict, 1);
+    EXPECT_EQ(t.X().m_bEdgeAlmostStrict, 0);
+    EXPECT_EQ(t.X().m_nRelaxationStep, 0);
+    EXPECT_EQ(t.X().m_bUnblockRestorePending, 0);
+    EXPECT_EQ(t.X().m_bKeyFigureSwapPending, 0);
+    EXPECT_EQ(t.X().m_sqMainDiagonal, 0xFF);
+    EXPECT_EQ(t.X().m_nVerifyHeuristicsSource, -1);
+}
+
+TEST(AutomaticChoice, RegisterFlagJoinsTheResultOnlyAfterTheWholeSequence)
+{
+    // Eight men or more go through the full sequence, fewer through the choice by material.
+    const char* many = "8/4k3/R7/R2P4/8/1R5R/6r1/4K3 w - - 0 1";
+    const char* few = "7k/8/5K2/8/8/8/8/Q7 w - - 0 1";
+    TFirstMoveMap filed;
+    filed[2].push_back(matesearch::ParseCoordinates("a6a7"));
+    const TFirstMoveMap empty;
+    const struct {
+        const char* fen;
+        const TFirstMoveMap* map;
+        bool bFlag;
+    } cases[] = {{many, &filed, true}, {many, &empty, false}, {few, &filed, false}};
+    for (const auto& c : cases) {
+        TRoot t(c.fen);
+        SetStatus(t.R, kStatusGlobalRegister);
+        const WORD result = t.R.ChooseSpecialHeuristics(*c.map);
+        EXPECT_EQ((result & kStatusGlobalRegister) != 0, c.bFlag) << c.fen << " " << c.map->size();
+    }
+}
+
+TEST(AutomaticChoice, ProblemOptionsApplyLastInBothBranches)
+{
+    for (const char* fen : {"8/4k3/R7/R2P4/8/1R5R/6r1/4K3 w - - 0 1", "7k/8/5K2/8/8/8/8/Q7 w - - 0 1"}) {
+        TRoot t(fen);
+        t.R.m_dwSpecialHeuristics = SH_AREKINGSNEAR | SH_SAVEQUEENROOK;
+        t.Q().m_heuristicOptions[static_cast<std::int32_t>(SH_AREKINGSNEAR)] = "OFF";
+        TFirstMoveMap filed;
+        filed[2].push_back(matesearch::ParseCoordinates("a1a2"));
+        t.R.ChooseSpecialHeuristics(filed);
+        EXPECT_FALSE(t.R.m_dwSpecialHeuristics & SH_AREKINGSNEAR) << fen;
+        EXPECT_EQ(t.R.m_dwHeurParams, t.R.ComputeHeurParams()) << fen;
+    }
+}
+
+// ---- The order of the first moves ----
+
+// Black's legal replies after the white move, counted by the legal-move generator.
+int CountLegalReplies(TChessboard& root, const TMove& move)
+{
+    TChessboard* after = PrepareChildSlot(root);
+    TMove played = move;
+    if (!after->MakeWhiteMove(played))
+        return -1;
+    TMove replies[kMaxMoves];
+    return GenerateLegalBlackMoves(*after, replies);
+}
+
+TEST(FirstMoveOrder, AnswerCountOrderPutsTheMovesThatLeaveFewestAnswersFirst)
+{
+    // A fixture position solved as a longer problem, so that the preparation
+    // orders by answer counts (13 plies or more, four men besides the kings).
+    const matesearch::TDirectMate row = matesearch::LoadDirectMates(2)[1];
+    TRoot t(row.fen, 7);
+    const BYTE legal = t.count;
+    std::set<std::string> legalMoves;
+    for (BYTE i = 0; i < legal; ++i)
+        legalMoves.insert(MoveCoordinates(t.moves[i]));
+    BYTE known = 0;
+    const BYTE n = t.Prepare(&known);
+    EXPECT_EQ(known, 0);
+    ASSERT_EQ(n, legal) << "no move is rejected in this position";
+    std::set<std::string> ordered;
+    std::cout << "first-move order of " << row.fen << " (key: answer count, * at most one answer)\n";
+    for (BYTE i = 0; i < n; ++i) {
+        const TMove& m = t.moves[i];
+        ordered.insert(MoveCoordinates(m));
+        std::cout << "  " << MoveCoordinates(m) << " key " << static_cast<int>(m.key)
+                  << ((m.flags & kFirstMoveFewAnswers) ? " *" : "") << " replies " << CountLegalReplies(t.R, m)
+                  << "\n";
+        if (i > 0)
+            EXPECT_LE(t.moves[i - 1].key, m.key) << MoveCoordinates(m);
+        EXPECT_EQ((m.flags & kFirstMoveFewAnswers) != 0, m.key < 2) << MoveCoordinates(m);
+    }
+    EXPECT_EQ(ordered, legalMoves);
+}
+
+TEST(FirstMoveOrder, ShortProblemsKeepTheEngineOrder)
+{
+    // Below 13 plies the engine's pre-evaluation orders the list, which keeps it as it is here.
+    const matesearch::TDirectMate row = matesearch::LoadDirectMates(3).front();
+    TRoot t(row.fen, 3);
+    std::vector<std::string> before;
+    for (BYTE i = 0; i < t.count; ++i)
+        before.push_back(MoveCoordinates(t.moves[i]));
+    const BYTE n = t.Prepare();
+    std::vector<std::string> after;
+    for (BYTE i = 0; i < n; ++i)
+        after.push_back(MoveCoordinates(t.moves[i]));
+    std::vector<std::string> sortedBefore = before, sortedAfter = after;
+    std::sort(sortedBefore.begin(), sortedBefore.end());
+    std::sort(sortedAfter.begin(), sortedAfter.end());
+    EXPECT_EQ(sortedAfter, sortedBefore);
+}
+
+// ---- Thorough mode over the fixture ----
+
+struct TQuickModeSetting {
+    explicit TQuickModeSetting(bool bOn) : m_saved(engine_settings::QuickMode.load()) { engine_settings::QuickMode = bOn; }
+    ~TQuickModeSetting() { engine_settings::QuickMode = m_saved; }
+    bool m_saved;
+};
+
+TEST(FirstMovePreparation, ThoroughModeWithTheAutomaticChoiceFindsExactlyTheFixtureKeys)
+{
+    const TQuickModeSetting thorough(false);
+    int solved = 0;
+    for (const auto& row : matesearch::LoadDirectMates()) {
+        TChessProblem problem;
+        ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, row.fen, row.n, 1)) << row.fen;
+        std::set<std::string> keys;
+        for (const TMove& key : problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr))
+            keys.insert(MoveCoordinates(key));
+        EXPECT_EQ(keys, row.keys) << row.fen;
+        EXPECT_EQ(problem.m_bPassWithoutHeuristics, 1) << row.fen;
+        ++solved;
+    }
+    EXPECT_GE(solved, 200);
+}
+
+} // namespace
