@@ -666,6 +666,12 @@ TEST_F(SolveCommandsTest, SkippingAFirstMoveOfAnAllSolutionsSolveKeepsItsRecordU
     EXPECT_FALSE(reg->m_bNoSave.load());
     m_frame->RunCommand(res::CMD_SKIP_FIRST_MOVE);
     EXPECT_TRUE(reg->m_bNoSave.load());
+    // The menu of an entry of the analysed line reorders at that entry's plies and branch.
+    AnalysisMenuEntry = {11, -1};
+    m_frame->RunCommand(res::CMD_ANALYSIS_SWAP_WITH_NEXT);
+    const TSchedulerState& scheduler = CurrentProblem.load()->m_schedulerState;
+    EXPECT_EQ(scheduler.m_usReorderLevel.load(), 11);
+    EXPECT_EQ(scheduler.m_ucReorderAction.load(), 1);
     m_frame->RunCommand(res::CMD_STOP);
     EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, 20s));
 }
