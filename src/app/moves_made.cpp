@@ -31,6 +31,25 @@ std::mutex g_boardContextsLock;
 std::map<const TChessProblem*, std::unique_ptr<TSearchContext>> g_boardContexts;
 
 
+// The move played on the next ply of the displayed position's search context;
+// null when the make-move refuses it (its answer in `result` when asked).
+TChessboard* PlayOnChild(TChessboard& position, const TMove& move, BYTE* result = nullptr)
+{
+    if (!position.m_pSearchContext && position.m_pProblem && &position == position.m_pProblem->GetStartPosition())
+        AttachBoardContext(*position.m_pProblem);
+    if (!position.m_pSearchContext)
+        return nullptr;
+    TChessboard* child = PrepareChildSlot(position);
+    TMove made = move;
+    const BYTE answer = position.IsWhiteToMove() ? child->MakeWhiteMoveUnpruned(made)
+                                                 : child->MakeBlackMoveDrawCutoffOnly(made, true);
+    if (result)
+        *result = answer;
+    if (position.IsWhiteToMove())
+        return answer != 0 ? child : nullptr;
+    return answer == 1 ? child : nullptr;
+}
+
 // What the status line says after a replayed white move of a direct mate.
 std::wstring WhiteMoveComment(TChessProblem& problem, TChessboard& after)
 {
@@ -100,23 +119,6 @@ std::wstring KnownMateText(TChessProblem& problem, TChessboard& after)
 }
 
 } // namespace
-
-TChessboard* PlayOnChild(TChessboard& position, const TMove& move, BYTE* result)
-{
-    if (!position.m_pSearchContext && position.m_pProblem && &position == position.m_pProblem->GetStartPosition())
-        AttachBoardContext(*position.m_pProblem);
-    if (!position.m_pSearchContext)
-        return nullptr;
-    TChessboard* child = PrepareChildSlot(position);
-    TMove made = move;
-    const BYTE answer = position.IsWhiteToMove() ? child->MakeWhiteMoveUnpruned(made)
-                                                 : child->MakeBlackMoveDrawCutoffOnly(made, true);
-    if (result)
-        *result = answer;
-    if (position.IsWhiteToMove())
-        return answer != 0 ? child : nullptr;
-    return answer == 1 ? child : nullptr;
-}
 
 TSearchContext& AttachBoardContext(TChessProblem& problem)
 {

@@ -12,10 +12,6 @@ struct TSearchContext;
 // problem's board (positions of a problem hold none between searches); it is
 // attached to the start position when that has none. Any thread.
 TSearchContext& AttachBoardContext(TChessProblem& problem);
-// The move played on the next ply of the position's search context (a start
-// position gets the board context first); null when the make-move refuses it,
-// a black move cut off as a draw included (its answer in `result` when asked).
-TChessboard* PlayOnChild(TChessboard& position, const TMove& move, BYTE* result = nullptr);
 // Drops the board contexts (the collection is replaced).
 void ForgetBoardContexts();
 

@@ -7,12 +7,12 @@
 
 #include <wx/msgdlg.h>
 
-#include "app/board_animation.h"
 #include "app/displayed_problem.h"
 #include "app/gui_log.h"
 #include "app/heuristics_request.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
+#include "app/move_animation.h"
 #include "app/moves_made.h"
 #include "app/problem_clocks.h"
 #include "app/progress_callback.h"
@@ -128,18 +128,6 @@ void ShowSeveralSolutionsBox(TChessProblem& problem, std::size_t count)
     PostBox(text, MateSearchResultCaption(), wxOK | wxICON_INFORMATION);
 }
 
-// Plays the key on a copy of the problem's start position in its search
-// context and makes it the shown position of a problem no longer displayed (UI thread).
-void PlayKeyOnHiddenBoard(TChessProblem& problem, const TMove& key)
-{
-    TChessboard* child = PrepareChildSlot(*problem.GetStartPosition());
-    TMove move = key;
-    if (child->MakeWhiteMoveUnpruned(move) == 0)
-        return;
-    SyncRedoMovesWithMove(key, problem.m_nNumber);
-    problem.m_pCurrentPosition = child;
-}
-
 // The status text and the log line of a finished solve; fromRecord when the
 // solved-problem record gave the answer.
 void ReportResultText(TChessProblem& problem, const std::vector<TMove>& solutions, std::uint64_t elapsedMs,
@@ -175,7 +163,7 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
     }
     if (solutions.size() > 1 && !RegressionTestActive)
         ShowSeveralSolutionsBox(problem, solutions.size());
-    AnimateMoveOnBoard(solutions.front(), KeyMoveAnimationPauseMs(), &DisplayedProblemBusy, generation);
+    AnimateMoveOnBoard(problem, problem.GetStartPosition(), solutions.front(), KeyMoveAnimationPauseMs(), generation);
     if (playStateAtStart == 1 && MainVariantPlayState == 1 && CurrentProblem.load() == &problem) {
         const TChessboard* shown = DisplayedPosition.load();
         if (shown && shown->m_shPliesLeft != 0) {
@@ -192,38 +180,8 @@ void ReportToOtherProblem(TChessProblem& problem, const std::vector<TMove>& solu
 {
     LeavePending(problem.m_nNumber);
     if (!solutions.empty())
-        RunOnUiThread([&] { PlayKeyOnHiddenBoard(problem, solutions.front()); });
+        RunOnUiThread([&] { PlayOnShownPosition(problem, solutions.front()); });
     ReportSolveResult(problem, solutions, solutions.empty() ? nullptr : problem.m_pCurrentPosition);
-}
-
-void ReportError(TChessProblem& problem, const std::wstring& error)
-{
-    SetStatusText(L"");
-    if (CurrentProblem.load() == &problem) {
-        LeavePending(problem.m_nNumber);
-        DisplayedProblemBusy = false;
-        RepaintMainWindow(false);
-        PostBoxByLanguage(error, TCaption::LoadError, wxOK | wxICON_WARNING);
-    } else {
-        LeavePending(problem.m_nNumber);
-        ReportSolveError(problem, error);
-    }
-}
-
-// The text of the exception being handled (call it in a catch block).
-std::wstring SolveErrorText()
-{
-    try {
-        throw;
-    } catch (const ChessException& e) {
-        return CStrToWideViaString(e.m_strMessage.c_str());
-    } catch (const std::string& e) {
-        return NarrowToWide(e);
-    } catch (const std::exception& e) {
-        return NarrowToWide(e.what());
-    } catch (...) {
-        return L"Unknown error";
-    }
 }
 
 // Shows the start position before the engine runs, once the window is not painting.
@@ -258,6 +216,37 @@ bool IsRegressionResultWanted(std::int32_t /*problemNumber*/)
 }
 
 } // namespace
+
+void ReportSolveThreadError(TChessProblem& problem, const std::wstring& error)
+{
+    SetStatusText(L"");
+    if (CurrentProblem.load() == &problem) {
+        LeavePending(problem.m_nNumber);
+        DisplayedProblemBusy = false;
+        RepaintMainWindow(false);
+        PostBoxByLanguage(error, TCaption::LoadError, wxOK | wxICON_WARNING);
+    } else {
+        LeavePending(problem.m_nNumber);
+        ReportSolveError(problem, error);
+    }
+}
+
+std::wstring SolveErrorText()
+{
+    try {
+        throw;
+    } catch (const ChessException& e) {
+        return CStrToWideViaString(e.m_strMessage.c_str());
+    } catch (const std::string& e) {
+        return NarrowToWide(e);
+    } catch (const std::wstring& e) {
+        return e;
+    } catch (const std::exception& e) {
+        return NarrowToWide(e.what());
+    } catch (...) {
+        return L"Unknown error";
+    }
+}
 
 int KeyMoveAnimationPauseMs()
 {
@@ -341,7 +330,7 @@ void SolveProblemThread(TSolveRequest request)
         if (SolveGeneration.load() != request.generation)
             LeavePending(number);
         else
-            ReportError(problem, SolveErrorText());
+            ReportSolveThreadError(problem, SolveErrorText());
     }
     --WholeProblemSolveRunning;
 }

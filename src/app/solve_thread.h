@@ -34,5 +34,11 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
 // small chance of a miss in quick mode (bExactMode 0) beyond one ply; empty when none.
 std::wstring NoSolutionNotes(const TSolveRunPassChoices& choices, bool bExactMode, std::int16_t pliesLeft);
 
+// A solve thread ended with an error: the problem leaves the pending sets;
+// the displayed problem shows the warning box, another one reports it.
+void ReportSolveThreadError(TChessProblem& problem, const std::wstring& error);
+// The text of the exception being handled (call it in a catch block).
+std::wstring SolveErrorText();
+
 // Pause of the key-move animation: 800 ms, 100 ms during a regression test.
 int KeyMoveAnimationPauseMs();

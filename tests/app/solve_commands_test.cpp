@@ -20,7 +20,6 @@
 #include <wx/menu.h>
 
 #include "app/collection_commands.h"
-#include "app/board_animation.h"
 #include "app/board_gestures.h"
 #include "app/displayed_problem.h"
 #include "app/find_dialog.h"
@@ -29,6 +28,7 @@
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
 #include "app/menu_state.h"
+#include "app/move_animation.h"
 #include "app/moves_made.h"
 #include "app/navigation.h"
 #include "app/problem_clocks.h"
@@ -684,20 +684,21 @@ TEST_F(SolveCommandsTest, AnimatedMovesArePlayedOnTheBoardUnlessRefused)
     GoTo(2);
     TChessboard* start = DisplayedPosition.load();
     const std::string key = *FixtureKeys(start->GetFENString(true)).begin();
-    auto animate = [](const std::string& move, std::atomic<bool>* flag) {
+    TChessProblem* problem = CurrentProblem.load();
+    auto animate = [problem](TChessboard* from, const std::string& move) {
         bool bMade = false;
         std::atomic<bool> bDone{false};
         std::thread thread([&] {
-            bMade = AnimateMoveOnBoard(matesearch::ParseCoordinates(move), 20, flag, SolveGeneration.load());
+            bMade = AnimateMoveOnBoard(*problem, from, matesearch::ParseCoordinates(move), 20, SolveGeneration.load());
             bDone = true;
         });
         EXPECT_TRUE(PumpUntil([&] { return bDone.load(); }, 10s));
         thread.join();
         return bMade;
     };
-    std::atomic<bool> busy{true};
-    EXPECT_TRUE(animate(key, &busy));
-    EXPECT_FALSE(busy.load()) << "the done flag is lowered";
+    DisplayedProblemBusy = true;
+    EXPECT_TRUE(animate(start, key));
+    EXPECT_FALSE(DisplayedProblemBusy.load()) << "the problem is free once the move stands";
     TChessboard* after = DisplayedPosition.load();
     ASSERT_NE(after, start);
     const TMove played = matesearch::ParseCoordinates(key);
@@ -712,7 +713,7 @@ TEST_F(SolveCommandsTest, AnimatedMovesArePlayedOnTheBoardUnlessRefused)
     const std::string from{static_cast<char>('a' + empty % 8), static_cast<char>('1' + empty / 8)};
     // Something to replay, which any move made would use up or drop.
     RedoLists[2].moves.push_back(TMoveWithText{played, "x"});
-    EXPECT_FALSE(animate(from + (empty == 0 ? "a2" : "a1"), nullptr));
+    EXPECT_FALSE(animate(after, from + (empty == 0 ? "a2" : "a1")));
     EXPECT_EQ(DisplayedPosition.load(), after);
     EXPECT_EQ(RedoLists[2].moves.size(), 1u);
 }
