@@ -149,7 +149,7 @@ void ReportResultText(TChessProblem& problem, const std::vector<TMove>& solution
 
 void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& solutions, std::uint64_t elapsedMs,
                               bool bStopped, const TSolvedRecordStamp* fromRecord, int playStateAtStart,
-                              std::uint32_t generation)
+                              const TChessboard* shownAtStart, std::uint32_t generation)
 {
     const std::int32_t number = problem.m_nNumber;
     ReportResultText(problem, solutions, elapsedMs, bStopped, fromRecord);
@@ -163,7 +163,15 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
     }
     if (solutions.size() > 1 && !RegressionTestActive)
         ShowSeveralSolutionsBox(problem, solutions.size());
-    AnimateMoveOnBoard(problem, problem.GetStartPosition(), solutions.front(), KeyMoveAnimationPauseMs(), generation);
+    // The engine may have replaced the start position during the solve: the
+    // key is played on the one it left.
+    TChessboard* start = nullptr;
+    RunOnUiThread([&] {
+        start = problem.GetStartPosition();
+        if (CurrentProblem.load() == &problem && DisplayedPosition.load() == shownAtStart && shownAtStart != start)
+            SetDisplayedPosition(start, false, false);
+    });
+    AnimateMoveOnBoard(problem, start, solutions.front(), KeyMoveAnimationPauseMs(), generation);
     if (playStateAtStart == 1 && MainVariantPlayState == 1 && CurrentProblem.load() == &problem) {
         const TChessboard* shown = DisplayedPosition.load();
         if (shown && shown->m_shPliesLeft != 0) {
@@ -184,20 +192,25 @@ void ReportToOtherProblem(TChessProblem& problem, const std::vector<TMove>& solu
     ReportSolveResult(problem, solutions, solutions.empty() ? nullptr : problem.m_pCurrentPosition);
 }
 
-// Shows the start position before the engine runs, once the window is not painting.
-void ShowStartPosition(TChessProblem& problem)
+// Shows the start position before the engine runs, once the window is not
+// painting; answers it (null when another problem is displayed).
+const TChessboard* ShowStartPosition(TChessProblem& problem)
 {
     // Lowered first: a paint waiting for it holds the user-interface thread,
     // which the display below needs.
     StartBoardRefreshPending = false;
     SolveStarting.store(0);
     // The user may have moved to another problem before this thread ran.
-    RunOnUiThread([&problem] {
-        if (CurrentProblem.load() == &problem)
+    const TChessboard* shown = nullptr;
+    RunOnUiThread([&] {
+        if (CurrentProblem.load() == &problem) {
             SetDisplayedPosition(problem.GetStartPosition(), false, false);
+            shown = DisplayedPosition.load();
+        }
     });
     while (PaintInProgress.load() != 0)
         std::this_thread::yield();
+    return shown;
 }
 
 void PrepareOptionBytes(TChessProblem& problem)
@@ -289,7 +302,7 @@ void SolveProblemThread(TSolveRequest request)
     try {
         PeekedThreadIndex = -1;
         PrepareOptionBytes(problem);
-        ShowStartPosition(problem);
+        const TChessboard* shownAtStart = ShowStartPosition(problem);
         ForgetThreadNumbers(number);
         FoundSoFarCallback(TMove{}, nullptr, number);
         problem.m_pfnSolutionsSoFar = &SolutionsSoFarCallback;
@@ -322,7 +335,7 @@ void SolveProblemThread(TSolveRequest request)
             LeavePending(number); // abandoned: nothing is shown any more
         else if (CurrentProblem.load() == &problem)
             ReportToDisplayedProblem(problem, solutions, elapsedMs, bStopped, fromRecord ? &stamp : nullptr,
-                                     playStateAtStart, request.generation);
+                                     playStateAtStart, shownAtStart, request.generation);
         else
             ReportToOtherProblem(problem, solutions);
     } catch (...) {
