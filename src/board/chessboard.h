@@ -1205,7 +1205,6 @@ struct TChessboard {
     bool CanWhitePawnPromoteOnSquare(int square) const;
     bool HasMateInThreeNarrowWithRegisterProbe();
     bool HasMateByChecksWithForcedReplies(BYTE depth);
-    bool FindMateInOneByPattern();
     void CollectMateEssentialWhiteMen(const TMove& mate, struct TSquareList24& list) const;
     bool SolveSubPositionShort();
     bool SolveSubPosition();
