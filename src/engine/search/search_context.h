@@ -176,6 +176,8 @@ struct TSearchContextBlock {
     BYTE m_bSeaSnakeRequested = 0;
     BYTE m_bSeaSnakeFromRoot = 0;
 
+    // The mating white move last proved by a node of this context, the pattern
+    // mate search or a recording mate test.
     TMove m_movePatternMate{};
     WORD m_shLogShared = 0;
     void* m_pPreEvaluation1 = nullptr;
@@ -267,8 +269,6 @@ struct TSearchContextBlock {
     BYTE m_ucUnblockMinorCount = 0;
     BYTE m_ucUnblockOmittedHeavyCount = 0;
 
-    // The mating white move of the last root-filter node that mated by its move loop.
-    TMove m_moveMating{};
     // A pinned-rook try's root-filter search runs in this context (tries do not nest).
     BYTE m_bPinnedRookTryRunning = 0;
     // Plies left of the position whose queen square m_sqPinningQueen names.

@@ -376,7 +376,7 @@ inline BYTE AnswerVerdict(TNodeEnv& env, const TMove* moves, const TMoveVerdict&
     if (verdict.outcome != TMoveOutcome::Mate)
         return verdict.result;
     if constexpr (RootFilter)
-        env.ctx->m_moveMating = moves[verdict.mateIndex];
+        env.ctx->m_movePatternMate = moves[verdict.mateIndex];
     if constexpr (Kind == kSearchKindRefutation)
         NoteRefutationSearchMate(env, moves, verdict.mateIndex);
     if constexpr (Log)

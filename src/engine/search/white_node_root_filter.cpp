@@ -29,8 +29,6 @@ bool TChessboard::FindMateInOneByPattern()
         if (!child->MakeWhiteMove(move))
             continue;
         if (child->GetCheckState() != 0 && !child->CanBlackEscapeCheck()) {
-            // The root filter reads the mating-move field, the blockade tests the pattern-mate one.
-            m_pSearchContext->m_moveMating = moves[i];
             m_pSearchContext->m_movePatternMate = moves[i];
             return true;
         }
