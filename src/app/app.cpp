@@ -12,6 +12,7 @@
 
 #include "app/collection_commands.h"
 #include "app/displayed_problem.h"
+#include "app/find_dialog.h"
 #include "app/gui_log.h"
 #include "app/language_texts.h"
 #include "app/main_frame.h"
@@ -159,7 +160,7 @@ void ReloadOpenCollection()
     ClearDisplayedProblem();
     RedoLists.clear();
     holder.CloseChangeNotification();
-    // STAND-IN: the Find results are cleared here once the collection search exists.
+    ClearFindResults();
 
     std::wstring error;
     try {

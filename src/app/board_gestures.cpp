@@ -42,6 +42,7 @@
 
 TCommentTarget CommentTarget;
 bool SolveButtonCornerClicked = false;
+TAnalysisMenuEntry AnalysisMenuEntry;
 
 namespace {
 
@@ -358,6 +359,8 @@ bool OpenAnalysisLineMenu(int x, int y)
         if (!ProgressPanelHitTest(x, y) || ProgressPanelState.m_shHoveredEntry == -1)
             return false;
         depth = ProgressPanelState.m_wHoveredPliesLeft;
+        // The menu's commands run after the pointer has left the entry.
+        AnalysisMenuEntry = {static_cast<std::uint16_t>(depth), ProgressPanelState.m_shHoveredBranchId};
     }
     const TChessProblem* problem = CurrentProblem.load();
     const int levels = problem ? problem->m_byMultithreadingLevels : 0;

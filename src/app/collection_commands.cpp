@@ -14,6 +14,7 @@
 #include "app/app.h"
 #include "app/change_history.h"
 #include "app/displayed_problem.h"
+#include "app/find_dialog.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
 #include "app/moves_made.h"
@@ -342,8 +343,7 @@ void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFi
         RepaintMainWindow(false);
         PumpWindowMessages(MainWindowOrNull());
         EmptyOpenCollection();
-        // STAND-IN: the results of the last collection search are emptied here
-        // once the search exists.
+        ClearFindResults();
         {
             TCriticalSectionLock lock(g_collectionLock);
             LoadCollectionInto(g_openCollection, chosen);

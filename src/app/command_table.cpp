@@ -56,6 +56,12 @@ void NavigateToEdge(bool bLast)
         NavigateToProblem(number, true, true, true);
 }
 
+// Commands 255-257 of the menu of an entry of the line under analysis.
+void ReorderAnalysedEntry(std::uint8_t action)
+{
+    ReorderFirstMoveAnalysis(AnalysisMenuEntry.level, AnalysisMenuEntry.branchId, action);
+}
+
 void ClearTemporaryRegisterCommand()
 {
     TChessProblem* problem = CurrentProblem.load();
@@ -263,6 +269,9 @@ const TCommandMap& Commands()
             StartSolve(true);
         });
         add({CMD_SKIP_FIRST_MOVE}, [] { ReorderFirstMoveAnalysis(599, -1, 0); });
+        add({CMD_ANALYSIS_SKIP_MOVE}, [] { ReorderAnalysedEntry(0); });
+        add({CMD_ANALYSIS_SWAP_WITH_NEXT}, [] { ReorderAnalysedEntry(1); });
+        add({CMD_ANALYSIS_MOVE_TO_END}, [] { ReorderAnalysedEntry(2); });
         add({CMD_CLEAR_TEMP_REGISTER}, [] { ClearTemporaryRegisterCommand(); });
         add({CMD_CHECK_FEN_CODES_OF_FILE}, [] { CheckFENCodesCommand(); });
         add({CMD_REGRESSION_TEST}, [] { StartRegressionTestCommand(false); });
@@ -318,9 +327,6 @@ const std::map<int, const wchar_t*>& StandIns()
         {CMD_VERIFY_PARTIAL_DATA, L"The verification of generated data"},
         {CMD_PRECALCULATE, L"The precalculation of data"},
         {ACC_DOUBTFUL_CHECK, L"The doubtful-position check"},
-        {CMD_ANALYSIS_SKIP_MOVE, L"Reordering the analysis"},
-        {CMD_ANALYSIS_SWAP_WITH_NEXT, L"Reordering the analysis"},
-        {CMD_ANALYSIS_MOVE_TO_END, L"Reordering the analysis"},
     };
     return names;
 }

@@ -32,6 +32,11 @@ TProblemSearchCriteria FindCriteria;
 std::wstring FindSearchText;
 TProblemSearchResult LastSearchResult;
 
+void ClearFindResults()
+{
+    LastSearchResult = {};
+}
+
 namespace {
 
 enum : int {

@@ -19,6 +19,9 @@ extern TProblemSearchCriteria FindCriteria;
 extern std::wstring FindSearchText;
 // The result of the last search; F3 and Shift+F3 move through it.
 extern TProblemSearchResult LastSearchResult;
+// Forgets the last search's found problems (another collection is opened); the remembered
+// criteria stay for the next search.
+void ClearFindResults();
 
 class TFindDialog : public wxDialog {
 public:

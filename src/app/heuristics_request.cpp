@@ -20,6 +20,10 @@ namespace {
 // One request at a time uses the dialog and SolveRunHeuristics; the others wait their turn.
 std::atomic<bool> g_bDialogActive{false};
 THeuristicsDialogRunner g_runner;
+// Copied from SolveRunHeuristics when it is captured: the solve threads read them when they end,
+// while another run may be using the dialog.
+std::atomic<bool> g_bRelaxationOff{false};
+std::atomic<bool> g_bPassWithoutHeuristicsOff{false};
 
 int RunDialogOnUiThread(TChessboard& position, BYTE count, const TMove* moves)
 {
@@ -44,6 +48,18 @@ struct TDialogClaim {
 };
 
 } // namespace
+
+void ForgetSolveRunHeuristics()
+{
+    SolveRunHeuristics.Clear();
+    g_bRelaxationOff = false;
+    g_bPassWithoutHeuristicsOff = false;
+}
+
+TSolveRunPassChoices SolveRunPassChoices()
+{
+    return {g_bRelaxationOff.load(), g_bPassWithoutHeuristicsOff.load()};
+}
 
 void SetHeuristicsDialogRunner(THeuristicsDialogRunner runner) { g_runner = std::move(runner); }
 
@@ -78,8 +94,11 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
         HeuristicsDialogPausedMs += waited;
         if (problem != nullptr)
             problem->m_bHeuristicsDialogOpen = 0;
-        if (result == kHeuristicsAccepted)
+        if (result == kHeuristicsAccepted) {
             SolveRunHeuristics.CaptureFromPosition(*position, problem != nullptr ? problem->m_bHasMoveHistory : 0);
+            g_bRelaxationOff = SolveRunHeuristics.bRelaxHeuristics == 0;
+            g_bPassWithoutHeuristicsOff = SolveRunHeuristics.bAllowSecondPass == 0;
+        }
     }
     if (bBusy)
         BusyIndicator(1);

@@ -12,6 +12,17 @@
 
 // The settings accepted with OK in the current solve run; each solve thread empties it at its start.
 extern THeuristicsSettings SolveRunHeuristics;
+// Empties SolveRunHeuristics and the pass choices read from it (a solve thread's start).
+void ForgetSolveRunHeuristics();
+
+// The passes the user switched off in the dialog of the current solve run; the end-of-solve
+// notes read them from any thread.
+struct TSolveRunPassChoices {
+    bool bRelaxationOff = false;
+    bool bPassWithoutHeuristicsOff = false;
+};
+TSolveRunPassChoices SolveRunPassChoices();
+
 // Milliseconds that solves spent waiting for the dialog, for the solve clocks.
 extern std::atomic<std::uint64_t> HeuristicsDialogPausedMs;
 

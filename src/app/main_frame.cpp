@@ -89,8 +89,12 @@ void ShowFirstProblem()
     PushNavigationHistory(first->GetNumber());
     RememberCurrentProblemState();
     SetDisplayedPosition(first->GetStartPosition());
-    // STAND-IN: the start position's depth is set and checked by the solve
-    // runner once it exists; the collection reader has validated it already.
+    // The reader has checked the position already; a start position the solve
+    // would refuse is still shown, and the solve says why.
+    try {
+        first->GetStartPosition()->SetDepthAndValidateStart(static_cast<WORD>(first->m_shPlies), false, nullptr);
+    } catch (...) {
+    }
 }
 
 } // namespace
@@ -561,8 +565,12 @@ void MainFrame::OnBusyTimer(wxTimerEvent&)
     // The window's icon follows the engine jobs: animated while one runs,
     // the paused icon while every running job is paused, else the idle one.
     const bool busy = BusyJobCount.load() > 0;
-    const int icon = busy ? res::ICON_BUSY_FIRST + static_cast<int>(m_busyFrame++ % res::ICON_BUSY_COUNT)
-                          : PausedJobCount.load() > 0 ? res::ICON_303 : res::ICON_MAIN;
+    const bool paused = PausedJobCount.load() > 0;
+    const unsigned frame = busy ? m_busyFrame++ : 0;
+    if (m_trayIcon)
+        m_trayIcon->ShowJobs(busy, paused, frame, wxString(kProgramTitle));
+    const int icon = busy ? res::ICON_BUSY_FIRST + static_cast<int>(frame % res::ICON_BUSY_COUNT)
+                          : paused ? res::ICON_303 : res::ICON_MAIN;
     if (icon == m_shownIcon)
         return;
     m_shownIcon = icon;

@@ -5,6 +5,7 @@
 
 #include "app/change_history.h"
 #include "app/displayed_problem.h"
+#include "app/find_dialog.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
 #include "app/settings.h"
@@ -304,8 +305,7 @@ void RefreshMenuStateNow()
     const bool redoStack = !RedoHistory.empty();
     const bool canUndoWhileSolving = P && undoStack && IsUndoLimitedToTextAndTags();
     const bool canRedoWhileSolving = P && redoStack && IsRedoLimitedToTextAndTags();
-    // STAND-IN: no Find results until the collection search exists.
-    const int lastSearchResults = 0;
+    const std::size_t lastSearchResults = LastSearchResult.found.size();
 
     EnableItem(res::CMD_SAVE, IsCurrentProblemModified());
     EnableItem(res::CMD_UNDO_CHANGE, (!P && !A && undoStack) || canUndoWhileSolving);

@@ -5,9 +5,11 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <wx/msgdlg.h>
 
+#include "app/board_gestures.h"
 #include "app/displayed_problem.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
@@ -107,7 +109,10 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
     problem.m_byLastSolveMode = static_cast<BYTE>((problem.m_byLastSolveMode & ~(SOLVEMODE_STOP_AT_FIRST_KEY | SOLVEMODE_ALL_KEYS)) |
                                                   (variant ? SOLVEMODE_ALL_KEYS : SOLVEMODE_STOP_AT_FIRST_KEY));
     problem.m_byRequestedThreads = static_cast<BYTE>(std::min(ThreadCount.load(), 255));
-    if (ClearRegisterOnStartSolving) {
+    // A start from the corner of the start button asks the solved-problem record
+    // first, and keeps the temporary register for it; the click is used up.
+    const bool bAnswerFromRecord = std::exchange(SolveButtonCornerClicked, false);
+    if (ClearRegisterOnStartSolving && !bAnswerFromRecord) {
         SetStatusText(SelectTextByLanguage(
             L"Usuwanie danych tymczasowych z pamięci...\n(opcja czyszczenia tych danych przy rozpoczęciu rozwiązywania "
             L"jest włączona)",
@@ -117,7 +122,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
         problem.GetTemporaryRegister()->Clear(0, false);
     }
     StartBoardRefreshPending = true;
-    const TSolveRequest request{&problem, NewSolveId(), SolveGeneration.load()};
+    const TSolveRequest request{&problem, NewSolveId(), SolveGeneration.load(), bAnswerFromRecord};
     StartSolveThread([request] { SolveProblemThread(request); });
 }
 
@@ -291,9 +296,11 @@ void ReorderFirstMoveAnalysis(std::uint16_t level, std::int16_t owner, std::uint
     TChessProblem* problem = CurrentProblem.load();
     if (!problem || !CheckProblemPending(problem->m_nNumber, false))
         return;
-    // STAND-IN: an all-solutions solve whose analysis was reordered should not
-    // store its solved sub-problems as complete; the register's no-save mark
-    // comes with the solved-problems files.
+    // A skipped or reordered first move leaves an all-solutions analysis
+    // incomplete: it must not be stored as if it were whole.
+    if (problem->m_byLastSolveMode & SOLVEMODE_ALL_KEYS)
+        if (TChessboardRegister<bool>* reg = problem->GetSolvedSubproblemsRegister())
+            reg->m_bNoSave = true;
     problem->m_schedulerState.RequestReorder(owner, ResolveReorderLevel(level, problem->m_shPlies), action);
     ClearStatusAndRepaint();
 }

@@ -7,6 +7,7 @@
 #include "app/displayed_problem.h"
 #include "app/gui_log.h"
 #include "app/language_texts.h"
+#include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
 #include "board/legality.h"
@@ -164,6 +165,32 @@ std::wstring FormatSolveTime(std::uint64_t elapsedMs)
             text += L"." + NarrowToWide(IntToStringZeroPadded(fraction, static_cast<std::uint16_t>(digits)));
     }
     return text + L" sec.)";
+}
+
+std::wstring SolutionFromDatabaseText(const TChessboard& position, const std::vector<TMove>& moves,
+                                      const TSolvedRecordStamp& stamp, const std::wstring& threats)
+{
+    std::wstring text = KeyMovesToText(position, moves, nullptr);
+    if (stamp.date != 0) {
+        auto two = [](std::int32_t value) { return NarrowToWide(ZeroPadToTwoChars(std::to_string(value))); };
+        text += L" (" + std::to_wstring(stamp.date / 10000) + L"-" + two(stamp.date / 100 % 100) + L"-" +
+                two(stamp.date % 100) + L", " + two(stamp.time / 10000) + L":" + two(stamp.time / 100 % 100);
+        if (stamp.version != kOwnRecordVersion)
+            text += SelectTextByLanguage(L", wersja: ", L", version: ", L", версія: ") + std::to_wstring(stamp.version);
+        text += L")";
+    }
+    return text + threats;
+}
+
+void ReportSolutionFromDatabase(const std::vector<TMove>& moves, const TSolvedRecordStamp& stamp,
+                                const std::wstring& threats, bool bStopped, const TChessboard& position,
+                                bool allSolutions)
+{
+    const std::wstring text = SolutionFromDatabaseText(position, moves, stamp, threats);
+    if (!(bStopped && moves.empty()))
+        LogSolveEvent(position, bStopped ? "Engine stopped: %s" : "Engine has completed: %s",
+                      WideToNarrow(text).c_str(), allSolutions);
+    SetStatusText(text);
 }
 
 void ReportSolveResult(TChessProblem& problem, const std::vector<TMove>& moves, const TChessboard* position)

@@ -55,6 +55,25 @@ void AppendThreatText(std::wstring& text, const TThreatMap& threats, bool bSepar
 // the solve took under 1 s, 1 min, 10 min or longer; a zero fraction is left out.
 std::wstring FormatSolveTime(std::uint64_t elapsedMs);
 
+// What the solved-problem record answers with the keys: its date (YYYYMMDD), its time (HHMMSS)
+// and the version of the program that stored it, in that order.
+struct TSolvedRecordStamp {
+    std::int32_t date = 0;
+    std::int32_t time = 0;
+    std::int32_t version = 0;
+};
+// The version this program writes into the records it stores.
+inline constexpr std::int32_t kOwnRecordVersion = 979;
+// The keys as the record gave them, then " (yyyy-mm-dd, hh:mm)" with the version when another
+// program stored them (nothing when the record has no date), then the threats.
+std::wstring SolutionFromDatabaseText(const TChessboard& position, const std::vector<TMove>& moves,
+                                      const TSolvedRecordStamp& stamp, const std::wstring& threats);
+// A solve answered from the record: the log line (not for a stopped solve without a key) and
+// the status text.
+void ReportSolutionFromDatabase(const std::vector<TMove>& moves, const TSolvedRecordStamp& stamp,
+                                const std::wstring& threats, bool bStopped, const TChessboard& position,
+                                bool allSolutions);
+
 // End-of-solve report of a problem that is no longer displayed (a box).
 void ReportSolveResult(TChessProblem& problem, const std::vector<TMove>& moves, const TChessboard* position);
 // A solve of a problem that is no longer displayed ended with an error (a box).

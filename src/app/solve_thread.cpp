@@ -12,6 +12,7 @@
 #include "app/heuristics_request.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
+#include "app/move_animation.h"
 #include "app/moves_made.h"
 #include "app/problem_clocks.h"
 #include "app/progress_callback.h"
@@ -27,6 +28,7 @@
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/search_context.h"
 #include "engine/search/solve_entry.h"
+#include "platform/thread.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
@@ -82,15 +84,31 @@ std::wstring ResultText(TChessProblem& problem, const std::vector<TMove>& soluti
     return KeyMovesToText(start, solutions, &kinds) + FormatSolveTime(elapsedMs) + threat;
 }
 
+} // namespace
+
+std::wstring NoSolutionNotes(const TSolveRunPassChoices& choices, bool bExactMode, std::int16_t pliesLeft)
+{
+    std::wstring notes;
+    if (choices.bRelaxationOff)
+        notes += L"\t* there was only one pass with heuristcs (relaxation of heuristics was switched off by user's "
+                 L"request)\n";
+    if (choices.bPassWithoutHeuristicsOff)
+        notes += L"\t* pass without heuristics has been skipped (on user's request)\n";
+    if (!bExactMode && pliesLeft > 1)
+        notes += L"\t* in Quick Mode (see menu Advanced->Options) there exists a small probability (~0.3%) of false "
+                 L"negatives\n";
+    return notes.empty() ? notes : L"\n\nNote:\n" + notes;
+}
+
+namespace {
+
 void ShowNoSolutionBox(TChessProblem& problem)
 {
     const TChessboard& start = *problem.GetStartPosition();
     std::wstring text = SelectTextByLanguage(L"Nie znaleziono rozwiązań dla #", L"Not found any solutions for #",
                                              L"Не знайдено розв'язків для #") +
                         std::to_wstring(start.m_shPliesLeft / 2 + 1);
-    if (QuickMode && !(problem.m_wOptions & PO_SAFEMODE) && start.m_shPliesLeft > 1)
-        text += L"\n\nNote:\n\t* in Quick Mode (see menu Advanced->Options) there exists a small probability (~0.3%) "
-                L"of false negatives\n";
+    text += NoSolutionNotes(SolveRunPassChoices(), problem.m_bFullSearch != 0, start.m_shPliesLeft);
     PostBox(text, MateSearchResultCaption(), wxOK | wxICON_INFORMATION);
 }
 
@@ -110,74 +128,31 @@ void ShowSeveralSolutionsBox(TChessProblem& problem, std::size_t count)
     PostBox(text, MateSearchResultCaption(), wxOK | wxICON_INFORMATION);
 }
 
-// Plays the key on a copy of the problem's start position in its search
-// context and makes it the problem's shown position (UI thread).
-void PlayKeyOnBoard(TChessProblem& problem, const TMove& key, bool bDisplayed)
+// The status text and the log line of a finished solve; fromRecord when the
+// solved-problem record gave the answer.
+void ReportResultText(TChessProblem& problem, const std::vector<TMove>& solutions, std::uint64_t elapsedMs,
+                      bool bStopped, const TSolvedRecordStamp* fromRecord)
 {
-    TChessboard* start = problem.GetStartPosition();
-    TChessboard* child = PrepareChildSlot(*start);
-    TMove move = key;
-    if (child->MakeWhiteMoveUnpruned(move) == 0)
-        return;
-    if (bDisplayed) {
-        SetDisplayedPosition(child, false, false);
-        SyncRedoMovesWithMove(key, -1);
-    } else {
-        SyncRedoMovesWithMove(key, problem.m_nNumber);
-        problem.m_pCurrentPosition = child;
-    }
-}
-
-// The key move shown on the board: its from-square highlighted, then the move
-// played, then the highlight gone. Each change is made by the UI thread.
-// Sleeps for the pause, cut short when the solves are abandoned (the window
-// or the collection is going away).
-void AnimationPause(int ms, std::uint32_t generation)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end && SolveGeneration.load() == generation)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-}
-
-void AnimateKeyMove(TChessProblem& problem, const TMove& key, std::uint32_t generation)
-{
-    ++BoardAnimationCounter;
-    BoardAnimationFlag = true;
-    const int pause = KeyMoveAnimationPauseMs();
-    RunOnUiThread([&] {
-        HighlightedSquare = static_cast<std::int8_t>(key.from);
-        RepaintMainWindow(false);
-    });
-    AnimationPause(pause, generation);
-    RunOnUiThread([&] {
-        HighlightedSquare = static_cast<std::int8_t>(key.to);
-        if (CurrentProblem.load() == &problem)
-            PlayKeyOnBoard(problem, key, true);
-        BoardAnimationFlag = false;
-        DisplayedProblemBusy = false;
-        RepaintMainWindow(false);
-        RequestMenuRefresh();
-    });
-    AnimationPause(pause, generation);
-    RunOnUiThread([&] {
-        if (HighlightedSquare == static_cast<std::int8_t>(key.to))
-            HighlightedSquare = -1;
-        RepaintMainWindow(false);
-    });
-    --BoardAnimationCounter;
-}
-
-void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& solutions, std::uint64_t elapsedMs,
-                              bool bStopped, int playStateAtStart, std::uint32_t generation)
-{
-    const std::int32_t number = problem.m_nNumber;
     const std::wstring threat = ThreatTextOfKey(problem, solutions);
-    const std::wstring result = ResultText(problem, solutions, elapsedMs, threat);
     const bool allSolutions = (problem.m_byLastSolveMode & SOLVEMODE_ALL_KEYS) != 0;
+    if (fromRecord) {
+        ReportSolutionFromDatabase(solutions, *fromRecord, threat, bStopped, *problem.GetStartPosition(),
+                                   allSolutions);
+        return;
+    }
+    const std::wstring result = ResultText(problem, solutions, elapsedMs, threat);
     if (!(bStopped && solutions.empty()))
         LogSolveEvent(*problem.GetStartPosition(), bStopped ? "Engine stopped: %s" : "Engine has completed: %s",
                       WideToNarrow(result).c_str(), allSolutions);
     SetStatusText(result);
+}
+
+void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& solutions, std::uint64_t elapsedMs,
+                              bool bStopped, const TSolvedRecordStamp* fromRecord, int playStateAtStart,
+                              const TChessboard* shownAtStart, std::uint32_t generation)
+{
+    const std::int32_t number = problem.m_nNumber;
+    ReportResultText(problem, solutions, elapsedMs, bStopped, fromRecord);
     LeavePending(number);
     RepaintMainWindow(false);
     if (solutions.empty()) {
@@ -188,7 +163,15 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
     }
     if (solutions.size() > 1 && !RegressionTestActive)
         ShowSeveralSolutionsBox(problem, solutions.size());
-    AnimateKeyMove(problem, solutions.front(), generation);
+    // The engine may have replaced the start position during the solve: the
+    // key is played on the one it left.
+    TChessboard* start = nullptr;
+    RunOnUiThread([&] {
+        start = problem.GetStartPosition();
+        if (CurrentProblem.load() == &problem && DisplayedPosition.load() == shownAtStart && shownAtStart != start)
+            SetDisplayedPosition(start, false, false);
+    });
+    AnimateMoveOnBoard(problem, start, solutions.front(), KeyMoveAnimationPauseMs(), generation);
     if (playStateAtStart == 1 && MainVariantPlayState == 1 && CurrentProblem.load() == &problem) {
         const TChessboard* shown = DisplayedPosition.load();
         if (shown && shown->m_shPliesLeft != 0) {
@@ -205,30 +188,36 @@ void ReportToOtherProblem(TChessProblem& problem, const std::vector<TMove>& solu
 {
     LeavePending(problem.m_nNumber);
     if (!solutions.empty())
-        RunOnUiThread([&] { PlayKeyOnBoard(problem, solutions.front(), false); });
+        RunOnUiThread([&] { PlayOnShownPosition(problem, solutions.front()); });
     ReportSolveResult(problem, solutions, solutions.empty() ? nullptr : problem.m_pCurrentPosition);
 }
 
-// Shows the start position before the engine runs, once the window is not painting.
-void ShowStartPosition(TChessProblem& problem)
+// Shows the start position before the engine runs, once the window is not
+// painting; answers it (null when another problem is displayed).
+const TChessboard* ShowStartPosition(TChessProblem& problem)
 {
     // Lowered first: a paint waiting for it holds the user-interface thread,
     // which the display below needs.
     StartBoardRefreshPending = false;
     SolveStarting.store(0);
     // The user may have moved to another problem before this thread ran.
-    RunOnUiThread([&problem] {
-        if (CurrentProblem.load() == &problem)
+    const TChessboard* shown = nullptr;
+    RunOnUiThread([&] {
+        if (CurrentProblem.load() == &problem) {
             SetDisplayedPosition(problem.GetStartPosition(), false, false);
+            shown = DisplayedPosition.load();
+        }
     });
     while (PaintInProgress.load() != 0)
         std::this_thread::yield();
+    return shown;
 }
 
 void PrepareOptionBytes(TChessProblem& problem)
 {
-    // STAND-IN: the exact-mode flag is kept by the runner's solve preparation;
-    // the custom scheduler and the multithreading levels are copied here.
+    // Quick mode leaves out the closing pass without heuristics; a problem
+    // marked for safe mode is always solved exactly.
+    problem.m_bFullSearch = (!QuickMode || (problem.m_wOptions & PO_SAFEMODE)) ? 1 : 0;
     problem.m_bCustomScheduler = CustomScheduler ? 1 : 0;
     problem.m_byMultithreadingLevels = MultithreadingLevels;
 }
@@ -277,7 +266,8 @@ int KeyMoveAnimationPauseMs()
     return RegressionTestActive ? 100 : 800;
 }
 
-void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::uint64_t& elapsedMs)
+void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::uint64_t& elapsedMs,
+                    bool bAnswerFromRecord, std::int32_t* recordInfo)
 {
     elapsedMs = 0;
     solutions.clear();
@@ -293,7 +283,7 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
     // The engine leases the start position a context of its own for the solve;
     // the board's is attached again afterwards.
     problem.GetStartPosition()->m_pSearchContext = nullptr;
-    const TMoveVector keys = problem.RunSolver(&elapsedMs, false, nullptr, &pausedMs, 0, RegressionTestActive,
+    const TMoveVector keys = problem.RunSolver(&elapsedMs, bAnswerFromRecord, recordInfo, &pausedMs, 0, RegressionTestActive,
                                                &IsRegressionResultWanted, watchdogFlags);
     solutions.assign(keys.begin(), keys.end());
     AttachBoardContext(problem);
@@ -303,18 +293,21 @@ void SolveProblemThread(TSolveRequest request)
 {
     TChessProblem& problem = *request.problem;
     const std::int32_t number = problem.m_nNumber;
+    // Below the window's priority by default, so that the window answers while the engine
+    // runs; the engine's own threads start from this one's.
+    platform::SetCurrentThreadPriority(platform::ThreadPriorityFromValue(problem.m_nThreadPriority));
     DisplayedProblemBusy = true;
     ++WholeProblemSolveRunning;
     const int playStateAtStart = MainVariantPlayState.load();
     try {
         PeekedThreadIndex = -1;
         PrepareOptionBytes(problem);
-        ShowStartPosition(problem);
+        const TChessboard* shownAtStart = ShowStartPosition(problem);
         ForgetThreadNumbers(number);
         FoundSoFarCallback(TMove{}, nullptr, number);
         problem.m_pfnSolutionsSoFar = &SolutionsSoFarCallback;
         problem.m_pfnAskHeuristics = &AskHeuristicsDuringSolve;
-        SolveRunHeuristics.Clear(); // a new run asks again
+        ForgetSolveRunHeuristics(); // a new run asks again
         InstallShellProgressCallback();
         SetStatusText(SelectTextByLanguage(L"Sprawdzanie typu pozycji początkowej...", L"Initial position type check...",
                                            L"Перевірка типу початкової позиції..."));
@@ -325,8 +318,9 @@ void SolveProblemThread(TSolveRequest request)
 
         std::vector<TMove> solutions;
         std::uint64_t elapsedMs = 0;
+        std::int32_t record[4] = {};
         try {
-            RunEngineSolve(problem, solutions, elapsedMs);
+            RunEngineSolve(problem, solutions, elapsedMs, request.bAnswerFromRecord, record);
         } catch (...) {
             ForgetProblemClock(request.solveId);
             BusyIndicator(0);
@@ -335,10 +329,13 @@ void SolveProblemThread(TSolveRequest request)
         ForgetProblemClock(request.solveId);
         BusyIndicator(0);
         const bool bStopped = std::atomic_ref<BYTE>(problem.m_bUserStop).load() != 0;
+        const TSolvedRecordStamp stamp{record[0], record[1], record[2]};
+        const bool fromRecord = request.bAnswerFromRecord && stamp.date != 0;
         if (SolveGeneration.load() != request.generation)
             LeavePending(number); // abandoned: nothing is shown any more
         else if (CurrentProblem.load() == &problem)
-            ReportToDisplayedProblem(problem, solutions, elapsedMs, bStopped, playStateAtStart, request.generation);
+            ReportToDisplayedProblem(problem, solutions, elapsedMs, bStopped, fromRecord ? &stamp : nullptr,
+                                     playStateAtStart, shownAtStart, request.generation);
         else
             ReportToOtherProblem(problem, solutions);
     } catch (...) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/heuristics_request.h"
 #include "board/chessboard.h"
 
 class TChessProblem;
@@ -15,6 +16,7 @@ struct TSolveRequest {
     TChessProblem* problem = nullptr;
     std::uint64_t solveId = 0;
     std::uint32_t generation = 0; // SolveGeneration at the start
+    bool bAnswerFromRecord = false; // answer from the solved-problem record when it has one
 };
 
 // The thread body; the problem is pending when it starts and leaves the
@@ -23,7 +25,14 @@ void SolveProblemThread(TSolveRequest request);
 
 // Runs the engine on the problem's start position: the keys found, the time
 // taken; the engine-idle flag is lowered meanwhile. Throws what the engine throws.
-void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::uint64_t& elapsedMs);
+// With bAnswerFromRecord the solved-problem record answers when it can; recordInfo
+// (four values: date, time, version, milliseconds) then holds its stamp, else a zero date.
+void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::uint64_t& elapsedMs,
+                    bool bAnswerFromRecord = false, std::int32_t* recordInfo = nullptr);
+
+// The notes of the "no solution" box: the passes the user switched off and the
+// small chance of a miss in quick mode (bExactMode 0) beyond one ply; empty when none.
+std::wstring NoSolutionNotes(const TSolveRunPassChoices& choices, bool bExactMode, std::int16_t pliesLeft);
 
 // A solve thread ended with an error: the problem leaves the pending sets;
 // the displayed problem shows the warning box, another one reports it.

@@ -15,13 +15,23 @@ class TTrayIcon : public wxTaskBarIcon {
 public:
     explicit TTrayIcon(wxFrame* frame);
 
+    // Follows the engine jobs while the icon is shown: the busy animation's
+    // frame, the paused icon, or the idle one; nothing when it is unchanged.
+    void ShowJobs(bool busy, bool paused, unsigned frame, const wxString& tooltip);
+
 protected:
     wxMenu* CreatePopupMenu() override;
 
 private:
     void OnLeftDown(wxTaskBarIconEvent& event);
     wxFrame* m_frame;
+    int m_shownIcon = 0;
 };
+
+// The icon of the notification area for the jobs: the busy animation's frame
+// while one runs, its second frame when every running job is paused, else the
+// small idle icon.
+int TrayIconForJobs(bool busy, bool paused, unsigned frame);
 
 // True when the desktop offers a notification area.
 bool IsTrayAvailable();

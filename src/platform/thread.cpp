@@ -146,6 +146,16 @@ bool SetThreadPriority(const ThreadHandle& thread, ThreadPriority priority)
     return tid == 0 || thread->bDone.load() || ApplyNice(tid, nice);
 }
 
+bool SetCurrentThreadPriority(ThreadPriority priority)
+{
+    return ApplyNice(::syscall(SYS_gettid), NiceFor(priority));
+}
+
+ThreadPriority ThreadPriorityFromValue(int value)
+{
+    return static_cast<ThreadPriority>(std::clamp(value, -15, 15));
+}
+
 bool IsThreadDone(const ThreadHandle& thread) { return thread && thread->bDone.load(); }
 
 bool WaitForThread(const ThreadHandle& thread, std::uint32_t timeoutMs)

@@ -53,6 +53,14 @@ std::uint64_t ThreadId(const ThreadHandle& thread);
 // Changes the priority of a running thread; false when the system refused.
 bool SetThreadPriority(const ThreadHandle& thread, ThreadPriority priority);
 
+// Changes the priority of the calling thread (one not started by StartThread);
+// false when the system refused. Threads it starts afterwards begin at it.
+bool SetCurrentThreadPriority(ThreadPriority priority);
+
+// A priority given as a Windows thread priority value (-15 idle ... 15), as
+// options and problem files store it.
+ThreadPriority ThreadPriorityFromValue(int value);
+
 // True when the body has returned.
 bool IsThreadDone(const ThreadHandle& thread);
 

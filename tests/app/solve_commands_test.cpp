@@ -20,12 +20,15 @@
 #include <wx/menu.h>
 
 #include "app/collection_commands.h"
+#include "app/board_gestures.h"
 #include "app/displayed_problem.h"
+#include "app/find_dialog.h"
 #include "app/heuristics_dialog.h"
 #include "app/language_texts.h"
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
 #include "app/menu_state.h"
+#include "app/move_animation.h"
 #include "app/moves_made.h"
 #include "app/navigation.h"
 #include "app/problem_clocks.h"
@@ -35,6 +38,7 @@
 #include "app/shell_bitmaps.h"
 #include "app/solve_control.h"
 #include "app/solve_reports.h"
+#include "app/solve_thread.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/tray_icon.h"
@@ -47,8 +51,10 @@
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
 #include "problems/collection_writer.h"
+#include "registers/temporary/solved_register.h"
 #include "resources/ids.h"
 #include "resources/menus.h"
+#include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
 #include "wx_test_app.h"
 
@@ -634,6 +640,10 @@ namespace {
 TEST_F(SolveCommandsTest, NewFileWritesAndOpensAOneProblemCollection)
 {
     OpenWindowWithSample();
+    // Problems found in the old collection are not offered in the new one.
+    LastSearchResult.found = {2, 3};
+    RefreshMenuStateNow();
+    EXPECT_TRUE(ShellMenus.menuBar->IsEnabled(res::CMD_FIND_NEXT));
     m_nextPath = m_dir / "new.cp";
     m_frame->RunCommand(res::CMD_NEW_FILE);
     ASSERT_TRUE(std::filesystem::exists(m_nextPath));
@@ -641,6 +651,98 @@ TEST_F(SolveCommandsTest, NewFileWritesAndOpensAOneProblemCollection)
     EXPECT_EQ(g_openCollection.m_path, m_nextPath.wstring());
     EXPECT_EQ(CurrentProblemNumber.load(), 1);
     EXPECT_TRUE(NavigationHistory.size() == 1u && RedoLists.empty());
+    EXPECT_TRUE(LastSearchResult.found.empty());
+    RefreshMenuStateNow();
+    EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_FIND_NEXT));
+    EXPECT_FALSE(ShellMenus.menuBar->IsEnabled(res::CMD_FIND_PREVIOUS));
+}
+
+TEST_F(SolveCommandsTest, SkippingAFirstMoveOfAnAllSolutionsSolveKeepsItsRecordUnsaved)
+{
+    OpenWindowWithSample();
+    StartLongSolve();
+    TChessboardRegister<bool>* reg = CurrentProblem.load()->GetSolvedSubproblemsRegister();
+    ASSERT_NE(reg, nullptr);
+    EXPECT_FALSE(reg->m_bNoSave.load());
+    m_frame->RunCommand(res::CMD_SKIP_FIRST_MOVE);
+    EXPECT_TRUE(reg->m_bNoSave.load());
+    // The menu of an entry of the analysed line reorders at that entry's plies and branch.
+    AnalysisMenuEntry = {11, -1};
+    m_frame->RunCommand(res::CMD_ANALYSIS_SWAP_WITH_NEXT);
+    const TSchedulerState& scheduler = CurrentProblem.load()->m_schedulerState;
+    EXPECT_EQ(scheduler.m_usReorderLevel.load(), 11);
+    EXPECT_EQ(scheduler.m_ucReorderAction.load(), 1);
+    m_frame->RunCommand(res::CMD_STOP);
+    EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, 20s));
+}
+
+// A move shown from another thread stands on the board once made; a move the
+// make-move refuses changes nothing and records nothing.
+TEST_F(SolveCommandsTest, AnimatedMovesArePlayedOnTheBoardUnlessRefused)
+{
+    OpenWindowWithSample();
+    GoTo(2);
+    TChessboard* start = DisplayedPosition.load();
+    const std::string key = *FixtureKeys(start->GetFENString(true)).begin();
+    TChessProblem* problem = CurrentProblem.load();
+    auto animate = [problem](TChessboard* from, const std::string& move) {
+        bool bMade = false;
+        std::atomic<bool> bDone{false};
+        std::thread thread([&] {
+            bMade = AnimateMoveOnBoard(*problem, from, matesearch::ParseCoordinates(move), 20, SolveGeneration.load());
+            bDone = true;
+        });
+        EXPECT_TRUE(PumpUntil([&] { return bDone.load(); }, 10s));
+        thread.join();
+        return bMade;
+    };
+    DisplayedProblemBusy = true;
+    EXPECT_TRUE(animate(start, key));
+    EXPECT_FALSE(DisplayedProblemBusy.load()) << "the problem is free once the move stands";
+    TChessboard* after = DisplayedPosition.load();
+    ASSERT_NE(after, start);
+    const TMove played = matesearch::ParseCoordinates(key);
+    EXPECT_EQ(after->m_aBoard[played.to], start->m_aBoard[played.from]);
+    EXPECT_EQ(BoardAnimationCounter.load(), 0u);
+    EXPECT_EQ(HighlightedSquare, -1);
+
+    // Black to move now: a black move from an empty square is refused.
+    int empty = 0;
+    while (after->m_aBoard[empty] != 0)
+        ++empty;
+    const std::string from{static_cast<char>('a' + empty % 8), static_cast<char>('1' + empty / 8)};
+    // Something to replay, which any move made would use up or drop.
+    RedoLists[2].moves.push_back(TMoveWithText{played, "x"});
+    EXPECT_FALSE(animate(after, from + (empty == 0 ? "a2" : "a1")));
+    EXPECT_EQ(DisplayedPosition.load(), after);
+    EXPECT_EQ(RedoLists[2].moves.size(), 1u);
+}
+
+// A start from the corner of the start button takes the key from the problem's
+// solved-problem record and says when the record was made.
+TEST_F(SolveCommandsTest, AStartFromTheButtonCornerReportsTheStoredSolutionWithItsDate)
+{
+    OpenWindowWithSample();
+    GoTo(2);
+    TChessProblem* problem = CurrentProblem.load();
+    const std::set<std::string> keys = FixtureKeys(problem->GetStartPosition()->GetFENString(true));
+    ASSERT_EQ(keys.size(), 1u);
+    const std::string key = *keys.begin();
+    TChessboardRegister<bool>* reg = problem->GetSolvedSubproblemsRegister();
+    ASSERT_NE(reg, nullptr);
+    TMove move = matesearch::ParseCoordinates(key);
+    reg->StoreSingleSolutionRecord(&move, static_cast<std::int16_t>(problem->m_shPlies), 1234);
+    const TProblemRecordHeader& stored = reg->GetProblemRecord().header;
+    ASSERT_NE(stored.dwVerdictDate, 0u);
+
+    SolveButtonCornerClicked = true;
+    const std::wstring report = SolveDisplayed(res::ACC_SOLVE);
+    EXPECT_FALSE(SolveButtonCornerClicked) << "the corner click serves one start";
+    EXPECT_TRUE(StatusNamesKey(report, key)) << WideToNarrow(report);
+    const std::string date = std::to_string(stored.dwVerdictDate);
+    const std::string stamp = " (" + date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2) + ", ";
+    EXPECT_NE(WideToNarrow(report).find(stamp), std::string::npos) << WideToNarrow(report);
+    EXPECT_EQ(report.find(L"sec.)"), std::wstring::npos) << "no solving time for a stored answer";
 }
 
 } // namespace

@@ -8,9 +8,15 @@
 #include "app/language_texts.h"
 #include "app/position_utilities.h"
 #include "app/problem_clocks.h"
+#include "app/progress_panel.h"
 #include "app/solve_reports.h"
+#include "app/solve_thread.h"
+#include "app/status_text.h"
+#include "app/text_utils.h"
 #include "app/threats.h"
+#include "app/tray_icon.h"
 #include "problems/chess_problem.h"
+#include "resources/ids.h"
 #include "support/mate_search_setup.h"
 
 namespace {
@@ -23,6 +29,63 @@ TEST(SolveReports, SolveTimeShowsFewerDecimalsAsTheSolveGrowsLonger)
     };
     for (const auto& [ms, text] : cases)
         EXPECT_EQ(FormatSolveTime(ms), text) << ms;
+}
+
+TEST(SolveReports, AStoredSolutionShowsItsDateAndAnotherProgramsVersion)
+{
+    LanguageId = 1;
+    matesearch::TSearchSetup setup;
+    // White Kg6, Ra1; Black Kh8: Ra1-a8 mates.
+    ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 1, 1));
+    const std::vector<TMove> keys{matesearch::ParseCoordinates("a1a8")};
+    const std::wstring moves = KeyMovesToText(setup.root, keys, nullptr);
+    ASSERT_NE(moves.find(L"a1-a8"), std::wstring::npos);
+    const std::wstring threat = L"; threat: x";
+    EXPECT_EQ(SolutionFromDatabaseText(setup.root, keys, {20260305, 93000, kOwnRecordVersion}, threat),
+              moves + L" (2026-03-05, 09:30)" + threat);
+    EXPECT_EQ(SolutionFromDatabaseText(setup.root, keys, {20260305, 93000, 978}, threat),
+              moves + L" (2026-03-05, 09:30, version: 978)" + threat);
+    EXPECT_EQ(SolutionFromDatabaseText(setup.root, keys, {0, 0, 978}, L""), moves);
+
+    // A stopped run with no move still sets the status text.
+    ReportSolutionFromDatabase({}, {20261218, 235959, kOwnRecordVersion}, L"", true, setup.root, false);
+    TCriticalSectionLock lock(StatusTextLock);
+    EXPECT_EQ(ProgressPanelState.m_message, L" (2026-12-18, 23:59)");
+}
+
+TEST(SolveReports, NoSolutionNotesNameTheSwitchedOffPassesAndQuickMode)
+{
+    const std::wstring relax = L"\t* there was only one pass with heuristcs (relaxation of heuristics was switched off "
+                               L"by user's request)\n";
+    const std::wstring pass2 = L"\t* pass without heuristics has been skipped (on user's request)\n";
+    const std::wstring quick = L"\t* in Quick Mode (see menu Advanced->Options) there exists a small probability "
+                               L"(~0.3%) of false negatives\n";
+    struct Case {
+        TSolveRunPassChoices choices;
+        bool bExact;
+        std::int16_t plies;
+        std::wstring notes;
+    };
+    const Case cases[] = {
+        {{false, false}, true, 3, L""},
+        {{false, false}, false, 1, L""},
+        {{false, false}, false, 3, quick},
+        {{true, false}, true, 3, relax},
+        {{false, true}, true, 3, pass2},
+        {{true, true}, false, 5, relax + pass2 + quick},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NoSolutionNotes(c.choices, c.bExact, c.plies), c.notes.empty() ? c.notes : L"\n\nNote:\n" + c.notes)
+            << WideToNarrow(c.notes);
+}
+
+TEST(TrayIcon, AnimatesWhileAJobRunsAndShowsThePausedFrameOrTheIdleIcon)
+{
+    EXPECT_EQ(TrayIconForJobs(true, false, 0), res::ICON_BUSY_FIRST);
+    EXPECT_EQ(TrayIconForJobs(true, true, 9), res::ICON_BUSY_FIRST + 1);
+    EXPECT_EQ(TrayIconForJobs(true, false, 7), res::ICON_BUSY_FIRST + 7);
+    EXPECT_EQ(TrayIconForJobs(false, true, 3), 312);
+    EXPECT_EQ(TrayIconForJobs(false, false, 3), res::ICON_SMALL);
 }
 
 TEST(ProblemClocks, ReadMinutesAndHoursAndAreKeptPerSolveNotPerNumber)

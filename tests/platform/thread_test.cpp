@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -49,6 +52,25 @@ TEST(PlatformThread, RunsTheBodyOnAStackOfAtLeastTheAskedSize)
     EXPECT_NE(platform::ThreadId(thread), 0u);
     ASSERT_TRUE(platform::WaitForThread(thread));
     EXPECT_GE(got, asked);
+}
+
+TEST(PlatformThread, AThreadLowersItsOwnPriorityAndTheValuesOfFilesMapOntoTheNamedLevels)
+{
+    int nice = -100;
+    bool bApplied = false;
+    std::thread([&] {
+        bApplied = platform::SetCurrentThreadPriority(platform::ThreadPriority::BelowNormal);
+        nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+    }).join();
+    // A process already running at a lower priority may not be raised to it.
+    if (::getpriority(PRIO_PROCESS, 0) <= 5) {
+        EXPECT_TRUE(bApplied);
+        EXPECT_EQ(nice, 5);
+    }
+    EXPECT_EQ(platform::ThreadPriorityFromValue(-1), platform::ThreadPriority::BelowNormal);
+    EXPECT_EQ(platform::ThreadPriorityFromValue(-15), platform::ThreadPriority::Idle);
+    EXPECT_EQ(platform::ThreadPriorityFromValue(-40), platform::ThreadPriority::Idle);
+    EXPECT_EQ(platform::ThreadPriorityFromValue(0), platform::ThreadPriority::Normal);
 }
 
 TEST(PlatformThread, WaitsForOneAnyAndAllHonourWhatHasEnded)

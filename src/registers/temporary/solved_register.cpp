@@ -168,7 +168,7 @@ void TChessboardRegister<bool>::Swap(TChessboardRegister& other)
     auto swapAtomic = [](auto& a, auto& b) { a.store(b.exchange(a.load())); };
     swapAtomic(m_bLoaded, other.m_bLoaded);
     std::swap(m_bFilesDisabled, other.m_bFilesDisabled);
-    std::swap(m_bNoSave, other.m_bNoSave);
+    swapAtomic(m_bNoSave, other.m_bNoSave);
     swapAtomic(m_bStoreShortPositions, other.m_bStoreShortPositions);
     std::swap(m_Id, other.m_Id);
     std::swap(m_ProblemRecord, other.m_ProblemRecord);

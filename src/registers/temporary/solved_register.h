@@ -189,8 +189,9 @@ public:
     // Set while no file is being read; dominated records are pruned only then.
     std::atomic<bool> m_bLoaded{true};
     bool m_bFilesDisabled = false;
-    // When set, the record files are never written (a second instance).
-    bool m_bNoSave = false;
+    // When set, the record files are never written (a second instance, or an
+    // all-solutions analysis the user cut short); set while a solve may save.
+    std::atomic<bool> m_bNoSave{false};
     // Clear: nothing with 3 plies or fewer is stored.
     std::atomic<bool> m_bStoreShortPositions{true};
     TChessboardId m_Id;
