@@ -488,7 +488,7 @@ TEST(EngineEntry, ARegressionRunPreparesItsOwnSettingsAndPrintsProgressOnTheCons
     std::set<std::string> keys;
     for (const TMove& key : problem.RunSolver(nullptr, false, nullptr, nullptr, 0, true, RecordQuery, nullptr))
         keys.insert(MoveCoordinates(key));
-    EXPECT_EQ(g_pfnProgressCallback, &PrintConsoleProgress);
+    EXPECT_EQ(g_pfnProgressCallback.load(), &PrintConsoleProgress);
     SetSearchProgressCallback(nullptr);
     EXPECT_EQ(keys, rows[3].keys);
     EXPECT_EQ(g_queried, std::vector<std::int32_t>{17});

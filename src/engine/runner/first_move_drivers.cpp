@@ -392,15 +392,15 @@ private:
             RemoveKeyMoves(m_keyMoves, m_moves, m_count);
         }
         // The try's own searches are over: the recorder forgets them.
-        if (g_pfnProgressCallback != nullptr)
-            g_pfnProgressCallback(nullptr, reinterpret_cast<const char*>(X.m_pPlyStack));
+        if (const TProgressCallback progress = g_pfnProgressCallback.load())
+            progress(nullptr, reinterpret_cast<const char*>(X.m_pPlyStack));
         return std::nullopt;
     }
 
     void Report()
     {
-        if (g_pfnProgressCallback != nullptr) {
-            g_pfnProgressCallback(&R, nullptr);
+        if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
+            progress(&R, nullptr);
             X.m_tLastProgress = platform::GetTickCount64();
         }
     }

@@ -5,7 +5,7 @@
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
 
-TProgressCallback g_pfnProgressCallback = nullptr;
+std::atomic<TProgressCallback> g_pfnProgressCallback{nullptr};
 
 // STAND-IN: multithreading levels start no thread yet; SEARCH_NO_THREAD_STARTED tells the node to
 // search its moves itself.

@@ -231,9 +231,11 @@ BYTE SearchToKeySquare(TChessboard& P, BYTE k)
     }
     if (P.m_nWhiteQueens == 0 && P.m_nWhitePawns == 0)
         return SEARCH_DOUBTFUL;
-    if ((p & 15) == 9 && g_pfnProgressCallback != nullptr) {
-        g_pfnProgressCallback(&P, nullptr);
-        X.m_tLastProgress = platform::GetTickCount64();
+    if ((p & 15) == 9) {
+        if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
+            progress(&P, nullptr);
+            X.m_tLastProgress = platform::GetTickCount64();
+        }
     }
 
     TMove moves[kMaxMoves];

@@ -87,8 +87,8 @@ BYTE ProbeTemporaryRegister(TNodeEnv& env)
 // Step 5: progress report and the runner's stop-move list. False: return 0.
 bool ReportProgressAndCheckStopList(TNodeEnv& env)
 {
-    if (g_pfnProgressCallback != nullptr) {
-        g_pfnProgressCallback(&env.node, nullptr);
+    if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
+        progress(&env.node, nullptr);
         env.ctx->m_tLastProgress = platform::GetTickCount64();
     }
     const BYTE* stopList = env.problem != nullptr ? GetStopMoveList(env.problem) : nullptr;
