@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -602,4 +603,50 @@ TEST(EngineEntry, LogMovesWritesTheAnalysisLogAndKeepsTheKeys)
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         bLogWritten = bLogWritten || entry.path().filename().string().rfind("MovesLogger_problem", 0) == 0;
     EXPECT_TRUE(bLogWritten);
+}
+
+// With several threads each first-move worker writes its own analysis log
+// (one file per thread, every one opened by a separator line) and the keys
+// are those of the unlogged solve.
+TEST(EngineEntry, LogMovesWithFourThreadsWritesALogPerWorkerAndKeepsTheKeys)
+{
+    const support::TTempFolder folder{"tq_logmoves4"};
+    platform::SetProgramFolder(folder.Path());
+    std::vector<matesearch::TDirectMate> rows;
+    for (const int n : {2, 3}) {
+        const auto some = LoadDirectMates(n);
+        rows.insert(rows.end(), some.begin(), some.begin() + std::min<std::size_t>(4, some.size()));
+    }
+    for (const auto& row : rows) {
+        engine_settings::LogMoves = true;
+        TChessProblem problem;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, row.fen, row.n, 4)) << row.fen;
+        ASSERT_TRUE(problem.HasMultithreadedStartPosition());
+        const std::set<std::string> logged = SolveThroughEngineEntry(problem);
+        engine_settings::LogMoves = false;
+        TChessProblem plain;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(plain, row.fen, row.n, 4));
+        EXPECT_EQ(logged, SolveThroughEngineEntry(plain)) << row.fen;
+        EXPECT_EQ(logged, row.keys) << row.fen;
+    }
+    platform::SetProgramFolder({});
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("MovesLogger_problem", 0) != 0)
+            continue;
+        names.insert(name);
+        EXPECT_NE(name.find("_thread"), std::string::npos) << name;
+        std::ifstream in(entry.path());
+        std::string line;
+        std::getline(in, line);
+        EXPECT_EQ(line, "----------------------------------------------------") << name;
+        bool bFirstMove = false;
+        while (std::getline(in, line))
+            bFirstMove = bFirstMove || (line.rfind("\t1.", 0) == 0 && line.find(" Pass ") != std::string::npos);
+        EXPECT_TRUE(bFirstMove) << name;
+    }
+    // Every worker took first moves on these problems: one file per thread.
+    EXPECT_EQ(names, (std::set<std::string>{"MovesLogger_problem0_thread0.log", "MovesLogger_problem0_thread1.log",
+                                            "MovesLogger_problem0_thread2.log", "MovesLogger_problem0_thread3.log"}));
 }
