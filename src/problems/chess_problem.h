@@ -408,6 +408,11 @@ public:
     // Records a proved key move once, publishes it to the running searches and
     // applies the stop-on-n-solutions options.
     void AddFoundKeyMove(const TMove& move);
+    // Puts the heuristics of the last solve that found a key back into a
+    // position of this problem; false when no solve left them (or the start
+    // position changed since). Reads the snapshot without its lock: called
+    // before a search starts, while no solve writes it.
+    bool RestoreSolvedRootSettings(TChessboard& position) const;
     void AddKnownMatePosition(const BYTE* squares, WORD plies);
     void CopyKnownMatesToRegister(const TChessboard& position);
     // Position map of the zugzwang preparation: the position after each first move.

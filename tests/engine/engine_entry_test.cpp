@@ -14,9 +14,11 @@
 #include <thread>
 
 #include "board/move_text.h"
+#include "board/special_heuristics.h"
 #include "engine/engine_settings.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/watchdog.h"
+#include "engine/search/search_context.h"
 #include "engine/search/solve_entry.h"
 #include "platform/program_folder.h"
 #include "problems/multithreaded_chessboard.h"
@@ -649,4 +651,43 @@ TEST(EngineEntry, LogMovesWithFourThreadsWritesALogPerWorkerAndKeepsTheKeys)
     // Every worker took first moves on these problems: one file per thread.
     EXPECT_EQ(names, (std::set<std::string>{"MovesLogger_problem0_thread0.log", "MovesLogger_problem0_thread1.log",
                                             "MovesLogger_problem0_thread2.log", "MovesLogger_problem0_thread3.log"}));
+}
+
+// The heuristics of the solve that found a key go back into a fresh position
+// of the same problem; with none kept, or after the start position changed,
+// nothing is written.
+TEST(ProblemRecords, TheSolvingHeuristicsGoBackIntoAPositionOfTheSameProblem)
+{
+    const auto row = LoadDirectMates(2).front();
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, row.fen, row.n, 1));
+    TChessboard& start = *problem.GetStartPosition();
+    TSearchContext context(&start);
+    start.m_pSearchContext = &context;
+    start.m_dwSpecialHeuristics = 0;
+    start.m_dwHeurParams = start.ComputeHeurParams();
+    EXPECT_FALSE(problem.RestoreSolvedRootSettings(start));
+
+    start.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+    start.m_pSearchContext->m_bEdgeStrict = 1;
+    start.m_dwHeurParams = start.ComputeHeurParams();
+    RememberSolvingHeuristics(problem, start);
+    const DWORD params = start.m_dwHeurParams;
+    start.m_dwSpecialHeuristics = 0;
+    start.m_pSearchContext->m_bEdgeStrict = 0;
+    ASSERT_TRUE(problem.RestoreSolvedRootSettings(start));
+    EXPECT_EQ(start.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE});
+    EXPECT_EQ(start.m_dwHeurParams, params);
+    EXPECT_EQ(start.m_pSearchContext->m_bEdgeStrict, 1);
+
+    // The user took a man off: the kept settings no longer apply.
+    const auto man = std::find_if(std::begin(start.m_aBoard), std::end(start.m_aBoard), [](BYTE b) { return b != 0; });
+    ASSERT_NE(man, std::end(start.m_aBoard));
+    const BYTE saved = *man;
+    *man = 0;
+    start.m_dwSpecialHeuristics = 0;
+    EXPECT_FALSE(problem.RestoreSolvedRootSettings(start));
+    EXPECT_EQ(start.m_dwSpecialHeuristics, 0u);
+    *man = saved;
+    start.m_pSearchContext = nullptr;
 }
