@@ -275,6 +275,8 @@ public:
     TChessboard* m_pCurrentPosition = nullptr;
     BYTE m_byThreads = 1;
     BYTE m_byMultithreadingLevels = 1;
+    // Set while a heuristic's nested sub-search runs on this problem.
+    BYTE m_bNestedSearch = 0;
     BYTE m_byBoardThreads = 1;
     std::atomic<BYTE> m_byFinishedWorkers{0}; // written by the solve, read by the progress panel
     TMoveList m_answer;

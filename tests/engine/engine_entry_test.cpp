@@ -691,3 +691,25 @@ TEST(ProblemRecords, TheSolvingHeuristicsGoBackIntoAPositionOfTheSameProblem)
     *man = saved;
     start.m_pSearchContext = nullptr;
 }
+
+// A lone white queen against a single black rook (every other black officer
+// immobile, none here) is searched on one multithreading level; a second
+// mobile black officer keeps the levels asked for.
+TEST(FirstMoveDriver, ALoneQueenAgainstOneRookIsSearchedOnOneLevel)
+{
+    const struct {
+        const char* fen;
+        int levels;
+    } cases[] = {
+        {"k7/8/1K6/8/8/8/r7/3Q4 w - - 0 1", 1},
+        {"k7/8/1K6/8/8/8/r7/3Q3b w - - 0 1", 2},
+        {"k7/8/1K6/8/8/8/r7/3Q2R1 w - - 0 1", 2},
+    };
+    for (const auto& c : cases) {
+        TChessProblem problem;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, c.fen, 3, 2)) << c.fen;
+        problem.m_byMultithreadingLevels = 2;
+        SolveThroughEngineEntry(problem);
+        EXPECT_EQ(problem.m_byMultithreadingLevels, c.levels) << c.fen;
+    }
+}
