@@ -162,43 +162,9 @@ struct TWorker {
     // taken from the table. True when they found the key moves: the worker ends.
     bool SearchKeySquares()
     {
-        if (!(startMask & SH_SINGLEQUEENMATE) || HasStatus(R, kStatusGlobalRegister))
+        if (!R.FindSingleQueenMateByKeySquares(data.m_vKeyMoves))
             return false;
-        CountCombination();
-        R.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
-        R.m_dwHeurParams = R.ComputeHeurParams();
-        bool bMate = false;
-        for (BYTE k = 0; k < 4 && !bMate; ++k) {
-            if (static_cast<BYTE>(X.m_dwKeySquares >> (8 * k)) == 0xFF && !X.m_bKeySquareSinglePass)
-                break;
-            X.m_nKeySquareIndex = k;
-            R.m_dwHeurParams = R.ComputeHeurParams();
-            bMate = R.FindWhiteMateToKeySquare(k) == SEARCH_MATE;
-            if (Q.GetTemporaryRegister() != nullptr)
-                Q.GetTemporaryRegister()->RemoveDoubtful(R.m_dwSpecialHeuristics, R.m_dwHeurParams);
-            if (X.m_bKeySquareSinglePass)
-                break;
-        }
-        if (!bMate) {
-            R.m_dwSpecialHeuristics = startMask;
-            R.m_dwHeurParams = R.ComputeHeurParams();
-            R.m_dwSpecialHeuristics &= ~SH_SINGLEQUEENMATE;
-            R.m_dwHeurParams = R.ComputeHeurParams();
-            return false;
-        }
-        for (TMove key : X.m_vKeyMovesFound) {
-            key.key = 0;
-            data.m_vKeyMoves.PushBackUnlessPresent(key);
-        }
         data.m_nResult = 1;
-        if (Q.m_byLastSolveMode & SOLVEMODE_ALL_KEYS) {
-            if (Q.m_bStopRelaxOnFirstSolution)
-                Q.m_bRelaxationStopped = 1;
-            for (const TMove& key : data.m_vKeyMoves)
-                Q.AddFoundKeyMove(key);
-            if (Q.m_pfnSolutionsSoFar != nullptr)
-                Q.m_pfnSolutionsSoFar(&Q);
-        }
         return true;
     }
 
