@@ -349,6 +349,10 @@ public:
     std::map<TSquares64, std::vector<BYTE>> m_kingFieldCache;
     // Pieces named by heuristic parameters, traced to their current squares.
     std::map<BYTE, BYTE> m_pieceMap;
+    // Marked pieces by their squares; while the second set is empty they are
+    // traced from the root, else from the position after the first move.
+    std::set<BYTE> m_markedPieces;
+    std::set<BYTE> m_secondMarkedPieces;
     std::set<TMove, TMoveIdentityLess> m_seaSnakeMoves; // empty: every first move
     std::set<TMove, TMoveIdentityLess> m_rootMoveSet;
     std::set<std::wstring> m_tags;
@@ -441,6 +445,14 @@ public:
 private:
     void CreateStartPosition(BYTE threads, std::uint64_t processors);
     void DeleteStartPosition();
+    // A start position replaced during a solve may still be the one the window
+    // shows until the solve reports: it is kept (the last few) rather than freed.
+    void RetireStartPosition();
+    struct TRetiredPosition {
+        TChessboard* position;
+        bool bMultithreaded;
+    };
+    std::vector<TRetiredPosition> m_retiredStartPositions;
     void CreateRegisters();
 };
 
