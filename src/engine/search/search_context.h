@@ -176,6 +176,8 @@ struct TSearchContextBlock {
     BYTE m_bSeaSnakeRequested = 0;
     BYTE m_bSeaSnakeFromRoot = 0;
 
+    // The mating white move last proved by a node of this context, the pattern
+    // mate search or a recording mate test.
     TMove m_movePatternMate{};
     WORD m_shLogShared = 0;
     void* m_pPreEvaluation1 = nullptr;
@@ -266,6 +268,13 @@ struct TSearchContextBlock {
     BYTE m_ucLastTrialDepth = 0;
     BYTE m_ucUnblockMinorCount = 0;
     BYTE m_ucUnblockOmittedHeavyCount = 0;
+
+    // A pinned-rook try's root-filter search runs in this context (tries do not nest).
+    BYTE m_bPinnedRookTryRunning = 0;
+    // Plies left of the position whose queen square m_sqPinningQueen names.
+    WORD m_shPinningQueenPlies = 0;
+    // The root of the defence analysis could not hand its reply measurements to the problem.
+    BYTE m_bReplyMeasurementsLost = 0;
 };
 
 struct TSearchContext : TSearchContextBlock {
