@@ -633,6 +633,11 @@ struct TChessboard {
     BYTE FindWhiteMateToKeySquareInner(BYTE k);
     BYTE FindBlackDefenceToKeySquare(BYTE k);
     BYTE OrderWhiteMovesByKeySquare(BYTE count, TMove* moves, BYTE keySquare, BYTE k);
+    // Under SH_SINGLEQUEENMATE without the global register: the key-square
+    // searches for up to four key squares from this root. Proved key moves are
+    // appended to solutions (and reported when all keys are wanted); true when
+    // found. Nothing found: the starting mask comes back without SH_SINGLEQUEENMATE.
+    bool FindSingleQueenMateByKeySquares(struct TMoveVector& solutions);
     // Register probes of Black's replies (engine/search/reply_register_probes.cpp):
     // with Black to move, 1 every legal reply leads to a mate the registers know
     // within the plies left, 0 some reply is known to escape (or stalemate),

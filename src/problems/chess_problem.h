@@ -278,6 +278,8 @@ public:
     TChessboard* m_pCurrentPosition = nullptr;
     BYTE m_byThreads = 1;
     BYTE m_byMultithreadingLevels = 1;
+    // Set while a heuristic's nested sub-search runs on this problem.
+    BYTE m_bNestedSearch = 0;
     BYTE m_byBoardThreads = 1;
     std::atomic<BYTE> m_byFinishedWorkers{0}; // written by the solve, read by the progress panel
     TMoveList m_answer;
@@ -425,6 +427,11 @@ public:
     // Records a proved key move once, publishes it to the running searches and
     // applies the stop-on-n-solutions options.
     void AddFoundKeyMove(const TMove& move);
+    // Puts the heuristics of the last solve that found a key back into a
+    // position of this problem; false when no solve left them (or the start
+    // position changed since). Reads the snapshot without its lock: called
+    // before a search starts, while no solve writes it.
+    bool RestoreSolvedRootSettings(TChessboard& position) const;
     void AddKnownMatePosition(const BYTE* squares, WORD plies);
     void CopyKnownMatesToRegister(const TChessboard& position);
     // Position map of the zugzwang preparation: the position after each first move.

@@ -31,6 +31,22 @@ struct TMultithreadedChessboard : TChessboard {
         m_nThreads = n;
     }
 
+    // The lowest relaxation level still pending in the table: the taken count
+    // of the undecided move taken least often, less the workers on it now.
+    // 255 when no move is undecided.
+    BYTE GetLowestPendingTryCount()
+    {
+        TCriticalSectionLock lock(m_csFirstMoveTable);
+        BYTE v = 255;
+        for (std::size_t k = 0; k < m_vFirstMoves.size(); ++k) {
+            if (static_cast<signed char>(m_vFirstMoveResults[k]) >= 0 || m_vFirstMoveTries[k] >= v)
+                continue;
+            const BYTE workers = m_vFirstMoveWorkers[k];
+            v = static_cast<BYTE>(workers != 0 ? m_vFirstMoveTries[k] - workers : m_vFirstMoveTries[k]);
+        }
+        return v;
+    }
+
     std::int16_t m_nProcessors;
     // Threads per level: the number of first-move workers of a solve.
     std::int16_t m_nThreads;

@@ -83,27 +83,42 @@ TEST(MateInOneProbes, QueenPromotionThatBlackCannotTakeComesEarlier)
     }
 }
 
-TEST(MateInOneProbes, IncreasingDepthFindsTheMateAtItsBound)
+// The deepening asks, bound after bound, whether Black can reach an escape;
+// 0 at every bound means none was found, any other answer ends it.
+TEST(MateInOneProbes, IncreasingDepthAnswersWhetherBlackEscapes)
 {
-    // A mate in two of the fixture, which has no mate in one.
+    // A mate in two of the fixture (no mate in one): no escape at bound 1,
+    // nor at a bound above the plies left, which is kept below them.
     const std::string fen = "8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1";
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(fen, 2, 2));
     const TChessboard before = setup.root;
     EXPECT_EQ(setup.root.SearchMateWithIncreasingDepth(1, 1, false), 0);
-    EXPECT_NE(setup.root.SearchMateWithIncreasingDepth(1, 3, false), 0);
+    EXPECT_EQ(setup.root.SearchMateWithIncreasingDepth(1, 5, false), 0);
     EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0);
     EXPECT_EQ(setup.context->m_pDeepeningBoard, &setup.root);
     EXPECT_EQ(setup.context->m_nDeepeningNesting, 0);
+
+    // White without a legal move (Ka1 boxed in by the queen on b3, not in
+    // check) cannot mate: Black escapes at the first bound.
+    TSearchSetup boxedIn;
+    ASSERT_TRUE(boxedIn.SetUp("8/8/8/8/8/1q6/8/K6k w - - 0 1", 2, 2));
+    EXPECT_EQ(boxedIn.root.SearchMateWithIncreasingDepth(1, 3, false), 2);
     // Inside a quicker-mate test the deepening does not run.
-    setup.context->m_nQuickerMateNesting = 1;
-    EXPECT_EQ(setup.root.SearchMateWithIncreasingDepth(1, 3, false), 0);
-    setup.context->m_nQuickerMateNesting = 0;
-    // With the flag, a position with a mate in one answers 0.
+    boxedIn.context->m_nQuickerMateNesting = 1;
+    EXPECT_EQ(boxedIn.root.SearchMateWithIncreasingDepth(1, 3, false), 0);
+    boxedIn.context->m_nQuickerMateNesting = 0;
+
+    // A mate in one with one ply left: no escape; with the flag the deepening
+    // is skipped and answers 0 as well.
     TSearchSetup mateInOne;
     ASSERT_TRUE(mateInOne.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 1, 2));
     EXPECT_EQ(mateInOne.root.SearchMateWithIncreasingDepth(1, 1, true), 0);
-    EXPECT_NE(mateInOne.root.SearchMateWithIncreasingDepth(1, 1, false), 0);
+    EXPECT_EQ(mateInOne.root.SearchMateWithIncreasingDepth(1, 1, false), 0);
+    // The same man one file over gives no mate in one: Black escapes.
+    TSearchSetup noMate;
+    ASSERT_TRUE(noMate.SetUp("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 1, 2));
+    EXPECT_EQ(noMate.root.SearchMateWithIncreasingDepth(1, 1, false), 2);
 }
 
 } // namespace

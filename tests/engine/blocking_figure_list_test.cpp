@@ -78,8 +78,9 @@ TEST(BlockingFigureList, AddingStopsAtEightAndAtSquaresListedAlready)
 
 TEST(BlockingFigureList, PruningRemovesWhatATrialSearchShowsUseless)
 {
-    // A queen mates in three; Black's bishop and pawn cannot move at all.
-    const char* mate = "7b/4P1p1/6P1/8/7Q/7K/8/k7 w - - 0 1";
+    // White is stalemated (Ka1 boxed in by the queen on b3): the trial finds
+    // Black's escape whichever figure is listed. Black's bishop and pawn cannot move.
+    const char* mate = "7b/6p1/6P1/8/8/1q6/8/K6k w - - 0 1";
     {
         TPosition p(mate, 13);
         p.List({"h8", "g7"});

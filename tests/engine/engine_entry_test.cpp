@@ -8,14 +8,17 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
 
 #include "board/move_text.h"
+#include "board/special_heuristics.h"
 #include "engine/engine_settings.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/watchdog.h"
+#include "engine/search/search_context.h"
 #include "engine/search/solve_entry.h"
 #include "platform/program_folder.h"
 #include "problems/multithreaded_chessboard.h"
@@ -488,7 +491,7 @@ TEST(EngineEntry, ARegressionRunPreparesItsOwnSettingsAndPrintsProgressOnTheCons
     std::set<std::string> keys;
     for (const TMove& key : problem.RunSolver(nullptr, false, nullptr, nullptr, 0, true, RecordQuery, nullptr))
         keys.insert(MoveCoordinates(key));
-    EXPECT_EQ(g_pfnProgressCallback, &PrintConsoleProgress);
+    EXPECT_EQ(g_pfnProgressCallback.load(), &PrintConsoleProgress);
     SetSearchProgressCallback(nullptr);
     EXPECT_EQ(keys, rows[3].keys);
     EXPECT_EQ(g_queried, std::vector<std::int32_t>{17});
@@ -602,4 +605,111 @@ TEST(EngineEntry, LogMovesWritesTheAnalysisLogAndKeepsTheKeys)
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         bLogWritten = bLogWritten || entry.path().filename().string().rfind("MovesLogger_problem", 0) == 0;
     EXPECT_TRUE(bLogWritten);
+}
+
+// With several threads each first-move worker writes its own analysis log
+// (one file per thread, every one opened by a separator line) and the keys
+// are those of the unlogged solve.
+TEST(EngineEntry, LogMovesWithFourThreadsWritesALogPerWorkerAndKeepsTheKeys)
+{
+    const support::TTempFolder folder{"tq_logmoves4"};
+    platform::SetProgramFolder(folder.Path());
+    std::vector<matesearch::TDirectMate> rows;
+    for (const int n : {2, 3}) {
+        const auto some = LoadDirectMates(n);
+        rows.insert(rows.end(), some.begin(), some.begin() + std::min<std::size_t>(4, some.size()));
+    }
+    for (const auto& row : rows) {
+        engine_settings::LogMoves = true;
+        TChessProblem problem;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, row.fen, row.n, 4)) << row.fen;
+        ASSERT_TRUE(problem.HasMultithreadedStartPosition());
+        const std::set<std::string> logged = SolveThroughEngineEntry(problem);
+        engine_settings::LogMoves = false;
+        TChessProblem plain;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(plain, row.fen, row.n, 4));
+        EXPECT_EQ(logged, SolveThroughEngineEntry(plain)) << row.fen;
+        EXPECT_EQ(logged, row.keys) << row.fen;
+    }
+    platform::SetProgramFolder({});
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("MovesLogger_problem", 0) != 0)
+            continue;
+        names.insert(name);
+        EXPECT_NE(name.find("_thread"), std::string::npos) << name;
+        std::ifstream in(entry.path());
+        std::string line;
+        std::getline(in, line);
+        EXPECT_EQ(line, "----------------------------------------------------") << name;
+        bool bFirstMove = false;
+        while (std::getline(in, line))
+            bFirstMove = bFirstMove || (line.rfind("\t1.", 0) == 0 && line.find(" Pass ") != std::string::npos);
+        EXPECT_TRUE(bFirstMove) << name;
+    }
+    // Every worker took first moves on these problems: one file per thread.
+    EXPECT_EQ(names, (std::set<std::string>{"MovesLogger_problem0_thread0.log", "MovesLogger_problem0_thread1.log",
+                                            "MovesLogger_problem0_thread2.log", "MovesLogger_problem0_thread3.log"}));
+}
+
+// The heuristics of the solve that found a key go back into a fresh position
+// of the same problem; with none kept, or after the start position changed,
+// nothing is written.
+TEST(ProblemRecords, TheSolvingHeuristicsGoBackIntoAPositionOfTheSameProblem)
+{
+    const auto row = LoadDirectMates(2).front();
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpProblemForEngineEntry(problem, row.fen, row.n, 1));
+    TChessboard& start = *problem.GetStartPosition();
+    TSearchContext context(&start);
+    start.m_pSearchContext = &context;
+    start.m_dwSpecialHeuristics = 0;
+    start.m_dwHeurParams = start.ComputeHeurParams();
+    EXPECT_FALSE(problem.RestoreSolvedRootSettings(start));
+
+    start.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+    start.m_pSearchContext->m_bEdgeStrict = 1;
+    start.m_dwHeurParams = start.ComputeHeurParams();
+    RememberSolvingHeuristics(problem, start);
+    const DWORD params = start.m_dwHeurParams;
+    start.m_dwSpecialHeuristics = 0;
+    start.m_pSearchContext->m_bEdgeStrict = 0;
+    ASSERT_TRUE(problem.RestoreSolvedRootSettings(start));
+    EXPECT_EQ(start.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE});
+    EXPECT_EQ(start.m_dwHeurParams, params);
+    EXPECT_EQ(start.m_pSearchContext->m_bEdgeStrict, 1);
+
+    // The user took a man off: the kept settings no longer apply.
+    const auto man = std::find_if(std::begin(start.m_aBoard), std::end(start.m_aBoard), [](BYTE b) { return b != 0; });
+    ASSERT_NE(man, std::end(start.m_aBoard));
+    const BYTE saved = *man;
+    *man = 0;
+    start.m_dwSpecialHeuristics = 0;
+    EXPECT_FALSE(problem.RestoreSolvedRootSettings(start));
+    EXPECT_EQ(start.m_dwSpecialHeuristics, 0u);
+    *man = saved;
+    start.m_pSearchContext = nullptr;
+}
+
+// A lone white queen against a single black rook (every other black officer
+// immobile, none here) is searched on one multithreading level; a second
+// mobile black officer keeps the levels asked for.
+TEST(FirstMoveDriver, ALoneQueenAgainstOneRookIsSearchedOnOneLevel)
+{
+    const struct {
+        const char* fen;
+        int levels;
+    } cases[] = {
+        {"k7/8/1K6/8/8/8/r7/3Q4 w - - 0 1", 1},
+        {"k7/8/1K6/8/8/8/r7/3Q3b w - - 0 1", 2},
+        {"k7/8/1K6/8/8/8/r7/3Q2R1 w - - 0 1", 2},
+    };
+    for (const auto& c : cases) {
+        TChessProblem problem;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, c.fen, 3, 2)) << c.fen;
+        problem.m_byMultithreadingLevels = 2;
+        SolveThroughEngineEntry(problem);
+        EXPECT_EQ(problem.m_byMultithreadingLevels, c.levels) << c.fen;
+    }
 }

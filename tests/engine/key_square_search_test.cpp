@@ -5,8 +5,11 @@
 #include <set>
 #include <string>
 
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
 #include "engine/search/black_node.h"
 #include "engine/search/search_context.h"
+#include "engine/search/solve_entry.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
 
@@ -86,6 +89,44 @@ TEST(KeySquareSearch, SinglePassWithoutKeySquaresAnswersNoMate)
     EXPECT_EQ(setup.root.FindWhiteMateToKeySquare(1), SEARCH_NO_MATE);
     EXPECT_EQ(setup.context->m_dwKeySquares, 0xFFFFFFFFu);
     EXPECT_EQ(setup.context->m_bKeySquareSinglePass, 1);
+}
+
+// From the root of a solve: the keys are appended and recorded with the
+// problem when all keys are wanted; a root that may use the global register
+// does not search; nothing found takes the heuristic off the mask.
+TEST(KeySquareSearch, RootSearchAppendsTheKeysOrDropsTheHeuristic)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(kFen, 2, 1));
+    TSearchContext& X = *setup.context;
+    X.m_dwKeySquares = 0xFFFFFF00u | static_cast<DWORD>(Sq("h8"));
+    X.m_bKeySquareSinglePass = 0;
+    setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
+    setup.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
+    setup.root.m_dwHeurParams = setup.root.ComputeHeurParams();
+
+    SetStatus(setup.root, kStatusGlobalRegister);
+    TMoveVector keys;
+    EXPECT_FALSE(setup.root.FindSingleQueenMateByKeySquares(keys));
+    EXPECT_TRUE(keys.empty());
+    EXPECT_EQ(setup.root.m_dwSpecialHeuristics, DWORD{SH_SINGLEQUEENMATE});
+
+    ClearStatus(setup.root, kStatusGlobalRegister);
+    ASSERT_TRUE(setup.root.FindSingleQueenMateByKeySquares(keys));
+    std::set<std::string> found;
+    for (const TMove& m : keys)
+        found.insert(MoveCoordinates(m));
+    EXPECT_EQ(found, (std::set<std::string>{"h1b7", "h1h8"}));
+    EXPECT_EQ(setup.problem->m_foundSolutions.size(), 2u);
+
+    TSearchSetup open;
+    ASSERT_TRUE(open.SetUp("8/8/3k4/p7/P7/8/8/K6Q w - - 0 1", 2, 1));
+    open.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE | SH_KEEPKINGONTHEEDGE;
+    open.root.m_dwHeurParams = open.root.ComputeHeurParams();
+    TMoveVector none;
+    EXPECT_FALSE(open.root.FindSingleQueenMateByKeySquares(none));
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(open.root.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE});
 }
 
 } // namespace

@@ -196,4 +196,29 @@ TEST(DefenceAnalysis, NoPliesLeftAnswersTheMateOnTheBoard)
     }
 }
 
+// A white node of the refutation search that stores its verdict also keeps
+// the nodes its subtree cost, under the same position: a later probe of the
+// position adds them back to both counters instead of searching again.
+TEST(DefenceAnalysis, AStoredVerdictKeepsTheNodeCountOfItsSubtree)
+{
+    // The fixture's mate in two, deep inside a longer problem so that the
+    // verdict is stored.
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1", 2, 2, 11));
+    setup.problem->m_bDefenceAnalysis = 1;
+    const std::uint64_t before = setup.problem->m_nNodes2.load();
+    EXPECT_EQ(setup.root.FindWhiteMateInRefutationSearch(false), SEARCH_MATE);
+    const std::uint64_t cost = setup.problem->m_nNodes2.load() - before;
+    ASSERT_GT(cost, 0u);
+    EXPECT_EQ(setup.problem->m_nodeCountCache.PositionCount(), 1u);
+
+    const std::uint64_t nodes = setup.problem->m_nNodes.load();
+    const std::uint64_t measured = setup.problem->m_nNodes2.load();
+    EXPECT_TRUE(setup.problem->FindNodeCountInCacheCounted(setup.root, 0, 0));
+    EXPECT_EQ(setup.problem->m_nNodes.load(), nodes + cost);
+    EXPECT_EQ(setup.problem->m_nNodes2.load(), measured + cost);
+    // Under other heuristics the position has no count.
+    EXPECT_FALSE(setup.problem->FindNodeCountInCacheCounted(setup.root, 4, 0));
+}
+
 } // namespace

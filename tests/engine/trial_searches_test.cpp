@@ -19,10 +19,15 @@ struct TPosition : matesearch::TSearchSetup {
     explicit TPosition(const std::string& fen, int moves = 8) { EXPECT_TRUE(SetUp(fen, moves, 1)) << fen; }
 };
 
-// Rook and king against king: no mate within the few plies of a trial.
+// Rook and king against king.
 constexpr const char* kNoShortMate = "4k3/8/8/8/8/8/8/R3K3 w - - 0 1";
 // The fixture's mate in three (Qb4 or Qf2).
 constexpr const char* kMateInThree = "8/4P3/8/8/7Q/7K/8/k7 w - - 0 1";
+// White is stalemated (Ka1 boxed in by the queen on b3, not in check): Black
+// escapes at once under any heuristics, so every trial finds it.
+constexpr const char* kWhiteStalemated = "8/8/8/8/8/1q6/8/K6k w - - 0 1";
+// The fixture's mate in two (Rd4-c4 and others): no escape at any depth.
+constexpr const char* kMateInTwo = "8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1";
 // Mate in one (Rh8).
 constexpr const char* kMateInOne = "k7/8/1K6/8/8/8/8/7R w - - 0 1";
 
@@ -30,13 +35,12 @@ constexpr const char* kMateInOne = "k7/8/1K6/8/8/8/8/7R w - - 0 1";
 
 TEST(TrialSearches, VerdictsOfRealPositions)
 {
-    TPosition quiet(kNoShortMate);
-    EXPECT_TRUE(quiet.root.TrialSearchFindsNothing(nullptr, 6));
-    TPosition mate(kMateInThree);
-    EXPECT_FALSE(mate.root.TrialSearchFindsNothing(nullptr, 6));
-    // Too shallow for the mate in three.
-    TPosition mateShallow(kMateInThree);
-    EXPECT_TRUE(mateShallow.root.TrialSearchFindsNothing(nullptr, 4));
+    TPosition stalemated(kWhiteStalemated);
+    EXPECT_FALSE(stalemated.root.TrialSearchFindsNothing(nullptr, 6));
+    // A mate in two leaves Black no escape at any depth of the trial.
+    TPosition two(kMateInTwo);
+    EXPECT_TRUE(two.root.TrialSearchFindsNothing(nullptr, 4));
+    EXPECT_TRUE(two.root.TrialSearchFindsNothing(nullptr, 6));
     // A mate in one passes every trial.
     TPosition one(kMateInOne);
     EXPECT_TRUE(one.root.TrialSearchFindsNothing(nullptr, 6));
@@ -46,7 +50,7 @@ TEST(TrialSearches, VerdictsOfRealPositions)
 
 TEST(TrialSearches, CacheAnswersShallowerRequestsAndDeeperOnesSearchAgain)
 {
-    TPosition p(kMateInThree);
+    TPosition p(kWhiteStalemated);
     TSearchContext& ctx = *p.context;
     TTrialSearchCache cache;
     EXPECT_FALSE(p.root.TrialSearchFindsNothing(&cache, 6));
@@ -77,7 +81,7 @@ TEST(TrialSearches, CacheOfAnotherThreadIsNeitherReadNorWritten)
     TTrialSearchCache cache;
     bool bNothing = false;
     std::thread other([&] {
-        TPosition p(kMateInThree);
+        TPosition p(kWhiteStalemated);
         bNothing = p.root.TrialSearchFindsNothing(&cache, 6);
     });
     other.join();
@@ -87,11 +91,13 @@ TEST(TrialSearches, CacheOfAnotherThreadIsNeitherReadNorWritten)
 
 TEST(TrialSearches, PairWithoutSecondMaskNeverAnswersUndecided)
 {
-    // With 25 plies left and only a queen the trial looks 10 plies deep and finds the mate.
+    // With 25 plies left and only a queen the trial looks 10 plies deep.
     TPosition mate(kMateInThree, 13);
-    TTrialSearchCache cache;
     EXPECT_EQ(mate.root.ChooseTrialSearchDepth(), 10);
-    EXPECT_EQ(mate.root.TrialSearchHeuristicPair(SH_DONTLETPROMOTEDQUEENMOVE, 0, &cache), 0);
+    // A stalemated White: the trial finds Black's escape.
+    TPosition stalemated(kWhiteStalemated, 13);
+    TTrialSearchCache cache;
+    EXPECT_EQ(stalemated.root.TrialSearchHeuristicPair(SH_DONTLETPROMOTEDQUEENMOVE, 0, &cache), 0);
     // Bare kings: nothing to find (a cache belongs to the trials of one position).
     TPosition quiet("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     TTrialSearchCache quietCache;

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
 #include "board/side_moves.h"
@@ -243,6 +244,26 @@ void MergeAllKeys(TMultithreadedChessboard& M, TMoveVector& keyMoves)
                 keyMoves.PushBackUnlessPresent(key);
 }
 
+// A lone white queen against one black rook that can move, every other black
+// officer held immobile: the deeper levels would only split a short
+// manoeuvre, so the first-move workers search it on one level.
+bool IsLoneQueenAgainstOneMobileRook(const TChessboard& R)
+{
+    const TChessProblem& Q = *R.m_pProblem;
+    const TSearchContext& X = *R.m_pSearchContext;
+    if (Q.m_byMultithreadingLevels <= 1 || Q.m_bNestedSearch)
+        return false;
+    if (R.m_nWhiteQueens != 1 || WhiteOfficers(R) != 1)
+        return false;
+    int immobileRooks = 0;
+    for (int i = 0; i < X.m_nImmobileFigures && i < static_cast<int>(std::size(X.m_aImmobileFigureSquares)); ++i) {
+        const BYTE square = X.m_aImmobileFigureSquares[i];
+        immobileRooks += square < 64 && R.m_aBoard[square] == BLACK_ROOK ? 1 : 0;
+    }
+    const int immobileOfficers = X.m_nImmobileBlackPieces == 0xFF ? 0 : X.m_nImmobileBlackPieces;
+    return R.m_nBlackRooks == immobileRooks + 1 && BlackOfficers(R) == immobileOfficers + 1;
+}
+
 // One call of the driver: the root started afresh, its first moves prepared
 // once (an answer may come before any worker starts), then the workers.
 class TParallelDriver {
@@ -365,6 +386,8 @@ private:
         }
         Q.m_nSolveStartTick = platform::GetTickCount64();
         Q.m_nSearchStartTick = Q.m_nSolveStartTick;
+        if (IsLoneQueenAgainstOneMobileRook(R))
+            Q.m_byMultithreadingLevels = 1;
         ApplyPreliminaryFFMHeuristics(R);
         X.m_abMoveCount[m_plies] = static_cast<BYTE>(m_count);
         X.m_apMoveList[m_plies] = m_moves;
@@ -388,15 +411,15 @@ private:
             RemoveKeyMoves(m_keyMoves, m_moves, m_count);
         }
         // The try's own searches are over: the recorder forgets them.
-        if (g_pfnProgressCallback != nullptr)
-            g_pfnProgressCallback(nullptr, reinterpret_cast<const char*>(X.m_pPlyStack));
+        if (const TProgressCallback progress = g_pfnProgressCallback.load())
+            progress(nullptr, reinterpret_cast<const char*>(X.m_pPlyStack));
         return std::nullopt;
     }
 
     void Report()
     {
-        if (g_pfnProgressCallback != nullptr) {
-            g_pfnProgressCallback(&R, nullptr);
+        if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
+            progress(&R, nullptr);
             X.m_tLastProgress = platform::GetTickCount64();
         }
     }

@@ -15,6 +15,7 @@
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "problems/multithreaded_chessboard.h"
+#include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
 
@@ -25,7 +26,9 @@ constexpr BYTE kNoMove = 0xFF;
 
 bool IsUndecided(BYTE result) { return !IsDecidedResult(result); }
 
-// The worker's view of one solve.
+// The worker's view of one solve. Log: the twin that writes the thread's
+// analysis log (setting LogMoves); otherwise identical step for step.
+template <bool Log>
 struct TWorker {
     TFirstMoveThreadData& data;
     TChessboard& R;
@@ -123,6 +126,8 @@ struct TWorker {
         if (R.m_dwSpecialHeuristics != 0 && Q.GetTemporaryRegister() != nullptr)
             Q.GetTemporaryRegister()->RemoveDoubtful(R.m_dwSpecialHeuristics, R.m_dwHeurParams);
         ++level;
+        if (X.m_bRelaxHeuristics && (startMask & SH_SEASNAKE))
+            WaitForLowerLevelsToEmpty();
         if (Q.m_bRelaxationStopped)
             return true;
         const bool bHeuristicPassesRan = R.m_dwSpecialHeuristics != 0;
@@ -139,6 +144,33 @@ struct TWorker {
         X.m_nPassMask = R.m_dwSpecialHeuristics;
         R.m_byPassMode = 1;
         CountCombination();
+        return true;
+    }
+
+    // Under the sea-snake heuristic a worker relaxes only when no first move is
+    // still pending below the level it is leaving: the lower levels finish first.
+    void WaitForLowerLevelsToEmpty()
+    {
+        while (M.GetLowestPendingTryCount() == 0) {
+            const BYTE state = S.m_ucState.load();
+            const std::int16_t owner = S.m_shOwnerBranchId.load();
+            if (owner == kAllBranches || owner == static_cast<std::int16_t>(data.m_nThread)) {
+                if (state > SCHEDULER_REORDER)
+                    return;
+                if (state == SCHEDULER_REORDER && Q.m_shPlies < S.m_usReorderLevel)
+                    return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
+    // Key-square searches of the single-queen mate, before any first move is
+    // taken from the table. True when they found the key moves: the worker ends.
+    bool SearchKeySquares()
+    {
+        if (!R.FindSingleQueenMateByKeySquares(data.m_vKeyMoves))
+            return false;
+        data.m_nResult = 1;
         return true;
     }
 
@@ -195,11 +227,16 @@ struct TWorker {
         }
         X.m_moveCurrentFirst = move;
         X.m_abCurrentMoveIndex[pl] = X.m_abCurrentMoveIndex2[pl] = k;
-        if (IsSkippedByPreTests(R, *child, move, R.m_byPassMode, Q.m_bHasMoveHistory != 0)) {
+        if constexpr (Log)
+            child->LogMoveToMovesLogger(&played, true);
+        DWORD cutReason = 0;
+        if (IsSkippedByPreTests(R, *child, move, R.m_byPassMode, Q.m_bHasMoveHistory != 0, Log ? &cutReason : nullptr)) {
+            if (Log && cutReason != 0)
+                X.m_nDoubtfulReason = static_cast<std::int32_t>(cutReason);
             RecordUndecided(k);
             return true;
         }
-        const BYTE r = child->FindBlackDefence();
+        const BYTE r = Log ? child->FindBlackDefenceWithLog() : child->FindBlackDefence();
         if (r == SEARCH_MATE)
             return RecordKey(k, move) && Report();
         // A doubtful answer becomes final once no relaxation is left.
@@ -209,8 +246,8 @@ struct TWorker {
 
     bool Report()
     {
-        if (g_pfnProgressCallback != nullptr) {
-            g_pfnProgressCallback(&M, nullptr);
+        if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
+            progress(&M, nullptr);
             X.m_tLastProgress = platform::GetTickCount64();
         }
         return true;
@@ -267,9 +304,8 @@ struct TWorker {
     }
 };
 
-} // namespace
-
-bool FirstMoveWorker(TFirstMoveThreadData* data)
+template <bool Log>
+bool RunWorker(TFirstMoveThreadData* data)
 {
     TChessboard& R = *data->m_pBoard;
     TSearchContext& X = *R.m_pSearchContext;
@@ -278,10 +314,28 @@ bool FirstMoveWorker(TFirstMoveThreadData* data)
     data->m_nResult = 0;
     DecideGlobalRegisterPermission(R, R.m_shPliesLeft);
     X.m_nPassMask = R.m_dwSpecialHeuristics;
-    TWorker worker(*data);
+    TWorker<Log> worker(*data);
+    // The log is closed on every way out, the early ones included.
+    struct TLogCloser {
+        TSearchContext& X;
+        ~TLogCloser()
+        {
+            if constexpr (Log)
+                X.CloseMovesLog();
+        }
+    } closer{X};
+    if (worker.SearchKeySquares())
+        return true;
     worker.CountCombination();
     worker.DealingLoop();
     if (data->m_nResult == 0)
         data->m_nResult = worker.bFound ? 1 : 2;
     return worker.bFound;
+}
+
+} // namespace
+
+bool FirstMoveWorker(TFirstMoveThreadData* data)
+{
+    return engine_settings::LogMoves.load() ? RunWorker<true>(data) : RunWorker<false>(data);
 }

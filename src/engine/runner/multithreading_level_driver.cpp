@@ -286,10 +286,11 @@ private:
 
     void ReportWorkersEnded()
     {
-        if (g_pfnProgressCallback == nullptr)
+        const TProgressCallback progress = g_pfnProgressCallback.load();
+        if (progress == nullptr)
             return;
         for (const char* key : m_level.keys)
-            g_pfnProgressCallback(nullptr, key);
+            progress(nullptr, key);
     }
 
     // How the stop of one worker after a mate ended.

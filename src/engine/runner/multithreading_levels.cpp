@@ -5,7 +5,7 @@
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
 
-TProgressCallback g_pfnProgressCallback = nullptr;
+std::atomic<TProgressCallback> g_pfnProgressCallback{nullptr};
 
 const BYTE* GetStopMoveList(const TChessProblem* problem) { return problem->m_pFoundKeyMoveBlock; }
 

@@ -3,6 +3,7 @@
 // scheduler-state changes and the zugzwang steering helpers.
 #pragma once
 
+#include <atomic>
 #include <set>
 
 #include "board/chessboard.h"
@@ -16,7 +17,8 @@ struct TMoveIdentityLess;
 // engine_entry.h): (position, null) reports a position a thread works on;
 // (null, key) says the thread whose ply stack starts at key has ended.
 using TProgressCallback = void (*)(const TChessboard* position, const char* text);
-extern TProgressCallback g_pfnProgressCallback;
+// Installed by the shell while solve threads may be reading it.
+extern std::atomic<TProgressCallback> g_pfnProgressCallback;
 
 // The problem's found-key-move block (a counted move list the engine entry
 // takes from its pool for an all-solutions solve), or null.

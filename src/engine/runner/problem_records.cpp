@@ -55,6 +55,11 @@ void TChessProblem::AddFoundKeyMove(const TMove& move)
         m_schedulerState.StopAll();
 }
 
+bool TChessProblem::RestoreSolvedRootSettings(TChessboard& position) const
+{
+    return m_savedHeuristics.IsValid() && m_savedHeuristics.ApplyToPosition(position);
+}
+
 void TChessProblem::AddKnownMatePosition(const BYTE* squares, WORD plies)
 {
     TSquares64 key;

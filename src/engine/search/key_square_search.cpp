@@ -13,10 +13,12 @@
 
 #include "board/move_list.h"
 #include "board/side_moves.h"
+#include "board/special_heuristics.h"
 #include "engine/runner/multithreading_levels.h"
 #include "engine/search/black_node.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
+#include "engine/search/solve_entry.h"
 #include "engine/search/white_child_predicates.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
@@ -231,9 +233,11 @@ BYTE SearchToKeySquare(TChessboard& P, BYTE k)
     }
     if (P.m_nWhiteQueens == 0 && P.m_nWhitePawns == 0)
         return SEARCH_DOUBTFUL;
-    if ((p & 15) == 9 && g_pfnProgressCallback != nullptr) {
-        g_pfnProgressCallback(&P, nullptr);
-        X.m_tLastProgress = platform::GetTickCount64();
+    if ((p & 15) == 9) {
+        if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
+            progress(&P, nullptr);
+            X.m_tLastProgress = platform::GetTickCount64();
+        }
     }
 
     TMove moves[kMaxMoves];
@@ -303,6 +307,54 @@ BYTE TChessboard::FindWhiteMateToKeySquare(BYTE k)
     if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlies)
         return SEARCH_NO_MATE;
     return SearchToKeySquare<true>(*this, k);
+}
+
+bool TChessboard::FindSingleQueenMateByKeySquares(TMoveVector& solutions)
+{
+    TSearchContext* X = m_pSearchContext;
+    TChessProblem* Q = m_pProblem;
+    if (X == nullptr || Q == nullptr || !(m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) || HasStatus(*this, kStatusGlobalRegister))
+        return false;
+    const DWORD startMask = m_dwSpecialHeuristics;
+    TAggregatedTemporaryChessboardRegister* reg = Q->GetTemporaryRegister();
+    // Counted, so that the doubtful entries of this combination stay while
+    // other threads still rely on them.
+    if (reg != nullptr)
+        reg->AddDoubtfulUse(m_dwSpecialHeuristics, m_dwHeurParams);
+    m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
+    m_dwHeurParams = ComputeHeurParams();
+    bool bMate = false;
+    for (BYTE k = 0; k < 4 && !bMate; ++k) {
+        if (KeySquareByte(X->m_dwKeySquares, k) == NO_SQUARE && !X->m_bKeySquareSinglePass)
+            break;
+        X->m_nKeySquareIndex = k;
+        m_dwHeurParams = ComputeHeurParams();
+        bMate = FindWhiteMateToKeySquare(k) == SEARCH_MATE;
+        if (reg != nullptr)
+            reg->RemoveDoubtful(m_dwSpecialHeuristics, m_dwHeurParams);
+        if (X->m_bKeySquareSinglePass)
+            break;
+    }
+    if (!bMate) {
+        m_dwSpecialHeuristics = startMask;
+        m_dwHeurParams = ComputeHeurParams();
+        m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_SINGLEQUEENMATE);
+        m_dwHeurParams = ComputeHeurParams();
+        return false;
+    }
+    for (TMove key : X->m_vKeyMovesFound) {
+        key.key = 0;
+        solutions.PushBackUnlessPresent(key);
+    }
+    if (Q->m_byLastSolveMode & SOLVEMODE_ALL_KEYS) {
+        if (Q->m_bStopRelaxOnFirstSolution)
+            Q->m_bRelaxationStopped = 1;
+        for (const TMove& key : solutions)
+            Q->AddFoundKeyMove(key);
+        if (Q->m_pfnSolutionsSoFar != nullptr)
+            Q->m_pfnSolutionsSoFar(Q);
+    }
+    return true;
 }
 
 BYTE TChessboard::FindWhiteMateToKeySquareInner(BYTE k)

@@ -150,21 +150,16 @@ BYTE TChessboard::SearchMateWithIncreasingDepth(WORD firstBound, WORD lastBound,
     return result;
 }
 
-// STAND-IN: the white node run with the bound as its plies left (odd, at most
-// the position's own), answering 1 for a mate and 0 otherwise, until the
-// depth-limited verification search is built.
+// The depth-limited verification search at the bound: 0 when Black found no
+// escape, 1 a doubtful escape, 2 an escape, 3 a repetition or request above.
+// The search needs a ply left below every move it makes, so the bound is kept
+// under the plies left; with one ply left only a mate in one can be shown.
 BYTE TChessboard::FindWhiteMateToDepth(WORD bound)
 {
-    TSearchContext* ctx = m_pSearchContext;
-    WORD plies = std::min<WORD>(bound, m_shPliesLeft);
-    if ((plies & 1) == 0)
-        --plies;
-    if (ctx == nullptr || plies == 0 || plies >= TSearchContext::kPlies)
-        return 0;
-    const TChessboard saved = *this;
-    ctx->m_ashRepetitionPlies[plies] = ctx->m_ashRepetitionPlies[m_shPliesLeft];
-    m_shPliesLeft = plies;
-    const BYTE r = FindWhiteMate(true);
-    *this = saved;
-    return IsMateResult(r) ? 1 : 0;
+    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlies)
+        return VERIFY_ESCAPE;
+    if (m_shPliesLeft == 1)
+        return IsMateInOne() ? VERIFY_NO_ESCAPE : VERIFY_ESCAPE;
+    const WORD d = std::clamp<WORD>(bound, 1, static_cast<WORD>(m_shPliesLeft - 1));
+    return FindWhiteMateWithinDepth(d);
 }

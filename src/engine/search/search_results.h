@@ -25,6 +25,15 @@ constexpr bool IsRepetitionResult(int r) { return r > SEARCH_LAST_MATE && r <= S
 // No mate or a mate; every code above the mates leaves the answer open.
 constexpr bool IsDecidedResult(int r) { return r >= SEARCH_NO_MATE && r <= SEARCH_LAST_MATE; }
 
+// Result codes of the depth-limited verification search and of the deepening
+// that calls it. Not those of the nodes: 0 is the verdict White hopes for.
+enum : BYTE {
+    VERIFY_NO_ESCAPE = 0, // no black escape within the depth
+    VERIFY_DOUBTFUL = 1,  // an escape of doubtful standing
+    VERIFY_ESCAPE = 2,    // Black escapes
+    VERIFY_ABOVE = 3,     // a repetition or a scheduler request above the node
+};
+
 // Answers of TChessboard::MakeBlackMove and of the make-move hooks that may cut it short.
 enum : BYTE {
     BLACK_MOVE_REFUSED = 0,

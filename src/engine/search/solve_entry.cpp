@@ -630,8 +630,8 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
                 return SOLVE_KEY_FOUND;
             }
             // Progress.
-            if (g_pfnProgressCallback != nullptr) {
-                g_pfnProgressCallback(&R, nullptr);
+            if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
+                progress(&R, nullptr);
                 X.m_tLastProgress = platform::GetTickCount64();
             }
             if (R.m_byPassMode >= 1)

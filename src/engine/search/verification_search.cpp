@@ -25,13 +25,6 @@
 
 namespace {
 
-enum : BYTE {
-    VERIFY_NO_ESCAPE = 0,
-    VERIFY_DOUBTFUL = 1,
-    VERIFY_ESCAPE = 2,
-    VERIFY_ABOVE = 3,
-};
-
 // The nearest repetition starts here: above every plies-left value.
 constexpr WORD kNoRepetition = 599;
 

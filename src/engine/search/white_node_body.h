@@ -45,6 +45,9 @@ struct TNodeEnv {
     // counter when the node began and when its current move began.
     std::uint64_t nodesAtEntry = 0;
     std::uint64_t nodesAtMove = 0;
+    // The node measures its subtree (the refutation search): its stores are
+    // followed by the node count, so that a later probe can add it back.
+    bool bMeasuring = false;
 
     WORD Plies() const { return node.m_shPliesLeft; }
     WORD PliesAtStart() const { return node.m_shPliesAtStart; }
@@ -87,6 +90,14 @@ struct TNodeEnv {
     {
         TOneColourMarkerGuard marker(node);
         reg->InsertDoubtful(plies, node, node.m_dwSpecialHeuristics, node.m_dwHeurParams);
+    }
+
+    // After a store of a measuring node: the growth of the measuring counter
+    // since the node began, under the key the store used (0, 0 for a decided one).
+    void StoreNodeCount(DWORD mask, DWORD params)
+    {
+        if (bMeasuring && problem != nullptr)
+            problem->StoreNodeCountInCache(node, mask, params, problem->m_nNodes2.load() - nodesAtEntry);
     }
 };
 
@@ -474,7 +485,10 @@ BYTE TChessboard::FindWhiteMateNode(bool bProbeRegister)
     TNodeEnv env{*this, ctx, m_pProblem, m_pProblem != nullptr ? m_pProblem->GetTemporaryRegister() : nullptr,
                  (m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_bEdgeStrict};
     if constexpr (Kind == kSearchKindRefutation)
+    {
         env.nodesAtEntry = env.nodesAtMove = env.problem != nullptr ? env.problem->m_nNodes2.load() : 0;
+        env.bMeasuring = true;
+    }
     if (const std::optional<BYTE> early = AnswerBeforeMoves<Kind, Log, RootFilter>(env, bProbeRegister))
         return *early;
 

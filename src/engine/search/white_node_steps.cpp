@@ -87,8 +87,8 @@ BYTE ProbeTemporaryRegister(TNodeEnv& env)
 // Step 5: progress report and the runner's stop-move list. False: return 0.
 bool ReportProgressAndCheckStopList(TNodeEnv& env)
 {
-    if (g_pfnProgressCallback != nullptr) {
-        g_pfnProgressCallback(&env.node, nullptr);
+    if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
+        progress(&env.node, nullptr);
         env.ctx->m_tLastProgress = platform::GetTickCount64();
     }
     const BYTE* stopList = env.problem != nullptr ? GetStopMoveList(env.problem) : nullptr;
@@ -287,6 +287,7 @@ BYTE AnswerMate(TNodeEnv& env, const TMove* moves, int index)
     if (env.MayStore()) {
         const WORD extra = ctx->m_bQuickerMateAdditional ? static_cast<WORD>(2 * ctx->m_shQuickerMateExtraGain) : 0;
         env.StoreDecided(static_cast<WORD>(env.Plies() + extra), true);
+        env.StoreNodeCount(0, 0);
     }
     return SEARCH_MATE;
 }
@@ -306,10 +307,13 @@ BYTE ConcludeQuick(TNodeEnv& env, TMoveTally& tally)
         result = tally.doubtful != 0 ? SEARCH_DOUBTFUL : SEARCH_NO_MATE;
     }
     if (env.handOver < 2 && env.MayStore()) {
-        if (tally.doubtful == 0)
+        if (tally.doubtful == 0) {
             env.StoreDecided(p, false);
-        else
+            env.StoreNodeCount(0, 0);
+        } else {
             env.StoreDoubtful(p);
+            env.StoreNodeCount(node.m_dwSpecialHeuristics, node.m_dwHeurParams);
+        }
     }
     return result;
 }
@@ -325,14 +329,18 @@ BYTE ConcludeThorough(TNodeEnv& env, const TMoveTally& tally)
     }
     const bool bMayStore = env.handOver < 2 && env.MayStore();
     if (tally.doubtful == 0 && R[p] == 0) {
-        if (bMayStore)
+        if (bMayStore) {
             env.StoreDecided(p, false);
+            env.StoreNodeCount(0, 0);
+        }
         return SEARCH_NO_MATE;
     }
-    if (bMayStore && node.m_dwSpecialHeuristics != 0)
+    if (bMayStore && node.m_dwSpecialHeuristics != 0) {
         env.StoreDoubtful(p);
-    else if (bMayStore && tally.doubtful == 0)
-        env.StoreDecided(p, false);
+        env.StoreNodeCount(node.m_dwSpecialHeuristics, node.m_dwHeurParams);
+    } else if (bMayStore && tally.doubtful == 0) {
+        env.StoreDecided(p, false); // the mask is 0 here: no node count, as the thorough reading wants
+    }
     return tally.doubtful == 0 && node.m_dwSpecialHeuristics == 0 ? SEARCH_NO_MATE : SEARCH_DOUBTFUL;
 }
 
