@@ -513,6 +513,12 @@ struct TChessboard {
     // Short exact mate tests, White to move (engine/search/mate_in_one.cpp,
     // mate_in_two.cpp, short_mates.cpp). The position is left as it was.
     bool IsMateInOne();
+    // The same answer, with the mating move left in the search context's
+    // m_movePatternMate (mate_in_one.cpp).
+    bool FindMateInOneByPattern();
+    // A checking move (only those the mate-in-one scan looks at) that mates at
+    // once or, the checker not takeable, leaves a mate in one after every reply.
+    bool HasMateInTwoByCheckingMove();
     bool IsMateInTwo();
     bool IsMateInThree();
     bool IsMateInFour();
@@ -1168,7 +1174,6 @@ struct TChessboard {
     // (engine/heuristics/predicates/neighbour_services.cpp; each body says what it answers).
     bool HasBlackExactlyOneLegalMove();
     bool IsOnlyGuardOfBlackPromotion(int square) const;
-    bool HasMateInTwoByCheckingMove();
     // --- end area: safe moves, checks, probes and the FindForcedMate settings choice ---
     // --- area: heuristic position predicates (engine/heuristics/predicates; the white
     // king's room in board/white_king_room.cpp) ---
