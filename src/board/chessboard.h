@@ -1066,6 +1066,11 @@ struct TChessboard {
     // first after which Black has no check.
     BYTE FindWhiteKingRoute(int fromFile, int fromRank, int toFile, int toRank, const BYTE* usable, BYTE* route,
                             const struct TKingStepLists* steps);
+    // The white king can walk to the black king without meeting Black's rooks and queens
+    // (with bCheckRoutes also checking the squares on the way); and a safe route found by a
+    // bounded search of the given depth in moves (engine/heuristics/king_routes.cpp).
+    bool HasSafeWhiteKingRouteAgainstHeavyPieces(bool bCheckRoutes) const;
+    bool SearchSafeWhiteKingRoute(int depth) const;
     bool CollectMobileBlackPawnsAlongRoute(int length, const BYTE* route, const BYTE* usable,
                                            struct TSquareList24& out) const;
     // Ways out of a black rook or queen on the square, the excluded direction
