@@ -10,6 +10,7 @@
 #include "board/legality.h"
 #include "board/special_heuristics.h"
 #include "engine/heuristics/verdict/verdict.h"
+#include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
 
@@ -52,6 +53,59 @@ void Judge(const TCase& c)
 }
 
 } // namespace
+
+namespace {
+
+// The reply d4-d3 from the position given (Black to move), five plies left
+// after it: the parent is the position before the reply.
+void JudgeAfterReply(const char* fen, const char* reply, BYTE answer, std::int32_t reason, const char* why)
+{
+    perft::TRoot root;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, fen, 6, 10)) << fen;
+    TChessboard* after = PrepareChildSlot(root.board);
+    TMove move = matesearch::ParseCoordinates(reply);
+    ASSERT_NE(after->MakeBlackMove(move), 0) << fen;
+    after->m_dwSpecialHeuristics = SH_3MOVESTOMATE;
+    TSearchContext& context = *after->m_pSearchContext;
+    EXPECT_EQ(IsMateDoubtful(*after), answer) << fen << ": " << why;
+    context.m_nDoubtfulReason = kUntouched;
+    EXPECT_EQ(IsMateDoubtfulWithReason(*after), answer) << fen;
+    EXPECT_EQ(context.m_nDoubtfulReason, reason) << fen << ": " << why;
+}
+
+} // namespace
+
+TEST(Verdict, ThreeMovesToMateJudgesTheRoomOfTheKingHereAndBefore)
+{
+    // A knight alone: the king on d3 (two from the edge) has eight flights, and
+    // had eight on d4.
+    JudgeAfterReply("N7/8/8/8/3k4/8/8/7K b - - 0 1", "d4d3", verdict::kDoubtful, SH_3MOVESTOMATE,
+                    "five plies, no heavy piece, 8 and 8 flights");
+    // Twin: the white king on f2 next to the new square's neighbours and a
+    // white pawn on h6 (within three moves of queening) shut rule A out, and
+    // with the white king two away rule B passes too; the knight and pawn
+    // then meet the rules for every mask.
+    JudgeAfterReply("N7/8/7P/8/3k4/8/5K2/8 b - - 0 1", "d4d3", verdict::kNotDoubtful, kUntouched,
+                    "a far promotion and the white king near");
+}
+
+TEST(Verdict, CountsTheWhiteMovesToAPromotion)
+{
+    struct TPromotionCase {
+        const char* fen;
+        WORD moves;
+    } const cases[] = {
+        {"4k3/8/8/8/3p4/8/3P4/4K3 w - - 0 1", 8},  // six steps, two more behind the d4 pawn
+        {"4k3/8/8/8/2pp4/8/3P4/4K3 w - - 0 1", 6}, // the c4 pawn may leave its file
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0xFFFF},
+        {"4k3/8/5P2/8/8/8/3P4/4K3 w - - 0 1", 2},
+    };
+    for (const TPromotionCase& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 5)) << c.fen;
+        EXPECT_EQ(verdict::CountWhiteMovesToPromotion(root.board), c.moves) << c.fen;
+    }
+}
 
 TEST(Verdict, EachRuleAndSectionFiresOnItsPositionAndNotOnItsTwin)
 {

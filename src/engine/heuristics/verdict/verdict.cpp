@@ -18,9 +18,6 @@ namespace {
 
 using TKind = TStepOutcome::TKind;
 
-// STAND-IN: passes (the SH_3MOVESTOMATE pre-section is not built yet).
-TStepOutcome JudgeThreeMovesToMate(TChessboard&) { return TStepOutcome::Pass(); }
-
 // STAND-IN: passes; the section of a heuristic whose rules are not built yet.
 TStepOutcome PassUnbuiltSection(TChessboard&, TMove*) { return TStepOutcome::Pass(); }
 

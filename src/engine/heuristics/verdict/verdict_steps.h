@@ -22,6 +22,12 @@ struct TStepOutcome {
     static constexpr TStepOutcome Fires(BYTE answer, std::int32_t reason) { return {TKind::Fires, answer, reason}; }
 };
 
+// The SH_3MOVESTOMATE pre-section (three_moves_to_mate.cpp), and the fewest
+// white moves to a promotion it weighs (0xFFFF without a white pawn; two
+// more behind a black pawn that no neighbouring black pawn can leave).
+TStepOutcome JudgeThreeMovesToMate(TChessboard& position);
+WORD CountWhiteMovesToPromotion(const TChessboard& position);
+
 // The rules for every mask (every_mask_rules.cpp).
 TStepOutcome ApplyEveryMaskRules(TChessboard& position);
 
