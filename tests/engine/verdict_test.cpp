@@ -56,17 +56,20 @@ void Judge(const TCase& c)
 
 namespace {
 
-// The reply d4-d3 from the position given (Black to move), five plies left
-// after it: the parent is the position before the reply.
-void JudgeAfterReply(const char* fen, const char* reply, BYTE answer, std::int32_t reason, const char* why)
+// The reply from the position given (Black to move), five plies left after
+// it: the parent is the position before the reply, the root of the search.
+void JudgeAfterReply(const char* fen, const char* reply, BYTE answer, std::int32_t reason, const char* why,
+                     DWORD mask = SH_3MOVESTOMATE, BYTE captureKnightMode = 0)
 {
     perft::TRoot root;
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, fen, 6, 10)) << fen;
     TChessboard* after = PrepareChildSlot(root.board);
     TMove move = matesearch::ParseCoordinates(reply);
     ASSERT_NE(after->MakeBlackMove(move), 0) << fen;
-    after->m_dwSpecialHeuristics = SH_3MOVESTOMATE;
+    after->m_dwSpecialHeuristics = mask;
     TSearchContext& context = *after->m_pSearchContext;
+    context.m_pRootBoard = &root.board;
+    context.m_bCaptureKnightMode = captureKnightMode;
     EXPECT_EQ(IsMateDoubtful(*after), answer) << fen << ": " << why;
     context.m_nDoubtfulReason = kUntouched;
     EXPECT_EQ(IsMateDoubtfulWithReason(*after), answer) << fen;
@@ -87,6 +90,19 @@ TEST(Verdict, ThreeMovesToMateJudgesTheRoomOfTheKingHereAndBefore)
     // then meet the rules for every mask.
     JudgeAfterReply("N7/8/7P/8/3k4/8/5K2/8 b - - 0 1", "d4d3", verdict::kNotDoubtful, kUntouched,
                     "a far promotion and the white king near");
+}
+
+TEST(Verdict, CaptureKnightJudgesAKnightThatCrossedToTheOtherHalf)
+{
+    // The knight came from c3 (files a to d) to e4; nothing white can take it.
+    JudgeAfterReply("7k/8/8/8/8/2n5/8/K7 b - - 0 1", "c3e4", verdict::kDoubtful, SH_CAPTUREKNIGHT,
+                    "crossed knight out of reach", SH_CAPTUREKNIGHT, 1);
+    // Twin: the knight came from g5, within files e to h.
+    JudgeAfterReply("7k/8/8/6n1/8/8/8/K7 b - - 0 1", "g5e4", verdict::kNotDoubtful, kUntouched,
+                    "the knight stayed on its half", SH_CAPTUREKNIGHT, 1);
+    // Twin: a white pawn on d3 takes the knight.
+    JudgeAfterReply("7k/8/8/8/8/2nP4/8/K7 b - - 0 1", "c3e4", verdict::kNotDoubtful, kUntouched,
+                    "White wins the knight", SH_CAPTUREKNIGHT, 1);
 }
 
 TEST(Verdict, CountsTheWhiteMovesToAPromotion)
@@ -138,6 +154,12 @@ TEST(Verdict, EachRuleAndSectionFiresOnItsPositionAndNotOnItsTwin)
          "queen against a free black queen on a6, king d5 four from h1 with six flights"},
         {"8/8/6q1/3k4/8/8/8/6QK w - - 0 1", 0, 5, 7, 0, verdict::kNotDoubtful, kUntouched,
          "twin: the black queen on g6 is attacked by Qg1"},
+        {"6k1/1R6/8/8/3n4/8/8/K7 w - - 0 1", SH_CAPTUREKNIGHT, 5, 7, 0, verdict::kDoubtful, SH_CAPTUREKNIGHT,
+         "far knight on d4: no black pawn, king g8 off the corner, one white piece, three files and four ranks "
+         "from its king, in the centre, three from Ka1"},
+        {"6k1/1R6/8/8/1n6/8/8/K7 w - - 0 1", SH_CAPTUREKNIGHT, 5, 7, 0, verdict::kRefuted, -2,
+         "twin: the knight on b4 is off the centre; the lone rook's rule then fires (the knight is outside the "
+         "king's box)"},
         {"4k3/8/8/8/8/8/7R/K7 w - - 0 1", SH_AREKINGSNEAR, 5, 5, 0, verdict::kDoubtful, SH_AREKINGSNEAR,
          "kings seven apart, four allowed with five plies, no mate in one"},
         {"4k3/8/4K3/8/8/8/7R/8 w - - 0 1", SH_AREKINGSNEAR, 5, 5, 0, verdict::kNotDoubtful, kUntouched,

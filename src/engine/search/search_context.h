@@ -254,6 +254,10 @@ struct TSearchContextBlock {
     BYTE m_ucLastTrialDepth = 0;
     BYTE m_ucUnblockMinorCount = 0;
     BYTE m_ucUnblockOmittedHeavyCount = 0;
+
+    // SH_CAPTUREKNIGHT's form, chosen with the heuristic: 0 a black knight far
+    // out in the centre, non-zero a knight that crossed to the other half.
+    BYTE m_bCaptureKnightMode = 0;
 };
 
 struct TSearchContext : TSearchContextBlock {

@@ -23,6 +23,7 @@ TStepOutcome PassUnbuiltSection(TChessboard&, TMove*) { return TStepOutcome::Pas
 
 TStepOutcome KingsNearSection(TChessboard& p, TMove*) { return JudgeKingsNear(p); }
 TStepOutcome KingNearCornerSection(TChessboard& p, TMove*) { return JudgeKingNearCorner(p); }
+TStepOutcome CaptureKnightSection(TChessboard& p, TMove*) { return JudgeCaptureKnight(p); }
 
 bool Always(const TChessboard&) { return true; }
 bool HasBlackPromoted(const TChessboard& p) { return PromotionCount(p) != 0; }
@@ -69,7 +70,7 @@ constexpr TSection kSections[] = {
     {SH_KEEPKINGONTHEEDGE, Always, PassUnbuiltSection},
     {SH_KEEPKINGWITHINEXTEDGE, ShouldJudgeExtendedEdge, PassUnbuiltSection},
     {SH_ASSERTBLACKKINGSURROUNDED, ShouldJudgeSurrounded, PassUnbuiltSection},
-    {SH_CAPTUREKNIGHT, Always, PassUnbuiltSection},
+    {SH_CAPTUREKNIGHT, Always, CaptureKnightSection},
     {SH_KEYWHITEFIGURE, Always, PassUnbuiltSection},
     {SH_ZUGZWANGTRIANGLES | SH_REDUCTIONTOGLOBREGPOS, IsReducible, PassUnbuiltSection},
     {SH_DONTLEAVEMAINDIAGONAL, Always, PassUnbuiltSection},

@@ -28,6 +28,12 @@ struct TStepOutcome {
 TStepOutcome JudgeThreeMovesToMate(TChessboard& position);
 WORD CountWhiteMovesToPromotion(const TChessboard& position);
 
+// The SH_CAPTUREKNIGHT section (capture_knight_section.cpp), and the square
+// on which the man now on `square` stood where the line began (captures and
+// the oldest position's own last move aside).
+TStepOutcome JudgeCaptureKnight(TChessboard& position);
+int TraceSquareToRoot(const TChessboard& position, int square);
+
 // The rules for every mask (every_mask_rules.cpp).
 TStepOutcome ApplyEveryMaskRules(TChessboard& position);
 
