@@ -434,6 +434,14 @@ public:
 private:
     void CreateStartPosition(BYTE threads, std::uint64_t processors);
     void DeleteStartPosition();
+    // A start position replaced during a solve may still be the one the window
+    // shows until the solve reports: it is kept (the last few) rather than freed.
+    void RetireStartPosition();
+    struct TRetiredPosition {
+        TChessboard* position;
+        bool bMultithreaded;
+    };
+    std::vector<TRetiredPosition> m_retiredStartPositions;
     void CreateRegisters();
 };
 

@@ -14,21 +14,10 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/predicates/ffm_rule_helpers.h"
+#include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/search_context.h"
 
 namespace {
-
-int CountBlackMenNextToBlackKing(const TChessboard& b) { return ffmrules::CountBlackMenAroundBlackKing(b, 1); }
-
-BYTE CountFlightsOfLiftedKing(TChessboard& b)
-{
-    const int bk = b.BlackKingSquare();
-    if (bk < 0)
-        return 0;
-    TChessboard copy = b;
-    copy.m_aBoard[bk] = PIECE_EMPTY;
-    return copy.CountBlackKingFlightSquares();
-}
 
 // Rule step 2: White has no queen and every one of its one or two rooks is useless.
 bool AreWhiteRooksUseless(const TChessboard& b)
@@ -69,7 +58,7 @@ int ApplyQueenRules(TChessboard& b, int w, int black)
         return 0;
     if (ffmrules::CountBlackMenAroundBlackKing(b, 2) == 0 && whitePieces <= 2)
         return 0;
-    if (crowd >= 4 && w < 4 * black / 3 && CountFlightsOfLiftedKing(b) <= 1) {
+    if (crowd >= 4 && w < 4 * black / 3 && CountBlackKingFlightSquaresLifted(b) <= 1) {
         TSquareList24 defenders;
         if (b.CollectBlackDefendersOfBlackKingZoneInclPawns(defenders) > b.CountWhiteAttackersOfBlackKingZoneInclPawns())
             return 2;
