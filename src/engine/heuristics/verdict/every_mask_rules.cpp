@@ -216,13 +216,6 @@ int CountBlackPawnsWithinTwoOfBlackKing(const TChessboard& p)
     return CountInBox(p, BoxAroundBlackKing(p, 2), [](BYTE man) { return man == BLACK_PAWN; });
 }
 
-int CountBlackMenNextToBlackKing(const TChessboard& p)
-{
-    if (BlackPieces(p) + p.m_nBlackPawns == 0)
-        return 0;
-    return CountInBox(p, BoxAroundBlackKing(p, 1), IsBlackManNotKing);
-}
-
 bool AreBlackPiecesLocallyBlocked(const TChessboard& p)
 {
     static constexpr int kKnightJumps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};

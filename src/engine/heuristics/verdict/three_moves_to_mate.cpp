@@ -100,7 +100,7 @@ bool IsOutOfReachWithLightMaterial(const TChessboard& p, const TTerms& t)
             return false;
         return p.m_nWhitePawns == 0 || CountWhiteMovesToPromotion(p) > t.m + 1;
     }
-    if (CountBlackMenAround(p, 1) > 1 || p.CountWhitePawnsNearBlackKing() > 1 || CountBlackKingFlightSquaresLifted(p) < 5 ||
+    if (CountBlackMenNextToBlackKing(p) > 1 || p.CountWhitePawnsNearBlackKing() > 1 || CountBlackKingFlightSquaresLifted(p) < 5 ||
         p.CountFreeSquaresInBlackKingOuterRing() < 12 || t.m > t.kingDistance + t.edge - 2)
         return false;
     return p.m_nWhitePawns == 0 || t.m < CountWhiteMovesToPromotion(p) + 3;
@@ -109,7 +109,7 @@ bool IsOutOfReachWithLightMaterial(const TChessboard& p, const TTerms& t)
 // Group Y: one heavy piece and one minor, a few plies left.
 bool IsOutOfReachWithOneMinor(const TChessboard& p, const TTerms& t)
 {
-    if (t.kingDistance - 2 < t.m || t.edge < t.m || CountBlackMenAround(p, 1) != 0 ||
+    if (t.kingDistance - 2 < t.m || t.edge < t.m || CountBlackMenNextToBlackKing(p) != 0 ||
         CountWhiteMovesToPromotion(p) < t.m)
         return false;
     return CountBlackMenAround(p, 2) <= 1;

@@ -34,6 +34,18 @@ WORD CountWhiteMovesToPromotion(const TChessboard& position);
 TStepOutcome JudgeCaptureKnight(TChessboard& position);
 int TraceSquareToRoot(const TChessboard& position, int square);
 
+// Forced lines of checks, each answered by a single reply that avoids a mate
+// in one (forced_line_searches.cpp); true when White forces mate within the
+// plies (at most the plies left). The first follows only checks that pass
+// the cheap square tests and begins with a mate-in-one test; the second is
+// the first without that test, at most seven plies; the third follows every
+// check and looks for a mate in one after each single reply.
+bool IsDoubtfulDontLetFigureUnblockD(TChessboard& position, int depth);
+bool HasMateByChecksWithForcedReplies(TChessboard& position);
+bool HasMateByChecksWithSingleReplies(TChessboard& position, int depth);
+// A white move onto the square after which every reply allows a mate in one.
+bool HasMateInTwoByMoveToSquare(TChessboard& position, int square);
+
 // The rules for every mask (every_mask_rules.cpp).
 TStepOutcome ApplyEveryMaskRules(TChessboard& position);
 
@@ -52,7 +64,6 @@ int CountBlackPawnsAroundBlackKing(const TChessboard& position, int r);
 int CountWhitePawnsAroundBlackKing(const TChessboard& position, int r);
 int CountBlackNonPawnMenNextToBlackKing(const TChessboard& position);
 int CountBlackPawnsWithinTwoOfBlackKing(const TChessboard& position);
-int CountBlackMenNextToBlackKing(const TChessboard& position);
 // Every black officer hemmed in by its own men.
 bool AreBlackPiecesLocallyBlocked(const TChessboard& position);
 // Every square the black queen on the square may go to is lost to White.
