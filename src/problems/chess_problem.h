@@ -347,6 +347,10 @@ public:
     std::map<TSquares64, std::vector<BYTE>> m_kingFieldCache;
     // Pieces named by heuristic parameters, traced to their current squares.
     std::map<BYTE, BYTE> m_pieceMap;
+    // Marked pieces by their squares; while the second set is empty they are
+    // traced from the root, else from the position after the first move.
+    std::set<BYTE> m_markedPieces;
+    std::set<BYTE> m_secondMarkedPieces;
     std::set<TMove, TMoveIdentityLess> m_seaSnakeMoves; // empty: every first move
     std::set<TMove, TMoveIdentityLess> m_rootMoveSet;
     std::set<std::wstring> m_tags;

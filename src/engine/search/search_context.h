@@ -67,12 +67,24 @@ struct TSearchContextBlock {
     BYTE m_nImmobileBlackPieces = 0xFF;
     BYTE m_nRootBlackHeavyPieces = 0;
 
-    // Immobile-figure list.
-    BYTE m_aucImmobileListBytes[2] = {};
+    // Immobile-figure list and the summary the immobility search leaves at the
+    // root: whether it ran there, whether its looser second pass found figures,
+    // the figures it met as immobile (count may pass 16, squares kept up to 16),
+    // the black figures it did not meet so, and White's immobile figures.
+    BYTE m_bImmobilitySearchAtRoot = 0;
+    BYTE m_bImmobilitySecondPass = 0;
     BYTE m_nImmobileFigures = 0;
     BYTE m_aImmobileFigureSquares[16] = {};
-    BYTE m_byImmobileListByte = 0;
+    BYTE m_nFiguresNotImmobile = 0;
     WORD m_awImmobileListWords[3] = {};
+    BYTE m_nImmobileWhiteFigures = 0;
+    // Black rooks the relaxation may drop from the blocking list.
+    TSquareList24 m_aDroppableRooks;
+    // The watch list the root analysis builds beside the blocking list: black
+    // figures whose moves the verdict looks at (the exemption list of the king
+    // route tests); the flag says a black pawn can still move.
+    TSquareList24 m_aWatchedBlackFigures;
+    BYTE m_bWatchedFiguresPawnFlag = 0;
 
     BYTE m_bMaterialHeuristicsSet = 0;
 
