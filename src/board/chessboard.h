@@ -521,6 +521,10 @@ struct TChessboard {
     // A checking move (only those the mate-in-one scan looks at) that mates at
     // once or, the checker not takeable, leaves a mate in one after every reply.
     bool HasMateInTwoByCheckingMove();
+    // White forces mate within seven plies (at most the plies left) by checks,
+    // each answered by a single reply that avoids a mate in one (the depth
+    // argument has no effect; engine/heuristics/verdict/forced_line_searches.cpp).
+    bool HasMateByChecksWithForcedReplies(BYTE depth = 7);
     bool IsMateInTwo();
     bool IsMateInThree();
     bool IsMateInFour();
@@ -1201,8 +1205,6 @@ struct TChessboard {
     // built yet (engine/heuristics/pending_services.cpp says what each answers).
     bool CanWhitePawnPromoteOnSquare(int square) const;
     bool HasMateInThreeNarrowWithRegisterProbe();
-    bool HasMateByChecksWithForcedReplies(BYTE depth);
-    bool FindMateInOneByPattern();
     void CollectMateEssentialWhiteMen(const TMove& mate, struct TSquareList24& list) const;
     bool SolveSubPositionShort();
     bool SolveSubPosition();

@@ -26,7 +26,7 @@ void CheckClaims(TChessboard& position, TClaims& tally)
     const int plies = position.m_shPliesLeft;
     const bool bMates = bruteforce::WhiteMatesIn(position, (plies + 1) / 2);
     const bool claims[] = {verdict::IsDoubtfulDontLetFigureUnblockD(position, plies),
-                           verdict::HasMateByChecksWithForcedReplies(position),
+                           position.HasMateByChecksWithForcedReplies(),
                            verdict::HasMateByChecksWithSingleReplies(position, plies)};
     for (const bool bClaim : claims) {
         EXPECT_TRUE(!bClaim || bMates) << position.GetFENString(false) << " plies " << plies;
@@ -79,7 +79,7 @@ TEST(ForcedLineSearches, OnePlyLeftOnlyTheFirstMemberMayAnswerWithAMateInOne)
     // Ra8 mates at once.
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1));
     EXPECT_TRUE(verdict::IsDoubtfulDontLetFigureUnblockD(root.board, 1));
-    EXPECT_FALSE(verdict::HasMateByChecksWithForcedReplies(root.board));
+    EXPECT_FALSE(root.board.HasMateByChecksWithForcedReplies());
     EXPECT_FALSE(verdict::HasMateByChecksWithSingleReplies(root.board, 7));
     // No white man reaches h5.
     EXPECT_FALSE(verdict::HasMateInTwoByMoveToSquare(root.board, 39));

@@ -57,31 +57,6 @@ bool TChessboard::CanWhitePawnPromoteOnSquare(int) const { return false; }
 // no narrowing of the second move).
 bool TChessboard::HasMateInThreeNarrowWithRegisterProbe() { return IsShortWhiteMate(*this); }
 
-// STAND-IN: no mate by a line of checks is seen.
-bool TChessboard::HasMateByChecksWithForcedReplies(BYTE) { return false; }
-
-// STAND-IN: the first mating move of White's legal moves (no pattern
-// shortcut), recorded in the context's pattern-mate move.
-bool TChessboard::FindMateInOneByPattern()
-{
-    if (m_pSearchContext == nullptr || !IsWhiteToMove() || m_shPliesLeft == 0)
-        return false;
-    TMove moves[kMaxMoves];
-    const BYTE n = GenerateAllWhiteMovesInOrder(*this, moves);
-    for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
-        TMove m = moves[i];
-        if (!child->MakeWhiteMove(m) || child->m_chBlackKingChecker == NO_CHECKER)
-            continue;
-        TMove replies[kMaxMoves];
-        if (::GenerateLegalBlackMoves(*child, replies) == 0) {
-            m_pSearchContext->m_movePatternMate = moves[i];
-            return true;
-        }
-    }
-    return false;
-}
-
 // STAND-IN: only the mating man itself is listed.
 void TChessboard::CollectMateEssentialWhiteMen(const TMove& mate, TSquareList24& list) const
 {

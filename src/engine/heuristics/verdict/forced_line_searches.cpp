@@ -132,11 +132,6 @@ bool IsDoubtfulDontLetFigureUnblockD(TChessboard& position, int depth)
     return SearchForcedLine(position, depth, TFamily::UnblockD);
 }
 
-bool HasMateByChecksWithForcedReplies(TChessboard& position)
-{
-    return SearchForcedLine(position, 7, TFamily::ForcedReplies);
-}
-
 bool HasMateByChecksWithSingleReplies(TChessboard& position, int depth)
 {
     return SearchForcedLine(position, depth, TFamily::SingleReplies);
@@ -157,3 +152,8 @@ bool HasMateInTwoByMoveToSquare(TChessboard& position, int square)
 }
 
 } // namespace verdict
+
+bool TChessboard::HasMateByChecksWithForcedReplies(BYTE)
+{
+    return verdict::SearchForcedLine(*this, 7, verdict::TFamily::ForcedReplies);
+}

@@ -37,11 +37,11 @@ int TraceSquareToRoot(const TChessboard& position, int square);
 // Forced lines of checks, each answered by a single reply that avoids a mate
 // in one (forced_line_searches.cpp); true when White forces mate within the
 // plies (at most the plies left). The first follows only checks that pass
-// the cheap square tests and begins with a mate-in-one test; the second is
-// the first without that test, at most seven plies; the third follows every
+// the cheap square tests and begins with a mate-in-one test (the same
+// without that test, at most seven plies, is
+// TChessboard::HasMateByChecksWithForcedReplies); the second follows every
 // check and looks for a mate in one after each single reply.
 bool IsDoubtfulDontLetFigureUnblockD(TChessboard& position, int depth);
-bool HasMateByChecksWithForcedReplies(TChessboard& position);
 bool HasMateByChecksWithSingleReplies(TChessboard& position, int depth);
 // A white move onto the square after which every reply allows a mate in one.
 bool HasMateInTwoByMoveToSquare(TChessboard& position, int square);
