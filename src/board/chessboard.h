@@ -439,8 +439,14 @@ struct TChessboard {
     // path, 255 doubtful. Kind 0 is the main search; Log selects the analysis-log twin.
     BYTE FindWhiteMate(bool bProbeRegister = true);
     BYTE FindWhiteMateWithLog(bool bProbeRegister = true);
-    template <int Kind, bool Log>
+    // RootFilter: the first node of a sub-search that must also name its mating
+    // move (engine/search/white_node_root_filter.cpp): no register probe at its
+    // entry, the pattern mate in one at one ply, and the mating move written to
+    // the context's mating-move field.
+    template <int Kind, bool Log, bool RootFilter = false>
     BYTE FindWhiteMateNode(bool bProbeRegister);
+    BYTE FindWhiteMateWithRootFilter(bool bProbeRegister = true);
+    BYTE FindWhiteMateInRefutationSearchWithRootFilter(bool bProbeRegister = true);
     // Register keys and repetition (engine/search/white_child_predicates.cpp).
     bool AgreesWithRegisterKey() const;
     int PlaceOneColourMarker();

@@ -115,6 +115,9 @@ struct THeuristicsSettings {
     void Clear() { valid = 0; }
 };
 
+// The scheduler's quantum tables cover this many levels below the multithreading levels.
+constexpr int kMaxSchedulerLevels = 9;
+
 class TChessProblem;
 
 // Black's replies at the root of the defence analysis with what each cost.
@@ -283,7 +286,7 @@ public:
     WORD m_wOptions = 0;
     signed char m_chThreadsOption = -1;
     signed char m_chThreadsOption2 = -1;
-    std::int16_t m_shSchedulerLevelsOption = -1;
+    std::int16_t m_shSchedulerLevelsOption = -1; // -1 none, else 0 to kMaxSchedulerLevels
     std::int16_t m_shLichessLevelsOption = -1;
     std::int32_t m_nGlobRegMBOption = -1;
     BYTE m_bStopRelaxOnFirstSolution = 0;

@@ -270,6 +270,14 @@ struct TSearchContextBlock {
     // SH_CAPTUREKNIGHT's form, chosen with the heuristic: 0 a black knight far
     // out in the centre, non-zero a knight that crossed to the other half.
     BYTE m_bCaptureKnightMode = 0;
+    // The mating white move of the last root-filter node that mated by its move loop.
+    TMove m_moveMating{};
+    // A pinned-rook try's root-filter search runs in this context (tries do not nest).
+    BYTE m_bPinnedRookTryRunning = 0;
+    // Plies left of the position whose queen square m_sqPinningQueen names.
+    WORD m_shPinningQueenPlies = 0;
+    // The root of the defence analysis could not hand its reply measurements to the problem.
+    BYTE m_bReplyMeasurementsLost = 0;
 };
 
 struct TSearchContext : TSearchContextBlock {
