@@ -155,7 +155,7 @@ bool SearchWithPattern(TChessboard& P, const BYTE (&special)[7], int i, TMove* k
         return false;
     }
     if (key != nullptr)
-        *key = X->m_moveMating;
+        *key = X->m_movePatternMate;
     return true;
 }
 

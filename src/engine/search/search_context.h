@@ -176,6 +176,8 @@ struct TSearchContextBlock {
     BYTE m_bSeaSnakeRequested = 0;
     BYTE m_bSeaSnakeFromRoot = 0;
 
+    // The mating white move last proved by a node of this context, the pattern
+    // mate search or a recording mate test.
     TMove m_movePatternMate{};
     WORD m_shLogShared = 0;
     void* m_pPreEvaluation1 = nullptr;
@@ -270,8 +272,6 @@ struct TSearchContextBlock {
     // SH_CAPTUREKNIGHT's form, chosen with the heuristic: 0 a black knight far
     // out in the centre, non-zero a knight that crossed to the other half.
     BYTE m_bCaptureKnightMode = 0;
-    // The mating white move of the last root-filter node that mated by its move loop.
-    TMove m_moveMating{};
     // A pinned-rook try's root-filter search runs in this context (tries do not nest).
     BYTE m_bPinnedRookTryRunning = 0;
     // Plies left of the position whose queen square m_sqPinningQueen names.

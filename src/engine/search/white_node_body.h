@@ -242,13 +242,8 @@ inline std::optional<BYTE> AnswerBeforeMoves(TNodeEnv& env, bool bProbeRegister)
             env.problem->m_nNodes2.fetch_add(1, std::memory_order_relaxed);
     }
     if (p == 1) {
-        if constexpr (RootFilter) {
-            // The root filter names its mating move in the node's field.
-            if (!node.FindMateInOneByPattern())
-                return SEARCH_NO_MATE;
-            env.ctx->m_moveMating = env.ctx->m_movePatternMate;
-            return SEARCH_MATE;
-        }
+        if constexpr (RootFilter)
+            return node.FindMateInOneByPattern() ? SEARCH_MATE : SEARCH_NO_MATE;
         else
             return node.IsMateInOne() ? SEARCH_MATE : SEARCH_NO_MATE;
     }
@@ -381,7 +376,7 @@ inline BYTE AnswerVerdict(TNodeEnv& env, const TMove* moves, const TMoveVerdict&
     if (verdict.outcome != TMoveOutcome::Mate)
         return verdict.result;
     if constexpr (RootFilter)
-        env.ctx->m_moveMating = moves[verdict.mateIndex];
+        env.ctx->m_movePatternMate = moves[verdict.mateIndex];
     if constexpr (Kind == kSearchKindRefutation)
         NoteRefutationSearchMate(env, moves, verdict.mateIndex);
     if constexpr (Log)
