@@ -447,9 +447,6 @@ struct TChessboard {
     BYTE FindWhiteMateNode(bool bProbeRegister);
     BYTE FindWhiteMateWithRootFilter(bool bProbeRegister = true);
     BYTE FindWhiteMateInRefutationSearchWithRootFilter(bool bProbeRegister = true);
-    // A mate in one found by the mate patterns; true with the move in the
-    // context's mating-move field.
-    bool FindMateInOneByPattern();
     // Register keys and repetition (engine/search/white_child_predicates.cpp).
     bool AgreesWithRegisterKey() const;
     int PlaceOneColourMarker();
@@ -524,6 +521,16 @@ struct TChessboard {
     // Short exact mate tests, White to move (engine/search/mate_in_one.cpp,
     // mate_in_two.cpp, short_mates.cpp). The position is left as it was.
     bool IsMateInOne();
+    // The same answer, with the mating move left in the search context's
+    // m_movePatternMate (mate_in_one.cpp).
+    bool FindMateInOneByPattern();
+    // A checking move (only those the mate-in-one scan looks at) that mates at
+    // once or, the checker not takeable, leaves a mate in one after every reply.
+    bool HasMateInTwoByCheckingMove();
+    // White forces mate within seven plies (at most the plies left) by checks,
+    // each answered by a single reply that avoids a mate in one (the depth
+    // argument has no effect; engine/heuristics/verdict/forced_line_searches.cpp).
+    bool HasMateByChecksWithForcedReplies(BYTE depth = 7);
     bool IsMateInTwo();
     bool IsMateInThree();
     bool IsMateInFour();
@@ -1209,7 +1216,6 @@ struct TChessboard {
     // built yet (engine/heuristics/pending_services.cpp says what each answers).
     bool CanWhitePawnPromoteOnSquare(int square) const;
     bool HasMateInThreeNarrowWithRegisterProbe();
-    bool HasMateByChecksWithForcedReplies(BYTE depth);
     void CollectMateEssentialWhiteMen(const TMove& mate, struct TSquareList24& list) const;
     bool SolveSubPositionShort();
     bool SolveSubPosition();
@@ -1287,7 +1293,6 @@ struct TChessboard {
     // (engine/heuristics/predicates/neighbour_services.cpp; each body says what it answers).
     bool HasBlackExactlyOneLegalMove();
     bool IsOnlyGuardOfBlackPromotion(int square) const;
-    bool HasMateInTwoByCheckingMove();
     // --- end area: safe moves, checks, probes and the FindForcedMate settings choice ---
     // --- area: heuristic position predicates (engine/heuristics/predicates; the white
     // king's room in board/white_king_room.cpp) ---

@@ -23,6 +23,7 @@ struct TTally {
     long positions = 0;
     long mates = 0;
     long whiteInCheck = 0;
+    long twoClaims = 0;
 };
 
 // The plain definition. The escape test must agree with the legal reply
@@ -54,8 +55,51 @@ std::string Describe(const TChessboard& position)
     return text;
 }
 
-// False after the first disagreement (reported), so that a walk can stop.
-bool CrossCheck(TChessboard& position, TTally& tally)
+// The move, made on a copy, checks and leaves Black no legal reply.
+bool DoesMoveMate(const TChessboard& position, TMove move)
+{
+    TChessboard* child = PrepareChildSlot(position);
+    if (!child->MakeWhiteMove(move) || child->m_chBlackKingChecker == NO_CHECKER)
+        return false;
+    TMove replies[kMaxMoves] = {};
+    return GenerateLegalBlackMoves(*child, replies) == 0;
+}
+
+// Brute force: some legal checking move mates at once or, with a reply and
+// a white move still to come, is answered by every legal reply with a
+// position that the plain definition finds a mate in one in.
+bool HasCheckingMateInTwoByEveryMove(const TChessboard& position)
+{
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(position, moves);
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(position);
+        TMove move = moves[i];
+        if (!child->MakeWhiteMove(move) || child->m_chBlackKingChecker == NO_CHECKER)
+            continue;
+        TMove replies[kMaxMoves] = {};
+        const BYTE replyCount = GenerateLegalBlackMoves(*child, replies);
+        if (replyCount == 0)
+            return true;
+        if (position.m_shPliesLeft < 3)
+            continue;
+        bool bAllMated = true;
+        for (BYTE j = 0; j < replyCount && bAllMated; ++j) {
+            TChessboard* afterBlack = PrepareChildSlot(*child);
+            TMove reply = replies[j];
+            bAllMated = afterBlack->MakeBlackMove(reply) != 0 && IsMateInOneByEveryMove(*afterBlack);
+        }
+        if (bAllMated)
+            return true;
+    }
+    return false;
+}
+
+// False after the first disagreement (reported), so that a walk can stop. The
+// pattern search must answer as the mate in one and leave a move that mates;
+// the mate-in-two probe (every `twoEvery`-th position, it is costly to
+// refute) must never claim what brute force refutes.
+bool CrossCheck(TChessboard& position, TTally& tally, long twoEvery = 1)
 {
     const TChessboard before = position;
     const bool bExpected = IsMateInOneByEveryMove(position);
@@ -65,14 +109,30 @@ bool CrossCheck(TChessboard& position, TTally& tally)
     tally.whiteInCheck += position.m_chWhiteKingChecker != NO_CHECKER;
     EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << Describe(position) << ": left as it was";
     EXPECT_EQ(bFound, bExpected) << Describe(position);
-    return bFound == bExpected;
+
+    position.m_pSearchContext->m_movePatternMate = TMove{};
+    const bool bPattern = position.FindMateInOneByPattern();
+    EXPECT_EQ(bPattern, bExpected) << Describe(position) << ": pattern search";
+    const TMove kept = position.m_pSearchContext->m_movePatternMate;
+    const bool bKeptMates = !bPattern || DoesMoveMate(position, kept);
+    EXPECT_TRUE(bKeptMates) << Describe(position) << ": kept move " << matesearch::MoveCoordinates(kept);
+    EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << Describe(position) << ": pattern search";
+
+    bool bTwoSound = true;
+    if (tally.positions % twoEvery == 0 && position.HasMateInTwoByCheckingMove()) {
+        ++tally.twoClaims;
+        bTwoSound = HasCheckingMateInTwoByEveryMove(position);
+        EXPECT_TRUE(bTwoSound) << Describe(position) << ": mate in two by a checking move";
+    }
+    EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << Describe(position) << ": mate-in-two probe";
+    return bFound == bExpected && bPattern == bExpected && bKeptMates && bTwoSound;
 }
 
 // Every White-to-move position of the tree below `position`, `moves` white
 // moves deep, the position itself included.
 bool CrossCheckTree(TChessboard& position, int moves, TTally& tally)
 {
-    if (!CrossCheck(position, tally))
+    if (!CrossCheck(position, tally, 16))
         return false;
     if (moves == 0)
         return true;
@@ -156,7 +216,8 @@ TEST(MateInOne, AgreesWithTryingEveryMoveOnTheTreesOfTheTwoAndThreeMovers)
             ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, static_cast<WORD>(2 * n - 1))) << row.fen;
             ASSERT_TRUE(CrossCheckTree(root.board, n - 1, tally)) << row.fen;
         }
-    std::printf("%ld positions, %ld mates, %ld with White in check\n", tally.positions, tally.mates, tally.whiteInCheck);
+    std::printf("%ld positions, %ld mates, %ld with White in check, %ld mate-in-two claims refuted by none\n",
+                tally.positions, tally.mates, tally.whiteInCheck, tally.twoClaims);
     EXPECT_GT(tally.mates, 10000) << "of " << tally.positions << " positions";
     EXPECT_GT(tally.whiteInCheck, 1000) << "of " << tally.positions << " positions";
 }
@@ -237,7 +298,8 @@ std::string RandomPlacement(std::mt19937& rng)
 TEST(MateInOne, AgreesWithTryingEveryMoveOnRandomPositions)
 {
     // Black moves first, so that en passant captures and a parent chain occur;
-    // a double step is preferred when Black has one.
+    // a double step is preferred when Black has one. Three plies are left to
+    // White, so that the mate-in-two probe may look past the check.
     std::mt19937 rng(20261217);
     TTally tally;
     long enPassantChances = 0;
@@ -245,7 +307,7 @@ TEST(MateInOne, AgreesWithTryingEveryMoveOnRandomPositions)
         perft::TRoot root;
         bool bSetUp = false;
         try {
-            bSetUp = matesearch::SetUpWithPlies(root, RandomPlacement(rng), 2);
+            bSetUp = matesearch::SetUpWithPlies(root, RandomPlacement(rng), 4);
         } catch (const ChessException&) {
             continue; // an illegal placement, such as White in check with Black to move
         }
@@ -267,8 +329,9 @@ TEST(MateInOne, AgreesWithTryingEveryMoveOnRandomPositions)
         enPassantChances += position->GetWhiteEnPassantSquare() >= 0;
         ASSERT_TRUE(CrossCheck(*position, tally));
     }
-    std::printf("%ld random positions, %ld mates, %ld with White in check, %ld with en passant\n", tally.positions,
-                tally.mates, tally.whiteInCheck, enPassantChances);
+    std::printf("%ld random positions, %ld mates, %ld with White in check, %ld with en passant, %ld mate-in-two claims\n",
+                tally.positions, tally.mates, tally.whiteInCheck, enPassantChances, tally.twoClaims);
+    EXPECT_GT(tally.twoClaims, tally.mates) << "the probe finds the mates in two besides the mates in one";
     EXPECT_GT(tally.mates, 600) << "of " << tally.positions << " positions";
     EXPECT_GT(tally.whiteInCheck, 600) << "of " << tally.positions << " positions";
     EXPECT_GT(enPassantChances, 2000) << "of " << tally.positions << " positions";

@@ -57,9 +57,6 @@ bool TChessboard::CanWhitePawnPromoteOnSquare(int) const { return false; }
 // no narrowing of the second move).
 bool TChessboard::HasMateInThreeNarrowWithRegisterProbe() { return IsShortWhiteMate(*this); }
 
-// STAND-IN: no mate by a line of checks is seen.
-bool TChessboard::HasMateByChecksWithForcedReplies(BYTE) { return false; }
-
 // STAND-IN: only the mating man itself is listed.
 void TChessboard::CollectMateEssentialWhiteMen(const TMove& mate, TSquareList24& list) const
 {

@@ -1,9 +1,13 @@
-// Mate in one (TChessboard::IsMateInOne): the leaf of the white node. The
-// material first rules out the positions where no mate in one can exist; then
-// only the moves that give check are tried, man by man in square order, found
-// from the black king's square (a man's moves are generated only when moving
-// it uncovers a line onto the king), and each is confirmed by the mate-by-move
-// test that fits its kind, unless the king is sure to keep a square to flee to.
+// The scan of White's checking moves and its three users: the mate in one of
+// the white node's leaf (TChessboard::IsMateInOne), the same answer with the
+// mating move kept (TChessboard::FindMateInOneByPattern), and the short
+// forced-line probe of a checking move that mates at once or in two
+// (TChessboard::HasMateInTwoByCheckingMove). The material first rules out the
+// positions where no mate can come from a check; then only the moves that give
+// check are tried, man by man in square order, found from the black king's
+// square (a man's moves are generated only when moving it uncovers a line onto
+// the king), and each is handed to the candidate test of the user. The mate in
+// one spares the test when the king is sure to keep a square to flee to.
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -52,10 +56,72 @@ bool WouldCheckFrom(const BYTE* board, BYTE type, int t, int k, int emptied)
     }
 }
 
+// The candidate tests. Each answers whether the white move (a castling is the
+// king's move from e1) does what its user looks for; the piece form takes a
+// quiet or capturing rook, bishop or knight move.
+struct TMateInOneTest {
+    static constexpr bool kSparesFlightChecks = true;
+    static bool Move(TChessboard& p, int from, int to, BYTE flags) { return p.IsMateByPromotion(from, to, flags); }
+    static bool Castling(TChessboard& p, int kingTo) { return p.IsMateByCastling(kingTo); }
+    static bool Piece(TChessboard& p, BYTE type, int from, int to)
+    {
+        const int sf = SquareFile(from), sr = SquareRank(from), tf = SquareFile(to), tr = SquareRank(to);
+        switch (type) {
+        case TYPE_KNIGHT: return p.IsMateByKnightMove(sf, sr, tf, tr);
+        case TYPE_BISHOP: return p.IsMateByBishopMove(sf, sr, tf, tr);
+        default: return p.IsMateByRookMove(sf, sr, tf, tr);
+        }
+    }
+};
+
+// The mate in one with the mating move left in the search context.
+struct TMateInOneRecordingTest {
+    static constexpr bool kSparesFlightChecks = true;
+    static bool Record(TChessboard& p, int from, int to, BYTE flags)
+    {
+        TMove& kept = p.m_pSearchContext->m_movePatternMate;
+        kept = TMove{};
+        kept.from = static_cast<BYTE>(from);
+        kept.to = static_cast<BYTE>(to);
+        kept.flags = flags;
+        return true;
+    }
+    static bool Move(TChessboard& p, int from, int to, BYTE flags)
+    {
+        return TMateInOneTest::Move(p, from, to, flags) && Record(p, from, to, flags);
+    }
+    static bool Castling(TChessboard& p, int kingTo)
+    {
+        return TMateInOneTest::Castling(p, kingTo) && Record(p, kWhiteKingHome, kingTo, 0);
+    }
+    static bool Piece(TChessboard& p, BYTE type, int from, int to)
+    {
+        return TMateInOneTest::Piece(p, type, from, to) && Record(p, from, to, 0);
+    }
+};
+
+// A checking move that mates at once or, when the checker cannot be taken,
+// leaves a mate in one after every reply. A check that leaves the king a
+// flight may still win in two, so no check is spared.
+struct TMateInTwoByCheckTest {
+    static constexpr bool kSparesFlightChecks = false;
+    static bool Move(TChessboard& p, int from, int to, BYTE flags)
+    {
+        return p.DoesCheckingMoveMateInTwoWithFlags(from, to, flags);
+    }
+    static bool Castling(TChessboard& p, int kingTo) { return p.DoesCheckingMoveMateInTwoVariant(kingTo); }
+    static bool Piece(TChessboard& p, BYTE, int from, int to)
+    {
+        return p.DoesCheckingMoveMateInTwoByFileRank(SquareFile(from), SquareRank(from), SquareFile(to),
+                                                     SquareRank(to));
+    }
+};
+
 // The checking moves of one position, tried man by man in square order.
-class TMateInOneTries {
+template <class TTest>
+class TCheckingMoveTries {
 public:
-    TMateInOneTries(TChessboard& position, std::uint64_t whiteMen)
+    TCheckingMoveTries(TChessboard& position, std::uint64_t whiteMen)
         : m_pos(position), m_b(position.m_aBoard), m_k(position.BlackKingSquare()), m_whiteMen(whiteMen)
     {
     }
@@ -64,6 +130,12 @@ public:
     bool TryMan(int s)
     {
         return TryDirectChecks(s) || TryDiscoveredChecks(s);
+    }
+
+    // Only the moves that uncover a line onto the king.
+    bool TryDiscoveredOnly(int s)
+    {
+        return TryDiscoveredChecks(s);
     }
 
 private:
@@ -90,7 +162,7 @@ private:
             const bool bChecks = m_k != rook && ((SquareFile(m_k) == SquareFile(rook) && IsPathClear(m_b, rook, m_k)) ||
                                                  (SquareRank(m_k) == 0 && (m_k < rook) == bKingSide &&
                                                   IsPathClear(m_b, rook, m_k, kWhiteKingHome)));
-            if (bChecks && CanCastle<true>(m_pos, bKingSide) && m_pos.IsMateByCastling(kingTo))
+            if (bChecks && CanCastle<true>(m_pos, bKingSide) && TTest::Castling(m_pos, kingTo))
                 return true;
         }
         return false;
@@ -106,10 +178,10 @@ private:
             return TryPromotionChecks(s);
         const int push = s + 8;
         if (m_b[push] == PIECE_EMPTY) {
-            if (DoesPawnAttack(push, m_k) && !LeavesFlight(s, push, TYPE_PAWN) && m_pos.IsMateBySquareMove(s, push))
+            if (DoesPawnAttack(push, m_k) && !LeavesFlight(s, push, TYPE_PAWN) && TTest::Move(m_pos, s, push, 0))
                 return true;
             if (rank == 1 && m_b[push + 8] == PIECE_EMPTY && DoesPawnAttack(push + 8, m_k) &&
-                !LeavesFlight(s, push + 8, TYPE_PAWN) && m_pos.IsMateBySquareMove(s, push + 8))
+                !LeavesFlight(s, push + 8, TYPE_PAWN) && TTest::Move(m_pos, s, push + 8, 0))
                 return true;
         }
         for (const int side : {-1, 1}) {
@@ -117,7 +189,7 @@ private:
                 continue;
             const int to = push + side;
             if (IsBlackPiece(m_b[to]) && DoesPawnAttack(to, m_k) && !LeavesFlight(s, to, TYPE_PAWN) &&
-                m_pos.IsMateBySquareMove(s, to))
+                TTest::Move(m_pos, s, to, 0))
                 return true;
         }
         return false;
@@ -135,7 +207,7 @@ private:
             const int taken = MakeSquare(x, kEnPassantRank);
             const int to = taken + 8;
             const bool bMayCheck = DoesPawnAttack(to, m_k) || SquareRank(m_k) == kEnPassantRank || AreOnDiagonal(taken, m_k);
-            if (bMayCheck && m_b[to] == PIECE_EMPTY && m_pos.IsMateBySquareMove(s, to))
+            if (bMayCheck && m_b[to] == PIECE_EMPTY && TTest::Move(m_pos, s, to, 0))
                 return true;
         }
         return false;
@@ -154,7 +226,7 @@ private:
                 continue;
             for (const BYTE type : {TYPE_QUEEN, TYPE_ROOK, TYPE_BISHOP, TYPE_KNIGHT})
                 if (WouldCheckFrom(m_b, type, to, m_k, s) && !LeavesFlight(s, to, type) &&
-                    m_pos.IsMateByPromotion(s, to, type))
+                    TTest::Move(m_pos, s, to, type))
                     return true;
         }
         return false;
@@ -165,8 +237,7 @@ private:
     {
         for (std::uint64_t jumps = kReachSets.knightJumps[m_k] & kReachSets.knightJumps[s]; jumps != 0; jumps &= jumps - 1) {
             const int t = std::countr_zero(jumps);
-            if (!IsWhitePiece(m_b[t]) && !LeavesFlight(s, t, TYPE_KNIGHT) &&
-                m_pos.IsMateByKnightMove(SquareFile(s), SquareRank(s), SquareFile(t), SquareRank(t)))
+            if (!IsWhitePiece(m_b[t]) && !LeavesFlight(s, t, TYPE_KNIGHT) && TTest::Piece(m_pos, TYPE_KNIGHT, s, t))
                 return true;
         }
         return false;
@@ -214,10 +285,8 @@ private:
 
     bool TryLineMove(int s, int t, bool bDiagonal)
     {
-        if (LeavesFlight(s, t, bDiagonal ? TYPE_BISHOP : TYPE_ROOK))
-            return false;
-        const int sf = SquareFile(s), sr = SquareRank(s), tf = SquareFile(t), tr = SquareRank(t);
-        return bDiagonal ? m_pos.IsMateByBishopMove(sf, sr, tf, tr) : m_pos.IsMateByRookMove(sf, sr, tf, tr);
+        const BYTE type = bDiagonal ? TYPE_BISHOP : TYPE_ROOK;
+        return !LeavesFlight(s, t, type) && TTest::Piece(m_pos, type, s, t);
     }
 
     // A bishop or rook on a line of the black king: exactly one man between,
@@ -272,7 +341,7 @@ private:
             }
             bBlocked = m_b[t] != PIECE_EMPTY;
             next = t + step;
-            if (IsPathClear(m_b, t, m_k) && !LeavesFlight(q, t, TYPE_QUEEN) && m_pos.IsMateBySquareMove(q, t))
+            if (IsPathClear(m_b, t, m_k) && !LeavesFlight(q, t, TYPE_QUEEN) && TTest::Move(m_pos, q, t, 0))
                 return true;
         }
         return false;
@@ -290,7 +359,7 @@ private:
         if (wk >= 0 && AreAligned(wk, q) && LineStep(wk, q) != step && LineStep(wk, q) != -step &&
             m_pos.IsPinnedToWhiteKing(SquareFile(q), SquareRank(q)))
             return false;
-        return !LeavesFlight(q, t, TYPE_QUEEN) && m_pos.IsMateBySquareMove(q, t);
+        return !LeavesFlight(q, t, TYPE_QUEEN) && TTest::Move(m_pos, q, t, 0);
     }
 
     // The man on s is the only one between the black king and a white line
@@ -321,7 +390,7 @@ private:
             const bool bEnPassant = type == TYPE_PAWN && SquareFile(move.to) != SquareFile(s) && m_b[move.to] == PIECE_EMPTY;
             if (type != TYPE_KING && !bEnPassant && LeavesFlight(s, move.to, type))
                 continue;
-            if (m_pos.IsMateByPromotion(move.from, move.to, move.Promotion()))
+            if (TTest::Move(m_pos, move.from, move.to, move.Promotion()))
                 return true;
         }
         return false;
@@ -364,6 +433,8 @@ private:
     // passant, which change more than s and t).
     bool LeavesFlight(int s, int t, BYTE type)
     {
+        if constexpr (!TTest::kSparesFlightChecks)
+            return false;
         for (std::uint64_t flights = FreeFlights(); flights != 0; flights &= flights - 1) {
             const int n = std::countr_zero(flights);
             if (!DoesManAttack(type, t, n, s) && !DoesLeavingOpenLineOnto(s, n))
@@ -512,34 +583,55 @@ TExamined ChooseMenToExamine(const TChessboard& position)
     return open >= 3 ? TExamined::None : TExamined::All;
 }
 
-} // namespace
-
-bool TChessboard::IsMateInOne()
+// The moves out of check, or the checking moves of the men the material
+// leaves in question, each put to the candidate test; the first that passes
+// ends the scan.
+template <class TTest>
+bool ScanCheckingMoves(TChessboard& position)
 {
-    const int blackKing = BlackKingSquare();
-    if (m_pSearchContext == nullptr || blackKing < 0 || m_shPliesLeft == 0 ||
-        m_shPliesLeft >= TSearchContext::kPlyStackSize)
-        return false;
-
-    if (m_chWhiteKingChecker != NO_CHECKER) {
+    if (position.m_chWhiteKingChecker != NO_CHECKER) {
         TMove moves[kMaxMoves];
-        const BYTE count = GenerateWhiteMovesOutOfCheck(moves);
+        const BYTE count = position.GenerateWhiteMovesOutOfCheck(moves);
         for (BYTE i = 0; i < count; ++i)
-            if (IsMateByPromotion(moves[i].from, moves[i].to, moves[i].Promotion()))
+            if (TTest::Move(position, moves[i].from, moves[i].to, moves[i].Promotion()))
                 return true;
         return false;
     }
 
-    const TExamined examined = ChooseMenToExamine(*this);
+    const TExamined examined = ChooseMenToExamine(position);
     if (examined == TExamined::None)
         return false;
-    const std::uint64_t whiteMen = WhiteMen(m_aBoard);
-    TMateInOneTries tries(*this, whiteMen);
-    // In square order; the tries leave the board as they found it.
+    const std::uint64_t whiteMen = WhiteMen(position.m_aBoard);
+    TCheckingMoveTries<TTest> tries(position, whiteMen);
+    // In square order; the tries leave the board as they found it. With the
+    // pawns alone in question every other man may still uncover a line.
     for (std::uint64_t men = whiteMen; men != 0; men &= men - 1) {
         const int square = std::countr_zero(men);
-        if ((examined == TExamined::All || m_aBoard[square] == WHITE_PAWN) && tries.TryMan(square))
+        const bool bWhole = examined == TExamined::All || position.m_aBoard[square] == WHITE_PAWN;
+        if (bWhole ? tries.TryMan(square) : tries.TryDiscoveredOnly(square))
             return true;
     }
     return false;
+}
+
+// The position can be scanned: a search context, a black king, plies left
+// within the context's stack.
+bool IsScannable(const TChessboard& position)
+{
+    return position.m_pSearchContext != nullptr && position.BlackKingSquare() >= 0 && position.m_shPliesLeft != 0 &&
+           position.m_shPliesLeft < TSearchContext::kPlyStackSize;
+}
+
+} // namespace
+
+bool TChessboard::IsMateInOne() { return IsScannable(*this) && ScanCheckingMoves<TMateInOneTest>(*this); }
+
+bool TChessboard::FindMateInOneByPattern()
+{
+    return IsScannable(*this) && ScanCheckingMoves<TMateInOneRecordingTest>(*this);
+}
+
+bool TChessboard::HasMateInTwoByCheckingMove()
+{
+    return IsScannable(*this) && ScanCheckingMoves<TMateInTwoByCheckTest>(*this);
 }

@@ -298,6 +298,9 @@ struct TSearchContextBlock {
     // the searches below it skip the zugzwang triangles.
     BYTE m_bFirstMovePreparation = 0;
     BYTE m_ucFirstMovePreparationDepth = 0;
+    // SH_CAPTUREKNIGHT's form, chosen with the heuristic: 0 a black knight far
+    // out in the centre, non-zero a knight that crossed to the other half.
+    BYTE m_bCaptureKnightMode = 0;
     // A pinned-rook try's root-filter search runs in this context (tries do not nest).
     BYTE m_bPinnedRookTryRunning = 0;
     // Plies left of the position whose queen square m_sqPinningQueen names.

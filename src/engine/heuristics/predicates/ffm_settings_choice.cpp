@@ -107,9 +107,17 @@ bool HasBlackCounterplay(TChessboard& b)
     TMirroredPosition mirrored(b);
     if (!mirrored.IsValid())
         return false;
-    if (!b.IsWhiteToMove())
-        ++b.m_shPliesLeft;
-    return b.HasMateInTwoByCheckingMove();
+    if (b.IsWhiteToMove())
+        return b.HasMateInTwoByCheckingMove();
+    // Black to move, the position sits in the slot of its parent's plies: a
+    // probe one ply higher would play its moves onto the position itself. It
+    // runs on a copy one ply lower, whose moves land on the position's own
+    // next nodes.
+    if (b.m_shPliesLeft == 0)
+        return false;
+    TChessboard probe = b;
+    --probe.m_shPliesLeft;
+    return probe.HasMateInTwoByCheckingMove();
 }
 
 // Step 9: the final rules; the code.

@@ -17,7 +17,3 @@ bool TChessboard::HasBlackExactlyOneLegalMove()
 
 // STAND-IN: false (no white man counts as the only guard of a promotion square).
 bool TChessboard::IsOnlyGuardOfBlackPromotion(int) const { return false; }
-
-// STAND-IN: false (no mate in two by a checking move is looked for) until the
-// heuristic verdict's services are built.
-bool TChessboard::HasMateInTwoByCheckingMove() { return false; }

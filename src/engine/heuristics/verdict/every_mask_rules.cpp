@@ -1,0 +1,273 @@
+// The rules that hold whatever heuristics are switched on: from the material
+// and the men around the black king, no mate can come in the plies left
+// (answer 2), or it is too unlikely to search (answer 1). Each firing rule
+// records its negative number as the reason.
+#include <algorithm>
+
+#include "board/position_flags.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/predicates/predicate_helpers.h"
+#include "engine/heuristics/verdict/verdict.h"
+#include "engine/heuristics/verdict/verdict_steps.h"
+
+namespace verdict {
+namespace {
+
+// The box of half-width `half` around the black king, clipped to the board.
+struct TBox {
+    int fileFrom, fileTo, rankFrom, rankTo;
+};
+
+TBox BoxAroundBlackKing(const TChessboard& p, int half)
+{
+    const int f = p.m_byBlackKingFile, r = p.m_byBlackKingRank;
+    return {std::max(f - half, 0), std::min(f + half, 7), std::max(r - half, 0), std::min(r + half, 7)};
+}
+
+template <class TTest>
+int CountInBox(const TChessboard& p, const TBox& box, TTest test)
+{
+    int count = 0;
+    for (int file = box.fileFrom; file <= box.fileTo; ++file)
+        for (int rank = box.rankFrom; rank <= box.rankTo; ++rank)
+            count += test(p.m_aBoard[MakeSquare(file, rank)]) ? 1 : 0;
+    return count;
+}
+
+bool IsBlackManNotKing(BYTE man) { return IsBlackPiece(man) && man != BLACK_KING; }
+bool IsBlackOfficerOrKnight(BYTE man) { return IsBlackManNotKing(man) && man != BLACK_PAWN; }
+
+// Terms of the rules, White to move.
+struct TTerms {
+    int m;    // White's moves left
+    int h;    // Black's moves left
+    int edge; // the black king's distance from the edge
+    int kingDistance;
+    bool bFarPromotion; // a white pawn within m ranks of promoting
+};
+
+TTerms WorkOutTerms(const TChessboard& p)
+{
+    TTerms t{};
+    t.m = (p.m_shPliesLeft + 1) / 2;
+    t.h = p.m_shPliesLeft / 2;
+    t.edge = KingEdgeDistance(p.m_byBlackKingFile, p.m_byBlackKingRank);
+    t.kingDistance = KingDistance(p.WhiteKingSquare(), p.BlackKingSquare());
+    for (int s = std::max(56 - 8 * t.m, 0); s <= 55 && !t.bFarPromotion; ++s)
+        t.bFarPromotion = p.m_aBoard[s] == WHITE_PAWN;
+    return t;
+}
+
+int BlackPieces(const TChessboard& p) { return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights; }
+
+bool IsBlackKingInCorner(const TChessboard& p)
+{
+    const int f = p.m_byBlackKingFile, r = p.m_byBlackKingRank;
+    return (f == 0 || f == 7) && (r == 0 || r == 7);
+}
+
+enum class TGroup { G2, G3 };
+
+// A lone rook at most: the black king too far in for king and rook.
+bool ApplyLoneRookRule(const TChessboard& p, const TTerms& t, TStepOutcome& out)
+{
+    if (!HasBlackManAroundBlackKing(p, t.h + 1) && CountWhitePawnsAroundBlackKing(p, t.m + 1) <= 1 &&
+        t.kingDistance + 2 * (t.edge - 1) > t.m) {
+        out = TStepOutcome::Fires(kRefuted, -2);
+        return true;
+    }
+    return false;
+}
+
+// No white queen or rook: a single minor piece, the bishops, the knights.
+bool ApplyMinorPieceRules(const TChessboard& p, const TTerms& t, TStepOutcome& out)
+{
+    if (p.m_nWhiteBishops + p.m_nWhiteKnights == 1 && p.m_shPliesLeft >= 2 &&
+        !(p.m_nWhitePawns != 0 && !p.AreWhitePawnsOutOfReach())) {
+        const bool bPawnsNearKing = p.m_nBlackPawns != 0 && CountBlackPawnsAroundBlackKing(p, t.h) != 0;
+        if (!bPawnsNearKing && (BlackPieces(p) == 0 || CountBlackNonPawnMenNextToBlackKing(p) == 0)) {
+            out = TStepOutcome::Fires(kRefuted, -3);
+            return true;
+        }
+        const int flights = CountBlackKingFlightSquaresLifted(p);
+        if (t.edge != 0 && flights > 4) {
+            out = TStepOutcome::Fires(kDoubtful, -4);
+            return true;
+        }
+        if (BlackPieces(p) > 0 && !AreBlackPiecesLocallyBlocked(p) && !IsBlackKingInCorner(p) && flights > 2) {
+            out = TStepOutcome::Fires(kDoubtful, -5);
+            return true;
+        }
+    }
+    if (p.m_nWhiteBishops <= 2 && p.m_nWhiteKnights <= 1 && t.edge >= t.m && !HasBlackManAroundBlackKing(p, t.h + 1) &&
+        CountWhitePawnsAroundBlackKing(p, t.m + 1) == 0 && !t.bFarPromotion) {
+        out = TStepOutcome::Fires(kRefuted, -6);
+        return true;
+    }
+    if (p.m_nWhiteBishops == 0 && p.m_nWhiteKnights == 2 && CountWhitePawnsAroundBlackKing(p, t.m + 1) == 0 &&
+        !t.bFarPromotion && p.CountBlackPiecesAdjacentToBlackKing() + CountBlackPawnsWithinTwoOfBlackKing(p) <= 1 &&
+        t.kingDistance > t.m + 1) {
+        out = TStepOutcome::Fires(kRefuted, -9);
+        return true;
+    }
+    return false;
+}
+
+// No white pawn and no rook: bishop and knight, two bishops, two minor
+// pieces against a rook, or a queen against a free black queen.
+bool ApplyPawnlessRules(const TChessboard& p, const TTerms& t, TStepOutcome& out)
+{
+    if (p.m_nWhiteQueens == 0) {
+        if (p.m_nWhiteKnights == 1 && p.m_nWhiteBishops == 1 && t.edge >= 1 && CountBlackMenNextToBlackKing(p) <= 1 &&
+            t.kingDistance + t.edge > t.m) {
+            out = TStepOutcome::Fires(kRefuted, -10);
+            return true;
+        }
+        if (p.m_nWhiteBishops == 2 && p.m_nWhiteKnights == 0 && p.m_nBlackPawns <= 1 && t.edge >= t.m) {
+            out = TStepOutcome::Fires(kDoubtful, -11);
+            return true;
+        }
+        if (p.m_nWhiteBishops + p.m_nWhiteKnights == 2 && p.m_nBlackRooks >= 1 && t.edge != 0 &&
+            p.m_nBlackPawns <= 1 && CountBlackMenNextToBlackKing(p) == 0 && p.TestFirstBlackRookSquares()) {
+            out = TStepOutcome::Fires(kDoubtful, -12);
+            return true;
+        }
+        return false;
+    }
+    if (p.m_nWhiteQueens != 1 || p.m_nWhiteBishops != 0 || p.m_nWhiteKnights != 0 || p.m_nBlackQueens == 0 ||
+        t.kingDistance < 4)
+        return false;
+    int queen = 0;
+    while (queen < 64 && p.m_aBoard[queen] != BLACK_QUEEN)
+        ++queen;
+    if (queen == 64)
+        return false;
+    const int king = p.BlackKingSquare();
+    const int flights = CountBlackKingFlightSquaresLifted(p);
+    if (KingDistance(queen, king) <= 1) {
+        if (flights <= 2)
+            return false;
+    } else if (flights < 4 || AreAligned(queen, king)) {
+        return false;
+    }
+    if (!IsBlackQueenTrapped(p, queen) && !p.IsSquareAttackedByWhite(SquareFile(queen), SquareRank(queen))) {
+        out = TStepOutcome::Fires(kDoubtful, -13);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TStepOutcome ApplyEveryMaskRules(TChessboard& position)
+{
+    const TChessboard& p = position;
+    if (p.BlackKingSquare() < 0 || p.WhiteKingSquare() < 0)
+        return TStepOutcome::Pass();
+    const TTerms terms = WorkOutTerms(p);
+    TStepOutcome out;
+    TGroup next = TGroup::G2;
+    if (p.m_nWhiteQueens == 0 && p.m_nWhiteRooks <= 1 && p.m_nWhiteBishops == 0 && p.m_nWhiteKnights == 0 &&
+        !terms.bFarPromotion) {
+        if (ApplyLoneRookRule(p, terms, out))
+            return out;
+        next = TGroup::G3;
+    }
+    if (next == TGroup::G2 && p.m_nWhiteQueens == 0 && p.m_nWhiteRooks == 0 && ApplyMinorPieceRules(p, terms, out))
+        return out;
+    if (p.m_nWhitePawns == 0 && p.m_nWhiteRooks == 0 && ApplyPawnlessRules(p, terms, out))
+        return out;
+    return TStepOutcome::Pass();
+}
+
+bool HasBlackManAroundBlackKing(const TChessboard& p, int r)
+{
+    return CountInBox(p, BoxAroundBlackKing(p, r + 1), IsBlackManNotKing) != 0;
+}
+
+int CountBlackPawnsAroundBlackKing(const TChessboard& p, int r)
+{
+    if (p.m_nBlackPawns == 0)
+        return 0;
+    return CountInBox(p, BoxAroundBlackKing(p, r + 1), [](BYTE man) { return man == BLACK_PAWN; });
+}
+
+int CountWhitePawnsAroundBlackKing(const TChessboard& p, int r)
+{
+    if (p.m_nWhitePawns == 0)
+        return 0;
+    TBox box = BoxAroundBlackKing(p, r + 1);
+    if (box.rankFrom == 2)
+        box.rankFrom = 1;
+    return CountInBox(p, box, [](BYTE man) { return man == WHITE_PAWN; });
+}
+
+int CountBlackNonPawnMenNextToBlackKing(const TChessboard& p)
+{
+    if (BlackPieces(p) == 0)
+        return 0;
+    return CountInBox(p, BoxAroundBlackKing(p, 1), IsBlackOfficerOrKnight);
+}
+
+int CountBlackPawnsWithinTwoOfBlackKing(const TChessboard& p)
+{
+    if (p.m_nBlackPawns == 0)
+        return 0;
+    return CountInBox(p, BoxAroundBlackKing(p, 2), [](BYTE man) { return man == BLACK_PAWN; });
+}
+
+bool AreBlackPiecesLocallyBlocked(const TChessboard& p)
+{
+    static constexpr int kKnightJumps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+    for (int s = 0; s < 64; ++s) {
+        const BYTE man = p.m_aBoard[s];
+        if (!IsBlackOfficerOrKnight(man))
+            continue;
+        const int f = SquareFile(s), r = SquareRank(s);
+        auto isHemmed = [&](int df, int dr) {
+            return !OnBoard(f + df, r + dr) || IsBlackManNotKing(p.m_aBoard[MakeSquare(f + df, r + dr)]);
+        };
+        const BYTE type = PieceType(man);
+        if (type == TYPE_KNIGHT) {
+            for (const auto& jump : kKnightJumps)
+                if (!isHemmed(jump[0], jump[1]))
+                    return false;
+            continue;
+        }
+        for (int df = -1; df <= 1; ++df)
+            for (int dr = -1; dr <= 1; ++dr) {
+                if (df == 0 && dr == 0)
+                    continue;
+                const bool bDiagonal = df != 0 && dr != 0;
+                const bool bMovesThatWay = bDiagonal ? (type & TYPE_BISHOP) == TYPE_BISHOP : (type & TYPE_ROOK) == TYPE_ROOK;
+                if (bMovesThatWay && !isHemmed(df, dr))
+                    return false;
+            }
+    }
+    return true;
+}
+
+bool IsBlackQueenTrapped(const TChessboard& p, int queen)
+{
+    TChessboard lifted = p;
+    lifted.m_aBoard[queen] = PIECE_EMPTY;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            if (df == 0 && dr == 0)
+                continue;
+            for (int f = SquareFile(queen) + df, r = SquareRank(queen) + dr; OnBoard(f, r); f += df, r += dr) {
+                const BYTE man = p.m_aBoard[MakeSquare(f, r)];
+                if (IsBlackPiece(man))
+                    break;
+                const bool bLost = p.CanWhitePawnCaptureOnSquare(f, r) ||
+                                   (p.IsSquareAttackedByWhite(f, r) && !lifted.IsSquareAttackedByBlack(f, r));
+                if (!bLost)
+                    return false;
+                if (man != PIECE_EMPTY)
+                    break;
+            }
+        }
+    return true;
+}
+
+} // namespace verdict

@@ -1,0 +1,135 @@
+// The sections of SH_AREKINGSNEAR (the white king must be near enough to
+// take part in the mate) and SH_KEEPKINGNEARCORNER (the black king must stay
+// near a corner). Neither prunes a reply after which White mates in one.
+#include <algorithm>
+
+#include "board/move_list.h"
+#include "board/position_flags.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/verdict/verdict.h"
+#include "engine/heuristics/verdict/verdict_steps.h"
+#include "engine/search/search_context.h"
+
+namespace verdict {
+namespace {
+
+// STAND-IN: false (White's lone queen is never taken to be joined at once by
+// a second one) until the immediate-promotion tests are built.
+bool CanWhitePromoteAtOnce(const TChessboard&) { return false; }
+
+// STAND-IN: false (no pawn is taken to queen against the bare king) until
+// the auxiliary sub-searches own the test.
+bool CanPawnQueenAgainstBareKing(const TChessboard&) { return false; }
+
+int WhiteOfficers(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }
+int BlackMenBesidesKing(const TChessboard& p)
+{
+    return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights + p.m_nBlackPawns;
+}
+
+bool IsBlackKingInCorner(const TChessboard& p)
+{
+    const int f = p.m_byBlackKingFile, r = p.m_byBlackKingRank;
+    return (f == 0 || f == 7) && (r == 0 || r == 7);
+}
+
+bool WasLastWhiteMovePromotion(const TChessboard& p)
+{
+    return p.m_pParent != nullptr && (p.m_pParent->m_LastMove.flags & 0x1F) != 0;
+}
+
+// A pawn storm next to the black king on the edge, well supported.
+bool IsPawnStormNearKing(const TChessboard& p)
+{
+    const int f = p.m_byBlackKingFile, r = p.m_byBlackKingRank;
+    if (KingEdgeDistance(f, r) != 0 || r < 2)
+        return false;
+    const int rankFrom = r >= 6 ? r - 3 : 1;
+    return p.HasWhitePawnInBox(std::max(f - 1, 0), rankFrom, std::min(f + 1, 7), r - 1) &&
+           p.CountWhiteAttackersOfBlackKingZoneInclPawns() >= 3;
+}
+
+// The reply stands only when White mates at once.
+TStepOutcome GoodOnlyAfterMateInOne(TChessboard& p)
+{
+    return p.IsMateInOne() ? TStepOutcome::Good() : TStepOutcome::Fires(kDoubtful, 0);
+}
+
+} // namespace
+
+bool IsDoubtfulAreKingsNear(TChessboard& p)
+{
+    if (p.m_nWhitePawns == 0 || WhiteOfficers(p) <= 1)
+        return false;
+    const int blackMen = BlackMenBesidesKing(p);
+    if (blackMen == 0) {
+        const int movesLeft = (p.m_shPliesLeft + 1) / 2;
+        for (int s = 0; s < 64; ++s)
+            if (p.m_aBoard[s] == WHITE_PAWN && movesLeft >= 7 - SquareRank(s))
+                return true;
+        return false;
+    }
+    if (blackMen != 1)
+        return false;
+    for (int s = 0; s < 64; ++s) {
+        if (!IsWhitePiece(p.m_aBoard[s]))
+            continue;
+        TMove captures[kMaxMoves];
+        const BYTE count = p.GenerateWhitePieceCaptures(s, captures);
+        for (BYTE i = 0; i < count; ++i) {
+            TChessboard* after = PrepareChildSlot(p);
+            TMove capture = captures[i];
+            if (after->MakeWhiteMove(capture) && CanPawnQueenAgainstBareKing(*after))
+                return true;
+        }
+    }
+    return false;
+}
+
+TStepOutcome JudgeKingsNear(TChessboard& p)
+{
+    if (WasLastWhiteMovePromotion(p))
+        return TStepOutcome::Pass();
+    if (p.m_nWhiteQueens != 0) {
+        const bool bLoneQueen = p.m_nWhiteQueens == 1 && WhiteOfficers(p) == 1;
+        if (!bLoneQueen || CanWhitePromoteAtOnce(p))
+            return TStepOutcome::Pass();
+    }
+    const TSearchContext& context = *p.m_pSearchContext;
+    const int additional = context.m_nQuickerMateNesting != 0 ? context.m_shQuickerMateExtraGain : 0;
+    if (KingDistance(p.WhiteKingSquare(), p.BlackKingSquare()) <= (p.m_shPliesLeft + 1) / 2 + additional + 1)
+        return TStepOutcome::Pass();
+    if (IsDoubtfulAreKingsNear(p) || IsPawnStormNearKing(p))
+        return TStepOutcome::Pass();
+
+    const bool bOnEdge = KingEdgeDistance(p.m_byBlackKingFile, p.m_byBlackKingRank) == 0;
+    const bool bCorner = IsBlackKingInCorner(p);
+    const bool bLoneBlackRook = p.m_nBlackRooks == 1 && p.m_nBlackQueens + p.m_nBlackBishops + p.m_nBlackKnights == 0;
+    if (p.m_nWhiteQueens != 0 && bLoneBlackRook && bOnEdge) {
+        // In the corner the rook's place alone decides, without a mate test.
+        const bool bMate = !bCorner && p.IsMateInOne();
+        if (!bCorner && !bMate)
+            return TStepOutcome::Fires(kDoubtful, 0);
+        int rook = 0;
+        while (rook < 64 && p.m_aBoard[rook] != BLACK_ROOK)
+            ++rook;
+        if (rook < 64 && KingDistance(rook, p.BlackKingSquare()) <= 1)
+            return bMate ? TStepOutcome::Good() : TStepOutcome::Pass();
+    }
+    // Unlike the rule this section first had, a reply after which White
+    // mates at once is never doubtful, free king or not.
+    return GoodOnlyAfterMateInOne(p);
+}
+
+TStepOutcome JudgeKingNearCorner(TChessboard& p)
+{
+    const int limit = p.m_pSearchContext->m_cNearCornerLimit;
+    const int byFile = kEdgeDistanceOfLine[p.m_byBlackKingFile & 7];
+    const int byRank = kEdgeDistanceOfLine[p.m_byBlackKingRank & 7];
+    const bool bTooFar = limit > 0 ? byFile + byRank > limit : std::max(byFile, byRank) > -limit;
+    if (bTooFar && !p.IsMateInOne())
+        return TStepOutcome::Fires(kDoubtful, 0);
+    return TStepOutcome::Pass();
+}
+
+} // namespace verdict

@@ -1,0 +1,170 @@
+// The verdict's frame: the three-moves pre-section, the in-check rule, one
+// section per heuristic of the mask in a fixed order, then the rules for
+// every mask. The plain verdict and its twin with reasons are this one
+// template; only the twin writes the reason.
+#include "engine/heuristics/verdict/verdict.h"
+
+#include <iterator>
+
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "engine/heuristics/verdict/verdict_steps.h"
+#include "engine/search/search_context.h"
+
+namespace verdict {
+namespace {
+
+using TKind = TStepOutcome::TKind;
+
+// STAND-IN: passes; the section of a heuristic whose rules are not built yet.
+TStepOutcome PassUnbuiltSection(TChessboard&, TMove*) { return TStepOutcome::Pass(); }
+
+TStepOutcome KingsNearSection(TChessboard& p, TMove*) { return JudgeKingsNear(p); }
+TStepOutcome KingNearCornerSection(TChessboard& p, TMove*) { return JudgeKingNearCorner(p); }
+TStepOutcome CaptureKnightSection(TChessboard& p, TMove*) { return JudgeCaptureKnight(p); }
+
+bool Always(const TChessboard&) { return true; }
+bool HasBlackPromoted(const TChessboard& p) { return PromotionCount(p) != 0; }
+bool IsWhiteInCheck(const TChessboard& p) { return p.m_chWhiteKingChecker != NO_CHECKER; }
+bool HasWhiteOfficer(const TChessboard& p)
+{
+    return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights != 0;
+}
+// The extended edge is left to the sweeping rook once Black has nothing but
+// a newly promoted figure and White has a piece to mate with.
+bool ShouldJudgeExtendedEdge(const TChessboard& p)
+{
+    // STAND-IN: Black is taken to have a figure besides a new promotion (the
+    // test belongs to the keep-king-on-the-edge section, not built yet).
+    constexpr bool bBlackFigureBesidesPromotion = true;
+    return (p.m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK) == 0 || bBlackFigureBesidesPromotion ||
+           !HasWhiteOfficer(p);
+}
+bool ShouldJudgeSurrounded(const TChessboard& p)
+{
+    return (p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) == 0 || p.m_pSearchContext->m_bFFMCustom == 0;
+}
+bool IsReducible(const TChessboard& p) { return p.m_shPliesLeft >= 18 && p.m_nBlackPawns < 4; }
+bool PlaysOneColour(const TChessboard& p) { return (p.m_byPlayBits & kOneColourModeMask) != 0; }
+
+struct TSection {
+    DWORD bits;
+    bool (*applies)(const TChessboard&);
+    TStepOutcome (*judge)(TChessboard&, TMove*);
+};
+
+// The fixed order of the sections.
+constexpr TSection kSections[] = {
+    {SH_SAVEQUEENROOK, Always, PassUnbuiltSection},
+    {SH_DONTLETFIGUREUNBLOCK, Always, PassUnbuiltSection},
+    {SH_DONTLETPROMOTEDQUEENMOVE, HasBlackPromoted, PassUnbuiltSection},
+    {SH_DONTLETPROMOTEDFIGUREMOVE, HasBlackPromoted, PassUnbuiltSection},
+    {SH_KEYLINE, Always, PassUnbuiltSection},
+    {SH_KEYDIAGONAL, Always, PassUnbuiltSection},
+    {SH_DONTLETBLACKQUEENCHECKTWICE, IsWhiteInCheck, PassUnbuiltSection},
+    {SH_DONTLOSEANYFIGURES, Always, PassUnbuiltSection},
+    {SH_AREKINGSNEAR, Always, KingsNearSection},
+    {SH_KEEPKINGNEARCORNER, Always, KingNearCornerSection},
+    {SH_KEEPKINGONTHEEDGE, Always, PassUnbuiltSection},
+    {SH_KEEPKINGWITHINEXTEDGE, ShouldJudgeExtendedEdge, PassUnbuiltSection},
+    {SH_ASSERTBLACKKINGSURROUNDED, ShouldJudgeSurrounded, PassUnbuiltSection},
+    {SH_CAPTUREKNIGHT, Always, CaptureKnightSection},
+    {SH_KEYWHITEFIGURE, Always, PassUnbuiltSection},
+    {SH_ZUGZWANGTRIANGLES | SH_REDUCTIONTOGLOBREGPOS, IsReducible, PassUnbuiltSection},
+    {SH_DONTLEAVEMAINDIAGONAL, Always, PassUnbuiltSection},
+    {SH_SEASNAKE, Always, PassUnbuiltSection},
+    {SH_SWEEPINGWHITEROOK, Always, PassUnbuiltSection},
+    {SH_ONECOLORPLAYPOSSIBLE, PlaysOneColour, PassUnbuiltSection},
+};
+static_assert(std::size(kSections) == 20);
+
+// The reason a firing section records: its bit (the reduction section, which
+// either bit enables, records the reduction's).
+std::int32_t SectionReason(const TSection& section, const TStepOutcome& outcome)
+{
+    if (outcome.reason != 0)
+        return outcome.reason;
+    const DWORD bits = section.bits == (SH_ZUGZWANGTRIANGLES | SH_REDUCTIONTOGLOBREGPOS) ? SH_REDUCTIONTOGLOBREGPOS
+                                                                                          : section.bits;
+    return static_cast<std::int32_t>(bits);
+}
+
+// White in check with nothing but a move of the king, which has none.
+bool IsWhiteCheckmated(const TChessboard& p)
+{
+    return p.m_chWhiteKingChecker != NO_CHECKER && !p.CanWhiteKingMove() && !CanWhiteTakeOrBlockChecker(p);
+}
+
+// The verdict's answer and whether the twin records its reason.
+struct TJudgement {
+    BYTE answer = kNotDoubtful;
+    bool bRecord = false;
+    std::int32_t reason = 0;
+};
+
+TJudgement JudgeSteps(TChessboard& position, TMove* reply)
+{
+    const DWORD mask = position.m_dwSpecialHeuristics;
+    if ((mask & SH_3MOVESTOMATE) != 0) {
+        const TStepOutcome pre = JudgeThreeMovesToMate(position);
+        if (pre.kind == TKind::Fires)
+            return {kDoubtful, true, static_cast<std::int32_t>(SH_3MOVESTOMATE)};
+    }
+    if (IsWhiteCheckmated(position))
+        return {kRefuted, false, 0};
+
+    if (mask != 0 && position.m_shPliesLeft != 0)
+        for (const TSection& section : kSections) {
+            if ((mask & section.bits) == 0 || !section.applies(position))
+                continue;
+            const TStepOutcome outcome = section.judge(position, reply);
+            if (outcome.kind == TKind::Good)
+                return {};
+            if (outcome.kind == TKind::Fires)
+                return {outcome.answer, true, SectionReason(section, outcome)};
+        }
+
+    if (mask != 0 || position.m_shPliesAtStart >= 6) {
+        const TStepOutcome rule = ApplyEveryMaskRules(position);
+        if (rule.kind == TKind::Fires)
+            return {rule.answer, true, rule.reason};
+    }
+    // The undecided answer waits for the blocking-figure section, the only
+    // one with sub-searches that can leave a reply undecided.
+    return {};
+}
+
+} // namespace
+
+bool CanWhiteTakeOrBlockChecker(const TChessboard& position)
+{
+    if (position.m_chWhiteKingChecker == DOUBLE_CHECK)
+        return false;
+    TMove moves[kMaxMoves];
+    const BYTE count = GenerateLegalWhiteMoves(position, moves);
+    const int king = position.WhiteKingSquare();
+    for (BYTE i = 0; i < count; ++i)
+        if (moves[i].from != king)
+            return true;
+    return false;
+}
+
+template <bool RecordReason>
+BYTE JudgeReply(TChessboard& position, TMove* reply)
+{
+    TSearchContext& context = *position.m_pSearchContext;
+    ++context.m_nVerdictNesting;
+    const TJudgement judgement = JudgeSteps(position, reply);
+    --context.m_nVerdictNesting;
+    if constexpr (RecordReason)
+        if (judgement.bRecord)
+            context.m_nDoubtfulReason = judgement.reason;
+    return judgement.answer;
+}
+
+template BYTE JudgeReply<false>(TChessboard&, TMove*);
+template BYTE JudgeReply<true>(TChessboard&, TMove*);
+
+} // namespace verdict

@@ -1,0 +1,72 @@
+// The steps of the verdict (verdict.cpp runs them in their fixed order): the
+// sections of the heuristics, the rules that hold for every mask, and the
+// board counts they share.
+#pragma once
+
+#include <cstdint>
+
+#include "board/chessboard.h"
+
+namespace verdict {
+
+// How a step ended: it passed, fired (the reply is doubtful or refuted), or
+// settled the reply as good. `reason` is what the twin with reasons records
+// when a step fires: the heuristic's bit, or the rule's negative number.
+struct TStepOutcome {
+    enum class TKind : BYTE { Pass, Fires, Good } kind = TKind::Pass;
+    BYTE answer = 0;
+    std::int32_t reason = 0;
+
+    static constexpr TStepOutcome Pass() { return {}; }
+    static constexpr TStepOutcome Good() { return {TKind::Good, 0, 0}; }
+    static constexpr TStepOutcome Fires(BYTE answer, std::int32_t reason) { return {TKind::Fires, answer, reason}; }
+};
+
+// The SH_3MOVESTOMATE pre-section (three_moves_to_mate.cpp), and the fewest
+// white moves to a promotion it weighs (0xFFFF without a white pawn; two
+// more behind a black pawn that no neighbouring black pawn can leave).
+TStepOutcome JudgeThreeMovesToMate(TChessboard& position);
+WORD CountWhiteMovesToPromotion(const TChessboard& position);
+
+// The SH_CAPTUREKNIGHT section (capture_knight_section.cpp), and the square
+// on which the man now on `square` stood where the line began (captures and
+// the oldest position's own last move aside).
+TStepOutcome JudgeCaptureKnight(TChessboard& position);
+int TraceSquareToRoot(const TChessboard& position, int square);
+
+// Forced lines of checks, each answered by a single reply that avoids a mate
+// in one (forced_line_searches.cpp); true when White forces mate within the
+// plies (at most the plies left). The first follows only checks that pass
+// the cheap square tests and begins with a mate-in-one test (the same
+// without that test, at most seven plies, is
+// TChessboard::HasMateByChecksWithForcedReplies); the second follows every
+// check and looks for a mate in one after each single reply.
+bool IsDoubtfulDontLetFigureUnblockD(TChessboard& position, int depth);
+bool HasMateByChecksWithSingleReplies(TChessboard& position, int depth);
+// A white move onto the square after which every reply allows a mate in one.
+bool HasMateInTwoByMoveToSquare(TChessboard& position, int square);
+
+// The rules for every mask (every_mask_rules.cpp).
+TStepOutcome ApplyEveryMaskRules(TChessboard& position);
+
+// The sections of SH_AREKINGSNEAR and SH_KEEPKINGNEARCORNER (kings_near_sections.cpp).
+TStepOutcome JudgeKingsNear(TChessboard& position);
+TStepOutcome JudgeKingNearCorner(TChessboard& position);
+// White's pawns decide although the kings are far apart.
+bool IsDoubtfulAreKingsNear(TChessboard& position);
+
+// Counts around the black king in the box of half-width r + 1 (clipped to
+// the board), as the rules for every mask use them.
+bool HasBlackManAroundBlackKing(const TChessboard& position, int r);
+int CountBlackPawnsAroundBlackKing(const TChessboard& position, int r);
+// A lower rank bound of index 2 is lowered to 1: a pawn on its second rank
+// still steps two.
+int CountWhitePawnsAroundBlackKing(const TChessboard& position, int r);
+int CountBlackNonPawnMenNextToBlackKing(const TChessboard& position);
+int CountBlackPawnsWithinTwoOfBlackKing(const TChessboard& position);
+// Every black officer hemmed in by its own men.
+bool AreBlackPiecesLocallyBlocked(const TChessboard& position);
+// Every square the black queen on the square may go to is lost to White.
+bool IsBlackQueenTrapped(const TChessboard& position, int queen);
+
+} // namespace verdict

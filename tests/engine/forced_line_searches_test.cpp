@@ -1,0 +1,86 @@
+// The verdict's forced-line searches never claim a mate that a plain minimax
+// refutes: checked on the fixture's two-movers, the three-movers and the
+// positions after their first moves and replies.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "board/legality.h"
+#include "engine/heuristics/verdict/verdict_steps.h"
+#include "engine/search/search_context.h"
+#include "support/brute_force_mate.h"
+#include "support/mate_search_setup.h"
+
+namespace {
+
+struct TClaims {
+    long positions = 0;
+    long claims = 0;
+};
+
+// Each search's claim on the position (White to move) held against the
+// minimax over its plies.
+void CheckClaims(TChessboard& position, TClaims& tally)
+{
+    const TChessboard before = position;
+    const int plies = position.m_shPliesLeft;
+    const bool bMates = bruteforce::WhiteMatesIn(position, (plies + 1) / 2);
+    const bool claims[] = {verdict::IsDoubtfulDontLetFigureUnblockD(position, plies),
+                           position.HasMateByChecksWithForcedReplies(),
+                           verdict::HasMateByChecksWithSingleReplies(position, plies)};
+    for (const bool bClaim : claims) {
+        EXPECT_TRUE(!bClaim || bMates) << position.GetFENString(false) << " plies " << plies;
+        tally.claims += bClaim;
+    }
+    EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << position.GetFENString(false);
+    ++tally.positions;
+}
+
+} // namespace
+
+TEST(ForcedLineSearches, NeverClaimAMateThatMinimaxRefutes)
+{
+    TClaims tally;
+    for (const auto& row : matesearch::LoadDirectMates(2)) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 3)) << row.fen;
+        CheckClaims(root.board, tally);
+    }
+    int rows = 0;
+    for (const auto& row : matesearch::LoadDirectMates(3)) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 5)) << row.fen;
+        if (rows++ % 4 == 0)
+            CheckClaims(root.board, tally);
+        TMove whiteMoves[kMaxMoves] = {};
+        const BYTE count = GenerateLegalWhiteMoves(root.board, whiteMoves);
+        for (BYTE i = 0; i < count; ++i) {
+            TChessboard* afterWhite = PrepareChildSlot(root.board);
+            TMove move = whiteMoves[i];
+            if (!afterWhite->MakeWhiteMove(move))
+                continue;
+            TMove replies[kMaxMoves] = {};
+            const BYTE replyCount = GenerateLegalBlackMoves(*afterWhite, replies);
+            for (BYTE j = 0; j < replyCount; j += 3) {
+                TChessboard* afterBlack = PrepareChildSlot(*afterWhite);
+                TMove reply = replies[j];
+                if (afterBlack->MakeBlackMove(reply) == 1)
+                    CheckClaims(*afterBlack, tally);
+            }
+        }
+    }
+    std::printf("%ld positions, %ld mate claims, none refuted\n", tally.positions, tally.claims);
+    EXPECT_GT(tally.claims, 100);
+}
+
+TEST(ForcedLineSearches, OnePlyLeftOnlyTheFirstMemberMayAnswerWithAMateInOne)
+{
+    perft::TRoot root;
+    // Ra8 mates at once.
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1));
+    EXPECT_TRUE(verdict::IsDoubtfulDontLetFigureUnblockD(root.board, 1));
+    EXPECT_FALSE(root.board.HasMateByChecksWithForcedReplies());
+    EXPECT_FALSE(verdict::HasMateByChecksWithSingleReplies(root.board, 7));
+    // No white man reaches h5.
+    EXPECT_FALSE(verdict::HasMateInTwoByMoveToSquare(root.board, 39));
+}

@@ -1,0 +1,242 @@
+// The heuristic verdict: the in-check rule, the built sections and the rules
+// for every mask on positions made for them and their near twins, and the
+// twin with reasons against the plain verdict on the trees of the fixture's
+// three-movers.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "board/legality.h"
+#include "board/special_heuristics.h"
+#include "engine/heuristics/verdict/verdict.h"
+#include "engine/heuristics/verdict/verdict_steps.h"
+#include "engine/search/search_context.h"
+#include "support/mate_search_setup.h"
+
+namespace {
+
+constexpr std::int32_t kUntouched = INT_MIN;
+
+struct TCase {
+    const char* fen; // White to move
+    DWORD mask;
+    WORD plies;
+    WORD pliesAtStart;
+    signed char nearCornerLimit;
+    BYTE answer;
+    std::int32_t reason; // kUntouched: none recorded
+    const char* why;
+};
+
+// Both verdicts on the position: the same answer, the nesting count as it
+// was, and the reason the twin leaves.
+void Judge(const TCase& c)
+{
+    perft::TRoot root;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, c.plies, c.pliesAtStart)) << c.fen;
+    TChessboard& position = root.board;
+    position.m_dwSpecialHeuristics = c.mask;
+    TSearchContext& context = *position.m_pSearchContext;
+    context.m_cNearCornerLimit = c.nearCornerLimit;
+    context.m_nVerdictNesting = 3;
+    const TChessboard before = position;
+
+    const BYTE plain = IsMateDoubtful(position);
+    context.m_nDoubtfulReason = kUntouched;
+    const BYTE withReason = IsMateDoubtfulWithReason(position);
+    EXPECT_EQ(plain, c.answer) << c.fen << ": " << c.why;
+    EXPECT_EQ(withReason, plain) << c.fen;
+    EXPECT_EQ(context.m_nDoubtfulReason, c.reason) << c.fen << ": " << c.why;
+    EXPECT_EQ(context.m_nVerdictNesting, 3) << c.fen;
+    EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << c.fen << ": left as it was";
+}
+
+} // namespace
+
+namespace {
+
+// The reply from the position given (Black to move), five plies left after
+// it: the parent is the position before the reply, the root of the search.
+void JudgeAfterReply(const char* fen, const char* reply, BYTE answer, std::int32_t reason, const char* why,
+                     DWORD mask = SH_3MOVESTOMATE, BYTE captureKnightMode = 0)
+{
+    perft::TRoot root;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, fen, 6, 10)) << fen;
+    TChessboard* after = PrepareChildSlot(root.board);
+    TMove move = matesearch::ParseCoordinates(reply);
+    ASSERT_NE(after->MakeBlackMove(move), 0) << fen;
+    after->m_dwSpecialHeuristics = mask;
+    TSearchContext& context = *after->m_pSearchContext;
+    context.m_pRootBoard = &root.board;
+    context.m_bCaptureKnightMode = captureKnightMode;
+    EXPECT_EQ(IsMateDoubtful(*after), answer) << fen << ": " << why;
+    context.m_nDoubtfulReason = kUntouched;
+    EXPECT_EQ(IsMateDoubtfulWithReason(*after), answer) << fen;
+    EXPECT_EQ(context.m_nDoubtfulReason, reason) << fen << ": " << why;
+}
+
+} // namespace
+
+TEST(Verdict, ThreeMovesToMateJudgesTheRoomOfTheKingHereAndBefore)
+{
+    // A knight alone: the king on d3 (two from the edge) has eight flights, and
+    // had eight on d4.
+    JudgeAfterReply("N7/8/8/8/3k4/8/8/7K b - - 0 1", "d4d3", verdict::kDoubtful, SH_3MOVESTOMATE,
+                    "five plies, no heavy piece, 8 and 8 flights");
+    // Twin: the white king on f2 next to the new square's neighbours and a
+    // white pawn on h6 (within three moves of queening) shut rule A out, and
+    // with the white king two away rule B passes too; the knight and pawn
+    // then meet the rules for every mask.
+    JudgeAfterReply("N7/8/7P/8/3k4/8/5K2/8 b - - 0 1", "d4d3", verdict::kNotDoubtful, kUntouched,
+                    "a far promotion and the white king near");
+}
+
+TEST(Verdict, CaptureKnightJudgesAKnightThatCrossedToTheOtherHalf)
+{
+    // The knight came from c3 (files a to d) to e4; nothing white can take it.
+    JudgeAfterReply("7k/8/8/8/8/2n5/8/K7 b - - 0 1", "c3e4", verdict::kDoubtful, SH_CAPTUREKNIGHT,
+                    "crossed knight out of reach", SH_CAPTUREKNIGHT, 1);
+    // Twin: the knight came from g5, within files e to h.
+    JudgeAfterReply("7k/8/8/6n1/8/8/8/K7 b - - 0 1", "g5e4", verdict::kNotDoubtful, kUntouched,
+                    "the knight stayed on its half", SH_CAPTUREKNIGHT, 1);
+    // Twin: a white pawn on d3 takes the knight.
+    JudgeAfterReply("7k/8/8/8/8/2nP4/8/K7 b - - 0 1", "c3e4", verdict::kNotDoubtful, kUntouched,
+                    "White wins the knight", SH_CAPTUREKNIGHT, 1);
+}
+
+TEST(Verdict, CountsTheWhiteMovesToAPromotion)
+{
+    struct TPromotionCase {
+        const char* fen;
+        WORD moves;
+    } const cases[] = {
+        {"4k3/8/8/8/3p4/8/3P4/4K3 w - - 0 1", 8},  // six steps, two more behind the d4 pawn
+        {"4k3/8/8/8/2pp4/8/3P4/4K3 w - - 0 1", 6}, // the c4 pawn may leave its file
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0xFFFF},
+        {"4k3/8/5P2/8/8/8/3P4/4K3 w - - 0 1", 2},
+    };
+    for (const TPromotionCase& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 5)) << c.fen;
+        EXPECT_EQ(verdict::CountWhiteMovesToPromotion(root.board), c.moves) << c.fen;
+    }
+}
+
+TEST(Verdict, EachRuleAndSectionFiresOnItsPositionAndNotOnItsTwin)
+{
+    // Every position checked by hand: the material, the distances and the
+    // black king's squares named in `why`.
+    const TCase cases[] = {
+        {"8/8/8/8/8/5k2/6q1/7K w - - 0 1", 0, 5, 5, 0, verdict::kRefuted, kUntouched,
+         "Qg2 mate: White is mated, the in-check rule records nothing"},
+        {"8/8/8/8/8/5k2/R5q1/7K w - - 0 1", 0, 5, 5, 0, verdict::kNotDoubtful, kUntouched,
+         "twin: Rxg2 takes the checker"},
+        {"7r/8/8/8/8/8/8/R3K2k w - - 0 1", 0, 5, 5, 0, verdict::kNotDoubtful, kUntouched,
+         "no check, empty mask, five plies at the start: the rules do not run"},
+        {"8/8/8/3k4/8/8/8/5K1R w - - 0 1", 0, 5, 7, 0, verdict::kRefuted, -2,
+         "lone rook, king d5 (edge 3) four from Kf1: 4 + 2 x 2 > 3 White moves"},
+        {"8/8/8/8/8/k7/8/5K1R w - - 0 1", 0, 5, 7, 0, verdict::kNotDoubtful, kUntouched,
+         "twin: king a3 on the edge five from Kf1: 5 - 2 is not above 3"},
+        {"8/8/8/3k4/8/8/8/5K1R w - - 0 1", 0, 5, 5, 0, verdict::kNotDoubtful, kUntouched,
+         "the rook position with an empty mask and five plies at the start: no rule runs"},
+        {"7k/8/8/8/8/8/p7/2B1K3 w - - 0 1", 0, 5, 7, 0, verdict::kRefuted, -3,
+         "a lone bishop against king and a far pawn"},
+        {"6nk/8/8/8/8/8/p7/2B1K3 w - - 0 1", 0, 5, 7, 0, verdict::kNotDoubtful, kUntouched,
+         "twin: a black knight next to the king may block a square"},
+        {"8/8/8/8/3k4/8/8/2B1KB2 w - - 0 1", 0, 3, 7, 0, verdict::kRefuted, -6,
+         "two bishops, lone king on d4 (edge 3), two White moves"},
+        {"8/8/8/4p3/3k4/8/8/2B1KB2 w - - 0 1", 0, 3, 7, 0, verdict::kDoubtful, -11,
+         "twin of -6 with a pawn beside the king: -6 passes, two bishops against edge 3 >= 2"},
+        {"8/8/8/k7/8/8/8/2B1KB2 w - - 0 1", 0, 3, 7, 0, verdict::kNotDoubtful, kUntouched,
+         "twin: the king on the rim, both rules pass"},
+        {"8/8/q7/3k4/8/8/8/6QK w - - 0 1", 0, 5, 7, 0, verdict::kDoubtful, -13,
+         "queen against a free black queen on a6, king d5 four from h1 with six flights"},
+        {"8/8/6q1/3k4/8/8/8/6QK w - - 0 1", 0, 5, 7, 0, verdict::kNotDoubtful, kUntouched,
+         "twin: the black queen on g6 is attacked by Qg1"},
+        {"6k1/1R6/8/8/3n4/8/8/K7 w - - 0 1", SH_CAPTUREKNIGHT, 5, 7, 0, verdict::kDoubtful, SH_CAPTUREKNIGHT,
+         "far knight on d4: no black pawn, king g8 off the corner, one white piece, three files and four ranks "
+         "from its king, in the centre, three from Ka1"},
+        {"6k1/1R6/8/8/1n6/8/8/K7 w - - 0 1", SH_CAPTUREKNIGHT, 5, 7, 0, verdict::kRefuted, -2,
+         "twin: the knight on b4 is off the centre; the lone rook's rule then fires (the knight is outside the "
+         "king's box)"},
+        {"4k3/8/8/8/8/8/7R/K7 w - - 0 1", SH_AREKINGSNEAR, 5, 5, 0, verdict::kDoubtful, SH_AREKINGSNEAR,
+         "kings seven apart, four allowed with five plies, no mate in one"},
+        {"4k3/8/4K3/8/8/8/7R/8 w - - 0 1", SH_AREKINGSNEAR, 5, 5, 0, verdict::kNotDoubtful, kUntouched,
+         "twin: kings two apart"},
+        {"7k/8/8/8/8/8/R7/K5R1 w - - 0 1", SH_AREKINGSNEAR, 5, 5, 0, verdict::kNotDoubtful, kUntouched,
+         "twin: kings far apart but Rh2 mates at once, never doubtful"},
+        {"8/8/8/7Q/8/8/2k5/7K w - - 0 1", SH_KEEPKINGNEARCORNER, 5, 5, 2, verdict::kDoubtful, SH_KEEPKINGNEARCORNER,
+         "king on c2: 2 + 1 squares from the corner, limit 2"},
+        {"8/8/8/7Q/8/8/1k6/7K w - - 0 1", SH_KEEPKINGNEARCORNER, 5, 5, 2, verdict::kNotDoubtful, kUntouched,
+         "twin: king on b2, 1 + 1"},
+        {"8/8/8/7Q/8/8/8/2k4K w - - 0 1", SH_KEEPKINGNEARCORNER, 5, 5, -1, verdict::kDoubtful, SH_KEEPKINGNEARCORNER,
+         "moves-away limit 1, king on c1: two moves from the corner"},
+        {"8/8/8/7Q/8/8/1k6/7K w - - 0 1", SH_KEEPKINGNEARCORNER, 5, 5, -1, verdict::kNotDoubtful, kUntouched,
+         "twin: moves-away limit 1, king on b2"},
+    };
+    for (const TCase& c : cases)
+        Judge(c);
+}
+
+namespace {
+
+// Masks the twin is held against the plain verdict under.
+constexpr DWORD kMasks[] = {0, SH_AREKINGSNEAR, SH_KEEPKINGNEARCORNER, SH_AREKINGSNEAR | SH_KEEPKINGNEARCORNER | 0x7FFFFFFF};
+
+struct TTwinTally {
+    long judged = 0;
+    long positive = 0;
+};
+
+void CompareTwins(TChessboard& position, TTwinTally& tally)
+{
+    TSearchContext& context = *position.m_pSearchContext;
+    const DWORD own = position.m_dwSpecialHeuristics;
+    for (const DWORD mask : kMasks) {
+        position.m_dwSpecialHeuristics = mask;
+        context.m_cNearCornerLimit = 2;
+        const BYTE plain = IsMateDoubtful(position);
+        context.m_nDoubtfulReason = kUntouched;
+        const BYTE withReason = IsMateDoubtfulWithReason(position);
+        ASSERT_EQ(withReason, plain) << position.GetFENString(false) << " mask " << mask;
+        const bool bMated = plain == verdict::kRefuted && position.m_chWhiteKingChecker != NO_CHECKER &&
+                            !position.CanWhiteKingMove() && !verdict::CanWhiteTakeOrBlockChecker(position);
+        const bool bPositive = plain == verdict::kDoubtful || plain == verdict::kRefuted;
+        EXPECT_EQ(context.m_nDoubtfulReason != kUntouched, bPositive && !bMated)
+            << position.GetFENString(false) << " mask " << mask << " answer " << int(plain);
+        ++tally.judged;
+        tally.positive += bPositive;
+    }
+    position.m_dwSpecialHeuristics = own;
+}
+
+} // namespace
+
+TEST(Verdict, TheTwinWithReasonsAnswersAsThePlainVerdictOnTheThreeMovers)
+{
+    // Every reply position of the first two moves of each three-mover.
+    TTwinTally tally;
+    for (const auto& row : matesearch::LoadDirectMates(3)) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 5)) << row.fen;
+        TMove whiteMoves[kMaxMoves] = {};
+        const BYTE count = GenerateLegalWhiteMoves(root.board, whiteMoves);
+        for (BYTE i = 0; i < count; ++i) {
+            TChessboard* afterWhite = PrepareChildSlot(root.board);
+            TMove move = whiteMoves[i];
+            if (!afterWhite->MakeWhiteMove(move))
+                continue;
+            TMove replies[kMaxMoves] = {};
+            const BYTE replyCount = GenerateLegalBlackMoves(*afterWhite, replies);
+            for (BYTE j = 0; j < replyCount; ++j) {
+                TChessboard* afterBlack = PrepareChildSlot(*afterWhite);
+                TMove reply = replies[j];
+                if (afterBlack->MakeBlackMove(reply) != 0)
+                    CompareTwins(*afterBlack, tally);
+            }
+        }
+    }
+    std::printf("%ld verdicts, %ld positive\n", tally.judged, tally.positive);
+    EXPECT_GT(tally.positive, 100);
+}
