@@ -60,6 +60,7 @@ void JoinFinishedThreads()
 void StartSolveThread(TSolveRequest request)
 {
     JoinFinishedThreads();
+    BeginStartPositionCopy(*request.problem, request.solveId);
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::lock_guard lock(g_threadsLock);
     g_threads.push_back(TSolveThread{std::thread([request, done] {
@@ -164,7 +165,7 @@ void StartSolve(bool variant)
                                  TCaption::Information, wxOK | wxICON_INFORMATION);
         return;
     }
-    const bool atStart = displayed == problem->GetStartPosition();
+    const bool atStart = displayed == ShownStartPosition(problem);
     if (PositionSettingMode && atStart && !LeavePositionSettingMode(*problem))
         return;
     if (problem->GetType() == 4) {

@@ -344,5 +344,8 @@ void SolveProblemThread(TSolveRequest request)
         else
             ReportError(problem, SolveErrorText());
     }
+    // This thread is done with the start position: the window may read it again.
+    TChessboard* start = problem.GetStartPosition();
+    PostToUiThread([&problem, id = request.solveId, start] { EndStartPositionCopy(problem, id, start); });
     --WholeProblemSolveRunning;
 }
