@@ -252,7 +252,7 @@ void TChessProblem::AdvanceProgress()
 void TChessProblem::AddHeuristicsCombination(DWORD mask, DWORD params)
 {
     TCriticalSectionLock lock(m_lock);
-    if (m_heuristicCombinations.insert({mask, params}).second)
+    if (m_heuristicCombinations->insert({mask, params}).second)
         ++m_nProgressPasses;
 }
 
