@@ -89,7 +89,7 @@ TChessProblem::TChessProblem(const TChessProblem& source)
     m_shPlies = source.m_shPlies;
     m_shStartPlies = source.m_shStartPlies;
     m_byThreads = source.m_byThreads;
-    m_byBoardThreads = source.m_byBoardThreads;
+    m_byBoardThreads = source.m_byBoardThreads.load();
     m_byMultithreadingLevels = source.m_byMultithreadingLevels;
     m_bMirrored = source.m_bMirrored;
     m_answer = source.m_answer;

@@ -219,7 +219,7 @@ public:
     TChessboard* m_pCurrentPosition = nullptr;
     BYTE m_byThreads = 1;
     BYTE m_byMultithreadingLevels = 1;
-    BYTE m_byBoardThreads = 1;
+    std::atomic<BYTE> m_byBoardThreads{1}; // a solve may change it while the window reads it
     std::atomic<BYTE> m_byFinishedWorkers{0}; // written by the solve, read by the progress panel
     TMoveList m_answer;
     TMoveList m_expectedWhiteOrder;
@@ -264,7 +264,7 @@ public:
     // Node counts per first move and their base, allocated when a solve first counts
     // (4.8 KB that a loaded problem does not need).
     std::unique_ptr<TNodesByMove> m_pNodesByMove;
-    BYTE m_bySolveFlags = 1;
+    std::atomic<BYTE> m_bySolveFlags{1}; // as m_byBoardThreads
     BYTE m_byKeyLineFile = 255;
     std::int16_t m_shKeyDiagonal = -1; // low byte one end square, high byte the other
 private:
