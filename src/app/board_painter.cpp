@@ -2,17 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <wx/dc.h>
 
+#include "app/board_gestures.h"
+#include "app/description_links.h"
 #include "app/displayed_problem.h"
 #include "app/gui_log.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
 #include "app/piece_palette.h"
+#include "app/position_utilities.h"
 #include "app/problem_clocks.h"
 #include "app/progress_panel.h"
 #include "app/settings.h"
@@ -26,8 +32,11 @@
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
 #include "resources/ids.h"
+#include "tablebase/lichess_cache.h"
 
 namespace {
+
+TMainWindowLayout g_lastLayout;
 
 const wxColour kPanelColour(255, 255, 255);
 const wxColour kSettingBoxColour(195, 227, 235);
@@ -142,8 +151,6 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
     Blit(dc, playMode ? res::BMP_STIPULATION_ARROWS_GRAYED : res::BMP_STIPULATION_ARROWS, w + 31, 0);
     layout.stipulation = RecordRect(w + 31, 0, 22, 30);
 
-    // STAND-IN: descriptions are drawn without their database links until the
-    // description-link layout exists; the link rectangles stay empty.
     for (wxRect& link : layout.links)
         link = wxRect();
     const int s = numberExt.x + w + 22;
@@ -158,13 +165,38 @@ void PaintHeader(wxDC& dc, TChessProblem* problem, bool playMode, TMainWindowLay
     const wxRect area(s / 2, 0, 640 - s / 2, 30);
     const int boxLeft = layout.stipulation.GetRight() + 1 + kHeaderTextGap;
     const wxRect box(boxLeft, 0, std::max(1, kNextProblemLeft - kHeaderTextGap - boxLeft), 30);
-    const wxString shown = FitHeaderText(dc, description, box.width);
+    std::vector<TLinkSegment> segments;
+    const std::wstring wideDescription = description.ToStdWstring();
+    const bool bLinks = BuildDatabaseUrl(wideDescription, segments) ||
+                        (segments.clear(), SplitAtFirstWebAddress(wideDescription, segments));
+    const wxString shown =
+        bLinks ? wxString(LayoutTextWithLinks(wideDescription,
+                                              [&dc](const std::wstring& text) { return dc.GetTextExtent(wxString(text)).x; },
+                                              box.width, segments))
+               : FitHeaderText(dc, description, box.width);
     const wxSize ext = dc.GetTextExtent(shown);
     const int centred = area.x + (area.width - ext.x) / 2;
     const int textLeft = std::max(box.x, std::min(centred, box.GetRight() + 1 - ext.x));
     {
         wxDCClipper clip(dc, box);
-        dc.DrawText(shown, textLeft, (30 - ext.y) / 2);
+        if (!bLinks) {
+            dc.DrawText(shown, textLeft, (30 - ext.y) / 2);
+        } else {
+            int x = textLeft;
+            for (const TLinkSegment& segment : segments) {
+                dc.SetTextForeground(segment.target.empty() ? *wxBLACK : wxColour(0, 0, 238));
+                dc.DrawText(wxString(segment.displayText), x, (30 - ext.y) / 2);
+                x += dc.GetTextExtent(wxString(segment.displayText)).x;
+            }
+            dc.SetTextForeground(*wxBLACK);
+        }
+    }
+    if (bLinks) {
+        const wxRect textRect(wxPoint(textLeft, (30 - ext.y) / 2),
+                              wxPoint(std::max(textLeft, box.GetRight() - 41), (30 - ext.y) / 2 + ext.y - 1));
+        LayoutDescriptionLinks(dc, segments, textRect, layout);
+    } else {
+        DescriptionLinkTargets.clear();
     }
     int left = std::max({textLeft - 5, 100, layout.stipulation.GetRight() + 1});
     int right = std::min(textLeft + ext.x + 5, 540);
@@ -215,6 +247,59 @@ std::vector<const TChessboard*> MovesMade(const TChessboard* position, const TCh
     return chain;
 }
 
+std::vector<std::wstring> VariantNames(const TVariantSet& set)
+{
+    std::vector<std::wstring> names;
+    for (const TProblemVariant* variant : set)
+        names.push_back(variant->GetName());
+    return names;
+}
+
+// The branch marks of the listed moves made (and after the last one when the
+// stored variants go on with different moves), with what a click on them offers.
+void RecordVariantMarkers(wxDC& dc, TChessProblem& problem, const TChessboard* position,
+                          const std::vector<const TChessboard*>& moves, int offset, int firstRow, int rowHeight,
+                          bool bMovesToRedo, TMainWindowLayout& layout)
+{
+    layout.markers.clear();
+    if (problem.m_variants.empty() || !position)
+        return;
+    std::map<const TChessboard*, TVariantSet> branching, following;
+    std::map<std::string, TVariantSet> nextMove;
+    ComputeVariantBranches(problem, *position, branching, following, nextMove);
+    const auto place = [&](int cell) -> wxRect {
+        const int row = cell / 2 - firstRow;
+        if (row < 0 || row > 20 || layout.markers.size() >= 64)
+            return wxRect();
+        const int x = (cell % 2 == 0 ? 475 : 555) - 14;
+        const int y = 130 + row * rowHeight + 2;
+        Blit(dc, res::BMP_VARIANT_BRANCH, x, y);
+        return RecordRect(x, y, 13, 13);
+    };
+    for (std::size_t k = 0; k < moves.size(); ++k) {
+        const TChessboard* before = k == 0 ? problem.GetStartPosition() : moves[k - 1];
+        const auto it = branching.find(before);
+        if (it == branching.end())
+            continue;
+        const wxRect rect = place(static_cast<int>(k) + offset);
+        if (rect.IsEmpty())
+            continue;
+        TVariantMarker marker{rect, before, VariantNames(it->second), {}, false};
+        if (const auto f = following.find(before); f != following.end())
+            marker.following = VariantNames(f->second);
+        layout.markers.push_back(std::move(marker));
+    }
+    if (!bMovesToRedo && nextMove.size() >= 2) {
+        const wxRect rect = place(static_cast<int>(moves.size()) + offset);
+        if (!rect.IsEmpty()) {
+            TVariantSet all;
+            for (const auto& [text, set] : nextMove)
+                all.insert(set.begin(), set.end());
+            layout.markers.push_back({rect, nullptr, VariantNames(all), VariantNames(all), true});
+        }
+    }
+}
+
 void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* position, TMainWindowLayout& layout)
 {
     const TChessboard* start = ShownStartPosition(problem);
@@ -255,6 +340,20 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
     const int offset = start && !start->IsWhiteToMove() ? 1 : 0;
     const int total = static_cast<int>(cells.size()) + offset;
     const int firstRow = std::max(0, (total + 1) / 2 - 21);
+    layout.movesFirstRow = firstRow;
+    layout.movesOffset = offset;
+    layout.lastListedRow = cells.empty() ? -1 : (static_cast<int>(cells.size()) - 1 + offset) / 2 - firstRow;
+    layout.lastListedColumn = cells.empty() ? 0 : (static_cast<int>(cells.size()) - 1 + offset) % 2;
+    layout.movesToRedoListed = static_cast<int>(cells.size() - moves.size());
+    RecordVariantMarkers(dc, *problem, position, moves, offset, firstRow, rowHeight,
+                         redo != RedoLists.end() && !redo->second.moves.empty(), layout);
+    // Moves within the main variant's match are green, within the longest
+    // stored variant's match blue; moves to redo in paler tones.
+    static const std::vector<TMoveWithText> kNoRedo;
+    const auto& redoMoves = redo != RedoLists.end() ? redo->second.moves : kNoRedo;
+    const int inMain = MainVariantMatchLength(*problem, *position, redoMoves);
+    const TProblemVariant* longest = nullptr;
+    const int inLongest = LongestVariantMatch(*problem, *position, redoMoves, &longest);
     for (int k = 0; k < static_cast<int>(cells.size()); ++k) {
         const int cell = k + offset;
         const int row = cell / 2 - firstRow;
@@ -264,11 +363,101 @@ void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* positio
         dc.SetTextForeground(*wxBLACK);
         if (cell % 2 == 0 || k == 0)
             TextVCentred(dc, wxString::Format("%d.", cell / 2 + 1), wxRect(440, y, 30, rowHeight));
-        // STAND-IN: moves are coloured as outside every stored variant until
-        // the comparison with the variants exists.
-        dc.SetTextForeground(cells[k].redo ? wxColour(186, 186, 186) : *wxBLACK);
-        TextVCentred(dc, wxString(cells[k].text), wxRect(cell % 2 == 0 ? 475 : 555, y, 75, rowHeight));
+        const bool bRedo = cells[k].redo;
+        if (k < inMain)
+            dc.SetTextForeground(bRedo ? wxColour(166, 240, 166) : wxColour(0, 64, 0));
+        else if (k < inLongest)
+            dc.SetTextForeground(bRedo ? wxColour(166, 166, 240) : wxColour(0, 0, 64));
+        else
+            dc.SetTextForeground(bRedo ? wxColour(186, 186, 186) : *wxBLACK);
+        const int x = cell % 2 == 0 ? 475 : 555;
+        TextVCentred(dc, wxString(cells[k].text), wxRect(x, y, 75, rowHeight));
+        if (!ListedMoveComment(*problem, *position, k).empty())
+            Blit(dc, res::BMP_COMMENT_MARK, x - 18, y + (rowHeight - 15) / 2);
     }
+}
+
+// The tablebase's answer for the displayed position (at most seven men), when
+// one is cached.
+std::optional<TLichessAnswer> CachedTablebaseAnswer(const TChessboard& position)
+{
+    int men = 0;
+    for (BYTE square : position.m_aBoard)
+        men += square != PIECE_EMPTY;
+    if (men > 7 || position.WhiteKingSquare() < 0 || position.BlackKingSquare() < 0)
+        return std::nullopt;
+    std::optional<TLichessAnswer> answer = FindLichessAnswer(position);
+    if (answer && answer->moveCount < 0)
+        answer.reset();
+    return answer;
+}
+
+void PaintDataTabs(wxDC& dc, TMainWindowLayout& layout)
+{
+    FillRect(dc, 429, 30, 624, 86, kPanelColour);
+    layout.movesTab = wxRect(wxPoint(430, 30), wxPoint(526, 84));
+    layout.detailsTab = wxRect(wxPoint(527, 30), wxPoint(622, 84));
+    const wchar_t* labels[2] = {SelectTextByLanguage(L"Wykonane posunięcia", L"Moves made so far", L"Зроблені ходи"),
+                                SelectTextByLanguage(L"Szczegóły pozycji", L"Position details", L"Деталі позиції")};
+    const wxRect tabs[2] = {wxRect(wxPoint(430, 37), wxPoint(526, 77)), wxRect(wxPoint(527, 37), wxPoint(622, 77))};
+    dc.SetFont(SmallFont());
+    for (int i = 0; i < 2; ++i) {
+        const bool bSelected = RightPanelTab == i;
+        FrameRect(dc, tabs[i], bSelected ? wxColour(62, 176, 247) : wxColour(160, 174, 184));
+        if (bSelected)
+            FillRect(dc, tabs[i].x + 1, tabs[i].GetBottom(), tabs[i].GetRight(), tabs[i].GetBottom() + 1, kPanelColour);
+        dc.SetTextForeground(bSelected ? wxColour(247, 176, 62) : wxColour(184, 174, 160));
+        const auto lines = WrapTextToWidth(dc, wxString(labels[i]), tabs[i].width - 6);
+        const int lineHeight = dc.GetCharHeight();
+        int y = tabs[i].y + 2 + std::max(0, (tabs[i].height - lineHeight * static_cast<int>(lines.size())) / 2);
+        for (const wxString& line : lines) {
+            dc.DrawText(line, tabs[i].x + (tabs[i].width - dc.GetTextExtent(line).x) / 2, y);
+            y += lineHeight;
+        }
+    }
+    dc.SetFont(*wxNORMAL_FONT);
+}
+
+// A tablebase value as the details show it, with its colour.
+std::pair<std::wstring, wxColour> TablebaseValueText(std::int16_t value, const TChessboard& position)
+{
+    if (value == -0x8000)
+        return {L"n.a.", *wxBLACK};
+    if (value == -0x7FFF)
+        return {SelectTextByLanguage(L"Przegrana", L"Lose", L"Програш"), wxColour(250, 5, 46)};
+    if (value == 0x7FFF)
+        return {SelectTextByLanguage(L"Wygrana", L"Win", L"Виграш"), wxColour(0, 64, 0)};
+    if (value > 0)
+        return {L"#" + std::to_wstring(value / 2 + 1),
+                position.m_shPliesLeft < value ? wxColour(51, 63, 138) : wxColour(42, 171, 10)};
+    if (value < 0)
+        return {L"L#" + std::to_wstring(-value / 2 + 1), wxColour(250, 5, 46)};
+    return {SelectTextByLanguage(L"Remis", L"Draw", L"Нічия"), wxColour(252, 173, 3)};
+}
+
+// The moves of the position with their tablebase values, best first for the
+// side to move, each cell recorded with its move.
+void PaintPositionDetails(wxDC& dc, const TChessboard& position, const TLichessAnswer& answer,
+                          TMainWindowLayout& layout)
+{
+    std::map<std::int16_t, TDefenceRecordSet> groups;
+    if (!GroupTablebaseMovesByValue(&answer, groups, position))
+        return;
+    std::vector<std::pair<std::int16_t, TDefenceRecord>> entries;
+    for (const auto& [value, records] : groups)
+        for (const TDefenceRecord& record : records)
+            entries.emplace_back(value, record);
+    if (!position.IsWhiteToMove())
+        std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t k = 0; k < entries.size() && k < 63; ++k) {
+        const int c = static_cast<int>(k / 21), r = static_cast<int>(k % 21);
+        const wxRect cell(wxPoint(440 + 96 * c, 130 + 16 * r), wxPoint(535 + 96 * c, 145 + 16 * r));
+        const auto [text, colour] = TablebaseValueText(entries[k].first, position);
+        dc.SetTextForeground(colour);
+        TextVCentred(dc, wxString(NarrowToWide(entries[k].second.record.text) + L" " + text), cell);
+        layout.details.push_back({cell, entries[k].second.record.move.ToWord()});
+    }
+    dc.SetTextForeground(*wxBLACK);
 }
 
 void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* position, bool playMode, bool pending,
@@ -313,8 +502,14 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
         dc.SetFont(*wxNORMAL_FONT);
     }
 
-    // Palette (global-register tabs come with the precalculated data).
-    Blit(dc, playMode ? res::BMP_PALETTE_GRAYED : res::BMP_PALETTE, 430, 30);
+    // In play mode a position the tablebase has answered gets the two tabs
+    // in place of the palette.
+    const std::optional<TLichessAnswer> answer = playMode && position ? CachedTablebaseAnswer(*position) : std::nullopt;
+    layout.movesTab = layout.detailsTab = wxRect();
+    if (answer)
+        PaintDataTabs(dc, layout);
+    else
+        Blit(dc, playMode ? res::BMP_PALETTE_GRAYED : res::BMP_PALETTE, 430, 30);
     if (!playMode && PaletteSelection != 0) {
         try {
             const int column = PieceToColumn(PaletteSelection);
@@ -336,7 +531,9 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
         const bool movesMade = position && problem && position != ShownStartPosition(problem);
         if (movesMade && !playing)
             Blit(dc, res::BMP_UNDO, 430, 95);
-        // STAND-IN: no moves to redo until the moves-taken-back list exists.
+        const auto redo = problem ? RedoLists.find(problem->GetNumber()) : RedoLists.end();
+        if (redo != RedoLists.end() && !redo->second.moves.empty() && !playing)
+            Blit(dc, res::BMP_REDO, 463, 95);
     }
 
     Blit(dc, IsCurrentProblemModified() ? res::BMP_SAVE_CHANGED : res::BMP_SAVE_UNCHANGED, 590, 90);
@@ -399,13 +596,21 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
         dc.DrawText(clock, 427 + (67 - ext.x) / 2, 92 + (37 - ext.y) / 2);
     }
 
-    if (!pending && !DisplayedProblemBusy && position && problem)
-        PaintMovesMade(dc, problem, position, layout);
+    layout.lastListedRow = -1;
+    layout.movesToRedoListed = 0;
+    layout.markers.clear();
+    layout.details.clear();
+    if (!pending && !DisplayedProblemBusy && position && problem) {
+        if (answer && RightPanelTab == 1)
+            PaintPositionDetails(dc, *position, *answer, layout);
+        else
+            PaintMovesMade(dc, problem, position, layout);
+    }
 
     const bool noMove = !position || !problem || position == ShownStartPosition(problem);
-    // STAND-IN: a list of moves made counts as differing from the main variant
-    // until the comparison with the stored variants exists.
-    const int markId = noMove ? res::BMP_MAIN_VARIANT_NONE : res::BMP_MAIN_VARIANT_DIFFERENT;
+    const int markId = noMove                                  ? res::BMP_MAIN_VARIANT_NONE
+                       : problem && MovesMadeEqualMainVariant(*problem) ? res::BMP_MAIN_VARIANT_EQUAL
+                                                                        : res::BMP_MAIN_VARIANT_DIFFERENT;
     const int movesListed = static_cast<int>(MovesMade(position, problem ? ShownStartPosition(problem) : nullptr).size());
     const int markRow = movesListed == 0 ? 0 : (movesListed - 1) / 2;
     const int markY = 131 + layout.movesRowHeight * markRow;
@@ -503,7 +708,13 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
     if (!playMode && !pending)
         DrawTwoColourFrame(dc, TFrameRect{0, 30, 400, 430}, DashPen(0), DashPen(1));
 
+    g_lastLayout = layout;
     PaintFinished = true;
     FullPaintFinished = true;
     --PaintInProgress;
+}
+
+const TMainWindowLayout& LastPaintedLayout()
+{
+    return g_lastLayout;
 }

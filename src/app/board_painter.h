@@ -4,10 +4,28 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include <wx/gdicmn.h>
 
 class wxDC;
+
+class TChessboard;
+
+// A variant-branch marker of the moves-made list: where stored variants leave
+// the moves made (the position before the marked move, only ever compared),
+// the variants that leave there and those still on the path there, by name;
+// the marker after the last move made carries instead the variants of its
+// (at least two) different next moves.
+struct TVariantMarker {
+    wxRect rect;
+    const TChessboard* branchPosition = nullptr;
+    std::vector<std::wstring> branching;
+    std::vector<std::wstring> following;
+    bool bNextMoves = false;
+};
 
 // Rectangles recorded by the last paint (client coordinates).
 struct TMainWindowLayout {
@@ -32,7 +50,28 @@ struct TMainWindowLayout {
     wxRect movesTab;
     wxRect detailsTab;
     int movesRowHeight = 25;
+    // The moves-made list as drawn: full moves scrolled off the top, 1 when
+    // the start had Black to move (its first move in the right column), the
+    // last listed cell (row -1 when none) and how many listed moves wait to
+    // be redone after the displayed position.
+    int movesFirstRow = 0;
+    int movesOffset = 0;
+    int lastListedRow = -1;
+    int lastListedColumn = 0;
+    int movesToRedoListed = 0;
+    std::vector<TVariantMarker> markers;
+    // The entries of the position details (tab "Position details"): each
+    // cell and the move it names.
+    struct TDetailsEntry {
+        wxRect rect;
+        std::uint32_t move = 0; // TMove::ToWord
+    };
+    std::vector<TDetailsEntry> details;
 };
+
+// The layout of the last paint (what commands outside the mouse handlers
+// place their controls by).
+const TMainWindowLayout& LastPaintedLayout();
 
 // The images of the start/stop button for the shell's state (resource ids).
 int ChooseStartStopImage();

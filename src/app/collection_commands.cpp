@@ -116,8 +116,8 @@ void ShowFirstProblemOfCollection()
         // An invalid position is shown as it is; the solve reports it.
     }
     SetDisplayedPosition(shown, false, false);
-    // STAND-IN: the stored main variant is put on the board here (setting
-    // ShowMainVariant) once the stored-variant display exists.
+    if (ShowMainVariant && GetDisplayHooks().displayMainVariant)
+        GetDisplayHooks().displayMainVariant();
 }
 
 // A collection without problems gets the template problem 1 (kings e1 and e8)

@@ -6,7 +6,12 @@
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 
+#include "app/board_gestures.h"
 #include "app/change_history.h"
+#include "app/clipboard_commands.h"
+#include "app/inline_editors.h"
+#include "app/position_setting.h"
+#include "app/stored_variants.h"
 #include "app/collection_commands.h"
 #include "app/about_window.h"
 #include "app/description_links.h"
@@ -20,6 +25,7 @@
 #include "app/navigation.h"
 #include "app/options_dialog.h"
 #include "app/position_utilities.h"
+#include "app/save_temp_register_dialog.h"
 #include "app/solve_control.h"
 #include "app/sort_indications_dialog.h"
 #include "app/status_text.h"
@@ -30,8 +36,6 @@
 #include "problems/collection_reader.h"
 #include "registers/temporary/aggregated_register.h"
 #include "resources/ids.h"
-
-bool AskHeuristicsAtStart = false;
 
 namespace {
 
@@ -49,23 +53,6 @@ void NavigateToEdge(bool bLast)
     const std::int32_t number = EdgeProblemNumber(bLast);
     if (number >= 0)
         NavigateToProblem(number, true, true, true);
-}
-
-// A change of the start position: the board goes back to it, the change is
-// recorded for undo, the position changed and shown again.
-void ChangeStartPosition(const std::function<void(TChessProblem&)>& change)
-{
-    TChessProblem* problem = CurrentProblem.load();
-    if (!problem || IsCurrentProblemPending())
-        return;
-    ReturnToStartPosition();
-    ClearCurrentRedoMoves();
-    TChessboard* start = problem->GetStartPosition();
-    RecordProblemChange(*start, true, nullptr, nullptr);
-    change(*problem);
-    SetDisplayedPosition(start, false, false);
-    RepaintMainWindow(false);
-    RequestMenuRefresh();
 }
 
 void ClearTemporaryRegisterCommand()
@@ -93,6 +80,113 @@ void CheckFENCodesCommand()
         CheckFENCodesOfFile(path);
 }
 
+void ShowThreadsHelp()
+{
+    ShowMessageBoxByLanguage(
+        MainWindowOrNull(),
+        SelectTextByLanguage(
+            L"Naciśnij u dołu niebieski przycisk ze szpulką, aby zmniejszyć liczbę wątków lub u góry, aby zwiększyć "
+            L"liczbę wątków, w których  szukany będzie mat.\n\nLiczba wątków będzie miała kolor pomarańczowy, jeśli "
+            L"będzie zgodna z ilością procesorów/rdzeni w Twoim komputerze.\nKolor zielony oznaczać będzie, że liczba "
+            L"wątków jest mniejsza niż liczba rdzeni, więc poszukiwanie mata nie zabierze całej mocy procesora (może "
+            L"to nieco zakłócać włączony scheduler; wtedy lepiej posłużyć się koligacją procesorów: menu Priorytet)."
+            L"\n\nOtwórz okno opcji programów, aby móc także dostosować ilość poziomów analizy wielowątkowej "
+            L"(standardowo takie rozgałęzienie jest wykonywane tylko dla pierwszego ruchu, chyba że komputer posiada "
+            L"przynajmniej sześciordzeniowy procesor - wtedy wybierane są domyślnie dwa poziomy wielowątkowej analizy)",
+            L"Click the button with the thread icon at its bottom to decrease number of engine threads or at its top "
+            L"in order to increase number of engine threads.\n\nOpen Options dialog box to be able to change also "
+            L"number of levels of multithreading (by default only various possibilities of the first move are "
+            L"analyzed in parallel, unless your processor has at least 6 cores - in such case two levels of "
+            L"multithreading are selected by default)",
+            L"Клацніть кнопку зі значком потоків унизу, щоб зменшити кількість потоків рушія, або вгорі, щоб її "
+            L"збільшити.\n\nВідкрийте вікно параметрів, щоб змінити також кількість рівнів багатопотоковості (типово "
+            L"паралельно аналізуються лише варіанти першого ходу, якщо процесор не має щонайменше 6 ядер - тоді "
+            L"типово вибираються два рівні багатопотокового аналізу)"),
+        TCaption::Information, wxOK | wxICON_INFORMATION);
+}
+
+// The variant the displayed moves follow further than the main variant (the
+// one the rename command renames), or an empty name.
+std::wstring VariantToRename()
+{
+    TChessProblem* problem = CurrentProblem.load();
+    const TChessboard* position = DisplayedPosition.load();
+    if (!problem || !position)
+        return {};
+    const auto& redo = RedoLists[problem->m_nNumber].moves;
+    const TProblemVariant* best = nullptr;
+    const auto longest = LongestVariantMatch(*problem, *position, redo, &best);
+    return best && longest > MainVariantMatchLength(*problem, *position, redo) ? best->GetName() : std::wstring();
+}
+
+void PasteIntoDisplayedProblem(bool bMirror)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem || !EnsureCurrentProblemExists())
+        return;
+    try {
+        PasteCommand(*problem, bMirror);
+    } catch (...) {
+        ShowMessageBoxByLanguage(MainWindowOrNull(),
+                                 SelectTextByLanguage(L"Błąd wczytywania danych ze schowka",
+                                                      L"Error pasting data from clipboard",
+                                                      L"Помилка вставлення даних з буфера обміну"),
+                                 TCaption::Error, wxOK | wxICON_INFORMATION);
+    }
+}
+
+// The commands of the board edits, the inline editors, the stored variants
+// and the clipboard.
+template <class Add>
+void AddEditingCommands(Add& add)
+{
+    using namespace res;
+    add({CMD_MOVE_COMMENT}, [] { AddMoveCommentCommand(); });
+    add({CMD_MOVE_COMMENT_POPUP}, [] {
+        if (CommentTarget.bSet)
+            OpenCommentEditor(CommentTarget.variant, CommentTarget.index);
+    });
+    add({CMD_ADD_TAG}, [] { ShowTagCombo(0); });
+    add({CMD_REMOVE_TAG}, [] { ShowTagCombo(1); });
+    add({CMD_SELECT_NUMBER, ACC_SELECT_NUMBER}, [] {
+        CloseProblemCombo();
+        ShowProblemCombo(0);
+    });
+    add({CMD_SELECT_FROM_LIST, ACC_SELECT_FROM_LIST}, [] {
+        CloseProblemCombo();
+        ShowProblemCombo(1);
+    });
+    add({CMD_EDIT_DESCRIPTION}, [] { OpenDescriptionEditor(); });
+    add({CMD_THREADS}, [] { ShowThreadsHelp(); });
+    add({CMD_SAVE_MAIN_VARIANT}, [] { SaveMovesAsMainVariant(); });
+    add({CMD_SAVE_VARIANT}, [] { ShowVariantCombo(0); });
+    add({CMD_SHOW_MAIN_VARIANT}, [] { DisplayMainVariant(true, true, false, true); });
+    add({CMD_ANIMATE_MAIN_VARIANT}, [] { StartVariantPresentation(nullptr); });
+    add({CMD_SHOW_VARIANT}, [] { ShowVariantCombo(1); });
+    add({CMD_ANIMATE_VARIANT}, [] { ShowVariantCombo(2); });
+    add({CMD_STOP_VARIANT_ANIMATION}, [] { StopVariantPresentation(); });
+    add({CMD_RENAME_VARIANT}, [] {
+        const std::wstring name = VariantToRename();
+        if (!name.empty())
+            ShowVariantCombo(4, name);
+    });
+    add({CMD_REMOVE_VARIANT}, [] { ShowVariantCombo(3); });
+    add({ACC_COPY_FEN}, [] { CopyFENCommand(true); });
+    add({CMD_COPY_FULL_FEN}, [] { CopyFENCommand(false); });
+    const auto shownOrPreview = [] { return ProgressPreviewIndex == -1 ? DisplayedPosition.load() : nullptr; };
+    add({CMD_COPY, ACC_COPY}, [shownOrPreview] { CopyPositionCommand(shownOrPreview(), true, true); });
+    add({CMD_COPY_NO_VARIANTS}, [shownOrPreview] { CopyPositionCommand(shownOrPreview(), false, true); });
+    add({CMD_COPY_NO_VARIANTS_NO_TAGS}, [shownOrPreview] { CopyPositionCommand(shownOrPreview(), false, false); });
+    add({CMD_ANALYSIS_COPY_POSITION}, [] { CopyPositionCommand(nullptr, true, true); });
+    add({CMD_ANALYSIS_COPY_FEN}, [] { CopyAnalysedMoveFENCommand(); });
+    add({CMD_COPY_MOVES_FULL}, [] { CopyMovesMadeCommand(false); });
+    add({CMD_COPY_MOVES_SHORT}, [] { CopyMovesMadeCommand(true); });
+    add({CMD_COPY_VARIANTS_FULL}, [] { CopyVariantsCommand(false); });
+    add({CMD_COPY_VARIANTS_SHORT}, [] { CopyVariantsCommand(true); });
+    add({CMD_PASTE, ACC_PASTE}, [] { PasteIntoDisplayedProblem(false); });
+    add({CMD_PASTE_MIRROR}, [] { PasteIntoDisplayedProblem(true); });
+}
+
 wxWindow* CommandOwner() { return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr; }
 
 using TCommandMap = std::map<int, std::function<void()>>;
@@ -116,14 +210,19 @@ const TCommandMap& Commands()
         add({CMD_APPEND_PROBLEMS}, [] { AppendProblemsOfOtherFile(); });
         add({CMD_REMOVE_PROBLEMS_OF_FILE}, [] { RemoveProblemsOfOtherFile(); });
         // Position
-        add({CMD_ROTATE_POSITION}, [] { ChangeStartPosition([](TChessProblem& p) { RotateStartPosition90(p); }); });
-        add({CMD_SWAP_COLOURS}, [] { ChangeStartPosition([](TChessProblem& p) { SwapColoursOfStartPosition(p); }); });
+        add({CMD_ROTATE_POSITION}, [] { RotatePosition90(); });
+        add({CMD_SWAP_COLOURS}, [] { SwapColours(); });
         for (const auto& [id, delta] : {std::pair{CMD_SHIFT_LEFT, -1}, std::pair{CMD_SHIFT_RIGHT, 1},
                                         std::pair{CMD_SHIFT_UP, 8}, std::pair{CMD_SHIFT_DOWN, -8}})
-            add({id}, [delta = delta] { ChangeStartPosition([delta](TChessProblem& p) { ShiftStartPosition(p, delta); }); });
+            add({id}, [delta = delta] { ShiftPieces(delta); });
         for (const auto& [id, moves] : {std::pair{CMD_STIPULATION_UP, 1}, std::pair{CMD_STIPULATION_DOWN, -1},
                                         std::pair{CMD_STIPULATION_UP10, 10}, std::pair{CMD_STIPULATION_DOWN10, -10}})
-            add({id}, [moves = moves] { ChangeStartPosition([moves](TChessProblem& p) { AddToStipulation(p, moves); }); });
+            add({id}, [moves = moves] { ChangeStipulation(moves); });
+        add({CMD_POSITION_SETTING}, [] { TogglePositionSettingMode(); });
+        add({CMD_TYPE_DIRECT_MATE}, [] { ChangeProblemType(1); });
+        add({CMD_TYPE_SELFMATE}, [] { ChangeProblemType(2); });
+        add({CMD_BONUS}, [] { NewFreePlayProblemCommand(); });
+        AddEditingCommands(add);
         add({CMD_UNDO_CHANGE}, [] { UndoProblemChange(); });
         add({CMD_REDO_CHANGE}, [] { RedoProblemChange(); });
         // Problem
@@ -183,8 +282,11 @@ const TCommandMap& Commands()
                 ShowSortIndicationsDialog(CommandOwner(), *problem);
         });
         add({CMD_ABOUT}, [] { ShowAboutWindow(CommandOwner()); });
+        add({CMD_SAVE_TEMP_REGISTER}, [] { SaveTemporaryRegisterCommand(false); });
+        add({CMD_SAVE_TEMP_REGISTER_AS}, [] { SaveTemporaryRegisterCommand(true); });
         add({CMD_README}, [] { OpenReadme(); });
         add({CMD_MANUAL}, [] { OpenHelpPicture(); });
+        add({CMD_ANALYSIS_NEW_INSTANCE}, [] { OpenPositionInNewInstance(); });
         // Popup 118: description links.
         add({CMD_LINK_OPEN}, [] { OpenChosenDescriptionLink(); });
         add({CMD_LINK_COPY}, [] { CopyChosenDescriptionLink(); });
@@ -197,41 +299,6 @@ const std::map<int, const wchar_t*>& StandIns()
 {
     using namespace res;
     static const std::map<int, const wchar_t*> names = {
-        {CMD_COPY_FULL_FEN, L"Copying the full FEN code"},
-        {CMD_COPY, L"Copying the position"},
-        {ACC_COPY, L"Copying the position"},
-        {CMD_COPY_NO_VARIANTS, L"Copying the position"},
-        {CMD_COPY_NO_VARIANTS_NO_TAGS, L"Copying the position"},
-        {ACC_COPY_FEN, L"Copying the FEN code"},
-        {CMD_PASTE, L"Pasting"},
-        {ACC_PASTE, L"Pasting"},
-        {CMD_PASTE_MIRROR, L"Pasting as mirror"},
-        {CMD_COPY_MOVES_FULL, L"Copying the moves"},
-        {CMD_COPY_MOVES_SHORT, L"Copying the moves"},
-        {CMD_COPY_VARIANTS_FULL, L"Copying the variants"},
-        {CMD_COPY_VARIANTS_SHORT, L"Copying the variants"},
-        {CMD_POSITION_SETTING, L"The position setting mode switch"},
-        {CMD_TYPE_DIRECT_MATE, L"Changing the problem type"},
-        {CMD_TYPE_SELFMATE, L"Changing the problem type"},
-        {CMD_MOVE_COMMENT, L"The move comment editor"},
-        {CMD_MOVE_COMMENT_POPUP, L"The move comment editor"},
-        {CMD_ADD_TAG, L"Adding a tag"},
-        {CMD_REMOVE_TAG, L"Removing a tag"},
-        {CMD_SELECT_NUMBER, L"The problem number box"},
-        {ACC_SELECT_NUMBER, L"The problem number box"},
-        {CMD_SELECT_FROM_LIST, L"The problem list"},
-        {ACC_SELECT_FROM_LIST, L"The problem list"},
-        {CMD_SAVE_MAIN_VARIANT, L"Saving the main variant"},
-        {CMD_SAVE_VARIANT, L"Saving a variant"},
-        {CMD_SHOW_MAIN_VARIANT, L"Showing the main variant"},
-        {CMD_SHOW_VARIANT, L"Showing a variant"},
-        {CMD_ANIMATE_MAIN_VARIANT, L"Animating the main variant"},
-        {CMD_ANIMATE_VARIANT, L"Animating a variant"},
-        {CMD_STOP_VARIANT_ANIMATION, L"Stopping the variant animation"},
-        {CMD_RENAME_VARIANT, L"Renaming a variant"},
-        {CMD_REMOVE_VARIANT, L"Removing a variant"},
-        {CMD_SAVE_TEMP_REGISTER, L"Saving the temporary register"},
-        {CMD_SAVE_TEMP_REGISTER_AS, L"Saving the temporary register"},
         {CMD_READ_TEMP_REGISTER, L"Reading the temporary register"},
         {CMD_READ_TEMP_REGISTER_FROM, L"Reading the temporary register"},
         {CMD_POSITION_ID, L"The position id"},
@@ -250,15 +317,9 @@ const std::map<int, const wchar_t*>& StandIns()
         {CMD_VERIFY_PARTIAL_DATA, L"The verification of generated data"},
         {CMD_PRECALCULATE, L"The precalculation of data"},
         {ACC_DOUBTFUL_CHECK, L"The doubtful-position check"},
-        {CMD_THREADS, L"The threads help"},
-        {CMD_BONUS, L"The free-play problem"},
-        {CMD_ANALYSIS_COPY_POSITION, L"Copying the analysed position"},
-        {CMD_ANALYSIS_COPY_FEN, L"Copying the analysed position's FEN"},
-        {CMD_ANALYSIS_NEW_INSTANCE, L"Showing a position in a new instance"},
         {CMD_ANALYSIS_SKIP_MOVE, L"Reordering the analysis"},
         {CMD_ANALYSIS_SWAP_WITH_NEXT, L"Reordering the analysis"},
         {CMD_ANALYSIS_MOVE_TO_END, L"Reordering the analysis"},
-        {CMD_EDIT_DESCRIPTION, L"The description editor"},
     };
     return names;
 }
@@ -267,14 +328,16 @@ const std::map<int, const wchar_t*>& StandIns()
 
 std::wstring StandInCommandName(int id)
 {
-    if (id >= res::CMD_STORED_VARIANT_FIRST && id < res::CMD_STORED_VARIANT_FIRST + 100)
-        return L"Playing a stored variant";
     const auto it = StandIns().find(id);
     return it == StandIns().end() ? std::wstring() : std::wstring(it->second);
 }
 
 bool RunTableCommand(int id)
 {
+    if (id >= res::CMD_STORED_VARIANT_FIRST && id <= 1999) {
+        PlayVariantMenuItem(id - res::CMD_STORED_VARIANT_FIRST);
+        return true;
+    }
     const auto it = Commands().find(id);
     if (it != Commands().end()) {
         it->second();

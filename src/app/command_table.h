@@ -7,9 +7,11 @@
 
 #include <string>
 
+#include "platform/program_settings.h"
+
 // Runs a command of the table; false for an id the table does not hold.
 bool RunTableCommand(int id);
 // The name of a command still to be built, empty for one that works.
 std::wstring StandInCommandName(int id);
-// Requests the heuristics dialog before the next solve (Ctrl+F5).
-extern bool AskHeuristicsAtStart;
+// Requests the heuristics dialog before the next solve (Ctrl+F5); the solve lowers it.
+using engine_settings::AskHeuristicsAtStart;

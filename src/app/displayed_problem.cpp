@@ -249,6 +249,16 @@ wxWindow* MainWindowOrNull()
     return g_hooks.mainWindow ? g_hooks.mainWindow() : nullptr;
 }
 
+int InformUser(const std::wstring& text)
+{
+    return InformUser(text, wxICON_INFORMATION);
+}
+
+int InformUser(const std::wstring& text, long icon)
+{
+    return ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Information, wxOK | icon);
+}
+
 void RequestMenuRefresh()
 {
     PostToUiThread([] { CallHook(g_hooks.refreshMenuState); });

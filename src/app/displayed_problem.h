@@ -64,6 +64,10 @@ void SetDisplayHooks(TDisplayHooks hooks);
 const TDisplayHooks& GetDisplayHooks();
 // The window that owns message boxes, or null (no hook installed).
 wxWindow* MainWindowOrNull();
+// A box under the information caption with the information icon (or the
+// one given), owned by the main window; the user's answer.
+int InformUser(const std::wstring& text);
+int InformUser(const std::wstring& text, long icon);
 
 // Runs the menu refresh hook. Callable from any thread: off the UI thread the
 // refresh is queued to it.

@@ -1,10 +1,18 @@
 #include "app/external_programs.h"
 
+#include <algorithm>
+
 #include <wx/mimetype.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include "app/displayed_problem.h"
+#include "app/file_utils.h"
+#include "app/main_window_state.h"
+#include "app/settings.h"
 #include "platform/program_folder.h"
+#include "problems/chess_problem.h"
+#include "problems/problem_text.h"
 
 namespace {
 
@@ -46,4 +54,25 @@ bool StartNewInstanceWithPath(const std::filesystem::path& collection)
     wxExecuteEnv env;
     env.cwd = wxString(folder.wstring());
     return wxExecute(args.data(), wxEXEC_ASYNC, nullptr, &env) > 0;
+}
+
+bool OpenPositionInNewInstance()
+{
+    const int hovered = ProgressPreviewIndex;
+    TChessProblem* problem = CurrentProblem.load();
+    if (hovered < 0 || problem == nullptr)
+        return false;
+    BYTE squares[64];
+    std::copy(ProgressPreviewPlacement.begin(), ProgressPreviewPlacement.end(), squares);
+    const int startPlies = problem->GetStartPosition()->m_shPliesAtStart;
+    const std::wstring text =
+        WriteProblemTextFromCurrentPosition(hovered + 1, startPlies - hovered - 1, problem->m_description, squares);
+    if (text.empty())
+        return false;
+    // A collection of one problem, numbered 1.
+    const std::wstring file = L"1 " + text;
+    std::string path = std::to_string(problem->m_nNumber) + "_";
+    if (!WriteTextToTmpFile(path, &file, CommentCompatibilityMode))
+        return false;
+    return StartNewInstanceWithPath(path);
 }

@@ -26,3 +26,10 @@ bool OpenReadme();
 // Starts the program's own executable with the path as its only argument, in the program
 // folder (a new instance opens the collection it is given).
 bool StartNewInstanceWithPath(const std::filesystem::path& collection);
+
+// The position of the line under analysis that the mouse is over (the progress panel's
+// preview) handed to a new instance: a one-problem collection "tmp/<number>_<k>.cp" (".cpx" in
+// comment compatibility mode) below the program folder, numbered 1, its description prefixed
+// with the moves played; the new instance is started on it. False when nothing is hovered, the
+// file cannot be written or the program cannot be started.
+bool OpenPositionInNewInstance();

@@ -1,7 +1,10 @@
 #include "app/find_dialog.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -17,6 +20,10 @@
 #include "app/status_text.h"
 #include "app/ui_dispatch.h"
 #include "board/fen.h"
+#include "board/special_heuristics.h"
+#include "engine/heuristics/problem_heuristics.h"
+#include "problems/heuristic_names.h"
+#include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
 #include "problems/text_encoding.h"
@@ -38,9 +45,28 @@ enum : int {
     FD_RESET = 817,
     FD_FEN = 825,
     FD_TAG = 835,
+    FD_INCLUDE_RELAXED = 842,
+    FD_HEURISTIC = 845,
+    FD_PROGRESS = 850,
+    FD_FORCED_SAFE_MODE = 855,
 };
 
+// Codes of the heuristic list that stand for more than one bit's plain meaning.
+constexpr std::int64_t kCodeKingMustNotMove = 5;
+constexpr std::int64_t kCodeKingWithExceptions = 6;
+constexpr std::int64_t kCodeFfmWithoutOthers = 512;
+constexpr std::int64_t kCodeFfmWithOthers = 513;
+constexpr std::int64_t kCodeFfmPartially = 511;
+
 constexpr std::int16_t kMaxStipulation = 300;
+
+// A text in the three languages, Polish, English and Ukrainian.
+struct TText3 {
+    const wchar_t* polish;
+    const wchar_t* english;
+    const wchar_t* ukrainian;
+    const wchar_t* Get() const { return SelectTextByLanguage(polish, english, ukrainian); }
+};
 
 // One count range of the dialog: its two fields, where it is remembered, its bounds and the
 // message of a bad entry.
@@ -48,41 +74,105 @@ struct TRangeField {
     int fromId;
     int toId;
     TCountRange TProblemSearchCriteria::*member;
-    const wchar_t* label;
+    TText3 label;
     int min;
     int max;
-    const wchar_t* message;
+    TText3 message;
 };
 const TRangeField kRanges[] = {
-    {754, 758, &TProblemSearchCriteria::men, L"Num.of pieces on board:", 3, 64,
-     L"Improper number of pieces on chessboard."},
-    {774, 778, &TProblemSearchCriteria::whiteMen, L"including white pieces:", 2, 63,
-     L"Improper number of white pieces on chessboard."},
-    {773, 777, &TProblemSearchCriteria::blackMen, L"including black pieces:", 1, 63,
-     L"Improper number of black pieces on chessboard."},
-    {764, 768, &TProblemSearchCriteria::figures, L"Num.of figures on board:", 2, 64,
-     L"Improper number of figures on chessboard."},
-    {784, 788, &TProblemSearchCriteria::whiteFigures, L"including white figures:", 1, 63,
-     L"Improper number of white figures on chessboard."},
-    {783, 787, &TProblemSearchCriteria::blackFigures, L"including black figures:", 1, 63,
-     L"Improper number of black figures on chessboard."},
-    {794, 798, &TProblemSearchCriteria::majorFigures, L"Number of major figures:", 0, 62,
-     L"Improper number of major figures on chessboard."},
-    {802, 804, &TProblemSearchCriteria::whiteMajor, L"incl.white major figures:", 0, 62,
-     L"Improper number of white major figures."},
-    {793, 797, &TProblemSearchCriteria::blackMajor, L"incl.black major figures:", 0, 62,
-     L"Improper number of black major figures."},
-    {807, 809, &TProblemSearchCriteria::pawns, L"Number of pawns:", 0, 62, L"Improper number of pawns on chessboard."},
-    {812, 814, &TProblemSearchCriteria::whitePawns, L"Including white pawns:", 0, 62,
-     L"Improper number of white pawns on chessboard."},
-    {763, 767, &TProblemSearchCriteria::blackPawns, L"Including black pawns:", 0, 62,
-     L"Improper number of black pawns on chessboard."},
+    {754, 758, &TProblemSearchCriteria::men,
+     {L"Liczba bierek na szachownicy:", L"Num.of pieces on board:", L"Кількість фігур і пішаків на дошці:"}, 3, 64,
+     {L"Niepoprawna liczba bierek na szachownicy.", L"Improper number of pieces on chessboard.",
+      L"Неправильна кількість фігур і пішаків на шахівниці."}},
+    {774, 778, &TProblemSearchCriteria::whiteMen,
+     {L"w tym białych bierek:", L"including white pieces:", L"з них білих:"}, 2, 63,
+     {L"Niepoprawna liczba białych bierek na szachownicy.", L"Improper number of white pieces on chessboard.",
+      L"Неправильна кількість білих фігур і пішаків на шахівниці."}},
+    {773, 777, &TProblemSearchCriteria::blackMen,
+     {L"w tym czarnych bierek:", L"including black pieces:", L"з них чорних:"}, 1, 63,
+     {L"Niepoprawna liczba czarnych bierek na szachownicy.", L"Improper number of black pieces on chessboard.",
+      L"Неправильна кількість чорних фігур і пішаків на шахівниці."}},
+    {764, 768, &TProblemSearchCriteria::figures,
+     {L"Liczba figur na szachownicy:", L"Num.of figures on board:", L"Кількість фігур на дошці:"}, 2, 64,
+     {L"Niepoprawna liczba figur na szachownicy.", L"Improper number of figures on chessboard.",
+      L"Неправильна кількість фігур на шахівниці."}},
+    {784, 788, &TProblemSearchCriteria::whiteFigures,
+     {L"w tym białych figur:", L"including white figures:", L"з них білих фігур:"}, 1, 63,
+     {L"Niepoprawna liczba białych figur na szachownicy.", L"Improper number of white figures on chessboard.",
+      L"Неправильна кількість білих фігур на шахівниці."}},
+    {783, 787, &TProblemSearchCriteria::blackFigures,
+     {L"w tym czarnych figur:", L"including black figures:", L"з них чорних фігур:"}, 1, 63,
+     {L"Niepoprawna liczba czarnych figur na szachownicy.", L"Improper number of black figures on chessboard.",
+      L"Неправильна кількість чорних фігур на шахівниці."}},
+    {794, 798, &TProblemSearchCriteria::majorFigures,
+     {L"Liczba figur ciężkich:", L"Number of major figures:", L"Кількість важких фігур:"}, 0, 62,
+     {L"Niepoprawna liczba figur ciężkich na szachownicy.", L"Improper number of major figures on chessboard.",
+      L"Неправильна кількість важких фігур на шахівниці."}},
+    {802, 804, &TProblemSearchCriteria::whiteMajor,
+     {L"w tym białych figur ciężkich:", L"incl.white major figures:", L"з них білих важких фігур:"}, 0, 62,
+     {L"Niepoprawna liczba białych figur ciężkich.", L"Improper number of white major figures.",
+      L"Неправильна кількість білих важких фігур."}},
+    {793, 797, &TProblemSearchCriteria::blackMajor,
+     {L"w tym czarnych figur ciężkich:", L"incl.black major figures:", L"з них чорних важких фігур:"}, 0, 62,
+     {L"Niepoprawna liczba czarnych figur ciężkich.", L"Improper number of black major figures.",
+      L"Неправильна кількість чорних важких фігур."}},
+    {807, 809, &TProblemSearchCriteria::pawns, {L"Liczba pionów:", L"Number of pawns:", L"Кількість пішаків:"}, 0, 62,
+     {L"Niepoprawna liczba pionów na szachownicy.", L"Improper number of pawns on chessboard.",
+      L"Неправильна кількість пішаків на шахівниці."}},
+    {812, 814, &TProblemSearchCriteria::whitePawns,
+     {L"w tym białych pionów:", L"Including white pawns:", L"з них білих пішаків:"}, 0, 62,
+     {L"Niepoprawna liczba białych pionów na szachownicy.", L"Improper number of white pawns on chessboard.",
+      L"Неправильна кількість білих пішаків на шахівниці."}},
+    {763, 767, &TProblemSearchCriteria::blackPawns,
+     {L"w tym czarnych pionów:", L"Including black pawns:", L"з них чорних пішаків:"}, 0, 62,
+     {L"Niepoprawna liczba czarnych pionów na szachownicy.", L"Improper number of black pawns on chessboard.",
+      L"Неправильна кількість чорних пішаків на шахівниці."}},
 };
 
 // A field equal to its default is shown empty.
 std::wstring ShownValue(int value, int byDefault) { return value == byDefault ? std::wstring() : std::to_wstring(value); }
 
 BYTE ToByte(std::int32_t value) { return static_cast<BYTE>(std::clamp(value, 0, 255)); }
+
+// The items of the heuristic list in the order of the SH_ bits, each with its code.
+std::vector<std::pair<std::wstring, std::int64_t>> HeuristicItems()
+{
+    std::vector<std::pair<std::wstring, std::int64_t>> items;
+    for (int index = 0; index < 32; ++index) {
+        const DWORD bit = DWORD{1} << index;
+        const std::string name = SpecialHeuristic2String(bit);
+        if (name == "...")
+            continue;
+        const std::wstring wide = Utf8ToWide(name);
+        if (bit == SH_KEEPKINGONTHEEDGE) {
+            items.emplace_back(L"SH_DONTLETKINGMOVE", kCodeKingMustNotMove);
+            items.emplace_back(L"SH_DONTLETKINGMOVE with exceptions", kCodeKingWithExceptions);
+            items.emplace_back(wide, bit);
+        } else if (bit == SH_FINDFORCEDMATE) {
+            items.emplace_back(wide + L" without other heuristics", kCodeFfmWithoutOthers);
+            items.emplace_back(wide + L" with other heuristics", kCodeFfmWithOthers);
+            items.emplace_back(wide + L" partially with other heuristics", kCodeFfmPartially);
+        } else {
+            items.emplace_back(wide, bit);
+        }
+    }
+    return items;
+}
+
+// The criterion a code selects: the mask, the FindForcedMate mode and the king-move mode.
+void ApplyHeuristicCode(std::int64_t code, TProblemSearchCriteria& k)
+{
+    k.ffmMode = 0;
+    k.kingMoveMode = 0;
+    switch (code) {
+    case kCodeFfmWithOthers: k.heuristicMask = SH_FINDFORCEDMATE, k.ffmMode = 1; break;
+    case kCodeFfmPartially: k.heuristicMask = SH_FINDFORCEDMATE, k.ffmMode = -1; break;
+    case kCodeFfmWithoutOthers: k.heuristicMask = SH_FINDFORCEDMATE; break;
+    case kCodeKingMustNotMove: k.heuristicMask = SH_KEEPKINGONTHEEDGE, k.kingMoveMode = 1; break;
+    case kCodeKingWithExceptions: k.heuristicMask = SH_KEEPKINGONTHEEDGE, k.kingMoveMode = 2; break;
+    default: k.heuristicMask = static_cast<DWORD>(code); break;
+    }
+}
 
 void ShowInformation(wxWindow* owner, const std::wstring& text)
 {
@@ -104,13 +194,22 @@ void TFindDialog::BuildControls()
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     const wxSize number(GetCharWidth() * 6, -1);
-    top->Add(new wxStaticText(this, wxID_ANY, L"Search in problem description\n(or provide FEN/id):"), 0, wxALL, 4);
+    top->Add(new wxStaticText(this, wxID_ANY,
+                              SelectTextByLanguage(L"Szukaj w opisie problemu\n(lub podaj FEN/id):",
+                                                   L"Search in problem description\n(or provide FEN/id):",
+                                                   L"Шукати в описі задачі\n(або вкажіть FEN/id):")),
+             0, wxALL, 4);
     top->Add(new wxTextCtrl(this, FD_TEXT, wxEmptyString, wxDefaultPosition, wxSize(GetCharWidth() * 50, -1)), 0,
              wxLEFT | wxRIGHT | wxEXPAND, 4);
     static_cast<wxTextCtrl*>(FindWindow(FD_TEXT))->SetMaxLength(kMaxSearchPatternLength);
     auto* options = new wxBoxSizer(wxHORIZONTAL);
-    options->Add(new wxCheckBox(this, FD_CASE_SENSITIVE, L"Case sensitive"), 0, wxRIGHT, 12);
-    options->Add(new wxCheckBox(this, FD_REGEX, L"Regular expression"));
+    options->Add(new wxCheckBox(this, FD_CASE_SENSITIVE,
+                                SelectTextByLanguage(L"Uwzględniaj wielkość liter", L"Case sensitive",
+                                                     L"З урахуванням регістру")),
+                 0, wxRIGHT, 12);
+    options->Add(new wxCheckBox(this, FD_REGEX,
+                                SelectTextByLanguage(L"Wyrażenie regularne", L"Regular expression",
+                                                     L"Регулярний вираз")));
     top->Add(options, 0, wxALL, 4);
 
     auto* grid = new wxFlexGridSizer(4, 4, 6);
@@ -120,28 +219,58 @@ void TFindDialog::BuildControls()
         grid->Add(new wxStaticText(this, wxID_ANY, L"-"), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(new wxTextCtrl(this, toId, wxEmptyString, wxDefaultPosition, number));
     };
-    range(L"Mate in (stipulation):", FD_STIPULATION_FROM, FD_STIPULATION_TO);
+    range(SelectTextByLanguage(L"Mat w (warunek):", L"Mate in (stipulation):", L"Мат за (умова):"), FD_STIPULATION_FROM,
+          FD_STIPULATION_TO);
     for (const auto& r : kRanges)
-        range(r.label, r.fromId, r.toId);
+        range(r.label.Get(), r.fromId, r.toId);
     top->Add(grid, 0, wxALL, 4);
 
-    top->Add(new wxCheckBox(this, FD_KING_ON_EDGE, L"Only when black king on the edge"), 0, wxALL, 4);
-    top->Add(new wxCheckBox(this, FD_UNSOLVED, L"Only unsolved problems"), 0, wxALL, 4);
+    top->Add(new wxCheckBox(this, FD_KING_ON_EDGE,
+                            SelectTextByLanguage(L"Tylko gdy czarny król na brzegu", L"Only when black king on the edge",
+                                                 L"Лише коли чорний король на краю")),
+             0, wxALL, 4);
+    top->Add(new wxCheckBox(this, FD_UNSOLVED,
+                            SelectTextByLanguage(L"Tylko nierozwiązane problemy", L"Only unsolved problems",
+                                                 L"Лише нерозв'язані задачі")),
+             0, wxALL, 4);
     auto* fen = new wxBoxSizer(wxHORIZONTAL);
-    fen->Add(new wxStaticText(this, wxID_ANY, L"Search by FEN code:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    fen->Add(new wxStaticText(this, wxID_ANY,
+                              SelectTextByLanguage(L"Szukaj według kodu FEN:", L"Search by FEN code:",
+                                                   L"Шукати за кодом FEN:")),
+             0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     fen->Add(new wxTextCtrl(this, FD_FEN, wxEmptyString, wxDefaultPosition, wxSize(GetCharWidth() * 40, -1)), 1);
     top->Add(fen, 0, wxALL | wxEXPAND, 4);
     auto* tag = new wxBoxSizer(wxHORIZONTAL);
-    tag->Add(new wxStaticText(this, wxID_ANY, L"Search by tag:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    tag->Add(new wxStaticText(this, wxID_ANY,
+                              SelectTextByLanguage(L"Szukaj według etykiety:", L"Search by tag:", L"Шукати за міткою:")),
+             0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     tag->Add(new wxComboBox(this, FD_TAG, wxEmptyString, wxDefaultPosition, wxSize(GetCharWidth() * 30, -1)), 1);
     top->Add(tag, 0, wxALL | wxEXPAND, 4);
+    auto* heuristic = new wxBoxSizer(wxHORIZONTAL);
+    heuristic->Add(new wxStaticText(this, wxID_ANY,
+                                    SelectTextByLanguage(L"Szukaj według heurystyk:", L"Search by heuristics:",
+                                                         L"Шукати за евристиками:")),
+                   0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    heuristic->Add(new wxComboBox(this, FD_HEURISTIC, wxEmptyString, wxDefaultPosition, wxSize(GetCharWidth() * 30, -1)),
+                   1);
+    heuristic->Add(new wxCheckBox(this, FD_INCLUDE_RELAXED,
+                                  SelectTextByLanguage(L"Wraz z rozluźnionymi heurystykami:", L"Incl.relaxed heuristics:",
+                                                       L"Разом з послабленими евристиками:")),
+                   0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
+    top->Add(heuristic, 0, wxALL | wxEXPAND, 4);
+    top->Add(new wxCheckBox(this, FD_FORCED_SAFE_MODE,
+                            SelectTextByLanguage(L"Tylko z wymuszonym SafeMode", L"Only with forced SafeMode",
+                                                 L"Лише з примусовим SafeMode")),
+             0, wxALL, 4);
+    top->Add(new wxStaticText(this, FD_PROGRESS, L"\n"), 0, wxALL | wxEXPAND, 4);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, FD_RESET, L"Reset"), 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(this, FD_RESET, SelectTextByLanguage(L"Wyczyść", L"Reset", L"Скинути")), 0, wxRIGHT, 6);
     auto* ok = new wxButton(this, wxID_OK, L"&OK");
     ok->SetDefault();
     buttons->Add(ok, 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"&Cancel"));
+    // Cancel stops a running search, and says so throughout.
+    buttons->Add(new wxButton(this, wxID_CANCEL, SelectTextByLanguage(L"&Stop", L"&Stop", L"&Стоп")));
     top->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 8);
     SetSizerAndFit(top);
 }
@@ -149,6 +278,17 @@ void TFindDialog::BuildControls()
 wxTextCtrl* TFindDialog::Field(int id) const { return static_cast<wxTextCtrl*>(FindWindow(id)); }
 wxCheckBox* TFindDialog::Check(int id) const { return static_cast<wxCheckBox*>(FindWindow(id)); }
 wxComboBox* TFindDialog::TagBox() const { return static_cast<wxComboBox*>(FindWindow(FD_TAG)); }
+wxComboBox* TFindDialog::HeuristicBox() const { return static_cast<wxComboBox*>(FindWindow(FD_HEURISTIC)); }
+std::wstring TFindDialog::ProgressText() const { return FindWindow(FD_PROGRESS)->GetLabel().ToStdWstring(); }
+
+void TFindDialog::ReportSearchProgress(double fraction, std::size_t found)
+{
+    wchar_t text[96];
+    std::swprintf(text, 96, L"Problems found: %d...\n%0.1f%%", static_cast<int>(found), fraction * 100);
+    FindWindow(FD_PROGRESS)->SetLabel(text);
+    FindWindow(FD_PROGRESS)->Update();
+    PumpWindowMessages(this);
+}
 
 void TFindDialog::FillControls()
 {
@@ -165,6 +305,14 @@ void TFindDialog::FillControls()
     for (const auto& r : kRanges) {
         Field(r.fromId)->SetValue(ShownValue((k.*r.member).from, (d.*r.member).from));
         Field(r.toId)->SetValue(ShownValue((k.*r.member).to, (d.*r.member).to));
+    }
+    Check(FD_FORCED_SAFE_MODE)->SetValue(k.bForcedSafeModeOnly);
+    Check(FD_INCLUDE_RELAXED)->SetValue(false);
+    HeuristicBox()->Clear();
+    m_heuristicCodes.clear();
+    for (const auto& [name, code] : HeuristicItems()) {
+        HeuristicBox()->Append(name);
+        m_heuristicCodes.push_back(code);
     }
     TagBox()->Clear();
     TCriticalSectionLock lock(CollectionTagListLock);
@@ -188,7 +336,8 @@ bool TFindDialog::ReadCriteria()
         } catch (...) {
         }
         if (!valid) {
-            ShowInformation(this, L"Improper FEN code.");
+            ShowInformation(this, SelectTextByLanguage(L"Niepoprawny kod FEN.", L"Improper FEN code.",
+                                                       L"Неправильний код FEN."));
             return false;
         }
     }
@@ -200,7 +349,8 @@ bool TFindDialog::ReadCriteria()
     k.stipulationFrom = static_cast<std::int16_t>(std::clamp(from, -32768, 32767));
     k.stipulationTo = static_cast<std::int16_t>(std::clamp(to, -32768, 32767));
     if (from < 1 || from > to || to > kMaxStipulation) {
-        std::wstring message = L"Improper number of moves";
+        std::wstring message =
+            SelectTextByLanguage(L"Niepoprawna liczba ruchów", L"Improper number of moves", L"Неправильна кількість ходів");
         if (to > kMaxStipulation)
             message += L"\n\nmax = " + std::to_wstring(kMaxStipulation);
         ShowInformation(this, message);
@@ -211,7 +361,7 @@ bool TFindDialog::ReadCriteria()
         const std::int32_t hi = WideTextToInt(Field(r.toId)->GetValue().ToStdWstring(), (d.*r.member).to);
         (k.*r.member) = {ToByte(lo), ToByte(hi)};
         if (lo < r.min || lo > hi || hi > r.max) {
-            ShowInformation(this, r.message);
+            ShowInformation(this, r.message.Get());
             return false;
         }
     }
@@ -219,32 +369,91 @@ bool TFindDialog::ReadCriteria()
     k.bUnsolvedOnly = Check(FD_UNSOLVED)->GetValue();
     const int selected = TagBox()->GetSelection();
     k.tag = (selected != wxNOT_FOUND ? TagBox()->GetString(selected) : TagBox()->GetValue().Left(127)).ToStdWstring();
+    k.bForcedSafeModeOnly = Check(FD_FORCED_SAFE_MODE)->GetValue();
+    ApplyHeuristicCode(SelectedHeuristicCode(), k);
+    k.bIncludeRelaxed = false;
+    if (k.heuristicMask == 0 && !k.bForcedSafeModeOnly)
+        return true;
+    // The heuristic path solves positions of the collection itself: never beside a solve.
+    if (IsAnySolvePending()) {
+        ShowMessageBoxByLanguage(this,
+                                 SelectTextByLanguage(L"Trwa rozwiązywanie problemu - wyszukiwanie według heurystyk jest "
+                                                      L"niedostępne do zakończenia rozwiązywania.",
+                                                      L"Problem solving is pending - search by heuristics is "
+                                                      L"unavailable until solving is complete.",
+                                                      L"Триває розв'язування задачі - пошук за евристиками недоступний "
+                                                      L"до завершення розв'язування."),
+                                 TCaption::Information, wxOK);
+        return false;
+    }
+    if (ShowMessageBoxByLanguage(this,
+                                 SelectTextByLanguage(L"Wybrano wyszukiwanie według heurystyk - może ono być "
+                                                      L"czasochłonne. Czy chcesz kontynuować?",
+                                                      L"Search by heuristics is selected - such search may be "
+                                                      L"time-consuming. Do you want to continue?",
+                                                      L"Вибрано пошук за евристиками - такий пошук може бути тривалим. "
+                                                      L"Бажаєте продовжити?"),
+                                 TCaption::Question, wxOK | wxCANCEL | wxICON_QUESTION) != wxOK)
+        return false;
+    k.bIncludeRelaxed = Check(FD_INCLUDE_RELAXED)->GetValue();
     return true;
+}
+
+std::int64_t TFindDialog::SelectedHeuristicCode() const
+{
+    const int selected = HeuristicBox()->GetSelection();
+    if (selected != wxNOT_FOUND && static_cast<std::size_t>(selected) < m_heuristicCodes.size())
+        return m_heuristicCodes[static_cast<std::size_t>(selected)];
+    // A typed identifier names its bit.
+    const std::string typed = WideToUtf8(HeuristicBox()->GetValue().ToStdWstring());
+    for (int index = 0; index < 32; ++index)
+        if (!typed.empty() && typed == SpecialHeuristic2String(DWORD{1} << index))
+            return std::int64_t{1} << index;
+    return 0;
 }
 
 void TFindDialog::RunSearch()
 {
     m_bSearching = true;
     m_bStopRequested = false;
-    FindWindow(wxID_CANCEL)->SetLabel(L"&Stop");
-    const auto progress = [this](double, std::size_t) {
-        PumpWindowMessages(this);
+    const bool bHeuristics = FindCriteria.heuristicMask != 0 || FindCriteria.bForcedSafeModeOnly;
+    if (bHeuristics)
+        FindWindow(wxID_OK)->Disable();
+    // Only the slow heuristic walk shows its progress; every walk keeps the dialog answering.
+    const auto progress = [this, bHeuristics](double fraction, std::size_t found) {
+        if (bHeuristics)
+            ReportSearchProgress(fraction, found);
+        else
+            PumpWindowMessages(this);
         return !m_bStopRequested;
+    };
+    const auto heuristicsTest = [](TChessProblem& problem, const TProblemSearchCriteria& k, bool bClearAfterwards) {
+        // The engine puts the problem back on its start position: moves taken back there are gone.
+        RedoLists.erase(problem.m_nNumber);
+        return MatchProblemHeuristics(problem, k.heuristicMask, k.ffmMode, k.kingMoveMode, k.bIncludeRelaxed,
+                                      k.bForcedSafeModeOnly, bClearAfterwards);
     };
     // No collection lock: the walk pumps the dialog's events, and only the UI thread (this one)
     // changes the collection.
     try {
-        LastSearchResult = RunProblemSearch(g_openCollection.m_problems, FindSearchText, FindCriteria, progress);
+        LastSearchResult = RunProblemSearch(g_openCollection.m_problems, FindSearchText, FindCriteria, progress,
+                                            kDefaultSearchTimeLimit, heuristicsTest, CurrentProblemNumber.load());
     } catch (const TSearchPatternError& error) {
         LastSearchResult = {};
         LastSearchResult.errorText =
-            L"Illegal regular expression.\n\nError details:\n" + Utf8ToWide(error.message, TUtf8Errors::Replace);
+            SelectTextByLanguage(L"Niedozwolone wyrażenie regularne.\n\nSzczegóły błędu:\n",
+                                 L"Illegal regular expression.\n\nError details:\n",
+                                 L"Неприпустимий регулярний вираз.\n\nПодробиці помилки:\n") +
+            Utf8ToWide(error.message, TUtf8Errors::Replace);
     } catch (...) {
         LastSearchResult = {};
-        LastSearchResult.errorText = L"An error occurred during search";
+        LastSearchResult.errorText = SelectTextByLanguage(L"Wystąpił błąd podczas wyszukiwania",
+                                                          L"An error occurred during search",
+                                                          L"Під час пошуку сталася помилка");
     }
     m_bSearching = false;
-    FindWindow(wxID_CANCEL)->SetLabel(L"&Cancel");
+    if (bHeuristics)
+        FindWindow(wxID_OK)->Enable();
 }
 
 void TFindDialog::Finish(int result)
@@ -280,6 +489,7 @@ void TFindDialog::OnReset(wxCommandEvent&)
     FindSearchText.clear();
     FillControls();
     TagBox()->SetValue(wxEmptyString);
+    HeuristicBox()->SetValue(wxEmptyString);
 }
 
 int ShowFindDialog(wxWindow* owner)
@@ -296,7 +506,8 @@ bool FindNextOrReport(bool bFirst, bool bBackwards, bool bSimilarCommand)
         return false;
     }
     if (LastSearchResult.onlySimilarState == 1 && !bSimilarCommand) {
-        ShowInformation(owner, L"Only similar positions found");
+        ShowInformation(owner, SelectTextByLanguage(L"Znaleziono tylko podobne pozycje", L"Only similar positions found",
+                                                    L"Знайдено лише схожі позиції"));
         LastSearchResult.onlySimilarState = 2;
     }
     const auto target = ChooseFoundProblem(LastSearchResult, CurrentProblemNumber.load(), bFirst, bBackwards,

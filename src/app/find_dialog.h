@@ -2,7 +2,9 @@
 // (F3 / Shift+F3), plus the search for positions similar to the displayed one.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <wx/dialog.h>
 
@@ -25,6 +27,11 @@ public:
     wxTextCtrl* Field(int id) const;
     wxCheckBox* Check(int id) const;
     wxComboBox* TagBox() const;
+    wxComboBox* HeuristicBox() const;
+    // The progress line: "Problems found: n...\nf%"; the dialog's events are handled meanwhile,
+    // so that Stop works while the search runs.
+    void ReportSearchProgress(double fraction, std::size_t found);
+    std::wstring ProgressText() const;
 
 private:
     void BuildControls();
@@ -32,6 +39,8 @@ private:
     // Reads and remembers the criteria; false after the message of the first bad field.
     bool ReadCriteria();
     void RunSearch();
+    // The code of the chosen heuristic item, or of a typed identifier; 0 for none.
+    std::int64_t SelectedHeuristicCode() const;
     void OnOk(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
     void OnReset(wxCommandEvent& event);
@@ -39,6 +48,7 @@ private:
 
     bool m_bSearching = false;
     bool m_bStopRequested = false;
+    std::vector<std::int64_t> m_heuristicCodes;
 };
 
 // Shows the dialog modally; wxID_OK after a search ran, wxID_CANCEL otherwise.

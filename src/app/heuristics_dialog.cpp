@@ -1,7 +1,10 @@
 #include "app/heuristics_dialog.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <cwctype>
+#include <sstream>
 #include <string>
 
 #include <wx/button.h>
@@ -9,14 +12,26 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/statbox.h>
 #include <wx/textctrl.h>
+#include <wx/tooltip.h>
 
+#include "app/heuristics_dialog_tooltips.h"
 #include "app/language_texts.h"
 #include "app/settings.h"
+#include "app/shell_utils.h"
+#include "app/text_utils.h"
+#include "app/sort_indications_dialog.h"
 #include "app/ui_dispatch.h"
+#include "board/move_text.h"
+#include "board/position_flags.h"
 #include "engine/heuristics/heuristics_catalogue.h"
+#include "engine/heuristics/king_routes.h"
+#include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
+#include "platform/ticks.h"
 #include "problems/chess_problem.h"
+#include "problems/heuristic_names.h"
 #include "resources/ids.h"
 
 namespace {
@@ -86,6 +101,14 @@ std::wstring LowerSquareName(unsigned square)
     return {wchar_t(L'a' + square % 8), wchar_t(L'1' + square / 8)};
 }
 
+// "E4" for square 28; empty for no square.
+std::wstring UpperSquareName(unsigned square)
+{
+    if (square > 63)
+        return {};
+    return {wchar_t(L'A' + square % 8), wchar_t(L'1' + square / 8)};
+}
+
 bool OnLongDiagonal(int square) { return SquareFile(square) == SquareRank(square) || SquareFile(square) + SquareRank(square) == 7; }
 
 void SetBit(DWORD& mask, DWORD bit, bool on) { mask = on ? (mask | bit) : (mask & ~bit); }
@@ -94,11 +117,21 @@ void SetBit(DWORD& mask, DWORD bit, bool on) { mask = on ? (mask | bit) : (mask 
 
 DWORD HeuristicsDialogControlledBits()
 {
-    DWORD bits = SH_DONTLEAVEMAINDIAGONAL | SH_KEYLINE | SH_KEYDIAGONAL | SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_KEEPKINGNEARCORNER |
-                 SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLOSEANYFIGURES | SH_FINDFORCEDMATE;
+    DWORD bits = SH_DONTLEAVEMAINDIAGONAL | SH_KEYLINE | SH_KEYDIAGONAL | SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE |
+                 SH_KEEPKINGNEARCORNER | SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLOSEANYFIGURES | SH_FINDFORCEDMATE |
+                 SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE | SH_DONTLETFIGUREUNBLOCK | SH_KEYWHITEFIGURE |
+                 SH_SEASNAKE | SH_ZUGZWANG;
     for (const auto& check : kBitChecks)
         bits |= check.bit;
     return bits;
+}
+
+std::wstring GetQuickModeStatusText(const TChessboard& position)
+{
+    const TChessProblem* problem = position.m_pProblem;
+    if (problem == nullptr || problem->m_bFullSearch == 0)
+        return L"Quick Mode implicit heuristics ON (see Options)";
+    return QuickMode ? L"Safe Mode forced by engine" : L"Safe Mode (Quick Mode heuristics is OFF)";
 }
 
 THeuristicsDialog::THeuristicsDialog(wxWindow* parent, TChessboard& position)
@@ -108,77 +141,219 @@ THeuristicsDialog::THeuristicsDialog(wxWindow* parent, TChessboard& position)
 {
     BuildControls();
     FillHeuristicsDialog();
+    AttachTooltips();
     Bind(wxEVT_BUTTON, &THeuristicsDialog::OnOk, this, wxID_OK);
     Bind(wxEVT_BUTTON, &THeuristicsDialog::OnCancel, this, wxID_CANCEL);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { ShowHeuristicPasses(); }, res::HD_SHOW);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            if (m_position.m_pProblem != nullptr)
+                ShowSortIndicationsDialog(this, *m_position.m_pProblem);
+        },
+        res::HD_SORT_INDICATIONS);
+}
+
+void THeuristicsDialog::SetFirstMoves(const TMove* moves, BYTE count)
+{
+    m_firstMoves.assign(moves, moves + (moves != nullptr ? count : 0));
 }
 
 void THeuristicsDialog::BuildControls()
 {
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    auto row = [&](std::initializer_list<wxWindow*> windows) {
-        auto* line = new wxBoxSizer(wxHORIZONTAL);
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    auto line = [&](wxSizer* column, std::initializer_list<wxWindow*> windows) {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
         for (wxWindow* w : windows)
-            line->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-        top->Add(line, 0, wxLEFT | wxRIGHT | wxTOP, 4);
+            row->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+        column->Add(row, 0, wxLEFT | wxRIGHT | wxTOP, 3);
     };
+    auto row = [&](std::initializer_list<wxWindow*> windows) { line(left, windows); };
     auto check = [&](int id, const wchar_t* text) { return new wxCheckBox(this, id, text); };
+    auto text = [&](const wchar_t* label, int id = wxID_ANY) { return new wxStaticText(this, id, label); };
     auto field = [&](int id, int chars) {
         return new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxSize(GetCharWidth() * chars, -1));
+    };
+    auto radio = [&](int id, const wchar_t* label, bool first = false) {
+        return new wxRadioButton(this, id, label, wxDefaultPosition, wxDefaultSize, first ? wxRB_GROUP : 0);
     };
 
     row({check(res::HD_DONT_LET_KING_MOVE, L"Don't let bl.king move (unless immed.mate)"),
          check(res::HD_ALLOW_EXCEPTIONS, L"allow exc")});
-    row({check(res::HD_KING_ON_EDGE, L"Don't let bl.king out of the edge"),
-         check(res::HD_INCL_CORNER, L"incl.b2/b7/g2/g7")});
-    row({new wxStaticText(this, wxID_ANY, L"Don't let bl.king"), check(res::HD_OUT_OF_EXT_EDGE, L"out of ext.edge"),
+    row({check(res::HD_KING_ON_EDGE, L"Don't let bl.king out of the edge"), check(res::HD_INCL_CORNER, L"incl.b2/b7/g2/g7")});
+    row({text(L"Don't let bl.king"), check(res::HD_OUT_OF_EXT_EDGE, L"out of ext.edge"),
          check(res::HD_MOVE_UNLESS_ON_EDGE, L"move unless on the edge")});
     row({check(res::HD_NEAR_CORNER, L"Keep king near corner, max."), field(res::HD_NEAR_CORNER_DISTANCE, 4),
-         new wxRadioButton(this, res::HD_NEAR_CORNER_SQUARES, L"squares", wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
-         new wxRadioButton(this, res::HD_NEAR_CORNER_MOVES, L"moves away")});
+         radio(res::HD_NEAR_CORNER_SQUARES, L"squares", true), radio(res::HD_NEAR_CORNER_MOVES, L"moves away")});
     row({check(res::HD_SURROUNDED, L"Assert black king surrounded"),
          check(res::HD_SURROUNDED_STRICT, L"strict (max 2 free sqrs)")});
+    auto* singles = new wxGridSizer(3, 2, 8);
+    for (const auto& c : kBitChecks)
+        singles->Add(check(c.id, c.text));
+    left->Add(singles, 0, wxALL, 3);
     row({check(res::HD_DONT_LOSE_FIGURES, L"Don't lose any figures"), check(res::HD_INCL_PAWNS, L"including pawns"),
          check(res::HD_INCL_PROMOTABLE_PAWNS, L"including promotable pawns")});
     row({check(res::HD_MAIN_DIAGONAL, L"Don't leave main diagonal (wh.bishop)"),
-         new wxStaticText(this, wxID_ANY, L"Black piece not let leave main diagonal: "),
-         field(res::HD_MAIN_DIAGONAL_SQUARE, 4)});
+         text(L"Black piece not let leave main diagonal: "), field(res::HD_MAIN_DIAGONAL_SQUARE, 4)});
+    row({check(res::HD_PROMOTED, L"Don't let promoted"), radio(res::HD_PROMOTED_QUEEN, L"queen", true),
+         radio(res::HD_PROMOTED_ANY, L"any figure move"), check(res::HD_PROMOTED_STRICT, L"strict (less exceptions)")});
+    {
+        auto* unblock = new wxBoxSizer(wxHORIZONTAL);
+        unblock->Add(check(res::HD_UNBLOCK, L"Don't let unblock figure"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+        for (int k = 0; k < 8; ++k)
+            unblock->Add(field(res::HD_UNBLOCK_FIRST_SQUARE + k, 4), 0, wxRIGHT, 2);
+        left->Add(unblock, 0, wxLEFT | wxRIGHT | wxTOP, 3);
+    }
+    row({check(res::HD_UNBLOCK_DYNAMIC, L"let program apply this heuristics dynamically"),
+         text(wxEmptyString, res::HD_SINGLE_QUEEN_TARGETS)});
+    row({check(res::HD_KEY_WHITE_FIGURE, L"Key white figure"), field(res::HD_KEY_WHITE_FIGURE_SQUARE, 4)});
     row({check(res::HD_KEY_LINE, L"Key line (vertical)"), field(res::HD_KEY_LINE_FILE, 4)});
     row({check(res::HD_KEY_DIAGONAL, L"Key diagonal"), field(res::HD_KEY_DIAGONAL_FIRST, 4),
          field(res::HD_KEY_DIAGONAL_SECOND, 4)});
-    auto* grid = new wxGridSizer(2, 2, 6);
-    for (const auto& c : kBitChecks)
-        grid->Add(check(c.id, c.text));
-    top->Add(grid, 0, wxALL, 4);
+    row({check(res::HD_ZUGZWANG, L"Zugzwang position to return to"), text(L"after"), field(res::HD_ZUGZWANG_MOVES, 18)});
+    row({check(res::HD_SEA_SNAKE, L"Sea snake"), text(L"approach"), field(res::HD_SEA_SNAKE_APPROACH, 4),
+         text(L"turn back"), field(res::HD_SEA_SNAKE_TURN_BACK, 4)});
+    row({text(L"pendulum"), field(res::HD_SEA_SNAKE_PENDULUM1, 4), text(L"-"), field(res::HD_SEA_SNAKE_PENDULUM2, 4),
+         text(L"only after"), field(res::HD_SEA_SNAKE_AFTER, 14)});
 
-    row({check(res::HD_FIND_FORCED_MATE, L"First run FindForcedMate"),
-         new wxRadioButton(this, res::HD_FFM_CHECK, L"check+excps", wxDefaultPosition, wxDefaultSize, wxRB_GROUP)});
+    // FindForcedMate and the verification of its heuristics.
+    auto* ffmBox = new wxStaticBoxSizer(wxVERTICAL, this);
+    line(ffmBox, {check(res::HD_FIND_FORCED_MATE, L"First run FindForcedMate"), radio(res::HD_FFM_CHECK, L"check+excps", true)});
     auto* levels = new wxBoxSizer(wxHORIZONTAL);
     for (const auto& l : kFfmLevels)
-        levels->Add(new wxRadioButton(this, l.id, l.text), 0, wxRIGHT, 6);
-    top->Add(levels, 0, wxLEFT | wxTOP, 4);
-    row({new wxStaticText(this, wxID_ANY, L"FFM relaxations"), field(res::HD_FFM_RELAXATIONS, 4)});
-    row({new wxStaticText(this, res::HD_QUICK_MODE_TEXT, wxEmptyString)});
+        levels->Add(radio(l.id, l.text), 0, wxRIGHT, 6);
+    ffmBox->Add(levels, 0, wxLEFT | wxTOP, 3);
+    line(ffmBox, {check(res::HD_FFM_ADD_CAPTURES, L"add captures of fig.in bl.king neighborh.in FFM #2/#2+...")});
+    line(ffmBox, {text(L"FFM with other heuristics"), radio(res::HD_VERIFY_NO, L"No", true), radio(res::HD_VERIFY_YES, L"Yes"),
+                  radio(res::HD_VERIFY_PARTIAL, L"Partially"),
+                  radio(res::HD_VERIFY_PARTIAL_EDGE, L"Partially + initial pass with edge heur.")});
+    line(ffmBox, {text(L"Let relax FFM"), field(res::HD_FFM_RELAXATIONS, 4), text(L"time(s)")});
+    left->Add(ffmBox, 0, wxALL | wxEXPAND, 3);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    // Right column: the band relaxation, the pass options and the buttons.
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    auto* band = new wxStaticBoxSizer(wxVERTICAL, this, L"Dynamically relax edge/ext.edge heuristics");
+    line(band, {check(res::HD_BAND_ADVANCED_PAWN, L"on advanced pawn")});
+    line(band, {text(L"on figure(s) captured"), field(res::HD_BAND_CAPTURES, 4), text(L"(0 = off)")});
+    line(band, {text(L"defer check"), field(res::HD_BAND_DEFER, 4), text(L"moves")});
+    line(band, {check(res::HD_BAND_EXT_EDGE_ONLY, L"applicable for ext.edge version ONLY")});
+    line(band, {check(res::HD_BAND_SKIP_DEFER, L"skip defer check if balance change impossible")});
+    line(band, {check(res::HD_BAND_AUTOMATIC, L"let program automatically dyn.relax heuristics")});
+    right->Add(band, 0, wxALL | wxEXPAND, 3);
+    auto* show = new wxButton(this, res::HD_SHOW, L"Show", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    line(right, {check(res::HD_RELAX, L"Let relax heuristics"), show});
+    line(right, {check(res::HD_PASS2, L"Let program run pass 2 (without heuristics)")});
+    line(right, {check(res::HD_FALLBACK, L"Enable heur.fallback")});
+    line(right, {new wxButton(this, res::HD_SORT_INDICATIONS, L"Sort indications...")});
     auto* ok = new wxButton(this, wxID_OK, L"&OK");
     ok->SetDefault();
-    buttons->Add(ok, 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"&Cancel"));
-    top->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 8);
+    line(right, {ok, new wxButton(this, wxID_CANCEL, L"&Cancel")});
+    right->AddStretchSpacer();
+    right->Add(text(wxEmptyString, res::HD_QUICK_MODE_TEXT), 0, wxALL, 6);
+
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(left, 0, wxALL, 4);
+    top->Add(right, 0, wxALL | wxEXPAND, 4);
     SetSizerAndFit(top);
+}
+
+void THeuristicsDialog::AttachTooltips()
+{
+    // The texts are long: give them room and time to be read.
+#ifdef __WXMSW__
+    wxToolTip::SetMaxWidth(750);
+#endif
+    wxToolTip::SetAutoPop(32000);
+    for (const auto& tip : HeuristicsDialogTooltips())
+        if (wxWindow* control = FindWindow(tip.id))
+            control->SetToolTip(tip.text);
 }
 
 wxCheckBox* THeuristicsDialog::Check(int id) const { return static_cast<wxCheckBox*>(FindWindow(id)); }
 wxRadioButton* THeuristicsDialog::Radio(int id) const { return static_cast<wxRadioButton*>(FindWindow(id)); }
 wxTextCtrl* THeuristicsDialog::Field(int id) const { return static_cast<wxTextCtrl*>(FindWindow(id)); }
 
+std::wstring THeuristicsDialog::ZugzwangMapText() const
+{
+    const TChessProblem* problem = m_position.m_pProblem;
+    std::wstring text;
+    if (problem == nullptr)
+        return text;
+    for (const auto& [move, entry] : *problem->m_positionMap) {
+        if (move.from == move.to)
+            continue; // the entry of equal counts is the engine's own, not a move
+        if (!text.empty())
+            text += L' ';
+        text += MoveText(move);
+    }
+    return text;
+}
+
+std::wstring THeuristicsDialog::MoveText(const TMove& move) const
+{
+    char buffer[kMoveTextSize] = {};
+    MoveToText(move, buffer, m_position.m_aBoard[move.from], m_position.m_aBoard[move.to] != PIECE_EMPTY);
+    return NarrowToWide(buffer);
+}
+
+void THeuristicsDialog::FillSeaSnake()
+{
+    const TSearchContext& x = *m_position.m_pSearchContext;
+    TChessProblem* problem = m_position.m_pProblem;
+    const DWORD m = m_position.m_dwSpecialHeuristics;
+    for (int id : {res::HD_SEA_SNAKE_APPROACH, res::HD_SEA_SNAKE_TURN_BACK, res::HD_SEA_SNAKE_PENDULUM1,
+                   res::HD_SEA_SNAKE_PENDULUM2, res::HD_SEA_SNAKE_AFTER}) {
+        Field(id)->ChangeValue(wxEmptyString);
+        Field(id)->Enable();
+    }
+    Check(res::HD_SEA_SNAKE)->SetValue((m & SH_SEASNAKE) != 0);
+    if (m & SH_SEASNAKE) {
+        Field(res::HD_SEA_SNAKE_APPROACH)->ChangeValue(UpperSquareName(x.m_sqSeaSnakeApproach));
+        Field(res::HD_SEA_SNAKE_TURN_BACK)->ChangeValue(UpperSquareName(x.m_sqSeaSnakeTurnBack));
+        Field(res::HD_SEA_SNAKE_PENDULUM2)->ChangeValue(UpperSquareName(x.m_aSeaSnakePendulumSquares[1]));
+        Field(res::HD_SEA_SNAKE_PENDULUM1)->ChangeValue(LowerSquareName(x.m_aSeaSnakePendulumSquares[0]));
+        return;
+    }
+    DetectSeaSnake(m_position, static_cast<BYTE>(m_firstMoves.size()), m_firstMoves.data());
+    if (problem == nullptr || problem->m_seaSnakeMoves.empty())
+        return;
+    // The engine found a sea snake that applies after some first moves only.
+    std::wstring moves;
+    for (const TMove& move : problem->m_seaSnakeMoves)
+        moves += (moves.empty() ? L"" : L" ") + MoveText(move);
+    Field(res::HD_SEA_SNAKE_AFTER)->ChangeValue(moves);
+    Check(res::HD_SEA_SNAKE)->SetValue(true);
+    Field(res::HD_SEA_SNAKE_APPROACH)->ChangeValue(UpperSquareName(x.m_sqSeaSnakeApproach));
+    Field(res::HD_SEA_SNAKE_TURN_BACK)->ChangeValue(UpperSquareName(x.m_sqSeaSnakeTurnBack));
+    Field(res::HD_SEA_SNAKE_PENDULUM1)->ChangeValue(UpperSquareName(x.m_aSeaSnakePendulumSquares[0]));
+    Field(res::HD_SEA_SNAKE_PENDULUM2)->ChangeValue(UpperSquareName(x.m_aSeaSnakePendulumSquares[1]));
+    Field(res::HD_SEA_SNAKE_APPROACH)->Disable();
+    Field(res::HD_SEA_SNAKE_TURN_BACK)->Disable();
+    if (m & SH_FINDFORCEDMATE) {
+        m_position.m_dwSpecialHeuristics &= ~DWORD{SH_FINDFORCEDMATE};
+        m_position.m_dwHeurParams = m_position.ComputeHeurParams();
+    }
+}
+
 void THeuristicsDialog::FillHeuristicsDialog()
+{
+    static_cast<wxStaticText*>(FindWindow(res::HD_QUICK_MODE_TEXT))->SetLabel(GetQuickModeStatusText(m_position));
+    FillKingGroup();
+    FillBandRelaxation();
+    FillBlackMen();
+    FillKeyFigureAndLines();
+    FillSeaSnake();
+    const DWORD m = m_position.m_dwSpecialHeuristics;
+    Check(res::HD_ZUGZWANG)->SetValue((m & SH_ZUGZWANG) != 0);
+    Field(res::HD_ZUGZWANG_MOVES)->ChangeValue((m & SH_ZUGZWANG) ? ZugzwangMapText() : L"");
+    FillPassOptions();
+}
+
+void THeuristicsDialog::FillKingGroup()
 {
     const DWORD m = m_position.m_dwSpecialHeuristics;
     const TSearchContext& x = *m_position.m_pSearchContext;
-    static_cast<wxStaticText*>(FindWindow(res::HD_QUICK_MODE_TEXT))
-        ->SetLabel(QuickMode ? L"Quick Mode implicit heuristics ON (see Options)"
-                             : L"Safe Mode (Quick Mode heuristics is OFF)");
     const bool edge = (m & SH_KEEPKINGONTHEEDGE) != 0;
     Check(res::HD_DONT_LET_KING_MOVE)->SetValue(edge && x.m_bEdgeStrict);
     Check(res::HD_ALLOW_EXCEPTIONS)->SetValue(edge && x.m_bEdgeStrict && x.m_bEdgeAlmostStrict);
@@ -188,10 +363,27 @@ void THeuristicsDialog::FillHeuristicsDialog()
     Check(res::HD_OUT_OF_EXT_EDGE)->SetValue(extEdge && !x.m_bExtEdgeStrict);
     Check(res::HD_MOVE_UNLESS_ON_EDGE)->SetValue(extEdge && x.m_bExtEdgeStrict);
     Check(res::HD_NEAR_CORNER)->SetValue((m & SH_KEEPKINGNEARCORNER) != 0);
-    Field(res::HD_NEAR_CORNER_DISTANCE)->SetValue(std::to_wstring(std::abs(int(x.m_cNearCornerLimit))));
+    Field(res::HD_NEAR_CORNER_DISTANCE)->ChangeValue(std::to_wstring(std::abs(int(x.m_cNearCornerLimit))));
     (x.m_cNearCornerLimit >= 0 ? Radio(res::HD_NEAR_CORNER_SQUARES) : Radio(res::HD_NEAR_CORNER_MOVES))->SetValue(true);
     Check(res::HD_SURROUNDED)->SetValue((m & SH_ASSERTBLACKKINGSURROUNDED) != 0);
     Check(res::HD_SURROUNDED_STRICT)->SetValue((m & SH_ASSERTBLACKKINGSURROUNDED) && x.m_bSurroundedStrict);
+}
+
+void THeuristicsDialog::FillBandRelaxation()
+{
+    const TSearchContext& x = *m_position.m_pSearchContext;
+    Check(res::HD_BAND_ADVANCED_PAWN)->SetValue(x.m_bExtEdgeA != 0);
+    Field(res::HD_BAND_CAPTURES)->ChangeValue(std::to_wstring(x.m_ucExtEdgeC));
+    Field(res::HD_BAND_DEFER)->ChangeValue(std::to_wstring(x.m_usExtEdgeD));
+    Check(res::HD_BAND_EXT_EDGE_ONLY)->SetValue(x.m_bExtEdgeOnly != 0);
+    Check(res::HD_BAND_SKIP_DEFER)->SetValue(x.m_bExtEdgeSkipDeferCheck != 0);
+    Check(res::HD_BAND_AUTOMATIC)->SetValue(x.m_bDynamicRelaxation != 0);
+}
+
+void THeuristicsDialog::FillBlackMen()
+{
+    const DWORD m = m_position.m_dwSpecialHeuristics;
+    const TSearchContext& x = *m_position.m_pSearchContext;
     const bool lose = (m & SH_DONTLOSEANYFIGURES) != 0;
     Check(res::HD_DONT_LOSE_FIGURES)->SetValue(lose);
     Check(res::HD_INCL_PAWNS)->SetValue(lose && x.m_ucDontLoseAnyFiguresMode == 1);
@@ -199,23 +391,75 @@ void THeuristicsDialog::FillHeuristicsDialog()
     for (const auto& c : kBitChecks)
         Check(c.id)->SetValue((m & c.bit) != 0);
     Check(res::HD_MAIN_DIAGONAL)->SetValue((m & SH_DONTLEAVEMAINDIAGONAL) != 0);
-    Field(res::HD_MAIN_DIAGONAL_SQUARE)->SetValue(LowerSquareName(x.m_sqMainDiagonal));
+    Field(res::HD_MAIN_DIAGONAL_SQUARE)->ChangeValue(LowerSquareName(x.m_sqMainDiagonal));
+
+    Check(res::HD_PROMOTED)->SetValue((m & (SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE)) != 0);
+    Radio(res::HD_PROMOTED_QUEEN)->SetValue((m & SH_DONTLETPROMOTEDQUEENMOVE) != 0);
+    Radio(res::HD_PROMOTED_ANY)->SetValue((m & SH_DONTLETPROMOTEDFIGUREMOVE) != 0);
+    Check(res::HD_PROMOTED_STRICT)->SetValue(x.m_bStrictPromoted != 0);
+
+    const bool unblock = (m & SH_DONTLETFIGUREUNBLOCK) != 0;
+    Check(res::HD_UNBLOCK)->SetValue(unblock);
+    for (int k = 0; k < kMaxUnblockFigures; ++k)
+        Field(res::HD_UNBLOCK_FIRST_SQUARE + k)
+            ->ChangeValue(unblock && k < x.m_nBlockingFigures ? LowerSquareName(x.m_aBlockingFigureSquares[k]) : L"");
+    Check(res::HD_UNBLOCK_DYNAMIC)->SetValue(x.m_bApplyUnblockDynamically != 0);
+
+    std::wstring targets;
+    if (m & SH_SINGLEQUEENMATE)
+        for (BYTE square : x.m_aSingleQueenTargets) {
+            if (square > 63)
+                break;
+            targets += (targets.empty() ? L"" : L", ") + LowerSquareName(square);
+        }
+    static_cast<wxStaticText*>(FindWindow(res::HD_SINGLE_QUEEN_TARGETS))->SetLabel(targets);
+}
+
+void THeuristicsDialog::FillKeyFigureAndLines()
+{
+    const DWORD m = m_position.m_dwSpecialHeuristics;
+    const TSearchContext& x = *m_position.m_pSearchContext;
+    Check(res::HD_KEY_WHITE_FIGURE)->SetValue((m & SH_KEYWHITEFIGURE) != 0);
+    Field(res::HD_KEY_WHITE_FIGURE_SQUARE)->ChangeValue((m & SH_KEYWHITEFIGURE) ? UpperSquareName(x.m_sqKeyFigure) : L"");
+
     const TChessProblem* problem = m_position.m_pProblem;
     Check(res::HD_KEY_LINE)->SetValue((m & SH_KEYLINE) != 0);
+    Field(res::HD_KEY_LINE_FILE)->ChangeValue(wxEmptyString);
     if ((m & SH_KEYLINE) && problem != nullptr && problem->m_byKeyLineFile < 8)
-        Field(res::HD_KEY_LINE_FILE)->SetValue(wxString(wchar_t(L'A' + problem->m_byKeyLineFile)));
+        Field(res::HD_KEY_LINE_FILE)->ChangeValue(wxString(wchar_t(L'A' + problem->m_byKeyLineFile)));
     Check(res::HD_KEY_DIAGONAL)->SetValue((m & SH_KEYDIAGONAL) != 0);
+    Field(res::HD_KEY_DIAGONAL_FIRST)->ChangeValue(wxEmptyString);
+    Field(res::HD_KEY_DIAGONAL_SECOND)->ChangeValue(wxEmptyString);
     if ((m & SH_KEYDIAGONAL) && problem != nullptr) {
         const auto diagonal = static_cast<std::uint16_t>(problem->m_shKeyDiagonal);
-        Field(res::HD_KEY_DIAGONAL_FIRST)->SetValue(LowerSquareName(diagonal & 0xFF));
-        Field(res::HD_KEY_DIAGONAL_SECOND)->SetValue(LowerSquareName(diagonal >> 8));
+        Field(res::HD_KEY_DIAGONAL_FIRST)->ChangeValue(LowerSquareName(diagonal & 0xFF));
+        Field(res::HD_KEY_DIAGONAL_SECOND)->ChangeValue(LowerSquareName(diagonal >> 8));
     }
-    Check(res::HD_FIND_FORCED_MATE)->SetValue((m & SH_FINDFORCEDMATE) != 0);
+}
+
+void THeuristicsDialog::FillPassOptions()
+{
+    const TSearchContext& x = *m_position.m_pSearchContext;
+    Check(res::HD_RELAX)->SetValue(x.m_bRelaxHeuristics != 0);
+    Check(res::HD_FALLBACK)->SetValue(x.m_bHeuristicsFallback != 0);
+    Check(res::HD_PASS2)->SetValue(x.m_bAllowSecondPass != 0);
+    Check(res::HD_FIND_FORCED_MATE)->SetValue((m_position.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) != 0);
+    const int verifyId = x.m_nVerifyHeuristicsSource == 1   ? res::HD_VERIFY_YES
+                         : x.m_nVerifyHeuristicsSource == 0 ? res::HD_VERIFY_NO
+                         : x.m_bFFMPreliminary              ? res::HD_VERIFY_PARTIAL_EDGE
+                                                            : res::HD_VERIFY_PARTIAL;
+    Radio(verifyId)->SetValue(true);
     Radio(res::HD_FFM_CHECK)->SetValue(x.m_nFFMLevel == kFfmDefaultLevel);
     for (const auto& l : kFfmLevels)
         if (x.m_nFFMLevel == l.level)
             Radio(l.id)->SetValue(true);
-    Field(res::HD_FFM_RELAXATIONS)->SetValue(std::to_wstring(x.m_nFFMRelaxCount));
+    Check(res::HD_FFM_ADD_CAPTURES)->SetValue(x.m_bFFMAddCaptures != 0);
+    Field(res::HD_FFM_RELAXATIONS)->ChangeValue(std::to_wstring(x.m_nFFMRelaxCount));
+}
+
+bool THeuristicsDialog::Fail(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian)
+{
+    return Fail(SelectTextByLanguage(polish, english, ukrainian));
 }
 
 bool THeuristicsDialog::Fail(const wchar_t* message)
@@ -236,20 +480,34 @@ bool THeuristicsDialog::ApplyKingGroup()
     const bool moveUnless = Check(res::HD_MOVE_UNLESS_ON_EDGE)->GetValue();
     const bool nearCorner = Check(res::HD_NEAR_CORNER)->GetValue();
     if (outOfExt && moveUnless)
-        Fail(L"Conflict of heuristics: select only one of 'Don't let black king out of (sub)band' and '(Don't let "
+        Fail(L"Konflikt heurystyk: wybierz tylko jedną z 'Don't let black king out of (sub)band' i '(Don't let "
+             L"black king) move unless on band'",
+             L"Conflict of heuristics: select only one of 'Don't let black king out of (sub)band' and '(Don't let "
+             L"black king) move unless on band'",
+             L"Конфлікт евристик: виберіть лише одну з 'Don't let black king out of (sub)band' та '(Don't let "
              L"black king) move unless on band'"); // a warning: the choice still goes through
     if (kingMove && onEdge)
-        return Fail(L"Conflict of heuristics (\"Don't let black king move\" and \"Don't let black king out of band "
+        return Fail(L"Konflikt heurystyk (\"Don't let black king move\" i \"Don't let black king out of band "
+                    L"and/or subband\") ",
+                    L"Conflict of heuristics (\"Don't let black king move\" and \"Don't let black king out of band "
+                    L"and/or subband\") ",
+                    L"Конфлікт евристик (\"Don't let black king move\" та \"Don't let black king out of band "
                     L"and/or subband\") ");
     if (!kingMove && allowExc)
-        return Fail(L"Heuristics 'Don't let black king move' is off, while 'allow exc' is on.\nIt requires correction.");
+        return Fail(L"Heurystyka 'Don't let black king move' jest wyłączona, a 'allow exc' włączona.\nWymaga to "
+                    L"poprawienia.",
+                    L"Heuristics 'Don't let black king move' is off, while 'allow exc' is on.\nIt requires correction.",
+                    L"Евристика 'Don't let black king move' вимкнена, а 'allow exc' увімкнена.\nЦе потребує "
+                    L"виправлення.");
     x.m_bEdgeInclCorner = Check(res::HD_INCL_CORNER)->GetValue() ? 1 : 0;
     SetBit(mask, SH_KEEPKINGNEARCORNER, nearCorner);
     if (nearCorner) {
         const bool squares = Radio(res::HD_NEAR_CORNER_SQUARES)->GetValue();
         const long distance = ReadNumberField(Field(res::HD_NEAR_CORNER_DISTANCE));
         if (distance == 0 || distance > (squares ? 5 : 2))
-            return Fail(L"Invalid maximum distance from corner in the parameter of heuristics 'Keep king near corner'");
+            return Fail(L"Niepoprawna maksymalna odległość od narożnika w parametrze heurystyki 'Keep king near corner'",
+                        L"Invalid maximum distance from corner in the parameter of heuristics 'Keep king near corner'",
+                        L"Неправильна максимальна відстань від кута в параметрі евристики 'Keep king near corner'");
         x.m_cNearCornerLimit = static_cast<signed char>(squares ? distance : -distance);
     }
     SetBit(mask, SH_KEEPKINGONTHEEDGE, kingMove || onEdge);
@@ -262,9 +520,43 @@ bool THeuristicsDialog::ApplyKingGroup()
     return true;
 }
 
+bool THeuristicsDialog::ApplyBandRelaxation()
+{
+    TSearchContext& x = *m_position.m_pSearchContext;
+    x.m_bExtEdgeOnly = Check(res::HD_BAND_EXT_EDGE_ONLY)->GetValue() ? 1 : 0;
+    x.m_bExtEdgeSkipDeferCheck = Check(res::HD_BAND_SKIP_DEFER)->GetValue() ? 1 : 0;
+    x.m_bDynamicRelaxation = Check(res::HD_BAND_AUTOMATIC)->GetValue() ? 1 : 0;
+    x.m_bExtEdgeA = Check(res::HD_BAND_ADVANCED_PAWN)->GetValue() ? 1 : 0;
+    // A count that reads 0 is only a count when it was written as "0".
+    auto readCount = [&](int id) {
+        const std::wstring text = TrimBlanks(Field(id)->GetValue().Left(7));
+        return std::make_pair(std::wcstol(text.c_str(), nullptr, 10), text == L"0");
+    };
+    const auto [captures, capturesZero] = readCount(res::HD_BAND_CAPTURES);
+    x.m_ucExtEdgeC = static_cast<BYTE>(captures);
+    if (x.m_ucExtEdgeC == 0 && !capturesZero)
+        return Fail(L"Niepoprawna liczba figur do zbicia dla rozluźnienia heurystyk pasa",
+                    L"Invalid number of figures to capture for relaxation of band heuristics",
+                    L"Неправильна кількість фігур для взяття для послаблення евристик смуги");
+    const auto [defer, deferZero] = readCount(res::HD_BAND_DEFER);
+    x.m_usExtEdgeD = static_cast<WORD>(defer);
+    if (x.m_usExtEdgeD == 0 && !deferZero)
+        return Fail(L"Niepoprawna liczba ruchów odroczenia", L"Invalid number of moves to defer",
+                    L"Неправильна кількість ходів відкладення");
+    if (x.m_usExtEdgeD != 0 && x.m_ucExtEdgeC == 0 && x.m_bExtEdgeA == 0) {
+        ShowMessageBoxByLanguage(this, L"Defer check is meaningful only when 'on advanced pawn' or 'on figure captured' "
+                                       L"selected.",
+                                 TCaption::Information, wxOK | wxICON_INFORMATION);
+        return false;
+    }
+    return true;
+}
+
 bool THeuristicsDialog::ApplyMaterialGroup()
 {
     TSearchContext& x = *m_position.m_pSearchContext;
+    for (const auto& c : kBitChecks)
+        SetBit(m_position.m_dwSpecialHeuristics, c.bit, Check(c.id)->GetValue());
     const bool pawns = Check(res::HD_INCL_PAWNS)->GetValue();
     const bool promotable = Check(res::HD_INCL_PROMOTABLE_PAWNS)->GetValue();
     if (pawns && promotable)
@@ -273,9 +565,219 @@ bool THeuristicsDialog::ApplyMaterialGroup()
     const bool any = pawns || promotable || Check(res::HD_DONT_LOSE_FIGURES)->GetValue();
     SetBit(m_position.m_dwSpecialHeuristics, SH_DONTLOSEANYFIGURES, any);
     x.m_ucDontLoseAnyFiguresMode = any ? (pawns ? 1 : promotable ? 2 : 0) : 0;
-    for (const auto& c : kBitChecks)
-        SetBit(m_position.m_dwSpecialHeuristics, c.bit, Check(c.id)->GetValue());
     return true;
+}
+
+bool THeuristicsDialog::ApplyPromoted()
+{
+    DWORD& mask = m_position.m_dwSpecialHeuristics;
+    m_position.m_pSearchContext->m_bStrictPromoted = Check(res::HD_PROMOTED_STRICT)->GetValue() ? 1 : 0;
+    const bool promoted = Check(res::HD_PROMOTED)->GetValue();
+    SetBit(mask, SH_DONTLETPROMOTEDFIGUREMOVE, promoted && Radio(res::HD_PROMOTED_ANY)->GetValue());
+    SetBit(mask, SH_DONTLETPROMOTEDQUEENMOVE, promoted && Radio(res::HD_PROMOTED_QUEEN)->GetValue());
+    return true;
+}
+
+bool THeuristicsDialog::ApplyUnblockFigures()
+{
+    TSearchContext& x = *m_position.m_pSearchContext;
+    x.m_bApplyUnblockDynamically = Check(res::HD_UNBLOCK_DYNAMIC)->GetValue() ? 1 : 0;
+    if (!Check(res::HD_UNBLOCK)->GetValue()) {
+        m_position.m_dwSpecialHeuristics &= ~DWORD{SH_DONTLETFIGUREUNBLOCK};
+        return true;
+    }
+    m_position.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
+    x.m_nBlockingFigures = 0;
+    std::memset(x.m_aBlockingFigureSquares, NO_SQUARE, sizeof x.m_aBlockingFigureSquares);
+    std::memset(x.m_aBlockingFigureRootSquares, NO_SQUARE, sizeof x.m_aBlockingFigureRootSquares);
+    std::memset(m_position.m_aBlockingFigureSquares, NO_SQUARE, sizeof m_position.m_aBlockingFigureSquares);
+    int count = 0;
+    for (int k = 1; k <= kMaxUnblockFigures; ++k) {
+        const std::wstring name = L"Figure not let unblock #" + std::to_wstring(k);
+        const BYTE square = ReadSquareField(res::HD_UNBLOCK_FIRST_SQUARE + k - 1, name.c_str(), k > 1);
+        if (square == kBadSquareField)
+            return false;
+        if (square == kEmptySquareField)
+            continue;
+        if (!IsBlackPiece(m_position.m_aBoard[square]))
+            return Fail((std::wstring(SelectTextByLanguage(L"Niepoprawne pole:", L"Improper field:", L"Неправильне поле:")) + L" " +
+                         name)
+                            .c_str());
+        x.m_aBlockingFigureSquares[count] = square;
+        x.m_aBlockingFigureRootSquares[count] = square;
+        m_position.m_aBlockingFigureSquares[count] = square;
+        ++count;
+    }
+    x.m_nBlockingFigures = static_cast<BYTE>(count);
+    const TChessboard* root = m_position.IsRoot() || x.m_pRootBoard == nullptr ? &m_position : x.m_pRootBoard;
+    x.m_bUnblockPawnsAllowed = std::any_of(x.m_aBlockingFigureSquares, x.m_aBlockingFigureSquares + count,
+                                           [&](BYTE square) { return root->m_aBoard[square] == BLACK_PAWN; })
+                                   ? 1
+                                   : 0;
+    if (m_position.HasSafeWhiteKingRouteAgainstHeavyPieces(true) || m_position.SearchSafeWhiteKingRoute(4))
+        SetMark(m_position, kMarkKeyField);
+    x.m_bUnblockListAtRoot = 1;
+    return true;
+}
+
+namespace {
+
+// The black man that a white line piece on `figure` pins against the black king: the first
+// black knight on the line through the king, or bishop on a file or rank, or rook on a
+// diagonal; NO_SQUARE when the figure is not on a line with the king or none is met.
+BYTE FindPinnedByKeyFigure(const TChessboard& position, int figure)
+{
+    const int king = position.BlackKingSquare();
+    if (king < 0 || king == figure)
+        return NO_SQUARE;
+    const int df = SquareFile(king) - SquareFile(figure);
+    const int dr = SquareRank(king) - SquareRank(figure);
+    const bool straight = df == 0 || dr == 0;
+    if (!straight && std::abs(df) != std::abs(dr))
+        return NO_SQUARE;
+    const int stepFile = (df > 0) - (df < 0);
+    const int stepRank = (dr > 0) - (dr < 0);
+    for (int file = SquareFile(figure) + stepFile, rank = SquareRank(figure) + stepRank;
+         file >= 0 && file < 8 && rank >= 0 && rank < 8; file += stepFile, rank += stepRank) {
+        const BYTE piece = position.m_aBoard[MakeSquare(file, rank)];
+        if (piece == BLACK_KNIGHT || (straight && piece == BLACK_BISHOP) || (!straight && piece == BLACK_ROOK))
+            return static_cast<BYTE>(MakeSquare(file, rank));
+    }
+    return NO_SQUARE;
+}
+
+} // namespace
+
+bool THeuristicsDialog::ApplyKeyWhiteFigure()
+{
+    TSearchContext& x = *m_position.m_pSearchContext;
+    if (!Check(res::HD_KEY_WHITE_FIGURE)->GetValue()) {
+        m_position.m_dwSpecialHeuristics &= ~DWORD{SH_KEYWHITEFIGURE};
+        return true;
+    }
+    x.m_sqKeyFigure = NO_SQUARE;
+    const BYTE square = ReadSquareField(res::HD_KEY_WHITE_FIGURE_SQUARE, L"Key white figure", false);
+    if (square == kBadSquareField)
+        return false;
+    const BYTE piece = m_position.m_aBoard[square];
+    if (!IsWhitePiece(piece) || (PieceType(piece) != TYPE_BISHOP && PieceType(piece) != TYPE_ROOK &&
+                                 PieceType(piece) != TYPE_QUEEN))
+        return Fail(L"Niepoprawna kluczowa biała figura", L"Invalid key white figure", L"Неправильна ключова біла фігура");
+    const BYTE pinned = FindPinnedByKeyFigure(m_position, square);
+    if (pinned == NO_SQUARE)
+        return Fail(L"Niepoprawna kluczowa biała figura (nie znaleziono związanej bierki)",
+                    L"Invalid key white figure (pinned piece not found)",
+                    L"Неправильна ключова біла фігура (зв'язану фігуру не знайдено)");
+    m_position.m_dwSpecialHeuristics |= SH_KEYWHITEFIGURE;
+    x.m_sqKeyFigure = square;
+    x.m_sqKeyFigurePinnedSquare = pinned;
+    x.m_bKeyFigureIsRook = piece == WHITE_ROOK ? 1 : 0;
+    return true;
+}
+
+WORD THeuristicsDialog::ReadSeaSnakeAfterMoves(std::vector<TMove>& moves)
+{
+    const std::string text = WideToNarrow(TrimBlanks(Field(res::HD_SEA_SNAKE_AFTER)->GetValue().Left(1023)));
+    if (text.empty())
+        return kNoMovesGiven;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        TMove move{};
+        try {
+            m_position.ParseMoveDescription(move, word.c_str());
+        } catch (const ChessException&) {
+            move = TMove{};
+        }
+        if (move.from == move.to || !m_position.IsLegalMove(move)) {
+            Fail(L"Niepoprawny ruch: \nSea snake: Only after\"", L"Invalid move: \nSea snake: Only after\"",
+                 L"Неправильний хід: \nSea snake: Only after\"");
+            return kBadMoveGiven;
+        }
+        moves.push_back(move);
+    }
+    return static_cast<WORD>(moves.size());
+}
+
+bool THeuristicsDialog::ApplySeaSnake()
+{
+    TSearchContext& x = *m_position.m_pSearchContext;
+    TChessProblem* problem = m_position.m_pProblem;
+    const bool seaSnake = Check(res::HD_SEA_SNAKE)->GetValue();
+    // A sea snake that applies after some first moves only keeps the bit as the engine set it.
+    if (problem == nullptr || problem->m_seaSnakeMoves.empty())
+        SetBit(m_position.m_dwSpecialHeuristics, SH_SEASNAKE, seaSnake);
+    x.m_bSeaSnakeRequested = seaSnake ? 1 : 0;
+    if (!seaSnake)
+        return true;
+    x.m_sqSeaSnakeApproach = ReadSquareField(res::HD_SEA_SNAKE_APPROACH, L"Sea snake - approach field", false);
+    x.m_sqSeaSnakeTurnBack = ReadSquareField(res::HD_SEA_SNAKE_TURN_BACK, L"Sea snake - turn back field", true);
+    x.m_aSeaSnakePendulumSquares[0] =
+        ReadSquareField(res::HD_SEA_SNAKE_PENDULUM1, L"Sea snake - pendulum field 1 (approachable)", false);
+    x.m_aSeaSnakePendulumSquares[1] = ReadSquareField(res::HD_SEA_SNAKE_PENDULUM2, L"Sea snake - pendulum field 2", false);
+    std::vector<TMove> moves;
+    const WORD read = ReadSeaSnakeAfterMoves(moves);
+    if (x.m_sqSeaSnakeApproach >= kBadSquareField || x.m_sqSeaSnakeTurnBack == kBadSquareField ||
+        x.m_aSeaSnakePendulumSquares[0] == kBadSquareField || x.m_aSeaSnakePendulumSquares[1] == kBadSquareField ||
+        read == kBadMoveGiven)
+        return false;
+    if (problem != nullptr) {
+        problem->m_seaSnakeMoves.clear();
+        problem->m_seaSnakeMoves.insert(moves.begin(), moves.end());
+    }
+    if (moves.empty() && (m_position.m_dwSpecialHeuristics & SH_SEASNAKE))
+        x.m_bSeaSnakeFromRoot = 1;
+    if (Check(res::HD_FIND_FORCED_MATE)->GetValue())
+        return Fail(L"FindForcedMate nie może być użyte razem z SeaSnake.",
+                    L"FindForcedMate cannot be used together with SeaSnake.",
+                    L"FindForcedMate не можна використовувати разом із SeaSnake.");
+    return true;
+}
+
+bool THeuristicsDialog::ApplyZugzwang()
+{
+    TChessProblem* problem = m_position.m_pProblem;
+    if (!Check(res::HD_ZUGZWANG)->GetValue()) {
+        m_position.m_dwSpecialHeuristics &= ~DWORD{SH_ZUGZWANG};
+        return true;
+    }
+    m_position.m_dwSpecialHeuristics |= SH_ZUGZWANG;
+    if (problem == nullptr)
+        return true;
+    const std::wstring shown = ZugzwangMapText();
+    const std::wstring text = Field(res::HD_ZUGZWANG_MOVES)->GetValue().Left(1023).ToStdWstring();
+    if (!shown.empty() && text == shown)
+        return true; // unchanged: the positions stored with the moves stay
+    problem->m_positionMap->clear();
+    std::istringstream words(WideToNarrow(text));
+    for (std::string word; words >> word;) {
+        TMove move{};
+        try {
+            m_position.ParseMoveDescription(move, word.c_str());
+        } catch (const ChessException&) {
+            problem->m_positionMap->clear();
+            return Fail(L"Niepoprawny ruch dla SH_ZUGZWANG", L"Invalid move for SH_ZUGZWANG",
+                        L"Неправильний хід для SH_ZUGZWANG");
+        }
+        TChessboard* child = PrepareChildSlot(m_position);
+        TMove played = move;
+        child->MakeWhiteMoveUnpruned(played);
+        TChessProblem::TPositionMapEntry entry;
+        std::memcpy(entry.position.data(), static_cast<const void*>(child), sizeof(TChessboard));
+        TSquareList24 targets;
+        PrepareZugzwangEntry(*child, targets);
+        static_assert(sizeof targets == std::tuple_size_v<decltype(entry.evaluation)>);
+        std::memcpy(entry.evaluation.data(), &targets, sizeof targets);
+        (*problem->m_positionMap)[move] = entry;
+    }
+    return true;
+}
+
+void THeuristicsDialog::ApplyPassOptions()
+{
+    TSearchContext& x = *m_position.m_pSearchContext;
+    x.m_bRelaxHeuristics = Check(res::HD_RELAX)->GetValue() ? 1 : 0;
+    x.m_bHeuristicsFallback = Check(res::HD_FALLBACK)->GetValue() ? 1 : 0;
+    x.m_bAllowSecondPass = Check(res::HD_PASS2)->GetValue() ? 1 : 0;
 }
 
 bool THeuristicsDialog::ApplyFindForcedMate()
@@ -283,25 +785,50 @@ bool THeuristicsDialog::ApplyFindForcedMate()
     TSearchContext& x = *m_position.m_pSearchContext;
     const bool ffm = Check(res::HD_FIND_FORCED_MATE)->GetValue();
     SetBit(m_position.m_dwSpecialHeuristics, SH_FINDFORCEDMATE, ffm);
-    if (!ffm)
-        return true;
-    BYTE level = kFfmDefaultLevel;
-    for (const auto& l : kFfmLevels)
-        if (Radio(l.id)->GetValue()) {
-            level = l.level;
-            break;
+    if (ffm) {
+        BYTE level = kFfmDefaultLevel;
+        for (const auto& l : kFfmLevels)
+            if (Radio(l.id)->GetValue()) {
+                level = l.level;
+                break;
+            }
+        x.m_nFFMLevel = level;
+        const std::wstring relaxations = Field(res::HD_FFM_RELAXATIONS)->GetValue().ToStdWstring();
+        if (!IsDigitsOnly(relaxations) || relaxations.size() > 3)
+            return Fail(L"Niepoprawna wartość w polu z liczbą rozluźnień heurystyk dla FFM (FindForcedMate)",
+                        L"Invalid value in field with number of heuristics relaxations for FFM (FindForcedMate)",
+                        L"Неправильне значення в полі з кількістю послаблень евристик для FFM (FindForcedMate)");
+        const int n = std::stoi(relaxations);
+        if (n + level > kMaxFfmLevel) {
+            const std::wstring message =
+                SelectTextByLanguage(L"Liczba rozluźnień heurystyk dla FFM jest zbyt duża (max = ",
+                                     L"Number of heuristics relaxations for FFM is too large (max = ",
+                                     L"Кількість послаблень евристик для FFM завелика (max = ") +
+                std::to_wstring(kMaxFfmLevel - level) + L" => #5)";
+            return Fail(message.c_str());
         }
-    x.m_nFFMLevel = level;
-    const std::wstring relaxations = Field(res::HD_FFM_RELAXATIONS)->GetValue().ToStdWstring();
-    if (!IsDigitsOnly(relaxations) || relaxations.size() > 3)
-        return Fail(L"Invalid value in field with number of heuristics relaxations for FFM (FindForcedMate)");
-    const int n = std::stoi(relaxations);
-    if (n + level > kMaxFfmLevel) {
-        const std::wstring message = L"Number of heuristics relaxations for FFM is too large (max = " +
-                                     std::to_wstring(kMaxFfmLevel - level) + L" => #5)";
-        return Fail(message.c_str());
+        x.m_nFFMFirstLevel = level;
+        x.m_nFFMRelaxCount = static_cast<BYTE>(n);
+        if (n != 0 && x.m_bRelaxHeuristics == 0)
+            Fail((SelectTextByLanguage(L"Uwaga: rozluźnianie heurystyk jest wyłączone, więc ustawienie dla FFM (",
+                                       L"Note: relaxation of heuristics is off, so setting for FFM (",
+                                       L"Увага: послаблення евристик вимкнено, тож налаштування для FFM (") +
+                  std::to_wstring(n) +
+                  SelectTextByLanguage(L" raz(y)) zostanie zignorowane", L" time(s)) will be ignored",
+                                       L" раз(и)) буде проігноровано"))
+                     .c_str()); // a note: the choice still goes through
     }
-    x.m_nFFMRelaxCount = static_cast<BYTE>(n);
+    x.m_bFFMAddCaptures = Check(res::HD_FFM_ADD_CAPTURES)->GetValue() ? 1 : 0;
+    x.m_bFFMPreliminary = 0;
+    if (Radio(res::HD_VERIFY_YES)->GetValue()) {
+        x.m_nVerifyHeuristicsSource = 1;
+        x.m_bVerifyHeuristics2 = 0;
+    } else if (Radio(res::HD_VERIFY_NO)->GetValue()) {
+        x.m_nVerifyHeuristicsSource = 0;
+    } else {
+        x.m_nVerifyHeuristicsSource = -1;
+        x.m_bFFMPreliminary = Radio(res::HD_VERIFY_PARTIAL_EDGE)->GetValue() ? 1 : 0;
+    }
     return true;
 }
 
@@ -318,7 +845,9 @@ BYTE THeuristicsDialog::ReadSquareField(int id, const wchar_t* name, bool bEmpty
     }
     if (text.empty() && bEmptyAllowed)
         return kEmptySquareField;
-    Fail((std::wstring(L"Invalid piece (") + name + L")").c_str());
+    Fail((std::wstring(SelectTextByLanguage(L"Niepoprawna bierka (", L"Invalid piece (", L"Неправильна фігура (")) + name +
+          L")")
+             .c_str());
     return kBadSquareField;
 }
 
@@ -329,7 +858,9 @@ bool THeuristicsDialog::ApplyMainDiagonal()
     if (square == kBadSquareField)
         return false;
     if (square != kEmptySquareField && (!IsBlackPiece(m_position.m_aBoard[square]) || !OnLongDiagonal(square)))
-        return Fail(L"Improper field (Black figure not let leave main diagonal)");
+        return Fail(L"Niepoprawne pole (Black figure not let leave main diagonal)",
+                    L"Improper field (Black figure not let leave main diagonal)",
+                    L"Неправильне поле (Black figure not let leave main diagonal)");
     m_position.m_pSearchContext->m_sqMainDiagonal = square;
     return true;
 }
@@ -345,7 +876,7 @@ bool THeuristicsDialog::ApplyKeyLines()
         const std::wstring text = TrimBlanks(Field(res::HD_KEY_LINE_FILE)->GetValue());
         const wint_t letter = text.size() == 1 ? std::towupper(static_cast<wint_t>(text[0])) : 0;
         if (letter < L'A' || letter > L'H')
-            return Fail(L"Invalid field Key line");
+            return Fail(L"Niepoprawne pole Key line", L"Invalid field Key line", L"Неправильне поле Key line");
         problem->m_byKeyLineFile = static_cast<BYTE>(letter - L'A');
     }
     const bool keyDiagonal = Check(res::HD_KEY_DIAGONAL)->GetValue();
@@ -359,7 +890,8 @@ bool THeuristicsDialog::ApplyKeyLines()
         if (second == kBadSquareField)
             return false;
         if (std::abs(SquareFile(first) - SquareFile(second)) != std::abs(SquareRank(first) - SquareRank(second)))
-            return Fail(L"Invalid field Key diagonal");
+            return Fail(L"Niepoprawne pole Key diagonal", L"Invalid field Key diagonal",
+                        L"Неправильне поле Key diagonal");
         problem->m_shKeyDiagonal = static_cast<std::int16_t>(first | (second << 8));
     }
     return true;
@@ -367,11 +899,68 @@ bool THeuristicsDialog::ApplyKeyLines()
 
 bool THeuristicsDialog::ApplyHeuristicsDialog()
 {
-    if (!ApplyKingGroup() || !ApplyMaterialGroup() || !ApplyMainDiagonal() || !ApplyKeyLines() ||
-        !ApplyFindForcedMate())
+    // The groups in the order the user is told about them; each writes as it goes.
+    if (!ApplyKingGroup() || !ApplyBandRelaxation() || !ApplyMaterialGroup() || !ApplyMainDiagonal() ||
+        !ApplyPromoted() || !ApplyUnblockFigures() || !ApplyKeyWhiteFigure() || !ApplyKeyLines() || !ApplySeaSnake() ||
+        !ApplyZugzwang())
+        return false;
+    ApplyPassOptions();
+    if (!ApplyFindForcedMate())
         return false;
     m_position.m_dwHeurParams = m_position.ComputeHeurParams();
     return true;
+}
+
+std::wstring THeuristicsDialog::ShowHeuristicPasses()
+{
+    if (!ApplyHeuristicsDialog())
+        return {};
+    TChessboard& p = m_position;
+    TSearchContext& x = *p.m_pSearchContext;
+    if (p.m_dwSpecialHeuristics == 0) {
+        Fail(L"No heuristics selected.");
+        return {};
+    }
+    if (x.m_bFFMPreliminary && (p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE)) {
+        // The preliminary pass runs with the edge heuristics in place of the king-move ones.
+        x.m_nSavedMaskFFM = p.m_dwSpecialHeuristics;
+        p.m_dwSpecialHeuristics = (p.m_dwSpecialHeuristics & ~DWORD{SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED}) |
+                                  SH_KEEPKINGWITHINEXTEDGE;
+        p.m_dwHeurParams = p.ComputeHeurParams();
+    }
+    auto heuristics = [&] { return NarrowToWide(SpecialHeuristics2String(p)); };
+    std::wstring text = L"Pass 1: " + heuristics();
+    wchar_t letter = L'a';
+    if (!(p.m_dwSpecialHeuristics & SH_SEASNAKE)) {
+        DetectSeaSnake(p, static_cast<BYTE>(m_firstMoves.size()), m_firstMoves.data());
+        if (p.m_pProblem != nullptr && !p.m_pProblem->m_seaSnakeMoves.empty()) {
+            std::wstring after;
+            if (p.m_pProblem->m_seaSnakeMoves.size() >= 64)
+                after = L"some moves";
+            else
+                for (const TMove& move : p.m_pProblem->m_seaSnakeMoves)
+                    after += (after.empty() ? L"" : L" ") + MoveText(move);
+            const std::wstring h = heuristics();
+            text = L"Pass 1: " + h + L", SH_SEASNAKE(after " + after + L" only)\n\nPass 1b: " + h;
+            letter = L'b';
+        }
+    }
+    if (p.m_pProblem != nullptr)
+        p.m_pProblem->m_nSolveStartTick = p.m_pProblem->m_nPassStartTick = platform::GetTickCount64();
+    const BYTE savedStep = x.m_nRelaxationStep;
+    bool timeDependent = false;
+    for (DWORD step; (step = TryRelaxSpecialHeuristics(p)) != 0;) {
+        ++letter;
+        const bool marked = (step & 0x80) != 0;
+        timeDependent |= marked;
+        text += L"\n\nPass 1" + std::wstring(1, letter) + (marked ? L"*" : L"") + L": " + heuristics();
+    }
+    x.m_nRelaxationStep = savedStep;
+    if (timeDependent)
+        text += L"\n\n* time-dependent relaxation (non-deterministic) - possible, but actually occurs only if all "
+                L"previous passes are completed in a short time";
+    ShowMessageBoxByLanguage(this, text, TCaption::Information, wxOK | wxICON_INFORMATION);
+    return text;
 }
 
 void THeuristicsDialog::Finish(int result)
@@ -392,6 +981,23 @@ void THeuristicsDialog::OnOk(wxCommandEvent&)
 
 void THeuristicsDialog::OnCancel(wxCommandEvent&) { Finish(kHeuristicsCancelled); }
 
+namespace {
+
+// The option text as the collection reads it back. The unblocked figures are read as a plain
+// set of squares there, so the "EFF" mark that the heuristics text shows in front of them
+// would make the entry unreadable: the squares go alone.
+std::string CollectionOptionText(DWORD bit, const THeuristicParameters& params)
+{
+    if (bit != SH_DONTLETFIGUREUNBLOCK)
+        return HeuristicParams2String(bit, params);
+    std::string squares;
+    for (int i = 0; i < params.unblockCount && i < kMaxUnblockFigures; ++i)
+        squares += (squares.empty() ? "" : ",") + Field2String(params.unblockSquares[static_cast<std::size_t>(i)]);
+    return squares;
+}
+
+} // namespace
+
 void WriteHeuristicOptionsBack(TChessProblem& problem, const TChessboard& position, DWORD maskAtOpen)
 {
     const THeuristicParameters params = ReadHeuristicParameters(position);
@@ -402,15 +1008,16 @@ void WriteHeuristicOptionsBack(TChessProblem& problem, const TChessboard& positi
             continue;
         const auto key = static_cast<std::int32_t>(bit);
         if (position.m_dwSpecialHeuristics & bit)
-            problem.m_heuristicOptions[key] = HeuristicParams2String(bit, params);
+            problem.m_heuristicOptions[key] = CollectionOptionText(bit, params);
         else if ((maskAtOpen & bit) != 0 || problem.m_heuristicOptions.count(key) != 0)
             problem.m_heuristicOptions[key] = "OFF";
     }
 }
 
-int ShowHeuristicsDialog(wxWindow* owner, TChessboard& position)
+int ShowHeuristicsDialog(wxWindow* owner, TChessboard& position, const TMove* firstMoves, BYTE count)
 {
     THeuristicsDialog dialog(owner, position);
+    dialog.SetFirstMoves(firstMoves, count);
     const int result = dialog.ShowModal();
     if (result == kHeuristicsAccepted && position.m_pProblem != nullptr)
         WriteHeuristicOptionsBack(*position.m_pProblem, position, dialog.MaskAtOpen());

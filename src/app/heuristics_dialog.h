@@ -3,6 +3,9 @@
 // collection entry.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <wx/dialog.h>
 
 #include "board/chessboard.h"
@@ -19,6 +22,10 @@ inline constexpr int kHeuristicsCancelled = 2;
 inline constexpr BYTE kEmptySquareField = 255;
 inline constexpr BYTE kBadSquareField = 254;
 
+// Answers of the sea-snake move reader besides a count of moves.
+inline constexpr WORD kNoMovesGiven = 0xFFFF;
+inline constexpr WORD kBadMoveGiven = 0xFFFE;
+
 class THeuristicsDialog : public wxDialog {
 public:
     // The position must have a search context for as long as the dialog lives.
@@ -34,6 +41,17 @@ public:
     // A square field: 0..63, kEmptySquareField for an empty field when allowed, and
     // kBadSquareField after the message "Invalid piece (name)". "e4", "E4" and "Ne4" all read e4.
     BYTE ReadSquareField(int id, const wchar_t* name, bool bEmptyAllowed);
+    // The moves after which the sea snake applies: their count, kNoMovesGiven for an empty
+    // field, kBadMoveGiven after the message for a word that is not a legal move here.
+    WORD ReadSeaSnakeAfterMoves(std::vector<TMove>& moves);
+
+    // "Show": takes the controls over as OK does and lists the passes the engine would run,
+    // in the order of relaxation. Answers the text shown (empty when the check failed or no
+    // heuristic is chosen). The dialog stays open.
+    std::wstring ShowHeuristicPasses();
+
+    // White's first moves as the engine handed them over, for the sea-snake detection.
+    void SetFirstMoves(const TMove* moves, BYTE count);
 
     wxCheckBox* Check(int id) const;
     wxRadioButton* Radio(int id) const;
@@ -42,19 +60,42 @@ public:
 
 private:
     void BuildControls();
+    void AttachTooltips();
     void OnOk(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
     void Finish(int result);
+    // Shows the message (under the information caption) and answers false.
     bool Fail(const wchar_t* message);
+    bool Fail(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian);
     bool ApplyKingGroup();
     bool ApplyMaterialGroup();
     bool ApplyFindForcedMate();
     bool ApplyMainDiagonal();
     bool ApplyKeyLines();
+    bool ApplyBandRelaxation();
+    bool ApplyPromoted();
+    bool ApplyUnblockFigures();
+    bool ApplyKeyWhiteFigure();
+    bool ApplySeaSnake();
+    bool ApplyZugzwang();
+    void ApplyPassOptions();
+    std::wstring ZugzwangMapText() const;
+    // A move of the position in long notation, with the capture mark.
+    std::wstring MoveText(const TMove& move) const;
+    void FillKingGroup();
+    void FillBandRelaxation();
+    void FillBlackMen();
+    void FillKeyFigureAndLines();
+    void FillSeaSnake();
+    void FillPassOptions();
 
     TChessboard& m_position;
     DWORD m_maskAtOpen = 0;
+    std::vector<TMove> m_firstMoves;
 };
+
+// The quick-mode line of the dialog for the position's problem and the settings.
+std::wstring GetQuickModeStatusText(const TChessboard& position);
 
 // Every SH_ bit that the dialog shows and takes over.
 DWORD HeuristicsDialogControlledBits();
@@ -66,5 +107,6 @@ DWORD HeuristicsDialogControlledBits();
 void WriteHeuristicOptionsBack(TChessProblem& problem, const TChessboard& position, DWORD maskAtOpen);
 
 // Shows the dialog modally over the owner; on OK the choice is in the position and in the
-// problem's collection entry. Answers kHeuristicsAccepted or kHeuristicsCancelled.
-int ShowHeuristicsDialog(wxWindow* owner, TChessboard& position);
+// problem's collection entry. White's first moves, when given, serve the sea-snake detection.
+// Answers kHeuristicsAccepted or kHeuristicsCancelled.
+int ShowHeuristicsDialog(wxWindow* owner, TChessboard& position, const TMove* firstMoves = nullptr, BYTE count = 0);

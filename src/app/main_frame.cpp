@@ -12,6 +12,9 @@
 #include <wx/utils.h>
 
 #include "app/app.h"
+#include "app/board_gestures.h"
+#include "app/inline_editors.h"
+#include "app/stored_variants.h"
 #include "app/collection_commands.h"
 #include "app/command_table.h"
 #include "app/navigation.h"
@@ -131,6 +134,7 @@ MainFrame::MainFrame(std::wstring collectionPath)
     hooks.isBoardFlipped = [] { return BoardFlipped; };
     hooks.mainWindow = [this]() -> wxWindow* { return this; };
     hooks.reapplyProgressPanelSize = [this] { ResizeForProgressPanel(false); };
+    hooks.displayMainVariant = [] { DisplayMainVariant(false, true, false, true); };
     hooks.clearLichessAnswers = [] { ClearLichessAnswers(); };
     hooks.loadLichessAnswers = [](const TChessboard& start) { LoadLichessAnswersFile(start, true); };
     // The window never waits for another request to end: its request waits on its own thread.
@@ -279,9 +283,9 @@ void MainFrame::StartupThread()
         return;
     RunOnUiThread([this] { CreateTooltips(); });
 
-    // STAND-IN: the main variant is put on the board (setting ShowMainVariant)
-    // once the stored-variant display exists.
     RunOnUiThread([this] {
+        if (ShowMainVariant)
+            DisplayMainVariant(false, true, false, false);
         if (!PanelEnlarged)
             ResizeForProgressPanel(true);
     });
@@ -292,8 +296,8 @@ void MainFrame::SyncAcceleratorsWithEditors()
 {
     if (!ShellMenus.menuBar)
         return;
-    // STAND-IN: the variant combo box joins this test once it exists.
-    const bool editorOpen = IsDescriptionEditorOpen() || IsCommentEditorOpen() || IsTagComboOpen();
+    const bool editorOpen =
+        IsDescriptionEditorOpen() || IsCommentEditorOpen() || IsTagComboOpen() || IsVariantComboOpen();
     if (editorOpen == !m_acceleratorsOn)
         return;
     m_acceleratorsOn = !editorOpen;
@@ -304,8 +308,8 @@ void MainFrame::OnCharHook(wxKeyEvent& event)
 {
     // Enter and Escape end the inline editors; the key goes on as usual.
     if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) {
-        // STAND-IN: Enter in the problem-number box and the tag and variant
-        // combo boxes is handled by those boxes once they exist.
+        if (HandleComboEnterKey())
+            return;
         CloseDescriptionEditor(false);
         CloseCommentEditor(false);
     } else if (event.GetKeyCode() == WXK_ESCAPE) {
@@ -317,6 +321,7 @@ void MainFrame::OnCharHook(wxKeyEvent& event)
             SetDisplayedPosition(DisplayedPosition.load());
         }
         CloseTagCombo();
+        CloseVariantCombo();
     }
     event.Skip();
 }
@@ -426,9 +431,20 @@ void MainFrame::UpdateHoveredTooltip(int x, int y)
             break;
         }
     }
+    const std::wstring listTip = hovered < 0 ? MovesListTooltipAt(x, y, m_layout) : std::wstring();
+    if (hovered < 0 && listTip != m_shownListTip) {
+        m_shownTip = -1;
+        m_shownListTip = listTip;
+        if (listTip.empty())
+            UnsetToolTip();
+        else
+            SetToolTip(wxString(listTip));
+        return;
+    }
     if (hovered == m_shownTip)
         return;
     m_shownTip = hovered;
+    m_shownListTip.clear();
     const std::wstring text = hovered < 0 ? std::wstring() : TipDisplayText(static_cast<TTip>(hovered));
     if (text.empty())
         UnsetToolTip();
@@ -509,6 +525,8 @@ void MainFrame::OnClose(wxCloseEvent& event)
 void MainFrame::CloseNow()
 {
     RegressionTestActive = false;
+    StopVariantPresentation();
+    WaitForVariantPresentation();
     StopAllSolves();
     while (RegressionThreadBusy)
         PumpWindowMessages(this);
@@ -666,9 +684,7 @@ void MainFrame::OnMouseMove(wxMouseEvent& event)
         const BYTE piece = position->m_aBoard[HighlightedSquare];
         const bool promotion = (piece & TYPE_PAWN) != 0 && PieceType(piece) == TYPE_PAWN &&
                                (SquareRank(square) == 0 || SquareRank(square) == 7);
-        // STAND-IN: the legality test of the dragged move comes with the move
-        // generator's legal-move check; until then every target counts as legal.
-        IllegalTarget = false;
+        IllegalTarget = !IsLegalDragTarget(HighlightedSquare, square);
         PromotionTarget = promotion;
     } else {
         IllegalTarget = false;
@@ -679,26 +695,28 @@ void MainFrame::OnMouseMove(wxMouseEvent& event)
         invalidateSquare(HighlightedSquare);
 }
 
-// STAND-IN: the board's click and drag handling, the right-click actions and
-// the middle-button click come with the board gestures and context menus.
 void MainFrame::OnLeftDown(wxMouseEvent& event)
 {
     event.Skip();
+    StartBoardDrag(event.GetX(), event.GetY(), m_layout);
 }
 
 void MainFrame::OnLeftUp(wxMouseEvent& event)
 {
     event.Skip();
+    BoardClickHandler(event.GetX(), event.GetY(), false, m_layout);
 }
 
 void MainFrame::OnRightDown(wxMouseEvent& event)
 {
     event.Skip();
+    BoardRightClick(event.GetX(), event.GetY(), m_layout);
 }
 
 void MainFrame::OnMiddleUp(wxMouseEvent& event)
 {
     event.Skip();
+    BoardClickHandler(event.GetX(), event.GetY(), true, m_layout);
 }
 
 void MainFrame::OnCommand(wxCommandEvent& event)

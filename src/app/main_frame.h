@@ -102,6 +102,7 @@ private:
     bool m_scalingWarningShown = false;
     bool m_acceleratorsOn = false;
     int m_shownTip = -1;
+    std::wstring m_shownListTip; // the moves-list tooltip shown, if any
     std::map<int, std::unique_ptr<wxMenu>> m_popups;
     wxCheckBox* m_remainingPlies = nullptr;
     std::unique_ptr<TTrayIcon> m_trayIcon;

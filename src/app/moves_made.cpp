@@ -11,12 +11,16 @@
 #include "app/main_window_state.h"
 #include "app/solve_reports.h"
 #include "app/status_text.h"
+#include "app/text_utils.h"
 #include "app/threats.h"
 #include "app/ui_dispatch.h"
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "registers/global/global_register.h"
+#include "registers/global/register_lookup.h"
+#include "registers/temporary/aggregated_register.h"
 #include "problems/variants.h"
 
 namespace {
@@ -28,8 +32,8 @@ std::map<const TChessProblem*, std::unique_ptr<TSearchContext>> g_boardContexts;
 
 
 // The move played on the next ply of the displayed position's search context;
-// null when the make-move refuses it.
-TChessboard* PlayOnChild(TChessboard& position, const TMove& move)
+// null when the make-move refuses it (its answer in `result` when asked).
+TChessboard* PlayOnChild(TChessboard& position, const TMove& move, BYTE* result = nullptr)
 {
     if (!position.m_pSearchContext && position.m_pProblem && &position == position.m_pProblem->GetStartPosition())
         AttachBoardContext(*position.m_pProblem);
@@ -37,9 +41,13 @@ TChessboard* PlayOnChild(TChessboard& position, const TMove& move)
         return nullptr;
     TChessboard* child = PrepareChildSlot(position);
     TMove made = move;
+    const BYTE answer = position.IsWhiteToMove() ? child->MakeWhiteMoveUnpruned(made)
+                                                 : child->MakeBlackMoveDrawCutoffOnly(made, true);
+    if (result)
+        *result = answer;
     if (position.IsWhiteToMove())
-        return child->MakeWhiteMoveUnpruned(made) != 0 ? child : nullptr;
-    return child->MakeBlackMoveDrawCutoffOnly(made, true) == 1 ? child : nullptr;
+        return answer != 0 ? child : nullptr;
+    return answer == 1 ? child : nullptr;
 }
 
 // What the status line says after a replayed white move of a direct mate.
@@ -62,6 +70,52 @@ std::wstring WhiteMoveComment(TChessProblem& problem, TChessboard& after)
         text = kind == 0 ? after.GetDefencesText() : GetMateQualityText(kind);
     }
     return text;
+}
+
+// What the precalculated data say about the position after a black move,
+// when they hold its type: the status says it and true is answered.
+bool ReportKnownMateFromRegister(const TChessboard& after)
+{
+    int men = 0;
+    for (BYTE square : after.m_aBoard)
+        men += square != PIECE_EMPTY;
+    if (men > 7 || !after.HasNoCastlingOrEnPassant())
+        return false;
+    TGlobalRegisterUse use(GetGlobalRegisterForPosition(after));
+    if (!use.Get())
+        return false;
+    const WORD value = use.Get()->IsMateByIndex(after);
+    if (value == 0)
+        SetStatusText(SelectTextByLanguage(L"Brak mata w tej pozycji", L"No mate in this position",
+                                           L"У цій позиції мату немає"));
+    else if (value != kGlobalRegisterNoValue && value < 0x8000)
+        SetStatusText(SelectTextByLanguage(L"#", L"#", L"#") + std::to_wstring(value / 2 + 1) +
+                      SelectTextByLanguage(L" w bieżącej pozycji", L" in current position", L" у поточній позиції"));
+    return true;
+}
+
+// A mate in one, or a mate the problem's temporary register knows, of the
+// position after a black move; empty when neither is known.
+std::wstring KnownMateText(TChessProblem& problem, TChessboard& after)
+{
+    if (after.m_shPliesLeft == 0)
+        return {};
+    if (after.IsMateInOne())
+        return SelectTextByLanguage(L"#1 w bieżącej pozycji", L"#1 in current position", L"#1 у поточній позиції");
+    TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister();
+    if (!reg)
+        return {};
+    reg->ResizeBuckets(problem.GetStartPosition()->m_shPliesAtStart < 15 ? 0x4000 : 0x80000, true);
+    const DWORD mask = after.m_dwSpecialHeuristics;
+    const DWORD params = after.m_dwHeurParams;
+    if (reg->Find(601, after, mask, params) != 1)
+        return {};
+    std::int16_t plies = reg->FindShortestMatePlies(599, after, mask, params);
+    if (plies <= 0)
+        plies = 601;
+    return SelectTextByLanguage(L"Rej.tymcz.: #", L"Temp.reg.: #", L"Тимч.реєстр: #") + std::to_wstring(plies / 2 + 1) +
+           SelectTextByLanguage(L" (lub mniej) w bieżącej pozycji", L" (or less) in current position",
+                                L" (або менше) у поточній позиції");
 }
 
 } // namespace
@@ -134,14 +188,16 @@ void RedoMove(bool bNoTablebaseQuery)
     RequestMenuRefresh();
 }
 
-void ReturnToStartPosition()
+void ReturnToStartPosition(bool bClearStatus)
 {
     TChessProblem* problem = CurrentProblem.load();
     for (TChessboard* d = DisplayedPosition.load(); problem && d && d != problem->GetStartPosition() &&
                                                     d->m_shPliesAtStart != d->m_shPliesLeft;
          d = DisplayedPosition.load()) {
         const bool more = d->m_pParent && d->m_pParent->m_shPliesLeft != d->m_shPliesAtStart;
-        UndoMoves(true, more);
+        UndoMoves(bClearStatus, more);
+        if (DisplayedPosition.load() == d)
+            break; // nothing was taken back
     }
 }
 
@@ -157,6 +213,98 @@ bool MakeMoveOnBoard(const TMove& move)
     SetDisplayedPosition(child, false, false);
     SyncRedoMovesWithMove(move, -1);
     PositionSettingMode = false;
+    RepaintMainWindow(false);
+    RequestMenuRefresh();
+    return true;
+}
+
+TDroppedMove PlayDroppedMove(const TMove& move)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    TChessboard* displayed = DisplayedPosition.load();
+    if (!problem || !displayed || displayed->m_shPliesLeft == 0)
+        return TDroppedMove::Illegal;
+    if (displayed->m_shPliesLeft == displayed->m_shPliesAtStart) {
+        std::wstring invalid;
+        try {
+            displayed->ValidatePosition(true);
+        } catch (const ChessException& e) {
+            invalid = SelectTextByLanguage(L"Niepoprawna pozycja: ", L"Invalid position: ", L"Неправильна позиція: ") +
+                      NarrowToWide(e.m_strMessage);
+        } catch (...) {
+            invalid = SelectTextByLanguage(L"Niepoprawna pozycja", L"Invalid position", L"Неправильна позиція");
+        }
+        const int king = displayed->BlackKingSquare();
+        if (invalid.empty() && king >= 0 && displayed->IsSquareAttackedByWhite(king & 7, king >> 3))
+            invalid = SelectTextByLanguage(L"Niepoprawna pozycja: Czarny król nie może być szachowany w pozycji "
+                                           L"wyjściowej.",
+                                           L"Invalid position: Black king cannot be checked in starting position.",
+                                           L"Неправильна позиція: Чорний король не може бути під шахом у початковій "
+                                           L"позиції.");
+        if (!invalid.empty()) {
+            SetStatusText(invalid);
+            RepaintMainWindow(false);
+            return TDroppedMove::InvalidStart;
+        }
+    }
+    if (!displayed->IsLegalMove(move))
+        return TDroppedMove::Illegal;
+    const bool bWhite = displayed->IsWhiteToMove();
+    BYTE answer = 0;
+    TChessboard* child = PlayOnChild(*displayed, move, &answer);
+    if (answer == 255) {
+        ShowMessageBoxByLanguage(MainWindowOrNull(),
+                                 SelectTextByLanguage(L"Program odmawia wykonania tego ruchu.\nUniemożliwia on "
+                                                      L"zamatowanie czarnego króla...",
+                                                      L"Engine refuses to make this move.\nIt makes mating black "
+                                                      L"king impossible...",
+                                                      L"Рушій відмовляється робити цей хід.\nВін унеможливлює мат "
+                                                      L"чорному королю..."),
+                                 TCaption::Information, wxOK | wxICON_INFORMATION);
+        return TDroppedMove::Refused;
+    }
+    if (!child)
+        return TDroppedMove::Illegal;
+    std::wstring status;
+    if (bWhite) {
+        status = WhiteMoveComment(*problem, *child);
+        SetStatusText(status);
+    } else if (!ReportKnownMateFromRegister(*child)) {
+        SetStatusText(KnownMateText(*problem, *child));
+    }
+    SyncRedoMovesWithMove(move, -1);
+    SetDisplayedPosition(child, false, false);
+    PositionSettingMode = false;
+    RepaintMainWindow(false);
+    RequestMenuRefresh();
+    return TDroppedMove::Made;
+}
+
+bool PlayListedMove(const TMove& move)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    TChessboard* displayed = DisplayedPosition.load();
+    if (!problem || !displayed)
+        return false;
+    if (displayed->m_shPliesLeft == 0) {
+        const std::wstring moves = std::to_wstring(problem->GetStartPosition()->m_shPliesAtStart / 2 + 1);
+        SetStatusText(SelectTextByLanguage(L"Nie można wykonać więcej posunięć ze względu na warunek #" + moves,
+                                           L"No more moves can be made because of stipulation #" + moves,
+                                           L"Більше ходів зробити не можна через умову #" + moves));
+        RepaintMainWindow(false);
+        return false;
+    }
+    if (!displayed->IsLegalMove(move))
+        return false;
+    const bool bWhite = displayed->IsWhiteToMove();
+    TChessboard* child = PlayOnChild(*displayed, move);
+    if (!child)
+        return false;
+    const std::wstring text = bWhite ? WhiteMoveComment(*problem, *child) : std::wstring();
+    SyncRedoMovesWithMove(move, -1);
+    SetDisplayedPosition(child, false, false);
+    PositionSettingMode = false;
+    SetStatusText(text);
     RepaintMainWindow(false);
     RequestMenuRefresh();
     return true;

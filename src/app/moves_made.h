@@ -19,8 +19,23 @@ void ForgetBoardContexts();
 void UndoMoves(bool bClearStatus, bool bNoTablebaseQuery);
 // Replays the last move taken back; "Illegal move" when it no longer is one.
 void RedoMove(bool bNoTablebaseQuery);
-// Takes back every move made.
-void ReturnToStartPosition();
+// Takes back every move made (into the redo list), emptying the status text
+// at each step when asked.
+void ReturnToStartPosition(bool bClearStatus = true);
 // Plays a legal move of the side to move on the displayed position and shows
 // the position after it; the redo list follows. False for an illegal move.
 bool MakeMoveOnBoard(const TMove& move);
+
+// Plays a move chosen in the position details; the status tells what the
+// move threatens, or that the stipulation leaves no move. False when no move
+// was made.
+bool PlayListedMove(const TMove& move);
+
+// What became of a move dropped on the board.
+enum class TDroppedMove { Made, Illegal, Refused, InvalidStart };
+// Plays a move dragged on the board: the start position is validated first
+// (the status says why it is invalid), an illegal move is ignored, a move
+// that makes the mate impossible is refused (255 of the make-move); a made
+// move is shown with its comment (threats, mate, defences, a known mate) in
+// the status text.
+TDroppedMove PlayDroppedMove(const TMove& move);

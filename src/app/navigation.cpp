@@ -168,8 +168,8 @@ void DisplayCurrentProblem()
     if (!shown)
         shown = ShownStartPosition(problem);
     SetDisplayedPosition(shown, false, false);
-    // STAND-IN: the stored main variant is put on the board here (setting
-    // ShowMainVariant) once the stored-variant display exists.
+    if (ShowMainVariant && GetDisplayHooks().displayMainVariant)
+        GetDisplayHooks().displayMainVariant();
     if (GetDisplayHooks().reapplyProgressPanelSize)
         GetDisplayHooks().reapplyProgressPanelSize();
     RepaintMainWindow(false);

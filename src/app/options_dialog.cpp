@@ -16,6 +16,11 @@
 #include "app/menu_state.h"
 #include "app/settings.h"
 #include "app/ui_dispatch.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+#include "registers/temporary/aggregated_register.h"
+#include "registers/temporary/register_environment.h"
 
 namespace {
 
@@ -50,6 +55,7 @@ enum : int {
 };
 
 constexpr int kMaxThreads = 64;
+
 constexpr int kMaxSchedulerLevels = 9;
 constexpr int kMaxLichessLevels = 255;
 constexpr long kMaxThreadBudget = 32766;
@@ -88,11 +94,128 @@ struct TOptionsSnapshot {
 std::wstring MemoryText(std::uint64_t bytes)
 {
     const std::uint64_t mb = bytes >> 20;
-    return mb < 1000 ? std::to_wstring(mb) + L" MB" : std::to_wstring(mb / 1024) + L"." +
-                                                          std::to_wstring((mb % 1024) * 10 / 1024) + L" GB";
+    if (mb < 1000)
+        return std::to_wstring(mb) + L" MB";
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%0.1f GB", static_cast<double>(mb) / 1024);
+    return text;
+}
+
+// The help texts are English in every language: they name settings by their English names.
+constexpr const wchar_t* kThreadsHelp =
+    L"Number of threads of the analysis. The count applies to the first move of the analysis only: the other moves "
+    L"run in one thread on the temporary data of that analysis, which is removed when you navigate away from the "
+    L"problem. It is chosen automatically from the number of processors and cores; the engine may force a larger "
+    L"number.";
+constexpr const wchar_t* kLevelsHelp =
+    L"Number of levels of multithreading - which means how many of the first moves of white will be analyzed in "
+    L"multiple threads.\n1 = only the first move of White is analysed in several threads, 2 = also the second one. "
+    L"4^2 means up to 16 threads at once (more through the scheduler).\nThe default is 1 level with at most 4 "
+    L"processors or cores, else 2; the engine may force the levels.";
+constexpr const wchar_t* kQuickModeHelp =
+    L"* Safe mode means that position repetition will not trigger adding this position to temporary register of "
+    L"positions in which checkmate is doubtful.\n* Quick mode is an implicit heuristics, never relaxed: every "
+    L"position reached after a repetition is added to the register of doubtful positions.\nThe engine forces safe "
+    L"mode in some position types.";
+constexpr const wchar_t* kSchedulerHelp =
+    L"Scheduler is a mechanism to 'juggle' threads (switch between threads) and this way it extends the standard "
+    L"multithreading capabilities.\nIt serves the moves of White outside the multithreading levels (up to the 8th "
+    L"move by default); the default is 6 levels and no more than 9. It is idle in passes with FindForcedMate "
+    L"heuristics and breaks the linearity of logs. Some sample positions are solved faster without it.";
+constexpr const wchar_t* kCustomSchedulerHelp =
+    L"Custom scheduler is a possibility to use the scheduler in specific positions outside the range defined by "
+    L"scheduler levels.\nThis option should be on.";
+constexpr const wchar_t* kTempRatioHelp =
+    L"This field contains percentage ratio that specifies how much RAM can be occupied by temporary data (solved "
+    L"subproblems) of currently solved problem.\nBeyond this ratio the solutions of the simplest positions (usually "
+    L"#2 sub-problems) are removed.";
+constexpr const wchar_t* kPrecalcRatioHelp =
+    L"This field contains percentage ratio that specifies how much RAM can be occupied by precalculated data "
+    L"(Nalimov endgame tablebases) loaded from local disk drive.\nBeyond this ratio the least recently used data is "
+    L"removed. The data is in the program's own format (.lz4 and .lzw files under the folder Precalc); 4-piece "
+    L"data comes with the standard installation.";
+constexpr const wchar_t* kMainVariantSortHelp =
+    L"This option has a direct effect on how engine analyzes position: moves in variant saved as 'Main variant' "
+    L"will be treated as an indication for the engine how to sort moves - white moves from this variant will be "
+    L"sorted as the best ones.\nIt can speed solving up considerably.";
+constexpr const wchar_t* kTablebaseHelp =
+    L"The engine can automatically take advantage of 7-piece Syzygy tablebases available online.\nThe value is "
+    L"the number of first moves of White whose positions are queried online; 1 (the default) queries only the "
+    L"position of the problem. The answers are stored per problem in the folder SavedTmpSyzygyData.";
+constexpr const wchar_t* kClearOnStartHelp =
+    L"This option applies only to first move of analysis and lets force analyzing position once again (all the "
+    L"internal temporary data in memory are removed).\nIt is useful for testing the engine and normally off.";
+constexpr const wchar_t* kPromptHeuristicsHelp =
+    L"This option, when set on, causes to display heuristics selection dialog any time a search for mate (main "
+    L"problem/first move) is started.\nWhen it is off, the dialog opens only when Ctrl is held while starting.";
+constexpr const wchar_t* kShowMainVariantHelp =
+    L"This option should usually be set on.\nThe main variant shown on navigation may spoil your own solving.";
+constexpr const wchar_t* kLogMovesHelp =
+    L"Setting this option on is not recommented and should be used with caution: it causes to a write log file (one "
+    L"log file for each thread of analysis).\nThe logs are slow to write and huge; the scheduler should be off "
+    L"while logging.";
+constexpr const wchar_t* kTrayHelp =
+    L"This option lets customize behaviour of program when user clicks Minimize button or uses Minimize from system "
+    L"menu.\nNo = normal minimise; Yes = always to the notification area; Only with Ctrl key = to the notification "
+    L"area when Ctrl is held (the default).";
+constexpr const wchar_t* kSecondInstanceHelp =
+    L"This option lets specify if (and how) to warn when starting a second (or further) instance of this "
+    L"program:\nNo; Yes (a warning box); Only info in status bar.\nTwo instances solving at once share the "
+    L"processor and the memory, and may overwrite each other's files.";
+constexpr const wchar_t* kManualControlHelp =
+    L"This options lets switch on/off possibility to manually change behaviour of the engine.\nIt is off by "
+    L"default: skipping moves of White can cause false negatives, skipping moves of Black false positives.";
+
+struct TOptionsTooltip {
+    int id;
+    const wchar_t* text;
+};
+constexpr TOptionsTooltip kTooltips[] = {
+    {OD_THREADS, kThreadsHelp},
+    {OD_LEVELS, kLevelsHelp},
+    {OD_QUICK_MODE, kQuickModeHelp},
+    {OD_SAFE_MODE, kQuickModeHelp},
+    {OD_SCHEDULER_LEVELS, kSchedulerHelp},
+    {OD_CUSTOM_SCHEDULER, kCustomSchedulerHelp},
+    {OD_TEMP_RATIO, kTempRatioHelp},
+    {OD_PRECALC_RATIO, kPrecalcRatioHelp},
+    {OD_MAIN_VARIANT_SORT, kMainVariantSortHelp},
+    {OD_LICHESS_LEVELS, kTablebaseHelp},
+    {OD_CLEAR_ON_START, kClearOnStartHelp},
+    {OD_PROMPT_HEURISTICS, kPromptHeuristicsHelp},
+    {OD_SHOW_MAIN_VARIANT, kShowMainVariantHelp},
+    {OD_LOG_MOVES, kLogMovesHelp},
+    {OD_TRAY_NO, kTrayHelp},
+    {OD_TRAY_YES, kTrayHelp},
+    {OD_TRAY_CTRL, kTrayHelp},
+    {OD_WARN_NO, kSecondInstanceHelp},
+    {OD_WARN_YES, kSecondInstanceHelp},
+    {OD_WARN_STATUS, kSecondInstanceHelp},
+    {OD_MANUAL_NO, kManualControlHelp},
+    {OD_MANUAL_YES, kManualControlHelp},
+};
+
+// The memory a ratio of the physical memory stands for; -1 describes the current limit.
+std::wstring RatioMemoryText(long ratio, std::uint64_t currentLimit)
+{
+    if (ratio < 0)
+        return MemoryText(currentLimit);
+    return MemoryText(static_cast<std::uint64_t>(ratio) * GetTotalPhysicalMemory() / 100);
 }
 
 } // namespace
+
+void LimitOpenRegisters(std::uint8_t ratio)
+{
+    // The registers read their ratio from the register settings: hand the new one over first.
+    TRegisterSettings settings = GetRegisterSettings();
+    settings.nMaxMemRatioForTempReg = ratio;
+    SetRegisterSettings(settings);
+    TCriticalSectionLock lock(g_collectionLock);
+    for (const auto& [number, problem] : g_openCollection.m_problems)
+        if (problem != nullptr && problem->GetTemporaryRegister() != nullptr)
+            problem->GetTemporaryRegister()->SetMemoryLimits();
+}
 
 std::optional<long> ReadOptionsTextNumber(const std::wstring& text)
 {
@@ -113,6 +236,13 @@ std::optional<unsigned long> ReadUnsignedField(const std::wstring& text)
     return std::wcstoul(s.c_str(), nullptr, 10);
 }
 
+std::wstring FormatPrecalcDataMemory(long ratio) { return RatioMemoryText(ratio, PrecalcDataMemoryQuota); }
+
+std::wstring FormatTempRegisterMemory(long ratio)
+{
+    return RatioMemoryText(ratio, std::uint64_t{TempRegisterMemoryLimitMB} << 20);
+}
+
 TOptionsDialog::TOptionsDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, SelectTextByLanguage(L"Opcje", L"Options", L"Параметри"))
 {
@@ -121,6 +251,20 @@ TOptionsDialog::TOptionsDialog(wxWindow* parent)
     Bind(wxEVT_BUTTON, &TOptionsDialog::OnOk, this, wxID_OK);
     Bind(wxEVT_BUTTON, &TOptionsDialog::OnSave, this, OD_SAVE);
     Bind(wxEVT_BUTTON, &TOptionsDialog::OnCancel, this, wxID_CANCEL);
+    // The figure beside a ratio follows the typing; a text that is no number leaves it.
+    auto follow = [this](int field, int figure, std::wstring (*format)(long)) {
+        Bind(
+            wxEVT_TEXT,
+            [this, field, figure, format](wxCommandEvent&) {
+                if (const auto ratio = ReadUnsignedField(Field(field)->GetValue().ToStdWstring()))
+                    static_cast<wxStaticText*>(FindWindow(figure))->SetLabel(format(static_cast<long>(*ratio)));
+            },
+            field);
+    };
+    follow(OD_TEMP_RATIO, OD_TEMP_MEMORY, &FormatTempRegisterMemory);
+    follow(OD_PRECALC_RATIO, OD_PRECALC_MEMORY, &FormatPrecalcDataMemory);
+    for (const auto& tip : kTooltips)
+        FindWindow(tip.id)->SetToolTip(tip.text);
 }
 
 void TOptionsDialog::BuildControls()
@@ -135,51 +279,105 @@ void TOptionsDialog::BuildControls()
             line->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
         grid->Add(line);
     };
-    auto field = [&](int id) { return new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxSize(GetCharWidth() * 8, -1)); };
+    auto field = [&](int id) {
+        return new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxSize(GetCharWidth() * 8, -1));
+    };
     auto radio = [&](int id, const wchar_t* text, bool first = false) {
         return new wxRadioButton(this, id, text, wxDefaultPosition, wxDefaultSize, first ? wxRB_GROUP : 0);
     };
     auto check = [&](int id, const wchar_t* text = L"") { return new wxCheckBox(this, id, text); };
 
-    label(L"Num.of threads ^ num.of multithreading levels");
+    label(SelectTextByLanguage(L"Liczba wątków ^ liczba poziomów wielowątkowości",
+                               L"Num.of threads ^ num.of multithreading levels",
+                               L"Кількість потоків ^ кількість рівнів багатопотоковості"));
     cells({field(OD_THREADS), new wxStaticText(this, wxID_ANY, L"^"), field(OD_LEVELS)});
-    label(L"Add repeated positions to temporary data");
-    cells({radio(OD_QUICK_MODE, L"Yes (quick mode)", true), radio(OD_SAFE_MODE, L"No (safe mode)")});
-    label(L"Max. % of RAM that temporary data of a problem can occupy");
+    label(SelectTextByLanguage(L"Dodawaj powtórzone pozycje do danych tymczasowych",
+                               L"Add repeated positions to temporary data",
+                               L"Додавати повторені позиції до тимчасових даних"));
+    cells({radio(OD_QUICK_MODE, SelectTextByLanguage(L"Tak (tryb szybki)", L"Yes (quick mode)", L"Так (швидкий режим)"),
+                 true),
+           radio(OD_SAFE_MODE,
+                 SelectTextByLanguage(L"Nie (tryb bezpieczny)", L"No (safe mode)", L"Ні (безпечний режим)"))});
+    label(SelectTextByLanguage(L"Maks. % pamięci RAM, jaki mogą zająć dane tymczasowe problemu",
+                               L"Max. % of RAM that temporary data of a problem can occupy",
+                               L"Макс. % оперативної пам'яті, який можуть займати тимчасові дані задачі"));
     cells({field(OD_TEMP_RATIO), new wxStaticText(this, OD_TEMP_MEMORY, wxEmptyString)});
-    label(L"Num.of scheduler levels (default=6, off=0)");
-    cells({field(OD_SCHEDULER_LEVELS), new wxStaticText(this, wxID_ANY, L"Custom scheduler"), check(OD_CUSTOM_SCHEDULER)});
-    label(L"Use main variant as sort indications for engine");
-    cells({check(OD_MAIN_VARIANT_SORT, L" (can speed up solving)")});
-    label(L"Num.of observer levels (default=0, off=0)");
+    label(SelectTextByLanguage(L"Liczba poziomów harmonogramu (domyślnie=6, wył.=0)",
+                               L"Num.of scheduler levels (default=6, off=0)",
+                               L"Кількість рівнів планувальника (типово=6, вимк.=0)"));
+    cells({field(OD_SCHEDULER_LEVELS),
+           new wxStaticText(
+               this, wxID_ANY,
+               SelectTextByLanguage(L"Harmonogram niestandardowy", L"Custom scheduler", L"Нестандартний планувальник")),
+           check(OD_CUSTOM_SCHEDULER)});
+    label(SelectTextByLanguage(L"Używaj wariantu głównego jako wskazówek sortowania dla silnika",
+                               L"Use main variant as sort indications for engine",
+                               L"Використовувати головний варіант як вказівки сортування для рушія"));
+    cells({check(OD_MAIN_VARIANT_SORT,
+                 SelectTextByLanguage(L" (może przyspieszyć rozwiązywanie)", L" (can speed up solving)",
+                                      L" (може пришвидшити розв'язування)"))});
+    label(SelectTextByLanguage(L"Liczba poziomów obserwatora (domyślnie=0, wył.=0)",
+                               L"Num.of observer levels (default=0, off=0)",
+                               L"Кількість рівнів спостерігача (типово=0, вимк.=0)"));
     cells({field(OD_OBSERVER_LEVELS)});
     Field(OD_OBSERVER_LEVELS)->Disable();
-    label(L"Max. % of memory that precalculated/Nalimov data can occupy");
+    label(SelectTextByLanguage(L"Maks. % pamięci, jaki mogą zająć dane przeliczone/Nalimova",
+                               L"Max. % of memory that precalculated/Nalimov data can occupy",
+                               L"Макс. % пам'яті, який можуть займати попередньо обчислені дані/Налімова"));
     cells({field(OD_PRECALC_RATIO), new wxStaticText(this, OD_PRECALC_MEMORY, wxEmptyString)});
-    label(std::wstring(L"Num.of move levels with solutions taken from ") + kTablebaseAddress +
-          L" (default=1, off=0, even in GUI off=-1)");
+    label(std::wstring(SelectTextByLanguage(L"Liczba poziomów ruchów z rozwiązaniami pobieranymi z ",
+                                            L"Num.of move levels with solutions taken from ",
+                                            L"Кількість рівнів ходів із розв'язками, взятими з ")) +
+          kTablebaseAddress +
+          SelectTextByLanguage(L" (domyślnie=1, wył.=0, także w GUI wył.=-1)",
+                               L" (default=1, off=0, even in GUI off=-1)",
+                               L" (типово=1, вимк.=0, навіть у GUI вимк.=-1)"));
     cells({field(OD_LICHESS_LEVELS)});
-    label(L"Always clear temporary data when starting solving");
+    label(SelectTextByLanguage(L"Zawsze czyść dane tymczasowe przy rozpoczęciu rozwiązywania",
+                               L"Always clear temporary data when starting solving",
+                               L"Завжди очищати тимчасові дані на початку розв'язування"));
     cells({check(OD_CLEAR_ON_START)});
-    label(L"Always display heuristics selection dialog");
+    label(SelectTextByLanguage(L"Zawsze wyświetlaj okno wyboru heurystyk",
+                               L"Always display heuristics selection dialog",
+                               L"Завжди показувати вікно вибору евристик"));
     cells({check(OD_PROMPT_HEURISTICS)});
-    label(L"Always display main variant when navigating to a problem");
+    label(SelectTextByLanguage(L"Zawsze wyświetlaj wariant główny przy przejściu do problemu",
+                               L"Always display main variant when navigating to a problem",
+                               L"Завжди показувати головний варіант при переході до задачі"));
     cells({check(OD_SHOW_MAIN_VARIANT)});
-    label(L"Minimize program to notification area (sys.tray)");
-    cells({radio(OD_TRAY_NO, L"No", true), radio(OD_TRAY_YES, L"Yes"), radio(OD_TRAY_CTRL, L"Only with Ctrl key")});
-    label(L"Write full log of analysis (unrecommended)");
+    label(SelectTextByLanguage(L"Minimalizuj program do obszaru powiadomień (zasobnik)",
+                               L"Minimize program to notification area (sys.tray)",
+                               L"Згортати програму в область сповіщень (трей)"));
+    const wchar_t* no = SelectTextByLanguage(L"Nie", L"No", L"Ні");
+    const wchar_t* yes = SelectTextByLanguage(L"Tak", L"Yes", L"Так");
+    cells({radio(OD_TRAY_NO, no, true), radio(OD_TRAY_YES, yes),
+           radio(OD_TRAY_CTRL,
+                 SelectTextByLanguage(L"Tylko z klawiszem Ctrl", L"Only with Ctrl key", L"Лише з клавішею Ctrl"))});
+    label(SelectTextByLanguage(L"Zapisuj pełny dziennik analizy (niezalecane)",
+                               L"Write full log of analysis (unrecommended)",
+                               L"Записувати повний журнал аналізу (не рекомендовано)"));
     cells({check(OD_LOG_MOVES)});
-    label(L"Warn if not the first instance of program");
-    cells({radio(OD_WARN_NO, L"No", true), radio(OD_WARN_YES, L"Yes"), radio(OD_WARN_STATUS, L"Only info in status bar")});
-    label(L"Enable manual engine control");
-    cells({radio(OD_MANUAL_NO, L"No", true), radio(OD_MANUAL_YES, L"Yes (not recommended)")});
+    label(SelectTextByLanguage(L"Ostrzegaj, gdy to nie pierwsza kopia programu",
+                               L"Warn if not the first instance of program",
+                               L"Попереджати, якщо це не перший екземпляр програми"));
+    cells({radio(OD_WARN_NO, no, true), radio(OD_WARN_YES, yes),
+           radio(OD_WARN_STATUS, SelectTextByLanguage(L"Tylko informacja na pasku stanu", L"Only info in status bar",
+                                                      L"Лише повідомлення в рядку стану"))});
+    label(SelectTextByLanguage(L"Włącz ręczne sterowanie silnikiem", L"Enable manual engine control",
+                               L"Увімкнути ручне керування рушієм"));
+    cells({radio(OD_MANUAL_NO, no, true),
+           radio(OD_MANUAL_YES,
+                 SelectTextByLanguage(L"Tak (niezalecane)", L"Yes (not recommended)", L"Так (не рекомендовано)"))});
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, OD_SAVE, L"&Save settings"), 0, wxRIGHT, 6);
+    buttons->Add(
+        new wxButton(this, OD_SAVE,
+                     SelectTextByLanguage(L"&Zapisz ustawienia", L"&Save settings", L"&Зберегти налаштування")),
+        0, wxRIGHT, 6);
     auto* ok = new wxButton(this, wxID_OK, L"&OK");
     ok->SetDefault();
     buttons->Add(ok, 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"&Cancel"));
+    buttons->Add(new wxButton(this, wxID_CANCEL, SelectTextByLanguage(L"&Anuluj", L"&Cancel", L"&Скасувати")));
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(grid, 0, wxALL, 8);
     top->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 8);
@@ -199,9 +397,8 @@ void TOptionsDialog::FillControls()
     Field(OD_PRECALC_RATIO)->SetValue(std::to_wstring(MaxMemRatioForPrecalculatedData));
     Field(OD_TEMP_RATIO)->SetValue(std::to_wstring(MaxMemRatioForTempReg));
     Field(OD_LICHESS_LEVELS)->SetValue(std::to_wstring(LichessLevels));
-    static_cast<wxStaticText*>(FindWindow(OD_PRECALC_MEMORY))->SetLabel(MemoryText(PrecalcDataMemoryQuota));
-    static_cast<wxStaticText*>(FindWindow(OD_TEMP_MEMORY))
-        ->SetLabel(MemoryText(std::uint64_t{TempRegisterMemoryLimitMB} << 20));
+    static_cast<wxStaticText*>(FindWindow(OD_PRECALC_MEMORY))->SetLabel(FormatPrecalcDataMemory(-1));
+    static_cast<wxStaticText*>(FindWindow(OD_TEMP_MEMORY))->SetLabel(FormatTempRegisterMemory(-1));
     Radio(QuickMode ? OD_QUICK_MODE : OD_SAFE_MODE)->SetValue(true);
     Check(OD_CUSTOM_SCHEDULER)->SetValue(CustomScheduler);
     Check(OD_MAIN_VARIANT_SORT)->SetValue(UseMainVariantAsSortIndications);
@@ -229,23 +426,34 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
 
     const auto precalc = ReadUnsignedField(Field(OD_PRECALC_RATIO)->GetValue().ToStdWstring());
     if (!precalc || *precalc > 100)
-        return refuse(L"Improper value in field with memory ratio for precalculated data.");
+        return refuse(
+            SelectTextByLanguage(L"Niepoprawna wartość w polu z udziałem pamięci dla danych przeliczonych.",
+                                 L"Improper value in field with memory ratio for precalculated data.",
+                                 L"Неправильне значення в полі з часткою пам'яті для попередньо обчислених даних."));
     MaxMemRatioForPrecalculatedData = static_cast<std::uint8_t>(*precalc);
     PrecalcDataMemoryQuota = *precalc * memory / 100;
 
     const auto temp = ReadUnsignedField(Field(OD_TEMP_RATIO)->GetValue().ToStdWstring());
     if (!temp || *temp > 100)
-        return refuse(L"Improper value in field with memory ratio for temporary data.");
+        return refuse(SelectTextByLanguage(L"Niepoprawna wartość w polu z udziałem pamięci dla danych tymczasowych.",
+                                           L"Improper value in field with memory ratio for temporary data.",
+                                           L"Неправильне значення в полі з часткою пам'яті для тимчасових даних."));
     MaxMemRatioForTempReg = static_cast<std::uint8_t>(*temp);
 
     const auto scheduler = ReadOptionsTextNumber(Field(OD_SCHEDULER_LEVELS)->GetValue().ToStdWstring());
     if (!scheduler || *scheduler < 0 || *scheduler > kMaxSchedulerLevels)
-        return refuse(L"Invalid number of scheduler levels (min=0, max=" + std::to_wstring(kMaxSchedulerLevels) + L").");
+        return refuse(SelectTextByLanguage(L"Niepoprawna liczba poziomów harmonogramu (min=0, max=",
+                                           L"Invalid number of scheduler levels (min=0, max=",
+                                           L"Неправильна кількість рівнів планувальника (min=0, max=") +
+                      std::to_wstring(kMaxSchedulerLevels) + L").");
     SchedulerLevels = static_cast<std::int16_t>(*scheduler);
 
     const auto lichess = ReadOptionsTextNumber(Field(OD_LICHESS_LEVELS)->GetValue().ToStdWstring());
     if (!lichess || *lichess < -1 || *lichess > kMaxLichessLevels)
-        return refuse(std::wstring(L"Invalid number of levels of analysis with solutions dowanloaded from ") +
+        return refuse(std::wstring(SelectTextByLanguage(
+                          L"Niepoprawna liczba poziomów analizy z rozwiązaniami pobieranymi z ",
+                          L"Invalid number of levels of analysis with solutions dowanloaded from ",
+                          L"Неправильна кількість рівнів аналізу з розв'язками, завантаженими з ")) +
                       kTablebaseAddress + L" (min=-1, max=" + std::to_wstring(kMaxLichessLevels) + L").");
     LichessLevels = static_cast<std::int16_t>(*lichess);
 
@@ -272,17 +480,26 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
         budget += power;
     }
     if (budget > kMaxThreadBudget)
-        return refuse(L"Too many threads and/or multithreading levels.");
+        return refuse(SelectTextByLanguage(L"Zbyt wiele wątków i/lub poziomów wielowątkowości.",
+                                           L"Too many threads and/or multithreading levels.",
+                                           L"Забагато потоків та/або рівнів багатопотоковості."));
     threadSettingsChanged = threads != before.threads || levels != before.levels;
 
     const bool manual = Radio(OD_MANUAL_YES)->GetValue();
     if (manual != EnableManualEngineControl) {
         if (manual)
-            ShowMessageBoxByLanguage(this,
+            ShowMessageBoxByLanguage(
+                this,
+                SelectTextByLanguage(L"Ręczne sterowanie silnikiem (dostępne z menu kontekstowego obszaru postępu) "
+                                     L"należy stosować bardzo ostrożnie, w przeciwnym razie może prowadzić do "
+                                     L"pominięcia rozwiązań lub fałszywych wyników.",
                                      L"Note that manual engine control (reachable from context menu in progress info "
                                      L"area) should be used very carefully, otherwise can result in skipping "
                                      L"solutions or false positives.",
-                                     TCaption::Warning, wxOK | wxICON_INFORMATION);
+                                     L"Ручне керування рушієм (доступне з контекстного меню області поступу) слід "
+                                     L"використовувати дуже обережно, інакше воно може призвести до пропуску "
+                                     L"розв'язків або хибних результатів."),
+                TCaption::Warning, wxOK | wxICON_INFORMATION);
         EnableManualEngineControl = manual;
         bool updated = false;
         SetAnalysisOrderMenuTexts(updated);
@@ -298,14 +515,27 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
     UseMainVariantAsSortIndications = Check(OD_MAIN_VARIANT_SORT)->GetValue();
 
     if (LogMoves && SchedulerLevels != 0)
-        ShowMessageBoxByLanguage(this,
+        ShowMessageBoxByLanguage(
+            this,
+            SelectTextByLanguage(L"Pełne rejestrowanie analizy jest włączone. Zaleca się wyłączenie harmonogramu dla "
+                                 L"czytelności/liniowości zapisów dziennika.",
                                  L"Full analysis logging is on. It is highly recommended to switch off scheduler for "
                                  L"readability/linearity of log records.",
-                                 TCaption::Warning, wxOK | wxICON_INFORMATION);
+                                 L"Повне журналювання аналізу увімкнено. Наполегливо рекомендується вимкнути "
+                                 L"планувальник для читабельності/лінійності записів журналу."),
+            TCaption::Warning, wxOK | wxICON_INFORMATION);
     if (SchedulerLevels == 0 && CustomScheduler)
-        ShowMessageBoxByLanguage(this, L"Note: Due to SchedulerLevels=0, Custom scheduler will be off",
-                                 TCaption::Warning, wxOK | wxICON_INFORMATION);
-    TempRegisterMemoryLimitMB = static_cast<std::uint32_t>((memory >> 20) * MaxMemRatioForTempReg / 100);
+        ShowMessageBoxByLanguage(
+            this,
+            SelectTextByLanguage(L"Uwaga: z powodu SchedulerLevels=0 harmonogram niestandardowy będzie wyłączony",
+                                 L"Note: Due to SchedulerLevels=0, Custom scheduler will be off",
+                                 L"Увага: через SchedulerLevels=0 нестандартний планувальник буде вимкнено"),
+            TCaption::Warning, wxOK | wxICON_INFORMATION);
+    const auto limit = static_cast<std::uint32_t>((memory >> 20) * MaxMemRatioForTempReg / 100);
+    if (limit != TempRegisterMemoryLimitMB) {
+        TempRegisterMemoryLimitMB = limit;
+        LimitOpenRegisters(MaxMemRatioForTempReg);
+    }
     return true;
 }
 
@@ -334,8 +564,11 @@ void TOptionsDialog::OnSave(wxCommandEvent&)
     if (!ValidateOptionsDialog(threadsChanged))
         return;
     if (threadsChanged)
-        ShowMessageBoxByLanguage(this, L"Note that thread settings will not be saved", TCaption::Information,
-                                 wxOK | wxICON_INFORMATION);
+        ShowMessageBoxByLanguage(this,
+                                 SelectTextByLanguage(L"Ustawienia wątków nie zostaną zapisane",
+                                                      L"Note that thread settings will not be saved",
+                                                      L"Налаштування потоків не буде збережено"),
+                                 TCaption::Information, wxOK | wxICON_INFORMATION);
     SaveOptions();
     Finish(wxID_OK);
 }

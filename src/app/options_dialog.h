@@ -2,6 +2,7 @@
 // the thread count, which has no key).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,14 @@ private:
 std::optional<long> ReadOptionsTextNumber(const std::wstring& text);
 // A field of decimal digits only (blanks around allowed).
 std::optional<unsigned long> ReadUnsignedField(const std::wstring& text);
+
+// The memory a ratio of the physical memory stands for, "123 MB" or "4.0 GB" from 1000 MB up;
+// -1 describes the current limit (of the precalculated data, of the temporary registers).
+std::wstring FormatPrecalcDataMemory(long ratio);
+std::wstring FormatTempRegisterMemory(long ratio);
+
+// The temporary registers of the open collection's problems take the ratio as their new limit.
+void LimitOpenRegisters(std::uint8_t ratio);
 
 // Shows the options dialog modally over the owner.
 void ShowOptionsDialog(wxWindow* owner);

@@ -46,7 +46,8 @@ void ReplaceStartSquares(TChessProblem& problem, const std::array<BYTE, 64>& squ
         reg->SetProblemPosition(*start, nullptr);
 }
 
-// The moves made from the root to the position, oldest first.
+} // namespace
+
 std::vector<TMove> MovesMade(const TChessboard& position)
 {
     std::vector<TMove> moves;
@@ -54,8 +55,6 @@ std::vector<TMove> MovesMade(const TChessboard& position)
         moves.push_back(p->m_LastMove);
     return {moves.rbegin(), moves.rend()};
 }
-
-} // namespace
 
 void SwapColoursOfStartPosition(TChessProblem& problem)
 {

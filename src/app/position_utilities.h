@@ -60,6 +60,9 @@ void RotateStartPosition90(TChessProblem& problem);
 // Stipulation plies + 2 x moves, kept within 1..599.
 void AddToStipulation(TChessProblem& problem, int moves);
 
+// The moves made from the root to the position, oldest first.
+std::vector<TMove> MovesMade(const TChessboard& position);
+
 // How many moves of the variant the moves made (then the moves to redo, last
 // element first) follow.
 std::uint16_t VariantMatchLength(const TChessboard& position, const std::vector<TMoveWithText>& redo,

@@ -1,7 +1,12 @@
 #include "app/save_temp_register_dialog.h"
 
+#include <algorithm>
 #include <cwchar>
+#include <optional>
+#include <new>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -9,11 +14,17 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/collection_commands.h"
+#include "app/displayed_problem.h"
 #include "app/language_texts.h"
 #include "app/ui_dispatch.h"
 #include "board/letter_case.h"
 #include "board/position_id.h"
+#include "platform/file_replace.h"
 #include "platform/program_folder.h"
+#include "problems/chess_problem.h"
+#include "registers/temporary/aggregated_register.h"
+#include "registers/temporary/lz4_codec.h"
 
 std::int32_t SaveTempRegisterLimitMB = 10;
 bool SaveTempRegisterCompress = false;
@@ -90,4 +101,113 @@ std::filesystem::path SavedTempRegisterPath(const TChessboard& startPosition)
     const std::string id = TChessboardId(startPosition.m_aBoard).ToAlphanum6();
     return platform::ProgramFolder() / kSavedTempRegisterFolder /
            (id + "." + EncodeLetterCaseAsAlphanum5(id) + ".tmpReg");
+}
+
+namespace {
+
+constexpr std::uint64_t kMaxCompressBuffer = std::uint64_t{1} << 30;
+
+void Inform(const std::wstring& text)
+{
+    ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Information, wxOK | wxICON_INFORMATION);
+}
+
+// The register gathered in memory and compressed; empty when memory or the compressor failed
+// (the caller then writes it plain). complete/stopLevel as the register's save reports them.
+std::optional<TLZ4Buffer> CompressedRegister(TAggregatedTemporaryChessboardRegister& reg, std::int32_t limitMB,
+                                             WORD deepest, bool& complete, WORD& stopLevel)
+{
+    const std::uint64_t budget = std::min<std::uint64_t>(std::uint64_t(limitMB) * 5 * (1u << 20), kMaxCompressBuffer);
+    std::vector<BYTE> buffer;
+    try {
+        buffer.resize(budget);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    std::uint64_t written = 0;
+    complete = reg.SaveExactToBuffer(buffer.data(), budget, written, deepest, stopLevel);
+    TLZ4Buffer packed;
+    if (written == 0 || reg.GetCount() == 0)
+        return packed; // nothing but markers to write: an empty file
+    if (!CompressLZ4(buffer.data(), written, packed) || packed.empty())
+        return std::nullopt;
+    return packed;
+}
+
+} // namespace
+
+bool WriteTemporaryRegisterFile(TChessProblem& problem, const std::filesystem::path& file, std::int32_t limitMB,
+                                bool bCompress)
+{
+    TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister();
+    const std::wstring name = file.wstring();
+    if (reg == nullptr || limitMB <= 0)
+        return false;
+    // The deepest mates are the hardest to find again: they go first, so that a file cut by
+    // its size limit keeps them.
+    const WORD deepest = static_cast<WORD>((problem.m_shPlies + 1) / 2 * 2 - 1);
+    bool complete = true;
+    WORD stopLevel = 0;
+    const platform::ReplaceOutcome outcome = platform::ReplaceFileWithWriter(file, [&](std::FILE* out) {
+        if (bCompress) {
+            if (const auto packed = CompressedRegister(*reg, limitMB, deepest, complete, stopLevel))
+                return packed->empty() || std::fwrite(packed->data(), 1, packed->size(), out) == packed->size();
+        }
+        std::uint64_t written = 0;
+        complete = reg->SaveLevels(out, std::uint64_t(limitMB) << 20, written, deepest, stopLevel);
+        return std::ferror(out) == 0;
+    });
+    if (outcome == platform::ReplaceOutcome::CannotCreate) {
+        Inform(SelectTextByLanguage(L"Błąd otwarcia pliku ", L"Error opening file ", L"Помилка відкриття файлу ") + name);
+        return false;
+    }
+    if (outcome == platform::ReplaceOutcome::CannotWrite) {
+        Inform(SelectTextByLanguage(L"Błąd zapisu do pliku ", L"Error writing to file ", L"Помилка запису у файл ") + name);
+        return false;
+    }
+    std::wstring text = SelectTextByLanguage(L"Utworzono plik: ", L"File created: ", L"Створено файл: ") + name;
+    if (!complete)
+        text += SelectTextByLanguage(L"\n\nPozycje, które zmieściły się w wymaganym rozmiarze, zaczynają się od #",
+                                     L"\n\nPositions that fitted in the required size start from #",
+                                     L"\n\nПозиції, що вмістилися у потрібний розмір, починаються від #") +
+                std::to_wstring((problem.m_shPlies + 1) / 2) + SelectTextByLanguage(L" do #", L" to #", L" до #") +
+                std::to_wstring(stopLevel / 2 + 1) + L".";
+    Inform(text);
+    return true;
+}
+
+void SaveTemporaryRegisterCommand(bool bChooseFile)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (problem == nullptr)
+        return;
+    // A running search changes the register while it would be written; a paused one does not.
+    if (IsProblemPending(problem->m_nNumber, false) && problem->m_schedulerState.m_ucState.load() != SCHEDULER_PAUSE) {
+        Inform(SelectTextByLanguage(
+            L"Analiza w toku. Zatrzymaj ją lub wstrzymaj przed zapisem danych tymczasowych",
+            L"Analysis pending. Stop it or pause it before trying to save temporary data",
+            L"Аналіз триває. Зупиніть або призупиніть його перед збереженням тимчасових даних"));
+        return;
+    }
+    if (ShowSaveTempRegisterDialog(MainWindowOrNull()) != wxID_OK)
+        return;
+    std::filesystem::path file = SavedTempRegisterPath(*problem->GetStartPosition());
+    if (bChooseFile) {
+        const std::wstring chosen = ShowSaveFileDialog(L"tmpReg");
+        if (chosen.empty())
+            return;
+        file = chosen;
+    } else {
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) &&
+        ShowMessageBoxByLanguage(MainWindowOrNull(),
+                                 SelectTextByLanguage(L"Plik już istnieje. Czy chcesz go nadpisać?",
+                                                      L"The file already exists. Do you want to overwrite it?",
+                                                      L"Файл вже існує. Бажаєте його перезаписати?"),
+                                 TCaption::Question, wxOK | wxCANCEL | wxICON_QUESTION) != wxOK)
+        return;
+    WriteTemporaryRegisterFile(*problem, file, SaveTempRegisterLimitMB, SaveTempRegisterCompress);
 }

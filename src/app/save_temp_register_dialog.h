@@ -10,6 +10,7 @@
 class wxCheckBox;
 class wxTextCtrl;
 struct TChessboard;
+class TChessProblem;
 
 // What the dialog leaves for the save command: the size limit in MB (above 0) and the flag.
 extern std::int32_t SaveTempRegisterLimitMB;
@@ -35,3 +36,17 @@ int ShowSaveTempRegisterDialog(wxWindow* owner);
 // The default file of a problem's register: the base folder's SavedTmpRegisterData, the id of
 // the start position, ".", the letter-case code of that id, and ".tmpReg".
 std::filesystem::path SavedTempRegisterPath(const TChessboard& startPosition);
+
+// Writes the problem's temporary register to the file, deepest mates first from the stipulation
+// down, at most limitMB megabytes (with compress: that many times five gathered in memory, at
+// most 1 GiB, then written as an LZ4 container). The file is written beside its final name and
+// renamed over it only when complete, so a failed write keeps the old file. Shows the outcome
+// ("File created: ..." or "Error opening file ..." / "Error writing to file ...") and answers
+// whether the file was written.
+bool WriteTemporaryRegisterFile(TChessProblem& problem, const std::filesystem::path& file, std::int32_t limitMB,
+                                bool bCompress);
+
+// Commands 178 (the default file of the displayed problem) and 193 (a file the user chooses):
+// refused while the problem is being solved and not paused; asks for the size and the
+// compression, and before overwriting an existing file.
+void SaveTemporaryRegisterCommand(bool bChooseFile);

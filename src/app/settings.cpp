@@ -197,6 +197,7 @@ void PublishSettingsToEngine()
     engine.bLogToFileTmpRegLoad = LogToFileTmpRegLoad;
     engine.shLichessLevels = LichessLevels;
     engine.bWarningOnLichessDataRepetition = WarningOnLichessDataRepetition;
+    engine.bPromptHeuristics = PromptHeuristics;
     engine.strTablebaseHost = TablebaseHost;
     engine.byUseDataPackedForRandomAccess = UseDataPackedForRandomAccess;
     SetEngineSettings(engine);

@@ -11,11 +11,13 @@
 #include "app/displayed_problem.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
+#include "app/position_setting.h"
 #include "app/problem_clocks.h"
 #include "app/settings.h"
 #include "app/solve_reports.h"
 #include "app/solve_thread.h"
 #include "app/status_text.h"
+#include "app/stored_variants.h"
 #include "app/ui_dispatch.h"
 #include "engine/search/solve_entry.h"
 #include "problems/chess_problem.h"
@@ -92,15 +94,9 @@ void SayNotBuiltYet(const wchar_t* what)
 // false when the position does not validate.
 bool LeavePositionSettingMode(TChessProblem& problem)
 {
-    // STAND-IN: the position-setting mode's own toggle (with its checks and
-    // messages) replaces this once it exists.
-    TChessboard* start = problem.GetStartPosition();
-    start->m_shPliesLeft = start->m_shPliesAtStart = problem.m_shPlies;
-    if (!start->TryValidatePosition(false))
-        return false;
-    PositionSettingMode = false;
-    RequestMenuRefresh();
-    return true;
+    if (&problem != CurrentProblem.load() || !IsSettingAtStart())
+        return true;
+    return TogglePositionSettingMode();
 }
 
 void StartWholeProblemSolve(TChessProblem& problem, bool variant)
@@ -186,6 +182,8 @@ void StartSolve(bool variant)
 
 void StopSolving()
 {
+    if (VariantPresentationState != 0)
+        StopVariantPresentation();
     if (MainVariantPlayState != 0 || VariantPresentationState != 0) {
         MainVariantPlayState = 0;
         if (VariantPresentationCount.load() != 0)

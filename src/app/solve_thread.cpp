@@ -9,6 +9,7 @@
 
 #include "app/displayed_problem.h"
 #include "app/gui_log.h"
+#include "app/heuristics_request.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
 #include "app/moves_made.h"
@@ -311,6 +312,8 @@ void SolveProblemThread(TSolveRequest request)
         ForgetThreadNumbers(number);
         FoundSoFarCallback(TMove{}, nullptr, number);
         problem.m_pfnSolutionsSoFar = &SolutionsSoFarCallback;
+        problem.m_pfnAskHeuristics = &AskHeuristicsDuringSolve;
+        SolveRunHeuristics.Clear(); // a new run asks again
         InstallShellProgressCallback();
         SetStatusText(SelectTextByLanguage(L"Sprawdzanie typu pozycji początkowej...", L"Initial position type check...",
                                            L"Перевірка типу початкової позиції..."));

@@ -32,9 +32,6 @@ bool TChessboard::WouldBlackPawnStayBlocked(int file, int rank) const
     return false;
 }
 
-// STAND-IN: answers true (the man can move), so no square counts as enclosed
-// behind it until the mobility predicates are built.
-bool TChessboard::CanWhiteManMoveWithoutLoss(int) const { return true; }
 
 // STAND-IN: answers false (no black line piece gets through) until the
 // blockade predicates of the heuristic catalogue are built.

@@ -428,8 +428,7 @@ struct TChessboard {
     // 1 legal, 0 exposes the king, 255 castling or en passant (tested elsewhere).
     BYTE IsWhiteMoveLegalFast(const TMove& move) const;
     BYTE CanBlackTakeMovedWhiteMan(const TMove& move) const;
-    // STAND-IN (board/movegen_partial.cpp) until the heuristic predicates own it:
-    // whether a white pawn's en passant capture uncovers a line onto the black king.
+    // A white pawn's en passant capture uncovers a line onto the black king.
     bool DoesWhitePawnMoveDiscoverCheck(const TMove& move) const;
     // --- end area: partial generators ---
     // --- area: white node ---
@@ -579,7 +578,6 @@ struct TChessboard {
                                 bool bOptionA, bool bOptionB) const;
     bool CanWhiteForceMateOrSafeQueen();
     bool WouldBlackPawnStayBlocked(int file, int rank) const;
-    bool CanWhiteManMoveWithoutLoss(int square) const;
     bool CanBlackPieceReachSquareUnblocked(int square) const;
     bool IsSquareAttackedByWhiteWithXray(int file, int rank) const;
     bool HasSupportedQueenSquareNextTo(int file, int rank) const;
@@ -592,8 +590,6 @@ struct TChessboard {
     // STAND-IN declarations of services the make-move hooks call whose owners are
     // not built yet (each body says what it answers until then).
     BYTE ListWhiteMovesByRepetitionTest(TMove* out);
-    bool TrySetSingleQueenMateHeuristic();
-    void PrepareSingleQueenMateSquareLists();
     std::uint64_t GetMaterialSignature() const;
     // --- end area: null-move probes ---
     // --- area: solve entry ---
@@ -737,9 +733,6 @@ struct TChessboard {
                                        struct TSquareList65& capturableSquares) const;
     std::uint64_t GetGlobalRegisterKeyAnyPly(struct TSquareList65& fixedSquares,
                                              struct TSquareList65& capturableSquares) const;
-    // The single-queen-mate fixed squares and the fixed black pawns White may capture.
-    void PrepareSingleQueenMateSquareLists(struct TSquareList65& fixedSquares,
-                                           struct TSquareList65& capturableSquares) const;
     // --- end area: global register keys ---
     // --- area: online tablebase ---
     // Asks the online tablebase about this position on the calling thread
@@ -940,7 +933,8 @@ struct TChessboard {
     bool CanBlackPawnPromoteWithSquaresVacated(int a, int b);
     // A black pawn on the file's second rank (mode 1) and White's answers to its
     // promotion: 0 Black gets through, 1 nothing to fear, 2 or 255 read from the
-    // order keys of White's answering moves.
+    // order keys of White's answering moves (engine/heuristics/pawn_races.cpp: the
+    // route filter plays trial moves).
     BYTE AnalyseBlackPawnPromotion(int file, BYTE mode);
     // The black bishop on the square can stop the white pawn on (file, rank).
     bool CanBlackBishopStopWhitePawn(int bishopSquare, int file, int rank);
@@ -951,7 +945,6 @@ struct TChessboard {
     // board/pawn_races.cpp say what they answer).
     void FillBishopDistanceMap(BYTE (&map)[64], int target, int bishopSquare) const;
     std::uint64_t CollectBlackKingReachableSquares();
-    BYTE FilterWhiteMovesAlongRoute(int fromFile, int fromRank, int toFile, int toRank, BYTE flags, TMove* out) const;
     // No white pawn promotes or comes near the black king within White's moves left.
     bool AreWhitePawnsOutOfReach() const;
     bool HasBlackPawnNearLowBlackKing() const;
@@ -980,9 +973,6 @@ struct TChessboard {
     // White forces a pawn through to promotion: at once, or after every black
     // reply when Black is to move; 1 or 0 (engine/search/forced_promotion.cpp).
     BYTE CanWhiteForcePawnPromotion();
-    // STAND-IN declarations of the heuristic predicates these tests call
-    // (engine/heuristics/white_threats.cpp) until their owners declare them.
-    BYTE CollectWhiteChecksAndThreats(BYTE flags, TMove* out) const;
     // --- end area: king box, capture, material and pattern tests ---
     // --- area: reach, exchange values, patterns, blockades and routes ---
     // Black brings an attack onto the target with one move of the man on the
@@ -1070,6 +1060,11 @@ struct TChessboard {
     // first after which Black has no check.
     BYTE FindWhiteKingRoute(int fromFile, int fromRank, int toFile, int toRank, const BYTE* usable, BYTE* route,
                             const struct TKingStepLists* steps);
+    // The white king can walk to the black king without meeting Black's rooks and queens
+    // (with bCheckRoutes also checking the squares on the way); and a safe route found by a
+    // bounded search of the given depth in moves (engine/heuristics/king_routes.cpp).
+    bool HasSafeWhiteKingRouteAgainstHeavyPieces(bool bCheckRoutes) const;
+    bool SearchSafeWhiteKingRoute(int depth) const;
     bool CollectMobileBlackPawnsAlongRoute(int length, const BYTE* route, const BYTE* usable,
                                            struct TSquareList24& out) const;
     // Ways out of a black rook or queen on the square, the excluded direction
@@ -1113,6 +1108,73 @@ struct TChessboard {
     BYTE SearchKingWalk(WORD steps, int square, const struct TKingWalkTable& table, const struct TSquareList65& visited,
                         int avoided, BYTE* firstStep);
     // --- end area: reach, exchange values, patterns, blockades and routes ---
+    // --- area: safe moves, checks, short-mate probes and the FindForcedMate settings
+    // choice (engine/heuristics/predicates; safe checks in engine/heuristics/white_piece_checks.cpp,
+    // safe moves of white men in board/white_safe_moves.cpp) ---
+    // A white man has a move that does not simply lose him (a static exchange look).
+    bool CanWhiteManMoveWithoutLoss(int square) const;
+    // The en passant capture of a white pawn on the fifth rank opens a line onto its king.
+    bool DoesWhiteEnPassantOpenLineToKing(const TMove& move) const;
+    // White has a check whose checker Black cannot simply take (Black passes first when
+    // to move and not in check; false when Black is to move in check); the second form
+    // skips checks that repeat an earlier position of the line.
+    bool HasWhiteSafeCheck();
+    bool HasNonRepeatingWhiteSafeCheck();
+    // A white pawn promotes in time; *pNearKing (when given) 0 when some such pawn is
+    // clear of the black king, else 1.
+    bool HasWhitePawnAboutToPromote(BYTE* pNearKing = nullptr);
+    // White's forcing moves (checks, single replies, mate threats, material with the
+    // last flight taken) appended after `count` listed ones (kMaxMoves records); the new count.
+    BYTE AddWhiteChecksAndThreatsToList(BYTE count, TMove* list);
+    // The same from an empty list without the checks and single replies as such; the first
+    // argument is not read.
+    BYTE CollectWhiteChecksAndThreats(BYTE, TMove* out);
+    // Black's checks White cannot answer by taking the checker (White passes first when to move).
+    BYTE CountBlackUncapturableChecks();
+    // White has a legal check onto a square Black does not attack (Black passes first when to move).
+    bool HasWhiteCheckToUnattackedSquare();
+    // The white man on the square can come next to the black king with support.
+    bool AnalyseCaptureOnSquare(int square);
+    // A forced mate within n more white moves by a small search of its own; outer
+    // (non-zero) for the first call, which adds SH_ASSERTBLACKKINGSURROUNDED meanwhile.
+    bool ProbeShortForcedMate(WORD n, BYTE outer);
+    bool IsWhiteAttackWorthForcing(std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE flights);
+    // The FindForcedMate settings choice: its rule sets, the setting code (0 none; low byte
+    // the level raises asked for, high byte the offset of the first level) and the measures
+    // only these rules use.
+    WORD ChooseFindForcedMateSettings(std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE flights);
+    WORD ChooseFindForcedMateSettingsByPattern(std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE flights);
+    BYTE ChooseFindForcedMateSettingsByMaterial(std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE rookFlag);
+    void SetDefaultFindForcedMateSettings(WORD code);
+    BYTE CountBlackPawnsOnSecondRank() const;
+    bool IsBlackKingBoxSideCutByWhiteRook() const;
+    BYTE CountWhiteAttackingUnits() const;
+    bool IsCorneredBlackKingGuardedByRook() const;
+    bool DoesSquareSeeBlackKingLines(int square) const;
+    bool DoBlackPawnsGuardCentre() const;
+    // The square by which the man on `square` approaches the target, or 255.
+    BYTE FindApproachSquare(int square, int target) const;
+    bool CanWhiteStopDefender(int defender, int approach) const;
+    bool IsBlackKingBoxOpenToWhitePieces() const;
+    std::int16_t AddBlackPawnPromotionBonus(std::int16_t material) const;
+    std::int16_t AdjustWhiteMaterialForPromotionAndQueen(std::int16_t material);
+    bool IsWhiteRookUseless(int square) const;
+    bool IsWhiteRookIdle(int square) const;
+    // 2 the square is level with the black king's box, 1 a rook there reaches it, 0 neither.
+    BYTE DoesRookSquareReachBlackKingBox(int square) const;
+    BYTE CountWhitePawnsNotBlockedByPawns() const;
+    // The squares the black king can walk to from the square, not attacked by White.
+    void CollectBlackKingRegion(int square, struct TSquareList65& list) const;
+    // Switches the FindForcedMate passes to the custom mode where the rule finds it fits.
+    void DecideFindForcedMateCustom();
+    // Black pawns on the ranks 2 to n + 1.
+    BYTE CountBlackPawnsOnLowRanks(int n) const;
+    // STAND-IN declarations of services these rules call whose owners are not built yet
+    // (engine/heuristics/predicates/neighbour_services.cpp; each body says what it answers).
+    bool HasBlackExactlyOneLegalMove();
+    bool IsOnlyGuardOfBlackPromotion(int square) const;
+    bool HasMateInTwoByCheckingMove();
+    // --- end area: safe moves, checks, probes and the FindForcedMate settings choice ---
     // --- area: heuristic position predicates (engine/heuristics/predicates; the white
     // king's room in board/white_king_room.cpp) ---
     // King-zone counters and collectors. Boxes are clipped to the board; the r-box of
@@ -1236,6 +1298,50 @@ struct TChessboard {
     BYTE PickCheapestListedAttacker(int count, const BYTE* attackers, int target, int figureSquare) const;
     bool IsSquareAttackedByListedFigure(int square) const;
     // --- end area: heuristic position predicates ---
+    // --- area: safe arrival, black reply scoring, exchange on a free piece, pawns held by
+    // a bishop, short-mate sub-searches, single-queen mate (engine/heuristics/predicates/,
+    // engine/heuristics/single_queen_mate.cpp) ---
+    // Which white men take on (or go to) the square and stay there; the list (of
+    // kMaxSafeArrivalEntries bytes) is the work list too, accepted squares from its front.
+    bool FindWhitePieceSafelyReachingSquare(int file, int rank, BYTE* list);
+    BYTE ListWhitePiecesSafelyReachingSquare(int file, int rank, BYTE* list);
+    // The white man on the square is close enough to the black king for a mating net.
+    bool IsWhitePieceNearBlackKing(int file, int rank) const;
+    // White's moves that stop the black man on the from square reaching the to square,
+    // keyed 0 direct, 1 mover exposed, 2 check or found by trial, sorted by key
+    // (buffer of kMaxMoves records).
+    BYTE FilterWhiteMovesAlongRoute(int fromFile, int fromRank, int toFile, int toRank, TMove* out);
+    // Black's replies in short forced lines: 255 when one refutes, else the legal count
+    // with the list sorted by danger; the refutation test on the position after a reply.
+    BYTE ScoreAndSortBlackReplies(BYTE count, TMove* moves);
+    bool DoesBlackReplyRefute();
+    // The exchange on Black's only free top-class piece and Black's recapture: the
+    // position two plies down, or nullptr; the black king's flights there, 255 none.
+    TChessboard* FindExchangeOnFreeBlackPiece();
+    BYTE CountBlackKingFlightsAfterExchange();
+    void ListFreeBlackPiecesOfTopClass(struct TSquareList65& list);
+    void ListFreeWhitePiecesOfTopClass(struct TSquareList65& list);
+    bool IsBlackPieceNearBlackKing(int file, int rank) const;
+    // Black has only pawn moves left and three pawns step only onto a white bishop's squares.
+    bool AreBlackPawnsHeldByWhiteBishop();
+    bool HasBlackNonKingSafeMove();
+    // Short forcing searches of the heuristic verdict.
+    bool FindWhiteMoveForcingShortMate(WORD excludedMoveKey, struct TSquareList24* kingTargets, const BYTE* pair);
+    bool DoAllBlackRepliesAllowShortMateSeaSnake(const BYTE* pair);
+    bool CanWhiteForceMaterialGainWithTest(WORD plies, int unused, std::int16_t balance);
+    // The single-queen-mate pattern, its mating squares and the lists of fixed men.
+    bool TrySetSingleQueenMateHeuristic();
+    bool TrySetSingleQueenMateHeuristicForDisplay();
+    bool IsSingleQueenMatePattern(int mode);
+    bool IsSingleQueenMatePatternAnyDepth();
+    DWORD GetSingleQueenMateSquares() const;
+    bool IsSingleQueenMateSquare(int file, int rank) const;
+    bool IsAnySquareFarFromWhiteKing(DWORD packedSquares) const;
+    void PrepareSingleQueenMateSquareLists();
+    void PrepareSingleQueenMateSquareLists(struct TSquareList65& fixedSquares,
+                                           struct TSquareList65& takeablePawns) const;
+    bool IsSquareSolidlyProtectedByBlack(int file, int rank) const;
+    // --- end area: safe arrival ... single-queen mate ---
     // --- area: pattern tests, trial searches, blocking list, relaxation tests, key figure, queen-check search ---
     // Fixed position types of the automatic choice (engine/heuristics/predicates/sweeping_rook_patterns.cpp).
     bool IsSweepingWhiteRookPosition();
@@ -1296,7 +1402,6 @@ struct TChessboard {
     BYTE SearchMateForQueenCheckTest();
     // STAND-IN declarations of services of other predicate units these tests call (each
     // body, in a file named for its unit, says what it answers until its owner is built).
-    BYTE CountWhitePawnsNotBlockedByPawns() const;
     BYTE CountMobileWhiteMen();
     bool IsMovedBlackQueenCapturable() const;
     bool IsQueenPawnCornerPattern() const;

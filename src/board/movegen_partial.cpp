@@ -23,24 +23,6 @@ int FirstManFrom(const BYTE* board, int file, int rank, int df, int dr, int empt
     return -1;
 }
 
-// Walking from the king k through s (on one of its lines), with the squares
-// a and b read as empty: every square between k and s is empty, and the first
-// man beyond s is a white slider of that line's kind.
-bool IsWhiteSliderBehind(const BYTE* board, int k, int s, int emptyA = -1, int emptyB = -1)
-{
-    const int df = Sign(SquareFile(s) - SquareFile(k));
-    const int dr = Sign(SquareRank(s) - SquareRank(k));
-    const int step = dr * 8 + df;
-    for (int sq = k + step; sq != s; sq += step)
-        if (sq != emptyA && sq != emptyB && board[sq] != PIECE_EMPTY)
-            return false;
-    const int beyond = FirstManFrom(board, SquareFile(s), SquareRank(s), df, dr, emptyA, emptyB);
-    if (beyond < 0)
-        return false;
-    const BYTE mask = static_cast<BYTE>(COLOR_WHITE | ((df == 0 || dr == 0) ? TYPE_ROOK : TYPE_BISHOP));
-    return (board[beyond] & mask) == mask;
-}
-
 bool AreOnOneLine(int a, int b)
 {
     const int df = SquareFile(a) - SquareFile(b), dr = SquareRank(a) - SquareRank(b);
@@ -76,6 +58,25 @@ void KingStepsLeavingLine(const TChessboard& pos, int file, int rank, int ef, in
 }
 
 } // namespace
+
+// Walking from the king k through s (on one of its lines), with the squares
+// a and b read as empty: every square between k and s is empty, and the first
+// man beyond s is a white slider of that line's kind.
+bool IsWhiteSliderBehind(const BYTE* board, int k, int s, int emptyA, int emptyB)
+{
+    const int df = Sign(SquareFile(s) - SquareFile(k));
+    const int dr = Sign(SquareRank(s) - SquareRank(k));
+    const int step = dr * 8 + df;
+    for (int sq = k + step; sq != s; sq += step)
+        if (sq != emptyA && sq != emptyB && board[sq] != PIECE_EMPTY)
+            return false;
+    const int beyond = FirstManFrom(board, SquareFile(s), SquareRank(s), df, dr, emptyA, emptyB);
+    if (beyond < 0)
+        return false;
+    const BYTE mask = static_cast<BYTE>(COLOR_WHITE | ((df == 0 || dr == 0) ? TYPE_ROOK : TYPE_BISHOP));
+    return (board[beyond] & mask) == mask;
+}
+
 
 BYTE IsMoveAlongDirection(const TMove& move, int dfile, int drank)
 {
@@ -280,9 +281,7 @@ BYTE TChessboard::CanBlackTakeMovedWhiteMan(const TMove& move) const
     return IsWhiteSliderBehind(m_aBoard, k, from) ? 0 : 1;
 }
 
-// STAND-IN: the heuristic predicates' own discovered-check test of a white
-// pawn move is not built yet; this answers it in full for the en passant
-// captures its callers ask about, until that code takes it over.
+// Its callers ask it only of en passant captures: both pawns leave their squares.
 bool TChessboard::DoesWhitePawnMoveDiscoverCheck(const TMove& move) const
 {
     const int k = BlackKingSquare();

@@ -42,3 +42,9 @@ BYTE IsMoveAlongDirection(const TMove& move, int dfile, int drank);
 // Among the first count moves, those marked with flags bit 7 and a non-zero
 // order key.
 BYTE CountMarkedMoves(BYTE count, const TMove* moves);
+
+// Walking from the king k through s (on one of its lines), with the squares a
+// and b read as empty: every square between k and s is empty, and the first
+// man beyond s is a white slider of that line's kind (a discovered check
+// waiting for the man on s to leave the line).
+bool IsWhiteSliderBehind(const BYTE* board, int k, int s, int emptyA = -1, int emptyB = -1);

@@ -181,84 +181,6 @@ bool TChessboard::HasBlackPawnNearLowBlackKing() const
     return false;
 }
 
-namespace {
-
-// The answer read from White's answering moves: 1 when the first answers at
-// once (order key 0), else 2 when the last one comes late (key 2), else 255.
-BYTE ReadAnswerKeys(const TMove* moves, int count)
-{
-    if (static_cast<BYTE>(moves[0].key) == 0)
-        return 1;
-    return static_cast<BYTE>(moves[count - 1].key) == 2 ? 2 : 255;
-}
-
-} // namespace
-
-BYTE TChessboard::AnalyseBlackPawnPromotion(int file, BYTE mode)
-{
-    if (file < 0 || file > 7 || BlackKingSquare() < 0 || WhiteKingSquare() < 0)
-        return 1;
-    const int promotion = file, pawn = 8 + file;
-    const int officers = m_nWhiteQueens + m_nWhiteRooks + m_nWhiteBishops + m_nWhiteKnights;
-    if (IsWhitePiece(m_aBoard[promotion])) {
-        int lowBlackPawns = 0;
-        for (int s = 0; s < 24; ++s)
-            lowBlackPawns += IsBlackPawnByte(m_aBoard[s]) ? 1 : 0;
-        const bool bRuns = officers == 1 || (m_nWhiteQueens + m_nWhiteRooks == 0 && officers == 2) ||
-                           ((m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) != 0 &&
-                            m_nBlackQueens + m_nBlackRooks + m_nBlackBishops + m_nBlackKnights != 0 && lowBlackPawns >= 3);
-        const bool bTakeable = (BlackKingDistance(*this, promotion) == 1 && !IsSquareAttackedByWhite(file, 0)) ||
-                               IsSquareAttackedByBlackExceptKing(file, 0);
-        const bool bWeak = BlackKingDistance(*this, pawn) == 1 || IsSquareAttackedByBlackExceptKing(file, 1) ||
-                           !IsSquareAttackedByWhite(file, 1);
-        if (bRuns && bTakeable && bWeak) {
-            TMove answers[kMaxMoves];
-            const BYTE n = GenerateWhiteMovesAttackingSquare(file, 0, answers);
-            bool bAllFromSquare = true;
-            for (BYTE i = 0; i < n && bAllFromSquare; ++i)
-                bAllFromSquare = answers[i].from == promotion;
-            if (bAllFromSquare)
-                return 255;
-        }
-    }
-    if (mode != 1 || !IsBlackPawnByte(m_aBoard[pawn]))
-        return 1;
-    int targets[3], nTargets = 0;
-    if (m_aBoard[promotion] == PIECE_EMPTY && !(m_aBoard[pawn] & BLACK_PAWN_NO_PUSH) &&
-        !IsBlackMoveBlockedByPin(*this, pawn, promotion))
-        targets[nTargets++] = promotion;
-    for (const int side : {-1, 1})
-        if (file + side >= 0 && file + side <= 7 && IsWhitePiece(m_aBoard[promotion + side]) &&
-            !IsBlackMoveBlockedByPin(*this, pawn, promotion + side))
-            targets[nTargets++] = promotion + side;
-    if (nTargets == 0)
-        return 1;
-    TMove lists[3][kMaxMoves];
-    BYTE counts[3];
-    for (int i = 0; i < nTargets; ++i) {
-        counts[i] = FilterWhiteMovesAlongRoute(file, 1, SquareFile(targets[i]), 0, 0, lists[i]);
-        if (counts[i] == 0)
-            return 0;
-    }
-    if (nTargets == 1)
-        return ReadAnswerKeys(lists[0], counts[0]);
-    // Only the answers that meet every promotion move count.
-    TMove common[kMaxMoves];
-    int nCommon = 0;
-    for (BYTE i = 0; i < counts[0]; ++i) {
-        bool bEverywhere = true;
-        for (int l = 1; l < nTargets && bEverywhere; ++l)
-            bEverywhere = std::any_of(lists[l], lists[l] + counts[l],
-                                      [&](const TMove& m) { return IsSameMove(m, lists[0][i]); });
-        if (bEverywhere)
-            common[nCommon++] = lists[0][i];
-    }
-    if (nCommon == 0)
-        return 0;
-    std::stable_sort(common, common + nCommon,
-                     [](const TMove& a, const TMove& b) { return static_cast<BYTE>(a.key) < static_cast<BYTE>(b.key); });
-    return ReadAnswerKeys(common, nCommon);
-}
 
 bool TChessboard::CanBlackBishopStopWhitePawn(int bishopSquare, int file, int rank)
 {
@@ -394,13 +316,3 @@ std::uint64_t TChessboard::CollectBlackKingReachableSquares()
     return reached;
 }
 
-// STAND-IN: White's moves that bring a man to bear on the route square, each
-// with order key 1 (neither at once nor late), until the heuristic
-// predicates' route filter is built; the fifth argument is not read.
-BYTE TChessboard::FilterWhiteMovesAlongRoute(int, int, int toFile, int toRank, BYTE, TMove* out) const
-{
-    const BYTE count = GenerateWhiteMovesAttackingSquare(toFile, toRank, out);
-    for (BYTE i = 0; i < count; ++i)
-        out[i].key = 1;
-    return count;
-}

@@ -18,6 +18,7 @@ void SetEngineSettings(const TEngineSettings& settings)
     LetAnalyzeTheSameMoveInTwoThreads = settings.bLetAnalyzeTheSameMoveInTwoThreads;
     LichessLevels = settings.shLichessLevels;
     WarningOnLichessDataRepetition = settings.bWarningOnLichessDataRepetition;
+    PromptHeuristics = settings.bPromptHeuristics;
     SetTablebaseHost(settings.strTablebaseHost);
 
     TRegisterSettings registers;
@@ -46,6 +47,7 @@ TEngineSettings GetEngineSettings()
     settings.bLetAnalyzeTheSameMoveInTwoThreads = LetAnalyzeTheSameMoveInTwoThreads;
     settings.shLichessLevels = LichessLevels;
     settings.bWarningOnLichessDataRepetition = WarningOnLichessDataRepetition;
+    settings.bPromptHeuristics = PromptHeuristics;
     settings.strTablebaseHost = TablebaseHost();
 
     const TRegisterSettings registers = GetRegisterSettings();

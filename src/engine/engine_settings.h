@@ -34,6 +34,7 @@ struct TEngineSettings {
     bool bLogToFileTmpRegLoad = kDefaultRegisterSettings.bLogToFileTmpRegLoad;
     std::int16_t shLichessLevels = engine_settings::defaults::LichessLevels;
     bool bWarningOnLichessDataRepetition = engine_settings::defaults::WarningOnLichessDataRepetition;
+    bool bPromptHeuristics = engine_settings::defaults::PromptHeuristics;
     // None until the shell hands over its setting: nothing asks the network before.
     std::string strTablebaseHost;
     std::uint8_t byUseDataPackedForRandomAccess = kDefaultRegisterSettings.byUseDataPackedForRandomAccess;

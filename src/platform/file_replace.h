@@ -1,6 +1,7 @@
 // Replacing a whole file so that a crash or a full disk never leaves a torn one.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -24,5 +25,11 @@ enum class ReplaceOutcome {
 ReplaceOutcome ReplaceFileAtomically(const std::filesystem::path& target, std::string_view contents,
                                      const std::filesystem::path& temporary = {},
                                      const std::function<void()>& beforeRename = {});
+
+// The same for contents too large to hold in memory: `write` fills the temporary file through
+// the stream and answers whether it succeeded (a false answer, or a stream error, keeps the old
+// file and removes the temporary).
+ReplaceOutcome ReplaceFileWithWriter(const std::filesystem::path& target, const std::function<bool(std::FILE*)>& write,
+                                     const std::filesystem::path& temporary = {});
 
 } // namespace platform

@@ -17,6 +17,8 @@ std::atomic<std::uint8_t> MaxMemRatioForPrecalculatedData{defaults::MaxMemRatioF
 std::atomic<bool> LetAnalyzeTheSameMoveInTwoThreads{defaults::LetAnalyzeTheSameMoveInTwoThreads};
 std::atomic<std::int16_t> LichessLevels{defaults::LichessLevels};
 std::atomic<bool> WarningOnLichessDataRepetition{defaults::WarningOnLichessDataRepetition};
+std::atomic<bool> PromptHeuristics{defaults::PromptHeuristics};
+std::atomic<bool> AskHeuristicsAtStart{false};
 
 namespace {
 // The host is text, read by request threads while the UI thread may change it.

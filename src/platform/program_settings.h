@@ -30,6 +30,7 @@ inline constexpr std::uint8_t MaxMemRatioForPrecalculatedData = 20;
 inline constexpr bool LetAnalyzeTheSameMoveInTwoThreads = true;
 inline constexpr std::int16_t LichessLevels = 1;
 inline constexpr bool WarningOnLichessDataRepetition = false;
+inline constexpr bool PromptHeuristics = false;
 } // namespace defaults
 
 // 0 Polish, 1 English, 2 Ukrainian; any other value reads as English.
@@ -51,6 +52,11 @@ extern std::atomic<bool> LetAnalyzeTheSameMoveInTwoThreads;
 // Negative: the online tablebase is not asked (unless a problem asks for it).
 extern std::atomic<std::int16_t> LichessLevels;
 extern std::atomic<bool> WarningOnLichessDataRepetition;
+// Every solve asks the user for its heuristics before its first moves are searched.
+extern std::atomic<bool> PromptHeuristics;
+// The next solve asks once (a start that chooses the heuristics first); the solve lowers it.
+// Not a key of "options.ini".
+extern std::atomic<bool> AskHeuristicsAtStart;
 
 // The online tablebase's server, "host[:port]"; empty: never asked.
 std::string TablebaseHost();

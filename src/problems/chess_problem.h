@@ -52,14 +52,68 @@ struct TMoveIdentityLess {
 
 using TSquares64 = std::array<BYTE, 64>;
 
-// STAND-IN: the problem's heuristics snapshot (board, SH_ mask, packed parameters and a state
-// byte: 0 empty, 1 taken from the start position, 255 taken with a move history), until the
-// heuristics dialog builds the full record with its capture and apply operations.
+// The heuristic settings of a position as a plain value: its squares, SH_ mask and packed
+// parameters, the heuristic parameters of its search context and the key line and diagonal of
+// its problem. Taken once the settings are known good (accepted in the heuristics dialog, or
+// those of a pass that found a mate) and put back into positions of the same problem, but only
+// while the problem's start position still has the captured squares.
+// Capture and apply read the search context, so they are defined with it
+// (engine/heuristics/heuristics_settings.cpp).
 struct THeuristicsSettings {
     TSquares64 board{};
+    // 0 empty; 1 captured in a solve from the start position; -1 from a later position.
+    signed char valid = 0;
     DWORD dwHeuristics = 0;
     DWORD dwHeurParams = 0;
-    BYTE state = 0;
+    BYTE bEdgeStrict = 0;
+    BYTE bEdgeAlmostStrict = 0;
+    BYTE bSurroundedStrict = 0;
+    signed char cNearCornerLimit = 0; // squares when positive, king moves when negative
+    BYTE nBlockingFigures = 0;
+    std::array<BYTE, 8> blockingSquares{};      // where the listed men stood at the capture
+    std::array<BYTE, 8> blockingStartSquares{}; // where they stood when the list was made
+    BYTE bBlockingListHasBlackPawn = 0;
+    BYTE bBlockingListAsGiven = 0;
+    BYTE sqKeyFigure = 0xFF;
+    BYTE byKeyLineFile = 255;
+    std::array<BYTE, 2> keyDiagonal{0xFF, 0xFF};
+    WORD usDeferCheckMoves = 0;
+    WORD usDeferCheckCompanion = 0;
+    BYTE ucRelaxCaptures = 0;
+    BYTE bRelaxOnAdvancedPawn = 0;
+    BYTE bRelaxExtEdgeOnly = 0;
+    BYTE bSkipDeferCheck = 0;
+    BYTE bAutomaticRelaxation = 0;
+    BYTE bEdgeInclCorner = 0;
+    BYTE ucDontLoseAnyFiguresMode = 0;
+    BYTE byDontLoseCompanion = 0;
+    BYTE bRelaxHeuristics = 0;
+    BYTE bHeuristicsFallback = 0;
+    BYTE bAllowSecondPass = 0;
+    BYTE bApplyUnblockDynamically = 0;
+    BYTE bStrictPromoted = 0;
+    BYTE nFFMLevel = 0;
+    BYTE nFFMRelaxCount = 0;
+    BYTE nFFMFirstLevel = 0;
+    BYTE bFFMAddCaptures = 0;
+    signed char cVerifyHeuristics = -1;
+    BYTE bVerifyHeuristics2 = 0;
+    BYTE bFFMPreliminary = 0;
+    DWORD dwSavedMaskFFM = 0;
+    BYTE nRelaxationStep = 0;
+    BYTE sqMainDiagonal = 0xFF;
+    BYTE sqKeyFigurePinned = 0xFF;
+    BYTE bSaveQueenRookGeneral = 0;
+
+    // Fills every field from the position (which needs its search context); valid becomes 1,
+    // or -1 when the solve starts from a later position.
+    void CaptureFromPosition(const TChessboard& position, BYTE bLaterPosition);
+    // Writes the settings into a position of the same problem; false (nothing written) when
+    // empty, when the position has no search context or problem, or when the problem's start
+    // position no longer has the captured squares.
+    bool ApplyToPosition(TChessboard& position) const;
+    bool IsValid() const { return valid != 0; }
+    void Clear() { valid = 0; }
 };
 
 class TChessProblem;
@@ -104,6 +158,9 @@ struct TMoveTimer {
 DWORD MoveCountKey(const TMove& move);
 
 using TProblemCallback = void (*)(TChessProblem* problem);
+// The heuristics request of a solve: the root position with White's first moves; 1 when the
+// settings were accepted, anything else cancels the solve.
+using THeuristicsRequest = std::int64_t (*)(TChessboard* position, BYTE count, const TMove* moves);
 using TEngineRestartCallback = void (*)(TChessProblem* problem, int restartCount);
 
 // Words of m_wOptions, as the collection format names them.
@@ -302,7 +359,7 @@ public:
     void* m_pTiming = nullptr;
     TProblemCallback m_pfnSolutionsSoFar = nullptr;
     TProblemCallback m_pfnRefutationsSoFar = nullptr;
-    TProblemCallback m_pfnAskHeuristics = nullptr;
+    THeuristicsRequest m_pfnAskHeuristics = nullptr;
     TEngineRestartCallback m_pfnEngineRestarted = nullptr;
     TOnFirstUse<TNodeCountCache> m_nodeCountCache;
 
@@ -316,6 +373,9 @@ public:
     // Flags of the solve runner and the searches; zero on a new problem.
     BYTE m_bMirrorPass = 0;            // the regression test's mirror pass runs
     BYTE m_bPassWithoutHeuristics = 0; // the current pass runs without heuristics
+    BYTE m_bSolveCancelled = 0;        // the user cancelled the heuristics of the solve
+    // Set while the heuristics dialog of a solve is open: its time limit waits for the user.
+    std::atomic<BYTE> m_bHeuristicsDialogOpen{0};
     // STAND-IN: the solve starts from a later position of the problem's line; nothing
     // sets it until the solve runner's start from a later position is built.
     BYTE m_bFromLaterPosition = 0;

@@ -3,16 +3,32 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <cstdio>
 #include <cwctype>
+#include <filesystem>
 #include <regex>
 #include <set>
 
 #include "board/fen.h"
 #include "board/validation.h"
+#include "platform/program_folder.h"
+#include "platform/program_settings.h"
 #include "problems/chess_problem.h"
+#include "problems/heuristic_names.h"
 #include "problems/text_encoding.h"
+#include "registers/temporary/solved_register.h"
 
 namespace {
+
+// The user's language of a text (0 Polish, 2 Ukrainian, anything else English).
+const wchar_t* ByLanguage(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian)
+{
+    switch (engine_settings::LanguageId.load()) {
+    case 0: return polish;
+    case 2: return ukrainian;
+    default: return english;
+    }
+}
 
 struct TMenCounts {
     int whiteFigures = 0, blackFigures = 0, whitePawns = 0, blackPawns = 0, whiteMajor = 0, blackMajor = 0;
@@ -147,6 +163,16 @@ bool TextMatches(const TTextCriterion& t, const TChessboard& start, const std::w
     return UpperCase(searched).find(t.upper) != std::wstring::npos;
 }
 
+// A solved problem carries its verdict or its solution in its solved-problem record.
+bool IsMarkedSolved(const TChessProblem& problem)
+{
+    const TChessboardRegister<bool>* solved = problem.GetSolvedSubproblemsRegister();
+    if (solved == nullptr)
+        return false;
+    const auto& header = solved->GetProblemRecord().header;
+    return header.bVerdictValid != 0 || header.bSolutionValid != 0;
+}
+
 bool ProblemMatches(const TChessProblem& problem, const TTextCriterion& text, const TProblemSearchCriteria& k,
                     int level)
 {
@@ -163,6 +189,8 @@ bool ProblemMatches(const TChessProblem& problem, const TTextCriterion& text, co
     if (moves < k.stipulationFrom || moves > k.stipulationTo)
         return false;
     if (k.bBlackKingOnEdgeOnly && !BlackKingOnEdge(*start))
+        return false;
+    if (k.bUnsolvedOnly && IsMarkedSolved(problem))
         return false;
     if (!k.CountsAtDefault() && !CountsMatch(*start, k))
         return false;
@@ -182,13 +210,19 @@ std::vector<std::wstring> DescribeCriteria(const std::wstring& text, const TProb
 {
     std::vector<std::wstring> out;
     if (k.bSimilarOnly)
-        out.push_back(L"Similar positions only");
+        out.push_back(ByLanguage(L"Tylko podobne pozycje", L"Similar positions only", L"Лише схожі позиції"));
     if (!text.empty())
-        out.push_back(L"Search for problems by FEN or with description containing: " + text);
+        out.push_back(ByLanguage(L"Szukanie problemów według FEN lub z opisem zawierającym: ",
+                                 L"Search for problems by FEN or with description containing: ",
+                                 L"Пошук задач за FEN або з описом, що містить: ") +
+                      text);
     if (!k.tag.empty())
-        out.push_back(L"Search for problems tagged/labelled with: " + k.tag);
+        out.push_back(ByLanguage(L"Szukanie problemów oznaczonych etykietą: ",
+                                 L"Search for problems tagged/labelled with: ", L"Пошук задач, позначених міткою: ") +
+                      k.tag);
     if (!k.fenPlacement.empty())
-        out.push_back(L"Search by FEN code: " + Utf8ToWide(k.fenPlacement));
+        out.push_back(ByLanguage(L"Szukanie według kodu FEN: ", L"Search by FEN code: ", L"Пошук за кодом FEN: ") +
+                      Utf8ToWide(k.fenPlacement));
     if (k.stipulationFrom != 1 || k.stipulationTo != 300)
         out.push_back(L"Search by stipulation (num.of moves) : from #" + std::to_wstring(k.stipulationFrom) + L" to #" +
                       std::to_wstring(k.stipulationTo));
@@ -210,6 +244,13 @@ std::vector<std::wstring> DescribeCriteria(const std::wstring& text, const TProb
     AddRangeDescription(out, L"pawns", k.pawns, d.pawns);
     AddRangeDescription(out, L"white pawns", k.whitePawns, d.whitePawns);
     AddRangeDescription(out, L"black pawns", k.blackPawns, d.blackPawns);
+    if (k.heuristicMask != 0) {
+        std::wstring line = L"Search by the following heuristics:";
+        for (DWORD bit = 1; bit != 0; bit <<= 1)
+            if (k.heuristicMask & bit)
+                line += L" " + Utf8ToWide(SpecialHeuristic2String(bit));
+        out.push_back(line);
+    }
     if (k.bForcedSafeModeOnly)
         out.push_back(L"Search positions with forced SafeMode only");
     return out;
@@ -226,23 +267,83 @@ bool TProblemSearchCriteria::CountsAtDefault() const
            whitePawns == d.whitePawns && blackPawns == d.blackPawns;
 }
 
+namespace {
+
+// A log of the search, created empty; nothing is written when it cannot be created.
+class TSearchLog {
+public:
+    explicit TSearchLog(const char* name) : m_path(platform::ProgramFolder() / name)
+    {
+        m_file = std::fopen(m_path.c_str(), "w");
+    }
+    ~TSearchLog()
+    {
+        if (m_file != nullptr)
+            std::fclose(m_file);
+    }
+    TSearchLog(const TSearchLog&) = delete;
+    TSearchLog& operator=(const TSearchLog&) = delete;
+
+    void Line(const std::string& text)
+    {
+        if (m_file == nullptr)
+            return;
+        std::fputs((text + "\n").c_str(), m_file);
+        std::fflush(m_file);
+    }
+
+private:
+    std::filesystem::path m_path;
+    std::FILE* m_file = nullptr;
+};
+
+// QuickMode is on while the walk looks for problems that the engine forces into safe mode.
+class TQuickModeForSearch {
+public:
+    explicit TQuickModeForSearch(bool bOn) : m_saved(engine_settings::QuickMode.load()), m_bOn(bOn)
+    {
+        if (bOn)
+            engine_settings::QuickMode = true;
+    }
+    ~TQuickModeForSearch()
+    {
+        if (m_bOn)
+            engine_settings::QuickMode = m_saved;
+    }
+    TQuickModeForSearch(const TQuickModeForSearch&) = delete;
+    TQuickModeForSearch& operator=(const TQuickModeForSearch&) = delete;
+
+private:
+    bool m_saved;
+    bool m_bOn;
+};
+
+} // namespace
+
 TProblemSearchResult RunProblemSearch(const std::map<std::int32_t, TChessProblem*>& problems,
                                       const std::wstring& searchText, const TProblemSearchCriteria& criteria,
-                                      const TSearchProgress& progress, std::chrono::milliseconds timeLimit)
+                                      const TSearchProgress& progress, std::chrono::milliseconds timeLimit,
+                                      const THeuristicsTest& heuristicsTest, std::int32_t displayedNumber)
 {
     const TTextCriterion text = PrepareText(searchText, criteria);
     TProblemSearchResult result;
     result.descriptions = DescribeCriteria(searchText, criteria);
-    if (criteria.heuristicMask != 0 || criteria.bForcedSafeModeOnly) {
-        // The heuristic path solves the first-move preparation of every candidate; it is not
-        // offered by this walk yet.
-        result.errorText = L"Search by heuristics is not available yet.";
+    const bool bHeuristics = criteria.heuristicMask != 0 || criteria.bForcedSafeModeOnly;
+    if (bHeuristics && !heuristicsTest) {
+        result.errorText = L"Search by heuristics is not available here.";
         return result;
     }
-    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    const TQuickModeForSearch quickMode(criteria.bForcedSafeModeOnly);
+    // The heuristics log is appended problem by problem, so it shows where a long walk is.
+    std::FILE* heuristicsLog = std::fopen((platform::ProgramFolder() / kSearchHeuristicsLog).c_str(), "w");
+    if (heuristicsLog != nullptr)
+        std::fclose(heuristicsLog);
+    TSearchLog problemsLog(kSearchProblemsLog);
+    const auto deadline = bHeuristics ? std::chrono::steady_clock::time_point::max()
+                                      : std::chrono::steady_clock::now() + timeLimit;
     std::set<std::int32_t> found;
     bool bFoundAboveZero = false;
-    const int maxLevel = text.placement ? text.placementMen / 5 + 1 : 0;
+    const int maxLevel = text.placement && !bHeuristics ? text.placementMen / 5 + 1 : 0;
     for (int level = 0; level <= maxLevel; ++level) {
         std::size_t visited = 0;
         for (const auto& [number, problem] : problems) {
@@ -252,10 +353,24 @@ TProblemSearchResult RunProblemSearch(const std::map<std::int32_t, TChessProblem
                 break;
             }
             ++visited;
-            if (problem != nullptr && ProblemMatches(*problem, text, criteria, level)) {
-                if (found.insert(number).second && level > 0)
-                    bFoundAboveZero = true;
+            if (problem == nullptr || !ProblemMatches(*problem, text, criteria, level))
+                continue;
+            std::string heuristicText;
+            if (bHeuristics) {
+                if (std::FILE* log = std::fopen((platform::ProgramFolder() / kSearchHeuristicsLog).c_str(), "a")) {
+                    std::fprintf(log, "%d\n", number);
+                    std::fclose(log);
+                }
+                const auto answer = heuristicsTest(*problem, criteria, number != displayedNumber);
+                if (!answer)
+                    continue;
+                heuristicText = *answer;
             }
+            problemsLog.Line(std::to_string(number));
+            if (!heuristicText.empty())
+                problemsLog.Line(heuristicText);
+            if (found.insert(number).second && level > 0)
+                bFoundAboveZero = true;
         }
         if (result.bStopped || (level == 0 && !found.empty()) || !text.placement)
             break;
@@ -277,11 +392,16 @@ std::optional<TFoundTarget> ChooseFoundProblem(TProblemSearchResult& result, std
     if (bFirst) {
         result.currentIndex = 0;
         TFoundTarget target{found.front(), {}};
-        target.statusText = (bSimilarCommand || result.onlySimilarState != 0) ? L"Found similar problems: "
-                                                                              : L"Found problems that match criteria: ";
+        target.statusText =
+            (bSimilarCommand || result.onlySimilarState != 0)
+                ? ByLanguage(L"Znalezione podobne problemy: ", L"Found similar problems: ", L"Знайдено схожі задачі: ")
+                : ByLanguage(L"Znalezione problemy spełniające kryteria: ", L"Found problems that match criteria: ",
+                             L"Знайдено задачі, що відповідають критеріям: ");
         target.statusText += count;
         if (found.size() > 1)
-            target.statusText += L" (use F3/Shift+F3 to navigate to next/previous matching problem)";
+            target.statusText += ByLanguage(L" (F3/Shift+F3 przechodzi do następnego/poprzedniego pasującego problemu)",
+                                            L" (use F3/Shift+F3 to navigate to next/previous matching problem)",
+                                            L" (F3/Shift+F3 переходить до наступної/попередньої відповідної задачі)");
         return target;
     }
     const bool bDisplayedFound = std::binary_search(found.begin(), found.end(), displayedNumber);
@@ -301,13 +421,18 @@ std::optional<TFoundTarget> ChooseFoundProblem(TProblemSearchResult& result, std
     }
     if (!number)
         return std::nullopt;
-    return TFoundTarget{*number, L"Problem " + std::to_wstring(result.currentIndex + 1) + L" of " + count +
-                                     L" that match criteria"};
+    return TFoundTarget{*number, ByLanguage(L"Problem ", L"Problem ", L"Задача ") +
+                                     std::to_wstring(result.currentIndex + 1) + ByLanguage(L" z ", L" of ", L" з ") +
+                                     count +
+                                     ByLanguage(L" spełniających kryteria", L" that match criteria",
+                                                L", що відповідають критеріям")};
 }
 
 std::wstring NoProblemFoundText(const TProblemSearchResult& result)
 {
-    std::wstring text = L"No problem found that matches search criteria";
+    std::wstring text = ByLanguage(L"Nie znaleziono problemu spełniającego kryteria wyszukiwania",
+                                   L"No problem found that matches search criteria",
+                                   L"Не знайдено задачі, що відповідає критеріям пошуку");
     if (!result.descriptions.empty()) {
         text += L"\n\n";
         for (const auto& line : result.descriptions)

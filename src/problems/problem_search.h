@@ -78,15 +78,31 @@ struct TSearchPatternError {
 // the walk (the Find dialog's Stop).
 using TSearchProgress = std::function<bool(double fraction, std::size_t found)>;
 
+// The heuristic criterion for one problem, answered by the engine (which the collection cannot
+// see): nullopt when the problem fails, else the heuristic text the search log writes after its
+// number (may be empty). bClearAfterwards: the problem is not the displayed one, so what the
+// test allocated for it is freed again.
+using THeuristicsTest = std::function<std::optional<std::string>(TChessProblem& problem,
+                                                                 const TProblemSearchCriteria& criteria,
+                                                                 bool bClearAfterwards)>;
+
+// The search's logs in the program folder: the found numbers (each followed by its heuristic
+// text when there is one) and the numbers of the problems whose heuristics were examined.
+inline constexpr const char* kSearchProblemsLog = "SearchProblems.log";
+inline constexpr const char* kSearchHeuristicsLog = "SearchHeuristics.log";
+
 // Walks the problems in number order and collects those meeting the criteria. A FEN text
 // that finds nothing widens itself to similar placements level by level. Throws
 // TSearchPatternError before visiting any problem when the pattern is invalid. The walk stops
-// (bStopped, with the found so far) when progress answers false or the time limit passes.
-// The heuristic criterion is not evaluated here (the result then carries an error text).
+// (bStopped, with the found so far) when progress answers false or, unless heuristics are
+// examined (a slow walk the user follows and can stop), the time limit passes. A heuristic
+// criterion needs the heuristics test (the result otherwise carries an error text); the
+// displayed problem's number keeps its registers. The logs are written as the walk goes.
 TProblemSearchResult RunProblemSearch(const std::map<std::int32_t, TChessProblem*>& problems,
                                       const std::wstring& searchText, const TProblemSearchCriteria& criteria,
                                       const TSearchProgress& progress = {},
-                                      std::chrono::milliseconds timeLimit = kDefaultSearchTimeLimit);
+                                      std::chrono::milliseconds timeLimit = kDefaultSearchTimeLimit,
+                                      const THeuristicsTest& heuristicsTest = {}, std::int32_t displayedNumber = -1);
 
 // Where F3 / Shift+F3 / the first jump go from the displayed problem, and the status text
 // to show after the switch. The result's current index moves as described at the type.

@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "app/main_window_state.h"
+#include "app/settings.h"
+#include "open_collection_fixture.h"
 #include "platform/program_folder.h"
+#include "support/temp_folder.h"
 #include "wx_test_app.h"
 
 using ExternalPrograms = TWxAppTest<>;
@@ -34,4 +43,67 @@ TEST_F(ExternalPrograms, DocumentsAndTheNewInstanceGetWholePaths)
     ASSERT_EQ(runs[0].size(), 2u);
     EXPECT_EQ(runs[0][1], L"/tmp/a folder/12_1.cp; rm -rf x"); // one argument, as given
     EXPECT_EQ(folders[0], base);
+}
+
+namespace {
+
+std::string ReadFileText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST_F(ExternalPrograms, TheHoveredPositionGoesToANewInstanceInANumberedHandOverFile)
+{
+    if (!s_ready)
+        GTEST_SKIP() << "no display";
+    ResetOpenCollectionState();
+    support::TTempFolder folder("tq_handover");
+    const auto savedFolder = platform::ProgramFolder();
+    platform::SetProgramFolder(folder.Path());
+    TChessProblem* problem = AddProblemToOpenCollection(12, kTwoKingsAndRook, 3);
+    problem->m_description = L"Rook ending";
+    SetCurrentProblem(problem);
+    std::vector<std::vector<std::wstring>> runs;
+    SetProcessLauncher({{}, [&](const std::vector<std::wstring>& argv, const std::filesystem::path&) {
+                            runs.push_back(argv);
+                            return true;
+                        }});
+
+    ProgressPreviewIndex = -1;
+    EXPECT_FALSE(OpenPositionInNewInstance()); // nothing hovered
+    // After White's rook went to h7 (the position of the hovered first move).
+    TChessboard after;
+    bool castling = false, enPassant = false;
+    ASSERT_TRUE(after.SetFromFEN("4k3/7R/8/8/8/8/8/4K3 b - - 0 1", castling, enPassant));
+    std::copy(after.m_aBoard, after.m_aBoard + 64, ProgressPreviewPlacement.begin());
+    ProgressPreviewIndex = 0;
+    EXPECT_TRUE(OpenPositionInNewInstance());
+    EXPECT_TRUE(OpenPositionInNewInstance());
+    CommentCompatibilityMode = true;
+    EXPECT_TRUE(OpenPositionInNewInstance());
+    CommentCompatibilityMode = false;
+    SetProcessLauncher({});
+
+    const auto tmp = folder.Path("tmp");
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0][1], (tmp / "12_1.cp").wstring());
+    EXPECT_EQ(runs[1][1], (tmp / "12_2.cp").wstring());
+    EXPECT_EQ(runs[2][1], (tmp / "12_1.cpx").wstring());
+    // The file is a collection of one problem numbered 1, on the hovered position.
+    std::map<std::int32_t, TChessProblem*> read;
+    const std::string text = ReadFileText(tmp / "12_1.cp");
+    EXPECT_EQ(text.rfind("UTF-8\r\n\r\n1 ", 0), 0u) << text;
+    LoadProblemText(text, L"12_1.cp", read);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read.begin()->first, 1);
+    EXPECT_TRUE(std::equal(after.m_aBoard, after.m_aBoard + 64, read.begin()->second->GetStartPosition()->m_aBoard));
+    EXPECT_NE(read.begin()->second->m_description.find(L"Rook ending"), std::wstring::npos);
+    for (auto& [number, p] : read)
+        delete p;
+    ProgressPreviewIndex = -1;
+    ResetOpenCollectionState();
+    platform::SetProgramFolder(savedFolder);
 }

@@ -1,5 +1,12 @@
 #include "app/find_dialog.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,7 +15,13 @@
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 
+#include "app/language_texts.h"
+#include "app/navigation.h"
+#include "app/settings.h"
 #include "app/ui_dispatch.h"
+#include "board/special_heuristics.h"
+#include "platform/program_folder.h"
+#include "support/temp_folder.h"
 #include "open_collection_fixture.h"
 #include "wx_test_app.h"
 
@@ -30,7 +43,7 @@ protected:
         LastSearchResult = {};
         SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long) {
             messages.push_back(text);
-            return wxOK;
+            return answer;
         });
     }
     void TearDown() override
@@ -50,7 +63,11 @@ protected:
         dialog.ProcessWindowEvent(event);
     }
     std::vector<std::wstring> messages;
+    int answer = wxOK;
 };
+
+constexpr const wchar_t* kHeuristicQuestion =
+    L"Search by heuristics is selected - such search may be time-consuming. Do you want to continue?";
 
 } // namespace
 
@@ -127,4 +144,150 @@ TEST_F(FindDialogTest, InvalidPatternBecomesTheReportedError)
     EXPECT_FALSE(FindNextOrReport(true, false, false));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind(L"Illegal regular expression.\n\nError details:\n", 0), 0u);
+}
+
+TEST_F(FindDialogTest, TheHeuristicListNamesEveryBitWithItsModes)
+{
+    TFindDialog dialog(nullptr);
+    wxComboBox* list = dialog.HeuristicBox();
+    std::vector<std::wstring> items;
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+        items.push_back(list->GetString(i).ToStdWstring());
+    auto position = [&](const wchar_t* item) { return std::find(items.begin(), items.end(), item) - items.begin(); };
+    // The edge heuristic's three items stand where its bit stands, before SH_KEEPKINGWITHINEXTEDGE.
+    EXPECT_EQ(position(L"SH_DONTLETKINGMOVE") + 1, position(L"SH_DONTLETKINGMOVE with exceptions"));
+    EXPECT_EQ(position(L"SH_DONTLETKINGMOVE") + 2, position(L"SH_KEEPKINGONTHEEDGE"));
+    EXPECT_LT(position(L"SH_KEEPKINGONTHEEDGE"), position(L"SH_KEEPKINGWITHINEXTEDGE"));
+    for (const wchar_t* ffm : {L"SH_FINDFORCEDMATE without other heuristics", L"SH_FINDFORCEDMATE with other heuristics",
+                               L"SH_FINDFORCEDMATE partially with other heuristics"})
+        EXPECT_LT(position(ffm), static_cast<std::ptrdiff_t>(items.size())) << ffm;
+    EXPECT_EQ(std::count(items.begin(), items.end(), L"..."), 0);
+    EXPECT_EQ(items.back(), L"SH_ZUGZWANG");
+}
+
+TEST_F(FindDialogTest, ATypedHeuristicIsSearchedAfterTheQuestion)
+{
+    support::TTempFolder folder("tq_find_heuristics");
+    const auto savedFolder = platform::ProgramFolder();
+    platform::SetProgramFolder(folder.Path());
+    TChessProblem* three = g_openCollection.m_problems.at(3);
+    three->GetStartPosition()->m_dwSpecialHeuristics = SH_ZUGZWANG;
+
+    {
+        answer = wxCANCEL; // the question is declined: the dialog stays open, nothing searched
+        TFindDialog dialog(nullptr);
+        dialog.HeuristicBox()->SetValue(L"SH_ZUGZWANG");
+        Press(dialog, wxID_OK);
+        EXPECT_EQ(dialog.GetReturnCode(), 0);
+        EXPECT_EQ(messages, std::vector<std::wstring>{kHeuristicQuestion});
+    }
+    messages.clear();
+    answer = wxOK;
+    TFindDialog dialog(nullptr);
+    dialog.HeuristicBox()->SetValue(L"SH_ZUGZWANG");
+    Press(dialog, wxID_OK);
+    EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
+    EXPECT_EQ(FindCriteria.heuristicMask, 0x80000000u);
+    EXPECT_EQ(LastSearchResult.found, std::vector<std::int32_t>{3});
+    EXPECT_EQ(messages, std::vector<std::wstring>{kHeuristicQuestion});
+    EXPECT_EQ(dialog.ProgressText(), L"Problems found: 0...\n66.7%"); // the last report, before problem 3
+    EXPECT_TRUE(dialog.FindWindow(wxID_OK)->IsEnabled());
+    EXPECT_TRUE(std::filesystem::exists(folder.Path("SearchProblems.log")));
+    platform::SetProgramFolder(savedFolder);
+}
+
+TEST_F(FindDialogTest, NoHeuristicSearchBesideASolve)
+{
+    MarkProblemPending(true, 2);
+    TFindDialog dialog(nullptr);
+    dialog.Check(855)->SetValue(true);
+    Press(dialog, wxID_OK);
+    EXPECT_EQ(dialog.GetReturnCode(), 0);
+    EXPECT_EQ(messages, std::vector<std::wstring>{L"Problem solving is pending - search by heuristics is unavailable "
+                                                  L"until solving is complete."});
+    MarkProblemPending(false, 2);
+}
+
+TEST_F(FindDialogTest, OverTheSampleCollectionFoundProblemsAreVisitedInOrder)
+{
+    ResetOpenCollectionState();
+    std::ifstream in(std::filesystem::path(TQ_SOURCE_DIR) / "data" / "sample_problems.cp", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::map<std::int32_t, TChessProblem*> sample;
+    LoadProblemText(text, L"sample_problems.cp", sample);
+    ASSERT_FALSE(sample.empty());
+    // The expected numbers from the file's own headers ("N #4"), apart from the reader.
+    std::vector<std::int32_t> fourMovers;
+    for (std::size_t at = text.find("\n"); at != std::string::npos; at = text.find('\n', at + 1)) {
+        std::int32_t number = 0;
+        int moves = 0;
+        if (std::isdigit(static_cast<unsigned char>(text[at + 1])) &&
+            std::sscanf(text.c_str() + at + 1, "%d #%d", &number, &moves) == 2 && moves == 4)
+            fourMovers.push_back(number);
+    }
+    ASSERT_GE(fourMovers.size(), 3u);
+    sample.at(fourMovers[1])->m_tags.insert(L"zugzwang");
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        g_openCollection.m_problems = sample;
+    }
+    struct TCase {
+        const wchar_t* text;
+        const wchar_t* stipulation;
+        const wchar_t* tag;
+        std::vector<std::int32_t> found;
+    };
+    const TCase cases[] = {{L"", L"4", L"", fourMovers},
+                           {L"MATES IN 4", L"", L"", fourMovers},
+                           {L"", L"", L"zugzwang", {fourMovers[1]}}};
+    for (const auto& c : cases) {
+        FindCriteria = {};
+        TFindDialog dialog(nullptr);
+        dialog.Field(710)->SetValue(c.text);
+        dialog.Field(744)->SetValue(c.stipulation);
+        dialog.Field(748)->SetValue(c.stipulation);
+        dialog.TagBox()->SetValue(c.tag);
+        Press(dialog, wxID_OK);
+        EXPECT_EQ(LastSearchResult.found, c.found) << c.text << c.stipulation << c.tag;
+    }
+    // Back to the four-movers: the first, F3 twice, Shift+F3 once.
+    FindCriteria = {};
+    TFindDialog dialog(nullptr);
+    dialog.Field(744)->SetValue(L"4");
+    dialog.Field(748)->SetValue(L"4");
+    Press(dialog, wxID_OK);
+    ASSERT_TRUE(FindNextOrReport(true, false, false));
+    EXPECT_EQ(CurrentProblemNumber.load(), fourMovers[0]);
+    ASSERT_TRUE(FindNextOrReport(false, false, false));
+    EXPECT_EQ(CurrentProblemNumber.load(), fourMovers[1]);
+    ASSERT_TRUE(FindNextOrReport(false, false, false));
+    EXPECT_EQ(CurrentProblemNumber.load(), fourMovers[2]);
+    EXPECT_EQ(LastSearchResult.currentIndex, 2u); // "Problem 3 of 25 that match criteria"
+    ASSERT_TRUE(FindNextOrReport(false, true, false));
+    EXPECT_EQ(CurrentProblemNumber.load(), fourMovers[1]);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(FindDialogTest, TextsAndMessagesFollowTheLanguage)
+{
+    LanguageId = 0;
+    PublishLanguageToEngine();
+    {
+        TFindDialog dialog(nullptr);
+        EXPECT_EQ(dialog.GetTitle(), L"Znajdź");
+        dialog.Field(744)->SetValue(L"5");
+        dialog.Field(748)->SetValue(L"3");
+        Press(dialog, wxID_OK);
+        dialog.Field(748)->SetValue(L"");
+        dialog.Field(744)->SetValue(L"");
+        dialog.Field(710)->SetValue(L"queen");
+        Press(dialog, wxID_OK);
+    }
+    EXPECT_FALSE(FindNextOrReport(true, false, false));
+    EXPECT_EQ(messages, (std::vector<std::wstring>{
+                            L"Niepoprawna liczba ruchów",
+                            L"Nie znaleziono problemu spełniającego kryteria wyszukiwania\n\n"
+                            L"Szukanie problemów według FEN lub z opisem zawierającym: queen\n"}));
+    LanguageId = 1;
+    PublishLanguageToEngine();
 }

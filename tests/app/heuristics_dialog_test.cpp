@@ -1,5 +1,6 @@
 #include "app/heuristics_dialog.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,8 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include "app/language_texts.h"
+#include "app/settings.h"
 #include "app/ui_dispatch.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
@@ -23,7 +26,9 @@
 namespace {
 
 constexpr const char* kProblemText = "UTF-8\n\n7 #2\n{\n\tDescription: White to move mates in 2\n"
-                                     "\tFEN: r3kB2/8/1N3K2/8/8/7b/1p6/RQN4n\n}\n";
+                                     "\tFEN: r3kB2/8/1N3K2/8/8/7b/1p6/RQN4n\n}\n"
+                                     "8 #3\n{\n\tFEN: 4k3/8/8/4b3/8/8/8/4RK2\n}\n"
+                                     "9 #3\n{\n\tFEN: 4k3/8/8/4r3/8/8/8/4RK2\n}\n";
 
 class HeuristicsDialogTest : public TWxAppTest<> {
 protected:
@@ -62,6 +67,18 @@ protected:
         dialog->ProcessWindowEvent(event);
     }
     void SetCheck(int id, bool on) { dialog->Check(id)->SetValue(on); }
+    void SetField(int id, const wchar_t* text) { dialog->Field(id)->SetValue(text); }
+    // The dialog again, on the start position of another problem of the text.
+    void ReopenOn(std::int32_t number)
+    {
+        dialog->Destroy();
+        position->m_pSearchContext = nullptr;
+        problem = problems.at(number);
+        position = problem->GetStartPosition();
+        context = std::make_unique<TSearchContext>(position);
+        position->m_pSearchContext = context.get();
+        dialog = new THeuristicsDialog(nullptr, *position);
+    }
 
     std::map<std::int32_t, TChessProblem*> problems;
     TChessProblem* problem = nullptr;
@@ -191,7 +208,14 @@ TEST_F(HeuristicsDialogTest, OkAppliesTheMaskAndTheCollectionEntryReadsBackEqual
     EXPECT_FALSE(problem->m_heuristicOptions.count(SH_SAVEQUEENROOK)); // the format cannot name it
 
     std::map<std::int32_t, TChessProblem*> reread;
-    LoadProblemText("UTF-8\n" + WriteProblemEntry(*problem, false), L"again.cp", reread);
+    const std::string entry = WriteProblemEntry(*problem, false);
+    try {
+        LoadProblemText("UTF-8\n" + entry, L"again.cp", reread);
+    } catch (const std::string& error) {
+        FAIL() << error << "\n" << entry;
+    } catch (const std::wstring& error) {
+        FAIL() << std::string(error.begin(), error.end()) << "\n" << entry;
+    }
     ASSERT_EQ(reread.size(), 1u);
     TChessProblem* again = reread.begin()->second;
     EXPECT_EQ(again->m_heuristicOptions, problem->m_heuristicOptions);
@@ -270,8 +294,9 @@ TEST_F(HeuristicsDialogTest, MainDiagonalKeyLineAndKeyDiagonalFields)
         for (const auto& [id, text] : c.fields)
             dialog->Field(id)->SetValue(text);
         EXPECT_EQ(dialog->ApplyHeuristicsDialog(), c.message == nullptr) << c.check;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(messages.at(0), c.message);
+        }
     }
     // The last passing values of each kind were stored.
     dialog->FillHeuristicsDialog();
@@ -291,4 +316,366 @@ TEST_F(HeuristicsDialogTest, MainDiagonalKeyLineAndKeyDiagonalFields)
     EXPECT_EQ(dialog->Field(res::HD_MAIN_DIAGONAL_SQUARE)->GetValue(), L"b2");
     EXPECT_EQ(dialog->Field(res::HD_KEY_LINE_FILE)->GetValue(), L"H");
     EXPECT_EQ(dialog->Field(res::HD_KEY_DIAGONAL_SECOND)->GetValue(), L"h8");
+}
+
+TEST_F(HeuristicsDialogTest, OkWithoutChangesKeepsEverySetting)
+{
+    context->m_ucExtEdgeC = 2;
+    context->m_usExtEdgeD = 3;
+    context->m_bStrictPromoted = 1;
+    context->m_nVerifyHeuristicsSource = 1;
+    context->m_bHeuristicsFallback = 1;
+    position->m_dwSpecialHeuristics |= SH_DONTLETPROMOTEDFIGUREMOVE;
+    dialog->FillHeuristicsDialog();
+    const DWORD mask = position->m_dwSpecialHeuristics;
+    ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(position->m_dwSpecialHeuristics, mask);
+    EXPECT_EQ(context->m_ucExtEdgeC, 2);
+    EXPECT_EQ(context->m_usExtEdgeD, 3);
+    EXPECT_EQ(context->m_bStrictPromoted, 1);
+    EXPECT_EQ(context->m_nVerifyHeuristicsSource, 1);
+    EXPECT_EQ(context->m_bHeuristicsFallback, 1);
+    EXPECT_EQ(context->m_bAllowSecondPass, 1);
+    EXPECT_EQ(context->m_bRelaxHeuristics, 1);
+}
+
+TEST_F(HeuristicsDialogTest, BandRelaxationCounts)
+{
+    struct TCase {
+        const wchar_t* captures;
+        const wchar_t* defer;
+        bool advancedPawn;
+        const wchar_t* message; // null: passes
+    };
+    const TCase cases[] = {
+        {L"0", L"0", false, nullptr},
+        {L"", L"0", false, L"Invalid number of figures to capture for relaxation of band heuristics"},
+        {L"abc", L"0", false, L"Invalid number of figures to capture for relaxation of band heuristics"},
+        {L"0", L"x", false, L"Invalid number of moves to defer"},
+        {L"0", L"3", false, L"Defer check is meaningful only when 'on advanced pawn' or 'on figure captured' selected."},
+        {L"0", L"3", true, nullptr},
+        {L"2", L"3", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        dialog->FillHeuristicsDialog();
+        messages.clear();
+        SetField(res::HD_BAND_CAPTURES, c.captures);
+        SetField(res::HD_BAND_DEFER, c.defer);
+        SetCheck(res::HD_BAND_ADVANCED_PAWN, c.advancedPawn);
+        EXPECT_EQ(dialog->ApplyHeuristicsDialog(), c.message == nullptr) << c.captures << " " << c.defer;
+        if (c.message) {
+            EXPECT_EQ(messages.at(0), c.message);
+        }
+    }
+    EXPECT_EQ(context->m_ucExtEdgeC, 2);
+    EXPECT_EQ(context->m_usExtEdgeD, 3);
+}
+
+TEST_F(HeuristicsDialogTest, PromotedAndUnblockFigures)
+{
+    // Black men: a8 rook, e8 king, h3 bishop, b2 pawn, h1 knight; a1 is White's.
+    struct TCase {
+        std::vector<const wchar_t*> fields;
+        const wchar_t* message;
+    };
+    const TCase cases[] = {
+        {{L"", L"h3"}, L"Invalid piece (Figure not let unblock #1)"},
+        {{L"a1"}, L"Improper field: Figure not let unblock #1"},
+        {{L"h3", L"", L"b2"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        dialog->FillHeuristicsDialog();
+        messages.clear();
+        SetCheck(res::HD_UNBLOCK, true);
+        for (std::size_t k = 0; k < c.fields.size(); ++k)
+            SetField(res::HD_UNBLOCK_FIRST_SQUARE + static_cast<int>(k), c.fields[k]);
+        SetCheck(res::HD_PROMOTED, true);
+        dialog->Radio(res::HD_PROMOTED_ANY)->SetValue(true);
+        EXPECT_EQ(dialog->ApplyHeuristicsDialog(), c.message == nullptr);
+        if (c.message) {
+            EXPECT_EQ(messages.at(0), c.message);
+        }
+    }
+    EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
+    EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_DONTLETPROMOTEDFIGUREMOVE);
+    EXPECT_FALSE(position->m_dwSpecialHeuristics & SH_DONTLETPROMOTEDQUEENMOVE);
+    ASSERT_EQ(context->m_nBlockingFigures, 2);
+    EXPECT_EQ(context->m_aBlockingFigureSquares[0], 23); // h3
+    EXPECT_EQ(context->m_aBlockingFigureSquares[1], 9);  // b2
+    EXPECT_EQ(context->m_aBlockingFigureSquares[2], 0xFF);
+    EXPECT_EQ(position->m_aBlockingFigureSquares[1], 9);
+    EXPECT_EQ(context->m_bUnblockPawnsAllowed, 1); // b2 holds a black pawn
+    EXPECT_EQ(context->m_bUnblockListAtRoot, 1);
+    // Shown again in the fields at the next opening.
+    dialog->FillHeuristicsDialog();
+    EXPECT_EQ(dialog->Field(res::HD_UNBLOCK_FIRST_SQUARE + 1)->GetValue(), L"b2");
+    EXPECT_TRUE(dialog->Radio(res::HD_PROMOTED_ANY)->GetValue());
+}
+
+TEST_F(HeuristicsDialogTest, KeyWhiteFigureNeedsAPinnedMan)
+{
+    struct TCase {
+        std::int32_t problem;
+        const wchar_t* square;
+        const wchar_t* message;
+    };
+    const TCase cases[] = {
+        {8, L"e1", nullptr}, // rook e1, king e8, bishop e5 between them
+        {8, L"f1", L"Invalid key white figure"},
+        {8, L"e4", L"Invalid key white figure"},
+        {9, L"e1", L"Invalid key white figure (pinned piece not found)"}, // a rook is no pin on a file
+    };
+    for (const auto& c : cases) {
+        ReopenOn(c.problem);
+        messages.clear();
+        SetCheck(res::HD_KEY_WHITE_FIGURE, true);
+        SetField(res::HD_KEY_WHITE_FIGURE_SQUARE, c.square);
+        EXPECT_EQ(dialog->ApplyHeuristicsDialog(), c.message == nullptr) << c.square;
+        if (c.message) {
+            EXPECT_EQ(messages.at(0), c.message);
+            continue;
+        }
+        EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE);
+        EXPECT_EQ(context->m_sqKeyFigure, 4);
+        EXPECT_EQ(context->m_sqKeyFigurePinnedSquare, 36); // e5
+        EXPECT_EQ(context->m_bKeyFigureIsRook, 1);
+        dialog->FillHeuristicsDialog();
+        EXPECT_EQ(dialog->Field(res::HD_KEY_WHITE_FIGURE_SQUARE)->GetValue(), L"E1");
+    }
+}
+
+TEST_F(HeuristicsDialogTest, SeaSnakeSquaresAndMoves)
+{
+    std::vector<TMove> moves;
+    EXPECT_EQ(dialog->ReadSeaSnakeAfterMoves(moves), kNoMovesGiven);
+    SetField(res::HD_SEA_SNAKE_AFTER, L"Nb6-d7  Kf6-g5");
+    EXPECT_EQ(dialog->ReadSeaSnakeAfterMoves(moves), 2);
+    moves.clear();
+    SetField(res::HD_SEA_SNAKE_AFTER, L"Nb6-d7 Kf6-f5"); // f5 is the bishop's
+    EXPECT_EQ(dialog->ReadSeaSnakeAfterMoves(moves), kBadMoveGiven);
+    EXPECT_EQ(messages.at(0), L"Invalid move: \nSea snake: Only after\"");
+
+    messages.clear();
+    SetCheck(res::HD_SEA_SNAKE, true);
+    SetField(res::HD_SEA_SNAKE_APPROACH, L"e4");
+    SetField(res::HD_SEA_SNAKE_PENDULUM1, L"a2");
+    SetField(res::HD_SEA_SNAKE_PENDULUM2, L"a3");
+    SetField(res::HD_SEA_SNAKE_AFTER, L"Nb6-d7  Kf6-g5");
+    EXPECT_FALSE(dialog->ApplyHeuristicsDialog()); // FindForcedMate is still checked
+    EXPECT_EQ(messages.at(0), L"FindForcedMate cannot be used together with SeaSnake.");
+    EXPECT_EQ(context->m_sqSeaSnakeApproach, 28); // stored before the refusal
+    SetCheck(res::HD_FIND_FORCED_MATE, false);
+    messages.clear();
+    ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
+    EXPECT_EQ(problem->m_seaSnakeMoves.size(), 2u);
+    EXPECT_EQ(context->m_sqSeaSnakeTurnBack, 255);
+    EXPECT_EQ(context->m_aSeaSnakePendulumSquares[0], 8);
+    EXPECT_EQ(context->m_aSeaSnakePendulumSquares[1], 16);
+    // The first OK found the set empty and took the bit from the box; from then on the set is
+    // given and the bit keeps what it was even when the box is cleared.
+    EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_SEASNAKE);
+    EXPECT_EQ(context->m_bSeaSnakeRequested, 1);
+    SetCheck(res::HD_SEA_SNAKE, false);
+    ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
+    EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_SEASNAKE);
+    EXPECT_EQ(context->m_bSeaSnakeRequested, 0);
+}
+
+TEST_F(HeuristicsDialogTest, ZugzwangMovesBuildTheMapOnlyWhenChanged)
+{
+    SetCheck(res::HD_ZUGZWANG, true);
+    SetField(res::HD_ZUGZWANG_MOVES, L"Zz9-e4");
+    EXPECT_FALSE(dialog->ApplyHeuristicsDialog());
+    EXPECT_EQ(messages.at(0), L"Invalid move for SH_ZUGZWANG");
+    EXPECT_TRUE(problem->m_positionMap->empty());
+
+    SetField(res::HD_ZUGZWANG_MOVES, L"Nb6-d7");
+    ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
+    EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_ZUGZWANG);
+    ASSERT_EQ(problem->m_positionMap->size(), 1u);
+    auto& entry = problem->m_positionMap->begin()->second;
+    TChessboard after;
+    std::memcpy(static_cast<void*>(&after), entry.position.data(), sizeof after);
+    EXPECT_EQ(after.m_aBoard[51], WHITE_KNIGHT); // d7
+    EXPECT_EQ(after.m_aBoard[41], PIECE_EMPTY);  // b6
+    entry.evaluation[23] = 0x5A;                 // marks the stored entry
+
+    dialog->FillHeuristicsDialog();
+    EXPECT_EQ(dialog->Field(res::HD_ZUGZWANG_MOVES)->GetValue(), L"Nb6-d7");
+    ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
+    EXPECT_EQ(problem->m_positionMap->begin()->second.evaluation[23], 0x5A); // unchanged text keeps it
+    SetField(res::HD_ZUGZWANG_MOVES, L"Nb6-d7 ");
+    ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
+    EXPECT_NE(problem->m_positionMap->begin()->second.evaluation[23], 0x5A); // any change rebuilds
+}
+
+TEST_F(HeuristicsDialogTest, PassOptionsAndFindForcedMateVerification)
+{
+    struct TCase {
+        int verifyRadio;
+        signed char verify;
+        BYTE preliminary;
+    };
+    const TCase cases[] = {{res::HD_VERIFY_YES, 1, 0},
+                           {res::HD_VERIFY_NO, 0, 0},
+                           {res::HD_VERIFY_PARTIAL, -1, 0},
+                           {res::HD_VERIFY_PARTIAL_EDGE, -1, 1}};
+    for (const auto& c : cases) {
+        dialog->FillHeuristicsDialog();
+        dialog->Radio(c.verifyRadio)->SetValue(true);
+        ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
+        EXPECT_EQ(context->m_nVerifyHeuristicsSource, c.verify);
+        EXPECT_EQ(context->m_bFFMPreliminary, c.preliminary);
+        dialog->FillHeuristicsDialog();
+        EXPECT_TRUE(dialog->Radio(c.verifyRadio)->GetValue());
+    }
+    dialog->FillHeuristicsDialog();
+    messages.clear();
+    SetCheck(res::HD_RELAX, false);
+    SetCheck(res::HD_FALLBACK, true);
+    SetCheck(res::HD_PASS2, false);
+    SetCheck(res::HD_FFM_ADD_CAPTURES, true);
+    SetField(res::HD_FFM_RELAXATIONS, L"1");
+    ASSERT_TRUE(dialog->ApplyHeuristicsDialog()); // the note does not refuse the choice
+    EXPECT_EQ(messages, std::vector<std::wstring>{L"Note: relaxation of heuristics is off, so setting for FFM (1 "
+                                                  L"time(s)) will be ignored"});
+    EXPECT_EQ(context->m_bRelaxHeuristics, 0);
+    EXPECT_EQ(context->m_bHeuristicsFallback, 1);
+    EXPECT_EQ(context->m_bAllowSecondPass, 0);
+    EXPECT_EQ(context->m_bFFMAddCaptures, 1);
+    EXPECT_EQ(context->m_nFFMFirstLevel, 5);
+}
+
+TEST_F(HeuristicsDialogTest, ShowListsThePassesAndKeepsTheDialogOpen)
+{
+    for (int id : {res::HD_DONT_LET_KING_MOVE, res::HD_FIND_FORCED_MATE})
+        SetCheck(id, false);
+    Press(res::HD_SHOW);
+    EXPECT_EQ(messages, std::vector<std::wstring>{L"No heuristics selected."});
+    EXPECT_EQ(dialog->GetReturnCode(), 0);
+
+    messages.clear();
+    SetCheck(res::HD_KING_ON_EDGE, true);
+    const std::wstring text = dialog->ShowHeuristicPasses();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], text);
+    EXPECT_EQ(text.rfind(L"Pass 1: SH_KEEPKINGONTHEEDGE", 0), 0u) << text;
+    EXPECT_EQ(text.find(L"time-dependent"), std::wstring::npos);
+    EXPECT_EQ(dialog->GetReturnCode(), 0);
+}
+
+TEST_F(HeuristicsDialogTest, EveryHelpTextSitsOnItsControl)
+{
+    std::size_t count = 0;
+    for (int id : {1010, 1015, 1020, 1030, 1031, 1041, 1040, 1211, 1050, 1060, 1070, 1080, 1090, 1100, 1110, 1120, 1139,
+                   1178, 1180, 1170, 1174, 1210, 1190, 1300, 1320, 1370, 1350, 1360, 1600, 1622, 1623, 1631, 1608, 1610,
+                   1609, 1255, 1407, 1452, 1445}) {
+        wxWindow* control = dialog->FindWindow(id);
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_FALSE(control->GetToolTipText().empty()) << id;
+        ++count;
+    }
+    EXPECT_EQ(count, 39u);
+    EXPECT_EQ(dialog->FindWindow(1300)->GetToolTipText(), dialog->FindWindow(1320)->GetToolTipText());
+    EXPECT_TRUE(dialog->FindWindow(1608)->GetToolTipText().StartsWith(L"Heuristics dialog window displays"));
+}
+
+TEST_F(HeuristicsDialogTest, MessagesFollowTheLanguageWhileControlNamesStayEnglish)
+{
+    struct TCase {
+        std::int32_t language;
+        const wchar_t* message;
+    };
+    const TCase cases[] = {{0, L"Niepoprawne pole Key line"}, {2, L"Неправильне поле Key line"},
+                           {1, L"Invalid field Key line"}};
+    for (const auto& c : cases) {
+        LanguageId = c.language;
+        dialog->FillHeuristicsDialog();
+        messages.clear();
+        SetCheck(res::HD_KEY_LINE, true);
+        SetField(res::HD_KEY_LINE_FILE, L"x");
+        EXPECT_FALSE(dialog->ApplyHeuristicsDialog());
+        EXPECT_EQ(messages.at(0), c.message);
+    }
+    LanguageId = 1;
+}
+
+TEST_F(HeuristicsDialogTest, TheWiderChoiceReadsBackEqualFromTheCollectionEntry)
+{
+    SetCheck(res::HD_UNBLOCK, true);
+    SetField(res::HD_UNBLOCK_FIRST_SQUARE, L"h3");
+    SetField(res::HD_UNBLOCK_FIRST_SQUARE + 1, L"b2");
+    SetCheck(res::HD_PROMOTED, true);
+    dialog->Radio(res::HD_PROMOTED_QUEEN)->SetValue(true);
+    SetCheck(res::HD_MAIN_DIAGONAL, true);
+    SetField(res::HD_MAIN_DIAGONAL_SQUARE, L"b2");
+    SetCheck(res::HD_KEY_LINE, true);
+    SetField(res::HD_KEY_LINE_FILE, L"c");
+    SetCheck(res::HD_ZUGZWANG, true);
+    SetField(res::HD_ZUGZWANG_MOVES, L"Nb6-d7");
+    Press(wxID_OK);
+    ASSERT_EQ(dialog->GetReturnCode(), kHeuristicsAccepted);
+    WriteHeuristicOptionsBack(*problem, *position, dialog->MaskAtOpen());
+    for (DWORD bit : {DWORD{SH_DONTLETFIGUREUNBLOCK}, DWORD{SH_DONTLETPROMOTEDQUEENMOVE}, DWORD{SH_DONTLEAVEMAINDIAGONAL},
+                      DWORD{SH_KEYLINE}, DWORD{SH_ZUGZWANG}})
+        EXPECT_TRUE(problem->m_heuristicOptions.count(static_cast<std::int32_t>(bit))) << bit;
+
+    std::map<std::int32_t, TChessProblem*> reread;
+    const std::string entry = WriteProblemEntry(*problem, false);
+    try {
+        LoadProblemText("UTF-8\n" + entry, L"again.cp", reread);
+    } catch (const std::string& error) {
+        FAIL() << error << "\n" << entry;
+    } catch (const std::wstring& error) {
+        FAIL() << std::string(error.begin(), error.end()) << "\n" << entry;
+    }
+    ASSERT_EQ(reread.size(), 1u);
+    TChessProblem* again = reread.begin()->second;
+    EXPECT_EQ(again->m_heuristicOptions, problem->m_heuristicOptions);
+    TChessboard fresh = *again->GetStartPosition();
+    fresh.m_dwSpecialHeuristics = 0;
+    TChessProblem::ApplyHeuristicOptions(again, &fresh);
+    EXPECT_EQ(fresh.m_dwSpecialHeuristics, position->m_dwSpecialHeuristics);
+    delete again;
+}
+
+TEST_F(HeuristicsDialogTest, TheQuickModeLineTellsWhoDecidedTheMode)
+{
+    struct TCase {
+        BYTE fullSearch;
+        bool quickMode;
+        const wchar_t* text;
+    };
+    const TCase cases[] = {{0, true, L"Quick Mode implicit heuristics ON (see Options)"},
+                           {1, true, L"Safe Mode forced by engine"},
+                           {1, false, L"Safe Mode (Quick Mode heuristics is OFF)"}};
+    const bool saved = QuickMode;
+    for (const auto& c : cases) {
+        problem->m_bFullSearch = c.fullSearch;
+        QuickMode = c.quickMode;
+        EXPECT_EQ(GetQuickModeStatusText(*position), c.text);
+        dialog->FillHeuristicsDialog();
+        EXPECT_EQ(dialog->FindWindow(res::HD_QUICK_MODE_TEXT)->GetLabel(), c.text);
+    }
+    QuickMode = saved;
+}
+
+TEST_F(HeuristicsDialogTest, ASeaSnakeAfterSomeFirstMovesOpensCheckedWithItsMovesAndWithoutFindForcedMate)
+{
+    // The engine's detection left a set of first moves after which the snake applies.
+    std::vector<TMove> moves;
+    SetField(res::HD_SEA_SNAKE_AFTER, L"Nb6-d7");
+    ASSERT_EQ(dialog->ReadSeaSnakeAfterMoves(moves), 1);
+    problem->m_seaSnakeMoves.insert(moves.begin(), moves.end());
+    context->m_sqSeaSnakeApproach = 28;
+    ASSERT_TRUE(position->m_dwSpecialHeuristics & SH_FINDFORCEDMATE);
+    dialog->FillHeuristicsDialog();
+    EXPECT_TRUE(dialog->Check(res::HD_SEA_SNAKE)->GetValue());
+    EXPECT_EQ(dialog->Field(res::HD_SEA_SNAKE_AFTER)->GetValue(), L"Nb6-d7");
+    EXPECT_EQ(dialog->Field(res::HD_SEA_SNAKE_APPROACH)->GetValue(), L"E4");
+    EXPECT_FALSE(dialog->Field(res::HD_SEA_SNAKE_APPROACH)->IsEnabled());
+    EXPECT_FALSE(dialog->Field(res::HD_SEA_SNAKE_TURN_BACK)->IsEnabled());
+    EXPECT_FALSE(position->m_dwSpecialHeuristics & SH_FINDFORCEDMATE);
+    EXPECT_EQ(position->m_dwHeurParams, position->ComputeHeurParams());
 }

@@ -9,7 +9,11 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include "app/file_utils.h"
+#include "app/language_texts.h"
 #include "app/main_window_state.h"
+#include "open_collection_fixture.h"
+#include "registers/temporary/aggregated_register.h"
 #include "app/settings.h"
 #include "app/ui_dispatch.h"
 #include "platform/program_folder.h"
@@ -117,8 +121,9 @@ TEST_F(OptionsDialogTest, OutOfRangeValueIsRefusedAndNeverWritten)
         EXPECT_EQ(messages[0], c.message);
         EXPECT_EQ(dialog.GetReturnCode(), 0); // still open
         EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "options.ini"));
-        if (c.id != 969)
+        if (c.id != 969) {
             EXPECT_EQ(MaxMemRatioForPrecalculatedData, precalcBefore);
+        }
     }
 }
 
@@ -139,6 +144,58 @@ TEST_F(OptionsDialogTest, ThreadFieldsAreAdjustedNotRefused)
     EXPECT_EQ(messages.at(0), L"Too many threads and/or multithreading levels.");
 }
 
+TEST_F(OptionsDialogTest, TheMemoryFiguresFollowTheRatiosAsTyped)
+{
+    TOptionsDialog dialog(nullptr);
+    auto figure = [&](int id) { return dialog.FindWindow(id)->GetLabel().ToStdWstring(); };
+    EXPECT_EQ(figure(952), FormatTempRegisterMemory(-1));
+    EXPECT_EQ(figure(970), FormatPrecalcDataMemory(-1));
+    dialog.Field(951)->SetValue(L"50");
+    EXPECT_EQ(figure(952), FormatTempRegisterMemory(50));
+    dialog.Field(969)->SetValue(L"150"); // no range check while typing
+    EXPECT_EQ(figure(970), FormatPrecalcDataMemory(150));
+    dialog.Field(969)->SetValue(L"15x"); // not a number: the figure stays
+    EXPECT_EQ(figure(970), FormatPrecalcDataMemory(150));
+
+    // Half of the physical memory, in GB from 1000 MB on, one decimal.
+    const std::uint64_t halfMB = (GetTotalPhysicalMemory() * 50 / 100) >> 20;
+    const std::wstring half = FormatTempRegisterMemory(50);
+    if (halfMB < 1000) {
+        EXPECT_EQ(half, std::to_wstring(halfMB) + L" MB");
+    } else {
+        wchar_t expected[32];
+        std::swprintf(expected, 32, L"%0.1f GB", static_cast<double>(halfMB) / 1024);
+        EXPECT_EQ(half, expected);
+    }
+}
+
+TEST_F(OptionsDialogTest, EveryControlWithHelpCarriesItsText)
+{
+    TOptionsDialog dialog(nullptr);
+    const int ids[] = {861, 866, 921, 922, 925, 972, 951, 969, 976, 987, 966,
+                       940, 973, 986, 982, 983, 984, 989, 990, 991, 995, 994};
+    for (int id : ids)
+        EXPECT_FALSE(dialog.FindWindow(id)->GetToolTipText().empty()) << id;
+    EXPECT_EQ(std::size(ids), 22u);
+    EXPECT_TRUE(dialog.FindWindow(861)->GetToolTipText().StartsWith(L"Number of threads of the analysis"));
+    EXPECT_EQ(dialog.FindWindow(982)->GetToolTipText(), dialog.FindWindow(984)->GetToolTipText());
+}
+
+TEST_F(OptionsDialogTest, ANewTemporaryRatioLimitsTheOpenProblemsRegisters)
+{
+    ResetOpenCollectionState();
+    TChessProblem* problem = AddProblemToOpenCollection(3);
+    TAggregatedTemporaryChessboardRegister* reg = problem->GetTemporaryRegister();
+    const DWORD before = reg->GetEntryLimit();
+    TOptionsDialog dialog(nullptr);
+    dialog.Field(951)->SetValue(std::to_wstring(MaxMemRatioForTempReg / 2));
+    bool changed = false;
+    ASSERT_TRUE(dialog.ValidateOptionsDialog(changed));
+    EXPECT_EQ(TempRegisterMemoryLimitMB, (GetTotalPhysicalMemory() >> 20) * MaxMemRatioForTempReg / 100);
+    EXPECT_LT(reg->GetEntryLimit(), before);
+    ResetOpenCollectionState();
+}
+
 TEST(OptionsTextNumbers, ReadAsTheDialogReadsThem)
 {
     EXPECT_EQ(ReadOptionsTextNumber(L" 7x"), 7);
@@ -151,4 +208,24 @@ TEST(OptionsTextNumbers, ReadAsTheDialogReadsThem)
     EXPECT_FALSE(ReadUnsignedField(L"12a"));
     EXPECT_FALSE(ReadUnsignedField(L"-1"));
     EXPECT_FALSE(ReadUnsignedField(L" "));
+}
+
+TEST_F(OptionsDialogTest, TextsAndMessagesFollowTheLanguage)
+{
+    LanguageId = 0;
+    {
+        TOptionsDialog dialog(nullptr);
+        EXPECT_EQ(dialog.GetTitle(), L"Opcje");
+        EXPECT_EQ(dialog.FindWindow(kSave)->GetLabel(), L"&Zapisz ustawienia");
+        dialog.Field(925)->SetValue(L"12");
+        Press(dialog, wxID_OK);
+        EXPECT_EQ(messages, std::vector<std::wstring>{L"Niepoprawna liczba poziomów harmonogramu (min=0, max=9)."});
+        EXPECT_LE(dialog.GetSize().x, 1280);
+    }
+    LanguageId = 2;
+    TOptionsDialog dialog(nullptr);
+    EXPECT_EQ(dialog.FindWindow(kSave)->GetLabel(), L"&Зберегти налаштування");
+    EXPECT_LE(dialog.GetSize().x, 1280);
+    EXPECT_LE(dialog.GetSize().y, 1024);
+    LanguageId = 1;
 }

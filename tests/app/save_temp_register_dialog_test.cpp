@@ -11,6 +11,10 @@
 #include "board/position_id.h"
 #include "open_collection_fixture.h"
 #include "platform/program_folder.h"
+#include "problems/chess_problem.h"
+#include "registers/register_test_util.h"
+#include "registers/temporary/aggregated_register.h"
+#include "registers/temporary/lz4_codec.h"
 #include "wx_test_app.h"
 
 using SaveTempRegisterDialog = TWxAppTest<>;
@@ -60,4 +64,102 @@ TEST(SavedTempRegisterPath, NamedAfterTheStartPositionsId)
     const std::string id = TChessboardId(problem.m_pStartPosition->m_aBoard).ToAlphanum6();
     EXPECT_EQ(name.rfind(id + ".", 0), 0u);
     EXPECT_EQ(path.extension(), ".tmpReg");
+}
+
+namespace {
+
+// Reads a dump file (plain or packed) into a fresh register.
+regtest::TContents LoadedContents(const std::filesystem::path& file)
+{
+    TAggregatedTemporaryChessboardRegister loaded;
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    EXPECT_NE(f, nullptr);
+    if (f == nullptr)
+        return {};
+    EXPECT_TRUE(loaded.Load(f, 1024, std::filesystem::file_size(file)));
+    std::fclose(f);
+    return regtest::Contents(loaded);
+}
+
+class SaveTempRegisterFile : public TWxAppTest<> {
+protected:
+    void SetUp() override
+    {
+        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long) {
+            messages.push_back(text);
+            return wxOK;
+        });
+        problem.m_shPlies = 7; // #4: the dump starts with the mates in 4
+        reg = problem.GetTemporaryRegister();
+        reg->ResizeBuckets(0x4000, true);
+    }
+    void TearDown() override { SetMessageBoxHandler({}); }
+
+    TChessProblem problem;
+    TAggregatedTemporaryChessboardRegister* reg = nullptr;
+    support::TTempFolder folder{"tq_tmpreg"};
+    std::vector<std::wstring> messages;
+};
+
+} // namespace
+
+TEST_F(SaveTempRegisterFile, PlainAndCompressedFilesLoadBackTheWholeRegister)
+{
+    for (int i = 0; i < 2000; ++i)
+        reg->InsertLoaded(static_cast<WORD>(1 + 2 * (i % 4)), regtest::NthPosition(i).m_aBoard, (i % 3) != 0);
+    const auto expected = regtest::Contents(*reg);
+    ASSERT_EQ(expected.size(), 2000u);
+    for (bool compress : {false, true}) {
+        messages.clear();
+        const auto file = folder.Path(compress ? "packed.tmpReg" : "plain.tmpReg");
+        ASSERT_TRUE(WriteTemporaryRegisterFile(problem, file, 10, compress));
+        EXPECT_EQ(messages, std::vector<std::wstring>{L"File created: " + file.wstring()});
+        EXPECT_EQ(LoadedContents(file), expected) << compress;
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        char magic[4] = {};
+        ASSERT_EQ(std::fread(magic, 1, 4, f), 4u);
+        std::fclose(f);
+        EXPECT_EQ(std::string(magic, 3) == "LZ4", compress);
+    }
+}
+
+TEST_F(SaveTempRegisterFile, ASmallLimitKeepsTheDeepestMatesAndSaysWhereItStopped)
+{
+    // 20,000 records of 68 bytes at the deepest level alone exceed 1 MB.
+    for (int i = 0; i < 20000; ++i)
+        reg->InsertLoaded(7, regtest::NthPosition(i).m_aBoard, true);
+    ASSERT_GT(std::uint64_t{reg->GetCount()} * 68, std::uint64_t{1} << 20) << reg->GetCount();
+    const auto file = folder.Path("cut.tmpReg");
+    ASSERT_TRUE(WriteTemporaryRegisterFile(problem, file, 1, false));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], L"File created: " + file.wstring() +
+                               L"\n\nPositions that fitted in the required size start from #4 to #4.");
+    EXPECT_LE(std::filesystem::file_size(file), std::uintmax_t{1} << 20);
+}
+
+TEST_F(SaveTempRegisterFile, AnEmptyRegisterGivesAnEmptyFileAndAFolderThatIsMissingAnError)
+{
+    const auto file = folder.Path("empty.tmpReg");
+    ASSERT_TRUE(WriteTemporaryRegisterFile(problem, file, 5, true));
+    EXPECT_EQ(std::filesystem::file_size(file), 0u);
+    messages.clear();
+    const auto nowhere = folder.Path("missing") / "x.tmpReg";
+    EXPECT_FALSE(WriteTemporaryRegisterFile(problem, nowhere, 5, false));
+    EXPECT_EQ(messages, std::vector<std::wstring>{L"Error opening file " + nowhere.wstring()});
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+TEST_F(SaveTempRegisterFile, ARunningSolveIsNotSavedUnlessPaused)
+{
+    if (!s_ready)
+        GTEST_SKIP() << "no display";
+    ResetOpenCollectionState();
+    TChessProblem* shown = AddProblemToOpenCollection(5);
+    SetCurrentProblem(shown);
+    MarkProblemPending(true, 5);
+    SaveTemporaryRegisterCommand(false);
+    EXPECT_EQ(messages, std::vector<std::wstring>{L"Analysis pending. Stop it or pause it before trying to save "
+                                                  L"temporary data"});
+    MarkProblemPending(false, 5);
+    ResetOpenCollectionState();
 }

@@ -202,9 +202,10 @@ TEST_F(SettingsTest, LoadedAndSavedSettingsReachTheEngine)
 {
     WriteIni("[chess]\nLanguageId=2\nQuickMode=0\nSchedulerLevels=3\nCustomScheduler=0\n"
              "UseMainVariantAsSortIndications=1\nMultithreadingLevels=3\nCommentCompatibilityMode=1\n"
-             "ClearRegisterOnStartSolving=0\nMaxMemRatioForPrecalculatedData=0\n");
+             "ClearRegisterOnStartSolving=0\nMaxMemRatioForPrecalculatedData=0\nPromptHeuristics=1\n");
     LoadOptions();
     EXPECT_EQ(engine_settings::LanguageId.load(), 2);
+    EXPECT_TRUE(engine_settings::PromptHeuristics);
     EXPECT_FALSE(engine_settings::QuickMode);
     EXPECT_EQ(engine_settings::SchedulerLevels.load(), 4);
     EXPECT_FALSE(engine_settings::CustomScheduler);
@@ -229,7 +230,9 @@ TEST_F(SettingsTest, LoadedAndSavedSettingsReachTheEngine)
     MultithreadingLevels = 5;
     ClearRegisterOnStartSolving = true;
     MaxMemRatioForPrecalculatedData = 30;
+    PromptHeuristics = false;
     SaveOptions();
+    EXPECT_FALSE(engine_settings::PromptHeuristics);
     EXPECT_TRUE(engine_settings::QuickMode);
     EXPECT_EQ(engine_settings::MultithreadingLevels.load(), 5);
     EXPECT_TRUE(engine_settings::ClearRegisterOnStartSolving);

@@ -21,6 +21,7 @@
 
 #include "app/collection_commands.h"
 #include "app/displayed_problem.h"
+#include "app/heuristics_dialog.h"
 #include "app/language_texts.h"
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
@@ -205,6 +206,8 @@ protected:
     void StartLongSolve()
     {
         GoTo(181);
+        // The stipulation changes in the position-setting mode; the solve leaves it.
+        m_frame->RunCommand(res::CMD_POSITION_SETTING);
         for (int i = 0; i < 3; ++i)
             m_frame->RunCommand(res::CMD_STIPULATION_UP);
         ASSERT_EQ(CurrentProblem.load()->m_shPlies, 13);
@@ -261,6 +264,50 @@ TEST_F(SolveCommandsTest, F5ShowsTheKeyAndTimeOfATwoMoverAndTheThreatOfAThreeMov
     EXPECT_TRUE(StatusNamesKey(threeMover, *threeMoverKeys.begin())) << WideToNarrow(threeMover);
     EXPECT_TRUE(std::regex_search(WideToNarrow(threeMover), std::regex(R"(sec\.\); threat: .+ \(#[12]\))")))
         << WideToNarrow(threeMover);
+}
+
+TEST_F(SolveCommandsTest, ChoosingTheHeuristicsFirstAsksOnceAndCancelEndsTheSolve)
+{
+    OpenWindowWithSample();
+    GoTo(181); // a mate in 4: its first moves are prepared, so the heuristics are asked for
+    const std::set<std::string> keys = FixtureKeys(CurrentProblem.load()->GetStartPosition()->GetFENString(true));
+    ASSERT_FALSE(keys.empty());
+    // The user: answers the dialog the solve thread opened with the button of the moment.
+    struct TUser {
+        int shown = 0;
+        int button = wxID_CANCEL;
+        void OnIdle(wxIdleEvent& event)
+        {
+            event.Skip();
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<THeuristicsDialog*>(window);
+                if (dialog == nullptr || !dialog->IsModal() || dialog->GetReturnCode() != 0)
+                    continue;
+                ++shown;
+                wxCommandEvent press(wxEVT_BUTTON, button);
+                press.SetEventObject(dialog->FindWindow(button));
+                dialog->ProcessWindowEvent(press);
+            }
+            event.RequestMore();
+        }
+    } user;
+    struct TBinding {
+        TUser& user;
+        explicit TBinding(TUser& u) : user(u) { wxTheApp->Bind(wxEVT_IDLE, &TUser::OnIdle, &user); }
+        ~TBinding() { wxTheApp->Unbind(wxEVT_IDLE, &TUser::OnIdle, &user); }
+    } binding(user);
+    SolveDisplayed(res::CMD_HEURISTICS_AND_SOLVE);
+    EXPECT_EQ(user.shown, 1);
+    EXPECT_EQ(CurrentProblem.load()->m_bSolveCancelled, 1);
+    EXPECT_TRUE(CurrentProblem.load()->m_foundSolutions.empty());
+
+    user.button = wxID_OK;
+    const std::wstring report = SolveDisplayed(res::CMD_HEURISTICS_AND_SOLVE);
+    EXPECT_EQ(user.shown, 2);
+    EXPECT_TRUE(StatusNamesKey(report, *keys.begin())) << WideToNarrow(report);
+    // A plain F5 asks nothing.
+    SolveDisplayed(res::ACC_SOLVE);
+    EXPECT_EQ(user.shown, 2);
 }
 
 TEST_F(SolveCommandsTest, NavigationWrapsAndGoesToNumbersAndBackThroughTheHistory)
@@ -596,6 +643,7 @@ TEST_F(SolveCommandsTest, ASolveLeftRunningReportsInABoxAndLeavesItsKeyOnThatPro
 {
     OpenWindowWithSample();
     GoTo(181);
+    m_frame->RunCommand(res::CMD_POSITION_SETTING);
     m_frame->RunCommand(res::CMD_STIPULATION_UP);
     TChessProblem* solved = CurrentProblem.load();
     m_answer = [](const std::wstring& text, long style) {

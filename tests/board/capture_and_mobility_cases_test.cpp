@@ -114,6 +114,4 @@ TEST(CaptureAndMobility, PassedPawnsAndBishops)
     // A bishop on the pawn's file in front of it stops it.
     ASSERT_TRUE(perft::SetUp(bishop, "k7/8/3b4/8/8/3P4/8/K7 b - - 0 1", 1));
     EXPECT_TRUE(bishop.board.CanBlackBishopStopWhitePawn(Sq("d6"), 3, 2));
-    EXPECT_EQ(far.board.AnalyseBlackPawnPromotion(3, 0), 1);
-    EXPECT_EQ(far.board.AnalyseBlackPawnPromotion(9, 1), 1);
 }

@@ -79,9 +79,10 @@ TEST(KeySquareSearch, NoQueenNoPawnIsDoubtful)
 
 TEST(KeySquareSearch, SinglePassWithoutKeySquaresAnswersNoMate)
 {
-    // Frozen black pawns but no key squares known: the node answers 0 and leaves none set.
+    // Frozen black pawns but no mating square for a lone queen (the king stands in
+    // the open): the node answers 0 and leaves none set.
     TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUp("k7/p7/P7/8/8/8/8/K6Q w - - 0 1", 2, 1));
+    ASSERT_TRUE(setup.SetUp("8/8/3k4/p7/P7/8/8/K6Q w - - 0 1", 2, 1));
     EXPECT_EQ(setup.root.FindWhiteMateToKeySquare(1), SEARCH_NO_MATE);
     EXPECT_EQ(setup.context->m_dwKeySquares, 0xFFFFFFFFu);
     EXPECT_EQ(setup.context->m_bKeySquareSinglePass, 1);

@@ -86,4 +86,30 @@ TEST(ReplaceFileAtomically, FailuresLeaveTheOldFileAndNoTemporary)
     EXPECT_EQ(FileCount(folder.Path()), 3u); // data.txt, blocked, folder
 }
 
+TEST(ReplaceFileWithWriter, AStreamedFileReplacesTheOldOneOnlyWhenWrittenWhole)
+{
+    support::TTempFolder folder("tq_replace");
+    const fs::path target = folder.Path("dump.bin");
+    support::WriteFile(target, "old");
+    // The writer gives up half-way: the old file stays and no temporary is left.
+    EXPECT_EQ(platform::ReplaceFileWithWriter(target,
+                                              [](std::FILE* out) {
+                                                  std::fputs("half", out);
+                                                  return false;
+                                              }),
+              ReplaceOutcome::CannotWrite);
+    EXPECT_EQ(ReadAll(target), "old");
+    EXPECT_EQ(FileCount(folder.Path()), 1u);
+    EXPECT_EQ(platform::ReplaceFileWithWriter(folder.Path("missing") / "x.bin", [](std::FILE*) { return true; }),
+              ReplaceOutcome::CannotCreate);
+    EXPECT_EQ(platform::ReplaceFileWithWriter(target,
+                                              [](std::FILE* out) {
+                                                  std::fputs("new contents", out);
+                                                  return true;
+                                              }),
+              ReplaceOutcome::Replaced);
+    EXPECT_EQ(ReadAll(target), "new contents");
+    EXPECT_EQ(FileCount(folder.Path()), 1u);
+}
+
 } // namespace

@@ -62,7 +62,7 @@ TEST(ChessProblem, NewProblemIsMateInTwoWithItsOwnStartPosition)
     EXPECT_EQ(p.m_bQuickerMateRefinement, 1);
     ASSERT_TRUE(p.m_pHeuristicsDialogData);
     EXPECT_TRUE(p.m_pHeuristicsDialogData->empty());
-    EXPECT_EQ(p.m_savedHeuristics.state, 0);
+    EXPECT_FALSE(p.m_savedHeuristics.IsValid());
     EXPECT_EQ(p.m_pFile, nullptr);
 }
 

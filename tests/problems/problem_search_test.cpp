@@ -5,7 +5,12 @@
 #include <regex>
 #include <sstream>
 
+#include "board/special_heuristics.h"
 #include "collection_test_support.h"
+#include "platform/program_folder.h"
+#include "platform/program_settings.h"
+#include "problems/chess_problem.h"
+#include "support/temp_folder.h"
 
 using collection_test::TLoaded;
 
@@ -134,6 +139,58 @@ TEST_F(ProblemSearchTest, StopsWhenAskedAndKeepsWhatWasFound)
     const auto late = RunProblemSearch(loaded.problems, L"mates", {}, {}, std::chrono::milliseconds(-1));
     EXPECT_TRUE(late.bStopped);
     EXPECT_FALSE(late.errorText.empty());
+}
+
+TEST_F(ProblemSearchTest, TheHeuristicTestDecidesAndBothLogsFollowTheWalk)
+{
+    support::TTempFolder folder("tq_search_logs");
+    const auto savedFolder = platform::ProgramFolder();
+    platform::SetProgramFolder(folder.Path());
+    TProblemSearchCriteria criteria;
+    criteria.stipulationFrom = criteria.stipulationTo = 2;
+    criteria.heuristicMask = SH_FINDFORCEDMATE;
+    std::vector<std::int32_t> asked;
+    bool quickModeDuringWalk = false;
+    // Every third problem asked "has" the heuristic; the text goes to the log after its number.
+    const auto test = [&](TChessProblem& problem, const TProblemSearchCriteria& k, bool bClear) {
+        EXPECT_EQ(k.heuristicMask, criteria.heuristicMask);
+        EXPECT_TRUE(bClear); // no problem is displayed here
+        quickModeDuringWalk = engine_settings::QuickMode.load();
+        asked.push_back(problem.m_nNumber);
+        return asked.size() % 3 == 0 ? std::optional<std::string>("\tSH_FINDFORCEDMATE") : std::nullopt;
+    };
+    engine_settings::QuickMode = false;
+    const auto result = RunProblemSearch(loaded.problems, L"", criteria, {}, kDefaultSearchTimeLimit, test);
+    // Only the mates in 2 reach the heuristic test, in number order.
+    EXPECT_EQ(asked, Expected([](const TSampleEntry& e) { return e.moves == 2; }));
+    ASSERT_FALSE(asked.empty());
+    std::vector<std::int32_t> expected;
+    std::string problemsLog;
+    for (std::size_t i = 2; i < asked.size(); i += 3) {
+        expected.push_back(asked[i]);
+        problemsLog += std::to_string(asked[i]) + "\n\tSH_FINDFORCEDMATE\n";
+    }
+    EXPECT_EQ(result.found, expected);
+    EXPECT_TRUE(result.errorText.empty());
+    EXPECT_EQ(collection_test::ReadFileBytes(folder.Path(kSearchProblemsLog)), problemsLog);
+    std::string heuristicsLog;
+    for (std::int32_t number : asked)
+        heuristicsLog += std::to_string(number) + "\n";
+    EXPECT_EQ(collection_test::ReadFileBytes(folder.Path(kSearchHeuristicsLog)), heuristicsLog);
+    EXPECT_FALSE(quickModeDuringWalk);
+    EXPECT_EQ(result.descriptions.back(), L"Search by the following heuristics: SH_FINDFORCEDMATE");
+
+    // Forced safe mode only: QuickMode is on during the walk and restored after it.
+    criteria.heuristicMask = 0;
+    criteria.bForcedSafeModeOnly = true;
+    asked.clear();
+    RunProblemSearch(loaded.problems, L"", criteria, {}, kDefaultSearchTimeLimit, test);
+    EXPECT_TRUE(quickModeDuringWalk);
+    EXPECT_FALSE(engine_settings::QuickMode.load());
+    engine_settings::QuickMode = engine_settings::defaults::QuickMode;
+    // Without the test, the heuristic criterion is refused instead of ignored.
+    EXPECT_FALSE(RunProblemSearch(loaded.problems, L"", criteria).errorText.empty());
+    platform::SetProgramFolder(savedFolder);
 }
 
 TEST(FoundProblemNavigation, NextAndPreviousMoveAmongTheFound)

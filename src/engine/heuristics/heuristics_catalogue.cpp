@@ -62,8 +62,10 @@ THeuristicParameters ReadHeuristicParameters(const TChessboard& position)
         p.extEdgeM = ctx->m_usExtEdgeM;
         p.edgeInclCorner = ctx->m_bEdgeInclCorner;
         p.dontLoseAnyFiguresMode = ctx->m_ucDontLoseAnyFiguresMode;
-        // STAND-IN: the Sea snake descriptor's approach and turn-back squares and its variant
-        // number print as unset until the Sea snake analysis keeps its descriptor in the context.
+        p.seaSnakeApproach = ctx->m_sqSeaSnakeApproach;
+        p.seaSnakeTurnBack = ctx->m_sqSeaSnakeTurnBack;
+        // STAND-IN: the Sea snake variant number prints as unset until the Sea snake analysis
+        // keeps its descriptor in the context.
         p.mainDiagonalSquare = ctx->m_sqMainDiagonal;
         p.ffmLevel = ctx->m_nFFMLevel;
         p.ffmCustom = ctx->m_bFFMCustom;

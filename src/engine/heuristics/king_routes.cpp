@@ -333,3 +333,8 @@ BYTE TChessboard::SearchKingWalk(WORD steps, int square, const TKingWalkTable& t
     });
     return result;
 }
+
+// STAND-IN: the safe-route tests of the white king answer no until the king-route analysis of
+// the blocking heuristics is built; the unblock list then carries no safe-route mark.
+bool TChessboard::HasSafeWhiteKingRouteAgainstHeavyPieces(bool) const { return false; }
+bool TChessboard::SearchSafeWhiteKingRoute(int) const { return false; }

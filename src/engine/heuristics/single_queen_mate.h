@@ -10,3 +10,7 @@ BYTE DropMovesOfSingleQueenMateStayers(const TChessboard& position, TMove* moves
 
 // The legal white moves under that restriction (the buffer holds kMaxMoves).
 BYTE GenerateLegalWhiteMovesUnderSingleQueenMate(const TChessboard& position, TMove* moves);
+
+// The order of the candidate mating squares (negative: a first): squares
+// farther from the edge first, corners last.
+int CompareSingleQueenMateSquares(BYTE a, BYTE b);

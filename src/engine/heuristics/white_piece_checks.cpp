@@ -1,19 +1,24 @@
-// Can one white man give check, and give it without being taken at once?
-// Four members of TChessboard (declared in board/chessboard.h) share one
-// routine: they list the man's checking moves, play each on a child in the
-// search context's slot and differ only in what they demand of a candidate.
-// The position itself is never changed.
+// Can one white man (or any white man) give check, and give it without being
+// taken at once? The members of TChessboard here (declared in
+// board/chessboard.h) share one routine: they list the checking moves, play
+// each on a child in the search context's slot and differ only in which men
+// they ask about and what they demand of a candidate. The position itself is
+// never changed.
 #include <cstdlib>
 
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
+#include "engine/heuristics/white_piece_checks.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
 
 namespace {
+
+// The square argument that stands for every white man.
+constexpr int kAnyWhiteMan = 64;
 
 enum class TCheckDemand {
     Safe,          // true at the first candidate Black cannot take
@@ -22,8 +27,13 @@ enum class TCheckDemand {
     Counted,       // the number of candidates Black cannot take
 };
 
-// A one-square king step checks only by uncovering a white slider behind the
-// king on its line to the black king.
+bool IsKingStep(const TChessboard& b, const TMove& m)
+{
+    return b.m_aBoard[m.from] == WHITE_KING && KingDistance(m.from, m.to) == 1;
+}
+
+} // namespace
+
 bool IsDiscoveringKingStep(const TChessboard& b, const TMove& m)
 {
     const int bk = b.BlackKingSquare();
@@ -46,13 +56,7 @@ bool IsDiscoveringKingStep(const TChessboard& b, const TMove& m)
     return false;
 }
 
-bool IsKingStep(const TChessboard& b, const TMove& m)
-{
-    return b.m_aBoard[m.from] == WHITE_KING && KingDistance(m.from, m.to) == 1;
-}
-
-// The man that just moved on q (Black to move) cannot be taken at once.
-bool IsMovedManSafe(TChessboard& q)
+bool IsMovedWhiteManSafe(TChessboard& q)
 {
     const int t = q.m_LastMove.to;
     const int bk = q.BlackKingSquare();
@@ -83,6 +87,8 @@ bool IsMovedManSafe(TChessboard& q)
     return true;
 }
 
+namespace {
+
 bool RepeatsEarlierPosition(const TChessboard& q)
 {
     const WORD startPlies = q.m_pProblem != nullptr ? q.m_pProblem->m_shStartPlies : q.m_shPliesAtStart;
@@ -104,18 +110,18 @@ BYTE AfterBlackPass(TChessboard& b, int square, TCheckDemand demand)
 
 BYTE RunCheckingMoves(TChessboard& b, int square, TCheckDemand demand)
 {
-    if (square < 0 || square >= 64 || b.m_pSearchContext == nullptr)
+    if (square < 0 || square > kAnyWhiteMan || b.m_pSearchContext == nullptr)
         return 0;
     if (!b.IsWhiteToMove())
         return AfterBlackPass(b, square, demand);
-    if (!IsWhitePiece(b.m_aBoard[square]))
+    if (square != kAnyWhiteMan && !IsWhitePiece(b.m_aBoard[square]))
         return 0;
     TMove candidates[kMaxMoves];
     const BYTE n = b.GenerateWhiteCheckingMoves(candidates);
     BYTE count = 0;
     for (BYTE i = 0; i < n; ++i) {
         TMove move = candidates[i];
-        if (move.from != square)
+        if (square != kAnyWhiteMan && move.from != square)
             continue;
         if (demand != TCheckDemand::Checking && IsKingStep(b, move) && !IsDiscoveringKingStep(b, move))
             continue;
@@ -129,7 +135,7 @@ BYTE RunCheckingMoves(TChessboard& b, int square, TCheckDemand demand)
         }
         if (demand == TCheckDemand::DefenceSearch && RepeatsEarlierPosition(*child))
             continue;
-        if (!IsMovedManSafe(*child))
+        if (!IsMovedWhiteManSafe(*child))
             continue;
         if (demand != TCheckDemand::Counted)
             return 1;
@@ -158,4 +164,11 @@ bool TChessboard::HasWhitePieceCheckingMove(int square)
 BYTE TChessboard::HasWhitePieceSafeMoveForRelaxation(int square)
 {
     return RunCheckingMoves(*this, square, TCheckDemand::Counted);
+}
+
+bool TChessboard::HasWhiteSafeCheck() { return RunCheckingMoves(*this, kAnyWhiteMan, TCheckDemand::Safe) != 0; }
+
+bool TChessboard::HasNonRepeatingWhiteSafeCheck()
+{
+    return RunCheckingMoves(*this, kAnyWhiteMan, TCheckDemand::DefenceSearch) != 0;
 }

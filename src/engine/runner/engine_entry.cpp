@@ -83,6 +83,7 @@ void ClearPerSolveFlags(TChessProblem& problem)
     problem.m_bUserStop = 0;
     problem.m_bThreadProposalMade = 0;
     problem.m_bRelaxationStopped = 0;
+    problem.m_bSolveCancelled = 0;
 }
 
 // Start of an attempt: depth, checks and the values every attempt resets.

@@ -127,16 +127,23 @@ void TSolveWatchdog::Run()
 {
     const std::uint64_t t0 = platform::GetTickCount64();
     bool bTimedOut = false;
+    // While the user chooses the heuristics the solve waits for the user, not for the engine.
+    const auto overTime = [this, t0] {
+        const TChessProblem* problem = m_start.m_pProblem;
+        if (problem != nullptr && problem->m_bHeuristicsDialogOpen.load() != 0)
+            return false;
+        return platform::GetTickCount64() - t0 > SolveTimeBudgetMs();
+    };
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        const bool bOver = platform::GetTickCount64() - t0 > SolveTimeBudgetMs();
+        const bool bOver = overTime();
         if (bOver || m_bDone)
             break;
         bTimedOut = !m_signal.wait_for(lock, std::chrono::seconds(1), [this] { return m_bDone.load(); });
     }
     lock.unlock();
     // A solve that ended while the watchdog waited is left alone.
-    if (platform::GetTickCount64() - t0 > SolveTimeBudgetMs() && bTimedOut && !m_bDone) {
+    if (overTime() && bTimedOut && !m_bDone) {
         if (m_pFlags != nullptr)
             m_pFlags[0] = 1;
         if (m_start.m_pProblem != nullptr)

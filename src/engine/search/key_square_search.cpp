@@ -30,10 +30,6 @@ constexpr DWORD kNoKeySquares = 0xFFFFFFFF;
 int KingDistance(int a, int b) { return std::max(std::abs(SquareFile(a) - SquareFile(b)), std::abs(SquareRank(a) - SquareRank(b))); }
 BYTE KeySquareByte(DWORD word, int i) { return static_cast<BYTE>(word >> (8 * i)); }
 
-// STAND-IN: the key squares of the single-queen mate come from the heuristic
-// catalogue; until it is built none is known.
-DWORD GetSingleQueenMateSquares(const TChessboard&) { return kNoKeySquares; }
-
 // A white node that chose the key squares itself leaves none behind.
 void ResetKeySquares(TSearchContext& X)
 {
@@ -172,7 +168,7 @@ std::optional<BYTE> TryEachKeySquare(TChessboard& P, BYTE k)
     }
     if (!P.AreAllBlackPawnsImmobile())
         return std::nullopt;
-    X.m_dwKeySquares = GetSingleQueenMateSquares(P);
+    X.m_dwKeySquares = P.GetSingleQueenMateSquares();
     if (KeySquareByte(X.m_dwKeySquares, 0) == NO_SQUARE) {
         ResetKeySquares(X);
         return SEARCH_NO_MATE;

@@ -11,10 +11,17 @@
 // Orders (and may filter) the first moves; answers how many keys it already
 // knows, standing first in the list.
 BYTE PrepareFirstWhiteMoves(TChessboard& root, BYTE& count, TMove* moves);
+// The heuristics request of the first-move preparation: when every solve or this one is to
+// ask, the problem's request is called; false when the user cancelled (the problem is then
+// marked cancelled and its solve stopped for every branch).
+bool AskForSolveHeuristics(TChessboard& root, BYTE count, const TMove* moves);
 // Relaxation steps of the root's heuristics: (all, marked).
 std::pair<int, int> CountRelaxationSteps(const TChessboard& root);
 // One relaxation step of the position's SH_ mask; 0 when none is left.
 DWORD TryRelaxSpecialHeuristics(TChessboard& position);
+// Looks for a sea snake that applies after some of White's first moves; when found, the
+// problem's sea-snake move set holds those moves and the context the snake's squares.
+bool DetectSeaSnake(TChessboard& root, BYTE count, const TMove* moves);
 // The FindForcedMate pass over the context's current first move.
 BYTE FindMateFFMPass(TChessboard& root);
 void ApplyPreliminaryFFMHeuristics(TChessboard& root);

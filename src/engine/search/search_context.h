@@ -153,6 +153,16 @@ struct TSearchContextBlock {
     BYTE m_bEnableKingMoveSpecialCase = 1;
     BYTE m_bKingOnEdgeFirst = 0;
     BYTE m_bAllowSecondPass = 1;
+    // Pass options chosen with the heuristics: relax the heuristics after a pass, fall back to
+    // stricter ones deeper in a line.
+    BYTE m_bRelaxHeuristics = 1;
+    BYTE m_bHeuristicsFallback = 0;
+
+    // Sea snake squares and requests as the heuristics dialog gives them.
+    BYTE m_sqSeaSnakeApproach = 0xFF;
+    BYTE m_sqSeaSnakeTurnBack = 0xFF;
+    BYTE m_bSeaSnakeRequested = 0;
+    BYTE m_bSeaSnakeFromRoot = 0;
 
     TMove m_movePatternMate{};
     WORD m_shLogShared = 0;
@@ -181,7 +191,16 @@ struct TSearchContextBlock {
     BYTE m_bFFMCustom = 0;
     BYTE m_bFFMFlag2 = 0;
     BYTE m_bFFMPreliminary = 0;
+    // FindForcedMate #2 and beyond also try captures of men round the black king.
+    BYTE m_bFFMAddCaptures = 0;
+    BYTE m_bVerifyHeuristics2 = 0;
     DWORD m_nSavedMaskFFM = 0;
+    // FindForcedMate nodes add the captures of the men around the black king.
+    BYTE m_bFFMKingZoneCaptures = 0;
+    // The level raises the relaxation may make while the custom mode holds.
+    BYTE m_nFFMCustomRelaxCount = 0;
+    // Black's material when the automatic choice ran (pawn 1, knight and bishop 3, rook 5, queen 9).
+    std::int16_t m_sBlackMaterial = 0;
     BYTE m_bStrictPromoted = 0;
     DWORD m_nPassMask = 0;
 
@@ -224,6 +243,10 @@ struct TSearchContextBlock {
     DWORD m_dwKeySquares = 0xFFFFFFFF;
     BYTE m_nKeySquareIndex = 0;
     BYTE m_bKeySquareSinglePass = 1;
+
+    // The test a caller of TChessboard::CanWhiteForceMaterialGainWithTest installs
+    // for the length of its call (the position after White's gain); none accepts all.
+    bool (*m_pfnMaterialGainTest)(TChessboard& position) = nullptr;
 
     // Trial searches and the blocking-figure list: plies of the last trial search
     // that ran, listed black bishops and knights, and the listed black rooks and

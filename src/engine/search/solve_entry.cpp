@@ -39,11 +39,30 @@ platform::CriticalSection g_csHeuristicsSnapshot{4000};
 // ---- Services of other parts of the engine that are not built yet. ----
 
 // STAND-IN: the first-move preparation of the heuristic catalogue; until it is
-// built the list is only ordered by the cheap pre-scoring, and no key is known.
+// built the list is only ordered by the cheap pre-scoring (the heuristics request
+// is already asked at its place), and no key is known.
 BYTE PrepareFirstWhiteMoves(TChessboard& root, BYTE& count, TMove* moves)
 {
     count = root.PreScoreAndSortWhiteMoves(count, moves);
+    if (!AskForSolveHeuristics(root, count, moves))
+        count = 0;
     return 0;
+}
+
+bool AskForSolveHeuristics(TChessboard& root, BYTE count, const TMove* moves)
+{
+    // The one-time request is lowered whether or not it is the reason to ask.
+    const bool bOnce = engine_settings::AskHeuristicsAtStart.exchange(false);
+    if (!engine_settings::PromptHeuristics && !bOnce)
+        return true;
+    TChessProblem* problem = root.m_pProblem;
+    if (problem == nullptr || problem->m_pfnAskHeuristics == nullptr)
+        return true;
+    if (problem->m_pfnAskHeuristics(&root, count, moves) == 1)
+        return true;
+    problem->m_bSolveCancelled = 1;
+    problem->m_schedulerState.StopAll();
+    return false;
 }
 
 // STAND-IN: no relaxation step is counted beyond the passes themselves.
@@ -52,6 +71,9 @@ std::pair<int, int> CountRelaxationSteps(const TChessboard&) { return {0, 0}; }
 // STAND-IN: the relaxation of the heuristic catalogue; answers 0 (the mask
 // cannot be relaxed further) until it is built.
 DWORD TryRelaxSpecialHeuristics(TChessboard&) { return 0; }
+
+// STAND-IN: the sea-snake detection finds nothing until the sea-snake analysis is built.
+bool DetectSeaSnake(TChessboard&, BYTE, const TMove*) { return false; }
 
 // STAND-IN: the FindForcedMate pass finds no mate until the passes are built.
 BYTE FindMateFFMPass(TChessboard&) { return 0; }
@@ -276,16 +298,16 @@ bool TChessboard::SwapKingOnEdgeForSurroundedKing()
 
 void RememberSolvingHeuristics(TChessProblem& problem, const TChessboard& position)
 {
+    if (position.m_pSearchContext == nullptr)
+        return;
     TCriticalSectionLock lock(g_csHeuristicsSnapshot);
     THeuristicsSettings& snapshot = problem.m_savedHeuristics;
+    // A record of a later position (-1) ranks above one of the start position (1).
     const BYTE level = problem.m_bHasMoveHistory ? 255 : 1;
+    const BYTE held = static_cast<BYTE>(snapshot.valid);
     const bool bOtherBoard = !std::equal(snapshot.board.begin(), snapshot.board.end(), position.m_aBoard);
-    if (snapshot.state == 0 || snapshot.state < level || (snapshot.state == level && bOtherBoard)) {
-        std::copy(position.m_aBoard, position.m_aBoard + 64, snapshot.board.begin());
-        snapshot.dwHeuristics = position.m_dwSpecialHeuristics;
-        snapshot.dwHeurParams = position.m_dwHeurParams;
-        snapshot.state = level;
-    }
+    if (held == 0 || held < level || (held == level && bOtherBoard))
+        snapshot.CaptureFromPosition(position, problem.m_bHasMoveHistory);
 }
 
 // The solve entry and its logging twin: the same passes; the twin writes each

@@ -67,6 +67,38 @@ bool HasLineEscape(TChessboard& b, int s, int o, TCapture capture, TSquareList24
     return false;
 }
 
+// Walks the figure's lines from o (those a pin leaves open): a white officer on
+// a line frees the figure, a black man ends the line, and every square a white
+// man guards counts and must pass `holds` (given the square, the man on it and
+// the step) for the figure to stay blocked.
+template <int N, class THolds>
+bool AreLinesHeldAround(TChessboard& b, int o, BYTE& counter, TSquareList24& guards, const int (&steps)[N][2],
+                        THolds holds)
+{
+    const int file = SquareFile(o), rank = SquareRank(o);
+    for (const auto& d : steps) {
+        if (!IsDirectionOpenToPin(b, o, d[0], d[1]))
+            continue;
+        for (int f = file + d[0], r = rank + d[1]; OnBoard(f, r); f += d[0], r += d[1]) {
+            const int t = MakeSquare(f, r);
+            const BYTE man = b.m_aBoard[t];
+            if (IsWhitePiece(man) && PieceType(man) != TYPE_KING && PieceType(man) != TYPE_PAWN)
+                return false;
+            if (IsBlackPiece(man))
+                break;
+            BYTE bSingle = 0;
+            if (b.PickCheapestWhiteAttacker(f, r, file, rank, bSingle, guards)) {
+                ++counter;
+                if (!holds(t, man, d))
+                    return false;
+            }
+            if (man != PIECE_EMPTY)
+                break;
+        }
+    }
+    return true;
+}
+
 // Black attacks the white pawn at most twice, no black pawn attacks it (below
 // the seventh rank), and White holds it with a pawn, two men, or one man on a
 // square Black does not attack.
@@ -226,27 +258,11 @@ bool TChessboard::IsBlackBishopStillBlocked(int file, int rank, BYTE& counter, T
     const int o = MakeSquare(file, rank);
     if (HasBishopLineEscape(o, o, bAnyCapture, guards))
         return false;
-    for (const auto& d : kDiagonalNeighbourSteps) {
-        if (!IsDirectionOpenToPin(*this, o, d[0], d[1]))
-            continue;
-        for (int f = file + d[0], r = rank + d[1]; OnBoard(f, r); f += d[0], r += d[1]) {
-            const int t = MakeSquare(f, r);
-            const BYTE man = m_aBoard[t];
-            if (IsWhitePiece(man) && PieceType(man) != TYPE_KING && PieceType(man) != TYPE_PAWN)
-                return false;
-            if (IsBlackPiece(man))
-                break;
-            BYTE bSingle = 0;
-            if (PickCheapestWhiteAttacker(f, r, file, rank, bSingle, guards)) {
-                ++counter;
-                if (KingDistance(t, o) > 1 || HasBishopLineEscape(t, o, bAnyCapture, guards))
-                    return false;
-            }
-            if (man != PIECE_EMPTY)
-                break;
-        }
-    }
-    return true;
+    // A guarded square on a diagonal holds the bishop only next to it, and only
+    // while no line through it lets the bishop out.
+    return AreLinesHeldAround(*this, o, counter, guards, kDiagonalNeighbourSteps, [&](int t, int, const int*) {
+        return KingDistance(t, o) <= 1 && !HasBishopLineEscape(t, o, bAnyCapture, guards);
+    });
 }
 
 bool TChessboard::IsBlackRookStillBlocked(int file, int rank, BYTE& counter, TSquareList24& guards)
@@ -257,43 +273,11 @@ bool TChessboard::IsBlackRookStillBlocked(int file, int rank, BYTE& counter, TSq
     const int o = MakeSquare(file, rank);
     if (HasRookLineEscape(o, o, 1, guards))
         return false;
-    for (const auto& d : kRookWalkSteps) {
-        if (!IsDirectionOpenToPin(*this, o, d[0], d[1]))
-            continue;
-        for (int f = file + d[0], r = rank + d[1]; OnBoard(f, r); f += d[0], r += d[1]) {
-            const int t = MakeSquare(f, r);
-            const BYTE man = m_aBoard[t];
-            if (IsWhitePiece(man) && PieceType(man) != TYPE_KING && PieceType(man) != TYPE_PAWN)
-                return false;
-            if (IsBlackPiece(man))
-                break;
-            BYTE bSingle = 0;
-            if (PickCheapestWhiteAttacker(f, r, file, rank, bSingle, guards)) {
-                ++counter;
-                // Across the rook's line both ways, and on along it.
-                const int scans[3][2] = {{d[1], d[0]}, {-d[1], -d[0]}, {d[0], d[1]}};
-                for (const auto& s : scans)
-                    for (int sf = f + s[0], sr = r + s[1]; OnBoard(sf, sr); sf += s[0], sr += s[1]) {
-                        const int u = MakeSquare(sf, sr);
-                        const BYTE seen = m_aBoard[u];
-                        if (IsBlackPiece(seen))
-                            break;
-                        if (seen == PIECE_EMPTY && KingDistance(u, o) <= 1)
-                            continue;
-                        if (seen == WHITE_ROOK || seen == WHITE_QUEEN)
-                            return false;
-                        BYTE single = 0;
-                        if (PickCheapestWhiteAttacker(sf, sr, file, rank, single, guards))
-                            return false;
-                        if (seen != PIECE_EMPTY)
-                            break;
-                    }
-            }
-            if (man != PIECE_EMPTY)
-                break;
-        }
-    }
-    return true;
+    // Across the rook's line both ways, and on along it, from a guarded square.
+    return AreLinesHeldAround(*this, o, counter, guards, kRookWalkSteps, [&](int t, int, const int* d) {
+        const int scans[3][2] = {{d[1], d[0]}, {-d[1], -d[0]}, {d[0], d[1]}};
+        return !HasLineEscape(*this, t, o, TCapture::kHeavyOnly, guards, scans, false);
+    });
 }
 
 // A free diagonal neighbour (no black man; the black king only when it

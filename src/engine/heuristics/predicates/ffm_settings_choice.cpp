@@ -1,13 +1,357 @@
-// Services of the choice of the FindForcedMate settings that other predicates ask.
-#include "board/chessboard.h"
+// Whether FindForcedMate passes suit a position and how strong they must be:
+// the setting code of the choice, its translation into the search context's
+// FindForcedMate fields, and the position measures only the choice uses
+// (members declared in board/chessboard.h). The position is changed only on
+// copies or, for the mirrored counterplay tests, restored whole.
+#include <cstdlib>
+#include <cstring>
 
-// STAND-IN: white pawns whose square ahead holds no pawn of either colour,
-// until the choice of the FindForcedMate settings is built.
+#include "board/attack_lists.h"
+#include "board/attacks.h"
+#include "board/chessboard.h"
+#include "board/move_list.h"
+#include "board/position_flags.h"
+#include "board/square_geometry.h"
+#include "board/square_lists.h"
+#include "engine/heuristics/predicates/ffm_rule_helpers.h"
+#include "engine/heuristics/predicates/predicate_helpers.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+int CountBlackMenNextToBlackKing(const TChessboard& b) { return ffmrules::CountBlackMenAroundBlackKing(b, 1); }
+
+// Rule step 2: White has no queen and every one of its one or two rooks is useless.
+bool AreWhiteRooksUseless(const TChessboard& b)
+{
+    if (b.m_nWhiteQueens != 0 || b.m_nWhiteRooks == 0 || b.m_nWhiteRooks > 2)
+        return false;
+    for (const BYTE rook : ffmrules::WhiteRookSquares(b))
+        if (!b.IsWhiteRookUseless(rook))
+            return false;
+    return true;
+}
+
+// The queen rules of step 4: a code, or -1 to go on.
+int ApplyQueenRules(TChessboard& b, int w, int black)
+{
+    const int whitePieces = ffmrules::WhitePieces(b);
+    if (b.m_nWhiteKnights == 0 && b.m_nWhiteRooks == 0 && b.m_nWhitePawns == 0 && b.m_nBlackBishops > 0 &&
+        whitePieces == 2 && black >= 3 * w / 2) {
+        TSquareList24 defenders;
+        if (b.CollectBlackDefendersOfBlackKingZoneInclPawns(defenders) == 0 && b.CountBlackPiecesNearBlackKingExclPawns() == 0)
+            return 3;
+    }
+    const int crowd = CountBlackMenNextToBlackKing(b);
+    if (crowd >= 5 && whitePieces <= 3 && b.m_nWhiteQueens == 1 && b.m_nWhiteRooks == 0 && !b.HasMovableWhiteQueen()) {
+        TSquareList24 defenders;
+        if (b.CollectBlackDefendersOfBlackKingZoneExclPawns(defenders) >= 3) {
+            TSquareList65 region;
+            b.CollectBlackKingRegion(b.BlackKingSquare(), region);
+            if (region.Count() >= 29)
+                return 4;
+        }
+    }
+    const BYTE immobile = b.m_pSearchContext != nullptr && b.m_pSearchContext->m_nImmobileBlackPieces != 0xFF
+                              ? b.m_pSearchContext->m_nImmobileBlackPieces
+                              : 0;
+    const BYTE mobile = static_cast<BYTE>(ffmrules::BlackPieces(b) - immobile);
+    if (mobile < 3 || ffmrules::MenOnBoard(b) <= 12)
+        return 0;
+    if (ffmrules::CountBlackMenAroundBlackKing(b, 2) == 0 && whitePieces <= 2)
+        return 0;
+    if (crowd >= 4 && w < 4 * black / 3 && CountBlackKingFlightSquaresLifted(b) <= 1) {
+        TSquareList24 defenders;
+        if (b.CollectBlackDefendersOfBlackKingZoneInclPawns(defenders) > b.CountWhiteAttackersOfBlackKingZoneInclPawns())
+            return 2;
+    }
+    return -1;
+}
+
+// The position mirrored with the colours exchanged, for the tests of Black's counterplay;
+// the scope puts the whole record back.
+class TMirroredPosition {
+public:
+    explicit TMirroredPosition(TChessboard& b) : m_board(b), m_saved(b)
+    {
+        m_board.MirrorBoardSwapColours();
+        m_bValid = m_board.TryValidatePosition(true);
+    }
+    ~TMirroredPosition() { m_board = m_saved; }
+    TMirroredPosition(const TMirroredPosition&) = delete;
+    TMirroredPosition& operator=(const TMirroredPosition&) = delete;
+    bool IsValid() const { return m_bValid; }
+
+private:
+    TChessboard& m_board;
+    const TChessboard m_saved;
+    bool m_bValid = false;
+};
+
+// Step 8: Black's counterplay makes the balance rules unfit.
+bool HasBlackCounterplay(TChessboard& b)
+{
+    const BYTE* immobile = b.m_pSearchContext != nullptr ? b.m_pSearchContext->m_aStillBlockedCounts : nullptr;
+    auto more = [&](BYTE count, int kind) { return count - (immobile != nullptr ? immobile[kind] : 0); };
+    if (more(b.m_nBlackQueens, 0) >= 1 && more(b.m_nBlackRooks, 1) >= 2 && more(b.m_nBlackBishops, 2) >= 2 &&
+        more(b.m_nBlackKnights, 3) >= 2) {
+        if (b.m_chWhiteKingChecker != NO_CHECKER)
+            return true;
+        TMirroredPosition mirrored(b);
+        if (mirrored.IsValid()) {
+            TMove moves[kMaxMoves];
+            if (b.FilterLegalWhiteMoves(moves, b.GenerateWhiteCheckingMoves(moves)) >= 2)
+                return true;
+        }
+    }
+    if (b.m_chWhiteKingChecker != NO_CHECKER)
+        return false;
+    TMirroredPosition mirrored(b);
+    if (!mirrored.IsValid())
+        return false;
+    if (!b.IsWhiteToMove())
+        ++b.m_shPliesLeft;
+    return b.HasMateInTwoByCheckingMove();
+}
+
+// Step 9: the final rules; the code.
+WORD ApplyFinalRules(TChessboard& b, int w, int v, int flights)
+{
+    if (flights == 0 && b.m_nWhiteQueens == 0 && b.m_nWhiteRooks <= 1) {
+        if (v < w)
+            return 0;
+        const int heavy = b.m_nBlackRooks + b.m_nBlackQueens;
+        const bool bUselessRook = b.m_nWhiteRooks == 1 && AreWhiteRooksUseless(b);
+        if (b.CountWhitePawnsNotBlockedByPawns() <= 2 || v >= 5 * w / 4 || heavy >= 2 ||
+            (heavy == 1 && b.m_nBlackKnights + b.m_nBlackBishops >= 3) || bUselessRook)
+            return 2;
+    }
+    if (v <= w || b.m_nWhiteQueens != 1)
+        return 0;
+    const BYTE queen = ffmrules::WhiteQueenSquare(b);
+    BYTE checkCase = 0;
+    if (queen != NO_SQUARE && KingDistance(queen, b.BlackKingSquare()) == 2 && !b.HasWhitePieceSafeMove(queen, 0))
+        return b.IsWhiteQueenTrapped(checkCase) ? 3 : 2;
+    return b.IsWhiteQueenTrapped(checkCase) ? 3 : 0;
+}
+
+WORD BishopStage(TChessboard& b, int w, int v, BYTE rookFlag)
+{
+    if (b.m_nWhiteBishops == 0)
+        return 0;
+    return static_cast<WORD>(b.ChooseFindForcedMateSettingsByMaterial(static_cast<std::int16_t>(w), static_cast<std::int16_t>(v), rookFlag) + 1);
+}
+
+} // namespace
+
+WORD TChessboard::ChooseFindForcedMateSettings(std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE flights)
+{
+    const int bk = BlackKingSquare();
+    if (bk < 0 || WhiteKingSquare() < 0)
+        return 0;
+    const WORD pattern = ChooseFindForcedMateSettingsByPattern(whiteMaterial, blackMaterial, flights);
+    if (pattern != 0)
+        return static_cast<WORD>(pattern < 256 ? pattern + 2 : pattern + 512);
+    const int W = whiteMaterial, B = blackMaterial;
+    const BYTE t = AreWhiteRooksUseless(*this) ? 1 : 0;
+    if (flights == 0 &&
+        ((m_nWhiteQueens == 0 && m_nWhiteRooks == 0) || (t != 0 && B - SumValueOfListedFiguresNextToSquare(bk) >= W)) &&
+        m_nWhiteKnights + m_nWhiteBishops + t >= 3 && ffmrules::MenOnBoard(*this) >= 10)
+        return static_cast<WORD>(ChooseFindForcedMateSettingsByMaterial(whiteMaterial, AddBlackPawnPromotionBonus(blackMaterial), t) + 1);
+    if (m_nWhiteQueens != 0)
+        if (const int code = ApplyQueenRules(*this, W, B); code >= 0)
+            return static_cast<WORD>(code);
+    const int v = AddBlackPawnPromotionBonus(blackMaterial);
+    int w = AdjustWhiteMaterialForPromotionAndQueen(whiteMaterial);
+    const bool bGate = IsCornerSquare(bk) ? w > v : 4 * w / 3 > v;
+    if (!bGate)
+        return BishopStage(*this, w, v, t);
+    TSquareList24 frozen;
+    CollectWhitePiecesFrozenByPin(frozen);
+    for (const BYTE square : frozen) {
+        const BYTE man = m_aBoard[square];
+        if (man == WHITE_ROOK || man == WHITE_BISHOP || man == WHITE_KNIGHT)
+            w -= PieceValue(man) - 1;
+    }
+    if (m_nWhiteQueens == 0 && m_nWhiteRooks <= 1) {
+        w -= 2 - m_nWhiteRooks;
+        if (m_nWhiteRooks == 1 && AreWhiteRooksUseless(*this)) {
+            w -= 2;
+            if (w <= v)
+                return BishopStage(*this, w, v, t);
+        }
+    }
+    if (4 * w / 3 <= v || HasBlackCounterplay(*this))
+        return BishopStage(*this, w, v, t);
+    return ApplyFinalRules(*this, w, v, flights);
+}
+
+void TChessboard::SetDefaultFindForcedMateSettings(WORD code)
+{
+    TSearchContext* context = m_pSearchContext;
+    if (context == nullptr || code == 0)
+        return;
+    const int requested = code & 0xFF, offset = code >> 8;
+    context->m_bFFMKingZoneCaptures = 1;
+    context->m_nVerifyHeuristicsSource = -1;
+    int raises = 0;
+    int level = 2 + offset;
+    if (requested > 1) {
+        raises = requested == 2 && offset == 0 ? 1 : requested;
+        level = offset + (IsBlackKingBoxOpenToWhitePieces() ? 3 : 2);
+    }
+    if (level == 3 && raises == 4)
+        raises = 3;
+    if (level + raises > 9)
+        raises = 9 - level < 0 ? 0 : 9 - level;
+    context->m_nFFMLevel = context->m_nFFMFirstLevel = static_cast<BYTE>(level);
+    context->m_nFFMRelaxCount = static_cast<BYTE>(raises);
+}
+
+bool TChessboard::IsBlackKingBoxOpenToWhitePieces() const
+{
+    const int bk = BlackKingSquare();
+    if (bk < 0)
+        return false;
+    if (m_nWhiteQueens != 0 && ffmrules::CountBlackMenAroundBlackKing(*this, 2) == 0)
+        return true;
+    return CountWhitePiecesNearBlackKing() >= 4 &&
+           ffmrules::CountAroundBlackKing(*this, 2, [](BYTE man) { return (man & WHITE_ROOK) == WHITE_ROOK; }) > 0;
+}
+
+std::int16_t TChessboard::AddBlackPawnPromotionBonus(std::int16_t material) const
+{
+    int bonus = 0;
+    for (int square = 8; square < 16; ++square) {
+        if (!IsBlackPawnByte(m_aBoard[square]))
+            continue;
+        const BYTE ahead = m_aBoard[square - 8];
+        const int f = SquareFile(square);
+        const bool bLeft = f > 0 && IsWhitePiece(m_aBoard[square - 9]);
+        const bool bRight = f < 7 && IsWhitePiece(m_aBoard[square - 7]);
+        if (ahead == PIECE_EMPTY || ahead == BLACK_KING || bLeft || bRight)
+            bonus += 2;
+    }
+    return static_cast<std::int16_t>(material + bonus);
+}
+
+std::int16_t TChessboard::AdjustWhiteMaterialForPromotionAndQueen(std::int16_t material)
+{
+    int m = material;
+    if (CanWhiteForcePawnPromotion() != 0)
+        m += 8;
+    BYTE checkCase = 0;
+    if (m_nWhiteQueens == 1 && IsWhiteQueenTrapped(checkCase))
+        m -= 7;
+    return static_cast<std::int16_t>(m);
+}
+
+bool TChessboard::IsWhiteRookUseless(int square) const
+{
+    if (IsWhiteRookIdle(square))
+        return true;
+    if (HasStatus(*this, kStatusNoPromotablePawn) || ffmrules::MenOnBoard(*this) < 18)
+        return false;
+    const int near = CountMenInBlackKingBox(1);
+    const int wide = CountMenInBlackKingBox(2);
+    if (near < 3 || (near == 3 && wide < 13))
+        return false;
+    return wide >= (BlackKingEdgeDistance(*this) == 0 ? 6 : 7);
+}
+
+bool TChessboard::IsWhiteRookIdle(int square) const
+{
+    const int bk = BlackKingSquare();
+    if (square < 0 || square >= 64 || bk < 0 || DoesRookSquareReachBlackKingBox(square) != 0)
+        return false;
+    TChessboard lifted = *this;
+    const BYTE rook = lifted.m_aBoard[square];
+    lifted.m_aBoard[square] = PIECE_EMPTY;
+    LowerCountOfLiftedMan(lifted, square, rook);
+    static constexpr int kSteps[4][2] = {{-1, 0}, {0, -1}, {0, 1}, {1, 0}};
+    for (const auto& step : kSteps) {
+        for (int f = SquareFile(square) + step[0], r = SquareRank(square) + step[1]; OnBoard(f, r); f += step[0], r += step[1]) {
+            const int t = MakeSquare(f, r);
+            const BYTE man = lifted.m_aBoard[t];
+            if (IsWhitePiece(man))
+                break;
+            BYTE found[kMaxAttackListEntries];
+            if (!lifted.FindUnpinnedBlackAttackerExceptKing(f, r, found) &&
+                (KingDistance(t, bk) > 1 || lifted.IsSquareAttackedByWhite(f, r)) &&
+                lifted.DoesRookSquareReachBlackKingBox(t) != 0)
+                return false;
+            if (IsBlackPiece(man))
+                break;
+        }
+    }
+    return true;
+}
+
+BYTE TChessboard::DoesRookSquareReachBlackKingBox(int square) const
+{
+    const int bk = BlackKingSquare();
+    if (square < 0 || square >= 64 || bk < 0)
+        return 0;
+    const int f = SquareFile(square), r = SquareRank(square), kf = SquareFile(bk), kr = SquareRank(bk);
+    if (std::abs(f - kf) <= 1) {
+        if (r == kr)
+            return 2;
+        const int step = Sign(kr - r);
+        for (int c = r + step; c >= 0 && c < 8; c += step) {
+            if (std::abs(c - kr) <= 1)
+                return 1;
+            if (m_aBoard[MakeSquare(f, c)] != PIECE_EMPTY)
+                break;
+        }
+    }
+    if (std::abs(r - kr) <= 1) {
+        if (f == kf)
+            return 2;
+        const int step = Sign(kf - f);
+        for (int c = f + step; c >= 0 && c < 8; c += step) {
+            if (std::abs(c - kf) <= 1)
+                return 1;
+            if (m_aBoard[MakeSquare(c, r)] != PIECE_EMPTY)
+                break;
+        }
+    }
+    return 0;
+}
+
 BYTE TChessboard::CountWhitePawnsNotBlockedByPawns() const
 {
     BYTE count = 0;
-    for (int s = 0; s < 56; ++s)
-        if (m_aBoard[s] == WHITE_PAWN && PieceType(m_aBoard[s + 8]) != TYPE_PAWN)
+    for (int square = 8; square < 56; ++square) {
+        if (m_aBoard[square] != WHITE_PAWN)
+            continue;
+        const BYTE ahead = m_aBoard[square + 8];
+        const int f = SquareFile(square);
+        const bool bBlocked = ahead == WHITE_PAWN || IsBlackPawnByte(ahead);
+        const bool bCapture = (f > 0 && IsBlackPiece(m_aBoard[square + 7])) || (f < 7 && IsBlackPiece(m_aBoard[square + 9]));
+        if (!bBlocked || bCapture)
             ++count;
+    }
     return count;
+}
+
+void TChessboard::CollectBlackKingRegion(int square, TSquareList65& list) const
+{
+    const int bk = BlackKingSquare();
+    if (square < 0 || square >= 64 || bk < 0)
+        return;
+    // The white attacks are judged with the king lifted, the men found on the real board.
+    TChessboard lifted = *this;
+    lifted.m_aBoard[bk] = PIECE_EMPTY;
+    BYTE remembered[8];
+    int count = 0;
+    AnyNeighbour(SquareFile(square), SquareRank(square), [&](int f, int r) {
+        const BYTE s = static_cast<BYTE>(MakeSquare(f, r));
+        if (IsBlackPiece(m_aBoard[s]) || list.Contains(s) || lifted.IsSquareAttackedByWhiteScanningLines(f, r))
+            return false;
+        if (list.AddUnique(s) != nullptr)
+            remembered[count++] = s;
+        return false;
+    });
+    for (int i = 0; i < count; ++i)
+        CollectBlackKingRegion(remembered[i], list);
 }

@@ -1,0 +1,1013 @@
+#include "app/board_gestures.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include <wx/dc.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include "app/board_painter.h"
+#include "app/change_history.h"
+#include "app/collection_commands.h"
+#include "app/command_table.h"
+#include "app/description_links.h"
+#include "app/displayed_problem.h"
+#include "app/inline_editors.h"
+#include "app/language_texts.h"
+#include "app/main_frame.h"
+#include "app/main_window_state.h"
+#include "app/menu_state.h"
+#include "app/moves_made.h"
+#include "app/navigation.h"
+#include "app/options_dialog.h"
+#include "app/piece_palette.h"
+#include "app/position_setting.h"
+#include "app/position_utilities.h"
+#include "app/progress_panel.h"
+#include "app/settings.h"
+#include "app/solve_control.h"
+#include "app/solve_reports.h"
+#include "app/status_text.h"
+#include "app/stored_variants.h"
+#include "app/text_utils.h"
+#include "app/ui_dispatch.h"
+#include "problems/chess_problem.h"
+#include "resources/ids.h"
+
+TCommentTarget CommentTarget;
+bool SolveButtonCornerClicked = false;
+
+namespace {
+
+// Cycling through the variants of a marker by repeated clicks.
+struct TMarkerCycle {
+    const TChessProblem* problem = nullptr;
+    bool bActive = false;
+    const TChessboard* branchPosition = nullptr;
+    std::set<std::wstring> shown;
+    std::size_t followingCount = 0;
+} g_cycle;
+
+// The items of the last variant menu (popup 119): variant name, the label of
+// the move it stops after (empty: the whole variant) and that move's index.
+struct TVariantMenuItem {
+    std::wstring name;
+    std::wstring label;
+    int moveIndex = -1;
+};
+std::vector<TVariantMenuItem> g_variantMenuItems;
+
+// Re-entrancy of the button-up handler: a click that arrives while a command
+// of an earlier click runs a message loop is ignored.
+std::uint8_t g_clickHandlerActive = 0;
+bool g_stopInProgress = false;
+bool g_pauseInProgress = false;
+
+bool Contains(const wxRect& r, int x, int y)
+{
+    return !r.IsEmpty() && x >= r.x && x <= r.GetRight() && y >= r.y && y <= r.GetBottom();
+}
+
+bool OnBoard(int x, int y) { return x >= 0 && x <= 400 && y >= 31 && y <= 430; }
+bool OnPalette(int x, int y) { return x >= 430 && x <= 623 && y >= 30 && y <= 95; }
+bool OnStartStop(int x, int y) { return x >= 0 && x <= 51 && y >= 462 && y <= 501; }
+bool OnMovesList(int x, int y, const TMainWindowLayout& layout)
+{
+    return x >= 440 && x <= 600 && y >= 130 && y <= 130 + 21 * layout.movesRowHeight;
+}
+
+// A found move is being shown on the board.
+bool IsMoveAnimationRunning()
+{
+    return BoardAnimationCounter.load() != 0;
+}
+
+bool IsPresentationOrShowActive()
+{
+    return MainVariantPlayState != 0 || VariantPresentationState != 0;
+}
+
+void Repaint() { RepaintMainWindow(false); }
+
+void SetDragCursor(bool bDragging)
+{
+    if (wxWindow* window = MainWindowOrNull())
+        window->SetCursor(wxCursor(bDragging ? wxCURSOR_HAND : wxCURSOR_ARROW));
+}
+
+void EndDrag()
+{
+    DragOriginSquare = HighlightedSquare = HoverSquare = -1;
+    IllegalTarget = PromotionTarget = false;
+    SetDragCursor(false);
+}
+
+void PickUp(int square)
+{
+    DragOriginSquare = HighlightedSquare = static_cast<std::int8_t>(square);
+    SetDragCursor(true);
+    Repaint();
+}
+
+std::uint8_t PaletteChoiceAt(int x, int y)
+{
+    try {
+        return static_cast<std::uint8_t>(ColumnToPiece(static_cast<std::uint8_t>((x - 430) / 32)) |
+                                         (y < 58 ? COLOR_WHITE : COLOR_BLACK));
+    } catch (...) {
+        return 0;
+    }
+}
+
+// The start position is edited: one change record per click.
+struct TSettingClick {
+    bool bChangeRecorded = false;
+    void Record()
+    {
+        TChessProblem* problem = CurrentProblem.load();
+        if (!problem)
+            return;
+        RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
+        bChangeRecorded = true;
+    }
+};
+
+void AfterSettingEdit()
+{
+    if (TChessProblem* problem = CurrentProblem.load())
+        problem->GetStartPosition()->TryValidatePosition(false);
+    Repaint();
+    RequestMenuRefresh();
+}
+
+// Row 20: a click or a drop on the board while the start position is edited.
+void PositionSettingEdit(int square, TSettingClick& click)
+{
+    TChessboard* start = CurrentProblem.load()->GetStartPosition();
+    if (DragOriginSquare != -1 && DragOriginSquare != square) {
+        click.Record();
+        start->m_aBoard[square] = start->m_aBoard[DragOriginSquare];
+        start->m_aBoard[DragOriginSquare] = PIECE_EMPTY;
+        EndDrag();
+        AfterSettingEdit();
+        return;
+    }
+    EndDrag();
+    if (start->m_aBoard[square] != PIECE_EMPTY) {
+        if (PaletteSelection == 0) {
+            click.Record();
+            PaletteSelection = start->m_aBoard[square];
+        }
+        Repaint();
+        return;
+    }
+    if (PaletteSelection != 0) {
+        click.Record();
+        start->m_aBoard[square] = PaletteSelection;
+        AfterSettingEdit();
+    }
+}
+
+// Row 21: a man dragged off the board leaves it.
+void RemoveDraggedMan(TSettingClick& click)
+{
+    if (IsCurrentProblemPending() || !IsSettingAtStart()) {
+        EndDrag();
+        Repaint();
+        return;
+    }
+    const int origin = DragOriginSquare;
+    HighlightedSquare = -1;
+    if (!click.bChangeRecorded)
+        click.Record();
+    CurrentProblem.load()->GetStartPosition()->m_aBoard[origin] = PIECE_EMPTY;
+    EndDrag();
+    AfterSettingEdit();
+}
+
+// Row 13: a man dropped in play mode.
+void DropInPlayMode(int x, int y)
+{
+    const int target = SquareAtPoint(x, y, BoardFlipped);
+    const int origin = DragOriginSquare;
+    const TChessboard* position = DisplayedPosition.load();
+    if (target < 0 || target == origin || !position) {
+        EndDrag();
+        Repaint();
+        return;
+    }
+    TMove move;
+    move.from = static_cast<BYTE>(origin);
+    move.to = static_cast<BYTE>(target);
+    if (PieceType(position->m_aBoard[origin]) == TYPE_PAWN && (SquareRank(target) == 0 || SquareRank(target) == 7))
+        move.flags = PromotionTypeAtPoint(x, y);
+    if (PlayDroppedMove(move) == TDroppedMove::Refused)
+        return; // the drag state stays as it was
+    EndDrag();
+    Repaint();
+    TChessProblem* problem = CurrentProblem.load();
+    if (problem && problem->GetType() == 4 && DisplayedPosition.load() != position) {
+        wxMilliSleep(200);
+        StartSolve(false);
+    }
+}
+
+// Row 2: the thread whose progress the panel shows.
+void CyclePeekedThread(int y, const wxRect& area)
+{
+    const TChessProblem* problem = CurrentProblem.load();
+    if (!problem)
+        return;
+    int total = 1;
+    const int threads = std::max<int>(1, problem->m_byBoardThreads);
+    for (int i = 0; i < std::max<int>(1, MultithreadingLevels) && total < 32768; ++i)
+        total *= threads;
+    const int peeked = PeekedThreadIndex.load();
+    int next;
+    if (y < area.y + area.height / 2)
+        next = peeked == -1 ? 1 : peeked >= total ? -1 : peeked + 1;
+    else
+        next = peeked == -1 ? total : peeked <= 1 ? -1 : peeked - 1;
+    PeekedThreadIndex = next;
+    SetStatusText(L"");
+    RequestMenuRefresh();
+    Repaint();
+}
+
+// Row 5: the thread count for new solves.
+void ChangeThreadCount(int y, const wxRect& area)
+{
+    const TChessProblem* problem = CurrentProblem.load();
+    const TChessboard* position = DisplayedPosition.load();
+    if (!problem || position != problem->GetStartPosition() || !position->IsWhiteToMove())
+        return;
+    int count = ThreadCount.load();
+    if (y >= area.y + area.height / 2) {
+        --count;
+    } else {
+        const long long n = count + 1;
+        long long power = 1, sum = 0;
+        bool bFits = true;
+        for (int k = 1; k <= std::max<int>(1, MultithreadingLevels) && bFits; ++k) {
+            power *= n;
+            sum += power;
+            bFits = power < 32767 && sum < 32767;
+        }
+        if (bFits)
+            count = static_cast<int>(n);
+    }
+    ThreadCount = std::clamp(count, 1, 32);
+    Repaint();
+}
+
+// Row 12: a click on a listed move takes back or replays moves up to it.
+bool JumpInMovesList(int x, int y, const TMainWindowLayout& layout)
+{
+    if (DragOriginSquare != -1 || IsCurrentProblemPending() || IsPresentationOrShowActive() ||
+        layout.lastListedRow < 0)
+        return false;
+    const int row = (y - 130) / layout.movesRowHeight;
+    const int column = std::min((x - 440) / 80, 1);
+    const int last = 2 * layout.lastListedRow + layout.lastListedColumn;
+    const int cell = 2 * row + column;
+    if (cell > last)
+        return true;
+    const int d = cell - last + layout.movesToRedoListed;
+    for (int i = 0; i < std::abs(d); ++i) {
+        const bool bMore = i + 1 < std::abs(d);
+        if (d > 0)
+            RedoMove(bMore);
+        else
+            UndoMoves(true, bMore);
+    }
+    return true;
+}
+
+void StartStopClick(int x, bool bMiddle)
+{
+    if (g_stopInProgress)
+        return;
+    TChessProblem* problem = CurrentProblem.load();
+    const bool bIdle = !IsCurrentProblemPending() && !IsPresentationOrShowActive();
+    auto stop = [] {
+        RegressionTestActive = false;
+        g_stopInProgress = true;
+        StopSolving();
+        g_stopInProgress = false;
+    };
+    if (bIdle) {
+        if (RegressionTestActive) {
+            RegressionTestActive = false;
+            return;
+        }
+        if (wxGetKeyState(WXK_CONTROL))
+            AskHeuristicsAtStart = true;
+        MainVariantPlayState = bMiddle ? 1 : 0;
+        StartSolve(wxGetKeyState(WXK_SHIFT));
+        return;
+    }
+    if (problem && IsCurrentProblemPending() && problem->m_schedulerState.m_ucState == 1) {
+        if (x <= 17)
+            stop();
+        else
+            ResumeSolving();
+        return;
+    }
+    RegressionTestActive = false;
+    if ((VariantPresentationState >= 2 || MainVariantPlayState >= 2) && x > 17) {
+        StartSolve(false);
+        return;
+    }
+    stop();
+}
+
+bool IsStartPositionShown()
+{
+    const TChessProblem* problem = CurrentProblem.load();
+    return problem && DisplayedPosition.load() == problem->GetStartPosition();
+}
+
+void PopupAt(int menuId, int x, int y)
+{
+    wxWindow* window = MainWindowOrNull();
+    const auto it = ShellMenus.popups.find(menuId);
+    if (!window || it == ShellMenus.popups.end() || !it->second)
+        return;
+    window->PopupMenu(it->second, x, y);
+}
+
+void EnableItem(wxMenu* menu, int id, bool bEnabled)
+{
+    if (menu && menu->FindItem(id))
+        menu->Enable(id, bEnabled);
+}
+
+// Step 2 of the right button: popup 110 over a hovered entry of the line
+// under analysis; reordering is offered only where the engine can do it.
+bool OpenAnalysisLineMenu(int x, int y)
+{
+    int depth = 0;
+    {
+        TCriticalSectionLock lock(StatusTextLock);
+        if (!ProgressPanelHitTest(x, y) || ProgressPanelState.m_shHoveredEntry == -1)
+            return false;
+        depth = ProgressPanelState.m_wHoveredPliesLeft;
+    }
+    const TChessProblem* problem = CurrentProblem.load();
+    const int levels = problem ? problem->m_byMultithreadingLevels : 0;
+    const bool bReorder = depth != 1 && !(levels > 0 && depth % 2 == 1 && depth <= 2 * levels + 1) &&
+                          EnableManualEngineControl;
+    const auto it = ShellMenus.popups.find(res::MENU_ANALYSIS_LINE);
+    if (it != ShellMenus.popups.end() && it->second) {
+        EnableItem(it->second, res::CMD_ANALYSIS_SWAP_WITH_NEXT, bReorder);
+        EnableItem(it->second, res::CMD_ANALYSIS_MOVE_TO_END, bReorder);
+    }
+    PopupAt(res::MENU_ANALYSIS_LINE, x, y);
+    return true;
+}
+
+// Menu 115 of the main-variant mark.
+void OpenStoredVariantsMenu(int x, int y)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    const auto it = ShellMenus.popups.find(res::MENU_VARIANTS);
+    if (!problem || it == ShellMenus.popups.end())
+        return;
+    wxMenu* menu = it->second;
+    const bool bPresenting = VariantPresentationState != 0;
+    const bool bHasMain = problem->m_variants.count(MainVariantName(LanguageId.load())) != 0;
+    const bool bHasVariants = !problem->m_variants.empty();
+    EnableItem(menu, res::CMD_SAVE_MAIN_VARIANT, !IsStartPositionShown() && !bPresenting);
+    EnableItem(menu, res::CMD_SAVE_VARIANT, !IsStartPositionShown() && !bPresenting);
+    EnableItem(menu, res::CMD_SHOW_MAIN_VARIANT, bHasMain && !bPresenting);
+    EnableItem(menu, res::CMD_ANIMATE_MAIN_VARIANT, bHasMain && !bPresenting);
+    EnableItem(menu, res::CMD_STOP_VARIANT_ANIMATION, bPresenting);
+    for (int id : {res::CMD_SHOW_VARIANT, res::CMD_ANIMATE_VARIANT, res::CMD_REMOVE_VARIANT})
+        EnableItem(menu, id, bHasVariants && !bPresenting);
+    bool bRename = false;
+    if (bHasVariants && !bPresenting) {
+        const TChessboard* position = DisplayedPosition.load();
+        const auto& redo = RedoLists[problem->m_nNumber].moves;
+        const TProblemVariant* best = nullptr;
+        const auto longest = LongestVariantMatch(*problem, *position, redo, &best);
+        bRename = best && longest > MainVariantMatchLength(*problem, *position, redo);
+    }
+    EnableItem(menu, res::CMD_RENAME_VARIANT, bRename);
+    PopupAt(res::MENU_VARIANTS, x, y);
+}
+
+// Step 13 of the right button: the comment target of a listed move.
+void ChooseCommentTarget(int x, int y, const TMainWindowLayout& layout)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    const TChessboard* position = DisplayedPosition.load();
+    if (!problem || !position || layout.lastListedRow < 0)
+        return;
+    const int row = (y - 130) / layout.movesRowHeight;
+    const int column = std::min((x - 440) / 80, 1);
+    if (2 * row + column > 2 * layout.lastListedRow + layout.lastListedColumn)
+        return;
+    const int c = static_cast<int>(MoveListCellToIndex(row, column, layout)) - layout.movesOffset;
+    const auto& redo = RedoLists[problem->m_nNumber].moves;
+    const int a = MainVariantMatchLength(*problem, *position, redo);
+    const TProblemVariant* best = nullptr;
+    const int b = LongestVariantMatch(*problem, *position, redo, &best);
+    CommentTarget = {};
+    if (c >= 0 && c < a)
+        CommentTarget = {true, MainVariantName(LanguageId.load()), static_cast<std::size_t>(c)};
+    else if (c >= 0 && c < b && best)
+        CommentTarget = {true, best->GetName(), static_cast<std::size_t>(c)};
+    if (CommentTarget.bSet) {
+        PopupAt(res::MENU_MOVE_COMMENT, x, y);
+        return;
+    }
+    ShowMessageBoxByLanguage(MainWindowOrNull(),
+                             SelectTextByLanguage(L"Komentarze można dodawać tylko do posunięć należących do wariantu",
+                                                  L"You can add comments only to moves that belong to a variant",
+                                                  L"Коментарі можна додавати лише до ходів, що належать варіанту"),
+                             TCaption::Information, wxOK | wxICON_INFORMATION);
+}
+
+
+const TProblemVariant* FindVariant(const std::wstring& name)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem)
+        return nullptr;
+    const auto it = problem->m_variants.find(name);
+    return it == problem->m_variants.end() ? nullptr : &it->second;
+}
+
+bool WasShownAlike(const TProblemVariant& variant)
+{
+    for (const std::wstring& name : g_cycle.shown) {
+        const TProblemVariant* shown = FindVariant(name);
+        if (name == variant.GetName() || (shown && shown->IsEqual(variant, false)))
+            return true;
+    }
+    return false;
+}
+
+std::wstring NextUnshownVariant(const std::vector<std::wstring>& names)
+{
+    for (const std::wstring& name : names) {
+        const TProblemVariant* variant = FindVariant(name);
+        if (variant && !WasShownAlike(*variant)) {
+            g_cycle.shown.insert(name);
+            return name;
+        }
+    }
+    g_cycle.shown.clear();
+    if (names.empty())
+        return {};
+    g_cycle.shown.insert(names.front());
+    return names.front();
+}
+
+// Row 10: a click on a marker shows one of its variants, the next one in
+// name order at each further click on the same branch.
+void ShowMarkerVariant(const TMarkerHit& hit)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem || hit.variants.empty())
+        return;
+    if (g_cycle.problem != problem) {
+        g_cycle = {};
+        g_cycle.problem = problem;
+    }
+    std::wstring picked;
+    if (!g_cycle.bActive) {
+        for (const std::wstring& name : hit.following)
+            if (std::find(hit.offered.begin(), hit.offered.end(), name) != hit.offered.end()) {
+                g_cycle.shown.insert(name);
+                break;
+            }
+        g_cycle.shown.insert(hit.variants.front());
+        picked = hit.variants.front();
+    } else if (hit.bBranchPosition && hit.branchPosition == g_cycle.branchPosition &&
+               hit.following.size() == g_cycle.followingCount) {
+        picked = NextUnshownVariant(hit.variants);
+    } else {
+        g_cycle.shown.clear();
+        g_cycle.shown.insert(hit.variants.front());
+        picked = hit.variants.front();
+    }
+    g_cycle.bActive = hit.bBranchPosition;
+    g_cycle.branchPosition = hit.branchPosition;
+    g_cycle.followingCount = hit.following.size();
+    const TProblemVariant* variant = FindVariant(picked);
+    if (!variant)
+        return;
+    const TProblemVariant copy = *variant;
+    PlayVariantOnBoard(copy, false, false, true);
+    SetStatusText(copy.GetName());
+    Repaint();
+}
+
+// Step 12 of the right button: popup 119 of the variants through the marked move.
+void OpenVariantsThroughMoveMenu(int x, int y, const TMarkerHit& hit, const TMainWindowLayout& layout)
+{
+    const auto it = ShellMenus.popups.find(res::MENU_STORED_VARIANTS);
+    if (it == ShellMenus.popups.end() || !it->second)
+        return;
+    wxMenu* menu = it->second;
+    while (menu->GetMenuItemCount() > 0)
+        menu->Destroy(menu->FindItemByPosition(0));
+    g_variantMenuItems.clear();
+    const int m = MoveListHitTest(x, y, layout) - layout.movesOffset;
+    const std::wstring number = std::to_wstring(std::max(0, m) / 2 + 1) + (m % 2 == 0 ? L". " : L"...");
+    std::map<std::wstring, std::vector<std::wstring>> byLabel;
+    int id = res::CMD_STORED_VARIANT_FIRST;
+    for (const std::wstring& name : hit.variants) {
+        if (id > 1999)
+            break;
+        const TProblemVariant* variant = FindVariant(name);
+        std::wstring move;
+        if (variant && m >= 0 && static_cast<std::size_t>(m) < variant->m_moves.size())
+            move = NarrowToWide(variant->m_moves[static_cast<std::size_t>(m)].m_text);
+        const std::wstring label = number + move;
+        menu->Append(id++, wxString(SelectTextByLanguage(L"Wariant ", L"Variant ", L"Варіант ") + name + L" (" + label +
+                                    SelectTextByLanguage(L" itd.", L" e.t.c.", L" і т.д.") + L")"));
+        g_variantMenuItems.push_back({name, L"", -1});
+        byLabel[label].push_back(name);
+    }
+    if (!byLabel.empty() && id + static_cast<int>(byLabel.size()) <= 1999) {
+        menu->AppendSeparator();
+        ++id;
+        g_variantMenuItems.push_back({});
+        std::vector<std::pair<std::wstring, std::wstring>> labels; // joined names, label
+        for (const auto& [label, names] : byLabel) {
+            std::wstring joined;
+            for (const std::wstring& name : names)
+                joined += (joined.empty() ? L"" : L", ") + name;
+            labels.emplace_back(joined, label);
+        }
+        std::sort(labels.begin(), labels.end());
+        for (const auto& [joined, label] : labels)
+            for (const std::wstring& name : byLabel[label]) {
+                if (id > 1999)
+                    break;
+                menu->Append(id++, wxString(name + L" (" + label + L")"));
+                g_variantMenuItems.push_back({name, label, m});
+            }
+    }
+    PopupAt(res::MENU_STORED_VARIANTS, x, y);
+}
+
+} // namespace
+
+std::uint16_t MoveListHitTest(int x, int y, const TMainWindowLayout& layout)
+{
+    return MoveListCellToIndex((y - 130) / layout.movesRowHeight, std::min((x - 440) / 80, 1), layout);
+}
+
+bool VariantMarkerHitTest(int x, int y, const TMainWindowLayout& layout, TMarkerHit& hit)
+{
+    const TVariantMarker* found = nullptr;
+    const auto before = [](const wxRect& a, const wxRect& b) {
+        return std::make_tuple(a.x, a.GetRight(), a.y, a.GetBottom()) <
+               std::make_tuple(b.x, b.GetRight(), b.y, b.GetBottom());
+    };
+    for (const TVariantMarker& marker : layout.markers)
+        if (Contains(marker.rect, x, y) && (!found || before(marker.rect, found->rect)))
+            found = &marker;
+    if (!found)
+        return false;
+    hit = {};
+    hit.variants = found->branching;
+    if (found->bNextMoves) {
+        hit.offered = hit.following = found->branching;
+        return true;
+    }
+    hit.bBranchPosition = true;
+    hit.branchPosition = found->branchPosition;
+    hit.offered = found->branching;
+    const int m = MoveListHitTest(x, y, layout) - layout.movesOffset;
+    for (const std::wstring& name : found->following) {
+        const TProblemVariant* variant = FindVariant(name);
+        if (variant && m >= 0 && static_cast<std::size_t>(m) < variant->m_moves.size())
+            hit.following.push_back(name);
+    }
+    return true;
+}
+
+void PlayVariantMenuItem(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= g_variantMenuItems.size())
+        return;
+    const TVariantMenuItem item = g_variantMenuItems[static_cast<std::size_t>(index)];
+    const TProblemVariant* variant = FindVariant(item.name);
+    if (!variant)
+        return;
+    const TProblemVariant copy = *variant;
+    if (!PlayVariantOnBoard(copy, false, false, true) || item.moveIndex < 0)
+        return;
+    // Back to the position after the labelled move.
+    for (TChessboard* shown = DisplayedPosition.load();
+         shown && shown->m_shPliesAtStart - shown->m_shPliesLeft > item.moveIndex + 1; shown = DisplayedPosition.load()) {
+        UndoMoves(true, true);
+        if (DisplayedPosition.load() == shown)
+            break;
+    }
+}
+
+std::uint8_t PromotionTypeAtPoint(int x, int y)
+{
+    const int a = (430 - y) / 25;
+    const int b = x / 25;
+    if (b % 2 == 1)
+        return a % 2 == 1 ? TYPE_ROOK : TYPE_KNIGHT;
+    return a % 2 == 1 ? TYPE_QUEEN : TYPE_BISHOP;
+}
+
+std::uint16_t MoveListCellToIndex(int row, int column, const TMainWindowLayout& layout)
+{
+    return static_cast<std::uint16_t>((row + layout.movesFirstRow) * 2 + column);
+}
+
+bool IsLegalDragTarget(int origin, int target)
+{
+    const TChessboard* position = DisplayedPosition.load();
+    if (!position || origin < 0 || origin > 63 || target < 0 || target > 63)
+        return false;
+    TMove move;
+    move.from = static_cast<BYTE>(origin);
+    move.to = static_cast<BYTE>(target);
+    if (PieceType(position->m_aBoard[origin]) == TYPE_PAWN && (SquareRank(target) == 0 || SquareRank(target) == 7))
+        move.flags = TYPE_QUEEN;
+    return position->IsLegalMove(move);
+}
+
+void StartBoardDrag(int x, int y, const TMainWindowLayout&)
+{
+    if (!ShellInitialised || IsMoveAnimationRunning())
+        return;
+    const TChessProblem* problem = CurrentProblem.load();
+    const TChessboard* position = DisplayedPosition.load();
+    if (!problem || !position || IsCurrentProblemPending())
+        return;
+    const int square = OnBoard(x, y) ? SquareAtPoint(x, y, BoardFlipped) : -1;
+    if (IsSettingAtStart()) {
+        if (square >= 0 && position->m_aBoard[square] != PIECE_EMPTY)
+            PickUp(square);
+        if (OnPalette(x, y)) {
+            if (const std::uint8_t choice = PaletteChoiceAt(x, y)) {
+                PaletteSelection = choice;
+                Repaint();
+            }
+        }
+        return;
+    }
+    if (square < 0 || position->m_shPliesLeft == 0 || IsPresentationOrShowActive())
+        return;
+    const BYTE colour = position->IsWhiteToMove() ? COLOR_WHITE : COLOR_BLACK;
+    if ((position->m_aBoard[square] & colour) != 0)
+        PickUp(square);
+}
+
+namespace {
+
+// Rows 1 to 9 of the left button: the progress bar, the icons and the header.
+bool ClickOnIconsAndHeader(int x, int y, const TMainWindowLayout& layout)
+{
+    if (Contains(layout.progressPanel, x, y)) {
+        if (auto* frame = dynamic_cast<MainFrame*>(MainWindowOrNull()))
+            frame->ResizeForProgressPanel(true);
+        return true;
+    }
+    if (Contains(layout.peekedThread, x, y))
+        CyclePeekedThread(y, layout.peekedThread); // and on to the next areas
+    if (Contains(layout.tag, x, y)) {
+        ShowTagCombo(0);
+        return true;
+    }
+    if (Contains(layout.mainVariantMark, x, y)) {
+        SaveMovesAsMainVariant();
+        return true;
+    }
+    if (Contains(layout.threads, x, y) && !IsCurrentProblemPending()) {
+        ChangeThreadCount(y, layout.threads);
+        return true;
+    }
+    if (Contains(layout.problemNumber, x, y)) {
+        ShowProblemCombo(0);
+        return true;
+    }
+    for (std::size_t i = 0; i < layout.links.size(); ++i)
+        if (Contains(layout.links[i], x, y)) {
+            ChosenDescriptionLink = static_cast<int>(i);
+            OpenChosenDescriptionLink();
+            return true;
+        }
+    if (Contains(layout.description, x, y)) {
+        OpenDescriptionEditor();
+        return true;
+    }
+    if (Contains(layout.options, x, y)) {
+        ShowOptionsDialog(MainWindowOrNull());
+        return true;
+    }
+    return false;
+}
+
+// Row 11: a move of the position details is played.
+bool PlayDetailsEntryAt(int x, int y, const TMainWindowLayout& layout)
+{
+    if (DragOriginSquare != -1 || IsCurrentProblemPending() || VariantPresentationState != 0)
+        return false;
+    for (const TMainWindowLayout::TDetailsEntry& entry : layout.details)
+        if (Contains(entry.rect, x, y))
+            return PlayListedMove(TMove::FromWord(entry.move));
+    return false;
+}
+
+// Rows 10 to 14: the moves-made list or the position details, a drop in play
+// mode, the tabs.
+bool ClickOnListOrDrop(int x, int y, const TMainWindowLayout& layout)
+{
+    if (RightPanelTab == 1 && PlayDetailsEntryAt(x, y, layout))
+        return true;
+    if (RightPanelTab == 0) {
+        TMarkerHit hit;
+        if (VariantMarkerHitTest(x, y, layout, hit)) {
+            ShowMarkerVariant(hit);
+            return true;
+        }
+        if (OnMovesList(x, y, layout) && JumpInMovesList(x, y, layout))
+            return true;
+    }
+    if (IsMovePlayMode() && DragOriginSquare != -1) {
+        DropInPlayMode(x, y);
+        return true;
+    }
+    if (Contains(layout.movesTab, x, y) || Contains(layout.detailsTab, x, y)) {
+        RightPanelTab = Contains(layout.movesTab, x, y) ? 0 : 1;
+        Repaint();
+    }
+    return false;
+}
+
+// Rows 15 to 19: the hand tool, the move icons, the save icon, the stipulation box.
+bool ClickOnBoardTools(int x, int y, const TMainWindowLayout& layout)
+{
+    if (Contains(layout.hand, x, y)) {
+        TogglePositionSettingMode();
+        return true;
+    }
+    const bool bFree = !IsCurrentProblemPending() && !IsPresentationOrShowActive();
+    const TChessProblem* problem = CurrentProblem.load();
+    if (Contains(layout.redo, x, y) && bFree && problem) {
+        const auto redo = RedoLists.find(problem->m_nNumber);
+        if (redo != RedoLists.end() && !redo->second.moves.empty()) {
+            RedoMove(false);
+            return true;
+        }
+    }
+    if (Contains(layout.undo, x, y) && bFree) {
+        UndoMoves(true, false);
+        return true;
+    }
+    if (Contains(layout.save, x, y) && IsCurrentProblemModified()) {
+        if (!SaveProblemFileCommand())
+            ShowMessageBoxByLanguage(MainWindowOrNull(),
+                                     SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error saving to file",
+                                                          L"Помилка запису у файл"),
+                                     TCaption::Error, wxOK | wxICON_WARNING);
+        return true;
+    }
+    return Contains(layout.stipulation, x, y) && ChangeStipulation(y > layout.stipulation.height / 2 ? -1 : 1);
+}
+
+// Rows 20 to 24: the board and the palette while editing, the start/stop
+// button and the arrows to the neighbouring problems.
+void ClickOnBoardAndButtons(int x, int y)
+{
+    TSettingClick click;
+    if (OnBoard(x, y) && IsSettingAtStart() && !IsCurrentProblemPending())
+        PositionSettingEdit(SquareAtPoint(x, y, BoardFlipped), click);
+    if (DragOriginSquare != -1) {
+        RemoveDraggedMan(click);
+        return;
+    }
+    if (OnPalette(x, y) && IsSettingAtStart()) {
+        if (const std::uint8_t choice = PaletteChoiceAt(x, y)) {
+            PaletteSelection = choice;
+            Repaint();
+        }
+        return;
+    }
+    if (OnStartStop(x, y)) {
+        StartStopClick(x, false);
+        return;
+    }
+    if (y <= 30 && (x < 31 || x > 597))
+        NavigateToProblem(x <= 30 ? -1 : 1, false, true, true);
+}
+
+} // namespace
+
+void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layout)
+{
+    if (!ShellInitialised)
+        return;
+    const std::uint8_t old = g_clickHandlerActive++;
+    struct TRestore {
+        std::uint8_t value;
+        ~TRestore() { g_clickHandlerActive = value; }
+    } restore{old};
+    if (old != 0 && old != 255)
+        return;
+    IllegalTarget = false;
+    SolveButtonCornerClicked = x < 15 && y < 477 && OnStartStop(x, y);
+    if (IsMoveAnimationRunning()) {
+        if (OnStartStop(x, y) && IsPresentationOrShowActive())
+            StartStopClick(x, bMiddle);
+        return;
+    }
+    if (bMiddle) {
+        if (OnStartStop(x, y))
+            StartStopClick(x, true);
+        return;
+    }
+    if (ClickOnIconsAndHeader(x, y, layout) || ClickOnListOrDrop(x, y, layout) || ClickOnBoardTools(x, y, layout))
+        return;
+    ClickOnBoardAndButtons(x, y);
+}
+
+namespace {
+
+// Step 5 of the right button: all solutions when idle, else a pause.
+void RightClickOnStartStop()
+{
+    if (!IsCurrentProblemPending() && !IsPresentationOrShowActive()) {
+        if (wxGetKeyState(WXK_CONTROL))
+            AskHeuristicsAtStart = true;
+        StartSolve(true);
+    } else if (!g_pauseInProgress) {
+        g_pauseInProgress = true;
+        PauseSolving(wxGetKeyState(WXK_CONTROL) && PeekedThreadIndex.load() != -1);
+        g_pauseInProgress = false;
+    }
+}
+
+// Step 6: while the start position is edited, the man under the point goes.
+void RemoveManAt(int x, int y)
+{
+    if (IsCurrentProblemPending() || IsMovePlayMode() || !CurrentProblem.load())
+        return;
+    TChessboard* shown = DisplayedPosition.load();
+    const int square = SquareAtPoint(x, y, BoardFlipped);
+    if (!shown || square < 0 || shown->m_aBoard[square] == PIECE_EMPTY)
+        return;
+    RecordProblemChange(*shown, true, nullptr, nullptr);
+    shown->m_aBoard[square] = PIECE_EMPTY;
+    AfterSettingEdit();
+}
+
+// Steps 7 and 8: up to ten moves taken back or replayed.
+void StepTenMoves(bool bBack)
+{
+    const TChessProblem* problem = CurrentProblem.load();
+    if (IsCurrentProblemPending() || !problem)
+        return;
+    if (bBack) {
+        for (int i = 1; i <= 10; ++i)
+            UndoMoves(true, i < 10);
+        return;
+    }
+    const auto redo = RedoLists.find(problem->m_nNumber);
+    const int n = redo == RedoLists.end() ? 0 : std::min<int>(10, static_cast<int>(redo->second.moves.size()));
+    for (int i = 1; i <= n; ++i)
+        RedoMove(i < n);
+}
+
+// Step 9: ten moves more (upper half) or less (lower half) while editing.
+void ChangeStipulationByTen(int y, const TMainWindowLayout& layout)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem)
+        return;
+    RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
+    AddToStipulation(*problem, y > layout.stipulation.height / 2 ? -10 : 10);
+    if (GetDisplayHooks().reapplyProgressPanelSize)
+        GetDisplayHooks().reapplyProgressPanelSize();
+    Repaint();
+}
+
+// Steps 11 to 14: the description links, the variant markers, the moves list
+// and the main-variant mark open their menus.
+void RightClickOnPanels(int x, int y, const TMainWindowLayout& layout)
+{
+    for (std::size_t i = 0; i < layout.links.size(); ++i)
+        if (Contains(layout.links[i], x, y)) {
+            ChosenDescriptionLink = static_cast<int>(i);
+            PopupAt(res::MENU_DESCRIPTION_LINK, x, y);
+            return;
+        }
+    TMarkerHit hit;
+    if (VariantMarkerHitTest(x, y, layout, hit))
+        OpenVariantsThroughMoveMenu(x, y, hit, layout);
+    else if (OnMovesList(x, y, layout) && !IsCurrentProblemPending() && RightPanelTab == 0)
+        ChooseCommentTarget(x, y, layout);
+    else if (Contains(layout.mainVariantMark, x, y))
+        OpenStoredVariantsMenu(x, y);
+}
+
+} // namespace
+
+void BoardRightClick(int x, int y, const TMainWindowLayout& layout)
+{
+    if (!ShellInitialised || IsMoveAnimationRunning() || OpenAnalysisLineMenu(x, y))
+        return;
+    SolveButtonCornerClicked = OnStartStop(x, y) && x < 15 && y < 477;
+    if (Contains(layout.problemNumber, x, y)) {
+        ShowProblemCombo(1);
+    } else if (OnStartStop(x, y)) {
+        RightClickOnStartStop();
+    } else if (OnBoard(x, y)) {
+        RemoveManAt(x, y);
+    } else if (Contains(layout.undo, x, y) || Contains(layout.redo, x, y)) {
+        StepTenMoves(Contains(layout.undo, x, y));
+    } else if (Contains(layout.stipulation, x, y) && !IsCurrentProblemPending() && !IsMovePlayMode()) {
+        ChangeStipulationByTen(y, layout);
+    } else if (Contains(layout.tag, x, y)) {
+        ShowTagCombo(1);
+    } else {
+        RightClickOnPanels(x, y, layout);
+    }
+}
+
+std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout)
+{
+    for (const TVariantMarker& marker : layout.markers)
+        if (Contains(marker.rect, x, y))
+            return SelectTextByLanguage(L"Kliknij prawym przyciskiem, aby wyświetlić menu z wariantami/odgałęzieniami",
+                                        L"Right click to display context menu with variants/branches",
+                                        L"Клацніть правою кнопкою, щоб показати меню з варіантами/відгалуженнями");
+    TChessProblem* problem = CurrentProblem.load();
+    const TChessboard* position = DisplayedPosition.load();
+    if (!problem || !position || RightPanelTab != 0 || !OnMovesList(x, y, layout) || layout.lastListedRow < 0)
+        return {};
+    const int row = (y - 130) / layout.movesRowHeight;
+    const int column = std::min((x - 440) / 80, 1);
+    if (x < 475 || 2 * row + column > 2 * layout.lastListedRow + layout.lastListedColumn)
+        return {};
+    const int c = static_cast<int>(MoveListCellToIndex(row, column, layout)) - layout.movesOffset;
+    const std::wstring comment = ListedMoveComment(*problem, *position, c);
+    if (!comment.empty())
+        return comment;
+    return SelectTextByLanguage(
+        L"Naciśnij prawy przycisk myszy, aby dodać komentarz do posunięcia (dostępne tylko, jeśli posunięcie należy "
+        L"już do wariantu). Naciśnij lewy przycisk myszy, aby wykonać to posunięcie na szachownicy.",
+        L"Press the right mouse button to add a comment to the move (available only if the move is already a part "
+        L"of a variant). Press the left mouse button to make this move on the chessboard.",
+        L"Натисніть праву кнопку миші, щоб додати коментар до ходу (доступно, лише якщо хід уже є частиною "
+        L"варіанту). Натисніть ліву кнопку миші, щоб зробити цей хід на дошці.");
+}
+
+void LayoutDescriptionLinks(wxDC& dc, const std::vector<TLinkSegment>& segments, const wxRect& textRect,
+                            TMainWindowLayout& layout)
+{
+    for (wxRect& link : layout.links)
+        link = wxRect();
+    DescriptionLinkTargets.clear();
+    int left = textRect.x;
+    std::size_t recorded = 0;
+    for (const TLinkSegment& segment : segments) {
+        const int width = dc.GetTextExtent(wxString(segment.displayText)).x;
+        if (!segment.target.empty() && recorded < layout.links.size()) {
+            const int right = std::min(left + width, textRect.GetRight());
+            if (right > left)
+                layout.links[recorded] = wxRect(wxPoint(left, textRect.y), wxPoint(right, textRect.GetBottom()));
+            DescriptionLinkTargets.push_back(segment.target);
+            ++recorded;
+        }
+        left += width;
+    }
+}
+
+std::wstring ListedMoveComment(TChessProblem& problem, const TChessboard& position, int moveIndex)
+{
+    if (moveIndex < 0 || problem.m_variants.empty())
+        return {};
+    const auto redoIt = RedoLists.find(problem.m_nNumber);
+    static const std::vector<TMoveWithText> kNoRedo;
+    const auto& redo = redoIt == RedoLists.end() ? kNoRedo : redoIt->second.moves;
+    const auto index = static_cast<std::size_t>(moveIndex);
+    if (moveIndex < MainVariantMatchLength(problem, position, redo)) {
+        const auto main = problem.m_variants.find(MainVariantName(LanguageId.load()));
+        if (main != problem.m_variants.end() && index < main->second.m_moves.size() &&
+            !main->second.m_moves[index].m_annotation.empty())
+            return main->second.m_moves[index].m_annotation;
+    }
+    const TProblemVariant* best = nullptr;
+    if (moveIndex < LongestVariantMatch(problem, position, redo, &best) && best && index < best->m_moves.size())
+        return best->m_moves[index].m_annotation;
+    return {};
+}

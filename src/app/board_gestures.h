@@ -1,0 +1,85 @@
+// What the mouse does on the main window's drawing: picking up and dropping
+// men (moves in play mode, edits in the position-setting mode), the clicks on
+// the icons, the header, the palette, the moves list and the start/stop
+// button, and the right-button actions with their context menus. The hit
+// areas are the fixed ones of the layout and the rectangles the last paint
+// recorded. UI thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <wx/gdicmn.h>
+
+class TChessboard;
+class TChessProblem;
+class wxDC;
+struct TLinkSegment;
+struct TMainWindowLayout;
+
+// Left button down.
+void StartBoardDrag(int x, int y, const TMainWindowLayout& layout);
+// Left (bMiddle false) or middle (true) button up.
+void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layout);
+// Right button down.
+void BoardRightClick(int x, int y, const TMainWindowLayout& layout);
+
+// Whether a man dragged from `origin` may be dropped on `target` in play mode
+// (a legal move of the displayed position).
+bool IsLegalDragTarget(int origin, int target);
+
+// Promotion piece type chosen by the quarter of the target square under the
+// drop point: upper left queen, upper right rook, lower left bishop, lower
+// right knight (screen terms, whatever the board's orientation).
+std::uint8_t PromotionTypeAtPoint(int x, int y);
+
+// The move index of a cell of the moves-made list (row and column of the
+// cell as drawn), counting the full moves scrolled off the top.
+std::uint16_t MoveListCellToIndex(int row, int column, const TMainWindowLayout& layout);
+
+// The stored move the comment command of popup 117 edits: variant name and
+// move index, chosen by the last right click on the moves list.
+struct TCommentTarget {
+    bool bSet = false;
+    std::wstring variant;
+    std::size_t index = 0;
+};
+extern TCommentTarget CommentTarget;
+
+// The last click on the start/stop button hit its top-left corner.
+extern bool SolveButtonCornerClicked;
+
+// The variants a click on a variant-branch marker offers (its variant set,
+// in name order) and what the cycling through them compares; false when the
+// point is on no marker.
+struct TMarkerHit {
+    bool bBranchPosition = false; // false: the marker after the last move
+    const TChessboard* branchPosition = nullptr;
+    std::vector<std::wstring> offered, following, variants;
+};
+bool VariantMarkerHitTest(int x, int y, const TMainWindowLayout& layout, TMarkerHit& hit);
+// Move index under a point of the moves-made list.
+std::uint16_t MoveListHitTest(int x, int y, const TMainWindowLayout& layout);
+
+// Plays item `index` of the last variant menu (popup 119): the whole variant,
+// or up to its labelled move.
+void PlayVariantMenuItem(int index);
+
+// The tooltip of the moves-made list under a point: a branch marker's hint,
+// a listed move's comment or the hint about comments; empty elsewhere.
+// Computed from the last paint, so it never shows the text of a cell that
+// has gone.
+std::wstring MovesListTooltipAt(int x, int y, const TMainWindowLayout& layout);
+
+// Records the rectangles of the description's links as drawn from the text
+// rectangle's left edge (up to five, clipped to the rectangle) and their
+// targets; called by the painter.
+void LayoutDescriptionLinks(wxDC& dc, const std::vector<TLinkSegment>& segments, const wxRect& textRect,
+                            TMainWindowLayout& layout);
+
+// The comment of listed move `moveIndex` (from the start): that of the main
+// variant's move while the moves follow it, else that of the stored variant
+// they follow furthest; empty when none.
+std::wstring ListedMoveComment(TChessProblem& problem, const TChessboard& position, int moveIndex);

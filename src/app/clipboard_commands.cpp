@@ -1,0 +1,639 @@
+#include "app/clipboard_commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include <wx/bitmap.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+#include <wx/mstream.h>
+
+#include "app/change_history.h"
+#include "app/diagram_recognizer.h"
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_window_state.h"
+#include "app/moves_made.h"
+#include "app/position_setting.h"
+#include "app/position_utilities.h"
+#include "app/settings.h"
+#include "app/status_text.h"
+#include "app/stored_variants.h"
+#include "app/text_utils.h"
+#include "app/ui_dispatch.h"
+#include "app/undo_redo.h"
+#include "board/fen.h"
+#include "engine/moves_from_text.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+#include "problems/pasted_listing.h"
+#include "problems/problem_text.h"
+#include "problems/text_encoding.h"
+#include "registers/temporary/solved_register.h"
+
+namespace {
+
+TClipboardBackend g_backend;
+
+std::wstring OperationFailedText()
+{
+    return SelectTextByLanguage(L"Operacja nie powiodła się", L"Operation failed",
+                                L"Не вдалося виконати операцію з буфером обміну");
+}
+
+bool ToolkitPutText(const std::wstring& text, bool /*bUnicode*/)
+{
+    if (!wxTheClipboard->Open())
+        return false;
+    wxTheClipboard->Clear();
+    const bool bPlaced = wxTheClipboard->SetData(new wxTextDataObject(wxString(text)));
+    wxTheClipboard->Flush();
+    wxTheClipboard->Close();
+    return bPlaced;
+}
+
+// The pixels of an image as the paste reads them: 32-bit values, rows bottom-up.
+void TakeImagePixels(const wxImage& image, TClipboardContent& content)
+{
+    content.kind = TClipboardContent::TKind::Bitmap;
+    content.width = image.GetWidth();
+    content.height = image.GetHeight();
+    content.depth = 32;
+    const unsigned char* rgb = image.GetData();
+    content.pixels.resize(static_cast<std::size_t>(content.width) * content.height);
+    for (int y = 0; y < content.height; ++y)
+        for (int x = 0; x < content.width; ++x) {
+            const unsigned char* p = rgb + (static_cast<std::size_t>(y) * content.width + x) * 3;
+            content.pixels[static_cast<std::size_t>(content.height - 1 - y) * content.width + x] =
+                static_cast<std::uint32_t>(p[2]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                (static_cast<std::uint32_t>(p[0]) << 16);
+        }
+}
+
+// A PNG picture on the clipboard: its size is read from its header, and only
+// a picture within the limits is decoded. False when there is none.
+bool ReadPngPicture(TClipboardContent& content)
+{
+    const wxDataFormat png("image/png");
+    if (!wxTheClipboard->IsSupported(png))
+        return false;
+    wxCustomDataObject data(png);
+    if (!wxTheClipboard->GetData(data) || data.GetSize() < 24 || data.GetSize() > kMaxPastedImageBytes)
+        return false;
+    const auto* bytes = static_cast<const unsigned char*>(data.GetData());
+    static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (std::memcmp(bytes, kSignature, sizeof kSignature) != 0 || std::memcmp(bytes + 12, "IHDR", 4) != 0)
+        return false;
+    const auto word = [bytes](int at) {
+        return (static_cast<std::uint32_t>(bytes[at]) << 24) | (static_cast<std::uint32_t>(bytes[at + 1]) << 16) |
+               (static_cast<std::uint32_t>(bytes[at + 2]) << 8) | bytes[at + 3];
+    };
+    const std::uint32_t width = word(16), height = word(20);
+    content.kind = TClipboardContent::TKind::Bitmap;
+    content.width = static_cast<int>(std::min<std::uint32_t>(width, 1u << 30));
+    content.height = static_cast<int>(std::min<std::uint32_t>(height, 1u << 30));
+    content.depth = 32;
+    if (width == 0 || height == 0 || width > kMaxPastedImageSide || height > kMaxPastedImageSide)
+        return true; // refused by its size, never decoded
+    wxMemoryInputStream stream(bytes, data.GetSize());
+    wxImage image;
+    if (image.LoadFile(stream, wxBITMAP_TYPE_PNG) && image.IsOk())
+        TakeImagePixels(image, content);
+    return true;
+}
+
+bool ToolkitRead(TClipboardContent& content)
+{
+    if (!wxTheClipboard->Open())
+        return false;
+    content = {};
+    if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
+        wxTextDataObject data;
+        if (wxTheClipboard->GetData(data)) {
+            content.kind = TClipboardContent::TKind::Text;
+            content.bUnicode = true;
+            content.text = data.GetText().ToStdWstring();
+        }
+    }
+    if (content.kind == TClipboardContent::TKind::Nothing && !ReadPngPicture(content) &&
+        wxTheClipboard->IsSupported(wxDF_BITMAP)) {
+        // Other picture formats come decoded by the toolkit; their size is
+        // still judged before any pixel is copied.
+        wxBitmapDataObject data;
+        if (wxTheClipboard->GetData(data) && data.GetBitmap().IsOk()) {
+            const wxBitmap& bitmap = data.GetBitmap();
+            content.kind = TClipboardContent::TKind::Bitmap;
+            content.width = bitmap.GetWidth();
+            content.height = bitmap.GetHeight();
+            content.depth = 32;
+            if (content.width > 0 && content.height > 0 && content.width <= kMaxPastedImageSide &&
+                content.height <= kMaxPastedImageSide)
+                TakeImagePixels(bitmap.ConvertToImage(), content);
+        }
+    }
+    wxTheClipboard->Close();
+    return true;
+}
+
+bool PutText(const std::wstring& text, bool bUnicode)
+{
+    return g_backend.putText ? g_backend.putText(text, bUnicode) : ToolkitPutText(text, bUnicode);
+}
+
+bool ReadClipboard(TClipboardContent& content)
+{
+    return g_backend.read ? g_backend.read(content) : ToolkitRead(content);
+}
+
+// ---------------------------------------------------------------------------
+// Copy
+
+bool AskYesNo(const std::wstring& text)
+{
+    return ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
+}
+
+// Whether a double step of the last move could be taken en passant by a
+// man standing beside it (the position read on its own would allow it).
+bool EnPassantAmbiguous(const TChessboard& position)
+{
+    const TMove& last = position.m_LastMove;
+    const int to = last.to;
+    if (position.IsWhiteToMove()) {
+        if (to < 32 || to > 39 || last.from != to + 16 || position.m_aBoard[to] != BLACK_PAWN)
+            return false;
+        if (position.m_chWhiteKingChecker != static_cast<signed char>(NO_SQUARE) && position.m_chWhiteKingChecker != to)
+            return false;
+        return (SquareFile(to) > 0 && position.m_aBoard[to - 1] == WHITE_PAWN) ||
+               (SquareFile(to) < 7 && position.m_aBoard[to + 1] == WHITE_PAWN);
+    }
+    if (to < 24 || to > 31 || last.from != to - 16 || position.m_aBoard[to] != WHITE_PAWN)
+        return false;
+    if (position.m_chBlackKingChecker != static_cast<signed char>(NO_SQUARE) && position.m_chBlackKingChecker != to)
+        return false;
+    return (SquareFile(to) > 0 && position.m_aBoard[to - 1] == BLACK_PAWN) ||
+           (SquareFile(to) < 7 && position.m_aBoard[to + 1] == BLACK_PAWN);
+}
+
+// The castling rights a position read on its own would give (2 queen side, 1
+// king side) against those the game that led to it keeps.
+bool CastlingAmbiguous(const TChessboard& position, bool bWhite)
+{
+    const int king = bWhite ? 4 : 60;
+    const int queenRook = bWhite ? 0 : 56;
+    const int kingRook = bWhite ? 7 : 63;
+    const BYTE kingPiece = bWhite ? WHITE_KING : BLACK_KING;
+    const BYTE rookPiece = bWhite ? WHITE_ROOK : BLACK_ROOK;
+    const auto& b = position.m_aBoard;
+    if (b[king] != kingPiece || (b[queenRook] != rookPiece && b[kingRook] != rookPiece))
+        return false;
+    const int expected = (b[queenRook] == rookPiece ? 2 : 0) + (b[kingRook] == rookPiece ? 1 : 0);
+    const TChessboard* root = position.GetSearchRoot();
+    auto reached = [&](int square) {
+        for (const TChessboard* p = &position; p && p != root && p->m_pParent; p = p->m_pParent)
+            if (p->m_LastMove.to == square || p->m_LastMove.from == square)
+                return true;
+        return false;
+    };
+    int actual = 0;
+    if (root && root->m_aBoard[king] == kingPiece && !reached(king)) {
+        if (b[queenRook] == rookPiece && root->m_aBoard[queenRook] == rookPiece && !reached(queenRook))
+            actual += 2;
+        if (b[kingRook] == rookPiece && root->m_aBoard[kingRook] == rookPiece && !reached(kingRook))
+            actual += 1;
+    }
+    return actual != expected;
+}
+
+// ---------------------------------------------------------------------------
+// Paste
+
+// The text without move numbers: a digit 1-9 at the start or after a blank
+// starts a number, dropped up to and including the next '.' or blank.
+std::string WithoutMoveNumbers(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const bool bNumber = text[i] >= '1' && text[i] <= '9' && (i == 0 || text[i - 1] == ' ');
+        if (!bNumber) {
+            out += text[i++];
+            continue;
+        }
+        while (i < text.size() && text[i] != '.' && text[i] != ' ')
+            ++i;
+        if (i < text.size())
+            ++i;
+    }
+    return out;
+}
+
+struct TPasteRun {
+    TChessProblem& problem;
+    bool bMirror;
+    bool bUnicode = false;
+    TRedoList savedRedo;
+    std::wstring description;
+    bool bCastlingNote = false;
+    bool bEnPassantNote = false;
+};
+
+void ShowStart(TChessProblem& problem)
+{
+    RedoLists[problem.m_nNumber].moves.clear();
+    if (DisplayedPosition.load() != problem.GetStartPosition())
+        SetDisplayedPosition(problem.GetStartPosition(), false, true);
+}
+
+void MirrorPasted(TPasteRun& run, const wchar_t* castlingNote)
+{
+    TChessProblem& problem = run.problem;
+    if (!problem.GetStartPosition()->MirrorFiles())
+        InformUser(castlingNote);
+    if (!problem.m_variants.empty()) {
+        if (!MirrorVariantMap(problem.m_variants))
+            InformUser(SelectTextByLanguage(L"Nie wszystkie zawarte w pozycji warianty zostały poprawnie obrócone (roszada).",
+                                        L"Some variants that position contains were not rotated properly (castling)",
+                                        L"Деякі варіанти позиції не вдалося правильно віддзеркалити (рокіровка)"));
+        if (ShowMainVariant)
+            DisplayMainVariant(false, true, false, true);
+    }
+}
+
+// Steps c to h: the text replaces the start position.
+void PasteAsPosition(TPasteRun& run, const std::string& text, const std::wstring& wide)
+{
+    TChessProblem& problem = run.problem;
+    TChessboard* start = problem.GetStartPosition();
+    ShowStart(problem);
+    // A text that is no FEN (an unknown letter, a bad position) goes on to
+    // the other readers; the last of them reports what is wrong.
+    bool bRead = false;
+    try {
+        bRead = start->SetFromFEN(text, run.bCastlingNote, run.bEnPassantNote);
+    } catch (...) {
+        bRead = false;
+    }
+    if (!bRead && SetPositionFromIdText(start->m_aBoard, text)) {
+        start->m_shPliesLeft = start->m_shPliesAtStart = problem.m_shPlies;
+        start->ValidatePosition(true);
+        bRead = true;
+    }
+    if (!bRead) {
+        std::string problemText = text;
+        const std::size_t pair = text.find(" #");
+        if (pair != std::string::npos && pair > 0 &&
+            std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(pair),
+                        [](char c) { return c >= '0' && c <= '9'; }))
+            problemText = text.substr(pair + 1);
+        try {
+            run.description = ParseProblemText(*start, problemText);
+        } catch (...) {
+            if (!run.bUnicode)
+                throw;
+            TDatabaseListing listing;
+            ParseDatabaseListing(listing, wide);
+            if (!listing.m_bFound || listing.m_fen.empty()) {
+                SetStatusText(L"");
+                RepaintMainWindow(false);
+                throw;
+            }
+            start->ApplyDatabaseListing(listing);
+            run.description.clear();
+        }
+    }
+    if (auto* reg = problem.GetSolvedSubproblemsRegister())
+        reg->SetProblemPosition(*start, nullptr);
+    if (run.bMirror)
+        MirrorPasted(run, SelectTextByLanguage(L"Uwaga: w lustrzanym odbiciu zmieniają się możliwości roszowalności",
+                                               L"Note: in the mirror position possibilities of castling are changed",
+                                               L"Увага: у дзеркальній позиції змінюються можливості рокіровки"));
+    if (run.description.empty())
+        return;
+    if (!run.bMirror) {
+        problem.m_description = run.description;
+    } else if (run.description.rfind(L"Mirror: ", 0) == 0) {
+        problem.m_description = run.description.substr(8);
+    } else {
+        problem.m_description = L"Mirror: " + run.description;
+    }
+}
+
+// Step 6a: a move list played from the current position.
+bool PasteAsMoves(TPasteRun& run, const std::string& text)
+{
+    TChessboard* current = DisplayedPosition.load();
+    if (!current || current->m_pProblem != &run.problem)
+        return false;
+    AttachBoardContext(run.problem);
+    if (!current->m_pSearchContext)
+        return false;
+    std::vector<TMove> played;
+    TChessboard* reached = ReplayMoveText(*current, WithoutMoveNumbers(text),
+                                          [&played](DWORD word, int) { played.push_back(TMove::FromWord(word)); });
+    if (!reached || reached == current)
+        return false;
+    for (const TMove& move : played)
+        SyncRedoMovesWithMove(move, -1);
+    SetDisplayedPosition(reached, false, true);
+    PositionSettingMode = false;
+    return true;
+}
+
+void FinishPaste(TPasteRun& run)
+{
+    if (PanelEnlarged && GetDisplayHooks().reapplyProgressPanelSize)
+        GetDisplayHooks().reapplyProgressPanelSize();
+    RepaintMainWindow(false);
+    RequestMenuRefresh();
+    TChessboard* current = DisplayedPosition.load();
+    if (current && VariantPresentationCount.load() == 0 && !IsProblemComboOpen() &&
+        GetDisplayHooks().startTablebaseQuery)
+        GetDisplayHooks().startTablebaseQuery(*current);
+    if (run.bCastlingNote || run.bEnPassantNote)
+        InformUser(SelectTextByLanguage(
+            L"Uwaga: Program nie uwzględnia dodatkowej informacji o roszowalności ani o biciu w przelocie (problemy "
+            L"są rozwiązywane standardowo: wszystkie dostępne roszady są możliwe; bicie w przelocie nie jest możliwe "
+            L"w pierwszym ruchu)",
+            L"Note: Program does not consider additional information about castling or en passant (problems are "
+            L"solved in a standard way: all available castlings are treated as possible; en passant is not possible "
+            L"in the first move)",
+            L"Увага: Програма не враховує додаткову інформацію про рокіровку чи взяття на проході (задачі "
+            L"розв'язуються стандартно: усі доступні рокіровки вважаються можливими; взяття на проході в першому "
+            L"ході неможливе)"));
+}
+
+void PasteText(TPasteRun& run, const TClipboardContent& content)
+{
+    run.bUnicode = content.bUnicode;
+    std::string text;
+    try {
+        text = WideToUtf8(content.text);
+    } catch (...) {
+        text.clear();
+    }
+    text = TrimSpaces(text);
+    const std::wstring wide = content.text;
+    try {
+        if (!PasteAsMoves(run, text))
+            PasteAsPosition(run, text, wide);
+    } catch (...) {
+        RedoLists[run.problem.m_nNumber] = run.savedRedo;
+        InformUser(SelectTextByLanguage(L"Operacja nie powiodła się:\n", L"Operation failed:\n",
+                                    L"Операція не вдалася:\n") +
+                   CurrentExceptionText(),
+               wxICON_WARNING);
+        DropLastProblemChange();
+        RequestMenuRefresh();
+        return;
+    }
+    FinishPaste(run);
+}
+
+void PasteBitmap(TPasteRun& run, const TClipboardContent& content)
+{
+    ShowStart(run.problem);
+    PasteBitmapAsPosition(content, run.problem);
+    if (run.bMirror)
+        MirrorPasted(run, SelectTextByLanguage(L"Uwaga: w lustrzanym odbiciu zmieniają się możliwości roszowalności",
+                                               L"Note: in mirror position possiblities of castling are changed",
+                                               L"Увага: у дзеркальній позиції змінюються можливості рокіровки"));
+    FinishPaste(run);
+}
+
+} // namespace
+
+void SetClipboardBackend(TClipboardBackend backend)
+{
+    g_backend = std::move(backend);
+}
+
+void CopyTextToClipboard(const std::string& text)
+{
+    if (!PutText(NarrowToWide(text), false))
+        InformUser(OperationFailedText());
+}
+
+void CopyUnicodeTextToClipboard(const std::wstring& text)
+{
+    if (!PutText(text, true))
+        InformUser(OperationFailedText());
+}
+
+void CopyFENCommand(bool bPlacementOnly)
+{
+    const TChessboard* displayed = DisplayedPosition.load();
+    if (ProgressPreviewIndex != -1) {
+        if (!bPlacementOnly) {
+            InformUser(SelectTextByLanguage(L"Kod FEN niedostępny", L"FEN code is unavailable", L"Код FEN недоступний"));
+            return;
+        }
+        TChessboard preview;
+        std::copy(ProgressPreviewPlacement.begin(), ProgressPreviewPlacement.end(), preview.m_aBoard);
+        CopyTextToClipboard(preview.GetFENString(true));
+        return;
+    }
+    if (!displayed)
+        return;
+    CopyTextToClipboard(displayed->GetFENString(bPlacementOnly));
+}
+
+void CopyAnalysedMoveFENCommand()
+{
+    TChessboard preview;
+    std::copy(ProgressPreviewPlacement.begin(), ProgressPreviewPlacement.end(), preview.m_aBoard);
+    CopyTextToClipboard(preview.GetFENString(true));
+}
+
+void CopyPositionCommand(const TChessboard* position, bool bWithVariants, bool bWithTags)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem)
+        return;
+    std::wstring text;
+    if (!position) {
+        BYTE squares[64];
+        std::copy(ProgressPreviewPlacement.begin(), ProgressPreviewPlacement.end(), squares);
+        const TChessboard* start = problem->GetStartPosition();
+        text = WriteProblemTextFromCurrentPosition(ProgressPreviewIndex + 1,
+                                                   start->m_shPliesAtStart - ProgressPreviewIndex - 1,
+                                                   problem->m_description, squares);
+    } else {
+        if (position != problem->GetStartPosition() &&
+            !AskYesNo(SelectTextByLanguage(
+                L"Bieżąca pozycja nie jest pozycją wyjściową problemu.\nCzy chcesz mimo to kontynuować?",
+                L"Current position is not a starting position of the problem.\nDo you want to continue?",
+                L"Поточна позиція не є початковою позицією задачі.\nБажаєте продовжити?")))
+            return;
+        if (position->m_pParent &&
+            (EnPassantAmbiguous(*position) || CastlingAmbiguous(*position, true) ||
+             CastlingAmbiguous(*position, false)) &&
+            !AskYesNo(SelectTextByLanguage(
+                L"Bieżąca pozycja traktowana niezależnie może być interpretowana odmiennie niż oryginalny problem "
+                L"(kwestie bicia w przelocie i/lub roszady)\nCzy chcesz mimo to kontynuować?",
+                L"Current position treated independently can be interpreted in another way than the "
+                L"original/starting position (castling and/or en-passant issues)\nDo you want to continue?",
+                L"Поточна позиція, розглянута окремо, може тлумачитися інакше, ніж початкова позиція (питання "
+                L"рокіровки та/або взяття на проході)\nБажаєте продовжити?")))
+            return;
+        text = std::to_wstring(problem->m_nNumber) + L" " + WriteProblemText(*position, bWithVariants, 1, bWithTags);
+    }
+    CopyUnicodeTextToClipboard(text);
+}
+
+bool CopyMovesMadeCommand(bool bShortNotation)
+{
+    if (IsCurrentProblemPending())
+        return false;
+    std::vector<const TChessboard*> chain;
+    for (const TChessboard* p = DisplayedPosition.load(); p && p->m_pParent; p = p->m_pParent)
+        chain.push_back(p);
+    std::reverse(chain.begin(), chain.end());
+    std::string text;
+    for (std::size_t count = 0; count < chain.size(); ++count) {
+        const TChessboard& after = *chain[count];
+        if (count % 2 == 0)
+            text += std::to_string(count / 2 + 1) + ". ";
+        char move[16] = {};
+        if (bShortNotation)
+            after.LastMoveToShortText(move);
+        else
+            after.LastMoveToText(move);
+        text += move;
+        const signed char checker = after.IsWhiteToMove() ? after.m_chWhiteKingChecker : after.m_chBlackKingChecker;
+        if (count + 1 == chain.size() && after.GetCheckmateKind(false) != 0)
+            text += "x";
+        else if (checker == 64)
+            text += "++";
+        else if (checker >= 0 && checker < 64)
+            text += "+";
+        text += ' ';
+    }
+    CopyTextToClipboard(text);
+    return true;
+}
+
+std::wstring BuildVariantsText(TChessProblem& problem, bool bShortNotation)
+{
+    bool bAnyComment = false;
+    for (const auto& [name, variant] : problem.m_variants)
+        for (const TVariantMove& move : variant.m_moves)
+            bAnyComment = bAnyComment || !move.m_annotation.empty();
+    bool bComments = true;
+    if (bAnyComment) {
+        const int answer = ShowMessageBoxByLanguage(
+            MainWindowOrNull(),
+            SelectTextByLanguage(L"Czy dodać także komentarze?", L"Do you want to include comments?",
+                                 L"Додати також коментарі?"),
+            TCaption::Question, wxYES_NO | wxCANCEL | wxICON_QUESTION);
+        if (answer == wxCANCEL)
+            return {};
+        bComments = answer == wxYES;
+    }
+    const TChessboard* start = nullptr;
+    if (!IsProblemPending(problem.m_nNumber, false)) {
+        ReturnToStartPosition();
+        start = problem.GetStartPosition();
+    }
+    std::wstring text;
+    const auto mainIt = problem.m_variants.find(MainVariantName(LanguageId.load()));
+    if (mainIt == problem.m_variants.end()) {
+        const TProblemVariant* previous = nullptr;
+        for (const auto& [name, variant] : problem.m_variants) {
+            text += variant.ToText(bComments, 0x80, true, nullptr, previous, start, bShortNotation) + L"\n";
+            previous = &variant;
+        }
+        return text;
+    }
+    const TProblemVariant& main = mainIt->second;
+    text += main.ToText(bComments, 0x80, true, nullptr, nullptr, start, bShortNotation) + L"\n";
+    auto sharedLength = [&main](const TProblemVariant& v) {
+        std::size_t n = 0;
+        while (n < v.m_moves.size() && n < main.m_moves.size() && IsSameMove(v.m_moves[n].m_move, main.m_moves[n].m_move) &&
+               v.m_moves[n].m_annotation == main.m_moves[n].m_annotation)
+            ++n;
+        return n;
+    };
+    std::vector<const TProblemVariant*> others;
+    for (const auto& [name, variant] : problem.m_variants)
+        if (&variant != &main)
+            others.push_back(&variant);
+    std::stable_sort(others.begin(), others.end(), [&](const TProblemVariant* a, const TProblemVariant* b) {
+        return sharedLength(*a) > sharedLength(*b);
+    });
+    const TProblemVariant* previous = &main;
+    for (const TProblemVariant* variant : others) {
+        text += variant->ToText(bComments, 0x80, true, &main, previous, start, bShortNotation) + L"\n";
+        previous = variant;
+    }
+    return text;
+}
+
+void CopyVariantsCommand(bool bShortNotation)
+{
+    if (TChessProblem* problem = CurrentProblem.load())
+        CopyUnicodeTextToClipboard(BuildVariantsText(*problem, bShortNotation));
+}
+
+bool PasteBitmapAsPosition(const TClipboardContent& picture, TChessProblem& problem)
+{
+    const std::wstring notRecognised = SelectTextByLanguage(L"Nie udało się rozpoznanie bitmapy",
+                                                            L"Image was not recognized properly",
+                                                            L"Зображення не вдалося розпізнати");
+    if (picture.depth != 32 || picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height) {
+        if (picture.width > kMaxPastedImageSide || picture.height > kMaxPastedImageSide)
+            InformUser(SelectTextByLanguage(L"Obraz jest zbyt duży", L"The image is too large", L"Зображення завелике"));
+        else
+            InformUser(SelectTextByLanguage(L"Program nie obsługuje tego formatu", L"Program is unable handle this format",
+                                        L"Програма не підтримує цей формат"));
+        return false;
+    }
+    if (picture.width < kMinPastedImageSide || picture.height < kMinPastedImageSide) {
+        InformUser(SelectTextByLanguage(L"Obraz jest zbyt mały, by pokazywać szachownicę",
+                                    L"The image is too small to show a chessboard",
+                                    L"Зображення замале, щоб показувати шахівницю"));
+        return false;
+    }
+    TDiagramRecognizer recognizer;
+    if (!recognizer.Recognize(picture.width, picture.height, picture.pixels.data())) {
+        InformUser(notRecognised);
+        return false;
+    }
+    FaceWhiteSide(recognizer.m_squares);
+    TChessboard* start = problem.GetStartPosition();
+    std::copy(recognizer.m_squares.begin(), recognizer.m_squares.end(), start->m_aBoard);
+    start->m_shPliesLeft = start->m_shPliesAtStart = problem.m_shPlies;
+    start->TryValidatePosition(true);
+    if (auto* reg = problem.GetSolvedSubproblemsRegister())
+        reg->SetProblemPosition(*start, nullptr);
+    return true;
+}
+
+void PasteCommand(TChessProblem& problem, bool bMirror)
+{
+    if (IsCurrentProblemPending() || MainVariantPlayState != 0 || VariantPresentationState != 0) {
+        InformUser(SelectTextByLanguage(L"Analiza problemu w toku - modyfikacja pozycji nie jest możliwa.",
+                                    L"Analysis pending - position cannot be modified",
+                                    L"Аналіз триває - позицію змінити неможливо"));
+        return;
+    }
+    if (IsSettingAtStart())
+        TogglePositionSettingMode();
+    RecordProblemChange(*problem.GetStartPosition(), true, nullptr, nullptr);
+    TPasteRun run{problem, bMirror};
+    run.savedRedo = RedoLists[problem.m_nNumber];
+    TClipboardContent content;
+    if (!ReadClipboard(content) || content.kind == TClipboardContent::TKind::Nothing) {
+        InformUser(OperationFailedText());
+        DropLastProblemChange();
+        return;
+    }
+    if (content.kind == TClipboardContent::TKind::Text)
+        PasteText(run, content);
+    else
+        PasteBitmap(run, content);
+}

@@ -1,0 +1,26 @@
+// The heuristics request of a solve: the engine asks on the solve thread, the user answers in
+// the heuristics dialog on the UI thread, and the answer accepted once serves every further
+// request of the same solve run.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "board/chessboard.h"
+#include "problems/chess_problem.h"
+
+// The settings accepted with OK in the current solve run; each solve thread empties it at its start.
+extern THeuristicsSettings SolveRunHeuristics;
+// Milliseconds that solves spent waiting for the dialog, for the solve clocks.
+extern std::atomic<std::uint64_t> HeuristicsDialogPausedMs;
+
+// The problem's heuristics request (installed by the solve threads): 1 when the settings were
+// accepted (in the dialog, or applied from SolveRunHeuristics without one), 2 for Cancel.
+// Blocks the calling solve thread until the user has answered; one request at a time.
+std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const TMove* moves);
+
+// What shows the dialog: answers the dialog's result. Tests replace it; empty restores the
+// real dialog over the main window.
+using THeuristicsDialogRunner = std::function<int(TChessboard& position, BYTE count, const TMove* moves)>;
+void SetHeuristicsDialogRunner(THeuristicsDialogRunner runner);

@@ -1,0 +1,461 @@
+#include "app/inline_editors.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <wx/app.h>
+#include <wx/combobox.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
+
+#include "app/board_painter.h"
+#include "app/change_history.h"
+#include "app/collection_commands.h"
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_window_state.h"
+#include "app/navigation.h"
+#include "app/position_utilities.h"
+#include "app/settings.h"
+#include "app/stored_variants.h"
+#include "app/text_utils.h"
+#include "app/ui_dispatch.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+#include "resources/ids.h"
+
+namespace {
+
+constexpr int kDescriptionEditorId = 500;
+constexpr int kProblemComboId = 501;
+constexpr int kTagComboId = 503;
+constexpr int kVariantComboId = 504;
+constexpr int kCommentEditorId = 505;
+
+int g_tagComboMode = 0;
+int g_variantComboMode = 0;
+std::wstring g_renamedVariant;
+// Weak: the main window takes its controls with it when it goes.
+wxWeakRef<wxComboBox> g_variantCombo;
+// The comment editor's move, as the editor was opened on it.
+std::wstring g_commentVariant;
+std::size_t g_commentIndex = 0;
+
+// The control goes away after the event that closes it has been handled.
+std::function<void()> Destroyer(wxWindow* control)
+{
+    // The main window may have taken the control with it already.
+    return [weak = wxWeakRef<wxWindow>(control)] {
+        wxWindow* control = weak.get();
+        if (!control)
+            return;
+        control->Hide();
+        control->SetId(wxID_ANY);
+        if (wxTheApp)
+            wxTheApp->ScheduleForDestruction(control);
+        else
+            control->Destroy();
+    };
+}
+
+wxWindow* FindControl(int id)
+{
+    wxWindow* window = MainWindowOrNull();
+    return window ? window->FindWindow(id) : nullptr;
+}
+
+wxComboBox* NewCombo(int id, const wxPoint& at, const wxSize& size)
+{
+    wxWindow* parent = MainWindowOrNull();
+    if (!parent)
+        return nullptr;
+    auto* combo = new wxComboBox(parent, id, wxEmptyString, at, size, 0, nullptr, wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
+    combo->SetFont(*wxNORMAL_FONT);
+    return combo;
+}
+
+wxTextCtrl* NewEditor(int id, const wxRect& rect)
+{
+    wxWindow* parent = MainWindowOrNull();
+    if (!parent)
+        return nullptr;
+    auto* edit = new wxTextCtrl(parent, id, wxEmptyString, rect.GetPosition(), rect.GetSize(), wxBORDER_SIMPLE);
+    edit->SetFont(*wxNORMAL_FONT);
+    return edit;
+}
+
+void SelectAllAndFocus(wxComboBox* combo)
+{
+    combo->SelectAll();
+    combo->SetFocus();
+}
+
+// Closes the tag box and shows what changed.
+void FinishTagCombo()
+{
+    CloseTagCombo();
+    RepaintMainWindow(false);
+    RequestMenuRefresh();
+}
+
+bool AnyProblemCarriesTag(const std::wstring& tag)
+{
+    TCriticalSectionLock lock(g_collectionLock);
+    for (const auto& [number, problem] : g_openCollection.m_problems)
+        if (problem && problem->m_tags.count(tag))
+            return true;
+    return false;
+}
+
+bool IsKnownTag(const std::wstring& tag)
+{
+    TCriticalSectionLock lock(CollectionTagListLock);
+    return CollectionTagList.count(tag) != 0;
+}
+
+void RecordChangeOfCurrentProblem()
+{
+    if (TChessProblem* problem = CurrentProblem.load())
+        RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
+}
+
+} // namespace
+
+void OpenDescriptionEditor()
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (IsDescriptionEditorOpen() || !problem)
+        return;
+    wxRect rect = LastPaintedLayout().description;
+    while (rect.width > 490) {
+        rect.x += 10;
+        rect.width -= 20;
+    }
+    while (rect.height < 20) {
+        rect.y -= 1;
+        rect.height += 2;
+    }
+    wxTextCtrl* edit = NewEditor(kDescriptionEditorId, rect);
+    if (!edit)
+        return;
+    BeginDescriptionEdit(Destroyer(edit));
+    edit->ChangeValue(wxString(problem->m_description));
+    edit->Bind(wxEVT_TEXT, [](wxCommandEvent&) { ApplyDescriptionEdit(); });
+    edit->Bind(wxEVT_KILL_FOCUS, [](wxFocusEvent& event) {
+        event.Skip();
+        if (wxTheApp)
+            wxTheApp->CallAfter([] { CloseDescriptionEditor(false); });
+    });
+    edit->SetFocus();
+}
+
+void ApplyDescriptionEdit()
+{
+    TChessProblem* problem = CurrentProblem.load();
+    auto* edit = dynamic_cast<wxTextCtrl*>(FindControl(kDescriptionEditorId));
+    if (!problem || !edit || !IsDescriptionEditorOpen())
+        return;
+    problem->m_description = edit->GetValue().ToStdWstring();
+    RepaintMainWindow(false);
+}
+
+void AddMoveCommentCommand()
+{
+    TChessProblem* problem = CurrentProblem.load();
+    const TChessboard* position = DisplayedPosition.load();
+    if (!problem || !position || position->m_shPliesLeft == position->m_shPliesAtStart ||
+        position == problem->GetStartPosition())
+        return;
+    const auto& redo = RedoLists[problem->m_nNumber].moves;
+    const int a = MainVariantMatchLength(*problem, *position, redo);
+    const TProblemVariant* best = nullptr;
+    const int b = LongestVariantMatch(*problem, *position, redo, &best);
+    const int c = static_cast<int>(MovesMade(*position).size()) - 1;
+    if (c < a)
+        OpenCommentEditor(MainVariantName(LanguageId.load()), static_cast<std::size_t>(c));
+    else if (c < b && best)
+        OpenCommentEditor(best->GetName(), static_cast<std::size_t>(c));
+    else
+        InformUser(SelectTextByLanguage(L"Komentarze można dodawać tylko do posunięć należących do wariantu",
+                                    L"You can add comments only to moves that belong to a variant",
+                                    L"Коментарі можна додавати лише до ходів, що належать варіанту"));
+}
+
+void OpenCommentEditor(const std::wstring& variantName, std::size_t moveIndex)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (IsCommentEditorOpen() || !problem)
+        return;
+    const auto it = problem->m_variants.find(variantName);
+    if (it == problem->m_variants.end() || moveIndex >= it->second.m_moves.size())
+        return;
+    wxTextCtrl* edit = NewEditor(kCommentEditorId, wxRect(50, 470, 570, 23));
+    if (!edit)
+        return;
+    g_commentVariant = variantName;
+    g_commentIndex = moveIndex;
+    BeginCommentEdit(variantName, moveIndex, Destroyer(edit));
+    edit->ChangeValue(wxString(it->second.m_moves[moveIndex].m_annotation));
+    edit->Bind(wxEVT_TEXT, [](wxCommandEvent&) { ApplyCommentEdit(); });
+    edit->Bind(wxEVT_KILL_FOCUS, [](wxFocusEvent& event) {
+        event.Skip();
+        if (wxTheApp)
+            wxTheApp->CallAfter([] { CloseCommentEditor(false); });
+    });
+    edit->SetFocus();
+}
+
+void ApplyCommentEdit()
+{
+    SetCommentBracketRemoved(false);
+    TChessProblem* problem = CurrentProblem.load();
+    auto* edit = dynamic_cast<wxTextCtrl*>(FindControl(kCommentEditorId));
+    if (!problem || !edit || !IsCommentEditorOpen())
+        return;
+    std::wstring text = edit->GetValue().ToStdWstring();
+    if (text.find(L']') != std::wstring::npos) {
+        RemoveWideChar(text, L']');
+        SetCommentBracketRemoved(true);
+    }
+    const auto it = problem->m_variants.find(g_commentVariant);
+    if (it != problem->m_variants.end() && g_commentIndex < it->second.m_moves.size())
+        it->second.m_moves[g_commentIndex].m_annotation = text;
+    RepaintMainWindow(false);
+}
+
+void ShowProblemCombo(int mode)
+{
+    if (AskSaveChangesOfProblem(false) != 0 || IsProblemComboOpen())
+        return;
+    const wxRect field = LastPaintedLayout().problemNumber;
+    const int digits = static_cast<int>(std::to_string(std::max(0, GetLastProblemNumber())).size());
+    wxRect rect;
+    if (mode == 0)
+        rect = wxRect(field.x, field.y + 2, std::max(field.width, (5 * digits + 10) * 2), 150 + field.height);
+    else
+        rect = wxRect(400, field.y + 27, 234, 300 + field.height - 27);
+    wxComboBox* combo = NewCombo(kProblemComboId, rect.GetPosition(), wxSize(rect.width, -1));
+    if (!combo)
+        return;
+    int selected = -1;
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        for (const auto& [number, problem] : g_openCollection.m_problems) {
+            std::wstring entry = std::to_wstring(number);
+            if (mode == 1 && problem)
+                entry += L". #" + std::to_wstring((problem->m_shPlies + 1) / 2) + L" " +
+                         problem->m_description.substr(0, 1000);
+            if (number == CurrentProblemNumber.load())
+                selected = static_cast<int>(combo->GetCount());
+            combo->Append(wxString(entry));
+        }
+    }
+    if (selected >= 0)
+        combo->SetSelection(selected);
+    BeginProblemCombo(Destroyer(combo));
+    // While the box is open its choices are previews: no tablebase query
+    // starts until it closes.
+    ProblemPreviewActive.store(1);
+    combo->Bind(wxEVT_COMBOBOX, [](wxCommandEvent&) { ApplyComboSelection(false); });
+    combo->SetFocus();
+}
+
+void ApplyComboSelection(bool bFinal)
+{
+    auto* combo = dynamic_cast<wxComboBox*>(FindControl(kProblemComboId));
+    if (!combo || !IsProblemComboOpen())
+        return;
+    // The edit part shows the chosen entry (or what was typed there).
+    std::wstring text = combo->GetValue().ToStdWstring();
+    const int selection = combo->GetSelection();
+    if (text.empty() && selection >= 0)
+        text = combo->GetString(static_cast<unsigned>(selection)).ToStdWstring();
+    if (text.size() > 1023)
+        text.resize(1023);
+    const std::int32_t number = std::atoi(WideToNarrow(text).c_str());
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        if (g_openCollection.m_problems.count(number) == 0)
+            return;
+    }
+    NavigateToProblem(number, true, true, true);
+    if (bFinal && IsProblemComboOpen()) {
+        CloseProblemCombo();
+        if (TChessboard* shown = DisplayedPosition.load())
+            SetDisplayedPosition(shown, false, false);
+    }
+}
+
+void ShowTagCombo(int mode)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (IsTagComboOpen() || !problem)
+        return;
+    const wxRect field = LastPaintedLayout().tag;
+    wxComboBox* combo = NewCombo(kTagComboId, wxPoint(462, field.GetBottom() + 5), wxSize(634 - 462, -1));
+    if (!combo)
+        return;
+    g_tagComboMode = mode;
+    {
+        TCriticalSectionLock lock(CollectionTagListLock);
+        for (const std::wstring& tag : CollectionTagList)
+            if ((problem->m_tags.count(tag) != 0) == (mode == 1))
+                combo->Append(wxString(tag));
+    }
+    if (mode == 1 && combo->GetCount() == 0) {
+        combo->Destroy();
+        InformUser(SelectTextByLanguage(L"Do tego problemu nie przypisano żadnych tagów",
+                                    L"No tags are assigned to this problem",
+                                    L"Цій задачі не призначено жодних міток"));
+        return;
+    }
+    combo->ChangeValue(wxString(mode == 0 ? SelectTextByLanguage(L"Wybierz lub wpisz tag/etykietę",
+                                                                 L"Select or enter tag/label",
+                                                                 L"Виберіть або введіть мітку")
+                                          : SelectTextByLanguage(L"Wybierz tag/etykietę do usunięcia",
+                                                                 L"Select tag/label to remove",
+                                                                 L"Виберіть мітку для видалення")));
+    BeginTagCombo(Destroyer(combo));
+    SelectAllAndFocus(combo);
+}
+
+void TagComboCommand()
+{
+    auto* combo = dynamic_cast<wxComboBox*>(FindControl(kTagComboId));
+    TChessProblem* problem = CurrentProblem.load();
+    if (!combo || !problem || !IsTagComboOpen())
+        return;
+    std::wstring tag = combo->GetValue().ToStdWstring();
+    if (tag.size() > 512)
+        tag.resize(512);
+    const bool bKnown = IsKnownTag(tag);
+    if (g_tagComboMode == 1 && !bKnown) {
+        InformUser(SelectTextByLanguage(L"Wybierz z listy tag do usunięcia", L"Select the tag to delete from the list",
+                                    L"Виберіть зі списку мітку для видалення"));
+        return;
+    }
+    if (g_tagComboMode == 0 && bKnown) {
+        RecordChangeOfCurrentProblem();
+        problem->m_tags.insert(tag);
+        FinishTagCombo();
+        return;
+    }
+    const std::wstring question =
+        g_tagComboMode == 1
+            ? SelectTextByLanguage(L"Czy na pewno chcesz usunąć poniższy tag z tego problemu?\n",
+                                   L"Are you sure you want to delete the following tag from this problem?\n",
+                                   L"Ви впевнені, що бажаєте видалити з цієї задачі таку мітку?\n") +
+                  tag
+            : SelectTextByLanguage(L"Czy na pewno chcesz utworzyć nowy, poniższy tag?\n",
+                                   L"Are you sure you want to create a new tag:\n",
+                                   L"Ви впевнені, що бажаєте створити нову мітку:\n") +
+                  tag;
+    if (ShowMessageBoxByLanguage(MainWindowOrNull(), question, TCaption::Question,
+                                 wxOK | wxCANCEL | wxICON_QUESTION) != wxOK)
+        return;
+    RecordChangeOfCurrentProblem();
+    if (g_tagComboMode == 1) {
+        problem->m_tags.erase(tag);
+        if (!AnyProblemCarriesTag(tag)) {
+            TCriticalSectionLock lock(CollectionTagListLock);
+            CollectionTagList.erase(tag);
+        }
+    } else {
+        problem->m_tags.insert(tag);
+        AddToCollectionTagList(tag);
+    }
+    FinishTagCombo();
+}
+
+void ShowVariantCombo(int mode, const std::wstring& renamed)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (IsVariantComboOpen() || !problem)
+        return;
+    const wxRect field = LastPaintedLayout().tag;
+    wxComboBox* combo = NewCombo(kVariantComboId, wxPoint(462, field.GetBottom() + 5), wxSize(634 - 462, -1));
+    if (!combo)
+        return;
+    g_variantCombo = combo;
+    g_variantComboMode = mode;
+    g_renamedVariant = renamed;
+    const std::wstring mainName = MainVariantName(LanguageId.load());
+    if (mode == 0)
+        combo->Append(wxString(mainName));
+    for (const auto& [name, variant] : problem->m_variants)
+        if (mode != 0 || name != mainName)
+            combo->Append(wxString(name));
+    combo->ChangeValue(mode == 4 ? wxString(renamed)
+                                 : wxString(SelectTextByLanguage(L"Wybierz/wpisz nazwę", L"Select/enter name",
+                                                                 L"Виберіть/введіть назву")));
+    SelectAllAndFocus(combo);
+}
+
+bool IsVariantComboOpen()
+{
+    return g_variantCombo.get() != nullptr;
+}
+
+void CloseVariantCombo()
+{
+    wxComboBox* combo = g_variantCombo.get();
+    if (!combo)
+        return;
+    g_variantCombo = nullptr;
+    Destroyer(combo)();
+    RepaintMainWindow(false);
+    RequestMenuRefresh();
+}
+
+void VariantComboCommand()
+{
+    if (!IsVariantComboOpen())
+        return;
+    std::wstring typed = g_variantCombo->GetValue().ToStdWstring();
+    if (typed.size() > 512)
+        typed.resize(512);
+    if (RunVariantBoxAction(g_variantComboMode, typed, g_renamedVariant)) {
+        if (g_variantComboMode == 4)
+            g_renamedVariant.clear();
+        CloseVariantCombo();
+    }
+}
+
+bool HandleComboEnterKey()
+{
+    if (IsVariantComboOpen()) {
+        VariantComboCommand();
+        return true;
+    }
+    if (IsTagComboOpen()) {
+        TagComboCommand();
+        return true;
+    }
+    if (IsProblemComboOpen()) {
+        ApplyComboSelection(true);
+        return true;
+    }
+    return false;
+}
+
+std::wstring InlineControlText(int controlId)
+{
+    wxWindow* control = FindControl(controlId);
+    if (auto* text = dynamic_cast<wxTextCtrl*>(control))
+        return text->GetValue().ToStdWstring();
+    if (auto* combo = dynamic_cast<wxComboBox*>(control))
+        return combo->GetValue().ToStdWstring();
+    return {};
+}
+
+void SetInlineControlText(int controlId, const std::wstring& text)
+{
+    wxWindow* control = FindControl(controlId);
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(control))
+        edit->SetValue(wxString(text));
+    else if (auto* combo = dynamic_cast<wxComboBox*>(control))
+        combo->SetValue(wxString(text));
+}

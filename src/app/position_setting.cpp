@@ -1,0 +1,274 @@
+#include "app/position_setting.h"
+
+#include <cstring>
+#include <functional>
+
+#include <wx/msgdlg.h>
+
+#include "app/change_history.h"
+#include "app/collection_commands.h"
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_window_state.h"
+#include "app/moves_made.h"
+#include "app/position_utilities.h"
+#include "app/status_text.h"
+#include "app/text_utils.h"
+#include "app/ui_dispatch.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+#include "registers/global/global_register.h"
+#include "registers/temporary/aggregated_register.h"
+#include "registers/temporary/solved_register.h"
+
+namespace {
+
+int AskOkCancel(const std::wstring& text)
+{
+    return ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Question, wxOK | wxCANCEL | wxICON_QUESTION);
+}
+
+// A whole-board edit may not change a problem that is solved or whose lines
+// are being played on the board.
+bool IsPositionEditRefused()
+{
+    return IsCurrentProblemPending() || MainVariantPlayState != 0 || VariantPresentationState != 0;
+}
+
+void BindSolvedRegister(TChessProblem& problem)
+{
+    if (TChessboardRegister<bool>* reg = problem.GetSolvedSubproblemsRegister())
+        reg->SetProblemPosition(*problem.GetStartPosition(), &problem.m_bRegisterFilesPending);
+}
+
+// Leaves the mode: the start position gets the stipulation's plies (made odd)
+// and is validated; the mode ends whatever the verdict.
+bool LeaveSettingMode(TChessProblem& problem)
+{
+    TChessboard* start = problem.GetStartPosition();
+    const WORD plies = static_cast<WORD>(((problem.m_shPlies + 1) & ~1) - 1);
+    bool bValid = true;
+    try {
+        start->SetDepthAndValidateStart(plies, true, nullptr);
+    } catch (const ChessException& e) {
+        bValid = false;
+        ShowErrorBox(MainWindowOrNull(), e.m_strMessage);
+    } catch (const std::string& text) {
+        bValid = false;
+        ShowErrorBox(MainWindowOrNull(), text);
+    } catch (const std::wstring& text) {
+        bValid = false;
+        ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Error, wxOK | wxICON_WARNING);
+    }
+    PositionSettingMode = false;
+    BindSolvedRegister(problem);
+    SetStatusText(L"");
+    RepaintMainWindow(false);
+    RequestMenuRefresh();
+    if (VariantPresentationCount.load() == 0 && !IsProblemComboOpen() && GetDisplayHooks().startTablebaseQuery)
+        GetDisplayHooks().startTablebaseQuery(*start);
+    return bValid;
+}
+
+void EnterSettingMode(TChessProblem& problem)
+{
+    PositionSettingMode = true;
+    ClearCurrentRedoMoves();
+    TChessboard* start = problem.GetStartPosition();
+    if (problem.GetType() == 4) {
+        const int answer = AskOkCancel(SelectTextByLanguage(
+            L"Czy na pewno chcesz rozpocząć edycję bieżącej pozycji?\n(wszystkie wykonane dotąd ruchy zostaną utracone)",
+            L"Do you really want to start editting current position?\n(all the moves made so far will be lost in such "
+            L"case)",
+            L"Ви дійсно бажаєте почати редагування поточної позиції?\n(усі зроблені ходи буде втрачено)"));
+        if (answer == wxOK) {
+            const TChessboard* current = DisplayedPosition.load();
+            if (current && current != start)
+                std::memcpy(start->m_aBoard, current->m_aBoard, 64);
+            start->TryValidatePosition(true);
+            SetDisplayedPosition(start, false, false);
+        }
+    } else {
+        SetDisplayedPosition(start, false, false);
+    }
+    RepaintMainWindow(false);
+    RequestMenuRefresh();
+}
+
+// Steps 1 to 3 shared by the whole-board edits: refusal, question, change record.
+bool PrepareWholeBoardEdit(const wchar_t* question)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem)
+        return false;
+    if (IsPositionEditRefused()) {
+        ShowMessageBox(MainWindowOrNull(), L"Analiza problemu w toku - modyfikacja pozycji nie jest możliwa.",
+                       L"Informacja", wxOK | wxICON_INFORMATION);
+        return false;
+    }
+    if (DisplayedPosition.load() != problem->GetStartPosition()) {
+        if (AskOkCancel(question) != wxOK)
+            return false;
+        ReturnToStartPosition();
+        SetStatusText(L"");
+    }
+    ClearCurrentRedoMoves();
+    RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
+    return true;
+}
+
+void FinishWholeBoardEdit(TChessProblem& problem)
+{
+    TChessboard* start = problem.GetStartPosition();
+    start->TryValidatePosition(true);
+    BindSolvedRegister(problem);
+    if (DisplayedPosition.load() != start)
+        SetDisplayedPosition(start, false, false);
+    RepaintMainWindow(false);
+    RequestMenuRefresh();
+}
+
+void WholeBoardEdit(const wchar_t* question, const std::function<void(TChessProblem&)>& edit)
+{
+    if (!PrepareWholeBoardEdit(question))
+        return;
+    TChessProblem& problem = *CurrentProblem.load();
+    edit(problem);
+    FinishWholeBoardEdit(problem);
+}
+
+// The start position shown again with every move taken back into the redo list.
+void BackToStart(TChessProblem& problem)
+{
+    ReturnToStartPosition();
+    SetStatusText(L"");
+    if (DisplayedPosition.load() != problem.GetStartPosition())
+        SetDisplayedPosition(problem.GetStartPosition(), false, false);
+}
+
+void ForgetEngineData(TChessProblem& problem)
+{
+    if (auto* reg = problem.GetTemporaryRegister())
+        reg->Clear(0, false);
+    TGlobalRegisterManager::Instance().Reset(false);
+}
+
+} // namespace
+
+bool IsSettingAtStart()
+{
+    const TChessProblem* problem = CurrentProblem.load();
+    return PositionSettingMode && problem && DisplayedPosition.load() == problem->GetStartPosition();
+}
+
+bool TogglePositionSettingMode()
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem)
+        return false;
+    if (IsCurrentProblemPending()) {
+        InformUser(SelectTextByLanguage(L"Narzędzie jest niedostępne, gdy trwa analiza pozycji",
+                                    L"The tool is unavailable when engine is analysing a position",
+                                    L"Інструмент недоступний, поки рушій аналізує позицію"));
+        return !IsSettingAtStart();
+    }
+    if (IsSettingAtStart())
+        return LeaveSettingMode(*problem);
+    EnterSettingMode(*problem);
+    return false;
+}
+
+bool ChangeStipulation(int deltaMoves)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem || !IsSettingAtStart() || IsCurrentProblemPending()) {
+        InformUser(SelectTextByLanguage(
+            L"Narzędzie do zmiany warunku (długości analizy) jest obecnie niedostępne.\n\nPrzełącz się w tryb "
+            L"ustawiania pozycji (narzędzie 'ręka' w prawym dolnym rogu szachownicy - jest dostępne, gdy nie trwa "
+            L"analiza pozycji)",
+            L"Tool to change stipulation (length of analysis) is currently unavailable.\n\nSwitch to position "
+            L"setting mode (tool 'hand' in right bottom of chessboard - it is available when position analysis is "
+            L"not pending)",
+            L"Інструмент зміни умови (довжини аналізу) зараз недоступний.\n\nПерейдіть у режим встановлення позиції "
+            L"(інструмент 'рука' в правому нижньому куті дошки - він доступний, коли аналіз позиції не триває)"));
+        return false;
+    }
+    RecordProblemChange(*problem->GetStartPosition(), true, nullptr, nullptr);
+    AddToStipulation(*problem, deltaMoves);
+    if (PanelEnlarged && GetDisplayHooks().reapplyProgressPanelSize)
+        GetDisplayHooks().reapplyProgressPanelSize();
+    RepaintMainWindow(false);
+    return true;
+}
+
+void ShiftPieces(int delta)
+{
+    WholeBoardEdit(L"Operacja będzie wykonana na pozycji startowej problemu. Czy chcesz kontynuować?",
+                   [delta](TChessProblem& problem) { ShiftStartPosition(problem, delta); });
+}
+
+void RotatePosition90()
+{
+    WholeBoardEdit(L"Obrót będzie wykonany na pozycji startowej problemu. Czy chcesz kontynuować?",
+                   [](TChessProblem& problem) { RotateStartPosition90(problem); });
+}
+
+void SwapColours()
+{
+    WholeBoardEdit(L"Zmiana będzie wykonana na pozycji startowej problemu. Czy chcesz kontynuować?",
+                   [](TChessProblem& problem) { SwapColoursOfStartPosition(problem); });
+}
+
+void ChangeProblemType(int newType)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem || (newType != 1 && newType != 2) || IsCurrentProblemPending())
+        return;
+    BackToStart(*problem);
+    TChessboard* start = problem->GetStartPosition();
+    if (newType == 1) {
+        if (problem->GetType() == 2) {
+            problem->SetMateMoves(problem->m_shPlies / 2);
+            ForgetEngineData(*problem);
+        }
+        problem->m_byType = 1;
+        start->m_shPliesAtStart = start->m_shPliesLeft = static_cast<WORD>((problem->m_shPlies + 1) / 2 * 2 - 1);
+    } else {
+        if (problem->GetType() == 1) {
+            problem->SetSelfmateMoves((problem->m_shPlies + 1) / 2);
+            ForgetEngineData(*problem);
+        }
+        problem->m_byType = 2;
+        start->m_shPliesAtStart = start->m_shPliesLeft = static_cast<WORD>((problem->m_shPlies & ~1) + 1);
+    }
+    RepaintMainWindow(false);
+    RequestMenuRefresh();
+}
+
+void NewFreePlayProblemCommand()
+{
+    CloseDescriptionEditor(false);
+    CloseCommentEditor(false);
+    if (AskSaveChangesOfProblem(false) != 0)
+        return;
+    auto* problem = new TChessProblem;
+    problem->m_nNumber = GetLastProblemNumber() + 1;
+    TChessboard* start = problem->GetStartPosition();
+    SetupInitialPosition(*start);
+    start->m_shPliesLeft = start->m_shPliesAtStart = 255;
+    problem->m_byType = 4;
+    problem->m_shPlies = problem->m_shStartPlies = 255;
+    start->TryValidatePosition(true);
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        g_openCollection.m_problems[problem->m_nNumber] = problem;
+    }
+    SetCurrentProblem(problem);
+    PushNavigationHistory(problem->m_nNumber);
+    SetDisplayedPosition(start, false, false);
+    PositionSettingMode = true;
+    RememberCurrentProblemState(true);
+    RepaintMainWindow(false);
+    RequestMenuRefresh();
+}

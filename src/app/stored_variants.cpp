@@ -1,0 +1,385 @@
+#include "app/stored_variants.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <wx/msgdlg.h>
+
+#include "app/change_history.h"
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_window_state.h"
+#include "app/moves_made.h"
+#include "app/position_utilities.h"
+#include "app/settings.h"
+#include "app/status_text.h"
+#include "app/text_utils.h"
+#include "app/ui_dispatch.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+std::atomic<bool> g_presentationStopRequest{false};
+
+// The presentation thread; one that is still there when the program ends is
+// asked to stop and waited for.
+struct TPresentationThread {
+    std::thread thread;
+    ~TPresentationThread()
+    {
+        g_presentationStopRequest = true;
+        if (thread.joinable())
+            thread.join();
+    }
+} g_presentation;
+
+struct TPlayCounter {
+    TPlayCounter() { ++VariantPresentationCount; }
+    ~TPlayCounter() { --VariantPresentationCount; }
+};
+
+// The start position plays without heuristics; its own are given back on
+// every way out.
+struct TSavedHeuristics {
+    TChessboard& start;
+    DWORD mask, params;
+    explicit TSavedHeuristics(TChessboard& position)
+        : start(position), mask(position.m_dwSpecialHeuristics), params(position.m_dwHeurParams)
+    {
+        start.m_dwSpecialHeuristics = 0;
+        start.m_dwHeurParams = 0;
+    }
+    ~TSavedHeuristics()
+    {
+        start.m_dwSpecialHeuristics = mask;
+        start.m_dwHeurParams = params;
+    }
+};
+
+void SayVariantTooLong(const TProblemVariant& variant)
+{
+    const std::wstring moves = std::to_wstring((variant.m_moves.size() + 1) / 2);
+    SetStatusText(SelectTextByLanguage(L"Zapisany wariant jest za długi: " + moves + L"-posunięciowy",
+                                       L"The stored variant is too long: " + moves + L" moves",
+                                       L"Збережений варіант задовгий: " + moves + L" ходів"));
+}
+
+void SayMoveInvalid(const TVariantMove& move)
+{
+    const std::wstring text = NarrowToWide(move.m_text);
+    InformUser(SelectTextByLanguage(L"Posunięcie " + text + L" w zapisanym wariancie jest niepoprawne",
+                                L"Move " + text + L" in the stored variant is invalid",
+                                L"Хід " + text + L" у збереженому варіанті неправильний"));
+}
+
+// One move of a variant on a child of the position; null when it fails.
+TChessboard* PlayVariantMove(TChessboard& position, const TVariantMove& stored)
+{
+    if (!position.IsStoredVariantMoveValid(stored))
+        return nullptr;
+    TChessboard* child = PrepareChildSlot(position);
+    TMove move = stored.m_move;
+    const BYTE answer = position.IsWhiteToMove() ? child->MakeWhiteMoveNoRegister(move)
+                                                 : child->MakeBlackMoveNoCutoff(move);
+    return answer != 0 ? child : nullptr;
+}
+
+bool PlaySilently(TChessProblem& problem, const TProblemVariant& variant, bool bReturnToStart)
+{
+    TChessboard* start = problem.GetStartPosition();
+    AttachBoardContext(problem);
+    TChessboard* current = start;
+    {
+        TSavedHeuristics saved(*start);
+        for (const TVariantMove& stored : variant.m_moves) {
+            if (current->m_shPliesLeft == 0) {
+                SayVariantTooLong(variant);
+                break;
+            }
+            TChessboard* child = PlayVariantMove(*current, stored);
+            if (!child) {
+                SayMoveInvalid(stored);
+                return false;
+            }
+            current = child;
+        }
+    }
+    if (CurrentProblem.load() == &problem && current != start) {
+        SetDisplayedPosition(current, false, false);
+        PositionSettingMode = false;
+    }
+    if (bReturnToStart)
+        ReturnToStartPosition(false);
+    return true;
+}
+
+// The presentation thread: one move of its own copy of the variant every
+// 800 ms, made on the UI thread; pauses while the state is 2.
+void PresentationLoop(TProblemVariant variant, const TChessProblem* problem)
+{
+    // Counted as a variant being played for the whole presentation: no
+    // tablebase query starts for its positions.
+    TPlayCounter counting;
+    const auto waitFor = [](std::chrono::milliseconds span) {
+        const auto until = std::chrono::steady_clock::now() + span;
+        while (!g_presentationStopRequest && (std::chrono::steady_clock::now() < until || VariantPresentationState > 1))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    for (const TVariantMove& stored : variant.m_moves) {
+        waitFor(std::chrono::milliseconds(RegressionTestActive ? 100 : 800));
+        if (g_presentationStopRequest)
+            break;
+        bool bGoOn = false;
+        try {
+            bGoOn = RunOnUiThread([&] {
+                TChessboard* shown = DisplayedPosition.load();
+                if (CurrentProblem.load() != problem || !shown)
+                    return false;
+                if (shown->m_shPliesLeft == 0) {
+                    SayVariantTooLong(variant);
+                    return false;
+                }
+                return MakeMoveOnBoard(stored.m_move);
+            });
+        } catch (...) {
+            break; // the window went away
+        }
+        if (!bGoOn)
+            break;
+    }
+    VariantPresentationState = 0;
+    PostToUiThread([] { RequestMenuRefresh(); });
+}
+
+std::wstring StripVariantName(std::wstring typed)
+{
+    RemoveWideChar(typed, L'{');
+    RemoveWideChar(typed, L'}');
+    return TrimWideChar(typed, L' ');
+}
+
+void RecordVariantsChange(TChessProblem& problem)
+{
+    RecordProblemChange(*problem.GetStartPosition(), true, nullptr, nullptr);
+}
+
+} // namespace
+
+bool PlayVariantOnBoard(const TProblemVariant& variant, bool bReturnToStart, bool bAnimated, bool bClearStatus)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem)
+        return false;
+    TPlayCounter counting;
+    if (bClearStatus)
+        SetStatusText(L"");
+    ReturnToStartPosition(false);
+    ClearCurrentRedoMoves();
+    if (bAnimated) {
+        // Checked whole first: an invalid move shows nothing moving.
+        if (!PlaySilently(*problem, variant, true))
+            return false;
+        ReturnToStartPosition(false);
+        ClearCurrentRedoMoves();
+        StartVariantPresentation(&variant);
+        return true;
+    }
+    const bool bPlayed = PlaySilently(*problem, variant, bReturnToStart);
+    RequestMenuRefresh();
+    RepaintMainWindow(false);
+    return bPlayed;
+}
+
+void DisplayMainVariant(bool bForce, bool bReturnToStart, bool bAnimated, bool bClearStatus)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem)
+        return;
+    const auto redo = RedoLists.find(problem->m_nNumber);
+    if (!bForce && (DisplayedPosition.load() != problem->GetStartPosition() ||
+                    (redo != RedoLists.end() && !redo->second.moves.empty())))
+        return;
+    if (problem->m_variants.empty())
+        return;
+    const auto it = problem->m_variants.find(MainVariantName(LanguageId.load()));
+    if (it == problem->m_variants.end())
+        return;
+    const TProblemVariant copy = it->second;
+    PlayVariantOnBoard(copy, bReturnToStart, bAnimated, bClearStatus);
+}
+
+void BuildVariantFromMovesMade(TProblemVariant& variant)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    const TChessboard* position = DisplayedPosition.load();
+    if (!problem || !position)
+        return;
+    const auto& redo = RedoLists[problem->m_nNumber].moves;
+    const std::size_t a = MainVariantMatchLength(*problem, *position, redo);
+    const TProblemVariant* best = nullptr;
+    const std::size_t b = LongestVariantMatch(*problem, *position, redo, &best);
+    const auto mainIt = problem->m_variants.find(MainVariantName(LanguageId.load()));
+    std::vector<const TChessboard*> chain;
+    for (const TChessboard* p = position; p && p->m_pParent; p = p->m_pParent)
+        chain.push_back(p);
+    std::reverse(chain.begin(), chain.end());
+    variant.m_moves.clear();
+    for (std::size_t j = 0; j < chain.size(); ++j) {
+        const TChessboard& after = *chain[j];
+        TVariantMove record;
+        record.m_move = after.m_LastMove;
+        char text[16] = {};
+        after.LastMoveToText(text);
+        record.m_text = text;
+        if (j < a && mainIt != problem->m_variants.end() && j < mainIt->second.m_moves.size())
+            record.m_annotation = mainIt->second.m_moves[j].m_annotation;
+        if (record.m_annotation.empty() && j < b && best && j < best->m_moves.size())
+            record.m_annotation = best->m_moves[j].m_annotation;
+        variant.m_moves.push_back(std::move(record));
+    }
+}
+
+bool StoreVariant(const TProblemVariant& variant)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem)
+        return false;
+    const auto it = problem->m_variants.find(variant.m_name);
+    if (it != problem->m_variants.end()) {
+        if (it->second.Equals(variant))
+            return false;
+        const std::wstring question =
+            SelectTextByLanguage(L"Wariant \"" + variant.m_name + L"\" już istnieje. Czy chcesz go nadpisać?\n",
+                                 L"Variant \"" + variant.m_name + L"\" already exists. Do you want to overwrite it?\n",
+                                 L"Варіант \"" + variant.m_name + L"\" вже існує. Бажаєте його перезаписати?\n");
+        if (ShowMessageBoxByLanguage(MainWindowOrNull(), question, TCaption::Question,
+                                     wxYES_NO | wxICON_QUESTION) != wxYES)
+            return false;
+    }
+    RecordVariantsChange(*problem);
+    problem->m_variants[variant.m_name] = variant;
+    return true;
+}
+
+void SaveMovesAsMainVariant()
+{
+    TProblemVariant variant(MainVariantName(LanguageId.load()));
+    BuildVariantFromMovesMade(variant);
+    if (!variant.m_moves.empty() && StoreVariant(variant)) {
+        RequestMenuRefresh();
+        RepaintMainWindow(false);
+    }
+}
+
+bool RunVariantBoxAction(int mode, const std::wstring& typed, const std::wstring& renamed)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem)
+        return true;
+    const std::wstring name = StripVariantName(typed);
+    auto& variants = problem->m_variants;
+    switch (mode) {
+    case 0: {
+        TProblemVariant variant(name);
+        BuildVariantFromMovesMade(variant);
+        return StoreVariant(variant);
+    }
+    case 1:
+    case 2: {
+        const auto it = variants.find(name);
+        if (it == variants.end())
+            return true;
+        const TProblemVariant copy = it->second;
+        if (mode == 1)
+            PlayVariantOnBoard(copy, true, false, true);
+        else
+            PlayVariantOnBoard(copy, false, true, true);
+        return true;
+    }
+    case 3: {
+        auto it = variants.find(name);
+        if (it == variants.end())
+            it = variants.find(typed);
+        if (it == variants.end()) {
+            InformUser(L"An error occurred");
+            return true;
+        }
+        const std::wstring question =
+            SelectTextByLanguage(L"Czy na pewno chcesz usunąć wariant \"" + it->first + L"\"?",
+                                 L"Do you really want to delete variant \"" + it->first + L"\"?",
+                                 L"Ви дійсно бажаєте видалити варіант \"" + it->first + L"\"?");
+        if (ShowMessageBoxByLanguage(MainWindowOrNull(), question, TCaption::Question, wxYES_NO | wxICON_QUESTION) ==
+            wxYES) {
+            RecordVariantsChange(*problem);
+            variants.erase(it);
+        }
+        return true;
+    }
+    case 4: {
+        const auto old = variants.find(renamed);
+        if (renamed.empty() || old == variants.end() || name == renamed)
+            return true;
+        if (variants.count(name) == 0) {
+            RecordVariantsChange(*problem);
+            TProblemVariant moved = old->second;
+            moved.m_name = name;
+            variants.erase(old);
+            variants[name] = std::move(moved);
+        } else {
+            InformUser(SelectTextByLanguage(L"Nie można zmienić nazwy wariantu \"" + renamed + L"\" na \"" + name +
+                                            L"\" (wariant o tej nazwie już istnieje)",
+                                        L"Cannot rename variant \"" + renamed + L"\" to \"" + name +
+                                            L"\" (such variant already exists)",
+                                        L"Не вдається перейменувати варіант \"" + renamed + L"\" на\n\"" + name +
+                                            L"\" (такий варіант уже існує)"));
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+void StartVariantPresentation(const TProblemVariant* variant)
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem || VariantPresentationState != 0)
+        return;
+    TProblemVariant copy;
+    if (variant) {
+        copy = *variant;
+    } else {
+        const auto it = problem->m_variants.find(MainVariantName(LanguageId.load()));
+        if (it == problem->m_variants.end())
+            return;
+        copy = it->second;
+        ReturnToStartPosition(true);
+        ClearCurrentRedoMoves();
+    }
+    WaitForVariantPresentation();
+    g_presentationStopRequest = false;
+    VariantPresentationState = 1;
+    RequestMenuRefresh();
+    g_presentation.thread = std::thread(PresentationLoop, std::move(copy), problem);
+}
+
+void StopVariantPresentation()
+{
+    g_presentationStopRequest = true;
+}
+
+void WaitForVariantPresentation()
+{
+    if (!g_presentation.thread.joinable())
+        return;
+    while (VariantPresentationState != 0) {
+        PumpWindowMessages(MainWindowOrNull());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    g_presentation.thread.join();
+}

@@ -1,0 +1,112 @@
+// Black pawns held by a white bishop: Black has nothing useful to move but
+// pawns, and three of them can only step onto squares a white bishop covers
+// (members declared in board/chessboard.h).
+#include "board/attack_lists.h"
+#include "board/attacks.h"
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/predicates/predicate_services.h"
+#include "engine/search/null_move_probes.h"
+
+namespace {
+
+constexpr WORD kMinPliesForHeldPawns = 16;
+
+// White passed while in check: the black man on the checker's square may take
+// the king, and any black man but the king with a legal move counts.
+bool HasMoveAfterPassInCheck(const TChessboard& b)
+{
+    const int checker = b.m_pParent->m_chWhiteKingChecker;
+    if (checker >= 0 && checker < 64 && IsBlackPiece(b.m_aBoard[checker]))
+        return true;
+    for (int s = 0; s < 64; ++s) {
+        if (!IsBlackPiece(b.m_aBoard[s]) || b.m_aBoard[s] == BLACK_KING)
+            continue;
+        TMove moves[kMaxMovesPerMan];
+        if (b.FilterLegalBlackMoves(moves, b.GenerateBlackPieceMoves(s, moves)) != 0)
+            return true;
+    }
+    return false;
+}
+
+// The push of the pawn on (f, r) is not barred by a pin to its king.
+bool IsPushPinLegal(const TChessboard& b, int f, int r)
+{
+    const int k = b.BlackKingSquare();
+    const int pawn = MakeSquare(f, r);
+    return k < 0 || !AreAligned(pawn, k) || SquareFile(k) == f || !b.IsPinnedToBlackKing(f, r);
+}
+
+// A black pawn beside the pawn guards its push square.
+bool IsPushSquareGuardedByNeighbourPawn(const TChessboard& b, int f, int r)
+{
+    const int push = MakeSquare(f, r - 1);
+    for (const int side : {-1, 1}) {
+        const int nf = f + side;
+        if (nf < 0 || nf > 7 || !IsBlackPawnByte(b.m_aBoard[MakeSquare(nf, r)]))
+            continue;
+        if (!IsBlackMoveBlockedByPin(b, MakeSquare(nf, r), push))
+            return true;
+    }
+    return false;
+}
+
+// An unpinned white bishop covers the square.
+bool IsSquareCoveredByWhiteBishop(const TChessboard& b, int square)
+{
+    BYTE attackers[kMaxAttackListEntries];
+    const BYTE count = b.ListUnpinnedWhiteAttackersExceptKing(SquareFile(square), SquareRank(square), attackers);
+    for (BYTE i = 0; i < count; ++i)
+        if (b.m_aBoard[attackers[i] & 63] == WHITE_BISHOP)
+            return true;
+    return false;
+}
+
+bool CanPawnTakeWhiteMan(const TChessboard& b, int f, int r)
+{
+    for (const int side : {-1, 1})
+        if (f + side >= 0 && f + side <= 7 && r > 0 && IsWhitePiece(b.m_aBoard[MakeSquare(f + side, r - 1)]))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool TChessboard::HasBlackNonKingSafeMove()
+{
+    if (IsWhiteToMove()) {
+        TChessboard* pass = MakeWhitePassOnChildCopy(*this);
+        return pass != nullptr && pass->HasBlackNonKingSafeMove();
+    }
+    if (m_LastMove.IsNull() && m_pParent != nullptr && m_pParent->m_chWhiteKingChecker != NO_CHECKER &&
+        HasMoveAfterPassInCheck(*this))
+        return true;
+    for (int s = 0; s < 64; ++s)
+        if (IsBlackPiece(m_aBoard[s]) && m_aBoard[s] != BLACK_KING && HasBlackManSafeMove(*this, s))
+            return true;
+    return false;
+}
+
+bool TChessboard::AreBlackPawnsHeldByWhiteBishop()
+{
+    if (m_shPliesLeft < kMinPliesForHeldPawns || m_nWhiteBishops == 0 || m_nBlackPawns < 3 || HasBlackNonKingSafeMove())
+        return false;
+    int held = 0;
+    for (int s = 0; s < 64; ++s) {
+        if (!IsBlackPawnByte(m_aBoard[s]))
+            continue;
+        const int f = SquareFile(s), r = SquareRank(s);
+        if (r > 0 && m_aBoard[s - 8] == PIECE_EMPTY && IsPushPinLegal(*this, f, r)) {
+            const int push = s - 8;
+            if (SquareRank(push) >= 1 && SquareRank(push) <= 6 && IsPushSquareGuardedByNeighbourPawn(*this, f, r))
+                return false;
+            if (CanBlackCaptureOnSquareIgnoringSquare(f, r - 1, s) || !IsSquareCoveredByWhiteBishop(*this, push))
+                return false;
+            ++held;
+        }
+        if (CanPawnTakeWhiteMan(*this, f, r))
+            return false;
+    }
+    return held > 2;
+}

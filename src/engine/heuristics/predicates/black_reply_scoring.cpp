@@ -1,0 +1,135 @@
+// Black's replies in the short forced lines where White tries to mate with a
+// queen: each reply played on the child slot, the first that refutes ends the
+// scoring, the others are keyed by danger (members declared in board/chessboard.h).
+#include <cstdlib>
+
+#include "board/move_list.h"
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/predicates/predicate_services.h"
+#include "engine/heuristics/predicates/predicate_steps.h"
+#include "engine/heuristics/predicates/safe_arrival.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "engine/search/white_child_predicates.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+constexpr signed char kIllegalReplyKey = 127;
+constexpr signed char kKingOnlyParryKey = -128;
+
+// White takes the man on the square: the king safely, or an unpinned other man
+// unless White is in check by a man standing elsewhere.
+bool CanWhiteTakeOn(const TChessboard& b, int square)
+{
+    if (predicatesteps::CanWhiteKingTakeSafely(b, square))
+        return true;
+    const signed char checker = b.m_chWhiteKingChecker;
+    if (checker != NO_CHECKER && checker != square)
+        return false;
+    BYTE attacker[kMaxAttackListEntries];
+    return b.FindUnpinnedWhiteAttackerExceptKing(SquareFile(square), SquareRank(square), attacker);
+}
+
+// The value of what the black move takes (a pawn for en passant).
+int CapturedValue(const TChessboard& before, const TMove& move)
+{
+    const BYTE target = before.m_aBoard[move.to];
+    if (target != PIECE_EMPTY)
+        return PieceValue(target);
+    const BYTE man = before.m_aBoard[move.from];
+    return PieceType(man) == TYPE_PAWN && SquareFile(move.from) != SquareFile(move.to) ? 1 : 0;
+}
+
+// The danger key of a legal reply that does not refute (lower is more dangerous).
+signed char ReplyKey(TChessboard& before, const TChessboard& after, const TMove& move)
+{
+    const bool bCheck = after.m_chWhiteKingChecker != NO_CHECKER;
+    if (bCheck && !CanWhiteParryCheckWithoutKingMove(after))
+        return kKingOnlyParryKey;
+    int key = bCheck ? -1 : 0;
+    key -= CapturedValue(before, move);
+    if (move.Promotion() != 0)
+        key -= move.Promotion() == TYPE_QUEEN ? 2 : 1;
+    const BYTE man = before.m_aBoard[move.from];
+    if (man == BLACK_KING) {
+        key += 8 * (BlackKingEdgeDistance(before) - KingEdgeDistance(SquareFile(move.to), SquareRank(move.to)));
+    } else if (PieceType(man) != TYPE_PAWN && move.Promotion() == 0) {
+        BYTE list[kMaxSafeArrivalEntries];
+        TChessboard& probe = const_cast<TChessboard&>(after);
+        if (after.CanWhitePawnCaptureOn(move.to) ||
+            probe.FindWhitePieceSafelyReachingSquare(SquareFile(move.to), SquareRank(move.to), list))
+            key += 1;
+    }
+    return static_cast<signed char>(key);
+}
+
+// Black's only rook or queen far from the white king, unless White takes it at once.
+bool IsFarBlackHeavyPieceSafe(const TChessboard& b)
+{
+    const int heavy = b.m_nBlackRooks + b.m_nBlackQueens;
+    if (heavy >= 2)
+        return true;
+    if (heavy != 1)
+        return false;
+    for (int s = 0; s < 64; ++s)
+        if (b.m_aBoard[s] == BLACK_ROOK || b.m_aBoard[s] == BLACK_QUEEN)
+            return !CanWhiteTakeOn(b, s);
+    return false;
+}
+
+} // namespace
+
+bool TChessboard::DoesBlackReplyRefute()
+{
+    const int t = m_LastMove.to;
+    const BYTE mover = m_aBoard[t];
+    const TSearchContext* ctx = m_pSearchContext;
+    if ((m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx != nullptr && ctx->m_bEdgeStrict && mover == BLACK_KING &&
+        !IsMateInOne())
+        return true;
+    if (m_LastMove.Promotion() == TYPE_QUEEN && mover == BLACK_QUEEN) {
+        BYTE list[kMaxSafeArrivalEntries];
+        if (!FindWhitePieceSafelyReachingSquare(SquareFile(t), SquareRank(t), list) && !IsMateInOne())
+            return true;
+    }
+    if (m_chWhiteKingChecker != NO_CHECKER) {
+        if (m_chWhiteKingChecker == DOUBLE_CHECK)
+            return true;
+        if (mover == BLACK_ROOK) {
+            if (m_chWhiteKingChecker == t)
+                return !CanWhiteTakeOn(*this, t);
+            return !predicatesteps::CanWhiteKingTakeSafely(*this, t);
+        }
+    }
+    if (m_nWhiteQueens == 0)
+        return true;
+    if (KingsDistance(*this) > 3 && IsFarBlackHeavyPieceSafe(*this))
+        return true;
+    const WORD startPlies = m_pProblem != nullptr ? m_pProblem->m_shStartPlies : m_shPliesAtStart;
+    return m_pParent != nullptr && WalkToEarlierEqualPosition(*this, startPlies) != 0;
+}
+
+BYTE TChessboard::ScoreAndSortBlackReplies(BYTE count, TMove* moves)
+{
+    if (!predicatesteps::HasChildSlot(*this))
+        return 0;
+    BYTE legal = 0;
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove move = moves[i];
+        const BYTE made = child->MakeBlackMove(move);
+        if (made == BLACK_MOVE_REFUSED) {
+            moves[i].key = kIllegalReplyKey;
+            continue;
+        }
+        ++legal;
+        if ((made & 0x80) != 0 || child->DoesBlackReplyRefute())
+            return 255;
+        moves[i].key = ReplyKey(*this, *child, moves[i]);
+    }
+    std::qsort(moves, count, sizeof(TMove), CompareMoveOrderKeySigned);
+    return legal;
+}

@@ -1,0 +1,250 @@
+// Tactical probes of the heuristic rules: Black's checks White cannot answer
+// by a capture, White's checks onto squares Black does not control, a white
+// man coming next to the black king with support, a short forced mate by a
+// small search of its own, and whether an attack with few pieces is worth the
+// forcing passes (members declared in board/chessboard.h). Moves are played on
+// the search context's child slots; the position itself is left as it was.
+#include "board/attack_lists.h"
+#include "board/chessboard.h"
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "board/square_lists.h"
+#include "engine/heuristics/white_piece_checks.h"
+#include "engine/search/black_node_body.h"
+#include "engine/search/null_move_probes.h"
+#include "engine/search/search_context.h"
+#include "engine/search/white_child_predicates.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+bool HasChildSlotFor(const TChessboard& b)
+{
+    return b.m_pSearchContext != nullptr && b.m_shPliesLeft != 0 && b.m_shPliesLeft < TSearchContextBlock::kPlies;
+}
+
+// The black man on the square is defended by another black man.
+bool IsDefendedByBlack(const TChessboard& b, int square)
+{
+    BYTE found[kMaxAttackListEntries];
+    return b.FindBlackAttackerMarkPinned(SquareFile(square), SquareRank(square), found) != 0;
+}
+
+// After Black's check in child: White cannot meet it by taking the checker.
+bool IsCheckUncapturable(const TChessboard& child, const TMove& move)
+{
+    const signed char checker = child.m_chWhiteKingChecker;
+    const int wk = child.WhiteKingSquare();
+    if (checker == NO_CHECKER || wk < 0)
+        return false;
+    if (checker == DOUBLE_CHECK)
+        return KingDistance(move.to, wk) > 1 || IsDefendedByBlack(child, move.to);
+    BYTE found = 0;
+    if (child.FindUnpinnedWhiteAttackerExceptKing(SquareFile(checker), SquareRank(checker), &found))
+        return false;
+    return KingDistance(checker, wk) > 1 || IsDefendedByBlack(child, checker);
+}
+
+// The man on `from` may move along the line to `to` and nothing stands between.
+bool CanReachAlongLine(const TChessboard& b, int from, int to)
+{
+    return AreAligned(from, to) && !IsWhiteMoveBlockedByPin(b, from, to) && IsPathClear(b.m_aBoard, from, to);
+}
+
+// With the man lifted from `from`: no unpinned black man but the king guards the
+// square, and another white man (the king included) attacks it.
+bool IsSupportedArrival(const TChessboard& b, int from, int square)
+{
+    TChessboard copy = b;
+    const BYTE man = copy.m_aBoard[from];
+    copy.m_aBoard[from] = PIECE_EMPTY;
+    LowerCountOfLiftedMan(copy, from, man);
+    BYTE found[kMaxAttackListEntries];
+    const int f = SquareFile(square), r = SquareRank(square);
+    if (copy.FindUnpinnedBlackAttackerExceptKing(f, r, found))
+        return false;
+    return copy.FindWhiteAttackerMarkPinned(f, r, found);
+}
+
+// Black's replies to search in the probe: the evasions in check, else every
+// man's moves and the pass of one-colour play.
+int GenerateProbeReplies(const TChessboard& b, TMove* list)
+{
+    if (b.m_chBlackKingChecker != NO_CHECKER)
+        return b.GenerateBlackMovesOutOfCheck(list);
+    int count = 0;
+    for (int square = 0; square < 64; ++square)
+        if (IsBlackPiece(b.m_aBoard[square]))
+            blacknode::AppendBlackManMoves(b, square, list, count);
+    blacknode::AppendPassIfOneColourPlay(b, list, count);
+    return count;
+}
+
+bool ProbeInner(TChessboard& b, WORD n);
+
+// Does the white move, made on child, force the mate within n - 1 more moves?
+bool DoesWhiteMoveForceMate(TChessboard& child, WORD n)
+{
+    TMove replies[blacknode::kReplyListSize];
+    const int count = GenerateProbeReplies(child, replies);
+    const WORD startPlies = child.m_pProblem != nullptr ? child.m_pProblem->m_shStartPlies : child.m_shPliesAtStart;
+    int legal = 0;
+    for (int i = 0; i < count; ++i) {
+        TChessboard* reply = PrepareChildSlot(child);
+        TMove move = replies[i];
+        const BYTE made = reply->MakeBlackMove(move);
+        if (made == 0)
+            continue;
+        ++legal;
+        if (made == 255 || WalkToEarlierEqualPosition(*reply, startPlies) != 0 || !ProbeInner(*reply, n - 1))
+            return false;
+    }
+    return legal > 0 || child.m_chBlackKingChecker != NO_CHECKER;
+}
+
+bool ProbeMoves(TChessboard& b, WORD n)
+{
+    TMove moves[kMaxMoves];
+    int count = 0;
+    if (b.m_chWhiteKingChecker != NO_CHECKER)
+        count = b.GenerateWhiteMovesOutOfCheck(moves);
+    else
+        for (int square = 0; square < 64 && count <= kMaxMoves - kMaxMovesPerMan; ++square)
+            if (IsWhitePiece(b.m_aBoard[square]))
+                count += b.GenerateWhitePieceMoves(square, moves + count);
+    bool bMateFound = false;
+    bool bRetry = false;
+    BYTE hint = 0;
+    const BYTE tries = b.SortWhiteMoves(static_cast<BYTE>(count), moves, bMateFound, hint, false, bRetry);
+    if ((b.m_dwSpecialHeuristics & SH_KEYFIELD) != 0)
+        return true;
+    if (n == 0)
+        return false;
+    for (BYTE i = 0; i < tries && i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(b);
+        TMove move = moves[i];
+        if (child->MakeWhiteMove(move) && DoesWhiteMoveForceMate(*child, n))
+            return true;
+    }
+    return false;
+}
+
+bool ProbeInner(TChessboard& b, WORD n)
+{
+    if (!HasChildSlotFor(b))
+        return false;
+    if (b.LookForQuickerMateDepth7())
+        return true;
+    return ProbeMoves(b, n);
+}
+
+} // namespace
+
+BYTE TChessboard::CountBlackUncapturableChecks()
+{
+    if (!HasChildSlotFor(*this))
+        return 0;
+    if (IsWhiteToMove()) {
+        if (m_chWhiteKingChecker != NO_CHECKER)
+            return 1;
+        TChessboard* passed = MakeWhitePassOnChildCopy(*this);
+        return passed != nullptr && !passed->IsWhiteToMove() ? passed->CountBlackUncapturableChecks() : 0;
+    }
+    TMove moves[kMaxMoves];
+    const BYTE n = GenerateBlackCheckingMoves(moves);
+    BYTE count = 0;
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove move = moves[i];
+        const BYTE made = child->MakeBlackMove(move);
+        if (made == 0)
+            continue;
+        if (made == 255)
+            ++count;
+        if (IsCheckUncapturable(*child, moves[i]))
+            ++count;
+    }
+    return count;
+}
+
+bool TChessboard::HasWhiteCheckToUnattackedSquare()
+{
+    if (!HasChildSlotFor(*this))
+        return false;
+    if (!IsWhiteToMove()) {
+        // Black cannot pass out of check; the answer is then no.
+        if (m_chBlackKingChecker != NO_CHECKER)
+            return false;
+        TChessboard* passed = MakeBlackPassOnChildCopy(*this);
+        return passed != nullptr && passed->IsWhiteToMove() && passed->HasWhiteCheckToUnattackedSquare();
+    }
+    TMove moves[kMaxMoves];
+    const BYTE n = FilterLegalWhiteMoves(moves, GenerateWhiteCheckingMoves(moves));
+    for (BYTE i = 0; i < n; ++i) {
+        const TMove& move = moves[i];
+        if (m_aBoard[move.from] == WHITE_KING && KingDistance(move.from, move.to) == 1 && !IsDiscoveringKingStep(*this, move))
+            continue;
+        TChessboard copy = *this;
+        copy.m_aBoard[move.from] = PIECE_EMPTY;
+        if (!copy.IsSquareAttackedByBlack(SquareFile(move.to), SquareRank(move.to)))
+            return true;
+    }
+    return false;
+}
+
+bool TChessboard::AnalyseCaptureOnSquare(int square)
+{
+    const int bk = BlackKingSquare();
+    if (square < 0 || square >= 64 || bk < 0 || !IsWhitePiece(m_aBoard[square]) || m_chWhiteKingChecker == DOUBLE_CHECK)
+        return false;
+    if (m_chWhiteKingChecker != NO_CHECKER) {
+        const int t = m_chWhiteKingChecker;
+        return KingDistance(t, bk) == 1 && CanReachAlongLine(*this, square, t) && IsSupportedArrival(*this, square, t);
+    }
+    return AnyNeighbour(SquareFile(bk), SquareRank(bk), [&](int f, int r) {
+        const int s = MakeSquare(f, r);
+        return !IsWhitePiece(m_aBoard[s]) && CanReachAlongLine(*this, square, s) && IsSupportedArrival(*this, square, s);
+    });
+}
+
+bool TChessboard::ProbeShortForcedMate(WORD n, BYTE outer)
+{
+    if (!HasChildSlotFor(*this))
+        return false;
+    if (outer == 0)
+        return ProbeInner(*this, n);
+    if (IsMateInOne())
+        return true;
+    const TChessboard saved = *this;
+    const BYTE unblockBefore = m_pSearchContext->m_bUnblockDynamicActive;
+    m_dwSpecialHeuristics |= SH_ASSERTBLACKKINGSURROUNDED;
+    m_dwHeurParams = ComputeHeurParams();
+    const bool bMate = ProbeMoves(*this, n);
+    *this = saved;
+    m_pSearchContext->m_bUnblockDynamicActive = unblockBefore != 0 ? 1 : 0;
+    return bMate;
+}
+
+bool TChessboard::IsWhiteAttackWorthForcing(std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE flights)
+{
+    if (BlackKingEdgeDistance(*this) == 0 || flights > 3 || whiteMaterial > blackMaterial)
+        return false;
+    const int pieces = m_nWhiteKnights + m_nWhiteBishops + m_nWhiteRooks + m_nWhiteQueens;
+    if (pieces - CountWhitePiecesLockedByBlockedPawns() > 2)
+        return false;
+    if (flights >= 2) {
+        int locked = 0;
+        for (int square = 0; square < 64; ++square) {
+            const BYTE man = m_aBoard[square];
+            if ((man == WHITE_BISHOP && IsWhiteBishopLockedIn(square)) || (man == WHITE_ROOK && IsWhiteRookLockedIn(square)) ||
+                (man == WHITE_KNIGHT && IsWhiteKnightLockedIn(square)))
+                ++locked;
+        }
+        if (pieces - locked + (KingsDistance(*this) <= 2 ? 1 : 0) <= 1)
+            return false;
+    }
+    return pieces > 1 || CountWhitePawnsNearBlackKing() != 0;
+}

@@ -1,0 +1,228 @@
+// Whether the FindForcedMate passes of a position run in the custom mode
+// (every pass verifies the heuristics, the level raises fixed): a black king
+// held on the edge by a few white pieces close by, or black pawns on the brink
+// of promotion while White has none in reach and the black king is nearly
+// immobile (members declared in board/chessboard.h).
+#include <cstdlib>
+
+#include "board/attack_lists.h"
+#include "board/attacks.h"
+#include "board/chessboard.h"
+#include "board/legality.h"
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "board/square_lists.h"
+#include "engine/heuristics/predicates/ffm_rule_helpers.h"
+#include "engine/search/black_node_body.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+constexpr DWORD kPromotedMoveBits = SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE;
+
+void SetCustomMode(TSearchContext& context)
+{
+    context.m_bFFMCustom = 1;
+    context.m_nFFMCustomRelaxCount = context.m_nFFMRelaxCount;
+}
+
+// The promotion target of a seventh-rank pawn is safe (b has the pawn lifted).
+bool IsPromotionSquareSafe(const TChessboard& b, int target)
+{
+    const int f = SquareFile(target), r = SquareRank(target);
+    const int bk = b.BlackKingSquare();
+    const signed char checker = b.m_chBlackKingChecker;
+    bool bKingKeptOff = false;
+    if (checker != NO_CHECKER && checker != target)
+        bKingKeptOff = bk < 0 || KingDistance(bk, target) > 1 || b.IsSquareAttackedByWhiteIgnoringSquare(f, r, bk);
+    else
+        bKingKeptOff = bk < 0 || KingDistance(bk, target) > 1 || b.IsSquareAttackedByWhite(f, r);
+    BYTE found[kMaxAttackListEntries];
+    return bKingKeptOff && !b.FindUnpinnedBlackAttackerExceptKing(f, r, found);
+}
+
+// An unsafe capture onto the eighth rank that a second pawn two files aside backs up.
+bool IsCaptureBackedBySecondPawn(const TChessboard& b, int pawn, int target)
+{
+    const int other = 2 * SquareFile(target) - SquareFile(pawn);
+    if (other < 0 || other > 7 || b.m_aBoard[MakeSquare(other, 6)] != WHITE_PAWN ||
+        !b.CanWhitePawnCaptureOnSquare(SquareFile(target), SquareRank(target)))
+        return false;
+    TChessboard lifted = b;
+    lifted.m_aBoard[MakeSquare(other, 6)] = PIECE_EMPTY;
+    LowerCountOfLiftedMan(lifted, MakeSquare(other, 6), WHITE_PAWN);
+    BYTE list[kMaxAttackListEntries];
+    return lifted.ListUnpinnedBlackAttackersWithXRays(SquareFile(target), SquareRank(target), list) < 2;
+}
+
+// Step 3: a seventh-rank pawn of White promotes safely.
+bool HasSafeWhitePromotion(const TChessboard& b)
+{
+    for (int pawn = 48; pawn < 56; ++pawn) {
+        if (b.m_aBoard[pawn] != WHITE_PAWN)
+            continue;
+        int candidates[3];
+        int count = 0;
+        const int f = SquareFile(pawn);
+        if (b.m_chWhiteKingChecker != NO_CHECKER) {
+            const int checker = b.m_chWhiteKingChecker;
+            if (checker == DOUBLE_CHECK || SquareRank(checker) != 7 || std::abs(SquareFile(checker) - f) != 1)
+                continue;
+            candidates[count++] = checker;
+        } else {
+            if (b.m_aBoard[pawn + 8] == PIECE_EMPTY)
+                candidates[count++] = pawn + 8;
+            if (f > 0 && IsBlackPiece(b.m_aBoard[pawn + 7]))
+                candidates[count++] = pawn + 7;
+            if (f < 7 && IsBlackPiece(b.m_aBoard[pawn + 9]))
+                candidates[count++] = pawn + 9;
+        }
+        TChessboard lifted = b;
+        lifted.m_aBoard[pawn] = PIECE_EMPTY;
+        LowerCountOfLiftedMan(lifted, pawn, WHITE_PAWN);
+        for (int i = 0; i < count; ++i) {
+            const int target = candidates[i];
+            if (IsPromotionSquareSafe(lifted, target)) {
+                if (!IsWhiteMoveBlockedByPin(b, pawn, target))
+                    return true;
+            } else if (SquareFile(target) != f && IsCaptureBackedBySecondPawn(b, pawn, target)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool IsAttackedByBlackManButKing(const TChessboard& b, int square)
+{
+    BYTE found[kMaxAttackListEntries];
+    return b.FindBlackAttackerExceptKingMarkPinned(SquareFile(square), SquareRank(square), found);
+}
+
+// Step 4: a sixth-rank pawn of White gets through.
+bool HasWhitePawnThroughFromSixth(TChessboard& b)
+{
+    const int bk = b.BlackKingSquare();
+    for (int pawn = 40; pawn < 48; ++pawn) {
+        if (b.m_aBoard[pawn] != WHITE_PAWN)
+            continue;
+        const int f = SquareFile(pawn);
+        if (bk >= 0 && SquareRank(bk) == 7 && std::abs(SquareFile(bk) - f) == 1) {
+            TChessboard lifted = b;
+            lifted.m_aBoard[pawn] = PIECE_EMPTY;
+            LowerCountOfLiftedMan(lifted, pawn, WHITE_PAWN);
+            if (lifted.IsSquareAttackedByWhite(f, 6) && lifted.IsSquareAttackedByWhite(f, 7) &&
+                !IsWhiteMoveBlockedByPin(b, pawn, pawn + 8) && !IsAttackedByBlackManButKing(lifted, pawn + 8) &&
+                !IsAttackedByBlackManButKing(lifted, pawn + 16))
+                return true;
+        }
+        int landings[3];
+        int count = 0;
+        if (f > 0 && IsBlackPiece(b.m_aBoard[pawn + 7]) && b.m_aBoard[pawn + 15] == PIECE_EMPTY)
+            landings[count++] = pawn + 7;
+        if (f < 7 && IsBlackPiece(b.m_aBoard[pawn + 9]) && b.m_aBoard[pawn + 17] == PIECE_EMPTY)
+            landings[count++] = pawn + 9;
+        if (b.m_aBoard[pawn + 8] == PIECE_EMPTY && b.m_aBoard[pawn + 16] == PIECE_EMPTY)
+            landings[count++] = pawn + 8;
+        for (int i = 0; i < count; ++i) {
+            const int lf = SquareFile(landings[i]), lr = SquareRank(landings[i]);
+            if (b.IsSquareAttackedByBlack(lf, lr))
+                continue;
+            TChessboard* child = PrepareChildSlot(b);
+            TMove move{static_cast<BYTE>(pawn), static_cast<BYTE>(landings[i]), 0, 0};
+            if (child->MakeWhiteMove(move) && !child->IsSquareAttackedByBlack(lf, lr) &&
+                !child->CanBlackAttackSquareInOneMove(lf, lr) && !child->HasBlackCheckingMove())
+                return true;
+        }
+    }
+    return false;
+}
+
+// Step 5: with Black to move, White forces a promotion against every legal reply.
+bool DoesEveryBlackReplyAllowPromotion(TChessboard& b)
+{
+    TMove replies[blacknode::kReplyListSize];
+    int count = 0;
+    if (b.m_chBlackKingChecker != NO_CHECKER) {
+        count = b.GenerateBlackMovesOutOfCheck(replies);
+    } else {
+        for (int square = 0; square < 64; ++square)
+            if (IsBlackPiece(b.m_aBoard[square]))
+                blacknode::AppendBlackManMoves(b, square, replies, count);
+        blacknode::AppendPassIfOneColourPlay(b, replies, count);
+    }
+    int legal = 0;
+    for (int i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(b);
+        TMove move = replies[i];
+        const BYTE made = child->MakeBlackMove(move);
+        if (made == 0)
+            continue;
+        if ((made & 0x80) != 0 || child->CanWhiteForcePawnPromotion() == 0)
+            return false;
+        ++legal;
+    }
+    return legal > 0;
+}
+
+// Steps 3 to 5: White has a promotion of its own in reach.
+bool HasWhitePromotionInReach(TChessboard& b)
+{
+    if (b.IsWhiteToMove()) {
+        if (HasSafeWhitePromotion(b))
+            return true;
+        if (b.m_chWhiteKingChecker != NO_CHECKER)
+            return b.HasUnstoppableWhitePawnPromotion();
+        return b.m_shPliesLeft > 1 && HasWhitePawnThroughFromSixth(b);
+    }
+    return b.m_nWhitePawns != 0 && DoesEveryBlackReplyAllowPromotion(b);
+}
+
+} // namespace
+
+BYTE TChessboard::CountBlackPawnsOnLowRanks(int n) const
+{
+    BYTE count = 0;
+    for (int rank = 1; rank <= n && rank < 8; ++rank)
+        for (int file = 0; file < 8; ++file)
+            count += IsBlackPawnByte(m_aBoard[MakeSquare(file, rank)]) ? 1 : 0;
+    return count;
+}
+
+void TChessboard::DecideFindForcedMateCustom()
+{
+    TSearchContext* context = m_pSearchContext;
+    const int bk = BlackKingSquare();
+    if (context == nullptr || bk < 0 || WhiteKingSquare() < 0 || m_shPliesLeft == 0 ||
+        m_shPliesLeft >= TSearchContextBlock::kPlies)
+        return;
+    const DWORD mask = m_dwSpecialHeuristics;
+    if ((mask & SH_KEEPKINGONTHEEDGE) != 0 && BlackKingEdgeDistance(*this) == 0 && ffmrules::WhitePieces(*this) <= 2 &&
+        KingsDistance(*this) <= 3) {
+        SetCustomMode(*context);
+        if (context->m_nFFMCustomRelaxCount < 3 && (mask & kPromotedMoveBits) != 0 && context->m_sBlackMaterial >= 25 &&
+            CountBlackPawnsOnLowRanks(2) >= 3)
+            context->m_nFFMCustomRelaxCount = 3;
+        return;
+    }
+    if ((mask & SH_DONTLETBLACKQUEENCHECKTWICE) == 0 || (mask & kPromotedMoveBits) == 0 || CountBlackPawnsOnLowRanks(1) < 3)
+        return;
+    if (HasWhitePromotionInReach(*this))
+        return;
+    TChessboard lifted = *this;
+    lifted.m_aBoard[bk] = PIECE_EMPTY;
+    if (lifted.CountBlackKingFlightSquares() > 1)
+        return;
+    if (m_nWhiteQueens == 0) {
+        SetCustomMode(*context);
+        return;
+    }
+    if (m_nWhiteQueens > 1)
+        return;
+    const BYTE queen = ffmrules::WhiteQueenSquare(*this);
+    if (queen == NO_SQUARE || !IsSquareAttackedByBlackExceptKing(SquareFile(queen), SquareRank(queen)) ||
+        CanWhiteManMoveWithoutLoss(queen))
+        return;
+    SetCustomMode(*context);
+}

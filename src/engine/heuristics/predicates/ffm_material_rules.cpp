@@ -1,0 +1,282 @@
+// The last rule set of the FindForcedMate choice: a grade 0 to 4 from the
+// material of both sides, the white forces that can reach the black king and
+// the black pieces that guard it, with the measures only these rules use
+// (members declared in board/chessboard.h). Every walk stops at the board's edge.
+#include <cstdlib>
+
+#include "board/attack_lists.h"
+#include "board/attacks.h"
+#include "board/chessboard.h"
+#include "board/legality.h"
+#include "board/square_geometry.h"
+#include "board/square_lists.h"
+#include "engine/heuristics/predicates/ffm_rule_helpers.h"
+
+namespace {
+
+BYTE SquareOrNone(int file, int rank) { return OnBoard(file, rank) ? static_cast<BYTE>(MakeSquare(file, rank)) : NO_SQUARE; }
+
+// A black pawn diagonally above the square may take on it.
+bool IsGuardedByBlackPawn(const TChessboard& b, int file, int rank)
+{
+    for (int side : {-1, 1}) {
+        if (!OnBoard(file + side, rank + 1))
+            continue;
+        const int pawn = MakeSquare(file + side, rank + 1);
+        if (IsBlackPawnByte(b.m_aBoard[pawn]) && !IsBlackMoveBlockedByPin(b, pawn, MakeSquare(file, rank)))
+            return true;
+    }
+    return false;
+}
+
+BYTE ApproachByPawn(int pf, int pr, int tf, int tr, int forward)
+{
+    const int dr = (tr - pr) * forward;
+    if (dr < 0 || dr > 2 || std::abs(tf - pf) > 1)
+        return NO_SQUARE;
+    if (tf != pf)
+        return SquareOrNone(pf + Sign(tf - pf), pr + forward);
+    return SquareOrNone(pf == 0 ? 1 : pf - 1, pr + forward);
+}
+
+BYTE ApproachByRook(const TChessboard& b, int pf, int pr, int tf, int tr)
+{
+    if (std::abs(tf - pf) > 1 && std::abs(tr - pr) > 1)
+        return NO_SQUARE;
+    if (pf == tf || (pr != tr && std::abs(pf - tf) == 1)) {
+        const int step = Sign(tr - pr);
+        for (int r = pr + step; step != 0 && r != tr; r += step)
+            if (b.m_aBoard[MakeSquare(pf, r)] != PIECE_EMPTY)
+                return std::abs(r - tr) == 1 ? static_cast<BYTE>(MakeSquare(pf, r)) : NO_SQUARE;
+        return static_cast<BYTE>(MakeSquare(pf, tr));
+    }
+    const int step = Sign(tf - pf);
+    for (int f = pf + step; step != 0 && f != tf; f += step)
+        if (b.m_aBoard[MakeSquare(f, pr)] != PIECE_EMPTY)
+            return std::abs(f - tf) == 1 ? static_cast<BYTE>(MakeSquare(f, pr)) : NO_SQUARE;
+    return static_cast<BYTE>(MakeSquare(tf, pr));
+}
+
+BYTE ApproachByBishop(const TChessboard& b, int pf, int pr, int tf, int tr)
+{
+    const int df = std::abs(tf - pf), dr = std::abs(tr - pr);
+    const int sf = Sign(tf - pf), sr = Sign(tr - pr);
+    if (df - dr > 2)
+        return NO_SQUARE;
+    if (df == 0)
+        return SquareOrNone(pf == 0 ? 1 : pf - 1, pr + sr);
+    if (dr == 0)
+        return SquareOrNone(pf + sf, pr == 0 ? 1 : pr - 1);
+    for (int f = pf + sf, r = pr + sr; OnBoard(f, r); f += sf, r += sr) {
+        if (std::abs(f - tf) <= 1 && std::abs(r - tr) <= 1)
+            return static_cast<BYTE>(MakeSquare(f, r));
+        if (b.m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY)
+            return NO_SQUARE;
+    }
+    return NO_SQUARE;
+}
+
+BYTE ApproachByKnight(int pf, int pr, int tf, int tr)
+{
+    const int df = std::abs(tf - pf), dr = std::abs(tr - pr);
+    const int sf = Sign(tf - pf), sr = Sign(tr - pr);
+    if (df >= 4 || dr >= 4 || df + dr == 6)
+        return NO_SQUARE;
+    if (df == 3 || (df == 2 && dr != 3))
+        return SquareOrNone(pf + 2 * sf, pr + (dr != 0 ? sr : (pr == 0 ? 1 : -1)));
+    if (dr == 3 || dr == 2)
+        return SquareOrNone(pf + (df != 0 ? sf : (pf == 0 ? 1 : -1)), pr + 2 * sr);
+    if (OnBoard(pf + sf, pr + 2 * sr))
+        return static_cast<BYTE>(MakeSquare(pf + sf, pr + 2 * sr));
+    return SquareOrNone(pf + 2 * sf, pr + sr);
+}
+
+// The cornered-king branch of rule 4: a single black defender White cannot stop.
+bool IsCornerHeldByOneDefender(TChessboard& b)
+{
+    if (b.CountBlackPiecesNearBlackKingExclPawns() != 0)
+        return true;
+    TSquareList24 defenders;
+    b.CollectBlackDefendersOfBlackKingZoneExclPawns(defenders);
+    if (defenders.Count() == 0)
+        return false;
+    if (defenders.Count() > 1)
+        return true;
+    const int defender = defenders[0];
+    return !b.CanWhiteStopDefender(defender, b.FindApproachSquare(defender, b.BlackKingSquare()));
+}
+
+// Rule 2: a lone white rook (or a queen against a rook-guarded cornered king); 0 when it does not apply.
+BYTE JudgeLoneRook(TChessboard& b, int w, int black)
+{
+    const bool bApplies = b.m_nWhitePawns == 0 || (b.m_byBlackKingRank == 0 && b.m_nBlackQueens > 0 &&
+                                                   b.m_nBlackQueens + b.m_nBlackRooks >= 3 && black > 3 * w / 2);
+    if (!bApplies || (b.m_nWhiteQueens > 0 && !b.IsCorneredBlackKingGuardedByRook()))
+        return 0;
+    if (b.m_nWhiteRooks != 1 || b.m_nWhiteKnights + b.m_nWhiteBishops > 2)
+        return 0;
+    return b.m_nWhiteKnights + b.m_nWhiteBishops + b.m_nWhiteQueens + 1 > 2 || 5 * w / 2 > black ? 2 : 4;
+}
+
+// Rule 6: the final grade.
+BYTE FinalGrade(TChessboard& b, int w, int black)
+{
+    if (black >= 2 * w - 2)
+        return 1;
+    if (KingsDistance(b) == 2 && b.CountWhiteKingUnattackedNeighbours() < 3)
+        return 1;
+    if (black >= 37)
+        return 1;
+    if (black >= 35) {
+        int attackers = 0;
+        AnyNeighbour(b.m_byBlackKingFile, b.m_byBlackKingRank, [&](int f, int r) {
+            BYTE list[kMaxAttackListEntries];
+            attackers += b.ListUnpinnedWhiteAttackers(f, r, list);
+            return false;
+        });
+        if (attackers <= 3)
+            return 1;
+    }
+    if (b.m_nWhiteQueens == 0 && b.m_nWhiteRooks == 0)
+        return 1;
+    if (3 * w / 2 > black || b.m_nWhiteQueens != 0 || b.m_nWhiteRooks + b.m_nWhiteQueens != 1)
+        return 0;
+    if (ffmrules::WhitePieces(b) + b.m_nWhitePawns + 1 <= 4)
+        return 1;
+    if (b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights != 3)
+        return 0;
+    return b.CountWhiteAttackingUnits() <= 2 ? 1 : 0;
+}
+
+} // namespace
+
+BYTE TChessboard::ChooseFindForcedMateSettingsByMaterial(std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE rookFlag)
+{
+    const int w = whiteMaterial, black = blackMaterial;
+    const int bk = BlackKingSquare();
+    if (bk < 0 || WhiteKingSquare() < 0)
+        return 0;
+    if (m_nWhiteQueens == 0 && m_nWhiteRooks == 0 && CanWhiteForcePawnPromotion() == 0)
+        return 2;
+    if (const BYTE grade = JudgeLoneRook(*this, w, black); grade != 0)
+        return grade;
+    if (black > 2 * w && ffmrules::WhitePieces(*this) <= 3)
+        return m_nWhiteQueens > 0 ? 2 : 3;
+    // Rule 4 either settles the grade, passes to rule 5 or goes straight to the final grade.
+    bool bToFinal = false;
+    const int listed = SumValueOfListedFiguresNextToSquare(bk);
+    if (listed != 0 && black - listed <= w) {
+        bToFinal = true;
+    } else if (m_nWhiteRooks > 2) {
+    } else if (m_nWhiteQueens > 0) {
+        bToFinal = true;
+    } else if (m_nWhiteKnights + m_nWhiteBishops + (KingsDistance(*this) == 2 ? 1 : 0) < 3) {
+    } else if (!IsCornerSquare(bk) || !IsCornerHeldByOneDefender(*this)) {
+        return m_nWhiteRooks > 1 ? 2 : 3;
+    }
+    if (!bToFinal && m_nWhiteQueens == 0 && rookFlag != 0)
+        return 2;
+    return FinalGrade(*this, w, black);
+}
+
+BYTE TChessboard::CountWhiteAttackingUnits() const
+{
+    const int bk = BlackKingSquare();
+    if (bk < 0)
+        return 0;
+    int units = KingsDistance(*this) <= 4 ? 1 : 0;
+    for (int square = 0; square < 64; ++square) {
+        const BYTE man = m_aBoard[square];
+        if (man == WHITE_BISHOP || man == WHITE_ROOK || man == WHITE_QUEEN || (man == WHITE_KNIGHT && KingDistance(square, bk) <= 5))
+            ++units;
+    }
+    return static_cast<BYTE>(units);
+}
+
+bool TChessboard::IsCorneredBlackKingGuardedByRook() const
+{
+    const int bk = BlackKingSquare();
+    if (bk < 0 || !IsCornerSquare(bk) || KingsDistance(*this) < 4 || ffmrules::WhitePieces(*this) > 3 ||
+        ffmrules::BlackPieces(*this) < 2 || m_nBlackRooks == 0)
+        return false;
+    for (int square = 0; square < 64; ++square)
+        if (m_aBoard[square] == BLACK_ROOK && DoesSquareSeeBlackKingLines(square))
+            return DoBlackPawnsGuardCentre() && CountWhiteAttackersOfBlackKingZoneInclPawns() <= 1;
+    return false;
+}
+
+bool TChessboard::DoesSquareSeeBlackKingLines(int square) const
+{
+    const int bk = BlackKingSquare();
+    if (bk < 0 || square < 0 || square >= 64)
+        return false;
+    if (KingDistance(square, bk) <= 1)
+        return true;
+    if (SquareFile(square) == SquareFile(bk) || SquareRank(square) == SquareRank(bk))
+        return false;
+    return IsPathClear(m_aBoard, square, MakeSquare(SquareFile(square), SquareRank(bk))) ||
+           IsPathClear(m_aBoard, square, MakeSquare(SquareFile(bk), SquareRank(square)));
+}
+
+bool TChessboard::DoBlackPawnsGuardCentre() const
+{
+    if (m_nBlackPawns == 0)
+        return false;
+    // d5, e5, e4, d4, then c4, c5, f4, f5.
+    static constexpr int kCentre[4][2] = {{3, 4}, {4, 4}, {4, 3}, {3, 3}};
+    static constexpr int kRing[4][2] = {{2, 3}, {2, 4}, {5, 3}, {5, 4}};
+    int guarded = 0;
+    for (const auto& t : kCentre)
+        guarded += IsGuardedByBlackPawn(*this, t[0], t[1]) ? 1 : 0;
+    if (guarded != 3)
+        return guarded == 4;
+    for (const auto& t : kRing)
+        guarded += IsGuardedByBlackPawn(*this, t[0], t[1]) ? 1 : 0;
+    return guarded >= 5;
+}
+
+BYTE TChessboard::FindApproachSquare(int square, int target) const
+{
+    if (square < 0 || square >= 64 || target < 0 || target >= 64)
+        return NO_SQUARE;
+    const int pf = SquareFile(square), pr = SquareRank(square), tf = SquareFile(target), tr = SquareRank(target);
+    const BYTE man = m_aBoard[square];
+    switch (PieceType(man)) {
+    case TYPE_KING: return SquareOrNone(pf + Sign(tf - pf), pr + Sign(tr - pr));
+    case TYPE_PAWN: return ApproachByPawn(pf, pr, tf, tr, IsWhitePiece(man) ? 1 : -1);
+    case TYPE_ROOK: return ApproachByRook(*this, pf, pr, tf, tr);
+    case TYPE_BISHOP: return ApproachByBishop(*this, pf, pr, tf, tr);
+    case TYPE_QUEEN: {
+        const BYTE byRook = ApproachByRook(*this, pf, pr, tf, tr);
+        return byRook != NO_SQUARE ? byRook : ApproachByBishop(*this, pf, pr, tf, tr);
+    }
+    case TYPE_KNIGHT: return ApproachByKnight(pf, pr, tf, tr);
+    default: return NO_SQUARE;
+    }
+}
+
+bool TChessboard::CanWhiteStopDefender(int defender, int approach) const
+{
+    if (defender < 0 || defender >= 64)
+        return false;
+    const int df = SquareFile(defender), dr = SquareRank(defender);
+    if (CanWhitePawnCaptureOnSquare(df, dr) || CanWhiteCaptureOnSquare(df, dr))
+        return true;
+    const BYTE type = PieceType(m_aBoard[defender]);
+    // Without an approach square there is no walk to make.
+    if ((type != TYPE_BISHOP && type != TYPE_ROOK && type != TYPE_QUEEN) || approach < 0 || approach >= 64)
+        return false;
+    const int sf = Sign(SquareFile(approach) - df), sr = Sign(SquareRank(approach) - dr);
+    const int wk = WhiteKingSquare();
+    for (int f = df + sf, r = dr + sr; (sf != 0 || sr != 0) && OnBoard(f, r); f += sf, r += sr) {
+        const int s = MakeSquare(f, r);
+        if (s == approach)
+            return false;
+        if (r == 0 || m_aBoard[s - 8] != WHITE_PAWN || !CanWhitePawnCaptureOnSquare(f, r))
+            continue;
+        const int pawn = s - 8;
+        if (wk < 0 || !AreAligned(pawn, wk) || SquareFile(pawn) == SquareFile(wk) || !IsPinnedToWhiteKing(f, r - 1))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,86 @@
+// Small steps the heuristic predicates share: line walks toward a king, the
+// white king's safe capture, the child slot's availability.
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/chessboard.h"
+#include "board/square_geometry.h"
+
+namespace predicatesteps {
+
+// Walking from (f, r) by (df, dr) reaches a square for which `near` holds
+// before any occupied square (a man standing there still counts as reached).
+template <class Near>
+bool WalkReaches(const TChessboard& b, int f, int r, int df, int dr, Near&& near)
+{
+    for (f += df, r += dr; OnBoard(f, r); f += df, r += dr) {
+        if (near(f, r))
+            return true;
+        if (b.m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY)
+            return false;
+    }
+    return false;
+}
+
+// A rook on (f, r) next to the king (kf, kr), or one free walk along its file
+// (rank) away from reaching the king's ranks (files).
+inline bool IsRookNear(const TChessboard& b, int f, int r, int kf, int kr)
+{
+    const int adf = std::abs(f - kf), adr = std::abs(r - kr);
+    if (adf <= 1 && adr <= 1)
+        return true;
+    if (adf <= 1)
+        return WalkReaches(b, f, r, 0, Sign(kr - r), [&](int, int rr) { return std::abs(rr - kr) <= 1; });
+    if (adr <= 1)
+        return WalkReaches(b, f, r, Sign(kf - f), 0, [&](int ff, int) { return std::abs(ff - kf) <= 1; });
+    return false;
+}
+
+// A diagonal walk toward the king reaches a square next to it.
+inline bool DoesDiagonalWalkReachKing(const TChessboard& b, int f, int r, int kf, int kr)
+{
+    return WalkReaches(b, f, r, Sign(kf - f), Sign(kr - r),
+                       [&](int ff, int rr) { return std::max(std::abs(ff - kf), std::abs(rr - kr)) <= 1; });
+}
+
+// The white king stands next to the square and, lifted, is not attacked there.
+inline bool CanWhiteKingTakeSafely(const TChessboard& b, int square)
+{
+    const int king = b.WhiteKingSquare();
+    return king >= 0 && KingDistance(king, square) == 1 &&
+           !b.IsSquareAttackedByBlackWithSquareEmptied(SquareFile(square), SquareRank(square), king);
+}
+
+// Reads the square as empty for the length of a scope: the man is lifted off the
+// squares only (counters and piece lists untouched) and written back at the end.
+class TLiftedMan {
+public:
+    TLiftedMan(TChessboard& b, int square) : m_b(b), m_square(square), m_man(square >= 0 ? b.m_aBoard[square] : PIECE_EMPTY)
+    {
+        if (m_square >= 0)
+            b.m_aBoard[m_square] = PIECE_EMPTY;
+    }
+    ~TLiftedMan()
+    {
+        if (m_square >= 0)
+            m_b.m_aBoard[m_square] = m_man;
+    }
+    TLiftedMan(const TLiftedMan&) = delete;
+    TLiftedMan& operator=(const TLiftedMan&) = delete;
+
+private:
+    TChessboard& m_b;
+    int m_square;
+    BYTE m_man;
+};
+
+// The search context has a child slot for a move made from the position.
+bool HasChildSlot(const TChessboard& b);
+
+// White to move on a copy made by a trial: a mate in one with one ply left,
+// else a mate in two (on a second copy cut to three plies when deeper).
+bool IsShortMateOnCopy(TChessboard& copy);
+
+} // namespace predicatesteps

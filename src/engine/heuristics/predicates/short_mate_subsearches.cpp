@@ -1,0 +1,201 @@
+// Small forcing searches of the heuristic verdict: a white move that forces a
+// short mate or wins a piece, every black reply allowing a short mate, and a
+// minimax over captures and promotions for a material gain (members declared
+// in board/chessboard.h). Every move is played on the context's child slots.
+#include "board/side_moves.h"
+#include "board/special_heuristics.h"
+#include "board/square_lists.h"
+#include "engine/heuristics/predicates/predicate_services.h"
+#include "engine/heuristics/predicates/predicate_steps.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+
+namespace {
+
+constexpr int kGainNeeded = 2;
+
+// The short mate now: mate in one with one ply left, else a mate in two (on a
+// copy cut to three plies below the position when deeper).
+bool IsShortMateNow(TChessboard& b)
+{
+    const WORD plies = b.m_shPliesLeft;
+    if (plies <= 1)
+        return b.IsMateInOne();
+    if (plies < 4)
+        return b.IsMateInTwo();
+    TChessboard* cut = b.m_pSearchContext->ChildSlot(plies);
+    *cut = b;
+    cut->m_shPliesLeft = 3;
+    return cut->IsMateInTwo();
+}
+
+bool DidBlackJustCapture(const TChessboard& b)
+{
+    return b.m_pParent != nullptr && !b.m_LastMove.IsNull() && b.m_pParent->m_aBoard[b.m_LastMove.to] != PIECE_EMPTY;
+}
+
+// The man whose quiet moves the Sea snake test lets pass: the pendulum man,
+// else the first given square holding a black man.
+int FindExemptSquare(const TChessboard& b, const BYTE* pair)
+{
+    if (b.m_dwSpecialHeuristics & SH_SEASNAKE) {
+        // STAND-IN: the descriptor's pendulum piece is not recorded yet; a pendulum
+        // square counts while a black man other than the king stands on it.
+        for (const BYTE s : b.m_pSearchContext->m_aSeaSnakePendulumSquares)
+            if (s < 64 && IsBlackPiece(b.m_aBoard[s]) && b.m_aBoard[s] != BLACK_KING)
+                return s;
+        return NO_SQUARE;
+    }
+    if (pair == nullptr)
+        return NO_SQUARE;
+    if (pair[0] < 64 && IsBlackPiece(b.m_aBoard[pair[0]]))
+        return pair[0];
+    return pair[1];
+}
+
+// A quiet black pawn step that leaves White's man below it on its file unthreatened.
+bool IsHarmlessPawnStep(const TChessboard& before, const TChessboard& after, const TMove& move)
+{
+    if (PieceType(before.m_aBoard[move.from]) != TYPE_PAWN || move.Promotion() != 0 ||
+        SquareFile(move.from) != SquareFile(move.to) || before.m_aBoard[move.to] != PIECE_EMPTY)
+        return false;
+    const int f = SquareFile(move.to);
+    for (int r = 1; r < SquareRank(move.to); ++r)
+        if (IsWhitePiece(after.m_aBoard[MakeSquare(f, r)]))
+            return !after.DoesMovedBlackPawnThreatenWhitePiece();
+    return false;
+}
+
+int PromotionValue(const TMove& move, BYTE colour)
+{
+    return move.Promotion() != 0 ? PieceValue(static_cast<BYTE>(colour | move.Promotion())) : 0;
+}
+
+bool AcceptsGain(TChessboard& after)
+{
+    const auto test = after.m_pSearchContext->m_pfnMaterialGainTest;
+    return test == nullptr || test(after);
+}
+
+bool WhiteGains(TChessboard& b, WORD plies, int balance);
+bool BlackHolds(TChessboard& b, WORD plies, int balance);
+
+bool WhiteGains(TChessboard& b, WORD plies, int balance)
+{
+    if (!predicatesteps::HasChildSlot(b))
+        return false;
+    TMove moves[kMaxMoves];
+    const BYTE count = GenerateAllWhiteMovesInOrder(b, moves);
+    for (BYTE i = 0; i < count; ++i) {
+        const int gain = PieceValue(b.m_aBoard[moves[i].to]) + (moves[i].Promotion() != 0 ? PromotionValue(moves[i], COLOR_WHITE) - 2 : 0);
+        TChessboard* child = PrepareChildSlot(b);
+        TMove move = moves[i];
+        if (!child->MakeWhiteMove(move))
+            continue;
+        if (balance + gain >= kGainNeeded) {
+            const int back = std::max<int>(child->GetBestBlackPromotionValue(), child->GetBestBlackCaptureValue());
+            if (balance + gain - back >= kGainNeeded && AcceptsGain(*child))
+                return true;
+        }
+        if (plies > 1 && !BlackHolds(*child, static_cast<WORD>(plies - 1), balance + gain))
+            return true;
+    }
+    return false;
+}
+
+// Black to move: true when some reply keeps White from the gain (the opposite
+// of White forcing it).
+bool BlackHolds(TChessboard& b, WORD plies, int balance)
+{
+    if (!predicatesteps::HasChildSlot(b))
+        return true;
+    TMove replies[kMaxMoves + 1];
+    const int count = GenerateBlackReplies(b, replies);
+    bool bPlayed = false;
+    for (int i = 0; i < count; ++i) {
+        const BYTE taken = b.m_aBoard[replies[i].to];
+        TChessboard* child = PrepareChildSlot(b);
+        TMove reply = replies[i];
+        const BYTE made = child->MakeBlackMove(reply);
+        if (made == BLACK_MOVE_REFUSED)
+            continue;
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
+            return true;
+        bPlayed = true;
+        const int loss = taken == WHITE_PAWN && SquareRank(replies[i].to) == 6 ? 2 : PieceValue(taken);
+        const int promo = replies[i].Promotion() != 0 ? PromotionValue(replies[i], COLOR_BLACK) - 1 : 0;
+        if (!WhiteGains(*child, static_cast<WORD>(plies - 1), balance - loss - promo))
+            return true;
+    }
+    return bPlayed ? false : b.m_chBlackKingChecker == NO_CHECKER;
+}
+
+} // namespace
+
+bool predicatesteps::IsShortMateOnCopy(TChessboard& copy) { return IsShortMateNow(copy); }
+
+bool TChessboard::FindWhiteMoveForcingShortMate(WORD excludedMoveKey, TSquareList24* kingTargets, const BYTE* pair)
+{
+    if (!predicatesteps::HasChildSlot(*this))
+        return false;
+    if (IsShortMateNow(*this))
+        return true;
+    if (DidBlackJustCapture(*this))
+        return false;
+    TMove moves[kMaxMoves];
+    const BYTE count = GenerateAllWhiteMovesInOrder(*this, moves);
+    bool bFound = false;
+    for (BYTE i = 0; i < count; ++i) {
+        const BYTE captured = m_aBoard[moves[i].to];
+        const bool bKingMove = m_aBoard[moves[i].from] == WHITE_KING;
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove move = moves[i];
+        if (!child->MakeWhiteMove(move))
+            continue;
+        if (PieceType(captured) > TYPE_PAWN && IsBlackPiece(captured) && child->DoAllBlackRepliesAllowShortMateSeaSnake(pair))
+            return true;
+        if (HasBlackReplyRefutingShortMate(*child, excludedMoveKey))
+            continue;
+        if (kingTargets == nullptr)
+            return true;
+        bFound = true;
+        if (bKingMove)
+            kingTargets->AddUnique(moves[i].to);
+    }
+    return bFound;
+}
+
+bool TChessboard::DoAllBlackRepliesAllowShortMateSeaSnake(const BYTE* pair)
+{
+    if (!predicatesteps::HasChildSlot(*this))
+        return false;
+    const int exempt = FindExemptSquare(*this, pair);
+    TMove replies[kMaxMoves + 1];
+    const int count = GenerateBlackReplies(*this, replies);
+    for (int i = 0; i < count; ++i) {
+        const TMove& reply = replies[i];
+        if (reply.from == exempt && m_aBoard[reply.to] == PIECE_EMPTY)
+            continue;
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove move = reply;
+        const BYTE made = child->MakeBlackMove(move);
+        if (made == BLACK_MOVE_REFUSED)
+            continue;
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
+            return false;
+        if (IsHarmlessPawnStep(*this, *child, reply))
+            continue;
+        if (!IsShortMateNow(*child))
+            return false;
+    }
+    return true;
+}
+
+bool TChessboard::CanWhiteForceMaterialGainWithTest(WORD plies, int, std::int16_t balance)
+{
+    if (plies == 0)
+        return false;
+    if (plies & 1)
+        return WhiteGains(*this, plies, balance);
+    return !BlackHolds(*this, plies, balance);
+}

@@ -1,0 +1,183 @@
+// White's forcing moves as the FindForcedMate generators and the evaluators
+// list them, and the pawn that promotes before Black can stop it (members
+// declared in board/chessboard.h). Candidates are played on the search
+// context's child slot; the position itself is never changed.
+#include <cstdlib>
+
+#include "board/attack_lists.h"
+#include "board/chessboard.h"
+#include "board/move_list.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/white_piece_checks.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+// Compares as the move sets do: from, to and the low five bits of the flags.
+bool IsListed(const TMove* list, BYTE count, const TMove& move)
+{
+    for (BYTE i = 0; i < count; ++i)
+        if (list[i].from == move.from && list[i].to == move.to && ((list[i].flags ^ move.flags) & 0x1F) == 0)
+            return true;
+    return false;
+}
+
+// White's candidates: every man's moves in square order, or the evasions in check.
+BYTE GenerateCandidates(const TChessboard& b, TMove* out)
+{
+    if (b.m_chWhiteKingChecker != NO_CHECKER)
+        return b.GenerateWhiteMovesOutOfCheck(out);
+    int count = 0;
+    for (int square = 0; square < 64 && count <= kMaxMoves - kMaxMovesPerMan; ++square)
+        if (IsWhitePiece(b.m_aBoard[square]))
+            count += b.GenerateWhitePieceMoves(square, out + count);
+    return static_cast<BYTE>(count);
+}
+
+int Material(BYTE queens, BYTE rooks, BYTE bishops, BYTE knights, BYTE pawns)
+{
+    return 9 * queens + 5 * rooks + 3 * (bishops + knights) + pawns;
+}
+
+// White may take a black queen now: the king next to her where Black does not
+// guard her, or an unpinned man other than the king (not while another man checks).
+bool CanWhiteTakeBlackQueen(TChessboard& b)
+{
+    const int wk = b.WhiteKingSquare();
+    for (int q = 0; q < 64; ++q) {
+        if (b.m_aBoard[q] != BLACK_QUEEN)
+            continue;
+        const int f = SquareFile(q), r = SquareRank(q);
+        if (wk >= 0 && KingDistance(wk, q) == 1) {
+            b.m_aBoard[wk] = PIECE_EMPTY;
+            const bool bGuarded = b.IsSquareAttackedByBlack(f, r);
+            b.m_aBoard[wk] = WHITE_KING;
+            if (!bGuarded)
+                return true;
+        }
+        if (b.m_chWhiteKingChecker != NO_CHECKER && b.m_chWhiteKingChecker != q)
+            continue;
+        BYTE found = 0;
+        if (b.FindUnpinnedWhiteAttackerExceptKing(f, r, &found))
+            return true;
+    }
+    return false;
+}
+
+// The threat test of a candidate that gives no check by itself; child has Black to move.
+bool IsThreat(TChessboard& parent, TChessboard& child, const TMove& move)
+{
+    const BYTE captured = parent.m_aBoard[move.to];
+    const int blackPieces = parent.m_nBlackKnights + parent.m_nBlackBishops + parent.m_nBlackRooks + parent.m_nBlackQueens;
+    if (captured != PIECE_EMPTY && PieceValue(captured) <= 3 && parent.m_nWhiteRooks + parent.m_nWhiteQueens > 0 &&
+        blackPieces <= 4 && parent.m_nBlackQueens > 0 && CanWhiteTakeBlackQueen(parent))
+        return child.IsMateInOneThreat();
+    if (!IsMovedWhiteManSafe(child))
+        return child.IsMateInOneThreat();
+    return child.IsMateThreatAfterBlackPass();
+}
+
+// A candidate that wins material and leaves the black king at most the flight it
+// had to give up for it.
+bool TakesLastFlight(TChessboard& parent, TChessboard& child, const TMove& move)
+{
+    if (child.m_shPliesLeft <= 2)
+        return false;
+    const int white = Material(child.m_nWhiteQueens, child.m_nWhiteRooks, child.m_nWhiteBishops, child.m_nWhiteKnights,
+                               child.m_nWhitePawns);
+    const int black = Material(child.m_nBlackQueens, child.m_nBlackRooks, child.m_nBlackBishops, child.m_nBlackKnights,
+                               child.m_nBlackPawns);
+    const int bk = child.BlackKingSquare();
+    if (black >= white || bk < 0)
+        return false;
+    child.m_aBoard[bk] = PIECE_EMPTY;
+    const BYTE flights = child.CountBlackKingFlightSquares();
+    child.m_aBoard[bk] = BLACK_KING;
+    if (flights > 1)
+        return false;
+    if (flights == 1) {
+        const BYTE captured = parent.m_aBoard[move.to];
+        const BYTE type = PieceType(captured);
+        const bool bPiece = captured != PIECE_EMPTY && type != TYPE_PAWN && type != TYPE_KING;
+        const bool bGuardPawn = captured != PIECE_EMPTY && type == TYPE_PAWN && child.IsOnlyGuardOfBlackPromotion(move.to);
+        if (!bPiece && !bGuardPawn)
+            return false;
+    }
+    if (child.FindWhitePieceEnPrise() != NO_SQUARE)
+        return false;
+    return child.HasBlackLegalMove() == (flights > 0);
+}
+
+enum class TListKind { Forcing, Collected };
+
+BYTE ListForcingMoves(TChessboard& b, BYTE count, TMove* list, TListKind kind)
+{
+    if (b.m_pSearchContext == nullptr || b.m_shPliesLeft == 0 || b.m_shPliesLeft >= TSearchContextBlock::kPlies ||
+        !b.IsWhiteToMove())
+        return count;
+    TMove candidates[kMaxMoves];
+    const BYTE n = GenerateCandidates(b, candidates);
+    for (BYTE i = 0; i < n && count < kMaxMoves; ++i) {
+        TMove move = candidates[i];
+        if (IsListed(list, count, move))
+            continue;
+        TChessboard* child = PrepareChildSlot(b);
+        if (!child->MakeWhiteMove(move))
+            continue;
+        const bool bCheck = child->m_chBlackKingChecker != NO_CHECKER;
+        bool bAppend = false;
+        if (kind == TListKind::Forcing) {
+            const BYTE man = b.m_aBoard[candidates[i].from];
+            bAppend = bCheck || child->HasBlackExactlyOneLegalMove() ||
+                      (b.m_aBoard[candidates[i].to] != PIECE_EMPTY && PieceType(man) != TYPE_PAWN &&
+                       child->IsOnPinLineToBlackKing(candidates[i].to));
+        }
+        if (!bAppend && !(kind == TListKind::Collected && bCheck))
+            bAppend = IsThreat(b, *child, candidates[i]);
+        if (!bAppend)
+            bAppend = TakesLastFlight(b, *child, candidates[i]);
+        if (bAppend)
+            list[count++] = candidates[i];
+    }
+    return count;
+}
+
+} // namespace
+
+BYTE TChessboard::AddWhiteChecksAndThreatsToList(BYTE count, TMove* list)
+{
+    return ListForcingMoves(*this, count, list, TListKind::Forcing);
+}
+
+BYTE TChessboard::CollectWhiteChecksAndThreats(BYTE, TMove* out) { return ListForcingMoves(*this, 0, out, TListKind::Collected); }
+
+bool TChessboard::HasWhitePawnAboutToPromote(BYTE* pNearKing)
+{
+    if (pNearKing != nullptr)
+        *pNearKing = 1;
+    if (m_nWhitePawns == 0)
+        return false;
+    const int bk = BlackKingSquare();
+    bool bAny = false;
+    for (int square = 8; square < 56; ++square) {
+        if (m_aBoard[square] != WHITE_PAWN || !CanWhitePawnPromoteInTime(square))
+            continue;
+        if (pNearKing == nullptr)
+            return true;
+        bAny = true;
+        if (bk < 0)
+            continue;
+        const int pf = SquareFile(square), pr = SquareRank(square);
+        const int kf = SquareFile(bk), kr = SquareRank(bk);
+        bool bClear = std::abs(pf - kf) > 2 || pr > kr;
+        if (!bClear && pr == kr && std::abs(pf - kf) == 2) {
+            BYTE attackers[kMaxAttackListEntries];
+            bClear = pr == 6 || ListWhiteAttackersMarkPinnedWithXRays((pf + kf) / 2, pr + 1, attackers) > 1;
+        }
+        if (bClear) {
+            *pNearKing = 0;
+            return true;
+        }
+    }
+    return bAny;
+}

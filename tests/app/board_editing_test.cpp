@@ -1,0 +1,910 @@
+// Editing on the board as a user does it: the position-setting mode with the
+// palette and the mouse, the inline description editor and the stipulation
+// box with undo and redo, stored variants stepped on the board, copy and
+// paste through the clipboard (texts and pictures of a diagram).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+#include "app/board_gestures.h"
+#include "app/board_painter.h"
+#include "app/change_history.h"
+#include "app/clipboard_commands.h"
+#include "app/collection_commands.h"
+#include "app/description_links.h"
+#include "app/diagram_recognizer.h"
+#include "app/displayed_problem.h"
+#include "app/inline_editors.h"
+#include "app/main_frame.h"
+#include "app/language_texts.h"
+#include "app/main_window_state.h"
+#include "app/progress_panel.h"
+#include "app/menu_state.h"
+#include "app/moves_made.h"
+#include "app/position_setting.h"
+#include "app/position_utilities.h"
+#include "app/settings.h"
+#include "app/shell_bitmaps.h"
+#include "app/solve_control.h"
+#include "app/status_text.h"
+#include "app/stored_variants.h"
+#include "app/text_utils.h"
+#include "app/ui_dispatch.h"
+#include "board/legality.h"
+#include "platform/program_folder.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+#include "problems/problem_text.h"
+#include "resources/ids.h"
+#include "tablebase/lichess_cache.h"
+#include "support/temp_folder.h"
+#include "wx_test_app.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Problem 1: a mate in two with a description, a tag and two variants (the
+// moves are legal: the rook waits, the king steps aside, the rook checks).
+constexpr const char* kCollection = "UTF-8\n\n"
+                                    "1 #2\n"
+                                    "//#TAGS\n"
+                                    "//#miniature\n"
+                                    "//!VARIANTS\n"
+                                    "//!{Main variant} Ra1-a7 Ke8-f8 Ra7-a8\n"
+                                    "//!{Try} Ra1-b1 Ke8-f8\n"
+                                    "//!ENDVARIANTS\n"
+                                    "{ Description: Rook and king\n"
+                                    "  FEN: 4k3/8/4K3/8/8/8/8/R7\n"
+                                    "}\n\n"
+                                    "2 #3\n"
+                                    "{ Description: Another\n"
+                                    "  FEN: 7k/8/8/8/8/8/8/K6Q\n"
+                                    "}\n";
+constexpr const char* kOtherCollection = "UTF-8\n\n"
+                                         "5 #2\n"
+                                         "{ Description: Something else\n"
+                                         "  FEN: 8/8/8/8/8/8/k7/2K4Q\n"
+                                         "}\n";
+
+std::wstring StatusText()
+{
+    TCriticalSectionLock lock(StatusTextLock);
+    return ProgressPanelState.m_message;
+}
+
+// Client pixel of the centre of a square on the board as drawn.
+wxPoint SquareCentre(int square)
+{
+    const wxPoint at = SquareOrigin(square, BoardFlipped);
+    return {at.x + 25, at.y + 25};
+}
+
+int Sq(const char* name)
+{
+    return MakeSquare(name[0] - 'a', name[1] - '1');
+}
+
+// The picture as the clipboard would hand it over: 32-bit pixels, rows bottom-up.
+TClipboardContent PictureContent(const wxImage& image)
+{
+    TClipboardContent content;
+    content.kind = TClipboardContent::TKind::Bitmap;
+    content.width = image.GetWidth();
+    content.height = image.GetHeight();
+    content.depth = 32;
+    content.pixels.resize(static_cast<std::size_t>(content.width) * content.height);
+    for (int y = 0; y < content.height; ++y)
+        for (int x = 0; x < content.width; ++x)
+            content.pixels[static_cast<std::size_t>(content.height - 1 - y) * content.width + x] =
+                static_cast<std::uint32_t>(image.GetBlue(x, y)) | (static_cast<std::uint32_t>(image.GetGreen(x, y)) << 8) |
+                (static_cast<std::uint32_t>(image.GetRed(x, y)) << 16);
+    return content;
+}
+
+class BoardEditingTest : public TWxAppTest<> {
+protected:
+    void SetUp() override
+    {
+        if (!s_ready)
+            GTEST_SKIP() << "no display for the user interface";
+        platform::SetProgramFolder(m_dir);
+        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long style) {
+            m_boxes.push_back(text);
+            if (style & wxYES_NO)
+                return wxYES;
+            return wxOK;
+        });
+        SetFileDialogHandler([this](bool, const std::wstring&) { return m_nextPath.wstring(); });
+        SetClipboardBackend({[this](const std::wstring& text, bool bUnicode) {
+                                 m_clipboard = {};
+                                 m_clipboard.kind = TClipboardContent::TKind::Text;
+                                 m_clipboard.text = text;
+                                 m_clipboard.bUnicode = bUnicode;
+                                 return true;
+                             },
+                             [this](TClipboardContent& content) {
+                                 content = m_clipboard;
+                                 return true;
+                             }});
+        ResetOptionsToDefaults();
+        ScalingWarningDismissed = true;
+        LanguageId = 1;
+        LastAppliedLanguage = 0;
+        RelabelRequested = true;
+        PanelEnlarged = false;
+        BoardFlipped = false;
+        PaletteSelection = 0;
+        ASSERT_TRUE(LoadBitmaps());
+        m_first = m_dir / "first.cp";
+        std::ofstream(m_first) << kCollection;
+        m_other = m_dir / "other.cp";
+        std::ofstream(m_other) << kOtherCollection;
+    }
+
+    void TearDown() override
+    {
+        if (!s_ready)
+            return;
+        StopVariantPresentation();
+        WaitForVariantPresentation();
+        StopAllSolves();
+        WaitForSolveThreads(10s);
+        if (m_frame) {
+            m_frame->Destroy();
+            wxTheApp->ProcessIdle();
+        }
+        ClearDisplayedProblem();
+        g_openCollection.DeleteAllProblems();
+        g_openCollection.CloseChangeNotification();
+        g_openCollection.m_path.clear();
+        RedoLists.clear();
+        UndoHistory.clear();
+        RedoHistory.clear();
+        ShellInitialised = false;
+        PositionSettingMode = false;
+        BoardFlipped = false;
+        PaletteSelection = 0;
+        RightPanelTab = 0;
+        SetMessageBoxHandler({});
+        SetFileDialogHandler({});
+        SetClipboardBackend({});
+        ResetOptionsToDefaults();
+        PublishSettingsToEngine();
+    }
+
+    void OpenWindow()
+    {
+        m_frame = new MainFrame(m_first.wstring());
+        m_frame->Show();
+        m_frame->StartStartup();
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->IsStartupFinished(); }, 20s));
+        ASSERT_EQ(CurrentProblemNumber.load(), 1);
+        m_boxes.clear();
+        Render();
+    }
+
+    // Paints the client area (the layout the mouse handlers use) and returns it.
+    wxImage Render()
+    {
+        const wxSize size = m_frame->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            m_frame->RenderClientArea(dc);
+        }
+        return bitmap.ConvertToImage();
+    }
+
+    void Click(wxPoint at)
+    {
+        StartBoardDrag(at.x, at.y, m_frame->Layout());
+        BoardClickHandler(at.x, at.y, false, m_frame->Layout());
+        Render();
+    }
+    void Drag(wxPoint from, wxPoint to)
+    {
+        StartBoardDrag(from.x, from.y, m_frame->Layout());
+        BoardClickHandler(to.x, to.y, false, m_frame->Layout());
+        Render();
+    }
+    wxPoint Centre(const wxRect& r) const { return {r.x + r.width / 2, r.y + r.height / 2}; }
+    wxPoint HandTool() const { return Centre(m_frame->Layout().hand); }
+    // A palette cell: column 0 king .. 5 pawn, white row or black row.
+    static wxPoint PaletteCell(int column, bool white) { return {430 + 32 * column + 16, white ? 44 : 72}; }
+
+    bool BoxSaid(const std::wstring& part) const
+    {
+        for (const std::wstring& box : m_boxes)
+            if (box.find(part) != std::wstring::npos)
+                return true;
+        return false;
+    }
+
+    TChessProblem& Current() { return *CurrentProblem.load(); }
+
+    // The board part of the window (with its coordinate strips) as a picture.
+    wxImage BoardPicture() { return Render().GetSubImage(wxRect(0, 30, 430, 440)); }
+
+    const support::TTempFolder m_folder{"tq_board_editing"};
+    const std::filesystem::path m_dir = m_folder.Path();
+    std::filesystem::path m_first, m_other, m_nextPath;
+    MainFrame* m_frame = nullptr;
+    std::vector<std::wstring> m_boxes;
+    TClipboardContent m_clipboard;
+};
+
+TEST_F(BoardEditingTest, APositionSetWithThePaletteAndTheMouseValidatesWhenTheModeIsLeft)
+{
+    OpenWindow();
+    TChessboard* start = Current().GetStartPosition();
+    Click(HandTool());
+    ASSERT_TRUE(IsSettingAtStart());
+
+    // The rook dragged off the board is gone, with one change recorded.
+    const std::size_t changes = UndoHistory.size();
+    Drag(SquareCentre(Sq("a1")), {520, 300});
+    EXPECT_EQ(start->m_aBoard[Sq("a1")], PIECE_EMPTY);
+    EXPECT_EQ(UndoHistory.size(), changes + 1);
+    // A white queen from the palette onto d1, the white king moved e6-e5.
+    Click(PaletteCell(1, true));
+    EXPECT_EQ(PaletteSelection, WHITE_QUEEN);
+    Click(SquareCentre(Sq("d1")));
+    EXPECT_EQ(start->m_aBoard[Sq("d1")], WHITE_QUEEN);
+    Drag(SquareCentre(Sq("e6")), SquareCentre(Sq("e5")));
+    EXPECT_EQ(start->m_aBoard[Sq("e5")], WHITE_KING);
+    EXPECT_EQ(start->m_aBoard[Sq("e6")], PIECE_EMPTY);
+    // A right click takes a man away; undo puts it back.
+    BoardRightClick(SquareCentre(Sq("d1")).x, SquareCentre(Sq("d1")).y, m_frame->Layout());
+    EXPECT_EQ(start->m_aBoard[Sq("d1")], PIECE_EMPTY);
+    m_frame->RunCommand(res::CMD_UNDO_CHANGE);
+    EXPECT_EQ(start->m_aBoard[Sq("d1")], WHITE_QUEEN);
+    Render();
+
+    // Leaving the mode validates: the position is good.
+    m_boxes.clear();
+    Click(HandTool());
+    EXPECT_FALSE(PositionSettingMode);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(start->GetFENString(true), "4k3/8/8/4K3/8/8/8/3Q4");
+    EXPECT_EQ(start->m_shPliesLeft, 3);
+
+    // A second white king: leaving the mode says what is wrong and leaves it anyway.
+    Click(HandTool());
+    ASSERT_TRUE(IsSettingAtStart());
+    Click(PaletteCell(0, true));
+    Click(SquareCentre(Sq("a1")));
+    EXPECT_EQ(start->m_aBoard[Sq("a1")], WHITE_KING);
+    m_boxes.clear();
+    EXPECT_FALSE(TogglePositionSettingMode());
+    EXPECT_FALSE(PositionSettingMode);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find(L"king"), std::wstring::npos) << WideToNarrow(m_boxes[0]);
+}
+
+TEST_F(BoardEditingTest, DragsInPlayModeMakeOnlyLegalMovesAndPromoteByTheQuarterOfTheSquare)
+{
+    OpenWindow();
+    EXPECT_TRUE(IsLegalDragTarget(Sq("a1"), Sq("a7")));
+    EXPECT_FALSE(IsLegalDragTarget(Sq("a1"), Sq("b2")));
+    EXPECT_FALSE(IsLegalDragTarget(Sq("e6"), Sq("e7"))) << "next to the black king";
+    // An illegal drop changes nothing.
+    Drag(SquareCentre(Sq("a1")), SquareCentre(Sq("b2")));
+    EXPECT_EQ(DisplayedPosition.load(), Current().GetStartPosition());
+    EXPECT_EQ(DragOriginSquare, -1);
+    // A black man cannot be picked up while White is to move.
+    StartBoardDrag(SquareCentre(Sq("e8")).x, SquareCentre(Sq("e8")).y, m_frame->Layout());
+    EXPECT_EQ(DragOriginSquare, -1);
+    Drag(SquareCentre(Sq("a1")), SquareCentre(Sq("a7")));
+    ASSERT_NE(DisplayedPosition.load(), Current().GetStartPosition());
+    EXPECT_EQ(DisplayedPosition.load()->m_aBoard[Sq("a7")], WHITE_ROOK);
+
+    // After Black's move the status tells a mate in one.
+    m_clipboard = {};
+    m_clipboard.kind = TClipboardContent::TKind::Text;
+    m_clipboard.text = L"k7/8/1K6/8/8/8/8/7R w - - 0 1";
+    m_frame->RunCommand(res::ACC_PASTE);
+    ASSERT_EQ(DisplayedPosition.load(), Current().GetStartPosition());
+    Drag(SquareCentre(Sq("h1")), SquareCentre(Sq("h2")));
+    Drag(SquareCentre(Sq("a8")), SquareCentre(Sq("b8")));
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "1k6/8/1K6/8/8/8/7R/8");
+    EXPECT_EQ(StatusText(), L"#1 in current position");
+
+    // Quarters of a square, on screen: upper left queen, upper right rook,
+    // lower left bishop, lower right knight.
+    const wxPoint c = SquareCentre(Sq("c8"));
+    EXPECT_EQ(PromotionTypeAtPoint(c.x - 10, c.y - 10), TYPE_QUEEN);
+    EXPECT_EQ(PromotionTypeAtPoint(c.x + 10, c.y - 10), TYPE_ROOK);
+    EXPECT_EQ(PromotionTypeAtPoint(c.x - 10, c.y + 10), TYPE_BISHOP);
+    EXPECT_EQ(PromotionTypeAtPoint(c.x + 10, c.y + 10), TYPE_KNIGHT);
+}
+
+TEST_F(BoardEditingTest, TheDescriptionAndTheStipulationAreEditedInPlaceWithUndoAndRedo)
+{
+    OpenWindow();
+    TChessProblem& problem = Current();
+    Click(Centre(m_frame->Layout().description));
+    ASSERT_TRUE(IsDescriptionEditorOpen());
+    SetInlineControlText(500, L"Rook and king, edited");
+    EXPECT_EQ(problem.m_description, L"Rook and king, edited") << "the description follows the typing";
+    CloseDescriptionEditor(false);
+    EXPECT_FALSE(IsDescriptionEditorOpen());
+    m_frame->RunCommand(res::CMD_UNDO_CHANGE);
+    EXPECT_EQ(problem.m_description, L"Rook and king");
+    m_frame->RunCommand(res::CMD_REDO_CHANGE);
+    EXPECT_EQ(problem.m_description, L"Rook and king, edited");
+
+    // The stipulation box changes the length only in the position-setting mode.
+    Render();
+    const wxRect box = m_frame->Layout().stipulation;
+    Click({box.x + box.width / 2, box.y + 3});
+    EXPECT_EQ(problem.m_shPlies, 3);
+    EXPECT_TRUE(BoxSaid(L"Tool to change stipulation"));
+    Click(HandTool());
+    Render();
+    const wxRect settingBox = m_frame->Layout().stipulation;
+    Click({settingBox.x + settingBox.width / 2, settingBox.y + 3});
+    EXPECT_EQ(problem.m_shPlies, 5);
+    m_frame->RunCommand(res::CMD_STIPULATION_DOWN10);
+    EXPECT_EQ(problem.m_shPlies, 1);
+    m_frame->RunCommand(res::CMD_UNDO_CHANGE);
+    EXPECT_EQ(problem.m_shPlies, 5);
+    m_frame->RunCommand(res::CMD_UNDO_CHANGE);
+    EXPECT_EQ(problem.m_shPlies, 3);
+    m_frame->RunCommand(res::CMD_REDO_CHANGE);
+    EXPECT_EQ(problem.m_shPlies, 5);
+    EXPECT_EQ(problem.m_description, L"Rook and king, edited");
+
+    // The right button: ten moves more in the box's upper half, ten less in
+    // its lower half; a right click on an empty square records nothing.
+    Render();
+    const wxRect tens = m_frame->Layout().stipulation;
+    BoardRightClick(tens.x + 5, tens.y + 3, m_frame->Layout());
+    EXPECT_EQ(problem.m_shPlies, 25);
+    BoardRightClick(tens.x + 5, tens.GetBottom() - 2, m_frame->Layout());
+    EXPECT_EQ(problem.m_shPlies, 5);
+    const std::size_t changes = UndoHistory.size();
+    BoardRightClick(SquareCentre(Sq("c4")).x, SquareCentre(Sq("c4")).y, m_frame->Layout());
+    EXPECT_EQ(UndoHistory.size(), changes);
+    Click(HandTool());
+    Render();
+    BoardRightClick(tens.x + 5, tens.y + 3, m_frame->Layout());
+    EXPECT_EQ(problem.m_shPlies, 5) << "not in play mode";
+}
+
+TEST_F(BoardEditingTest, StoredVariantsStepForwardAndBackOnTheBoard)
+{
+    OpenWindow();
+    TChessProblem& problem = Current();
+    TChessboard* start = problem.GetStartPosition();
+    // The main variant waits in the redo list from the start (ShowMainVariant).
+    m_frame->RunCommand(res::CMD_SHOW_MAIN_VARIANT);
+    EXPECT_EQ(DisplayedPosition.load(), start);
+    ASSERT_EQ(RedoLists[1].moves.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        m_frame->RunCommand(res::CMD_REDO_MOVE);
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "5k2/R7/4K3/8/8/8/8/8");
+    EXPECT_EQ(RedoLists[1].moves.size(), 1u);
+
+    // The variant box shows another variant by its name.
+    m_frame->RunCommand(res::CMD_SHOW_VARIANT);
+    ASSERT_TRUE(IsVariantComboOpen());
+    SetInlineControlText(504, L"Try");
+    ASSERT_TRUE(HandleComboEnterKey());
+    EXPECT_FALSE(IsVariantComboOpen());
+    EXPECT_EQ(DisplayedPosition.load(), start);
+    ASSERT_EQ(RedoLists[1].moves.size(), 2u);
+    m_frame->RunCommand(res::CMD_REDO_MOVE);
+    m_frame->RunCommand(res::CMD_REDO_MOVE);
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "5k2/8/4K3/8/8/8/8/1R6");
+
+    // The moves made stored under a new name; an identical save asks nothing.
+    m_frame->RunCommand(res::CMD_SAVE_VARIANT);
+    SetInlineControlText(504, L" {Copy} ");
+    HandleComboEnterKey();
+    ASSERT_TRUE(problem.m_variants.count(L"Copy"));
+    EXPECT_TRUE(problem.m_variants[L"Copy"].IsEqual(problem.m_variants[L"Try"], false));
+    m_boxes.clear();
+    TProblemVariant again(L"Copy");
+    BuildVariantFromMovesMade(again);
+    EXPECT_FALSE(StoreVariant(again));
+    EXPECT_TRUE(m_boxes.empty());
+
+    // A variant longer than the stipulation stops where the plies end.
+    TProblemVariant longer(L"Longer");
+    for (const char* text : {"Ra1-a7", "Ke8-f8", "Ra7-a8", "Kf8-g7"}) {
+        TVariantMove move;
+        move.m_text = text;
+        move.m_move.from = static_cast<BYTE>(Sq(text + 1));
+        move.m_move.to = static_cast<BYTE>(Sq(text + 4));
+        longer.m_moves.push_back(move);
+    }
+    EXPECT_TRUE(PlayVariantOnBoard(longer, false, false, true));
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
+    EXPECT_NE(StatusText().find(L"The stored variant is too long: 2 moves"), std::wstring::npos);
+}
+
+TEST_F(BoardEditingTest, ACopiedProblemPastedIntoAnotherCollectionReadsBackEqual)
+{
+    OpenWindow();
+    const std::wstring original = WriteProblemText(*Current().GetStartPosition(), true, 1, true);
+    m_frame->RunCommand(res::ACC_COPY);
+    ASSERT_EQ(m_clipboard.kind, TClipboardContent::TKind::Text);
+    EXPECT_EQ(m_clipboard.text.rfind(L"1 #2", 0), 0u) << WideToNarrow(m_clipboard.text);
+
+    m_nextPath = m_other;
+    m_frame->RunCommand(res::ACC_OPEN_FILE);
+    ASSERT_EQ(CurrentProblemNumber.load(), 5);
+    m_frame->RunCommand(res::ACC_PASTE);
+    TChessProblem& pasted = Current();
+    EXPECT_EQ(pasted.m_nNumber, 5);
+    EXPECT_EQ(pasted.m_description, L"Rook and king");
+    EXPECT_EQ(pasted.m_shPlies, 3);
+    EXPECT_EQ(pasted.GetStartPosition()->GetFENString(true), "4k3/8/4K3/8/8/8/8/R7");
+    EXPECT_TRUE(pasted.m_tags.count(L"miniature"));
+    EXPECT_EQ(pasted.m_variants.size(), 2u);
+    EXPECT_EQ(WriteProblemText(*pasted.GetStartPosition(), true, 1, true), original);
+    // The paste is one change: undo brings the other collection's problem back.
+    m_frame->RunCommand(res::CMD_UNDO_CHANGE);
+    EXPECT_EQ(pasted.GetStartPosition()->GetFENString(true), "8/8/8/8/8/8/k7/2K4Q");
+    EXPECT_EQ(pasted.m_description, L"Something else");
+}
+
+TEST_F(BoardEditingTest, PastedFenMovesListingAndBadTextEachGiveTheirResult)
+{
+    OpenWindow();
+    TChessProblem& problem = Current();
+    TChessboard* start = problem.GetStartPosition();
+    auto paste = [this](const std::wstring& text, bool bUnicode) {
+        m_clipboard = {};
+        m_clipboard.kind = TClipboardContent::TKind::Text;
+        m_clipboard.text = text;
+        m_clipboard.bUnicode = bUnicode;
+        m_boxes.clear();
+        m_frame->RunCommand(res::ACC_PASTE);
+    };
+
+    // A numbered move list is played from the displayed position.
+    paste(L"1. Ra1-a7 Ke8-f8 2. Ra7-a8", false);
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
+    EXPECT_EQ(start->GetFENString(true), "4k3/8/4K3/8/8/8/8/R7");
+
+    // A FEN without castling or en passant fields is taken silently.
+    paste(L"  8/8/8/8/8/1k6/8/K1Q5 w - - 0 1 ", false);
+    EXPECT_EQ(start->GetFENString(true), "8/8/8/8/8/1k6/8/K1Q5");
+    EXPECT_EQ(DisplayedPosition.load(), start);
+    EXPECT_TRUE(m_boxes.empty());
+
+    // A listing of a problem database.
+    paste(L"> P1234567\r\nJohn Smith\n\tDie Schwalbe 1998\n1st Prize\n#2\n8/8/8/3P4/3R4/K7/8/1k6\nPDB: P1234567\n",
+          true);
+    EXPECT_EQ(start->GetFENString(true), "8/8/8/3P4/3R4/K7/8/1k6");
+    EXPECT_EQ(problem.m_description, L"John Smith, 1998, P1234567, P1234567");
+    EXPECT_TRUE(problem.m_tags.count(L"1st prize"));
+
+    // Text that is nothing of these: the reader's message, nothing changed.
+    const std::size_t changes = UndoHistory.size();
+    paste(L"this is no chess at all", false);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].rfind(L"Operation failed:\n", 0), 0u) << WideToNarrow(m_boxes[0]);
+    EXPECT_EQ(start->GetFENString(true), "8/8/8/3P4/3R4/K7/8/1k6");
+    EXPECT_EQ(UndoHistory.size(), changes);
+
+    // While a line is played on the board nothing is pasted.
+    MainVariantPlayState = 1;
+    paste(L"8/8/8/8/8/1k6/8/K1Q5 w - - 0 1", false);
+    MainVariantPlayState = 0;
+    EXPECT_TRUE(BoxSaid(L"Analysis pending - position cannot be modified"));
+    EXPECT_EQ(UndoHistory.size(), changes);
+}
+
+TEST_F(BoardEditingTest, ABoardPaintedByTheProgramIsRecognisedInBothOrientations)
+{
+    OpenWindow();
+    // A position with every kind of man of both colours.
+    const std::string placement = "r1bqk2r/pp3ppp/2n2n2/3pp3/1b1PP3/2N2N2/PPPB1PPP/R2QKB1R";
+    for (const bool flipped : {false, true}) {
+        m_boxes.clear();
+        m_clipboard = {};
+        m_clipboard.kind = TClipboardContent::TKind::Text;
+        m_clipboard.text = NarrowToWide(placement + " w KQkq - 0 1");
+        m_frame->RunCommand(res::ACC_PASTE);
+        ASSERT_EQ(Current().GetStartPosition()->GetFENString(true), placement);
+        BoardFlipped = flipped;
+        const wxImage picture = BoardPicture();
+        BoardFlipped = false;
+        // Another position first, so that the picture is what sets it back.
+        m_clipboard.text = L"8/8/8/8/8/1k6/8/K1Q5 w - - 0 1";
+        m_frame->RunCommand(res::ACC_PASTE);
+        m_boxes.clear();
+        m_clipboard = PictureContent(picture);
+        m_frame->RunCommand(res::ACC_PASTE);
+        EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : WideToNarrow(m_boxes[0]));
+        EXPECT_EQ(Current().GetStartPosition()->GetFENString(true), placement) << "flipped " << flipped;
+    }
+}
+
+TEST_F(BoardEditingTest, PicturesWithoutABoardAreRefused)
+{
+    OpenWindow();
+    const std::string before = Current().GetStartPosition()->GetFENString(true);
+    std::mt19937 random(7);
+    wxImage noise(320, 240);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            noise.SetRGB(x, y, random() & 255, random() & 255, random() & 255);
+    struct Case {
+        TClipboardContent content;
+        const wchar_t* message;
+    };
+    TClipboardContent tooSmall = PictureContent(noise.GetSubImage(wxRect(0, 0, 40, 40)));
+    TClipboardContent tooLarge;
+    tooLarge.kind = TClipboardContent::TKind::Bitmap;
+    tooLarge.width = kMaxPastedImageSide + 1;
+    tooLarge.height = 100;
+    tooLarge.depth = 24;
+    TClipboardContent plain = PictureContent(wxImage(400, 400));
+    const Case cases[] = {
+        {PictureContent(noise), L"Image was not recognized properly"},
+        {plain, L"Image was not recognized properly"},
+        {tooSmall, L"too small"},
+        {tooLarge, L"too large"},
+    };
+    for (const Case& c : cases) {
+        m_boxes.clear();
+        m_clipboard = c.content;
+        m_frame->RunCommand(res::ACC_PASTE);
+        EXPECT_TRUE(BoxSaid(c.message)) << WideToNarrow(c.message);
+        EXPECT_EQ(Current().GetStartPosition()->GetFENString(true), before);
+    }
+}
+
+TEST_F(BoardEditingTest, TagsAreAddedAndRemovedThroughTheTagBox)
+{
+    OpenWindow();
+    TChessProblem& problem = Current();
+    m_frame->RunCommand(res::CMD_ADD_TAG);
+    ASSERT_TRUE(IsTagComboOpen());
+    SetInlineControlText(503, L"endgame");
+    HandleComboEnterKey();
+    EXPECT_TRUE(BoxSaid(L"Are you sure you want to create a new tag:\nendgame"));
+    EXPECT_TRUE(problem.m_tags.count(L"endgame"));
+    EXPECT_FALSE(IsTagComboOpen());
+    m_frame->RunCommand(res::CMD_UNDO_CHANGE);
+    EXPECT_FALSE(problem.m_tags.count(L"endgame"));
+    m_frame->RunCommand(res::CMD_REDO_CHANGE);
+
+    m_boxes.clear();
+    m_frame->RunCommand(res::CMD_REMOVE_TAG);
+    SetInlineControlText(503, L"no such tag");
+    HandleComboEnterKey();
+    EXPECT_TRUE(BoxSaid(L"Select the tag to delete from the list"));
+    EXPECT_TRUE(IsTagComboOpen());
+    SetInlineControlText(503, L"endgame");
+    HandleComboEnterKey();
+    EXPECT_FALSE(problem.m_tags.count(L"endgame"));
+    TCriticalSectionLock lock(CollectionTagListLock);
+    EXPECT_FALSE(CollectionTagList.count(L"endgame")) << "its last use is gone";
+    EXPECT_TRUE(CollectionTagList.count(L"miniature"));
+}
+
+TEST_F(BoardEditingTest, TheProblemBoxJumpsToTheChosenProblem)
+{
+    OpenWindow();
+    m_frame->RunCommand(res::ACC_SELECT_FROM_LIST);
+    ASSERT_TRUE(IsProblemComboOpen());
+    SetInlineControlText(501, L"2. #3 Another");
+    ASSERT_TRUE(HandleComboEnterKey());
+    EXPECT_EQ(CurrentProblemNumber.load(), 2);
+    EXPECT_FALSE(IsProblemComboOpen());
+}
+
+TEST_F(BoardEditingTest, WholeBoardEditsLeaveOneChangeEachAndAreRefusedWhileALineIsPlayed)
+{
+    OpenWindow();
+    TChessProblem& problem = Current();
+    TChessboard* start = problem.GetStartPosition();
+    const std::size_t changes = UndoHistory.size();
+    m_frame->RunCommand(res::CMD_SHIFT_RIGHT);
+    EXPECT_EQ(start->GetFENString(true), "5k2/8/5K2/8/8/8/8/1R6");
+    EXPECT_EQ(UndoHistory.size(), changes + 1);
+    m_frame->RunCommand(res::CMD_UNDO_CHANGE);
+    EXPECT_EQ(start->GetFENString(true), "4k3/8/4K3/8/8/8/8/R7");
+
+    for (int turn = 0; turn < 4; ++turn)
+        m_frame->RunCommand(res::CMD_ROTATE_POSITION);
+    EXPECT_EQ(start->GetFENString(true), "4k3/8/4K3/8/8/8/8/R7");
+    EXPECT_EQ(problem.m_description, L"Rook and king");
+    m_frame->RunCommand(res::CMD_SWAP_COLOURS);
+    EXPECT_EQ(start->GetFENString(true), "r7/8/8/8/8/4k3/8/4K3");
+    EXPECT_EQ(problem.m_description, L"B&Wh.swapped: Rook and king");
+    m_frame->RunCommand(res::CMD_UNDO_CHANGE);
+
+    // With moves made the edit asks first and works on the start position.
+    Drag(SquareCentre(Sq("a1")), SquareCentre(Sq("a7")));
+    ASSERT_NE(DisplayedPosition.load(), start);
+    m_boxes.clear();
+    m_frame->RunCommand(res::CMD_SHIFT_UP);
+    EXPECT_TRUE(BoxSaid(L"Operacja będzie wykonana na pozycji startowej problemu."));
+    EXPECT_EQ(DisplayedPosition.load(), start);
+    EXPECT_EQ(start->GetFENString(true), "8/4K3/8/8/8/8/R7/8");
+    m_frame->RunCommand(res::CMD_UNDO_CHANGE);
+
+    // While a variant is presented nothing changes.
+    VariantPresentationState = 1;
+    m_boxes.clear();
+    m_frame->RunCommand(res::CMD_SHIFT_LEFT);
+    VariantPresentationState = 0;
+    EXPECT_TRUE(BoxSaid(L"Analiza problemu w toku - modyfikacja pozycji nie jest możliwa."));
+    EXPECT_EQ(start->GetFENString(true), "4k3/8/4K3/8/8/8/8/R7");
+}
+
+TEST_F(BoardEditingTest, TheProblemTypeKeepsTheLengthInMovesAndFreePlayStartsFromTheInitialPosition)
+{
+    OpenWindow();
+    TChessProblem& problem = Current();
+    m_frame->RunCommand(res::CMD_TYPE_SELFMATE);
+    EXPECT_EQ(problem.GetType(), 2);
+    EXPECT_EQ(problem.m_shPlies, 5);
+    m_frame->RunCommand(res::CMD_TYPE_DIRECT_MATE);
+    EXPECT_EQ(problem.GetType(), 1);
+    EXPECT_EQ(problem.m_shPlies, 3);
+    EXPECT_EQ(problem.GetStartPosition()->m_shPliesLeft, 3);
+
+    m_frame->RunCommand(res::CMD_BONUS);
+    TChessProblem& game = Current();
+    EXPECT_EQ(game.m_nNumber, 3);
+    EXPECT_EQ(game.GetType(), 4);
+    EXPECT_EQ(game.GetStartPosition()->GetFENString(true), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+    EXPECT_TRUE(IsSettingAtStart());
+}
+
+TEST_F(BoardEditingTest, MovesMadeAreCopiedNumberedWithTheirMarksAndTakenBackByTheRightButton)
+{
+    OpenWindow();
+    for (const auto& [from, to] : {std::pair{"a1", "a7"}, std::pair{"e8", "f8"}, std::pair{"a7", "a8"}})
+        Drag(SquareCentre(Sq(from)), SquareCentre(Sq(to)));
+    ASSERT_EQ(DisplayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
+    EXPECT_TRUE(CopyMovesMadeCommand(false));
+    EXPECT_EQ(WideToNarrow(m_clipboard.text), "1. Ra1-a7 Ke8-f8 2. Ra7-a8+ ");
+    EXPECT_FALSE(m_clipboard.bUnicode);
+    m_frame->RunCommand(res::CMD_COPY_FULL_FEN);
+    EXPECT_EQ(WideToNarrow(m_clipboard.text).rfind("R4k2/8/4K3/8/8/8/8/8 b", 0), 0u) << WideToNarrow(m_clipboard.text);
+    ProgressPreviewIndex = 0;
+    m_boxes.clear();
+    m_frame->RunCommand(res::CMD_COPY_FULL_FEN);
+    ProgressPreviewIndex = -1;
+    EXPECT_TRUE(BoxSaid(L"FEN code is unavailable"));
+
+    // The moves follow the main variant: the main-variant mark stores them, a
+    // comment goes to the last one ("]" is not kept).
+    EXPECT_TRUE(MovesMadeEqualMainVariant(Current()));
+    m_frame->RunCommand(res::CMD_MOVE_COMMENT);
+    ASSERT_TRUE(IsCommentEditorOpen());
+    SetInlineControlText(505, L"a]b");
+    m_boxes.clear();
+    CloseCommentEditor(false);
+    EXPECT_EQ(Current().m_variants[L"Main variant"].m_moves[2].m_annotation, L"ab");
+    EXPECT_TRUE(BoxSaid(L"Komentarze nie mogą zawierać znaku ']'"));
+    Render();
+    const int rowHeight = m_frame->Layout().movesRowHeight;
+    EXPECT_EQ(MovesListTooltipAt(480, 130 + rowHeight + 5, m_frame->Layout()), L"ab") << "the third move's comment";
+    EXPECT_NE(MovesListTooltipAt(480, 135, m_frame->Layout()).find(L"Press the right mouse button"), std::wstring::npos);
+    EXPECT_EQ(MovesListTooltipAt(560, 130 + 5 * rowHeight, m_frame->Layout()), L"") << "no move listed there";
+
+    // The right button on the undo icon takes back up to ten moves, on the redo icon replays them.
+    Render();
+    const wxPoint undo = Centre(m_frame->Layout().undo);
+    BoardRightClick(undo.x, undo.y, m_frame->Layout());
+    EXPECT_EQ(DisplayedPosition.load(), Current().GetStartPosition());
+    EXPECT_EQ(RedoLists[1].moves.size(), 3u);
+    const wxPoint redo = Centre(m_frame->Layout().redo);
+    BoardRightClick(redo.x, redo.y, m_frame->Layout());
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
+}
+
+TEST_F(BoardEditingTest, TheToolkitClipboardCarriesACopiedFenToThePaste)
+{
+    OpenWindow();
+    SetClipboardBackend({});
+    DisplayedPosition.load()->m_aBoard[Sq("a1")] = PIECE_EMPTY;
+    DisplayedPosition.load()->m_aBoard[Sq("h1")] = WHITE_ROOK;
+    m_frame->RunCommand(res::ACC_COPY_FEN);
+    DisplayedPosition.load()->m_aBoard[Sq("h1")] = PIECE_EMPTY;
+    DisplayedPosition.load()->m_aBoard[Sq("a1")] = WHITE_ROOK;
+    m_boxes.clear();
+    m_frame->RunCommand(res::ACC_PASTE);
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : WideToNarrow(m_boxes[0]));
+    EXPECT_EQ(Current().GetStartPosition()->GetFENString(true), "4k3/8/4K3/8/8/8/8/7R");
+
+    // A picture of the board put on the clipboard as the toolkit offers it.
+    const wxImage picture = BoardPicture();
+    m_frame->RunCommand(res::ACC_COPY_FEN);
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(picture)));
+    wxTheClipboard->Close();
+    Current().GetStartPosition()->m_aBoard[Sq("h1")] = PIECE_EMPTY;
+    m_boxes.clear();
+    m_frame->RunCommand(res::ACC_PASTE);
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : WideToNarrow(m_boxes[0]));
+    EXPECT_EQ(Current().GetStartPosition()->GetFENString(true), "4k3/8/4K3/8/8/8/8/7R");
+}
+
+TEST_F(BoardEditingTest, AMarkerWhereAStoredVariantLeavesTheMovesMadeShowsThatVariant)
+{
+    OpenWindow();
+    Drag(SquareCentre(Sq("a1")), SquareCentre(Sq("a7")));
+    ASSERT_EQ(m_frame->Layout().markers.size(), 1u) << "the try leaves the main line at the first move";
+    const TVariantMarker marker = m_frame->Layout().markers[0];
+    EXPECT_EQ(marker.branching, std::vector<std::wstring>{L"Try"});
+    const wxPoint at = Centre(marker.rect);
+    TMarkerHit hit;
+    ASSERT_TRUE(VariantMarkerHitTest(at.x, at.y, m_frame->Layout(), hit));
+    EXPECT_EQ(hit.following.size(), 2u);
+    EXPECT_EQ(MovesListTooltipAt(at.x, at.y, m_frame->Layout()), L"Right click to display context menu with variants/branches");
+    BoardClickHandler(at.x, at.y, false, m_frame->Layout());
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "5k2/8/4K3/8/8/8/8/1R6");
+    EXPECT_EQ(StatusText(), L"Try");
+
+    // Back at the start with nothing to redo, the marker after the last move
+    // offers both first moves.
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    RedoLists[1].moves.clear();
+    Render();
+    ASSERT_EQ(m_frame->Layout().markers.size(), 1u);
+    EXPECT_TRUE(m_frame->Layout().markers[0].bNextMoves);
+    EXPECT_EQ(m_frame->Layout().markers[0].branching.size(), 2u);
+}
+
+TEST_F(BoardEditingTest, TheProgressPanelSizeFollowsThePliesAndTogglesBack)
+{
+    OpenWindow();
+    const int normal = m_frame->GetClientSize().y;
+    const bool enlarged = PanelEnlarged;
+    EXPECT_TRUE(m_frame->ResizeForProgressPanel(true));
+    EXPECT_NE(m_frame->GetClientSize().y, normal);
+    EXPECT_TRUE(m_frame->ResizeForProgressPanel(true));
+    EXPECT_EQ(m_frame->GetClientSize().y, normal);
+    EXPECT_EQ(PanelEnlarged, enlarged);
+    if (PanelEnlarged)
+        m_frame->ResizeForProgressPanel(true);
+    EXPECT_FALSE(m_frame->ResizeForProgressPanel(false)) << "the normal form is not sized again";
+    // The enlarged form grows with the plies of the displayed position.
+    Click(HandTool());
+    for (int i = 0; i < 3; ++i)
+        m_frame->RunCommand(res::CMD_STIPULATION_UP10);
+    Click(HandTool());
+    ASSERT_EQ(Current().GetStartPosition()->m_shPliesAtStart, 63);
+    m_frame->ResizeForProgressPanel(true);
+    EXPECT_EQ(m_frame->GetClientSize().y, kClientHeight + 152);
+}
+
+TEST_F(BoardEditingTest, DatabaseReferencesOfTheDescriptionBecomeLinksWithTheirAreas)
+{
+    OpenWindow();
+    Current().m_description = L"P1234567 and https://example.org/x";
+    Render();
+    const TMainWindowLayout& layout = m_frame->Layout();
+    ASSERT_FALSE(layout.links[0].IsEmpty());
+    ASSERT_GE(DescriptionLinkTargets.size(), 1u);
+    EXPECT_EQ(DescriptionLinkTargets[0].rfind("http", 0), 0u) << DescriptionLinkTargets[0];
+    EXPECT_TRUE(layout.description.Contains(Centre(layout.links[0])));
+    Current().m_description = L"No links here";
+    Render();
+    EXPECT_TRUE(m_frame->Layout().links[0].IsEmpty());
+    EXPECT_TRUE(DescriptionLinkTargets.empty());
+}
+
+TEST_F(BoardEditingTest, ClicksOnTheMovesListAndTheThreadIconStepMovesAndCountThreads)
+{
+    OpenWindow();
+    for (const auto& [from, to] : {std::pair{"a1", "a7"}, std::pair{"e8", "f8"}, std::pair{"a7", "a8"}})
+        Drag(SquareCentre(Sq(from)), SquareCentre(Sq(to)));
+    const int rowHeight = m_frame->Layout().movesRowHeight;
+    Click({480, 135});
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "4k3/R7/4K3/8/8/8/8/8") << "back to the first move";
+    EXPECT_EQ(m_frame->Layout().movesToRedoListed, 2);
+    Click({480, 130 + rowHeight + 5});
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8") << "forward to the last listed";
+    Click({560, 130 + 3 * rowHeight + 5});
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8") << "nothing listed there";
+
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    Render();
+    const wxRect icon = m_frame->Layout().threads;
+    const wxPoint upper{icon.x + icon.width / 2, icon.y + 2};
+    const wxPoint lower{icon.x + icon.width / 2, icon.GetBottom() - 2};
+    MultithreadingLevels = 3;
+    struct Case {
+        int before;
+        wxPoint at;
+        int after;
+    };
+    const Case cases[] = {{30, upper, 31}, {31, upper, 31}, {31, lower, 30}, {1, lower, 1}, {32, upper, 32}};
+    for (const Case& c : cases) {
+        ThreadCount = c.before;
+        Click(c.at);
+        EXPECT_EQ(ThreadCount.load(), c.after) << c.before;
+    }
+}
+
+TEST_F(BoardEditingTest, APresentationPlaysTheMainVariantMoveByMoveAndStopsOnRequest)
+{
+    OpenWindow();
+    TChessboard* start = Current().GetStartPosition();
+    m_frame->RunCommand(res::CMD_ANIMATE_MAIN_VARIANT);
+    EXPECT_EQ(VariantPresentationState.load(), 1);
+    EXPECT_EQ(DisplayedPosition.load(), start);
+    m_clipboard.text = L"8/8/8/8/8/1k6/8/K1Q5 w - - 0 1";
+    m_clipboard.kind = TClipboardContent::TKind::Text;
+    m_boxes.clear();
+    m_frame->RunCommand(res::ACC_PASTE);
+    EXPECT_TRUE(BoxSaid(L"Analysis pending - position cannot be modified")) << "nothing is pasted meanwhile";
+    ASSERT_TRUE(PumpUntil([] { return VariantPresentationState.load() == 0; }, 10s));
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "R4k2/8/4K3/8/8/8/8/8");
+
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    RedoLists[1].moves.clear();
+    m_frame->RunCommand(res::CMD_ANIMATE_MAIN_VARIANT);
+    ASSERT_TRUE(PumpUntil([start] { return DisplayedPosition.load() != start; }, 5s));
+    m_frame->RunCommand(res::CMD_STOP_VARIANT_ANIMATION);
+    ASSERT_TRUE(PumpUntil([] { return VariantPresentationState.load() == 0; }, 5s));
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "4k3/R7/4K3/8/8/8/8/8") << "stopped after the first move";
+}
+
+TEST_F(BoardEditingTest, APositionTheTablebaseAnsweredShowsItsDetailsWhoseMovesArePlayed)
+{
+    OpenWindow();
+    m_clipboard = {};
+    m_clipboard.kind = TClipboardContent::TKind::Text;
+    m_clipboard.text = L"k7/8/1K6/8/8/8/8/7R w - - 0 1";
+    m_frame->RunCommand(res::ACC_PASTE);
+    TChessboard* start = Current().GetStartPosition();
+    {
+        TCriticalSectionLock lock(LichessAnswersLock());
+        LichessAnswers()[LichessKeyOfFen(start->GetFENString(false))] = ReadLichessAnswer(
+            R"({"category":"win","dtz":1,"dtm":1,"moves":[)"
+            R"({"uci":"h1h8","category":"loss","dtz":0,"dtm":0},)"
+            R"({"uci":"h1h2","category":"loss","dtz":-2,"dtm":-2}]})");
+    }
+    Render();
+    const TMainWindowLayout& layout = m_frame->Layout();
+    ASSERT_FALSE(layout.detailsTab.IsEmpty()) << "the tabs replace the palette";
+    Click(Centre(layout.detailsTab));
+    EXPECT_EQ(RightPanelTab, 1);
+    ASSERT_EQ(m_frame->Layout().details.size(), 2u);
+    // White to move: ascending values, the mate at distance 0 counting as a win.
+    const auto mate = m_frame->Layout().details[1];
+    EXPECT_EQ(TMove::FromWord(m_frame->Layout().details[0].move).to, Sq("h2"));
+    EXPECT_EQ(TMove::FromWord(mate.move).to, Sq("h8"));
+    Click(Centre(mate.rect));
+    EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), "k6R/8/1K6/8/8/8/8/8");
+    Click(Centre(m_frame->Layout().movesTab));
+    EXPECT_EQ(RightPanelTab, 0);
+    {
+        TCriticalSectionLock lock(LichessAnswersLock());
+        LichessAnswers().clear();
+    }
+    Render();
+    EXPECT_TRUE(m_frame->Layout().detailsTab.IsEmpty());
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+// The board search and the figure table of the diagram reader on drawn
+// pictures whose men stand on wide bases (the style the table was made for).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/diagram_recognizer.h"
+#include "board/chessboard.h"
+
+namespace {
+
+// A 400 x 400 board of light (230) and dark (150) squares, a1 dark at the
+// bottom left; men are drawn as rows of a 2-pixel dark outline around a
+// light (white men) or dark (black men) fill.
+class TDrawnBoard {
+public:
+    TDrawnBoard()
+        : m_grey(400 * 400)
+    {
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const int file = x / 50, rank = 7 - y / 50;
+                m_grey[static_cast<std::size_t>(y) * 400 + x] = (file + rank) % 2 == 1 ? 230 : 150;
+            }
+    }
+
+    struct TRow {
+        int top, bottom, left, right; // inclusive, within the square's inner 48 x 48 area
+    };
+
+    void DrawMan(int file, int rank, const std::vector<TRow>& rows, bool bWhite)
+    {
+        const int ox = file * 50 + 1, oy = (7 - rank) * 50 + 1;
+        int first = 48, last = -1;
+        for (const TRow& r : rows) {
+            first = std::min(first, r.top);
+            last = std::max(last, r.bottom);
+        }
+        for (const TRow& r : rows)
+            for (int y = r.top; y <= r.bottom; ++y)
+                for (int x = r.left; x <= r.right; ++x) {
+                    const bool bOutline = x <= r.left + 1 || x >= r.right - 1 || y <= first + 1 || y >= last - 1;
+                    Set(ox + x, oy + y, bOutline ? 0 : (bWhite ? 255 : 20));
+                }
+    }
+
+    void Set(int x, int y, std::uint8_t grey) { m_grey[static_cast<std::size_t>(y) * 400 + x] = grey; }
+
+    // 32-bit pixels, rows bottom-up, as the clipboard hands them over.
+    std::vector<std::uint32_t> Pixels() const
+    {
+        std::vector<std::uint32_t> pixels(400 * 400);
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const std::uint32_t g = m_grey[static_cast<std::size_t>(y) * 400 + x];
+                pixels[static_cast<std::size_t>(399 - y) * 400 + x] = g | (g << 8) | (g << 16);
+            }
+        return pixels;
+    }
+
+private:
+    std::vector<std::uint8_t> m_grey;
+};
+
+const std::vector<TDrawnBoard::TRow> kRook = {{8, 11, 12, 36}, {12, 35, 16, 32}, {36, 41, 6, 42}};
+const std::vector<TDrawnBoard::TRow> kPawn = {{10, 13, 20, 27}, {14, 35, 16, 31}, {36, 41, 6, 42}};
+
+TEST(DiagramRecognizer, MenOnWideBasesReadByTheTable)
+{
+    TDrawnBoard board;
+    board.DrawMan(0, 0, kRook, true);  // a1
+    board.DrawMan(7, 7, kRook, false); // h8
+    board.DrawMan(3, 1, kPawn, true);  // d2
+    board.DrawMan(4, 6, kPawn, false); // e7
+    board.DrawMan(2, 0, kPawn, true);  // c1: a pawn shape on the first rank is a bishop
+    board.Set(5 * 50 + 20, 4 * 50 + 20, 0); // a speck of one pixel on f4 is no man
+    const auto pixels = board.Pixels();
+    TDiagramRecognizer reader;
+    ASSERT_TRUE(reader.Recognize(400, 400, pixels.data()));
+    EXPECT_EQ(reader.m_left, 0);
+    EXPECT_EQ(reader.m_right, 399);
+    std::array<std::uint8_t, 64> expected{};
+    expected[MakeSquare(0, 0)] = WHITE_ROOK;
+    expected[MakeSquare(7, 7)] = BLACK_ROOK;
+    expected[MakeSquare(3, 1)] = WHITE_PAWN;
+    expected[MakeSquare(4, 6)] = BLACK_PAWN;
+    expected[MakeSquare(2, 0)] = WHITE_BISHOP;
+    for (int square = 0; square < 64; ++square)
+        EXPECT_EQ(reader.m_squares[static_cast<std::size_t>(square)], expected[static_cast<std::size_t>(square)])
+            << "square " << square;
+}
+
+TEST(DiagramRecognizer, APictureWithoutAlternatingSquaresHasNoBoard)
+{
+    std::vector<std::uint32_t> plain(400 * 300, 0x808080);
+    TDiagramRecognizer reader;
+    EXPECT_FALSE(reader.Recognize(400, 300, plain.data()));
+    EXPECT_FALSE(reader.Recognize(0, 0, plain.data()));
+}
+
+TEST(DiagramRecognizer, ADiagramSeenFromBlackIsTurnedRound)
+{
+    std::array<std::uint8_t, 64> squares{};
+    squares[MakeSquare(4, 7)] = WHITE_KING; // as read from a turned board
+    squares[MakeSquare(4, 0)] = BLACK_KING;
+    squares[MakeSquare(0, 6)] = WHITE_PAWN;
+    EXPECT_TRUE(FaceWhiteSide(squares));
+    EXPECT_EQ(squares[MakeSquare(3, 0)], WHITE_KING);
+    EXPECT_EQ(squares[MakeSquare(3, 7)], BLACK_KING);
+    EXPECT_EQ(squares[MakeSquare(7, 1)], WHITE_PAWN);
+    EXPECT_FALSE(FaceWhiteSide(squares)) << "now seen from White";
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+// The heuristics request of a solve thread: the dialog is shown on the UI thread while the
+// solve waits, the settings accepted once serve every later request of the run, and Cancel
+// answers 2 with the position unchanged.
+#include "app/heuristics_request.h"
+
+#include <atomic>
+#include <future>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/checkbox.h>
+
+#include "app/heuristics_dialog.h"
+#include "app/ui_dispatch.h"
+#include "board/special_heuristics.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+#include "problems/collection_reader.h"
+#include "resources/ids.h"
+#include "wx_test_app.h"
+
+namespace {
+
+constexpr const char* kProblemText = "UTF-8\n\n7 #2\n{\n\tFEN: r3kB2/8/1N3K2/8/8/7b/1p6/RQN4n\n}\n";
+
+class HeuristicsRequestTest : public TWxAppTest<> {
+protected:
+    void SetUp() override
+    {
+        if (!s_ready)
+            GTEST_SKIP() << "no display";
+        LoadProblemText(kProblemText, L"test.cp", problems);
+        problem = problems.at(7);
+        position = problem->GetStartPosition();
+        context = std::make_unique<TSearchContext>(position);
+        position->m_pSearchContext = context.get();
+        position->m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+        SolveRunHeuristics.Clear();
+        wxTheApp->Bind(wxEVT_IDLE, &HeuristicsRequestTest::AnswerOpenDialog, this);
+    }
+    void TearDown() override
+    {
+        if (!s_ready)
+            return;
+        wxTheApp->Unbind(wxEVT_IDLE, &HeuristicsRequestTest::AnswerOpenDialog, this);
+        SolveRunHeuristics.Clear();
+        position->m_pSearchContext = nullptr;
+        for (auto& [number, p] : problems)
+            delete p;
+    }
+
+    // Plays the user: in the dialog the solve thread opened, choose "Save queen/rook" and press
+    // the button of the test.
+    void AnswerOpenDialog(wxIdleEvent& event)
+    {
+        event.Skip();
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<THeuristicsDialog*>(window);
+            if (dialog == nullptr || !dialog->IsModal() || dialog->GetReturnCode() != 0)
+                continue;
+            ++dialogsShown;
+            dialog->Check(res::HD_SAVE_QUEEN_ROOK)->SetValue(true);
+            wxCommandEvent press(wxEVT_BUTTON, button);
+            press.SetEventObject(dialog->FindWindow(button));
+            dialog->ProcessWindowEvent(press);
+        }
+        event.RequestMore();
+    }
+
+    // Asks from a solve thread of its own while the UI thread runs its loop.
+    std::int64_t AskFromSolveThread()
+    {
+        std::atomic<bool> done{false};
+        std::int64_t answer = 0;
+        std::thread solve([&] {
+            TMove moves[1] = {};
+            answer = AskHeuristicsDuringSolve(position, 0, moves);
+            done = true;
+        });
+        EXPECT_TRUE(PumpUntil([&] { return done.load(); }, std::chrono::seconds(10)));
+        solve.join();
+        return answer;
+    }
+
+    std::map<std::int32_t, TChessProblem*> problems;
+    TChessProblem* problem = nullptr;
+    TChessboard* position = nullptr;
+    std::unique_ptr<TSearchContext> context;
+    int button = wxID_OK;
+    int dialogsShown = 0;
+};
+
+} // namespace
+
+TEST_F(HeuristicsRequestTest, OkIsRememberedForTheRunAndAppliedWithoutAskingAgain)
+{
+    EXPECT_EQ(AskFromSolveThread(), kHeuristicsAccepted);
+    EXPECT_EQ(dialogsShown, 1);
+    const DWORD accepted = SH_KEEPKINGONTHEEDGE | SH_SAVEQUEENROOK;
+    EXPECT_EQ(position->m_dwSpecialHeuristics, accepted);
+    EXPECT_TRUE(SolveRunHeuristics.IsValid());
+    EXPECT_TRUE(problem->m_heuristicOptions.count(SH_KEEPKINGONTHEEDGE)); // written back to the entry
+    EXPECT_EQ(problem->m_bHeuristicsDialogOpen.load(), 0);
+
+    // A later pass of the same run: the accepted settings, no dialog.
+    position->m_dwSpecialHeuristics = 0;
+    EXPECT_EQ(AskFromSolveThread(), kHeuristicsAccepted);
+    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_EQ(position->m_dwSpecialHeuristics, accepted);
+
+    // A new run (the solve thread empties the record) asks again.
+    SolveRunHeuristics.Clear();
+    EXPECT_EQ(AskFromSolveThread(), kHeuristicsAccepted);
+    EXPECT_EQ(dialogsShown, 2);
+}
+
+TEST_F(HeuristicsRequestTest, CancelAnswersTwoAndChangesNothing)
+{
+    button = wxID_CANCEL;
+    EXPECT_EQ(AskFromSolveThread(), kHeuristicsCancelled);
+    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_EQ(position->m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE});
+    EXPECT_FALSE(SolveRunHeuristics.IsValid());
+    EXPECT_TRUE(problem->m_heuristicOptions.empty());
+}

@@ -1,0 +1,136 @@
+// The heuristics request of the first-move preparation: asked only when every solve asks or
+// the one-time request is raised, and a refusal cancels the solve for every branch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "engine/runner/engine_entry.h"
+#include "engine/runner/watchdog.h"
+#include "engine/search/root_services.h"
+#include "problems/chess_problem.h"
+#include "platform/program_settings.h"
+#include "support/mate_search_setup.h"
+#include "support/perft_driver.h"
+
+namespace {
+
+int g_calls = 0;
+std::int64_t g_answer = 1;
+BYTE g_count = 0;
+
+std::int64_t Answer(TChessboard*, BYTE count, const TMove*)
+{
+    ++g_calls;
+    g_count = count;
+    return g_answer;
+}
+
+struct TPromptCase {
+    bool prompt;
+    bool once;
+    std::int64_t answer;
+    int calls;
+    bool proceeds;
+};
+
+} // namespace
+
+TEST(HeuristicsPrompt, AskedOnlyWhenRequestedAndARefusalStopsTheSolve)
+{
+    const TPromptCase cases[] = {
+        {false, false, 1, 0, true}, {true, false, 1, 1, true}, {false, true, 1, 1, true},
+        {true, false, 2, 1, false}, {false, true, 0, 1, false},
+    };
+    for (const auto& c : cases) {
+        TChessProblem problem;
+        perft::TRoot root;
+        ASSERT_TRUE(perft::SetUp(root, "4k3/8/4K3/8/8/8/8/R7 w - - 0 1", 2));
+        root.board.m_pProblem = &problem;
+        problem.m_pfnAskHeuristics = &Answer;
+        g_calls = 0;
+        g_answer = c.answer;
+        engine_settings::PromptHeuristics = c.prompt;
+        engine_settings::AskHeuristicsAtStart = c.once;
+        TMove moves[1] = {};
+        EXPECT_EQ(AskForSolveHeuristics(root.board, 1, moves), c.proceeds);
+        EXPECT_EQ(g_calls, c.calls);
+        EXPECT_FALSE(engine_settings::AskHeuristicsAtStart.load()); // the one-time request is spent
+        EXPECT_EQ(problem.m_bSolveCancelled, c.proceeds ? 0 : 1);
+        EXPECT_EQ(problem.m_schedulerState.IsStopForAll(), !c.proceeds);
+    }
+    engine_settings::PromptHeuristics = false;
+}
+
+TEST(HeuristicsPrompt, ThePreparationHandsOverWhitesFirstMovesAndEndsWithNoneOnCancel)
+{
+    TChessProblem problem;
+    perft::TRoot root;
+    ASSERT_TRUE(perft::SetUp(root, "4k3/8/4K3/8/8/8/8/R7 w - - 0 1", 2));
+    root.board.m_pProblem = &problem;
+    problem.m_pfnAskHeuristics = &Answer;
+    TMove moves[kMaxMoves] = {};
+    BYTE count = perft::LegalMoves(root.board, moves);
+    const BYTE legal = count;
+    engine_settings::AskHeuristicsAtStart = true;
+    g_answer = 2;
+    g_calls = 0;
+    PrepareFirstWhiteMoves(root.board, count, moves);
+    EXPECT_EQ(g_calls, 1);
+    EXPECT_EQ(g_count, legal);
+    EXPECT_EQ(count, 0);
+}
+
+TEST(HeuristicsPrompt, TheTimeLimitWaitsWhileTheDialogIsOpen)
+{
+    TChessProblem problem;
+    TChessboard& start = *problem.GetStartPosition();
+    SolveTimeLimitSeconds = 1;
+    problem.m_bHeuristicsDialogOpen = 1;
+    BYTE flags[4] = {};
+    TSolveWatchdog watchdog(start, flags);
+    watchdog.Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    EXPECT_FALSE(problem.m_schedulerState.IsStopForAll()); // a second past the limit, the user still chooses
+    problem.m_bHeuristicsDialogOpen = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!problem.m_schedulerState.IsStopForAll() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(problem.m_schedulerState.IsStopForAll());
+    watchdog.End();
+    EXPECT_EQ(flags[0], 1);
+    SolveTimeLimitSeconds = kNoTimeLimit;
+}
+
+TEST(HeuristicsPrompt, ThroughTheEngineEntryCancelEndsTheSolveAndOkSolvesIt)
+{
+    const auto rows = matesearch::LoadDirectMates();
+    // The first moves are prepared (and the heuristics asked for) from four moves on.
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.n == 4; });
+    ASSERT_NE(row, rows.end());
+    for (int threads : {1, 4}) {
+        for (std::int64_t answer : {std::int64_t{2}, std::int64_t{1}}) {
+            TChessProblem problem;
+            ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, row->fen, row->n, threads));
+            problem.m_pfnAskHeuristics = &Answer;
+            g_answer = answer;
+            g_calls = 0;
+            engine_settings::AskHeuristicsAtStart = true;
+            std::set<std::string> keys;
+            for (const TMove& key : problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr))
+                keys.insert(matesearch::MoveCoordinates(key));
+            EXPECT_EQ(g_calls, 1) << threads;
+            EXPECT_FALSE(engine_settings::AskHeuristicsAtStart.load());
+            if (answer == 1) {
+                EXPECT_EQ(keys, row->keys) << threads;
+                EXPECT_EQ(problem.m_bSolveCancelled, 0);
+            } else {
+                EXPECT_TRUE(keys.empty()) << threads;
+                EXPECT_EQ(problem.m_bSolveCancelled, 1);
+            }
+        }
+    }
+}

@@ -1,0 +1,130 @@
+// The predicates of safe arrival, reply scoring, the free-piece exchange, the
+// bishop-held pawns, the short-mate searches and the single-queen mate over
+// some thousands of legal positions of random games from the fixture
+// positions: none changes the position it is asked about or the positions
+// above it on the context's ply stack, and the answers stay in range.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "board/legality.h"
+#include "board/square_lists.h"
+#include "engine/heuristics/predicates/safe_arrival.h"
+#include "engine/search/search_context.h"
+#include "support/position_walk.h"
+
+namespace {
+
+constexpr int kPositions = 3000;
+
+bool SameRecord(const TChessboard& a, const TChessboard& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The slots above the position: the path from the root down to it.
+std::vector<TChessboard> PathSlots(const TChessboard& b)
+{
+    std::vector<TChessboard> slots;
+    const TSearchContext* ctx = b.m_pSearchContext;
+    for (int i = b.m_shPliesLeft + 1; i <= b.m_shPliesAtStart && i < TSearchContext::kPlyStackSize; ++i)
+        slots.push_back(ctx->m_pPlyStack[i]);
+    return slots;
+}
+
+bool SamePath(const TChessboard& b, const std::vector<TChessboard>& slots)
+{
+    const TSearchContext* ctx = b.m_pSearchContext;
+    for (std::size_t k = 0; k < slots.size(); ++k)
+        if (!SameRecord(slots[k], ctx->m_pPlyStack[b.m_shPliesLeft + 1 + k]))
+            return false;
+    return true;
+}
+
+void AskSquarePredicates(TChessboard& b)
+{
+    for (int s = 0; s < 64; ++s) {
+        const int f = SquareFile(s), r = SquareRank(s);
+        BYTE list[kMaxSafeArrivalEntries];
+        const BYTE n = b.ListWhitePiecesSafelyReachingSquare(f, r, list);
+        for (BYTE i = 0; i < n; ++i)
+            ASSERT_TRUE(IsWhitePiece(b.m_aBoard[list[i]])) << b.GetFENString(false) << " square " << s;
+        BYTE first[kMaxSafeArrivalEntries];
+        ASSERT_EQ(b.FindWhitePieceSafelyReachingSquare(f, r, first), n != 0) << b.GetFENString(false) << " square " << s;
+        if (n != 0)
+            ASSERT_EQ(first[0], list[0]);
+        (void)b.IsWhitePieceNearBlackKing(f, r);
+        (void)b.IsBlackPieceNearBlackKing(f, r);
+        (void)b.IsSquareSolidlyProtectedByBlack(f, r);
+        (void)b.IsSingleQueenMateSquare(f, r);
+    }
+}
+
+void AskWhitePredicates(TChessboard& b, int index)
+{
+    TMove out[kMaxMoves];
+    TMove legal[kMaxMoves];
+    const BYTE nLegal = GenerateLegalWhiteMoves(b, legal);
+    for (const auto& [a, t] : {std::pair{9, 1}, std::pair{12, 4}, std::pair{50, 42}}) {
+        const BYTE n = b.FilterWhiteMovesAlongRoute(SquareFile(a), SquareRank(a), SquareFile(t), SquareRank(t), out);
+        for (BYTE i = 0; i < n; ++i) {
+            ASSERT_LE(static_cast<BYTE>(out[i].key), 2);
+            bool bLegal = false;
+            for (BYTE j = 0; j < nLegal && !bLegal; ++j)
+                bLegal = IsSameMove(out[i], legal[j]);
+            ASSERT_TRUE(bLegal) << b.GetFENString(false);
+        }
+    }
+    if (b.m_pParent != nullptr && !b.m_LastMove.IsNull())
+        (void)b.DoesBlackReplyRefute();
+    TChessboard* after = b.FindExchangeOnFreeBlackPiece();
+    ASSERT_TRUE(after == nullptr || after->m_pParent->m_pParent == &b);
+    const BYTE flights = b.CountBlackKingFlightsAfterExchange();
+    ASSERT_TRUE(flights <= 8 || flights == 255);
+    (void)b.CanWhiteForceMaterialGainWithTest(1, 0, 0);
+    if (index % 10 == 0)
+        (void)b.CanWhiteForceMaterialGainWithTest(3, 0, 0);
+    if (index % 25 == 0) {
+        TSquareList24 kingTargets;
+        (void)b.FindWhiteMoveForcingShortMate(0, &kingTargets, nullptr);
+    }
+}
+
+void AskBlackPredicates(TChessboard& b, int index)
+{
+    TMove moves[kMaxMoves];
+    const BYTE n = GenerateLegalBlackMoves(b, moves);
+    const BYTE scored = b.ScoreAndSortBlackReplies(n, moves);
+    ASSERT_TRUE(scored <= n || scored == 255) << b.GetFENString(false);
+    if (index % 10 == 0)
+        (void)b.DoAllBlackRepliesAllowShortMateSeaSnake(nullptr);
+}
+
+} // namespace
+
+TEST(SafeArrivalProperty, PredicatesLeaveThePositionAndThePathAsTheyWere)
+{
+    int positions = 0;
+    positionwalk::Walk(kPositions, 22, [&](TChessboard& b) {
+        const int index = positions++;
+        const TChessboard before = b;
+        const std::vector<TChessboard> path = PathSlots(b);
+        AskSquarePredicates(b);
+        if (b.IsWhiteToMove())
+            AskWhitePredicates(b, index);
+        else
+            AskBlackPredicates(b, index);
+        (void)b.AreBlackPawnsHeldByWhiteBishop();
+        (void)b.HasBlackNonKingSafeMove();
+        (void)b.IsSingleQueenMatePattern(0);
+        (void)b.IsSingleQueenMatePattern(1);
+        (void)b.IsSingleQueenMatePatternAnyDepth();
+        const DWORD squares = b.GetSingleQueenMateSquares();
+        (void)b.IsAnySquareFarFromWhiteKing(squares);
+        TSquareList65 fixed, takeable;
+        b.PrepareSingleQueenMateSquareLists(fixed, takeable);
+        for (const BYTE s : takeable)
+            ASSERT_TRUE(fixed.Contains(s));
+        ASSERT_TRUE(SameRecord(before, b)) << b.GetFENString(false);
+        ASSERT_TRUE(SamePath(b, path)) << b.GetFENString(false);
+    });
+    EXPECT_GE(positions, kPositions);
+}

@@ -1,0 +1,120 @@
+// The short-mate and material-gain sub-searches on positions checked by hand.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "board/square_lists.h"
+#include "engine/search/search_context.h"
+#include "support/mate_search_setup.h"
+
+namespace {
+
+using matesearch::TSearchSetup;
+
+bool SetUpWithPlies(TSearchSetup& setup, const std::string& fen, WORD plies)
+{
+    if (!setup.SetUp(fen, 6, 1))
+        return false;
+    setup.root.m_shPliesLeft = plies;
+    return true;
+}
+
+// The caller's test that accepts no position.
+bool RefuseEveryGain(TChessboard&) { return false; }
+
+} // namespace
+
+TEST(ShortMateSubsearches, WhiteMoveForcingAShortMate)
+{
+    struct Case {
+        const char* fen;
+        WORD plies;
+        bool found;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"7k/6pp/8/8/8/8/8/K5R1 w - - 0 1", 1, false, "Rg1 does not mate at once"},
+        {"7k/6pp/8/8/8/8/8/K3R3 w - - 0 1", 1, true, "Re8 mates"},
+        {"7k/6pp/8/8/8/8/8/K3R3 w - - 0 1", 7, true, "Re8 mates, found by the mate in two on a cut copy"},
+        {"k7/8/1K6/8/8/8/8/7R w - - 0 1", 3, true, "Rh8 mates"},
+        {"k7/8/8/8/8/8/8/K7 w - - 0 1", 3, false, "bare kings"},
+    };
+    for (const Case& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(SetUpWithPlies(setup, c.fen, c.plies)) << c.fen;
+        const TChessboard before = setup.root;
+        EXPECT_EQ(setup.root.FindWhiteMoveForcingShortMate(0, nullptr, nullptr), c.found) << c.why;
+        EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << c.why;
+    }
+}
+
+TEST(ShortMateSubsearches, AfterABlackCaptureOnlyAMateNowCounts)
+{
+    // Black's rook has just taken on a1; Rb1 would win it back, but only a mate now counts.
+    TSearchSetup setup;
+    ASSERT_TRUE(SetUpWithPlies(setup, "7k/6pp/8/8/8/8/r7/RR4K1 b - - 0 1", 10));
+    TChessboard* after = PrepareChildSlot(setup.root);
+    TMove capture = matesearch::ParseCoordinates("a2a1");
+    ASSERT_NE(after->MakeBlackMove(capture), 0);
+    EXPECT_FALSE(after->FindWhiteMoveForcingShortMate(0, nullptr, nullptr));
+}
+
+TEST(ShortMateSubsearches, BlackRepliesThatAllAllowAShortMate)
+{
+    struct Case {
+        const char* fen;
+        bool all;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"7k/p7/6K1/8/8/8/8/1R6 b - - 0 1", true, "after Kg8, a6 or a5 Rb8 mates"},
+        {"7k/p7/6K1/8/8/8/r7/1R6 b - - 0 1", false, "Rg2+ leaves no mate in one"},
+    };
+    for (const Case& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(SetUpWithPlies(setup, c.fen, 2)) << c.fen;
+        EXPECT_EQ(setup.root.DoAllBlackRepliesAllowShortMateSeaSnake(nullptr), c.all) << c.why;
+    }
+    // With the rook exempt, its quiet moves are let pass.
+    TSearchSetup setup;
+    ASSERT_TRUE(SetUpWithPlies(setup, "7k/p7/6K1/8/8/8/r7/1R6 b - - 0 1", 2));
+    const BYTE pair[2] = {static_cast<BYTE>(Sq("a2")), NO_SQUARE};
+    EXPECT_TRUE(setup.root.DoAllBlackRepliesAllowShortMateSeaSnake(pair));
+    // Its capture is not let pass: Rxb1 leaves no mate.
+    TSearchSetup capture;
+    ASSERT_TRUE(SetUpWithPlies(capture, "7k/p7/6K1/8/8/8/8/1R1r4 b - - 0 1", 2));
+    const BYTE pair2[2] = {static_cast<BYTE>(Sq("d1")), NO_SQUARE};
+    EXPECT_FALSE(capture.root.DoAllBlackRepliesAllowShortMateSeaSnake(pair2));
+}
+
+TEST(ShortMateSubsearches, MaterialGainOverCapturesAndPromotions)
+{
+    struct Case {
+        const char* fen;
+        WORD plies;
+        int balance;
+        bool gain;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"7k/8/8/3q4/8/8/8/K2R4 w - - 0 1", 1, 0, true, "Rxd5 wins the queen"},
+        {"7k/8/8/3q4/8/8/8/K7 w - - 0 1", 1, 0, false, "nothing to take"},
+        {"7k/P7/8/8/8/8/8/K7 w - - 0 1", 1, 0, true, "a8=Q counts 7"},
+        {"7k/8/8/3q3r/8/8/8/K2R3Q w - - 0 1", 1, 0, false, "every capture lets the h5 rook take a queen or win back as much"},
+        {"k7/8/8/8/8/8/p7/K6R w - - 0 1", 1, 0, false, "White's only capture is none; Black's a1=Q would count 8"},
+    };
+    for (const Case& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(SetUpWithPlies(setup, c.fen, c.plies)) << c.fen;
+        const TChessboard before = setup.root;
+        EXPECT_EQ(setup.root.CanWhiteForceMaterialGainWithTest(c.plies, 0, static_cast<std::int16_t>(c.balance)), c.gain)
+            << c.why;
+        EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << c.why;
+    }
+    // The caller's test decides whether a gain counts.
+    TSearchSetup setup;
+    ASSERT_TRUE(SetUpWithPlies(setup, "7k/8/8/3q4/8/8/8/K2R4 w - - 0 1", 1));
+    setup.context->m_pfnMaterialGainTest = RefuseEveryGain;
+    EXPECT_FALSE(setup.root.CanWhiteForceMaterialGainWithTest(1, 0, 0));
+}
