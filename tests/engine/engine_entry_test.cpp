@@ -535,7 +535,7 @@ TEST(EngineEntry, PauseHoldsEveryWorkerAndResumeLetsThemGoOn)
     std::thread solve([&] { SolveThroughEngineEntry(problem); });
     // Reports follow the work done: a sanitizer build does it many times slower.
     auto waitForReports = [](int above) {
-        for (int i = 0; i < 6000 && g_nReports.load() <= above; ++i)
+        for (int i = 0; i < 30000 && g_nReports.load() <= above; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return g_nReports.load() > above;
     };
