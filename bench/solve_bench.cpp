@@ -1,10 +1,13 @@
 // Times the engine entry over a file of direct mates.
 //
-//   solve-bench [--threads N] FILE
+//   solve-bench [--threads N] [--levels M] [--scheduler S] FILE
 //
 // N threads solve each problem: one runs the single-thread solve entry, more
 // run the first-move parallel drivers. Without --threads the count is the
-// machine's default, the one the window's threads icon shows.
+// machine's default, the one the window's threads icon shows. M is the number
+// of multithreading levels (1: only the first moves are shared out; without
+// --levels the machine's default), S the number of scheduler levels below
+// them (0 switches the scheduler off; without --scheduler the settings').
 // Each line of FILE is a FEN, a tab and n (further columns and lines starting
 // with '#' are ignored). Every position is solved as "#n" with all solutions;
 // one line per problem gives the FEN, n, the keys found (from-to squares plus
@@ -45,7 +48,13 @@ bool IsWhiteToMoveInFEN(const std::string& fen)
 }
 
 // Solves one position; false (with a reason) when it cannot be set up.
-bool SolveOne(const std::string& fen, int n, int threads, std::vector<std::string>& keys, std::string& reason)
+struct TBenchLevels {
+    int levels = -1;    // multithreading levels, -1 the default
+    int scheduler = -1; // scheduler levels, -1 the settings'
+};
+
+bool SolveOne(const std::string& fen, int n, int threads, const TBenchLevels& L, std::vector<std::string>& keys,
+              std::string& reason)
 {
     if (!IsWhiteToMoveInFEN(fen)) {
         reason = "not White to move";
@@ -56,6 +65,10 @@ bool SolveOne(const std::string& fen, int n, int threads, std::vector<std::strin
         reason = "invalid position";
         return false;
     }
+    if (L.levels >= 1)
+        problem->m_byMultithreadingLevels = static_cast<BYTE>(L.levels);
+    if (L.scheduler >= 0)
+        problem->m_shSchedulerLevelsOption = static_cast<std::int16_t>(L.scheduler);
     const TMoveVector solutions = problem->RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
     for (const TMove& key : solutions)
         keys.push_back(matesearch::MoveCoordinates(key));
@@ -68,6 +81,8 @@ bool SolveOne(const std::string& fen, int n, int threads, std::vector<std::strin
 int main(int argc, char** argv)
 {
     int threads = 0;
+    TBenchLevels L;
+    bool bBadLevels = false;
     const char* file = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -75,6 +90,12 @@ int main(int argc, char** argv)
             threads = std::atoi(argv[++i]);
             if (threads < 1)
                 threads = -1;
+        } else if (arg == "--levels" && i + 1 < argc) {
+            L.levels = std::atoi(argv[++i]);
+            bBadLevels = bBadLevels || L.levels < 1 || L.levels > 9;
+        } else if (arg == "--scheduler" && i + 1 < argc) {
+            L.scheduler = std::atoi(argv[++i]);
+            bBadLevels = bBadLevels || L.scheduler < 0 || L.scheduler > kMaxSchedulerLevels;
         } else if (file == nullptr) {
             file = argv[i];
         } else {
@@ -82,13 +103,19 @@ int main(int argc, char** argv)
             break;
         }
     }
-    if (file == nullptr || threads < 0 || threads > 255) {
-        std::cerr << "usage: solve-bench [--threads N] FILE   (1 <= N <= 255)\n";
+    if (file == nullptr || threads < 0 || threads > 255 || bBadLevels) {
+        std::cerr << "usage: solve-bench [--threads N] [--levels M] [--scheduler S] FILE   (1 <= N <= 255, 1 <= M <= 9, "
+                     "0 <= S <= 9)\n";
         return 2;
     }
     if (threads == 0)
         threads = DefaultSolveThreading(engine_settings::MultithreadingLevels).threads;
-    std::cerr << "threads " << threads << "\n";
+    std::cerr << "threads " << threads;
+    if (L.levels >= 1)
+        std::cerr << " levels " << L.levels;
+    if (L.scheduler >= 0)
+        std::cerr << " scheduler " << L.scheduler;
+    std::cerr << "\n";
     std::ifstream in(file);
     if (!in) {
         std::cerr << "cannot read " << file << "\n";
@@ -121,7 +148,7 @@ int main(int argc, char** argv)
         const auto start = std::chrono::steady_clock::now();
         bool bSolved = false;
         try {
-            bSolved = SolveOne(fen, n, threads, keys, reason);
+            bSolved = SolveOne(fen, n, threads, L, keys, reason);
         } catch (const ChessException& e) {
             reason = e.m_strMessage;
         } catch (const std::string& e) {

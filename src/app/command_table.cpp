@@ -25,6 +25,7 @@
 #include "app/navigation.h"
 #include "app/options_dialog.h"
 #include "app/position_utilities.h"
+#include "app/regression_run.h"
 #include "app/save_temp_register_dialog.h"
 #include "app/solve_control.h"
 #include "app/sort_indications_dialog.h"
@@ -264,6 +265,8 @@ const TCommandMap& Commands()
         add({CMD_SKIP_FIRST_MOVE}, [] { ReorderFirstMoveAnalysis(599, -1, 0); });
         add({CMD_CLEAR_TEMP_REGISTER}, [] { ClearTemporaryRegisterCommand(); });
         add({CMD_CHECK_FEN_CODES_OF_FILE}, [] { CheckFENCodesCommand(); });
+        add({CMD_REGRESSION_TEST}, [] { StartRegressionTestCommand(false); });
+        add({CMD_QUICK_REGRESSION_TEST}, [] { StartRegressionTestCommand(true); });
         // Finding problems
         add({CMD_FIND, ACC_FIND}, [] {
             if (ShowFindDialog(CommandOwner()) == wxID_OK)
@@ -302,8 +305,6 @@ const std::map<int, const wchar_t*>& StandIns()
         {CMD_READ_TEMP_REGISTER, L"Reading the temporary register"},
         {CMD_READ_TEMP_REGISTER_FROM, L"Reading the temporary register"},
         {CMD_POSITION_ID, L"The position id"},
-        {CMD_REGRESSION_TEST, L"The regression test"},
-        {CMD_QUICK_REGRESSION_TEST, L"The quick regression test"},
         {CMD_GLOBAL_REGISTER_STATUS, L"The global register status"},
         {CMD_VERIFY_PRECALC_FILES, L"The verification of precalculated data"},
         {CMD_VERIFY_PRECALC_FILES_RESUME, L"The verification of precalculated data"},

@@ -56,7 +56,6 @@ enum : int {
 
 constexpr int kMaxThreads = 64;
 
-constexpr int kMaxSchedulerLevels = 9;
 constexpr int kMaxLichessLevels = 255;
 constexpr long kMaxThreadBudget = 32766;
 constexpr const wchar_t* kTablebaseAddress = L"https://tablebase.lichess.ovh";

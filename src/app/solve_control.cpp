@@ -16,6 +16,9 @@
 #include "app/settings.h"
 #include "app/solve_reports.h"
 #include "app/solve_thread.h"
+#include "app/defence_search_thread.h"
+#include "app/free_play_thread.h"
+#include "app/solve_from_position.h"
 #include "app/status_text.h"
 #include "app/stored_variants.h"
 #include "app/ui_dispatch.h"
@@ -59,18 +62,21 @@ void JoinFinishedThreads()
             t.thread.join();
 }
 
-void StartSolveThread(TSolveRequest request)
+} // namespace
+
+void StartSolveThread(std::function<void()> body)
 {
     JoinFinishedThreads();
-    BeginStartPositionCopy(*request.problem, request.solveId);
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::lock_guard lock(g_threadsLock);
-    g_threads.push_back(TSolveThread{std::thread([request, done] {
-                                         SolveProblemThread(request);
+    g_threads.push_back(TSolveThread{std::thread([body = std::move(body), done] {
+                                         body();
                                          done->store(true);
                                      }),
                                      done});
 }
+
+namespace {
 
 bool IsEngineIdle(TChessProblem& problem)
 {
@@ -80,13 +86,6 @@ bool IsEngineIdle(TChessProblem& problem)
 void ClearStatusAndRepaint()
 {
     SetStatusText(L"");
-    RepaintMainWindow(false);
-}
-
-// The status text of a command whose part of the program is not built yet.
-void SayNotBuiltYet(const wchar_t* what)
-{
-    SetStatusText(std::wstring(what) + L" is not built yet.");
     RepaintMainWindow(false);
 }
 
@@ -118,7 +117,9 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
         problem.GetTemporaryRegister()->Clear(0, false);
     }
     StartBoardRefreshPending = true;
-    StartSolveThread(TSolveRequest{&problem, NewSolveId(), SolveGeneration.load()});
+    const TSolveRequest request{&problem, NewSolveId(), SolveGeneration.load()};
+    BeginStartPositionCopy(problem, request.solveId);
+    StartSolveThread([request] { SolveProblemThread(request); });
 }
 
 } // namespace
@@ -165,7 +166,7 @@ void StartSolve(bool variant)
     if (PositionSettingMode && atStart && !LeavePositionSettingMode(*problem))
         return;
     if (problem->GetType() == 4) {
-        SayNotBuiltYet(L"The engine's move in free play");
+        StartFreePlayMove(*problem, *displayed);
         return;
     }
     if (atStart) {
@@ -174,10 +175,20 @@ void StartSolve(bool variant)
     }
     if (displayed->m_shPliesLeft == 0)
         return;
-    if (displayed->m_shPliesLeft & 1)
-        SayNotBuiltYet(L"Solving from a later position");
-    else
-        SayNotBuiltYet(L"The search for Black's best defence");
+    MarkCurrentProblemPending(true);
+    RepaintMainWindow(false);
+    std::atomic_ref<BYTE>(problem->m_bUserStop).store(0);
+    const TSolveRequest request{problem, NewSolveId(), SolveGeneration.load()};
+    if (displayed->m_shPliesLeft & 1) {
+        // Bits 0-1 of the solve mode: one solution or all of them.
+        problem->m_byLastSolveMode = static_cast<BYTE>(
+            (problem->m_byLastSolveMode & ~(SOLVEMODE_STOP_AT_FIRST_KEY | SOLVEMODE_ALL_KEYS)) |
+            (variant ? SOLVEMODE_ALL_KEYS : SOLVEMODE_STOP_AT_FIRST_KEY));
+        StartSolveThread([request, displayed] { SolveFromPositionThread(request, displayed); });
+    } else {
+        const bool bQuick = !variant;
+        StartSolveThread([request, displayed, bQuick] { DefenceSearchThread(request, displayed, bQuick); });
+    }
 }
 
 void StopSolving()

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 class TChessProblem;
 
@@ -34,8 +35,19 @@ void StopAllSolves();
 // Waits for every solve thread to end, serving the window meanwhile; true when
 // none is left within the timeout.
 bool WaitForSolveThreads(std::chrono::milliseconds timeout);
+// Runs the body on a solve thread of the registry.
+void StartSolveThread(std::function<void()> body);
 // Solve threads still running.
 std::size_t RunningSolveThreadCount();
+
+// Counts a running solve of one kind for as long as it lives.
+struct TRunningSolveCount {
+    std::atomic<std::int64_t>& count;
+    explicit TRunningSolveCount(std::atomic<std::int64_t>& c) : count(c) { ++count; }
+    ~TRunningSolveCount() { --count; }
+    TRunningSolveCount(const TRunningSolveCount&) = delete;
+    TRunningSolveCount& operator=(const TRunningSolveCount&) = delete;
+};
 
 // Busy jobs: 1 a job starts, 0 it ends, -1 it pauses, 2 a paused job resumes.
 void BusyIndicator(int event);

@@ -60,23 +60,6 @@ std::wstring CheckMark(TChessboard& after)
 
 } // namespace
 
-std::string MoveTextFrom(const TChessboard& position, const TMove& move)
-{
-    char buffer[kMoveTextSize] = {};
-    if (move.from < 64 && move.to < 64)
-        MoveToText(move, buffer, position.m_aBoard[move.from], position.m_aBoard[move.to] != PIECE_EMPTY);
-    return buffer;
-}
-
-void FindOrAppendMoveRecord(TMoveWithTextList& list, const TMoveWithText& record)
-{
-    if (list.bSkipDuplicates)
-        for (const TMoveWithText& known : list.moves)
-            if (IsSameMove(known.move, record.move))
-                return;
-    list.moves.push_back(record);
-}
-
 void FoundSoFarCallback(const TMove& move, const char* text, std::int32_t problemNumber)
 {
     TCriticalSectionLock lock(ProgressLock);

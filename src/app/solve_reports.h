@@ -15,23 +15,10 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "board/move_text.h"
 #include "platform/critical_section.h"
 
 class TChessProblem;
-
-// A move and its text as the shell's move lists hold them.
-struct TMoveWithText {
-    TMove move{};
-    std::string text;
-};
-struct TMoveWithTextList {
-    std::vector<TMoveWithText> moves;
-    std::uint8_t bSkipDuplicates = 0;
-};
-// The long text of a move made from the position (piece and capture read there).
-std::string MoveTextFrom(const TChessboard& position, const TMove& move);
-// Appends the record unless the list skips duplicates and holds the same move.
-void FindOrAppendMoveRecord(TMoveWithTextList& list, const TMoveWithText& record);
 
 // Guards the found-so-far maps; taken after the status-text lock when both are held.
 extern platform::CriticalSection ProgressLock;

@@ -209,36 +209,6 @@ void ReportToOtherProblem(TChessProblem& problem, const std::vector<TMove>& solu
     ReportSolveResult(problem, solutions, solutions.empty() ? nullptr : problem.m_pCurrentPosition);
 }
 
-void ReportError(TChessProblem& problem, const std::wstring& error)
-{
-    SetStatusText(L"");
-    if (CurrentProblem.load() == &problem) {
-        LeavePending(problem.m_nNumber);
-        DisplayedProblemBusy = false;
-        RepaintMainWindow(false);
-        PostBoxByLanguage(error, TCaption::LoadError, wxOK | wxICON_WARNING);
-    } else {
-        LeavePending(problem.m_nNumber);
-        ReportSolveError(problem, error);
-    }
-}
-
-// The text of the exception being handled (call it in a catch block).
-std::wstring SolveErrorText()
-{
-    try {
-        throw;
-    } catch (const ChessException& e) {
-        return CStrToWideViaString(e.m_strMessage.c_str());
-    } catch (const std::string& e) {
-        return NarrowToWide(e);
-    } catch (const std::exception& e) {
-        return NarrowToWide(e.what());
-    } catch (...) {
-        return L"Unknown error";
-    }
-}
-
 // Shows the start position before the engine runs, once the window is not painting.
 void ShowStartPosition(TChessProblem& problem)
 {
@@ -270,6 +240,37 @@ bool IsRegressionResultWanted(std::int32_t /*problemNumber*/)
 }
 
 } // namespace
+
+void ReportSolveThreadError(TChessProblem& problem, const std::wstring& error)
+{
+    SetStatusText(L"");
+    if (CurrentProblem.load() == &problem) {
+        LeavePending(problem.m_nNumber);
+        DisplayedProblemBusy = false;
+        RepaintMainWindow(false);
+        PostBoxByLanguage(error, TCaption::LoadError, wxOK | wxICON_WARNING);
+    } else {
+        LeavePending(problem.m_nNumber);
+        ReportSolveError(problem, error);
+    }
+}
+
+std::wstring SolveErrorText()
+{
+    try {
+        throw;
+    } catch (const ChessException& e) {
+        return CStrToWideViaString(e.m_strMessage.c_str());
+    } catch (const std::string& e) {
+        return NarrowToWide(e);
+    } catch (const std::wstring& e) {
+        return e;
+    } catch (const std::exception& e) {
+        return NarrowToWide(e.what());
+    } catch (...) {
+        return L"Unknown error";
+    }
+}
 
 int KeyMoveAnimationPauseMs()
 {
@@ -345,7 +346,7 @@ void SolveProblemThread(TSolveRequest request)
         if (SolveGeneration.load() != request.generation)
             LeavePending(number);
         else
-            ReportError(problem, SolveErrorText());
+            ReportSolveThreadError(problem, SolveErrorText());
     }
     // This thread is done with the start position: the window may read it again.
     TChessboard* start = problem.GetStartPosition();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "board/chessboard.h"
@@ -23,6 +24,12 @@ void SolveProblemThread(TSolveRequest request);
 // Runs the engine on the problem's start position: the keys found, the time
 // taken; the engine-idle flag is lowered meanwhile. Throws what the engine throws.
 void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::uint64_t& elapsedMs);
+
+// A solve thread ended with an error: the problem leaves the pending sets;
+// the displayed problem shows the warning box, another one reports it.
+void ReportSolveThreadError(TChessProblem& problem, const std::wstring& error);
+// The text of the exception being handled (call it in a catch block).
+std::wstring SolveErrorText();
 
 // Pause of the key-move animation: 800 ms, 100 ms during a regression test.
 int KeyMoveAnimationPauseMs();

@@ -5,19 +5,9 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "engine/search/search_context.h"
+#include "engine/search/short_mates.h"
 
 namespace {
-
-// White mates within the plies after Black's reply (1 ply: mate in one, ...).
-bool DoesWhiteMateWithin(TChessboard& position, WORD plies)
-{
-    switch (plies) {
-    case 1: return position.IsMateInOne();
-    case 3: return position.IsMateInTwo();
-    case 5: return position.IsMateInThree();
-    default: return false;
-    }
-}
 
 // Does the white move, made on `after`, mate within `plies` against every reply?
 bool IsMatingMove(TChessboard& after, WORD plies)
@@ -33,7 +23,7 @@ bool IsMatingMove(TChessboard& after, WORD plies)
         TMove move = replies[r];
         if (reply->MakeBlackMove(move, true) != 1)
             return false;
-        if (!DoesWhiteMateWithin(*reply, static_cast<WORD>(plies - 2)))
+        if (!DoesWhiteMateWithinMoves(*reply, (plies - 1) / 2))
             return false;
     }
     return true;

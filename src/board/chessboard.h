@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <map>
+#include <vector>
 
 struct TSearchContext;
 class TChessProblem;
@@ -437,8 +439,17 @@ struct TChessboard {
     // path, 255 doubtful. Kind 0 is the main search; Log selects the analysis-log twin.
     BYTE FindWhiteMate(bool bProbeRegister = true);
     BYTE FindWhiteMateWithLog(bool bProbeRegister = true);
-    template <int Kind, bool Log>
+    // RootFilter: the first node of a sub-search that must also name its mating
+    // move (engine/search/white_node_root_filter.cpp): no register probe at its
+    // entry, the pattern mate in one at one ply, and the mating move written to
+    // the context's mating-move field.
+    template <int Kind, bool Log, bool RootFilter = false>
     BYTE FindWhiteMateNode(bool bProbeRegister);
+    BYTE FindWhiteMateWithRootFilter(bool bProbeRegister = true);
+    BYTE FindWhiteMateInRefutationSearchWithRootFilter(bool bProbeRegister = true);
+    // A mate in one found by the mate patterns; true with the move in the
+    // context's mating-move field.
+    bool FindMateInOneByPattern();
     // Register keys and repetition (engine/search/white_child_predicates.cpp).
     bool AgreesWithRegisterKey() const;
     int PlaceOneColourMarker();
@@ -1060,11 +1071,6 @@ struct TChessboard {
     // first after which Black has no check.
     BYTE FindWhiteKingRoute(int fromFile, int fromRank, int toFile, int toRank, const BYTE* usable, BYTE* route,
                             const struct TKingStepLists* steps);
-    // The white king can walk to the black king without meeting Black's rooks and queens
-    // (with bCheckRoutes also checking the squares on the way); and a safe route found by a
-    // bounded search of the given depth in moves (engine/heuristics/king_routes.cpp).
-    bool HasSafeWhiteKingRouteAgainstHeavyPieces(bool bCheckRoutes) const;
-    bool SearchSafeWhiteKingRoute(int depth) const;
     bool CollectMobileBlackPawnsAlongRoute(int length, const BYTE* route, const BYTE* usable,
                                            struct TSquareList24& out) const;
     // Ways out of a black rook or queen on the square, the excluded direction
@@ -1107,6 +1113,109 @@ struct TChessboard {
     // gets the first square walked.
     BYTE SearchKingWalk(WORD steps, int square, const struct TKingWalkTable& table, const struct TSquareList65& visited,
                         int avoided, BYTE* firstStep);
+    // The blocking-figure enclosure tests the still-blocked predicates share
+    // (engine/heuristics/blocking_figures.cpp): every neighbour (diagonal
+    // neighbour) of the square closed, the queen's (bishop's) own confinement
+    // test standing in for an open one when asked; and whether the figure on
+    // the square finds more than two diagonal squares it could flee to.
+    bool AreAllNeighboursBlocked(int file, int rank, struct TSquareList24& listA, struct TSquareList24& listB,
+                                 BYTE bKingCounts, BYTE bQueenTest);
+    bool AreDiagonalNeighboursBlocked(int file, int rank, BYTE* out, struct TSquareList24& list, BYTE bKingCounts,
+                                      BYTE bNoPawnWall, BYTE bBishopTest, BYTE extra);
+    bool HasDiagonalEscapeSquare(int file, int rank, int refFile, int refRank, BYTE bFigure, struct TSquareList24& pawns);
+    // White moves that pin the man on (file, rank) to the black king by putting
+    // a line piece behind it (board/pinning_moves.cpp); out holds kMaxMoves
+    // records. The twins differ only in how they find White's line pieces.
+    BYTE CollectWhitePinningMovesFromPieceLists(TMove* out, int file, int rank) const;
+    BYTE CollectWhitePinningMovesByScan(TMove* out, int file, int rank) const;
+    // Squares the man on the square alone contests against the men of the list:
+    // map[T] gets the squares both attack that no other man of its side covers;
+    // the map is emptied and true answered when a listed man attacks it
+    // (engine/heuristics/contested_squares.cpp).
+    bool CollectSoleContestedSquares(int square, const struct TSquareList24& list,
+                                     std::map<BYTE, struct TSquareList24>& map);
+    // White to move: a safe capture after which every black reply allows a mate
+    // in four; written to the context's pattern-mate move (engine/heuristics/forcing_tests.cpp).
+    bool FindWhiteCaptureForcingMate();
+    // The current squares of the problem's marked pieces, added to the list
+    // (engine/heuristics/marked_pieces.cpp).
+    void AddCurrentSquaresOfProblemPieces(struct TSquareList24& list) const;
+    // The first step of the white king on a safe route to the black king, or
+    // 255 (engine/heuristics/king_routes.cpp).
+    BYTE GetWhiteKingRouteStepToBlackKing();
+    // Black's blockade test of the bishop on the square: it stays blocked while
+    // it finds at most one escape square (engine/heuristics/bishop_blockade.cpp).
+    // visited gets the bishop's square and its escapes, moved the white men
+    // whose capture would cost the bishop its guard; the next three lists are
+    // those of IsSquareSafeForBlackBishop; squares in excluded are not tried.
+    bool CanBlackBishopStayBlocked(int file, int rank, struct TSquareList24& visited, struct TSquareList24& moved,
+                                   struct TSquareList24& safeExcluded, struct TSquareList24& attackers,
+                                   struct TSquareList65& safeExcluded2, const struct TSquareList24& excluded);
+    // White-king route targets against pinned black men (engine/heuristics/king_route_targets.cpp).
+    bool DoesWhiteKingRouteOpenWithoutRook(int rookSquare, int target, int second);
+    BYTE FindPinnedBlackRookForKingRoute(const struct TPieceLocator& locator);
+    bool CollectWhiteKingRouteWithBishopPin(int bishopSquare, int pinnedSquare, const struct TPieceLocator& locator,
+                                            std::vector<struct TKingRouteRecord>& route);
+    // Blockade tests of black pieces (engine/heuristics/blockade_tests.cpp):
+    // every move of the piece meets an immediate white refutation (the refuting
+    // men collected); the line and flood tests around a blockade square (0, 1
+    // or 2); a way out along the rook lines.
+    bool AreAllBlackPieceMovesRefuted(int square, struct TSquareList24& refuters, struct TSquareList24& matedTargets,
+                                      struct TSquareList24& pawnBackedTargets, BYTE& grade);
+    BYTE TestBlockadeSquareNeighbours(int file, int rank, struct TSquareList24& list1, struct TSquareList24& list2,
+                                      struct TSquareList24& list3, struct TSquareList24& list4);
+    bool CanBlackPieceLeaveAlongLines(int file, int rank, int refFile, int refRank, BYTE mode,
+                                      struct TSquareList24& pawns);
+    // Reach and single-reply probes of the immobility search
+    // (engine/heuristics/reach_probes.cpp): where the black man on the square
+    // can go; a white move after which Black's forced single replies leave no
+    // useful defence; Black's replies escaping White's short mates (1 exactly
+    // one, in out; 0 several or stalemate; 2 none).
+    struct TSquareList65& CollectBlackPieceReachableSquares(struct TSquareList65& out, int square);
+    bool FindWhiteMoveLeavingSingleReply(TMove& out);
+    BYTE FindSingleBlackReplyAvoidingForcedMate(TMove& out);
+    // The black figures walled in for good (engine/heuristics/immobile_figures.cpp):
+    // up to eight squares written to out (cleared first), the count answered;
+    // at the root the context gets the summary and the watch list.
+    BYTE FindImmobileBlackPieces(BYTE (&out)[8], BYTE bExtension);
+    bool IsNextToFlaggedBlocker(int file, int rank, const BYTE* flags) const;
+    bool IsExcusedByKeyWhiteFigure(int file, int rank) const;
+    bool IsBlackRookNearlyEnclosed(int file, int rank) const;
+    bool IsNextToImmobileFigureOfEqualValue(int square, const BYTE* flags) const;
+    bool AreKnightJumpsUnusable(int file, int rank) const;
+    bool IsKnightJumpUsable(int knightSquare, int target) const;
+    // The watch list of black figures built at the root after the immobility
+    // search (engine/heuristics/root_immobility_analysis.cpp).
+    void AnalyseImmobileBlackPiecesAtRoot(const BYTE* result, BYTE count);
+    // The white king's way to the black king while Black keeps a rook or queen
+    // (engine/heuristics/white_king_routes.cpp): at once, or after forcing
+    // moves each leaving Black a single sensible reply; and the small tests
+    // of the squares around the black king.
+    bool HasSafeWhiteKingRouteAgainstHeavyPieces(BYTE flag);
+    bool SearchSafeWhiteKingRoute(BYTE depth);
+    BYTE GenerateKingRouteForcingMoves(BYTE unused, TMove* out);
+    bool FindOnlyBlackReplyAvoidingShortMate(TMove& out);
+    bool FindOnlyBlackReplyNearMate(TMove& out);
+    BYTE CountSafelyMobileBlackOfficers();
+    BYTE AddWhiteKingMovesToDistanceTwo(TMove* list, BYTE count) const;
+    BYTE KeepMovesReachingBlackKingZone(TMove* list, BYTE count) const;
+    bool DoesPieceReachBlackKingZone(int square) const;
+    // STAND-IN declarations of services these routines call whose owners are not
+    // built yet (engine/heuristics/pending_services.cpp says what each answers).
+    bool CanWhitePawnPromoteOnSquare(int square) const;
+    bool HasMateInThreeNarrowWithRegisterProbe();
+    bool HasMateByChecksWithForcedReplies(BYTE depth);
+    void CollectMateEssentialWhiteMen(const TMove& mate, struct TSquareList24& list) const;
+    bool SolveSubPositionShort();
+    bool SolveSubPosition();
+    bool TestSquareAndNeighboursForWhiteLines(int file, int rank, struct TSquareList24& l1, struct TSquareList24& l2,
+                                              struct TSquareList24& l3, struct TSquareList24& l4);
+    bool FloodSquaresReachableByBlackCaptures(int file, int rank, struct TSquareList24& l1, struct TSquareList24& l2);
+    void CollectSquaresAttackedByMan(int square, struct TSquareList24& out) const;
+    bool DoAllBlackRepliesAllowMateInFour();
+    BYTE TracePieceFromFirstMove(int square) const;
+    bool DoAllBlackRepliesAllowShortMate();
+    BYTE FindSingleBlackReplyAvoidingShortMate(TMove& out);
     // --- end area: reach, exchange values, patterns, blockades and routes ---
     // --- area: safe moves, checks, short-mate probes and the FindForcedMate settings
     // choice (engine/heuristics/predicates; safe checks in engine/heuristics/white_piece_checks.cpp,

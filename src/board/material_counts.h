@@ -19,6 +19,12 @@ constexpr int AllOfficers(const TChessboard& p) { return WhiteOfficers(p) + Blac
 // Number of men other than the kings, from the piece counters.
 constexpr int CountNonKingMen(const TChessboard& p) { return AllOfficers(p) + p.m_nWhitePawns + p.m_nBlackPawns; }
 
+// The position's last move took a man (a pass never does; en passant is not seen).
+constexpr bool LastMoveCaptured(const TChessboard& p)
+{
+    return p.m_pParent != nullptr && !p.m_LastMove.IsNull() && p.m_pParent->m_aBoard[p.m_LastMove.to] != PIECE_EMPTY;
+}
+
 // Number of men on the squares, kings included.
 constexpr int CountMenOnBoard(const TChessboard& p)
 {

@@ -322,3 +322,20 @@ std::string PrintNumberedMoveList(const TMove* moves, std::size_t count, const B
     }
     return text;
 }
+
+std::string MoveTextFrom(const TChessboard& position, const TMove& move)
+{
+    char buffer[kMoveTextSize] = {};
+    if (move.from < 64 && move.to < 64)
+        MoveToText(move, buffer, position.m_aBoard[move.from], position.m_aBoard[move.to] != PIECE_EMPTY);
+    return buffer;
+}
+
+void FindOrAppendMoveRecord(TMoveWithTextList& list, const TMoveWithText& record)
+{
+    if (list.bSkipDuplicates)
+        for (const TMoveWithText& known : list.moves)
+            if (IsSameMove(known.move, record.move))
+                return;
+    list.moves.push_back(record);
+}

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "board/chessboard.h"
 
@@ -36,3 +37,17 @@ void PrintMoveText(const TMove& move, char* buffer, const BYTE* squares);
 // PrintMoveText writes it (from squares, or bare squares when squares is null),
 // each followed by a line feed.
 std::string PrintNumberedMoveList(const TMove* moves, std::size_t count, const BYTE* squares);
+
+// A move and its text, as the move lists shown to the user hold them.
+struct TMoveWithText {
+    TMove move{};
+    std::string text;
+};
+struct TMoveWithTextList {
+    std::vector<TMoveWithText> moves;
+    std::uint8_t bSkipDuplicates = 0;
+};
+// The long text of a move made from the position (piece and capture read there).
+std::string MoveTextFrom(const TChessboard& position, const TMove& move);
+// Appends the record unless the list skips duplicates and holds the same move.
+void FindOrAppendMoveRecord(TMoveWithTextList& list, const TMoveWithText& record);

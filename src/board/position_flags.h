@@ -34,6 +34,9 @@ inline constexpr WORD kStatusLowMaterial = 0x8;
 inline constexpr WORD kStatusEarlyMultithreading = 0x20;
 // Shortens the quicker-mate deepening as one-colour play does.
 inline constexpr WORD kStatusShortQuickerMate = 0x80;
+// A pinned-rook try found the black king in a zugzwang with its rook pinned
+// next to it (the context names the queen's square).
+inline constexpr WORD kStatusPinnedRookZugzwang = 0x200;
 // Black was left with a bare king by a capture of White's.
 inline constexpr WORD kStatusBareBlackKing = 0x400;
 // The global register may be consulted for this position.

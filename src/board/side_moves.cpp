@@ -38,3 +38,17 @@ int GenerateBlackReplies(const TChessboard& position, TMove* replies)
     }
     return count;
 }
+
+std::vector<TMove> ListAllWhiteMovesInOrder(const TChessboard& position)
+{
+    std::vector<TMove> moves(kMaxMoves + 1);
+    moves.resize(GenerateAllWhiteMovesInOrder(position, moves.data()));
+    return moves;
+}
+
+std::vector<TMove> ListBlackReplies(const TChessboard& position)
+{
+    std::vector<TMove> moves(kMaxMoves + 1);
+    moves.resize(static_cast<std::size_t>(GenerateBlackReplies(position, moves.data())));
+    return moves;
+}

@@ -6,6 +6,8 @@
 #include "board/chessboard.h"
 #include "board/move_list.h"
 
+#include <vector>
+
 // White's moves: GenerateWhiteMovesOutOfCheck when White is in check,
 // otherwise each white man's moves in square order (a1 first). The buffer
 // holds kMaxMoves records. Returns the count.
@@ -17,3 +19,7 @@ BYTE GenerateAllBlackMovesInOrder(const TChessboard& position, TMove* out);
 // restriction is on and Black is not in check, Black's pass (from = to = the
 // black king's square) last. The buffer holds kMaxMoves + 1 records.
 int GenerateBlackReplies(const TChessboard& position, TMove* replies);
+
+// The same lists as vectors, for callers that keep them.
+std::vector<TMove> ListAllWhiteMovesInOrder(const TChessboard& position);
+std::vector<TMove> ListBlackReplies(const TChessboard& position);

@@ -67,6 +67,19 @@ inline int KingsDistance(const TChessboard& position)
     return w < 0 || b < 0 ? 8 : KingDistance(w, b);
 }
 
+// Black men on the squares next to the black king.
+inline int CountBlackMenNextToBlackKing(const TChessboard& position)
+{
+    const int k = position.BlackKingSquare();
+    int count = 0;
+    if (k >= 0)
+        AnyNeighbour(SquareFile(k), SquareRank(k), [&](int f, int r) {
+            count += IsBlackPiece(position.m_aBoard[MakeSquare(f, r)]) ? 1 : 0;
+            return false;
+        });
+    return count;
+}
+
 // True when a lies strictly between b and c on one rank, file or diagonal.
 bool IsSquareBetween(int a, int b, int c);
 

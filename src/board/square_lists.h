@@ -130,6 +130,21 @@ private:
 // Orders the list by king distance from the square, then by the file plus the
 // rank distance, ties in list order. A square listed twice is copied back
 // once, so the tail then keeps its old entries; the count is not changed.
+// Puts the whole record back when the scope ends: for tests that lift and
+// move several men, where putting them back one by one could leave the
+// piece-square lists in another order than they were.
+class TRecordRestoreGuard {
+public:
+    explicit TRecordRestoreGuard(TChessboard& board) : m_pBoard(&board), m_saved(board) {}
+    ~TRecordRestoreGuard() { *m_pBoard = m_saved; }
+    TRecordRestoreGuard(const TRecordRestoreGuard&) = delete;
+    TRecordRestoreGuard& operator=(const TRecordRestoreGuard&) = delete;
+
+private:
+    TChessboard* m_pBoard;
+    TChessboard m_saved;
+};
+
 void SortSquareListByDistance(TSquareList24& list, int square);
 // Appends every square of files b-g and ranks 2-7 (9..54) holding the piece
 // byte, in square order, unless present or the list is full.
@@ -150,3 +165,12 @@ struct TPieceLocator {
     BYTE bListMode = 0;
     TSquareList24 candidates;
 };
+
+// One square of a white-king route with the bishop destinations that let the
+// king use it (an empty list: whatever the bishop does).
+struct TKingRouteRecord {
+    BYTE square = NO_SQUARE;
+    TSquareList24 bishopMoves;
+};
+static_assert(sizeof(TKingRouteRecord) == 25, "route records are 25 bytes");
+

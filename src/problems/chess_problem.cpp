@@ -36,15 +36,40 @@ void TChessProblem::CreateStartPosition(BYTE threads, std::uint64_t processors)
     m_pCurrentPosition = m_pStartPosition;
 }
 
+namespace {
+
+// The record's kind decides how it was allocated: the position has no virtual destructor.
+void DeletePosition(TChessboard* position, bool bMultithreaded)
+{
+    if (bMultithreaded)
+        delete static_cast<TMultithreadedChessboard*>(position);
+    else
+        delete position;
+}
+
+// Replaced start positions kept for a window that may still show one.
+constexpr std::size_t kRetiredStartPositions = 2;
+
+} // namespace
+
 void TChessProblem::DeleteStartPosition()
 {
     if (m_pStartPosition == nullptr)
         return;
-    // The record's kind decides how it was allocated: the position has no virtual destructor.
-    if (HasMultithreadedStartPosition())
-        delete static_cast<TMultithreadedChessboard*>(m_pStartPosition);
-    else
-        delete m_pStartPosition;
+    DeletePosition(m_pStartPosition, HasMultithreadedStartPosition());
+    m_pStartPosition = nullptr;
+    m_pCurrentPosition = nullptr;
+}
+
+void TChessProblem::RetireStartPosition()
+{
+    if (m_pStartPosition == nullptr)
+        return;
+    m_retiredStartPositions.push_back({m_pStartPosition, HasMultithreadedStartPosition()});
+    if (m_retiredStartPositions.size() > kRetiredStartPositions) {
+        DeletePosition(m_retiredStartPositions.front().position, m_retiredStartPositions.front().bMultithreaded);
+        m_retiredStartPositions.erase(m_retiredStartPositions.begin());
+    }
     m_pStartPosition = nullptr;
     m_pCurrentPosition = nullptr;
 }
@@ -169,6 +194,8 @@ TChessProblem::TChessProblem(const TChessProblem& source)
 TChessProblem::~TChessProblem()
 {
     DeleteStartPosition();
+    for (const TRetiredPosition& retired : m_retiredStartPositions)
+        DeletePosition(retired.position, retired.bMultithreaded);
     if (m_pFile != nullptr) {
         std::fclose(m_pFile);
         m_pFile = nullptr;

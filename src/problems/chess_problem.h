@@ -116,6 +116,9 @@ struct THeuristicsSettings {
     void Clear() { valid = 0; }
 };
 
+// The scheduler's quantum tables cover this many levels below the multithreading levels.
+constexpr int kMaxSchedulerLevels = 9;
+
 class TChessProblem;
 
 // Black's replies at the root of the defence analysis with what each cost.
@@ -284,7 +287,7 @@ public:
     WORD m_wOptions = 0;
     signed char m_chThreadsOption = -1;
     signed char m_chThreadsOption2 = -1;
-    std::int16_t m_shSchedulerLevelsOption = -1;
+    std::int16_t m_shSchedulerLevelsOption = -1; // -1 none, else 0 to kMaxSchedulerLevels
     std::int16_t m_shLichessLevelsOption = -1;
     std::int32_t m_nGlobRegMBOption = -1;
     BYTE m_bStopRelaxOnFirstSolution = 0;
@@ -348,6 +351,10 @@ public:
     TOnFirstUse<std::map<TSquares64, std::vector<BYTE>>> m_kingFieldCache;
     // Pieces named by heuristic parameters, traced to their current squares.
     TOnFirstUse<std::map<BYTE, BYTE>> m_pieceMap;
+    // Marked pieces by their squares; while the second set is empty they are
+    // traced from the root, else from the position after the first move.
+    std::set<BYTE> m_markedPieces;
+    std::set<BYTE> m_secondMarkedPieces;
     std::set<TMove, TMoveIdentityLess> m_seaSnakeMoves; // empty: every first move
     TOnFirstUse<std::set<TMove, TMoveIdentityLess>> m_rootMoveSet;
     std::set<std::wstring> m_tags;
@@ -435,6 +442,14 @@ public:
 private:
     void CreateStartPosition(BYTE threads, std::uint64_t processors);
     void DeleteStartPosition();
+    // A start position replaced during a solve may still be the one the window
+    // shows until the solve reports: it is kept (the last few) rather than freed.
+    void RetireStartPosition();
+    struct TRetiredPosition {
+        TChessboard* position;
+        bool bMultithreaded;
+    };
+    std::vector<TRetiredPosition> m_retiredStartPositions;
     void CreateRegisters();
 };
 

@@ -165,7 +165,7 @@ std::string ApplyOption(TChessProblem& problem, const std::string& word, const c
         if (caret != std::string::npos)
             problem.m_chThreadsOption2 = ClampTo<signed char>(LeadingNumber(value.substr(caret + 1)), -1, 127);
     } else if (key == "SCHEDULERLEVELS")
-        problem.m_shSchedulerLevelsOption = ClampTo<std::int16_t>(LeadingNumber(argument()), -1, 0x7FFF);
+        problem.m_shSchedulerLevelsOption = ClampTo<std::int16_t>(LeadingNumber(argument()), -1, kMaxSchedulerLevels);
     else if (key == "NOGLOBREG")
         problem.m_wOptions |= PO_NOGLOBREG;
     else if (key == "GLOBREGMB")

@@ -76,6 +76,26 @@ void TSchedulerState::ReleaseBranchStop()
     Unlock();
 }
 
+bool TSchedulerState::TrySetBranchStopUnlessStopForAll(std::int16_t owner)
+{
+    Lock();
+    const bool bRefused = m_ucState.load() >= SCHEDULER_STOP && m_shOwnerBranchId.load() == kAllBranches;
+    if (!bRefused) {
+        m_shOwnerBranchId.store(owner);
+        m_ucState.store(SCHEDULER_STOP);
+    }
+    Unlock();
+    return !bRefused;
+}
+
+void TSchedulerState::ReturnBranchStopTo(std::int16_t owner)
+{
+    Lock();
+    if (m_shOwnerBranchId.load() != kAllBranches)
+        m_shOwnerBranchId.store(owner);
+    Unlock();
+}
+
 std::uint16_t ResolveReorderLevel(std::uint16_t level, std::uint16_t problemPlies)
 {
     return level == kReorderAtProblemMoves ? static_cast<std::uint16_t>((problemPlies + 1) / 2) : level;

@@ -60,6 +60,13 @@ struct TSchedulerState {
     // A worker whose search placed a stop on its own branch has ended: the
     // state goes back to normal unless a stop for all stands.
     void ReleaseBranchStop();
+    // A driver stops one of its workers: a stop for the branch, unless a stop
+    // for every branch stands (false then, nothing changed). Unlike TrySet it
+    // takes over a stop another branch holds.
+    bool TrySetBranchStopUnlessStopForAll(std::int16_t owner);
+    // After a driver has stopped its workers: a stop that still names a
+    // branch names the driver's own again.
+    void ReturnBranchStopTo(std::int16_t owner);
 
     bool Addresses(std::int16_t branchId) const
     {

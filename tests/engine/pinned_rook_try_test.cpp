@@ -3,7 +3,12 @@
 #include <string>
 
 #include "engine/search/pinned_rook_try.h"
+#include "board/special_heuristics.h"
+#include "engine/search/root_services.h"
+#include "engine/search/search_context.h"
+#include "support/mate_search_setup.h"
 #include "support/squares.h"
+
 
 namespace {
 
@@ -66,3 +71,29 @@ TEST(PinnedRookTry, ProbesDeeperTheLongerTheProblem)
     for (const auto& [plies, depth] : cases)
         EXPECT_EQ(PinnedRookProbeDepthLimit(plies), depth) << plies;
 }
+
+namespace {
+
+using matesearch::TSearchSetup;
+
+// The rook on g7 pinned by the queen on a1 next to the black king, eleven moves to go.
+constexpr const char* kPinnedRookFen = "7k/6r1/8/8/8/1K6/8/Q7 w - - 0 1";
+
+TEST(PinnedRookTry, NeverNestsAndLeavesTheMaskAsItWas)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(kPinnedRookFen, 11, 1));
+    setup.root.m_dwSpecialHeuristics = SH_REDUCTIONTOGLOBREGPOS;
+    setup.root.m_dwHeurParams = setup.root.ComputeHeurParams();
+    const DWORD params = setup.root.m_dwHeurParams;
+    setup.context->m_bPinnedRookTryRunning = 1;
+    TMove key{};
+    EXPECT_FALSE(TryMateWithDiagonallyPinnedRook(setup.root, key));
+    setup.context->m_bPinnedRookTryRunning = 0;
+    setup.context->m_shBlockBlackPawnsLevel = 4;
+    EXPECT_FALSE(TryMateWithDiagonallyPinnedRook(setup.root, key));
+    EXPECT_EQ(setup.root.m_dwSpecialHeuristics, static_cast<DWORD>(SH_REDUCTIONTOGLOBREGPOS));
+    EXPECT_EQ(setup.root.m_dwHeurParams, params);
+}
+
+} // namespace

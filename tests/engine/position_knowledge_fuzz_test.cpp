@@ -4,12 +4,15 @@
 // agree with a brute force over the legal moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "board/attack_reference.h"
 #include "board/legality.h"
 #include "board/move_list.h"
+#include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
 #include "support/position_walk.h"
@@ -253,4 +256,195 @@ TEST(PositionKnowledgeFuzz, CheckingMovesAgreeWithTheLegalMoves)
         }
     });
     EXPECT_GT(compared, 5000) << compared;
+}
+
+namespace {
+
+bool IsBlackFigure(BYTE man) { return IsBlackPiece(man) && PieceType(man) >= TYPE_BISHOP; }
+
+// The immobility search, its probes and the root watch list; the searches of
+// a few plies are asked on every fourth position only.
+void CheckImmobilityPredicates(TChessboard& b, int index, const TChessboard& before)
+{
+    for (BYTE extension = 0; extension < 2; ++extension) {
+        BYTE out[8];
+        const BYTE n = b.FindImmobileBlackPieces(out, extension);
+        ASSERT_LE(n, 8);
+        for (BYTE i = 0; i < n; ++i)
+            ASSERT_TRUE(IsBlackFigure(b.m_aBoard[out[i]])) << b.GetFENString(false);
+        ASSERT_TRUE(SameRecord(before, b)) << b.GetFENString(false);
+        const TSquareList24& watched = b.m_pSearchContext->m_aWatchedBlackFigures;
+        for (const BYTE s : watched)
+            ASSERT_TRUE(IsBlackFigure(b.m_aBoard[s])) << b.GetFENString(false);
+        if (b.IsRoot())
+            ASSERT_LE(watched.Count() + b.m_pSearchContext->m_nBlockingFigures, 8);
+    }
+    TMove move{};
+    ASSERT_LE(b.FindSingleBlackReplyAvoidingForcedMate(move), 2);
+    if (index % 4 == 0 && b.FindWhiteMoveLeavingSingleReply(move))
+        ASSERT_TRUE(IsWhitePiece(b.m_aBoard[move.from])) << b.GetFENString(false);
+    BYTE flags[64] = {};
+    for (int s = 0; s < 64; ++s) {
+        const int f = SquareFile(s), r = SquareRank(s);
+        flags[s] = static_cast<BYTE>(IsBlackFigure(b.m_aBoard[s]) && s % 3 == 0);
+        (void)b.IsNextToFlaggedBlocker(f, r, flags);
+        (void)b.IsNextToImmobileFigureOfEqualValue(s, flags);
+        (void)b.IsExcusedByKeyWhiteFigure(f, r);
+        (void)b.IsBlackRookNearlyEnclosed(f, r);
+        (void)b.AreKnightJumpsUnusable(f, r);
+        (void)b.IsKnightJumpUsable(s, 63 - s);
+        TSquareList65 reach;
+        for (const BYTE t : b.CollectBlackPieceReachableSquares(reach, s))
+            ASSERT_LT(t, 64);
+    }
+    ASSERT_TRUE(SameRecord(before, b)) << b.GetFENString(false);
+}
+
+void CheckKingRoutePredicates(TChessboard& b, int index, const TChessboard& before)
+{
+    (void)b.HasSafeWhiteKingRouteAgainstHeavyPieces(0);
+    (void)b.HasSafeWhiteKingRouteAgainstHeavyPieces(1);
+    if (index % 4 == 0)
+        (void)b.SearchSafeWhiteKingRoute(1);
+    int officers = 0;
+    for (const BYTE man : b.m_aBoard)
+        officers += IsBlackFigure(man);
+    ASSERT_LE(b.CountSafelyMobileBlackOfficers(), officers);
+    TMove moves[kMaxMoves];
+    const BYTE forcing = b.GenerateKingRouteForcingMoves(0, moves);
+    for (BYTE i = 0; i < forcing; ++i)
+        ASSERT_TRUE(IsWhitePiece(b.m_aBoard[moves[i].from])) << b.GetFENString(false);
+    TMove reply{};
+    if (b.FindOnlyBlackReplyAvoidingShortMate(reply))
+        ASSERT_TRUE(IsBlackPiece(b.m_aBoard[reply.from]));
+    const BYTE kept = b.KeepMovesReachingBlackKingZone(moves, forcing);
+    ASSERT_LE(kept, forcing);
+    if (b.WhiteKingSquare() >= 0 && b.BlackKingSquare() >= 0) {
+        const BYTE added = b.AddWhiteKingMovesToDistanceTwo(moves, kept);
+        for (BYTE i = kept; i < added; ++i)
+            ASSERT_EQ(KingDistance(moves[i].to, b.BlackKingSquare()), 2);
+        const BYTE step = b.GetWhiteKingRouteStepToBlackKing();
+        ASSERT_TRUE(step == 255 || KingDistance(step, b.WhiteKingSquare()) == 1) << b.GetFENString(false);
+    }
+    for (int s = 0; s < 64; ++s)
+        (void)b.DoesPieceReachBlackKingZone(s);
+    ASSERT_TRUE(SameRecord(before, b)) << b.GetFENString(false);
+}
+
+void CheckBlockadeAndLinePredicates(TChessboard& b, int index, const TChessboard& before)
+{
+    // Twins agree wherever the piece lists can tell; each move is a white man's.
+    TChessboard listed = b;
+    listed.RebuildWhitePieceSquares();
+    for (int s = 0; s < 64; ++s) {
+        const int f = SquareFile(s), r = SquareRank(s);
+        TMove a[kMaxMoves], c[kMaxMoves];
+        const BYTE na = listed.CollectWhitePinningMovesFromPieceLists(a, f, r);
+        const BYTE nc = b.CollectWhitePinningMovesByScan(c, f, r);
+        if (listed.m_nWhiteQueens <= 1 && listed.m_nWhiteRooks <= 2 && listed.m_nWhiteBishops <= 2) {
+            ASSERT_EQ(na, nc) << b.GetFENString(false) << " square " << s;
+            ASSERT_EQ(std::memcmp(a, c, na * sizeof(TMove)), 0) << b.GetFENString(false);
+        }
+        for (BYTE i = 0; i < nc; ++i)
+            ASSERT_TRUE(IsWhitePiece(b.m_aBoard[c[i].from])) << b.GetFENString(false);
+        TSquareList24 l1, l2, l3, l4;
+        ASSERT_LE(b.TestBlockadeSquareNeighbours(f, r, l1, l2, l3, l4), 2);
+        (void)b.CanBlackPieceLeaveAlongLines(f, r, SquareFile(63 - s), SquareRank(63 - s), static_cast<BYTE>(s & 1), l3);
+        (void)b.AreAllNeighboursBlocked(f, r, l1, l2, static_cast<BYTE>(s & 1), 0);
+        BYTE o = 0;
+        (void)b.AreDiagonalNeighboursBlocked(f, r, &o, l1, static_cast<BYTE>(s & 1), static_cast<BYTE>(s & 2), 0, 1);
+        ASSERT_EQ(o, 1);
+        (void)b.HasDiagonalEscapeSquare(f, r, SquareFile(63 - s), SquareRank(63 - s), static_cast<BYTE>(s & 1), l4);
+        if (IsBlackFigure(b.m_aBoard[s]) && index % 4 == 0) {
+            TSquareList24 refuters, mated, backed;
+            BYTE grade = 0;
+            (void)b.AreAllBlackPieceMovesRefuted(s, refuters, mated, backed, grade);
+            ASSERT_LE(grade, 2);
+        }
+        if (b.m_aBoard[s] == BLACK_BISHOP && index % 4 == 0) {
+            TSquareList24 visited, moved, safeExcluded, attackers, excluded;
+            TSquareList65 safeExcluded2;
+            (void)b.CanBlackBishopStayBlocked(f, r, visited, moved, safeExcluded, attackers, safeExcluded2, excluded);
+        }
+        if (IsBlackPiece(b.m_aBoard[s]) || IsWhitePiece(b.m_aBoard[s])) {
+            TSquareList24 list;
+            for (int t = 0; t < 64; t += 5)
+                if (b.m_aBoard[t] != PIECE_EMPTY && t != s)
+                    list.AddUnique(static_cast<BYTE>(t));
+            std::map<BYTE, TSquareList24> map;
+            (void)b.CollectSoleContestedSquares(s, list, map);
+        }
+        ASSERT_TRUE(SameRecord(before, b)) << b.GetFENString(false) << " square " << s;
+    }
+    if (index % 8 == 0)
+        (void)b.FindWhiteCaptureForcingMate();
+    TPieceLocator locator;
+    for (int s = 0; s < 64 && locator.squareA == NO_SQUARE; ++s)
+        if (IsBlackFigure(b.m_aBoard[s])) {
+            locator.squareA = static_cast<BYTE>(s);
+            locator.squareB = static_cast<BYTE>((s + 8) % 64);
+            locator.piece = b.m_aBoard[s];
+        }
+    if (locator.squareA != NO_SQUARE && b.WhiteKingSquare() >= 0 && b.BlackKingSquare() >= 0) {
+        (void)b.FindPinnedBlackRookForKingRoute(locator);
+        (void)b.DoesWhiteKingRouteOpenWithoutRook(locator.squareB, locator.squareA, locator.squareB);
+        std::vector<TKingRouteRecord> route;
+        for (int s = 0; s < 64; ++s)
+            if (b.m_aBoard[s] == WHITE_BISHOP && index % 4 == 0)
+                (void)b.CollectWhiteKingRouteWithBishopPin(s, locator.squareA, locator, route);
+    }
+    ASSERT_TRUE(SameRecord(before, b)) << b.GetFENString(false);
+}
+
+} // namespace
+
+TEST(PositionKnowledgeFuzz, ImmobilityRoutesAndBlockadesLeaveThePositionAndStayInRange)
+{
+    int positions = 0;
+    positionwalk::Walk(kPositions, 23, [&](TChessboard& b) {
+        const TChessboard before = b;
+        CheckImmobilityPredicates(b, positions, before);
+        CheckKingRoutePredicates(b, positions, before);
+        CheckBlockadeAndLinePredicates(b, positions, before);
+        ++positions;
+    });
+    EXPECT_GE(positions, kPositions);
+}
+
+TEST(PositionKnowledgeFuzz, ReachableSquaresAndOnlyRepliesAgreeWithTheLegalMoves)
+{
+    int compared = 0;
+    // Only positions with Black to move: the probes play on the position's own
+    // child slots, which a copy with another side to move would not have.
+    positionwalk::Walk(2 * kPositions, 24, [&](TChessboard& b) {
+        if (b.IsWhiteToMove())
+            return;
+        TMove legal[kMaxMoves];
+        const int n = GenerateLegalBlackMoves(b, legal);
+        for (int s = 0; s < 64; ++s) {
+            if (!IsBlackPiece(b.m_aBoard[s]))
+                continue;
+            std::vector<int> expected;
+            for (int i = 0; i < n; ++i)
+                if (legal[i].from == s && std::find(expected.begin(), expected.end(), legal[i].to) == expected.end())
+                    expected.push_back(legal[i].to);
+            TSquareList65 reach;
+            b.CollectBlackPieceReachableSquares(reach, s);
+            std::vector<int> got(reach.begin(), reach.end());
+            std::sort(expected.begin(), expected.end());
+            std::sort(got.begin(), got.end());
+            ASSERT_EQ(got, expected) << b.GetFENString(false) << " man " << s;
+            ++compared;
+        }
+        // Out of check every legal reply counts: one reply and at most one flight square.
+        if (b.m_chBlackKingChecker == NO_CHECKER && b.m_byPlayBits == 0) {
+            const int k = b.BlackKingSquare();
+            b.m_aBoard[k] = PIECE_EMPTY;
+            const int flights = b.CountBlackKingFlightSquares();
+            b.m_aBoard[k] = BLACK_KING;
+            TMove out{};
+            ASSERT_EQ(b.FindOnlyBlackReplyNearMate(out), flights <= 1 && n == 1) << b.GetFENString(false);
+        }
+    });
+    EXPECT_GT(compared, 10000) << compared;
 }

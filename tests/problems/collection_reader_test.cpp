@@ -171,9 +171,12 @@ TEST(CollectionReader, OptionWords)
                        "STOPRELAXHEURISTICSONFIRSTSOLUTION UseMainVariantAsSortIndications NOGLOBREG SAFEMODE "
                        "RequiresSyzygy AllSolutionsRequiresSyzygy StopOn3Sol StopOn4Sol StopOnDual MirrorOnly NoMirror "
                        "{W:Ke1 B:ke8}\n"
-                       "3 #2 SH_KEYFIELD (e4) SH_KEYFIELD (e5) GUICHECK SAFEMODE {W:Ke1 B:ke8}",
+                       "3 #2 SH_KEYFIELD (e4) SH_KEYFIELD (e5) GUICHECK SAFEMODE {W:Ke1 B:ke8}\n"
+                       "4 #2 SCHEDULERLEVELS 12 {W:Ke1 B:ke8}",
                        loaded),
               "");
+    // More scheduler levels than the quantum tables cover are read as the most they cover.
+    EXPECT_EQ(loaded.at(4).m_shSchedulerLevelsOption, kMaxSchedulerLevels);
     const TChessProblem& first = loaded.at(1);
     EXPECT_EQ(first.m_chThreadsOption, 4);
     EXPECT_EQ(first.m_chThreadsOption2, 1);

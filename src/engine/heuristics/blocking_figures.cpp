@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/heuristics/blocking_figures.h"
+
+#include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/legality.h"
 #include "board/square_geometry.h"
@@ -114,6 +117,29 @@ BYTE CountStillBlocked(TChessboard& b, TKind kind)
 
 } // namespace
 
+bool IsSolidWhitePawnWall(const TChessboard& b, int nf, int nr)
+{
+    if (!OnBoard(nf, nr) || b.m_aBoard[MakeSquare(nf, nr)] != WHITE_PAWN)
+        return false;
+    BYTE attackers[kMaxAttackListEntries];
+    if (b.ListBlackAttackersMarkPinnedWithXRays(nf, nr, attackers) >= 3)
+        return false;
+    auto holds = [&](int f, int r, BYTE piece) { return OnBoard(f, r) && b.m_aBoard[MakeSquare(f, r)] == piece; };
+    if (nr < 6 && (holds(nf - 1, nr + 1, BLACK_PAWN) || holds(nf + 1, nr + 1, BLACK_PAWN)))
+        return false;
+    if (nr >= 2 && (holds(nf - 1, nr - 1, WHITE_PAWN) || holds(nf + 1, nr - 1, WHITE_PAWN)))
+        return true;
+    BYTE guards[kMaxAttackListEntries];
+    const BYTE n = b.ListWhiteAttackersMarkPinnedWithXRays(nf, nr, guards);
+    if (n >= 2)
+        return true;
+    if (n == 1) {
+        const int g = guards[0] & 63;
+        return !b.IsSquareAttackedByBlack(SquareFile(g), SquareRank(g));
+    }
+    return false;
+}
+
 void TChessboard::RemoveBlockingFigureEntry(BYTE index, BYTE* count)
 {
     TSearchContext* ctx = m_pSearchContext;
@@ -219,4 +245,71 @@ bool TChessboard::IsSquareAttackedByListedFigure(int square) const
             return true;
     }
     return false;
+}
+
+bool TChessboard::AreAllNeighboursBlocked(int file, int rank, TSquareList24& listA, TSquareList24& listB, BYTE bKingCounts,
+                                          BYTE bQueenTest)
+{
+    if (!OnBoard(file, rank))
+        return false;
+    listA.AddUnique(static_cast<BYTE>(MakeSquare(file, rank)));
+    bool blocked = true;
+    AnyNeighbour(file, rank, [&](int f, int r) {
+        const BYTE man = m_aBoard[MakeSquare(f, r)];
+        const bool open = !IsBlackPiece(man) || (man == BLACK_KING && bKingCounts == 0);
+        if (open && !(bQueenTest != 0 && IsBlackQueenStillBlocked(file, rank, listA, listB)))
+            blocked = false;
+        return !blocked;
+    });
+    return blocked;
+}
+
+bool TChessboard::AreDiagonalNeighboursBlocked(int file, int rank, BYTE* out, TSquareList24& list, BYTE bKingCounts,
+                                               BYTE bNoPawnWall, BYTE bBishopTest, BYTE extra)
+{
+    if (out != nullptr)
+        *out = 1;
+    if (!OnBoard(file, rank))
+        return false;
+    BYTE flag = 1;
+    BYTE& o = out != nullptr ? *out : flag;
+    for (int df : {-1, 1})
+        for (int dr : {-1, 1}) {
+            const int nf = file + df, nr = rank + dr;
+            if (!OnBoard(nf, nr))
+                continue;
+            const BYTE v = m_aBoard[MakeSquare(nf, nr)];
+            const bool closed = (IsBlackPiece(v) && v != BLACK_KING) || (v == BLACK_KING && bKingCounts != 0) ||
+                                (bNoPawnWall == 0 && IsSolidWhitePawnWall(*this, nf, nr));
+            if (!closed && !(bBishopTest != 0 && IsBlackBishopStillBlocked(file, rank, o, list, extra)))
+                return false;
+        }
+    return true;
+}
+
+bool TChessboard::HasDiagonalEscapeSquare(int file, int rank, int refFile, int refRank, BYTE bFigure, TSquareList24& pawns)
+{
+    if (!OnBoard(file, rank))
+        return false;
+    const int reference = OnBoard(refFile, refRank) ? MakeSquare(refFile, refRank) : -1;
+    int single = 0;
+    for (int df : {-1, 1})
+        for (int dr : {-1, 1})
+            for (int f = file + df, r = rank + dr; OnBoard(f, r); f += df, r += dr) {
+                const int q = MakeSquare(f, r);
+                const BYTE man = m_aBoard[q];
+                if (IsBlackPiece(man))
+                    break;
+                if (man == PIECE_EMPTY && reference >= 0 && KingDistance(q, reference) <= 1)
+                    continue;
+                if (IsWhitePiece(man) && (bFigure == 0 ? (man & TYPE_ROOK) != 0 : man > 0x43))
+                    return true;
+                BYTE one = 0;
+                if (PickCheapestWhiteAttacker(f, r, refFile, refRank, one, pawns))
+                    return true;
+                single += one != 0;
+                if (man != PIECE_EMPTY)
+                    break;
+            }
+    return single > 2;
 }

@@ -2,7 +2,9 @@
 // declared in board/chessboard.h)? The passes and the shortened copy live in
 // the search context's child slots; the position is left as it was.
 #include "board/chessboard.h"
+#include "board/move_list.h"
 #include "board/square_geometry.h"
+#include "engine/heuristics/white_piece_checks.h"
 #include "engine/search/search_context.h"
 
 bool TChessboard::IsMateInTwoAfterBlackPass()
@@ -75,3 +77,25 @@ bool RelocateWhiteKing(TChessboard& b, int file, int rank, int minDistance)
 bool TChessboard::MoveWhiteKingAwayFromSquare(int file, int rank) { return RelocateWhiteKing(*this, file, rank, 2); }
 
 bool TChessboard::StepWhiteKingToSafeSquare(int file, int rank) { return RelocateWhiteKing(*this, file, rank, 1); }
+
+bool TChessboard::FindWhiteCaptureForcingMate()
+{
+    if (m_pSearchContext == nullptr || !IsWhiteToMove() || m_shPliesLeft == 0)
+        return false;
+    TMove captures[kMaxMoves];
+    BYTE n = 0;
+    for (int s = 0; s < 64 && n + kMaxMovesPerMan <= kMaxMoves; ++s)
+        if (IsWhitePiece(m_aBoard[s]))
+            n = static_cast<BYTE>(n + GenerateWhitePieceCaptures(s, captures + n));
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove m = captures[i];
+        if (!child->MakeWhiteMove(m) || !IsMovedWhiteManSafe(*child))
+            continue;
+        if (child->DoAllBlackRepliesAllowMateInFour()) {
+            m_pSearchContext->m_movePatternMate = captures[i];
+            return true;
+        }
+    }
+    return false;
+}

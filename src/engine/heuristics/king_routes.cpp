@@ -334,7 +334,36 @@ BYTE TChessboard::SearchKingWalk(WORD steps, int square, const TKingWalkTable& t
     return result;
 }
 
-// STAND-IN: the safe-route tests of the white king answer no until the king-route analysis of
-// the blocking heuristics is built; the unblock list then carries no safe-route mark.
-bool TChessboard::HasSafeWhiteKingRouteAgainstHeavyPieces(bool) const { return false; }
-bool TChessboard::SearchSafeWhiteKingRoute(int) const { return false; }
+BYTE TChessboard::GetWhiteKingRouteStepToBlackKing()
+{
+    const int wk = WhiteKingSquare(), bk = BlackKingSquare();
+    if (wk < 0 || bk < 0)
+        return kNoKingRoute;
+    const TSearchContext* ctx = m_pSearchContext;
+    BYTE allowed[64] = {};
+    for (int s = 0; s < 64; ++s) {
+        const BYTE man = m_aBoard[s];
+        if (IsWhitePiece(man) && man != WHITE_KING)
+            continue;
+        if (s == bk) {
+            allowed[s] = 1;
+            continue;
+        }
+        const int f = SquareFile(s), r = SquareRank(s);
+        if (ctx != nullptr && ctx->m_aBarredWhiteKingSquares.Contains(static_cast<BYTE>(s)))
+            continue;
+        if (IsSquareAttackedByBlackExceptKing(f, r) && !CanWhitePawnPromoteOnSquare(s))
+            continue;
+        TMove moves[kMaxMoves];
+        BYTE n = GenerateBlackMovesAttackingSquare(f, r, moves);
+        n = RemoveKingMovesNextToSquare(moves, n, bk, s);
+        if (n == 0)
+            allowed[s] = 1;
+    }
+    BYTE route[kMaxKingRoute];
+    const BYTE length = FindKingRoute(SquareFile(wk), SquareRank(wk), SquareFile(bk), SquareRank(bk), allowed, route, 0,
+                                      nullptr, kNoKingRoute);
+    if (length == kNoKingRoute || length < 2 || length > kMaxKingRoute)
+        return kNoKingRoute;
+    return route[1];
+}

@@ -117,11 +117,6 @@ bool IsOverTime(std::uint64_t t0)
     return SolveTimeLimitSeconds.load() != kNoTimeLimit && platform::GetTickCount64() - t0 > SolveTimeBudgetMs();
 }
 
-platform::ThreadPriority PriorityOf(const TChessProblem& Q)
-{
-    return static_cast<platform::ThreadPriority>(std::clamp(Q.m_nThreadPriority, -15, 15));
-}
-
 // Fills the first-move table from the prepared list.
 void FillFirstMoveTable(TMultithreadedChessboard& M, const TMove* moves, int count)
 {
@@ -176,7 +171,7 @@ public:
             TFirstMoveThreadData* d = m_main.m_vThreadData[i];
             platform::ThreadHandle h = platform::StartThread([d] { FirstMoveThreadProc(d); },
                                                              platform::StackSizeForPlies(m_main.m_shPliesAtStart),
-                                                             PriorityOf(Q));
+                                                             SolveThreadPriority(Q));
             // A worker that cannot start counts as finished without a result.
             if (!h)
                 d->m_nResult = 2;
@@ -478,6 +473,11 @@ BYTE CountFirstMovesPassingRetest(TChessboard& position, BYTE count, const TMove
             ++passing;
     }
     return passing;
+}
+
+platform::ThreadPriority SolveThreadPriority(const TChessProblem& problem)
+{
+    return static_cast<platform::ThreadPriority>(std::clamp(problem.m_nThreadPriority, -15, 15));
 }
 
 unsigned FirstMoveThreadProc(TFirstMoveThreadData* data)

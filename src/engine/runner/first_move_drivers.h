@@ -8,6 +8,9 @@
 
 #include "board/chessboard.h"
 #include "board/square_lists.h"
+#include "platform/thread.h"
+
+class TChessProblem;
 
 struct TMultithreadedChessboard;
 
@@ -48,6 +51,9 @@ bool FirstMoveWorker(TFirstMoveThreadData* data);
 // The thread procedure around it: clears the worker's per-ply state, counts
 // the worker finished and releases a stop its search put on its own branch.
 unsigned FirstMoveThreadProc(TFirstMoveThreadData* data);
+
+// The priority of every thread that searches for the problem.
+platform::ThreadPriority SolveThreadPriority(const TChessProblem& problem);
 
 // How many of the moves are legal and give check or threaten mate (in one,
 // or after a black pass): the driver's estimate of the threads a problem deserves.

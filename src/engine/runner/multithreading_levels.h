@@ -18,11 +18,6 @@ struct TMoveIdentityLess;
 using TProgressCallback = void (*)(const TChessboard* position, const char* text);
 extern TProgressCallback g_pfnProgressCallback;
 
-// STAND-IN: no scheduler level is ever built (the node then searches its
-// moves in its own thread) until the runner builds the scheduler.
-TSchedulerLevel* CreateSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, BYTE hint, bool bCustom);
-void DestroySchedulerLevel(TSchedulerLevel* level);
-
 // The problem's found-key-move block (a counted move list the engine entry
 // takes from its pool for an all-solutions solve), or null.
 const BYTE* GetStopMoveList(const TChessProblem* problem);

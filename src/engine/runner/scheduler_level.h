@@ -1,41 +1,149 @@
-// The scheduler's object for one white node outside the multithreading
-// levels: worker slots that search the node's moves on other threads.
+// The scheduler's object for one white node below the multithreading levels:
+// the black reply search of each of the node's moves runs in a worker thread
+// of its own, but at most one worker of the level runs at a time. The node
+// waits for the current worker for a time quantum; when it is used up the
+// worker is paused (with every level opened inside its subtree) and the node
+// starts the next move's worker or resumes an earlier one.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <set>
 
 #include "board/chessboard.h"
+#include "platform/critical_section.h"
+#include "platform/thread.h"
 
 class TChessProblem;
 struct TSearchContext;
 
-// STAND-IN: the interface the white node drives. No level is ever built
-// (CreateSchedulerLevel answers null), so none of these is called until the
-// runner builds the scheduler with its worker threads.
-class TSchedulerLevel {
-public:
-    // The first free worker slot, or -1.
-    std::int16_t FindFreeSlot();
-    // Starts a worker on a copy of the position for the node's move index;
-    // false when no thread could be started.
-    bool StartThread(const TChessboard& position, int moveIndex, int moveCount);
-    // The level's own stop, an abort of the context, or a stop or reorder that concerns it.
-    bool CheckStopRequest();
-    // The finished worker's result, or 254 while it still runs.
-    BYTE WaitForWorkerResult(int moveIndex);
-    // Removes and returns the move index of a finished worker; 0xFFFF when none.
-    WORD PopFinishedWorker(bool bMore);
-    // The repetition reach of the worker's search, once it is done.
-    WORD WaitForWorkerWord(int moveIndex);
-
-    // 1 + the move index of the first worker that found a mate; 0 none.
-    BYTE m_byMateSlot = 0;
-    // Set: when no worker can start, the node collects finished ones and tries again.
-    BYTE m_bRetryWhenFull = 0;
-};
-
 constexpr WORD kNoFinishedWorker = 0xFFFF;
 
-// STAND-IN: the problem's and the context's scheduler-off flags (set by the
-// pre-evaluation); never set until the pre-evaluation and the scheduler exist.
+// One worker slot of a level; a slot is used once.
+struct TSchedulerWorker {
+    TChessboard* pWorkerPosition = nullptr; // owned, with its cloned context
+    platform::ThreadHandle thread;
+    std::atomic<BYTE> unstarted{1};
+    std::atomic<BYTE> paused{0};
+    std::atomic<BYTE> done{0};
+    std::atomic<BYTE> savedPaused{0};
+    TChessboard* pSearched = nullptr;       // the clone's copy of the child
+    TChessboard* pChild = nullptr;          // the child in the node's context
+    std::atomic<BYTE> result{254};
+    std::atomic<std::uint32_t> credit{0};   // quantum time granted, in 100 ms
+    std::atomic<WORD> repetitionWord{0};
+};
+
+class TSchedulerLevel;
+// The thread procedure of a worker: the black node on its copy of the child.
+void SchedulerLevelThreadProc(TSchedulerLevel* level, int slot);
+
+class TSchedulerLevel {
+public:
+    // A level for the node's batch of moves; custom: opened outside the
+    // scheduler band with the hint as its custom bound.
+    TSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, BYTE hint, bool bCustom);
+    // Stops and joins every worker and frees everything.
+    ~TSchedulerLevel();
+    TSchedulerLevel(const TSchedulerLevel&) = delete;
+    TSchedulerLevel& operator=(const TSchedulerLevel&) = delete;
+
+    // The first slot whose worker runs (started, not done), or -1.
+    std::int16_t FindFreeSlot();
+    // Starts the worker of move index on the child; false when none could be
+    // started (the cap, a closing level, a stop, no memory, no thread).
+    bool StartThread(const TChessboard& child, int moveIndex, int moveCount);
+    // The level's own closing, an abort of the node's context, or a stop or
+    // reorder that concerns the node.
+    bool CheckStopRequest();
+    // Waits for the worker of the slot for its quantum: its result, or 254
+    // when it is paused without one.
+    BYTE WaitForWorkerResult(int slot);
+    // The next worker to wait for; kNoFinishedWorker when the node goes on.
+    WORD PopFinishedWorker(bool bAllowSwitching);
+    // The repetition reach of the worker's search, once it is done.
+    WORD WaitForWorkerWord(int slot);
+
+    // 1 + the slot of the first worker that found a mate; 0 none.
+    std::atomic<BYTE> m_byMateSlot{0};
+    // Set: when no worker can start, the node collects finished ones and tries again.
+    BYTE m_bRetryWhenFull = 1;
+
+    // The quantum code of the slot (seconds when positive; 0 and below: short waits).
+    int GetQuantum(int slot);
+    // Pauses (1) or resumes (0) the whole level; false when it was so already.
+    bool SetLevelPaused(BYTE pause);
+    // Pauses or resumes one worker; true when the worker was resumed.
+    bool SetWorkerPaused(int slot, BYTE pause, bool bLevelWide);
+    BYTE MoveCount() const { return m_count; }
+    int RunningCount() const { return m_running.load(); }
+    bool IsWorkerPaused(int slot) const { return m_workers[slot].paused != 0; }
+
+private:
+    friend void SchedulerLevelThreadProc(TSchedulerLevel* level, int slot);
+
+    bool IsRunning(int slot) const { return m_workers[slot].unstarted == 0 && m_workers[slot].done.load() == 0; }
+    bool CheckWorkerStopRequest(int slot);
+    bool IsStopForContext(const TSearchContext* ctx) const;
+    TChessboard* CreateWorkerPosition(int slot);
+    void PauseRunningWorkers();
+    void ServeReorder(int slot);
+    BYTE Collect(int slot);
+    std::uint64_t PausedMsUpTo(std::uint64_t now) const;
+    void MarkStopped();
+    bool MayFirstWorkerKeepPriority() const;
+
+    platform::CriticalSection m_cs{4000};
+    TChessboard& m_node;
+    TSearchContext* m_ctx;
+    TChessProblem* m_problem;
+    TSchedulerLevel* m_pParent;
+    std::set<TSchedulerLevel*> m_children;
+    platform::CriticalSection m_csChildren;
+    WORD m_p;
+    WORD m_s;
+    BYTE m_count;
+    std::atomic<int> m_running{0};
+    BYTE m_S;
+    BYTE m_customBound = 0;
+    BYTE m_M;
+    BYTE m_inBand;
+    std::atomic<BYTE> m_closing{0};
+    std::atomic<BYTE> m_paused{0};
+    std::atomic<BYTE> m_switching{0};
+    BYTE m_strongChecks = 0;
+    BYTE m_hint;
+    // Time the level spent paused, and when the current pause began.
+    std::atomic<std::uint64_t> m_pausedTotalMs{0};
+    std::atomic<std::uint64_t> m_pausedSince{0};
+    std::set<int> m_waited;
+    std::unique_ptr<TSchedulerWorker[]> m_workers;
+};
+
+TSchedulerLevel* CreateSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, BYTE hint, bool bCustom);
+void DestroySchedulerLevel(TSchedulerLevel* level);
+
+// The problem's and the context's scheduler-off flags (set by the white-move
+// pre-evaluation).
 bool IsSchedulerSwitchedOff(const TChessProblem* problem, const TSearchContext* context);
+
+// Scheduler workers of the whole process that have started and not ended.
+int CountRunningSchedulerWorkers();
+// The most scheduler workers that existed at once since the last call
+// (paused workers count: more than one means the level switched between them).
+int TakePeakSchedulerWorkers();
+// At most this many scheduler workers exist at once: a fifth of the physical memory in MiB.
+int SchedulerWorkerCap();
+
+// The base quantum in seconds, f and e of the quantum tables for g (0 down
+// to -8; lower values count as -8, higher as 0).
+struct TQuantumRow {
+    int base;
+    int f;
+    int e;
+};
+TQuantumRow QuantumRowFor(int g);
+
+// Two steps below the priority, as the later workers of a level run.
+platform::ThreadPriority LowerThreadPriority(platform::ThreadPriority priority);

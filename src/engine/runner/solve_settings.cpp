@@ -119,7 +119,7 @@ void TChessProblem::SetThreadCount(BYTE requested)
         std::memcpy(squares, m_pStartPosition->m_aBoard, sizeof squares);
     // The kept position after the key names the old start position as its parent.
     m_pPositionAfterKey.reset();
-    DeleteStartPosition();
+    RetireStartPosition();
     m_byBoardThreads = static_cast<BYTE>(count);
     CreateStartPosition(static_cast<BYTE>(count), platform::GetProcessorCount(false, true));
     std::memcpy(m_pStartPosition->m_aBoard, squares, sizeof squares);

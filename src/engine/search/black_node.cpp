@@ -6,7 +6,9 @@
 #include "engine/search/scheduler_requests.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace blacknode {
 
@@ -153,6 +155,14 @@ TPoll PollScheduler(const TChessboard& position, TMove* list, int count, int& j,
     TSchedulerState& S = Q->m_schedulerState;
     TSearchContext* X = position.m_pSearchContext;
     for (;;) {
+        // A scheduler level holds its paused workers here, and aborts them.
+        const BYTE pause = X != nullptr ? X->m_nPause.load() : 0;
+        if (pause >= 2)
+            return TPoll::Abandon;
+        if (pause == 1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
         const BYTE state = S.m_ucState.load();
         if (state == 0)
             return TPoll::Go;

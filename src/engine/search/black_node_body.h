@@ -126,12 +126,15 @@ template <>
 struct TRootRecord<kSearchKindRefutationRoot> {
     // Room for every reply is reserved here, so that a timer never allocates.
     explicit TRootRecord(TChessboard& position);
-    ~TRootRecord() { counts.FlushToProblem(); }
+    // A flush that fails (no memory for the problem's counts) is noted in the
+    // context: the root's caller ends the analysis with a reported error.
+    ~TRootRecord();
     TRootRecord(const TRootRecord&) = delete;
     TRootRecord& operator=(const TRootRecord&) = delete;
     // No defence is to be marked: a refutation, or the analysis was stopped.
     void Forget() { counts.entries.clear(); }
 
+    TChessboard& position;
     TMoveCountList counts;
     bool bRefuted = false;
     bool bDoubtful = false;

@@ -3,7 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "engine/search/black_node.h"
 #include "engine/search/root_services.h"
+#include "engine/search/scheduler_requests.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "problems/chess_problem.h"
 
 int FindQueenPinningRookNextToKing(const TChessboard& position)
 {
@@ -39,12 +46,168 @@ bool IsPinnedRookTryDue(const TChessboard& position)
     return FindQueenPinningRookNextToKing(position) >= 0;
 }
 
-// STAND-IN: the conditions above are checked, but the zugzwang probes, the
-// queen-versus-rook pattern and the root-filter search they lead to are not
-// built yet, so every try answers that it found no key.
-bool TryMateWithDiagonallyPinnedRook(TChessboard& root, TMove&)
+namespace {
+
+// A stop or reorder for every branch or for this one ends the try.
+bool IsTryInterrupted(const TChessboard& position)
 {
-    if (!IsPinnedRookTryDue(root))
+    const TChessProblem* problem = position.m_pProblem;
+    return problem != nullptr && problem->m_schedulerState.m_ucState.load() >= SCHEDULER_REORDER &&
+           IsAddressedToBranch(problem->m_schedulerState, position.m_pSearchContext);
+}
+
+// The plies of a copy set to plies left, its plies at the start shifted alike;
+// a copy that becomes the start of its own search keeps no parent.
+void SetCopyDepth(TChessboard& copy, WORD pliesLeft)
+{
+    const int shift = static_cast<int>(copy.m_shPliesLeft) - static_cast<int>(pliesLeft);
+    copy.m_shPliesLeft = pliesLeft;
+    copy.m_shPliesAtStart = static_cast<WORD>(copy.m_shPliesAtStart - shift);
+    if (copy.m_shPliesAtStart == copy.m_shPliesLeft)
+        copy.m_pParent = nullptr;
+}
+
+// A copy of from in which White passes: the board as it is, Black to move.
+void MakeWhitePass(TChessboard& copy, const TChessboard& from)
+{
+    TSearchContext* X = from.m_pSearchContext;
+    copy = from;
+    copy.m_pParent = &from;
+    const BYTE king = static_cast<BYTE>(from.WhiteKingSquare());
+    copy.m_LastMove = TMove{king, king, 0, 0};
+    copy.m_shPliesLeft = static_cast<WORD>(from.m_shPliesLeft - 1);
+    copy.m_chBlackKingChecker = from.m_chBlackKingChecker;
+    X->m_ashRepetitionPlies[copy.m_shPliesLeft] = 0;
+}
+
+void AddHeuristic(TChessboard& position, DWORD bit, bool bOn)
+{
+    if (bOn)
+        position.m_dwSpecialHeuristics |= bit;
+    else
+        position.m_dwSpecialHeuristics &= ~bit;
+    position.m_dwHeurParams = position.ComputeHeurParams();
+}
+
+// Would Black, to move now with i plies left, be mated? The board unchanged:
+// White passes, the depth is set to i + 1 under the blocked-pawn restriction,
+// and White passes again.
+template <int Kind>
+bool IsBlackInZugzwangAt(TChessboard& P, int i)
+{
+    TSearchContext* X = P.m_pSearchContext;
+    TChessboard& pass = X->m_pPlyStack[P.m_shPliesLeft];
+    MakeWhitePass(pass, P);
+    TChessboard& renumbered = X->m_pPlyStack[i + 2];
+    renumbered = pass;
+    renumbered.m_pParent = &pass;
+    SetCopyDepth(renumbered, static_cast<WORD>(i + 1));
+    AddHeuristic(renumbered, SH_USEBLOCKBLACKPAWNSLEVEL, true);
+    X->m_shBlockBlackPawnsLevel = static_cast<std::int16_t>(i);
+    TChessboard& probe = X->m_pPlyStack[i + 1];
+    MakeWhitePass(probe, renumbered);
+    const BYTE r = Kind == kSearchKindRefutation ? probe.FindBlackDefenceInRefutationSearch() : probe.FindBlackDefence();
+    X->m_shBlockBlackPawnsLevel = -1;
+    return r == SEARCH_MATE;
+}
+
+// Does White mate directly within i + 3 plies? Then the ordinary search finds it.
+template <int Kind>
+bool HasShortDirectMate(TChessboard& P, int i)
+{
+    TSearchContext* X = P.m_pSearchContext;
+    TChessboard& copy = X->m_pPlyStack[i + 4];
+    copy = P;
+    SetCopyDepth(copy, static_cast<WORD>(i + 3));
+    AddHeuristic(copy, SH_USEBLOCKBLACKPAWNSLEVEL, true);
+    X->m_shBlockBlackPawnsLevel = static_cast<std::int16_t>(i + 3);
+    const BYTE r = Kind == kSearchKindRefutation ? copy.FindWhiteMateInRefutationSearch(true) : copy.FindWhiteMate(true);
+    X->m_shBlockBlackPawnsLevel = -1;
+    return r == SEARCH_MATE;
+}
+
+void NoteZugzwangQueenSquare(TChessboard& P, int square)
+{
+    SetStatus(P, kStatusPinnedRookZugzwang);
+    P.m_pSearchContext->m_sqPinningQueen = static_cast<BYTE>(square);
+    P.m_pSearchContext->m_shPinningQueenPlies = P.m_shPliesLeft;
+}
+
+// The search under SH_ZUGZWANGTRIANGLES steered by the pattern; true with the mating move.
+template <int Kind>
+bool SearchWithPattern(TChessboard& P, const BYTE (&special)[7], int i, TMove* key)
+{
+    TSearchContext* X = P.m_pSearchContext;
+    std::copy(special, special + 4, X->m_aPinnedRookQueenSquares);
+    std::copy(special + 4, special + 7, X->m_aPinnedRookRookSquares);
+    X->m_byPinnedRookState = static_cast<BYTE>(i + 1);
+    std::copy(std::begin(P.m_aBoard), std::end(P.m_aBoard), X->m_aPinnedRookReferenceBoard);
+    X->m_bPinnedRookTryRunning = 1;
+    X->m_bPinnedRookTryFlag = 1;
+    AddHeuristic(P, SH_ZUGZWANGTRIANGLES, true);
+    SetStatus(P, kStatusPinnedRookZugzwang);
+    const BYTE r = Kind == kSearchKindRefutation ? P.FindWhiteMateInRefutationSearchWithRootFilter(true)
+                                                 : P.FindWhiteMateWithRootFilter(true);
+    AddHeuristic(P, SH_ZUGZWANGTRIANGLES, false);
+    X->m_bPinnedRookTryRunning = 0;
+    if (r != SEARCH_MATE) {
+        X->m_bPinnedRookTryFlag = 0;
         return false;
-    return false;
+    }
+    if (key != nullptr)
+        *key = X->m_movePatternMate;
+    return true;
+}
+
+template <int Kind>
+bool TryPinnedRook(TChessboard& P, TMove* key)
+{
+    TSearchContext* X = P.m_pSearchContext;
+    if (X == nullptr || !IsPinnedRookTryDue(P))
+        return false;
+    const int queen = FindQueenPinningRookNextToKing(P);
+    const TMove& last = P.m_LastMove;
+    if (P.m_pParent != nullptr && last.Promotion() != 0 && !P.CanWhiteCaptureOnSquare(SquareFile(last.to), SquareRank(last.to)))
+        return false;
+    if (X->m_bPinnedRookTryRunning != 0 || X->m_shBlockBlackPawnsLevel != -1 || P.CanBlackPawnCaptureWhitePiece() ||
+        P.CanListedBlackFigureBeUnblockedByPawn())
+        return false;
+    // The mask and HeurParams come back as they were on every way out.
+    TKingOnEdgeGuard restore(P);
+    AddHeuristic(P, SH_REDUCTIONTOGLOBREGPOS, false);
+    P.m_chBlackKingChecker = NO_CHECKER;
+    const int limit = PinnedRookProbeDepthLimit(P.m_shPliesLeft);
+    int found = 0;
+    for (int i = 2; i <= limit && found == 0; i += 2) {
+        const bool bZugzwang = IsBlackInZugzwangAt<Kind>(P, i);
+        if (IsTryInterrupted(P))
+            return false;
+        if (bZugzwang)
+            found = i;
+    }
+    if (found == 0)
+        return false;
+    const bool bDirect = HasShortDirectMate<Kind>(P, found);
+    if (IsTryInterrupted(P) || bDirect)
+        return false;
+    BYTE special[7];
+    WORD counter = 0;
+    P.ComputeMirrorSquaresOfBlackKing(special, counter, queen);
+    if (special[3] != NO_SQUARE)
+        NoteZugzwangQueenSquare(P, special[3]);
+    if (special[0] == NO_SQUARE) {
+        if (special[3] == NO_SQUARE)
+            NoteZugzwangQueenSquare(P, queen);
+        return false;
+    }
+    return SearchWithPattern<Kind>(P, special, found, key);
+}
+
+} // namespace
+
+bool TryMateWithDiagonallyPinnedRook(TChessboard& root, TMove& key) { return TryPinnedRook<kSearchKindMain>(root, &key); }
+
+bool TryMateWithDiagonallyPinnedRookInRefutationSearch(TChessboard& position)
+{
+    return TryPinnedRook<kSearchKindRefutation>(position, nullptr);
 }

@@ -21,3 +21,7 @@ int PinnedRookProbeDepthLimit(WORD plies);
 // The position answers the try's conditions on material, plies, check and pass
 // mode and the diagonal pin (before the probes).
 bool IsPinnedRookTryDue(const TChessboard& position);
+
+// The try of the defence analysis (the searches below its root): the same
+// steps with the refutation-search nodes, without the key move.
+bool TryMateWithDiagonallyPinnedRookInRefutationSearch(TChessboard& position);

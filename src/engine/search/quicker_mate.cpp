@@ -71,8 +71,8 @@ bool Deepen(TChessboard& P, int cap)
     const WORD p = P.m_shPliesLeft;
     const bool bOutermost = X->m_nQuickerMateNesting == 1;
     const int h = std::min<int>(cap, p);
-    // STAND-IN: the diagonally-pinned-rook try is not built yet, so the
-    // deepening runs without it (the try only ever adds mates).
+    // STAND-IN: the deepening does not call the diagonally-pinned-rook try
+    // (TryMateWithDiagonallyPinnedRook, built) yet; the try only ever adds mates.
     for (int i = 1; i <= h; i += 2) {
         const TChessboard saved = P;
         const std::int16_t t = static_cast<std::int16_t>((p - i) / 2);

@@ -79,10 +79,16 @@ TRootProbe ProbeRootRegister(const TChessboard& position, TChessboard& child, TM
 
 } // namespace
 
-TRootRecord<kSearchKindRefutationRoot>::TRootRecord(TChessboard& position)
+TRootRecord<kSearchKindRefutationRoot>::TRootRecord(TChessboard& root) : position(root)
 {
     counts.pProblem = position.m_pProblem;
     counts.entries.reserve(kReplyListSize);
+}
+
+TRootRecord<kSearchKindRefutationRoot>::~TRootRecord()
+{
+    if (!counts.FlushToProblem() && position.m_pSearchContext != nullptr)
+        position.m_pSearchContext->m_bReplyMeasurementsLost = 1;
 }
 
 bool IsMarkedReplyToSearch(TChessboard& position, const TMove& reply, TRefutationRoot& root)
@@ -168,13 +174,20 @@ BYTE TChessboard::FindBlackDefenceAtRefutationRoot()
 {
     if (m_pSearchContext == nullptr || m_pProblem == nullptr)
         return SEARCH_NO_MATE;
+    // The reply measurements could not be had or kept: the analysis ends
+    // with a reported error rather than a guess.
+    m_pSearchContext->m_bReplyMeasurementsLost = 0;
+    BYTE result;
     try {
-        return FindBlackDefenceNode<kSearchKindRefutationRoot, false>();
+        result = FindBlackDefenceNode<kSearchKindRefutationRoot, false>();
     } catch (const std::bad_alloc&) {
-        // The reply measurements could not be had: the analysis ends with a
-        // reported error rather than a guess.
         throw std::runtime_error("Cannot allocate memory");
     }
+    if (m_pSearchContext->m_bReplyMeasurementsLost != 0) {
+        m_pSearchContext->m_bReplyMeasurementsLost = 0;
+        throw std::runtime_error("Cannot allocate memory");
+    }
+    return result;
 }
 
 BYTE TChessboard::FindBlackDefenceInRefutationSearch() { return FindBlackDefenceNode<kSearchKindRefutation, false>(); }

@@ -67,12 +67,24 @@ struct TSearchContextBlock {
     BYTE m_nImmobileBlackPieces = 0xFF;
     BYTE m_nRootBlackHeavyPieces = 0;
 
-    // Immobile-figure list.
-    BYTE m_aucImmobileListBytes[2] = {};
+    // Immobile-figure list and the summary the immobility search leaves at the
+    // root: whether it ran there, whether its looser second pass found figures,
+    // the figures it met as immobile (count may pass 16, squares kept up to 16),
+    // the black figures it did not meet so, and White's immobile figures.
+    BYTE m_bImmobilitySearchAtRoot = 0;
+    BYTE m_bImmobilitySecondPass = 0;
     BYTE m_nImmobileFigures = 0;
     BYTE m_aImmobileFigureSquares[16] = {};
-    BYTE m_byImmobileListByte = 0;
+    BYTE m_nFiguresNotImmobile = 0;
     WORD m_awImmobileListWords[3] = {};
+    BYTE m_nImmobileWhiteFigures = 0;
+    // Black rooks the relaxation may drop from the blocking list.
+    TSquareList24 m_aDroppableRooks;
+    // The watch list the root analysis builds beside the blocking list: black
+    // figures whose moves the verdict looks at (the exemption list of the king
+    // route tests); the flag says a black pawn can still move.
+    TSquareList24 m_aWatchedBlackFigures;
+    BYTE m_bWatchedFiguresPawnFlag = 0;
 
     BYTE m_bMaterialHeuristicsSet = 0;
 
@@ -164,6 +176,8 @@ struct TSearchContextBlock {
     BYTE m_bSeaSnakeRequested = 0;
     BYTE m_bSeaSnakeFromRoot = 0;
 
+    // The mating white move last proved by a node of this context, the pattern
+    // mate search or a recording mate test.
     TMove m_movePatternMate{};
     WORD m_shLogShared = 0;
     void* m_pPreEvaluation1 = nullptr;
@@ -254,6 +268,13 @@ struct TSearchContextBlock {
     BYTE m_ucLastTrialDepth = 0;
     BYTE m_ucUnblockMinorCount = 0;
     BYTE m_ucUnblockOmittedHeavyCount = 0;
+
+    // A pinned-rook try's root-filter search runs in this context (tries do not nest).
+    BYTE m_bPinnedRookTryRunning = 0;
+    // Plies left of the position whose queen square m_sqPinningQueen names.
+    WORD m_shPinningQueenPlies = 0;
+    // The root of the defence analysis could not hand its reply measurements to the problem.
+    BYTE m_bReplyMeasurementsLost = 0;
 };
 
 struct TSearchContext : TSearchContextBlock {

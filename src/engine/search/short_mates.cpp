@@ -15,22 +15,24 @@
 
 namespace shortmates {
 
-BYTE ProbeMainTable(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlies)
+bool ReadMainTableLengths(TChessboard& position, WORD& mate, WORD& noMate)
 {
+    mate = noMate = 0;
     TChessProblem* problem = position.m_pProblem;
     TAggregatedTemporaryChessboardRegister* reg = problem != nullptr ? problem->GetTemporaryRegister() : nullptr;
     if (reg == nullptr)
-        return SEARCH_UNDECIDED;
+        return false;
     TOneColourMarkerGuard marker(position);
     const DWORD hash = ComputeRegisterHash(position);
+    TReadSpinLockGuard guard(reg->m_TableLock);
+    return reg->m_Table.Lookup(position.m_aBoard, hash, mate, noMate);
+}
+
+BYTE ProbeMainTable(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlies)
+{
     WORD mate = 0;
     WORD noMate = 0;
-    bool bFound = false;
-    {
-        TReadSpinLockGuard guard(reg->m_TableLock);
-        bFound = reg->m_Table.Lookup(position.m_aBoard, hash, mate, noMate);
-    }
-    if (!bFound)
+    if (!ReadMainTableLengths(position, mate, noMate))
         return SEARCH_UNDECIDED;
     if (mate >= 1 && mate <= maxMatePlies)
         return SEARCH_MATE;
@@ -148,4 +150,23 @@ bool TChessboard::IsMateInFour()
     if (m_shPliesLeft < 7)
         return IsMateInThree();
     return SearchShortMate<7>(*this);
+}
+
+bool DoesWhiteMateWithinMoves(TChessboard& position, int moves)
+{
+    if (position.m_shPliesLeft == 0)
+        return false;
+    if (moves <= 1 || position.m_shPliesLeft == 1)
+        return position.IsMateInOne();
+    switch (moves) {
+    case 2: {
+        if (position.m_shPliesLeft <= 3)
+            return position.IsMateInTwo();
+        TChessboard copy = position;
+        copy.m_shPliesLeft = 3;
+        return copy.IsMateInTwo();
+    }
+    case 3: return position.IsMateInThree();
+    default: return position.IsMateInFour();
+    }
 }

@@ -16,6 +16,9 @@ inline constexpr WORD kMinStartPlies = 10;
 // for at least minNoMatePlies, SEARCH_UNDECIDED nothing usable. The caller has
 // checked that the position's squares determine it.
 BYTE ProbeMainTable(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlies);
+// The main table's stored mate length and no-mate length of the position (0
+// none), read under the table's shared lock; false when it is not there.
+bool ReadMainTableLengths(TChessboard& position, WORD& mate, WORD& noMate);
 
 // Stores the verdict for the given plies when the store rules allow it: enough
 // plies, no stop or pause for this thread, no no-store request, the squares
@@ -24,3 +27,8 @@ void StoreVerdict(TChessboard& position, WORD plies, bool bMate);
 
 
 } // namespace shortmates
+
+// White to move: does White mate within the given number of moves (1 to 4)?
+// The tests look no deeper than the plies left: one ply left is the one-move
+// test, and the two-move test runs on a copy with 3 plies when more are left.
+bool DoesWhiteMateWithinMoves(TChessboard& position, int moves);

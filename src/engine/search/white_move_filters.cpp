@@ -43,6 +43,16 @@ TMoveTestOutcome PollSchedulerBeforeWhiteMove(TChessboard& node, int& index, BYT
     TSchedulerState& state = problem->m_schedulerState;
     const WORD p = node.m_shPliesLeft;
     for (;;) {
+        // A scheduler level holds its paused workers here, and aborts them.
+        const BYTE pause = ctx != nullptr ? ctx->m_nPause.load() : 0;
+        if (pause >= 2) {
+            result = 0;
+            return TMoveTestOutcome::Return;
+        }
+        if (pause == 1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
         const BYTE s = state.m_ucState.load();
         if (s == 0 || !IsAddressedToBranch(state, ctx))
             return TMoveTestOutcome::Keep;

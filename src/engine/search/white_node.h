@@ -12,3 +12,6 @@ extern template BYTE TChessboard::FindWhiteMateNode<kSearchKindMain, false>(bool
 extern template BYTE TChessboard::FindWhiteMateNode<kSearchKindMain, true>(bool);
 // refutation_search.cpp holds the white node below the root of the defence analysis.
 extern template BYTE TChessboard::FindWhiteMateNode<kSearchKindRefutation, false>(bool);
+// white_node_root_filter.cpp holds the root-filter nodes of both kinds.
+extern template BYTE TChessboard::FindWhiteMateNode<kSearchKindMain, false, true>(bool);
+extern template BYTE TChessboard::FindWhiteMateNode<kSearchKindRefutation, false, true>(bool);

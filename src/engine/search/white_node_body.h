@@ -212,12 +212,15 @@ inline bool IsMateWithDummyBishop(TChessboard& node)
 
 // Steps 1 to 6: what the node can answer before it looks at its moves; none
 // when the moves must be searched.
-template <int Kind, bool Log>
+template <int Kind, bool Log, bool RootFilter>
 inline std::optional<BYTE> AnswerBeforeMoves(TNodeEnv& env, bool bProbeRegister)
 {
     TChessboard& node = env.node;
     const WORD p = env.Plies();
-    if (MayProbeGlobalRegister(env)) {
+    // The root filter knows nothing of its position before it searches it.
+    if constexpr (RootFilter)
+        bProbeRegister = false;
+    if (!RootFilter && MayProbeGlobalRegister(env)) {
         const BYTE r = ProbeGlobalRegister(env);
         if (r != SEARCH_UNDECIDED)
             return r;
@@ -238,8 +241,12 @@ inline std::optional<BYTE> AnswerBeforeMoves(TNodeEnv& env, bool bProbeRegister)
         if constexpr (Kind == kSearchKindRefutation)
             env.problem->m_nNodes2.fetch_add(1, std::memory_order_relaxed);
     }
-    if (p == 1)
-        return node.IsMateInOne() ? SEARCH_MATE : SEARCH_NO_MATE;
+    if (p == 1) {
+        if constexpr (RootFilter)
+            return node.FindMateInOneByPattern() ? SEARCH_MATE : SEARCH_NO_MATE;
+        else
+            return node.IsMateInOne() ? SEARCH_MATE : SEARCH_NO_MATE;
+    }
     if (IsKingOnEdgeSearchDue(env)) {
         const BYTE r = SearchWithKingOnEdge<Kind, Log>(node);
         if (IsMateResult(r))
@@ -247,7 +254,7 @@ inline std::optional<BYTE> AnswerBeforeMoves(TNodeEnv& env, bool bProbeRegister)
     }
     if (IsProgressReportDue(env) && !ReportProgressAndCheckStopList(env))
         return SEARCH_NO_MATE;
-    if (IsDummyBishopTryDue(node) && IsMateWithDummyBishop<Kind, Log>(node))
+    if (!RootFilter && IsDummyBishopTryDue(node) && IsMateWithDummyBishop<Kind, Log>(node))
         return SEARCH_MATE;
     return std::nullopt;
 }
@@ -363,11 +370,13 @@ inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSche
 void NoteRefutationSearchMate(TNodeEnv& env, const TMove* moves, int index);
 
 // The node's answer for a verdict that decides it.
-template <int Kind, bool Log>
+template <int Kind, bool Log, bool RootFilter>
 inline BYTE AnswerVerdict(TNodeEnv& env, const TMove* moves, const TMoveVerdict& verdict)
 {
     if (verdict.outcome != TMoveOutcome::Mate)
         return verdict.result;
+    if constexpr (RootFilter)
+        env.ctx->m_movePatternMate = moves[verdict.mateIndex];
     if constexpr (Kind == kSearchKindRefutation)
         NoteRefutationSearchMate(env, moves, verdict.mateIndex);
     if constexpr (Log)
@@ -379,7 +388,7 @@ inline BYTE AnswerVerdict(TNodeEnv& env, const TMove* moves, const TMoveVerdict&
 // Steps 10 to 14: one batch, on other threads where the node may hand its
 // moves over, else here. The node's answer when the batch decides it; none
 // when it goes on.
-template <int Kind, bool Log>
+template <int Kind, bool Log, bool RootFilter>
 inline std::optional<BYTE> SearchBatch(TNodeEnv& env, const TBatch& batch, TBatchSchedulerLevel& level, TMoveTally& tally,
                                 bool bProbeRegister)
 {
@@ -410,13 +419,13 @@ inline std::optional<BYTE> SearchBatch(TNodeEnv& env, const TBatch& batch, TBatc
         if (verdict.outcome == TMoveOutcome::Again)
             --i;
         else if (verdict.outcome != TMoveOutcome::Next)
-            return AnswerVerdict<Kind, Log>(env, batch.moves, verdict);
+            return AnswerVerdict<Kind, Log, RootFilter>(env, batch.moves, verdict);
     }
     // Step 14: the workers still running are waited for.
     if (level.m_pLevel != nullptr) {
         const TMoveVerdict verdict = CollectFinishedWorkers(env, *level.m_pLevel, tally, false, false, false);
         if (verdict.outcome == TMoveOutcome::Mate)
-            return AnswerVerdict<Kind, Log>(env, batch.moves, verdict);
+            return AnswerVerdict<Kind, Log, RootFilter>(env, batch.moves, verdict);
     }
     return std::nullopt;
 }
@@ -452,7 +461,7 @@ inline std::optional<BYTE> Conclude(TNodeEnv& env, TMoveTally& tally, bool& bRel
 
 } // namespace whitenode
 
-template <int Kind, bool Log>
+template <int Kind, bool Log, bool RootFilter>
 BYTE TChessboard::FindWhiteMateNode(bool bProbeRegister)
 {
     using namespace whitenode;
@@ -466,7 +475,7 @@ BYTE TChessboard::FindWhiteMateNode(bool bProbeRegister)
                  (m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_bEdgeStrict};
     if constexpr (Kind == kSearchKindRefutation)
         env.nodesAtEntry = env.nodesAtMove = env.problem != nullptr ? env.problem->m_nNodes2.load() : 0;
-    if (const std::optional<BYTE> early = AnswerBeforeMoves<Kind, Log>(env, bProbeRegister))
+    if (const std::optional<BYTE> early = AnswerBeforeMoves<Kind, Log, RootFilter>(env, bProbeRegister))
         return *early;
 
     env.handOver = ctx->m_nHandOverMode;
@@ -483,7 +492,7 @@ BYTE TChessboard::FindWhiteMateNode(bool bProbeRegister)
         bool bRelax = candidates.bRelax;
         for (;;) {
             TBatchSchedulerLevel level(env);
-            if (const std::optional<BYTE> answer = SearchBatch<Kind, Log>(env, batch, level, tally, bProbeRegister))
+            if (const std::optional<BYTE> answer = SearchBatch<Kind, Log, RootFilter>(env, batch, level, tally, bProbeRegister))
                 return *answer;
             if (batch.bMore)
                 break;

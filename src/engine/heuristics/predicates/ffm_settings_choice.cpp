@@ -19,8 +19,6 @@
 
 namespace {
 
-int CountBlackMenNextToBlackKing(const TChessboard& b) { return ffmrules::CountBlackMenAroundBlackKing(b, 1); }
-
 // Rule step 2: White has no queen and every one of its one or two rooks is useless.
 bool AreWhiteRooksUseless(const TChessboard& b)
 {

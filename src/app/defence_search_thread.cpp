@@ -1,0 +1,546 @@
+#include "app/defence_search_thread.h"
+
+#include <chrono>
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <wx/msgdlg.h>
+
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_window_state.h"
+#include "app/move_animation.h"
+#include "app/problem_clocks.h"
+#include "app/progress_callback.h"
+#include "app/settings.h"
+#include "app/solve_control.h"
+#include "app/solve_from_position.h"
+#include "app/solve_reports.h"
+#include "app/status_text.h"
+#include "app/text_utils.h"
+#include "app/threats.h"
+#include "app/ui_dispatch.h"
+#include "board/legality.h"
+#include "engine/runner/engine_entry.h"
+#include "engine/search/detached_position.h"
+#include "engine/search/register_defences.h"
+#include "engine/search/root_services.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "engine/search/short_mates.h"
+#include "engine/search/solve_entry.h"
+#include "engine/search/white_child_predicates.h"
+#include "problems/chess_problem.h"
+#include "registers/temporary/aggregated_register.h"
+
+std::atomic<std::int64_t> DefenceSearchCount{0};
+
+namespace {
+
+constexpr BYTE kUndecided = 254;
+constexpr WORD kNoPrecalcAnswer = 0xFFFF;
+
+// The analysed positions by problem: the refutations the engine reports are
+// written against them.
+std::mutex g_analysedLock;
+std::map<const TChessProblem*, TChessboard> g_analysedPositions;
+
+void RefutationsSoFarCallback(TChessProblem* problem)
+{
+    if (problem == nullptr)
+        return;
+    TChessboard position;
+    {
+        std::lock_guard lock(g_analysedLock);
+        const auto it = g_analysedPositions.find(problem);
+        if (it == g_analysedPositions.end())
+            return;
+        position = it->second;
+    }
+    const std::vector<TMove> moves = problem->GetMarkedMoves();
+    const std::vector<bool> bits = problem->m_markBits;
+    for (std::size_t i = 0; i < moves.size(); ++i)
+        if (i >= bits.size() || !bits[i])
+            FoundSoFarCallback(moves[i], MoveTextFrom(position, moves[i]).c_str(), problem->m_nNumber);
+}
+
+// The problem's callbacks and analysis state while the thread runs, put back on every way out.
+class TDefenceRunScope {
+public:
+    TDefenceRunScope(TChessProblem& problem, const TChessboard& position)
+        : m_problem(problem), m_solutions(problem.m_pfnSolutionsSoFar), m_refutations(problem.m_pfnRefutationsSoFar)
+    {
+        {
+            std::lock_guard lock(g_analysedLock);
+            g_analysedPositions[&problem] = position;
+        }
+        FoundSoFarCallback(TMove{}, nullptr, problem.m_nNumber);
+        problem.m_pfnRefutationsSoFar = &RefutationsSoFarCallback;
+        problem.m_pfnSolutionsSoFar = nullptr;
+    }
+    ~TDefenceRunScope()
+    {
+        m_problem.m_pfnSolutionsSoFar = m_solutions;
+        m_problem.m_pfnRefutationsSoFar = m_refutations;
+        m_problem.m_bDefenceAnalysis = 0;
+        m_problem.ResetStartPlies();
+        std::lock_guard lock(g_analysedLock);
+        g_analysedPositions.erase(&m_problem);
+    }
+    TDefenceRunScope(const TDefenceRunScope&) = delete;
+    TDefenceRunScope& operator=(const TDefenceRunScope&) = delete;
+
+private:
+    TChessProblem& m_problem;
+    TProblemCallback m_solutions;
+    TProblemCallback m_refutations;
+};
+
+// What the shortcuts and the search decided.
+struct TDefenceRun {
+    TDefenceRun(TSolveRequest r, TChessProblem& p, TChessboard* shown, bool quick)
+        : request(r), problem(p), displayed(shown), bQuick(quick)
+    {
+    }
+    TSolveRequest request;
+    TChessProblem& problem;
+    TChessboard* displayed;
+    bool bQuick = true;
+    std::vector<TMoveWithText> registerList;  // L1
+    std::vector<TMoveWithText> precalcList;   // L2
+    BYTE r = kUndecided;                      // the registers' or the search's answer
+    WORD g = kNoPrecalcAnswer;                // the precalculated data's answer
+    bool bOnly = false;
+    bool bOnlyFast = false;
+    bool bConfirmed = false;
+    bool bFromRegister = false;
+    bool bStopped = false;
+    std::size_t split = 255;
+    TMove onlyMove{};
+    std::vector<TMove> report;
+};
+
+bool IsStopAsked(const TChessProblem& problem)
+{
+    return std::atomic_ref<const BYTE>(problem.m_bUserStop).load() != 0 || problem.m_schedulerState.m_ucState.load() != 0;
+}
+
+void ShowInformation(const std::wstring& text)
+{
+    PostToUiThread([text] {
+        ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Information, wxOK | wxICON_INFORMATION);
+    });
+}
+
+// Steps before the search: the registers, the only reply, the precalculated data.
+void TakeShortcuts(TDefenceRun& run, TChessboard& position)
+{
+    const bool bAll = !run.bQuick;
+    if (position.m_shPliesLeft > 11)
+        run.r = CollectRegisterDefences(position, run.registerList, bAll);
+    TMove legal[kMaxMoves] = {};
+    const BYTE count = GenerateLegalBlackMoves(position, legal);
+    if (count == 1) {
+        run.bOnly = true;
+        run.onlyMove = legal[0];
+    } else {
+        position.m_dwHeurParams = position.ComputeHeurParams();
+        if (FindSingleSurvivingDefence(position, run.onlyMove))
+            run.bOnly = run.bOnlyFast = true;
+    }
+    run.bConfirmed = run.bOnly && (run.bQuick || IsRegisterMateAfterBlackMove(position, run.onlyMove));
+    run.g = FindLongestDefenceByGlobalRegister(position, run.precalcList, bAll);
+}
+
+// The engine's defence search under the heuristics, relaxed step by step,
+// then once more exactly when it could not decide.
+void SearchDefence(TDefenceRun& run, TChessboard& position)
+{
+    TChessProblem& Q = run.problem;
+    TSearchContext& X = *position.m_pSearchContext;
+    if (position.m_dwSpecialHeuristics == 0) {
+        position.m_dwSpecialHeuristics = Q.SolveCopyAndGetHeuristics(&X);
+        position.m_dwHeurParams = position.ComputeHeurParams();
+    }
+    do {
+        X.ResetPlyArrays();
+        if (position.m_dwSpecialHeuristics == 0)
+            position.m_dwHeurParams = position.ComputeHeurParams();
+        run.r = position.FindBlackDefenceAtRefutationRoot();
+    } while (static_cast<signed char>(run.r) <= 0 && !IsStopAsked(Q) && TryRelaxSpecialHeuristics(position) != 0);
+    if (static_cast<signed char>(run.r) < 0 && !IsStopAsked(Q)) {
+        const DWORD mask = position.m_dwSpecialHeuristics;
+        const DWORD params = position.m_dwHeurParams;
+        position.m_byPassMode = 2;
+        position.m_dwSpecialHeuristics = 0;
+        position.m_dwHeurParams = position.ComputeHeurParams();
+        X.ResetPlyArrays();
+        DecideGlobalRegisterPermission(position, position.m_shPliesLeft);
+        run.r = position.FindBlackDefenceAtRefutationRoot();
+        if (run.r == SEARCH_REPETITION)
+            run.r = SEARCH_NO_MATE;
+        position.m_byPassMode = 1;
+        position.m_dwSpecialHeuristics = mask;
+        position.m_dwHeurParams = params;
+    }
+}
+
+// White's only threat in the position, when there is exactly one.
+bool FindSingleThreat(TChessboard& position, TMove& threat)
+{
+    TThreatMap threats;
+    for (WORD n = 1; n <= 7 && threats.empty(); n = static_cast<WORD>(n + 2)) {
+        if (n > 1 && position.m_shPliesLeft < n + 1)
+            break;
+        FindThreats(position, n, threats);
+    }
+    if (threats.size() != 1 || threats.begin()->second.size() != 1)
+        return false;
+    threat = threats.begin()->second.front().move;
+    return true;
+}
+
+// White's quickest mate after the defence made on `after`, in plies.
+WORD QuickestMateAfter(TChessboard& after)
+{
+    const WORD left = after.m_shPliesLeft;
+    if (left == 1 || after.IsMateInOne())
+        return 1;
+    if (left == 3 || DoesWhiteMateWithinMoves(after, 2))
+        return 3;
+    if (left == 5 || DoesWhiteMateWithinMoves(after, 3))
+        return 5;
+    if (left == 7 || DoesWhiteMateWithinMoves(after, 4))
+        return 7;
+    return left;
+}
+
+// The main line: among the defences that hold as long as the first marked
+// one, the one after which White's play is most forced (a stop or a failure
+// keeps what was known before).
+void ChooseMainLineDefence(TDefenceRun& run, TChessboard& position)
+{
+    TChessProblem& Q = run.problem;
+    const auto& marked = Q.GetMarkedMoves();
+    if (run.r == 0 || position.m_shPliesLeft > 8 || marked.empty() || (marked[0].from == 0 && marked[0].to == 0))
+        return;
+    MarkProblemPending(true, Q.m_nNumber);
+    const TMove first = marked[0];
+    const BYTE mode = Q.m_byLastSolveMode;
+    const TProblemCallback solutions = Q.m_pfnSolutionsSoFar;
+    try {
+        TMove threat{};
+        const bool bThreat = FindSingleThreat(position, threat);
+        TChessboard* after = PrepareChildSlot(position);
+        TMove made = first;
+        if (after->MakeBlackMoveDrawCutoffOnly(made) != 0) {
+            Q.m_pfnSolutionsSoFar = nullptr;
+            Q.m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
+            const WORD length = QuickestMateAfter(*after);
+            std::vector<TDefenceChoice> defences;
+            TMove chosen = ChooseMainVariantDefence(position, length, bThreat ? &threat : nullptr, &defences);
+            if (defences.size() > 1) {
+                // The defence the search measured most nodes for, among those the threat does not answer.
+                std::uint64_t most = 0;
+                std::size_t at = defences.size();
+                for (std::size_t i = 0; i < defences.size(); ++i) {
+                    if (defences[i].bThreat)
+                        continue;
+                    const auto it = Q.GetMoveCountMap().find(MoveCountKey(defences[i].move));
+                    if (it != Q.GetMoveCountMap().end() && (at == defences.size() || it->second > most)) {
+                        most = it->second;
+                        at = i;
+                    }
+                }
+                if (at < defences.size())
+                    std::rotate(defences.begin(), defences.begin() + static_cast<std::ptrdiff_t>(at),
+                                defences.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+                chosen = TakeFirstDefencePreferringQueen(defences).move;
+            } else if (defences.size() == 1) {
+                chosen = defences.front().move;
+            }
+            if (chosen.from != 0 || chosen.to != 0) {
+                run.registerList.clear();
+                for (const TDefenceChoice& d : defences)
+                    run.registerList.push_back({d.move, d.text});
+                run.split = static_cast<std::size_t>(
+                    std::count_if(defences.begin(), defences.end(), [](const TDefenceChoice& d) { return !d.bThreat; }));
+                if (!IsSameMove(Q.GetMarkedMoves()[0], chosen))
+                    Q.m_markedMoves[0] = chosen;
+            }
+        }
+    } catch (...) {
+        // A stop ("Thread stopped") or a failure: what was known stays.
+    }
+    Q.m_byLastSolveMode = mode;
+    Q.m_pfnSolutionsSoFar = solutions;
+    MarkProblemPending(false, Q.m_nNumber);
+}
+
+std::wstring MovesText(const TChessboard& position, const std::vector<TMove>& moves)
+{
+    std::wstring text;
+    for (const TMove& m : moves)
+        text += (text.empty() ? L"" : L", ") + CStrToWide(MoveTextFrom(position, m).c_str());
+    return text;
+}
+
+std::wstring ReportText(const TDefenceRun& run, const TChessboard& position)
+{
+    const bool bMate = run.g != kNoPrecalcAnswer ? (run.g != 0 && run.g <= position.m_shPliesLeft) : run.r != 0;
+    std::wstring head;
+    bool bRegisterMark = true;
+    if (run.bConfirmed && run.bOnlyFast) {
+        head = SelectTextByLanguage(L"Jedyna odpowiedź, po której nie ma szybkiego mata: ",
+                                    L"The only reply that prevents fast mate: ",
+                                    L"Єдина відповідь, що запобігає швидкому мату: ");
+        bRegisterMark = false;
+    } else if (run.bConfirmed && run.bFromRegister) {
+        head = SelectTextByLanguage(L"Jedyna odpowiedź (nie stanowi obrony przed matem) : ",
+                                    L"The only reply (not a defence against mate) : ",
+                                    L"Єдина відповідь (не є захистом від мату) : ");
+    } else if (run.bConfirmed) {
+        head = SelectTextByLanguage(L"Jedyna odpowiedź: ", L"The only reply: ", L"Єдина відповідь: ");
+        bRegisterMark = false;
+    } else if (bMate && run.bOnly && run.bOnlyFast) {
+        head = SelectTextByLanguage(L"Jedyna odpowiedź, po której nie ma szybkiego mata (nie stanowi obrony przed matem) : ",
+                                    L"The only reply that prevents fast mate (not a defence against mate) : ",
+                                    L"Єдина відповідь, що запобігає швидкому мату (не є захистом від мату) : ");
+    } else if (bMate && run.bOnly) {
+        head = SelectTextByLanguage(L"Jedyna odpowiedź (nie stanowi obrony przed matem) : ",
+                                    L"The only reply (not a defence against mate) : ",
+                                    L"Єдина відповідь (не є захистом від мату) : ");
+    } else if (bMate) {
+        head = SelectTextByLanguage(L"Nie znaleziono obrony przed matem. Na najlepszą grę wygląda: ",
+                                    L"Not found any defence against mate. The best looks: ",
+                                    L"Не знайдено захисту від мату. Найкращим виглядає: ");
+    } else {
+        head = SelectTextByLanguage(L"Mat w zadanej liczbie posunięć został obalony za pomocą: ",
+                                    L"Mate in the requested stipulation was refuted with: ",
+                                    L"Мат у заданій кількості ходів спростовано ходом: ");
+    }
+    std::wstring text = head + MovesText(position, run.report);
+    if (run.bStopped)
+        text += SelectTextByLanguage(L" (analiza zatrzymana przez użytkownika)", L" (stopped by user)",
+                                     L" (аналіз зупинено користувачем)");
+    if (bRegisterMark && run.bFromRegister)
+        text += SelectTextByLanguage(L" (z rejestru)", L" (from register)", L" (з реєстру)");
+    const auto& equivalent = run.g == kNoPrecalcAnswer ? run.registerList : run.precalcList;
+    if (equivalent.size() > 1) {
+        text += SelectTextByLanguage(L"\nRównorzędne posunięcia: ", L"\nEquivalent moves: ", L"\nРівноцінні ходи: ");
+        for (std::size_t i = 1; i < equivalent.size(); ++i) {
+            if (i > 1)
+                text += (run.g == kNoPrecalcAnswer && i == run.split) ? L" | " : L", ";
+            text += CStrToWide(equivalent[i].text.c_str());
+        }
+    }
+    return text;
+}
+
+// The moves to report: the precalculated data's best, the only reply, or the marked moves.
+void CollectReport(TDefenceRun& run, TChessboard& position)
+{
+    if (run.g != kNoPrecalcAnswer) {
+        if (!run.precalcList.empty())
+            run.report.push_back(run.precalcList.front().move);
+        return;
+    }
+    if (run.bConfirmed) {
+        run.report.push_back(run.onlyMove);
+        return;
+    }
+    ChooseMainLineDefence(run, position);
+    run.report = run.problem.GetMarkedMoves();
+}
+
+std::wstring RepetitionBoxText()
+{
+    return L"Program detected position repetition\nFor optimization reasons every postion repetition is treated as "
+           L"preventing mate and, thus, program terminates analysis in such case.";
+}
+
+// The thread's work on the private copy; false when it ended early.
+void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
+{
+    TChessProblem& Q = run.problem;
+    const TChessboard* start = Q.GetStartPosition();
+    if (TAggregatedTemporaryChessboardRegister* reg = Q.GetTemporaryRegister())
+        reg->ResizeBuckets(RegisterBucketsForPlies(start ? start->m_shPliesAtStart : position.m_shPliesAtStart), true);
+    if (position.m_byPassMode == 0)
+        position.m_byPassMode = 1;
+    TakeShortcuts(run, position);
+    Q.m_bDefenceAnalysis = 1;
+    Q.m_shStartPlies = position.m_shPliesLeft;
+    Q.ClearNodeCountCache();
+    PeekedThreadIndex = -1;
+    g_nHeuristicsDialogMs.store(0);
+    Q.m_bySchedulerLevels = static_cast<BYTE>(std::max<std::int16_t>(0, ClampLevelsToDepth(position, SchedulerLevels)));
+    if (position.m_shPliesLeft == 0)
+        return;
+    Q.m_schedulerState.SetNormal();
+    position.m_byPassMode = 1;
+    position.ValidatePosition(true);
+    if (run.g == kNoPrecalcAnswer && WalkToEarlierEqualPosition(position, Q.m_shStartPlies) != 0) {
+        ShowInformation(RepetitionBoxText());
+        run.report.clear();
+        run.bStopped = true;
+        return;
+    }
+    InstallShellProgressCallback();
+    Q.ClearMarkedMoves();
+    Q.m_shDefencePlies = static_cast<std::int16_t>(position.m_shPliesLeft);
+    if (!run.bConfirmed && run.r != kUndecided && !run.registerList.empty())
+        Q.SetMoveMark(run.registerList.front().move, false);
+    BusyIndicator(1);
+    ResetProblemClock(run.request.solveId, &Q);
+    SetProblemClockRunning(run.request.solveId, true);
+    struct TClockStop {
+        std::uint64_t id;
+        ~TClockStop()
+        {
+            ForgetProblemClock(id);
+            BusyIndicator(0);
+        }
+    } clockStop{run.request.solveId};
+    if (run.r == kUndecided && !run.bConfirmed && run.g == kNoPrecalcAnswer)
+        SearchDefence(run, position);
+    if (static_cast<signed char>(run.r) < 0 && !run.bConfirmed && run.g == kNoPrecalcAnswer)
+        run.r = 0;
+}
+
+// The position shown after the defence repeats one of its ancestors within the analysis.
+bool RepeatsAnEarlierPosition(const TChessProblem& problem)
+{
+    bool bRepeats = false;
+    try {
+        RunOnUiThread([&] {
+            const TChessboard* shown = DisplayedPosition.load();
+            bRepeats = CurrentProblem.load() == &problem && shown != nullptr &&
+                       WalkToEarlierEqualPosition(*shown, problem.m_shStartPlies) != 0;
+        });
+    } catch (const std::future_error&) {
+    }
+    return bRepeats;
+}
+
+// A stop of the user: with nothing found the analysis just ends; with
+// refutations found they are reported as such.
+void NoteUserStop(TDefenceRun& run)
+{
+    TChessProblem& Q = run.problem;
+    if (!IsStopAsked(Q))
+        return;
+    if (FoundSoFarText(Q.m_nNumber).empty()) {
+        Q.m_schedulerState.SetNormal();
+        if (!run.bStopped)
+            SetStatusText(SelectTextByLanguage(L"Analiza przerwana przez użytkownika", L"Analysis stopped by user",
+                                               L"Аналіз зупинено користувачем"));
+        InvalidateProgressPanel();
+        run.report.clear();
+    }
+    run.bStopped = true;
+}
+
+// After the defence played on the board: a repetition ends the line, the
+// show-whole-main-variant mode goes on with White's next solve.
+void ContinueAfterDefence(TChessProblem& problem)
+{
+    if (RepeatsAnEarlierPosition(problem)) {
+        SetStatusText(SelectTextByLanguage(L"Powtórzenie pozycji", L"Position repetition", L"Повторення позиції"));
+        InvalidateProgressPanel();
+        ShowInformation(L"Program detected position repetition.\nFor performance reasons every position repetition is "
+                        L"assumed to prevent possibility of mate within the required stipulation and program stops "
+                        L"analysis in such case.");
+        return;
+    }
+    if (MainVariantPlayState != 1 || CurrentProblem.load() != &problem)
+        return;
+    const TChessboard* shown = DisplayedPosition.load();
+    if (shown && shown->m_shPliesLeft != 0) {
+        RepaintMainWindow(false);
+        PostToUiThread([] { StartSolve(false); });
+    } else {
+        MainVariantPlayState = 0;
+    }
+}
+
+// The defence found: in the status text and on the board of the displayed
+// problem, or on the shown position of a problem the user has left.
+void ReportDefence(TDefenceRun& run, TChessboard& position)
+{
+    TChessProblem& Q = run.problem;
+    CollectReport(run, position);
+    const bool bMove = !run.report.empty() && !(run.report.size() == 1 && run.report.front().IsNull());
+    const bool bCurrent = CurrentProblem.load() == &Q;
+    if (bMove && bCurrent) {
+        SetStatusText(ReportText(run, position));
+        InvalidateProgressPanel();
+        (void)AnimateMoveOnBoard(Q, run.displayed, run.report.front(), KeyMoveAnimationPauseMs(), run.request.generation);
+        ContinueAfterDefence(Q);
+    } else if (bMove) {
+        RunOnUiThread([&] { (void)PlayOnShownPosition(Q, run.report.front()); });
+    } else if (bCurrent) {
+        MainVariantPlayState = 0;
+        ShowInformation(
+            SelectTextByLanguage(L"Nie znaleziono żadnego ruchu", L"No valid move found", L"Не знайдено жодного ходу"));
+    }
+}
+
+} // namespace
+
+TDefenceChoice TakeFirstDefencePreferringQueen(std::vector<TDefenceChoice>& defences)
+{
+    if (defences.empty())
+        return {};
+    const TDefenceChoice& first = defences.front();
+    const BYTE promotion = first.move.Promotion();
+    if (promotion != 0 && promotion != TYPE_QUEEN) {
+        for (std::size_t i = 1; i < defences.size(); ++i) {
+            const TDefenceChoice& d = defences[i];
+            if (d.move.from == first.move.from && d.move.to == first.move.to && d.move.Promotion() == TYPE_QUEEN &&
+                (d.bThreat == first.bThreat || first.bThreat)) {
+                std::swap(defences[0], defences[i]);
+                break;
+            }
+        }
+    }
+    return defences.front();
+}
+
+void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQuick)
+{
+    TChessProblem& Q = *request.problem;
+    const std::int32_t number = Q.m_nNumber;
+    DisplayedProblemBusy = true;
+    while (FromPositionSolveCount.load() != 0 || BoardAnimationCounter.load() != 0)
+        std::this_thread::yield();
+    const TRunningSolveCount running(DefenceSearchCount);
+    while (PaintInProgress.load() != 0)
+        std::this_thread::yield();
+    TDefenceRun run(request, Q, displayed, bQuick);
+    try {
+        std::unique_ptr<TDetachedPosition> work;
+        RunOnUiThread([&] { work = std::make_unique<TDetachedPosition>(*displayed); });
+        TChessboard& position = work->Position();
+        const TDefenceRunScope scope(Q, position);
+        RunDefenceSearch(run, position);
+        MarkProblemPending(false, number);
+        Q.m_bDefenceAnalysis = 0;
+        if (SolveGeneration.load() == request.generation) {
+            NoteUserStop(run);
+            if (!(run.bStopped && run.report.empty()))
+                ReportDefence(run, position);
+        }
+    } catch (...) {
+        const std::wstring error = SolveErrorText();
+        if (SolveGeneration.load() == request.generation)
+            ReportSolveThreadError(Q, error);
+        else
+            MarkProblemPending(false, number);
+    }
+    Q.ResetStartPlies();
+    DisplayedProblemBusy = false;
+    RepaintMainWindow(false);
+}

@@ -1,0 +1,30 @@
+// The search for Black's defence in a position with Black to move: the reply
+// that refutes the mate the stipulation still demands, or, when every reply is
+// mated, the one that holds out longest. Shortcuts first (the only reply, the
+// registers, the precalculated data), the engine's defence search only when
+// they do not decide; the answer goes to the status text and is played on
+// the board.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "app/solve_thread.h"
+#include "board/chessboard.h"
+#include "engine/search/defence_choice.h"
+
+// Defence searches running at the moment.
+extern std::atomic<std::int64_t> DefenceSearchCount;
+
+// The thread body; the problem is pending when it starts and leaves the
+// pending sets on every way out. `displayed` is the position shown when the
+// search was asked for (Black to move); the thread works on a private copy.
+// bQuick: the plain start (F5); the more thorough one (Shift+F5) also asks
+// every reply of the registers' lists.
+void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQuick);
+
+// The first defence of the list, or the queen promotion of the same move
+// when the first is an under-promotion and the queen's record has the same
+// hint (or the first record's hint is set); that record is moved to the front.
+TDefenceChoice TakeFirstDefencePreferringQueen(std::vector<TDefenceChoice>& defences);

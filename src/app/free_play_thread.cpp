@@ -1,0 +1,134 @@
+#include "app/free_play_thread.h"
+
+#include <memory>
+#include <vector>
+
+#include <wx/msgdlg.h>
+
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_window_state.h"
+#include "app/move_animation.h"
+#include "app/problem_clocks.h"
+#include "app/solve_control.h"
+#include "app/status_text.h"
+#include "app/text_utils.h"
+#include "app/ui_dispatch.h"
+#include "engine/search/detached_position.h"
+#include "engine/search/free_play_move.h"
+#include "problems/chess_problem.h"
+
+std::atomic<bool> FreePlayMoveRunning{false};
+
+namespace {
+
+void PostBox(std::wstring text, std::wstring caption, long style)
+{
+    PostToUiThread([text = std::move(text), caption = std::move(caption), style] {
+        ShowMessageBox(MainWindowOrNull(), text, caption, style);
+    });
+}
+
+std::wstring NumberText(std::int32_t number) { return std::to_wstring(number); }
+
+// The box of a problem no longer displayed: the move made on its board, or none.
+void TellOtherProblem(const TChessProblem& problem, const std::vector<TMove>& result)
+{
+    const std::int32_t number = problem.m_nNumber;
+    if (result.empty()) {
+        PostBox(SelectTextByLanguage(L"Nie znaleziono ruchu na szachownicy problemu nr ",
+                                     L"No move found on chessboard of problemm no ",
+                                     L"Не знайдено ходу на шахівниці задачі № ") +
+                    NumberText(number),
+                SelectTextByLanguage(L"Wątek zakończył pracę.", L"A thread has completed.", L"Потік завершив роботу."),
+                wxOK | wxICON_WARNING);
+        return;
+    }
+    PostBox(CStrToWideViaString(MoveTextFrom(*problem.GetStartPosition(), result.front()).c_str()),
+            SelectTextByLanguage(L"Wykonany ruch na szachownicy problemu nr ", L"Move made on chessboard of problem no ",
+                                 L"Зроблений хід на шахівниці задачі № ") +
+                NumberText(number),
+            wxOK | wxICON_INFORMATION);
+}
+
+void TellError(const TChessProblem& problem, const std::wstring& message, bool bChessError)
+{
+    const std::int32_t number = problem.m_nNumber;
+    if (CurrentProblem.load() == &problem)
+        PostBox(message, SelectTextByLanguage(L"Wystąpił błąd", L"An error has occurred", L"Сталася помилка"),
+                wxOK | wxICON_WARNING);
+    const std::wstring caption = bChessError ? SelectTextByLanguage(L"Wątek zakończył pracę z błędem.",
+                                                                    L"A thread has completed with error.",
+                                                                    L"Потік завершив роботу з помилкою.")
+                                             : SelectTextByLanguage(L"Wątek zakończył pracę z błędem.",
+                                                                    L"The thread completed with error",
+                                                                    L"Потік завершив роботу з помилкою");
+    const std::wstring start = bChessError ? SelectTextByLanguage(L"Nie znaleziono ruchu na szachownicy problemu nr ",
+                                                                  L"No move found on chessboard of problem no ",
+                                                                  L"Не знайдено ходу на шахівниці задачі № ")
+                                           : SelectTextByLanguage(L"Nie znaleziono ruchu na szachownicy problemu nr ",
+                                                                  L"No move found on chessboard of problemm no ",
+                                                                  L"Не знайдено ходу на шахівниці задачі № ");
+    PostBox(start + NumberText(number) +
+                SelectTextByLanguage(L" z powodu błędu: ", L" because of the following error: ", L" через помилку: ") +
+                message,
+            caption, wxOK | wxICON_WARNING);
+}
+
+} // namespace
+
+void StartFreePlayMove(TChessProblem& problem, TChessboard& displayed)
+{
+    const TSolveRequest request{&problem, NewSolveId(), SolveGeneration.load()};
+    TChessboard* position = &displayed;
+    StartSolveThread([request, position] { FreePlayMoveThread(request, position); });
+}
+
+void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed)
+{
+    if (FreePlayMoveRunning.exchange(true))
+        return;
+    TChessProblem& Q = *request.problem;
+    const std::int32_t number = Q.m_nNumber;
+    std::vector<TMove> result;
+    TChessboard before{};
+    bool bHasBefore = false;
+    try {
+        MarkProblemPending(true, number);
+        SetStatusText(SelectTextByLanguage(L"...poczekaj...", L"...wait...", L"...чекай..."));
+        InvalidateProgressPanel();
+        std::unique_ptr<TDetachedPosition> work;
+        RunOnUiThread([&] { work = std::make_unique<TDetachedPosition>(*displayed); });
+        TChessboard& position = work->Position();
+        position.ValidatePosition(true);
+        before = position;
+        bHasBefore = true;
+        ChooseFreePlayMove(position, result);
+        MarkProblemPending(false, number);
+        if (SolveGeneration.load() == request.generation) {
+            if (CurrentProblem.load() == &Q) {
+                if (!result.empty())
+                    (void)AnimateMoveOnBoard(Q, displayed, result.front(), KeyMoveAnimationPauseMs(), request.generation);
+            } else {
+                TellOtherProblem(Q, result);
+            }
+        }
+    } catch (const ChessException& e) {
+        MarkProblemPending(false, number);
+        TellError(Q, CStrToWideViaString(e.m_strMessage.c_str()), true);
+    } catch (const std::string& e) {
+        MarkProblemPending(false, number);
+        TellError(Q, NarrowToWide(e), false);
+    } catch (const std::wstring& e) {
+        MarkProblemPending(false, number);
+        TellError(Q, e, false);
+    } catch (...) {
+        MarkProblemPending(false, number);
+    }
+    FreePlayMoveRunning = false;
+    if (!result.empty() && bHasBefore)
+        SetStatusText(CStrToWideViaString(MoveTextFrom(before, result.front()).c_str()));
+    else
+        SetStatusText(L"");
+    RepaintMainWindow(false);
+}

@@ -1,0 +1,18 @@
+// The engine's answer in a free-play problem: one move for the side to move
+// in the displayed position, played on the board (or, when the user has moved
+// to another problem meanwhile, told in a box) and shown in the status text.
+#pragma once
+
+#include <atomic>
+
+#include "app/solve_thread.h"
+#include "board/chessboard.h"
+
+// Set while a free-play move is being chosen; a second start meanwhile does nothing.
+extern std::atomic<bool> FreePlayMoveRunning;
+
+// UI thread: starts the free-play move thread for the displayed position.
+void StartFreePlayMove(TChessProblem& problem, TChessboard& displayed);
+// The thread body; `displayed` is the position shown at the start, of which
+// the thread chooses on a private copy.
+void FreePlayMoveThread(TSolveRequest request, TChessboard* displayed);

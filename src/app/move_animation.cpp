@@ -1,0 +1,84 @@
+#include "app/move_animation.h"
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "app/displayed_problem.h"
+#include "app/main_window_state.h"
+#include "app/moves_made.h"
+#include "app/solve_control.h"
+#include "app/solve_reports.h"
+#include "app/ui_dispatch.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+void AnimationPause(int ms, std::uint32_t generation)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end && SolveGeneration.load() == generation)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+} // namespace
+
+TChessboard* PlayOnShownPosition(TChessProblem& problem, const TMove& move)
+{
+    TChessboard* shown = problem.m_pCurrentPosition != nullptr ? problem.m_pCurrentPosition : problem.GetStartPosition();
+    if (shown == nullptr || shown->m_shPliesLeft == 0)
+        return nullptr;
+    if (!shown->m_pSearchContext)
+        AttachBoardContext(problem);
+    if (!shown->m_pSearchContext || !shown->IsLegalMove(move))
+        return nullptr;
+    TChessboard* child = PrepareChildSlot(*shown);
+    TMove made = move;
+    const bool bMade = shown->IsWhiteToMove() ? child->MakeWhiteMoveUnpruned(made) != 0
+                                              : child->MakeBlackMoveDrawCutoffOnly(made, true) != 0;
+    if (!bMade)
+        return nullptr;
+    SyncRedoMovesWithMove(move, problem.m_nNumber);
+    problem.m_pCurrentPosition = child;
+    return child;
+}
+
+bool AnimateMoveOnBoard(TChessProblem& problem, const TChessboard* from, const TMove& move, int pauseMs,
+                        std::uint32_t generation)
+{
+    ++BoardAnimationCounter;
+    BoardAnimationFlag = true;
+    bool bMade = false;
+    try {
+        RunOnUiThread([&] {
+            HighlightedSquare = static_cast<std::int8_t>(move.from);
+            RepaintMainWindow(false);
+        });
+        AnimationPause(pauseMs, generation);
+        RunOnUiThread([&] {
+            HighlightedSquare = static_cast<std::int8_t>(move.to);
+            if (SolveGeneration.load() == generation) {
+                if (CurrentProblem.load() == &problem && DisplayedPosition.load() == from)
+                    bMade = MakeMoveOnBoard(move);
+                else if (CurrentProblem.load() != &problem)
+                    bMade = PlayOnShownPosition(problem, move) != nullptr;
+            }
+            BoardAnimationFlag = false;
+            DisplayedProblemBusy = false;
+            RepaintMainWindow(false);
+            RequestMenuRefresh();
+        });
+        AnimationPause(pauseMs, generation);
+        RunOnUiThread([&] {
+            if (HighlightedSquare == static_cast<std::int8_t>(move.to))
+                HighlightedSquare = -1;
+            RepaintMainWindow(false);
+        });
+    } catch (const std::future_error&) {
+        // The application went away: nothing is left to show the move on.
+    }
+    BoardAnimationFlag = false;
+    --BoardAnimationCounter;
+    return bMade;
+}

@@ -1,0 +1,334 @@
+#include "app/regression_run.h"
+
+#include <chrono>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include <wx/msgdlg.h>
+
+#include "app/defence_search_thread.h"
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_window_state.h"
+#include "app/moves_made.h"
+#include "app/navigation.h"
+#include "app/position_utilities.h"
+#include "app/settings.h"
+#include "app/solve_control.h"
+#include "app/solve_from_position.h"
+#include "app/solve_reports.h"
+#include "app/ui_dispatch.h"
+#include "board/move_text.h"
+#include "engine/runner/engine_entry.h"
+#include "engine/runner/regression_log.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+#include "problems/variants.h"
+#include "registers/global/global_register.h"
+#include "registers/temporary/aggregated_register.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t kQuickTestSeconds = 64;
+
+void Log(const std::string& text) { (void)AppendToRegressionTestLog(text); }
+
+bool Active() { return RegressionTestActive.load(); }
+
+// Runs on the user-interface thread; false when the application is gone.
+template <class F>
+bool OnUi(F&& task)
+{
+    try {
+        RunOnUiThread(std::forward<F>(task));
+        return true;
+    } catch (const std::future_error&) {
+        return false;
+    }
+}
+
+bool IsAnythingSolved()
+{
+    if (WholeProblemSolveRunning.load() != 0 || DefenceSearchCount.load() != 0 || FromPositionSolveCount.load() != 0 ||
+        BoardAnimationCounter.load() != 0)
+        return true;
+    TCriticalSectionLock lock(PendingProblemsLock);
+    TReadSpinLockGuard guard(PendingProblemsSpinLock);
+    return !PendingProblems.empty();
+}
+
+void WaitUntilNothingIsSolved()
+{
+    while (IsAnythingSolved())
+        std::this_thread::sleep_for(100ms);
+}
+
+void SleepWhile(const std::function<bool()>& busy)
+{
+    std::this_thread::sleep_for(50ms);
+    while (busy())
+        std::this_thread::sleep_for(15ms);
+}
+
+// Every field of a problem that a pass may change, and their values before it.
+struct TProblemFields {
+    explicit TProblemFields(const TChessProblem& p)
+        : options(p.m_wOptions), description(p.m_description), answer(p.m_answer), variants(p.m_variants),
+          mirrored(p.m_bMirrored), mirrorPass(p.m_bMirrorPass)
+    {
+    }
+    void GiveBack(TChessProblem& p) const
+    {
+        p.m_wOptions = options;
+        p.m_description = description;
+        p.m_answer = answer;
+        p.m_variants = variants;
+        p.m_bMirrored = mirrored;
+        p.m_bMirrorPass = mirrorPass;
+    }
+    WORD options;
+    std::wstring description;
+    TMoveList answer;
+    TVariantMap variants;
+    BYTE mirrored;
+    BYTE mirrorPass;
+};
+
+TChessProblem* FindProblem(std::int32_t number)
+{
+    TCriticalSectionLock lock(g_collectionLock);
+    const auto it = g_openCollection.m_problems.find(number);
+    return it == g_openCollection.m_problems.end() ? nullptr : it->second;
+}
+
+std::vector<std::int32_t> ProblemNumbers()
+{
+    std::vector<std::int32_t> numbers;
+    TCriticalSectionLock lock(g_collectionLock);
+    for (const auto& [number, problem] : g_openCollection.m_problems)
+        numbers.push_back(number);
+    return numbers;
+}
+
+TMove MirroredMove(TMove move)
+{
+    move.from = static_cast<BYTE>(MakeSquare(7 - SquareFile(move.from), SquareRank(move.from)));
+    move.to = static_cast<BYTE>(MakeSquare(7 - SquareFile(move.to), SquareRank(move.to)));
+    return move;
+}
+
+// The text of a move as the check writes it: the man on its from-square of
+// the position, a capture when its target is taken there.
+std::string CheckMoveText(const TChessboard* before, const TMove& move, const TChessboard* after)
+{
+    char text[kMoveTextSize] = {};
+    if (before == nullptr) {
+        if (after != nullptr)
+            MoveToText(move, text, after->m_aBoard[move.to], false);
+        return text;
+    }
+    const BYTE mover = before->m_aBoard[move.from];
+    const bool bEnPassant = PieceType(mover) == TYPE_PAWN && SquareFile(move.from) != SquareFile(move.to) &&
+                            before->m_aBoard[move.to] == PIECE_EMPTY;
+    MoveToText(move, text, mover, (before->m_aBoard[move.to] != PIECE_EMPTY && move.from != move.to) || bEnPassant);
+    return text;
+}
+
+// Compares the last move on the board with move j of the main variant.
+void CompareLastMove(const std::vector<TVariantMove>& variant, std::size_t j, const char* what)
+{
+    if (j >= variant.size())
+        return;
+    std::string expected;
+    std::string found;
+    bool bSame = false;
+    OnUi([&] {
+        const TChessboard* shown = DisplayedPosition.load();
+        if (shown == nullptr)
+            return;
+        const TChessboard* parent = shown->m_pParent;
+        const TMove& last = shown->m_LastMove;
+        bSame = IsSameMove(last, variant[j].m_move);
+        expected = CheckMoveText(parent, variant[j].m_move, shown);
+        found = CheckMoveText(parent, last, shown);
+    });
+    if (!bSame && Active())
+        Log(std::string("Failed: ") + what + "\n\nexpected " + expected + "\nfound " + found + "\n");
+}
+
+// The stored main variant played by the defence search and the later-position solve.
+void CheckMainVariant(TChessProblem& problem, const TProblemVariant& main)
+{
+    if (!(problem.m_wOptions & (PO_GUICHECKBESTDEFENCE | PO_GUICHECK)))
+        return;
+    const std::vector<TVariantMove>& v = main.GetMoves();
+    const std::size_t n = v.size();
+    const WORD limit = static_cast<WORD>(2 * std::max<WORD>(problem.m_shGuiCheckCount, 1) - 1);
+    const bool bAll = (problem.m_wOptions & PO_ALLSOLUTIONS) != 0;
+    for (WORD j = 0; j <= limit;) {
+        ++j;
+        if (n < 2 || !Active())
+            continue;
+        SleepWhile([] { return WholeProblemSolveRunning.load() != 0 || BoardAnimationCounter.load() != 0; });
+        bool bMoved = false;
+        OnUi([&] { bMoved = DisplayedPosition.load() != nullptr && DisplayedPosition.load()->m_pParent != nullptr; });
+        if (!bMoved || !Active())
+            continue;
+        OnUi([bAll] { StartSolve(bAll); });
+        SleepWhile([] { return DefenceSearchCount.load() != 0 || BoardAnimationCounter.load() != 0; });
+        CompareLastMove(v, j, "Error in best defence:");
+        if (!(problem.m_wOptions & PO_GUICHECK))
+            continue;
+        if (j > limit)
+            continue;
+        ++j;
+        if (n < 3 || !Active())
+            continue;
+        OnUi([bAll] { StartSolve(bAll); });
+        SleepWhile([] { return FromPositionSolveCount.load() != 0 || BoardAnimationCounter.load() != 0; });
+        CompareLastMove(v, j, "Error in auxMate:");
+    }
+}
+
+void BackToStartPosition()
+{
+    OnUi([] {
+        ReturnToStartPosition();
+        ClearCurrentRedoMoves();
+    });
+}
+
+void RunPass(TChessProblem& problem, int pass, const TProblemFields& kept)
+{
+    const std::int32_t number = problem.m_nNumber;
+    OnUi([number] { NavigateToProblem(number, true, true, true); });
+    BackToStartPosition();
+    if ((pass == 0 && (problem.m_wOptions & PO_MIRRORONLY)) || (pass == 1 && (problem.m_wOptions & PO_NOMIRROR)))
+        return;
+    if (pass == 1)
+        OnUi([&] {
+            problem.GetStartPosition()->MirrorFiles();
+            for (TMove& key : problem.m_answer.moves)
+                key = MirroredMove(key);
+            problem.m_bMirrored = 1;
+            problem.m_description = L"Mirror: " + kept.description;
+            SetDisplayedPosition(problem.GetStartPosition(), false, true);
+        });
+    problem.m_bMirrorPass = static_cast<BYTE>(pass);
+    const bool bAll = (problem.m_wOptions & PO_ALLSOLUTIONS) != 0;
+    OnUi([bAll] { StartSolve(bAll); });
+    if (TProblemVariant* main = problem.FindMainVariant(); main != nullptr && Active()) {
+        if (pass == 1)
+            main->MirrorFiles();
+        CheckMainVariant(problem, *main);
+    }
+    WaitUntilNothingIsSolved();
+    BackToStartPosition();
+    if (pass == 1)
+        OnUi([&] {
+            problem.GetStartPosition()->MirrorFiles();
+            kept.GiveBack(problem);
+            SetDisplayedPosition(problem.GetStartPosition(), false, true);
+        });
+}
+
+// The requirement clauses; false when the problem is skipped.
+bool CheckRequirements(TChessProblem& problem)
+{
+    if (!HasRequiredPrecalcData(problem, false)) {
+        Log("Requires clause not satisfied\n");
+        return false;
+    }
+    if ((problem.m_wOptions & PO_ALLSOLUTIONS) && !HasRequiredPrecalcData(problem, true)) {
+        Log("AllSolutionsRequires clause not satisfied\n");
+        problem.m_wOptions &= static_cast<WORD>(~PO_ALLSOLUTIONS);
+    }
+    const bool bTablebaseWanted = LichessLevels > 0 || problem.m_shLichessLevelsOption > 0;
+    if ((problem.m_wOptions & (PO_REQUIRESSYZYGY | PO_ALLSOLUTIONSREQUIRESSYZYGY)) && bTablebaseWanted) {
+        // STAND-IN: the stored tablebase answers are not asked yet; none counts as missing.
+        if (problem.m_wOptions & PO_REQUIRESSYZYGY) {
+            Log("RequiresSyzygy not satisfied\n");
+            return false;
+        }
+        Log("AllSolutionsRequiresSyzygy not satisfied\n");
+        problem.m_wOptions &= static_cast<WORD>(~PO_ALLSOLUTIONS);
+    }
+    return true;
+}
+
+void TestProblem(std::int32_t number, bool bMirrorPasses)
+{
+    TChessProblem* problem = FindProblem(number);
+    if (problem == nullptr)
+        return;
+    const TProblemFields kept(*problem);
+    if (CheckRequirements(*problem))
+        for (int pass = 0; pass <= (bMirrorPasses ? 1 : 0) && Active(); ++pass)
+            RunPass(*problem, pass, kept);
+    WaitUntilNothingIsSolved();
+    OnUi([&] {
+        kept.GiveBack(*problem);
+        if (TAggregatedTemporaryChessboardRegister* reg = problem->GetTemporaryRegister())
+            reg->Clear(0, false);
+    });
+    TGlobalRegisterManager::Instance().Reset(true);
+}
+
+} // namespace
+
+void RegressionTestRun(bool bMirrorPasses, bool bQuick)
+{
+    const bool busyBefore = RegressionThreadBusy.exchange(true);
+    const std::uint32_t limitBefore = SolveTimeLimitSeconds.load();
+    if (bQuick)
+        SolveTimeLimitSeconds = kQuickTestSeconds;
+    try {
+        for (std::int32_t number : ProblemNumbers()) {
+            if (!Active())
+                break;
+            TestProblem(number, bMirrorPasses);
+        }
+    } catch (...) {
+        // The run ends; what it changed was given back problem by problem.
+    }
+    RegressionTestActive = false;
+    RequestMenuRefresh();
+    RepaintMainWindow(false);
+    SolveTimeLimitSeconds = limitBefore;
+    RegressionThreadBusy = busyBefore;
+}
+
+void StartRegressionTestCommand(bool bQuick)
+{
+    if (IsAnyProblemPending() || RegressionTestActive || RegressionThreadBusy) {
+        ShowMessageBoxByLanguage(MainWindowOrNull(),
+                                 SelectTextByLanguage(L"Trwa rozwiązywanie.", L"Solving is pending.",
+                                                      L"Триває розв'язування."),
+                                 TCaption::Information, wxOK | wxICON_INFORMATION);
+        return;
+    }
+    const int answer = ShowMessageBoxByLanguage(
+        MainWindowOrNull(),
+        SelectTextByLanguage(
+            L"Testy regresyjne są zwykle czasochłonne (ponadto zwykle wymagają sporo danych przeliczonych/Nalimova na "
+            L"dysku)\n\nWyniki testów zostaną zapisane do pliku RegressionTest.log\n\nCzy chcesz również rozwiązać "
+            L"wszystkie pozycje lustrzane (poza pozycjami z możliwością roszady) ?",
+            L"Regression tests are usually a time-consuming operation (moreover it usually requires quite many "
+            L"precalculated/Nalimov data on disk)\n\nTest results will be written to file RegressionTest.log\n\nDo you "
+            L"want also to solve all mirror positions (except for positions with castling possibilities) ?",
+            L"Регресійні тести зазвичай тривалі (до того ж зазвичай потребують чимало попередньо обчислених даних "
+            L"на диску)\n\nРезультати тестів буде записано у файл RegressionTest.log\n\nБажаєте також розв'язати "
+            L"всі дзеркальні позиції?"),
+        TCaption::Question, wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    if (answer == wxCANCEL)
+        return;
+    // The old log is kept as the backup; a failed rotation keeps both files.
+    (void)BackupRegressionTestLog();
+    RegressionTestActive = true;
+    const bool bMirror = answer == wxYES;
+    StartSolveThread([bMirror, bQuick] { RegressionTestRun(bMirror, bQuick); });
+}

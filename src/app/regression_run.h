@@ -1,0 +1,19 @@
+// The regression test over the open collection: every problem solved in turn
+// through the window's own solve command, the engine writing each verdict to
+// "RegressionTest.log", optionally once more mirrored left-right, and the
+// stored main variant checked move by move against the defence search and
+// the later-position solve where a problem asks for it.
+//
+// The run works on the problems of the open collection but leaves them as it
+// found them: every field it changes for a pass (options, description, start
+// position, expected keys, variants) is given back, and the board is brought
+// back to the start position, so the collection has nothing to save.
+#pragma once
+
+// Commands 184 and 215: asks whether the mirrored positions are wanted too,
+// rotates the log and starts the run on a thread of its own.
+void StartRegressionTestCommand(bool bQuick);
+
+// The run's body (a solve thread of the registry): mirror passes 0 or 1,
+// quick limits each solve to 64 seconds.
+void RegressionTestRun(bool bMirrorPasses, bool bQuick);

@@ -1,0 +1,467 @@
+#include "app/solve_from_position.h"
+
+#include <chrono>
+#include <thread>
+
+#include <wx/msgdlg.h>
+
+#include "app/command_table.h"
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_window_state.h"
+#include "app/move_animation.h"
+#include "app/problem_clocks.h"
+#include "app/progress_callback.h"
+#include "app/settings.h"
+#include "app/solve_control.h"
+#include "app/solve_reports.h"
+#include "app/status_text.h"
+#include "app/text_utils.h"
+#include "app/threats.h"
+#include "app/ui_dispatch.h"
+#include "board/legality.h"
+#include "board/position_flags.h"
+#include "engine/runner/engine_entry.h"
+#include "engine/runner/later_position_solve.h"
+#include "engine/search/defence_choice.h"
+#include "engine/search/detached_position.h"
+#include "engine/search/root_services.h"
+#include "engine/search/search_context.h"
+#include "engine/search/solve_entry.h"
+#include "problems/chess_problem.h"
+#include "registers/global/global_register.h"
+#include "registers/temporary/aggregated_register.h"
+#include "registers/temporary/solved_register.h"
+
+std::atomic<std::int64_t> FromPositionSolveCount{0};
+extern std::atomic<std::int64_t> DefenceSearchCount;
+
+namespace {
+
+bool IsStopAsked(const TChessProblem& problem)
+{
+    return std::atomic_ref<const BYTE>(problem.m_bUserStop).load() != 0 || problem.m_schedulerState.m_ucState.load() >= 2;
+}
+
+// Waits while the problem's solve is paused; false when it is to end.
+bool WaitWhilePaused(const TChessProblem& problem)
+{
+    while (problem.m_schedulerState.m_ucState.load() == 1 && std::atomic_ref<const BYTE>(problem.m_bUserStop).load() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return !IsStopAsked(problem);
+}
+
+WORD* FindDepth(TIncreasingDepthResult& result, const TMove& move)
+{
+    for (auto& [known, depth] : result.depthOfMove)
+        if (IsSameMove(known, move))
+            return &depth;
+    return nullptr;
+}
+
+std::wstring MoveWithMark(TChessboard& position, const TMove& move)
+{
+    const std::vector<BYTE> kinds{GetMateKindAfterWhiteMove(position, move)};
+    return KeyMovesToText(position, {move}, &kinds);
+}
+
+std::wstring OrLessText(int moves)
+{
+    return SelectTextByLanguage(L" (#", L" (#", L" (#") + std::to_wstring(moves) +
+           SelectTextByLanguage(L" lub mniej) ", L" or less) ", L" або менше) ");
+}
+
+// Pass 0 at one depth: the white moves the temporary register knows to mate.
+void RegisterPassAtDepth(TChessProblem& problem, TChessboard& position, WORD depth, TIncreasingDepthResult& result,
+                         WORD& lastDepthWritten)
+{
+    if (depth < 2 || !position.AgreesWithRegisterKey())
+        return;
+    TMove first{};
+    TMove moves[kMaxMoves] = {};
+    BYTE count = 0;
+    position.ListWhiteMovesWithRegisterVerdicts(first, moves, count);
+    const bool bAll = (problem.m_byLastSolveMode & SOLVEMODE_ALL_KEYS) != 0;
+    for (BYTE i = 0; i < count; ++i) {
+        const TMove move = moves[i];
+        if (FindDepth(result, move) != nullptr)
+            continue;
+        result.solutions.PushBackUnlessPresent(move);
+        result.depthOfMove.emplace_back(move, depth);
+        const std::wstring text = MoveWithMark(position, move);
+        if (!result.text.empty())
+            result.text += depth == lastDepthWritten ? L", " : OrLessText(lastDepthWritten / 2 + 1) + L" | ";
+        result.text += text;
+        lastDepthWritten = depth;
+        result.texts[depth].push_back(text);
+        if (bAll)
+            FoundSoFarCallback(move, MoveTextFrom(position, move).c_str(), problem.m_nNumber);
+        result.bFound = true;
+    }
+}
+
+// Pass 1 at one depth: the engine.
+void EnginePassAtDepth(TChessProblem& problem, TChessboard& position, WORD depth, WORD fullDepth, bool bLast, bool bAsk,
+                       WORD status, bool bPlainText, TIncreasingDepthResult& result)
+{
+    TSearchContext& X = *position.m_pSearchContext;
+    if (bAsk)
+        AskHeuristicsAtStart = true;
+    X.ResetPlyArrays();
+    position.m_wStatus = status;
+    DecideGlobalRegisterPermission(position, depth);
+    X.m_nRelaxationStep = 0;
+    const TChessboard saved = position;
+    const BYTE passes = bLast && position.m_dwSpecialHeuristics == 0 ? 2 : 1;
+    TMoveVector keys;
+    (void)SolveProblem(&position, depth, keys, depth != fullDepth, false, false, false, false, passes);
+    position = saved;
+    bool bChanged = false;
+    for (const TMove& key : keys) {
+        WORD* known = FindDepth(result, key);
+        if (known != nullptr && *known <= depth)
+            continue;
+        const std::wstring text = MoveWithMark(position, key);
+        if (known != nullptr) {
+            RemoveMoveTextAtDepth(result.texts, text, *known);
+            *known = depth;
+        } else {
+            result.depthOfMove.emplace_back(key, depth);
+        }
+        result.texts[depth].push_back(text);
+        result.bFound = true;
+        bChanged = true;
+    }
+    if (!bChanged)
+        return;
+    result.text = JoinMateDepthGroups(result.texts, bPlainText);
+    std::stable_sort(result.depthOfMove.begin(), result.depthOfMove.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    result.solutions.clear();
+    for (const auto& [move, d] : result.depthOfMove)
+        result.solutions.PushBackUnlessPresent(move);
+}
+
+} // namespace
+
+std::wstring StripMoveMarks(const std::wstring& text)
+{
+    for (const wchar_t mark : {L'+', L'x', L'='}) {
+        const std::size_t at = text.find(mark);
+        if (at != std::wstring::npos)
+            return text.substr(0, at);
+    }
+    return text;
+}
+
+void RemoveMoveTextAtDepth(TMateDepthTexts& texts, const std::wstring& text, WORD depth)
+{
+    const auto it = texts.find(depth);
+    if (it == texts.end())
+        return;
+    const std::wstring plain = StripMoveMarks(text);
+    auto& list = it->second;
+    for (auto entry = list.begin(); entry != list.end(); ++entry)
+        if (StripMoveMarks(*entry) == plain) {
+            list.erase(entry);
+            break;
+        }
+    if (list.empty())
+        texts.erase(it);
+}
+
+std::wstring JoinMateDepthGroups(const TMateDepthTexts& texts, bool bPlain)
+{
+    std::wstring text;
+    WORD closed = 0;
+    bool bFirstGroup = true;
+    for (const auto& [depth, group] : texts) {
+        if (group.empty())
+            continue;
+        if (!bFirstGroup) {
+            if (!bPlain)
+                text += L" (#" + std::to_wstring(closed / 2 + 1) + L") ";
+            text += L" | ";
+        }
+        for (std::size_t i = 0; i < group.size(); ++i)
+            text += (i > 0 ? L", " : L"") + group[i];
+        closed = depth;
+        bFirstGroup = false;
+    }
+    return text;
+}
+
+void SolveByIncreasingDepth(TChessProblem& problem, TChessboard& position, const std::vector<WORD>& ladder, bool bAsk,
+                            WORD status, TIncreasingDepthResult& result)
+{
+    result.solutions.bCheckDuplicates = true;
+    if (ladder.empty())
+        return;
+    const WORD fullDepth = ladder.back();
+    WORD lastDepthWritten = 0;
+    bool bRegisterText = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const WORD depth : ladder) {
+            if (result.bFound && !(problem.m_byLastSolveMode & SOLVEMODE_ALL_KEYS))
+                break;
+            if (!WaitWhilePaused(problem))
+                return;
+            position.SetDepthAndValidateStart(depth, false, nullptr);
+            position.m_pSearchContext->m_pRootBoard = &position;
+            position.m_pSearchContext->m_bSwapFigureHeuristics = 0;
+            if (pass == 0) {
+                RegisterPassAtDepth(problem, position, depth, result, lastDepthWritten);
+                bRegisterText = bRegisterText || !result.text.empty();
+            } else {
+                EnginePassAtDepth(problem, position, depth, fullDepth, depth == fullDepth, bAsk, status, bRegisterText,
+                                  result);
+            }
+        }
+    }
+}
+
+namespace {
+
+struct TFromPositionRun {
+    TFromPositionRun(TSolveRequest r, TChessProblem& p, TChessboard* shown) : request(r), problem(p), displayed(shown) {}
+    TSolveRequest request;
+    TChessProblem& problem;
+    TChessboard* displayed; // the position shown at the start (UI thread's)
+    WORD plies = 0;
+    std::uint64_t elapsedMs = 0;
+    TIncreasingDepthResult result;
+    std::wstring threat;
+    std::wstring lateText; // mates found only beyond the plies left
+    bool bFromRegister = false;
+};
+
+// The solve decided by the global register: the moves by mate length, those
+// within the plies left as solutions.
+void TakeRegisterDecision(TFromPositionRun& run, TChessboard& position, const TRegisterPreAnalysis& decided)
+{
+    const int oddPlies = (run.problem.m_shPlies + 1) / 2 * 2 - 1;
+    auto& result = run.result;
+    result.solutions.bCheckDuplicates = true;
+    for (const auto& [key, moves] : decided.byKey) {
+        if (key == 0)
+            continue;
+        const std::wstring mateIn = L" >> #" + std::to_wstring((oddPlies - run.plies + 1 + key) / 2) + L" ";
+        if (result.solutions.empty())
+            run.lateText += mateIn + KeyMovesToText(position, moves, nullptr);
+        if (!result.text.empty())
+            result.text += key > run.plies ? mateIn : L" | ";
+        std::vector<BYTE> kinds;
+        for (const TMove& m : moves)
+            kinds.push_back(GetMateKindAfterWhiteMove(position, m));
+        result.text += KeyMovesToText(position, moves, &kinds);
+        if (key <= run.plies)
+            for (const TMove& m : moves)
+                result.solutions.PushBackUnlessPresent(m);
+    }
+    result.bFound = !result.solutions.empty();
+    run.bFromRegister = true;
+}
+
+std::wstring ResultCaption()
+{
+    return SelectTextByLanguage(L"Wynik poszukiwania mata", L"Result of analysis", L"Результат аналізу");
+}
+
+void ShowNoSolution(TFromPositionRun& run, bool bSecondPassOff)
+{
+    std::wstring late = run.lateText;
+    if (bSecondPassOff)
+        late += std::wstring(late.empty() ? L"" : L"; ") + SelectTextByLanguage(
+            L" UWAGA: Przebieg bez heurystyk jest obecnie wyłączony (p. okno wyboru heurystyk)",
+            L" NOTE: Pass without heuristics is currently switched off (see heuristics selection dialog box)",
+            L" УВАГА: Прохід без евристик зараз вимкнено (див. вікно вибору евристик)");
+    const std::wstring text =
+        late.empty() ? SelectTextByLanguage(L"Nie znaleziono rozwiązań", L"No solution found", L"Розв'язків не знайдено")
+                     : SelectTextByLanguage(L"Nie znaleziono rozwiązań (", L"No solution found (",
+                                            L"Розв'язків не знайдено (") +
+                           late + L")";
+    PostToUiThread([text] { ShowMessageBox(MainWindowOrNull(), text, ResultCaption(), wxOK | wxICON_INFORMATION); });
+}
+
+void StoreSolvedSubproblem(TFromPositionRun& run, TChessboard& position)
+{
+    TChessProblem& Q = run.problem;
+    if (run.bFromRegister || run.plies < 13 || Q.m_schedulerState.m_ucState.load() == 3 || !position.AgreesWithRegisterKey())
+        return;
+    if (TChessboardRegister<bool>* solved = Q.GetSolvedSubproblemsRegister()) {
+        const TMove* first = run.result.solutions.empty() ? nullptr : &run.result.solutions.front();
+        try {
+            solved->Insert(run.plies, position, run.result.solutions.empty() ? 0 : 1, first, true);
+        } catch (...) {
+            // A record that contradicts a stored one is not kept.
+        }
+    }
+}
+
+void ReportToDisplayedProblem(TFromPositionRun& run, TChessboard& position, bool bSecondPassOff)
+{
+    TChessProblem& Q = run.problem;
+    const std::int32_t number = Q.m_nNumber;
+    auto& solutions = run.result.solutions;
+    if (!solutions.empty() && Q.GetType() == 1 && !RegressionTestActive) {
+        TThreatMap threats;
+        if (position.m_byPassMode > 2)
+            position.m_byPassMode = 2;
+        if (FindThreatsAfterKey(position, solutions.front(), threats)) {
+            AppendThreatText(run.threat, threats, false);
+            if (!run.threat.empty())
+                run.threat = L"; " + run.threat;
+        }
+    }
+    std::wstring base = solutions.empty() ? run.lateText : run.result.text;
+    if (!solutions.empty() && base.empty()) {
+        std::vector<BYTE> kinds;
+        for (const TMove& key : solutions)
+            kinds.push_back(GetMateKindAfterWhiteMove(position, key));
+        base = KeyMovesToText(position, solutions, &kinds);
+    }
+    const std::wstring source = run.bFromRegister
+                                    ? SelectTextByLanguage(L" (z rejestru)", L" (from register)", L" (з реєстру)")
+                                    : FormatSolveTime(run.elapsedMs);
+    SetStatusText(base + source + run.threat);
+    MarkProblemPending(false, number);
+    StoreSolvedSubproblem(run, position);
+    RepaintMainWindow(false);
+    if (solutions.empty()) {
+        DisplayedProblemBusy = false;
+        if (!IsStopAsked(Q))
+            ShowNoSolution(run, bSecondPassOff);
+        return;
+    }
+    (void)AnimateMoveOnBoard(Q, run.displayed, solutions.front(), KeyMoveAnimationPauseMs(), run.request.generation);
+    if (MainVariantPlayState == 1 && CurrentProblem.load() == &Q) {
+        const TChessboard* shown = DisplayedPosition.load();
+        if (shown && shown->m_shPliesLeft != 0) {
+            Q.m_shStartPlies = Q.m_shPlies;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            PostToUiThread([] { StartSolve(false); });
+        } else {
+            MainVariantPlayState = 0;
+            RepaintMainWindow(false);
+        }
+    }
+}
+
+void ReportToOtherProblem(TFromPositionRun& run)
+{
+    TChessProblem& Q = run.problem;
+    MarkProblemPending(false, Q.m_nNumber);
+    const auto& solutions = run.result.solutions;
+    TChessboard* shown = nullptr;
+    if (!solutions.empty())
+        RunOnUiThread([&] { shown = PlayOnShownPosition(Q, solutions.front()); });
+    ReportSolveResult(Q, std::vector<TMove>(solutions.begin(), solutions.end()), shown);
+}
+
+// The engine's part of the run on the private copy of the position.
+void RunSolve(TFromPositionRun& run, TChessboard& position)
+{
+    TChessProblem& Q = run.problem;
+    TSearchContext& X = *position.m_pSearchContext;
+    X.ResetSearchFields();
+    X.m_nRelaxationStep = 0;
+    const TChessboard* start = Q.GetStartPosition();
+    if (TAggregatedTemporaryChessboardRegister* reg = Q.GetTemporaryRegister())
+        reg->ResizeBuckets(RegisterBucketsForPlies(start ? start->m_shPliesAtStart : run.plies), true);
+    Q.m_bySchedulerLevels = static_cast<BYTE>(std::max<std::int16_t>(0, ClampLevelsToDepth(position, SchedulerLevels)));
+    Q.m_nNodes.store(0);
+    Q.m_nNodes2.store(0);
+    DecideGlobalRegisterPermission(position, run.plies);
+    // STAND-IN: a saved heuristics setting of the problem is not applied to a
+    // later position until the heuristics settings snapshot exists.
+    const bool bPreset = false;
+    Q.m_pfnSolutionsSoFar = nullptr;
+    FoundSoFarCallback(TMove{}, nullptr, Q.m_nNumber);
+    InstallShellProgressCallback();
+    std::int16_t registerPlies = 0;
+    if (TAggregatedTemporaryChessboardRegister* reg = Q.GetTemporaryRegister())
+        registerPlies = reg->FindShortestMatePlies(run.plies, position, position.m_dwSpecialHeuristics,
+                                                   position.m_dwHeurParams);
+    position.m_byPassMode = 1;
+    position.ValidatePosition(false);
+    X.m_pRootBoard = &position;
+    const std::vector<WORD> ladder = BuildDepthLadder(position, run.plies, registerPlies, bPreset);
+    const WORD status = position.m_wStatus;
+    if (run.plies >= 3) {
+        if (TGlobalRegister* reg = GetGlobalRegisterForPositionGated(position)) {
+            MarkGlobalRegisterUsed(reg, false);
+            const TRegisterPreAnalysis decided = PreAnalyseByGlobalRegister(position);
+            if (decided.bDecided) {
+                TakeRegisterDecision(run, position, decided);
+                return;
+            }
+        }
+    }
+
+    Q.m_schedulerState.SetNormal();
+    BusyIndicator(1);
+    ResetProblemClock(run.request.solveId, &Q);
+    SetProblemClockRunning(run.request.solveId, true);
+    TMove legal[kMaxMoves] = {};
+    Q.m_byProgressMoves = GenerateLegalWhiteMoves(position, legal);
+    const bool bAsk = AskHeuristicsAtStart.load();
+    g_nHeuristicsDialogMs.store(0);
+    const auto began = std::chrono::steady_clock::now();
+    try {
+        SolveByIncreasingDepth(Q, position, ladder, bAsk, status, run.result);
+    } catch (...) {
+        ForgetProblemClock(run.request.solveId);
+        BusyIndicator(0);
+        throw;
+    }
+    ForgetProblemClock(run.request.solveId);
+    BusyIndicator(0);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    const std::uint64_t paused = g_nHeuristicsDialogMs.load();
+    run.elapsedMs = static_cast<std::uint64_t>(ms.count()) > paused ? static_cast<std::uint64_t>(ms.count()) - paused : 0;
+    // The position gets its plies back for the report.
+    position.m_shPliesLeft = run.plies;
+    position.m_shPliesAtStart = static_cast<WORD>((Q.m_shPlies + 1) / 2 * 2 - 1);
+}
+
+} // namespace
+
+void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
+{
+    TChessProblem& Q = *request.problem;
+    const std::int32_t number = Q.m_nNumber;
+    DisplayedProblemBusy = true;
+    while (DefenceSearchCount.load() != 0 || BoardAnimationCounter.load() != 0)
+        std::this_thread::yield();
+    const TRunningSolveCount running(FromPositionSolveCount);
+    while (PaintInProgress.load() != 0)
+        std::this_thread::yield();
+    TFromPositionRun run(request, Q, displayed);
+    try {
+        std::unique_ptr<TDetachedPosition> work;
+        RunOnUiThread([&] { work = std::make_unique<TDetachedPosition>(*displayed); });
+        TChessboard& position = work->Position();
+        run.plies = position.m_shPliesLeft;
+        Q.m_bHasMoveHistory = 1;
+        Q.m_shStartPlies = run.plies;
+        PeekedThreadIndex = -1;
+        RunSolve(run, position);
+        Q.m_bHasMoveHistory = 0;
+        const bool bSecondPassOff = work->Context().m_bAllowSecondPass == 0;
+        if (SolveGeneration.load() != request.generation)
+            MarkProblemPending(false, number);
+        else if (CurrentProblem.load() == &Q)
+            ReportToDisplayedProblem(run, position, bSecondPassOff);
+        else
+            ReportToOtherProblem(run);
+    } catch (...) {
+        const std::wstring error = SolveErrorText();
+        Q.m_bHasMoveHistory = 0;
+        if (SolveGeneration.load() == request.generation)
+            ReportSolveThreadError(Q, error);
+        else
+            MarkProblemPending(false, number);
+        DisplayedProblemBusy = false;
+    }
+    Q.m_shStartPlies = Q.m_shPlies;
+}

@@ -1,0 +1,144 @@
+// Reach and single-reply probes of the immobility search (members of
+// TChessboard declared in board/chessboard.h): where one black man can go,
+// and whether White has a move after which Black's forced single replies leave
+// no useful defence. Every tried move is played on a child in the search
+// context's slots; the position itself is never changed.
+#include "board/move_list.h"
+#include "board/side_moves.h"
+#include "board/square_lists.h"
+#include "engine/search/null_move_probes.h"
+#include "engine/search/search_context.h"
+#include "engine/search/white_child_predicates.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+// The position Black's man is looked at in: the position itself with Black to
+// move; after White's pass; after White's first legal answer to a check.
+const TChessboard* BlackToMoveFor(TChessboard& b)
+{
+    if (!b.IsWhiteToMove())
+        return &b;
+    if (b.m_chWhiteKingChecker == NO_CHECKER)
+        return MakeWhitePassOnChildCopy(b);
+    TMove moves[kMaxMoves];
+    const BYTE n = b.GenerateWhiteMovesOutOfCheck(moves);
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(b);
+        TMove m = moves[i];
+        if (child->MakeWhiteMove(m))
+            return child;
+    }
+    return nullptr;
+}
+
+// White mates the reply's position (White to move) within the short horizon:
+// the reply does not escape.
+bool IsReplyCaught(TChessboard& q)
+{
+    if (q.m_shPliesLeft == 0)
+        return false;
+    if (q.IsMateInOne())
+        return true;
+    if (q.m_shPliesLeft > 1) {
+        TChessboard* narrow = &q;
+        if (q.m_shPliesLeft > 5) {
+            narrow = PrepareChildSlot(q);
+            narrow->m_shPliesLeft = 5;
+            narrow->m_pParent = q.m_pParent;
+        }
+        if (narrow->HasMateInThreeNarrowWithRegisterProbe())
+            return true;
+    }
+    return q.HasMateByChecksWithForcedReplies(7);
+}
+
+WORD RepetitionBound(const TChessboard& b) { return b.m_pProblem != nullptr ? b.m_pProblem->m_shStartPlies : 3; }
+
+} // namespace
+
+TSquareList65& TChessboard::CollectBlackPieceReachableSquares(TSquareList65& out, int square)
+{
+    out.Clear();
+    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || square < 0 || square >= 64)
+        return out;
+    const TChessboard* b = BlackToMoveFor(*this);
+    if (b == nullptr || b->m_shPliesLeft == 0 || !IsBlackPiece(b->m_aBoard[square]))
+        return out;
+    TMove moves[kMaxMovesPerMan];
+    const BYTE n = b->GenerateBlackPieceMoves(square, moves);
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(*b);
+        TMove m = moves[i];
+        if (child->MakeBlackMove(m) != 0)
+            out.AddUnique(moves[i].to);
+    }
+    return out;
+}
+
+bool TChessboard::FindWhiteMoveLeavingSingleReply(TMove& out)
+{
+    if (m_pSearchContext == nullptr || m_shPliesLeft <= 1 || !IsWhiteToMove())
+        return false;
+    TMove moves[kMaxMoves];
+    const BYTE n = GenerateAllWhiteMovesInOrder(*this, moves);
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* p1 = PrepareChildSlot(*this);
+        TMove m = moves[i];
+        if (!p1->MakeWhiteMove(m))
+            continue;
+        TMove reply{};
+        bool success = false;
+        if (p1->m_chBlackKingChecker == NO_CHECKER) {
+            const BYTE k = p1->FindSingleBlackReplyAvoidingForcedMate(reply);
+            success = k == 2 || (k == 1 && reply.from == p1->BlackKingSquare());
+        } else {
+            const BYTE k = p1->FindSingleBlackReplyAvoidingShortMate(reply);
+            if (k == 2) {
+                success = true;
+            } else if (k == 1) {
+                TChessboard* d = PrepareChildSlot(*p1);
+                if (d->MakeBlackMove(reply) == 0)
+                    continue;
+                // A forced line that comes back to an earlier position proves nothing.
+                if (WalkToEarlierEqualPosition(*d, RepetitionBound(*this)) != 0)
+                    continue;
+                TMove deeper{};
+                success = d->FindWhiteMoveLeavingSingleReply(deeper);
+            }
+        }
+        if (success) {
+            out = moves[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+BYTE TChessboard::FindSingleBlackReplyAvoidingForcedMate(TMove& out)
+{
+    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || IsWhiteToMove())
+        return 0;
+    TMove replies[kMaxMoves + 1];
+    const int n = GenerateBlackReplies(*this, replies);
+    bool seenLegal = false;
+    int escapes = 0;
+    for (int i = 0; i < n; ++i) {
+        TChessboard* q = PrepareChildSlot(*this);
+        TMove m = replies[i];
+        const BYTE made = q->MakeBlackMove(m);
+        if (made == 0)
+            continue;
+        if (made > 127)
+            return 0;
+        seenLegal = true;
+        if (IsReplyCaught(*q))
+            continue;
+        if (++escapes > 1)
+            return 0;
+        out = replies[i];
+    }
+    if (escapes == 1)
+        return 1;
+    return (m_chBlackKingChecker != NO_CHECKER || seenLegal) ? 2 : 0;
+}

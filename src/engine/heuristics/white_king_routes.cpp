@@ -1,0 +1,439 @@
+// Can the white king walk to the black king while Black keeps a rook or a
+// queen, at once or after a few forcing moves each leaving Black a single
+// sensible reply? And three small looks at the squares around the black king
+// (members of TChessboard declared in board/chessboard.h). Every probe plays
+// its moves on children in the search context's slots; the position itself is
+// left as it was.
+#include <cstdlib>
+
+#include "board/attack_lists_marked.h"
+#include "board/move_list.h"
+#include "board/side_moves.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "board/square_lists.h"
+#include "engine/heuristics/king_routes.h"
+#include "engine/search/null_move_probes.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+int WhiteOfficers(const TChessboard& b) { return b.m_nWhiteKnights + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteQueens; }
+
+int Material(BYTE q, BYTE r, BYTE bi, BYTE n, BYTE p) { return 9 * q + 5 * r + 3 * (bi + n) + p; }
+int WhiteMaterial(const TChessboard& b)
+{
+    return Material(b.m_nWhiteQueens, b.m_nWhiteRooks, b.m_nWhiteBishops, b.m_nWhiteKnights, b.m_nWhitePawns);
+}
+int BlackMaterial(const TChessboard& b)
+{
+    return Material(b.m_nBlackQueens, b.m_nBlackRooks, b.m_nBlackBishops, b.m_nBlackKnights, b.m_nBlackPawns);
+}
+
+BYTE FlightSquaresOfLiftedKing(TChessboard& b)
+{
+    const int k = b.BlackKingSquare();
+    b.m_aBoard[k] = PIECE_EMPTY;
+    const BYTE n = b.CountBlackKingFlightSquares();
+    b.m_aBoard[k] = BLACK_KING;
+    return n;
+}
+
+// Some listed blocking figure can move: the king's route would meet it.
+bool CanAnyListedFigureMove(const TChessboard& b)
+{
+    const TSearchContext* ctx = b.m_pSearchContext;
+    const int n = ctx == nullptr ? 0 : (ctx->m_nBlockingFigures < 8 ? ctx->m_nBlockingFigures : 8);
+    for (int i = 0; i < n; ++i) {
+        const BYTE s = b.m_aBlockingFigureSquares[i];
+        if (s < 64 && b.CanBlackPieceMoveLegally(SquareFile(s), SquareRank(s)))
+            return true;
+    }
+    return false;
+}
+
+bool HasRouteToBlackKing(TChessboard& b)
+{
+    const TSearchContext* ctx = b.m_pSearchContext;
+    const int bk = b.BlackKingSquare(), wk = b.WhiteKingSquare();
+    BYTE passable[64] = {};
+    for (int s = 0; s < 64; ++s) {
+        const BYTE man = b.m_aBoard[s];
+        if (IsWhitePiece(man) && man != WHITE_KING)
+            continue;
+        if (s == bk) {
+            passable[s] = 1;
+            continue;
+        }
+        if (ctx != nullptr && ctx->m_aBarredWhiteKingSquares.Contains(static_cast<BYTE>(s)))
+            continue;
+        if (!b.IsSquareAttackedByBlackExceptKing(SquareFile(s), SquareRank(s)) || b.CanWhitePawnPromoteOnSquare(s))
+            passable[s] = 1;
+    }
+    BYTE route[kMaxKingRoute];
+    const BYTE length =
+        b.FindKingRoute(SquareFile(wk), SquareRank(wk), SquareFile(bk), SquareRank(bk), passable, route, 0, nullptr, kNoKingRoute);
+    return length != kNoKingRoute && length >= 2 && length <= kMaxKingRoute && route[1] < 64;
+}
+
+bool HasBlackCheckWithOnePlyLess(TChessboard& b)
+{
+    if (b.m_shPliesLeft == 0)
+        return false;
+    --b.m_shPliesLeft;
+    const bool check = b.HasBlackCheckingMove();
+    ++b.m_shPliesLeft;
+    return check;
+}
+
+bool HasPawnBesideKingSafeMove(TChessboard& b)
+{
+    const int k = b.BlackKingSquare();
+    return AnyNeighbour(SquareFile(k), SquareRank(k), [&](int f, int r) {
+        const int s = MakeSquare(f, r);
+        return PieceType(b.m_aBoard[s]) == TYPE_PAWN && IsBlackPiece(b.m_aBoard[s]) && b.HasBlackPieceSafeMoveFromSquare(s);
+    });
+}
+
+// White can take the black queen on q in p (the position before White's move).
+bool CanWhiteTakeQueen(TChessboard& p, int q)
+{
+    const int wk = p.WhiteKingSquare();
+    const int qf = SquareFile(q), qr = SquareRank(q);
+    auto kingTakes = [&]() {
+        if (KingDistance(wk, q) != 1)
+            return false;
+        p.m_aBoard[wk] = PIECE_EMPTY;
+        const bool attacked = p.IsSquareAttackedByBlack(qf, qr);
+        p.m_aBoard[wk] = WHITE_KING;
+        return !attacked;
+    };
+    const signed char checker = p.m_chWhiteKingChecker;
+    if (checker == NO_CHECKER || checker == q) {
+        BYTE found = 0;
+        return kingTakes() || p.FindUnpinnedWhiteAttackerExceptKing(qf, qr, &found);
+    }
+    return kingTakes();
+}
+
+// The threat a quiet or capturing white move makes, judged on the child c of p.
+bool IsThreatening(TChessboard& p, TChessboard& c, const TMove& m, BYTE captured)
+{
+    const bool plain = captured == PIECE_EMPTY || m.IsNull() || p.m_nWhiteRooks + p.m_nWhiteQueens == 0 ||
+                       p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights > 4;
+    if (plain)
+        return c.IsMateInOneThreat();
+    if (PieceValue(captured) < 4 && p.m_nBlackQueens > 0)
+        for (int q = 0; q < 64; ++q)
+            if (p.m_aBoard[q] == BLACK_QUEEN && CanWhiteTakeQueen(p, q))
+                return c.IsMateInOneThreat();
+    return c.CanBlackTakeOnSquare(m.to) ? c.IsMateInOneThreat() : c.IsMateThreatAfterBlackPass();
+}
+
+// A quiet squeeze: White ahead in material, the king's flights down to what
+// the move took, nothing en prise, and Black left with moves only if it has flights.
+bool IsSqueezing(TChessboard& p, TChessboard& c, const TMove& m, BYTE captured)
+{
+    if (c.m_shPliesLeft <= 2 || WhiteMaterial(c) <= BlackMaterial(c))
+        return false;
+    int allowed = 0;
+    if (!m.IsNull() && captured != PIECE_EMPTY) {
+        if (PieceType(captured) != TYPE_PAWN)
+            allowed = 1;
+        else if (c.IsOnlyGuardOfBlackPromotion(m.to))
+            allowed = 1;
+    }
+    (void)p;
+    const BYTE flights = FlightSquaresOfLiftedKing(c);
+    return flights <= allowed && c.FindWhitePieceEnPrise() == NO_SQUARE && c.HasBlackLegalMove() == (flights != 0);
+}
+
+// Black's replies as the single-reply finders try them: acceptable(child, move)
+// says whether a reply counts. True with exactly one counted, written to out.
+template <class Accept>
+bool FindOnlyCountedReply(TChessboard& b, TMove& out, Accept&& accept)
+{
+    if (b.m_pSearchContext == nullptr || b.m_shPliesLeft == 0 || b.IsWhiteToMove())
+        return false;
+    TMove replies[kMaxMoves + 1];
+    const int n = GenerateBlackReplies(b, replies);
+    int counted = 0;
+    for (int i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(b);
+        TMove m = replies[i];
+        const BYTE made = child->MakeBlackMove(m);
+        if (made == 0)
+            continue;
+        if (made > 127)
+            return false;
+        if (!accept(*child, replies[i]))
+            continue;
+        if (++counted > 1)
+            return false;
+        out = replies[i];
+    }
+    return counted == 1;
+}
+
+} // namespace
+
+bool TChessboard::HasSafeWhiteKingRouteAgainstHeavyPieces(BYTE flag)
+{
+    const bool unblock = (m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0;
+    if (m_pSearchContext == nullptr || WhiteKingSquare() < 0 || BlackKingSquare() < 0)
+        return false;
+    if (m_nBlackRooks + m_nBlackQueens == 0 || (flag != 0 && !unblock) || KingsDistance(*this) <= 3)
+        return false;
+    if (CanBlackKingMove(m_byBlackKingFile, m_byBlackKingRank) == 0 || !HasWhiteSafeCheck())
+        return false;
+    if (unblock && (m_pSearchContext->m_nBlockingFigures == 0 || !CanAnyListedFigureMove(*this)))
+        return false;
+    BYTE locked = CountWhitePiecesLockedByBlockedPawns();
+    if (locked == 0)
+        locked = IsProtectedBlackPawnBlockedOnSecondRank() ? 1 : 0;
+    if (static_cast<BYTE>(WhiteOfficers(*this) - locked) > 2 || CountSafelyMobileBlackOfficers() > 1)
+        return false;
+    return HasRouteToBlackKing(*this) && !HasBlackCheckWithOnePlyLess(*this) && !HasPawnBesideKingSafeMove(*this);
+}
+
+bool TChessboard::SearchSafeWhiteKingRoute(BYTE depth)
+{
+    if (m_shPliesLeft <= 3 || m_pSearchContext == nullptr || !IsWhiteToMove())
+        return false;
+    TMove moves[kMaxMoves];
+    const BYTE n = depth <= 1 ? GenerateWhiteCheckingMoves(moves) : GenerateKingRouteForcingMoves(0, moves);
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove m = moves[i];
+        if (!child->MakeWhiteMove(m))
+            continue;
+        TMove reply{};
+        const bool single = depth <= 1 ? child->FindOnlyBlackReplyNearMate(reply) : child->FindOnlyBlackReplyAvoidingShortMate(reply);
+        if (!single)
+            continue;
+        TChessboard* grandchild = PrepareChildSlot(*child);
+        const BYTE made = grandchild->MakeBlackMove(reply);
+        if (made == 0 || made > 127)
+            continue;
+        if (grandchild->HasSafeWhiteKingRouteAgainstHeavyPieces(1) ||
+            (depth != 0 && grandchild->SearchSafeWhiteKingRoute(static_cast<BYTE>(depth - 1))))
+            return true;
+    }
+    return false;
+}
+
+BYTE TChessboard::GenerateKingRouteForcingMoves(BYTE, TMove* out)
+{
+    if (out == nullptr || m_pSearchContext == nullptr || m_shPliesLeft == 0 || !IsWhiteToMove())
+        return 0;
+    TMove moves[kMaxMoves];
+    const BYTE n = GenerateAllWhiteMovesInOrder(*this, moves);
+    BYTE kept = 0;
+    for (BYTE i = 0; i < n; ++i) {
+        const BYTE captured = moves[i].IsNull() ? PIECE_EMPTY : m_aBoard[moves[i].to];
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove m = moves[i];
+        if (!child->MakeWhiteMove(m))
+            continue;
+        const bool forcing = child->m_chBlackKingChecker != NO_CHECKER || child->HasBlackExactlyOneLegalMove() ||
+                             IsThreatening(*this, *child, moves[i], captured) || IsSqueezing(*this, *child, moves[i], captured);
+        if (forcing)
+            out[kept++] = moves[i];
+    }
+    return kept;
+}
+
+bool TChessboard::FindOnlyBlackReplyAvoidingShortMate(TMove& out)
+{
+    return FindOnlyCountedReply(*this, out, [&](TChessboard& child, const TMove&) {
+        if (child.m_shPliesLeft == 0)
+            return true;
+        if (child.IsMateInOne())
+            return false;
+        if (child.m_shPliesLeft <= 1)
+            return true;
+        TChessboard* narrow = &child;
+        if (child.m_shPliesLeft > 5) {
+            narrow = PrepareChildSlot(child);
+            narrow->m_shPliesLeft = 5;
+            narrow->m_pParent = this;
+        }
+        return !narrow->HasMateInThreeNarrowWithRegisterProbe();
+    });
+}
+
+bool TChessboard::FindOnlyBlackReplyNearMate(TMove& out)
+{
+    if (BlackKingSquare() < 0 || FlightSquaresOfLiftedKing(*this) > 1)
+        return false;
+    const signed char checker = m_chBlackKingChecker;
+    return FindOnlyCountedReply(*this, out, [&](TChessboard& child, const TMove& m) {
+        return checker == NO_CHECKER || m.to == checker || child.m_aBoard[m.to] == BLACK_KING || child.m_shPliesLeft == 0 ||
+               !child.IsMateInOne();
+    });
+}
+
+BYTE TChessboard::CountSafelyMobileBlackOfficers()
+{
+    TSearchContext* ctx = m_pSearchContext;
+    if (ctx == nullptr || m_shPliesLeft == 0)
+        return 0;
+    if (IsWhiteToMove()) {
+        TChessboard* passed = MakeWhitePassOnChildCopy(*this);
+        return passed == nullptr ? 0 : passed->CountSafelyMobileBlackOfficers();
+    }
+    const bool pass = m_LastMove.IsNull() && m_pParent != nullptr && m_pParent->m_chWhiteKingChecker >= 0;
+    const bool unblock = (m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0;
+    const int listed = ctx->m_nBlockingFigures < 8 ? ctx->m_nBlockingFigures : 8;
+    BYTE count = 0;
+    for (int s = 0; s < 64; ++s) {
+        const BYTE man = m_aBoard[s];
+        if (man != BLACK_QUEEN && man != BLACK_ROOK && man != BLACK_BISHOP && man != BLACK_KNIGHT)
+            continue;
+        int entry = -1;
+        for (int i = 0; unblock && i < listed && entry < 0; ++i)
+            if (m_aBlockingFigureSquares[i] == s)
+                entry = i;
+        if (entry >= 0) {
+            count += ctx->m_aWatchedBlackFigures.Contains(ctx->m_aBlockingFigureSquares[entry]);
+            continue;
+        }
+        if (pass && s == m_pParent->m_chWhiteKingChecker) {
+            ++count;
+            continue;
+        }
+        TMove moves[kMaxMovesPerMan];
+        const BYTE n = GenerateBlackPieceMoves(s, moves);
+        for (BYTE i = 0; i < n; ++i) {
+            TChessboard* child = PrepareChildSlot(*this);
+            TMove m = moves[i];
+            const BYTE made = child->MakeBlackMove(m);
+            if (made > 127 ||
+                (made != 0 && (child->m_shPliesLeft == 0 || (!child->IsMateInOne() && !child->IsLastMovedPieceCapturable())))) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+BYTE TChessboard::AddWhiteKingMovesToDistanceTwo(TMove* list, BYTE count) const
+{
+    const int wk = WhiteKingSquare(), bk = BlackKingSquare();
+    if (list == nullptr || wk < 0 || bk < 0)
+        return count;
+    TMove moves[kMaxMovesPerMan];
+    const BYTE n = GenerateWhiteKingMoves(m_byWhiteKingFile, m_byWhiteKingRank, moves);
+    const BYTE given = count;
+    for (BYTE i = 0; i < n && count < kMaxMoves; ++i) {
+        if (KingDistance(moves[i].to, bk) != 2)
+            continue;
+        bool present = false;
+        for (BYTE j = 0; j < given && !present; ++j)
+            present = IsSameMove(list[j], moves[i]);
+        if (!present)
+            list[count++] = moves[i];
+    }
+    return count;
+}
+
+BYTE TChessboard::KeepMovesReachingBlackKingZone(TMove* list, BYTE count) const
+{
+    if (list == nullptr || BlackKingSquare() < 0)
+        return count;
+    for (int i = count - 1; i >= 0; --i) {
+        const int to = list[i].to;
+        const bool keep = to < 64 && PieceType(m_aBoard[to]) >= TYPE_BISHOP && DoesPieceReachBlackKingZone(to);
+        if (keep)
+            continue;
+        for (int j = i; j + 1 < count; ++j)
+            list[j] = list[j + 1];
+        --count;
+    }
+    return count;
+}
+
+namespace {
+
+// From (f, r) diagonally toward the king, each coordinate by the sign of its
+// distance: the first square within one step of the king is reached over empty squares.
+bool WalksDiagonallyIntoKingZone(const TChessboard& b, int f, int r, int kf, int kr)
+{
+    const int df = std::abs(f - kf), dr = std::abs(r - kr);
+    if (std::abs(df - dr) > 2)
+        return false;
+    const int sf = Sign(kf - f), sr = Sign(kr - r);
+    for (int x = f + sf, y = r + sr; OnBoard(x, y); x += sf, y += sr) {
+        if (std::max(std::abs(x - kf), std::abs(y - kr)) < 2)
+            return true;
+        if (b.m_aBoard[MakeSquare(x, y)] != PIECE_EMPTY)
+            return false;
+        if (sf == 0 && sr == 0)
+            return false;
+    }
+    return false;
+}
+
+// Along the line of s (its file, or its rank) toward the king's rank (file):
+// rook form, true at the first square within one line of the king.
+bool RookWalksIntoKingZone(const TChessboard& b, int f, int r, int kf, int kr, bool alongFile)
+{
+    const int step = alongFile ? Sign(kr - r) : Sign(kf - f);
+    for (int i = 1; i < 8; ++i) {
+        const int x = alongFile ? f : f + i * step, y = alongFile ? r + i * step : r;
+        if (!OnBoard(x, y))
+            return false;
+        if ((alongFile ? std::abs(y - kr) : std::abs(x - kf)) <= 1)
+            return true;
+        if (b.m_aBoard[MakeSquare(x, y)] != PIECE_EMPTY)
+            return false;
+    }
+    return false;
+}
+
+// Queen form: every square strictly between s and the square next to the
+// king's line on s's side is empty.
+bool QueenLineClear(const TChessboard& b, int f, int r, int kf, int kr, bool alongFile)
+{
+    const int stop = alongFile ? kr + Sign(r - kr) : kf + Sign(f - kf);
+    const int from = alongFile ? r : f;
+    const int step = Sign(stop - from);
+    for (int v = from + step; step != 0 && v != stop; v += step)
+        if (b.m_aBoard[alongFile ? MakeSquare(f, v) : MakeSquare(v, r)] != PIECE_EMPTY)
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool TChessboard::DoesPieceReachBlackKingZone(int square) const
+{
+    const int k = BlackKingSquare();
+    if (square < 0 || square >= 64 || k < 0)
+        return false;
+    const int f = SquareFile(square), r = SquareRank(square), kf = SquareFile(k), kr = SquareRank(k);
+    const int df = std::abs(f - kf), dr = std::abs(r - kr);
+    const int d = std::max(df, dr);
+    switch (PieceType(m_aBoard[square])) {
+    case TYPE_BISHOP: return d <= 2 || WalksDiagonallyIntoKingZone(*this, f, r, kf, kr);
+    case TYPE_ROOK:
+        if (d <= 1)
+            return true;
+        if (df <= 1)
+            return RookWalksIntoKingZone(*this, f, r, kf, kr, true);
+        if (dr <= 1)
+            return RookWalksIntoKingZone(*this, f, r, kf, kr, false);
+        return false;
+    case TYPE_QUEEN:
+        if (d <= 2)
+            return true;
+        if (df <= 1 && QueenLineClear(*this, f, r, kf, kr, true))
+            return true;
+        if (dr <= 1 && QueenLineClear(*this, f, r, kf, kr, false))
+            return true;
+        return WalksDiagonallyIntoKingZone(*this, f, r, kf, kr);
+    case TYPE_KNIGHT: return d <= 3 && df + dr < 6;
+    default: return false;
+    }
+}

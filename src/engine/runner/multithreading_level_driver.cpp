@@ -1,0 +1,494 @@
+#include "engine/runner/multithreading_level_driver.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "engine/runner/first_move_drivers.h"
+#include "engine/runner/multithreading_levels.h"
+#include "engine/runner/thread_slots.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "platform/critical_section.h"
+#include "platform/thread.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+// Serialises the drivers that stop their workers after a mate: the
+// scheduler state names one stopped branch at a time.
+platform::CriticalSection g_csHandOver{2000};
+
+// Leaves the hand-over lock entered by a successful try.
+struct THandOverHeld {
+    THandOverHeld() = default;
+    THandOverHeld(const THandOverHeld&) = delete;
+    THandOverHeld& operator=(const THandOverHeld&) = delete;
+    ~THandOverHeld() { g_csHandOver.Leave(); }
+};
+
+std::atomic<int> g_nRunningLevelWorkers{0};
+std::atomic<int> g_nPeakLevelWorkers{0};
+
+void CountWorkerStarted()
+{
+    const int now = g_nRunningLevelWorkers.fetch_add(1) + 1;
+    int peak = g_nPeakLevelWorkers.load();
+    while (now > peak && !g_nPeakLevelWorkers.compare_exchange_weak(peak, now)) {
+    }
+}
+std::atomic<int> g_nFailingWorkerForTesting{-1};
+
+bool IsOwnBranchStopped(const TSchedulerState& S, std::int16_t branch)
+{
+    return S.m_ucState.load() == SCHEDULER_STOP && S.m_shOwnerBranchId.load() == branch;
+}
+
+bool IsStopForAllExactly(const TSchedulerState& S)
+{
+    return S.m_ucState.load() == SCHEDULER_STOP && S.m_shOwnerBranchId.load() == kAllBranches;
+}
+
+// A stop another branch holds: the forwarding of branch waits until it is released.
+bool IsStopOfAnotherBranch(const TSchedulerState& S, std::int16_t branch)
+{
+    const std::int16_t owner = S.m_shOwnerBranchId.load();
+    return S.m_ucState.load() == SCHEDULER_STOP && owner != kAllBranches && owner != branch;
+}
+
+// The state of one level, owned by the driver call. Every thread it started
+// has ended before it is destroyed.
+struct TLevel {
+    TThreadSlotDeque slots;
+    std::vector<TMove> table;
+    std::vector<BYTE> columnCounts;
+    // Threads not yet collected, and the slot of each.
+    std::vector<platform::ThreadHandle> handles;
+    std::vector<int> owners;
+    // Each worker's key for the progress reporter: its clone's ply stack.
+    std::vector<const char*> keys;
+
+    TLevel() = default;
+    TLevel(const TLevel&) = delete;
+    TLevel& operator=(const TLevel&) = delete;
+    ~TLevel() { DestroyThreadSlotDeque(slots); }
+
+    int Count() const { return static_cast<int>(slots.size()); }
+    TMultithreadingLevelThread& Slot(int j) { return *slots[static_cast<std::size_t>(j)]; }
+    bool HasEnded(int j) { return Slot(j).pThread == nullptr || platform::IsThreadDone(*Slot(j).pThread); }
+};
+
+class TLevelDriver {
+public:
+    TLevelDriver(TChessboard& node, bool bLog) : m_node(node), m_ctx(*node.m_pSearchContext), m_problem(*node.m_pProblem),
+                                                 m_state(m_problem.m_schedulerState), m_branch(m_ctx.m_shBranchId), m_bLog(bLog)
+    {
+    }
+
+    BYTE Run(BYTE count, TMove* moves)
+    {
+        const std::ptrdiff_t stackIndex = &m_node - m_ctx.m_pPlyStack;
+        if (stackIndex <= 0 || stackIndex >= TSearchContext::kPlyStackSize)
+            return SEARCH_NO_THREAD_STARTED;
+        m_stackIndex = static_cast<int>(stackIndex);
+        const int n = CountLevelWorkers(count, m_ctx.m_nLevelThreadCap, m_problem.GetSavedThreadCount());
+        const int f = m_node.GetFirstChildBranchId();
+        // Branch ids must stay apart from "all branches" (-1) and from each other.
+        if (f < 0 || f + n - 1 > std::numeric_limits<std::int16_t>::max())
+            return SEARCH_NO_THREAD_STARTED;
+        m_firstBranch = f;
+        if (!PrepareContainers(count, moves, n))
+            return SEARCH_NO_THREAD_STARTED;
+        for (int j = 0; j < n; ++j) {
+            if (!StartWorker(j)) {
+                AbortStartedWorkers(j);
+                return SEARCH_NO_THREAD_STARTED;
+            }
+        }
+        for (int j = 0; j < n; ++j)
+            m_level.Slot(j).state.exchange(kSlotRunning);
+        return Poll();
+    }
+
+private:
+    bool PrepareContainers(BYTE count, const TMove* moves, int n)
+    {
+        try {
+            const int z = (count + n - 1) / n;
+            m_level.table.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(z));
+            m_level.columnCounts.resize(static_cast<std::size_t>(n));
+            DealMovesToColumns(moves, count, n, m_level.table.data(), m_level.columnCounts.data());
+            m_z = z;
+            ResizeThreadSlotDeque(m_level.slots, static_cast<std::size_t>(n));
+            m_level.handles.reserve(static_cast<std::size_t>(n));
+            m_level.owners.reserve(static_cast<std::size_t>(n));
+            m_level.keys.reserve(static_cast<std::size_t>(n));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
+
+    // A copy of the context's owner with a clone of the context; the clone
+    // holds the node at the same place of its ply stack.
+    TChessboard* NewWorkerPosition(int j)
+    {
+        TChessboard* position = nullptr;
+        try {
+            position = new TChessboard(nullptr);
+            std::memcpy(static_cast<void*>(position), static_cast<const void*>(m_ctx.m_pOwnerBoard), sizeof(TChessboard));
+            position->m_pSearchContext = nullptr;
+            position->m_pSearchContext = m_ctx.Clone(position);
+        } catch (...) {
+            delete position;
+            return nullptr;
+        }
+        position->m_pSearchContext->m_shBranchId = static_cast<std::int16_t>(m_firstBranch + j);
+        return position;
+    }
+
+    // Only the first worker's clone keeps the lists of the plies above the node.
+    void ForgetListsAboveNode()
+    {
+        const int p = m_node.m_shPliesLeft;
+        for (int ply = p + 1; ply < TSearchContext::kPlyStackSize; ++ply) {
+            m_ctx.m_abMoveCount[ply] = 0;
+            m_ctx.m_apMoveList[ply] = nullptr;
+        }
+    }
+
+    bool StartWorker(int j)
+    {
+        TChessboard* position = NewWorkerPosition(j);
+        if (position == nullptr)
+            return false;
+        ForgetListsAboveNode();
+        TMultithreadingLevelThread& slot = m_level.Slot(j);
+        slot.pOwnPosition = position;
+        slot.pSearchedPosition = &position->m_pSearchContext->m_pPlyStack[m_stackIndex];
+        slot.bLog = m_bLog ? 1 : 0;
+        slot.searchKind = TSlotSearchKind::MainSearch;
+        slot.shBranchId = static_cast<std::int16_t>(m_firstBranch + j);
+        slot.byMoveCount = m_level.columnCounts[static_cast<std::size_t>(j)];
+        slot.pMoves = m_level.table.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(m_z);
+        m_level.keys.push_back(reinterpret_cast<const char*>(position->m_pSearchContext->m_pPlyStack));
+        if (g_nFailingWorkerForTesting.load() == j)
+            return false;
+        TMultithreadingLevelThread* target = &slot;
+        CountWorkerStarted();
+        platform::ThreadHandle thread = platform::StartThread(
+            [target] {
+                FindMateMultithreadingLevelThreadProc(target);
+                g_nRunningLevelWorkers.fetch_sub(1);
+            },
+            platform::StackSizeForPlies(m_node.m_shPliesAtStart), SolveThreadPriority(m_problem));
+        if (!thread) {
+            g_nRunningLevelWorkers.fetch_sub(1);
+            return false;
+        }
+        try {
+            slot.pThread = new platform::ThreadHandle(thread);
+            m_level.handles.push_back(thread);
+            m_level.owners.push_back(j);
+        } catch (const std::bad_alloc&) {
+            // The thread exists: it must be told to go and be waited for.
+            slot.state.exchange(kSlotAbort);
+            platform::WaitForThread(thread);
+            return false;
+        }
+        slot.dwThreadId = static_cast<DWORD>(platform::ThreadId(thread));
+        return true;
+    }
+
+    void AbortStartedWorkers(int started)
+    {
+        for (int j = 0; j < started; ++j)
+            m_level.Slot(j).state.exchange(kSlotAbort);
+        if (!m_level.handles.empty())
+            platform::WaitForAllThreads(m_level.handles.data(), m_level.handles.size());
+    }
+
+    // Waits for the workers one by one until a mate, a stop of this branch or the end of them all.
+    BYTE Poll()
+    {
+        while (!m_level.handles.empty()) {
+            if (platform::WaitForAllThreads(m_level.handles.data(), m_level.handles.size(), 0))
+                break;
+            int h = platform::WaitForAnyThread(m_level.handles.data(), m_level.handles.size(), 1);
+            while (h == platform::kWaitTimedOut) {
+                if (IsOwnBranchStopped(m_state, m_branch))
+                    return StopOwnBranch();
+                h = platform::WaitForAnyThread(m_level.handles.data(), m_level.handles.size(), 1);
+            }
+            if (h < 0)
+                continue;
+            const int k = m_level.owners[static_cast<std::size_t>(h)];
+            BYTE v = m_level.Slot(k).result.load();
+            const WORD w = m_level.Slot(k).resultWord.load();
+            if (v != SEARCH_MATE && AnyFinishedWorkerMated())
+                v = SEARCH_MATE;
+            if (v == SEARCH_MATE)
+                return StopOthersAfterMate(k);
+            if (v == SEARCH_REPETITION)
+                m_e = std::min(m_e, w);
+            m_r = FoldLevelResult(m_r, v);
+            m_level.handles.erase(m_level.handles.begin() + h);
+            m_level.owners.erase(m_level.owners.begin() + h);
+        }
+        return Finish();
+    }
+
+    bool AnyFinishedWorkerMated()
+    {
+        for (int j = 0; j < m_level.Count(); ++j)
+            if (m_level.Slot(j).state.load() == kSlotDone && m_level.Slot(j).result.load() == SEARCH_MATE)
+                return true;
+        return false;
+    }
+
+    // Every worker has ended: their answers folded into the node's. A mate
+    // among them is the node's mate (as signed bytes 0 would hide it).
+    BYTE Finish()
+    {
+        for (int j = 0; j < m_level.Count(); ++j) {
+            TMultithreadingLevelThread& slot = m_level.Slot(j);
+            WaitUntilNotRunning(slot);
+            const BYTE v = slot.result.load();
+            if (v == SEARCH_MATE) {
+                ReportWorkersEnded();
+                return SEARCH_MATE;
+            }
+            m_r = FoldLevelResult(m_r, v);
+            if (v == SEARCH_REPETITION)
+                m_e = std::min(m_e, slot.resultWord.load());
+        }
+        ReportWorkersEnded();
+        if (m_r == SEARCH_REPETITION)
+            m_ctx.m_ashRepetitionPlies[m_node.m_shPliesLeft - 1] = m_e == 0xFFFF ? 0 : m_e;
+        return m_r;
+    }
+
+    static void WaitUntilNotRunning(const TMultithreadingLevelThread& slot)
+    {
+        while (IsSlotRunning(slot))
+            std::this_thread::yield();
+    }
+
+    void WaitUntilNoWorkerRuns()
+    {
+        for (int j = 0; j < m_level.Count(); ++j)
+            WaitUntilNotRunning(m_level.Slot(j));
+    }
+
+    void ReportWorkersEnded()
+    {
+        if (g_pfnProgressCallback == nullptr)
+            return;
+        for (const char* key : m_level.keys)
+            g_pfnProgressCallback(nullptr, key);
+    }
+
+    // How the stop of one worker after a mate ended.
+    enum class TForwarding { WorkerStopped, StopForAll, OwnBranchStopped };
+
+    // A worker mated: the others are stopped one at a time, in slot order,
+    // each by a stop addressed to its branch.
+    BYTE StopOthersAfterMate(int finder)
+    {
+        for (int j = 0; j < m_level.Count(); ++j) {
+            if (j == finder || !IsSlotRunning(m_level.Slot(j)))
+                continue;
+            const TForwarding outcome = StopWorkerAfterMate(j);
+            if (outcome == TForwarding::StopForAll)
+                break;
+            // Our own branch is being stopped: its stop is served instead, and
+            // the mate no longer counts (the node above is abandoning us).
+            if (outcome == TForwarding::OwnBranchStopped)
+                return StopOwnBranch();
+        }
+        WaitUntilNoWorkerRuns();
+        ReportWorkersEnded();
+        return SEARCH_MATE;
+    }
+
+    // One worker stopped under the hand-over lock. The lock is only tried:
+    // a driver below may hold it while it waits for its own worker, and that
+    // worker may be ours; meanwhile a stop of our own branch is served at once.
+    TForwarding StopWorkerAfterMate(int j)
+    {
+        TMultithreadingLevelThread& slot = m_level.Slot(j);
+        const std::int16_t target = slot.shBranchId;
+        for (;;) {
+            if (!IsSlotRunning(slot))
+                return TForwarding::WorkerStopped;
+            if (!g_csHandOver.TryEnter()) {
+                if (IsOwnBranchStopped(m_state, m_branch))
+                    return TForwarding::OwnBranchStopped;
+                std::this_thread::yield();
+                continue;
+            }
+            const THandOverHeld held;
+            bool bOwnStopped = false;
+            while (IsStopOfAnotherBranch(m_state, target)) {
+                if ((bOwnStopped = IsOwnBranchStopped(m_state, m_branch)))
+                    break;
+                std::this_thread::yield();
+            }
+            if (bOwnStopped)
+                return TForwarding::OwnBranchStopped;
+            if (IsStopForAllExactly(m_state))
+                return TForwarding::StopForAll;
+            if (!m_state.TrySet(SCHEDULER_STOP, target))
+                continue;
+            bool bTakenOver = false;
+            while (IsSlotRunning(slot)) {
+                if (m_level.HasEnded(j))
+                    break;
+                if ((bTakenOver = m_state.m_shOwnerBranchId.load() != target))
+                    break;
+                std::this_thread::yield();
+            }
+            if (bTakenOver)
+                continue;
+            m_state.ReleaseBranchStop();
+            return TForwarding::WorkerStopped;
+        }
+    }
+
+    // A stop addressed to this node's branch: passed down to every running
+    // worker in slot order, then handed back to the branch.
+    BYTE StopOwnBranch()
+    {
+        std::int16_t t = m_branch;
+        for (int j = 0; j < m_level.Count(); ++j) {
+            TMultithreadingLevelThread& slot = m_level.Slot(j);
+            if (!IsSlotRunning(slot))
+                continue;
+            if (!StopWorkerOfStoppedBranch(j, t))
+                break;
+        }
+        m_state.ReturnBranchStopTo(m_branch);
+        WaitUntilNoWorkerRuns();
+        ReportWorkersEnded();
+        return SEARCH_NO_MATE;
+    }
+
+    // False when a stop for every branch came: nothing is left to forward.
+    bool StopWorkerOfStoppedBranch(int j, std::int16_t& t)
+    {
+        TMultithreadingLevelThread& slot = m_level.Slot(j);
+        const std::int16_t target = slot.shBranchId;
+        for (;;) {
+            while (IsStopOfAnotherBranch(m_state, t))
+                std::this_thread::yield();
+            if (IsStopForAllExactly(m_state))
+                return false;
+            if (!m_state.TrySetBranchStopUnlessStopForAll(target))
+                continue;
+            t = target;
+            bool bTakenOver = false;
+            while (IsSlotRunning(slot) && !m_level.HasEnded(j)) {
+                if ((bTakenOver = m_state.m_shOwnerBranchId.load() != target))
+                    break;
+                std::this_thread::yield();
+            }
+            if (!bTakenOver)
+                return true;
+        }
+    }
+
+    TChessboard& m_node;
+    TSearchContext& m_ctx;
+    TChessProblem& m_problem;
+    TSchedulerState& m_state;
+    const std::int16_t m_branch;
+    const bool m_bLog;
+    int m_stackIndex = 0;
+    int m_firstBranch = 0;
+    int m_z = 0;
+    TLevel m_level;
+    BYTE m_r = SEARCH_NO_MATE;
+    WORD m_e = 0xFFFF;
+};
+
+BYTE StartLevel(TChessboard& node, BYTE count, TMove* moves, bool bLog)
+{
+    if (count == 0)
+        return SEARCH_NO_MATE;
+    if (node.m_pSearchContext == nullptr || node.m_pProblem == nullptr)
+        return SEARCH_NO_THREAD_STARTED;
+    if (node.m_pProblem->m_schedulerState.IsStopFor(node.m_pSearchContext->m_shBranchId))
+        return SEARCH_NO_MATE;
+    TLevelDriver driver(node, bLog);
+    return driver.Run(count, moves);
+}
+
+} // namespace
+
+int CountLevelWorkers(int count, int threadCap, unsigned savedThreadCount)
+{
+    int n = std::min(count, std::max(threadCap, 1));
+    const int saved = static_cast<int>(std::min<unsigned>(savedThreadCount, 255));
+    if (saved > 1 && saved < n)
+        n = saved;
+    return std::min(n, kMaxLevelWorkers);
+}
+
+int DealMovesToColumns(const TMove* moves, int count, int n, TMove* table, BYTE* columnCounts)
+{
+    const int z = (count + n - 1) / n;
+    std::fill(columnCounts, columnCounts + n, 0);
+    for (int i = 0; i < count; ++i) {
+        const int column = i % n;
+        table[column * z + i / n] = moves[i];
+        ++columnCounts[column];
+    }
+    return z;
+}
+
+BYTE FoldLevelResult(BYTE level, BYTE worker)
+{
+    return static_cast<std::int8_t>(worker) < static_cast<std::int8_t>(level) ? worker : level;
+}
+
+unsigned FindMateMultithreadingLevelThreadProc(TMultithreadingLevelThread* slot)
+{
+    if (!AwaitGoSignal(*slot))
+        return 1;
+    TChessboard& node = *slot->pSearchedPosition;
+    TSearchContext& X = *node.m_pSearchContext;
+    X.m_nHandOverMode = 2;
+    X.m_nHandOverCount = slot->byMoveCount;
+    X.m_pHandOverMoves = slot->pMoves;
+    const TChessboard* root = &node;
+    while (root->m_pParent != nullptr)
+        root = root->m_pParent;
+    X.m_pRootBoard = root;
+    BYTE result = SEARCH_NO_MATE;
+    if (slot->searchKind == TSlotSearchKind::MainSearch)
+        result = slot->bLog ? node.FindWhiteMateWithLog(true) : node.FindWhiteMate(true);
+    if (X.m_bQuantum) {
+        if (node.m_pProblem != nullptr)
+            node.m_pProblem->m_schedulerState.ReleaseBranchStop();
+        X.m_bQuantum = 0;
+    }
+    PublishSlotResult(*slot, result, X.m_ashRepetitionPlies[node.m_shPliesLeft]);
+    return 1;
+}
+
+int CountRunningLevelWorkers() { return g_nRunningLevelWorkers.load(); }
+
+int TakePeakRunningLevelWorkers() { return g_nPeakLevelWorkers.exchange(g_nRunningLevelWorkers.load()); }
+
+void SetLevelWorkerStartFailureForTesting(int workerIndex) { g_nFailingWorkerForTesting.store(workerIndex); }
+
+BYTE TChessboard::StartMultithreadingLevel(BYTE count, TMove* moves, bool) { return StartLevel(*this, count, moves, false); }
+
+BYTE TChessboard::StartMultithreadingLevelWithLog(BYTE count, TMove* moves, bool)
+{
+    return StartLevel(*this, count, moves, true);
+}

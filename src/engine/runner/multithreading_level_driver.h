@@ -1,0 +1,44 @@
+// A multithreading level: a white node near the root deals its moves to
+// worker threads, each searching its share on its own copy of the node with a
+// clone of the node's search context, and folds their answers into one.
+// The driver members are TChessboard::StartMultithreadingLevel and its
+// logging twin (board/chessboard.h); these are the pieces they are made of.
+#pragma once
+
+#include <cstdint>
+
+#include "board/chessboard.h"
+
+struct TMultithreadingLevelThread;
+
+// Most workers one level starts.
+constexpr int kMaxLevelWorkers = 64;
+
+// How many workers a level of count moves starts: no more than the moves,
+// the context's thread cap (at least 1) and 64; a saved thread count between
+// 2 and that number takes its place.
+int CountLevelWorkers(int count, int threadCap, unsigned savedThreadCount);
+
+// Deals the moves to n columns of the table in turn: move i goes to column
+// i mod n, place i div n; column j starts at j * Z, where Z (returned) is
+// count / n rounded up. table holds n * Z moves, columnCounts n bytes.
+int DealMovesToColumns(const TMove* moves, int count, int n, TMove* table, BYTE* columnCounts);
+
+// One worker's answer folded into the level's: the smaller as signed bytes,
+// so that 252 < 253 < 254 < 255 < 0.
+BYTE FoldLevelResult(BYTE level, BYTE worker);
+
+// The thread procedure of every worker: waits for the go signal, searches
+// its column with the node of the slot's kind and publishes the result.
+unsigned FindMateMultithreadingLevelThreadProc(TMultithreadingLevelThread* slot);
+
+// Level workers whose threads have started and not yet returned, in the
+// whole process: zero whenever no level runs.
+int CountRunningLevelWorkers();
+// The most level workers that ran at once since the last call (nested levels
+// show as more than one level's workers).
+int TakePeakRunningLevelWorkers();
+
+// Test seam: the level worker of this index (0 based) cannot be started, as
+// when the system refuses a thread; -1 (the default) lets every worker start.
+void SetLevelWorkerStartFailureForTesting(int workerIndex);

@@ -1,0 +1,598 @@
+#include "engine/runner/scheduler_level.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <new>
+#include <thread>
+
+#include "engine/runner/first_move_drivers.h"
+#include "engine/search/scheduler_requests.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "platform/system_info.h"
+#include "platform/ticks.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+// Serialises starts, pauses and resumes of every level. Re-entrant: the pause
+// of a level below is entered on the thread that already holds it.
+platform::CriticalSection g_csScheduler{4000};
+std::atomic<int> g_nRunningSchedulerWorkers{0};
+std::atomic<int> g_nPeakSchedulerWorkers{0};
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// A critical section entered by trying, for the locks taken against the usual order.
+bool TryEnterPatiently(platform::CriticalSection& cs, const std::atomic<BYTE>& giveUp)
+{
+    for (int i = 0; i < 4000; ++i)
+        if (cs.TryEnter())
+            return true;
+    while (giveUp.load() == 0) {
+        if (cs.TryEnter())
+            return true;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+constexpr TQuantumRow kQuantumRows[9] = {
+    {3, -1, 10}, {5, 0, 7}, {11, 1, 3}, {17, 2, 2}, {21, 3, 2}, {25, 5, 2}, {35, 8, 2}, {55, 13, 2}, {83, 21, 2},
+};
+
+} // namespace
+
+TQuantumRow QuantumRowFor(int g) { return kQuantumRows[std::clamp(-g, 0, 8)]; }
+
+platform::ThreadPriority LowerThreadPriority(platform::ThreadPriority priority)
+{
+    using P = platform::ThreadPriority;
+    const auto lower = [](P p) {
+        switch (p) {
+        case P::Highest: return P::AboveNormal;
+        case P::AboveNormal: return P::Normal;
+        case P::Normal: return P::BelowNormal;
+        case P::BelowNormal: return P::Lowest;
+        case P::Lowest: return P::Idle;
+        default: return p;
+        }
+    };
+    return lower(lower(priority));
+}
+
+int CountRunningSchedulerWorkers() { return g_nRunningSchedulerWorkers.load(); }
+
+int TakePeakSchedulerWorkers() { return g_nPeakSchedulerWorkers.exchange(g_nRunningSchedulerWorkers.load()); }
+
+int SchedulerWorkerCap()
+{
+    static const int cap = static_cast<int>(std::min<std::uint64_t>(platform::TotalPhysicalMemory() / (1024 * 1024) * 20 / 100, 1 << 30));
+    return cap;
+}
+
+TSchedulerLevel::TSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, BYTE hint, bool bCustom)
+    : m_node(node), m_ctx(node.m_pSearchContext), m_problem(node.m_pProblem), m_pParent(parent), m_p(node.m_shPliesLeft),
+      m_s(node.m_shPliesAtStart), m_hint(hint)
+{
+    m_S = static_cast<BYTE>(std::min<int>(m_problem->m_bySchedulerLevels, kMaxSchedulerLevels));
+    m_M = m_problem->m_byMultithreadingLevels;
+    const int d = m_s - m_p;
+    m_inBand = (2 * m_M - 2 < d && d <= 2 * (m_M + m_S) - 2) ? 1 : 0;
+    if (bCustom) {
+        m_customBound = hint;
+        m_inBand = 1;
+    }
+    // Room for every move a white node can have; the node passes its count with each start.
+    m_count = 255;
+    m_workers.reset(new TSchedulerWorker[m_count]);
+    if (m_pParent != nullptr) {
+        TCriticalSectionLock lock(m_pParent->m_csChildren);
+        m_pParent->m_children.insert(this);
+    }
+}
+
+TSchedulerLevel::~TSchedulerLevel()
+{
+    m_closing.store(1);
+    // Pauses and resumes run under the scheduler lock and leave a closing
+    // level alone: once this lock was had, none touches the workers any more.
+    {
+        TCriticalSectionLock drain(g_csScheduler);
+    }
+    MarkStopped();
+    for (;;) {
+        for (int k = 0; k < m_count; ++k)
+            if (m_workers[k].thread)
+                platform::WaitForThread(m_workers[k].thread);
+        if (m_running.load() == 0)
+            break;
+        SleepMs(1);
+    }
+    for (int k = 0; k < m_count; ++k) {
+        TSchedulerWorker& w = m_workers[k];
+        if (w.pWorkerPosition != nullptr) {
+            w.pWorkerPosition->DeleteSearchContext();
+            delete w.pWorkerPosition;
+            w.pWorkerPosition = nullptr;
+        }
+    }
+    if (m_pParent != nullptr) {
+        TCriticalSectionLock lock(m_pParent->m_csChildren);
+        m_pParent->m_children.erase(this);
+    }
+}
+
+// Closes the level and aborts its workers and every level opened inside them
+// (those levels are destroyed by their own nodes once their workers return).
+void TSchedulerLevel::MarkStopped()
+{
+    m_closing.store(1);
+    for (int k = 0; k < m_count; ++k) {
+        TSchedulerWorker& w = m_workers[k];
+        if (w.unstarted != 0 || w.pWorkerPosition == nullptr)
+            continue;
+        TSearchContext* X = w.pWorkerPosition->m_pSearchContext;
+        X->m_nNoStoreCount = static_cast<BYTE>(X->m_nNoStoreCount + 1);
+        X->m_nPause.store(2);
+        if (!TryEnterPatiently(X->m_csSchedulerLevels, w.done))
+            continue;
+        for (auto& [plies, level] : X->m_mapSchedulerLevels)
+            if (plies < m_p && level != this)
+                level->MarkStopped();
+        X->m_csSchedulerLevels.Leave();
+    }
+}
+
+std::int16_t TSchedulerLevel::FindFreeSlot()
+{
+    if (m_running.load() == 0)
+        return -1;
+    for (int k = 0; k < m_count; ++k)
+        if (IsRunning(k))
+            return static_cast<std::int16_t>(k);
+    return -1;
+}
+
+bool TSchedulerLevel::IsStopForContext(const TSearchContext* ctx) const
+{
+    if (ctx->m_nPause.load() >= 2)
+        return true;
+    const TSchedulerState& S = m_problem->m_schedulerState;
+    if (!IsAddressedToBranch(S, ctx))
+        return false;
+    const BYTE state = S.m_ucState.load();
+    return state >= SCHEDULER_STOP || (state == SCHEDULER_REORDER && S.m_usReorderLevel.load() > m_problem->m_shPlies);
+}
+
+bool TSchedulerLevel::CheckStopRequest() { return m_closing.load() != 0 || IsStopForContext(m_ctx); }
+
+bool TSchedulerLevel::CheckWorkerStopRequest(int slot)
+{
+    const TSchedulerWorker& w = m_workers[slot];
+    if (w.pWorkerPosition != nullptr && IsStopForContext(w.pWorkerPosition->m_pSearchContext))
+        return true;
+    return CheckStopRequest();
+}
+
+TChessboard* TSchedulerLevel::CreateWorkerPosition(int slot)
+{
+    (void)slot;
+    TChessboard* position = nullptr;
+    try {
+        position = new TChessboard(nullptr);
+        std::memcpy(static_cast<void*>(position), static_cast<const void*>(m_ctx->m_pOwnerBoard), sizeof(TChessboard));
+        position->m_pSearchContext = nullptr;
+        position->m_pSearchContext = m_ctx->Clone(position);
+    } catch (...) {
+        delete position;
+        return nullptr;
+    }
+    // The clone's levels are its own: it starts with none of the node's.
+    position->m_pSearchContext->m_mapSchedulerLevels.clear();
+    position->m_pSearchContext->m_nPause.store(0);
+    const int r = m_ctx->m_pOwnerBoard->m_shPliesLeft;
+    for (int ply = r + 1; ply < TSearchContext::kPlyStackSize; ++ply) {
+        m_ctx->m_abMoveCount[ply] = 0;
+        m_ctx->m_apMoveList[ply] = nullptr;
+    }
+    return position;
+}
+
+bool TSchedulerLevel::MayFirstWorkerKeepPriority() const
+{
+    for (const TSchedulerLevel* level = m_pParent; level != nullptr; level = level->m_pParent) {
+        for (int k = 0; k < level->m_count; ++k) {
+            if (level->IsRunning(k)) {
+                if (level->m_workers[k].paused != 0)
+                    return false;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+bool TSchedulerLevel::StartThread(const TChessboard& child, int moveIndex, int moveCount)
+{
+    (void)moveCount;
+    if (moveIndex < 0 || moveIndex >= m_count || m_workers[moveIndex].unstarted == 0)
+        return false;
+    if (g_nRunningSchedulerWorkers.load() >= SchedulerWorkerCap())
+        return false;
+    const std::ptrdiff_t stackIndex = &child - m_ctx->m_pPlyStack;
+    if (stackIndex <= 0 || stackIndex >= TSearchContext::kPlyStackSize)
+        return false;
+    TCriticalSectionLock lock(g_csScheduler, false);
+    for (;;) {
+        lock.Lock();
+        if (m_closing.load() != 0)
+            return false;
+        if (m_switching.load() != 0) {
+            lock.Unlock();
+            SleepMs(1);
+            continue;
+        }
+        const TSearchContext* childCtx = child.m_pSearchContext;
+        if (childCtx->m_nPause.load() == 0 && m_paused.load() == 0)
+            break;
+        if (childCtx->m_nPause.load() >= 2 || IsStopForContext(childCtx))
+            return false;
+        lock.Unlock();
+        SleepMs(10);
+    }
+    TSchedulerWorker& w = m_workers[moveIndex];
+    // A start that failed after its position was made leaves it for the next try.
+    if (w.pWorkerPosition != nullptr) {
+        w.pWorkerPosition->DeleteSearchContext();
+        delete w.pWorkerPosition;
+        w.pWorkerPosition = nullptr;
+    }
+    if (moveIndex == m_strongChecks) {
+        const int checker = child.m_chBlackKingChecker;
+        if (checker >= 0 && (checker == 64 || checker != child.m_LastMove.to))
+            ++m_strongChecks;
+    }
+    TChessboard* position = CreateWorkerPosition(moveIndex);
+    if (position == nullptr)
+        return false;
+    w.pWorkerPosition = position;
+    w.pSearched = &position->m_pSearchContext->m_pPlyStack[stackIndex];
+    w.pChild = const_cast<TChessboard*>(&child);
+    if (m_closing.load() != 0)
+        return false;
+    m_running.fetch_add(1);
+    const int now = g_nRunningSchedulerWorkers.fetch_add(1) + 1;
+    for (int peak = g_nPeakSchedulerWorkers.load(); now > peak && !g_nPeakSchedulerWorkers.compare_exchange_weak(peak, now);) {
+    }
+    w.unstarted = 0;
+    platform::ThreadPriority priority = SolveThreadPriority(*m_problem);
+    if (!(moveIndex == 0 && MayFirstWorkerKeepPriority()))
+        priority = LowerThreadPriority(priority);
+    TSchedulerLevel* self = this;
+    w.thread = platform::StartThread([self, moveIndex] { SchedulerLevelThreadProc(self, moveIndex); },
+                                     platform::StackSizeForPlies(child.m_shPliesAtStart), priority);
+    if (!w.thread) {
+        w.unstarted = 1;
+        m_running.fetch_sub(1);
+        g_nRunningSchedulerWorkers.fetch_sub(1);
+        return false;
+    }
+    return true;
+}
+
+void SchedulerLevelThreadProc(TSchedulerLevel* level, int slot)
+{
+    TSchedulerWorker& w = level->m_workers[slot];
+    TChessboard& Q = *w.pSearched;
+    TSearchContext& X = *Q.m_pSearchContext;
+    const TChessboard* root = &Q;
+    while (root->m_pParent != nullptr)
+        root = root->m_pParent;
+    X.m_pRootBoard = root;
+    const bool bStrictEdge = (Q.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && X.m_bEdgeStrict;
+    const bool bLog = X.m_pMovesLog != nullptr;
+    const bool bKingOnEdgeFirst = Q.m_shPliesLeft >= 17 && Q.m_shPliesAtStart - Q.m_shPliesLeft <= 9 && !bStrictEdge &&
+                                  BlackKingEdgeDistance(Q) == 0 && Q.TestLastBlackKingMoveSpecialCase();
+    BYTE r;
+    if (bKingOnEdgeFirst)
+        r = bLog ? Q.FindBlackDefenceWithLogWithKingOnEdgeFirst() : Q.FindBlackDefenceWithKingOnEdgeFirst();
+    else
+        r = bLog ? Q.FindBlackDefenceWithLog() : Q.FindBlackDefence();
+    w.result.store(r);
+    const bool bQuantum = X.m_bQuantum != 0;
+    if (r == SEARCH_MATE) {
+        BYTE none = 0;
+        level->m_byMateSlot.compare_exchange_strong(none, static_cast<BYTE>(slot + 1));
+    }
+    {
+        TCriticalSectionLock lock(level->m_cs);
+        w.repetitionWord.exchange(X.m_ashRepetitionPlies[Q.m_shPliesLeft - 1]);
+        w.done.store(1);
+        level->m_running.fetch_sub(1);
+        g_nRunningSchedulerWorkers.fetch_sub(1);
+        if (bQuantum)
+            level->m_ctx->m_bQuantum = 1;
+    }
+}
+
+int TSchedulerLevel::GetQuantum(int slot)
+{
+    const int d = m_s - m_p;
+    const int t = (d - 2 * m_M + 2) / 2;
+    int base;
+    int f;
+    int e;
+    if (t > m_S) {
+        base = 6;
+        e = 1;
+        f = (slot < m_customBound || m_running.load() <= 1) ? 2 : -1;
+    } else {
+        const TQuantumRow row = QuantumRowFor(t - m_S);
+        base = row.base;
+        f = row.f;
+        e = row.e;
+    }
+    bool bEarlierRuns = false;
+    for (int k = 0; k < slot && !bEarlierRuns; ++k)
+        bEarlierRuns = IsRunning(k);
+    if (m_running.load() == 1 || slot == 0 || !bEarlierRuns)
+        return base;
+    if (slot >= m_strongChecks && slot >= m_hint)
+        return f;
+    return f > 0 ? f * e : f == 0 ? 2 : 1;
+}
+
+std::uint64_t TSchedulerLevel::PausedMsUpTo(std::uint64_t now) const
+{
+    std::uint64_t total = m_pausedTotalMs.load();
+    if (m_paused.load() != 0) {
+        const std::uint64_t since = m_pausedSince.load();
+        total += now > since ? now - since : 0;
+    }
+    return total;
+}
+
+void TSchedulerLevel::PauseRunningWorkers()
+{
+    TCriticalSectionLock lock(g_csScheduler);
+    for (int k = 0; k < m_count; ++k)
+        if (IsRunning(k) && m_workers[k].paused == 0)
+            SetWorkerPaused(k, 1, false);
+}
+
+void TSchedulerLevel::ServeReorder(int slot)
+{
+    TSchedulerState& S = m_problem->m_schedulerState;
+    TSchedulerWorker& w = m_workers[slot];
+    if (S.m_ucState.load() != SCHEDULER_REORDER || w.pWorkerPosition == nullptr ||
+        !IsAddressedToBranch(S, w.pWorkerPosition->m_pSearchContext) || S.m_usReorderLevel.load() != m_p)
+        return;
+    if (w.done.load() == 0) {
+        w.result.store(SEARCH_DOUBTFUL);
+        // The worker stays paused until the level closes; its answer no longer counts.
+        w.pWorkerPosition->m_pSearchContext->m_nPause.store(2);
+    }
+    S.Restore(static_cast<std::uint8_t>(S.m_usSavedState.load()), S.m_shSavedOwnerBranchId.load());
+}
+
+BYTE TSchedulerLevel::Collect(int slot)
+{
+    TSchedulerWorker& w = m_workers[slot];
+    while (w.done.load() == 0)
+        std::this_thread::yield();
+    PauseRunningWorkers();
+    ServeReorder(slot);
+    {
+        TCriticalSectionLock lock(m_cs);
+        m_waited.erase(slot);
+    }
+    return w.result.load();
+}
+
+BYTE TSchedulerLevel::WaitForWorkerResult(int slot)
+{
+    if (slot < 0 || slot >= m_count)
+        return SEARCH_NO_MATE;
+    TSchedulerWorker& w = m_workers[slot];
+    if (w.done.load() != 0)
+        return w.result.load();
+    {
+        TCriticalSectionLock lock(m_cs);
+        m_waited.insert(slot);
+    }
+    while ((m_paused.load() != 0 || m_ctx->m_nPause.load() == 1) && !CheckWorkerStopRequest(slot))
+        SleepMs(10);
+    const int q = GetQuantum(slot);
+    if (w.paused != 0) {
+        PauseRunningWorkers();
+        TCriticalSectionLock lock(g_csScheduler);
+        SetWorkerPaused(slot, 0, false);
+    }
+    const std::uint32_t budget = q > 0 ? static_cast<std::uint32_t>(q) * 1000 : q == 0 ? 300 : 100;
+    std::uint64_t start = platform::GetTickCount64();
+    std::uint64_t pausedAtStart = PausedMsUpTo(start);
+    std::uint32_t left = budget;
+    while (!platform::WaitForThread(w.thread, left) && w.result.load() == 254) {
+        // A stop ends the worker by itself: only its end is waited for.
+        if (CheckWorkerStopRequest(slot))
+            continue;
+        while (m_paused.load() != 0 && !CheckWorkerStopRequest(slot))
+            SleepMs(10);
+        const std::uint64_t now = platform::GetTickCount64();
+        const std::uint64_t ran = (now - start) - std::min(now - start, PausedMsUpTo(now) - pausedAtStart);
+        if (ran + 30 >= left) {
+            {
+                TCriticalSectionLock lock(g_csScheduler);
+                SetWorkerPaused(slot, 1, false);
+            }
+            w.credit += q > 0 ? 10 * static_cast<std::uint32_t>(q) : q == 0 ? 3 : 1;
+            if (w.done.load() != 0)
+                return Collect(slot);
+            PauseRunningWorkers();
+            ServeReorder(slot);
+            return SEARCH_UNDECIDED;
+        }
+        left -= static_cast<std::uint32_t>(ran);
+        start = now;
+        pausedAtStart = PausedMsUpTo(now);
+    }
+    return Collect(slot);
+}
+
+WORD TSchedulerLevel::PopFinishedWorker(bool bAllowSwitching)
+{
+    {
+        TCriticalSectionLock lock(m_cs);
+        for (auto it = m_waited.begin(); it != m_waited.end(); ++it) {
+            if (m_workers[*it].done.load() != 0) {
+                const int slot = *it;
+                m_waited.erase(it);
+                return static_cast<WORD>(slot);
+            }
+        }
+    }
+    if (bAllowSwitching && m_inBand != 0) {
+        if (m_running.load() == 0)
+            return kNoFinishedWorker;
+        std::uint32_t lowest = 0xFFFFFFFF;
+        for (int k = 0; k < m_count; ++k)
+            if (IsRunning(k))
+                lowest = std::min(lowest, m_workers[k].credit.load());
+        const int d = m_s - m_p;
+        const int t = (d - 2 * m_M + 2) / 2;
+        const int base = t > m_S ? 6 : QuantumRowFor(t - m_S).base;
+        if (lowest >= 10U * static_cast<std::uint32_t>(base))
+            return kNoFinishedWorker;
+    }
+    TCriticalSectionLock lock(m_cs);
+    int choice = -1;
+    std::uint64_t best = 0;
+    for (int k = 0; k < m_count; ++k) {
+        if (!IsRunning(k))
+            continue;
+        if (choice < 0) {
+            choice = k;
+            best = m_workers[k].credit.load();
+            continue;
+        }
+        const int weight = (k < m_strongChecks || k < m_hint) ? k - choice + 2 : k - choice + 4;
+        if (static_cast<std::uint64_t>(m_workers[k].credit) * static_cast<std::uint64_t>(weight) < best) {
+            choice = k;
+            best = m_workers[k].credit.load();
+        } else {
+            break;
+        }
+    }
+    return choice < 0 ? kNoFinishedWorker : static_cast<WORD>(choice);
+}
+
+WORD TSchedulerLevel::WaitForWorkerWord(int slot)
+{
+    if (slot < 0 || slot >= m_count)
+        return 0;
+    TSchedulerWorker& w = m_workers[slot];
+    while (w.done.load() == 0 && w.result.load() == 254)
+        std::this_thread::yield();
+    return w.repetitionWord.load();
+}
+
+bool TSchedulerLevel::SetWorkerPaused(int slot, BYTE pause, bool bLevelWide)
+{
+    TCriticalSectionLock scheduler(g_csScheduler);
+    TSchedulerWorker& w = m_workers[slot];
+    bool bResumed = false;
+    {
+        TCriticalSectionLock lock(m_cs);
+        if (w.done.load() != 0 || w.pWorkerPosition == nullptr || m_closing.load() != 0)
+            return false;
+        bool bOtherRuns = false;
+        for (int k = 0; k < m_count && !bOtherRuns; ++k)
+            bOtherRuns = k != slot && IsRunning(k) && m_workers[k].paused == 0;
+        TSearchContext* X = w.pWorkerPosition->m_pSearchContext;
+        if (pause != 0) {
+            if (bLevelWide)
+                w.savedPaused = w.paused.load();
+            w.paused = 1;
+        } else if (bLevelWide) {
+            w.paused = (w.savedPaused != 0 || bOtherRuns) ? 1 : 0;
+            bResumed = w.paused == 0;
+        } else {
+            if (bOtherRuns)
+                return false;
+            w.paused = 0;
+            bResumed = true;
+        }
+        if (X->m_nPause.load() < 2)
+            X->m_nPause.store(w.paused != 0 ? 1 : 0);
+    }
+    // The levels opened inside the worker's subtree follow it. Their nodes
+    // take them out of the map, and out of the child set, before they are
+    // destroyed: holding those locks over the call keeps them alive, and the
+    // calls never wait for the threads that would take the locks.
+    TSearchContext* X = w.pWorkerPosition->m_pSearchContext;
+    TSchedulerLevel* below = nullptr;
+    if (TryEnterPatiently(X->m_csSchedulerLevels, m_closing)) {
+        auto it = X->m_mapSchedulerLevels.lower_bound(m_p);
+        if (it != X->m_mapSchedulerLevels.begin()) {
+            --it;
+            below = it->second;
+        }
+        if (below != nullptr && below != this)
+            below->SetLevelPaused(pause);
+        X->m_csSchedulerLevels.Leave();
+    }
+    if (pause != 0) {
+        TCriticalSectionLock children(m_csChildren);
+        for (TSchedulerLevel* child : m_children)
+            if (child != below)
+                child->SetLevelPaused(1);
+    }
+    return bResumed;
+}
+
+bool TSchedulerLevel::SetLevelPaused(BYTE pause)
+{
+    TCriticalSectionLock scheduler(g_csScheduler);
+    if (m_paused.load() == pause || m_closing.load() != 0)
+        return false;
+    m_switching.store(1);
+    const std::uint64_t now = platform::GetTickCount64();
+    if (pause != 0) {
+        m_pausedSince.store(now);
+        m_paused.store(1);
+    }
+    for (int k = 0; k < m_count; ++k) {
+        if (IsRunning(k)) {
+            if (SetWorkerPaused(k, pause, true) && pause == 0)
+                break;
+        }
+    }
+    if (pause == 0) {
+        const std::uint64_t since = m_pausedSince.load();
+        m_pausedTotalMs.fetch_add(now > since ? now - since : 0);
+        m_paused.store(0);
+    }
+    m_switching.store(0);
+    return true;
+}
+
+TSchedulerLevel* CreateSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, BYTE hint, bool bCustom)
+{
+    if (node.m_pSearchContext == nullptr || node.m_pProblem == nullptr)
+        return nullptr;
+    try {
+        return new TSchedulerLevel(node, parent, hint, bCustom);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void DestroySchedulerLevel(TSchedulerLevel* level) { delete level; }
+
+// STAND-IN: the problem's and the context's scheduler-off flags (set by the
+// white-move pre-evaluation); never set until the pre-evaluation exists.
+bool IsSchedulerSwitchedOff(const TChessProblem*, const TSearchContext*) { return false; }

@@ -1,0 +1,467 @@
+// Solving beyond the key, as a user drives it from the window: F5 on a
+// position reached by moves made (White to move: the later-position solve;
+// Black to move: the defence search), the engine's answers in free play, and
+// the regression test over the sample collection with its log.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/collection_commands.h"
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_frame.h"
+#include "app/main_window_state.h"
+#include "app/moves_made.h"
+#include "app/navigation.h"
+#include "app/progress_panel.h"
+#include "app/settings.h"
+#include "app/shell_bitmaps.h"
+#include "app/solve_control.h"
+#include "app/solve_from_position.h"
+#include "app/solve_reports.h"
+#include "app/status_text.h"
+#include "app/text_utils.h"
+#include "app/ui_dispatch.h"
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "engine/runner/regression_log.h"
+#include "platform/program_folder.h"
+#include "problems/chess_problem.h"
+#include "problems/collection.h"
+#include "problems/collection_reader.h"
+#include "resources/ids.h"
+#include "support/brute_force_mate.h"
+#include "support/mate_search_setup.h"
+#include "support/perft_driver.h"
+#include "support/temp_folder.h"
+#include "wx_test_app.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using matesearch::MoveCoordinates;
+using matesearch::ParseCoordinates;
+
+std::filesystem::path DataFolder()
+{
+    return std::filesystem::path(TQ_FIXTURES_DIR).parent_path().parent_path() / "data";
+}
+
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The fixture's row of a start position (FEN placement).
+matesearch::TDirectMate FixtureRow(const std::string& placement)
+{
+    for (const matesearch::TDirectMate& row : matesearch::LoadDirectMates())
+        if (row.fen.compare(0, placement.size() + 1, placement + " ") == 0)
+            return row;
+    return {};
+}
+
+std::wstring StatusText()
+{
+    TCriticalSectionLock lock(StatusTextLock);
+    return ProgressPanelState.m_message;
+}
+
+// The displayed position as a FEN with the side to move, set up on its own:
+// does White (to move) mate in n by the plain minimax?
+bool BruteForceWhiteMatesIn(const TChessboard& position, int n)
+{
+    perft::TRoot root;
+    EXPECT_TRUE(perft::SetUp(root, position.GetFENString(false), n)) << position.GetFENString(false);
+    return bruteforce::WhiteMatesIn(root.board, n);
+}
+
+constexpr const char* kStartCollection = "UTF-8\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n";
+constexpr const char* kFreePlayCollection = "UTF-8\n\n1\n{\n\tDescription: Free play\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n";
+
+class LaterSolvesTest : public TWxAppTest<> {
+protected:
+    void SetUp() override
+    {
+        if (!s_ready)
+            GTEST_SKIP() << "no display for the user interface";
+        platform::SetProgramFolder(m_dir);
+        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long style) {
+            m_boxes.push_back(text);
+            if (m_answer)
+                return m_answer(text, style);
+            return (style & wxYES_NO) ? wxYES : wxOK;
+        });
+        SetFileDialogHandler([this](bool, const std::wstring&) { return m_nextPath.wstring(); });
+        ResetOptionsToDefaults();
+        ScalingWarningDismissed = true;
+        LanguageId = 1;
+        PanelEnlarged = false;
+        ASSERT_TRUE(LoadBitmaps());
+        m_sample = m_dir / "sample_problems.cp";
+        std::filesystem::copy_file(DataFolder() / "sample_problems.cp", m_sample);
+        m_start = m_dir / "start.cp";
+        std::ofstream(m_start) << kStartCollection;
+    }
+
+    void TearDown() override
+    {
+        if (!s_ready)
+            return;
+        RegressionTestActive = false;
+        StopAllSolves();
+        WaitForSolveThreads(20s);
+        if (m_frame) {
+            m_frame->Destroy();
+            wxTheApp->ProcessIdle();
+        }
+        ClearDisplayedProblem();
+        g_openCollection.DeleteAllProblems();
+        g_openCollection.CloseChangeNotification();
+        g_openCollection.m_path.clear();
+        RedoLists.clear();
+        ShellInitialised = false;
+        SetMessageBoxHandler({});
+        SetFileDialogHandler({});
+        ResetOptionsToDefaults();
+        PublishSettingsToEngine();
+    }
+
+    void OpenWindowWith(const std::filesystem::path& collection)
+    {
+        m_frame = new MainFrame(m_start.wstring());
+        m_frame->Show();
+        m_frame->StartStartup();
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->IsStartupFinished(); }, 20s));
+        m_nextPath = collection;
+        m_frame->RunCommand(res::ACC_OPEN_FILE);
+        ASSERT_FALSE(g_openCollection.m_problems.empty());
+    }
+
+    void GoTo(std::int32_t number)
+    {
+        GoToProblemNumberText(std::to_wstring(number));
+        ASSERT_EQ(CurrentProblemNumber.load(), number);
+    }
+
+    static bool Idle() { return RunningSolveThreadCount() == 0 && !IsAnySolvePending() && BoardAnimationCounter.load() == 0; }
+
+    // F5 (or another command) and the wait for its report and animation.
+    std::wstring Run(int command, std::chrono::milliseconds limit = 60s)
+    {
+        m_frame->RunCommand(command);
+        EXPECT_TRUE(PumpUntil([] { return Idle(); }, limit));
+        return StatusText();
+    }
+
+    void Play(const TMove& move) { ASSERT_TRUE(MakeMoveOnBoard(move)) << MoveCoordinates(move); }
+
+    const support::TTempFolder m_folder{"tq_later_solves"};
+    const std::filesystem::path m_dir = m_folder.Path();
+    std::filesystem::path m_sample;
+    std::filesystem::path m_start;
+    std::filesystem::path m_nextPath;
+    MainFrame* m_frame = nullptr;
+    std::vector<std::wstring> m_boxes;
+    std::function<int(const std::wstring&, long)> m_answer;
+};
+
+TEST_F(LaterSolvesTest, AfterTheKeyAndABlackReplyF5FindsWhitesMateInTwo)
+{
+    OpenWindowWith(m_sample);
+    GoTo(121);
+    TChessProblem* problem = CurrentProblem.load();
+    const matesearch::TDirectMate row = FixtureRow(problem->GetStartPosition()->GetFENString(true));
+    ASSERT_EQ(row.n, 3);
+    Play(ParseCoordinates(*row.keys.begin()));
+    TMove replies[kMaxMoves] = {};
+    ASSERT_GT(GenerateLegalBlackMoves(*DisplayedPosition.load(), replies), 0);
+    Play(replies[0]);
+    const TChessboard* before = DisplayedPosition.load();
+    ASSERT_EQ(before->m_shPliesLeft, 3);
+    ASSERT_TRUE(BruteForceWhiteMatesIn(*before, 2)) << "the key mates in three against every reply";
+
+    const std::wstring status = Run(res::ACC_SOLVE);
+    EXPECT_TRUE(std::regex_search(WideToNarrow(status), std::regex(R"( \(\d+(\.\d+)? sec\.\))"))) << WideToNarrow(status);
+    const TChessboard* after = DisplayedPosition.load();
+    ASSERT_NE(after, before) << WideToNarrow(status);
+    ASSERT_EQ(after->m_pParent, before);
+    const std::string move = MoveCoordinates(after->m_LastMove);
+    EXPECT_NE(WideToNarrow(status).find(MoveTextFrom(*before, after->m_LastMove)), std::string::npos)
+        << WideToNarrow(status);
+    // White's move mates in two: every black reply has a mate in one.
+    perft::TRoot root;
+    ASSERT_TRUE(perft::SetUp(root, after->GetFENString(false), 1));
+    EXPECT_TRUE(bruteforce::BlackLosesWithin(root.board, 2)) << move;
+    EXPECT_FALSE(IsCurrentProblemPending());
+}
+
+TEST_F(LaterSolvesTest, DefenceSearchAfterANonKeyNamesARefutationTheFixtureConfirms)
+{
+    OpenWindowWith(m_sample);
+    GoTo(121);
+    AttachBoardContext(*CurrentProblem.load());
+    const TChessboard* start = CurrentProblem.load()->GetStartPosition();
+    const matesearch::TDirectMate row = FixtureRow(start->GetFENString(true));
+    ASSERT_EQ(row.n, 3);
+    // A first move that is not a key and leaves Black a reply.
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(*start, moves);
+    TMove nonKey{};
+    for (BYTE i = 0; i < count && nonKey.from == nonKey.to; ++i) {
+        if (matesearch::IsKey(row, moves[i]))
+            continue;
+        TChessboard* child = PrepareChildSlot(*start);
+        TMove made = moves[i];
+        TMove replies[kMaxMoves] = {};
+        if (child->MakeWhiteMove(made) && GenerateLegalBlackMoves(*child, replies) > 0)
+            nonKey = moves[i];
+    }
+    ASSERT_NE(nonKey.from, nonKey.to);
+    Play(nonKey);
+    const TChessboard* before = DisplayedPosition.load();
+    ASSERT_FALSE(before->IsWhiteToMove());
+
+    const std::wstring status = Run(res::ACC_SOLVE, 120s);
+    EXPECT_EQ(status.rfind(L"Mate in the requested stipulation was refuted with: ", 0), 0u) << WideToNarrow(status);
+    const TChessboard* after = DisplayedPosition.load();
+    ASSERT_NE(after, before) << "the refutation is played on the board";
+    ASSERT_EQ(after->m_pParent, before);
+    EXPECT_NE(status.find(NarrowToWide(MoveTextFrom(*before, after->m_LastMove))), std::wstring::npos);
+    EXPECT_FALSE(BruteForceWhiteMatesIn(*after, 2)) << "after the refutation White has no mate in two";
+}
+
+TEST_F(LaterSolvesTest, TheOnlyReplyNeedsNoSearchAndAPositionWithoutMateSaysSo)
+{
+    // After Kc7 Black has only Ka7; after Rb8+ instead, Kxb8 leaves White no mate in one.
+    const std::filesystem::path forced = m_dir / "forced.cp";
+    std::ofstream(forced) << "UTF-8\n\n1 #2\n{\n\tFEN: k7/8/2K5/8/8/8/8/1R6\n}\n";
+    OpenWindowWith(forced);
+    Play(ParseCoordinates("c6c7"));
+    ASSERT_EQ(GenerateLegalBlackMoves(*DisplayedPosition.load(), std::vector<TMove>(kMaxMoves).data()), 1);
+    EXPECT_EQ(Run(res::ACC_SOLVE), L"The only reply: Ka8-a7");
+    EXPECT_EQ(MoveCoordinates(DisplayedPosition.load()->m_LastMove), "a8a7");
+
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    ASSERT_EQ(DisplayedPosition.load(), CurrentProblem.load()->GetStartPosition());
+    Play(ParseCoordinates("b1b8"));
+    Play(ParseCoordinates("a8b8"));
+    m_boxes.clear();
+    const TChessboard* before = DisplayedPosition.load();
+    Run(res::ACC_SOLVE);
+    EXPECT_EQ(DisplayedPosition.load(), before) << "no move is played";
+    PumpUntil([this] { return !m_boxes.empty(); }, 2s);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.front(), L"No solution found");
+}
+
+TEST_F(LaterSolvesTest, StopEndsALongDefenceSearchAndOpeningAnotherCollectionEndsALongLaterSolve)
+{
+    OpenWindowWith(m_sample);
+    // Problem 181 (#4) asked in seven moves: long searches after any first move.
+    GoTo(181);
+    // The stipulation changes in the position-setting mode, left again before moves are made.
+    m_frame->RunCommand(res::CMD_POSITION_SETTING);
+    for (int i = 0; i < 3; ++i)
+        m_frame->RunCommand(res::CMD_STIPULATION_UP);
+    m_frame->RunCommand(res::CMD_POSITION_SETTING);
+    ASSERT_EQ(CurrentProblem.load()->m_shPlies, 13);
+    ASSERT_FALSE(PositionSettingMode);
+    TMove moves[kMaxMoves] = {};
+    AttachBoardContext(*CurrentProblem.load());
+    ASSERT_GT(GenerateLegalWhiteMoves(*DisplayedPosition.load(), moves), 1);
+    Play(moves[1]);
+    m_frame->RunCommand(res::ACC_SOLVE);
+    ASSERT_TRUE(IsCurrentProblemPending());
+    PumpUntil([] { return false; }, 500ms);
+    ASSERT_TRUE(IsCurrentProblemPending()) << "the defence search still runs";
+    const auto stopAsked = std::chrono::steady_clock::now();
+    m_frame->RunCommand(res::CMD_STOP);
+    EXPECT_TRUE(PumpUntil([] { return Idle(); }, 10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, 5s);
+    EXPECT_FALSE(IsCurrentProblemPending());
+
+    // White to move after a black reply: a later-position solve of 11 plies.
+    TMove replies[kMaxMoves] = {};
+    const TChessboard* shown = DisplayedPosition.load();
+    if (!shown->IsWhiteToMove()) {
+        ASSERT_GT(GenerateLegalBlackMoves(*shown, replies), 0);
+        Play(replies[0]);
+    }
+    ASSERT_TRUE(DisplayedPosition.load()->IsWhiteToMove());
+    m_frame->RunCommand(res::ACC_ALL_SOLUTIONS);
+    ASSERT_TRUE(IsCurrentProblemPending());
+    PumpUntil([] { return false; }, 500ms);
+    ASSERT_EQ(FromPositionSolveCount.load(), 1) << "the later-position solve still runs";
+    const auto openAsked = std::chrono::steady_clock::now();
+    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxYES : wxOK; };
+    m_nextPath = m_start;
+    m_frame->RunCommand(res::ACC_OPEN_FILE);
+    EXPECT_EQ(RunningSolveThreadCount(), 0u) << "the solve thread was joined before the collection went";
+    EXPECT_LT(std::chrono::steady_clock::now() - openAsked, 5s);
+    EXPECT_EQ(g_openCollection.m_problems.size(), 1u);
+}
+
+TEST_F(LaterSolvesTest, InFreePlayTheEngineAnswersEachWhiteMoveWithALegalBlackMove)
+{
+    const std::filesystem::path freePlay = m_dir / "free_play.cp";
+    std::ofstream(freePlay) << kFreePlayCollection;
+    OpenWindowWith(freePlay);
+    TChessProblem* problem = CurrentProblem.load();
+    ASSERT_EQ(problem->GetType(), 4);
+    int played = 0;
+    for (const char* white : {"e2e4", "d2d4", "g1f3", "b1c3"}) {
+        const TMove move = ParseCoordinates(white);
+        TChessboard* shown = DisplayedPosition.load();
+        ASSERT_TRUE(shown->IsWhiteToMove());
+        if (!shown->IsLegalMove(move))
+            continue; // the engine's answer took the square or pinned the man
+        ++played;
+        Play(move);
+        const TChessboard* before = DisplayedPosition.load();
+        TMove legal[kMaxMoves] = {};
+        const BYTE count = GenerateLegalBlackMoves(*before, legal);
+        ASSERT_GT(count, 0);
+        Run(res::ACC_SOLVE, 20s);
+        const TChessboard* after = DisplayedPosition.load();
+        ASSERT_NE(after, before) << white;
+        ASSERT_EQ(after->m_pParent, before);
+        bool bLegal = false;
+        for (BYTE i = 0; i < count; ++i)
+            bLegal = bLegal || IsSameMove(legal[i], after->m_LastMove);
+        EXPECT_TRUE(bLegal) << MoveCoordinates(after->m_LastMove);
+        EXPECT_EQ(StatusText(), NarrowToWide(MoveTextFrom(*before, after->m_LastMove)));
+    }
+    EXPECT_GE(played, 3);
+}
+
+TEST_F(LaterSolvesTest, RegressionRunLogsEveryProblemAndLeavesTheCollectionFileAsItWas)
+{
+    // One answer altered: problem 2's key replaced by another legal move.
+    std::string text = ReadBytes(m_sample);
+    const std::string key = "Answer:  Rb3-b7";
+    const std::size_t at = text.find(key);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, key.size(), "Answer:  Rh3-h7");
+    std::ofstream(m_sample, std::ios::binary | std::ios::trunc) << text;
+    const std::string bytes = ReadBytes(m_sample);
+    std::ofstream(RegressionTestLogPath()) << "an old run\n";
+
+    OpenWindowWith(m_sample);
+    const std::size_t problems = g_openCollection.m_problems.size();
+    m_answer = [](const std::wstring& question, long) {
+        return question.find(L"Regression tests") != std::wstring::npos ? wxNO : wxOK;
+    };
+    m_frame->RunCommand(res::CMD_REGRESSION_TEST);
+    ASSERT_TRUE(RegressionTestActive.load());
+    ASSERT_TRUE(PumpUntil([] { return !RegressionTestActive.load() && Idle(); }, 600s));
+
+    std::ifstream log(RegressionTestLogPath());
+    std::string line;
+    std::set<int> passed;
+    std::vector<std::string> failures;
+    const std::regex ok(R"(\[[^\]]*\] Test #(\d+) M0 ok \(\d+ msec\)\.)");
+    const std::regex failed(R"(\[[^\]]*\] Test #(\d+) M0 failed:)");
+    std::smatch match;
+    while (std::getline(log, line)) {
+        if (std::regex_match(line, match, ok))
+            passed.insert(std::stoi(match[1]));
+        else if (std::regex_match(line, match, failed))
+            failures.push_back(match[1]);
+    }
+    EXPECT_EQ(failures, std::vector<std::string>{"2"});
+    EXPECT_EQ(passed.size(), problems - 1);
+    EXPECT_EQ(passed.count(2), 0u);
+    EXPECT_EQ(ReadBytes(std::filesystem::path(RegressionTestLogPath()) += ".BAK"), "an old run\n");
+
+    EXPECT_EQ(ReadBytes(m_sample), bytes) << "the collection file is unchanged";
+    EXPECT_FALSE(IsCurrentProblemModified());
+    EXPECT_EQ(DisplayedPosition.load(), CurrentProblem.load()->GetStartPosition());
+    // Leaving the collection asks nothing: no problem was changed.
+    m_boxes.clear();
+    m_nextPath = m_sample;
+    m_frame->RunCommand(res::ACC_OPEN_FILE);
+    for (const std::wstring& box : m_boxes)
+        EXPECT_EQ(box.find(L"changes"), std::wstring::npos) << WideToNarrow(box);
+}
+
+TEST_F(LaterSolvesTest, RegressionRunWithMirrorsSolvesEachProblemTwiceAndGivesBackItsFields)
+{
+    const std::filesystem::path small = m_dir / "small.cp";
+    std::ofstream(small) << "UTF-8\n\n"
+                            "1 #2\n{\n\tDescription: Rook mate\n\tFEN: 8/4k3/R7/R2P4/8/1R5R/6r1/4K3\n\tAnswer:  Rb3-b7\n}\n\n"
+                            "2 #2 NoMirror\n{\n\tDescription: Not mirrored\n\tFEN: 8/4k3/R7/R2P4/8/1R5R/6r1/4K3\n"
+                            "\tAnswer:  Rb3-b7\n}\n";
+    const std::string bytes = ReadBytes(small);
+    OpenWindowWith(small);
+    m_answer = [](const std::wstring&, long style) { return (style & wxYES_NO) ? wxYES : wxOK; };
+    m_frame->RunCommand(res::CMD_REGRESSION_TEST);
+    ASSERT_TRUE(PumpUntil([] { return !RegressionTestActive.load() && Idle(); }, 120s));
+    const std::string log = ReadBytes(RegressionTestLogPath());
+    EXPECT_TRUE(std::regex_search(log, std::regex(R"(Test #1 M0 ok)"))) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex(R"(Test #1 M1 ok)"))) << "the mirrored key is expected mirrored: " << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex(R"(Test #2 M0 ok)"))) << log;
+    EXPECT_FALSE(std::regex_search(log, std::regex(R"(Test #2 M1)"))) << log;
+    TChessProblem* first = g_openCollection.m_problems.at(1);
+    EXPECT_EQ(first->m_description, L"Rook mate");
+    EXPECT_EQ(first->m_bMirrored, 0);
+    EXPECT_EQ(first->GetStartPosition()->GetFENString(true), "8/4k3/R7/R2P4/8/1R5R/6r1/4K3");
+    ASSERT_EQ(first->m_answer.moves.size(), 1u);
+    EXPECT_EQ(MoveCoordinates(first->m_answer.moves.front()), "b3b7");
+    EXPECT_EQ(ReadBytes(small), bytes);
+    EXPECT_FALSE(IsCurrentProblemModified());
+}
+
+TEST_F(LaterSolvesTest, RegressionRunChecksTheMainVariantWithTheDefenceSearchAndTheLaterSolve)
+{
+    // After Kc7 Black has only Ka7, and Ra1 is then the only mate: the first
+    // problem's variant is the game; the second expects a move that does not mate.
+    const std::filesystem::path checked = m_dir / "gui_check.cp";
+    std::ofstream(checked) << "UTF-8\n\n"
+                              "1 #2 GUICHECK 1\n//!VARIANTS\n//!{Main variant} Kc6-c7 Ka8-a7 Rb1-a1\n//!ENDVARIANTS\n"
+                              "{\n\tFEN: k7/8/2K5/8/8/8/8/1R6\n}\n\n"
+                              "2 #2 GUICHECK 1\n//!VARIANTS\n//!{Main variant} Kc6-c7 Ka8-a7 Rb1-b8\n//!ENDVARIANTS\n"
+                              "{\n\tFEN: k7/8/2K5/8/8/8/8/1R6\n}\n";
+    const std::string bytes = ReadBytes(checked);
+    {
+        // The key is unique, so the solve plays the variant's first move.
+        perft::TRoot root;
+        ASSERT_TRUE(perft::SetUp(root, "k7/8/2K5/8/8/8/8/1R6 w - - 0 1", 2));
+        int keys = 0;
+        for (const TMove& m : [&] {
+                 TMove moves[kMaxMoves] = {};
+                 const BYTE n = GenerateLegalWhiteMoves(root.board, moves);
+                 return std::vector<TMove>(moves, moves + n);
+             }()) {
+            TChessboard* child = PrepareChildSlot(root.board);
+            TMove made = m;
+            keys += child->MakeWhiteMove(made) && bruteforce::BlackLosesWithin(*child, 2);
+        }
+        ASSERT_EQ(keys, 1);
+    }
+    OpenWindowWith(checked);
+    m_answer = [](const std::wstring& question, long) {
+        return question.find(L"Regression tests") != std::wstring::npos ? wxNO : wxOK;
+    };
+    m_frame->RunCommand(res::CMD_REGRESSION_TEST);
+    ASSERT_TRUE(PumpUntil([] { return !RegressionTestActive.load() && Idle(); }, 120s));
+    const std::string log = ReadBytes(RegressionTestLogPath());
+    EXPECT_EQ(log.find("Error in best defence"), std::string::npos) << log;
+    EXPECT_NE(log.find("Failed: Error in auxMate:\n\nexpected Rb1-b8\nfound Rb1-a1\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Failed"), log.rfind("Failed")) << "one failure only: " << log;
+    EXPECT_EQ(ReadBytes(checked), bytes);
+    EXPECT_FALSE(IsCurrentProblemModified());
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+// Multithreading levels: the dealing of moves to workers, the folding of
+// their answers, a level that cannot start its workers, a level that answers
+// as the node searching alone, nested levels ending within a limit, a stop
+// that leaves no worker running, and the fixture's keys through the engine
+// entry with one, two and three levels and the scheduler on and off.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "board/move_list.h"
+#include "engine/runner/multithreading_level_driver.h"
+#include "engine/runner/scheduler_level.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "problems/chess_problem.h"
+#include "support/mate_search_setup.h"
+
+namespace {
+
+using matesearch::LoadDirectMates;
+using matesearch::MoveCoordinates;
+using matesearch::SetUpProblemForEngineEntry;
+using matesearch::TSearchSetup;
+
+TMove MoveNumbered(int i)
+{
+    TMove m{};
+    m.from = static_cast<BYTE>(i);
+    m.to = static_cast<BYTE>(i + 1);
+    return m;
+}
+
+TEST(MultithreadingLevel, TenMovesOverFourWorkersAreDealtInTurn)
+{
+    TMove moves[10];
+    for (int i = 0; i < 10; ++i)
+        moves[i] = MoveNumbered(i);
+    TMove table[12] = {};
+    BYTE counts[4] = {};
+    const int z = DealMovesToColumns(moves, 10, 4, table, counts);
+    ASSERT_EQ(z, 3);
+    const std::vector<std::vector<int>> expected = {{0, 4, 8}, {1, 5, 9}, {2, 6}, {3, 7}};
+    for (int j = 0; j < 4; ++j) {
+        ASSERT_EQ(counts[j], expected[j].size()) << "column " << j;
+        for (std::size_t k = 0; k < expected[j].size(); ++k)
+            EXPECT_EQ(table[j * z + k].from, expected[j][k]) << "column " << j << " place " << k;
+    }
+}
+
+TEST(MultithreadingLevel, WorkerAnswersFoldAsSignedBytes)
+{
+    struct Case {
+        std::vector<BYTE> answers;
+        BYTE folded;
+    };
+    const Case cases[] = {
+        {{0, 255, 253}, 253}, {{0, 0}, 0}, {{255, 0}, 255}, {{254, 255, 0}, 254}, {{252, 253}, 252},
+    };
+    for (const Case& c : cases) {
+        BYTE r = SEARCH_NO_MATE;
+        for (BYTE v : c.answers)
+            r = FoldLevelResult(r, v);
+        EXPECT_EQ(r, c.folded);
+    }
+}
+
+TEST(MultithreadingLevel, WorkerCountFollowsMovesCapSavedCountAndTheLimit)
+{
+    EXPECT_EQ(CountLevelWorkers(10, 1, 0), 1);
+    EXPECT_EQ(CountLevelWorkers(10, 0, 0), 1);
+    EXPECT_EQ(CountLevelWorkers(10, 4, 0), 4);
+    EXPECT_EQ(CountLevelWorkers(3, 4, 0), 3);
+    EXPECT_EQ(CountLevelWorkers(10, 8, 3), 3);
+    EXPECT_EQ(CountLevelWorkers(10, 8, 1), 8);
+    EXPECT_EQ(CountLevelWorkers(200, 255, 0), kMaxLevelWorkers);
+}
+
+// A node of the fixture row placed in its context's ply stack, as its parent
+// would have made it, with the level's thread cap.
+struct TLevelNode {
+    TSearchSetup setup;
+    TChessboard* node = nullptr;
+    TMove moves[kMaxMoves] = {};
+    BYTE count = 0;
+
+    bool SetUp(const std::string& fen, int n, int cap, int pliesAtStart = 0)
+    {
+        if (!setup.SetUp(fen, n, 2, pliesAtStart != 0 ? pliesAtStart : 2 * n + 9))
+            return false;
+        TSearchContext& X = *setup.context;
+        const WORD p = setup.root.m_shPliesLeft;
+        node = &X.m_pPlyStack[p + 1];
+        *node = setup.root;
+        node->m_pSearchContext = &X;
+        node->m_pParent = nullptr;
+        X.m_nLevelThreadCap = static_cast<BYTE>(cap);
+        count = GenerateLegalWhiteMoves(*node, moves);
+        return true;
+    }
+};
+
+TEST(MultithreadingLevel, AWorkerThatCannotStartMakesTheLevelAnswer128AndTheNodeSearchesAlone)
+{
+    const auto rows = LoadDirectMates(2);
+    ASSERT_FALSE(rows.empty());
+    TLevelNode level;
+    ASSERT_TRUE(level.SetUp(rows.front().fen, 2, 5));
+    ASSERT_GE(level.count, 5);
+    SetLevelWorkerStartFailureForTesting(3);
+    EXPECT_EQ(level.node->StartMultithreadingLevel(level.count, level.moves, true), SEARCH_NO_THREAD_STARTED);
+    SetLevelWorkerStartFailureForTesting(-1);
+    EXPECT_EQ(CountRunningLevelWorkers(), 0);
+    // The node, left to itself, still finds the mate.
+    EXPECT_EQ(level.node->FindWhiteMate(true), SEARCH_MATE);
+}
+
+// Over the #2 and #3 rows, with every legal move dealt to up to four workers:
+// mate in n, and no mate in n - 1 (the fixture says no shorter mate exists).
+TEST(MultithreadingLevel, TheLevelAnswersAsTheFixtureSays)
+{
+    int levels = 0;
+    for (int n : {2, 3}) {
+        for (const auto& row : LoadDirectMates(n)) {
+            for (int depth : {n, n - 1}) {
+                TLevelNode level;
+                ASSERT_TRUE(level.SetUp(row.fen, depth, 4)) << row.fen;
+                const BYTE r = level.node->StartMultithreadingLevel(level.count, level.moves, true);
+                EXPECT_EQ(r, depth == n ? SEARCH_MATE : SEARCH_NO_MATE) << row.fen << " in " << depth;
+                ++levels;
+            }
+        }
+    }
+    EXPECT_EQ(CountRunningLevelWorkers(), 0);
+    EXPECT_GE(levels, 300);
+}
+
+// A problem for the engine entry solved on threads: all keys (mode 6) or the
+// first key only (mode 5), with the given multithreading and scheduler levels.
+bool SetUpThreadedProblem(TChessProblem& problem, const std::string& fen, int n, int threads, BYTE mode, int levels,
+                          int scheduler)
+{
+    problem.m_chThreadsOption2 = static_cast<signed char>(levels);
+    problem.m_shSchedulerLevelsOption = static_cast<std::int16_t>(scheduler);
+    if (!SetUpProblemForEngineEntry(problem, fen, n, threads))
+        return false;
+    problem.m_bySolveModeRequest = mode;
+    problem.PrepareSolveSettings(0);
+    return problem.m_byMultithreadingLevels == levels;
+}
+
+// Solves through the engine entry on a thread of its own; the keys, or
+// nothing when the solve did not end within the limit.
+std::optional<std::set<std::string>> SolveWithin(TChessProblem& problem, std::chrono::seconds limit)
+{
+    auto solved = std::async(std::launch::async, [&problem] {
+        std::set<std::string> keys;
+        for (const TMove& key : problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr))
+            keys.insert(MoveCoordinates(key));
+        return keys;
+    });
+    if (solved.wait_for(limit) != std::future_status::ready) {
+        problem.m_schedulerState.StopAll();
+        solved.wait();
+        return std::nullopt;
+    }
+    return solved.get();
+}
+
+// Levels two deep under the first-move workers, with scheduler levels below
+// them, stopped while they search: the solve ends at once and no worker
+// thread of either kind is left.
+TEST(MultithreadingLevel, AStopDuringNestedLevelsLeavesNoWorkerRunning)
+{
+    TChessProblem problem;
+    ASSERT_TRUE(SetUpThreadedProblem(problem, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", 9, 3, 6, 3, 2));
+    TakePeakRunningLevelWorkers();
+    auto solved = std::async(std::launch::async, [&problem] {
+        problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+    });
+    // Long enough for levels below levels to have started.
+    for (int i = 0; i < 1500 && TakePeakRunningLevelWorkers() <= 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto t0 = std::chrono::steady_clock::now();
+    problem.m_schedulerState.StopAll();
+    ASSERT_EQ(solved.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    EXPECT_EQ(CountRunningLevelWorkers(), 0);
+    EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
+    EXPECT_GT(TakePeakRunningLevelWorkers(), 3) << "no level below the first level ran";
+}
+
+// Four-movers searched as eight-movers by a level of three workers: every
+// white node two plies below the level's node opens a level of its own, and
+// a mate found in a level stops that level's other workers one by one while
+// other levels, nested or not, do the same. Every search must end, with the
+// mate, and leave no worker behind.
+TEST(MultithreadingLevel, NestedLevelsStoppingEachOtherFinishWithinALimit)
+{
+    const auto rows = LoadDirectMates(4);
+    ASSERT_GE(rows.size(), 4U);
+    TakePeakRunningLevelWorkers();
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto& row = rows[i];
+        TLevelNode level;
+        ASSERT_TRUE(level.SetUp(row.fen, 8, 3, 17)) << row.fen;
+        level.setup.problem->m_byMultithreadingLevels = 3;
+        auto answer = std::async(std::launch::async,
+                                 [&level] { return level.node->StartMultithreadingLevel(level.count, level.moves, true); });
+        if (answer.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            level.setup.problem->m_schedulerState.StopAll();
+            answer.wait();
+            FAIL() << row.fen << " did not end within the limit";
+        }
+        EXPECT_EQ(answer.get(), SEARCH_MATE) << row.fen;
+        EXPECT_EQ(CountRunningLevelWorkers(), 0);
+    }
+    EXPECT_GT(TakePeakRunningLevelWorkers(), 3) << "no level below the first level ran";
+}
+
+// The fixture through the engine entry: the same keys with one, two and three
+// multithreading levels, with and without scheduler levels.
+TEST(MultithreadingLevel, FixtureKeysAreExactWithEveryLevelCountAndSchedulerSetting)
+{
+    for (int levels : {1, 2, 3}) {
+        for (int scheduler : {0, 2}) {
+            for (const auto& row : LoadDirectMates()) {
+                TChessProblem problem;
+                ASSERT_TRUE(SetUpThreadedProblem(problem, row.fen, row.n, 3, 6, levels, scheduler)) << row.fen;
+                const auto keys = SolveWithin(problem, std::chrono::seconds(120));
+                ASSERT_TRUE(keys.has_value()) << row.fen;
+                EXPECT_EQ(*keys, row.keys) << row.fen << " levels " << levels << " scheduler " << scheduler;
+            }
+        }
+    }
+    EXPECT_EQ(CountRunningLevelWorkers(), 0);
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+// Scheduler levels: the quantum tables on the worked examples, the priority
+// steps, and white nodes inside the scheduler band that hand their moves to
+// time-sliced workers, find the mate and leave no worker behind, also when
+// they are stopped.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "board/move_list.h"
+#include "engine/runner/scheduler_level.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "problems/chess_problem.h"
+#include "support/mate_search_setup.h"
+
+namespace {
+
+using matesearch::LoadDirectMates;
+using matesearch::TSearchSetup;
+
+TEST(SchedulerLevel, QuantumTablesAsTheWorkedExamples)
+{
+    // S = 6, M = 2: a node six plies down has t = 2 and g = -4; four plies down t = 1, g = -5.
+    EXPECT_EQ(QuantumRowFor(-4).base, 21);
+    EXPECT_EQ(QuantumRowFor(-4).f, 3);
+    EXPECT_EQ(QuantumRowFor(-4).e, 2);
+    EXPECT_EQ(QuantumRowFor(-5).base, 25);
+    EXPECT_EQ(QuantumRowFor(-5).f, 5);
+    EXPECT_EQ(QuantumRowFor(0).base, 3);
+    EXPECT_EQ(QuantumRowFor(-8).base, 83);
+    // Outside the tables: the nearest row, never beyond them.
+    EXPECT_EQ(QuantumRowFor(-12).base, 83);
+    EXPECT_EQ(QuantumRowFor(3).base, 3);
+}
+
+TEST(SchedulerLevel, LaterWorkersRunTwoPriorityStepsLower)
+{
+    using P = platform::ThreadPriority;
+    EXPECT_EQ(LowerThreadPriority(P::Highest), P::Normal);
+    EXPECT_EQ(LowerThreadPriority(P::Normal), P::Lowest);
+    EXPECT_EQ(LowerThreadPriority(P::BelowNormal), P::Idle);
+    EXPECT_EQ(LowerThreadPriority(P::Idle), P::Idle);
+}
+
+// A four-mover searched as a nine-mover from a node two plies below the root:
+// with one multithreading level and one scheduler level the node is in the
+// band and its moves go to scheduler workers. (Searched move after move in
+// one thread, the first row does not end within minutes: the first moves'
+// searches are long and the mate comes later.)
+struct TBandNode {
+    TSearchSetup setup;
+    TChessboard* node = nullptr;
+
+    bool SetUp(const std::string& fen)
+    {
+        if (!setup.SetUp(fen, 9, 2, 19))
+            return false;
+        TSearchContext& X = *setup.context;
+        const WORD p = setup.root.m_shPliesLeft;
+        node = &X.m_pPlyStack[p + 1];
+        *node = setup.root;
+        node->m_pSearchContext = &X;
+        node->m_pParent = nullptr;
+        setup.problem->m_byMultithreadingLevels = 1;
+        setup.problem->m_bySchedulerLevels = 1;
+        return true;
+    }
+};
+
+TEST(SchedulerLevel, NodesInTheBandFindTheMateThroughTheirWorkers)
+{
+    const auto rows = LoadDirectMates(4);
+    ASSERT_GE(rows.size(), 3U);
+    TakePeakSchedulerWorkers();
+    for (std::size_t i = 0; i < 2; ++i) {
+        TBandNode band;
+        ASSERT_TRUE(band.SetUp(rows[i].fen)) << rows[i].fen;
+        auto answer = std::async(std::launch::async, [&band] { return band.node->FindWhiteMate(true); });
+        if (answer.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
+            band.setup.problem->m_schedulerState.StopAll();
+            answer.wait();
+            FAIL() << rows[i].fen << " did not end within the limit";
+        }
+        EXPECT_EQ(answer.get(), SEARCH_MATE) << rows[i].fen;
+        EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
+    }
+    EXPECT_GT(TakePeakSchedulerWorkers(), 1) << "the level never moved on from a worker whose quantum was used up";
+}
+
+TEST(SchedulerLevel, AStopEndsEveryWorkerOfTheLevel)
+{
+    TBandNode band;
+    ASSERT_TRUE(band.SetUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1"));
+    auto answer = std::async(std::launch::async, [&band] { return band.node->FindWhiteMate(true); });
+    int most = 0;
+    for (int i = 0; i < 300 && most == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        most = std::max(most, CountRunningSchedulerWorkers());
+    }
+    EXPECT_GT(most, 0) << "no scheduler worker started";
+    const auto t0 = std::chrono::steady_clock::now();
+    band.setup.problem->m_schedulerState.StopAll();
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(answer.get(), SEARCH_NO_MATE);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
+}
+
+} // namespace

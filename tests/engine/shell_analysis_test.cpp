@@ -1,0 +1,281 @@
+// The engine routines behind the shell's analyses: the choice of Black's
+// defence, the registers' defence lists, the free-play move, the move
+// verdicts by precalculated data (which answer "none" here: no data is
+// installed) and the depth ladder of a later-position solve. Chess truth
+// comes from the legal move generator and the plain minimax of the tests.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/legality.h"
+#include "board/position_flags.h"
+#include "engine/runner/later_position_solve.h"
+#include "engine/search/defence_choice.h"
+#include "engine/search/free_play_move.h"
+#include "engine/search/register_defences.h"
+#include "engine/search/register_move_verdicts.h"
+#include "engine/search/search_context.h"
+#include "support/brute_force_mate.h"
+#include "support/mate_search_setup.h"
+
+namespace {
+
+using matesearch::MoveCoordinates;
+using matesearch::TSearchSetup;
+
+// A position of the FEN with the given plies left (odd: White to move).
+bool SetUpWithPlies(TSearchSetup& setup, const std::string& fen, WORD plies)
+{
+    if (!setup.SetUp(fen, 1, 1))
+        return false;
+    setup.root.m_shPliesLeft = setup.root.m_shPliesAtStart = plies;
+    setup.problem->m_shPlies = setup.problem->m_shStartPlies = plies;
+    return true;
+}
+
+std::vector<TMove> Legal(const TChessboard& position)
+{
+    TMove moves[kMaxMoves] = {};
+    const BYTE n = bruteforce::LegalMoves(position, moves);
+    return std::vector<TMove>(moves, moves + n);
+}
+
+// White's mating moves in one in the position (White to move).
+int CountMatesInOne(const TChessboard& position)
+{
+    int count = 0;
+    for (const TMove& m : Legal(position)) {
+        TChessboard* after = PrepareChildSlot(position);
+        TMove made = m;
+        if (after->MakeWhiteMove(made) && bruteforce::BlackLosesWithin(*after, 1))
+            ++count;
+    }
+    return count;
+}
+
+TEST(DefenceChoice, ASingleLegalReplyIsChosenWithoutSearch)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(SetUpWithPlies(setup, "k7/2K5/8/8/8/8/8/1R6 b - - 0 1", 4));
+    const std::vector<TMove> legal = Legal(setup.root);
+    ASSERT_EQ(legal.size(), 1u);
+    EXPECT_EQ(MoveCoordinates(ChooseDefenceByElimination(setup.root)), MoveCoordinates(legal.front()));
+}
+
+TEST(DefenceChoice, ADrawCutoffIsChosenAtOnceAndFoundByThePrecalculatedListToo)
+{
+    // Kxb7 leaves White without mating material; h6 and h5 keep the rook on the board.
+    TSearchSetup setup;
+    ASSERT_TRUE(SetUpWithPlies(setup, "k7/1R5p/8/8/8/8/8/7K b - - 0 1", 4));
+    ASSERT_EQ(Legal(setup.root).size(), 3u);
+    EXPECT_EQ(MoveCoordinates(ChooseDefenceByElimination(setup.root)), "a8b7");
+
+    std::vector<TMoveWithText> defences;
+    EXPECT_EQ(CollectRegisterDefences(setup.root, defences, false), 254) << "the empty register cannot tell";
+    EXPECT_EQ(FindLongestDefenceByGlobalRegister(setup.root, defences, false), 0) << "the cut-off escapes";
+    ASSERT_EQ(defences.size(), 1u);
+    EXPECT_EQ(MoveCoordinates(defences.front().move), "a8b7");
+    EXPECT_EQ(defences.front().text, "Ka8:b7");
+}
+
+TEST(DefenceChoice, RegisterListsNeedMoreThanTwoPlies)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(SetUpWithPlies(setup, "k7/1R5p/8/8/8/8/8/7K b - - 0 1", 2));
+    std::vector<TMoveWithText> defences;
+    EXPECT_EQ(CollectRegisterDefences(setup.root, defences, true), 254);
+    EXPECT_TRUE(defences.empty());
+}
+
+TEST(DefenceChoice, MainVariantDefenceLeavesWhiteTheFewestMatingMoves)
+{
+    int checked = 0;
+    for (const matesearch::TDirectMate& row : matesearch::LoadDirectMates(2)) {
+        if (checked == 12)
+            break;
+        TSearchSetup start;
+        ASSERT_TRUE(start.SetUp(row.fen, 2, 1));
+        TChessboard* afterKey = PrepareChildSlot(start.root);
+        TMove key = matesearch::ParseCoordinates(*row.keys.begin());
+        ASSERT_TRUE(afterKey->MakeWhiteMove(key));
+        TSearchSetup defence;
+        ASSERT_TRUE(SetUpWithPlies(defence, afterKey->GetFENString(false), 2));
+        const std::vector<TMove> replies = Legal(defence.root);
+        if (replies.empty())
+            continue;
+        ++checked;
+        defence.problem->m_byLastSolveMode = 2;
+        std::vector<TDefenceChoice> listed;
+        const TMove chosen = ChooseMainVariantDefence(defence.root, 1, nullptr, &listed);
+        // The fewest mating moves any reply leaves, by the plain generator.
+        int fewest = 1000;
+        int ofChosen = -1;
+        for (const TMove& reply : replies) {
+            TChessboard* after = PrepareChildSlot(defence.root);
+            TMove made = reply;
+            ASSERT_NE(after->MakeBlackMove(made), 0);
+            const int mates = CountMatesInOne(*after);
+            ASSERT_GT(mates, 0) << row.fen << " " << MoveCoordinates(reply);
+            fewest = std::min(fewest, mates);
+            if (IsSameMove(reply, chosen))
+                ofChosen = mates;
+        }
+        EXPECT_EQ(ofChosen, fewest) << row.fen << " chose " << MoveCoordinates(chosen);
+        ASSERT_FALSE(listed.empty());
+        EXPECT_EQ(MoveCoordinates(listed.front().move), MoveCoordinates(chosen));
+    }
+    EXPECT_EQ(checked, 12);
+}
+
+TEST(FreePlayMove, WinsTheQueenForAPawnAndLeavesADefendedPawnToTheQueen)
+{
+    TSearchSetup setup;
+    // The e4 pawn takes the queen that e6 defends: 9 - 1.
+    ASSERT_TRUE(SetUpWithPlies(setup, "4k3/8/4p3/3q4/4P3/8/8/4K3 w - - 0 1", 201));
+    EXPECT_EQ(WhiteCaptureGain(setup.root), 8);
+    EXPECT_FALSE(ArePiecesSafe(setup.root, COLOR_BLACK));
+    TSearchSetup quiet;
+    ASSERT_TRUE(SetUpWithPlies(quiet, "4k3/8/4p3/3p4/8/8/8/3QK3 w - - 0 1", 201));
+    EXPECT_TRUE(ArePiecesSafe(quiet.root, COLOR_BLACK)) << "one attacker, one defender, a cheaper man";
+    EXPECT_EQ(WhiteCaptureGain(quiet.root), 0);
+}
+
+TEST(FreePlayMove, OpeningTermAppliesAbove235PliesAndPunishesAnEarlyRook)
+{
+    for (const WORD plies : {WORD{237}, WORD{236}}) {
+        TSearchSetup setup;
+        ASSERT_TRUE(SetUpWithPlies(setup, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", plies));
+        TChessboard* after = PrepareChildSlot(setup.root);
+        TMove move = matesearch::ParseCoordinates("e2e4");
+        ASSERT_TRUE(after->MakeWhiteMove(move));
+        const std::int32_t score = EvaluateFreePlayMove(*after, move);
+        if (after->m_shPliesLeft > 235)
+            EXPECT_GT(score, 0) << "e4 attacks d5 and f5";
+        else
+            EXPECT_EQ(score, 0) << "equal material, nothing to win";
+    }
+    // The rook on White's third rank attacks no centre square: 10 * (2 + 1) off.
+    TSearchSetup rook;
+    ASSERT_TRUE(SetUpWithPlies(rook, "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 251));
+    TChessboard* after = PrepareChildSlot(rook.root);
+    TMove move = matesearch::ParseCoordinates("a1a3");
+    ASSERT_TRUE(after->MakeWhiteMove(move));
+    EXPECT_EQ(EvaluateFreePlayMove(*after, move), 5 * 100 - 30);
+}
+
+TEST(FreePlayMove, AnAnswerIsLegalAndADrawCutoffAloneGivesNone)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(SetUpWithPlies(setup, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", 254));
+    std::vector<TMove> chosen;
+    ChooseFreePlayMove(setup.root, chosen);
+    ASSERT_EQ(chosen.size(), 1u);
+    bool bLegal = false;
+    for (const TMove& m : Legal(setup.root))
+        bLegal = bLegal || IsSameMove(m, chosen.front());
+    EXPECT_TRUE(bLegal) << MoveCoordinates(chosen.front());
+
+    TSearchSetup cutoff;
+    ASSERT_TRUE(SetUpWithPlies(cutoff, "k7/1R6/8/8/8/8/8/7K b - - 0 1", 4));
+    ASSERT_EQ(Legal(cutoff.root).size(), 1u);
+    std::vector<TMove> none;
+    ChooseFreePlayMove(cutoff.root, none);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(RegisterMoveVerdicts, MatesAndStalematesAreSettledWithoutData)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(SetUpWithPlies(setup, "7k/8/6K1/8/8/8/8/5Q2 w - - 0 1", 3));
+    TMoveVerdicts verdicts;
+    (void)ClassifyMovesByGlobalRegister(setup.root, nullptr, verdicts);
+    int mates = 0;
+    int stalemates = 0;
+    for (const TMove& m : Legal(setup.root)) {
+        TChessboard* after = PrepareChildSlot(setup.root);
+        TMove made = m;
+        ASSERT_TRUE(after->MakeWhiteMove(made));
+        if (!Legal(*after).empty())
+            continue;
+        const bool bMate = bruteforce::IsAttackedByWhite(*after, after->BlackKingSquare());
+        const std::int16_t key = bMate ? 1 : kVerdictNoMate;
+        (bMate ? mates : stalemates)++;
+        bool bListed = false;
+        for (const TMoveWithText& entry : verdicts[key])
+            bListed = bListed || IsSameMove(entry.move, m);
+        EXPECT_TRUE(bListed) << MoveCoordinates(m);
+    }
+    EXPECT_GT(mates, 0);
+    EXPECT_GT(stalemates, 0);
+
+    TMoveVerdicts none;
+    setup.root.m_shPliesLeft = 1;
+    EXPECT_EQ(ClassifyMovesByGlobalRegister(setup.root, nullptr, none), 0);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(RegisterMoveVerdicts, TwoKnightsCannotMateAKingInTheMiddle)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(SetUpWithPlies(setup, "8/8/8/3k4/8/8/8/1N4NK b - - 0 1", 6));
+    TMoveVerdicts verdicts;
+    (void)ClassifyMovesByGlobalRegister(setup.root, nullptr, verdicts);
+    const std::vector<TMove> legal = Legal(setup.root);
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(verdicts.begin()->first, kVerdictNoMate);
+    EXPECT_EQ(verdicts.begin()->second.size(), legal.size());
+}
+
+TEST(LaterPositionSolve, DepthLadderGoesFromShortMatesToTheFullDepth)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 1, 1));
+    EXPECT_EQ(BuildDepthLadder(setup.root, 1, 0, false), (std::vector<WORD>{1}));
+    EXPECT_EQ(BuildDepthLadder(setup.root, 9, 0, false), (std::vector<WORD>{1, 3, 5, 9}));
+    EXPECT_EQ(BuildDepthLadder(setup.root, 11, 0, false), (std::vector<WORD>{1, 3, 5, 7, 11}));
+    EXPECT_EQ(BuildDepthLadder(setup.root, 9, 7, false), (std::vector<WORD>{1, 3, 5, 7, 9}));
+    // 13 plies only on a line whose white moves were not all marked by the ordering.
+    EXPECT_EQ(BuildDepthLadder(setup.root, 17, 0, false), (std::vector<WORD>{1, 3, 5, 7, 9, 11, 17}));
+    ClearMark(setup.root, kMarkMarkedLine);
+    EXPECT_EQ(BuildDepthLadder(setup.root, 17, 0, false), (std::vector<WORD>{1, 3, 5, 7, 9, 11, 13, 17}));
+    // A preset heuristics setting drops 13 only when the register knew a mate.
+    EXPECT_EQ(BuildDepthLadder(setup.root, 17, 0, true), (std::vector<WORD>{1, 3, 5, 7, 9, 11, 13, 17}));
+    EXPECT_EQ(BuildDepthLadder(setup.root, 17, 15, true), (std::vector<WORD>{1, 3, 5, 7, 9, 11, 15, 17}));
+    EXPECT_EQ(BuildDepthLadder(setup.root, 17, 15, false), (std::vector<WORD>{1, 3, 5, 7, 9, 11, 13, 15, 17}));
+}
+
+TEST(LaterPositionSolve, MaterialRulesRefuteOnlyWhereWhiteCannotMate)
+{
+    struct TCase {
+        const char* fen;
+        TMaterialRuling ruling;
+        const char* why;
+    } const cases[] = {
+        {"kn6/1b6/8/3K4/8/5N2/8/8 w - - 0 1", TMaterialRuling::Undecided,
+         "lone knight, cornered king with two men beside it: 2 + 3 + 2 = 7 is not below 4 + 1"},
+        {"kn6/8/8/3K4/8/5N2/8/8 w - - 0 1", TMaterialRuling::Refutes, "a lone knight against king and one man"},
+        {"k7/8/8/3K4/8/8/8/8 w - - 0 1", TMaterialRuling::Refutes, "no white man left"},
+        {"k7/8/8/3K4/8/8/8/5B2 w - - 0 1", TMaterialRuling::Refutes, "a lone bishop against the bare king"},
+        {"k7/8/8/3K4/8/8/8/1R6 w - - 0 1", TMaterialRuling::Undecided, "a rook can mate"},
+        {"8/8/8/3k4/8/8/8/1N4NK w - - 0 1", TMaterialRuling::Refutes, "two knights, the bare king in the middle"},
+        {"8/8/8/3k4/8/8/3p4/1N4NK w - - 0 1", TMaterialRuling::Undecided, "two knights against a pawn"},
+    };
+    for (const TCase& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(SetUpWithPlies(setup, c.fen, 5)) << c.fen;
+        EXPECT_EQ(JudgeByMaterialRules(setup.root), c.ruling) << c.why;
+    }
+}
+
+TEST(LaterPositionSolve, PreAnalysisIsAbandonedWithoutPrecalculatedData)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(SetUpWithPlies(setup, "k7/8/8/3K4/8/8/8/1R6 w - - 0 1", 5));
+    const DWORD mask = setup.root.m_dwSpecialHeuristics;
+    const TRegisterPreAnalysis result = PreAnalyseByGlobalRegister(setup.root);
+    EXPECT_FALSE(result.bDecided) << "a rook's replies are neither in the data nor refuted by the rules";
+    EXPECT_EQ(setup.root.m_dwSpecialHeuristics, mask);
+}
+
+} // namespace
