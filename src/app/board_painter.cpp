@@ -302,7 +302,7 @@ void RecordVariantMarkers(wxDC& dc, TChessProblem& problem, const TChessboard* p
 
 void PaintMovesMade(wxDC& dc, TChessProblem* problem, const TChessboard* position, TMainWindowLayout& layout)
 {
-    const TChessboard* start = problem->GetStartPosition();
+    const TChessboard* start = ShownStartPosition(problem);
     const auto moves = MovesMade(position, start);
     struct TCell {
         std::string text;
@@ -528,7 +528,7 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     if (!pending) {
         FillRect(dc, 427, 92, 493, 128, kPanelColour);
         const bool playing = MainVariantPlayState != 0 || VariantPresentationState != 0;
-        const bool movesMade = position && problem && position != problem->GetStartPosition();
+        const bool movesMade = position && problem && position != ShownStartPosition(problem);
         if (movesMade && !playing)
             Blit(dc, res::BMP_UNDO, 430, 95);
         const auto redo = problem ? RedoLists.find(problem->GetNumber()) : RedoLists.end();
@@ -539,7 +539,7 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
     Blit(dc, IsCurrentProblemModified() ? res::BMP_SAVE_CHANGED : res::BMP_SAVE_UNCHANGED, 590, 90);
     layout.save = wxRect(wxPoint(590, 90), wxPoint(622, 125));
 
-    const bool atStartWhite = position && problem && position == problem->GetStartPosition() &&
+    const bool atStartWhite = position && problem && position == ShownStartPosition(problem) &&
                               position->IsWhiteToMove();
     layout.threads = wxRect(wxPoint(562, 93), wxPoint(589, 125));
     Blit(dc, pending || !atStartWhite ? res::BMP_THREADS_GRAYED : res::BMP_THREADS, 562, 93);
@@ -607,11 +607,11 @@ void PaintRightPanel(wxDC& dc, TChessProblem* problem, const TChessboard* positi
             PaintMovesMade(dc, problem, position, layout);
     }
 
-    const bool noMove = !position || !problem || position == problem->GetStartPosition();
+    const bool noMove = !position || !problem || position == ShownStartPosition(problem);
     const int markId = noMove                                  ? res::BMP_MAIN_VARIANT_NONE
                        : problem && MovesMadeEqualMainVariant(*problem) ? res::BMP_MAIN_VARIANT_EQUAL
                                                                         : res::BMP_MAIN_VARIANT_DIFFERENT;
-    const int movesListed = static_cast<int>(MovesMade(position, problem ? problem->GetStartPosition() : nullptr).size());
+    const int movesListed = static_cast<int>(MovesMade(position, problem ? ShownStartPosition(problem) : nullptr).size());
     const int markRow = movesListed == 0 ? 0 : (movesListed - 1) / 2;
     const int markY = 131 + layout.movesRowHeight * markRow;
     Blit(dc, markId, 607, markY);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <exception>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <utility>
 
@@ -85,6 +87,48 @@ bool g_bCommentBracketRemoved = false;
 TOpenControl g_problemCombo;
 TOpenControl g_tagCombo;
 
+// The window's copies of the start positions that solve threads work on. The
+// lock is for batch use, where no UI thread exists and solve threads end their
+// copies themselves.
+struct TStartPositionCopy {
+    std::uint64_t solveId = 0;
+    TChessboard* start = nullptr; // the position copied: only compared while it is solved
+    std::unique_ptr<TChessboard> copy;
+};
+std::mutex g_startCopiesLock;
+std::map<const TChessProblem*, TStartPositionCopy> g_startCopies;
+
+// What the window shows for a position: the copy of a start position being
+// solved, else the position itself.
+TChessboard* ShownInPlaceOf(TChessboard* position)
+{
+    std::lock_guard lock(g_startCopiesLock);
+    for (auto& [problem, entry] : g_startCopies)
+        if (position != nullptr && (entry.start == position || entry.copy.get() == position))
+            return entry.copy.get();
+    return position;
+}
+
+// The start position of which the position is the window's copy, else the position itself.
+TChessboard* OriginalOf(TChessboard* position)
+{
+    std::lock_guard lock(g_startCopiesLock);
+    for (auto& [problem, entry] : g_startCopies)
+        if (position != nullptr && entry.copy.get() == position)
+            return entry.start;
+    return position;
+}
+
+// Drops the copies of one problem (null: of all); the display must not show them.
+void ForgetStartPositionCopies(const TChessProblem* problem)
+{
+    std::lock_guard lock(g_startCopiesLock);
+    if (problem == nullptr)
+        g_startCopies.clear();
+    else
+        g_startCopies.erase(problem);
+}
+
 void CallHook(const std::function<void()>& hook)
 {
     if (hook)
@@ -125,17 +169,23 @@ void ResetStartDepth(TChessProblem& problem)
 
 void SetDisplayedPositionOnUiThread(TChessboard* position, bool bEndsSolveStart, bool bSkipTablebaseQuery)
 {
-    TChessProblem* problem = position ? position->m_pProblem : nullptr;
+    // The problem's own record of where it stands names the start position,
+    // the window shows the copy while the start position is being solved.
+    TChessboard* const shown = ShownInPlaceOf(position);
+    position = OriginalOf(position);
+    TChessProblem* problem = shown ? shown->m_pProblem : nullptr;
     const bool bPreviewing = VariantPresentationCount.load() != 0 || ProblemPreviewActive.load() != 0;
     const bool bProblemChanged = problem && problem != g_lastTablebaseProblem && !bPreviewing;
 
     if (problem)
         LoadPendingRegisterFiles(*problem);
 
-    DisplayedPosition.store(position);
+    DisplayedPosition.store(shown);
     if (problem) {
         problem->m_pCurrentPosition = position;
-        problem->m_pfnEngineRestarted = &RestoreDisplayAfterEngineRestart;
+        // Written once: a solve thread may be reading it.
+        if (problem->m_pfnEngineRestarted != &RestoreDisplayAfterEngineRestart)
+            problem->m_pfnEngineRestarted = &RestoreDisplayAfterEngineRestart;
     }
     DisplayedProblemPending.store(IsCurrentProblemPending() ? 1 : 0);
 
@@ -155,8 +205,8 @@ void SetDisplayedPositionOnUiThread(TChessboard* position, bool bEndsSolveStart,
 
     RequestMenuRefresh();
 
-    if (position && !bSkipTablebaseQuery && !bPreviewing && g_hooks.startTablebaseQuery)
-        g_hooks.startTablebaseQuery(*position);
+    if (shown && !bSkipTablebaseQuery && !bPreviewing && g_hooks.startTablebaseQuery)
+        g_hooks.startTablebaseQuery(*shown);
 }
 
 void WriteSetOfNumbers(std::set<std::int32_t>& set, TRegisterSpinLock& lock, std::int32_t number, bool insert)
@@ -272,6 +322,7 @@ void SetCurrentProblem(TChessProblem* problem)
 void ClearDisplayedProblem()
 {
     SetCurrentProblem(nullptr);
+    ForgetStartPositionCopies(nullptr);
     g_lastTablebaseProblem = nullptr;
     NavigationHistory.clear();
     NavigationHistoryIndex = -1;
@@ -307,6 +358,61 @@ std::map<std::int32_t, TChessProblem*>::iterator CurrentProblemIterator()
     return (it != problems.end() && it->second == problem) ? it : problems.end();
 }
 
+void BeginStartPositionCopy(TChessProblem& problem, std::uint64_t solveId)
+{
+    TChessboard* start = problem.m_pStartPosition;
+    if (!start)
+        return;
+    // Only what the window reads: the copy has no search context nor parent.
+    auto copy = std::make_unique<TChessboard>(*start);
+    copy->m_pSearchContext = nullptr;
+    copy->m_pParent = nullptr;
+    copy->m_pProblem = &problem;
+    TChessboard* shown = copy.get();
+    std::unique_ptr<TChessboard> earlier;
+    {
+        std::lock_guard lock(g_startCopiesLock);
+        TStartPositionCopy& entry = g_startCopies[&problem];
+        earlier = std::move(entry.copy);
+        entry = TStartPositionCopy{solveId, start, std::move(copy)};
+    }
+    const TChessboard* displayed = DisplayedPosition.load();
+    if (displayed == start || (earlier && displayed == earlier.get()))
+        DisplayedPosition.store(shown);
+}
+
+void EndStartPositionCopy(TChessProblem& problem, std::uint64_t solveId, TChessboard* start)
+{
+    std::unique_ptr<TChessboard> copy;
+    TChessboard* copied = nullptr;
+    {
+        std::lock_guard lock(g_startCopiesLock);
+        const auto it = g_startCopies.find(&problem);
+        if (it == g_startCopies.end() || it->second.solveId != solveId)
+            return;
+        copy = std::move(it->second.copy);
+        copied = it->second.start;
+        g_startCopies.erase(it);
+    }
+    // A start position replaced by the solve (another thread count) is gone.
+    if (problem.m_pCurrentPosition == copied)
+        problem.m_pCurrentPosition = start;
+    if (DisplayedPosition.load() == copy.get()) {
+        DisplayedPosition.store(start);
+        RepaintMainWindow(false);
+        RequestMenuRefresh();
+    }
+}
+
+TChessboard* ShownStartPosition(const TChessProblem* problem)
+{
+    if (!problem)
+        return nullptr;
+    std::lock_guard lock(g_startCopiesLock);
+    const auto it = g_startCopies.find(problem);
+    return it != g_startCopies.end() ? it->second.copy.get() : problem->m_pStartPosition;
+}
+
 void SetDisplayedPosition(TChessboard* position, bool bEndsSolveStart, bool bSkipTablebaseQuery)
 {
     if (IsUiThread()) {
@@ -330,9 +436,11 @@ void RestoreDisplayAfterEngineRestart(TChessProblem* problem, int /*unused*/)
         return;
     CallHook(g_hooks.restoreProgressCallback);
     PostToUiThread([problem] {
-        // Checked again: the user may have moved on before this ran.
-        if (CurrentProblem.load() == problem && problem->m_pStartPosition)
-            SetDisplayedPosition(problem->m_pStartPosition);
+        // Checked again: the user may have moved on before this ran. The
+        // solve goes on with a new start position: the window keeps its copy.
+        if (CurrentProblem.load() == problem)
+            if (TChessboard* start = ShownStartPosition(problem))
+                SetDisplayedPosition(start);
     });
 }
 
@@ -462,8 +570,8 @@ void RememberCurrentProblemState(bool bNewProblem)
     saved.type = problem->m_byType;
     saved.description = problem->m_description;
     saved.startSquares.fill(0);
-    if (problem->m_pStartPosition)
-        std::memcpy(saved.startSquares.data(), problem->m_pStartPosition->m_aBoard, 64);
+    if (const TChessboard* start = ShownStartPosition(problem))
+        std::memcpy(saved.startSquares.data(), start->m_aBoard, 64);
     saved.bHasDisplayedSquares = problem->m_byType == 4 && problem->m_pCurrentPosition;
     saved.displayedSquares.fill(0);
     if (saved.bHasDisplayedSquares)
@@ -485,8 +593,8 @@ bool IsCurrentProblemModified()
         return true;
     if (saved.description != problem->m_description)
         return true;
-    if (problem->m_pStartPosition &&
-        std::memcmp(saved.startSquares.data(), problem->m_pStartPosition->m_aBoard, 64) != 0)
+    const TChessboard* start = ShownStartPosition(problem);
+    if (start && std::memcmp(saved.startSquares.data(), start->m_aBoard, 64) != 0)
         return true;
     if (problem->m_byType == 4 && problem->m_pCurrentPosition) {
         if (!saved.bHasDisplayedSquares ||
@@ -546,6 +654,7 @@ bool DiscardCurrentProblemChanges()
         if (g_lastTablebaseProblem == problem)
             g_lastTablebaseProblem = nullptr;
         RedoLists.erase(number);
+        ForgetStartPositionCopies(problem);
         delete problem;
 
         if (!last)

@@ -109,6 +109,22 @@ bool EnsureCurrentProblemExists();
 // The current problem's position in the open collection's map, or its end.
 std::map<std::int32_t, TChessProblem*>::iterator CurrentProblemIterator();
 
+// A solve thread writes its problem's start position (depth, checks, even a
+// new record for another thread count), so from before the thread starts until
+// the solve has ended the window shows and reads a copy of it, taken on the
+// user-interface thread. These three run on the UI thread.
+//
+// Takes the copy of the problem's start position for the solve and shows it
+// wherever the start position was shown.
+void BeginStartPositionCopy(TChessProblem& problem, std::uint64_t solveId);
+// The solve has left the start position (`start`, which the engine may have
+// replaced): it is shown again where the copy was, and the copy goes. A later
+// solve's copy of the problem stays.
+void EndStartPositionCopy(TChessProblem& problem, std::uint64_t solveId, TChessboard* start);
+// The start position as the window is to read it: the copy while the problem
+// is solved, else the start position itself; null without a problem.
+TChessboard* ShownStartPosition(const TChessProblem* problem);
+
 // Flags read by the painter and the display code.
 extern std::atomic<std::uint8_t> DisplayedProblemPending; // IsCurrentProblemPending, kept up to date
 extern std::atomic<std::uint8_t> SolveStarting;           // a solve thread is being created

@@ -287,7 +287,7 @@ void RefreshMenuStateNow()
     const bool P = IsCurrentProblemPending() || RegressionTestActive;
     bool M = false, N = false;
     if (!P && problem) {
-        M = position != problem->GetStartPosition();
+        M = position != ShownStartPosition(problem);
         const auto redo = RedoLists.find(problem->GetNumber());
         N = redo != RedoLists.end() && !redo->second.moves.empty();
     }

@@ -157,15 +157,16 @@ void DisplayCurrentProblem()
     if (!problem)
         return;
     TChessboard* shown = problem->GetCurrentPosition();
-    if (problem->GetType() != 4 && (!shown || shown == problem->GetStartPosition())) {
-        shown = problem->GetStartPosition();
+    // While the problem is solved the window's copy of its start position stands for it.
+    if (problem->GetType() != 4 && (!shown || shown == ShownStartPosition(problem))) {
+        shown = ShownStartPosition(problem);
         if (!IsCurrentProblemPending()) {
             shown->m_shPliesLeft = shown->m_shPliesAtStart = problem->m_shPlies;
             shown->TryValidatePosition(true);
         }
     }
     if (!shown)
-        shown = problem->GetStartPosition();
+        shown = ShownStartPosition(problem);
     SetDisplayedPosition(shown, false, false);
     if (ShowMainVariant && GetDisplayHooks().displayMainVariant)
         GetDisplayHooks().displayMainVariant();

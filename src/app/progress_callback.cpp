@@ -87,6 +87,15 @@ void RecordReport(TChessProblem& problem, const TChessboard& position)
     s.m_dwShownHeuristics = position.m_dwSpecialHeuristics;
     s.m_byPassMode = position.m_byPassMode;
     s.m_byRelaxationStep = position.m_pSearchContext->m_nRelaxationStep;
+    const TSearchContext& context = *position.m_pSearchContext;
+    s.m_bFFMPreliminary = context.m_bFFMPreliminary;
+    s.m_nVerifyHeuristicsSource = context.m_nVerifyHeuristicsSource;
+    s.m_bFFMCustom = context.m_bFFMCustom;
+    s.m_shownHeuristicParams = ReadHeuristicParameters(position);
+    s.m_bShowThreads = problem.m_bySchedulerLevels != 0 && !problem.m_bDefenceAnalysis && !problem.m_bHasMoveHistory;
+    s.m_nBoardThreads = problem.m_byBoardThreads;
+    s.m_nThreadLevels = problem.m_byMultithreadingLevels;
+    s.m_nSavedThreads = problem.GetSavedThreadCount();
     s.m_nTempRegisterEntries = 0;
     if (TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister())
         s.m_nTempRegisterEntries = static_cast<std::uint32_t>(reg->GetCount());

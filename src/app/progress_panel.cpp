@@ -9,6 +9,7 @@
 #include <wx/window.h>
 
 #include "app/settings.h"
+#include "app/status_text.h"
 #include "app/text_utils.h"
 #include "engine/heuristics/heuristics_catalogue.h"
 #include "engine/search/search_context.h"
@@ -262,13 +263,13 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
     std::string memory = "TR=" + FormatMemorySize(trBytes);
     if (const std::uint64_t gr = GlobalRegisterMemoryHeld())
         memory += " GR=" + FormatMemorySize(gr);
-    if (problem && problem->m_bySchedulerLevels != 0 && !problem->m_bDefenceAnalysis && !problem->m_bHasMoveHistory) {
-        const int threads = problem->m_byBoardThreads;
+    if (problem && s.m_bShowThreads) {
+        const int threads = s.m_nBoardThreads;
         std::string levels;
-        if (problem->m_byMultithreadingLevels > 1) {
-            const unsigned saved = problem->GetSavedThreadCount();
-            const unsigned t = (saved != 0 && saved < problem->m_byBoardThreads) ? saved : problem->m_byBoardThreads;
-            for (int i = 1; i < problem->m_byMultithreadingLevels; ++i)
+        if (s.m_nThreadLevels > 1) {
+            const unsigned saved = s.m_nSavedThreads;
+            const unsigned t = (saved != 0 && saved < static_cast<unsigned>(threads)) ? saved : static_cast<unsigned>(threads);
+            for (int i = 1; i < s.m_nThreadLevels; ++i)
                 levels += "*" + std::to_string(t);
         }
         memory += " Thrds=" + std::to_string(threads - problem->m_byFinishedWorkers) + levels;
@@ -284,15 +285,14 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
     if (s.m_bPassChipHovered) {
         x += 5;
         const bool ffm = (s.m_dwShownHeuristics & SH_FINDFORCEDMATE) != 0;
-        const TSearchContext* context = position ? position->m_pSearchContext : nullptr;
-        const bool preliminary = ffm && context && context->m_bFFMPreliminary;
-        const int verify = ffm && context ? context->m_nVerifyHeuristicsSource : 0;
-        const bool custom = ffm && context && context->m_bFFMCustom;
+        const bool preliminary = ffm && s.m_bFFMPreliminary;
+        const int verify = ffm ? s.m_nVerifyHeuristicsSource : 0;
+        const bool custom = ffm && s.m_bFFMCustom;
         std::set<DWORD> bits;
         SpecialHeuristicsMask2Set(s.m_dwShownHeuristics, bits);
         for (DWORD bit : bits) {
             std::string name = SpecialHeuristic2String(bit);
-            const std::string params = SpecialHeuristicParams2String(bit, position);
+            const std::string params = HeuristicParams2String(bit, s.m_shownHeuristicParams);
             if (!params.empty())
                 name += "(" + params + ")";
             if (name == "SH_KEEPKINGONTHEEDGE(strict)" || name == "SH_KEEPKINGONTHEEDGE(STRICT)")
@@ -450,6 +450,8 @@ void RepaintProgressPanel(const TChessboard* position)
 
 bool ProgressPanelHitTest(int x, int y)
 {
+    // Reports from the solve threads write the same state.
+    TCriticalSectionLock lock(StatusTextLock);
     TProgressPanelState& s = ProgressPanelState;
     wxWindow* window = g_panelWindow.load();
     auto invalidate = [window] {

@@ -15,6 +15,7 @@
 #include <wx/string.h>
 
 #include "board/chessboard.h"
+#include "engine/heuristics/heuristics_catalogue.h"
 #include "platform/critical_section.h"
 
 class wxDC;
@@ -68,6 +69,16 @@ struct TProgressPanelState {
     std::size_t m_nFirstMoveStateCount = 0; // bytes each of the three lists holds
     TPanelRect m_panelRect;                 // client coordinates
     BYTE m_bShowRemainingPlies = 0;
+    // What the last report said of its problem and search, for the chips: the
+    // painter reads no problem or search context that a solve is writing.
+    BYTE m_bShowThreads = 0; // scheduler levels in use, neither a defence analysis nor a move history
+    int m_nBoardThreads = 0;
+    int m_nThreadLevels = 0;
+    unsigned m_nSavedThreads = 0;
+    BYTE m_bFFMPreliminary = 0;
+    signed char m_nVerifyHeuristicsSource = -1;
+    BYTE m_bFFMCustom = 0;
+    THeuristicParameters m_shownHeuristicParams{};
 };
 
 // The one panel state of the process; guarded by the status-text lock (the

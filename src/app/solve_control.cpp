@@ -123,6 +123,7 @@ void StartWholeProblemSolve(TChessProblem& problem, bool variant)
     }
     StartBoardRefreshPending = true;
     const TSolveRequest request{&problem, NewSolveId(), SolveGeneration.load(), bAnswerFromRecord};
+    BeginStartPositionCopy(problem, request.solveId);
     StartSolveThread([request] { SolveProblemThread(request); });
 }
 
@@ -166,7 +167,7 @@ void StartSolve(bool variant)
                                  TCaption::Information, wxOK | wxICON_INFORMATION);
         return;
     }
-    const bool atStart = displayed == problem->GetStartPosition();
+    const bool atStart = displayed == ShownStartPosition(problem);
     if (PositionSettingMode && atStart && !LeavePositionSettingMode(*problem))
         return;
     if (problem->GetType() == 4) {

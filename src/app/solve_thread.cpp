@@ -149,7 +149,7 @@ void ReportResultText(TChessProblem& problem, const std::vector<TMove>& solution
 
 void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& solutions, std::uint64_t elapsedMs,
                               bool bStopped, const TSolvedRecordStamp* fromRecord, int playStateAtStart,
-                              const TChessboard* shownAtStart, std::uint32_t generation)
+                              const TChessboard* shownAtStart, std::uint32_t generation, std::uint64_t solveId)
 {
     const std::int32_t number = problem.m_nNumber;
     ReportResultText(problem, solutions, elapsedMs, bStopped, fromRecord);
@@ -168,6 +168,9 @@ void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& 
     TChessboard* start = nullptr;
     RunOnUiThread([&] {
         start = problem.GetStartPosition();
+        // The engine is done with the start position: the window shows it
+        // again instead of its copy, and the key is played on it.
+        EndStartPositionCopy(problem, solveId, start);
         if (CurrentProblem.load() == &problem && DisplayedPosition.load() == shownAtStart && shownAtStart != start)
             SetDisplayedPosition(start, false, false);
     });
@@ -335,7 +338,7 @@ void SolveProblemThread(TSolveRequest request)
             LeavePending(number); // abandoned: nothing is shown any more
         else if (CurrentProblem.load() == &problem)
             ReportToDisplayedProblem(problem, solutions, elapsedMs, bStopped, fromRecord ? &stamp : nullptr,
-                                     playStateAtStart, shownAtStart, request.generation);
+                                     playStateAtStart, shownAtStart, request.generation, request.solveId);
         else
             ReportToOtherProblem(problem, solutions);
     } catch (...) {
@@ -345,5 +348,8 @@ void SolveProblemThread(TSolveRequest request)
         else
             ReportSolveThreadError(problem, SolveErrorText());
     }
+    // This thread is done with the start position: the window may read it again.
+    TChessboard* start = problem.GetStartPosition();
+    PostToUiThread([&problem, id = request.solveId, start] { EndStartPositionCopy(problem, id, start); });
     --WholeProblemSolveRunning;
 }

@@ -114,7 +114,7 @@ TChessProblem::TChessProblem(const TChessProblem& source)
     m_shPlies = source.m_shPlies;
     m_shStartPlies = source.m_shStartPlies;
     m_byThreads = source.m_byThreads;
-    m_byBoardThreads = source.m_byBoardThreads;
+    m_byBoardThreads = source.m_byBoardThreads.load();
     m_byMultithreadingLevels = source.m_byMultithreadingLevels;
     m_bMirrored = source.m_bMirrored;
     m_answer = source.m_answer;
@@ -279,7 +279,7 @@ void TChessProblem::AdvanceProgress()
 void TChessProblem::AddHeuristicsCombination(DWORD mask, DWORD params)
 {
     TCriticalSectionLock lock(m_lock);
-    if (m_heuristicCombinations.insert({mask, params}).second)
+    if (m_heuristicCombinations->insert({mask, params}).second)
         ++m_nProgressPasses;
 }
 

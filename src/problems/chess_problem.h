@@ -17,6 +17,7 @@
 #include "board/square_lists.h"
 #include "platform/critical_section.h"
 #include "problems/node_count_cache.h"
+#include "problems/on_first_use.h"
 #include "problems/scheduler_state.h"
 #include "problems/sort_indications.h"
 #include "problems/variants.h"
@@ -222,7 +223,7 @@ public:
     TChessboard* GetCurrentPosition() const { return m_pCurrentPosition; }
     std::wstring& GetDescription() { return m_description; }
     const std::wstring& GetDescription() const { return m_description; }
-    std::map<DWORD, std::uint64_t>& GetMoveCountMap() { return m_moveCounts; }
+    std::map<DWORD, std::uint64_t>& GetMoveCountMap() { return *m_moveCounts; }
     const std::vector<TMove>& GetMarkedMoves() const { return m_markedMoves; }
     void ClearMarkedMoves();
     // "#n", "s#n" or "" for free play; throws a narrow string for any other type.
@@ -280,7 +281,7 @@ public:
     BYTE m_byMultithreadingLevels = 1;
     // Set while a heuristic's nested sub-search runs on this problem.
     BYTE m_bNestedSearch = 0;
-    BYTE m_byBoardThreads = 1;
+    std::atomic<BYTE> m_byBoardThreads{1}; // a solve may change it while the window reads it
     std::atomic<BYTE> m_byFinishedWorkers{0}; // written by the solve, read by the progress panel
     TMoveList m_answer;
     TMoveList m_expectedWhiteOrder;
@@ -297,12 +298,12 @@ public:
     BYTE m_byRequestedThreads = 0;
     std::vector<TMove> m_markedMoves;
     std::vector<bool> m_markBits;
-    std::map<DWORD, std::uint64_t> m_moveCounts;
+    TOnFirstUse<std::map<DWORD, std::uint64_t>> m_moveCounts;
     WORD m_shGuiCheckCount = 0;
     TMoveList m_foundSolutions;
     std::FILE* m_pFile = nullptr;
     THeuristicsSettings m_savedHeuristics;
-    std::map<std::pair<TSquares64, WORD>, BYTE> m_knownMates;
+    TOnFirstUse<std::map<std::pair<TSquares64, WORD>, BYTE>> m_knownMates;
     std::map<std::int32_t, std::string> m_heuristicOptions; // SH_ bit -> parameter words or "OFF"
     std::set<std::string> m_requires;
     std::set<std::string> m_allSolutionsRequires;
@@ -313,7 +314,7 @@ public:
     std::uint64_t m_nProgressPasses = 1;
     BYTE m_byProgressMoves = 1;
     std::atomic<float> m_fProgressPercent{0.0f};
-    std::set<std::pair<DWORD, DWORD>> m_heuristicCombinations;
+    TOnFirstUse<std::set<std::pair<DWORD, DWORD>>> m_heuristicCombinations;
     platform::CriticalSection m_lock;
     TVariantMap m_variants;
     BYTE m_bUserStop = 0;
@@ -325,7 +326,7 @@ public:
     // Node counts per first move and their base, allocated when a solve first counts
     // (4.8 KB that a loaded problem does not need).
     std::unique_ptr<TNodesByMove> m_pNodesByMove;
-    BYTE m_bySolveFlags = 1;
+    std::atomic<BYTE> m_bySolveFlags{1}; // as m_byBoardThreads
     BYTE m_byKeyLineFile = 255;
     std::int16_t m_shKeyDiagonal = -1; // low byte one end square, high byte the other
 private:
@@ -334,7 +335,7 @@ private:
     std::unique_ptr<TAggregatedTemporaryChessboardRegister> m_pTemporaryRegister;
     std::unique_ptr<TChessboard[]> m_pGamePositions; // kMaxPlies slots once a game is played
 public:
-    std::set<TSquares64> m_evaluatorPositions;
+    TOnFirstUse<std::set<TSquares64>> m_evaluatorPositions;
     int m_nThreadPriority = kThreadPriorityBelowNormal;
     DWORD m_dwRequiredHeuristics = 0;
     std::array<BYTE, 10> m_census{};
@@ -349,19 +350,19 @@ public:
     BYTE m_bQuickerMateRefinement = 1;
     BYTE m_bUseMainVariantAsSortIndications = 0;
     // Position-keyed king-field sets of the per-move evaluators (their owner fixes the value).
-    std::map<TSquares64, std::vector<BYTE>> m_kingFieldCache;
+    TOnFirstUse<std::map<TSquares64, std::vector<BYTE>>> m_kingFieldCache;
     // Pieces named by heuristic parameters, traced to their current squares.
-    std::map<BYTE, BYTE> m_pieceMap;
+    TOnFirstUse<std::map<BYTE, BYTE>> m_pieceMap;
     // Marked pieces by their squares; while the second set is empty they are
     // traced from the root, else from the position after the first move.
     std::set<BYTE> m_markedPieces;
     std::set<BYTE> m_secondMarkedPieces;
     std::set<TMove, TMoveIdentityLess> m_seaSnakeMoves; // empty: every first move
-    std::set<TMove, TMoveIdentityLess> m_rootMoveSet;
+    TOnFirstUse<std::set<TMove, TMoveIdentityLess>> m_rootMoveSet;
     std::set<std::wstring> m_tags;
     std::unique_ptr<std::map<std::wstring, std::wstring>> m_pHeuristicsDialogData;
     TSortIndicationMap m_sortIndications;
-    TSortIndicationMap m_effectiveSortIndications;
+    TOnFirstUse<TSortIndicationMap> m_effectiveSortIndications; // of the solve running
     std::uint64_t m_nSolveStartTick = 0;
     std::uint64_t m_nPassStartTick = 0;
     void* m_pTiming = nullptr;
@@ -369,7 +370,7 @@ public:
     TProblemCallback m_pfnRefutationsSoFar = nullptr;
     THeuristicsRequest m_pfnAskHeuristics = nullptr;
     TEngineRestartCallback m_pfnEngineRestarted = nullptr;
-    TNodeCountCache m_nodeCountCache;
+    TOnFirstUse<TNodeCountCache> m_nodeCountCache;
 
     // The node-count cache (problems/node_count_cache.cpp). A hit adds the stored count to the
     // node counter, and with the counted variant then to the measuring node counter as well.
@@ -445,7 +446,7 @@ public:
     BYTE m_bThreadProposalMade = 0;
     // After a solve that found a key: the start position with the first key
     // played (its parent the start position, no search context of its own).
-    std::optional<TChessboard> m_positionAfterKey;
+    std::unique_ptr<TChessboard> m_pPositionAfterKey;
     // The shell's solve command: 1 one key move, 2 all key moves, 0 by the threads.
     BYTE m_bySolveModeRequest = 0;
     std::atomic<BYTE> m_bRelaxationStopped{0};
@@ -453,7 +454,7 @@ public:
         std::array<BYTE, sizeof(TChessboard)> position{};
         std::array<BYTE, 24> evaluation{};
     };
-    std::map<TMove, TPositionMapEntry, TMoveIdentityLess> m_positionMap;
+    TOnFirstUse<std::map<TMove, TPositionMapEntry, TMoveIdentityLess>> m_positionMap;
 
 private:
     void CreateStartPosition(BYTE threads, std::uint64_t processors);

@@ -69,7 +69,8 @@ std::size_t TNodeCountCache::PositionCount() const
 bool TChessProblem::FindNodeCountInCache(const TChessboard& position, DWORD mask, DWORD params)
 {
     std::uint64_t count = 0;
-    if (!m_nodeCountCache.Find(position, mask, params, count))
+    const TNodeCountCache* cache = m_nodeCountCache.Peek();
+    if (cache == nullptr || !cache->Find(position, mask, params, count))
         return false;
     m_nNodes.fetch_add(count);
     return true;
@@ -78,7 +79,8 @@ bool TChessProblem::FindNodeCountInCache(const TChessboard& position, DWORD mask
 bool TChessProblem::FindNodeCountInCacheCounted(const TChessboard& position, DWORD mask, DWORD params)
 {
     std::uint64_t count = 0;
-    if (!m_nodeCountCache.Find(position, mask, params, count))
+    const TNodeCountCache* cache = m_nodeCountCache.Peek();
+    if (cache == nullptr || !cache->Find(position, mask, params, count))
         return false;
     m_nNodes.fetch_add(count);
     m_nNodes2.fetch_add(count);
@@ -87,7 +89,11 @@ bool TChessProblem::FindNodeCountInCacheCounted(const TChessboard& position, DWO
 
 void TChessProblem::StoreNodeCountInCache(const TChessboard& position, DWORD mask, DWORD params, std::uint64_t count)
 {
-    m_nodeCountCache.Store(position, mask, params, count);
+    m_nodeCountCache->Store(position, mask, params, count);
 }
 
-void TChessProblem::ClearNodeCountCache() { m_nodeCountCache.Clear(); }
+void TChessProblem::ClearNodeCountCache()
+{
+    if (TNodeCountCache* cache = m_nodeCountCache.Peek())
+        cache->Clear();
+}

@@ -381,6 +381,49 @@ TEST_F(SolveCommandsTest, PauseStopsTheSearchAndTheClockResumeGoesOnStopEndsTheT
     EXPECT_FALSE(IsStopRequested(problem->m_nNumber));
 }
 
+// The solve thread writes its start position (depth, checks): the window
+// shows and reads a copy taken before the thread started, here and after a
+// visit to another problem, and the start position itself once the solve ended.
+TEST_F(SolveCommandsTest, TheWindowShowsACopyOfTheStartPositionWhileItIsSolved)
+{
+    OpenWindowWithSample();
+    GoTo(181);
+    const std::string placement = CurrentProblem.load()->GetStartPosition()->GetFENString(true);
+    m_answer = [](const std::wstring& text, long style) {
+        if (text.find(L"Do you want to stop this task?") != std::wstring::npos)
+            return wxNO; // let it run
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    };
+    StartLongSolve();
+    TChessProblem* problem = CurrentProblem.load();
+    const TChessboard* shown = DisplayedPosition.load();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown, problem->GetStartPosition()) << "the window does not read what the solve writes";
+    EXPECT_EQ(shown, ShownStartPosition(problem));
+    EXPECT_EQ(shown->GetFENString(true), placement);
+    EXPECT_EQ(shown->m_pSearchContext, nullptr);
+    (void)Render();
+
+    GoTo(2);
+    EXPECT_EQ(DisplayedPosition.load(), CurrentProblem.load()->GetStartPosition()) << "problem 2 is not solved";
+    GoTo(181);
+    EXPECT_EQ(DisplayedPosition.load(), shown) << "back on the solved problem, the copy is shown again";
+    (void)Render();
+
+    // A stopped solve may already have found a key, which is then played on the board.
+    m_frame->RunCommand(res::CMD_STOP);
+    const auto onStartPosition = [problem] {
+        const TChessboard* displayed = DisplayedPosition.load();
+        const TChessboard* start = problem->GetStartPosition();
+        return displayed && (displayed == start || displayed->m_pParent == start);
+    };
+    EXPECT_TRUE(Pump([&] { return RunningSolveThreadCount() == 0 && BoardAnimationCounter.load() == 0 &&
+                                  ShownStartPosition(problem) == problem->GetStartPosition(); }, 10s))
+        << "the copy goes once the solve has ended";
+    EXPECT_TRUE(Pump(onStartPosition, 2s)) << "the start position (or its key) is shown again";
+    EXPECT_EQ(problem->GetCurrentPosition(), DisplayedPosition.load());
+}
+
 TEST_F(SolveCommandsTest, ClosingTheWindowDuringASolveEndsItWithinTwoSeconds)
 {
     OpenWindowWithSample();

@@ -244,7 +244,7 @@ TEST(ProblemRecords, KnownMatesKeepEveryPliesOnce)
     problem.AddKnownMatePosition(squares, 3);
     problem.AddKnownMatePosition(squares, 5);
     problem.AddKnownMatePosition(squares, 5);
-    EXPECT_EQ(problem.m_knownMates.size(), 2u);
+    EXPECT_EQ(problem.m_knownMates->size(), 2u);
 }
 
 TEST(ThreadCount, SwitchingToFourThreadsKeepsTheSquaresAndAskingAgainChangesNothing)
@@ -376,8 +376,8 @@ TEST(EngineEntry, ThePositionAfterTheFirstKeyIsKept)
     ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1", 2, 1));
     const TMoveVector keys = problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
     ASSERT_EQ(keys.size(), 1u);
-    ASSERT_TRUE(problem.m_positionAfterKey.has_value());
-    const TChessboard& after = *problem.m_positionAfterKey;
+    ASSERT_NE(problem.m_pPositionAfterKey, nullptr);
+    const TChessboard& after = *problem.m_pPositionAfterKey;
     EXPECT_EQ(after.m_pParent, problem.GetStartPosition());
     EXPECT_EQ(after.m_aBoard[keys[0].from], PIECE_EMPTY);
     EXPECT_EQ(after.m_aBoard[keys[0].to], problem.GetStartPosition()->m_aBoard[keys[0].from]);
@@ -511,8 +511,8 @@ TEST(EngineEntry, AStartPositionWithoutAContextGetsOneForTheSolveOnly)
         problem.GetStartPosition()->DeleteSearchContext();
         EXPECT_EQ(SolveThroughEngineEntry(problem), rows[2].keys) << threads;
         EXPECT_EQ(problem.GetStartPosition()->m_pSearchContext, nullptr);
-        ASSERT_TRUE(problem.m_positionAfterKey.has_value());
-        EXPECT_EQ(problem.m_positionAfterKey->m_pSearchContext, nullptr);
+        ASSERT_NE(problem.m_pPositionAfterKey, nullptr);
+        EXPECT_EQ(problem.m_pPositionAfterKey->m_pSearchContext, nullptr);
     }
 }
 
@@ -536,8 +536,9 @@ TEST(EngineEntry, PauseHoldsEveryWorkerAndResumeLetsThemGoOn)
     g_nReports = 0;
     SetSearchProgressCallback(CountReport);
     std::thread solve([&] { SolveThroughEngineEntry(problem); });
+    // Reports follow the work done: a sanitizer build does it many times slower.
     auto waitForReports = [](int above) {
-        for (int i = 0; i < 1000 && g_nReports.load() <= above; ++i)
+        for (int i = 0; i < 30000 && g_nReports.load() <= above; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return g_nReports.load() > above;
     };

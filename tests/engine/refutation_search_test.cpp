@@ -210,7 +210,7 @@ TEST(DefenceAnalysis, AStoredVerdictKeepsTheNodeCountOfItsSubtree)
     EXPECT_EQ(setup.root.FindWhiteMateInRefutationSearch(false), SEARCH_MATE);
     const std::uint64_t cost = setup.problem->m_nNodes2.load() - before;
     ASSERT_GT(cost, 0u);
-    EXPECT_EQ(setup.problem->m_nodeCountCache.PositionCount(), 1u);
+    EXPECT_EQ(setup.problem->m_nodeCountCache->PositionCount(), 1u);
 
     const std::uint64_t nodes = setup.problem->m_nNodes.load();
     const std::uint64_t measured = setup.problem->m_nNodes2.load();

@@ -196,7 +196,7 @@ TEST(ChessProblem, HeuristicCombinationsCountPassesOnce)
     p.AddHeuristicsCombination(0x4, 8);
     p.AddHeuristicsCombination(0x4, 7);
     EXPECT_EQ(p.m_nProgressPasses, passes + 2);
-    EXPECT_EQ(p.m_heuristicCombinations.size(), 2u);
+    EXPECT_EQ(p.m_heuristicCombinations->size(), 2u);
 }
 
 TEST(ChessProblem, ProgressAdvancesUnlessTheSolveCountsItself)

@@ -26,10 +26,10 @@ TEST(NodeCountCache, StoresOverwritesAndIgnoresZero)
     TChessProblem p;
     const TChessboard b = BoardWith(4, 6);
     p.StoreNodeCountInCache(b, 0x10, 7, 0);
-    EXPECT_EQ(p.m_nodeCountCache.PositionCount(), 0u);
+    EXPECT_EQ(p.m_nodeCountCache->PositionCount(), 0u);
     p.StoreNodeCountInCache(b, 0x10, 7, 40);
     p.StoreNodeCountInCache(b, 0x10, 7, 25);
-    EXPECT_EQ(p.m_nodeCountCache.PositionCount(), 1u);
+    EXPECT_EQ(p.m_nodeCountCache->PositionCount(), 1u);
     EXPECT_TRUE(p.FindNodeCountInCache(b, 0x10, 7));
     EXPECT_EQ(p.m_nNodes.load(), 25u);
     p.ClearNodeCountCache();
@@ -71,7 +71,7 @@ TEST(NodeCountCache, ConcurrentStoresAndLookupsStayConsistent)
         });
     for (auto& t : threads)
         t.join();
-    EXPECT_EQ(p.m_nodeCountCache.PositionCount(), 4u * 64u);
+    EXPECT_EQ(p.m_nodeCountCache->PositionCount(), 4u * 64u);
     EXPECT_EQ(p.m_nNodes.load(), 4u * 2000u * 3u);
 }
 

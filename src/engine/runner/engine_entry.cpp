@@ -115,7 +115,7 @@ TChessboard& PrepareAttempt(TChessProblem& problem)
             ? 1
             : 0;
     // STAND-IN: the main variant is not yet played into sort indications; the problem's own are in force.
-    problem.m_effectiveSortIndications = problem.m_sortIndications;
+    *problem.m_effectiveSortIndications = problem.m_sortIndications;
     DecideGlobalRegisterPermission(start, start.m_shPliesLeft);
     return start;
 }
@@ -171,17 +171,17 @@ bool AnswerFromRecord(TChessProblem& problem, WORD plies, TMoveVector& keys, std
 
 // The start position with the first key played (made in its context's slot
 // for the next ply, kept as a copy that outlives the context).
-std::optional<TChessboard> PlayFirstKey(TChessboard& start, const TMove& key, bool bFromRecord)
+std::unique_ptr<TChessboard> PlayFirstKey(TChessboard& start, const TMove& key, bool bFromRecord)
 {
     if (start.m_pSearchContext == nullptr)
-        return std::nullopt;
+        return nullptr;
     if (bFromRecord)
         start.m_dwHeurParams = start.ComputeHeurParams();
     TChessboard* after = PrepareChildSlot(start);
     TMove played = key;
     (void)after->MakeWhiteMove(played);
-    TChessboard kept = *after;
-    kept.m_pSearchContext = nullptr;
+    auto kept = std::make_unique<TChessboard>(*after);
+    kept->m_pSearchContext = nullptr;
     return kept;
 }
 
@@ -193,7 +193,7 @@ void ResetSolveCounters(TChessProblem& problem)
     problem.m_nProgressPasses = 1;
     {
         TCriticalSectionLock lock(problem.m_lock);
-        problem.m_heuristicCombinations.clear();
+        problem.m_heuristicCombinations->clear();
     }
     g_nHeuristicsDialogMs = 0;
     problem.ClearNodeCountCache();
@@ -433,9 +433,9 @@ TMoveVector TChessProblem::RunSolver(std::uint64_t* elapsed, bool bAnswerFromRec
         return result;
     if (!attempts.Answered())
         StoreSolutionRecord(*this, keys, endTime - std::min(attempts.StartTime(), endTime));
-    m_positionAfterKey.reset();
+    m_pPositionAfterKey.reset();
     if (!keys.empty())
-        m_positionAfterKey = PlayFirstKey(*m_pStartPosition, keys.front(), attempts.Answered());
+        m_pPositionAfterKey = PlayFirstKey(*m_pStartPosition, keys.front(), attempts.Answered());
     if (elapsed != nullptr)
         *elapsed = endTime - std::min(attempts.StartTime(), endTime);
     result = keys;

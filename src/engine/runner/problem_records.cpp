@@ -64,7 +64,7 @@ void TChessProblem::AddKnownMatePosition(const BYTE* squares, WORD plies)
 {
     TSquares64 key;
     std::copy(squares, squares + 64, key.begin());
-    m_knownMates.emplace(std::make_pair(key, plies), 1);
+    m_knownMates->emplace(std::make_pair(key, plies), 1);
 }
 
 void TChessProblem::CopyKnownMatesToRegister(const TChessboard& position)
@@ -73,7 +73,7 @@ void TChessProblem::CopyKnownMatesToRegister(const TChessboard& position)
     if (reg == nullptr)
         return;
     TChessboard record = position;
-    for (const auto& [entry, value] : m_knownMates) {
+    for (const auto& [entry, value] : *m_knownMates) {
         const DWORD limit = reg->GetEntryLimit();
         if (reg->GetCount() >= limit) {
             if (limit == 0)
@@ -100,13 +100,13 @@ void TChessProblem::StorePositionMapEntry(const TChessboard& position, const TMo
         (void)child->MakeWhiteMove(played);
         std::memcpy(entry.position.data(), static_cast<const void*>(child), sizeof(TChessboard));
     }
-    m_positionMap[move] = entry;
+    (*m_positionMap)[move] = entry;
 }
 
-bool TChessProblem::IsMoveInPositionMap(const TMove& move) const { return m_positionMap.count(move) != 0; }
+bool TChessProblem::IsMoveInPositionMap(const TMove& move) const { return m_positionMap->count(move) != 0; }
 
 bool TChessProblem::HasPositionMapEntryWithEqualCounts() const
 {
-    return std::any_of(m_positionMap.begin(), m_positionMap.end(),
+    return std::any_of(m_positionMap->begin(), m_positionMap->end(),
                        [](const auto& entry) { return entry.first.from == entry.first.to; });
 }

@@ -118,7 +118,7 @@ void TChessProblem::SetThreadCount(BYTE requested)
     if (m_pStartPosition != nullptr)
         std::memcpy(squares, m_pStartPosition->m_aBoard, sizeof squares);
     // The kept position after the key names the old start position as its parent.
-    m_positionAfterKey.reset();
+    m_pPositionAfterKey.reset();
     RetireStartPosition();
     m_byBoardThreads = static_cast<BYTE>(count);
     CreateStartPosition(static_cast<BYTE>(count), platform::GetProcessorCount(false, true));
@@ -127,7 +127,7 @@ void TChessProblem::SetThreadCount(BYTE requested)
 
 TChessboard* TChessProblem::PrepareSolveSettings(BYTE forcedThreads)
 {
-    m_kingFieldCache.clear();
+    m_kingFieldCache.Reset();
     m_seaSnakeMoves.clear();
     m_bySchedulerLevels = static_cast<BYTE>(m_shSchedulerLevelsOption >= 0 ? m_shSchedulerLevelsOption
                                                                             : engine_settings::SchedulerLevels + 1);

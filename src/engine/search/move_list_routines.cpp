@@ -57,7 +57,7 @@ BYTE TChessboard::CollectMovesTowardMapPositions(TMove* moves) const
     if (m_shPliesLeft <= 13 || m_pProblem == nullptr)
         return 0;
     std::set<TMove, TMoveIdentityLess> set;
-    for (const auto& [key, entry] : m_pProblem->m_positionMap) {
+    for (const auto& [key, entry] : *m_pProblem->m_positionMap) {
         TChessboard target;
         std::memcpy(static_cast<void*>(&target), entry.position.data(), sizeof target);
         TSquareList24 allowed;
@@ -93,8 +93,8 @@ bool TChessboard::IsReplyListedInMoveMap() const
 {
     if (m_pProblem == nullptr || m_pParent == nullptr)
         return false;
-    const auto it = m_pProblem->m_positionMap.find(m_pParent->m_LastMove);
-    if (it == m_pProblem->m_positionMap.end())
+    const auto it = m_pProblem->m_positionMap->find(m_pParent->m_LastMove);
+    if (it == m_pProblem->m_positionMap->end())
         return false;
     TSquareList24 listed;
     std::memcpy(static_cast<void*>(&listed), it->second.evaluation.data(), sizeof listed);

@@ -34,12 +34,13 @@ TIndications UsableIndications(const TChessboard& root)
     TIndications in;
     const TChessProblem* Q = root.m_pProblem;
     const TSearchContext* X = root.m_pSearchContext;
-    if (Q == nullptr || X == nullptr || Q->m_effectiveSortIndications.empty() || X->m_nQuickerMateNesting != 0)
+    const TSortIndicationMap* indications = Q != nullptr ? Q->m_effectiveSortIndications.Peek() : nullptr;
+    if (indications == nullptr || X == nullptr || indications->empty() || X->m_nQuickerMateNesting != 0)
         return in;
     in.moveNumber = static_cast<std::int16_t>((root.m_shPliesAtStart - root.m_shPliesLeft) / 2 + 1);
-    if (Q->m_effectiveSortIndications.rbegin()->first < in.moveNumber)
+    if (indications->rbegin()->first < in.moveNumber)
         return in;
-    in.map = &Q->m_effectiveSortIndications;
+    in.map = indications;
     return in;
 }
 
@@ -470,7 +471,8 @@ void ScoreFirstWhiteMoves(TChessboard& root, BYTE count, TMove* moves, TFirstMov
         FileMove(root, prep, record, move, s, v);
     }
     // The position itself may be a zugzwang candidate: White passes.
-    if (root.m_pProblem != nullptr && root.m_pProblem->m_positionMap.empty())
+    if (root.m_pProblem != nullptr &&
+        (root.m_pProblem->m_positionMap.Peek() == nullptr || root.m_pProblem->m_positionMap.Peek()->empty()))
         Evaluate(root, record, TMove{}, base.bShallow, false);
 }
 
