@@ -294,9 +294,8 @@ struct TSearchContextBlock {
     BYTE m_bSeaSnakeNoClosingPass = 0;
     signed char m_cSeaSnakeVariant = 0;
     BYTE m_bBlackPawnsHeldByBishop = 0;
-    // Set while the first-move preparation runs (the depth counts nested runs);
-    // the searches below it skip the zugzwang triangles.
-    BYTE m_bFirstMovePreparation = 0;
+    // Non-zero while the first-move preparation runs (nested runs count); the
+    // searches below it skip the zugzwang triangles.
     BYTE m_ucFirstMovePreparationDepth = 0;
     // SH_CAPTUREKNIGHT's form, chosen with the heuristic: 0 a black knight far
     // out in the centre, non-zero a knight that crossed to the other half.

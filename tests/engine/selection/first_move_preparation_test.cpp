@@ -64,8 +64,7 @@ TEST(FirstMovePreparation, MaterialThatCannotMateLeavesNoMoveAndNoHeuristics)
         const BYTE n = t.Prepare();
         EXPECT_EQ(n != 0, c.bCanMate) << c.fen;
         EXPECT_FALSE(t.R.m_dwSpecialHeuristics & SH_AREKINGSNEAR) << c.fen;
-        EXPECT_EQ(t.X().m_bFirstMovePreparation, 0) << "restored on the way out";
-        EXPECT_EQ(t.X().m_ucFirstMovePreparationDepth, 0);
+        EXPECT_EQ(t.X().m_ucFirstMovePreparationDepth, 0) << "restored on the way out";
     }
 }
 

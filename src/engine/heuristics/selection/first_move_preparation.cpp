@@ -19,26 +19,17 @@
 
 namespace {
 
-// Marks the context as preparing for the length of the preparation; the
-// searches below it see the marks.
+// Marks the context as preparing for the length of the preparation (nested
+// runs count); the searches below it read the depth.
 class TPreparationScope {
 public:
-    explicit TPreparationScope(TSearchContext& X) : m_X(X), m_saved(X.m_bFirstMovePreparation)
-    {
-        m_X.m_bFirstMovePreparation = 1;
-        ++m_X.m_ucFirstMovePreparationDepth;
-    }
-    ~TPreparationScope()
-    {
-        --m_X.m_ucFirstMovePreparationDepth;
-        m_X.m_bFirstMovePreparation = m_saved;
-    }
+    explicit TPreparationScope(TSearchContext& X) : m_X(X) { ++m_X.m_ucFirstMovePreparationDepth; }
+    ~TPreparationScope() { --m_X.m_ucFirstMovePreparationDepth; }
     TPreparationScope(const TPreparationScope&) = delete;
     TPreparationScope& operator=(const TPreparationScope&) = delete;
 
 private:
     TSearchContext& m_X;
-    BYTE m_saved;
 };
 
 // A solve continued from a later position with the earlier settings written back.
