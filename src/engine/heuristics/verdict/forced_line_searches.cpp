@@ -23,7 +23,13 @@ enum class TFamily {
     SingleReplies, // every check; a mate in one or itself after the reply
 };
 
-bool ShouldGiveUp(const TChessboard& p) { return IsSubSearchCalledOff(p); }
+bool ShouldGiveUp(const TChessboard& p)
+{
+    const TSearchContext* context = p.m_pSearchContext;
+    if (context->m_nPause.load() >= 2)
+        return true;
+    return p.m_pProblem != nullptr && IsStopForBranch(p.m_pProblem->m_schedulerState, context);
+}
 
 // The white line piece that a move from u uncovers onto the black king, or
 // NO_SQUARE.
@@ -57,7 +63,7 @@ bool IsCheckWorthPlaying(const TChessboard& p, const TMove& move)
     TChessboard trial = p;
     if (v != NO_SQUARE) {
         const bool bQueens = p.m_aBoard[u] == WHITE_PAWN && SquareRank(w) == 7;
-        trial.m_aBoard[w] = bQueens ? WHITE_QUEEN : p.m_aBoard[u];
+        trial.m_aBoard[w] = bQueens ? static_cast<BYTE>(WHITE_QUEEN) : p.m_aBoard[u];
         trial.m_aBoard[u] = PIECE_EMPTY;
         return !trial.IsSquareAttackedByBlackExceptKing(SquareFile(v), SquareRank(v));
     }
