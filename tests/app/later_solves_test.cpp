@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/board_gestures.h"
 #include "app/collection_commands.h"
 #include "app/displayed_problem.h"
 #include "app/language_texts.h"
@@ -34,6 +35,7 @@
 #include "engine/runner/regression_log.h"
 #include "platform/program_folder.h"
 #include "problems/chess_problem.h"
+#include "registers/temporary/solved_register.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
 #include "resources/ids.h"
@@ -239,6 +241,31 @@ TEST_F(LaterSolvesTest, DefenceSearchAfterANonKeyNamesARefutationTheFixtureConfi
     ASSERT_EQ(after->m_pParent, before);
     EXPECT_NE(status.find(NarrowToWide(MoveTextFrom(*before, after->m_LastMove))), std::wstring::npos);
     EXPECT_FALSE(BruteForceWhiteMatesIn(*after, 2)) << "after the refutation White has no mate in two";
+}
+
+TEST_F(LaterSolvesTest, FromTheCornerOfTheStartButtonTheRecordOfSolvedSubproblemsAnswers)
+{
+    OpenWindowWith(m_sample);
+    GoTo(121);
+    AttachBoardContext(*CurrentProblem.load());
+    const TChessboard* start = CurrentProblem.load()->GetStartPosition();
+    TMove moves[kMaxMoves] = {};
+    ASSERT_GT(GenerateLegalWhiteMoves(*start, moves), 0);
+    Play(moves[0]);
+    const TChessboard* before = DisplayedPosition.load();
+    TMove replies[kMaxMoves] = {};
+    ASSERT_GT(GenerateLegalBlackMoves(*before, replies), 1);
+    // Whatever the truth, the record is taken at its word: the last reply holds.
+    const TMove recorded = replies[GenerateLegalBlackMoves(*before, replies) - 1];
+    TChessboardRegister<bool>& solved = *CurrentProblem.load()->GetSolvedSubproblemsRegister();
+    solved.InsertDefence(before->m_shPliesLeft, *before, 1, &recorded, false);
+
+    SolveButtonCornerClicked = true;
+    const std::wstring status = Run(res::ACC_SOLVE, 60s);
+    EXPECT_EQ(status.rfind(L"Mate in the requested stipulation was refuted with: ", 0), 0u) << WideToNarrow(status);
+    EXPECT_NE(status.find(L" (from register)"), std::wstring::npos) << WideToNarrow(status);
+    EXPECT_EQ(MoveCoordinates(DisplayedPosition.load()->m_LastMove), MoveCoordinates(recorded));
+    EXPECT_FALSE(SolveButtonCornerClicked) << "the click is used up";
 }
 
 TEST_F(LaterSolvesTest, TheOnlyReplyNeedsNoSearchAndAPositionWithoutMateSaysSo)
