@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/board_gestures.h"
+#include "app/board_painter.h"
 #include "app/collection_commands.h"
 #include "app/displayed_problem.h"
 #include "app/language_texts.h"
@@ -258,7 +259,9 @@ TEST_F(LaterSolvesTest, FromTheCornerOfTheStartButtonTheRecordOfSolvedSubproblem
     // Whatever the truth, the record is taken at its word: the last reply holds.
     const TMove recorded = replies[GenerateLegalBlackMoves(*before, replies) - 1];
     TChessboardRegister<bool>& solved = *CurrentProblem.load()->GetSolvedSubproblemsRegister();
+    EXPECT_EQ(ChooseStartStopImage(), res::BMP_START_EXCLAMATION) << "nothing recorded for the position yet";
     solved.InsertDefence(before->m_shPliesLeft, *before, 1, &recorded, false);
+    EXPECT_EQ(ChooseStartStopImage(), res::BMP_START_BOOK_EXCLAMATION) << "the start button shows the record";
 
     SolveButtonCornerClicked = true;
     const std::wstring status = Run(res::ACC_SOLVE, 60s);
