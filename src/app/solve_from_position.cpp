@@ -400,6 +400,54 @@ void ReportToOtherProblem(TFromPositionRun& run)
     ReportSolveResult(Q, std::vector<TMove>(solutions.begin(), solutions.end()), shown);
 }
 
+// The keys the engine finds from the later position, listed as found so far
+// while it runs. Their texts are written against that position, not against
+// the problem's start; the problem's own list of keys comes back afterwards.
+// One later-position solve runs at a time.
+std::atomic<const TChessboard*> g_laterSolveRoot{nullptr};
+
+void LaterKeysSoFarCallback(TChessProblem* problem)
+{
+    const TChessboard* root = g_laterSolveRoot.load();
+    if (problem == nullptr || root == nullptr)
+        return;
+    std::vector<TMove> moves;
+    {
+        TCriticalSectionLock lock(problem->m_lock);
+        moves = problem->m_foundSolutions.moves;
+    }
+    for (const TMove& move : moves)
+        FoundSoFarCallback(move, MoveTextFrom(*root, move).c_str(), problem->m_nNumber);
+}
+
+class TLaterKeysListing {
+public:
+    TLaterKeysListing(TChessProblem& problem, const TChessboard& position) : m_problem(problem), m_root(position)
+    {
+        {
+            TCriticalSectionLock lock(problem.m_lock);
+            m_saved = problem.m_foundSolutions;
+            problem.m_foundSolutions.clear();
+        }
+        g_laterSolveRoot.store(&m_root);
+        problem.m_pfnSolutionsSoFar = &LaterKeysSoFarCallback;
+    }
+    ~TLaterKeysListing()
+    {
+        m_problem.m_pfnSolutionsSoFar = nullptr;
+        g_laterSolveRoot.store(nullptr);
+        TCriticalSectionLock lock(m_problem.m_lock);
+        m_problem.m_foundSolutions = m_saved;
+    }
+    TLaterKeysListing(const TLaterKeysListing&) = delete;
+    TLaterKeysListing& operator=(const TLaterKeysListing&) = delete;
+
+private:
+    TChessProblem& m_problem;
+    const TChessboard m_root;
+    TMoveList m_saved;
+};
+
 // The engine's part of the run on the private copy of the position.
 void RunSolve(TFromPositionRun& run, TChessboard& position)
 {
@@ -416,7 +464,6 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     DecideGlobalRegisterPermission(position, run.plies);
     // The heuristics of the problem's last solve, when the start position is still the same.
     const bool bPreset = Q.RestoreSolvedRootSettings(position);
-    Q.m_pfnSolutionsSoFar = nullptr;
     FoundSoFarCallback(TMove{}, nullptr, Q.m_nNumber);
     InstallShellProgressCallback();
     std::int16_t registerPlies = 0;
@@ -449,6 +496,7 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     g_nHeuristicsDialogMs.store(0);
     const auto began = std::chrono::steady_clock::now();
     try {
+        const TLaterKeysListing listing(Q, position);
         SolveByIncreasingDepth(Q, position, ladder, bAsk, status, run.result);
     } catch (...) {
         ForgetProblemClock(run.request.solveId);

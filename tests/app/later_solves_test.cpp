@@ -207,6 +207,16 @@ TEST_F(LaterSolvesTest, AfterTheKeyAndABlackReplyF5FindsWhitesMateInTwo)
     ASSERT_TRUE(perft::SetUp(root, after->GetFENString(false), 1));
     EXPECT_TRUE(bruteforce::BlackLosesWithin(root.board, 2)) << move;
     EXPECT_FALSE(IsCurrentProblemPending());
+
+    // Asked for every solution, the solve lists each key as found while it
+    // runs, written from the later position.
+    const std::string keyText = MoveTextFrom(*before, after->m_LastMove);
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    ASSERT_EQ(DisplayedPosition.load(), before);
+    Run(res::ACC_ALL_SOLUTIONS);
+    const std::wstring found = FoundSoFarText(problem->m_nNumber);
+    EXPECT_EQ(found.rfind(L"Solutions found so far: ", 0), 0u) << WideToNarrow(found);
+    EXPECT_NE(found.find(NarrowToWide(keyText)), std::wstring::npos) << WideToNarrow(found);
 }
 
 TEST_F(LaterSolvesTest, DefenceSearchAfterANonKeyNamesARefutationTheFixtureConfirms)
