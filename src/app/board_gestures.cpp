@@ -6,6 +6,7 @@
 #include <set>
 #include <tuple>
 
+#include <wx/cursor.h>
 #include <wx/dc.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -96,10 +97,21 @@ bool IsPresentationOrShowActive()
 
 void Repaint() { RepaintMainWindow(false); }
 
+// The cursor the window had when the drag began; it comes back when the drag ends.
+wxCursor SavedCursor;
+
 void SetDragCursor(bool bDragging)
 {
-    if (wxWindow* window = MainWindowOrNull())
-        window->SetCursor(wxCursor(bDragging ? wxCURSOR_HAND : wxCURSOR_ARROW));
+    wxWindow* window = MainWindowOrNull();
+    if (window == nullptr)
+        return;
+    if (bDragging) {
+        SavedCursor = window->GetCursor();
+        window->SetCursor(wxCursor(wxCURSOR_HAND));
+    } else {
+        window->SetCursor(SavedCursor.IsOk() ? SavedCursor : wxCursor(wxCURSOR_ARROW));
+        SavedCursor = wxNullCursor; // hold no toolkit cursor past the drag
+    }
 }
 
 void EndDrag()
