@@ -23,6 +23,7 @@
 #include "app/language_texts.h"
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
+#include "app/progress_callback.h"
 #include "app/menu_state.h"
 #include "app/moves_made.h"
 #include "app/navigation.h"
@@ -239,8 +240,12 @@ void CyclePeekedThread(int y, const wxRect& area)
         return;
     int total = 1;
     const int threads = std::max<int>(1, problem->m_byBoardThreads);
-    for (int i = 0; i < std::max<int>(1, MultithreadingLevels) && total < 32768; ++i)
+    for (int i = 0; i < std::max<int>(1, problem->m_byMultithreadingLevels) && total < 32768; ++i)
         total *= threads;
+    // The engine may run the first level with more threads than the user's
+    // count, which the deeper levels keep.
+    if (const unsigned saved = problem->GetSavedThreadCount(); threads > 1 && saved != 0)
+        total = total / threads * static_cast<int>(saved);
     const int peeked = PeekedThreadIndex.load();
     int next;
     if (y < area.y + area.height / 2)
@@ -248,6 +253,7 @@ void CyclePeekedThread(int y, const wxRect& area)
     else
         next = peeked == -1 ? total : peeked <= 1 ? -1 : peeked - 1;
     PeekedThreadIndex = next;
+    RepaintOnNextProgressReport();
     SetStatusText(L"");
     RequestMenuRefresh();
     Repaint();
