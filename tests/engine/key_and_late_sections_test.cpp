@@ -215,6 +215,7 @@ TEST(LateSections, MainDiagonalSeaSnakeSweepingRookAndOneColour)
         x.m_bEdgeStrict = 0;
     };
     const TSetUp deepening = [](TChessProblem&, TSearchContext& x, TChessboard&) { x.m_nDeepeningNesting = 1; };
+    const TSetUp laterVariant = [](TChessProblem&, TSearchContext& x, TChessboard&) { x.m_cSeaSnakeVariant = 1; };
     const TSetUp oneColour = [](TChessProblem&, TSearchContext&, TChessboard& p) { SetOneColourMode(p, 1); };
     RunTable({
         // The bishop of b2 is off the black king's diagonals, the rook steps to a
@@ -227,6 +228,11 @@ TEST(LateSections, MainDiagonalSeaSnakeSweepingRookAndOneColour)
         // The queen steps to d5, which White does not attack; Rh8+ is met.
         {"k7/8/8/8/8/8/3q4/K6R b - - 0 1", "d2d5", SH_SEASNAKE, kYes, SH_SEASNAKE, "the queen breaks out"},
         {"k7/8/8/8/8/8/3q4/K6R b - - 0 1", "d2h6", SH_SEASNAKE, kNo, kUntouched, "White attacks h6"},
+        // Qe4 leaves Rh8+ Qe8 Rxe8 mate, but no mate in one: enough in a later
+        // variant, not in the first.
+        {"k7/8/1K6/8/8/8/4q3/7R b - - 0 1", "e2e4", SH_SEASNAKE, kYes, SH_SEASNAKE, "only a mate in one counts"},
+        {"k7/8/1K6/8/8/8/4q3/7R b - - 0 1", "e2e4", SH_SEASNAKE, kNo, kUntouched, "a mate in two counts",
+         laterVariant},
         {"k7/8/8/8/8/8/3q4/K6R b - - 0 1", "d2d5", SH_SEASNAKE, kNo, kUntouched,
          "inside the deepening search every reply is searched", deepening},
         // The bishop of c8 went to a6 and now to b5, a light square off c8's
