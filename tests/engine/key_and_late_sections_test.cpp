@@ -153,6 +153,8 @@ TEST(LostFiguresSection, AWhitePieceLostBeyondTheAllowance)
         {"2r4k/8/8/8/8/2N5/8/3Q2K1 b - - 0 1", "c8c3", SH_DONTLOSEANYFIGURES, kNo, kUntouched,
          "one piece may be lost", allowance},
         {"2r4k/8/8/8/8/2N5/8/3Q2K1 b - - 0 1", "c8c7", SH_DONTLOSEANYFIGURES, kNo, kUntouched, "nothing taken"},
+        {"2r4k/8/8/2n5/8/8/8/2RQ2K1 w - - 0 1", "c1c5 c8c5", SH_DONTLOSEANYFIGURES, kNo, kUntouched,
+         "Black only took back on the square where White had taken"},
         // A line already marked as having lost a figure: the free black king decides.
         {"2r4k/8/8/8/8/2N5/8/3Q2K1 b - - 0 1", "c8c7", SH_DONTLOSEANYFIGURES, kYes, SH_DONTLOSEANYFIGURES,
          "a marked line with a free black king", lostMark},
@@ -246,6 +248,8 @@ TEST(LateSections, MainDiagonalSeaSnakeSweepingRookAndOneColour)
          SH_ONECOLORPLAYPOSSIBLE, "a promoted pawn moves on", oneColour},
         {"k7/8/8/8/8/8/4K3/1q5R b - - 0 1", "b1b5", SH_ONECOLORPLAYPOSSIBLE, kNo, kUntouched,
          "a queen that stood on b1 from the start", oneColour},
+        {"k7/8/8/8/8/8/1p6/4K2R b - - 0 1", "b2b1q e1e2 b1b5", SH_ONECOLORPLAYPOSSIBLE, kNo, kUntouched,
+         "without one-colour play the section stays out"},
     });
 }
 
