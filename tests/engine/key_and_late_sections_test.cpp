@@ -194,6 +194,25 @@ TEST(KeyWhiteFigureSection, TheRecordedPinnerTakenOrKept)
     });
 }
 
+TEST(KeyWhiteFigureSection, TheKeyFigureTakenJustAfterItMoved)
+{
+    // No pinner recorded: the rook on e1 (the key figure, pinning the knight
+    // on e5) went to e3 and the bishop took it there.
+    const TSetUp keyRook = [](TChessProblem&, TSearchContext& x, TChessboard& p) {
+        x.m_sqKeyFigure = static_cast<BYTE>(MakeSquare(4, 0));
+        x.m_bKeyFigureIsRook = 1;
+        x.m_sqKeyFigureCurrent = NO_SQUARE;
+        // The position before White's move carried the heuristic.
+        const_cast<TChessboard*>(p.m_pParent->m_pParent)->m_dwSpecialHeuristics = SH_KEYWHITEFIGURE;
+    };
+    RunTable({
+        {"4k3/8/8/2b1n3/8/8/8/4R2K w - - 0 1", "e1e3 c5e3", SH_KEYWHITEFIGURE, kYes, SH_KEYWHITEFIGURE,
+         "the key rook is lost on a square White does not guard", keyRook},
+        {"4k3/8/8/2b1n3/8/8/3P4/4R2K w - - 0 1", "e1e3 c5e3", SH_KEYWHITEFIGURE, kNo, kUntouched,
+         "the pawn on d2 takes back", keyRook},
+    });
+}
+
 TEST(KeyWhiteFigureSection, ExchangeOnThePinLineTest)
 {
     // Rxe4 Nxe4 leaves no mate in one: the exchange does not help White.
