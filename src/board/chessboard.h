@@ -1554,6 +1554,38 @@ struct TChessboard {
     bool ShouldSwitchToExtEdge();
     bool SuitsAssertBlackKingSurrounded() const;
     bool TrySetEdgeInclCorner();
+    // Position tests only the automatic choice asks (engine/heuristics/selection/choice_position_tests.cpp).
+    // Black-to-move counters; with White to move they answer for the position after a white pass.
+    BYTE CountBlackMenAvoidingMateInOne(struct TSquareList24* list = nullptr);
+    BYTE HasBlackOfficerMoveAvoidingMateInFour();
+    BYTE CountBlackNonPawnsAvoidingMateInOne();
+    BYTE CountBlackOfficersWithSafeMove();
+    BYTE CountBlackNonPawnsAvoidingMateInOneCapped();
+    // White to move: quiet threats and short forcing mates.
+    bool HasQuietWhiteMoveThreateningMateInOne();
+    bool HasWhiteMateInTwoByCheckOrThreat();
+    BYTE HasFreeWhiteOfficerMove();
+    // White men around the black king's neighbourhood (each list cleared first).
+    BYTE CollectSoleGuardsOfBlackKingZone(struct TSquareList24& out);
+    BYTE CollectWhiteNonPawnGuardsOfBlackKingZone(struct TSquareList24& out) const;
+    BYTE CollectWhiteSliderGuardsOfBlackKingZone(struct TSquareList24& out) const;
+    bool CanBlackTakeListedWhiteMan(const struct TSquareList24& list) const;
+    // Plain counts and geometry.
+    BYTE CountWhitePawnsOnSeventhRank() const;
+    BYTE CountPromotablePawnsOnSeventhRank() const;
+    BYTE CountWhitePawnsInBlackKingBox() const;
+    BYTE CountSafeSquaresAtDistanceTwoFromBlackKing() const;
+    BYTE CountBlackPawnsAroundBlackKing() const;
+    BYTE CountBlackKnightsAttackingWhiteKingZone() const;
+    BYTE CountKingNeighboursOnWhiteRookLines() const;
+    bool IsWhiteRookOrQueenCloseToBlackKing() const;
+    // Drops the unblock-list figures standing on either square of the pair (the
+    // Sea snake's pendulum squares when none is given); HeurParams is the caller's.
+    void RemoveSquaresFromUnblockList(const BYTE* pair = nullptr);
+    // STAND-IN declaration of the auxiliary sub-searches' test (body in
+    // engine/heuristics/predicates/predicate_services.cpp): Black to move, some
+    // legal reply leaves White without a quick mate.
+    bool HasBlackReplyDefeatingQuickMate();
     // Services of the first-move preparation whose owners are the per-move
     // evaluators and the pre-evaluation (engine/ordering/evaluator, engine/ordering/pretests).
     std::int16_t EvaluateWhiteMoveForFirstMoves(struct TWhiteMoveEvaluation& record, bool bShallow, bool bDeep,
