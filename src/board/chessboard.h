@@ -1584,6 +1584,19 @@ struct TChessboard {
     // engine/heuristics/predicates/predicate_services.cpp): Black to move, some
     // legal reply leaves White without a quick mate.
     bool HasBlackReplyDefeatingQuickMate();
+    // The choice by material's tests (engine/heuristics/selection/choice_by_material.cpp):
+    // a lone black bishop walled in by blocked pawn chains (its region and the
+    // walling pawns collected), and few black men round the black king.
+    bool IsBlackBishopConfinedByPawnChains(int file, int rank, struct TSquareList24& pawns,
+                                           struct TSquareList65& region) const;
+    bool IsBlackKingLooselySurrounded() const;
+    // The most advanced black pawn promotes within the plies left
+    // (engine/heuristics/selection/material_guard_rules.cpp).
+    bool CanBlackPawnPromoteInTime() const;
+    // STAND-IN declarations (engine/heuristics/pending_services.cpp) of two board
+    // queries the opening and material-guard rules ask, until their owners declare them.
+    BYTE IsQueenAgainstRookEndgameReducible() const;
+    bool HasBlackNonPawnMove();
     // Services of the first-move preparation whose owners are the per-move
     // evaluators and the pre-evaluation (engine/ordering/evaluator, engine/ordering/pretests).
     std::int16_t EvaluateWhiteMoveForFirstMoves(struct TWhiteMoveEvaluation& record, bool bShallow, bool bDeep,

@@ -8,7 +8,9 @@
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "board/position_flags.h"
 #include "engine/heuristics/king_routes.h"
+#include "engine/heuristics/predicates/black_move_trials.h"
 #include "engine/search/search_context.h"
 
 namespace {
@@ -170,4 +172,27 @@ BYTE RemoveKingMovesNextToSquare(TMove* moves, BYTE count, int kingSquare, int s
         if (!(moves[i].from == kingSquare && KingDistance(moves[i].to, square) == 1))
             moves[kept++] = moves[i];
     return kept;
+}
+
+// STAND-IN: the board query as the automatic choice states it: king and queen
+// alone against an edge king with pawns, a rook, and a bishop (or two knights
+// with at least 51 plies left).
+BYTE TChessboard::IsQueenAgainstRookEndgameReducible() const
+{
+    const bool bLoneQueen = m_nWhiteQueens == 1 && m_nWhiteRooks + m_nWhiteBishops + m_nWhiteKnights + m_nWhitePawns == 0;
+    if (!bLoneQueen || m_nBlackPawns == 0 || m_nBlackRooks == 0 || BlackKingSquare() < 0 ||
+        KingEdgeDistance(m_byBlackKingFile, m_byBlackKingRank) != 0)
+        return 0;
+    return m_nBlackBishops != 0 || (m_nBlackKnights >= 2 && m_shPliesLeft >= 51) ? 1 : 0;
+}
+
+// STAND-IN: the evaluators' test as they state it: Black to move (after a
+// White pass when White is to move), a man other than a pawn has a legal move.
+bool TChessboard::HasBlackNonPawnMove()
+{
+    return blacktrials::CountMenUnlessPassInCheck(*this, 1, blacktrials::IsBlackKingOrOfficer,
+                                                  [](const TChessboard& p, int square) {
+                                                      TMove moves[kMaxMovesPerMan];
+                                                      return blacktrials::LegalMovesOfMan(p, square, moves) != 0;
+                                                  }) != 0;
 }

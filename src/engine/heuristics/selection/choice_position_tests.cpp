@@ -12,6 +12,7 @@
 #include "board/attack_lists_marked.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"
+#include "board/sea_snake_records.h"
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
@@ -515,12 +516,13 @@ void TChessboard::RemoveSquaresFromUnblockList(const BYTE* pair)
     TSearchContext* X = m_pSearchContext;
     if (X == nullptr || !(m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
         return;
+    BYTE seaSnakePair[2];
     if (pair == nullptr) {
         if (!(m_dwSpecialHeuristics & SH_SEASNAKE))
             return;
-        // STAND-IN: the pendulum squares as the heuristics dialog keeps them,
-        // until the Sea snake descriptor holds them.
-        pair = X->m_aSeaSnakePendulumSquares;
+        seaSnakePair[0] = X->m_seaSnake.m_ucPendulumSquare2;
+        seaSnakePair[1] = X->m_seaSnake.m_ucPendulumSquare1;
+        pair = seaSnakePair;
     }
     for (int i = 0; i < std::min<int>(X->m_nBlockingFigures, 8);) {
         const BYTE s = m_aBlockingFigureSquares[i];
