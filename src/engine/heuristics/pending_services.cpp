@@ -124,29 +124,6 @@ bool TChessboard::DoAllBlackRepliesAllowMateInFour()
     return all;
 }
 
-// STAND-IN: traced from the root (the first move of the line is not told apart).
-BYTE TChessboard::TracePieceFromFirstMove(int square) const { return TracePieceFromRoot(square); }
-
-// STAND-IN: Black's legal replies after which White has no mate in one and no
-// mate in two (the narrow search of at most five plies is not built): 1 exactly
-// one, written to out; 2 none; 0 several.
-BYTE TChessboard::FindSingleBlackReplyAvoidingShortMate(TMove& out)
-{
-    if (m_pSearchContext == nullptr || IsWhiteToMove())
-        return 0;
-    int escapes = 0;
-    const int legal = ForEachBlackReply(*this, [&](TChessboard& child, const TMove& m) {
-        if (child.m_shPliesLeft > 0 && IsShortWhiteMate(child))
-            return true;
-        if (++escapes == 1)
-            out = m;
-        return escapes < 2;
-    });
-    if (legal < 0 || escapes >= 2)
-        return 0;
-    return escapes == 1 ? 1 : 2;
-}
-
 // STAND-IN: drops the king's moves from kingSquare that end next to square.
 BYTE RemoveKingMovesNextToSquare(TMove* moves, BYTE count, int kingSquare, int square)
 {
