@@ -1616,7 +1616,8 @@ struct TChessboard {
     struct TSeaSnakeDescriptor ComputeSeaSnakeDescriptor(struct TSeaSnakeKingTable& table,
                                                          std::vector<struct TKingRouteRecord>& route);
     bool IsSeaSnakeCandidate();
-    BYTE CountMobileBlackFigures();
+    // lastCounted (may be null) gets the square of the last man counted.
+    BYTE CountMobileBlackFigures(BYTE* lastCounted = nullptr);
     struct TSeaSnakeDescriptor AnalyseBlackFigureBlockade(struct TSeaSnakeLists& lists, bool bDeep);
     bool CollectWhitePieceTargetSets(struct TSeaSnakeDescriptor& descriptor, const struct TSeaSnakeLists& lists,
                                      struct TSquareList24& pawns,
@@ -1652,6 +1653,24 @@ struct TChessboard {
     struct TSeaSnakeKingTable& BuildSquareVerdictTableMode2(struct TSeaSnakeKingTable& table,
                                                             struct TSeaSnakeDescriptor& descriptor,
                                                             std::map<BYTE, struct TSquareList24>& candidates);
+    // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
+    // services the Sea snake asks whose owners are not built yet.
+    BYTE CountGoodMovesOfBlackMan(int square);
+    BYTE CountBlackFiguresWithGoodMoves();
+    bool IsWhiteKingExposedToChecks();
+    BYTE CountWhiteKingFreeSquares() const;
+    bool HasMobileBlackFigure();
+    bool CanWhiteRookBlockadePromotionSquare(int rookSquare, int promotionSquare, int excludedSquare);
+    BYTE FindApproachSquareNearPendulum(int square2, int square1, const struct TSeaSnakeDescriptor& descriptor);
+    BYTE TestWhiteKingSquareStage1(int file, int rank, const struct TSeaSnakeDescriptor& descriptor,
+                                   struct TSquareList24& candidates, bool& bStop);
+    BYTE TestWhiteKingSquareStage2(int file, int rank, const struct TSeaSnakeDescriptor& descriptor,
+                                   struct TSquareList24& candidates, bool& bStop);
+    BYTE TestWhiteKingSquareStage3(int file, int rank, const struct TSeaSnakeDescriptor& descriptor,
+                                   struct TSquareList24& candidates, bool& bStop);
+    void BuildKingTableFallbackStage1(struct TSeaSnakeKingTable& table, const struct TSeaSnakeDescriptor& descriptor);
+    void BuildKingTableFallbackStage2(struct TSeaSnakeKingTable& table, const struct TSeaSnakeDescriptor& descriptor);
+    void BuildKingTableFallbackStage3(struct TSeaSnakeKingTable& table, const struct TSeaSnakeDescriptor& descriptor);
     bool DetectSeaSnake(BYTE count, const TMove* moves);
     bool DetectSeaSnakeAfterForcedLine();
     BYTE ListWhiteMovesForcingSingleReply(TMove* out);
