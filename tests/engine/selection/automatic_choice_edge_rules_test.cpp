@@ -206,6 +206,23 @@ TEST(QuickModeSafety, SeaSnakeForcesTheClosingPassUnlessBlackHasPawnTempi)
     EXPECT_EQ(shallow.setup.problem->m_bPassWithoutHeuristics, 0);
 }
 
+TEST(QuickModeSafety, LoneBlackOfficerForcesTheClosingPass)
+{
+    // A lone black bishop with no pawn behind it can lose tempi at will: the
+    // closing pass runs. With a black pawn to move as well, and White free to
+    // wait, nothing forces it.
+    TRoot lone("k7/8/8/8/4b3/8/PP6/K5R1 w - - 0 1", 7);
+    EXPECT_EQ(lone.P().CheckQuickModeAgainstZugzwang(0, nullptr), 1);
+    EXPECT_EQ(lone.setup.problem->m_bPassWithoutHeuristics, 1);
+
+    TRoot pawn("k7/8/7p/8/4b3/8/PP6/K5R1 w - - 0 1", 7);
+    EXPECT_EQ(pawn.P().CheckQuickModeAgainstZugzwang(0, nullptr), 0);
+    EXPECT_EQ(pawn.setup.problem->m_bPassWithoutHeuristics, 0);
+    TSquareList24 black;
+    EXPECT_EQ(pawn.P().CountBlackMenWithLegalMove(&black), 2) << "king and bishop: a pawn counts with captures only";
+    EXPECT_FALSE(black.Contains(static_cast<BYTE>(Sq("h6"))));
+}
+
 TEST(QuickModeSafety, LoneWhiteMan)
 {
     // A lone white pawn ends the zugzwang check at once; a lone knight makes

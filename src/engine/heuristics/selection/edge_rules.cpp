@@ -388,7 +388,9 @@ bool IsWhiteQueenAtBlackKing(const TChessboard& p, int q)
     const int df = qf > kf ? qf - kf : kf - qf, dr = qr > kr ? qr - kr : kr - qr;
     if (KingDistance(q, k) <= 2)
         return true;
-    const auto freeTo = [&](int target) { return target == q || IsPathClear(p.m_aBoard, q, target); };
+    const auto freeTo = [&](int target) {
+        return target == q || (p.m_aBoard[target] == PIECE_EMPTY && IsPathClear(p.m_aBoard, q, target));
+    };
     if (df <= 1 && freeTo(MakeSquare(qf, kr + Sign(qr - kr))))
         return true;
     if (dr <= 1 && freeTo(MakeSquare(kf + Sign(qf - kf), qr)))

@@ -587,7 +587,7 @@ BYTE TChessboard::CheckQuickModeAgainstZugzwang(BYTE flights, TTrialSearchCache*
             RemoveFromList(t.white, X.m_sqKeyFigure);
             --t.w;
         }
-        const int wm = X.m_sWhiteMaterial, bm = X.m_sBlackMaterial;
+        const int wm = WhiteMaterialScore(*this), bm = BlackMaterialScore(*this);
         bool bLowMobility = true;
         if (bm > wm) {
             if (t.m1 == 1 && Has(*this, SH_DONTLETFIGUREUNBLOCK) && X.m_nBlockingFigures < 8 &&
