@@ -9,6 +9,7 @@
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
+#include "board/side_moves.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
@@ -251,15 +252,8 @@ bool DetectSeaSnakeAmongFirstMoves(TChessboard& p)
     if (Has(p, SH_SEASNAKE) || p.m_pSearchContext->m_bSeaSnakeEnabled == 0 || p.m_shPliesLeft <= 16)
         return false;
     TMove moves[kMaxMoves];
-    int count = 0;
-    if (p.m_chWhiteKingChecker != NO_CHECKER) {
-        count = p.GenerateWhiteMovesOutOfCheck(moves);
-    } else {
-        for (int s = 0; s < 64 && count + kMaxMovesPerMan <= kMaxMoves; ++s)
-            if (IsWhitePiece(p.m_aBoard[s]))
-                count += p.GenerateWhitePieceMoves(s, moves + count);
-    }
-    bool s = p.DetectSeaSnake(static_cast<BYTE>(count), moves);
+    const BYTE count = GenerateAllWhiteMovesInOrder(p, moves);
+    bool s = p.DetectSeaSnake(count, moves);
     if (!s && p.m_shPliesLeft > 15)
         s = p.DetectSeaSnakeAfterForcedLine();
     return s;

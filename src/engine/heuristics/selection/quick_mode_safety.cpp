@@ -369,16 +369,18 @@ bool TChessboard::HasBlackQuietEscapeFromMateInOne()
 {
     if (!HasChildSlot(*this))
         return false;
+    // Black's replies with the pass of one-colour play; the pass needs no legality test.
+    TMove replies[kMaxMoves + 1];
+    const int generated = GenerateBlackReplies(*this, replies);
     TMove moves[kMaxMoves + 1];
     int count = 0;
-    if (m_chBlackKingChecker != NO_CHECKER) {
-        count = GenerateBlackMovesOutOfCheck(moves);
-    } else {
-        for (int s = 0; s < 64 && count + kMaxMovesPerMan <= kMaxMoves; ++s)
-            if (IsBlackPiece(m_aBoard[s]))
-                count += GenerateBlackPieceMoves(s, moves + count);
-    }
-    count = FilterLegalBlackMoves(moves, static_cast<BYTE>(count));
+    for (int i = 0; i < generated; ++i)
+        if (!replies[i].IsNull())
+            moves[count++] = replies[i];
+    count = FilterLegalBlackMoves(moves, static_cast<BYTE>(std::min(count, 255)));
+    for (int i = 0; i < generated; ++i)
+        if (replies[i].IsNull())
+            moves[count++] = replies[i];
     if (count == 0)
         return m_chBlackKingChecker == NO_CHECKER;
     for (int i = 0; i < count; ++i) {
@@ -531,14 +533,7 @@ BYTE TChessboard::MinMobileBlackMenAfterQuietWhiteMove()
     if (!HasChildSlot(*this))
         return static_cast<BYTE>(answer);
     TMove moves[kMaxMoves + 1];
-    int count = 0;
-    if (m_chWhiteKingChecker != NO_CHECKER) {
-        count = GenerateWhiteMovesOutOfCheck(moves);
-    } else {
-        for (int s = 0; s < 64 && count + kMaxMovesPerMan <= kMaxMoves; ++s)
-            if (IsWhitePiece(m_aBoard[s]))
-                count += GenerateWhitePieceMoves(s, moves + count);
-    }
+    const int count = GenerateAllWhiteMovesInOrder(*this, moves);
     for (int i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(*this);
         TMove move = moves[i];
