@@ -11,6 +11,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "engine/heuristics/predicates/black_move_trials.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
@@ -88,21 +89,8 @@ struct TMaterialRun {
     bool OnEdge() const { return m.edge == 0; }
 };
 
-int FirstSquareOf(const TChessboard& p, BYTE man)
-{
-    for (int s = 0; s < 64; ++s)
-        if (p.m_aBoard[s] == man)
-            return s;
-    return -1;
-}
-
-// The 16 squares of the two long diagonals a1-h8 and a8-h1.
-bool IsOnLongDiagonal(int square) { return SquareFile(square) == SquareRank(square) || SquareFile(square) + SquareRank(square) == 7; }
-
 // The heuristics that already hold an edge or surrounded king.
 constexpr DWORD kEdgeOrSurroundedHeuristics = SH_ASSERTBLACKKINGSURROUNDED | SH_KEEPKINGWITHINEXTEDGE | SH_KEEPKINGONTHEEDGE;
-
-bool IsBlackFigure(BYTE man) { return IsBlackPiece(man) && PieceType(man) > TYPE_PAWN && PieceType(man) != TYPE_KING; }
 
 int SquareColour(int square) { return (SquareFile(square) + SquareRank(square)) & 1; }
 
@@ -124,7 +112,7 @@ int CountInBox(const TChessboard& p, int f0, int f1, int r0, int r1, Count&& cou
 bool HasWeaklyHeldBlackFigure(const TChessboard& p)
 {
     for (int s = 0; s < 64; ++s) {
-        if (!IsBlackFigure(p.m_aBoard[s]))
+        if (!blacktrials::IsBlackOfficer(p.m_aBoard[s]))
             continue;
         BYTE black[kMaxMarkedAttackEntries], white[kMaxMarkedAttackEntries];
         const int f = SquareFile(s), r = SquareRank(s);
@@ -141,7 +129,7 @@ void ApplyLoneBlackFigureRules(TMaterialRun& run)
     const TMaterial& m = run.m;
     const int figure = [&] {
         for (int s = 0; s < 64; ++s)
-            if (IsBlackFigure(run.p.m_aBoard[s]))
+            if (blacktrials::IsBlackOfficer(run.p.m_aBoard[s]))
                 return s;
         return -1;
     }();
@@ -218,7 +206,7 @@ void ApplyOneColourRules(TMaterialRun& run)
     const TMaterial& m = run.m;
     if (m.BR + m.BQ != 0 || m.BB != 1)
         return;
-    const int bishop = FirstSquareOf(run.p, BLACK_BISHOP);
+    const int bishop = FindFirstSquareOf(run.p, BLACK_BISHOP);
     if (bishop < 0)
         return;
     if (m.BN == 0) {
@@ -486,7 +474,7 @@ void ListBlackFiguresForTwoKnights(TMaterialRun& run)
     TSearchContext& X = run.X;
     run.Remove(SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE);
     for (int s = 0; s < 64 && static_cast<signed char>(X.m_nBlockingFigures) < 8; ++s) {
-        if (!IsBlackFigure(run.p.m_aBoard[s]))
+        if (!blacktrials::IsBlackOfficer(run.p.m_aBoard[s]))
             continue;
         const bool bListed = run.Has(SH_DONTLETFIGUREUNBLOCK);
         if (!bListed)

@@ -13,14 +13,6 @@ namespace {
 
 void AddHeuristic(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics |= bits; }
 
-int FirstWhiteBishopSquare(const TChessboard& p)
-{
-    for (int s = 0; s < 64; ++s)
-        if (p.m_aBoard[s] == WHITE_BISHOP)
-            return s;
-    return -1;
-}
-
 bool AreAllBlackOfficersStillBlocked(TChessboard& p, const TChoiceValues& v)
 {
     const int blocked = p.CountStillBlockedBlackQueens() + p.CountStillBlockedBlackRooks() +
@@ -38,7 +30,7 @@ bool DoesCornerAllowLoneQueenRule(const TChessboard& p, const TChoiceValues& v)
     const int king = p.BlackKingSquare();
     if (SquareRank(king) != 0 || v.wn != 0 || v.wb != 1)
         return false;
-    const int bishop = FirstWhiteBishopSquare(p);
+    const int bishop = p.FindFirstWhiteBishop();
     const bool bOtherColour = bishop >= 0 && ((SquareFile(bishop) + SquareRank(bishop)) & 1) != ((SquareFile(king) + SquareRank(king)) & 1);
     return bOtherColour || v.flights != 0;
 }

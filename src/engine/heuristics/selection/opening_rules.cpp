@@ -41,8 +41,6 @@ void RecordCounts(TChessboard& p, TChoiceRun& run)
     }
 }
 
-bool IsOnLongDiagonal(int square) { return SquareFile(square) == SquareRank(square) || SquareFile(square) + SquareRank(square) == 7; }
-
 // Black's only man that escapes a mate in one is a bishop or queen on a long
 // diagonal between its cornered king and a white bishop, and every white
 // capture of it stalemates: then the white bishop stays on that diagonal.
@@ -241,7 +239,7 @@ void ApplyOpeningRules(TChessboard& position, TChoiceRun& run)
     TChoiceValues& v = run.values;
     TSearchContext& X = *position.m_pSearchContext;
     RecordCounts(position, run);
-    position.m_dwSpecialHeuristics = position.IsQueenAgainstRookEndgameReducible() ? SH_REDUCTIONTOGLOBREGPOS : 0;
+    position.m_dwSpecialHeuristics = position.IsQueenAgainstRookEndgameReducible() ? DWORD{SH_REDUCTIONTOGLOBREGPOS} : DWORD{0};
     X.m_ucMobileBlackMen = position.CountMobileBlackMen(1);
     v.mobileBlackMen = X.m_ucMobileBlackMen;
     position.UpdateWrongBishopMarker(v.wq + v.wr + v.wb + v.wn);
