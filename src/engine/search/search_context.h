@@ -66,6 +66,12 @@ struct TSearchContextBlock {
 
     BYTE m_nImmobileBlackPieces = 0xFF;
     BYTE m_nRootBlackHeavyPieces = 0;
+    // Black queens + rooks, white queens + rooks, white bishops + knights of the
+    // problem position, as the automatic choice records them for the edge section
+    // (0 until it does: the lost-heavy-pieces rule then stays out).
+    BYTE m_byBlackHeavyAtStart = 0;
+    BYTE m_byWhiteHeavyAtStart = 0;
+    BYTE m_byWhiteMinorsAtStart = 0;
 
     // Immobile-figure list and the summary the immobility search leaves at the
     // root: whether it ran there, whether its looser second pass found figures,

@@ -69,4 +69,39 @@ bool AreBlackPiecesLocallyBlocked(const TChessboard& position);
 // Every square the black queen on the square may go to is lost to White.
 bool IsBlackQueenTrapped(const TChessboard& position, int queen);
 
+// The SH_KEEPKINGONTHEEDGE and SH_KEEPKINGWITHINEXTEDGE sections
+// (keep_king_on_edge_section.cpp, keep_king_within_ext_edge_section.cpp);
+// either may mark the reply's record for a deferred check.
+TStepOutcome JudgeKeepKingOnTheEdge(TChessboard& position, TMove* reply);
+TStepOutcome JudgeKeepKingWithinExtEdge(TChessboard& position, TMove* reply);
+
+// What the two edge sections share (keep_king_on_edge_section.cpp).
+int WhiteFigures(const TChessboard& position);
+int BlackFigures(const TChessboard& position);
+// Black figures lost minus white figures lost since the start of the solve.
+int FigureBalance(const TChessboard& position);
+// The black man White's last move took, or PIECE_EMPTY.
+BYTE PieceTakenByLastWhiteMove(const TChessboard& position);
+// White's last move took a black man (not a pawn that stood there four plies
+// up) early in the search, or without Black having taken a white man (a
+// figure, when asked) just before: the king's move answers that capture.
+bool PassesAsCaptureOfCapturer(const TChessboard& position, bool bFigureCapturesOnly);
+// The black man that moved blocked White's check and only the checker bears on it.
+bool PassesAsInterposition(const TChessboard& position);
+// The plies-left value below which the deferred check of this line falls
+// due: D moves after the first position of the line that carries the mark.
+WORD DeferralDeadline(const TChessboard& position);
+// The deferred check: due (fires) or running (passes) on a marked line;
+// otherwise the reply is marked for a deferral (passes), or fires when the
+// balance cannot change any more.
+TStepOutcome JudgeDeferral(const TChessboard& position, TMove* reply);
+// The search run on the position itself, or on a copy in the child slot with
+// the plies lowered to depth; a mate in one with one ply left.
+bool RunCappedMateSearch(TChessboard& position, int depth, bool (TChessboard::*search)());
+TStepOutcome GoodWhenMate(bool bMate);
+// White to move: a seventh-rank pawn promotes safely at once; or, not in
+// check and with a later move left, some sixth-rank pawn gets through; or,
+// in check, a pawn promotes unstoppably (advanced_pawn_relaxation.cpp).
+bool CanWhitePawnGetThroughNow(TChessboard& position);
+
 } // namespace verdict
