@@ -1630,6 +1630,9 @@ struct TChessboard {
     bool SolveSubPositionWithRegister();
     bool HasMateInThreeWithRegister();
     bool HasMateInTwoWithRegister();
+    // STAND-IN declaration (engine/heuristics/pending_services.cpp) until the
+    // blocking-figure predicates declare it.
+    bool IsDoubtfulDontLetFigureUnblockE() const;
     // --- end area: edge sections of the verdict ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");

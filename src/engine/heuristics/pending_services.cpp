@@ -3,6 +3,10 @@
 // routes call (members of TChessboard declared in board/chessboard.h). Each
 // body is a STAND-IN until its owner is built: it answers the plain question
 // its callers state, and says where it stops short. None changes the position.
+#include <algorithm>
+#include <iterator>
+
+#include "board/attack_lists_marked.h"
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
@@ -211,7 +215,7 @@ bool TChessboard::FindWhiteCheckWithSingleReply(TMove& out)
         if (!after->MakeWhiteMove(check) || after->m_chBlackKingChecker == NO_CHECKER)
             continue;
         TMove replies[kMaxMoves];
-        if (GenerateLegalBlackMoves(*after, replies) <= 1) {
+        if (::GenerateLegalBlackMoves(*after, replies) <= 1) {
             out = checks[i];
             return true;
         }
@@ -301,3 +305,7 @@ bool TChessboard::HasMateInThreeWithRegister() { return LookForQuickerMateDepth5
 // STAND-IN: a mate in one or two by any first move (not only checks), no
 // register probe.
 bool TChessboard::HasMateInTwoWithRegister() { return IsShortWhiteMate(*this); }
+
+// STAND-IN: false (White's last capture is never taken to have freed Black
+// of its last officer) until the blocking-figure predicates are built.
+bool TChessboard::IsDoubtfulDontLetFigureUnblockE() const { return false; }

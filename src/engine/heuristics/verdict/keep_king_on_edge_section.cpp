@@ -46,7 +46,7 @@ BYTE PieceTakenByLastWhiteMove(const TChessboard& p)
     if (afterWhite == nullptr || afterWhite->m_pParent == nullptr)
         return PIECE_EMPTY;
     const BYTE taken = afterWhite->m_pParent->m_aBoard[afterWhite->m_LastMove.to];
-    return IsBlackPiece(taken) ? taken : PIECE_EMPTY;
+    return IsBlackPiece(taken) ? taken : BYTE{PIECE_EMPTY};
 }
 
 bool PassesAsCaptureOfCapturer(const TChessboard& p, bool bFigureCapturesOnly)

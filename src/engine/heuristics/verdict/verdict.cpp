@@ -36,10 +36,7 @@ bool HasWhiteOfficer(const TChessboard& p)
 // a newly promoted figure and White has a piece to mate with.
 bool ShouldJudgeExtendedEdge(const TChessboard& p)
 {
-    // STAND-IN: Black is taken to have a figure besides a new promotion (the
-    // test belongs to the keep-king-on-the-edge section, not built yet).
-    constexpr bool bBlackFigureBesidesPromotion = true;
-    return (p.m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK) == 0 || bBlackFigureBesidesPromotion ||
+    return (p.m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK) == 0 || p.HasBlackFigureBesidesNewPromotion() ||
            !HasWhiteOfficer(p);
 }
 bool ShouldJudgeSurrounded(const TChessboard& p)
@@ -67,8 +64,8 @@ constexpr TSection kSections[] = {
     {SH_DONTLOSEANYFIGURES, Always, PassUnbuiltSection},
     {SH_AREKINGSNEAR, Always, KingsNearSection},
     {SH_KEEPKINGNEARCORNER, Always, KingNearCornerSection},
-    {SH_KEEPKINGONTHEEDGE, Always, PassUnbuiltSection},
-    {SH_KEEPKINGWITHINEXTEDGE, ShouldJudgeExtendedEdge, PassUnbuiltSection},
+    {SH_KEEPKINGONTHEEDGE, Always, JudgeKeepKingOnTheEdge},
+    {SH_KEEPKINGWITHINEXTEDGE, ShouldJudgeExtendedEdge, JudgeKeepKingWithinExtEdge},
     {SH_ASSERTBLACKKINGSURROUNDED, ShouldJudgeSurrounded, PassUnbuiltSection},
     {SH_CAPTUREKNIGHT, Always, CaptureKnightSection},
     {SH_KEYWHITEFIGURE, Always, PassUnbuiltSection},
