@@ -2,16 +2,12 @@
 // far enough on that the black king's place no longer matters for the reply.
 #include <cstdlib>
 
+#include "board/material_counts.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
 
 namespace {
-
-bool HasBlackFigure(const TChessboard& p)
-{
-    return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights != 0;
-}
 
 // A black man on a higher rank than the pawn, on its file or a neighbour.
 bool IsBlackManAheadOfPawn(const TChessboard& p, int pawn)
@@ -69,5 +65,5 @@ bool TChessboard::HasPawnForEdgeRelaxation()
         return false;
     if (IsWhiteToMove() ? verdict::CanWhitePawnGetThroughNow(*this) : CanWhiteForcePawnPromotion() != 0)
         return true;
-    return !HasBlackFigure(*this) && HasRunawayPawn(*this, lowestPawn);
+    return BlackOfficers(*this) == 0 && HasRunawayPawn(*this, lowestPawn);
 }

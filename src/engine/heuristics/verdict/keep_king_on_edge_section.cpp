@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "board/move_list.h"
+#include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
@@ -21,9 +22,6 @@
 
 namespace verdict {
 
-int WhiteFigures(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }
-int BlackFigures(const TChessboard& p) { return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights; }
-
 int FigureBalance(const TChessboard& p)
 {
     // Men other than pawns at the start, kings included; without a problem
@@ -34,10 +32,10 @@ int FigureBalance(const TChessboard& p)
         blackAtStart = p.m_pProblem->m_census[4];
     } else {
         const TChessboard* root = p.GetSearchRoot();
-        whiteAtStart = WhiteFigures(*root) + 1;
-        blackAtStart = BlackFigures(*root) + 1;
+        whiteAtStart = WhiteOfficers(*root) + 1;
+        blackAtStart = BlackOfficers(*root) + 1;
     }
-    return (WhiteFigures(p) - whiteAtStart) + (blackAtStart - BlackFigures(p));
+    return (WhiteOfficers(p) - whiteAtStart) + (blackAtStart - BlackOfficers(p));
 }
 
 BYTE PieceTakenByLastWhiteMove(const TChessboard& p)
@@ -85,7 +83,7 @@ TStepOutcome JudgeDeferral(const TChessboard& p, TMove* reply)
         return p.m_shPliesLeft < DeferralDeadline(p) ? TStepOutcome::Fires(kDoubtful, 0) : TStepOutcome::Pass();
     const TSearchContext& context = *p.m_pSearchContext;
     const int moves = context.m_usExtEdgeD;
-    if (context.m_bExtEdgeSkipDeferCheck != 0 && BlackFigures(p) == 0) {
+    if (context.m_bExtEdgeSkipDeferCheck != 0 && BlackOfficers(p) == 0) {
         const BYTE pawn = p.FindLastWhitePawnSquare();
         if (pawn == NO_SQUARE || SquareRank(pawn) < 7 - moves)
             return TStepOutcome::Fires(kDoubtful, 0);
@@ -137,8 +135,6 @@ namespace {
 constexpr DWORD kSweepingRook = SH_SWEEPINGWHITEROOK;
 
 bool HasSweepingRook(const TChessboard& p) { return (p.m_dwSpecialHeuristics & kSweepingRook) != 0; }
-bool IsOnEdge(const TChessboard& p) { return BlackKingEdgeDistance(p) == 0; }
-int WhiteHeavy(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks; }
 bool IsLastMovePromotion(const TChessboard& p) { return p.m_LastMove.Promotion() != 0; }
 
 bool IsSecondRingCorner(int square)
@@ -159,14 +155,14 @@ bool PassesForPawnBelowKingsSquare(const TChessboard& p)
     const int f = SquareFile(from), r = SquareRank(from);
     if (p.IsSquareAttackedByBlackExceptKing(f, r))
         return false;
-    return p.IsSquareAttackedByWhite(f, r) || (BlackFigures(p) <= 1 && p.CanWhiteReachSquareInTwoMoves(f, r));
+    return p.IsSquareAttackedByWhite(f, r) || (BlackOfficers(p) <= 1 && p.CanWhiteReachSquareInTwoMoves(f, r));
 }
 
 bool HasLostHeavyPieces(const TChessboard& p)
 {
     const TSearchContext& c = *p.m_pSearchContext;
     return c.m_byBlackHeavyAtStart >= 1 && p.m_nBlackQueens + p.m_nBlackRooks == 0 &&
-           p.m_nBlackBishops + p.m_nBlackKnights <= 1 && WhiteHeavy(p) >= c.m_byWhiteHeavyAtStart &&
+           p.m_nBlackBishops + p.m_nBlackKnights <= 1 && WhiteHeavyPieces(p) >= c.m_byWhiteHeavyAtStart &&
            p.m_nWhiteBishops + p.m_nWhiteKnights >= c.m_byWhiteMinorsAtStart;
 }
 
@@ -192,7 +188,7 @@ TStepOutcome JudgeMateInTwoByChecksTail(TChessboard& p)
 {
     if (RunCappedMateSearch(p, 3, &TChessboard::HasMateInTwoByCheckWithRegisterProbe))
         return TStepOutcome::Good();
-    if (p.m_shPliesLeft < 5 || WhiteHeavy(p) == 0 || p.m_nBlackQueens + p.m_nBlackRooks != 0)
+    if (p.m_shPliesLeft < 5 || WhiteHeavyPieces(p) == 0 || p.m_nBlackQueens + p.m_nBlackRooks != 0)
         return TStepOutcome::Fires(kDoubtful, 0);
     return GoodWhenMate(p.IsDoubtfulKeepKingOnTheEdgeC());
 }
@@ -214,14 +210,14 @@ TStepOutcome JudgeStrictKingMove(TChessboard& p)
     if (PassesForPawnBelowKingsSquare(p))
         return TStepOutcome::Pass();
     if (HasLostHeavyPieces(p))
-        return IsOnEdge(p) ? TStepOutcome::Pass() : GoodWhenMate(p.IsMateInOne());
+        return IsBlackKingOnEdge(p) ? TStepOutcome::Pass() : GoodWhenMate(p.IsMateInOne());
     if (p.IsMateInOne())
         return TStepOutcome::Good();
     if ((p.m_shPliesLeft > 1 && p.IsDoubtfulKeepKingOnTheEdgeA()) || IsKingBehindPawnWithWinnableNeighbour(p))
         return GoodWhenMate(RunCappedMateSearch(p, 9, &TChessboard::SolveSubPositionWithRegister));
     if (p.m_nWhiteQueens == 0 && !p.CanWhitePawnPromoteSafelyAtOnce())
         return JudgeMateInTwoByChecksTail(p);
-    if (BlackFigures(p) == 0 || (IsOnEdge(p) && KingsDistance(p) == 2))
+    if (BlackOfficers(p) == 0 || (IsBlackKingOnEdge(p) && KingsDistance(p) == 2))
         return GoodWhenMate(RunCappedMateSearch(p, 5, &TChessboard::HasMateInThreeWithRegister));
     return GoodWhenMate(RunCappedMateSearch(p, 3, &TChessboard::HasMateInTwoWithRegister));
 }
@@ -258,7 +254,7 @@ TStepOutcome JudgeStrictOtherMove(TChessboard& p)
     }
     if (IsLastMovePromotion(p) && p.CanWhiteWinMaterialNearBlackKing())
         return TStepOutcome::Pass();
-    if (bQuickerMateRun || p.m_nWhiteQueens == 0 || !IsOnEdge(p) || KingsDistance(p) > 2)
+    if (bQuickerMateRun || p.m_nWhiteQueens == 0 || !IsBlackKingOnEdge(p) || KingsDistance(p) > 2)
         return TStepOutcome::Fires(kDoubtful, 0);
     return GoodWhenMate(p.HasMateInTwoByCheckingMove());
 }
@@ -268,9 +264,9 @@ TStepOutcome JudgeStrictOtherMove(TChessboard& p)
 bool PassesBySweepingRookOrEdge(const TChessboard& p)
 {
     const bool bSweeping = HasSweepingRook(p);
-    if (IsOnEdge(p) && !bSweeping && p.m_pSearchContext->m_bKeyFigureIsRook == 0)
+    if (IsBlackKingOnEdge(p) && !bSweeping && p.m_pSearchContext->m_bKeyFigureIsRook == 0)
         return true;
-    return bSweeping && !p.HasBlackFigureBesidesNewPromotion() && WhiteFigures(p) >= 1;
+    return bSweeping && !p.HasBlackFigureBesidesNewPromotion() && WhiteOfficers(p) >= 1;
 }
 
 bool PassesByRelaxation(TChessboard& p)
@@ -302,7 +298,7 @@ TRingWalk WalkSecondRing(TChessboard& p)
     });
     if (!bFound)
         return TRingWalk::Passes;
-    return p.m_shPliesLeft >= 7 && WhiteFigures(p) >= 2 && p.CanWhiteSealBlackKingOnEdge() ? TRingWalk::Passes
+    return p.m_shPliesLeft >= 7 && WhiteOfficers(p) >= 2 && p.CanWhiteSealBlackKingOnEdge() ? TRingWalk::Passes
                                                                                           : TRingWalk::GoOn;
 }
 
@@ -320,7 +316,7 @@ bool WasOnEdgeTwoPliesUp(const TChessboard& p)
 TEdgeTest TestEdge(const TChessboard& p)
 {
     TEdgeTest test;
-    if (IsOnEdge(p))
+    if (IsBlackKingOnEdge(p))
         return test;
     const TSearchContext& context = *p.m_pSearchContext;
     const BYTE taken = PieceTakenByLastWhiteMove(p);
@@ -340,7 +336,7 @@ TEdgeTest TestEdge(const TChessboard& p)
         return test;
     }
     const int heavyNear = p.CountWhiteHeavyPiecesNearBlackKing();
-    const bool bNet = (WhiteHeavy(p) >= 3 && heavyNear >= 3) || (heavyNear == 2 && p.CountWhiteMinorPiecesNearBlackKing() >= 2);
+    const bool bNet = (WhiteHeavyPieces(p) >= 3 && heavyNear >= 3) || (heavyNear == 2 && p.CountWhiteMinorPiecesNearBlackKing() >= 2);
     test.bViolation = !bNet;
     return test;
 }
@@ -359,7 +355,7 @@ bool BreaksKeyRookLine(TChessboard& p)
     const bool bOnKeyRank = (kr == 0 || kr == 7) && p.m_byBlackKingRank == kr;
     if (bOnKeyFile || bOnKeyRank)
         return false;
-    if (IsOnEdge(p)) {
+    if (IsBlackKingOnEdge(p)) {
         TMove checks[kMaxMoves];
         if (p.ListWhiteMovesByRepetitionTest(checks) != 0)
             return false;
@@ -377,7 +373,7 @@ bool ShareEdgeLine(int a, int b)
 int JudgeSweepingRookEdge(const TChessboard& p)
 {
     const TChessboard* root = p.GetSearchRoot();
-    if (BlackKingEdgeDistance(*root) != 0 || !IsOnEdge(p))
+    if (BlackKingEdgeDistance(*root) != 0 || !IsBlackKingOnEdge(p))
         return 0;
     if (ShareEdgeLine(root->BlackKingSquare(), p.BlackKingSquare()))
         return 1;
@@ -387,7 +383,7 @@ int JudgeSweepingRookEdge(const TChessboard& p)
 // Black's queen, its only figure but one at most, stands attacked.
 bool IsBlackQueenEnPrise(const TChessboard& p)
 {
-    if (p.m_nBlackQueens != 1 || BlackFigures(p) > 2 || WhiteHeavy(p) == 0)
+    if (p.m_nBlackQueens != 1 || BlackOfficers(p) > 2 || WhiteHeavyPieces(p) == 0)
         return false;
     for (int s = 0; s < 64; ++s)
         if (p.m_aBoard[s] == BLACK_QUEEN)
@@ -402,11 +398,11 @@ bool IsDeferralOn(const TSearchContext& context)
 
 TStepOutcome JudgeQuickMates(TChessboard& p, bool bCorner)
 {
-    if (WhiteFigures(p) >= 2 &&
+    if (WhiteOfficers(p) >= 2 &&
         (bCorner || p.CountBlackKingFreeSquaresUpToTwo() <= 1 || p.HasWhiteDiscoveredCheckPiece()) &&
         p.HasMateInTwoByCheckingMove())
         return TStepOutcome::Good();
-    if (WhiteHeavy(p) + (KingsDistance(p) == 2 ? 1 : 0) >= 3 && p.CountBlackKingFreeSquaresUpToTwo() <= 1 &&
+    if (WhiteHeavyPieces(p) + (KingsDistance(p) == 2 ? 1 : 0) >= 3 && p.CountBlackKingFreeSquaresUpToTwo() <= 1 &&
         RunCappedMateSearch(p, 5, &TChessboard::HasMateInThreeNarrowWithRegisterProbe))
         return TStepOutcome::Good();
     return TStepOutcome::Fires(kDoubtful, 0);
@@ -416,7 +412,7 @@ TStepOutcome JudgeNonStrict(TChessboard& p, TMove* reply)
 {
     if (PassesBySweepingRookOrEdge(p) || PassesByRelaxation(p))
         return TStepOutcome::Pass();
-    if (BlackFigures(p) == 0 && WhiteFigures(p) >= 1 && FigureBalance(p) > 0 && BlackKingEdgeDistance(p) == 1 &&
+    if (BlackOfficers(p) == 0 && WhiteOfficers(p) >= 1 && FigureBalance(p) > 0 && BlackKingEdgeDistance(p) == 1 &&
         WalkSecondRing(p) == TRingWalk::Passes)
         return TStepOutcome::Pass();
     TEdgeTest edge = TestEdge(p);
@@ -453,7 +449,7 @@ TStepOutcome JudgeKeepKingOnTheEdge(TChessboard& p, TMove* reply)
 
 bool TChessboard::HasBlackFigureBesidesNewPromotion() const
 {
-    const int figures = verdict::BlackFigures(*this);
+    const int figures = BlackOfficers(*this);
     if (figures == 0)
         return false;
     if (figures > 1 || m_shPliesLeft == m_shPliesAtStart)

@@ -3,6 +3,7 @@
 // black moves while the king stands off the edge; the non-strict form lets
 // the king out when material, an advanced pawn, a third-ring corner square
 // or a deferral excuses it, and otherwise asks for a quick mate.
+#include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/verdict/verdict.h"
@@ -12,8 +13,6 @@
 namespace verdict {
 namespace {
 
-bool IsOnEdge(const TChessboard& p) { return BlackKingEdgeDistance(p) == 0; }
-int WhiteHeavy(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks; }
 
 // c3, c6, f3 and f6.
 bool IsThirdRingCorner(int square)
@@ -26,7 +25,7 @@ bool IsThirdRingCorner(int square)
 
 TStepOutcome JudgeStrictOtherMove(TChessboard& p)
 {
-    if (IsOnEdge(p) || p.BlackKingSquare() == p.GetSearchRoot()->BlackKingSquare())
+    if (IsBlackKingOnEdge(p) || p.BlackKingSquare() == p.GetSearchRoot()->BlackKingSquare())
         return TStepOutcome::Pass();
     if (PassesAsInterposition(p) || p.IsLastMovedBlackPieceEnPrise())
         return TStepOutcome::Pass();
@@ -41,7 +40,7 @@ TStepOutcome JudgeStrictKingMove(TChessboard& p)
         return TStepOutcome::Good();
     if (p.m_nWhiteQueens == 0 && !p.CanWhitePawnPromoteSafelyAtOnce())
         return GoodWhenMate(RunCappedMateSearch(p, 3, &TChessboard::HasMateInTwoByCheckWithRegisterProbe));
-    if (BlackFigures(p) >= 1)
+    if (BlackOfficers(p) >= 1)
         return GoodWhenMate(RunCappedMateSearch(p, 3, &TChessboard::HasMateInTwoWithRegister));
     return GoodWhenMate(RunCappedMateSearch(p, 5, &TChessboard::HasMateInThreeWithRegister));
 }
@@ -57,7 +56,7 @@ bool WasLastWhiteMoveQueenPromotion(const TChessboard& p)
 // wins (or forks with the lone queen) brings the balance up by one.
 int CountCaptureAhead(TChessboard& p)
 {
-    const int figures = BlackFigures(p);
+    const int figures = BlackOfficers(p);
     int target = NO_SQUARE;
     if (figures == 1)
         target = p.FindNextBlackFigureSquare(NO_SQUARE);
@@ -99,7 +98,7 @@ bool PassesOnThirdRingCorner(TChessboard& p)
         const TChessboard* twoUp = p.m_pParent != nullptr ? p.m_pParent->m_pParent : nullptr;
         return bCorner && twoUp != nullptr && BlackKingEdgeDistance(*twoUp) <= 1;
     }
-    if (WhiteHeavy(p) < 3)
+    if (WhiteHeavyPieces(p) < 3)
         return false;
     const int heavyNear = p.CountWhiteHeavyPiecesNearBlackKing();
     return heavyNear >= 3 || (heavyNear == 2 && p.CountWhiteMinorPiecesNearBlackKing() >= 2);
@@ -114,7 +113,7 @@ TStepOutcome JudgeEscape(TChessboard& p, TMove* reply)
         return TStepOutcome::Good();
     const TSearchContext& context = *p.m_pSearchContext;
     const bool bMinorsOrNear = p.m_nWhiteBishops + p.m_nWhiteKnights != 0 || KingsDistance(p) < 3;
-    if (WhiteHeavy(p) >= 2 && bMinorsOrNear && context.m_nImmobileFigures == 0 &&
+    if (WhiteHeavyPieces(p) >= 2 && bMinorsOrNear && context.m_nImmobileFigures == 0 &&
         RunCappedMateSearch(p, 5, &TChessboard::HasMateInThreeNarrowWithRegisterProbe))
         return TStepOutcome::Good();
     if (context.m_usExtEdgeD == 0 || context.m_ucExtEdgeC == 0)
@@ -128,7 +127,7 @@ TStepOutcome JudgeNonStrict(TChessboard& p, TMove* reply)
         return TStepOutcome::Pass();
     if (p.m_pSearchContext->m_bExtEdgeA != 0 && p.HasPawnForEdgeRelaxation())
         return TStepOutcome::Pass();
-    if (BlackFigures(p) == 0 && WhiteFigures(p) >= 1 && IsThirdRingCorner(p.BlackKingSquare()))
+    if (BlackOfficers(p) == 0 && WhiteOfficers(p) >= 1 && IsThirdRingCorner(p.BlackKingSquare()))
         return TStepOutcome::Pass();
     if (HasMark(p, kMarkEdgeException))
         return p.m_shPliesLeft < DeferralDeadline(p) ? TStepOutcome::Fires(kDoubtful, 0) : TStepOutcome::Pass();

@@ -76,8 +76,6 @@ TStepOutcome JudgeKeepKingOnTheEdge(TChessboard& position, TMove* reply);
 TStepOutcome JudgeKeepKingWithinExtEdge(TChessboard& position, TMove* reply);
 
 // What the two edge sections share (keep_king_on_edge_section.cpp).
-int WhiteFigures(const TChessboard& position);
-int BlackFigures(const TChessboard& position);
 // Black figures lost minus white figures lost since the start of the solve.
 int FigureBalance(const TChessboard& position);
 // The black man White's last move took, or PIECE_EMPTY.
