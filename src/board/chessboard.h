@@ -1630,10 +1630,33 @@ struct TChessboard {
     bool SolveSubPositionWithRegister();
     bool HasMateInThreeWithRegister();
     bool HasMateInTwoWithRegister();
-    // STAND-IN declaration (engine/heuristics/pending_services.cpp) until the
-    // blocking-figure predicates declare it.
-    bool IsDoubtfulDontLetFigureUnblockE() const;
     // --- end area: edge sections of the verdict ---
+    // --- area: blocking-figure section of the verdict (engine/heuristics/verdict) ---
+    // Predicates of the SH_DONTLETFIGUREUNBLOCK section (blocking_figure_predicates.cpp).
+    // Listed black rooks and queens still on the board, plus those a key-figure setter
+    // dropped from the list.
+    BYTE CountListedBlackHeavyFigures() const;
+    // A white rook or queen on the square's rank or file with at most one man between.
+    bool IsRookOrQueenLinedUpWithSquare(int file, int rank) const;
+    // White queens within reach of the squares around the black king.
+    BYTE CountWhiteQueensReachingBlackKingZone() const;
+    // White can capture on the square so that every black recapture still leaves
+    // White a promotion (a pawn on the seventh rank, at least 3 plies left).
+    bool CanWhiteCaptureOnSquareKeepingPromotion(int square);
+    // Black officers within two of the black king; the man on `square` (255: none)
+    // counts only when White does not attack it.
+    BYTE CountBlackOfficersNearBlackKing(int square) const;
+    // Distinct unpinned white men (king aside) attacking the squares next to the black king.
+    BYTE CountWhiteAttackersOfBlackKingZoneForUnblock() const;
+    // White's last move took a black officer and Black's remaining officers are hemmed
+    // in by their own men (or none is left).
+    bool IsDoubtfulDontLetFigureUnblockE() const;
+    // The squeeze and only-move tests (blocking_figure_squeeze.cpp): White keeps Black
+    // in a bind with quiet moves until every reply allows mate in one; the black move
+    // played from this position was all Black could do but slide to empty squares.
+    bool IsDoubtfulDontLetFigureUnblockB();
+    bool IsDoubtfulDontLetFigureUnblockC(const TMove& move) const;
+    // --- end area: blocking-figure section of the verdict ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");

@@ -305,7 +305,3 @@ bool TChessboard::HasMateInThreeWithRegister() { return LookForQuickerMateDepth5
 // STAND-IN: a mate in one or two by any first move (not only checks), no
 // register probe.
 bool TChessboard::HasMateInTwoWithRegister() { return IsShortWhiteMate(*this); }
-
-// STAND-IN: false (White's last capture is never taken to have freed Black
-// of its last officer) until the blocking-figure predicates are built.
-bool TChessboard::IsDoubtfulDontLetFigureUnblockE() const { return false; }

@@ -199,7 +199,7 @@ bool TChessboard::IsDoubtfulKeepKingOnTheEdgeD()
         return false;
     TMove checks[kMaxMoves];
     const BYTE count = GenerateWhiteCheckingMoves(checks);
-    for (BYTE i = 0; i < count; ++i) {
+    for (BYTE i = 0; i < count && !verdict::ShouldSubSearchGiveUp(*this); ++i) {
         TChessboard* after = PrepareChildSlot(*this);
         TMove check = checks[i];
         if (after->MakeWhiteMove(check) && after->IsCheckFollowedByMate())

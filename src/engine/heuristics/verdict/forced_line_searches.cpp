@@ -23,14 +23,6 @@ enum class TFamily {
     SingleReplies, // every check; a mate in one or itself after the reply
 };
 
-bool ShouldGiveUp(const TChessboard& p)
-{
-    const TSearchContext* context = p.m_pSearchContext;
-    if (context->m_nPause.load() >= 2)
-        return true;
-    return p.m_pProblem != nullptr && IsStopForBranch(p.m_pProblem->m_schedulerState, context);
-}
-
 // The white line piece that a move from u uncovers onto the black king, or
 // NO_SQUARE.
 int FindDiscoveringChecker(const TChessboard& p, const TMove& move)
@@ -104,7 +96,7 @@ bool SearchForcedLine(TChessboard& p, int depth, TFamily family)
     TMove checks[kMaxMoves];
     const BYTE count = p.GenerateWhiteCheckingMoves(checks);
     for (BYTE i = 0; i < count; ++i) {
-        if (ShouldGiveUp(p))
+        if (ShouldSubSearchGiveUp(p))
             return false;
         TMove move = checks[i];
         if (family != TFamily::SingleReplies && !IsCheckWorthPlaying(p, move))
@@ -126,6 +118,14 @@ bool SearchForcedLine(TChessboard& p, int depth, TFamily family)
 }
 
 } // namespace
+
+bool ShouldSubSearchGiveUp(const TChessboard& p)
+{
+    const TSearchContext* context = p.m_pSearchContext;
+    if (context->m_nPause.load() >= 2)
+        return true;
+    return p.m_pProblem != nullptr && IsStopForBranch(p.m_pProblem->m_schedulerState, context);
+}
 
 bool IsDoubtfulDontLetFigureUnblockD(TChessboard& position, int depth)
 {

@@ -97,6 +97,8 @@ TStepOutcome JudgeDeferral(const TChessboard& p, TMove* reply)
 
 bool RunCappedMateSearch(TChessboard& p, int depth, bool (TChessboard::*search)())
 {
+    if (ShouldSubSearchGiveUp(p))
+        return false;
     if (p.m_shPliesLeft == 1)
         return p.IsMateInOne();
     if (p.m_shPliesLeft <= depth)
@@ -503,7 +505,7 @@ bool TChessboard::CanWhiteSealBlackKingOnEdge()
         return false;
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllWhiteMovesInOrder(*this, moves);
-    for (BYTE i = 0; i < count; ++i) {
+    for (BYTE i = 0; i < count && !verdict::ShouldSubSearchGiveUp(*this); ++i) {
         TChessboard* after = PrepareChildSlot(*this);
         TMove move = moves[i];
         if (!after->MakeWhiteMove(move))
