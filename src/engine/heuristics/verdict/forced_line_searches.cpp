@@ -119,13 +119,7 @@ bool SearchForcedLine(TChessboard& p, int depth, TFamily family)
 
 } // namespace
 
-bool ShouldSubSearchGiveUp(const TChessboard& p)
-{
-    const TSearchContext* context = p.m_pSearchContext;
-    if (context->m_nPause.load() >= 2)
-        return true;
-    return p.m_pProblem != nullptr && IsStopForBranch(p.m_pProblem->m_schedulerState, context);
-}
+bool ShouldSubSearchGiveUp(const TChessboard& p) { return IsSubSearchCalledOff(p); }
 
 bool IsDoubtfulDontLetFigureUnblockD(TChessboard& position, int depth)
 {
