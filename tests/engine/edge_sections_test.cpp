@@ -144,8 +144,9 @@ void Judge(const TSectionCase& c)
 
     TMove record = position.m_LastMove;
     record.flags = 0;
-    const verdict::TStepOutcome outcome = c.bit == SH_KEEPKINGONTHEEDGE ? verdict::JudgeKeepKingOnTheEdge(position, &record)
-                                                                        : verdict::JudgeKeepKingWithinExtEdge(position, &record);
+    const bool bEdge = c.bit == SH_KEEPKINGONTHEEDGE;
+    const verdict::TStepOutcome outcome = bEdge ? verdict::JudgeKeepKingOnTheEdge(position, &record)
+                                                : verdict::JudgeKeepKingWithinExtEdge(position, &record);
     EXPECT_EQ(outcome.kind, c.outcome) << c.fen << " " << c.moves << ": " << c.why;
     EXPECT_EQ((record.flags & kReplyExceptionMark) != 0, c.bMarked) << c.fen << " " << c.moves << ": " << c.why;
 
@@ -169,7 +170,7 @@ void Judge(const TSectionCase& c)
         position.m_dwSpecialHeuristics = c.bit;
     }
     EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << c.fen << " " << c.moves << ": left as it was";
-    std::printf("%-6s %-40s %-24s %-5s answer %3d reason %s  (%s)\n", c.bit == SH_KEEPKINGONTHEEDGE ? "edge" : "ext",
+    std::printf("%-6s %-40s %-24s %-5s answer %3d reason %s  (%s)\n", bEdge ? "edge" : "ext",
                 c.fen, c.moves, KindName(outcome.kind), answer,
                 reason == kUntouched ? "-" : std::to_string(reason).c_str(), c.why);
 }
@@ -219,7 +220,8 @@ TEST(EdgeSections, KeepKingOnTheEdgeFiresOnItsPositionsAndNotOnTheirTwins)
         {"8/8/8/1P5k/8/8/8/R3K3 b - - 0 1", "h5g5", 5, E, kLoose, TKind::Fires, false, "twin: no A"},
         {"1n6/8/8/7k/3q4/8/8/3RK3 b - - 0 1", "h5g5", 5, E, kLoose, TKind::Pass, false,
          "the black queen (beside a knight) stands attacked by Rd1"},
-        {"1n6/8/8/7k/2q5/8/8/3RK3 b - - 0 1", "h5g5", 5, E, kLoose, TKind::Fires, false, "twin: the queen on c4 is safe"},
+        {"1n6/8/8/7k/2q5/8/8/3RK3 b - - 0 1", "h5g5", 5, E, kLoose, TKind::Fires, false,
+         "twin: the queen on c4 is safe"},
         {"8/8/8/7k/8/8/8/R3K3 b - - 0 1", "h5g5", 5, E, Relaxed(5, 0, 2), TKind::Pass, true,
          "D2: the check is deferred and the reply marked"},
     };
@@ -298,7 +300,8 @@ TEST(EdgeSections, TheDeferredCheckFallsDueOnItsOwnLine)
         context.m_usExtEdgeM = sharedJunk; // what another line's deferral left there
         // The section passes (the rules for every mask may still judge the lone rook).
         EXPECT_EQ(verdict::JudgeKeepKingOnTheEdge(*afterBlack[1], nullptr).kind, TKind::Pass) << "plies 7: deferred";
-        EXPECT_EQ(verdict::JudgeKeepKingOnTheEdge(*afterBlack[2], nullptr).kind, TKind::Pass) << "plies 5: not below 9 - 4";
+        EXPECT_EQ(verdict::JudgeKeepKingOnTheEdge(*afterBlack[2], nullptr).kind, TKind::Pass)
+            << "plies 5: not below 9 - 4";
         EXPECT_EQ(IsMateDoubtful(*afterBlack[3]), verdict::kDoubtful) << "plies 3: due";
     }
 }

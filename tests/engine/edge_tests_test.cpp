@@ -59,7 +59,8 @@ TEST(EdgeTests, SeventhRankPromotionRule)
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 5)) << c.fen;
         bool promotes = false;
         for (int s = Sq("a7"); s <= Sq("h7"); ++s)
-            promotes = promotes || (root.board.m_aBoard[s] == WHITE_PAWN && root.board.CanWhitePawnPromoteSafelyFrom(s));
+            if (root.board.m_aBoard[s] == WHITE_PAWN)
+                promotes = promotes || root.board.CanWhitePawnPromoteSafelyFrom(s);
         EXPECT_EQ(promotes, c.expected) << c.fen << ": " << c.why;
         EXPECT_EQ(root.board.CanWhitePawnPromoteSafelyAtOnce(), c.expected) << c.fen;
     }
@@ -79,7 +80,9 @@ TEST(EdgeTests, QueenPromotionWithCheckOrThreat)
     for (const TBoolCase& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 5)) << c.fen;
-        ExpectUnchanged(root.board, [&] { EXPECT_EQ(root.board.IsDoubtfulKeepKingOnTheEdgeA(), c.expected) << c.fen << ": " << c.why; });
+        ExpectUnchanged(root.board, [&] {
+            EXPECT_EQ(root.board.IsDoubtfulKeepKingOnTheEdgeA(), c.expected) << c.fen << ": " << c.why;
+        });
     }
 }
 
@@ -134,7 +137,9 @@ TEST(EdgeTests, BlackPawnPush)
         perft::TRoot root;
         TChessboard* after = AfterReply(root, c.fen, c.push, 5);
         ASSERT_NE(after, nullptr) << c.fen;
-        ExpectUnchanged(*after, [&] { EXPECT_EQ(after->IsDoubtfulKeepKingOnTheEdgeD(), c.expected) << c.fen << ": " << c.why; });
+        ExpectUnchanged(*after, [&] {
+            EXPECT_EQ(after->IsDoubtfulKeepKingOnTheEdgeD(), c.expected) << c.fen << ": " << c.why;
+        });
     }
     // A king move is no pawn push.
     perft::TRoot root;
@@ -159,7 +164,9 @@ TEST(EdgeTests, AdvancedPawnRelaxation)
     for (const TBoolCase& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 5)) << c.fen;
-        ExpectUnchanged(root.board, [&] { EXPECT_EQ(root.board.HasPawnForEdgeRelaxation(), c.expected) << c.fen << ": " << c.why; });
+        ExpectUnchanged(root.board, [&] {
+            EXPECT_EQ(root.board.HasPawnForEdgeRelaxation(), c.expected) << c.fen << ": " << c.why;
+        });
     }
     // Black to move without a white pawn: false at once.
     perft::TRoot root;
@@ -211,7 +218,9 @@ TEST(EdgeTests, ExtendedEdgeKingReach)
     for (const TReachCase& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 5)) << c.fen;
-        ExpectUnchanged(root.board, [&] { EXPECT_EQ(root.board.IsDoubtfulKeepKingWithinExtEdgeB(), c.expected) << c.fen << ": " << c.why; });
+        ExpectUnchanged(root.board, [&] {
+            EXPECT_EQ(root.board.IsDoubtfulKeepKingWithinExtEdgeB(), c.expected) << c.fen << ": " << c.why;
+        });
     }
 }
 

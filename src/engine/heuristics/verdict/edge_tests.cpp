@@ -190,7 +190,8 @@ bool TChessboard::IsDoubtfulKeepKingOnTheEdgeD()
         return false;
     if (WalkBlackPawnPath(*this, f, b) == TPawnWalk::True)
         return true;
-    const bool reachable = (f > 0 && CanWhiteManReachPawnPath(f - 1, b)) || (f < 7 && CanWhiteManReachPawnPath(f + 1, b));
+    const bool reachable =
+        (f > 0 && CanWhiteManReachPawnPath(f - 1, b)) || (f < 7 && CanWhiteManReachPawnPath(f + 1, b));
     if (!reachable)
         return false;
     if (IsMateInOne())

@@ -73,7 +73,8 @@ WORD DeferralDeadline(const TChessboard& p)
     const TChessboard* start = &p;
     while (start->m_pParent != nullptr && HasMark(*start->m_pParent, kMarkEdgeException))
         start = start->m_pParent;
-    const int deadline = static_cast<int>(start->m_shPliesLeft) - 2 * static_cast<int>(p.m_pSearchContext->m_usExtEdgeD);
+    const int moves = p.m_pSearchContext->m_usExtEdgeD;
+    const int deadline = static_cast<int>(start->m_shPliesLeft) - 2 * moves;
     return static_cast<WORD>(std::max(deadline, 1));
 }
 
@@ -279,8 +280,9 @@ bool PassesByRelaxation(TChessboard& p)
     if (context.m_ucExtEdgeC != 0) {
         // A new black figure White takes at once does not count.
         const int to = p.m_LastMove.to;
-        const bool bLostPromotion = IsLastMovePromotion(p) && p.IsSquareAttackedByWhite(SquareFile(to), SquareRank(to)) &&
-                                    !p.IsSquareAttackedByBlack(SquareFile(to), SquareRank(to));
+        const int f = SquareFile(to), r = SquareRank(to);
+        const bool bLostPromotion =
+            IsLastMovePromotion(p) && p.IsSquareAttackedByWhite(f, r) && !p.IsSquareAttackedByBlack(f, r);
         if (FigureBalance(p) + (bLostPromotion ? 1 : 0) >= context.m_ucExtEdgeC)
             return true;
     }
@@ -312,7 +314,8 @@ struct TEdgeTest {
 
 bool WasOnEdgeTwoPliesUp(const TChessboard& p)
 {
-    return p.m_pParent != nullptr && p.m_pParent->m_pParent != nullptr && BlackKingEdgeDistance(*p.m_pParent->m_pParent) == 0;
+    const TChessboard* twoUp = p.m_pParent != nullptr ? p.m_pParent->m_pParent : nullptr;
+    return twoUp != nullptr && IsBlackKingOnEdge(*twoUp);
 }
 
 TEdgeTest TestEdge(const TChessboard& p)
@@ -338,7 +341,8 @@ TEdgeTest TestEdge(const TChessboard& p)
         return test;
     }
     const int heavyNear = p.CountWhiteHeavyPiecesNearBlackKing();
-    const bool bNet = (WhiteHeavyPieces(p) >= 3 && heavyNear >= 3) || (heavyNear == 2 && p.CountWhiteMinorPiecesNearBlackKing() >= 2);
+    const bool bNet =
+        (WhiteHeavyPieces(p) >= 3 && heavyNear >= 3) || (heavyNear == 2 && p.CountWhiteMinorPiecesNearBlackKing() >= 2);
     test.bViolation = !bNet;
     return test;
 }
