@@ -19,6 +19,7 @@
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 
 namespace {
@@ -304,4 +305,92 @@ TEST(EdgeSections, TheDeferredCheckFallsDueOnItsOwnLine)
             << "plies 5: not below 9 - 4";
         EXPECT_EQ(IsMateDoubtful(*afterBlack[3]), verdict::kDoubtful) << "plies 3: due";
     }
+}
+
+namespace {
+
+struct TSweepTally {
+    long judged = 0;
+    long fired = 0;
+    long good = 0;
+    long marked = 0;
+};
+
+// Every form of both sections on one reply position: the twin with reasons
+// answers as the plain verdict and records a reason exactly on a positive
+// answer, the position and the nesting count are left as they were, a reply
+// settled as good has a true mate within the plies left, and only a
+// deferral marks the reply's record.
+void SweepEdgeForms(TChessboard& position, TSweepTally& tally)
+{
+    static const TEdgeParams kForms[] = {kStrict, kAlmostStrict, kLoose, kInclCorner, Relaxed(1, 1, 2), kExtStrict};
+    static const DWORD kMasks[] = {SH_KEEPKINGONTHEEDGE, SH_KEEPKINGWITHINEXTEDGE,
+                                   SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_SWEEPINGWHITEROOK};
+    TSearchContext& context = *position.m_pSearchContext;
+    const DWORD own = position.m_dwSpecialHeuristics;
+    for (const TEdgeParams& form : kForms)
+        for (const DWORD mask : kMasks) {
+            ApplyParams(context, form);
+            position.m_dwSpecialHeuristics = mask;
+            const TChessboard before = position;
+            TMove record = position.m_LastMove;
+            record.flags = 0;
+            const BYTE plain = IsMateDoubtful(position, &record);
+            context.m_nDoubtfulReason = kUntouched;
+            const BYTE withReason = IsMateDoubtfulWithReason(position);
+            const std::string fen = position.GetFENString(false);
+            ASSERT_EQ(withReason, plain) << fen << " mask " << mask;
+            ASSERT_EQ(std::memcmp(&before, &position, sizeof before), 0) << fen << " mask " << mask;
+            ASSERT_EQ(context.m_nVerdictNesting, 0) << fen;
+            const bool bMated = position.m_chWhiteKingChecker != NO_CHECKER && !position.CanWhiteKingMove() &&
+                                !verdict::CanWhiteTakeOrBlockChecker(position);
+            const bool bPositive = plain == verdict::kDoubtful || plain == verdict::kRefuted;
+            EXPECT_EQ(context.m_nDoubtfulReason != kUntouched, bPositive && !bMated) << fen << " mask " << mask;
+            const bool bDeferring = form.deferMoves != 0 && form.capturedFigures != 0;
+            EXPECT_TRUE(bDeferring || (record.flags & kReplyExceptionMark) == 0) << fen << " mask " << mask;
+            tally.marked += (record.flags & kReplyExceptionMark) != 0;
+            ++tally.judged;
+            tally.fired += context.m_nDoubtfulReason == static_cast<std::int32_t>(SH_KEEPKINGONTHEEDGE) ||
+                           context.m_nDoubtfulReason == static_cast<std::int32_t>(SH_KEEPKINGWITHINEXTEDGE);
+            const verdict::TStepOutcome edge = verdict::JudgeKeepKingOnTheEdge(position, nullptr);
+            const verdict::TStepOutcome ext = verdict::JudgeKeepKingWithinExtEdge(position, nullptr);
+            for (const verdict::TStepOutcome& outcome : {edge, ext})
+                if (outcome.kind == TKind::Good) {
+                    ++tally.good;
+                    EXPECT_TRUE(bruteforce::WhiteMatesIn(position, (position.m_shPliesLeft + 1) / 2))
+                        << fen << ": settled as good without a mate in the plies left";
+                }
+        }
+    position.m_dwSpecialHeuristics = own;
+}
+
+} // namespace
+
+TEST(EdgeSections, EveryFormAgreesWithItsTwinAndLeavesThePositionOnTheThreeMovers)
+{
+    TSweepTally tally;
+    for (const auto& row : matesearch::LoadDirectMates(3)) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 5)) << row.fen;
+        TMove whiteMoves[kMaxMoves] = {};
+        const BYTE count = GenerateLegalWhiteMoves(root.board, whiteMoves);
+        for (BYTE i = 0; i < count; ++i) {
+            TChessboard* afterWhite = PrepareChildSlot(root.board);
+            TMove move = whiteMoves[i];
+            if (!afterWhite->MakeWhiteMove(move))
+                continue;
+            TMove replies[kMaxMoves] = {};
+            const BYTE replyCount = GenerateLegalBlackMoves(*afterWhite, replies);
+            for (BYTE j = 0; j < replyCount; ++j) {
+                TChessboard* afterBlack = PrepareChildSlot(*afterWhite);
+                TMove reply = replies[j];
+                if (afterBlack->MakeBlackMove(reply) != 0)
+                    SweepEdgeForms(*afterBlack, tally);
+            }
+        }
+    }
+    std::printf("%ld verdicts, %ld fired by an edge section, %ld settled as good, %ld marked\n", tally.judged,
+                tally.fired, tally.good, tally.marked);
+    EXPECT_GT(tally.fired, 100);
+    EXPECT_GT(tally.good, 10);
 }
