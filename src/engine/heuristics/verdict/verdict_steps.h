@@ -47,6 +47,11 @@ bool ShouldSubSearchGiveUp(const TChessboard& position);
 // check and looks for a mate in one after each single reply.
 bool IsDoubtfulDontLetFigureUnblockD(TChessboard& position, int depth);
 bool HasMateByChecksWithSingleReplies(TChessboard& position, int depth);
+// Forced checks within seven plies as the blocking-figure section wants them:
+// no mate-in-one test first; a capturing check that the square tests reject
+// is tried last when it leaves the black king at most one flight square, and
+// then a reply that takes the checker does not end the line.
+bool IsDoubtfulDontLetFigureUnblockA(TChessboard& position);
 // A white move onto the square after which every reply allows a mate in one.
 bool HasMateInTwoByMoveToSquare(TChessboard& position, int square);
 
