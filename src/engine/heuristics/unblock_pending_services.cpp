@@ -8,6 +8,7 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
+#include "engine/heuristics/verdict/blocking_figure_section.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
@@ -75,4 +76,11 @@ signed char TChessboard::HasBlackNonPawnMove()
         if (!IsBlackPawnByte(black->m_aBoard[moves[i].from]))
             return 1;
     return 0;
+}
+
+// STAND-IN: until the FindForcedMate passes offer their level-3 search to the
+// verdict; finds only the mates forced by checks within seven plies.
+bool verdict::unblock::HasForcedMateForUnblockClosing(TChessboard& position)
+{
+    return position.HasMateByChecksWithForcedReplies(7);
 }

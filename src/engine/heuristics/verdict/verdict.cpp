@@ -58,7 +58,7 @@ struct TSection {
 // The fixed order of the sections.
 constexpr TSection kSections[] = {
     {SH_SAVEQUEENROOK, Always, PassUnbuiltSection},
-    {SH_DONTLETFIGUREUNBLOCK, Always, PassUnbuiltSection},
+    {SH_DONTLETFIGUREUNBLOCK, Always, JudgeDontLetFigureUnblock},
     {SH_DONTLETPROMOTEDQUEENMOVE, HasBlackPromoted, PassUnbuiltSection},
     {SH_DONTLETPROMOTEDFIGUREMOVE, HasBlackPromoted, PassUnbuiltSection},
     {SH_KEYLINE, Always, PassUnbuiltSection},
@@ -115,6 +115,7 @@ TJudgement JudgeSteps(TChessboard& position, TMove* reply)
     if (IsWhiteCheckmated(position))
         return {kRefuted, false, 0};
 
+    bool bUndecided = false;
     if (mask != 0 && position.m_shPliesLeft != 0)
         for (const TSection& section : kSections) {
             if ((mask & section.bits) == 0 || !section.applies(position))
@@ -124,6 +125,7 @@ TJudgement JudgeSteps(TChessboard& position, TMove* reply)
                 return {};
             if (outcome.kind == TKind::Fires)
                 return {outcome.answer, true, SectionReason(section, outcome)};
+            bUndecided |= outcome.bUndecided;
         }
 
     if (mask != 0 || position.m_shPliesAtStart >= 6) {
@@ -131,9 +133,7 @@ TJudgement JudgeSteps(TChessboard& position, TMove* reply)
         if (rule.kind == TKind::Fires)
             return {rule.answer, true, rule.reason};
     }
-    // The undecided answer waits for the blocking-figure section, the only
-    // one with sub-searches that can leave a reply undecided.
-    return {};
+    return {bUndecided ? kUndecided : kNotDoubtful};
 }
 
 } // namespace

@@ -16,6 +16,9 @@ struct TStepOutcome {
     enum class TKind : BYTE { Pass, Fires, Good } kind = TKind::Pass;
     BYTE answer = 0;
     std::int32_t reason = 0;
+    // A passing step whose sub-search could decide only by excusing replies:
+    // unless a later step decides, the verdict answers undecided.
+    bool bUndecided = false;
 
     static constexpr TStepOutcome Pass() { return {}; }
     static constexpr TStepOutcome Good() { return {TKind::Good, 0, 0}; }
@@ -27,6 +30,10 @@ struct TStepOutcome {
 // more behind a black pawn that no neighbouring black pawn can leave).
 TStepOutcome JudgeThreeMovesToMate(TChessboard& position);
 WORD CountWhiteMovesToPromotion(const TChessboard& position);
+
+// The SH_DONTLETFIGUREUNBLOCK section (blocking_figure_section.cpp); it may
+// mark the reply's record and leave the reply undecided.
+TStepOutcome JudgeDontLetFigureUnblock(TChessboard& position, TMove* reply);
 
 // The SH_CAPTUREKNIGHT section (capture_knight_section.cpp), and the square
 // on which the man now on `square` stood where the line began (captures and
