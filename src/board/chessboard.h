@@ -1705,6 +1705,13 @@ struct TChessboard {
     // played from this position was all Black could do but slide to empty squares.
     bool IsDoubtfulDontLetFigureUnblockB();
     bool IsDoubtfulDontLetFigureUnblockC(const TMove& move) const;
+    // STAND-IN declarations of short mates of the auxiliary sub-searches and of the
+    // evaluators that the section calls (engine/heuristics/unblock_pending_services.cpp).
+    BYTE HasMateInTwoWithRegister();
+    BYTE HasMateInTwoExcusingUnblock();
+    BYTE HasNarrowMateInTwoExcusingUnblock();
+    BYTE HasNarrowMateInThreeExcusingUnblock();
+    signed char HasBlackNonPawnMove();
     // --- end area: blocking-figure section of the verdict ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");

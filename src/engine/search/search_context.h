@@ -48,6 +48,9 @@ struct TSearchContextBlock {
     BYTE m_nBlockingFiguresSaved = 0;
     BYTE m_aBlockingFigureSquares[8] = {};
     BYTE m_aBlockingFigureRootSquares[8] = {};
+    // The entry the verdict's blocking-figure section examines; the excusing
+    // short mates read it.
+    BYTE m_byUnblockFigureIndex = 0;
     // Still-blocked figures the immobility search counted at the root, by kind:
     // queens, rooks, bishops, knights.
     BYTE m_aStillBlockedCounts[4] = {};
