@@ -1678,7 +1678,6 @@ struct TChessboard {
     bool CanWhiteCoverSquaresBetween(int file1, int rank1, int file2, int rank2) const;
     bool SolveSubPositionWithRegister();
     bool HasMateInThreeWithRegister();
-    bool HasMateInTwoWithRegister();
     // --- end area: edge sections of the verdict ---
     // --- area: blocking-figure section of the verdict (engine/heuristics/verdict) ---
     // Predicates of the SH_DONTLETFIGUREUNBLOCK section (blocking_figure_predicates.cpp).

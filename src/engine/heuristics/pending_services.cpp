@@ -301,7 +301,3 @@ bool TChessboard::SolveSubPositionWithRegister() { return LookForQuickerMateDept
 
 // STAND-IN: the quicker-mate deepening within five plies, no register probe.
 bool TChessboard::HasMateInThreeWithRegister() { return LookForQuickerMateDepth5(); }
-
-// STAND-IN: a mate in one or two by any first move (not only checks), no
-// register probe.
-bool TChessboard::HasMateInTwoWithRegister() { return IsShortWhiteMate(*this); }

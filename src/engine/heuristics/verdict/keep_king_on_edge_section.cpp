@@ -96,19 +96,25 @@ TStepOutcome JudgeDeferral(const TChessboard& p, TMove* reply)
     return TStepOutcome::Pass();
 }
 
-bool RunCappedMateSearch(TChessboard& p, int depth, bool (TChessboard::*search)())
+bool RunCappedMateSearch(TChessboard& p, int depth, bool (*search)(TChessboard&))
 {
     if (ShouldSubSearchGiveUp(p))
         return false;
     if (p.m_shPliesLeft == 1)
         return p.IsMateInOne();
     if (p.m_shPliesLeft <= depth)
-        return (p.*search)();
+        return search(p);
     TChessboard* copy = p.m_pSearchContext->ChildSlot(p.m_shPliesLeft);
     *copy = p;
     copy->m_shPliesLeft = static_cast<WORD>(depth);
-    return (copy->*search)();
+    return search(*copy);
 }
+
+bool MateInTwoByCheck(TChessboard& p) { return p.HasMateInTwoByCheckWithRegisterProbe(); }
+bool MateInTwo(TChessboard& p) { return p.HasMateInTwoWithRegister() != 0; }
+bool MateInThree(TChessboard& p) { return p.HasMateInThreeWithRegister(); }
+bool NarrowMateInThree(TChessboard& p) { return p.HasMateInThreeNarrowWithRegisterProbe(); }
+bool MateWithinNinePlies(TChessboard& p) { return p.SolveSubPositionWithRegister(); }
 
 TStepOutcome GoodWhenMate(bool bMate) { return bMate ? TStepOutcome::Good() : TStepOutcome::Fires(kDoubtful, 0); }
 
@@ -189,7 +195,7 @@ bool IsKingBehindPawnWithWinnableNeighbour(TChessboard& p)
 
 TStepOutcome JudgeMateInTwoByChecksTail(TChessboard& p)
 {
-    if (RunCappedMateSearch(p, 3, &TChessboard::HasMateInTwoByCheckWithRegisterProbe))
+    if (RunCappedMateSearch(p, 3, MateInTwoByCheck))
         return TStepOutcome::Good();
     if (p.m_shPliesLeft < 5 || WhiteHeavyPieces(p) == 0 || p.m_nBlackQueens + p.m_nBlackRooks != 0)
         return TStepOutcome::Fires(kDoubtful, 0);
@@ -217,12 +223,12 @@ TStepOutcome JudgeStrictKingMove(TChessboard& p)
     if (p.IsMateInOne())
         return TStepOutcome::Good();
     if ((p.m_shPliesLeft > 1 && p.IsDoubtfulKeepKingOnTheEdgeA()) || IsKingBehindPawnWithWinnableNeighbour(p))
-        return GoodWhenMate(RunCappedMateSearch(p, 9, &TChessboard::SolveSubPositionWithRegister));
+        return GoodWhenMate(RunCappedMateSearch(p, 9, MateWithinNinePlies));
     if (p.m_nWhiteQueens == 0 && !p.CanWhitePawnPromoteSafelyAtOnce())
         return JudgeMateInTwoByChecksTail(p);
     if (BlackOfficers(p) == 0 || (IsBlackKingOnEdge(p) && KingsDistance(p) == 2))
-        return GoodWhenMate(RunCappedMateSearch(p, 5, &TChessboard::HasMateInThreeWithRegister));
-    return GoodWhenMate(RunCappedMateSearch(p, 3, &TChessboard::HasMateInTwoWithRegister));
+        return GoodWhenMate(RunCappedMateSearch(p, 5, MateInThree));
+    return GoodWhenMate(RunCappedMateSearch(p, 3, MateInTwo));
 }
 
 // ---- strict form, another black man moved ----
@@ -409,7 +415,7 @@ TStepOutcome JudgeQuickMates(TChessboard& p, bool bCorner)
         p.HasMateInTwoByCheckingMove())
         return TStepOutcome::Good();
     if (WhiteHeavyPieces(p) + (KingsDistance(p) == 2 ? 1 : 0) >= 3 && p.CountBlackKingFreeSquaresUpToTwo() <= 1 &&
-        RunCappedMateSearch(p, 5, &TChessboard::HasMateInThreeNarrowWithRegisterProbe))
+        RunCappedMateSearch(p, 5, NarrowMateInThree))
         return TStepOutcome::Good();
     return TStepOutcome::Fires(kDoubtful, 0);
 }

@@ -39,10 +39,10 @@ TStepOutcome JudgeStrictKingMove(TChessboard& p)
     if (p.IsMateInOne())
         return TStepOutcome::Good();
     if (p.m_nWhiteQueens == 0 && !p.CanWhitePawnPromoteSafelyAtOnce())
-        return GoodWhenMate(RunCappedMateSearch(p, 3, &TChessboard::HasMateInTwoByCheckWithRegisterProbe));
+        return GoodWhenMate(RunCappedMateSearch(p, 3, MateInTwoByCheck));
     if (BlackOfficers(p) >= 1)
-        return GoodWhenMate(RunCappedMateSearch(p, 3, &TChessboard::HasMateInTwoWithRegister));
-    return GoodWhenMate(RunCappedMateSearch(p, 5, &TChessboard::HasMateInThreeWithRegister));
+        return GoodWhenMate(RunCappedMateSearch(p, 3, MateInTwo));
+    return GoodWhenMate(RunCappedMateSearch(p, 5, MateInThree));
 }
 
 // ---- non-strict form ----
@@ -114,7 +114,7 @@ TStepOutcome JudgeEscape(TChessboard& p, TMove* reply)
     const TSearchContext& context = *p.m_pSearchContext;
     const bool bMinorsOrNear = p.m_nWhiteBishops + p.m_nWhiteKnights != 0 || KingsDistance(p) < 3;
     if (WhiteHeavyPieces(p) >= 2 && bMinorsOrNear && context.m_nImmobileFigures == 0 &&
-        RunCappedMateSearch(p, 5, &TChessboard::HasMateInThreeNarrowWithRegisterProbe))
+        RunCappedMateSearch(p, 5, NarrowMateInThree))
         return TStepOutcome::Good();
     if (context.m_usExtEdgeD == 0 || context.m_ucExtEdgeC == 0)
         return TStepOutcome::Fires(kDoubtful, 0);

@@ -159,7 +159,15 @@ WORD DeferralDeadline(const TChessboard& position);
 TStepOutcome JudgeDeferral(const TChessboard& position, TMove* reply);
 // The search run on the position itself, or on a copy in the child slot with
 // the plies lowered to depth; a mate in one with one ply left.
-bool RunCappedMateSearch(TChessboard& position, int depth, bool (TChessboard::*search)());
+bool RunCappedMateSearch(TChessboard& position, int depth, bool (*search)(TChessboard&));
+// The sub-searches the edge sections run that way: a mate in two by a check,
+// in two by the checking scheme, in three, the narrow mate in three, and a
+// mate within nine plies (the register-probing and register searches).
+bool MateInTwoByCheck(TChessboard& position);
+bool MateInTwo(TChessboard& position);
+bool MateInThree(TChessboard& position);
+bool NarrowMateInThree(TChessboard& position);
+bool MateWithinNinePlies(TChessboard& position);
 TStepOutcome GoodWhenMate(bool bMate);
 // White to move: a seventh-rank pawn promotes safely at once; or, not in
 // check and with a later move left, some sixth-rank pawn gets through; or,
