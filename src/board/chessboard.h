@@ -597,14 +597,6 @@ struct TChessboard {
     bool CanWhiteForceMateOrSafeQueen();
     bool WouldBlackPawnStayBlocked(int file, int rank) const;
     bool CanBlackPieceReachSquareUnblocked(int square) const;
-    bool IsSquareAttackedByWhiteWithXray(int file, int rank) const;
-    bool HasSupportedQueenSquareNextTo(int file, int rank) const;
-    bool IsFreeFieldSetInCorner(const BYTE* freeSquares, int count) const;
-    bool IsFileSweptByWhiteHeavyPiece(int file) const;
-    bool IsRankSweptByWhiteHeavyPiece(int rank) const;
-    bool IsBlackKingZoneReachedByBlackPiece() const;
-    BYTE CountFreeFieldsAtDistanceTwo() const;
-    BYTE CountFreeFieldsAroundSquareByList(int file, int rank) const;
     // STAND-IN declarations of services the make-move hooks call whose owners are
     // not built yet (each body says what it answers until then).
     BYTE ListWhiteMovesByRepetitionTest(TMove* out);
@@ -1569,6 +1561,44 @@ struct TChessboard {
     bool CanBishopStepTowardsCentre(int bishopSquare) const;
     int FindFirstWhiteBishop() const;
     // --- end area: first-move preparation, automatic choice, relaxation ---
+    // --- area: surrounded-king verdict (engine/heuristics/king_zone_predicates.cpp,
+    // engine/heuristics/verdict/surrounded_king_*.cpp) ---
+    // Square predicates around the black king. White covers the square, line
+    // pieces seeing through white men other than pawns (a battery).
+    bool IsSquareAttackedByWhiteWithXray(int file, int rank) const;
+    // A square next to (file, rank) Black does not guard and White attacks twice, the queen among them.
+    bool HasSupportedQueenSquareNextTo(int file, int rank) const;
+    // A white queen or rook reaches the square two files or ranks beside the black king along its own line.
+    bool IsWhiteQueenAlignedWithBlackKing() const;
+    // From the black king's rank (file) along the file (rank): a white rook or queen first.
+    bool IsFileHeldByWhiteRookOrQueen(int file) const;
+    bool IsRankHeldByWhiteRookOrQueen(int rank) const;
+    // An unpinned black officer guards a free square next to the black king.
+    bool IsBlackKingZoneGuardedByPiece() const;
+    // Free squares two king steps from the black king, counted up to 3.
+    BYTE CountFreeRingSquaresUpToThree() const;
+    // Free squares around (file, rank) for the lifted black king, less half of those on the edge.
+    BYTE CountWeightedFreeSquaresAround(int file, int rank) const;
+    // Unpinned black officers guarding squares next to the black king, one per (square, guard).
+    BYTE CountBlackPieceGuardsOfKingZone() const;
+    // A white queen on `queen` takes up the line next to the black king through (file, rank) in one move.
+    bool CanWhiteQueenReachRankNextToKing(int kingFile, int rank, int queen) const;
+    bool CanWhiteQueenReachFileNextToKing(int file, int kingRank, int queen) const;
+    // The black king's free squares after the corrections of the surrounded-king
+    // heuristic (A: at most two white queens; C: edge squares weigh half).
+    BYTE IsDoubtfulAssertBlackKingSurroundedA(BYTE threshold, BYTE mode) const;
+    BYTE IsDoubtfulAssertBlackKingSurroundedC(BYTE threshold, BYTE mode) const;
+    // A double check leaving the black king fewer than three flight squares (true keeps the reply).
+    bool IsDoubtfulAssertBlackKingSurroundedB(BYTE unused);
+    // A quiet white king step two from the black king boxes it in (true keeps the reply).
+    bool IsDoubtfulAssertBlackKingSurroundedD();
+    // Exceptions of the surrounded-king section.
+    bool CanWhiteReplaceCapturedMan() const;
+    BYTE ListDiscoveredCheckKingSteps(BYTE* out) const;
+    BYTE FindSafeQueenCaptureOnKingLine();
+    BYTE FindSafeQueenCaptureOnKingLineByScan();
+    bool CanWhiteTakeCheckerAndForcePromotion(int checkerSquare);
+    // --- end area: surrounded-king verdict ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");

@@ -24,6 +24,7 @@ TStepOutcome PassUnbuiltSection(TChessboard&, TMove*) { return TStepOutcome::Pas
 TStepOutcome KingsNearSection(TChessboard& p, TMove*) { return JudgeKingsNear(p); }
 TStepOutcome KingNearCornerSection(TChessboard& p, TMove*) { return JudgeKingNearCorner(p); }
 TStepOutcome CaptureKnightSection(TChessboard& p, TMove*) { return JudgeCaptureKnight(p); }
+TStepOutcome SurroundedKingSection(TChessboard& p, TMove*) { return JudgeSurroundedKing(p); }
 
 bool Always(const TChessboard&) { return true; }
 bool HasBlackPromoted(const TChessboard& p) { return PromotionCount(p) != 0; }
@@ -69,7 +70,7 @@ constexpr TSection kSections[] = {
     {SH_KEEPKINGNEARCORNER, Always, KingNearCornerSection},
     {SH_KEEPKINGONTHEEDGE, Always, PassUnbuiltSection},
     {SH_KEEPKINGWITHINEXTEDGE, ShouldJudgeExtendedEdge, PassUnbuiltSection},
-    {SH_ASSERTBLACKKINGSURROUNDED, ShouldJudgeSurrounded, PassUnbuiltSection},
+    {SH_ASSERTBLACKKINGSURROUNDED, ShouldJudgeSurrounded, SurroundedKingSection},
     {SH_CAPTUREKNIGHT, Always, CaptureKnightSection},
     {SH_KEYWHITEFIGURE, Always, PassUnbuiltSection},
     {SH_ZUGZWANGTRIANGLES | SH_REDUCTIONTOGLOBREGPOS, IsReducible, PassUnbuiltSection},

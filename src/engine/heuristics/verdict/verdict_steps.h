@@ -34,6 +34,10 @@ WORD CountWhiteMovesToPromotion(const TChessboard& position);
 TStepOutcome JudgeCaptureKnight(TChessboard& position);
 int TraceSquareToRoot(const TChessboard& position, int square);
 
+// A sub-search of the verdict gives up (answering as if it found nothing) on
+// a pause or a stop for its branch.
+bool ShouldGiveUp(const TChessboard& position);
+
 // Forced lines of checks, each answered by a single reply that avoids a mate
 // in one (forced_line_searches.cpp); true when White forces mate within the
 // plies (at most the plies left). The first follows only checks that pass
@@ -45,6 +49,9 @@ bool IsDoubtfulDontLetFigureUnblockD(TChessboard& position, int depth);
 bool HasMateByChecksWithSingleReplies(TChessboard& position, int depth);
 // A white move onto the square after which every reply allows a mate in one.
 bool HasMateInTwoByMoveToSquare(TChessboard& position, int square);
+
+// The SH_ASSERTBLACKKINGSURROUNDED section (surrounded_king_section.cpp).
+TStepOutcome JudgeSurroundedKing(TChessboard& position);
 
 // The rules for every mask (every_mask_rules.cpp).
 TStepOutcome ApplyEveryMaskRules(TChessboard& position);
