@@ -1207,7 +1207,6 @@ struct TChessboard {
     // STAND-IN declarations of services these routines call whose owners are not
     // built yet (engine/heuristics/pending_services.cpp says what each answers).
     bool CanWhitePawnPromoteOnSquare(int square) const;
-    bool HasMateInThreeNarrowWithRegisterProbe();
     void CollectMateEssentialWhiteMen(const TMove& mate, struct TSquareList24& list) const;
     bool SolveSubPositionShort();
     bool SolveSubPosition();
@@ -1220,6 +1219,15 @@ struct TChessboard {
     bool DoAllBlackRepliesAllowShortMate();
     BYTE FindSingleBlackReplyAvoidingShortMate(TMove& out);
     // --- end area: reach, exchange values, patterns, blockades and routes ---
+    // Register-probing short mates (engine/search/register_probing_mates.cpp), White to
+    // move: a mate in two beginning with a check; a mate in two, or in three whose second
+    // move checks, over every first move, or over the narrow candidates (checks, king
+    // steps to distance two, captures reaching the black king's zone). Deep in a long
+    // search they look the position up in the temporary register first and store what
+    // they prove.
+    bool HasMateInTwoByCheckWithRegisterProbe();
+    bool HasMateInThreeNarrowWithRegisterProbe();
+    bool HasMateInThreeNarrowFromCandidates();
     // --- area: safe moves, checks, short-mate probes and the FindForcedMate settings
     // choice (engine/heuristics/predicates; safe checks in engine/heuristics/white_piece_checks.cpp,
     // safe moves of white men in board/white_safe_moves.cpp) ---
