@@ -12,6 +12,7 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
+#include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/king_surroundings.h"
 #include "engine/search/search_context.h"
