@@ -3,7 +3,7 @@
 // to promote by force? A two-ply look-ahead on the context's child slots.
 #include "board/move_list.h"
 #include "board/position_flags.h"
-#include "engine/heuristics/verdict/verdict_steps.h"
+#include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 
@@ -62,7 +62,7 @@ bool TChessboard::CanWhiteTakeCheckerAndForcePromotion(int checkerSquare)
     TMove captures[kMaxMoves];
     const BYTE n = GenerateLegalWhiteMovesOntoSquare(checkerSquare, captures);
     for (BYTE i = 0; i < n; ++i) {
-        if (verdict::ShouldGiveUp(*this))
+        if (IsSubSearchCalledOff(*this))
             return false;
         TChessboard* child = PrepareChildSlot(*this);
         TMove capture = captures[i];

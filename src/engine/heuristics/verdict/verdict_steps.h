@@ -34,10 +34,6 @@ WORD CountWhiteMovesToPromotion(const TChessboard& position);
 TStepOutcome JudgeCaptureKnight(TChessboard& position);
 int TraceSquareToRoot(const TChessboard& position, int square);
 
-// A sub-search of the verdict gives up (answering as if it found nothing) on
-// a pause or a stop for its branch.
-bool ShouldGiveUp(const TChessboard& position);
-
 // Forced lines of checks, each answered by a single reply that avoids a mate
 // in one (forced_line_searches.cpp); true when White forces mate within the
 // plies (at most the plies left). The first follows only checks that pass
