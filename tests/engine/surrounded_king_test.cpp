@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/legality.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "engine/heuristics/verdict/verdict.h"
@@ -342,6 +343,13 @@ TEST(SurroundedKingSection, FiresOnARoomyKingAndNotOnItsTwins)
         // Reduced form (chosen by material): A(3, 0) counts six: fire.
         {"8/8/8/3k4/8/8/8/Q5RK w - - 0 1", "a1a2", "d5e5", 0, kStatusChosenByMaterial, verdict::kDoubtful, kSurrounded,
          "reduced: six free squares, no double check"},
+        // A white pawn on e7 promotes with check on the e-file (e6 empty) and
+        // nothing black can take on e8 (capture history off: status 0x20).
+        {"8/4P3/8/3k4/8/8/8/Q5RK w - - 0 1", "a1a2", "d5e5", 0, kStatusEarlyMultithreading, verdict::kNotDoubtful,
+         kUntouched, "a pawn promotes next to the king"},
+        // Twin: the pawn on e6 is not on the 7th rank.
+        {"8/8/4P3/3k4/8/8/8/Q5RK w - - 0 1", "a1a2", "d5e5", 0, kStatusEarlyMultithreading, verdict::kDoubtful,
+         kSurrounded, "the pawn is a rank short"},
         // Reduced twin: the bare-king mark lets every reply pass.
         {"8/8/8/3k4/8/8/8/Q5RK w - - 0 1", "a1a2", "d5e5", 0,
          static_cast<WORD>(kStatusChosenByMaterial | kStatusBareBlackKing), verdict::kNotDoubtful, kUntouched,
@@ -349,4 +357,95 @@ TEST(SurroundedKingSection, FiresOnARoomyKingAndNotOnItsTwins)
     };
     for (const TSectionCase& c : cases)
         JudgeSection(c);
+}
+
+TEST(SurroundedKingSection, SkippedUnderACustomFindForcedMate)
+{
+    // The fire position of the table above with SH_FINDFORCEDMATE set as well:
+    // without the -Custom flag the section fires, with it it is skipped.
+    for (const BYTE custom : {0, 1}) {
+        TLine line("8/8/8/3k4/8/8/8/Q5RK w - - 0 1", "a1a2", "d5e5");
+        TChessboard& p = *line.afterBlack;
+        p.m_dwSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED | SH_FINDFORCEDMATE;
+        p.m_pSearchContext->m_bFFMCustom = custom;
+        p.m_pSearchContext->m_nDoubtfulReason = kUntouched;
+        const BYTE answer = IsMateDoubtfulWithReason(p);
+        EXPECT_EQ(answer, custom != 0 ? verdict::kNotDoubtful : verdict::kDoubtful) << int(custom);
+        EXPECT_EQ(p.m_pSearchContext->m_nDoubtfulReason, custom != 0 ? kUntouched : kSurrounded) << int(custom);
+    }
+}
+
+namespace {
+
+struct TFormTally {
+    long judged = 0;
+    long fired = 0;
+};
+
+// Both verdicts under the section alone in one form: the same answer, a
+// reason exactly when positive (the section's bit when it fired), the
+// position and the two before it unchanged, the nesting count restored.
+void CompareForms(TChessboard& position, TFormTally (&tally)[3])
+{
+    const DWORD own = position.m_dwSpecialHeuristics;
+    const WORD status = position.m_wStatus;
+    TSearchContext& context = *position.m_pSearchContext;
+    const TChessboard parent = *position.m_pParent;
+    const TChessboard grand = *position.m_pParent->m_pParent;
+    for (int form = 0; form < 3; ++form) {
+        position.m_dwSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED;
+        position.m_wStatus = form == 1 ? kStatusChosenByMaterial : 0;
+        context.m_bSurroundedStrict = form == 2 ? 1 : 0;
+        const TChessboard before = position;
+        const BYTE plain = IsMateDoubtful(position);
+        context.m_nDoubtfulReason = kUntouched;
+        const BYTE twin = IsMateDoubtfulWithReason(position);
+        const std::string fen = position.GetFENString(false);
+        EXPECT_EQ(twin, plain) << fen << " form " << form;
+        const bool bMated = plain == verdict::kRefuted && context.m_nDoubtfulReason == kUntouched;
+        const bool bPositive = plain == verdict::kDoubtful || plain == verdict::kRefuted;
+        EXPECT_EQ(context.m_nDoubtfulReason != kUntouched, bPositive && !bMated) << fen << " form " << form;
+        EXPECT_EQ(context.m_nVerdictNesting, 0) << fen;
+        EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << fen << " form " << form;
+        ++tally[form].judged;
+        tally[form].fired += context.m_nDoubtfulReason == kSurrounded;
+    }
+    EXPECT_EQ(std::memcmp(&parent, position.m_pParent, sizeof parent), 0);
+    EXPECT_EQ(std::memcmp(&grand, position.m_pParent->m_pParent, sizeof grand), 0);
+    position.m_dwSpecialHeuristics = own;
+    position.m_wStatus = status;
+    context.m_bSurroundedStrict = 0;
+}
+
+} // namespace
+
+TEST(SurroundedKingSection, BothVerdictsAgreeOnTheThreeMoversInEveryForm)
+{
+    // Every reply position of the first two moves of each three-mover, five plies left.
+    TFormTally tally[3];
+    for (const auto& row : matesearch::LoadDirectMates(3)) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 5)) << row.fen;
+        TMove whiteMoves[kMaxMoves] = {};
+        const BYTE count = GenerateLegalWhiteMoves(root.board, whiteMoves);
+        for (BYTE i = 0; i < count; ++i) {
+            TChessboard* afterWhite = PrepareChildSlot(root.board);
+            TMove move = whiteMoves[i];
+            if (!afterWhite->MakeWhiteMove(move))
+                continue;
+            TMove replies[kMaxMoves] = {};
+            const BYTE replyCount = GenerateLegalBlackMoves(*afterWhite, replies);
+            for (BYTE j = 0; j < replyCount; ++j) {
+                TChessboard* afterBlack = PrepareChildSlot(*afterWhite);
+                TMove reply = replies[j];
+                if (afterBlack->MakeBlackMove(reply) != 0)
+                    CompareForms(*afterBlack, tally);
+            }
+        }
+    }
+    for (int form = 0; form < 3; ++form) {
+        std::printf("form %d: %ld verdicts, %ld fired by the section\n", form, tally[form].judged, tally[form].fired);
+        EXPECT_GT(tally[form].fired, 100) << form;
+        EXPECT_LT(tally[form].fired, tally[form].judged) << form;
+    }
 }
