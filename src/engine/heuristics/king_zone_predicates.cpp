@@ -107,25 +107,6 @@ bool ControlsSquareBesideKing(const TChessboard& position, int piece)
     return false;
 }
 
-// The queen, then the rooks: from the lists when valid, else by square order.
-template <class Test>
-bool AnyWhiteQueenThenRook(const TChessboard& position, Test&& test)
-{
-    if (position.m_bPieceSquaresValid) {
-        if (position.m_nWhiteQueens != 0 && position.m_byWhiteQueenSquare < 64 && test(position.m_byWhiteQueenSquare))
-            return true;
-        for (int i = 0; i < std::min<int>(position.m_nWhiteRooks, 2); ++i)
-            if (position.m_aWhiteRookSquares[i] < 64 && test(position.m_aWhiteRookSquares[i]))
-                return true;
-        return false;
-    }
-    for (const BYTE kind : {WHITE_QUEEN, WHITE_ROOK})
-        for (int s = 0; s < 64; ++s)
-            if (position.m_aBoard[s] == kind && test(s))
-                return true;
-    return false;
-}
-
 // The queen may leave `from` for `to` and no unpinned black man other than
 // the king can take it there; with bKingCounts not the king either.
 bool IsSafeQueenArrival(const TChessboard& position, int from, int to, bool bKingCounts)
@@ -148,14 +129,7 @@ bool CanQueenTakeUpLine(const TChessboard& position, int queen, int middle, bool
     if (bOnLine) {
         if (queen == middle)
             return false;
-        const int step = LineStep(queen, middle);
-        int between = -1;
-        for (int sq = queen + step; sq != middle; sq += step)
-            if (position.m_aBoard[sq] != PIECE_EMPTY) {
-                if (between >= 0)
-                    return false;
-                between = sq;
-            }
+        const int between = FindOnlyManBetween(position.m_aBoard, queen, middle);
         if (between < 0)
             return false;
         return IsWhitePiece(position.m_aBoard[between]) || IsSafeQueenArrival(position, queen, between, false);
@@ -231,7 +205,7 @@ bool TChessboard::IsWhiteQueenAlignedWithBlackKing() const
 {
     if (BlackKingSquare() < 0)
         return false;
-    return AnyWhiteQueenThenRook(*this, [&](int piece) { return ControlsSquareBesideKing(*this, piece); });
+    return AnyWhiteQueenOrRook(*this, true, [&](int piece) { return ControlsSquareBesideKing(*this, piece); });
 }
 
 bool IsCornerPatternAmongSquares(const BYTE* squares, int count)

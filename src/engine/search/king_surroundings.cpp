@@ -37,14 +37,7 @@ bool CanRookTakeUpLine(const TChessboard& position, int rook, int middle, bool b
     if (bOnLine) {
         if (rook == middle)
             return false;
-        const int step = LineStep(rook, middle);
-        int between = -1;
-        for (int sq = rook + step; sq != middle; sq += step)
-            if (position.m_aBoard[sq] != PIECE_EMPTY) {
-                if (between >= 0)
-                    return false;
-                between = sq;
-            }
+        const int between = FindOnlyManBetween(position.m_aBoard, rook, middle);
         if (between < 0)
             return false;
         if (IsWhitePiece(position.m_aBoard[between]))

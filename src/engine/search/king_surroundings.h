@@ -36,6 +36,28 @@ TFreeSquareTally TallyFreeSquaresAroundBlackKing(const TChessboard& position, in
 // heavy material and a closed ring decide; else count.
 int JudgeFreeSquaresTightness(const TChessboard& position, const TFreeSquareList& list, int n, int count, bool bWeighted);
 
+// test(square) of each white queen (with bQueens) and then each white rook:
+// the listed ones when the piece-square lists are valid, else by square
+// order; true at the first that passes.
+template <class Test>
+bool AnyWhiteQueenOrRook(const TChessboard& p, bool bQueens, Test&& test)
+{
+    if (p.m_bPieceSquaresValid) {
+        if (bQueens && p.m_nWhiteQueens != 0 && p.m_byWhiteQueenSquare < 64 && test(p.m_byWhiteQueenSquare))
+            return true;
+        for (int i = 0; i < p.m_nWhiteRooks && i < 2; ++i)
+            if (p.m_aWhiteRookSquares[i] < 64 && test(p.m_aWhiteRookSquares[i]))
+                return true;
+        return false;
+    }
+    for (const BYTE kind : {WHITE_QUEEN, WHITE_ROOK})
+        if (bQueens || kind == WHITE_ROOK)
+            for (int s = 0; s < 64; ++s)
+                if (p.m_aBoard[s] == kind && test(s))
+                    return true;
+    return false;
+}
+
 // A queen on the square would be near enough the black king to cover its
 // squares: at most two king steps away, or a free way along its file or rank
 // to the line next to the king, or along a diagonal to a square next to it.

@@ -15,22 +15,6 @@ namespace {
 // The mode of the full form of the section.
 constexpr BYTE kFullFormMode = 255;
 
-// The rooks, from the lists when valid, else by square order.
-template <class Test>
-bool AnyWhiteRook(const TChessboard& p, Test&& test)
-{
-    if (p.m_bPieceSquaresValid) {
-        for (int i = 0; i < std::min<int>(p.m_nWhiteRooks, 2); ++i)
-            if (p.m_aWhiteRookSquares[i] < 64 && test(p.m_aWhiteRookSquares[i]))
-                return true;
-        return false;
-    }
-    for (int s = 0; s < 64; ++s)
-        if (p.m_aBoard[s] == WHITE_ROOK && test(s))
-            return true;
-    return false;
-}
-
 // The rook checks from `at`, reached along its own line, and Black cannot take it there.
 bool IsSafeRookCheckFrom(const TChessboard& p, int rook, int at)
 {
@@ -42,7 +26,7 @@ bool IsSafeRookCheckFrom(const TChessboard& p, int rook, int at)
 bool HasSafeRookCheck(const TChessboard& p)
 {
     const int kf = p.m_byBlackKingFile, kr = p.m_byBlackKingRank;
-    return AnyWhiteRook(p, [&](int rook) {
+    return AnyWhiteQueenOrRook(p, false, [&](int rook) {
         return IsSafeRookCheckFrom(p, rook, MakeSquare(SquareFile(rook), kr)) ||
                IsSafeRookCheckFrom(p, rook, MakeSquare(kf, SquareRank(rook)));
     });
@@ -58,16 +42,7 @@ bool HasHeavyPieceOnCuttingLine(const TChessboard& p)
 {
     const int file = CuttingLine(p.m_byBlackKingFile);
     const int rank = CuttingLine(p.m_byBlackKingRank);
-    const auto onLine = [&](int s) { return SquareFile(s) == file || SquareRank(s) == rank; };
-    if (p.m_bPieceSquaresValid) {
-        if (p.m_nWhiteQueens != 0 && p.m_byWhiteQueenSquare < 64 && onLine(p.m_byWhiteQueenSquare))
-            return true;
-        return AnyWhiteRook(p, onLine);
-    }
-    for (int s = 0; s < 64; ++s)
-        if ((p.m_aBoard[s] == WHITE_QUEEN || p.m_aBoard[s] == WHITE_ROOK) && onLine(s))
-            return true;
-    return false;
+    return AnyWhiteQueenOrRook(p, true, [&](int s) { return SquareFile(s) == file || SquareRank(s) == rank; });
 }
 
 // White's previous move checked and Black met it neither by taking the
