@@ -343,6 +343,16 @@ TEST(SurroundedKingSection, FiresOnARoomyKingAndNotOnItsTwins)
         // Reduced form (chosen by material): A(3, 0) counts six: fire.
         {"8/8/8/3k4/8/8/8/Q5RK w - - 0 1", "a1a2", "d5e5", 0, kStatusChosenByMaterial, verdict::kDoubtful, kSurrounded,
          "reduced: six free squares, no double check"},
+        // Qa1xa2+ took a pawn, Kd5-e5. Black has no figure, White three
+        // (queen, knights a8 and h7): the threshold is 5 after a capture, the
+        // kings four apart. Free: d4, d6, e4, f4, f5 (d5, e6 by the queen, f6
+        // by the knight): five, not above 5.
+        {"N7/7N/8/3k4/8/8/p7/Q6K w - - 0 1", "a1a2", "d5e5", 0, 0, verdict::kNotDoubtful, kUntouched,
+         "five free squares, threshold 5 after a capture"},
+        // Twin: no pawn to take, the threshold is 4; nothing else helps
+        // White (no supported queen square next to the king).
+        {"N7/7N/8/3k4/8/8/8/Q6K w - - 0 1", "a1a2", "d5e5", 0, 0, verdict::kDoubtful, kSurrounded,
+         "five free squares, threshold 4"},
         // A white pawn on e7 promotes with check on the e-file (e6 empty) and
         // nothing black can take on e8 (capture history off: status 0x20).
         {"8/4P3/8/3k4/8/8/8/Q5RK w - - 0 1", "a1a2", "d5e5", 0, kStatusEarlyMultithreading, verdict::kNotDoubtful,
