@@ -15,6 +15,7 @@
 #include "engine/search/king_surroundings.h"
 #include "engine/search/search_context.h"
 #include "support/board_builder.h"
+#include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 
 using testboard::MakeBoard;
@@ -271,6 +272,11 @@ TEST(SurroundedKingDoubleCheck, KnightUncoveringTheRook)
         {"4k3/8/8/8/4N3/8/8/K3R3 w - - 0 1", false,
          "twin: Nd6 leaves d8, f8, d7 and Nf6 leaves d8, f8, f7: three each"},
         {"4k3/8/8/8/4N3/8/8/K7 w - - 0 1", false, "no line piece behind the knight"},
+        {"4k3/3p4/8/8/4N3/8/8/K3Q3 w - - 0 1", true,
+         "the queen on the e-file behind the knight (looked at on her file with the lists too): Nd6 leaves d8, f8"},
+        {"3rk3/3p4/8/8/4Q3/8/8/K3R3 w - - 0 1", true,
+         "the queen in front of the rook: Qg6 double check leaves only f8"},
+        {"3rk3/3p4/8/8/4Q3/8/8/K7 w - - 0 1", false, "twin: no rook behind the queen"},
         {"4k3/3p4/8/8/8/4B3/8/K3R3 w - - 0 1", false,
          "a bishop on e3, a dark square under the king on the light e8, can never check"},
         {"4k3/3p4/8/8/4B3/8/8/K3R3 w - - 0 1", true,
@@ -457,5 +463,53 @@ TEST(SurroundedKingSection, BothVerdictsAgreeOnTheThreeMoversInEveryForm)
         std::printf("form %d: %ld verdicts, %ld fired by the section\n", form, tally[form].judged, tally[form].fired);
         EXPECT_GT(tally[form].fired, 100) << form;
         EXPECT_LT(tally[form].fired, tally[form].judged) << form;
+    }
+}
+
+namespace {
+
+// Brute force: White mates in at most two moves beginning with a check.
+bool MatesInTwoBeginningWithCheck(const TChessboard& position)
+{
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(position, moves);
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(position);
+        TMove move = moves[i];
+        if (child->MakeWhiteMove(move) && bruteforce::IsAttackedByWhite(*child, child->BlackKingSquare()) &&
+            bruteforce::BlackLosesWithin(*child, 2))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(SurroundedKingSection, ThreeHeavyPiecesSettleByAQuickMateOrFire)
+{
+    // From the fixture's 2QK4/2P5/8/6R1/8/3k4/8/1R6 (mate in three), three
+    // plies left after Black's reply: the king on c3 has room, White has a
+    // queen and two rooks, so only a mate in two beginning with a check keeps
+    // the reply, and then it is settled as good.
+    struct TCase {
+        const char* white;
+        BYTE answer;
+        std::int32_t reason;
+        bool mates;
+    } const cases[] = {
+        {"b1g1", verdict::kNotDoubtful, kUntouched, true}, // the rooks doubled on the g-file: settled
+        {"d8e8", verdict::kDoubtful, kSurrounded, false},  // a king move instead: no quick mate, fire
+    };
+    for (const TCase& c : cases) {
+        TLine line("2QK4/2P5/8/6R1/8/3k4/8/1R6 w - - 0 1", c.white, "d3c3", 5);
+        TChessboard& p = *line.afterBlack;
+        ASSERT_EQ(p.m_shPliesLeft, 3);
+        // Chess truth first, from the brute force.
+        EXPECT_EQ(MatesInTwoBeginningWithCheck(p), c.mates) << c.white;
+        p.m_dwSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED;
+        EXPECT_EQ(IsMateDoubtful(p), c.answer) << c.white;
+        p.m_pSearchContext->m_nDoubtfulReason = kUntouched;
+        EXPECT_EQ(IsMateDoubtfulWithReason(p), c.answer) << c.white;
+        EXPECT_EQ(p.m_pSearchContext->m_nDoubtfulReason, c.reason) << c.white;
     }
 }
