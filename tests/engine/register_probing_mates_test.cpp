@@ -98,7 +98,7 @@ TEST(RegisterProbingMates, NeverClaimAMateBruteForceRefutesOnRandomPositions)
 {
     TTally tally;
     int walked = 0;
-    for (unsigned seed : {7u, 19u})
+    for (unsigned seed : {7u, 19u, 31u})
         walked += positionwalk::Walk(
             300, seed,
             [&](TChessboard& node) {
@@ -108,7 +108,7 @@ TEST(RegisterProbingMates, NeverClaimAMateBruteForceRefutesOnRandomPositions)
             },
             5);
     EXPECT_GT(walked, 500);
-    EXPECT_GT(tally.positions, 200);
+    EXPECT_GT(tally.positions, 300);
     EXPECT_GT(tally.narrowMates, 0) << "of " << tally.positions;
 }
 
@@ -200,4 +200,32 @@ TEST(RegisterProbingMates, StoreWhatTheyProveOnlyDeepInLongSearches)
     EXPECT_FALSE(stopped.board.HasMateInThreeNarrowWithRegisterProbe());
     EXPECT_EQ(reg->GetCount(), atStop);
     problem.m_schedulerState.m_ucState.store(0);
+}
+
+TEST(RegisterProbingMates, NeverLookUpAPositionWhoseCastlingRightsDiffer)
+{
+    // The rook leaves h1 and comes back: the squares are those of the root,
+    // but White may no longer castle, so a stored entry is not read.
+    TChessProblem problem;
+    TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister();
+    reg->ResizeBuckets(kSmallRegisterBuckets, false);
+    reg->SetEntryLimit(1000);
+    perft::TRoot root;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, "4k3/8/8/8/8/8/8/4K2R w K - 0 1", 11, 11));
+    root.board.m_pProblem = &problem;
+    root.board.m_pSearchContext->m_pRootBoard = &root.board;
+    // A mate this position does not have, so that only a lookup can answer it.
+    reg->Insert(3, root.board, true);
+    EXPECT_TRUE(root.board.HasMateInTwoByCheckWithRegisterProbe()) << "the root's own rights: looked up";
+
+    TChessboard* position = &root.board;
+    for (const char* text : {"h1h2", "e8d8", "h2h1", "d8e8"}) {
+        TChessboard* next = PrepareChildSlot(*position);
+        TMove move = matesearch::ParseCoordinates(text);
+        ASSERT_TRUE(next->IsWhiteToMove() ? next->MakeWhiteMove(move) : next->MakeBlackMove(move) != 0) << text;
+        position = next;
+    }
+    ASSERT_EQ(std::memcmp(position->m_aBoard, root.board.m_aBoard, sizeof root.board.m_aBoard), 0);
+    EXPECT_FALSE(position->HasMateInTwoByCheckWithRegisterProbe()) << "searched: Rh8+ is met by a king step";
+    EXPECT_FALSE(HasBruteMateInTwoByCheck(*position));
 }

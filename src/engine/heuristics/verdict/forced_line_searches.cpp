@@ -23,7 +23,13 @@ enum class TFamily {
     SingleReplies, // every check; a mate in one or itself after the reply
 };
 
-bool ShouldGiveUp(const TChessboard& p) { return IsSubSearchCalledOff(p); }
+bool ShouldGiveUp(const TChessboard& p)
+{
+    const TSearchContext* context = p.m_pSearchContext;
+    if (context->m_nPause.load() >= 2)
+        return true;
+    return p.m_pProblem != nullptr && IsStopForBranch(p.m_pProblem->m_schedulerState, context);
+}
 
 // The white line piece that a move from u uncovers onto the black king, or
 // NO_SQUARE.
