@@ -3,7 +3,6 @@
 // surroundings (a row White closes, black men next to the king that White
 // wins, free squares that are dead ends). The section compares the count
 // with its threshold.
-#include <algorithm>
 
 #include "board/material_counts.h"
 #include "board/position_flags.h"

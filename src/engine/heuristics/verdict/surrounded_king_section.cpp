@@ -6,6 +6,7 @@
 // counts flight squares only; the reduced form, for positions whose
 // heuristics were chosen by material, asks little more.
 #include <algorithm>
+#include <cstdlib>
 
 #include "board/legality.h"
 #include "board/material_counts.h"
