@@ -597,14 +597,6 @@ struct TChessboard {
     bool CanWhiteForceMateOrSafeQueen();
     bool WouldBlackPawnStayBlocked(int file, int rank) const;
     bool CanBlackPieceReachSquareUnblocked(int square) const;
-    bool IsSquareAttackedByWhiteWithXray(int file, int rank) const;
-    bool HasSupportedQueenSquareNextTo(int file, int rank) const;
-    bool IsFreeFieldSetInCorner(const BYTE* freeSquares, int count) const;
-    bool IsFileSweptByWhiteHeavyPiece(int file) const;
-    bool IsRankSweptByWhiteHeavyPiece(int rank) const;
-    bool IsBlackKingZoneReachedByBlackPiece() const;
-    BYTE CountFreeFieldsAtDistanceTwo() const;
-    BYTE CountFreeFieldsAroundSquareByList(int file, int rank) const;
     // STAND-IN declarations of services the make-move hooks call whose owners are
     // not built yet (each body says what it answers until then).
     BYTE ListWhiteMovesByRepetitionTest(TMove* out);
@@ -1712,6 +1704,80 @@ struct TChessboard {
     BYTE HasNarrowMateInThreeExcusingUnblock();
     signed char HasBlackNonPawnMove();
     // --- end area: blocking-figure section of the verdict ---
+    // --- area: surrounded-king verdict (engine/heuristics/king_zone_predicates.cpp,
+    // engine/heuristics/verdict/surrounded_king_*.cpp) ---
+    // Square predicates around the black king. White covers the square, line
+    // pieces seeing through white men other than pawns (a battery).
+    bool IsSquareAttackedByWhiteWithXray(int file, int rank) const;
+    // A square next to (file, rank) Black does not guard and White attacks twice, the queen among them.
+    bool HasSupportedQueenSquareNextTo(int file, int rank) const;
+    // A white queen or rook reaches the square two files or ranks beside the black king along its own line.
+    bool IsWhiteQueenAlignedWithBlackKing() const;
+    // From the black king's rank (file) along the file (rank): a white rook or queen first.
+    bool IsFileHeldByWhiteRookOrQueen(int file) const;
+    bool IsRankHeldByWhiteRookOrQueen(int rank) const;
+    // An unpinned black officer guards a free square next to the black king.
+    bool IsBlackKingZoneGuardedByPiece() const;
+    // Free squares two king steps from the black king, counted up to 3.
+    BYTE CountFreeRingSquaresUpToThree() const;
+    // Free squares around (file, rank) for the lifted black king, less half of those on the edge.
+    BYTE CountWeightedFreeSquaresAround(int file, int rank) const;
+    // Unpinned black officers guarding squares next to the black king, one per (square, guard).
+    BYTE CountBlackPieceGuardsOfKingZone() const;
+    // A white queen on `queen` takes up the line next to the black king through (file, rank) in one move.
+    bool CanWhiteQueenReachRankNextToKing(int kingFile, int rank, int queen) const;
+    bool CanWhiteQueenReachFileNextToKing(int file, int kingRank, int queen) const;
+    // The black king's free squares after the corrections of the surrounded-king
+    // heuristic (A: at most two white queens; C: edge squares weigh half).
+    BYTE IsDoubtfulAssertBlackKingSurroundedA(BYTE threshold, BYTE mode) const;
+    BYTE IsDoubtfulAssertBlackKingSurroundedC(BYTE threshold, BYTE mode) const;
+    // A double check leaving the black king fewer than three flight squares (true keeps the reply).
+    bool IsDoubtfulAssertBlackKingSurroundedB(BYTE unused);
+    // A quiet white king step two from the black king boxes it in (true keeps the reply).
+    bool IsDoubtfulAssertBlackKingSurroundedD();
+    // Exceptions of the surrounded-king section.
+    bool CanWhiteReplaceCapturedMan() const;
+    BYTE ListDiscoveredCheckKingSteps(BYTE* out) const;
+    BYTE FindSafeQueenCaptureOnKingLine();
+    BYTE FindSafeQueenCaptureOnKingLineByScan();
+    bool CanWhiteTakeCheckerAndForcePromotion(int checkerSquare);
+    // --- end area: surrounded-king verdict ---
+    // --- area: promotion tests, promotion races, safe-check mates, save-queen and promoted-figure tests (engine/heuristics/verdict) ---
+    // White to move holds a new queen or will at once: a queen promoted on this
+    // line (by White's last move for the second form), else a 7th-rank pawn
+    // promoting now onto a square where it stays. The byte is not read.
+    bool IsWhiteQueenAssured(BYTE unused = 1);
+    bool IsWhiteQueenAssuredByLastMove();
+    // The 7th-rank scan of the two above, without the queen shortcut.
+    bool HasWhiteImmediatePromotion();
+    // A white man arriving on `to` (from `from`, lifted meanwhile) cannot be taken there.
+    bool IsWhiteArrivalSafe(int from, int to);
+    // The fewest white moves to a new queen in a one-sided look-ahead (pawn
+    // moves for White, passes or the first evasion for Black), 1 to 3, or 255.
+    BYTE CountWhiteMovesToSafePromotion(bool bAllowCaptures);
+    // The same after the white king takes back on the square.
+    BYTE CountPromotionMovesAfterKingRecapture(int square);
+    // Black can stop the white pawn on the square (6th or 7th rank) from queening;
+    // the 7th-rank test and the two below it have Black to move.
+    bool CanBlackStopSixthRankPawn(int square);
+    bool CanBlackStopSeventhRankPawn(int square);
+    bool CanBlackSecurePromotionSquare(int square);
+    // White to move cannot keep the white pawn on the square safe.
+    bool CanBlackWinSupportingPawn(int square);
+    // White forces mate within seven plies by checks that the obvious capture
+    // does not refute, Black never having two replies that avoid a mate in one.
+    // The byte is not read (the cap is seven plies).
+    bool HasMateBySafeChecks(BYTE unused = 7);
+    bool HasMateBySafeChecksInner(int plies);
+    // Tests of the promoted-figure sections.
+    bool IsBlackKingConfinedForQueenRace();
+    bool CanWhiteUncoverLineToSquare(int square);
+    bool DidWhitePromoteQueenRecently(BYTE unused = 3) const;
+    // Tests of the save-queen/rook section: the temporary register knows a mate
+    // here; a retake, evasion or pass leaves Black short of replies (0, 1 or 2).
+    bool IsDoubtfulSaveQueenRookA();
+    BYTE IsDoubtfulSaveQueenRookB();
+    // --- end area: promotion tests, promotion races, safe-check mates, save-queen and promoted-figure tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");

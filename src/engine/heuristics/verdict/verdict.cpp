@@ -24,6 +24,7 @@ TStepOutcome PassUnbuiltSection(TChessboard&, TMove*) { return TStepOutcome::Pas
 TStepOutcome KingsNearSection(TChessboard& p, TMove*) { return JudgeKingsNear(p); }
 TStepOutcome KingNearCornerSection(TChessboard& p, TMove*) { return JudgeKingNearCorner(p); }
 TStepOutcome CaptureKnightSection(TChessboard& p, TMove*) { return JudgeCaptureKnight(p); }
+TStepOutcome SurroundedKingSection(TChessboard& p, TMove*) { return JudgeSurroundedKing(p); }
 TStepOutcome KeyLineSection(TChessboard& p, TMove*) { return JudgeKeyLine(p); }
 TStepOutcome KeyDiagonalSection(TChessboard& p, TMove*) { return JudgeKeyDiagonal(p); }
 TStepOutcome QueenChecksSection(TChessboard& p, TMove*) { return JudgeDontLetBlackQueenCheckTwice(p); }
@@ -76,7 +77,7 @@ constexpr TSection kSections[] = {
     {SH_KEEPKINGNEARCORNER, Always, KingNearCornerSection},
     {SH_KEEPKINGONTHEEDGE, Always, JudgeKeepKingOnTheEdge},
     {SH_KEEPKINGWITHINEXTEDGE, ShouldJudgeExtendedEdge, JudgeKeepKingWithinExtEdge},
-    {SH_ASSERTBLACKKINGSURROUNDED, ShouldJudgeSurrounded, PassUnbuiltSection},
+    {SH_ASSERTBLACKKINGSURROUNDED, ShouldJudgeSurrounded, SurroundedKingSection},
     {SH_CAPTUREKNIGHT, Always, CaptureKnightSection},
     {SH_KEYWHITEFIGURE, Always, KeyWhiteFigureSection},
     {SH_ZUGZWANGTRIANGLES | SH_REDUCTIONTOGLOBREGPOS, IsReducible, ReductionSection},

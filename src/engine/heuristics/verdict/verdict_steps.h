@@ -62,6 +62,9 @@ bool IsDoubtfulDontLetFigureUnblockA(TChessboard& position);
 // A white move onto the square after which every reply allows a mate in one.
 bool HasMateInTwoByMoveToSquare(TChessboard& position, int square);
 
+// The SH_ASSERTBLACKKINGSURROUNDED section (surrounded_king_section.cpp).
+TStepOutcome JudgeSurroundedKing(TChessboard& position);
+
 // The SH_KEYWHITEFIGURE section (key_white_figure_section.cpp), and its
 // exchange test: White's man on a takes on b, Black's man on c takes back;
 // true when that does not help White (no mate in one after it).
