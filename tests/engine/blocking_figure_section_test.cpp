@@ -336,6 +336,13 @@ TEST(BlockingFigureSection, BishopsKnightsAndPawnsInTheExaminingForm)
         // Twin: on d7 nothing takes it.
         {"1n2k3/8/8/3P4/8/8/7R/2K2B2 w - - 0 1", "c1d1", "b8d7", {"b8"}, 1, 0, 1, kSection, false,
          "out of reach on d7"},
+        // A bishop holds Black's three pawns and the king has one flight (g8):
+        // the listed c7 pawn is let go...
+        {"nn5k/2p3pp/8/8/8/8/P6R/2K1B3 w - - 0 1", "c1d1", "c7c5", {"c7"}, 1, 0, 0, kUntouched, false,
+         "pawns exempt", 1},
+        // ...and examined without that.
+        {"nn5k/2p3pp/8/8/8/8/P6R/2K1B3 w - - 0 1", "c1d1", "c7c5", {"c7"}, 1, 0, 1, kSection, false,
+         "pawn freed", 0},
     };
     for (const TLine& c : lines)
         JudgeLine(c);
