@@ -347,3 +347,62 @@ TEST(BlockingFigureSection, BishopsKnightsAndPawnsInTheExaminingForm)
     for (const TLine& c : lines)
         JudgeLine(c);
 }
+
+// Every reply of the first two moves of the fixture's three-movers, with
+// every black man listed at the root, in both forms: the twin with reasons
+// answers as the plain verdict and records a reason exactly on a positive
+// answer, the nesting count comes back, and the position is left as it was.
+TEST(BlockingFigureSection, BothFormsAgreeWithTheTwinOnTheThreeMovers)
+{
+    long judged = 0, positive = 0, undecided = 0;
+    for (const auto& row : matesearch::LoadDirectMates(3)) {
+        for (const BYTE eff : {BYTE{0}, BYTE{1}}) {
+            perft::TRoot root;
+            ASSERT_TRUE(SetUpRoot(root, row.fen.c_str(), 5)) << row.fen;
+            TSearchContext& context = *root.board.m_pSearchContext;
+            ListFigures(root.board, {}, eff);
+            BYTE n = 0;
+            for (int s = 0; s < 64 && n < 8; ++s)
+                if (IsBlackPiece(root.board.m_aBoard[s]) && root.board.m_aBoard[s] != BLACK_KING)
+                    context.m_aBlockingFigureSquares[n] = root.board.m_aBlockingFigureSquares[n] = static_cast<BYTE>(s), ++n;
+            context.m_nBlockingFigures = n;
+            TMove whiteMoves[kMaxMoves] = {};
+            const BYTE count = GenerateLegalWhiteMoves(root.board, whiteMoves);
+            for (BYTE i = 0; i < count; ++i) {
+                TChessboard* afterWhite = AfterWhiteMove(root.board, matesearch::MoveCoordinates(whiteMoves[i]).c_str());
+                if (afterWhite == nullptr)
+                    continue;
+                for (BYTE& square : afterWhite->m_aBlockingFigureSquares)
+                    square = square == whiteMoves[i].to ? NO_SQUARE : square;
+                TMove replies[kMaxMoves] = {};
+                const BYTE replyCount = GenerateLegalBlackMoves(*afterWhite, replies);
+                for (BYTE j = 0; j < replyCount; ++j) {
+                    TChessboard* after = PrepareChildSlot(*afterWhite);
+                    TMove reply = replies[j];
+                    if (after->MakeBlackMove(reply) == 0)
+                        continue;
+                    for (BYTE& square : after->m_aBlockingFigureSquares)
+                        square = square == reply.from ? reply.to : square;
+                    after->m_dwSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK;
+                    context.m_nVerdictNesting = 1;
+                    const TChessboard before = *after;
+                    const BYTE plain = IsMateDoubtful(*after);
+                    context.m_nDoubtfulReason = kUntouched;
+                    const BYTE withReason = IsMateDoubtfulWithReason(*after);
+                    ASSERT_EQ(withReason, plain) << after->GetFENString(false);
+                    const bool bPositive = plain == verdict::kDoubtful || plain == verdict::kRefuted;
+                    const bool bMated = plain == verdict::kRefuted && after->m_chWhiteKingChecker != NO_CHECKER &&
+                                        !after->CanWhiteKingMove() && !verdict::CanWhiteTakeOrBlockChecker(*after);
+                    EXPECT_EQ(context.m_nDoubtfulReason != kUntouched, bPositive && !bMated) << after->GetFENString(false);
+                    EXPECT_EQ(context.m_nVerdictNesting, 1);
+                    EXPECT_EQ(std::memcmp(&before, after, sizeof before), 0) << after->GetFENString(false);
+                    ++judged;
+                    positive += bPositive;
+                    undecided += plain == verdict::kUndecided;
+                }
+            }
+        }
+    }
+    std::printf("%ld verdicts, %ld positive, %ld undecided\n", judged, positive, undecided);
+    EXPECT_GT(positive, 100);
+}
