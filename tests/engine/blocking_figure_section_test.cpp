@@ -390,13 +390,16 @@ TEST(BlockingFigureSection, BothFormsAgreeWithTheTwinOnTheThreeMovers)
             ListFigures(root.board, {}, eff);
             BYTE n = 0;
             for (int s = 0; s < 64 && n < 8; ++s)
-                if (IsBlackPiece(root.board.m_aBoard[s]) && root.board.m_aBoard[s] != BLACK_KING)
-                    context.m_aBlockingFigureSquares[n] = root.board.m_aBlockingFigureSquares[n] = static_cast<BYTE>(s), ++n;
+                if (IsBlackPiece(root.board.m_aBoard[s]) && root.board.m_aBoard[s] != BLACK_KING) {
+                    context.m_aBlockingFigureSquares[n] = static_cast<BYTE>(s);
+                    root.board.m_aBlockingFigureSquares[n++] = static_cast<BYTE>(s);
+                }
             context.m_nBlockingFigures = n;
             TMove whiteMoves[kMaxMoves] = {};
             const BYTE count = GenerateLegalWhiteMoves(root.board, whiteMoves);
             for (BYTE i = 0; i < count; ++i) {
-                TChessboard* afterWhite = AfterWhiteMove(root.board, matesearch::MoveCoordinates(whiteMoves[i]).c_str());
+                const std::string move = matesearch::MoveCoordinates(whiteMoves[i]);
+                TChessboard* afterWhite = AfterWhiteMove(root.board, move.c_str());
                 if (afterWhite == nullptr)
                     continue;
                 for (BYTE& square : afterWhite->m_aBlockingFigureSquares)
@@ -420,7 +423,8 @@ TEST(BlockingFigureSection, BothFormsAgreeWithTheTwinOnTheThreeMovers)
                     const bool bPositive = plain == verdict::kDoubtful || plain == verdict::kRefuted;
                     const bool bMated = plain == verdict::kRefuted && after->m_chWhiteKingChecker != NO_CHECKER &&
                                         !after->CanWhiteKingMove() && !verdict::CanWhiteTakeOrBlockChecker(*after);
-                    EXPECT_EQ(context.m_nDoubtfulReason != kUntouched, bPositive && !bMated) << after->GetFENString(false);
+                    EXPECT_EQ(context.m_nDoubtfulReason != kUntouched, bPositive && !bMated)
+                        << after->GetFENString(false);
                     EXPECT_EQ(context.m_nVerdictNesting, 1);
                     EXPECT_EQ(std::memcmp(&before, after, sizeof before), 0) << after->GetFENString(false);
                     ++judged;
