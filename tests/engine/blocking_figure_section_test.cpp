@@ -234,14 +234,29 @@ struct TLine {
     bool marked;              // the reply's record gets bit 0x80
     const char* why;
     BYTE heldByBishop = 0;
+    std::vector<const char*> prefix = {}; // white and black moves played first
 };
+
+// Plays a move on the next node of the position, keeping the position's
+// list as the make-move routines of a problem's search keep it.
+TChessboard* PlayKeepingList(TChessboard& position, const char* text)
+{
+    TChessboard* after = PrepareChildSlot(position);
+    TMove move = matesearch::ParseCoordinates(text);
+    const bool bMade = position.IsWhiteToMove() ? after->MakeWhiteMove(move) : after->MakeBlackMove(move) != 0;
+    if (!bMade)
+        return nullptr;
+    for (BYTE& square : after->m_aBlockingFigureSquares)
+        square = square == move.to ? NO_SQUARE : square == move.from ? move.to : square;
+    return after;
+}
 
 // Plays the line from the root (seven plies) and judges the reply with both
 // verdicts; the position after the reply stays as it was.
 void JudgeLine(const TLine& c)
 {
     perft::TRoot root;
-    ASSERT_TRUE(SetUpRoot(root, c.fen, 7)) << c.fen;
+    ASSERT_TRUE(SetUpRoot(root, c.fen, static_cast<WORD>(7 + c.prefix.size()))) << c.fen;
     TChessboard& start = root.board;
     TSearchContext& context = *start.m_pSearchContext;
     ListFigures(start, {}, c.eff);
@@ -249,15 +264,16 @@ void JudgeLine(const TLine& c)
         context.m_aBlockingFigureSquares[i] = start.m_aBlockingFigureSquares[i] = static_cast<BYTE>(Sq(c.listed[i]));
     context.m_nBlockingFigures = static_cast<BYTE>(c.listed.size());
     context.m_bBlackPawnsHeldByBishop = c.heldByBishop;
-    TChessboard* afterWhite = AfterWhiteMove(start, c.whiteMove);
+    TChessboard* line = &start;
+    for (const char* move : c.prefix) {
+        line = PlayKeepingList(*line, move);
+        ASSERT_NE(line, nullptr) << c.why << ": " << move;
+    }
+    TChessboard* afterWhite = PlayKeepingList(*line, c.whiteMove);
     ASSERT_NE(afterWhite, nullptr) << c.why;
-    TChessboard* after = PrepareChildSlot(*afterWhite);
-    TMove reply = matesearch::ParseCoordinates(c.blackReply);
-    ASSERT_NE(after->MakeBlackMove(reply), 0) << c.why;
-    // As the make-move routines of a problem's search keep the list.
-    const TMove whiteMove = matesearch::ParseCoordinates(c.whiteMove);
-    for (BYTE& square : after->m_aBlockingFigureSquares)
-        square = square == whiteMove.to ? NO_SQUARE : square == reply.from ? reply.to : square;
+    TChessboard* after = PlayKeepingList(*afterWhite, c.blackReply);
+    ASSERT_NE(after, nullptr) << c.why;
+    const TMove reply = matesearch::ParseCoordinates(c.blackReply);
     after->m_dwSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK | c.mask;
     context.m_nVerdictNesting = 2;
     const TChessboard before = *after;
@@ -292,6 +308,10 @@ TEST(BlockingFigureSection, EntryRulesAndTheStrictForm)
         // Twin: d4 out of White's reach.
         {"4k3/8/2n5/8/8/8/7R/2K1B3 w - - 0 1", "c1d1", "c6a7", {"c6"}, 0, 0, 1, kSection, false,
          "White does not attack a7"},
+        // The knight went to e5 and came back: the man leaving c6 now arrived
+        // there during the line and is not judged.
+        {"4k3/8/2n5/8/8/8/7R/2K1B3 w - - 0 1", "d1c1", "c6a7", {"c6"}, 0, 0, 0, kUntouched, false,
+         "back on its square during the line", 0, {"c1d1", "c6e5", "d1e2", "e5c6", "e2d1", "e8d8"}},
     };
     for (const TLine& c : lines)
         JudgeLine(c);
@@ -310,6 +330,13 @@ TEST(BlockingFigureSection, RooksAndQueensInTheExaminingForm)
         // marked for the caller and let go.
         {"1r2k3/8/8/8/8/P7/7R/2K2B2 w - - 0 1", "c1d1", "b8b4", {"b8"}, 1, 0, 0, kUntouched, true,
          "White takes the rook"},
+        // White has won both black knights: the a8 rook's flight to f8 is
+        // marked for the caller under the sea snake...
+        {"r3k3/8/8/8/n6n/8/P6R/2K1B3 w - - 0 1", "h4a4", "a8f8", {"a8"}, 1, SH_SEASNAKE, 0, kUntouched, true,
+         "two officers up, sea snake", 0, {"h2h4", "e8d7"}},
+        // ...and judged by the pressure test without it.
+        {"r3k3/8/8/8/n6n/8/P6R/2K1B3 w - - 0 1", "h4a4", "a8f8", {"a8"}, 1, 0, 1, kSection, false,
+         "two officers up", 0, {"h2h4", "e8d7"}},
         // Corner: to h8 without a capture it is not examined.
         {"4k1r1/8/8/8/8/8/P6R/2K2B2 w - - 0 1", "c1d1", "g8h8", {"g8"}, 1, 0, 0, kUntouched, false,
          "into the corner"},
@@ -336,7 +363,77 @@ TEST(BlockingFigureSection, BishopsKnightsAndPawnsInTheExaminingForm)
         // Twin: on d7 nothing takes it.
         {"1n2k3/8/8/3P4/8/8/7R/2K2B2 w - - 0 1", "c1d1", "b8d7", {"b8"}, 1, 0, 1, kSection, false,
          "out of reach on d7"},
+        // A bishop holds Black's three pawns and the king has one flight (g8):
+        // the listed c7 pawn is let go...
+        {"nn5k/2p3pp/8/8/8/8/P6R/2K1B3 w - - 0 1", "c1d1", "c7c5", {"c7"}, 1, 0, 0, kUntouched, false,
+         "pawns exempt", 1},
+        // ...and examined without that.
+        {"nn5k/2p3pp/8/8/8/8/P6R/2K1B3 w - - 0 1", "c1d1", "c7c5", {"c7"}, 1, 0, 1, kSection, false,
+         "pawn freed", 0},
     };
     for (const TLine& c : lines)
         JudgeLine(c);
+}
+
+// Every reply of the first two moves of the fixture's three-movers, with
+// every black man listed at the root, in both forms: the twin with reasons
+// answers as the plain verdict and records a reason exactly on a positive
+// answer, the nesting count comes back, and the position is left as it was.
+TEST(BlockingFigureSection, BothFormsAgreeWithTheTwinOnTheThreeMovers)
+{
+    long judged = 0, positive = 0, undecided = 0;
+    for (const auto& row : matesearch::LoadDirectMates(3)) {
+        for (const BYTE eff : {BYTE{0}, BYTE{1}}) {
+            perft::TRoot root;
+            ASSERT_TRUE(SetUpRoot(root, row.fen.c_str(), 5)) << row.fen;
+            TSearchContext& context = *root.board.m_pSearchContext;
+            ListFigures(root.board, {}, eff);
+            BYTE n = 0;
+            for (int s = 0; s < 64 && n < 8; ++s)
+                if (IsBlackPiece(root.board.m_aBoard[s]) && root.board.m_aBoard[s] != BLACK_KING) {
+                    context.m_aBlockingFigureSquares[n] = static_cast<BYTE>(s);
+                    root.board.m_aBlockingFigureSquares[n++] = static_cast<BYTE>(s);
+                }
+            context.m_nBlockingFigures = n;
+            TMove whiteMoves[kMaxMoves] = {};
+            const BYTE count = GenerateLegalWhiteMoves(root.board, whiteMoves);
+            for (BYTE i = 0; i < count; ++i) {
+                const std::string move = matesearch::MoveCoordinates(whiteMoves[i]);
+                TChessboard* afterWhite = AfterWhiteMove(root.board, move.c_str());
+                if (afterWhite == nullptr)
+                    continue;
+                for (BYTE& square : afterWhite->m_aBlockingFigureSquares)
+                    square = square == whiteMoves[i].to ? NO_SQUARE : square;
+                TMove replies[kMaxMoves] = {};
+                const BYTE replyCount = GenerateLegalBlackMoves(*afterWhite, replies);
+                for (BYTE j = 0; j < replyCount; ++j) {
+                    TChessboard* after = PrepareChildSlot(*afterWhite);
+                    TMove reply = replies[j];
+                    if (after->MakeBlackMove(reply) == 0)
+                        continue;
+                    for (BYTE& square : after->m_aBlockingFigureSquares)
+                        square = square == reply.from ? reply.to : square;
+                    after->m_dwSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK;
+                    context.m_nVerdictNesting = 1;
+                    const TChessboard before = *after;
+                    const BYTE plain = IsMateDoubtful(*after);
+                    context.m_nDoubtfulReason = kUntouched;
+                    const BYTE withReason = IsMateDoubtfulWithReason(*after);
+                    ASSERT_EQ(withReason, plain) << after->GetFENString(false);
+                    const bool bPositive = plain == verdict::kDoubtful || plain == verdict::kRefuted;
+                    const bool bMated = plain == verdict::kRefuted && after->m_chWhiteKingChecker != NO_CHECKER &&
+                                        !after->CanWhiteKingMove() && !verdict::CanWhiteTakeOrBlockChecker(*after);
+                    EXPECT_EQ(context.m_nDoubtfulReason != kUntouched, bPositive && !bMated)
+                        << after->GetFENString(false);
+                    EXPECT_EQ(context.m_nVerdictNesting, 1);
+                    EXPECT_EQ(std::memcmp(&before, after, sizeof before), 0) << after->GetFENString(false);
+                    ++judged;
+                    positive += bPositive;
+                    undecided += plain == verdict::kUndecided;
+                }
+            }
+        }
+    }
+    std::printf("%ld verdicts, %ld positive, %ld undecided\n", judged, positive, undecided);
+    EXPECT_GT(positive, 100);
 }

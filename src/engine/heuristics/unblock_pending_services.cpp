@@ -10,6 +10,7 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/verdict/blocking_figure_section.h"
 #include "engine/search/null_move_probes.h"
+#include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 
@@ -33,7 +34,7 @@ BYTE TChessboard::HasMateInTwoWithRegister()
         return IsMateInOne() ? 1 : 0;
     TMove checks[kMaxMoves];
     const BYTE count = GenerateWhiteCheckingMoves(checks);
-    for (BYTE i = 0; i < count; ++i) {
+    for (BYTE i = 0; i < count && !IsSubSearchCalledOff(*this); ++i) {
         TChessboard* after = PrepareChildSlot(*this);
         if (!after->MakeWhiteMove(checks[i]) || !HasChildSlot(*after))
             continue;

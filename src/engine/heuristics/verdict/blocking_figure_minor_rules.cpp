@@ -130,8 +130,8 @@ bool HasZoneRetreatMate(TChessboard& p, int f, int q, int flights)
 {
     if (!p.m_pParent->DoesPieceReachBlackKingZone(f) || p.DoesPieceReachBlackKingZone(q))
         return false;
-    return flights <= 1 && p.CountWhiteAttackersOfBlackKingZoneExclPawns() >= 2 && p.HasWhiteCheckToUnattackedSquare() &&
-           HasForcedMateForUnblockClosing(p);
+    return flights <= 1 && p.CountWhiteAttackersOfBlackKingZoneExclPawns() >= 2 &&
+           p.HasWhiteCheckToUnattackedSquare() && HasForcedMateForUnblockClosing(p);
 }
 
 // The closing test after a ladder found no mate: a squeeze lets the figure go.

@@ -131,7 +131,8 @@ BYTE TChessboard::CountWhiteQueensReachingBlackKingZone() const
     if (k < 0)
         return 0;
     if (m_bPieceSquaresValid)
-        return m_nWhiteQueens != 0 && m_byWhiteQueenSquare < 64 && DoesQueenReachKingZone(*this, m_byWhiteQueenSquare, k);
+        return m_nWhiteQueens != 0 && m_byWhiteQueenSquare < 64 &&
+               DoesQueenReachKingZone(*this, m_byWhiteQueenSquare, k);
     BYTE count = 0;
     for (int s = 0; s < 64; ++s)
         count += m_aBoard[s] == WHITE_QUEEN && DoesQueenReachKingZone(*this, s, k);

@@ -25,10 +25,14 @@ constexpr int kListCapacity = 8;
 
 int ListCount(const TSearchContext& context) { return std::min<int>(context.m_nBlockingFigures, kListCapacity); }
 
-const TChessboard& OldestAncestor(const TChessboard& position)
+// The position this thread's search started from: the context's root, which
+// the thread owns (positions above it may belong to another thread), or the
+// oldest ancestor when no root is set.
+const TChessboard& SearchStart(const TChessboard& position)
 {
+    const TChessboard* root = position.m_pSearchContext->m_pRootBoard;
     const TChessboard* p = &position;
-    while (p->m_pParent != nullptr)
+    while (p != root && p->m_pParent != nullptr)
         p = p->m_pParent;
     return *p;
 }
@@ -209,7 +213,7 @@ bool HasLastMoveTakenOfficer(const TChessboard& position)
 
 BYTE ComputeOfficerBalance(const TChessboard& position)
 {
-    const TChessboard& start = OldestAncestor(position);
+    const TChessboard& start = SearchStart(position);
     const int black = BlackOfficers(start) - BlackOfficers(position);
     const int white = WhiteOfficers(start) - WhiteOfficers(position);
     return static_cast<BYTE>(black - white);

@@ -8,6 +8,7 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/null_move_probes.h"
+#include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 
@@ -55,7 +56,7 @@ bool CanWhiteSqueeze(TChessboard& x)
     TMove moves[kMaxMoves];
     const BYTE count = GenerateSqueezeCandidates(x, moves);
     for (BYTE i = 0; i < count; ++i) {
-        if (verdict::ShouldSubSearchGiveUp(x))
+        if (IsSubSearchCalledOff(x))
             return false;
         TChessboard* after = PrepareChildSlot(x);
         if (!after->MakeWhiteMove(moves[i]) || !IsSqueezingMove(*after))

@@ -9,6 +9,7 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
+#include "engine/search/scheduler_requests.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
@@ -200,7 +201,7 @@ bool TChessboard::IsDoubtfulKeepKingOnTheEdgeD()
         return false;
     TMove checks[kMaxMoves];
     const BYTE count = GenerateWhiteCheckingMoves(checks);
-    for (BYTE i = 0; i < count && !verdict::ShouldSubSearchGiveUp(*this); ++i) {
+    for (BYTE i = 0; i < count && !IsSubSearchCalledOff(*this); ++i) {
         TChessboard* after = PrepareChildSlot(*this);
         TMove check = checks[i];
         if (after->MakeWhiteMove(check) && after->IsCheckFollowedByMate())

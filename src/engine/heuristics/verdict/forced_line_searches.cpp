@@ -134,7 +134,7 @@ bool SearchForcedLine(TChessboard& p, int depth, TFamily family)
     const BYTE count = p.GenerateWhiteCheckingMoves(checks);
     bool bLastTries = false;
     for (BYTE i = 0; i < count; ++i) {
-        if (ShouldSubSearchGiveUp(p))
+        if (IsSubSearchCalledOff(p))
             return false;
         if (family != TFamily::SingleReplies && !IsCheckWorthPlaying(p, checks[i])) {
             bLastTries |= HasLastTries(family) && IsCaptureWorthLastTry(p, checks[i]);
@@ -144,7 +144,7 @@ bool SearchForcedLine(TChessboard& p, int depth, TFamily family)
             return true;
     }
     for (BYTE i = 0; bLastTries && i < count; ++i) {
-        if (ShouldSubSearchGiveUp(p))
+        if (IsSubSearchCalledOff(p))
             return false;
         if (!IsCheckWorthPlaying(p, checks[i]) && IsCaptureWorthLastTry(p, checks[i]) &&
             TryForcedCheck(p, checks[i], d, family, true))
@@ -154,8 +154,6 @@ bool SearchForcedLine(TChessboard& p, int depth, TFamily family)
 }
 
 } // namespace
-
-bool ShouldSubSearchGiveUp(const TChessboard& p) { return IsSubSearchCalledOff(p); }
 
 bool IsDoubtfulDontLetFigureUnblockD(TChessboard& position, int depth)
 {

@@ -14,6 +14,7 @@
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
+#include "engine/search/scheduler_requests.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
@@ -98,7 +99,7 @@ TStepOutcome JudgeDeferral(const TChessboard& p, TMove* reply)
 
 bool RunCappedMateSearch(TChessboard& p, int depth, bool (*search)(TChessboard&))
 {
-    if (ShouldSubSearchGiveUp(p))
+    if (IsSubSearchCalledOff(p))
         return false;
     if (p.m_shPliesLeft == 1)
         return p.IsMateInOne();
@@ -515,7 +516,7 @@ bool TChessboard::CanWhiteSealBlackKingOnEdge()
         return false;
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllWhiteMovesInOrder(*this, moves);
-    for (BYTE i = 0; i < count && !verdict::ShouldSubSearchGiveUp(*this); ++i) {
+    for (BYTE i = 0; i < count && !IsSubSearchCalledOff(*this); ++i) {
         TChessboard* after = PrepareChildSlot(*this);
         TMove move = moves[i];
         if (!after->MakeWhiteMove(move))

@@ -41,10 +41,6 @@ TStepOutcome JudgeDontLetFigureUnblock(TChessboard& position, TMove* reply);
 TStepOutcome JudgeCaptureKnight(TChessboard& position);
 int TraceSquareToRoot(const TChessboard& position, int square);
 
-// A pause or a stop of the search for this thread's branch: the verdict's
-// sub-searches give up, with nothing found.
-bool ShouldSubSearchGiveUp(const TChessboard& position);
-
 // Forced lines of checks, each answered by a single reply that avoids a mate
 // in one (forced_line_searches.cpp); true when White forces mate within the
 // plies (at most the plies left). The first follows only checks that pass
