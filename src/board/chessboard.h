@@ -1556,6 +1556,50 @@ struct TChessboard {
     bool ShouldSwitchToExtEdge();
     bool SuitsAssertBlackKingSurrounded() const;
     bool TrySetEdgeInclCorner();
+    // Position tests only the automatic choice asks (engine/heuristics/selection/choice_position_tests.cpp).
+    // Black-to-move counters; with White to move they answer for the position after a white pass.
+    BYTE CountBlackMenAvoidingMateInOne(struct TSquareList24* list = nullptr);
+    BYTE HasBlackOfficerMoveAvoidingMateInFour();
+    BYTE CountBlackNonPawnsAvoidingMateInOne();
+    BYTE CountBlackOfficersWithSafeMove();
+    BYTE CountBlackNonPawnsAvoidingMateInOneCapped();
+    // White to move: quiet threats and short forcing mates.
+    bool HasQuietWhiteMoveThreateningMateInOne();
+    bool HasWhiteMateInTwoByCheckOrThreat();
+    BYTE HasFreeWhiteOfficerMove();
+    // White men around the black king's neighbourhood (each list cleared first).
+    BYTE CollectSoleGuardsOfBlackKingZone(struct TSquareList24& out);
+    BYTE CollectWhiteNonPawnGuardsOfBlackKingZone(struct TSquareList24& out) const;
+    BYTE CollectWhiteSliderGuardsOfBlackKingZone(struct TSquareList24& out) const;
+    bool CanBlackTakeListedWhiteMan(const struct TSquareList24& list) const;
+    // Plain counts and geometry.
+    BYTE CountWhitePawnsOnSeventhRank() const;
+    BYTE CountPromotablePawnsOnSeventhRank() const;
+    BYTE CountWhitePawnsInBlackKingBox() const;
+    BYTE CountSafeSquaresAtDistanceTwoFromBlackKing() const;
+    BYTE CountBlackPawnsAroundBlackKing() const;
+    BYTE CountBlackKnightsAttackingWhiteKingZone() const;
+    BYTE CountKingNeighboursOnWhiteRookLines() const;
+    bool IsWhiteRookOrQueenCloseToBlackKing() const;
+    // Drops the unblock-list figures standing on either square of the pair (the
+    // Sea snake's pendulum squares when none is given); HeurParams is the caller's.
+    void RemoveSquaresFromUnblockList(const BYTE* pair = nullptr);
+    // STAND-IN declaration of the auxiliary sub-searches' test (body in
+    // engine/heuristics/predicates/predicate_services.cpp): Black to move, some
+    // legal reply leaves White without a quick mate.
+    bool HasBlackReplyDefeatingQuickMate();
+    // The choice by material's tests (engine/heuristics/selection/choice_by_material.cpp):
+    // a lone black bishop walled in by blocked pawn chains (its region and the
+    // walling pawns collected), and few black men round the black king.
+    bool IsBlackBishopConfinedByPawnChains(int file, int rank, struct TSquareList24& pawns,
+                                           struct TSquareList65& region) const;
+    bool IsBlackKingLooselySurrounded() const;
+    // The most advanced black pawn promotes within the plies left
+    // (engine/heuristics/selection/material_guard_rules.cpp).
+    bool CanBlackPawnPromoteInTime() const;
+    // STAND-IN declarations (engine/heuristics/pending_services.cpp) of two board
+    // queries the opening and material-guard rules ask, until their owners declare them.
+    BYTE IsQueenAgainstRookEndgameReducible() const;
     // Services of the first-move preparation whose owners are the per-move
     // evaluators and the pre-evaluation (engine/ordering/evaluator, engine/ordering/pretests).
     std::int16_t EvaluateWhiteMoveForFirstMoves(struct TWhiteMoveEvaluation& record, bool bShallow, bool bDeep,
@@ -1575,7 +1619,8 @@ struct TChessboard {
     struct TSeaSnakeDescriptor ComputeSeaSnakeDescriptor(struct TSeaSnakeKingTable& table,
                                                          std::vector<struct TKingRouteRecord>& route);
     bool IsSeaSnakeCandidate();
-    BYTE CountMobileBlackFigures();
+    // lastCounted (may be null) gets the square of the last man counted.
+    BYTE CountMobileBlackFigures(BYTE* lastCounted = nullptr);
     struct TSeaSnakeDescriptor AnalyseBlackFigureBlockade(struct TSeaSnakeLists& lists, bool bDeep);
     bool CollectWhitePieceTargetSets(struct TSeaSnakeDescriptor& descriptor, const struct TSeaSnakeLists& lists,
                                      struct TSquareList24& pawns,
@@ -1611,6 +1656,24 @@ struct TChessboard {
     struct TSeaSnakeKingTable& BuildSquareVerdictTableMode2(struct TSeaSnakeKingTable& table,
                                                             struct TSeaSnakeDescriptor& descriptor,
                                                             std::map<BYTE, struct TSquareList24>& candidates);
+    // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
+    // services the Sea snake asks whose owners are not built yet.
+    BYTE CountGoodMovesOfBlackMan(int square);
+    BYTE CountBlackFiguresWithGoodMoves();
+    bool IsWhiteKingExposedToChecks();
+    BYTE CountWhiteKingFreeSquares() const;
+    bool HasMobileBlackFigure();
+    bool CanWhiteRookBlockadePromotionSquare(int rookSquare, int promotionSquare, int excludedSquare);
+    BYTE FindApproachSquareNearPendulum(int square2, int square1, const struct TSeaSnakeDescriptor& descriptor);
+    BYTE TestWhiteKingSquareStage1(int file, int rank, const struct TSeaSnakeDescriptor& descriptor,
+                                   struct TSquareList24& candidates, bool& bStop);
+    BYTE TestWhiteKingSquareStage2(int file, int rank, const struct TSeaSnakeDescriptor& descriptor,
+                                   struct TSquareList24& candidates, bool& bStop);
+    BYTE TestWhiteKingSquareStage3(int file, int rank, const struct TSeaSnakeDescriptor& descriptor,
+                                   struct TSquareList24& candidates, bool& bStop);
+    void BuildKingTableFallbackStage1(struct TSeaSnakeKingTable& table, const struct TSeaSnakeDescriptor& descriptor);
+    void BuildKingTableFallbackStage2(struct TSeaSnakeKingTable& table, const struct TSeaSnakeDescriptor& descriptor);
+    void BuildKingTableFallbackStage3(struct TSeaSnakeKingTable& table, const struct TSeaSnakeDescriptor& descriptor);
     bool DetectSeaSnake(BYTE count, const TMove* moves);
     bool DetectSeaSnakeAfterForcedLine();
     BYTE ListWhiteMovesForcingSingleReply(TMove* out);

@@ -1,5 +1,6 @@
 // Tests of black figures that cannot move now (members declared in board/chessboard.h).
 #include "board/chessboard.h"
+#include "board/square_geometry.h"
 #include "board/square_lists.h"
 
 // STAND-IN: the test with both options off (the queen's square goes to the
@@ -21,28 +22,56 @@ bool TChessboard::IsBlackQueenBlockedNow(int file, int rank, TSquareList24& visi
     return true;
 }
 
-// STAND-IN: without the king-distance exceptions for bishops: a white knight,
-// bishop or rook whose every first step (jump, or first square of each ray)
-// is off the board or held by a white man other than the king.
+namespace {
+
+bool HoldsWhiteManOtherThanKing(const TChessboard& b, int f, int r)
+{
+    const BYTE v = b.m_aBoard[MakeSquare(f, r)];
+    return IsWhitePiece(v) && v != WHITE_KING;
+}
+
+// A free diagonal step of a bishop onto an edge square next to the black king
+// leads nowhere when White would not cover that square without the bishop.
+bool IsEdgeStepBesideBlackKingUseless(const TChessboard& b, int square, int f, int r)
+{
+    const int bk = b.BlackKingSquare();
+    const int t = MakeSquare(f, r);
+    if (bk < 0 || !(f == 0 || f == 7 || r == 0 || r == 7) || KingDistance(t, bk) != 1)
+        return false;
+    TChessboard lifted = b;
+    lifted.PutPiece(square, PIECE_EMPTY);
+    return !lifted.IsSquareAttackedByWhiteScanningLines(f, r);
+}
+
+} // namespace
+
+// Every white pawn counts as immobile here: the callers route pieces only.
 bool TChessboard::IsWhitePieceImmobile(int square) const
 {
     if (square < 0 || square > 63)
         return false;
     const BYTE man = m_aBoard[square];
-    if (man != WHITE_KNIGHT && man != WHITE_BISHOP && man != WHITE_ROOK)
+    if (!IsWhitePiece(man) || man == WHITE_KING)
         return false;
-    static constexpr int kJumps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
-    static constexpr int kStraight[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    static constexpr int kDiagonal[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
-    const int(*steps)[2] = man == WHITE_KNIGHT ? kJumps : man == WHITE_ROOK ? kStraight : kDiagonal;
-    const int count = man == WHITE_KNIGHT ? 8 : 4;
-    for (int i = 0; i < count; ++i) {
-        const int f = SquareFile(square) + steps[i][0], r = SquareRank(square) + steps[i][1];
-        if (f < 0 || f > 7 || r < 0 || r > 7)
-            continue;
-        const BYTE v = m_aBoard[MakeSquare(f, r)];
-        if (!IsWhitePiece(v) || v == WHITE_KING)
-            return false;
+    if (man == WHITE_PAWN)
+        return true;
+    const int file = SquareFile(square), rank = SquareRank(square);
+    if (man == WHITE_KNIGHT) {
+        for (const auto& j : kKnightJumpSteps)
+            if (OnBoard(file + j[0], rank + j[1]) && !HoldsWhiteManOtherThanKing(*this, file + j[0], rank + j[1]))
+                return false;
+        return true;
     }
+    if ((man & WHITE_ROOK) == WHITE_ROOK)
+        for (const auto& s : kStraightNeighbourSteps)
+            if (OnBoard(file + s[0], rank + s[1]) && !HoldsWhiteManOtherThanKing(*this, file + s[0], rank + s[1]))
+                return false;
+    if ((man & WHITE_BISHOP) == WHITE_BISHOP)
+        for (const auto& s : kDiagonalNeighbourSteps) {
+            const int f = file + s[0], r = rank + s[1];
+            if (OnBoard(f, r) && !HoldsWhiteManOtherThanKing(*this, f, r) &&
+                !IsEdgeStepBesideBlackKingUseless(*this, square, f, r))
+                return false;
+        }
     return true;
 }

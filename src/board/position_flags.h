@@ -42,6 +42,16 @@ inline constexpr WORD kStatusNoPromotablePawn = 0x2;
 inline constexpr WORD kStatusChosenByMaterial = 0x2;
 // Low material with the black king not blocked in (kept by the make-moves).
 inline constexpr WORD kStatusLowMaterial = 0x8;
+// At the root, from the choice by material: the black king is to be hunted
+// down (a lone heavy piece against a king off the centre, an edge king with
+// room, or two minor pieces against a loosely surrounded king).
+inline constexpr WORD kStatusMaterialKingHunt = 0x4;
+// At the root, from the choice by material: White's and Black's single bishops
+// stand on squares of opposite colours.
+inline constexpr WORD kStatusOppositeBishops = 0x10;
+// At the root, from the choice by material: Black has a pair of passed pawns
+// on neighbouring files that no white man stops.
+inline constexpr WORD kStatusBlackPassedPawnPair = 0x40;
 // A multithreading level may open with more than 10 plies left instead of more than 12.
 inline constexpr WORD kStatusEarlyMultithreading = 0x20;
 // Shortens the quicker-mate deepening as one-colour play does.

@@ -67,6 +67,21 @@ inline int KingsDistance(const TChessboard& position)
     return w < 0 || b < 0 ? 8 : KingDistance(w, b);
 }
 
+// The first square, in square order from a1, holding the man; -1 when none does.
+inline int FindFirstSquareOf(const TChessboard& position, BYTE man)
+{
+    for (int square = 0; square < 64; ++square)
+        if (position.m_aBoard[square] == man)
+            return square;
+    return -1;
+}
+
+// One of the 16 squares of the two long diagonals a1-h8 and a8-h1.
+constexpr bool IsOnLongDiagonal(int square)
+{
+    return SquareFile(square) == SquareRank(square) || SquareFile(square) + SquareRank(square) == 7;
+}
+
 // Black men on the squares next to the black king.
 inline int CountBlackMenNextToBlackKing(const TChessboard& position)
 {

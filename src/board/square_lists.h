@@ -62,7 +62,18 @@ struct TSquareListN {
     }
 };
 
-struct TSquareList24 : TSquareListN<23> {};
+struct TSquareList24 : TSquareListN<23> {
+    // The same squares in any order (the counts equal).
+    static bool IsSameSet(const TSquareList24& a, const TSquareList24& b)
+    {
+        if (a.Count() != b.Count())
+            return false;
+        for (const BYTE s : a)
+            if (!b.Contains(s))
+                return false;
+        return true;
+    }
+};
 struct TSquareList65 : TSquareListN<64> {};
 static_assert(sizeof(TSquareList24) == 24);
 static_assert(sizeof(TSquareList65) == 65);

@@ -64,6 +64,10 @@ TEST(ProblemHeuristics, RelaxedHeuristicsAreWrittenAndThePromptStaysUnasked)
 {
     TChessProblem problem;
     SetUpProblem(problem, kRookEnding, SH_KEEPKINGONTHEEDGE);
+    // The choice by material adds these for a lone rook; switched off, the edge
+    // heuristic is all there is to relax.
+    problem.m_heuristicOptions[static_cast<std::int32_t>(SH_AREKINGSNEAR)] = "OFF";
+    problem.m_heuristicOptions[static_cast<std::int32_t>(SH_3MOVESTOMATE)] = "OFF";
     problem.m_pfnAskHeuristics = &CountPrompt;
     engine_settings::PromptHeuristics = true;
     g_prompts = 0;

@@ -12,8 +12,13 @@
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "board/position_flags.h"
 #include "engine/heuristics/king_routes.h"
+#include "board/sea_snake_records.h"
+#include "engine/heuristics/predicates/black_move_trials.h"
+#include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 
 namespace {
 
@@ -119,47 +124,6 @@ bool TChessboard::DoAllBlackRepliesAllowMateInFour()
     if (legal == 0)
         return m_chBlackKingChecker != NO_CHECKER;
     return all;
-}
-
-// STAND-IN: traced from the root (the first move of the line is not told apart).
-BYTE TChessboard::TracePieceFromFirstMove(int square) const { return TracePieceFromRoot(square); }
-
-// STAND-IN: every legal reply allows a mate in one (no register probe);
-// without a reply, true in check.
-bool TChessboard::DoAllBlackRepliesAllowShortMate()
-{
-    if (m_pSearchContext == nullptr || IsWhiteToMove())
-        return false;
-    bool all = true;
-    const int legal = ForEachBlackReply(*this, [&](TChessboard& child, const TMove&) {
-        all = child.m_shPliesLeft > 0 && child.IsMateInOne();
-        return all;
-    });
-    if (legal < 0)
-        return false;
-    if (legal == 0)
-        return m_chBlackKingChecker != NO_CHECKER;
-    return all;
-}
-
-// STAND-IN: Black's legal replies after which White has no mate in one and no
-// mate in two (the narrow search of at most five plies is not built): 1 exactly
-// one, written to out; 2 none; 0 several.
-BYTE TChessboard::FindSingleBlackReplyAvoidingShortMate(TMove& out)
-{
-    if (m_pSearchContext == nullptr || IsWhiteToMove())
-        return 0;
-    int escapes = 0;
-    const int legal = ForEachBlackReply(*this, [&](TChessboard& child, const TMove& m) {
-        if (child.m_shPliesLeft > 0 && IsShortWhiteMate(child))
-            return true;
-        if (++escapes == 1)
-            out = m;
-        return escapes < 2;
-    });
-    if (legal < 0 || escapes >= 2)
-        return 0;
-    return escapes == 1 ? 1 : 2;
 }
 
 // STAND-IN: drops the king's moves from kingSquare that end next to square.
@@ -301,3 +265,183 @@ bool TChessboard::SolveSubPositionWithRegister() { return LookForQuickerMateDept
 
 // STAND-IN: the quicker-mate deepening within five plies, no register probe.
 bool TChessboard::HasMateInThreeWithRegister() { return LookForQuickerMateDepth5(); }
+// STAND-IN: the board query as the automatic choice states it: king and queen
+// alone against an edge king with pawns, a rook, and a bishop (or two knights
+// with at least 51 plies left).
+BYTE TChessboard::IsQueenAgainstRookEndgameReducible() const
+{
+    const bool bLoneQueen = m_nWhiteQueens == 1 && m_nWhiteRooks + m_nWhiteBishops + m_nWhiteKnights + m_nWhitePawns == 0;
+    if (!bLoneQueen || m_nBlackPawns == 0 || m_nBlackRooks == 0 || BlackKingSquare() < 0 ||
+        KingEdgeDistance(m_byBlackKingFile, m_byBlackKingRank) != 0)
+        return 0;
+    return m_nBlackBishops != 0 || (m_nBlackKnights >= 2 && m_shPliesLeft >= 51) ? 1 : 0;
+}
+
+// STAND-IN: Black to move, the man's legal moves that are rated 255 or after
+// which White has no mate in one and does not attack the moved man; with White
+// to move White passes first (the recursion over White's moves is not built).
+BYTE TChessboard::CountGoodMovesOfBlackMan(int square)
+{
+    if (m_pSearchContext == nullptr || square < 0 || square >= 64 || m_shPliesLeft == 0 ||
+        m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return 0;
+    if (IsWhiteToMove()) {
+        TChessboard* passed = MakeWhitePassOnChildCopy(*this);
+        return passed == nullptr ? 0 : passed->CountGoodMovesOfBlackMan(square);
+    }
+    if (!IsBlackPiece(m_aBoard[square]))
+        return 0;
+    TMove moves[kMaxMovesPerMan];
+    BYTE n = GenerateBlackPieceMoves(square, moves);
+    n = FilterLegalBlackMoves(moves, n);
+    BYTE good = 0;
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove m = moves[i];
+        const BYTE made = child->MakeBlackMove(m);
+        if (made == BLACK_MOVE_REFUSED)
+            continue;
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE ||
+            (!child->IsSquareAttackedByWhite(SquareFile(m.to), SquareRank(m.to)) && !child->IsMateInOne()))
+            ++good;
+    }
+    return good;
+}
+
+// STAND-IN: with White to move White passes first; the black figures with at
+// least one good move by the test above.
+BYTE TChessboard::CountBlackFiguresWithGoodMoves()
+{
+    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return 0;
+    if (IsWhiteToMove()) {
+        TChessboard* passed = MakeWhitePassOnChildCopy(*this);
+        return passed == nullptr ? 0 : passed->CountBlackFiguresWithGoodMoves();
+    }
+    BYTE count = 0;
+    for (int sq = 0; sq < 64; ++sq) {
+        const BYTE man = m_aBoard[sq];
+        if (IsBlackPiece(man) && man != BLACK_KING && PieceType(man) != TYPE_PAWN && CountGoodMovesOfBlackMan(sq) > 0)
+            ++count;
+    }
+    return count;
+}
+
+// STAND-IN: only a check the white king cannot step out of counts (Black's
+// uncapturable checks are not looked for); with Black to move and not in
+// check Black passes first.
+bool TChessboard::IsWhiteKingExposedToChecks()
+{
+    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return false;
+    if (!IsWhiteToMove()) {
+        if (m_chBlackKingChecker != NO_CHECKER)
+            return false;
+        TChessboard* passed = MakeBlackPassOnChildCopy(*this);
+        return passed != nullptr && passed->IsWhiteKingExposedToChecks();
+    }
+    const int wk = WhiteKingSquare();
+    if (m_chWhiteKingChecker == NO_CHECKER || wk < 0)
+        return false;
+    TMove moves[kMaxMovesPerMan];
+    BYTE n = GenerateWhiteKingMoves(SquareFile(wk), SquareRank(wk), moves);
+    return FilterLegalWhiteMoves(moves, n) == 0;
+}
+
+// STAND-IN: the squares next to the white king that hold no white man and that
+// Black does not attack, the king lifted (the black-reply ordering's count).
+BYTE TChessboard::CountWhiteKingFreeSquares() const
+{
+    const int wk = WhiteKingSquare();
+    if (wk < 0)
+        return 0;
+    TChessboard lifted = *this;
+    lifted.m_aBoard[wk] = PIECE_EMPTY;
+    BYTE count = 0;
+    AnyNeighbour(SquareFile(wk), SquareRank(wk), [&](int f, int r) {
+        if (!IsWhitePiece(m_aBoard[MakeSquare(f, r)]) && !lifted.IsSquareAttackedByBlack(f, r))
+            ++count;
+        return false;
+    });
+    return count;
+}
+
+// STAND-IN: a black figure that can move, by the Sea snake's count (the
+// man's square is not recorded).
+bool TChessboard::HasMobileBlackFigure() { return CountMobileBlackFigures() > 0; }
+
+// STAND-IN: no white rook is trusted to hold a promotion square.
+bool TChessboard::CanWhiteRookBlockadePromotionSquare(int, int, int) { return false; }
+
+namespace {
+
+// STAND-IN of the white-king square tests: the square is empty (or holds the
+// white king) and Black does not attack it with the king lifted; no candidates,
+// no verification search.
+BYTE TestWhiteKingSquarePlain(TChessboard& b, int file, int rank)
+{
+    const int sq = MakeSquare(file, rank);
+    const int wk = b.WhiteKingSquare();
+    if (wk < 0 || (b.m_aBoard[sq] != PIECE_EMPTY && sq != wk))
+        return kKingFieldBarred;
+    TChessboard lifted = b;
+    lifted.m_aBoard[wk] = PIECE_EMPTY;
+    return lifted.IsSquareAttackedByBlack(file, rank) ? kKingFieldBarred : kKingFieldUsable;
+}
+
+void FillKingTablePlain(TChessboard& b, TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d)
+{
+    for (int sq = 0; sq < 64; ++sq)
+        table.m_aVerdicts[sq] = sq == d.m_ucPendulumSquare2 || sq == d.m_ucPendulumSquare1
+                                    ? kKingFieldClosed
+                                    : TestWhiteKingSquarePlain(b, SquareFile(sq), SquareRank(sq));
+}
+
+} // namespace
+
+BYTE TChessboard::TestWhiteKingSquareStage1(int file, int rank, const TSeaSnakeDescriptor&, TSquareList24&, bool&)
+{
+    return TestWhiteKingSquarePlain(*this, file, rank);
+}
+BYTE TChessboard::TestWhiteKingSquareStage2(int file, int rank, const TSeaSnakeDescriptor&, TSquareList24&, bool&)
+{
+    return TestWhiteKingSquarePlain(*this, file, rank);
+}
+BYTE TChessboard::TestWhiteKingSquareStage3(int file, int rank, const TSeaSnakeDescriptor&, TSquareList24&, bool&)
+{
+    return TestWhiteKingSquarePlain(*this, file, rank);
+}
+void TChessboard::BuildKingTableFallbackStage1(TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d)
+{
+    FillKingTablePlain(*this, table, d);
+}
+void TChessboard::BuildKingTableFallbackStage2(TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d)
+{
+    FillKingTablePlain(*this, table, d);
+}
+void TChessboard::BuildKingTableFallbackStage3(TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d)
+{
+    FillKingTablePlain(*this, table, d);
+}
+
+// STAND-IN: the first square next to the approachable pendulum square, then
+// next to the other one, that the white king may use by the square test above.
+BYTE TChessboard::FindApproachSquareNearPendulum(int square2, int square1, const TSeaSnakeDescriptor& d)
+{
+    for (const int p : {square1, square2}) {
+        if (p < 0 || p >= 64)
+            continue;
+        BYTE found = NO_SQUARE;
+        AnyNeighbour(SquareFile(p), SquareRank(p), [&](int f, int r) {
+            const int sq = MakeSquare(f, r);
+            if (sq == d.m_ucPendulumSquare2 || sq == d.m_ucPendulumSquare1 ||
+                TestWhiteKingSquarePlain(*this, f, r) != kKingFieldUsable)
+                return false;
+            found = static_cast<BYTE>(sq);
+            return true;
+        });
+        if (found != NO_SQUARE)
+            return found;
+    }
+    return NO_SQUARE;
+}

@@ -329,6 +329,22 @@ struct TSearchContextBlock {
     WORD m_shPinningQueenPlies = 0;
     // The root of the defence analysis could not hand its reply measurements to the problem.
     BYTE m_bReplyMeasurementsLost = 0;
+    // Values the automatic choice records at the root for the rules and sections
+    // after it: White can force a promotion, the heavy and minor counts, White's
+    // immobile men and trapped queen, the material, White's pawns on the seventh
+    // rank; what the choice by material found (the queen counted as trapped, the
+    // file of a black passed-pawn pair, the edge king against few men).
+    BYTE m_bWhiteCanForcePromotion = 0;
+    BYTE m_ucBlackHeavyCount = 0;
+    BYTE m_ucWhiteHeavyCount = 0;
+    BYTE m_ucWhiteMinorCount = 0;
+    BYTE m_ucImmobileWhitePieceCount = 0;
+    BYTE m_ucWhiteQueenTrapped = 0;
+    std::int16_t m_sWhiteMaterial = 0;
+    WORD m_usWhiteSeventhRankPawns = 0;
+    BYTE m_bWhiteQueenTrappedAtChoice = 0;
+    BYTE m_ucBlackPawnPairFile = 0xFF;
+    BYTE m_bEdgeKingFewPieces = 0;
 };
 
 struct TSearchContext : TSearchContextBlock {

@@ -60,10 +60,12 @@ TEST(FirstMovePreparation, MaterialThatCannotMateLeavesNoMoveAndNoHeuristics)
     };
     for (const auto& c : cases) {
         TRoot t(c.fen);
-        t.R.m_dwSpecialHeuristics = SH_AREKINGSNEAR;
+        // A bit no rule chooses for these men (the choice by material gives two
+        // bishops SH_AREKINGSNEAR), so that only a stale mask could hold it.
+        t.R.m_dwSpecialHeuristics = SH_KEYLINE;
         const BYTE n = t.Prepare();
         EXPECT_EQ(n != 0, c.bCanMate) << c.fen;
-        EXPECT_FALSE(t.R.m_dwSpecialHeuristics & SH_AREKINGSNEAR) << c.fen;
+        EXPECT_FALSE(t.R.m_dwSpecialHeuristics & SH_KEYLINE) << c.fen;
         EXPECT_EQ(t.X().m_ucFirstMovePreparationDepth, 0) << "restored on the way out";
     }
 }
@@ -194,9 +196,11 @@ TEST(AutomaticChoice, ContextStartsAFreshChoice)
     EXPECT_EQ(t.X().m_nVerifyHeuristicsSource, -1);
 }
 
-TEST(AutomaticChoice, RegisterFlagJoinsTheResultOnlyAfterTheWholeSequence)
+TEST(AutomaticChoice, RegisterFlagJoinsTheResultUnlessTheChoiceStopsAtAnEmptyFirstMoveMap)
 {
-    // Eight men or more go through the full sequence, fewer through the choice by material.
+    // Eight men or more go through the full sequence, where the driver adds the
+    // flag after the closing rules; fewer go through the choice by material,
+    // which adds it itself.
     const char* many = "8/4k3/R7/R2P4/8/1R5R/6r1/4K3 w - - 0 1";
     const char* few = "7k/8/5K2/8/8/8/8/Q7 w - - 0 1";
     TFirstMoveMap filed;
@@ -206,7 +210,7 @@ TEST(AutomaticChoice, RegisterFlagJoinsTheResultOnlyAfterTheWholeSequence)
         const char* fen;
         const TFirstMoveMap* map;
         bool bFlag;
-    } cases[] = {{many, &filed, true}, {many, &empty, false}, {few, &filed, false}};
+    } cases[] = {{many, &filed, true}, {many, &empty, false}, {few, &filed, true}};
     for (const auto& c : cases) {
         TRoot t(c.fen);
         SetStatus(t.R, kStatusGlobalRegister);

@@ -10,35 +10,11 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/heuristics/predicates/black_move_trials.h"
 
 namespace {
 
-// The square of the black man that may take the white king because White has
-// just passed while in check; -1 when the position is no such pass.
-int PassCheckerSquare(const TChessboard& b)
-{
-    if (!b.m_LastMove.IsNull() || b.m_pParent == nullptr)
-        return -1;
-    const int checker = b.m_pParent->m_chWhiteKingChecker;
-    return checker >= 0 && checker < 64 && IsBlackPiece(b.m_aBoard[checker]) ? checker : -1;
-}
-
-bool IsBlackOfficer(BYTE man) { return IsBlackPiece(man) && PieceType(man) > TYPE_PAWN && PieceType(man) != TYPE_KING; }
-bool IsBlackKingOrOfficer(BYTE man) { return IsBlackPiece(man) && PieceType(man) != TYPE_PAWN; }
-
-BYTE LegalMovesOfMan(const TChessboard& b, int square, TMove* moves)
-{
-    return b.FilterLegalBlackMoves(moves, b.GenerateBlackPieceMoves(square, moves));
-}
-
-// The black move played on a copy in the child slot: 0 refused, 1 played,
-// 255 played and White left without a mate to play for. *child gets the copy.
-BYTE TryBlackMove(const TChessboard& b, const TMove& move, TChessboard** child)
-{
-    *child = PrepareChildSlot(b);
-    TMove played = move;
-    return (*child)->MakeBlackMove(played);
-}
+using namespace blacktrials;
 
 // White mates at once, or (Black's move having been made on child) within
 // two moves when enough plies are left, searched at most three plies deep.
@@ -60,85 +36,25 @@ enum class TMoveTest { kSafe, kAvoidsMateInOne, kEscapesShortMate };
 // One of the man's moves, as a trial move, keeps Black going under the test.
 bool HasQualifyingMove(const TChessboard& b, int square, TMoveTest test, bool bLegalOnly)
 {
-    if (!HasChildSlot(b))
-        return false;
-    TMove moves[kMaxMovesPerMan];
-    const BYTE count = bLegalOnly ? LegalMovesOfMan(b, square, moves) : b.GenerateBlackPieceMoves(square, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = nullptr;
-        const BYTE made = TryBlackMove(b, moves[i], &child);
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
-            return true;
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
+    return HasMoveKeepingBlackGoing(b, square, bLegalOnly, [&](TChessboard& child) {
         switch (test) {
         case TMoveTest::kSafe:
-            if (!child->IsMateInOne() && !child->IsLastMovedPieceCapturable())
-                return true;
-            break;
+            return !child.IsMateInOne() && !child.IsLastMovedPieceCapturable();
         case TMoveTest::kAvoidsMateInOne:
-            if (!child->IsMateInOne())
-                return true;
-            break;
+            return !child.IsMateInOne();
         case TMoveTest::kEscapesShortMate:
-            if (!IsShortMateAfter(b, *child))
-                return true;
-            break;
+            return !IsShortMateAfter(b, child);
         }
-    }
-    return false;
+        return false;
+    });
 }
 
-// Runs the counting body on the position, or on a White pass in the child slot
-// when White is to move; 0 when there is no room for the pass.
-template <class Body>
-BYTE OnBlackToMove(const TChessboard& b, Body&& body)
-{
-    if (!b.IsWhiteToMove())
-        return body(b);
-    const TChessboard* pass = MakeWhitePassOnChildCopy(b);
-    return pass != nullptr ? body(*pass) : 0;
-}
-
-// Counts the men the filter admits that pass the qualifier, the man on the
-// pass checker's square counting untested; stops once the count reaches cap.
-// Each counted square is handed to counted.
-template <class Filter, class Qualifies, class Counted>
-BYTE CountQualifyingMen(const TChessboard& b, BYTE cap, Filter&& filter, Qualifies&& qualifies, Counted&& counted)
-{
-    const int checker = PassCheckerSquare(b);
-    BYTE count = 0;
-    for (int square = 0; square < 64 && count < cap; ++square) {
-        if (!filter(b.m_aBoard[square]))
-            continue;
-        if (square == checker || qualifies(square)) {
-            ++count;
-            counted(square);
-        }
-    }
-    return count;
-}
-
-template <class Filter, class Qualifies>
-BYTE CountQualifyingMen(const TChessboard& b, BYTE cap, Filter&& filter, Qualifies&& qualifies)
-{
-    return CountQualifyingMen(b, cap, filter, qualifies, [](int) {});
-}
-
-// The mate-avoidance members: after a pass in check any man with a legal
-// move counts without the mate test (White must first answer the check).
+// The mate-avoidance members.
 template <class Filter>
 BYTE CountMenAvoiding(const TChessboard& b, BYTE cap, Filter&& filter, TMoveTest test)
 {
-    return OnBlackToMove(b, [&](const TChessboard& p) {
-        const bool bPassInCheck = PassCheckerSquare(p) >= 0;
-        return CountQualifyingMen(p, cap, filter, [&](int square) {
-            if (bPassInCheck) {
-                TMove moves[kMaxMovesPerMan];
-                return LegalMovesOfMan(p, square, moves) != 0;
-            }
-            return HasQualifyingMove(p, square, test, true);
-        });
+    return CountMenUnlessPassInCheck(b, cap, filter, [&](const TChessboard& p, int square) {
+        return HasQualifyingMove(p, square, test, true);
     });
 }
 

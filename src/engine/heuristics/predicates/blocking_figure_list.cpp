@@ -10,6 +10,7 @@
 #include "board/material_counts.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/search_context.h"
 
@@ -44,20 +45,6 @@ void CountListedKind(const TChessboard& b, int square, TSearchContext& ctx, int&
         ++ctx.m_ucUnblockMinorCount;
     else if (man == BLACK_PAWN)
         ++pawns;
-}
-
-// Removes entry i from the context's and the position's lists (the root
-// squares move with their entries) and empties the freed last slot.
-void RemoveEntry(TChessboard& b, int i)
-{
-    TSearchContext& ctx = *b.m_pSearchContext;
-    const int n = ListCount(ctx);
-    b.RemoveBlockingFigureEntry(static_cast<BYTE>(i), nullptr);
-    ctx.m_aBlockingFigureSquares[n - 1] = NO_SQUARE;
-    ctx.m_aBlockingFigureRootSquares[n - 1] = NO_SQUARE;
-    b.m_aBlockingFigureSquares[n - 1] = NO_SQUARE;
-    if (ctx.m_nBlockingFigures == 0)
-        b.m_dwSpecialHeuristics &= ~DWORD{SH_DONTLETFIGUREUNBLOCK};
 }
 
 // A lone confined black rook that a successful trial still lets go: the king's
@@ -126,6 +113,18 @@ BYTE JudgeFigureAtHome(const TChessboard& b, BYTE man, int h, int from, int to, 
 }
 
 } // namespace
+
+void RemoveUnblockListEntry(TChessboard& b, int i)
+{
+    TSearchContext& ctx = *b.m_pSearchContext;
+    const int n = ListCount(ctx);
+    b.RemoveBlockingFigureEntry(static_cast<BYTE>(i), nullptr);
+    ctx.m_aBlockingFigureSquares[n - 1] = NO_SQUARE;
+    ctx.m_aBlockingFigureRootSquares[n - 1] = NO_SQUARE;
+    b.m_aBlockingFigureSquares[n - 1] = NO_SQUARE;
+    if (ctx.m_nBlockingFigures == 0)
+        b.m_dwSpecialHeuristics &= ~DWORD{SH_DONTLETFIGUREUNBLOCK};
+}
 
 BYTE TChessboard::FindRootSquareOfFigure(int square) const
 {
@@ -267,7 +266,7 @@ BYTE TChessboard::PruneBlockingFigureList(BYTE index, TTrialSearchCache* cache)
             continue;
         const bool bNothing = TrialSearchSingleBlockingFigure(static_cast<BYTE>(i), extra, cache);
         if (!bNothing || IsConfinedRookLeftToEdgeHeuristic(*this, i)) {
-            RemoveEntry(*this, i);
+            RemoveUnblockListEntry(*this, i);
             --i;
             ++removed;
             if (!bNothing && index != NO_SQUARE)

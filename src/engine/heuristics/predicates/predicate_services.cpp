@@ -174,3 +174,8 @@ bool HasBlackReplyRefutingShortMate(TChessboard& position, WORD excludedMoveKey)
     }
     return false;
 }
+
+// STAND-IN: the auxiliary sub-searches' test answered by the short-mate
+// refutation test with no reply excluded (the heuristic verdict's doubtful
+// rating is not asked).
+bool TChessboard::HasBlackReplyDefeatingQuickMate() { return HasBlackReplyRefutingShortMate(*this, 0xFFFF); }

@@ -1,29 +1,272 @@
 // The Sea snake descriptor of a position: Black's pendulum man and its two
 // squares, and the facts the SH_SEASNAKE heuristic reads later.
-#include "board/sea_snake_records.h"
-#include "board/square_lists.h"
-#include "engine/search/search_context.h"
+#include <algorithm>
 
-// STAND-IN: no descriptor (every byte empty) until the analysis is built.
-TSeaSnakeDescriptor TChessboard::ComputeSeaSnakeDescriptor(TSeaSnakeKingTable&, TSeaSnakeRoute&)
+#include "board/move_list.h"
+#include "board/sea_snake_records.h"
+#include "board/square_geometry.h"
+#include "board/square_lists.h"
+#include "engine/heuristics/king_field_sets.h"
+#include "engine/heuristics/predicates/predicate_helpers.h"
+#include "engine/heuristics/sea_snake/sea_snake_steps.h"
+#include "engine/search/null_move_probes.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+TSeaSnakeDescriptor Dropped(TSeaSnakeDescriptor d)
 {
-    return TSeaSnakeDescriptor{};
+    d.m_ucPendulumSquare2 = NO_SQUARE;
+    d.m_ucPendulumSquare1 = NO_SQUARE;
+    return d;
 }
 
-// STAND-IN: no position is a candidate until the analysis is built.
-bool TChessboard::IsSeaSnakeCandidate() { return false; }
+bool HasBlackRookFrozenByPin(const TChessboard& b)
+{
+    for (int sq = 0; sq < 64; ++sq)
+        if (b.m_aBoard[sq] == BLACK_ROOK && b.IsBlackPieceFrozenByPin(SquareFile(sq), SquareRank(sq)))
+            return true;
+    return false;
+}
 
-// STAND-IN: no mobile black figure until the analysis is built.
-BYTE TChessboard::CountMobileBlackFigures() { return 0; }
+// Without a mobile black pawn and with at most one mobile black figure the
+// zugzwang needs a boxed-in king beside a pinned rook, or the free pawn pair.
+bool HasZugzwangShapeForFewMovers(TChessboard& b)
+{
+    if (b.HasMobileBlackPawn() || b.CountMobileBlackFigures() > 1)
+        return true;
+    if (CountBlackKingFlightSquaresLifted(b) == 0 && HasBlackRookFrozenByPin(b))
+        return true;
+    return b.HasFreePawnPairBesideBlackKing();
+}
 
-// STAND-IN: never stalemated until the analysis is built.
-bool TChessboard::IsBlackStalematedWithoutPiece(int) { return false; }
+// Runs the blockade analysis, with White to move and the kings close first
+// stepping the white king to a triangle square (the tempo it could lose there).
+TSeaSnakeDescriptor AnalyseWithTriangleShift(TChessboard& b, TSeaSnakeLists& lists)
+{
+    const int wk = b.WhiteKingSquare();
+    const int bk = b.BlackKingSquare();
+    BYTE triangle = NO_SQUARE;
+    if (b.IsWhiteToMove() && wk >= 0 && bk >= 0 && KingDistance(wk, bk) <= 2)
+        triangle = b.FindZugzwangTriangleSquare();
+    if (triangle == NO_SQUARE || b.m_aBoard[triangle] != PIECE_EMPTY)
+        return b.AnalyseBlackFigureBlockade(lists, false);
+    TTemporaryMoveGuard shifted(b, wk, triangle);
+    if (b.IsSquareAttackedByWhite(SquareFile(bk), SquareRank(bk)))
+        return TSeaSnakeDescriptor{};
+    return b.AnalyseBlackFigureBlockade(lists, false);
+}
 
-// STAND-IN: no triangle square until the analysis is built.
-BYTE TChessboard::FindZugzwangTriangleSquare() const { return NO_SQUARE; }
+void StoreAcceptedLists(TChessboard& b, const TSeaSnakeLists& lists, const TSeaSnakeTargetSets& targetSets)
+{
+    TSearchContext& X = *b.m_pSearchContext;
+    X.m_aSeaSnakeTiedFigures = lists.tiedFigures;
+    X.m_aSeaSnakeGuards = lists.guards;
+    X.m_aSeaSnakeBreakSquares = lists.breakSquares;
+    X.m_aSeaSnakePawnMateSquares = lists.pawnMateSquares;
+    X.m_cSeaSnakeVariant = lists.variant;
+    if (b.m_pProblem != nullptr)
+        b.m_pProblem->m_seaSnakeTargetSets = targetSets;
+}
 
-// STAND-IN: no mate until the analysis is built.
-BYTE TChessboard::IsMateInTwoWithoutPiece(int) { return 0; }
+// The diagonal region a bishop pendulum sweeps: from both pendulum squares by
+// diagonal steps onto squares it may use safely, away from the turn-back square
+// unless Black holds the square without the bishop.
+void CollectBishopRegion(TChessboard& b, TSeaSnakeDescriptor& d, int bishopSquare)
+{
+    TSquareList65 region;
+    for (const BYTE s : {d.m_ucPendulumSquare2, d.m_ucPendulumSquare1})
+        if (s < 64)
+            region.AddUnique(s);
+    const BYTE turnBack = d.m_ucTurnBackSquare;
+    for (int i = 0; i < region.Count() && !region.IsFull(); ++i) {
+        const int from = region[i];
+        for (const auto& step : kDiagonalNeighbourSteps) {
+            const int f = SquareFile(from) + step[0], r = SquareRank(from) + step[1];
+            if (!OnBoard(f, r))
+                continue;
+            const int s = MakeSquare(f, r);
+            if (region.Contains(static_cast<BYTE>(s)) || IsBlackPiece(b.m_aBoard[s]) ||
+                b.CanWhitePawnCaptureOnSquare(f, r))
+                continue;
+            if (turnBack < 64 && KingDistance(s, turnBack) <= 1) {
+                TPieceLiftGuard lifted(b, bishopSquare);
+                if (!b.IsSquareAttackedByBlack(f, r))
+                    continue;
+            }
+            region.AddUnique(static_cast<BYTE>(s));
+        }
+    }
+    int minFile = 7, maxFile = 0, minRank = 7, maxRank = 0;
+    for (const BYTE s : region) {
+        minFile = std::min(minFile, SquareFile(s));
+        maxFile = std::max(maxFile, SquareFile(s));
+        minRank = std::min(minRank, SquareRank(s));
+        maxRank = std::max(maxRank, SquareRank(s));
+    }
+    if (maxFile - minFile + 1 > 2 && maxRank - minRank + 1 > 2) {
+        d.m_bBishopRegion = 0;
+        return;
+    }
+    const int n = std::min(region.Count(), 23);
+    for (int i = 0; i < n; ++i)
+        d.m_aBishopRegion[i] = region[i];
+    d.m_ucBishopRegionCount = static_cast<BYTE>(n);
+    d.m_bBishopRegion = n > 3 ? 1 : 0;
+}
+
+// The facts about the pendulum man the heuristic reads: mate without it, the
+// free pawn pair, and a bishop's region.
+void DescribePendulumMan(TChessboard& b, TSeaSnakeDescriptor& d)
+{
+    const BYTE man = b.FindPendulumManSquare(d);
+    if (man < 64)
+        d.m_bMateWithoutPendulum = b.IsMateInTwoWithoutPiece(man) > 0 ? 1 : 0;
+    d.m_bFreePawnPair = b.HasFreePawnPairBesideBlackKing() ? 1 : 0;
+    if (man < 64 && d.m_ucPendulumPiece == BLACK_BISHOP && d.m_bMateWithoutPendulum == 0)
+        CollectBishopRegion(b, d, man);
+}
+
+} // namespace
+
+TSeaSnakeDescriptor TChessboard::ComputeSeaSnakeDescriptor(TSeaSnakeKingTable& table, TSeaSnakeRoute& route)
+{
+    if (m_pSearchContext == nullptr || !IsSeaSnakeCandidate() || m_chWhiteKingChecker != NO_CHECKER)
+        return TSeaSnakeDescriptor{};
+    if (!HasZugzwangShapeForFewMovers(*this))
+        return TSeaSnakeDescriptor{};
+    TSeaSnakeLists lists;
+    TSeaSnakeDescriptor d = AnalyseWithTriangleShift(*this, lists);
+    if (d.m_ucPendulumSquare2 < 64) {
+        d.m_ucPendulumPiece = m_aBoard[d.m_ucPendulumSquare2];
+        if ((d.m_ucPendulumSquare1 < 64 && IsWhitePiece(m_aBoard[d.m_ucPendulumSquare1])) ||
+            IsBlackStalematedWithoutPiece(d.m_ucPendulumSquare2))
+            d = Dropped(d);
+    }
+    if (!d.IsSet())
+        return d;
+    TSquareList24 pawns;
+    TSeaSnakeTargetSets targetSets;
+    if (!CollectWhitePieceTargetSets(d, lists, pawns, targetSets, route)) {
+        d.m_ucPendulumSquare2 = NO_SQUARE;
+        return d;
+    }
+    if (d.IsOpen())
+        CompleteSeaSnakeFields(table, d, lists.guards, pawns, lists.mateSquares, nullptr);
+    else
+        d.m_ucApproachSquare = route.size() >= 2 ? route[route.size() - 2].square : NO_SQUARE;
+    if (!d.IsSet()) {
+        m_pSearchContext->m_bSeaSnakeIncomplete = 1;
+        return d;
+    }
+    StoreAcceptedLists(*this, lists, targetSets);
+    if (m_pProblem != nullptr)
+        StoreKingFieldSetIfMissing(*m_pProblem, *this, table, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1,
+                                   d.m_ucApproachSquare, {});
+    CollectPawnsBoxingInBlackBishops();
+    DescribePendulumMan(*this, d);
+    if (!d.IsSet())
+        m_pSearchContext->m_bSeaSnakeIncomplete = 1;
+    return d;
+}
+
+bool TChessboard::IsSeaSnakeCandidate()
+{
+    if (m_shPliesLeft <= 14 || HasOnlyKingsQueensAndRooks(*this))
+        return false;
+    if (CountWhiteKingFreeSquares() == 0)
+        return false;
+    if (!IsWhiteToMove() && !PassesSeaSnakeFlightTest(*this))
+        return false;
+    if (HasRunningBlackPawn())
+        return false;
+    BYTE recorded = NO_SQUARE;
+    const BYTE n = CountMobileBlackFigures(&recorded);
+    if (n == 0)
+        return false;
+    if (n != 2 && !(IsWhiteToMove() && m_chWhiteKingChecker != NO_CHECKER) && CountGoodMovesOfBlackMan(recorded) > 2)
+        return false;
+    return !IsWhiteKingExposedToChecks() && CountBlackFiguresWithGoodMoves() < 4;
+}
+
+BYTE TChessboard::CountMobileBlackFigures(BYTE* lastCounted)
+{
+    return CountMovableBlackMen(*this, false, false, lastCounted);
+}
+
+bool TChessboard::IsBlackStalematedWithoutPiece(int square)
+{
+    if (square < 0 || square >= 64 || m_aBoard[square] == PIECE_EMPTY)
+        return false;
+    TPieceLiftGuard lifted(*this, square);
+    if (!IsWhiteToMove())
+        return IsBlackStalemated();
+    if (m_chWhiteKingChecker != NO_CHECKER)
+        return false;
+    TChessboard* passed = MakeWhitePassOnChildCopy(*this);
+    return passed != nullptr && passed->IsBlackStalemated();
+}
+
+BYTE TChessboard::FindZugzwangTriangleSquare() const
+{
+    const int wk = WhiteKingSquare();
+    const int bk = BlackKingSquare();
+    if (wk < 0 || bk < 0 || KingDistance(wk, bk) > 3)
+        return NO_SQUARE;
+    bool safe[64];
+    for (int sq = 0; sq < 64; ++sq)
+        safe[sq] = !IsSquareAttackedByBlack(SquareFile(sq), SquareRank(sq));
+    BYTE remembered = NO_SQUARE;
+    for (int file = 0; file < 8; ++file)
+        for (int rank = 0; rank < 8; ++rank) {
+            const int sq = MakeSquare(file, rank);
+            if (m_aBoard[sq] != PIECE_EMPTY || !safe[sq] || KingDistance(sq, bk) < 4)
+                continue;
+            BYTE near[8];
+            int n = 0;
+            AnyNeighbour(file, rank, [&](int f, int r) {
+                if (safe[MakeSquare(f, r)])
+                    near[n++] = static_cast<BYTE>(MakeSquare(f, r));
+                return false;
+            });
+            bool triangle = false;
+            for (int i = 0; i < n && !triangle; ++i)
+                for (int j = i + 1; j < n && !triangle; ++j)
+                    triangle = KingDistance(near[i], near[j]) == 1;
+            if (!triangle)
+                continue;
+            if (!CanBlackReachSquare(file, rank))
+                return static_cast<BYTE>(sq);
+            if (remembered == NO_SQUARE)
+                remembered = static_cast<BYTE>(sq);
+        }
+    return remembered;
+}
+
+BYTE TChessboard::IsMateInTwoWithoutPiece(int square)
+{
+    if (m_chBlackKingChecker != NO_CHECKER || square < 0 || square >= 64 || m_aBoard[square] == PIECE_EMPTY)
+        return 255;
+    if (WouldLiftingDiscoverCheck(*this, square, BlackKingSquare(), true))
+        return 255;
+    if (WouldLiftingDiscoverCheck(*this, square, WhiteKingSquare(), false))
+        return 0;
+    TPieceLiftGuard lifted(*this, square);
+    THeuristicsOffGuard heuristicsOff(*this);
+    TChessboard* white = this;
+    if (!IsWhiteToMove())
+        white = MakeBlackPassOnChildCopy(*this);
+    if (white == nullptr || white->m_shPliesLeft == 0)
+        return 0;
+    if (white->m_shPliesLeft == 1)
+        return white->IsMateInOne() ? 1 : 0;
+    TChessboard capped = *white;
+    if (capped.m_shPliesLeft > 3)
+        capped.m_shPliesLeft = 3;
+    return capped.IsMateInTwo() ? 1 : 0;
+}
 
 BYTE TChessboard::FindPendulumManSquare(const TSeaSnakeDescriptor& d) const
 {

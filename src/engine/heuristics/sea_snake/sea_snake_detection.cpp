@@ -1,21 +1,529 @@
-// Detection of the Sea snake position type at the root.
-#include "board/chessboard.h"
+// Detection of the Sea snake position type at the root: the first white moves
+// (or one forced move pair deeper) after which Black's pendulum man and the
+// white king's tempo walk make a Sea snake descriptor.
+#include <algorithm>
+#include <vector>
+
+#include "board/attack_lists.h"
+#include "board/move_list.h"
+#include "board/sea_snake_records.h"
+#include "board/side_moves.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "board/square_lists.h"
+#include "engine/heuristics/predicates/safe_arrival.h"
+#include "engine/heuristics/sea_snake/sea_snake_steps.h"
 #include "engine/search/root_services.h"
+#include "engine/search/scheduler_requests.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "problems/chess_problem.h"
 
-// STAND-IN: no Sea snake is detected until the detection is built.
-bool TChessboard::DetectSeaSnake(BYTE, const TMove*) { return false; }
+namespace {
 
-// STAND-IN: no Sea snake is detected after a forced line until the detection is built.
-bool TChessboard::DetectSeaSnakeAfterForcedLine() { return false; }
+// What an accepted descriptor left in the context, put back after later
+// tries overwrote it.
+struct TSeaSnakeSnapshot {
+    TSquareList65 tiedFigures;
+    TSquareList24 guards;
+    TSquareList24 breakSquares;
+    TSquareList24 pawnMateSquares;
+
+    void Take(const TSearchContext& X)
+    {
+        tiedFigures = X.m_aSeaSnakeTiedFigures;
+        guards = X.m_aSeaSnakeGuards;
+        breakSquares = X.m_aSeaSnakeBreakSquares;
+        pawnMateSquares = X.m_aSeaSnakePawnMateSquares;
+    }
+    void Restore(TSearchContext& X) const
+    {
+        X.m_aSeaSnakeTiedFigures = tiedFigures;
+        X.m_aSeaSnakeGuards = guards;
+        X.m_aSeaSnakeBreakSquares = breakSquares;
+        X.m_aSeaSnakePawnMateSquares = pawnMateSquares;
+    }
+};
+
+// The state of one run of DetectSeaSnake over the first moves.
+struct TDetection {
+    TChessboard& root;
+    TChessProblem& problem;
+    TSearchContext& X;
+    bool bFound = false;
+    int storedIndex = 0;
+    TSeaSnakeSnapshot snapshot;
+    TSeaSnakeTargetSets targetSets;
+};
+
+bool SameSets(const TSeaSnakeTargetSets& a, const TSeaSnakeTargetSets& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
+        if (i->first != j->first || i->second.size() != j->second.size())
+            return false;
+        for (auto k = i->second.begin(), l = j->second.begin(); k != i->second.end(); ++k, ++l)
+            if (k->first != l->first || !TSquareList24::IsSameSet(k->second, l->second))
+                return false;
+    }
+    return true;
+}
+
+// An open descriptor equal to the stored one: the same tied figures, guards
+// and target sets.
+bool EqualsStored(const TDetection& run)
+{
+    const TSquareList65& tied = run.X.m_aSeaSnakeTiedFigures;
+    if (tied.Count() != run.snapshot.tiedFigures.Count())
+        return false;
+    for (const BYTE s : run.snapshot.tiedFigures)
+        if (!tied.Contains(s))
+            return false;
+    return TSquareList24::IsSameSet(run.X.m_aSeaSnakeGuards, run.snapshot.guards) &&
+           SameSets(run.problem.m_seaSnakeTargetSets, run.targetSets);
+}
+
+// Index of the first route entry listing the square (the entry count when none does).
+int RouteIndexOf(const TSeaSnakeRoute& route, BYTE square)
+{
+    for (std::size_t i = 0; i < route.size(); ++i)
+        if (route[i].bishopMoves.Contains(square))
+            return static_cast<int>(i);
+    return static_cast<int>(route.size());
+}
+
+// A move that takes back White's previous move after a quiet black reply.
+bool TakesBackPreviousMove(const TChessboard& b, const TMove& m)
+{
+    const TChessboard* parent = b.m_pParent;
+    if (parent == nullptr)
+        return false;
+    const TMove& black = b.m_LastMove;
+    const bool quietReply = black.IsNull() || parent->m_aBoard[black.to] == PIECE_EMPTY;
+    const TMove& white = parent->m_LastMove;
+    if (!quietReply || m.from != white.to || m.to != white.from || white.Promotion() != 0)
+        return false;
+    const TChessboard* grand = parent->m_pParent;
+    return white.IsNull() || (grand != nullptr && grand->m_aBoard[m.from] == PIECE_EMPTY);
+}
+
+// The position to describe after the move: the move's own, or after Black's
+// one sensible reply when Black is in check or the move threatens mate.
+TChessboard* DescribeAfterMove(TChessboard& root, const TMove& move, TSeaSnakeDescriptor& d, TSeaSnakeRoute& route)
+{
+    TChessboard* v = PrepareChildSlot(root);
+    TMove played = move;
+    if (!v->MakeWhiteMove(played) || v->HasBlackRefutingReplyAtOnce())
+        return nullptr;
+    TSearchContext& X = *root.m_pSearchContext;
+    const bool inCheck = v->m_chBlackKingChecker != NO_CHECKER;
+    if (!inCheck) {
+        d = v->ComputeSeaSnakeDescriptor(X.m_seaSnakeKingTable, route);
+        if (d.IsSet())
+            return v;
+        if (!v->IsMateInOneAfterBlackPass())
+            return nullptr;
+    }
+    TMove reply{};
+    const BYTE single = v->m_shPliesLeft <= 15 ? v->FindSingleBlackReplyAvoidingShortMate(reply)
+                                               : v->FindSingleBlackReplyAvoidingMateInFour(reply);
+    if (single != 1)
+        return nullptr;
+    TChessboard* q = PrepareChildSlot(*v);
+    if (q->MakeBlackMove(reply) != BLACK_MOVE_MADE)
+        return nullptr;
+    route.clear();
+    d = q->ComputeSeaSnakeDescriptor(X.m_seaSnakeKingTable, route);
+    return d.IsSet() ? q : nullptr;
+}
+
+void Store(TDetection& run, const TMove& move, const TSeaSnakeDescriptor& d, const TSeaSnakeRoute& route,
+           BYTE tracedSquare)
+{
+    if (!d.IsOpen())
+        run.storedIndex = tracedSquare == NO_SQUARE ? 0 : RouteIndexOf(route, tracedSquare);
+    run.problem.m_seaSnakeFirstMoves.insert(move);
+    run.X.m_seaSnake = d;
+    run.X.m_seaSnakeRoute = route;
+    run.snapshot.Take(run.X);
+    run.targetSets = run.problem.m_seaSnakeTargetSets;
+    run.bFound = true;
+}
+
+// Keeps the better of an earlier success and this one (see the comparison
+// rules: equal open descriptors add up; otherwise the king's distance to the
+// move's destination, or the route position of the pendulum man, decides).
+void CompareAndStore(TDetection& run, const TMove& move, const TChessboard& described, const TSeaSnakeDescriptor& d,
+                     const TSeaSnakeRoute& route)
+{
+    const BYTE traced = d.IsOpen() ? NO_SQUARE
+                                   : (&described == &run.root ? d.m_ucPendulumSquare2
+                                                              : described.TracePieceFromFirstMove(d.m_ucPendulumSquare2));
+    if (!run.bFound) {
+        Store(run, move, d, route, traced);
+        return;
+    }
+    if (d.IsOpen()) {
+        if (EqualsStored(run)) {
+            Store(run, move, d, route, traced);
+            return;
+        }
+        const int wk = run.root.WhiteKingSquare();
+        const TMove& first = *run.problem.m_seaSnakeFirstMoves.begin();
+        if (wk < 0 || KingDistance(wk, move.to) < KingDistance(wk, first.to))
+            return;
+        run.problem.m_seaSnakeFirstMoves.clear();
+        Store(run, move, d, route, traced);
+        return;
+    }
+    if (run.storedIndex >= RouteIndexOf(route, traced))
+        return;
+    run.problem.m_seaSnakeFirstMoves.clear();
+    Store(run, move, d, route, traced);
+}
+
+bool PassesDetectionEntryTests(TChessboard& b)
+{
+    if (b.m_shPliesLeft <= 14 || b.m_pSearchContext == nullptr || b.m_pProblem == nullptr ||
+        HasOnlyKingsQueensAndRooks(b))
+        return false;
+    if (!b.IsWhiteToMove() && !PassesSeaSnakeFlightTest(b))
+        return false;
+    return !b.HasRunningBlackPawn() && b.HasMobileBlackFigure() && !b.IsWhiteKingExposedToChecks();
+}
+
+} // namespace
+
+bool TChessboard::DetectSeaSnake(BYTE count, const TMove* moves)
+{
+    if (!PassesDetectionEntryTests(*this))
+        return false;
+    THeuristicMaskGuard unblockOff(*this, m_dwSpecialHeuristics & ~DWORD{SH_DONTLETFIGUREUNBLOCK});
+    TDetection run{*this, *m_pProblem, *m_pSearchContext};
+    for (BYTE i = 0; i < count; ++i) {
+        if (IsStopForBranch(m_pProblem->m_schedulerState, m_pSearchContext))
+            break;
+        const TMove& move = moves[i];
+        if (TakesBackPreviousMove(*this, move))
+            continue;
+        TSeaSnakeDescriptor d;
+        TSeaSnakeRoute route;
+        const TChessboard* described = DescribeAfterMove(*this, move, d, route);
+        if (described != nullptr)
+            CompareAndStore(run, move, *described, d, route);
+    }
+    if (run.bFound) {
+        run.snapshot.Restore(run.X);
+        m_pProblem->m_seaSnakeTargetSets = run.targetSets;
+        CollectPawnsBoxingInBlackBishops();
+    }
+    return run.bFound;
+}
+
+bool TChessboard::DetectSeaSnakeAfterForcedLine()
+{
+    if (m_pSearchContext == nullptr || m_pProblem == nullptr || m_shPliesLeft < 3)
+        return false;
+    TMove forcing[kMaxMoves];
+    const BYTE n = ListWhiteMovesForcingSingleReply(forcing);
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* s = PrepareChildSlot(*this);
+        TMove m = forcing[i];
+        TMove reply{};
+        if (!s->MakeWhiteMove(m) || !s->HasSingleSafeBlackReplyAvoidingShortMate(reply))
+            continue;
+        TChessboard* p = PrepareChildSlot(*s);
+        const BYTE made = p->MakeBlackMove(reply);
+        if (made == BLACK_MOVE_REFUSED || made == BLACK_MOVE_MATE_IMPOSSIBLE)
+            continue;
+        TMove moves[kMaxMoves];
+        const BYTE count = GenerateAllWhiteMovesInOrder(*p, moves);
+        if (!p->DetectSeaSnake(count, moves))
+            continue;
+        m_pProblem->m_seaSnakeSecondMoves = m_pProblem->m_seaSnakeFirstMoves;
+        m_pProblem->m_seaSnakeFirstMoves.clear();
+        m_pProblem->m_seaSnakeFirstMoves.insert(forcing[i]);
+        return true;
+    }
+    return false;
+}
+
+BYTE TChessboard::ListWhiteMovesForcingSingleReply(TMove* out)
+{
+    if (m_pSearchContext == nullptr || !IsWhiteToMove() || m_shPliesLeft < 2 ||
+        m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return 0;
+    TMove moves[kMaxMoves];
+    const BYTE n = GenerateAllWhiteMovesInOrder(*this, moves);
+    BYTE listed = 0;
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* s = PrepareChildSlot(*this);
+        TMove m = moves[i];
+        TMove reply{};
+        if (!s->MakeWhiteMove(m) || !s->HasSingleSafeBlackReplyAvoidingShortMate(reply))
+            continue;
+        TChessboard* p = PrepareChildSlot(*s);
+        const BYTE made = p->MakeBlackMove(reply);
+        if (made == BLACK_MOVE_REFUSED || made == BLACK_MOVE_MATE_IMPOSSIBLE)
+            continue;
+        if (p->CountMobileBlackMenAfterPass() == 1)
+            out[listed++] = moves[i];
+    }
+    return listed;
+}
+
+namespace {
+
+// Black's replies as the detection tries them: the answers to a check, or
+// every man's moves with the pass of one-colour play.
+int CandidateReplies(const TChessboard& b, TMove (&replies)[kMaxMoves + 1])
+{
+    return GenerateBlackReplies(b, replies);
+}
+
+// White's further mate after a reply: the mate in one, then (plies capped at
+// five) the narrow mate in three.
+bool HasFurtherShortMate(TChessboard& child)
+{
+    if (child.m_shPliesLeft == 0)
+        return false;
+    if (child.m_shPliesLeft == 1)
+        return child.IsMateInOne();
+    TChessboard capped = child;
+    capped.m_shPliesLeft = static_cast<WORD>(std::min<int>(capped.m_shPliesLeft, 5));
+    return capped.HasMateInThreeNarrowWithRegisterProbe();
+}
+
+// 0: a reply is rated 255 (Black escapes the search's own cut-offs), 1: the
+// reply is mated at once, 2: it escapes the further mates, 3: it does not.
+enum class TReplyFate { Refutes, Illegal, MatedAtOnce, Escapes, Caught };
+
+TReplyFate JudgeReply(TChessboard& b, const TMove& reply, bool bDeep)
+{
+    TChessboard* child = PrepareChildSlot(b);
+    TMove m = reply;
+    const BYTE made = child->MakeBlackMove(m);
+    if (made == BLACK_MOVE_REFUSED)
+        return TReplyFate::Illegal;
+    if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
+        return TReplyFate::Refutes;
+    if (child->m_shPliesLeft == 0)
+        return TReplyFate::Escapes;
+    if (child->IsMateInOne())
+        return TReplyFate::MatedAtOnce;
+    if (HasFurtherShortMate(*child))
+        return TReplyFate::Caught;
+    if (!bDeep)
+        return TReplyFate::Escapes;
+    if (child->m_shPliesLeft >= 7 && child->IsMateInFour())
+        return TReplyFate::Caught;
+    TChessboard checks = *child;
+    checks.m_shPliesLeft = static_cast<WORD>(std::min<int>(checks.m_shPliesLeft, 7));
+    return checks.HasMateByChecksWithForcedReplies(7) ? TReplyFate::Caught : TReplyFate::Escapes;
+}
+
+BYTE FindSingleEscape(TChessboard& b, TMove& out, bool bDeep)
+{
+    if (b.m_pSearchContext == nullptr || b.IsWhiteToMove() || b.m_shPliesLeft == 0 ||
+        b.m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return 0;
+    TMove replies[kMaxMoves + 1];
+    const int n = CandidateReplies(b, replies);
+    int escapes = 0;
+    bool legal = false;
+    for (int i = 0; i < n; ++i) {
+        const TReplyFate fate = JudgeReply(b, replies[i], bDeep);
+        if (fate == TReplyFate::Refutes)
+            return 0;
+        legal = legal || fate != TReplyFate::Illegal;
+        if (fate != TReplyFate::Escapes)
+            continue;
+        if (++escapes > 1)
+            return 0;
+        out = replies[i];
+    }
+    if (escapes == 1)
+        return 1;
+    return b.m_chBlackKingChecker != NO_CHECKER || legal ? 2 : 0;
+}
+
+} // namespace
+
+BYTE TChessboard::FindSingleBlackReplyAvoidingShortMate(TMove& out) { return FindSingleEscape(*this, out, false); }
+
+BYTE TChessboard::FindSingleBlackReplyAvoidingMateInFour(TMove& out) { return FindSingleEscape(*this, out, true); }
+
+bool TChessboard::HasSingleSafeBlackReplyAvoidingShortMate(TMove& out)
+{
+    if (m_pSearchContext == nullptr || IsWhiteToMove() || m_shPliesLeft == 0 ||
+        m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return false;
+    TMove replies[kMaxMoves + 1];
+    const int n = CandidateReplies(*this, replies);
+    int escapes = 0;
+    for (int i = 0; i < n; ++i) {
+        const TReplyFate fate = JudgeReply(*this, replies[i], false);
+        if (fate == TReplyFate::Refutes)
+            return false;
+        if (fate != TReplyFate::Escapes)
+            continue;
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove m = replies[i];
+        child->MakeBlackMove(m);
+        if (child->IsLastMovedBlackPieceEnPrise())
+            continue;
+        if (++escapes > 1)
+            return false;
+        out = replies[i];
+    }
+    return escapes == 1;
+}
+
+BYTE TChessboard::CountMobileBlackMenAfterPass() { return CountMovableBlackMen(*this, true, true, nullptr); }
+
+bool TChessboard::HasBlackRefutingReplyAtOnce()
+{
+    if (m_pSearchContext == nullptr || IsWhiteToMove() || m_shPliesLeft == 0 ||
+        m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return false;
+    THeuristicsOffGuard heuristicsOff(*this);
+    TMove replies[kMaxMoves + 1];
+    const int n = CandidateReplies(*this, replies);
+    for (int i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove m = replies[i];
+        const BYTE made = child->MakeBlackMove(m);
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
+            return true;
+        if (made == BLACK_MOVE_REFUSED || child->m_chWhiteKingChecker == NO_CHECKER || child->m_shPliesLeft == 0)
+            continue;
+        TMove answers[kMaxMoves];
+        const BYTE k = child->GenerateWhiteMovesOutOfCheck(answers);
+        bool answered = false;
+        for (BYTE j = 0; j < k && !answered; ++j) {
+            TChessboard* grand = PrepareChildSlot(*child);
+            answered = grand->MakeWhiteMove(answers[j]);
+        }
+        if (!answered)
+            return true;
+    }
+    return false;
+}
+
+bool TChessboard::HasRunningBlackPawn()
+{
+    for (int sq = 8; sq < 64; ++sq)
+        if ((m_aBoard[sq] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN && CanBlackPawnRunToPromotion(sq))
+            return true;
+    return false;
+}
+
+namespace {
+
+// The white king holds the square in front of the pawn when it stands on it
+// or next to it (only next to it when Black checks from elsewhere) and Black
+// does not cover the square without the king.
+bool IsHeldByWhiteKing(TChessboard& b, int square)
+{
+    const int wk = b.WhiteKingSquare();
+    if (wk < 0)
+        return false;
+    const int distance = KingDistance(wk, square);
+    const bool checkedElsewhere = b.m_chBlackKingChecker != NO_CHECKER && b.m_chBlackKingChecker != square;
+    if (distance > 1 || (distance == 0 && checkedElsewhere))
+        return false;
+    TPieceLiftGuard lifted(b, wk);
+    return !b.IsSquareAttackedByBlack(SquareFile(square), SquareRank(square));
+}
+
+bool CanWhiteSafelyTake(TChessboard& b, int square)
+{
+    BYTE found[kMaxSafeArrivalEntries] = {};
+    return b.FindWhitePieceSafelyReachingSquare(SquareFile(square), SquareRank(square), found);
+}
+
+} // namespace
+
+bool TChessboard::CanBlackPawnRunToPromotion(int square)
+{
+    if (square < 8 || square >= 64)
+        return false;
+    const int file = SquareFile(square), rank = SquareRank(square);
+    if (rank == 1 && m_aBoard[file] == PIECE_EMPTY) {
+        for (const int df : {-1, 1}) {
+            const int f = file + df;
+            if (f < 0 || f > 7 || (m_aBoard[MakeSquare(f, 1)] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
+                continue;
+            if (!CanWhiteSafelyTake(*this, square) && !CanWhiteSafelyTake(*this, MakeSquare(f, 1)))
+                return true;
+        }
+    }
+    for (int r = rank - 1; r >= 0; --r) {
+        const int front = MakeSquare(file, r);
+        const BYTE ahead = m_aBoard[front];
+        if (ahead != PIECE_EMPTY && ahead != WHITE_KING)
+            return false;
+        for (const int df : {-1, 1})
+            if (OnBoard(file + df, r) && m_aBoard[MakeSquare(file + df, r)] == WHITE_PAWN)
+                return false;
+        if (IsHeldByWhiteKing(*this, front))
+            return false;
+        BYTE attacker = 0;
+        const bool checkedFromFront = m_chBlackKingChecker == front;
+        if ((m_chBlackKingChecker == NO_CHECKER || checkedFromFront) &&
+            FindUnpinnedWhiteAttackerExceptKing(file, r, &attacker))
+            return false;
+        if (r == 1)
+            return true;
+    }
+    return false;
+}
+
+BYTE TChessboard::TracePieceFromFirstMove(int square) const
+{
+    const TChessboard* line[kMaxPlies];
+    int n = 0;
+    for (const TChessboard* p = this; p != nullptr && p->m_shPliesLeft + 1 < p->m_shPliesAtStart && n < kMaxPlies;
+         p = p->m_pParent)
+        line[n++] = p;
+    int s = square;
+    for (int i = n - 1; i >= 0 && s != NO_SQUARE; --i) {
+        const TMove& move = line[i]->m_LastMove;
+        if (move.IsNull())
+            continue;
+        if (move.from == s)
+            s = move.to;
+        else if (move.to == s)
+            return NO_SQUARE;
+    }
+    return static_cast<BYTE>(s);
+}
+
+void TChessboard::CollectPawnsBoxingInBlackBishops()
+{
+    if (m_pSearchContext == nullptr)
+        return;
+    TSquareList24& pawns = m_pSearchContext->m_aSeaSnakeBlockingPawns;
+    pawns.Clear();
+    auto boxedBishop = [&](int f, int r) {
+        if (!OnBoard(f, r) || m_aBoard[MakeSquare(f, r)] != BLACK_BISHOP)
+            return false;
+        for (const auto& s : kDiagonalNeighbourSteps)
+            if (OnBoard(f + s[0], r + s[1]) && !IsBlackPiece(m_aBoard[MakeSquare(f + s[0], r + s[1])]))
+                return false;
+        return true;
+    };
+    for (int sq = 0; sq < 64; ++sq) {
+        if ((m_aBoard[sq] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
+            continue;
+        const int f = SquareFile(sq), r = SquareRank(sq);
+        for (const auto& s : kDiagonalNeighbourSteps)
+            if (boxedBishop(f + s[0], r + s[1])) {
+                pawns.AddUnique(static_cast<BYTE>(sq));
+                break;
+            }
+    }
+}
 
 bool DetectSeaSnake(TChessboard& root, BYTE count, const TMove* moves) { return root.DetectSeaSnake(count, moves); }
-
-// STAND-IN: the rest of the detection answers "nothing found" until it is built.
-BYTE TChessboard::ListWhiteMovesForcingSingleReply(TMove*) { return 0; }
-bool TChessboard::HasSingleSafeBlackReplyAvoidingShortMate(TMove&) { return false; }
-BYTE TChessboard::CountMobileBlackMenAfterPass() { return 0; }
-BYTE TChessboard::FindSingleBlackReplyAvoidingMateInFour(TMove&) { return 0; }
-bool TChessboard::HasBlackRefutingReplyAtOnce() { return false; }
-bool TChessboard::HasRunningBlackPawn() { return false; }
-bool TChessboard::CanBlackPawnRunToPromotion(int) { return false; }
-void TChessboard::CollectPawnsBoxingInBlackBishops() {}

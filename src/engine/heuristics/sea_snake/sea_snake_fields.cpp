@@ -1,45 +1,482 @@
 // The approach and turn-back squares of the Sea snake and the white king's
 // field tables.
-#include "board/sea_snake_records.h"
-#include "board/square_lists.h"
-#include "engine/search/search_context.h"
+#include <algorithm>
+#include <utility>
 
-// STAND-IN: rejects the descriptor until the fields are built.
-TSeaSnakeKingTable& TChessboard::CompleteSeaSnakeFields(TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d,
-                                                        const TSquareList24&, const TSquareList24&,
-                                                        const TSquareList24&, const TKingStepLists*)
+#include "board/attack_lists.h"
+#include "board/move_list.h"
+#include "board/sea_snake_records.h"
+#include "board/side_moves.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "board/square_lists.h"
+#include "engine/heuristics/king_field_sets.h"
+#include "engine/heuristics/king_routes.h"
+#include "engine/heuristics/sea_snake/sea_snake_steps.h"
+#include "engine/search/null_move_probes.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "platform/ticks.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+// The route table of FindKingRoute: usable squares 1, every other square closed.
+void UsableSquaresOf(const TSeaSnakeKingTable& table, BYTE (&usable)[64])
 {
-    table.Reset();
-    d.m_ucPendulumSquare2 = NO_SQUARE;
-    return table;
+    for (int sq = 0; sq < 64; ++sq)
+        usable[sq] = table.m_aVerdicts[sq] == kKingFieldUsable ? 1 : 0;
 }
 
-// STAND-IN: none until the fields are built.
-BYTE TChessboard::FindPendulumSecondSquare(int, const TSquareList24&, const TSquareList24&) const { return NO_SQUARE; }
-BYTE TChessboard::FindApproachSquareNextToBlackKing() { return NO_SQUARE; }
-BYTE TChessboard::FindApproachSquareByKingTrials(const TSeaSnakeDescriptor&) { return NO_SQUARE; }
-void TChessboard::CollectWhiteKingSquaresForDecisiveMove(TSquareList65& out, const TMove&) { out.Clear(); }
+bool HasKingRoute(TChessboard& b, const BYTE (&usable)[64], int from, int to, const TKingStepLists* steps,
+                  BYTE* route = nullptr)
+{
+    BYTE scratch[kMaxKingRoute];
+    const BYTE length = b.FindKingRoute(SquareFile(from), SquareRank(from), SquareFile(to), SquareRank(to), usable,
+                                        route != nullptr ? route : scratch, 0, steps, kNoKingRoute);
+    return length != kNoKingRoute && length > 0;
+}
 
-// STAND-IN: every square barred until the tables are built.
-static TSeaSnakeKingTable& BarAll(TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d)
+// The approachable pendulum square may be defended only by the pendulum man
+// itself (from where the analysis found it).
+bool IsApproachablePendulumSquareFree(const TChessboard& b, const TSeaSnakeDescriptor& d, BYTE originalSquare)
+{
+    const BYTE target = d.m_ucPendulumSquare1, approach = d.m_ucApproachSquare;
+    if (target >= 64 || KingDistance(target, approach) != 1)
+        return true;
+    BYTE attackers[kMaxAttackListEntries];
+    const BYTE n = b.ListBlackAttackersMarkPinnedWithXRays(SquareFile(target), SquareRank(target), attackers);
+    int left = 0;
+    BYTE last = NO_SQUARE;
+    for (BYTE i = 0; i < n; ++i) {
+        if ((attackers[i] & 63) == approach)
+            continue;
+        ++left;
+        last = static_cast<BYTE>(attackers[i] & 63);
+    }
+    return left == 0 || (left == 1 && last == originalSquare);
+}
+
+BYTE FindApproachSquareOf(TChessboard& b, const TSeaSnakeDescriptor& d)
+{
+    BYTE approach = b.FindApproachSquareNearPendulum(d.m_ucPendulumSquare2, d.m_ucPendulumSquare1, d);
+    if (approach == NO_SQUARE)
+        approach = b.FindApproachSquareNextToBlackKing();
+    if (approach == NO_SQUARE)
+        approach = b.FindApproachSquareByKingTrials(d);
+    return approach;
+}
+
+void CopyPawns(TSeaSnakeKingTable& table, const TSquareList24& pawns)
+{
+    const int n = std::min(pawns.Count(), 8);
+    for (int i = 0; i < n; ++i)
+        table.m_aPawns[i] = pawns[i];
+    table.m_ucPawnCount = static_cast<BYTE>(n);
+}
+
+// A man of White can take on the square: the king beside it (Black not
+// covering the square without the king), or an unpinned other man; while White
+// is in check from elsewhere only the king.
+bool CanWhiteKingTakeOn(TChessboard& b, int sq)
+{
+    const int wk = b.WhiteKingSquare();
+    if (wk < 0 || KingDistance(wk, sq) != 1)
+        return false;
+    TPieceLiftGuard lifted(b, wk);
+    return !b.IsSquareAttackedByBlack(SquareFile(sq), SquareRank(sq));
+}
+
+bool IsOnlyKingAllowed(const TChessboard& b, int sq)
+{
+    return b.m_chWhiteKingChecker != NO_CHECKER && b.m_chWhiteKingChecker != sq;
+}
+
+bool CanWhiteTakeOn(TChessboard& b, int sq)
+{
+    if (CanWhiteKingTakeOn(b, sq))
+        return true;
+    BYTE found = 0;
+    return !IsOnlyKingAllowed(b, sq) && b.FindUnpinnedWhiteAttackerExceptKing(SquareFile(sq), SquareRank(sq), &found);
+}
+
+int ListWhiteTakers(TChessboard& b, int sq, BYTE (&takers)[kMaxAttackListEntries + 1])
+{
+    int n = 0;
+    if (CanWhiteKingTakeOn(b, sq))
+        takers[n++] = static_cast<BYTE>(b.WhiteKingSquare());
+    if (IsOnlyKingAllowed(b, sq))
+        return n;
+    BYTE listed[kMaxAttackListEntries];
+    const BYTE m = b.ListUnpinnedWhiteAttackersExceptKing(SquareFile(sq), SquareRank(sq), listed);
+    for (BYTE i = 0; i < m && n <= kMaxAttackListEntries; ++i)
+        takers[n++] = static_cast<BYTE>(listed[i] & 63);
+    return n;
+}
+
+// The white-king squares from which some capture on the square wins at once.
+bool CollectDecisiveKingSquares(TChessboard& b, int sq, TSquareList65& out)
+{
+    BYTE takers[kMaxAttackListEntries + 1];
+    const int n = ListWhiteTakers(b, sq, takers);
+    for (int i = 0; i < n; ++i) {
+        TMove capture{takers[i], static_cast<BYTE>(sq), 0, 0};
+        if (PieceType(b.m_aBoard[takers[i]]) == TYPE_PAWN && SquareRank(sq) == 7)
+            capture.flags = TYPE_QUEEN;
+        out.Clear();
+        b.CollectWhiteKingSquaresForDecisiveMove(out, capture);
+        if (out.Count() > 0)
+            return true;
+    }
+    return false;
+}
+
+using TSquareWorker = BYTE (TChessboard::*)(int, int, const TSeaSnakeDescriptor&, TSquareList24&, bool&);
+using TTableWorker = void (TChessboard::*)(TSeaSnakeKingTable&, const TSeaSnakeDescriptor&);
+
+void AskWorkerPerSquare(TChessboard& b, TSquareWorker worker, TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d,
+                        std::map<BYTE, TSquareList24>& pending)
+{
+    bool stop = false;
+    for (int file = 0; file < 8; ++file)
+        for (int rank = 0; rank < 8; ++rank) {
+            const int sq = MakeSquare(file, rank);
+            if (sq == d.m_ucApproachSquare || sq == d.m_ucPendulumSquare2 || sq == d.m_ucPendulumSquare1)
+                continue;
+            TSquareList24 candidates;
+            const BYTE answer = (b.*worker)(file, rank, d, candidates, stop);
+            if (answer == kKingFieldUsable && candidates.Count() > 0) {
+                pending[static_cast<BYTE>(sq)] = candidates;
+                table.m_aVerdicts[sq] = kKingFieldClosed;
+            } else {
+                table.m_aVerdicts[sq] = stop ? kKingFieldBarred : answer;
+            }
+        }
+}
+
+// A pending square becomes usable once one of its candidates reaches the
+// approach square; every change may open others, so the scan restarts.
+void ResolvePendingSquares(TChessboard& b, TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d,
+                           std::map<BYTE, TSquareList24>& pending, std::map<BYTE, TSquareList24>& resolved)
+{
+    const BYTE approach = d.m_ucApproachSquare;
+    for (bool changed = true; changed;) {
+        changed = false;
+        BYTE usable[64];
+        UsableSquaresOf(table, usable);
+        for (auto it = pending.begin(); it != pending.end(); ++it) {
+            const bool reaches = approach >= 64 || std::any_of(it->second.begin(), it->second.end(), [&](BYTE c) {
+                                     return c == approach || (usable[c] != 0 && HasKingRoute(b, usable, c, approach, nullptr));
+                                 });
+            if (!reaches)
+                continue;
+            table.m_aVerdicts[it->first] = kKingFieldUsable;
+            resolved[it->first] = it->second;
+            pending.erase(it);
+            changed = true;
+            break;
+        }
+    }
+}
+
+// Iterative deepening of the king walk from the approach square over the
+// field set; from depth 16 a depth of half a second or more ends it.
+BYTE SearchTurnBackSquare(TChessboard& b, const signed char* fieldSet, BYTE approach)
+{
+    TKingWalkTable walk;
+    for (int sq = 0; sq < 64; ++sq) {
+        walk.weights[sq] = fieldSet[sq];
+        walk.values[sq] = NO_SQUARE;
+    }
+    const int limit = std::min(b.m_shPliesLeft / 2 + 1, 32);
+    const TSquareList65 visited;
+    for (int depth = 1; depth < limit; ++depth) {
+        const std::uint64_t start = platform::GetTickCount64();
+        const BYTE found = b.SearchKingWalk(static_cast<WORD>(depth), approach, walk, visited, approach, nullptr);
+        if (found != NO_SQUARE)
+            return found;
+        if (depth >= 16 && platform::GetTickCount64() - start >= 500)
+            break;
+    }
+    return NO_SQUARE;
+}
+
+TSeaSnakeKingTable& BuildSquareVerdictTable(TChessboard& b, TSquareWorker worker, TTableWorker fallback,
+                                            TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d,
+                                            std::map<BYTE, TSquareList24>& resolved)
 {
     for (BYTE& v : table.m_aVerdicts)
         v = kKingFieldBarred;
+    if (d.m_ucApproachSquare < 64)
+        table.m_aVerdicts[d.m_ucApproachSquare] = kKingFieldUsable;
+    for (const BYTE s : {d.m_ucPendulumSquare2, d.m_ucPendulumSquare1})
+        if (s < 64)
+            table.m_aVerdicts[s] = kKingFieldClosed;
+    std::map<BYTE, TSquareList24> pending;
+    AskWorkerPerSquare(b, worker, table, d, pending);
+    ResolvePendingSquares(b, table, d, pending, resolved);
     d.m_ucTurnBackSquare = NO_SQUARE;
+    TChessProblem* problem = b.m_pProblem;
+    if (problem == nullptr)
+        return table;
+    StoreKingFieldSetIfMissing(*problem, b, table, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1, d.m_ucApproachSquare,
+                               resolved);
+    const signed char* fieldSet = FindKingFieldSetInCache(*problem, b, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1);
+    if (fieldSet != nullptr && d.m_ucApproachSquare < 64)
+        d.m_ucTurnBackSquare = SearchTurnBackSquare(b, fieldSet, d.m_ucApproachSquare);
+    if (d.m_ucTurnBackSquare == NO_SQUARE && !problem->m_seaSnakeTargetSets.empty())
+        (b.*fallback)(table, d);
     return table;
 }
-TSeaSnakeKingTable& TChessboard::BuildSquareVerdictTableMode0(TSeaSnakeKingTable& t, TSeaSnakeDescriptor& d,
-                                                              std::map<BYTE, TSquareList24>&)
+
+// A black man next to its king counts as defended unless its only defender is
+// a blocked pawn that nothing else defends and no white man can take it.
+bool IsDefendedForApproach(const TChessboard& b, int file, int rank)
 {
-    return BarAll(t, d);
+    BYTE defender = 0;
+    if (!b.FindUnpinnedBlackAttackerExceptKing(file, rank, &defender))
+        return false;
+    const int d = defender & 63;
+    if ((b.m_aBoard[d] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN || SquareRank(d) == 0)
+        return true;
+    BYTE second = 0;
+    if (b.FindBlackAttackerExceptKingMarkPinned(SquareFile(d), SquareRank(d), &second))
+        return true;
+    if (b.m_aBoard[d - 8] == PIECE_EMPTY)
+        return true;
+    for (const int df : {-1, 1})
+        if (OnBoard(SquareFile(d) + df, SquareRank(d) - 1) && IsWhitePiece(b.m_aBoard[d - 8 + df]))
+            return true;
+    return false;
 }
-TSeaSnakeKingTable& TChessboard::BuildSquareVerdictTableMode1(TSeaSnakeKingTable& t, TSeaSnakeDescriptor& d,
-                                                              std::map<BYTE, TSquareList24>&)
+
+} // namespace
+
+TSeaSnakeKingTable& TChessboard::CompleteSeaSnakeFields(TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d,
+                                                        const TSquareList24& guards, const TSquareList24& pawns,
+                                                        const TSquareList24& mateSquares,
+                                                        const TKingStepLists* routeSquares)
 {
-    return BarAll(t, d);
+    table.Reset();
+    CopyPawns(table, pawns);
+    const BYTE originalSquare = d.m_ucPendulumSquare2;
+    if (d.m_ucPendulumSquare1 == NO_SQUARE)
+        d.m_ucPendulumSquare1 = FindPendulumSecondSquare(d.m_ucPendulumSquare2, guards, mateSquares);
+    d.m_ucApproachSquare = FindApproachSquareOf(*this, d);
+    if (d.m_ucApproachSquare == NO_SQUARE) {
+        d.m_ucPendulumSquare2 = NO_SQUARE;
+        return table;
+    }
+    if (KingDistance(d.m_ucApproachSquare, d.m_ucPendulumSquare2) <= 1)
+        std::swap(d.m_ucPendulumSquare2, d.m_ucPendulumSquare1);
+    if (!IsApproachablePendulumSquareFree(*this, d, originalSquare)) {
+        std::swap(d.m_ucPendulumSquare2, d.m_ucPendulumSquare1);
+        if (!IsApproachablePendulumSquareFree(*this, d, originalSquare)) {
+            d.m_ucPendulumSquare2 = NO_SQUARE;
+            return table;
+        }
+    }
+    std::map<BYTE, TSquareList24> resolved;
+    BuildSquareVerdictTableMode2(table, d, resolved);
+    CopyPawns(table, pawns);
+    if (d.m_ucApproachSquare < 64 && d.m_ucTurnBackSquare < 64) {
+        BYTE usable[64];
+        UsableSquaresOf(table, usable);
+        BYTE route[kMaxKingRoute];
+        const BYTE length = FindKingRoute(SquareFile(d.m_ucTurnBackSquare), SquareRank(d.m_ucTurnBackSquare),
+                                          SquareFile(d.m_ucApproachSquare), SquareRank(d.m_ucApproachSquare), usable,
+                                          route, 0, routeSquares, kNoKingRoute);
+        table.m_ucRouteLength = length;
+        if (length != kNoKingRoute)
+            std::copy(route, route + std::min<int>(length, 64), table.m_aRoute);
+    }
+    return table;
 }
-TSeaSnakeKingTable& TChessboard::BuildSquareVerdictTableMode2(TSeaSnakeKingTable& t, TSeaSnakeDescriptor& d,
-                                                              std::map<BYTE, TSquareList24>&)
+
+BYTE TChessboard::FindPendulumSecondSquare(int square, const TSquareList24& guards, const TSquareList24& passOver) const
 {
-    return BarAll(t, d);
+    if (square < 0 || square >= 64)
+        return NO_SQUARE;
+    const BYTE man = m_aBoard[square];
+    static constexpr int kRookLines[4][2] = {{-1, 0}, {0, -1}, {0, 1}, {1, 0}};
+    static constexpr int kBishopLines[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    auto tryLine = [&](int df, int dr) -> BYTE {
+        for (int f = SquareFile(square) + df, r = SquareRank(square) + dr; OnBoard(f, r); f += df, r += dr) {
+            const int sq = MakeSquare(f, r);
+            const BYTE there = m_aBoard[sq];
+            if (IsBlackPiece(there))
+                return NO_SQUARE;
+            if (passOver.Contains(static_cast<BYTE>(sq)))
+                continue;
+            if (CanWhitePawnCaptureOnSquare(f, r))
+                return NO_SQUARE;
+            BYTE attackers[kMaxAttackListEntries];
+            const BYTE n = ListWhiteAttackersOfSquareWithPins(f, r, attackers);
+            int unguarded = 0;
+            for (BYTE i = 0; i < n; ++i)
+                unguarded += guards.Contains(static_cast<BYTE>(attackers[i] & 63)) ? 0 : 1;
+            BYTE defenders[kMaxAttackListEntries];
+            const BYTE m = ListUnpinnedBlackAttackers(f, r, defenders);
+            if (unguarded == 0 || m >= 2 || (m == 1 && (defenders[0] & 63) != square))
+                return static_cast<BYTE>(sq);
+            return NO_SQUARE;
+        }
+        return NO_SQUARE;
+    };
+    if ((man & TYPE_ROOK) == TYPE_ROOK)
+        for (const auto& l : kRookLines)
+            if (const BYTE s = tryLine(l[0], l[1]); s != NO_SQUARE)
+                return s;
+    if ((man & TYPE_BISHOP) == TYPE_BISHOP)
+        for (const auto& l : kBishopLines)
+            if (const BYTE s = tryLine(l[0], l[1]); s != NO_SQUARE)
+                return s;
+    return NO_SQUARE;
+}
+
+BYTE TChessboard::FindApproachSquareNextToBlackKing()
+{
+    const int bk = BlackKingSquare();
+    const int wk = WhiteKingSquare();
+    if (bk < 0 || wk < 0)
+        return NO_SQUARE;
+    {
+        TPieceLiftGuard lifted(*this, wk);
+        if (CountBlackKingFlightSquares() > 0)
+            return NO_SQUARE;
+    }
+    BYTE found = NO_SQUARE;
+    AnyNeighbour(SquareFile(bk), SquareRank(bk), [&](int f, int r) {
+        if (!IsBlackPiece(m_aBoard[MakeSquare(f, r)]) || IsDefendedForApproach(*this, f, r))
+            return false;
+        BYTE attackers[kMaxAttackListEntries];
+        if (ListWhiteAttackersExceptKingMarkPinnedWithXRays(f, r, attackers) != 1)
+            return false;
+        return AnyNeighbour(f, r, [&](int nf, int nr) {
+            if (IsWhitePiece(m_aBoard[MakeSquare(nf, nr)]) || IsSquareAttackedByBlack(nf, nr))
+                return false;
+            found = static_cast<BYTE>(MakeSquare(nf, nr));
+            return true;
+        });
+    });
+    return found;
+}
+
+BYTE TChessboard::FindApproachSquareByKingTrials(const TSeaSnakeDescriptor& d)
+{
+    const BYTE s2 = d.m_ucPendulumSquare2, s1 = d.m_ucPendulumSquare1;
+    if (s2 >= 64 || m_pSearchContext == nullptr)
+        return NO_SQUARE;
+    if (!CanWhiteTakeOn(*this, s2) && !(s1 < 64 && CanWhiteTakeOn(*this, s1)))
+        return NO_SQUARE;
+    const int standing = m_aBoard[s2] == d.m_ucPendulumPiece ? s2 : (s1 < 64 && m_aBoard[s1] == d.m_ucPendulumPiece ? s1 : -1);
+    if (standing < 0)
+        return NO_SQUARE;
+    TSquareList65 squares;
+    bool found = false;
+    {
+        TRecordRestoreGuard restore(*this);
+        if (standing != s2 && m_aBoard[s2] == PIECE_EMPTY) {
+            PutPiece(s2, m_aBoard[standing]);
+            PutPiece(standing, PIECE_EMPTY);
+        }
+        found = m_aBoard[s2] == d.m_ucPendulumPiece && CollectDecisiveKingSquares(*this, s2, squares);
+    }
+    if (!found && s1 < 64) {
+        TRecordRestoreGuard restore(*this);
+        if (standing != s1 && m_aBoard[s1] == PIECE_EMPTY) {
+            PutPiece(s1, m_aBoard[standing]);
+            PutPiece(standing, PIECE_EMPTY);
+        }
+        found = m_aBoard[s1] == d.m_ucPendulumPiece && CollectDecisiveKingSquares(*this, s1, squares);
+    }
+    const int wk = WhiteKingSquare();
+    if (!found || wk < 0)
+        return NO_SQUARE;
+    return NearestSquareInList(squares, wk);
+}
+
+void TChessboard::CollectWhiteKingSquaresForDecisiveMove(TSquareList65& out, const TMove& move)
+{
+    if (m_pSearchContext == nullptr)
+        return;
+    if (!IsWhiteToMove()) {
+        if (m_chBlackKingChecker != NO_CHECKER)
+            return;
+        if (TChessboard* passed = MakeBlackPassOnChildCopy(*this))
+            passed->CollectWhiteKingSquaresForDecisiveMove(out, move);
+        return;
+    }
+    const int wk = WhiteKingSquare();
+    if (wk < 0 || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return;
+    THeuristicMaskGuard unblockOff(*this, m_dwSpecialHeuristics & ~DWORD{SH_DONTLETFIGUREUNBLOCK});
+    TRecordRestoreGuard restore(*this);
+    const TChessboard given = *this;
+    PutPiece(wk, PIECE_EMPTY);
+    const bool aligned = AreAligned(move.from, move.to);
+    for (int i = 0; i < 64; ++i) {
+        if (given.m_aBoard[i] != PIECE_EMPTY || i == move.to || (aligned && IsSquareBetween(i, move.from, move.to)) ||
+            IsSquareAttackedByBlack(SquareFile(i), SquareRank(i)))
+            continue;
+        PutPiece(i, WHITE_KING);
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove played = move;
+        if (child->MakeWhiteMove(played) && child->DoAllBlackRepliesAllowShortMate())
+            out.AddUnique(static_cast<BYTE>(i));
+        PutPiece(i, PIECE_EMPTY);
+    }
+}
+
+bool TChessboard::DoAllBlackRepliesAllowShortMate()
+{
+    if (m_pSearchContext == nullptr || IsWhiteToMove() || m_shPliesLeft == 0 ||
+        m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return false;
+    TMove replies[kMaxMoves + 1];
+    const int n = GenerateBlackReplies(*this, replies);
+    bool legal = false;
+    for (int i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove m = replies[i];
+        const BYTE made = child->MakeBlackMove(m);
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
+            return false;
+        if (made == BLACK_MOVE_REFUSED)
+            continue;
+        legal = true;
+        if (child->m_shPliesLeft == 0)
+            return false;
+        if (child->m_shPliesLeft == 1) {
+            if (!child->IsMateInOne())
+                return false;
+            continue;
+        }
+        TChessboard capped = *child;
+        capped.m_shPliesLeft = static_cast<WORD>(std::min<int>(capped.m_shPliesLeft, 3));
+        if (!capped.IsMateInTwo())
+            return false;
+    }
+    return legal || m_chBlackKingChecker != NO_CHECKER;
+}
+
+TSeaSnakeKingTable& TChessboard::BuildSquareVerdictTableMode0(TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d,
+                                                              std::map<BYTE, TSquareList24>& resolved)
+{
+    return BuildSquareVerdictTable(*this, &TChessboard::TestWhiteKingSquareStage3,
+                                   &TChessboard::BuildKingTableFallbackStage3, table, d, resolved);
+}
+
+TSeaSnakeKingTable& TChessboard::BuildSquareVerdictTableMode1(TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d,
+                                                              std::map<BYTE, TSquareList24>& resolved)
+{
+    return BuildSquareVerdictTable(*this, &TChessboard::TestWhiteKingSquareStage2,
+                                   &TChessboard::BuildKingTableFallbackStage2, table, d, resolved);
+}
+
+TSeaSnakeKingTable& TChessboard::BuildSquareVerdictTableMode2(TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d,
+                                                              std::map<BYTE, TSquareList24>& resolved)
+{
+    return BuildSquareVerdictTable(*this, &TChessboard::TestWhiteKingSquareStage1,
+                                   &TChessboard::BuildKingTableFallbackStage1, table, d, resolved);
 }

@@ -48,6 +48,8 @@ struct TChoiceRun {
     BYTE extEdgeTrial = 255;
     bool bRegisterAtStart = false;
     bool bSingleQueenSquares = false; // the single-queen squares were set by the opening rules
+    bool bEarlyClassification = false; // the opening rules ran the choice by material first
+    bool bLowMaterial = false;         // low material with a free black king, as that step found it
     const TFirstMoveMap& firstMoves;
     TChoiceValues values;
     WORD result = 0;

@@ -1,9 +1,260 @@
-// The opening rules of the automatic choice.
+// The opening rules of the automatic choice. The first part runs for every
+// position: it records the values the later rules share, starts the mask
+// afresh and decides the heuristics that a pattern seen at once asks for
+// (reduction to the register, the main diagonal, the Sea snake, the
+// single-queen mate). The second part runs only in the full rule sequence:
+// the early classification by material, the result bits, the unblock list,
+// the extended-edge parameter and the FindForcedMate passes.
+#include "board/chessboard.h"
+#include "board/move_list.h"
+#include "board/position_flags.h"
+#include "board/sea_snake_records.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "board/square_lists.h"
 #include "engine/heuristics/selection/automatic_choice.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
 
-// STAND-IN: chooses nothing: the mask, the parameters and the shared values
-// stay as the driver left them until the opening rules are built.
-void ApplyOpeningRules(TChessboard&, TChoiceRun&) {}
+namespace {
 
-// STAND-IN: chooses nothing until the opening rules are built.
-void ApplyFullSequenceOpeningRules(TChessboard&, TChoiceRun&) {}
+void AddHeuristic(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics |= bits; }
+
+// The counts kept in the context; a trapped white queen is not counted by the
+// rules from here on.
+void RecordCounts(TChessboard& p, TChoiceRun& run)
+{
+    TSearchContext& X = *p.m_pSearchContext;
+    TChoiceValues& v = run.values;
+    X.m_bWhiteCanForcePromotion = p.CanWhiteForcePawnPromotion() != 0 ? 1 : 0;
+    v.bPromotion = X.m_bWhiteCanForcePromotion != 0;
+    X.m_ucBlackHeavyCount = static_cast<BYTE>(v.bq + v.br);
+    X.m_ucWhiteHeavyCount = static_cast<BYTE>(v.wr + v.wq);
+    X.m_ucWhiteMinorCount = static_cast<BYTE>(v.wn + v.wb);
+    X.m_ucImmobileWhitePieceCount = p.CountImmobileWhitePieces();
+    BYTE unused = 0;
+    X.m_ucWhiteQueenTrapped = p.IsWhiteQueenTrapped(unused) ? 1 : 0;
+    if (X.m_ucWhiteQueenTrapped) {
+        --v.queens;
+        --v.heavy;
+        --v.officers;
+    }
+}
+
+// Black's only man that escapes a mate in one is a bishop or queen on a long
+// diagonal between its cornered king and a white bishop, and every white
+// capture of it stalemates: then the white bishop stays on that diagonal.
+void ApplyMainDiagonalRule(TChessboard& p, const TChoiceRun& run)
+{
+    if (run.values.mobileBlackMen > 3)
+        return;
+    TSquareList24 list;
+    if (p.CountBlackMenAvoidingMateInOne(&list) != 1 || list.Count() != 1)
+        return;
+    const int s = list[0];
+    const int king = p.BlackKingSquare();
+    if (!IsOnLongDiagonal(s) || (PieceType(p.m_aBoard[s]) & TYPE_BISHOP) == 0 || !IsCornerSquare(king) ||
+        !AreOnDiagonal(s, king))
+        return;
+    TMove moves[kMaxMovesOntoSquare];
+    const BYTE count = p.m_bPieceSquaresValid ? p.GenerateWhiteMovesToSquareFromPieceLists(moves, s)
+                                              : p.GenerateWhiteMovesToSquareByScan(moves, s);
+    int bishop = -1;
+    for (BYTE i = 0; i < count; ++i) {
+        const int from = moves[i].from;
+        if (bishop < 0 && p.m_aBoard[from] == WHITE_BISHOP && AreOnDiagonal(from, s) && AreOnDiagonal(from, king))
+            bishop = from;
+        TChessboard* child = PrepareChildSlot(p);
+        TMove move = moves[i];
+        if (!child->MakeWhiteMove(move))
+            continue;
+        TMove replies[kMaxMoves];
+        if (child->m_chBlackKingChecker != NO_CHECKER || child->GenerateLegalBlackMoves(replies) != 0)
+            return;
+    }
+    if (bishop < 0 || !IsPointStrictlyBetween(SquareFile(s), SquareRank(s), SquareFile(king), SquareRank(king),
+                                              SquareFile(bishop), SquareRank(bishop)))
+        return;
+    AddHeuristic(p, SH_DONTLEAVEMAINDIAGONAL);
+    p.m_pSearchContext->m_sqMainDiagonal = static_cast<BYTE>(s);
+    if (p.m_pProblem != nullptr)
+        p.m_pProblem->m_bPassWithoutHeuristics = 1;
+}
+
+void ApplySeaSnakeRule(TChessboard& p)
+{
+    TSearchContext& X = *p.m_pSearchContext;
+    TSeaSnakeRoute route;
+    const TSeaSnakeDescriptor descriptor = p.ComputeSeaSnakeDescriptor(X.m_seaSnakeKingTable, route);
+    if (!descriptor.IsSet())
+        return;
+    AddHeuristic(p, SH_SEASNAKE);
+    X.m_seaSnake = descriptor;
+}
+
+void ApplySingleQueenMateRule(TChessboard& p, TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    if (p.TrySetSingleQueenMateHeuristic())
+        p.PrepareSingleQueenMateSquareLists();
+    if (v.blackOfficers == 0 && v.bp >= 1 &&
+        ((v.officers == 1 && v.queens == 1) || (v.officers == 0 && v.bPromotion)))
+        run.bSingleQueenSquares = p.IsAnySquareFarFromWhiteKing(p.GetSingleQueenMateSquares());
+}
+
+void RecordMaterial(TChessboard& p, TChoiceRun& run)
+{
+    TSearchContext& X = *p.m_pSearchContext;
+    const TChoiceValues& v = run.values;
+    X.m_sWhiteMaterial = static_cast<std::int16_t>(v.whiteMaterial);
+    X.m_sBlackMaterial = static_cast<std::int16_t>(v.blackMaterial);
+    X.m_usWhiteSeventhRankPawns = p.CountWhitePawnsOnSeventhRank();
+    AddHeuristic(p, SH_3MOVESTOMATE);
+    const bool bLoneBishop = v.wb + v.wp + v.wr + v.wn + v.wq == 1 && v.wb == 1;
+    run.result = bLoneBishop ? kStatusShortQuickerMate : 0;
+}
+
+// ---- The full rule sequence ----
+
+void ApplyEarlyClassification(TChessboard& p, TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    run.bEarlyClassification = false;
+    run.bLowMaterial = false;
+    if (!(v.men + v.pawns < 13 || v.whitePawns + v.whiteMen < 7 || v.blackMen < 3 || v.whiteMen < 3))
+        return;
+    run.bEarlyClassification = true;
+    p.ChooseHeuristicsByMaterial(0, run.bRegisterAtStart, &run.cache);
+    run.bLowMaterial = p.IsLowMaterialWithBlackKingUnblocked() != 0;
+    if (run.bLowMaterial && (v.officers == 0 || v.flights >= 2))
+        run.result |= kStatusLowMaterial;
+}
+
+void AddMaterialResultBits(const TChessboard& p, TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    if (v.men >= 12)
+        run.result |= kStatusEarlyMultithreading;
+    if (p.ClassifyWhiteMaterialForHeuristics())
+        run.result |= kStatusWhiteMaterialClass;
+    if (v.bp + v.bn + v.bb + v.br + v.bq == 0)
+        run.result |= kStatusBareBlackKing;
+}
+
+void TakeOverUnblockList(TChessboard& p, const TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    const TSearchContext& X = *p.m_pSearchContext;
+    if ((p.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) || p.m_shPliesLeft < 7)
+        return;
+    if (!(v.wr + v.queens <= 2 || 2 * v.whiteMaterial / 3 < v.blackMaterial))
+        return;
+    if (static_cast<signed char>(X.m_nBlockingFigures) > 0 || X.m_nImmobileFigures != 0)
+        p.ApplyDontLetFigureUnblock();
+}
+
+// How many black men the extended edge lets the dynamic relaxation count on:
+// a queen against a rook, alone or with minor pieces.
+void ChooseExtEdgeParameter(TChessboard& p, const TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    TSearchContext& X = *p.m_pSearchContext;
+    if (v.officers == 1 && v.queens == 1 && v.blackOfficers == 1 && v.br == 1) {
+        X.m_ucExtEdgeC = 1;
+        X.m_usExtEdgeD = 0;
+    } else if (v.wq == 1 && v.wr + v.wn + v.wb == 0 && v.br == 1 && v.bn + v.bb >= 1 && v.bq == 0) {
+        X.m_ucExtEdgeC = static_cast<BYTE>(v.bn + v.bb + 1);
+        X.m_usExtEdgeD = 0;
+    }
+}
+
+// The FindForcedMate passes at a level of mate in one with their raise
+// allowance, for an attack the material says is worth forcing.
+void ChooseForcingFindForcedMate(TChessboard& p, const TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    TSearchContext& X = *p.m_pSearchContext;
+    const int wmat = v.whiteMaterial, bmat = v.blackMaterial;
+    const int rawOfficers = v.wq + v.wr + v.wb + v.wn;
+    X.m_nVerifyHeuristicsSource = 1;
+    X.m_nFFMRelaxCount = 0;
+    if (wmat > bmat / 2) {
+        if (wmat + wmat / 2 <= bmat && rawOfficers <= 2 && v.kingDistance == 2)
+            X.m_nFFMRelaxCount = 2;
+    } else if (v.wq + v.wr == 0 && v.kingDistance == 2 && wmat / 2 + 2 * wmat < bmat && v.flights == 0) {
+        X.m_nFFMRelaxCount = 3;
+    } else if (rawOfficers == 1 && p.CountBlackPiecesAdjacentToBlackKing() >= 2 && p.CountBlackPiecesNearBlackKing() >= 4) {
+        X.m_nFFMRelaxCount = 1;
+    }
+    X.m_nFFMLevel = 3;
+    X.m_nFFMFirstLevel = 3;
+}
+
+// The default settings from the rules of the FindForcedMate choice; false
+// when they want no pass, or a nearly trapped black figure falls to a short
+// forced mate anyway.
+bool ChooseDefaultFindForcedMate(TChessboard& p, const TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    const WORD code = p.ChooseFindForcedMateSettings(static_cast<std::int16_t>(v.whiteMaterial),
+                                                     static_cast<std::int16_t>(v.blackMaterial),
+                                                     static_cast<BYTE>(v.flights));
+    if (code == 0)
+        return false;
+    if (p.m_shPliesLeft >= 24 && p.m_pSearchContext->m_bApplyUnblockDynamically &&
+        p.HasNearlyTrappedBlackQueenOrRook() && p.ProbeShortForcedMate(5, 1))
+        return false;
+    p.SetDefaultFindForcedMateSettings(code);
+    return true;
+}
+
+void ChooseFindForcedMate(TChessboard& p, const TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    TSearchContext& X = *p.m_pSearchContext;
+    X.m_bFFMCustom = 0;
+    if (p.m_shPliesLeft < 11 || X.m_ucMobileBlackMen == 0 || p.HasBlackOfficerMoveAvoidingMateInFour() == 0)
+        return;
+    if (p.IsWhiteAttackWorthForcing(static_cast<std::int16_t>(v.whiteMaterial), static_cast<std::int16_t>(v.blackMaterial),
+                                    static_cast<BYTE>(v.flights)))
+        ChooseForcingFindForcedMate(p, run);
+    else if (!ChooseDefaultFindForcedMate(p, run))
+        return;
+    AddHeuristic(p, SH_FINDFORCEDMATE);
+}
+
+void SetPreliminaryFindForcedMateFlag(TChessboard& p, const TChoiceRun& run)
+{
+    TSearchContext& X = *p.m_pSearchContext;
+    X.m_bFFMPreliminary = (p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) && X.m_nVerifyHeuristicsSource == -1 &&
+                                  p.m_shPliesLeft >= 61 && run.values.edgeDistance < 2
+                              ? 1
+                              : 0;
+}
+
+} // namespace
+
+void ApplyOpeningRules(TChessboard& position, TChoiceRun& run)
+{
+    TChoiceValues& v = run.values;
+    TSearchContext& X = *position.m_pSearchContext;
+    RecordCounts(position, run);
+    position.m_dwSpecialHeuristics = position.IsQueenAgainstRookEndgameReducible() ? DWORD{SH_REDUCTIONTOGLOBREGPOS} : DWORD{0};
+    X.m_ucMobileBlackMen = position.CountMobileBlackMen(1);
+    v.mobileBlackMen = X.m_ucMobileBlackMen;
+    position.UpdateWrongBishopMarker(v.wq + v.wr + v.wb + v.wn);
+    ApplyMainDiagonalRule(position, run);
+    ApplySeaSnakeRule(position);
+    ApplySingleQueenMateRule(position, run);
+    RecordMaterial(position, run);
+}
+
+void ApplyFullSequenceOpeningRules(TChessboard& position, TChoiceRun& run)
+{
+    ApplyEarlyClassification(position, run);
+    AddMaterialResultBits(position, run);
+    TakeOverUnblockList(position, run);
+    ChooseExtEdgeParameter(position, run);
+    ChooseFindForcedMate(position, run);
+    SetPreliminaryFindForcedMateFlag(position, run);
+}

@@ -1,0 +1,192 @@
+// The rules of the automatic choice that open it, choose by material and guard
+// White's material: for each, a position made for it where it fires and its
+// near twin where it does not, with the chosen mask and parameters.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "board/square_lists.h"
+#include "engine/heuristics/selection/automatic_choice.h"
+#include "support/mate_search_setup.h"
+
+namespace {
+
+struct TChoice {
+    matesearch::TSearchSetup setup;
+    WORD result = 0;
+    TChoice(const std::string& fen, int n)
+    {
+        EXPECT_TRUE(setup.SetUp(fen, n, 1)) << fen;
+        TFirstMoveMap filed;
+        filed[0].push_back(matesearch::ParseCoordinates("a1b1"));
+        result = setup.root.ChooseSpecialHeuristics(filed);
+    }
+    DWORD Mask() const { return setup.root.m_dwSpecialHeuristics; }
+    TSearchContext& X() { return *setup.context; }
+};
+
+struct TMaskCase {
+    const char* fen;
+    int n;
+    DWORD bits;   // the bits the rule sets
+    bool bFires;
+    const char* why;
+};
+
+void CheckMasks(const TMaskCase* begin, const TMaskCase* end)
+{
+    for (const TMaskCase* c = begin; c != end; ++c) {
+        TChoice t(c->fen, c->n);
+        EXPECT_EQ((t.Mask() & c->bits) == c->bits, c->bFires) << c->fen << ": " << c->why;
+        EXPECT_TRUE(t.Mask() & SH_3MOVESTOMATE) << c->fen << ": every choice keeps the three-moves-to-mate heuristic";
+        EXPECT_EQ(t.setup.root.m_dwHeurParams, t.setup.root.ComputeHeurParams()) << c->fen;
+    }
+}
+
+} // namespace
+
+TEST(AutomaticChoiceRules, OpeningRules)
+{
+    const TMaskCase cases[] = {
+        {"krb5/8/8/7p/8/8/8/3Q2K1 w - - 0 1", 3, SH_REDUCTIONTOGLOBREGPOS, true,
+         "queen against rook, bishop and pawn with the black king on the edge: the register can finish it"},
+        {"kr6/8/8/7p/8/8/8/3Q2K1 w - - 0 1", 3, SH_REDUCTIONTOGLOBREGPOS, false, "without the bishop it cannot"},
+    };
+    CheckMasks(std::begin(cases), std::end(cases));
+
+    // A lone bishop marks the result word for the short quicker-mate deepening.
+    EXPECT_TRUE(TChoice("7k/8/8/8/8/8/8/KB6 w - - 0 1", 3).result & kStatusShortQuickerMate);
+    EXPECT_FALSE(TChoice("7k/8/8/8/8/8/8/KN6 w - - 0 1", 3).result & kStatusShortQuickerMate);
+}
+
+TEST(AutomaticChoiceRules, ExtendedEdgeCountOfQueenAgainstRook)
+{
+    // Eight men and more go through the full sequence. A queen against a rook
+    // and two knights lets the dynamic relaxation count on three black men;
+    // against a queen and a rook nothing is set.
+    TChoice knights("7k/1r4pp/8/8/2nn4/8/8/K2Q4 w - - 0 1", 3);
+    EXPECT_EQ(knights.X().m_ucExtEdgeC, 3);
+    EXPECT_EQ(knights.X().m_usExtEdgeD, 0);
+    TChoice queen("7k/1r3ppp/8/8/8/8/8/K2Q3q w - - 0 1", 3);
+    EXPECT_EQ(queen.X().m_ucExtEdgeC, 0);
+    // With fewer men the choice by material decides: a queen against a lone rook.
+    TChoice rook("7k/7r/8/8/8/8/8/K2Q4 w - - 0 1", 3);
+    EXPECT_EQ(rook.X().m_ucExtEdgeC, 1);
+    EXPECT_EQ(rook.X().m_usExtEdgeD, 0);
+}
+
+TEST(AutomaticChoiceRules, ChoiceByMaterial)
+{
+    const TMaskCase cases[] = {
+        {"8/8/3k4/8/8/2n5/8/K6R w - - 0 1", 3, SH_CAPTUREKNIGHT, true, "a lone rook against a knight and a free king"},
+        {"8/8/3k4/8/8/2n5/P7/K6R w - - 0 1", 3, SH_CAPTUREKNIGHT, false, "a white pawn beside the rook"},
+        {"7k/8/8/8/8/8/8/KBB5 w - - 0 1", 3, SH_AREKINGSNEAR, true, "two bishops and no pawns: bring the kings near"},
+        {"7k/6p1/8/8/3B4/8/8/KB6 w - - 0 1", 6, SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL, true,
+         "two bishops, the cornered king, one bishop on its long diagonal"},
+        {"7k/6p1/8/8/8/3B4/8/KB6 w - - 0 1", 6, SH_DONTLEAVEMAINDIAGONAL, false, "neither bishop on a long diagonal"},
+    };
+    CheckMasks(std::begin(cases), std::end(cases));
+
+    TChoice knight("8/8/3k4/8/8/2n5/8/K6R w - - 0 1", 3);
+    EXPECT_EQ(knight.X().m_ucExtEdgeC, 1);
+    EXPECT_EQ(knight.X().m_usExtEdgeD, 3);
+    EXPECT_EQ(knight.X().m_bCaptureKnightMode, 0);
+    EXPECT_TRUE(knight.result & kStatusChosenByMaterial);
+    EXPECT_TRUE(HasStatus(knight.setup.root, kStatusChosenByMaterial));
+
+    // Two white knights alone: every black figure joins the unblock list (in
+    // square order, h1 before a8) and neither edge heuristic stays.
+    TChoice knights("n6k/8/8/8/8/8/8/KNN4n w - - 0 1", 3);
+    EXPECT_TRUE(knights.Mask() & SH_DONTLETFIGUREUNBLOCK);
+    EXPECT_FALSE(knights.Mask() & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE));
+    ASSERT_EQ(knights.X().m_nBlockingFigures, 2);
+    EXPECT_EQ(knights.setup.root.m_aBlockingFigureSquares[0], Sq("h1"));
+    EXPECT_EQ(knights.setup.root.m_aBlockingFigureSquares[1], Sq("a8"));
+    EXPECT_EQ(knights.X().m_bUnblockPartialDrop, 1);
+}
+
+TEST(AutomaticChoiceRules, EarlyClassificationNeverMarksTheFewMenBranch)
+{
+    // Mode 0 (the early classification of the full sequence) leaves the status
+    // bit of the few-men branch alone; mode 1 sets it and answers it.
+    matesearch::TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp("8/pp5p/3k4/8/3K4/8/P7/1NB3N1 w - - 0 1", 3, 1));
+    setup.root.m_wStatus = 0;
+    EXPECT_TRUE(setup.root.ChooseHeuristicsByMaterial(0, false, nullptr) & kStatusChosenByMaterial);
+    EXPECT_FALSE(HasStatus(setup.root, kStatusChosenByMaterial));
+    setup.root.ChooseHeuristicsByMaterial(1, false, nullptr);
+    EXPECT_TRUE(HasStatus(setup.root, kStatusChosenByMaterial));
+}
+
+TEST(AutomaticChoiceRules, MaterialGuardRules)
+{
+    const TMaskCase cases[] = {
+        {"8/5ppp/4k3/8/8/8/PPP5/K2Q4 w - - 0 1", 3, SH_SAVEQUEENROOK, true, "a lone queen attacks"},
+        {"8/5ppp/4k3/8/8/8/PPP5/K2Q3R w - - 0 1", 3, SH_SAVEQUEENROOK, false, "queen and rook"},
+        // a7 needs five moves (double step) and one more: six, half of 13 plies.
+        {"7k/p5pp/8/8/8/8/PP6/K6R w - - 0 1", 7, SH_DONTLETPROMOTEDFIGUREMOVE, true, "a black pawn promotes in time against a lone rook"},
+        {"7k/p5pp/8/8/8/8/PP6/K6R w - - 0 1", 6, SH_DONTLETPROMOTEDFIGUREMOVE | SH_DONTLETPROMOTEDQUEENMOVE, false,
+         "with 11 plies it does not"},
+        {"8/pp5p/3k4/8/3K4/8/P7/1NB3N1 w - - 0 1", 3, SH_DONTRECEDEBLACKKING, true, "minor pieces, the kings two apart"},
+        {"8/pp5p/3k4/8/8/3K4/P7/1NB3N1 w - - 0 1", 3, SH_DONTRECEDEBLACKKING, false, "the kings three apart"},
+    };
+    CheckMasks(std::begin(cases), std::end(cases));
+}
+
+TEST(AutomaticChoiceRules, BlackPawnPromotesInTime)
+{
+    const struct {
+        const char* fen;
+        WORD plies;
+        bool bInTime;
+    } cases[] = {
+        {"7k/p7/8/8/8/8/8/K7 w - - 0 1", 13, true},  // 5 moves from a7, and one more: 6 <= 6
+        {"7k/p7/8/8/8/8/8/K7 w - - 0 1", 11, false}, // 6 > 5
+        {"7k/8/8/8/8/1p6/8/K7 w - - 0 1", 5, false}, // b3: 2 + 1 > 2
+        {"7k/8/8/8/8/1p6/8/K7 w - - 0 1", 7, true},  // 3 <= 3
+        {"7k/8/p7/8/8/8/2p5/K7 w - - 0 1", 5, true}, // c2 decides: 1 + 1 <= 2 (a6 alone would not)
+        {"7k/8/8/8/8/8/8/K7 w - - 0 1", 99, false},  // no pawn
+    };
+    for (const auto& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, 1, 1));
+        setup.root.m_shPliesLeft = c.plies;
+        EXPECT_EQ(setup.root.CanBlackPawnPromoteInTime(), c.bInTime) << c.fen << " " << c.plies;
+    }
+}
+
+TEST(AutomaticChoiceRules, KingSurroundingsAndBishopCages)
+{
+    matesearch::TSearchSetup free, crowded;
+    ASSERT_TRUE(free.SetUp("7k/8/8/8/8/8/8/K7 w - - 0 1", 2, 1));
+    ASSERT_TRUE(crowded.SetUp("6nk/8/8/8/8/8/8/K7 w - - 0 1", 2, 1));
+    EXPECT_TRUE(free.root.IsBlackKingLooselySurrounded());
+    EXPECT_FALSE(crowded.root.IsBlackKingLooselySurrounded()) << "a cornered king with a man beside it";
+
+    const struct {
+        const char* fen;
+        bool bCaged;
+        int pawns;
+        const char* why;
+    } cases[] = {
+        // Bishop a4: b3 and b5 are black pawns, each blocked by a white pawn
+        // below it, with nothing beside them or diagonally below them.
+        {"7k/8/8/1p6/bP6/1p6/1P6/K7 w - - 0 1", true, 2, "both diagonal neighbours are blocked pawns"},
+        {"7k/8/8/1p6/b7/1p6/1P6/K7 w - - 0 1", false, 0, "b5 has no white pawn below it"},
+        {"7k/8/8/8/bP6/1p6/1P6/K7 w - - 0 1", false, 0, "b5 is empty but b4 beside it is not"},
+    };
+    for (const auto& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, 2, 1));
+        TSquareList24 pawns;
+        TSquareList65 region;
+        EXPECT_EQ(setup.root.IsBlackBishopConfinedByPawnChains(0, 3, pawns, region), c.bCaged) << c.fen << ": " << c.why;
+        if (c.bCaged) {
+            EXPECT_EQ(pawns.Count(), c.pawns);
+            EXPECT_TRUE(pawns.Contains(static_cast<BYTE>(Sq("b3"))) && pawns.Contains(static_cast<BYTE>(Sq("b5"))));
+            EXPECT_EQ(region.Count(), 1);
+        }
+    }
+}
