@@ -597,14 +597,6 @@ struct TChessboard {
     bool CanWhiteForceMateOrSafeQueen();
     bool WouldBlackPawnStayBlocked(int file, int rank) const;
     bool CanBlackPieceReachSquareUnblocked(int square) const;
-    bool IsSquareAttackedByWhiteWithXray(int file, int rank) const;
-    bool HasSupportedQueenSquareNextTo(int file, int rank) const;
-    bool IsFreeFieldSetInCorner(const BYTE* freeSquares, int count) const;
-    bool IsFileSweptByWhiteHeavyPiece(int file) const;
-    bool IsRankSweptByWhiteHeavyPiece(int rank) const;
-    bool IsBlackKingZoneReachedByBlackPiece() const;
-    BYTE CountFreeFieldsAtDistanceTwo() const;
-    BYTE CountFreeFieldsAroundSquareByList(int file, int rank) const;
     // STAND-IN declarations of services the make-move hooks call whose owners are
     // not built yet (each body says what it answers until then).
     BYTE ListWhiteMovesByRepetitionTest(TMove* out);
@@ -1520,6 +1512,10 @@ struct TChessboard {
     bool CanWhiteForcePawnPromotionForRelaxation();
     // The first test of both forms: a pawn on the seventh rank promotes at once safely.
     bool CanWhitePawnPromoteSafelyAtOnce() const;
+    // The same for the seventh-rank pawn on the square; and the sixth-rank test of
+    // the first form (breakthrough beside the king, unstoppable advance) for the pawn there.
+    bool CanWhitePawnPromoteSafelyFrom(int square) const;
+    bool CanWhiteSixthRankPawnGetThrough(int square);
     BYTE CanWhiteForcePawnPromotionImpl(bool bRelaxed);
     // The key white figure of SH_KEYWHITEFIGURE (engine/heuristics/predicates/key_white_figure.cpp).
     bool FindKeyWhiteFigure();
@@ -1604,7 +1600,6 @@ struct TChessboard {
     // STAND-IN declarations (engine/heuristics/pending_services.cpp) of two board
     // queries the opening and material-guard rules ask, until their owners declare them.
     BYTE IsQueenAgainstRookEndgameReducible() const;
-    bool HasBlackNonPawnMove();
     // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the board
     // queries and auxiliary tests the edge rules and the quick-mode check ask.
     bool TestWhiteQueenSquareAgainstBlackKingZone(int square) const;
@@ -1716,6 +1711,162 @@ struct TChessboard {
     BYTE MinMobileBlackMenAfterQuietWhiteMove();
     bool IsBlackBishopDiagonallyAdjacent(int file, int rank) const;
     // --- end area: first-move preparation, automatic choice, relaxation ---
+    // --- area: edge sections of the verdict (engine/heuristics/verdict/edge_*.cpp and the tests beside them) ---
+    // Tests of the keep-king-on-the-edge section, White to move: a seventh-rank
+    // pawn queens where Black cannot take it with check or a mate threat (A); the
+    // black defender of (file, rank) can be removed with the square emptied (B);
+    // a forced check line mates (C); Black's last move, a pawn push, is one White
+    // copes with (D).
+    bool IsDoubtfulKeepKingOnTheEdgeA();
+    bool IsDoubtfulKeepKingOnTheEdgeB(int file, int rank, int square);
+    bool IsDoubtfulKeepKingOnTheEdgeC();
+    bool IsDoubtfulKeepKingOnTheEdgeD();
+    // White has a pawn far enough on to relax the edge heuristics (either side to move).
+    bool HasPawnForEdgeRelaxation();
+    // Tests of the extended-edge section: White's lone queen wins the black figure
+    // on (file, rank) with a checking fork or capture; the squares two king steps
+    // away the black king reaches over free neighbours; the next black figure
+    // after the square (255 starts at a1), 255 when none.
+    bool IsDoubtfulKeepKingWithinExtEdgeA(int file, int rank);
+    BYTE IsDoubtfulKeepKingWithinExtEdgeB();
+    BYTE FindNextBlackFigureSquare(int square) const;
+    // Position tests of the edge sections: Black has a figure that its last move
+    // did not just promote; the side undid its previous move; the last move
+    // touched the black king's square of the search root; the black king's free
+    // neighbours counted up to two; a white man whose any move gives a
+    // discovered check; a white move leaving the king no way off the edge; White's
+    // heavy and minor pieces bearing on the black king's zone; a material gain
+    // near the black king within three plies.
+    bool HasBlackFigureBesidesNewPromotion() const;
+    bool IsLastMoveReversal() const;
+    bool DoesLastMoveTouchRootKingSquare() const;
+    BYTE CountBlackKingFreeSquaresUpToTwo() const;
+    bool HasWhiteDiscoveredCheckPiece() const;
+    bool CanWhiteSealBlackKingOnEdge();
+    BYTE CountWhiteHeavyPiecesNearBlackKing() const;
+    BYTE CountWhiteMinorPiecesNearBlackKing() const;
+    bool CanWhiteWinMaterialNearBlackKing();
+    // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
+    // auxiliary searches the edge tests call, until their owners declare them.
+    bool CanWhiteRemoveSquareDefender(int file, int rank);
+    bool FindWhiteCheckWithSingleReply(TMove& out);
+    BYTE ListBlackInterpositions(int checker, int king, TMove* out) const;
+    bool HasMateInTwoAfterForcedLine();
+    BYTE CountWhiteKingStepsToSquare(int kingFile, int kingRank, int targetFile, int targetRank,
+                                     const BYTE* allowed) const;
+    bool CanWhiteManReachPawnPath(int file, int rank) const;
+    bool IsCheckFollowedByMate();
+    bool CanWhiteCoverSquaresBetween(int file1, int rank1, int file2, int rank2) const;
+    bool SolveSubPositionWithRegister();
+    bool HasMateInThreeWithRegister();
+    // --- end area: edge sections of the verdict ---
+    // --- area: blocking-figure section of the verdict (engine/heuristics/verdict) ---
+    // Predicates of the SH_DONTLETFIGUREUNBLOCK section (blocking_figure_predicates.cpp).
+    // Listed black rooks and queens still on the board, plus those a key-figure setter
+    // dropped from the list.
+    BYTE CountListedBlackHeavyFigures() const;
+    // A white rook or queen on the square's rank or file with at most one man between.
+    bool IsRookOrQueenLinedUpWithSquare(int file, int rank) const;
+    // White queens within reach of the squares around the black king.
+    BYTE CountWhiteQueensReachingBlackKingZone() const;
+    // White can capture on the square so that every black recapture still leaves
+    // White a promotion (a pawn on the seventh rank, at least 3 plies left).
+    bool CanWhiteCaptureOnSquareKeepingPromotion(int square);
+    // Black officers within two of the black king; the man on `square` (255: none)
+    // counts only when White does not attack it.
+    BYTE CountBlackOfficersNearBlackKing(int square) const;
+    // Distinct unpinned white men (king aside) attacking the squares next to the black king.
+    BYTE CountWhiteAttackersOfBlackKingZoneForUnblock() const;
+    // White's last move took a black officer and Black's remaining officers are hemmed
+    // in by their own men (or none is left).
+    bool IsDoubtfulDontLetFigureUnblockE() const;
+    // The squeeze and only-move tests (blocking_figure_squeeze.cpp): White keeps Black
+    // in a bind with quiet moves until every reply allows mate in one; the black move
+    // played from this position was all Black could do but slide to empty squares.
+    bool IsDoubtfulDontLetFigureUnblockB();
+    bool IsDoubtfulDontLetFigureUnblockC(const TMove& move) const;
+    // STAND-IN declarations of short mates of the auxiliary sub-searches and of the
+    // evaluators that the section calls (engine/heuristics/unblock_pending_services.cpp).
+    BYTE HasMateInTwoWithRegister();
+    BYTE HasMateInTwoExcusingUnblock();
+    BYTE HasNarrowMateInTwoExcusingUnblock();
+    BYTE HasNarrowMateInThreeExcusingUnblock();
+    signed char HasBlackNonPawnMove();
+    // --- end area: blocking-figure section of the verdict ---
+    // --- area: surrounded-king verdict (engine/heuristics/king_zone_predicates.cpp,
+    // engine/heuristics/verdict/surrounded_king_*.cpp) ---
+    // Square predicates around the black king. White covers the square, line
+    // pieces seeing through white men other than pawns (a battery).
+    bool IsSquareAttackedByWhiteWithXray(int file, int rank) const;
+    // A square next to (file, rank) Black does not guard and White attacks twice, the queen among them.
+    bool HasSupportedQueenSquareNextTo(int file, int rank) const;
+    // A white queen or rook reaches the square two files or ranks beside the black king along its own line.
+    bool IsWhiteQueenAlignedWithBlackKing() const;
+    // From the black king's rank (file) along the file (rank): a white rook or queen first.
+    bool IsFileHeldByWhiteRookOrQueen(int file) const;
+    bool IsRankHeldByWhiteRookOrQueen(int rank) const;
+    // An unpinned black officer guards a free square next to the black king.
+    bool IsBlackKingZoneGuardedByPiece() const;
+    // Free squares two king steps from the black king, counted up to 3.
+    BYTE CountFreeRingSquaresUpToThree() const;
+    // Free squares around (file, rank) for the lifted black king, less half of those on the edge.
+    BYTE CountWeightedFreeSquaresAround(int file, int rank) const;
+    // Unpinned black officers guarding squares next to the black king, one per (square, guard).
+    BYTE CountBlackPieceGuardsOfKingZone() const;
+    // A white queen on `queen` takes up the line next to the black king through (file, rank) in one move.
+    bool CanWhiteQueenReachRankNextToKing(int kingFile, int rank, int queen) const;
+    bool CanWhiteQueenReachFileNextToKing(int file, int kingRank, int queen) const;
+    // The black king's free squares after the corrections of the surrounded-king
+    // heuristic (A: at most two white queens; C: edge squares weigh half).
+    BYTE IsDoubtfulAssertBlackKingSurroundedA(BYTE threshold, BYTE mode) const;
+    BYTE IsDoubtfulAssertBlackKingSurroundedC(BYTE threshold, BYTE mode) const;
+    // A double check leaving the black king fewer than three flight squares (true keeps the reply).
+    bool IsDoubtfulAssertBlackKingSurroundedB(BYTE unused);
+    // A quiet white king step two from the black king boxes it in (true keeps the reply).
+    bool IsDoubtfulAssertBlackKingSurroundedD();
+    // Exceptions of the surrounded-king section.
+    bool CanWhiteReplaceCapturedMan() const;
+    BYTE ListDiscoveredCheckKingSteps(BYTE* out) const;
+    BYTE FindSafeQueenCaptureOnKingLine();
+    BYTE FindSafeQueenCaptureOnKingLineByScan();
+    bool CanWhiteTakeCheckerAndForcePromotion(int checkerSquare);
+    // --- end area: surrounded-king verdict ---
+    // --- area: promotion tests, promotion races, safe-check mates, save-queen and promoted-figure tests (engine/heuristics/verdict) ---
+    // White to move holds a new queen or will at once: a queen promoted on this
+    // line (by White's last move for the second form), else a 7th-rank pawn
+    // promoting now onto a square where it stays. The byte is not read.
+    bool IsWhiteQueenAssured(BYTE unused = 1);
+    bool IsWhiteQueenAssuredByLastMove();
+    // The 7th-rank scan of the two above, without the queen shortcut.
+    bool HasWhiteImmediatePromotion();
+    // A white man arriving on `to` (from `from`, lifted meanwhile) cannot be taken there.
+    bool IsWhiteArrivalSafe(int from, int to);
+    // The fewest white moves to a new queen in a one-sided look-ahead (pawn
+    // moves for White, passes or the first evasion for Black), 1 to 3, or 255.
+    BYTE CountWhiteMovesToSafePromotion(bool bAllowCaptures);
+    // The same after the white king takes back on the square.
+    BYTE CountPromotionMovesAfterKingRecapture(int square);
+    // Black can stop the white pawn on the square (6th or 7th rank) from queening;
+    // the 7th-rank test and the two below it have Black to move.
+    bool CanBlackStopSixthRankPawn(int square);
+    bool CanBlackStopSeventhRankPawn(int square);
+    bool CanBlackSecurePromotionSquare(int square);
+    // White to move cannot keep the white pawn on the square safe.
+    bool CanBlackWinSupportingPawn(int square);
+    // White forces mate within seven plies by checks that the obvious capture
+    // does not refute, Black never having two replies that avoid a mate in one.
+    // The byte is not read (the cap is seven plies).
+    bool HasMateBySafeChecks(BYTE unused = 7);
+    bool HasMateBySafeChecksInner(int plies);
+    // Tests of the promoted-figure sections.
+    bool IsBlackKingConfinedForQueenRace();
+    bool CanWhiteUncoverLineToSquare(int square);
+    bool DidWhitePromoteQueenRecently(BYTE unused = 3) const;
+    // Tests of the save-queen/rook section: the temporary register knows a mate
+    // here; a retake, evasion or pass leaves Black short of replies (0, 1 or 2).
+    bool IsDoubtfulSaveQueenRookA();
+    BYTE IsDoubtfulSaveQueenRookB();
+    // --- end area: promotion tests, promotion races, safe-check mates, save-queen and promoted-figure tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");

@@ -110,6 +110,21 @@ inline bool IsPathClear(const BYTE* board, int a, int b, int emptied = -1)
     return true;
 }
 
+// The square of the only man strictly between a and b, two different squares
+// on one rank, file or diagonal; -1 when none or more than one stands there.
+inline int FindOnlyManBetween(const BYTE* board, int a, int b)
+{
+    const int step = Sign(SquareRank(b) - SquareRank(a)) * 8 + Sign(SquareFile(b) - SquareFile(a));
+    int man = -1;
+    for (int sq = a + step; sq != b; sq += step)
+        if (board[sq] != PIECE_EMPTY) {
+            if (man >= 0)
+                return -1;
+            man = sq;
+        }
+    return man;
+}
+
 // The squares next to both a and b, for two squares two king steps apart
 // (Chebyshev distance 2): set[0] is the count, set[1..3] the squares. For
 // squares at any other distance the set is left empty.

@@ -1,25 +1,22 @@
-// Predicates on the squares around the black king, for the heuristic verdict
-// and the other position predicates (members declared in board/chessboard.h).
-// Each body is a STAND-IN: it answers the plain question its callers ask,
-// without the refinements of its owner, until the owner is built.
+// Predicates on the squares around the black king: which of them White
+// covers (batteries counted), whether a white rook or queen closes a line
+// next to the king, the corner shape of a set of free squares and the free
+// squares in rings around the king. The free-square counts of the
+// surrounded-king verdict and of the black-reply ordering are built from
+// them (members declared in board/chessboard.h).
 #include <algorithm>
 #include <cstdlib>
 
 #include "board/attack_lists.h"
+#include "board/attack_lists_marked.h"
 #include "board/chessboard.h"
+#include "board/legality.h"
+#include "board/material_counts.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/search/king_surroundings.h"
 
 namespace {
-
-inline bool IsNextToCorner(int square)
-{
-    switch (square) {
-    case 1: case 6: case 8: case 15: case 48: case 55: case 57: case 62: return true;
-    default: return false;
-    }
-}
 
 bool IsWhiteHeavyPiece(BYTE piece) { return piece == WHITE_ROOK || piece == WHITE_QUEEN; }
 
@@ -48,36 +45,184 @@ void CountFreeAround(const TChessboard& position, int file, int rank, int& all, 
     });
 }
 
-} // namespace
-
-// STAND-IN: the plain attack test; the queen's battery through one white man is not seen.
-bool TChessboard::IsSquareAttackedByWhiteWithXray(int file, int rank) const { return IsSquareAttackedByWhite(file, rank); }
-
-// STAND-IN: a neighbour not guarded by Black that two unpinned white men, the queen among them, attack.
-bool TChessboard::HasSupportedQueenSquareNextTo(int file, int rank) const
+// A line piece of White's bears on the square from its walk along (df, dr)
+// outward: white men other than pawns between do not stop it (a battery).
+bool IsSeenThroughWhiteMen(const TChessboard& position, int file, int rank, int df, int dr)
 {
-    if (m_nWhiteQueens == 0)
-        return false;
-    return AnyNeighbour(file, rank, [&](int f, int r) {
-        if (IsSquareAttackedByBlack(f, r))
+    const bool bStraight = df == 0 || dr == 0;
+    for (int f = file + df, r = rank + dr; OnBoard(f, r); f += df, r += dr) {
+        const BYTE man = position.m_aBoard[MakeSquare(f, r)];
+        if (man == PIECE_EMPTY)
+            continue;
+        if (man == WHITE_QUEEN || man == (bStraight ? WHITE_ROOK : WHITE_BISHOP))
+            return true;
+        if (IsBlackPiece(man) || man == WHITE_PAWN)
             return false;
-        BYTE attackers[kMaxAttackListEntries];
-        const BYTE count = ListUnpinnedWhiteAttackers(f, r, attackers);
-        return count >= 2 && std::any_of(attackers, attackers + count, [&](BYTE a) { return m_aBoard[a & 63] == WHITE_QUEEN; });
-    });
+    }
+    return false;
 }
 
-// STAND-IN: the corner shape of a set of free squares as its callers read it.
-bool TChessboard::IsFreeFieldSetInCorner(const BYTE* freeSquares, int count) const
+// The listed line piece on `from` bears on `to` along its own lines with at
+// most one white man other than a pawn between.
+bool IsListedPieceBearing(const TChessboard& position, int from, int to, bool bStraight, bool bDiagonal)
 {
+    if (from > 63 || from == to || !((bStraight && AreOnFileOrRank(from, to)) || (bDiagonal && AreOnDiagonal(from, to))))
+        return false;
+    const int step = LineStep(from, to);
+    int between = 0;
+    for (int sq = from + step; sq != to; sq += step) {
+        const BYTE man = position.m_aBoard[sq];
+        if (man == PIECE_EMPTY)
+            continue;
+        if (IsBlackPiece(man) || man == WHITE_PAWN || ++between > 1)
+            return false;
+    }
+    return true;
+}
+
+bool IsLinePieceBearingByLists(const TChessboard& position, int file, int rank)
+{
+    const int target = MakeSquare(file, rank);
+    if (position.m_nWhiteQueens != 0 && IsListedPieceBearing(position, position.m_byWhiteQueenSquare, target, true, true))
+        return true;
+    for (int i = 0; i < std::min<int>(position.m_nWhiteRooks, 2); ++i)
+        if (IsListedPieceBearing(position, position.m_aWhiteRookSquares[i], target, true, false))
+            return true;
+    for (int i = 0; i < std::min<int>(position.m_nWhiteBishops, 2); ++i)
+        if (IsListedPieceBearing(position, position.m_aWhiteBishopSquares[i], target, false, true))
+            return true;
+    return false;
+}
+
+// From (pf, pr) the piece reaches the square two files (or ranks) beside the
+// black king along its own file (or rank).
+bool ControlsSquareBesideKing(const TChessboard& position, int piece)
+{
+    const int pf = SquareFile(piece), pr = SquareRank(piece);
+    const int kf = position.m_byBlackKingFile, kr = position.m_byBlackKingRank;
+    if (std::abs(pf - kf) == 2)
+        return pr == kr || IsPathClear(position.m_aBoard, piece, MakeSquare(pf, kr));
+    if (std::abs(pr - kr) == 2)
+        return pf == kf || IsPathClear(position.m_aBoard, piece, MakeSquare(kf, pr));
+    return false;
+}
+
+// The queen may leave `from` for `to` and no unpinned black man other than
+// the king can take it there; with bKingCounts not the king either.
+bool IsSafeQueenArrival(const TChessboard& position, int from, int to, bool bKingCounts)
+{
+    if (IsWhitePiece(position.m_aBoard[to]) || IsWhiteMoveBlockedByPin(position, from, to))
+        return false;
+    BYTE attacker = 0;
+    if (position.FindUnpinnedBlackAttackerExceptKing(SquareFile(to), SquareRank(to), &attacker))
+        return false;
+    const int king = position.BlackKingSquare();
+    return !bKingCounts || king < 0 || KingDistance(king, to) != 1 ||
+           position.IsSquareAttackedByWhiteIgnoringSquare(SquareFile(to), SquareRank(to), from);
+}
+
+// The queen on `queen` takes up the rank (file) line through `middle`, the
+// square next to the black king, in one move.
+bool CanQueenTakeUpLine(const TChessboard& position, int queen, int middle, bool bRankLine)
+{
+    const bool bOnLine = bRankLine ? SquareRank(queen) == SquareRank(middle) : SquareFile(queen) == SquareFile(middle);
+    if (bOnLine) {
+        if (queen == middle)
+            return false;
+        const int between = FindOnlyManBetween(position.m_aBoard, queen, middle);
+        if (between < 0)
+            return false;
+        return IsWhitePiece(position.m_aBoard[between]) || IsSafeQueenArrival(position, queen, between, false);
+    }
+    // Along its own file (rank) or a diagonal onto the line.
+    const int lineCoord = bRankLine ? SquareRank(middle) : SquareFile(middle);
+    const int qOwn = bRankLine ? SquareRank(queen) : SquareFile(queen);
+    const int qCross = bRankLine ? SquareFile(queen) : SquareRank(queen);
+    const int distance = std::abs(lineCoord - qOwn);
+    for (const int cross : {qCross, qCross - distance, qCross + distance}) {
+        if (cross < 0 || cross > 7)
+            continue;
+        const int to = bRankLine ? MakeSquare(cross, lineCoord) : MakeSquare(lineCoord, cross);
+        if (to == middle || !IsPathClear(position.m_aBoard, queen, to) || !IsPathClear(position.m_aBoard, to, middle))
+            continue;
+        if (IsSafeQueenArrival(position, queen, to, true))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TChessboard::IsSquareAttackedByWhiteWithXray(int file, int rank) const
+{
+    const int target = MakeSquare(file, rank);
+    if (m_byWhiteKingFile != NO_SQUARE && KingDistance(WhiteKingSquare(), target) <= 1)
+        return true;
+    if (rank >= 2)
+        for (const int f : {file - 1, file + 1})
+            if (f >= 0 && f < 8 && m_aBoard[MakeSquare(f, rank - 1)] == WHITE_PAWN)
+                return true;
+    if (m_nWhiteKnights != 0)
+        for (const auto& jump : kKnightJumpSteps)
+            if (OnBoard(file + jump[0], rank + jump[1]) && m_aBoard[MakeSquare(file + jump[0], rank + jump[1])] == WHITE_KNIGHT)
+                return true;
+    if (m_bPieceSquaresValid)
+        return IsLinePieceBearingByLists(*this, file, rank);
+    if (m_nWhiteQueens + m_nWhiteBishops != 0)
+        for (const auto& d : kDiagonalNeighbourSteps)
+            if (IsSeenThroughWhiteMen(*this, file, rank, d[0], d[1]))
+                return true;
+    if (m_nWhiteQueens + m_nWhiteRooks != 0)
+        for (const auto& d : kStraightNeighbourSteps)
+            if (IsSeenThroughWhiteMen(*this, file, rank, d[0], d[1]))
+                return true;
+    return false;
+}
+
+bool TChessboard::HasSupportedQueenSquareNextTo(int file, int rank) const
+{
+    static constexpr int kOrder[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}};
+    for (const auto& d : kOrder) {
+        const int f = file + d[0], r = rank + d[1];
+        if (!OnBoard(f, r))
+            continue;
+        BYTE defender = 0;
+        if (FindBlackAttackerExceptKingMarkPinned(f, r, &defender))
+            continue;
+        BYTE attackers[kMaxAttackListEntries];
+        const BYTE count = ListWhiteAttackersMarkPinnedWithXRays(f, r, attackers);
+        // A marked entry (pinned or x-ray) is no queen square.
+        const bool bQueen = std::any_of(attackers, attackers + count, [&](BYTE a) {
+            return a < 64 && m_aBoard[a] == WHITE_QUEEN && (!m_bPieceSquaresValid || a == m_byWhiteQueenSquare);
+        });
+        if (count >= 2 && bQueen)
+            return true;
+    }
+    return false;
+}
+
+bool TChessboard::IsWhiteQueenAlignedWithBlackKing() const
+{
+    if (BlackKingSquare() < 0)
+        return false;
+    return AnyWhiteQueenOrRook(*this, true, [&](int piece) { return ControlsSquareBesideKing(*this, piece); });
+}
+
+bool IsCornerPatternAmongSquares(const BYTE* squares, int count)
+{
+    // A near-corner edge square: on the edge, its larger edge distance 1.
+    static constexpr int kEdgeDistance[8] = {0, 1, 2, 3, 3, 2, 1, 0};
+    const auto isNearCorner = [](int s) {
+        return IsEdgeSquare(s) && std::max(kEdgeDistance[SquareFile(s)], kEdgeDistance[SquareRank(s)]) == 1;
+    };
     bool bCorner = false;
     int nearCorner = 0;
-    int lastNear = -1;
+    int near = -1;
     for (int i = 0; i < count; ++i) {
-        bCorner = bCorner || IsCornerSquare(freeSquares[i]);
-        if (IsNextToCorner(freeSquares[i])) {
+        bCorner = bCorner || IsCornerSquare(squares[i]);
+        if (isNearCorner(squares[i])) {
             ++nearCorner;
-            lastNear = freeSquares[i];
+            near = squares[i];
         }
     }
     if (!bCorner || nearCorner == 0)
@@ -85,16 +230,14 @@ bool TChessboard::IsFreeFieldSetInCorner(const BYTE* freeSquares, int count) con
     if (nearCorner >= 2)
         return true;
     for (int i = 0; i < count; ++i) {
-        const int s = freeSquares[i];
-        if (s != lastNear && IsEdgeSquare(s) && !IsCornerSquare(s) && KingDistance(s, lastNear) == 1)
+        const int s = squares[i];
+        if (s != near && IsEdgeSquare(s) && !IsCornerSquare(s) && KingDistance(s, near) == 1)
             return true;
     }
     return false;
 }
 
-// STAND-IN: a white rook or queen on the file at the king's rank, or the first
-// man up the file from there, else the first man down.
-bool TChessboard::IsFileSweptByWhiteHeavyPiece(int file) const
+bool TChessboard::IsFileHeldByWhiteRookOrQueen(int file) const
 {
     if (file < 0 || file > 7 || m_byBlackKingFile == NO_SQUARE)
         return false;
@@ -104,8 +247,7 @@ bool TChessboard::IsFileSweptByWhiteHeavyPiece(int file) const
     return IsWhiteHeavyPiece(FirstManFrom(*this, file, rank, 0, 1)) || IsWhiteHeavyPiece(FirstManFrom(*this, file, rank, 0, -1));
 }
 
-// STAND-IN: the same along a rank, right from the king's file, then left.
-bool TChessboard::IsRankSweptByWhiteHeavyPiece(int rank) const
+bool TChessboard::IsRankHeldByWhiteRookOrQueen(int rank) const
 {
     if (rank < 0 || rank > 7 || m_byBlackKingFile == NO_SQUARE)
         return false;
@@ -115,12 +257,9 @@ bool TChessboard::IsRankSweptByWhiteHeavyPiece(int rank) const
     return IsWhiteHeavyPiece(FirstManFrom(*this, file, rank, 1, 0)) || IsWhiteHeavyPiece(FirstManFrom(*this, file, rank, -1, 0));
 }
 
-// STAND-IN: a square next to the black king, not held by Black, that an
-// unpinned black man other than king and pawn attacks.
-bool TChessboard::IsBlackKingZoneReachedByBlackPiece() const
+bool TChessboard::IsBlackKingZoneGuardedByPiece() const
 {
-    const int king = BlackKingSquare();
-    if (king < 0)
+    if (BlackKingSquare() < 0)
         return false;
     return AnyNeighbour(m_byBlackKingFile, m_byBlackKingRank, [&](int f, int r) {
         if (IsBlackPiece(m_aBoard[MakeSquare(f, r)]))
@@ -131,11 +270,9 @@ bool TChessboard::IsBlackKingZoneReachedByBlackPiece() const
     });
 }
 
-// STAND-IN: squares at king distance 2 from the black king, not Black's and not attacked by White, up to 3.
-BYTE TChessboard::CountFreeFieldsAtDistanceTwo() const
+BYTE TChessboard::CountFreeRingSquaresUpToThree() const
 {
-    const int king = BlackKingSquare();
-    if (king < 0)
+    if (BlackKingSquare() < 0)
         return 0;
     BYTE count = 0;
     for (int df = -2; df <= 2 && count < 3; ++df)
@@ -150,8 +287,7 @@ BYTE TChessboard::CountFreeFieldsAtDistanceTwo() const
     return count;
 }
 
-// STAND-IN: free squares around the square for the lifted black king, less half of those on the edge.
-BYTE TChessboard::CountFreeFieldsAroundSquareByList(int file, int rank) const
+BYTE TChessboard::CountWeightedFreeSquaresAround(int file, int rank) const
 {
     int all = 0;
     int edge = 0;
@@ -169,4 +305,34 @@ BYTE TChessboard::CountSafeSquaresForBlackKingAroundWithoutPiece(int file, int r
     TRecordRestoreGuard restore(*this);
     PutPiece(square, PIECE_EMPTY);
     return CountSafeSquaresForBlackKingAround(file, rank);
+}
+
+BYTE TChessboard::CountBlackPieceGuardsOfKingZone() const
+{
+    BYTE guards = 0;
+    if (BlackKingSquare() < 0)
+        return 0;
+    AnyNeighbour(m_byBlackKingFile, m_byBlackKingRank, [&](int f, int r) {
+        BYTE attackers[kMaxAttackListEntries];
+        const BYTE count = ListUnpinnedBlackAttackersExceptKing(f, r, attackers);
+        guards = static_cast<BYTE>(guards + std::count_if(attackers, attackers + count, [&](BYTE a) {
+                                       return PieceType(m_aBoard[a & 63]) != TYPE_PAWN;
+                                   }));
+        return false;
+    });
+    return guards;
+}
+
+bool TChessboard::CanWhiteQueenReachRankNextToKing(int kingFile, int rank, int queen) const
+{
+    if (!OnBoard(kingFile, rank) || queen < 0 || queen > 63)
+        return false;
+    return CanQueenTakeUpLine(*this, queen, MakeSquare(kingFile, rank), true);
+}
+
+bool TChessboard::CanWhiteQueenReachFileNextToKing(int file, int kingRank, int queen) const
+{
+    if (!OnBoard(file, kingRank) || queen < 0 || queen > 63)
+        return false;
+    return CanQueenTakeUpLine(*this, queen, MakeSquare(file, kingRank), false);
 }

@@ -7,21 +7,15 @@
 #include "board/attack_lists_marked.h"
 #include "board/material_counts.h"
 #include "board/square_geometry.h"
+#include "board/legality.h"
 #include "board/square_lists.h"
 #include "problems/chess_problem.h"
 
 namespace {
 
-// The free squares next to the black king (lifted by the caller), in scan order.
-struct TFreeList {
-    BYTE squares[8];
-    int n = 0;
-    int edge = 0;
-};
-
-TFreeList ListFreeSquares(const TChessboard& position)
+TFreeSquareList ListFreeSquares(const TChessboard& position)
 {
-    TFreeList list;
+    TFreeSquareList list;
     AnyNeighbour(position.m_byBlackKingFile, position.m_byBlackKingRank, [&](int f, int r) {
         const int s = MakeSquare(f, r);
         if (IsBlackPiece(position.m_aBoard[s]) || position.IsSquareAttackedByWhiteWithXray(f, r))
@@ -34,13 +28,66 @@ TFreeList ListFreeSquares(const TChessboard& position)
     return list;
 }
 
-inline int CountOf(const TFreeList& list, bool bByList) { return bByList ? list.n - list.edge / 2 : list.n; }
+// The rook takes up the line through `middle` (next to the black king): on
+// the line with one man between that is White's or that it takes safely, or
+// by a safe move along its own file (rank) onto the line.
+bool CanRookTakeUpLine(const TChessboard& position, int rook, int middle, bool bRankLine)
+{
+    const bool bOnLine = bRankLine ? SquareRank(rook) == SquareRank(middle) : SquareFile(rook) == SquareFile(middle);
+    if (bOnLine) {
+        if (rook == middle)
+            return false;
+        const int between = FindOnlyManBetween(position.m_aBoard, rook, middle);
+        if (between < 0)
+            return false;
+        if (IsWhitePiece(position.m_aBoard[between]))
+            return true;
+        BYTE defender = 0;
+        return !IsWhiteMoveBlockedByPin(position, rook, between) &&
+               !position.FindUnpinnedBlackAttackerExceptKing(SquareFile(between), SquareRank(between), &defender);
+    }
+    const int to = bRankLine ? MakeSquare(SquareFile(rook), SquareRank(middle)) : MakeSquare(SquareFile(middle), SquareRank(rook));
+    if (IsWhitePiece(position.m_aBoard[to]) || !IsPathClear(position.m_aBoard, rook, to) ||
+        (to != middle && !IsPathClear(position.m_aBoard, to, middle)) || IsWhiteMoveBlockedByPin(position, rook, to))
+        return false;
+    BYTE defender = 0;
+    return !position.FindUnpinnedBlackAttackerExceptKing(SquareFile(to), SquareRank(to), &defender);
+}
+
+bool CanQueenTakeUpLine(const TChessboard& position, int queen, int middle, bool bRankLine)
+{
+    return bRankLine ? position.CanWhiteQueenReachRankNextToKing(SquareFile(middle), SquareRank(middle), queen)
+                     : position.CanWhiteQueenReachFileNextToKing(SquareFile(middle), SquareRank(middle), queen);
+}
+
+// The first white queen or rook that can take up the line, or -1.
+int FindPieceTakingUpLine(const TChessboard& position, int middle, bool bRankLine)
+{
+    if (position.m_bPieceSquaresValid) {
+        if (position.m_nWhiteQueens != 0 && position.m_byWhiteQueenSquare < 64 &&
+            CanQueenTakeUpLine(position, position.m_byWhiteQueenSquare, middle, bRankLine))
+            return position.m_byWhiteQueenSquare;
+        for (int i = 0; i < std::min<int>(position.m_nWhiteRooks, 2); ++i) {
+            const int rook = position.m_aWhiteRookSquares[i];
+            if (rook < 64 && CanRookTakeUpLine(position, rook, middle, bRankLine))
+                return rook;
+        }
+        return -1;
+    }
+    for (int s = 0; s < 64; ++s)
+        if (position.m_aBoard[s] == WHITE_ROOK && CanRookTakeUpLine(position, s, middle, bRankLine))
+            return s;
+    for (int s = 0; s < 64; ++s)
+        if (position.m_aBoard[s] == WHITE_QUEEN && CanQueenTakeUpLine(position, s, middle, bRankLine))
+            return s;
+    return -1;
+}
 
 // Line rule of the count: 3 when four free squares in a row of three are
 // covered anyway; -1 when the rule does not decide.
-int ApplyLineRule(const TChessboard& position, const TFreeList& list)
+int ApplyLineRule(const TChessboard& position, const TFreeSquareList& list, bool bTakeUpLine)
 {
-    if (position.m_nWhiteQueens != 0 && position.IsFreeFieldSetInCorner(list.squares, 4))
+    if (position.m_nWhiteQueens != 0 && IsCornerPatternAmongSquares(list.squares, 4))
         return 3;
     int perFile[8] = {};
     int perRank[8] = {};
@@ -65,21 +112,28 @@ int ApplyLineRule(const TChessboard& position, const TFreeList& list)
         bAllEdge = IsEdgeSquare(list.squares[i]);
     if (bAllEdge)
         return 3;
-    if (offset == 1 || offset == -1) {
-        if (position.IsFileSweptByWhiteHeavyPiece(kf + 2 * offset))
+    const bool bRankLine = offset != 1 && offset != -1;
+    if (!bRankLine) {
+        if (position.IsFileHeldByWhiteRookOrQueen(kf + 2 * offset))
             return 3;
-    } else if (position.IsRankSweptByWhiteHeavyPiece(kr + 2 * Sign(offset))) {
+    } else if (position.IsRankHeldByWhiteRookOrQueen(kr + 2 * Sign(offset))) {
         return 3;
     }
+    if (bTakeUpLine) {
+        // Only the first piece found is judged.
+        const int piece = FindPieceTakingUpLine(position, middle, bRankLine);
+        if (piece >= 0 && !position.CanBlackCaptureWhiteQueenOrRook(static_cast<BYTE>(piece)))
+            return 3;
+    }
     if (position.m_nWhiteQueens != 0 && position.m_nWhiteQueens + position.m_nWhiteRooks >= 2 &&
-        !position.IsBlackKingZoneReachedByBlackPiece())
+        !position.IsBlackKingZoneGuardedByPiece())
         return 3;
     return -1;
 }
 
 // The free squares again, with the black men next to the king taken off that
 // Black defends only with the king and White attacks twice.
-TFreeList RecountWithoutLostDefenders(const TChessboard& position)
+TFreeSquareList RecountWithoutLostDefenders(const TChessboard& position)
 {
     TChessboard& self = const_cast<TChessboard&>(position);
     const int kf = position.m_byBlackKingFile;
@@ -87,8 +141,9 @@ TFreeList RecountWithoutLostDefenders(const TChessboard& position)
     BYTE removedSquares[8];
     BYTE removedMen[8];
     int removed = 0;
-    // Off the board the king defends nothing.
-    self.m_byBlackKingFile = 15;
+    // Without a square the king defends nothing; the marker is no square, so
+    // nothing indexes the board with it.
+    self.m_byBlackKingFile = NO_SQUARE;
     AnyNeighbour(kf, kr, [&](int f, int r) {
         const int s = MakeSquare(f, r);
         const BYTE man = position.m_aBoard[s];
@@ -104,7 +159,7 @@ TFreeList RecountWithoutLostDefenders(const TChessboard& position)
     self.m_byBlackKingFile = static_cast<BYTE>(kf);
     for (int i = 0; i < removed; ++i)
         self.m_aBoard[removedSquares[i]] = PIECE_EMPTY;
-    const TFreeList list = ListFreeSquares(position);
+    const TFreeSquareList list = ListFreeSquares(position);
     for (int i = 0; i < removed; ++i)
         self.m_aBoard[removedSquares[i]] = removedMen[i];
     return list;
@@ -121,8 +176,9 @@ bool IsLineEmptyBetween(const TChessboard& position, int fromFile, int fromRank,
     return true;
 }
 
-// The queen is near enough the black king to cover its free squares.
-bool IsQueenInReach(const TChessboard& position, int queen)
+} // namespace
+
+bool IsSquareWithinQueenReachOfBlackKing(const TChessboard& position, int queen)
 {
     const int qf = SquareFile(queen);
     const int qr = SquareRank(queen);
@@ -149,6 +205,10 @@ bool IsQueenInReach(const TChessboard& position, int queen)
     return false;
 }
 
+namespace {
+
+bool IsQueenInReach(const TChessboard& position, int queen) { return IsSquareWithinQueenReachOfBlackKing(position, queen); }
+
 bool IsAnyQueenInReach(const TChessboard& position)
 {
     if (position.m_bPieceSquaresValid) {
@@ -161,25 +221,49 @@ bool IsAnyQueenInReach(const TChessboard& position)
     return false;
 }
 
-// Every free square leaves the king no more room than allowed: 0; else count.
-int ApplyPerSquareTest(const TChessboard& position, const TFreeList& list, int n, int count, bool bByList)
+} // namespace
+
+TFreeSquareTally TallyFreeSquaresAroundBlackKing(const TChessboard& position, int n, bool bWeighted, bool bTakeUpLine)
+{
+    TFreeSquareTally tally;
+    if (position.BlackKingSquare() < 0)
+        return tally;
+    TBlackKingLift lift(position);
+    tally.list = ListFreeSquares(position);
+    tally.count = tally.list.Count(bWeighted);
+    if (tally.count <= n)
+        return tally;
+    if (tally.count == 4 && n == 3 && (position.m_nWhiteQueens != 0 || position.m_nWhiteRooks != 0)) {
+        const int decided = ApplyLineRule(position, tally.list, bTakeUpLine);
+        if (decided >= 0) {
+            tally.count = decided;
+            tally.bDecided = true;
+            return tally;
+        }
+    }
+    tally.list = RecountWithoutLostDefenders(position);
+    tally.count = tally.list.Count(bWeighted);
+    return tally;
+}
+
+int JudgeFreeSquaresTightness(const TChessboard& position, const TFreeSquareList& list, int n, int count, bool bWeighted)
 {
     const bool bQueen = position.m_nWhiteQueens != 0;
     for (int i = 0; i < list.n; ++i) {
         const int f = SquareFile(list.squares[i]);
         const int r = SquareRank(list.squares[i]);
-        const int k = bByList ? position.CountFreeFieldsAroundSquareByList(f, r) : position.CountSafeSquaresForBlackKingAround(f, r);
-        bool bPasses = k <= n;
-        if (!bPasses && k == n + 1) {
+        const int k = bWeighted ? position.CountWeightedFreeSquaresAround(f, r) : position.CountSafeSquaresForBlackKingAround(f, r);
+        bool bTight = k <= n;
+        if (!bTight && k == n + 1) {
             if (bQueen && position.HasSupportedQueenSquareNextTo(f, r))
-                bPasses = true;
+                bTight = true;
             else if (IsEdgeSquare(list.squares[i]))
-                bPasses = (bQueen || position.m_nWhiteRooks != 0) && WhiteOfficers(position) >= 3 &&
-                          BlackOfficers(position) == 0;
+                bTight = (bQueen || position.m_nWhiteRooks != 0) && WhiteOfficers(position) >= 3 &&
+                         BlackOfficers(position) == 0;
         }
-        if (!bPasses) {
+        if (!bTight) {
             if (position.m_nWhiteRooks + position.m_nWhiteQueens >= 3 &&
-                position.m_nWhiteKnights + position.m_nWhiteBishops >= 3 && position.CountFreeFieldsAtDistanceTwo() < 3)
+                position.m_nWhiteKnights + position.m_nWhiteBishops >= 3 && position.CountFreeRingSquaresUpToThree() < 3)
                 return 0;
             return count;
         }
@@ -187,26 +271,17 @@ int ApplyPerSquareTest(const TChessboard& position, const TFreeList& list, int n
     return 0;
 }
 
+namespace {
+
 BYTE CountFreeFields(const TChessboard& position, int n, BYTE mode, bool bByList)
 {
     if (position.BlackKingSquare() < 0)
         return 0;
-    TFreeList list;
-    int count = 0;
-    {
-        TBlackKingLift lift(position);
-        list = ListFreeSquares(position);
-        count = CountOf(list, bByList);
-        if (count > n) {
-            if (count == 4 && n == 3 && (position.m_nWhiteQueens != 0 || position.m_nWhiteRooks != 0)) {
-                const int decided = ApplyLineRule(position, list);
-                if (decided >= 0)
-                    return static_cast<BYTE>(decided);
-            }
-            list = RecountWithoutLostDefenders(position);
-            count = CountOf(list, bByList);
-        }
-    }
+    const TFreeSquareTally tally = TallyFreeSquaresAroundBlackKing(position, n, bByList, false);
+    if (tally.bDecided)
+        return static_cast<BYTE>(tally.count);
+    const TFreeSquareList& list = tally.list;
+    const int count = tally.count;
     if (count <= n || mode == 0)
         return static_cast<BYTE>(count);
     if (mode != 1) {
@@ -228,7 +303,7 @@ BYTE CountFreeFields(const TChessboard& position, int n, BYTE mode, bool bByList
             return static_cast<BYTE>(count);
         }
     }
-    return static_cast<BYTE>(ApplyPerSquareTest(position, list, n, count, bByList));
+    return static_cast<BYTE>(JudgeFreeSquaresTightness(position, list, n, count, bByList));
 }
 
 } // namespace

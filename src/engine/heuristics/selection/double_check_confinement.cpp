@@ -1,9 +1,13 @@
 // Can White give a double check after which the black king stays boxed in,
-// with fewer than three flight squares, even after it steps aside? The men
-// that stand alone between a white line piece and the black king (the front
-// men of batteries) give the candidates; each is played on a child slot.
+// with fewer than three flight squares (for the automatic choice: even after
+// it steps aside)? The men that stand alone between a white line piece and
+// the black king (the front men of batteries) give the candidates; each is
+// played on a child slot.
+#include "engine/heuristics/selection/double_check_confinement.h"
+
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "board/legality.h"
 #include "board/move_list.h"
@@ -87,7 +91,28 @@ struct TFrontMan {
     bool bStraight; // the line he blocks is a rank or file
 };
 
-void AddFrontMan(const TChessboard& p, int lineSquare, TSquareList24& seen, std::vector<TFrontMan>& men)
+// One front man per line through the black king.
+struct TFrontMen {
+    TFrontMan men[8];
+    int n = 0;
+    void push_back(const TFrontMan& man)
+    {
+        if (n < 8)
+            men[n++] = man;
+    }
+    const TFrontMan* begin() const { return men; }
+    const TFrontMan* end() const { return men + n; }
+};
+
+// Moves of at most eight men, each move once.
+struct TCandidates {
+    TMove moves[8 * kMaxMovesPerMan];
+    int n = 0;
+    const TMove* begin() const { return moves; }
+    const TMove* end() const { return moves + n; }
+};
+
+void AddFrontMan(const TChessboard& p, int lineSquare, TSquareList24& seen, TFrontMen& men)
 {
     const int king = p.BlackKingSquare();
     const int df = SquareFile(king) - SquareFile(lineSquare), dr = SquareRank(king) - SquareRank(lineSquare);
@@ -100,9 +125,11 @@ void AddFrontMan(const TChessboard& p, int lineSquare, TSquareList24& seen, std:
     men.push_back({front, IsStraight(df, dr)});
 }
 
-std::vector<TFrontMan> FindFrontMen(const TChessboard& p)
+// With valid lists the queen is looked at on her diagonals only, unless
+// bQueenStraight: then on her files and ranks too (as the scan without lists does).
+TFrontMen FindFrontMen(const TChessboard& p, bool bQueenStraight)
 {
-    std::vector<TFrontMan> men;
+    TFrontMen men;
     TSquareList24 seen;
     const int king = p.BlackKingSquare();
     if (p.m_bPieceSquaresValid) {
@@ -118,7 +145,8 @@ std::vector<TFrontMan> FindFrontMen(const TChessboard& p)
         }
         const int q = p.m_byWhiteQueenSquare;
         if (p.m_nWhiteQueens != 0 && q < 64 &&
-            std::abs(SquareFile(q) - SquareFile(king)) == std::abs(SquareRank(q) - SquareRank(king)))
+            (std::abs(SquareFile(q) - SquareFile(king)) == std::abs(SquareRank(q) - SquareRank(king)) ||
+             (bQueenStraight && (SquareFile(q) == SquareFile(king) || SquareRank(q) == SquareRank(king)))))
             AddFrontMan(p, q, seen, men);
         return men;
     }
@@ -177,9 +205,8 @@ BYTE GenerateManMoves(const TChessboard& p, int square, TMove* out)
     }
 }
 
-std::vector<TMove> CollectCandidates(const TChessboard& p, const std::vector<TFrontMan>& men)
+void CollectCandidates(const TChessboard& p, const TFrontMen& men, TCandidates& candidates)
 {
-    std::vector<TMove> candidates;
     TMove moves[kMaxMovesPerMan * 2];
     for (const TFrontMan& front : men) {
         const BYTE man = p.m_aBoard[front.square];
@@ -193,21 +220,33 @@ std::vector<TMove> CollectCandidates(const TChessboard& p, const std::vector<TFr
             const TMove& m = moves[i];
             if (bOwnChecksOnly && !ChecksFrom(p, man, m.from, m.to))
                 continue;
-            if (std::none_of(candidates.begin(), candidates.end(), [&](const TMove& c) { return IsSameMove(c, m); }))
-                candidates.push_back(m);
+            if (candidates.n < static_cast<int>(std::size(candidates.moves)) &&
+                std::none_of(candidates.begin(), candidates.end(), [&](const TMove& c) { return IsSameMove(c, m); }))
+                candidates.moves[candidates.n++] = m;
         }
     }
-    return candidates;
+}
+
+// The candidate is a double check after which the lifted black king has
+// fewer than three flight squares; the position after it is left in `child`.
+bool IsConfiningDoubleCheck(TChessboard& p, const TMove& candidate, TChessboard*& child)
+{
+    child = PrepareChildSlot(p);
+    TMove move = candidate;
+    if (!child->MakeWhiteMove(move) || child->m_chBlackKingChecker != DOUBLE_CHECK)
+        return false;
+    const int king = child->BlackKingSquare();
+    child->m_aBoard[king] = PIECE_EMPTY;
+    const BYTE flights = child->CountBlackKingFlightSquares();
+    child->m_aBoard[king] = BLACK_KING;
+    return flights < 3;
 }
 
 // The double check keeps the king boxed in, wherever it steps.
 bool KeepsKingConfined(TChessboard& p, const TMove& candidate)
 {
-    TChessboard* child = PrepareChildSlot(p);
-    TMove move = candidate;
-    if (!child->MakeWhiteMove(move) || child->m_chBlackKingChecker != DOUBLE_CHECK)
-        return false;
-    if (CountBlackKingFlightSquaresLifted(*child) >= 3)
+    TChessboard* child = nullptr;
+    if (!IsConfiningDoubleCheck(p, candidate, child))
         return false;
     const int king = p.BlackKingSquare();
     for (int s = 0; s < 64; ++s) {
@@ -226,12 +265,33 @@ bool KeepsKingConfined(TChessboard& p, const TMove& candidate)
 
 } // namespace
 
+bool HasConfiningDoubleCheck(TChessboard& position, TDoubleCheckConfinement confinement)
+{
+    if (position.m_pSearchContext == nullptr || position.BlackKingSquare() < 0 ||
+        position.m_chWhiteKingChecker == DOUBLE_CHECK ||
+        position.m_nWhiteQueens + position.m_nWhiteRooks + position.m_nWhiteBishops == 0 ||
+        position.m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return false;
+    const bool bAfterKingSteps = confinement == TDoubleCheckConfinement::AfterKingSteps;
+    // The king's steps are tried one ply below the check.
+    if (position.m_shPliesLeft < (bAfterKingSteps ? 2 : 1))
+        return false;
+    TCandidates candidates;
+    CollectCandidates(position, FindFrontMen(position, !bAfterKingSteps), candidates);
+    return std::any_of(candidates.begin(), candidates.end(), [&](const TMove& m) {
+        if (bAfterKingSteps)
+            return KeepsKingConfined(position, m);
+        TChessboard* child = nullptr;
+        return IsConfiningDoubleCheck(position, m, child);
+    });
+}
+
 bool TChessboard::HasDoubleCheckConfiningBlackKing()
 {
-    if (m_pSearchContext == nullptr || BlackKingSquare() < 0 || m_chWhiteKingChecker == DOUBLE_CHECK ||
-        m_nWhiteQueens + m_nWhiteRooks + m_nWhiteBishops == 0 || m_shPliesLeft < 2 ||
-        m_shPliesLeft >= TSearchContext::kPlyStackSize)
-        return false;
-    const std::vector<TMove> candidates = CollectCandidates(*this, FindFrontMen(*this));
-    return std::any_of(candidates.begin(), candidates.end(), [&](const TMove& m) { return KeepsKingConfined(*this, m); });
+    return HasConfiningDoubleCheck(*this, TDoubleCheckConfinement::AfterKingSteps);
+}
+
+bool TChessboard::IsDoubtfulAssertBlackKingSurroundedB(BYTE)
+{
+    return HasConfiningDoubleCheck(*this, TDoubleCheckConfinement::AtOnce);
 }

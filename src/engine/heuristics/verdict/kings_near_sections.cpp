@@ -13,10 +13,6 @@
 namespace verdict {
 namespace {
 
-// STAND-IN: false (White's lone queen is never taken to be joined at once by
-// a second one) until the immediate-promotion tests are built.
-bool CanWhitePromoteAtOnce(const TChessboard&) { return false; }
-
 // STAND-IN: false (no pawn is taken to queen against the bare king) until
 // the auxiliary sub-searches own the test.
 bool CanPawnQueenAgainstBareKing(const TChessboard&) { return false; }
@@ -92,7 +88,7 @@ TStepOutcome JudgeKingsNear(TChessboard& p)
         return TStepOutcome::Pass();
     if (p.m_nWhiteQueens != 0) {
         const bool bLoneQueen = p.m_nWhiteQueens == 1 && WhiteOfficers(p) == 1;
-        if (!bLoneQueen || CanWhitePromoteAtOnce(p))
+        if (!bLoneQueen || p.HasWhiteImmediatePromotion())
             return TStepOutcome::Pass();
     }
     const TSearchContext& context = *p.m_pSearchContext;

@@ -1,0 +1,16 @@
+// Double checks that leave the black king boxed in, with fewer than three
+// flight squares: for the automatic choice of heuristics (the king stays
+// boxed in after each step aside too) and for the surrounded-king verdict
+// (right after the check). Members declared in board/chessboard.h:
+// HasDoubleCheckConfiningBlackKing, IsDoubtfulAssertBlackKingSurroundedB.
+#pragma once
+
+#include "board/chessboard.h"
+
+enum class TDoubleCheckConfinement : BYTE {
+    AtOnce,         // fewer than three flight squares right after the check
+    AfterKingSteps, // and after each step of the king to a square free before the check
+};
+
+// Moves are played only on the context's child slots; the position is unchanged.
+bool HasConfiningDoubleCheck(TChessboard& position, TDoubleCheckConfinement confinement);

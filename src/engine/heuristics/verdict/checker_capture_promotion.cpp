@@ -1,0 +1,75 @@
+// Black's only figure has just checked and White can take it: does some
+// capture of the checker leave Black no reply after which a white pawn fails
+// to promote by force? A two-ply look-ahead on the context's child slots.
+#include "board/move_list.h"
+#include "board/position_flags.h"
+#include "engine/search/scheduler_requests.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+
+namespace {
+
+bool HasWhitePawnOnSeventhRank(const TChessboard& p)
+{
+    for (int s = 48; s < 56; ++s)
+        if (p.m_aBoard[s] == WHITE_PAWN)
+            return true;
+    return false;
+}
+
+// Black's replies as the auxiliary searches see them (Black to move).
+BYTE ListBlackReplies(const TChessboard& p, TMove* out)
+{
+    if (p.m_chBlackKingChecker != NO_CHECKER)
+        return p.GenerateBlackMovesOutOfCheck(out);
+    int n = 0;
+    for (int s = 0; s < 64 && n <= kMaxMoves - kMaxMovesPerMan - 1; ++s)
+        if (IsBlackPiece(p.m_aBoard[s]))
+            n += p.GenerateBlackPieceMoves(s, out + n);
+    if (OneColourMode(p) != 0) {
+        const BYTE king = static_cast<BYTE>(p.BlackKingSquare());
+        out[n++] = TMove{king, king, 0, 0};
+    }
+    return static_cast<BYTE>(n);
+}
+
+// Every black reply lets a pawn through, and there is at least one.
+bool DoesEveryReplyAllowPromotion(TChessboard& afterCapture)
+{
+    TMove replies[kMaxMoves];
+    const BYTE n = ListBlackReplies(afterCapture, replies);
+    bool bAnswered = false;
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* next = PrepareChildSlot(afterCapture);
+        TMove reply = replies[i];
+        const BYTE made = next->MakeBlackMove(reply);
+        if (made == BLACK_MOVE_REFUSED)
+            continue;
+        if (made >= 128 || next->CanWhiteForcePawnPromotion() == 0)
+            return false;
+        bAnswered = true;
+    }
+    return bAnswered;
+}
+
+} // namespace
+
+bool TChessboard::CanWhiteTakeCheckerAndForcePromotion(int checkerSquare)
+{
+    if (checkerSquare < 0 || checkerSquare > 63 || !HasWhitePawnOnSeventhRank(*this) ||
+        m_shPliesLeft < 2 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return false;
+    TMove captures[kMaxMoves];
+    const BYTE n = GenerateLegalWhiteMovesOntoSquare(checkerSquare, captures);
+    for (BYTE i = 0; i < n; ++i) {
+        if (IsSubSearchCalledOff(*this))
+            return false;
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove capture = captures[i];
+        if (!child->MakeWhiteMove(capture) || child->m_nWhitePawns == 0)
+            continue;
+        if (DoesEveryReplyAllowPromotion(*child))
+            return true;
+    }
+    return false;
+}

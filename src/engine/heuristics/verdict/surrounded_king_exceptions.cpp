@@ -1,0 +1,173 @@
+// Exceptions of the surrounded-king section: White keeps concrete chances
+// although the black king has more room than the heuristic allows. White can
+// replace a man Black just took; a white king step uncovers a check; a quiet
+// king approach boxes the black king in; the queen takes a black man on a
+// line out of the black king without recapture. Each leaves the position as
+// it found it.
+#include "board/chessboard.h"
+#include "board/legality.h"
+#include "board/square_geometry.h"
+#include "board/square_lists.h"
+#include "engine/heuristics/predicates/safe_arrival.h"
+#include "engine/search/king_surroundings.h"
+
+namespace {
+
+// The listed white man can take the place of the captured one in the net.
+bool CanStandInFor(BYTE man, int square, BYTE captured)
+{
+    if (man == WHITE_PAWN && SquareRank(square) == 6)
+        return true;
+    switch (PieceType(captured)) {
+    case TYPE_PAWN: return man == WHITE_PAWN || man == WHITE_BISHOP || man == WHITE_QUEEN;
+    case TYPE_BISHOP: return man == WHITE_BISHOP || man == WHITE_QUEEN;
+    case TYPE_ROOK: return man == WHITE_ROOK || man == WHITE_QUEEN;
+    case TYPE_QUEEN: return man == WHITE_QUEEN;
+    case TYPE_KNIGHT: return man == WHITE_KNIGHT;
+    default: return false;
+    }
+}
+
+// The first man from the square along (step) that stands on the board, or -1.
+int FirstManAlong(const TChessboard& p, int square, int df, int dr)
+{
+    for (int f = SquareFile(square) + df, r = SquareRank(square) + dr; OnBoard(f, r); f += df, r += dr)
+        if (p.m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY)
+            return MakeSquare(f, r);
+    return -1;
+}
+
+// After the white king's step (made on the position) the black king is boxed in.
+bool DoesStepBoxKingIn(const TChessboard& p)
+{
+    BYTE flights = 0;
+    {
+        TBlackKingLift lift(p);
+        flights = p.CountBlackKingFlightSquares();
+    }
+    if (flights == 0)
+        return true;
+    if (flights != 1)
+        return false;
+    const int origin = p.m_LastMove.from;
+    const bool bKingMoved = p.m_pParent != nullptr && p.m_pParent->m_aBoard[origin] == BLACK_KING;
+    return !bKingMoved || !p.IsSquareAttackedByWhite(SquareFile(origin), SquareRank(origin));
+}
+
+// No black reply gives check once White has made the step (Black to move).
+bool LeavesBlackNoCheck(TChessboard& p)
+{
+    --p.m_shPliesLeft;
+    const bool bCheck = p.HasBlackCheckingMove();
+    ++p.m_shPliesLeft;
+    return !bCheck;
+}
+
+// The queen on `queen` takes the black man on `target` safely.
+bool IsSafeQueenCapture(TChessboard& p, int queen, int target)
+{
+    return AreAligned(queen, target) && IsPathClear(p.m_aBoard, queen, target) &&
+           !IsWhiteMoveBlockedByPin(p, queen, target) &&
+           !p.CanBlackCaptureOnSquareIgnoringSquare(SquareFile(target), SquareRank(target), queen);
+}
+
+// For each direction out of the black king, its first man when Black's, then
+// queens(target) gives the queens tried on it in order.
+template <class Queens>
+BYTE FindQueenCaptureOnKingLines(TChessboard& p, Queens&& queens)
+{
+    if (p.m_chWhiteKingChecker != NO_CHECKER || p.BlackKingSquare() < 0)
+        return NO_SQUARE;
+    const int king = p.BlackKingSquare();
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            if (df == 0 && dr == 0)
+                continue;
+            const int target = FirstManAlong(p, king, df, dr);
+            if (target >= 0 && IsBlackPiece(p.m_aBoard[target]) && queens(target))
+                return static_cast<BYTE>(target);
+        }
+    return NO_SQUARE;
+}
+
+} // namespace
+
+bool TChessboard::CanWhiteReplaceCapturedMan() const
+{
+    if (m_chWhiteKingChecker != NO_CHECKER || m_pParent == nullptr || m_LastMove.IsNull())
+        return false;
+    const int s = m_LastMove.to;
+    const BYTE captured = m_pParent->m_aBoard[s];
+    if (!IsWhitePiece(captured) || !m_pParent->IsWhitePieceNearBlackKing(SquareFile(s), SquareRank(s)))
+        return false;
+    BYTE list[kMaxSafeArrivalEntries];
+    const BYTE n = const_cast<TChessboard*>(this)->ListWhitePiecesSafelyReachingSquare(SquareFile(s), SquareRank(s), list);
+    for (BYTE i = 0; i < n; ++i)
+        if (CanStandInFor(m_aBoard[list[i]], list[i], captured))
+            return true;
+    return false;
+}
+
+BYTE TChessboard::ListDiscoveredCheckKingSteps(BYTE* out) const
+{
+    const int white = WhiteKingSquare();
+    const int black = BlackKingSquare();
+    if (white < 0 || black < 0 || !AreOnDiagonal(white, black) || !IsPathClear(m_aBoard, white, black))
+        return 0;
+    const int df = Sign(SquareFile(black) - SquareFile(white)), dr = Sign(SquareRank(black) - SquareRank(white));
+    const int behind = FirstManAlong(*this, white, -df, -dr);
+    if (behind < 0 || (m_aBoard[behind] != WHITE_BISHOP && m_aBoard[behind] != WHITE_QUEEN))
+        return 0;
+    TChessboard& self = const_cast<TChessboard&>(*this);
+    BYTE n = 0;
+    self.m_aBoard[white] = PIECE_EMPTY;
+    AnyNeighbour(SquareFile(white), SquareRank(white), [&](int f, int r) {
+        const int fd = f - SquareFile(white), rd = r - SquareRank(white);
+        // A step along the diagonal keeps it shut.
+        if ((fd == df && rd == dr) || (fd == -df && rd == -dr))
+            return false;
+        if (!IsWhitePiece(m_aBoard[MakeSquare(f, r)]) && !IsSquareAttackedByBlack(f, r))
+            out[n++] = static_cast<BYTE>(MakeSquare(f, r));
+        return false;
+    });
+    self.m_aBoard[white] = WHITE_KING;
+    return n;
+}
+
+bool TChessboard::IsDoubtfulAssertBlackKingSurroundedD()
+{
+    const int white = WhiteKingSquare();
+    const int black = BlackKingSquare();
+    if (white < 0 || black < 0 || KingDistance(white, black) != 3)
+        return false;
+    return AnyNeighbour(SquareFile(white), SquareRank(white), [&](int f, int r) {
+        const int target = MakeSquare(f, r);
+        if (KingDistance(target, black) != 2 || IsWhitePiece(m_aBoard[target]))
+            return false;
+        m_aBoard[white] = PIECE_EMPTY;
+        const bool bGuarded = IsSquareAttackedByBlackExceptKing(f, r);
+        m_aBoard[white] = WHITE_KING;
+        if (bGuarded)
+            return false;
+        TTemporaryMoveGuard step(*this, white, target);
+        return DoesStepBoxKingIn(*this) && LeavesBlackNoCheck(*this);
+    });
+}
+
+BYTE TChessboard::FindSafeQueenCaptureOnKingLine()
+{
+    if (m_nWhiteQueens == 0 || m_byWhiteQueenSquare > 63)
+        return NO_SQUARE;
+    const int queen = m_byWhiteQueenSquare;
+    return FindQueenCaptureOnKingLines(*this, [&](int target) { return IsSafeQueenCapture(*this, queen, target); });
+}
+
+BYTE TChessboard::FindSafeQueenCaptureOnKingLineByScan()
+{
+    return FindQueenCaptureOnKingLines(*this, [&](int target) {
+        for (int queen = 0; queen < 64; ++queen)
+            if (m_aBoard[queen] == WHITE_QUEEN && IsSafeQueenCapture(*this, queen, target))
+                return true;
+        return false;
+    });
+}
