@@ -1597,8 +1597,8 @@ struct TChessboard {
     // The most advanced black pawn promotes within the plies left
     // (engine/heuristics/selection/material_guard_rules.cpp).
     bool CanBlackPawnPromoteInTime() const;
-    // STAND-IN declarations (engine/heuristics/pending_services.cpp) of two board
-    // queries the opening and material-guard rules ask, until their owners declare them.
+    // STAND-IN declaration (engine/heuristics/pending_services.cpp) of a board
+    // query the opening rules ask, until its owner declares it.
     BYTE IsQueenAgainstRookEndgameReducible() const;
     // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the board
     // queries and auxiliary tests the edge rules and the quick-mode check ask.

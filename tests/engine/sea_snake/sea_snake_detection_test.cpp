@@ -145,3 +145,30 @@ TEST(SeaSnakeDetection, APieceIsTracedFromThePositionAfterTheFirstMove)
     EXPECT_EQ(second->TracePieceFromFirstMove(Sq("h1")), Sq("h1")) << "the first move itself is not followed";
     EXPECT_EQ(first->TracePieceFromFirstMove(Sq("h2")), Sq("h2"));
 }
+
+TEST(SeaSnakeDetection, SingleRepliesAndTheForcedLine)
+{
+    // Ka8 against Kb6 and Rh1: the only reply Kb8 is mated by Rh8 at once.
+    TSearchSetup mated;
+    ASSERT_TRUE(seasnake::SetUp(mated, "k7/8/1K6/8/8/8/8/7R b - - 0 1", 16));
+    TMove reply{};
+    EXPECT_EQ(mated.root.FindSingleBlackReplyAvoidingShortMate(reply), 2) << "replies exist, none escapes";
+    EXPECT_FALSE(mated.root.HasSingleSafeBlackReplyAvoidingShortMate(reply));
+    EXPECT_FALSE(mated.root.HasBlackRefutingReplyAtOnce()) << "no reply checks or is cut off";
+
+    // In the pendulum position both Bc2 and h4 escape every short mate, so no
+    // White move leaves a single reply and the forced line finds nothing.
+    TSearchSetup pendulum;
+    ASSERT_TRUE(seasnake::SetUp(pendulum, "8/8/8/7p/5K2/3p3P/pp1P4/kb6 b - - 0 1", 16));
+    EXPECT_EQ(pendulum.root.FindSingleBlackReplyAvoidingShortMate(reply), 0) << "two replies escape";
+    EXPECT_FALSE(pendulum.root.HasSingleSafeBlackReplyAvoidingShortMate(reply));
+    EXPECT_EQ(pendulum.root.CountMobileBlackMenAfterPass(), 1) << "pawns do not count and the king a1 cannot move";
+
+    TSearchSetup root;
+    ASSERT_TRUE(seasnake::SetUp(root, "8/8/8/7p/4K3/3p3P/pp1P4/kb6 w - - 0 1", 17));
+    TMove forcing[kMaxMoves];
+    EXPECT_EQ(root.root.ListWhiteMovesForcingSingleReply(forcing), 0);
+    EXPECT_FALSE(root.root.DetectSeaSnakeAfterForcedLine());
+    EXPECT_TRUE(root.problem->m_seaSnakeFirstMoves.empty());
+    EXPECT_TRUE(root.problem->m_seaSnakeSecondMoves.empty());
+}
