@@ -168,6 +168,49 @@ TEST(AutomaticChoiceClosingRules, FirstMoveRule)
     }
 }
 
+TEST(AutomaticChoiceClosingRules, KeyRookOnTheKingsEdgeLineHoldsTheEdge)
+{
+    struct TCase {
+        const char* fen;
+        const char* key;
+        bool bEdge;
+        const char* why;
+    };
+    const TCase cases[] = {
+        {"8/8/8/k7/p7/2K5/8/R7 w - - 0 1", "a1", true, "the key rook on the a-file of the black king"},
+        {"8/8/8/k7/p7/2K5/8/1R6 w - - 0 1", "b1", false, "the key rook one file off the king's edge file"},
+        {"8/8/8/1k6/1p6/2K5/8/1R6 w - - 0 1", "b1", false, "on the king's file, but not an edge file"},
+    };
+    for (const TCase& c : cases) {
+        TRoot t(c.fen, 3);
+        t.X().m_sqKeyFigure = static_cast<BYTE>(Sq(c.key));
+        t.P().m_dwSpecialHeuristics = SH_KEYWHITEFIGURE | SH_ASSERTBLACKKINGSURROUNDED | SH_DONTRECEDEBLACKKING;
+        TFirstMoveMap filed;
+        TChoiceRun run(filed);
+        run.values = ComputeChoiceValues(t.P());
+        ApplyClosingRulesToFirstMoveRule(t.P(), run);
+        EXPECT_EQ((t.Mask() & SH_KEEPKINGONTHEEDGE) != 0, c.bEdge) << c.fen << ": " << c.why;
+        EXPECT_EQ((t.Mask() & SH_ASSERTBLACKKINGSURROUNDED) != 0, !c.bEdge) << c.fen << ": " << c.why;
+        EXPECT_EQ((t.Mask() & SH_DONTRECEDEBLACKKING) != 0, c.bEdge)
+            << c.fen << ": the surrounded king drops the do-not-recede heuristic";
+    }
+}
+
+TEST(AutomaticChoiceClosingRules, SavingEveryFigureReplacesSavingQueenAndRook)
+{
+    TRoot t("8/pp6/k7/8/8/2K5/8/R7 w - - 0 1", 3);
+    TFirstMoveMap filed;
+    filed[0].push_back(matesearch::ParseCoordinates("a1a2"));
+    TChoiceRun run(filed);
+    run.values = ComputeChoiceValues(t.P());
+    t.P().m_dwSpecialHeuristics = SH_DONTLOSEANYFIGURES | SH_SAVEQUEENROOK;
+    t.setup.problem->m_bPassWithoutHeuristics = 1;
+    ApplyRestOfClosingRules(t.P(), run);
+    EXPECT_TRUE(t.Mask() & SH_DONTLOSEANYFIGURES);
+    EXPECT_FALSE(t.Mask() & SH_SAVEQUEENROOK);
+    EXPECT_EQ(t.P().m_dwHeurParams, t.P().ComputeHeurParams());
+}
+
 TEST(AutomaticChoiceClosingRules, SingleQueenMateDropsTheConflictingHeuristics)
 {
     // Whatever the rules chose before, the single-queen mate leaves neither
