@@ -119,6 +119,25 @@ TEST(AutomaticChoiceEdgeRules, KingOnTheEdgeKeepsTheLooseEdge)
     EXPECT_FALSE(free.Mask() & (SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED | SH_KEEPKINGWITHINEXTEDGE));
 }
 
+TEST(AutomaticChoiceEdgeRules, TwoQueensHoldAKingWithoutFlightsOnTheStrictEdge)
+{
+    // The black king on d5, boxed in by its own men, d4 taken by the queen on
+    // a1: no flight. With a second queen the strict edge holds it; with one
+    // queen no edge rule fires and the king is to be surrounded instead.
+    TEdgeRun two("7K/8/2ppp3/2nkn3/2p1p3/8/8/Q6Q w - - 0 1", 7);
+    EXPECT_EQ(CountBlackKingMoves(two.P()), 0);
+    EXPECT_TRUE(two.Mask() & SH_KEEPKINGONTHEEDGE);
+    EXPECT_EQ(two.X().m_bEdgeStrict, 1);
+    EXPECT_FALSE(two.Mask() & SH_ASSERTBLACKKINGSURROUNDED);
+    EXPECT_FALSE(two.run.bNoStrictEdgeYet);
+
+    TEdgeRun one("7K/8/2ppp3/2nkn3/2p1p3/8/8/Q7 w - - 0 1", 7);
+    EXPECT_EQ(CountBlackKingMoves(one.P()), 0);
+    EXPECT_FALSE(one.Mask() & SH_KEEPKINGONTHEEDGE);
+    EXPECT_TRUE(one.Mask() & SH_ASSERTBLACKKINGSURROUNDED);
+    EXPECT_TRUE(one.run.bNoStrictEdgeYet);
+}
+
 TEST(AutomaticChoiceEdgeRules, PromotionBeforeTheMaterial)
 {
     // Queen, king and a pawn on b7 against two rooks: the kings three steps
