@@ -11,6 +11,7 @@
 
 #include "board/chessboard.h"
 #include "board/legality.h"
+#include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
 #include "board/side_moves.h"
@@ -92,9 +93,6 @@ BYTE CountBlackMen(TChessboard& p, TSquareList24* list, Qualifies&& qualifies)
     }
     return count;
 }
-
-int CountWhiteOfficers(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }
-int CountBlackOfficers(const TChessboard& p) { return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights; }
 
 bool CanKingMove(TChessboard& b)
 {
@@ -273,7 +271,7 @@ bool IsLowMobilityUnsafe(TChessboard& p, const TTempoCounts& t)
             return true;
     }
     if (t.white.Count() == 1 && t.white[0] == wk && t.black.Count() == 1 && t.black[0] == p.BlackKingSquare() &&
-        CountBlackKingFlightSquaresLifted(p) == 1 && CountWhiteOfficers(p) > 2 && CountBlackOfficers(p) > 2)
+        CountBlackKingFlightSquaresLifted(p) == 1 && WhiteOfficers(p) > 2 && BlackOfficers(p) > 2)
         return true;
     return false;
 }
@@ -289,7 +287,7 @@ bool IsClosingPatternUnsafe(TChessboard& p, const TTempoCounts& t)
         return true;
     if (t.m1 == 1 && t.b == p.BlackKingSquare() && p.CountBlackMenWithSafeMoveNoMateInOne(nullptr) == 1 &&
         p.CountBlackMenWithLegalMove(nullptr) >= 2 && CountBlackKingFlightSquaresLifted(p) == 1 &&
-        CountWhiteOfficers(p) < 3 && !p.TrySetSingleQueenMateHeuristic())
+        WhiteOfficers(p) < 3 && !p.TrySetSingleQueenMateHeuristic())
         return true;
     if (X.m_nBlockingFigures >= 7 && X.m_nImmobileFigures >= 7 && p.m_nWhiteQueens + p.m_nWhiteRooks >= 2)
         return true;
@@ -529,7 +527,7 @@ BYTE TChessboard::CountWhiteOfficersWithSafeMove(TSquareList65* list)
 
 BYTE TChessboard::MinMobileBlackMenAfterQuietWhiteMove()
 {
-    int answer = CountBlackOfficers(*this) + 1;
+    int answer = BlackOfficers(*this) + 1;
     if (!HasChildSlot(*this))
         return static_cast<BYTE>(answer);
     TMove moves[kMaxMoves + 1];
@@ -560,10 +558,10 @@ BYTE TChessboard::CheckQuickModeAgainstZugzwang(BYTE flights, TTrialSearchCache*
             return 0;
         return ForceClosingPass(*this);
     }
-    const int whiteOfficers = CountWhiteOfficers(*this);
+    const int whiteOfficers = WhiteOfficers(*this);
     if (m_nWhitePawns == 1 && whiteOfficers == 0)
         return 0;
-    if (Has(*this, SH_SWEEPINGWHITEROOK) || (m_nBlackPawns == 0 && CountBlackOfficers(*this) == 1))
+    if (Has(*this, SH_SWEEPINGWHITEROOK) || (m_nBlackPawns == 0 && BlackOfficers(*this) == 1))
         return ForceClosingPass(*this);
     const bool bWhiteInCheck = m_chWhiteKingChecker != NO_CHECKER;
     if (!bWhiteInCheck) {
@@ -608,7 +606,7 @@ BYTE TChessboard::CheckQuickModeForLoneWhiteMan()
 {
     if (Has(*this, SH_REDUCTIONTOGLOBREGPOS | SH_SINGLEQUEENMATE | SH_DONTLETFIGUREUNBLOCK))
         return 0;
-    if (CountWhiteOfficers(*this) + m_nWhitePawns == 1)
+    if (WhiteOfficers(*this) + m_nWhitePawns == 1)
         return ForceClosingPass(*this);
     return 0;
 }
