@@ -345,3 +345,18 @@ TEST(QuickModeSafety, QuietEscapeFromMateInOne)
         EXPECT_EQ(t.P().HasBlackQuietEscapeFromMateInOne(), c.bEscape) << c.fen << ": " << c.why;
     }
 }
+
+TEST(QuickModeSafety, TheChoiceForcesTheClosingPassForALoneKnight)
+{
+    // Eight men and more take the full rule sequence, whose end guards the
+    // quick mode: a lone knight cannot be trusted to the heuristics alone,
+    // two knights can.
+    for (const auto& [fen, bForced] : {std::pair{"8/ppppp3/8/8/8/k7/8/K1N5 w - - 0 1", true},
+                                      std::pair{"8/ppppp3/8/8/8/k7/8/K1NN4 w - - 0 1", false}}) {
+        TRoot t(fen, 7);
+        TFirstMoveMap filed;
+        filed[0].push_back(matesearch::ParseCoordinates("a1b1"));
+        t.P().ChooseSpecialHeuristics(filed);
+        EXPECT_EQ(t.setup.problem->m_bPassWithoutHeuristics, bForced ? 1 : 0) << fen;
+    }
+}
