@@ -181,6 +181,10 @@ struct TChessboard {
     BYTE m_aWhiteKnightSquares[2];
     BYTE m_byWhiteQueenSquare;
     BYTE m_bPieceSquaresValid;
+    // Under SH_SAVEQUEEN/ROOK with the deadline mark: the plies left by which
+    // White must hold a queen again (bits 0-14), and bit 15 when a rook will
+    // do (the capture took a rook). It travels down the line with the mark.
+    WORD m_wSaveQueenRookDeadline;
 
     // A new record: empty board, no pointers, empty unblock list, no kings.
     explicit TChessboard(TSearchContext* context = nullptr);
@@ -1604,6 +1608,9 @@ struct TChessboard {
     // here; a retake, evasion or pass leaves Black short of replies (0, 1 or 2).
     bool IsDoubtfulSaveQueenRookA();
     BYTE IsDoubtfulSaveQueenRookB();
+    // Black to move: 1 mated or a single legal reply, 2 exactly two pawn moves
+    // with the king stuck on the edge, else 0 (stalemate too).
+    BYTE IsBlackShortOfReplies();
     // --- end area: promotion tests, promotion races, safe-check mates, save-queen and promoted-figure tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");

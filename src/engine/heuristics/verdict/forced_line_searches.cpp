@@ -21,7 +21,13 @@ enum class TFamily {
     UnblockD,      // mate in one first; filtered checks; itself after the reply
     ForcedReplies, // filtered checks; the first member after the reply
     SingleReplies, // every check; a mate in one or itself after the reply
+    // Filtered checks, every black reply weighed against a mate in one; the
+    // inner member (mate in one first) after the reply.
+    SafeChecks,
+    SafeChecksInner,
 };
+
+bool WeighsEveryReply(TFamily family) { return family == TFamily::SafeChecks || family == TFamily::SafeChecksInner; }
 
 bool ShouldGiveUp(const TChessboard& p)
 {
@@ -90,13 +96,15 @@ bool ContinueAfterReply(TChessboard& p, int depth, TFamily family)
     case TFamily::UnblockD:
     case TFamily::ForcedReplies: return SearchForcedLine(p, depth, TFamily::UnblockD);
     case TFamily::SingleReplies: return p.IsMateInOne() || SearchForcedLine(p, depth, TFamily::SingleReplies);
+    case TFamily::SafeChecks:
+    case TFamily::SafeChecksInner: return SearchForcedLine(p, depth, TFamily::SafeChecksInner);
     }
     return false;
 }
 
 bool SearchForcedLine(TChessboard& p, int depth, TFamily family)
 {
-    if (family == TFamily::UnblockD && p.IsMateInOne())
+    if ((family == TFamily::UnblockD || family == TFamily::SafeChecksInner) && p.IsMateInOne())
         return true;
     const int d = std::min<int>(p.m_shPliesLeft, depth);
     if (d <= 1 || p.BlackKingSquare() < 0)
@@ -113,7 +121,8 @@ bool SearchForcedLine(TChessboard& p, int depth, TFamily family)
         if (!afterCheck->MakeWhiteMove(move))
             continue;
         TMove reply{};
-        const BYTE single = afterCheck->FindSingleBlackReplyAvoidingMateInOne(reply, NO_SQUARE);
+        const BYTE single = WeighsEveryReply(family) ? afterCheck->ClassifyBlackRepliesAgainstMateInOne(reply)
+                                                     : afterCheck->FindSingleBlackReplyAvoidingMateInOne(reply, NO_SQUARE);
         if (single == 2)
             return true;
         if (single != 1 || (family != TFamily::SingleReplies && reply.to == move.to))
@@ -156,4 +165,14 @@ bool HasMateInTwoByMoveToSquare(TChessboard& position, int square)
 bool TChessboard::HasMateByChecksWithForcedReplies(BYTE)
 {
     return verdict::SearchForcedLine(*this, 7, verdict::TFamily::ForcedReplies);
+}
+
+bool TChessboard::HasMateBySafeChecks(BYTE)
+{
+    return verdict::SearchForcedLine(*this, 7, verdict::TFamily::SafeChecks);
+}
+
+bool TChessboard::HasMateBySafeChecksInner(int plies)
+{
+    return verdict::SearchForcedLine(*this, plies, verdict::TFamily::SafeChecksInner);
 }

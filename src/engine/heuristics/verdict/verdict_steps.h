@@ -46,6 +46,16 @@ bool HasMateByChecksWithSingleReplies(TChessboard& position, int depth);
 // A white move onto the square after which every reply allows a mate in one.
 bool HasMateInTwoByMoveToSquare(TChessboard& position, int square);
 
+// The SH_SAVEQUEEN/ROOK section (save_queen_rook_section.cpp); marks the
+// reply for the black make-move when White has a way back within a deadline.
+TStepOutcome JudgeSaveQueenRook(TChessboard& position, TMove* reply);
+
+// The SH_DONTLETPROMOTEDQUEENMOVE and SH_DONTLETPROMOTEDFIGUREMOVE sections
+// (promoted_figure_sections.cpp). A promoted queen's move under either
+// records the first one's bit.
+TStepOutcome JudgePromotedQueenMove(TChessboard& position, TMove* reply);
+TStepOutcome JudgePromotedFigureMove(TChessboard& position, TMove* reply);
+
 // The rules for every mask (every_mask_rules.cpp).
 TStepOutcome ApplyEveryMaskRules(TChessboard& position);
 
