@@ -1219,7 +1219,6 @@ struct TChessboard {
     // STAND-IN declarations of services these routines call whose owners are not
     // built yet (engine/heuristics/pending_services.cpp says what each answers).
     bool CanWhitePawnPromoteOnSquare(int square) const;
-    bool HasMateInThreeNarrowWithRegisterProbe();
     void CollectMateEssentialWhiteMen(const TMove& mate, struct TSquareList24& list) const;
     bool SolveSubPositionShort();
     bool SolveSubPosition();
@@ -1232,6 +1231,15 @@ struct TChessboard {
     bool DoAllBlackRepliesAllowShortMate();
     BYTE FindSingleBlackReplyAvoidingShortMate(TMove& out);
     // --- end area: reach, exchange values, patterns, blockades and routes ---
+    // Register-probing short mates (engine/search/register_probing_mates.cpp), White to
+    // move: a mate in two beginning with a check; a mate in two, or in three whose second
+    // move checks, over every first move, or over the narrow candidates (checks, king
+    // steps to distance two, captures reaching the black king's zone). Deep in a long
+    // search they look the position up in the temporary register first and store what
+    // they prove.
+    bool HasMateInTwoByCheckWithRegisterProbe();
+    bool HasMateInThreeNarrowWithRegisterProbe();
+    bool HasMateInThreeNarrowFromCandidates();
     // --- area: safe moves, checks, short-mate probes and the FindForcedMate settings
     // choice (engine/heuristics/predicates; safe checks in engine/heuristics/white_piece_checks.cpp,
     // safe moves of white men in board/white_safe_moves.cpp) ---
@@ -1541,8 +1549,6 @@ struct TChessboard {
     WORD ChooseSpecialHeuristics(const std::map<std::int32_t, std::vector<TMove>>& firstMoves);
     WORD ChooseHeuristicsByMaterial(BYTE mode, bool bRegisterAllowed, TTrialSearchCache* cache);
     bool ApplyPreliminaryFFMHeuristics();
-    bool DetectSeaSnake(BYTE count, const TMove* moves);
-    bool DetectSeaSnakeAfterForcedLine();
     // Dry run of the relaxation on copies: (steps, steps taken by the time rule).
     std::pair<int, int> CountRelaxationSteps(bool bStop);
     void LogRelaxSpecialHeuristics(bool bBefore) const;
@@ -1572,6 +1578,57 @@ struct TChessboard {
     bool CanBishopReachZoneAroundSquare(int bishopSquare, int square) const;
     bool CanBishopStepTowardsCentre(int bishopSquare) const;
     int FindFirstWhiteBishop() const;
+    // Sea snake: the descriptor and its blockade analysis, the fields and the
+    // white-king tables, the detection at the root (engine/heuristics/sea_snake).
+    struct TSeaSnakeDescriptor ComputeSeaSnakeDescriptor(struct TSeaSnakeKingTable& table,
+                                                         std::vector<struct TKingRouteRecord>& route);
+    bool IsSeaSnakeCandidate();
+    BYTE CountMobileBlackFigures();
+    struct TSeaSnakeDescriptor AnalyseBlackFigureBlockade(struct TSeaSnakeLists& lists, bool bDeep);
+    bool CollectWhitePieceTargetSets(struct TSeaSnakeDescriptor& descriptor, const struct TSeaSnakeLists& lists,
+                                     struct TSquareList24& pawns,
+                                     std::map<BYTE, std::map<BYTE, struct TSquareList24>>& targetSets,
+                                     std::vector<struct TKingRouteRecord>& route);
+    bool IsBlackPawnHeldByBlockade(int file, int rank, const struct TSquareList24& guards,
+                                   struct TSquareList24& breakSquares, BYTE& outSquare, BYTE excluded, bool bDeep);
+    bool IsBlackStalematedWithoutPiece(int square);
+    BYTE FindZugzwangTriangleSquare() const;
+    BYTE IsMateInTwoWithoutPiece(int square);
+    BYTE CollectWhiteGuardsOfBlackKingZone(struct TSquareList24& guards, const TMove& move);
+    bool HasBlackFigureFreeNeighbour(int square) const;
+    // Where the descriptor's pendulum man stands now (255 gone).
+    BYTE FindPendulumManSquare(const struct TSeaSnakeDescriptor& descriptor) const;
+    struct TSeaSnakeKingTable& CompleteSeaSnakeFields(struct TSeaSnakeKingTable& table,
+                                                      struct TSeaSnakeDescriptor& descriptor,
+                                                      const struct TSquareList24& guards,
+                                                      const struct TSquareList24& pawns,
+                                                      const struct TSquareList24& mateSquares,
+                                                      const struct TKingStepLists* routeSquares);
+    BYTE FindPendulumSecondSquare(int square, const struct TSquareList24& guards,
+                                  const struct TSquareList24& passOver) const;
+    BYTE FindApproachSquareNextToBlackKing();
+    BYTE FindApproachSquareByKingTrials(const struct TSeaSnakeDescriptor& descriptor);
+    void CollectWhiteKingSquaresForDecisiveMove(struct TSquareList65& out, const TMove& move);
+    // The three field-table builders; bMode picks the square test (0, 1, 2).
+    struct TSeaSnakeKingTable& BuildSquareVerdictTableMode0(struct TSeaSnakeKingTable& table,
+                                                            struct TSeaSnakeDescriptor& descriptor,
+                                                            std::map<BYTE, struct TSquareList24>& candidates);
+    struct TSeaSnakeKingTable& BuildSquareVerdictTableMode1(struct TSeaSnakeKingTable& table,
+                                                            struct TSeaSnakeDescriptor& descriptor,
+                                                            std::map<BYTE, struct TSquareList24>& candidates);
+    struct TSeaSnakeKingTable& BuildSquareVerdictTableMode2(struct TSeaSnakeKingTable& table,
+                                                            struct TSeaSnakeDescriptor& descriptor,
+                                                            std::map<BYTE, struct TSquareList24>& candidates);
+    bool DetectSeaSnake(BYTE count, const TMove* moves);
+    bool DetectSeaSnakeAfterForcedLine();
+    BYTE ListWhiteMovesForcingSingleReply(TMove* out);
+    bool HasSingleSafeBlackReplyAvoidingShortMate(TMove& out);
+    BYTE CountMobileBlackMenAfterPass();
+    BYTE FindSingleBlackReplyAvoidingMateInFour(TMove& out);
+    bool HasBlackRefutingReplyAtOnce();
+    bool HasRunningBlackPawn();
+    bool CanBlackPawnRunToPromotion(int square);
+    void CollectPawnsBoxingInBlackBishops();
     // --- end area: first-move preparation, automatic choice, relaxation ---
     // --- area: promotion tests, promotion races, safe-check mates, save-queen and promoted-figure tests (engine/heuristics/verdict) ---
     // White to move holds a new queen or will at once: a queen promoted on this

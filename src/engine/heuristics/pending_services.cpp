@@ -53,10 +53,6 @@ int ForEachBlackReply(TChessboard& b, Visit&& visit)
 // STAND-IN: no white promotion makes an attacked square passable.
 bool TChessboard::CanWhitePawnPromoteOnSquare(int) const { return false; }
 
-// STAND-IN: a mate in one, or in two within the plies left (no register probe,
-// no narrowing of the second move).
-bool TChessboard::HasMateInThreeNarrowWithRegisterProbe() { return IsShortWhiteMate(*this); }
-
 // STAND-IN: only the mating man itself is listed.
 void TChessboard::CollectMateEssentialWhiteMen(const TMove& mate, TSquareList24& list) const
 {

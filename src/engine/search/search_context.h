@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "board/sea_snake_records.h"
 #include "board/square_lists.h"
 #include "platform/critical_section.h"
 
@@ -162,7 +163,6 @@ struct TSearchContextBlock {
     BYTE m_byWorkingByte3 = 0;
     BYTE m_bInnerSolve = 0;
     BYTE m_byWorkingByte4 = 0;
-    BYTE m_aSeaSnakePendulumSquares[2] = {0xFF, 0xFF};
     signed char m_cNearCornerLimit = 0;
     BYTE m_byWorkingByte5 = 0xFF;
     BYTE m_aWorkingMap[64] = {};                // filled with 0xFE at construction
@@ -182,9 +182,20 @@ struct TSearchContextBlock {
     BYTE m_bRelaxHeuristics = 1;
     BYTE m_bHeuristicsFallback = 0;
 
-    // Sea snake squares and requests as the heuristics dialog gives them.
-    BYTE m_sqSeaSnakeApproach = 0xFF;
-    BYTE m_sqSeaSnakeTurnBack = 0xFF;
+    // The Sea snake of the accepted line (its first four squares are the
+    // heuristics dialog's), its white-king table, the lists of its blockade
+    // analysis, the black pawns boxing in black bishops, and the route of the
+    // white man that frees a pinned black rook.
+    TSeaSnakeDescriptor m_seaSnake;
+    TSeaSnakeKingTable m_seaSnakeKingTable;
+    TSquareList65 m_aSeaSnakeTiedFigures;
+    TSquareList24 m_aSeaSnakeGuards;
+    TSquareList24 m_aSeaSnakeBreakSquares;
+    TSquareList24 m_aSeaSnakePawnMateSquares;
+    TSquareList24 m_aSeaSnakeUnresolvedFigures;
+    TSquareList24 m_aSeaSnakeBlockingPawns;
+    TSeaSnakeRoute m_seaSnakeRoute;
+    // Sea snake requests as the heuristics dialog gives them.
     BYTE m_bSeaSnakeRequested = 0;
     BYTE m_bSeaSnakeFromRoot = 0;
 
@@ -259,6 +270,9 @@ struct TSearchContextBlock {
     std::uint64_t m_tLastProgress = 0;
     BYTE m_byWorkingByte9 = 0;
     BYTE m_bQuantum = 0;
+    // A scheduler worker's context: the plies left of the node whose level
+    // made it (0 in every other context).
+    WORD m_wSchedulerWorkerPlies = 0;
     WORD m_shDefenceWord = 0;
     // The black king's flight squares as last collected, in visiting order.
     BYTE m_aBlackKingFlightSquares[8] = {};

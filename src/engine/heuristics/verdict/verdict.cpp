@@ -24,6 +24,16 @@ TStepOutcome PassUnbuiltSection(TChessboard&, TMove*) { return TStepOutcome::Pas
 TStepOutcome KingsNearSection(TChessboard& p, TMove*) { return JudgeKingsNear(p); }
 TStepOutcome KingNearCornerSection(TChessboard& p, TMove*) { return JudgeKingNearCorner(p); }
 TStepOutcome CaptureKnightSection(TChessboard& p, TMove*) { return JudgeCaptureKnight(p); }
+TStepOutcome KeyLineSection(TChessboard& p, TMove*) { return JudgeKeyLine(p); }
+TStepOutcome KeyDiagonalSection(TChessboard& p, TMove*) { return JudgeKeyDiagonal(p); }
+TStepOutcome QueenChecksSection(TChessboard& p, TMove*) { return JudgeDontLetBlackQueenCheckTwice(p); }
+TStepOutcome LostFiguresSection(TChessboard& p, TMove* reply) { return JudgeDontLoseAnyFigures(p, reply); }
+TStepOutcome KeyWhiteFigureSection(TChessboard& p, TMove*) { return JudgeKeyWhiteFigure(p); }
+TStepOutcome ReductionSection(TChessboard& p, TMove*) { return JudgeReduction(p); }
+TStepOutcome MainDiagonalSection(TChessboard& p, TMove*) { return JudgeDontLeaveMainDiagonal(p); }
+TStepOutcome SeaSnakeSection(TChessboard& p, TMove*) { return JudgeSeaSnake(p); }
+TStepOutcome SweepingRookSection(TChessboard& p, TMove*) { return JudgeSweepingWhiteRook(p); }
+TStepOutcome OneColourSection(TChessboard& p, TMove*) { return JudgeOneColourPlay(p); }
 
 bool Always(const TChessboard&) { return true; }
 bool HasBlackPromoted(const TChessboard& p) { return PromotionCount(p) != 0; }
@@ -61,22 +71,22 @@ constexpr TSection kSections[] = {
     {SH_DONTLETFIGUREUNBLOCK, Always, PassUnbuiltSection},
     {SH_DONTLETPROMOTEDQUEENMOVE, HasBlackPromoted, PassUnbuiltSection},
     {SH_DONTLETPROMOTEDFIGUREMOVE, HasBlackPromoted, PassUnbuiltSection},
-    {SH_KEYLINE, Always, PassUnbuiltSection},
-    {SH_KEYDIAGONAL, Always, PassUnbuiltSection},
-    {SH_DONTLETBLACKQUEENCHECKTWICE, IsWhiteInCheck, PassUnbuiltSection},
-    {SH_DONTLOSEANYFIGURES, Always, PassUnbuiltSection},
+    {SH_KEYLINE, Always, KeyLineSection},
+    {SH_KEYDIAGONAL, Always, KeyDiagonalSection},
+    {SH_DONTLETBLACKQUEENCHECKTWICE, IsWhiteInCheck, QueenChecksSection},
+    {SH_DONTLOSEANYFIGURES, Always, LostFiguresSection},
     {SH_AREKINGSNEAR, Always, KingsNearSection},
     {SH_KEEPKINGNEARCORNER, Always, KingNearCornerSection},
     {SH_KEEPKINGONTHEEDGE, Always, PassUnbuiltSection},
     {SH_KEEPKINGWITHINEXTEDGE, ShouldJudgeExtendedEdge, PassUnbuiltSection},
     {SH_ASSERTBLACKKINGSURROUNDED, ShouldJudgeSurrounded, PassUnbuiltSection},
     {SH_CAPTUREKNIGHT, Always, CaptureKnightSection},
-    {SH_KEYWHITEFIGURE, Always, PassUnbuiltSection},
-    {SH_ZUGZWANGTRIANGLES | SH_REDUCTIONTOGLOBREGPOS, IsReducible, PassUnbuiltSection},
-    {SH_DONTLEAVEMAINDIAGONAL, Always, PassUnbuiltSection},
-    {SH_SEASNAKE, Always, PassUnbuiltSection},
-    {SH_SWEEPINGWHITEROOK, Always, PassUnbuiltSection},
-    {SH_ONECOLORPLAYPOSSIBLE, PlaysOneColour, PassUnbuiltSection},
+    {SH_KEYWHITEFIGURE, Always, KeyWhiteFigureSection},
+    {SH_ZUGZWANGTRIANGLES | SH_REDUCTIONTOGLOBREGPOS, IsReducible, ReductionSection},
+    {SH_DONTLEAVEMAINDIAGONAL, Always, MainDiagonalSection},
+    {SH_SEASNAKE, Always, SeaSnakeSection},
+    {SH_SWEEPINGWHITEROOK, Always, SweepingRookSection},
+    {SH_ONECOLORPLAYPOSSIBLE, PlaysOneColour, OneColourSection},
 };
 static_assert(std::size(kSections) == 20);
 

@@ -56,6 +56,54 @@ TStepOutcome JudgeSaveQueenRook(TChessboard& position, TMove* reply);
 TStepOutcome JudgePromotedQueenMove(TChessboard& position, TMove* reply);
 TStepOutcome JudgePromotedFigureMove(TChessboard& position, TMove* reply);
 
+// The SH_KEYWHITEFIGURE section (key_white_figure_section.cpp), and its
+// exchange test: White's man on a takes on b, Black's man on c takes back;
+// true when that does not help White (no mate in one after it).
+TStepOutcome JudgeKeyWhiteFigure(TChessboard& position);
+bool IsDoubtfulKeyWhiteFigureA(TChessboard& position, int a, int b, int c);
+
+// The sections of SH_KEYLINE and SH_KEYDIAGONAL (key_line_sections.cpp).
+TStepOutcome JudgeKeyLine(TChessboard& position);
+TStepOutcome JudgeKeyDiagonal(TChessboard& position);
+
+// The SH_DONTLETBLACKQUEENCHECKTWICE section (queen_checks_section.cpp) and
+// its tests: the seventh-rank net of queen and pawn round the black king on
+// h7 (or a7); the black queen's fourth check in a row; White wins the black
+// queen that just moved.
+TStepOutcome JudgeDontLetBlackQueenCheckTwice(TChessboard& position);
+bool IsSeventhRankQueenPawnNet(const TChessboard& position);
+bool HasBlackQueenCheckedFourTimes(const TChessboard& position);
+bool CanWhiteWinCheckingQueen(const TChessboard& position);
+
+// The SH_DONTLOSEANYFIGURES section (lost_figures_section.cpp); it may mark
+// the reply with kReplyExamineMark. The quicker-mate tries of depth 11 (A)
+// and 9 (B), with the black king kept on the edge meanwhile: 1 a mate found.
+TStepOutcome JudgeDontLoseAnyFigures(TChessboard& position, TMove* reply);
+BYTE IsDoubtfulDontLoseAnyFiguresA(TChessboard& position);
+BYTE IsDoubtfulDontLoseAnyFiguresB(TChessboard& position);
+
+// The SH_ZUGZWANGTRIANGLES / SH_REDUCTIONTOGLOBREGPOS section
+// (reduction_section.cpp): the reduction by idle black pawns and the lookup
+// of the reduced position (true: no mate in time; it changes the position);
+// whether one white move stalemates Black.
+TStepOutcome JudgeReduction(TChessboard& position);
+bool IsBlackPawnNextToBlackKing(const TChessboard& position);
+bool IsMateImpossibleByReducedPosition(TChessboard& position);
+bool CanWhiteStalemateInOne(TChessboard& position);
+
+// The late sections: SH_DONTLEAVEMAINDIAGONAL (main_diagonal_section.cpp),
+// SH_SEASNAKE (sea_snake_section.cpp), SH_SWEEPINGWHITEROOK
+// (sweeping_rook_section.cpp) and SH_ONECOLORPLAYPOSSIBLE
+// (one_colour_section.cpp); the first diagonal neighbour of the square next
+// to the black king (NO_SQUARE none); the reply's man came from a black
+// promotion on the first rank.
+TStepOutcome JudgeDontLeaveMainDiagonal(TChessboard& position);
+TStepOutcome JudgeSeaSnake(TChessboard& position);
+TStepOutcome JudgeSweepingWhiteRook(TChessboard& position);
+TStepOutcome JudgeOneColourPlay(TChessboard& position);
+BYTE FindDiagonalNeighbourNextToBlackKing(const TChessboard& position, int square);
+bool IsLastBlackMoverPromotedPawn(const TChessboard& position);
+
 // The rules for every mask (every_mask_rules.cpp).
 TStepOutcome ApplyEveryMaskRules(TChessboard& position);
 
