@@ -1668,6 +1668,9 @@ struct TChessboard {
     // Black to move: 1 mated or a single legal reply, 2 exactly two pawn moves
     // with the king stuck on the edge, else 0 (stalemate too).
     BYTE IsBlackShortOfReplies();
+    // The white man on the square has a move off the line of the direction
+    // (signs); the king only to a square Black does not attack.
+    bool CanWhiteManLeaveLine(int file, int rank, int dfile, int drank);
     // --- end area: promotion tests, promotion races, safe-check mates, save-queen and promoted-figure tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");

@@ -67,10 +67,10 @@ struct TSection {
 
 // The fixed order of the sections.
 constexpr TSection kSections[] = {
-    {SH_SAVEQUEENROOK, Always, PassUnbuiltSection},
+    {SH_SAVEQUEENROOK, Always, JudgeSaveQueenRook},
     {SH_DONTLETFIGUREUNBLOCK, Always, PassUnbuiltSection},
-    {SH_DONTLETPROMOTEDQUEENMOVE, HasBlackPromoted, PassUnbuiltSection},
-    {SH_DONTLETPROMOTEDFIGUREMOVE, HasBlackPromoted, PassUnbuiltSection},
+    {SH_DONTLETPROMOTEDQUEENMOVE, HasBlackPromoted, JudgePromotedQueenMove},
+    {SH_DONTLETPROMOTEDFIGUREMOVE, HasBlackPromoted, JudgePromotedFigureMove},
     {SH_KEYLINE, Always, KeyLineSection},
     {SH_KEYDIAGONAL, Always, KeyDiagonalSection},
     {SH_DONTLETBLACKQUEENCHECKTWICE, IsWhiteInCheck, QueenChecksSection},
