@@ -13,6 +13,15 @@
 #include "problems/chess_problem.h"
 
 namespace verdict {
+
+bool ShouldGiveUp(const TChessboard& p)
+{
+    const TSearchContext* context = p.m_pSearchContext;
+    if (context->m_nPause.load() >= 2)
+        return true;
+    return p.m_pProblem != nullptr && IsStopForBranch(p.m_pProblem->m_schedulerState, context);
+}
+
 namespace {
 
 // The members of the family differ in the checks they follow and in how a
@@ -29,13 +38,6 @@ enum class TFamily {
 
 bool WeighsEveryReply(TFamily family) { return family == TFamily::SafeChecks || family == TFamily::SafeChecksInner; }
 
-bool ShouldGiveUp(const TChessboard& p)
-{
-    const TSearchContext* context = p.m_pSearchContext;
-    if (context->m_nPause.load() >= 2)
-        return true;
-    return p.m_pProblem != nullptr && IsStopForBranch(p.m_pProblem->m_schedulerState, context);
-}
 
 // The white line piece that a move from u uncovers onto the black king, or
 // NO_SQUARE.

@@ -15,6 +15,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
+#include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
@@ -344,7 +345,7 @@ bool TChessboard::CanBlackStopSeventhRankPawn(int square)
         return false;
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllBlackMovesInOrder(*this, moves);
-    for (BYTE i = 0; i < count; ++i) {
+    for (BYTE i = 0; i < count && !verdict::ShouldGiveUp(*this); ++i) {
         TChessboard* after = PrepareChildSlot(*this);
         const BYTE made = after->MakeBlackMove(moves[i]);
         if (made == BLACK_MOVE_REFUSED)
@@ -362,7 +363,7 @@ bool TChessboard::CanBlackSecurePromotionSquare(int square)
     const int qf = SquareFile(square), qr = SquareRank(square);
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllBlackMovesInOrder(*this, moves);
-    for (BYTE i = 0; i < count; ++i) {
+    for (BYTE i = 0; i < count && !verdict::ShouldGiveUp(*this); ++i) {
         TChessboard* after = PrepareChildSlot(*this);
         const BYTE made = after->MakeBlackMove(moves[i]);
         if (made == BLACK_MOVE_REFUSED)

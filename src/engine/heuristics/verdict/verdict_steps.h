@@ -46,6 +46,10 @@ bool HasMateByChecksWithSingleReplies(TChessboard& position, int depth);
 // A white move onto the square after which every reply allows a mate in one.
 bool HasMateInTwoByMoveToSquare(TChessboard& position, int square);
 
+// The sub-searches of the verdict give up (with nothing found) when the
+// search is asked to stop or abort (forced_line_searches.cpp).
+bool ShouldGiveUp(const TChessboard& position);
+
 // The SH_SAVEQUEEN/ROOK section (save_queen_rook_section.cpp); marks the
 // reply for the black make-move when White has a way back within a deadline.
 TStepOutcome JudgeSaveQueenRook(TChessboard& position, TMove* reply);
