@@ -153,6 +153,8 @@ TEST(LostFiguresSection, AWhitePieceLostBeyondTheAllowance)
         {"2r4k/8/8/8/8/2N5/8/3Q2K1 b - - 0 1", "c8c3", SH_DONTLOSEANYFIGURES, kNo, kUntouched,
          "one piece may be lost", allowance},
         {"2r4k/8/8/8/8/2N5/8/3Q2K1 b - - 0 1", "c8c7", SH_DONTLOSEANYFIGURES, kNo, kUntouched, "nothing taken"},
+        {"2r4k/8/8/2n5/8/8/8/2RQ2K1 w - - 0 1", "c1c5 c8c5", SH_DONTLOSEANYFIGURES, kNo, kUntouched,
+         "Black only took back on the square where White had taken"},
         // A line already marked as having lost a figure: the free black king decides.
         {"2r4k/8/8/8/8/2N5/8/3Q2K1 b - - 0 1", "c8c7", SH_DONTLOSEANYFIGURES, kYes, SH_DONTLOSEANYFIGURES,
          "a marked line with a free black king", lostMark},
@@ -192,6 +194,25 @@ TEST(KeyWhiteFigureSection, TheRecordedPinnerTakenOrKept)
     });
 }
 
+TEST(KeyWhiteFigureSection, TheKeyFigureTakenJustAfterItMoved)
+{
+    // No pinner recorded: the rook on e1 (the key figure, pinning the knight
+    // on e5) went to e3 and the bishop took it there.
+    const TSetUp keyRook = [](TChessProblem&, TSearchContext& x, TChessboard& p) {
+        x.m_sqKeyFigure = static_cast<BYTE>(MakeSquare(4, 0));
+        x.m_bKeyFigureIsRook = 1;
+        x.m_sqKeyFigureCurrent = NO_SQUARE;
+        // The position before White's move carried the heuristic.
+        const_cast<TChessboard*>(p.m_pParent->m_pParent)->m_dwSpecialHeuristics = SH_KEYWHITEFIGURE;
+    };
+    RunTable({
+        {"4k3/8/8/2b1n3/8/8/8/4R2K w - - 0 1", "e1e3 c5e3", SH_KEYWHITEFIGURE, kYes, SH_KEYWHITEFIGURE,
+         "the key rook is lost on a square White does not guard", keyRook},
+        {"4k3/8/8/2b1n3/8/8/3P4/4R2K w - - 0 1", "e1e3 c5e3", SH_KEYWHITEFIGURE, kNo, kUntouched,
+         "the pawn on d2 takes back", keyRook},
+    });
+}
+
 TEST(KeyWhiteFigureSection, ExchangeOnThePinLineTest)
 {
     // Rxe4 Nxe4 leaves no mate in one: the exchange does not help White.
@@ -215,6 +236,7 @@ TEST(LateSections, MainDiagonalSeaSnakeSweepingRookAndOneColour)
         x.m_bEdgeStrict = 0;
     };
     const TSetUp deepening = [](TChessProblem&, TSearchContext& x, TChessboard&) { x.m_nDeepeningNesting = 1; };
+    const TSetUp laterVariant = [](TChessProblem&, TSearchContext& x, TChessboard&) { x.m_cSeaSnakeVariant = 1; };
     const TSetUp oneColour = [](TChessProblem&, TSearchContext&, TChessboard& p) { SetOneColourMode(p, 1); };
     RunTable({
         // The bishop of b2 is off the black king's diagonals, the rook steps to a
@@ -227,6 +249,11 @@ TEST(LateSections, MainDiagonalSeaSnakeSweepingRookAndOneColour)
         // The queen steps to d5, which White does not attack; Rh8+ is met.
         {"k7/8/8/8/8/8/3q4/K6R b - - 0 1", "d2d5", SH_SEASNAKE, kYes, SH_SEASNAKE, "the queen breaks out"},
         {"k7/8/8/8/8/8/3q4/K6R b - - 0 1", "d2h6", SH_SEASNAKE, kNo, kUntouched, "White attacks h6"},
+        // Qe4 leaves Rh8+ Qe8 Rxe8 mate, but no mate in one: enough in a later
+        // variant, not in the first.
+        {"k7/8/1K6/8/8/8/4q3/7R b - - 0 1", "e2e4", SH_SEASNAKE, kYes, SH_SEASNAKE, "only a mate in one counts"},
+        {"k7/8/1K6/8/8/8/4q3/7R b - - 0 1", "e2e4", SH_SEASNAKE, kNo, kUntouched, "a mate in two counts",
+         laterVariant},
         {"k7/8/8/8/8/8/3q4/K6R b - - 0 1", "d2d5", SH_SEASNAKE, kNo, kUntouched,
          "inside the deepening search every reply is searched", deepening},
         // The bishop of c8 went to a6 and now to b5, a light square off c8's
@@ -240,6 +267,8 @@ TEST(LateSections, MainDiagonalSeaSnakeSweepingRookAndOneColour)
          SH_ONECOLORPLAYPOSSIBLE, "a promoted pawn moves on", oneColour},
         {"k7/8/8/8/8/8/4K3/1q5R b - - 0 1", "b1b5", SH_ONECOLORPLAYPOSSIBLE, kNo, kUntouched,
          "a queen that stood on b1 from the start", oneColour},
+        {"k7/8/8/8/8/8/1p6/4K2R b - - 0 1", "b2b1q e1e2 b1b5", SH_ONECOLORPLAYPOSSIBLE, kNo, kUntouched,
+         "without one-colour play the section stays out"},
     });
 }
 

@@ -98,7 +98,7 @@ TEST(RegisterProbingMates, NeverClaimAMateBruteForceRefutesOnRandomPositions)
 {
     TTally tally;
     int walked = 0;
-    for (unsigned seed : {7u, 19u})
+    for (unsigned seed : {7u, 19u, 31u})
         walked += positionwalk::Walk(
             300, seed,
             [&](TChessboard& node) {
@@ -108,7 +108,7 @@ TEST(RegisterProbingMates, NeverClaimAMateBruteForceRefutesOnRandomPositions)
             },
             5);
     EXPECT_GT(walked, 500);
-    EXPECT_GT(tally.positions, 200);
+    EXPECT_GT(tally.positions, 300);
     EXPECT_GT(tally.narrowMates, 0) << "of " << tally.positions;
 }
 

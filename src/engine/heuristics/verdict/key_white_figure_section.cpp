@@ -51,8 +51,12 @@ TStepOutcome JudgeCaptureOfMovedFigure(TChessboard& p)
     if (grandparent == nullptr || parent->m_LastMove.to != t ||
         (grandparent->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) == 0)
         return TStepOutcome::Pass();
+    // The pin test may try white moves: on a copy whose plies put them in this
+    // position's own child slots, so that the line above stays untouched.
+    TChessboard probe = *grandparent;
+    probe.m_shPliesLeft = p.m_shPliesLeft;
     BYTE pin[2];
-    grandparent->FindKeyFigurePinOnBlackKing(pin);
+    probe.FindKeyFigurePinOnBlackKing(pin);
     if (pin[0] >= 64 || parent->m_LastMove.from != pin[0])
         return TStepOutcome::Pass();
     if (parent->m_aBoard[reply.from] == BLACK_PAWN || !p.IsSquareAttackedByWhite(SquareFile(t), SquareRank(t)))

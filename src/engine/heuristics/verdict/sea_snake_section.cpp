@@ -1,7 +1,7 @@
 // The SH_SEASNAKE section: a black queen that steps onto a square White
 // does not attack breaks the Sea snake's pendulum, unless White mates at
-// once (or, in the looser mode, within two moves). Inside the deepening
-// searches every reply is left to the search.
+// once (or, for a Sea snake variant other than the first, within two
+// moves). Inside the deepening searches every reply is left to the search.
 #include "board/square_geometry.h"
 #include "engine/heuristics/verdict/late_sections_common.h"
 #include "engine/heuristics/verdict/verdict.h"
@@ -20,7 +20,7 @@ TStepOutcome JudgeSeaSnake(TChessboard& p)
         return TStepOutcome::Pass();
     if (p.IsMateInOne())
         return TStepOutcome::Good();
-    if (context.m_bSeaSnakeRequested == 0)
+    if (context.m_cSeaSnakeVariant == 0)
         return TStepOutcome::Fires(kDoubtful, 0);
     return HasMateWithinTwoMoves(p) ? TStepOutcome::Good() : TStepOutcome::Fires(kDoubtful, 0);
 }
