@@ -31,6 +31,7 @@ TEST(ImmediatePromotion, ScansTheSeventhRankPawns)
         // In check from c8: only the capture of the checker counts.
         {"2r5/1P6/8/7k/8/8/8/2K5 w - - 0 1", true, "bxc8 takes the checker"},
         {"2r5/1P6/8/5b1k/8/8/8/2K5 w - - 0 1", false, "the bishop on f5 guards c8"},
+        {"4r2k/P7/8/8/8/3n4/8/4K3 w - - 0 1", false, "double check: no promotion meets it"},
         // A rook on a8 holds c8 and d8; c7xd8 is still good with e7 behind it.
         {"r2n4/2P1P3/5n2/8/8/k6K/8/8 w - - 0 1", true, "two pawns against one guard of d8"},
         {"r2n4/2P1P3/5n2/8/8/k6K/8/3r4 w - - 0 1", false, "two guards of d8"},

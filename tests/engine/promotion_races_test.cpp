@@ -39,6 +39,14 @@ TEST(PromotionRaces, CountsTheWhiteMovesToASafeQueen)
     }
 }
 
+TEST(PromotionRaces, AMatedBlackCountsAsANewQueen)
+{
+    // Black to move is mated by Qb7 (guarded by Kb6): no evasion to play.
+    perft::TRoot root;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, "k7/1Q6/1K6/8/8/8/P7/8 b - - 0 1", 8));
+    EXPECT_EQ(root.board.CountWhiteMovesToSafePromotion(true), 1);
+}
+
 TEST(PromotionRaces, CountsAfterTheKingTakesBack)
 {
     // The rook on d4 took White's queen; Kxd4 leaves the c6 pawn two moves
