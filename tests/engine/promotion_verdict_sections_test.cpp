@@ -117,6 +117,26 @@ TEST(SaveQueenRookSection, JudgesTheLossOfTheQueen)
     ExpectSections(cases, std::size(cases));
 }
 
+TEST(SaveQueenRookSection, CaptureRuleWantsTheQueenWhileWhiteHasOne)
+{
+    struct TCase {
+        const char* reply;
+        bool bFires;
+        const char* why;
+    } const cases[] = {
+        {"e8e4", true, "the queen is taken, no mate in two by a check"},
+        {"d8d4", false, "a rook is taken while White still has the queen"},
+    };
+    for (const TCase& c : cases) {
+        TLine line;
+        ASSERT_TRUE(line.Play("3rr2k/8/8/8/3RQ3/8/8/K7 b - - 0 1", 8, {c.reply}));
+        line.last->m_pSearchContext->m_bSaveQueenRookGeneral = 0;
+        const TJudged judged = JudgeLast(line, SH_SAVEQUEENROOK);
+        EXPECT_EQ(judged.answer == verdict::kDoubtful && judged.reason == std::int32_t{SH_SAVEQUEENROOK}, c.bFires)
+            << c.reply << ": " << c.why << " (answer " << int(judged.answer) << ", reason " << judged.reason << ")";
+    }
+}
+
 TEST(SaveQueenRookSection, TheDeadlineTravelsWithItsOwnLine)
 {
     // The marked reply of one position keeps its own deadline when the
