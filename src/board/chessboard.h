@@ -1524,6 +1524,10 @@ struct TChessboard {
     bool CanWhiteForcePawnPromotionForRelaxation();
     // The first test of both forms: a pawn on the seventh rank promotes at once safely.
     bool CanWhitePawnPromoteSafelyAtOnce() const;
+    // The same for the seventh-rank pawn on the square; and the sixth-rank test of
+    // the first form (breakthrough beside the king, unstoppable advance) for the pawn there.
+    bool CanWhitePawnPromoteSafelyFrom(int square) const;
+    bool CanWhiteSixthRankPawnGetThrough(int square);
     BYTE CanWhiteForcePawnPromotionImpl(bool bRelaxed);
     // The key white figure of SH_KEYWHITEFIGURE (engine/heuristics/predicates/key_white_figure.cpp).
     bool FindKeyWhiteFigure();
@@ -1672,6 +1676,88 @@ struct TChessboard {
     // (signs); the king only to a square Black does not attack.
     bool CanWhiteManLeaveLine(int file, int rank, int dfile, int drank);
     // --- end area: promotion tests, promotion races, safe-check mates, save-queen and promoted-figure tests ---
+    // --- area: edge sections of the verdict (engine/heuristics/verdict/edge_*.cpp and the tests beside them) ---
+    // Tests of the keep-king-on-the-edge section, White to move: a seventh-rank
+    // pawn queens where Black cannot take it with check or a mate threat (A); the
+    // black defender of (file, rank) can be removed with the square emptied (B);
+    // a forced check line mates (C); Black's last move, a pawn push, is one White
+    // copes with (D).
+    bool IsDoubtfulKeepKingOnTheEdgeA();
+    bool IsDoubtfulKeepKingOnTheEdgeB(int file, int rank, int square);
+    bool IsDoubtfulKeepKingOnTheEdgeC();
+    bool IsDoubtfulKeepKingOnTheEdgeD();
+    // White has a pawn far enough on to relax the edge heuristics (either side to move).
+    bool HasPawnForEdgeRelaxation();
+    // Tests of the extended-edge section: White's lone queen wins the black figure
+    // on (file, rank) with a checking fork or capture; the squares two king steps
+    // away the black king reaches over free neighbours; the next black figure
+    // after the square (255 starts at a1), 255 when none.
+    bool IsDoubtfulKeepKingWithinExtEdgeA(int file, int rank);
+    BYTE IsDoubtfulKeepKingWithinExtEdgeB();
+    BYTE FindNextBlackFigureSquare(int square) const;
+    // Position tests of the edge sections: Black has a figure that its last move
+    // did not just promote; the side undid its previous move; the last move
+    // touched the black king's square of the search root; the black king's free
+    // neighbours counted up to two; a white man whose any move gives a
+    // discovered check; a white move leaving the king no way off the edge; White's
+    // heavy and minor pieces bearing on the black king's zone; a material gain
+    // near the black king within three plies.
+    bool HasBlackFigureBesidesNewPromotion() const;
+    bool IsLastMoveReversal() const;
+    bool DoesLastMoveTouchRootKingSquare() const;
+    BYTE CountBlackKingFreeSquaresUpToTwo() const;
+    bool HasWhiteDiscoveredCheckPiece() const;
+    bool CanWhiteSealBlackKingOnEdge();
+    BYTE CountWhiteHeavyPiecesNearBlackKing() const;
+    BYTE CountWhiteMinorPiecesNearBlackKing() const;
+    bool CanWhiteWinMaterialNearBlackKing();
+    // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
+    // auxiliary searches the edge tests call, until their owners declare them.
+    bool CanWhiteRemoveSquareDefender(int file, int rank);
+    bool FindWhiteCheckWithSingleReply(TMove& out);
+    BYTE ListBlackInterpositions(int checker, int king, TMove* out) const;
+    bool HasMateInTwoAfterForcedLine();
+    BYTE CountWhiteKingStepsToSquare(int kingFile, int kingRank, int targetFile, int targetRank,
+                                     const BYTE* allowed) const;
+    bool CanWhiteManReachPawnPath(int file, int rank) const;
+    bool IsCheckFollowedByMate();
+    bool CanWhiteCoverSquaresBetween(int file1, int rank1, int file2, int rank2) const;
+    bool SolveSubPositionWithRegister();
+    bool HasMateInThreeWithRegister();
+    // --- end area: edge sections of the verdict ---
+    // --- area: blocking-figure section of the verdict (engine/heuristics/verdict) ---
+    // Predicates of the SH_DONTLETFIGUREUNBLOCK section (blocking_figure_predicates.cpp).
+    // Listed black rooks and queens still on the board, plus those a key-figure setter
+    // dropped from the list.
+    BYTE CountListedBlackHeavyFigures() const;
+    // A white rook or queen on the square's rank or file with at most one man between.
+    bool IsRookOrQueenLinedUpWithSquare(int file, int rank) const;
+    // White queens within reach of the squares around the black king.
+    BYTE CountWhiteQueensReachingBlackKingZone() const;
+    // White can capture on the square so that every black recapture still leaves
+    // White a promotion (a pawn on the seventh rank, at least 3 plies left).
+    bool CanWhiteCaptureOnSquareKeepingPromotion(int square);
+    // Black officers within two of the black king; the man on `square` (255: none)
+    // counts only when White does not attack it.
+    BYTE CountBlackOfficersNearBlackKing(int square) const;
+    // Distinct unpinned white men (king aside) attacking the squares next to the black king.
+    BYTE CountWhiteAttackersOfBlackKingZoneForUnblock() const;
+    // White's last move took a black officer and Black's remaining officers are hemmed
+    // in by their own men (or none is left).
+    bool IsDoubtfulDontLetFigureUnblockE() const;
+    // The squeeze and only-move tests (blocking_figure_squeeze.cpp): White keeps Black
+    // in a bind with quiet moves until every reply allows mate in one; the black move
+    // played from this position was all Black could do but slide to empty squares.
+    bool IsDoubtfulDontLetFigureUnblockB();
+    bool IsDoubtfulDontLetFigureUnblockC(const TMove& move) const;
+    // STAND-IN declarations of short mates of the auxiliary sub-searches and of the
+    // evaluators that the section calls (engine/heuristics/unblock_pending_services.cpp).
+    BYTE HasMateInTwoWithRegister();
+    BYTE HasMateInTwoExcusingUnblock();
+    BYTE HasNarrowMateInTwoExcusingUnblock();
+    BYTE HasNarrowMateInThreeExcusingUnblock();
+    signed char HasBlackNonPawnMove();
+    // --- end area: blocking-figure section of the verdict ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");

@@ -48,6 +48,9 @@ struct TSearchContextBlock {
     BYTE m_nBlockingFiguresSaved = 0;
     BYTE m_aBlockingFigureSquares[8] = {};
     BYTE m_aBlockingFigureRootSquares[8] = {};
+    // The entry the verdict's blocking-figure section examines; the excusing
+    // short mates read it.
+    BYTE m_byUnblockFigureIndex = 0;
     // Still-blocked figures the immobility search counted at the root, by kind:
     // queens, rooks, bishops, knights.
     BYTE m_aStillBlockedCounts[4] = {};
@@ -67,6 +70,12 @@ struct TSearchContextBlock {
 
     BYTE m_nImmobileBlackPieces = 0xFF;
     BYTE m_nRootBlackHeavyPieces = 0;
+    // Black queens + rooks, white queens + rooks, white bishops + knights of the
+    // problem position, as the automatic choice records them for the edge section
+    // (0 until it does: the lost-heavy-pieces rule then stays out).
+    BYTE m_byBlackHeavyAtStart = 0;
+    BYTE m_byWhiteHeavyAtStart = 0;
+    BYTE m_byWhiteMinorsAtStart = 0;
 
     // Immobile-figure list and the summary the immobility search leaves at the
     // root: whether it ran there, whether its looser second pass found figures,

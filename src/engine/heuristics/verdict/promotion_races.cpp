@@ -345,7 +345,7 @@ bool TChessboard::CanBlackStopSeventhRankPawn(int square)
         return false;
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllBlackMovesInOrder(*this, moves);
-    for (BYTE i = 0; i < count && !verdict::ShouldGiveUp(*this); ++i) {
+    for (BYTE i = 0; i < count && !verdict::ShouldSubSearchGiveUp(*this); ++i) {
         TChessboard* after = PrepareChildSlot(*this);
         const BYTE made = after->MakeBlackMove(moves[i]);
         if (made == BLACK_MOVE_REFUSED)
@@ -363,7 +363,7 @@ bool TChessboard::CanBlackSecurePromotionSquare(int square)
     const int qf = SquareFile(square), qr = SquareRank(square);
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllBlackMovesInOrder(*this, moves);
-    for (BYTE i = 0; i < count && !verdict::ShouldGiveUp(*this); ++i) {
+    for (BYTE i = 0; i < count && !verdict::ShouldSubSearchGiveUp(*this); ++i) {
         TChessboard* after = PrepareChildSlot(*this);
         const BYTE made = after->MakeBlackMove(moves[i]);
         if (made == BLACK_MOVE_REFUSED)

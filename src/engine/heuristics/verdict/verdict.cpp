@@ -46,10 +46,7 @@ bool HasWhiteOfficer(const TChessboard& p)
 // a newly promoted figure and White has a piece to mate with.
 bool ShouldJudgeExtendedEdge(const TChessboard& p)
 {
-    // STAND-IN: Black is taken to have a figure besides a new promotion (the
-    // test belongs to the keep-king-on-the-edge section, not built yet).
-    constexpr bool bBlackFigureBesidesPromotion = true;
-    return (p.m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK) == 0 || bBlackFigureBesidesPromotion ||
+    return (p.m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK) == 0 || p.HasBlackFigureBesidesNewPromotion() ||
            !HasWhiteOfficer(p);
 }
 bool ShouldJudgeSurrounded(const TChessboard& p)
@@ -68,7 +65,7 @@ struct TSection {
 // The fixed order of the sections.
 constexpr TSection kSections[] = {
     {SH_SAVEQUEENROOK, Always, JudgeSaveQueenRook},
-    {SH_DONTLETFIGUREUNBLOCK, Always, PassUnbuiltSection},
+    {SH_DONTLETFIGUREUNBLOCK, Always, JudgeDontLetFigureUnblock},
     {SH_DONTLETPROMOTEDQUEENMOVE, HasBlackPromoted, JudgePromotedQueenMove},
     {SH_DONTLETPROMOTEDFIGUREMOVE, HasBlackPromoted, JudgePromotedFigureMove},
     {SH_KEYLINE, Always, KeyLineSection},
@@ -77,8 +74,8 @@ constexpr TSection kSections[] = {
     {SH_DONTLOSEANYFIGURES, Always, LostFiguresSection},
     {SH_AREKINGSNEAR, Always, KingsNearSection},
     {SH_KEEPKINGNEARCORNER, Always, KingNearCornerSection},
-    {SH_KEEPKINGONTHEEDGE, Always, PassUnbuiltSection},
-    {SH_KEEPKINGWITHINEXTEDGE, ShouldJudgeExtendedEdge, PassUnbuiltSection},
+    {SH_KEEPKINGONTHEEDGE, Always, JudgeKeepKingOnTheEdge},
+    {SH_KEEPKINGWITHINEXTEDGE, ShouldJudgeExtendedEdge, JudgeKeepKingWithinExtEdge},
     {SH_ASSERTBLACKKINGSURROUNDED, ShouldJudgeSurrounded, PassUnbuiltSection},
     {SH_CAPTUREKNIGHT, Always, CaptureKnightSection},
     {SH_KEYWHITEFIGURE, Always, KeyWhiteFigureSection},
@@ -125,6 +122,7 @@ TJudgement JudgeSteps(TChessboard& position, TMove* reply)
     if (IsWhiteCheckmated(position))
         return {kRefuted, false, 0};
 
+    bool bUndecided = false;
     if (mask != 0 && position.m_shPliesLeft != 0)
         for (const TSection& section : kSections) {
             if ((mask & section.bits) == 0 || !section.applies(position))
@@ -134,6 +132,7 @@ TJudgement JudgeSteps(TChessboard& position, TMove* reply)
                 return {};
             if (outcome.kind == TKind::Fires)
                 return {outcome.answer, true, SectionReason(section, outcome)};
+            bUndecided |= outcome.bUndecided;
         }
 
     if (mask != 0 || position.m_shPliesAtStart >= 6) {
@@ -141,9 +140,7 @@ TJudgement JudgeSteps(TChessboard& position, TMove* reply)
         if (rule.kind == TKind::Fires)
             return {rule.answer, true, rule.reason};
     }
-    // The undecided answer waits for the blocking-figure section, the only
-    // one with sub-searches that can leave a reply undecided.
-    return {};
+    return {bUndecided ? kUndecided : kNotDoubtful};
 }
 
 } // namespace
