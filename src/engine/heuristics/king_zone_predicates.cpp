@@ -300,7 +300,10 @@ BYTE TChessboard::CountSafeSquaresForBlackKingAroundWithoutPiece(int file, int r
 {
     if (!OnBoard(file, rank) || square < 0 || square > 63)
         return 0;
-    TPieceLiftGuard lifted(*this, square);
+    // The whole record comes back: a lifted white piece put back could change
+    // places in its piece-square list.
+    TRecordRestoreGuard restore(*this);
+    PutPiece(square, PIECE_EMPTY);
     return CountSafeSquaresForBlackKingAround(file, rank);
 }
 

@@ -200,7 +200,8 @@ bool TChessboard::IsBlackStalematedWithoutPiece(int square)
 {
     if (square < 0 || square >= 64 || m_aBoard[square] == PIECE_EMPTY)
         return false;
-    TPieceLiftGuard lifted(*this, square);
+    TRecordRestoreGuard restore(*this);
+    PutPiece(square, PIECE_EMPTY);
     if (!IsWhiteToMove())
         return IsBlackStalemated();
     if (m_chWhiteKingChecker != NO_CHECKER)
@@ -253,7 +254,8 @@ BYTE TChessboard::IsMateInTwoWithoutPiece(int square)
         return 255;
     if (WouldLiftingDiscoverCheck(*this, square, WhiteKingSquare(), false))
         return 0;
-    TPieceLiftGuard lifted(*this, square);
+    TRecordRestoreGuard restore(*this);
+    PutPiece(square, PIECE_EMPTY);
     THeuristicsOffGuard heuristicsOff(*this);
     TChessboard* white = this;
     if (!IsWhiteToMove())

@@ -157,9 +157,11 @@ void Store(TDetection& run, const TMove& move, const TSeaSnakeDescriptor& d, con
 void CompareAndStore(TDetection& run, const TMove& move, const TChessboard& described, const TSeaSnakeDescriptor& d,
                      const TSeaSnakeRoute& route)
 {
+    // A routed descriptor is ranked by how far along its route the routed
+    // white man already stands.
     const BYTE traced = d.IsOpen() ? NO_SQUARE
-                                   : (&described == &run.root ? d.m_ucPendulumSquare2
-                                                              : described.TracePieceFromFirstMove(d.m_ucPendulumSquare2));
+                                   : (&described == &run.root ? d.m_ucRoutedWhiteMan
+                                                              : described.TracePieceFromFirstMove(d.m_ucRoutedWhiteMan));
     if (!run.bFound) {
         Store(run, move, d, route, traced);
         return;

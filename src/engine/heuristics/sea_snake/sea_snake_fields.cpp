@@ -186,7 +186,8 @@ BYTE SearchTurnBackSquare(TChessboard& b, const signed char* fieldSet, BYTE appr
     TKingWalkTable walk;
     for (int sq = 0; sq < 64; ++sq) {
         walk.weights[sq] = fieldSet[sq];
-        walk.values[sq] = NO_SQUARE;
+        // Every square of the set may end the walk; the first found is taken.
+        walk.values[sq] = fieldSet[sq] > 0 ? 0 : NO_SQUARE;
     }
     const int limit = std::min(b.m_shPliesLeft / 2 + 1, 32);
     const TSquareList65 visited;

@@ -1,0 +1,243 @@
+// The Sea snake descriptor and its blockade analysis on positions made for
+// them, and their near twins. The chess facts behind each row (which black
+// moves exist) are checked with the legal move generator.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "board/sea_snake_records.h"
+#include "board/square_lists.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+#include "sea_snake_setup.h"
+#include "support/squares.h"
+
+namespace {
+
+using matesearch::MoveCoordinates;
+using matesearch::TSearchSetup;
+
+// The pendulum: the bishop b1 swings to c2 and back (d3 stops it), the black
+// king a1 and the pawns a2, b2, d3 cannot move, h5-h4 runs into h3.
+constexpr const char* kPendulum = "8/8/8/7p/5K2/3p3P/pp1P4/kb6 b - - 0 1";
+
+std::set<std::string> LegalBlackMoves(const TChessboard& b)
+{
+    TMove moves[kMaxMoves];
+    const BYTE n = b.GenerateLegalBlackMoves(moves);
+    std::set<std::string> texts;
+    for (BYTE i = 0; i < n; ++i)
+        texts.insert(MoveCoordinates(moves[i]));
+    return texts;
+}
+
+} // namespace
+
+TEST(SeaSnakeDescriptor, TheBlockadeAnalysisFindsThePendulumAndOnlyIt)
+{
+    struct Case {
+        const char* fen;
+        std::set<std::string> blackMoves; // the chess fact the row rests on
+        BYTE square2, square1;            // the analysis' pendulum squares (a failure clears only the first)
+        const char* why;
+    };
+    const Case cases[] = {
+        {kPendulum, {"b1c2", "h5h4"}, Sq("b1"), Sq("c2"), "the bishop's only squares are b1 and c2"},
+        {"8/8/8/7p/5K2/7P/pp1P4/kb6 b - - 0 1", {"b1c2", "b1d3", "b1e4", "b1f5", "b1g6", "b1h7", "h5h4"}, NO_SQUARE,
+         NO_SQUARE, "without d3 the bishop has the whole diagonal"},
+        {"7b/8/5p2/5P1p/5K2/3p3P/pp1P4/kb6 b - - 0 1", {"b1c2", "h8g7", "h5h4"}, NO_SQUARE, NO_SQUARE,
+         "a second bishop swinging h8-g7 makes two pendulums"},
+    };
+    for (const Case& c : cases) {
+        TSearchSetup s;
+        ASSERT_TRUE(seasnake::SetUp(s, c.fen, 16)) << c.fen;
+        EXPECT_EQ(LegalBlackMoves(s.root), c.blackMoves) << c.why;
+        TSeaSnakeLists lists;
+        const TChessboard before = s.root;
+        const TSeaSnakeDescriptor d = s.root.AnalyseBlackFigureBlockade(lists, false);
+        EXPECT_EQ(std::memcmp(&before, &s.root, sizeof before), 0) << c.why;
+        EXPECT_EQ(d.m_ucPendulumSquare2, c.square2) << c.why;
+        if (c.square2 != NO_SQUARE)
+            EXPECT_EQ(d.m_ucPendulumSquare1, c.square1) << c.why;
+        EXPECT_EQ(lists.tiedFigures.Count(), 0) << c.why;
+    }
+}
+
+TEST(SeaSnakeDescriptor, TheDescriptorOfThePendulumPositionAndItsTwins)
+{
+    struct Case {
+        const char* fen;
+        int plies;
+        bool set;
+        const char* why;
+    };
+    const Case cases[] = {
+        {kPendulum, 16, true, "the pendulum position"},
+        {kPendulum, 14, false, "14 plies are too few for the type"},
+        {"8/8/8/8/5K2/3p4/pp1P4/kb6 b - - 0 1", 16, false,
+         "no mobile black pawn and a single mobile figure without a pinned rook"},
+        {"8/8/8/7p/5K2/7P/pp1P4/kb6 b - - 0 1", 16, false, "the bishop is free"},
+        {"8/8/8/7p/1Q3K2/3p3P/pp1P4/kb6 b - - 0 1", 16, false, "the queen b4 is a white man to route and none is pinned"},
+    };
+    for (const Case& c : cases) {
+        TSearchSetup s;
+        ASSERT_TRUE(seasnake::SetUp(s, c.fen, c.plies)) << c.fen;
+        TSeaSnakeKingTable table;
+        TSeaSnakeRoute route;
+        const TChessboard before = s.root;
+        const TSeaSnakeDescriptor d = s.root.ComputeSeaSnakeDescriptor(table, route);
+        EXPECT_EQ(std::memcmp(&before, &s.root, sizeof before), 0) << c.why;
+        EXPECT_EQ(d.IsSet(), c.set) << c.why;
+        if (!c.set)
+            continue;
+        // b1 and c2 swap places: the approach square b3 touches c2, which the
+        // pawn d3 defends besides the bishop, so the approachable square is b1.
+        EXPECT_EQ(d.m_ucPendulumSquare2, Sq("c2")) << c.why;
+        EXPECT_EQ(d.m_ucPendulumSquare1, Sq("b1")) << c.why;
+        EXPECT_EQ(d.m_ucPendulumPiece, BLACK_BISHOP) << c.why;
+        EXPECT_EQ(d.m_ucApproachSquare, Sq("b3")) << c.why;
+        EXPECT_TRUE(d.IsOpen()) << "no white man needs a route";
+        EXPECT_EQ(d.m_bMateWithoutPendulum, 0) << "king and two pawns do not mate in two";
+        EXPECT_EQ(d.m_bFreePawnPair, 0);
+        EXPECT_EQ(d.m_bBishopRegion, 0) << "the bishop's region spans more than two files and ranks";
+        EXPECT_EQ(d.m_ucBishopRegionCount, 0);
+        EXPECT_TRUE(route.empty());
+        EXPECT_EQ(s.context->m_aSeaSnakeBreakSquares.Contains(static_cast<BYTE>(Sq("d2"))), true)
+            << "the pawn d3 is held by the white pawn d2";
+    }
+}
+
+TEST(SeaSnakeDescriptor, MateWithoutAManStalemateWithoutAManAndTheTriangleSquare)
+{
+    struct MateCase {
+        const char* fen;
+        const char* square;
+        BYTE expected;
+        const char* why;
+    };
+    const MateCase mates[] = {
+        {"k7/7b/1K6/8/8/8/8/7R b - - 0 1", "h7", 1, "without the bishop h7, Rh8 mates"},
+        {"k7/7b/1K6/8/8/8/8/8 b - - 0 1", "h7", 0, "king against king does not mate"},
+        {"k7/8/1K6/b7/8/8/8/R7 b - - 0 1", "a5", 255, "lifting the bishop a5 uncovers the rook's check"},
+        {"r6k/8/8/8/b7/8/8/K7 b - - 0 1", "a4", 0, "the bishop a4 shields the white king from the rook a8"},
+    };
+    for (const MateCase& c : mates) {
+        TSearchSetup s;
+        ASSERT_TRUE(seasnake::SetUp(s, c.fen, 16)) << c.fen;
+        const TChessboard before = s.root;
+        EXPECT_EQ(s.root.IsMateInTwoWithoutPiece(Sq(c.square)), c.expected) << c.why;
+        EXPECT_EQ(std::memcmp(&before, &s.root, sizeof before), 0) << c.why;
+    }
+
+    // Ka8 with the white pawn a7 and the king b6 round it: only the bishop h1 can move.
+    TSearchSetup s;
+    ASSERT_TRUE(seasnake::SetUp(s, "k7/P7/1K6/8/8/8/8/7b b - - 0 1", 16));
+    std::set<std::string> moves = LegalBlackMoves(s.root);
+    EXPECT_TRUE(std::all_of(moves.begin(), moves.end(), [](const std::string& m) { return m.substr(0, 2) == "h1"; }));
+    EXPECT_TRUE(s.root.IsBlackStalematedWithoutPiece(Sq("h1"))) << "without the bishop Black has no move";
+    EXPECT_FALSE(s.root.IsBlackStalematedWithoutPiece(Sq("a7"))) << "without the pawn a7 the king goes to b8";
+
+    TSearchSetup near;
+    ASSERT_TRUE(seasnake::SetUp(near, "7k/8/5K2/8/8/8/8/8 w - - 0 1", 17));
+    EXPECT_EQ(near.root.FindZugzwangTriangleSquare(), Sq("a1")) << "a1, a2 and b1 are free and far from the black king";
+    TSearchSetup far;
+    ASSERT_TRUE(seasnake::SetUp(far, "7k/8/8/8/3K4/8/8/8 w - - 0 1", 17));
+    EXPECT_EQ(far.root.FindZugzwangTriangleSquare(), NO_SQUARE) << "the kings are four squares apart";
+}
+
+TEST(SeaSnakeDescriptor, SmallTestsOfTheAnalysis)
+{
+    struct ImmobileCase {
+        const char* fen;
+        const char* square;
+        bool immobile;
+        const char* why;
+    };
+    const ImmobileCase immobile[] = {
+        {"7k/8/8/8/8/8/P7/RN5K w - - 0 1", "a1", true, "the rook a1 is walled in by a2 and b1"},
+        {"7k/8/8/8/8/8/P7/R6K w - - 0 1", "a1", false, "the rook a1 can go along the first rank"},
+        {"7k/8/8/8/8/8/P7/R6K w - - 0 1", "a2", true, "pawns always count as immobile"},
+        {"7k/8/8/8/8/1P6/2P5/N6K w - - 0 1", "a1", true, "the knight's targets b3 and c2 hold white pawns"},
+        {"6k1/6B1/5P1P/8/8/8/8/K7 w - - 0 1", "g7", true, "f8 and h8 touch the black king and nothing else covers them"},
+        {"2k5/6B1/5P1P/8/8/8/8/K7 w - - 0 1", "g7", false, "with the black king away the bishop steps to f8"},
+        {"7k/8/8/8/8/8/P7/R6K w - - 0 1", "h1", false, "the king is no piece to wall in"},
+    };
+    for (const ImmobileCase& c : immobile) {
+        TSearchSetup s;
+        ASSERT_TRUE(seasnake::SetUp(s, c.fen, 17)) << c.fen;
+        EXPECT_EQ(s.root.IsWhitePieceImmobile(Sq(c.square)), c.immobile) << c.why;
+    }
+
+    struct PawnCase {
+        const char* fen;
+        const char* pawn;
+        bool held;
+        const char* breakSquare; // nullptr: none recorded
+        const char* why;
+    };
+    const PawnCase pawns[] = {
+        {"7k/8/8/p7/8/P7/8/7K w - - 0 1", "a5", true, "a3", "the white pawn a3 stops it"},
+        {"7k/8/8/p7/1N6/8/8/7K w - - 0 1", "a5", false, nullptr, "it can take the knight b4"},
+        {"7k/8/8/p7/8/8/8/7K w - - 0 1", "a5", false, nullptr, "nothing stops it"},
+        {"7k/8/8/p7/8/8/8/n6K w - - 0 1", "a5", true, nullptr, "its own knight a1 stands on its promotion square"},
+    };
+    for (const PawnCase& c : pawns) {
+        TSearchSetup s;
+        ASSERT_TRUE(seasnake::SetUp(s, c.fen, 17)) << c.fen;
+        TSquareList24 guards, breaks;
+        BYTE holder = 0;
+        EXPECT_EQ(s.root.IsBlackPawnHeldByBlockade(SquareFile(Sq(c.pawn)), SquareRank(Sq(c.pawn)), guards, breaks, holder,
+                                                   NO_SQUARE, false),
+                  c.held)
+            << c.why;
+        EXPECT_EQ(holder, NO_SQUARE) << c.why;
+        EXPECT_EQ(breaks.Count(), c.breakSquare != nullptr ? 1 : 0) << c.why;
+        if (c.breakSquare != nullptr)
+            EXPECT_TRUE(breaks.Contains(static_cast<BYTE>(Sq(c.breakSquare)))) << c.why;
+    }
+
+    struct FreeCase {
+        const char* fen;
+        const char* square;
+        bool free;
+        const char* why;
+    };
+    const FreeCase frees[] = {
+        {"7k/8/8/8/8/8/1p6/b6K w - - 0 1", "a1", false, "the bishop a1's one diagonal step is its own pawn"},
+        {"7k/8/8/8/8/8/1P6/b6K w - - 0 1", "a1", true, "the bishop a1 can take the white pawn b2"},
+        {"7k/8/8/8/8/8/1p6/r6K w - - 0 1", "a1", true, "the rook a1 steps to a2 or b1"},
+        {"7k/8/8/8/8/1p6/2p5/n6K w - - 0 1", "a1", false, "the knight's targets hold black pawns"},
+    };
+    for (const FreeCase& c : frees) {
+        TSearchSetup s;
+        ASSERT_TRUE(seasnake::SetUp(s, c.fen, 17)) << c.fen;
+        EXPECT_EQ(s.root.HasBlackFigureFreeNeighbour(Sq(c.square)), c.free) << c.why;
+    }
+
+    TSquareList24 a, b;
+    a.AddUnique(1), a.AddUnique(2);
+    b.AddUnique(2), b.AddUnique(1);
+    EXPECT_TRUE(TSquareList24::IsSameSet(a, b));
+    b.AddUnique(3);
+    EXPECT_FALSE(TSquareList24::IsSameSet(a, b));
+    EXPECT_TRUE(TSquareList24::IsSameSet(TSquareList24{}, TSquareList24{}));
+}
+
+TEST(SeaSnakeDescriptor, GuardsOfTheBlackKingZone)
+{
+    // Black Kh8 with g7 and h7 pawns; the rook move a1-a8 mates: g8 is held by
+    // the rook alone, so the rook joins the guards and every free square of the
+    // king's zone has a single guard.
+    TSearchSetup s;
+    ASSERT_TRUE(seasnake::SetUp(s, "7k/6pp/8/8/8/8/8/R5K1 w - - 0 1", 17));
+    TSquareList24 guards;
+    TMove mate = matesearch::ParseCoordinates("a1a8");
+    EXPECT_EQ(s.root.CollectWhiteGuardsOfBlackKingZone(guards, mate), 1);
+    EXPECT_TRUE(guards.Contains(static_cast<BYTE>(Sq("a8"))));
+    EXPECT_EQ(guards.Count(), 1);
+}

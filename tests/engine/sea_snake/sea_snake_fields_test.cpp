@@ -1,0 +1,90 @@
+// The approach and turn-back squares and the white king's field table of the
+// Sea snake on the pendulum position (bishop b1-c2, Black king a1).
+#include <gtest/gtest.h>
+
+#include "board/sea_snake_records.h"
+#include "board/square_lists.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+#include "sea_snake_setup.h"
+#include "support/squares.h"
+
+namespace {
+
+constexpr const char* kPendulum = "8/8/8/7p/5K2/3p3P/pp1P4/kb6 b - - 0 1";
+
+BYTE Verdict(const TSeaSnakeKingTable& t, const char* square) { return t.m_aVerdicts[Sq(square)]; }
+
+} // namespace
+
+TEST(SeaSnakeFields, TheKingTableOfThePendulumPosition)
+{
+    matesearch::TSearchSetup s;
+    ASSERT_TRUE(seasnake::SetUp(s, kPendulum, 16));
+    TSeaSnakeKingTable table;
+    TSeaSnakeRoute route;
+    const TSeaSnakeDescriptor d = s.root.ComputeSeaSnakeDescriptor(table, route);
+    ASSERT_TRUE(d.IsSet());
+    EXPECT_EQ(d.m_ucApproachSquare, Sq("b3"));
+    EXPECT_EQ(d.m_ucTurnBackSquare, Sq("a3"));
+    // The pendulum squares are closed, the approach square open; squares a
+    // black man holds or attacks are barred: c1 (pawn b2), e2 (pawn d3), g4
+    // (pawn h5), the white pawn's d2.
+    struct Row {
+        const char* square;
+        BYTE verdict;
+    };
+    const Row rows[] = {{"b1", kKingFieldClosed}, {"c2", kKingFieldClosed}, {"b3", kKingFieldUsable},
+                        {"a3", kKingFieldUsable}, {"c1", kKingFieldBarred}, {"e2", kKingFieldBarred},
+                        {"g4", kKingFieldBarred}, {"d2", kKingFieldBarred}, {"a1", kKingFieldBarred},
+                        {"f4", kKingFieldUsable}, {"h8", kKingFieldUsable}};
+    for (const Row& r : rows)
+        EXPECT_EQ(Verdict(table, r.square), r.verdict) << r.square;
+    // The king's way back: from the turn-back square a3 to the approach square b3.
+    ASSERT_EQ(table.m_ucRouteLength, 2);
+    EXPECT_EQ(table.m_aRoute[0], Sq("a3"));
+    EXPECT_EQ(table.m_aRoute[1], Sq("b3"));
+    EXPECT_EQ(table.m_ucPawnCount, 0);
+}
+
+TEST(SeaSnakeFields, TheSecondPendulumSquareAlongTheLines)
+{
+    struct Case {
+        const char* fen;
+        const char* man;
+        const char* expected; // nullptr: none
+        const char* why;
+    };
+    const Case cases[] = {
+        {"7k/8/8/8/8/8/1p6/b6K w - - 0 1", "a1", nullptr, "the bishop's only line starts with its own pawn"},
+        {"b6k/8/8/8/8/8/8/6K1 w - - 0 1", "a8", "b7", "b7 has no white attacker"},
+        {"b6k/8/2P5/8/8/8/8/6K1 w - - 0 1", "a8", nullptr, "the pawn c6 can take on b7"},
+        {"7k/8/8/8/8/8/8/r6K w - - 0 1", "a1", "a2", "the rook tries its file upward after nothing to its left or below"},
+    };
+    for (const Case& c : cases) {
+        matesearch::TSearchSetup s;
+        ASSERT_TRUE(seasnake::SetUp(s, c.fen, 17)) << c.fen;
+        const TSquareList24 none;
+        const BYTE found = s.root.FindPendulumSecondSquare(Sq(c.man), none, none);
+        EXPECT_EQ(found, c.expected != nullptr ? Sq(c.expected) : NO_SQUARE) << c.why;
+    }
+}
+
+TEST(SeaSnakeFields, AllRepliesAllowAShortMate)
+{
+    struct Case {
+        const char* fen;
+        bool all;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"k7/8/1K6/8/8/8/8/7R b - - 0 1", true, "every king move allows Rh8 mate or the mate after it"},
+        {"k7/8/8/8/8/8/8/K6R b - - 0 1", false, "the black king walks away from the lone rook"},
+        {"k7/8/1K6/8/8/8/8/8 b - - 0 1", false, "no white man to mate with"},
+    };
+    for (const Case& c : cases) {
+        matesearch::TSearchSetup s;
+        ASSERT_TRUE(seasnake::SetUp(s, c.fen, 4)) << c.fen;
+        EXPECT_EQ(s.root.DoAllBlackRepliesAllowShortMate(), c.all) << c.why;
+    }
+}
