@@ -111,7 +111,10 @@ void VisitBlackNodes(TChessboard& white, WORD lowestPlies, const std::string& li
     }
 }
 
-TTally CheckRows(int n, int every, BYTE thorough)
+// The rows of the fixture's mates in n (every `every`-th), each set inside a
+// problem `extraMoves` longer, so that the steps kept for nodes far from the
+// horizon run too; the tree is walked two Black moves deep at most.
+TTally CheckRows(int n, int every, BYTE thorough, int extraMoves = 0)
 {
     TTally tally;
     int index = 0;
@@ -119,9 +122,9 @@ TTally CheckRows(int n, int every, BYTE thorough)
         if (index++ % every != 0)
             continue;
         matesearch::TSearchSetup setup;
-        EXPECT_TRUE(setup.SetUp(row.fen, row.n, 1)) << row.fen;
+        EXPECT_TRUE(setup.SetUp(row.fen, row.n + extraMoves, 1)) << row.fen;
         setup.problem->m_bFullSearch = thorough;
-        VisitBlackNodes(setup.root, 4, row.fen, tally);
+        VisitBlackNodes(setup.root, static_cast<WORD>(std::max(4, 2 * (row.n + extraMoves) - 5)), row.fen, tally);
     }
     return tally;
 }
@@ -152,6 +155,16 @@ TEST(BlackReplyOrderingProperty, TheFixtureKeysStayExactInThoroughModeWithOneThr
         for (const TMove& key : problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr))
             keys.insert(matesearch::MoveCoordinates(key));
         EXPECT_EQ(keys, row.keys) << row.fen;
+    }
+}
+
+TEST(BlackReplyOrderingProperty, KeepsExactlyTheLegalRepliesFarFromTheHorizon)
+{
+    // 29 and 31 plies: the check block with its look-ahead tests, the escape
+    // pass and the surveys' deep steps all run.
+    for (const BYTE thorough : {0, 1}) {
+        const TTally tally = CheckRows(2, 4, thorough, 14);
+        EXPECT_GT(tally.calls, 1000) << int(thorough);
     }
 }
 
