@@ -289,7 +289,13 @@ bool HasCheckOfMan(TChessboard& b, int s)
 // by the man itself or by the line it opened.
 bool ChecksAfterArrival(const TChessboard& b, int from, int to)
 {
-    return ChecksFrom(b, PieceType(b.m_aBoard[from]), to, from) || UncoversCheck(b, from, to);
+    BYTE type = PieceType(b.m_aBoard[from]);
+    // A pawn reaching the last rank arrives as a queen or a knight.
+    if (type == TYPE_PAWN && SquareRank(to) == kPromotionRank && ChecksFrom(b, TYPE_KNIGHT, to, from))
+        return true;
+    if (type == TYPE_PAWN && SquareRank(to) == kPromotionRank)
+        type = TYPE_QUEEN;
+    return ChecksFrom(b, type, to, from) || UncoversCheck(b, from, to);
 }
 
 } // namespace
