@@ -23,6 +23,7 @@
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
+#include "engine/runner/scheduler_level.h"
 #include "platform/process.h"
 #include "platform/program_folder.h"
 #include "platform/system_info.h"
@@ -297,8 +298,7 @@ bool TarnwickApp::OnInit()
     const std::string programPath = wxStandardPaths::Get().GetExecutablePath().ToStdString(wxConvUTF8);
     AppendGuiLogLine("Program opened (%s)", programPath.c_str());
     SetRegisterEventCallback(LogRegisterEvent);
-    // STAND-IN: the scheduler's worker hook and start lock are set here once
-    // the scheduler exists.
+    SetSchedulerWorkerDoneHook(SchedulerWorkerDoneHook);
     std::srand(static_cast<unsigned>(platform::GetTickCount64()));
 
     if (!LoadBitmaps())

@@ -6,6 +6,7 @@
 #include <set>
 #include <tuple>
 
+#include <wx/cursor.h>
 #include <wx/dc.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -22,6 +23,7 @@
 #include "app/language_texts.h"
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
+#include "app/progress_callback.h"
 #include "app/menu_state.h"
 #include "app/moves_made.h"
 #include "app/navigation.h"
@@ -96,10 +98,21 @@ bool IsPresentationOrShowActive()
 
 void Repaint() { RepaintMainWindow(false); }
 
+// The cursor the window had when the drag began; it comes back when the drag ends.
+wxCursor SavedCursor;
+
 void SetDragCursor(bool bDragging)
 {
-    if (wxWindow* window = MainWindowOrNull())
-        window->SetCursor(wxCursor(bDragging ? wxCURSOR_HAND : wxCURSOR_ARROW));
+    wxWindow* window = MainWindowOrNull();
+    if (window == nullptr)
+        return;
+    if (bDragging) {
+        SavedCursor = window->GetCursor();
+        window->SetCursor(wxCursor(wxCURSOR_HAND));
+    } else {
+        window->SetCursor(SavedCursor.IsOk() ? SavedCursor : wxCursor(wxCURSOR_ARROW));
+        SavedCursor = wxNullCursor; // hold no toolkit cursor past the drag
+    }
 }
 
 void EndDrag()
@@ -227,8 +240,12 @@ void CyclePeekedThread(int y, const wxRect& area)
         return;
     int total = 1;
     const int threads = std::max<int>(1, problem->m_byBoardThreads);
-    for (int i = 0; i < std::max<int>(1, MultithreadingLevels) && total < 32768; ++i)
+    for (int i = 0; i < std::max<int>(1, problem->m_byMultithreadingLevels) && total < 32768; ++i)
         total *= threads;
+    // The engine may run the first level with more threads than the user's
+    // count, which the deeper levels keep.
+    if (const unsigned saved = problem->GetSavedThreadCount(); threads > 1 && saved != 0)
+        total = total / threads * static_cast<int>(saved);
     const int peeked = PeekedThreadIndex.load();
     int next;
     if (y < area.y + area.height / 2)
@@ -236,6 +253,7 @@ void CyclePeekedThread(int y, const wxRect& area)
     else
         next = peeked == -1 ? total : peeked <= 1 ? -1 : peeked - 1;
     PeekedThreadIndex = next;
+    RepaintOnNextProgressReport();
     SetStatusText(L"");
     RequestMenuRefresh();
     Repaint();

@@ -29,6 +29,7 @@
 #include "board/drawable_piece.h"
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"
+#include "registers/temporary/solved_register.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
 #include "resources/ids.h"
@@ -635,10 +636,18 @@ int ChooseStartStopImage()
     if (playMode && position && !position->IsWhiteToMove() && problem && problem->GetType() != 4) {
         if (position->m_shPliesLeft == 0)
             return res::BMP_START_GRAYED;
-        // STAND-IN: the register of solved sub-problems is not consulted yet,
-        // so it never holds a verdict for the position.
-        return res::BMP_START_EXCLAMATION;
+        TChessboardRegister<bool>* solved = problem->GetSolvedSubproblemsRegister();
+        const bool bKnown = solved != nullptr && solved->FindDefence(position->m_shPliesLeft, *position, nullptr) != REGISTER_UNDECIDED;
+        return bKnown ? res::BMP_START_BOOK_EXCLAMATION : res::BMP_START_EXCLAMATION;
     }
+    if (playMode && problem && position && position == ShownStartPosition(problem))
+        if (const TChessboardRegister<bool>* solved = problem->GetSolvedSubproblemsRegister()) {
+            const WORD plies = static_cast<WORD>(problem->m_shPlies);
+            if (solved->MatchesPlies(plies))
+                return res::BMP_START_BOOKS;
+            if (solved->GetVerdictForPlies(plies))
+                return res::BMP_START_BOOK;
+        }
     return res::BMP_START;
 }
 
@@ -694,9 +703,7 @@ void PaintMainWindow(wxDC& dc, TMainWindowLayout& layout)
     layout.hand = wxRect(wxPoint(400, 430), wxPoint(433, 469));
 
     if (!pending) {
-        // STAND-IN: the temporary register's entry count is shown once the
-        // register reports it; until then the count text is empty.
-        const std::string counts = FormatEntryCount(0);
+        const std::string counts = FormatEntryCount(ProgressPanelState.m_nTempRegisterEntries);
         dc.SetFont(SmallFont());
         dc.SetTextForeground(wxColour(0, 128, 0));
         const wxSize ext = counts.empty() ? wxSize(0, 0) : dc.GetTextExtent(counts);

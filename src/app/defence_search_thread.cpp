@@ -24,6 +24,7 @@
 #include "app/ui_dispatch.h"
 #include "board/legality.h"
 #include "engine/runner/engine_entry.h"
+#include "engine/search/defence_choice.h"
 #include "engine/search/detached_position.h"
 #include "engine/search/register_defences.h"
 #include "engine/search/root_services.h"
@@ -34,6 +35,7 @@
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
+#include "registers/temporary/solved_register.h"
 
 std::atomic<std::int64_t> DefenceSearchCount{0};
 
@@ -339,6 +341,59 @@ std::wstring ReportText(const TDefenceRun& run, const TChessboard& position)
     return text;
 }
 
+// The record of solved sub-problems stores a defence with a no-mate flag:
+// 0 when White mates all the same, 1 when the defence holds.
+constexpr BYTE kSolvedDefenceMated = 0;
+
+// The record of solved sub-problems may know the position from an earlier analysis.
+void LookUpSolvedDefence(TDefenceRun& run, TChessboard& position)
+{
+    TChessProblem& Q = run.problem;
+    TChessboardRegister<bool>* solved = Q.GetSolvedSubproblemsRegister();
+    if (solved == nullptr || (position.m_pParent != nullptr && !position.AgreesWithRegisterKey()))
+        return;
+    TMove defence{};
+    const BYTE known = solved->FindDefence(position.m_shPliesLeft, position, &defence);
+    if (known == REGISTER_UNDECIDED)
+        return;
+    run.bFromRegister = true;
+    run.r = known == kSolvedDefenceMated ? 1 : 0;
+    Q.SetMoveMark(defence, false);
+    if (!run.registerList.empty())
+        Q.SetMoveMark(run.registerList.front().move, false);
+}
+
+// A long analysis is kept for the next time the position is asked about.
+void StoreSolvedDefence(const TDefenceRun& run, TChessboard& position, const TMove& defence)
+{
+    TChessProblem& Q = run.problem;
+    TChessboardRegister<bool>* solved = Q.GetSolvedSubproblemsRegister();
+    if (solved == nullptr || run.bFromRegister || Q.m_schedulerState.m_ucState.load() == SCHEDULER_STOP ||
+        position.m_shPliesLeft < 13 || (position.m_pParent != nullptr && !position.AgreesWithRegisterKey()))
+        return;
+    try {
+        solved->InsertDefence(position.m_shPliesLeft, position, run.r == 0 ? 1 : kSolvedDefenceMated, &defence, true);
+    } catch (const std::exception&) {
+        // A record that contradicts a stored one is not kept; the analysis stands.
+    }
+}
+
+// No refutation was marked (the search found every reply mated, or was
+// stopped): the defence that survives longest by elimination is shown.
+void ChooseDefenceWithoutMarks(TDefenceRun& run, TChessboard& position)
+{
+    TChessProblem& Q = run.problem;
+    MarkProblemPending(true, Q.m_nNumber);
+    const TAggregatedTemporaryChessboardRegister* reg = Q.GetTemporaryRegister();
+    if (reg == nullptr || reg->GetCount() == 0)
+        ShowInformation(L"No data in temporary register.\n\nDefence by black that will be presented may be incorrect.");
+    const TMove defence = ChooseDefenceByElimination(position);
+    MarkProblemPending(false, Q.m_nNumber);
+    Q.ClearMarkedMoves();
+    if (!defence.IsNull())
+        Q.SetMoveMark(defence, false);
+}
+
 // The moves to report: the precalculated data's best, the only reply, or the marked moves.
 void CollectReport(TDefenceRun& run, TChessboard& position)
 {
@@ -352,7 +407,13 @@ void CollectReport(TDefenceRun& run, TChessboard& position)
         return;
     }
     ChooseMainLineDefence(run, position);
-    run.report = run.problem.GetMarkedMoves();
+    TChessProblem& Q = run.problem;
+    const auto& marked = Q.GetMarkedMoves();
+    if (!run.bStopped && (marked.empty() || (marked.size() == 1 && marked.front().IsNull())))
+        ChooseDefenceWithoutMarks(run, position);
+    if (!Q.GetMarkedMoves().empty())
+        StoreSolvedDefence(run, position, Q.GetMarkedMoves().front());
+    run.report = Q.GetMarkedMoves();
 }
 
 std::wstring RepetitionBoxText()
@@ -393,6 +454,8 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
     Q.m_shDefencePlies = static_cast<std::int16_t>(position.m_shPliesLeft);
     if (!run.bConfirmed && run.r != kUndecided && !run.registerList.empty())
         Q.SetMoveMark(run.registerList.front().move, false);
+    else if (!run.bConfirmed && run.r == kUndecided && run.g == kNoPrecalcAnswer && run.request.bAnswerFromRecord)
+        LookUpSolvedDefence(run, position);
     BusyIndicator(1);
     ResetProblemClock(run.request.solveId, &Q);
     SetProblemClockRunning(run.request.solveId, true);
@@ -426,13 +489,14 @@ bool RepeatsAnEarlierPosition(const TChessProblem& problem)
 }
 
 // A stop of the user: with nothing found the analysis just ends; with
-// refutations found they are reported as such.
-void NoteUserStop(TDefenceRun& run)
+// refutations found they are reported as such. False when nothing is to be reported.
+bool NoteUserStop(TDefenceRun& run)
 {
     TChessProblem& Q = run.problem;
     if (!IsStopAsked(Q))
-        return;
-    if (FoundSoFarText(Q.m_nNumber).empty()) {
+        return !run.bStopped;
+    const bool bNothingFound = FoundSoFarText(Q.m_nNumber).empty();
+    if (bNothingFound) {
         Q.m_schedulerState.SetNormal();
         if (!run.bStopped)
             SetStatusText(SelectTextByLanguage(L"Analiza przerwana przez użytkownika", L"Analysis stopped by user",
@@ -440,7 +504,9 @@ void NoteUserStop(TDefenceRun& run)
         InvalidateProgressPanel();
         run.report.clear();
     }
+    const bool bEndedEarly = run.bStopped;
     run.bStopped = true;
+    return !bNothingFound && !bEndedEarly;
 }
 
 // After the defence played on the board: a repetition ends the line, the
@@ -529,8 +595,7 @@ void DefenceSearchThread(TSolveRequest request, TChessboard* displayed, bool bQu
         MarkProblemPending(false, number);
         Q.m_bDefenceAnalysis = 0;
         if (SolveGeneration.load() == request.generation) {
-            NoteUserStop(run);
-            if (!(run.bStopped && run.report.empty()))
+            if (NoteUserStop(run))
                 ReportDefence(run, position);
         }
     } catch (...) {

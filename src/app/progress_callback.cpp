@@ -109,6 +109,13 @@ void RecordReport(TChessProblem& problem, const TChessboard& position)
 
 std::atomic<std::uint64_t> ShellProgressReports{0};
 
+void RepaintOnNextProgressReport()
+{
+    TCriticalSectionLock mapLock(ProgressLock);
+    const std::uint64_t now = platform::GetTickCount64();
+    g_lastReportTick = now > 3600 ? now - 3600 : 0;
+}
+
 void ShellProgressCallback(const TChessboard* position, const char* /*text*/)
 {
     ++ShellProgressReports;

@@ -14,5 +14,7 @@ void ShellProgressCallback(const TChessboard* position, const char* text);
 extern std::atomic<std::uint64_t> ShellProgressReports;
 // Makes ShellProgressCallback the engine's progress callback.
 void InstallShellProgressCallback();
+// The next progress report repaints at once (the viewed thread changed).
+void RepaintOnNextProgressReport();
 // Forgets the thread numbering of a problem (a new solve begins).
 void ForgetThreadNumbers(std::int32_t problemNumber);

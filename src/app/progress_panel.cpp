@@ -12,6 +12,7 @@
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "engine/heuristics/heuristics_catalogue.h"
+#include "engine/runner/scheduler_level.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "board/special_heuristics.h"
@@ -36,10 +37,8 @@ const wxColour kDarkRed(128, 0, 0);
 const wxColour kBlack(0, 0, 0);
 const wxColour kYellow(255, 255, 0);
 
-// STAND-IN: the memory held by the global register and the count of running
-// scheduler workers, both 0 until the global register and the scheduler exist.
+// STAND-IN: the memory held by the global register, 0 until the global register exists.
 std::uint64_t GlobalRegisterMemoryHeld() { return 0; }
-int RunningSchedulerWorkers() { return 0; }
 
 // A chip: one line of text at a panel-relative point, optionally on a yellow
 // background.
@@ -273,7 +272,7 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
                 levels += "*" + std::to_string(t);
         }
         memory += " Thrds=" + std::to_string(threads - problem->m_byFinishedWorkers) + levels;
-        if (const int workers = RunningSchedulerWorkers())
+        if (const int workers = CountRunningSchedulerWorkers())
             memory += "+" + std::to_string(workers);
     }
     cx = dc.GetTextExtent(memory).x;

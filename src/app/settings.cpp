@@ -42,7 +42,6 @@ bool EnableManualEngineControl = false;
 bool ScalingWarningDismissed = false;
 
 std::uint32_t TempRegisterMemoryLimitMB = 0;
-std::uint32_t SchedulerWorkerCap = 0;
 std::uint64_t PrecalcDataMemoryQuota = 0;
 
 namespace {
@@ -76,7 +75,6 @@ TMemoryLimits ComputeMemoryLimits(std::uint64_t totalPhysicalBytes, std::uint8_t
 {
     const std::uint64_t totalMB = totalPhysicalBytes / 1048576u;
     return {static_cast<std::uint32_t>(totalMB * tempRegRatio / 100u),
-            static_cast<std::uint32_t>(totalMB * 20u / 100u),
             precalcRatio * totalPhysicalBytes / 100u};
 }
 
@@ -138,7 +136,6 @@ void LoadOptions()
     PromptHeuristics = in.Flag("PromptHeuristics", false);
     MaxMemRatioForTempReg = in.Byte("MaxMemRatioForTempReg", 20);
     TempRegisterMemoryLimitMB = ComputeMemoryLimits(totalBytes, MaxMemRatioForTempReg, 0).tempRegisterMB;
-    SchedulerWorkerCap = ComputeMemoryLimits(totalBytes, 0, 0).schedulerWorkers;
     ClearRegisterOnStartSolving = in.Flag("ClearRegisterOnStartSolving", true);
     MaxMemRatioForPrecalculatedData = in.Byte("MaxMemRatioForPrecalculatedData", 20);
     PrecalcDataMemoryQuota = ComputeMemoryLimits(totalBytes, 0, MaxMemRatioForPrecalculatedData).precalcBytes;

@@ -56,13 +56,11 @@ extern std::string TablebaseHost;
 
 // Derived by LoadOptions from the machine's physical memory.
 extern std::uint32_t TempRegisterMemoryLimitMB;
-extern std::uint32_t SchedulerWorkerCap;
 extern std::uint64_t PrecalcDataMemoryQuota;
 
 // The limits that the ratios give for a machine with this much memory.
 struct TMemoryLimits {
     std::uint32_t tempRegisterMB;
-    std::uint32_t schedulerWorkers;
     std::uint64_t precalcBytes;
 };
 TMemoryLimits ComputeMemoryLimits(std::uint64_t totalPhysicalBytes, std::uint8_t tempRegRatio,

@@ -183,7 +183,8 @@ void StartSolve(bool variant)
     MarkCurrentProblemPending(true);
     RepaintMainWindow(false);
     std::atomic_ref<BYTE>(problem->m_bUserStop).store(0);
-    const TSolveRequest request{problem, NewSolveId(), SolveGeneration.load()};
+    // The corner of the start button asks the record of solved sub-problems first.
+    const TSolveRequest request{problem, NewSolveId(), SolveGeneration.load(), std::exchange(SolveButtonCornerClicked, false)};
     if (displayed->m_shPliesLeft & 1) {
         // Bits 0-1 of the solve mode: one solution or all of them.
         problem->m_byLastSolveMode = static_cast<BYTE>(

@@ -1,6 +1,8 @@
 #include "app/solve_from_position.h"
 
+#include <algorithm>
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include <wx/msgdlg.h>
@@ -10,6 +12,7 @@
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
 #include "app/move_animation.h"
+#include "app/position_utilities.h"
 #include "app/problem_clocks.h"
 #include "app/progress_callback.h"
 #include "app/settings.h"
@@ -21,8 +24,10 @@
 #include "app/ui_dispatch.h"
 #include "board/legality.h"
 #include "board/position_flags.h"
+#include "board/special_heuristics.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/later_position_solve.h"
+#include "engine/search/black_node.h"
 #include "engine/search/defence_choice.h"
 #include "engine/search/detached_position.h"
 #include "engine/search/root_services.h"
@@ -98,6 +103,37 @@ void RegisterPassAtDepth(TChessProblem& problem, TChessboard& position, WORD dep
             FoundSoFarCallback(move, MoveTextFrom(position, move).c_str(), problem.m_nNumber);
         result.bFound = true;
     }
+}
+
+// The register lookup once more with Black's bishop set aside, when only
+// the squares of White's bishop's colour matter: the register may know that
+// position although it does not know this one.
+void RetryRegisterPassInOneColour(TChessProblem& problem, TChessboard& position, WORD depth,
+                                  TIncreasingDepthResult& result, WORD& lastDepthWritten)
+{
+    if (!(position.m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) || OneColourMode(position) != 0 || depth < 13)
+        return;
+    const TChessboard saved = position;
+    blacknode::TrySetAsideSeparatedBishop(position);
+    if (OneColourMode(position) != 0)
+        RegisterPassAtDepth(problem, position, depth, result, lastDepthWritten);
+    position = saved;
+}
+
+// How many engine passes the progress panel expects: the relaxation steps of
+// the first of the long depths, those of the others with their stops, and the
+// closing pass without heuristics.
+void EstimatePasses(TChessProblem& problem, TChessboard& position, const std::vector<WORD>& ladder)
+{
+    const auto [withoutStop, unused0] = position.CountRelaxationSteps(false);
+    const auto [withStop, unused1] = position.CountRelaxationSteps(true);
+    (void)unused0;
+    (void)unused1;
+    const std::set<std::uint16_t> depths(ladder.begin(), ladder.end());
+    const auto longDepths = static_cast<std::int64_t>(CountPlyCountsExceptShortMates(depths));
+    const std::int64_t passes = (withoutStop + 1) + (withStop + 1) * (longDepths - 1) +
+                                (position.m_pSearchContext->m_bAllowSecondPass != 0 ? 1 : 0);
+    problem.m_nProgressPasses = static_cast<std::uint64_t>(std::max<std::int64_t>(passes, 1));
 }
 
 // Pass 1 at one depth: the engine.
@@ -200,6 +236,7 @@ void SolveByIncreasingDepth(TChessProblem& problem, TChessboard& position, const
     const WORD fullDepth = ladder.back();
     WORD lastDepthWritten = 0;
     bool bRegisterText = false;
+    bool bEstimated = false;
     for (int pass = 0; pass < 2; ++pass) {
         for (const WORD depth : ladder) {
             if (result.bFound && !(problem.m_byLastSolveMode & SOLVEMODE_ALL_KEYS))
@@ -211,8 +248,13 @@ void SolveByIncreasingDepth(TChessProblem& problem, TChessboard& position, const
             position.m_pSearchContext->m_bSwapFigureHeuristics = 0;
             if (pass == 0) {
                 RegisterPassAtDepth(problem, position, depth, result, lastDepthWritten);
+                RetryRegisterPassInOneColour(problem, position, depth, result, lastDepthWritten);
                 bRegisterText = bRegisterText || !result.text.empty();
             } else {
+                if (depth > 7 && !bEstimated) {
+                    EstimatePasses(problem, position, ladder);
+                    bEstimated = true;
+                }
                 EnginePassAtDepth(problem, position, depth, fullDepth, depth == fullDepth, bAsk, status, bRegisterText,
                                   result);
             }
@@ -358,6 +400,54 @@ void ReportToOtherProblem(TFromPositionRun& run)
     ReportSolveResult(Q, std::vector<TMove>(solutions.begin(), solutions.end()), shown);
 }
 
+// The keys the engine finds from the later position, listed as found so far
+// while it runs. Their texts are written against that position, not against
+// the problem's start; the problem's own list of keys comes back afterwards.
+// One later-position solve runs at a time.
+std::atomic<const TChessboard*> g_laterSolveRoot{nullptr};
+
+void LaterKeysSoFarCallback(TChessProblem* problem)
+{
+    const TChessboard* root = g_laterSolveRoot.load();
+    if (problem == nullptr || root == nullptr)
+        return;
+    std::vector<TMove> moves;
+    {
+        TCriticalSectionLock lock(problem->m_lock);
+        moves = problem->m_foundSolutions.moves;
+    }
+    for (const TMove& move : moves)
+        FoundSoFarCallback(move, MoveTextFrom(*root, move).c_str(), problem->m_nNumber);
+}
+
+class TLaterKeysListing {
+public:
+    TLaterKeysListing(TChessProblem& problem, const TChessboard& position) : m_problem(problem), m_root(position)
+    {
+        {
+            TCriticalSectionLock lock(problem.m_lock);
+            m_saved = problem.m_foundSolutions;
+            problem.m_foundSolutions.clear();
+        }
+        g_laterSolveRoot.store(&m_root);
+        problem.m_pfnSolutionsSoFar = &LaterKeysSoFarCallback;
+    }
+    ~TLaterKeysListing()
+    {
+        m_problem.m_pfnSolutionsSoFar = nullptr;
+        g_laterSolveRoot.store(nullptr);
+        TCriticalSectionLock lock(m_problem.m_lock);
+        m_problem.m_foundSolutions = m_saved;
+    }
+    TLaterKeysListing(const TLaterKeysListing&) = delete;
+    TLaterKeysListing& operator=(const TLaterKeysListing&) = delete;
+
+private:
+    TChessProblem& m_problem;
+    const TChessboard m_root;
+    TMoveList m_saved;
+};
+
 // The engine's part of the run on the private copy of the position.
 void RunSolve(TFromPositionRun& run, TChessboard& position)
 {
@@ -372,10 +462,8 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     Q.m_nNodes.store(0);
     Q.m_nNodes2.store(0);
     DecideGlobalRegisterPermission(position, run.plies);
-    // STAND-IN: a saved heuristics setting of the problem is not applied to a
-    // later position until the heuristics settings snapshot exists.
-    const bool bPreset = false;
-    Q.m_pfnSolutionsSoFar = nullptr;
+    // The heuristics of the problem's last solve, when the start position is still the same.
+    const bool bPreset = Q.RestoreSolvedRootSettings(position);
     FoundSoFarCallback(TMove{}, nullptr, Q.m_nNumber);
     InstallShellProgressCallback();
     std::int16_t registerPlies = 0;
@@ -408,6 +496,7 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     g_nHeuristicsDialogMs.store(0);
     const auto began = std::chrono::steady_clock::now();
     try {
+        const TLaterKeysListing listing(Q, position);
         SolveByIncreasingDepth(Q, position, ladder, bAsk, status, run.result);
     } catch (...) {
         ForgetProblemClock(run.request.solveId);

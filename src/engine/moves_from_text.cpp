@@ -226,7 +226,7 @@ std::optional<std::string> TChessboard::ParseShortMoveText(const std::string& te
         return std::nullopt;
     const bool bTwoFiles = t.size() == 2 && IsFileLetter(t[0]) && IsFileLetter(t[1]);
     const bool bPawn = t.size() == 2 || IsFileLetter(t[0]);
-    const BYTE type = bPawn ? TYPE_PAWN : FigureLetterToType(t[0]);
+    const BYTE type = bPawn ? static_cast<BYTE>(TYPE_PAWN) : FigureLetterToType(t[0]);
 
     std::size_t end = t.size();
     while (end > 0 && (t[end - 1] == '#' || t[end - 1] == '+' || t[end - 1] == 'x'))
@@ -319,7 +319,7 @@ bool TChessboard::IsStoredVariantMoveValid(const TVariantMove& stored) const
     BYTE type = TYPE_PAWN;
     try {
         if (IsLetter(text[1]) || (text[1] == '-' && text[0] == '0'))
-            type = text[0] == '0' ? TYPE_KING : FigureLetterToType(text[0]);
+            type = text[0] == '0' ? static_cast<BYTE>(TYPE_KING) : FigureLetterToType(text[0]);
     } catch (const std::string&) {
         return false;
     }

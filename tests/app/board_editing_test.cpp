@@ -262,7 +262,13 @@ TEST_F(BoardEditingTest, APositionSetWithThePaletteAndTheMouseValidatesWhenTheMo
     EXPECT_EQ(PaletteSelection, WHITE_QUEEN);
     Click(SquareCentre(Sq("d1")));
     EXPECT_EQ(start->m_aBoard[Sq("d1")], WHITE_QUEEN);
-    Drag(SquareCentre(Sq("e6")), SquareCentre(Sq("e5")));
+    // The window's cursor during the drag is the hand; the one before comes back.
+    const wxCursor before(wxCURSOR_CROSS);
+    m_frame->SetCursor(before);
+    StartBoardDrag(SquareCentre(Sq("e6")).x, SquareCentre(Sq("e6")).y, m_frame->Layout());
+    EXPECT_FALSE(m_frame->GetCursor().IsSameAs(before));
+    BoardClickHandler(SquareCentre(Sq("e5")).x, SquareCentre(Sq("e5")).y, false, m_frame->Layout());
+    EXPECT_TRUE(m_frame->GetCursor().IsSameAs(before));
     EXPECT_EQ(start->m_aBoard[Sq("e5")], WHITE_KING);
     EXPECT_EQ(start->m_aBoard[Sq("e6")], PIECE_EMPTY);
     // A right click takes a man away; undo puts it back.

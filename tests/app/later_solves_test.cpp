@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "app/board_gestures.h"
+#include "app/board_painter.h"
 #include "app/collection_commands.h"
 #include "app/displayed_problem.h"
 #include "app/language_texts.h"
@@ -34,6 +36,7 @@
 #include "engine/runner/regression_log.h"
 #include "platform/program_folder.h"
 #include "problems/chess_problem.h"
+#include "registers/temporary/solved_register.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
 #include "resources/ids.h"
@@ -204,6 +207,16 @@ TEST_F(LaterSolvesTest, AfterTheKeyAndABlackReplyF5FindsWhitesMateInTwo)
     ASSERT_TRUE(perft::SetUp(root, after->GetFENString(false), 1));
     EXPECT_TRUE(bruteforce::BlackLosesWithin(root.board, 2)) << move;
     EXPECT_FALSE(IsCurrentProblemPending());
+
+    // Asked for every solution, the solve lists each key as found while it
+    // runs, written from the later position.
+    const std::string keyText = MoveTextFrom(*before, after->m_LastMove);
+    m_frame->RunCommand(res::CMD_MOVE_BACK);
+    ASSERT_EQ(DisplayedPosition.load(), before);
+    Run(res::ACC_ALL_SOLUTIONS);
+    const std::wstring found = FoundSoFarText(problem->m_nNumber);
+    EXPECT_EQ(found.rfind(L"Solutions found so far: ", 0), 0u) << WideToNarrow(found);
+    EXPECT_NE(found.find(NarrowToWide(keyText)), std::wstring::npos) << WideToNarrow(found);
 }
 
 TEST_F(LaterSolvesTest, DefenceSearchAfterANonKeyNamesARefutationTheFixtureConfirms)
@@ -239,6 +252,33 @@ TEST_F(LaterSolvesTest, DefenceSearchAfterANonKeyNamesARefutationTheFixtureConfi
     ASSERT_EQ(after->m_pParent, before);
     EXPECT_NE(status.find(NarrowToWide(MoveTextFrom(*before, after->m_LastMove))), std::wstring::npos);
     EXPECT_FALSE(BruteForceWhiteMatesIn(*after, 2)) << "after the refutation White has no mate in two";
+}
+
+TEST_F(LaterSolvesTest, FromTheCornerOfTheStartButtonTheRecordOfSolvedSubproblemsAnswers)
+{
+    OpenWindowWith(m_sample);
+    GoTo(121);
+    AttachBoardContext(*CurrentProblem.load());
+    const TChessboard* start = CurrentProblem.load()->GetStartPosition();
+    TMove moves[kMaxMoves] = {};
+    ASSERT_GT(GenerateLegalWhiteMoves(*start, moves), 0);
+    Play(moves[0]);
+    const TChessboard* before = DisplayedPosition.load();
+    TMove replies[kMaxMoves] = {};
+    ASSERT_GT(GenerateLegalBlackMoves(*before, replies), 1);
+    // Whatever the truth, the record is taken at its word: the last reply holds.
+    const TMove recorded = replies[GenerateLegalBlackMoves(*before, replies) - 1];
+    TChessboardRegister<bool>& solved = *CurrentProblem.load()->GetSolvedSubproblemsRegister();
+    EXPECT_EQ(ChooseStartStopImage(), res::BMP_START_EXCLAMATION) << "nothing recorded for the position yet";
+    solved.InsertDefence(before->m_shPliesLeft, *before, 1, &recorded, false);
+    EXPECT_EQ(ChooseStartStopImage(), res::BMP_START_BOOK_EXCLAMATION) << "the start button shows the record";
+
+    SolveButtonCornerClicked = true;
+    const std::wstring status = Run(res::ACC_SOLVE, 60s);
+    EXPECT_EQ(status.rfind(L"Mate in the requested stipulation was refuted with: ", 0), 0u) << WideToNarrow(status);
+    EXPECT_NE(status.find(L" (from register)"), std::wstring::npos) << WideToNarrow(status);
+    EXPECT_EQ(MoveCoordinates(DisplayedPosition.load()->m_LastMove), MoveCoordinates(recorded));
+    EXPECT_FALSE(SolveButtonCornerClicked) << "the click is used up";
 }
 
 TEST_F(LaterSolvesTest, TheOnlyReplyNeedsNoSearchAndAPositionWithoutMateSaysSo)

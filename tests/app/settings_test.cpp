@@ -96,7 +96,6 @@ TEST_F(SettingsTest, MissingFileGivesEveryDefault)
     EXPECT_FALSE(ScalingWarningDismissed);
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_FALSE(std::filesystem::exists(m_dir / "options.ini"));
-    EXPECT_GT(SchedulerWorkerCap, 0u);
 }
 
 TEST_F(SettingsTest, TablebaseSettingsReachTheEngine)
@@ -244,7 +243,6 @@ TEST(MemoryLimits, SixteenGibibytesWithDefaultRatios)
 {
     const TMemoryLimits limits = ComputeMemoryLimits(16ull << 30, 20, 20);
     EXPECT_EQ(limits.tempRegisterMB, 3276u);
-    EXPECT_EQ(limits.schedulerWorkers, 3276u);
     EXPECT_EQ(limits.precalcBytes, 3435973836ull);
 }
 

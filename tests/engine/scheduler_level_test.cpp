@@ -6,12 +6,15 @@
 
 #include <chrono>
 #include <future>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "board/move_list.h"
 #include "engine/runner/scheduler_level.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "platform/system_info.h"
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
 
@@ -33,6 +36,12 @@ TEST(SchedulerLevel, QuantumTablesAsTheWorkedExamples)
     // Outside the tables: the nearest row, never beyond them.
     EXPECT_EQ(QuantumRowFor(-12).base, 83);
     EXPECT_EQ(QuantumRowFor(3).base, 3);
+}
+
+TEST(SchedulerLevel, AtMostAFifthOfThePhysicalMemoryInMebibytesOfWorkers)
+{
+    EXPECT_EQ(static_cast<std::uint64_t>(SchedulerWorkerCap()), platform::TotalPhysicalMemory() / 1048576 * 20 / 100);
+    EXPECT_GT(SchedulerWorkerCap(), 0);
 }
 
 TEST(SchedulerLevel, LaterWorkersRunTwoPriorityStepsLower)
@@ -69,8 +78,29 @@ struct TBandNode {
     }
 };
 
+// What the worker-done hook was told: every worker context with the
+// replacement offered the first time (when its search ended) and whether it
+// was told a second time (before the context was freed).
+struct THookLog {
+    std::mutex lock;
+    std::set<TSearchContext*> ended;
+    std::set<TSearchContext*> freed;
+    std::set<TSearchContext*> replacements;
+};
+THookLog g_hookLog;
+
+TSearchContext* RecordWorkerDone(TSearchContext* worker, TSearchContext* replacement)
+{
+    std::lock_guard<std::mutex> guard(g_hookLog.lock);
+    if (!g_hookLog.ended.insert(worker).second)
+        g_hookLog.freed.insert(worker);
+    g_hookLog.replacements.insert(replacement);
+    return worker;
+}
+
 TEST(SchedulerLevel, NodesInTheBandFindTheMateThroughTheirWorkers)
 {
+    SetSchedulerWorkerDoneHook(RecordWorkerDone);
     const auto rows = LoadDirectMates(4);
     ASSERT_GE(rows.size(), 3U);
     TakePeakSchedulerWorkers();
@@ -87,6 +117,14 @@ TEST(SchedulerLevel, NodesInTheBandFindTheMateThroughTheirWorkers)
         EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
     }
     EXPECT_GT(TakePeakSchedulerWorkers(), 1) << "the level never moved on from a worker whose quantum was used up";
+    SetSchedulerWorkerDoneHook(nullptr);
+    // Each worker was reported when it ended and again before its context went;
+    // the context offered instead is a node's (the band's nodes are not workers).
+    EXPECT_FALSE(g_hookLog.ended.empty());
+    EXPECT_EQ(g_hookLog.freed, g_hookLog.ended);
+    EXPECT_EQ(g_hookLog.replacements.count(nullptr), 0U);
+    for (TSearchContext* worker : g_hookLog.ended)
+        EXPECT_EQ(g_hookLog.replacements.count(worker), 0U);
 }
 
 TEST(SchedulerLevel, AStopEndsEveryWorkerOfTheLevel)

@@ -230,7 +230,7 @@ BYTE TChessboard::GenerateKingRouteForcingMoves(BYTE, TMove* out)
     const BYTE n = GenerateAllWhiteMovesInOrder(*this, moves);
     BYTE kept = 0;
     for (BYTE i = 0; i < n; ++i) {
-        const BYTE captured = moves[i].IsNull() ? PIECE_EMPTY : m_aBoard[moves[i].to];
+        const BYTE captured = moves[i].IsNull() ? static_cast<BYTE>(PIECE_EMPTY) : m_aBoard[moves[i].to];
         TChessboard* child = PrepareChildSlot(*this);
         TMove m = moves[i];
         if (!child->MakeWhiteMove(m))

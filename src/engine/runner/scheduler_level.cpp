@@ -23,6 +23,13 @@ namespace {
 platform::CriticalSection g_csScheduler{4000};
 std::atomic<int> g_nRunningSchedulerWorkers{0};
 std::atomic<int> g_nPeakSchedulerWorkers{0};
+std::atomic<TSchedulerWorkerDoneHook> g_workerDoneHook{nullptr};
+
+void CallWorkerDoneHook(TSearchContext* workerContext, TSearchContext* replacement)
+{
+    if (const TSchedulerWorkerDoneHook hook = g_workerDoneHook.load())
+        hook(workerContext, replacement);
+}
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -65,6 +72,8 @@ platform::ThreadPriority LowerThreadPriority(platform::ThreadPriority priority)
 }
 
 int CountRunningSchedulerWorkers() { return g_nRunningSchedulerWorkers.load(); }
+
+void SetSchedulerWorkerDoneHook(TSchedulerWorkerDoneHook hook) { g_workerDoneHook.store(hook); }
 
 int TakePeakSchedulerWorkers() { return g_nPeakSchedulerWorkers.exchange(g_nRunningSchedulerWorkers.load()); }
 
@@ -115,6 +124,7 @@ TSchedulerLevel::~TSchedulerLevel()
     for (int k = 0; k < m_count; ++k) {
         TSchedulerWorker& w = m_workers[k];
         if (w.pWorkerPosition != nullptr) {
+            CallWorkerDoneHook(w.pWorkerPosition->m_pSearchContext, w.pChild != nullptr ? w.pChild->m_pSearchContext : nullptr);
             w.pWorkerPosition->DeleteSearchContext();
             delete w.pWorkerPosition;
             w.pWorkerPosition = nullptr;
@@ -193,6 +203,7 @@ TChessboard* TSchedulerLevel::CreateWorkerPosition(int slot)
     }
     // The clone's levels are its own: it starts with none of the node's.
     position->m_pSearchContext->m_mapSchedulerLevels.clear();
+    position->m_pSearchContext->m_wSchedulerWorkerPlies = m_p;
     position->m_pSearchContext->m_nPause.store(0);
     const int r = m_ctx->m_pOwnerBoard->m_shPliesLeft;
     for (int ply = r + 1; ply < TSearchContext::kPlyStackSize; ++ply) {
@@ -289,6 +300,9 @@ void SchedulerLevelThreadProc(TSchedulerLevel* level, int slot)
     TSchedulerWorker& w = level->m_workers[slot];
     TChessboard& Q = *w.pSearched;
     TSearchContext& X = *Q.m_pSearchContext;
+    // A worker inside another worker's subtree has no context of the node's
+    // to show in its place: that one ends with its own worker.
+    const bool bChildInWorker = w.pChild->m_pSearchContext->m_wSchedulerWorkerPlies != 0;
     const TChessboard* root = &Q;
     while (root->m_pParent != nullptr)
         root = root->m_pParent;
@@ -312,6 +326,7 @@ void SchedulerLevelThreadProc(TSchedulerLevel* level, int slot)
         TCriticalSectionLock lock(level->m_cs);
         w.repetitionWord.exchange(X.m_ashRepetitionPlies[Q.m_shPliesLeft - 1]);
         w.done.store(1);
+        CallWorkerDoneHook(&X, bChildInWorker ? nullptr : level->m_ctx);
         level->m_running.fetch_sub(1);
         g_nRunningSchedulerWorkers.fetch_sub(1);
         if (bQuantum)

@@ -130,6 +130,12 @@ bool IsSchedulerSwitchedOff(const TChessProblem* problem, const TSearchContext* 
 
 // Scheduler workers of the whole process that have started and not ended.
 int CountRunningSchedulerWorkers();
+// Told when a worker's search ends and again just before its context is
+// freed, so that a window showing the worker's context can switch to the
+// replacement (none when there is nothing to show instead). Installed once by
+// the shell before any solve starts.
+using TSchedulerWorkerDoneHook = TSearchContext* (*)(TSearchContext* workerContext, TSearchContext* replacement);
+void SetSchedulerWorkerDoneHook(TSchedulerWorkerDoneHook hook);
 // The most scheduler workers that existed at once since the last call
 // (paused workers count: more than one means the level switched between them).
 int TakePeakSchedulerWorkers();

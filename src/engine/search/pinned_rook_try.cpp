@@ -207,6 +207,11 @@ bool TryPinnedRook(TChessboard& P, TMove* key)
 
 bool TryMateWithDiagonallyPinnedRook(TChessboard& root, TMove& key) { return TryPinnedRook<kSearchKindMain>(root, &key); }
 
+bool TryMateWithDiagonallyPinnedRookWithoutKey(TChessboard& position)
+{
+    return TryPinnedRook<kSearchKindMain>(position, nullptr);
+}
+
 bool TryMateWithDiagonallyPinnedRookInRefutationSearch(TChessboard& position)
 {
     return TryPinnedRook<kSearchKindRefutation>(position, nullptr);

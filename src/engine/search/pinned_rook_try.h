@@ -22,6 +22,9 @@ int PinnedRookProbeDepthLimit(WORD plies);
 // mode and the diagonal pin (before the probes).
 bool IsPinnedRookTryDue(const TChessboard& position);
 
+// The try of the main search where no key is wanted (inside a quicker-mate test).
+bool TryMateWithDiagonallyPinnedRookWithoutKey(TChessboard& position);
+
 // The try of the defence analysis (the searches below its root): the same
 // steps with the refutation-search nodes, without the key move.
 bool TryMateWithDiagonallyPinnedRookInRefutationSearch(TChessboard& position);

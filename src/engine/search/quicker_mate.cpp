@@ -6,6 +6,7 @@
 #include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
+#include "engine/search/pinned_rook_try.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
@@ -63,6 +64,36 @@ struct TNodeCounterRestore {
     }
 };
 
+// Whether the deepening tries the diagonally pinned rook at all: not in the
+// second pass, out of check, outside another such try, and not for short
+// tests (a capture-free subtree may be two plies shorter) nor with the
+// sweeping rook.
+bool IsPinnedRookTryWorthIt(const TChessboard& P)
+{
+    const TSearchContext* X = P.m_pSearchContext;
+    const int shortest = HasStatus(P, kStatusNoPromotablePawn) ? 13 : 11;
+    return P.m_byPassMode != 2 && P.m_chWhiteKingChecker == NO_CHECKER && X->m_bPinnedRookTryRunning == 0 &&
+           P.m_shPliesLeft > shortest && (P.m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK) == 0;
+}
+
+// The try comes once the deepening has reached a third of the plies (or its
+// last steps), with the piece lists in order and outside the verdict.
+bool IsPinnedRookTryDueAt(const TChessboard& P, int i, int h)
+{
+    return P.m_bPieceSquaresValid != 0 && (i >= P.m_shPliesLeft / 3 || i >= h - 1) &&
+           P.m_pSearchContext->m_nVerdictNesting == 0;
+}
+
+// The try runs at the test's own depth and outside its nesting.
+bool TryPinnedRookFromDeepening(TChessboard& P)
+{
+    TSearchContext* X = P.m_pSearchContext;
+    --X->m_nQuickerMateNesting;
+    const bool bMate = TryMateWithDiagonallyPinnedRookWithoutKey(P);
+    ++X->m_nQuickerMateNesting;
+    return bMate;
+}
+
 // The deepening shared by every member. The caller has raised the nesting
 // count and taken the restore points; cap is already bounded by nothing else.
 bool Deepen(TChessboard& P, int cap)
@@ -71,9 +102,13 @@ bool Deepen(TChessboard& P, int cap)
     const WORD p = P.m_shPliesLeft;
     const bool bOutermost = X->m_nQuickerMateNesting == 1;
     const int h = std::min<int>(cap, p);
-    // STAND-IN: the deepening does not call the diagonally-pinned-rook try
-    // (TryMateWithDiagonallyPinnedRook, built) yet; the try only ever adds mates.
+    bool bPinnedRookTry = IsPinnedRookTryWorthIt(P);
     for (int i = 1; i <= h; i += 2) {
+        if (bPinnedRookTry && IsPinnedRookTryDueAt(P, i, h)) {
+            if (TryPinnedRookFromDeepening(P))
+                return true;
+            bPinnedRookTry = false;
+        }
         const TChessboard saved = P;
         const std::int16_t t = static_cast<std::int16_t>((p - i) / 2);
         if (bOutermost) {

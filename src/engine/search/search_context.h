@@ -247,6 +247,9 @@ struct TSearchContextBlock {
     std::uint64_t m_tLastProgress = 0;
     BYTE m_byWorkingByte9 = 0;
     BYTE m_bQuantum = 0;
+    // A scheduler worker's context: the plies left of the node whose level
+    // made it (0 in every other context).
+    WORD m_wSchedulerWorkerPlies = 0;
     WORD m_shDefenceWord = 0;
     // The black king's flight squares as last collected, in visiting order.
     BYTE m_aBlackKingFlightSquares[8] = {};

@@ -16,6 +16,7 @@
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/search/search_results.h"
 #include "engine/search/scheduler_requests.h"
+#include "engine/heuristics/verdict/verdict.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
@@ -34,10 +35,6 @@ constexpr WORD kNoRepetition = 599;
 // forcing-move generators are built the list holds every white move, which
 // the caller still treats as restricted (a failure is doubtful, not an escape).
 BYTE GenerateForcingCandidates(const TChessboard& position, TMove* moves) { return GenerateAllWhiteMovesInOrder(position, moves); }
-
-// STAND-IN: the heuristic verdict on a position after Black's reply finds
-// nothing remarkable (0) until it is built.
-BYTE JudgeReplyPosition(const TChessboard&) { return 0; }
 
 // STAND-IN: the probe of the position's register entry for a shorter depth
 // knows nothing (254) until the scheduler's probe is built.
@@ -340,14 +337,17 @@ bool PollBeforeBlackReply(TChessboard& P, TMove* list, int count, int& j)
 
 // At the horizon: a reply whose position repeats an earlier one above the
 // node ends it with 3; otherwise the verdict decides (0: answered).
-BYTE JudgeAtHorizon(TChessboard& P, const TChessboard& Y)
+BYTE JudgeAtHorizon(TChessboard& P, TChessboard& Y)
 {
     const WORD startPlies = P.m_pProblem != nullptr ? P.m_pProblem->m_shStartPlies : P.m_shPliesAtStart;
     if (const WORD k = WalkToEarlierEqualPosition(Y, startPlies); k != 0) {
         P.m_pSearchContext->m_ashRepetitionPlies[P.m_shPliesLeft] = k;
         return VERIFY_ABOVE;
     }
-    return JudgeReplyPosition(Y);
+    // Only a doubtful reply or a mated White end the node; an undecided
+    // verdict leaves the reply answered.
+    const BYTE r = IsMateDoubtful(Y);
+    return r == verdict::kDoubtful || r == verdict::kRefuted ? r : VERIFY_NO_ESCAPE;
 }
 
 // Deeper than the horizon: what White's routine (or the register) says of the reply's child.

@@ -57,7 +57,7 @@ inline bool CanWhiteKingTakeSafely(const TChessboard& b, int square)
 // squares only (counters and piece lists untouched) and written back at the end.
 class TLiftedMan {
 public:
-    TLiftedMan(TChessboard& b, int square) : m_b(b), m_square(square), m_man(square >= 0 ? b.m_aBoard[square] : PIECE_EMPTY)
+    TLiftedMan(TChessboard& b, int square) : m_b(b), m_square(square), m_man(square >= 0 ? b.m_aBoard[square] : static_cast<BYTE>(PIECE_EMPTY))
     {
         if (m_square >= 0)
             b.m_aBoard[m_square] = PIECE_EMPTY;

@@ -63,7 +63,7 @@ bool IsCheckWorthPlaying(const TChessboard& p, const TMove& move)
     TChessboard trial = p;
     if (v != NO_SQUARE) {
         const bool bQueens = p.m_aBoard[u] == WHITE_PAWN && SquareRank(w) == 7;
-        trial.m_aBoard[w] = bQueens ? WHITE_QUEEN : p.m_aBoard[u];
+        trial.m_aBoard[w] = bQueens ? static_cast<BYTE>(WHITE_QUEEN) : p.m_aBoard[u];
         trial.m_aBoard[u] = PIECE_EMPTY;
         return !trial.IsSquareAttackedByBlackExceptKing(SquareFile(v), SquareRank(v));
     }
