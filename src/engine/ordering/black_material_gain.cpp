@@ -6,6 +6,7 @@
 #include "board/attack_lists.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
+#include "engine/ordering/ordering_captures.h"
 #include "engine/ordering/ordering_moves.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
@@ -39,18 +40,6 @@ int BestWhitePromotionValue(const TChessboard& b)
         best = std::max(best, w);
     }
     return best;
-}
-
-// White takes the man on the square at once: its king safely, or a free man
-// (only the king when a man elsewhere gives check).
-bool CanWhiteTakeAtOnce(const TChessboard& b, int square)
-{
-    if (predicatesteps::CanWhiteKingTakeSafely(b, square))
-        return true;
-    if (b.m_chWhiteKingChecker != NO_CHECKER && b.m_chWhiteKingChecker != square)
-        return false;
-    BYTE attacker[kMaxAttackListEntries];
-    return b.FindUnpinnedWhiteAttackerExceptKing(SquareFile(square), SquareRank(square), attacker);
 }
 
 } // namespace
@@ -119,7 +108,7 @@ BYTE TChessboard::GetBestWhiteCaptureValue() const
         const int c = m_chWhiteKingChecker;
         if (c == DOUBLE_CHECK || v >= PieceValue(m_aBoard[c]))
             return static_cast<BYTE>(v);
-        if (CanWhiteTakeAtOnce(*this, c))
+        if (ordering::CanWhiteTakeAtOnce(*this, c))
             return static_cast<BYTE>(PieceValue(m_aBoard[c]));
         if (m_aBoard[c] == BLACK_PAWN && m_pParent != nullptr && m_LastMove.to == c && m_LastMove.from == c + 16) {
             TChessboard& b = const_cast<TChessboard&>(*this);
@@ -135,7 +124,7 @@ BYTE TChessboard::GetBestWhiteCaptureValue() const
         const BYTE man = m_aBoard[s];
         if (!IsBlackPiece(man) || PieceType(man) == TYPE_KING || PieceType(man) == TYPE_PAWN)
             continue;
-        if (CanWhiteTakeAtOnce(*this, s))
+        if (ordering::CanWhiteTakeAtOnce(*this, s))
             best = std::max(best, PieceValue(man));
     }
     return static_cast<BYTE>(best);

@@ -9,6 +9,7 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
 #include "engine/ordering/black_reply_ordering_state.h"
+#include "engine/ordering/ordering_captures.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 
@@ -21,32 +22,12 @@ constexpr WORD kMidHorizonPlies = 14;
 
 bool Has(const TChessboard& b, DWORD heuristic) { return (b.m_dwSpecialHeuristics & heuristic) != 0; }
 
-// White takes whatever stands on or arrives at the square: its king safely, or a free man.
-bool CanWhiteTakeOn(const TChessboard& b, int t)
-{
-    const int w = b.WhiteKingSquare();
-    if (w >= 0 && KingDistance(w, t) == 1 && !b.IsSquareAttackedByBlackWithSquareEmptied(SquareFile(t), SquareRank(t), w))
-        return true;
-    BYTE attacker[kMaxAttackListEntries];
-    return b.FindUnpinnedWhiteAttackerExceptKing(SquareFile(t), SquareRank(t), attacker);
-}
-
-// The black man on s may move to t as far as a pin to its king goes.
-bool PassesBlackPinRule(const TChessboard& b, int s, int t)
-{
-    const int k = b.BlackKingSquare();
-    const int step = LineStep(k, s);
-    if (step == 0 || LineStep(k, t) == step)
-        return true;
-    return !b.IsPinnedToBlackKing(SquareFile(s), SquareRank(s));
-}
-
 // A move of the rank-2 pawn on s to t that White cannot answer by taking.
 bool IsSafePromotionMove(TChessboard& b, int s, int t)
 {
     {
         predicatesteps::TLiftedMan lifted(b, s);
-        if (CanWhiteTakeOn(b, t))
+        if (CanWhiteTakeAtOnce(b, t))
             return false;
     }
     return PassesBlackPinRule(b, s, t);

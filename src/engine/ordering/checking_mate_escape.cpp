@@ -4,6 +4,7 @@
 #include "board/attack_lists.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
+#include "engine/ordering/ordering_captures.h"
 #include "engine/ordering/ordering_moves.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
@@ -14,11 +15,7 @@ namespace {
 // en passant a white pawn that has just made its double step.
 bool CanBlackTakeChecker(TChessboard& b, int square)
 {
-    const int k = b.BlackKingSquare();
-    if (KingDistance(k, square) == 1 && !b.IsSquareAttackedByWhite(SquareFile(square), SquareRank(square)))
-        return true;
-    BYTE attacker[kMaxAttackListEntries];
-    if (b.FindUnpinnedBlackAttackerExceptKing(SquareFile(square), SquareRank(square), attacker))
+    if (ordering::CanBlackTakeAtOnce(b, square))
         return true;
     if (b.m_aBoard[square] != WHITE_PAWN || b.m_LastMove.to != square || b.m_LastMove.from + 16 != square)
         return false;

@@ -11,6 +11,7 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
 #include "engine/ordering/black_reply_ordering_state.h"
+#include "engine/ordering/ordering_captures.h"
 #include "engine/search/search_context.h"
 
 namespace ordering {
@@ -54,31 +55,6 @@ signed char EdgeStepBase(const TChessboard& b)
     return bCorner ? 8 : 4;
 }
 
-// Black takes on t: with its king when White does not guard t (the king's own
-// square read as empty when a man elsewhere checks it), or with a free man.
-bool CanBlackTakeOn(const TChessboard& b, int t)
-{
-    const int k = b.BlackKingSquare();
-    const int c = b.m_chBlackKingChecker;
-    const bool bNear = KingDistance(k, t) == 1;
-    if (c == NO_CHECKER || c == t) {
-        BYTE attacker[kMaxAttackListEntries];
-        return (bNear && !b.IsSquareAttackedByWhite(SquareFile(t), SquareRank(t))) ||
-               b.FindUnpinnedBlackAttackerExceptKing(SquareFile(t), SquareRank(t), attacker);
-    }
-    return bNear && !b.IsSquareAttackedByWhiteIgnoringSquare(SquareFile(t), SquareRank(t), k);
-}
-
-// The white pawn on s may move to t as far as a pin to its king goes.
-bool PassesWhitePinRule(const TChessboard& b, int s, int t)
-{
-    const int w = b.WhiteKingSquare();
-    const int step = LineStep(w, s);
-    if (step == 0 || LineStep(w, t) == step)
-        return true;
-    return !b.IsPinnedToWhiteKing(SquareFile(s), SquareRank(s));
-}
-
 // A second pawn also takes on t: with both pawns lifted, fewer than two black men guard t.
 bool WinsWithSecondPawn(TChessboard& b, int s, int t)
 {
@@ -96,7 +72,7 @@ bool CanPawnPromoteSafely(TChessboard& b, int s, int t, bool bCapture)
     bool bTaken;
     {
         predicatesteps::TLiftedMan lifted(b, s);
-        bTaken = CanBlackTakeOn(b, t);
+        bTaken = CanBlackTakeAtOnce(b, t);
     }
     if (!bTaken)
         return PassesWhitePinRule(b, s, t);
@@ -156,7 +132,7 @@ BYTE SearchMaterialGain(TChessboard& b, TOrderingCall& call)
     if (call.bMidHorizon || call.whiteFigures != 1)
         return 0;
     const int figure = b.FindFirstWhiteFigure();
-    if (figure == NO_SQUARE || CanBlackTakeOn(b, figure))
+    if (figure == NO_SQUARE || CanBlackTakeAtOnce(b, figure))
         return 0;
     if (b.m_nBlackQueens == 0 && b.m_nBlackRooks == 0 && b.FindMostAdvancedWhitePawn() != NO_SQUARE)
         return 0;

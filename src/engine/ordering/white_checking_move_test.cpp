@@ -7,6 +7,7 @@
 #include "board/attack_lists.h"
 #include "board/movers_to_square.h"
 #include "board/square_geometry.h"
+#include "engine/ordering/ordering_captures.h"
 
 namespace {
 
@@ -49,17 +50,6 @@ BYTE FirstManBehind(const TChessboard& b, int square, int towards, int empty = -
             return b.m_aBoard[s];
     }
     return PIECE_EMPTY;
-}
-
-// A white man's move from s to t keeps its king safe from a pin: it is not
-// pinned, or it stays on the line from its king.
-bool PassesPinRule(const TChessboard& b, int s, int t)
-{
-    const int w = b.WhiteKingSquare();
-    const int step = LineStep(w, s);
-    if (step == 0 || LineStep(w, t) == step)
-        return true;
-    return !b.IsPinnedToWhiteKing(SquareFile(s), SquareRank(s));
 }
 
 // A man of the type standing on `from` attacks the black king (`empty` read as empty).
@@ -127,16 +117,16 @@ bool HasPawnCheckNearKing(const TChessboard& b)
         if (IsBlackPiece(there)) {
             for (const int pf : {tf - 1, tf + 1}) {
                 const int s = MakeSquare(pf, tr - 1);
-                if (OnBoard(pf, tr - 1) && b.m_aBoard[s] == WHITE_PAWN && PassesPinRule(b, s, t))
+                if (OnBoard(pf, tr - 1) && b.m_aBoard[s] == WHITE_PAWN && ordering::PassesWhitePinRule(b, s, t))
                     return true;
             }
             continue;
         }
         const int step = MakeSquare(tf, tr - 1);
-        if (b.m_aBoard[step] == WHITE_PAWN && PassesPinRule(b, step, t))
+        if (b.m_aBoard[step] == WHITE_PAWN && ordering::PassesWhitePinRule(b, step, t))
             return true;
         if (kr == 4 && b.m_aBoard[MakeSquare(tf, 2)] == PIECE_EMPTY && b.m_aBoard[MakeSquare(tf, 1)] == WHITE_PAWN &&
-            PassesPinRule(b, MakeSquare(tf, 1), t))
+            ordering::PassesWhitePinRule(b, MakeSquare(tf, 1), t))
             return true;
     }
     return false;
@@ -159,8 +149,8 @@ bool HasPromotionCheck(const TChessboard& b, int s)
     const int k = b.BlackKingSquare();
     auto checks = [&](int t) {
         if (IsKnightJump(t, k))
-            return PassesPinRule(b, s, t);
-        return AreAligned(t, k) && IsClearBetween(b, t, k, s) && PassesPinRule(b, s, t);
+            return ordering::PassesWhitePinRule(b, s, t);
+        return AreAligned(t, k) && IsClearBetween(b, t, k, s) && ordering::PassesWhitePinRule(b, s, t);
     };
     if (b.m_aBoard[s + 8] == PIECE_EMPTY && checks(s + 8))
         return true;
@@ -182,7 +172,7 @@ bool HasLinePieceCheck(const TChessboard& b, int s, bool bDiagonal)
                 between = q;
                 ++count;
             }
-        if (count == 1 && IsBlackPiece(b.m_aBoard[between]) && PassesPinRule(b, s, between))
+        if (count == 1 && IsBlackPiece(b.m_aBoard[between]) && ordering::PassesWhitePinRule(b, s, between))
             return true;
     }
     int crossings[2];
@@ -206,7 +196,7 @@ bool HasLinePieceCheck(const TChessboard& b, int s, bool bDiagonal)
         const int c = crossings[i];
         if (c == s || c == k || IsWhitePiece(b.m_aBoard[c]))
             continue;
-        if (IsClearBetween(b, s, c) && IsClearBetween(b, c, k) && PassesPinRule(b, s, c))
+        if (IsClearBetween(b, s, c) && IsClearBetween(b, c, k) && ordering::PassesWhitePinRule(b, s, c))
             return true;
     }
     return false;
@@ -220,7 +210,7 @@ bool HasKnightCheck(const TChessboard& b, int s)
         if (!OnBoard(f, r))
             continue;
         const int t = MakeSquare(f, r);
-        if (!IsWhitePiece(b.m_aBoard[t]) && IsKnightJump(t, k) && PassesPinRule(b, s, t))
+        if (!IsWhitePiece(b.m_aBoard[t]) && IsKnightJump(t, k) && ordering::PassesWhitePinRule(b, s, t))
             return true;
     }
     return false;
@@ -372,7 +362,7 @@ bool TChessboard::CanWhiteQueenGiveCheck(int queenSquare) const
             const BYTE there = m_aBoard[t];
             if (IsWhitePiece(there) || t == k)
                 break;
-            if (AreAligned(t, k) && IsClearBetween(*this, t, k) && PassesPinRule(*this, queenSquare, t))
+            if (AreAligned(t, k) && IsClearBetween(*this, t, k) && ordering::PassesWhitePinRule(*this, queenSquare, t))
                 return true;
             if (there != PIECE_EMPTY)
                 break;
@@ -415,11 +405,11 @@ bool TChessboard::CanWhiteManLeaveLine(int file, int rank, int fileStep, int ran
     case TYPE_PAWN: {
         if (rank == 7)
             return false;
-        if (fileStep != 0 && m_aBoard[s + 8] == PIECE_EMPTY && PassesPinRule(*this, s, s + 8))
+        if (fileStep != 0 && m_aBoard[s + 8] == PIECE_EMPTY && ordering::PassesWhitePinRule(*this, s, s + 8))
             return true;
         for (const int df : {-1, 1})
             if (OnBoard(file + df, rank + 1) && IsBlackPiece(m_aBoard[s + 8 + df]) && offLine(df, 1) &&
-                PassesPinRule(*this, s, s + 8 + df))
+                ordering::PassesWhitePinRule(*this, s, s + 8 + df))
                 return true;
         return false;
     }
@@ -435,7 +425,7 @@ bool TChessboard::CanWhiteManLeaveLine(int file, int rank, int fileStep, int ran
             if (!offLine(df, dr) || !OnBoard(file + df, rank + dr))
                 continue;
             const int t = MakeSquare(file + df, rank + dr);
-            if (!IsWhitePiece(m_aBoard[t]) && PassesPinRule(*this, s, t))
+            if (!IsWhitePiece(m_aBoard[t]) && ordering::PassesWhitePinRule(*this, s, t))
                 return true;
         }
         return false;
@@ -449,7 +439,7 @@ bool TChessboard::CanWhiteKnightMove(int file, int rank) const
     const int s = MakeSquare(file, rank);
     for (const auto& j : kKnightJumpSteps) {
         const int f = file + j[0], r = rank + j[1];
-        if (OnBoard(f, r) && !IsWhitePiece(m_aBoard[MakeSquare(f, r)]) && PassesPinRule(*this, s, MakeSquare(f, r)))
+        if (OnBoard(f, r) && !IsWhitePiece(m_aBoard[MakeSquare(f, r)]) && ordering::PassesWhitePinRule(*this, s, MakeSquare(f, r)))
             return true;
     }
     return false;
