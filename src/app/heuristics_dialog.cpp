@@ -309,25 +309,25 @@ void THeuristicsDialog::FillSeaSnake()
     }
     Check(res::HD_SEA_SNAKE)->SetValue((m & SH_SEASNAKE) != 0);
     if (m & SH_SEASNAKE) {
-        Field(res::HD_SEA_SNAKE_APPROACH)->ChangeValue(UpperSquareName(x.m_sqSeaSnakeApproach));
-        Field(res::HD_SEA_SNAKE_TURN_BACK)->ChangeValue(UpperSquareName(x.m_sqSeaSnakeTurnBack));
-        Field(res::HD_SEA_SNAKE_PENDULUM2)->ChangeValue(UpperSquareName(x.m_aSeaSnakePendulumSquares[1]));
-        Field(res::HD_SEA_SNAKE_PENDULUM1)->ChangeValue(LowerSquareName(x.m_aSeaSnakePendulumSquares[0]));
+        Field(res::HD_SEA_SNAKE_APPROACH)->ChangeValue(UpperSquareName(x.m_seaSnake.m_ucApproachSquare));
+        Field(res::HD_SEA_SNAKE_TURN_BACK)->ChangeValue(UpperSquareName(x.m_seaSnake.m_ucTurnBackSquare));
+        Field(res::HD_SEA_SNAKE_PENDULUM2)->ChangeValue(UpperSquareName(x.m_seaSnake.m_ucPendulumSquare2));
+        Field(res::HD_SEA_SNAKE_PENDULUM1)->ChangeValue(LowerSquareName(x.m_seaSnake.m_ucPendulumSquare1));
         return;
     }
     DetectSeaSnake(m_position, static_cast<BYTE>(m_firstMoves.size()), m_firstMoves.data());
-    if (problem == nullptr || problem->m_seaSnakeMoves.empty())
+    if (problem == nullptr || problem->m_seaSnakeFirstMoves.empty())
         return;
     // The engine found a sea snake that applies after some first moves only.
     std::wstring moves;
-    for (const TMove& move : problem->m_seaSnakeMoves)
+    for (const TMove& move : problem->m_seaSnakeFirstMoves)
         moves += (moves.empty() ? L"" : L" ") + MoveText(move);
     Field(res::HD_SEA_SNAKE_AFTER)->ChangeValue(moves);
     Check(res::HD_SEA_SNAKE)->SetValue(true);
-    Field(res::HD_SEA_SNAKE_APPROACH)->ChangeValue(UpperSquareName(x.m_sqSeaSnakeApproach));
-    Field(res::HD_SEA_SNAKE_TURN_BACK)->ChangeValue(UpperSquareName(x.m_sqSeaSnakeTurnBack));
-    Field(res::HD_SEA_SNAKE_PENDULUM1)->ChangeValue(UpperSquareName(x.m_aSeaSnakePendulumSquares[0]));
-    Field(res::HD_SEA_SNAKE_PENDULUM2)->ChangeValue(UpperSquareName(x.m_aSeaSnakePendulumSquares[1]));
+    Field(res::HD_SEA_SNAKE_APPROACH)->ChangeValue(UpperSquareName(x.m_seaSnake.m_ucApproachSquare));
+    Field(res::HD_SEA_SNAKE_TURN_BACK)->ChangeValue(UpperSquareName(x.m_seaSnake.m_ucTurnBackSquare));
+    Field(res::HD_SEA_SNAKE_PENDULUM1)->ChangeValue(UpperSquareName(x.m_seaSnake.m_ucPendulumSquare1));
+    Field(res::HD_SEA_SNAKE_PENDULUM2)->ChangeValue(UpperSquareName(x.m_seaSnake.m_ucPendulumSquare2));
     Field(res::HD_SEA_SNAKE_APPROACH)->Disable();
     Field(res::HD_SEA_SNAKE_TURN_BACK)->Disable();
     if (m & SH_FINDFORCEDMATE) {
@@ -704,25 +704,25 @@ bool THeuristicsDialog::ApplySeaSnake()
     TChessProblem* problem = m_position.m_pProblem;
     const bool seaSnake = Check(res::HD_SEA_SNAKE)->GetValue();
     // A sea snake that applies after some first moves only keeps the bit as the engine set it.
-    if (problem == nullptr || problem->m_seaSnakeMoves.empty())
+    if (problem == nullptr || problem->m_seaSnakeFirstMoves.empty())
         SetBit(m_position.m_dwSpecialHeuristics, SH_SEASNAKE, seaSnake);
     x.m_bSeaSnakeRequested = seaSnake ? 1 : 0;
     if (!seaSnake)
         return true;
-    x.m_sqSeaSnakeApproach = ReadSquareField(res::HD_SEA_SNAKE_APPROACH, L"Sea snake - approach field", false);
-    x.m_sqSeaSnakeTurnBack = ReadSquareField(res::HD_SEA_SNAKE_TURN_BACK, L"Sea snake - turn back field", true);
-    x.m_aSeaSnakePendulumSquares[0] =
+    x.m_seaSnake.m_ucApproachSquare = ReadSquareField(res::HD_SEA_SNAKE_APPROACH, L"Sea snake - approach field", false);
+    x.m_seaSnake.m_ucTurnBackSquare = ReadSquareField(res::HD_SEA_SNAKE_TURN_BACK, L"Sea snake - turn back field", true);
+    x.m_seaSnake.m_ucPendulumSquare1 =
         ReadSquareField(res::HD_SEA_SNAKE_PENDULUM1, L"Sea snake - pendulum field 1 (approachable)", false);
-    x.m_aSeaSnakePendulumSquares[1] = ReadSquareField(res::HD_SEA_SNAKE_PENDULUM2, L"Sea snake - pendulum field 2", false);
+    x.m_seaSnake.m_ucPendulumSquare2 = ReadSquareField(res::HD_SEA_SNAKE_PENDULUM2, L"Sea snake - pendulum field 2", false);
     std::vector<TMove> moves;
     const WORD read = ReadSeaSnakeAfterMoves(moves);
-    if (x.m_sqSeaSnakeApproach >= kBadSquareField || x.m_sqSeaSnakeTurnBack == kBadSquareField ||
-        x.m_aSeaSnakePendulumSquares[0] == kBadSquareField || x.m_aSeaSnakePendulumSquares[1] == kBadSquareField ||
+    if (x.m_seaSnake.m_ucApproachSquare >= kBadSquareField || x.m_seaSnake.m_ucTurnBackSquare == kBadSquareField ||
+        x.m_seaSnake.m_ucPendulumSquare1 == kBadSquareField || x.m_seaSnake.m_ucPendulumSquare2 == kBadSquareField ||
         read == kBadMoveGiven)
         return false;
     if (problem != nullptr) {
-        problem->m_seaSnakeMoves.clear();
-        problem->m_seaSnakeMoves.insert(moves.begin(), moves.end());
+        problem->m_seaSnakeFirstMoves.clear();
+        problem->m_seaSnakeFirstMoves.insert(moves.begin(), moves.end());
     }
     if (moves.empty() && (m_position.m_dwSpecialHeuristics & SH_SEASNAKE))
         x.m_bSeaSnakeFromRoot = 1;
@@ -933,12 +933,12 @@ std::wstring THeuristicsDialog::ShowHeuristicPasses()
     wchar_t letter = L'a';
     if (!(p.m_dwSpecialHeuristics & SH_SEASNAKE)) {
         DetectSeaSnake(p, static_cast<BYTE>(m_firstMoves.size()), m_firstMoves.data());
-        if (p.m_pProblem != nullptr && !p.m_pProblem->m_seaSnakeMoves.empty()) {
+        if (p.m_pProblem != nullptr && !p.m_pProblem->m_seaSnakeFirstMoves.empty()) {
             std::wstring after;
-            if (p.m_pProblem->m_seaSnakeMoves.size() >= 64)
+            if (p.m_pProblem->m_seaSnakeFirstMoves.size() >= 64)
                 after = L"some moves";
             else
-                for (const TMove& move : p.m_pProblem->m_seaSnakeMoves)
+                for (const TMove& move : p.m_pProblem->m_seaSnakeFirstMoves)
                     after += (after.empty() ? L"" : L" ") + MoveText(move);
             const std::wstring h = heuristics();
             text = L"Pass 1: " + h + L", SH_SEASNAKE(after " + after + L" only)\n\nPass 1b: " + h;

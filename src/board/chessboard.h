@@ -1215,7 +1215,6 @@ struct TChessboard {
     // STAND-IN declarations of services these routines call whose owners are not
     // built yet (engine/heuristics/pending_services.cpp says what each answers).
     bool CanWhitePawnPromoteOnSquare(int square) const;
-    bool HasMateInThreeNarrowWithRegisterProbe();
     void CollectMateEssentialWhiteMen(const TMove& mate, struct TSquareList24& list) const;
     bool SolveSubPositionShort();
     bool SolveSubPosition();
@@ -1228,6 +1227,15 @@ struct TChessboard {
     bool DoAllBlackRepliesAllowShortMate();
     BYTE FindSingleBlackReplyAvoidingShortMate(TMove& out);
     // --- end area: reach, exchange values, patterns, blockades and routes ---
+    // Register-probing short mates (engine/search/register_probing_mates.cpp), White to
+    // move: a mate in two beginning with a check; a mate in two, or in three whose second
+    // move checks, over every first move, or over the narrow candidates (checks, king
+    // steps to distance two, captures reaching the black king's zone). Deep in a long
+    // search they look the position up in the temporary register first and store what
+    // they prove.
+    bool HasMateInTwoByCheckWithRegisterProbe();
+    bool HasMateInThreeNarrowWithRegisterProbe();
+    bool HasMateInThreeNarrowFromCandidates();
     // --- area: safe moves, checks, short-mate probes and the FindForcedMate settings
     // choice (engine/heuristics/predicates; safe checks in engine/heuristics/white_piece_checks.cpp,
     // safe moves of white men in board/white_safe_moves.cpp) ---
@@ -1512,6 +1520,10 @@ struct TChessboard {
     bool CanWhiteForcePawnPromotionForRelaxation();
     // The first test of both forms: a pawn on the seventh rank promotes at once safely.
     bool CanWhitePawnPromoteSafelyAtOnce() const;
+    // The same for the seventh-rank pawn on the square; and the sixth-rank test of
+    // the first form (breakthrough beside the king, unstoppable advance) for the pawn there.
+    bool CanWhitePawnPromoteSafelyFrom(int square) const;
+    bool CanWhiteSixthRankPawnGetThrough(int square);
     BYTE CanWhiteForcePawnPromotionImpl(bool bRelaxed);
     // The key white figure of SH_KEYWHITEFIGURE (engine/heuristics/predicates/key_white_figure.cpp).
     bool FindKeyWhiteFigure();
@@ -1537,8 +1549,6 @@ struct TChessboard {
     WORD ChooseSpecialHeuristics(const std::map<std::int32_t, std::vector<TMove>>& firstMoves);
     WORD ChooseHeuristicsByMaterial(BYTE mode, bool bRegisterAllowed, TTrialSearchCache* cache);
     bool ApplyPreliminaryFFMHeuristics();
-    bool DetectSeaSnake(BYTE count, const TMove* moves);
-    bool DetectSeaSnakeAfterForcedLine();
     // Dry run of the relaxation on copies: (steps, steps taken by the time rule).
     std::pair<int, int> CountRelaxationSteps(bool bStop);
     void LogRelaxSpecialHeuristics(bool bBefore) const;
@@ -1568,6 +1578,57 @@ struct TChessboard {
     bool CanBishopReachZoneAroundSquare(int bishopSquare, int square) const;
     bool CanBishopStepTowardsCentre(int bishopSquare) const;
     int FindFirstWhiteBishop() const;
+    // Sea snake: the descriptor and its blockade analysis, the fields and the
+    // white-king tables, the detection at the root (engine/heuristics/sea_snake).
+    struct TSeaSnakeDescriptor ComputeSeaSnakeDescriptor(struct TSeaSnakeKingTable& table,
+                                                         std::vector<struct TKingRouteRecord>& route);
+    bool IsSeaSnakeCandidate();
+    BYTE CountMobileBlackFigures();
+    struct TSeaSnakeDescriptor AnalyseBlackFigureBlockade(struct TSeaSnakeLists& lists, bool bDeep);
+    bool CollectWhitePieceTargetSets(struct TSeaSnakeDescriptor& descriptor, const struct TSeaSnakeLists& lists,
+                                     struct TSquareList24& pawns,
+                                     std::map<BYTE, std::map<BYTE, struct TSquareList24>>& targetSets,
+                                     std::vector<struct TKingRouteRecord>& route);
+    bool IsBlackPawnHeldByBlockade(int file, int rank, const struct TSquareList24& guards,
+                                   struct TSquareList24& breakSquares, BYTE& outSquare, BYTE excluded, bool bDeep);
+    bool IsBlackStalematedWithoutPiece(int square);
+    BYTE FindZugzwangTriangleSquare() const;
+    BYTE IsMateInTwoWithoutPiece(int square);
+    BYTE CollectWhiteGuardsOfBlackKingZone(struct TSquareList24& guards, const TMove& move);
+    bool HasBlackFigureFreeNeighbour(int square) const;
+    // Where the descriptor's pendulum man stands now (255 gone).
+    BYTE FindPendulumManSquare(const struct TSeaSnakeDescriptor& descriptor) const;
+    struct TSeaSnakeKingTable& CompleteSeaSnakeFields(struct TSeaSnakeKingTable& table,
+                                                      struct TSeaSnakeDescriptor& descriptor,
+                                                      const struct TSquareList24& guards,
+                                                      const struct TSquareList24& pawns,
+                                                      const struct TSquareList24& mateSquares,
+                                                      const struct TKingStepLists* routeSquares);
+    BYTE FindPendulumSecondSquare(int square, const struct TSquareList24& guards,
+                                  const struct TSquareList24& passOver) const;
+    BYTE FindApproachSquareNextToBlackKing();
+    BYTE FindApproachSquareByKingTrials(const struct TSeaSnakeDescriptor& descriptor);
+    void CollectWhiteKingSquaresForDecisiveMove(struct TSquareList65& out, const TMove& move);
+    // The three field-table builders; bMode picks the square test (0, 1, 2).
+    struct TSeaSnakeKingTable& BuildSquareVerdictTableMode0(struct TSeaSnakeKingTable& table,
+                                                            struct TSeaSnakeDescriptor& descriptor,
+                                                            std::map<BYTE, struct TSquareList24>& candidates);
+    struct TSeaSnakeKingTable& BuildSquareVerdictTableMode1(struct TSeaSnakeKingTable& table,
+                                                            struct TSeaSnakeDescriptor& descriptor,
+                                                            std::map<BYTE, struct TSquareList24>& candidates);
+    struct TSeaSnakeKingTable& BuildSquareVerdictTableMode2(struct TSeaSnakeKingTable& table,
+                                                            struct TSeaSnakeDescriptor& descriptor,
+                                                            std::map<BYTE, struct TSquareList24>& candidates);
+    bool DetectSeaSnake(BYTE count, const TMove* moves);
+    bool DetectSeaSnakeAfterForcedLine();
+    BYTE ListWhiteMovesForcingSingleReply(TMove* out);
+    bool HasSingleSafeBlackReplyAvoidingShortMate(TMove& out);
+    BYTE CountMobileBlackMenAfterPass();
+    BYTE FindSingleBlackReplyAvoidingMateInFour(TMove& out);
+    bool HasBlackRefutingReplyAtOnce();
+    bool HasRunningBlackPawn();
+    bool CanBlackPawnRunToPromotion(int square);
+    void CollectPawnsBoxingInBlackBishops();
     // --- end area: first-move preparation, automatic choice, relaxation ---
     // --- area: black-reply ordering's position tests (engine/ordering) ---
     // White to move: a legal move that gives check, found from the geometry
@@ -1616,6 +1677,88 @@ struct TChessboard {
     bool AreAllKeptMovesFromOneSquare(const TMove* moves, BYTE count) const;
     void FavourBlackRookMovesNextToWhiteKing(TMove* moves, int count) const;
     // --- end area: black-reply ordering's position tests ---
+    // --- area: edge sections of the verdict (engine/heuristics/verdict/edge_*.cpp and the tests beside them) ---
+    // Tests of the keep-king-on-the-edge section, White to move: a seventh-rank
+    // pawn queens where Black cannot take it with check or a mate threat (A); the
+    // black defender of (file, rank) can be removed with the square emptied (B);
+    // a forced check line mates (C); Black's last move, a pawn push, is one White
+    // copes with (D).
+    bool IsDoubtfulKeepKingOnTheEdgeA();
+    bool IsDoubtfulKeepKingOnTheEdgeB(int file, int rank, int square);
+    bool IsDoubtfulKeepKingOnTheEdgeC();
+    bool IsDoubtfulKeepKingOnTheEdgeD();
+    // White has a pawn far enough on to relax the edge heuristics (either side to move).
+    bool HasPawnForEdgeRelaxation();
+    // Tests of the extended-edge section: White's lone queen wins the black figure
+    // on (file, rank) with a checking fork or capture; the squares two king steps
+    // away the black king reaches over free neighbours; the next black figure
+    // after the square (255 starts at a1), 255 when none.
+    bool IsDoubtfulKeepKingWithinExtEdgeA(int file, int rank);
+    BYTE IsDoubtfulKeepKingWithinExtEdgeB();
+    BYTE FindNextBlackFigureSquare(int square) const;
+    // Position tests of the edge sections: Black has a figure that its last move
+    // did not just promote; the side undid its previous move; the last move
+    // touched the black king's square of the search root; the black king's free
+    // neighbours counted up to two; a white man whose any move gives a
+    // discovered check; a white move leaving the king no way off the edge; White's
+    // heavy and minor pieces bearing on the black king's zone; a material gain
+    // near the black king within three plies.
+    bool HasBlackFigureBesidesNewPromotion() const;
+    bool IsLastMoveReversal() const;
+    bool DoesLastMoveTouchRootKingSquare() const;
+    BYTE CountBlackKingFreeSquaresUpToTwo() const;
+    bool HasWhiteDiscoveredCheckPiece() const;
+    bool CanWhiteSealBlackKingOnEdge();
+    BYTE CountWhiteHeavyPiecesNearBlackKing() const;
+    BYTE CountWhiteMinorPiecesNearBlackKing() const;
+    bool CanWhiteWinMaterialNearBlackKing();
+    // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
+    // auxiliary searches the edge tests call, until their owners declare them.
+    bool CanWhiteRemoveSquareDefender(int file, int rank);
+    bool FindWhiteCheckWithSingleReply(TMove& out);
+    BYTE ListBlackInterpositions(int checker, int king, TMove* out) const;
+    bool HasMateInTwoAfterForcedLine();
+    BYTE CountWhiteKingStepsToSquare(int kingFile, int kingRank, int targetFile, int targetRank,
+                                     const BYTE* allowed) const;
+    bool CanWhiteManReachPawnPath(int file, int rank) const;
+    bool IsCheckFollowedByMate();
+    bool CanWhiteCoverSquaresBetween(int file1, int rank1, int file2, int rank2) const;
+    bool SolveSubPositionWithRegister();
+    bool HasMateInThreeWithRegister();
+    // --- end area: edge sections of the verdict ---
+    // --- area: blocking-figure section of the verdict (engine/heuristics/verdict) ---
+    // Predicates of the SH_DONTLETFIGUREUNBLOCK section (blocking_figure_predicates.cpp).
+    // Listed black rooks and queens still on the board, plus those a key-figure setter
+    // dropped from the list.
+    BYTE CountListedBlackHeavyFigures() const;
+    // A white rook or queen on the square's rank or file with at most one man between.
+    bool IsRookOrQueenLinedUpWithSquare(int file, int rank) const;
+    // White queens within reach of the squares around the black king.
+    BYTE CountWhiteQueensReachingBlackKingZone() const;
+    // White can capture on the square so that every black recapture still leaves
+    // White a promotion (a pawn on the seventh rank, at least 3 plies left).
+    bool CanWhiteCaptureOnSquareKeepingPromotion(int square);
+    // Black officers within two of the black king; the man on `square` (255: none)
+    // counts only when White does not attack it.
+    BYTE CountBlackOfficersNearBlackKing(int square) const;
+    // Distinct unpinned white men (king aside) attacking the squares next to the black king.
+    BYTE CountWhiteAttackersOfBlackKingZoneForUnblock() const;
+    // White's last move took a black officer and Black's remaining officers are hemmed
+    // in by their own men (or none is left).
+    bool IsDoubtfulDontLetFigureUnblockE() const;
+    // The squeeze and only-move tests (blocking_figure_squeeze.cpp): White keeps Black
+    // in a bind with quiet moves until every reply allows mate in one; the black move
+    // played from this position was all Black could do but slide to empty squares.
+    bool IsDoubtfulDontLetFigureUnblockB();
+    bool IsDoubtfulDontLetFigureUnblockC(const TMove& move) const;
+    // STAND-IN declarations of short mates of the auxiliary sub-searches and of the
+    // evaluators that the section calls (engine/heuristics/unblock_pending_services.cpp).
+    BYTE HasMateInTwoWithRegister();
+    BYTE HasMateInTwoExcusingUnblock();
+    BYTE HasNarrowMateInTwoExcusingUnblock();
+    BYTE HasNarrowMateInThreeExcusingUnblock();
+    signed char HasBlackNonPawnMove();
+    // --- end area: blocking-figure section of the verdict ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");

@@ -14,6 +14,8 @@ constexpr int BlackOfficers(const TChessboard& p)
 {
     return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights;
 }
+// Queens and rooks of White.
+constexpr int WhiteHeavyPieces(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks; }
 constexpr int AllOfficers(const TChessboard& p) { return WhiteOfficers(p) + BlackOfficers(p); }
 
 // Number of men other than the kings, from the piece counters.

@@ -10,6 +10,9 @@ inline constexpr int kMaxMovesPerMan = 27;
 inline constexpr int kMaxMoves = 256;
 // Moves of one side onto one square (every man of a side, promotions counted).
 inline constexpr int kMaxMovesOntoSquare = 64;
+// Flags bit of a black reply that the heuristic verdict marked as an exception
+// (a lost queen or rook, an edge deferral); making the reply reads it.
+inline constexpr BYTE kReplyExceptionMark = 0x20;
 
 // Writes bytes 0-2 of the next record; byte 3 keeps what the buffer held.
 inline void EmitMove(TMove* out, BYTE& n, int from, int to, BYTE flags = 0)

@@ -127,6 +127,7 @@ constexpr int BlackKingEdgeDistance(const TChessboard& p)
 {
     return (p.m_wPositionBits & kEdgeDistanceMask) >> kEdgeDistanceShift;
 }
+constexpr bool IsBlackKingOnEdge(const TChessboard& p) { return BlackKingEdgeDistance(p) == 0; }
 constexpr void SetBlackKingEdgeDistance(TChessboard& p, int distance)
 {
     p.m_wPositionBits = static_cast<WORD>((p.m_wPositionBits & ~kEdgeDistanceMask) |

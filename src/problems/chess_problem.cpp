@@ -184,7 +184,9 @@ TChessProblem::TChessProblem(const TChessProblem& source)
     }
     m_kingFieldCache = source.m_kingFieldCache;
     m_pieceMap = source.m_pieceMap;
-    m_seaSnakeMoves = source.m_seaSnakeMoves;
+    m_seaSnakeFirstMoves = source.m_seaSnakeFirstMoves;
+    m_seaSnakeSecondMoves = source.m_seaSnakeSecondMoves;
+    m_seaSnakeTargetSets = source.m_seaSnakeTargetSets;
     m_bOwnProgressCount = source.m_bOwnProgressCount;
     m_shDefencePlies = source.m_shDefencePlies;
     m_pTemporaryRegister->SetProblem(this);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "board/sea_snake_records.h"
 #include "board/square_lists.h"
 #include "platform/critical_section.h"
 #include "problems/node_count_cache.h"
@@ -357,7 +358,12 @@ public:
     // traced from the root, else from the position after the first move.
     std::set<BYTE> m_markedPieces;
     std::set<BYTE> m_secondMarkedPieces;
-    std::set<TMove, TMoveIdentityLess> m_seaSnakeMoves; // empty: every first move
+    // Sea snake: the first moves after which it applies (empty: every first move),
+    // the white moves one move pair deeper, and the squares each white man alone
+    // contests against the black figures the analysis left open.
+    std::set<TMove, TMoveIdentityLess> m_seaSnakeFirstMoves;
+    std::set<TMove, TMoveIdentityLess> m_seaSnakeSecondMoves;
+    TSeaSnakeTargetSets m_seaSnakeTargetSets;
     TOnFirstUse<std::set<TMove, TMoveIdentityLess>> m_rootMoveSet;
     std::set<std::wstring> m_tags;
     std::unique_ptr<std::map<std::wstring, std::wstring>> m_pHeuristicsDialogData;

@@ -464,14 +464,14 @@ TEST_F(HeuristicsDialogTest, SeaSnakeSquaresAndMoves)
     SetField(res::HD_SEA_SNAKE_AFTER, L"Nb6-d7  Kf6-g5");
     EXPECT_FALSE(dialog->ApplyHeuristicsDialog()); // FindForcedMate is still checked
     EXPECT_EQ(messages.at(0), L"FindForcedMate cannot be used together with SeaSnake.");
-    EXPECT_EQ(context->m_sqSeaSnakeApproach, 28); // stored before the refusal
+    EXPECT_EQ(context->m_seaSnake.m_ucApproachSquare, 28); // stored before the refusal
     SetCheck(res::HD_FIND_FORCED_MATE, false);
     messages.clear();
     ASSERT_TRUE(dialog->ApplyHeuristicsDialog());
-    EXPECT_EQ(problem->m_seaSnakeMoves.size(), 2u);
-    EXPECT_EQ(context->m_sqSeaSnakeTurnBack, 255);
-    EXPECT_EQ(context->m_aSeaSnakePendulumSquares[0], 8);
-    EXPECT_EQ(context->m_aSeaSnakePendulumSquares[1], 16);
+    EXPECT_EQ(problem->m_seaSnakeFirstMoves.size(), 2u);
+    EXPECT_EQ(context->m_seaSnake.m_ucTurnBackSquare, 255);
+    EXPECT_EQ(context->m_seaSnake.m_ucPendulumSquare1, 8);
+    EXPECT_EQ(context->m_seaSnake.m_ucPendulumSquare2, 16);
     // The first OK found the set empty and took the bit from the box; from then on the set is
     // given and the bit keeps what it was even when the box is cleared.
     EXPECT_TRUE(position->m_dwSpecialHeuristics & SH_SEASNAKE);
@@ -667,8 +667,8 @@ TEST_F(HeuristicsDialogTest, ASeaSnakeAfterSomeFirstMovesOpensCheckedWithItsMove
     std::vector<TMove> moves;
     SetField(res::HD_SEA_SNAKE_AFTER, L"Nb6-d7");
     ASSERT_EQ(dialog->ReadSeaSnakeAfterMoves(moves), 1);
-    problem->m_seaSnakeMoves.insert(moves.begin(), moves.end());
-    context->m_sqSeaSnakeApproach = 28;
+    problem->m_seaSnakeFirstMoves.insert(moves.begin(), moves.end());
+    context->m_seaSnake.m_ucApproachSquare = 28;
     ASSERT_TRUE(position->m_dwSpecialHeuristics & SH_FINDFORCEDMATE);
     dialog->FillHeuristicsDialog();
     EXPECT_TRUE(dialog->Check(res::HD_SEA_SNAKE)->GetValue());

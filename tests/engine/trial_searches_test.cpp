@@ -118,10 +118,13 @@ TEST(TrialSearches, TemporarySettingsComeBack)
     const TChessboard before = b;
     TTrialSearchCache cache;
     BYTE memo = 255;
-    EXPECT_TRUE(b.RunWithTemporaryEdgeHeuristic(1, 0, 1, &cache));
-    EXPECT_TRUE(b.RunWithTemporaryEdgeHeuristicCached(1, 1, &memo, &cache));
-    EXPECT_EQ(memo, 1);
-    EXPECT_TRUE(b.TrialSearchStrictEdge(&cache));
+    // Under the strict edge heuristic every move of the lone black king on e8
+    // (past its first step off its root square, with exceptions) is doubtful
+    // at the verification's horizon: the trials find a mate under it.
+    EXPECT_FALSE(b.RunWithTemporaryEdgeHeuristic(1, 0, 1, &cache));
+    EXPECT_FALSE(b.RunWithTemporaryEdgeHeuristicCached(1, 1, &memo, &cache));
+    EXPECT_EQ(memo, 0);
+    EXPECT_FALSE(b.TrialSearchStrictEdge(&cache));
     EXPECT_TRUE(b.TrialSearchUnderMask(SH_KEEPKINGWITHINEXTEDGE, &cache, 0));
     memo = 255;
     EXPECT_TRUE(b.TrialSearchExtEdgeCached(64, &memo, &cache));

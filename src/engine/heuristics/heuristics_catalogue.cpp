@@ -62,10 +62,9 @@ THeuristicParameters ReadHeuristicParameters(const TChessboard& position)
         p.extEdgeM = ctx->m_usExtEdgeM;
         p.edgeInclCorner = ctx->m_bEdgeInclCorner;
         p.dontLoseAnyFiguresMode = ctx->m_ucDontLoseAnyFiguresMode;
-        p.seaSnakeApproach = ctx->m_sqSeaSnakeApproach;
-        p.seaSnakeTurnBack = ctx->m_sqSeaSnakeTurnBack;
-        // STAND-IN: the Sea snake variant number prints as unset until the Sea snake analysis
-        // keeps its descriptor in the context.
+        p.seaSnakeApproach = ctx->m_seaSnake.m_ucApproachSquare;
+        p.seaSnakeTurnBack = ctx->m_seaSnake.m_ucTurnBackSquare;
+        p.seaSnakeVariant = ctx->m_cSeaSnakeVariant;
         p.mainDiagonalSquare = ctx->m_sqMainDiagonal;
         p.ffmLevel = ctx->m_nFFMLevel;
         p.ffmCustom = ctx->m_bFFMCustom;
@@ -272,7 +271,7 @@ void TChessProblem::ApplyHeuristicOptions(TChessProblem* problem, TChessboard* p
 bool IsMoveInSeaSnakeSet(const TChessboard& position, const TMove& move)
 {
     const TChessProblem* problem = position.m_pProblem;
-    if (problem == nullptr || problem->m_seaSnakeMoves.empty())
+    if (problem == nullptr || problem->m_seaSnakeFirstMoves.empty())
         return true;
-    return problem->m_seaSnakeMoves.count(move) != 0;
+    return problem->m_seaSnakeFirstMoves.count(move) != 0;
 }

@@ -104,7 +104,7 @@ bool CanBlackPawnMoveNow(const TChessboard& b, int s)
     const bool seaSnake = (b.m_dwSpecialHeuristics & SH_SEASNAKE) != 0 && ctx != nullptr;
     const int push = s - 8;
     if (b.m_aBoard[push] == PIECE_EMPTY && !IsBlackMoveBlockedByPin(b, s, push) &&
-        !(seaSnake && (ctx->m_aSeaSnakePendulumSquares[0] == push || ctx->m_aSeaSnakePendulumSquares[1] == push)))
+        !(seaSnake && (ctx->m_seaSnake.m_ucPendulumSquare1 == push || ctx->m_seaSnake.m_ucPendulumSquare2 == push)))
         return true;
     for (int side : {-1, 1}) {
         if (!OnBoard(f + side, r - 1))

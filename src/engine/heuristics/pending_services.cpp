@@ -3,6 +3,10 @@
 // routes call (members of TChessboard declared in board/chessboard.h). Each
 // body is a STAND-IN until its owner is built: it answers the plain question
 // its callers state, and says where it stops short. None changes the position.
+#include <algorithm>
+#include <iterator>
+
+#include "board/attack_lists_marked.h"
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
@@ -52,10 +56,6 @@ int ForEachBlackReply(TChessboard& b, Visit&& visit)
 
 // STAND-IN: no white promotion makes an attacked square passable.
 bool TChessboard::CanWhitePawnPromoteOnSquare(int) const { return false; }
-
-// STAND-IN: a mate in one, or in two within the plies left (no register probe,
-// no narrowing of the second move).
-bool TChessboard::HasMateInThreeNarrowWithRegisterProbe() { return IsShortWhiteMate(*this); }
 
 // STAND-IN: only the mating man itself is listed.
 void TChessboard::CollectMateEssentialWhiteMen(const TMove& mate, TSquareList24& list) const
@@ -171,3 +171,133 @@ BYTE RemoveKingMovesNextToSquare(TMove* moves, BYTE count, int kingSquare, int s
             moves[kept++] = moves[i];
     return kept;
 }
+
+// Services of the auxiliary searches that the edge sections of the verdict
+// call; each is a STAND-IN until its owner is built.
+
+// STAND-IN: the defender rules without the en passant capture of a pawn
+// that has just stepped two squares.
+bool TChessboard::CanWhiteRemoveSquareDefender(int file, int rank)
+{
+    BYTE defenders[kMaxMarkedAttackEntries];
+    const BYTE count = ListUnpinnedBlackAttackersExceptKingWithXRays(file, rank, defenders);
+    if (count == 0)
+        return true;
+    if (count > 1)
+        return false;
+    const int defender = defenders[0] & 63;
+    const int df = SquareFile(defender), dr = SquareRank(defender);
+    const int checker = m_chWhiteKingChecker;
+    const bool bOtherChecker = checker != NO_CHECKER && checker != defender;
+    const int king = WhiteKingSquare();
+    if (king >= 0 && KingDistance(king, defender) == 1) {
+        m_aBoard[king] = PIECE_EMPTY;
+        const bool bGuarded = IsSquareAttackedByBlack(df, dr);
+        m_aBoard[king] = WHITE_KING;
+        if (!bGuarded)
+            return true;
+    }
+    BYTE attacker = 0;
+    return !bOtherChecker && FindUnpinnedWhiteAttackerExceptKing(df, dr, &attacker);
+}
+
+// STAND-IN: the first legal white check after which Black has at most one
+// legal reply, by playing every reply.
+bool TChessboard::FindWhiteCheckWithSingleReply(TMove& out)
+{
+    if (m_pSearchContext == nullptr || m_shPliesLeft == 0)
+        return false;
+    TMove checks[kMaxMoves];
+    const BYTE count = GenerateWhiteCheckingMoves(checks);
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* after = PrepareChildSlot(*this);
+        TMove check = checks[i];
+        if (!after->MakeWhiteMove(check) || after->m_chBlackKingChecker == NO_CHECKER)
+            continue;
+        TMove replies[kMaxMoves];
+        if (::GenerateLegalBlackMoves(*after, replies) <= 1) {
+            out = checks[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+// STAND-IN: Black's legal answers to the check other than king moves and
+// captures of the checker.
+BYTE TChessboard::ListBlackInterpositions(int checker, int king, TMove* out) const
+{
+    TMove evasions[kMaxMoves];
+    const BYTE count = FilterLegalBlackMoves(evasions, GenerateBlackMovesOutOfCheck(evasions));
+    BYTE listed = 0;
+    for (BYTE i = 0; i < count; ++i)
+        if (evasions[i].from != king && evasions[i].to != checker)
+            out[listed++] = evasions[i];
+    return listed;
+}
+
+// STAND-IN: a mate in one, or in two within the plies left.
+bool TChessboard::HasMateInTwoAfterForcedLine() { return IsShortWhiteMate(*this); }
+
+// STAND-IN: the fewest king steps over the allowed squares by a plain
+// breadth-first walk; 255 when the target cannot be reached.
+BYTE TChessboard::CountWhiteKingStepsToSquare(int kingFile, int kingRank, int targetFile, int targetRank,
+                                              const BYTE* allowed) const
+{
+    if (!OnBoard(kingFile, kingRank) || !OnBoard(targetFile, targetRank))
+        return 255;
+    BYTE steps[64];
+    std::fill(std::begin(steps), std::end(steps), BYTE{255});
+    BYTE frontier[64];
+    int head = 0, tail = 0;
+    const int start = MakeSquare(kingFile, kingRank), target = MakeSquare(targetFile, targetRank);
+    steps[start] = 0;
+    frontier[tail++] = static_cast<BYTE>(start);
+    while (head < tail) {
+        const int s = frontier[head++];
+        if (s == target)
+            return steps[s];
+        AnyNeighbour(SquareFile(s), SquareRank(s), [&](int f, int r) {
+            const int n = MakeSquare(f, r);
+            if (steps[n] == 255 && allowed[n] != 0) {
+                steps[n] = static_cast<BYTE>(steps[s] + 1);
+                frontier[tail++] = static_cast<BYTE>(n);
+            }
+            return false;
+        });
+    }
+    return 255;
+}
+
+// STAND-IN: every pawn-path square counts as reachable, so the tests that
+// follow (mates by checks) decide.
+bool TChessboard::CanWhiteManReachPawnPath(int, int) const { return true; }
+
+// STAND-IN: every black reply to the check allows a mate in one.
+bool TChessboard::IsCheckFollowedByMate() { return DoAllBlackMovesAllowMateInOne(); }
+
+// STAND-IN: each square next to both squares can be entered by an unpinned
+// white man, or taken by one when a black man stands there.
+bool TChessboard::CanWhiteCoverSquaresBetween(int file1, int rank1, int file2, int rank2) const
+{
+    if (!OnBoard(file1, rank1) || !OnBoard(file2, rank2))
+        return false;
+    BYTE common[4];
+    GetCommonNeighbourSquares(MakeSquare(file1, rank1), MakeSquare(file2, rank2), common);
+    for (int i = 1; i <= common[0]; ++i) {
+        const int f = SquareFile(common[i]), r = SquareRank(common[i]);
+        BYTE found[2] = {};
+        const bool bCovered = IsBlackPiece(m_aBoard[common[i]]) ? FindUnpinnedWhiteAttackerExceptKing(f, r, found)
+                                                                : FindUnpinnedWhiteMoverToSquare(f, r, found);
+        if (!bCovered)
+            return false;
+    }
+    return true;
+}
+
+// STAND-IN: the quicker-mate deepening within nine plies, without looking
+// the position up in the problem's stores first.
+bool TChessboard::SolveSubPositionWithRegister() { return LookForQuickerMateDepth9(); }
+
+// STAND-IN: the quicker-mate deepening within five plies, no register probe.
+bool TChessboard::HasMateInThreeWithRegister() { return LookForQuickerMateDepth5(); }

@@ -128,7 +128,9 @@ void TChessProblem::SetThreadCount(BYTE requested)
 TChessboard* TChessProblem::PrepareSolveSettings(BYTE forcedThreads)
 {
     m_kingFieldCache.Reset();
-    m_seaSnakeMoves.clear();
+    m_seaSnakeFirstMoves.clear();
+    m_seaSnakeSecondMoves.clear();
+    m_seaSnakeTargetSets.clear();
     m_bySchedulerLevels = static_cast<BYTE>(m_shSchedulerLevelsOption >= 0 ? m_shSchedulerLevelsOption
                                                                             : engine_settings::SchedulerLevels + 1);
     if (m_bySchedulerLevels == 0)

@@ -132,8 +132,10 @@ void PrepareWhiteCandidates(TChessboard& node, BYTE handOverMode, BYTE& cursor, 
                 return;
             }
             const TChessProblem* problem = node.m_pProblem;
-            if (p == node.m_shPliesAtStart - 2 && problem != nullptr && !problem->m_seaSnakeMoves.empty())
-                batch.count = PrependSeaSnakeSecondMoves(node, batch.moves, batch.count, kMaxMoves - 1, problem->m_seaSnakeMoves);
+            if (p == node.m_shPliesAtStart - 2 && problem != nullptr && !problem->m_seaSnakeFirstMoves.empty() &&
+                !problem->m_seaSnakeSecondMoves.empty())
+                batch.count =
+                    PrependSeaSnakeSecondMoves(node, batch.moves, batch.count, kMaxMoves - 1, problem->m_seaSnakeSecondMoves);
             batch.bPruned = true;
             batch.savedCount = batch.count;
             return;

@@ -119,6 +119,13 @@ bool TChessboard::CanWhitePawnPromoteSafelyAtOnce() const
     return false;
 }
 
+bool TChessboard::CanWhitePawnPromoteSafelyFrom(int square) const { return PromotesSafelyNow(*this, square); }
+
+bool TChessboard::CanWhiteSixthRankPawnGetThrough(int square)
+{
+    return BreaksThroughBesideKing(*this, square) || AdvancesUnstoppably<false>(*this, square);
+}
+
 BYTE TChessboard::CanWhiteForcePawnPromotion() { return CanWhiteForcePawnPromotionImpl(false); }
 
 bool TChessboard::CanWhiteForcePawnPromotionForRelaxation() { return CanWhiteForcePawnPromotionImpl(true) != 0; }

@@ -24,9 +24,6 @@
 
 namespace {
 
-// Flags of a black reply marked by the heuristic verdict as an exception.
-constexpr BYTE kReplyExceptionMark = 0x20;
-
 // 1 light, 0 dark (a1 is dark).
 inline int SquareColour(int square) { return (square + square / 8) & 1; }
 

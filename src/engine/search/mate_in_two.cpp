@@ -48,14 +48,11 @@ bool TChessboard::IsMateInTwo()
     if (context == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return false;
 
-    const bool bAdditional = context->m_nQuickerMateNesting != 0 && context->m_shQuickerMateExtraGain > 0;
-    if (m_shPliesAtStart >= shortmates::kMinStartPlies && (m_shPliesLeft >= 3 || bAdditional) && AgreesWithRegisterKey()) {
-        const BYTE known = shortmates::ProbeMainTable(*this, 3, 3);
-        if (known == SEARCH_MATE)
-            return true;
-        if (known == SEARCH_NO_MATE)
-            return false;
-    }
+    const BYTE known = shortmates::ProbeAtDeepLevel(*this, 3, 3);
+    if (known == SEARCH_MATE)
+        return true;
+    if (known == SEARCH_NO_MATE)
+        return false;
 
     // Below three plies left White's move is made on a local record too, so that
     // the reply's mate test (slot 1) never overwrites it.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
 #include "problems/scheduler_state.h"
 
 // The current request is for every branch, or for the branch of the context's thread.
@@ -18,4 +19,16 @@ inline bool IsAddressedToBranch(const TSchedulerState& state, const TSearchConte
 inline bool IsStopForBranch(const TSchedulerState& state, const TSearchContext* ctx)
 {
     return state.m_ucState.load() >= SCHEDULER_STOP && IsAddressedToBranch(state, ctx);
+}
+
+// A short sub-search asked from inside a node (the verdict's, the probes')
+// gives up with no mate found when its thread is to stop: an abort of its
+// scheduler level or a stop for its branch. A pause is left to the node's own
+// poll, which comes soon after.
+inline bool IsSubSearchCalledOff(const TChessboard& position)
+{
+    const TSearchContext* context = position.m_pSearchContext;
+    if (context != nullptr && context->m_nPause.load() >= 2)
+        return true;
+    return position.m_pProblem != nullptr && IsStopForBranch(position.m_pProblem->m_schedulerState, context);
 }

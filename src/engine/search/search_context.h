@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/chessboard.h"
+#include "board/sea_snake_records.h"
 #include "board/square_lists.h"
 #include "platform/critical_section.h"
 
@@ -47,6 +48,9 @@ struct TSearchContextBlock {
     BYTE m_nBlockingFiguresSaved = 0;
     BYTE m_aBlockingFigureSquares[8] = {};
     BYTE m_aBlockingFigureRootSquares[8] = {};
+    // The entry the verdict's blocking-figure section examines; the excusing
+    // short mates read it.
+    BYTE m_byUnblockFigureIndex = 0;
     // Still-blocked figures the immobility search counted at the root, by kind:
     // queens, rooks, bishops, knights.
     BYTE m_aStillBlockedCounts[4] = {};
@@ -66,6 +70,12 @@ struct TSearchContextBlock {
 
     BYTE m_nImmobileBlackPieces = 0xFF;
     BYTE m_nRootBlackHeavyPieces = 0;
+    // Black queens + rooks, white queens + rooks, white bishops + knights of the
+    // problem position, as the automatic choice records them for the edge section
+    // (0 until it does: the lost-heavy-pieces rule then stays out).
+    BYTE m_byBlackHeavyAtStart = 0;
+    BYTE m_byWhiteHeavyAtStart = 0;
+    BYTE m_byWhiteMinorsAtStart = 0;
 
     // Immobile-figure list and the summary the immobility search leaves at the
     // root: whether it ran there, whether its looser second pass found figures,
@@ -150,7 +160,6 @@ struct TSearchContextBlock {
     BYTE m_byWorkingByte3 = 0;
     BYTE m_bInnerSolve = 0;
     BYTE m_byWorkingByte4 = 0;
-    BYTE m_aSeaSnakePendulumSquares[2] = {0xFF, 0xFF};
     signed char m_cNearCornerLimit = 0;
     BYTE m_byWorkingByte5 = 0xFF;
     BYTE m_aWorkingMap[64] = {};                // filled with 0xFE at construction
@@ -170,9 +179,20 @@ struct TSearchContextBlock {
     BYTE m_bRelaxHeuristics = 1;
     BYTE m_bHeuristicsFallback = 0;
 
-    // Sea snake squares and requests as the heuristics dialog gives them.
-    BYTE m_sqSeaSnakeApproach = 0xFF;
-    BYTE m_sqSeaSnakeTurnBack = 0xFF;
+    // The Sea snake of the accepted line (its first four squares are the
+    // heuristics dialog's), its white-king table, the lists of its blockade
+    // analysis, the black pawns boxing in black bishops, and the route of the
+    // white man that frees a pinned black rook.
+    TSeaSnakeDescriptor m_seaSnake;
+    TSeaSnakeKingTable m_seaSnakeKingTable;
+    TSquareList65 m_aSeaSnakeTiedFigures;
+    TSquareList24 m_aSeaSnakeGuards;
+    TSquareList24 m_aSeaSnakeBreakSquares;
+    TSquareList24 m_aSeaSnakePawnMateSquares;
+    TSquareList24 m_aSeaSnakeUnresolvedFigures;
+    TSquareList24 m_aSeaSnakeBlockingPawns;
+    TSeaSnakeRoute m_seaSnakeRoute;
+    // Sea snake requests as the heuristics dialog gives them.
     BYTE m_bSeaSnakeRequested = 0;
     BYTE m_bSeaSnakeFromRoot = 0;
 

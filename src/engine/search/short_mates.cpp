@@ -41,6 +41,16 @@ BYTE ProbeMainTable(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlie
     return SEARCH_UNDECIDED;
 }
 
+BYTE ProbeAtDeepLevel(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlies)
+{
+    const TSearchContext* context = position.m_pSearchContext;
+    const bool bAdditional = context->m_nQuickerMateNesting != 0 && context->m_shQuickerMateExtraGain > 0;
+    if (position.m_shPliesAtStart < kMinStartPlies || (position.m_shPliesLeft < 3 && !bAdditional) ||
+        !position.AgreesWithRegisterKey())
+        return SEARCH_UNDECIDED;
+    return ProbeMainTable(position, maxMatePlies, minNoMatePlies);
+}
+
 void StoreVerdict(TChessboard& position, WORD plies, bool bMate)
 {
     TChessProblem* problem = position.m_pProblem;

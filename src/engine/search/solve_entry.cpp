@@ -62,7 +62,7 @@ namespace {
 // STAND-IN: the problem's first-move set (empty means every first move).
 bool SeaSnakeSetContains(const TChessProblem& problem, const TMove& move)
 {
-    return problem.m_seaSnakeMoves.empty() || problem.m_seaSnakeMoves.count(move) != 0;
+    return problem.m_seaSnakeFirstMoves.empty() || problem.m_seaSnakeFirstMoves.count(move) != 0;
 }
 
 // ---- Small helpers. ----

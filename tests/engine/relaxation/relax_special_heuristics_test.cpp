@@ -319,7 +319,7 @@ TEST(RelaxSpecialHeuristics, TheRelaxedPassFindsTheKeyThePassUnderHeuristicsMiss
         const BYTE count = GenerateLegalWhiteMoves(s.root, legal);
         const TMove* other = std::find_if(legal, legal + count, [&](const TMove& m) { return !matesearch::IsKey(row, m); });
         ASSERT_NE(other, legal + count);
-        s.problem->m_seaSnakeMoves.insert(*other);
+        s.problem->m_seaSnakeFirstMoves.insert(*other);
         s.problem->m_byLastSolveMode = SOLVEMODE_STOP_AT_FIRST_KEY;
         s.problem->m_bPassWithoutHeuristics = 0; // quick mode: no closing pass
         // The companion stays after the step and never prunes here (Black

@@ -60,22 +60,6 @@ void RemoveEntry(TChessboard& b, int i)
         b.m_dwSpecialHeuristics &= ~DWORD{SH_DONTLETFIGUREUNBLOCK};
 }
 
-// The black king's free neighbours away from the edge (files b-g, ranks 2-7),
-// the king lifted.
-int CountInnerFreeNeighbours(const TChessboard& b)
-{
-    const int king = b.BlackKingSquare();
-    TChessboard lifted = b;
-    lifted.m_aBoard[king] = PIECE_EMPTY;
-    int free = 0;
-    AnyNeighbour(SquareFile(king), SquareRank(king), [&](int f, int r) {
-        free += f >= 1 && f <= 6 && r >= 1 && r <= 6 && !IsBlackPiece(lifted.m_aBoard[MakeSquare(f, r)]) &&
-                !lifted.IsSquareAttackedByWhite(f, r);
-        return false;
-    });
-    return free;
-}
-
 // A lone confined black rook that a successful trial still lets go: the king's
 // own room is all away from the edge, so the edge heuristic holds it instead.
 bool IsConfinedRookLeftToEdgeHeuristic(const TChessboard& b, int i)
@@ -85,7 +69,7 @@ bool IsConfinedRookLeftToEdgeHeuristic(const TChessboard& b, int i)
     const int n = ListCount(ctx);
     return square < 64 && IsConfined(ctx, square) && b.m_aBoard[square] == BLACK_ROOK && ctx.m_nImmobileFigures == 1 &&
            n > 1 && n == BlackOfficers(b) && (b.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx.m_bEdgeStrict &&
-           b.BlackKingSquare() >= 0 && CountBlackKingFlightSquaresLifted(b) == CountInnerFreeNeighbours(b);
+           b.BlackKingSquare() >= 0 && CountBlackKingFlightSquaresLifted(b) == CountBlackKingInnerFlightSquaresLifted(b);
 }
 
 // Ways out of the figure on o: a direction with its next two squares on the

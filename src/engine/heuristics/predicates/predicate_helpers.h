@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/square_geometry.h"
 
 // The black king's flight squares with the king lifted from its square, so
 // that it casts no shadow on the squares behind it.
@@ -13,6 +14,23 @@ inline BYTE CountBlackKingFlightSquaresLifted(const TChessboard& position)
     TChessboard lifted = position;
     lifted.m_aBoard[king] = PIECE_EMPTY;
     return lifted.CountBlackKingFlightSquares();
+}
+
+// The same count kept to the squares away from the edge (files b-g, ranks 2-7).
+inline BYTE CountBlackKingInnerFlightSquaresLifted(const TChessboard& position)
+{
+    const int king = position.BlackKingSquare();
+    if (king < 0)
+        return 0;
+    TChessboard lifted = position;
+    lifted.m_aBoard[king] = PIECE_EMPTY;
+    BYTE free = 0;
+    AnyNeighbour(SquareFile(king), SquareRank(king), [&](int f, int r) {
+        free += f >= 1 && f <= 6 && r >= 1 && r <= 6 && !IsBlackPiece(lifted.m_aBoard[MakeSquare(f, r)]) &&
+                !lifted.IsSquareAttackedByWhite(f, r);
+        return false;
+    });
+    return free;
 }
 
 // Material of one side: pawn 1, bishop and knight 3, rook 5, queen 9.

@@ -39,12 +39,7 @@ bool DidBlackJustCapture(const TChessboard& b)
 int FindExemptSquare(const TChessboard& b, const BYTE* pair)
 {
     if (b.m_dwSpecialHeuristics & SH_SEASNAKE) {
-        // STAND-IN: the descriptor's pendulum piece is not recorded yet; a pendulum
-        // square counts while a black man other than the king stands on it.
-        for (const BYTE s : b.m_pSearchContext->m_aSeaSnakePendulumSquares)
-            if (s < 64 && IsBlackPiece(b.m_aBoard[s]) && b.m_aBoard[s] != BLACK_KING)
-                return s;
-        return NO_SQUARE;
+        return b.FindPendulumManSquare(b.m_pSearchContext->m_seaSnake);
     }
     if (pair == nullptr)
         return NO_SQUARE;

@@ -21,15 +21,11 @@ enum class TFamily {
     UnblockD,      // mate in one first; filtered checks; itself after the reply
     ForcedReplies, // filtered checks; the first member after the reply
     SingleReplies, // every check; a mate in one or itself after the reply
+    UnblockA,      // filtered checks, then capturing last tries; CaptureTries after the reply
+    CaptureTries,  // mate in one first; otherwise as UnblockA, and itself after the reply
 };
 
-bool ShouldGiveUp(const TChessboard& p)
-{
-    const TSearchContext* context = p.m_pSearchContext;
-    if (context->m_nPause.load() >= 2)
-        return true;
-    return p.m_pProblem != nullptr && IsStopForBranch(p.m_pProblem->m_schedulerState, context);
-}
+bool HasLastTries(TFamily family) { return family == TFamily::UnblockA || family == TFamily::CaptureTries; }
 
 // The white line piece that a move from u uncovers onto the black king, or
 // NO_SQUARE.
@@ -90,36 +86,68 @@ bool ContinueAfterReply(TChessboard& p, int depth, TFamily family)
     case TFamily::UnblockD:
     case TFamily::ForcedReplies: return SearchForcedLine(p, depth, TFamily::UnblockD);
     case TFamily::SingleReplies: return p.IsMateInOne() || SearchForcedLine(p, depth, TFamily::SingleReplies);
+    case TFamily::UnblockA:
+    case TFamily::CaptureTries: return SearchForcedLine(p, depth, TFamily::CaptureTries);
     }
     return false;
 }
 
+// A check the square tests reject is still worth a last try when it takes a
+// man with a piece other than White's only queen and leaves the black king,
+// lifted, at most one flight square.
+bool IsCaptureWorthLastTry(const TChessboard& p, const TMove& move)
+{
+    if (p.m_nWhiteQueens == 0 || p.m_aBoard[move.to] == PIECE_EMPTY)
+        return false;
+    if (p.m_aBoard[move.from] == WHITE_QUEEN && p.m_nWhiteQueens == 1)
+        return false;
+    TChessboard lifted = p;
+    lifted.m_aBoard[p.BlackKingSquare()] = PIECE_EMPTY;
+    return lifted.CountBlackKingFlightSquares() <= 1;
+}
+
+// Plays the check; true when White mates in the line that follows. A reply
+// that takes the checker ends the line unless the check was a last try.
+bool TryForcedCheck(TChessboard& p, TMove move, int d, TFamily family, bool bLastTry)
+{
+    TChessboard* afterCheck = PrepareChildSlot(p);
+    if (!afterCheck->MakeWhiteMove(move))
+        return false;
+    TMove reply{};
+    const BYTE single = afterCheck->FindSingleBlackReplyAvoidingMateInOne(reply, NO_SQUARE);
+    if (single == 2)
+        return true;
+    if (single != 1 || (family != TFamily::SingleReplies && !bLastTry && reply.to == move.to))
+        return false;
+    TChessboard* afterReply = PrepareChildSlot(*afterCheck);
+    return afterReply->MakeBlackMove(reply) == 1 && ContinueAfterReply(*afterReply, d - 2, family);
+}
+
 bool SearchForcedLine(TChessboard& p, int depth, TFamily family)
 {
-    if (family == TFamily::UnblockD && p.IsMateInOne())
+    if ((family == TFamily::UnblockD || family == TFamily::CaptureTries) && p.IsMateInOne())
         return true;
     const int d = std::min<int>(p.m_shPliesLeft, depth);
     if (d <= 1 || p.BlackKingSquare() < 0)
         return false;
     TMove checks[kMaxMoves];
     const BYTE count = p.GenerateWhiteCheckingMoves(checks);
+    bool bLastTries = false;
     for (BYTE i = 0; i < count; ++i) {
-        if (ShouldGiveUp(p))
+        if (ShouldSubSearchGiveUp(p))
             return false;
-        TMove move = checks[i];
-        if (family != TFamily::SingleReplies && !IsCheckWorthPlaying(p, move))
+        if (family != TFamily::SingleReplies && !IsCheckWorthPlaying(p, checks[i])) {
+            bLastTries |= HasLastTries(family) && IsCaptureWorthLastTry(p, checks[i]);
             continue;
-        TChessboard* afterCheck = PrepareChildSlot(p);
-        if (!afterCheck->MakeWhiteMove(move))
-            continue;
-        TMove reply{};
-        const BYTE single = afterCheck->FindSingleBlackReplyAvoidingMateInOne(reply, NO_SQUARE);
-        if (single == 2)
+        }
+        if (TryForcedCheck(p, checks[i], d, family, false))
             return true;
-        if (single != 1 || (family != TFamily::SingleReplies && reply.to == move.to))
-            continue;
-        TChessboard* afterReply = PrepareChildSlot(*afterCheck);
-        if (afterReply->MakeBlackMove(reply) == 1 && ContinueAfterReply(*afterReply, d - 2, family))
+    }
+    for (BYTE i = 0; bLastTries && i < count; ++i) {
+        if (ShouldSubSearchGiveUp(p))
+            return false;
+        if (!IsCheckWorthPlaying(p, checks[i]) && IsCaptureWorthLastTry(p, checks[i]) &&
+            TryForcedCheck(p, checks[i], d, family, true))
             return true;
     }
     return false;
@@ -127,9 +155,16 @@ bool SearchForcedLine(TChessboard& p, int depth, TFamily family)
 
 } // namespace
 
+bool ShouldSubSearchGiveUp(const TChessboard& p) { return IsSubSearchCalledOff(p); }
+
 bool IsDoubtfulDontLetFigureUnblockD(TChessboard& position, int depth)
 {
     return SearchForcedLine(position, depth, TFamily::UnblockD);
+}
+
+bool IsDoubtfulDontLetFigureUnblockA(TChessboard& position)
+{
+    return SearchForcedLine(position, 7, TFamily::UnblockA);
 }
 
 bool HasMateByChecksWithSingleReplies(TChessboard& position, int depth)

@@ -24,6 +24,16 @@ TStepOutcome PassUnbuiltSection(TChessboard&, TMove*) { return TStepOutcome::Pas
 TStepOutcome KingsNearSection(TChessboard& p, TMove*) { return JudgeKingsNear(p); }
 TStepOutcome KingNearCornerSection(TChessboard& p, TMove*) { return JudgeKingNearCorner(p); }
 TStepOutcome CaptureKnightSection(TChessboard& p, TMove*) { return JudgeCaptureKnight(p); }
+TStepOutcome KeyLineSection(TChessboard& p, TMove*) { return JudgeKeyLine(p); }
+TStepOutcome KeyDiagonalSection(TChessboard& p, TMove*) { return JudgeKeyDiagonal(p); }
+TStepOutcome QueenChecksSection(TChessboard& p, TMove*) { return JudgeDontLetBlackQueenCheckTwice(p); }
+TStepOutcome LostFiguresSection(TChessboard& p, TMove* reply) { return JudgeDontLoseAnyFigures(p, reply); }
+TStepOutcome KeyWhiteFigureSection(TChessboard& p, TMove*) { return JudgeKeyWhiteFigure(p); }
+TStepOutcome ReductionSection(TChessboard& p, TMove*) { return JudgeReduction(p); }
+TStepOutcome MainDiagonalSection(TChessboard& p, TMove*) { return JudgeDontLeaveMainDiagonal(p); }
+TStepOutcome SeaSnakeSection(TChessboard& p, TMove*) { return JudgeSeaSnake(p); }
+TStepOutcome SweepingRookSection(TChessboard& p, TMove*) { return JudgeSweepingWhiteRook(p); }
+TStepOutcome OneColourSection(TChessboard& p, TMove*) { return JudgeOneColourPlay(p); }
 
 bool Always(const TChessboard&) { return true; }
 bool HasBlackPromoted(const TChessboard& p) { return PromotionCount(p) != 0; }
@@ -36,10 +46,7 @@ bool HasWhiteOfficer(const TChessboard& p)
 // a newly promoted figure and White has a piece to mate with.
 bool ShouldJudgeExtendedEdge(const TChessboard& p)
 {
-    // STAND-IN: Black is taken to have a figure besides a new promotion (the
-    // test belongs to the keep-king-on-the-edge section, not built yet).
-    constexpr bool bBlackFigureBesidesPromotion = true;
-    return (p.m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK) == 0 || bBlackFigureBesidesPromotion ||
+    return (p.m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK) == 0 || p.HasBlackFigureBesidesNewPromotion() ||
            !HasWhiteOfficer(p);
 }
 bool ShouldJudgeSurrounded(const TChessboard& p)
@@ -58,25 +65,25 @@ struct TSection {
 // The fixed order of the sections.
 constexpr TSection kSections[] = {
     {SH_SAVEQUEENROOK, Always, PassUnbuiltSection},
-    {SH_DONTLETFIGUREUNBLOCK, Always, PassUnbuiltSection},
+    {SH_DONTLETFIGUREUNBLOCK, Always, JudgeDontLetFigureUnblock},
     {SH_DONTLETPROMOTEDQUEENMOVE, HasBlackPromoted, PassUnbuiltSection},
     {SH_DONTLETPROMOTEDFIGUREMOVE, HasBlackPromoted, PassUnbuiltSection},
-    {SH_KEYLINE, Always, PassUnbuiltSection},
-    {SH_KEYDIAGONAL, Always, PassUnbuiltSection},
-    {SH_DONTLETBLACKQUEENCHECKTWICE, IsWhiteInCheck, PassUnbuiltSection},
-    {SH_DONTLOSEANYFIGURES, Always, PassUnbuiltSection},
+    {SH_KEYLINE, Always, KeyLineSection},
+    {SH_KEYDIAGONAL, Always, KeyDiagonalSection},
+    {SH_DONTLETBLACKQUEENCHECKTWICE, IsWhiteInCheck, QueenChecksSection},
+    {SH_DONTLOSEANYFIGURES, Always, LostFiguresSection},
     {SH_AREKINGSNEAR, Always, KingsNearSection},
     {SH_KEEPKINGNEARCORNER, Always, KingNearCornerSection},
-    {SH_KEEPKINGONTHEEDGE, Always, PassUnbuiltSection},
-    {SH_KEEPKINGWITHINEXTEDGE, ShouldJudgeExtendedEdge, PassUnbuiltSection},
+    {SH_KEEPKINGONTHEEDGE, Always, JudgeKeepKingOnTheEdge},
+    {SH_KEEPKINGWITHINEXTEDGE, ShouldJudgeExtendedEdge, JudgeKeepKingWithinExtEdge},
     {SH_ASSERTBLACKKINGSURROUNDED, ShouldJudgeSurrounded, PassUnbuiltSection},
     {SH_CAPTUREKNIGHT, Always, CaptureKnightSection},
-    {SH_KEYWHITEFIGURE, Always, PassUnbuiltSection},
-    {SH_ZUGZWANGTRIANGLES | SH_REDUCTIONTOGLOBREGPOS, IsReducible, PassUnbuiltSection},
-    {SH_DONTLEAVEMAINDIAGONAL, Always, PassUnbuiltSection},
-    {SH_SEASNAKE, Always, PassUnbuiltSection},
-    {SH_SWEEPINGWHITEROOK, Always, PassUnbuiltSection},
-    {SH_ONECOLORPLAYPOSSIBLE, PlaysOneColour, PassUnbuiltSection},
+    {SH_KEYWHITEFIGURE, Always, KeyWhiteFigureSection},
+    {SH_ZUGZWANGTRIANGLES | SH_REDUCTIONTOGLOBREGPOS, IsReducible, ReductionSection},
+    {SH_DONTLEAVEMAINDIAGONAL, Always, MainDiagonalSection},
+    {SH_SEASNAKE, Always, SeaSnakeSection},
+    {SH_SWEEPINGWHITEROOK, Always, SweepingRookSection},
+    {SH_ONECOLORPLAYPOSSIBLE, PlaysOneColour, OneColourSection},
 };
 static_assert(std::size(kSections) == 20);
 
@@ -115,6 +122,7 @@ TJudgement JudgeSteps(TChessboard& position, TMove* reply)
     if (IsWhiteCheckmated(position))
         return {kRefuted, false, 0};
 
+    bool bUndecided = false;
     if (mask != 0 && position.m_shPliesLeft != 0)
         for (const TSection& section : kSections) {
             if ((mask & section.bits) == 0 || !section.applies(position))
@@ -124,6 +132,7 @@ TJudgement JudgeSteps(TChessboard& position, TMove* reply)
                 return {};
             if (outcome.kind == TKind::Fires)
                 return {outcome.answer, true, SectionReason(section, outcome)};
+            bUndecided |= outcome.bUndecided;
         }
 
     if (mask != 0 || position.m_shPliesAtStart >= 6) {
@@ -131,9 +140,7 @@ TJudgement JudgeSteps(TChessboard& position, TMove* reply)
         if (rule.kind == TKind::Fires)
             return {rule.answer, true, rule.reason};
     }
-    // The undecided answer waits for the blocking-figure section, the only
-    // one with sub-searches that can leave a reply undecided.
-    return {};
+    return {bUndecided ? kUndecided : kNotDoubtful};
 }
 
 } // namespace

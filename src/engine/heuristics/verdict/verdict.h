@@ -16,6 +16,10 @@ inline constexpr BYTE kRefuted = 2;
 // (-1) it does not prune.
 inline constexpr BYTE kUndecided = 255;
 
+// Flags bit a section sets on the reply's record for its caller: the reply
+// passed, but the line is to be examined more closely.
+inline constexpr BYTE kReplyExamineMark = 0x80;
+
 // The one verdict; with RecordReason the heuristic bit or the negative rule
 // number that made the answer 1 or 2 is left in the search context's
 // m_nDoubtfulReason (the in-check rule leaves it alone). `reply` is the

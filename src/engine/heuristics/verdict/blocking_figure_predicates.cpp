@@ -1,0 +1,196 @@
+// Small counts and pattern tests of the SH_DONTLETFIGUREUNBLOCK section (and
+// one of the keep-king-on-the-edge section): the listed heavy figures, white
+// line pieces and queens aimed at the black king, black officers around it,
+// and whether a capture keeps White's promotion. None changes the position;
+// the capture test plays its trial moves on the context's child slots.
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstdint>
+
+#include "board/attack_lists.h"
+#include "board/chessboard.h"
+#include "board/move_list.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/verdict/verdict_steps.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+constexpr int kListCapacity = 8;
+
+bool IsBlackOfficer(BYTE man) { return IsBlackPiece(man) && PieceType(man) >= TYPE_BISHOP; }
+
+// The squares of White's rooks and queens: from the piece lists when they are
+// kept (two rooks and one queen at most), else by a scan from a1 to h8.
+int CollectWhiteLinePieces(const TChessboard& p, BYTE (&out)[64])
+{
+    int n = 0;
+    if (p.m_bPieceSquaresValid) {
+        for (int i = 0; i < std::min<int>(p.m_nWhiteRooks, 2); ++i)
+            if (p.m_aWhiteRookSquares[i] < 64)
+                out[n++] = p.m_aWhiteRookSquares[i];
+        if (p.m_nWhiteQueens != 0 && p.m_byWhiteQueenSquare < 64)
+            out[n++] = p.m_byWhiteQueenSquare;
+        return n;
+    }
+    for (int s = 0; s < 64; ++s)
+        if (p.m_aBoard[s] == WHITE_ROOK || p.m_aBoard[s] == WHITE_QUEEN)
+            out[n++] = static_cast<BYTE>(s);
+    return n;
+}
+
+bool AreSquaresBetweenEmpty(const TChessboard& p, int from, int to)
+{
+    const int step = LineStep(from, to);
+    if (step == 0)
+        return true;
+    for (int s = from + step; s != to; s += step)
+        if (p.m_aBoard[s] != PIECE_EMPTY)
+            return false;
+    return true;
+}
+
+// A queen on h aims at the squares around the king on k: close by, along its
+// own file or rank to the line next to the king, or along a free diagonal.
+bool DoesQueenReachKingZone(const TChessboard& p, int h, int k)
+{
+    if (KingDistance(h, k) <= 2)
+        return true;
+    const int fh = SquareFile(h), rh = SquareRank(h), fk = SquareFile(k), rk = SquareRank(k);
+    const int df = fk - fh, dr = rk - rh;
+    if (std::abs(df) <= 1 && AreSquaresBetweenEmpty(p, h, MakeSquare(fh, rk - Sign(dr))))
+        return true;
+    if (std::abs(dr) <= 1 && AreSquaresBetweenEmpty(p, h, MakeSquare(fk - Sign(df), rh)))
+        return true;
+    if (df == 0 || dr == 0 || std::abs(std::abs(df) - std::abs(dr)) > 2)
+        return false;
+    for (int f = fh + Sign(df), r = rh + Sign(dr); OnBoard(f, r); f += Sign(df), r += Sign(dr)) {
+        const int s = MakeSquare(f, r);
+        if (KingDistance(s, k) <= 1)
+            return true;
+        if (p.m_aBoard[s] != PIECE_EMPTY)
+            return false;
+    }
+    return false;
+}
+
+// Every black recapture on the square is illegal or leaves White a promotion.
+bool DoesEveryRecaptureKeepPromotion(TChessboard& afterCapture, int square)
+{
+    TMove recaptures[kMaxAttackListEntries];
+    const BYTE count = afterCapture.GenerateBlackCapturesOnSquare(square, recaptures);
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* after = PrepareChildSlot(afterCapture);
+        TMove recapture = recaptures[i];
+        const BYTE made = after->MakeBlackMove(recapture);
+        if (made == 0)
+            continue;
+        if (made != 1 || !after->HasWhitePromotionMove())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+BYTE TChessboard::CountListedBlackHeavyFigures() const
+{
+    const TSearchContext& context = *m_pSearchContext;
+    const int n = std::min<int>(context.m_nBlockingFigures, kListCapacity);
+    unsigned count = context.m_ucUnblockOmittedHeavyCount;
+    for (int i = 0; i < n; ++i) {
+        const BYTE s = m_aBlockingFigureSquares[i];
+        count += s < 64 && (m_aBoard[s] == BLACK_ROOK || m_aBoard[s] == BLACK_QUEEN);
+    }
+    return static_cast<BYTE>(count);
+}
+
+bool TChessboard::IsRookOrQueenLinedUpWithSquare(int file, int rank) const
+{
+    const int t = MakeSquare(file, rank);
+    BYTE pieces[64];
+    const int n = CollectWhiteLinePieces(*this, pieces);
+    for (int i = 0; i < n; ++i) {
+        const int h = pieces[i];
+        if (!AreOnFileOrRank(h, t))
+            continue;
+        const int step = LineStep(t, h);
+        int passed = 0;
+        for (int s = t + step; s != h && passed <= 1; s += step)
+            passed += m_aBoard[s] != PIECE_EMPTY;
+        if (passed <= 1)
+            return true;
+    }
+    return false;
+}
+
+BYTE TChessboard::CountWhiteQueensReachingBlackKingZone() const
+{
+    const int k = BlackKingSquare();
+    if (k < 0)
+        return 0;
+    if (m_bPieceSquaresValid)
+        return m_nWhiteQueens != 0 && m_byWhiteQueenSquare < 64 && DoesQueenReachKingZone(*this, m_byWhiteQueenSquare, k);
+    BYTE count = 0;
+    for (int s = 0; s < 64; ++s)
+        count += m_aBoard[s] == WHITE_QUEEN && DoesQueenReachKingZone(*this, s, k);
+    return count;
+}
+
+bool TChessboard::CanWhiteCaptureOnSquareKeepingPromotion(int square)
+{
+    if (m_shPliesLeft < 3 || square < 0 || square > 63)
+        return false;
+    if (std::none_of(m_aBoard + 48, m_aBoard + 56, [](BYTE man) { return man == WHITE_PAWN; }))
+        return false;
+    TMove captures[kMaxAttackListEntries];
+    const BYTE count = GenerateWhiteCapturesOnSquare(square, captures);
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* after = PrepareChildSlot(*this);
+        TMove capture = captures[i];
+        if (after->MakeWhiteMove(capture) && DoesEveryRecaptureKeepPromotion(*after, square))
+            return true;
+    }
+    return false;
+}
+
+BYTE TChessboard::CountBlackOfficersNearBlackKing(int square) const
+{
+    const int k = BlackKingSquare();
+    if (k < 0)
+        return 0;
+    BYTE count = 0;
+    for (int f = std::max(0, SquareFile(k) - 2); f <= std::min(7, SquareFile(k) + 2); ++f)
+        for (int r = std::max(0, SquareRank(k) - 2); r <= std::min(7, SquareRank(k) + 2); ++r) {
+            const int s = MakeSquare(f, r);
+            if (IsBlackOfficer(m_aBoard[s]) && (s != square || !IsSquareAttackedByWhite(f, r)))
+                ++count;
+        }
+    return count;
+}
+
+BYTE TChessboard::CountWhiteAttackersOfBlackKingZoneForUnblock() const
+{
+    const int k = BlackKingSquare();
+    if (k < 0)
+        return 0;
+    std::uint64_t attackers = 0;
+    AnyNeighbour(SquareFile(k), SquareRank(k), [&](int f, int r) {
+        BYTE list[kMaxAttackListEntries];
+        const BYTE n = ListUnpinnedWhiteAttackersExceptKing(f, r, list);
+        for (BYTE i = 0; i < n; ++i)
+            attackers |= std::uint64_t{1} << (list[i] & 63);
+        return false;
+    });
+    return static_cast<BYTE>(std::popcount(attackers));
+}
+
+bool TChessboard::IsDoubtfulDontLetFigureUnblockE() const
+{
+    if (m_pParent == nullptr || m_LastMove.IsNull() || !IsBlackOfficer(m_pParent->m_aBoard[m_LastMove.to]))
+        return false;
+    if (m_nBlackQueens + m_nBlackRooks + m_nBlackBishops + m_nBlackKnights == 0)
+        return true;
+    return verdict::AreBlackPiecesLocallyBlocked(*this);
+}

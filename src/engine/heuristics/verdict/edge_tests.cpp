@@ -1,0 +1,210 @@
+// The tests the keep-king-on-the-edge section runs on a position with White
+// to move: whether a white pawn on the seventh rank promotes unhindered (the
+// rule the edge sections and the advanced-pawn relaxation share), whether a
+// black defender can be removed, a forced check line, and whether a black
+// pawn push is one White can cope with. Each leaves the position as it was;
+// trial moves are played on the context's child slots.
+#include <cstdlib>
+
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/predicates/predicate_helpers.h"
+#include "engine/heuristics/verdict/verdict_steps.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+constexpr int kSeventhRank = 6;
+constexpr int kEighthRank = 7;
+
+// The queen promotions of the pawn on `from` that Black cannot take at once,
+// made on a child: one that checks, or after which White mates in one when
+// Black passes.
+bool DoesSafeQueenPromotionThreaten(TChessboard& p, int from)
+{
+    const int f = SquareFile(from);
+    for (const int df : {0, -1, 1}) {
+        if (!OnBoard(f + df, kEighthRank))
+            continue;
+        const int to = from + 8 + df;
+        const BYTE there = p.m_aBoard[to];
+        if (df == 0 ? there != PIECE_EMPTY : !IsBlackPiece(there) || there == BLACK_KING)
+            continue;
+        if (p.CanBlackCaptureOnSquareIgnoringSquare(SquareFile(to), kEighthRank, from))
+            continue;
+        TChessboard* after = PrepareChildSlot(p);
+        TMove promotion{static_cast<BYTE>(from), static_cast<BYTE>(to), TYPE_QUEEN, 0};
+        if (!after->MakeWhiteMove(promotion))
+            continue;
+        if (after->m_chBlackKingChecker != NO_CHECKER || after->IsMateInOneAfterBlackPass())
+            return true;
+    }
+    return false;
+}
+
+// The black pawn on `guard` may take on `target`: it is not pinned to its
+// king in a way the capture leaves.
+bool IsBlackPawnFreeToCapture(const TChessboard& p, int guard, int target)
+{
+    return p.m_aBoard[guard] == BLACK_PAWN && !IsBlackMoveBlockedByPin(p, guard, target);
+}
+
+// The first of the black pawns diagonally behind (f, r) that may take there.
+bool HasFreeBlackPawnCapturer(const TChessboard& p, int f, int r)
+{
+    if (r + 1 > kEighthRank)
+        return false;
+    const int target = MakeSquare(f, r);
+    for (const int df : {-1, 1})
+        if (OnBoard(f + df, r + 1) && IsBlackPawnFreeToCapture(p, MakeSquare(f + df, r + 1), target))
+            return true;
+    return false;
+}
+
+bool HasWhitePawnAttacking(const TChessboard& p, int f, int r)
+{
+    for (const int df : {-1, 1})
+        if (OnBoard(f + df, r - 1) && p.m_aBoard[MakeSquare(f + df, r - 1)] == WHITE_PAWN)
+            return true;
+    return false;
+}
+
+// The white king reaches the pawn's queening square in time over squares
+// no black man other than the king attacks.
+bool CanWhiteKingCatchPawn(const TChessboard& p, int f, int b)
+{
+    const int wk = p.WhiteKingSquare();
+    const int d = std::max(std::abs(SquareFile(wk) - f), SquareRank(wk));
+    if (d > b + 1)
+        return false;
+    BYTE passable[64];
+    const int bk = p.BlackKingSquare();
+    for (int s = 0; s < 64; ++s) {
+        const BYTE man = p.m_aBoard[s];
+        const bool ownMan = IsWhitePiece(man) && man != WHITE_KING;
+        const bool attacked = s != bk && p.IsSquareAttackedByBlackExceptKing(SquareFile(s), SquareRank(s));
+        passable[s] = !ownMan && !attacked;
+    }
+    return p.CountWhiteKingStepsToSquare(SquareFile(wk), SquareRank(wk), f, 0, passable) <= b + 1;
+}
+
+enum class TPawnWalk { True, Ended };
+
+// The walk down the pushed pawn's path: a capture of it, a man in its way
+// that Black cannot clear, or the white king in time answer true.
+TPawnWalk WalkBlackPawnPath(const TChessboard& p, int f, int b)
+{
+    for (int r = b; r >= 0; --r) {
+        if (r > 0 && HasWhitePawnAttacking(p, f, r)) {
+            if (!HasFreeBlackPawnCapturer(p, f, r))
+                return TPawnWalk::True;
+            return TPawnWalk::Ended;
+        }
+        if (r < b) {
+            const BYTE man = p.m_aBoard[MakeSquare(f, r)];
+            if (man == BLACK_PAWN)
+                return TPawnWalk::True;
+            if (IsWhitePiece(man) && !HasFreeBlackPawnCapturer(p, f, r))
+                return TPawnWalk::True;
+        }
+    }
+    return CanWhiteKingCatchPawn(p, f, b) ? TPawnWalk::True : TPawnWalk::Ended;
+}
+
+} // namespace
+
+bool TChessboard::IsDoubtfulKeepKingOnTheEdgeA()
+{
+    if (m_nWhitePawns == 0)
+        return false;
+    for (int from = MakeSquare(0, kSeventhRank); from < MakeSquare(0, kEighthRank); ++from)
+        if (m_aBoard[from] == WHITE_PAWN && CanWhitePawnPromoteSafelyFrom(from) &&
+            DoesSafeQueenPromotionThreaten(*this, from))
+            return true;
+    return false;
+}
+
+bool TChessboard::IsDoubtfulKeepKingOnTheEdgeB(int file, int rank, int square)
+{
+    if (square < 0 || square >= 64 || m_aBoard[square] == PIECE_EMPTY)
+        return CanWhiteRemoveSquareDefender(file, rank);
+    const BYTE man = m_aBoard[square];
+    m_aBoard[square] = PIECE_EMPTY;
+    const bool removable = CanWhiteRemoveSquareDefender(file, rank);
+    m_aBoard[square] = man;
+    return removable;
+}
+
+bool TChessboard::IsDoubtfulKeepKingOnTheEdgeC()
+{
+    TMove check;
+    if (!FindWhiteCheckWithSingleReply(check))
+        return false;
+    TChessboard* afterCheck = PrepareChildSlot(*this);
+    if (!afterCheck->MakeWhiteMove(check))
+        return false;
+    const int king = afterCheck->BlackKingSquare();
+    BYTE flights = 0;
+    {
+        afterCheck->m_aBoard[king] = PIECE_EMPTY;
+        flights = afterCheck->CollectBlackKingFlightSquares();
+        afterCheck->m_aBoard[king] = BLACK_KING;
+    }
+    TMove reply{};
+    int replies = 0;
+    if (flights == 0) {
+        const int checker = afterCheck->m_chBlackKingChecker;
+        if (checker >= 0 && checker < 64 && PieceType(afterCheck->m_aBoard[checker]) != TYPE_KNIGHT &&
+            PieceType(afterCheck->m_aBoard[checker]) != TYPE_PAWN) {
+            TMove blocks[kMaxMoves];
+            replies = afterCheck->ListBlackInterpositions(checker, king, blocks);
+            reply = blocks[0];
+        }
+    } else {
+        replies = flights;
+        reply = TMove{static_cast<BYTE>(king), m_pSearchContext->m_aBlackKingFlightSquares[0], 0, 0};
+    }
+    if (replies != 1)
+        return false;
+    TChessboard* afterReply = PrepareChildSlot(*afterCheck);
+    if (afterReply->MakeBlackMove(reply) == 0)
+        return false;
+    if (CountBlackKingFlightSquaresLifted(*afterReply) >= 2)
+        return false;
+    if (afterReply->m_shPliesLeft == 1)
+        return afterReply->IsMateInOne();
+    if (afterReply->m_shPliesLeft <= 3)
+        return afterReply->HasMateInTwoAfterForcedLine();
+    TChessboard* copy = m_pSearchContext->ChildSlot(afterReply->m_shPliesLeft);
+    *copy = *afterReply;
+    copy->m_shPliesLeft = 3;
+    return copy->HasMateInTwoAfterForcedLine();
+}
+
+bool TChessboard::IsDoubtfulKeepKingOnTheEdgeD()
+{
+    const int from = m_LastMove.from, to = m_LastMove.to;
+    const int f = SquareFile(to), b = SquareRank(to);
+    if (m_aBoard[to] != BLACK_PAWN || SquareFile(from) != f)
+        return false;
+    if (WalkBlackPawnPath(*this, f, b) == TPawnWalk::True)
+        return true;
+    const bool reachable =
+        (f > 0 && CanWhiteManReachPawnPath(f - 1, b)) || (f < 7 && CanWhiteManReachPawnPath(f + 1, b));
+    if (!reachable)
+        return false;
+    if (IsMateInOne())
+        return true;
+    if (m_shPliesLeft <= 1 || CountBlackKingFlightSquaresLifted(*this) >= 2)
+        return false;
+    TMove checks[kMaxMoves];
+    const BYTE count = GenerateWhiteCheckingMoves(checks);
+    for (BYTE i = 0; i < count && !verdict::ShouldSubSearchGiveUp(*this); ++i) {
+        TChessboard* after = PrepareChildSlot(*this);
+        TMove check = checks[i];
+        if (after->MakeWhiteMove(check) && after->IsCheckFollowedByMate())
+            return true;
+    }
+    return false;
+}

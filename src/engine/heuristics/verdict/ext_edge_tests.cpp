@@ -1,0 +1,147 @@
+// The tests of the keep-king-within-the-extended-edge section: a checking
+// fork of White's lone queen on Black's last figure, the squares two king
+// steps away the black king can reach, and the next black figure's square.
+// Each leaves the position as it was; trial moves are played on child slots.
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "board/square_geometry.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+int FindWhiteQueen(const TChessboard& p)
+{
+    if (p.m_bPieceSquaresValid)
+        return p.m_byWhiteQueenSquare;
+    for (int s = 0; s < 64; ++s)
+        if (p.m_aBoard[s] == WHITE_QUEEN)
+            return s;
+    return -1;
+}
+
+// Every square strictly between the two aligned squares is empty.
+bool IsLineClear(const TChessboard& p, int from, int to)
+{
+    const int step = LineStep(from, to);
+    if (step == 0)
+        return false;
+    for (int s = from + step; s != to; s += step)
+        if (p.m_aBoard[s] != PIECE_EMPTY)
+            return false;
+    return true;
+}
+
+bool IsGuardedByWhite(const TChessboard& p, int square)
+{
+    BYTE attacker = 0;
+    return p.FindWhiteAttackerMarkPinned(SquareFile(square), SquareRank(square), &attacker);
+}
+
+// After the queen's capture of the target with check: no black man but the
+// king retakes, and the king only where White does not guard.
+bool DoesCheckingCaptureStand(const TChessboard& after, int target)
+{
+    const int f = SquareFile(target), r = SquareRank(target);
+    BYTE attacker = 0;
+    if (after.FindUnpinnedBlackAttackerExceptKing(f, r, &attacker))
+        return false;
+    return KingDistance(after.BlackKingSquare(), target) > 1 || after.IsSquareAttackedByWhite(f, r);
+}
+
+// After the queen's fork from its new square: the queen stays, and Black
+// cannot save the target at once or come near enough to guard it.
+bool DoesForkStand(const TChessboard& after, int queen, int target)
+{
+    BYTE attacker = 0;
+    if (after.FindUnpinnedBlackAttackerExceptKing(SquareFile(queen), SquareRank(queen), &attacker))
+        return false;
+    const int king = after.BlackKingSquare();
+    if (KingDistance(king, queen) <= 1 && !IsGuardedByWhite(after, queen))
+        return false;
+    if (after.FindUnpinnedBlackAttacker(SquareFile(target), SquareRank(target), &attacker))
+        return false;
+    const int distance = KingDistance(king, target);
+    return distance > 2 ||
+           (distance == 2 && after.CanWhiteCoverSquaresBetween(SquareFile(king), SquareRank(king), SquareFile(target),
+                                                               SquareRank(target)));
+}
+
+} // namespace
+
+bool TChessboard::IsDoubtfulKeepKingWithinExtEdgeA(int file, int rank)
+{
+    if (m_nWhiteQueens != 1 || m_pSearchContext == nullptr)
+        return false;
+    const int queen = FindWhiteQueen(*this);
+    const int target = MakeSquare(file, rank);
+    const int king = BlackKingSquare();
+    if (queen < 0 || queen >= 64 || king < 0)
+        return false;
+    TMove checks[kMaxMoves];
+    const BYTE count = FilterLegalWhiteMoves(checks, GenerateWhiteCheckingMoves(checks));
+    for (BYTE i = 0; i < count; ++i) {
+        TMove check = checks[i];
+        if (check.from != queen)
+            continue;
+        if (check.to == target) {
+            TChessboard* after = PrepareChildSlot(*this);
+            return after->MakeWhiteMove(check) && DoesCheckingCaptureStand(*after, target);
+        }
+        const bool bAttacksTarget = AreAligned(check.to, target) && IsLineClear(*this, check.to, target) &&
+                                    (SquareFile(check.to) == SquareFile(king) || AreAligned(check.to, king));
+        if (!bAttacksTarget || IsWhiteMoveBlockedByPin(*this, queen, check.to))
+            continue;
+        TChessboard* after = PrepareChildSlot(*this);
+        if (after->MakeWhiteMove(check) && DoesForkStand(*after, check.to, target))
+            return true;
+    }
+    return false;
+}
+
+BYTE TChessboard::IsDoubtfulKeepKingWithinExtEdgeB()
+{
+    const int king = BlackKingSquare();
+    if (king < 0)
+        return 0;
+    const int kf = SquareFile(king), kr = SquareRank(king);
+    const auto isOpen = [&](int f, int r) {
+        const BYTE man = m_aBoard[MakeSquare(f, r)];
+        return !IsBlackPiece(man) && !IsSquareAttackedByWhite(f, r);
+    };
+    m_aBoard[king] = PIECE_EMPTY;
+    bool free[64] = {};
+    AnyNeighbour(kf, kr, [&](int f, int r) {
+        free[MakeSquare(f, r)] = isOpen(f, r);
+        return false;
+    });
+    BYTE count = 0;
+    const auto countRingSquare = [&](int f, int r) {
+        if (!OnBoard(f, r) || !isOpen(f, r))
+            return;
+        BYTE common[4];
+        GetCommonNeighbourSquares(king, MakeSquare(f, r), common);
+        for (int i = 1; i <= common[0]; ++i)
+            if (free[common[i]]) {
+                ++count;
+                return;
+            }
+    };
+    for (const int dr : {-2, 2})
+        for (int df = -2; df <= 2; ++df)
+            countRingSquare(kf + df, kr + dr);
+    for (const int df : {-2, 2})
+        for (int dr = -1; dr <= 1; ++dr)
+            countRingSquare(kf + df, kr + dr);
+    m_aBoard[king] = BLACK_KING;
+    return count;
+}
+
+BYTE TChessboard::FindNextBlackFigureSquare(int square) const
+{
+    for (int s = (square + 1) & 0xFF; s < 64; ++s) {
+        const BYTE man = m_aBoard[s];
+        if (IsBlackPiece(man) && man != BLACK_KING && PieceType(man) != TYPE_PAWN)
+            return static_cast<BYTE>(s);
+    }
+    return NO_SQUARE;
+}

@@ -1,0 +1,587 @@
+// The SH_KEEPKINGONTHEEDGE section: the black king must stay where it is
+// (strict form, with or without exceptions) or on the edge of the board
+// (non-strict form). A reply that breaks the rule is doubtful unless a short
+// sub-search shows a quick mate, or an exception applies: relaxation by
+// captured figures or an advanced pawn, or a deferral of the check by some
+// moves. The deferral's deadline belongs to the line it was granted in: it
+// is read from the line's own positions, so that no other line moves it.
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/move_list.h"
+#include "board/material_counts.h"
+#include "board/position_flags.h"
+#include "board/side_moves.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/predicates/predicate_helpers.h"
+#include "engine/heuristics/verdict/verdict.h"
+#include "engine/heuristics/verdict/verdict_steps.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+
+namespace verdict {
+
+int FigureBalance(const TChessboard& p)
+{
+    // Men other than pawns at the start, kings included; without a problem
+    // the search's root stands for the start.
+    int whiteAtStart = 0, blackAtStart = 0;
+    if (p.m_pProblem != nullptr) {
+        whiteAtStart = p.m_pProblem->m_census[2];
+        blackAtStart = p.m_pProblem->m_census[4];
+    } else {
+        const TChessboard* root = p.GetSearchRoot();
+        whiteAtStart = WhiteOfficers(*root) + 1;
+        blackAtStart = BlackOfficers(*root) + 1;
+    }
+    return (WhiteOfficers(p) - whiteAtStart) + (blackAtStart - BlackOfficers(p));
+}
+
+BYTE PieceTakenByLastWhiteMove(const TChessboard& p)
+{
+    const TChessboard* afterWhite = p.m_pParent;
+    if (afterWhite == nullptr || afterWhite->m_pParent == nullptr)
+        return PIECE_EMPTY;
+    const BYTE taken = afterWhite->m_pParent->m_aBoard[afterWhite->m_LastMove.to];
+    return IsBlackPiece(taken) ? taken : BYTE{PIECE_EMPTY};
+}
+
+bool PassesAsCaptureOfCapturer(const TChessboard& p, bool bFigureCapturesOnly)
+{
+    const BYTE taken = PieceTakenByLastWhiteMove(p);
+    if (taken == PIECE_EMPTY)
+        return false;
+    // Four plies up: the position before White's previous move.
+    const TChessboard* beforeWhite = p.m_pParent->m_pParent;
+    const TChessboard* beforeBlack = beforeWhite->m_pParent;
+    const TChessboard* fourUp = beforeBlack != nullptr ? beforeBlack->m_pParent : nullptr;
+    const int square = p.m_pParent->m_LastMove.to;
+    if (PieceType(taken) == TYPE_PAWN && fourUp != nullptr && fourUp->m_aBoard[square] == taken)
+        return false;
+    if (p.m_shPliesAtStart - p.m_shPliesLeft <= 2 || beforeBlack == nullptr)
+        return true;
+    const TMove& blackMove = beforeWhite->m_LastMove;
+    const BYTE blackTook = beforeBlack->m_aBoard[blackMove.to];
+    const bool bRecapture = IsWhitePiece(blackTook) && !blackMove.IsNull() &&
+                            (!bFigureCapturesOnly || PieceType(blackTook) >= TYPE_BISHOP);
+    return !bRecapture;
+}
+
+WORD DeferralDeadline(const TChessboard& p)
+{
+    const TChessboard* start = &p;
+    while (start->m_pParent != nullptr && HasMark(*start->m_pParent, kMarkEdgeException))
+        start = start->m_pParent;
+    const int moves = p.m_pSearchContext->m_usExtEdgeD;
+    const int deadline = static_cast<int>(start->m_shPliesLeft) - 2 * moves;
+    return static_cast<WORD>(std::max(deadline, 1));
+}
+
+TStepOutcome JudgeDeferral(const TChessboard& p, TMove* reply)
+{
+    if (HasMark(p, kMarkEdgeException))
+        return p.m_shPliesLeft < DeferralDeadline(p) ? TStepOutcome::Fires(kDoubtful, 0) : TStepOutcome::Pass();
+    const TSearchContext& context = *p.m_pSearchContext;
+    const int moves = context.m_usExtEdgeD;
+    if (context.m_bExtEdgeSkipDeferCheck != 0 && BlackOfficers(p) == 0) {
+        const BYTE pawn = p.FindLastWhitePawnSquare();
+        if (pawn == NO_SQUARE || SquareRank(pawn) < 7 - moves)
+            return TStepOutcome::Fires(kDoubtful, 0);
+    }
+    // Making the marked reply marks the new position, which starts the
+    // deferral of this line.
+    if (reply != nullptr)
+        reply->flags |= kReplyExceptionMark;
+    return TStepOutcome::Pass();
+}
+
+bool RunCappedMateSearch(TChessboard& p, int depth, bool (*search)(TChessboard&))
+{
+    if (ShouldSubSearchGiveUp(p))
+        return false;
+    if (p.m_shPliesLeft == 1)
+        return p.IsMateInOne();
+    if (p.m_shPliesLeft <= depth)
+        return search(p);
+    TChessboard* copy = p.m_pSearchContext->ChildSlot(p.m_shPliesLeft);
+    *copy = p;
+    copy->m_shPliesLeft = static_cast<WORD>(depth);
+    return search(*copy);
+}
+
+bool MateInTwoByCheck(TChessboard& p) { return p.HasMateInTwoByCheckWithRegisterProbe(); }
+bool MateInTwo(TChessboard& p) { return p.HasMateInTwoWithRegister() != 0; }
+bool MateInThree(TChessboard& p) { return p.HasMateInThreeWithRegister(); }
+bool NarrowMateInThree(TChessboard& p) { return p.HasMateInThreeNarrowWithRegisterProbe(); }
+bool MateWithinNinePlies(TChessboard& p) { return p.SolveSubPositionWithRegister(); }
+
+TStepOutcome GoodWhenMate(bool bMate) { return bMate ? TStepOutcome::Good() : TStepOutcome::Fires(kDoubtful, 0); }
+
+bool PassesAsInterposition(const TChessboard& p)
+{
+    const TChessboard* before = p.m_pParent;
+    if (before == nullptr)
+        return false;
+    const int checker = before->m_chBlackKingChecker;
+    const int to = p.m_LastMove.to;
+    if (checker < 0 || checker >= 64 || to == checker ||
+        p.IsSquareAttackedByBlackExceptKing(SquareFile(to), SquareRank(to)))
+        return false;
+    if (KingDistance(to, p.BlackKingSquare()) != 1)
+        return true;
+    // The checker taken off on a copy: does another white man bear on the
+    // interposed man?
+    TChessboard probe = p;
+    probe.m_aBoard[checker] = PIECE_EMPTY;
+    probe.m_bPieceSquaresValid = 0;
+    BYTE attacker = 0;
+    return !probe.FindWhiteAttackerMarkPinned(SquareFile(to), SquareRank(to), &attacker);
+}
+
+namespace {
+
+constexpr DWORD kSweepingRook = SH_SWEEPINGWHITEROOK;
+
+bool HasSweepingRook(const TChessboard& p) { return (p.m_dwSpecialHeuristics & kSweepingRook) != 0; }
+bool IsLastMovePromotion(const TChessboard& p) { return p.m_LastMove.Promotion() != 0; }
+
+bool IsSecondRingCorner(int square)
+{
+    const int f = SquareFile(square), r = SquareRank(square);
+    return (f == 1 || f == 6) && (r == 1 || r == 6);
+}
+
+// ---- strict form, the black king moved ----
+
+// The king left its square of the 8th rank to a white pawn below it that
+// Black cannot stop: White guards the square, or brings a man to it.
+bool PassesForPawnBelowKingsSquare(const TChessboard& p)
+{
+    const int from = p.m_LastMove.from;
+    if (SquareRank(from) != 7 || p.m_aBoard[from - 8] != WHITE_PAWN)
+        return false;
+    const int f = SquareFile(from), r = SquareRank(from);
+    if (p.IsSquareAttackedByBlackExceptKing(f, r))
+        return false;
+    return p.IsSquareAttackedByWhite(f, r) || (BlackOfficers(p) <= 1 && p.CanWhiteReachSquareInTwoMoves(f, r));
+}
+
+bool HasLostHeavyPieces(const TChessboard& p)
+{
+    const TSearchContext& c = *p.m_pSearchContext;
+    return c.m_byBlackHeavyAtStart >= 1 && p.m_nBlackQueens + p.m_nBlackRooks == 0 &&
+           p.m_nBlackBishops + p.m_nBlackKnights <= 1 && WhiteHeavyPieces(p) >= c.m_byWhiteHeavyAtStart &&
+           p.m_nWhiteBishops + p.m_nWhiteKnights >= c.m_byWhiteMinorsAtStart;
+}
+
+// The king on the 8th rank behind a white pawn, without a flight: a
+// neighbour on the rank whose black man White can win.
+bool IsKingBehindPawnWithWinnableNeighbour(TChessboard& p)
+{
+    const int king = p.BlackKingSquare();
+    if (SquareRank(king) != 7 || p.m_aBoard[king - 8] != WHITE_PAWN || CountBlackKingFlightSquaresLifted(p) != 0)
+        return false;
+    const int pawn = king - 8;
+    for (const int df : {-1, 1}) {
+        const int f = SquareFile(king) + df;
+        if (!OnBoard(f, 7) || !IsBlackPiece(p.m_aBoard[MakeSquare(f, 7)]))
+            continue;
+        if (p.IsSquareAttackedByWhiteIgnoringSquare(f, 7, pawn) && p.IsDoubtfulKeepKingOnTheEdgeB(f, 7, pawn))
+            return true;
+    }
+    return false;
+}
+
+TStepOutcome JudgeMateInTwoByChecksTail(TChessboard& p)
+{
+    if (RunCappedMateSearch(p, 3, MateInTwoByCheck))
+        return TStepOutcome::Good();
+    if (p.m_shPliesLeft < 5 || WhiteHeavyPieces(p) == 0 || p.m_nBlackQueens + p.m_nBlackRooks != 0)
+        return TStepOutcome::Fires(kDoubtful, 0);
+    return GoodWhenMate(p.IsDoubtfulKeepKingOnTheEdgeC());
+}
+
+TStepOutcome JudgeStrictKingMove(TChessboard& p)
+{
+    const TSearchContext& context = *p.m_pSearchContext;
+    const int king = p.BlackKingSquare();
+    const TChessboard* root = p.GetSearchRoot();
+    if (context.m_bEdgeAlmostStrict != 0 && p.DoesLastMoveTouchRootKingSquare())
+        return TStepOutcome::Pass();
+    if (king == root->BlackKingSquare() && p.IsLastMoveReversal() && p.m_pParent->IsLastMoveReversal())
+        return TStepOutcome::Pass();
+    if (PassesAsCaptureOfCapturer(p, (p.m_dwSpecialHeuristics & SH_SEASNAKE) != 0))
+        return TStepOutcome::Pass();
+    if (HasSweepingRook(p) && context.m_nQuickerMateNesting != 0 && SquareRank(king) != 0 && p.m_nWhiteQueens != 0 &&
+        BlackKingEdgeDistance(p) <= 1)
+        return TStepOutcome::Pass();
+    if (PassesForPawnBelowKingsSquare(p))
+        return TStepOutcome::Pass();
+    if (HasLostHeavyPieces(p))
+        return IsBlackKingOnEdge(p) ? TStepOutcome::Pass() : GoodWhenMate(p.IsMateInOne());
+    if (p.IsMateInOne())
+        return TStepOutcome::Good();
+    if ((p.m_shPliesLeft > 1 && p.IsDoubtfulKeepKingOnTheEdgeA()) || IsKingBehindPawnWithWinnableNeighbour(p))
+        return GoodWhenMate(RunCappedMateSearch(p, 9, MateWithinNinePlies));
+    if (p.m_nWhiteQueens == 0 && !p.CanWhitePawnPromoteSafelyAtOnce())
+        return JudgeMateInTwoByChecksTail(p);
+    if (BlackOfficers(p) == 0 || (IsBlackKingOnEdge(p) && KingsDistance(p) == 2))
+        return GoodWhenMate(RunCappedMateSearch(p, 5, MateInThree));
+    return GoodWhenMate(RunCappedMateSearch(p, 3, MateInTwo));
+}
+
+// ---- strict form, another black man moved ----
+
+bool IsListedBlockingSquare(const TChessboard& p, int square)
+{
+    const int count = std::min<int>(p.m_pSearchContext->m_nBlockingFigures, 8);
+    for (int i = 0; i < count; ++i)
+        if (p.m_aBlockingFigureSquares[i] == square)
+            return true;
+    return false;
+}
+
+TStepOutcome JudgeStrictOtherMove(TChessboard& p)
+{
+    const TSearchContext& context = *p.m_pSearchContext;
+    if (context.m_bEdgeAlmostStrict == 0 || p.BlackKingSquare() == p.GetSearchRoot()->BlackKingSquare() ||
+        p.IsDoubtfulKeepKingOnTheEdgeD())
+        return TStepOutcome::Pass();
+    if ((p.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0 && IsListedBlockingSquare(p, p.m_LastMove.to) &&
+        p.IsLastMovedPieceCapturable())
+        return TStepOutcome::Pass();
+    if (PassesAsInterposition(p))
+        return TStepOutcome::Pass();
+    if (p.IsMateInOne())
+        return TStepOutcome::Good();
+    bool bQuickerMateRun = false;
+    if (p.m_pParent != nullptr && p.m_pParent->IsDoubtfulDontLetFigureUnblockE()) {
+        bQuickerMateRun = true;
+        if (p.LookForQuickerMateDepth13())
+            return TStepOutcome::Good();
+    }
+    if (IsLastMovePromotion(p) && p.CanWhiteWinMaterialNearBlackKing())
+        return TStepOutcome::Pass();
+    if (bQuickerMateRun || p.m_nWhiteQueens == 0 || !IsBlackKingOnEdge(p) || KingsDistance(p) > 2)
+        return TStepOutcome::Fires(kDoubtful, 0);
+    return GoodWhenMate(p.HasMateInTwoByCheckingMove());
+}
+
+// ---- non-strict form ----
+
+bool PassesBySweepingRookOrEdge(const TChessboard& p)
+{
+    const bool bSweeping = HasSweepingRook(p);
+    if (IsBlackKingOnEdge(p) && !bSweeping && p.m_pSearchContext->m_bKeyFigureIsRook == 0)
+        return true;
+    return bSweeping && !p.HasBlackFigureBesidesNewPromotion() && WhiteOfficers(p) >= 1;
+}
+
+bool PassesByRelaxation(TChessboard& p)
+{
+    const TSearchContext& context = *p.m_pSearchContext;
+    if (context.m_bExtEdgeOnly != 0)
+        return false;
+    if (context.m_ucExtEdgeC != 0) {
+        // A new black figure White takes at once does not count.
+        const int to = p.m_LastMove.to;
+        const int f = SquareFile(to), r = SquareRank(to);
+        const bool bLostPromotion =
+            IsLastMovePromotion(p) && p.IsSquareAttackedByWhite(f, r) && !p.IsSquareAttackedByBlack(f, r);
+        if (FigureBalance(p) + (bLostPromotion ? 1 : 0) >= context.m_ucExtEdgeC)
+            return true;
+    }
+    return context.m_bExtEdgeA != 0 && p.HasPawnForEdgeRelaxation();
+}
+
+enum class TRingWalk { Passes, GoOn };
+
+// Black without figures, its king on the second ring: a free inner square
+// next to it that White can seal off in one move, or none at all.
+TRingWalk WalkSecondRing(TChessboard& p)
+{
+    const int king = p.BlackKingSquare();
+    const bool bFound = AnyNeighbour(SquareFile(king), SquareRank(king), [&](int f, int r) {
+        return f >= 1 && f <= 6 && r >= 1 && r <= 6 && !IsBlackPiece(p.m_aBoard[MakeSquare(f, r)]) &&
+               !p.IsSquareAttackedByWhite(f, r);
+    });
+    if (!bFound)
+        return TRingWalk::Passes;
+    return p.m_shPliesLeft >= 7 && WhiteOfficers(p) >= 2 && p.CanWhiteSealBlackKingOnEdge() ? TRingWalk::Passes
+                                                                                          : TRingWalk::GoOn;
+}
+
+struct TEdgeTest {
+    bool bViolation = false;
+    bool bCorner = false;
+    bool bSkipKeyRook = false; // a capture of a black figure goes to the key-rook rule
+};
+
+bool WasOnEdgeTwoPliesUp(const TChessboard& p)
+{
+    const TChessboard* twoUp = p.m_pParent != nullptr ? p.m_pParent->m_pParent : nullptr;
+    return twoUp != nullptr && IsBlackKingOnEdge(*twoUp);
+}
+
+TEdgeTest TestEdge(const TChessboard& p)
+{
+    TEdgeTest test;
+    if (IsBlackKingOnEdge(p))
+        return test;
+    const TSearchContext& context = *p.m_pSearchContext;
+    const BYTE taken = PieceTakenByLastWhiteMove(p);
+    if (taken != PIECE_EMPTY && PieceType(taken) != TYPE_PAWN)
+        return test;
+    if (context.m_bEdgeInclCorner == 0 && HasStatus(p, kStatusNoPromotablePawn)) {
+        test.bViolation = true;
+        return test;
+    }
+    test.bCorner = IsSecondRingCorner(p.BlackKingSquare());
+    if (!test.bCorner || context.m_bEdgeInclCorner != 0) {
+        test.bViolation = !test.bCorner;
+        return test;
+    }
+    if (p.m_nWhiteQueens == 0) {
+        test.bViolation = !WasOnEdgeTwoPliesUp(p);
+        return test;
+    }
+    const int heavyNear = p.CountWhiteHeavyPiecesNearBlackKing();
+    const bool bNet =
+        (WhiteHeavyPieces(p) >= 3 && heavyNear >= 3) || (heavyNear == 2 && p.CountWhiteMinorPiecesNearBlackKing() >= 2);
+    test.bViolation = !bNet;
+    return test;
+}
+
+// The key rook keeps the black king on its edge line while many plies are left.
+bool BreaksKeyRookLine(TChessboard& p)
+{
+    const TSearchContext& context = *p.m_pSearchContext;
+    const TChessboard* owner = context.m_pOwnerBoard != nullptr ? context.m_pOwnerBoard : &p;
+    const int key = context.m_sqKeyFigure;
+    if ((owner->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) == 0 || context.m_bKeyFigureIsRook == 0 || key >= 64 ||
+        p.m_shPliesLeft <= p.m_shPliesAtStart / 2 || PieceTakenByLastWhiteMove(p) != PIECE_EMPTY)
+        return false;
+    const int kf = SquareFile(key), kr = SquareRank(key);
+    const bool bOnKeyFile = (kf == 0 || kf == 7) && p.m_byBlackKingFile == kf;
+    const bool bOnKeyRank = (kr == 0 || kr == 7) && p.m_byBlackKingRank == kr;
+    if (bOnKeyFile || bOnKeyRank)
+        return false;
+    if (IsBlackKingOnEdge(p)) {
+        TMove checks[kMaxMoves];
+        if (p.ListWhiteMovesByRepetitionTest(checks) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool ShareEdgeLine(int a, int b)
+{
+    const int fa = SquareFile(a), ra = SquareRank(a);
+    return (fa == SquareFile(b) && (fa == 0 || fa == 7)) || (ra == SquareRank(b) && (ra == 0 || ra == 7));
+}
+
+// 1: pass; 0: the flag stays; 2: the flag is set.
+int JudgeSweepingRookEdge(const TChessboard& p)
+{
+    const TChessboard* root = p.GetSearchRoot();
+    if (BlackKingEdgeDistance(*root) != 0 || !IsBlackKingOnEdge(p))
+        return 0;
+    if (ShareEdgeLine(root->BlackKingSquare(), p.BlackKingSquare()))
+        return 1;
+    return PieceTakenByLastWhiteMove(p) == PIECE_EMPTY ? 2 : 0;
+}
+
+// Black's queen, its only figure but one at most, stands attacked.
+bool IsBlackQueenEnPrise(const TChessboard& p)
+{
+    if (p.m_nBlackQueens != 1 || BlackOfficers(p) > 2 || WhiteHeavyPieces(p) == 0)
+        return false;
+    for (int s = 0; s < 64; ++s)
+        if (p.m_aBoard[s] == BLACK_QUEEN)
+            return p.IsSquareAttackedByWhite(SquareFile(s), SquareRank(s));
+    return false;
+}
+
+bool IsDeferralOn(const TSearchContext& context)
+{
+    return context.m_usExtEdgeD != 0 && context.m_ucExtEdgeC != 0 && context.m_bExtEdgeOnly == 0;
+}
+
+TStepOutcome JudgeQuickMates(TChessboard& p, bool bCorner)
+{
+    if (WhiteOfficers(p) >= 2 &&
+        (bCorner || p.CountBlackKingFreeSquaresUpToTwo() <= 1 || p.HasWhiteDiscoveredCheckPiece()) &&
+        p.HasMateInTwoByCheckingMove())
+        return TStepOutcome::Good();
+    if (WhiteHeavyPieces(p) + (KingsDistance(p) == 2 ? 1 : 0) >= 3 && p.CountBlackKingFreeSquaresUpToTwo() <= 1 &&
+        RunCappedMateSearch(p, 5, NarrowMateInThree))
+        return TStepOutcome::Good();
+    return TStepOutcome::Fires(kDoubtful, 0);
+}
+
+TStepOutcome JudgeNonStrict(TChessboard& p, TMove* reply)
+{
+    if (PassesBySweepingRookOrEdge(p) || PassesByRelaxation(p))
+        return TStepOutcome::Pass();
+    if (BlackOfficers(p) == 0 && WhiteOfficers(p) >= 1 && FigureBalance(p) > 0 && BlackKingEdgeDistance(p) == 1 &&
+        WalkSecondRing(p) == TRingWalk::Passes)
+        return TStepOutcome::Pass();
+    TEdgeTest edge = TestEdge(p);
+    if (!edge.bViolation) {
+        if (BreaksKeyRookLine(p))
+            edge.bViolation = true;
+        else if (HasSweepingRook(p)) {
+            const int sweeping = JudgeSweepingRookEdge(p);
+            if (sweeping == 1)
+                return TStepOutcome::Pass();
+            edge.bViolation = sweeping == 2;
+        }
+    }
+    if (!edge.bViolation || IsBlackQueenEnPrise(p))
+        return TStepOutcome::Pass();
+    if (HasMark(p, kMarkEdgeException) || IsDeferralOn(*p.m_pSearchContext))
+        return JudgeDeferral(p, reply);
+    return JudgeQuickMates(p, edge.bCorner);
+}
+
+} // namespace
+
+TStepOutcome JudgeKeepKingOnTheEdge(TChessboard& p, TMove* reply)
+{
+    const TSearchContext& context = *p.m_pSearchContext;
+    const bool bFFMCustom = (p.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) != 0 && context.m_bFFMCustom != 0;
+    const bool bStrict = context.m_bEdgeStrict != 0 && !HasMark(p, kMarkStrictEdgeRelaxed) && !bFFMCustom;
+    if (!bStrict)
+        return JudgeNonStrict(p, reply);
+    return p.m_aBoard[p.m_LastMove.to] == BLACK_KING ? JudgeStrictKingMove(p) : JudgeStrictOtherMove(p);
+}
+
+} // namespace verdict
+
+bool TChessboard::HasBlackFigureBesidesNewPromotion() const
+{
+    const int figures = BlackOfficers(*this);
+    if (figures == 0)
+        return false;
+    if (figures > 1 || m_shPliesLeft == m_shPliesAtStart)
+        return true;
+    if (IsWhiteToMove())
+        return m_LastMove.Promotion() == 0;
+    return m_pParent == nullptr || m_pParent->m_LastMove.Promotion() == 0;
+}
+
+bool TChessboard::IsLastMoveReversal() const
+{
+    if (m_pParent == nullptr || m_pParent->m_pParent == nullptr)
+        return false;
+    const TMove& before = m_pParent->m_pParent->m_LastMove;
+    return m_LastMove.from == before.to && m_LastMove.to == before.from;
+}
+
+bool TChessboard::DoesLastMoveTouchRootKingSquare() const
+{
+    const int rootKing = GetSearchRoot()->BlackKingSquare();
+    return rootKing == m_LastMove.from || rootKing == m_LastMove.to;
+}
+
+BYTE TChessboard::CountBlackKingFreeSquaresUpToTwo() const
+{
+    BYTE count = 0;
+    AnyNeighbour(m_byBlackKingFile, m_byBlackKingRank, [&](int f, int r) {
+        if (!IsBlackPiece(m_aBoard[MakeSquare(f, r)]) && !IsSquareAttackedByWhite(f, r))
+            ++count;
+        return count == 2;
+    });
+    return count;
+}
+
+bool TChessboard::HasWhiteDiscoveredCheckPiece() const
+{
+    const int king = BlackKingSquare();
+    for (int s = 0; s < 64; ++s) {
+        const BYTE man = m_aBoard[s];
+        const bool bCandidate = man == WHITE_KNIGHT || (man == WHITE_BISHOP && AreOnFileOrRank(s, king)) ||
+                                (man == WHITE_ROOK && AreOnDiagonal(s, king));
+        if (bCandidate && IsOnPinLineToBlackKing(s))
+            return true;
+    }
+    return false;
+}
+
+bool TChessboard::CanWhiteSealBlackKingOnEdge()
+{
+    if (m_pSearchContext == nullptr || m_shPliesLeft == 0)
+        return false;
+    TMove moves[kMaxMoves];
+    const BYTE count = GenerateAllWhiteMovesInOrder(*this, moves);
+    for (BYTE i = 0; i < count && !verdict::ShouldSubSearchGiveUp(*this); ++i) {
+        TChessboard* after = PrepareChildSlot(*this);
+        TMove move = moves[i];
+        if (!after->MakeWhiteMove(move))
+            continue;
+        const bool bInnerFlight = AnyNeighbour(after->m_byBlackKingFile, after->m_byBlackKingRank, [&](int f, int r) {
+            return f >= 1 && f <= 6 && r >= 1 && r <= 6 && !IsBlackPiece(after->m_aBoard[MakeSquare(f, r)]) &&
+                   !after->IsSquareAttackedByWhite(f, r);
+        });
+        if (!bInnerFlight)
+            return true;
+    }
+    return false;
+}
+
+BYTE TChessboard::CountWhiteHeavyPiecesNearBlackKing() const
+{
+    BYTE count = 0;
+    for (const BYTE kind : {WHITE_QUEEN, WHITE_ROOK})
+        for (int s = 0; s < 64; ++s)
+            if (m_aBoard[s] == kind && DoesPieceReachBlackKingZone(s))
+                ++count;
+    return count;
+}
+
+BYTE TChessboard::CountWhiteMinorPiecesNearBlackKing() const
+{
+    BYTE count = 0;
+    for (const BYTE kind : {WHITE_BISHOP, WHITE_KNIGHT})
+        for (int s = 0; s < 64; ++s)
+            if (m_aBoard[s] == kind && DoesPieceReachBlackKingZone(s))
+                ++count;
+    return count;
+}
+
+namespace {
+
+// The gain counts when three white men other than pawns and the king bear on
+// the black king's zone and no black figure can move.
+bool IsGainNearBlackKing(TChessboard& after)
+{
+    return after.CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing() >= 3 && after.CountMobileBlackPieces() == 0;
+}
+
+// Installs a material-gain test for the length of a scope.
+class TMaterialGainTestScope {
+public:
+    TMaterialGainTestScope(TSearchContext& context, bool (*test)(TChessboard&))
+        : m_context(context), m_pfnSaved(context.m_pfnMaterialGainTest)
+    {
+        context.m_pfnMaterialGainTest = test;
+    }
+    ~TMaterialGainTestScope() { m_context.m_pfnMaterialGainTest = m_pfnSaved; }
+    TMaterialGainTestScope(const TMaterialGainTestScope&) = delete;
+    TMaterialGainTestScope& operator=(const TMaterialGainTestScope&) = delete;
+
+private:
+    TSearchContext& m_context;
+    bool (*m_pfnSaved)(TChessboard&);
+};
+
+} // namespace
+
+bool TChessboard::CanWhiteWinMaterialNearBlackKing()
+{
+    if (m_pSearchContext == nullptr || m_shPliesLeft < 5)
+        return false;
+    TMaterialGainTestScope scope(*m_pSearchContext, IsGainNearBlackKing);
+    return CanWhiteForceMaterialGainWithTest(3, 0, 0);
+}

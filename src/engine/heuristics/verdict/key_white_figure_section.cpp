@@ -1,0 +1,122 @@
+// The SH_KEYWHITEFIGURE section: the white figure that pins a black man to
+// his king must keep its pin. A black man that steps between the pinner and
+// the king, or that takes the figure just after it moved, makes the reply
+// doubtful unless White mates quickly.
+#include "board/attack_lists.h"
+#include "board/move_list.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/verdict/verdict.h"
+#include "engine/heuristics/verdict/verdict_steps.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+
+namespace verdict {
+namespace {
+
+TStepOutcome JudgeByMateInOne(TChessboard& p)
+{
+    return p.IsMateInOne() ? TStepOutcome::Good() : TStepOutcome::Fires(kDoubtful, 0);
+}
+
+bool CanWhiteManGoTo(const TChessboard& p, int from, int to)
+{
+    TMove moves[kMaxMovesPerMan];
+    const BYTE count = p.GenerateWhitePieceMoves(from, moves);
+    for (BYTE i = 0; i < count; ++i)
+        if (moves[i].to == to)
+            return true;
+    return false;
+}
+
+// The move from one square to another with a pawn reaching the last rank made a queen.
+TMove MoveWithQueenPromotion(const TChessboard& p, int from, int to, BYTE pawn, int lastRank)
+{
+    TMove move{static_cast<BYTE>(from), static_cast<BYTE>(to), 0, 0};
+    if (p.m_aBoard[from] == pawn && SquareRank(to) == lastRank)
+        move.flags = TYPE_QUEEN;
+    return move;
+}
+
+// No pinner recorded: Black took the figure that White had just moved off
+// the pin square the grandparent reported.
+TStepOutcome JudgeCaptureOfMovedFigure(TChessboard& p)
+{
+    const TMove& reply = p.m_LastMove;
+    const TChessboard* parent = p.m_pParent;
+    const int t = reply.to;
+    if (parent == nullptr || reply.IsNull() || t >= 64 || parent->m_aBoard[t] == PIECE_EMPTY)
+        return TStepOutcome::Pass();
+    const TChessboard* grandparent = parent->m_pParent;
+    if (grandparent == nullptr || parent->m_LastMove.to != t ||
+        (grandparent->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) == 0)
+        return TStepOutcome::Pass();
+    // The pin test may try white moves: on a copy whose plies put them in this
+    // position's own child slots, so that the line above stays untouched.
+    TChessboard probe = *grandparent;
+    probe.m_shPliesLeft = p.m_shPliesLeft;
+    BYTE pin[2];
+    probe.FindKeyFigurePinOnBlackKing(pin);
+    if (pin[0] >= 64 || parent->m_LastMove.from != pin[0])
+        return TStepOutcome::Pass();
+    if (parent->m_aBoard[reply.from] == BLACK_PAWN || !p.IsSquareAttackedByWhite(SquareFile(t), SquareRank(t)))
+        return JudgeByMateInOne(p);
+    return TStepOutcome::Pass();
+}
+
+// A pinner recorded: Black took it, or stepped between it and the king.
+TStepOutcome JudgeAgainstPinner(TChessboard& p, int pinner, int second)
+{
+    const int t = p.m_LastMove.to;
+    if (t == pinner)
+        return JudgeByMateInOne(p);
+    if (t == second || !IsSquareBetween(t, pinner, p.BlackKingSquare()))
+        return TStepOutcome::Pass();
+    if (second < 64 && p.m_aBoard[second] == p.m_aBoard[t])
+        return TStepOutcome::Pass();
+    BYTE defenders[kMaxAttackListEntries];
+    const BYTE n = p.ListUnpinnedBlackAttackers(SquareFile(t), SquareRank(t), defenders);
+    if (n == 0)
+        return TStepOutcome::Pass();
+    if (n == 1 && (p.m_shPliesLeft <= 1 || !IsDoubtfulKeyWhiteFigureA(p, pinner, t, defenders[0] & 63)))
+        return TStepOutcome::Pass();
+    if (second < 64 && IsBlackPiece(p.m_aBoard[second]) &&
+        !p.IsSquareAttackedByBlack(SquareFile(second), SquareRank(second)))
+        return TStepOutcome::Pass();
+    if (p.HasMateInTwoByCheckingMove() || HasMateByChecksWithSingleReplies(p, 5))
+        return TStepOutcome::Good();
+    return TStepOutcome::Fires(kDoubtful, 0);
+}
+
+} // namespace
+
+bool IsDoubtfulKeyWhiteFigureA(TChessboard& position, int a, int b, int c)
+{
+    // Below three plies no mate can follow the exchange.
+    if (a < 0 || a >= 64 || b < 0 || b >= 64 || c < 0 || c >= 64 || position.m_shPliesLeft < 3 ||
+        !IsWhitePiece(position.m_aBoard[a]) || !CanWhiteManGoTo(position, a, b))
+        return true;
+    TChessboard* exchanged = PrepareChildSlot(position);
+    TMove take = MoveWithQueenPromotion(position, a, b, WHITE_PAWN, 7);
+    if (!exchanged->MakeWhiteMove(take))
+        return true;
+    TChessboard* retaken = PrepareChildSlot(*exchanged);
+    TMove retake = MoveWithQueenPromotion(*exchanged, c, b, BLACK_PAWN, 0);
+    const BYTE made = retaken->MakeBlackMove(retake);
+    if (made == BLACK_MOVE_REFUSED)
+        return false;
+    if (made != BLACK_MOVE_MADE)
+        return true;
+    return !retaken->IsMateInOne();
+}
+
+TStepOutcome JudgeKeyWhiteFigure(TChessboard& p)
+{
+    const TSearchContext& context = *p.m_pSearchContext;
+    const int pinner = context.m_sqKeyFigureCurrent;
+    if (pinner >= 64)
+        return JudgeCaptureOfMovedFigure(p);
+    return JudgeAgainstPinner(p, pinner, context.m_sqKeyFigurePinnedSquare);
+}
+
+} // namespace verdict

@@ -1,0 +1,238 @@
+// Short mate tests for White to move that the verdict's sections and the
+// heuristic probes ask deep in long searches (members declared in
+// board/chessboard.h): a mate in two beginning with a check, and the narrow
+// mate in three, whose second white move must check and leave Black at most
+// two evasions. Deep in a long search the temporary register answers
+// repeated questions, and what these tests prove is stored there.
+//
+// Every move is made on the next slot of the position it starts from, so the
+// position itself and the slots above it stay as they were. A stop of the
+// thread ends a test with no mate found and nothing stored.
+#include <algorithm>
+
+#include "board/chessboard.h"
+#include "board/move_list.h"
+#include "board/side_moves.h"
+#include "board/square_geometry.h"
+#include "engine/search/scheduler_requests.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "engine/search/short_mates.h"
+
+namespace {
+
+// The longest stored mate each test accepts, and the shortest stored no-mate.
+constexpr WORD kCheckMateProbePlies = 3;
+constexpr WORD kCheckNoMateProbePlies = 3;
+constexpr WORD kNarrowMateProbePlies = 5;
+constexpr WORD kNarrowNoMateProbePlies = 5;
+
+// Below three plies left neither a mate in two nor its register entry can
+// be within reach; a mate in one is all that remains to be asked.
+constexpr WORD kPliesForMateInTwo = 3;
+
+// How a test ended: a mate, none, or given up on a stop (nothing stored).
+enum class TShortMate : BYTE { Mate, NoMate, CalledOff };
+
+// After White's move (Black to move): every legal reply of Black is met by
+// `answer` on the reply's position; with no legal reply, a mate exactly when
+// Black is in check. A reply that make-move cuts off counts as unanswered.
+template <class Answer>
+bool AreAllRepliesAnswered(TChessboard& afterWhite, Answer&& answer)
+{
+    TMove replies[kMaxMoves + 1];
+    const int count = GenerateBlackReplies(afterWhite, replies);
+    bool bLegal = false;
+    for (int i = 0; i < count; ++i) {
+        TChessboard* reply = PrepareChildSlot(afterWhite);
+        const BYTE made = reply->MakeBlackMove(replies[i]);
+        if (made == BLACK_MOVE_REFUSED)
+            continue;
+        bLegal = true;
+        if (made != BLACK_MOVE_MADE || !answer(*reply))
+            return false;
+    }
+    return bLegal || afterWhite.m_chBlackKingChecker != NO_CHECKER;
+}
+
+// White to move: a check after which Black has no legal move, or at most two
+// evasions, each allowing a mate in one. An evasion that make-move refuses or
+// cuts off counts as not allowing it, so the answer never claims a mate
+// that a line of the board refutes.
+bool CanCheckLeaveOnlyMatedEvasions(TChessboard& position)
+{
+    TMove checks[kMaxMoves];
+    const BYTE count = position.GenerateWhiteCheckingMoves(checks);
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* afterCheck = PrepareChildSlot(position);
+        if (!afterCheck->MakeWhiteMove(checks[i]))
+            continue;
+        TMove evasions[kMaxMoves];
+        BYTE legal = afterCheck->GenerateBlackMovesOutOfCheck(evasions);
+        legal = afterCheck->FilterLegalBlackMoves(evasions, legal);
+        if (legal == 0) {
+            if (afterCheck->m_chBlackKingChecker != NO_CHECKER)
+                return true;
+            continue;
+        }
+        if (legal > 2)
+            continue;
+        bool bAllMated = true;
+        for (BYTE j = 0; j < legal && bAllMated; ++j) {
+            TChessboard* evaded = PrepareChildSlot(*afterCheck);
+            bAllMated = evaded->MakeBlackMove(evasions[j], true) == BLACK_MOVE_MADE && evaded->IsMateInOne();
+        }
+        if (bAllMated)
+            return true;
+    }
+    return false;
+}
+
+// The narrow test of one first move of White, played on `afterWhite`:
+// each reply meets a mate in one, or (with three plies left after it) a
+// check of CanCheckLeaveOnlyMatedEvasions; bNeedsThree says some reply
+// needed the longer line.
+bool IsFirstMoveNarrowMate(TChessboard& afterWhite, bool& bNeedsThree)
+{
+    bool bLonger = false;
+    const bool bMate = AreAllRepliesAnswered(afterWhite, [&](TChessboard& reply) {
+        if (reply.IsMateInOne())
+            return true;
+        if (reply.m_shPliesLeft < kPliesForMateInTwo)
+            return false;
+        bLonger = true;
+        return CanCheckLeaveOnlyMatedEvasions(reply);
+    });
+    if (bMate && bLonger)
+        bNeedsThree = true;
+    return bMate;
+}
+
+// The narrow mate over the given first moves.
+TShortMate SearchNarrowMate(TChessboard& position, TMove* moves, int count, bool& bNeedsThree)
+{
+    for (int i = 0; i < count; ++i) {
+        if (IsSubSearchCalledOff(position))
+            return TShortMate::CalledOff;
+        TChessboard* afterWhite = PrepareChildSlot(position);
+        if (!afterWhite->MakeWhiteMove(moves[i]))
+            continue;
+        bool bLonger = false;
+        if (IsFirstMoveNarrowMate(*afterWhite, bLonger)) {
+            bNeedsThree = bLonger;
+            return TShortMate::Mate;
+        }
+    }
+    return TShortMate::NoMate;
+}
+
+// The narrow candidates: White's checks; with the kings at most three apart,
+// the king's steps to two squares from the black king; the captures that
+// reach the black king's zone. Each listed once.
+int CollectNarrowCandidates(const TChessboard& position, TMove* out)
+{
+    int count = position.GenerateWhiteCheckingMoves(out);
+    const int wk = position.WhiteKingSquare();
+    const int bk = position.BlackKingSquare();
+    if (wk >= 0 && bk >= 0 && KingDistance(wk, bk) <= 3)
+        count = position.AddWhiteKingMovesToDistanceTwo(out, static_cast<BYTE>(count));
+    TMove captures[kMaxMoves];
+    int found = 0;
+    for (int s = 0; s < 64 && found + kMaxMovesPerMan <= kMaxMoves; ++s)
+        if (IsWhitePiece(position.m_aBoard[s]))
+            found += position.GenerateWhitePieceCaptures(s, captures + found);
+    found = position.KeepMovesReachingBlackKingZone(captures, static_cast<BYTE>(found));
+    for (int i = 0; i < found && count < kMaxMoves; ++i) {
+        const bool bListed =
+            std::any_of(out, out + count, [&](const TMove& m) { return IsSameMove(m, captures[i]); });
+        if (!bListed)
+            out[count++] = captures[i];
+    }
+    return count;
+}
+
+// What the register already knows: true or false when it decides, else the search.
+template <class Search>
+bool AskRegisterThenSearch(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlies, Search&& search)
+{
+    const BYTE known = shortmates::ProbeAtDeepLevel(position, maxMatePlies, minNoMatePlies);
+    if (known == SEARCH_MATE)
+        return true;
+    if (known == SEARCH_NO_MATE)
+        return false;
+    return search();
+}
+
+bool CanRunShortMate(const TChessboard& position)
+{
+    return position.m_pSearchContext != nullptr && position.m_shPliesLeft != 0 &&
+           position.m_shPliesLeft < TSearchContext::kPlyStackSize && position.BlackKingSquare() >= 0;
+}
+
+} // namespace
+
+bool TChessboard::HasMateInTwoByCheckWithRegisterProbe()
+{
+    if (!CanRunShortMate(*this))
+        return false;
+    if (m_shPliesLeft < kPliesForMateInTwo)
+        return IsMateInOne();
+    return AskRegisterThenSearch(*this, kCheckMateProbePlies, kCheckNoMateProbePlies, [this] {
+        TMove checks[kMaxMoves];
+        const BYTE count = GenerateWhiteCheckingMoves(checks);
+        for (BYTE i = 0; i < count; ++i) {
+            if (IsSubSearchCalledOff(*this))
+                return false;
+            TChessboard* afterCheck = PrepareChildSlot(*this);
+            if (!afterCheck->MakeWhiteMove(checks[i]))
+                continue;
+            if (AreAllRepliesAnswered(*afterCheck, [](TChessboard& reply) { return reply.IsMateInOne(); })) {
+                shortmates::StoreVerdict(*this, kCheckMateProbePlies, true);
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
+bool TChessboard::HasMateInThreeNarrowWithRegisterProbe()
+{
+    if (!CanRunShortMate(*this))
+        return false;
+    if (m_shPliesLeft < kPliesForMateInTwo)
+        return IsMateInOne();
+    return AskRegisterThenSearch(*this, kNarrowMateProbePlies, kNarrowNoMateProbePlies, [this] {
+        TMove moves[kMaxMoves];
+        const int count = GenerateAllWhiteMovesInOrder(*this, moves);
+        bool bNeedsThree = false;
+        switch (SearchNarrowMate(*this, moves, count, bNeedsThree)) {
+        case TShortMate::Mate:
+            shortmates::StoreVerdict(*this, bNeedsThree ? kNarrowMateProbePlies : kCheckMateProbePlies, true);
+            return true;
+        case TShortMate::NoMate:
+            // Every first move was tried against every reply with the mate in one,
+            // so no mate in two exists.
+            shortmates::StoreVerdict(*this, kCheckMateProbePlies, false);
+            return false;
+        case TShortMate::CalledOff: return false;
+        }
+        return false;
+    });
+}
+
+bool TChessboard::HasMateInThreeNarrowFromCandidates()
+{
+    if (!CanRunShortMate(*this))
+        return false;
+    if (m_shPliesLeft < kPliesForMateInTwo)
+        return IsMateInOne();
+    return AskRegisterThenSearch(*this, kNarrowMateProbePlies, kNarrowNoMateProbePlies, [this] {
+        TMove moves[kMaxMoves];
+        const int count = CollectNarrowCandidates(*this, moves);
+        bool bNeedsThree = false;
+        if (count == 0 || SearchNarrowMate(*this, moves, count, bNeedsThree) != TShortMate::Mate)
+            return false;
+        shortmates::StoreVerdict(*this, bNeedsThree ? kNarrowMateProbePlies : kCheckMateProbePlies, true);
+        return true;
+    });
+}

@@ -1,0 +1,396 @@
+// The sections SH_KEEPKINGONTHEEDGE and SH_KEEPKINGWITHINEXTEDGE of the
+// verdict: each on positions made for it and on their near twins, the
+// section's own outcome beside the verdict's answer and recorded reason, and
+// the deferred check kept per line.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/move_list.h"
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "engine/heuristics/verdict/verdict.h"
+#include "engine/heuristics/verdict/verdict_steps.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
+#include "support/brute_force_mate.h"
+#include "support/mate_search_setup.h"
+
+namespace {
+
+using TKind = verdict::TStepOutcome::TKind;
+constexpr std::int32_t kUntouched = INT_MIN;
+
+// The edge parameters of the search context a case sets.
+struct TEdgeParams {
+    BYTE strict = 0;
+    BYTE almostStrict = 0;
+    BYTE inclCorner = 0;
+    BYTE extStrict = 0;
+    BYTE capturedFigures = 0; // "C"
+    BYTE advancedPawn = 0;    // "A"
+    BYTE extEdgeOnly = 1;
+    WORD deferMoves = 0; // "D"
+};
+
+constexpr TEdgeParams kStrict{1};
+constexpr TEdgeParams kAlmostStrict{1, 1};
+constexpr TEdgeParams kLoose{};
+constexpr TEdgeParams kInclCorner{0, 0, 1};
+constexpr TEdgeParams kExtStrict{0, 0, 0, 1};
+
+TEdgeParams Relaxed(BYTE c, BYTE a, WORD d = 0)
+{
+    TEdgeParams p;
+    p.capturedFigures = c;
+    p.advancedPawn = a;
+    p.extEdgeOnly = 0;
+    p.deferMoves = d;
+    return p;
+}
+
+// Men other than pawns (kings included) at the start of the solve, when a
+// case needs a start other than the line's root.
+struct TCensus {
+    BYTE white = 0;
+    BYTE black = 0;
+};
+
+struct TSectionCase {
+    const char* fen;   // the line's root
+    const char* moves; // the line, ending with Black's reply
+    WORD pliesAfter;   // plies left after the reply
+    DWORD bit;
+    TEdgeParams params;
+    TKind outcome;
+    bool bMarked;
+    const char* why;
+    TCensus census = {};
+};
+
+// A line played from the root on the context's slots; the root is the
+// search root and the start of the search.
+struct TLine {
+    perft::TRoot root;
+    std::unique_ptr<TChessProblem> problem;
+    TChessboard* last = nullptr;
+
+    bool Play(const char* fen, const char* moves, WORD pliesAfter, bool bWithProblem = false)
+    {
+        std::vector<std::string> list;
+        std::istringstream words(moves);
+        for (std::string word; words >> word;)
+            list.push_back(word);
+        const WORD plies = static_cast<WORD>(pliesAfter + list.size());
+        if (!matesearch::SetUpWithPlies(root, fen, plies))
+            return false;
+        if (bWithProblem) {
+            problem = std::make_unique<TChessProblem>();
+            root.board.m_pProblem = problem.get();
+        }
+        last = &root.board;
+        for (const std::string& text : list) {
+            TChessboard* next = PrepareChildSlot(*last);
+            TMove move = matesearch::ParseCoordinates(text);
+            const bool made = last->IsWhiteToMove() ? next->MakeWhiteMove(move) : next->MakeBlackMove(move) != 0;
+            if (!made)
+                return false;
+            last = next;
+        }
+        return true;
+    }
+};
+
+void ApplyParams(TSearchContext& context, const TEdgeParams& p)
+{
+    context.m_bEdgeStrict = p.strict;
+    context.m_bEdgeAlmostStrict = p.almostStrict;
+    context.m_bEdgeInclCorner = p.inclCorner;
+    context.m_bExtEdgeStrict = p.extStrict;
+    context.m_ucExtEdgeC = p.capturedFigures;
+    context.m_bExtEdgeA = p.advancedPawn;
+    context.m_bExtEdgeOnly = p.extEdgeOnly;
+    context.m_usExtEdgeD = p.deferMoves;
+    context.m_bExtEdgeSkipDeferCheck = 0;
+}
+
+const char* KindName(TKind kind) { return kind == TKind::Pass ? "pass" : kind == TKind::Fires ? "fires" : "good"; }
+
+// The section alone, then the whole verdict: a firing section answers 1 with
+// its bit as the reason, a reply settled as good answers 0 and records
+// nothing, a pass leaves the answer to the rest of the verdict (the same as
+// without the bit). The position is left as it was; only the reply's record
+// may carry the deferral mark.
+void Judge(const TSectionCase& c)
+{
+    TLine line;
+    ASSERT_TRUE(line.Play(c.fen, c.moves, c.pliesAfter)) << c.fen << " " << c.moves;
+    TChessboard& position = *line.last;
+    TChessProblem problem;
+    if (c.census.white != 0) {
+        problem.m_census[2] = c.census.white;
+        problem.m_census[4] = c.census.black;
+        position.m_pProblem = &problem;
+    }
+    position.m_dwSpecialHeuristics = c.bit;
+    TSearchContext& context = *position.m_pSearchContext;
+    ApplyParams(context, c.params);
+    const TChessboard before = position;
+
+    TMove record = position.m_LastMove;
+    record.flags = 0;
+    const bool bEdge = c.bit == SH_KEEPKINGONTHEEDGE;
+    const verdict::TStepOutcome outcome = bEdge ? verdict::JudgeKeepKingOnTheEdge(position, &record)
+                                                : verdict::JudgeKeepKingWithinExtEdge(position, &record);
+    EXPECT_EQ(outcome.kind, c.outcome) << c.fen << " " << c.moves << ": " << c.why;
+    EXPECT_EQ((record.flags & kReplyExceptionMark) != 0, c.bMarked) << c.fen << " " << c.moves << ": " << c.why;
+
+    context.m_nVerdictNesting = 2;
+    context.m_nDoubtfulReason = kUntouched;
+    const BYTE answer = IsMateDoubtfulWithReason(position);
+    const std::int32_t reason = context.m_nDoubtfulReason;
+    EXPECT_EQ(IsMateDoubtful(position), answer) << c.fen;
+    EXPECT_EQ(context.m_nVerdictNesting, 2) << c.fen;
+    if (c.outcome == TKind::Fires) {
+        EXPECT_EQ(answer, verdict::kDoubtful) << c.fen << " " << c.moves;
+        EXPECT_EQ(reason, static_cast<std::int32_t>(c.bit)) << c.fen << " " << c.moves;
+    } else if (c.outcome == TKind::Good) {
+        EXPECT_EQ(answer, verdict::kNotDoubtful) << c.fen << " " << c.moves;
+        EXPECT_EQ(reason, kUntouched) << c.fen << " " << c.moves;
+    } else {
+        position.m_dwSpecialHeuristics = 0x80000000u; // a bit no section reads: only the rules run
+        context.m_nDoubtfulReason = kUntouched;
+        EXPECT_EQ(IsMateDoubtfulWithReason(position), answer) << c.fen << " " << c.moves;
+        EXPECT_EQ(context.m_nDoubtfulReason, reason) << c.fen << " " << c.moves;
+        position.m_dwSpecialHeuristics = c.bit;
+    }
+    EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << c.fen << " " << c.moves << ": left as it was";
+    std::printf("%-6s %-40s %-24s %-5s answer %3d reason %s  (%s)\n", bEdge ? "edge" : "ext",
+                c.fen, c.moves, KindName(outcome.kind), answer,
+                reason == kUntouched ? "-" : std::to_string(reason).c_str(), c.why);
+}
+
+} // namespace
+
+TEST(EdgeSections, KeepKingOnTheEdgeFiresOnItsPositionsAndNotOnTheirTwins)
+{
+    constexpr DWORD E = SH_KEEPKINGONTHEEDGE;
+    const TSectionCase cases[] = {
+        // Strict form, the king moved.
+        {"6k1/8/6K1/8/8/8/8/R7 b - - 0 1", "g8h8", 5, E, kStrict, TKind::Good, false,
+         "Kh8 allows Ra8 mate (g7, h7 held by Kg6, g8 by the rook)"},
+        {"8/8/8/4k3/8/8/8/R3K3 b - - 0 1", "e5d5", 5, E, kStrict, TKind::Fires, false,
+         "Kd5 in the open: no mate in two, and no check leaves a single reply"},
+        {"8/8/8/4k3/8/8/8/R3K3 b - - 0 1", "e5d5", 5, E, kAlmostStrict, TKind::Pass, false,
+         "with exceptions: the king left its root square"},
+        {"6k1/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a2 g8h8 a2a1 h8g8", 5, E, kStrict, TKind::Pass, false,
+         "back on its root square while White undid Ra2 too"},
+        {"6k1/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a2 g8h8 a2a3 h8g8", 5, E, kStrict, TKind::Fires, false,
+         "twin: White did not undo its move"},
+        {"r5k1/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a8 g8g7", 5, E, kStrict, TKind::Pass, false,
+         "the first reply answers Rxa8+"},
+        {"6k1/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a8 g8g7", 5, E, kStrict, TKind::Fires, false,
+         "twin: Ra8+ took nothing"},
+        // Strict form, another man moved.
+        {"8/7p/8/4k3/8/8/8/R3K3 b - - 0 1", "h7h6", 5, E, kStrict, TKind::Pass, false,
+         "without exceptions a pawn move passes"},
+        {"K7/7p/8/4k3/8/8/8/R7 w - - 0 1", "a1a2 e5d5 a2a3 h7h6", 5, E, kAlmostStrict, TKind::Fires, false,
+         "with exceptions: the king away from its root square, h6 free and Ka8 too far to catch the pawn"},
+        {"8/7p/8/4k3/8/8/8/R3K3 w - - 0 1", "a1a2 e5d5 a2a3 h7h6", 5, E, kAlmostStrict, TKind::Pass, false,
+         "twin: Ke1 reaches h1 in three steps, before the pawn"},
+        // Non-strict form.
+        {"8/8/8/7k/8/8/8/R3K3 b - - 0 1", "h5g5", 5, E, kLoose, TKind::Fires, false, "the king leaves the h-file"},
+        {"8/8/8/7k/8/8/8/R3K3 b - - 0 1", "h5h4", 5, E, kLoose, TKind::Pass, false, "twin: it stays on the edge"},
+        {"7k/8/8/8/8/8/8/R3K3 b - - 0 1", "h8g7", 5, E, kInclCorner, TKind::Pass, false, "g7 counts with incl.corner"},
+        {"7k/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a2 h8g7", 5, E, kLoose, TKind::Pass, false,
+         "g7 without a white queen, the king on the edge two plies up"},
+        {"8/8/5k2/8/8/8/8/R3K3 w - - 0 1", "a1a2 f6g7", 5, E, kLoose, TKind::Fires, false,
+         "twin: the king came from f6"},
+        {"8/8/8/7k/8/8/8/R3K3 b - - 0 1", "h5g5", 5, E, Relaxed(2, 0), TKind::Pass, false,
+         "C2 with Black two figures down since the start", {2, 3}},
+        {"8/8/8/7k/8/8/8/R3K3 b - - 0 1", "h5g5", 5, E, Relaxed(3, 0), TKind::Fires, false,
+         "twin: C3 is not reached", {2, 3}},
+        {"8/8/8/1P5k/8/8/8/R3K3 b - - 0 1", "h5g5", 5, E, Relaxed(0, 1), TKind::Pass, false,
+         "A: the b5 pawn runs (three moves, the king five files away)"},
+        {"8/8/8/1P5k/8/8/8/R3K3 b - - 0 1", "h5g5", 5, E, kLoose, TKind::Fires, false, "twin: no A"},
+        {"1n6/8/8/7k/3q4/8/8/3RK3 b - - 0 1", "h5g5", 5, E, kLoose, TKind::Pass, false,
+         "the black queen (beside a knight) stands attacked by Rd1"},
+        {"1n6/8/8/7k/2q5/8/8/3RK3 b - - 0 1", "h5g5", 5, E, kLoose, TKind::Fires, false,
+         "twin: the queen on c4 is safe"},
+        {"8/8/8/7k/8/8/8/R3K3 b - - 0 1", "h5g5", 5, E, Relaxed(5, 0, 2), TKind::Pass, true,
+         "D2: the check is deferred and the reply marked"},
+    };
+    for (const TSectionCase& c : cases)
+        Judge(c);
+}
+
+TEST(EdgeSections, KeepKingWithinExtEdgeFiresOnItsPositionsAndNotOnTheirTwins)
+{
+    constexpr DWORD X = SH_KEEPKINGWITHINEXTEDGE;
+    const TSectionCase cases[] = {
+        {"8/8/8/8/k7/8/7R/4K3 b - - 0 1", "a4b3", 5, X, kLoose, TKind::Pass, false, "b3 is on the second ring"},
+        {"8/8/8/8/1k6/8/7R/4K3 b - - 0 1", "b4c3", 5, X, kLoose, TKind::Pass, false,
+         "c3 without black figures against a rook"},
+        {"8/8/8/8/2k5/8/7R/4K3 b - - 0 1", "c4d4", 5, X, kLoose, TKind::Fires, false,
+         "d4 in the open, no relaxation, no quick mate"},
+        {"8/4P3/8/8/2k5/8/8/4K3 w - - 0 1", "e7e8q c4d4", 5, X, kLoose, TKind::Pass, false, "White has just queened"},
+        {"8/8/8/7n/2k5/8/8/4K2R b - - 0 1", "c4d4", 5, X, Relaxed(2, 0), TKind::Pass, false,
+         "C2, one figure down: the knight on h5 is White's next capture", {2, 3}},
+        {"8/8/8/7n/2k5/8/8/4K2R b - - 0 1", "c4d4", 5, X, Relaxed(3, 0), TKind::Fires, false,
+         "twin: C3 stays two away", {2, 3}},
+        {"8/8/8/8/2k5/8/7R/4K3 b - - 0 1", "c4d4", 5, X, Relaxed(5, 0, 2), TKind::Pass, true,
+         "D2: the check is deferred and the reply marked"},
+        // Strict form.
+        {"8/7r/8/8/2k5/8/8/R3K3 w - - 0 1", "a1a2 c4d5 a2a3 h7g7", 5, X, kExtStrict, TKind::Fires, false,
+         "a rook move with the king on d5, off its root square, no mate in one"},
+        {"8/7r/8/8/2k5/8/8/R3K3 w - - 0 1", "a1a2 h7g7", 5, X, kExtStrict, TKind::Pass, false,
+         "twin: the king still on its root square"},
+        {"7K/r7/8/7Q/8/8/8/k7 w - - 0 1", "h5h6 a1b2 h6h5 b2c3", 5, X, kExtStrict, TKind::Fires, false,
+         "Kc3 off the edge, the queen and king far: no mate in two"},
+        {"7K/r7/8/7Q/8/8/8/k7 w - - 0 1", "h5h6 a1b2 h6h5 b2b1", 5, X, kExtStrict, TKind::Pass, false,
+         "twin: Kb1 on the edge"},
+    };
+    for (const TSectionCase& c : cases)
+        Judge(c);
+}
+
+TEST(EdgeSections, TheDeferredCheckFallsDueOnItsOwnLine)
+{
+    // Non-strict, D2 and C5: the marked reply h5g5 starts the deferral (the
+    // make-move marks the position after it, 9 plies left). Four plies later
+    // (5 left, not below 9 - 4) the check is still deferred, six plies later
+    // (3 left) it is due; another line's deferral, written into the shared
+    // context meanwhile, changes nothing.
+    TLine line;
+    ASSERT_TRUE(line.Play("8/8/8/7k/8/8/8/R3K3 w - - 0 1", "", 11, true));
+    line.problem->m_census[2] = 2; // K + R against a bare king: the balance is 0
+    line.problem->m_census[4] = 1;
+    TSearchContext& context = *line.root.board.m_pSearchContext;
+    ApplyParams(context, Relaxed(5, 0, 2));
+    line.root.board.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+    const char* moves[] = {"a1a2", "h5g5", "a2a1", "g5f5", "a1a2", "f5e5", "a2a1", "e5d5"};
+    TChessboard* position = &line.root.board;
+    std::vector<TChessboard*> afterBlack;
+    for (const char* text : moves) {
+        TChessboard* next = PrepareChildSlot(*position);
+        TMove move = matesearch::ParseCoordinates(text);
+        if (!position->IsWhiteToMove()) {
+            // The verdict on the reply, as the ordering asks it, marks the record.
+            TChessboard* trial = PrepareChildSlot(*position);
+            ASSERT_NE(trial->MakeBlackMove(move), 0) << text;
+            IsMateDoubtful(*trial, &move);
+            next = PrepareChildSlot(*position);
+        }
+        const bool made = position->IsWhiteToMove() ? next->MakeWhiteMove(move) : next->MakeBlackMove(move) != 0;
+        ASSERT_TRUE(made) << text;
+        position = next;
+        if (position->IsWhiteToMove())
+            afterBlack.push_back(position);
+    }
+    ASSERT_EQ(afterBlack.size(), 4u);
+    ASSERT_TRUE(HasMark(*afterBlack[0], kMarkEdgeException)) << "the make-move starts the deferral";
+    EXPECT_EQ(afterBlack[0]->m_shPliesLeft, 9);
+    EXPECT_EQ(verdict::DeferralDeadline(*afterBlack[3]), 5);
+    for (const WORD sharedJunk : {WORD{0}, WORD{1}, WORD{9}, WORD{200}}) {
+        context.m_usExtEdgeM = sharedJunk; // what another line's deferral left there
+        // The section passes (the rules for every mask may still judge the lone rook).
+        EXPECT_EQ(verdict::JudgeKeepKingOnTheEdge(*afterBlack[1], nullptr).kind, TKind::Pass) << "plies 7: deferred";
+        EXPECT_EQ(verdict::JudgeKeepKingOnTheEdge(*afterBlack[2], nullptr).kind, TKind::Pass)
+            << "plies 5: not below 9 - 4";
+        EXPECT_EQ(IsMateDoubtful(*afterBlack[3]), verdict::kDoubtful) << "plies 3: due";
+    }
+}
+
+namespace {
+
+struct TSweepTally {
+    long judged = 0;
+    long fired = 0;
+    long good = 0;
+    long marked = 0;
+};
+
+// Every form of both sections on one reply position: the twin with reasons
+// answers as the plain verdict and records a reason exactly on a positive
+// answer, the position and the nesting count are left as they were, a reply
+// settled as good has a true mate within the plies left, and only a
+// deferral marks the reply's record.
+void SweepEdgeForms(TChessboard& position, TSweepTally& tally)
+{
+    static const TEdgeParams kForms[] = {kStrict, kAlmostStrict, kLoose, kInclCorner, Relaxed(1, 1, 2), kExtStrict};
+    static const DWORD kMasks[] = {SH_KEEPKINGONTHEEDGE, SH_KEEPKINGWITHINEXTEDGE,
+                                   SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_SWEEPINGWHITEROOK};
+    TSearchContext& context = *position.m_pSearchContext;
+    const DWORD own = position.m_dwSpecialHeuristics;
+    for (const TEdgeParams& form : kForms)
+        for (const DWORD mask : kMasks) {
+            ApplyParams(context, form);
+            position.m_dwSpecialHeuristics = mask;
+            const TChessboard before = position;
+            TMove record = position.m_LastMove;
+            record.flags = 0;
+            const BYTE plain = IsMateDoubtful(position, &record);
+            context.m_nDoubtfulReason = kUntouched;
+            const BYTE withReason = IsMateDoubtfulWithReason(position);
+            const std::string fen = position.GetFENString(false);
+            ASSERT_EQ(withReason, plain) << fen << " mask " << mask;
+            ASSERT_EQ(std::memcmp(&before, &position, sizeof before), 0) << fen << " mask " << mask;
+            ASSERT_EQ(context.m_nVerdictNesting, 0) << fen;
+            const bool bMated = position.m_chWhiteKingChecker != NO_CHECKER && !position.CanWhiteKingMove() &&
+                                !verdict::CanWhiteTakeOrBlockChecker(position);
+            const bool bPositive = plain == verdict::kDoubtful || plain == verdict::kRefuted;
+            EXPECT_EQ(context.m_nDoubtfulReason != kUntouched, bPositive && !bMated) << fen << " mask " << mask;
+            const bool bDeferring = form.deferMoves != 0 && form.capturedFigures != 0;
+            EXPECT_TRUE(bDeferring || (record.flags & kReplyExceptionMark) == 0) << fen << " mask " << mask;
+            tally.marked += (record.flags & kReplyExceptionMark) != 0;
+            ++tally.judged;
+            tally.fired += context.m_nDoubtfulReason == static_cast<std::int32_t>(SH_KEEPKINGONTHEEDGE) ||
+                           context.m_nDoubtfulReason == static_cast<std::int32_t>(SH_KEEPKINGWITHINEXTEDGE);
+            const verdict::TStepOutcome edge = verdict::JudgeKeepKingOnTheEdge(position, nullptr);
+            const verdict::TStepOutcome ext = verdict::JudgeKeepKingWithinExtEdge(position, nullptr);
+            for (const verdict::TStepOutcome& outcome : {edge, ext})
+                if (outcome.kind == TKind::Good) {
+                    ++tally.good;
+                    EXPECT_TRUE(bruteforce::WhiteMatesIn(position, (position.m_shPliesLeft + 1) / 2))
+                        << fen << ": settled as good without a mate in the plies left";
+                }
+        }
+    position.m_dwSpecialHeuristics = own;
+}
+
+} // namespace
+
+TEST(EdgeSections, EveryFormAgreesWithItsTwinAndLeavesThePositionOnTheThreeMovers)
+{
+    TSweepTally tally;
+    for (const auto& row : matesearch::LoadDirectMates(3)) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 5)) << row.fen;
+        TMove whiteMoves[kMaxMoves] = {};
+        const BYTE count = GenerateLegalWhiteMoves(root.board, whiteMoves);
+        for (BYTE i = 0; i < count; ++i) {
+            TChessboard* afterWhite = PrepareChildSlot(root.board);
+            TMove move = whiteMoves[i];
+            if (!afterWhite->MakeWhiteMove(move))
+                continue;
+            TMove replies[kMaxMoves] = {};
+            const BYTE replyCount = GenerateLegalBlackMoves(*afterWhite, replies);
+            for (BYTE j = 0; j < replyCount; ++j) {
+                TChessboard* afterBlack = PrepareChildSlot(*afterWhite);
+                TMove reply = replies[j];
+                if (afterBlack->MakeBlackMove(reply) != 0)
+                    SweepEdgeForms(*afterBlack, tally);
+            }
+        }
+    }
+    std::printf("%ld verdicts, %ld fired by an edge section, %ld settled as good, %ld marked\n", tally.judged,
+                tally.fired, tally.good, tally.marked);
+    EXPECT_GT(tally.fired, 100);
+    EXPECT_GT(tally.good, 10);
+}
