@@ -1665,7 +1665,6 @@ struct TChessboard {
     BYTE CountGoodMovesOfBlackMan(int square);
     BYTE CountBlackFiguresWithGoodMoves();
     bool IsWhiteKingExposedToChecks();
-    BYTE CountWhiteKingFreeSquares() const;
     bool HasMobileBlackFigure();
     bool CanWhiteRookBlockadePromotionSquare(int rookSquare, int promotionSquare, int excludedSquare);
     BYTE FindApproachSquareNearPendulum(int square2, int square1, const struct TSeaSnakeDescriptor& descriptor);
@@ -1731,6 +1730,53 @@ struct TChessboard {
     // (signs); the king only to a square Black does not attack.
     bool CanWhiteManLeaveLine(int file, int rank, int dfile, int drank);
     // --- end area: promotion tests, promotion races, safe-check mates, save-queen and promoted-figure tests ---
+    // --- area: black-reply ordering's position tests (engine/ordering) ---
+    // White to move: a legal move that gives check, found from the geometry
+    // (white_checking_move_test.cpp); in check only the parries that check count.
+    bool HasWhiteForcingMove() const;
+    bool HasWhiteCheckingMoveWhileInCheck() const;
+    bool CanWhiteQueenGiveCheck(int queenSquare) const;
+    bool DoesWhiteEnPassantDiscoverCheck(int pawnFile, int pawnRank) const;
+    bool CanWhiteManLeaveLine(int file, int rank, int fileStep, int rankStep) const;
+    bool CanWhiteKnightMove(int file, int rank) const;
+    // The black king's steps to the centre over unattacked squares (capped at
+    // 6), its unattacked walks, and a square's score from it (black_king_paths.cpp).
+    BYTE CountBlackKingStepsToCentre() const;
+    BYTE SearchBlackKingPathToCentre(int square, BYTE* attackTable, BYTE* stepTable, int depth) const;
+    bool CanBlackKingWalkUnattacked(int steps, int file, int rank) const;
+    BYTE GetBlackKingDistanceScore(int file, int rank) const;
+    // A rank-2 black pawn White cannot stop by simple means (unstoppable_black_pawn.cpp).
+    BYTE FindUnstoppableBlackPawn() const;
+    bool IsBlackPawnPromotionUnstoppable(int square) const;
+    // Black wins at least `goal` within the plies against White's replies; at
+    // the top (out list given) the count of such moves (black_material_gain.cpp).
+    BYTE CanBlackForceMaterialGain(int plies, int goal, int balance, TMove* out);
+    BYTE GetBestWhiteCaptureValue() const;
+    // White to move: Black survives every line of checks within the plies (checking_mate_escape.cpp).
+    BYTE EscapesCheckingMate(int plies);
+    // White in check: an answer exists; the king's safe steps (white_check_answers.cpp).
+    bool CanWhiteAnswerCheck() const;
+    bool CanWhiteParryCheckWithoutKingStep() const;
+    bool HasWhiteKingSafeStep() const;
+    BYTE CountWhiteKingFreeSquares() const;
+    // White's answers played out one or two plies (white_answer_quick_tests.cpp).
+    bool HasWhiteMoveSafeFromUnparriedChecks();
+    bool HasWhiteMoveFailingQuickMateTest();
+    bool IsBlackMateInTwo();
+    // A white pawn's step or capture onto the target: {playable, material White
+    // then keeps on the target, 8 when nothing can take} (board/pawn_advance_rating.cpp).
+    void RateWhitePawnAdvance(BYTE (&out)[2], int pawnFile, int pawnRank, int targetFile, int targetRank) const;
+    // Services the ordering's surveys read (ordering_survey_services.cpp): White's
+    // most advanced pawn and first figure, Black's men en prise, the racing pawns.
+    BYTE FindMostAdvancedWhitePawn() const;
+    BYTE FindFirstWhiteFigure() const;
+    BYTE ListBlackPiecesEnPrise(BYTE* squares, BYTE* flags) const;
+    void CollectRunningBlackPawns(struct TSquareList24& winning, BYTE* captureMarks, struct TSquareList24& flagged) const;
+    void ClassifyBlackPawnsByRace(struct TSquareList24& winning, BYTE* captureMarks, struct TSquareList24& flagged) const;
+    // After the reply loop (after_reply_loop.cpp).
+    bool AreAllKeptMovesFromOneSquare(const TMove* moves, BYTE count) const;
+    void FavourBlackRookMovesNextToWhiteKing(TMove* moves, int count) const;
+    // --- end area: black-reply ordering's position tests ---
     // --- area: edge sections of the verdict (engine/heuristics/verdict/edge_*.cpp and the tests beside them) ---
     // Tests of the keep-king-on-the-edge section, White to move: a seventh-rank
     // pawn queens where Black cannot take it with check or a mate threat (A); the
