@@ -181,6 +181,10 @@ struct TChessboard {
     BYTE m_aWhiteKnightSquares[2];
     BYTE m_byWhiteQueenSquare;
     BYTE m_bPieceSquaresValid;
+    // Under SH_SAVEQUEEN/ROOK with the deadline mark: the plies left by which
+    // White must hold a queen again (bits 0-14), and bit 15 when a rook will
+    // do (the capture took a rook). It travels down the line with the mark.
+    WORD m_wSaveQueenRookDeadline;
 
     // A new record: empty board, no pointers, empty unblock list, no kings.
     explicit TChessboard(TSearchContext* context = nullptr);
@@ -1670,7 +1674,6 @@ struct TChessboard {
     BYTE CountGoodMovesOfBlackMan(int square);
     BYTE CountBlackFiguresWithGoodMoves();
     bool IsWhiteKingExposedToChecks();
-    BYTE CountWhiteKingFreeSquares() const;
     bool HasMobileBlackFigure();
     bool CanWhiteRookBlockadePromotionSquare(int rookSquare, int promotionSquare, int excludedSquare);
     BYTE FindApproachSquareNearPendulum(int square2, int square1, const struct TSeaSnakeDescriptor& descriptor);
@@ -1711,6 +1714,95 @@ struct TChessboard {
     BYTE MinMobileBlackMenAfterQuietWhiteMove();
     bool IsBlackBishopDiagonallyAdjacent(int file, int rank) const;
     // --- end area: first-move preparation, automatic choice, relaxation ---
+    // --- area: promotion tests, promotion races, safe-check mates, save-queen and promoted-figure tests (engine/heuristics/verdict) ---
+    // White to move holds a new queen or will at once: a queen promoted on this
+    // line (by White's last move for the second form), else a 7th-rank pawn
+    // promoting now onto a square where it stays. The byte is not read.
+    bool IsWhiteQueenAssured(BYTE unused = 1);
+    bool IsWhiteQueenAssuredByLastMove();
+    // The 7th-rank scan of the two above, without the queen shortcut.
+    bool HasWhiteImmediatePromotion();
+    // A white man arriving on `to` (from `from`, lifted meanwhile) cannot be taken there.
+    bool IsWhiteArrivalSafe(int from, int to);
+    // The fewest white moves to a new queen in a one-sided look-ahead (pawn
+    // moves for White, passes or the first evasion for Black), 1 to 3, or 255.
+    BYTE CountWhiteMovesToSafePromotion(bool bAllowCaptures);
+    // The same after the white king takes back on the square.
+    BYTE CountPromotionMovesAfterKingRecapture(int square);
+    // Black can stop the white pawn on the square (6th or 7th rank) from queening;
+    // the 7th-rank test and the two below it have Black to move.
+    bool CanBlackStopSixthRankPawn(int square);
+    bool CanBlackStopSeventhRankPawn(int square);
+    bool CanBlackSecurePromotionSquare(int square);
+    // White to move cannot keep the white pawn on the square safe.
+    bool CanBlackWinSupportingPawn(int square);
+    // White forces mate within seven plies by checks that the obvious capture
+    // does not refute, Black never having two replies that avoid a mate in one.
+    // The byte is not read (the cap is seven plies).
+    bool HasMateBySafeChecks(BYTE unused = 7);
+    bool HasMateBySafeChecksInner(int plies);
+    // Tests of the promoted-figure sections.
+    bool IsBlackKingConfinedForQueenRace();
+    bool CanWhiteUncoverLineToSquare(int square);
+    bool DidWhitePromoteQueenRecently(BYTE unused = 3) const;
+    // Tests of the save-queen/rook section: the temporary register knows a mate
+    // here; a retake, evasion or pass leaves Black short of replies (0, 1 or 2).
+    bool IsDoubtfulSaveQueenRookA();
+    BYTE IsDoubtfulSaveQueenRookB();
+    // Black to move: 1 mated or a single legal reply, 2 exactly two pawn moves
+    // with the king stuck on the edge, else 0 (stalemate too).
+    BYTE IsBlackShortOfReplies();
+    // The white man on the square has a move off the line of the direction
+    // (signs); the king only to a square Black does not attack.
+    bool CanWhiteManLeaveLine(int file, int rank, int dfile, int drank);
+    // --- end area: promotion tests, promotion races, safe-check mates, save-queen and promoted-figure tests ---
+    // --- area: black-reply ordering's position tests (engine/ordering) ---
+    // White to move: a legal move that gives check, found from the geometry
+    // (white_checking_move_test.cpp); in check only the parries that check count.
+    bool HasWhiteForcingMove() const;
+    bool HasWhiteCheckingMoveWhileInCheck() const;
+    bool CanWhiteQueenGiveCheck(int queenSquare) const;
+    bool DoesWhiteEnPassantDiscoverCheck(int pawnFile, int pawnRank) const;
+    bool CanWhiteManLeaveLine(int file, int rank, int fileStep, int rankStep) const;
+    bool CanWhiteKnightMove(int file, int rank) const;
+    // The black king's steps to the centre over unattacked squares (capped at
+    // 6), its unattacked walks, and a square's score from it (black_king_paths.cpp).
+    BYTE CountBlackKingStepsToCentre() const;
+    BYTE SearchBlackKingPathToCentre(int square, BYTE* attackTable, BYTE* stepTable, int depth) const;
+    bool CanBlackKingWalkUnattacked(int steps, int file, int rank) const;
+    BYTE GetBlackKingDistanceScore(int file, int rank) const;
+    // A rank-2 black pawn White cannot stop by simple means (unstoppable_black_pawn.cpp).
+    BYTE FindUnstoppableBlackPawn() const;
+    bool IsBlackPawnPromotionUnstoppable(int square) const;
+    // Black wins at least `goal` within the plies against White's replies; at
+    // the top (out list given) the count of such moves (black_material_gain.cpp).
+    BYTE CanBlackForceMaterialGain(int plies, int goal, int balance, TMove* out);
+    BYTE GetBestWhiteCaptureValue() const;
+    // White to move: Black survives every line of checks within the plies (checking_mate_escape.cpp).
+    BYTE EscapesCheckingMate(int plies);
+    // White in check: an answer exists; the king's safe steps (white_check_answers.cpp).
+    bool CanWhiteAnswerCheck() const;
+    bool CanWhiteParryCheckWithoutKingStep() const;
+    bool HasWhiteKingSafeStep() const;
+    BYTE CountWhiteKingFreeSquares() const;
+    // White's answers played out one or two plies (white_answer_quick_tests.cpp).
+    bool HasWhiteMoveSafeFromUnparriedChecks();
+    bool HasWhiteMoveFailingQuickMateTest();
+    bool IsBlackMateInTwo();
+    // A white pawn's step or capture onto the target: {playable, material White
+    // then keeps on the target, 8 when nothing can take} (board/pawn_advance_rating.cpp).
+    void RateWhitePawnAdvance(BYTE (&out)[2], int pawnFile, int pawnRank, int targetFile, int targetRank) const;
+    // Services the ordering's surveys read (ordering_survey_services.cpp): White's
+    // most advanced pawn and first figure, Black's men en prise, the racing pawns.
+    BYTE FindMostAdvancedWhitePawn() const;
+    BYTE FindFirstWhiteFigure() const;
+    BYTE ListBlackPiecesEnPrise(BYTE* squares, BYTE* flags) const;
+    void CollectRunningBlackPawns(struct TSquareList24& winning, BYTE* captureMarks, struct TSquareList24& flagged) const;
+    void ClassifyBlackPawnsByRace(struct TSquareList24& winning, BYTE* captureMarks, struct TSquareList24& flagged) const;
+    // After the reply loop (after_reply_loop.cpp).
+    bool AreAllKeptMovesFromOneSquare(const TMove* moves, BYTE count) const;
+    void FavourBlackRookMovesNextToWhiteKing(TMove* moves, int count) const;
+    // --- end area: black-reply ordering's position tests ---
     // --- area: edge sections of the verdict (engine/heuristics/verdict/edge_*.cpp and the tests beside them) ---
     // Tests of the keep-king-on-the-edge section, White to move: a seventh-rank
     // pawn queens where Black cannot take it with check or a mate threat (A); the
@@ -1831,42 +1923,6 @@ struct TChessboard {
     BYTE FindSafeQueenCaptureOnKingLineByScan();
     bool CanWhiteTakeCheckerAndForcePromotion(int checkerSquare);
     // --- end area: surrounded-king verdict ---
-    // --- area: promotion tests, promotion races, safe-check mates, save-queen and promoted-figure tests (engine/heuristics/verdict) ---
-    // White to move holds a new queen or will at once: a queen promoted on this
-    // line (by White's last move for the second form), else a 7th-rank pawn
-    // promoting now onto a square where it stays. The byte is not read.
-    bool IsWhiteQueenAssured(BYTE unused = 1);
-    bool IsWhiteQueenAssuredByLastMove();
-    // The 7th-rank scan of the two above, without the queen shortcut.
-    bool HasWhiteImmediatePromotion();
-    // A white man arriving on `to` (from `from`, lifted meanwhile) cannot be taken there.
-    bool IsWhiteArrivalSafe(int from, int to);
-    // The fewest white moves to a new queen in a one-sided look-ahead (pawn
-    // moves for White, passes or the first evasion for Black), 1 to 3, or 255.
-    BYTE CountWhiteMovesToSafePromotion(bool bAllowCaptures);
-    // The same after the white king takes back on the square.
-    BYTE CountPromotionMovesAfterKingRecapture(int square);
-    // Black can stop the white pawn on the square (6th or 7th rank) from queening;
-    // the 7th-rank test and the two below it have Black to move.
-    bool CanBlackStopSixthRankPawn(int square);
-    bool CanBlackStopSeventhRankPawn(int square);
-    bool CanBlackSecurePromotionSquare(int square);
-    // White to move cannot keep the white pawn on the square safe.
-    bool CanBlackWinSupportingPawn(int square);
-    // White forces mate within seven plies by checks that the obvious capture
-    // does not refute, Black never having two replies that avoid a mate in one.
-    // The byte is not read (the cap is seven plies).
-    bool HasMateBySafeChecks(BYTE unused = 7);
-    bool HasMateBySafeChecksInner(int plies);
-    // Tests of the promoted-figure sections.
-    bool IsBlackKingConfinedForQueenRace();
-    bool CanWhiteUncoverLineToSquare(int square);
-    bool DidWhitePromoteQueenRecently(BYTE unused = 3) const;
-    // Tests of the save-queen/rook section: the temporary register knows a mate
-    // here; a retake, evasion or pass leaves Black short of replies (0, 1 or 2).
-    bool IsDoubtfulSaveQueenRookA();
-    BYTE IsDoubtfulSaveQueenRookB();
-    // --- end area: promotion tests, promotion races, safe-check mates, save-queen and promoted-figure tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");

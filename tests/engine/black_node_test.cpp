@@ -50,8 +50,15 @@ void ExpectBlackNodeAgreesWithKeys(const matesearch::TDirectMate& row, BYTE pass
         ASSERT_TRUE(child->MakeWhiteMove(move)) << row.fen;
         const bool bKey = matesearch::IsKey(row, move);
         keys += bKey;
-        EXPECT_EQ(child->FindBlackDefence(), bKey ? SEARCH_MATE : SEARCH_NO_MATE)
-            << row.fen << " first move " << int(move.from) << "-" << int(move.to) << " promotion " << int(move.Promotion());
+        // A line that brings back the start position answers "repetition",
+        // which the root reads as no mate, like the plain "no mate".
+        const BYTE answer = child->FindBlackDefence();
+        if (bKey)
+            EXPECT_EQ(answer, SEARCH_MATE) << row.fen << " key " << int(move.from) << "-" << int(move.to);
+        else
+            EXPECT_TRUE(answer == SEARCH_NO_MATE || (passMode == 2 && answer == SEARCH_REPETITION))
+                << row.fen << " first move " << int(move.from) << "-" << int(move.to) << " promotion " << int(move.Promotion())
+                << " answer " << int(answer);
     }
     EXPECT_EQ(keys, static_cast<int>(row.keys.size())) << row.fen << ": every key is a legal move";
 }
@@ -162,6 +169,8 @@ TEST(BlackReplyOrdering, FrameKeepsLegalRepliesFirstAndDropsIllegalOnes)
     // illegal king moves along the file.
     perft::TRoot root;
     ASSERT_TRUE(SetUpBlack(root, "k7/8/8/8/8/8/8/R5K1 b - - 0 1", 6));
+    // Without the verdict (closing pass): it would find the rook alone too slow to mate.
+    root.board.m_byPassMode = 2;
     TMove replies[kMaxMoves] = {};
     const int generated = root.board.GenerateBlackMovesOutOfCheck(replies);
     ASSERT_GT(generated, 0);

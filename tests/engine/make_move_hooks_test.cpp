@@ -229,11 +229,30 @@ TEST(MakeMoveHooks, CheckingQueenPromotionWithHelpLiftsTheKingZoneHeuristics)
 
 TEST(MakeMoveHooks, MarkedCaptureOfAHeavyPieceRecordsTheSaveQueenException)
 {
-    for (const BYTE flags : {BYTE{0}, BYTE{0x20}}) {
+    // What the verdict handed over for this very reply decides: a retake (0)
+    // or a deadline, which the new position keeps; a mark without a hand-off
+    // for the reply, or no mark, leaves the line unmarked.
+    struct TCase {
+        BYTE flags;
+        bool bHandOff;
+        WORD deadline;
+        bool bRetake, bDeadline;
+    } const cases[] = {
+        {0, true, 0, false, false},       {0x20, false, 0, false, false}, {0x20, true, 0, true, false},
+        {0x20, true, 5, false, true},     {0x20, true, 0x8005, false, true},
+    };
+    for (const TCase& c : cases) {
         THookSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies("k7/r7/8/R7/8/8/8/3Q2K1 b - - 0 1", 10, SH_SAVEQUEENROOK));
-        ASSERT_EQ(setup.Play("a7a5", flags), 1);
-        EXPECT_EQ(HasMark(*setup.child, kMarkSaveQueenDefault), flags != 0) << int(flags);
-        EXPECT_FALSE(HasMark(*setup.child, kMarkSaveQueenChosen));
+        const TMove reply{static_cast<BYTE>(Sq("a7")), static_cast<BYTE>(Sq("a5")), c.flags, 0};
+        TSearchContext& context = *setup.root.m_pSearchContext;
+        if (c.bHandOff)
+            HandOffSaveQueenRookDeadline(context, &setup.root, reply, c.deadline);
+        // Another reply's hand-off from the same position does not count.
+        HandOffSaveQueenRookDeadline(context, &setup.root, TMove{static_cast<BYTE>(Sq("a7")), static_cast<BYTE>(Sq("a6")), 0x20, 0}, 9);
+        ASSERT_EQ(setup.Play("a7a5", c.flags), 1);
+        EXPECT_EQ(HasMark(*setup.child, kMarkSaveQueenDefault), c.bRetake) << int(c.flags) << " " << c.deadline;
+        EXPECT_EQ(HasMark(*setup.child, kMarkSaveQueenChosen), c.bDeadline) << int(c.flags) << " " << c.deadline;
+        EXPECT_EQ(setup.child->m_wSaveQueenRookDeadline, c.bDeadline ? c.deadline : 0) << c.deadline;
     }
 }

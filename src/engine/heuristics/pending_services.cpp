@@ -348,24 +348,6 @@ bool TChessboard::IsWhiteKingExposedToChecks()
     return FilterLegalWhiteMoves(moves, n) == 0;
 }
 
-// STAND-IN: the squares next to the white king that hold no white man and that
-// Black does not attack, the king lifted (the black-reply ordering's count).
-BYTE TChessboard::CountWhiteKingFreeSquares() const
-{
-    const int wk = WhiteKingSquare();
-    if (wk < 0)
-        return 0;
-    TChessboard lifted = *this;
-    lifted.m_aBoard[wk] = PIECE_EMPTY;
-    BYTE count = 0;
-    AnyNeighbour(SquareFile(wk), SquareRank(wk), [&](int f, int r) {
-        if (!IsWhitePiece(m_aBoard[MakeSquare(f, r)]) && !lifted.IsSquareAttackedByBlack(f, r))
-            ++count;
-        return false;
-    });
-    return count;
-}
-
 // STAND-IN: a black figure that can move, by the Sea snake's count (the
 // man's square is not recorded).
 bool TChessboard::HasMobileBlackFigure() { return CountMobileBlackFigures() > 0; }

@@ -1,12 +1,10 @@
-// The frame of Black's reply ordering: play every reply, key it, sort, trim.
+// Black's reply ordering: survey the position, judge every reply on the next
+// ply, sort the most stubborn defences first and trim the illegal ones, or
+// decide the whole node at once.
 #include "engine/ordering/black_reply_ordering.h"
 
-#include <algorithm>
-#include <cstdlib>
-
+#include "engine/ordering/black_reply_ordering_state.h"
 #include "engine/search/search_context.h"
-#include "engine/search/search_results.h"
-#include "board/special_heuristics.h"
 
 namespace {
 
@@ -29,19 +27,6 @@ private:
     BYTE m_byOld = 0;
 };
 
-// With White down to king, one knight and pawns the list is sorted with the
-// runtime's quicksort, otherwise with the standard introsort; the tie order
-// of the two differs and nothing relies on it.
-void SortRepliesByKey(const TChessboard& position, int count, TMove* moves)
-{
-    const bool bLoneKnight = position.m_nWhiteKnights == 1 && position.m_nWhiteQueens == 0 &&
-                             position.m_nWhiteRooks == 0 && position.m_nWhiteBishops == 0;
-    if (bLoneKnight && (position.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) != 0)
-        std::qsort(moves, static_cast<std::size_t>(count), sizeof(TMove), CompareMoveOrderKeySigned);
-    else
-        std::sort(moves, moves + count, [](const TMove& a, const TMove& b) { return a.key < b.key; });
-}
-
 // The number of entries before the dropped ones at the tail.
 int TrimDroppedReplies(int count, const TMove* moves)
 {
@@ -49,6 +34,22 @@ int TrimDroppedReplies(int count, const TMove* moves)
     while (kept > 0 && moves[kept - 1].key == ordering::kDroppedKey)
         --kept;
     return kept;
+}
+
+// One cycle's reply loop: every reply prepared and, when it passes, keyed.
+// The call's result when a reply decides the node.
+bool JudgeReplies(TChessboard& position, ordering::TOrderingCall& call, int count, TMove* moves, int& result)
+{
+    for (call.replyIndex = 0; call.replyIndex < count; ++call.replyIndex) {
+        switch (ordering::PrepareReply(position, call, moves, result)) {
+        case ordering::TReplyStep::End: return true;
+        case ordering::TReplyStep::Done: continue;
+        case ordering::TReplyStep::Judge: break;
+        }
+        // The classification sections join here; they move the two scores.
+        moves[call.replyIndex].key = ordering::ClampOrderKey(call.coarseScore, call.fineScore);
+    }
+    return false;
 }
 
 } // namespace
@@ -59,28 +60,20 @@ int TChessboard::SortBlackMoves(int count, TMove* moves)
     if (count <= 0)
         return 0;
     TOrderingActiveGuard activeGuard(*this);
-
-    // The judging sections (surveys, verdict, classification, passes after
-    // the loop and the tail pass) join here; until they do every legal
-    // reply keeps the neutral key.
-    for (int index = 0; index < count; ++index) {
-        TMove reply = moves[index];
-        TChessboard* replyPosition = PrepareChildSlot(*this);
-        const BYTE made = replyPosition->MakeBlackMove(reply, false);
-        if (made == BLACK_MOVE_REFUSED) {
-            moves[index].key = ordering::kDroppedKey;
-            continue;
+    ordering::TOrderingCall call({Verify, Log, Extent == ordering::Reduced});
+    ordering::SurveyCall(*this, call);
+    for (;;) {
+        ordering::SurveyCycle(*this, call);
+        int result = 0;
+        if (JudgeReplies(*this, call, count, moves, result))
+            return result;
+        switch (ordering::FinishCycle(*this, call, count, moves)) {
+        case ordering::TCycleEnd::Repetition: return -3;
+        case ordering::TCycleEnd::SecondCycle: continue;
+        case ordering::TCycleEnd::Trim: break;
         }
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE) {
-            // This reply alone leaves White without a forced mate: only it is searched.
-            moves[0] = moves[index];
-            return 1;
-        }
-        moves[index].key = ordering::ClampOrderKey(0, 0);
+        return TrimDroppedReplies(count, moves);
     }
-
-    SortRepliesByKey(*this, count, moves);
-    return TrimDroppedReplies(count, moves);
 }
 
 // Explicit template instantiations

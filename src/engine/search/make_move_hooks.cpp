@@ -649,8 +649,17 @@ void BlackMoveOfficerCapturedHook(TChessboard& pos, const TMove& move, BYTE capt
     const BYTE type = PieceType(captured);
     if ((type == TYPE_ROOK || type == TYPE_QUEEN) && (move.flags & kReplyExceptionMark) &&
         (pos.m_dwSpecialHeuristics & SH_SAVEQUEENROOK)) {
-        SetMark(pos, pos.m_pSearchContext->m_wSaveQueenChoice == 0 ? kMarkSaveQueenDefault : kMarkSaveQueenChosen);
-        RecomputeHeurParams(pos);
+        // The verdict judged this very reply: its deadline, not another's.
+        const auto* handOff = FindSaveQueenRookHandOff(*pos.m_pSearchContext, pos.m_pParent, move);
+        if (handOff != nullptr) {
+            if (handOff->wDeadline == 0) {
+                SetMark(pos, kMarkSaveQueenDefault);
+            } else {
+                SetMark(pos, kMarkSaveQueenChosen);
+                pos.m_wSaveQueenRookDeadline = handOff->wDeadline;
+            }
+            RecomputeHeurParams(pos);
+        }
     }
     if (type != TYPE_PAWN && type != TYPE_KING && !HasStatus(pos, kStatusLowMaterial) &&
         pos.IsLowMaterialWithBlackKingUnblocked())

@@ -182,6 +182,44 @@ TChessboard* PrepareChildSlot(const TChessboard& parent)
     return child;
 }
 
+namespace {
+
+TSearchContextBlock::TSaveQueenRookHandOff* FindHandOff(TSearchContextBlock& context, const TChessboard* from,
+                                                       const TMove& reply)
+{
+    for (auto& entry : context.m_aSaveQueenRookHandOffs)
+        if (entry.pFrom == from && from != nullptr && IsSameMove(entry.move, reply))
+            return &entry;
+    return nullptr;
+}
+
+} // namespace
+
+void ForgetSaveQueenRookHandOff(TSearchContextBlock& context, const TChessboard* from, const TMove& reply)
+{
+    if (auto* entry = FindHandOff(context, from, reply))
+        entry->pFrom = nullptr;
+}
+
+void HandOffSaveQueenRookDeadline(TSearchContextBlock& context, const TChessboard* from, const TMove& reply,
+                                  WORD deadline)
+{
+    auto* entry = FindHandOff(context, from, reply);
+    if (entry == nullptr) {
+        entry = &context.m_aSaveQueenRookHandOffs[context.m_nNextSaveQueenRookHandOff];
+        context.m_nNextSaveQueenRookHandOff =
+            static_cast<BYTE>((context.m_nNextSaveQueenRookHandOff + 1) % TSearchContextBlock::kSaveQueenRookHandOffs);
+    }
+    *entry = {from, reply, deadline};
+}
+
+const TSearchContextBlock::TSaveQueenRookHandOff* FindSaveQueenRookHandOff(const TSearchContextBlock& context,
+                                                                           const TChessboard* from,
+                                                                           const TMove& reply)
+{
+    return FindHandOff(const_cast<TSearchContextBlock&>(context), from, reply);
+}
+
 TSearchContextLease::TSearchContextLease(TChessboard& position, const TSearchContext* cloneFrom)
     : m_position(position)
 {

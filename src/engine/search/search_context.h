@@ -151,7 +151,19 @@ struct TSearchContextBlock {
     BYTE m_byWorkingByte1 = 0;
     DWORD m_dwWorkingWord = 0;
     BYTE m_bSaveQueenRookGeneral = 1;
-    WORD m_wSaveQueenChoice = 0;
+    // Deadlines the save-queen/rook section of the verdict hands to the black
+    // make-move for the replies it marks, one per reply: the key is the
+    // position the reply is made from and the move, so that no reply's
+    // deadline stands for another's. Kept round-robin; a marked reply whose
+    // entry has been overwritten is played unmarked.
+    struct TSaveQueenRookHandOff {
+        const TChessboard* pFrom;
+        TMove move;
+        WORD wDeadline; // as TChessboard::m_wSaveQueenRookDeadline; 0 a retake
+    };
+    static constexpr int kSaveQueenRookHandOffs = 16;
+    TSaveQueenRookHandOff m_aSaveQueenRookHandOffs[kSaveQueenRookHandOffs] = {};
+    BYTE m_nNextSaveQueenRookHandOff = 0;
     BYTE m_byWorkingByte2 = 0;
     WORD m_usExtEdgeD = 0;
     WORD m_usExtEdgeM = 0;
@@ -429,6 +441,17 @@ private:
 
 // Copies the parent into the context's child slot for a move to be made there.
 TChessboard* PrepareChildSlot(const TChessboard& parent);
+
+// The save-queen/rook hand-off of a black reply made from the position:
+// ForgetSaveQueenRookHandOff drops any left from an earlier judgement,
+// HandOffSaveQueenRookDeadline records one, FindSaveQueenRookHandOff finds it
+// (nullptr when there is none).
+void ForgetSaveQueenRookHandOff(TSearchContextBlock& context, const TChessboard* from, const TMove& reply);
+void HandOffSaveQueenRookDeadline(TSearchContextBlock& context, const TChessboard* from, const TMove& reply,
+                                  WORD deadline);
+const TSearchContextBlock::TSaveQueenRookHandOff* FindSaveQueenRookHandOff(const TSearchContextBlock& context,
+                                                                           const TChessboard* from,
+                                                                           const TMove& reply);
 
 // Saves the position's SH_ mask and HeurParams and its context's edge
 // strictness, and puts them back when the scope ends. KeepKingOnEdge() adds

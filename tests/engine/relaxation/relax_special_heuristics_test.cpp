@@ -322,7 +322,9 @@ TEST(RelaxSpecialHeuristics, TheRelaxedPassFindsTheKeyThePassUnderHeuristicsMiss
         s.problem->m_seaSnakeFirstMoves.insert(*other);
         s.problem->m_byLastSolveMode = SOLVEMODE_STOP_AT_FIRST_KEY;
         s.problem->m_bPassWithoutHeuristics = 0; // quick mode: no closing pass
-        s.root.m_dwSpecialHeuristics = SH_SEASNAKE | SH_AREKINGSNEAR;
+        // The companion stays after the step and never prunes here (Black
+        // cannot promote within the problem); a pruning one would need its own step.
+        s.root.m_dwSpecialHeuristics = SH_SEASNAKE | SH_DONTLETPROMOTEDQUEENMOVE;
         s.root.m_dwHeurParams = s.root.ComputeHeurParams();
         TMoveVector solutions;
         SolveProblem(&s.root, s.root.m_shPliesLeft, solutions, false, false, true, false, false, 1);

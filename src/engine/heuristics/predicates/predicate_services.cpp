@@ -126,18 +126,6 @@ BYTE FilterWhiteEvasionsAlongRoute(const TChessboard& position, int a, int b, TM
     return n;
 }
 
-bool CanWhiteParryCheckWithoutKingMove(const TChessboard& position)
-{
-    if (position.m_chWhiteKingChecker == NO_CHECKER || position.m_chWhiteKingChecker == DOUBLE_CHECK)
-        return false;
-    TMove moves[kMaxMoves];
-    const BYTE count = position.FilterLegalWhiteMoves(moves, position.GenerateWhiteMovesOutOfCheck(moves));
-    for (BYTE i = 0; i < count; ++i)
-        if (position.m_aBoard[moves[i].from] != WHITE_KING)
-            return true;
-    return false;
-}
-
 bool AreAllKnightJumpsOnBlackPieces(const TChessboard& position, int file, int rank)
 {
     static constexpr int kJumps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};

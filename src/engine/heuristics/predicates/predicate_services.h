@@ -21,9 +21,6 @@ bool IsCheckingWhiteMove(const TChessboard& position, const TMove& move);
 bool IsMovedManExposed(const TChessboard& position, const TMove& move);
 // White in check: the legal evasions that also stop the man on a reaching b.
 BYTE FilterWhiteEvasionsAlongRoute(const TChessboard& position, int a, int b, TMove* out);
-// STAND-IN: the black-reply ordering's test: White in check (not double) can
-// take the checker or interpose, a legal move of a man other than the king.
-bool CanWhiteParryCheckWithoutKingMove(const TChessboard& position);
 // STAND-IN: the per-move evaluators' test: every knight jump from the square
 // that stays on the board lands on a black man other than the king.
 bool AreAllKnightJumpsOnBlackPieces(const TChessboard& position, int file, int rank);

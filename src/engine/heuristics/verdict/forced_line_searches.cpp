@@ -23,7 +23,13 @@ enum class TFamily {
     SingleReplies, // every check; a mate in one or itself after the reply
     UnblockA,      // filtered checks, then capturing last tries; CaptureTries after the reply
     CaptureTries,  // mate in one first; otherwise as UnblockA, and itself after the reply
+    // Filtered checks, every black reply weighed against a mate in one; the
+    // inner member (mate in one first) after the reply.
+    SafeChecks,
+    SafeChecksInner,
 };
+
+bool WeighsEveryReply(TFamily family) { return family == TFamily::SafeChecks || family == TFamily::SafeChecksInner; }
 
 bool HasLastTries(TFamily family) { return family == TFamily::UnblockA || family == TFamily::CaptureTries; }
 
@@ -88,6 +94,8 @@ bool ContinueAfterReply(TChessboard& p, int depth, TFamily family)
     case TFamily::SingleReplies: return p.IsMateInOne() || SearchForcedLine(p, depth, TFamily::SingleReplies);
     case TFamily::UnblockA:
     case TFamily::CaptureTries: return SearchForcedLine(p, depth, TFamily::CaptureTries);
+    case TFamily::SafeChecks:
+    case TFamily::SafeChecksInner: return SearchForcedLine(p, depth, TFamily::SafeChecksInner);
     }
     return false;
 }
@@ -114,7 +122,8 @@ bool TryForcedCheck(TChessboard& p, TMove move, int d, TFamily family, bool bLas
     if (!afterCheck->MakeWhiteMove(move))
         return false;
     TMove reply{};
-    const BYTE single = afterCheck->FindSingleBlackReplyAvoidingMateInOne(reply, NO_SQUARE);
+    const BYTE single = WeighsEveryReply(family) ? afterCheck->ClassifyBlackRepliesAgainstMateInOne(reply)
+                                                 : afterCheck->FindSingleBlackReplyAvoidingMateInOne(reply, NO_SQUARE);
     if (single == 2)
         return true;
     if (single != 1 || (family != TFamily::SingleReplies && !bLastTry && reply.to == move.to))
@@ -125,7 +134,9 @@ bool TryForcedCheck(TChessboard& p, TMove move, int d, TFamily family, bool bLas
 
 bool SearchForcedLine(TChessboard& p, int depth, TFamily family)
 {
-    if ((family == TFamily::UnblockD || family == TFamily::CaptureTries) && p.IsMateInOne())
+    const bool bMateInOneFirst =
+        family == TFamily::UnblockD || family == TFamily::CaptureTries || family == TFamily::SafeChecksInner;
+    if (bMateInOneFirst && p.IsMateInOne())
         return true;
     const int d = std::min<int>(p.m_shPliesLeft, depth);
     if (d <= 1 || p.BlackKingSquare() < 0)
@@ -189,4 +200,14 @@ bool HasMateInTwoByMoveToSquare(TChessboard& position, int square)
 bool TChessboard::HasMateByChecksWithForcedReplies(BYTE)
 {
     return verdict::SearchForcedLine(*this, 7, verdict::TFamily::ForcedReplies);
+}
+
+bool TChessboard::HasMateBySafeChecks(BYTE)
+{
+    return verdict::SearchForcedLine(*this, 7, verdict::TFamily::SafeChecks);
+}
+
+bool TChessboard::HasMateBySafeChecksInner(int plies)
+{
+    return verdict::SearchForcedLine(*this, plies, verdict::TFamily::SafeChecksInner);
 }

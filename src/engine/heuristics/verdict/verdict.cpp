@@ -18,9 +18,6 @@ namespace {
 
 using TKind = TStepOutcome::TKind;
 
-// STAND-IN: passes; the section of a heuristic whose rules are not built yet.
-TStepOutcome PassUnbuiltSection(TChessboard&, TMove*) { return TStepOutcome::Pass(); }
-
 TStepOutcome KingsNearSection(TChessboard& p, TMove*) { return JudgeKingsNear(p); }
 TStepOutcome KingNearCornerSection(TChessboard& p, TMove*) { return JudgeKingNearCorner(p); }
 TStepOutcome CaptureKnightSection(TChessboard& p, TMove*) { return JudgeCaptureKnight(p); }
@@ -65,10 +62,10 @@ struct TSection {
 
 // The fixed order of the sections.
 constexpr TSection kSections[] = {
-    {SH_SAVEQUEENROOK, Always, PassUnbuiltSection},
+    {SH_SAVEQUEENROOK, Always, JudgeSaveQueenRook},
     {SH_DONTLETFIGUREUNBLOCK, Always, JudgeDontLetFigureUnblock},
-    {SH_DONTLETPROMOTEDQUEENMOVE, HasBlackPromoted, PassUnbuiltSection},
-    {SH_DONTLETPROMOTEDFIGUREMOVE, HasBlackPromoted, PassUnbuiltSection},
+    {SH_DONTLETPROMOTEDQUEENMOVE, HasBlackPromoted, JudgePromotedQueenMove},
+    {SH_DONTLETPROMOTEDFIGUREMOVE, HasBlackPromoted, JudgePromotedFigureMove},
     {SH_KEYLINE, Always, KeyLineSection},
     {SH_KEYDIAGONAL, Always, KeyDiagonalSection},
     {SH_DONTLETBLACKQUEENCHECKTWICE, IsWhiteInCheck, QueenChecksSection},

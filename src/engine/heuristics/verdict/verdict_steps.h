@@ -61,6 +61,16 @@ bool HasMateInTwoByMoveToSquare(TChessboard& position, int square);
 // The SH_ASSERTBLACKKINGSURROUNDED section (surrounded_king_section.cpp).
 TStepOutcome JudgeSurroundedKing(TChessboard& position);
 
+// The SH_SAVEQUEEN/ROOK section (save_queen_rook_section.cpp); marks the
+// reply for the black make-move when White has a way back within a deadline.
+TStepOutcome JudgeSaveQueenRook(TChessboard& position, TMove* reply);
+
+// The SH_DONTLETPROMOTEDQUEENMOVE and SH_DONTLETPROMOTEDFIGUREMOVE sections
+// (promoted_figure_sections.cpp). A promoted queen's move under either
+// records the first one's bit.
+TStepOutcome JudgePromotedQueenMove(TChessboard& position, TMove* reply);
+TStepOutcome JudgePromotedFigureMove(TChessboard& position, TMove* reply);
+
 // The SH_KEYWHITEFIGURE section (key_white_figure_section.cpp), and its
 // exchange test: White's man on a takes on b, Black's man on c takes back;
 // true when that does not help White (no mate in one after it).

@@ -1,0 +1,344 @@
+// The SH_SAVEQUEEN/ROOK section: a line in which Black wins White's queen, or
+// White's last rook, is refuted unless White mates quickly, queens again at
+// once or has a known way back. A reply that leaves White a way back within
+// a few moves is marked, and the black make-move turns the mark into a
+// deadline that travels down that line alone (TChessboard::m_wSaveQueenRookDeadline).
+#include <algorithm>
+
+#include "board/attack_lists.h"
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "board/position_flags.h"
+#include "board/position_restore.h"
+#include "board/side_moves.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/verdict/verdict.h"
+#include "engine/heuristics/verdict/verdict_steps.h"
+#include "engine/search/null_move_probes.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "problems/chess_problem.h"
+#include "registers/temporary/aggregated_register.h"
+
+namespace {
+
+using verdict::TStepOutcome;
+
+constexpr BYTE kNoCount = 255;
+constexpr WORD kDeadlineRookBit = 0x8000;
+constexpr BYTE kReplyMark = 0x20;
+
+bool IsWhiteRookOrQueen(BYTE man) { return (man & WHITE_ROOK) == WHITE_ROOK; }
+bool IsWhiteInCheck(const TChessboard& p) { return p.m_chWhiteKingChecker != NO_CHECKER; }
+void RecomputeHeurParams(TChessboard& p) { p.m_dwHeurParams = p.ComputeHeurParams(); }
+// The parent is the node above in the same thread's ply stack; the section
+// may change its heuristics for the replies still to come from it.
+TChessboard& MutableParent(const TChessboard& p) { return const_cast<TChessboard&>(*p.m_pParent); }
+
+BYTE CapturedMan(const TChessboard& p)
+{
+    return p.m_pParent != nullptr ? p.m_pParent->m_aBoard[p.m_LastMove.to] : static_cast<BYTE>(PIECE_EMPTY);
+}
+
+BYTE CountLiftedBlackKingFlights(const TChessboard& p)
+{
+    const TSquareLift king(p, p.BlackKingSquare());
+    return p.CountBlackKingFlightSquares();
+}
+
+// STAND-IN: 255 (the forced-mate search cannot decide, so the section goes on
+// without marking) until the FindForcedMate node of the verdict is built.
+BYTE FindMateFFMForIsMateDoubtful(TChessboard&, int) { return 255; }
+
+// ---- capture rule ----
+
+TStepOutcome JudgeCaptureRule(TChessboard& p)
+{
+    const TChessboard* parent = p.m_pParent;
+    if (parent == nullptr)
+        return TStepOutcome::Pass();
+    const bool bParentQueen = parent->m_nWhiteQueens != 0;
+    const BYTE captured = CapturedMan(p);
+    if (captured == PIECE_EMPTY)
+        return TStepOutcome::Pass();
+    const bool bMatches = bParentQueen ? captured == WHITE_QUEEN : IsWhiteRookOrQueen(captured);
+    if (!bMatches) {
+        const bool bHeldBishopTaken =
+            !bParentQueen && p.m_pSearchContext->m_bBlackPawnsHeldByBishop != 0 && captured == WHITE_BISHOP;
+        if (!bHeldBishopTaken)
+            return TStepOutcome::Pass();
+        const int blackPieces = p.m_nBlackKnights + p.m_nBlackBishops + p.m_nBlackRooks + p.m_nBlackQueens;
+        if (blackPieces <= 1 && CountLiftedBlackKingFlights(p) <= 1)
+            return TStepOutcome::Pass();
+    }
+    if (p.HasMateInTwoByCheckingMove() || p.CanWhiteRecaptureIntoKnownResult())
+        return TStepOutcome::Good();
+    return TStepOutcome::Fires(verdict::kDoubtful, 0);
+}
+
+// ---- full rules ----
+
+enum class TDeadline { Passed, Fires, Judge };
+
+TDeadline CheckDeadline(TChessboard& p)
+{
+    if (!HasMark(p, kMarkSaveQueenChosen))
+        return TDeadline::Judge;
+    const int deadline = p.m_wSaveQueenRookDeadline & ~kDeadlineRookBit;
+    const int plies = p.m_shPliesLeft;
+    if (plies >= deadline)
+        return TDeadline::Passed;
+    if (deadline - plies <= 2) {
+        const bool bRook = (p.m_wSaveQueenRookDeadline & kDeadlineRookBit) != 0;
+        if (p.m_nWhiteQueens != 0 || (bRook && p.m_nWhiteRooks != 0))
+            return TDeadline::Passed;
+        return p.IsDoubtfulSaveQueenRookA() ? TDeadline::Passed : TDeadline::Fires;
+    }
+    // Past the deadline by more than a move: the line is free again.
+    ClearMark(p, kMarkSaveQueenChosen);
+    p.m_wSaveQueenRookDeadline = 0;
+    RecomputeHeurParams(p);
+    if (p.m_pParent != nullptr) {
+        TChessboard& parent = MutableParent(p);
+        ClearMark(parent, kMarkSaveQueenChosen);
+        parent.m_wSaveQueenRookDeadline = 0;
+        RecomputeHeurParams(parent);
+    }
+    return TDeadline::Judge;
+}
+
+// Black has just won White's queen, or its last rook.
+bool PassesGate(const TChessboard& p)
+{
+    const TChessboard* parent = p.m_pParent;
+    const bool bQueenJustLost = p.m_nWhiteQueens == 0 && parent != nullptr && parent->m_nWhiteQueens != 0;
+    if (!(p.m_nWhiteQueens + p.m_nWhiteRooks == 0 || bQueenJustLost))
+        return false;
+    return (IsWhiteRookOrQueen(CapturedMan(p)) && p.m_nWhiteQueens == 0) || HasMark(p, kMarkSaveQueenDefault);
+}
+
+// A 6th-rank pawn beside which the black king waits on the back rank: both
+// squares ahead are White's and no other black man watches them.
+bool DoesPawnRunPastKing(TChessboard& p, int pawn)
+{
+    const int f = SquareFile(pawn);
+    const int king = p.BlackKingSquare();
+    if (SquareRank(king) != 7 || std::abs(SquareFile(king) - f) != 1)
+        return false;
+    const TSquareLift lifted(p, pawn);
+    if (!p.IsSquareAttackedByWhiteScanningLines(f, 6) || !p.IsSquareAttackedByWhiteScanningLines(f, 7))
+        return false;
+    if (IsWhiteMoveBlockedByPin(p, pawn, pawn + 8))
+        return false;
+    BYTE attacker[kMaxAttackListEntries];
+    return !p.FindBlackAttackerExceptKingMarkPinned(f, 6, attacker) &&
+           !p.FindBlackAttackerExceptKingMarkPinned(f, 7, attacker);
+}
+
+// The pawn steps (or takes) onto the 7th rank and the square ahead of it
+// stays out of Black's reach.
+bool DoesPawnReachSafeSeventh(TChessboard& p, int pawn)
+{
+    const int f = SquareFile(pawn);
+    int targets[3];
+    int n = 0;
+    for (const int file : {f - 1, f + 1})
+        if (file >= 0 && file < 8 && IsBlackPiece(p.m_aBoard[MakeSquare(file, 6)]) &&
+            p.m_aBoard[MakeSquare(file, 7)] == PIECE_EMPTY)
+            targets[n++] = MakeSquare(file, 7);
+    if (p.m_aBoard[pawn + 8] == PIECE_EMPTY && p.m_aBoard[pawn + 16] == PIECE_EMPTY)
+        targets[n++] = pawn + 16;
+    for (int i = 0; i < n; ++i) {
+        const int target = targets[i], seventh = target - 8;
+        if (p.IsSquareAttackedByBlack(SquareFile(seventh), SquareRank(seventh)))
+            continue;
+        TChessboard* after = PrepareChildSlot(p);
+        TMove step{static_cast<BYTE>(pawn), static_cast<BYTE>(seventh), 0, 0};
+        if (!after->MakeWhiteMove(step))
+            continue;
+        const int tf = SquareFile(target), tr = SquareRank(target);
+        if (after->IsSquareAttackedByBlack(tf, tr) || after->CanBlackAttackSquareInOneMove(tf, tr) ||
+            after->HasBlackCheckingMove())
+            continue;
+        return true;
+    }
+    return false;
+}
+
+// White queens at once, or is sure to within a move. The verdict always has
+// White to move, so only the odd-plies form of the check is needed.
+bool CheckPromotion(TChessboard& p)
+{
+    if (p.HasWhiteImmediatePromotion())
+        return true;
+    if (IsWhiteInCheck(p))
+        return p.HasUnstoppableWhitePawnPromotion();
+    if (p.m_shPliesLeft == 1)
+        return false;
+    for (int pawn = 40; pawn < 48; ++pawn)
+        if (p.m_aBoard[pawn] == WHITE_PAWN && (DoesPawnRunPastKing(p, pawn) || DoesPawnReachSafeSeventh(p, pawn)))
+            return true;
+    return false;
+}
+
+// The marking step: a known way back switches the heuristic off for the
+// parent's other replies; otherwise the reply carries a deadline (or the
+// retake mark) down its line, or is refuted when White has no way back.
+TStepOutcome MarkReply(TChessboard& p, TMove* reply)
+{
+    if (p.CanWhiteRecaptureIntoKnownResult()) {
+        if (p.m_pParent != nullptr) {
+            TChessboard& parent = MutableParent(p);
+            parent.m_dwSpecialHeuristics &= ~SH_SAVEQUEENROOK;
+            RecomputeHeurParams(parent);
+        }
+        return TStepOutcome::Pass();
+    }
+    TSearchContext& context = *p.m_pSearchContext;
+    const int plies = p.m_shPliesLeft;
+    if (p.IsDoubtfulSaveQueenRookB() == 0) {
+        BYTE d = p.CountWhiteMovesToSafePromotion(plies >= 4);
+        if (d == kNoCount)
+            d = p.CountPromotionMovesAfterKingRecapture(p.m_LastMove.to);
+        if (d == kNoCount)
+            return TStepOutcome::Fires(verdict::kDoubtful, 0);
+        if (reply != nullptr && p.m_pParent != nullptr) {
+            const WORD deadline = static_cast<WORD>(2 * d < plies ? plies - 2 * d : 1);
+            const WORD rook = CapturedMan(p) == WHITE_ROOK ? kDeadlineRookBit : 0;
+            reply->flags |= kReplyMark;
+            HandOffSaveQueenRookDeadline(context, p.m_pParent, *reply, static_cast<WORD>(deadline | rook));
+        }
+        return TStepOutcome::Pass();
+    }
+    if (!HasMark(p, kMarkSaveQueenDefault) && reply != nullptr && p.m_pParent != nullptr) {
+        reply->flags |= kReplyMark;
+        HandOffSaveQueenRookDeadline(context, p.m_pParent, *reply, 0);
+    }
+    return TStepOutcome::Pass();
+}
+
+TStepOutcome JudgeFullRules(TChessboard& p, TMove* reply)
+{
+    switch (CheckDeadline(p)) {
+    case TDeadline::Passed: return TStepOutcome::Pass();
+    case TDeadline::Fires: return TStepOutcome::Fires(verdict::kDoubtful, 0);
+    case TDeadline::Judge: break;
+    }
+    if (!PassesGate(p))
+        return TStepOutcome::Pass();
+    if (CountLiftedBlackKingFlights(p) > 2)
+        return MarkReply(p, reply);
+    if (p.IsMateInOne())
+        return TStepOutcome::Good();
+    if (!CheckPromotion(p)) {
+        const BYTE found = FindMateFFMForIsMateDoubtful(p, 10);
+        if (found == 1)
+            return TStepOutcome::Good();
+        if (found != 0)
+            return TStepOutcome::Pass();
+    }
+    return MarkReply(p, reply);
+}
+
+// ---- Black's replies after White's retake or pass ----
+
+// 1 Black has at most one legal reply (none counts whether or not it is in
+// check); 2 exactly two, both pawn moves, with the king on the edge and stuck;
+// else 0.
+BYTE ClassifyBlackReplyShortage(TChessboard& p, bool bStalemateCounts)
+{
+    TMove moves[kMaxMoves];
+    BYTE count = GenerateAllBlackMovesInOrder(p, moves);
+    count = p.FilterLegalBlackMoves(moves, count);
+    if (count == 0)
+        return bStalemateCounts || p.m_chBlackKingChecker != NO_CHECKER ? 1 : 0;
+    if (count == 1)
+        return 1;
+    if (count > 2 || BlackKingEdgeDistance(p) != 0)
+        return 0;
+    for (BYTE i = 0; i < 2; ++i)
+        if (!IsBlackPawnByte(p.m_aBoard[moves[i].from]))
+            return 0;
+    return p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank) ? 0 : 2;
+}
+
+BYTE FirstShortageAfter(TChessboard& p, TMove* moves, BYTE count)
+{
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* after = PrepareChildSlot(p);
+        if (!after->MakeWhiteMove(moves[i]))
+            continue;
+        if (const BYTE r = after->IsBlackShortOfReplies(); r != 0)
+            return r;
+    }
+    return 0;
+}
+
+} // namespace
+
+namespace verdict {
+
+TStepOutcome JudgeSaveQueenRook(TChessboard& position, TMove* reply)
+{
+    if (reply != nullptr)
+        ForgetSaveQueenRookHandOff(*position.m_pSearchContext, position.m_pParent, *reply);
+    if (position.m_pSearchContext->m_bSaveQueenRookGeneral == 0)
+        return JudgeCaptureRule(position);
+    return JudgeFullRules(position, reply);
+}
+
+} // namespace verdict
+
+// STAND-IN: built here in full until the auxiliary sub-searches own it.
+BYTE TChessboard::IsBlackShortOfReplies() { return ClassifyBlackReplyShortage(*this, false); }
+
+bool TChessboard::IsDoubtfulSaveQueenRookA()
+{
+    TSearchContext* context = m_pSearchContext;
+    if (m_shPliesAtStart <= 9 || m_pProblem == nullptr)
+        return false;
+    if (m_shPliesLeft < 3 && !(context->m_nQuickerMateNesting != 0 && context->m_shQuickerMateExtraGain > 0))
+        return false;
+    if (m_pParent != nullptr && !AgreesWithRegisterKey())
+        return false;
+    TAggregatedTemporaryChessboardRegister* reg = m_pProblem->GetTemporaryRegister();
+    if (reg == nullptr)
+        return false;
+    const int marker = PlaceOneColourMarker();
+    const BYTE found = reg->Find(m_shPliesLeft, m_aBoard, m_dwSpecialHeuristics, m_dwHeurParams);
+    if (marker >= 0)
+        m_aBoard[marker] = PIECE_EMPTY;
+    return found == 1;
+}
+
+BYTE TChessboard::IsDoubtfulSaveQueenRookB()
+{
+    const int square = m_LastMove.to;
+    if (m_pParent != nullptr && IsWhiteRookOrQueen(CapturedMan(*this))) {
+        if (IsWhiteInCheck(*this) && m_chWhiteKingChecker != square)
+            return 0;
+        BYTE takers[kMaxAttackListEntries + 3];
+        const BYTE n = ListWhitePiecesSafelyReachingSquare(SquareFile(square), SquareRank(square), takers);
+        TMove retakes[kMaxAttackListEntries + 3];
+        BYTE count = 0;
+        for (BYTE i = 0; i < n; ++i) {
+            const int from = takers[i];
+            const BYTE man = m_aBoard[from];
+            // A pawn beside the square takes en passant onto the square above.
+            const int to = man == WHITE_PAWN && SquareRank(from) == SquareRank(square) ? square + 8 : square;
+            if (man != WHITE_KING && IsWhiteMoveBlockedByPin(*this, from, to))
+                continue;
+            const BYTE promotion = man == WHITE_PAWN && SquareRank(to) == 7 ? TYPE_QUEEN : 0;
+            EmitMove(retakes, count, from, to, promotion);
+        }
+        return FirstShortageAfter(*this, retakes, count);
+    }
+    if (IsWhiteInCheck(*this)) {
+        TMove evasions[kMaxMoves];
+        const BYTE count = GenerateWhiteMovesOutOfCheck(evasions);
+        return FirstShortageAfter(*this, evasions, count);
+    }
+    TChessboard* pass = MakeWhitePassOnChildCopy(*this);
+    return pass != nullptr ? ClassifyBlackReplyShortage(*pass, true) : 0;
+}

@@ -1,0 +1,112 @@
+// How much room has the black king: its steps to the centre over squares
+// White does not attack, its unattacked walks, and a square's score measured
+// from it. The king is lifted for the length of a query and put back.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/square_geometry.h"
+
+namespace {
+
+constexpr BYTE kUnknown = 255;
+constexpr BYTE kOnPath = 254;
+constexpr BYTE kUnreachable = 64;
+constexpr BYTE kMostSteps = 6;
+
+constexpr bool IsCentreSquare(int square)
+{
+    const int f = SquareFile(square), r = SquareRank(square);
+    return f >= 2 && f <= 5 && r >= 2 && r <= 5;
+}
+
+// The black king is off its square for the length of a scope.
+class TLiftedBlackKing {
+public:
+    explicit TLiftedBlackKing(const TChessboard& b)
+        : m_b(const_cast<TChessboard&>(b)), m_square(b.BlackKingSquare())
+    {
+        m_b.m_aBoard[m_square] = PIECE_EMPTY;
+    }
+    ~TLiftedBlackKing() { m_b.m_aBoard[m_square] = BLACK_KING; }
+    TLiftedBlackKing(const TLiftedBlackKing&) = delete;
+    TLiftedBlackKing& operator=(const TLiftedBlackKing&) = delete;
+    int Square() const { return m_square; }
+
+private:
+    TChessboard& m_b;
+    int m_square;
+};
+
+} // namespace
+
+BYTE TChessboard::CountBlackKingStepsToCentre() const
+{
+    if (BlackKingSquare() < 0)
+        return kMostSteps;
+    TLiftedBlackKing lifted(*this);
+    const int k = lifted.Square();
+    if (IsCentreSquare(k))
+        return 0;
+    BYTE attack[64];
+    BYTE steps[64];
+    std::memset(attack, kUnknown, sizeof attack);
+    std::memset(steps, kUnknown, sizeof steps);
+    steps[k] = kOnPath;
+    int best = kUnreachable;
+    AnyNeighbour(SquareFile(k), SquareRank(k), [&](int f, int r) {
+        const int n = MakeSquare(f, r);
+        if (steps[n] != kOnPath && m_aBoard[n] == PIECE_EMPTY)
+            best = std::min(best, SearchBlackKingPathToCentre(n, attack, steps, 1) + 1);
+        return false;
+    });
+    return static_cast<BYTE>(std::min(best, static_cast<int>(kMostSteps)));
+}
+
+BYTE TChessboard::SearchBlackKingPathToCentre(int square, BYTE* attackTable, BYTE* stepTable, int depth) const
+{
+    if (stepTable[square] < 128)
+        return stepTable[square];
+    if (attackTable[square] == kUnknown)
+        attackTable[square] = IsSquareAttackedByWhite(SquareFile(square), SquareRank(square)) ? 1 : 0;
+    if (depth >= 1 && attackTable[square] != 0)
+        return kUnreachable;
+    if (IsCentreSquare(square) && (m_aBoard[square] == PIECE_EMPTY || (depth == 1 && IsWhitePiece(m_aBoard[square]))))
+        return 0;
+    stepTable[square] = kOnPath;
+    int best = kUnreachable;
+    AnyNeighbour(SquareFile(square), SquareRank(square), [&](int f, int r) {
+        const int n = MakeSquare(f, r);
+        if (stepTable[n] == kOnPath)
+            return false;
+        if (m_aBoard[n] == PIECE_EMPTY || (depth == 1 && IsWhitePiece(m_aBoard[n])))
+            best = std::min(best, SearchBlackKingPathToCentre(n, attackTable, stepTable, depth + 1) + 1);
+        return false;
+    });
+    stepTable[square] = static_cast<BYTE>(std::min(best, static_cast<int>(kUnreachable)));
+    return stepTable[square];
+}
+
+bool TChessboard::CanBlackKingWalkUnattacked(int steps, int file, int rank) const
+{
+    return AnyNeighbour(file, rank, [&](int f, int r) {
+        if (IsSquareAttackedByWhite(f, r))
+            return false;
+        if (steps <= 1)
+            return CountSafeSquaresForBlackKingAround(f, r) > 3;
+        return CanBlackKingWalkUnattacked(steps - 1, f, r);
+    });
+}
+
+BYTE TChessboard::GetBlackKingDistanceScore(int file, int rank) const
+{
+    const int k = m_byBlackKingFile, r = m_byBlackKingRank;
+    if (r < rank)
+        return static_cast<BYTE>(12 * (rank - r));
+    if (file == k)
+        return rank == r ? 255 : 0;
+    const int df = std::abs(k - file);
+    if (r >= 6 && df == 1)
+        return 0;
+    return static_cast<BYTE>(df + std::max(df, std::abs(r - 7)));
+}

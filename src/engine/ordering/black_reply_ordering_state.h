@@ -1,0 +1,127 @@
+// The state of one call of Black's reply ordering (TChessboard::SortBlackMoves)
+// and the named steps that share it: the survey of the call, the survey at
+// the head of each cycle, the preparation of each reply with its repetition
+// test, check block and verdict, and the phase after the reply loop.
+#pragma once
+
+#include <cstdint>
+
+#include "board/chessboard.h"
+#include "board/move_list.h"
+#include "board/square_lists.h"
+
+namespace ordering {
+
+// What the member of the routine is: fixed by its template parameters.
+struct TOrderingMember {
+    bool bVerify = true;
+    bool bLog = false;
+    bool bReduced = false;
+};
+
+struct TOrderingCall {
+    explicit TOrderingCall(const TOrderingMember& member) : member(member) {}
+
+    TOrderingMember member;
+
+    // --- values of the call (surveyed once, before the first cycle) ---
+    BYTE keyFigurePin[2] = {NO_SQUARE, 0};
+    BYTE enPriseCount = 0;
+    BYTE enPriseSquares[16] = {};
+    BYTE enPriseFlags[16] = {};
+    // The context's increasing-depth nesting at entry: non-zero inside a deepening search.
+    BYTE nestingDepth = 0;
+    // Near the horizon (8 plies) and not far from it (14 plies); both also
+    // inside a deepening search or a sub-search.
+    bool bShortHorizon = false;
+    bool bMidHorizon = false;
+    bool bSecondCycle = false;
+    BYTE whiteFigures = 0;
+    BYTE blackFigures = 0;
+    // Steps of the black king to the centre; defined only far from the
+    // horizon under SH_KEEPKINGWITHINEXTEDGE.
+    BYTE centreSteps = 0;
+    BYTE promotingPawn = NO_SQUARE;
+    bool bPromotingPawn = false;
+    // Black's only figure and how much it is in danger (0-2).
+    BYTE loneFigure = NO_SQUARE;
+    BYTE loneFigureDanger = 0;
+    TSquareList24 raceWinningPawns{};
+    TSquareList24 raceFlaggedPawns{};
+    BYTE raceCaptureMarks[23] = {};
+    bool bRaceMarks = false;
+    bool bFewWhiteFigures = false;
+    bool bRacingPawns = false;
+    BYTE tailPassLastDepth = 8;
+
+    // --- values of a cycle (surveyed at the head of each cycle) ---
+    BYTE oneSquareBlocks = 0;
+    bool bNearRepetition = false;
+    WORD smallestRepeatedPlies = 599;
+    BYTE enPriseMemoSquare = NO_SQUARE;
+    bool bOriginEnPrise = false;
+    // White's most advanced pawn; defined only with status bit 0x8 or without white figures.
+    BYTE leadingPawn = NO_SQUARE;
+    BYTE leadingPawnFile = 0;
+    BYTE leadingPawnRank = 0;
+    bool bLeadingPawnAttacked = false;
+    bool bLeadingPawnStopAttacked = false;
+    signed char edgeStepBase = 0;
+    int whiteLongPieces = 0;
+    BYTE squareMemoA[64] = {};
+    BYTE squareMemoB[64] = {};
+    bool bWhitePromotion = false;
+    bool bMaterialBalance = false;
+    BYTE diagonalKeyPiece = NO_SQUARE;
+    // The black king's flight squares (king lifted); defined only when not near the horizon.
+    BYTE flightSquares = 0;
+    BYTE materialGain = 0;
+    TMove materialGainMoves[kMaxMoves];
+    // White's last pawn under the wrong-bishop marker, with its score from the black king.
+    BYTE markedPawnFile = 0;
+    BYTE markedPawnRank = 0;
+    BYTE markedPawnScore = 0;
+    int replyIndex = 0;
+    bool bNoSafeCheck = false;
+
+    // --- values of the reply being judged ---
+    TMove reply{};
+    TChessboard* replyPosition = nullptr;
+    BYTE movingMan = PIECE_EMPTY;
+    BYTE capturedType = 0;
+    BYTE fromFile = 0;
+    BYTE fromRank = 0;
+    BYTE toFile = 0;
+    BYTE toRank = 0;
+    signed char verdict = 0;
+    std::int16_t coarseScore = 0;
+    std::int16_t fineScore = 0;
+};
+
+// How the preparation of a reply ended.
+enum class TReplyStep {
+    Judge, // go on to the classification and write the key
+    Done,  // the reply's judgement is over (key written or none needed)
+    End,   // the call ends with the result given
+};
+
+// What the phase after the reply loop decided.
+enum class TCycleEnd {
+    Trim,        // trim the list and return the kept count
+    SecondCycle, // judge the sorted list once more
+    Repetition,  // the call ends with -3
+};
+
+// Once per call, before the first cycle.
+void SurveyCall(TChessboard& position, TOrderingCall& call);
+// At the head of every cycle.
+void SurveyCycle(TChessboard& position, TOrderingCall& call);
+// Plays the reply at call.replyIndex on the next ply and runs the repetition
+// test, the check block and the verdict; `result` is set when it ends the call.
+TReplyStep PrepareReply(TChessboard& position, TOrderingCall& call, TMove* moves, int& result);
+// The escape pass, the sort and the one-square test after the reply loop.
+TCycleEnd FinishCycle(TChessboard& position, TOrderingCall& call, int count, TMove* moves);
+// The final sort of the list (both cycles and the rook favouring use it).
+void SortRepliesByKey(const TChessboard& position, int count, TMove* moves);
+
+} // namespace ordering

@@ -1,0 +1,93 @@
+// The first step for every reply of Black's ordering: play it on the next
+// ply, end at once on an illegal reply or one that leaves White no mate, note
+// what moved and what was taken, test for a repetition, run the check block
+// and ask the verdict. Only a reply that passes all of it is classified.
+#include "board/square_geometry.h"
+#include "engine/heuristics/verdict/verdict.h"
+#include "engine/ordering/black_reply_ordering.h"
+#include "engine/ordering/checking_replies.h"
+#include "engine/ordering/reply_repetition.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+
+namespace ordering {
+namespace {
+
+constexpr int kRefutingReplyResult = 1;
+constexpr int kRepetitionResult = -3;
+constexpr int kRefutedResult = -2;
+constexpr std::int16_t kMarkedVerdictStart = -2;
+
+void NoteMovedMan(const TChessboard& position, TOrderingCall& call)
+{
+    const TMove& m = call.reply;
+    call.movingMan = position.m_aBoard[m.from];
+    call.capturedType = m.IsNull() ? 0 : PieceType(position.m_aBoard[m.to]);
+}
+
+// The verdict on the reply position, in the members that ask it (0 otherwise).
+signed char AskVerdict(const TChessboard& position, const TOrderingCall& call, TMove& entry)
+{
+    // The members without the verdict run their own test here (not built yet).
+    if (!call.member.bVerify || position.m_byPassMode >= 2)
+        return 0;
+    TChessboard& reply = *call.replyPosition;
+    const BYTE v = call.member.bLog ? IsMateDoubtfulWithReason(reply, &entry) : IsMateDoubtful(reply, &entry);
+    return static_cast<signed char>(v);
+}
+
+void StartScores(TOrderingCall& call)
+{
+    const std::int16_t start = call.verdict < 0 ? kMarkedVerdictStart : 0;
+    call.coarseScore = start;
+    call.fineScore = start;
+    call.fromFile = static_cast<BYTE>(SquareFile(call.reply.from));
+    call.fromRank = static_cast<BYTE>(SquareRank(call.reply.from));
+    call.toFile = static_cast<BYTE>(SquareFile(call.reply.to));
+    call.toRank = static_cast<BYTE>(SquareRank(call.reply.to));
+}
+
+} // namespace
+
+TReplyStep PrepareReply(TChessboard& position, TOrderingCall& call, TMove* moves, int& result)
+{
+    TMove& entry = moves[call.replyIndex];
+    call.reply = entry;
+    call.verdict = 0;
+    TChessboard* reply = PrepareChildSlot(position);
+    call.replyPosition = reply;
+    TMove played = call.reply;
+    const BYTE made = reply->MakeBlackMove(played, false);
+    if (made == BLACK_MOVE_REFUSED) {
+        entry.key = kDroppedKey;
+        return TReplyStep::Done;
+    }
+    if (made == BLACK_MOVE_MATE_IMPOSSIBLE) {
+        moves[0] = entry;
+        result = kRefutingReplyResult;
+        return TReplyStep::End;
+    }
+    NoteMovedMan(position, call);
+    switch (TestReplyRepetition(position, *reply, call)) {
+    case TRepetition::None: break;
+    case TRepetition::EndCall: result = kRepetitionResult; return TReplyStep::End;
+    case TRepetition::Far: entry.key = FarRepetitionKey(); return TReplyStep::Done;
+    case TRepetition::Near: return TReplyStep::Done;
+    }
+    if (!call.member.bReduced && !call.bMidHorizon && reply->m_chWhiteKingChecker != NO_CHECKER &&
+        DoesCheckingReplyRefute(position, *reply, call.reply)) {
+        result = kRefutedResult;
+        return TReplyStep::End;
+    }
+    call.verdict = AskVerdict(position, call, entry);
+    if (call.verdict > 0) {
+        result = -call.verdict;
+        return TReplyStep::End;
+    }
+    if (call.bNearRepetition)
+        return TReplyStep::Done;
+    StartScores(call);
+    return TReplyStep::Judge;
+}
+
+} // namespace ordering

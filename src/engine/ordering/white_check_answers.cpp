@@ -1,0 +1,107 @@
+// White in check: can White answer at all, can the king step out, how much
+// room has the king? Geometric tests on one position, for the ordering's
+// check block; no move is played and pins are read from the lines.
+#include <cstdlib>
+
+#include "board/attack_lists.h"
+#include "board/square_geometry.h"
+
+namespace {
+
+// The neighbours of the white king in the order the safe-step test tries them:
+// the rank below, the rank above, then the two beside it.
+constexpr int kKingStepOrder[8][2] = {{0, -1}, {-1, -1}, {1, -1}, {0, 1}, {-1, 1}, {1, 1}, {-1, 0}, {1, 0}};
+
+// Visits the white king's safe steps (with the king lifted, so Black's line
+// pieces see through its square) until visit answers true.
+template <class Visit>
+bool AnyWhiteKingSafeStep(const TChessboard& b, Visit&& visit)
+{
+    const int kf = b.m_byWhiteKingFile, kr = b.m_byWhiteKingRank;
+    const int w = MakeSquare(kf, kr);
+    for (const auto& d : kKingStepOrder) {
+        const int f = kf + d[0], r = kr + d[1];
+        if (OnBoard(f, r) && !IsWhitePiece(b.m_aBoard[MakeSquare(f, r)]) && !b.IsSquareAttackedByBlackWithSquareEmptied(f, r, w) &&
+            visit())
+            return true;
+    }
+    return false;
+}
+
+bool IsOnEdge(int file, int rank) { return file == 0 || file == 7 || rank == 0 || rank == 7; }
+
+// A man on an edge square can be pinned to a king only along that edge.
+bool MayBePinnedFromEdge(int af, int ar, int kf, int kr)
+{
+    if (!IsOnEdge(kf, kr))
+        return false;
+    return (af == kf && (af == 0 || af == 7)) || (ar == kr && (ar == 0 || ar == 7));
+}
+
+} // namespace
+
+bool TChessboard::HasWhiteKingSafeStep() const
+{
+    return AnyWhiteKingSafeStep(*this, [] { return true; });
+}
+
+BYTE TChessboard::CountWhiteKingFreeSquares() const
+{
+    BYTE count = 0;
+    AnyWhiteKingSafeStep(*this, [&] {
+        ++count;
+        return false;
+    });
+    return count;
+}
+
+bool TChessboard::CanWhiteAnswerCheck() const
+{
+    return HasWhiteKingSafeStep() || CanWhiteParryCheckWithoutKingStep();
+}
+
+bool TChessboard::CanWhiteParryCheckWithoutKingStep() const
+{
+    const int c = m_chWhiteKingChecker;
+    if (c == NO_CHECKER || c == DOUBLE_CHECK)
+        return false;
+    const int kf = m_byWhiteKingFile, kr = m_byWhiteKingRank;
+    const int cf = SquareFile(c), cr = SquareRank(c);
+    BYTE pairs[2 * kMaxAttackListEntries];
+    std::uint64_t count = 0;
+    CollectWhiteAttackersOfSquare(cf, cr, pairs, &count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const int af = pairs[2 * i], ar = pairs[2 * i + 1];
+        const int df = af - kf, dr = ar - kr;
+        if (df != 0 && dr != 0 && std::abs(df) != std::abs(dr))
+            return true;
+        if (IsOnEdge(af, ar) && !MayBePinnedFromEdge(af, ar, kf, kr))
+            return true;
+        if ((af - cf) * dr == (ar - cr) * df)
+            return true;
+        if (!IsPinnedToWhiteKing(af, ar))
+            return true;
+    }
+    const int adf = std::abs(cf - kf), adr = std::abs(cr - kr);
+    if ((adf == adr) || (cf == kf && adr > 1) || (cr == kr && adf > 1)) {
+        const int step = LineStep(MakeSquare(kf, kr), c);
+        BYTE mover[2];
+        for (int q = MakeSquare(kf, kr) + step; step != 0 && q != c; q += step)
+            if (FindUnpinnedWhiteMoverToSquare(SquareFile(q), SquareRank(q), mover))
+                return true;
+    }
+    if (cr == 4 && m_aBoard[c] == BLACK_PAWN && m_LastMove.from == c + 16) {
+        for (const int pf : {cf - 1, cf + 1}) {
+            if (pf < 0 || pf > 7 || m_aBoard[MakeSquare(pf, 4)] != WHITE_PAWN)
+                continue;
+            const int df = pf - kf;
+            if (df < -1 || df > 1)
+                return true;
+            if ((pf == 0 || pf == 7) && (!IsOnEdge(kf, kr) || pf != kf))
+                return true;
+            if (!IsPinnedToWhiteKing(pf, 4))
+                return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,171 @@
+// Black's reply ordering on the positions a solve of the fixture meets: after
+// every call the kept replies are exactly the legal ones, the illegal ones
+// stand behind them with key 127, and the position is left as it was, unless
+// the call decided the node.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "board/legality.h"
+#include "engine/ordering/black_reply_ordering.h"
+#include "engine/runner/engine_entry.h"
+#include "engine/search/search_context.h"
+#include "support/mate_search_setup.h"
+
+namespace {
+
+struct TTally {
+    int calls = 0;
+    int decided = 0;
+    int kept = 0;
+};
+
+// Black's generated replies as the black node hands them over: every man's
+// pseudo-legal moves, or the moves out of check.
+BYTE GenerateReplies(const TChessboard& b, TMove* out)
+{
+    if (b.m_chBlackKingChecker != NO_CHECKER)
+        return b.GenerateBlackMovesOutOfCheck(out);
+    int count = 0;
+    for (int s = 0; s < 64; ++s)
+        if (IsBlackPiece(b.m_aBoard[s]))
+            count += b.GenerateBlackPieceMoves(s, out + count);
+    return static_cast<BYTE>(count);
+}
+
+bool IsAmong(const TMove& move, const TMove* list, int count)
+{
+    return std::any_of(list, list + count, [&](const TMove& m) { return IsSameMove(m, move); });
+}
+
+void CheckOneCall(TChessboard& position, const std::string& where, TTally& tally)
+{
+    TMove replies[kMaxMoves] = {};
+    const int count = GenerateReplies(position, replies);
+    TMove legal[kMaxMoves] = {};
+    const int legalCount = GenerateLegalBlackMoves(position, legal);
+    const TChessboard before = position;
+    TSearchContext* X = position.m_pSearchContext;
+    const BYTE activeBefore = X->m_bOrderingActive;
+
+    const int result = position.SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(count, replies);
+    ++tally.calls;
+
+    EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << where << ": the position changed";
+    EXPECT_EQ(X->m_bOrderingActive, activeBefore) << where;
+    ASSERT_GE(result, -3) << where;
+    ASSERT_LE(result, count) << where;
+    if (result < 0) {
+        ++tally.decided;
+        return;
+    }
+    // A single reply that leaves White no mate decides the node from the first entry.
+    if (result == 1) {
+        TChessboard* reply = PrepareChildSlot(position);
+        TMove first = replies[0];
+        EXPECT_TRUE(IsAmong(first, legal, legalCount)) << where;
+        if (reply->MakeBlackMove(first, false) == 255) {
+            ++tally.decided;
+            return;
+        }
+    }
+    EXPECT_EQ(result, legalCount) << where << ": kept count";
+    for (int i = 0; i < result; ++i) {
+        EXPECT_TRUE(IsAmong(replies[i], legal, legalCount)) << where << ": kept reply " << i << " is illegal";
+        EXPECT_NE(replies[i].key, ordering::kDroppedKey) << where;
+        EXPECT_FALSE(IsAmong(replies[i], replies, i)) << where << ": reply kept twice";
+    }
+    for (int i = result; i < count; ++i) {
+        EXPECT_FALSE(IsAmong(replies[i], legal, legalCount)) << where << ": legal reply " << i << " cut off";
+        EXPECT_EQ(replies[i].key, ordering::kDroppedKey) << where << ": illegal reply without 127";
+    }
+    tally.kept += result;
+}
+
+// Every Black-to-move position of the solve's tree with more than three
+// plies left (the ordering runs there), down to `lowestPlies`.
+void VisitBlackNodes(TChessboard& white, WORD lowestPlies, const std::string& line, TTally& tally)
+{
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(white, moves);
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* black = PrepareChildSlot(white);
+        TMove move = moves[i];
+        if (!black->MakeWhiteMove(move) || black->m_shPliesLeft <= 3)
+            continue;
+        const std::string here = line + " " + matesearch::MoveCoordinates(move);
+        CheckOneCall(*black, here, tally);
+        if (black->m_shPliesLeft - 2 < lowestPlies)
+            continue;
+        TMove replies[kMaxMoves] = {};
+        const BYTE n = GenerateLegalBlackMoves(*black, replies);
+        for (BYTE j = 0; j < n; ++j) {
+            TChessboard* next = PrepareChildSlot(*black);
+            TMove reply = replies[j];
+            if (next->MakeBlackMove(reply) != 0)
+                VisitBlackNodes(*next, lowestPlies, here + " " + matesearch::MoveCoordinates(reply), tally);
+        }
+    }
+}
+
+// The rows of the fixture's mates in n (every `every`-th), each set inside a
+// problem `extraMoves` longer, so that the steps kept for nodes far from the
+// horizon run too; the tree is walked two Black moves deep at most.
+TTally CheckRows(int n, int every, BYTE thorough, int extraMoves = 0)
+{
+    TTally tally;
+    int index = 0;
+    for (const auto& row : matesearch::LoadDirectMates(n)) {
+        if (index++ % every != 0)
+            continue;
+        matesearch::TSearchSetup setup;
+        EXPECT_TRUE(setup.SetUp(row.fen, row.n + extraMoves, 1)) << row.fen;
+        setup.problem->m_bFullSearch = thorough;
+        VisitBlackNodes(setup.root, static_cast<WORD>(std::max(4, 2 * (row.n + extraMoves) - 5)), row.fen, tally);
+    }
+    return tally;
+}
+
+TEST(BlackReplyOrderingProperty, KeepsExactlyTheLegalRepliesOnTheThreeMoversTree)
+{
+    for (const BYTE thorough : {0, 1}) {
+        const TTally tally = CheckRows(3, 1, thorough);
+        EXPECT_GT(tally.calls, 1000) << int(thorough);
+        EXPECT_GT(tally.kept, 10 * tally.calls / 2) << int(thorough);
+    }
+}
+
+TEST(BlackReplyOrderingProperty, KeepsExactlyTheLegalRepliesOnASampleOfTheFourMoversTree)
+{
+    const TTally tally = CheckRows(4, 6, 1);
+    EXPECT_GT(tally.calls, 5000);
+}
+
+// The ordering prunes with the verdict in the passes under heuristics; the
+// closing pass without them keeps every key.
+TEST(BlackReplyOrderingProperty, TheFixtureKeysStayExactInThoroughModeWithOneThread)
+{
+    for (const auto& row : matesearch::LoadDirectMates()) {
+        TChessProblem problem;
+        ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, row.fen, row.n, 1)) << row.fen;
+        std::set<std::string> keys;
+        for (const TMove& key : problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr))
+            keys.insert(matesearch::MoveCoordinates(key));
+        EXPECT_EQ(keys, row.keys) << row.fen;
+    }
+}
+
+TEST(BlackReplyOrderingProperty, KeepsExactlyTheLegalRepliesFarFromTheHorizon)
+{
+    // 29 and 31 plies: the check block with its look-ahead tests, the escape
+    // pass and the surveys' deep steps all run.
+    for (const BYTE thorough : {0, 1}) {
+        const TTally tally = CheckRows(2, 4, thorough, 14);
+        EXPECT_GT(tally.calls, 1000) << int(thorough);
+    }
+}
+
+} // namespace

@@ -1,0 +1,241 @@
+// The save-queen/rook and promoted-figure sections of the verdict, and the
+// safe-check mating lines: each section on a line made for it, where it fires
+// (its bit recorded by the twin with reasons) or settles the reply, and on its
+// near twin. Mates in one and their absence are checked by the brute-force
+// mate search of the tests.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "engine/heuristics/verdict/verdict.h"
+#include "engine/search/search_context.h"
+#include "support/brute_force_mate.h"
+#include "support/mate_search_setup.h"
+
+namespace {
+
+constexpr std::int32_t kUntouched = INT_MIN;
+
+// A line played from a root: each move on the child slot of the one before.
+struct TLine {
+    perft::TRoot root;
+    TChessboard* last = nullptr;
+    TMove lastMove{};
+
+    bool Play(const char* fen, WORD plies, std::initializer_list<const char*> moves)
+    {
+        if (!matesearch::SetUpWithPlies(root, fen, plies, plies))
+            return false;
+        TChessboard* p = &root.board;
+        for (const char* text : moves) {
+            TChessboard* child = PrepareChildSlot(*p);
+            TMove move = matesearch::ParseCoordinates(text);
+            const bool bMade = p->IsWhiteToMove() ? child->MakeWhiteMove(move) : child->MakeBlackMove(move) == 1;
+            if (!bMade)
+                return false;
+            p = child;
+            lastMove = matesearch::ParseCoordinates(text);
+        }
+        last = p;
+        return true;
+    }
+};
+
+struct TJudged {
+    BYTE answer;
+    std::int32_t reason;
+    BYTE replyFlags;
+};
+
+TJudged JudgeLast(TLine& line, DWORD mask)
+{
+    TChessboard& p = *line.last;
+    p.m_dwSpecialHeuristics = mask;
+    TSearchContext& context = *p.m_pSearchContext;
+    context.m_nVerdictNesting = 0;
+    TMove record = line.lastMove;
+    const BYTE plain = IsMateDoubtful(p, &record);
+    context.m_nDoubtfulReason = kUntouched;
+    TMove twinRecord = line.lastMove;
+    const BYTE withReason = IsMateDoubtfulWithReason(p, &twinRecord);
+    EXPECT_EQ(plain, withReason);
+    EXPECT_EQ(record.flags, twinRecord.flags);
+    EXPECT_EQ(context.m_nVerdictNesting, 0);
+    return {plain, context.m_nDoubtfulReason, record.flags};
+}
+
+struct TSectionCase {
+    const char* fen;
+    WORD plies;
+    std::initializer_list<const char*> line;
+    DWORD mask;
+    BYTE answer;
+    std::int32_t reason;
+    BYTE replyFlags; // the marks the section leaves on the reply's record
+    int mateInOne;   // -1 not checked, else whether White mates in one (brute force)
+    const char* why;
+};
+
+void ExpectSections(const TSectionCase* cases, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const TSectionCase& c = cases[i];
+        TLine line;
+        ASSERT_TRUE(line.Play(c.fen, c.plies, c.line)) << c.fen;
+        if (c.mateInOne >= 0)
+            EXPECT_EQ(bruteforce::WhiteMatesIn(*line.last, 1), c.mateInOne != 0) << c.fen << ": the chess fact";
+        const TJudged judged = JudgeLast(line, c.mask);
+        EXPECT_EQ(judged.answer, c.answer) << c.fen << ": " << c.why;
+        EXPECT_EQ(judged.reason, c.reason) << c.fen << ": " << c.why;
+        EXPECT_EQ(judged.replyFlags & 0xE0, c.replyFlags) << c.fen << ": " << c.why;
+    }
+}
+
+} // namespace
+
+TEST(SaveQueenRookSection, JudgesTheLossOfTheQueen)
+{
+    const TSectionCase cases[] = {
+        // The rook takes the lone queen; nothing white comes back and the king
+        // has three flights: refuted.
+        {"4r2k/8/8/8/4Q3/8/8/K7 b - - 0 1", 8, {"e8e4"}, SH_SAVEQUEENROOK, verdict::kDoubtful,
+         static_cast<std::int32_t>(SH_SAVEQUEENROOK), 0, -1, "queen lost, no way back"},
+        // Twin: a pawn on b7 queens next move; the reply is marked with a
+        // deadline instead.
+        {"4r2k/1P6/8/8/4Q3/8/8/K7 b - - 0 1", 8, {"e8e4"}, SH_SAVEQUEENROOK, verdict::kNotDoubtful, kUntouched,
+         0x20, -1, "a new queen within a move"},
+        // Twin: a bishop, not the queen, is taken.
+        {"4r2k/1P6/8/8/4B3/8/8/K2Q4 b - - 0 1", 8, {"e8e4"}, SH_SAVEQUEENROOK, verdict::kNotDoubtful, kUntouched,
+         0, -1, "the queen is still there"},
+        // The knight takes the queen, but Ra8 mates at once.
+        {"7k/6pp/5n2/8/4Q3/8/8/R5K1 b - - 0 1", 8, {"f6e4"}, SH_SAVEQUEENROOK, verdict::kNotDoubtful, kUntouched,
+         0, 1, "mate in one after the capture"},
+    };
+    ExpectSections(cases, std::size(cases));
+}
+
+TEST(SaveQueenRookSection, CaptureRuleWantsTheQueenWhileWhiteHasOne)
+{
+    struct TCase {
+        const char* reply;
+        bool bFires;
+        const char* why;
+    } const cases[] = {
+        {"e8e4", true, "the queen is taken, no mate in two by a check"},
+        {"d8d4", false, "a rook is taken while White still has the queen"},
+    };
+    for (const TCase& c : cases) {
+        TLine line;
+        ASSERT_TRUE(line.Play("3rr2k/8/8/8/3RQ3/8/8/K7 b - - 0 1", 8, {c.reply}));
+        line.last->m_pSearchContext->m_bSaveQueenRookGeneral = 0;
+        const TJudged judged = JudgeLast(line, SH_SAVEQUEENROOK);
+        EXPECT_EQ(judged.answer == verdict::kDoubtful && judged.reason == std::int32_t{SH_SAVEQUEENROOK}, c.bFires)
+            << c.reply << ": " << c.why << " (answer " << int(judged.answer) << ", reason " << judged.reason << ")";
+    }
+}
+
+TEST(SaveQueenRookSection, TheDeadlineTravelsWithItsOwnLine)
+{
+    // The marked reply of one position keeps its own deadline when the
+    // section marks another reply in between.
+    TLine line;
+    ASSERT_TRUE(line.Play("4r2k/1P6/8/8/4Q3/8/8/K7 b - - 0 1", 8, {"e8e4"}));
+    TChessboard& after = *line.last;
+    after.m_dwSpecialHeuristics = SH_SAVEQUEENROOK;
+    TMove record = line.lastMove;
+    ASSERT_EQ(IsMateDoubtful(after, &record), verdict::kNotDoubtful);
+    ASSERT_EQ(record.flags & 0x20, 0x20);
+    TSearchContext& context = *after.m_pSearchContext;
+    const auto* handOff = FindSaveQueenRookHandOff(context, &line.root.board, record);
+    ASSERT_NE(handOff, nullptr);
+    // Seven plies left, one white move to a queen: 7 - 2 = 5.
+    EXPECT_EQ(handOff->wDeadline, 5);
+    HandOffSaveQueenRookDeadline(context, &line.root.board, TMove{static_cast<BYTE>(Sq("e8")), static_cast<BYTE>(Sq("e5")), 0x20, 0}, 1);
+    handOff = FindSaveQueenRookHandOff(context, &line.root.board, record);
+    ASSERT_NE(handOff, nullptr);
+    EXPECT_EQ(handOff->wDeadline, 5);
+}
+
+TEST(SaveQueenRookSection, ChecksTheDeadlineOnceItHasCome)
+{
+    struct TCase {
+        int deadlineOverPlies; // D - P
+        BYTE answer;
+        bool bMarkKept;
+        const char* why;
+    } const cases[] = {
+        {0, verdict::kNotDoubtful, true, "not yet"},
+        {2, verdict::kDoubtful, true, "come, and White has no queen again"},
+        {4, verdict::kNotDoubtful, false, "long past: the line is free"},
+    };
+    for (const TCase& c : cases) {
+        TLine line;
+        ASSERT_TRUE(line.Play("4k3/8/8/8/8/8/R7/KR6 b - - 0 1", 8, {"e8d8"}));
+        TChessboard& p = *line.last;
+        SetMark(p, kMarkSaveQueenChosen);
+        SetMark(line.root.board, kMarkSaveQueenChosen);
+        p.m_wSaveQueenRookDeadline = static_cast<WORD>(p.m_shPliesLeft + c.deadlineOverPlies);
+        const TJudged judged = JudgeLast(line, SH_SAVEQUEENROOK);
+        EXPECT_EQ(judged.answer, c.answer) << c.why;
+        EXPECT_EQ(judged.reason, c.answer == verdict::kDoubtful ? std::int32_t{SH_SAVEQUEENROOK} : kUntouched) << c.why;
+        EXPECT_EQ(HasMark(p, kMarkSaveQueenChosen), c.bMarkKept) << c.why;
+        EXPECT_EQ(HasMark(line.root.board, kMarkSaveQueenChosen), c.bMarkKept) << c.why;
+    }
+}
+
+TEST(PromotedFigureSections, JudgeTheMovesOfAPromotedMan)
+{
+    constexpr DWORD kFigure = SH_DONTLETPROMOTEDFIGUREMOVE;
+    constexpr DWORD kQueen = SH_DONTLETPROMOTEDQUEENMOVE;
+    const TSectionCase cases[] = {
+        // a1=R, Qg3, Ra4: Qg7 mates, so the reply stands at once.
+        {"7k/8/5K2/8/8/8/p7/6Q1 b - - 0 1", 8, {"a2a1r", "g1g3", "a1a4"}, kFigure, verdict::kNotDoubtful, kUntouched,
+         0, 1, "promoted rook moved, mate in one"},
+        // Twin: Ra7 guards g7, no mate in one: doubtful.
+        {"7k/8/5K2/8/8/8/p7/6Q1 b - - 0 1", 8, {"a2a1r", "g1g3", "a1a7"}, kFigure, verdict::kDoubtful,
+         static_cast<std::int32_t>(SH_DONTLETPROMOTEDFIGUREMOVE), 0, 0, "promoted rook moved, no mate"},
+        // Twin: the rook was there from the start.
+        {"7k/8/5K2/8/8/8/8/r5Q1 b - - 0 1", 8, {"a1a2", "g1g3", "a2a7"}, kFigure, verdict::kNotDoubtful, kUntouched,
+         0, 0, "not a promoted man"},
+        // Twin: the promoted rook goes where the queen takes it.
+        {"7k/8/5K2/8/8/8/p7/6Q1 b - - 0 1", 8, {"a2a1r", "g1g3", "a1a3"}, kFigure, verdict::kNotDoubtful, kUntouched,
+         0, -1, "the rook is en prise"},
+        // A promoted queen moved far from its king, the king with room: doubtful.
+        {"8/8/8/4k3/8/8/p7/K1Q5 b - - 0 1", 8, {"a2a1q", "c1c2", "a1h8"}, kQueen, verdict::kDoubtful,
+         static_cast<std::int32_t>(SH_DONTLETPROMOTEDQUEENMOVE), 0, 0, "promoted queen loose"},
+        // Under the figure heuristic the queen's move records the queen's bit.
+        {"8/8/8/4k3/8/8/p7/K1Q5 b - - 0 1", 8, {"a2a1q", "c1c2", "a1h8"}, kFigure, verdict::kDoubtful,
+         static_cast<std::int32_t>(SH_DONTLETPROMOTEDQUEENMOVE), 0, 0, "promoted queen loose"},
+        // Twin: the promoting move itself.
+        {"8/8/8/4k3/8/8/p7/2Q1K3 b - - 0 1", 8, {"a2a1q"}, kQueen, verdict::kNotDoubtful, kUntouched, 0, -1,
+         "the promotion is not a move of the new queen"},
+    };
+    ExpectSections(cases, std::size(cases));
+}
+
+TEST(SafeCheckMates, FollowSafeChecksWithSingleReplies)
+{
+    struct TCase {
+        const char* fen;
+        WORD plies;
+        bool bMate;
+        const char* why;
+    } const cases[] = {
+        // Ra8 mates at once, but one ply left is not enough for a line of checks.
+        {"7k/6pp/8/8/8/8/8/R5K1 w - - 0 1", 1, false, "one ply left"},
+        {"7k/6pp/8/8/8/8/8/R5K1 w - - 0 1", 3, true, "Ra8 mates"},
+        // Qe8+ Kh7 (forced? g8 is guarded), then Qh5 is no check: the
+        // queen's checks run out.
+        {"7k/8/8/8/8/8/8/4Q1K1 w - - 0 1", 7, false, "a lone queen cannot force it"},
+    };
+    for (const TCase& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, c.plies)) << c.fen;
+        EXPECT_EQ(root.board.HasMateBySafeChecks(), c.bMate) << c.fen << ": " << c.why;
+        if (c.bMate)
+            EXPECT_TRUE(bruteforce::WhiteMatesIn(root.board, (c.plies + 1) / 2)) << c.fen << ": the chess fact";
+    }
+}
