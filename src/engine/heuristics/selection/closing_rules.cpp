@@ -54,7 +54,7 @@ void SetUnblockListFromImmobileFigures(TChessboard& p, const BYTE (&squares)[8],
     p.SetDontLetFigureUnblockSquares(static_cast<BYTE>(std::min(count, 8)), squares);
 }
 
-// ---- Steps 1 to 6 ----
+// ---- Up to the first-move rule ----
 
 // A key rook on the edge line of the black king holds it there better than a ring.
 void PreferEdgeForKeyRook(TChessboard& p)
@@ -71,7 +71,7 @@ void PreferEdgeForKeyRook(TChessboard& p)
     }
 }
 
-// Step 3: an edge king that a strong attack can surround instead.
+// An edge king that a strong attack can surround instead.
 void SurroundEdgeKing(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
@@ -108,7 +108,7 @@ void SetBlockingListFromKeyFigure(TChessboard& p, const TChoiceRun& run)
         SetUnblockListFromImmobileFigures(p, squares, n);
 }
 
-// Step 6: few first moves score within a fifth of the best.
+// Few first moves score within a fifth of the best.
 void ApplyFirstMoveRule(TChoiceRun& run)
 {
     if (run.firstMoves.empty())
@@ -123,9 +123,9 @@ void ApplyFirstMoveRule(TChoiceRun& run)
         run.result |= kStatusFirstMoveRule;
 }
 
-// ---- Steps 7 to 13: edge, extended edge and surrounded king ----
+// ---- Edge, extended edge and surrounded king ----
 
-// Step 9: the extended edge for a king one step from the edge.
+// The extended edge for a king one step from the edge.
 void TryExtendedEdgeNearEdge(TChessboard& p, TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
@@ -155,7 +155,7 @@ void TryExtendedEdgeNearEdge(TChessboard& p, TChoiceRun& run)
     Add(p, kExtEdge);
 }
 
-// Step 10: pawns on both sides round the king suit the extended edge better.
+// Pawns on both sides round the king suit the extended edge better.
 void TryExtendedEdgeAmongPawns(TChessboard& p, TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
@@ -168,7 +168,7 @@ void TryExtendedEdgeAmongPawns(TChessboard& p, TChoiceRun& run)
     }
 }
 
-// Step 11: a lone free black queen against minor pieces: the extended edge
+// A lone free black queen against minor pieces: the extended edge
 // relaxes dynamically for her.
 void AllowDynamicRelaxationForFreeQueen(TChessboard& p, const TChoiceRun& run)
 {
@@ -191,7 +191,7 @@ void AllowDynamicRelaxationForFreeQueen(TChessboard& p, const TChoiceRun& run)
     }
 }
 
-// Step 12: the edge stays only where its trial leaves the mate findable; a
+// The edge stays only where its trial leaves the mate findable; a
 // loose edge that fails gives way to the surrounded king or the extended edge.
 void ConfirmEdge(TChessboard& p, TChoiceRun& run)
 {
@@ -244,9 +244,9 @@ void ApplyEdgeSettlement(TChessboard& p, TChoiceRun& run)
         Add(p, kSurrounded);
 }
 
-// ---- Steps 14 to 31 ----
+// ---- Sea snake, promoted pieces and pattern conflicts ----
 
-// Step 14: the Sea snake among White's first moves; the bit itself is not set here.
+// The Sea snake among White's first moves; the bit itself is not set here.
 bool DetectSeaSnakeAmongFirstMoves(TChessboard& p)
 {
     if (Has(p, SH_SEASNAKE) || p.m_pSearchContext->m_bSeaSnakeEnabled == 0 || p.m_shPliesLeft <= 16)
@@ -259,7 +259,7 @@ bool DetectSeaSnakeAmongFirstMoves(TChessboard& p)
     return s;
 }
 
-// Step 16: with a Sea snake the king that cannot move is held by the strict edge.
+// With a Sea snake the king that cannot move is held by the strict edge.
 void AdaptHeuristicsToSeaSnake(TChessboard& p, bool bSeaSnake)
 {
     if (!Has(p, SH_SEASNAKE) && !bSeaSnake)
@@ -336,7 +336,7 @@ void ApplyPatternConflicts(TChessboard& p)
         Drop(p, SH_FINDFORCEDMATE | SH_REDUCTIONTOGLOBREGPOS | kEdge);
 }
 
-// Step 29: Black's only man that escapes a mate in one (as the main-diagonal
+// Black's only man that escapes a mate in one (as the main-diagonal
 // rule looks for it) is a rook, and nothing of Black's stands by his king.
 void SurroundForLoneEscapingRook(TChessboard& p, const TChoiceRun& run)
 {
@@ -363,7 +363,7 @@ void ChooseSweepingRook(TChessboard& p)
         Drop(p, p.PrefersSweepingRookOverKeyFigure() ? SH_KEYWHITEFIGURE : SH_SWEEPINGWHITEROOK);
 }
 
-// Step 33: the quick mode's guard; a strict edge it adds must not cost the
+// The quick mode's guard; a strict edge it adds must not cost the
 // promoted-piece heuristic the mate.
 void GuardQuickMode(TChessboard& p, TChoiceRun& run, bool bSeaSnake)
 {
@@ -391,7 +391,7 @@ void ChooseNearCorner(TChessboard& p, const TChoiceRun& run)
         Add(p, kSurrounded);
 }
 
-// ---- Steps 36 to 46: registers, blocking list, exchange ----
+// ---- Registers, blocking list, exchange ----
 
 void PrepareRegisters(TChessboard& p)
 {
@@ -421,7 +421,7 @@ void HoldPawnsHeldByBishop(TChessboard& p)
     }
 }
 
-// Step 41: the position after the expected exchange on Black's only free
+// The position after the expected exchange on Black's only free
 // piece lends its key figure and its immobile black figures.
 void LearnFromExchangeOnFreePiece(TChessboard& p)
 {
@@ -451,7 +451,7 @@ void LearnFromExchangeOnFreePiece(TChessboard& p)
         p.AddBlockingFigureSquare(kept[i]);
 }
 
-// Step 42: the key figure cannot move freely while Black still can: every
+// The key figure cannot move freely while Black still can: every
 // black figure is held, and the closing pass is not to be skipped.
 void BlockAllForImmobileKeyFigure(TChessboard& p, TChoiceRun& run, bool bSeaSnake)
 {

@@ -82,7 +82,7 @@ int CountBlackMenInKingBox5(const TChessboard& p)
     return count;
 }
 
-// ---- Section 1: the black king off the edge ----
+// ---- The black king off the edge ----
 
 // The white pawn two ranks below the king on its file with a neighbour, the
 // front pawn safe from every unpinned black man and one neighbour (the left
@@ -133,8 +133,8 @@ void AnalyseGuards(TChessboard& p, TChoiceRun& run, int a, int t)
         SetStrictEdge(p, run);
 }
 
-// Rules 1 and 2: few flights and no sole guard of the zone. Answers whether
-// the guard analysis is to run (no flight, a crowded but weakly attacked king).
+// Few flights and no sole guard of the zone: the strict edge by trial, or
+// the guard analysis for a king without flights, crowded but weakly attacked.
 void TryStrictEdgeWithFewFlights(TChessboard& p, TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
@@ -165,7 +165,7 @@ void TryStrictEdgeWithFewFlights(TChessboard& p, TChoiceRun& run)
         AnalyseGuards(p, run, a, t);
 }
 
-// Rules 3 and 4: the strict edge by material and by Black's own blockade.
+// The strict edge by material and by Black's own blockade.
 void TryStrictEdgeByMaterial(TChessboard& p, TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
@@ -204,7 +204,7 @@ void ApplyOffEdgeSection(TChessboard& p, TChoiceRun& run)
     TryStrictEdgeByMaterial(p, run);
 }
 
-// ---- Section 2: the walled-in king ----
+// ---- The walled-in king ----
 
 // STRICT under the edge trial, or ALMOST_STRICT when the strict trial finds a
 // short mate that Black cannot avoid with an officer.
@@ -255,7 +255,7 @@ bool ApplyWalledInSection(TChessboard& p, TChoiceRun& run)
     return bWalledIn;
 }
 
-// ---- Section 3: edge, surrounded king or extended edge ----
+// ---- Edge, surrounded king or extended edge ----
 
 struct TLoopState {
     int run = 1;
@@ -269,7 +269,7 @@ void SwitchToSurrounded(TChessboard& p)
     Add(p, kSurrounded);
 }
 
-// The surrounding block of rule 3.2: with few heavy pieces the pawns and
+// The surrounding block: with few heavy pieces the pawns and
 // minor pieces round the king decide; figures are saved where the material
 // leaves no margin.
 void ApplySurroundingBlock(TChessboard& p, const TChoiceRun& run)
@@ -303,7 +303,7 @@ void ApplySurroundingBlock(TChessboard& p, const TChoiceRun& run)
         Add(p, SH_DONTLETPROMOTEDQUEENMOVE);
 }
 
-// Rule 3.2: a king off the edge with no white pawn about to promote.
+// A king off the edge with no white pawn about to promote.
 void ChooseSurroundingOffEdge(TChessboard& p, const TChoiceRun& run, const TLoopState& loop)
 {
     const TChoiceValues& v = run.values;
@@ -325,7 +325,7 @@ void ChooseSurroundingOffEdge(TChessboard& p, const TChoiceRun& run, const TLoop
         SwitchToSurrounded(p);
 }
 
-// Rule 3.3: a lone queen and knight far from the king must not lose either.
+// A lone queen and knight far from the king must not lose either.
 void ApplyLoneQueenAndKnight(TChessboard& p, const TChoiceRun& run, const TLoopState& loop)
 {
     const TChoiceValues& v = run.values;
@@ -335,7 +335,7 @@ void ApplyLoneQueenAndKnight(TChessboard& p, const TChoiceRun& run, const TLoopS
         Add(p, SH_DONTLOSEANYFIGURES);
 }
 
-// Rule 3.4: a heavy piece and a pawn on the seventh against more material:
+// A heavy piece and a pawn on the seventh against more material:
 // the pawn promotes first, and no heuristic may stand in its way.
 void ApplyPromotionBeforeMaterial(TChessboard& p, TChoiceRun& run)
 {
@@ -353,7 +353,7 @@ void ApplyPromotionBeforeMaterial(TChessboard& p, TChoiceRun& run)
         p.m_pProblem->m_bPassWithoutHeuristics = 1;
 }
 
-// Rule 3.5: whether White's attack is strong enough to surround the king.
+// Whether White's attack is strong enough to surround the king.
 bool ComputeAttackStrength(TChessboard& p, const TChoiceRun& run, const TLoopState& loop)
 {
     const TChoiceValues& v = run.values;
@@ -417,22 +417,7 @@ int FirstWhiteQueenSquare(const TChessboard& p)
     return -1;
 }
 
-// Squares next to the king on files b to g and ranks 2 to 7 that Black does
-// not hold and White does not attack.
-int CountOpenInnerNeighbours(const TChessboard& p)
-{
-    const int k = p.BlackKingSquare();
-    int count = 0;
-    AnyNeighbour(SquareFile(k), SquareRank(k), [&](int f, int r) {
-        if (f >= 1 && f <= 6 && r >= 1 && r <= 6 && !IsBlackPiece(p.m_aBoard[MakeSquare(f, r)]) &&
-            !p.IsSquareAttackedByWhite(f, r))
-            ++count;
-        return false;
-    });
-    return count;
-}
-
-// Rule 3.6 on the edge: the answer says whether the extended edge is taken.
+// A king on the edge: the answer says whether the extended edge is taken.
 bool ChooseExtendedEdgeOnEdge(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
@@ -459,7 +444,7 @@ bool ChooseExtendedEdgeOnEdge(TChessboard& p, const TChoiceRun& run)
         if (q >= 0 && IsWhiteQueenAtBlackKing(p, q))
             return true;
     }
-    if (p.CountWhiteAttackersOfBlackKingZoneInclPawns() < 2 && v.flights > 2 && CountOpenInnerNeighbours(p) > 1 &&
+    if (p.CountWhiteAttackersOfBlackKingZoneInclPawns() < 2 && v.flights > 2 && CountBlackKingInnerFlightSquaresLifted(p) > 1 &&
         CountBlackMenNextToBlackKing(p) > 1)
         return true;
     if ((p.CountFreeSquaresTwoFromBlackKing() < 4 || Has(p, SH_FINDFORCEDMATE)) && p.CountBlackPawnsNearBlackKing() < 4) {
@@ -494,7 +479,7 @@ void ChooseSurroundingOrExtendedEdge(TChessboard& p, const TChoiceRun& run)
     }
 }
 
-// Rule 3.7: the key white figure; its strict-edge trial answers whether the
+// The key white figure; its strict-edge trial answers whether the
 // loop is to run once more.
 bool ApplyKeyFigureRule(TChessboard& p, TChoiceRun& run)
 {

@@ -136,7 +136,7 @@ bool ListHoldsWhiteType(const TChessboard& p, const TSquareList65& list, BYTE ty
     return false;
 }
 
-// Step 2b: a black pawn free to advance with two of its own behind it on the
+// A black pawn free to advance with two of its own behind it on the
 // file (no white pawn between) makes a tempo reserve the Sea snake copes with.
 bool HasBlackPawnTempoReserve(const TChessboard& p)
 {
@@ -159,7 +159,7 @@ bool HasBlackPawnTempoReserve(const TChessboard& p)
     return false;
 }
 
-// Step 7b: the white king and one black figure in a blockade; the analysis of
+// The white king and one black figure in a blockade; the analysis of
 // the Sea snake tells whether White's men have targets to lose the tempo with.
 bool IsBlockadeTempoStruggle(TChessboard& p)
 {
@@ -204,7 +204,7 @@ bool IsBlockadeTempoStruggle(TChessboard& p)
     return bTargets;
 }
 
-// Step 9a1: Black's only mobile man joins the unblock list; when the list
+// Black's only mobile man joins the unblock list; when the list
 // keeps him, the king is held by the strict edge instead of ring or extended edge.
 void AddOnlyMobileManToUnblockList(TChessboard& p, int b, TTrialSearchCache* cache)
 {
@@ -239,7 +239,7 @@ struct TTempoCounts {
     int b = -1; // the single black man of L1
 };
 
-// Step 10: both sides almost out of moves.
+// Both sides almost out of moves.
 bool IsLowMobilityUnsafe(TChessboard& p, const TTempoCounts& t)
 {
     if (!(t.m1 <= 1 && t.w <= 2))
@@ -276,7 +276,7 @@ bool IsLowMobilityUnsafe(TChessboard& p, const TTempoCounts& t)
     return false;
 }
 
-// Step 11: White not in check.
+// Closing patterns, White not in check.
 bool IsClosingPatternUnsafe(TChessboard& p, const TTempoCounts& t)
 {
     const TSearchContext& X = *p.m_pSearchContext;
@@ -308,7 +308,7 @@ bool IsClosingPatternUnsafe(TChessboard& p, const TTempoCounts& t)
     return false;
 }
 
-// Step 12: the key figure's side of the tempo struggle.
+// The key figure's side of the tempo struggle.
 bool IsKeyFigureTempoUnsafe(TChessboard& p, bool bWhiteInCheck)
 {
     const TSearchContext& X = *p.m_pSearchContext;
