@@ -36,6 +36,19 @@ signed char ClampComputedKey(int k)
     return static_cast<signed char>(std::clamp(k, static_cast<int>(kWhiteKeyLowest), static_cast<int>(kWhiteKeyHighest)));
 }
 
+// Insertion sort: moves of equal keys keep the order they were given in, it
+// allocates nothing, and a list that is mostly in order costs one pass.
+void SortBySignedKeyKeepingTies(TMove* moves, int count)
+{
+    for (int i = 1; i < count; ++i) {
+        const TMove m = moves[i];
+        int j = i;
+        for (; j > 0 && CompareMoveOrderKeySigned(&moves[j - 1], &m) > 0; --j)
+            moves[j] = moves[j - 1];
+        moves[j] = m;
+    }
+}
+
 } // namespace
 
 TWhiteMoveSortCall::TWhiteMoveSortCall(TChessboard& position, int count, TMove* list, int* pWins, BYTE* pPreferred,
@@ -68,9 +81,7 @@ int FinishScoringPass(TWhiteMoveSortCall& call)
     if (call.bKeyOffset && !call.bFirstKeyGiven)
         for (int i = 0; i < call.nMoves; ++i)
             --call.moves[i].key;
-    // Stable, so that moves of equal keys keep the order they were given in.
-    std::stable_sort(call.moves, call.moves + call.nMoves,
-                     [](const TMove& a, const TMove& b) { return CompareMoveOrderKeySigned(&a, &b) < 0; });
+    SortBySignedKeyKeepingTies(call.moves, call.nMoves);
     return TrimWorstWhiteMoves(call.node.m_dwSpecialHeuristics, call.nKept);
 }
 
