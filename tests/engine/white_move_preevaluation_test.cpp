@@ -1,6 +1,7 @@
 // The frame of White's move pre-evaluation: key scale and exit, entry
 // shortcuts, the promotion-chance test after captures and the move record.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -325,7 +326,8 @@ struct TAfterCapture {
     TChessboard* node = nullptr;
     TAfterCapture(const char* fen, const char* capture, const char* reply)
     {
-        EXPECT_TRUE(matesearch::SetUpWithPlies(root, fen, 9));
+        const bool bBlackToMove = std::string(fen).find(" b ") != std::string::npos;
+        EXPECT_TRUE(matesearch::SetUpWithPlies(root, fen, bBlackToMove ? 10 : 9));
         node = Play(root.board, capture);
         if (reply != nullptr)
             node = Play(*node, reply);
@@ -346,6 +348,9 @@ TEST(PromotionChances, SetWhenNoPawnCanPromoteSoon)
         {"3k4/1P6/8/8/8/8/n7/R3K3 w - - 0 1", "a1a2", "d8e8", false},
         // The pawn queens on b8 from b6 in two moves: b7 is not covered, b8 neither.
         {"6k1/8/1P6/8/8/8/n7/R3K3 w - - 0 1", "a1a2", "g8h8", false},
+        // White in check from a8 by the rook that just took there: b7xa8 promotes and
+        // nothing black can take back.
+        {"N6K/1P6/8/8/8/4k3/8/r7 b - - 0 1", "a1a8", nullptr, false},
         // Black to move after the capture, no white pawn.
         {"4k3/8/8/8/8/8/n7/R3K3 w - - 0 1", "a1a2", nullptr, true},
         // Nine men and a white queen after the rook was taken: not asked.
