@@ -531,6 +531,9 @@ struct TChessboard {
     // A checking move (only those the mate-in-one scan looks at) that mates at
     // once or, the checker not takeable, leaves a mate in one after every reply.
     bool HasMateInTwoByCheckingMove();
+    // The same answer with the passing first move written to the search
+    // context's m_movePatternMate (only on success).
+    bool FindMateInTwoByCheckingMove();
     // White forces mate within seven plies (at most the plies left) by checks,
     // each answered by a single reply that avoids a mate in one (the depth
     // argument has no effect; engine/heuristics/verdict/forced_line_searches.cpp).
@@ -1897,6 +1900,36 @@ struct TChessboard {
     BYTE FindSafeQueenCaptureOnKingLineByScan();
     bool CanWhiteTakeCheckerAndForcePromotion(int checkerSquare);
     // --- end area: surrounded-king verdict ---
+
+    // --- area: predicates of the per-move evaluators (engine/ordering/evaluator/evaluator_predicates.cpp) ---
+    // Step squares next to the square whose content shares no colour with the man on it.
+    BYTE CountOrthogonalStepSquares(int square) const;
+    BYTE CountDiagonalStepSquares(int square) const;
+    // Black's last move took an undefended bishop or knight off the edge to a defended square
+    // (a bishop only from a corner-like square with one free diagonal step to an open one).
+    bool DidBlackMinorPieceLeaveEdgeSafely() const;
+    bool IsFindForcedMateBeyondMateInOne() const;
+    // The index of the square in the position's must-not-unblock list, or NO_SQUARE.
+    BYTE FindListedFigureIndex(int square) const;
+    // The listed figure on the square stood, when listed, on a square the immobility search recorded.
+    bool IsListedFigureRecordedImmobile(int square) const;
+    // FindUnpinnedBlackAttackerExceptKing with one square emptied for the call.
+    bool FindUnpinnedBlackAttackerIgnoringSquare(int file, int rank, BYTE* out, int ignored);
+    // A white pass on a node copied from its parent; false, the node untouched, when White
+    // was in check there.
+    bool MakeWhiteNullMoveInPlace();
+    // Plays the black move on the next node and counts the black pieces walled in there;
+    // 0 when the move cannot be played. The context's must-not-unblock record is kept.
+    BYTE FindImmobileBlackPiecesAfterBlackMove(TMove move);
+    // A listed figure that attacks the square and is free to take there.
+    bool DoesUnpinnedListedFigureAttackSquare(int target) const;
+    // No path of pushes into empty squares and captures of white men leads the pawn to the first rank.
+    bool IsBlackPawnBlockedFromPromotion(int square, bool bRequirePawn) const;
+    // After a quiet white move and Black's reply: the black pawn above the square White left
+    // can step onto it and so free a listed figure, with nothing else of White's gained.
+    bool DoesVacatedSquareLetBlackPawnUnblock();
+    bool AreCapturableBlackMenUnchangedSince(const TChessboard& before) const;
+    // --- end area: predicates of the per-move evaluators ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");
