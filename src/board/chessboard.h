@@ -1929,6 +1929,29 @@ struct TChessboard {
     // can step onto it and so free a listed figure, with nothing else of White's gained.
     bool DoesVacatedSquareLetBlackPawnUnblock();
     bool AreCapturableBlackMenUnchangedSince(const TChessboard& before) const;
+    // Material Black wins at once after White's last move, on the piece-value scale
+    // (engine/ordering/evaluator/last_move_order_class.cpp); with the flag an even exchange
+    // of the moved man counts as a loss of its value less one. Black to move. The context's
+    // m_sqLostHeavyPiece names the white queen or rook when its loss decided the class.
+    signed char GetLastMoveOrderClass(bool bEvenExchangeCounts);
+    // The only white queen (or, without a queen, the only rook), not the man that moved,
+    // hangs: 9 or 5 with its square written to m_sqLostHeavyPiece, else 0.
+    BYTE GetWhiteQueenOrRookEnPriseValue();
+    // The value of the black man the king leaves hanging by taking on the edge square.
+    BYTE GetBlackLossAfterKingStepToEdge(int file, int rank);
+    BYTE GetBlackManAbandonedByKingValue() const;
+    // A black man of the kind attacks the square and may take there.
+    bool CanBlackKnightTakeOnSquare(int file, int rank) const;
+    bool CanBlackBishopTakeOnSquare(int file, int rank) const;
+    bool CanBlackRookTakeOnSquare(int file, int rank) const;
+    bool CanBlackQueenTakeOnSquare(int file, int rank) const;
+    signed char CombineWithHeavyPieceEnPrise(signed char own);
+    signed char GetDiscoveredCheckOrderClass() const;
+    signed char GetPawnMoveOrderClass();
+    bool CanBlackTakeDoubleStepEnPassant(int file, int rank) const;
+    signed char GetQueenOrPromotionOrderClass();
+    signed char GetMinorOrKingMoveOrderClass(bool bEvenExchangeCounts, int file, int rank);
+    signed char GetRookMoveOrderClass();
     // --- end area: predicates of the per-move evaluators ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");

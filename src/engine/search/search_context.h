@@ -211,6 +211,9 @@ struct TSearchContextBlock {
     // The mating white move last proved by a node of this context, the pattern
     // mate search or a recording mate test.
     TMove m_movePatternMate{};
+    // The white queen or rook whose loss decided the last order class of a
+    // white move (NO_SQUARE when none did).
+    BYTE m_sqLostHeavyPiece = 0xFF;
     WORD m_shLogShared = 0;
     void* m_pPreEvaluation1 = nullptr;
     void* m_pPreEvaluation2 = nullptr;

@@ -9,11 +9,11 @@
 #include "board/chessboard.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
+#include "engine/ordering/evaluator/pin_lines.h"
 #include "engine/search/search_context.h"
 
 namespace {
 
-constexpr int kLastRank = 7;
 constexpr int kLastFile = 7;
 
 // The step squares of the square in the given directions whose content shares
@@ -30,32 +30,6 @@ BYTE CountStepSquares(const BYTE* board, int square, const int (&steps)[N][2])
             ++count;
     }
     return count;
-}
-
-bool IsKingOnEdge(int king) { return king >= 0 && IsEdgeSquare(king); }
-
-// A man on the edge can be held by a pin only along that edge, so with its
-// king off that edge line it is free whatever stands between them.
-bool CanEdgeManBePinned(int man, int king)
-{
-    if (!IsKingOnEdge(king))
-        return false;
-    const bool bSameFile = SquareFile(man) == SquareFile(king);
-    const bool bSameRank = SquareRank(man) == SquareRank(king);
-    const bool bEdgeFile = SquareFile(man) == 0 || SquareFile(man) == kLastFile;
-    const bool bEdgeRank = SquareRank(man) == 0 || SquareRank(man) == kLastRank;
-    return (bSameFile && bEdgeFile) || (bSameRank && bEdgeRank);
-}
-
-// The target lies on the line through the king and the man: the man may move
-// along its pin.
-bool IsOnKingLine(int target, int man, int king)
-{
-    const int tf = SquareFile(target) - SquareFile(man);
-    const int tr = SquareRank(target) - SquareRank(man);
-    const int kf = SquareFile(man) - SquareFile(king);
-    const int kr = SquareRank(man) - SquareRank(king);
-    return tf * kr == tr * kf;
 }
 
 // The must-not-unblock record of the search context, as the immobility search
@@ -201,16 +175,7 @@ bool TChessboard::DoesUnpinnedListedFigureAttackSquare(int target) const
         const int square = m_aBlockingFigureSquares[k];
         if (square == NO_SQUARE || square == target || !DoesPieceAttackSquare(target, square))
             continue;
-        const bool bWhite = IsWhitePiece(m_aBoard[square]);
-        const int king = bWhite ? WhiteKingSquare() : BlackKingSquare();
-        if (king < 0 || !AreAligned(square, king))
-            return true;
-        if (IsEdgeSquare(square) && !CanEdgeManBePinned(square, king))
-            return true;
-        if (IsOnKingLine(target, square, king))
-            return true;
-        const int file = SquareFile(square), rank = SquareRank(square);
-        if (!(bWhite ? IsPinnedToWhiteKing(file, rank) : IsPinnedToBlackKing(file, rank)))
+        if (evaluator::IsFreeOfPinFor(*this, square, target, IsWhitePiece(m_aBoard[square])))
             return true;
     }
     return false;
