@@ -1952,6 +1952,19 @@ struct TChessboard {
     signed char GetQueenOrPromotionOrderClass();
     signed char GetMinorOrKingMoveOrderClass(bool bEvenExchangeCounts, int file, int rank);
     signed char GetRookMoveOrderClass();
+    // One of the context's current moves checks with a checker Black cannot take
+    // (engine/ordering/evaluator/uncapturable_checks.cpp).
+    bool HasWhiteUncapturableCheckInMoveList();
+    // The shortest forced line to the context's target square (depth 1..7, or 1..4), its
+    // first move in out; 0 when none or no target square, out then untouched.
+    BYTE FindShortestTargetSquareLine(TMove& out);
+    BYTE FindShortestGuardedTargetSquareLine(TMove& out);
+    BYTE FindShortestTargetSquareLineUpToFour(TMove& out);
+    // The forced-line searches to the target square; a success leaves the line's first
+    // move in the context's m_moveTargetLineFound.
+    bool SearchForcedLineToTargetSquare(BYTE depth);
+    bool SearchForcedLineToTargetSquareGuarded(BYTE depth);
+    bool SearchForcedLineToTargetSquareAtFour();
     // --- end area: predicates of the per-move evaluators ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
