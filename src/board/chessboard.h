@@ -545,6 +545,9 @@ struct TChessboard {
     // A checking move (only those the mate-in-one scan looks at) that mates at
     // once or, the checker not takeable, leaves a mate in one after every reply.
     bool HasMateInTwoByCheckingMove();
+    // The same answer with the passing first move written to the search
+    // context's m_movePatternMate (only on success).
+    bool FindMateInTwoByCheckingMove();
     // White forces mate within seven plies (at most the plies left) by checks,
     // each answered by a single reply that avoids a mate in one (the depth
     // argument has no effect; engine/heuristics/verdict/forced_line_searches.cpp).
@@ -1952,6 +1955,72 @@ struct TChessboard {
     BYTE FindSafeQueenCaptureOnKingLineByScan();
     bool CanWhiteTakeCheckerAndForcePromotion(int checkerSquare);
     // --- end area: surrounded-king verdict ---
+
+    // --- area: predicates of the per-move evaluators (engine/ordering/evaluator/evaluator_predicates.cpp) ---
+    // Step squares next to the square whose content shares no colour with the man on it.
+    BYTE CountOrthogonalStepSquares(int square) const;
+    BYTE CountDiagonalStepSquares(int square) const;
+    // Black's last move took an undefended bishop or knight off the edge to a defended square
+    // (a bishop only from a corner-like square with one free diagonal step to an open one).
+    bool DidBlackMinorPieceLeaveEdgeSafely() const;
+    bool IsFindForcedMateBeyondMateInOne() const;
+    // The index of the square in the position's must-not-unblock list, or NO_SQUARE.
+    BYTE FindListedFigureIndex(int square) const;
+    // The listed figure on the square stood, when listed, on a square the immobility search recorded.
+    bool IsListedFigureRecordedImmobile(int square) const;
+    // FindUnpinnedBlackAttackerExceptKing with one square emptied for the call.
+    bool FindUnpinnedBlackAttackerIgnoringSquare(int file, int rank, BYTE* out, int ignored);
+    // A white pass on a node copied from its parent; false, the node untouched, when White
+    // was in check there.
+    bool MakeWhiteNullMoveInPlace();
+    // Plays the black move on the next node and counts the black pieces walled in there;
+    // 0 when the move cannot be played. The context's must-not-unblock record is kept.
+    BYTE FindImmobileBlackPiecesAfterBlackMove(TMove move);
+    // A listed figure that attacks the square and is free to take there.
+    bool DoesUnpinnedListedFigureAttackSquare(int target) const;
+    // No path of pushes into empty squares and captures of white men leads the pawn to the first rank.
+    bool IsBlackPawnBlockedFromPromotion(int square, bool bRequirePawn) const;
+    // After a quiet white move and Black's reply: the black pawn above the square White left
+    // can step onto it and so free a listed figure, with nothing else of White's gained.
+    bool DoesVacatedSquareLetBlackPawnUnblock();
+    bool AreCapturableBlackMenUnchangedSince(const TChessboard& before) const;
+    // Material Black wins at once after White's last move, on the piece-value scale
+    // (engine/ordering/evaluator/last_move_order_class.cpp); with the flag an even exchange
+    // of the moved man counts as a loss of its value less one. Black to move. The context's
+    // m_sqLostHeavyPiece names the white queen or rook when its loss decided the class.
+    signed char GetLastMoveOrderClass(bool bEvenExchangeCounts);
+    // The only white queen (or, without a queen, the only rook), not the man that moved,
+    // hangs: 9 or 5 with its square written to m_sqLostHeavyPiece, else 0.
+    BYTE GetWhiteQueenOrRookEnPriseValue();
+    // The value of the black man the king leaves hanging by taking on the edge square.
+    BYTE GetBlackLossAfterKingStepToEdge(int file, int rank);
+    BYTE GetBlackManAbandonedByKingValue() const;
+    // A black man of the kind attacks the square and may take there.
+    bool CanBlackKnightTakeOnSquare(int file, int rank) const;
+    bool CanBlackBishopTakeOnSquare(int file, int rank) const;
+    bool CanBlackRookTakeOnSquare(int file, int rank) const;
+    bool CanBlackQueenTakeOnSquare(int file, int rank) const;
+    signed char CombineWithHeavyPieceEnPrise(signed char own);
+    signed char GetDiscoveredCheckOrderClass() const;
+    signed char GetPawnMoveOrderClass();
+    bool CanBlackTakeDoubleStepEnPassant(int file, int rank) const;
+    signed char GetQueenOrPromotionOrderClass();
+    signed char GetMinorOrKingMoveOrderClass(bool bEvenExchangeCounts, int file, int rank);
+    signed char GetRookMoveOrderClass();
+    // One of the context's current moves checks with a checker Black cannot take
+    // (engine/ordering/evaluator/uncapturable_checks.cpp).
+    bool HasWhiteUncapturableCheckInMoveList();
+    // The shortest forced line to the context's target square (depth 1..7, or 1..4), its
+    // first move in out; 0 when none or no target square, out then untouched.
+    BYTE FindShortestTargetSquareLine(TMove& out);
+    BYTE FindShortestGuardedTargetSquareLine(TMove& out);
+    BYTE FindShortestTargetSquareLineUpToFour(TMove& out);
+    // The forced-line searches to the target square; a success leaves the line's first
+    // move in the context's m_moveTargetLineFound.
+    bool SearchForcedLineToTargetSquare(BYTE depth);
+    bool SearchForcedLineToTargetSquareGuarded(BYTE depth);
+    bool SearchForcedLineToTargetSquareAtFour();
+    // --- end area: predicates of the per-move evaluators ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");

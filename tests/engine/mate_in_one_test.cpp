@@ -65,6 +65,32 @@ bool DoesMoveMate(const TChessboard& position, TMove move)
     return GenerateLegalBlackMoves(*child, replies) == 0;
 }
 
+// Brute force for one move: it is legal, checks, and mates at once or, with a
+// white move still to come, leaves a mate in one after every legal reply.
+bool DoesCheckingMoveWinInTwo(const TChessboard& position, TMove move)
+{
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(position, moves);
+    if (std::none_of(moves, moves + count, [&](const TMove& m) { return IsSameMove(m, move); }))
+        return false;
+    TChessboard* child = PrepareChildSlot(position);
+    if (!child->MakeWhiteMove(move) || child->m_chBlackKingChecker == NO_CHECKER)
+        return false;
+    TMove replies[kMaxMoves] = {};
+    const BYTE replyCount = GenerateLegalBlackMoves(*child, replies);
+    if (replyCount == 0)
+        return true;
+    if (position.m_shPliesLeft < 3)
+        return false;
+    for (BYTE j = 0; j < replyCount; ++j) {
+        TChessboard* afterBlack = PrepareChildSlot(*child);
+        TMove reply = replies[j];
+        if (afterBlack->MakeBlackMove(reply) == 0 || !IsMateInOneByEveryMove(*afterBlack))
+            return false;
+    }
+    return true;
+}
+
 // Brute force: some legal checking move mates at once or, with a reply and
 // a white move still to come, is answered by every legal reply with a
 // position that the plain definition finds a mate in one in.
@@ -125,7 +151,22 @@ bool CrossCheck(TChessboard& position, TTally& tally, long twoEvery = 1)
         EXPECT_TRUE(bTwoSound) << Describe(position) << ": mate in two by a checking move";
     }
     EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << Describe(position) << ": mate-in-two probe";
-    return bFound == bExpected && bPattern == bExpected && bKeptMates && bTwoSound;
+
+    // The recording form answers as the probe; its move is a check that
+    // brute force confirms, and a failed scan leaves the slot alone.
+    bool bRecordSound = true;
+    if (tally.positions % twoEvery == 0) {
+        TMove marker{};
+        marker.from = 63, marker.to = 63, marker.flags = 0x1F, marker.key = 77;
+        position.m_pSearchContext->m_movePatternMate = marker;
+        const bool bRecorded = position.FindMateInTwoByCheckingMove();
+        const TMove recorded = position.m_pSearchContext->m_movePatternMate;
+        bRecordSound = bRecorded == position.HasMateInTwoByCheckingMove() &&
+                       (bRecorded ? DoesCheckingMoveWinInTwo(position, recorded) : recorded == marker);
+        EXPECT_TRUE(bRecordSound) << Describe(position) << ": recorded " << matesearch::MoveCoordinates(recorded);
+        EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << Describe(position) << ": recording probe";
+    }
+    return bFound == bExpected && bPattern == bExpected && bKeptMates && bTwoSound && bRecordSound;
 }
 
 // Every White-to-move position of the tree below `position`, `moves` white

@@ -117,6 +117,35 @@ struct TMateInTwoByCheckTest {
     }
 };
 
+// The same test with the passing first move kept in the search context; the
+// slot is written only when a move passes, so a failed scan leaves it alone.
+// A move the scan builds keeps the slot's order key; a generated one is
+// copied whole.
+struct TMateInTwoByCheckRecordingTest {
+    static constexpr bool kSparesFlightChecks = false;
+    static bool Record(TChessboard& p, int from, int to, BYTE flags)
+    {
+        TMove& kept = p.m_pSearchContext->m_movePatternMate;
+        kept.from = static_cast<BYTE>(from);
+        kept.to = static_cast<BYTE>(to);
+        kept.flags = flags;
+        return true;
+    }
+    static void RecordGenerated(TChessboard& p, const TMove& move) { p.m_pSearchContext->m_movePatternMate = move; }
+    static bool Move(TChessboard& p, int from, int to, BYTE flags)
+    {
+        return TMateInTwoByCheckTest::Move(p, from, to, flags) && Record(p, from, to, flags);
+    }
+    static bool Castling(TChessboard& p, int kingTo)
+    {
+        return TMateInTwoByCheckTest::Castling(p, kingTo) && Record(p, kWhiteKingHome, kingTo, 0);
+    }
+    static bool Piece(TChessboard& p, BYTE type, int from, int to)
+    {
+        return TMateInTwoByCheckTest::Piece(p, type, from, to) && Record(p, from, to, 0);
+    }
+};
+
 // The checking moves of one position, tried man by man in square order.
 template <class TTest>
 class TCheckingMoveTries {
@@ -592,9 +621,13 @@ bool ScanCheckingMoves(TChessboard& position)
     if (position.m_chWhiteKingChecker != NO_CHECKER) {
         TMove moves[kMaxMoves];
         const BYTE count = position.GenerateWhiteMovesOutOfCheck(moves);
-        for (BYTE i = 0; i < count; ++i)
-            if (TTest::Move(position, moves[i].from, moves[i].to, moves[i].Promotion()))
-                return true;
+        for (BYTE i = 0; i < count; ++i) {
+            if (!TTest::Move(position, moves[i].from, moves[i].to, moves[i].Promotion()))
+                continue;
+            if constexpr (requires { TTest::RecordGenerated(position, moves[i]); })
+                TTest::RecordGenerated(position, moves[i]);
+            return true;
+        }
         return false;
     }
 
@@ -634,4 +667,9 @@ bool TChessboard::FindMateInOneByPattern()
 bool TChessboard::HasMateInTwoByCheckingMove()
 {
     return IsScannable(*this) && ScanCheckingMoves<TMateInTwoByCheckTest>(*this);
+}
+
+bool TChessboard::FindMateInTwoByCheckingMove()
+{
+    return IsScannable(*this) && ScanCheckingMoves<TMateInTwoByCheckRecordingTest>(*this);
 }

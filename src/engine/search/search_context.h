@@ -214,6 +214,18 @@ struct TSearchContextBlock {
     // The mating white move last proved by a node of this context, the pattern
     // mate search or a recording mate test.
     TMove m_movePatternMate{};
+    // The white queen or rook whose loss decided the last order class of a
+    // white move (NO_SQUARE when none did).
+    BYTE m_sqLostHeavyPiece = 0xFF;
+    // The candidate moves a white node hands to its pre-evaluation tests.
+    const TMove* m_pCurrentMoves = nullptr;
+    BYTE m_nCurrentMoves = 0;
+    // The square the target-square searches drive towards (negative: none),
+    // the black man the pre-evaluation watches, and the first move of the
+    // last line those searches proved.
+    signed char m_chTargetSquare = -1;
+    signed char m_chWatchedBlackMan = -1;
+    TMove m_moveTargetLineFound{};
     WORD m_shLogShared = 0;
     void* m_pPreEvaluation1 = nullptr;
     void* m_pPreEvaluation2 = nullptr;

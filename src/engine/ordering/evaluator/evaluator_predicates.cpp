@@ -1,0 +1,249 @@
+// The small questions the per-move evaluators ask of a position between a
+// white move and Black's replies. Each reads one position, its parents and its
+// search context; the two that change anything say so at their definition.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/chessboard.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "engine/ordering/evaluator/pin_lines.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+constexpr int kLastFile = 7;
+
+// The step squares of the square in the given directions whose content shares
+// no colour bit with the man on it (an empty square shares none with anything).
+template <std::size_t N>
+BYTE CountStepSquares(const BYTE* board, int square, const int (&steps)[N][2])
+{
+    const BYTE colour = board[square] & (COLOR_WHITE | COLOR_BLACK);
+    BYTE count = 0;
+    for (const auto& step : steps) {
+        const int file = SquareFile(square) + step[0];
+        const int rank = SquareRank(square) + step[1];
+        if (OnBoard(file, rank) && (board[MakeSquare(file, rank)] & colour) == 0)
+            ++count;
+    }
+    return count;
+}
+
+// The must-not-unblock record of the search context, as the immobility search
+// may rewrite it while it looks at a trial position.
+struct TUnblockRecordSnapshot {
+    explicit TUnblockRecordSnapshot(TSearchContext& context)
+        : m_context(context), m_nCount(context.m_nBlockingFigures), m_nSaved(context.m_nBlockingFiguresSaved),
+          m_bAtRoot(context.m_bUnblockListAtRoot), m_bPawns(context.m_bUnblockPawnsAllowed),
+          m_usPlies(context.m_usUnblockListPlies)
+    {
+        std::memcpy(m_aSquares, context.m_aBlockingFigureSquares, sizeof m_aSquares);
+        std::memcpy(m_aRootSquares, context.m_aBlockingFigureRootSquares, sizeof m_aRootSquares);
+    }
+    ~TUnblockRecordSnapshot()
+    {
+        m_context.m_nBlockingFigures = m_nCount;
+        m_context.m_nBlockingFiguresSaved = m_nSaved;
+        std::memcpy(m_context.m_aBlockingFigureSquares, m_aSquares, sizeof m_aSquares);
+        std::memcpy(m_context.m_aBlockingFigureRootSquares, m_aRootSquares, sizeof m_aRootSquares);
+        m_context.m_bUnblockListAtRoot = m_bAtRoot;
+        m_context.m_bUnblockPawnsAllowed = m_bPawns;
+        m_context.m_usUnblockListPlies = m_usPlies;
+    }
+    TUnblockRecordSnapshot(const TUnblockRecordSnapshot&) = delete;
+    TUnblockRecordSnapshot& operator=(const TUnblockRecordSnapshot&) = delete;
+
+    TSearchContext& m_context;
+    BYTE m_nCount;
+    BYTE m_nSaved;
+    BYTE m_aSquares[8];
+    BYTE m_aRootSquares[8];
+    BYTE m_bAtRoot;
+    BYTE m_bPawns;
+    WORD m_usPlies;
+};
+
+static_assert(sizeof(TSearchContext::m_aBlockingFigureSquares) == 8);
+static_assert(sizeof(TSearchContext::m_aBlockingFigureRootSquares) == 8);
+
+} // namespace
+
+BYTE TChessboard::CountOrthogonalStepSquares(int square) const
+{
+    return CountStepSquares(m_aBoard, square, kStraightNeighbourSteps);
+}
+
+BYTE TChessboard::CountDiagonalStepSquares(int square) const
+{
+    return CountStepSquares(m_aBoard, square, kDiagonalNeighbourSteps);
+}
+
+bool TChessboard::DidBlackMinorPieceLeaveEdgeSafely() const
+{
+    if (m_pParent == nullptr)
+        return false;
+    const int from = m_LastMove.from;
+    const int to = m_LastMove.to;
+    if (!IsEdgeSquare(from) || IsEdgeSquare(to))
+        return false;
+    const BYTE man = m_aBoard[to];
+    if (man != BLACK_BISHOP && man != BLACK_KNIGHT)
+        return false;
+    // Defended where it stood, it had no reason to leave; undefended where it
+    // went, it left unsafely.
+    if (m_pParent->IsSquareAttackedByBlack(SquareFile(from), SquareRank(from)))
+        return false;
+    if (!IsSquareAttackedByBlack(SquareFile(to), SquareRank(to)))
+        return false;
+    if (man == BLACK_KNIGHT)
+        return true;
+    return m_pParent->CountDiagonalStepSquares(from) == 1 && CountDiagonalStepSquares(to) > 1;
+}
+
+bool TChessboard::IsFindForcedMateBeyondMateInOne() const
+{
+    constexpr BYTE kFirstLevelBeyondMateInOne = 4;
+    return (m_dwSpecialHeuristics & SH_FINDFORCEDMATE) != 0 && m_pSearchContext != nullptr &&
+           m_pSearchContext->m_nFFMLevel >= kFirstLevelBeyondMateInOne;
+}
+
+BYTE TChessboard::FindListedFigureIndex(int square) const
+{
+    const BYTE* end = m_aBlockingFigureSquares + 8;
+    const BYTE* found = std::find(m_aBlockingFigureSquares, end, static_cast<BYTE>(square));
+    return found == end ? NO_SQUARE : static_cast<BYTE>(found - m_aBlockingFigureSquares);
+}
+
+bool TChessboard::IsListedFigureRecordedImmobile(int square) const
+{
+    if (m_pSearchContext == nullptr)
+        return false;
+    const TSearchContext& context = *m_pSearchContext;
+    const int listed = std::min<int>(context.m_nBlockingFigures, 8);
+    const BYTE* end = m_aBlockingFigureSquares + listed;
+    const BYTE* found = std::find(m_aBlockingFigureSquares, end, static_cast<BYTE>(square));
+    if (found == end)
+        return false;
+    const BYTE listedSquare = context.m_aBlockingFigureSquares[found - m_aBlockingFigureSquares];
+    const int recorded = std::min<int>(context.m_nImmobileFigures, sizeof context.m_aImmobileFigureSquares);
+    const BYTE* immobileEnd = context.m_aImmobileFigureSquares + recorded;
+    return std::find(context.m_aImmobileFigureSquares, immobileEnd, listedSquare) != immobileEnd;
+}
+
+bool TChessboard::FindUnpinnedBlackAttackerIgnoringSquare(int file, int rank, BYTE* out, int ignored)
+{
+    // Only the square is emptied: counts and piece lists stay as they are,
+    // which the attacker search does not read.
+    const BYTE kept = m_aBoard[ignored];
+    m_aBoard[ignored] = PIECE_EMPTY;
+    const bool bFound = FindUnpinnedBlackAttackerExceptKing(file, rank, out);
+    m_aBoard[ignored] = kept;
+    return bFound;
+}
+
+bool TChessboard::MakeWhiteNullMoveInPlace()
+{
+    // A pass is no answer to a check: the node is left exactly as copied.
+    const TChessboard& before = m_pParent != nullptr ? *m_pParent : *this;
+    if (before.m_chWhiteKingChecker != NO_CHECKER || WhiteKingSquare() < 0)
+        return false;
+    return MakeNullMoveForWhite();
+}
+
+BYTE TChessboard::FindImmobileBlackPiecesAfterBlackMove(TMove move)
+{
+    TChessboard* child = PrepareChildSlot(*this);
+    const auto result = static_cast<signed char>(child->MakeBlackMove(move));
+    if (result < 1)
+        return 0;
+    // The immobility search may rebuild the must-not-unblock record for the
+    // trial position; the evaluator's own record comes back on every way out.
+    const TUnblockRecordSnapshot snapshot(*m_pSearchContext);
+    BYTE found[8] = {};
+    return child->FindImmobileBlackPieces(found, 0);
+}
+
+bool TChessboard::DoesUnpinnedListedFigureAttackSquare(int target) const
+{
+    if (m_pSearchContext == nullptr)
+        return false;
+    const int listed = std::min<int>(m_pSearchContext->m_nBlockingFigures, 8);
+    for (int k = 0; k < listed; ++k) {
+        const int square = m_aBlockingFigureSquares[k];
+        if (square == NO_SQUARE || square == target || !DoesPieceAttackSquare(target, square))
+            continue;
+        if (evaluator::IsFreeOfPinFor(*this, square, target, IsWhitePiece(m_aBoard[square])))
+            return true;
+    }
+    return false;
+}
+
+bool TChessboard::IsBlackPawnBlockedFromPromotion(int square, bool bRequirePawn) const
+{
+    if (bRequirePawn && !IsBlackPawnByte(m_aBoard[square]))
+        return false;
+    const int file = SquareFile(square);
+    if (SquareRank(square) == 0)
+        return false;
+    const int ahead = square - 8;
+    if (m_aBoard[ahead] == PIECE_EMPTY && !IsBlackPawnBlockedFromPromotion(ahead, false))
+        return false;
+    // A capture towards a file is followed only when the square beside the
+    // pawn on that side holds no white man.
+    if (file > 0 && IsWhitePiece(m_aBoard[ahead - 1]) && !IsWhitePiece(m_aBoard[square - 1]) &&
+        !IsBlackPawnBlockedFromPromotion(ahead - 1, false))
+        return false;
+    if (file == kLastFile)
+        return true;
+    if (!IsWhitePiece(m_aBoard[ahead + 1]) || IsWhitePiece(m_aBoard[square + 1]))
+        return true;
+    return IsBlackPawnBlockedFromPromotion(ahead + 1, false);
+}
+
+bool TChessboard::DoesVacatedSquareLetBlackPawnUnblock()
+{
+    if ((m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0 || m_pParent == nullptr ||
+        m_pParent->m_pParent == nullptr)
+        return false;
+    const TChessboard& before = *m_pParent->m_pParent;
+    const int from = m_pParent->m_LastMove.from;
+    const int to = m_pParent->m_LastMove.to;
+    if ((before.m_aBoard[to] != PIECE_EMPTY && to != from) || m_LastMove.to == to)
+        return false;
+    if (HasNonRepeatingWhiteSafeCheck() || HasWhiteMoveLeavingPieceUncapturable())
+        return false;
+    if (!AreCapturableBlackMenUnchangedSince(before))
+        return false;
+    if (SquareRank(from) >= 6 || !IsBlackPawnByte(m_aBoard[from + 8]))
+        return false;
+    if (CanBlackCaptureOnSquareIgnoringSquare(SquareFile(from), SquareRank(from), m_LastMove.to))
+        return false;
+    return DoesMoveUnblockListedFigure(from + 8, from) != 0;
+}
+
+// Every black man White can take here (the king and the man the key figure
+// pins excepted) stood on the same square, and was takeable, two plies ago.
+bool TChessboard::AreCapturableBlackMenUnchangedSince(const TChessboard& before) const
+{
+    int pinned = -1;
+    if ((m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) != 0) {
+        BYTE pin[2] = {NO_SQUARE, NO_SQUARE};
+        FindKeyFigurePinOnBlackKing(pin);
+        if (pin[0] != NO_SQUARE)
+            pinned = pin[0];
+    }
+    for (int square = 0; square < 64; ++square) {
+        const BYTE man = m_aBoard[square];
+        if ((man & COLOR_BLACK) == 0 || man == BLACK_KING || square == pinned)
+            continue;
+        const int file = SquareFile(square), rank = SquareRank(square);
+        if (!CanWhiteCaptureOnSquare(file, rank))
+            continue;
+        if (before.m_aBoard[square] != man || !before.CanWhiteCaptureOnSquare(file, rank))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,412 @@
+// How much material Black can win at once after White's last move, on the
+// scale of the piece values: the man that moved may hang or lose an exchange,
+// a pawn's double step may be taken en passant, and the only white queen or
+// rook may have been left en prise by the move. The ordering of White's moves
+// builds the answer into its scores; the sacrifice analysis reads which heavy
+// piece decided it.
+#include <algorithm>
+
+#include "board/attack_lists.h"
+#include "board/attacks.h"
+#include "board/chessboard.h"
+#include "board/material_counts.h"
+#include "board/position_flags.h"
+#include "board/square_geometry.h"
+#include "engine/ordering/evaluator/exchange_lists.h"
+#include "engine/ordering/evaluator/pin_lines.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+constexpr int kRanksBelowPawnReach = 6;
+constexpr int kDoubleStep = 16;
+constexpr signed char kQueenLost = 9;
+
+// The class of a man for the discovered-check case: a coarser scale than the value.
+constexpr signed char PieceClass(BYTE piece)
+{
+    switch (PieceType(piece)) {
+    case TYPE_KING: return 5;
+    case TYPE_PAWN: return 1;
+    case TYPE_BISHOP: return 2;
+    case TYPE_ROOK: return 3;
+    case TYPE_QUEEN: return 4;
+    case TYPE_KNIGHT: return 2;
+    default: return 0;
+    }
+}
+
+bool MayBlackManTake(const TChessboard& p, int man, int target) { return evaluator::IsFreeOfPinFor(p, man, target, false); }
+
+// A black pawn on the rank above the square, beside its file, that may take on it.
+bool CanBlackPawnAboveTake(const TChessboard& p, int file, int rank)
+{
+    if (rank >= kRanksBelowPawnReach || p.m_nBlackPawns == 0)
+        return false;
+    const int target = MakeSquare(file, rank);
+    for (int side : {-1, 1}) {
+        const int f = file + side;
+        if (f < 0 || f > 7)
+            continue;
+        const int pawn = MakeSquare(f, rank + 1);
+        if (IsBlackPawnByte(p.m_aBoard[pawn]) && MayBlackManTake(p, pawn, target))
+            return true;
+    }
+    return false;
+}
+
+// The first man met from the square along each direction is of the kind and may take there.
+template <std::size_t N>
+bool CanBlackLinePieceTake(const TChessboard& p, int file, int rank, BYTE piece, const int (&steps)[N][2])
+{
+    const int target = MakeSquare(file, rank);
+    for (const auto& step : steps) {
+        for (int f = file + step[0], r = rank + step[1]; OnBoard(f, r); f += step[0], r += step[1]) {
+            const int square = MakeSquare(f, r);
+            if (p.m_aBoard[square] == PIECE_EMPTY)
+                continue;
+            if (p.m_aBoard[square] == piece && MayBlackManTake(p, square, target))
+                return true;
+            break;
+        }
+    }
+    return false;
+}
+
+constexpr int kAllLineSteps[8][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+
+int FindWhiteMan(const TChessboard& p, BYTE piece)
+{
+    for (int square = 0; square < 64; ++square)
+        if (p.m_aBoard[square] == piece)
+            return square;
+    return -1;
+}
+
+// The entry below 64 of the lowest value, the first on a tie; -1 when none.
+int CheapestDirectEntry(const TChessboard& p, const BYTE* list, int count)
+{
+    int best = -1;
+    for (int i = 0; i < count; ++i)
+        if (list[i] < 64 && (best < 0 || PieceValue(p.m_aBoard[list[i]]) < PieceValue(p.m_aBoard[list[best]])))
+            best = i;
+    return best;
+}
+
+} // namespace
+
+// --- the exchange estimate ---
+
+int TExchangeLists::TakeCheapest(BYTE* list, BYTE& count, bool bOtherSideHasAttackers)
+{
+    const int index = CheapestDirectEntry(m_position, list, count);
+    if (index < 0)
+        return 0;
+    const int value = PieceValue(m_position.m_aBoard[list[index]]);
+    // A king takes only when nothing can take back.
+    if (PieceType(m_position.m_aBoard[list[index]]) == TYPE_KING && bOtherSideHasAttackers)
+        return 0;
+    if (index + 1 < count && (list[index + 1] & TExchangeLists::kAttackXRay) != 0)
+        list[index + 1] &= static_cast<BYTE>(~TExchangeLists::kAttackXRay);
+    std::copy(list + index + 1, list + count, list + index);
+    --count;
+    return value;
+}
+
+BYTE TExchangeLists::TakeCheapestBlackAttacker()
+{
+    if (m_nBlack == 0)
+        return 0;
+    return static_cast<BYTE>(TakeCheapest(m_aBlack, m_nBlack, m_nWhite != 0));
+}
+
+BYTE TExchangeLists::GetWhiteRecaptureGain(BYTE taken)
+{
+    if (m_nWhite == 0)
+        return 0;
+    if (m_nBlack == 0)
+        return taken;
+    // The white king never takes here: a recapture by it is not counted on.
+    const int index = CheapestDirectEntry(m_position, m_aWhite, m_nWhite);
+    if (index < 0 || PieceType(m_position.m_aBoard[m_aWhite[index]]) == TYPE_KING)
+        return 0;
+    const int taker = TakeCheapest(m_aWhite, m_nWhite, true);
+    int answer;
+    if (m_nWhite == 0) {
+        answer = taker;
+    } else {
+        const int blackTaker = TakeCheapestBlackAttacker();
+        answer = blackTaker == 0 ? 0 : std::max(0, taker - GetWhiteRecaptureGain(static_cast<BYTE>(blackTaker)));
+    }
+    return static_cast<BYTE>(std::max(0, taken - answer));
+}
+
+// --- the black men that can take ---
+
+bool TChessboard::CanBlackKnightTakeOnSquare(int file, int rank) const
+{
+    if (m_nBlackKnights == 0)
+        return false;
+    const int target = MakeSquare(file, rank);
+    for (const auto& jump : kKnightJumpSteps) {
+        const int f = file + jump[0], r = rank + jump[1];
+        if (!OnBoard(f, r))
+            continue;
+        const int square = MakeSquare(f, r);
+        if (m_aBoard[square] == BLACK_KNIGHT && MayBlackManTake(*this, square, target))
+            return true;
+    }
+    return false;
+}
+
+bool TChessboard::CanBlackBishopTakeOnSquare(int file, int rank) const
+{
+    return m_nBlackBishops != 0 && CanBlackLinePieceTake(*this, file, rank, BLACK_BISHOP, kDiagonalNeighbourSteps);
+}
+
+bool TChessboard::CanBlackRookTakeOnSquare(int file, int rank) const
+{
+    return m_nBlackRooks != 0 && CanBlackLinePieceTake(*this, file, rank, BLACK_ROOK, kStraightNeighbourSteps);
+}
+
+bool TChessboard::CanBlackQueenTakeOnSquare(int file, int rank) const
+{
+    return m_nBlackQueens != 0 && CanBlackLinePieceTake(*this, file, rank, BLACK_QUEEN, kAllLineSteps);
+}
+
+// --- the only heavy piece left en prise ---
+
+BYTE TChessboard::GetWhiteQueenOrRookEnPriseValue()
+{
+    int square;
+    BYTE value;
+    if (m_nWhiteQueens == 1) {
+        square = m_bPieceSquaresValid ? m_byWhiteQueenSquare : FindWhiteMan(*this, WHITE_QUEEN);
+        value = 9;
+    } else if (m_nWhiteQueens == 0 && m_nWhiteRooks == 1) {
+        square = m_bPieceSquaresValid ? m_aWhiteRookSquares[0] : FindWhiteMan(*this, WHITE_ROOK);
+        value = 5;
+    } else {
+        return 0;
+    }
+    if (square < 0 || square >= 64 || square == m_LastMove.to)
+        return 0;
+    if (m_chBlackKingChecker != NO_CHECKER && m_chBlackKingChecker != square)
+        return 0;
+    const int file = SquareFile(square), rank = SquareRank(square);
+    BYTE attacker = 0;
+    const bool bLost = CanBlackPawnAboveTake(*this, file, rank) ||
+                       (FindUnpinnedBlackAttacker(file, rank, &attacker) && !IsSquareAttackedByWhite(file, rank));
+    if (!bLost)
+        return 0;
+    m_pSearchContext->m_sqLostHeavyPiece = static_cast<BYTE>(square);
+    return value;
+}
+
+signed char TChessboard::CombineWithHeavyPieceEnPrise(signed char own)
+{
+    const BYTE heavy = GetWhiteQueenOrRookEnPriseValue();
+    if (heavy > own)
+        return static_cast<signed char>(heavy);
+    m_pSearchContext->m_sqLostHeavyPiece = NO_SQUARE;
+    return own;
+}
+
+// --- what the black king gives up by taking on the edge ---
+
+BYTE TChessboard::GetBlackLossAfterKingStepToEdge(int file, int rank)
+{
+    const int square = MakeSquare(file, rank);
+    const int king = BlackKingSquare();
+    if (king < 0 || !IsEdgeSquare(square) || KingDistance(king, square) > 1 ||
+        IsSquareAttackedByBlackExceptKing(file, rank))
+        return 0;
+    TChessboard* child = PrepareChildSlot(*this);
+    TMove step{};
+    step.from = static_cast<BYTE>(king);
+    step.to = static_cast<BYTE>(square);
+    if (child->MakeBlackMove(step) != 1)
+        return 0;
+    return child->GetBlackManAbandonedByKingValue();
+}
+
+BYTE TChessboard::GetBlackManAbandonedByKingValue() const
+{
+    const int king = BlackKingSquare();
+    const int from = m_LastMove.from;
+    if (king < 0 || !IsEdgeSquare(king) || IsEdgeSquare(from))
+        return 0;
+    int largest = 0;
+    for (int f = SquareFile(from) - 1; f <= SquareFile(from) + 1; ++f)
+        for (int r = SquareRank(from) - 1; r <= SquareRank(from) + 1; ++r) {
+            if (!OnBoard(f, r))
+                continue;
+            const int square = MakeSquare(f, r);
+            const BYTE man = m_aBoard[square];
+            if (!IsBlackPiece(man) || PieceType(man) == TYPE_PAWN || PieceType(man) == TYPE_KING ||
+                KingDistance(square, king) <= 1)
+                continue;
+            if (IsSquareAttackedByWhite(f, r) && !IsSquareAttackedByBlackExceptKing(f, r))
+                largest = std::max(largest, PieceValue(man));
+        }
+    return static_cast<BYTE>(largest);
+}
+
+// --- the order class ---
+
+signed char TChessboard::GetLastMoveOrderClass(bool bEvenExchangeCounts)
+{
+    m_pSearchContext->m_sqLostHeavyPiece = NO_SQUARE;
+    const int to = m_LastMove.to;
+    const int file = SquareFile(to), rank = SquareRank(to);
+    const BYTE man = m_aBoard[to];
+    if (m_chBlackKingChecker != NO_CHECKER) {
+        if (m_chBlackKingChecker == DOUBLE_CHECK)
+            return 0;
+        if (m_chBlackKingChecker != to)
+            return GetDiscoveredCheckOrderClass();
+    }
+    if (PieceType(man) == TYPE_PAWN)
+        return GetPawnMoveOrderClass();
+    if (PieceType(man) == TYPE_QUEEN || m_LastMove.Promotion() != 0)
+        return GetQueenOrPromotionOrderClass();
+    if (PieceType(man) == TYPE_ROOK)
+        return GetRookMoveOrderClass();
+    return GetMinorOrKingMoveOrderClass(bEvenExchangeCounts, file, rank);
+}
+
+signed char TChessboard::GetDiscoveredCheckOrderClass() const
+{
+    const int to = m_LastMove.to;
+    const BYTE man = m_aBoard[to];
+    if (KingDistance(to, BlackKingSquare()) != 1 || IsSquareAttackedByWhite(SquareFile(to), SquareRank(to)))
+        return 0;
+    const signed char pieceClass = PieceClass(man);
+    const bool bNoHeavyPieces = m_nWhiteQueens + m_nBlackQueens + m_nWhiteRooks + m_nBlackRooks == 0;
+    return pieceClass == 2 && bNoHeavyPieces ? 3 : pieceClass;
+}
+
+signed char TChessboard::GetPawnMoveOrderClass()
+{
+    const int to = m_LastMove.to;
+    const int file = SquareFile(to), rank = SquareRank(to);
+    BYTE black[kMaxAttackListEntries];
+    BYTE white[kMaxAttackListEntries];
+    bool bLost = false;
+    const BYTE b = ListUnpinnedBlackAttackersWithXRays(file, rank, black);
+    if (b > 0) {
+        const BYTE w = ListUnpinnedWhiteAttackersWithXRays(file, rank, white);
+        if (w == 0) {
+            bLost = true;
+        } else if (w == 1 && b > 1) {
+            const int cheapest = CheapestDirectEntry(*this, black, b);
+            bLost = cheapest >= 0 && IsBlackPawnByte(m_aBoard[black[cheapest]]);
+        }
+    }
+    if (!bLost && to - m_LastMove.from == kDoubleStep)
+        bLost = CanBlackTakeDoubleStepEnPassant(file, rank);
+    return CombineWithHeavyPieceEnPrise(bLost ? 1 : 0);
+}
+
+// A black pawn beside the pawn that has just double-stepped may take it
+// en passant, and White does not cover the square passed over.
+bool TChessboard::CanBlackTakeDoubleStepEnPassant(int file, int rank) const
+{
+    const int passed = MakeSquare(file, rank - 1);
+    if (IsSquareAttackedByWhite(file, rank - 1))
+        return false;
+    for (int side : {-1, 1}) {
+        const int f = file + side;
+        if (f < 0 || f > 7)
+            continue;
+        const int pawn = MakeSquare(f, rank);
+        if (IsBlackPawnByte(m_aBoard[pawn]) && MayBlackManTake(*this, pawn, passed))
+            return true;
+    }
+    return false;
+}
+
+signed char TChessboard::GetQueenOrPromotionOrderClass()
+{
+    const int to = m_LastMove.to;
+    const int file = SquareFile(to), rank = SquareRank(to);
+    BYTE list[kMaxAttackListEntries];
+    if (m_LastMove.Promotion() != 0 && (HasStatus(*this, kStatusLowMaterial) || WhiteOfficers(*this) >= 1) &&
+        (WhiteOfficers(*this) > 1 || m_nWhitePawns >= 1) && BlackOfficers(*this) == 1) {
+        const BYTE b = ListBlackAttackersMarkPinnedWithXRays(file, rank, list);
+        if (b == 0)
+            return CombineWithHeavyPieceEnPrise(0);
+        const BYTE w = b == 1 ? ListUnpinnedWhiteAttackers(file, rank, list)
+                              : ListUnpinnedWhiteAttackersExceptKing(file, rank, list);
+        return w == 0 ? kQueenLost : CombineWithHeavyPieceEnPrise(0);
+    }
+    if (CanBlackPawnAboveTake(*this, file, rank) || CanBlackKnightTakeOnSquare(file, rank) ||
+        CanBlackBishopTakeOnSquare(file, rank))
+        return kQueenLost;
+    const bool bDefended = IsSquareAttackedByWhite(file, rank);
+    if (CanBlackRookTakeOnSquare(file, rank))
+        return bDefended ? CombineWithHeavyPieceEnPrise(4) : kQueenLost;
+    if (CanBlackQueenTakeOnSquare(file, rank)) {
+        BYTE defender = 0;
+        if (!FindWhiteAttackerMarkPinned(file, rank, &defender))
+            return kQueenLost;
+        // Taken by the queen and retaken by the queen, Black still has a man to take again.
+        if (ListBlackAttackersMarkPinnedWithXRays(file, rank, list) >= 2 && m_aBoard[defender & 63] == WHITE_QUEEN)
+            return kQueenLost;
+    }
+    return KingDistance(BlackKingSquare(), to) == 1 && !bDefended ? kQueenLost : 0;
+}
+
+signed char TChessboard::GetMinorOrKingMoveOrderClass(bool bEvenExchangeCounts, int file, int rank)
+{
+    constexpr signed char kMinorLost = 3;
+    if (CanBlackPawnAboveTake(*this, file, rank))
+        return CombineWithHeavyPieceEnPrise(kMinorLost);
+    TExchangeLists exchange(*this);
+    exchange.m_nBlack = ListBlackAttackersMarkPinnedWithXRays(file, rank, exchange.m_aBlack);
+    if (exchange.m_nBlack == 0)
+        return CombineWithHeavyPieceEnPrise(0);
+    exchange.m_nWhite = ListWhiteAttackersMarkPinnedWithXRays(file, rank, exchange.m_aWhite);
+    if (exchange.m_nWhite == 0)
+        return CombineWithHeavyPieceEnPrise(kMinorLost);
+    const int value = PieceValue(m_aBoard[MakeSquare(file, rank)]);
+    int loss = 0;
+    const BYTE taker = exchange.TakeCheapestBlackAttacker();
+    if (taker != 0) {
+        const int gain = exchange.GetWhiteRecaptureGain(taker);
+        loss = std::max(0, value - gain);
+        if (loss == 0 && gain == value && bEvenExchangeCounts)
+            loss = value - 1;
+    }
+    return CombineWithHeavyPieceEnPrise(static_cast<signed char>(loss));
+}
+
+signed char TChessboard::GetRookMoveOrderClass()
+{
+    constexpr signed char kRookLost = 5;
+    constexpr signed char kExchangeLost = 2;
+    const int to = m_LastMove.to;
+    const int file = SquareFile(to), rank = SquareRank(to);
+    if (CanBlackPawnAboveTake(*this, file, rank))
+        return CombineWithHeavyPieceEnPrise(kRookLost);
+    if (CanBlackKnightTakeOnSquare(file, rank) || CanBlackBishopTakeOnSquare(file, rank))
+        return CombineWithHeavyPieceEnPrise(kExchangeLost);
+    BYTE list[kMaxAttackListEntries];
+    const BYTE b = ListUnpinnedBlackAttackers(file, rank, list);
+    if (b == 0)
+        return CombineWithHeavyPieceEnPrise(0);
+    bool bLost;
+    if (b > 1) {
+        bLost = !IsSquareAttackedByWhite(file, rank);
+    } else {
+        // With the one attacker gone, is the square still covered?
+        const int attacker = list[0] & 63;
+        const BYTE kept = m_aBoard[attacker];
+        m_aBoard[attacker] = PIECE_EMPTY;
+        bLost = !IsSquareAttackedByWhiteScanningLines(file, rank);
+        m_aBoard[attacker] = kept;
+    }
+    if (!bLost)
+        return CombineWithHeavyPieceEnPrise(0);
+    return CombineWithHeavyPieceEnPrise(static_cast<signed char>(kRookLost - GetBlackLossAfterKingStepToEdge(file, rank)));
+}
