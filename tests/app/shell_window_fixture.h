@@ -1,0 +1,103 @@
+// The fixture of the tests that open the main window on a collection: a
+// program folder of their own, message boxes recorded (and answered by the
+// test when it sets m_answer), file dialogs answered with m_nextPath, options
+// at their defaults, and everything the window left behind cleared after.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+
+#include "app/collection_commands.h"
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_frame.h"
+#include "app/main_window_state.h"
+#include "app/menu_state.h"
+#include "app/settings.h"
+#include "app/shell_bitmaps.h"
+#include "app/solve_control.h"
+#include "app/ui_dispatch.h"
+#include "platform/program_folder.h"
+#include "problems/collection.h"
+#include "support/temp_folder.h"
+#include "wx_test_app.h"
+
+// The folder of the sample collections shipped with the program.
+inline std::filesystem::path ShippedDataFolder()
+{
+    return std::filesystem::path(TQ_FIXTURES_DIR).parent_path().parent_path() / "data";
+}
+
+class TShellWindowTest : public TWxAppTest<> {
+protected:
+    // folderName: the test's own folder below the temporary one; startCollection:
+    // the text of the collection the window opens with ("start.cp").
+    TShellWindowTest(const char* folderName, const char* startCollection)
+        : m_folder(folderName), m_dir(m_folder.Path()), m_startText(startCollection)
+    {
+    }
+
+    void SetUp() override
+    {
+        if (!s_ready)
+            GTEST_SKIP() << "no display for the user interface";
+        platform::SetProgramFolder(m_dir);
+        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long style) {
+            m_boxes.push_back(text);
+            if (m_answer)
+                return m_answer(text, style);
+            return (style & wxYES_NO) ? wxYES : wxOK;
+        });
+        SetFileDialogHandler([this](bool, const std::wstring&) { return m_nextPath.wstring(); });
+        ResetOptionsToDefaults();
+        ScalingWarningDismissed = true;
+        LanguageId = 1;
+        LastAppliedLanguage = 0;
+        RelabelRequested = true;
+        PanelEnlarged = false;
+        ASSERT_TRUE(LoadBitmaps());
+        m_sample = m_dir / "sample_problems.cp";
+        std::filesystem::copy_file(ShippedDataFolder() / "sample_problems.cp", m_sample);
+        m_start = m_dir / "start.cp";
+        std::ofstream(m_start) << m_startText;
+    }
+
+    // Stops the solves (waiting at most solveWait for their threads), closes
+    // the window and the collection and puts the options back.
+    void CloseShell(std::chrono::milliseconds solveWait)
+    {
+        StopAllSolves();
+        WaitForSolveThreads(solveWait);
+        if (m_frame) {
+            m_frame->Destroy();
+            wxTheApp->ProcessIdle();
+        }
+        ClearDisplayedProblem();
+        g_openCollection.DeleteAllProblems();
+        g_openCollection.CloseChangeNotification();
+        g_openCollection.m_path.clear();
+        RedoLists.clear();
+        ShellInitialised = false;
+        SetMessageBoxHandler({});
+        SetFileDialogHandler({});
+        ResetOptionsToDefaults();
+        PublishSettingsToEngine();
+    }
+
+    const support::TTempFolder m_folder;
+    const std::filesystem::path m_dir;
+    const char* const m_startText;
+    std::filesystem::path m_sample;
+    std::filesystem::path m_start;
+    std::filesystem::path m_nextPath;
+    MainFrame* m_frame = nullptr;
+    std::vector<std::wstring> m_boxes;
+    std::function<int(const std::wstring&, long)> m_answer;
+};
