@@ -90,7 +90,15 @@ constexpr const char* kFreePlayCollection = "UTF-8\n\n1\n{\n\tDescription: Free 
 
 class LaterSolvesTest : public TShellWindowTest {
 protected:
-    LaterSolvesTest() : TShellWindowTest("tq_later_solves", kStartCollection) {}
+    LaterSolvesTest() : TShellWindowTest("tq_later_solves") {}
+
+    void SetUp() override
+    {
+        TShellWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        WriteSampleAndStart(kStartCollection);
+    }
 
     void TearDown() override
     {

@@ -37,12 +37,11 @@ inline std::filesystem::path ShippedDataFolder()
 
 class TShellWindowTest : public TWxAppTest<> {
 protected:
-    // folderName: the test's own folder below the temporary one; startCollection:
-    // the text of the collection the window opens with ("start.cp").
-    TShellWindowTest(const char* folderName, const char* startCollection)
-        : m_folder(folderName), m_dir(m_folder.Path()), m_startText(startCollection)
-    {
-    }
+    // folderName: the test's own folder below the temporary one.
+    explicit TShellWindowTest(const char* folderName) : m_folder(folderName), m_dir(m_folder.Path()) {}
+
+    // A fixture's own SetUp calls this first and returns when the test is
+    // skipped or has failed.
 
     void SetUp() override
     {
@@ -63,10 +62,16 @@ protected:
         RelabelRequested = true;
         PanelEnlarged = false;
         ASSERT_TRUE(LoadBitmaps());
+    }
+
+    // The shipped sample collection ("sample_problems.cp") and the collection
+    // the window opens with ("start.cp", of the text given), in the test's folder.
+    void WriteSampleAndStart(const char* startCollection)
+    {
         m_sample = m_dir / "sample_problems.cp";
         std::filesystem::copy_file(ShippedDataFolder() / "sample_problems.cp", m_sample);
         m_start = m_dir / "start.cp";
-        std::ofstream(m_start) << m_startText;
+        std::ofstream(m_start) << startCollection;
     }
 
     // Stops the solves (waiting at most solveWait for their threads), closes
@@ -93,7 +98,6 @@ protected:
 
     const support::TTempFolder m_folder;
     const std::filesystem::path m_dir;
-    const char* const m_startText;
     std::filesystem::path m_sample;
     std::filesystem::path m_start;
     std::filesystem::path m_nextPath;

@@ -118,7 +118,15 @@ constexpr const char* kStartCollection = "UTF-8\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8
 
 class SolveCommandsTest : public TShellWindowTest {
 protected:
-    SolveCommandsTest() : TShellWindowTest("tq_solve_commands", kStartCollection) {}
+    SolveCommandsTest() : TShellWindowTest("tq_solve_commands") {}
+
+    void SetUp() override
+    {
+        TShellWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        WriteSampleAndStart(kStartCollection);
+    }
 
     void TearDown() override
     {
