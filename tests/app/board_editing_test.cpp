@@ -169,18 +169,6 @@ protected:
         Render();
     }
 
-    // Paints the client area (the layout the mouse handlers use) and returns it.
-    wxImage Render()
-    {
-        const wxSize size = m_frame->GetClientSize();
-        wxBitmap bitmap(size.x, size.y, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            m_frame->RenderClientArea(dc);
-        }
-        return bitmap.ConvertToImage();
-    }
-
     void Click(wxPoint at)
     {
         StartBoardDrag(at.x, at.y, m_frame->Layout());

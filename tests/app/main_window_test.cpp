@@ -196,30 +196,12 @@ protected:
         LanguageId = 1;
     }
 
-    // Runs the event loop until the condition holds or the time is up.
-    template <class F>
-    static bool Pump(F&& done, std::chrono::milliseconds limit)
-    {
-        return PumpUntil(done, limit);
-    }
-
     void OpenWindow()
     {
         m_frame = new MainFrame(m_collection.wstring());
         m_frame->Show();
         m_frame->StartStartup();
         ASSERT_TRUE(Pump([this] { return m_frame->IsStartupFinished(); }, std::chrono::seconds(20)));
-    }
-
-    wxImage Render()
-    {
-        const wxSize size = m_frame->GetClientSize();
-        wxBitmap bitmap(size.x, size.y, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            m_frame->RenderClientArea(dc);
-        }
-        return bitmap.ConvertToImage();
     }
 
     // True when the 50 x 50 square at the point shows exactly the image.

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/msgdlg.h>
 
 #include "app/collection_commands.h"
@@ -94,6 +97,25 @@ protected:
         SetFileDialogHandler({});
         ResetOptionsToDefaults();
         PublishSettingsToEngine();
+    }
+
+    // Runs the event loop until the condition holds or the time is up.
+    template <class F>
+    static bool Pump(F&& done, std::chrono::milliseconds limit)
+    {
+        return PumpUntil(done, limit);
+    }
+
+    // Paints the client area (the layout the mouse handlers use) and returns it.
+    wxImage Render()
+    {
+        const wxSize size = m_frame->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            m_frame->RenderClientArea(dc);
+        }
+        return bitmap.ConvertToImage();
     }
 
     const support::TTempFolder m_folder;

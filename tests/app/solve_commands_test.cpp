@@ -135,11 +135,6 @@ protected:
         CloseShell(10s);
     }
 
-    template <class F>
-    static bool Pump(F&& done, std::chrono::milliseconds limit)
-    {
-        return PumpUntil(done, limit);
-    }
     static void PumpFor(std::chrono::milliseconds time)
     {
         Pump([] { return false; }, time);
@@ -189,17 +184,6 @@ protected:
         ASSERT_TRUE(Pump([problem] { return problem->m_bEngineIdle.load() == 0; }, 10s));
         const std::uint64_t first = LastProgress();
         ASSERT_TRUE(Pump([first] { return LastProgress() != first; }, 10s));
-    }
-
-    wxImage Render()
-    {
-        const wxSize size = m_frame->GetClientSize();
-        wxBitmap bitmap(size.x, size.y, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            m_frame->RenderClientArea(dc);
-        }
-        return bitmap.ConvertToImage();
     }
 };
 
