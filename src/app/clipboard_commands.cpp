@@ -236,8 +236,8 @@ struct TPasteRun {
     TChessProblem& problem;
     bool bMirror;
     bool bUnicode = false;
-    TRedoList savedRedo;
-    std::wstring description;
+    TRedoList savedRedo{};
+    std::wstring description{};
     bool bCastlingNote = false;
     bool bEnPassantNote = false;
 };

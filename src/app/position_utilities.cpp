@@ -354,7 +354,7 @@ bool GroupTablebaseMovesByValue(const TLichessAnswer* answer, std::map<std::int1
         move.from = entry.from;
         move.to = entry.to;
         move.flags = entry.promotion;
-        const BYTE piece = entry.from < 64 ? position.m_aBoard[entry.from] : PIECE_EMPTY;
+        const BYTE piece = entry.from < 64 ? position.m_aBoard[entry.from] : static_cast<BYTE>(PIECE_EMPTY);
         const bool pawn = PieceType(piece) == TYPE_PAWN;
         const bool capture = pawn ? SquareFile(entry.from) != SquareFile(entry.to)
                                   : entry.to < 64 && position.m_aBoard[entry.to] != PIECE_EMPTY;

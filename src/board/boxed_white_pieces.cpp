@@ -183,7 +183,7 @@ bool IsTakenByFreeBlackPawn(const TChessboard& pos, int f, int r)
 // The white pawn on (f, r) can push or take a black man under the pin rule.
 bool CanWhitePawnMoveOn(const TChessboard& pos, int f, int r)
 {
-    const BYTE above = r < 7 ? pos.m_aBoard[MakeSquare(f, r + 1)] : BLACK_PAWN;
+    const BYTE above = r < 7 ? pos.m_aBoard[MakeSquare(f, r + 1)] : static_cast<BYTE>(BLACK_PAWN);
     if (PieceType(above) != TYPE_PAWN)
         return true;
     for (const int cf : {f - 1, f + 1})
@@ -213,7 +213,7 @@ bool TChessboard::IsWhitePieceImmobileExtended(int square) const
         const BYTE v = m_aBoard[t];
         if (IsBlackPiece(v) && v != BLACK_KING && PieceType(v) != TYPE_PAWN)
             return false;
-        if (v == PIECE_EMPTY || v == BLACK_KING || PieceType(v) == TYPE_PAWN && IsBlackPiece(v)) {
+        if (v == PIECE_EMPTY || v == BLACK_KING || (PieceType(v) == TYPE_PAWN && IsBlackPiece(v))) {
             if (!IsSquareAttackedByBlack(f, r))
                 return false;
             if (IsTakenByFreeBlackPawn(*this, f, r))

@@ -111,7 +111,7 @@ bool TChessboard::CanBlackCaptureLastMovedWhitePiece() const
         return false;
     if (m_nWhiteQueens + m_nWhiteRooks > 1 && m_nWhiteKnights + m_nWhiteBishops + m_nWhiteQueens + m_nWhiteRooks > 3)
         return false;
-    const BYTE before = m_pParent != nullptr ? m_pParent->m_aBoard[t] : PIECE_EMPTY;
+    const BYTE before = m_pParent != nullptr ? m_pParent->m_aBoard[t] : static_cast<BYTE>(PIECE_EMPTY);
     if ((before & TYPE_MASK) >= TYPE_BISHOP)
         return false;
     if ((before & TYPE_MASK) == TYPE_PAWN && !m_LastMove.IsNull() && IsNextToBlackKing(*this, t))

@@ -358,7 +358,7 @@ TChessboard* MakeMove(const TChessboard& position, const std::string& text, cons
             if (t.size() < 5)
                 return nullptr;
             const bool bPiece = IsLetter(t[1]);
-            const BYTE type = bPiece ? FigureLetterToType(t[0]) : TYPE_PAWN;
+            const BYTE type = bPiece ? FigureLetterToType(t[0]) : static_cast<BYTE>(TYPE_PAWN);
             const std::size_t at = bPiece ? 1 : 0;
             if (t.size() < at + 5 || !IsFileLetter(t[at]) || !IsRankDigit(t[at + 1]) || !IsFileLetter(t[at + 3]) ||
                 !IsRankDigit(t[at + 4]))

@@ -49,6 +49,7 @@
 #include "resources/ids.h"
 #include "tablebase/lichess_cache.h"
 #include "support/temp_folder.h"
+#include "shell_window_fixture.h"
 #include "wx_test_app.h"
 
 namespace {
@@ -113,20 +114,15 @@ TClipboardContent PictureContent(const wxImage& image)
     return content;
 }
 
-class BoardEditingTest : public TWxAppTest<> {
+class BoardEditingTest : public TShellWindowTest {
 protected:
+    BoardEditingTest() : TShellWindowTest("tq_board_editing") {}
+
     void SetUp() override
     {
-        if (!s_ready)
-            GTEST_SKIP() << "no display for the user interface";
-        platform::SetProgramFolder(m_dir);
-        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long style) {
-            m_boxes.push_back(text);
-            if (style & wxYES_NO)
-                return wxYES;
-            return wxOK;
-        });
-        SetFileDialogHandler([this](bool, const std::wstring&) { return m_nextPath.wstring(); });
+        TShellWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         SetClipboardBackend({[this](const std::wstring& text, bool bUnicode) {
                                  m_clipboard = {};
                                  m_clipboard.kind = TClipboardContent::TKind::Text;
@@ -138,15 +134,8 @@ protected:
                                  content = m_clipboard;
                                  return true;
                              }});
-        ResetOptionsToDefaults();
-        ScalingWarningDismissed = true;
-        LanguageId = 1;
-        LastAppliedLanguage = 0;
-        RelabelRequested = true;
-        PanelEnlarged = false;
         BoardFlipped = false;
         PaletteSelection = 0;
-        ASSERT_TRUE(LoadBitmaps());
         m_first = m_dir / "first.cp";
         std::ofstream(m_first) << kCollection;
         m_other = m_dir / "other.cp";
@@ -159,29 +148,14 @@ protected:
             return;
         StopVariantPresentation();
         WaitForVariantPresentation();
-        StopAllSolves();
-        WaitForSolveThreads(10s);
-        if (m_frame) {
-            m_frame->Destroy();
-            wxTheApp->ProcessIdle();
-        }
-        ClearDisplayedProblem();
-        g_openCollection.DeleteAllProblems();
-        g_openCollection.CloseChangeNotification();
-        g_openCollection.m_path.clear();
-        RedoLists.clear();
+        CloseShell(10s);
         UndoHistory.clear();
         RedoHistory.clear();
-        ShellInitialised = false;
         PositionSettingMode = false;
         BoardFlipped = false;
         PaletteSelection = 0;
         RightPanelTab = 0;
-        SetMessageBoxHandler({});
-        SetFileDialogHandler({});
         SetClipboardBackend({});
-        ResetOptionsToDefaults();
-        PublishSettingsToEngine();
     }
 
     void OpenWindow()
@@ -193,18 +167,6 @@ protected:
         ASSERT_EQ(CurrentProblemNumber.load(), 1);
         m_boxes.clear();
         Render();
-    }
-
-    // Paints the client area (the layout the mouse handlers use) and returns it.
-    wxImage Render()
-    {
-        const wxSize size = m_frame->GetClientSize();
-        wxBitmap bitmap(size.x, size.y, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            m_frame->RenderClientArea(dc);
-        }
-        return bitmap.ConvertToImage();
     }
 
     void Click(wxPoint at)
@@ -237,11 +199,7 @@ protected:
     // The board part of the window (with its coordinate strips) as a picture.
     wxImage BoardPicture() { return Render().GetSubImage(wxRect(0, 30, 430, 440)); }
 
-    const support::TTempFolder m_folder{"tq_board_editing"};
-    const std::filesystem::path m_dir = m_folder.Path();
-    std::filesystem::path m_first, m_other, m_nextPath;
-    MainFrame* m_frame = nullptr;
-    std::vector<std::wstring> m_boxes;
+    std::filesystem::path m_first, m_other;
     TClipboardContent m_clipboard;
 };
 

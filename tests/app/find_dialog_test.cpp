@@ -27,7 +27,7 @@
 
 namespace {
 
-class FindDialogTest : public TWxAppTest<> {
+class FindDialogTest : public TRecordedBoxesTest {
 protected:
     void SetUp() override
     {
@@ -41,16 +41,13 @@ protected:
         FindCriteria = {};
         FindSearchText.clear();
         LastSearchResult = {};
-        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long) {
-            messages.push_back(text);
-            return answer;
-        });
+        TRecordedBoxesTest::SetUp();
     }
     void TearDown() override
     {
         if (!s_ready)
             return;
-        SetMessageBoxHandler({});
+        TRecordedBoxesTest::TearDown();
         ResetOpenCollectionState();
         FindCriteria = {};
         FindSearchText.clear();
@@ -62,8 +59,6 @@ protected:
         event.SetEventObject(dialog.FindWindow(id));
         dialog.ProcessWindowEvent(event);
     }
-    std::vector<std::wstring> messages;
-    int answer = wxOK;
 };
 
 constexpr const wchar_t* kHeuristicQuestion =

@@ -30,7 +30,7 @@ constexpr const char* kProblemText = "UTF-8\n\n7 #2\n{\n\tDescription: White to 
                                      "8 #3\n{\n\tFEN: 4k3/8/8/4b3/8/8/8/4RK2\n}\n"
                                      "9 #3\n{\n\tFEN: 4k3/8/8/4r3/8/8/8/4RK2\n}\n";
 
-class HeuristicsDialogTest : public TWxAppTest<> {
+class HeuristicsDialogTest : public TRecordedBoxesTest {
 protected:
     void SetUp() override
     {
@@ -44,10 +44,7 @@ protected:
         position->m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE;
         context->m_bEdgeStrict = 1;
         context->m_nFFMLevel = 5;
-        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long) {
-            messages.push_back(text);
-            return wxOK;
-        });
+        TRecordedBoxesTest::SetUp();
         dialog = new THeuristicsDialog(nullptr, *position);
     }
     void TearDown() override
@@ -55,7 +52,7 @@ protected:
         if (!s_ready)
             return;
         dialog->Destroy();
-        SetMessageBoxHandler({});
+        TRecordedBoxesTest::TearDown();
         position->m_pSearchContext = nullptr;
         for (auto& [number, p] : problems)
             delete p;
@@ -85,7 +82,6 @@ protected:
     TChessboard* position = nullptr;
     std::unique_ptr<TSearchContext> context;
     THeuristicsDialog* dialog = nullptr;
-    std::vector<std::wstring> messages;
 };
 
 } // namespace

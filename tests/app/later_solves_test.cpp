@@ -44,6 +44,7 @@
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
 #include "support/temp_folder.h"
+#include "shell_window_fixture.h"
 #include "wx_test_app.h"
 
 namespace {
@@ -51,11 +52,6 @@ namespace {
 using namespace std::chrono_literals;
 using matesearch::MoveCoordinates;
 using matesearch::ParseCoordinates;
-
-std::filesystem::path DataFolder()
-{
-    return std::filesystem::path(TQ_FIXTURES_DIR).parent_path().parent_path() / "data";
-}
 
 std::string ReadBytes(const std::filesystem::path& path)
 {
@@ -92,29 +88,16 @@ bool BruteForceWhiteMatesIn(const TChessboard& position, int n)
 constexpr const char* kStartCollection = "UTF-8\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n";
 constexpr const char* kFreePlayCollection = "UTF-8\n\n1\n{\n\tDescription: Free play\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n";
 
-class LaterSolvesTest : public TWxAppTest<> {
+class LaterSolvesTest : public TShellWindowTest {
 protected:
+    LaterSolvesTest() : TShellWindowTest("tq_later_solves") {}
+
     void SetUp() override
     {
-        if (!s_ready)
-            GTEST_SKIP() << "no display for the user interface";
-        platform::SetProgramFolder(m_dir);
-        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long style) {
-            m_boxes.push_back(text);
-            if (m_answer)
-                return m_answer(text, style);
-            return (style & wxYES_NO) ? wxYES : wxOK;
-        });
-        SetFileDialogHandler([this](bool, const std::wstring&) { return m_nextPath.wstring(); });
-        ResetOptionsToDefaults();
-        ScalingWarningDismissed = true;
-        LanguageId = 1;
-        PanelEnlarged = false;
-        ASSERT_TRUE(LoadBitmaps());
-        m_sample = m_dir / "sample_problems.cp";
-        std::filesystem::copy_file(DataFolder() / "sample_problems.cp", m_sample);
-        m_start = m_dir / "start.cp";
-        std::ofstream(m_start) << kStartCollection;
+        TShellWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        WriteSampleAndStart(kStartCollection);
     }
 
     void TearDown() override
@@ -122,22 +105,7 @@ protected:
         if (!s_ready)
             return;
         RegressionTestActive = false;
-        StopAllSolves();
-        WaitForSolveThreads(20s);
-        if (m_frame) {
-            m_frame->Destroy();
-            wxTheApp->ProcessIdle();
-        }
-        ClearDisplayedProblem();
-        g_openCollection.DeleteAllProblems();
-        g_openCollection.CloseChangeNotification();
-        g_openCollection.m_path.clear();
-        RedoLists.clear();
-        ShellInitialised = false;
-        SetMessageBoxHandler({});
-        SetFileDialogHandler({});
-        ResetOptionsToDefaults();
-        PublishSettingsToEngine();
+        CloseShell(20s);
     }
 
     void OpenWindowWith(const std::filesystem::path& collection)
@@ -168,15 +136,6 @@ protected:
     }
 
     void Play(const TMove& move) { ASSERT_TRUE(MakeMoveOnBoard(move)) << MoveCoordinates(move); }
-
-    const support::TTempFolder m_folder{"tq_later_solves"};
-    const std::filesystem::path m_dir = m_folder.Path();
-    std::filesystem::path m_sample;
-    std::filesystem::path m_start;
-    std::filesystem::path m_nextPath;
-    MainFrame* m_frame = nullptr;
-    std::vector<std::wstring> m_boxes;
-    std::function<int(const std::wstring&, long)> m_answer;
 };
 
 TEST_F(LaterSolvesTest, AfterTheKeyAndABlackReplyF5FindsWhitesMateInTwo)

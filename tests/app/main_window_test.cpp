@@ -38,6 +38,7 @@
 #include "resources/ids.h"
 #include "resources/menus.h"
 #include "support/temp_folder.h"
+#include "shell_window_fixture.h"
 #include "wx_test_app.h"
 
 namespace {
@@ -169,55 +170,30 @@ constexpr const char* kFixtureCollection =
     "1 #2\n{\n\tDescription: Fixture\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n\n"
     "2 #2\n{\n\tFEN: 8/8/8/8/8/8/8/K1k5\n}\n";
 
-class MainWindowTest : public TWxAppTest<> {
+class MainWindowTest : public TShellWindowTest {
 protected:
+    MainWindowTest() : TShellWindowTest("tq_app") {}
+
     void SetUp() override
     {
-        if (!s_ready)
-            GTEST_SKIP() << "no display for the user interface";
-        platform::SetProgramFolder(m_dir);
-        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long) {
-            m_boxes.push_back(text);
-            return wxOK;
-        });
-        ResetOptionsToDefaults();
+        TShellWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_answer = [](const std::wstring&, long) { return wxOK; };
         // The positions shown would be asked of the online tablebase: never from a test.
         TablebaseHost.clear();
         PublishSettingsToEngine();
-        ScalingWarningDismissed = true;
         LanguageId = 0;
-        LastAppliedLanguage = 0;
-        RelabelRequested = true;
         BoardFlipped = false;
-        PanelEnlarged = false;
-        ASSERT_TRUE(LoadBitmaps());
         m_collection = m_dir / "fixture.cp";
         std::ofstream(m_collection) << kFixtureCollection;
     }
     void TearDown() override
     {
-        if (m_frame) {
-            m_frame->Destroy();
-            wxTheApp->ProcessIdle();
-        }
-        ClearDisplayedProblem();
-        {
-            g_openCollection.DeleteAllProblems();
-            g_openCollection.CloseChangeNotification();
-            g_openCollection.m_path.clear();
-        }
-        ShellInitialised = false;
-        SetMessageBoxHandler({});
-        ResetOptionsToDefaults();
+        if (!s_ready)
+            return;
+        CloseShell(std::chrono::seconds(10));
         LanguageId = 1;
-        PublishSettingsToEngine();
-    }
-
-    // Runs the event loop until the condition holds or the time is up.
-    template <class F>
-    static bool Pump(F&& done, std::chrono::milliseconds limit)
-    {
-        return PumpUntil(done, limit);
     }
 
     void OpenWindow()
@@ -226,17 +202,6 @@ protected:
         m_frame->Show();
         m_frame->StartStartup();
         ASSERT_TRUE(Pump([this] { return m_frame->IsStartupFinished(); }, std::chrono::seconds(20)));
-    }
-
-    wxImage Render()
-    {
-        const wxSize size = m_frame->GetClientSize();
-        wxBitmap bitmap(size.x, size.y, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            m_frame->RenderClientArea(dc);
-        }
-        return bitmap.ConvertToImage();
     }
 
     // True when the 50 x 50 square at the point shows exactly the image.
@@ -267,11 +232,7 @@ protected:
         return item ? item->GetItemLabel() : wxString();
     }
 
-    const support::TTempFolder m_folder{"tq_app"};
-    const std::filesystem::path m_dir = m_folder.Path();
     std::filesystem::path m_collection;
-    MainFrame* m_frame = nullptr;
-    std::vector<std::wstring> m_boxes;
 };
 
 TEST_F(MainWindowTest, StartsOnTheFirstProblemOfTheCollection)

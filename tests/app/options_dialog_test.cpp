@@ -22,7 +22,7 @@
 
 namespace {
 
-class OptionsDialogTest : public TWxAppTest<> {
+class OptionsDialogTest : public TRecordedBoxesTest {
 protected:
     void SetUp() override
     {
@@ -30,17 +30,14 @@ protected:
             GTEST_SKIP() << "no display";
         m_savedFolder = platform::ProgramFolder();
         platform::SetProgramFolder(m_folder.Path());
-        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long) {
-            messages.push_back(text);
-            return wxOK;
-        });
+        TRecordedBoxesTest::SetUp();
         ResetOptionsToDefaults();
     }
     void TearDown() override
     {
         if (!s_ready)
             return;
-        SetMessageBoxHandler({});
+        TRecordedBoxesTest::TearDown();
         ResetOptionsToDefaults();
         PublishSettingsToEngine();
         platform::SetProgramFolder(m_savedFolder);
@@ -55,7 +52,6 @@ protected:
 
     const support::TTempFolder m_folder{"tq_options"};
     std::filesystem::path m_savedFolder;
-    std::vector<std::wstring> messages;
 };
 
 constexpr int kSave = 955;

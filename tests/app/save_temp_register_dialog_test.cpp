@@ -17,17 +17,12 @@
 #include "registers/temporary/lz4_codec.h"
 #include "wx_test_app.h"
 
-using SaveTempRegisterDialog = TWxAppTest<>;
+using SaveTempRegisterDialog = TRecordedBoxesTest;
 
 TEST_F(SaveTempRegisterDialog, SizeMustBePositiveAndOkStoresTheChoice)
 {
     if (!s_ready)
         GTEST_SKIP() << "no display";
-    std::vector<std::wstring> messages;
-    SetMessageBoxHandler([&](wxWindow*, const std::wstring& text, const std::wstring&, long) {
-        messages.push_back(text);
-        return wxOK;
-    });
     TSaveTempRegisterDialog dialog(nullptr);
     EXPECT_EQ(dialog.SizeField()->GetValue(), L"32");
     EXPECT_FALSE(dialog.CompressBox()->GetValue());
@@ -48,7 +43,6 @@ TEST_F(SaveTempRegisterDialog, SizeMustBePositiveAndOkStoresTheChoice)
     EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
     EXPECT_EQ(SaveTempRegisterLimitMB, 64);
     EXPECT_TRUE(SaveTempRegisterCompress);
-    SetMessageBoxHandler({});
     SaveTempRegisterLimitMB = 10;
     SaveTempRegisterCompress = false;
 }
@@ -81,24 +75,19 @@ regtest::TContents LoadedContents(const std::filesystem::path& file)
     return regtest::Contents(loaded);
 }
 
-class SaveTempRegisterFile : public TWxAppTest<> {
+class SaveTempRegisterFile : public TRecordedBoxesTest {
 protected:
     void SetUp() override
     {
-        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long) {
-            messages.push_back(text);
-            return wxOK;
-        });
+        TRecordedBoxesTest::SetUp();
         problem.m_shPlies = 7; // #4: the dump starts with the mates in 4
         reg = problem.GetTemporaryRegister();
         reg->ResizeBuckets(0x4000, true);
     }
-    void TearDown() override { SetMessageBoxHandler({}); }
 
     TChessProblem problem;
     TAggregatedTemporaryChessboardRegister* reg = nullptr;
     support::TTempFolder folder{"tq_tmpreg"};
-    std::vector<std::wstring> messages;
 };
 
 } // namespace

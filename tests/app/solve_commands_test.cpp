@@ -56,16 +56,12 @@
 #include "resources/menus.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
+#include "shell_window_fixture.h"
 #include "wx_test_app.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-std::filesystem::path DataFolder()
-{
-    return std::filesystem::path(TQ_FIXTURES_DIR).parent_path().parent_path() / "data";
-}
 
 // The keys of the direct-mate fixture for a FEN placement ("b3b7", ...).
 std::set<std::string> FixtureKeys(const std::string& placement)
@@ -120,60 +116,25 @@ std::string FileCollectionText(const std::filesystem::path& path)
 
 constexpr const char* kStartCollection = "UTF-8\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n";
 
-class SolveCommandsTest : public TWxAppTest<> {
+class SolveCommandsTest : public TShellWindowTest {
 protected:
+    SolveCommandsTest() : TShellWindowTest("tq_solve_commands") {}
+
     void SetUp() override
     {
-        if (!s_ready)
-            GTEST_SKIP() << "no display for the user interface";
-        platform::SetProgramFolder(m_dir);
-        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long style) {
-            m_boxes.push_back(text);
-            if (m_answer)
-                return m_answer(text, style);
-            return (style & wxYES_NO) ? wxYES : wxOK;
-        });
-        SetFileDialogHandler([this](bool, const std::wstring&) { return m_nextPath.wstring(); });
-        ResetOptionsToDefaults();
-        ScalingWarningDismissed = true;
-        LanguageId = 1;
-        LastAppliedLanguage = 0;
-        RelabelRequested = true;
-        PanelEnlarged = false;
-        ASSERT_TRUE(LoadBitmaps());
-        m_sample = m_dir / "sample_problems.cp";
-        std::filesystem::copy_file(DataFolder() / "sample_problems.cp", m_sample);
-        m_start = m_dir / "start.cp";
-        std::ofstream(m_start) << kStartCollection;
+        TShellWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        WriteSampleAndStart(kStartCollection);
     }
 
     void TearDown() override
     {
         if (!s_ready)
             return;
-        StopAllSolves();
-        WaitForSolveThreads(10s);
-        if (m_frame) {
-            m_frame->Destroy();
-            wxTheApp->ProcessIdle();
-        }
-        ClearDisplayedProblem();
-        g_openCollection.DeleteAllProblems();
-        g_openCollection.CloseChangeNotification();
-        g_openCollection.m_path.clear();
-        RedoLists.clear();
-        ShellInitialised = false;
-        SetMessageBoxHandler({});
-        SetFileDialogHandler({});
-        ResetOptionsToDefaults();
-        PublishSettingsToEngine();
+        CloseShell(10s);
     }
 
-    template <class F>
-    static bool Pump(F&& done, std::chrono::milliseconds limit)
-    {
-        return PumpUntil(done, limit);
-    }
     static void PumpFor(std::chrono::milliseconds time)
     {
         Pump([] { return false; }, time);
@@ -224,26 +185,6 @@ protected:
         const std::uint64_t first = LastProgress();
         ASSERT_TRUE(Pump([first] { return LastProgress() != first; }, 10s));
     }
-
-    wxImage Render()
-    {
-        const wxSize size = m_frame->GetClientSize();
-        wxBitmap bitmap(size.x, size.y, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            m_frame->RenderClientArea(dc);
-        }
-        return bitmap.ConvertToImage();
-    }
-
-    const support::TTempFolder m_folder{"tq_solve_commands"};
-    const std::filesystem::path m_dir = m_folder.Path();
-    std::filesystem::path m_sample;
-    std::filesystem::path m_start;
-    std::filesystem::path m_nextPath;
-    MainFrame* m_frame = nullptr;
-    std::vector<std::wstring> m_boxes;
-    std::function<int(const std::wstring&, long)> m_answer;
 };
 
 TEST_F(SolveCommandsTest, F5ShowsTheKeyAndTimeOfATwoMoverAndTheThreatOfAThreeMover)

@@ -11,17 +11,12 @@
 #include "problems/sort_indications.h"
 #include "wx_test_app.h"
 
-using SortIndicationsDialogTest = TWxAppTest<>;
+using SortIndicationsDialogTest = TRecordedBoxesTest;
 
 TEST_F(SortIndicationsDialogTest, EditsTheProblemsIndicationsAndKeepsThemOnABadText)
 {
     if (!s_ready)
         GTEST_SKIP() << "no display";
-    std::vector<std::wstring> messages;
-    SetMessageBoxHandler([&](wxWindow*, const std::wstring& text, const std::wstring&, long) {
-        messages.push_back(text);
-        return wxOK;
-    });
     TChessProblem problem;
     ParseSortIndicationsText(problem.m_sortIndications, "1.Ng1-f3+; ~2.e4");
     const std::string before = SortIndicationsToText(problem.m_sortIndications);
@@ -53,5 +48,4 @@ TEST_F(SortIndicationsDialogTest, EditsTheProblemsIndicationsAndKeepsThemOnABadT
         press(dialog, wxID_OK); // an empty field clears them
         EXPECT_TRUE(problem.m_sortIndications.empty());
     }
-    SetMessageBoxHandler({});
 }

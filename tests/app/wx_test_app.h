@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -52,4 +54,22 @@ protected:
     }
 
     static inline bool s_ready = false;
+};
+
+// A wxApp fixture whose message boxes are recorded in `messages` and answered
+// with `answer`; it needs no display itself (a test that shows a window checks
+// s_ready).
+class TRecordedBoxesTest : public TWxAppTest<> {
+protected:
+    void SetUp() override
+    {
+        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long) {
+            messages.push_back(text);
+            return answer;
+        });
+    }
+    void TearDown() override { SetMessageBoxHandler({}); }
+
+    std::vector<std::wstring> messages;
+    int answer = wxOK;
 };

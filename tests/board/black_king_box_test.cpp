@@ -134,7 +134,7 @@ TEST(BlackKingBox, AgreesWithTheFlightCountOnRandomSparsePositions)
         if (const BYTE piece = kWhitePieces[pick(rng)])
             put(piece);
         for (int n = men(rng); n > 0; --n)
-            put(n % 2 ? WHITE_PAWN : kBlackMen[black(rng)]);
+            put(n % 2 ? static_cast<BYTE>(WHITE_PAWN) : kBlackMen[black(rng)]);
         b.m_shPliesLeft = b.m_shPliesAtStart = 3;
         if (!b.TryValidatePosition(true) || b.m_chWhiteKingChecker != NO_CHECKER ||
             b.m_chBlackKingChecker != NO_CHECKER)

@@ -33,8 +33,9 @@ TEST(PieceAttacks, AgreeWithTheReferenceOnRandomBoards)
         const TChessboard b = testboard::RandomPosition(rng);
         for (int s = 0; s < 64; ++s)
             for (int t = 0; t < 64; ++t)
-                if (s != t)
+                if (s != t) {
                     ASSERT_EQ(b.DoesPieceAttackSquare(t, s), testboard::ManAttacks(b, s, t)) << s << " " << t;
+                }
     }
     const TChessboard kings = testboard::MakeBoard({{"e1", WHITE_KING}, {"e8", BLACK_KING}, {"d4", WHITE_PAWN}});
     EXPECT_TRUE(kings.DoesPieceAttackSquare(Sq("e1"), Sq("e1"))) << "a king on its own square";
@@ -83,8 +84,9 @@ TEST(WhitePawnCaptures, MatchTheLegalMovesOnEveryFixture)
             EXPECT_EQ(root.board.CanWhitePawnCaptureOnSquare(SquareFile(s), SquareRank(s)), legal) << placement << " " << s;
             anyCapture |= legal;
         }
-        if (anyCapture)
+        if (anyCapture) {
             EXPECT_TRUE(root.board.HasWhitePawnCapture()) << placement;
+        }
     }
 }
 

@@ -78,8 +78,9 @@ void AskKingZoneCounters(TChessboard& b)
     ASSERT_LE(b.CountFreeSquaresInBlackKingOuterRing(), 16);
     const BYTE open = b.CountWhiteKingUnattackedNeighbours();
     ASSERT_EQ(b.HasWhiteKingUnattackedNeighbour(), open != 0);
-    if (b.CanWhiteKingMove())
+    if (b.CanWhiteKingMove()) {
         ASSERT_NE(open, 0);
+    }
     (void)b.CountBlackPiecesNotListedImmobile();
 }
 
@@ -151,8 +152,9 @@ void AskQueenRookAndLines(TChessboard& b)
             ASSERT_LE(b.CountBlackRookSafeDirections(s), 4);
             (void)b.IsBlackRookNearlyTrapped(s);
         }
-        if (b.m_aBoard[s] == BLACK_QUEEN)
+        if (b.m_aBoard[s] == BLACK_QUEEN) {
             ASSERT_LE(b.CountBlackQueenSafeDirections(s), 8);
+        }
         TMove moves[kMaxAttackListEntries];
         (void)b.GenerateBlackCapturesOnSquare(s, moves);
         (void)b.GenerateWhiteCapturesOnSquare(s, moves);
@@ -198,8 +200,9 @@ bool CompareWithLegalMoves(TChessboard& b)
     for (int i = 0; i < n; ++i)
         movers.insert(legal[i].from);
     for (int s = 0; s < 64; ++s)
-        if (IsBlackPiece(b.m_aBoard[s]))
+        if (IsBlackPiece(b.m_aBoard[s])) {
             EXPECT_EQ(b.CanBlackPieceMoveLegally(s % 8, s / 8), movers.count(s) != 0) << b.GetFENString(false) << " " << s;
+        }
     EXPECT_EQ(b.CountAndListMobileBlackMen(nullptr), static_cast<BYTE>(movers.size())) << b.GetFENString(false);
     bool bOfficerMoves = false;
     for (int m : movers)

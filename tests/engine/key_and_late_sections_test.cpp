@@ -33,7 +33,7 @@ struct TLineCase {
     BYTE answer;
     std::int32_t reason; // kUntouched: nothing recorded
     const char* why;
-    TSetUp setUp;
+    TSetUp setUp{};
 };
 
 std::vector<std::string> Words(const char* text)

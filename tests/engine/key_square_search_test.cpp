@@ -38,8 +38,9 @@ std::set<std::string> KeysOfWorker(BYTE workers, std::int16_t branch)
     std::set<std::string> keys;
     for (const TMove& m : X.m_vKeyMovesFound)
         keys.insert(MoveCoordinates(m));
-    if (!keys.empty())
+    if (!keys.empty()) {
         EXPECT_EQ(r, SEARCH_MATE);
+    }
     return keys;
 }
 

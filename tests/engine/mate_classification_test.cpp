@@ -80,8 +80,9 @@ TEST(BlackReplyJudgement, MateAndStalemate)
         setup.root.m_shPliesLeft = setup.root.m_shPliesAtStart = 2;
         setup.root.SetCheckersAndEdgeDistance();
         TMove moves[kMaxMoves];
-        if (c.verdict == 0)
+        if (c.verdict == 0) {
             ASSERT_EQ(perft::LegalMoves(setup.root, moves), 0) << c.fen;
+        }
         EXPECT_EQ(setup.root.JudgeBlackReplies(0), c.verdict) << c.fen;
     }
 }

@@ -276,13 +276,15 @@ void CheckImmobilityPredicates(TChessboard& b, int index, const TChessboard& bef
         const TSquareList24& watched = b.m_pSearchContext->m_aWatchedBlackFigures;
         for (const BYTE s : watched)
             ASSERT_TRUE(IsBlackFigure(b.m_aBoard[s])) << b.GetFENString(false);
-        if (b.IsRoot())
+        if (b.IsRoot()) {
             ASSERT_LE(watched.Count() + b.m_pSearchContext->m_nBlockingFigures, 8);
+        }
     }
     TMove move{};
     ASSERT_LE(b.FindSingleBlackReplyAvoidingForcedMate(move), 2);
-    if (index % 4 == 0 && b.FindWhiteMoveLeavingSingleReply(move))
+    if (index % 4 == 0 && b.FindWhiteMoveLeavingSingleReply(move)) {
         ASSERT_TRUE(IsWhitePiece(b.m_aBoard[move.from])) << b.GetFENString(false);
+    }
     BYTE flags[64] = {};
     for (int s = 0; s < 64; ++s) {
         const int f = SquareFile(s), r = SquareRank(s);
@@ -315,8 +317,9 @@ void CheckKingRoutePredicates(TChessboard& b, int index, const TChessboard& befo
     for (BYTE i = 0; i < forcing; ++i)
         ASSERT_TRUE(IsWhitePiece(b.m_aBoard[moves[i].from])) << b.GetFENString(false);
     TMove reply{};
-    if (b.FindOnlyBlackReplyAvoidingShortMate(reply))
+    if (b.FindOnlyBlackReplyAvoidingShortMate(reply)) {
         ASSERT_TRUE(IsBlackPiece(b.m_aBoard[reply.from]));
+    }
     const BYTE kept = b.KeepMovesReachingBlackKingZone(moves, forcing);
     ASSERT_LE(kept, forcing);
     if (b.WhiteKingSquare() >= 0 && b.BlackKingSquare() >= 0) {

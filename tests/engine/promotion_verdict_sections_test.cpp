@@ -85,8 +85,9 @@ void ExpectSections(const TSectionCase* cases, std::size_t count)
         const TSectionCase& c = cases[i];
         TLine line;
         ASSERT_TRUE(line.Play(c.fen, c.plies, c.line)) << c.fen;
-        if (c.mateInOne >= 0)
+        if (c.mateInOne >= 0) {
             EXPECT_EQ(bruteforce::WhiteMatesIn(*line.last, 1), c.mateInOne != 0) << c.fen << ": the chess fact";
+        }
         const TJudged judged = JudgeLast(line, c.mask);
         EXPECT_EQ(judged.answer, c.answer) << c.fen << ": " << c.why;
         EXPECT_EQ(judged.reason, c.reason) << c.fen << ": " << c.why;
@@ -235,7 +236,8 @@ TEST(SafeCheckMates, FollowSafeChecksWithSingleReplies)
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, c.plies)) << c.fen;
         EXPECT_EQ(root.board.HasMateBySafeChecks(), c.bMate) << c.fen << ": " << c.why;
-        if (c.bMate)
+        if (c.bMate) {
             EXPECT_TRUE(bruteforce::WhiteMatesIn(root.board, (c.plies + 1) / 2)) << c.fen << ": the chess fact";
+        }
     }
 }

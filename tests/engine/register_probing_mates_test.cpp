@@ -66,14 +66,16 @@ void CrossCheck(TChessboard& position, const std::string& where, TTally& tally)
     tally.candidateMates += bCandidates;
     EXPECT_EQ(bByCheck, HasBruteMateInTwoByCheck(position)) << where;
     const bool bMateInTwo = HasBruteMateWithin(position, 2);
-    if (bMateInTwo)
+    if (bMateInTwo) {
         EXPECT_TRUE(bNarrow) << where << ": a mate in two is a narrow mate";
+    }
     if ((bNarrow || bCandidates) && !bMateInTwo) {
         const bool bMateInThree = bruteforce::WhiteMatesIn(position, 3);
         EXPECT_TRUE(bMateInThree) << where << ": a claimed narrow mate";
     }
-    if (bCandidates)
+    if (bCandidates) {
         EXPECT_TRUE(bNarrow) << where << ": the candidates are some of every first move";
+    }
 }
 
 } // namespace
@@ -87,8 +89,9 @@ TEST(RegisterProbingMates, AgreeWithBruteForceOnTheFixtureMates)
             ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 5)) << row.fen;
             CrossCheck(root.board, row.fen, tally);
             // Every mate of these rows is found by the narrow test or lies beyond it.
-            if (n <= 2)
+            if (n <= 2) {
                 EXPECT_TRUE(root.board.HasMateInThreeNarrowWithRegisterProbe()) << row.fen;
+            }
         }
     EXPECT_GT(tally.narrowMates, 10) << "of " << tally.positions;
     EXPECT_GT(tally.checkMates, 3) << "of " << tally.positions;

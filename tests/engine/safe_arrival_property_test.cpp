@@ -49,8 +49,9 @@ void AskSquarePredicates(TChessboard& b)
             ASSERT_TRUE(IsWhitePiece(b.m_aBoard[list[i]])) << b.GetFENString(false) << " square " << s;
         BYTE first[kMaxSafeArrivalEntries];
         ASSERT_EQ(b.FindWhitePieceSafelyReachingSquare(f, r, first), n != 0) << b.GetFENString(false) << " square " << s;
-        if (n != 0)
+        if (n != 0) {
             ASSERT_EQ(first[0], list[0]);
+        }
         (void)b.IsWhitePieceNearBlackKing(f, r);
         (void)b.IsBlackPieceNearBlackKing(f, r);
         (void)b.IsSquareSolidlyProtectedByBlack(f, r);

@@ -49,12 +49,14 @@ TEST(SafeArrival, AcceptsOnlyMenThatStayOnTheSquare)
         BYTE list[kMaxSafeArrivalEntries];
         const int f = SquareFile(Sq(c.square)), r = SquareRank(Sq(c.square));
         EXPECT_EQ(setup.root.ListWhitePiecesSafelyReachingSquare(f, r, list), c.accepted) << c.why;
-        if (c.first != nullptr)
+        if (c.first != nullptr) {
             EXPECT_EQ(list[0], Sq(c.first)) << c.why;
+        }
         BYTE first[kMaxSafeArrivalEntries];
         EXPECT_EQ(setup.root.FindWhitePieceSafelyReachingSquare(f, r, first), c.accepted != 0) << c.why;
-        if (c.first != nullptr)
+        if (c.first != nullptr) {
             EXPECT_EQ(first[0], Sq(c.first)) << c.why;
+        }
         EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << c.why;
     }
 }
@@ -111,8 +113,9 @@ TEST(SafeArrival, RouteFilterKeysTheStopsOfAPawnRun)
     std::set<std::string> keyed[3];
     for (BYTE i = 0; i < n; ++i) {
         ASSERT_LE(static_cast<BYTE>(out[i].key), 2);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LE(static_cast<BYTE>(out[i - 1].key), static_cast<BYTE>(out[i].key));
+        }
         keyed[static_cast<BYTE>(out[i].key)].insert(matesearch::MoveCoordinates(out[i]));
     }
     EXPECT_EQ(keyed[0], (std::set<std::string>{"d4a4", "d4d1"}));

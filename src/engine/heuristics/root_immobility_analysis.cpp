@@ -13,6 +13,7 @@
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/search_context.h"
 
 namespace {
@@ -73,15 +74,6 @@ bool IsListedImmobile(const TSearchContext& ctx, int s)
         if (ctx.m_aImmobileFigureSquares[i] == s)
             return true;
     return false;
-}
-
-BYTE FlightSquaresOfLiftedKing(TChessboard& b)
-{
-    const int k = b.BlackKingSquare();
-    b.m_aBoard[k] = PIECE_EMPTY;
-    const BYTE n = b.CountBlackKingFlightSquares();
-    b.m_aBoard[k] = BLACK_KING;
-    return n;
 }
 
 // A lone white queen against black rooks beside the king.
@@ -333,7 +325,7 @@ void TChessboard::AnalyseImmobileBlackPiecesAtRoot(const BYTE* result, BYTE coun
     ctx->m_aWatchedBlackFigures.Clear();
     ctx->m_bWatchedFiguresPawnFlag = 0;
     TWatch w{*this, *ctx, result, result != nullptr ? (count < 8 ? count : 8) : 0};
-    const BYTE flights = FlightSquaresOfLiftedKing(*this);
+    const BYTE flights = CountBlackKingFlightSquaresLiftedInPlace(*this);
     const int n = WhiteFigures(*this);
     const bool loneQueen = n == 1 && m_nWhiteQueens == 1;
     if (loneQueen && ctx->m_nFiguresNotImmobile == 1)

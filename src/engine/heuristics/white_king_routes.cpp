@@ -13,6 +13,7 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/king_routes.h"
+#include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 
@@ -28,15 +29,6 @@ int WhiteMaterial(const TChessboard& b)
 int BlackMaterial(const TChessboard& b)
 {
     return Material(b.m_nBlackQueens, b.m_nBlackRooks, b.m_nBlackBishops, b.m_nBlackKnights, b.m_nBlackPawns);
-}
-
-BYTE FlightSquaresOfLiftedKing(TChessboard& b)
-{
-    const int k = b.BlackKingSquare();
-    b.m_aBoard[k] = PIECE_EMPTY;
-    const BYTE n = b.CountBlackKingFlightSquares();
-    b.m_aBoard[k] = BLACK_KING;
-    return n;
 }
 
 // Some listed blocking figure can move: the king's route would meet it.
@@ -144,7 +136,7 @@ bool IsSqueezing(TChessboard& p, TChessboard& c, const TMove& m, BYTE captured)
             allowed = 1;
     }
     (void)p;
-    const BYTE flights = FlightSquaresOfLiftedKing(c);
+    const BYTE flights = CountBlackKingFlightSquaresLiftedInPlace(c);
     return flights <= allowed && c.FindWhitePieceEnPrise() == NO_SQUARE && c.HasBlackLegalMove() == (flights != 0);
 }
 
@@ -264,7 +256,7 @@ bool TChessboard::FindOnlyBlackReplyAvoidingShortMate(TMove& out)
 
 bool TChessboard::FindOnlyBlackReplyNearMate(TMove& out)
 {
-    if (BlackKingSquare() < 0 || FlightSquaresOfLiftedKing(*this) > 1)
+    if (BlackKingSquare() < 0 || CountBlackKingFlightSquaresLiftedInPlace(*this) > 1)
         return false;
     const signed char checker = m_chBlackKingChecker;
     return FindOnlyCountedReply(*this, out, [&](TChessboard& child, const TMove& m) {

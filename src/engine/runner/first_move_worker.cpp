@@ -240,7 +240,7 @@ struct TWorker {
         if (r == SEARCH_MATE)
             return RecordKey(k, move) && Report();
         // A doubtful answer becomes final once no relaxation is left.
-        Record(k, IsUndecided(r) && R.m_byPassMode == 2 ? SEARCH_NO_MATE : r);
+        Record(k, IsUndecided(r) && R.m_byPassMode == 2 ? static_cast<BYTE>(SEARCH_NO_MATE) : r);
         return Report();
     }
 

@@ -54,14 +54,6 @@ inline BYTE PreviousPromotion(const TChessboard& p)
     return p.m_pParent != nullptr ? p.m_pParent->m_LastMove.Promotion() : 0;
 }
 
-int FirstSquareOf(const TChessboard& p, BYTE piece)
-{
-    for (int square = 0; square < 64; ++square)
-        if (p.m_aBoard[square] == piece)
-            return square;
-    return -1;
-}
-
 int LastSquareOf(const TChessboard& p, BYTE piece)
 {
     for (int square = 63; square >= 0; --square)
@@ -84,7 +76,7 @@ int WhiteBishopSquare(const TChessboard& p)
     if (p.m_bPieceSquaresValid && p.m_nWhiteBishops != 0 && p.m_aWhiteBishopSquares[0] < 64 &&
         p.m_aBoard[p.m_aWhiteBishopSquares[0]] == WHITE_BISHOP)
         return p.m_aWhiteBishopSquares[0];
-    return FirstSquareOf(p, WHITE_BISHOP);
+    return FindFirstSquareOf(p, WHITE_BISHOP);
 }
 
 // ---- Procedure G: may this position consult the global register? ----
@@ -454,7 +446,7 @@ BYTE ApplyWrongBishopRule(TChessboard& p)
     }
     if (!HasOnlyOneBishopOfficer(p) || p.m_nWhitePawns == 0 || !p.AreWhitePawnsAllOnOneRookFile())
         return BLACK_MOVE_MADE;
-    const int pawn = FirstSquareOf(p, WHITE_PAWN);
+    const int pawn = FindFirstSquareOf(p, WHITE_PAWN);
     const int bishop = WhiteBishopSquare(p);
     if (pawn < 0 || bishop < 0)
         return BLACK_MOVE_MADE;
@@ -512,7 +504,7 @@ void ApplySingleQueenRules(TChessboard& p, const TMove& m, BYTE captured)
         } else {
             SwitchOff(p, SH_SINGLEQUEENMATE);
             SetMark(p, kMarkSingleQueen);
-            const int queen = FirstSquareOf(p, WHITE_QUEEN);
+            const int queen = FindFirstSquareOf(p, WHITE_QUEEN);
             const bool bBothAttacked = queen >= 0 && liftedSquare < 64 && IsAttackedByFreeBlackPawn(p, queen) &&
                                        IsAttackedByFreeBlackPawn(p, liftedSquare);
             if (!bBothAttacked)
@@ -580,7 +572,7 @@ void UpdateWrongRookPawnMarker(TChessboard& p, int to, bool bPawnMoved)
     }
     if (!HasOnlyOneBishopOfficer(p) || p.m_nWhitePawns == 0)
         return;
-    const int pawn = FirstSquareOf(p, WHITE_PAWN);
+    const int pawn = FindFirstSquareOf(p, WHITE_PAWN);
     const int bishop = WhiteBishopSquare(p);
     if (pawn >= 0 && bishop >= 0 && SquareColour(bishop) != SquareColour(MakeSquare(SquareFile(pawn), 7)) &&
         p.AreWhitePawnsAllOnOneRookFile())

@@ -347,7 +347,7 @@ BYTE JudgeAtHorizon(TChessboard& P, TChessboard& Y)
     // Only a doubtful reply or a mated White end the node; an undecided
     // verdict leaves the reply answered.
     const BYTE r = IsMateDoubtful(Y);
-    return r == verdict::kDoubtful || r == verdict::kRefuted ? r : VERIFY_NO_ESCAPE;
+    return r == verdict::kDoubtful || r == verdict::kRefuted ? r : static_cast<BYTE>(VERIFY_NO_ESCAPE);
 }
 
 // Deeper than the horizon: what White's routine (or the register) says of the reply's child.

@@ -168,8 +168,9 @@ TEST(RelaxSpecialHeuristics, TimeRuleGrantsAStepOnlyWhileThePassesWereQuick)
             EXPECT_FALSE(t.R.m_dwSpecialHeuristics & SH_FINDFORCEDMATE);
         }
         ASSERT_EQ(g_programLog.size(), c.line != nullptr ? 1u : 0u) << c.calcTime;
-        if (c.line != nullptr)
+        if (c.line != nullptr) {
             EXPECT_EQ(g_programLog[0], c.line);
+        }
     }
     SetRelaxationProgramLog(nullptr);
 }

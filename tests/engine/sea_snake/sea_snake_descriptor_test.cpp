@@ -62,8 +62,9 @@ TEST(SeaSnakeDescriptor, TheBlockadeAnalysisFindsThePendulumAndOnlyIt)
         const TSeaSnakeDescriptor d = s.root.AnalyseBlackFigureBlockade(lists, false);
         EXPECT_EQ(std::memcmp(&before, &s.root, sizeof before), 0) << c.why;
         EXPECT_EQ(d.m_ucPendulumSquare2, c.square2) << c.why;
-        if (c.square2 != NO_SQUARE)
+        if (c.square2 != NO_SQUARE) {
             EXPECT_EQ(d.m_ucPendulumSquare1, c.square1) << c.why;
+        }
         EXPECT_EQ(lists.tiedFigures.Count(), 0) << c.why;
     }
 }
@@ -197,8 +198,9 @@ TEST(SeaSnakeDescriptor, SmallTestsOfTheAnalysis)
             << c.why;
         EXPECT_EQ(holder, NO_SQUARE) << c.why;
         EXPECT_EQ(breaks.Count(), c.breakSquare != nullptr ? 1 : 0) << c.why;
-        if (c.breakSquare != nullptr)
+        if (c.breakSquare != nullptr) {
             EXPECT_TRUE(breaks.Contains(static_cast<BYTE>(Sq(c.breakSquare)))) << c.why;
+        }
     }
 
     struct FreeCase {

@@ -340,8 +340,9 @@ TEST(QuickModeSafety, QuietEscapeFromMateInOne)
         t.P().m_shPliesLeft = 4;
         TMove moves[kMaxMoves];
         const int legal = GenerateLegalBlackMoves(t.P(), moves);
-        if (std::string(c.why) != "a free king")
+        if (std::string(c.why) != "a free king") {
             EXPECT_EQ(legal, 0) << c.fen;
+        }
         EXPECT_EQ(t.P().HasBlackQuietEscapeFromMateInOne(), c.bEscape) << c.fen << ": " << c.why;
     }
 }

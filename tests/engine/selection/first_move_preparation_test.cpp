@@ -268,8 +268,9 @@ TEST(FirstMoveOrder, AnswerCountOrderPutsTheMovesThatLeaveFewestAnswersFirst)
         std::cout << "  " << MoveCoordinates(m) << " key " << static_cast<int>(m.key)
                   << ((m.flags & kFirstMoveFewAnswers) ? " *" : "") << " replies " << CountLegalReplies(t.R, m)
                   << "\n";
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LE(t.moves[i - 1].key, m.key) << MoveCoordinates(m);
+        }
         EXPECT_EQ((m.flags & kFirstMoveFewAnswers) != 0, m.key < 2) << MoveCoordinates(m);
     }
     EXPECT_EQ(ordered, legalMoves);

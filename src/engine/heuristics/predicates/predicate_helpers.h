@@ -16,6 +16,19 @@ inline BYTE CountBlackKingFlightSquaresLifted(const TChessboard& position)
     return lifted.CountBlackKingFlightSquares();
 }
 
+// The same count taken on the position itself, without a copy: the king is
+// lifted and put back before the count returns.
+inline BYTE CountBlackKingFlightSquaresLiftedInPlace(TChessboard& position)
+{
+    const int king = position.BlackKingSquare();
+    if (king < 0)
+        return 0;
+    position.m_aBoard[king] = PIECE_EMPTY;
+    const BYTE n = position.CountBlackKingFlightSquares();
+    position.m_aBoard[king] = BLACK_KING;
+    return n;
+}
+
 // The same count kept to the squares away from the edge (files b-g, ranks 2-7).
 inline BYTE CountBlackKingInnerFlightSquaresLifted(const TChessboard& position)
 {

@@ -81,14 +81,6 @@ private:
     const TChessboard* m_root;
 };
 
-int FirstSquareOf(const TChessboard& b, BYTE piece)
-{
-    for (int s = 0; s < 64; ++s)
-        if (b.m_aBoard[s] == piece)
-            return s;
-    return -1;
-}
-
 // Black's defenders around his king keep the queen checks harmless.
 bool AreBlackOfficersCrowdingKing(const TChessboard& b)
 {
@@ -116,7 +108,7 @@ BYTE DecideWithoutSearch(TChessboard& b)
     const int king = b.BlackKingSquare(), whiteKing = b.WhiteKingSquare();
     if (king < 0 || whiteKing < 0)
         return 1;
-    const int queen = FirstSquareOf(b, BLACK_QUEEN);
+    const int queen = FindFirstSquareOf(b, BLACK_QUEEN);
     const BYTE flights = CountBlackKingFlightSquaresLifted(b);
     if (flights >= 2 || (flights == 1 && !AreAligned(queen, whiteKing)))
         return 1;

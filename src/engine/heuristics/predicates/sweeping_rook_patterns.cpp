@@ -33,14 +33,6 @@ int CountMenBetween(const TChessboard& b, int a, int c, int* lastMan = nullptr)
     return men;
 }
 
-int FirstSquareOf(const TChessboard& b, BYTE piece)
-{
-    for (int s = 0; s < 64; ++s)
-        if (b.m_aBoard[s] == piece)
-            return s;
-    return -1;
-}
-
 // The single rook that pins nothing must reach rank 1 along its own file.
 bool CanRookDropToFirstRank(const TChessboard& b, int rook)
 {
@@ -72,7 +64,7 @@ bool AreWhiteSlidersPinningEnough(TChessboard& b)
 
 bool IsFirstRankClearButRook(const TChessboard& b)
 {
-    const int rook = FirstSquareOf(b, WHITE_ROOK);
+    const int rook = FindFirstSquareOf(b, WHITE_ROOK);
     for (int f = 0; f < 8; ++f)
         if (f != rook && b.m_aBoard[f] != PIECE_EMPTY)
             return false;
@@ -197,7 +189,7 @@ bool TChessboard::DoesWhitePiecePinBlackPieceToKing(int square) const
 
 bool TChessboard::PrefersSweepingRookOverKeyFigure()
 {
-    const int rook = FirstSquareOf(*this, WHITE_ROOK);
+    const int rook = FindFirstSquareOf(*this, WHITE_ROOK);
     if (rook < 0 || m_byBlackKingFile == NO_SQUARE)
         return false;
     if (SquareRank(rook) != 0 || m_byBlackKingRank != 0 || CanBlackKingMove(m_byBlackKingFile, m_byBlackKingRank))

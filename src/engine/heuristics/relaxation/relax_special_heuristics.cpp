@@ -58,14 +58,6 @@ DWORD EndStep(TChessboard& p)
 
 int Flights(const TChessboard& p) { return CountBlackKingFlightSquaresLifted(p); }
 
-int FirstSquareOf(const TChessboard& p, BYTE man)
-{
-    for (int square = 0; square < 64; ++square)
-        if (p.m_aBoard[square] == man)
-            return square;
-    return 255;
-}
-
 // Neighbour squares of the black king on the board, and those holding black men.
 void CountKingNeighbours(const TChessboard& p, int& neighbours, int& blackMen)
 {
@@ -231,8 +223,8 @@ bool AllowsEdgeExceptions(TChessboard& p)
     CountKingNeighbours(p, neighbours, blackMen);
     if (blackMen == neighbours - 1)
         return true;
-    const int queen = FirstSquareOf(p, WHITE_QUEEN);
-    if (p.m_nWhiteQueens != 0 && queen < 64 && p.CountWhiteAttackersOfBlackKingZoneExclPawns() >= 2 &&
+    const int queen = FindFirstSquareOf(p, WHITE_QUEEN);
+    if (p.m_nWhiteQueens != 0 && queen >= 0 && p.CountWhiteAttackersOfBlackKingZoneExclPawns() >= 2 &&
         p.HasWhitePieceSafeMoveForRelaxation(queen) >= 2)
         return true;
     if (whiteFigures + blackFigures <= 3 && blackMen == neighbours - 2)
@@ -241,7 +233,7 @@ bool AllowsEdgeExceptions(TChessboard& p)
     if (p.CountAndListMobileBlackMen(&mobile) == 1 && mobile.Count() >= 1) {
         const int s = mobile[0];
         if (p.m_aBoard[s] == BLACK_ROOK && KingDistance(s, p.BlackKingSquare()) <= 1 && p.m_nWhiteQueens == 1 &&
-            queen < 64 && p.CountMobileWhiteMenForRelaxation() <= 2 && p.HasWhitePieceSafeMoveForDefenceSearch(queen))
+            queen >= 0 && p.CountMobileWhiteMenForRelaxation() <= 2 && p.HasWhitePieceSafeMoveForDefenceSearch(queen))
             return true;
     }
     return false;

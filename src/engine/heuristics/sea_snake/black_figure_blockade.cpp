@@ -21,7 +21,7 @@ struct TBlockadeRun {
     bool bManual;
     bool bDeep;
     bool bFailed = false;
-    TSquareList24 pawnCandidates;
+    TSquareList24 pawnCandidates{};
 };
 
 bool IsFigure(BYTE man)

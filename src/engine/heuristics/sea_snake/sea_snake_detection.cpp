@@ -52,8 +52,8 @@ struct TDetection {
     TSearchContext& X;
     bool bFound = false;
     int storedIndex = 0;
-    TSeaSnakeSnapshot snapshot;
-    TSeaSnakeTargetSets targetSets;
+    TSeaSnakeSnapshot snapshot{};
+    TSeaSnakeTargetSets targetSets{};
 };
 
 bool SameSets(const TSeaSnakeTargetSets& a, const TSeaSnakeTargetSets& b)

@@ -1,0 +1,129 @@
+// The fixture of the tests that open the main window on a collection: a
+// program folder of their own, message boxes recorded (and answered by the
+// test when it sets m_answer), file dialogs answered with m_nextPath, options
+// at their defaults, and everything the window left behind cleared after.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+
+#include "app/collection_commands.h"
+#include "app/displayed_problem.h"
+#include "app/language_texts.h"
+#include "app/main_frame.h"
+#include "app/main_window_state.h"
+#include "app/menu_state.h"
+#include "app/settings.h"
+#include "app/shell_bitmaps.h"
+#include "app/solve_control.h"
+#include "app/ui_dispatch.h"
+#include "platform/program_folder.h"
+#include "problems/collection.h"
+#include "support/temp_folder.h"
+#include "wx_test_app.h"
+
+// The folder of the sample collections shipped with the program.
+inline std::filesystem::path ShippedDataFolder()
+{
+    return std::filesystem::path(TQ_FIXTURES_DIR).parent_path().parent_path() / "data";
+}
+
+class TShellWindowTest : public TWxAppTest<> {
+protected:
+    // folderName: the test's own folder below the temporary one.
+    explicit TShellWindowTest(const char* folderName) : m_folder(folderName), m_dir(m_folder.Path()) {}
+
+    // A fixture's own SetUp calls this first and returns when the test is
+    // skipped or has failed.
+
+    void SetUp() override
+    {
+        if (!s_ready)
+            GTEST_SKIP() << "no display for the user interface";
+        platform::SetProgramFolder(m_dir);
+        SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long style) {
+            m_boxes.push_back(text);
+            if (m_answer)
+                return m_answer(text, style);
+            return (style & wxYES_NO) ? wxYES : wxOK;
+        });
+        SetFileDialogHandler([this](bool, const std::wstring&) { return m_nextPath.wstring(); });
+        ResetOptionsToDefaults();
+        ScalingWarningDismissed = true;
+        LanguageId = 1;
+        LastAppliedLanguage = 0;
+        RelabelRequested = true;
+        PanelEnlarged = false;
+        ASSERT_TRUE(LoadBitmaps());
+    }
+
+    // The shipped sample collection ("sample_problems.cp") and the collection
+    // the window opens with ("start.cp", of the text given), in the test's folder.
+    void WriteSampleAndStart(const char* startCollection)
+    {
+        m_sample = m_dir / "sample_problems.cp";
+        std::filesystem::copy_file(ShippedDataFolder() / "sample_problems.cp", m_sample);
+        m_start = m_dir / "start.cp";
+        std::ofstream(m_start) << startCollection;
+    }
+
+    // Stops the solves (waiting at most solveWait for their threads), closes
+    // the window and the collection and puts the options back.
+    void CloseShell(std::chrono::milliseconds solveWait)
+    {
+        StopAllSolves();
+        WaitForSolveThreads(solveWait);
+        if (m_frame) {
+            m_frame->Destroy();
+            wxTheApp->ProcessIdle();
+        }
+        ClearDisplayedProblem();
+        g_openCollection.DeleteAllProblems();
+        g_openCollection.CloseChangeNotification();
+        g_openCollection.m_path.clear();
+        RedoLists.clear();
+        ShellInitialised = false;
+        SetMessageBoxHandler({});
+        SetFileDialogHandler({});
+        ResetOptionsToDefaults();
+        PublishSettingsToEngine();
+    }
+
+    // Runs the event loop until the condition holds or the time is up.
+    template <class F>
+    static bool Pump(F&& done, std::chrono::milliseconds limit)
+    {
+        return PumpUntil(done, limit);
+    }
+
+    // Paints the client area (the layout the mouse handlers use) and returns it.
+    wxImage Render()
+    {
+        const wxSize size = m_frame->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            m_frame->RenderClientArea(dc);
+        }
+        return bitmap.ConvertToImage();
+    }
+
+    const support::TTempFolder m_folder;
+    const std::filesystem::path m_dir;
+    std::filesystem::path m_sample;
+    std::filesystem::path m_start;
+    std::filesystem::path m_nextPath;
+    MainFrame* m_frame = nullptr;
+    std::vector<std::wstring> m_boxes;
+    std::function<int(const std::wstring&, long)> m_answer;
+};
