@@ -138,8 +138,9 @@ TEST(SortWhiteMoves, KeepsEveryMoveOnWalkedPositions)
         EXPECT_EQ(node.m_pSearchContext->m_nPreEvaluationNesting, nesting);
         EXPECT_EQ(wins, 0);
         EXPECT_LE(n, static_cast<int>(moves.size()));
-        if ((node.m_dwSpecialHeuristics & SH_SKIPWORSTWHITEMOVES) == 0)
+        if ((node.m_dwSpecialHeuristics & SH_SKIPWORSTWHITEMOVES) == 0) {
             EXPECT_EQ(n, static_cast<int>(moves.size()));
+        }
         const auto less = [](const TMove& a, const TMove& b) { return a.ToWord() < b.ToWord(); };
         for (auto* list : {&moves, &sorted}) {
             for (TMove& m : *list)
@@ -172,8 +173,9 @@ TEST(PromotedQueenSwitch, KeepsAQueenBlackCannotTake)
         BYTE preferred = 0;
         node->SortWhiteMoves(static_cast<int>(moves.size()), moves.data(), &wins, &preferred, false, nullptr);
         EXPECT_EQ((node->m_dwSpecialHeuristics & SH_SAVEQUEENROOK) != 0, c.bSwitched) << c.fen;
-        if (c.bSwitched)
+        if (c.bSwitched) {
             EXPECT_EQ(node->m_dwHeurParams, node->ComputeHeurParams());
+        }
     }
 }
 

@@ -30,7 +30,7 @@ bool IsOfficerType(BYTE piece)
 // The man the position's last move took, or PIECE_EMPTY.
 BYTE ManTakenByLastMove(const TChessboard& p)
 {
-    return LastMoveCaptured(p) ? p.m_pParent->m_aBoard[p.m_LastMove.to] : PIECE_EMPTY;
+    return LastMoveCaptured(p) ? p.m_pParent->m_aBoard[p.m_LastMove.to] : static_cast<BYTE>(PIECE_EMPTY);
 }
 
 bool TookOfficerLately(const TChessboard& node)
