@@ -1897,6 +1897,41 @@ struct TChessboard {
     BYTE FindSafeQueenCaptureOnKingLineByScan();
     bool CanWhiteTakeCheckerAndForcePromotion(int checkerSquare);
     // --- end area: surrounded-king verdict ---
+    // --- area: white-move pre-evaluation tests (engine/ordering/pretests/) ---
+    // Squares, pawns, history (pre_evaluation_aux_tests.cpp). The checking-move
+    // trial is made in the next child slot; the rest only read the position
+    // (a man lifted for a test is put back).
+    bool IsLegalCheckingMove(const TMove& move) const;
+    bool IsFileBelowEmptyAndUnattacked(int square) const;
+    bool IsWhitePawnBelowWithOpenSides(int file, int rank) const;
+    bool HasBlackPawnAboveOnFile(int file, int rank) const;
+    bool HasBlockedBlackPawnOnFile(int file) const;
+    // Rank of the first pawn of either colour below the square (0 when none);
+    // bPassedOther is set (never cleared) when another man is passed on the way.
+    int FindPawnBelowOnFile(int file, int rank, bool& bPassedOther) const;
+    BYTE FindBlackPieceOnLongDiagonal(int square) const;
+    bool IsSquareBackedByWhiteHeavyPiece(int file, int rank) const;
+    // Asked of the position two plies back: could White have played the move there?
+    bool WasMovePlayableTwoPliesEarlier(const TMove& move) const;
+    BYTE FindLastMovedBlackFigureSquare() const;
+    bool IsLastCaptureSafeNearBlackKing();
+    bool CanBlackTakeDoubleStepEnPassant(int square);
+    BYTE FindRunawayBlackPawn() const;
+    BYTE CountBlackPawnMovesFrom(int file, int rank) const;
+    BYTE CountBlackPawnMoves() const;
+    // The rook-pair edge pattern (rook_pair_edge_pattern.cpp).
+    bool IsRookPairPattern() const;
+    BYTE CountRookPairCheckLines() const;
+    BYTE FindRookPairEdgeRank(BYTE& usedRook) const;
+    BYTE FindRookPairEdgeFile(BYTE& usedRook) const;
+    BYTE EvaluateRookPair(int edgeFile, int edgeRank) const;
+    // The white king's route for the king-near pair (king_near_pair.cpp): the
+    // route's first step and its length less one, both 255 when there is none.
+    std::pair<BYTE, BYTE> EvaluateKingNearPair(BYTE& firstStep, BYTE& length);
+    bool DoesKingSquareReleaseBlackPawn(int square);
+    // STAND-IN (engine/ordering/candidate_move_services.cpp): answers false until built.
+    bool DoesWhitePieceBearOnKingField(int file, int rank) const;
+    // --- end area: white-move pre-evaluation tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");
