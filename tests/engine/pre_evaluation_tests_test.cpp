@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
 #include "engine/ordering/pretests/pre_evaluation_aux_tests.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
@@ -325,7 +328,10 @@ TEST(PreEvaluationTests, TestsLeaveThePositionUnchanged)
             (void)p.FindPawnBelowOnFile(f, r, passed);
             (void)p.FindBlackPieceOnLongDiagonal(s);
             (void)p.IsSquareBackedByWhiteHeavyPiece(f, r);
+            (void)p.DoesKingSquareReleaseBlackPawn(s);
         }
+        BYTE first = 0, length = 0;
+        (void)p.EvaluateKingNearPair(first, length);
         for (int f = 0; f < 8; ++f)
             (void)p.HasBlockedBlackPawnOnFile(f);
         (void)p.FindRunawayBlackPawn();
@@ -351,4 +357,75 @@ TEST(PreEvaluationTests, TestsLeaveThePositionUnchanged)
         EXPECT_EQ(std::memcmp(&before, &p, sizeof before), 0) << p.GetFENString(false);
     });
     EXPECT_GT(blackCounts, 50);
+}
+
+TEST(PreEvaluationTests, KingNearPairRoute)
+{
+    perft::TRoot open;
+    // Ka1 to Kh8 over an empty board: seven steps, the first along the long diagonal.
+    ASSERT_TRUE(SetUpFen(open, "7k/8/8/8/8/8/8/K7 w - - 0 1", 21));
+    BYTE first = 0, length = 0;
+    const auto result = open.board.EvaluateKingNearPair(first, length);
+    EXPECT_EQ(length, 7);
+    EXPECT_EQ(first, Sq("b2"));
+    EXPECT_EQ(result.first, first);
+    EXPECT_EQ(result.second, length);
+
+    perft::TRoot walled;
+    // Ka1 is shut in by its own men on a2, b2 and b1: no route.
+    ASSERT_TRUE(SetUpFen(walled, "7k/8/8/8/8/8/PP6/KB6 w - - 0 1", 21));
+    walled.board.EvaluateKingNearPair(first, length);
+    EXPECT_EQ(first, NO_SQUARE);
+    EXPECT_EQ(length, NO_SQUARE);
+
+    struct TColourCase {
+        const char* fen;
+        BYTE mode;
+        bool found;
+        const char* why;
+    };
+    const TColourCase colours[] = {
+        {"8/1k6/8/8/8/8/8/1K6 w - - 0 1", ONE_COLOUR_LIGHT_SQUARES, true, "b1 and b7 both have odd file + rank"},
+        {"1k6/8/8/8/8/8/8/1K6 w - - 0 1", ONE_COLOUR_LIGHT_SQUARES, false, "b8 has even file + rank"},
+        {"1k6/8/8/8/8/8/8/2K5 w - - 0 1", ONE_COLOUR_DARK_SQUARES, true, "c1 and b8 both even"},
+    };
+    for (const TColourCase& c : colours) {
+        perft::TRoot r;
+        ASSERT_TRUE(SetUpFen(r, c.fen, 21)) << c.fen;
+        r.board.m_dwSpecialHeuristics |= SH_ONECOLORPLAYPOSSIBLE;
+        SetOneColourMode(r.board, c.mode);
+        r.board.EvaluateKingNearPair(first, length);
+        EXPECT_EQ(first != NO_SQUARE, c.found) << c.fen << ": " << c.why;
+        if (c.found) {
+            const int parity = (SquareFile(first) + SquareRank(first)) & 1;
+            EXPECT_EQ(parity, c.mode == ONE_COLOUR_LIGHT_SQUARES ? 1 : 0) << c.fen;
+            EXPECT_EQ(length, KingDistance(r.board.WhiteKingSquare(), r.board.BlackKingSquare())) << c.fen;
+        }
+    }
+}
+
+TEST(PreEvaluationTests, KingSquareReleasesBlackPawn)
+{
+    perft::TRoot r;
+    // Kc2 guards b1 against the b2 pawn. From d3 the king no longer does, so
+    // the pawn queens; from a2 it still guards b1. On its own square the king
+    // is lifted for the first look, and nothing else covers b1.
+    ASSERT_TRUE(SetUpFen(r, "7k/8/8/8/8/8/1pK5/8 w - - 0 1", 21));
+    const TChessboard before = r.board;
+    EXPECT_TRUE(r.board.DoesKingSquareReleaseBlackPawn(Sq("d3")));
+    EXPECT_FALSE(r.board.DoesKingSquareReleaseBlackPawn(Sq("a2")));
+    EXPECT_FALSE(r.board.DoesKingSquareReleaseBlackPawn(Sq("c2")));
+    EXPECT_EQ(std::memcmp(&before, &r.board, sizeof before), 0);
+
+    perft::TRoot nearKing;
+    // With the black king on d4, c3 and d3 would both let the pawn run, but
+    // they are next to the black king: the pawn test does not close them, and
+    // the route c2-c3/d3-d4 takes two steps.
+    ASSERT_TRUE(SetUpFen(nearKing, "8/8/8/8/3k4/8/1pK5/8 w - - 0 1", 21));
+    EXPECT_TRUE(nearKing.board.DoesKingSquareReleaseBlackPawn(Sq("c3")));
+    EXPECT_TRUE(nearKing.board.DoesKingSquareReleaseBlackPawn(Sq("d3")));
+    BYTE first = 0, length = 0;
+    nearKing.board.EvaluateKingNearPair(first, length);
+    EXPECT_EQ(length, 2);
+    EXPECT_TRUE(first == Sq("c3") || first == Sq("d3"));
 }

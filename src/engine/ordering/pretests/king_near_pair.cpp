@@ -139,7 +139,8 @@ std::pair<BYTE, BYTE> TChessboard::EvaluateKingNearPair(BYTE& firstStep, BYTE& l
         const BYTE man = m_aBoard[s];
         const bool ownMan = IsWhitePiece(man) && man != WHITE_KING;
         const bool covered = s != bk && IsSquareAttackedByBlackExceptKing(SquareFile(s), SquareRank(s));
-        const bool releases = KingDistance(s, bk) != 1 && DoesKingSquareReleaseBlackPawn(s);
+        // The target itself is never closed: reaching it is the route's end, not a king standing there.
+        const bool releases = KingDistance(s, bk) > 1 && DoesKingSquareReleaseBlackPawn(s);
         usable[s] = ownMan || covered || releases ? 0 : 1;
     }
     if (m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE)
