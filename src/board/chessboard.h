@@ -1914,8 +1914,8 @@ struct TChessboard {
     // Asked of the position two plies back: could White have played the move there?
     bool WasMovePlayableTwoPliesEarlier(const TMove& move) const;
     BYTE FindLastMovedBlackFigureSquare() const;
-    bool IsLastCaptureSafeNearBlackKing();
-    bool CanBlackTakeDoubleStepEnPassant(int square);
+    // The last white move took a man within three steps of the black king, and Black cannot take back.
+    bool IsLastCaptureSafeNearBlackKing() const;
     BYTE FindRunawayBlackPawn() const;
     BYTE CountBlackPawnMovesFrom(int file, int rank) const;
     BYTE CountBlackPawnMoves() const;

@@ -203,45 +203,14 @@ BYTE TChessboard::FindLastMovedBlackFigureSquare() const
     return NO_SQUARE;
 }
 
-bool TChessboard::IsLastCaptureSafeNearBlackKing()
+bool TChessboard::IsLastCaptureSafeNearBlackKing() const
 {
     const int q = m_LastMove.to;
     const int king = BlackKingSquare();
     if (m_pParent == nullptr || q >= 64 || king < 0 || m_LastMove.IsNull() ||
         m_pParent->m_aBoard[q] == PIECE_EMPTY || KingDistance(q, king) > 3)
         return false;
-    const int qf = SquareFile(q), qr = SquareRank(q);
-    const bool adjacent = KingDistance(q, king) == 1;
-    if (m_chBlackKingChecker == NO_CHECKER || m_chBlackKingChecker == q) {
-        if (adjacent && !IsSquareAttackedByWhite(qf, qr))
-            return false;
-        BYTE attacker = 0;
-        if (FindUnpinnedBlackAttackerExceptKing(qf, qr, &attacker))
-            return false;
-        return !CanBlackTakeDoubleStepEnPassant(q);
-    }
-    if (!adjacent)
-        return true;
-    m_aBoard[king] = PIECE_EMPTY;
-    const bool covered = IsSquareAttackedByWhiteScanningLines(qf, qr);
-    m_aBoard[king] = BLACK_KING;
-    return covered;
-}
-
-bool TChessboard::CanBlackTakeDoubleStepEnPassant(int q)
-{
-    const int qf = SquareFile(q);
-    if (m_aBoard[q] != WHITE_PAWN || SquareRank(q) != 3 || m_LastMove.from != MakeSquare(qf, 1))
-        return false;
-    for (int side = -1; side <= 1; side += 2) {
-        const int f = qf + side;
-        if (f < 0 || f > 7 || !IsBlackPawnByte(m_aBoard[MakeSquare(f, 3)]))
-            continue;
-        const TMove capture{static_cast<BYTE>(MakeSquare(f, 3)), static_cast<BYTE>(MakeSquare(qf, 2)), 0, 0};
-        if (DoesBlackEnPassantExposeKing(capture) == 0)
-            return true;
-    }
-    return false;
+    return !CanBlackTakeOnSquare(q);
 }
 
 BYTE TChessboard::FindRunawayBlackPawn() const
