@@ -1931,6 +1931,14 @@ struct TChessboard {
     bool DoesKingSquareReleaseBlackPawn(int square);
     // STAND-IN (engine/ordering/candidate_move_services.cpp): answers false until built.
     bool DoesWhitePieceBearOnKingField(int file, int rank) const;
+    // The queen-against-rook win search (queen_rook_win_search.cpp): the shortest
+    // depth up to maxDepth at which White wins the black rook or mates, 0 when none.
+    WORD FindQueenWinOfBlackRook(TMove& firstMove, WORD maxDepth);
+    bool CanQueenWinBlackRook(WORD depth);
+    // STAND-IN (engine/ordering/candidate_move_services.cpp): the black half of the
+    // search above, and the check ordering of White's moves, which keeps the order.
+    bool DoAllBlackRepliesLeadToGoal(WORD depth);
+    BYTE OrderWhiteMovesByCheck(TMove* moves, BYTE count);
     // --- end area: white-move pre-evaluation tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");

@@ -429,3 +429,38 @@ TEST(PreEvaluationTests, KingSquareReleasesBlackPawn)
     EXPECT_EQ(length, 2);
     EXPECT_TRUE(first == Sq("c3") || first == Sq("d3"));
 }
+
+TEST(PreEvaluationTests, QueenWinOfBlackRook)
+{
+    TMove first;
+    perft::TRoot bare;
+    // No black rook or queen: won at depth 1 without a move.
+    ASSERT_TRUE(SetUpFen(bare, "4k3/8/8/8/8/8/8/Q3K3 w - - 0 1", 21));
+    EXPECT_EQ(bare.board.FindQueenWinOfBlackRook(first, 0), 0);
+    first = matesearch::ParseCoordinates("a1a2");
+    EXPECT_EQ(bare.board.FindQueenWinOfBlackRook(first, 3), 1);
+    EXPECT_TRUE(first.IsNull());
+
+    perft::TRoot adjacent;
+    // The rook on a2 stands next to the queen on a1 and nothing guards it.
+    ASSERT_TRUE(SetUpFen(adjacent, "4k3/8/8/8/8/8/r7/Q3K3 w - - 0 1", 21));
+    EXPECT_EQ(adjacent.board.FindQueenWinOfBlackRook(first, 3), 1);
+
+    perft::TRoot twoRooks;
+    // Two rooks fail at depth 1; Qxa8+ takes one and Rh8 cannot take back
+    // past the king on e8: won at depth 2.
+    ASSERT_TRUE(SetUpFen(twoRooks, "r3k2r/8/8/8/8/8/8/Q3K3 w - - 0 1", 21));
+    EXPECT_EQ(twoRooks.board.FindQueenWinOfBlackRook(first, 1), 0);
+    EXPECT_EQ(twoRooks.board.FindQueenWinOfBlackRook(first, 3), 2);
+    EXPECT_EQ(matesearch::MoveCoordinates(first), "a1a8");
+
+    perft::TRoot fork;
+    // Qd5+ checks Ka8 along the diagonal and hits Rg8 on the other one; the
+    // king must step aside (b7 is covered) and the rook falls: depth 2.
+    ASSERT_TRUE(SetUpFen(fork, "k5r1/8/8/8/8/8/8/3QK3 w - - 0 1", 21));
+    const TChessboard before = fork.board;
+    EXPECT_EQ(fork.board.FindQueenWinOfBlackRook(first, 1), 0);
+    EXPECT_EQ(fork.board.FindQueenWinOfBlackRook(first, 2), 2);
+    EXPECT_FALSE(first.IsNull());
+    EXPECT_EQ(std::memcmp(&before, &fork.board, sizeof before), 0);
+}
