@@ -1601,9 +1601,18 @@ struct TChessboard {
     // The most advanced black pawn promotes within the plies left
     // (engine/heuristics/selection/material_guard_rules.cpp).
     bool CanBlackPawnPromoteInTime() const;
-    // STAND-IN declarations (engine/heuristics/pending_services.cpp) of two board
-    // queries the opening and material-guard rules ask, until their owners declare them.
+    // STAND-IN declaration (engine/heuristics/pending_services.cpp) of a board
+    // query the opening rules ask, until its owner declares it.
     BYTE IsQueenAgainstRookEndgameReducible() const;
+    // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the board
+    // queries and auxiliary tests the edge rules and the quick-mode check ask.
+    bool TestWhiteQueenSquareAgainstBlackKingZone(int square) const;
+    bool IsBlackHeavyPieceOnlyMobileMan();
+    bool IsLastMovedWhitePieceLosable();
+    bool HasBlackPieceSafeMoveNotEnPrise(int square, bool bPawnCapturesOnly);
+    bool HasBlackPieceSafeMoveNoMateInOne(int square);
+    BYTE CountBlackMenWithSafeMoveForTempoTest();
+    BYTE CountWhiteOfficersWithSafeMoveCore(struct TSquareList65* list);
     // Services of the first-move preparation whose owners are the per-move
     // evaluators and the pre-evaluation (engine/ordering/evaluator, engine/ordering/pretests).
     std::int16_t EvaluateWhiteMoveForFirstMoves(struct TWhiteMoveEvaluation& record, bool bShallow, bool bDeep,
@@ -1687,6 +1696,23 @@ struct TChessboard {
     bool HasRunningBlackPawn();
     bool CanBlackPawnRunToPromotion(int square);
     void CollectPawnsBoxingInBlackBishops();
+    // Edge rules of the automatic choice (engine/heuristics/selection/edge_rules.cpp).
+    void FilterRookAndQueenSquares(struct TSquareList24& out, const struct TSquareList24& in) const;
+    bool DoesLinePieceControlBlackKingZone(int square) const;
+    void FilterLinePiecesControllingBlackKingZone(struct TSquareList24& out, const struct TSquareList24& in) const;
+    // Quick-mode safety check (engine/heuristics/selection/quick_mode_safety.cpp): the two
+    // decisions that force the closing pass, and their counters of mobile men.
+    BYTE CheckQuickModeAgainstZugzwang(BYTE flights, TTrialSearchCache* cache);
+    BYTE CheckQuickModeForLoneWhiteMan();
+    bool HasBlackQuietEscapeFromMateInOne();
+    BYTE CountBlackMenWithSafeMoveNotEnPrise(struct TSquareList24* list);
+    BYTE CountBlackMenWithSafeMoveNoMateInOne(struct TSquareList24* list);
+    BYTE CountBlackMenWithLegalMove(struct TSquareList24* list);
+    BYTE CountBlackMenWithLegalMoveNoList();
+    BYTE CountWhiteMenWithSafeTempoMove(struct TSquareList65& list);
+    BYTE CountWhiteOfficersWithSafeMove(struct TSquareList65* list);
+    BYTE MinMobileBlackMenAfterQuietWhiteMove();
+    bool IsBlackBishopDiagonallyAdjacent(int file, int rank) const;
     // --- end area: first-move preparation, automatic choice, relaxation ---
     // --- area: promotion tests, promotion races, safe-check mates, save-queen and promoted-figure tests (engine/heuristics/verdict) ---
     // White to move holds a new queen or will at once: a queen promoted on this

@@ -422,7 +422,7 @@ TEST(BlockingFigureSection, BothFormsAgreeWithTheTwinOnTheThreeMovers)
                     ASSERT_EQ(withReason, plain) << after->GetFENString(false);
                     const bool bPositive = plain == verdict::kDoubtful || plain == verdict::kRefuted;
                     const bool bMated = plain == verdict::kRefuted && after->m_chWhiteKingChecker != NO_CHECKER &&
-                                        !after->CanWhiteKingMove() && !verdict::CanWhiteTakeOrBlockChecker(*after);
+                                        GenerateLegalWhiteMoves(*after, std::vector<TMove>(kMaxMoves).data()) == 0;
                     EXPECT_EQ(context.m_nDoubtfulReason != kUntouched, bPositive && !bMated)
                         << after->GetFENString(false);
                     EXPECT_EQ(context.m_nVerdictNesting, 1);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "board/legality.h"
 #include "board/move_list.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
@@ -342,8 +343,8 @@ void SweepEdgeForms(TChessboard& position, TSweepTally& tally)
             ASSERT_EQ(withReason, plain) << fen << " mask " << mask;
             ASSERT_EQ(std::memcmp(&before, &position, sizeof before), 0) << fen << " mask " << mask;
             ASSERT_EQ(context.m_nVerdictNesting, 0) << fen;
-            const bool bMated = position.m_chWhiteKingChecker != NO_CHECKER && !position.CanWhiteKingMove() &&
-                                !verdict::CanWhiteTakeOrBlockChecker(position);
+            const bool bMated = position.m_chWhiteKingChecker != NO_CHECKER &&
+                                GenerateLegalWhiteMoves(position, std::vector<TMove>(kMaxMoves).data()) == 0;
             const bool bPositive = plain == verdict::kDoubtful || plain == verdict::kRefuted;
             EXPECT_EQ(context.m_nDoubtfulReason != kUntouched, bPositive && !bMated) << fen << " mask " << mask;
             const bool bDeferring = form.deferMoves != 0 && form.capturedFigures != 0;

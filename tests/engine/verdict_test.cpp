@@ -4,6 +4,8 @@
 // three-movers.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <climits>
 #include <string>
 
@@ -201,7 +203,7 @@ void CompareTwins(TChessboard& position, TTwinTally& tally)
         const BYTE withReason = IsMateDoubtfulWithReason(position);
         ASSERT_EQ(withReason, plain) << position.GetFENString(false) << " mask " << mask;
         const bool bMated = plain == verdict::kRefuted && position.m_chWhiteKingChecker != NO_CHECKER &&
-                            !position.CanWhiteKingMove() && !verdict::CanWhiteTakeOrBlockChecker(position);
+                            GenerateLegalWhiteMoves(position, std::vector<TMove>(kMaxMoves).data()) == 0;
         const bool bPositive = plain == verdict::kDoubtful || plain == verdict::kRefuted;
         EXPECT_EQ(context.m_nDoubtfulReason != kUntouched, bPositive && !bMated)
             << position.GetFENString(false) << " mask " << mask << " answer " << int(plain);

@@ -7,7 +7,10 @@
 
 #include "engine/search/search_context.h"
 #include "registers/temporary/aggregated_register.h"
+#include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "support/perft_driver.h"
+#include "support/squares.h"
 
 namespace {
 
@@ -91,6 +94,28 @@ TEST(VerificationSearch, StopForThisThreadAnswersAbove)
     // A stop for another thread leaves this one searching.
     setup.problem->m_schedulerState.m_shOwnerBranchId.store(7);
     EXPECT_EQ(setup.root.FindWhiteMateWithinDepth(2), 0);
+}
+
+TEST(VerificationSearch, AWhiteMoveBackToAPositionAboveTheNodeAnswersAbove)
+{
+    // Kh8-g8, Rd1-d2, Kg8-h8: White's Rd2-d1 would bring back the position
+    // four plies up, where Black was to move with 8 plies left. No White move
+    // mates in two (the king on b3 is far away), so the node answers 3 and
+    // notes the repetition's plies for its own.
+    TSearchSetup setup;
+    SetUpDeep(setup, "7k/8/8/8/8/1K6/8/3R4 b - - 0 1", 8);
+    const TChessboard* last = &setup.root;
+    for (const char* text : {"h8g8", "d1d2", "g8h8"}) {
+        TChessboard* child = PrepareChildSlot(*last);
+        TMove m{static_cast<BYTE>(Sq(text)), static_cast<BYTE>(Sq(text + 2)), 0, 0};
+        ASSERT_TRUE(perft::Make(*child, m)) << text;
+        last = child;
+    }
+    TChessboard& node = *const_cast<TChessboard*>(last);
+    ASSERT_EQ(node.m_shPliesLeft, 5);
+    ASSERT_FALSE(bruteforce::WhiteMatesIn(node, 2));
+    EXPECT_EQ(node.FindWhiteMateWithinDepth(2), 3);
+    EXPECT_EQ(setup.context->m_ashRepetitionPlies[5], 8);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "board/square_geometry.h"
 #include "board/special_heuristics.h"
 #include "board/side_moves.h"
+#include "engine/search/root_services.h"
 #include "engine/search/search_context.h"
 #include "registers/global/global_register.h"
 #include "registers/global/register_lookup.h"
@@ -114,7 +115,9 @@ enum class TReplyVerdict { Refuted, Mated, Abandon };
 TReplyVerdict JudgeReply(TChessboard& reply, std::int16_t& value)
 {
     const int men = CountNonKingMen(reply);
-    if (reply.HasNoCastlingOrEnPassant() && men != 0 && men <= 5) {
+    const bool bRegisterMaterial =
+        men != 0 && (men <= 5 || JudgeRegisterUseWithManyMen(reply) == TManyMenRegisterRule::AskRegister);
+    if (reply.HasNoCastlingOrEnPassant() && bRegisterMaterial) {
         if (TGlobalRegister* reg = GetGlobalRegisterForPosition(reply)) {
             const TGlobalRegisterUse use(reg);
             SetStatus(reply, kStatusGlobalRegister);

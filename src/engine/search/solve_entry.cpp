@@ -173,6 +173,26 @@ bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move
 }
 
 // May the global register serve this search?
+TManyMenRegisterRule JudgeRegisterUseWithManyMen(TChessboard& R)
+{
+    // Without the single-queen mate, only a root or a position just changed
+    // by a capture or a promotion, blockaded by the queen alone, may ask.
+    const bool bCapture = R.m_pParent != nullptr && R.m_pParent->m_aBoard[R.m_LastMove.to] != PIECE_EMPTY;
+    if ((R.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) == 0 &&
+        !((R.IsRoot() || R.m_LastMove.Promotion() != 0 || bCapture) &&
+          (R.IsQueenOnlyBlockadePosition(false) || R.IsQueenOnlyBlockadePosition(true))))
+        return TManyMenRegisterRule::NotDecided;
+    if (R.IsRoot())
+        return TManyMenRegisterRule::AskRegister;
+    if (R.m_nWhiteQueens == 0)
+        return TManyMenRegisterRule::Forbidden;
+    const TSearchContext* X = R.m_pSearchContext;
+    if (bCapture && X != nullptr && X->m_aSingleQueenStayList.Contains(R.m_LastMove.to) &&
+        !X->m_aSingleQueenSecondList.Contains(R.m_LastMove.to))
+        return TManyMenRegisterRule::Forbidden;
+    return TManyMenRegisterRule::AskRegister;
+}
+
 void DecideGlobalRegisterPermission(TChessboard& R, WORD plies)
 {
     bool bAllowed = false;
@@ -184,22 +204,10 @@ void DecideGlobalRegisterPermission(TChessboard& R, WORD plies)
             bDecided = true;
         } else if (m <= 5) {
             bTryGated = true;
-        } else if ((R.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) == 0 &&
-                   (R.IsRoot() || R.m_LastMove.Promotion() != 0 ||
-                    (R.m_pParent != nullptr && R.m_pParent->m_aBoard[R.m_LastMove.to] != PIECE_EMPTY)) &&
-                   (R.IsQueenOnlyBlockadePosition(false) || R.IsQueenOnlyBlockadePosition(true))) {
-            const TSearchContext* X = R.m_pSearchContext;
-            const bool bCapture = R.m_pParent != nullptr && R.m_pParent->m_aBoard[R.m_LastMove.to] != PIECE_EMPTY;
-            if (R.IsRoot()) {
-                bTryGated = true;
-            } else if (R.m_nWhiteQueens == 0) {
-                bDecided = true;
-            } else if (bCapture && X->m_aSingleQueenStayList.Contains(R.m_LastMove.to) &&
-                       !X->m_aSingleQueenSecondList.Contains(R.m_LastMove.to)) {
-                bDecided = true;
-            } else {
-                bTryGated = true;
-            }
+        } else {
+            const TManyMenRegisterRule rule = JudgeRegisterUseWithManyMen(R);
+            bDecided = rule == TManyMenRegisterRule::Forbidden;
+            bTryGated = rule == TManyMenRegisterRule::AskRegister;
         }
     }
     if (bTryGated) {

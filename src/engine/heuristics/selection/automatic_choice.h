@@ -50,6 +50,12 @@ struct TChoiceRun {
     bool bSingleQueenSquares = false; // the single-queen squares were set by the opening rules
     bool bEarlyClassification = false; // the opening rules ran the choice by material first
     bool bLowMaterial = false;         // low material with a free black king, as that step found it
+    // Left by the edge rules for the closing rules: no rule of the off-edge
+    // section set the strict edge, the attack is strong enough to surround,
+    // and a white pawn is to promote before the material is won.
+    bool bNoStrictEdgeYet = true;
+    bool bAttackStrength = false;
+    bool bPromotionFirst = false;
     const TFirstMoveMap& firstMoves;
     TChoiceValues values;
     WORD result = 0;

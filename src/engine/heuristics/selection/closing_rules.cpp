@@ -1,14 +1,541 @@
-// The closing rules of the automatic choice.
+// The closing rules of the automatic choice: they settle the conflicts left by
+// the edge rules, try the extended edge, confirm the promoted-piece heuristics
+// by trial searches, look for the Sea snake among White's first moves, add what
+// the key white figure and an exchange on a free black piece ask for, guard the
+// quick mode, and prepare the registers of the problem. The problem's options
+// come last, so that a collection entry overrides the choice.
+#include <algorithm>
+
+#include "board/chessboard.h"
+#include "board/move_list.h"
+#include "board/position_flags.h"
+#include "board/side_moves.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "board/square_lists.h"
 #include "engine/heuristics/selection/automatic_choice.h"
-
+#include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "registers/temporary/aggregated_register.h"
 
-// STAND-IN: chooses nothing until the closing rules are built.
-void ApplyClosingRulesToFirstMoveRule(TChessboard&, TChoiceRun&) {}
+namespace {
 
-// STAND-IN: of the closing rules only the last one, so that an option written
-// in the collection still overrides the choice: the problem's options.
-void ApplyRestOfClosingRules(TChessboard& position, TChoiceRun&)
+constexpr DWORD kEdge = SH_KEEPKINGONTHEEDGE;
+constexpr DWORD kExtEdge = SH_KEEPKINGWITHINEXTEDGE;
+constexpr DWORD kSurrounded = SH_ASSERTBLACKKINGSURROUNDED;
+constexpr DWORD kEdges = kEdge | kExtEdge;
+constexpr DWORD kPromoted = SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE;
+
+bool Has(const TChessboard& p, DWORD bits) { return (p.m_dwSpecialHeuristics & bits) != 0; }
+bool HasAll(const TChessboard& p, DWORD bits) { return (p.m_dwSpecialHeuristics & bits) == bits; }
+void Add(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics |= bits; }
+void Drop(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics &= ~bits; }
+
+int RawOfficers(const TChoiceValues& v) { return v.wq + v.wr + v.wb + v.wn; }
+bool IsOnEdge(const TChoiceValues& v) { return v.edgeDistance == 0; }
+
+bool IsZugzwangMapEmpty(const TChessboard& p)
 {
-    TChessProblem::ApplyHeuristicOptions(position.m_pProblem, &position);
+    const TChessProblem* Q = p.m_pProblem;
+    return Q == nullptr || Q->m_positionMap.Peek() == nullptr || Q->m_positionMap.Peek()->empty();
+}
+
+BYTE PassWithoutHeuristics(const TChessboard& p) { return p.m_pProblem != nullptr ? p.m_pProblem->m_bPassWithoutHeuristics : 1; }
+
+bool AskEdgeTrial(TChessboard& p, TChoiceRun& run)
+{
+    const BYTE almost = p.m_pSearchContext->m_bEdgeAlmostStrict;
+    return p.RunWithTemporaryEdgeHeuristicCached(1, almost, run.EdgeTrialMemo(almost != 0), &run.cache);
+}
+
+// The unblock list from the black figures that cannot move, kept within its capacity.
+void SetUnblockListFromImmobileFigures(TChessboard& p, const BYTE (&squares)[8], int count)
+{
+    p.SetDontLetFigureUnblockSquares(static_cast<BYTE>(std::min(count, 8)), squares);
+}
+
+// ---- Up to the first-move rule ----
+
+// A key rook on the edge line of the black king holds it there better than a ring.
+void PreferEdgeForKeyRook(TChessboard& p)
+{
+    const int key = p.m_pSearchContext->m_sqKeyFigure;
+    if (!HasAll(p, SH_KEYWHITEFIGURE | kSurrounded) || key >= 64 || p.m_aBoard[key] != WHITE_ROOK)
+        return;
+    const int k = p.BlackKingSquare();
+    const bool bEdgeFile = SquareFile(key) == SquareFile(k) && (SquareFile(k) == 0 || SquareFile(k) == 7);
+    const bool bEdgeRank = SquareRank(key) == SquareRank(k) && (SquareRank(k) == 0 || SquareRank(k) == 7);
+    if (bEdgeFile || bEdgeRank) {
+        Drop(p, kSurrounded);
+        Add(p, kEdge);
+    }
+}
+
+// An edge king that a strong attack can surround instead.
+void SurroundEdgeKing(TChessboard& p, const TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    if (!IsOnEdge(v) || v.bCorner || !Has(p, kEdge))
+        return;
+    const int kf = Has(p, SH_KEYWHITEFIGURE) && v.wr + v.wq == 0 ? 1 : 0;
+    if (!(v.officers - kf >= 4 && v.flights <= 2 && run.bAttackStrength) || p.IsBlackHeavyPieceOnlyMobileMan())
+        return;
+    if (v.br + v.bq == 0 && !(p.CountWhiteAttackersOfBlackKingZoneExclPawns() > 2 || 3 * v.blackMaterial < v.whiteMaterial ||
+                              (v.wr + v.wq > 1 && p.HasWhiteMateInTwoByCheckOrThreat())))
+        return;
+    int blackNear = 0;
+    const int k = p.BlackKingSquare();
+    for (int f = SquareFile(k) - 2; f <= SquareFile(k) + 2; ++f)
+        for (int r = SquareRank(k) - 2; r <= SquareRank(k) + 2; ++r)
+            if (OnBoard(f, r) && MakeSquare(f, r) != k && IsBlackPiece(p.m_aBoard[MakeSquare(f, r)]))
+                ++blackNear;
+    if (blackNear == 0 && p.CountWhiteAttackersOfBlackKingZoneExclPawns() > 2) {
+        p.m_pSearchContext->m_bEdgeStrict = 0;
+        return;
+    }
+    Drop(p, kEdge);
+    Add(p, kSurrounded);
+}
+
+void SetBlockingListFromKeyFigure(TChessboard& p, const TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    if (!Has(p, SH_KEYWHITEFIGURE))
+        return;
+    BYTE squares[8] = {};
+    const int n = p.FindImmobileBlackPieces(squares, 0);
+    if (n > 0 && (v.wr + v.queens <= 2 || 2 * v.whiteMaterial / 3 < v.blackMaterial))
+        SetUnblockListFromImmobileFigures(p, squares, n);
+}
+
+// Few first moves score within a fifth of the best.
+void ApplyFirstMoveRule(TChoiceRun& run)
+{
+    if (run.firstMoves.empty())
+        return;
+    const std::int32_t t = run.firstMoves.rbegin()->first / 5;
+    std::size_t n = 0;
+    for (const auto& [key, moves] : run.firstMoves)
+        if (key >= 0 && key <= t)
+            n += moves.size();
+    const TChoiceValues& v = run.values;
+    if (n > 0 || (v.blackMaterial >= 15 && v.whiteMaterial * 3 / 2 <= v.blackMaterial))
+        run.result |= kStatusFirstMoveRule;
+}
+
+// ---- Edge, extended edge and surrounded king ----
+
+// The extended edge for a king one step from the edge.
+void TryExtendedEdgeNearEdge(TChessboard& p, TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    TSearchContext& X = *p.m_pSearchContext;
+    if (v.edgeDistance != 1 || run.bPromotionFirst)
+        return;
+    if (!Has(p, kSurrounded | kEdges) && v.wq + v.wr > 0 && p.TrialSearchExtEdgeCached(0, &run.extEdgeTrial, &run.cache))
+        Add(p, kExtEdge);
+    if (!Has(p, kSurrounded) || Has(p, kEdges))
+        return;
+    const signed char q = static_cast<signed char>(p.TestLoneWhiteQueenAroundBlackKing());
+    const BYTE inclCorner = X.m_bEdgeInclCorner;
+    if (q == 0) {
+        const int near = v.kingDistance == 2 ? 1 : 0;
+        if (!(near + v.wr + v.wq >= 2 && v.wn + v.wb >= 1 && X.m_cRootFreeBlackFigures == 0 &&
+              p.CountKingNeighboursOnWhiteRookLines() >= 2))
+            return;
+        X.m_bEdgeInclCorner = 1;
+    }
+    BYTE memo = 255;
+    if (!p.TrialSearchExtEdgeCached(0, &memo, &run.cache)) {
+        X.m_bEdgeInclCorner = inclCorner;
+        return;
+    }
+    if (q != -1)
+        Drop(p, kSurrounded);
+    Add(p, kExtEdge);
+}
+
+// Pawns on both sides round the king suit the extended edge better.
+void TryExtendedEdgeAmongPawns(TChessboard& p, TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    if (!(v.flights < 2 && Has(p, kEdge) && p.m_pSearchContext->m_bEdgeStrict == 0 && v.officers > 1))
+        return;
+    if (v.kingDistance < 4 && p.CountWhitePawnsNearBlackKingWide() > 2 && p.CountBlackPawnsAroundBlackKing() > 1 &&
+        p.TrialSearchExtEdgeCached(0, &run.extEdgeTrial, &run.cache)) {
+        Add(p, kExtEdge);
+        Drop(p, kEdge);
+    }
+}
+
+// A lone free black queen against minor pieces: the extended edge
+// relaxes dynamically for her.
+void AllowDynamicRelaxationForFreeQueen(TChessboard& p, const TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    if (!Has(p, kEdges) || v.wq + v.wr != 0 || v.bPromotion)
+        return;
+    if (v.bq - p.CountStillBlockedBlackQueens() != 1 || v.br != p.CountStillBlockedBlackRooks() ||
+        v.bb != p.CountStillBlockedBlackBishops() || v.bn != p.CountStillBlockedBlackKnights())
+        return;
+    for (int s = 0; s < 64; ++s) {
+        if (p.m_aBoard[s] != BLACK_QUEEN)
+            continue;
+        if (!p.IsSquareAttackedByWhite(SquareFile(s), SquareRank(s))) {
+            TSearchContext& X = *p.m_pSearchContext;
+            X.m_ucExtEdgeC = 1;
+            X.m_usExtEdgeD = 0;
+            X.m_bExtEdgeOnly = 0;
+        }
+        return;
+    }
+}
+
+// The edge stays only where its trial leaves the mate findable; a
+// loose edge that fails gives way to the surrounded king or the extended edge.
+void ConfirmEdge(TChessboard& p, TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    TSearchContext& X = *p.m_pSearchContext;
+    if (!Has(p, kEdge))
+        return;
+    if (X.m_bEdgeStrict == 1 && !AskEdgeTrial(p, run)) {
+        X.m_bEdgeStrict = 0;
+        if (!IsOnEdge(v))
+            Drop(p, kEdge);
+    }
+    if (!Has(p, kEdge) || X.m_bEdgeStrict != 0)
+        return;
+    for (;;) {
+        bool r = false;
+        if (IsOnEdge(v)) {
+            const BYTE almost = X.m_bEdgeAlmostStrict;
+            r = p.RunWithTemporaryEdgeHeuristicCached(0, almost, almost ? &run.edgeTrialAlmostStrict : &run.edgeTrialLoose,
+                                                      &run.cache);
+        }
+        if (X.m_bEdgeAlmostStrict == 0 && p.HasFreeCornerDiagonalNearEdgeKing()) {
+            X.m_bEdgeInclCorner = 1;
+            r = p.RunWithTemporaryEdgeHeuristic(0, 0, 0, &run.cache);
+        }
+        if (r)
+            return;
+        if (X.m_bEdgeAlmostStrict == 0)
+            break;
+        X.m_bEdgeAlmostStrict = 0;
+    }
+    if (X.m_usExtEdgeD != 0)
+        return;
+    Drop(p, kEdge);
+    Add(p, p.SuitsAssertBlackKingSurrounded() ? kSurrounded : kExtEdge);
+}
+
+void ApplyEdgeSettlement(TChessboard& p, TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    if (run.bSingleQueenSquares)
+        Drop(p, SH_AREKINGSNEAR);
+    if (!Has(p, kSurrounded | kEdges) && p.HasDoubleCheckConfiningBlackKing())
+        Add(p, kSurrounded);
+    TryExtendedEdgeNearEdge(p, run);
+    TryExtendedEdgeAmongPawns(p, run);
+    AllowDynamicRelaxationForFreeQueen(p, run);
+    ConfirmEdge(p, run);
+    if (!Has(p, kEdges) && v.flights < 3 && !run.bPromotionFirst && RawOfficers(v) > 2)
+        Add(p, kSurrounded);
+}
+
+// ---- Sea snake, promoted pieces and pattern conflicts ----
+
+// The Sea snake among White's first moves; the bit itself is not set here.
+bool DetectSeaSnakeAmongFirstMoves(TChessboard& p)
+{
+    if (Has(p, SH_SEASNAKE) || p.m_pSearchContext->m_bSeaSnakeEnabled == 0 || p.m_shPliesLeft <= 16)
+        return false;
+    TMove moves[kMaxMoves];
+    const BYTE count = GenerateAllWhiteMovesInOrder(p, moves);
+    bool s = p.DetectSeaSnake(count, moves);
+    if (!s && p.m_shPliesLeft > 15)
+        s = p.DetectSeaSnakeAfterForcedLine();
+    return s;
+}
+
+// With a Sea snake the king that cannot move is held by the strict edge.
+void AdaptHeuristicsToSeaSnake(TChessboard& p, bool bSeaSnake)
+{
+    if (!Has(p, SH_SEASNAKE) && !bSeaSnake)
+        return;
+    Drop(p, SH_FINDFORCEDMATE);
+    TSearchContext& X = *p.m_pSearchContext;
+    const bool bHeld = Has(p, kSurrounded | kExtEdge) || (Has(p, kEdge) && X.m_bEdgeStrict == 1 && X.m_bEdgeAlmostStrict == 1);
+    const int k = p.BlackKingSquare();
+    if (bHeld && p.CanBlackKingMove(SquareFile(k), SquareRank(k)) == 0) {
+        Drop(p, kSurrounded | kExtEdge);
+        Add(p, kEdge);
+        X.m_bEdgeStrict = 1;
+        X.m_bEdgeAlmostStrict = 0;
+    }
+}
+
+// Steps 18 and 19: one promoted-piece heuristic, kept only when its trial
+// leaves the mate findable (a strict edge on the edge is loosened first).
+void ConfirmPromotedPieceHeuristic(TChessboard& p, TChoiceRun& run)
+{
+    if (HasAll(p, kPromoted))
+        Drop(p, SH_DONTLETPROMOTEDQUEENMOVE);
+    TSearchContext& X = *p.m_pSearchContext;
+    while (Has(p, kPromoted)) {
+        const DWORD bit = p.m_dwSpecialHeuristics & kPromoted;
+        const DWORD edge = run.values.blackOfficers > 0 ? (p.m_dwSpecialHeuristics & kEdge) : 0;
+        const BYTE r = p.TrialSearchHeuristicPair(bit, edge, &run.cache);
+        if (r == 0) {
+            Drop(p, kPromoted);
+            return;
+        }
+        if (r == 1 || X.m_bEdgeStrict == 0 || !IsOnEdge(run.values))
+            return;
+        X.m_bEdgeStrict = 0;
+        X.m_bEdgeAlmostStrict = 0;
+    }
+}
+
+void MarkUnblockPartialDrop(TChessboard& p, const TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    TSearchContext& X = *p.m_pSearchContext;
+    if (!Has(p, SH_DONTLETFIGUREUNBLOCK) || p.TestLoneWhiteQueenAroundBlackKing() != 0)
+        return;
+    if (v.officers > 1 && (Has(p, kSurrounded) || (Has(p, kEdge) && X.m_bEdgeStrict && X.m_bEdgeStrictWithFlights)))
+        X.m_bUnblockPartialDrop = 1;
+    if (v.blackMaterial < v.whiteMaterial)
+        X.m_bUnblockPartialDrop = 1;
+}
+
+void AdjustPromotedPieceHeuristics(TChessboard& p, const TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    if (Has(p, SH_DONTLETPROMOTEDQUEENMOVE) && (p.IsWhiteMaterialSufficientForHeuristics() || p.IsMateInThreeWithoutLoneBlackPawn()))
+        p.m_pSearchContext->m_bPromotedQueenWhiteStrong = 1;
+    if (Has(p, SH_DONTLETPROMOTEDFIGUREMOVE) && v.officers == 1 && v.wn == 1 && v.wp == 0) {
+        Drop(p, SH_DONTLETPROMOTEDFIGUREMOVE);
+        Add(p, SH_DONTLETPROMOTEDQUEENMOVE);
+    }
+    if (Has(p, SH_DONTLETPROMOTEDQUEENMOVE) && p.CountAdvancedBlackPawns(false) > 4 &&
+        (v.wq > 0 || p.CanWhiteForcePawnPromotion() != 0)) {
+        Drop(p, SH_DONTLETPROMOTEDQUEENMOVE);
+        Add(p, SH_DONTLETBLACKQUEENCHECKTWICE);
+    }
+}
+
+void ApplyPatternConflicts(TChessboard& p)
+{
+    const TSearchContext& X = *p.m_pSearchContext;
+    if (HasAll(p, SH_DONTLEAVEMAINDIAGONAL | SH_KEYWHITEFIGURE) && X.m_sqMainDiagonal != NO_SQUARE &&
+        X.m_sqKeyFigure < 64 && AreOnDiagonal(X.m_sqKeyFigure, X.m_sqMainDiagonal))
+        Drop(p, SH_KEYWHITEFIGURE);
+    if (Has(p, SH_SINGLEQUEENMATE))
+        Drop(p, SH_FINDFORCEDMATE | SH_REDUCTIONTOGLOBREGPOS | kEdge);
+}
+
+// Black's only man that escapes a mate in one (as the main-diagonal
+// rule looks for it) is a rook, and nothing of Black's stands by his king.
+void SurroundForLoneEscapingRook(TChessboard& p, const TChoiceRun& run)
+{
+    const TSearchContext& X = *p.m_pSearchContext;
+    if (run.values.mobileBlackMen > 3 || !Has(p, kEdge) || X.m_bEdgeStrict == 0)
+        return;
+    TSquareList24 list;
+    if (p.CountBlackMenAvoidingMateInOne(&list) != 1 || list.Count() != 1 || p.m_aBoard[list[0]] != BLACK_ROOK)
+        return;
+    if (!p.IsWhiteBishopOrQueenOnBlackKingDiagonal() && CountBlackMenNextToBlackKing(p) == 0) {
+        Drop(p, kEdge);
+        Add(p, kSurrounded);
+    }
+}
+
+void ChooseSweepingRook(TChessboard& p)
+{
+    if (p.IsSweepingWhiteRookPosition())
+        Add(p, SH_SWEEPINGWHITEROOK);
+    const int key = p.m_pSearchContext->m_sqKeyFigure;
+    if (!Has(p, SH_KEYWHITEFIGURE) || key >= 64 || p.m_aBoard[key] != WHITE_ROOK)
+        return;
+    if (p.m_nWhiteRooks == 1 || SquareRank(key) == 0)
+        Drop(p, p.PrefersSweepingRookOverKeyFigure() ? SH_KEYWHITEFIGURE : SH_SWEEPINGWHITEROOK);
+}
+
+// The quick mode's guard; a strict edge it adds must not cost the
+// promoted-piece heuristic the mate.
+void GuardQuickMode(TChessboard& p, TChoiceRun& run, bool bSeaSnake)
+{
+    if (PassWithoutHeuristics(p) != 0)
+        return;
+    const DWORD before = p.m_dwSpecialHeuristics;
+    p.CheckQuickModeAgainstZugzwang(bSeaSnake ? 1 : 0, &run.cache);
+    const DWORD bit = p.m_dwSpecialHeuristics & kPromoted;
+    if ((before & kEdge) == 0 && Has(p, kEdge) && bit != 0 && !p.TrialSearchUnderMask(bit | kEdge, &run.cache, 0))
+        Drop(p, kPromoted);
+}
+
+void ChooseNearCorner(TChessboard& p, const TChoiceRun& run)
+{
+    const BYTE n = p.GetKeepKingNearCornerParameter();
+    if (n == 0)
+        return;
+    Add(p, SH_KEEPKINGNEARCORNER);
+    p.m_pSearchContext->m_cNearCornerLimit = static_cast<signed char>(n);
+    Drop(p, SH_DONTLETPROMOTEDFIGUREMOVE | kEdges);
+    Add(p, SH_DONTLETPROMOTEDQUEENMOVE);
+    if (run.values.wb < 4)
+        Drop(p, kSurrounded);
+    else
+        Add(p, kSurrounded);
+}
+
+// ---- Registers, blocking list, exchange ----
+
+void PrepareRegisters(TChessboard& p)
+{
+    TChessProblem* Q = p.m_pProblem;
+    if (Q == nullptr)
+        return;
+    if (Q->m_bPassWithoutHeuristics == 1 && Q->GetTemporaryRegister() != nullptr)
+        Q->GetTemporaryRegister()->RemoveDoubtful(0, 0);
+    Q->CopyKnownMatesToRegister(p);
+}
+
+void HoldPawnsHeldByBishop(TChessboard& p)
+{
+    TSearchContext& X = *p.m_pSearchContext;
+    X.m_bBlackPawnsHeldByBishop = p.AreBlackPawnsHeldByWhiteBishop() ? 1 : 0;
+    if (X.m_bBlackPawnsHeldByBishop && !Has(p, SH_SAVEQUEENROOK)) {
+        Add(p, SH_SAVEQUEENROOK);
+        X.m_bSaveQueenRookGeneral = 0;
+        p.AddBlackPiecesToBlockingList();
+        p.AddBlackPawnsToBlockingList();
+    }
+    if (Has(p, SH_DONTLETFIGUREUNBLOCK)) {
+        if (p.CountBlockingListPawns() != 0)
+            X.m_bUnblockPawnsAllowed = 1;
+        X.m_bUnblockListAtRoot = 1;
+        X.m_usUnblockListPlies = p.m_shPliesLeft;
+    }
+}
+
+// The position after the expected exchange on Black's only free
+// piece lends its key figure and its immobile black figures.
+void LearnFromExchangeOnFreePiece(TChessboard& p)
+{
+    TChessboard* x = p.FindExchangeOnFreeBlackPiece();
+    if (x == nullptr)
+        return;
+    const int whiteCapture = x->m_pParent != nullptr ? x->m_pParent->m_LastMove.to : -1;
+    if (!Has(p, SH_KEYWHITEFIGURE)) {
+        x->FindKeyWhiteFigure();
+        if ((x->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) && p.m_pSearchContext->m_sqKeyFigure != whiteCapture)
+            Add(p, SH_KEYWHITEFIGURE);
+    }
+    BYTE squares[8] = {};
+    const int n = std::min<int>(x->FindImmobileBlackPieces(squares, 0), 8);
+    if (n <= 0)
+        return;
+    BYTE kept[8] = {};
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+        if (squares[i] != x->m_LastMove.to)
+            kept[count++] = squares[i];
+    if (!Has(p, SH_DONTLETFIGUREUNBLOCK)) {
+        p.SetDontLetFigureUnblockSquares(static_cast<BYTE>(count), kept);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        p.AddBlockingFigureSquare(kept[i]);
+}
+
+// The key figure cannot move freely while Black still can: every
+// black figure is held, and the closing pass is not to be skipped.
+void BlockAllForImmobileKeyFigure(TChessboard& p, TChoiceRun& run, bool bSeaSnake)
+{
+    if (!HasAll(p, SH_KEYWHITEFIGURE | SH_DONTLETFIGUREUNBLOCK) || Has(p, SH_SEASNAKE) || bSeaSnake ||
+        RawOfficers(run.values) <= 1)
+        return;
+    if (p.HasFreeWhiteOfficerMove() == 0 && p.CountMobileBlackMenAfterPass() > 1) {
+        p.AddBlackPiecesToBlockingList();
+        p.PruneBlockingFigureList(255, &run.cache);
+        if (p.m_pProblem != nullptr)
+            p.m_pProblem->m_bPassWithoutHeuristics = 1;
+    }
+}
+
+void ApplySeaSnakeDescriptorFlags(TChessboard& p, bool bSeaSnake)
+{
+    const TSeaSnakeDescriptor& d = p.m_pSearchContext->m_seaSnake;
+    if (Has(p, SH_DONTLETFIGUREUNBLOCK) && (Has(p, SH_SEASNAKE) || bSeaSnake) && d.m_bMateWithoutPendulum)
+        p.RemoveSquaresFromUnblockList();
+    if (Has(p, SH_SEASNAKE) && d.m_bFreePawnPair)
+        Drop(p, kEdges);
+}
+
+} // namespace
+
+void ApplyClosingRulesToFirstMoveRule(TChessboard& position, TChoiceRun& run)
+{
+    if (position.m_pSearchContext == nullptr)
+        return;
+    PreferEdgeForKeyRook(position);
+    if (Has(position, kSurrounded))
+        Drop(position, SH_DONTRECEDEBLACKKING);
+    SurroundEdgeKing(position, run);
+    if (run.values.flights == 0 && run.values.heavy < 3 && !Has(position, kEdges))
+        Add(position, kSurrounded);
+    SetBlockingListFromKeyFigure(position, run);
+    ApplyFirstMoveRule(run);
+}
+
+void ApplyRestOfClosingRules(TChessboard& position, TChoiceRun& run)
+{
+    if (position.m_pSearchContext == nullptr) {
+        TChessProblem::ApplyHeuristicOptions(position.m_pProblem, &position);
+        return;
+    }
+    TChessboard& p = position;
+    TSearchContext& X = *p.m_pSearchContext;
+    const TChoiceValues& v = run.values;
+    ApplyEdgeSettlement(p, run);
+
+    const bool bSeaSnake = DetectSeaSnakeAmongFirstMoves(p);
+    if (Has(p, SH_DONTLETFIGUREUNBLOCK))
+        p.PruneBlockingFigureList(255, &run.cache);
+    AdaptHeuristicsToSeaSnake(p, bSeaSnake);
+    if (Has(p, SH_DONTLOSEANYFIGURES))
+        Drop(p, SH_SAVEQUEENROOK);
+    ConfirmPromotedPieceHeuristic(p, run);
+    if (!IsZugzwangMapEmpty(p))
+        Add(p, SH_ZUGZWANG);
+    MarkUnblockPartialDrop(p, run);
+    AdjustPromotedPieceHeuristics(p, run);
+    ApplyPatternConflicts(p);
+    if (X.m_ucMobileBlackMen == 0 && RawOfficers(v) >= 2 && v.wr + v.wq >= 1)
+        run.result |= kStatusNoMobileBlackMen;
+    SurroundForLoneEscapingRook(p, run);
+    if (p.HasSafeWhiteKingRouteAgainstHeavyPieces(1) || p.SearchSafeWhiteKingRoute(1))
+        SetMark(p, kMarkKeyField);
+    ChooseSweepingRook(p);
+    if (Has(p, SH_FINDFORCEDMATE) && X.m_nVerifyHeuristicsSource != 1 && X.m_bFFMPreliminary == 0)
+        p.DecideFindForcedMateCustom();
+
+    GuardQuickMode(p, run, bSeaSnake);
+    if (Has(p, kExtEdge) && p.SuitsStrictExtEdge())
+        X.m_bExtEdgeStrict = 1;
+    ChooseNearCorner(p, run);
+    p.m_dwHeurParams = p.ComputeHeurParams();
+    PrepareRegisters(p);
+    HoldPawnsHeldByBishop(p);
+    LearnFromExchangeOnFreePiece(p);
+    BlockAllForImmobileKeyFigure(p, run, bSeaSnake);
+    ApplySeaSnakeDescriptorFlags(p, bSeaSnake);
+    if (Has(p, kSurrounded) && v.whiteMaterial < v.blackMaterial)
+        p.ChooseSurroundedStrictness();
+    if (PassWithoutHeuristics(p) == 0)
+        p.CheckQuickModeForLoneWhiteMan();
+    TChessProblem::ApplyHeuristicOptions(p.m_pProblem, &p);
 }

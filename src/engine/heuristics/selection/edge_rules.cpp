@@ -1,5 +1,561 @@
-// The edge rules of the automatic choice.
+// The edge rules of the automatic choice: how the black king is held. Off the
+// edge a strict SH_KEEPKINGONTHEEDGE is tried first; a king walled in on or
+// near the edge keeps the edge heuristic; then a loop decides between the
+// edge, the surrounded king and the extended edge, adds the heuristics that
+// save White's men, and finds the key white figure (whose strict-edge trial
+// may send the loop round once more).
+#include "board/chessboard.h"
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "board/square_lists.h"
+#include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/heuristics/selection/automatic_choice.h"
+#include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
 
-// STAND-IN: chooses nothing until the edge rules are built.
-void ApplyEdgeRules(TChessboard&, TChoiceRun&) {}
+namespace {
+
+constexpr DWORD kEdge = SH_KEEPKINGONTHEEDGE;
+constexpr DWORD kExtEdge = SH_KEEPKINGWITHINEXTEDGE;
+constexpr DWORD kSurrounded = SH_ASSERTBLACKKINGSURROUNDED;
+
+bool Has(const TChessboard& p, DWORD bits) { return (p.m_dwSpecialHeuristics & bits) != 0; }
+void Add(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics |= bits; }
+void Drop(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics &= ~bits; }
+
+// The edge heuristic as strict as it goes, instead of the surrounded king.
+void SetStrictEdge(TChessboard& p, TChoiceRun& run)
+{
+    Add(p, kEdge);
+    p.m_pSearchContext->m_bEdgeStrict = 1;
+    Drop(p, kSurrounded);
+    run.bNoStrictEdgeYet = false;
+}
+
+// The strict edge under the current ALMOST_STRICT, once per run and setting:
+// true when the trial search finds nothing.
+bool AskEdgeTrial(TChessboard& p, TChoiceRun& run)
+{
+    const BYTE almost = p.m_pSearchContext->m_bEdgeAlmostStrict;
+    return p.RunWithTemporaryEdgeHeuristicCached(1, almost, run.EdgeTrialMemo(almost != 0), &run.cache);
+}
+
+// A strict edge the early classification asked for stands only when the
+// uncached trial leaves it.
+bool IsStrictEdgeConfirmed(TChessboard& p, TChoiceRun& run)
+{
+    return !run.bEarlyClassification || p.RunWithTemporaryEdgeHeuristic(1, 0, 0, &run.cache);
+}
+
+int RawOfficers(const TChoiceValues& v) { return v.wq + v.wr + v.wb + v.wn; }
+
+int FreeBlackOfficers(TChessboard& p, const TChoiceValues& v)
+{
+    return v.blackOfficers - (p.CountStillBlockedBlackQueens() + p.CountStillBlockedBlackRooks() +
+                              p.CountStillBlockedBlackBishops() + p.CountStillBlockedBlackKnights());
+}
+
+bool IsZugzwangMapEmpty(const TChessboard& p)
+{
+    const TChessProblem* Q = p.m_pProblem;
+    return Q == nullptr || Q->m_positionMap.Peek() == nullptr || Q->m_positionMap.Peek()->empty();
+}
+
+bool HasWhitePawnOnSeventhRank(const TChessboard& p)
+{
+    for (int f = 0; f < 8; ++f)
+        if (p.m_aBoard[MakeSquare(f, 6)] == WHITE_PAWN)
+            return true;
+    return false;
+}
+
+// Black men in the 5 x 5 box around the black king, the king not counted.
+int CountBlackMenInKingBox5(const TChessboard& p)
+{
+    const int k = p.BlackKingSquare();
+    int count = 0;
+    for (int f = SquareFile(k) - 2; f <= SquareFile(k) + 2; ++f)
+        for (int r = SquareRank(k) - 2; r <= SquareRank(k) + 2; ++r)
+            if (OnBoard(f, r) && MakeSquare(f, r) != k && IsBlackPiece(p.m_aBoard[MakeSquare(f, r)]))
+                ++count;
+    return count;
+}
+
+// ---- The black king off the edge ----
+
+// The white pawn two ranks below the king on its file with a neighbour, the
+// front pawn safe from every unpinned black man and one neighbour (the left
+// one first) safe too.
+bool HasSafePawnChainBelowKing(const TChessboard& p)
+{
+    const int k = p.BlackKingSquare();
+    const int kf = SquareFile(k), kr = SquareRank(k);
+    if (kr < 4 || p.m_aBoard[MakeSquare(kf, kr - 2)] != WHITE_PAWN)
+        return false;
+    BYTE attacker = NO_SQUARE;
+    if (p.FindUnpinnedBlackAttacker(kf, kr - 2, &attacker))
+        return false;
+    for (const int f : {kf - 1, kf + 1})
+        if (OnBoard(f, kr - 2) && p.m_aBoard[MakeSquare(f, kr - 2)] == WHITE_PAWN)
+            return !p.FindUnpinnedBlackAttacker(f, kr - 2, &attacker);
+    return false;
+}
+
+// The guards of the king's zone decide when the king has no flight at all.
+void AnalyseGuards(TChessboard& p, TChoiceRun& run, int a, int t)
+{
+    const TChoiceValues& v = run.values;
+    TSquareList24 l1, l2, controlling;
+    p.CollectWhiteNonPawnGuardsOfBlackKingZone(l1);
+    p.FilterRookAndQueenSquares(l2, l1);
+    int k = 0;
+    if (l2.Count() >= 2) {
+        p.FilterLinePiecesControllingBlackKingZone(controlling, l2);
+        k = controlling.Count();
+    }
+    const int w = p.IsBlackKingBehindWhitePawnWall() ? 1 : 0;
+    if (w + v.wn <= 1)
+        return;
+    if (RawOfficers(v) + 2 * w < 4 && v.wr + v.wq == 0 && !p.HasNonRepeatingWhiteSafeCheck() &&
+        !p.HasWhiteMoveLeavingPieceUncapturable())
+        return;
+    bool bChosen = true;
+    if (w == 0 && a + t < 11) {
+        TSquareList24 sliders;
+        bChosen = l1.Count() > 4 && k > 1 && p.CollectWhiteSliderGuardsOfBlackKingZone(sliders) > 3;
+    }
+    if (bChosen && IsStrictEdgeConfirmed(p, run))
+        SetStrictEdge(p, run);
+    if (l1.Count() < 2)
+        return;
+    if (HasSafePawnChainBelowKing(p) && !p.CanBlackTakeListedWhiteMan(l1) && IsStrictEdgeConfirmed(p, run))
+        SetStrictEdge(p, run);
+}
+
+// Few flights and no sole guard of the zone: the strict edge by trial, or
+// the guard analysis for a king without flights, crowded but weakly attacked.
+void TryStrictEdgeWithFewFlights(TChessboard& p, TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    TSearchContext& X = *p.m_pSearchContext;
+    if (!(v.flights <= 1 || (v.flights == 2 && p.CountSafeSquaresAtDistanceTwoFromBlackKing() <= 3)))
+        return;
+    TSquareList24 soleGuards;
+    p.CollectSoleGuardsOfBlackKingZone(soleGuards);
+    if (soleGuards.Count() != 0)
+        return;
+    if (p.m_shPliesLeft >= 9 && p.CountBlackOfficersWithSafeMove() == 0 && p.TrialSearchStrictEdge(&run.cache)) {
+        Add(p, kEdge);
+        X.m_bEdgeStrict = 1;
+        X.m_bEdgeAlmostStrict = 1;
+        run.bNoStrictEdgeYet = false;
+        if (v.flights > 0)
+            X.m_bEdgeStrictWithFlights = 1;
+        if (v.flights > 1)
+            Drop(p, kSurrounded);
+        return;
+    }
+    if (v.flights != 0)
+        return;
+    const int k = p.BlackKingSquare();
+    const int a = p.CountBlackPiecesAdjacentToBlackKing();
+    const int t = p.CountWhiteAttackedSquaresAround(SquareFile(k), SquareRank(k));
+    if (a < 3 || t > 6)
+        AnalyseGuards(p, run, a, t);
+}
+
+// The strict edge by material and by Black's own blockade.
+void TryStrictEdgeByMaterial(TChessboard& p, TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    const int wmat = v.whiteMaterial, bmat = v.blackMaterial;
+    if (!Has(p, kEdge) && v.flights <= 1) {
+        if (v.wq >= 2)
+            SetStrictEdge(p, run);
+        if (FreeBlackOfficers(p, v) == 0 && v.mobileBlackMen >= 2 && IsZugzwangMapEmpty(p)) {
+            Add(p, kEdge);
+            p.m_pSearchContext->m_bEdgeStrict = 1;
+            if (AskEdgeTrial(p, run)) {
+                run.bNoStrictEdgeYet = false;
+                Drop(p, kSurrounded);
+            } else {
+                Drop(p, kEdge);
+            }
+        }
+        if (v.flights == 0 && wmat <= bmat && p.SumValueOfListedFiguresNextToSquare(p.BlackKingSquare()) > 4 &&
+            p.CountBlackNonPawnsAvoidingMateInOneCapped() < 3)
+            SetStrictEdge(p, run);
+    }
+    if (Has(p, kEdge))
+        return;
+    if (wmat > 20 && wmat * 3 / 2 < bmat && v.flights == 0 && p.HasQuietWhiteMoveThreateningMateInOne())
+        SetStrictEdge(p, run);
+    if (!Has(p, kEdge) && wmat * 2 < bmat && v.flights == 0 && p.HasBlackUncapturableCheck())
+        SetStrictEdge(p, run);
+}
+
+void ApplyOffEdgeSection(TChessboard& p, TChoiceRun& run)
+{
+    run.bNoStrictEdgeYet = true;
+    if (run.values.edgeDistance == 0 || (run.bEarlyClassification && run.values.bq != 0))
+        return;
+    TryStrictEdgeWithFewFlights(p, run);
+    TryStrictEdgeByMaterial(p, run);
+}
+
+// ---- The walled-in king ----
+
+// STRICT under the edge trial, or ALMOST_STRICT when the strict trial finds a
+// short mate that Black cannot avoid with an officer.
+void DecideWalledInStrictness(TChessboard& p, TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    TSearchContext& X = *p.m_pSearchContext;
+    const int n = p.FindBlackPieceAttackedMoreThanDefended(0) ? 1 : 0;
+    const bool bAskTrial = v.bCorner || (v.bPromotion ? 1 : 0) + v.heavy > 0 ||
+                           p.CountBlackPiecesNotListedImmobile() < n + 2 ||
+                           p.CountBlackNonPawnsAvoidingMateInOne() < n + 2 || !IsZugzwangMapEmpty(p);
+    if (!bAskTrial) {
+        X.m_bEdgeStrict = 0;
+        return;
+    }
+    X.m_bEdgeStrict = 1;
+    if (AskEdgeTrial(p, run))
+        return;
+    if (p.m_shPliesLeft >= 9 && p.CountBlackOfficersWithSafeMove() == 0 && p.TrialSearchStrictEdge(&run.cache))
+        X.m_bEdgeAlmostStrict = 1;
+    else
+        X.m_bEdgeStrict = 0;
+}
+
+// Answers whether the black king is walled in.
+bool ApplyWalledInSection(TChessboard& p, TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    TSearchContext& X = *p.m_pSearchContext;
+    const bool bWalledIn = p.IsBlackKingWalledIn();
+    const bool bOnEdge = v.edgeDistance == 0;
+    if (!bOnEdge && !bWalledIn)
+        return bWalledIn;
+    if (v.wr + v.queens > 2 && p.IsWhiteRookOrQueenCloseToBlackKing() && !p.HasBlackPawnNearLowBlackKing())
+        return bWalledIn;
+    Add(p, kEdge);
+    DecideWalledInStrictness(p, run);
+    if (!bOnEdge && X.m_bEdgeStrict == 0) {
+        Drop(p, kEdge);
+        return bWalledIn;
+    }
+    Drop(p, kExtEdge | kSurrounded);
+    if (X.m_bEdgeStrict == 0 && p.m_shPliesLeft >= 9 && CountBlackKingFlightSquaresLifted(p) <= 1 &&
+        p.CountBlackOfficersWithSafeMove() == 0) {
+        X.m_bEdgeStrict = 1;
+        X.m_bEdgeAlmostStrict = 1;
+    }
+    return bWalledIn;
+}
+
+// ---- Edge, surrounded king or extended edge ----
+
+struct TLoopState {
+    int run = 1;
+    bool bWalledIn = false;
+    bool bCrowded = false;
+};
+
+void SwitchToSurrounded(TChessboard& p)
+{
+    Drop(p, kEdge);
+    Add(p, kSurrounded);
+}
+
+// The surrounding block: with few heavy pieces the pawns and
+// minor pieces round the king decide; figures are saved where the material
+// leaves no margin.
+void ApplySurroundingBlock(TChessboard& p, const TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    enum { B, C, D, E, F } step = D;
+    if (v.heavy < 2) {
+        const int c0 = v.officers > 2 ? v.officers - 2 : 0;
+        if (v.br + v.bq >= 2 || v.flights > 0)
+            step = B;
+        else if (v.officers == 1)
+            step = C;
+        else
+            step = p.CountWhitePawnsNearBlackKing() < 3 - c0 ? B : E;
+        if (step == B)
+            step = v.officers > 2 && v.kingDistance < 4 && p.CountWhitePawnsNearBlackKingWide() > 3 &&
+                           p.IsProtectedWhitePawnNextToBlackKing()
+                       ? D
+                       : C;
+        if (step == C) {
+            if (!run.bLowMaterial)
+                Add(p, SH_DONTLOSEANYFIGURES);
+            step = D;
+        }
+    }
+    if (step == D)
+        step = v.flights < 3 ? E : F;
+    if (step == E && (!Has(p, kEdge) || run.bNoStrictEdgeYet))
+        SwitchToSurrounded(p);
+    if (v.bp > 0)
+        Add(p, SH_DONTLETPROMOTEDQUEENMOVE);
+}
+
+// A king off the edge with no white pawn about to promote.
+void ChooseSurroundingOffEdge(TChessboard& p, const TChoiceRun& run, const TLoopState& loop)
+{
+    const TChoiceValues& v = run.values;
+    if (v.edgeDistance == 0 || p.HasWhitePawnAboutToPromote())
+        return;
+    const int crowd = loop.bCrowded ? 1 : 0;
+    const int minors = v.wn + v.wb;
+    const bool bBlock = (v.wr + v.queens == 0 && minors <= 3) || !(v.queens > 0 || crowd + 1 < v.wr || minors > 2);
+    if (bBlock) {
+        ApplySurroundingBlock(p, run);
+        return;
+    }
+    if (Has(p, kEdge) && !run.bNoStrictEdgeYet)
+        return;
+    if (!(v.wr + v.queens == 0 && minors == 4) &&
+        (v.queens > 0 || crowd + 1 < v.wr || (minors > 3 && crowd + v.blackOfficers - v.wr + 1 < minors)))
+        return;
+    if (v.flights < 3)
+        SwitchToSurrounded(p);
+}
+
+// A lone queen and knight far from the king must not lose either.
+void ApplyLoneQueenAndKnight(TChessboard& p, const TChoiceRun& run, const TLoopState& loop)
+{
+    const TChoiceValues& v = run.values;
+    if (v.edgeDistance != 0 && v.kingDistance >= 5 && v.officers == 2 && v.wp == 0 && !run.bLowMaterial &&
+        v.wn == 1 && v.wq == 1 && CountBlackMenNextToBlackKing(p) <= 1 && !loop.bCrowded &&
+        v.whiteMaterial * 3 / 2 < v.blackMaterial)
+        Add(p, SH_DONTLOSEANYFIGURES);
+}
+
+// A heavy piece and a pawn on the seventh against more material:
+// the pawn promotes first, and no heuristic may stand in its way.
+void ApplyPromotionBeforeMaterial(TChessboard& p, TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    run.bPromotionFirst = false;
+    if (!(v.kingDistance < 4 && RawOfficers(v) == 1 && v.wq + v.wr == 1 && HasWhitePawnOnSeventhRank(p)))
+        return;
+    if (!(v.wp < 3 && v.whiteMaterial < v.blackMaterial))
+        return;
+    Drop(p, kEdge | kExtEdge | SH_SAVEQUEENROOK | SH_DONTLETBLACKQUEENCHECKTWICE | kSurrounded);
+    Add(p, SH_DONTLOSEANYFIGURES);
+    p.m_pSearchContext->m_ucDontLoseAnyFiguresMode = 2;
+    run.bPromotionFirst = true;
+    if (p.m_pProblem != nullptr)
+        p.m_pProblem->m_bPassWithoutHeuristics = 1;
+}
+
+// Whether White's attack is strong enough to surround the king.
+bool ComputeAttackStrength(TChessboard& p, const TChoiceRun& run, const TLoopState& loop)
+{
+    const TChoiceValues& v = run.values;
+    if (!run.bNoStrictEdgeYet)
+        return false;
+    const int wmat = v.whiteMaterial, bmat = v.blackMaterial;
+    if (v.flights == 0 && SquareRank(p.BlackKingSquare()) == 0 && p.CountBlackPawnsNearBlackKing() >= 3)
+        return false;
+    if (loop.bWalledIn || v.men < 7)
+        return false;
+    if (wmat * 2 <= bmat && v.wq + v.wr > 0 && v.bq == p.CountStillBlockedBlackQueens())
+        return false;
+    if (v.bCorner && RawOfficers(v) > 3 && p.HasWhiteLinePieceNextToBlackKing() &&
+        p.CountWhitePiecesWithinFourOfBlackKing() < 2)
+        return false;
+    if (p.CountBlackKingFlightsAfterExchange() == 0)
+        return false;
+    if (wmat < bmat) {
+        const int pr = p.CanWhiteForcePawnPromotion() != 0 ? 1 : 0;
+        if (v.wr + v.wq + v.wb + pr < 2 && RawOfficers(v) < 4)
+            return p.CountWhiteAttackersOfBlackKingZoneInclPawns() > 2;
+    }
+    return true;
+}
+
+// The white queen reaches the king's neighbourhood at once: near it, along a
+// free file or rank next to it, or along a free diagonal walk.
+bool IsWhiteQueenAtBlackKing(const TChessboard& p, int q)
+{
+    const int k = p.BlackKingSquare();
+    const int kf = SquareFile(k), kr = SquareRank(k), qf = SquareFile(q), qr = SquareRank(q);
+    const int df = qf > kf ? qf - kf : kf - qf, dr = qr > kr ? qr - kr : kr - qr;
+    if (KingDistance(q, k) <= 2)
+        return true;
+    const auto freeTo = [&](int target) {
+        return target == q || (p.m_aBoard[target] == PIECE_EMPTY && IsPathClear(p.m_aBoard, q, target));
+    };
+    if (df <= 1 && freeTo(MakeSquare(qf, kr + Sign(qr - kr))))
+        return true;
+    if (dr <= 1 && freeTo(MakeSquare(kf + Sign(qf - kf), qr)))
+        return true;
+    if ((df > dr ? df - dr : dr - df) < 3) {
+        const int sf = Sign(kf - qf), sr = Sign(kr - qr);
+        for (int f = qf + sf, r = qr + sr; OnBoard(f, r); f += sf, r += sr) {
+            if (KingDistance(MakeSquare(f, r), k) == 1)
+                return true;
+            if (p.m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY)
+                break;
+        }
+    }
+    return p.TestWhiteQueenSquareAgainstBlackKingZone(q);
+}
+
+int FirstWhiteQueenSquare(const TChessboard& p)
+{
+    if (p.m_bPieceSquaresValid && p.m_byWhiteQueenSquare != NO_SQUARE)
+        return p.m_byWhiteQueenSquare;
+    for (int s = 0; s < 64; ++s)
+        if (p.m_aBoard[s] == WHITE_QUEEN)
+            return s;
+    return -1;
+}
+
+// A king on the edge: the answer says whether the extended edge is taken.
+bool ChooseExtendedEdgeOnEdge(TChessboard& p, const TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    TSearchContext& X = *p.m_pSearchContext;
+    if (!(run.bAttackStrength && v.flights <= 3) || p.IsBlackKingRingHeldByBlackMen())
+        return false;
+    if (v.officers < 3) {
+        const int freeHeavy = v.bq + v.br - p.CountStillBlockedBlackQueens() - p.CountStillBlockedBlackRooks();
+        if (v.heavy != 2 || (freeHeavy > 1 && p.CountBlackPiecesWithSafeMove() < 2))
+            return false;
+    } else if (v.heavy == 0 && p.CountFreeSquaresInBlackKingOuterRing() != 0) {
+        return false;
+    }
+    if (CountBlackMenInKingBox5(p) == 0 && p.CountWhiteAttackersOfBlackKingZoneExclPawns() >= 3)
+        return false;
+    if (v.wr >= 2 && v.officers == v.wr && v.whiteMaterial < v.blackMaterial) {
+        X.m_bEdgeStrict = 0;
+        return false;
+    }
+    if (v.wq >= 2)
+        return true;
+    if (v.wq == 1) {
+        const int q = FirstWhiteQueenSquare(p);
+        if (q >= 0 && IsWhiteQueenAtBlackKing(p, q))
+            return true;
+    }
+    if (p.CountWhiteAttackersOfBlackKingZoneInclPawns() < 2 && v.flights > 2 && CountBlackKingInnerFlightSquaresLifted(p) > 1 &&
+        CountBlackMenNextToBlackKing(p) > 1)
+        return true;
+    if ((p.CountFreeSquaresTwoFromBlackKing() < 4 || Has(p, SH_FINDFORCEDMATE)) && p.CountBlackPawnsNearBlackKing() < 4) {
+        TSquareList24 attackers, defenders;
+        p.CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(attackers);
+        p.CollectWhiteFiguresWithDirectionalMove(attackers);
+        if (v.kingDistance > 4 && attackers.Count() > 2 && p.CollectBlackDefendersOfBlackKingZoneExclPawns(defenders) == 0) {
+            X.m_bEdgeStrict = 0;
+            return false;
+        }
+        return true;
+    }
+    X.m_bEdgeStrict = 0;
+    return false;
+}
+
+void ChooseSurroundingOrExtendedEdge(TChessboard& p, const TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    if (v.whiteMaterial > v.blackMaterial + 1 || v.flights > 4 || v.mobileBlackMen < 2 ||
+        p.CountBlackKnightsAttackingWhiteKingZone() >= 2)
+        return;
+    if (v.edgeDistance != 0) {
+        if (!Has(p, SH_SINGLEQUEENMATE) && (!Has(p, kEdge) || run.bAttackStrength) &&
+            !(RawOfficers(v) < 2 && v.whiteMen + v.whitePawns < 6 && v.flights > 2))
+            SwitchToSurrounded(p);
+        return;
+    }
+    if (ChooseExtendedEdgeOnEdge(p, run)) {
+        Drop(p, kEdge | kExtEdge);
+        Add(p, kSurrounded);
+    }
+}
+
+// The key white figure; its strict-edge trial answers whether the
+// loop is to run once more.
+bool ApplyKeyFigureRule(TChessboard& p, TChoiceRun& run)
+{
+    const TChoiceValues& v = run.values;
+    if (!Has(p, kEdge | kExtEdge) && v.flights < 2)
+        Add(p, kSurrounded);
+    if (p.m_shPliesLeft < 9)
+        return false;
+    if (v.blackMen + (v.pawns - v.whitePawns) > 2 || v.flights > 0)
+        p.FindKeyWhiteFigure();
+    TSearchContext& X = *p.m_pSearchContext;
+    if (!(Has(p, SH_KEYWHITEFIGURE) && Has(p, kEdge) && X.m_bEdgeStrict == 1))
+        return false;
+    run.edgeTrialStrict = 255;
+    if (AskEdgeTrial(p, run))
+        return false;
+    X.m_bEdgeStrict = 0;
+    if (v.edgeDistance == 0)
+        return false;
+    Drop(p, kEdge);
+    return true;
+}
+
+} // namespace
+
+void TChessboard::FilterRookAndQueenSquares(TSquareList24& out, const TSquareList24& in) const
+{
+    out.Clear();
+    for (const BYTE s : in)
+        if (s < 64 && (PieceType(m_aBoard[s]) & TYPE_ROOK) != 0)
+            out.AddUnique(s);
+}
+
+bool TChessboard::DoesLinePieceControlBlackKingZone(int square) const
+{
+    const int k = BlackKingSquare();
+    if (k < 0 || square < 0 || square >= 64)
+        return false;
+    const int kf = SquareFile(k), kr = SquareRank(k), f = SquareFile(square), r = SquareRank(square);
+    const int df = f > kf ? f - kf : kf - f, dr = r > kr ? r - kr : kr - r;
+    if (df > 1 && dr > 1)
+        return false;
+    if (df <= 1 && dr <= 1)
+        return true;
+    // The square next to the king on the man's line, on the man's side.
+    const int target = df > dr ? MakeSquare(kf + Sign(f - kf), r) : MakeSquare(f, kr + Sign(r - kr));
+    if (m_aBoard[square] != WHITE_ROOK && !IsPathClear(m_aBoard, square, target))
+        return false;
+    return m_aBoard[target] != WHITE_PAWN;
+}
+
+void TChessboard::FilterLinePiecesControllingBlackKingZone(TSquareList24& out, const TSquareList24& in) const
+{
+    out.Clear();
+    for (const BYTE s : in)
+        if (DoesLinePieceControlBlackKingZone(s))
+            out.AddUnique(s);
+}
+
+void ApplyEdgeRules(TChessboard& position, TChoiceRun& run)
+{
+    if (position.m_pSearchContext == nullptr || position.BlackKingSquare() < 0)
+        return;
+    ApplyOffEdgeSection(position, run);
+    TLoopState loop;
+    loop.bWalledIn = ApplyWalledInSection(position, run);
+    for (;;) {
+        loop.bCrowded = position.IsBlackKingCrowdedByOwnMen(1);
+        ChooseSurroundingOffEdge(position, run, loop);
+        ApplyLoneQueenAndKnight(position, run, loop);
+        ApplyPromotionBeforeMaterial(position, run);
+        run.bAttackStrength = ComputeAttackStrength(position, run, loop);
+        ChooseSurroundingOrExtendedEdge(position, run);
+        if (!ApplyKeyFigureRule(position, run) || loop.run == 2)
+            break;
+        loop.run = 2;
+        run.bNoStrictEdgeYet = run.bAttackStrength;
+    }
+}

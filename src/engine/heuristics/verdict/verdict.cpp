@@ -99,7 +99,7 @@ std::int32_t SectionReason(const TSection& section, const TStepOutcome& outcome)
 // White in check with nothing but a move of the king, which has none.
 bool IsWhiteCheckmated(const TChessboard& p)
 {
-    return p.m_chWhiteKingChecker != NO_CHECKER && !p.CanWhiteKingMove() && !CanWhiteTakeOrBlockChecker(p);
+    return p.m_chWhiteKingChecker != NO_CHECKER && !p.CanWhiteKingMove() && !p.CanWhiteParryCheckWithoutKingStep();
 }
 
 // The verdict's answer and whether the twin records its reason.
@@ -142,19 +142,6 @@ TJudgement JudgeSteps(TChessboard& position, TMove* reply)
 }
 
 } // namespace
-
-bool CanWhiteTakeOrBlockChecker(const TChessboard& position)
-{
-    if (position.m_chWhiteKingChecker == DOUBLE_CHECK)
-        return false;
-    TMove moves[kMaxMoves];
-    const BYTE count = GenerateLegalWhiteMoves(position, moves);
-    const int king = position.WhiteKingSquare();
-    for (BYTE i = 0; i < count; ++i)
-        if (moves[i].from != king)
-            return true;
-    return false;
-}
 
 template <bool RecordReason>
 BYTE JudgeReply(TChessboard& position, TMove* reply)

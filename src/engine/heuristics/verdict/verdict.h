@@ -31,10 +31,6 @@ BYTE JudgeReply(TChessboard& position, TMove* reply);
 extern template BYTE JudgeReply<false>(TChessboard&, TMove*);
 extern template BYTE JudgeReply<true>(TChessboard&, TMove*);
 
-// White is in check and can meet it other than by a king move: by a legal
-// capture of the checker, an interposition or en passant.
-bool CanWhiteTakeOrBlockChecker(const TChessboard& position);
-
 } // namespace verdict
 
 inline BYTE IsMateDoubtful(TChessboard& position, TMove* reply = nullptr)

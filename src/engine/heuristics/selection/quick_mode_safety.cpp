@@ -1,0 +1,612 @@
+// The quick mode skips the closing pass without heuristics. These checks
+// find the positions where that is unsafe: tempo struggles (few white waiting
+// moves against few mobile black men), zugzwang shapes (a triangle square for
+// the white king, locked black figures), and a few material patterns. Forcing
+// the closing pass sets the problem's byte and answers 1. Every temporary
+// change (the white king on a triangle square, the mask without the unblock
+// list) is undone before an answer.
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "board/chessboard.h"
+#include "board/legality.h"
+#include "board/material_counts.h"
+#include "board/move_list.h"
+#include "board/position_flags.h"
+#include "board/side_moves.h"
+#include "board/sea_snake_records.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "board/square_lists.h"
+#include "engine/heuristics/predicates/black_move_trials.h"
+#include "engine/heuristics/predicates/predicate_helpers.h"
+#include "engine/search/null_move_probes.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "problems/chess_problem.h"
+
+namespace {
+
+bool Has(const TChessboard& p, DWORD bits) { return (p.m_dwSpecialHeuristics & bits) != 0; }
+
+BYTE ForceClosingPass(TChessboard& p)
+{
+    if (p.m_pProblem != nullptr)
+        p.m_pProblem->m_bPassWithoutHeuristics = 1;
+    return 1;
+}
+
+// Black to move, the position itself or a White pass on a copy.
+TChessboard* BlackToMove(TChessboard& p) { return p.IsWhiteToMove() ? MakeWhitePassOnChildCopy(p) : &p; }
+// White to move, the position itself or, with Black to move and not in check, a Black pass on a copy.
+TChessboard* WhiteToMove(TChessboard& p)
+{
+    if (p.IsWhiteToMove())
+        return &p;
+    return p.m_chBlackKingChecker == NO_CHECKER ? MakeBlackPassOnChildCopy(p) : nullptr;
+}
+
+// The white man that may take the black king because Black has just passed in check; -1 otherwise.
+int WhitePassCheckerSquare(const TChessboard& b)
+{
+    if (!b.m_LastMove.IsNull() || b.m_pParent == nullptr)
+        return -1;
+    const int checker = b.m_pParent->m_chBlackKingChecker;
+    return checker >= 0 && checker < 64 && IsWhitePiece(b.m_aBoard[checker]) ? checker : -1;
+}
+
+bool IsPawnCapture(const TMove& m) { return SquareFile(m.from) != SquareFile(m.to); }
+
+// The legal moves of the black man, a pawn's restricted to captures.
+bool HasLegalMoveCapturesForPawns(const TChessboard& b, int square)
+{
+    TMove moves[kMaxMovesPerMan];
+    const BYTE n = blacktrials::LegalMovesOfMan(b, square, moves);
+    if (PieceType(b.m_aBoard[square]) != TYPE_PAWN)
+        return n != 0;
+    for (BYTE i = 0; i < n; ++i)
+        if (IsPawnCapture(moves[i]) || b.m_aBoard[moves[i].to] != PIECE_EMPTY)
+            return true;
+    return false;
+}
+
+// The Black-to-move counters' frame: every black man in square order, the
+// pass checker counting at once; qualifies(board, square) decides the others.
+template <class Qualifies>
+BYTE CountBlackMen(TChessboard& p, TSquareList24* list, Qualifies&& qualifies)
+{
+    TChessboard* b = BlackToMove(p);
+    if (b == nullptr)
+        return 0;
+    const int checker = blacktrials::PassCheckerSquare(*b);
+    BYTE count = 0;
+    for (int s = 0; s < 64; ++s) {
+        if (!IsBlackPiece(b->m_aBoard[s]))
+            continue;
+        const bool bCounts = s == checker || (checker >= 0 ? HasLegalMoveCapturesForPawns(*b, s) : qualifies(*b, s));
+        if (!bCounts)
+            continue;
+        ++count;
+        if (list != nullptr)
+            list->AddUnique(static_cast<BYTE>(s));
+    }
+    return count;
+}
+
+bool CanKingMove(TChessboard& b)
+{
+    const int k = b.BlackKingSquare();
+    return k >= 0 && b.CanBlackKingMove(SquareFile(k), SquareRank(k)) != 0;
+}
+
+bool IsInList(const TSquareList65& list, int square) { return square >= 0 && list.Contains(static_cast<BYTE>(square)); }
+
+void RemoveFromList(TSquareList65& list, int square)
+{
+    TSquareList65 kept;
+    for (const BYTE s : list)
+        if (s != square)
+            kept.AddUnique(s);
+    list = kept;
+}
+
+bool IsInBlockingList(const TChessboard& p, int square)
+{
+    const TSearchContext& X = *p.m_pSearchContext;
+    for (int i = 0; i < X.m_nBlockingFigures && i < 8; ++i)
+        if (p.m_aBlockingFigureSquares[i] == square)
+            return true;
+    return false;
+}
+
+bool ListHoldsWhitePawn(const TChessboard& p, const TSquareList65& list)
+{
+    for (const BYTE s : list)
+        if (p.m_aBoard[s] == WHITE_PAWN)
+            return true;
+    return false;
+}
+
+bool ListHoldsWhiteType(const TChessboard& p, const TSquareList65& list, BYTE type)
+{
+    for (const BYTE s : list)
+        if (IsWhitePiece(p.m_aBoard[s]) && PieceType(p.m_aBoard[s]) == type)
+            return true;
+    return false;
+}
+
+// A black pawn free to advance with two of its own behind it on the
+// file (no white pawn between) makes a tempo reserve the Sea snake copes with.
+bool HasBlackPawnTempoReserve(const TChessboard& p)
+{
+    for (int s = 8; s < 56; ++s) {
+        if (p.m_aBoard[s] != BLACK_PAWN || p.m_aBoard[s - 8] != PIECE_EMPTY)
+            continue;
+        const int f = SquareFile(s), r = SquareRank(s);
+        if ((f > 0 && IsWhitePiece(p.m_aBoard[MakeSquare(f - 1, r - 1)])) ||
+            (f < 7 && IsWhitePiece(p.m_aBoard[MakeSquare(f + 1, r - 1)])))
+            continue;
+        int behind = 0;
+        for (int above = r + 1; above <= 6; ++above) {
+            const BYTE man = p.m_aBoard[MakeSquare(f, above)];
+            if (man == WHITE_PAWN)
+                break;
+            if (man == BLACK_PAWN && ++behind >= 2)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The white king and one black figure in a blockade; the analysis of
+// the Sea snake tells whether White's men have targets to lose the tempo with.
+bool IsBlockadeTempoStruggle(TChessboard& p)
+{
+    const DWORD mask = p.m_dwSpecialHeuristics;
+    const DWORD params = p.m_dwHeurParams;
+    p.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_DONTLETFIGUREUNBLOCK);
+    p.m_dwHeurParams = p.ComputeHeurParams();
+    const BYTE wkFile = p.m_byWhiteKingFile, wkRank = p.m_byWhiteKingRank;
+    const int wk = p.WhiteKingSquare();
+    BYTE triangle = NO_SQUARE;
+    if (p.IsWhiteToMove() && KingsDistance(p) <= 2)
+        triangle = p.FindZugzwangTriangleSquare();
+    const bool bMoved = triangle < 64 && p.m_aBoard[triangle] == PIECE_EMPTY;
+    if (bMoved) {
+        p.m_aBoard[wk] = PIECE_EMPTY;
+        p.m_aBoard[triangle] = WHITE_KING;
+        p.m_byWhiteKingFile = static_cast<BYTE>(SquareFile(triangle));
+        p.m_byWhiteKingRank = static_cast<BYTE>(SquareRank(triangle));
+    }
+    TSeaSnakeLists lists;
+    TSeaSnakeDescriptor record;
+    const int bk = p.BlackKingSquare();
+    if (!bMoved || !p.IsSquareAttackedByWhite(SquareFile(bk), SquareRank(bk)))
+        record = p.AnalyseBlackFigureBlockade(lists, true);
+    if (bMoved) {
+        p.m_aBoard[triangle] = PIECE_EMPTY;
+        p.m_aBoard[wk] = WHITE_KING;
+        p.m_byWhiteKingFile = wkFile;
+        p.m_byWhiteKingRank = wkRank;
+    }
+    const BYTE first = record.m_ucPendulumSquare2, second = record.m_ucPendulumSquare1;
+    if ((second < 64 && IsWhitePiece(p.m_aBoard[second])) || (first < 64 && p.IsBlackStalematedWithoutPiece(first))) {
+        record.m_ucPendulumSquare2 = NO_SQUARE;
+        record.m_ucPendulumSquare1 = NO_SQUARE;
+    }
+    TSquareList24 pawns;
+    TSeaSnakeTargetSets targets;
+    TSeaSnakeRoute route;
+    const bool bTargets = p.CollectWhitePieceTargetSets(record, lists, pawns, targets, route);
+    p.m_dwSpecialHeuristics = mask;
+    p.m_dwHeurParams = params;
+    return bTargets;
+}
+
+// Black's only mobile man joins the unblock list; when the list
+// keeps him, the king is held by the strict edge instead of ring or extended edge.
+void AddOnlyMobileManToUnblockList(TChessboard& p, int b, TTrialSearchCache* cache)
+{
+    TSearchContext& X = *p.m_pSearchContext;
+    const int n = X.m_nBlockingFigures;
+    for (int i = 0; i < n && i < 8; ++i)
+        if (p.m_aBlockingFigureSquares[i] == b)
+            return;
+    const bool bPawn = PieceType(p.m_aBoard[b]) == TYPE_PAWN;
+    if (bPawn && X.m_bUnblockPawnsAllowed == 0 && p.m_shPliesLeft != p.m_shPliesAtStart)
+        return;
+    p.m_aBlockingFigureSquares[n] = static_cast<BYTE>(b);
+    X.m_aBlockingFigureSquares[n] = static_cast<BYTE>(b);
+    X.m_aBlockingFigureRootSquares[n] = static_cast<BYTE>(b);
+    X.m_nBlockingFigures = static_cast<BYTE>(n + 1);
+    if (bPawn)
+        X.m_bUnblockPawnsAllowed = 1;
+    if (cache == nullptr)
+        return;
+    if (p.PruneBlockingFigureList(static_cast<BYTE>(n), cache) == 0) {
+        p.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_ASSERTBLACKKINGSURROUNDED | SH_KEEPKINGWITHINEXTEDGE);
+        p.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
+        X.m_bEdgeStrict = 1;
+        X.m_bEdgeAlmostStrict = 1;
+    }
+}
+
+struct TTempoCounts {
+    TSquareList24 black; // L1
+    TSquareList65 white; // L2
+    int m1 = 0, w = 0;
+    int b = -1; // the single black man of L1
+};
+
+// Both sides almost out of moves.
+bool IsLowMobilityUnsafe(TChessboard& p, const TTempoCounts& t)
+{
+    if (!(t.m1 <= 1 && t.w <= 2))
+        return false;
+    if (t.black.Count() == 1 && Has(p, SH_DONTLETFIGUREUNBLOCK) && IsInBlockingList(p, t.black[0])) {
+        if (t.white.Count() <= 1)
+            return true;
+        if (t.white.Count() == 2)
+            for (const BYTE s : t.white)
+                if (IsWhitePiece(p.m_aBoard[s]) && (PieceType(p.m_aBoard[s]) & (TYPE_BISHOP | TYPE_ROOK)) != 0 &&
+                    p.FindBlackPiecePinnedBySlider(s) != NO_SQUARE)
+                    return true;
+    }
+    const int wk = p.WhiteKingSquare();
+    if (!ListHoldsWhiteType(p, t.white, TYPE_QUEEN) && !ListHoldsWhiteType(p, t.white, TYPE_ROOK)) {
+        if (t.white.Count() == 0 || !IsInList(t.white, wk))
+            return true;
+        if (t.white.Count() >= 2 && KingsDistance(p) == 2 && !CanKingMove(p))
+            return true;
+        const int k = p.BlackKingSquare();
+        int around = 0;
+        for (int f = SquareFile(k) - 1; f <= SquareFile(k) + 1; ++f)
+            for (int r = SquareRank(k) - 1; r <= SquareRank(k) + 1; ++r)
+                if (OnBoard(f, r) && IsWhitePiece(p.m_aBoard[MakeSquare(f, r)]))
+                    ++around;
+        around += p.CountBlackPiecesAdjacentToBlackKing();
+        if (around > 5 && p.m_nBlackBishops == 1 && p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackKnights == 0 &&
+            p.m_nWhiteKnights == 1 && p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops == 0)
+            return true;
+    }
+    if (t.white.Count() == 1 && t.white[0] == wk && t.black.Count() == 1 && t.black[0] == p.BlackKingSquare() &&
+        CountBlackKingFlightSquaresLifted(p) == 1 && WhiteOfficers(p) > 2 && BlackOfficers(p) > 2)
+        return true;
+    return false;
+}
+
+// Closing patterns, White not in check.
+bool IsClosingPatternUnsafe(TChessboard& p, const TTempoCounts& t)
+{
+    const TSearchContext& X = *p.m_pSearchContext;
+    const bool bKingMoves = CanKingMove(p);
+    if (BlackKingEdgeDistance(p) == 0 && p.m_nWhiteKnights + p.m_nWhiteBishops <= 2 &&
+        p.m_nWhiteQueens + p.m_nWhiteRooks == 0 && X.m_sWhiteMaterial < X.m_sBlackMaterial && !bKingMoves &&
+        p.CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing() != 0)
+        return true;
+    if (t.m1 == 1 && t.b == p.BlackKingSquare() && p.CountBlackMenWithSafeMoveNoMateInOne(nullptr) == 1 &&
+        p.CountBlackMenWithLegalMove(nullptr) >= 2 && CountBlackKingFlightSquaresLifted(p) == 1 &&
+        WhiteOfficers(p) < 3 && !p.TrySetSingleQueenMateHeuristic())
+        return true;
+    if (X.m_nBlockingFigures >= 7 && X.m_nImmobileFigures >= 7 && p.m_nWhiteQueens + p.m_nWhiteRooks >= 2)
+        return true;
+    if (!bKingMoves || !HasChildSlot(p))
+        return false;
+    for (int s = 0; s < 64; ++s) {
+        if (!IsWhitePiece(p.m_aBoard[s]))
+            continue;
+        TMove moves[kMaxMovesPerMan];
+        const BYTE n = p.GenerateWhitePieceMoves(s, moves);
+        for (BYTE i = 0; i < n; ++i) {
+            TChessboard* child = PrepareChildSlot(p);
+            TMove move = moves[i];
+            if (child->MakeWhiteMove(move) && !child->HasBlackQuietEscapeFromMateInOne())
+                return true;
+        }
+    }
+    return false;
+}
+
+// The key figure's side of the tempo struggle.
+bool IsKeyFigureTempoUnsafe(TChessboard& p, bool bWhiteInCheck)
+{
+    const TSearchContext& X = *p.m_pSearchContext;
+    if (!Has(p, SH_KEYWHITEFIGURE) || p.CountBlackMenWithLegalMoveNoList() != (bWhiteInCheck ? 2 : 1))
+        return false;
+    TSquareList65 officers;
+    int n = p.CountWhiteOfficersWithSafeMove(&officers);
+    const int key = X.m_sqKeyFigure, pinned = X.m_sqKeyFigurePinnedSquare;
+    if (IsInList(officers, key)) {
+        RemoveFromList(officers, key);
+        --n;
+    }
+    if (n < 2)
+        return true;
+    const int k = p.BlackKingSquare();
+    if (!Has(p, SH_KEEPKINGONTHEEDGE) || !IsEdgeSquare(k) || key >= 64 || pinned >= 64 || !IsEdgeSquare(key) ||
+        !IsEdgeSquare(pinned) || p.m_aBoard[key] != WHITE_ROOK)
+        return false;
+    const bool bOnLine = SquareFile(key) == SquareFile(pinned) ? SquareFile(k) == SquareFile(key) : SquareRank(k) == SquareRank(key);
+    if (!bOnLine)
+        return false;
+    const int kf = SquareFile(k), kr = SquareRank(k);
+    const bool bByFile = kf == 0 || kf == 7;
+    const int line = bByFile ? (kf == 0 ? 1 : 6) : (kr == 0 ? 1 : 6);
+    TSquareList24 squares;
+    AnyNeighbour(kf, kr, [&](int f, int r) {
+        if ((bByFile ? f : r) == line)
+            squares.AddUnique(static_cast<BYTE>(MakeSquare(f, r)));
+        return false;
+    });
+    if (officers.Count() == 0)
+        return true;
+    int idle = 0;
+    for (const BYTE m : officers) {
+        bool bAttacks = false;
+        for (const BYTE s : squares)
+            if (s != m && p.DoesPieceAttackSquare(s, m))
+                bAttacks = true;
+        if (!bAttacks || squares.Count() == 0)
+            ++idle;
+    }
+    return idle < 2;
+}
+
+} // namespace
+
+bool TChessboard::IsBlackBishopDiagonallyAdjacent(int file, int rank) const
+{
+    for (const auto& d : kDiagonalNeighbourSteps)
+        if (OnBoard(file + d[0], rank + d[1]) && m_aBoard[MakeSquare(file + d[0], rank + d[1])] == BLACK_BISHOP)
+            return true;
+    return false;
+}
+
+bool TChessboard::HasBlackQuietEscapeFromMateInOne()
+{
+    if (!HasChildSlot(*this))
+        return false;
+    // Black's replies with the pass of one-colour play; the pass needs no legality test.
+    TMove replies[kMaxMoves + 1];
+    const int generated = GenerateBlackReplies(*this, replies);
+    TMove moves[kMaxMoves + 1];
+    int count = 0;
+    for (int i = 0; i < generated; ++i)
+        if (!replies[i].IsNull())
+            moves[count++] = replies[i];
+    count = FilterLegalBlackMoves(moves, static_cast<BYTE>(std::min(count, 255)));
+    for (int i = 0; i < generated; ++i)
+        if (replies[i].IsNull())
+            moves[count++] = replies[i];
+    if (count == 0)
+        return m_chBlackKingChecker == NO_CHECKER;
+    for (int i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove move = moves[i];
+        const BYTE made = child->MakeBlackMove(move, true);
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
+            return true;
+        if (made != BLACK_MOVE_REFUSED && child->m_chWhiteKingChecker == NO_CHECKER && !child->IsMateInOne())
+            return true;
+    }
+    return false;
+}
+
+BYTE TChessboard::CountBlackMenWithSafeMoveNotEnPrise(TSquareList24* list)
+{
+    return CountBlackMen(*this, list, [](TChessboard& b, int s) { return b.HasBlackPieceSafeMoveNotEnPrise(s, true); });
+}
+
+BYTE TChessboard::CountBlackMenWithSafeMoveNoMateInOne(TSquareList24* list)
+{
+    TChessboard* b = BlackToMove(*this);
+    if (b == nullptr)
+        return 0;
+    const int checker = blacktrials::PassCheckerSquare(*b);
+    BYTE count = 0;
+    for (int s = 0; s < 64; ++s) {
+        if (!IsBlackPiece(b->m_aBoard[s]))
+            continue;
+        TMove moves[kMaxMovesPerMan];
+        const bool bCounts = s == checker || (checker >= 0 ? blacktrials::LegalMovesOfMan(*b, s, moves) != 0
+                                                            : b->HasBlackPieceSafeMoveNoMateInOne(s));
+        if (bCounts) {
+            ++count;
+            if (list != nullptr)
+                list->AddUnique(static_cast<BYTE>(s));
+        }
+    }
+    return count;
+}
+
+BYTE TChessboard::CountBlackMenWithLegalMove(TSquareList24* list)
+{
+    return CountBlackMen(*this, list, [](TChessboard& b, int s) { return HasLegalMoveCapturesForPawns(b, s); });
+}
+
+BYTE TChessboard::CountBlackMenWithLegalMoveNoList() { return CountBlackMenWithLegalMove(nullptr); }
+
+BYTE TChessboard::CountWhiteMenWithSafeTempoMove(TSquareList65& list)
+{
+    TChessboard* w = WhiteToMove(*this);
+    if (w == nullptr || !HasChildSlot(*w))
+        return 0;
+    TChessboard& p = *w;
+    const int bk = p.BlackKingSquare();
+    const bool k0 = bk >= 0 && p.CanBlackKingMove(SquareFile(bk), SquareRank(bk)) != 0;
+    const int checker = WhitePassCheckerSquare(p);
+    const TSearchContext& X = *p.m_pSearchContext;
+    BYTE count = 0;
+    for (int s = 0; s < 64; ++s) {
+        if (!IsWhitePiece(p.m_aBoard[s]))
+            continue;
+        if (SquareRank(s) < 5 && p.m_aBoard[s + 8] == BLACK_PAWN && X.m_nBlockingFigures != 0 && p.IsSquareNearListedPiece(s + 8))
+            continue;
+        if (s == checker) {
+            ++count;
+            list.AddUnique(static_cast<BYTE>(s));
+            continue;
+        }
+        TMove moves[kMaxMovesPerMan];
+        const BYTE n = p.GenerateWhitePieceMoves(s, moves);
+        if (n == 1 && Has(p, SH_DONTLETFIGUREUNBLOCK) && IsInBlockingList(p, moves[0].to) &&
+            !p.CanBlackPieceMoveLegally(SquareFile(moves[0].to), SquareRank(moves[0].to)) &&
+            p.IsSquareAttackedByBlackExceptKing(SquareFile(moves[0].to), SquareRank(moves[0].to)))
+            continue;
+        bool bStays = false;
+        for (BYTE i = 0; i < n && !bStays; ++i) {
+            const TMove m = moves[i];
+            TChessboard* child = PrepareChildSlot(p);
+            TMove move = m;
+            if (!child->MakeWhiteMove(move))
+                continue;
+            const int k = child->BlackKingSquare();
+            if (!k0 && k >= 0 && child->CanBlackKingMove(SquareFile(k), SquareRank(k)) != 0)
+                continue;
+            if (child->IsLastMovedWhitePieceEnPrise())
+                continue;
+            const bool bPawn = PieceType(p.m_aBoard[s]) == TYPE_PAWN;
+            if (bPawn && child->IsLastMovedWhitePieceLosable())
+                continue;
+            const int tf = SquareFile(m.to), tr = SquareRank(m.to);
+            if (bPawn && tr < 6 && p.m_aBoard[MakeSquare(tf, tr + 1)] == BLACK_PAWN) {
+                // The ram rule: a pawn blocked by a black pawn is a tempo only
+                // when White can take that pawn or will have a capture.
+                bool bProtected = false;
+                if (tr + 1 < 5 && p.m_nBlackPawns > 0)
+                    for (const int pf : {tf - 1, tf + 1}) {
+                        if (!OnBoard(pf, tr + 2) || p.m_aBoard[MakeSquare(pf, tr + 2)] != BLACK_PAWN)
+                            continue;
+                        const int ps = MakeSquare(pf, tr + 2);
+                        if (!(AreAligned(ps, bk) && p.IsPinnedToBlackKing(pf, tr + 2)))
+                            bProtected = true;
+                    }
+                const bool bKeep = !bProtected && !p.IsBlackBishopDiagonallyAdjacent(tf, tr + 1) &&
+                                   p.IsSquareAttackedByWhite(tf, tr + 1);
+                const bool bCapture = (tf > 0 && IsBlackPiece(p.m_aBoard[MakeSquare(tf - 1, tr + 1)])) ||
+                                      (tf < 7 && IsBlackPiece(p.m_aBoard[MakeSquare(tf + 1, tr + 1)]));
+                if (!bKeep && !bCapture)
+                    continue;
+            }
+            bStays = true;
+        }
+        if (bStays) {
+            ++count;
+            list.AddUnique(static_cast<BYTE>(s));
+        }
+    }
+    return count;
+}
+
+BYTE TChessboard::CountWhiteOfficersWithSafeMove(TSquareList65* list)
+{
+    TChessboard* w = WhiteToMove(*this);
+    if (w == nullptr || !HasChildSlot(*w))
+        return 0;
+    TChessboard& p = *w;
+    if (p.m_chWhiteKingChecker == NO_CHECKER)
+        return p.CountWhiteOfficersWithSafeMoveCore(list);
+    const int wk = p.WhiteKingSquare();
+    TMove moves[kMaxMovesPerMan];
+    const BYTE n = p.FilterLegalWhiteMoves(moves, p.GenerateWhitePieceMoves(wk, moves));
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(p);
+        TMove move = moves[i];
+        if (!child->MakeWhiteMove(move))
+            continue;
+        const BYTE count = child->CountWhiteOfficersWithSafeMoveCore(list);
+        if (list != nullptr && list->Contains(moves[i].to)) {
+            RemoveFromList(*list, moves[i].to);
+            list->AddUnique(static_cast<BYTE>(wk));
+        }
+        return count;
+    }
+    return 0;
+}
+
+BYTE TChessboard::MinMobileBlackMenAfterQuietWhiteMove()
+{
+    int answer = BlackOfficers(*this) + 1;
+    if (!HasChildSlot(*this))
+        return static_cast<BYTE>(answer);
+    TMove moves[kMaxMoves + 1];
+    const int count = GenerateAllWhiteMovesInOrder(*this, moves);
+    for (int i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove move = moves[i];
+        if (!child->MakeWhiteMove(move) || child->m_chBlackKingChecker != NO_CHECKER)
+            continue;
+        const int a = child->CountBlackMenWithSafeMoveForTempoTest();
+        TMove replies[kMaxMoves + 1];
+        if (a == 0 && GenerateBlackReplies(*child, replies) == 0)
+            continue;
+        answer = std::min(answer, a);
+    }
+    return static_cast<BYTE>(answer);
+}
+
+BYTE TChessboard::CheckQuickModeAgainstZugzwang(BYTE flights, TTrialSearchCache* cache)
+{
+    if (m_pSearchContext == nullptr || m_pProblem == nullptr)
+        return 0;
+    TSearchContext& X = *m_pSearchContext;
+    if (m_pProblem->m_bPassWithoutHeuristics == 1 || m_shPliesLeft < 13)
+        return 0;
+    if (Has(*this, SH_SEASNAKE) || flights != 0) {
+        if (X.m_bSeaSnakeNoClosingPass || HasBlackPawnTempoReserve(*this))
+            return 0;
+        return ForceClosingPass(*this);
+    }
+    const int whiteOfficers = WhiteOfficers(*this);
+    if (m_nWhitePawns == 1 && whiteOfficers == 0)
+        return 0;
+    if (Has(*this, SH_SWEEPINGWHITEROOK) || (m_nBlackPawns == 0 && BlackOfficers(*this) == 1))
+        return ForceClosingPass(*this);
+    const bool bWhiteInCheck = m_chWhiteKingChecker != NO_CHECKER;
+    if (!bWhiteInCheck) {
+        TTempoCounts t;
+        t.m1 = CountBlackMenWithSafeMoveNotEnPrise(&t.black);
+        t.w = CountWhiteMenWithSafeTempoMove(t.white);
+        if (t.black.Count() == 1)
+            t.b = t.black[0];
+        if (t.m1 == 1 && t.w != 0 && t.b >= 0 && IsInList(t.white, WhiteKingSquare()) && t.b != BlackKingSquare() &&
+            PieceType(m_aBoard[t.b]) != TYPE_PAWN && !ListHoldsWhitePawn(*this, t.white) && IsBlockadeTempoStruggle(*this))
+            return ForceClosingPass(*this);
+        if (t.m1 == 1 && t.b >= 0 && Has(*this, SH_DONTLETFIGUREUNBLOCK) && IsInBlockingList(*this, t.b) &&
+            ListHoldsWhitePawn(*this, t.white))
+            return 0;
+        if (Has(*this, SH_KEYWHITEFIGURE) && IsInList(t.white, X.m_sqKeyFigure)) {
+            RemoveFromList(t.white, X.m_sqKeyFigure);
+            --t.w;
+        }
+        const int wm = WhiteMaterialScore(*this), bm = BlackMaterialScore(*this);
+        bool bLowMobility = true;
+        if (bm > wm) {
+            if (t.m1 == 1 && Has(*this, SH_DONTLETFIGUREUNBLOCK) && X.m_nBlockingFigures < 8 &&
+                MinMobileBlackMenAfterQuietWhiteMove() == 0 && t.b >= 0 && t.b != BlackKingSquare())
+                AddOnlyMobileManToUnblockList(*this, t.b, cache);
+            if (!Has(*this, SH_DONTLETFIGUREUNBLOCK) && !(bm < 4 * wm || t.m1 < 6)) {
+                if (whiteOfficers == 1)
+                    return ForceClosingPass(*this);
+                bLowMobility = false;
+            }
+        }
+        if (bLowMobility && IsLowMobilityUnsafe(*this, t))
+            return ForceClosingPass(*this);
+        if (IsClosingPatternUnsafe(*this, t))
+            return ForceClosingPass(*this);
+    }
+    if (IsKeyFigureTempoUnsafe(*this, bWhiteInCheck))
+        return ForceClosingPass(*this);
+    return 0;
+}
+
+BYTE TChessboard::CheckQuickModeForLoneWhiteMan()
+{
+    if (Has(*this, SH_REDUCTIONTOGLOBREGPOS | SH_SINGLEQUEENMATE | SH_DONTLETFIGUREUNBLOCK))
+        return 0;
+    if (WhiteOfficers(*this) + m_nWhitePawns == 1)
+        return ForceClosingPass(*this);
+    return 0;
+}
