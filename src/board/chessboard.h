@@ -1943,6 +1943,11 @@ struct TChessboard {
     // The last white move took a man within three steps of the black king, and Black cannot take back.
     bool IsLastCaptureSafeNearBlackKing() const;
     BYTE FindRunawayBlackPawn() const;
+    // No passed white pawn outside the black king's square beats the black pawn to promotion.
+    bool IsBlackPawnAheadInRace(int blackPawnSquare);
+    // STAND-IN (engine/ordering/candidate_move_services.cpp): both answer false until built.
+    bool HasRunningBlackPawnOnPawnFile(int whitePawnSquare, int nextSquare);
+    bool CanWhiteFigureStopPawn(int blackPawnSquare);
     BYTE CountBlackPawnMovesFrom(int file, int rank) const;
     BYTE CountBlackPawnMoves() const;
     // The rook-pair edge pattern (rook_pair_edge_pattern.cpp).

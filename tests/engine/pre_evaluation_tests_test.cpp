@@ -329,6 +329,8 @@ TEST(PreEvaluationTests, TestsLeaveThePositionUnchanged)
             (void)p.FindBlackPieceOnLongDiagonal(s);
             (void)p.IsSquareBackedByWhiteHeavyPiece(f, r);
             (void)p.DoesKingSquareReleaseBlackPawn(s);
+            if (IsBlackPawnByte(p.m_aBoard[s]))
+                (void)p.IsBlackPawnAheadInRace(s);
         }
         BYTE first = 0, length = 0;
         (void)p.EvaluateKingNearPair(first, length);
@@ -463,4 +465,16 @@ TEST(PreEvaluationTests, QueenWinOfBlackRook)
     EXPECT_EQ(fork.board.FindQueenWinOfBlackRook(first, 2), 2);
     EXPECT_FALSE(first.IsNull());
     EXPECT_EQ(std::memcmp(&before, &fork.board, sizeof before), 0);
+}
+
+TEST(PreEvaluationTests, BlackPawnRace)
+{
+    perft::TRoot ahead;
+    // The a3 pawn needs three moves; White has no pawn at all.
+    ASSERT_TRUE(SetUpFen(ahead, "k7/8/8/8/8/p7/8/4K3 w - - 0 1"));
+    EXPECT_TRUE(ahead.board.IsBlackPawnAheadInRace(Sq("a3")));
+    perft::TRoot behind;
+    // h7 queens next move: Ka8 is seven files from h8, and nothing stands or guards there.
+    ASSERT_TRUE(SetUpFen(behind, "k7/7P/8/8/8/p7/8/4K3 w - - 0 1"));
+    EXPECT_FALSE(behind.board.IsBlackPawnAheadInRace(Sq("a3")));
 }

@@ -44,3 +44,16 @@ BYTE TChessboard::OrderWhiteMovesByCheck(TMove*, BYTE count)
 {
     return count;
 }
+
+// STAND-IN until the pawn-race services are built: no black pawn is counted as
+// running on the white pawn's file.
+bool TChessboard::HasRunningBlackPawnOnPawnFile(int, int)
+{
+    return false;
+}
+
+// STAND-IN until the pawn-race services are built: no white figure is counted as stopping the pawn.
+bool TChessboard::CanWhiteFigureStopPawn(int)
+{
+    return false;
+}

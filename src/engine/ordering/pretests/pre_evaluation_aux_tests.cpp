@@ -246,6 +246,39 @@ BYTE TChessboard::FindRunawayBlackPawn() const
     return result;
 }
 
+namespace {
+
+// The passed white pawn's next step: a capture up-left, else up-right, else a push; -1 when it is stuck.
+int NextWhitePawnStep(const TChessboard& p, int pawn)
+{
+    const int f = SquareFile(pawn);
+    if (f > 0 && IsBlackPiece(p.m_aBoard[pawn + 7]))
+        return pawn + 7;
+    if (f < 7 && IsBlackPiece(p.m_aBoard[pawn + 9]))
+        return pawn + 9;
+    return p.m_aBoard[pawn + 8] == PIECE_EMPTY ? pawn + 8 : -1;
+}
+
+} // namespace
+
+bool TChessboard::IsBlackPawnAheadInRace(int blackPawn)
+{
+    const int t = 7 - SquareRank(blackPawn);
+    const bool whiteHasFigure = m_nWhiteQueens + m_nWhiteRooks + m_nWhiteBishops + m_nWhiteKnights != 0;
+    for (int s = MakeSquare(0, t); s < 56; ++s) {
+        if (m_aBoard[s] != WHITE_PAWN || !IsPassedWhitePawnOutsideKingSquare(SquareFile(s), SquareRank(s)))
+            continue;
+        if (SquareRank(s) > t)
+            return false;
+        const int next = NextWhitePawnStep(*this, s);
+        if (next >= 0 && HasRunningBlackPawnOnPawnFile(s, next))
+            return false;
+        if (whiteHasFigure && CanWhiteFigureStopPawn(blackPawn))
+            return false;
+    }
+    return true;
+}
+
 BYTE TChessboard::CountBlackPawnMovesFrom(int file, int rank) const
 {
     const int s = MakeSquare(file, rank);
