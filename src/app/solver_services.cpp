@@ -10,6 +10,7 @@
 #include "engine/runner/engine_entry.h"
 #include "tablebase/lichess_cache.h"
 #include "tablebase/tablebase_requests.h"
+#include "tablebase/white_move_tablebase_source.h"
 
 namespace {
 
@@ -56,4 +57,6 @@ void InstallSolverTablebase()
     };
     services.clearAnswers = [] { ClearLichessAnswers(); };
     SetTablebaseServices(std::move(services));
+    // The pre-evaluation of White's moves may settle a node from the tablebase.
+    SetWhiteMoveTablebaseSource(&ReadTablebaseScoresOfWhiteMoves);
 }

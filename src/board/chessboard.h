@@ -96,6 +96,21 @@ constexpr bool IsSameMove(const TMove& a, const TMove& b)
 {
     return a.from == b.from && a.to == b.to && a.Promotion() == b.Promotion();
 }
+// White's moves by the online tablebase's score (positive: White mates in that
+// many plies, kTablebaseWinNoDistance: wins at a distance not given, 0 draw,
+// negative: loses, kTablebaseScoreUnknown: not determined); each move's key
+// holds the answer's one-byte value for it (255 none).
+using TWhiteMoveScoreMap = std::map<std::int16_t, std::vector<TMove>>;
+inline constexpr std::int16_t kTablebaseWinNoDistance = 0x7FFF;
+inline constexpr std::int16_t kTablebaseScoreUnknown = static_cast<std::int16_t>(0x8000);
+inline constexpr std::int16_t kTablebaseScoreLoses = static_cast<std::int16_t>(0x8001);
+// Where the pre-evaluation reads the online tablebase: fills the map for the
+// node and answers true only for an answer about this exact position with
+// White to move. Without a source set there is no answer.
+struct TChessboard;
+using TWhiteMoveTablebaseSource = bool (*)(const TChessboard& node, TWhiteMoveScoreMap& map);
+void SetWhiteMoveTablebaseSource(TWhiteMoveTablebaseSource source);
+
 // qsort comparators by the order key, read unsigned or signed.
 int CompareMoveOrderKeyUnsigned(const void* a, const void* b);
 int CompareMoveOrderKeySigned(const void* a, const void* b);
@@ -474,7 +489,6 @@ struct TChessboard {
     bool AreAllWhiteKnightsNearBlackKing() const;
     bool HasPassedTrackedPawnNearFile() const;
     BYTE PreScoreAndSortWhiteMoves(BYTE count, TMove* moves);
-    BYTE SortWhiteMoves(BYTE count, TMove* moves, bool& bMateFound, BYTE& hint, bool bShallow, bool& bRetry);
     BYTE GenerateWhiteCandidateMoves(TMove* moves, bool& bMateFound);
     BYTE StartMultithreadingLevel(BYTE count, TMove* moves, bool bProbeRegister);
     bool FindKeyFigurePinOnBlackKing() const;
@@ -753,6 +767,21 @@ struct TChessboard {
     std::uint64_t GetGlobalRegisterKeyAnyPly(struct TSquareList65& fixedSquares,
                                              struct TSquareList65& capturableSquares) const;
     // --- end area: global register keys ---
+    // --- area: white-move pre-evaluation ---
+    // Scores, filters and orders White's candidate moves at a white node before
+    // it tries them (engine/ordering/white_move_ordering.cpp). Returns how many of
+    // the re-sorted moves to try; *pnTablebaseWins is the number of leading moves
+    // the online tablebase proves mating within the plies left, *pnPreferred the
+    // moves the evaluation pass preferred, *pbDlfuSwitchedOn (may be null) is set
+    // when the call switched SH_DONTLETFIGUREUNBLOCK on. Changes the node's SH
+    // mask, HeurParams and status bits for its subtree.
+    int SortWhiteMoves(int nMoves, TMove* moves, int* pnTablebaseWins, BYTE* pnPreferred, bool bMidDepth,
+                       bool* pbDlfuSwitchedOn);
+    // Keeps the moves the tablebase scores win for White, those mating within the
+    // plies left first; failing any, drops the drawn and too slow ones. result[0]
+    // the new count, result[1] the number of moves mating within the plies left.
+    int* KeepTablebaseWinningMoves(int (&result)[2], TMove* moves, int count, const TWhiteMoveScoreMap& map) const;
+    // --- end area: white-move pre-evaluation ---
     // --- area: online tablebase ---
     // Asks the online tablebase about this position on the calling thread
     // (tablebase/tablebase_requests.cpp): 255 skipped at the gate, else 0; the

@@ -9,23 +9,14 @@
 #include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/legality.h"
+#include "board/material_counts.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "board/special_heuristics.h"
+#include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/search_context.h"
 
 namespace {
-
-// Black's queens, rooks, bishops and knights not held by the blocking list.
-int FreeBlackOfficers(TChessboard& b)
-{
-    const int free = b.m_nBlackQueens - b.CountStillBlockedBlackQueens() + b.m_nBlackRooks - b.CountStillBlockedBlackRooks() +
-                     b.m_nBlackBishops - b.CountStillBlockedBlackBishops() + b.m_nBlackKnights -
-                     b.CountStillBlockedBlackKnights();
-    return static_cast<signed char>(free);
-}
-
-int WhiteOfficers(const TChessboard& b) { return b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights; }
 
 bool IsBlackKingAboveWithinOneFile(const TChessboard& b, int f, int r)
 {
@@ -49,7 +40,7 @@ bool PromotesInTime(TChessboard& b, int square, int officerLimit)
                 return true;
     }
     const bool stoppable = b.HasBlackPawnInFrontBand(f, r);
-    if (FreeBlackOfficers(b) <= officerLimit && !stoppable) {
+    if (CountFreeBlackOfficers(b) <= officerLimit && !stoppable) {
         if (b.m_byBlackKingRank < r)
             return 7 - r <= (p + 1) / 2;
         const int w = b.WhiteKingSquare();

@@ -1,16 +1,128 @@
 // Pre-evaluation and ordering of White's candidate moves at the white nodes.
+#include <algorithm>
+
+#include "board/special_heuristics.h"
 #include "board/chessboard.h"
 #include "board/legality.h"
 #include "engine/heuristics/single_queen_mate.h"
+#include "engine/ordering/preevaluation/white_move_sort_call.h"
+#include "engine/search/search_context.h"
 
-// STAND-IN: keeps the list and its order, finds no mate, gives no scheduler
-// hint and no retry, until the white-move pre-evaluation is built.
-BYTE TChessboard::SortWhiteMoves(BYTE count, TMove*, bool& bMateFound, BYTE& hint, bool, bool& bRetry)
+namespace {
+
+// Holds the context's pre-evaluation nesting raised for the length of a call,
+// so that every way out lowers it again.
+class TPreEvaluationNesting {
+public:
+    explicit TPreEvaluationNesting(TSearchContext* ctx) : m_pContext(ctx)
+    {
+        if (m_pContext != nullptr)
+            ++m_pContext->m_nPreEvaluationNesting;
+    }
+    TPreEvaluationNesting(const TPreEvaluationNesting&) = delete;
+    TPreEvaluationNesting& operator=(const TPreEvaluationNesting&) = delete;
+    ~TPreEvaluationNesting()
+    {
+        if (m_pContext != nullptr)
+            --m_pContext->m_nPreEvaluationNesting;
+    }
+
+private:
+    TSearchContext* m_pContext;
+};
+
+signed char ClampComputedKey(int k)
 {
-    bMateFound = false;
-    hint = 0;
-    bRetry = false;
-    return count;
+    return static_cast<signed char>(std::clamp(k, static_cast<int>(kWhiteKeyLowest), static_cast<int>(kWhiteKeyHighest)));
+}
+
+// Insertion sort: moves of equal keys keep the order they were given in, it
+// allocates nothing, and a list that is mostly in order costs one pass.
+void SortBySignedKeyKeepingTies(TMove* moves, int count)
+{
+    for (int i = 1; i < count; ++i) {
+        const TMove m = moves[i];
+        int j = i;
+        for (; j > 0 && CompareMoveOrderKeySigned(&moves[j - 1], &m) > 0; --j)
+            moves[j] = moves[j - 1];
+        moves[j] = m;
+    }
+}
+
+} // namespace
+
+TWhiteMoveSortCall::TWhiteMoveSortCall(TChessboard& position, int count, TMove* list, int* pWins, BYTE* pPreferred,
+                                       bool bMid, bool* pDlfu)
+    : node(position), nMoves(count), moves(list), pnTablebaseWins(pWins), pnPreferred(pPreferred), bMidDepth(bMid),
+      pbDlfuSwitchedOn(pDlfu), nKept(count)
+{
+    tablebaseKey.fill(kNoTablebaseKey);
+}
+
+signed char ComposeScoringKey(const TWhiteMoveSortCall& call, int index, signed char fine, signed char coarse)
+{
+    // The scores are bytes: the offset wraps as a byte would before the coarse
+    // score is weighed in.
+    int k = static_cast<signed char>(fine + (call.bKeyOffset ? 1 : 0)) + 4 * static_cast<int>(coarse);
+    if (call.bTablebaseOrdered && call.tablebaseKey[index] != kNoTablebaseKey)
+        k += call.tablebaseKey[index] - 5;
+    return ClampComputedKey(k);
+}
+
+int TrimWorstWhiteMoves(DWORD specialHeuristics, int nKept)
+{
+    if ((specialHeuristics & SH_SKIPWORSTWHITEMOVES) == 0 || nKept < kSkipWorstWhiteMovesFloor)
+        return nKept;
+    return std::max(kSkipWorstWhiteMovesFloor, 4 * nKept / 5);
+}
+
+int FinishScoringPass(TWhiteMoveSortCall& call)
+{
+    if (call.bKeyOffset && !call.bFirstKeyGiven)
+        for (int i = 0; i < call.nMoves; ++i)
+            --call.moves[i].key;
+    SortBySignedKeyKeepingTies(call.moves, call.nMoves);
+    return TrimWorstWhiteMoves(call.node.m_dwSpecialHeuristics, call.nKept);
+}
+
+int TChessboard::SortWhiteMoves(int nMoves, TMove* moves, int* pnTablebaseWins, BYTE* pnPreferred, bool bMidDepth,
+                                bool* pbDlfuSwitchedOn)
+{
+    const TPreEvaluationNesting nesting(m_pSearchContext);
+    *pnTablebaseWins = 0;
+    *pnPreferred = 0;
+    TWhiteMoveSortCall call(*this, nMoves, moves, pnTablebaseWins, pnPreferred, bMidDepth, pbDlfuSwitchedOn);
+    SwitchOnSaveQueenRookAfterPromotion(*this);
+    if (ApplyRegisterGateAndTablebase(call))
+        return call.nMoves;
+    TestPromotionChancesAfterCapture(*this);
+    if (SetUpWhiteMovePreEvaluation(call) && RunWhiteMoveEvaluationPass(call))
+        return call.nKept;
+    RunWhiteMoveScoringPass(call);
+    return FinishScoringPass(call);
+}
+
+// STAND-IN: no per-call flags, no switch of SH_DONTLETFIGUREUNBLOCK, and the
+// scoring pass rather than the evaluation pass, until the set-up is built.
+bool SetUpWhiteMovePreEvaluation(TWhiteMoveSortCall&)
+{
+    return false;
+}
+
+// STAND-IN: hands every node over to the scoring pass, until the evaluation pass is built.
+bool RunWhiteMoveEvaluationPass(TWhiteMoveSortCall&)
+{
+    return false;
+}
+
+// STAND-IN: every move kept with no score of its own, so that only the
+// tablebase's key orders the list (the order given otherwise), until the
+// scoring pass is built.
+void RunWhiteMoveScoringPass(TWhiteMoveSortCall& call)
+{
+    call.nKept = call.nMoves;
+    for (int i = 0; i < call.nMoves; ++i)
+        call.moves[i].key = ComposeScoringKey(call, i, 0, 0);
 }
 
 // STAND-IN: every legal White move, no mate found, until the candidate-move

@@ -22,10 +22,9 @@ void TChessProblem::CompareWithExpectedSortWhiteMoves(const TMove* moves, BYTE c
         TMove ordered[kMaxOrderedMoves];
         const int n = std::min<int>(count, kMaxOrderedMoves);
         std::copy(moves, moves + n, ordered);
-        bool bMate = false;
-        BYTE hint = 0;
-        bool bRetry = false;
-        const BYTE sorted = position->SortWhiteMoves(static_cast<BYTE>(n), ordered, bMate, hint, false, bRetry);
+        int tablebaseWins = 0;
+        BYTE preferred = 0;
+        const BYTE sorted = static_cast<BYTE>(position->SortWhiteMoves(n, ordered, &tablebaseWins, &preferred, false, nullptr));
         CompareWithExpectedSortWhiteMoves(ordered, sorted, nullptr);
         return;
     }

@@ -70,9 +70,10 @@ void CandidatesByDepth(TChessboard& node, BYTE& cursor, TWhiteCandidateBatch& ba
         if (bSetA && bKingZone) {
             batch.count = node.PreScoreAndSortWhiteMoves(batch.count, batch.moves);
         } else {
-            bool bMate = false;
-            batch.count = node.SortWhiteMoves(batch.count, batch.moves, bMate, batch.schedulerHint, bSetA, batch.bRelax);
-            if (bMate) {
+            int tablebaseWins = 0;
+            batch.count = static_cast<BYTE>(
+                node.SortWhiteMoves(batch.count, batch.moves, &tablebaseWins, &batch.schedulerHint, bSetA, &batch.bRelax));
+            if (tablebaseWins > 0) {
                 batch.bMateFound = true;
                 return;
             }

@@ -380,10 +380,9 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
             const int steps = a + (X.m_bAllowSecondPass ? 1 : 0) + (R.m_dwSpecialHeuristics != 0 ? 1 : 0) - b;
             Q.m_nProgressPasses = static_cast<std::uint64_t>(std::max(steps, 1));
         } else {
-            bool bMate = false;
-            BYTE hint = 0;
-            bool bRetry = false;
-            n = R.SortWhiteMoves(n, moves, bMate, hint, false, bRetry);
+            int tablebaseWins = 0;
+            BYTE preferred = 0;
+            n = static_cast<BYTE>(R.SortWhiteMoves(n, moves, &tablebaseWins, &preferred, false, nullptr));
         }
         count = n;
         // Keys the pre-evaluation already knows stand first in the list.

@@ -115,10 +115,9 @@ bool ProbeMoves(TChessboard& b, WORD n)
         for (int square = 0; square < 64 && count <= kMaxMoves - kMaxMovesPerMan; ++square)
             if (IsWhitePiece(b.m_aBoard[square]))
                 count += b.GenerateWhitePieceMoves(square, moves + count);
-    bool bMateFound = false;
-    bool bRetry = false;
-    BYTE hint = 0;
-    const BYTE tries = b.SortWhiteMoves(static_cast<BYTE>(count), moves, bMateFound, hint, false, bRetry);
+    int tablebaseWins = 0;
+    BYTE preferred = 0;
+    const BYTE tries = static_cast<BYTE>(b.SortWhiteMoves(count, moves, &tablebaseWins, &preferred, false, nullptr));
     if ((b.m_dwSpecialHeuristics & SH_KEYFIELD) != 0)
         return true;
     if (n == 0)

@@ -50,12 +50,6 @@ bool IsStrictEdgeConfirmed(TChessboard& p, TChoiceRun& run)
 
 int RawOfficers(const TChoiceValues& v) { return v.wq + v.wr + v.wb + v.wn; }
 
-int FreeBlackOfficers(TChessboard& p, const TChoiceValues& v)
-{
-    return v.blackOfficers - (p.CountStillBlockedBlackQueens() + p.CountStillBlockedBlackRooks() +
-                              p.CountStillBlockedBlackBishops() + p.CountStillBlockedBlackKnights());
-}
-
 bool IsZugzwangMapEmpty(const TChessboard& p)
 {
     const TChessProblem* Q = p.m_pProblem;
@@ -173,7 +167,7 @@ void TryStrictEdgeByMaterial(TChessboard& p, TChoiceRun& run)
     if (!Has(p, kEdge) && v.flights <= 1) {
         if (v.wq >= 2)
             SetStrictEdge(p, run);
-        if (FreeBlackOfficers(p, v) == 0 && v.mobileBlackMen >= 2 && IsZugzwangMapEmpty(p)) {
+        if (CountFreeBlackOfficers(p) == 0 && v.mobileBlackMen >= 2 && IsZugzwangMapEmpty(p)) {
             Add(p, kEdge);
             p.m_pSearchContext->m_bEdgeStrict = 1;
             if (AskEdgeTrial(p, run)) {

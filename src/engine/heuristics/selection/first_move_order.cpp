@@ -431,11 +431,11 @@ BYTE OrderByEngine(TChessboard& root, int m, TMove* moves, BYTE& knownMates, con
         root.m_dwSpecialHeuristics &= SH_SINGLEQUEENMATE;
     root.m_dwHeurParams = root.ComputeHeurParams();
 
-    bool bMate = false;
-    BYTE hint = 0;
-    bool bRetry = false;
-    const BYTE k = root.SortWhiteMoves(static_cast<BYTE>(m - f), moves + f, bMate, hint, false, bRetry);
-    knownMates = bMate && f == 0 ? 1 : 0;
+    int tablebaseWins = 0;
+    BYTE preferred = 0;
+    const BYTE k = static_cast<BYTE>(root.SortWhiteMoves(m - f, moves + f, &tablebaseWins, &preferred, false, nullptr));
+    // The tablebase's mating moves count only when no expected move stands before them.
+    knownMates = static_cast<BYTE>(f == 0 ? tablebaseWins : 0);
 
     root.m_dwSpecialHeuristics = savedMask;
     X.m_bEdgeStrict = savedEdgeStrict;

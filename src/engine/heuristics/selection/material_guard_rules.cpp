@@ -13,13 +13,6 @@ namespace {
 
 void AddHeuristic(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics |= bits; }
 
-bool AreAllBlackOfficersStillBlocked(TChessboard& p, const TChoiceValues& v)
-{
-    const int blocked = p.CountStillBlockedBlackQueens() + p.CountStillBlockedBlackRooks() +
-                        p.CountStillBlockedBlackBishops() + p.CountStillBlockedBlackKnights();
-    return v.blackOfficers - blocked == 0;
-}
-
 // A cornered black king lets the lone queen rule go on only against a queen
 // alone, or a queen with one bishop that cannot cover the corner's colour (or
 // with the king not shut in).
@@ -66,7 +59,7 @@ void ApplyLoneQueenRule(TChessboard& p, const TChoiceRun& run)
     const TChoiceValues& v = run.values;
     if (v.wq != 1 || v.wr != 0 || v.whiteMaterial > 21)
         return;
-    if (v.officers >= 4 && AreAllBlackOfficersStillBlocked(p, v))
+    if (v.officers >= 4 && CountFreeBlackOfficers(p) == 0)
         return;
     if (v.bCorner && !DoesCornerAllowLoneQueenRule(p, v))
         return;

@@ -1,0 +1,65 @@
+// The state one call of the white-move pre-evaluation shares between its
+// sections, and the key scale they all write into.
+#pragma once
+
+#include <array>
+
+#include "board/chessboard.h"
+#include "board/move_list.h"
+
+// Keys of the scoring pass, read signed and sorted ascending.
+inline constexpr signed char kWhiteKeyFirst = -128;     // placed first by a rule
+inline constexpr signed char kWhiteKeyLowest = -127;    // lowest computed key
+inline constexpr signed char kWhiteKeyHighest = 125;    // highest computed key
+inline constexpr signed char kWhiteKeyKeptLast = 126;   // kept behind every computed key
+inline constexpr signed char kWhiteKeyRejected = 127;   // refused by the make-move, not counted
+inline constexpr BYTE kNoTablebaseKey = 255;
+// Below this many kept moves the worst-moves trim leaves the list alone.
+inline constexpr int kSkipWorstWhiteMovesFloor = 25;
+
+struct TWhiteMoveSortCall {
+    TWhiteMoveSortCall(TChessboard& position, int count, TMove* list, int* pWins, BYTE* pPreferred, bool bMid,
+                       bool* pDlfu);
+
+    TChessboard& node;
+    int nMoves;
+    TMove* moves;
+    int* pnTablebaseWins;
+    BYTE* pnPreferred;
+    bool bMidDepth;
+    bool* pbDlfuSwitchedOn;
+
+    // The tablebase answer ordered the list; tablebaseKey[i] is the key byte
+    // moves[i] carried right after the tablebase filter (kNoTablebaseKey none).
+    bool bTablebaseOrdered = false;
+    std::array<BYTE, kMaxMoves> tablebaseKey;
+    // Every computed key is raised by one and lowered again at the exit.
+    bool bKeyOffset = false;
+    // Some move received kWhiteKeyFirst.
+    bool bFirstKeyGiven = false;
+    // Moves the scoring pass did not reject.
+    int nKept;
+};
+
+// The scoring-pass key of moves[index] from its fine and coarse scores.
+signed char ComposeScoringKey(const TWhiteMoveSortCall& call, int index, signed char fine, signed char coarse);
+// How many of nKept moves a node under SH_SKIPWORSTWHITEMOVES goes on with.
+int TrimWorstWhiteMoves(DWORD specialHeuristics, int nKept);
+// The exit of the scoring pass: the offset undone, the list sorted by the
+// signed keys, the worst moves trimmed; the number of moves to try.
+int FinishScoringPass(TWhiteMoveSortCall& call);
+
+// Sections of one call, in their order (each in a source of its own).
+// Entry: switches SH_SAVEQUEENROOK on after an uncapturable promoted queen.
+void SwitchOnSaveQueenRookAfterPromotion(TChessboard& node);
+// The global-register gate and the tablebase shortcut; true when the
+// tablebase decided the node and the call returns nMoves at once.
+bool ApplyRegisterGateAndTablebase(TWhiteMoveSortCall& call);
+// Sets kStatusNoPromotablePawn after a capture when White has no promotion chance.
+void TestPromotionChancesAfterCapture(TChessboard& node);
+// The set-up; true when the evaluation pass is to run.
+bool SetUpWhiteMovePreEvaluation(TWhiteMoveSortCall& call);
+// The evaluation pass; true when it ended the call with the count in call.nKept.
+bool RunWhiteMoveEvaluationPass(TWhiteMoveSortCall& call);
+// The scoring-pass set-up and the scoring pass: keys written, nKept counted.
+void RunWhiteMoveScoringPass(TWhiteMoveSortCall& call);
