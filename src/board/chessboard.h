@@ -2021,6 +2021,54 @@ struct TChessboard {
     bool SearchForcedLineToTargetSquareGuarded(BYTE depth);
     bool SearchForcedLineToTargetSquareAtFour();
     // --- end area: predicates of the per-move evaluators ---
+    // --- area: white-move pre-evaluation tests (engine/ordering/pretests/) ---
+    // Squares, pawns, history (pre_evaluation_aux_tests.cpp). The checking-move
+    // trial is made in the next child slot; the rest only read the position
+    // (a man lifted for a test is put back).
+    bool IsLegalCheckingMove(const TMove& move) const;
+    bool IsFileBelowEmptyAndUnattacked(int square) const;
+    bool IsWhitePawnBelowWithOpenSides(int file, int rank) const;
+    bool HasBlackPawnAboveOnFile(int file, int rank) const;
+    bool HasBlockedBlackPawnOnFile(int file) const;
+    // Rank of the first pawn of either colour below the square (0 when none);
+    // bPassedOther is set (never cleared) when another man is passed on the way.
+    int FindPawnBelowOnFile(int file, int rank, bool& bPassedOther) const;
+    BYTE FindBlackPieceOnLongDiagonal(int square) const;
+    bool IsSquareBackedByWhiteHeavyPiece(int file, int rank) const;
+    // Asked of the position two plies back: could White have played the move there?
+    bool WasMovePlayableTwoPliesEarlier(const TMove& move) const;
+    BYTE FindLastMovedBlackFigureSquare() const;
+    // The last white move took a man within three steps of the black king, and Black cannot take back.
+    bool IsLastCaptureSafeNearBlackKing() const;
+    BYTE FindRunawayBlackPawn() const;
+    // No passed white pawn outside the black king's square beats the black pawn to promotion.
+    bool IsBlackPawnAheadInRace(int blackPawnSquare);
+    // STAND-IN (engine/ordering/candidate_move_services.cpp): both answer false until built.
+    bool HasRunningBlackPawnOnPawnFile(int whitePawnSquare, int nextSquare);
+    bool CanWhiteFigureStopPawn(int blackPawnSquare);
+    BYTE CountBlackPawnMovesFrom(int file, int rank) const;
+    BYTE CountBlackPawnMoves() const;
+    // The rook-pair edge pattern (rook_pair_edge_pattern.cpp).
+    bool IsRookPairPattern() const;
+    BYTE CountRookPairCheckLines() const;
+    BYTE FindRookPairEdgeRank(BYTE& usedRook) const;
+    BYTE FindRookPairEdgeFile(BYTE& usedRook) const;
+    BYTE EvaluateRookPair(int edgeFile, int edgeRank) const;
+    // The white king's route for the king-near pair (king_near_pair.cpp): the
+    // route's first step and its length less one, both 255 when there is none.
+    std::pair<BYTE, BYTE> EvaluateKingNearPair(BYTE& firstStep, BYTE& length);
+    bool DoesKingSquareReleaseBlackPawn(int square);
+    // STAND-IN (engine/ordering/candidate_move_services.cpp): answers false until built.
+    bool DoesWhitePieceBearOnKingField(int file, int rank) const;
+    // The queen-against-rook win search (queen_rook_win_search.cpp): the shortest
+    // depth up to maxDepth at which White wins the black rook or mates, 0 when none.
+    WORD FindQueenWinOfBlackRook(TMove& firstMove, WORD maxDepth);
+    bool CanQueenWinBlackRook(WORD depth);
+    // STAND-IN (engine/ordering/candidate_move_services.cpp): the black half of the
+    // search above, and the check ordering of White's moves, which keeps the order.
+    bool DoAllBlackRepliesLeadToGoal(WORD depth);
+    BYTE OrderWhiteMovesByCheck(TMove* moves, BYTE count);
+    // --- end area: white-move pre-evaluation tests ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");

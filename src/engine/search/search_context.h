@@ -230,6 +230,8 @@ struct TSearchContextBlock {
     void* m_pPreEvaluation1 = nullptr;
     void* m_pPreEvaluation2 = nullptr;
     WORD m_wPreEvaluationWord = 0;
+    // First move of the line by which the queen-against-rook win search won the rook.
+    TMove m_moveQueenWinOfRook{};
 
     BYTE m_nRelaxationStep = 0;
     BYTE m_byWorkingByte6 = 0;

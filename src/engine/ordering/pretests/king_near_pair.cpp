@@ -1,0 +1,157 @@
+// The white king's route to the black king over squares it can really use,
+// for the king-near pair under one-colour play: squares of its own men,
+// squares Black covers and squares whose use would let a black pawn run are
+// closed, and so is the wrong colour.
+#include "board/attacks.h"
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/king_routes.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+// The white king stands on `square` for a test; the destructor puts back the
+// square's own content and the king on its home square.
+class TWhiteKingPlaced {
+public:
+    TWhiteKingPlaced(TChessboard& p, int square)
+        : m_p(p), m_square(square), m_home(p.WhiteKingSquare()), m_content(p.m_aBoard[square])
+    {
+        if (m_square == m_home)
+            return;
+        m_p.m_aBoard[m_home] = PIECE_EMPTY;
+        m_p.m_aBoard[m_square] = WHITE_KING;
+        m_p.m_byWhiteKingFile = static_cast<BYTE>(SquareFile(m_square));
+        m_p.m_byWhiteKingRank = static_cast<BYTE>(SquareRank(m_square));
+    }
+    ~TWhiteKingPlaced()
+    {
+        if (m_square == m_home)
+            return;
+        m_p.m_aBoard[m_square] = m_content;
+        m_p.m_aBoard[m_home] = WHITE_KING;
+        m_p.m_byWhiteKingFile = static_cast<BYTE>(SquareFile(m_home));
+        m_p.m_byWhiteKingRank = static_cast<BYTE>(SquareRank(m_home));
+    }
+    TWhiteKingPlaced(const TWhiteKingPlaced&) = delete;
+    TWhiteKingPlaced& operator=(const TWhiteKingPlaced&) = delete;
+
+private:
+    TChessboard& m_p;
+    int m_square;
+    int m_home;
+    BYTE m_content;
+};
+
+bool IsOpenOrWhiteKing(const TChessboard& p, int square)
+{
+    return p.m_aBoard[square] == PIECE_EMPTY || p.m_aBoard[square] == WHITE_KING;
+}
+
+// White covers the square; from the king's own square the king itself is lifted.
+bool DoesWhiteCoverFrom(TChessboard& p, int kingSquare, int target)
+{
+    const int f = SquareFile(target), r = SquareRank(target);
+    if (kingSquare != p.WhiteKingSquare())
+        return p.IsSquareAttackedByWhite(f, r);
+    p.m_aBoard[kingSquare] = PIECE_EMPTY;
+    const bool covered = p.IsSquareAttackedByWhiteScanningLines(f, r);
+    p.m_aBoard[kingSquare] = WHITE_KING;
+    return covered;
+}
+
+bool IsPawnReleasedByKingOn(TChessboard& p, int q, int pawn)
+{
+    const int below = pawn - 8;
+    const bool third = SquareRank(pawn) == 2;
+    if (!DoesWhiteCoverFrom(p, q, below))
+        return false;
+    const TWhiteKingPlaced placed(p, q);
+    if (p.IsSquareAttackedByWhite(SquareFile(below), SquareRank(below)))
+        return false;
+    if (!third)
+        return true;
+    const int twoBelow = pawn - 16;
+    return !p.IsSquareAttackedByWhite(SquareFile(twoBelow), SquareRank(twoBelow)) &&
+           !p.CanWhiteReachSquareInTwoMoves(SquareFile(twoBelow), SquareRank(twoBelow));
+}
+
+// Under one-colour play the king keeps to its colour; with a strict edge and a
+// bishop bearing on the king field, it also keeps off the bishop's diagonals
+// from which the black king would get away.
+void CloseOffColourSquares(TChessboard& p, BYTE (&usable)[64])
+{
+    const BYTE mode = OneColourMode(p);
+    if (mode == ONE_COLOUR_OFF)
+        return;
+    for (int s = 0; s < 64; ++s) {
+        const int parity = (SquareFile(s) + SquareRank(s)) & 1;
+        if ((mode == ONE_COLOUR_LIGHT_SQUARES && parity == 0) || (mode == ONE_COLOUR_DARK_SQUARES && parity == 1))
+            usable[s] = 0;
+    }
+    const TSearchContext* ctx = p.m_pSearchContext;
+    if (p.m_nWhiteBishops == 0 || (p.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) == 0 || ctx == nullptr ||
+        ctx->m_bEdgeStrict == 0)
+        return;
+    for (int b = 0; b < 64; ++b) {
+        if (p.m_aBoard[b] != WHITE_BISHOP || ((SquareFile(b) + SquareRank(b)) & 1) != (mode & 1))
+            continue;
+        if (!p.DoesWhitePieceBearOnKingField(SquareFile(b), SquareRank(b)))
+            return;
+        for (int s = 0; s < 64; ++s) {
+            if (usable[s] == 0 || p.m_aBoard[s] != PIECE_EMPTY || !AreOnDiagonal(s, b))
+                continue;
+            const TWhiteKingPlaced placed(p, s);
+            if (p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank) != 0)
+                usable[s] = 0;
+        }
+        return;
+    }
+}
+
+} // namespace
+
+bool TChessboard::DoesKingSquareReleaseBlackPawn(int q)
+{
+    if (m_byWhiteKingFile == NO_SQUARE)
+        return false;
+    for (int pawn = 8; pawn < 24; ++pawn) {
+        if (!IsBlackPawnByte(m_aBoard[pawn]) || !IsOpenOrWhiteKing(*this, pawn - 8))
+            continue;
+        if (SquareRank(pawn) == 2 && !IsOpenOrWhiteKing(*this, pawn - 16))
+            continue;
+        if (IsPawnReleasedByKingOn(*this, q, pawn))
+            return true;
+    }
+    return false;
+}
+
+std::pair<BYTE, BYTE> TChessboard::EvaluateKingNearPair(BYTE& firstStep, BYTE& length)
+{
+    firstStep = NO_SQUARE;
+    length = NO_SQUARE;
+    const int wk = WhiteKingSquare(), bk = BlackKingSquare();
+    if (wk < 0 || bk < 0)
+        return {firstStep, length};
+    BYTE usable[64];
+    for (int s = 0; s < 64; ++s) {
+        const BYTE man = m_aBoard[s];
+        const bool ownMan = IsWhitePiece(man) && man != WHITE_KING;
+        const bool covered = s != bk && IsSquareAttackedByBlackExceptKing(SquareFile(s), SquareRank(s));
+        // The target itself is never closed: reaching it is the route's end, not a king standing there.
+        const bool releases = KingDistance(s, bk) > 1 && DoesKingSquareReleaseBlackPawn(s);
+        usable[s] = ownMan || covered || releases ? 0 : 1;
+    }
+    if (m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE)
+        CloseOffColourSquares(*this, usable);
+    BYTE route[kMaxKingRoute];
+    const BYTE n = FindKingRoute(SquareFile(wk), SquareRank(wk), SquareFile(bk), SquareRank(bk), usable, route, 0,
+                                 nullptr, kNoKingRoute);
+    // No route (the search's own "none" included) leaves both bytes at none.
+    if (n == kNoKingRoute || n < 2)
+        return {firstStep, length};
+    firstStep = route[1];
+    length = static_cast<BYTE>(n - 1);
+    return {firstStep, length};
+}

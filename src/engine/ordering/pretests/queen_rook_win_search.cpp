@@ -1,0 +1,102 @@
+// Can White, who has a queen, win the black rook (or mate) within a few moves?
+// Deepened one level at a time so that the shortest line is found, and its
+// first move is left in the search context for the evaluation pass.
+#include "board/move_list.h"
+#include "board/square_geometry.h"
+#include "engine/search/scheduler_requests.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+// A pause or stop addressed to this thread ends the search at once: the search
+// is an estimate and must not hold the thread.
+bool IsQueenWinSearchCalledOff(const TChessboard& p)
+{
+    if (p.m_pProblem == nullptr)
+        return false;
+    const TSchedulerState& state = p.m_pProblem->m_schedulerState;
+    const auto request = state.m_ucState.load();
+    return (request == SCHEDULER_PAUSE || request >= SCHEDULER_STOP) && IsAddressedToBranch(state, p.m_pSearchContext);
+}
+
+BYTE GenerateQueenWinCandidates(const TChessboard& p, TMove (&moves)[kMaxMoves])
+{
+    if (p.m_chWhiteKingChecker != NO_CHECKER)
+        return p.GenerateWhiteMovesOutOfCheck(moves);
+    int n = 0;
+    for (int s = 0; s < 64 && n + kMaxMovesPerMan <= kMaxMoves; ++s)
+        if (IsWhitePiece(p.m_aBoard[s]))
+            n += p.GenerateWhitePieceMoves(s, moves + n);
+    return static_cast<BYTE>(n);
+}
+
+// The rook is taken and White keeps a queen Black cannot take at once.
+bool WinsRookOutright(const TChessboard& after)
+{
+    if (after.m_nWhiteQueens >= 2)
+        return true;
+    if (after.m_nWhiteQueens == 0)
+        return false;
+    const int queen = FindFirstSquareOf(after, WHITE_QUEEN);
+    return queen >= 0 && !after.CanBlackTakeOnSquare(queen);
+}
+
+bool CanWinRookAtOnce(TChessboard& p)
+{
+    if (p.m_nBlackQueens != 0 || p.m_nBlackRooks > 1)
+        return false;
+    if (p.m_nBlackRooks == 0)
+        return true;
+    const int rook = FindFirstSquareOf(p, BLACK_ROOK);
+    return (rook >= 0 && p.CanWhiteCaptureOnSquare(SquareFile(rook), SquareRank(rook))) || p.IsMateInOne();
+}
+
+} // namespace
+
+bool TChessboard::CanQueenWinBlackRook(WORD depth)
+{
+    if (m_nWhiteQueens == 0 || m_pSearchContext == nullptr || IsQueenWinSearchCalledOff(*this))
+        return false;
+    if (depth <= 1)
+        return CanWinRookAtOnce(*this);
+    TMove moves[kMaxMoves];
+    BYTE n = GenerateQueenWinCandidates(*this, moves);
+    if (depth > 3)
+        n = OrderWhiteMovesByCheck(moves, n);
+    for (int i = 0; i < n; ++i) {
+        TChessboard* after = PrepareChildSlot(*this);
+        TMove move = moves[i];
+        if (!after->MakeWhiteMove(move))
+            continue;
+        const bool tookRook = m_aBoard[move.to] == BLACK_ROOK;
+        bool won = tookRook && WinsRookOutright(*after);
+        if (!won) {
+            const bool check = after->m_chBlackKingChecker != NO_CHECKER;
+            won = (check || after->IsMateInOneThreat()) && after->DoAllBlackRepliesLeadToGoal(depth);
+        }
+        if (IsQueenWinSearchCalledOff(*this))
+            return false;
+        if (won) {
+            m_pSearchContext->m_moveQueenWinOfRook = moves[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+WORD TChessboard::FindQueenWinOfBlackRook(TMove& firstMove, WORD maxDepth)
+{
+    if (m_pSearchContext == nullptr)
+        return 0;
+    for (WORD d = 1; d <= maxDepth; ++d) {
+        // A win at depth 1 plays no move: the slot must not hand on an older line's move.
+        m_pSearchContext->m_moveQueenWinOfRook = TMove{};
+        if (CanQueenWinBlackRook(d)) {
+            firstMove = m_pSearchContext->m_moveQueenWinOfRook;
+            return d;
+        }
+        if (IsQueenWinSearchCalledOff(*this))
+            return 0;
+    }
+    return 0;
+}
