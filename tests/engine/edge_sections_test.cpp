@@ -370,26 +370,7 @@ void SweepEdgeForms(TChessboard& position, TSweepTally& tally)
 TEST(EdgeSections, EveryFormAgreesWithItsTwinAndLeavesThePositionOnTheThreeMovers)
 {
     TSweepTally tally;
-    for (const auto& row : matesearch::LoadDirectMates(3)) {
-        perft::TRoot root;
-        ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 5)) << row.fen;
-        TMove whiteMoves[kMaxMoves] = {};
-        const BYTE count = GenerateLegalWhiteMoves(root.board, whiteMoves);
-        for (BYTE i = 0; i < count; ++i) {
-            TChessboard* afterWhite = PrepareChildSlot(root.board);
-            TMove move = whiteMoves[i];
-            if (!afterWhite->MakeWhiteMove(move))
-                continue;
-            TMove replies[kMaxMoves] = {};
-            const BYTE replyCount = GenerateLegalBlackMoves(*afterWhite, replies);
-            for (BYTE j = 0; j < replyCount; ++j) {
-                TChessboard* afterBlack = PrepareChildSlot(*afterWhite);
-                TMove reply = replies[j];
-                if (afterBlack->MakeBlackMove(reply) != 0)
-                    SweepEdgeForms(*afterBlack, tally);
-            }
-        }
-    }
+    ASSERT_TRUE(matesearch::ForEachThreeMoverReplyPosition([&](TChessboard& position) { SweepEdgeForms(position, tally); }));
     std::printf("%ld verdicts, %ld fired by an edge section, %ld settled as good, %ld marked\n", tally.judged,
                 tally.fired, tally.good, tally.marked);
     EXPECT_GT(tally.fired, 100);

@@ -439,26 +439,7 @@ TEST(SurroundedKingSection, BothVerdictsAgreeOnTheThreeMoversInEveryForm)
 {
     // Every reply position of the first two moves of each three-mover, five plies left.
     TFormTally tally[3];
-    for (const auto& row : matesearch::LoadDirectMates(3)) {
-        perft::TRoot root;
-        ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 5)) << row.fen;
-        TMove whiteMoves[kMaxMoves] = {};
-        const BYTE count = GenerateLegalWhiteMoves(root.board, whiteMoves);
-        for (BYTE i = 0; i < count; ++i) {
-            TChessboard* afterWhite = PrepareChildSlot(root.board);
-            TMove move = whiteMoves[i];
-            if (!afterWhite->MakeWhiteMove(move))
-                continue;
-            TMove replies[kMaxMoves] = {};
-            const BYTE replyCount = GenerateLegalBlackMoves(*afterWhite, replies);
-            for (BYTE j = 0; j < replyCount; ++j) {
-                TChessboard* afterBlack = PrepareChildSlot(*afterWhite);
-                TMove reply = replies[j];
-                if (afterBlack->MakeBlackMove(reply) != 0)
-                    CompareForms(*afterBlack, tally);
-            }
-        }
-    }
+    ASSERT_TRUE(matesearch::ForEachThreeMoverReplyPosition([&](TChessboard& position) { CompareForms(position, tally); }));
     for (int form = 0; form < 3; ++form) {
         std::printf("form %d: %ld verdicts, %ld fired by the section\n", form, tally[form].judged, tally[form].fired);
         EXPECT_GT(tally[form].fired, 100) << form;

@@ -219,26 +219,7 @@ TEST(Verdict, TheTwinWithReasonsAnswersAsThePlainVerdictOnTheThreeMovers)
 {
     // Every reply position of the first two moves of each three-mover.
     TTwinTally tally;
-    for (const auto& row : matesearch::LoadDirectMates(3)) {
-        perft::TRoot root;
-        ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 5)) << row.fen;
-        TMove whiteMoves[kMaxMoves] = {};
-        const BYTE count = GenerateLegalWhiteMoves(root.board, whiteMoves);
-        for (BYTE i = 0; i < count; ++i) {
-            TChessboard* afterWhite = PrepareChildSlot(root.board);
-            TMove move = whiteMoves[i];
-            if (!afterWhite->MakeWhiteMove(move))
-                continue;
-            TMove replies[kMaxMoves] = {};
-            const BYTE replyCount = GenerateLegalBlackMoves(*afterWhite, replies);
-            for (BYTE j = 0; j < replyCount; ++j) {
-                TChessboard* afterBlack = PrepareChildSlot(*afterWhite);
-                TMove reply = replies[j];
-                if (afterBlack->MakeBlackMove(reply) != 0)
-                    CompareTwins(*afterBlack, tally);
-            }
-        }
-    }
+    ASSERT_TRUE(matesearch::ForEachThreeMoverReplyPosition([&](TChessboard& position) { CompareTwins(position, tally); }));
     std::printf("%ld verdicts, %ld positive\n", tally.judged, tally.positive);
     EXPECT_GT(tally.positive, 100);
 }

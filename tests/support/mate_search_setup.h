@@ -105,6 +105,36 @@ inline bool SetUpWithPlies(perft::TRoot& root, const std::string& fen, WORD plie
     return true;
 }
 
+// Every position after White's first move and Black's reply in each of the
+// fixture's three-movers, the root set five plies deep; false when a row
+// does not set up.
+template <class F>
+bool ForEachThreeMoverReplyPosition(F&& visit)
+{
+    for (const auto& row : LoadDirectMates(3)) {
+        perft::TRoot root;
+        if (!SetUpWithPlies(root, row.fen, 5))
+            return false;
+        TMove whiteMoves[kMaxMoves] = {};
+        const BYTE count = GenerateLegalWhiteMoves(root.board, whiteMoves);
+        for (BYTE i = 0; i < count; ++i) {
+            TChessboard* afterWhite = PrepareChildSlot(root.board);
+            TMove move = whiteMoves[i];
+            if (!afterWhite->MakeWhiteMove(move))
+                continue;
+            TMove replies[kMaxMoves] = {};
+            const BYTE replyCount = GenerateLegalBlackMoves(*afterWhite, replies);
+            for (BYTE j = 0; j < replyCount; ++j) {
+                TChessboard* afterBlack = PrepareChildSlot(*afterWhite);
+                TMove reply = replies[j];
+                if (afterBlack->MakeBlackMove(reply) != 0)
+                    visit(*afterBlack);
+            }
+        }
+    }
+    return true;
+}
+
 // A problem to be solved through its engine entry: the FEN as its start
 // position, "#n", all key moves wanted, the given number of threads. False
 // when the FEN does not make a valid position.
