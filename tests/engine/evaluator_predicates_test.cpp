@@ -16,6 +16,8 @@
 
 namespace {
 
+using positionwalk::SameRecord;
+
 using matesearch::ParseCoordinates;
 
 // The position after Black's move from the FEN (Black to move), on the root's
@@ -219,8 +221,6 @@ TEST(EvaluatorPredicates, FindForcedMateBeyondMateInOne)
 
 constexpr int kPositions = 3000;
 constexpr int kStackTop = 16;
-
-bool SameRecord(const TChessboard& a, const TChessboard& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 struct TUnblockRecord {
     BYTE bytes[2 + 8 + 8 + 2];

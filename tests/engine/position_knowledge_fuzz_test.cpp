@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr int kPositions = 5000;
+using positionwalk::SameRecord;
 
-bool SameRecord(const TChessboard& a, const TChessboard& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+constexpr int kPositions = 5000;
 
 // The board after a black move, made by hand (castling and en passant are
 // left out by the callers).

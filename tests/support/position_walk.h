@@ -3,12 +3,15 @@
 // search context, so that every visited position has its chain of parents.
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "fixture_positions.h"
 #include "perft_driver.h"
+#include "engine/search/search_context.h"
 
 namespace positionwalk {
 
@@ -40,6 +43,29 @@ inline int Walk(int count, unsigned seed, const std::function<void(TChessboard&)
         }
     }
     return visited;
+}
+
+// The position record, byte for byte.
+inline bool SameRecord(const TChessboard& a, const TChessboard& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The slots above the position: the path from the root down to it.
+inline std::vector<TChessboard> PathSlots(const TChessboard& b)
+{
+    std::vector<TChessboard> slots;
+    const TSearchContext* ctx = b.m_pSearchContext;
+    for (int i = b.m_shPliesLeft + 1; i <= b.m_shPliesAtStart && i < TSearchContext::kPlyStackSize; ++i)
+        slots.push_back(ctx->m_pPlyStack[i]);
+    return slots;
+}
+
+// The path above the position is still as PathSlots saw it.
+inline bool SamePath(const TChessboard& b, const std::vector<TChessboard>& slots)
+{
+    const TSearchContext* ctx = b.m_pSearchContext;
+    for (std::size_t k = 0; k < slots.size(); ++k)
+        if (!SameRecord(slots[k], ctx->m_pPlyStack[b.m_shPliesLeft + 1 + k]))
+            return false;
+    return true;
 }
 
 } // namespace positionwalk

@@ -22,28 +22,12 @@
 
 namespace {
 
+using positionwalk::SameRecord;
+using positionwalk::PathSlots;
+using positionwalk::SamePath;
+
 constexpr int kPositions = 2000;
 constexpr int kDetections = 300;
-
-bool SameRecord(const TChessboard& a, const TChessboard& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-std::vector<TChessboard> PathSlots(const TChessboard& b)
-{
-    std::vector<TChessboard> slots;
-    const TSearchContext* ctx = b.m_pSearchContext;
-    for (int i = b.m_shPliesLeft + 1; i <= b.m_shPliesAtStart && i < TSearchContext::kPlyStackSize; ++i)
-        slots.push_back(ctx->m_pPlyStack[i]);
-    return slots;
-}
-
-bool SamePath(const TChessboard& b, const std::vector<TChessboard>& slots)
-{
-    const TSearchContext* ctx = b.m_pSearchContext;
-    for (std::size_t k = 0; k < slots.size(); ++k)
-        if (!SameRecord(slots[k], ctx->m_pPlyStack[b.m_shPliesLeft + 1 + k]))
-            return false;
-    return true;
-}
 
 bool IsSquareOrNone(BYTE s) { return s < 64 || s == NO_SQUARE; }
 
