@@ -374,6 +374,9 @@ struct TSearchContextBlock {
     BYTE m_bWhiteQueenTrappedAtChoice = 0;
     BYTE m_ucBlackPawnPairFile = 0xFF;
     BYTE m_bEdgeKingFewPieces = 0;
+    // Squares Black could use against the queen's manoeuvre back to the node
+    // where the pre-evaluation found the white king's route (filled there).
+    TSquareList65 m_aQueenManoeuvreSquares;
 };
 
 struct TSearchContext : TSearchContextBlock {
