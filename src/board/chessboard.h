@@ -2039,7 +2039,7 @@ struct TChessboard {
     bool DoesCapturingLastBlackPieceLoseRace();
     bool IsRookGuardingPromotionRank() const;
     bool IsBlackDefenceFrozen();
-    // Fills the context's manoeuvre square list (emptied first).
+    // Fills the context's m_aBarredWhiteKingSquares (emptied first) with the squares a queen manoeuvre needs.
     void CollectQueenManoeuvreSquares();
     // The first white pawn on the seventh rank that promotes at once without the
     // new piece being taken (safe_promotion_scan.cpp); 255 when none.

@@ -123,6 +123,8 @@ struct TSearchContextBlock {
     BYTE m_bAutomaticChoiceFlag = 0;
     BYTE m_bPromotedQueenWhiteStrong = 0;
     BYTE m_bEdgeRelaxedByMaterial = 0;
+    // Squares barred to the white king's routes: those the white-move
+    // pre-evaluation keeps free for a queen manoeuvre it found (filled there).
     TSquareList65 m_aBarredWhiteKingSquares;
 
     BYTE m_nVerdictNesting = 0;
@@ -374,9 +376,6 @@ struct TSearchContextBlock {
     BYTE m_bWhiteQueenTrappedAtChoice = 0;
     BYTE m_ucBlackPawnPairFile = 0xFF;
     BYTE m_bEdgeKingFewPieces = 0;
-    // Squares Black could use against the queen's manoeuvre back to the node
-    // where the pre-evaluation found the white king's route (filled there).
-    TSquareList65 m_aQueenManoeuvreSquares;
 };
 
 struct TSearchContext : TSearchContextBlock {
