@@ -2092,6 +2092,34 @@ struct TChessboard {
     // The only black attacker of the square is an undefended pawn: its square, else 0.
     BYTE FindLoneBlackPawnAttacker(int square);
     // --- end area: set-up of the white-move pre-evaluation ---
+    // --- area: evaluation pass of the white-move pre-evaluation (engine/ordering/preevaluation/) ---
+    // Services of the per-move evaluators the pass asks (engine/ordering/candidate_move_services.cpp).
+    // A white king move from the context's hand-over list uncovers a check that Black cannot take safely.
+    bool HasSafeDiscoveredCheckByKingMove(BYTE square, BYTE flag);
+    // White's attackers (unpinned, x-rays counted) summed over the squares next to the black king.
+    int CountWhiteAttacksOnBlackKingField() const;
+    // A black figure White can win (undefended and attacked, or taken by a pawn, or a queen attacked cheaply).
+    bool HasWinnableBlackPiece(BYTE, BYTE);
+    // A white pawn on the seventh rank beside or in front of the black king's file, its push square empty.
+    bool HasWhitePawnReadyNearBlackKing() const;
+    // Forcing wins aimed at the context's recorded square: the first depth up to the limit, 0 none.
+    WORD FindRecordedSquareWinA(TMove& move, int limit);
+    WORD FindRecordedSquareWinB(TMove& move, int limit);
+    WORD FindRecordedSquareWinC(TMove& move, int limit);
+    // Black to move (after a white move): after the reply the square still holds a white figure with a directional move.
+    bool IsPieceStillActiveAfterReply(int square, const TMove& reply);
+    // Black to move (after a white move): after the reply White mates within three plies by forcing moves.
+    bool DoesReplyAllowForcedMate(const TMove& reply);
+    // Black men other than pawns within two squares of the black king (the king not counted).
+    int CountBlackFiguresNearBlackKing() const;
+    // White has a legal checking capture that Black cannot answer by retaking.
+    bool HasSafeCheckingCapture(int square, BYTE);
+    // 0..9: the value of the white material Black threatens to win.
+    BYTE GetWhiteMaterialAtRisk();
+    // Squares of the ray from (file, rank) by (fileStep, rankStep) that no black man guards.
+    int CountUnguardedSquaresOnRay(int file, int rank, int fileStep, int rankStep) const;
+    // The members of the per-move evaluator the pass calls are declared with the evaluator.
+    // --- end area: evaluation pass of the white-move pre-evaluation ---
     // --- area: white-move pre-evaluation tests (engine/ordering/pretests/) ---
     // Squares, pawns, history (pre_evaluation_aux_tests.cpp). The checking-move
     // trial is made in the next child slot; the rest only read the position
