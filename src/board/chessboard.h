@@ -2039,6 +2039,19 @@ struct TChessboard {
     // for kMaxArrivalsOnSquare moves; the order key byte is left unwritten.
     BYTE GenerateWhiteArrivalsOnSquare(BYTE target, TMove* out) const;
     BYTE GenerateBlackArrivalsOnSquare(BYTE target, TMove* out) const;
+    // The black man on the square has a legal move (false for other squares).
+    bool CanBlackManMove(int file, int rank);
+    // Nothing on the three files below the black pawn's square stops it for good: no white
+    // king or pawn, no pinned black man on its file, no locked-in white piece on its file
+    // or covering it from beside. On the first rank: the white king is not next to it.
+    bool CanBlackPawnRunFreely(int file, int rank) const;
+    // Services the per-move evaluator's analyses after its reply loop ask for. White to
+    // move: a forced mate by the move evaluators' forcing moves within the budget of White
+    // moves (1 mate, 0 none); a mate by a series of checks, Black's replies onto the
+    // excluded square (-1 none) left out.
+    template <int Level>
+    BYTE FindMateFFMForMoveEvaluation(WORD moves);
+    bool CanWhiteMateByChecks(int excludedSquare);
     // --- end area: sacrifice analysis of a white move ---
     // --- area: white-move pre-evaluation tests (engine/ordering/pretests/) ---
     // Squares, pawns, history (pre_evaluation_aux_tests.cpp). The checking-move
