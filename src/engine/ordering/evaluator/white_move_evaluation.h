@@ -63,11 +63,12 @@ struct TWhiteMoveEvaluation {
     BYTE m_bCheckReply = 0;
     BYTE m_bUncapturableChecker = 0;            // asked for by the caller only
     BYTE m_bSafeLanding = 0;                    // a piece lands where White cannot win it; a count for the key evaluators
-    BYTE m_bLoneReply = 0;                      // one reply survives: what its replay says
+    BYTE m_bLoneReply = 0;                      // one reply survives: it frees a black pawn or ends White's chances
 
-    // Kept by the evaluators for their own use.
+    // The first-move preparation's own weights.
     BYTE m_bMaterialWeight = 0;
     BYTE m_bDivideByFive = 0;
+    // Black's only defences are pawns that can never promote, standing on these squares.
     BYTE m_bZugzwangCandidate = 0;
     TSquareList24 m_aZugzwangSquares;
 
