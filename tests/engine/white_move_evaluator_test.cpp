@@ -224,6 +224,49 @@ TEST(WhiteMoveEvaluator, WinningRefutationsAreAFlagOrACountByMember)
     }
 }
 
+TEST(WhiteMoveEvaluator, ALengthenedSearchLeavesTheLineAndTheSlotsAboveAsTheyWere)
+{
+    // Rxa8+ takes a knight that the immobility search recorded, the kings two
+    // apart and White with one officer: the replies are searched 7 plies deep,
+    // beyond the 5 plies the position after the reply has left, on slots that
+    // hold the line. Those slots and their result words must come back.
+    matesearch::TSearchSetup s;
+    ASSERT_TRUE(s.SetUp("n6k/8/5K2/8/8/8/8/R7 w - - 0 1", 4, kNoVerdictPass));
+    TSearchContext& X = *s.context;
+    s.root.m_aBlockingFigureSquares[0] = Sq("a8");
+    X.m_nBlockingFigures = 1;
+    X.m_aBlockingFigureSquares[0] = Sq("a8");
+    X.m_nImmobileFigures = 1;
+    X.m_aImmobileFigureSquares[0] = Sq("a8");
+    ASSERT_TRUE(s.root.IsListedFigureRecordedImmobile(Sq("a8")));
+
+    TChessboard sentinel = s.root;
+    sentinel.m_shPliesLeft = 99;
+    X.m_pPlyStack[8] = sentinel;
+    X.m_pPlyStack[9] = sentinel;
+    for (int i = 5; i <= 9; ++i)
+        X.m_ashRepetitionPlies[i] = static_cast<WORD>(100 + i);
+    const TChessboard before = s.root;
+
+    const TMove move = ParseCoordinates("a1a8");
+    const TEvaluation e = Evaluate(s.root, move);
+    ASSERT_GE(e.result, 0);
+    EXPECT_EQ(X.m_wEvaluationDepth, 7);
+    EXPECT_LE(e.result, CountEscapes(s.root, move, 3));
+    EXPECT_EQ(std::memcmp(&before, &s.root, sizeof before), 0);
+    EXPECT_EQ(X.m_pPlyStack[8].m_shPliesLeft, 99);
+    EXPECT_EQ(std::memcmp(X.m_pPlyStack[9].m_aBoard, sentinel.m_aBoard, 64), 0);
+    for (int i = 7; i <= 9; ++i)
+        EXPECT_EQ(X.m_ashRepetitionPlies[i], 100 + i) << i;
+    // The position after the move is still the move played on the root.
+    TChessboard expected = s.root;
+    expected.m_pParent = &s.root;
+    TMove played = move;
+    ASSERT_TRUE(expected.MakeWhiteMove(played));
+    EXPECT_EQ(std::memcmp(e.record.m_pAfter->m_aBoard, expected.m_aBoard, 64), 0);
+    EXPECT_EQ(e.record.m_pAfter->m_pParent, &s.root);
+}
+
 // ---- position tests ----
 
 TEST(EvaluatorPositionTests, BlackTakesOnASquareAtOnce)
