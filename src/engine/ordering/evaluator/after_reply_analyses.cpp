@@ -250,7 +250,7 @@ void AnalyseSingleWhiteMoveRefutation(TWhiteMoveEvaluatorCall& call)
 
 bool AnalyseTwoWhiteMoveRefutations(TWhiteMoveEvaluatorCall& call)
 {
-    if (call.bShallow != 0) {
+    if (call.bShallow != 0 && call.member.reEvaluate != nullptr) {
         ClearWhiteMoveEvaluationFindings(call.record);
         call.N = (call.P.*call.member.reEvaluate)(call.record, 0, call.bCountPinned, 0, call.bCheckReply);
         return true;
