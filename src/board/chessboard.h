@@ -1985,6 +1985,14 @@ struct TChessboard {
     WORD GetTempoRepetitionPlies() const;
     // After a white pawn's move to the seventh rank: some pawn there promotes safely.
     bool HasSafeWhitePromotion();
+    // Services the evaluator asks of other units. Mate in two without the register
+    // probe first (engine/search/mate_in_two.cpp).
+    bool IsMateInTwoWithoutProbe();
+    // STAND-IN declarations (engine/heuristics/evaluator_pending_services.cpp): the white
+    // rooks and queens with a free line into the black king's neighbourhood; the white
+    // man on the square can win a black figure at once.
+    BYTE CountWhiteMajorsOnBlackKingLines() const;
+    bool CanWhitePieceWinBlackFigure(int square);
     // --- end area: per-move evaluator ---
     // --- area: predicates of the per-move evaluators (engine/ordering/evaluator/evaluator_predicates.cpp) ---
     // Step squares next to the square whose content shares no colour with the man on it.
