@@ -176,6 +176,24 @@ TEST(DoAllBlackCapturesAllowSafeCheck, WorkedCases)
     }
 }
 
+TEST(CanWhiteAnswerEveryCaptureOnSquare, WorkedCases)
+{
+    const TTargetCase cases[] = {
+        {"4k3/8/8/8/8/8/r7/R3K3 b - - 0 1", "a1", false, "White keeps too few pieces"},
+        {"7k/6pp/8/8/8/1R6/R7/Q1B3KN b - - 0 1", "h1", true, "no black man can take on h1"},
+        {"6Nk/6pp/8/8/8/1R6/R7/Q1B3K1 b - - 0 1", "g8", false, "Kxg8 and no white man reaches g8"},
+        {"r6k/1n4pp/8/8/8/1R6/R7/Q1B3KN b - - 0 1", "h1", false, "two black pieces can move"},
+    };
+    for (const TTargetCase& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
+        const TChessboard before = root.board;
+        EXPECT_EQ(root.board.CanWhiteAnswerEveryCaptureOnSquare(static_cast<BYTE>(Sq(c.target))), c.expected)
+            << c.fen << ": " << c.why;
+        EXPECT_TRUE(positionwalk::SameRecord(before, root.board)) << c.fen << ": left as it was";
+    }
+}
+
 struct TSacrificeCase {
     const char* fen;
     const char* move;
@@ -198,6 +216,10 @@ TEST(AnalyseWhiteMoveSacrifice, WorkedCases)
          "a new queen attacked by a rook and an x-ray behind it, the rook nearer the king"},
         {"3r3r/1P6/8/8/8/k7/8/5K2 w - - 0 1", "b7b8q", 0, 1, 0, "the new queen nearer the king than the rook"},
         {"r2r4/1P6/8/8/7k/8/8/5K2 w - - 0 1", "b7b8q", 0, 1, 0, "two direct attackers"},
+        {"6k1/5ppp/6N1/5N2/3Q4/BB5R/8/6K1 w - - 0 1", "b3f7", 0, 0, 1,
+         "Bxf7+ next to the king with five white men on its field: after Kxf7 Qd5+ cannot be taken"},
+        {"6k1/5ppp/6N1/5N2/3Q4/BB5R/8/6K1 w - - 0 1", "b3f7", 1, 1, 0,
+         "with an uncapturable check at hand the safe-check test is skipped, and nothing retakes on f7"},
         {"7k/7p/3p2p1/8/2N5/8/5PPP/R2R2K1 w - - 0 1", "c4e5", 0, 0, 1,
          "dxe5 opens the d-file to a free seventh rank towards the king on h8"},
         {"7k/5p1p/3p2p1/8/2N5/8/5PPP/R2R2K1 w - - 0 1", "c4e5", 0, 1, 0, "f7 blocks the seventh rank"},
