@@ -267,6 +267,51 @@ TEST(WhiteMoveEvaluator, ALengthenedSearchLeavesTheLineAndTheSlotsAboveAsTheyWer
     EXPECT_EQ(e.record.m_pAfter->m_pParent, &s.root);
 }
 
+// The depth the member chooses for a quiet move of the start position, played
+// on the child slot as the frame plays it.
+WORD ChooseDepthFor(EWhiteMoveEvaluator kind, int plies, int pliesAtStart)
+{
+    matesearch::TSearchSetup s;
+    if (!s.SetUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 1, kNoVerdictPass))
+        return 0;
+    s.root.m_shPliesLeft = static_cast<WORD>(plies);
+    s.root.m_shPliesAtStart = static_cast<WORD>(pliesAtStart);
+    TWhiteMoveEvaluation record(ParseCoordinates("e2e4"), 0, kNoPromotionPawn, 0);
+    TWhiteMoveEvaluatorCall call(s.root, record, DescribeWhiteMoveEvaluator(kind), 0, 0, 0);
+    ComputeEvaluatedPositionFlags(call);
+    call.A = PrepareChildSlot(s.root);
+    TMove move = record.m_move;
+    if (!call.A->MakeWhiteMove(move))
+        return 0;
+    call.nReplies = 20;
+    return ChooseEvaluationDepth(call);
+}
+
+TEST(WhiteMoveEvaluator, TheFirstMoveMemberLooksDeeperInCrowdedPositions)
+{
+    struct Case {
+        int plies;
+        int pliesAtStart;
+        WORD plain;
+        WORD firstMoves;
+        const char* why;
+    };
+    const Case cases[] = {
+        {13, 21, 3, 5, "28 officers and 13 plies: 5 for the first moves only"},
+        {11, 21, 3, 3, "fewer than 13 plies: 3 for both"},
+        {63, 71, 5, 5, "63 plies: 5 for both, Black's last move took nothing"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChooseDepthFor(EWhiteMoveEvaluator::Plain, c.plies, c.pliesAtStart), c.plain) << c.why;
+        EXPECT_EQ(ChooseDepthFor(EWhiteMoveEvaluator::ForFirstMoves, c.plies, c.pliesAtStart), c.firstMoves) << c.why;
+    }
+    const TWhiteMoveEvaluatorMember key = DescribeWhiteMoveEvaluator(EWhiteMoveEvaluator::ForKeySweepingRook);
+    EXPECT_TRUE(key.bSweepingRookTests);
+    EXPECT_TRUE(key.bCountWinningRefutations);
+    EXPECT_TRUE(key.reEvaluate == &TChessboard::EvaluateWhiteMoveSweepingRook);
+    EXPECT_TRUE(DescribeWhiteMoveEvaluator(EWhiteMoveEvaluator::ForKey).reEvaluate == &TChessboard::EvaluateWhiteMove);
+}
+
 // ---- position tests ----
 
 TEST(EvaluatorPositionTests, BlackTakesOnASquareAtOnce)
