@@ -1985,6 +1985,14 @@ struct TChessboard {
     WORD GetTempoRepetitionPlies() const;
     // After a white pawn's move to the seventh rank: some pawn there promotes safely.
     bool HasSafeWhitePromotion();
+    // Services the evaluator asks of other units. Mate in two without the register
+    // probe first (engine/search/mate_in_two.cpp).
+    bool IsMateInTwoWithoutProbe();
+    // STAND-IN declarations (engine/heuristics/evaluator_pending_services.cpp): the white
+    // rooks and queens with a free line into the black king's neighbourhood; the white
+    // man on the square can win a black figure at once.
+    BYTE CountWhiteMajorsOnBlackKingLines() const;
+    bool CanWhitePieceWinBlackFigure(int square);
     // --- end area: per-move evaluator ---
     // --- area: predicates of the per-move evaluators (engine/ordering/evaluator/evaluator_predicates.cpp) ---
     // Step squares next to the square whose content shares no colour with the man on it.
@@ -2136,6 +2144,38 @@ struct TChessboard {
     int CountUnguardedSquaresOnRay(int file, int rank, int fileStep, int rankStep) const;
     // The members of the per-move evaluator the pass calls are declared with the evaluator.
     // --- end area: evaluation pass of the white-move pre-evaluation ---
+    // --- area: sacrifice analysis of a white move (engine/ordering/evaluator/sacrifice_analysis.cpp) ---
+    // Asked of the position before the record's move (White to move), with the position
+    // after it on this position's child slot: sets the record's offers-material and
+    // forcing-sacrifice flags. The trial lines below play on the next child slots of `after`.
+    void AnalyseWhiteMoveSacrifice(struct TWhiteMoveEvaluation& record, TChessboard& after);
+    // Black to move: 2 when the capture from the square onto the target is illegal or lets
+    // White mate in one, 1 when it only stops such a mate by a check a line piece could
+    // discover again, 0 otherwise (also when the make-move refuses it).
+    BYTE RateBlackCaptureOnSquare(BYTE target, BYTE capturer);
+    // Black to move: after every black capture on the target White has a safe check.
+    bool DoAllBlackCapturesAllowSafeCheck(BYTE target);
+    // Black to move: every black capture on the target is met by a white recapture that
+    // keeps the attack on the black king's zone while no black piece can move.
+    bool CanWhiteAnswerEveryCaptureOnSquare(BYTE target);
+    // Moves onto the target, unchecked for pins (the make-move rejects illegal ones); room
+    // for kMaxArrivalsOnSquare moves; the order key byte is left unwritten.
+    BYTE GenerateWhiteArrivalsOnSquare(BYTE target, TMove* out) const;
+    BYTE GenerateBlackArrivalsOnSquare(BYTE target, TMove* out) const;
+    // The black man on the square has a legal move (false for other squares).
+    bool CanBlackManMove(int file, int rank);
+    // Nothing on the three files below the black pawn's square stops it for good: no white
+    // king or pawn, no pinned black man on its file, no locked-in white piece on its file
+    // or covering it from beside. On the first rank: the white king is not next to it.
+    bool CanBlackPawnRunFreely(int file, int rank) const;
+    // Services the per-move evaluator's analyses after its reply loop ask for. White to
+    // move: a forced mate by the move evaluators' forcing moves within the budget of White
+    // moves (1 mate, 0 none); a mate by a series of checks, Black's replies onto the
+    // excluded square (-1 none) left out.
+    template <int Level>
+    BYTE FindMateFFMForMoveEvaluation(WORD moves);
+    bool CanWhiteMateByChecks(int excludedSquare);
+    // --- end area: sacrifice analysis of a white move ---
     // --- area: white-move pre-evaluation tests (engine/ordering/pretests/) ---
     // Squares, pawns, history (pre_evaluation_aux_tests.cpp). The checking-move
     // trial is made in the next child slot; the rest only read the position
