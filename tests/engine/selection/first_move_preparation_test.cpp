@@ -247,24 +247,11 @@ int CountLegalReplies(TChessboard& root, const TMove& move)
     return GenerateLegalBlackMoves(*after, replies);
 }
 
-// White to move: some checking move mates in at most two moves (brute force).
-bool HasCheckingMateInTwo(const TChessboard& position)
-{
-    TMove moves[kMaxMoves];
-    const BYTE count = GenerateLegalWhiteMoves(position, moves);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(position);
-        TMove move = moves[i];
-        if (child->MakeWhiteMove(move) && bruteforce::IsAttackedByWhite(*child, child->BlackKingSquare()) &&
-            bruteforce::BlackLosesWithin(*child, 2))
-            return true;
-    }
-    return false;
-}
-
-// Black's legal replies to the white move after which White has no checking
-// mate in two: the answers a shallow evaluation of a first move leaves.
-int CountRepliesEscapingCheckingMates(TChessboard& root, const TMove& move)
+// Black's legal replies to the white move after which White has no mate in
+// two (brute force): the answers an evaluation of a first move can leave. A
+// shallow one tries checking mates first, and one that leaves two answers is
+// repeated at full depth, where any mate in two counts.
+int CountRepliesEscapingMatesInTwo(TChessboard& root, const TMove& move)
 {
     TChessboard* after = PrepareChildSlot(root);
     TMove played = move;
@@ -277,7 +264,7 @@ int CountRepliesEscapingCheckingMates(TChessboard& root, const TMove& move)
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* reply = PrepareChildSlot(afterMove);
         TMove r = replies[i];
-        if (reply->MakeBlackMove(r) != 0 && !HasCheckingMateInTwo(*reply))
+        if (reply->MakeBlackMove(r) != 0 && !bruteforce::WhiteMatesIn(*reply, 2))
             ++escapes;
     }
     return escapes;
@@ -308,9 +295,9 @@ TEST(FirstMoveOrder, AnswerCountOrderPutsTheMovesThatLeaveFewestAnswersFirst)
         if (i > 0) {
             EXPECT_LE(t.moves[i - 1].key, m.key) << MoveCoordinates(m);
         }
-        // Few answers: every reply but at most one allows a checking mate in two.
+        // Few answers: every reply but at most one allows a mate in two.
         if (m.flags & kFirstMoveFewAnswers) {
-            EXPECT_LE(CountRepliesEscapingCheckingMates(t.R, m), 1) << MoveCoordinates(m);
+            EXPECT_LE(CountRepliesEscapingMatesInTwo(t.R, m), 1) << MoveCoordinates(m);
         }
     }
     EXPECT_EQ(ordered, legalMoves);
