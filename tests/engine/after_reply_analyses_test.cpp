@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/legality.h"
+#include "board/position_flags.h"
 #include "engine/ordering/evaluator/white_move_evaluator.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
@@ -197,6 +198,57 @@ TEST(CommonEnd, NoBlockedPawnDefenceBelowTheDeepDepthOrWithAnOffer)
     shallow.call->depth = 3;
     FinishWhiteMoveEvaluation(*shallow.call);
     EXPECT_EQ(shallow.record->m_bZugzwangCandidate, 0) << "the depth was lowered";
+}
+
+// Every analysis works on the child slots of the position after the move: the
+// evaluated position, the position after the move and the line above them stay
+// as they were, whichever replies are taken for the refutations.
+TEST(AfterReplyAnalyses, LeaveThePositionsAndTheLineAsTheyWere)
+{
+    int analysed = 0;
+    positionwalk::Walk(400, 23, [&](TChessboard& P) {
+        if (!P.IsWhiteToMove() || P.BlackKingSquare() < 0 || P.m_shPliesLeft < 3)
+            return;
+        TMove moves[kMaxMoves];
+        const BYTE n = perft::LegalMoves(P, moves);
+        const std::vector<TChessboard> path = positionwalk::PathSlots(P);
+        const WORD bits = P.m_wPositionBits;
+        for (BYTE i = 0; i < n; i += 3) {
+            TWhiteMoveEvaluation record(moves[i], 0, kNoPromotionPawn, 0);
+            TWhiteMoveEvaluatorCall call(P, record, PlainMember(), 0, 0, 0);
+            TChessboard* A = PrepareChildSlot(P);
+            TMove played = moves[i];
+            if (!A->MakeWhiteMove(played))
+                continue;
+            call.A = A;
+            record.m_pAfter = A;
+            call.nReplies = GenerateLegalBlackMoves(*A, call.replies);
+            if (call.nReplies == 0)
+                continue;
+            const int refutations = std::min(call.nReplies, 1 + i % 2);
+            for (int k = 0; k < refutations; ++k)
+                call.refutationIndex[call.N++] = static_cast<BYTE>(call.nReplies - 1 - k);
+            call.bNoRefutation = false;
+            call.depth = kEvaluationDepthDeepRoot;
+            // The pair's second look needs the marked line.
+            P.m_wPositionBits = static_cast<WORD>(bits | kMarkMarkedLine);
+            const TChessboard before = P;
+            const TChessboard after = *A;
+            if (call.N == 1)
+                AnalyseSingleWhiteMoveRefutation(call);
+            else
+                EXPECT_FALSE(AnalyseTwoWhiteMoveRefutations(call));
+            const std::int16_t result = FinishWhiteMoveEvaluation(call);
+            EXPECT_TRUE(result <= refutations || result == kEvaluationPreparedPosition) << result;
+            EXPECT_TRUE(positionwalk::SameRecord(before, P));
+            EXPECT_TRUE(positionwalk::SameRecord(after, *A));
+            EXPECT_LE(record.m_bCaptureDefence, 1);
+            P.m_wPositionBits = bits; // the position may itself be a slot of the line
+            EXPECT_TRUE(positionwalk::SamePath(P, path));
+            ++analysed;
+        }
+    });
+    EXPECT_GT(analysed, 500);
 }
 
 } // namespace
