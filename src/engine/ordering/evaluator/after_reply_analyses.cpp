@@ -195,9 +195,10 @@ void TestKingPairByChecks(TWhiteMoveEvaluatorCall& call, const TMove& t0, const 
 bool HasOnlyHopelessPawnDefences(TWhiteMoveEvaluatorCall& call)
 {
     TChessboard& A = *call.A;
-    TMove replies[kMaxMoves];
-    std::copy(call.replies, call.replies + call.nReplies, replies);
-    const BYTE count = A.FilterLegalBlackMoves(replies, call.nReplies);
+    TMove replies[kMaxMoves + 1];
+    const BYTE listed = static_cast<BYTE>(std::min(call.nReplies, 255));
+    std::copy(call.replies, call.replies + listed, replies);
+    const BYTE count = A.FilterLegalBlackMoves(replies, listed);
     const int king = A.BlackKingSquare();
     bool bFreeMan = false;
     for (BYTE i = 0; i < count; ++i) {
@@ -286,10 +287,4 @@ std::int16_t FinishWhiteMoveEvaluation(TWhiteMoveEvaluatorCall& call)
         return 0;
     AnalyseBlockedPawnDefence(call);
     return call.N;
-}
-
-void ClearWhiteMoveEvaluationFindings(TWhiteMoveEvaluation& record)
-{
-    // A fresh record with what the caller handed in: both lowest pressures unset again.
-    record = TWhiteMoveEvaluation(record.m_move, record.m_bKingDiscovery, record.m_byPromotionPawn, record.m_shNodePressure);
 }
