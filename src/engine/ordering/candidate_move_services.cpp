@@ -1,7 +1,10 @@
 // Services of the per-move evaluators and the candidate-move preparation.
 #include "board/chessboard.h"
 #include "board/move_list.h"
+#include "board/attacks.h"
+#include "board/side_moves.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 
 // STAND-IN until the candidate-move preparation's services are built: answers
 // that the man does not bear on the king field, so the bishop diagonals stay open.
@@ -55,5 +58,60 @@ bool TChessboard::HasRunningBlackPawnOnPawnFile(int, int)
 // STAND-IN until the pawn-race services are built: no white figure is counted as stopping the pawn.
 bool TChessboard::CanWhiteFigureStopPawn(int)
 {
+    return false;
+}
+
+// STAND-IN until the evaluators' rook-target tests are built: the pawn counts
+// when Black does not defend it; their side-pawn and between-square tests are
+// not asked yet.
+BYTE TChessboard::FindRookTargetPawnAbove(int square) const
+{
+    if (square < 0 || square > 63)
+        return 0;
+    const int file = SquareFile(square);
+    for (int rank = SquareRank(square) + 1; rank < 8; ++rank) {
+        const BYTE man = m_aBoard[MakeSquare(file, rank)];
+        if (man == PIECE_EMPTY)
+            continue;
+        if (!IsBlackPawnByte(man) || IsSquareAttackedByBlack(file, rank))
+            return 0;
+        return static_cast<BYTE>(MakeSquare(file, rank));
+    }
+    return 0;
+}
+
+bool TChessboard::IsPatternMateThreat()
+{
+    if (m_pSearchContext == nullptr || IsWhiteToMove() || m_chBlackKingChecker != NO_CHECKER ||
+        m_shPliesLeft < 2 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return false;
+    TChessboard* passed = PrepareChildSlot(*this);
+    return passed->MakeBlackNullMoveInPlace() != 0 && passed->FindMateInOneByPattern();
+}
+
+// STAND-IN until the evaluators' pattern-mate reply test is built: a legal
+// reply breaks the mate when it takes the threatening man, occupies the
+// mating square, or leaves a black man other than the king guarding it; a
+// cut-off reply counts as breaking it.
+bool TChessboard::HasReplyBreakingPatternMate(int targetSquare, int square)
+{
+    if (m_pSearchContext == nullptr || IsWhiteToMove() || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return false;
+    TMove replies[kMaxMoves + 1];
+    const int count = GenerateBlackReplies(*this, replies);
+    for (int i = 0; i < count; ++i) {
+        TChessboard* after = PrepareChildSlot(*this);
+        TMove reply = replies[i];
+        const BYTE made = reply.IsNull() ? after->MakeBlackNullMoveInPlace() : after->MakeBlackMove(reply);
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
+            return true;
+        if (made == BLACK_MOVE_REFUSED)
+            continue;
+        if (reply.to == square || reply.to == targetSquare)
+            return true;
+        if (targetSquare >= 0 && targetSquare < 64 &&
+            after->IsSquareAttackedByBlackExceptKing(SquareFile(targetSquare), SquareRank(targetSquare)))
+            return true;
+    }
     return false;
 }
