@@ -2137,6 +2137,22 @@ struct TChessboard {
     // Black to move: some legal reply defeats the pattern mate aimed at the
     // target square (the white man on the second square being the threat).
     bool HasReplyBreakingPatternMate(int targetSquare, int square);
+    // The black knight (within three steps of its king), rook or queen on the
+    // square attacks an empty square next to the black king.
+    bool DoesBlackFigureCoverKingField(int file, int rank) const;
+    // 255 when the black king stands on no edge line (corners aside) and on no
+    // second line (b2, g2, b7, g7 aside); else 1 when the square's rank (king
+    // against the a- or h-side) or file (against the first or eighth rank) is
+    // more than two (three) lines from the king's, and 0 otherwise.
+    BYTE IsRookLineTwoFromBlackKing(int square) const;
+    BYTE IsRookLineThreeFromBlackKing(int square) const;
+    // After a white move: from the first-rank square's file a rook line leads
+    // along a rank next to the king's to a black figure standing beside the king.
+    bool FindBlackFigureBesideKingOnRookLine(int square) const;
+    // The listed blocked figures whose entries are marked: one stands on the
+    // square; one within a step of the square stands undefended.
+    bool IsMarkedBlockedFigureSquare(int square) const;
+    bool HasUndefendedMarkedBlockedFigureNear(int square) const;
     // --- end area: sweeping-rook pawn target ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");

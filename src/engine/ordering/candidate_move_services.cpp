@@ -1,8 +1,11 @@
 // Services of the per-move evaluators and the candidate-move preparation.
+#include <algorithm>
+
+#include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"
-#include "board/attacks.h"
 #include "board/side_moves.h"
+#include "board/square_geometry.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 
@@ -111,6 +114,135 @@ bool TChessboard::HasReplyBreakingPatternMate(int targetSquare, int square)
             return true;
         if (targetSquare >= 0 && targetSquare < 64 &&
             after->IsSquareAttackedByBlackExceptKing(SquareFile(targetSquare), SquareRank(targetSquare)))
+            return true;
+    }
+    return false;
+}
+
+bool TChessboard::DoesBlackFigureCoverKingField(int file, int rank) const
+{
+    const int king = BlackKingSquare();
+    if (!OnBoard(file, rank) || king < 0)
+        return false;
+    const int square = MakeSquare(file, rank);
+    const BYTE man = m_aBoard[square];
+    if (man != BLACK_KNIGHT && man != BLACK_ROOK && man != BLACK_QUEEN)
+        return false;
+    if (man == BLACK_KNIGHT && KingDistance(square, king) > 3)
+        return false;
+    return AnyNeighbour(SquareFile(king), SquareRank(king), [&](int f, int r) {
+        const int field = MakeSquare(f, r);
+        return m_aBoard[field] == PIECE_EMPTY && DoesPieceAttackSquare(field, square);
+    });
+}
+
+namespace {
+
+// Which side lines of the board the black king stands against: its edge line
+// when it stands on one (a corner has none), else its second line (b2, g2,
+// b7 and g7 have none). 255 when neither.
+BYTE RookLineAgainstBlackKing(const TChessboard& p, int square, int reach)
+{
+    const int kf = p.m_byBlackKingFile, kr = p.m_byBlackKingRank;
+    if (kf > 7 || square < 0 || square > 63)
+        return NO_SQUARE;
+    const auto edge = [](int c) { return c == 0 || c == 7; };
+    const auto second = [](int c) { return c == 1 || c == 6; };
+    bool fileSide = false, rankSide = false;
+    if (edge(kf) || edge(kr)) {
+        if (edge(kf) && edge(kr))
+            return NO_SQUARE;
+        fileSide = edge(kf);
+        rankSide = edge(kr);
+    } else if (second(kf) || second(kr)) {
+        if (second(kf) && second(kr))
+            return NO_SQUARE;
+        fileSide = second(kf);
+        rankSide = second(kr);
+    } else {
+        return NO_SQUARE;
+    }
+    const int dr = SquareRank(square) - kr, df = SquareFile(square) - kf;
+    const bool far = (fileSide && (dr > reach || dr < -reach)) || (rankSide && (df > reach || df < -reach));
+    return far ? 1 : 0;
+}
+
+} // namespace
+
+BYTE TChessboard::IsRookLineTwoFromBlackKing(int square) const { return RookLineAgainstBlackKing(*this, square, 1); }
+
+BYTE TChessboard::IsRookLineThreeFromBlackKing(int square) const { return RookLineAgainstBlackKing(*this, square, 2); }
+
+// STAND-IN until the evaluators' rook-line test is built: from the square's
+// file (at least two files from the king) a square on a rank next to the
+// king's that no white man holds and no black man but the king guards, and
+// from there along its rank over empty squares the first man is a black
+// figure next to the king.
+bool TChessboard::FindBlackFigureBesideKingOnRookLine(int square) const
+{
+    const int kf = m_byBlackKingFile, kr = m_byBlackKingRank;
+    if (kf > 7 || square < 0 || square > 63)
+        return false;
+    const int file = SquareFile(square);
+    if (file - kf < 2 && kf - file < 2)
+        return false;
+    const int king = MakeSquare(kf, kr);
+    const int step = file < kf ? 1 : -1;
+    for (const int rank : {kr - 1, kr + 1}) {
+        if (rank < 0 || rank > 7)
+            continue;
+        const int start = MakeSquare(file, rank);
+        BYTE attacker = 0;
+        if (IsWhitePiece(m_aBoard[start]) || FindUnpinnedBlackAttackerExceptKing(file, rank, &attacker))
+            continue;
+        for (int f = file + step; f >= 0 && f < 8; f += step) {
+            const BYTE man = m_aBoard[MakeSquare(f, rank)];
+            if (man == PIECE_EMPTY)
+                continue;
+            const BYTE type = PieceType(man);
+            if (IsBlackPiece(man) && type != TYPE_KING && type != TYPE_PAWN && KingDistance(MakeSquare(f, rank), king) == 1)
+                return true;
+            break;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// STAND-IN reading of the marked blocked figures until their owner is built:
+// an entry of the search context's blocking list is marked while the
+// position's own list still has its figure on the listed square.
+bool IsMarkedBlockedEntry(const TChessboard& p, int index)
+{
+    const TSearchContext* ctx = p.m_pSearchContext;
+    return ctx != nullptr && index < 8 && ctx->m_aBlockingFigureSquares[index] < 64 &&
+           p.m_aBlockingFigureSquares[index] == ctx->m_aBlockingFigureSquares[index];
+}
+
+int MarkedBlockedCount(const TChessboard& p)
+{
+    return p.m_pSearchContext == nullptr ? 0 : std::min<int>(p.m_pSearchContext->m_nBlockingFigures, 8);
+}
+
+} // namespace
+
+bool TChessboard::IsMarkedBlockedFigureSquare(int square) const
+{
+    for (int i = 0; i < MarkedBlockedCount(*this); ++i)
+        if (IsMarkedBlockedEntry(*this, i) && m_aBlockingFigureSquares[i] == square)
+            return true;
+    return false;
+}
+
+bool TChessboard::HasUndefendedMarkedBlockedFigureNear(int square) const
+{
+    if (square < 0 || square > 63)
+        return false;
+    for (int i = 0; i < MarkedBlockedCount(*this); ++i) {
+        const int figure = m_aBlockingFigureSquares[i];
+        if (IsMarkedBlockedEntry(*this, i) && KingDistance(figure, square) <= 1 &&
+            IsBlackPiece(m_aBoard[figure]) && !IsSquareAttackedByBlack(SquareFile(figure), SquareRank(figure)))
             return true;
     }
     return false;
