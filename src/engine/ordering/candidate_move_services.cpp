@@ -6,6 +6,8 @@
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
+#include "board/square_lists.h"
+#include "engine/ordering/preevaluation/move_tree_level.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 
@@ -203,6 +205,34 @@ bool TChessboard::FindBlackFigureBesideKingOnRookLine(int square) const
             if (IsBlackPiece(man) && type != TYPE_KING && type != TYPE_PAWN && KingDistance(MakeSquare(f, rank), king) == 1)
                 return true;
             break;
+// STAND-IN until the white king's route steps are built: the route over the
+// squares no black man but the king attacks (the twin without the exception
+// for squares Black could only take by giving up a promotion square).
+BYTE TChessboard::GetWhiteKingStepTowardsBlackKing()
+{
+    return GetWhiteKingRouteStepToBlackKing();
+}
+
+bool TChessboard::IsSquareNextWhiteKingStepWhenCleared(int square)
+{
+    if (m_aBoard[square] == PIECE_EMPTY)
+        return GetWhiteKingStepTowardsBlackKing() == square;
+    const TPieceLiftGuard lift(*this, square);
+    return GetWhiteKingStepTowardsBlackKing() == square;
+}
+
+bool TChessboard::FindPieceMoveOpeningWhiteKingRoute(int square, TMove& out)
+{
+    if (m_pSearchContext == nullptr)
+        return false;
+    TMove moves[kMaxMovesPerMan];
+    const BYTE n = GenerateWhitePieceMoves(square, moves);
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove move = moves[i];
+        if (child->MakeWhiteMove(move) && child->GetWhiteKingStepTowardsBlackKing() < 128) {
+            out = moves[i];
+            return true;
         }
     }
     return false;
@@ -243,7 +273,66 @@ bool TChessboard::HasUndefendedMarkedBlockedFigureNear(int square) const
         const int figure = m_aBlockingFigureSquares[i];
         if (IsMarkedBlockedEntry(*this, i) && KingDistance(figure, square) <= 1 &&
             IsBlackPiece(m_aBoard[figure]) && !IsSquareAttackedByBlack(SquareFile(figure), SquareRank(figure)))
+BYTE TChessboard::FindSquareNotAttackedByBlackBetween(int a, int b) const
+{
+    const auto range = [](int x, int y, int& low, int& high) {
+        low = x < y ? x : y;
+        high = x < y ? y : x;
+        if (x == y) {
+            low = low > 0 ? low - 1 : 0;
+            high = high < 7 ? high + 1 : 7;
+        }
+    };
+    int f0, f1, r0, r1;
+    range(SquareFile(a), SquareFile(b), f0, f1);
+    range(SquareRank(a), SquareRank(b), r0, r1);
+    for (int f = f0; f <= f1; ++f)
+        for (int r = r0; r <= r1; ++r) {
+            const int s = MakeSquare(f, r);
+            if (s != a && s != b && !IsSquareAttackedByBlack(f, r))
+                return static_cast<BYTE>(s);
+        }
+    return NO_SQUARE;
+}
+
+bool TChessboard::HasSafeCaptureOfBlackPieceWithThreat()
+{
+    if (m_pSearchContext == nullptr)
+        return false;
+    TMove moves[kMaxMoves];
+    const BYTE n = GenerateAllWhiteMovesInOrder(*this, moves);
+    for (BYTE i = 0; i < n; ++i) {
+        const int d = moves[i].to;
+        const BYTE victim = m_aBoard[d];
+        if (!IsBlackPiece(victim) || PieceType(victim) == TYPE_KING || PieceType(victim) == TYPE_PAWN)
+            continue;
+        TChessboard* after = PrepareChildSlot(*this);
+        TMove move = moves[i];
+        if (!after->MakeWhiteMove(move))
+            continue;
+        const int checker = after->m_chBlackKingChecker;
+        const int k = after->BlackKingSquare();
+        const bool bNextToKing = k >= 0 && KingDistance(k, d) <= 1;
+        const int df = SquareFile(d), dr = SquareRank(d);
+        if (checker == NO_CHECKER || checker == d) {
+            BYTE attacker = 0;
+            if ((bNextToKing && !after->IsSquareAttackedByWhite(df, dr)) ||
+                after->FindUnpinnedBlackAttackerExceptKing(df, dr, &attacker))
+                continue;
+        } else if (bNextToKing) {
+            const TPieceLiftGuard lift(*after, k);
+            if (!after->IsSquareAttackedByWhiteScanningLines(df, dr))
+                continue;
+        }
+        if (checker != NO_CHECKER || after->IsMateInOneAfterBlackPass())
             return true;
     }
+    return false;
+}
+
+// STAND-IN until the queen manoeuvre search is built: no manoeuvre is found,
+// so the white king's routes keep every square.
+bool TChessboard::SearchQueenManoeuvreToPosition(WORD, TMoveTreeLevel&, const TChessboard&, bool, bool)
+{
     return false;
 }
