@@ -574,8 +574,8 @@ void ApplyEvaluationScoreRulesA(TWhiteMoveSortCall& call, TEvaluationPass& pass,
                   move.from,
                   move.to,
                   node.BlackKingSquare(),
-                  node.m_aBoard[move.from],
-                  node.m_aBoard[move.to],
+                  pass.movedPiece,
+                  pass.capturedPiece,
                   record->m_bCheck != 0};
     if (!pass.bZeroScoreBranch) {
         ApplyRulesAfterBaseScore(m);
