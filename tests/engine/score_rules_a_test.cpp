@@ -251,6 +251,44 @@ TEST(ScoreRulesA, ZeroScoreBranchAsksOnlyForTheRookPair)
     EXPECT_FALSE(rules.pass.bKeyWritten);
 }
 
+TEST(ScoreRulesA, RookPairOnTheEdgeLinesRestartsThePass)
+{
+    // Ka8 in the corner, Rb2 on the b-file, bishop e3 against the knight h1:
+    // Rg1-g7 closes the seventh rank, so the rook pair holds on the a-file and
+    // the eighth rank and the pass is to start again with that pattern, also
+    // from the zero-score branch.
+    const char* fen = "k7/8/8/8/8/4B3/1R6/4K1Rn w - - 0 1";
+    for (const bool zero : {false, true}) {
+        TRulesA rules;
+        ASSERT_TRUE(rules.SetUp(fen, "g1g7", zero ? 0 : 5));
+        rules.pass.bZeroScoreBranch = zero;
+        rules.Apply();
+        EXPECT_TRUE(rules.pass.bRestartRequested) << zero;
+        EXPECT_EQ(rules.pass.restartEdgeFile, 0) << zero;
+        EXPECT_EQ(rules.pass.restartEdgeRank, 7) << zero;
+    }
+    // Ke1-d1 leaves the pattern without an edge rank: no restart.
+    TRulesA open;
+    ASSERT_TRUE(open.SetUp(fen, "e1d1", 5));
+    open.Apply();
+    EXPECT_FALSE(open.pass.bRestartRequested);
+    // With the pattern already on, the pair's value is compared instead:
+    // Ke1-d1 changes nothing of it (c = 0), so s stays.
+    TRulesA on;
+    ASSERT_TRUE(on.SetUp(fen, "e1d1", 5));
+    on.pass.bRookPair = true;
+    on.pass.rookPairEdgeFile = 0;
+    on.pass.rookPairEdgeRank = 7;
+    on.pass.nRookPairReference = on.Record().m_pAfter->EvaluateRookPair(0, 7);
+    EXPECT_EQ(on.Apply(), 5);
+    EXPECT_FALSE(on.pass.bRestartRequested);
+    // Black's knight gone: not the material of the pattern.
+    TRulesA material;
+    ASSERT_TRUE(material.SetUp("k7/8/8/8/8/4B3/1R6/4K1R1 w - - 0 1", "e1d1", 5));
+    material.Apply();
+    EXPECT_FALSE(material.pass.bRestartRequested);
+}
+
 TEST(ScoreRulesA, RulesLeaveTheNodeAndItsPathUnchanged)
 {
     int scored = 0;
