@@ -101,8 +101,24 @@ void ApplyQueenRules(TScoredMove& m)
 
 // ---- General rules ----
 
-int CountFreeBlackFigures(TChessboard& node)
+// The after-position lives in the node's child slot, where node-level tests
+// play their own trials; it is put back when such a test is done.
+class TAfterPositionKeeper {
+public:
+    explicit TAfterPositionKeeper(TChessboard& after) : m_after(after), m_saved(after) {}
+    ~TAfterPositionKeeper() { m_after = m_saved; }
+    TAfterPositionKeeper(const TAfterPositionKeeper&) = delete;
+    TAfterPositionKeeper& operator=(const TAfterPositionKeeper&) = delete;
+
+private:
+    TChessboard& m_after;
+    const TChessboard m_saved;
+};
+
+// The still-blocked counts may try moves in the node's child slot.
+int CountFreeBlackFigures(TChessboard& node, TChessboard& after)
 {
+    const TAfterPositionKeeper keeper(after);
     return node.m_nBlackQueens - node.CountStillBlockedBlackQueens() + node.m_nBlackRooks -
            node.CountStillBlockedBlackRooks() + node.m_nBlackBishops - node.CountStillBlockedBlackBishops() +
            node.m_nBlackKnights - node.CountStillBlockedBlackKnights();
@@ -126,7 +142,7 @@ void SwitchOnSafeModeWhenBlockadeBreaks(TScoredMove& m)
     if (!IsLoneWhiteRook(m) || m.check || m.pass.bSafeMode != 0 || m.record.m_ucPawnReplies == 0 ||
         m.call.setUp.nBlackPieces <= 0 || !DoesStartPositionHaveWhiteRook(m.node))
         return;
-    const int free = CountFreeBlackFigures(m.node);
+    const int free = CountFreeBlackFigures(m.node, m.after);
     if (free > 1 || (free == 1 && !m.CapturesFigure())) {
         SetStatus(m.node, kStatusBlockadeBroken);
         if (m.node.m_pProblem != nullptr)
