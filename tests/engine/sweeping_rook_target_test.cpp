@@ -10,6 +10,7 @@
 #include "board/attacks.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
+#include "board/special_heuristics.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
@@ -45,6 +46,9 @@ TEST(SweepingRookTarget, PawnOnTheFileOrReachedByALift)
     const TargetCase cases[] = {
         // Black's two lowest pawns stand on the second rank: nothing is looked for.
         {"7k/8/8/8/8/8/pp6/R3K3 w - - 0 1", 0, "second listed pawn on rank 2"},
+        // With b2 and d3 instead the search goes on: b2 is the lowest pawn, so
+        // only the lift stage runs, and Rb1 stands below it on its file.
+        {"7k/8/8/8/8/3p4/1p6/1R2K3 w - - 0 1", -Sq("b2"), "second listed pawn above rank 2"},
         {"7k/8/8/8/8/8/8/4K3 w - - 0 1", 0, "no rook"},
         {"7k/8/8/8/8/8/8/R3K3 w - - 0 1", 0, "no black pawn"},
         // a5 stands on the rook's file above c3, nothing defends it and the
@@ -176,6 +180,11 @@ TEST(SweepingRookTarget, TestsLeaveThePositionAndItsPathUnchanged)
         const TChessboard before = p;
         if (p.IsWhiteToMove() && p.m_nWhiteRooks > 0) {
             (void)p.FindRookFilePawnTarget();
+            // The capture check asks the black-reply ordering under SH_DONTLETFIGUREUNBLOCK.
+            const DWORD heuristics = p.m_dwSpecialHeuristics;
+            p.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
+            (void)p.FindRookFilePawnTarget();
+            p.m_dwSpecialHeuristics = heuristics;
             ++asked;
         }
         for (int s = 0; s < 64; s += 5)
