@@ -2052,9 +2052,6 @@ struct TChessboard {
     bool FindPieceMoveOpeningWhiteKingRoute(int square, TMove& out);
     BYTE FindSquareNotAttackedByBlackBetween(int a, int b) const;
     bool HasSafeCaptureOfBlackPieceWithThreat();
-    // Moves of black men (not those on the square or on `excluded`) after which the
-    // man attacks the square; out holds every black move of the position.
-    BYTE ListBlackMovesAttackingSquareExcept(int file, int rank, TMove* out, int excluded) const;
     bool SearchQueenManoeuvreToPosition(WORD plies, struct TMoveTreeLevel& level, const TChessboard& target,
                                         bool bKingMoved, bool bTempo);
     // The first white pawn on the seventh rank that promotes at once without the
@@ -2126,6 +2123,34 @@ struct TChessboard {
     bool DoAllBlackRepliesLeadToGoal(WORD depth);
     BYTE OrderWhiteMovesByCheck(TMove* moves, BYTE count);
     // --- end area: white-move pre-evaluation tests ---
+    // --- area: sweeping-rook pawn target (engine/ordering/preevaluation/sweeping_rook_target.cpp) ---
+    // Under SH_SWEEPINGWHITEROOK: the black pawn the white rook can go after.
+    // Negative: minus the square of a pawn on the rook's own file; positive: the
+    // square of a pawn a lift along the rook's rank brings under attack; 0 none.
+    // Trials are made in the child slots and the node is left as it was, except
+    // that an invalid piece-square list gets its first rook entry refreshed.
+    signed char FindRookFilePawnTarget();
+    // Black to move after the rook move: some black move defends the pawn on the
+    // square, without the man that moved simply being lost or allowing a checking mate in two.
+    bool HasRookFilePawnEscape(int square);
+    // Black can bring a man to bear on the square without allowing a mate in
+    // one (White to move: after a white pass; false when White is in check).
+    bool CanBlackMeetThreatOnSquare(int square);
+    // Black moves of men other than the one on the excluded square (255 none)
+    // after which the moving man attacks the square (board/black_exits.cpp);
+    // the buffer holds kMaxMoves records.
+    BYTE ListBlackMovesAttackingSquareExcept(int file, int rank, TMove* out, int excluded) const;
+    // Services of the per-move evaluators (engine/ordering/candidate_move_services.cpp).
+    // The first man above the square on its file is a black pawn the rook can
+    // go after: its square, else 0.
+    BYTE FindRookTargetPawnAbove(int square) const;
+    // After a black pass (none in check) the pattern mate-in-one scan finds a
+    // mate; its move is left in the search context.
+    bool IsPatternMateThreat();
+    // Black to move: some legal reply defeats the pattern mate aimed at the
+    // target square (the white man on the second square being the threat).
+    bool HasReplyBreakingPatternMate(int targetSquare, int square);
+    // --- end area: sweeping-rook pawn target ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");

@@ -1,12 +1,13 @@
 // Services of the per-move evaluators and the candidate-move preparation.
 #include "board/chessboard.h"
 #include "board/move_list.h"
+#include "board/attacks.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
-#include "board/attacks.h"
 #include "engine/ordering/preevaluation/move_tree_level.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 
 // STAND-IN until the candidate-move preparation's services are built: answers
 // that the man does not bear on the king field, so the bishop diagonals stay open.
@@ -63,6 +64,61 @@ bool TChessboard::CanWhiteFigureStopPawn(int)
     return false;
 }
 
+// STAND-IN until the evaluators' rook-target tests are built: the pawn counts
+// when Black does not defend it; their side-pawn and between-square tests are
+// not asked yet.
+BYTE TChessboard::FindRookTargetPawnAbove(int square) const
+{
+    if (square < 0 || square > 63)
+        return 0;
+    const int file = SquareFile(square);
+    for (int rank = SquareRank(square) + 1; rank < 8; ++rank) {
+        const BYTE man = m_aBoard[MakeSquare(file, rank)];
+        if (man == PIECE_EMPTY)
+            continue;
+        if (!IsBlackPawnByte(man) || IsSquareAttackedByBlack(file, rank))
+            return 0;
+        return static_cast<BYTE>(MakeSquare(file, rank));
+    }
+    return 0;
+}
+
+bool TChessboard::IsPatternMateThreat()
+{
+    if (m_pSearchContext == nullptr || IsWhiteToMove() || m_chBlackKingChecker != NO_CHECKER ||
+        m_shPliesLeft < 2 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return false;
+    TChessboard* passed = PrepareChildSlot(*this);
+    return passed->MakeBlackNullMoveInPlace() != 0 && passed->FindMateInOneByPattern();
+}
+
+// STAND-IN until the evaluators' pattern-mate reply test is built: a legal
+// reply breaks the mate when it takes the threatening man, occupies the
+// mating square, or leaves a black man other than the king guarding it; a
+// cut-off reply counts as breaking it.
+bool TChessboard::HasReplyBreakingPatternMate(int targetSquare, int square)
+{
+    if (m_pSearchContext == nullptr || IsWhiteToMove() || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return false;
+    TMove replies[kMaxMoves + 1];
+    const int count = GenerateBlackReplies(*this, replies);
+    for (int i = 0; i < count; ++i) {
+        TChessboard* after = PrepareChildSlot(*this);
+        TMove reply = replies[i];
+        const BYTE made = reply.IsNull() ? after->MakeBlackNullMoveInPlace() : after->MakeBlackMove(reply);
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
+            return true;
+        if (made == BLACK_MOVE_REFUSED)
+            continue;
+        if (reply.to == square || reply.to == targetSquare)
+            return true;
+        if (targetSquare >= 0 && targetSquare < 64 &&
+            after->IsSquareAttackedByBlackExceptKing(SquareFile(targetSquare), SquareRank(targetSquare)))
+            return true;
+    }
+    return false;
+}
+
 // STAND-IN until the white king's route steps are built: the route over the
 // squares no black man but the king attacks (the twin without the exception
 // for squares Black could only take by giving up a promotion square).
@@ -73,10 +129,14 @@ BYTE TChessboard::GetWhiteKingStepTowardsBlackKing()
 
 bool TChessboard::IsSquareNextWhiteKingStepWhenCleared(int square)
 {
-    if (m_aBoard[square] == PIECE_EMPTY)
-        return GetWhiteKingStepTowardsBlackKing() == square;
-    const TPieceLiftGuard lift(*this, square);
-    return GetWhiteKingStepTowardsBlackKing() == square;
+    // A lifted rook, bishop or knight may come back into the other slot of the
+    // piece lists: the question is asked of a copy, so the node stays as it is.
+    TChessboard cleared = *this;
+    if (cleared.m_aBoard[square] != PIECE_EMPTY) {
+        const TPieceLiftGuard lift(cleared, square);
+        return cleared.GetWhiteKingStepTowardsBlackKing() == square;
+    }
+    return cleared.GetWhiteKingStepTowardsBlackKing() == square;
 }
 
 bool TChessboard::FindPieceMoveOpeningWhiteKingRoute(int square, TMove& out)
@@ -151,34 +211,6 @@ bool TChessboard::HasSafeCaptureOfBlackPieceWithThreat()
             return true;
     }
     return false;
-}
-
-BYTE TChessboard::ListBlackMovesAttackingSquareExcept(int file, int rank, TMove* out, int excluded) const
-{
-    const int target = MakeSquare(file, rank);
-    const int k = BlackKingSquare();
-    int count = 0;
-    for (int s = 0; s < 64; ++s) {
-        const BYTE man = m_aBoard[s];
-        if (!IsBlackPiece(man) || s == excluded || s == target)
-            continue;
-        const int f = SquareFile(s), r = SquareRank(s);
-        bool bFree = man == BLACK_KING;
-        if (!bFree && IsBlackPawnByte(man) && k >= 0) {
-            const bool bPushesOnKingFile = f == SquareFile(k) && r > 0 && m_aBoard[s - 8] == PIECE_EMPTY;
-            const int side = SquareFile(k) - f;
-            bool bTakesOnKingDiagonal = false;
-            if ((side == 1 || side == -1) && SquareRank(k) == r + 1) {
-                const int cf = f - side, cr = r - 1;
-                bTakesOnKingDiagonal = !OnBoard(cf, cr) || IsWhitePiece(m_aBoard[MakeSquare(cf, cr)]);
-            }
-            bFree = bPushesOnKingFile || bTakesOnKingDiagonal;
-        }
-        if (!bFree && IsBlackPieceFrozenByPin(f, r) != 0)
-            continue;
-        count += GenerateBlackPieceMovesAttackingSquare(s, target, out + count);
-    }
-    return static_cast<BYTE>(count);
 }
 
 // STAND-IN until the queen manoeuvre search is built: no manoeuvre is found,
