@@ -592,3 +592,32 @@ TEST(PreEvaluationSetUp, SetUpKeepsTheSquaresAndTheCandidates)
     });
     EXPECT_GT(runs, 200);
 }
+
+// ---- Services the set-up asks of the per-move evaluators ----
+
+TEST(PreEvaluationSetUpServices, SafeSquareBetweenAndSafeCaptures)
+{
+    perft::TRoot root;
+    // The rooks h1 and h2 cover the first two ranks; c3 is free.
+    ASSERT_TRUE(SetUpFen(root, "K6k/8/8/8/8/8/7r/7r w - - 0 1"));
+    EXPECT_EQ(root.board.FindSquareNotAttackedByBlackBetween(Sq("c1"), Sq("f1")), NO_SQUARE); // ranks 1 and 2 only
+    EXPECT_EQ(root.board.FindSquareNotAttackedByBlackBetween(Sq("c1"), Sq("f3")), Sq("c3"));
+
+    // Rxe5+ takes the queen on a square the bishop c3 guards: the king cannot take back.
+    perft::TRoot queen;
+    ASSERT_TRUE(SetUpFen(queen, "4k3/8/8/4q3/8/2B5/8/K3R3 w - - 0 1"));
+    EXPECT_TRUE(queen.board.HasSafeCaptureOfBlackPieceWithThreat());
+    perft::TRoot pawn;
+    ASSERT_TRUE(SetUpFen(pawn, "4k3/8/8/4p3/8/2B5/8/K3R3 w - - 0 1"));
+    EXPECT_FALSE(pawn.board.HasSafeCaptureOfBlackPieceWithThreat()); // a pawn never counts
+
+    // The bishop a1 behind its own pawn b2 has no move to offer.
+    perft::TRoot boxed;
+    ASSERT_TRUE(SetUpFen(boxed, "7k/8/8/8/8/8/1P6/B6K w - - 0 1"));
+    TMove out = To("h5");
+    EXPECT_FALSE(boxed.board.FindPieceMoveOpeningWhiteKingRoute(Sq("a1"), out));
+    EXPECT_EQ(out, To("h5"));
+    const TChessboard before = boxed.board;
+    boxed.board.IsSquareNextWhiteKingStepWhenCleared(Sq("b2"));
+    EXPECT_TRUE(positionwalk::SameRecord(before, boxed.board));
+}
