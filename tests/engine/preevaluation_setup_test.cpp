@@ -621,3 +621,41 @@ TEST(PreEvaluationSetUpServices, SafeSquareBetweenAndSafeCaptures)
     boxed.board.IsSquareNextWhiteKingStepWhenCleared(Sq("b2"));
     EXPECT_TRUE(positionwalk::SameRecord(before, boxed.board));
 }
+
+// Nodes set up for the dynamic switch (first pass, marked line, an edge
+// heuristic, a call not nested): the out flag says exactly whether the switch
+// was made and kept, and a switch that is not kept leaves no list behind.
+TEST(PreEvaluationSetUp, DynamicSwitchAndItsFlagAgree)
+{
+    int runs = 0, switched = 0;
+    positionwalk::Walk(1200, 41, [&](TChessboard& p) {
+        if (!p.IsWhiteToMove() || p.IsRoot() || (p.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
+            return;
+        TSearchContext& ctx = *p.m_pSearchContext;
+        const TChessboard saved = p;
+        const TSearchContextBlock savedContext = ctx;
+        p.m_byPassMode = 1;
+        SetMark(p, kMarkMarkedLine);
+        p.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
+        ctx.m_bApplyUnblockDynamically = 1;
+        ctx.m_nPreEvaluationNesting = 1;
+        ctx.m_ucFirstMovePreparationDepth = 0;
+        TSetUpRun run;
+        run.Run(p);
+        const bool bOn = (p.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0;
+        EXPECT_EQ(run.bDlfu, run.call->setUp.bDlfuSwitchedOn) << saved.GetFENString(false);
+        EXPECT_EQ(run.bDlfu, bOn) << saved.GetFENString(false);
+        if (run.bDlfu) {
+            EXPECT_EQ(ctx.m_bUnblockDynamicActive, 1);
+            EXPECT_GT(ctx.m_nBlockingFigures, 0);
+            ++switched;
+        } else {
+            EXPECT_EQ(p.m_aBlockingFigureSquares[0], saved.m_aBlockingFigureSquares[0]);
+        }
+        p = saved;
+        static_cast<TSearchContextBlock&>(ctx) = savedContext;
+        ++runs;
+    });
+    EXPECT_GT(runs, 100);
+    RecordProperty("switched", switched);
+}
