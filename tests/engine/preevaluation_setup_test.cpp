@@ -592,3 +592,70 @@ TEST(PreEvaluationSetUp, SetUpKeepsTheSquaresAndTheCandidates)
     });
     EXPECT_GT(runs, 200);
 }
+
+// ---- Services the set-up asks of the per-move evaluators ----
+
+TEST(PreEvaluationSetUpServices, SafeSquareBetweenAndSafeCaptures)
+{
+    perft::TRoot root;
+    // The rooks h1 and h2 cover the first two ranks; c3 is free.
+    ASSERT_TRUE(SetUpFen(root, "K6k/8/8/8/8/8/7r/7r w - - 0 1"));
+    EXPECT_EQ(root.board.FindSquareNotAttackedByBlackBetween(Sq("c1"), Sq("f1")), NO_SQUARE); // ranks 1 and 2 only
+    EXPECT_EQ(root.board.FindSquareNotAttackedByBlackBetween(Sq("c1"), Sq("f3")), Sq("c3"));
+
+    // Rxe5+ takes the queen on a square the bishop c3 guards: the king cannot take back.
+    perft::TRoot queen;
+    ASSERT_TRUE(SetUpFen(queen, "4k3/8/8/4q3/8/2B5/8/K3R3 w - - 0 1"));
+    EXPECT_TRUE(queen.board.HasSafeCaptureOfBlackPieceWithThreat());
+    perft::TRoot pawn;
+    ASSERT_TRUE(SetUpFen(pawn, "4k3/8/8/4p3/8/2B5/8/K3R3 w - - 0 1"));
+    EXPECT_FALSE(pawn.board.HasSafeCaptureOfBlackPieceWithThreat()); // a pawn never counts
+
+    // The bishop a1 behind its own pawn b2 has no move to offer.
+    perft::TRoot boxed;
+    ASSERT_TRUE(SetUpFen(boxed, "7k/8/8/8/8/8/1P6/B6K w - - 0 1"));
+    TMove out = To("h5");
+    EXPECT_FALSE(boxed.board.FindPieceMoveOpeningWhiteKingRoute(Sq("a1"), out));
+    EXPECT_EQ(out, To("h5"));
+    const TChessboard before = boxed.board;
+    boxed.board.IsSquareNextWhiteKingStepWhenCleared(Sq("b2"));
+    EXPECT_TRUE(positionwalk::SameRecord(before, boxed.board));
+}
+
+// Nodes set up for the dynamic switch (first pass, marked line, an edge
+// heuristic, a call not nested): the out flag says exactly whether the switch
+// was made and kept, and a switch that is not kept leaves no list behind.
+TEST(PreEvaluationSetUp, DynamicSwitchAndItsFlagAgree)
+{
+    int runs = 0, switched = 0;
+    positionwalk::Walk(1200, 41, [&](TChessboard& p) {
+        if (!p.IsWhiteToMove() || p.IsRoot() || (p.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
+            return;
+        TSearchContext& ctx = *p.m_pSearchContext;
+        const TChessboard saved = p;
+        const TSearchContextBlock savedContext = ctx;
+        p.m_byPassMode = 1;
+        SetMark(p, kMarkMarkedLine);
+        p.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
+        ctx.m_bApplyUnblockDynamically = 1;
+        ctx.m_nPreEvaluationNesting = 1;
+        ctx.m_ucFirstMovePreparationDepth = 0;
+        TSetUpRun run;
+        run.Run(p);
+        const bool bOn = (p.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0;
+        EXPECT_EQ(run.bDlfu, run.call->setUp.bDlfuSwitchedOn) << saved.GetFENString(false);
+        EXPECT_EQ(run.bDlfu, bOn) << saved.GetFENString(false);
+        if (run.bDlfu) {
+            EXPECT_EQ(ctx.m_bUnblockDynamicActive, 1);
+            EXPECT_GT(ctx.m_nBlockingFigures, 0);
+            ++switched;
+        } else {
+            EXPECT_EQ(p.m_aBlockingFigureSquares[0], saved.m_aBlockingFigureSquares[0]);
+        }
+        p = saved;
+        static_cast<TSearchContextBlock&>(ctx) = savedContext;
+        ++runs;
+    });
+    EXPECT_GT(runs, 100);
+    RecordProperty("switched", switched);
+}
