@@ -3,6 +3,7 @@
 // score on positions made for them. Chess facts are checked with the test's
 // own legal move generator.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/ordering/preevaluation/evaluation_pass_steps.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
+#include "support/position_walk.h"
 
 namespace {
 
@@ -266,6 +268,70 @@ TEST(EvaluationPassBaseScore, ASafeCheckingPromotionIsBetterByItsPiece)
         ComposeEvaluationBaseScore(*f.call, f.pass);
         EXPECT_EQ(f.pass.s, c.s) << c.move;
     }
+}
+
+void SortPieceLists(TChessboard& b)
+{
+    for (BYTE* list : {b.m_aWhiteRookSquares, b.m_aWhiteBishopSquares, b.m_aWhiteKnightSquares})
+        if (list[0] > list[1])
+            std::swap(list[0], list[1]);
+}
+
+// Over walked positions, as every node that runs it: the pass keeps every move
+// it is given (in place, only keys and its mark written), drops none of the
+// legal ones, changes the position only in its rook-pair mark and leaves the
+// path above it as it was.
+TEST(EvaluationPass, KeepsEveryLegalMoveAndThePositionOnWalkedPositions)
+{
+    int checked = 0;
+    for (const DWORD sh : {DWORD{0}, DWORD{SH_FINDFORCEDMATE}}) {
+        positionwalk::Walk(200, 41, [&](TChessboard& node) {
+            if (!node.IsWhiteToMove())
+                return;
+            TMove legal[kMaxMoves];
+            const int n = perft::LegalMoves(node, legal);
+            std::vector<TMove> moves(legal, legal + n);
+            const TChessboard before = node;
+            const std::vector<TChessboard> path = positionwalk::PathSlots(node);
+            const DWORD savedMask = node.m_dwSpecialHeuristics;
+            node.m_dwSpecialHeuristics = sh;
+            int wins = 0;
+            BYTE preferred = 0;
+            TWhiteMoveSortCall call(node, n, moves.data(), &wins, &preferred, false, nullptr);
+            const bool bReturned = RunWhiteMoveEvaluationPass(call);
+            if (bReturned) {
+                EXPECT_EQ(call.nKept, n);
+            }
+            EXPECT_LE(preferred, n);
+            node.m_dwSpecialHeuristics = savedMask;
+            // The rook-pair mark is the pass's to set; a white piece list may
+            // come back in the other order from a lifted man (the lists are sets).
+            TChessboard restored = node;
+            restored.m_wPositionBits = before.m_wPositionBits;
+            SortPieceLists(restored);
+            TChessboard expectedRecord = before;
+            SortPieceLists(expectedRecord);
+            EXPECT_TRUE(positionwalk::SameRecord(restored, expectedRecord));
+            // The first path slot holds the node itself (compared above); the
+            // ancestors above it are untouched.
+            const TChessboard* stack = node.m_pSearchContext->m_pPlyStack;
+            for (std::size_t k = 1; k < path.size(); ++k)
+                EXPECT_TRUE(positionwalk::SameRecord(path[k], stack[node.m_shPliesLeft + 1 + k])) << k;
+            const auto less = [](const TMove& a, const TMove& b) { return a.ToWord() < b.ToWord(); };
+            for (TMove& m : moves) {
+                m.key = 0;
+                m.flags &= static_cast<BYTE>(~kMoveMarkedByEvaluation);
+            }
+            std::vector<TMove> expected(legal, legal + n);
+            for (TMove& m : expected)
+                m.key = 0;
+            std::sort(moves.begin(), moves.end(), less);
+            std::sort(expected.begin(), expected.end(), less);
+            EXPECT_EQ(moves, expected);
+            ++checked;
+        });
+    }
+    EXPECT_GT(checked, 100);
 }
 
 } // namespace
