@@ -2090,9 +2090,6 @@ struct TChessboard {
     bool FindPieceMoveOpeningWhiteKingRoute(int square, TMove& out);
     BYTE FindSquareNotAttackedByBlackBetween(int a, int b) const;
     bool HasSafeCaptureOfBlackPieceWithThreat();
-    // Moves of black men (not those on the square or on `excluded`) after which the
-    // man attacks the square; out holds every black move of the position.
-    BYTE ListBlackMovesAttackingSquareExcept(int file, int rank, TMove* out, int excluded) const;
     bool SearchQueenManoeuvreToPosition(WORD plies, struct TMoveTreeLevel& level, const TChessboard& target,
                                         bool bKingMoved, bool bTempo);
     // The first white pawn on the seventh rank that promotes at once without the
@@ -2224,6 +2221,50 @@ struct TChessboard {
     bool DoAllBlackRepliesLeadToGoal(WORD depth);
     BYTE OrderWhiteMovesByCheck(TMove* moves, BYTE count);
     // --- end area: white-move pre-evaluation tests ---
+    // --- area: sweeping-rook pawn target (engine/ordering/preevaluation/sweeping_rook_target.cpp) ---
+    // Under SH_SWEEPINGWHITEROOK: the black pawn the white rook can go after.
+    // Negative: minus the square of a pawn on the rook's own file; positive: the
+    // square of a pawn a lift along the rook's rank brings under attack; 0 none.
+    // Trials are made in the child slots and the node is left as it was, except
+    // that an invalid piece-square list gets its first rook entry refreshed.
+    signed char FindRookFilePawnTarget();
+    // Black to move after the rook move: some black move defends the pawn on the
+    // square, without the man that moved simply being lost or allowing a checking mate in two.
+    bool HasRookFilePawnEscape(int square);
+    // Black can bring a man to bear on the square without allowing a mate in
+    // one (White to move: after a white pass; false when White is in check).
+    bool CanBlackMeetThreatOnSquare(int square);
+    // Black moves of men other than the one on the excluded square (255 none)
+    // after which the moving man attacks the square (board/black_exits.cpp);
+    // the buffer holds kMaxMoves records.
+    BYTE ListBlackMovesAttackingSquareExcept(int file, int rank, TMove* out, int excluded) const;
+    // Services of the per-move evaluators (engine/ordering/candidate_move_services.cpp).
+    // The first man above the square on its file is a black pawn the rook can
+    // go after: its square, else 0.
+    BYTE FindRookTargetPawnAbove(int square) const;
+    // After a black pass (none in check) the pattern mate-in-one scan finds a
+    // mate; its move is left in the search context.
+    bool IsPatternMateThreat();
+    // Black to move: some legal reply defeats the pattern mate aimed at the
+    // target square (the white man on the second square being the threat).
+    bool HasReplyBreakingPatternMate(int targetSquare, int square);
+    // The black knight (within three steps of its king), rook or queen on the
+    // square attacks an empty square next to the black king.
+    bool DoesBlackFigureCoverKingField(int file, int rank) const;
+    // 255 when the black king stands on no edge line (corners aside) and on no
+    // second line (b2, g2, b7, g7 aside); else 1 when the square's rank (king
+    // against the a- or h-side) or file (against the first or eighth rank) is
+    // more than two (three) lines from the king's, and 0 otherwise.
+    BYTE IsRookLineTwoFromBlackKing(int square) const;
+    BYTE IsRookLineThreeFromBlackKing(int square) const;
+    // After a white move: from the first-rank square's file a rook line leads
+    // along a rank next to the king's to a black figure standing beside the king.
+    bool FindBlackFigureBesideKingOnRookLine(int square) const;
+    // The listed blocked figures whose entries are marked: one stands on the
+    // square; one within a step of the square stands undefended.
+    bool IsMarkedBlockedFigureSquare(int square) const;
+    bool HasUndefendedMarkedBlockedFigureNear(int square) const;
+    // --- end area: sweeping-rook pawn target ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");

@@ -1,13 +1,16 @@
 // Services of the per-move evaluators and the candidate-move preparation.
+#include <algorithm>
+
 #include "board/attack_lists.h"
+#include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"
-#include "board/attacks.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/ordering/preevaluation/move_tree_level.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
 
 // STAND-IN until the candidate-move preparation's services are built: answers
 // that the man does not bear on the king field, so the bishop diagonals stay open.
@@ -268,37 +271,193 @@ bool TChessboard::HasSafeCaptureOfBlackPieceWithThreat()
     return false;
 }
 
-BYTE TChessboard::ListBlackMovesAttackingSquareExcept(int file, int rank, TMove* out, int excluded) const
-{
-    const int target = MakeSquare(file, rank);
-    const int k = BlackKingSquare();
-    int count = 0;
-    for (int s = 0; s < 64; ++s) {
-        const BYTE man = m_aBoard[s];
-        if (!IsBlackPiece(man) || s == excluded || s == target)
-            continue;
-        const int f = SquareFile(s), r = SquareRank(s);
-        bool bFree = man == BLACK_KING;
-        if (!bFree && IsBlackPawnByte(man) && k >= 0) {
-            const bool bPushesOnKingFile = f == SquareFile(k) && r > 0 && m_aBoard[s - 8] == PIECE_EMPTY;
-            const int side = SquareFile(k) - f;
-            bool bTakesOnKingDiagonal = false;
-            if ((side == 1 || side == -1) && SquareRank(k) == r + 1) {
-                const int cf = f - side, cr = r - 1;
-                bTakesOnKingDiagonal = !OnBoard(cf, cr) || IsWhitePiece(m_aBoard[MakeSquare(cf, cr)]);
-            }
-            bFree = bPushesOnKingFile || bTakesOnKingDiagonal;
-        }
-        if (!bFree && IsBlackPieceFrozenByPin(f, r) != 0)
-            continue;
-        count += GenerateBlackPieceMovesAttackingSquare(s, target, out + count);
-    }
-    return static_cast<BYTE>(count);
-}
-
 // STAND-IN until the queen manoeuvre search is built: no manoeuvre is found,
 // so the white king's routes keep every square.
 bool TChessboard::SearchQueenManoeuvreToPosition(WORD, TMoveTreeLevel&, const TChessboard&, bool, bool)
 {
+    return false;
+}
+
+// STAND-IN until the evaluators' rook-target tests are built: the pawn counts
+// when Black does not defend it; their side-pawn and between-square tests are
+// not asked yet.
+BYTE TChessboard::FindRookTargetPawnAbove(int square) const
+{
+    if (square < 0 || square > 63)
+        return 0;
+    const int file = SquareFile(square);
+    for (int rank = SquareRank(square) + 1; rank < 8; ++rank) {
+        const BYTE man = m_aBoard[MakeSquare(file, rank)];
+        if (man == PIECE_EMPTY)
+            continue;
+        if (!IsBlackPawnByte(man) || IsSquareAttackedByBlack(file, rank))
+            return 0;
+        return static_cast<BYTE>(MakeSquare(file, rank));
+    }
+    return 0;
+}
+
+bool TChessboard::IsPatternMateThreat()
+{
+    if (m_pSearchContext == nullptr || IsWhiteToMove() || m_chBlackKingChecker != NO_CHECKER ||
+        m_shPliesLeft < 2 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return false;
+    TChessboard* passed = PrepareChildSlot(*this);
+    return passed->MakeBlackNullMoveInPlace() != 0 && passed->FindMateInOneByPattern();
+}
+
+// STAND-IN until the evaluators' pattern-mate reply test is built: a legal
+// reply breaks the mate when it takes the threatening man, occupies the
+// mating square, or leaves a black man other than the king guarding it; a
+// cut-off reply counts as breaking it.
+bool TChessboard::HasReplyBreakingPatternMate(int targetSquare, int square)
+{
+    if (m_pSearchContext == nullptr || IsWhiteToMove() || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+        return false;
+    TMove replies[kMaxMoves + 1];
+    const int count = GenerateBlackReplies(*this, replies);
+    for (int i = 0; i < count; ++i) {
+        TChessboard* after = PrepareChildSlot(*this);
+        TMove reply = replies[i];
+        const BYTE made = reply.IsNull() ? after->MakeBlackNullMoveInPlace() : after->MakeBlackMove(reply);
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
+            return true;
+        if (made == BLACK_MOVE_REFUSED)
+            continue;
+        if (reply.to == square || reply.to == targetSquare)
+            return true;
+        if (targetSquare >= 0 && targetSquare < 64 &&
+            after->IsSquareAttackedByBlackExceptKing(SquareFile(targetSquare), SquareRank(targetSquare)))
+            return true;
+    }
+    return false;
+}
+
+bool TChessboard::DoesBlackFigureCoverKingField(int file, int rank) const
+{
+    const int king = BlackKingSquare();
+    if (!OnBoard(file, rank) || king < 0)
+        return false;
+    const int square = MakeSquare(file, rank);
+    const BYTE man = m_aBoard[square];
+    if (man != BLACK_KNIGHT && man != BLACK_ROOK && man != BLACK_QUEEN)
+        return false;
+    if (man == BLACK_KNIGHT && KingDistance(square, king) > 3)
+        return false;
+    return AnyNeighbour(SquareFile(king), SquareRank(king), [&](int f, int r) {
+        const int field = MakeSquare(f, r);
+        return m_aBoard[field] == PIECE_EMPTY && DoesPieceAttackSquare(field, square);
+    });
+}
+
+namespace {
+
+// Which side lines of the board the black king stands against: its edge line
+// when it stands on one (a corner has none), else its second line (b2, g2,
+// b7 and g7 have none). 255 when neither.
+BYTE RookLineAgainstBlackKing(const TChessboard& p, int square, int reach)
+{
+    const int kf = p.m_byBlackKingFile, kr = p.m_byBlackKingRank;
+    if (kf > 7 || square < 0 || square > 63)
+        return NO_SQUARE;
+    const auto edge = [](int c) { return c == 0 || c == 7; };
+    const auto second = [](int c) { return c == 1 || c == 6; };
+    bool fileSide = false, rankSide = false;
+    if (edge(kf) || edge(kr)) {
+        if (edge(kf) && edge(kr))
+            return NO_SQUARE;
+        fileSide = edge(kf);
+        rankSide = edge(kr);
+    } else if (second(kf) || second(kr)) {
+        if (second(kf) && second(kr))
+            return NO_SQUARE;
+        fileSide = second(kf);
+        rankSide = second(kr);
+    } else {
+        return NO_SQUARE;
+    }
+    const int dr = SquareRank(square) - kr, df = SquareFile(square) - kf;
+    const bool far = (fileSide && (dr > reach || dr < -reach)) || (rankSide && (df > reach || df < -reach));
+    return far ? 1 : 0;
+}
+
+} // namespace
+
+BYTE TChessboard::IsRookLineTwoFromBlackKing(int square) const { return RookLineAgainstBlackKing(*this, square, 1); }
+
+BYTE TChessboard::IsRookLineThreeFromBlackKing(int square) const { return RookLineAgainstBlackKing(*this, square, 2); }
+
+// STAND-IN until the evaluators' rook-line test is built: from the square's
+// file (at least two files from the king) a square on a rank next to the
+// king's that no white man holds and no black man but the king guards, and
+// from there along its rank over empty squares the first man is a black
+// figure next to the king.
+bool TChessboard::FindBlackFigureBesideKingOnRookLine(int square) const
+{
+    const int kf = m_byBlackKingFile, kr = m_byBlackKingRank;
+    if (kf > 7 || square < 0 || square > 63)
+        return false;
+    const int file = SquareFile(square);
+    if (file - kf < 2 && kf - file < 2)
+        return false;
+    const int king = MakeSquare(kf, kr);
+    const int step = file < kf ? 1 : -1;
+    for (const int rank : {kr - 1, kr + 1}) {
+        if (rank < 0 || rank > 7)
+            continue;
+        const int start = MakeSquare(file, rank);
+        BYTE attacker = 0;
+        if (IsWhitePiece(m_aBoard[start]) || FindUnpinnedBlackAttackerExceptKing(file, rank, &attacker))
+            continue;
+        for (int f = file + step; f >= 0 && f < 8; f += step) {
+            const BYTE man = m_aBoard[MakeSquare(f, rank)];
+            if (man == PIECE_EMPTY)
+                continue;
+            const BYTE type = PieceType(man);
+            if (IsBlackPiece(man) && type != TYPE_KING && type != TYPE_PAWN && KingDistance(MakeSquare(f, rank), king) == 1)
+                return true;
+            break;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// STAND-IN reading of the marked blocked figures until their owner is built:
+// an entry of the search context's blocking list is marked while the
+// position's own list still has its figure on the listed square.
+bool IsMarkedBlockedEntry(const TChessboard& p, int index)
+{
+    const TSearchContext* ctx = p.m_pSearchContext;
+    return ctx != nullptr && index < 8 && ctx->m_aBlockingFigureSquares[index] < 64 &&
+           p.m_aBlockingFigureSquares[index] == ctx->m_aBlockingFigureSquares[index];
+}
+
+int MarkedBlockedCount(const TChessboard& p)
+{
+    return p.m_pSearchContext == nullptr ? 0 : std::min<int>(p.m_pSearchContext->m_nBlockingFigures, 8);
+}
+
+} // namespace
+
+bool TChessboard::IsMarkedBlockedFigureSquare(int square) const
+{
+    for (int i = 0; i < MarkedBlockedCount(*this); ++i)
+        if (IsMarkedBlockedEntry(*this, i) && m_aBlockingFigureSquares[i] == square)
+            return true;
+    return false;
+}
+
+bool TChessboard::HasUndefendedMarkedBlockedFigureNear(int square) const
+{
+    if (square < 0 || square > 63)
+        return false;
+    for (int i = 0; i < MarkedBlockedCount(*this); ++i) {
+        const int figure = m_aBlockingFigureSquares[i];
+        if (IsMarkedBlockedEntry(*this, i) && KingDistance(figure, square) <= 1 &&
+            IsBlackPiece(m_aBoard[figure]) && !IsSquareAttackedByBlack(SquareFile(figure), SquareRank(figure)))
+            return true;
+    }
     return false;
 }
