@@ -2021,6 +2021,47 @@ struct TChessboard {
     bool SearchForcedLineToTargetSquareGuarded(BYTE depth);
     bool SearchForcedLineToTargetSquareAtFour();
     // --- end area: predicates of the per-move evaluators ---
+    // --- area: set-up of the white-move pre-evaluation (engine/ordering/preevaluation/) ---
+    // Endgame patterns the set-up asks about (pattern_tests.cpp): races, immobile
+    // and locked-in men, the must-not-unblock list and the queen's manoeuvre.
+    // Trial moves are played in the next child slot; a man lifted is put back.
+    bool IsEdgeHeuristicActive(bool bWithSurroundedKing) const;
+    BYTE GetWhiteBishopSquare() const;
+    // Squares of the locked-in white figures from a1 on (out may be null); their count.
+    int ListLockedInWhitePieces(BYTE* out);
+    BYTE GetMostValuableBlockedFigure() const;
+    void KeepOnlyBlockedFigure(int square);
+    bool HasBlackPawnAheadOfWhitePawn(int file, int rank) const;
+    BYTE FindDangerousBlackPawn();
+    // -1 a white fast passer races a dangerous black pawn, 1 a black pawn outruns White, else 0.
+    int ClassifyBlackPawnRace();
+    bool AreBlackPawnsHarmlessForQueen();
+    bool DoesCapturingLastBlackPieceLoseRace();
+    bool IsRookGuardingPromotionRank() const;
+    bool IsBlackDefenceFrozen();
+    // Fills the context's m_aBarredWhiteKingSquares (emptied first) with the squares a queen manoeuvre needs.
+    void CollectQueenManoeuvreSquares();
+    // The first white pawn on the seventh rank that promotes at once without the
+    // new piece being taken (safe_promotion_scan.cpp); 255 when none.
+    BYTE FindSafePromotionPawn();
+    // Small tests of the evaluation pass (evaluation_position_tests.cpp).
+    BYTE EvaluateDiagonalPiece(int square) const;
+    // Two rook moves shuffling back and forth: earlier target << 8 | later target, else 0.
+    WORD FindRookShuffle() const;
+    bool HasTwoWhiteLinePieces(int df, int dr) const;
+    bool IsNearUnblockListSquare(int square) const;
+    // 1 a black rook or bishop is boxed in, 2 a bishop on the first rank behind a black pawn; else 0.
+    BYTE IsBlackPieceTrapped(int square);
+    bool IsPawnPathAttackedByBlack(int file, int rank) const;
+    bool IsOnlyExtraBlackPieceRookNearKing() const;
+    bool IsEdgeSquareCoveredOnlyByKnight(int square) const;
+    bool IsXRayBackedByBlackSlider(const TMove& move, int square) const;
+    bool HasQueenForkSquare(int a, int b) const;
+    // Black to move: the most flights the black king has after a legal reply (9 on a cut-off).
+    BYTE MaxBlackKingFlightsAfterReplies();
+    // The only black attacker of the square is an undefended pawn: its square, else 0.
+    BYTE FindLoneBlackPawnAttacker(int square);
+    // --- end area: set-up of the white-move pre-evaluation ---
     // --- area: white-move pre-evaluation tests (engine/ordering/pretests/) ---
     // Squares, pawns, history (pre_evaluation_aux_tests.cpp). The checking-move
     // trial is made in the next child slot; the rest only read the position

@@ -123,6 +123,8 @@ struct TSearchContextBlock {
     BYTE m_bAutomaticChoiceFlag = 0;
     BYTE m_bPromotedQueenWhiteStrong = 0;
     BYTE m_bEdgeRelaxedByMaterial = 0;
+    // Squares barred to the white king's routes: those the white-move
+    // pre-evaluation keeps free for a queen manoeuvre it found (filled there).
     TSquareList65 m_aBarredWhiteKingSquares;
 
     BYTE m_nVerdictNesting = 0;

@@ -6,6 +6,7 @@
 
 #include "board/chessboard.h"
 #include "board/move_list.h"
+#include "engine/ordering/preevaluation/preevaluation_setup.h"
 
 // Keys of the scoring pass, read signed and sorted ascending.
 inline constexpr signed char kWhiteKeyFirst = -128;     // placed first by a rule
@@ -39,6 +40,8 @@ struct TWhiteMoveSortCall {
     bool bFirstKeyGiven = false;
     // Moves the scoring pass did not reject.
     int nKept;
+    // What the set-up worked out for the passes.
+    TPreEvaluationSetUp setUp;
 };
 
 // The scoring-pass key of moves[index] from its fine and coarse scores.
@@ -57,8 +60,7 @@ void SwitchOnSaveQueenRookAfterPromotion(TChessboard& node);
 bool ApplyRegisterGateAndTablebase(TWhiteMoveSortCall& call);
 // Sets kStatusNoPromotablePawn after a capture when White has no promotion chance.
 void TestPromotionChancesAfterCapture(TChessboard& node);
-// The set-up; true when the evaluation pass is to run.
-bool SetUpWhiteMovePreEvaluation(TWhiteMoveSortCall& call);
+// The set-up: SetUpWhiteMovePreEvaluation (preevaluation_setup.h).
 // The evaluation pass; true when it ended the call with the count in call.nKept.
 bool RunWhiteMoveEvaluationPass(TWhiteMoveSortCall& call);
 // The scoring-pass set-up and the scoring pass: keys written, nKept counted.
