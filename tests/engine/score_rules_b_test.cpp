@@ -382,3 +382,101 @@ TEST(ScoreRulesB, LeaveTheNodeTheAfterPositionAndThePathUnchanged)
     });
     EXPECT_GT(moves, 300);
 }
+
+TEST(ScoreRulesB, QueenEdgePattern)
+{
+    struct TCase {
+        const char* fen;
+        const char* move;
+        int expected; // from s = 32
+    };
+    const TCase cases[] = {
+        // Qa8 on the eighth rank; the black bishop d5 is the only black man on its long diagonal.
+        {"Q7/8/8/3b4/8/7k/8/4K3 w - - 0 1", "a8d5", 2},  // takes the blocker
+        {"Q7/8/8/3b4/8/7k/8/4K3 w - - 0 1", "e1e2", 32}, // leaves it
+        // Nothing black on the diagonal (Kh3 is off it): a short diagonal queen step.
+        {"Q7/8/8/8/8/7k/8/4K3 w - - 0 1", "a8b7", 2},
+        {"Q7/8/8/8/8/7k/8/4K3 w - - 0 1", "a8c6", 2},
+        {"Q7/8/8/8/8/7k/8/4K3 w - - 0 1", "a8d5", 32}, // three squares
+        // The queen below the eighth rank: a move to the eighth rank of its own file.
+        {"8/8/8/8/8/7k/8/Q3K3 w - - 0 1", "a1a8", 2},
+        {"8/8/8/8/8/7k/8/Q3K3 w - - 0 1", "a1a7", 32},
+    };
+    for (const auto& c : cases) {
+        TRuleBench bench;
+        ASSERT_TRUE(bench.SetUp(c.fen, c.move)) << c.move;
+        bench.call->setUp.queenEdgePattern = true;
+        EXPECT_EQ(bench.Apply(32), c.expected) << c.fen << " " << c.move;
+    }
+}
+
+TEST(ScoreRulesB, SaveMaterialBishopTakesTheAdvancedPawnAndTheKingKeepsTheOpposition)
+{
+    // Black has just played d5-d4; Ba1 takes it.
+    perft::TRoot root;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, "4k3/8/8/3p4/8/8/8/B3K3 b - - 0 1", 10));
+    TChessboard* node = PrepareChildSlot(root.board);
+    TMove push = matesearch::ParseCoordinates("d5d4");
+    ASSERT_EQ(node->MakeBlackMove(push), 1);
+    for (BYTE flag : {1, 0}) {
+        TRuleBench bench;
+        ASSERT_TRUE(bench.Play(*node, "a1d4"));
+        root.context->m_bBlackPawnsHeldByBishop = flag;
+        EXPECT_EQ(bench.Apply(8), flag ? 2 : 8);
+    }
+    // Ke6 against Ke8, a rook and no queen: Kd6 keeps two steps, Ke5 does not.
+    for (const char* move : {"e6d6", "e6e5"}) {
+        TRuleBench bench;
+        ASSERT_TRUE(bench.SetUp("4k3/8/4K3/8/8/8/8/R7 w - - 0 1", move));
+        bench.root.context->m_bBlackPawnsHeldByBishop = 1;
+        EXPECT_EQ(bench.Apply(8), std::strcmp(move, "e6d6") == 0 ? 4 : 8) << move;
+    }
+}
+
+TEST(ScoreRulesB, PawnDoubleStepPastTheLastDefender)
+{
+    // e2-e4 beside the black pawn f4, whose en passant capture was the one
+    // surviving reply; d2 stands on the other side of e2 with d3 and d4 free.
+    struct TCase {
+        const char* fen;
+        int expected;
+    };
+    const TCase cases[] = {
+        {"4k3/8/8/8/5p2/8/3PP3/4K3 w - - 0 1", 4},
+        {"4k3/8/8/8/3N1p2/8/3PP3/4K3 w - - 0 1", 8}, // d4 taken by a knight
+        {"4k3/8/8/8/5p2/8/4P3/4K3 w - - 0 1", 8},    // no pawn on d2
+    };
+    for (const auto& c : cases) {
+        TRuleBench bench;
+        ASSERT_TRUE(bench.SetUp(c.fen, "e2e4")) << c.fen;
+        bench.pass.bLoneDefence = true;
+        bench.record.m_recordedReply = matesearch::ParseCoordinates("f4e3");
+        EXPECT_EQ(bench.Apply(8), c.expected) << c.fen;
+    }
+}
+
+TEST(ScoreRulesB, MatingNetOnTheBlockadeSquaresLine)
+{
+    // Kh8 with Kf7 in front: g8 and g7 are White's, so the king cannot leave
+    // the edge; after any quiet rook move White threatens Rh-file mate.
+    struct TCase {
+        BYTE net;
+        bool bStatus;
+        int expected;
+    };
+    const BYTE a8 = static_cast<BYTE>(Sq("a8")), h1 = static_cast<BYTE>(Sq("h1"));
+    const TCase cases[] = {
+        {a8, true, 4},      // a2 lies on a8's file
+        {a8, false, 8},     // the status bit is off
+        {h1, true, 8},      // a2 shares no line with h1
+        {NO_SQUARE, true, 8},
+    };
+    for (const auto& c : cases) {
+        TRuleBench bench;
+        ASSERT_TRUE(bench.SetUp("7k/5K2/8/8/8/8/8/R7 w - - 0 1", "a1a2"));
+        if (c.bStatus)
+            SetStatus(bench.root.board, kStatusPinnedRookZugzwang);
+        bench.root.context->m_sqBlockadeNetSquare = c.net;
+        EXPECT_EQ(bench.Apply(8), c.expected) << int(c.net) << c.bStatus;
+    }
+}

@@ -13,6 +13,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/black_move_trials.h"
+#include "engine/heuristics/predicates/ffm_rule_helpers.h"
 #include "engine/ordering/preevaluation/black_capture_test.h"
 #include "engine/ordering/preevaluation/evaluation_pass.h"
 #include "engine/search/search_context.h"
@@ -187,7 +188,7 @@ void ApplyQueenEdgePattern(const TMoveView& m, TEvaluationPass& pass)
 {
     if (!m.setUp.queenEdgePattern)
         return;
-    const int queen = m.node.m_byWhiteQueenSquare;
+    const int queen = ffmrules::WhiteQueenSquare(m.node);
     if (queen < 64 && SquareRank(queen) == kEighthRank) {
         const BYTE blocker = m.node.FindBlackPieceOnLongDiagonal(queen);
         if (blocker != NO_SQUARE) {
