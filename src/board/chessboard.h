@@ -1645,10 +1645,8 @@ struct TChessboard {
     bool HasBlackPieceSafeMoveNoMateInOne(int square);
     BYTE CountBlackMenWithSafeMoveForTempoTest();
     BYTE CountWhiteOfficersWithSafeMoveCore(struct TSquareList65* list);
-    // Services of the first-move preparation whose owners are the per-move
-    // evaluators and the pre-evaluation (engine/ordering/evaluator, engine/ordering/pretests).
-    std::int16_t EvaluateWhiteMoveForFirstMoves(struct TWhiteMoveEvaluation& record, bool bShallow, bool bDeep,
-                                                BYTE unused1, BYTE unused2);
+    // Services of the first-move preparation whose owner is the pre-evaluation
+    // (engine/ordering/pretests).
     BYTE CountWhiteAttacksAroundBlackKing() const;
     BYTE CountBlackDefendersAroundBlackKing() const;
     BYTE CountRookLineSquares(int square) const;
@@ -1956,6 +1954,38 @@ struct TChessboard {
     bool CanWhiteTakeCheckerAndForcePromotion(int checkerSquare);
     // --- end area: surrounded-king verdict ---
 
+    // --- area: per-move evaluator (engine/ordering/evaluator/white_move_evaluator.cpp) ---
+    // Plays the record's move on the next node (White to move here; from = to is White's
+    // pass), tries every black reply against a short mate test and returns the number of
+    // refutations, or -1 (illegal), 32, N + 48, N + 96, 127 (white_move_evaluator.h).
+    // The position is left unchanged; the record's m_pAfter is the context's slot.
+    // Arguments: the caller's record, evaluate shallow (depth 1 or 3), count the white
+    // pieces frozen by pins, a byte no member reads (pass 0), test whether White can take
+    // a checking refutation's man.
+    std::int16_t EvaluateWhiteMove(struct TWhiteMoveEvaluation& record, BYTE bShallow, BYTE bCountPinned,
+                                   BYTE unused, BYTE bCheckReply);
+    // The same with the sweeping-rook mate tests (under SH_SWEEPINGWHITEROOK).
+    std::int16_t EvaluateWhiteMoveSweepingRook(struct TWhiteMoveEvaluation& record, BYTE bShallow,
+                                               BYTE bCountPinned, BYTE unused, BYTE bCheckReply);
+    // For order keys: every winning refutation is counted in m_bSafeLanding.
+    std::int16_t EvaluateWhiteMoveForKey(struct TWhiteMoveEvaluation& record, BYTE bShallow, BYTE bCountPinned,
+                                         BYTE unused, BYTE bCheckReply);
+    std::int16_t EvaluateWhiteMoveForKeySweepingRook(struct TWhiteMoveEvaluation& record, BYTE bShallow,
+                                                     BYTE bCountPinned, BYTE unused, BYTE bCheckReply);
+    // For the first-move preparation: deeper in crowded positions, no uncapturable-check test.
+    std::int16_t EvaluateWhiteMoveForFirstMoves(struct TWhiteMoveEvaluation& record, BYTE bShallow,
+                                                BYTE bCountPinned, BYTE unused, BYTE bCheckReply);
+    // Position tests of the evaluator (engine/ordering/evaluator/evaluator_position_tests.cpp).
+    // Black to move: Black can take on the square with its next move.
+    bool CanBlackTakeOnSquareAtOnce(int square);
+    // The position repeats an ancestor an even number of plies up over reversible moves.
+    bool RepeatsEarlierPosition() const;
+    // The plies left of an ancestor 3, 5, 7 or 9 plies up (other side to move) that the
+    // position repeats; 1 when none of the four matches, 0 when the test does not apply.
+    WORD GetTempoRepetitionPlies() const;
+    // After a white pawn's move to the seventh rank: some pawn there promotes safely.
+    bool HasSafeWhitePromotion();
+    // --- end area: per-move evaluator ---
     // --- area: predicates of the per-move evaluators (engine/ordering/evaluator/evaluator_predicates.cpp) ---
     // Step squares next to the square whose content shares no colour with the man on it.
     BYTE CountOrthogonalStepSquares(int square) const;
@@ -2062,6 +2092,34 @@ struct TChessboard {
     // The only black attacker of the square is an undefended pawn: its square, else 0.
     BYTE FindLoneBlackPawnAttacker(int square);
     // --- end area: set-up of the white-move pre-evaluation ---
+    // --- area: evaluation pass of the white-move pre-evaluation (engine/ordering/preevaluation/) ---
+    // Services of the per-move evaluators the pass asks (engine/ordering/candidate_move_services.cpp).
+    // A white king move from the context's hand-over list uncovers a check that Black cannot take safely.
+    bool HasSafeDiscoveredCheckByKingMove(BYTE square, BYTE flag);
+    // White's attackers (unpinned, x-rays counted) summed over the squares next to the black king.
+    int CountWhiteAttacksOnBlackKingField() const;
+    // A black figure White can win (undefended and attacked, or taken by a pawn, or a queen attacked cheaply).
+    bool HasWinnableBlackPiece(BYTE, BYTE);
+    // A white pawn on the seventh rank beside or in front of the black king's file, its push square empty.
+    bool HasWhitePawnReadyNearBlackKing() const;
+    // Forcing wins aimed at the context's recorded square: the first depth up to the limit, 0 none.
+    WORD FindRecordedSquareWinA(TMove& move, int limit);
+    WORD FindRecordedSquareWinB(TMove& move, int limit);
+    WORD FindRecordedSquareWinC(TMove& move, int limit);
+    // Black to move (after a white move): after the reply the square still holds a white figure with a directional move.
+    bool IsPieceStillActiveAfterReply(int square, const TMove& reply);
+    // Black to move (after a white move): after the reply White mates within three plies by forcing moves.
+    bool DoesReplyAllowForcedMate(const TMove& reply);
+    // Black men other than pawns within two squares of the black king (the king not counted).
+    int CountBlackFiguresNearBlackKing() const;
+    // White has a legal checking capture that Black cannot answer by retaking.
+    bool HasSafeCheckingCapture(int square, BYTE);
+    // 0..9: the value of the white material Black threatens to win.
+    BYTE GetWhiteMaterialAtRisk();
+    // Squares of the ray from (file, rank) by (fileStep, rankStep) that no black man guards.
+    int CountUnguardedSquaresOnRay(int file, int rank, int fileStep, int rankStep) const;
+    // The members of the per-move evaluator the pass calls are declared with the evaluator.
+    // --- end area: evaluation pass of the white-move pre-evaluation ---
     // --- area: white-move pre-evaluation tests (engine/ordering/pretests/) ---
     // Squares, pawns, history (pre_evaluation_aux_tests.cpp). The checking-move
     // trial is made in the next child slot; the rest only read the position

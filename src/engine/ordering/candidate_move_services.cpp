@@ -1,6 +1,8 @@
 // Services of the per-move evaluators and the candidate-move preparation.
+#include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"
+#include "board/square_geometry.h"
 #include "engine/search/search_context.h"
 
 // STAND-IN until the candidate-move preparation's services are built: answers
@@ -56,4 +58,118 @@ bool TChessboard::HasRunningBlackPawnOnPawnFile(int, int)
 bool TChessboard::CanWhiteFigureStopPawn(int)
 {
     return false;
+}
+
+// ---- Services the evaluation pass of the white-move pre-evaluation asks ----
+
+int TChessboard::CountWhiteAttacksOnBlackKingField() const
+{
+    const int king = BlackKingSquare();
+    if (king < 0)
+        return 0;
+    int sum = 0;
+    AnyNeighbour(SquareFile(king), SquareRank(king), [&](int f, int r) {
+        BYTE attackers[kMaxAttackListEntries];
+        sum += ListUnpinnedWhiteAttackersWithXRays(f, r, attackers);
+        return false;
+    });
+    return sum;
+}
+
+bool TChessboard::HasWhitePawnReadyNearBlackKing() const
+{
+    const int king = BlackKingSquare();
+    if (king < 0)
+        return false;
+    for (int f = SquareFile(king) - 1; f <= SquareFile(king) + 1; ++f)
+        if (f >= 0 && f < 8 && m_aBoard[MakeSquare(f, 6)] == WHITE_PAWN && m_aBoard[MakeSquare(f, 7)] == PIECE_EMPTY)
+            return true;
+    return false;
+}
+
+int TChessboard::CountBlackFiguresNearBlackKing() const
+{
+    const int king = BlackKingSquare();
+    int n = 0;
+    for (int s = 0; s < 64 && king >= 0; ++s) {
+        const BYTE man = m_aBoard[s];
+        if (IsBlackPiece(man) && PieceType(man) != TYPE_PAWN && PieceType(man) != TYPE_KING && KingDistance(s, king) <= 2)
+            ++n;
+    }
+    return n;
+}
+
+bool TChessboard::IsPieceStillActiveAfterReply(int square, const TMove& reply)
+{
+    if (m_pSearchContext == nullptr)
+        return false;
+    TChessboard* next = PrepareChildSlot(*this);
+    TMove move = reply;
+    if (next->MakeBlackMoveNoCutoff(move, true) == 0)
+        return false;
+    return IsWhitePiece(next->m_aBoard[square]) && next->HasWhiteFigureDirectionalMove(square);
+}
+
+// STAND-IN until the squares' guards are told apart: every square Black
+// attacks counts as guarded, undefended black pawns included.
+int TChessboard::CountUnguardedSquaresOnRay(int file, int rank, int fileStep, int rankStep) const
+{
+    int n = 0;
+    for (int f = file, r = rank; OnBoard(f, r); f += fileStep, r += rankStep) {
+        n += IsSquareAttackedByBlack(f, r) ? 0 : 1;
+        if (fileStep == 0 && rankStep == 0)
+            break;
+    }
+    return n;
+}
+
+// STAND-IN until the per-move evaluators' services are built: no king move
+// uncovers a safe check.
+bool TChessboard::HasSafeDiscoveredCheckByKingMove(BYTE, BYTE)
+{
+    return false;
+}
+
+// STAND-IN until the per-move evaluators' services are built: no black figure is winnable.
+bool TChessboard::HasWinnableBlackPiece(BYTE, BYTE)
+{
+    return false;
+}
+
+// STAND-IN until the recorded-square win searches are built: no win found.
+WORD TChessboard::FindRecordedSquareWinA(TMove&, int)
+{
+    return 0;
+}
+
+// STAND-IN until the recorded-square win searches are built: no win found.
+WORD TChessboard::FindRecordedSquareWinB(TMove&, int)
+{
+    return 0;
+}
+
+// STAND-IN until the recorded-square win searches are built: no win found.
+WORD TChessboard::FindRecordedSquareWinC(TMove&, int)
+{
+    return 0;
+}
+
+// STAND-IN until the evaluators' forcing-move search is built: the reply is
+// taken to allow the mate, which leaves the single-defence rule alone.
+bool TChessboard::DoesReplyAllowForcedMate(const TMove&)
+{
+    return true;
+}
+
+// STAND-IN until the per-move evaluators' services are built: a safe
+// checking capture is taken to exist, which leaves the score alone.
+bool TChessboard::HasSafeCheckingCapture(int, BYTE)
+{
+    return true;
+}
+
+// STAND-IN until the per-move evaluators' services are built: nothing at risk.
+BYTE TChessboard::GetWhiteMaterialAtRisk()
+{
+    return 0;
 }

@@ -136,9 +136,14 @@ struct TSearchContextBlock {
     BYTE m_byQuickerMateByte = 0;
     WORD m_shQuickerMateStartPlies = 0;
     BYTE m_nDeepeningNesting = 0;
+    // The depth the per-move evaluator tries Black's replies at (9 for its deep root form).
+    WORD m_wEvaluationDepth = 0;
     // Calls of the white-move pre-evaluation under way on this thread; the white
     // node hands plies to a multithreading level only while it is 0.
     BYTE m_nPreEvaluationNesting = 0;
+    // 1 while the evaluation pass of the white-move pre-evaluation runs, 0 once
+    // the scoring pass is set up.
+    BYTE m_bEvaluationPassRunning = 0;
     const TChessboard* m_pDeepeningBoard = nullptr;
 
     // Per-ply arrays, indexed by plies left.

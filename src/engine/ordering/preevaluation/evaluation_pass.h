@@ -55,7 +55,9 @@ struct TEvaluationPass {
     int nWhiteQueens = 0, nWhiteRooks = 0, nWhiteKnights = 0, nWhiteBishops = 0, nWhitePawns = 0;
     int nBlackQueens = 0, nBlackRooks = 0, nBlackKnights = 0, nBlackBishops = 0, nBlackPawns = 0;
     std::int16_t shPressure = 0;        // white pressure around the black king
-    BYTE bDeepEvaluation = 0;           // the evaluator's third argument
+    // The evaluator's third argument: set, it tries Black's replies at its
+    // short depth (the flag is clear for long lines and safe promotions).
+    BYTE bDeepEvaluation = 0;
     // The recorded square R of the black-defence search and what it lets White win.
     BYTE recordedSquare = 255;
     bool bRookSquare = false;           // R is a square and Black has a rook

@@ -46,6 +46,9 @@ struct TWhiteMoveSortCall {
 
 // The scoring-pass key of moves[index] from its fine and coarse scores.
 signed char ComposeScoringKey(const TWhiteMoveSortCall& call, int index, signed char fine, signed char coarse);
+// Sorts the first count moves by the comparator, moves of equal keys keeping
+// their order (no allocation; a list mostly in order costs one pass).
+void SortMovesKeepingTies(TMove* moves, int count, int (*compare)(const void*, const void*));
 // How many of nKept moves a node under SH_SKIPWORSTWHITEMOVES goes on with.
 int TrimWorstWhiteMoves(DWORD specialHeuristics, int nKept);
 // The exit of the scoring pass: the offset undone, the list sorted by the
