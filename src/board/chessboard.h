@@ -2177,9 +2177,7 @@ struct TChessboard {
     // Black to move after a white check: does every reply leave the king on the edge
     // or allow White an answer?
     bool DoesCheckKeepKingOnEdge(int checks, bool bNear);
-    // The king-field and rook-line tests of the score rules (board/king_field_tests.cpp).
-    // White attackers, pins left out and x-rays counted, summed over the squares next to the black king.
-    BYTE CountWhiteAttacksOnBlackKingField() const;
+    // The king and rook-line tests of the score rules (board/king_field_tests.cpp).
     // After a white king move to rank 7 or 8: a white pawn on the seventh rank on a file
     // beside the king can promote onto a square no black man guards.
     bool CanKingFreeAdjacentPromotion() const;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 
@@ -39,20 +38,6 @@ BYTE ClassifyLine(const TChessboard& p, int rook, int king, bool bRank)
 }
 
 } // namespace
-
-BYTE TChessboard::CountWhiteAttacksOnBlackKingField() const
-{
-    const int king = BlackKingSquare();
-    if (king < 0)
-        return 0;
-    int count = 0;
-    AnyNeighbour(SquareFile(king), SquareRank(king), [&](int file, int rank) {
-        BYTE attackers[kMaxAttackListEntries];
-        count += ListUnpinnedWhiteAttackersWithXRays(file, rank, attackers);
-        return false;
-    });
-    return static_cast<BYTE>(std::min(count, 255));
-}
 
 bool TChessboard::CanKingFreeAdjacentPromotion() const
 {

@@ -126,33 +126,31 @@ TEST(ScoreRulesB, CheckingReplyAndUncapturablePromotion)
     EXPECT_EQ(quiet.Apply(5), 6);
 }
 
-TEST(ScoreRulesB, ZeroScoreBranchStoresTheMateAndCanOnlyRise)
+TEST(ScoreRulesB, AZeroScoreCanOnlyRiseThroughAnAddition)
 {
-    // Ra8 mates: Kh8 with Kg6 in front; g7, h7 are the king's, g8 the rook's.
-    TRuleBench bench;
-    ASSERT_TRUE(bench.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", "a1a8"));
-    ASSERT_EQ(bench.record.m_bCheck, 1);
-    bench.record.m_bMate = 1;
-    bench.pass.bZeroScoreBranch = true;
-    bench.pass.bSingleDefence = true;
-    bench.pass.nReplyMate = 0;
-    bench.pass.trappedAnswer = 0;
-    EXPECT_EQ(bench.Apply(0), 0);
-    EXPECT_TRUE(bench.pass.bMatingMove);
-    EXPECT_TRUE(IsSameMove(bench.pass.matingMove, bench.moves[0]));
-    EXPECT_TRUE(bench.pass.bLoneDefence);
-    EXPECT_FALSE(bench.pass.bSingleDefence); // so the single-defence rule cannot triple 0
-    EXPECT_EQ(bench.pass.nReplyMate, 1);
-    EXPECT_EQ(bench.pass.trappedAnswer, 255);
+    // The pass's zero-score branch hands a move over with s = 0, the lone
+    // defence set and the single defence cleared. Ra8 mates: Kh8 with Kg6 in
+    // front; g7, h7 are the king's, g8 the rook's.
+    const auto zeroBranch = [](TRuleBench& bench) {
+        bench.pass.bZeroScoreBranch = true;
+        bench.pass.bLoneDefence = true;
+        bench.pass.bSingleDefence = false;
+        bench.pass.nReplyMate = 1;
+    };
+    TRuleBench mate;
+    ASSERT_TRUE(mate.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", "a1a8"));
+    ASSERT_EQ(mate.record.m_bCheck, 1);
+    mate.record.m_bMate = 1;
+    zeroBranch(mate);
+    mate.call->setUp.bKingRouteBit = true; // a route rule that multiplies leaves 0 alone
+    EXPECT_EQ(mate.Apply(0), 0);
 
-    // A score of 0 rises only through an addition: a checking reply adds one.
     TRuleBench rising;
     ASSERT_TRUE(rising.SetUp(kQuietRook, "a1a2"));
-    rising.pass.bZeroScoreBranch = true;
+    zeroBranch(rising);
     rising.record.m_bCheckReply = 1;
     rising.record.m_bQueenWatch = 1; // doubles, but 0 stays 0
     EXPECT_EQ(rising.Apply(0), 1);
-    EXPECT_FALSE(rising.pass.bMatingMove);
 }
 
 TEST(ScoreRulesB, RookLiftOntoTheLineNextToTheKing)

@@ -3,8 +3,9 @@
 // and the promotion at the end. Each reads the move's evaluation record and
 // the position after the move, and rewrites the working score (lower is
 // better; divisions truncate toward zero). A move whose evaluator left Black
-// no defence arrives here from the zero-score branch with a score of 0, and
-// can then only rise through the additive rules.
+// no defence arrives here from the pass's zero-score branch with a score of 0
+// (the first four rules then stay out), and can only rise through the
+// additive rules.
 #include <algorithm>
 #include <cstdlib>
 
@@ -396,20 +397,6 @@ void ApplyCheckReplyAndPromotion(const TMoveView& m, TEvaluationPass& pass)
         pass.s /= 2;
 }
 
-// A move that left Black no defence: what the zero-score branch leaves for the rules.
-void EnterZeroScoreBranch(const TMoveView& m, TEvaluationPass& pass)
-{
-    if (m.record.m_bMate) {
-        pass.bMatingMove = true;
-        pass.matingMove = m.move;
-    }
-    pass.s = 0;
-    pass.trappedAnswer = kTrappedNotAsked;
-    pass.bLoneDefence = true;
-    pass.bSingleDefence = false;
-    pass.nReplyMate = 1;
-}
-
 } // namespace
 
 void ApplyEvaluationScoreRulesB(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index)
@@ -423,8 +410,6 @@ void ApplyEvaluationScoreRulesB(TWhiteMoveSortCall& call, TEvaluationPass& pass,
                       call.setUp, move,                        move.from,
                       move.to,   node.m_aBoard[move.from],    node.m_aBoard[move.to],
                       record->m_bCheck != 0};
-    if (pass.bZeroScoreBranch)
-        EnterZeroScoreBranch(m, pass);
     // The first four rules sharpen a score that can still fall; a move already
     // at 1 or below is left to the rules after them.
     using TRule = void (*)(const TMoveView&, TEvaluationPass&);
