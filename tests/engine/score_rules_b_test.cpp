@@ -478,3 +478,36 @@ TEST(ScoreRulesB, MatingNetOnTheBlockadeSquaresLine)
         EXPECT_EQ(bench.Apply(8), c.expected) << int(c.net) << c.bStatus;
     }
 }
+
+TEST(ScoreRulesB, BackAndForthBrokenByAThreat)
+{
+    // 1.Ra2 Kh8 from Kg8 (Kg6 holds g7 and h7); now Rb2 threatens Rb8 mate,
+    // and the rook on a2 could not have played it two plies earlier (it stood on a1).
+    perft::TRoot root;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, "6k1/8/6K1/8/8/8/8/R7 w - - 0 1", 9));
+    TChessboard* afterWhite = PrepareChildSlot(root.board);
+    TMove lift = matesearch::ParseCoordinates("a1a2");
+    ASSERT_TRUE(afterWhite->MakeWhiteMove(lift));
+    TChessboard* node = PrepareChildSlot(*afterWhite);
+    TMove corner = matesearch::ParseCoordinates("g8h8");
+    ASSERT_EQ(node->MakeBlackMove(corner), 1);
+    struct TCase {
+        const char* move;
+        WORD shuffle;
+        int expected; // from s = 12
+    };
+    const WORD elsewhere = static_cast<WORD>(Sq("c3") << 8 | Sq("c5"));
+    const WORD fromA2 = static_cast<WORD>(Sq("a2") << 8 | Sq("c5"));
+    const TCase cases[] = {
+        {"a2b2", elsewhere, 2},  // 12 / 6
+        {"a2b2", 0, 12},         // no shuffle in the line
+        {"a2b2", fromA2, 12},    // the rook leaves one of the shuffle's squares
+        {"g6f6", elsewhere, 12}, // Kf6 was playable from g6 already and threatens nothing
+    };
+    for (const auto& c : cases) {
+        TRuleBench bench;
+        ASSERT_TRUE(bench.Play(*node, c.move)) << c.move;
+        bench.pass.wBackAndForth = c.shuffle;
+        EXPECT_EQ(bench.Apply(12), c.expected) << c.move << " " << c.shuffle;
+    }
+}

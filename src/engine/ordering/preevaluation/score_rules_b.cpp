@@ -18,7 +18,6 @@
 #include "engine/ordering/preevaluation/black_capture_test.h"
 #include "engine/ordering/preevaluation/evaluation_pass.h"
 #include "engine/search/search_context.h"
-#include "engine/search/short_mates.h"
 
 namespace {
 
@@ -54,13 +53,14 @@ int AtLeastOne(int s) { return std::max(s, 1); }
 
 // White threatens a short mate: after a black pass White mates in one or two,
 // or by the heuristic mates in three or four. No pass possible: no threat.
-bool ThreatensQuickMate(const TChessboard& after)
+bool ThreatensQuickMate(TChessboard& after)
 {
+    if (after.IsMateInTwoAfterBlackPass())
+        return true;
     TChessboard* passed = PrepareChildSlot(after);
     if (passed->MakeBlackNullMoveInPlace() == 0)
         return false;
-    return DoesWhiteMateWithinMoves(*passed, 2) || passed->IsMateInThreeHeuristic() ||
-           passed->IsMateInFourHeuristic();
+    return passed->IsMateInThreeHeuristic() || passed->IsMateInFourHeuristic();
 }
 
 // The white man on to is lost at once or every reply loses quickly anyway.
