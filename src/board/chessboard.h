@@ -2071,6 +2071,22 @@ struct TChessboard {
     bool IsBlackDefenceFrozen();
     // Fills the context's m_aBarredWhiteKingSquares (emptied first) with the squares a queen manoeuvre needs.
     void CollectQueenManoeuvreSquares();
+    // The queen manoeuvre's move tree replayed from this position: the squares
+    // Black could use against it go to the context's m_aBarredWhiteKingSquares.
+    void CollectManoeuvreTreeSquares(const struct TMoveTreeLevel& level, int nodeBlackKing);
+    // Services of the white king's route steps, the queen manoeuvre search and
+    // the single-ply threat tests that the set-up asks; those not built yet are
+    // STAND-INs in engine/ordering/candidate_move_services.cpp.
+    BYTE GetWhiteKingStepTowardsBlackKing();
+    bool IsSquareNextWhiteKingStepWhenCleared(int square);
+    bool FindPieceMoveOpeningWhiteKingRoute(int square, TMove& out);
+    BYTE FindSquareNotAttackedByBlackBetween(int a, int b) const;
+    bool HasSafeCaptureOfBlackPieceWithThreat();
+    // Moves of black men (not those on the square or on `excluded`) after which the
+    // man attacks the square; out holds every black move of the position.
+    BYTE ListBlackMovesAttackingSquareExcept(int file, int rank, TMove* out, int excluded) const;
+    bool SearchQueenManoeuvreToPosition(WORD plies, struct TMoveTreeLevel& level, const TChessboard& target,
+                                        bool bKingMoved, bool bTempo);
     // The first white pawn on the seventh rank that promotes at once without the
     // new piece being taken (safe_promotion_scan.cpp); 255 when none.
     BYTE FindSafePromotionPawn();

@@ -10,6 +10,7 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "engine/ordering/evaluator/white_move_evaluation.h"
+#include "engine/ordering/preevaluation/evaluation_pass.h"
 #include "engine/ordering/preevaluation/white_move_sort_call.h"
 #include "platform/program_settings.h"
 #include "support/mate_search_setup.h"
@@ -142,9 +143,12 @@ TEST(SortWhiteMoves, KeepsEveryMoveOnWalkedPositions)
             EXPECT_EQ(n, static_cast<int>(moves.size()));
         }
         const auto less = [](const TMove& a, const TMove& b) { return a.ToWord() < b.ToWord(); };
+        // The routine writes keys and the evaluation pass's preferred mark, nothing else.
         for (auto* list : {&moves, &sorted}) {
-            for (TMove& m : *list)
+            for (TMove& m : *list) {
                 m.key = 0;
+                m.flags &= static_cast<BYTE>(~kMoveMarkedByEvaluation);
+            }
             std::sort(list->begin(), list->end(), less);
         }
         EXPECT_EQ(moves, sorted);

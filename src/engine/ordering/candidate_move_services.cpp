@@ -2,7 +2,11 @@
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/move_list.h"
+#include "board/attacks.h"
+#include "board/side_moves.h"
 #include "board/square_geometry.h"
+#include "board/square_lists.h"
+#include "engine/ordering/preevaluation/move_tree_level.h"
 #include "engine/search/search_context.h"
 
 // STAND-IN until the candidate-move preparation's services are built: answers
@@ -172,4 +176,129 @@ bool TChessboard::HasSafeCheckingCapture(int, BYTE)
 BYTE TChessboard::GetWhiteMaterialAtRisk()
 {
     return 0;
+}
+
+// STAND-IN until the white king's route steps are built: the route over the
+// squares no black man but the king attacks (the twin without the exception
+// for squares Black could only take by giving up a promotion square).
+BYTE TChessboard::GetWhiteKingStepTowardsBlackKing()
+{
+    return GetWhiteKingRouteStepToBlackKing();
+}
+
+bool TChessboard::IsSquareNextWhiteKingStepWhenCleared(int square)
+{
+    if (m_aBoard[square] == PIECE_EMPTY)
+        return GetWhiteKingStepTowardsBlackKing() == square;
+    const TPieceLiftGuard lift(*this, square);
+    return GetWhiteKingStepTowardsBlackKing() == square;
+}
+
+bool TChessboard::FindPieceMoveOpeningWhiteKingRoute(int square, TMove& out)
+{
+    if (m_pSearchContext == nullptr)
+        return false;
+    TMove moves[kMaxMovesPerMan];
+    const BYTE n = GenerateWhitePieceMoves(square, moves);
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove move = moves[i];
+        if (child->MakeWhiteMove(move) && child->GetWhiteKingStepTowardsBlackKing() < 128) {
+            out = moves[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+BYTE TChessboard::FindSquareNotAttackedByBlackBetween(int a, int b) const
+{
+    const auto range = [](int x, int y, int& low, int& high) {
+        low = x < y ? x : y;
+        high = x < y ? y : x;
+        if (x == y) {
+            low = low > 0 ? low - 1 : 0;
+            high = high < 7 ? high + 1 : 7;
+        }
+    };
+    int f0, f1, r0, r1;
+    range(SquareFile(a), SquareFile(b), f0, f1);
+    range(SquareRank(a), SquareRank(b), r0, r1);
+    for (int f = f0; f <= f1; ++f)
+        for (int r = r0; r <= r1; ++r) {
+            const int s = MakeSquare(f, r);
+            if (s != a && s != b && !IsSquareAttackedByBlack(f, r))
+                return static_cast<BYTE>(s);
+        }
+    return NO_SQUARE;
+}
+
+bool TChessboard::HasSafeCaptureOfBlackPieceWithThreat()
+{
+    if (m_pSearchContext == nullptr)
+        return false;
+    TMove moves[kMaxMoves];
+    const BYTE n = GenerateAllWhiteMovesInOrder(*this, moves);
+    for (BYTE i = 0; i < n; ++i) {
+        const int d = moves[i].to;
+        const BYTE victim = m_aBoard[d];
+        if (!IsBlackPiece(victim) || PieceType(victim) == TYPE_KING || PieceType(victim) == TYPE_PAWN)
+            continue;
+        TChessboard* after = PrepareChildSlot(*this);
+        TMove move = moves[i];
+        if (!after->MakeWhiteMove(move))
+            continue;
+        const int checker = after->m_chBlackKingChecker;
+        const int k = after->BlackKingSquare();
+        const bool bNextToKing = k >= 0 && KingDistance(k, d) <= 1;
+        const int df = SquareFile(d), dr = SquareRank(d);
+        if (checker == NO_CHECKER || checker == d) {
+            BYTE attacker = 0;
+            if ((bNextToKing && !after->IsSquareAttackedByWhite(df, dr)) ||
+                after->FindUnpinnedBlackAttackerExceptKing(df, dr, &attacker))
+                continue;
+        } else if (bNextToKing) {
+            const TPieceLiftGuard lift(*after, k);
+            if (!after->IsSquareAttackedByWhiteScanningLines(df, dr))
+                continue;
+        }
+        if (checker != NO_CHECKER || after->IsMateInOneAfterBlackPass())
+            return true;
+    }
+    return false;
+}
+
+BYTE TChessboard::ListBlackMovesAttackingSquareExcept(int file, int rank, TMove* out, int excluded) const
+{
+    const int target = MakeSquare(file, rank);
+    const int k = BlackKingSquare();
+    int count = 0;
+    for (int s = 0; s < 64; ++s) {
+        const BYTE man = m_aBoard[s];
+        if (!IsBlackPiece(man) || s == excluded || s == target)
+            continue;
+        const int f = SquareFile(s), r = SquareRank(s);
+        bool bFree = man == BLACK_KING;
+        if (!bFree && IsBlackPawnByte(man) && k >= 0) {
+            const bool bPushesOnKingFile = f == SquareFile(k) && r > 0 && m_aBoard[s - 8] == PIECE_EMPTY;
+            const int side = SquareFile(k) - f;
+            bool bTakesOnKingDiagonal = false;
+            if ((side == 1 || side == -1) && SquareRank(k) == r + 1) {
+                const int cf = f - side, cr = r - 1;
+                bTakesOnKingDiagonal = !OnBoard(cf, cr) || IsWhitePiece(m_aBoard[MakeSquare(cf, cr)]);
+            }
+            bFree = bPushesOnKingFile || bTakesOnKingDiagonal;
+        }
+        if (!bFree && IsBlackPieceFrozenByPin(f, r) != 0)
+            continue;
+        count += GenerateBlackPieceMovesAttackingSquare(s, target, out + count);
+    }
+    return static_cast<BYTE>(count);
+}
+
+// STAND-IN until the queen manoeuvre search is built: no manoeuvre is found,
+// so the white king's routes keep every square.
+bool TChessboard::SearchQueenManoeuvreToPosition(WORD, TMoveTreeLevel&, const TChessboard&, bool, bool)
+{
+    return false;
 }

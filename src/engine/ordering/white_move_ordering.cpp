@@ -102,13 +102,6 @@ int TChessboard::SortWhiteMoves(int nMoves, TMove* moves, int* pnTablebaseWins, 
     return FinishScoringPass(call);
 }
 
-// STAND-IN: no per-call flags, no switch of SH_DONTLETFIGUREUNBLOCK, and the
-// scoring pass rather than the evaluation pass, until the set-up is built.
-bool SetUpWhiteMovePreEvaluation(TWhiteMoveSortCall&)
-{
-    return false;
-}
-
 // STAND-IN: every move kept with no score of its own, so that only the
 // tablebase's key orders the list (the order given otherwise), until the
 // scoring pass is built.
