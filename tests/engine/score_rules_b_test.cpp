@@ -13,6 +13,7 @@
 #include "board/square_geometry.h"
 #include "engine/ordering/preevaluation/evaluation_pass.h"
 #include "engine/search/search_context.h"
+#include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
 
@@ -510,4 +511,42 @@ TEST(ScoreRulesB, BackAndForthBrokenByAThreat)
         bench.pass.wBackAndForth = c.shuffle;
         EXPECT_EQ(bench.Apply(12), c.expected) << c.move << " " << c.shuffle;
     }
+}
+
+TEST(ScoreRulesB, ServicesAgreeWithTheLegalMovesAndBruteForce)
+{
+    // Every reply runs into a mate in at most two (the heuristic mate in three
+    // answers the exact one for now), checked by plain minimax; and a black pawn
+    // next to the king is active exactly when the legal generator moves it.
+    int asked = 0;
+    positionwalk::Walk(160, 29118u, [&](TChessboard& b) {
+        if (b.IsWhiteToMove() || b.m_shPliesLeft < 4 || b.BlackKingSquare() < 0)
+            return;
+        const TChessboard before = b;
+        const bool quick = b.DoAllBlackRepliesLoseQuickly();
+        EXPECT_EQ(quick, bruteforce::BlackLosesWithin(b, 3));
+        ++asked;
+
+        TMove legal[kMaxMoves];
+        const BYTE n = perft::LegalMoves(b, legal);
+        bool active = false;
+        for (int i = 0; i < n; ++i)
+            active |= b.m_aBoard[legal[i].from] == BLACK_PAWN && KingDistance(legal[i].from, b.BlackKingSquare()) == 1;
+        EXPECT_EQ(b.HasActiveBlackPawnNextToKing(), active);
+        EXPECT_TRUE(positionwalk::SameRecord(before, b));
+    });
+    EXPECT_GT(asked, 50);
+
+    // After the key of a mate in three every reply allows a mate in two.
+    int keys = 0;
+    for (const auto& row : matesearch::LoadDirectMates(3)) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 5));
+        TChessboard* afterKey = PrepareChildSlot(root.board);
+        TMove key = matesearch::ParseCoordinates(*row.keys.begin());
+        ASSERT_TRUE(afterKey->MakeWhiteMove(key)) << row.fen;
+        EXPECT_TRUE(afterKey->DoAllBlackRepliesLoseQuickly()) << row.fen;
+        ++keys;
+    }
+    EXPECT_GT(keys, 20);
 }
