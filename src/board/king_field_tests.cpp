@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 
@@ -66,7 +67,7 @@ bool TChessboard::HasActiveBlackPawnNextToKing() const
     const int king = BlackKingSquare();
     return king >= 0 && AnyNeighbour(SquareFile(king), SquareRank(king), [&](int file, int rank) {
                const int square = MakeSquare(file, rank);
-               return m_aBoard[square] == BLACK_PAWN && CanBlackPawnMove(square);
+               return IsBlackPawnByte(m_aBoard[square]) && CanBlackPawnMove(square);
            });
 }
 

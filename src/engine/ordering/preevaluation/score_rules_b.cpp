@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "board/attack_lists_marked.h"
+#include "board/attacks.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
@@ -378,7 +379,7 @@ void ApplySaveMaterial(const TMoveView& m, TEvaluationPass& pass)
         return;
     const TMove& blackLast = m.node.m_LastMove;
     const bool bBlackMoved = m.node.m_pParent != nullptr && !blackLast.IsNull();
-    if (bBlackMoved && m.to == blackLast.to && m.captured == BLACK_PAWN && m.Moved(TYPE_BISHOP)) {
+    if (bBlackMoved && m.to == blackLast.to && IsBlackPawnByte(m.captured) && m.Moved(TYPE_BISHOP)) {
         pass.s /= 4;
         return;
     }
