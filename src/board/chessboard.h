@@ -2265,6 +2265,34 @@ struct TChessboard {
     bool IsMarkedBlockedFigureSquare(int square) const;
     bool HasUndefendedMarkedBlockedFigureNear(int square) const;
     // --- end area: sweeping-rook pawn target ---
+    // --- area: score rules B of the evaluation pass (engine/ordering/preevaluation/
+    // edge_net_search.cpp, score_rules_b.cpp) ---
+    // Can White keep the black king on the edge with at most `checks` checks (the
+    // side to move follows from the plies left); with bNear the kings must also
+    // stay two steps apart. Trial moves are made in the search context's child slots.
+    bool CanWhiteKeepKingOnEdge(int checks, bool bNear);
+    // Black to move after a white check: does every reply leave the king on the edge
+    // or allow White an answer?
+    bool DoesCheckKeepKingOnEdge(int checks, bool bNear);
+    // The king and rook-line tests of the score rules (board/king_field_tests.cpp).
+    // After a white king move to rank 7 or 8: a white pawn on the seventh rank on a file
+    // beside the king can promote onto a square no black man guards.
+    bool CanKingFreeAdjacentPromotion() const;
+    // A black pawn next to the black king can still move.
+    bool HasActiveBlackPawnNextToKing() const;
+    // What the white rook (or queen) on the square does against the black king: bits 0-1
+    // the best of the two lines (0 nothing, 1 a cut two lines off, 2 a cut next to the
+    // king, 3 a check), bits 2-3 its rank, bits 4-5 its file, bits 6-7 its safety (1 out
+    // of the king's reach, 2 and no other black man takes it).
+    BYTE ClassifyRookLines(int file, int rank) const;
+    // Black to move: every legal reply allows a mate in one or two or the heuristic mate
+    // in three (engine/ordering/evaluator/heuristic_short_mates.cpp).
+    bool DoAllBlackRepliesLoseQuickly();
+    // STAND-IN (engine/ordering/evaluator/heuristic_short_mates.cpp): White to move; answer
+    // the exact mate in one or two until the heuristic five- and seven-ply searches are built.
+    bool IsMateInThreeHeuristic();
+    bool IsMateInFourHeuristic();
+    // --- end area: score rules B of the evaluation pass ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");
