@@ -659,3 +659,40 @@ TEST(PreEvaluationSetUp, DynamicSwitchAndItsFlagAgree)
     EXPECT_GT(runs, 100);
     RecordProperty("switched", switched);
 }
+
+// The queen h8 cannot move (king g8, pawns g7 and h7) and guards its king,
+// which has no flight (f8 is the bishop's, f7 the pawn's); it has just come
+// next to the king. Below the root, in the first pass, with the edge
+// heuristic on, the node lists the walled-in queen for its subtree.
+TEST(PreEvaluationSetUp, SwitchesUnblockOnForAWalledInQueen)
+{
+    for (const bool bAllowed : {true, false}) {
+        perft::TRoot root;
+        ASSERT_TRUE(SetUpFen(root, "6kq/6pp/4P3/2B5/2R4N/7K/3P4/8 w - - 0 1"));
+        perft::TRoot start;
+        ASSERT_TRUE(SetUpFen(start, "k6q/6pp/4P3/2B5/2R4N/7K/3P4/8 w - - 0 1"));
+        TChessboard& node = root.board;
+        TChessboard before = node;
+        before.m_aBoard[Sq("h8")] = PIECE_EMPTY; // only the squares of the parent are read
+        node.m_pParent = &before;
+        node.m_shPliesAtStart = static_cast<WORD>(node.m_shPliesLeft + 4);
+        TSearchContext& ctx = *node.m_pSearchContext;
+        ctx.m_pRootBoard = &start.board;
+        ctx.m_bApplyUnblockDynamically = bAllowed ? 1 : 0;
+        ctx.m_nPreEvaluationNesting = 1;
+        node.m_byPassMode = 1;
+        SetMark(node, kMarkMarkedLine);
+        node.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+        TSetUpRun run;
+        run.Run(node);
+        EXPECT_EQ(run.bDlfu, bAllowed);
+        EXPECT_EQ(run.call->setUp.bDlfuSwitchedOn, bAllowed);
+        EXPECT_EQ((node.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0, bAllowed);
+        if (bAllowed) {
+            EXPECT_EQ(ctx.m_bUnblockDynamicActive, 1);
+            ASSERT_GE(ctx.m_nBlockingFigures, 1);
+            EXPECT_EQ(node.m_aBlockingFigureSquares[0], Sq("h8"));
+        }
+        node.m_pParent = nullptr;
+    }
+}
