@@ -696,3 +696,46 @@ TEST(PreEvaluationSetUp, SwitchesUnblockOnForAWalledInQueen)
         node.m_pParent = nullptr;
     }
 }
+
+TEST(EndgamePatternTests, BlackPawnRaces)
+{
+    struct Case {
+        const char* fen;
+        int dangerous; // square or NO_SQUARE
+        int race;
+    };
+    const Case cases[] = {
+        // Nothing of White's stands before b3: it runs, and the black king in the middle is free.
+        {"7K/8/8/4k3/8/1p6/8/7N w - - 0 1", Sq("b3"), 1},
+        // White's g-pawn runs as well (nothing ahead on f-h, five moves to spare): a race.
+        {"7K/8/8/4k1P1/8/1p6/8/7N w - - 0 1", Sq("b3"), -1},
+        // The knight on b1 stands before the pawn.
+        {"7K/8/8/4k3/8/1p6/8/1N6 w - - 0 1", NO_SQUARE, 0},
+        // A knight on a1 does not guard b1: the pawn still runs.
+        {"7K/8/8/4k3/8/1p6/8/N7 w - - 0 1", Sq("b3"), 1},
+        // A pawn on the fifth rank ends the search at once (square order from a1).
+        {"7K/8/8/p3k3/8/8/8/7N w - - 0 1", NO_SQUARE, 0},
+    };
+    for (const Case& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(SetUpFen(root, c.fen)) << c.fen;
+        EXPECT_EQ(root.board.FindDangerousBlackPawn(), c.dangerous) << c.fen;
+        EXPECT_EQ(root.board.ClassifyBlackPawnRace(), c.race) << c.fen;
+    }
+
+    // Rxb4 takes Black's last piece and leaves the c-pawn running.
+    perft::TRoot capture;
+    ASSERT_TRUE(SetUpFen(capture, "7K/8/8/4k3/1n6/2p5/8/1R6 w - - 0 1"));
+    EXPECT_TRUE(capture.board.DoesCapturingLastBlackPieceLoseRace());
+    perft::TRoot away;
+    ASSERT_TRUE(SetUpFen(away, "7K/8/8/4k3/1n6/2p5/8/3R4 w - - 0 1")); // the rook cannot reach b4
+    EXPECT_FALSE(away.board.DoesCapturingLastBlackPieceLoseRace());
+
+    // The race flag bars the evaluation pass.
+    perft::TRoot race;
+    ASSERT_TRUE(SetUpFen(race, "7K/8/8/4k1P1/8/1p6/8/7N w - - 0 1"));
+    TSetUpRun run;
+    EXPECT_FALSE(run.Run(race.board));
+    EXPECT_TRUE(run.call->setUp.bRaceFlag);
+    EXPECT_EQ(run.call->setUp.raceClass, 0);
+}
