@@ -259,6 +259,9 @@ TEST(SafePromotionScan, FindsThePawnThatPromotesUntouched)
         {"k6r/6P1/8/8/8/8/8/7K w - - 0 1", Sq("g7")},
         // Pinned along the seventh rank by the rook a7: the push leaves the rank.
         {"8/r3P2K/8/8/8/8/8/k7 w - - 0 1", NO_SQUARE},
+        // Pinned by the bishop f8 to the king c5: the push leaves the diagonal, the
+        // capture of the pinner runs along it.
+        {"5b1k/4P3/8/2K5/8/8/8/8 w - - 0 1", Sq("e7")},
         // The rook on e8 stands in the pawn's way, and nothing is there to take.
         {"4r2k/4P3/8/8/8/8/8/4K3 w - - 0 1", NO_SQUARE},
     };
