@@ -106,6 +106,20 @@ TEST(WhiteMoveEvaluator, MateAndStalemateAtOnceAnswerZero)
     }
 }
 
+TEST(WhiteMoveEvaluator, WithOnePlyLeftEveryLegalReplyRefutes)
+{
+    // No mate can follow a reply, and no slot is left to play one on.
+    matesearch::TSearchSetup s;
+    ASSERT_TRUE(s.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 1, kNoVerdictPass));
+    const TEvaluation mate = Evaluate(s.root, ParseCoordinates("a1a8"));
+    EXPECT_EQ(mate.result, 0);
+    EXPECT_EQ(mate.record.m_bMate, 1);
+    for (const char* text : {"a1b1", "g6f6"}) {
+        const TMove move = ParseCoordinates(text);
+        EXPECT_EQ(Evaluate(s.root, move).result, CountLegalReplies(s.root, move)) << text;
+    }
+}
+
 TEST(WhiteMoveEvaluator, RefutationsAreTheRepliesThatEscapeTheMateTest)
 {
     // Kg6 and Ra1 against Kh8 with two plies left after the reply: the mate

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 
+#include "board/legality.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/side_moves.h"
@@ -414,6 +415,18 @@ bool RunReplyLoop(TWhiteMoveEvaluatorCall& call, std::int16_t& early)
     return false;
 }
 
+// With one ply left no reply can be mated any more and no slot is left to play
+// one on: every legal reply (by the legal move generator) is a refutation.
+std::int16_t CountRepliesAtTheLastPly(TWhiteMoveEvaluatorCall& call)
+{
+    TMove replies[kMaxMoves];
+    const BYTE count = GenerateLegalBlackMoves(*call.A, replies);
+    call.record.m_ucLegalReplies = count;
+    if (count == 0 && call.A->m_chBlackKingChecker != NO_CHECKER)
+        call.record.m_bMate = 1;
+    return count;
+}
+
 constexpr bool UsesSweepingRookTests(EWhiteMoveEvaluator kind)
 {
     return kind == EWhiteMoveEvaluator::SweepingRook || kind == EWhiteMoveEvaluator::ForKeySweepingRook;
@@ -449,7 +462,7 @@ std::int16_t EvaluateWhiteMoveAs(TChessboard& position, TWhiteMoveEvaluation& re
                                  BYTE bCountPinned, BYTE bCheckReply)
 {
     constexpr bool kSweepingRook = UsesSweepingRookTests(Kind);
-    if (position.m_pSearchContext == nullptr || position.m_shPliesLeft < 3 ||
+    if (position.m_pSearchContext == nullptr || position.m_shPliesLeft == 0 ||
         position.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return kEvaluationIllegalMove;
     TWhiteMoveEvaluatorCall call(position, record, DescribeWhiteMoveEvaluator(Kind), bShallow, bCountPinned,
@@ -458,6 +471,8 @@ std::int16_t EvaluateWhiteMoveAs(TChessboard& position, TWhiteMoveEvaluation& re
     if (!PlayEvaluatedMove(call))
         return kEvaluationIllegalMove;
     NoteChecksAndPins(call);
+    if (position.m_shPliesLeft < 3)
+        return CountRepliesAtTheLastPly(call);
     if (IsRepetitionChecked(position) && call.A->RepeatsEarlierPosition()) {
         record.m_bRepetition = 1;
         return kEvaluationRepetition;
