@@ -15,6 +15,7 @@
 #include "engine/ordering/evaluator/white_move_evaluator.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "support/position_walk.h"
 #include "support/squares.h"
 
 namespace {
@@ -324,6 +325,41 @@ TEST(WhiteMoveEvaluator, TheFirstMoveMemberLooksDeeperInCrowdedPositions)
     EXPECT_TRUE(key.bCountWinningRefutations);
     EXPECT_TRUE(key.reEvaluate == &TChessboard::EvaluateWhiteMoveSweepingRook);
     EXPECT_TRUE(DescribeWhiteMoveEvaluator(EWhiteMoveEvaluator::ForKey).reEvaluate == &TChessboard::EvaluateWhiteMove);
+}
+
+// Over walked positions with White to move, every member and every move:
+// the position and the path above it stay as they were, an illegal move
+// (by the legal move generator) answers -1, and no other answer is negative.
+TEST(WhiteMoveEvaluator, WalkedPositionsAreLeftUnchangedAndIllegalMovesAnswerMinusOne)
+{
+    const TWhiteMoveEvaluatorFn members[] = {&TChessboard::EvaluateWhiteMove, &TChessboard::EvaluateWhiteMoveSweepingRook,
+                                             &TChessboard::EvaluateWhiteMoveForKey,
+                                             &TChessboard::EvaluateWhiteMoveForFirstMoves};
+    int evaluations = 0;
+    positionwalk::Walk(400, 29, [&](TChessboard& P) {
+        if (!P.IsWhiteToMove() || P.m_shPliesLeft > 7)
+            return;
+        const TChessboard before = P;
+        const std::vector<TChessboard> path = positionwalk::PathSlots(P);
+        TMove moves[kMaxMoves];
+        const BYTE count = GenerateAllWhiteMovesInOrder(P, moves);
+        TMove legal[kMaxMoves];
+        const BYTE legalCount = GenerateLegalWhiteMoves(P, legal);
+        for (BYTE i = 0; i < count; ++i) {
+            bool bLegal = false;
+            for (BYTE j = 0; j < legalCount; ++j)
+                bLegal = bLegal || IsSameMove(legal[j], moves[i]);
+            const TWhiteMoveEvaluatorFn member = members[(evaluations++) % 4];
+            TWhiteMoveEvaluation record(moves[i], 0, kNoPromotionPawn, 0);
+            const std::int16_t result = (P.*member)(record, 0, 1, 0, 1);
+            ASSERT_TRUE(positionwalk::SameRecord(before, P)) << MoveCoordinates(moves[i]);
+            ASSERT_TRUE(positionwalk::SamePath(P, path)) << MoveCoordinates(moves[i]);
+            EXPECT_EQ(result == kEvaluationIllegalMove, !bLegal) << MoveCoordinates(moves[i]);
+            EXPECT_GE(result, -1) << MoveCoordinates(moves[i]);
+        }
+    });
+    std::cout << evaluations << " evaluations on walked positions\n";
+    EXPECT_GT(evaluations, 1000);
 }
 
 // ---- position tests ----
