@@ -224,6 +224,94 @@ TEST(WhiteMoveEvaluator, WinningRefutationsAreAFlagOrACountByMember)
     }
 }
 
+TEST(WhiteMoveEvaluator, ALengthenedSearchLeavesTheLineAndTheSlotsAboveAsTheyWere)
+{
+    // Rxa8+ takes a knight that the immobility search recorded, the kings two
+    // apart and White with one officer: the replies are searched 7 plies deep,
+    // beyond the 5 plies the position after the reply has left, on slots that
+    // hold the line. Those slots and their result words must come back.
+    matesearch::TSearchSetup s;
+    ASSERT_TRUE(s.SetUp("n6k/8/5K2/8/8/8/8/R7 w - - 0 1", 4, kNoVerdictPass));
+    TSearchContext& X = *s.context;
+    s.root.m_aBlockingFigureSquares[0] = Sq("a8");
+    X.m_nBlockingFigures = 1;
+    X.m_aBlockingFigureSquares[0] = Sq("a8");
+    X.m_nImmobileFigures = 1;
+    X.m_aImmobileFigureSquares[0] = Sq("a8");
+    ASSERT_TRUE(s.root.IsListedFigureRecordedImmobile(Sq("a8")));
+
+    TChessboard sentinel = s.root;
+    sentinel.m_shPliesLeft = 99;
+    X.m_pPlyStack[8] = sentinel;
+    X.m_pPlyStack[9] = sentinel;
+    for (int i = 5; i <= 9; ++i)
+        X.m_ashRepetitionPlies[i] = static_cast<WORD>(100 + i);
+    const TChessboard before = s.root;
+
+    const TMove move = ParseCoordinates("a1a8");
+    const TEvaluation e = Evaluate(s.root, move);
+    ASSERT_GE(e.result, 0);
+    EXPECT_EQ(X.m_wEvaluationDepth, 7);
+    EXPECT_LE(e.result, CountEscapes(s.root, move, 3));
+    EXPECT_EQ(std::memcmp(&before, &s.root, sizeof before), 0);
+    EXPECT_EQ(X.m_pPlyStack[8].m_shPliesLeft, 99);
+    EXPECT_EQ(std::memcmp(X.m_pPlyStack[9].m_aBoard, sentinel.m_aBoard, 64), 0);
+    for (int i = 7; i <= 9; ++i)
+        EXPECT_EQ(X.m_ashRepetitionPlies[i], 100 + i) << i;
+    // The position after the move is still the move played on the root.
+    TChessboard expected = s.root;
+    expected.m_pParent = &s.root;
+    TMove played = move;
+    ASSERT_TRUE(expected.MakeWhiteMove(played));
+    EXPECT_EQ(std::memcmp(e.record.m_pAfter->m_aBoard, expected.m_aBoard, 64), 0);
+    EXPECT_EQ(e.record.m_pAfter->m_pParent, &s.root);
+}
+
+// The depth the member chooses for a quiet move of the start position, played
+// on the child slot as the frame plays it.
+WORD ChooseDepthFor(EWhiteMoveEvaluator kind, int plies, int pliesAtStart)
+{
+    matesearch::TSearchSetup s;
+    if (!s.SetUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 1, kNoVerdictPass))
+        return 0;
+    s.root.m_shPliesLeft = static_cast<WORD>(plies);
+    s.root.m_shPliesAtStart = static_cast<WORD>(pliesAtStart);
+    TWhiteMoveEvaluation record(ParseCoordinates("e2e4"), 0, kNoPromotionPawn, 0);
+    TWhiteMoveEvaluatorCall call(s.root, record, DescribeWhiteMoveEvaluator(kind), 0, 0, 0);
+    ComputeEvaluatedPositionFlags(call);
+    call.A = PrepareChildSlot(s.root);
+    TMove move = record.m_move;
+    if (!call.A->MakeWhiteMove(move))
+        return 0;
+    call.nReplies = 20;
+    return ChooseEvaluationDepth(call);
+}
+
+TEST(WhiteMoveEvaluator, TheFirstMoveMemberLooksDeeperInCrowdedPositions)
+{
+    struct Case {
+        int plies;
+        int pliesAtStart;
+        WORD plain;
+        WORD firstMoves;
+        const char* why;
+    };
+    const Case cases[] = {
+        {13, 21, 3, 5, "28 officers and 13 plies: 5 for the first moves only"},
+        {11, 21, 3, 3, "fewer than 13 plies: 3 for both"},
+        {63, 71, 5, 5, "63 plies: 5 for both, Black's last move took nothing"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChooseDepthFor(EWhiteMoveEvaluator::Plain, c.plies, c.pliesAtStart), c.plain) << c.why;
+        EXPECT_EQ(ChooseDepthFor(EWhiteMoveEvaluator::ForFirstMoves, c.plies, c.pliesAtStart), c.firstMoves) << c.why;
+    }
+    const TWhiteMoveEvaluatorMember key = DescribeWhiteMoveEvaluator(EWhiteMoveEvaluator::ForKeySweepingRook);
+    EXPECT_TRUE(key.bSweepingRookTests);
+    EXPECT_TRUE(key.bCountWinningRefutations);
+    EXPECT_TRUE(key.reEvaluate == &TChessboard::EvaluateWhiteMoveSweepingRook);
+    EXPECT_TRUE(DescribeWhiteMoveEvaluator(EWhiteMoveEvaluator::ForKey).reEvaluate == &TChessboard::EvaluateWhiteMove);
+}
+
 // ---- position tests ----
 
 TEST(EvaluatorPositionTests, BlackTakesOnASquareAtOnce)

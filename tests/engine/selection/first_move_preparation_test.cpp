@@ -248,9 +248,8 @@ int CountLegalReplies(TChessboard& root, const TMove& move)
 }
 
 // Black's legal replies to the white move after which White has no mate in
-// two (brute force): the answers an evaluation of a first move can leave. A
-// shallow one tries checking mates first, and one that leaves two answers is
-// repeated at full depth, where any mate in two counts.
+// two (brute force): no evaluation of a first move, shallow or at full depth,
+// counts fewer answers.
 int CountRepliesEscapingMatesInTwo(TChessboard& root, const TMove& move)
 {
     TChessboard* after = PrepareChildSlot(root);
