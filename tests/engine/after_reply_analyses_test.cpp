@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/legality.h"
+#include "board/position_flags.h"
 #include "engine/ordering/evaluator/white_move_evaluator.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
@@ -181,22 +182,100 @@ TEST(CommonEnd, OffersMaterialCheckAndResult)
     EXPECT_EQ(FinishWhiteMoveEvaluation(*none.call), 0) << "no refutation";
 }
 
+TEST(CommonEnd, BlockedPawnDefence)
+{
+    // Black's only pawn by the king, g7, may only step to g6, and Rh7 mates
+    // (the knight guards h7, the bishop g8); a pass allows no mate in one, and
+    // the knight on b8 is free to move. The pawns on a5 and a6 are blocked.
+    struct {
+        const char* fen;
+        bool bDefence;
+        const char* why;
+    } cases[] = {
+        {"1n5k/R5p1/p7/p5N1/P7/8/B7/4K3 w - - 0 1", true, "g6 allows Rh7 mate"},
+        {"1n5k/R5p1/p7/p7/P7/8/B7/4K3 w - - 0 1", false, "without the knight Kxh7 answers Rh7+"},
+    };
+    for (const auto& c : cases) {
+        TAfterLoop loop;
+        ASSERT_TRUE(loop.SetUp(c.fen, "e1d1", {"b8c6"})) << c.fen;
+        loop.call->depth = kEvaluationDepthDeepRoot;
+        loop.call->blockedPawns.AddUnique(static_cast<BYTE>(Sq("a5")));
+        const TChessboard after = *loop.call->A;
+        EXPECT_EQ(FinishWhiteMoveEvaluation(*loop.call), 1);
+        EXPECT_EQ(loop.record->m_bZugzwangCandidate, c.bDefence ? 1 : 0) << c.fen << ": " << c.why;
+        if (c.bDefence) {
+            ASSERT_EQ(loop.record->m_aZugzwangSquares.Count(), 2);
+            EXPECT_EQ(loop.record->m_aZugzwangSquares[0], Sq("a5"));
+            EXPECT_EQ(loop.record->m_aZugzwangSquares[1], Sq("a6")) << "the pawn behind the blocked one joins it";
+        }
+        EXPECT_TRUE(positionwalk::SameRecord(after, *loop.call->A));
+    }
+}
+
 TEST(CommonEnd, NoBlockedPawnDefenceBelowTheDeepDepthOrWithAnOffer)
 {
-    // Black's only replies are the king's; whatever the walk would find, the gates come first.
-    for (const bool bDeep : {false, true}) {
+    // The position of the blocked-pawn defence above, with one gate closed each time.
+    const char* fen = "1n5k/R5p1/p7/p5N1/P7/8/B7/4K3 w - - 0 1";
+    for (const bool bOffer : {false, true}) {
         TAfterLoop loop;
-        ASSERT_TRUE(loop.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", "g6h6", {"h8g8"}));
-        loop.call->depth = bDeep ? kEvaluationDepthDeepRoot : 3;
-        loop.record->m_bCaptureDefence = 1;
+        ASSERT_TRUE(loop.SetUp(fen, "e1d1", {"b8c6"}));
+        loop.call->depth = bOffer ? kEvaluationDepthDeepRoot : 3;
+        loop.record->m_bCaptureDefence = bOffer ? 1 : 0;
+        loop.call->bMoverKept = false; // the offer stands
         FinishWhiteMoveEvaluation(*loop.call);
-        EXPECT_EQ(loop.record->m_bZugzwangCandidate, 0) << "deep " << bDeep << ": the move offers material";
+        EXPECT_EQ(loop.record->m_bZugzwangCandidate, 0) << (bOffer ? "the move offers material" : "the depth was lowered");
     }
-    TAfterLoop shallow;
-    ASSERT_TRUE(shallow.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", "g6h6", {"h8g8"}));
-    shallow.call->depth = 3;
-    FinishWhiteMoveEvaluation(*shallow.call);
-    EXPECT_EQ(shallow.record->m_bZugzwangCandidate, 0) << "the depth was lowered";
+}
+
+// Every analysis works on the child slots of the position after the move: the
+// evaluated position, the position after the move and the line above them stay
+// as they were, whichever replies are taken for the refutations.
+TEST(AfterReplyAnalyses, LeaveThePositionsAndTheLineAsTheyWere)
+{
+    int analysed = 0;
+    positionwalk::Walk(400, 23, [&](TChessboard& P) {
+        if (!P.IsWhiteToMove() || P.BlackKingSquare() < 0 || P.m_shPliesLeft < 3)
+            return;
+        TMove moves[kMaxMoves];
+        const BYTE n = perft::LegalMoves(P, moves);
+        const std::vector<TChessboard> path = positionwalk::PathSlots(P);
+        const WORD bits = P.m_wPositionBits;
+        for (BYTE i = 0; i < n; i += 3) {
+            TWhiteMoveEvaluation record(moves[i], 0, kNoPromotionPawn, 0);
+            TWhiteMoveEvaluatorCall call(P, record, PlainMember(), 0, 0, 0);
+            TChessboard* A = PrepareChildSlot(P);
+            TMove played = moves[i];
+            if (!A->MakeWhiteMove(played))
+                continue;
+            call.A = A;
+            record.m_pAfter = A;
+            call.nReplies = GenerateLegalBlackMoves(*A, call.replies);
+            if (call.nReplies == 0)
+                continue;
+            const int refutations = std::min(call.nReplies, 1 + i % 2);
+            for (int k = 0; k < refutations; ++k)
+                call.refutationIndex[call.N++] = static_cast<BYTE>(call.nReplies - 1 - k);
+            call.bNoRefutation = false;
+            call.depth = kEvaluationDepthDeepRoot;
+            // The pair's second look needs the marked line.
+            P.m_wPositionBits = static_cast<WORD>(bits | kMarkMarkedLine);
+            const TChessboard before = P;
+            const TChessboard after = *A;
+            if (call.N == 1)
+                AnalyseSingleWhiteMoveRefutation(call);
+            else
+                EXPECT_FALSE(AnalyseTwoWhiteMoveRefutations(call));
+            const std::int16_t result = FinishWhiteMoveEvaluation(call);
+            EXPECT_TRUE(result <= refutations || result == kEvaluationPreparedPosition) << result;
+            EXPECT_TRUE(positionwalk::SameRecord(before, P));
+            EXPECT_TRUE(positionwalk::SameRecord(after, *A));
+            EXPECT_LE(record.m_bCaptureDefence, 1);
+            P.m_wPositionBits = bits; // the position may itself be a slot of the line
+            EXPECT_TRUE(positionwalk::SamePath(P, path));
+            ++analysed;
+        }
+    });
+    EXPECT_GT(analysed, 500);
 }
 
 } // namespace

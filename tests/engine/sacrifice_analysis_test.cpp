@@ -250,6 +250,7 @@ TEST(AnalyseWhiteMoveSacrifice, LeavesBothPositionsAndWritesOnlyFlags)
             return;
         TMove moves[kMaxMoves];
         const BYTE n = perft::LegalMoves(p, moves);
+        const std::vector<TChessboard> path = positionwalk::PathSlots(p);
         for (BYTE i = 0; i < n; ++i) {
             if (PieceType(p.m_aBoard[moves[i].from]) == TYPE_PAWN && moves[i].Promotion() == 0)
                 continue;
@@ -266,6 +267,7 @@ TEST(AnalyseWhiteMoveSacrifice, LeavesBothPositionsAndWritesOnlyFlags)
                 EXPECT_LE(record.m_bDecoy, 1);
                 EXPECT_TRUE(positionwalk::SameRecord(before, p));
                 EXPECT_TRUE(positionwalk::SameRecord(afterCopy, *after));
+                EXPECT_TRUE(positionwalk::SamePath(p, path));
             }
             ++analysed;
         }

@@ -4,6 +4,7 @@
 // defences are pawns that can never promote. Every trial position is played
 // on the child slot of the position after the move.
 #include <algorithm>
+#include <utility>
 
 #include "board/attacks.h"
 #include "board/position_flags.h"
@@ -195,9 +196,10 @@ void TestKingPairByChecks(TWhiteMoveEvaluatorCall& call, const TMove& t0, const 
 bool HasOnlyHopelessPawnDefences(TWhiteMoveEvaluatorCall& call)
 {
     TChessboard& A = *call.A;
-    TMove replies[kMaxMoves];
-    std::copy(call.replies, call.replies + call.nReplies, replies);
-    const BYTE count = A.FilterLegalBlackMoves(replies, call.nReplies);
+    TMove replies[kMaxMoves + 1];
+    const BYTE listed = static_cast<BYTE>(std::min(call.nReplies, 255));
+    std::copy(call.replies, call.replies + listed, replies);
+    const BYTE count = A.FilterLegalBlackMoves(replies, listed);
     const int king = A.BlackKingSquare();
     bool bFreeMan = false;
     for (BYTE i = 0; i < count; ++i) {
@@ -291,5 +293,6 @@ std::int16_t FinishWhiteMoveEvaluation(TWhiteMoveEvaluatorCall& call)
 void ClearWhiteMoveEvaluationFindings(TWhiteMoveEvaluation& record)
 {
     // A fresh record with what the caller handed in: both lowest pressures unset again.
-    record = TWhiteMoveEvaluation(record.m_move, record.m_bKingDiscovery, record.m_byPromotionPawn, record.m_shNodePressure);
+    TWhiteMoveEvaluation fresh(record.m_move, record.m_bKingDiscovery, record.m_byPromotionPawn, record.m_shNodePressure);
+    record = std::move(fresh);
 }

@@ -591,7 +591,7 @@ void AnalyseRookLift(TSacrificeCall& c)
 void TChessboard::AnalyseWhiteMoveSacrifice(TWhiteMoveEvaluation& record, TChessboard& after)
 {
     const int king = BlackKingSquare();
-    if (king < 0)
+    if (king < 0 || after.m_pSearchContext == nullptr)
         return;
     TSacrificeCall c{*this, after, record, record.m_move};
     c.T0 = c.move.to;
