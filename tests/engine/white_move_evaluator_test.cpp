@@ -12,6 +12,7 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
+#include "board/special_heuristics.h"
 #include "engine/ordering/evaluator/white_move_evaluator.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
@@ -360,6 +361,25 @@ TEST(WhiteMoveEvaluator, WalkedPositionsAreLeftUnchangedAndIllegalMovesAnswerMin
     });
     std::cout << evaluations << " evaluations on walked positions\n";
     EXPECT_GT(evaluations, 1000);
+}
+
+TEST(WhiteMoveEvaluator, TheSweepingRookMemberCountsFirstRankRookMatesUpTheBoard)
+{
+    // Black's king on g8 behind its pawns; after Kf1 only Kh8 allows a mate in
+    // one, Ra8 from the first rank up the a-file.
+    matesearch::TSearchSetup s;
+    ASSERT_TRUE(s.SetUp("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 2, kNoVerdictPass, 5));
+    s.root.m_dwSpecialHeuristics = SH_SWEEPINGWHITEROOK;
+    s.root.m_dwHeurParams = s.root.ComputeHeurParams();
+    const TMove move = ParseCoordinates("g1f1");
+    const int mated = CountLegalReplies(s.root, move) - CountEscapes(s.root, move, 1);
+    ASSERT_EQ(mated, 1);
+    TWhiteMoveEvaluation sweeping(move, 0, kNoPromotionPawn, 0);
+    const std::int16_t a = s.root.EvaluateWhiteMoveSweepingRook(sweeping, 0, 0, 0, 0);
+    EXPECT_EQ(a, CountEscapes(s.root, move, 1));
+    EXPECT_EQ(sweeping.m_ucSweepingRookReplies, 1);
+    TWhiteMoveEvaluation plain(move, 0, kNoPromotionPawn, 0);
+    EXPECT_EQ(s.root.EvaluateWhiteMove(plain, 0, 0, 0, 0), a);
 }
 
 // ---- position tests ----
