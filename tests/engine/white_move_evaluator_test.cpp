@@ -260,8 +260,12 @@ TEST(WhiteMoveEvaluator, ALengthenedSearchLeavesTheLineAndTheSlotsAboveAsTheyWer
     sentinel.m_shPliesLeft = 99;
     X.m_pPlyStack[8] = sentinel;
     X.m_pPlyStack[9] = sentinel;
-    for (int i = 5; i <= 9; ++i)
+    TMove ownList[1] = {};
+    for (int i = 5; i <= 9; ++i) {
         X.m_ashRepetitionPlies[i] = static_cast<WORD>(100 + i);
+        X.m_abCurrentMoveIndex[i] = static_cast<BYTE>(i);
+        X.m_apMoveList[i] = ownList;
+    }
     const TChessboard before = s.root;
 
     const TMove move = ParseCoordinates("a1a8");
@@ -272,8 +276,11 @@ TEST(WhiteMoveEvaluator, ALengthenedSearchLeavesTheLineAndTheSlotsAboveAsTheyWer
     EXPECT_EQ(std::memcmp(&before, &s.root, sizeof before), 0);
     EXPECT_EQ(X.m_pPlyStack[8].m_shPliesLeft, 99);
     EXPECT_EQ(std::memcmp(X.m_pPlyStack[9].m_aBoard, sentinel.m_aBoard, 64), 0);
-    for (int i = 7; i <= 9; ++i)
+    for (int i = 7; i <= 9; ++i) {
         EXPECT_EQ(X.m_ashRepetitionPlies[i], 100 + i) << i;
+        EXPECT_EQ(X.m_abCurrentMoveIndex[i], i) << i;
+        EXPECT_EQ(X.m_apMoveList[i], ownList) << i;
+    }
     // The position after the move is still the move played on the root.
     TChessboard expected = s.root;
     expected.m_pParent = &s.root;

@@ -164,9 +164,10 @@ WORD ShuffleReplyDepth(TWhiteMoveEvaluatorCall& call, WORD depth)
 }
 
 // A search longer than the plies R has left runs its nodes on slots that hold
-// R, A and maybe P and their parents: those slots (and their result words) are
-// kept here and put back afterwards, and the searched copy is linked to the
-// kept A, so the search neither destroys the line nor walks into its own nodes.
+// R, A and maybe P and their parents: those slots (with their result words and
+// move-list bookkeeping) are kept here and put back afterwards, and the
+// searched copy is linked to the kept A, so the search neither destroys the
+// line nor walks into its own nodes.
 class TLengthenedSearch {
 public:
     static constexpr int kMaxKept = 8;
@@ -178,8 +179,13 @@ public:
         m_last = plies + 1;
         TChessboard* stack = m_context.m_pPlyStack;
         for (int i = m_first; i <= m_last; ++i) {
-            m_kept[i - m_first] = stack[i];
-            m_words[i - m_first] = m_context.m_ashRepetitionPlies[i];
+            const int k = i - m_first;
+            m_kept[k] = stack[i];
+            m_words[k] = m_context.m_ashRepetitionPlies[i];
+            m_moveIndex[k] = m_context.m_abCurrentMoveIndex[i];
+            m_moveIndex2[k] = m_context.m_abCurrentMoveIndex2[i];
+            m_moveCount[k] = m_context.m_abMoveCount[i];
+            m_moveList[k] = m_context.m_apMoveList[i];
         }
         m_wordBelow = m_context.m_ashRepetitionPlies[R.m_shPliesLeft];
         for (int i = m_first; i <= m_last; ++i)
@@ -196,9 +202,14 @@ public:
     {
         TChessboard* stack = m_context.m_pPlyStack;
         for (int i = m_first; i <= m_last; ++i) {
-            stack[i] = m_kept[i - m_first];
+            const int k = i - m_first;
+            stack[i] = m_kept[k];
             stack[i].m_pParent = Unlinked(stack[i].m_pParent);
-            m_context.m_ashRepetitionPlies[i] = m_words[i - m_first];
+            m_context.m_ashRepetitionPlies[i] = m_words[k];
+            m_context.m_abCurrentMoveIndex[i] = m_moveIndex[k];
+            m_context.m_abCurrentMoveIndex2[i] = m_moveIndex2[k];
+            m_context.m_abMoveCount[i] = m_moveCount[k];
+            m_context.m_apMoveList[i] = m_moveList[k];
         }
     }
     TLengthenedSearch(const TLengthenedSearch&) = delete;
@@ -234,6 +245,10 @@ private:
     int m_last = 0;
     TChessboard m_kept[kMaxKept];
     WORD m_words[kMaxKept] = {};
+    BYTE m_moveIndex[kMaxKept] = {};
+    BYTE m_moveIndex2[kMaxKept] = {};
+    BYTE m_moveCount[kMaxKept] = {};
+    TMove* m_moveList[kMaxKept] = {};
     WORD m_wordBelow = 0;
     TChessboard* m_pCopy = nullptr;
 };
