@@ -472,13 +472,6 @@ TWhiteMoveEvaluatorMember DescribeWhiteMoveEvaluator(EWhiteMoveEvaluator kind)
     return member;
 }
 
-void ClearWhiteMoveEvaluationFindings(TWhiteMoveEvaluation& record)
-{
-    TWhiteMoveEvaluation fresh(record.m_move, record.m_bKingDiscovery, record.m_byPromotionPawn,
-                               record.m_shNodePressure);
-    record = std::move(fresh);
-}
-
 template <EWhiteMoveEvaluator Kind>
 std::int16_t EvaluateWhiteMoveAs(TChessboard& position, TWhiteMoveEvaluation& record, BYTE bShallow,
                                  BYTE bCountPinned, BYTE bCheckReply)
