@@ -415,8 +415,7 @@ void WorkOutEvaluationNodeValues(TWhiteMoveSortCall& call, TEvaluationPass& pass
     if (DidBlackShuffleBack(node))
         pass.wBackAndForth = node.FindRookShuffle();
     if (HasHeuristic(node, SH_SWEEPINGWHITEROOK)) {
-        // STAND-IN: no rook-file pawn target until the sweeping rook's target search is built.
-        pass.nRookCheckCounter = 0;
+        pass.nRookCheckCounter = node.FindRookFilePawnTarget();
         pass.bRookLift = node.HasWinnableBlackPiece(0, 0);
     }
     if (IsWhiteInCheck(node))
