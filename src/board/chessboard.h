@@ -1985,6 +1985,14 @@ struct TChessboard {
     WORD GetTempoRepetitionPlies() const;
     // After a white pawn's move to the seventh rank: some pawn there promotes safely.
     bool HasSafeWhitePromotion();
+    // Services the evaluator asks of other units. Mate in two without the register
+    // probe first (engine/search/mate_in_two.cpp).
+    bool IsMateInTwoWithoutProbe();
+    // STAND-IN declarations (engine/heuristics/evaluator_pending_services.cpp): the white
+    // rooks and queens with a free line into the black king's neighbourhood; the white
+    // man on the square can win a black figure at once.
+    BYTE CountWhiteMajorsOnBlackKingLines() const;
+    bool CanWhitePieceWinBlackFigure(int square);
     // --- end area: per-move evaluator ---
     // --- area: predicates of the per-move evaluators (engine/ordering/evaluator/evaluator_predicates.cpp) ---
     // Step squares next to the square whose content shares no colour with the man on it.
@@ -2133,6 +2141,38 @@ struct TChessboard {
     int CountUnguardedSquaresOnRay(int file, int rank, int fileStep, int rankStep) const;
     // The members of the per-move evaluator the pass calls are declared with the evaluator.
     // --- end area: evaluation pass of the white-move pre-evaluation ---
+    // --- area: sacrifice analysis of a white move (engine/ordering/evaluator/sacrifice_analysis.cpp) ---
+    // Asked of the position before the record's move (White to move), with the position
+    // after it on this position's child slot: sets the record's offers-material and
+    // forcing-sacrifice flags. The trial lines below play on the next child slots of `after`.
+    void AnalyseWhiteMoveSacrifice(struct TWhiteMoveEvaluation& record, TChessboard& after);
+    // Black to move: 2 when the capture from the square onto the target is illegal or lets
+    // White mate in one, 1 when it only stops such a mate by a check a line piece could
+    // discover again, 0 otherwise (also when the make-move refuses it).
+    BYTE RateBlackCaptureOnSquare(BYTE target, BYTE capturer);
+    // Black to move: after every black capture on the target White has a safe check.
+    bool DoAllBlackCapturesAllowSafeCheck(BYTE target);
+    // Black to move: every black capture on the target is met by a white recapture that
+    // keeps the attack on the black king's zone while no black piece can move.
+    bool CanWhiteAnswerEveryCaptureOnSquare(BYTE target);
+    // Moves onto the target, unchecked for pins (the make-move rejects illegal ones); room
+    // for kMaxArrivalsOnSquare moves; the order key byte is left unwritten.
+    BYTE GenerateWhiteArrivalsOnSquare(BYTE target, TMove* out) const;
+    BYTE GenerateBlackArrivalsOnSquare(BYTE target, TMove* out) const;
+    // The black man on the square has a legal move (false for other squares).
+    bool CanBlackManMove(int file, int rank);
+    // Nothing on the three files below the black pawn's square stops it for good: no white
+    // king or pawn, no pinned black man on its file, no locked-in white piece on its file
+    // or covering it from beside. On the first rank: the white king is not next to it.
+    bool CanBlackPawnRunFreely(int file, int rank) const;
+    // Services the per-move evaluator's analyses after its reply loop ask for. White to
+    // move: a forced mate by the move evaluators' forcing moves within the budget of White
+    // moves (1 mate, 0 none); a mate by a series of checks, Black's replies onto the
+    // excluded square (-1 none) left out.
+    template <int Level>
+    BYTE FindMateFFMForMoveEvaluation(WORD moves);
+    bool CanWhiteMateByChecks(int excludedSquare);
+    // --- end area: sacrifice analysis of a white move ---
     // --- area: white-move pre-evaluation tests (engine/ordering/pretests/) ---
     // Squares, pawns, history (pre_evaluation_aux_tests.cpp). The checking-move
     // trial is made in the next child slot; the rest only read the position
@@ -2225,6 +2265,34 @@ struct TChessboard {
     bool IsMarkedBlockedFigureSquare(int square) const;
     bool HasUndefendedMarkedBlockedFigureNear(int square) const;
     // --- end area: sweeping-rook pawn target ---
+    // --- area: score rules B of the evaluation pass (engine/ordering/preevaluation/
+    // edge_net_search.cpp, score_rules_b.cpp) ---
+    // Can White keep the black king on the edge with at most `checks` checks (the
+    // side to move follows from the plies left); with bNear the kings must also
+    // stay two steps apart. Trial moves are made in the search context's child slots.
+    bool CanWhiteKeepKingOnEdge(int checks, bool bNear);
+    // Black to move after a white check: does every reply leave the king on the edge
+    // or allow White an answer?
+    bool DoesCheckKeepKingOnEdge(int checks, bool bNear);
+    // The king and rook-line tests of the score rules (board/king_field_tests.cpp).
+    // After a white king move to rank 7 or 8: a white pawn on the seventh rank on a file
+    // beside the king can promote onto a square no black man guards.
+    bool CanKingFreeAdjacentPromotion() const;
+    // A black pawn next to the black king can still move.
+    bool HasActiveBlackPawnNextToKing() const;
+    // What the white rook (or queen) on the square does against the black king: bits 0-1
+    // the best of the two lines (0 nothing, 1 a cut two lines off, 2 a cut next to the
+    // king, 3 a check), bits 2-3 its rank, bits 4-5 its file, bits 6-7 its safety (1 out
+    // of the king's reach, 2 and no other black man takes it).
+    BYTE ClassifyRookLines(int file, int rank) const;
+    // Black to move: every legal reply allows a mate in one or two or the heuristic mate
+    // in three (engine/ordering/evaluator/heuristic_short_mates.cpp).
+    bool DoAllBlackRepliesLoseQuickly();
+    // STAND-IN (engine/ordering/evaluator/heuristic_short_mates.cpp): White to move; answer
+    // the exact mate in one or two until the heuristic five- and seven-ply searches are built.
+    bool IsMateInThreeHeuristic();
+    bool IsMateInFourHeuristic();
+    // --- end area: score rules B of the evaluation pass ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");

@@ -224,6 +224,10 @@ struct TSearchContextBlock {
     // The white queen or rook whose loss decided the last order class of a
     // white move (NO_SQUARE when none did).
     BYTE m_sqLostHeavyPiece = 0xFF;
+    // The square the root's bishop-blockade analysis names for the mating-net
+    // rule of the white-move evaluation pass; NO_SQUARE keeps the rule off (and
+    // nothing names one until that analysis is built).
+    BYTE m_sqBlockadeNetSquare = 0xFF;
     // The candidate moves a white node hands to its pre-evaluation tests.
     const TMove* m_pCurrentMoves = nullptr;
     BYTE m_nCurrentMoves = 0;

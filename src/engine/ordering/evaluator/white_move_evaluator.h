@@ -86,9 +86,9 @@ struct TWhiteMoveEvaluatorCall {
     WORD shuffle1 = 0;           // GetTempoRepetitionPlies of A
     WORD shuffle2 = 0;           // the same test before Black's last move, when shuffle1 is 0
 
-    // Black's replies in A, in generation order.
-    TMove replies[kMaxMoves];
-    BYTE nReplies = 0;
+    // Black's replies in A, in generation order (at most 255 are tried).
+    TMove replies[kMaxMoves + 1];
+    int nReplies = 0;
 
     // The evaluation depth: 1, 3, 5, 7, 9, up to 7 from the plies left, or
     // kEvaluationDepthDeepRoot (lowered to 3 by the first refutation that is no blocked pawn).
@@ -110,11 +110,27 @@ struct TWhiteMoveEvaluatorCall {
     int safeMoveCount = -1;
 
     // The reply being tried: its index, R, the value of the man it took and its depth.
-    BYTE replyIndex = 0;
+    int replyIndex = 0;
     TChessboard* R = nullptr;
     BYTE capturedValue = 0;
     WORD replyDepth = 3;
 };
+
+// Steps of the frame before the reply loop (evaluation_depth.cpp): the flags
+// of P, the shuffle indicators of the move and the evaluation depth.
+void ComputeEvaluatedPositionFlags(TWhiteMoveEvaluatorCall& call);
+void ComputeShuffleIndicators(TWhiteMoveEvaluatorCall& call);
+WORD ChooseEvaluationDepth(TWhiteMoveEvaluatorCall& call);
+
+// The bookkeeping of one reply (reply_bookkeeping.cpp), on call.R.
+void RecordMatedReply(TWhiteMoveEvaluatorCall& call);
+void RecordRefutation(TWhiteMoveEvaluatorCall& call);
+
+// The white pawn on `pawn` can still promote by taking a black man diagonally
+// in front of it (toward the a-file first), judged as HasSafeWhitePromotion
+// judges captures; with White in check only the capture of a checker standing
+// there counts (evaluator_position_tests.cpp).
+bool CanWhitePawnPromoteByCapture(TChessboard& position, int pawn);
 
 // The steps after the reply loop (after_reply_analyses.cpp), run in this order
 // by the frame when the loop ended without an early exit.
