@@ -259,6 +259,9 @@ TEST(SafePromotionScan, FindsThePawnThatPromotesUntouched)
         {"k6r/6P1/8/8/8/8/8/7K w - - 0 1", Sq("g7")},
         // Pinned along the seventh rank by the rook a7: the push leaves the rank.
         {"8/r3P2K/8/8/8/8/8/k7 w - - 0 1", NO_SQUARE},
+        // Pinned by the bishop f8 to the king c5: the push leaves the diagonal, the
+        // capture of the pinner runs along it.
+        {"5b1k/4P3/8/2K5/8/8/8/8 w - - 0 1", Sq("e7")},
         // The rook on e8 stands in the pawn's way, and nothing is there to take.
         {"4r2k/4P3/8/8/8/8/8/4K3 w - - 0 1", NO_SQUARE},
     };
@@ -658,4 +661,84 @@ TEST(PreEvaluationSetUp, DynamicSwitchAndItsFlagAgree)
     });
     EXPECT_GT(runs, 100);
     RecordProperty("switched", switched);
+}
+
+// The queen h8 cannot move (king g8, pawns g7 and h7) and guards its king,
+// which has no flight (f8 is the bishop's, f7 the pawn's); it has just come
+// next to the king. Below the root, in the first pass, with the edge
+// heuristic on, the node lists the walled-in queen for its subtree.
+TEST(PreEvaluationSetUp, SwitchesUnblockOnForAWalledInQueen)
+{
+    for (const bool bAllowed : {true, false}) {
+        perft::TRoot root;
+        ASSERT_TRUE(SetUpFen(root, "6kq/6pp/4P3/2B5/2R4N/7K/3P4/8 w - - 0 1"));
+        perft::TRoot start;
+        ASSERT_TRUE(SetUpFen(start, "k6q/6pp/4P3/2B5/2R4N/7K/3P4/8 w - - 0 1"));
+        TChessboard& node = root.board;
+        TChessboard before = node;
+        before.m_aBoard[Sq("h8")] = PIECE_EMPTY; // only the squares of the parent are read
+        node.m_pParent = &before;
+        node.m_shPliesAtStart = static_cast<WORD>(node.m_shPliesLeft + 4);
+        TSearchContext& ctx = *node.m_pSearchContext;
+        ctx.m_pRootBoard = &start.board;
+        ctx.m_bApplyUnblockDynamically = bAllowed ? 1 : 0;
+        ctx.m_nPreEvaluationNesting = 1;
+        node.m_byPassMode = 1;
+        SetMark(node, kMarkMarkedLine);
+        node.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+        TSetUpRun run;
+        run.Run(node);
+        EXPECT_EQ(run.bDlfu, bAllowed);
+        EXPECT_EQ(run.call->setUp.bDlfuSwitchedOn, bAllowed);
+        EXPECT_EQ((node.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0, bAllowed);
+        if (bAllowed) {
+            EXPECT_EQ(ctx.m_bUnblockDynamicActive, 1);
+            ASSERT_GE(ctx.m_nBlockingFigures, 1);
+            EXPECT_EQ(node.m_aBlockingFigureSquares[0], Sq("h8"));
+        }
+        node.m_pParent = nullptr;
+    }
+}
+
+TEST(EndgamePatternTests, BlackPawnRaces)
+{
+    struct Case {
+        const char* fen;
+        int dangerous; // square or NO_SQUARE
+        int race;
+    };
+    const Case cases[] = {
+        // Nothing of White's stands before b3: it runs, and the black king in the middle is free.
+        {"7K/8/8/4k3/8/1p6/8/7N w - - 0 1", Sq("b3"), 1},
+        // White's g-pawn runs as well (nothing ahead on f-h, five moves to spare): a race.
+        {"7K/8/8/4k1P1/8/1p6/8/7N w - - 0 1", Sq("b3"), -1},
+        // The knight on b1 stands before the pawn.
+        {"7K/8/8/4k3/8/1p6/8/1N6 w - - 0 1", NO_SQUARE, 0},
+        // A knight on a1 does not guard b1: the pawn still runs.
+        {"7K/8/8/4k3/8/1p6/8/N7 w - - 0 1", Sq("b3"), 1},
+        // A pawn on the fifth rank ends the search at once (square order from a1).
+        {"7K/8/8/p3k3/8/8/8/7N w - - 0 1", NO_SQUARE, 0},
+    };
+    for (const Case& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(SetUpFen(root, c.fen)) << c.fen;
+        EXPECT_EQ(root.board.FindDangerousBlackPawn(), c.dangerous) << c.fen;
+        EXPECT_EQ(root.board.ClassifyBlackPawnRace(), c.race) << c.fen;
+    }
+
+    // Rxb4 takes Black's last piece and leaves the c-pawn running.
+    perft::TRoot capture;
+    ASSERT_TRUE(SetUpFen(capture, "7K/8/8/4k3/1n6/2p5/8/1R6 w - - 0 1"));
+    EXPECT_TRUE(capture.board.DoesCapturingLastBlackPieceLoseRace());
+    perft::TRoot away;
+    ASSERT_TRUE(SetUpFen(away, "7K/8/8/4k3/1n6/2p5/8/3R4 w - - 0 1")); // the rook cannot reach b4
+    EXPECT_FALSE(away.board.DoesCapturingLastBlackPieceLoseRace());
+
+    // The race flag bars the evaluation pass.
+    perft::TRoot race;
+    ASSERT_TRUE(SetUpFen(race, "7K/8/8/4k1P1/8/1p6/8/7N w - - 0 1"));
+    TSetUpRun run;
+    EXPECT_FALSE(run.Run(race.board));
+    EXPECT_TRUE(run.call->setUp.bRaceFlag);
+    EXPECT_EQ(run.call->setUp.raceClass, 0);
 }
