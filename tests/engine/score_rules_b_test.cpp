@@ -550,3 +550,26 @@ TEST(ScoreRulesB, ServicesAgreeWithTheLegalMovesAndBruteForce)
     }
     EXPECT_GT(keys, 20);
 }
+
+TEST(ScoreRulesB, WrongBishopBacksItsCornerSquare)
+{
+    // Dark-squared bishops only against a black a-pawn, whose promotion square
+    // a1 they can hold. Bb2-a1 with c3 and d4
+    // behind it on the diagonal: three white attackers of a1 (two of them
+    // through the bishop in front). Without d4 only two.
+    struct TCase {
+        const char* fen;
+        int expected;
+    };
+    const TCase cases[] = {
+        {"7k/8/8/8/p2B4/2B5/1B6/7K w - - 0 1", 4},
+        {"7k/8/8/8/p7/2B5/1B6/7K w - - 0 1", 8},
+    };
+    for (const auto& c : cases) {
+        TRuleBench bench;
+        ASSERT_TRUE(bench.SetUp(c.fen, "b2a1")) << c.fen;
+        ASSERT_TRUE(bench.root.board.IsRoot());
+        bench.pass.firstBlackPawn = static_cast<BYTE>(Sq("a4"));
+        EXPECT_EQ(bench.Apply(8), c.expected) << c.fen;
+    }
+}

@@ -12,9 +12,11 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
+#include "board/special_heuristics.h"
 #include "engine/ordering/evaluator/white_move_evaluator.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "support/position_walk.h"
 #include "support/squares.h"
 
 namespace {
@@ -103,6 +105,20 @@ TEST(WhiteMoveEvaluator, MateAndStalemateAtOnceAnswerZero)
         EXPECT_EQ(e.record.m_bMate, c.mate) << c.fen;
         EXPECT_EQ(e.record.m_ucLegalReplies, 0) << c.fen;
         EXPECT_EQ(e.record.m_shMinimum1, kNoPressureYet) << c.fen;
+    }
+}
+
+TEST(WhiteMoveEvaluator, WithOnePlyLeftEveryLegalReplyRefutes)
+{
+    // No mate can follow a reply, and no slot is left to play one on.
+    matesearch::TSearchSetup s;
+    ASSERT_TRUE(s.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 1, kNoVerdictPass));
+    const TEvaluation mate = Evaluate(s.root, ParseCoordinates("a1a8"));
+    EXPECT_EQ(mate.result, 0);
+    EXPECT_EQ(mate.record.m_bMate, 1);
+    for (const char* text : {"a1b1", "g6f6"}) {
+        const TMove move = ParseCoordinates(text);
+        EXPECT_EQ(Evaluate(s.root, move).result, CountLegalReplies(s.root, move)) << text;
     }
 }
 
@@ -244,8 +260,12 @@ TEST(WhiteMoveEvaluator, ALengthenedSearchLeavesTheLineAndTheSlotsAboveAsTheyWer
     sentinel.m_shPliesLeft = 99;
     X.m_pPlyStack[8] = sentinel;
     X.m_pPlyStack[9] = sentinel;
-    for (int i = 5; i <= 9; ++i)
+    TMove ownList[1] = {};
+    for (int i = 5; i <= 9; ++i) {
         X.m_ashRepetitionPlies[i] = static_cast<WORD>(100 + i);
+        X.m_abCurrentMoveIndex[i] = static_cast<BYTE>(i);
+        X.m_apMoveList[i] = ownList;
+    }
     const TChessboard before = s.root;
 
     const TMove move = ParseCoordinates("a1a8");
@@ -256,8 +276,11 @@ TEST(WhiteMoveEvaluator, ALengthenedSearchLeavesTheLineAndTheSlotsAboveAsTheyWer
     EXPECT_EQ(std::memcmp(&before, &s.root, sizeof before), 0);
     EXPECT_EQ(X.m_pPlyStack[8].m_shPliesLeft, 99);
     EXPECT_EQ(std::memcmp(X.m_pPlyStack[9].m_aBoard, sentinel.m_aBoard, 64), 0);
-    for (int i = 7; i <= 9; ++i)
+    for (int i = 7; i <= 9; ++i) {
         EXPECT_EQ(X.m_ashRepetitionPlies[i], 100 + i) << i;
+        EXPECT_EQ(X.m_abCurrentMoveIndex[i], i) << i;
+        EXPECT_EQ(X.m_apMoveList[i], ownList) << i;
+    }
     // The position after the move is still the move played on the root.
     TChessboard expected = s.root;
     expected.m_pParent = &s.root;
@@ -310,6 +333,60 @@ TEST(WhiteMoveEvaluator, TheFirstMoveMemberLooksDeeperInCrowdedPositions)
     EXPECT_TRUE(key.bCountWinningRefutations);
     EXPECT_TRUE(key.reEvaluate == &TChessboard::EvaluateWhiteMoveSweepingRook);
     EXPECT_TRUE(DescribeWhiteMoveEvaluator(EWhiteMoveEvaluator::ForKey).reEvaluate == &TChessboard::EvaluateWhiteMove);
+}
+
+// Over walked positions with White to move, every member and every move:
+// the position and the path above it stay as they were, an illegal move
+// (by the legal move generator) answers -1, and no other answer is negative.
+TEST(WhiteMoveEvaluator, WalkedPositionsAreLeftUnchangedAndIllegalMovesAnswerMinusOne)
+{
+    const TWhiteMoveEvaluatorFn members[] = {&TChessboard::EvaluateWhiteMove, &TChessboard::EvaluateWhiteMoveSweepingRook,
+                                             &TChessboard::EvaluateWhiteMoveForKey,
+                                             &TChessboard::EvaluateWhiteMoveForFirstMoves};
+    int evaluations = 0;
+    positionwalk::Walk(400, 29, [&](TChessboard& P) {
+        if (!P.IsWhiteToMove() || P.m_shPliesLeft > 7)
+            return;
+        const TChessboard before = P;
+        const std::vector<TChessboard> path = positionwalk::PathSlots(P);
+        TMove moves[kMaxMoves];
+        const BYTE count = GenerateAllWhiteMovesInOrder(P, moves);
+        TMove legal[kMaxMoves];
+        const BYTE legalCount = GenerateLegalWhiteMoves(P, legal);
+        for (BYTE i = 0; i < count; ++i) {
+            bool bLegal = false;
+            for (BYTE j = 0; j < legalCount; ++j)
+                bLegal = bLegal || IsSameMove(legal[j], moves[i]);
+            const TWhiteMoveEvaluatorFn member = members[(evaluations++) % 4];
+            TWhiteMoveEvaluation record(moves[i], 0, kNoPromotionPawn, 0);
+            const std::int16_t result = (P.*member)(record, 0, 1, 0, 1);
+            ASSERT_TRUE(positionwalk::SameRecord(before, P)) << MoveCoordinates(moves[i]);
+            ASSERT_TRUE(positionwalk::SamePath(P, path)) << MoveCoordinates(moves[i]);
+            EXPECT_EQ(result == kEvaluationIllegalMove, !bLegal) << MoveCoordinates(moves[i]);
+            EXPECT_GE(result, -1) << MoveCoordinates(moves[i]);
+        }
+    });
+    std::cout << evaluations << " evaluations on walked positions\n";
+    EXPECT_GT(evaluations, 1000);
+}
+
+TEST(WhiteMoveEvaluator, TheSweepingRookMemberCountsFirstRankRookMatesUpTheBoard)
+{
+    // Black's king on g8 behind its pawns; after Kf1 only Kh8 allows a mate in
+    // one, Ra8 from the first rank up the a-file.
+    matesearch::TSearchSetup s;
+    ASSERT_TRUE(s.SetUp("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 2, kNoVerdictPass, 5));
+    s.root.m_dwSpecialHeuristics = SH_SWEEPINGWHITEROOK;
+    s.root.m_dwHeurParams = s.root.ComputeHeurParams();
+    const TMove move = ParseCoordinates("g1f1");
+    const int mated = CountLegalReplies(s.root, move) - CountEscapes(s.root, move, 1);
+    ASSERT_EQ(mated, 1);
+    TWhiteMoveEvaluation sweeping(move, 0, kNoPromotionPawn, 0);
+    const std::int16_t a = s.root.EvaluateWhiteMoveSweepingRook(sweeping, 0, 0, 0, 0);
+    EXPECT_EQ(a, CountEscapes(s.root, move, 1));
+    EXPECT_EQ(sweeping.m_ucSweepingRookReplies, 1);
+    TWhiteMoveEvaluation plain(move, 0, kNoPromotionPawn, 0);
+    EXPECT_EQ(s.root.EvaluateWhiteMove(plain, 0, 0, 0, 0), a);
 }
 
 // ---- position tests ----

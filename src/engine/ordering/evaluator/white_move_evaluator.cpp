@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 
+#include "board/legality.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/side_moves.h"
@@ -163,9 +164,10 @@ WORD ShuffleReplyDepth(TWhiteMoveEvaluatorCall& call, WORD depth)
 }
 
 // A search longer than the plies R has left runs its nodes on slots that hold
-// R, A and maybe P and their parents: those slots (and their result words) are
-// kept here and put back afterwards, and the searched copy is linked to the
-// kept A, so the search neither destroys the line nor walks into its own nodes.
+// R, A and maybe P and their parents: those slots (with their result words and
+// move-list bookkeeping) are kept here and put back afterwards, and the
+// searched copy is linked to the kept A, so the search neither destroys the
+// line nor walks into its own nodes.
 class TLengthenedSearch {
 public:
     static constexpr int kMaxKept = 8;
@@ -177,8 +179,13 @@ public:
         m_last = plies + 1;
         TChessboard* stack = m_context.m_pPlyStack;
         for (int i = m_first; i <= m_last; ++i) {
-            m_kept[i - m_first] = stack[i];
-            m_words[i - m_first] = m_context.m_ashRepetitionPlies[i];
+            const int k = i - m_first;
+            m_kept[k] = stack[i];
+            m_words[k] = m_context.m_ashRepetitionPlies[i];
+            m_moveIndex[k] = m_context.m_abCurrentMoveIndex[i];
+            m_moveIndex2[k] = m_context.m_abCurrentMoveIndex2[i];
+            m_moveCount[k] = m_context.m_abMoveCount[i];
+            m_moveList[k] = m_context.m_apMoveList[i];
         }
         m_wordBelow = m_context.m_ashRepetitionPlies[R.m_shPliesLeft];
         for (int i = m_first; i <= m_last; ++i)
@@ -195,9 +202,14 @@ public:
     {
         TChessboard* stack = m_context.m_pPlyStack;
         for (int i = m_first; i <= m_last; ++i) {
-            stack[i] = m_kept[i - m_first];
+            const int k = i - m_first;
+            stack[i] = m_kept[k];
             stack[i].m_pParent = Unlinked(stack[i].m_pParent);
-            m_context.m_ashRepetitionPlies[i] = m_words[i - m_first];
+            m_context.m_ashRepetitionPlies[i] = m_words[k];
+            m_context.m_abCurrentMoveIndex[i] = m_moveIndex[k];
+            m_context.m_abCurrentMoveIndex2[i] = m_moveIndex2[k];
+            m_context.m_abMoveCount[i] = m_moveCount[k];
+            m_context.m_apMoveList[i] = m_moveList[k];
         }
     }
     TLengthenedSearch(const TLengthenedSearch&) = delete;
@@ -233,6 +245,10 @@ private:
     int m_last = 0;
     TChessboard m_kept[kMaxKept];
     WORD m_words[kMaxKept] = {};
+    BYTE m_moveIndex[kMaxKept] = {};
+    BYTE m_moveIndex2[kMaxKept] = {};
+    BYTE m_moveCount[kMaxKept] = {};
+    TMove* m_moveList[kMaxKept] = {};
     WORD m_wordBelow = 0;
     TChessboard* m_pCopy = nullptr;
 };
@@ -414,6 +430,18 @@ bool RunReplyLoop(TWhiteMoveEvaluatorCall& call, std::int16_t& early)
     return false;
 }
 
+// With one ply left no reply can be mated any more and no slot is left to play
+// one on: every legal reply (by the legal move generator) is a refutation.
+std::int16_t CountRepliesAtTheLastPly(TWhiteMoveEvaluatorCall& call)
+{
+    TMove replies[kMaxMoves];
+    const BYTE count = GenerateLegalBlackMoves(*call.A, replies);
+    call.record.m_ucLegalReplies = count;
+    if (count == 0 && call.A->m_chBlackKingChecker != NO_CHECKER)
+        call.record.m_bMate = 1;
+    return count;
+}
+
 constexpr bool UsesSweepingRookTests(EWhiteMoveEvaluator kind)
 {
     return kind == EWhiteMoveEvaluator::SweepingRook || kind == EWhiteMoveEvaluator::ForKeySweepingRook;
@@ -456,7 +484,7 @@ std::int16_t EvaluateWhiteMoveAs(TChessboard& position, TWhiteMoveEvaluation& re
                                  BYTE bCountPinned, BYTE bCheckReply)
 {
     constexpr bool kSweepingRook = UsesSweepingRookTests(Kind);
-    if (position.m_pSearchContext == nullptr || position.m_shPliesLeft < 3 ||
+    if (position.m_pSearchContext == nullptr || position.m_shPliesLeft == 0 ||
         position.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return kEvaluationIllegalMove;
     TWhiteMoveEvaluatorCall call(position, record, DescribeWhiteMoveEvaluator(Kind), bShallow, bCountPinned,
@@ -465,6 +493,8 @@ std::int16_t EvaluateWhiteMoveAs(TChessboard& position, TWhiteMoveEvaluation& re
     if (!PlayEvaluatedMove(call))
         return kEvaluationIllegalMove;
     NoteChecksAndPins(call);
+    if (position.m_shPliesLeft < 3)
+        return CountRepliesAtTheLastPly(call);
     if (IsRepetitionChecked(position) && call.A->RepeatsEarlierPosition()) {
         record.m_bRepetition = 1;
         return kEvaluationRepetition;

@@ -99,7 +99,7 @@ bool DidRookStandReady(const TChessboard& node, int rook, int king)
     return false;
 }
 
-// Rule 1: a rook lifted onto a line against the king that it did not hold before.
+// A rook lifted onto a line against the king that it did not hold before.
 void ApplyRookLift(const TMoveView& m, TEvaluationPass& pass)
 {
     if (!HasStatus(m.node, kStatusRookLiftRule) || !m.Moved(TYPE_ROOK) || m.node.m_nBlackPawns < 5 ||
@@ -126,7 +126,7 @@ void ApplyRookLift(const TMoveView& m, TEvaluationPass& pass)
     pass.s = AtLeastOne(pass.s);
 }
 
-// Rule 2: a move out of a back-and-forth shuffle that threatens a short mate.
+// A move out of a back-and-forth shuffle that threatens a short mate.
 void ApplyBackAndForth(const TMoveView& m, TEvaluationPass& pass)
 {
     const WORD shuffle = pass.wBackAndForth;
@@ -139,20 +139,19 @@ void ApplyBackAndForth(const TMoveView& m, TEvaluationPass& pass)
         pass.s = AtLeastOne(pass.s / 6);
 }
 
-// Rule 3: the king steps aside for a pawn beside it to promote.
+// The king steps aside for a pawn beside it to promote.
 void ApplyKingFreesPromotion(const TMoveView& m, TEvaluationPass& pass)
 {
     if (m.mover == WHITE_KING && !m.record.m_bCheckReply && m.after.CanKingFreeAdjacentPromotion())
         pass.s /= 2;
 }
 
-bool AreSameColourSquares(int a, int b) { return ((SquareFile(a) + SquareRank(a)) & 1) == ((SquareFile(b) + SquareRank(b)) & 1); }
-
-// Rule 4: a bishop onto a long diagonal of the king's colour, bearing on its field.
+// A bishop onto a long diagonal of the king's colour, bearing on its field.
 void ApplyLongDiagonalBishop(const TMoveView& m, TEvaluationPass& pass)
 {
     const int to = m.to;
-    if (!m.Moved(TYPE_BISHOP) || !IsOnLongDiagonal(to) || !AreSameColourSquares(to, m.node.BlackKingSquare()) ||
+    const bool bKingsColour = SquareColour(to) == SquareColour(m.node.BlackKingSquare());
+    if (!m.Moved(TYPE_BISHOP) || !IsOnLongDiagonal(to) || !bKingsColour ||
         !m.after.DoesWhitePieceBearOnKingField(SquareFile(to), SquareRank(to)) ||
         m.after.IsSquareBackedByWhiteHeavyPiece(SquareFile(to), SquareRank(to)))
         return;
@@ -169,7 +168,7 @@ void ApplyLongDiagonalBishop(const TMoveView& m, TEvaluationPass& pass)
         pass.s = bThreat ? AtLeastOne(pass.s / 3) : AtLeastOne(pass.s / 2);
 }
 
-// Rule 5: a quiet move onto a line of the blockade square that keeps the edge king in a net.
+// A quiet move onto a line of the blockade square that keeps the edge king in a net.
 void ApplyMatingNet(const TMoveView& m, TEvaluationPass& pass)
 {
     const BYTE net = m.node.m_pSearchContext->m_sqBlockadeNetSquare;
@@ -185,7 +184,7 @@ void ApplyMatingNet(const TMoveView& m, TEvaluationPass& pass)
         pass.s /= 2;
 }
 
-// Rule 6: the lone queen above an edge king takes the diagonal blocker, or heads for the eighth rank.
+// The lone queen above an edge king takes the diagonal blocker, or heads for the eighth rank.
 void ApplyQueenEdgePattern(const TMoveView& m, TEvaluationPass& pass)
 {
     if (!m.setUp.queenEdgePattern)
@@ -205,7 +204,7 @@ void ApplyQueenEdgePattern(const TMoveView& m, TEvaluationPass& pass)
         pass.s /= 16;
 }
 
-// Rule 7: the kings-near pair, by how the white king's route to the black king changes.
+// The kings-near pair, by how the white king's route to the black king changes.
 void ApplyKingNearPair(const TMoveView& m, TEvaluationPass& pass)
 {
     if (!m.Has(SH_AREKINGSNEAR) || !m.Has(SH_ONECOLORPLAYPOSSIBLE))
@@ -232,7 +231,7 @@ void ApplyKingNearPair(const TMoveView& m, TEvaluationPass& pass)
     }
 }
 
-// Rule 8: with only bishops against pawns, a bishop onto the first-rank square of the first pawn's file.
+// With only bishops against pawns, a bishop onto the first-rank square of the first pawn's file.
 void ApplyWrongBishopEnding(const TMoveView& m, TEvaluationPass& pass)
 {
     const bool bInsufficient = m.node.IsWhiteBishopsOnlyMaterialInsufficient() != 0;
@@ -248,7 +247,7 @@ void ApplyWrongBishopEnding(const TMoveView& m, TEvaluationPass& pass)
         pass.s /= 2;
 }
 
-// Rule 9: how much the move adds to (or takes from) White's pressure on the king's field.
+// How much the move adds to (or takes from) White's pressure on the king's field.
 void ApplyKingFieldPressure(const TMoveView& m, TEvaluationPass& pass)
 {
     const bool bWhiteInCheck = m.node.m_chWhiteKingChecker != NO_CHECKER;
@@ -269,14 +268,14 @@ void ApplyKingFieldPressure(const TMoveView& m, TEvaluationPass& pass)
         s = d > 0 ? AtLeastOne(s + d - 1) : AtLeastOne(s + d + 1);
 }
 
-// Rule 10: one defence left that does not run into a forced mate.
+// One defence left that does not run into a forced mate.
 void ApplySingleDefence(TEvaluationPass& pass)
 {
     if (pass.bSingleDefence && pass.nReplyMate == 0)
         pass.s = 2 * pass.s + (pass.s >> 1);
 }
 
-// Rule 11: a pawn's double step past the black pawn that was the last
+// A pawn's double step past the black pawn that was the last
 // defence, when taking it en passant would let the white pawn beside from through.
 void ApplyPawnDoubleStep(const TMoveView& m, TEvaluationPass& pass)
 {
@@ -311,7 +310,7 @@ bool DoesMoverAttackGeometrically(const TChessboard& after, int to, int h)
     }
 }
 
-// Rule 12: a check that also attacks Black's only figure, which cannot be saved.
+// A check that also attacks Black's only figure, which cannot be saved.
 void ApplyForkOfLoneFigure(const TMoveView& m, TEvaluationPass& pass)
 {
     if (!m.bCheck)
@@ -338,7 +337,7 @@ void ApplyForkOfLoneFigure(const TMoveView& m, TEvaluationPass& pass)
         pass.s /= 2;
 }
 
-// Rules 13 and 14: a reply threatens the queen; replies unblock listed figures.
+// A reply threatens the queen; replies unblock listed figures.
 void ApplyReplyThreats(const TMoveView& m, TEvaluationPass& pass)
 {
     if (m.record.m_bQueenWatch)
@@ -348,7 +347,7 @@ void ApplyReplyThreats(const TMoveView& m, TEvaluationPass& pass)
         pass.s *= unblocking + 1;
 }
 
-// Rule 15: the white king has a route to the black king: its step comes first.
+// The white king has a route to the black king: its step comes first.
 void ApplyKingRoute(const TMoveView& m, TEvaluationPass& pass)
 {
     if (!m.setUp.bKingRouteBit)
@@ -371,7 +370,7 @@ void ApplyKingRoute(const TMoveView& m, TEvaluationPass& pass)
     }
 }
 
-// Rule 16: with material to save, a bishop takes the pawn that just moved, or
+// With material to save, a bishop takes the pawn that just moved, or
 // the white king keeps the opposition against the rook's help.
 void ApplySaveMaterial(const TMoveView& m, TEvaluationPass& pass)
 {
@@ -389,7 +388,7 @@ void ApplySaveMaterial(const TMoveView& m, TEvaluationPass& pass)
         pass.s /= 2;
 }
 
-// Rule 17: a reply that checks costs a point; a promotion Black cannot take
+// A reply that checks costs a point; a promotion Black cannot take
 // halves the score unless White would promote again after every reply anyway.
 void ApplyCheckReplyAndPromotion(const TMoveView& m, TEvaluationPass& pass)
 {
