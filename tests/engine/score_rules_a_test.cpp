@@ -140,6 +140,42 @@ TEST(ScoreRulesA, GeneralRules)
     EXPECT_EQ(queenCheck.Apply(), 12);
 }
 
+TEST(ScoreRulesA, CaptureAndCheckRules)
+{
+    struct Case {
+        const char* fen;
+        const char* move;
+        int s;
+        DWORD heuristics;
+        WORD status;
+        int flights;
+        int expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        // No promotion chance, a lone white figure takes an unguarded knight and
+        // Ke6 has three flights with White's last pawn gone: s = 0.
+        {"8/8/4k3/8/8/2n5/8/2R1K3 w - - 0 1", "c1c3", 9, 0, kStatusNoPromotablePawn, 3, 0, "lone figure takes"},
+        {"8/8/4k3/8/8/2n5/8/2R1K3 w - - 0 1", "c1c3", 9, 0, kStatusNoPromotablePawn, 2, 9, "two flights only"},
+        {"8/8/4k3/8/8/2n5/8/2R1K3 w - - 0 1", "c1c3", 9, 0, 0, 3, 9, "promotion chance left"},
+        // Rxd7+ next to Ke8 on the seventh rank: 8 - 8 / 4.
+        {"4k3/3p4/8/8/8/8/8/3RK3 w - - 0 1", "d1d7", 8, 0, 0, 0, 6, "pawn taken next to the king"},
+        // Nb3-c1+ checks Kd3 from the first rank: 2 + 1.
+        {"8/8/8/8/8/1N1k4/8/7K w - - 0 1", "b3c1", 2, 0, 0, 0, 3, "knight check from the edge"},
+        // The sweeping rook takes a2: nothing defends the rook there and Black
+        // has no pawn left; a2 lies below the fifth rank: 25 / 10.
+        {"7k/8/8/8/8/8/p7/R3K3 w - - 0 1", "a1a2", 25, SH_SWEEPINGWHITEROOK, 0, 0, 2, "sweeping rook takes a pawn"},
+    };
+    for (const auto& c : cases) {
+        TRulesA rules;
+        ASSERT_TRUE(rules.SetUp(c.fen, c.move, c.s, c.heuristics)) << c.why;
+        rules.Node().m_wStatus = c.status;
+        rules.Call().setUp.nWhitePieces = 1;
+        rules.pass.nBlackKingFlights = c.flights;
+        EXPECT_EQ(rules.Apply(), c.expected) << c.why;
+    }
+}
+
 TEST(ScoreRulesA, LoneQueenCaptureWritesItsKeyAtOnce)
 {
     struct Case {

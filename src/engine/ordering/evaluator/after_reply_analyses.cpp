@@ -4,7 +4,6 @@
 // defences are pawns that can never promote. Every trial position is played
 // on the child slot of the position after the move.
 #include <algorithm>
-#include <utility>
 
 #include "board/attacks.h"
 #include "board/position_flags.h"
@@ -288,11 +287,4 @@ std::int16_t FinishWhiteMoveEvaluation(TWhiteMoveEvaluatorCall& call)
         return 0;
     AnalyseBlockedPawnDefence(call);
     return call.N;
-}
-
-void ClearWhiteMoveEvaluationFindings(TWhiteMoveEvaluation& record)
-{
-    // A fresh record with what the caller handed in: both lowest pressures unset again.
-    TWhiteMoveEvaluation fresh(record.m_move, record.m_bKingDiscovery, record.m_byPromotionPawn, record.m_shNodePressure);
-    record = std::move(fresh);
 }

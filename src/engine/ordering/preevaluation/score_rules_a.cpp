@@ -576,7 +576,7 @@ void ApplyRulesAfterBaseScore(TScoredMove& m)
 void ApplyEvaluationScoreRulesA(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index)
 {
     TWhiteMoveEvaluation* record = pass.pRecord;
-    if (record == nullptr || record->m_pAfter == nullptr)
+    if (record == nullptr || record->m_pAfter == nullptr || call.node.BlackKingSquare() < 0)
         return;
     TChessboard& node = call.node;
     const TMove& move = call.moves[index];
