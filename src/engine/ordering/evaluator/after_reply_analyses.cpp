@@ -288,3 +288,10 @@ std::int16_t FinishWhiteMoveEvaluation(TWhiteMoveEvaluatorCall& call)
     AnalyseBlockedPawnDefence(call);
     return call.N;
 }
+
+void ClearWhiteMoveEvaluationFindings(TWhiteMoveEvaluation& record)
+{
+    // A fresh record with what the caller handed in: both lowest pressures unset again.
+    TWhiteMoveEvaluation fresh(record.m_move, record.m_bKingDiscovery, record.m_byPromotionPawn, record.m_shNodePressure);
+    record = std::move(fresh);
+}
