@@ -191,8 +191,7 @@ BYTE TChessboard::GenerateWhiteMajorMovesBetweenFiles(int file, TMove* out) cons
                     men[nMen++] = s;
     }
     const int low = std::min(file, kf), high = std::max(file, kf);
-    // The capture test lifts the moving man and puts it back through the piece
-    // lists, which may come back in the other order: it asks a copy.
+    // The capture test lifts the moving man for a moment: this const query asks a copy.
     TChessboard probe = *this;
     int count = 0;
     for (int i = 0; i < nMen; ++i) {

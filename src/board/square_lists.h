@@ -104,8 +104,9 @@ private:
 // the second moves into the first entry. A king changes nothing.
 void LowerCountOfLiftedMan(TChessboard& board, int square, BYTE piece);
 
-// Lifts the man off a square for the length of a scope; PutPiece puts it back
-// (so a white piece may come back in the other list entry).
+// Lifts the man off a square for the length of a scope and puts it back where
+// it was, the white piece-square lists included, so that the position after
+// the scope is the one before it byte for byte.
 class TPieceLiftGuard {
 public:
     TPieceLiftGuard(TChessboard& board, int square);
@@ -117,6 +118,9 @@ private:
     TChessboard* m_pBoard;
     BYTE m_byPiece;
     BYTE m_bySquare;
+    BYTE m_aWhiteRooks[2];
+    BYTE m_aWhiteBishops[2];
+    BYTE m_aWhiteKnights[2];
 };
 
 // Moves a man from -> to (capturing, and promoting a pawn that reaches its
@@ -138,9 +142,6 @@ private:
     BYTE m_byTo;
 };
 
-// Orders the list by king distance from the square, then by the file plus the
-// rank distance, ties in list order. A square listed twice is copied back
-// once, so the tail then keeps its old entries; the count is not changed.
 // Puts the whole record back when the scope ends: for tests that lift and
 // move several men, where putting them back one by one could leave the
 // piece-square lists in another order than they were.
@@ -156,6 +157,9 @@ private:
     TChessboard m_saved;
 };
 
+// Orders the list by king distance from the square, then by the file plus the
+// rank distance, ties in list order. A square listed twice is copied back
+// once, so the tail then keeps its old entries; the count is not changed.
 void SortSquareListByDistance(TSquareList24& list, int square);
 // Appends every square of files b-g and ranks 2-7 (9..54) holding the piece
 // byte, in square order, unless present or the list is full.

@@ -78,14 +78,12 @@ TEST(PinWithSquareEmptied, LiftedManOpensThePinAndComesBack)
     EXPECT_TRUE(placement::SameBytes(w, before));
     EXPECT_EQ(w.IsWhitePinnedWithSquareEmptied(F("e3"), R("e3"), F("e5"), R("e5"), Sq("e6")), 0); // stays on the file
 
-    // A lifted white rook that was listed first comes back in the other entry: counts stay.
+    // A lifted white rook that was listed first comes back in its own entry.
     TChessboard lists = placement::Board("4r1k1/7R/4R3/8/8/4N3/8/4K3");
+    const TChessboard listsBefore = lists;
     ASSERT_EQ(lists.m_aWhiteRookSquares[0], Sq("e6"));
     EXPECT_EQ(lists.IsWhitePinnedWithSquareEmptied(F("e3"), R("e3"), F("c4"), R("c4"), Sq("e6")), 1);
-    EXPECT_EQ(lists.m_nWhiteRooks, 2);
-    EXPECT_EQ(lists.m_aBoard[Sq("e6")], WHITE_ROOK);
-    EXPECT_EQ(lists.m_aWhiteRookSquares[0], Sq("h7"));
-    EXPECT_EQ(lists.m_aWhiteRookSquares[1], Sq("e6"));
+    EXPECT_TRUE(placement::SameBytes(lists, listsBefore));
 
     // Black: king e8, knight e6, white pawn e3 between the knight and the rook on e1.
     TChessboard b = placement::Board("4k3/8/4n3/8/8/4P3/8/4R1K1", 4);

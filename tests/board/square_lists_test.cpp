@@ -159,8 +159,8 @@ TEST(Guards, LiftKeepsListsInStep)
         EXPECT_EQ(b.m_aWhiteRookSquares[0], Sq("h1")); // the second moved up
         EXPECT_FALSE(b.IsSquareAttackedByWhite(0, 4));
     }
-    EXPECT_EQ(b.m_aWhiteRookSquares[0], Sq("h1"));
-    EXPECT_EQ(b.m_aWhiteRookSquares[1], Sq("a1")); // put back in the second entry
+    EXPECT_EQ(b.m_aWhiteRookSquares[0], Sq("a1")); // put back in its own entry
+    EXPECT_EQ(b.m_aWhiteRookSquares[1], Sq("h1"));
     ExpectSamePosition(b, before, "rook lifted");
 
     const char* squares[] = {"e1", "d1", "c1", "g1", "e7", "c3", "d2", "h5", "f8", "a7", "e4"};
