@@ -322,11 +322,13 @@ public:
     BYTE m_bOneShotPassFlag = 0;
     TSchedulerState m_schedulerState;
     std::atomic<BYTE> m_bEngineIdle{1};
-    std::atomic<std::uint64_t> m_nNodes{0};
+    // The node counters: every solving thread adds to them, so they share a
+    // cache line with nothing that the searches read.
+    alignas(platform::kCacheLineSize) std::atomic<std::uint64_t> m_nNodes{0};
     std::atomic<std::uint64_t> m_nNodes2{0};
     // Node counts per first move and their base, allocated when a solve first counts
     // (4.8 KB that a loaded problem does not need).
-    std::unique_ptr<TNodesByMove> m_pNodesByMove;
+    alignas(platform::kCacheLineSize) std::unique_ptr<TNodesByMove> m_pNodesByMove;
     std::atomic<BYTE> m_bySolveFlags{1}; // as m_byBoardThreads
     BYTE m_byKeyLineFile = 255;
     std::int16_t m_shKeyDiagonal = -1; // low byte one end square, high byte the other

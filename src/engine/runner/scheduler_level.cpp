@@ -15,6 +15,7 @@
 #include "platform/system_info.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
+#include "problems/node_counting.h"
 
 namespace {
 
@@ -312,10 +313,13 @@ void SchedulerLevelThreadProc(TSchedulerLevel* level, int slot)
     const bool bKingOnEdgeFirst = Q.m_shPliesLeft >= 17 && Q.m_shPliesAtStart - Q.m_shPliesLeft <= 9 && !bStrictEdge &&
                                   BlackKingEdgeDistance(Q) == 0 && Q.TestLastBlackKingMoveSpecialCase();
     BYTE r;
-    if (bKingOnEdgeFirst)
-        r = bLog ? Q.FindBlackDefenceWithLogWithKingOnEdgeFirst() : Q.FindBlackDefenceWithKingOnEdgeFirst();
-    else
-        r = bLog ? Q.FindBlackDefenceWithLog() : Q.FindBlackDefence();
+    {
+        TNodeCountBatch nodes(level->m_problem->m_nNodes);
+        if (bKingOnEdgeFirst)
+            r = bLog ? Q.FindBlackDefenceWithLogWithKingOnEdgeFirst() : Q.FindBlackDefenceWithKingOnEdgeFirst();
+        else
+            r = bLog ? Q.FindBlackDefenceWithLog() : Q.FindBlackDefence();
+    }
     w.result.store(r);
     const bool bQuantum = X.m_bQuantum != 0;
     if (r == SEARCH_MATE) {
