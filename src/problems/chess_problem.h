@@ -345,6 +345,10 @@ public:
     std::atomic<BYTE> m_bFullSearch{0}; // searches read it while the heuristics may change it
     BYTE m_bySchedulerLevels = 0;
     BYTE m_bCustomScheduler = 0;
+    // Set when the white-move pre-evaluation judges scheduler levels not worth
+    // their threads for this solve; cleared when a solve starts. Written by one
+    // search thread while the nodes of others read it.
+    std::atomic<BYTE> m_bSchedulerOff{0};
     BYTE m_bDefenceAnalysis = 0;
     std::int16_t m_shDefencePlies = 0;
     BYTE m_bHasMoveHistory = 0;

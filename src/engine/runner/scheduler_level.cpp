@@ -612,6 +612,8 @@ TSchedulerLevel* CreateSchedulerLevel(TChessboard& node, TSchedulerLevel* parent
 
 void DestroySchedulerLevel(TSchedulerLevel* level) { delete level; }
 
-// STAND-IN: the problem's and the context's scheduler-off flags (set by the
-// white-move pre-evaluation); never set until the pre-evaluation exists.
-bool IsSchedulerSwitchedOff(const TChessProblem*, const TSearchContext*) { return false; }
+bool IsSchedulerSwitchedOff(const TChessProblem* problem, const TSearchContext* context)
+{
+    return (problem != nullptr && problem->m_bSchedulerOff.load(std::memory_order_relaxed) != 0) ||
+           (context != nullptr && context->m_bNoScheduler != 0);
+}
