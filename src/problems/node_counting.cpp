@@ -20,12 +20,12 @@ std::uint32_t UnpostedFor(const std::atomic<std::uint64_t>* counter)
 // A scope opened again on a thread that already batches (a nested worker runs
 // on a thread of its own, but nothing forbids it) posts the outer batch first
 // and hands the outer counter back, empty, when it ends.
-TNodeCountBatch::TNodeCountBatch(std::atomic<std::uint64_t>& counter)
+TNodeCountBatch::TNodeCountBatch(std::atomic<std::uint64_t>* counter)
     : m_pOuterCounter(nodecount_detail::t_state.pBatchedCounter)
 {
     TNodeCountingState& state = nodecount_detail::t_state;
     PostUnposted(state);
-    state.pBatchedCounter = &counter;
+    state.pBatchedCounter = counter;
 }
 
 TNodeCountBatch::~TNodeCountBatch()

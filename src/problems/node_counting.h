@@ -52,9 +52,10 @@ inline void CountSearchNode(std::atomic<std::uint64_t>& counter) { CountSearchNo
 // For the life of a worker thread's search: its nodes are posted to counter in
 // batches, and what is left is posted when the scope ends (before the worker
 // hands its result over, so that a finished level's counts are complete).
+// Without a counter the thread posts at once.
 class TNodeCountBatch {
 public:
-    explicit TNodeCountBatch(std::atomic<std::uint64_t>& counter);
+    explicit TNodeCountBatch(std::atomic<std::uint64_t>* counter);
     ~TNodeCountBatch();
     TNodeCountBatch(const TNodeCountBatch&) = delete;
     TNodeCountBatch& operator=(const TNodeCountBatch&) = delete;

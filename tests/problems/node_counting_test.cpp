@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -37,7 +36,7 @@ TEST(NodeCounting, ABatchPostsWholeBatchesAndTheRestWhenItEnds)
     std::atomic<std::uint64_t> counter{0};
     std::atomic<std::uint64_t> other{0};
     {
-        TNodeCountBatch batch(counter);
+        TNodeCountBatch batch(&counter);
         CountNodes(counter, 1000);
         EXPECT_LT(counter.load(), 1000u);
         EXPECT_GT(counter.load(), 0u);
@@ -57,7 +56,7 @@ TEST(NodeCounting, WorkersInBatchesAddUpExactly)
     std::vector<std::thread> workers;
     for (int t = 0; t < 8; ++t)
         workers.emplace_back([&counter, t] {
-            TNodeCountBatch batch(counter);
+            TNodeCountBatch batch(&counter);
             CountNodes(counter, 10000 + t);
         });
     for (std::thread& w : workers)
@@ -86,9 +85,7 @@ TEST(NodeCounting, AnUncountedSearchTakesBackOnlyItsOwnNodes)
             bOtherDone.store(true);
         });
         {
-            std::optional<TNodeCountBatch> batch;
-            if (c.bBatched)
-                batch.emplace(counter);
+            const TNodeCountBatch batch(c.bBatched ? &counter : nullptr);
             CountNodes(counter, c.before);
             const TUncountedNodes uncounted(&counter);
             CountNodes(counter, c.inside);

@@ -508,7 +508,7 @@ platform::ThreadPriority SolveThreadPriority(const TChessProblem& problem)
 unsigned FirstMoveThreadProc(TFirstMoveThreadData* data)
 {
     {
-        TNodeCountBatch nodes(data->m_pBoard->m_pProblem->m_nNodes);
+        TNodeCountBatch nodes(&data->m_pBoard->m_pProblem->m_nNodes);
         FirstMoveWorker(data);
     }
     TSearchContext& X = *data->m_pBoard->m_pSearchContext;

@@ -472,8 +472,7 @@ unsigned FindMateMultithreadingLevelThreadProc(TMultithreadingLevelThread* slot)
     X.m_pRootBoard = root;
     BYTE result = SEARCH_NO_MATE;
     if (slot->searchKind == TSlotSearchKind::MainSearch) {
-        // A level starts only on a node of a problem (StartLevel).
-        TNodeCountBatch nodes(node.m_pProblem->m_nNodes);
+        TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->m_nNodes : nullptr);
         result = slot->bLog ? node.FindWhiteMateWithLog(true) : node.FindWhiteMate(true);
     }
     if (X.m_bQuantum) {

@@ -314,7 +314,7 @@ void SchedulerLevelThreadProc(TSchedulerLevel* level, int slot)
                                   BlackKingEdgeDistance(Q) == 0 && Q.TestLastBlackKingMoveSpecialCase();
     BYTE r;
     {
-        TNodeCountBatch nodes(level->m_problem->m_nNodes);
+        TNodeCountBatch nodes(&level->m_problem->m_nNodes);
         if (bKingOnEdgeFirst)
             r = bLog ? Q.FindBlackDefenceWithLogWithKingOnEdgeFirst() : Q.FindBlackDefenceWithKingOnEdgeFirst();
         else
