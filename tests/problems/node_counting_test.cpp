@@ -117,19 +117,22 @@ TEST(NodeCounting, NestedUncountedSearchesAreTakenBackOnce)
     EXPECT_EQ(counter.load(), 4u);
 }
 
-// Every node of every thread adds to the counters and reads the control block:
-// neither may share a cache line with the other or with the members around them.
-TEST(NodeCounting, TheCountersAndTheSchedulerBlockHaveCacheLinesOfTheirOwn)
+// Every node of every thread reads the control block, and the worker threads
+// add to the counters: the block has a cache line to itself, and the counters
+// share theirs only with members that no search reads.
+TEST(NodeCounting, TheCountersAndTheSchedulerBlockKeepApartFromWhatSearchesRead)
 {
     const auto problem = std::make_unique<TChessProblem>();
     const TChessProblem& p = *problem;
     const std::uintptr_t state = LineOf(&p.m_schedulerState);
     const std::uintptr_t nodes = LineOf(&p.m_nNodes);
-    EXPECT_EQ(LineOf(&p.m_nNodes2), nodes);
-    EXPECT_NE(state, nodes);
-    EXPECT_NE(LineOf(&p.m_bOneShotPassFlag), state);
-    EXPECT_NE(LineOf(&p.m_bEngineIdle), state);
-    EXPECT_NE(LineOf(&p.m_bEngineIdle), nodes);
-    EXPECT_NE(LineOf(&p.m_pNodesByMove), nodes);
     EXPECT_EQ(LineOf(reinterpret_cast<const char*>(&p.m_schedulerState) + sizeof p.m_schedulerState - 1), state);
+    EXPECT_NE(LineOf(&p.m_bOneShotPassFlag), state);
+    EXPECT_NE(state, nodes);
+    EXPECT_EQ(LineOf(&p.m_nNodes2), nodes);
+    // The searches read these on every node or every verdict.
+    EXPECT_NE(LineOf(&p.m_bySolveFlags), nodes);
+    EXPECT_NE(LineOf(&p.m_byKeyLineFile), nodes);
+    EXPECT_NE(LineOf(&p.m_bySchedulerLevels), nodes);
+    EXPECT_NE(LineOf(&p.m_bFullSearch), nodes);
 }
