@@ -115,40 +115,60 @@ BYTE TChessboard::CountBlackQueenExits(int square, WORD excluded) const
     return count;
 }
 
-BYTE TChessboard::GenerateBlackMovesAttackingSquare(int file, int rank, TMove* out) const
+namespace {
+
+// Black moves after which the moving man attacks the target. A pawn that can
+// still move along its own king's line (a push on the king's file, a capture
+// towards the king's diagonal) is taken without the pin test; any other man
+// frozen by a pin is skipped, the king never. Men already attacking the target
+// are left out when bNewOnly is set.
+BYTE CollectBlackMovesAttackingSquare(const TChessboard& p, int t, int excluded, bool bNewOnly, TMove* out)
 {
-    if (!OnBoard(file, rank) || out == nullptr)
-        return 0;
-    const int t = MakeSquare(file, rank);
-    const int kf = m_byBlackKingFile, kr = m_byBlackKingRank;
+    const int kf = p.m_byBlackKingFile, kr = p.m_byBlackKingRank;
     int count = 0;
     for (int s = 0; s < 64; ++s) {
-        const BYTE man = m_aBoard[s];
-        if (!IsBlackPiece(man) || s == t)
+        const BYTE man = p.m_aBoard[s];
+        if (!IsBlackPiece(man) || s == t || s == excluded)
             continue;
         const int f = SquareFile(s), r = SquareRank(s);
         if (man == BLACK_PAWN) {
             // A pinned pawn that still moves along its pin line.
-            const bool pushes = f == kf && r > 0 && m_aBoard[s - 8] == PIECE_EMPTY;
+            const bool pushes = f == kf && r > 0 && p.m_aBoard[s - 8] == PIECE_EMPTY;
             bool alongDiagonal = false;
             if (kr == r + 1 && (kf == f + 1 || kf == f - 1)) {
                 const int side = f - kf; // away from the king, one rank down
                 alongDiagonal = !OnBoard(f + side, r - 1) || (f == 0 || f == 7) ||
-                                IsWhitePiece(m_aBoard[MakeSquare(f + side, r - 1)]);
+                                IsWhitePiece(p.m_aBoard[MakeSquare(f + side, r - 1)]);
             }
-            if (!pushes && !alongDiagonal && IsBlackPieceFrozenByPin(f, r))
+            if (!pushes && !alongDiagonal && p.IsBlackPieceFrozenByPin(f, r))
                 continue;
-        } else if (man != BLACK_KING && IsBlackPieceFrozenByPin(f, r)) {
+        } else if (man != BLACK_KING && p.IsBlackPieceFrozenByPin(f, r)) {
             continue;
         }
-        if (DoesPieceAttackSquare(t, s))
+        if (bNewOnly && p.DoesPieceAttackSquare(t, s))
             continue;
         TMove moves[kMaxMoves];
-        const BYTE n = GenerateBlackPieceMovesAttackingSquare(s, t, moves);
+        const BYTE n = p.GenerateBlackPieceMovesAttackingSquare(s, t, moves);
         for (BYTE i = 0; i < n && count < kMaxMoves - 1; ++i)
             out[count++] = moves[i];
     }
     return static_cast<BYTE>(count);
+}
+
+} // namespace
+
+BYTE TChessboard::GenerateBlackMovesAttackingSquare(int file, int rank, TMove* out) const
+{
+    if (!OnBoard(file, rank) || out == nullptr)
+        return 0;
+    return CollectBlackMovesAttackingSquare(*this, MakeSquare(file, rank), -1, true, out);
+}
+
+BYTE TChessboard::ListBlackMovesAttackingSquareExcept(int file, int rank, TMove* out, int excluded) const
+{
+    if (!OnBoard(file, rank) || out == nullptr)
+        return 0;
+    return CollectBlackMovesAttackingSquare(*this, MakeSquare(file, rank), excluded < 64 ? excluded : -1, false, out);
 }
 
 BYTE TChessboard::GenerateWhiteMajorMovesBetweenFiles(int file, TMove* out) const

@@ -1645,10 +1645,8 @@ struct TChessboard {
     bool HasBlackPieceSafeMoveNoMateInOne(int square);
     BYTE CountBlackMenWithSafeMoveForTempoTest();
     BYTE CountWhiteOfficersWithSafeMoveCore(struct TSquareList65* list);
-    // Services of the first-move preparation whose owners are the per-move
-    // evaluators and the pre-evaluation (engine/ordering/evaluator, engine/ordering/pretests).
-    std::int16_t EvaluateWhiteMoveForFirstMoves(struct TWhiteMoveEvaluation& record, bool bShallow, bool bDeep,
-                                                BYTE unused1, BYTE unused2);
+    // Services of the first-move preparation whose owner is the pre-evaluation
+    // (engine/ordering/pretests).
     BYTE CountWhiteAttacksAroundBlackKing() const;
     BYTE CountBlackDefendersAroundBlackKing() const;
     BYTE CountRookLineSquares(int square) const;
@@ -1956,6 +1954,46 @@ struct TChessboard {
     bool CanWhiteTakeCheckerAndForcePromotion(int checkerSquare);
     // --- end area: surrounded-king verdict ---
 
+    // --- area: per-move evaluator (engine/ordering/evaluator/white_move_evaluator.cpp) ---
+    // Plays the record's move on the next node (White to move here; from = to is White's
+    // pass), tries every black reply against a short mate test and returns the number of
+    // refutations, or -1 (illegal), 32, N + 48, N + 96, 127 (white_move_evaluator.h).
+    // The position is left unchanged; the record's m_pAfter is the context's slot.
+    // Arguments: the caller's record, evaluate shallow (depth 1 or 3), count the white
+    // pieces frozen by pins, a byte no member reads (pass 0), test whether White can take
+    // a checking refutation's man.
+    std::int16_t EvaluateWhiteMove(struct TWhiteMoveEvaluation& record, BYTE bShallow, BYTE bCountPinned,
+                                   BYTE unused, BYTE bCheckReply);
+    // The same with the sweeping-rook mate tests (under SH_SWEEPINGWHITEROOK).
+    std::int16_t EvaluateWhiteMoveSweepingRook(struct TWhiteMoveEvaluation& record, BYTE bShallow,
+                                               BYTE bCountPinned, BYTE unused, BYTE bCheckReply);
+    // For order keys: every winning refutation is counted in m_bSafeLanding.
+    std::int16_t EvaluateWhiteMoveForKey(struct TWhiteMoveEvaluation& record, BYTE bShallow, BYTE bCountPinned,
+                                         BYTE unused, BYTE bCheckReply);
+    std::int16_t EvaluateWhiteMoveForKeySweepingRook(struct TWhiteMoveEvaluation& record, BYTE bShallow,
+                                                     BYTE bCountPinned, BYTE unused, BYTE bCheckReply);
+    // For the first-move preparation: deeper in crowded positions, no uncapturable-check test.
+    std::int16_t EvaluateWhiteMoveForFirstMoves(struct TWhiteMoveEvaluation& record, BYTE bShallow,
+                                                BYTE bCountPinned, BYTE unused, BYTE bCheckReply);
+    // Position tests of the evaluator (engine/ordering/evaluator/evaluator_position_tests.cpp).
+    // Black to move: Black can take on the square with its next move.
+    bool CanBlackTakeOnSquareAtOnce(int square);
+    // The position repeats an ancestor an even number of plies up over reversible moves.
+    bool RepeatsEarlierPosition() const;
+    // The plies left of an ancestor 3, 5, 7 or 9 plies up (other side to move) that the
+    // position repeats; 1 when none of the four matches, 0 when the test does not apply.
+    WORD GetTempoRepetitionPlies() const;
+    // After a white pawn's move to the seventh rank: some pawn there promotes safely.
+    bool HasSafeWhitePromotion();
+    // Services the evaluator asks of other units. Mate in two without the register
+    // probe first (engine/search/mate_in_two.cpp).
+    bool IsMateInTwoWithoutProbe();
+    // STAND-IN declarations (engine/heuristics/evaluator_pending_services.cpp): the white
+    // rooks and queens with a free line into the black king's neighbourhood; the white
+    // man on the square can win a black figure at once.
+    BYTE CountWhiteMajorsOnBlackKingLines() const;
+    bool CanWhitePieceWinBlackFigure(int square);
+    // --- end area: per-move evaluator ---
     // --- area: predicates of the per-move evaluators (engine/ordering/evaluator/evaluator_predicates.cpp) ---
     // Step squares next to the square whose content shares no colour with the man on it.
     BYTE CountOrthogonalStepSquares(int square) const;
@@ -2021,6 +2059,120 @@ struct TChessboard {
     bool SearchForcedLineToTargetSquareGuarded(BYTE depth);
     bool SearchForcedLineToTargetSquareAtFour();
     // --- end area: predicates of the per-move evaluators ---
+    // --- area: set-up of the white-move pre-evaluation (engine/ordering/preevaluation/) ---
+    // Endgame patterns the set-up asks about (pattern_tests.cpp): races, immobile
+    // and locked-in men, the must-not-unblock list and the queen's manoeuvre.
+    // Trial moves are played in the next child slot; a man lifted is put back.
+    bool IsEdgeHeuristicActive(bool bWithSurroundedKing) const;
+    BYTE GetWhiteBishopSquare() const;
+    // Squares of the locked-in white figures from a1 on (out may be null); their count.
+    int ListLockedInWhitePieces(BYTE* out);
+    BYTE GetMostValuableBlockedFigure() const;
+    void KeepOnlyBlockedFigure(int square);
+    bool HasBlackPawnAheadOfWhitePawn(int file, int rank) const;
+    BYTE FindDangerousBlackPawn();
+    // -1 a white fast passer races a dangerous black pawn, 1 a black pawn outruns White, else 0.
+    int ClassifyBlackPawnRace();
+    bool AreBlackPawnsHarmlessForQueen();
+    bool DoesCapturingLastBlackPieceLoseRace();
+    bool IsRookGuardingPromotionRank() const;
+    bool IsBlackDefenceFrozen();
+    // Fills the context's m_aBarredWhiteKingSquares (emptied first) with the squares a queen manoeuvre needs.
+    void CollectQueenManoeuvreSquares();
+    // The queen manoeuvre's move tree replayed from this position: the squares
+    // Black could use against it go to the context's m_aBarredWhiteKingSquares.
+    void CollectManoeuvreTreeSquares(const struct TMoveTreeLevel& level, int nodeBlackKing);
+    // Services of the white king's route steps, the queen manoeuvre search and
+    // the single-ply threat tests that the set-up asks; those not built yet are
+    // STAND-INs in engine/ordering/candidate_move_services.cpp.
+    BYTE GetWhiteKingStepTowardsBlackKing();
+    bool IsSquareNextWhiteKingStepWhenCleared(int square);
+    bool FindPieceMoveOpeningWhiteKingRoute(int square, TMove& out);
+    BYTE FindSquareNotAttackedByBlackBetween(int a, int b) const;
+    bool HasSafeCaptureOfBlackPieceWithThreat();
+    bool SearchQueenManoeuvreToPosition(WORD plies, struct TMoveTreeLevel& level, const TChessboard& target,
+                                        bool bKingMoved, bool bTempo);
+    // The first white pawn on the seventh rank that promotes at once without the
+    // new piece being taken (safe_promotion_scan.cpp); 255 when none.
+    BYTE FindSafePromotionPawn();
+    // Small tests of the evaluation pass (evaluation_position_tests.cpp).
+    BYTE EvaluateDiagonalPiece(int square) const;
+    // Two rook moves shuffling back and forth: earlier target << 8 | later target, else 0.
+    WORD FindRookShuffle() const;
+    bool HasTwoWhiteLinePieces(int df, int dr) const;
+    bool IsNearUnblockListSquare(int square) const;
+    // 1 a black rook or bishop is boxed in, 2 a bishop on the first rank behind a black pawn; else 0.
+    BYTE IsBlackPieceTrapped(int square);
+    bool IsPawnPathAttackedByBlack(int file, int rank) const;
+    bool IsOnlyExtraBlackPieceRookNearKing() const;
+    bool IsEdgeSquareCoveredOnlyByKnight(int square) const;
+    bool IsXRayBackedByBlackSlider(const TMove& move, int square) const;
+    bool HasQueenForkSquare(int a, int b) const;
+    // Black to move: the most flights the black king has after a legal reply (9 on a cut-off).
+    BYTE MaxBlackKingFlightsAfterReplies();
+    // The only black attacker of the square is an undefended pawn: its square, else 0.
+    BYTE FindLoneBlackPawnAttacker(int square);
+    // --- end area: set-up of the white-move pre-evaluation ---
+    // --- area: evaluation pass of the white-move pre-evaluation (engine/ordering/preevaluation/) ---
+    // Services of the per-move evaluators the pass asks (engine/ordering/candidate_move_services.cpp).
+    // A white king move from the context's hand-over list uncovers a check that Black cannot take safely.
+    bool HasSafeDiscoveredCheckByKingMove(BYTE square, BYTE flag);
+    // White's attackers (unpinned, x-rays counted) summed over the squares next to the black king.
+    int CountWhiteAttacksOnBlackKingField() const;
+    // A black figure White can win (undefended and attacked, or taken by a pawn, or a queen attacked cheaply).
+    bool HasWinnableBlackPiece(BYTE, BYTE);
+    // A white pawn on the seventh rank beside or in front of the black king's file, its push square empty.
+    bool HasWhitePawnReadyNearBlackKing() const;
+    // Forcing wins aimed at the context's recorded square: the first depth up to the limit, 0 none.
+    WORD FindRecordedSquareWinA(TMove& move, int limit);
+    WORD FindRecordedSquareWinB(TMove& move, int limit);
+    WORD FindRecordedSquareWinC(TMove& move, int limit);
+    // Black to move (after a white move): after the reply the square still holds a white figure with a directional move.
+    bool IsPieceStillActiveAfterReply(int square, const TMove& reply);
+    // Black to move (after a white move): after the reply White mates within three plies by forcing moves.
+    bool DoesReplyAllowForcedMate(const TMove& reply);
+    // Black men other than pawns within two squares of the black king (the king not counted).
+    int CountBlackFiguresNearBlackKing() const;
+    // White has a legal checking capture that Black cannot answer by retaking.
+    bool HasSafeCheckingCapture(int square, BYTE);
+    // 0..9: the value of the white material Black threatens to win.
+    BYTE GetWhiteMaterialAtRisk();
+    // Squares of the ray from (file, rank) by (fileStep, rankStep) that no black man guards.
+    int CountUnguardedSquaresOnRay(int file, int rank, int fileStep, int rankStep) const;
+    // The members of the per-move evaluator the pass calls are declared with the evaluator.
+    // --- end area: evaluation pass of the white-move pre-evaluation ---
+    // --- area: sacrifice analysis of a white move (engine/ordering/evaluator/sacrifice_analysis.cpp) ---
+    // Asked of the position before the record's move (White to move), with the position
+    // after it on this position's child slot: sets the record's offers-material and
+    // forcing-sacrifice flags. The trial lines below play on the next child slots of `after`.
+    void AnalyseWhiteMoveSacrifice(struct TWhiteMoveEvaluation& record, TChessboard& after);
+    // Black to move: 2 when the capture from the square onto the target is illegal or lets
+    // White mate in one, 1 when it only stops such a mate by a check a line piece could
+    // discover again, 0 otherwise (also when the make-move refuses it).
+    BYTE RateBlackCaptureOnSquare(BYTE target, BYTE capturer);
+    // Black to move: after every black capture on the target White has a safe check.
+    bool DoAllBlackCapturesAllowSafeCheck(BYTE target);
+    // Black to move: every black capture on the target is met by a white recapture that
+    // keeps the attack on the black king's zone while no black piece can move.
+    bool CanWhiteAnswerEveryCaptureOnSquare(BYTE target);
+    // Moves onto the target, unchecked for pins (the make-move rejects illegal ones); room
+    // for kMaxArrivalsOnSquare moves; the order key byte is left unwritten.
+    BYTE GenerateWhiteArrivalsOnSquare(BYTE target, TMove* out) const;
+    BYTE GenerateBlackArrivalsOnSquare(BYTE target, TMove* out) const;
+    // The black man on the square has a legal move (false for other squares).
+    bool CanBlackManMove(int file, int rank);
+    // Nothing on the three files below the black pawn's square stops it for good: no white
+    // king or pawn, no pinned black man on its file, no locked-in white piece on its file
+    // or covering it from beside. On the first rank: the white king is not next to it.
+    bool CanBlackPawnRunFreely(int file, int rank) const;
+    // Services the per-move evaluator's analyses after its reply loop ask for. White to
+    // move: a forced mate by the move evaluators' forcing moves within the budget of White
+    // moves (1 mate, 0 none); a mate by a series of checks, Black's replies onto the
+    // excluded square (-1 none) left out.
+    template <int Level>
+    BYTE FindMateFFMForMoveEvaluation(WORD moves);
+    bool CanWhiteMateByChecks(int excludedSquare);
+    // --- end area: sacrifice analysis of a white move ---
     // --- area: white-move pre-evaluation tests (engine/ordering/pretests/) ---
     // Squares, pawns, history (pre_evaluation_aux_tests.cpp). The checking-move
     // trial is made in the next child slot; the rest only read the position
@@ -2069,6 +2221,78 @@ struct TChessboard {
     bool DoAllBlackRepliesLeadToGoal(WORD depth);
     BYTE OrderWhiteMovesByCheck(TMove* moves, BYTE count);
     // --- end area: white-move pre-evaluation tests ---
+    // --- area: sweeping-rook pawn target (engine/ordering/preevaluation/sweeping_rook_target.cpp) ---
+    // Under SH_SWEEPINGWHITEROOK: the black pawn the white rook can go after.
+    // Negative: minus the square of a pawn on the rook's own file; positive: the
+    // square of a pawn a lift along the rook's rank brings under attack; 0 none.
+    // Trials are made in the child slots and the node is left as it was, except
+    // that an invalid piece-square list gets its first rook entry refreshed.
+    signed char FindRookFilePawnTarget();
+    // Black to move after the rook move: some black move defends the pawn on the
+    // square, without the man that moved simply being lost or allowing a checking mate in two.
+    bool HasRookFilePawnEscape(int square);
+    // Black can bring a man to bear on the square without allowing a mate in
+    // one (White to move: after a white pass; false when White is in check).
+    bool CanBlackMeetThreatOnSquare(int square);
+    // Black moves of men other than the one on the excluded square (255 none)
+    // after which the moving man attacks the square (board/black_exits.cpp);
+    // the buffer holds kMaxMoves records.
+    BYTE ListBlackMovesAttackingSquareExcept(int file, int rank, TMove* out, int excluded) const;
+    // Services of the per-move evaluators (engine/ordering/candidate_move_services.cpp).
+    // The first man above the square on its file is a black pawn the rook can
+    // go after: its square, else 0.
+    BYTE FindRookTargetPawnAbove(int square) const;
+    // After a black pass (none in check) the pattern mate-in-one scan finds a
+    // mate; its move is left in the search context.
+    bool IsPatternMateThreat();
+    // Black to move: some legal reply defeats the pattern mate aimed at the
+    // target square (the white man on the second square being the threat).
+    bool HasReplyBreakingPatternMate(int targetSquare, int square);
+    // The black knight (within three steps of its king), rook or queen on the
+    // square attacks an empty square next to the black king.
+    bool DoesBlackFigureCoverKingField(int file, int rank) const;
+    // 255 when the black king stands on no edge line (corners aside) and on no
+    // second line (b2, g2, b7, g7 aside); else 1 when the square's rank (king
+    // against the a- or h-side) or file (against the first or eighth rank) is
+    // more than two (three) lines from the king's, and 0 otherwise.
+    BYTE IsRookLineTwoFromBlackKing(int square) const;
+    BYTE IsRookLineThreeFromBlackKing(int square) const;
+    // After a white move: from the first-rank square's file a rook line leads
+    // along a rank next to the king's to a black figure standing beside the king.
+    bool FindBlackFigureBesideKingOnRookLine(int square) const;
+    // The listed blocked figures whose entries are marked: one stands on the
+    // square; one within a step of the square stands undefended.
+    bool IsMarkedBlockedFigureSquare(int square) const;
+    bool HasUndefendedMarkedBlockedFigureNear(int square) const;
+    // --- end area: sweeping-rook pawn target ---
+    // --- area: score rules B of the evaluation pass (engine/ordering/preevaluation/
+    // edge_net_search.cpp, score_rules_b.cpp) ---
+    // Can White keep the black king on the edge with at most `checks` checks (the
+    // side to move follows from the plies left); with bNear the kings must also
+    // stay two steps apart. Trial moves are made in the search context's child slots.
+    bool CanWhiteKeepKingOnEdge(int checks, bool bNear);
+    // Black to move after a white check: does every reply leave the king on the edge
+    // or allow White an answer?
+    bool DoesCheckKeepKingOnEdge(int checks, bool bNear);
+    // The king and rook-line tests of the score rules (board/king_field_tests.cpp).
+    // After a white king move to rank 7 or 8: a white pawn on the seventh rank on a file
+    // beside the king can promote onto a square no black man guards.
+    bool CanKingFreeAdjacentPromotion() const;
+    // A black pawn next to the black king can still move.
+    bool HasActiveBlackPawnNextToKing() const;
+    // What the white rook (or queen) on the square does against the black king: bits 0-1
+    // the best of the two lines (0 nothing, 1 a cut two lines off, 2 a cut next to the
+    // king, 3 a check), bits 2-3 its rank, bits 4-5 its file, bits 6-7 its safety (1 out
+    // of the king's reach, 2 and no other black man takes it).
+    BYTE ClassifyRookLines(int file, int rank) const;
+    // Black to move: every legal reply allows a mate in one or two or the heuristic mate
+    // in three (engine/ordering/evaluator/heuristic_short_mates.cpp).
+    bool DoAllBlackRepliesLoseQuickly();
+    // STAND-IN (engine/ordering/evaluator/heuristic_short_mates.cpp): White to move; answer
+    // the exact mate in one or two until the heuristic five- and seven-ply searches are built.
+    bool IsMateInThreeHeuristic();
+    bool IsMateInFourHeuristic();
+    // --- end area: score rules B of the evaluation pass ---
 };
 static_assert(offsetof(TChessboard, m_aBoard) == 0, "dumps store the 64 squares first");
 static_assert(sizeof(TChessboard) == 144, "the position record is 144 bytes");

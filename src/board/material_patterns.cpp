@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int SquareColour(int square) { return (SquareFile(square) + SquareRank(square)) & 1; }
-
 int FirstSquareHolding(const TChessboard& b, BYTE piece, int from = 0)
 {
     for (int square = from; square < 64; ++square)

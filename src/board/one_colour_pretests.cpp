@@ -8,12 +8,6 @@
 #include "board/one_colour_pretests.h"
 #include "board/square_geometry.h"
 
-namespace {
-
-constexpr int SquareColour(int square) { return (SquareFile(square) + SquareRank(square)) & 1; }
-
-} // namespace
-
 TKnightApproach GetKnightApproachSquares(int knight, int king)
 {
     TKnightApproach record;

@@ -63,6 +63,12 @@ inline constexpr WORD kStatusPinnedRookZugzwang = 0x200;
 inline constexpr WORD kStatusBareBlackKing = 0x400;
 // The global register may be consulted for this position.
 inline constexpr WORD kStatusGlobalRegister = 0x800;
+// The problem's move-hint table orders White's moves (read by the white-move
+// pre-evaluation; nothing in this build sets it).
+inline constexpr WORD kStatusMoveHints = 0x8000;
+// Deep in the search: the evaluation pass found Black's blockade broken (a
+// lone white rook against free black figures) and switched safe mode on.
+inline constexpr WORD kStatusBlockadeBroken = 0x200;
 
 constexpr bool HasStatus(const TChessboard& p, WORD flags) { return (p.m_wStatus & flags) != 0; } // any of flags
 constexpr void SetStatus(TChessboard& p, WORD flags) { p.m_wStatus = static_cast<WORD>(p.m_wStatus | flags); }

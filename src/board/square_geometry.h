@@ -11,6 +11,8 @@ constexpr bool IsEdgeSquare(int square)
 {
     return SquareFile(square) == 0 || SquareFile(square) == 7 || SquareRank(square) == 0 || SquareRank(square) == 7;
 }
+// 1 for a light square, 0 for a dark one (a1 is dark).
+constexpr int SquareColour(int square) { return (SquareFile(square) + SquareRank(square)) & 1; }
 constexpr bool IsCornerSquare(int square) { return square == 0 || square == 7 || square == 56 || square == 63; }
 
 // Two different squares on one rank or file, or on one diagonal.

@@ -122,10 +122,6 @@ TTemporaryMoveGuard::~TTemporaryMoveGuard()
     board.PutPiece(m_byFrom, m_byMoving);
 }
 
-namespace {
-constexpr int SquareColour(int square) { return (SquareFile(square) + SquareRank(square)) & 1; }
-} // namespace
-
 void TChessboard::ApplyWhitePromotionToCounts(const TMove& move)
 {
     if (m_nWhitePawns > 0)

@@ -8,7 +8,9 @@
 #include <future>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "board/move_list.h"
 #include "engine/runner/scheduler_level.h"
@@ -101,19 +103,26 @@ TSearchContext* RecordWorkerDone(TSearchContext* worker, TSearchContext* replace
 TEST(SchedulerLevel, NodesInTheBandFindTheMateThroughTheirWorkers)
 {
     SetSchedulerWorkerDoneHook(RecordWorkerDone);
-    const auto rows = LoadDirectMates(4);
-    ASSERT_GE(rows.size(), 3U);
+    const auto all = LoadDirectMates(4);
+    ASSERT_GE(all.size(), 3U);
+    // The first row, and one whose first workers use their quantum up before
+    // the mate (with White's moves ordered, most rows mate within the first).
+    std::vector<std::string> rows = {all[0].fen};
+    for (const auto& row : all)
+        if (row.fen.rfind("8/3N4/6B1/8/8/3N4/5K2/7k", 0) == 0)
+            rows.push_back(row.fen);
+    ASSERT_EQ(rows.size(), 2U);
     TakePeakSchedulerWorkers();
-    for (std::size_t i = 0; i < 2; ++i) {
+    for (const std::string& fen : rows) {
         TBandNode band;
-        ASSERT_TRUE(band.SetUp(rows[i].fen)) << rows[i].fen;
+        ASSERT_TRUE(band.SetUp(fen)) << fen;
         auto answer = std::async(std::launch::async, [&band] { return band.node->FindWhiteMate(true); });
         if (answer.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
             band.setup.problem->m_schedulerState.StopAll();
             answer.wait();
-            FAIL() << rows[i].fen << " did not end within the limit";
+            FAIL() << fen << " did not end within the limit";
         }
-        EXPECT_EQ(answer.get(), SEARCH_MATE) << rows[i].fen;
+        EXPECT_EQ(answer.get(), SEARCH_MATE) << fen;
         EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
     }
     EXPECT_GT(TakePeakSchedulerWorkers(), 1) << "the level never moved on from a worker whose quantum was used up";

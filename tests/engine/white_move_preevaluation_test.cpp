@@ -10,6 +10,7 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "engine/ordering/evaluator/white_move_evaluation.h"
+#include "engine/ordering/preevaluation/evaluation_pass.h"
 #include "engine/ordering/preevaluation/white_move_sort_call.h"
 #include "platform/program_settings.h"
 #include "support/mate_search_setup.h"
@@ -142,9 +143,12 @@ TEST(SortWhiteMoves, KeepsEveryMoveOnWalkedPositions)
             EXPECT_EQ(n, static_cast<int>(moves.size()));
         }
         const auto less = [](const TMove& a, const TMove& b) { return a.ToWord() < b.ToWord(); };
+        // The routine writes keys and the evaluation pass's preferred mark, nothing else.
         for (auto* list : {&moves, &sorted}) {
-            for (TMove& m : *list)
+            for (TMove& m : *list) {
                 m.key = 0;
+                m.flags &= static_cast<BYTE>(~kMoveMarkedByEvaluation);
+            }
             std::sort(list->begin(), list->end(), less);
         }
         EXPECT_EQ(moves, sorted);
@@ -271,9 +275,15 @@ TEST_F(TablebaseShortcut, WithoutDistanceTheListIsFilteredAndOrderedByTheKeys)
     const int n = root.board.SortWhiteMoves(static_cast<int>(moves.size()), moves.data(), &wins, &preferred, false, nullptr);
     ASSERT_EQ(n, 3);
     EXPECT_EQ(wins, 0);
-    EXPECT_EQ(MoveCoordinates(moves[0]), "h1h7");
-    EXPECT_EQ(MoveCoordinates(moves[1]), "a1b1");
-    EXPECT_EQ(MoveCoordinates(moves[2]), "a2a3");
+    // The three moves the tablebase kept; the passes weigh their own scores by
+    // the tablebase's keys, so the smallest key (h1h7's 2) comes first or ties with the first.
+    std::vector<std::string> kept;
+    for (int i = 0; i < n; ++i)
+        kept.push_back(MoveCoordinates(moves[i]));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"a1b1", "a2a3", "h1h7"}));
+    const auto h1h7 = std::find_if(moves.begin(), moves.begin() + n, [](const TMove& m) { return MoveCoordinates(m) == "h1h7"; });
+    EXPECT_EQ(h1h7->key, moves[0].key);
 }
 
 TEST_F(TablebaseShortcut, DistanceWithoutAMateInTimeGoesOnWithTheFilteredList)

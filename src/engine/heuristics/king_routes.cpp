@@ -254,8 +254,6 @@ bool IsStopRequested(const TChessboard& b)
     return problem->m_schedulerState.m_ucState.load() >= 3 && (owner == -1 || (ctx != nullptr && owner == ctx->m_shBranchId));
 }
 
-int SquareColour(int s) { return (SquareFile(s) + SquareRank(s)) & 1; }
-
 // The square beside the step s -> t the walk's last step settles on, or -1.
 int SideSquare(const TKingWalkTable& table, int s, int t)
 {

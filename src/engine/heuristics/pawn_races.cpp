@@ -23,8 +23,6 @@ bool IsBlackKingAboveWithinOneFile(const TChessboard& b, int f, int r)
     return b.m_byBlackKingRank > r && std::abs(b.m_byBlackKingFile - f) <= 1;
 }
 
-int SquareColour(int s) { return (SquareFile(s) + SquareRank(s)) & 1; }
-
 bool PromotesInTime(TChessboard& b, int square, int officerLimit)
 {
     if (square < 0 || square >= 64 || b.m_aBoard[square] != WHITE_PAWN)

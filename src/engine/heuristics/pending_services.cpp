@@ -514,3 +514,17 @@ BYTE TChessboard::CountWhiteOfficersWithSafeMoveCore(TSquareList65* list)
     }
     return count;
 }
+
+// STAND-IN: the forcing-move search of the move evaluators is not built; "no
+// mate found" keeps every refutation the evaluator counted.
+template <int Level>
+BYTE TChessboard::FindMateFFMForMoveEvaluation(WORD)
+{
+    return 0;
+}
+template BYTE TChessboard::FindMateFFMForMoveEvaluation<2>(WORD);
+template BYTE TChessboard::FindMateFFMForMoveEvaluation<3>(WORD);
+
+// STAND-IN: the search for a mate by a series of checks is not built; no
+// pair of king refutations is taken as answered.
+bool TChessboard::CanWhiteMateByChecks(int) { return false; }

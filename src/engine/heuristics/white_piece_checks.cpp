@@ -56,36 +56,7 @@ bool IsDiscoveringKingStep(const TChessboard& b, const TMove& m)
     return false;
 }
 
-bool IsMovedWhiteManSafe(TChessboard& q)
-{
-    const int t = q.m_LastMove.to;
-    const int bk = q.BlackKingSquare();
-    const int tf = SquareFile(t), tr = SquareRank(t);
-    const signed char checker = q.m_chBlackKingChecker;
-    if (checker != NO_CHECKER && checker != t) {
-        if (bk < 0 || KingDistance(t, bk) > 1)
-            return true;
-        q.m_aBoard[bk] = PIECE_EMPTY;
-        const bool guarded = q.IsSquareAttackedByWhiteScanningLines(tf, tr);
-        q.m_aBoard[bk] = BLACK_KING;
-        return guarded;
-    }
-    if (bk >= 0 && KingDistance(t, bk) == 1 && !q.IsSquareAttackedByWhite(tf, tr))
-        return false;
-    BYTE found = 0;
-    if (q.FindUnpinnedBlackAttackerExceptKing(tf, tr, &found))
-        return false;
-    const bool doubleStep = q.m_aBoard[t] == WHITE_PAWN && tr == 3 && q.m_LastMove.from == t - 16;
-    if (doubleStep && (q.m_shPliesLeft & 1) == 0)
-        for (int side : {-1, 1}) {
-            if (!OnBoard(tf + side, tr) || q.m_aBoard[t + side] != BLACK_PAWN)
-                continue;
-            TMove ep{static_cast<BYTE>(t + side), static_cast<BYTE>(t - 8), 0, 0};
-            if (q.DoesBlackEnPassantExposeKing(ep) == 0)
-                return false;
-        }
-    return true;
-}
+bool IsMovedWhiteManSafe(TChessboard& q) { return !q.CanBlackTakeOnSquareAtOnce(q.m_LastMove.to); }
 
 namespace {
 

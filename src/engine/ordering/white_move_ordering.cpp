@@ -36,20 +36,20 @@ signed char ClampComputedKey(int k)
     return static_cast<signed char>(std::clamp(k, static_cast<int>(kWhiteKeyLowest), static_cast<int>(kWhiteKeyHighest)));
 }
 
+} // namespace
+
 // Insertion sort: moves of equal keys keep the order they were given in, it
 // allocates nothing, and a list that is mostly in order costs one pass.
-void SortBySignedKeyKeepingTies(TMove* moves, int count)
+void SortMovesKeepingTies(TMove* moves, int count, int (*compare)(const void*, const void*))
 {
     for (int i = 1; i < count; ++i) {
         const TMove m = moves[i];
         int j = i;
-        for (; j > 0 && CompareMoveOrderKeySigned(&moves[j - 1], &m) > 0; --j)
+        for (; j > 0 && compare(&moves[j - 1], &m) > 0; --j)
             moves[j] = moves[j - 1];
         moves[j] = m;
     }
 }
-
-} // namespace
 
 TWhiteMoveSortCall::TWhiteMoveSortCall(TChessboard& position, int count, TMove* list, int* pWins, BYTE* pPreferred,
                                        bool bMid, bool* pDlfu)
@@ -81,7 +81,7 @@ int FinishScoringPass(TWhiteMoveSortCall& call)
     if (call.bKeyOffset && !call.bFirstKeyGiven)
         for (int i = 0; i < call.nMoves; ++i)
             --call.moves[i].key;
-    SortBySignedKeyKeepingTies(call.moves, call.nMoves);
+    SortMovesKeepingTies(call.moves, call.nMoves, CompareMoveOrderKeySigned);
     return TrimWorstWhiteMoves(call.node.m_dwSpecialHeuristics, call.nKept);
 }
 
@@ -100,19 +100,6 @@ int TChessboard::SortWhiteMoves(int nMoves, TMove* moves, int* pnTablebaseWins, 
         return call.nKept;
     RunWhiteMoveScoringPass(call);
     return FinishScoringPass(call);
-}
-
-// STAND-IN: no per-call flags, no switch of SH_DONTLETFIGUREUNBLOCK, and the
-// scoring pass rather than the evaluation pass, until the set-up is built.
-bool SetUpWhiteMovePreEvaluation(TWhiteMoveSortCall&)
-{
-    return false;
-}
-
-// STAND-IN: hands every node over to the scoring pass, until the evaluation pass is built.
-bool RunWhiteMoveEvaluationPass(TWhiteMoveSortCall&)
-{
-    return false;
 }
 
 // STAND-IN: every move kept with no score of its own, so that only the

@@ -24,9 +24,6 @@
 
 namespace {
 
-// 1 light, 0 dark (a1 is dark).
-inline int SquareColour(int square) { return (square + square / 8) & 1; }
-
 // The mate verdicts apply to positions of a problem's search only.
 inline bool IsInProblemSearch(const TChessboard& p) { return p.m_pProblem != nullptr && p.m_pSearchContext != nullptr; }
 

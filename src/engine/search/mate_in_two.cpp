@@ -1,5 +1,6 @@
 // Mate in two (TChessboard::IsMateInTwo): the register first, then every
 // White move against every reply with the mate-in-one test, stored afterwards.
+// The sweeping-rook evaluators ask without the register (IsMateInTwoWithoutProbe).
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
@@ -42,38 +43,48 @@ bool IsEveryReplyMatedInOne(TChessboard& afterWhite)
 
 } // namespace
 
-bool TChessboard::IsMateInTwo()
+namespace {
+
+bool SearchMateInTwo(TChessboard& P, bool bProbe)
 {
-    const TSearchContext* context = m_pSearchContext;
-    if (context == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    const TSearchContext* context = P.m_pSearchContext;
+    if (context == nullptr || P.m_shPliesLeft == 0 || P.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return false;
 
-    const BYTE known = shortmates::ProbeAtDeepLevel(*this, 3, 3);
-    if (known == SEARCH_MATE)
-        return true;
-    if (known == SEARCH_NO_MATE)
-        return false;
+    if (bProbe) {
+        const BYTE known = shortmates::ProbeAtDeepLevel(P, 3, 3);
+        if (known == SEARCH_MATE)
+            return true;
+        if (known == SEARCH_NO_MATE)
+            return false;
+    }
 
     // Below three plies left White's move is made on a local record too, so that
     // the reply's mate test (slot 1) never overwrites it.
-    const bool bShallow = m_shPliesLeft < 3;
+    const bool bShallow = P.m_shPliesLeft < 3;
     TMove moves[kMaxMoves];
-    const int count = GenerateAllWhiteMovesInOrder(*this, moves);
+    const int count = GenerateAllWhiteMovesInOrder(P, moves);
     bool bMate = false;
     TChessboard local;
     for (int i = 0; i < count && !bMate; ++i) {
         TChessboard* child = nullptr;
         if (bShallow) {
-            local = *this;
-            local.m_pParent = this;
+            local = P;
+            local.m_pParent = &P;
             child = &local;
         } else {
-            child = PrepareChildSlot(*this);
+            child = PrepareChildSlot(P);
         }
         if (!child->MakeWhiteMove(moves[i]))
             continue;
         bMate = IsEveryReplyMatedInOne(*child);
     }
-    shortmates::StoreVerdict(*this, 3, bMate);
+    shortmates::StoreVerdict(P, 3, bMate);
     return bMate;
 }
+
+} // namespace
+
+bool TChessboard::IsMateInTwo() { return SearchMateInTwo(*this, true); }
+
+bool TChessboard::IsMateInTwoWithoutProbe() { return SearchMateInTwo(*this, false); }

@@ -123,6 +123,8 @@ struct TSearchContextBlock {
     BYTE m_bAutomaticChoiceFlag = 0;
     BYTE m_bPromotedQueenWhiteStrong = 0;
     BYTE m_bEdgeRelaxedByMaterial = 0;
+    // Squares barred to the white king's routes: those the white-move
+    // pre-evaluation keeps free for a queen manoeuvre it found (filled there).
     TSquareList65 m_aBarredWhiteKingSquares;
 
     BYTE m_nVerdictNesting = 0;
@@ -134,9 +136,14 @@ struct TSearchContextBlock {
     BYTE m_byQuickerMateByte = 0;
     WORD m_shQuickerMateStartPlies = 0;
     BYTE m_nDeepeningNesting = 0;
+    // The depth the per-move evaluator tries Black's replies at (9 for its deep root form).
+    WORD m_wEvaluationDepth = 0;
     // Calls of the white-move pre-evaluation under way on this thread; the white
     // node hands plies to a multithreading level only while it is 0.
     BYTE m_nPreEvaluationNesting = 0;
+    // 1 while the evaluation pass of the white-move pre-evaluation runs, 0 once
+    // the scoring pass is set up.
+    BYTE m_bEvaluationPassRunning = 0;
     const TChessboard* m_pDeepeningBoard = nullptr;
 
     // Per-ply arrays, indexed by plies left.
@@ -217,6 +224,10 @@ struct TSearchContextBlock {
     // The white queen or rook whose loss decided the last order class of a
     // white move (NO_SQUARE when none did).
     BYTE m_sqLostHeavyPiece = 0xFF;
+    // The square the root's bishop-blockade analysis names for the mating-net
+    // rule of the white-move evaluation pass; NO_SQUARE keeps the rule off (and
+    // nothing names one until that analysis is built).
+    BYTE m_sqBlockadeNetSquare = 0xFF;
     // The candidate moves a white node hands to its pre-evaluation tests.
     const TMove* m_pCurrentMoves = nullptr;
     BYTE m_nCurrentMoves = 0;

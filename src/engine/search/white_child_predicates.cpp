@@ -120,6 +120,28 @@ WORD WalkToEarlierEqualPosition(const TChessboard& y, WORD startPlies)
     }
 }
 
+WORD WalkToEarlierTempoPosition(const TChessboard& y, WORD startPlies)
+{
+    if (!y.IsRoot() && !IsReversible(y))
+        return 0;
+    const TChessboard* q = y.m_pParent;
+    for (int distance = 3; distance <= 9; distance += 2) {
+        // The two moves below the candidate; a missing parent reads as irreversible.
+        for (int i = 0; i < 2; ++i) {
+            if (q == nullptr || !IsReversible(*q))
+                return 0;
+            q = q->m_pParent;
+        }
+        if (q == nullptr)
+            return 0;
+        if (IsSamePosition(y, *q)) {
+            const WORD k = q->m_shPliesLeft;
+            return k != 0 && ((k ^ y.m_shPliesLeft) & 1) != 0 && k <= startPlies ? k : 0;
+        }
+    }
+    return 1;
+}
+
 namespace {
 
 const TChessboard* FindOnPath(const TChessboard& from, WORD plies)

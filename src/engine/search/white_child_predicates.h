@@ -21,6 +21,14 @@ int WhiteCastlingRightsCode(const TChessboard& position);
 // non-zero, of the same parity and not above startPlies, else 0.
 WORD WalkToEarlierEqualPosition(const TChessboard& position, WORD startPlies);
 
+// The same comparison with the ancestors 3, 5, 7 and 9 plies up (the other side
+// to move), each reached over reversible moves: the plies left of the first
+// equal one when they are non-zero, of the other parity and not above
+// startPlies; 0 when that one fails or the walk is cut short (an irreversible
+// move, fewer ancestors); 1 when none of the four is equal. The position's own
+// last move must be reversible unless it is the search's root.
+WORD WalkToEarlierTempoPosition(const TChessboard& position, WORD startPlies);
+
 // Puts the one-colour marker (a black bishop) on the position for a register
 // call and takes it off again when the scope ends.
 class TOneColourMarkerGuard {

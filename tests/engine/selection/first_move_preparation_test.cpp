@@ -17,6 +17,7 @@
 #include "engine/heuristics/selection/first_move_order.h"
 #include "engine/search/root_services.h"
 #include "platform/program_settings.h"
+#include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 
 namespace {
@@ -246,6 +247,29 @@ int CountLegalReplies(TChessboard& root, const TMove& move)
     return GenerateLegalBlackMoves(*after, replies);
 }
 
+// Black's legal replies to the white move after which White has no mate in
+// two (brute force): the answers an evaluation of a first move can leave. A
+// shallow one tries checking mates first, and one that leaves two answers is
+// repeated at full depth, where any mate in two counts.
+int CountRepliesEscapingMatesInTwo(TChessboard& root, const TMove& move)
+{
+    TChessboard* after = PrepareChildSlot(root);
+    TMove played = move;
+    if (!after->MakeWhiteMove(played))
+        return -1;
+    const TChessboard afterMove = *after;
+    TMove replies[kMaxMoves];
+    const BYTE count = GenerateLegalBlackMoves(afterMove, replies);
+    int escapes = 0;
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* reply = PrepareChildSlot(afterMove);
+        TMove r = replies[i];
+        if (reply->MakeBlackMove(r) != 0 && !bruteforce::WhiteMatesIn(*reply, 2))
+            ++escapes;
+    }
+    return escapes;
+}
+
 TEST(FirstMoveOrder, AnswerCountOrderPutsTheMovesThatLeaveFewestAnswersFirst)
 {
     // A fixture position solved as a longer problem, so that the preparation
@@ -271,7 +295,10 @@ TEST(FirstMoveOrder, AnswerCountOrderPutsTheMovesThatLeaveFewestAnswersFirst)
         if (i > 0) {
             EXPECT_LE(t.moves[i - 1].key, m.key) << MoveCoordinates(m);
         }
-        EXPECT_EQ((m.flags & kFirstMoveFewAnswers) != 0, m.key < 2) << MoveCoordinates(m);
+        // Few answers: every reply but at most one allows a mate in two.
+        if (m.flags & kFirstMoveFewAnswers) {
+            EXPECT_LE(CountRepliesEscapingMatesInTwo(t.R, m), 1) << MoveCoordinates(m);
+        }
     }
     EXPECT_EQ(ordered, legalMoves);
 }

@@ -92,8 +92,6 @@ struct TMaterialRun {
 // The heuristics that already hold an edge or surrounded king.
 constexpr DWORD kEdgeOrSurroundedHeuristics = SH_ASSERTBLACKKINGSURROUNDED | SH_KEEPKINGWITHINEXTEDGE | SH_KEEPKINGONTHEEDGE;
 
-int SquareColour(int square) { return (SquareFile(square) + SquareRank(square)) & 1; }
-
 template <class Count>
 int CountInBox(const TChessboard& p, int f0, int f1, int r0, int r1, Count&& count)
 {

@@ -36,7 +36,8 @@ struct TWhiteMoveEvaluation {
     BYTE m_bCheck = 0;
     BYTE m_bMate = 0;                           // checks, and Black has no legal reply
     BYTE m_bIndirectCheck = 0;                  // double check, or check by another man than the moved one
-    BYTE m_bCaptureDefence = 0;                 // Black has a capture that wins material
+    BYTE m_bCaptureDefence = 0;                 // the move offers material (Black has a capture that wins it)
+    BYTE m_bDecoy = 0;                          // a decoy or forcing sacrifice (the sacrifice analysis)
     BYTE m_bRefuted = 0;                        // a reply proved no mate (result count + 96)
     BYTE m_bReplyRepetition = 0;                // a reply repeats a position (result count + 48)
     BYTE m_bRepetition = 0;                     // the move repeats a position (result 127)
@@ -62,11 +63,12 @@ struct TWhiteMoveEvaluation {
     BYTE m_bCheckReply = 0;
     BYTE m_bUncapturableChecker = 0;            // asked for by the caller only
     BYTE m_bSafeLanding = 0;                    // a piece lands where White cannot win it; a count for the key evaluators
-    BYTE m_bLoneReply = 0;                      // one reply survives: what its replay says
+    BYTE m_bLoneReply = 0;                      // one reply survives: it frees a black pawn or ends White's chances
 
-    // Kept by the evaluators for their own use.
+    // The first-move preparation's own weights.
     BYTE m_bMaterialWeight = 0;
     BYTE m_bDivideByFive = 0;
+    // Black's only defences are pawns that can never promote, standing on these squares.
     BYTE m_bZugzwangCandidate = 0;
     TSquareList24 m_aZugzwangSquares;
 

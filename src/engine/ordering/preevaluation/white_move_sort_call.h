@@ -6,6 +6,7 @@
 
 #include "board/chessboard.h"
 #include "board/move_list.h"
+#include "engine/ordering/preevaluation/preevaluation_setup.h"
 
 // Keys of the scoring pass, read signed and sorted ascending.
 inline constexpr signed char kWhiteKeyFirst = -128;     // placed first by a rule
@@ -39,10 +40,15 @@ struct TWhiteMoveSortCall {
     bool bFirstKeyGiven = false;
     // Moves the scoring pass did not reject.
     int nKept;
+    // What the set-up worked out for the passes.
+    TPreEvaluationSetUp setUp;
 };
 
 // The scoring-pass key of moves[index] from its fine and coarse scores.
 signed char ComposeScoringKey(const TWhiteMoveSortCall& call, int index, signed char fine, signed char coarse);
+// Sorts the first count moves by the comparator, moves of equal keys keeping
+// their order (no allocation; a list mostly in order costs one pass).
+void SortMovesKeepingTies(TMove* moves, int count, int (*compare)(const void*, const void*));
 // How many of nKept moves a node under SH_SKIPWORSTWHITEMOVES goes on with.
 int TrimWorstWhiteMoves(DWORD specialHeuristics, int nKept);
 // The exit of the scoring pass: the offset undone, the list sorted by the
@@ -57,8 +63,7 @@ void SwitchOnSaveQueenRookAfterPromotion(TChessboard& node);
 bool ApplyRegisterGateAndTablebase(TWhiteMoveSortCall& call);
 // Sets kStatusNoPromotablePawn after a capture when White has no promotion chance.
 void TestPromotionChancesAfterCapture(TChessboard& node);
-// The set-up; true when the evaluation pass is to run.
-bool SetUpWhiteMovePreEvaluation(TWhiteMoveSortCall& call);
+// The set-up: SetUpWhiteMovePreEvaluation (preevaluation_setup.h).
 // The evaluation pass; true when it ended the call with the count in call.nKept.
 bool RunWhiteMoveEvaluationPass(TWhiteMoveSortCall& call);
 // The scoring-pass set-up and the scoring pass: keys written, nKept counted.

@@ -1,0 +1,89 @@
+// Position tests the evaluation pass asks about the black king's field and the
+// lines White holds against it. They only read the position.
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "board/chessboard.h"
+#include "board/square_geometry.h"
+
+namespace {
+
+constexpr int kSeventhRank = 6;
+constexpr int kEighthRank = 7;
+
+// How a white rook's line (one rank or one file) bears on the black king:
+// a check along it, a cut right next to the king, or a cut one line further.
+// `lineDistance` is how far the rook's line lies from the king's line; the
+// line counts only where the rook reaches the king's square or the three
+// squares across it that the king would have to step over.
+BYTE ClassifyLine(const TChessboard& p, int rook, int king, bool bRank)
+{
+    const int rookLine = bRank ? SquareRank(rook) : SquareFile(rook);
+    const int kingLine = bRank ? SquareRank(king) : SquareFile(king);
+    const int lineDistance = std::abs(rookLine - kingLine);
+    if (lineDistance > 2)
+        return 0;
+    const int across = bRank ? SquareFile(king) : SquareRank(king);
+    const auto square = [&](int along) { return bRank ? MakeSquare(along, rookLine) : MakeSquare(rookLine, along); };
+    if (lineDistance == 0)
+        return IsPathClear(p.m_aBoard, rook, king) ? 3 : 0;
+    // Every square of the line beside the king (clamped to the board) must be
+    // reachable: the rook's own square counts as held.
+    for (int along = std::max(across - 1, 0); along <= std::min(across + 1, 7); ++along) {
+        const int target = square(along);
+        if (target != rook && !IsPathClear(p.m_aBoard, rook, target))
+            return 0;
+    }
+    return lineDistance == 1 ? 2 : 1;
+}
+
+} // namespace
+
+bool TChessboard::CanKingFreeAdjacentPromotion() const
+{
+    const int king = WhiteKingSquare();
+    if (king < 0 || SquareRank(king) < kSeventhRank)
+        return false;
+    for (int file = SquareFile(king) - 1; file <= SquareFile(king) + 1; file += 2) {
+        if (file < 0 || file > 7 || m_aBoard[MakeSquare(file, kSeventhRank)] != WHITE_PAWN)
+            continue;
+        // The step ahead onto an empty square, or a capture of a black man;
+        // either way onto a square no black man guards.
+        for (int target = file - 1; target <= file + 1; ++target) {
+            if (target < 0 || target > 7)
+                continue;
+            const BYTE man = m_aBoard[MakeSquare(target, kEighthRank)];
+            const bool bCanGo = target == file ? man == PIECE_EMPTY : IsBlackPiece(man) && PieceType(man) != TYPE_KING;
+            if (bCanGo && !IsSquareAttackedByBlack(target, kEighthRank))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool TChessboard::HasActiveBlackPawnNextToKing() const
+{
+    const int king = BlackKingSquare();
+    return king >= 0 && AnyNeighbour(SquareFile(king), SquareRank(king), [&](int file, int rank) {
+               const int square = MakeSquare(file, rank);
+               return IsBlackPawnByte(m_aBoard[square]) && CanBlackPawnMove(square);
+           });
+}
+
+BYTE TChessboard::ClassifyRookLines(int file, int rank) const
+{
+    const int rook = MakeSquare(file, rank);
+    const int king = BlackKingSquare();
+    if (king < 0 || (m_aBoard[rook] != WHITE_ROOK && m_aBoard[rook] != WHITE_QUEEN))
+        return 0;
+    const BYTE byRank = ClassifyLine(*this, rook, king, true);
+    const BYTE byFile = ClassifyLine(*this, rook, king, false);
+    // The king cannot win a rook that stands two steps away; no black man
+    // taking it makes the line firm.
+    BYTE bySafety = 0;
+    if (KingDistance(rook, king) >= 2)
+        bySafety = IsSquareAttackedByBlackExceptKing(file, rank) ? 1 : 2;
+    const BYTE byBest = std::max(byRank, byFile);
+    return static_cast<BYTE>(byBest | (byRank << 2) | (byFile << 4) | (bySafety << 6));
+}

@@ -1,0 +1,47 @@
+// Short mate tests the pre-evaluation asks of a white move: the heuristic mates
+// in three and four, and whether every black reply runs into one of them.
+#include "board/chessboard.h"
+#include "board/move_list.h"
+#include "board/side_moves.h"
+#include "engine/search/search_context.h"
+#include "engine/search/short_mates.h"
+
+// STAND-IN: the exact mate in one or two, which is what the heuristic search
+// answers below five plies; deeper it will also look for mates in three
+// against the replies the black-reply ordering keeps. Until then a longer mate
+// is simply not seen, so a threat is never claimed that is not there.
+bool TChessboard::IsMateInThreeHeuristic()
+{
+    return m_pSearchContext != nullptr && DoesWhiteMateWithinMoves(*this, 2);
+}
+
+// STAND-IN: below seven plies the heuristic mate in four is the mate in three,
+// and so it is here until the seven-ply search is built.
+bool TChessboard::IsMateInFourHeuristic()
+{
+    return IsMateInThreeHeuristic();
+}
+
+bool TChessboard::DoAllBlackRepliesLoseQuickly()
+{
+    if (m_pSearchContext == nullptr || IsWhiteToMove() || m_shPliesLeft == 0)
+        return false;
+    TMove replies[kMaxMoves + 1];
+    const int n = GenerateBlackReplies(*this, replies);
+    int legal = 0;
+    for (int i = 0; i < n; ++i) {
+        TChessboard* after = PrepareChildSlot(*this);
+        TMove reply = replies[i];
+        const BYTE made = after->MakeBlackMove(reply);
+        if (made == 0)
+            continue;
+        // A reply the make-move cuts off is one the search will not follow: no loss shown.
+        if (made != 1)
+            return false;
+        ++legal;
+        if (!DoesWhiteMateWithinMoves(*after, 2) && !after->IsMateInThreeHeuristic())
+            return false;
+    }
+    // Without a reply Black has lost only when mated.
+    return legal > 0 || m_chBlackKingChecker != NO_CHECKER;
+}

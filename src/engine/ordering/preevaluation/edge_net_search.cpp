@@ -1,0 +1,159 @@
+// After a quiet white move that keeps the black king on the edge, can White
+// hold it there with a couple of checks? Two small mutually recursive searches:
+// White to move looks for a check (or a safe win of a figure) that holds the
+// net; Black to move after the check must either stay on the edge or run into
+// an answer. The count of checks bounds the search: with two, the replies to
+// the second check are judged by one-move tests only.
+#include <cassert>
+
+#include "board/chessboard.h"
+#include "board/move_list.h"
+#include "board/position_flags.h"
+#include "board/side_moves.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/predicates/black_move_trials.h"
+#include "engine/heuristics/predicates/ffm_rule_helpers.h"
+#include "engine/heuristics/predicates/safe_arrival.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+// A made move whose make-move cut the line off: Black reached a position the
+// search refuses to follow, so the net proves nothing there.
+constexpr BYTE kMadeButCutOff = 255;
+
+// With bNear the king on the edge must also keep its distance to the white
+// king: exactly two steps when White is to hold it, at most two after a reply.
+bool IsHeldOnEdgeForWhite(const TChessboard& p, bool bNear)
+{
+    return IsBlackKingOnEdge(p) && (!bNear || KingsDistance(p) == 2);
+}
+
+bool IsReplyKeptOnEdge(const TChessboard& p, bool bNear)
+{
+    return IsBlackKingOnEdge(p) && (!bNear || KingsDistance(p) <= 2);
+}
+
+// The white move took a black figure and White's queen now stands where Black
+// cannot take it (nor the king, unless the queen is defended).
+bool WinsFigureWithQueenSafe(const TChessboard& before, const TChessboard& after, const TMove& move)
+{
+    if (!blacktrials::IsBlackOfficer(before.m_aBoard[move.to]) || after.m_nWhiteQueens == 0)
+        return false;
+    const BYTE queen = ffmrules::WhiteQueenSquare(after);
+    if (queen >= 64)
+        return false;
+    const int file = SquareFile(queen), rank = SquareRank(queen);
+    BYTE found = 0;
+    if (after.FindUnpinnedBlackAttackerExceptKing(file, rank, &found))
+        return false;
+    return KingDistance(queen, after.BlackKingSquare()) > 1 || after.FindWhiteAttackerMarkPinned(file, rank, &found);
+}
+
+// White to move after an escape from the last allowed check: a figure Black
+// can still move is won by a white man arriving safely; no such figure left
+// counts as answered too. Without a queen White has no such answer.
+bool CanWinMobileBlackFigure(TChessboard& p)
+{
+    if (p.m_nWhiteQueens == 0)
+        return false;
+    for (int square = 0; square < 64; ++square) {
+        if (!blacktrials::IsBlackOfficer(p.m_aBoard[square]))
+            continue;
+        const int file = SquareFile(square), rank = SquareRank(square);
+        if (!p.CanBlackPieceMoveLegally(file, rank))
+            continue;
+        BYTE list[kMaxSafeArrivalEntries];
+        return p.FindWhitePieceSafelyReachingSquare(file, rank, list);
+    }
+    return true;
+}
+
+// An escape from the last allowed check still loses at once.
+bool IsEscapeAnsweredAtOnce(TChessboard& escaped)
+{
+    return escaped.IsMateInOne() || escaped.CanWhiteForcePawnPromotion() != 0 || CanWinMobileBlackFigure(escaped);
+}
+
+bool CanWhiteHoldNetToMove(TChessboard& p, int checks, bool bNear)
+{
+    if (IsHeldOnEdgeForWhite(p, bNear))
+        return true;
+    TMove moves[kMaxMoves];
+    const BYTE n = GenerateAllWhiteMovesInOrder(p, moves);
+    for (int i = 0; i < n; ++i) {
+        TChessboard* after = PrepareChildSlot(p);
+        TMove move = moves[i];
+        if (!after->MakeWhiteMove(move))
+            continue;
+        if (WinsFigureWithQueenSafe(p, *after, move))
+            return true;
+        if (after->m_chBlackKingChecker != NO_CHECKER && after->DoesCheckKeepKingOnEdge(checks, bNear))
+            return true;
+    }
+    return false;
+}
+
+// Black to move after a quiet white move: only king steps off the edge are
+// looked at; each must leave White able to hold the net again.
+bool CanBlackKingLeaveEdge(TChessboard& p, int checks, bool bNear)
+{
+    if (p.HasBlackUncapturableCheck() != 0)
+        return true;
+    const int king = p.BlackKingSquare();
+    TMove moves[kMaxMovesPerMan];
+    const BYTE n = p.GenerateBlackPieceMoves(king, moves);
+    for (int i = 0; i < n; ++i) {
+        if (IsEdgeSquare(moves[i].to))
+            continue;
+        TChessboard* after = PrepareChildSlot(p);
+        TMove move = moves[i];
+        const BYTE made = after->MakeBlackMove(move);
+        if (made == 0)
+            continue;
+        if (made == kMadeButCutOff || !after->CanWhiteKeepKingOnEdge(checks, bNear))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TChessboard::CanWhiteKeepKingOnEdge(int checks, bool bNear)
+{
+    assert(m_pSearchContext != nullptr && BlackKingSquare() >= 0);
+    if (IsWhiteToMove())
+        return CanWhiteHoldNetToMove(*this, checks, bNear);
+    // Black to move with no ply left: no reply can be tried, so nothing is shown.
+    if (m_shPliesLeft == 0)
+        return false;
+    return !CanBlackKingLeaveEdge(*this, checks, bNear);
+}
+
+bool TChessboard::DoesCheckKeepKingOnEdge(int checks, bool bNear)
+{
+    assert(m_pSearchContext != nullptr && !IsWhiteToMove());
+    if (m_shPliesLeft == 0)
+        return false;
+    TMove replies[kMaxMoves + 1];
+    const int n = GenerateBlackReplies(*this, replies);
+    int legal = 0;
+    for (int i = 0; i < n; ++i) {
+        TChessboard* after = PrepareChildSlot(*this);
+        TMove reply = replies[i];
+        const BYTE made = after->MakeBlackMove(reply);
+        if (made == 0)
+            continue;
+        if (made == kMadeButCutOff)
+            return false;
+        ++legal;
+        if (IsReplyKeptOnEdge(*after, bNear))
+            continue;
+        const bool answered =
+            checks >= 2 ? after->CanWhiteKeepKingOnEdge(checks - 1, bNear) : IsEscapeAnsweredAtOnce(*after);
+        if (!answered)
+            return false;
+    }
+    // No legal reply: a mate holds the net, a stalemate throws it away.
+    return legal > 0 || m_chBlackKingChecker != NO_CHECKER;
+}

@@ -1,0 +1,384 @@
+// The sweeping rook's pawn target: the black pawn that the white rook can take
+// on its own file, or attack by a lift along its rank. The evaluation pass asks
+// once per node and its sweeping-rook rules read the answer.
+#include "board/attacks.h"
+#include "board/chessboard.h"
+#include "board/move_list.h"
+#include "board/side_moves.h"
+#include "board/special_heuristics.h"
+#include "board/square_geometry.h"
+#include "engine/ordering/black_reply_ordering.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+
+namespace {
+
+// Black's lowest pawn on each file (ranks 2 to 7), in square order.
+struct TLowestBlackPawns {
+    BYTE squares[8]{};
+    int count = 0;
+};
+
+TLowestBlackPawns CollectLowestBlackPawns(const TChessboard& p)
+{
+    TLowestBlackPawns pawns;
+    bool fileSeen[8] = {};
+    for (int s = 8; s < 56; ++s)
+        if (IsBlackPawnByte(p.m_aBoard[s]) && !fileSeen[SquareFile(s)]) {
+            fileSeen[SquareFile(s)] = true;
+            pawns.squares[pawns.count++] = static_cast<BYTE>(s);
+        }
+    return pawns;
+}
+
+// Index in the list of the pawn on the file; -1 when none.
+int FindPawnOnFile(const TLowestBlackPawns& pawns, int file)
+{
+    for (int i = 0; i < pawns.count; ++i)
+        if (SquareFile(pawns.squares[i]) == file)
+            return i;
+    return -1;
+}
+
+// The first black pawn after `after` in square order, other than `skipped`; -1 when none.
+int FindNextBlackPawn(const TChessboard& p, int after, int skipped)
+{
+    for (int s = after + 1; s < 64; ++s)
+        if (s != skipped && IsBlackPawnByte(p.m_aBoard[s]))
+            return s;
+    return -1;
+}
+
+// The rook the rules are about: the piece-square list's first rook, or, with
+// the list not valid, the first white rook on the board, written into the list.
+int FindSweepingRook(TChessboard& p)
+{
+    if (p.m_bPieceSquaresValid) {
+        const int rook = p.m_nWhiteRooks > 0 ? p.m_aWhiteRookSquares[0] : NO_SQUARE;
+        return rook < 64 && p.m_aBoard[rook] == WHITE_ROOK ? rook : -1;
+    }
+    const int rook = FindFirstSquareOf(p, WHITE_ROOK);
+    p.m_aWhiteRookSquares[0] = rook < 0 ? NO_SQUARE : static_cast<BYTE>(rook);
+    return rook;
+}
+
+bool IsDefendedByBlack(const TChessboard& p, int square)
+{
+    return p.IsSquareAttackedByBlack(SquareFile(square), SquareRank(square));
+}
+
+// Where the pawn tests of a pawn end: the pawn fails, or the capture check follows.
+enum class TPawnTestEnd { Fails, CaptureCheck };
+
+// The pawn tests of one rook and its pawns. The check test moves the rook onto
+// the pawn in the node itself; the whole record is put back before it answers.
+class TRookPawnTests {
+public:
+    TRookPawnTests(TChessboard& node, int rook) : m_node(node), m_rook(rook) {}
+
+    TPawnTestEnd Run(int pawn)
+    {
+        const int other = FindNextBlackPawn(m_node, -1, pawn);
+        if (other >= 0 && other < 16)
+            return CheckTest(pawn);
+        if (IsSidePawnRunning(pawn, other))
+            return CheckTest(pawn);
+        return BetweenKingFileTest(pawn);
+    }
+
+    // Under SH_DONTLETFIGUREUNBLOCK the black-reply ordering must not judge
+    // the capture doubtful.
+    bool PassesCaptureCheck(int pawn)
+    {
+        if ((m_node.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0)
+            return true;
+        TChessboard* after = PrepareChildSlot(m_node);
+        TMove capture{static_cast<BYTE>(m_rook), static_cast<BYTE>(pawn), 0, 0};
+        if (!after->MakeWhiteMove(capture))
+            return false;
+        TMove replies[kMaxMoves + 1];
+        const int count = GenerateBlackReplies(*after, replies);
+        return after->SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(count, replies) >= 0;
+    }
+
+private:
+    // A black pawn on the third rank beside the pawn's file, free to advance.
+    bool IsSidePawnRunning(int pawn, int other) const
+    {
+        const int f = SquareFile(pawn);
+        for (const int side : {f - 1, f + 1}) {
+            if (side < 0 || side > 7)
+                continue;
+            const int third = MakeSquare(side, 2);
+            if (!IsBlackPawnByte(m_node.m_aBoard[third]) || IsWhitePiece(m_node.m_aBoard[MakeSquare(side, 1)]))
+                continue;
+            if (IsDefendedByBlack(m_node, third))
+                return true;
+            const int next = FindNextBlackPawn(m_node, other, -1);
+            if (next >= 0 && next < 24)
+                return true;
+        }
+        return false;
+    }
+
+    // Men between the pawn and the black king's file along the pawn's rank.
+    TPawnTestEnd BetweenKingFileTest(int pawn)
+    {
+        const int kf = m_node.m_byBlackKingFile;
+        const int f = SquareFile(pawn), r = SquareRank(pawn);
+        if (kf > 7 || kf == f)
+            return TPawnTestEnd::CaptureCheck;
+        int occupied = 0, man = -1;
+        for (int x = f + Sign(kf - f); x != kf; x += Sign(kf - f))
+            if (m_node.m_aBoard[MakeSquare(x, r)] != PIECE_EMPTY) {
+                ++occupied;
+                man = MakeSquare(x, r);
+            }
+        if (occupied == 0)
+            return TPawnTestEnd::CaptureCheck;
+        if (occupied == 1 && IsBlackPiece(m_node.m_aBoard[man]) && !IsDefendedByBlack(m_node, man))
+            return TPawnTestEnd::CaptureCheck;
+        return m_node.CanBlackCaptureOnFirstRankBesidePawn(f) ? CheckTest(pawn) : TPawnTestEnd::CaptureCheck;
+    }
+
+    TPawnTestEnd CheckTest(int pawn)
+    {
+        if (!m_node.IsWhiteToMove() && m_node.m_chBlackKingChecker != NO_CHECKER)
+            return TPawnTestEnd::CaptureCheck;
+        if (m_node.m_chWhiteKingChecker != NO_CHECKER)
+            return TPawnTestEnd::Fails;
+        const TChessboard saved = m_node;
+        PlaceRookOnPawn(pawn);
+        const int king = m_node.BlackKingSquare();
+        const bool checks = king >= 0 && AreOnFileOrRank(pawn, king) && IsPathClear(m_node.m_aBoard, pawn, king);
+        const bool threatens = checks ? !CanBlackEscapeRookCheck(pawn) : HasUnanswerableFollowUp();
+        m_node = saved;
+        return threatens ? TPawnTestEnd::CaptureCheck : TPawnTestEnd::Fails;
+    }
+
+    void PlaceRookOnPawn(int pawn)
+    {
+        m_node.m_aBoard[m_rook] = PIECE_EMPTY;
+        m_node.m_aBoard[pawn] = WHITE_ROOK;
+        if (m_node.m_nBlackPawns > 0)
+            --m_node.m_nBlackPawns;
+        for (BYTE& entry : m_node.m_aWhiteRookSquares)
+            if (entry == m_rook) {
+                entry = static_cast<BYTE>(pawn);
+                break;
+            }
+    }
+
+    // The rook on the pawn's square checks the black king: can Black get out?
+    bool CanBlackEscapeRookCheck(int pawn)
+    {
+        TChessboard* q = &m_node;
+        if (m_node.IsWhiteToMove()) {
+            q = PrepareChildSlot(m_node);
+            q->MakeNullMoveForWhite();
+        }
+        q->m_chBlackKingChecker = static_cast<signed char>(pawn);
+        return q->CanBlackEscapeCheck();
+    }
+
+    // With the rook on the pawn's square, White has a check or threat that
+    // Black can neither take safely, nor parry by covering its target, nor
+    // break as a pattern mate.
+    bool HasUnanswerableFollowUp()
+    {
+        TChessboard* q = &m_node;
+        if (!m_node.IsWhiteToMove()) {
+            q = PrepareChildSlot(m_node);
+            if (q->MakeBlackNullMoveInPlace() == 0)
+                return false;
+        }
+        TMove threats[kMaxMoves];
+        const BYTE count = q->CollectWhiteChecksAndThreats(0, threats);
+        for (BYTE i = 0; i < count; ++i) {
+            const int to = threats[i].to;
+            if (q->CanBlackCaptureOnSquareWithoutMateInOne(SquareFile(to), SquareRank(to)))
+                continue;
+            if (IsUnanswerableThreat(*q, threats[i]))
+                return true;
+        }
+        return false;
+    }
+
+    static bool IsUnanswerableThreat(TChessboard& q, TMove move)
+    {
+        TChessboard* after = PrepareChildSlot(q);
+        const int to = move.to;
+        if (!after->MakeWhiteMove(move) || !after->DoAllBlackMovesAllowMateInOne() ||
+            after->CanBlackMeetThreatOnSquare(to))
+            return false;
+        const bool check = after->m_chBlackKingChecker != NO_CHECKER;
+        if (!check && !after->IsPatternMateThreat())
+            return false;
+        return !after->HasReplyBreakingPatternMate(q.m_pSearchContext->m_movePatternMate.to, to);
+    }
+
+    TChessboard& m_node;
+    const int m_rook;
+};
+
+// The square on the rook's rank at the pawn's file, when the lift there and
+// the way up to the pawn are open; -1 otherwise.
+int FindLiftSquare(const TChessboard& p, int rook, int pawn)
+{
+    const int lift = MakeSquare(SquareFile(pawn), SquareRank(rook));
+    if (!IsPathClear(p.m_aBoard, lift, pawn) || !IsPathClear(p.m_aBoard, rook, lift))
+        return -1;
+    if (IsDefendedByBlack(p, lift) || IsWhitePiece(p.m_aBoard[lift]))
+        return -1;
+    return lift;
+}
+
+// A lift of the rook that attacks the pawn; the pawn is one the lift cannot
+// simply be answered on (the pawn tests have been passed).
+int FindLiftTarget(TChessboard& node, int rook, int pawn)
+{
+    if (!AreOnFileOrRank(rook, pawn)) {
+        const int lift = FindLiftSquare(node, rook, pawn);
+        if (lift < 0)
+            return 0;
+        const int target = node.FindRookTargetPawnAbove(lift);
+        if (target == 0)
+            return 0;
+        TChessboard* after = PrepareChildSlot(node);
+        TMove move{static_cast<BYTE>(rook), static_cast<BYTE>(lift), 0, 0};
+        return after->MakeWhiteMove(move) && !after->HasRookFilePawnEscape(pawn) ? target : 0;
+    }
+    const int target = node.FindRookTargetPawnAbove(rook);
+    return target == 0 ? 0 : -target;
+}
+
+// Beyond the origin, seen from the pawn, the first man is a black slider that
+// the origin's leaving lets bear on the pawn.
+bool UncoversBlackSlider(const TChessboard& p, int origin, int pawn)
+{
+    if (!AreAligned(pawn, origin) || !IsPathClear(p.m_aBoard, pawn, origin))
+        return false;
+    const int df = Sign(SquareFile(origin) - SquareFile(pawn)), dr = Sign(SquareRank(origin) - SquareRank(pawn));
+    const bool straight = df == 0 || dr == 0;
+    for (int f = SquareFile(origin) + df, r = SquareRank(origin) + dr; OnBoard(f, r); f += df, r += dr) {
+        const BYTE man = p.m_aBoard[MakeSquare(f, r)];
+        if (man == PIECE_EMPTY)
+            continue;
+        return man == BLACK_QUEEN || man == (straight ? BLACK_ROOK : BLACK_BISHOP);
+    }
+    return false;
+}
+
+// A black move worth playing out to see whether it defends the pawn: the moved
+// man lands where it would guard the pawn (the king and the knight are judged
+// by where the rook arrived), or, queen moves apart, its leaving uncovers a slider.
+bool CouldDefendPawn(const TChessboard& p, const TMove& move, int pawn, int rookTo)
+{
+    const BYTE type = PieceType(p.m_aBoard[move.from]);
+    const BYTE* board = p.m_aBoard;
+    bool lands = false;
+    switch (type) {
+    case TYPE_KING: lands = rookTo < 64 && KingDistance(rookTo, pawn) == 1; break;
+    case TYPE_PAWN:
+        lands = SquareRank(move.to) == SquareRank(pawn) + 1 &&
+                (SquareFile(move.to) == SquareFile(pawn) + 1 || SquareFile(move.to) == SquareFile(pawn) - 1);
+        break;
+    case TYPE_BISHOP: lands = AreOnDiagonal(move.to, pawn) && IsPathClear(board, move.to, pawn, move.from); break;
+    case TYPE_ROOK: lands = AreOnFileOrRank(move.to, pawn) && IsPathClear(board, move.to, pawn, move.from); break;
+    case TYPE_QUEEN: lands = AreAligned(move.to, pawn) && IsPathClear(board, move.to, pawn, move.from); break;
+    case TYPE_KNIGHT: lands = rookTo < 64 && IsKnightJump(pawn, rookTo); break;
+    default: break;
+    }
+    if (lands || type == TYPE_QUEEN)
+        return lands;
+    return UncoversBlackSlider(p, move.from, pawn);
+}
+
+bool CanWorkInChildSlots(const TChessboard& p)
+{
+    return p.m_pSearchContext != nullptr && p.m_shPliesLeft > 0 && p.m_shPliesLeft < TSearchContext::kPlyStackSize;
+}
+
+} // namespace
+
+signed char TChessboard::FindRookFilePawnTarget()
+{
+    if (!CanWorkInChildSlots(*this))
+        return 0;
+    const int rook = FindSweepingRook(*this);
+    const TLowestBlackPawns pawns = CollectLowestBlackPawns(*this);
+    if (rook < 0 || pawns.count == 0 || (pawns.count >= 2 && pawns.squares[1] < 16))
+        return 0;
+    TRookPawnTests tests(*this, rook);
+    const int first = pawns.squares[0];
+
+    // Stage 1: the pawn on the rook's own file, unless it is the lowest one.
+    const int onFile = FindPawnOnFile(pawns, SquareFile(rook));
+    if (onFile > 0 && first >= 16) {
+        const int pawn = pawns.squares[onFile];
+        if (!IsDefendedByBlack(*this, pawn) && tests.Run(pawn) == TPawnTestEnd::CaptureCheck &&
+            tests.PassesCaptureCheck(pawn))
+            return static_cast<signed char>(-pawn);
+    }
+
+    // Stage 2: a lift along the rook's rank; the further pawns only while the
+    // lowest one has not reached the second rank.
+    for (int i = 0; i < pawns.count && (i == 0 || first >= 16); ++i) {
+        const int pawn = pawns.squares[i];
+        if (IsDefendedByBlack(*this, pawn) || tests.Run(pawn) != TPawnTestEnd::CaptureCheck)
+            continue;
+        if (const int target = FindLiftTarget(*this, rook, pawn); target != 0)
+            return static_cast<signed char>(target);
+    }
+    return 0;
+}
+
+bool TChessboard::HasRookFilePawnEscape(int square)
+{
+    if (!CanWorkInChildSlots(*this) || square < 0 || square > 63)
+        return false;
+    const int rookTo = m_LastMove.to;
+    for (int s = 0; s < 64; ++s) {
+        if (s == square || !IsBlackPiece(m_aBoard[s]))
+            continue;
+        TMove moves[kMaxMovesPerMan];
+        const BYTE count = GenerateBlackPieceMoves(s, moves);
+        for (BYTE i = 0; i < count; ++i) {
+            if (!CouldDefendPawn(*this, moves[i], square, rookTo))
+                continue;
+            TChessboard* after = PrepareChildSlot(*this);
+            TMove move = moves[i];
+            const BYTE made = after->MakeBlackMove(move);
+            if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
+                return true;
+            if (made != BLACK_MOVE_REFUSED && IsDefendedByBlack(*after, square) && !after->IsLastMovedPieceCapturable() &&
+                !after->HasMateInTwoByCheckingMove())
+                return true;
+        }
+    }
+    return false;
+}
+
+bool TChessboard::CanBlackMeetThreatOnSquare(int square)
+{
+    if (!CanWorkInChildSlots(*this) || square < 0 || square > 63)
+        return false;
+    if (IsWhiteToMove()) {
+        if (m_chWhiteKingChecker != NO_CHECKER)
+            return false;
+        TChessboard* passed = PrepareChildSlot(*this);
+        passed->MakeNullMoveForWhite();
+        return passed->CanBlackMeetThreatOnSquare(square);
+    }
+    TMove moves[kMaxMoves];
+    const BYTE count = ListBlackMovesAttackingSquareExcept(SquareFile(square), SquareRank(square), moves, NO_SQUARE);
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* after = PrepareChildSlot(*this);
+        TMove move = moves[i];
+        const BYTE made = after->MakeBlackMove(move);
+        if (made == BLACK_MOVE_REFUSED || (made == BLACK_MOVE_MADE && after->IsMateInOne()))
+            continue;
+        return true;
+    }
+    return false;
+}
