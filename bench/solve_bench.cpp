@@ -1,6 +1,6 @@
 // Times the engine entry over a file of direct mates.
 //
-//   solve-bench [--threads N] [--levels M] [--scheduler S] [--quick] FILE
+//   solve-bench [--threads N] [--levels M] [--scheduler S] [--quick] [--nodes] FILE
 //
 // Thorough mode is the default: after the passes under heuristics the closing
 // pass without them runs. --quick solves in quick mode (the setting QuickMode),
@@ -15,9 +15,12 @@
 // with '#' are ignored). Every position is solved as "#n" with all solutions;
 // one line per problem gives the FEN, n, the keys found (from-to squares plus
 // a promotion letter, sorted, separated by single spaces) and the milliseconds
-// taken, all separated by tabs; the last line is "total <ms>".
+// taken, all separated by tabs; the last line is "total <ms>". --nodes adds
+// the problem's node counter after the milliseconds (and its sum to the total
+// line): a measure of the work done that does not depend on the machine's load.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -57,7 +60,7 @@ struct TBenchLevels {
 };
 
 bool SolveOne(const std::string& fen, int n, int threads, const TBenchLevels& L, std::vector<std::string>& keys,
-              std::string& reason)
+              std::uint64_t& nodes, std::string& reason)
 {
     if (!IsWhiteToMoveInFEN(fen)) {
         reason = "not White to move";
@@ -73,6 +76,7 @@ bool SolveOne(const std::string& fen, int n, int threads, const TBenchLevels& L,
     if (L.scheduler >= 0)
         problem->m_shSchedulerLevelsOption = static_cast<std::int16_t>(L.scheduler);
     const TMoveVector solutions = problem->RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+    nodes = problem->m_nNodes.load();
     for (const TMove& key : solutions)
         keys.push_back(matesearch::MoveCoordinates(key));
     std::sort(keys.begin(), keys.end());
@@ -85,6 +89,7 @@ int main(int argc, char** argv)
 {
     int threads = 0;
     bool bQuick = false;
+    bool bNodes = false;
     TBenchLevels L;
     bool bBadLevels = false;
     const char* file = nullptr;
@@ -96,6 +101,8 @@ int main(int argc, char** argv)
                 threads = -1;
         } else if (arg == "--quick") {
             bQuick = true;
+        } else if (arg == "--nodes") {
+            bNodes = true;
         } else if (arg == "--levels" && i + 1 < argc) {
             L.levels = std::atoi(argv[++i]);
             bBadLevels = bBadLevels || L.levels < 1 || L.levels > 9;
@@ -110,8 +117,8 @@ int main(int argc, char** argv)
         }
     }
     if (file == nullptr || threads < 0 || threads > 255 || bBadLevels) {
-        std::cerr << "usage: solve-bench [--threads N] [--levels M] [--scheduler S] [--quick] FILE   (1 <= N <= 255, "
-                     "1 <= M <= 9, 0 <= S <= 9)\n";
+        std::cerr << "usage: solve-bench [--threads N] [--levels M] [--scheduler S] [--quick] [--nodes] FILE   "
+                     "(1 <= N <= 255, 1 <= M <= 9, 0 <= S <= 9)\n";
         return 2;
     }
     if (threads == 0)
@@ -129,6 +136,7 @@ int main(int argc, char** argv)
         return 1;
     }
     long long totalMs = 0;
+    std::uint64_t totalNodes = 0;
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
@@ -152,10 +160,11 @@ int main(int argc, char** argv)
         }
         std::vector<std::string> keys;
         std::string reason;
+        std::uint64_t nodes = 0;
         const auto start = std::chrono::steady_clock::now();
         bool bSolved = false;
         try {
-            bSolved = SolveOne(fen, n, threads, L, keys, reason);
+            bSolved = SolveOne(fen, n, threads, L, keys, nodes, reason);
         } catch (const ChessException& e) {
             reason = e.m_strMessage;
         } catch (const std::string& e) {
@@ -172,11 +181,18 @@ int main(int argc, char** argv)
             continue;
         }
         totalMs += ms;
+        totalNodes += nodes;
         std::cout << fen << '\t' << n << '\t';
         for (std::size_t i = 0; i < keys.size(); ++i)
             std::cout << (i != 0 ? " " : "") << keys[i];
-        std::cout << '\t' << ms << '\n';
+        std::cout << '\t' << ms;
+        if (bNodes)
+            std::cout << '\t' << nodes;
+        std::cout << '\n';
     }
-    std::cout << "total " << totalMs << '\n';
+    std::cout << "total " << totalMs;
+    if (bNodes)
+        std::cout << ' ' << totalNodes;
+    std::cout << '\n';
     return 0;
 }

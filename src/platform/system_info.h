@@ -1,9 +1,16 @@
 // Figures about the machine and this process: memory and processor counts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
+
+// Bytes a processor moves between its cores as one unit. Data that one thread
+// writes often and others read (a counter every node adds to, a control block
+// every node polls) gets a line of its own: sharing one makes each write stall
+// every reader on every core.
+constexpr std::size_t kCacheLineSize = 64;
 
 // Total physical memory in bytes. Never 0: when the system tells nothing, a
 // modest 1 GiB, so that the budgets derived from it stay usable.

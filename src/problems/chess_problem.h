@@ -311,23 +311,27 @@ public:
     void* m_pEngineControlSlot = nullptr;
     std::atomic<std::int16_t> m_shPendingTablebaseRequests{0};
     BYTE m_bTimeLimitOff = 0;
-    std::atomic<std::uint64_t> m_nProcessed{0};
-    std::uint64_t m_nProgressPasses = 1;
-    BYTE m_byProgressMoves = 1;
-    std::atomic<float> m_fProgressPercent{0.0f};
     TOnFirstUse<std::set<std::pair<DWORD, DWORD>>> m_heuristicCombinations;
     platform::CriticalSection m_lock;
     TVariantMap m_variants;
     BYTE m_bUserStop = 0;
     BYTE m_bOneShotPassFlag = 0;
     TSchedulerState m_schedulerState;
-    std::atomic<BYTE> m_bEngineIdle{1};
-    std::atomic<std::uint64_t> m_nNodes{0};
+    // The node counters: every solving thread adds to them, so they share a
+    // cache line only with members that no search reads (up to the next
+    // aligned member).
+    alignas(platform::kCacheLineSize) std::atomic<std::uint64_t> m_nNodes{0};
     std::atomic<std::uint64_t> m_nNodes2{0};
+    std::atomic<BYTE> m_bEngineIdle{1};
     // Node counts per first move and their base, allocated when a solve first counts
     // (4.8 KB that a loaded problem does not need).
     std::unique_ptr<TNodesByMove> m_pNodesByMove;
-    std::atomic<BYTE> m_bySolveFlags{1}; // as m_byBoardThreads
+    // Progress figures: written once per first move, read by the shell only.
+    std::atomic<std::uint64_t> m_nProcessed{0};
+    std::uint64_t m_nProgressPasses = 1;
+    BYTE m_byProgressMoves = 1;
+    std::atomic<float> m_fProgressPercent{0.0f};
+    alignas(platform::kCacheLineSize) std::atomic<BYTE> m_bySolveFlags{1}; // as m_byBoardThreads
     BYTE m_byKeyLineFile = 255;
     std::int16_t m_shKeyDiagonal = -1; // low byte one end square, high byte the other
 private:
@@ -347,6 +351,10 @@ public:
     void SetKingRouteMark() { m_bKingRouteMark.store(1, std::memory_order_relaxed); }
     BYTE m_bySchedulerLevels = 0;
     BYTE m_bCustomScheduler = 0;
+    // Set when the white-move pre-evaluation judges scheduler levels not worth
+    // their threads for this solve; cleared when a solve starts. Written by one
+    // search thread while the nodes of others read it.
+    std::atomic<BYTE> m_bSchedulerOff{0};
     BYTE m_bDefenceAnalysis = 0;
     std::int16_t m_shDefencePlies = 0;
     BYTE m_bHasMoveHistory = 0;

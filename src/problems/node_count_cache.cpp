@@ -4,6 +4,7 @@
 #include <new>
 
 #include "problems/chess_problem.h"
+#include "problems/node_counting.h"
 #include "registers/temporary/position_key.h"
 
 namespace {
@@ -72,7 +73,7 @@ bool TChessProblem::FindNodeCountInCache(const TChessboard& position, DWORD mask
     const TNodeCountCache* cache = m_nodeCountCache.Peek();
     if (cache == nullptr || !cache->Find(position, mask, params, count))
         return false;
-    m_nNodes.fetch_add(count);
+    CountSearchNodes(m_nNodes, count);
     return true;
 }
 
@@ -82,7 +83,7 @@ bool TChessProblem::FindNodeCountInCacheCounted(const TChessboard& position, DWO
     const TNodeCountCache* cache = m_nodeCountCache.Peek();
     if (cache == nullptr || !cache->Find(position, mask, params, count))
         return false;
-    m_nNodes.fetch_add(count);
+    CountSearchNodes(m_nNodes, count);
     m_nNodes2.fetch_add(count);
     return true;
 }

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/system_info.h"
+
 // Values of m_ucState; they compare as unsigned (a higher state overrides a lower one).
 enum : std::uint8_t {
     SCHEDULER_NORMAL = 0,
@@ -22,8 +24,9 @@ constexpr std::uint16_t kReorderAtProblemMoves = 599;
 // Every write of state and owner happens under the spin byte, other fields
 // first and the state last; polls read state and owner without it and may see
 // a request one poll late. The spin byte is held for a handful of stores only,
-// never across a call, a wait or another lock.
-struct TSchedulerState {
+// never across a call, a wait or another lock. Every node of every thread
+// reads it, so it keeps a cache line to itself.
+struct alignas(platform::kCacheLineSize) TSchedulerState {
     std::atomic<std::uint8_t> m_ucSpinLock{0};
     std::atomic<std::uint8_t> m_ucState{SCHEDULER_NORMAL};
     std::atomic<std::int16_t> m_shOwnerBranchId{kAllBranches};

@@ -155,4 +155,59 @@ TEST(SchedulerLevel, AStopEndsEveryWorkerOfTheLevel)
     EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
 }
 
+// Either byte alone switches the scheduler off; missing owners count as clear.
+TEST(SchedulerLevel, EitherSchedulerOffByteSwitchesTheSchedulerOff)
+{
+    TChessProblem problem;
+    TSearchContext context;
+    EXPECT_FALSE(IsSchedulerSwitchedOff(nullptr, nullptr));
+    EXPECT_FALSE(IsSchedulerSwitchedOff(&problem, &context));
+    problem.m_bSchedulerOff.store(1);
+    EXPECT_TRUE(IsSchedulerSwitchedOff(&problem, &context));
+    EXPECT_TRUE(IsSchedulerSwitchedOff(&problem, nullptr));
+    EXPECT_FALSE(IsSchedulerSwitchedOff(nullptr, &context));
+    problem.m_bSchedulerOff.store(0);
+    context.m_bNoScheduler = 1;
+    EXPECT_TRUE(IsSchedulerSwitchedOff(&problem, &context));
+    EXPECT_TRUE(IsSchedulerSwitchedOff(nullptr, &context));
+    // A new search starts with the scheduler allowed again.
+    context.ResetSearchState(true);
+    EXPECT_EQ(context.m_bNoScheduler, 0);
+}
+
+// The band node that opens a level at once (AStopEndsEveryWorkerOfTheLevel)
+// starts no scheduler worker while either byte is set; it searches alone.
+TEST(SchedulerLevel, ASetSchedulerOffByteKeepsTheLevelClosed)
+{
+    for (const bool bProblemByte : {true, false}) {
+        TBandNode band;
+        ASSERT_TRUE(band.SetUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1"));
+        if (bProblemByte)
+            band.setup.problem->m_bSchedulerOff.store(1);
+        else
+            band.setup.context->m_bNoScheduler = 1;
+        TakePeakSchedulerWorkers();
+        auto answer = std::async(std::launch::async, [&band] { return band.node->FindWhiteMate(true); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        band.setup.problem->m_schedulerState.StopAll();
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        EXPECT_EQ(answer.get(), SEARCH_NO_MATE);
+        EXPECT_EQ(TakePeakSchedulerWorkers(), 0) << (bProblemByte ? "problem's byte" : "context's byte");
+        EXPECT_TRUE(band.setup.context->m_mapSchedulerLevels.empty());
+    }
+}
+
+// A solve starts with the scheduler allowed: a byte left over from the last
+// solve of the problem does not carry over.
+TEST(SchedulerLevel, ASolveClearsTheProblemsSchedulerOffByte)
+{
+    const auto rows = LoadDirectMates(2);
+    ASSERT_FALSE(rows.empty());
+    TChessProblem problem;
+    ASSERT_TRUE(matesearch::SetUpProblemForEngineEntry(problem, rows[0].fen, rows[0].n, 1));
+    problem.m_bSchedulerOff.store(1);
+    problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+    EXPECT_EQ(problem.m_bSchedulerOff.load(), 0);
+}
+
 } // namespace

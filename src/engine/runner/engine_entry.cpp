@@ -110,6 +110,7 @@ TChessboard& PrepareAttempt(TChessProblem& problem)
     problem.m_bySchedulerLevels = static_cast<BYTE>(std::max<std::int16_t>(levels, 0));
     if (problem.m_bySchedulerLevels == 0)
         problem.m_bCustomScheduler = 0;
+    problem.m_bSchedulerOff.store(0);
     problem.m_bUseMainVariantAsSortIndications =
         (engine_settings::UseMainVariantAsSortIndications || (problem.m_wOptions & PO_USEMAINVARIANTASSORTINDICATIONS))
             ? 1

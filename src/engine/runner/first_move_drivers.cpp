@@ -26,6 +26,7 @@
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "problems/multithreaded_chessboard.h"
+#include "problems/node_counting.h"
 #include "board/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
 
@@ -506,7 +507,10 @@ platform::ThreadPriority SolveThreadPriority(const TChessProblem& problem)
 
 unsigned FirstMoveThreadProc(TFirstMoveThreadData* data)
 {
-    FirstMoveWorker(data);
+    {
+        TNodeCountBatch nodes(&data->m_pBoard->m_pProblem->m_nNodes);
+        FirstMoveWorker(data);
+    }
     TSearchContext& X = *data->m_pBoard->m_pSearchContext;
     std::fill(std::begin(X.m_abCurrentMoveIndex), std::end(X.m_abCurrentMoveIndex), 0xFF);
     std::fill(std::begin(X.m_abCurrentMoveIndex2), std::end(X.m_abCurrentMoveIndex2), 0xFF);

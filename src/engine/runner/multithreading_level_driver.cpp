@@ -16,6 +16,7 @@
 #include "platform/critical_section.h"
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
+#include "problems/node_counting.h"
 
 namespace {
 
@@ -470,8 +471,10 @@ unsigned FindMateMultithreadingLevelThreadProc(TMultithreadingLevelThread* slot)
         root = root->m_pParent;
     X.m_pRootBoard = root;
     BYTE result = SEARCH_NO_MATE;
-    if (slot->searchKind == TSlotSearchKind::MainSearch)
+    if (slot->searchKind == TSlotSearchKind::MainSearch) {
+        TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->m_nNodes : nullptr);
         result = slot->bLog ? node.FindWhiteMateWithLog(true) : node.FindWhiteMate(true);
+    }
     if (X.m_bQuantum) {
         if (node.m_pProblem != nullptr)
             node.m_pProblem->m_schedulerState.ReleaseBranchStop();

@@ -15,6 +15,7 @@
 #include "platform/system_info.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
+#include "problems/node_counting.h"
 
 namespace {
 
@@ -312,10 +313,13 @@ void SchedulerLevelThreadProc(TSchedulerLevel* level, int slot)
     const bool bKingOnEdgeFirst = Q.m_shPliesLeft >= 17 && Q.m_shPliesAtStart - Q.m_shPliesLeft <= 9 && !bStrictEdge &&
                                   BlackKingEdgeDistance(Q) == 0 && Q.TestLastBlackKingMoveSpecialCase();
     BYTE r;
-    if (bKingOnEdgeFirst)
-        r = bLog ? Q.FindBlackDefenceWithLogWithKingOnEdgeFirst() : Q.FindBlackDefenceWithKingOnEdgeFirst();
-    else
-        r = bLog ? Q.FindBlackDefenceWithLog() : Q.FindBlackDefence();
+    {
+        TNodeCountBatch nodes(&level->m_problem->m_nNodes);
+        if (bKingOnEdgeFirst)
+            r = bLog ? Q.FindBlackDefenceWithLogWithKingOnEdgeFirst() : Q.FindBlackDefenceWithKingOnEdgeFirst();
+        else
+            r = bLog ? Q.FindBlackDefenceWithLog() : Q.FindBlackDefence();
+    }
     w.result.store(r);
     const bool bQuantum = X.m_bQuantum != 0;
     if (r == SEARCH_MATE) {
@@ -608,6 +612,8 @@ TSchedulerLevel* CreateSchedulerLevel(TChessboard& node, TSchedulerLevel* parent
 
 void DestroySchedulerLevel(TSchedulerLevel* level) { delete level; }
 
-// STAND-IN: the problem's and the context's scheduler-off flags (set by the
-// white-move pre-evaluation); never set until the pre-evaluation exists.
-bool IsSchedulerSwitchedOff(const TChessProblem*, const TSearchContext*) { return false; }
+bool IsSchedulerSwitchedOff(const TChessProblem* problem, const TSearchContext* context)
+{
+    return (problem != nullptr && problem->m_bSchedulerOff.load(std::memory_order_relaxed) != 0) ||
+           (context != nullptr && context->m_bNoScheduler != 0);
+}

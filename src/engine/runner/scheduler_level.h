@@ -124,8 +124,9 @@ private:
 TSchedulerLevel* CreateSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, BYTE hint, bool bCustom);
 void DestroySchedulerLevel(TSchedulerLevel* level);
 
-// The problem's and the context's scheduler-off flags (set by the white-move
-// pre-evaluation).
+// Whether the problem's scheduler-off byte or the context's no-scheduler byte
+// is set (the white-move pre-evaluation sets them; either keeps scheduler
+// levels closed). Null pointers count as not set.
 bool IsSchedulerSwitchedOff(const TChessProblem* problem, const TSearchContext* context);
 
 // Scheduler workers of the whole process that have started and not ended.

@@ -22,6 +22,7 @@
 #include "engine/search/white_child_predicates.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
+#include "problems/node_counting.h"
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 
@@ -226,7 +227,7 @@ BYTE SearchToKeySquare(TChessboard& P, BYTE k)
             return known;
     if (p == 1) {
         if (Q != nullptr) {
-            Q->m_nNodes.fetch_add(1);
+            CountSearchNode(Q->m_nNodes);
             Q->m_nNodes2.fetch_add(1);
         }
         return P.IsMateInOne() ? SEARCH_MATE : SEARCH_NO_MATE;

@@ -10,6 +10,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
+#include "problems/node_counting.h"
 #include "board/special_heuristics.h"
 
 namespace {
@@ -52,17 +53,6 @@ bool IsBlackQueenFromPromotion(const TChessboard* position, int square)
     return false;
 }
 
-// The problem's node counter is put back when a test ends: its nodes are not counted.
-struct TNodeCounterRestore {
-    TChessProblem* problem;
-    std::uint64_t nodes;
-    explicit TNodeCounterRestore(TChessProblem* q) : problem(q), nodes(q != nullptr ? q->m_nNodes.load() : 0) {}
-    void Restore() const
-    {
-        if (problem != nullptr)
-            problem->m_nNodes.exchange(nodes);
-    }
-};
 
 // Whether the deepening tries the diagonally pinned rook at all: not in the
 // second pass, out of check, outside another such try, and not for short
@@ -143,13 +133,15 @@ bool Deepen(TChessboard& P, int cap)
 struct TQuickerMateScope {
     TChessboard& P;
     TSearchContext* X;
-    TNodeCounterRestore counter;
+    // The test's nodes are not counted.
+    TUncountedNodes counter;
     WORD plies;
     std::int16_t gain;
     std::int16_t extraGain;
 
     explicit TQuickerMateScope(TChessboard& position)
-        : P(position), X(position.m_pSearchContext), counter(position.m_pProblem), plies(position.m_shPliesLeft),
+        : P(position), X(position.m_pSearchContext),
+          counter(position.m_pProblem != nullptr ? &position.m_pProblem->m_nNodes : nullptr), plies(position.m_shPliesLeft),
           gain(X->m_shQuickerMateGain), extraGain(X->m_shQuickerMateExtraGain)
     {
         ++X->m_nQuickerMateNesting;

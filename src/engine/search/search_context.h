@@ -296,6 +296,9 @@ struct TSearchContextBlock {
     BYTE m_aBlackMenCapturedByWhite[4] = {};
 
     BYTE m_nHandOverMode = 0;
+    // Set when this thread's searches are to open no scheduler level (the
+    // white-move pre-evaluation's choice); a reset of the search state clears it.
+    BYTE m_bNoScheduler = 0;
     BYTE m_byWorkingByte8 = 0;
     BYTE m_bKeyFigureTestGuard = 0;
     void* m_pWorkingPointer = nullptr;

@@ -22,6 +22,7 @@
 #include "engine/search/white_move_filters.h"
 #include "engine/search/white_node.h"
 #include "problems/chess_problem.h"
+#include "problems/node_counting.h"
 #include "board/special_heuristics.h"
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
@@ -248,7 +249,7 @@ inline std::optional<BYTE> AnswerBeforeMoves(TNodeEnv& env, bool bProbeRegister)
     }
     // Step 3; the defence analysis measures its replies by the second counter.
     if (p <= 3 && env.problem != nullptr) {
-        env.problem->m_nNodes.fetch_add(1, std::memory_order_relaxed);
+        CountSearchNode(env.problem->m_nNodes);
         if constexpr (Kind == kSearchKindRefutation)
             env.problem->m_nNodes2.fetch_add(1, std::memory_order_relaxed);
     }

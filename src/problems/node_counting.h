@@ -1,0 +1,78 @@
+// How the search threads add to a problem's node counter.
+//
+// Every white node near the leaves adds one to the problem's node counter.
+// With one thread that is an uncontended add; with a dozen threads adding to
+// the same counter, each add waits for the counter's cache line to come over
+// from another core, and the adds cost more than the nodes they count. A
+// worker thread therefore collects its counts and posts them in batches; any
+// other thread (the single-thread solve, the tests, the shell) posts each node
+// at once, so that its counts are exact whenever it looks.
+//
+// Each thread also keeps the total it has added, so that a search whose nodes
+// must not count takes back its own nodes and never those that other threads
+// counted meanwhile.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+struct TNodeCountingState {
+    // The counter this thread batches for (none: every add is posted at once),
+    // and its adds not yet posted.
+    std::atomic<std::uint64_t>* pBatchedCounter = nullptr;
+    std::uint32_t nUnposted = 0;
+    // Every node this thread has added to any counter.
+    std::uint64_t nAdded = 0;
+};
+
+namespace nodecount_detail {
+inline thread_local TNodeCountingState t_state;
+constexpr std::uint32_t kBatchSize = 256;
+} // namespace nodecount_detail
+
+// Adds count nodes to counter: at once, or through the thread's batch when
+// the thread batches for that counter.
+inline void CountSearchNodes(std::atomic<std::uint64_t>& counter, std::uint64_t count)
+{
+    TNodeCountingState& state = nodecount_detail::t_state;
+    state.nAdded += count;
+    if (state.pBatchedCounter != &counter || count >= nodecount_detail::kBatchSize) {
+        counter.fetch_add(count, std::memory_order_relaxed);
+        return;
+    }
+    state.nUnposted += static_cast<std::uint32_t>(count);
+    if (state.nUnposted >= nodecount_detail::kBatchSize) {
+        counter.fetch_add(state.nUnposted, std::memory_order_relaxed);
+        state.nUnposted = 0;
+    }
+}
+
+inline void CountSearchNode(std::atomic<std::uint64_t>& counter) { CountSearchNodes(counter, 1); }
+
+// For the life of a worker thread's search: its nodes are posted to counter in
+// batches, and what is left is posted when the scope ends (before the worker
+// hands its result over, so that a finished level's counts are complete).
+// Without a counter the thread posts at once.
+class TNodeCountBatch {
+public:
+    explicit TNodeCountBatch(std::atomic<std::uint64_t>* counter);
+    ~TNodeCountBatch();
+    TNodeCountBatch(const TNodeCountBatch&) = delete;
+    TNodeCountBatch& operator=(const TNodeCountBatch&) = delete;
+
+private:
+    std::atomic<std::uint64_t>* m_pOuterCounter;
+};
+
+// A search whose nodes are not counted: Restore takes back from counter every
+// node this thread added since the scope began, posted or not.
+class TUncountedNodes {
+public:
+    explicit TUncountedNodes(std::atomic<std::uint64_t>* counter);
+    void Restore() const;
+
+private:
+    std::atomic<std::uint64_t>* m_pCounter;
+    std::uint64_t m_nAddedBefore;
+    std::uint32_t m_nUnpostedBefore;
+};

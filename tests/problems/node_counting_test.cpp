@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/system_info.h"
+#include "problems/chess_problem.h"
+#include "problems/node_counting.h"
+
+namespace {
+
+void CountNodes(std::atomic<std::uint64_t>& counter, int n)
+{
+    for (int i = 0; i < n; ++i)
+        CountSearchNode(counter);
+}
+
+std::uintptr_t LineOf(const void* p) { return reinterpret_cast<std::uintptr_t>(p) / platform::kCacheLineSize; }
+
+} // namespace
+
+TEST(NodeCounting, AThreadOutsideABatchPostsEveryNodeAtOnce)
+{
+    std::atomic<std::uint64_t> counter{10};
+    CountNodes(counter, 3);
+    EXPECT_EQ(counter.load(), 13u);
+    CountSearchNodes(counter, 40);
+    EXPECT_EQ(counter.load(), 53u);
+}
+
+TEST(NodeCounting, ABatchPostsWholeBatchesAndTheRestWhenItEnds)
+{
+    std::atomic<std::uint64_t> counter{0};
+    std::atomic<std::uint64_t> other{0};
+    {
+        TNodeCountBatch batch(&counter);
+        CountNodes(counter, 1000);
+        EXPECT_LT(counter.load(), 1000u);
+        EXPECT_GT(counter.load(), 0u);
+        // Counts for another counter are not held back.
+        CountNodes(other, 5);
+        EXPECT_EQ(other.load(), 5u);
+    }
+    EXPECT_EQ(counter.load(), 1000u);
+    // After the scope the thread posts at once again.
+    CountNodes(counter, 1);
+    EXPECT_EQ(counter.load(), 1001u);
+}
+
+TEST(NodeCounting, WorkersInBatchesAddUpExactly)
+{
+    std::atomic<std::uint64_t> counter{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 8; ++t)
+        workers.emplace_back([&counter, t] {
+            TNodeCountBatch batch(&counter);
+            CountNodes(counter, 10000 + t);
+        });
+    for (std::thread& w : workers)
+        w.join();
+    EXPECT_EQ(counter.load(), 8u * 10000u + 28u);
+}
+
+// Table: the uncounted search runs with or without a batch, and counts fewer
+// or more nodes than one batch holds.
+TEST(NodeCounting, AnUncountedSearchTakesBackOnlyItsOwnNodes)
+{
+    struct Case {
+        bool bBatched;
+        int before;
+        int inside;
+    };
+    const Case cases[] = {{false, 7, 5}, {false, 0, 3000}, {true, 7, 5}, {true, 100, 3000}, {true, 255, 1}};
+    for (const Case& c : cases) {
+        std::atomic<std::uint64_t> counter{0};
+        std::atomic<bool> bInside{false};
+        std::atomic<bool> bOtherDone{false};
+        std::thread other([&] {
+            while (!bInside.load())
+                std::this_thread::yield();
+            CountNodes(counter, 777);
+            bOtherDone.store(true);
+        });
+        {
+            const TNodeCountBatch batch(c.bBatched ? &counter : nullptr);
+            CountNodes(counter, c.before);
+            const TUncountedNodes uncounted(&counter);
+            CountNodes(counter, c.inside);
+            bInside.store(true);
+            while (!bOtherDone.load())
+                std::this_thread::yield();
+            uncounted.Restore();
+            CountNodes(counter, 2);
+        }
+        other.join();
+        EXPECT_EQ(counter.load(), static_cast<std::uint64_t>(c.before + 777 + 2))
+            << "batched " << c.bBatched << " before " << c.before << " inside " << c.inside;
+    }
+}
+
+TEST(NodeCounting, NestedUncountedSearchesAreTakenBackOnce)
+{
+    std::atomic<std::uint64_t> counter{0};
+    CountNodes(counter, 4);
+    const TUncountedNodes outer(&counter);
+    CountNodes(counter, 10);
+    {
+        const TUncountedNodes inner(&counter);
+        CountNodes(counter, 20);
+        inner.Restore();
+    }
+    EXPECT_EQ(counter.load(), 14u);
+    outer.Restore();
+    EXPECT_EQ(counter.load(), 4u);
+}
+
+// Every node of every thread reads the control block, and the worker threads
+// add to the counters: the block has a cache line to itself, and the counters
+// share theirs only with members that no search reads.
+TEST(NodeCounting, TheCountersAndTheSchedulerBlockKeepApartFromWhatSearchesRead)
+{
+    const auto problem = std::make_unique<TChessProblem>();
+    const TChessProblem& p = *problem;
+    const std::uintptr_t state = LineOf(&p.m_schedulerState);
+    const std::uintptr_t nodes = LineOf(&p.m_nNodes);
+    EXPECT_EQ(LineOf(reinterpret_cast<const char*>(&p.m_schedulerState) + sizeof p.m_schedulerState - 1), state);
+    EXPECT_NE(LineOf(&p.m_bOneShotPassFlag), state);
+    EXPECT_NE(state, nodes);
+    EXPECT_EQ(LineOf(&p.m_nNodes2), nodes);
+    // The searches read these on every node or every verdict.
+    EXPECT_NE(LineOf(&p.m_bySolveFlags), nodes);
+    EXPECT_NE(LineOf(&p.m_byKeyLineFile), nodes);
+    EXPECT_NE(LineOf(&p.m_bySchedulerLevels), nodes);
+    EXPECT_NE(LineOf(&p.m_bFullSearch), nodes);
+}
