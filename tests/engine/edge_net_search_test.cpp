@@ -13,12 +13,8 @@
 
 namespace {
 
-// A root read from FEN with plies of the right parity for the side to move.
-bool SetUpFen(perft::TRoot& root, const char* fen, WORD plies = 9)
-{
-    const bool black = std::strstr(fen, " b ") != nullptr;
-    return matesearch::SetUpWithPlies(root, fen, static_cast<WORD>(black ? plies + 1 : plies));
-}
+// A root read from FEN, 9 plies deep for White to move.
+bool SetUpFen(perft::TRoot& root, const char* fen, WORD plies = 9) { return matesearch::SetUpFen(root, fen, plies); }
 
 } // namespace
 

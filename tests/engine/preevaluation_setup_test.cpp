@@ -21,19 +21,9 @@
 
 namespace {
 
-bool SetUpFen(perft::TRoot& root, const char* fen, WORD plies = 9)
-{
-    const bool black = std::strstr(fen, " b ") != nullptr;
-    return matesearch::SetUpWithPlies(root, fen, static_cast<WORD>(black ? plies + 1 : plies));
-}
-
-TChessboard* Play(TChessboard& from, const char* move)
-{
-    TChessboard* child = PrepareChildSlot(from);
-    TMove m = matesearch::ParseCoordinates(move);
-    const bool made = from.IsWhiteToMove() ? child->MakeWhiteMove(m) : child->MakeBlackMove(m) != 0;
-    return made ? child : nullptr;
-}
+// A root read from FEN, 9 plies deep for White to move.
+bool SetUpFen(perft::TRoot& root, const char* fen, WORD plies = 9) { return matesearch::SetUpFen(root, fen, plies); }
+using matesearch::Play;
 
 TMove To(const char* square)
 {

@@ -105,6 +105,24 @@ inline bool SetUpWithPlies(perft::TRoot& root, const std::string& fen, WORD plie
     return true;
 }
 
+// A root read from FEN with plies of the right parity for the side to move:
+// one more than given when Black moves first.
+inline bool SetUpFen(perft::TRoot& root, const std::string& fen, WORD plies)
+{
+    const bool black = fen.find(" b ") != std::string::npos;
+    return SetUpWithPlies(root, fen, static_cast<WORD>(black ? plies + 1 : plies));
+}
+
+// The child after a move (coordinates) made by the search's make-moves from
+// the position in its child slot; nullptr when refused.
+inline TChessboard* Play(TChessboard& from, const char* move)
+{
+    TChessboard* child = PrepareChildSlot(from);
+    TMove m = ParseCoordinates(move);
+    const bool made = from.IsWhiteToMove() ? child->MakeWhiteMove(m) : child->MakeBlackMove(m) != 0;
+    return made ? child : nullptr;
+}
+
 // Every position after White's first move and Black's reply in each of the
 // fixture's three-movers, the root set five plies deep; false when a row
 // does not set up.
