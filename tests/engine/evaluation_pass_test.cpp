@@ -223,6 +223,25 @@ TEST(EvaluationPassNodeValues, TheRecordedSquareSearchesWaitForTwentyThreePlies)
     f.node().m_pSearchContext->m_chTargetSquare = -1;
 }
 
+// The records carry whether some candidate checks with a man Black cannot
+// take: Rd1-d8+ on the back rank, which only a black rook on the rank takes.
+TEST(EvaluationPassNodeValues, TheRecordsCarryTheUncapturableCheckOfTheCandidates)
+{
+    const struct {
+        const char* fen;
+        bool bUncapturable;
+    } cases[] = {
+        {"7k/6pp/8/8/8/8/8/3R2K1 w - - 0 1", true},
+        {"r6k/6pp/8/8/8/8/8/3R2K1 w - - 0 1", false},
+    };
+    for (const auto& c : cases) {
+        TPassFixture f(c.fen, {MoveOf("g1f1"), MoveOf("d1d8")});
+        EXPECT_EQ(f.pass.bUncapturableCheck, c.bUncapturable) << c.fen;
+        EXPECT_EQ(MakeEvaluationRecord(f.pass, f.moves[0]).m_bNodeUncapturableCheck, c.bUncapturable ? 1 : 0) << c.fen;
+        EXPECT_EQ(f.node().m_pSearchContext->m_pCurrentMoves, nullptr) << c.fen;
+    }
+}
+
 // The base score on a quiet rook move, the record's counts made for the case.
 struct TBaseScoreFixture : TPassFixture {
     TWhiteMoveEvaluation record;

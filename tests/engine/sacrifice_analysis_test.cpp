@@ -228,7 +228,8 @@ TEST(AnalyseWhiteMoveSacrifice, WorkedCases)
     for (const TSacrificeCase& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
-        TWhiteMoveEvaluation record(matesearch::ParseCoordinates(c.move), c.uncapturableCheck, kNoPromotionPawn, 0);
+        TWhiteMoveEvaluation record(matesearch::ParseCoordinates(c.move), 0, kNoPromotionPawn, 0);
+        record.m_bNodeUncapturableCheck = c.uncapturableCheck;
         TChessboard* after = PrepareChildSlot(root.board);
         TMove move = record.m_move;
         ASSERT_TRUE(after->MakeWhiteMove(move)) << c.fen << " " << c.move;

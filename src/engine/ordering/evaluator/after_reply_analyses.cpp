@@ -293,5 +293,6 @@ void ClearWhiteMoveEvaluationFindings(TWhiteMoveEvaluation& record)
 {
     // A fresh record with what the caller handed in: both lowest pressures unset again.
     TWhiteMoveEvaluation fresh(record.m_move, record.m_bKingDiscovery, record.m_byPromotionPawn, record.m_shNodePressure);
+    fresh.m_bNodeUncapturableCheck = record.m_bNodeUncapturableCheck;
     record = std::move(fresh);
 }

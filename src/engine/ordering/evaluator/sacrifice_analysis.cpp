@@ -34,9 +34,8 @@ constexpr int kZoneAttackersForSafeCheck = 5;
 // Where the record keeps what the analysis reads and writes.
 BYTE& OffersMaterial(TWhiteMoveEvaluation& record) { return record.m_bCaptureDefence; }
 BYTE& ForcingSacrifice(TWhiteMoveEvaluation& record) { return record.m_bDecoy; }
-// STAND-IN: the node's uncapturable-check flag, handed in by the pre-evaluation in the
-// record's caller byte until the pass that sets it is built.
-BYTE UncapturableCheck(const TWhiteMoveEvaluation& record) { return record.m_bKingDiscovery; }
+// The node's uncapturable-check flag, handed in by the pre-evaluation.
+BYTE UncapturableCheck(const TWhiteMoveEvaluation& record) { return record.m_bNodeUncapturableCheck; }
 
 void MarkSacrificePays(TWhiteMoveEvaluation& record)
 {

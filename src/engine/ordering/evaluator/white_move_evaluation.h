@@ -30,6 +30,7 @@ struct TWhiteMoveEvaluation {
     BYTE m_bKingDiscovery = 0;                  // the pre-evaluation's node value
     BYTE m_byPromotionPawn = 0;                 // the node's promotion pawn, kNoPromotionPawn none
     std::int16_t m_shNodePressure = 0;          // the node's pressure around the black king
+    BYTE m_bNodeUncapturableCheck = 0;          // some candidate of the node checks with a man Black cannot take
 
     // The move itself.
     TChessboard* m_pAfter = nullptr;            // the position after the move, a slot of the context

@@ -375,6 +375,23 @@ int CallMoveEvaluator(TChessboard& node, const TEvaluationPass& pass, TWhiteMove
     return node.EvaluateWhiteMove(record, pass.bDeepEvaluation, bPinned, 0, bAnswer);
 }
 
+// Whether one of the node's candidates checks with a man Black cannot take;
+// the test reads the candidates from the context, which is left as it was.
+bool HasUncapturableCheckAmongCandidates(const TWhiteMoveSortCall& call)
+{
+    TSearchContext* context = call.node.m_pSearchContext;
+    if (context == nullptr)
+        return false;
+    const TMove* savedMoves = context->m_pCurrentMoves;
+    const BYTE savedCount = context->m_nCurrentMoves;
+    context->m_pCurrentMoves = call.moves;
+    context->m_nCurrentMoves = static_cast<BYTE>(call.nMoves);
+    const bool bFound = call.node.HasWhiteUncapturableCheckInMoveList();
+    context->m_pCurrentMoves = savedMoves;
+    context->m_nCurrentMoves = savedCount;
+    return bFound;
+}
+
 // The score rules and the key, once the preamble gave no direct key.
 void ScoreMove(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index)
 {
@@ -409,6 +426,7 @@ void WorkOutEvaluationNodeValues(TWhiteMoveSortCall& call, TEvaluationPass& pass
         context->m_pHandOverMoves = call.moves;
     }
     pass.bKingDiscovery = node.HasSafeDiscoveredCheckByKingMove(NO_SQUARE, 0);
+    pass.bUncapturableCheck = HasUncapturableCheckAmongCandidates(call);
     pass.bLastMover = IsLastMoverLoose(node);
     pass.nKingFieldCount = node.CountWhiteAttacksOnBlackKingField();
     TakeDiagonalValue(node, pass);
@@ -458,7 +476,9 @@ void TakeEvaluationMoveValues(const TWhiteMoveSortCall& call, TEvaluationPass& p
 
 TWhiteMoveEvaluation MakeEvaluationRecord(const TEvaluationPass& pass, const TMove& move)
 {
-    return TWhiteMoveEvaluation(move, pass.bKingDiscovery ? 1 : 0, pass.promotionPawn, pass.shPressure);
+    TWhiteMoveEvaluation record(move, pass.bKingDiscovery ? 1 : 0, pass.promotionPawn, pass.shPressure);
+    record.m_bNodeUncapturableCheck = pass.bUncapturableCheck ? 1 : 0;
+    return record;
 }
 
 bool IsEvaluationAnswerToCheck(const TChessboard& node, const TEvaluationPass& pass)

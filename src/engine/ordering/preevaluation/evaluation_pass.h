@@ -31,6 +31,7 @@ struct TEvaluationPass {
     bool bRecapture = false;            // Black took back where White's previous (0x40) move landed
     BYTE promotionPawn = 255;           // first white pawn that promotes safely, 255 none
     bool bKingDiscovery = false;        // a king move can uncover a safe check
+    bool bUncapturableCheck = false;    // a candidate checks with a man Black cannot take
     bool bLastMover = false;            // Black's last mover stands undefended after White's 0x80 move
     bool bLoneBishop = false;           // White has one bishop and nothing else but the king
     int nKingFieldCount = 0;            // white attacks on the squares next to the black king
