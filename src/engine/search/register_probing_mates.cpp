@@ -15,6 +15,7 @@
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "engine/search/scheduler_requests.h"
+#include "engine/search/black_reply_walk.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
@@ -33,27 +34,6 @@ constexpr WORD kPliesForMateInTwo = 3;
 
 // How a test ended: a mate, none, or given up on a stop (nothing stored).
 enum class TShortMate : BYTE { Mate, NoMate, CalledOff };
-
-// After White's move (Black to move): every legal reply of Black is met by
-// `answer` on the reply's position; with no legal reply, a mate exactly when
-// Black is in check. A reply that make-move cuts off counts as unanswered.
-template <class Answer>
-bool AreAllRepliesAnswered(TChessboard& afterWhite, Answer&& answer)
-{
-    TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(afterWhite, replies);
-    bool bLegal = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* reply = PrepareChildSlot(afterWhite);
-        const BYTE made = reply->MakeBlackMove(replies[i]);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        bLegal = true;
-        if (made != BLACK_MOVE_MADE || !answer(*reply))
-            return false;
-    }
-    return bLegal || afterWhite.m_chBlackKingChecker != NO_CHECKER;
-}
 
 // White to move: a check after which Black has no legal move, or at most two
 // evasions, each allowing a mate in one. An evasion that make-move refuses or

@@ -3,6 +3,7 @@
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
+#include "engine/search/black_reply_walk.h"
 #include "engine/search/search_context.h"
 #include "engine/search/short_mates.h"
 
@@ -26,22 +27,7 @@ bool TChessboard::DoAllBlackRepliesLoseQuickly()
 {
     if (m_pSearchContext == nullptr || IsWhiteToMove() || m_shPliesLeft == 0)
         return false;
-    TMove replies[kMaxMoves + 1];
-    const int n = GenerateBlackReplies(*this, replies);
-    int legal = 0;
-    for (int i = 0; i < n; ++i) {
-        TChessboard* after = PrepareChildSlot(*this);
-        TMove reply = replies[i];
-        const BYTE made = after->MakeBlackMove(reply);
-        if (made == 0)
-            continue;
-        // A reply the make-move cuts off is one the search will not follow: no loss shown.
-        if (made != 1)
-            return false;
-        ++legal;
-        if (!DoesWhiteMateWithinMoves(*after, 2) && !after->IsMateInThreeHeuristic())
-            return false;
-    }
-    // Without a reply Black has lost only when mated.
-    return legal > 0 || m_chBlackKingChecker != NO_CHECKER;
+    return AreAllRepliesAnswered(*this, [](TChessboard& after) {
+        return DoesWhiteMateWithinMoves(after, 2) || after.IsMateInThreeHeuristic();
+    });
 }

@@ -14,13 +14,10 @@
 #include "engine/heuristics/predicates/black_move_trials.h"
 #include "engine/heuristics/predicates/ffm_rule_helpers.h"
 #include "engine/heuristics/predicates/safe_arrival.h"
+#include "engine/search/black_reply_walk.h"
 #include "engine/search/search_context.h"
 
 namespace {
-
-// A made move whose make-move cut the line off: Black reached a position the
-// search refuses to follow, so the net proves nothing there.
-constexpr BYTE kMadeButCutOff = 255;
 
 // With bNear the king on the edge must also keep its distance to the white
 // king: exactly two steps when White is to hold it, at most two after a reply.
@@ -111,7 +108,7 @@ bool CanBlackKingLeaveEdge(TChessboard& p, int checks, bool bNear)
         const BYTE made = after->MakeBlackMove(move);
         if (made == 0)
             continue;
-        if (made == kMadeButCutOff || !after->CanWhiteKeepKingOnEdge(checks, bNear))
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !after->CanWhiteKeepKingOnEdge(checks, bNear))
             return true;
     }
     return false;
@@ -135,25 +132,10 @@ bool TChessboard::DoesCheckKeepKingOnEdge(int checks, bool bNear)
     assert(m_pSearchContext != nullptr && !IsWhiteToMove());
     if (m_shPliesLeft == 0)
         return false;
-    TMove replies[kMaxMoves + 1];
-    const int n = GenerateBlackReplies(*this, replies);
-    int legal = 0;
-    for (int i = 0; i < n; ++i) {
-        TChessboard* after = PrepareChildSlot(*this);
-        TMove reply = replies[i];
-        const BYTE made = after->MakeBlackMove(reply);
-        if (made == 0)
-            continue;
-        if (made == kMadeButCutOff)
-            return false;
-        ++legal;
-        if (IsReplyKeptOnEdge(*after, bNear))
-            continue;
-        const bool answered =
-            checks >= 2 ? after->CanWhiteKeepKingOnEdge(checks - 1, bNear) : IsEscapeAnsweredAtOnce(*after);
-        if (!answered)
-            return false;
-    }
-    // No legal reply: a mate holds the net, a stalemate throws it away.
-    return legal > 0 || m_chBlackKingChecker != NO_CHECKER;
+    // A mate holds the net, a stalemate throws it away.
+    return AreAllRepliesAnswered(*this, [&](TChessboard& after) {
+        if (IsReplyKeptOnEdge(after, bNear))
+            return true;
+        return checks >= 2 ? after.CanWhiteKeepKingOnEdge(checks - 1, bNear) : IsEscapeAnsweredAtOnce(after);
+    });
 }
