@@ -40,25 +40,9 @@ TEvaluation Evaluate(TChessboard& P, const TMove& move, BYTE bShallow = 0)
     return e;
 }
 
-// Black's legal replies after White's move that escape a mate in at most n
-// moves (brute force); -1 when the move is illegal.
 int CountEscapes(const TChessboard& P, const TMove& move, int n)
 {
-    TChessboard* after = PrepareChildSlot(P);
-    TMove played = move;
-    if (!after->MakeWhiteMove(played))
-        return -1;
-    const TChessboard A = *after;
-    TMove replies[kMaxMoves];
-    const BYTE count = GenerateLegalBlackMoves(A, replies);
-    int escapes = 0;
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* R = PrepareChildSlot(A);
-        TMove reply = replies[i];
-        if (R->MakeBlackMove(reply) != 0 && !bruteforce::WhiteMatesIn(*R, n))
-            ++escapes;
-    }
-    return escapes;
+    return bruteforce::CountRepliesEscapingMate(P, move, n);
 }
 
 int CountLegalReplies(const TChessboard& P, const TMove& move)

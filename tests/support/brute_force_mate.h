@@ -94,4 +94,25 @@ inline bool WhiteMatesIn(const TChessboard& pos, int n)
     return false;
 }
 
+// Black's legal replies after White's move (made on the position's child
+// slot) that escape a mate in at most n moves; -1 when the move is illegal.
+inline int CountRepliesEscapingMate(const TChessboard& pos, const TMove& move, int n)
+{
+    TChessboard* after = PrepareChildSlot(pos);
+    TMove played = move;
+    if (!after->MakeWhiteMove(played))
+        return -1;
+    const TChessboard afterMove = *after;
+    TMove replies[kMaxMoves];
+    const BYTE count = GenerateLegalBlackMoves(afterMove, replies);
+    int escapes = 0;
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* reply = PrepareChildSlot(afterMove);
+        TMove r = replies[i];
+        if (reply->MakeBlackMove(r) != 0 && !WhiteMatesIn(*reply, n))
+            ++escapes;
+    }
+    return escapes;
+}
+
 } // namespace bruteforce

@@ -253,21 +253,7 @@ int CountLegalReplies(TChessboard& root, const TMove& move)
 // repeated at full depth, where any mate in two counts.
 int CountRepliesEscapingMatesInTwo(TChessboard& root, const TMove& move)
 {
-    TChessboard* after = PrepareChildSlot(root);
-    TMove played = move;
-    if (!after->MakeWhiteMove(played))
-        return -1;
-    const TChessboard afterMove = *after;
-    TMove replies[kMaxMoves];
-    const BYTE count = GenerateLegalBlackMoves(afterMove, replies);
-    int escapes = 0;
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* reply = PrepareChildSlot(afterMove);
-        TMove r = replies[i];
-        if (reply->MakeBlackMove(r) != 0 && !bruteforce::WhiteMatesIn(*reply, 2))
-            ++escapes;
-    }
-    return escapes;
+    return bruteforce::CountRepliesEscapingMate(root, move, 2);
 }
 
 TEST(FirstMoveOrder, AnswerCountOrderPutsTheMovesThatLeaveFewestAnswersFirst)
