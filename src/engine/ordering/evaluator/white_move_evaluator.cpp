@@ -36,7 +36,7 @@ TSearchContext& ContextOf(const TWhiteMoveEvaluatorCall& call) { return *call.P.
 
 const TMove& CurrentReply(const TWhiteMoveEvaluatorCall& call) { return call.replies[call.replyIndex]; }
 
-// Step 2-3: the move on the next node; false when the make-move (or, for a
+// The move on the next node; false when the make-move (or, for a
 // pass, the pass rule) refuses it.
 bool PlayEvaluatedMove(TWhiteMoveEvaluatorCall& call)
 {
@@ -68,7 +68,7 @@ void NoteChecksAndPins(TWhiteMoveEvaluatorCall& call)
 
 bool IsRepetitionChecked(const TChessboard& P) { return P.m_pProblem != nullptr && P.m_pProblem->m_bFullSearch != 0; }
 
-// Step 7: what the moved man offers, and a pawn's promotion on the next move.
+// What the moved man offers, and a pawn's promotion on the next move.
 void ClassifyMovedMan(TWhiteMoveEvaluatorCall& call)
 {
     TChessboard& A = *call.A;
@@ -82,7 +82,7 @@ void ClassifyMovedMan(TWhiteMoveEvaluatorCall& call)
     call.P.AnalyseWhiteMoveSacrifice(call.record, A);
 }
 
-// Step 9: Black's replies as the search would try them; only the root weeds out
+// Black's replies as the search would try them; only the root weeds out
 // illegal ones beforehand, elsewhere the make-move does.
 void ListBlackReplies(TWhiteMoveEvaluatorCall& call)
 {
@@ -403,7 +403,7 @@ TReplyEnd TryReply(TWhiteMoveEvaluatorCall& call, std::int16_t& early)
     return IsReplyMated<SweepingRook>(call, call.replyDepth) ? TReplyEnd::Mated : TReplyEnd::Refutation;
 }
 
-// Step 11; true when a reply ended the evaluation with `early`.
+// True when a reply ended the evaluation with `early`.
 template <bool SweepingRook>
 bool RunReplyLoop(TWhiteMoveEvaluatorCall& call, std::int16_t& early)
 {

@@ -241,7 +241,7 @@ const TSortIndication* FindMatchingSortIndication(const TWhiteMoveSortCall& call
     return nullptr;
 }
 
-// Step 1: true when the move goes on to its evaluation; a move that leaves
+// True when the move goes on to its evaluation; a move that leaves
 // the key figure's line without leave is dropped here.
 bool PassesKeyFigureRule(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index)
 {
@@ -276,7 +276,7 @@ void CountPreferredMove(TWhiteMoveSortCall& call, const TEvaluationPass& pass, i
         call.moves[index].flags |= kMoveMarkedByEvaluation;
 }
 
-// Step 5: true when a sort indication or a move hint gave the move its key.
+// True when a sort indication or a move hint gave the move its key.
 bool ApplyMoveHints(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index)
 {
     if (!call.bKeyOffset)
@@ -324,7 +324,7 @@ bool GivesRepetitionOrStalemateKey(TWhiteMoveSortCall& call, TEvaluationPass& pa
     return false;
 }
 
-// Step 8: the marks of a move that leaves Black at most one defence.
+// The marks of a move that leaves Black at most one defence.
 void ApplyDefenceMarks(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index)
 {
     TChessboard& node = call.node;

@@ -56,7 +56,7 @@ void ComposeRawScore(TWhiteMoveSortCall& call, TEvaluationPass& pass)
     }
 }
 
-// Step 9: one king reply to the edge is all Black has, and it leaves no flight.
+// One king reply to the edge is all Black has, and it leaves no flight.
 bool IsBlackKingDrivenToCorner(const TChessboard& node, const TEvaluationPass& pass)
 {
     const TWhiteMoveEvaluation& record = *pass.pRecord;
@@ -109,7 +109,7 @@ bool DoesAnyQueenWalkReachKing(const TChessboard& position, int queen, int king)
     return DoesQueenWalkReachKing(position, queen, king, true) || DoesQueenWalkReachKing(position, queen, king, false);
 }
 
-// Step 11: a quiet queen move that gives up a walk to the king and pins
+// A quiet queen move that gives up a walk to the king and pins
 // nothing White can then win is worse than it looks.
 void ApplyQuietQueenMoveRule(TWhiteMoveSortCall& call, TEvaluationPass& pass)
 {
@@ -161,7 +161,6 @@ void ApplyAttackScore(TWhiteMoveSortCall& call, TEvaluationPass& pass)
     ApplyQuietQueenMoveRule(call, pass);
 }
 
-// Step 12.
 void ApplyKingRouteRules(TWhiteMoveSortCall& call, TEvaluationPass& pass)
 {
     TChessboard& node = call.node;
@@ -200,7 +199,7 @@ bool IsOnUnblockList(const TChessboard& node, int square)
            std::end(node.m_aBlockingFigureSquares);
 }
 
-// Step 14.2: taking a blocked black figure that could still move unblocks it.
+// Taking a blocked black figure that could still move unblocks it.
 void ApplyBlockedFigureCaptureRule(TWhiteMoveSortCall& call, TEvaluationPass& pass, bool bMobile)
 {
     TChessboard& node = call.node;
@@ -236,7 +235,6 @@ void ApplyBlockedFigureCaptureRule(TWhiteMoveSortCall& call, TEvaluationPass& pa
         record.m_pAfter = again;
 }
 
-// Step 14.
 void ApplyCaptureRules(TWhiteMoveSortCall& call, TEvaluationPass& pass)
 {
     TChessboard& node = call.node;
@@ -300,7 +298,7 @@ void ApplyKingThreatAndPressureRules(TWhiteMoveSortCall& call, TEvaluationPass& 
         pass.s += 16;
 }
 
-// Step 19: a safe promotion that checks or threatens a check is better.
+// A safe promotion that checks or threatens a check is better.
 void ApplyPromotionRule(TEvaluationPass& pass)
 {
     const BYTE type = pass.move.Promotion();

@@ -20,7 +20,7 @@ constexpr BYTE kLargeTieKey = 5;
 // The scoring pass takes over at the root only for lists this long.
 constexpr int kScoringPassMinimum = 16;
 
-// Step 9: the stored mating move among the leading moves of key 0 goes first.
+// The stored mating move among the leading moves of key 0 goes first.
 bool PutMatingMoveFirst(TWhiteMoveSortCall& call, const TEvaluationPass& pass, int kept)
 {
     if (EvaluationKey(call.moves[1]) != 0 || !pass.bMatingMove)
@@ -50,7 +50,7 @@ int ManhattanDistance(int a, int b)
     return std::abs(SquareFile(a) - SquareFile(b)) + std::abs(SquareRank(a) - SquareRank(b));
 }
 
-// Step 10: of two equal queen moves next to an edge king, White's queen and
+// Of two equal queen moves next to an edge king, White's queen and
 // bishop prefer the square whose ray away from the king Black guards more.
 void ApplyQueenAndBishopSwap(TWhiteMoveSortCall& call, int kept)
 {

@@ -39,7 +39,7 @@ int WhiteMinors(const TChessboard& p) { return p.m_nWhiteBishops + p.m_nWhiteKni
 // worker yet, so no context counts as one until the levels record it.
 bool RunsInMultithreadingLevelWorker(const TSearchContext&) { return false; }
 
-// ---- Step 1: per-call values ----
+// ---- Per-call values ----
 
 void SetCallValues(TWhiteMoveSortCall& call)
 {
@@ -64,7 +64,7 @@ void SetCallValues(TWhiteMoveSortCall& call)
     s.bKingRouteBit = HasMark(node, kMarkKeyField);
 }
 
-// ---- Step 2: the white king's walk ----
+// ---- The white king's walk ----
 
 // White's previous move took a figure the grandparent listed as one that must
 // stay blocked: the king's route found for that list no longer holds.
@@ -127,7 +127,7 @@ void WalkWhiteKing(TWhiteMoveSortCall& call)
         FreeKingFromLockedFigures(call);
 }
 
-// ---- Step 3: material ----
+// ---- Material ----
 
 void TakeMaterialSnapshot(TWhiteMoveSortCall& call)
 {
@@ -142,7 +142,7 @@ void TakeMaterialSnapshot(TWhiteMoveSortCall& call)
         --s.nQueens;
 }
 
-// ---- Step 4: SH_DONTLETFIGUREUNBLOCK switched on for the subtree ----
+// ---- SH_DONTLETFIGUREUNBLOCK switched on for the subtree ----
 
 int CountBlackPiecesNextToKing(const TChessboard& p)
 {
@@ -254,7 +254,7 @@ void SwitchUnblockOnDynamically(TWhiteMoveSortCall& call)
         *call.pbDlfuSwitchedOn = true;
 }
 
-// ---- Step 5: the lone queen ----
+// ---- The lone queen ----
 
 int ClassifyLoneQueen(TChessboard& node)
 {
@@ -282,7 +282,7 @@ int ClassifyLoneQueen(TChessboard& node)
     return node.m_nWhitePawns == 0 && !bEdge && c <= 3 ? 1 : 0;
 }
 
-// ---- Step 6: races and patterns ----
+// ---- Races and patterns ----
 
 // A lone queen above the black king on the edge file, black bishops between them.
 bool IsQueenEdgePattern(TChessboard& node)
@@ -320,7 +320,7 @@ void SetRaceAndPatterns(TWhiteMoveSortCall& call)
     s.bCaptureLosesRace = node.DoesCapturingLastBlackPieceLoseRace();
 }
 
-// ---- Step 7: the choice of the pass ----
+// ---- The choice of the pass ----
 
 bool RunsForLoneRook(const TChessboard& node, int d, int p, int k, int L)
 {
