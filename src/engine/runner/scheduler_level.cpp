@@ -125,7 +125,7 @@ TSchedulerLevel::~TSchedulerLevel()
     for (int k = 0; k < m_count; ++k) {
         TSchedulerWorker& w = m_workers[k];
         if (w.pWorkerPosition != nullptr) {
-            CallWorkerDoneHook(w.pWorkerPosition->m_pSearchContext, w.pChild != nullptr ? w.pChild->m_pSearchContext : nullptr);
+            CallWorkerDoneHook(w.pWorkerPosition->m_pSearchContext, w.pNodeContext);
             w.pWorkerPosition->DeleteSearchContext();
             delete w.pWorkerPosition;
             w.pWorkerPosition = nullptr;
@@ -273,7 +273,8 @@ bool TSchedulerLevel::StartThread(const TChessboard& child, int moveIndex, int m
         return false;
     w.pWorkerPosition = position;
     w.pSearched = &position->m_pSearchContext->m_pPlyStack[stackIndex];
-    w.pChild = const_cast<TChessboard*>(&child);
+    w.pNodeContext = child.m_pSearchContext;
+    w.bChildInWorker = child.m_pSearchContext->m_wSchedulerWorkerPlies != 0;
     if (m_closing.load() != 0)
         return false;
     m_running.fetch_add(1);
@@ -303,7 +304,7 @@ void SchedulerLevelThreadProc(TSchedulerLevel* level, int slot)
     TSearchContext& X = *Q.m_pSearchContext;
     // A worker inside another worker's subtree has no context of the node's
     // to show in its place: that one ends with its own worker.
-    const bool bChildInWorker = w.pChild->m_pSearchContext->m_wSchedulerWorkerPlies != 0;
+    const bool bChildInWorker = w.bChildInWorker;
     const TChessboard* root = &Q;
     while (root->m_pParent != nullptr)
         root = root->m_pParent;

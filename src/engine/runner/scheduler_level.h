@@ -29,7 +29,10 @@ struct TSchedulerWorker {
     std::atomic<BYTE> done{0};
     std::atomic<BYTE> savedPaused{0};
     TChessboard* pSearched = nullptr;       // the clone's copy of the child
-    TChessboard* pChild = nullptr;          // the child in the node's context
+    // Taken when the worker starts: the node's thread reuses its child slot
+    // for the next move while the worker runs, so the worker never reads it.
+    TSearchContext* pNodeContext = nullptr; // the context of the node that handed the move over
+    bool bChildInWorker = false;            // that context is itself a scheduler worker's
     std::atomic<BYTE> result{254};
     std::atomic<std::uint32_t> credit{0};   // quantum time granted, in 100 ms
     std::atomic<WORD> repetitionWord{0};

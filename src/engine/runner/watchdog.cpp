@@ -91,7 +91,7 @@ std::uint64_t SolveTimeBudgetMs()
     return static_cast<std::uint64_t>(SolveTimeLimitSeconds.load()) * 1000 + g_nHeuristicsDialogMs.load();
 }
 
-TSolveWatchdog::TSolveWatchdog(TChessboard& start, BYTE* flags) : m_start(start), m_pFlags(flags) {}
+TSolveWatchdog::TSolveWatchdog(TChessboard& start, BYTE* flags) : m_pProblem(start.m_pProblem), m_pFlags(flags) {}
 
 void TSolveWatchdog::Start()
 {
@@ -118,8 +118,7 @@ void TSolveWatchdog::End()
     // solve just before the watchdog does: it is a time-out all the same.
     const bool bOverTime = SolveTimeLimitSeconds.load() != kNoTimeLimit &&
                            platform::GetTickCount64() - m_t0 > SolveTimeBudgetMs();
-    if (m_pFlags != nullptr && bOverTime && m_start.m_pProblem != nullptr &&
-        m_start.m_pProblem->m_schedulerState.IsStopForAll())
+    if (m_pFlags != nullptr && bOverTime && m_pProblem != nullptr && m_pProblem->m_schedulerState.IsStopForAll())
         m_pFlags[0] = 1;
 }
 
@@ -129,7 +128,7 @@ void TSolveWatchdog::Run()
     bool bTimedOut = false;
     // While the user chooses the heuristics the solve waits for the user, not for the engine.
     const auto overTime = [this, t0] {
-        const TChessProblem* problem = m_start.m_pProblem;
+        const TChessProblem* problem = m_pProblem;
         if (problem != nullptr && problem->m_bHeuristicsDialogOpen.load() != 0)
             return false;
         return platform::GetTickCount64() - t0 > SolveTimeBudgetMs();
@@ -146,8 +145,8 @@ void TSolveWatchdog::Run()
     if (overTime() && bTimedOut && !m_bDone) {
         if (m_pFlags != nullptr)
             m_pFlags[0] = 1;
-        if (m_start.m_pProblem != nullptr)
-            m_start.m_pProblem->m_schedulerState.StopAll();
+        if (m_pProblem != nullptr)
+            m_pProblem->m_schedulerState.StopAll();
     }
 }
 

@@ -39,7 +39,9 @@ public:
 private:
     void Run();
 
-    TChessboard& m_start;
+    // Taken once from the start position: the solve rewrites that record while
+    // it runs, so this thread never reads it.
+    TChessProblem* m_pProblem;
     BYTE* m_pFlags;
     std::mutex m_mutex;
     std::condition_variable m_signal;
