@@ -69,6 +69,9 @@ inline constexpr WORD kStatusMoveHints = 0x8000;
 // Deep in the search: the evaluation pass found Black's blockade broken (a
 // lone white rook against free black figures) and switched safe mode on.
 inline constexpr WORD kStatusBlockadeBroken = 0x200;
+// The evaluation pass's rook-lift rule applies where a multithreading level
+// may open early: the two share their bit.
+inline constexpr WORD kStatusRookLiftRule = kStatusEarlyMultithreading;
 
 constexpr bool HasStatus(const TChessboard& p, WORD flags) { return (p.m_wStatus & flags) != 0; } // any of flags
 constexpr void SetStatus(TChessboard& p, WORD flags) { p.m_wStatus = static_cast<WORD>(p.m_wStatus | flags); }

@@ -26,12 +26,6 @@ constexpr int kFirstRank = 0;
 constexpr int kEighthRank = 7;
 constexpr BYTE kTrappedNotAsked = 255;
 
-// Status bits of the node that switch single rules on. The rook lift follows
-// the same bit as early multithreading; the mating net the bit that the
-// capture rules set when Black's blockade breaks.
-constexpr WORD kStatusRookLiftRule = kStatusEarlyMultithreading;
-constexpr WORD kStatusMatingNetRule = kStatusPinnedRookZugzwang;
-
 // What every rule of one move reads.
 struct TMoveView {
     TChessboard& node;
@@ -172,7 +166,7 @@ void ApplyLongDiagonalBishop(const TMoveView& m, TEvaluationPass& pass)
 void ApplyMatingNet(const TMoveView& m, TEvaluationPass& pass)
 {
     const BYTE net = m.node.m_pSearchContext->m_sqBlockadeNetSquare;
-    if (!HasStatus(m.node, kStatusMatingNetRule) || net >= 64 || m.bCheck || !IsBlackKingOnEdge(m.after))
+    if (!HasStatus(m.node, kStatusBlockadeBroken) || net >= 64 || m.bCheck || !IsBlackKingOnEdge(m.after))
         return;
     if (m.to != net && !AreAligned(m.to, net))
         return;
