@@ -25,6 +25,7 @@
 #include "app/navigation.h"
 #include "app/options_dialog.h"
 #include "app/position_utilities.h"
+#include "app/positions_of_type.h"
 #include "app/regression_run.h"
 #include "app/save_temp_register_dialog.h"
 #include "app/solve_control.h"
@@ -317,12 +318,6 @@ const std::map<int, const wchar_t*>& StandIns()
         {CMD_GLOBAL_REGISTER_STATUS, L"The global register status"},
         {CMD_VERIFY_PRECALC_FILES, L"The verification of precalculated data"},
         {CMD_VERIFY_PRECALC_FILES_RESUME, L"The verification of precalculated data"},
-        {CMD_MAX_MATE_NEXT, L"The maximal mate of a position type"},
-        {CMD_MAX_MATE_PREVIOUS, L"The maximal mate of a position type"},
-        {CMD_POSITION_INFORMATION, L"The position information"},
-        {CMD_PASTE_POSITION_BY_INDEX, L"Pasting a position by index"},
-        {CMD_PREVIOUS_POSITION_OF_TYPE, L"The positions of a type"},
-        {CMD_NEXT_POSITION_OF_TYPE, L"The positions of a type"},
         {CMD_VERIFY_GENERATED_DATA, L"The verification of generated data"},
         {CMD_VERIFY_PARTIAL_DATA, L"The verification of generated data"},
         {CMD_PRECALCULATE, L"The precalculation of data"},
