@@ -193,6 +193,13 @@ void AddEditingCommands(Add& add)
     add({CMD_COPY_VARIANTS_SHORT}, [] { CopyVariantsCommand(true); });
     add({CMD_PASTE, ACC_PASTE}, [] { PasteIntoDisplayedProblem(false); });
     add({CMD_PASTE_MIRROR}, [] { PasteIntoDisplayedProblem(true); });
+    // Positions of the displayed position's type in the precalculated data.
+    add({CMD_NEXT_POSITION_OF_TYPE}, [] { GoToAdjacentPositionOfType(+1); });
+    add({CMD_PREVIOUS_POSITION_OF_TYPE}, [] { GoToAdjacentPositionOfType(-1); });
+    add({CMD_POSITION_INFORMATION}, [] { ShowPositionInfo(); });
+    add({CMD_PASTE_POSITION_BY_INDEX}, [] { PastePositionOfTypeByIndex(GetClipboardTextAnsi()); });
+    add({CMD_MAX_MATE_NEXT}, [] { FindMaxMateOfType(false); });
+    add({CMD_MAX_MATE_PREVIOUS}, [] { FindMaxMateOfType(true); });
 }
 
 wxWindow* CommandOwner() { return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr; }
