@@ -51,6 +51,25 @@ bool SetDisplayedFromIndex(const TGlobalRegister& reg, std::uint64_t index)
     return true;
 }
 
+// Runs the body with the register of the displayed position's type (loaded on
+// first use, the user possibly asked) and gives it back; without one, the box
+// of `sayMissing`.
+template <class F> void WithRegisterOfDisplayed(const TChessboard& displayed, void (*sayMissing)(), F&& body)
+{
+    const TInteractiveGlobalRegisterScope interactive;
+    const TGlobalRegisterUse use(GetGlobalRegisterForPosition(displayed));
+    if (use.Get())
+        body(*use.Get());
+    else
+        sayMissing();
+}
+
+void InformNoInfoOfType()
+{
+    Inform(L"Brak informacji o pozycjach tego typu", L"No info on positions of this type",
+           L"Немає інформації про позиції цього типу");
+}
+
 std::wstring ValueText(WORD value)
 {
     if (value == 0)
@@ -72,20 +91,18 @@ void GoToAdjacentPositionOfType(int step)
                L"Немає інформації про позиції перед ходом чорних");
         return;
     }
-    const TInteractiveGlobalRegisterScope interactive;
-    const TGlobalRegisterUse use(GetGlobalRegisterForPosition(*displayed));
-    if (!use.Get()) {
-        Inform(L"Brak informacji o pozycjach tego typu", L"No info on positions of this type",
-               L"Немає інформації про позиції цього типу");
+    bool bFound = false;
+    WithRegisterOfDisplayed(*displayed, InformNoInfoOfType, [&](const TGlobalRegister& reg) {
+        bFound = true;
+        const std::uint64_t count = reg.GetIndexCount();
+        std::uint64_t index = reg.GetIndexOfAnyPosition(*displayed);
+        if (index != kNoPositionIndex)
+            for (index += step; index < count; index += step)
+                if (SetDisplayedFromIndex(reg, index))
+                    break;
+    });
+    if (!bFound)
         return;
-    }
-    const TGlobalRegister& reg = *use.Get();
-    const std::uint64_t count = reg.GetIndexCount();
-    std::uint64_t index = reg.GetIndexOfAnyPosition(*displayed);
-    if (index != kNoPositionIndex)
-        for (index += step; index < count; index += step)
-            if (SetDisplayedFromIndex(reg, index))
-                break;
     RepaintMainWindow(false);
     ShowPositionInfo();
 }
@@ -101,17 +118,13 @@ void ShowPositionInfo()
                L"Немає інформації про позиції перед ходом чорних");
         return;
     }
-    const TInteractiveGlobalRegisterScope interactive;
-    const TGlobalRegisterUse use(GetGlobalRegisterForPosition(*displayed));
-    if (!use.Get()) {
-        InformNoInformationOfType();
-        return;
-    }
-    const std::uint64_t index = use.Get()->GetIndexOfAnyPosition(*displayed);
-    const WORD value = index == kNoPositionIndex ? kGlobalRegisterNoValue : use.Get()->GetValueOfIndex(index);
-    SetStatusText(ValueText(value) + L" (indeks tej pozycji: " +
-                  (index == kNoPositionIndex ? std::wstring(L"-") : std::to_wstring(index)) + L")");
-    RepaintMainWindow(false);
+    WithRegisterOfDisplayed(*displayed, InformNoInformationOfType, [&](const TGlobalRegister& reg) {
+        const std::uint64_t index = reg.GetIndexOfAnyPosition(*displayed);
+        const WORD value = index == kNoPositionIndex ? kGlobalRegisterNoValue : reg.GetValueOfIndex(index);
+        SetStatusText(ValueText(value) + L" (indeks tej pozycji: " +
+                      (index == kNoPositionIndex ? std::wstring(L"-") : std::to_wstring(index)) + L")");
+        RepaintMainWindow(false);
+    });
 }
 
 void PastePositionOfTypeByIndex(const std::string& text)
@@ -134,44 +147,24 @@ void PastePositionOfTypeByIndex(const std::string& text)
     TChessboard* displayed = DisplayedPosition.load();
     if (!displayed)
         return;
-    const TInteractiveGlobalRegisterScope interactive;
-    const TGlobalRegisterUse use(GetGlobalRegisterForPosition(*displayed));
-    if (!use.Get()) {
-        InformNoInformationOfType();
-        return;
-    }
-    if (index >= use.Get()->GetIndexCount()) {
-        Inform(L"Indeks wykracza poza pozycje tego typu", L"The index lies beyond the positions of this type",
-               L"Індекс виходить за межі позицій цього типу");
-        return;
-    }
-    if (!SetDisplayedFromIndex(*use.Get(), index)) {
-        Inform(L"Ten indeks nie jest żadną pozycją", L"This index is no position", L"Цей індекс не є позицією");
-        return;
-    }
-    RepaintMainWindow(false);
+    WithRegisterOfDisplayed(*displayed, InformNoInformationOfType, [&](const TGlobalRegister& reg) {
+        if (index >= reg.GetIndexCount())
+            Inform(L"Indeks wykracza poza pozycje tego typu", L"The index lies beyond the positions of this type",
+                   L"Індекс виходить за межі позицій цього типу");
+        else if (!SetDisplayedFromIndex(reg, index))
+            Inform(L"Ten indeks nie jest żadną pozycją", L"This index is no position", L"Цей індекс не є позицією");
+        else
+            RepaintMainWindow(false);
+    });
 }
 
-void FindMaxMateOfType(bool bPrevious)
+namespace {
+
+// The walk of FindMaxMateOfType over the positions holding the type's longest mate.
+void StepThroughLongestMates(TGlobalRegister& reg, bool bPrevious)
 {
-    TChessboard* displayed = DisplayedPosition.load();
-    if (!displayed)
-        return;
-    if (displayed->m_shPliesLeft != displayed->m_shPliesAtStart) {
-        Inform(L"Ta funkcja jest dostępna tylko w pozycji początkowej zadania.",
-               L"This functionality is available only at the starting position of a problem.",
-               L"Ця функція доступна лише в початковій позиції задачі.");
-        return;
-    }
-    const TInteractiveGlobalRegisterScope interactive;
-    const TGlobalRegisterUse use(GetGlobalRegisterForPosition(*displayed));
-    TGlobalRegister* reg = use.Get();
-    if (!reg) {
-        InformNoInformationOfType();
-        return;
-    }
     TMaxMateWalk& walk = MaxMateWalk();
-    bool bStartOver = reg != g_maxMateRegister;
+    bool bStartOver = &reg != g_maxMateRegister;
     if (!bStartOver && !walk.indexes.empty()) {
         if (bPrevious && walk.cursor <= 1)
             return;
@@ -187,13 +180,13 @@ void FindMaxMateOfType(bool bPrevious)
     }
     if (bStartOver) {
         ResetMaxMateWalk();
-        g_maxMateRegister = reg;
+        g_maxMateRegister = &reg;
         g_maxMateOrdinal = 0;
     }
-    TChessboard trial = *displayed;
+    TChessboard trial = *DisplayedPosition.load();
     std::size_t skipped = 0;
-    const int moves = bPrevious ? reg->GoToPreviousMaxMatePosition(trial, nullptr, skipped)
-                                : reg->GoToNextMaxMatePosition(trial, nullptr, skipped);
+    const int moves = bPrevious ? reg.GoToPreviousMaxMatePosition(trial, nullptr, skipped)
+                                : reg.GoToNextMaxMatePosition(trial, nullptr, skipped);
     if (moves < 0)
         return;
     if (walk.indexes.empty()) {
@@ -203,7 +196,7 @@ void FindMaxMateOfType(bool bPrevious)
     g_maxMateOrdinal += bPrevious ? -1 : 1;
     ReturnToStartPosition(false);
     ClearCurrentRedoMoves();
-    displayed = DisplayedPosition.load();
+    TChessboard* displayed = DisplayedPosition.load();
     if (displayed && trial.TryValidatePosition(false)) {
         std::copy(std::begin(trial.m_aBoard), std::end(trial.m_aBoard), std::begin(displayed->m_aBoard));
         displayed->TryValidatePosition(false);
@@ -213,6 +206,23 @@ void FindMaxMateOfType(bool bPrevious)
                   static_cast<std::ptrdiff_t>(g_maxMateOrdinal), static_cast<std::ptrdiff_t>(walk.indexes.size()));
     SetStatusText(status);
     RepaintMainWindow(false);
+}
+
+} // namespace
+
+void FindMaxMateOfType(bool bPrevious)
+{
+    TChessboard* displayed = DisplayedPosition.load();
+    if (!displayed)
+        return;
+    if (displayed->m_shPliesLeft != displayed->m_shPliesAtStart) {
+        Inform(L"Ta funkcja jest dostępna tylko w pozycji początkowej zadania.",
+               L"This functionality is available only at the starting position of a problem.",
+               L"Ця функція доступна лише в початковій позиції задачі.");
+        return;
+    }
+    WithRegisterOfDisplayed(*displayed, InformNoInformationOfType,
+                            [bPrevious](TGlobalRegister& reg) { StepThroughLongestMates(reg, bPrevious); });
 }
 
 void InstallGlobalRegisterUserInterface()

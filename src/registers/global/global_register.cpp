@@ -469,20 +469,8 @@ void TGlobalRegisterManager::AddFileUser(const std::string& typeName, bool bAdd)
         m_toolTypes.erase(it);
 }
 
-std::uint64_t TGlobalRegisterManager::GetMemoryInUse()
-{
-    std::uint64_t bytes = 0;
-    {
-        TCriticalSectionLock lock(m_registersLock);
-        for (const auto& [key, reg] : m_registers)
-            if (reg)
-                bytes += reg->GetMemorySize();
-    }
-    TCriticalSectionLock lock(g_globalRegistersBeingLoadedLock);
-    for (const auto& [key, reserved] : g_globalRegistersBeingLoaded)
-        bytes += reserved;
-    return bytes;
-}
+// Key 0 names no type, so nothing is left out.
+std::uint64_t TGlobalRegisterManager::GetMemoryInUse() { return GetMemoryInUseExcept(0); }
 
 std::uint64_t TGlobalRegisterManager::GetMemoryInUseExcept(std::uint64_t key)
 {
