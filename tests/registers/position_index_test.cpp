@@ -7,21 +7,14 @@
 #include <string>
 
 #include "support/board_builder.h"
+#include "support/precalc_files.h"
 #include "registers/global/global_register.h"
 
 namespace {
 
 using testboard::MakeBoard;
 
-// The key of a standard type name (digit per letter, doubled).
-std::uint64_t KeyOf(const std::string& name)
-{
-    const std::string letters = "QRBNPqrbnp";
-    std::uint64_t key = 0;
-    for (const char c : name)
-        key = key * 16 + letters.find(c) + 1;
-    return key * 2;
-}
+using precalc::KeyOf;
 
 TEST(PositionIndex, WorkedExamplesOfTheLayout)
 {
