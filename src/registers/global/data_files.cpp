@@ -149,9 +149,9 @@ void WriteLzwFileHeader(const TLzwFileHeader& header, std::uint8_t* bytes)
 
 bool CheckLzwFileHeader(const TLzwFileHeader& header, std::uint64_t fileSize, std::uint32_t blockSize)
 {
-    if (header.blockSize != blockSize || header.elements == 0 || header.length > fileSize)
+    if (blockSize == 0 || header.blockSize != blockSize || header.elements == 0 || header.length > fileSize)
         return false;
-    const std::uint64_t blocks = (header.elements + blockSize - 1) / blockSize;
+    const std::uint64_t blocks = header.elements / blockSize + (header.elements % blockSize != 0);
     // Every block takes at least one byte: a count the file cannot hold is damage.
     return blocks <= fileSize && kLzwFileHeaderSize + 8 * blocks <= header.length;
 }

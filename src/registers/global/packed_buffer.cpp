@@ -154,7 +154,7 @@ bool CRandomAccessLZWBuffer<T, B, R1, S, L, R2>::Load(const std::filesystem::pat
         ParseLzwFileHeader(bytes, header);
         bOk = CheckLzwFileHeader(header, static_cast<std::uint64_t>(size), B);
     }
-    const std::uint64_t blocks = bOk ? (header.elements + B - 1) / B : 0;
+    const std::uint64_t blocks = bOk ? header.elements / B + (header.elements % B != 0) : 0;
     const std::uint64_t tableEnd = kLzwFileHeaderSize + 8 * blocks;
     if (bOk && !bFileBacked) {
         try {

@@ -98,7 +98,7 @@ private:
     };
 
     void FreeImage();
-    std::uint64_t BlockCount() const { return (m_elements + BlockSize - 1) / BlockSize; }
+    std::uint64_t BlockCount() const { return m_elements / BlockSize + (m_elements % BlockSize != 0); }
     std::uint64_t BlockElements(std::uint64_t block) const;
     std::uint64_t BlockOffset(std::uint64_t block) const;
     std::uint64_t BlockEnd(std::uint64_t block) const;
