@@ -43,6 +43,10 @@ TEST(PrecalcFiles, DataFileNamesByKindFolderAndOwnName)
               folder.Precalc("5pieces-pawns") / "QRr_.precalc.packed.lzw");
     // Without the setting there is no second folder.
     EXPECT_TRUE(qrr.GetDataFileName(kDataFileLz4, false, true).empty());
+    TGlobalRegisterSettings settings = GetGlobalRegisterSettings();
+    settings.precalcPath = "More";
+    SetGlobalRegisterSettings(settings);
+    EXPECT_EQ(qrr.GetDataFileName(kDataFileLz4, false, true), folder.Path() / "More" / "QRr_.precalc.lz4");
     qrr.m_dataFileName = "own.lz4";
     EXPECT_EQ(qrr.GetDataFileName(kDataFileLz4, false, false), folder.Path() / "own.lz4");
     EXPECT_EQ(qrr.GetDataFileName(kDataFilePackedLzw, false, false), folder.Path() / "own.lz4_SKIPTHIS");

@@ -242,6 +242,9 @@ std::filesystem::path TGlobalRegister::GetDataFileName(int kind, bool bDetails, 
             folder = GetGlobalRegisterSettings().precalcPath;
             if (folder.empty())
                 return {};
+            // A relative folder lies below the program's data folder, as every other file does.
+            if (folder.is_relative())
+                folder = base / folder;
         } else {
             folder = base / "Precalc";
         }

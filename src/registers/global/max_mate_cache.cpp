@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 
+#include "platform/file_replace.h"
 #include "registers/global/data_files.h"
 #include "registers/global/global_register_environment.h"
 #include "registers/global/packed_buffer.h"
@@ -87,19 +88,23 @@ int MovesOfStoredValue(const TGlobalRegister& reg, WORD value)
 
 bool TGlobalRegister::WriteMaxMateIndexesCache(WORD largest, const std::set<std::uint64_t>& indexes) const
 {
-    std::FILE* file = std::fopen(GetMaxMateIndexesCacheFileName(*this).c_str(), "wb");
-    if (!file)
-        return false;
-    const auto value = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int16_t>(largest)));
-    bool bOk = std::fwrite(&value, sizeof value, 1, file) == 1;
-    std::vector<std::uint64_t> batch;
-    for (auto it = indexes.begin(); bOk && it != indexes.end();) {
-        batch.clear();
-        for (; it != indexes.end() && batch.size() < kCacheBatch; ++it)
-            batch.push_back(*it);
-        bOk = std::fwrite(batch.data(), sizeof(std::uint64_t), batch.size(), file) == batch.size();
-    }
-    return std::fclose(file) == 0 && bOk;
+    // Written whole or not at all: a torn cache would be believed by the next run.
+    auto write = [&](std::FILE* file) {
+        const auto value = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int16_t>(largest)));
+        if (std::fwrite(&value, sizeof value, 1, file) != 1)
+            return false;
+        std::vector<std::uint64_t> batch;
+        for (auto it = indexes.begin(); it != indexes.end();) {
+            batch.clear();
+            for (; it != indexes.end() && batch.size() < kCacheBatch; ++it)
+                batch.push_back(*it);
+            if (std::fwrite(batch.data(), sizeof(std::uint64_t), batch.size(), file) != batch.size())
+                return false;
+        }
+        return true;
+    };
+    return platform::ReplaceFileWithWriter(GetMaxMateIndexesCacheFileName(*this), write) ==
+           platform::ReplaceOutcome::Replaced;
 }
 
 WORD TGlobalRegister::ReadMaxMateIndexesCache(std::set<std::uint64_t>& indexes) const
