@@ -191,6 +191,14 @@ TEST(PrecalcStorage, DamagedLz4CopiesAreRefused)
         TGlobalRegister reg(KeyOf("Q"));
         EXPECT_FALSE(reg.Load(false, false)) << cut;
     }
+    // Over-long: bytes behind the container are not table.
+    std::vector<std::uint8_t> longer = good;
+    longer.resize(good.size() + 64, 0x5A);
+    WriteBytes(folder.Precalc("Q.precalc.lz4"), longer);
+    TGlobalRegister overLong(KeyOf("Q"));
+    if (overLong.Load(false, false)) {
+        EXPECT_EQ(overLong.m_data, table);
+    }
     std::mt19937 random(11);
     for (int trial = 0; trial < 200; ++trial) {
         std::vector<std::uint8_t> flipped = good;
