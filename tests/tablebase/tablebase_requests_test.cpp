@@ -52,6 +52,34 @@ TEST(TablebaseRequests, SideThreadAsksAndStoresTheAnswer)
     EXPECT_EQ(server.Requests().size(), 1u);
 }
 
+TEST(TablebaseRequests, AnswerCutShortIsNeitherKeptNorTakenAsKnown)
+{
+    std::atomic<int> requests{0};
+    TLoopbackHttpServer server([&](const TLoopbackRequest&) {
+        TLoopbackReply reply{200, kBody};
+        // The first reply announces 500 bytes more than it sends; the next one is whole.
+        if (requests++ == 0)
+            reply.missingBytes = 500;
+        return reply;
+    });
+    TTablebaseScope scope(server.Address());
+    SetLichessClientLimits(ShortLimits());
+    const TChessboard position = Position("k7/8/1QK5/8/8/8/8/8");
+    std::atomic<int> state{-1};
+    EXPECT_EQ(StartOnlineTablebaseQuery(position, [&](const std::string&, int s) { state = s; }), TABLEBASE_STARTED);
+    ASSERT_TRUE(WaitFor([&] { return state.load() >= 0 || PendingLichessRequests().load() == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return PendingLichessRequests().load() == 0; }));
+    EXPECT_FALSE(FindLichessAnswer(position).has_value());
+    // The position is asked again, and the whole answer is kept.
+    state = -1;
+    EXPECT_EQ(StartOnlineTablebaseQuery(position, [&](const std::string&, int s) { state = s; }), TABLEBASE_STARTED);
+    ASSERT_TRUE(WaitFor([&] { return state.load() >= 0; }));
+    StopTablebaseRequests();
+    EXPECT_EQ(state.load(), 1);
+    EXPECT_TRUE(FindLichessAnswer(position).has_value());
+    EXPECT_EQ(server.Requests().size(), 2u);
+}
+
 TEST(TablebaseRequests, AskingCondition)
 {
     TLoopbackHttpServer server([](const TLoopbackRequest&) { return TLoopbackReply{200, kBody}; });
