@@ -504,10 +504,11 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
         BusyIndicator(0);
         throw;
     }
+    // The solve's time leaves out its pauses and the dialogs it waited for.
+    const std::uint64_t paused = ProblemClockStoppedMs(run.request.solveId);
     ForgetProblemClock(run.request.solveId);
     BusyIndicator(0);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
-    const std::uint64_t paused = g_nHeuristicsDialogMs.load();
     run.elapsedMs = static_cast<std::uint64_t>(ms.count()) > paused ? static_cast<std::uint64_t>(ms.count()) - paused : 0;
     // The position gets its plies back for the report.
     position.m_shPliesLeft = run.plies;

@@ -1,5 +1,6 @@
 #include "app/solve_thread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <string>
@@ -102,6 +103,26 @@ std::wstring NoSolutionNotes(const TSolveRunPassChoices& choices, bool bExactMod
 
 namespace {
 
+std::wstring StoppedByUserText()
+{
+    return SelectTextByLanguage(L"Rozwiązywanie zatrzymane przez użytkownika", L"Solving stopped by user",
+                                L"Розв'язування зупинено користувачем");
+}
+
+// Cancel in the heuristics dialog ended the solve before it searched: nothing
+// was found or refuted, so nothing is reported as a result.
+void ReportCancelledSolve(TChessProblem& problem)
+{
+    LeavePending(problem.m_nNumber);
+    if (CurrentProblem.load() != &problem)
+        return;
+    DisplayedProblemBusy = false;
+    SetStatusText(SelectTextByLanguage(L"Rozwiązywanie anulowane (nie wybrano heurystyk)",
+                                       L"Solving cancelled (no heuristics chosen)",
+                                       L"Розв'язування скасовано (евристики не вибрано)"));
+    RepaintMainWindow(false);
+}
+
 void ShowNoSolutionBox(TChessProblem& problem)
 {
     const TChessboard& start = *problem.GetStartPosition();
@@ -140,7 +161,12 @@ void ReportResultText(TChessProblem& problem, const std::vector<TMove>& solution
                                    allSolutions);
         return;
     }
-    const std::wstring result = ResultText(problem, solutions, elapsedMs, threat);
+    std::wstring result = ResultText(problem, solutions, elapsedMs, threat);
+    if (bStopped && solutions.empty())
+        result = StoppedByUserText() + FormatSolveTime(elapsedMs);
+    else if (bStopped)
+        result += SelectTextByLanguage(L" (zatrzymane przez użytkownika)", L" (stopped by user)",
+                                       L" (зупинено користувачем)");
     if (!(bStopped && solutions.empty()))
         LogSolveEvent(*problem.GetStartPosition(), bStopped ? "Engine stopped: %s" : "Engine has completed: %s",
                       WideToNarrow(result).c_str(), allSolutions);
@@ -329,13 +355,18 @@ void SolveProblemThread(TSolveRequest request)
             BusyIndicator(0);
             throw;
         }
+        // The solve's time leaves out its pauses and the dialogs it waited for.
+        elapsedMs -= std::min(ProblemClockStoppedMs(request.solveId), elapsedMs);
         ForgetProblemClock(request.solveId);
         BusyIndicator(0);
         const bool bStopped = std::atomic_ref<BYTE>(problem.m_bUserStop).load() != 0;
+
         const TSolvedRecordStamp stamp{record[0], record[1], record[2]};
         const bool fromRecord = request.bAnswerFromRecord && stamp.date != 0;
         if (SolveGeneration.load() != request.generation)
             LeavePending(number); // abandoned: nothing is shown any more
+        else if (problem.m_bSolveCancelled != 0)
+            ReportCancelledSolve(problem);
         else if (CurrentProblem.load() == &problem)
             ReportToDisplayedProblem(problem, solutions, elapsedMs, bStopped, fromRecord ? &stamp : nullptr,
                                      playStateAtStart, shownAtStart, request.generation, request.solveId);

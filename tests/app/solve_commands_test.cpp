@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -223,6 +224,8 @@ TEST_F(SolveCommandsTest, ChoosingTheHeuristicsFirstAsksOnceAndCancelEndsTheSolv
     struct TUser {
         int shown = 0;
         int button = wxID_CANCEL;
+        std::chrono::milliseconds thinking{0}; // how long the user looks at the dialog
+        std::optional<std::chrono::steady_clock::time_point> seen;
         void OnIdle(wxIdleEvent& event)
         {
             event.Skip();
@@ -230,6 +233,11 @@ TEST_F(SolveCommandsTest, ChoosingTheHeuristicsFirstAsksOnceAndCancelEndsTheSolv
                 auto* dialog = dynamic_cast<THeuristicsDialog*>(window);
                 if (dialog == nullptr || !dialog->IsModal() || dialog->GetReturnCode() != 0)
                     continue;
+                if (!seen)
+                    seen = std::chrono::steady_clock::now();
+                if (std::chrono::steady_clock::now() - *seen < thinking)
+                    continue;
+                seen.reset();
                 ++shown;
                 wxCommandEvent press(wxEVT_BUTTON, button);
                 press.SetEventObject(dialog->FindWindow(button));
@@ -243,15 +251,30 @@ TEST_F(SolveCommandsTest, ChoosingTheHeuristicsFirstAsksOnceAndCancelEndsTheSolv
         explicit TBinding(TUser& u) : user(u) { wxTheApp->Bind(wxEVT_IDLE, &TUser::OnIdle, &user); }
         ~TBinding() { wxTheApp->Unbind(wxEVT_IDLE, &TUser::OnIdle, &user); }
     } binding(user);
-    SolveDisplayed(res::CMD_HEURISTICS_AND_SOLVE);
+    const std::size_t boxesBefore = m_boxes.size();
+    const std::wstring cancelled = SolveDisplayed(res::CMD_HEURISTICS_AND_SOLVE);
+    PumpFor(300ms); // a box the solve thread posted would show now
     EXPECT_EQ(user.shown, 1);
     EXPECT_EQ(CurrentProblem.load()->m_bSolveCancelled, 1);
     EXPECT_TRUE(CurrentProblem.load()->m_foundSolutions.empty());
+    // A cancelled choice reports neither a solution nor the lack of one.
+    EXPECT_EQ(cancelled.find(L"Not found"), std::wstring::npos) << WideToNarrow(cancelled);
+    EXPECT_EQ(cancelled.find(L"sec.)"), std::wstring::npos) << WideToNarrow(cancelled);
+    EXPECT_NE(cancelled.find(L"cancelled"), std::wstring::npos) << WideToNarrow(cancelled);
+    EXPECT_EQ(m_boxes.size(), boxesBefore);
 
+    // The time reported leaves out the time the dialog stood open.
     user.button = wxID_OK;
+    user.thinking = 1500ms;
+    const auto began = std::chrono::steady_clock::now();
     const std::wstring report = SolveDisplayed(res::CMD_HEURISTICS_AND_SOLVE);
+    const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     EXPECT_EQ(user.shown, 2);
     EXPECT_TRUE(StatusNamesKey(report, *keys.begin())) << WideToNarrow(report);
+    std::smatch time;
+    const std::string narrow = WideToNarrow(report);
+    ASSERT_TRUE(std::regex_search(narrow, time, std::regex(R"(\((\d+(\.\d+)?) sec\.\))"))) << narrow;
+    EXPECT_LE(std::stod(time[1].str()), wallSeconds - 1.5) << narrow;
     // A plain F5 asks nothing.
     SolveDisplayed(res::ACC_SOLVE);
     EXPECT_EQ(user.shown, 2);
@@ -320,6 +343,7 @@ TEST_F(SolveCommandsTest, PauseStopsTheSearchAndTheClockResumeGoesOnStopEndsTheT
     EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0; }, 5s));
     EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, 5s);
     EXPECT_FALSE(IsStopRequested(problem->m_nNumber));
+    EXPECT_NE(StatusText().find(L"stopped by user"), std::wstring::npos) << WideToNarrow(StatusText());
 }
 
 // The solve thread writes its start position (depth, checks): the window
