@@ -5,6 +5,7 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <vector>
 
 #include <wx/filedlg.h>
@@ -121,23 +122,11 @@ void ShowFirstProblemOfCollection()
         GetDisplayHooks().displayMainVariant();
 }
 
-// A collection without problems gets the template problem 1 (kings e1 and e8)
-// in position-setting mode, without a file, so the next save asks for a name.
-void InstallTemplateProblem()
+// A file of no bytes at all: not a collection, whatever its name.
+bool IsEmptyFile(const std::wstring& path)
 {
-    TChessProblem* problem = NewTwoKingsProblem(1);
-    TChessboard* start = problem->GetStartPosition();
-    {
-        TCriticalSectionLock lock(g_collectionLock);
-        g_openCollection.m_problems[1] = problem;
-        g_openCollection.CloseChangeNotification();
-        g_openCollection.m_path.clear();
-    }
-    SetCurrentProblem(problem);
-    SetDisplayedPosition(start, false, false);
-    RememberCurrentProblemState(false);
-    PositionSettingMode = true;
-    RepaintMainWindow(false);
+    std::error_code ec;
+    return std::filesystem::file_size(std::filesystem::path(path), ec) == 0 && !ec;
 }
 
 // Loads the other collection of an append or a remove; false after telling why.
@@ -332,41 +321,49 @@ void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFi
     NavigationHistory.clear();
     NavigationHistoryIndex = -1;
     std::wstring error;
+    TProblemFile loaded;
     try {
         if (bNewFile &&
             !CreateNewProblemFile(chosen, [](const std::wstring& question) {
                 return Ask(question, TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
             }))
             return;
-        SetMainWindowTitle(L"");
         SetStatusText(SelectTextByLanguage(L"Otwieranie pliku...", L"Opening file...", L"Відкриття файлу..."));
         RepaintMainWindow(false);
         PumpWindowMessages(MainWindowOrNull());
-        EmptyOpenCollection();
-        ClearFindResults();
-        {
-            TCriticalSectionLock lock(g_collectionLock);
-            LoadCollectionInto(g_openCollection, chosen);
-        }
-        ShowFirstProblemOfCollection();
-        SetMainWindowTitle(chosen);
-        SetStatusText(GetFileSummaryText());
-        RepaintMainWindow(false);
+        // The file is read whole before the open collection is closed: a file that cannot
+        // be read leaves the open collection as it was.
+        LoadCollectionInto(loaded, chosen);
+        if (loaded.m_problems.empty())
+            throw std::wstring(L"Error opening file: ") + chosen +
+                (IsEmptyFile(chosen) ? L" (the file is empty)" : L" (the file holds no problems)");
     } catch (...) {
         error = CurrentExceptionText();
     }
     if (!error.empty()) {
         Ask(error, TCaption::LoadError, wxOK | wxICON_WARNING);
         SetStatusText(SelectTextByLanguage(L"Błąd otwierania pliku", L"Error opening file", L"Помилка відкриття файлу"));
-        EmptyOpenCollection();
+        RepaintMainWindow(false);
+        RequestMenuRefresh();
+        return;
     }
-    bool empty = false;
+    RedoLists.clear();
+    NavigationHistory.clear();
+    NavigationHistoryIndex = -1;
+    SetMainWindowTitle(L"");
+    EmptyOpenCollection();
+    ClearFindResults();
     {
         TCriticalSectionLock lock(g_collectionLock);
-        empty = g_openCollection.m_problems.empty();
+        g_openCollection.m_hChange.Close();
+        g_openCollection.m_problems = std::move(loaded.m_problems);
+        loaded.m_problems.clear();
+        g_openCollection.SetProblemFilePath(chosen);
     }
-    if (empty)
-        InstallTemplateProblem();
+    ShowFirstProblemOfCollection();
+    SetMainWindowTitle(chosen);
+    SetStatusText(GetFileSummaryText());
+    RepaintMainWindow(false);
     RequestMenuRefresh();
 }
 

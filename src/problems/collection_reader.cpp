@@ -1,6 +1,7 @@
 #include "problems/collection_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <sstream>
+#include <system_error>
 
 #include "board/fen.h"
 #include "board/move_list.h"
@@ -544,9 +546,16 @@ std::string ReadCollectionFile(const std::wstring& filePath)
     // A folder opens like a file on some systems and fails only when read.
     if (std::filesystem::is_directory(path, ec))
         throw std::wstring(L"Error opening file: ") + filePath + L" (a folder, not a file)";
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::wstring(L"Error opening file: ") + filePath;
+    if (!in) {
+        // The system's reason (no such file, permission denied...) when it gave one.
+        const int reason = errno;
+        std::wstring text = std::wstring(L"Error opening file: ") + filePath;
+        if (reason != 0)
+            text += L" (" + Utf8ToWide(std::generic_category().message(reason), TUtf8Errors::Replace) + L")";
+        throw text;
+    }
     // The stream reports a failed read by throwing its own error, which
     // says nothing of the file: every read error is given the file's name.
     try {

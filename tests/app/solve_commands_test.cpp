@@ -280,6 +280,70 @@ TEST_F(SolveCommandsTest, ChoosingTheHeuristicsFirstAsksOnceAndCancelEndsTheSolv
     EXPECT_EQ(user.shown, 2);
 }
 
+TEST_F(SolveCommandsTest, OpenDefaultFileAndOpenSampleCompositionsFindTheirFilesOnAFreshBuild)
+{
+    OpenWindowWithSample();
+    // The sample compositions as the build ships them beside the program.
+    const std::filesystem::path program = TQ_PROGRAM_DIR;
+    platform::SetProgramFolder(program);
+    m_frame->RunCommand(res::CMD_OPEN_SAMPLE_FILE);
+    platform::SetProgramFolder(m_dir);
+    EXPECT_EQ(g_openCollection.m_path, (program / "sample_problems.cp").wstring());
+    EXPECT_GT(g_openCollection.m_problems.size(), 200u);
+    EXPECT_NE(m_frame->GetTitle().ToStdWstring().find(L"sample_problems.cp"), std::wstring::npos);
+
+    // A program folder without the default collection: it is made from the shipped template.
+    const support::TTempFolder fresh("tq_fresh_program_folder");
+    platform::SetProgramFolder(fresh.Path());
+    const std::size_t boxes = m_boxes.size();
+    m_frame->RunCommand(res::CMD_OPEN_DEFAULT_FILE);
+    platform::SetProgramFolder(m_dir);
+    EXPECT_EQ(m_boxes.size(), boxes) << (m_boxes.empty() ? "" : WideToNarrow(m_boxes.back()));
+    EXPECT_EQ(g_openCollection.m_path, (fresh.Path() / "zoZoduvUvidadur.cp").wstring());
+    EXPECT_TRUE(std::filesystem::exists(fresh.Path() / "zoZoduvUvidadur.cp"));
+    EXPECT_FALSE(g_openCollection.m_problems.empty());
+}
+
+TEST_F(SolveCommandsTest, AFileThatCannotBeReadLeavesTheOpenCollectionOpen)
+{
+    OpenWindowWithSample();
+    GoTo(150);
+    const std::size_t count = g_openCollection.m_problems.size();
+    const std::wstring path = g_openCollection.m_path;
+    const std::wstring title = m_frame->GetTitle().ToStdWstring();
+    const std::filesystem::path noise = m_dir / "noise.cp";
+    {
+        std::ofstream out(noise, std::ios::binary);
+        for (int i = 0; i < 4096; ++i)
+            out.put(static_cast<char>((i * 7919 + 13) % 256));
+    }
+    const std::filesystem::path empty = m_dir / "empty.cp";
+    std::ofstream(empty).close();
+    struct TCase {
+        std::filesystem::path file;
+        const wchar_t* reason;
+    };
+    const TCase cases[] = {
+        {noise, L""},
+        {empty, L"(the file is empty)"},
+        {m_dir / "no such folder" / "gone.cp", L"(No such file or directory)"},
+    };
+    for (const TCase& c : cases) {
+        m_boxes.clear();
+        m_nextPath = c.file;
+        m_frame->RunCommand(res::ACC_OPEN_FILE);
+        ASSERT_EQ(m_boxes.size(), 1u) << c.file;
+        EXPECT_NE(m_boxes[0].find(c.reason), std::wstring::npos) << WideToNarrow(m_boxes[0]);
+        if (c.file != noise) {
+            EXPECT_NE(m_boxes[0].find(c.file.wstring()), std::wstring::npos) << WideToNarrow(m_boxes[0]);
+        }
+        EXPECT_EQ(g_openCollection.m_problems.size(), count) << c.file;
+        EXPECT_EQ(g_openCollection.m_path, path);
+        EXPECT_EQ(CurrentProblemNumber.load(), 150);
+        EXPECT_EQ(m_frame->GetTitle().ToStdWstring(), title);
+    }
+}
+
 TEST_F(SolveCommandsTest, NavigationWrapsAndGoesToNumbersAndBackThroughTheHistory)
 {
     OpenWindowWithSample();
