@@ -286,23 +286,66 @@ bool SaveProblemFileCommand()
         RepaintMainWindow(false);
         return true;
     } catch (...) {
-        Ask(SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error writing to file", L"Помилка запису у файл"),
+        // What failed, on which file and why, as the writer said it.
+        std::wstring reason;
+        try {
+            reason = CurrentExceptionText();
+        } catch (...) {
+            // An error of another kind says nothing more than the box itself.
+        }
+        Ask(SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error writing to file", L"Помилка запису у файл") +
+                (reason.empty() ? L"" : L"\n\n" + reason),
             TCaption::Error, wxOK | wxICON_WARNING);
         return false;
     }
 }
+
+namespace {
+
+// Save as onto a file other than the collection's own replaces it: the user says so first.
+bool MayReplaceOtherFile(const std::wstring& path, const std::wstring& ownPath)
+{
+    std::error_code ec;
+    const std::filesystem::path chosen(path);
+    if (!std::filesystem::exists(chosen, ec))
+        return true;
+    if (!ownPath.empty() && std::filesystem::equivalent(chosen, std::filesystem::path(ownPath), ec))
+        return true;
+    return Ask(SelectTextByLanguage(L"Plik " + path + L" już istnieje.\nCzy chcesz go zastąpić?",
+                                    L"File " + path + L" already exists.\nDo you want to replace it?",
+                                    L"Файл " + path + L" вже існує.\nЗамінити його?"),
+               TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
+}
+
+} // namespace
 
 bool SaveProblemFileAsCommand()
 {
     const std::wstring path = ShowSaveFileDialog(L"cp");
     if (path.empty())
         return false;
+    std::wstring previous;
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        previous = g_openCollection.m_path;
+    }
+    if (!MayReplaceOtherFile(path, previous))
+        return false;
     {
         TCriticalSectionLock lock(g_collectionLock);
         g_openCollection.SetProblemFilePath(path);
     }
-    if (!SaveProblemFileCommand())
+    if (!SaveProblemFileCommand()) {
+        // The collection keeps the name and the file it had.
+        TCriticalSectionLock lock(g_collectionLock);
+        if (previous.empty()) {
+            g_openCollection.CloseChangeNotification();
+            g_openCollection.m_path.clear();
+        } else {
+            g_openCollection.SetProblemFilePath(previous);
+        }
         return false;
+    }
     SetMainWindowTitle(path);
     RepaintMainWindow(false);
     return true;
@@ -317,9 +360,6 @@ void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFi
     const std::wstring chosen = path ? *path : (bNewFile ? ShowSaveFileDialog(L"cp") : ShowOpenFileDialog(L"cp"));
     if (chosen.empty())
         return;
-    RedoLists.clear();
-    NavigationHistory.clear();
-    NavigationHistoryIndex = -1;
     std::wstring error;
     TProblemFile loaded;
     try {
@@ -437,6 +477,7 @@ void AppendProblemsOfOtherFile(const std::optional<std::wstring>& path)
         return;
     std::vector<std::int32_t> appended;
     std::map<std::int32_t, int> differing; // open problem's number -> other's length
+    int samePosition = 0;                   // problems left out: their position is in the open collection
     {
         TCriticalSectionLock lock(g_collectionLock);
         for (auto& [number, problem] : other) {
@@ -444,6 +485,7 @@ void AppendProblemsOfOtherFile(const std::optional<std::wstring>& path)
                 continue;
             const auto found = FindSamePosition(*problem);
             if (found != g_openCollection.m_problems.end()) {
+                ++samePosition;
                 if (LengthInMoves(*found->second) != LengthInMoves(*problem))
                     differing[found->first] = LengthInMoves(*problem);
                 continue;
@@ -458,6 +500,11 @@ void AppendProblemsOfOtherFile(const std::optional<std::wstring>& path)
     }
     std::wstring text = SelectTextByLanguage(L"Dołączone problemy: ", L"Appended problems: ", L"Додані задачі: ") +
                         std::to_wstring(appended.size());
+    if (samePosition != 0)
+        text += SelectTextByLanguage(L"\nPominięte problemy (ta sama pozycja jest już w pliku): ",
+                                     L"\nProblems left out (the same position is already in the file): ",
+                                     L"\nПропущені задачі (та сама позиція вже є у файлі): ") +
+                std::to_wstring(samePosition);
     if (!differing.empty()) {
         text += SelectTextByLanguage(L"\nPonadto niektóre problemy różnią się tylko warunkiem (#n): \n",
                                      L"\nMoreover some problems differ only by stipulation (#n): \n",

@@ -1,5 +1,6 @@
 #include "problems/collection_writer.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -296,10 +297,16 @@ void WriteFileReplacing(const std::wstring& path, const std::string& text, bool 
             backup += ".BAK" + std::to_string(n);
         }
     };
-    switch (platform::ReplaceFileAtomically(target, text, temporary, keepBackup)) {
+    errno = 0;
+    const platform::ReplaceOutcome outcome = platform::ReplaceFileAtomically(target, text, temporary, keepBackup);
+    const int reason = errno;
+    // The system's reason (permission denied, no space left...) follows the file's name.
+    const std::wstring because =
+        reason != 0 ? L" (" + Utf8ToWide(std::generic_category().message(reason), TUtf8Errors::Replace) + L")" : L"";
+    switch (outcome) {
     case platform::ReplaceOutcome::Replaced: return;
-    case platform::ReplaceOutcome::CannotCreate: throw std::wstring(L"Error opening file: ") + path;
-    case platform::ReplaceOutcome::CannotWrite: throw std::wstring(L"Error writing file: ") + path;
+    case platform::ReplaceOutcome::CannotCreate: throw std::wstring(L"Error opening file: ") + path + because;
+    case platform::ReplaceOutcome::CannotWrite: throw std::wstring(L"Error writing file: ") + path + because;
     }
 }
 

@@ -536,8 +536,55 @@ TEST_F(SolveCommandsTest, SaveSaveAsAndAppendWriteFilesThatReadBackEqual)
     ASSERT_FALSE(m_boxes.empty());
     EXPECT_NE(m_boxes.back().find(L"Appended problems: 1"), std::wstring::npos) << WideToNarrow(m_boxes.back());
     EXPECT_NE(m_boxes.back().find(L"2 #2 vs. #3"), std::wstring::npos) << WideToNarrow(m_boxes.back());
+    EXPECT_NE(m_boxes.back().find(L"Problems left out (the same position is already in the file): 1"),
+              std::wstring::npos)
+        << WideToNarrow(m_boxes.back());
     EXPECT_EQ(g_openCollection.m_problems.size(), before + 1);
     EXPECT_EQ(FileCollectionText(m_dir / "copy.cp"), CollectionText(g_openCollection.m_problems));
+}
+
+TEST_F(SolveCommandsTest, SaveAsAsksBeforeReplacingAnotherFileAndAFailedSaveAsKeepsTheOldName)
+{
+    OpenWindowWithSample();
+    const std::filesystem::path other = m_dir / "other.cp";
+    const std::string otherText = "UTF-8\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K2R\n}\n";
+    std::ofstream(other) << otherText;
+    const std::wstring title = m_frame->GetTitle().ToStdWstring();
+
+    // No: nothing is written and the collection keeps its file.
+    m_answer = [](const std::wstring& text, long) { return text.find(L"already exists") != std::wstring::npos ? wxNO : wxOK; };
+    m_boxes.clear();
+    m_nextPath = other;
+    m_frame->RunCommand(res::CMD_SAVE_AS);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], L"File " + other.wstring() + L" already exists.\nDo you want to replace it?");
+    std::ifstream in(other);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), otherText);
+    EXPECT_EQ(g_openCollection.m_path, m_sample.wstring());
+    EXPECT_EQ(m_frame->GetTitle().ToStdWstring(), title);
+
+    // Saving onto the collection's own file asks nothing.
+    m_boxes.clear();
+    m_nextPath = m_sample;
+    m_frame->RunCommand(res::CMD_SAVE_AS);
+    EXPECT_TRUE(m_boxes.empty()) << WideToNarrow(m_boxes.front());
+
+    // A save as that fails says which file and why, and the collection keeps its name.
+    m_boxes.clear();
+    m_nextPath = m_dir / "no such folder" / "copy.cp";
+    m_frame->RunCommand(res::CMD_SAVE_AS);
+    ASSERT_FALSE(m_boxes.empty());
+    EXPECT_NE(m_boxes[0].find(m_nextPath.wstring()), std::wstring::npos) << WideToNarrow(m_boxes[0]);
+    EXPECT_NE(m_boxes[0].find(L"(No such file or directory)"), std::wstring::npos) << WideToNarrow(m_boxes[0]);
+    EXPECT_EQ(g_openCollection.m_path, m_sample.wstring());
+    EXPECT_EQ(m_frame->GetTitle().ToStdWstring(), title);
+
+    // Yes: the other file now holds the collection.
+    m_answer = {};
+    m_nextPath = other;
+    m_frame->RunCommand(res::CMD_SAVE_AS);
+    EXPECT_EQ(g_openCollection.m_path, other.wstring());
+    EXPECT_EQ(FileCollectionText(other), CollectionText(g_openCollection.m_problems));
 }
 
 TEST_F(SolveCommandsTest, UncheckingAProcessorInTheMenuChangesTheAffinity)
