@@ -20,6 +20,7 @@
 #include "app/main_window_state.h"
 #include "app/moves_made.h"
 #include "app/navigation.h"
+#include "app/position_setting.h"
 #include "app/position_utilities.h"
 #include "app/settings.h"
 #include "app/solve_control.h"
@@ -272,6 +273,8 @@ bool SaveProblemFileCommand()
                     TCaption::Question, wxYES_NO | wxICON_QUESTION) != wxYES)
                 return true;
         }
+        if (!IsSetPositionSavable())
+            return false;
         std::wstring path;
         {
             TCriticalSectionLock lock(g_collectionLock);
