@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <sstream>
 #include <system_error>
@@ -31,6 +32,30 @@ void AddToCollectionTagList(const std::wstring& tag)
 {
     TCriticalSectionLock lock(CollectionTagListLock);
     CollectionTagList.insert(tag);
+}
+
+namespace {
+
+std::mutex g_readLogLock;
+TCollectionReadLog g_readLog;
+
+void TellReadLog(const std::string& line)
+{
+    TCollectionReadLog log;
+    {
+        std::lock_guard lock(g_readLogLock);
+        log = g_readLog;
+    }
+    if (log)
+        log(line);
+}
+
+} // namespace
+
+void SetCollectionReadLog(TCollectionReadLog log)
+{
+    std::lock_guard lock(g_readLogLock);
+    g_readLog = std::move(log);
 }
 
 namespace {
@@ -502,6 +527,7 @@ void LoadProblemText(std::string text, const std::wstring& sourceName, std::map<
         TDefaultClauses defaults;
         while (ParseDefaultClause(cursor, defaults)) {
         }
+        int read = 0;
         for (;;) {
             auto problem = std::make_unique<TChessProblem>();
             cursor = ParseEntry(*problem, cursor, bUtf8, defaults);
@@ -511,18 +537,20 @@ void LoadProblemText(std::string text, const std::wstring& sourceName, std::map<
                 LocaliseMainVariantName(problem->m_variants, engine_settings::LanguageId);
                 auto found = problems.find(number);
                 if (found != problems.end()) {
-                    std::printf("WARINING: Problem id=%d redefinition - overwriting.\n", number);
+                    TellReadLog("Problem id=" + std::to_string(number) + " given twice in " +
+                                WideToUtf8(sourceName) + ": the later entry replaces the earlier one.");
                     delete found->second;
                     found->second = problem.release();
                 } else {
                     problems.emplace(number, problem.release());
                 }
-                std::printf("Problem %d read from file.\n", number);
+                ++read;
             }
             const char* lookahead = cursor;
             if (GetNextTrimmedLexem(lookahead, false, false).empty())
                 break;
         }
+        TellReadLog(std::to_string(read) + " problem(s) read from " + WideToUtf8(sourceName) + ".");
     } catch (const std::wstring& message) {
         throw message + L"\nwhen loading file " + sourceName;
     } catch (const std::string& message) {
