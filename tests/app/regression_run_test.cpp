@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
+#include "app/language_texts.h"
 
 TEST(RegressionRunEnd, TheClosingMessageSaysWhereTheResultsAreAndHowTheyCameOut)
 {
