@@ -12,24 +12,39 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
+namespace {
+
+int DrawHelpPicture(const char* textPath, const char* pngPath);
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (argc != 3) {
         std::fprintf(stderr, "usage: tq_make_help_picture TEXT PNG\n");
         return 2;
     }
-    wxInitializer init(argc, argv);
-    if (!init.IsOk()) {
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "no display\n");
         return 1;
     }
+    const int result = DrawHelpPicture(argv[1], argv[2]);
+    wxEntryCleanup();
+    return result;
+}
+
+namespace {
+
+int DrawHelpPicture(const char* textPath, const char* pngPath)
+{
     wxInitAllImageHandlers();
-    std::ifstream in(argv[1]);
+    std::ifstream in(textPath);
     std::vector<wxString> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(wxString::FromUTF8(line));
     if (lines.empty()) {
-        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "cannot read %s\n", textPath);
         return 1;
     }
     const wxFont font(wxFontInfo(15).Family(wxFONTFAMILY_TELETYPE));
@@ -60,9 +75,11 @@ int main(int argc, char** argv)
             dc.DrawText(lines[i], kMargin, kMargin + static_cast<int>(i) * kLineHeight);
         }
     }
-    if (!bitmap.ConvertToImage().SaveFile(argv[2], wxBITMAP_TYPE_PNG)) {
-        std::fprintf(stderr, "cannot write %s\n", argv[2]);
+    if (!bitmap.ConvertToImage().SaveFile(pngPath, wxBITMAP_TYPE_PNG)) {
+        std::fprintf(stderr, "cannot write %s\n", pngPath);
         return 1;
     }
     return 0;
 }
+
+} // namespace

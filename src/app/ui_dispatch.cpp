@@ -10,8 +10,9 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/evtloop.h>
-#include <wx/generic/msgdlgg.h>
 #include <wx/msgdlg.h>
+// After the toolkit's own box, which the generic one builds on.
+#include <wx/generic/msgdlgg.h>
 #include <wx/thread.h>
 
 #include "app/language_texts.h"
