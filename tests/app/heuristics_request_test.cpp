@@ -137,6 +137,8 @@ TEST_F(HeuristicsRequestTest, HeuristicsTakenWithOkMarkTheShownProblemChangedAnd
     for (const TCase c : {TCase{wxID_CANCEL, false}, TCase{wxID_OK, true}}) {
         SolveRunHeuristics.Clear();
         problem->m_heuristicOptions.clear();
+        position->m_pSearchContext = context.get();
+        position->m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
         SetCurrentProblem(problem);
         RememberCurrentProblemState(false);
         ASSERT_FALSE(IsCurrentProblemModified());

@@ -277,7 +277,7 @@ TEST(CollectionWriter, ATemporaryLeftByAKilledSaveNeverSurvivesTheNextSaveOrAnOl
 {
     TScratchFolder folder;
     TProblemFile collection;
-    LoadProblemText("1 #2 { W: Ke1 B: ke8 }\n3 #3 { W: Ke1 Qd1 B: ke8 }", L"test.cp", collection.m_problems);
+    LoadProblemText("1 #2 { W: Ke1 B: ke8 }\n3 #3 { W: Ke1, Qd1 B: ke8 }", L"test.cp", collection.m_problems);
     SaveProblemFile(collection, folder.File("s.cp"));
     const fs::path leftover = folder.path / "s.cp.saving";
 

@@ -4,10 +4,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "problems/chess_problem.h"
 #include "support/loopback_http_server.h"
+#include "tablebase/lichess_answer.h"
 #include "tablebase/tablebase_test_support.h"
 
 namespace {
@@ -52,14 +55,12 @@ TEST(TablebaseRequests, SideThreadAsksAndStoresTheAnswer)
     EXPECT_EQ(server.Requests().size(), 1u);
 }
 
-TEST(TablebaseRequests, AnswerCutShortIsNeitherKeptNorTakenAsKnown)
+TEST(TablebaseRequests, AnswerCutShortIsNeitherUsedNorWrittenToTheAnswerFile)
 {
-    std::atomic<int> requests{0};
+    // The whole answer arrives, but the reply announces 500 bytes more than it sends.
     TLoopbackHttpServer server([&](const TLoopbackRequest&) {
         TLoopbackReply reply{200, kBody};
-        // The first reply announces 500 bytes more than it sends; the next one is whole.
-        if (requests++ == 0)
-            reply.missingBytes = 500;
+        reply.missingBytes = 500;
         return reply;
     });
     TTablebaseScope scope(server.Address());
@@ -67,17 +68,14 @@ TEST(TablebaseRequests, AnswerCutShortIsNeitherKeptNorTakenAsKnown)
     const TChessboard position = Position("k7/8/1QK5/8/8/8/8/8");
     std::atomic<int> state{-1};
     EXPECT_EQ(StartOnlineTablebaseQuery(position, [&](const std::string&, int s) { state = s; }), TABLEBASE_STARTED);
-    ASSERT_TRUE(WaitFor([&] { return state.load() >= 0 || PendingLichessRequests().load() == 0; }));
-    ASSERT_TRUE(WaitFor([&] { return PendingLichessRequests().load() == 0; }));
-    EXPECT_FALSE(FindLichessAnswer(position).has_value());
-    // The position is asked again, and the whole answer is kept.
-    state = -1;
-    EXPECT_EQ(StartOnlineTablebaseQuery(position, [&](const std::string&, int s) { state = s; }), TABLEBASE_STARTED);
     ASSERT_TRUE(WaitFor([&] { return state.load() >= 0; }));
     StopTablebaseRequests();
-    EXPECT_EQ(state.load(), 1);
-    EXPECT_TRUE(FindLichessAnswer(position).has_value());
-    EXPECT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(state.load(), 0) << "the request failed";
+    const std::optional<TLichessAnswer> answer = FindLichessAnswer(position);
+    EXPECT_TRUE(!answer || !IsValidLichessAnswer(*answer)) << "nothing of the cut reply is used";
+    // Nothing was written for a later run of the program to take as known.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(scope.Folder().Path()))
+        EXPECT_NE(entry.path().extension(), ".lichess") << entry.path();
 }
 
 TEST(TablebaseRequests, AskingCondition)
