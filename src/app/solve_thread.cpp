@@ -161,16 +161,18 @@ void ReportResultText(TChessProblem& problem, const std::vector<TMove>& solution
                                    allSolutions);
         return;
     }
-    std::wstring result = ResultText(problem, solutions, elapsedMs, threat);
-    if (bStopped && solutions.empty())
-        result = StoppedByUserText() + FormatSolveTime(elapsedMs);
-    else if (bStopped)
-        result += SelectTextByLanguage(L" (zatrzymane przez użytkownika)", L" (stopped by user)",
-                                       L" (зупинено користувачем)");
+    const std::wstring result = ResultText(problem, solutions, elapsedMs, threat);
     if (!(bStopped && solutions.empty()))
         LogSolveEvent(*problem.GetStartPosition(), bStopped ? "Engine stopped: %s" : "Engine has completed: %s",
                       WideToNarrow(result).c_str(), allSolutions);
-    SetStatusText(result);
+    // The status text says that the user stopped the solve, as the defence search's does.
+    if (bStopped && solutions.empty())
+        SetStatusText(StoppedByUserText() + FormatSolveTime(elapsedMs));
+    else if (bStopped)
+        SetStatusText(result + SelectTextByLanguage(L" (zatrzymane przez użytkownika)", L" (stopped by user)",
+                                                    L" (зупинено користувачем)"));
+    else
+        SetStatusText(result);
 }
 
 void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& solutions, std::uint64_t elapsedMs,
@@ -360,7 +362,6 @@ void SolveProblemThread(TSolveRequest request)
         ForgetProblemClock(request.solveId);
         BusyIndicator(0);
         const bool bStopped = std::atomic_ref<BYTE>(problem.m_bUserStop).load() != 0;
-
         const TSolvedRecordStamp stamp{record[0], record[1], record[2]};
         const bool fromRecord = request.bAnswerFromRecord && stamp.date != 0;
         if (SolveGeneration.load() != request.generation)

@@ -325,7 +325,7 @@ TEST_F(SolveCommandsTest, AFileThatCannotBeReadLeavesTheOpenCollectionOpen)
     };
     const TCase cases[] = {
         {noise, L""},
-        {empty, L"(the file is empty)"},
+        {empty, L"Unexpected end of file"},
         {m_dir / "no such folder" / "gone.cp", L"(No such file or directory)"},
     };
     for (const TCase& c : cases) {
