@@ -14,6 +14,7 @@ struct TProblemClock {
     const TChessProblem* problem = nullptr;
     int seconds = 0;
     bool running = false;
+    bool held = false;               // a question the engine times itself is open
     bool started = false;            // running at least once
     std::uint64_t stoppedSince = 0;  // tick of the last stop of a started clock
     std::uint64_t stoppedMs = 0;     // the stops that have ended
@@ -65,6 +66,14 @@ void SetProblemClocksRunning(const TChessProblem* problem, bool on)
             clock.Set(on);
 }
 
+void SetProblemClocksHeld(const TChessProblem* problem, bool held)
+{
+    std::lock_guard lock(g_clocksLock);
+    for (auto& [id, clock] : g_clocks)
+        if (clock.problem == problem)
+            clock.held = held;
+}
+
 std::uint64_t ProblemClockStoppedMs(std::uint64_t solveId)
 {
     std::lock_guard lock(g_clocksLock);
@@ -91,7 +100,7 @@ bool ProblemClockTick(const TChessProblem* displayed)
     std::lock_guard lock(g_clocksLock);
     bool changed = false;
     for (auto& [id, clock] : g_clocks)
-        if (clock.running) {
+        if (clock.running && !clock.held) {
             ++clock.seconds;
             changed = changed || (displayed && clock.problem == displayed);
         }

@@ -521,6 +521,7 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
 {
     TChessProblem& Q = *request.problem;
     const std::int32_t number = Q.m_nNumber;
+    const TSolveThreadProblem solving(&Q);
     DisplayedProblemBusy = true;
     while (DefenceSearchCount.load() != 0 || BoardAnimationCounter.load() != 0)
         std::this_thread::yield();
