@@ -18,6 +18,7 @@
 #include "app/settings.h"
 #include "app/solve_control.h"
 #include "app/solve_reports.h"
+#include "app/solve_thread.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/threats.h"
@@ -495,6 +496,7 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     Q.m_byProgressMoves = GenerateLegalWhiteMoves(position, legal);
     const bool bAsk = AskHeuristicsAtStart.load();
     g_nHeuristicsDialogMs.store(0);
+    Q.m_bSolveCancelled = 0;
     const auto began = std::chrono::steady_clock::now();
     try {
         const TLaterKeysListing listing(Q, position);
@@ -542,6 +544,8 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
         const bool bSecondPassOff = work->Context().m_bAllowSecondPass == 0;
         if (SolveGeneration.load() != request.generation)
             MarkProblemPending(false, number);
+        else if (Q.m_bSolveCancelled != 0)
+            ReportCancelledSolve(Q);
         else if (CurrentProblem.load() == &Q)
             ReportToDisplayedProblem(run, position, bSecondPassOff);
         else

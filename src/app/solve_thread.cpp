@@ -109,8 +109,8 @@ std::wstring StoppedByUserText()
                                 L"Розв'язування зупинено користувачем");
 }
 
-// Cancel in the heuristics dialog ended the solve before it searched: nothing
-// was found or refuted, so nothing is reported as a result.
+} // namespace
+
 void ReportCancelledSolve(TChessProblem& problem)
 {
     LeavePending(problem.m_nNumber);
@@ -122,6 +122,8 @@ void ReportCancelledSolve(TChessProblem& problem)
                                        L"Розв'язування скасовано (евристики не вибрано)"));
     RepaintMainWindow(false);
 }
+
+namespace {
 
 void ShowNoSolutionBox(TChessProblem& problem)
 {
