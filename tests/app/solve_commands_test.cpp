@@ -381,6 +381,7 @@ TEST_F(SolveCommandsTest, NavigationWrapsAndGoesToNumbersAndBackThroughTheHistor
 TEST_F(SolveCommandsTest, PauseStopsTheSearchAndTheClockResumeGoesOnStopEndsTheThread)
 {
     OpenWindowWithSample();
+    const auto solveAsked = std::chrono::steady_clock::now();
     StartLongSolve();
     TChessProblem* problem = CurrentProblem.load();
     m_frame->RunCommand(res::ACC_SOLVE);
@@ -388,6 +389,7 @@ TEST_F(SolveCommandsTest, PauseStopsTheSearchAndTheClockResumeGoesOnStopEndsTheT
     EXPECT_EQ(m_boxes.back(), L"Search for solution of the current problem is pending") << "a second F5 only tells";
     EXPECT_EQ(RunningSolveThreadCount(), 1u);
 
+    const auto pauseAsked = std::chrono::steady_clock::now();
     m_frame->RunCommand(res::CMD_PAUSE);
     PumpFor(400ms);
     const std::uint64_t paused = LastProgress();
@@ -398,6 +400,7 @@ TEST_F(SolveCommandsTest, PauseStopsTheSearchAndTheClockResumeGoesOnStopEndsTheT
     EXPECT_GE(clock, 0);
 
     m_frame->RunCommand(res::CMD_RESUME);
+    const double pausedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pauseAsked).count();
     EXPECT_TRUE(Pump([paused] { return LastProgress() != paused; }, 10s)) << "resumed search goes on";
 
     const auto stopAsked = std::chrono::steady_clock::now();
@@ -408,6 +411,12 @@ TEST_F(SolveCommandsTest, PauseStopsTheSearchAndTheClockResumeGoesOnStopEndsTheT
     EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, 5s);
     EXPECT_FALSE(IsStopRequested(problem->m_nNumber));
     EXPECT_NE(StatusText().find(L"stopped by user"), std::wstring::npos) << WideToNarrow(StatusText());
+    // The time reported leaves the pause out.
+    const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - solveAsked).count();
+    const std::string status = WideToNarrow(StatusText());
+    std::smatch time;
+    ASSERT_TRUE(std::regex_search(status, time, std::regex(R"(\((\d+(\.\d+)?) sec\.\))"))) << status;
+    EXPECT_LE(std::stod(time[1].str()), wallSeconds - pausedSeconds + 0.1) << status;
 }
 
 // The solve thread writes its start position (depth, checks): the window
