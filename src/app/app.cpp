@@ -301,6 +301,8 @@ bool TarnwickApp::OnInit()
     AppendGuiLogLine("Program opened (%s)", programPath.c_str());
     SetRegisterEventCallback(LogRegisterEvent);
     InstallGlobalRegisterUserInterface();
+    // What the collection reader tells goes to the program's log, not to a console it may not have.
+    SetCollectionReadLog([](const std::string& line) { AppendGuiLogLine("%s", line.c_str()); });
     SetSchedulerWorkerDoneHook(SchedulerWorkerDoneHook);
     std::srand(static_cast<unsigned>(platform::GetTickCount64()));
 
