@@ -4,6 +4,7 @@
 #include <limits>
 
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 #include "app/displayed_problem.h"
 #include "app/gui_log.h"
@@ -240,5 +241,6 @@ void InstallGlobalRegisterUserInterface()
         return ShowMessageBoxByLanguage(MainWindowOrNull(), NarrowToWide(text), TCaption::Question,
                                         wxYES_NO | wxICON_QUESTION) == wxYES;
     };
+    ui.ctrlAndShiftHeld = [] { return wxGetKeyState(WXK_CONTROL) && wxGetKeyState(WXK_SHIFT); };
     SetGlobalRegisterUserInterface(std::move(ui));
 }

@@ -95,6 +95,29 @@ TEST(PrecalcStorage, EveryFormLoadsInEveryStorageAndAnswersEveryIndex)
     }
 }
 
+TEST(PrecalcStorage, CustomisedVersionDumpsTheUnpackedTableWhenCtrlAndShiftAreHeld)
+{
+    TDataFolder folder("tq_precalc_unpacked");
+    TGlobalRegisterSettings settings = GetGlobalRegisterSettings();
+    settings.bCustomizedVersion = true;
+    SetGlobalRegisterSettings(settings);
+    const std::vector<std::uint8_t> table = SyntheticTable(kCountQ);
+    WriteLz4Copy(folder.Precalc("Q.precalc.lz4"), table, TLz4Form::Standard);
+    TGlobalRegisterUserInterface ui;
+    ui.ctrlAndShiftHeld = [] { return true; };
+    SetGlobalRegisterUserInterface(ui);
+    {
+        // A search thread's load never looks at the keyboard.
+        TGlobalRegister reg(KeyOf("Q"));
+        ASSERT_TRUE(reg.Load(false, false));
+        EXPECT_FALSE(std::filesystem::exists(folder.Precalc("Q.precalc.lz4.unpacked")));
+    }
+    const TInteractiveGlobalRegisterScope interactive;
+    TGlobalRegister reg(KeyOf("Q"));
+    ASSERT_TRUE(reg.Load(false, false));
+    EXPECT_EQ(ReadBytes(folder.Precalc("Q.precalc.lz4.unpacked")), table);
+}
+
 TEST(PrecalcStorage, TwoBitTableAnswersItsCodes)
 {
     TDataFolder folder("tq_precalc_twobit");

@@ -72,6 +72,12 @@ bool AskGlobalRegisterUser(const std::string& text)
     return t_bInteractive && ui.ask && ui.ask(text);
 }
 
+bool AreCtrlAndShiftHeldForGlobalRegister()
+{
+    const TGlobalRegisterUserInterface ui = CurrentUi();
+    return t_bInteractive && ui.ctrlAndShiftHeld && ui.ctrlAndShiftHeld();
+}
+
 std::string GlobalRegisterText(const char* polish, const char* english, const char* ukrainian)
 {
     switch (engine_settings::LanguageId.load()) {

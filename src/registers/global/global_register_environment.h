@@ -42,6 +42,8 @@ struct TGlobalRegisterUserInterface {
     std::function<void(const std::string& line)> log;
     std::function<void(TGlobalRegisterCaption caption, const std::string& text)> show;
     std::function<bool(const std::string& text)> ask;
+    // Both Ctrl and Shift are held down (asked on the UI thread only).
+    std::function<bool()> ctrlAndShiftHeld;
 };
 void SetGlobalRegisterUserInterface(TGlobalRegisterUserInterface ui);
 
@@ -64,5 +66,7 @@ void TellGlobalRegisterUser(TGlobalRegisterCaption caption, const std::string& t
 void LogGlobalRegisterLine(const std::string& line);
 // Asks inside an interactive scope; No everywhere else.
 bool AskGlobalRegisterUser(const std::string& text);
+// Ctrl and Shift held down during a load the user started; false everywhere else.
+bool AreCtrlAndShiftHeldForGlobalRegister();
 // The text of the interface language: Polish (0), English, Ukrainian (2; English when empty).
 std::string GlobalRegisterText(const char* polish, const char* english, const char* ukrainian = nullptr);

@@ -259,6 +259,11 @@ bool TGlobalRegister::LoadLz4DataFile(const std::filesystem::path& name)
     }
     m_data = std::move(table);
     m_byStorageMode = kStorageRawArray;
+    // The customised version dumps the unpacked table when the user holds Ctrl and Shift.
+    if (GetGlobalRegisterSettings().bCustomizedVersion && AreCtrlAndShiftHeldForGlobalRegister()) {
+        const std::string_view contents(reinterpret_cast<const char*>(m_data.data()), m_data.size());
+        platform::ReplaceFileAtomically(name.string() + ".unpacked", contents);
+    }
     return true;
 }
 
