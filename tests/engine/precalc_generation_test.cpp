@@ -9,6 +9,8 @@
 #include "engine/precalc/level_mate_search.h"
 #include "registers/global/global_register.h"
 #include "support/precalc_files.h"
+#include "support/brute_force_mate.h"
+#include "support/perft_driver.h"
 #include "support/retrograde_kxk.h"
 
 namespace {
@@ -116,6 +118,70 @@ TEST(Generation, StopEndsAsCancelledAndTheRunResumesFromTheSavedLevel)
     EXPECT_GT(levelsSeen, 1);
     EXPECT_EQ(asked, (levelsSeen - 1) / 2 + 1); // the level saved before the stop
     EXPECT_EQ(outcome.longestMate, 10);
+}
+
+} // namespace
+
+namespace {
+
+std::string FenOf(const TChessboard& p)
+{
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const BYTE man = p.m_aBoard[rank * 8 + file];
+            if (man == PIECE_EMPTY) {
+                ++empty;
+                continue;
+            }
+            if (empty)
+                fen += std::to_string(empty);
+            empty = 0;
+            const char letter = "?KP?B???R???Q???N"[PieceType(man)];
+            fen += IsWhitePiece(man) ? letter : static_cast<char>(letter + 32);
+        }
+        if (empty)
+            fen += std::to_string(empty);
+        if (rank)
+            fen += '/';
+    }
+    return fen + " w - - 0 1";
+}
+
+TEST(Generation, PawnTypeAgreesWithThePlainMateSearchOnRandomPositions)
+{
+    precalc::TDataFolder folder("tq_generate_pawn");
+    for (const char* name : {"Q", "R", "P"}) {
+        const TGenerationOutcome outcome = GeneratePrecalcData(name, TwoThreads());
+        ASSERT_EQ(outcome.result, TGenerationResult::Done) << name << ": " << outcome.message;
+    }
+    TGlobalRegister reg(precalc::KeyOf("P"));
+    ASSERT_TRUE(reg.Load(true, true));
+    std::mt19937_64 random(50);
+    int checked = 0;
+    int mates = 0;
+    for (int trial = 0; trial < 20000 && checked < 300; ++trial) {
+        const std::uint64_t index = 1 + random() % (reg.GetIndexCount() - 1);
+        TChessboard placed;
+        if (!reg.SetPositionFromIndexWithPawns(index, placed))
+            continue;
+        perft::TRoot root;
+        if (!perft::SetUp(root, FenOf(placed), 3))
+            continue; // Black in check: no position with White to move
+        const WORD value = reg.GetValueOfIndex(index);
+        const int n = value == 0 ? 0 : (value + 1) / 2;
+        if (n > 3 || (n == 0 && trial % 8 != 0))
+            continue; // the plain search checks short mates (and some positions without mate)
+        ++checked;
+        mates += n != 0;
+        EXPECT_EQ(bruteforce::WhiteMatesIn(root.board, n == 0 ? 3 : n), n != 0) << FenOf(placed);
+        if (n > 1) {
+            EXPECT_FALSE(bruteforce::WhiteMatesIn(root.board, n - 1)) << FenOf(placed);
+        }
+    }
+    EXPECT_GE(checked, 100);
+    EXPECT_GE(mates, 10);
 }
 
 } // namespace
