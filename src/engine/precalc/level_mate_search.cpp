@@ -10,14 +10,6 @@
 #include "engine/search/search_context.h"
 #include "registers/global/register_lookup.h"
 
-namespace {
-
-bool IsBlackInCheck(const TChessboard& p)
-{
-    const int king = p.BlackKingSquare();
-    return p.IsSquareAttackedByWhite(SquareFile(king), SquareRank(king));
-}
-
 // Positions of the data have no castling rights: a king's two-file step is never tried.
 bool IsCastling(const TChessboard& p, const TMove& m)
 {
@@ -71,6 +63,14 @@ WORD OtherTypeValue(const TChessboard& p)
     }
     return use.Get()->GetValueOfIndex(IndexIn(*use.Get(), p));
 }
+
+bool IsBlackInCheck(const TChessboard& p)
+{
+    const int king = p.BlackKingSquare();
+    return p.IsSquareAttackedByWhite(SquareFile(king), SquareRank(king));
+}
+
+namespace {
 
 // White to move after Black's move: mated within the given plies?
 bool IsWhiteToMoveMatedWithin(const TChessboard& p, const TGlobalRegister& reg, int plies)

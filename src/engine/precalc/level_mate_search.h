@@ -30,6 +30,20 @@ bool FindMateByGlobalRegisterWhite(TChessboard& position, TGlobalRegister& reg, 
 // stalemate.
 bool FindMateByGlobalRegisterBlack(TChessboard& position, TGlobalRegister& reg, WORD level);
 
+// Successors in the generated data. A king's two-file step (castling) is never
+// tried: positions of the data have no castling rights.
+bool IsCastling(const TChessboard& position, const TMove& move);
+// The bare king, or one minor piece against the bare king: White can never mate.
+bool WhiteCannotMate(const TChessboard& position);
+bool HasPawns(const TChessboard& position);
+bool IsBlackInCheck(const TChessboard& position);
+bool IsSameType(const TChessboard& position, const TGlobalRegister& reg);
+// The position's index in the register, in the layout its pawns ask for.
+std::uint64_t IndexIn(const TGlobalRegister& reg, const TChessboard& position);
+// The finished value of a White-to-move position of another type; throws a
+// plain string naming the type when it has no data.
+WORD OtherTypeValue(const TChessboard& position);
+
 // Counts the type name's letters into the position's men counters; throws
 // "Error in InitForGenerator" for a letter that names no man.
 void InitForGenerator(TChessboard& position, const std::string& typeName);
