@@ -87,6 +87,16 @@ wxTextCtrl* NewEditor(int id, const wxRect& rect)
     return edit;
 }
 
+// The caret at the start of the text, nothing selected, the text's start in
+// view: the toolkit selects the whole text of an edit that takes the focus,
+// and the first key typed would replace it.
+void FocusAtStart(wxTextCtrl* edit)
+{
+    edit->SetFocus();
+    edit->SetInsertionPoint(0);
+    edit->ShowPosition(0);
+}
+
 void SelectAllAndFocus(wxComboBox* combo)
 {
     combo->SelectAll();
@@ -149,7 +159,7 @@ void OpenDescriptionEditor()
         if (wxTheApp)
             wxTheApp->CallAfter([] { CloseDescriptionEditor(false); });
     });
-    edit->SetFocus();
+    FocusAtStart(edit);
 }
 
 void ApplyDescriptionEdit()
@@ -205,7 +215,7 @@ void OpenCommentEditor(const std::wstring& variantName, std::size_t moveIndex)
         if (wxTheApp)
             wxTheApp->CallAfter([] { CloseCommentEditor(false); });
     });
-    edit->SetFocus();
+    FocusAtStart(edit);
 }
 
 void ApplyCommentEdit()
