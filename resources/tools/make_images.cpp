@@ -142,7 +142,7 @@ void DrawGlyph(wxGraphicsContext& gc, wchar_t glyph, wchar_t solid, const wxColo
 // mitre and reads as a black bishop's head): the body white, a black rim along
 // its contour, and the solid glyph's inner lines (its holes) black. Drawn
 // eight times larger and averaged down, so that the edges are smooth.
-wxImage OutlinedFromSolid(Kind kind, int box, double share)
+wxImage OutlinedFromSolid(Kind kind, int box, double share, const wxColour& bodyColour, const wxColour& lineColour)
 {
     constexpr int kScale = 8;
     const int size = box * kScale;
@@ -195,8 +195,8 @@ wxImage OutlinedFromSolid(Kind kind, int box, double share)
         for (int x = size - 1; x >= 0; --x) {
             relax(x, y, 1, 0, 3), relax(x, y, 0, 1, 3), relax(x, y, 1, 1, 4), relax(x, y, -1, 1, 4);
         }
-    // The rim as thick as the outlined glyphs' lines of the other men.
-    const int rim = static_cast<int>(std::lround(std::max(1.3, box * 0.036) * kScale * 3));
+    // The rim about as thick as the outlined glyphs' lines of the other men.
+    const int rim = static_cast<int>(std::lround(std::max(0.8, box * 0.032) * kScale * 3));
     wxImage out(box, box);
     out.InitAlpha();
     for (int oy = 0; oy < box; ++oy)
@@ -210,11 +210,28 @@ wxImage OutlinedFromSolid(Kind kind, int box, double share)
                     if (ink[at(x, y)] && distance[at(x, y)] > rim)
                         ++light;
                 }
-            const unsigned char level = static_cast<unsigned char>(body ? 255 * light / body : 0);
-            out.SetRGB(ox, oy, level, level, level);
+            const auto mix = [&](unsigned char bright, unsigned char dark) {
+                return static_cast<unsigned char>(body ? dark + (bright - dark) * light / body : 0);
+            };
+            out.SetRGB(ox, oy, mix(bodyColour.Red(), lineColour.Red()), mix(bodyColour.Green(), lineColour.Green()),
+                       mix(bodyColour.Blue(), lineColour.Blue()));
             out.SetAlpha(ox, oy, static_cast<unsigned char>(255 * body / (kScale * kScale)));
         }
     return out;
+}
+
+// Draws a white man in the two colours; the bishop from its solid glyph.
+void DrawWhiteMan(wxGraphicsContext& gc, Kind kind, const wxColour& bodyColour, const wxColour& lineColour, double x,
+                  double y, double box, double share)
+{
+    const wchar_t solid = SolidGlyph(kind);
+    if (kind == Kind::Bishop) {
+        const int size = static_cast<int>(std::lround(box));
+        gc.DrawBitmap(wxBitmap(OutlinedFromSolid(kind, size, share, bodyColour, lineColour)), x, y, size, size);
+        return;
+    }
+    DrawGlyph(gc, solid, solid, bodyColour, x, y, box, share);
+    DrawGlyph(gc, OutlineGlyph(kind), solid, lineColour, x, y, box, share);
 }
 
 void DrawPiece(wxGraphicsContext& gc, Kind kind, bool white, double x, double y, double box)
@@ -222,12 +239,8 @@ void DrawPiece(wxGraphicsContext& gc, Kind kind, bool white, double x, double y,
     // Pawns are drawn a little smaller than the officers, as on a real board.
     const double share = kind == Kind::Pawn ? 0.66 : 0.80;
     const wchar_t solid = SolidGlyph(kind);
-    if (white && kind == Kind::Bishop) {
-        const int size = static_cast<int>(std::lround(box));
-        gc.DrawBitmap(wxBitmap(OutlinedFromSolid(kind, size, share)), x, y, size, size);
-    } else if (white) {
-        DrawGlyph(gc, solid, solid, kWhite, x, y, box, share);
-        DrawGlyph(gc, OutlineGlyph(kind), solid, kBlack, x, y, box, share);
+    if (white) {
+        DrawWhiteMan(gc, kind, kWhite, kBlack, x, y, box, share);
     } else {
         DrawGlyph(gc, solid, solid, kBlack, x, y, box, share);
     }
@@ -430,10 +443,11 @@ void Palette(wxGraphicsContext& gc, int, int h, bool grayed)
             const double x = col * 32, y = row * 27;
             Fill(gc, grayed ? Faded((col + row) % 2 ? kDark : kLight) : ((col + row) % 2 ? kDark : kLight));
             gc.DrawRectangle(x, y, 32, 28);
-            if (grayed) {
+            if (grayed && row == 0) {
+                DrawWhiteMan(gc, kinds[col], wxColour(235, 235, 235), wxColour(110, 110, 110), x + 2, y, 28, 0.8);
+            } else if (grayed) {
                 const wchar_t solid = SolidGlyph(kinds[col]);
-                DrawGlyph(gc, solid, solid, row == 0 ? wxColour(235, 235, 235) : wxColour(110, 110, 110), x + 2, y,
-                          28, 0.8);
+                DrawGlyph(gc, solid, solid, wxColour(110, 110, 110), x + 2, y, 28, 0.8);
                 DrawGlyph(gc, OutlineGlyph(kinds[col]), solid, wxColour(110, 110, 110), x + 2, y, 28, 0.8);
             } else {
                 DrawPiece(gc, kinds[col], row == 0, x + 2, y, 28);
