@@ -131,6 +131,9 @@ MainFrame::MainFrame(std::wstring collectionPath)
     Bind(EVT_SHELL_CREATE_TOOLTIPS, &MainFrame::OnCreateTooltips, this);
     Bind(EVT_SHELL_TOGGLE_PROGRESS_PANEL, &MainFrame::OnToggleProgressPanel, this);
     Bind(wxEVT_ACTIVATE, &MainFrame::OnActivate, this);
+    // The frame would stretch a lone child over its whole client area: its
+    // controls keep the places and sizes given to them.
+    SetAutoLayout(true);
     m_keyboardTarget = new TKeyboardTarget(this);
 
     SetProgressPanelWindow(this);

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include <wx/imagpng.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
+#include <wx/combobox.h>
 #include <wx/window.h>
 
 namespace support {
@@ -39,11 +41,18 @@ inline std::vector<std::string> ClippedControls(wxWindow* top)
             // letter) and a few pixels of frame, whatever larger size the
             // toolkit would like to give it; every other control needs the
             // size it asks for.
+            // A combo box needs room for the text of its edit part and its
+            // button (the list drops down as wide as it needs).
             auto* field = dynamic_cast<wxTextCtrl*>(child);
-            const wxSize best =
-                field ? field->GetTextExtent(field->GetValue().empty() ? wxString("W") : field->GetValue()) +
-                            wxSize(kFieldFrame, kFieldFrame)
-                      : child->GetBestSize();
+            auto* combo = dynamic_cast<wxComboBox*>(child);
+            wxSize best = child->GetBestSize();
+            if (field)
+                best = field->GetTextExtent(field->GetValue().empty() ? wxString("W") : field->GetValue()) +
+                       wxSize(kFieldFrame, kFieldFrame);
+            else if (combo)
+                best = wxSize(combo->GetSizeFromTextSize(combo->GetTextExtent(
+                                  combo->GetValue().empty() ? wxString("W") : combo->GetValue())).x,
+                              combo->GetCharHeight() + kFieldFrame);
             const bool tooSmall = rect.height < best.y || rect.width < best.x || rect.width <= 0;
             const bool outside = rect.x < 0 || rect.y < 0 || rect.GetRight() >= room.x || rect.GetBottom() >= room.y;
             if ((tooSmall || outside) && !dynamic_cast<wxStaticBox*>(child)) {
@@ -64,18 +73,47 @@ inline std::vector<std::string> ClippedControls(wxWindow* top)
 
 // Saves what the display shows of the window (its client area and, for a
 // top-level window, its frame) as NAME.png, when TQ_SCREENSHOT_DIR is set.
+// The caller lets the window paint first.
 inline void SaveScreenshot(wxWindow* window, const std::string& name)
 {
     const char* folder = std::getenv("TQ_SCREENSHOT_DIR");
     if (!folder || !*folder)
         return;
-    window->Update();
     const wxRect area = window->GetScreenRect();
     wxBitmap shot(area.width, area.height, 24);
     {
         wxScreenDC screen;
         wxMemoryDC memory(shot);
         memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+    }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    std::filesystem::create_directories(folder);
+    shot.ConvertToImage().SaveFile(wxString((std::filesystem::path(folder) / (name + ".png")).string()),
+                                   wxBITMAP_TYPE_PNG);
+}
+
+// Saves a window that paints its own client area: the painting as paint()
+// draws it, with the window's shown controls copied from the display over it.
+inline void SaveScreenshotOverPainting(wxWindow* window, const std::function<void(wxDC&)>& paint,
+                                       const std::string& name)
+{
+    const char* folder = std::getenv("TQ_SCREENSHOT_DIR");
+    if (!folder || !*folder)
+        return;
+    const wxSize size = window->GetClientSize();
+    wxBitmap shot(size.x, size.y, 24);
+    {
+        wxMemoryDC memory(shot);
+        paint(memory);
+        wxScreenDC screen;
+        for (wxWindow* child : window->GetChildren()) {
+            if (!child->IsShown() || child->IsTopLevel())
+                continue;
+            const wxRect at = child->GetRect();
+            const wxPoint onScreen = window->ClientToScreen(at.GetPosition());
+            memory.Blit(at.x, at.y, at.width, at.height, &screen, onScreen.x, onScreen.y);
+        }
     }
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
