@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,12 +22,17 @@
 
 namespace support {
 
-// Pixels a text field's frame and margins take around its text.
+// Pixels a text field's frame and margins take beside and above its text.
 inline constexpr int kFieldFrame = 6;
+inline constexpr int kFieldMargin = 2;
+// Pixels at least that a combo box's drop-down button takes beside its text.
+inline constexpr int kComboButton = 24;
 
 // One line per control that shows less than it holds: its kind, its label or
 // text, its size and the size it asks for.
-inline std::vector<std::string> ClippedControls(wxWindow* top)
+// A text longer than maxTextChars scrolls in its field or box by design:
+// then only its first maxTextChars characters need to show.
+inline std::vector<std::string> ClippedControls(wxWindow* top, std::size_t maxTextChars = wxString::npos)
 {
     std::vector<std::string> clipped;
     const auto check = [&](auto& self, wxWindow* parent) -> void {
@@ -46,17 +50,18 @@ inline std::vector<std::string> ClippedControls(wxWindow* top)
             auto* field = dynamic_cast<wxTextCtrl*>(child);
             auto* combo = dynamic_cast<wxComboBox*>(child);
             wxSize best = child->GetBestSize();
+            const auto shown = [maxTextChars](const wxString& value) {
+                return value.empty() ? wxString("W") : value.Left(maxTextChars);
+            };
             if (field)
-                best = field->GetTextExtent(field->GetValue().empty() ? wxString("W") : field->GetValue()) +
-                       wxSize(kFieldFrame, kFieldFrame);
+                best = field->GetTextExtent(shown(field->GetValue())) + wxSize(kFieldFrame, kFieldMargin);
             else if (combo)
-                best = wxSize(combo->GetSizeFromTextSize(combo->GetTextExtent(
-                                  combo->GetValue().empty() ? wxString("W") : combo->GetValue())).x,
-                              combo->GetCharHeight() + kFieldFrame);
+                best = wxSize(combo->GetTextExtent(shown(combo->GetValue())).x + kFieldFrame + kComboButton,
+                              combo->GetCharHeight() + kFieldMargin);
             const bool tooSmall = rect.height < best.y || rect.width < best.x || rect.width <= 0;
             const bool outside = rect.x < 0 || rect.y < 0 || rect.GetRight() >= room.x || rect.GetBottom() >= room.y;
             if ((tooSmall || outside) && !dynamic_cast<wxStaticBox*>(child)) {
-                const wxString text = field ? static_cast<wxTextCtrl*>(child)->GetValue() : child->GetLabel();
+                const wxString text = field ? field->GetValue() : combo ? combo->GetValue() : child->GetLabel();
                 clipped.push_back(std::string(wxString(child->GetClassInfo()->GetClassName()).utf8_str()) + " \"" +
                                   std::string(text.utf8_str()) + "\" at " + std::to_string(rect.x) + "," +
                                   std::to_string(rect.y) + " is " + std::to_string(rect.width) + "x" +
@@ -72,12 +77,15 @@ inline std::vector<std::string> ClippedControls(wxWindow* top)
 }
 
 // Saves what the display shows of the window (its client area and, for a
-// top-level window, its frame) as NAME.png, when TQ_SCREENSHOT_DIR is set.
-// The caller lets the window paint first.
+// top-level window, its frame) as NAME.png, when TQ_SCREENSHOT_DIR is set
+// (and, when TQ_SCREENSHOT_ONLY is set too, only the shot of that name: the
+// display does not always show later changes of a window once it has been
+// read, so a run takes one shot). The caller lets the window paint first.
 inline void SaveScreenshot(wxWindow* window, const std::string& name)
 {
     const char* folder = std::getenv("TQ_SCREENSHOT_DIR");
-    if (!folder || !*folder)
+    const char* only = std::getenv("TQ_SCREENSHOT_ONLY");
+    if (!folder || !*folder || (only && *only && name != only))
         return;
     const wxRect area = window->GetScreenRect();
     wxBitmap shot(area.width, area.height, 24);
@@ -85,35 +93,6 @@ inline void SaveScreenshot(wxWindow* window, const std::string& name)
         wxScreenDC screen;
         wxMemoryDC memory(shot);
         memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
-    }
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    std::filesystem::create_directories(folder);
-    shot.ConvertToImage().SaveFile(wxString((std::filesystem::path(folder) / (name + ".png")).string()),
-                                   wxBITMAP_TYPE_PNG);
-}
-
-// Saves a window that paints its own client area: the painting as paint()
-// draws it, with the window's shown controls copied from the display over it.
-inline void SaveScreenshotOverPainting(wxWindow* window, const std::function<void(wxDC&)>& paint,
-                                       const std::string& name)
-{
-    const char* folder = std::getenv("TQ_SCREENSHOT_DIR");
-    if (!folder || !*folder)
-        return;
-    const wxSize size = window->GetClientSize();
-    wxBitmap shot(size.x, size.y, 24);
-    {
-        wxMemoryDC memory(shot);
-        paint(memory);
-        wxScreenDC screen;
-        for (wxWindow* child : window->GetChildren()) {
-            if (!child->IsShown() || child->IsTopLevel())
-                continue;
-            const wxRect at = child->GetRect();
-            const wxPoint onScreen = window->ClientToScreen(at.GetPosition());
-            memory.Blit(at.x, at.y, at.width, at.height, &screen, onScreen.x, onScreen.y);
-        }
     }
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
