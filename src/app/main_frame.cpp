@@ -131,6 +131,14 @@ MainFrame::MainFrame(std::wstring collectionPath)
     Bind(EVT_SHELL_CREATE_TOOLTIPS, &MainFrame::OnCreateTooltips, this);
     Bind(EVT_SHELL_TOGGLE_PROGRESS_PANEL, &MainFrame::OnToggleProgressPanel, this);
     Bind(wxEVT_ACTIVATE, &MainFrame::OnActivate, this);
+    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+        event.Skip();
+        ForgetShownTooltip();
+    });
+    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+        event.Skip();
+        ForgetShownTooltip();
+    });
     // The frame would stretch a lone child over its whole client area: its
     // controls keep the places and sizes given to them.
     SetAutoLayout(true);
@@ -329,6 +337,17 @@ void MainFrame::OnActivate(wxActivateEvent& event)
     event.Skip();
     if (event.GetActive())
         CallAfter([this] { ReclaimKeyboardFocus(); });
+    else
+        ForgetShownTooltip();
+}
+
+void MainFrame::ForgetShownTooltip()
+{
+    if (m_shownTip < 0 && m_shownListTip.empty())
+        return;
+    m_shownTip = -1;
+    m_shownListTip.clear();
+    UnsetToolTip();
 }
 
 void MainFrame::OnCharHook(wxKeyEvent& event)

@@ -67,6 +67,9 @@ private:
     void ShowScalingWarningIfNeeded();
     void UpdateHoveredTooltip(int x, int y);
     void ApplyTooltipTexts();
+    // Drops the tip shown: a tip left set while the pointer was away (in a
+    // menu, over a dialog) would pop up wherever the pointer comes back.
+    void ForgetShownTooltip();
 
     void OnPaint(wxPaintEvent& event);
     void OnClose(wxCloseEvent& event);
