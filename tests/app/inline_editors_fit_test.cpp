@@ -36,14 +36,7 @@ protected:
         TShellWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        TablebaseHost.clear();
-        PublishSettingsToEngine();
-        const auto path = m_dir / "fit.cp";
-        std::ofstream(path) << kCollection;
-        m_frame = new MainFrame(path.wstring());
-        m_frame->Show();
-        m_frame->StartStartup();
-        ASSERT_TRUE(Pump([this] { return m_frame->IsStartupFinished(); }, std::chrono::seconds(20)));
+        OpenShellOn(kCollection, "fit.cp");
     }
     void TearDown() override
     {

@@ -123,15 +123,10 @@ protected:
         TShellWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        TablebaseHost.clear();
-        PublishSettingsToEngine();
         LanguageId = 0;
-        m_collection = m_dir / "keys.cp";
-        std::ofstream(m_collection) << kTwoProblems;
-        m_frame = new MainFrame(m_collection.wstring());
-        m_frame->Show();
-        m_frame->StartStartup();
-        ASSERT_TRUE(Pump([this] { return m_frame->IsStartupFinished(); }, std::chrono::seconds(20)));
+        OpenShellOn(kTwoProblems, "keys.cp");
+        if (HasFatalFailure())
+            return;
         m_frame->Raise();
         // Without a window manager the keyboard goes to the window under the pointer.
         m_simulator.MouseMove(m_frame->ClientToScreen(wxPoint(200, 200)));
@@ -165,7 +160,6 @@ protected:
         return m_recorder.ids;
     }
 
-    std::filesystem::path m_collection;
     wxUIActionSimulator m_simulator;
     TCommandRecorder m_recorder;
     bool m_recording = false;
