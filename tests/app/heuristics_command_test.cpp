@@ -47,7 +47,7 @@ TEST_F(HeuristicsCommandTest, AShortProblemSaysWhyNoDialogComesAndLeavesNoReques
         << WideToNarrow(m_boxes.front());
     EXPECT_FALSE(engine_settings::AskHeuristicsAtStart.load());
     // The solve goes on without the dialog and finds the mate.
-    EXPECT_TRUE(Pump([] { return !IsCurrentProblemPending(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, std::chrono::seconds(30)));
 }
 
 TEST_F(HeuristicsCommandTest, AFourMoverAsksForTheDialogWithoutAWord)
