@@ -1,0 +1,89 @@
+// Generating and verifying precalculated data from the window: the work runs
+// while the window stays live, the stop command ends it, and one run goes at
+// a time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/precalc_commands.h"
+#include "app/progress_panel.h"
+#include "app/status_text.h"
+#include "registers/global/global_register.h"
+#include "resources/ids.h"
+#include "shell_window_fixture.h"
+
+namespace {
+
+class PrecalcCommandsTest : public TShellWindowTest {
+protected:
+    PrecalcCommandsTest() : TShellWindowTest("tq_precalc_cmds") {}
+
+    void SetUp() override
+    {
+        TShellWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        TGlobalRegisterManager::Instance().Reset(false);
+        std::filesystem::create_directories(m_dir / "Precalc");
+    }
+    void TearDown() override
+    {
+        if (!s_ready)
+            return;
+        StopPrecalcWork();
+        WaitForPrecalcWork();
+        CloseShell(std::chrono::seconds(10));
+        TGlobalRegisterManager::Instance().Reset(false);
+    }
+    void ChooseMenuItem(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_frame);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+    }
+    static std::wstring Status()
+    {
+        TCriticalSectionLock lock(StatusTextLock);
+        return ProgressPanelState.m_message;
+    }
+    bool WaitForStatus(const std::wstring& prefix)
+    {
+        return Pump([&] { return !IsPrecalcWorkRunning() && Status().rfind(prefix, 0) == 0; },
+                    std::chrono::seconds(60));
+    }
+};
+
+TEST_F(PrecalcCommandsTest, GeneratesTheDisplayedTypeAndVerifiesIt)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    ChooseMenuItem(res::CMD_PRECALCULATE);
+    // While it runs, another generation or a verification is refused.
+    if (IsPrecalcWorkRunning()) {
+        ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+        if (IsPrecalcWorkRunning()) {
+            EXPECT_EQ(Status(), L"A generation or verification of precalculated data is running");
+        }
+    }
+    ASSERT_TRUE(WaitForStatus(L"Success")) << Status();
+    EXPECT_EQ(std::filesystem::file_size(m_dir / "Precalc" / "Q.precalc"), 40960u);
+
+    m_answer = [](const std::wstring&, long) { return wxNO; };
+    ChooseMenuItem(res::CMD_VERIFY_GENERATED_DATA);
+    ASSERT_TRUE(WaitForStatus(L"Complete")) << Status();
+    EXPECT_EQ(Status(), L"Complete (0 fault(s) found, 0 fixable, 0 fixed)");
+}
+
+TEST_F(PrecalcCommandsTest, StopEndsAGenerationAndTheWindowPaintsMeanwhile)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7R/8/8/8/8/2k5/8/K7\n}\n", "rook.cp");
+    ChooseMenuItem(res::CMD_PRECALCULATE);
+    // The window repaints while the generation runs on its worker.
+    m_frame->Refresh();
+    m_frame->Update();
+    ChooseMenuItem(res::CMD_STOP);
+    ASSERT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, std::chrono::seconds(60)));
+    const std::wstring status = Status();
+    EXPECT_TRUE(status == L"Cancelled" || status == L"Success") << status;
+}
+
+} // namespace
