@@ -19,6 +19,7 @@
 #include "app/description_links.h"
 #include "app/external_programs.h"
 #include "app/find_dialog.h"
+#include "app/global_register_status.h"
 #include "app/displayed_problem.h"
 #include "app/fen_check.h"
 #include "app/language_texts.h"
@@ -312,6 +313,7 @@ const TCommandMap& Commands()
         add({CMD_README}, [] { OpenReadme(); });
         // Precalculated data of the displayed position's type.
         add({CMD_PRECALCULATE}, [] { GeneratePrecalcCommand(); });
+        add({CMD_GLOBAL_REGISTER_STATUS}, [] { ShowGlobalRegisterStatus(); });
         add({CMD_VERIFY_GENERATED_DATA}, [] { VerifyPrecalcCommand(false); });
         add({CMD_VERIFY_PARTIAL_DATA}, [] { VerifyPrecalcCommand(true); });
         add({CMD_MANUAL}, [] { OpenHelpPicture(); });
@@ -331,7 +333,6 @@ const std::map<int, const wchar_t*>& StandIns()
         {CMD_READ_TEMP_REGISTER, L"Reading the temporary register"},
         {CMD_READ_TEMP_REGISTER_FROM, L"Reading the temporary register"},
         {CMD_POSITION_ID, L"The position id"},
-        {CMD_GLOBAL_REGISTER_STATUS, L"The global register status"},
         {CMD_VERIFY_PRECALC_FILES, L"The verification of precalculated data"},
         {CMD_VERIFY_PRECALC_FILES_RESUME, L"The verification of precalculated data"},
         {ACC_DOUBTFUL_CHECK, L"The doubtful-position check"},

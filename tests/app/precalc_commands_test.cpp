@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/precalc_commands.h"
+#include "engine/precalc/generation.h"
 #include "app/progress_panel.h"
 #include "app/status_text.h"
 #include "registers/global/global_register.h"
@@ -84,6 +85,27 @@ TEST_F(PrecalcCommandsTest, StopEndsAGenerationAndTheWindowPaintsMeanwhile)
     ASSERT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, std::chrono::seconds(60)));
     const std::wstring status = Status();
     EXPECT_TRUE(status == L"Cancelled" || status == L"Success") << status;
+}
+
+TEST_F(PrecalcCommandsTest, StatusBoxListsTheRegistersWithTheirSizes)
+{
+    OpenShellOn("UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n", "queen.cp");
+    TGenerationOptions options;
+    ASSERT_EQ(GeneratePrecalcData("Q", options).result, TGenerationResult::Done);
+    TGlobalRegisterRequest queen;
+    queen.key = KeyOfTypeName("Q");
+    queen.men = 3;
+    TGlobalRegister* held = TGlobalRegisterManager::Instance().GetRegister(queen);
+    ASSERT_NE(held, nullptr);
+    TGlobalRegisterRequest rook = queen;
+    rook.key = KeyOfTypeName("R"); // no data: known as missing
+    EXPECT_EQ(TGlobalRegisterManager::Instance().GetRegister(rook), nullptr);
+    m_boxes.clear();
+    ChooseMenuItem(res::CMD_GLOBAL_REGISTER_STATUS);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], L"Current size of global register in memory: 0 MB\n\nDetails:\nQ 0 MB AllocCount=1\n"
+                          L"R - unavailable/redundant/not enough memory\n");
+    MarkGlobalRegisterUsed(held, false);
 }
 
 } // namespace

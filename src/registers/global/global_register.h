@@ -319,6 +319,8 @@ private:
 
 // Bytes held by loaded registers plus those reserved by loads under way.
 std::uint64_t GetGlobalRegisterMemoryInUse();
+// Registers whose loading is under way.
+std::size_t GetGlobalRegistersBeingLoadedCount();
 
 // The register of the position's material signature when it is loaded; never loads, counts no use.
 TGlobalRegister* FindLoadedGlobalRegister(const TChessboard& position);
