@@ -5,13 +5,16 @@
 
 #include <filesystem>
 
+#include "app/position_utilities.h"
 #include "app/precalc_commands.h"
+#include "problems/chess_problem.h"
 #include "engine/precalc/generation.h"
 #include "app/progress_panel.h"
 #include "app/status_text.h"
 #include "registers/global/global_register.h"
 #include "resources/ids.h"
 #include "shell_window_fixture.h"
+#include "support/precalc_files.h"
 
 namespace {
 
@@ -82,9 +85,11 @@ TEST_F(PrecalcCommandsTest, StopEndsAGenerationAndTheWindowPaintsMeanwhile)
     m_frame->Refresh();
     m_frame->Update();
     ChooseMenuItem(res::CMD_STOP);
-    ASSERT_TRUE(Pump([] { return !IsPrecalcWorkRunning(); }, std::chrono::seconds(60)));
-    const std::wstring status = Status();
-    EXPECT_TRUE(status == L"Cancelled" || status == L"Success") << status;
+    // The worker ends and its last report reaches the status text.
+    ASSERT_TRUE(Pump(
+        [] { return !IsPrecalcWorkRunning() && (Status() == L"Cancelled" || Status() == L"Success"); },
+        std::chrono::seconds(60)))
+        << Status();
 }
 
 TEST_F(PrecalcCommandsTest, StatusBoxListsTheRegistersWithTheirSizes)
@@ -106,6 +111,19 @@ TEST_F(PrecalcCommandsTest, StatusBoxListsTheRegistersWithTheirSizes)
     EXPECT_EQ(m_boxes[0], L"Current size of global register in memory: 0 MB\n\nDetails:\nQ 0 MB AllocCount=1\n"
                           L"R - unavailable/redundant/not enough memory\n");
     MarkGlobalRegisterUsed(held, false);
+}
+
+TEST(RequiredPrecalcData, EveryNamedMaterialMustHaveItsData)
+{
+    precalc::TDataFolder folder("tq_required_precalc");
+    ASSERT_EQ(GeneratePrecalcData("Q", {}).result, TGenerationResult::Done);
+    TChessProblem problem;
+    problem.m_requires = {"Q"};
+    EXPECT_TRUE(HasRequiredPrecalcData(problem, false));
+    problem.m_requires = {"Q", "R"};
+    EXPECT_FALSE(HasRequiredPrecalcData(problem, false));
+    problem.m_allSolutionsRequires = {"R"};
+    EXPECT_FALSE(HasRequiredPrecalcData(problem, true));
 }
 
 } // namespace
