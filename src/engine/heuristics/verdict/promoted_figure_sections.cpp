@@ -280,22 +280,3 @@ bool TChessboard::DidWhitePromoteQueenRecently(BYTE) const
     }
     return false;
 }
-
-// STAND-IN: built here in full until the black-reply ordering owns it.
-bool TChessboard::CanWhiteManLeaveLine(int file, int rank, int dfile, int drank)
-{
-    const int square = MakeSquare(file, rank);
-    TMove moves[kMaxMovesPerMan];
-    const BYTE count = GenerateWhitePieceMoves(square, moves);
-    const bool bKing = m_aBoard[square] == WHITE_KING;
-    for (BYTE i = 0; i < count; ++i) {
-        if (IsMoveAlongDirection(moves[i], dfile, drank) != 0)
-            continue;
-        if (!bKing)
-            return true;
-        const TSquareLift lifted(*this, square);
-        if (!IsSquareAttackedByBlack(SquareFile(moves[i].to), SquareRank(moves[i].to)))
-            return true;
-    }
-    return false;
-}
