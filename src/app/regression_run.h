@@ -17,3 +17,10 @@ void StartRegressionTestCommand(bool bQuick);
 // The run's body (a solve thread of the registry): mirror passes 0 or 1,
 // quick limits each solve to 64 seconds.
 void RegressionTestRun(bool bMirrorPasses, bool bQuick);
+
+class TChessboard;
+// The tablebase requirement of a problem at this start position is not met:
+// the precalculated data may not answer for it, it has at most seven men, and
+// no usable stored tablebase answer exists for it (the problem's answer file
+// is read first, and requests under way are waited for).
+bool IsTablebaseAnswerMissing(const TChessboard& start);

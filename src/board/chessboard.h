@@ -487,7 +487,9 @@ struct TChessboard {
     // Services the white node calls, declared here until their owners declare them; the
     // bodies live with their owners, those still marked STAND-IN say what they answer.
     bool AreAllWhiteKnightsNearBlackKing() const;
-    bool HasPassedTrackedPawnNearFile() const;
+    // A tracked white man on the file or next to it has a free way up to the
+    // last rank (engine/search/candidate_moves.cpp).
+    bool HasPassedTrackedPawnNearFile(int file) const;
     BYTE PreScoreAndSortWhiteMoves(BYTE count, TMove* moves);
     BYTE GenerateWhiteCandidateMoves(TMove* moves, bool& bMateFound);
     BYTE StartMultithreadingLevel(BYTE count, TMove* moves, bool bProbeRegister);

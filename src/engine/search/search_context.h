@@ -54,6 +54,11 @@ struct TSearchContextBlock {
     // Still-blocked figures the immobility search counted at the root, by kind:
     // queens, rooks, bishops, knights.
     BYTE m_aStillBlockedCounts[4] = {};
+    // White men the search follows from the root (their root squares); the
+    // SH_SEASNAKE exception looks for a passed one among them. Nothing fills
+    // the list yet, so it stays empty unless a caller sets it.
+    BYTE m_nTrackedMen = 0;
+    BYTE m_aTrackedMenRootSquares[23] = {};
 
     // Working values of the automatic choice and relaxation.
     BYTE m_byChoiceVerdict = 0;
