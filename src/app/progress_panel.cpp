@@ -231,9 +231,16 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
     };
 
     const wxString progress = s.m_progressText.empty() ? wxString() : wxString(s.m_progressText) + "... ";
+    // The text's extent as it is drawn, wrapped to the panel's width: a long
+    // line that wraps takes the rows below it, and the chips follow it there
+    // instead of being drawn over its second row.
     wxCoord w = 0, h = 0;
-    if (!progress.empty())
-        dc.GetMultiLineTextExtent(progress, &w, &h);
+    if (!progress.empty()) {
+        const std::vector<wxString> lines = WrapTextToWidth(dc, progress, W);
+        for (const wxString& line : lines)
+            w = std::max(w, dc.GetTextExtent(line).x);
+        h = static_cast<wxCoord>(lines.size()) * dc.GetCharHeight();
+    }
     if (LH > 0 && (h + 1 + LH / 2) / LH > 1) {
         y = h;
         x = 0;
