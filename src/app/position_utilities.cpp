@@ -14,6 +14,7 @@
 #include "problems/collection_reader.h"
 #include "board/fen.h"
 #include "problems/variants.h"
+#include "registers/global/global_register.h"
 #include "registers/global/register_lookup.h"
 #include "registers/temporary/solved_register.h"
 #include "tablebase/lichess_answer.h"
@@ -260,6 +261,7 @@ bool HasRequiredPrecalcData(const TChessProblem& problem, bool bAllSolutions)
                                                                                                              : COLOR_BLACK)));
         }
         scratch.TryValidatePosition(true);
+        // The look-up counts a use of the register: give it back at once.
         const TGlobalRegisterUse use(GetGlobalRegisterByMaterial(scratch));
         if (!use.Get())
             return false;
