@@ -3,6 +3,7 @@
 // precalculated data that the test writes into the program folder.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "registers/global/global_register.h"
 #include "registers/global/max_mate_cache.h"
 #include "support/precalc_files.h"
+#include "support/private_display.h"
 
 namespace {
 
@@ -35,6 +37,21 @@ constexpr std::uint64_t kQueenF4Index = 29 * 640 + 180;
 class PositionsOfTypeTest : public TShellWindowTest {
 protected:
     PositionsOfTypeTest() : TShellWindowTest("tq_types") {}
+
+    // The pastes go through the system clipboard, which the tests beside this
+    // one on a shared display may write at the same moment.
+    static void SetUpTestSuite()
+    {
+        if (std::getenv("DISPLAY"))
+            s_display.Start();
+        TShellWindowTest::SetUpTestSuite();
+    }
+    static void TearDownTestSuite()
+    {
+        TShellWindowTest::TearDownTestSuite();
+        s_display.Stop();
+    }
+    static inline TPrivateDisplay s_display;
 
     void SetUp() override
     {
