@@ -323,7 +323,7 @@ void PasteAsPosition(TPasteRun& run, const std::string& text, const std::wstring
     }
 }
 
-// Step 6a: a move list played from the current position.
+// Pasted text read as a move list, played from the current position.
 bool PasteAsMoves(TPasteRun& run, const std::string& text)
 {
     TChessboard* current = DisplayedPosition.load();

@@ -69,7 +69,7 @@ void StoreDecided(TChessboard& P, WORD plies, bool bMate)
     reg->Insert(plies, P, bMate);
 }
 
-// Step 1: the global register. 254 when it decides nothing.
+// The global register's answer. 254 when it decides nothing.
 BYTE ProbeGlobalRegister(TChessboard& P)
 {
     const TChessProblem* Q = P.m_pProblem;
@@ -96,7 +96,7 @@ BYTE ProbeGlobalRegister(TChessboard& P)
     return SEARCH_NO_MATE;
 }
 
-// Step 3: the temporary register below the root. 254 when it decides nothing.
+// The temporary register below the root. 254 when it decides nothing.
 BYTE ProbeTemporaryRegister(TChessboard& P)
 {
     const TSearchContext* X = P.m_pSearchContext;
@@ -157,7 +157,7 @@ bool PollScheduler(TChessboard& P, TMove* moves, BYTE count, int& j)
 template <bool Root>
 BYTE SearchToKeySquare(TChessboard& P, BYTE k);
 
-// Step 2 with the single-pass flag set: the node chooses the key squares and
+// With the single-pass flag set: the node chooses the key squares and
 // tries each. None when the pawns are not frozen and the node goes on.
 template <bool Root>
 std::optional<BYTE> TryEachKeySquare(TChessboard& P, BYTE k)

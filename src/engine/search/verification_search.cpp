@@ -89,7 +89,7 @@ void StoreDoubtfulChild(TChessboard& Y)
     reg->InsertDoubtful(Y.m_shPliesLeft, Y, Y.m_dwSpecialHeuristics, Y.m_dwHeurParams);
 }
 
-// Step 1 of the white routine: the global register. 254 when it decides nothing.
+// The white routine's global-register probe. 254 when it decides nothing.
 BYTE ProbeGlobalRegister(const TChessboard& P)
 {
     if (!HasStatus(P, kStatusGlobalRegister) || (P.m_pProblem != nullptr && P.m_pProblem->m_bDefenceAnalysis) || !P.HasNoCastlingOrEnPassant())
@@ -104,7 +104,7 @@ BYTE ProbeGlobalRegister(const TChessboard& P)
     return v == 0 || v > P.m_shPliesLeft ? VERIFY_ESCAPE : VERIFY_NO_ESCAPE;
 }
 
-// Step 2 of the white routine: the temporary register. 254 when the position is to be searched.
+// The white routine's temporary-register probe. 254 when the position is to be searched.
 BYTE ProbeTemporaryRegister(TChessboard& P, WORD d)
 {
     const TSearchContext* X = P.m_pSearchContext;

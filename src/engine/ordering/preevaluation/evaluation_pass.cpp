@@ -300,7 +300,7 @@ bool ApplyMoveHints(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index)
     return false;
 }
 
-// Steps 6 and 7: true when the move repeats or stalemates and took its key.
+// True when the move repeats or stalemates and took its key.
 bool GivesRepetitionOrStalemateKey(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index)
 {
     const TChessboard& node = call.node;
