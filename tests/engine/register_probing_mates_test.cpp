@@ -232,3 +232,29 @@ TEST(RegisterProbingMates, NeverLookUpAPositionWhoseCastlingRightsDiffer)
     EXPECT_FALSE(position->HasMateInTwoByCheckWithRegisterProbe()) << "searched: Rh8+ is met by a king step";
     EXPECT_FALSE(HasBruteMateInTwoByCheck(*position));
 }
+
+// With one ply left the register is asked only while the quicker-mate deepening
+// looks for additional moves; a stored mate within three plies then answers.
+TEST(RegisterProbingMates, TheQuickerMateDeepeningAsksTheRegisterWithOnePlyLeft)
+{
+    TChessProblem problem;
+    TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister();
+    reg->ResizeBuckets(kSmallRegisterBuckets, false);
+    reg->SetEntryLimit(1000);
+    // Bare kings: no mate at all, so only the register can say mate.
+    perft::TRoot quiet;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(quiet, "k7/8/8/8/8/8/8/K7 w - - 0 1", 1, 11));
+    quiet.board.m_pProblem = &problem;
+    reg->Insert(3, quiet.board, true);
+    TSearchContext& X = *quiet.board.m_pSearchContext;
+    X.m_nQuickerMateNesting = 1;
+    X.m_shQuickerMateExtraGain = 1;
+    EXPECT_TRUE(quiet.board.HasMateInTwoByCheckWithRegisterProbe());
+    EXPECT_TRUE(quiet.board.HasMateInThreeNarrowWithRegisterProbe());
+    EXPECT_TRUE(quiet.board.HasMateInThreeNarrowFromCandidates());
+    // Outside the deepening one ply left is too shallow for the register: no mate in one.
+    X.m_nQuickerMateNesting = 0;
+    EXPECT_FALSE(quiet.board.HasMateInTwoByCheckWithRegisterProbe());
+    EXPECT_FALSE(quiet.board.HasMateInThreeNarrowWithRegisterProbe());
+    EXPECT_FALSE(quiet.board.HasMateInThreeNarrowFromCandidates());
+}
