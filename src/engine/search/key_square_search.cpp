@@ -20,6 +20,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/solve_entry.h"
 #include "engine/search/white_child_predicates.h"
+#include "engine/search/white_move_filters.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "problems/node_counting.h"
@@ -56,17 +57,7 @@ bool MayStore(const TChessboard& P)
 // A decided verdict; a full register is purged once, else the store is dropped.
 void StoreDecided(TChessboard& P, WORD plies, bool bMate)
 {
-    TAggregatedTemporaryChessboardRegister* reg = P.m_pProblem->GetTemporaryRegister();
-    if (reg == nullptr)
-        return;
-    const DWORD limit = reg->GetEntryLimit();
-    if (limit != 0 && reg->GetCount() >= limit) {
-        reg->EmptySomeDataWhenRegisterFull(false);
-        if (reg->GetCount() >= limit)
-            return;
-    }
-    TOneColourMarkerGuard marker(P);
-    reg->Insert(plies, P, bMate);
+    StoreWithPurge(P, plies, bMate);
 }
 
 // The global register's answer. 254 when it decides nothing.

@@ -75,17 +75,7 @@ struct TNodeEnv {
     }
 
     // A decided verdict; a full register is purged once, else the store is dropped.
-    void StoreDecided(WORD plies, bool bMate)
-    {
-        const DWORD limit = reg->GetEntryLimit();
-        if (limit != 0 && reg->GetCount() >= limit) {
-            reg->EmptySomeDataWhenRegisterFull(false);
-            if (reg->GetCount() >= limit)
-                return;
-        }
-        TOneColourMarkerGuard marker(node);
-        reg->Insert(plies, node, bMate);
-    }
+    void StoreDecided(WORD plies, bool bMate) { StoreWithPurge(*reg, node, plies, bMate); }
 
     void StoreDoubtful(WORD plies)
     {
