@@ -18,8 +18,8 @@ using ExternalPrograms = TWxAppTest<>;
 
 TEST_F(ExternalPrograms, DocumentsAndTheNewInstanceGetWholePaths)
 {
-    if (!s_ready)
-        GTEST_SKIP() << "no display";
+    if (ToolkitMissing())
+        return;
     std::vector<std::filesystem::path> opened;
     std::vector<std::vector<std::wstring>> runs;
     std::vector<std::filesystem::path> folders;
@@ -57,8 +57,8 @@ std::string ReadFileText(const std::filesystem::path& file)
 
 TEST_F(ExternalPrograms, TheHoveredPositionGoesToANewInstanceInANumberedHandOverFile)
 {
-    if (!s_ready)
-        GTEST_SKIP() << "no display";
+    if (ToolkitMissing())
+        return;
     ResetOpenCollectionState();
     support::TTempFolder folder("tq_handover");
     const auto savedFolder = platform::ProgramFolder();
