@@ -11,6 +11,7 @@
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/search/black_node.h"
 #include "support/mate_search_setup.h"
+#include "support/temp_folder.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 
@@ -280,6 +281,7 @@ TEST(BlackNode, LoggingAndKingOnEdgeEntriesAgreeWithThePlainNode)
 {
     // The analysis log and the king-on-the-edge first try never change a verdict
     // of the exhaustive search, and the wrapper leaves mask and parameters as they were.
+    const support::TTempProgramFolder logs("tq_black_node_log"); // the analysis log goes there
     for (const auto& row : matesearch::LoadDirectMates(2)) {
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 3)) << row.fen;

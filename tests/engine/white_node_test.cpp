@@ -14,6 +14,7 @@
 #include "engine/search/white_child_predicates.h"
 #include "board/special_heuristics.h"
 #include "support/mate_search_setup.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -444,6 +445,7 @@ TEST(WhiteNode, AnswersMateAndNoMate)
 
 TEST(WhiteNode, LoggingTwinGivesTheSameAnswers)
 {
+    const support::TTempProgramFolder logs("tq_white_node_log"); // the analysis log goes there
     const NodeCase cases[] = {
         {"8/4k3/R7/R2P4/8/1R5R/6r1/4K3 w - - 0 1", 2, SEARCH_MATE},
         {"8/4k3/R7/R2P4/8/1R5R/6r1/4K3 w - - 0 1", 1, SEARCH_NO_MATE},
