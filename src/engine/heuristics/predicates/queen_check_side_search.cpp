@@ -126,7 +126,7 @@ BYTE DecideWithoutSearch(TChessboard& b)
             return 1;
         }
     }
-    if (b.m_pProblem != nullptr && b.m_pProblem->m_bFromLaterPosition)
+    if (b.m_pProblem != nullptr && b.m_pProblem->m_bHasMoveHistory)
         return 1;
     return 255;
 }

@@ -583,7 +583,7 @@ bool TChessboard::DropFiguresFromUnblockList()
 bool TChessboard::DropMinorPiecesFromUnblockList()
 {
     TSearchContext* X = m_pSearchContext;
-    if (X == nullptr || X->m_nBlockingFigures <= 1 || (m_pProblem != nullptr && m_pProblem->m_bFromLaterPosition))
+    if (X == nullptr || X->m_nBlockingFigures <= 1 || (m_pProblem != nullptr && m_pProblem->m_bHasMoveHistory))
         return false;
     std::set<BYTE> kept;
     bool bQueen = false, bMinor = false;

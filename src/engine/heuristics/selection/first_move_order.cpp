@@ -272,7 +272,7 @@ bool PrefersAnswerCountOrder(TChessboard& p, BYTE count, const TMove* moves, con
 {
     const TSearchContext& X = *p.m_pSearchContext;
     const TChessProblem* Q = p.m_pProblem;
-    if (HasMark(p, kMarkKeyField) || (Q != nullptr && Q->m_bFromLaterPosition) || X.m_bBlackPawnsHeldByBishop ||
+    if (HasMark(p, kMarkKeyField) || (Q != nullptr && Q->m_bHasMoveHistory) || X.m_bBlackPawnsHeldByBishop ||
         p.IsWhiteBishopsOnlyMaterialInsufficient())
         return false;
     const WORD status = p.m_wStatus;

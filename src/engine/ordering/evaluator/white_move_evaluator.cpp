@@ -131,7 +131,7 @@ bool IsMatedInTemporaryRegister(TWhiteMoveEvaluatorCall& call)
 {
     TChessboard& R = *call.R;
     TChessProblem* Q = call.P.m_pProblem;
-    if (Q == nullptr || Q->m_bFromLaterPosition == 0 || R.m_shPliesAtStart <= 9)
+    if (Q == nullptr || Q->m_bHasMoveHistory == 0 || R.m_shPliesAtStart <= 9)
         return false;
     const TSearchContext& X = ContextOf(call);
     const bool bDeepening = X.m_nQuickerMateNesting != 0 && X.m_shQuickerMateExtraGain > 0;
