@@ -450,6 +450,9 @@ public:
     // position changed since). Reads the snapshot without its lock: called
     // before a search starts, while no solve writes it.
     bool RestoreSolvedRootSettings(TChessboard& position) const;
+    // The Sea snake applies after the first move: its first-move set is empty
+    // (every first move) or holds the move.
+    bool SeaSnakeSetContains(const TMove& move) const;
     void AddKnownMatePosition(const BYTE* squares, WORD plies);
     void CopyKnownMatesToRegister(const TChessboard& position);
     // Position map of the zugzwang preparation: the position after each first move.

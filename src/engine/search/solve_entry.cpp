@@ -59,12 +59,6 @@ BYTE FindMateFFMPass(TChessboard&) { return 0; }
 
 namespace {
 
-// STAND-IN: the problem's first-move set (empty means every first move).
-bool SeaSnakeSetContains(const TChessProblem& problem, const TMove& move)
-{
-    return problem.m_seaSnakeFirstMoves.empty() || problem.m_seaSnakeFirstMoves.count(move) != 0;
-}
-
 // ---- Small helpers. ----
 
 bool Contains(const TMoveVector& list, const TMove& move)
@@ -601,7 +595,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
                 }
                 continue;
             }
-            if (R.m_byPassMode >= 1 && (mask & SH_ZUGZWANG) && !SeaSnakeSetContains(Q, move) &&
+            if (R.m_byPassMode >= 1 && (mask & SH_ZUGZWANG) && !Q.SeaSnakeSetContains(move) &&
                 !Q.HasPositionMapEntryWithEqualCounts()) {
                 ++undecided;
                 continue;

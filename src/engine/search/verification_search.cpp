@@ -14,6 +14,7 @@
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "engine/ordering/black_reply_ordering.h"
+#include "engine/runner/scheduler_level.h"
 #include "engine/search/search_results.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/heuristics/verdict/verdict.h"
@@ -35,10 +36,6 @@ constexpr WORD kNoRepetition = 599;
 // forcing-move generators are built the list holds every white move, which
 // the caller still treats as restricted (a failure is doubtful, not an escape).
 BYTE GenerateForcingCandidates(const TChessboard& position, TMove* moves) { return GenerateAllWhiteMovesInOrder(position, moves); }
-
-// STAND-IN: the probe of the position's register entry for a shorter depth
-// knows nothing (254) until the scheduler's probe is built.
-BYTE ProbeMateWithinDepth(const TChessboard&, WORD) { return 254; }
 
 // STAND-IN: the second white slider on the line from the black king through
 // the key figure; with no key figure reported yet, never asked.

@@ -295,8 +295,8 @@ bool ApplyMoveHints(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index)
             return true;
         }
     }
-    // STAND-IN: the problem keeps no move-hint table yet, so a node with
-    // kStatusMoveHints matches no hint until the table is built.
+    // The move-hint table is never filled, so a node with kStatusMoveHints
+    // matches no hint.
     return false;
 }
 
