@@ -15,6 +15,7 @@
 #include "engine/runner/scheduler_level.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "registers/global/global_register.h"
 #include "board/special_heuristics.h"
 
 TProgressPanelState ProgressPanelState;
@@ -37,8 +38,8 @@ const wxColour kDarkRed(128, 0, 0);
 const wxColour kBlack(0, 0, 0);
 const wxColour kYellow(255, 255, 0);
 
-// STAND-IN: the memory held by the global register, 0 until the global register exists.
-std::uint64_t GlobalRegisterMemoryHeld() { return 0; }
+// The memory held by the precalculated data in use.
+std::uint64_t GlobalRegisterMemoryHeld() { return GetGlobalRegisterMemoryInUse(); }
 
 // A chip: one line of text at a panel-relative point, optionally on a yellow
 // background.
