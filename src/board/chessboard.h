@@ -479,7 +479,7 @@ struct TChessboard {
     BYTE GetZugzwangTriangleQueenMoves(TMove* moves);
     // Move-list routines (engine/search/move_list_routines.cpp).
     BYTE CollectMovesTowardMapPositions(TMove* moves) const;
-    void BringZugzwangTriangleMovesToFront(BYTE count, TMove* moves);
+    void MoveZugzwangTriangleQueenMovesToFront(BYTE count, TMove* moves);
     bool IsReplyListedInMoveMap() const;
     bool TrySingleQueenMateCandidates(struct TMoveList& solutions);
     // The checking half of MakeWhiteMove (engine/search/quick_white_move.cpp).
@@ -492,7 +492,7 @@ struct TChessboard {
     BYTE GenerateWhiteCandidateMoves(TMove* moves, bool& bMateFound);
     BYTE StartMultithreadingLevel(BYTE count, TMove* moves, bool bProbeRegister);
     bool FindKeyFigurePinOnBlackKing() const;
-    bool IsBlackKingStuckOnEdgeAfterMove() const;
+    bool IsBlackKingStuckAfterEdgeStep() const;
     BYTE FindWhiteMateWithKingOnEdge();
     BYTE FindWhiteMateWithLogWithKingOnEdge();
     bool IsMateWithDummyBlackBishopAnywhere();

@@ -259,13 +259,13 @@ TEST(BlackNode, KingDrivenOntoTheEdgeIsSeenStuck)
     // White's bishop and knight and the king on d2 leave a1 without a flight.
     TLine stuck("6b1/8/8/8/8/2N5/1k1K4/2B5 b - - 0 1", 20);
     ASSERT_TRUE(stuck.Play("b2a1"));
-    EXPECT_TRUE(stuck.Last().IsBlackKingStuckOnEdgeAfterMove());
+    EXPECT_TRUE(stuck.Last().IsBlackKingStuckAfterEdgeStep());
 
     // Kb2-a1 with b1 still free is not stuck; White's Kc2 then closes the box.
     TLine line("7b/8/4B3/8/8/3K4/1k6/8 w - - 0 1", 21);
     ASSERT_TRUE(line.Play("d3d2"));
     ASSERT_TRUE(line.Play("b2a1"));
-    EXPECT_FALSE(line.Last().IsBlackKingStuckOnEdgeAfterMove());
+    EXPECT_FALSE(line.Last().IsBlackKingStuckAfterEdgeStep());
     ASSERT_TRUE(line.Play("d2c2"));
     EXPECT_TRUE(line.Last().TestLastBlackKingMoveSpecialCase());
 

@@ -129,7 +129,7 @@ TEST(MoveListRoutines, TriangleQueenMovesComeToTheFront)
     const BYTE squares[4] = {10, 3, 39, 24};
     std::memcpy(setup.context->m_aPinnedRookQueenSquares, squares, 4);
     TMove list[] = {MoveOf("e1e2"), MoveOf("d1d2"), MoveOf("d1a4"), MoveOf("e1f1"), MoveOf("d1h5")};
-    setup.root.BringZugzwangTriangleMovesToFront(5, list);
+    setup.root.MoveZugzwangTriangleQueenMovesToFront(5, list);
     EXPECT_TRUE(IsSameMove(list[0], MoveOf("d1h5")));
     EXPECT_TRUE(IsSameMove(list[1], MoveOf("d1a4")));
     EXPECT_TRUE(IsSameMove(list[2], MoveOf("e1e2")));
@@ -137,7 +137,7 @@ TEST(MoveListRoutines, TriangleQueenMovesComeToTheFront)
     EXPECT_TRUE(IsSameMove(list[4], MoveOf("e1f1")));
 
     TMove front[] = {MoveOf("d1h5"), MoveOf("e1e2")};
-    setup.root.BringZugzwangTriangleMovesToFront(2, front);
+    setup.root.MoveZugzwangTriangleQueenMovesToFront(2, front);
     EXPECT_TRUE(IsSameMove(front[0], MoveOf("d1h5")));
     EXPECT_TRUE(IsSameMove(front[1], MoveOf("e1e2")));
 }

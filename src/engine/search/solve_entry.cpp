@@ -274,7 +274,7 @@ bool TChessboard::SwapKingOnEdgeForSurroundedKing()
     return true;
 }
 
-void RememberSolvingHeuristics(TChessProblem& problem, const TChessboard& position)
+void RememberSolvedRoot(TChessProblem& problem, const TChessboard& position)
 {
     if (position.m_pSearchContext == nullptr)
         return;
@@ -408,7 +408,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
         Q.m_nSolveStartTick = platform::GetTickCount64();
         Q.m_nSearchStartTick = Q.m_nSolveStartTick;
         if (X.m_bPinnedRookTryFlag && R.MatchesQueenVsRookPattern(X.QueenVsRookPattern()))
-            R.BringZugzwangTriangleMovesToFront(static_cast<BYTE>(count), moves);
+            R.MoveZugzwangTriangleQueenMovesToFront(static_cast<BYTE>(count), moves);
         X.m_nPassMask = R.m_dwSpecialHeuristics;
         ApplyPreliminaryFFMHeuristics(R);
         X.m_movePinnedRookKey.from = X.m_movePinnedRookKey.to = 0;
@@ -479,7 +479,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
     auto keyFound = [&](int m) -> bool {
         results[m] = SEARCH_MATE;
         if (R.m_byPassMode >= 1 && bRoot)
-            RememberSolvingHeuristics(Q, R);
+            RememberSolvedRoot(Q, R);
         TMove key = moves[m];
         key.key = 0;
         AppendUnlessPresent(solutions, key);

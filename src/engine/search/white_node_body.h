@@ -171,7 +171,7 @@ inline bool IsKingOnEdgeSearchDue(const TNodeEnv& env)
 {
     const WORD p = env.Plies();
     return p > 16 && env.PliesAtStart() - p <= 9 && !env.bStrictEdge && BlackKingEdgeDistance(env.node) == 0 &&
-           env.node.IsBlackKingStuckOnEdgeAfterMove();
+           env.node.IsBlackKingStuckAfterEdgeStep();
 }
 
 // The progress report is due: every 16 plies from 9 on.
