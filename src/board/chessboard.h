@@ -1812,7 +1812,7 @@ struct TChessboard {
     BYTE EscapesCheckingMate(int plies);
     // White in check: an answer exists; the king's safe steps (white_check_answers.cpp).
     bool CanWhiteAnswerCheck() const;
-    bool CanWhiteParryCheckWithoutKingStep() const;
+    bool CanWhiteTakeOrBlockChecker() const;
     bool HasWhiteKingSafeStep() const;
     BYTE CountWhiteKingFreeSquares() const;
     // White's answers played out one or two plies (white_answer_quick_tests.cpp).
