@@ -503,7 +503,7 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     const std::vector<WORD> ladder = BuildDepthLadder(position, run.plies, registerPlies, bPreset);
     const WORD status = position.m_wStatus;
     if (run.plies >= 3) {
-        if (TGlobalRegister* reg = GetGlobalRegisterForPositionGated(position)) {
+        if (TGlobalRegister* reg = GetGlobalRegisterGated(position)) {
             MarkGlobalRegisterUsed(reg, false);
             const TRegisterPreAnalysis decided = PreAnalyseByGlobalRegister(position);
             if (decided.bDecided) {

@@ -66,7 +66,7 @@ BYTE ProbeGlobalRegister(TChessboard& P)
     const TChessProblem* Q = P.m_pProblem;
     if (!HasStatus(P, kStatusGlobalRegister) || (Q != nullptr && Q->m_bDefenceAnalysis) || !P.HasNoCastlingOrEnPassant())
         return 254;
-    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(P);
+    TGlobalRegister* reg = GetGlobalRegisterGated(P);
     const TGlobalRegisterUse use(reg);
     if (reg == nullptr)
         return 254;

@@ -205,7 +205,7 @@ void DecideGlobalRegisterPermission(TChessboard& R, WORD plies)
         }
     }
     if (bTryGated) {
-        if (TGlobalRegister* reg = GetGlobalRegisterForPositionGated(R)) {
+        if (TGlobalRegister* reg = GetGlobalRegisterGated(R)) {
             bAllowed = !(IsGlobalRegisterReadingDisk(reg) && plies < 13);
             MarkGlobalRegisterUsed(reg, false);
             bDecided = true;

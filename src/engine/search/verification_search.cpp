@@ -91,7 +91,7 @@ BYTE ProbeGlobalRegister(const TChessboard& P)
 {
     if (!HasStatus(P, kStatusGlobalRegister) || (P.m_pProblem != nullptr && P.m_pProblem->m_bDefenceAnalysis) || !P.HasNoCastlingOrEnPassant())
         return 254;
-    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(P);
+    TGlobalRegister* reg = GetGlobalRegisterGated(P);
     if (reg == nullptr)
         return 254;
     const WORD v = reg->IsMateByIndex(P);

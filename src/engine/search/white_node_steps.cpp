@@ -13,7 +13,7 @@ BYTE ProbeGlobalRegister(TNodeEnv& env)
 {
     TChessboard& P = env.node;
     TSearchContext* ctx = env.ctx;
-    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(P);
+    TGlobalRegister* reg = GetGlobalRegisterGated(P);
     if (reg == nullptr)
         return SEARCH_UNDECIDED;
     struct TStamp {

@@ -108,7 +108,7 @@ TReplyEnd AskGlobalRegister(TWhiteMoveEvaluatorCall& call)
     const TChessProblem* Q = call.P.m_pProblem;
     if (!HasStatus(R, kStatusGlobalRegister) || (Q != nullptr && Q->m_bDefenceAnalysis) || !R.HasNoCastlingOrEnPassant())
         return TReplyEnd::Next;
-    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(R);
+    TGlobalRegister* reg = GetGlobalRegisterGated(R);
     const TGlobalRegisterUse use(reg);
     if (reg == nullptr)
         return TReplyEnd::Next;
