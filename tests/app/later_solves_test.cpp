@@ -137,19 +137,27 @@ protected:
     }
 
     void Play(const TMove& move) { ASSERT_TRUE(MakeMoveOnBoard(move)) << MoveCoordinates(move); }
+
+    // The sample's three-mover 121 shown after its first key and Black's first
+    // legal reply: White to mate in two.
+    void PlayKeyAndReplyOfTheThreeMover()
+    {
+        OpenWindowWith(m_sample);
+        GoTo(121);
+        const matesearch::TDirectMate row = FixtureRow(CurrentProblem.load()->GetStartPosition()->GetFENString(true));
+        ASSERT_EQ(row.n, 3);
+        Play(ParseCoordinates(*row.keys.begin()));
+        TMove replies[kMaxMoves] = {};
+        ASSERT_GT(GenerateLegalBlackMoves(*DisplayedPosition.load(), replies), 0);
+        Play(replies[0]);
+    }
 };
 
 TEST_F(LaterSolvesTest, AfterTheKeyAndABlackReplyF5FindsWhitesMateInTwo)
 {
-    OpenWindowWith(m_sample);
-    GoTo(121);
+    PlayKeyAndReplyOfTheThreeMover();
+    ASSERT_FALSE(HasFatalFailure());
     TChessProblem* problem = CurrentProblem.load();
-    const matesearch::TDirectMate row = FixtureRow(problem->GetStartPosition()->GetFENString(true));
-    ASSERT_EQ(row.n, 3);
-    Play(ParseCoordinates(*row.keys.begin()));
-    TMove replies[kMaxMoves] = {};
-    ASSERT_GT(GenerateLegalBlackMoves(*DisplayedPosition.load(), replies), 0);
-    Play(replies[0]);
     const TChessboard* before = DisplayedPosition.load();
     ASSERT_EQ(before->m_shPliesLeft, 3);
     ASSERT_TRUE(BruteForceWhiteMatesIn(*before, 2)) << "the key mates in three against every reply";
@@ -186,15 +194,9 @@ TEST_F(LaterSolvesTest, AfterTheKeyAndABlackReplyF5FindsWhitesMateInTwo)
 // heuristics request, so that the engine's prompts reach the dialog.
 TEST_F(LaterSolvesTest, ALaterSolveTakesTheExactModeOfTheSettingsAndTheProblem)
 {
-    OpenWindowWith(m_sample);
-    GoTo(121);
+    PlayKeyAndReplyOfTheThreeMover();
+    ASSERT_FALSE(HasFatalFailure());
     TChessProblem* problem = CurrentProblem.load();
-    const matesearch::TDirectMate row = FixtureRow(problem->GetStartPosition()->GetFENString(true));
-    ASSERT_EQ(row.n, 3);
-    Play(ParseCoordinates(*row.keys.begin()));
-    TMove replies[kMaxMoves] = {};
-    ASSERT_GT(GenerateLegalBlackMoves(*DisplayedPosition.load(), replies), 0);
-    Play(replies[0]);
     const TChessboard* later = DisplayedPosition.load();
     const bool savedQuickMode = QuickMode;
     const WORD savedOptions = problem->m_wOptions;
