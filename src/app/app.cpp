@@ -323,6 +323,8 @@ void TarnwickApp::OnIdle(wxIdleEvent& event)
     if (!m_frame || !IsMainLoopRunning())
         return;
     m_frame->SyncAcceleratorsWithEditors();
+    if (m_frame->IsActive())
+        m_frame->ReclaimKeyboardFocus();
     PollOpenCollectionFile(m_frame);
 }
 

@@ -10,6 +10,7 @@
 #include "app/board_gestures.h"
 #include "app/change_history.h"
 #include "app/clipboard_commands.h"
+#include "app/heuristics_request.h"
 #include "app/inline_editors.h"
 #include "app/position_setting.h"
 #include "app/stored_variants.h"
@@ -271,11 +272,11 @@ const TCommandMap& Commands()
         add({CMD_TYPE_HELPMATE}, [] {});
         // Advanced
         add({CMD_HEURISTICS_AND_SOLVE}, [] {
-            AskHeuristicsAtStart = true;
+            RequestHeuristicsDialogForNextSolve();
             StartSolve(false);
         });
         add({CMD_HEURISTICS_AND_ALL_SOLUTIONS}, [] {
-            AskHeuristicsAtStart = true;
+            RequestHeuristicsDialogForNextSolve();
             StartSolve(true);
         });
         add({CMD_SKIP_FIRST_MOVE}, [] { ReorderFirstMoveAnalysis(599, -1, 0); });
