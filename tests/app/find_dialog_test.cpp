@@ -59,6 +59,7 @@ protected:
         event.SetEventObject(dialog.FindWindow(id));
         dialog.ProcessWindowEvent(event);
     }
+    const support::TTempProgramFolder m_logs{"tq_find_dialog"}; // the search's logs go there
 };
 
 constexpr const wchar_t* kHeuristicQuestion =
