@@ -371,7 +371,7 @@ void EnableItem(wxMenu* menu, int id, bool bEnabled)
         menu->Enable(id, bEnabled);
 }
 
-// Step 2 of the right button: popup 110 over a hovered entry of the line
+// Right button over a hovered entry of the line: popup 110 of the line
 // under analysis; reordering is offered only where the engine can do it.
 bool OpenAnalysisLineMenu(int x, int y)
 {
@@ -427,7 +427,7 @@ void OpenStoredVariantsMenu(int x, int y)
     PopupAt(res::MENU_VARIANTS, x, y);
 }
 
-// Step 13 of the right button: the comment target of a listed move.
+// Right button on a listed move: the move becomes the comment target.
 void ChooseCommentTarget(int x, int y, const TMainWindowLayout& layout)
 {
     TChessProblem* problem = CurrentProblem.load();
@@ -535,7 +535,7 @@ void ShowMarkerVariant(const TMarkerHit& hit)
     Repaint();
 }
 
-// Step 12 of the right button: popup 119 of the variants through the marked move.
+// Right button on a variant marker: popup 119 of the variants through the marked move.
 void OpenVariantsThroughMoveMenu(int x, int y, const TMarkerHit& hit, const TMainWindowLayout& layout)
 {
     const auto it = ShellMenus.popups.find(res::MENU_STORED_VARIANTS);
@@ -867,7 +867,7 @@ void BoardClickHandler(int x, int y, bool bMiddle, const TMainWindowLayout& layo
 
 namespace {
 
-// Step 5 of the right button: all solutions when idle, else a pause.
+// Right button on the start/stop control: all solutions when idle, else a pause.
 void RightClickOnStartStop()
 {
     if (!IsCurrentProblemPending() && !IsPresentationOrShowActive()) {
@@ -881,7 +881,7 @@ void RightClickOnStartStop()
     }
 }
 
-// Step 6: while the start position is edited, the man under the point goes.
+// Right button on the board while the start position is edited: the man under the point goes.
 void RemoveManAt(int x, int y)
 {
     if (IsCurrentProblemPending() || IsMovePlayMode() || !CurrentProblem.load())
@@ -895,7 +895,7 @@ void RemoveManAt(int x, int y)
     AfterSettingEdit();
 }
 
-// Steps 7 and 8: up to ten moves taken back or replayed.
+// Right button on the back or forward control: up to ten moves taken back or replayed.
 void StepTenMoves(bool bBack)
 {
     const TChessProblem* problem = CurrentProblem.load();
@@ -912,7 +912,7 @@ void StepTenMoves(bool bBack)
         RedoMove(i < n);
 }
 
-// Step 9: ten moves more (upper half) or less (lower half) while editing.
+// Right button on the stipulation while editing: ten moves more (upper half) or less (lower half).
 void ChangeStipulationByTen(int y, const TMainWindowLayout& layout)
 {
     TChessProblem* problem = CurrentProblem.load();
@@ -925,7 +925,7 @@ void ChangeStipulationByTen(int y, const TMainWindowLayout& layout)
     Repaint();
 }
 
-// Steps 11 to 14: the description links, the variant markers, the moves list
+// Right button on the panels: the description links, the variant markers, the moves list
 // and the main-variant mark open their menus.
 void RightClickOnPanels(int x, int y, const TMainWindowLayout& layout)
 {

@@ -324,7 +324,7 @@ void PasteAsPosition(TPasteRun& run, const std::string& text, const std::wstring
     }
 }
 
-// Step 6a: a move list played from the current position.
+// Pasted text read as a move list, played from the current position.
 bool PasteAsMoves(TPasteRun& run, const std::string& text)
 {
     TChessboard* current = DisplayedPosition.load();
@@ -544,12 +544,10 @@ std::wstring BuildVariantsText(TChessProblem& problem, bool bShortNotation)
     }
     std::wstring text;
     const auto mainIt = problem.m_variants.find(MainVariantName(LanguageId.load()));
+    // Without a main variant nothing leads the others: each is written whole.
     if (mainIt == problem.m_variants.end()) {
-        const TProblemVariant* previous = nullptr;
-        for (const auto& [name, variant] : problem.m_variants) {
-            text += variant.ToText(bComments, 0x80, true, nullptr, previous, start, bShortNotation) + L"\n";
-            previous = &variant;
-        }
+        for (const auto& [name, variant] : problem.m_variants)
+            text += variant.ToText(bComments, 0x80, true, nullptr, nullptr, start, bShortNotation) + L"\n";
         return text;
     }
     const TProblemVariant& main = mainIt->second;

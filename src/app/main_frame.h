@@ -41,7 +41,7 @@ public:
     void RenderClientArea(wxDC& dc);
     const TMainWindowLayout& Layout() const { return m_layout; }
 
-    // Builds and attaches the menus and the accelerators (start-up steps 6-10).
+    // Builds and attaches the menus and the accelerators at start-up.
     void CreateMenus();
     // Keeps the window 640 pixels wide whatever the menu labels' language.
     void FitMenuBarToWidth(wxMenuBar* bar);

@@ -111,7 +111,7 @@ void EnterSettingMode(TChessProblem& problem)
     RequestMenuRefresh();
 }
 
-// Steps 1 to 3 shared by the whole-board edits: refusal, question, change record.
+// What the whole-board edits share before they change the board: refusal, question, change record.
 bool PrepareWholeBoardEdit(const wchar_t* question)
 {
     TChessProblem* problem = CurrentProblem.load();

@@ -125,11 +125,11 @@ std::optional<TLZ4Buffer> CompressedRegister(TAggregatedTemporaryChessboardRegis
         return std::nullopt;
     }
     std::uint64_t written = 0;
-    complete = reg.SaveExactToBuffer(buffer.data(), budget, written, deepest, stopLevel);
+    complete = reg.SaveToBuffer(buffer.data(), budget, written, deepest, stopLevel);
     TLZ4Buffer packed;
     if (written == 0 || reg.GetCount() == 0)
         return packed; // nothing but markers to write: an empty file
-    if (!CompressLZ4(buffer.data(), written, packed) || packed.empty())
+    if (!CompressToLZ4Container(buffer.data(), written, packed) || packed.empty())
         return std::nullopt;
     return packed;
 }
@@ -154,7 +154,7 @@ bool WriteTemporaryRegisterFile(TChessProblem& problem, const std::filesystem::p
                 return packed->empty() || std::fwrite(packed->data(), 1, packed->size(), out) == packed->size();
         }
         std::uint64_t written = 0;
-        complete = reg->SaveLevels(out, std::uint64_t(limitMB) << 20, written, deepest, stopLevel);
+        complete = reg->SaveToFile(out, std::uint64_t(limitMB) << 20, written, deepest, stopLevel);
         return std::ferror(out) == 0;
     });
     if (outcome == platform::ReplaceOutcome::CannotCreate) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -9,6 +11,7 @@
 
 #include "app/command_table.h"
 #include "app/displayed_problem.h"
+#include "app/heuristics_request.h"
 #include "app/language_texts.h"
 #include "app/main_window_state.h"
 #include "app/move_animation.h"
@@ -137,6 +140,17 @@ void EstimatePasses(TChessProblem& problem, TChessboard& position, const std::ve
     problem.m_nProgressPasses = static_cast<std::uint64_t>(std::max<std::int64_t>(passes, 1));
 }
 
+// The context's members as they were before a depth's solve; the analysis log
+// the solve may have opened or closed stays as it is now.
+void RestoreContextMembers(TSearchContext& X, const TSearchContextBlock& saved)
+{
+    std::FILE* const log = X.m_pMovesLog;
+    const auto shared = X.m_shLogShared;
+    static_cast<TSearchContextBlock&>(X) = saved;
+    X.m_pMovesLog = log;
+    X.m_shLogShared = shared;
+}
+
 // Pass 1 at one depth: the engine.
 void EnginePassAtDepth(TChessProblem& problem, TChessboard& position, WORD depth, WORD fullDepth, bool bLast, bool bAsk,
                        WORD status, bool bPlainText, TIncreasingDepthResult& result)
@@ -148,11 +162,17 @@ void EnginePassAtDepth(TChessProblem& problem, TChessboard& position, WORD depth
     position.m_wStatus = status;
     DecideGlobalRegisterPermission(position, depth);
     X.m_nRelaxationStep = 0;
+    // Each depth starts from the same position and context: what one depth's
+    // solve changed in them (its heuristics, mask, choices) does not carry over.
     const TChessboard saved = position;
+    const auto savedContext = std::make_unique<TSearchContextBlock>(X);
     const BYTE passes = bLast && position.m_dwSpecialHeuristics == 0 ? 2 : 1;
     TMoveVector keys;
     (void)SolveProblem(&position, depth, keys, depth != fullDepth, false, false, false, false, passes);
     position = saved;
+    RestoreContextMembers(X, *savedContext);
+    if (depth <= 7)
+        problem.m_nNodes.store(0);
     bool bChanged = false;
     for (const TMove& key : keys) {
         WORD* known = FindDepth(result, key);
@@ -456,6 +476,10 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     TSearchContext& X = *position.m_pSearchContext;
     X.ResetSearchFields();
     X.m_nRelaxationStep = 0;
+    // A new run asks for its heuristics again, and uses the exact mode of the
+    // settings and the problem as a solve from the start does.
+    ForgetSolveRunHeuristics();
+    SetExactModeFlag(Q);
     const TChessboard* start = Q.GetStartPosition();
     if (TAggregatedTemporaryChessboardRegister* reg = Q.GetTemporaryRegister())
         reg->ResizeBuckets(RegisterBucketsForPlies(start ? start->m_shPliesAtStart : run.plies), true);
@@ -466,6 +490,7 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     DecideGlobalRegisterPermission(position, run.plies);
     // The heuristics of the problem's last solve, when the start position is still the same.
     const bool bPreset = Q.RestoreSolvedRootSettings(position);
+    Q.m_pfnAskHeuristics = &AskHeuristicsDuringSolve;
     FoundSoFarCallback(TMove{}, nullptr, Q.m_nNumber);
     InstallShellProgressCallback();
     std::int16_t registerPlies = 0;
@@ -478,7 +503,7 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     const std::vector<WORD> ladder = BuildDepthLadder(position, run.plies, registerPlies, bPreset);
     const WORD status = position.m_wStatus;
     if (run.plies >= 3) {
-        if (TGlobalRegister* reg = GetGlobalRegisterForPositionGated(position)) {
+        if (TGlobalRegister* reg = GetGlobalRegisterGated(position)) {
             MarkGlobalRegisterUsed(reg, false);
             const TRegisterPreAnalysis decided = PreAnalyseByGlobalRegister(position);
             if (decided.bDecided) {
@@ -494,6 +519,8 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     SetProblemClockRunning(run.request.solveId, true);
     TMove legal[kMaxMoves] = {};
     Q.m_byProgressMoves = GenerateLegalWhiteMoves(position, legal);
+    // The passes are not known before the first long depth counts them.
+    Q.m_nProgressPasses = 0x8000;
     const bool bAsk = AskHeuristicsAtStart.load();
     g_nHeuristicsDialogMs.store(0);
     Q.m_bSolveCancelled = 0;

@@ -248,9 +248,7 @@ const TChessboard* ShowStartPosition(TChessProblem& problem)
 
 void PrepareOptionBytes(TChessProblem& problem)
 {
-    // Quick mode leaves out the closing pass without heuristics; a problem
-    // marked for safe mode is always solved exactly.
-    problem.m_bFullSearch = (!QuickMode || (problem.m_wOptions & PO_SAFEMODE)) ? 1 : 0;
+    SetExactModeFlag(problem);
     problem.m_bCustomScheduler = CustomScheduler ? 1 : 0;
     problem.m_byMultithreadingLevels = MultithreadingLevels;
 }
@@ -262,6 +260,13 @@ bool IsRegressionResultWanted(std::int32_t /*problemNumber*/)
 }
 
 } // namespace
+
+void SetExactModeFlag(TChessProblem& problem)
+{
+    // Quick mode leaves out the closing pass without heuristics; a problem
+    // marked for safe mode is always solved exactly.
+    problem.m_bFullSearch = (!QuickMode || (problem.m_wOptions & PO_SAFEMODE)) ? 1 : 0;
+}
 
 void ReportSolveThreadError(TChessProblem& problem, const std::wstring& error)
 {

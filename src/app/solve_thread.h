@@ -23,6 +23,11 @@ struct TSolveRequest {
 // pending sets on every way out.
 void SolveProblemThread(TSolveRequest request);
 
+// The exact-mode flag of a solve (m_bFullSearch): 1 when the setting QuickMode
+// is off or the problem is marked for safe mode; the searches then use the
+// thorough repetition rule and pre-evaluation, and the closing pass may run.
+void SetExactModeFlag(TChessProblem& problem);
+
 // Runs the engine on the problem's start position: the keys found, the time
 // taken; the engine-idle flag is lowered meanwhile. Throws what the engine throws.
 // With bAnswerFromRecord the solved-problem record answers when it can; recordInfo

@@ -29,9 +29,8 @@ bool TChessboard::AreWhiteMenExceptQueenBlocked() const
     return true;
 }
 
-// STAND-IN: the chain test as the heuristic catalogue gives it (an unpinned
-// black guard other than the king that is no pawn, or a pawn so guarded in
-// turn), until the catalogue's own test is built.
+// An unpinned black guard other than the king that is no pawn, or a pawn so
+// guarded in turn.
 bool TChessboard::IsBlackManChainProtected(int file, int rank) const
 {
     if (!OnBoard(file, rank))

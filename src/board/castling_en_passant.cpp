@@ -11,7 +11,7 @@ namespace {
 
 std::atomic<TSearchRootLookup> g_searchRootLookup{nullptr};
 
-// Steps 1-3 of the castling rule: king and rook at home here and in the root,
+// The castling right: king and rook at home here and in the root,
 // and no move of the chain below the root ended on either home square (a man
 // that left and came back, or a null move of the king, ends there).
 bool HasCastlingRight(const TChessboard& b, BYTE king, int kingSquare, BYTE rook, int rookSquare)

@@ -479,7 +479,7 @@ struct TChessboard {
     BYTE GetZugzwangTriangleQueenMoves(TMove* moves);
     // Move-list routines (engine/search/move_list_routines.cpp).
     BYTE CollectMovesTowardMapPositions(TMove* moves) const;
-    void BringZugzwangTriangleMovesToFront(BYTE count, TMove* moves);
+    void MoveZugzwangTriangleQueenMovesToFront(BYTE count, TMove* moves);
     bool IsReplyListedInMoveMap() const;
     bool TrySingleQueenMateCandidates(struct TMoveList& solutions);
     // The checking half of MakeWhiteMove (engine/search/quick_white_move.cpp).
@@ -494,7 +494,7 @@ struct TChessboard {
     BYTE GenerateWhiteCandidateMoves(TMove* moves, bool& bMateFound);
     BYTE StartMultithreadingLevel(BYTE count, TMove* moves, bool bProbeRegister);
     bool FindKeyFigurePinOnBlackKing() const;
-    bool IsBlackKingStuckOnEdgeAfterMove() const;
+    bool IsBlackKingStuckAfterEdgeStep() const;
     BYTE FindWhiteMateWithKingOnEdge();
     BYTE FindWhiteMateWithLogWithKingOnEdge();
     bool IsMateWithDummyBlackBishopAnywhere();
@@ -1800,7 +1800,7 @@ struct TChessboard {
     BYTE EscapesCheckingMate(int plies);
     // White in check: an answer exists; the king's safe steps (white_check_answers.cpp).
     bool CanWhiteAnswerCheck() const;
-    bool CanWhiteParryCheckWithoutKingStep() const;
+    bool CanWhiteTakeOrBlockChecker() const;
     bool HasWhiteKingSafeStep() const;
     BYTE CountWhiteKingFreeSquares() const;
     // White's answers played out one or two plies (white_answer_quick_tests.cpp).

@@ -162,7 +162,7 @@ bool IsBishopLocked(TChessboard& position, int square, int depth)
     return true;
 }
 
-// Rook walk step 3: Black wins back a white man that takes the pawn on q.
+// In the rook walk: Black wins back a white man that takes the pawn on q.
 bool DoesBlackRecaptureOn(const TChessboard& position, int x, int y)
 {
     const int q = MakeSquare(x, y);

@@ -2,6 +2,8 @@
 // line's kind put behind the man, a man unmasking one already behind, a
 // promotion onto the line, or castling that brings a rook onto it (members of
 // TChessboard declared in board/chessboard.h). The position is only read.
+#include <algorithm>
+
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
@@ -46,6 +48,9 @@ TLinePieces ListedLinePieces(const TChessboard& b, BYTE kind)
     const BYTE* squares = kind == TYPE_BISHOP ? b.m_aWhiteBishopSquares : b.m_aWhiteRookSquares;
     for (int i = 0; i < nOthers; ++i)
         AddIfHolds(b, p.others, p.nOthers, squares[i], static_cast<BYTE>(COLOR_WHITE | kind));
+    // The lists keep a moved piece in its slot; in square order, as the scan
+    // finds them, both twins offer the same moves in the same order.
+    std::sort(p.others, p.others + p.nOthers);
     return p;
 }
 

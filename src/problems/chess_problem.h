@@ -363,6 +363,8 @@ public:
     // solve command, not by the all-solutions one).
     BYTE m_bFirstRefutationMode = 0;
     std::int16_t m_shDefencePlies = 0;
+    // 1 while a solve runs from a later position, one reached by moves from the
+    // start position; the searches then also look at the moves behind the root.
     BYTE m_bHasMoveHistory = 0;
     BYTE m_bOwnProgressCount = 0;
     WORD m_shStartPlies = 3;
@@ -411,9 +413,6 @@ public:
     BYTE m_bSolveCancelled = 0; // the user cancelled the heuristics of the solve
     // Set while the heuristics dialog of a solve is open: its time limit waits for the user.
     std::atomic<BYTE> m_bHeuristicsDialogOpen{0};
-    // STAND-IN: the solve starts from a later position of the problem's line; nothing
-    // sets it until the solve runner's start from a later position is built.
-    BYTE m_bFromLaterPosition = 0;
     // The heuristics saved from the earlier solve were written back into that later position.
     BYTE m_bSettingsReapplied = 0;
     // Ticks of the search proper and of each relaxation step first reached in this solve
@@ -457,6 +456,9 @@ public:
     // position changed since). Reads the snapshot without its lock: called
     // before a search starts, while no solve writes it.
     bool RestoreSolvedRootSettings(TChessboard& position) const;
+    // The Sea snake applies after the first move: its first-move set is empty
+    // (every first move) or holds the move.
+    bool SeaSnakeSetContains(const TMove& move) const;
     void AddKnownMatePosition(const BYTE* squares, WORD plies);
     void CopyKnownMatesToRegister(const TChessboard& position);
     // Position map of the zugzwang preparation: the position after each first move.

@@ -220,7 +220,7 @@ std::string ApplyOption(TChessProblem& problem, const std::string& word, const c
     else {
         // The argument of an SH_ identifier is read before the name is looked up.
         const std::string lexem = key.rfind("SH_", 0) == 0 ? argument() : std::string();
-        const std::int64_t bit = SpecialHeuristicFromString(word);
+        const std::int64_t bit = SpecialHeuristicFromName(word);
         if (bit < 0)
             throw std::string("Opening bracket expected { or unrecognized option encountered: ") + key;
         std::string& text = problem.m_heuristicOptions[static_cast<std::int32_t>(bit)];

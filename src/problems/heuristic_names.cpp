@@ -75,7 +75,7 @@ const char* SpecialHeuristic2String(DWORD bit)
     return kIdentifiers[index] != nullptr ? kIdentifiers[index] : "...";
 }
 
-std::int64_t SpecialHeuristicFromString(const std::string& word)
+std::int64_t SpecialHeuristicFromName(const std::string& word)
 {
     const std::string upper = UpperCaseWord(word);
     // The unnamed bits print as "..." but are no keyword.

@@ -20,7 +20,7 @@ const char* SpecialHeuristic2String(DWORD bit);
 // as one word (unnamed bits and a name with a slash cannot).
 bool IsHeuristicOptionWritable(DWORD bit);
 // The bit whose identifier matches the word in any letter case, -1 when none.
-std::int64_t SpecialHeuristicFromString(const std::string& word);
+std::int64_t SpecialHeuristicFromName(const std::string& word);
 
 // A1..H8 for squares 0..63; otherwise the default text or "".
 std::string Field2String(unsigned square, const char* defaultText = nullptr);

@@ -28,8 +28,8 @@ using AboutWindow = TWxAppTest<>;
 
 TEST_F(AboutWindow, ShowsTheMakersAddressAsALink)
 {
-    if (!s_ready)
-        GTEST_SKIP() << "no display";
+    if (ToolkitMissing())
+        return;
     wxWindow* window = ShowAboutWindow(nullptr);
     ASSERT_NE(window, nullptr);
     int links = 0;

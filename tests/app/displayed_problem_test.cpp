@@ -606,8 +606,8 @@ class DisplayedProblemUiThreadTest : public TWxAppTest<DisplayedProblemTest> {
 protected:
     void SetUp() override
     {
-        if (!s_ready)
-            GTEST_SKIP() << "no display for the user interface";
+        if (ToolkitMissing())
+            return;
         DisplayedProblemTest::SetUp();
     }
 };

@@ -19,8 +19,8 @@ using ExternalPrograms = TWxAppTest<>;
 
 TEST_F(ExternalPrograms, DocumentsAndTheNewInstanceGetWholePaths)
 {
-    if (!s_ready)
-        GTEST_SKIP() << "no display";
+    if (ToolkitMissing())
+        return;
     std::vector<std::filesystem::path> opened;
     std::vector<std::vector<std::wstring>> runs;
     std::vector<std::filesystem::path> folders;
@@ -90,8 +90,8 @@ std::string ReadFileText(const std::filesystem::path& file)
 
 TEST_F(ExternalPrograms, TheHoveredPositionGoesToANewInstanceInANumberedHandOverFile)
 {
-    if (!s_ready)
-        GTEST_SKIP() << "no display";
+    if (ToolkitMissing())
+        return;
     ResetOpenCollectionState();
     support::TTempFolder folder("tq_handover");
     const auto savedFolder = platform::ProgramFolder();

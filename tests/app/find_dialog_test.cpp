@@ -31,8 +31,8 @@ class FindDialogTest : public TRecordedBoxesTest {
 protected:
     void SetUp() override
     {
-        if (!s_ready)
-            GTEST_SKIP() << "no display";
+        if (ToolkitMissing())
+            return;
         ResetOpenCollectionState();
         // Three problems: two mates in 2 (one tagged), a mate in 3.
         AddProblemToOpenCollection(1)->m_description = L"A Rook Ending";
@@ -59,6 +59,7 @@ protected:
         event.SetEventObject(dialog.FindWindow(id));
         dialog.ProcessWindowEvent(event);
     }
+    const support::TTempProgramFolder m_logs{"tq_find_dialog"}; // the search's logs go there
 };
 
 constexpr const wchar_t* kHeuristicQuestion =

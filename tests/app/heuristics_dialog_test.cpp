@@ -35,8 +35,8 @@ class HeuristicsDialogTest : public TRecordedBoxesTest {
 protected:
     void SetUp() override
     {
-        if (!s_ready)
-            GTEST_SKIP() << "no display";
+        if (ToolkitMissing())
+            return;
         LoadProblemText(kProblemText, L"test.cp", problems);
         problem = problems.at(7);
         position = problem->GetStartPosition();

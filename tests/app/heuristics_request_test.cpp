@@ -31,8 +31,8 @@ class HeuristicsRequestTest : public TWxAppTest<> {
 protected:
     void SetUp() override
     {
-        if (!s_ready)
-            GTEST_SKIP() << "no display";
+        if (ToolkitMissing())
+            return;
         LoadProblemText(kProblemText, L"test.cp", problems);
         problem = problems.at(7);
         position = problem->GetStartPosition();

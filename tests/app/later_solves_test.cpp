@@ -17,6 +17,7 @@
 #include "app/board_painter.h"
 #include "app/collection_commands.h"
 #include "app/displayed_problem.h"
+#include "app/heuristics_request.h"
 #include "app/language_texts.h"
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
@@ -136,19 +137,27 @@ protected:
     }
 
     void Play(const TMove& move) { ASSERT_TRUE(MakeMoveOnBoard(move)) << MoveCoordinates(move); }
+
+    // The sample's three-mover 121 shown after its first key and Black's first
+    // legal reply: White to mate in two.
+    void PlayKeyAndReplyOfTheThreeMover()
+    {
+        OpenWindowWith(m_sample);
+        GoTo(121);
+        const matesearch::TDirectMate row = FixtureRow(CurrentProblem.load()->GetStartPosition()->GetFENString(true));
+        ASSERT_EQ(row.n, 3);
+        Play(ParseCoordinates(*row.keys.begin()));
+        TMove replies[kMaxMoves] = {};
+        ASSERT_GT(GenerateLegalBlackMoves(*DisplayedPosition.load(), replies), 0);
+        Play(replies[0]);
+    }
 };
 
 TEST_F(LaterSolvesTest, AfterTheKeyAndABlackReplyF5FindsWhitesMateInTwo)
 {
-    OpenWindowWith(m_sample);
-    GoTo(121);
+    PlayKeyAndReplyOfTheThreeMover();
+    ASSERT_FALSE(HasFatalFailure());
     TChessProblem* problem = CurrentProblem.load();
-    const matesearch::TDirectMate row = FixtureRow(problem->GetStartPosition()->GetFENString(true));
-    ASSERT_EQ(row.n, 3);
-    Play(ParseCoordinates(*row.keys.begin()));
-    TMove replies[kMaxMoves] = {};
-    ASSERT_GT(GenerateLegalBlackMoves(*DisplayedPosition.load(), replies), 0);
-    Play(replies[0]);
     const TChessboard* before = DisplayedPosition.load();
     ASSERT_EQ(before->m_shPliesLeft, 3);
     ASSERT_TRUE(BruteForceWhiteMatesIn(*before, 2)) << "the key mates in three against every reply";
@@ -176,6 +185,45 @@ TEST_F(LaterSolvesTest, AfterTheKeyAndABlackReplyF5FindsWhitesMateInTwo)
     const std::wstring found = FoundSoFarText(problem->m_nNumber);
     EXPECT_EQ(found.rfind(L"Solutions found so far: ", 0), 0u) << WideToNarrow(found);
     EXPECT_NE(found.find(NarrowToWide(keyText)), std::wstring::npos) << WideToNarrow(found);
+}
+
+// A later-position solve sets the exact mode as a solve from the start does: a
+// problem marked for safe mode is searched with the thorough repetition rule
+// and pre-evaluation even in quick mode, whatever an earlier solve left. It
+// forgets the heuristics chosen for an earlier run and installs the
+// heuristics request, so that the engine's prompts reach the dialog.
+TEST_F(LaterSolvesTest, ALaterSolveTakesTheExactModeOfTheSettingsAndTheProblem)
+{
+    PlayKeyAndReplyOfTheThreeMover();
+    ASSERT_FALSE(HasFatalFailure());
+    TChessProblem* problem = CurrentProblem.load();
+    const TChessboard* later = DisplayedPosition.load();
+    const bool savedQuickMode = QuickMode;
+    const WORD savedOptions = problem->m_wOptions;
+    struct TCase {
+        bool quickMode;
+        bool safeMode;
+        BYTE exact;
+    };
+    for (const TCase c : {TCase{true, true, 1}, TCase{true, false, 0}, TCase{false, false, 1}}) {
+        QuickMode = c.quickMode;
+        problem->m_wOptions = static_cast<WORD>(c.safeMode ? (savedOptions | PO_SAFEMODE) : (savedOptions & ~PO_SAFEMODE));
+        problem->m_bFullSearch = static_cast<BYTE>(1 - c.exact); // as an earlier solve left it
+        problem->m_pfnAskHeuristics = nullptr;
+        SolveRunHeuristics.valid = 1;
+        Run(res::ACC_SOLVE);
+        EXPECT_EQ(problem->m_bFullSearch.load(), c.exact) << "quick " << c.quickMode << " safe " << c.safeMode;
+        EXPECT_EQ(problem->m_pfnAskHeuristics, &AskHeuristicsDuringSolve);
+        EXPECT_FALSE(SolveRunHeuristics.IsValid()) << "no dialog ran: nothing chosen for this run";
+        // Three plies: no depth above seven, so the pass estimate stays unknown
+        // and the node counter is cleared after each depth.
+        EXPECT_EQ(problem->m_nProgressPasses, 0x8000u);
+        EXPECT_EQ(problem->m_nNodes.load(), 0u);
+        m_frame->RunCommand(res::CMD_MOVE_BACK);
+        ASSERT_EQ(DisplayedPosition.load(), later);
+    }
+    QuickMode = savedQuickMode;
+    problem->m_wOptions = savedOptions;
 }
 
 TEST_F(LaterSolvesTest, DefenceSearchAfterANonKeyNamesARefutationTheFixtureConfirms)

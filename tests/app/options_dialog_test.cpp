@@ -26,8 +26,8 @@ class OptionsDialogTest : public TRecordedBoxesTest {
 protected:
     void SetUp() override
     {
-        if (!s_ready)
-            GTEST_SKIP() << "no display";
+        if (ToolkitMissing())
+            return;
         m_savedFolder = platform::ProgramFolder();
         platform::SetProgramFolder(m_folder.Path());
         TRecordedBoxesTest::SetUp();

@@ -66,8 +66,8 @@ class ProgressPanelPaintTest : public TWxAppTest<> {
 protected:
     void SetUp() override
     {
-        if (!s_ready)
-            GTEST_SKIP() << "no display for the user interface";
+        if (ToolkitMissing())
+            return;
         m_saved = ProgressPanelState;
         ProgressPanelState = TProgressPanelState{};
     }

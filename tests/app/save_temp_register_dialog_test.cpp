@@ -21,8 +21,8 @@ using SaveTempRegisterDialog = TRecordedBoxesTest;
 
 TEST_F(SaveTempRegisterDialog, SizeMustBePositiveAndOkStoresTheChoice)
 {
-    if (!s_ready)
-        GTEST_SKIP() << "no display";
+    if (ToolkitMissing())
+        return;
     TSaveTempRegisterDialog dialog(nullptr);
     EXPECT_EQ(dialog.SizeField()->GetValue(), L"32");
     EXPECT_FALSE(dialog.CompressBox()->GetValue());
@@ -140,8 +140,8 @@ TEST_F(SaveTempRegisterFile, AnEmptyRegisterGivesAnEmptyFileAndAFolderThatIsMiss
 
 TEST_F(SaveTempRegisterFile, ARunningSolveIsNotSavedUnlessPaused)
 {
-    if (!s_ready)
-        GTEST_SKIP() << "no display";
+    if (ToolkitMissing())
+        return;
     ResetOpenCollectionState();
     TChessProblem* shown = AddProblemToOpenCollection(5);
     SetCurrentProblem(shown);

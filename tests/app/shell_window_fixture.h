@@ -48,8 +48,8 @@ protected:
 
     void SetUp() override
     {
-        if (!s_ready)
-            GTEST_SKIP() << "no display for the user interface";
+        if (ToolkitMissing())
+            return;
         platform::SetProgramFolder(m_dir);
         SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long style) {
             m_boxes.push_back(text);

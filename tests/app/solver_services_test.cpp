@@ -22,8 +22,8 @@ class SolverPromptsTest : public TWxAppTest<> {
 protected:
     void SetUp() override
     {
-        if (!s_ready)
-            GTEST_SKIP() << "no display for the user interface";
+        if (ToolkitMissing())
+            return;
         InstallSolverPrompts();
         SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long style) {
             m_texts.push_back(text);

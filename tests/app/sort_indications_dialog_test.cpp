@@ -15,8 +15,8 @@ using SortIndicationsDialogTest = TRecordedBoxesTest;
 
 TEST_F(SortIndicationsDialogTest, EditsTheProblemsIndicationsAndKeepsThemOnABadText)
 {
-    if (!s_ready)
-        GTEST_SKIP() << "no display";
+    if (ToolkitMissing())
+        return;
     TChessProblem problem;
     ParseSortIndicationsText(problem.m_sortIndications, "1.Ng1-f3+; ~2.e4");
     const std::string before = SortIndicationsToText(problem.m_sortIndications);

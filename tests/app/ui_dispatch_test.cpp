@@ -24,8 +24,8 @@ class UiDispatchTest : public TWxAppTest<> {
 protected:
     void SetUp() override
     {
-        if (!s_ready)
-            GTEST_SKIP() << "no display for the user interface";
+        if (ToolkitMissing())
+            return;
     }
     void TearDown() override
     {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,19 +19,47 @@
 
 // Base of a fixture that needs a running wxApp; Base is the fixture it
 // extends. Without a display s_ready stays false and the fixture's SetUp
-// skips its tests.
+// skips its tests (ToolkitMissing). With a display set, a toolkit that does
+// not start is tried once more and then fails each test that needs it: a skip
+// would hide the fault.
 template <class Base = ::testing::Test>
 class TWxAppTest : public Base {
 protected:
     static void SetUpTestSuite()
     {
-        if (!std::getenv("DISPLAY"))
+        const char* display = std::getenv("DISPLAY");
+        if (!display)
             return;
+        s_ready = StartToolkit();
+        if (!s_ready) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            s_ready = StartToolkit();
+        }
+        // Not a failure of the suite: that would skip its tests. Each test
+        // that needs the toolkit fails by ToolkitMissing.
+        if (!s_ready)
+            std::cerr << "the toolkit did not start on display \"" << display << "\" (tried twice)\n";
+    }
+    // True when a test cannot run for want of the toolkit: it is skipped
+    // without a display, and fails when the display that is set did not start it.
+    static bool ToolkitMissing()
+    {
+        if (s_ready)
+            return false;
+        if (std::getenv("DISPLAY") != nullptr)
+            [] { GTEST_FAIL() << "the toolkit did not start on the display that is set"; }();
+        else
+            [] { GTEST_SKIP() << "no display for the user interface"; }();
+        return true;
+    }
+    // A failed start deletes the application object; each try makes its own.
+    static bool StartToolkit()
+    {
         static int argc = 1;
         static char name[] = "test_app";
         static char* argv[] = {name, nullptr};
         wxApp::SetInstance(new wxApp);
-        s_ready = wxEntryStart(argc, argv);
+        return wxEntryStart(argc, argv);
     }
     static void TearDownTestSuite()
     {

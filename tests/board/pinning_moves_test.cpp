@@ -78,3 +78,18 @@ TEST(PinningMoves, WorkedExamples)
         EXPECT_EQ(std::memcmp(&before, &b, sizeof b), 0) << c.fen;
     }
 }
+
+// After Ra1-a5 the rook list still holds the moved rook first (a5, e1); both
+// twins offer the rooks in square order all the same.
+TEST(PinningMoves, TwinsAgreeOnTheOrderAfterARookMoved)
+{
+    TChessboard b = FromFen("4k3/8/4n3/R7/8/8/8/4R2K w - - 0 1");
+    ASSERT_EQ(b.m_nWhiteRooks, 2);
+    b.m_aWhiteRookSquares[0] = static_cast<BYTE>(Sq("a5"));
+    b.m_aWhiteRookSquares[1] = static_cast<BYTE>(Sq("e1"));
+    TMove listed[kMaxMoves], scanned[kMaxMoves];
+    const int f = SquareFile(Sq("e6")), r = SquareRank(Sq("e6"));
+    const std::vector<std::string> expected = {"e1e5", "a5e5", "e1e4", "e1e3", "e1e2"};
+    EXPECT_EQ(Texts(scanned, b.CollectWhitePinningMovesByScan(scanned, f, r)), expected);
+    EXPECT_EQ(Texts(listed, b.CollectWhitePinningMovesFromPieceLists(listed, f, r)), expected);
+}

@@ -11,6 +11,7 @@
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/search/black_node.h"
 #include "support/mate_search_setup.h"
+#include "support/temp_folder.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 
@@ -258,13 +259,13 @@ TEST(BlackNode, KingDrivenOntoTheEdgeIsSeenStuck)
     // White's bishop and knight and the king on d2 leave a1 without a flight.
     TLine stuck("6b1/8/8/8/8/2N5/1k1K4/2B5 b - - 0 1", 20);
     ASSERT_TRUE(stuck.Play("b2a1"));
-    EXPECT_TRUE(stuck.Last().IsBlackKingStuckOnEdgeAfterMove());
+    EXPECT_TRUE(stuck.Last().IsBlackKingStuckAfterEdgeStep());
 
     // Kb2-a1 with b1 still free is not stuck; White's Kc2 then closes the box.
     TLine line("7b/8/4B3/8/8/3K4/1k6/8 w - - 0 1", 21);
     ASSERT_TRUE(line.Play("d3d2"));
     ASSERT_TRUE(line.Play("b2a1"));
-    EXPECT_FALSE(line.Last().IsBlackKingStuckOnEdgeAfterMove());
+    EXPECT_FALSE(line.Last().IsBlackKingStuckAfterEdgeStep());
     ASSERT_TRUE(line.Play("d2c2"));
     EXPECT_TRUE(line.Last().TestLastBlackKingMoveSpecialCase());
 
@@ -280,6 +281,7 @@ TEST(BlackNode, LoggingAndKingOnEdgeEntriesAgreeWithThePlainNode)
 {
     // The analysis log and the king-on-the-edge first try never change a verdict
     // of the exhaustive search, and the wrapper leaves mask and parameters as they were.
+    const support::TTempProgramFolder logs("tq_black_node_log"); // the analysis log goes there
     for (const auto& row : matesearch::LoadDirectMates(2)) {
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 3)) << row.fen;

@@ -104,7 +104,7 @@ TEST(WhiteCheckAnswers, AgreeWithTheLegalMovesAfterEveryBlackCheck)
             if (child->m_chWhiteKingChecker == NO_CHECKER)
                 continue;
             EXPECT_EQ(child->CanWhiteAnswerCheck(), legal > 0) << child->GetFENString(false);
-            EXPECT_EQ(child->CanWhiteParryCheckWithoutKingStep(), legal > steps) << child->GetFENString(false);
+            EXPECT_EQ(child->CanWhiteTakeOrBlockChecker(), legal > steps) << child->GetFENString(false);
             ++asked;
             mates += legal == 0;
         }

@@ -672,7 +672,7 @@ TEST(ProblemRecords, TheSolvingHeuristicsGoBackIntoAPositionOfTheSameProblem)
     start.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
     start.m_pSearchContext->m_bEdgeStrict = 1;
     start.m_dwHeurParams = start.ComputeHeurParams();
-    RememberSolvingHeuristics(problem, start);
+    RememberSolvedRoot(problem, start);
     const DWORD params = start.m_dwHeurParams;
     start.m_dwSpecialHeuristics = 0;
     start.m_pSearchContext->m_bEdgeStrict = 0;

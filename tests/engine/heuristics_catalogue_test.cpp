@@ -42,12 +42,12 @@ TEST(HeuristicsCatalogue, IdentifiersOfSingleBits)
 
 TEST(HeuristicsCatalogue, IdentifiersReadBackInAnyCase)
 {
-    EXPECT_EQ(SpecialHeuristicFromString("sh_keyfield"), 0x40000);
-    EXPECT_EQ(SpecialHeuristicFromString("SH_SAVEQUEEN/ROOK"), 0x4000);
-    EXPECT_EQ(SpecialHeuristicFromString("Sh_Zugzwang"), 0x80000000LL);
-    EXPECT_EQ(SpecialHeuristicFromString("SH_DONTLETKINGMOVE"), -1); // display alias only
-    EXPECT_EQ(SpecialHeuristicFromString("..."), -1);
-    EXPECT_EQ(SpecialHeuristicFromString(""), -1);
+    EXPECT_EQ(SpecialHeuristicFromName("sh_keyfield"), 0x40000);
+    EXPECT_EQ(SpecialHeuristicFromName("SH_SAVEQUEEN/ROOK"), 0x4000);
+    EXPECT_EQ(SpecialHeuristicFromName("Sh_Zugzwang"), 0x80000000LL);
+    EXPECT_EQ(SpecialHeuristicFromName("SH_DONTLETKINGMOVE"), -1); // display alias only
+    EXPECT_EQ(SpecialHeuristicFromName("..."), -1);
+    EXPECT_EQ(SpecialHeuristicFromName(""), -1);
 }
 
 TEST(HeuristicsCatalogue, MaskSetIsAscending)

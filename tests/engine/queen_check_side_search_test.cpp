@@ -46,7 +46,7 @@ TEST(QueenCheckSideSearch, DecidedWithoutSearch)
         EXPECT_EQ(std::memcmp(&before, &p.root, sizeof before), 0) << c.fen;
     }
     TPosition later(kUndecided);
-    later.problem->m_bFromLaterPosition = 1;
+    later.problem->m_bHasMoveHistory = 1;
     EXPECT_EQ(later.root.TestDontLetBlackQueenCheckTwice(), 1);
 }
 

@@ -42,6 +42,15 @@ bool HasBruteMateWithin(const TChessboard& position, int n)
     return false;
 }
 
+// The problem's temporary register, small and with room for a thousand entries.
+TAggregatedTemporaryChessboardRegister* SmallRegisterWithRoom(TChessProblem& problem)
+{
+    TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister();
+    reg->ResizeBuckets(kSmallRegisterBuckets, false);
+    reg->SetEntryLimit(1000);
+    return reg;
+}
+
 struct TTally {
     int positions = 0;
     int checkMates = 0;
@@ -136,9 +145,7 @@ TEST(RegisterProbingMates, StoreWhatTheyProveOnlyDeepInLongSearches)
     const std::string mateInTwo = twoMovers.front().fen;
 
     TChessProblem problem;
-    TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister();
-    reg->ResizeBuckets(kSmallRegisterBuckets, false);
-    reg->SetEntryLimit(1000);
+    TAggregatedTemporaryChessboardRegister* reg = SmallRegisterWithRoom(problem);
     auto lengths = [](TChessboard& position) {
         WORD mate = 0;
         WORD noMate = 0;
@@ -210,9 +217,7 @@ TEST(RegisterProbingMates, NeverLookUpAPositionWhoseCastlingRightsDiffer)
     // The rook leaves h1 and comes back: the squares are those of the root,
     // but White may no longer castle, so a stored entry is not read.
     TChessProblem problem;
-    TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister();
-    reg->ResizeBuckets(kSmallRegisterBuckets, false);
-    reg->SetEntryLimit(1000);
+    TAggregatedTemporaryChessboardRegister* reg = SmallRegisterWithRoom(problem);
     perft::TRoot root;
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "4k3/8/8/8/8/8/8/4K2R w K - 0 1", 11, 11));
     root.board.m_pProblem = &problem;
@@ -231,4 +236,28 @@ TEST(RegisterProbingMates, NeverLookUpAPositionWhoseCastlingRightsDiffer)
     ASSERT_EQ(std::memcmp(position->m_aBoard, root.board.m_aBoard, sizeof root.board.m_aBoard), 0);
     EXPECT_FALSE(position->HasMateInTwoByCheckWithRegisterProbe()) << "searched: Rh8+ is met by a king step";
     EXPECT_FALSE(HasBruteMateInTwoByCheck(*position));
+}
+
+// With one ply left the register is asked only while the quicker-mate deepening
+// looks for additional moves; a stored mate within three plies then answers.
+TEST(RegisterProbingMates, TheQuickerMateDeepeningAsksTheRegisterWithOnePlyLeft)
+{
+    TChessProblem problem;
+    TAggregatedTemporaryChessboardRegister* reg = SmallRegisterWithRoom(problem);
+    // Bare kings: no mate at all, so only the register can say mate.
+    perft::TRoot quiet;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(quiet, "k7/8/8/8/8/8/8/K7 w - - 0 1", 1, 11));
+    quiet.board.m_pProblem = &problem;
+    reg->Insert(3, quiet.board, true);
+    TSearchContext& X = *quiet.board.m_pSearchContext;
+    X.m_nQuickerMateNesting = 1;
+    X.m_shQuickerMateExtraGain = 1;
+    EXPECT_TRUE(quiet.board.HasMateInTwoByCheckWithRegisterProbe());
+    EXPECT_TRUE(quiet.board.HasMateInThreeNarrowWithRegisterProbe());
+    EXPECT_TRUE(quiet.board.HasMateInThreeNarrowFromCandidates());
+    // Outside the deepening one ply left is too shallow for the register: no mate in one.
+    X.m_nQuickerMateNesting = 0;
+    EXPECT_FALSE(quiet.board.HasMateInTwoByCheckWithRegisterProbe());
+    EXPECT_FALSE(quiet.board.HasMateInThreeNarrowWithRegisterProbe());
+    EXPECT_FALSE(quiet.board.HasMateInThreeNarrowFromCandidates());
 }

@@ -211,3 +211,33 @@ TEST(SchedulerLevel, ASolveClearsTheProblemsSchedulerOffByte)
 }
 
 } // namespace
+
+// The register's word on a position within its plies left, and the short
+// mate that answers for an unknown position from depth 6 on.
+TEST(SchedulerLevel, ProbeMateWithinDepthAsksTheRegisterThenTheShortMates)
+{
+    constexpr const char* kBareKings = "k7/8/8/8/8/8/8/K7 w - - 0 1";
+    constexpr const char* kRookMates = "7k/8/6K1/8/8/8/8/R7 w - - 0 1"; // Ra8 mates
+    struct TCase {
+        const char* fen;
+        int stored; // -1 nothing, 0 no mate, 1 mate, for 3 plies
+        WORD depth;
+        BYTE expected;
+    };
+    const TCase cases[] = {
+        {kBareKings, 1, 4, 1},    // the register's mate, though no mate exists
+        {kBareKings, 0, 4, 0},    // the register's no-mate
+        {kBareKings, -1, 6, 254}, // nothing known, no short mate
+        {kRookMates, -1, 6, 1},   // unknown, but mates in one
+        {kRookMates, -1, 5, 254}, // too shallow for the short mate
+    };
+    for (const TCase& c : cases) {
+        matesearch::TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, 2, 1, 11)); // three plies left deep in a long search
+        auto* reg = setup.problem->GetTemporaryRegister();
+        reg->SetEntryLimit(1000);
+        if (c.stored >= 0)
+            reg->Insert(3, setup.root, c.stored == 1);
+        EXPECT_EQ(ProbeMateWithinDepth(setup.root, c.depth), c.expected) << c.fen << " stored " << c.stored;
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/search/search_results.h"
 #include "engine/search/white_move_filters.h"
 #include "board/special_heuristics.h"
 #include "support/board_builder.h"
@@ -55,6 +56,25 @@ TEST(WhiteMoveFilters, StoreWithPurgeRespectsTheEntryLimit)
     StoreWithPurge(setup.root, 11, true);
     EXPECT_EQ(reg->GetCount(), before + 1);
     EXPECT_EQ(setup.root.m_aBoard[Sq("a1")], WHITE_ROOK) << "the position is as it was";
+}
+
+// The white node stores its verdicts by the same rule: nothing while the
+// register's entry limit is 0.
+TEST(WhiteMoveFilters, TheWhiteNodeStoresNothingUnderAnEntryLimitOfZero)
+{
+    for (const DWORD limit : {DWORD{0}, DWORD{1000}}) {
+        matesearch::TSearchSetup setup;
+        // Ra8 mates; three plies left deep in an eleven-ply search.
+        ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 2, 1, 11));
+        auto* reg = setup.problem->GetTemporaryRegister();
+        reg->SetEntryLimit(limit);
+        const DWORD before = reg->GetCount();
+        EXPECT_TRUE(IsMateResult(setup.root.FindWhiteMate())) << limit;
+        if (limit == 0)
+            EXPECT_EQ(reg->GetCount(), before) << "a limit of 0 stores nothing";
+        else
+            EXPECT_GT(reg->GetCount(), before) << "the mate is stored";
+    }
 }
 
 TEST(WhiteMoveFilters, SchedulerPollStopsReordersAndLetsOtherBranchesGo)

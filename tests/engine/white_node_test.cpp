@@ -14,6 +14,7 @@
 #include "engine/search/white_child_predicates.h"
 #include "board/special_heuristics.h"
 #include "support/mate_search_setup.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST(MoveListRoutines, TriangleQueenMovesComeToTheFront)
     const BYTE squares[4] = {10, 3, 39, 24};
     std::memcpy(setup.context->m_aPinnedRookQueenSquares, squares, 4);
     TMove list[] = {MoveOf("e1e2"), MoveOf("d1d2"), MoveOf("d1a4"), MoveOf("e1f1"), MoveOf("d1h5")};
-    setup.root.BringZugzwangTriangleMovesToFront(5, list);
+    setup.root.MoveZugzwangTriangleQueenMovesToFront(5, list);
     EXPECT_TRUE(IsSameMove(list[0], MoveOf("d1h5")));
     EXPECT_TRUE(IsSameMove(list[1], MoveOf("d1a4")));
     EXPECT_TRUE(IsSameMove(list[2], MoveOf("e1e2")));
@@ -136,7 +137,7 @@ TEST(MoveListRoutines, TriangleQueenMovesComeToTheFront)
     EXPECT_TRUE(IsSameMove(list[4], MoveOf("e1f1")));
 
     TMove front[] = {MoveOf("d1h5"), MoveOf("e1e2")};
-    setup.root.BringZugzwangTriangleMovesToFront(2, front);
+    setup.root.MoveZugzwangTriangleQueenMovesToFront(2, front);
     EXPECT_TRUE(IsSameMove(front[0], MoveOf("d1h5")));
     EXPECT_TRUE(IsSameMove(front[1], MoveOf("e1e2")));
 }
@@ -444,6 +445,7 @@ TEST(WhiteNode, AnswersMateAndNoMate)
 
 TEST(WhiteNode, LoggingTwinGivesTheSameAnswers)
 {
+    const support::TTempProgramFolder logs("tq_white_node_log"); // the analysis log goes there
     const NodeCase cases[] = {
         {"8/4k3/R7/R2P4/8/1R5R/6r1/4K3 w - - 0 1", 2, SEARCH_MATE},
         {"8/4k3/R7/R2P4/8/1R5R/6r1/4K3 w - - 0 1", 1, SEARCH_NO_MATE},

@@ -185,7 +185,7 @@ TEST(CollectionReader, OptionWords)
     EXPECT_EQ(first.m_wOptions, PO_GUICHECK);
 
     const TChessProblem& second = loaded.at(2);
-    EXPECT_EQ(second.m_heuristicOptions.at(static_cast<std::int32_t>(SpecialHeuristicFromString("SH_KEYFIELD"))), "e4,e5");
+    EXPECT_EQ(second.m_heuristicOptions.at(static_cast<std::int32_t>(SpecialHeuristicFromName("SH_KEYFIELD"))), "e4,e5");
     EXPECT_EQ(second.m_heuristicOptions.at(static_cast<std::int32_t>(0x80000000u)), "OFF");
     EXPECT_EQ(second.m_shGuiCheckCount, 3);
     EXPECT_EQ(second.m_shSchedulerLevelsOption, 5);
@@ -200,7 +200,7 @@ TEST(CollectionReader, OptionWords)
                                      PO_STOPON4SOL | PO_STOPONDUAL | PO_MIRRORONLY | PO_NOMIRROR);
 
     const TChessProblem& third = loaded.at(3);
-    EXPECT_EQ(third.m_heuristicOptions.at(static_cast<std::int32_t>(SpecialHeuristicFromString("SH_KEYFIELD"))), "e4e5");
+    EXPECT_EQ(third.m_heuristicOptions.at(static_cast<std::int32_t>(SpecialHeuristicFromName("SH_KEYFIELD"))), "e4e5");
     EXPECT_EQ(third.m_shGuiCheckCount, 1); // SAFEMODE is no count: it is read again as an option word
     EXPECT_TRUE(third.m_wOptions & PO_SAFEMODE);
 }

@@ -65,6 +65,7 @@ protected:
     }
     TLoaded loaded;
     std::map<std::int32_t, TSampleEntry> index;
+    const support::TTempProgramFolder logs{"tq_problem_search"}; // the search's logs go there
 };
 
 } // namespace

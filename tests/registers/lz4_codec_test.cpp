@@ -332,12 +332,12 @@ TEST(LZ4Codec, DumpEntryChoosesTheFormBySize)
 {
     const Bytes small = WordSoup(100000, 4);
     TLZ4Buffer c;
-    ASSERT_TRUE(CompressLZ4(small.data(), small.size(), c));
+    ASSERT_TRUE(CompressToLZ4Container(small.data(), small.size(), c));
     EXPECT_EQ(std::memcmp(c.data(), "LZ4 ", 4), 0);
     EXPECT_EQ(RoundTrip(c), small);
 
     const Bytes large = WordSoup(0x200000 + 1, 4);
-    ASSERT_TRUE(CompressLZ4(large.data(), large.size(), c));
+    ASSERT_TRUE(CompressToLZ4Container(large.data(), large.size(), c));
     EXPECT_EQ(std::memcmp(c.data(), platform::GetProcessorCount(false, true) > 1 ? "lz4 " : "LZ4 ", 4), 0);
     EXPECT_EQ(RoundTrip(c), large);
 }

@@ -46,14 +46,14 @@ std::vector<BYTE> Concat(std::initializer_list<std::vector<BYTE>> parts)
     return out;
 }
 
-// Saves the register from a level into memory through SaveExactToBuffer.
+// Saves the register from a level into memory through SaveToBuffer.
 std::vector<BYTE> SaveToBuffer(TAggregatedTemporaryChessboardRegister& reg, WORD level, std::uint64_t budget, bool* complete = nullptr,
                                WORD* stop = nullptr)
 {
     std::vector<BYTE> buffer(budget);
     std::uint64_t count = 0;
     WORD stopLevel = 0;
-    const bool ok = reg.SaveExactToBuffer(buffer.data(), budget, count, level, stopLevel);
+    const bool ok = reg.SaveToBuffer(buffer.data(), budget, count, level, stopLevel);
     if (complete)
         *complete = ok;
     if (stop)
@@ -62,12 +62,12 @@ std::vector<BYTE> SaveToBuffer(TAggregatedTemporaryChessboardRegister& reg, WORD
     return buffer;
 }
 
-// Saves through SaveLevels into a real file and reads it back.
+// Saves through SaveToFile into a real file and reads it back.
 std::vector<BYTE> SaveToFile(TAggregatedTemporaryChessboardRegister& reg, WORD level, std::uint64_t budget, bool& complete, WORD& stop)
 {
     std::FILE* f = std::tmpfile();
     std::uint64_t count = 0;
-    complete = reg.SaveLevels(f, budget, count, level, stop);
+    complete = reg.SaveToFile(f, budget, count, level, stop);
     std::vector<BYTE> out(count);
     std::rewind(f);
     EXPECT_EQ(std::fread(out.data(), 1, out.size(), f), out.size());
@@ -156,7 +156,7 @@ TEST_F(RegisterDump, PlainAndPackedDumpsLoadTheSameContents)
     const auto plain = SaveToBuffer(reg, 11, 1 << 24);
 
     TLZ4Buffer packed;
-    ASSERT_TRUE(CompressLZ4(plain.data(), plain.size(), packed));
+    ASSERT_TRUE(CompressToLZ4Container(plain.data(), plain.size(), packed));
     TLZ4Buffer packedExtended;
     ASSERT_TRUE(CompressLZ4e(plain.data(), plain.size(), packedExtended));
     TLZ4Buffer packedBlocks;
@@ -301,7 +301,7 @@ TEST_F(RegisterDump, LoadWithLogWritesTheCsvAndTheDecodedBytes)
     regtest::TScratchFolder folder;
     const auto plain = SaveToBuffer(reg, 7, 1 << 20);
     TLZ4Buffer packed;
-    ASSERT_TRUE(CompressLZ4(plain.data(), plain.size(), packed));
+    ASSERT_TRUE(CompressToLZ4Container(plain.data(), plain.size(), packed));
     TAggregatedTemporaryChessboardRegister loaded;
     EXPECT_TRUE(LoadBytes(loaded, std::vector<BYTE>(packed.begin(), packed.end()), true));
     EXPECT_EQ(std::filesystem::file_size(folder.Path() / "UncompressedTmpRegLoadData.tmpReg"), plain.size());
@@ -323,7 +323,7 @@ TEST_F(RegisterDump, DamagedDumpsNeverCrash)
         reg.InsertLoaded(static_cast<WORD>(1 + 2 * (i % 4)), NthPosition(i).m_aBoard, (i % 3) != 0);
     const auto plain = SaveToBuffer(reg, 7, 1 << 20);
     TLZ4Buffer packed;
-    ASSERT_TRUE(CompressLZ4(plain.data(), plain.size(), packed));
+    ASSERT_TRUE(CompressToLZ4Container(plain.data(), plain.size(), packed));
     std::mt19937 rng(12345);
     for (int round = 0; round < 400; ++round) {
         std::vector<BYTE> bytes = (round % 2) ? plain : std::vector<BYTE>(packed.begin(), packed.end());

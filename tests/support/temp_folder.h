@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/program_folder.h"
+
 namespace support {
 
 // A fresh, empty folder below the system's temporary folder, removed with
@@ -38,6 +40,24 @@ public:
 private:
     static inline std::atomic<int> s_counter{0};
     std::filesystem::path m_path;
+};
+
+// A fresh folder that is the program's folder (where logs and settings go)
+// for the object's lifetime; the default folder comes back after.
+class TTempProgramFolder {
+public:
+    explicit TTempProgramFolder(const std::string& prefix) : m_folder(prefix)
+    {
+        platform::SetProgramFolder(m_folder.Path());
+    }
+    ~TTempProgramFolder() { platform::SetProgramFolder({}); }
+    TTempProgramFolder(const TTempProgramFolder&) = delete;
+    TTempProgramFolder& operator=(const TTempProgramFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return m_folder.Path(); }
+
+private:
+    TTempFolder m_folder;
 };
 
 // Replaces the file's content with the bytes.

@@ -271,7 +271,5 @@ void TChessProblem::ApplyHeuristicOptions(TChessProblem* problem, TChessboard* p
 bool IsMoveInSeaSnakeSet(const TChessboard& position, const TMove& move)
 {
     const TChessProblem* problem = position.m_pProblem;
-    if (problem == nullptr || problem->m_seaSnakeFirstMoves.empty())
-        return true;
-    return problem->m_seaSnakeFirstMoves.count(move) != 0;
+    return problem == nullptr || problem->SeaSnakeSetContains(move);
 }

@@ -57,10 +57,10 @@ BYTE TChessboard::CountWhiteKingFreeSquares() const
 
 bool TChessboard::CanWhiteAnswerCheck() const
 {
-    return HasWhiteKingSafeStep() || CanWhiteParryCheckWithoutKingStep();
+    return HasWhiteKingSafeStep() || CanWhiteTakeOrBlockChecker();
 }
 
-bool TChessboard::CanWhiteParryCheckWithoutKingStep() const
+bool TChessboard::CanWhiteTakeOrBlockChecker() const
 {
     const int c = m_chWhiteKingChecker;
     if (c == NO_CHECKER || c == DOUBLE_CHECK)

@@ -186,7 +186,7 @@ std::unique_ptr<TChessboard> PlayFirstKey(TChessboard& start, const TMove& key, 
     return kept;
 }
 
-// Steps 1-4 of a solve: counters, caches and the register sized for the stipulation.
+// The start of a solve: counters, caches and the register sized for the stipulation.
 void ResetSolveCounters(TChessProblem& problem)
 {
     ClearPerSolveFlags(problem);

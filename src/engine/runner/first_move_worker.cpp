@@ -105,7 +105,7 @@ struct TWorker {
         TMove key = move;
         key.key = 0;
         data.m_vKeyMoves.PushBackUnlessPresent(key);
-        RememberSolvingHeuristics(Q, R);
+        RememberSolvedRoot(Q, R);
         if (Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY) {
             data.m_nResult = 1;
             return false;

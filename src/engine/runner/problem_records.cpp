@@ -60,6 +60,11 @@ bool TChessProblem::RestoreSolvedRootSettings(TChessboard& position) const
     return m_savedHeuristics.IsValid() && m_savedHeuristics.ApplyToPosition(position);
 }
 
+bool TChessProblem::SeaSnakeSetContains(const TMove& move) const
+{
+    return m_seaSnakeFirstMoves.empty() || m_seaSnakeFirstMoves.count(move) != 0;
+}
+
 void TChessProblem::AddKnownMatePosition(const BYTE* squares, WORD plies)
 {
     TSquares64 key;

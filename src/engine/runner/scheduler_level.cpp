@@ -10,6 +10,7 @@
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/short_mates.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "platform/system_info.h"
@@ -617,4 +618,15 @@ bool IsSchedulerSwitchedOff(const TChessProblem* problem, const TSearchContext* 
 {
     return (problem != nullptr && problem->m_bSchedulerOff.load(std::memory_order_relaxed) != 0) ||
            (context != nullptr && context->m_bNoScheduler != 0);
+}
+
+BYTE ProbeMateWithinDepth(TChessboard& position, WORD depth)
+{
+    const WORD p = position.m_shPliesLeft;
+    const BYTE known = shortmates::ProbeAtDeepLevel(position, p, p);
+    if (known == SEARCH_MATE)
+        return 1;
+    if (known == SEARCH_NO_MATE)
+        return 0;
+    return depth >= 6 && DoesWhiteMateWithinMoves(position, 2) ? 1 : 254;
 }

@@ -284,7 +284,7 @@ bool IsQuickerMateFound(TChessboard& child, bool bRefutationKind)
 {
     TGlobalRegister* global = nullptr;
     if (HasStatus(child, kStatusGlobalRegister) && child.HasNoCastlingOrEnPassant()) {
-        global = GetGlobalRegisterForPositionGated(child);
+        global = GetGlobalRegisterGated(child);
         if (global != nullptr)
             MarkGlobalRegisterUsed(global, false);
     }

@@ -84,7 +84,7 @@ bool TChessboard::TestLastBlackKingMoveSpecialCase()
     return HasBlackKingNoFlight(*this);
 }
 
-bool TChessboard::IsBlackKingStuckOnEdgeAfterMove() const
+bool TChessboard::IsBlackKingStuckAfterEdgeStep() const
 {
     const TSearchContext* X = m_pSearchContext;
     if (X == nullptr || !X->m_bEnableKingMoveSpecialCase || m_pParent == nullptr)

@@ -79,7 +79,7 @@ void CandidatesByDepth(TChessboard& node, BYTE& cursor, TWhiteCandidateBatch& ba
             }
             const TSearchContext* ctx = node.m_pSearchContext;
             if (!bSetA && ctx != nullptr && ctx->m_bPinnedRookTryFlag && node.MatchesQueenVsRookPattern(ctx->QueenVsRookPattern()))
-                node.BringZugzwangTriangleMovesToFront(batch.count, batch.moves);
+                node.MoveZugzwangTriangleQueenMovesToFront(batch.count, batch.moves);
         }
     }
     batch.savedCount = batch.count;

@@ -146,7 +146,7 @@ TGlobalRegister* GetGlobalRegisterForPosition(const TChessboard& position) { ret
 
 TGlobalRegister* GetGlobalRegisterForPositionAnyPly(const TChessboard& position) { return GetByKey(position, true); }
 
-TGlobalRegister* GetGlobalRegisterForPositionGated(const TChessboard& position)
+TGlobalRegister* GetGlobalRegisterGated(const TChessboard& position)
 {
     TSquareList65 fixed;
     TSquareList65 capturable;

@@ -20,6 +20,7 @@
 #include "engine/search/search_context.h"
 #include "engine/search/solve_entry.h"
 #include "engine/search/white_child_predicates.h"
+#include "engine/search/white_move_filters.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "problems/node_counting.h"
@@ -56,26 +57,16 @@ bool MayStore(const TChessboard& P)
 // A decided verdict; a full register is purged once, else the store is dropped.
 void StoreDecided(TChessboard& P, WORD plies, bool bMate)
 {
-    TAggregatedTemporaryChessboardRegister* reg = P.m_pProblem->GetTemporaryRegister();
-    if (reg == nullptr)
-        return;
-    const DWORD limit = reg->GetEntryLimit();
-    if (limit != 0 && reg->GetCount() >= limit) {
-        reg->EmptySomeDataWhenRegisterFull(false);
-        if (reg->GetCount() >= limit)
-            return;
-    }
-    TOneColourMarkerGuard marker(P);
-    reg->Insert(plies, P, bMate);
+    StoreWithPurge(P, plies, bMate);
 }
 
-// Step 1: the global register. 254 when it decides nothing.
+// The global register's answer. 254 when it decides nothing.
 BYTE ProbeGlobalRegister(TChessboard& P)
 {
     const TChessProblem* Q = P.m_pProblem;
     if (!HasStatus(P, kStatusGlobalRegister) || (Q != nullptr && Q->m_bDefenceAnalysis) || !P.HasNoCastlingOrEnPassant())
         return 254;
-    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(P);
+    TGlobalRegister* reg = GetGlobalRegisterGated(P);
     const TGlobalRegisterUse use(reg);
     if (reg == nullptr)
         return 254;
@@ -96,7 +87,7 @@ BYTE ProbeGlobalRegister(TChessboard& P)
     return SEARCH_NO_MATE;
 }
 
-// Step 3: the temporary register below the root. 254 when it decides nothing.
+// The temporary register below the root. 254 when it decides nothing.
 BYTE ProbeTemporaryRegister(TChessboard& P)
 {
     const TSearchContext* X = P.m_pSearchContext;
@@ -157,7 +148,7 @@ bool PollScheduler(TChessboard& P, TMove* moves, BYTE count, int& j)
 template <bool Root>
 BYTE SearchToKeySquare(TChessboard& P, BYTE k);
 
-// Step 2 with the single-pass flag set: the node chooses the key squares and
+// With the single-pass flag set: the node chooses the key squares and
 // tries each. None when the pawns are not frozen and the node goes on.
 template <bool Root>
 std::optional<BYTE> TryEachKeySquare(TChessboard& P, BYTE k)

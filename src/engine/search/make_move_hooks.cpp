@@ -161,7 +161,7 @@ void DecideGlobalRegisterGated(TChessboard& p, const TMove& m, bool bListRuleOnl
     }
     if (DecideByMenCount(p, m, !bListRuleOnly))
         return;
-    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(p);
+    TGlobalRegister* reg = GetGlobalRegisterGated(p);
     if (reg == nullptr) {
         DecideByMaterial(p);
         return;

@@ -73,7 +73,7 @@ BYTE TChessboard::CollectMovesTowardMapPositions(TMove* moves) const
     return n;
 }
 
-void TChessboard::BringZugzwangTriangleMovesToFront(BYTE count, TMove* moves)
+void TChessboard::MoveZugzwangTriangleQueenMovesToFront(BYTE count, TMove* moves)
 {
     TMove queenMoves[2];
     const BYTE nQueen = GetZugzwangTriangleQueenMoves(queenMoves);

@@ -221,9 +221,7 @@ int ComputeQuickerMateCap(TChessboard& P)
             if (p == P.m_shPliesAtStart - 2 && P.IsReplyListedInMoveMap())
                 return -1;
         } else {
-            // STAND-IN: the search context carries no cap of quicker-mate
-            // depth yet, so this step limits nothing.
-            c = std::min(c, kUnlimitedQuickerMateCap);
+            c = std::min<int>(c, X->m_byQuickerMateDepthCap);
         }
     }
     if (P.m_nWhiteQueens >= 3 && CountMenOnBoard(P) < 16)

@@ -7,10 +7,6 @@
 
 #include "board/chessboard.h"
 
-// Cap of the computed member before its own reductions when the position's
-// cap of quicker-mate depth is not limited.
-inline constexpr int kUnlimitedQuickerMateCap = 255;
-
 // The computed member's cap for the position (nesting already counted), or
 // -1 when it must answer false at once. Exposed for tests.
 int ComputeQuickerMateCap(TChessboard& position);

@@ -171,7 +171,7 @@ WORD FindLongestDefenceByGlobalRegister(TChessboard& position, std::vector<TMove
             takeEscape(i);
             continue;
         }
-        TGlobalRegister* reg = GetGlobalRegisterForPositionGated(*after);
+        TGlobalRegister* reg = GetGlobalRegisterGated(*after);
         if (reg == nullptr || !after->HasNoCastlingOrEnPassant()) {
             if (reg != nullptr)
                 MarkGlobalRegisterUsed(reg, false);

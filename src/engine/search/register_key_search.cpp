@@ -92,7 +92,7 @@ BYTE JudgeRepliesByRegisters(TChessboard& position, WORD limit)
         // else only for small endings inside a deep black-reply ordering.
         TGlobalRegister* global = nullptr;
         if (HasStatus(*child, kStatusGlobalRegister)) {
-            global = GetGlobalRegisterForPositionGated(*child);
+            global = GetGlobalRegisterGated(*child);
         } else {
             const TSearchContext* ctx = position.m_pSearchContext;
             int men = 0;

@@ -131,7 +131,10 @@ int CollectNarrowCandidates(const TChessboard& position, TMove* out)
     return count;
 }
 
-// What the register already knows: true or false when it decides, else the search.
+// What the register already knows: true or false when it decides, else the
+// search (with too few plies left for a mate in two, the mate in one). The
+// register is asked first, also with few plies left: the quicker-mate
+// deepening's additional moves may find a mate stored there.
 template <class Search>
 bool AskRegisterThenSearch(TChessboard& position, WORD maxMatePlies, WORD minNoMatePlies, Search&& search)
 {
@@ -140,6 +143,8 @@ bool AskRegisterThenSearch(TChessboard& position, WORD maxMatePlies, WORD minNoM
         return true;
     if (known == SEARCH_NO_MATE)
         return false;
+    if (position.m_shPliesLeft < kPliesForMateInTwo)
+        return position.IsMateInOne();
     return search();
 }
 
@@ -155,8 +160,6 @@ bool TChessboard::HasMateInTwoByCheckWithRegisterProbe()
 {
     if (!CanRunShortMate(*this))
         return false;
-    if (m_shPliesLeft < kPliesForMateInTwo)
-        return IsMateInOne();
     return AskRegisterThenSearch(*this, kCheckMateProbePlies, kCheckNoMateProbePlies, [this] {
         TMove checks[kMaxMoves];
         const BYTE count = GenerateWhiteCheckingMoves(checks);
@@ -179,8 +182,6 @@ bool TChessboard::HasMateInThreeNarrowWithRegisterProbe()
 {
     if (!CanRunShortMate(*this))
         return false;
-    if (m_shPliesLeft < kPliesForMateInTwo)
-        return IsMateInOne();
     return AskRegisterThenSearch(*this, kNarrowMateProbePlies, kNarrowNoMateProbePlies, [this] {
         TMove moves[kMaxMoves];
         const int count = GenerateAllWhiteMovesInOrder(*this, moves);
@@ -204,8 +205,6 @@ bool TChessboard::HasMateInThreeNarrowFromCandidates()
 {
     if (!CanRunShortMate(*this))
         return false;
-    if (m_shPliesLeft < kPliesForMateInTwo)
-        return IsMateInOne();
     return AskRegisterThenSearch(*this, kNarrowMateProbePlies, kNarrowNoMateProbePlies, [this] {
         TMove moves[kMaxMoves];
         const int count = CollectNarrowCandidates(*this, moves);

@@ -140,6 +140,9 @@ struct TSearchContextBlock {
     BYTE m_bQuickerMateAdditional = 0;
     BYTE m_byQuickerMateByte = 0;
     WORD m_shQuickerMateStartPlies = 0;
+    // The cap (plies) of the computed quicker-mate test on a marked line, 255
+    // none. No search lowers it, so the test runs uncapped there.
+    BYTE m_byQuickerMateDepthCap = 255;
     BYTE m_nDeepeningNesting = 0;
     // The depth the per-move evaluator tries Black's replies at (9 for its deep root form).
     WORD m_wEvaluationDepth = 0;

@@ -59,12 +59,6 @@ BYTE FindMateFFMPass(TChessboard&) { return 0; }
 
 namespace {
 
-// STAND-IN: the problem's first-move set (empty means every first move).
-bool SeaSnakeSetContains(const TChessProblem& problem, const TMove& move)
-{
-    return problem.m_seaSnakeFirstMoves.empty() || problem.m_seaSnakeFirstMoves.count(move) != 0;
-}
-
 // ---- Small helpers. ----
 
 bool Contains(const TMoveVector& list, const TMove& move)
@@ -217,7 +211,7 @@ void DecideGlobalRegisterPermission(TChessboard& R, WORD plies)
         }
     }
     if (bTryGated) {
-        if (TGlobalRegister* reg = GetGlobalRegisterForPositionGated(R)) {
+        if (TGlobalRegister* reg = GetGlobalRegisterGated(R)) {
             bAllowed = !(IsGlobalRegisterReadingDisk(reg) && plies < 13);
             MarkGlobalRegisterUsed(reg, false);
             bDecided = true;
@@ -286,7 +280,7 @@ bool TChessboard::SwapKingOnEdgeForSurroundedKing()
     return true;
 }
 
-void RememberSolvingHeuristics(TChessProblem& problem, const TChessboard& position)
+void RememberSolvedRoot(TChessProblem& problem, const TChessboard& position)
 {
     if (position.m_pSearchContext == nullptr)
         return;
@@ -426,7 +420,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
         Q.m_nSolveStartTick = platform::GetTickCount64();
         Q.m_nSearchStartTick = Q.m_nSolveStartTick;
         if (X.m_bPinnedRookTryFlag && R.MatchesQueenVsRookPattern(X.QueenVsRookPattern()))
-            R.BringZugzwangTriangleMovesToFront(static_cast<BYTE>(count), moves);
+            R.MoveZugzwangTriangleQueenMovesToFront(static_cast<BYTE>(count), moves);
         X.m_nPassMask = R.m_dwSpecialHeuristics;
         ApplyPreliminaryFFMHeuristics(R);
         X.m_movePinnedRookKey.from = X.m_movePinnedRookKey.to = 0;
@@ -497,7 +491,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
     auto keyFound = [&](int m) -> bool {
         results[m] = SEARCH_MATE;
         if (R.m_byPassMode >= 1 && bRoot)
-            RememberSolvingHeuristics(Q, R);
+            RememberSolvedRoot(Q, R);
         TMove key = moves[m];
         key.key = 0;
         AppendUnlessPresent(solutions, key);
@@ -613,7 +607,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
                 }
                 continue;
             }
-            if (R.m_byPassMode >= 1 && (mask & SH_ZUGZWANG) && !SeaSnakeSetContains(Q, move) &&
+            if (R.m_byPassMode >= 1 && (mask & SH_ZUGZWANG) && !Q.SeaSnakeSetContains(move) &&
                 !Q.HasPositionMapEntryWithEqualCounts()) {
                 ++undecided;
                 continue;

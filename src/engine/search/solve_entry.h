@@ -37,4 +37,4 @@ BYTE SolveProblemWithLog(TChessboard* root, WORD plies, TMoveVector& solutions, 
 
 // Takes the problem's heuristics snapshot anew from the position when it is
 // empty, of a lower level, or of the same level for another board.
-void RememberSolvingHeuristics(TChessProblem& problem, const TChessboard& position);
+void RememberSolvedRoot(TChessProblem& problem, const TChessboard& position);

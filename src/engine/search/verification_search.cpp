@@ -14,6 +14,7 @@
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "engine/ordering/black_reply_ordering.h"
+#include "engine/runner/scheduler_level.h"
 #include "engine/search/search_results.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/heuristics/verdict/verdict.h"
@@ -36,10 +37,6 @@ constexpr WORD kNoRepetition = 599;
 // forcing-move generators are built the list holds every white move, which
 // the caller still treats as restricted (a failure is doubtful, not an escape).
 BYTE GenerateForcingCandidates(const TChessboard& position, TMove* moves) { return GenerateAllWhiteMovesInOrder(position, moves); }
-
-// STAND-IN: the probe of the position's register entry for a shorter depth
-// knows nothing (254) until the scheduler's probe is built.
-BYTE ProbeMateWithinDepth(const TChessboard&, WORD) { return 254; }
 
 // ---- Steps. ----
 
@@ -86,12 +83,12 @@ void StoreDoubtfulChild(TChessboard& Y)
     reg->InsertDoubtful(Y.m_shPliesLeft, Y, Y.m_dwSpecialHeuristics, Y.m_dwHeurParams);
 }
 
-// Step 1 of the white routine: the global register. 254 when it decides nothing.
+// The white routine's global-register probe. 254 when it decides nothing.
 BYTE ProbeGlobalRegister(const TChessboard& P)
 {
     if (!HasStatus(P, kStatusGlobalRegister) || (P.m_pProblem != nullptr && P.m_pProblem->m_bDefenceAnalysis) || !P.HasNoCastlingOrEnPassant())
         return 254;
-    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(P);
+    TGlobalRegister* reg = GetGlobalRegisterGated(P);
     if (reg == nullptr)
         return 254;
     const WORD v = reg->IsMateByIndex(P);
@@ -101,7 +98,7 @@ BYTE ProbeGlobalRegister(const TChessboard& P)
     return v == 0 || v > P.m_shPliesLeft ? VERIFY_ESCAPE : VERIFY_NO_ESCAPE;
 }
 
-// Step 2 of the white routine: the temporary register. 254 when the position is to be searched.
+// The white routine's temporary-register probe. 254 when the position is to be searched.
 BYTE ProbeTemporaryRegister(TChessboard& P, WORD d)
 {
     const TSearchContext* X = P.m_pSearchContext;

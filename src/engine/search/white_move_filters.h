@@ -12,6 +12,8 @@
 
 #include "board/chessboard.h"
 
+class TAggregatedTemporaryChessboardRegister;
+
 // What a test tells its node about one move.
 enum class TMoveTestOutcome : BYTE {
     Keep,       // search the move
@@ -25,6 +27,8 @@ enum class TMoveTestOutcome : BYTE {
 // else by itself) when that made room. An entry limit of 0 stores nothing. The
 // one-colour marker stays on the board for the length of the store.
 void StoreWithPurge(TChessboard& position, WORD depth, bool bMate);
+// The same store into the given register.
+void StoreWithPurge(TAggregatedTemporaryChessboardRegister& reg, TChessboard& position, WORD depth, bool bMate);
 
 // The scheduler poll before move index of a white node's list: Keep to go on,
 // Return with the result to give back. A reorder request for this node's

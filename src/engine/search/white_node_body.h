@@ -75,17 +75,7 @@ struct TNodeEnv {
     }
 
     // A decided verdict; a full register is purged once, else the store is dropped.
-    void StoreDecided(WORD plies, bool bMate)
-    {
-        const DWORD limit = reg->GetEntryLimit();
-        if (limit != 0 && reg->GetCount() >= limit) {
-            reg->EmptySomeDataWhenRegisterFull(false);
-            if (reg->GetCount() >= limit)
-                return;
-        }
-        TOneColourMarkerGuard marker(node);
-        reg->Insert(plies, node, bMate);
-    }
+    void StoreDecided(WORD plies, bool bMate) { StoreWithPurge(*reg, node, plies, bMate); }
 
     void StoreDoubtful(WORD plies)
     {
@@ -158,49 +148,49 @@ struct TMoveVerdict {
 
 // --- the steps before the moves ---
 
-// Step 1 applies: the global register may know the position.
+// The global register may know the position.
 inline bool MayProbeGlobalRegister(const TNodeEnv& env)
 {
     return HasStatus(env.node, kStatusGlobalRegister) && !env.NodeCounting() && env.node.HasNoCastlingOrEnPassant();
 }
-// Step 1: the global register. SEARCH_UNDECIDED when it decides nothing.
+// The global register's answer. SEARCH_UNDECIDED when it decides nothing.
 BYTE ProbeGlobalRegister(TNodeEnv& env);
 
-// Step 2 applies (when the caller asks for the register at all).
+// The temporary register may be asked (when the caller asks for the register at all).
 inline bool MayProbeTemporaryRegister(const TNodeEnv& env)
 {
     const WORD p = env.Plies();
     return env.reg != nullptr && env.PliesAtStart() >= 10 &&
            (p >= 3 || (env.ctx->m_nQuickerMateNesting != 0 && env.ctx->m_shQuickerMateExtraGain >= 1));
 }
-// Step 2: the temporary register. SEARCH_UNDECIDED when it decides nothing.
+// The temporary register's answer. SEARCH_UNDECIDED when it decides nothing.
 BYTE ProbeTemporaryRegister(TNodeEnv& env);
 
-// Step 4 applies: early in a long search, the black king on the edge and stuck there.
+// The king-on-edge search is due: early in a long search, the black king on the edge and stuck there.
 inline bool IsKingOnEdgeSearchDue(const TNodeEnv& env)
 {
     const WORD p = env.Plies();
     return p > 16 && env.PliesAtStart() - p <= 9 && !env.bStrictEdge && BlackKingEdgeDistance(env.node) == 0 &&
-           env.node.IsBlackKingStuckOnEdgeAfterMove();
+           env.node.IsBlackKingStuckAfterEdgeStep();
 }
 
-// Step 5 applies: every 16 plies from 9 on.
+// The progress report is due: every 16 plies from 9 on.
 inline bool IsProgressReportDue(const TNodeEnv& env)
 {
     const WORD p = env.Plies();
     return p % 16 == 9 && (p == 9 || env.PliesAtStart() - p >= 9);
 }
-// Step 5: progress report and the runner's stop-move list. False: return 0.
+// Progress report and the runner's stop-move list. False: the node answers no mate.
 bool ReportProgressAndCheckStopList(TNodeEnv& env);
 
-// Step 6 applies: one-colour play with a white knight away from the black king.
+// The dummy-bishop test is due: one-colour play with a white knight away from the black king.
 inline bool IsDummyBishopTryDue(const TChessboard& node)
 {
     const BYTE oneColour = OneColourMode(node);
     return (oneColour == 1 || oneColour == 2) && node.m_nWhiteKnights != 0 && !node.AreAllWhiteKnightsNearBlackKing();
 }
 
-// The king-on-edge search (step 4) and the dummy-bishop test (step 6) of the search kind.
+// The king-on-edge search and the dummy-bishop test of the search kind.
 template <int Kind, bool Log>
 inline BYTE SearchWithKingOnEdge(TChessboard& node)
 {
@@ -222,7 +212,8 @@ inline bool IsMateWithDummyBishop(TChessboard& node)
         return node.IsMateWithDummyBlackBishopAnywhere();
 }
 
-// Steps 1 to 6: what the node can answer before it looks at its moves; none
+// What the node can answer before it looks at its moves (registers, node
+// count, mate in one, king-on-edge search, progress report, dummy bishop); none
 // when the moves must be searched.
 template <int Kind, bool Log, bool RootFilter>
 inline std::optional<BYTE> AnswerBeforeMoves(TNodeEnv& env, bool bProbeRegister)
@@ -247,7 +238,7 @@ inline std::optional<BYTE> AnswerBeforeMoves(TNodeEnv& env, bool bProbeRegister)
             return r;
         }
     }
-    // Step 3; the defence analysis measures its replies by the second counter.
+    // The node count near the root; the defence analysis measures its replies by the second counter.
     if (p <= 3 && env.problem != nullptr) {
         CountSearchNode(env.problem->m_nNodes);
         if constexpr (Kind == kSearchKindRefutation)
@@ -273,12 +264,12 @@ inline std::optional<BYTE> AnswerBeforeMoves(TNodeEnv& env, bool bProbeRegister)
 
 // --- one batch ---
 
-// Step 10 applies: the node may hand its moves to a multithreading level.
+// The node may hand its moves to a multithreading level.
 bool MayStartMultithreadingLevel(const TNodeEnv& env, const TBatch& batch);
-// Step 11: a scheduler level for the batch, when the node qualifies for one.
+// A scheduler level for the batch, when the node qualifies for one.
 // False: a stop came meanwhile, and the node answers no mate.
 bool TakeSchedulerLevel(TNodeEnv& env, BYTE hint, TBatchSchedulerLevel& level);
-// Step 13.6: a scheduler worker takes the move, or says why it did not.
+// A scheduler worker takes the move, or says why it did not.
 TMoveVerdict HandMoveToWorker(TNodeEnv& env, TBatchSchedulerLevel& level, TMoveTally& tally, TChessboard& child, int index,
                               BYTE count);
 // A repetition below the node: the node's result word takes the reach of the ply below.
@@ -290,7 +281,7 @@ inline void CountRepetitionBelow(TNodeEnv& env, TMoveTally& tally)
     ++tally.repetitions;
 }
 
-// Step 13.7: what the child's answer to move index means for the node.
+// What the child's answer to move index means for the node.
 inline TMoveVerdict TallyChildAnswer(TNodeEnv& env, TMoveTally& tally, BYTE answer, int index)
 {
     if (answer == SEARCH_NO_MATE || answer == SEARCH_UNDECIDED)
@@ -305,13 +296,13 @@ inline TMoveVerdict TallyChildAnswer(TNodeEnv& env, TMoveTally& tally, BYTE answ
     }
     return TMoveVerdict::Mate(index, answer);
 }
-// Step 13.8: the answers of finished scheduler workers; Next when none decides the node.
+// The answers of finished scheduler workers; Next when none decides the node.
 TMoveVerdict CollectFinishedWorkers(TNodeEnv& env, TSchedulerLevel& level, TMoveTally& tally, bool bMoreFirst, bool bMoreLater,
                                     bool bStopTest);
-// Step 13.9: the node's mate with move index, stored when it may be.
+// The node's mate with move index, stored when it may be.
 BYTE AnswerMate(TNodeEnv& env, const TMove* moves, int index);
 
-// Step 13.5: the node searches the child itself.
+// The node searches the child itself.
 template <int Kind, bool Log>
 inline BYTE SearchChildHere(TNodeEnv& env, TChessboard& child, int index)
 {
@@ -329,7 +320,7 @@ inline BYTE SearchChildHere(TNodeEnv& env, TChessboard& child, int index)
         return bKingOnEdgeFirst ? child.FindBlackDefenceWithKingOnEdgeFirst() : child.FindBlackDefence();
 }
 
-// Step 13: move index of the batch, from the scheduler poll to the child's
+// Move index of the batch, from the scheduler poll to the child's
 // answer. The poll may step index back after a reorder.
 template <int Kind, bool Log>
 inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSchedulerLevel& level, TMoveTally& tally, int& index)
@@ -397,7 +388,7 @@ inline BYTE AnswerVerdict(TNodeEnv& env, const TMove* moves, const TMoveVerdict&
     return AnswerMate(env, moves, verdict.mateIndex);
 }
 
-// Steps 10 to 14: one batch, on other threads where the node may hand its
+// One batch, on other threads where the node may hand its
 // moves over, else here. The node's answer when the batch decides it; none
 // when it goes on.
 template <int Kind, bool Log, bool RootFilter>
@@ -423,7 +414,7 @@ inline std::optional<BYTE> SearchBatch(TNodeEnv& env, const TBatch& batch, TBatc
     }
     if (bMayHandOver && !TakeSchedulerLevel(env, batch.hint, level))
         return SEARCH_NO_MATE;
-    // Step 12.
+    // The context keeps the batch's move list for this ply.
     ctx->m_abMoveCount[p] = batch.count;
     ctx->m_apMoveList[p] = batch.moves;
     for (int i = 0; i < batch.count; ++i) {
@@ -433,7 +424,7 @@ inline std::optional<BYTE> SearchBatch(TNodeEnv& env, const TBatch& batch, TBatc
         else if (verdict.outcome != TMoveOutcome::Next)
             return AnswerVerdict<Kind, Log, RootFilter>(env, batch.moves, verdict);
     }
-    // Step 14: the workers still running are waited for.
+    // The workers still running are waited for.
     if (level.m_pLevel != nullptr) {
         const TMoveVerdict verdict = CollectFinishedWorkers(env, *level.m_pLevel, tally, false, false, false);
         if (verdict.outcome == TMoveOutcome::Mate)
@@ -444,15 +435,15 @@ inline std::optional<BYTE> SearchBatch(TNodeEnv& env, const TBatch& batch, TBatc
 
 // --- the conclusion ---
 
-// Step 15 without the thorough search: stores what it may and answers.
+// The node's answer without the thorough search: stores what it may and answers.
 BYTE ConcludeQuick(TNodeEnv& env, TMoveTally& tally);
-// Step 15 of the thorough search.
+// The node's answer in the thorough search.
 BYTE ConcludeThorough(TNodeEnv& env, const TMoveTally& tally);
 // Drops SH_DONTLETFIGUREUNBLOCK from the node's mask (HeurParams recomputed)
 // when it is set; false when it is not.
 bool TryRelaxFigureUnblock(TChessboard& node);
 
-// Step 15: the node's answer once its last batch is searched; none when the
+// The node's answer once its last batch is searched; none when the
 // batch is to be searched again without SH_DONTLETFIGUREUNBLOCK (bRelax
 // permits it once and is cleared then).
 template <bool Log>

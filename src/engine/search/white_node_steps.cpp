@@ -8,12 +8,12 @@
 
 namespace whitenode {
 
-// Step 1: the global register. SEARCH_UNDECIDED when it decides nothing.
+// The global register's answer. SEARCH_UNDECIDED when it decides nothing.
 BYTE ProbeGlobalRegister(TNodeEnv& env)
 {
     TChessboard& P = env.node;
     TSearchContext* ctx = env.ctx;
-    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(P);
+    TGlobalRegister* reg = GetGlobalRegisterGated(P);
     if (reg == nullptr)
         return SEARCH_UNDECIDED;
     struct TStamp {
@@ -53,7 +53,7 @@ BYTE ProbeGlobalRegister(TNodeEnv& env)
     return SEARCH_NO_MATE;
 }
 
-// Step 2: the temporary register. SEARCH_UNDECIDED when it decides nothing.
+// The temporary register's answer. SEARCH_UNDECIDED when it decides nothing.
 BYTE ProbeTemporaryRegister(TNodeEnv& env)
 {
     TChessboard& P = env.node;
@@ -84,7 +84,7 @@ BYTE ProbeTemporaryRegister(TNodeEnv& env)
     return r;
 }
 
-// Step 5: progress report and the runner's stop-move list. False: return 0.
+// Progress report and the runner's stop-move list. False: the node answers no mate.
 bool ReportProgressAndCheckStopList(TNodeEnv& env)
 {
     if (const TProgressCallback progress = g_pfnProgressCallback.load()) {
@@ -107,7 +107,7 @@ namespace whitenode {
 
 namespace {
 
-// Step 11 applies: deep enough, within the scheduler's levels, and nothing that rules the scheduler out.
+// The node takes a scheduler level: deep enough, within the scheduler's levels, and nothing that rules the scheduler out.
 bool IsSchedulerLevelWanted(const TNodeEnv& env, BYTE hint)
 {
     const TChessProblem* problem = env.problem;

@@ -33,7 +33,7 @@ std::string FormatRatio(double percent)
 bool WriteLz4CompressedFile(const std::uint8_t* image, std::uint64_t size, const std::filesystem::path& name)
 {
     TLZ4Buffer packed;
-    if (!CompressLZ4(image, size, packed))
+    if (!CompressToLZ4Container(image, size, packed))
         return false;
     const std::string_view contents(reinterpret_cast<const char*>(packed.data()), packed.size());
     return platform::ReplaceFileAtomically(name, contents) == platform::ReplaceOutcome::Replaced;

@@ -327,4 +327,4 @@ TGlobalRegister* FindLoadedGlobalRegister(const TChessboard& position);
 
 // The entries of the search, defined with it (engine/search/global_register_entries.cpp)
 // because their keys and gate read the problem and the search context.
-TGlobalRegister* GetGlobalRegisterForPositionGated(const TChessboard& position);
+TGlobalRegister* GetGlobalRegisterGated(const TChessboard& position);

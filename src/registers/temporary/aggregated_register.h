@@ -89,9 +89,9 @@ public:
     void WriteRegisterInfoLog(const char* message, int a, int b);
 
     // Dumps (register_dump.cpp). Budgets and byte counts are in bytes.
-    bool SaveLevels(std::FILE* file, std::uint64_t budget, std::uint64_t& byteCount, WORD startLevel, WORD& stopLevel);
+    bool SaveToFile(std::FILE* file, std::uint64_t budget, std::uint64_t& byteCount, WORD startLevel, WORD& stopLevel);
     bool SaveExact(std::FILE* file, std::uint64_t budget, std::uint64_t& byteCount, WORD level);
-    bool SaveExactToBuffer(BYTE* buffer, std::uint64_t budget, std::uint64_t& byteCount, WORD startLevel, WORD& stopLevel);
+    bool SaveToBuffer(BYTE* buffer, std::uint64_t budget, std::uint64_t& byteCount, WORD startLevel, WORD& stopLevel);
     // Merges a dump into the register; true when every record was sound.
     // Throws a narrow string for an empty, unreadable or undecodable file.
     bool Load(std::FILE* file, DWORD bucketCount, std::uint64_t fileLength);

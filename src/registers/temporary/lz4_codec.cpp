@@ -314,7 +314,7 @@ bool CompressLZ4Block(const std::uint8_t* pInput, std::uint64_t nSize, TLZ4Buffe
     return CompressOneBlock(pInput, nSize, output, bExtended ? kExtended : kStandard, true);
 }
 
-bool CompressLZ4(const std::uint8_t* pInput, std::uint64_t nSize, TLZ4Buffer& output)
+bool CompressToLZ4Container(const std::uint8_t* pInput, std::uint64_t nSize, TLZ4Buffer& output)
 {
     if (nSize > LZ4_MAX_DATA_SIZE) {
         output.clear();

@@ -270,13 +270,13 @@ bool TAggregatedTemporaryChessboardRegister::SaveExact(std::FILE* file, std::uin
     return SaveExactImpl(file, nullptr, budget, byteCount, level);
 }
 
-bool TAggregatedTemporaryChessboardRegister::SaveLevels(std::FILE* file, std::uint64_t budget, std::uint64_t& byteCount,
+bool TAggregatedTemporaryChessboardRegister::SaveToFile(std::FILE* file, std::uint64_t budget, std::uint64_t& byteCount,
                                                         WORD startLevel, WORD& stopLevel)
 {
     return SaveLevelsImpl(file, nullptr, budget, byteCount, startLevel, stopLevel);
 }
 
-bool TAggregatedTemporaryChessboardRegister::SaveExactToBuffer(BYTE* buffer, std::uint64_t budget, std::uint64_t& byteCount,
+bool TAggregatedTemporaryChessboardRegister::SaveToBuffer(BYTE* buffer, std::uint64_t budget, std::uint64_t& byteCount,
                                                                WORD startLevel, WORD& stopLevel)
 {
     return SaveLevelsImpl(nullptr, buffer, budget, byteCount, startLevel, stopLevel);

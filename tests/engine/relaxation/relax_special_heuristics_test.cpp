@@ -175,15 +175,18 @@ TEST(RelaxSpecialHeuristics, TimeRuleGrantsAStepOnlyWhileThePassesWereQuick)
     SetRelaxationProgramLog(nullptr);
 }
 
-TEST(RelaxSpecialHeuristics, AStepPastTheStampTableEndsTheRelaxation)
+// Past the stamp table the time rule refuses: FindForcedMate is given up and
+// the relaxation goes on with the rest of the mask.
+TEST(RelaxSpecialHeuristics, AStepPastTheStampTableGivesUpFindForcedMate)
 {
     TRelaxation t(kRooksAndBishop);
     t.X().m_nFFMFirstLevel = 2;
     t.X().m_nFFMLevel = 2;
+    t.X().m_nFFMRelaxCount = 0;
     t.X().m_nRelaxationStep = 16;
     t.Mask(SH_FINDFORCEDMATE | SH_AREKINGSNEAR);
-    EXPECT_EQ(t.Relax(), 0u);
-    EXPECT_EQ(t.R.m_dwSpecialHeuristics, 0u);
+    EXPECT_EQ(t.Relax(), 1u);
+    EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_AREKINGSNEAR});
     for (const std::uint64_t stamp : t.Q().m_aRelaxStepTick)
         EXPECT_EQ(stamp, 0u);
 }

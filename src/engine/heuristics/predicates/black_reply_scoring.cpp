@@ -47,7 +47,7 @@ int CapturedValue(const TChessboard& before, const TMove& move)
 signed char ReplyKey(TChessboard& before, const TChessboard& after, const TMove& move)
 {
     const bool bCheck = after.m_chWhiteKingChecker != NO_CHECKER;
-    if (bCheck && !after.CanWhiteParryCheckWithoutKingStep())
+    if (bCheck && !after.CanWhiteTakeOrBlockChecker())
         return kKingOnlyParryKey;
     int key = bCheck ? -1 : 0;
     key -= CapturedValue(before, move);

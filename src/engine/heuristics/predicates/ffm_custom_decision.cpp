@@ -56,7 +56,7 @@ bool IsCaptureBackedBySecondPawn(const TChessboard& b, int pawn, int target)
     return lifted.ListUnpinnedBlackAttackersWithXRays(SquareFile(target), SquareRank(target), list) < 2;
 }
 
-// Step 3: a seventh-rank pawn of White promotes safely.
+// A seventh-rank pawn of White promotes safely.
 bool HasSafeWhitePromotion(const TChessboard& b)
 {
     for (int pawn = 48; pawn < 56; ++pawn) {
@@ -100,7 +100,7 @@ bool IsAttackedByBlackManButKing(const TChessboard& b, int square)
     return b.FindBlackAttackerExceptKingMarkPinned(SquareFile(square), SquareRank(square), found);
 }
 
-// Step 4: a sixth-rank pawn of White gets through.
+// A sixth-rank pawn of White gets through.
 bool HasWhitePawnThroughFromSixth(TChessboard& b)
 {
     const int bk = b.BlackKingSquare();
@@ -139,7 +139,7 @@ bool HasWhitePawnThroughFromSixth(TChessboard& b)
     return false;
 }
 
-// Step 5: with Black to move, White forces a promotion against every legal reply.
+// With Black to move, White forces a promotion against every legal reply.
 bool DoesEveryBlackReplyAllowPromotion(TChessboard& b)
 {
     TMove replies[blacknode::kReplyListSize];
@@ -166,7 +166,9 @@ bool DoesEveryBlackReplyAllowPromotion(TChessboard& b)
     return legal > 0;
 }
 
-// Steps 3 to 5: White has a promotion of its own in reach.
+// White has a promotion of its own in reach: a safe seventh-rank promotion, an
+// unstoppable pawn when in check, a sixth-rank pawn that gets through, or, with
+// Black to move, a promotion forced against every reply.
 bool HasWhitePromotionInReach(TChessboard& b)
 {
     if (b.IsWhiteToMove()) {

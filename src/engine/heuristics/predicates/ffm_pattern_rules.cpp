@@ -31,14 +31,14 @@ bool IsDefendedByFreeBlackMan(const TChessboard& b, int square)
     return b.FindUnpinnedBlackAttackerExceptKing(SquareFile(square), SquareRank(square), found);
 }
 
-// Step 1: Black's counter-checks against a weaker White.
+// Black's counter-checks against a weaker White.
 bool HasCounterChecks(TChessboard& b, int w, int black)
 {
     return w < black && b.m_nBlackQueens + b.m_nBlackRooks >= 2 &&
            (b.m_chWhiteKingChecker != NO_CHECKER || b.CountBlackUncapturableChecks() > 3);
 }
 
-// Step 5.1: a single useful heavy piece far from a free black king with few white men around it.
+// A single useful heavy piece far from a free black king with few white men around it.
 bool IsLoneHeavyPieceWithHelpers(TChessboard& b)
 {
     const TSquareList24 rooks = ffmrules::WhiteRookSquares(b);
@@ -62,7 +62,7 @@ bool IsLoneHeavyPieceWithHelpers(TChessboard& b)
     return pieces - locked > 1;
 }
 
-// Step 5.3: a black king behind a shield of defended pawns; 0 when it does not apply.
+// A black king behind a shield of defended pawns; 0 when it does not apply.
 WORD JudgePawnShield(TChessboard& b, int w, int black)
 {
     if (black <= w + w / 3)
@@ -91,7 +91,7 @@ WORD JudgePawnShield(TChessboard& b, int w, int black)
     return 2;
 }
 
-// Step 7.1: a pawn storm against a crowded black king.
+// A pawn storm against a crowded black king.
 bool IsPawnStorm(TChessboard& b)
 {
     // Asked on a copy: the pressure score lifts men, and putting them back may swap
@@ -109,7 +109,7 @@ bool IsPawnStorm(TChessboard& b)
     return b.CollectBlackDefendersOfBlackKingZoneInclPawns(defenders) >= 3 && !b.HasWhiteCheckToUnattackedSquare();
 }
 
-// Step 7.2: a promotion race with both queens on the board.
+// A promotion race with both queens on the board.
 bool IsQueenPromotionRace(TChessboard& b)
 {
     if (BlackKingEdgeDistance(b) != 0 || b.m_byWhiteKingFile > 5 || b.m_byWhiteKingRank > 5 || b.m_nWhiteQueens == 0 ||
@@ -124,7 +124,7 @@ bool IsQueenPromotionRace(TChessboard& b)
     return bPawnOnSeventh && b.HasBlackUncapturableCheck() != 0 && !b.HasWhiteCheckToUnattackedSquare();
 }
 
-// Step 8: two white rooks without a queen.
+// Two white rooks without a queen.
 WORD JudgeTwoRooks(TChessboard& b, int w, int black, int flights)
 {
     if (b.m_nWhiteRooks != 2)

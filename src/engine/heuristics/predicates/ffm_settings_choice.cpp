@@ -19,7 +19,7 @@
 
 namespace {
 
-// Rule step 2: White has no queen and every one of its one or two rooks is useless.
+// White has no queen and every one of its one or two rooks is useless.
 bool AreWhiteRooksUseless(const TChessboard& b)
 {
     if (b.m_nWhiteQueens != 0 || b.m_nWhiteRooks == 0 || b.m_nWhiteRooks > 2)
@@ -30,7 +30,7 @@ bool AreWhiteRooksUseless(const TChessboard& b)
     return true;
 }
 
-// The queen rules of step 4: a code, or -1 to go on.
+// The queen rules: a code, or -1 to go on.
 int ApplyQueenRules(TChessboard& b, int w, int black)
 {
     const int whitePieces = ffmrules::WhitePieces(b);
@@ -86,7 +86,7 @@ private:
     bool m_bValid = false;
 };
 
-// Step 8: Black's counterplay makes the balance rules unfit.
+// Black's counterplay makes the balance rules unfit.
 bool HasBlackCounterplay(TChessboard& b)
 {
     const BYTE* immobile = b.m_pSearchContext != nullptr ? b.m_pSearchContext->m_aStillBlockedCounts : nullptr;
@@ -120,7 +120,7 @@ bool HasBlackCounterplay(TChessboard& b)
     return probe.HasMateInTwoByCheckingMove();
 }
 
-// Step 9: the final rules; the code.
+// The final rules, once no earlier rule has decided; the code.
 WORD ApplyFinalRules(TChessboard& b, int w, int v, int flights)
 {
     if (flights == 0 && b.m_nWhiteQueens == 0 && b.m_nWhiteRooks <= 1) {

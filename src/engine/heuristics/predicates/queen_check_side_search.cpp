@@ -17,6 +17,7 @@
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
+#include "engine/search/white_move_filters.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 
@@ -126,7 +127,7 @@ BYTE DecideWithoutSearch(TChessboard& b)
             return 1;
         }
     }
-    if (b.m_pProblem != nullptr && b.m_pProblem->m_bFromLaterPosition)
+    if (b.m_pProblem != nullptr && b.m_pProblem->m_bHasMoveHistory)
         return 1;
     return 255;
 }
@@ -179,15 +180,8 @@ struct TSideNode {
     {
         if (ctx.m_nPause.load() >= 2 || !IsRegisterUsable(pos, reg))
             return;
-        const DWORD limit = reg->GetEntryLimit();
-        if (limit != 0 && reg->GetCount() >= limit) {
-            reg->EmptySomeDataWhenRegisterFull(false);
-            if (reg->GetCount() >= limit)
-                return;
-        }
         const int plies = pos.m_shPliesLeft + (IsDeepeningWithAdditionalMoves(ctx) ? 2 * ctx.m_shQuickerMateExtraGain : 0);
-        TOneColourMarkerGuard marker(pos);
-        reg->Insert(static_cast<WORD>(plies), pos, true);
+        StoreWithPurge(*reg, pos, static_cast<WORD>(plies), true);
     }
     void StoreDoubtful()
     {

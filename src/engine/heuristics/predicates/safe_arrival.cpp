@@ -59,7 +59,8 @@ bool ArrivesSafely(TChessboard& b, const TArrival& c)
     return !b.FindUnpinnedBlackAttackerExceptKing(df, dr, attacker) && !bKingNext;
 }
 
-// The candidates of step 2 in their order; returns their number.
+// The white men that may arrive on the square (unpinned attackers, the king,
+// an en-passant capture), in their order; returns their number.
 int CollectCandidates(const TChessboard& b, int square, TArrival* out)
 {
     int n = 0;
@@ -162,7 +163,8 @@ bool IsCheckingManExposed(const TChessboard& b, const TMove& move)
     return k >= 0 && KingDistance(k, move.to) == 1 && !lifted.IsSquareAttackedByWhiteScanningLines(tf, tr);
 }
 
-// Key of a playable move by step 3, or -1 when it does not enter the list.
+// Key of a playable move in the route filter's list (0 when it stops the step
+// outright, 2 for a check), or -1 when it does not enter the list.
 int KeyOfPlayableMove(TChessboard& b, const TMove& move, int a, int bSq)
 {
     if (move.to == a || (move.to == bSq && bSq == a - 8))

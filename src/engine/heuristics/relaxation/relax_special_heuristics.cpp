@@ -143,7 +143,6 @@ DWORD RelaxFindForcedMate(TChessboard& p, int n)
             X.m_nFFMLevel = kLevelMateInTwo;
         return EndStep(p);
     }
-    const TChessProblem* Q = p.m_pProblem;
     if (X.m_nFFMLevel == kLevelMateInTwo && p.m_nWhiteQueens == 0 &&
         ((HasStatus(p, kStatusEarlyMultithreading) && p.m_nBlackQueens != 0) || p.m_shPliesAtStart <= 21)) {
         X.m_nFFMLevel = kLevelMateInTwoPlus;
@@ -158,13 +157,9 @@ DWORD RelaxFindForcedMate(TChessboard& p, int n)
             return EndStep(p);
         }
     }
+    // A step past the end of the stamp table gets no time-rule step: the rule
+    // refuses it, and FindForcedMate is given up as when the time is spent.
     if (!GivesUpFindForcedMate(p)) {
-        // The step stamps end with their table: a later step ends the relaxation.
-        if (Q == nullptr || n >= static_cast<int>(Q->m_aRelaxStepTick.size())) {
-            p.m_dwSpecialHeuristics = 0;
-            p.m_dwHeurParams = p.ComputeHeurParams();
-            return kNothingLeft;
-        }
         if (GrantsTimeRuleStep(p, n)) {
             ++X.m_nFFMLevel;
             if (X.m_nFFMLevel == kLevelMateInOne || X.m_nFFMLevel == kLevelMateInTwo)
@@ -588,7 +583,7 @@ bool TChessboard::DropFiguresFromUnblockList()
 bool TChessboard::DropMinorPiecesFromUnblockList()
 {
     TSearchContext* X = m_pSearchContext;
-    if (X == nullptr || X->m_nBlockingFigures <= 1 || (m_pProblem != nullptr && m_pProblem->m_bFromLaterPosition))
+    if (X == nullptr || X->m_nBlockingFigures <= 1 || (m_pProblem != nullptr && m_pProblem->m_bHasMoveHistory))
         return false;
     std::set<BYTE> kept;
     bool bQueen = false, bMinor = false;

@@ -63,7 +63,9 @@ TRelaxationLogScope::TRelaxationLogScope(const TChessboard& position) : m_positi
     m_position.LogRelaxSpecialHeuristics(true);
 }
 
-TRelaxationLogScope::~TRelaxationLogScope() { m_position.LogRelaxSpecialHeuristics(false); }
+TRelaxationLogScope::~TRelaxationLogScope() { LogRelaxSpecialHeuristicsAfter(m_position); }
+
+void LogRelaxSpecialHeuristicsAfter(const TChessboard& position) { position.LogRelaxSpecialHeuristics(false); }
 
 TRelaxationLogMute::TRelaxationLogMute() : m_bWasMuted(t_bMuted) { t_bMuted = true; }
 

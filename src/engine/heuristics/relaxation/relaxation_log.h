@@ -13,6 +13,9 @@ inline constexpr const char* kRelaxationLogFile = "TryRelaxSpecialHeuristics.log
 // "AFTER ", the branch id and the mask text, as "%s %s th=%s %s".
 std::string FormatRelaxationLogLine(const std::string& time, bool bBefore, int branchId, const std::string& mask);
 
+// The AFTER line of a relaxation call for the position.
+void LogRelaxSpecialHeuristicsAfter(const TChessboard& position);
+
 // Writes the AFTER line of a relaxation call on every way out of it.
 class TRelaxationLogScope {
 public:

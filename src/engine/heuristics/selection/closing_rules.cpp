@@ -276,7 +276,7 @@ void AdaptHeuristicsToSeaSnake(TChessboard& p, bool bSeaSnake)
     }
 }
 
-// Steps 18 and 19: one promoted-piece heuristic, kept only when its trial
+// One promoted-piece heuristic, kept only when its trial
 // leaves the mate findable (a strict edge on the edge is loosened first).
 void ConfirmPromotedPieceHeuristic(TChessboard& p, TChoiceRun& run)
 {

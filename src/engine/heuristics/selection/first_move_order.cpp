@@ -85,7 +85,7 @@ void ToArray24(const TSquareList24& list, std::array<BYTE, 24>& out)
     std::copy(reinterpret_cast<const BYTE*>(&list), reinterpret_cast<const BYTE*>(&list) + 24, out.begin());
 }
 
-// Steps 1-3 of a move: the evaluation and the zugzwang candidate.
+// The evaluation of a first move and its zugzwang candidate.
 std::int16_t Evaluate(TChessboard& root, TWhiteMoveEvaluation& record, const TMove& move, bool bShallow, bool bDeep)
 {
     record = TWhiteMoveEvaluation{};
@@ -156,7 +156,7 @@ int AdjustScore(TChessboard& root, const TScoreBase& base, TWhiteMoveEvaluation&
     return s;
 }
 
-// Steps 14-16: board groups, the answer key, the first-move map.
+// Files an evaluated first move: board groups, the answer key, the first-move map.
 void FileMove(TChessboard& root, TFirstMovePreparation& prep, const TWhiteMoveEvaluation& record, const TMove& move,
               int s, int v)
 {
@@ -272,7 +272,7 @@ bool PrefersAnswerCountOrder(TChessboard& p, BYTE count, const TMove* moves, con
 {
     const TSearchContext& X = *p.m_pSearchContext;
     const TChessProblem* Q = p.m_pProblem;
-    if (HasMark(p, kMarkKeyField) || (Q != nullptr && Q->m_bFromLaterPosition) || X.m_bBlackPawnsHeldByBishop ||
+    if (HasMark(p, kMarkKeyField) || (Q != nullptr && Q->m_bHasMoveHistory) || X.m_bBlackPawnsHeldByBishop ||
         p.IsWhiteBishopsOnlyMaterialInsufficient())
         return false;
     const WORD status = p.m_wStatus;

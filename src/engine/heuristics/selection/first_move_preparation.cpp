@@ -35,7 +35,7 @@ private:
 // A solve continued from a later position with the earlier settings written back.
 bool KeepsReappliedSettings(const TChessProblem* Q)
 {
-    return Q != nullptr && Q->m_bFromLaterPosition && Q->m_bSettingsReapplied;
+    return Q != nullptr && Q->m_bHasMoveHistory && Q->m_bSettingsReapplied;
 }
 
 // The heuristics start empty; the unblock list starts with the walled-in figures.
@@ -160,7 +160,7 @@ BYTE TChessboard::PrepareFirstWhiteMoves(BYTE count, TMove* moves, BYTE& knownMa
 
     if (!bKeepSettings) {
         m_wStatus = ChooseSpecialHeuristics(prep.firstMoves);
-        if (Q != nullptr && Q->m_bFromLaterPosition)
+        if (Q != nullptr && Q->m_bHasMoveHistory)
             CountPassesFromLaterPosition(*this);
     }
     DecideGlobalRegisterPermission(*this, m_shPliesLeft);

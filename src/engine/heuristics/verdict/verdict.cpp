@@ -99,7 +99,7 @@ std::int32_t SectionReason(const TSection& section, const TStepOutcome& outcome)
 // White in check with nothing but a move of the king, which has none.
 bool IsWhiteCheckmated(const TChessboard& p)
 {
-    return p.m_chWhiteKingChecker != NO_CHECKER && !p.CanWhiteKingMove() && !p.CanWhiteParryCheckWithoutKingStep();
+    return p.m_chWhiteKingChecker != NO_CHECKER && !p.CanWhiteKingMove() && !p.CanWhiteTakeOrBlockChecker();
 }
 
 // The verdict's answer and whether the twin records its reason.

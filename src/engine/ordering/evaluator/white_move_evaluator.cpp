@@ -49,7 +49,7 @@ bool PlayEvaluatedMove(TWhiteMoveEvaluatorCall& call)
     return move.IsNull() ? A->MakeWhiteNullMoveInPlace() : A->MakeWhiteMove(move);
 }
 
-// Steps 4-5.
+// Whether the move checks (directly or not) and, when asked, how many white men it leaves pinned.
 void NoteChecksAndPins(TWhiteMoveEvaluatorCall& call)
 {
     const TChessboard& A = *call.A;
@@ -100,7 +100,7 @@ BYTE PlayReply(TWhiteMoveEvaluatorCall& call)
     return call.R->MakeBlackMove(reply);
 }
 
-// Sub-step 5: the global register's word on R. Next: not asked or no value;
+// The global register's word on R. Next: not asked or no value;
 // Mated: stored as mated within reach (no bookkeeping); Return: no mate.
 TReplyEnd AskGlobalRegister(TWhiteMoveEvaluatorCall& call)
 {
@@ -108,7 +108,7 @@ TReplyEnd AskGlobalRegister(TWhiteMoveEvaluatorCall& call)
     const TChessProblem* Q = call.P.m_pProblem;
     if (!HasStatus(R, kStatusGlobalRegister) || (Q != nullptr && Q->m_bDefenceAnalysis) || !R.HasNoCastlingOrEnPassant())
         return TReplyEnd::Next;
-    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(R);
+    TGlobalRegister* reg = GetGlobalRegisterGated(R);
     const TGlobalRegisterUse use(reg);
     if (reg == nullptr)
         return TReplyEnd::Next;
@@ -120,18 +120,18 @@ TReplyEnd AskGlobalRegister(TWhiteMoveEvaluatorCall& call)
     return TReplyEnd::Mated;
 }
 
-// Sub-step 7: the reply repeats a position, or the verdict doubts the mate.
+// The reply repeats a position, or the verdict doubts the mate.
 bool IsDoubtfulReply(TWhiteMoveEvaluatorCall& call)
 {
     return call.R->RepeatsEarlierPosition() || (call.P.m_byPassMode <= 1 && IsMateDoubtful(*call.R) > 0);
 }
 
-// Sub-step 8: the temporary register holds R as mated (later-position solves only).
+// The temporary register holds R as mated (later-position solves only).
 bool IsMatedInTemporaryRegister(TWhiteMoveEvaluatorCall& call)
 {
     TChessboard& R = *call.R;
     TChessProblem* Q = call.P.m_pProblem;
-    if (Q == nullptr || Q->m_bFromLaterPosition == 0 || R.m_shPliesAtStart <= 9)
+    if (Q == nullptr || Q->m_bHasMoveHistory == 0 || R.m_shPliesAtStart <= 9)
         return false;
     const TSearchContext& X = ContextOf(call);
     const bool bDeepening = X.m_nQuickerMateNesting != 0 && X.m_shQuickerMateExtraGain > 0;
@@ -144,7 +144,7 @@ bool IsMatedInTemporaryRegister(TWhiteMoveEvaluatorCall& call)
     return reg->Find(R.m_shPliesLeft, R, R.m_dwSpecialHeuristics, R.m_dwHeurParams) == 1;
 }
 
-// Sub-step 9: after White's shuffling, a capturable reply of a man other than a
+// After White's shuffling, a capturable reply of a man other than a
 // pawn is looked at deeper when at most one black man has a safe move.
 WORD ShuffleReplyDepth(TWhiteMoveEvaluatorCall& call, WORD depth)
 {
@@ -331,7 +331,7 @@ bool RunFirstMateTest(TWhiteMoveEvaluatorCall& call, WORD depth)
         return bByCheck ? R.HasMateInTwoByCheckingMove() : R.IsMateInOne();
 }
 
-// Sub-step 10: is R mated within `depth`?
+// Is R mated within `depth`?
 template <bool SweepingRook>
 bool IsReplyMated(TWhiteMoveEvaluatorCall& call, WORD depth)
 {
@@ -354,7 +354,9 @@ bool IsReplyMated(TWhiteMoveEvaluatorCall& call, WORD depth)
     return SearchReplyAt<SweepingRook>(call, depth, false);
 }
 
-// Sub-steps 2-12 for the current reply; on Return the result is in `early`.
+// Plays the current reply and judges it: refutation proven, register word,
+// doubtful reply, mate found in the temporary register or by the search;
+// on Return the result is in `early`.
 template <bool SweepingRook>
 TReplyEnd TryReply(TWhiteMoveEvaluatorCall& call, std::int16_t& early)
 {

@@ -295,12 +295,12 @@ bool ApplyMoveHints(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index)
             return true;
         }
     }
-    // STAND-IN: the problem keeps no move-hint table yet, so a node with
-    // kStatusMoveHints matches no hint until the table is built.
+    // The move-hint table is never filled, so a node with kStatusMoveHints
+    // matches no hint.
     return false;
 }
 
-// Steps 6 and 7: true when the move repeats or stalemates and took its key.
+// True when the move repeats or stalemates and took its key.
 bool GivesRepetitionOrStalemateKey(TWhiteMoveSortCall& call, TEvaluationPass& pass, int index)
 {
     const TChessboard& node = call.node;

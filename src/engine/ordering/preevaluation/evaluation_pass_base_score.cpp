@@ -21,7 +21,7 @@ bool IsSquareAttackedByWhite(const TChessboard& p, int square)
 }
 bool AreNeighbours(int a, int b) { return a >= 0 && b >= 0 && KingDistance(a, b) == 1; }
 
-// Steps 1-7: the score and the pawn-reply margin from the record's counts.
+// The score and the pawn-reply margin from the record's counts.
 void ComposeRawScore(TWhiteMoveSortCall& call, TEvaluationPass& pass)
 {
     const TChessboard& node = call.node;
@@ -137,7 +137,9 @@ void ApplyQuietQueenMoveRule(TWhiteMoveSortCall& call, TEvaluationPass& pass)
     pass.s = 4 * pass.s / 3;
 }
 
-// Steps 8-11.
+// The attack score: multiplied when no black man can move, left alone when the
+// black king is driven into a corner, else made from the unblocking and pawn
+// replies and the king's edge leaves (with the quiet-queen-move rule).
 void ApplyAttackScore(TWhiteMoveSortCall& call, TEvaluationPass& pass)
 {
     const TChessboard& node = call.node;
@@ -268,7 +270,8 @@ void ApplyCaptureRules(TWhiteMoveSortCall& call, TEvaluationPass& pass)
         ApplyBlockedFigureCaptureRule(call, pass, bMobile);
 }
 
-// Steps 15-17.
+// The king-step and key-square pawn rules, the white material the move puts at
+// risk, the pressure rule for quiet moves and the recapture bonus.
 void ApplyKingThreatAndPressureRules(TWhiteMoveSortCall& call, TEvaluationPass& pass)
 {
     TChessboard& node = call.node;
@@ -323,7 +326,8 @@ void ApplyPromotionRule(TEvaluationPass& pass)
         pass.s += 1;
 }
 
-// Steps 20-22.
+// The figure rules: the key figure's pin, king steps back beside the last
+// move, one-colour play and the indirect checks of the marked moves.
 void ApplyFigureRules(TWhiteMoveSortCall& call, TEvaluationPass& pass)
 {
     const TChessboard& node = call.node;

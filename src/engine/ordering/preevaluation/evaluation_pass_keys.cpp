@@ -83,7 +83,7 @@ void ApplyQueenAndBishopSwap(TWhiteMoveSortCall& call, int kept)
         std::swap(a, b);
 }
 
-// Steps 11-12: a large group of equal first keys is ordered by the key
+// A large group of equal first keys is ordered by the key
 // evaluator's count of Black's safe landings.
 void ReEvaluateLargeTie(TWhiteMoveSortCall& call, const TEvaluationPass& pass, int kept)
 {

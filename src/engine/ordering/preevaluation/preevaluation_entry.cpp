@@ -80,7 +80,7 @@ TGateStep GateManyMen(TChessboard& node)
 // when the search below may use it.
 TGateStep GateRegister(TChessboard& node)
 {
-    TGlobalRegister* reg = GetGlobalRegisterForPositionGated(node);
+    TGlobalRegister* reg = GetGlobalRegisterGated(node);
     if (reg == nullptr)
         return TGateStep::MapLookup;
     MarkGlobalRegisterUsed(reg, false);

@@ -1,4 +1,4 @@
-// The tests the keep-king-on-the-edge section runs on a position with White
+// The predicates the keep-king-on-the-edge section asks of a position with White
 // to move: whether a white pawn on the seventh rank promotes unhindered (the
 // rule the edge sections and the advanced-pawn relaxation share), whether a
 // black defender can be removed, a forced check line, and whether a black

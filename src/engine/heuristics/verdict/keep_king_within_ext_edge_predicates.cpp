@@ -1,4 +1,4 @@
-// The tests of the keep-king-within-the-extended-edge section: a checking
+// The predicates of the keep-king-within-the-extended-edge section: a checking
 // fork of White's lone queen on Black's last figure, the squares two king
 // steps away the black king can reach, and the next black figure's square.
 // Each leaves the position as it was; trial moves are played on child slots.
