@@ -607,7 +607,7 @@ struct TChessboard {
     bool AreBlackPiecesBlockedNow(struct TSquareList24& workList);
     bool IsQueenOnlyBlockadePosition(bool bPermanent);
     bool IsSquareBlockedForWhite(int file, int rank) const;
-    bool IsSquareEnclosedForWhite(int square);
+    bool IsSquareEnclosedForWhite(int square) const;
     bool IsWhiteBishopLockedByBlockedPawns(int square);
     bool IsWhiteRookLockedByBlockedPawns(int square);
     // STAND-IN declarations of services these tests call whose owners are not
@@ -1641,10 +1641,10 @@ struct TChessboard {
     bool TestWhiteQueenSquareAgainstBlackKingZone(int square) const;
     bool IsBlackHeavyPieceOnlyMobileMan();
     bool IsLastMovedWhitePieceLosable();
-    bool HasBlackPieceSafeMoveNotEnPrise(int square, bool bPawnCapturesOnly);
-    bool HasBlackPieceSafeMoveNoMateInOne(int square);
-    BYTE CountBlackMenWithSafeMoveForTempoTest();
-    BYTE CountWhiteOfficersWithSafeMoveCore(struct TSquareList65* list);
+    bool HasUsefulBlackMoveFromSquare(int square, bool bCapturesOnly);
+    bool HasUsefulBlackMoveFromSquareNoEnPriseTest(int square, bool bCapturesOnly);
+    BYTE CountUsefullyMobileBlackMen();
+    BYTE CountUsefullyMobileWhitePieces(struct TSquareList65* list);
     // Services of the first-move preparation whose owner is the pre-evaluation
     // (engine/ordering/pretests).
     BYTE CountWhiteAttacksAroundBlackKing() const;

@@ -457,64 +457,6 @@ bool TChessboard::IsBlackHeavyPieceOnlyMobileMan()
 // STAND-IN: a pawn that just moved can be won when Black can take it at once.
 bool TChessboard::IsLastMovedWhitePieceLosable() { return IsLastMovedWhitePieceEnPrise(); }
 
-// STAND-IN: the null-move probes' safe-move test (the moved man not simply lost).
-bool TChessboard::HasBlackPieceSafeMoveNotEnPrise(int square, bool bPawnCapturesOnly)
-{
-    return CanBlackPieceMoveSafely(square, bPawnCapturesOnly && PieceType(m_aBoard[square]) == TYPE_PAWN);
-}
-
-// STAND-IN: the null-move probes' test of a move after which White has no mate in one.
-bool TChessboard::HasBlackPieceSafeMoveNoMateInOne(int square) { return CanBlackPieceAvoidMateInOne(square, false); }
-
-// STAND-IN: Black to move (after a White pass when White is to move), the
-// black men with a safe move, pawns with captures only.
-BYTE TChessboard::CountBlackMenWithSafeMoveForTempoTest()
-{
-    return blacktrials::OnBlackToMove(*this, [](const TChessboard& b) {
-        TChessboard& p = const_cast<TChessboard&>(b);
-        BYTE count = 0;
-        for (int s = 0; s < 64; ++s)
-            if (IsBlackPiece(b.m_aBoard[s]) && p.HasBlackPieceSafeMoveNotEnPrise(s, true))
-                ++count;
-        return count;
-    });
-}
-
-// STAND-IN: White not in check; every white man but the pawns (the king
-// included) that has a move the make-move accepts, that lets the black king
-// out no more than before and leaves the moved man safe.
-BYTE TChessboard::CountWhiteOfficersWithSafeMoveCore(TSquareList65* list)
-{
-    if (!HasChildSlot(*this))
-        return 0;
-    const int bk = BlackKingSquare();
-    const bool bKingFree = bk >= 0 && CanBlackKingMove(SquareFile(bk), SquareRank(bk)) != 0;
-    BYTE count = 0;
-    for (int s = 0; s < 64; ++s) {
-        const BYTE man = m_aBoard[s];
-        if (!IsWhitePiece(man) || PieceType(man) == TYPE_PAWN)
-            continue;
-        TMove moves[kMaxMovesPerMan];
-        const BYTE n = GenerateWhitePieceMoves(s, moves);
-        for (BYTE i = 0; i < n; ++i) {
-            TChessboard* child = PrepareChildSlot(*this);
-            TMove move = moves[i];
-            if (!child->MakeWhiteMove(move))
-                continue;
-            const int k = child->BlackKingSquare();
-            if (!bKingFree && k >= 0 && child->CanBlackKingMove(SquareFile(k), SquareRank(k)) != 0)
-                continue;
-            if (child->IsLastMovedWhitePieceEnPrise())
-                continue;
-            ++count;
-            if (list != nullptr)
-                list->AddUnique(static_cast<BYTE>(s));
-            break;
-        }
-    }
-    return count;
-}
-
 // STAND-IN: the forcing-move search of the move evaluators is not built; "no
 // mate found" keeps every refutation the evaluator counted.
 template <int Level>
