@@ -1,5 +1,5 @@
-// The locked-in tests, the safe checking move of one man and the mobility
-// tests and counts over a few thousand legal positions of random games from
+// The locked-in tests, the safe checking move of one man, the mobility tests
+// and counts and the piece-win tests over a few thousand legal positions of random games from
 // the fixture positions: none changes the position it is asked about, the
 // stack slots of its ancestors or the side-stack index, and the ones with a
 // plain chess meaning agree with a brute force over the legal moves.
@@ -10,6 +10,7 @@
 #include "board/move_list.h"
 #include "board/position_restore.h"
 #include "board/square_lists.h"
+#include "engine/heuristics/piece_win_tests.h"
 #include "support/position_snapshot.h"
 #include "support/position_walk.h"
 
@@ -29,8 +30,12 @@ void AskEveryOperation(TChessboard& b)
         }
         (void)IsBandBelowSquareClearForWhite(b, s % 8, s / 8);
         (void)b.CanBlackManMove(s % 8, s / 8);
-        if (IsWhitePiece(man))
+        if (IsWhitePiece(man)) {
             (void)b.HasWhiteFigureDirectionalMove(s);
+            (void)b.CanWhitePieceWinBlackFigure(s);
+        }
+        if (IsBlackPiece(man))
+            (void)HasBlackManSafeMove(b, s);
         if (IsBlackPiece(man) && !b.IsWhiteToMove()) {
             (void)b.HasUsefulBlackMoveFromSquare(s, false);
             (void)b.HasUsefulBlackMoveFromSquare(s, true);

@@ -6,6 +6,7 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
+#include "engine/heuristics/piece_win_tests.h"
 #include "engine/heuristics/predicates/predicate_services.h"
 #include "engine/search/null_move_probes.h"
 
