@@ -1649,7 +1649,7 @@ struct TChessboard {
     // (engine/ordering/pretests).
     BYTE CountWhiteAttacksAroundBlackKing() const;
     BYTE CountBlackDefendersAroundBlackKing() const;
-    BYTE CountRookLineSquares(int square) const;
+    BYTE CountWhiteRookMobility(int square) const;
     BYTE CountBishopLineSquares(int square) const;
     bool IsQuietReplyThreatMove(const TMove& move);
     bool IsPawnChainLockPosition() const;

@@ -59,9 +59,6 @@ int ForEachBlackReply(TChessboard& b, Visit&& visit)
 
 } // namespace
 
-// STAND-IN: no white promotion makes an attacked square passable.
-bool TChessboard::CanWhitePawnPromoteOnSquare(int) const { return false; }
-
 // STAND-IN: only the mating man itself is listed.
 void TChessboard::CollectMateEssentialWhiteMen(const TMove& mate, TSquareList24& list) const
 {
@@ -124,16 +121,6 @@ bool TChessboard::DoAllBlackRepliesAllowMateInFour()
     if (legal == 0)
         return m_chBlackKingChecker != NO_CHECKER;
     return all;
-}
-
-// STAND-IN: drops the king's moves from kingSquare that end next to square.
-BYTE RemoveKingMovesNextToSquare(TMove* moves, BYTE count, int kingSquare, int square)
-{
-    BYTE kept = 0;
-    for (BYTE i = 0; i < count; ++i)
-        if (!(moves[i].from == kingSquare && KingDistance(moves[i].to, square) == 1))
-            moves[kept++] = moves[i];
-    return kept;
 }
 
 // Services of the auxiliary searches that the edge sections of the verdict
