@@ -615,7 +615,7 @@ struct TChessboard {
     bool IsBlackPawnFirmlyProtected(int file, int rank) const;
     bool IsBlackQueenBlockedNow(int file, int rank, struct TSquareList24& visited, struct TSquareList24& work,
                                 bool bOptionA, bool bOptionB) const;
-    bool CanWhiteForceMateOrSafeQueen();
+    bool CanWhiteForceSafeQueenPromotion();
     bool WouldBlackPawnStayBlocked(int file, int rank) const;
     bool CanBlackPieceReachSquareUnblocked(int square) const;
     // STAND-IN declarations of services the make-move hooks call whose owners are

@@ -167,29 +167,6 @@ bool IsBishopLocked(TChessboard& position, int square, int depth)
     return true;
 }
 
-// Rook walk step 3: Black wins back a white man that takes the pawn on q.
-bool DoesBlackRecaptureOn(const TChessboard& position, int x, int y)
-{
-    const int q = MakeSquare(x, y);
-    const bool bKingNext = position.m_byBlackKingFile != NO_SQUARE &&
-                           KingDistance(q, position.BlackKingSquare()) == 1;
-    const signed char checker = position.m_chBlackKingChecker;
-    if (checker == NO_CHECKER || checker == q) {
-        if (bKingNext && !position.IsSquareAttackedByWhite(x, y))
-            return true;
-        BYTE attacker = 0;
-        return position.FindUnpinnedBlackAttackerExceptKing(x, y, &attacker);
-    }
-    if (!bKingNext)
-        return false;
-    TChessboard& self = const_cast<TChessboard&>(position);
-    const int king = position.BlackKingSquare();
-    self.m_aBoard[king] = PIECE_EMPTY;
-    const bool bAttacked = position.IsSquareAttackedByWhiteScanningLines(x, y);
-    self.m_aBoard[king] = BLACK_KING;
-    return !bAttacked;
-}
-
 enum class TRookStep { Closed, GoOn, Open };
 
 // One square of a rook's ray. The locked-in test (bFullLock) judges squares by
@@ -281,6 +258,28 @@ bool IsBlockedWhitePawn(const TChessboard& position, int square)
     const int file = SquareFile(square);
     return !((file > 0 && IsBlackPiece(position.m_aBoard[square + 7])) ||
              (file < 7 && IsBlackPiece(position.m_aBoard[square + 9])));
+}
+
+bool DoesBlackRecaptureOn(const TChessboard& position, int x, int y)
+{
+    const int q = MakeSquare(x, y);
+    const bool bKingNext = position.m_byBlackKingFile != NO_SQUARE &&
+                           KingDistance(q, position.BlackKingSquare()) == 1;
+    const signed char checker = position.m_chBlackKingChecker;
+    if (checker == NO_CHECKER || checker == q) {
+        if (bKingNext && !position.IsSquareAttackedByWhite(x, y))
+            return true;
+        BYTE attacker = 0;
+        return position.FindUnpinnedBlackAttackerExceptKing(x, y, &attacker);
+    }
+    if (!bKingNext)
+        return false;
+    TChessboard& self = const_cast<TChessboard&>(position);
+    const int king = position.BlackKingSquare();
+    self.m_aBoard[king] = PIECE_EMPTY;
+    const bool bAttacked = position.IsSquareAttackedByWhiteScanningLines(x, y);
+    self.m_aBoard[king] = BLACK_KING;
+    return !bAttacked;
 }
 
 bool DoesRayEscapeBeyondBlockedSquare(const TChessboard& position, int file, int rank, int df, int dr)

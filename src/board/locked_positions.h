@@ -28,3 +28,10 @@ bool IsSquareSafelyHeldByBlack(const TChessboard& position, int file, int rank);
 // file pinned to its king across it. On the first rank: the white king stands
 // more than a step away from the square.
 bool IsBandBelowSquareClearForWhite(const TChessboard& position, int file, int rank);
+
+// Black wins a white man standing on (file, rank), Black to move: with Black
+// not in check (or in check from that square) the black king next to it while
+// White does not defend it, or an unpinned black man other than the king
+// attacking it; with Black in check from elsewhere only the king, next to it,
+// when White does not attack it with the king lifted.
+bool DoesBlackRecaptureOn(const TChessboard& position, int file, int rank);
