@@ -1701,9 +1701,9 @@ struct TChessboard {
                                                             std::map<BYTE, struct TSquareList24>& candidates);
     // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
     // services the Sea snake asks whose owners are not built yet.
-    BYTE CountGoodMovesOfBlackMan(int square);
-    BYTE CountBlackFiguresWithGoodMoves();
-    bool IsWhiteKingExposedToChecks();
+    BYTE CountSafeMovesOfBlackMan(int square);
+    BYTE CountBlackFiguresWithUsefulMoves();
+    bool IsWhiteKingExposedToUncapturableChecks();
     bool HasMobileBlackFigure();
     bool CanWhiteRookBlockadePromotionSquare(int rookSquare, int promotionSquare, int excludedSquare);
     BYTE FindApproachSquareNearPendulum(int square2, int square1, const struct TSeaSnakeDescriptor& descriptor);

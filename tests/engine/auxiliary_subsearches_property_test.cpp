@@ -1,5 +1,5 @@
 // The locked-in tests, the safe checking move of one man, the mobility tests
-// and counts and the piece-win tests over a few thousand legal positions of random games from
+// and counts, the piece-win tests and the take-back check over a few thousand legal positions of random games from
 // the fixture positions: none changes the position it is asked about, the
 // stack slots of its ancestors or the side-stack index, and the ones with a
 // plain chess meaning agree with a brute force over the legal moves.
@@ -10,6 +10,7 @@
 #include "board/move_list.h"
 #include "board/position_restore.h"
 #include "board/square_lists.h"
+#include "engine/heuristics/mobility_counts.h"
 #include "engine/heuristics/piece_win_tests.h"
 #include "support/position_snapshot.h"
 #include "support/position_walk.h"
@@ -34,8 +35,10 @@ void AskEveryOperation(TChessboard& b)
             (void)b.HasWhiteFigureDirectionalMove(s);
             (void)b.CanWhitePieceWinBlackFigure(s);
         }
-        if (IsBlackPiece(man))
+        if (IsBlackPiece(man)) {
             (void)HasBlackManSafeMove(b, s);
+            (void)b.CountSafeMovesOfBlackMan(s);
+        }
         if (IsBlackPiece(man) && !b.IsWhiteToMove()) {
             (void)b.HasUsefulBlackMoveFromSquare(s, false);
             (void)b.HasUsefulBlackMoveFromSquare(s, true);
@@ -43,6 +46,14 @@ void AskEveryOperation(TChessboard& b)
         }
     }
     (void)b.CountUsefullyMobileBlackMen();
+    (void)b.CountMobileWhiteMen();
+    (void)CountMobileBlackFiguresUpToTwo(b);
+    (void)b.IsWhiteKingExposedToUncapturableChecks();
+    (void)b.CountBlackFiguresWithUsefulMoves();
+    if (b.IsWhiteToMove())
+        (void)CanWhiteForcePromotion(b);
+    TMove out[1];
+    (void)b.ListWhiteMovesByRepetitionTest(out);
     TSquareList65 list;
     (void)b.CountUsefullyMobileWhitePieces(&list);
 }

@@ -32,31 +32,6 @@ bool IsShortWhiteMate(TChessboard& b)
     return b.m_shPliesLeft >= 3 && b.IsMateInTwo();
 }
 
-// Plays each of Black's replies on a child; visit(child) answers whether the
-// walk goes on. Returns the number of legal replies, -1 when a reply was cut off.
-template <class Visit>
-int ForEachBlackReply(TChessboard& b, Visit&& visit)
-{
-    if (b.m_pSearchContext == nullptr || b.m_shPliesLeft == 0)
-        return 0;
-    TMove replies[kMaxMoves + 1];
-    const int n = GenerateBlackReplies(b, replies);
-    int legal = 0;
-    for (int i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(b);
-        TMove m = replies[i];
-        const BYTE made = child->MakeBlackMove(m);
-        if (made == 0)
-            continue;
-        if (made > 127)
-            return -1;
-        ++legal;
-        if (!visit(*child, m))
-            break;
-    }
-    return legal;
-}
-
 } // namespace
 
 // STAND-IN: only the mating man itself is listed.
@@ -103,24 +78,6 @@ void TChessboard::CollectSquaresAttackedByMan(int square, TSquareList24& out) co
             continue;
         out.AddUnique(static_cast<BYTE>(t));
     }
-}
-
-// STAND-IN: the test as its callers state it: at least one legal reply and a
-// mate in four after each (a cut-off reply fails), or no reply in check.
-bool TChessboard::DoAllBlackRepliesAllowMateInFour()
-{
-    if (m_pSearchContext == nullptr || IsWhiteToMove())
-        return false;
-    bool all = true;
-    const int legal = ForEachBlackReply(*this, [&](TChessboard& child, const TMove&) {
-        all = child.m_shPliesLeft > 0 && child.IsMateInFour();
-        return all;
-    });
-    if (legal < 0)
-        return false;
-    if (legal == 0)
-        return m_chBlackKingChecker != NO_CHECKER;
-    return all;
 }
 
 // Services of the auxiliary searches that the edge sections of the verdict
@@ -264,80 +221,7 @@ BYTE TChessboard::IsQueenAgainstRookEndgameReducible() const
     return m_nBlackBishops != 0 || (m_nBlackKnights >= 2 && m_shPliesLeft >= 51) ? 1 : 0;
 }
 
-// STAND-IN: Black to move, the man's legal moves that are rated 255 or after
-// which White has no mate in one and does not attack the moved man; with White
-// to move White passes first (the recursion over White's moves is not built).
-BYTE TChessboard::CountGoodMovesOfBlackMan(int square)
-{
-    if (m_pSearchContext == nullptr || square < 0 || square >= 64 || m_shPliesLeft == 0 ||
-        m_shPliesLeft >= TSearchContext::kPlyStackSize)
-        return 0;
-    if (IsWhiteToMove()) {
-        TChessboard* passed = MakeWhitePassOnChildCopy(*this);
-        return passed == nullptr ? 0 : passed->CountGoodMovesOfBlackMan(square);
-    }
-    if (!IsBlackPiece(m_aBoard[square]))
-        return 0;
-    TMove moves[kMaxMovesPerMan];
-    BYTE n = GenerateBlackPieceMoves(square, moves);
-    n = FilterLegalBlackMoves(moves, n);
-    BYTE good = 0;
-    for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
-        TMove m = moves[i];
-        const BYTE made = child->MakeBlackMove(m);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE ||
-            (!child->IsSquareAttackedByWhite(SquareFile(m.to), SquareRank(m.to)) && !child->IsMateInOne()))
-            ++good;
-    }
-    return good;
-}
 
-// STAND-IN: with White to move White passes first; the black figures with at
-// least one good move by the test above.
-BYTE TChessboard::CountBlackFiguresWithGoodMoves()
-{
-    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
-        return 0;
-    if (IsWhiteToMove()) {
-        TChessboard* passed = MakeWhitePassOnChildCopy(*this);
-        return passed == nullptr ? 0 : passed->CountBlackFiguresWithGoodMoves();
-    }
-    BYTE count = 0;
-    for (int sq = 0; sq < 64; ++sq) {
-        const BYTE man = m_aBoard[sq];
-        if (IsBlackPiece(man) && man != BLACK_KING && PieceType(man) != TYPE_PAWN && CountGoodMovesOfBlackMan(sq) > 0)
-            ++count;
-    }
-    return count;
-}
-
-// STAND-IN: only a check the white king cannot step out of counts (Black's
-// uncapturable checks are not looked for); with Black to move and not in
-// check Black passes first.
-bool TChessboard::IsWhiteKingExposedToChecks()
-{
-    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
-        return false;
-    if (!IsWhiteToMove()) {
-        if (m_chBlackKingChecker != NO_CHECKER)
-            return false;
-        TChessboard* passed = MakeBlackPassOnChildCopy(*this);
-        return passed != nullptr && passed->IsWhiteKingExposedToChecks();
-    }
-    const int wk = WhiteKingSquare();
-    if (m_chWhiteKingChecker == NO_CHECKER || wk < 0)
-        return false;
-    TMove moves[kMaxMovesPerMan];
-    BYTE n = GenerateWhiteKingMoves(SquareFile(wk), SquareRank(wk), moves);
-    return FilterLegalWhiteMoves(moves, n) == 0;
-}
-
-// STAND-IN: a black figure that can move, by the Sea snake's count (the
-// man's square is not recorded).
-bool TChessboard::HasMobileBlackFigure() { return CountMobileBlackFigures() > 0; }
 
 // STAND-IN: no white rook is trusted to hold a promotion square.
 bool TChessboard::CanWhiteRookBlockadePromotionSquare(int, int, int) { return false; }
