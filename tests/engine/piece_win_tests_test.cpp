@@ -108,3 +108,12 @@ TEST(PieceWinTests, ThreatenedBlackManSafeMove)
         EXPECT_TRUE(placement::SameBytes(setup.root, before)) << c.fen;
     }
 }
+
+TEST(PieceWinTests, PawnTakenAfterItsMoveIsLostOnlyWhenCounted)
+{
+    // After e2 the white king takes the pawn.
+    TWinSetup setup;
+    ASSERT_TRUE(setup.SetUpWithPlies("7k/8/8/8/8/4pK2/8/8 b - - 0 1", 4));
+    EXPECT_TRUE(HasBlackManSafeMove(setup.root, Sq("e3")));
+    EXPECT_FALSE(HasBlackManSafeMove(setup.root, Sq("e3"), TPawnLoss::Counted));
+}

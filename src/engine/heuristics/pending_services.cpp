@@ -223,9 +223,6 @@ BYTE TChessboard::IsQueenAgainstRookEndgameReducible() const
 
 
 
-// STAND-IN: no white rook is trusted to hold a promotion square.
-bool TChessboard::CanWhiteRookBlockadePromotionSquare(int, int, int) { return false; }
-
 namespace {
 
 // STAND-IN of the white-king square tests: the square is empty (or holds the

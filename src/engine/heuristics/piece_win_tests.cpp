@@ -166,11 +166,11 @@ bool DoesCheckWinBlackManOnSquare(TChessboard& position, int square, const TMove
     return true;
 }
 
-bool HasBlackManSafeMoveBlackToMove(TChessboard& position, int square)
+bool HasBlackManSafeMoveBlackToMove(TChessboard& position, int square, TPawnLoss pawns)
 {
     if (!HasChildSlot(position) || square < 0 || square > 63 || !IsBlackPiece(position.m_aBoard[square]))
         return false;
-    const bool bPawn = PieceType(position.m_aBoard[square]) == TYPE_PAWN;
+    const bool bPawn = PieceType(position.m_aBoard[square]) == TYPE_PAWN && pawns == TPawnLoss::Exempt;
     TMove moves[kMaxMovesPerMan];
     const BYTE count = position.GenerateBlackPieceMoves(square, moves);
     for (BYTE i = 0; i < count; ++i) {
@@ -189,13 +189,13 @@ bool HasBlackManSafeMoveBlackToMove(TChessboard& position, int square)
     return false;
 }
 
-bool HasBlackManSafeMove(TChessboard& position, int square)
+bool HasBlackManSafeMove(TChessboard& position, int square, TPawnLoss pawns)
 {
     if (!position.IsWhiteToMove())
-        return HasBlackManSafeMoveBlackToMove(position, square);
+        return HasBlackManSafeMoveBlackToMove(position, square, pawns);
     if (position.m_chWhiteKingChecker == NO_CHECKER) {
         TChessboard* pass = MakeWhitePassOnChildCopy(position);
-        return pass != nullptr && HasBlackManSafeMoveBlackToMove(*pass, square);
+        return pass != nullptr && HasBlackManSafeMoveBlackToMove(*pass, square, pawns);
     }
     if (!HasChildSlot(position))
         return false;
@@ -206,7 +206,7 @@ bool HasBlackManSafeMove(TChessboard& position, int square)
         TMove evasion = evasions[i];
         if (!child->MakeWhiteMove(evasion))
             continue;
-        if (evasions[i].to == square || !HasBlackManSafeMoveBlackToMove(*child, square))
+        if (evasions[i].to == square || !HasBlackManSafeMoveBlackToMove(*child, square, pawns))
             return false;
     }
     return true;

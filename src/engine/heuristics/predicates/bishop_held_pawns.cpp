@@ -84,7 +84,7 @@ bool TChessboard::HasBlackNonKingSafeMove()
         HasMoveAfterPassInCheck(*this))
         return true;
     for (int s = 0; s < 64; ++s)
-        if (IsBlackPiece(m_aBoard[s]) && m_aBoard[s] != BLACK_KING && HasBlackManSafeMove(*this, s))
+        if (IsBlackPiece(m_aBoard[s]) && m_aBoard[s] != BLACK_KING && HasBlackManSafeMove(*this, s, TPawnLoss::Counted))
             return true;
     return false;
 }
