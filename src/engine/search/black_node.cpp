@@ -160,7 +160,7 @@ TPoll PollScheduler(const TChessboard& position, TMove* list, int count, int& j,
         if (pause >= 2)
             return TPoll::Abandon;
         if (pause == 1) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(ParkedPollInterval(Q, X));
             continue;
         }
         const BYTE state = S.m_ucState.load();

@@ -3,6 +3,7 @@
 // every branch; the search nodes of every kind ask here whether it is theirs.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "engine/search/search_context.h"
@@ -31,4 +32,21 @@ inline bool IsSubSearchCalledOff(const TChessboard& position)
     if (context != nullptr && context->m_nPause.load() >= 2)
         return true;
     return position.m_pProblem != nullptr && IsStopForBranch(position.m_pProblem->m_schedulerState, context);
+}
+
+// The user has paused the solve for the context's branch (or for all of them).
+inline bool IsUserPauseFor(const TChessProblem* problem, const TSearchContext* ctx)
+{
+    return problem != nullptr && problem->m_schedulerState.m_ucState.load() == SCHEDULER_PAUSE &&
+           IsAddressedToBranch(problem->m_schedulerState, ctx);
+}
+
+// How long a parked thread sleeps before it looks again. A thread that its
+// scheduler level holds back looks often, as the level may let it run any
+// moment; while the user has paused the solve nothing moves before the user
+// does, and the hundreds of parked threads of a deep solve look ten times less
+// often, so that a paused solve costs next to nothing.
+inline std::chrono::milliseconds ParkedPollInterval(const TChessProblem* problem, const TSearchContext* ctx)
+{
+    return std::chrono::milliseconds(IsUserPauseFor(problem, ctx) ? 100 : 10);
 }

@@ -50,7 +50,7 @@ TMoveTestOutcome PollSchedulerBeforeWhiteMove(TChessboard& node, int& index, BYT
             return TMoveTestOutcome::Return;
         }
         if (pause == 1) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(ParkedPollInterval(problem, ctx));
             continue;
         }
         const BYTE s = state.m_ucState.load();
