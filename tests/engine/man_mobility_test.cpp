@@ -7,20 +7,6 @@
 #include "support/mate_search_setup.h"
 #include "support/placement_board.h"
 
-namespace {
-
-struct TMobilitySetup : matesearch::TSearchSetup {
-    bool SetUpWithPlies(const std::string& fen, WORD plies)
-    {
-        if (!SetUp(fen, 6, 1))
-            return false;
-        root.m_shPliesLeft = plies;
-        return true;
-    }
-};
-
-} // namespace
-
 TEST(ManMobility, BlackManCanMove)
 {
     struct Case {
@@ -38,7 +24,7 @@ TEST(ManMobility, BlackManCanMove)
         {"k7/8/8/r7/8/8/8/R3K3 b - - 0 1", "a5", true, "the rook steps along the file that pins it"},
     };
     for (const Case& c : cases) {
-        TMobilitySetup setup;
+        matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 4)) << c.fen;
         const int s = Sq(c.square);
         EXPECT_EQ(setup.root.CanBlackManMove(s % 8, s / 8), c.bExpected) << c.fen << ": " << c.why;
@@ -57,7 +43,7 @@ TEST(ManMobility, BlackPawnTakesEnPassantUnlessItOpensTheRank)
         {"8/8/8/8/k3p2R/4N3/3P4/4K3 w - - 0 1", false, "en passant would open the rank to the king on a4"},
     };
     for (const Case& c : cases) {
-        TMobilitySetup setup;
+        matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 5)) << c.fen;
         TChessboard* after = matesearch::Play(setup.root, "d2d4");
         ASSERT_NE(after, nullptr) << c.fen;
@@ -82,7 +68,7 @@ TEST(ManMobility, UsefulBlackMoves)
         {"7k/8/8/4p3/8/8/8/K7 b - - 0 1", "e5", true, false, "the pawn has no capture"},
     };
     for (const Case& c : cases) {
-        TMobilitySetup setup;
+        matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 4)) << c.fen;
         const TChessboard before = setup.root;
         EXPECT_EQ(setup.root.HasUsefulBlackMoveFromSquare(Sq(c.square), c.bCapturesOnly), c.bExpected)
@@ -95,9 +81,9 @@ TEST(ManMobility, BlackCountIsTakenAfterWhitePasses)
 {
     // The knight (Ne7 and more) and the king (Kg8) count; the pawns have no capture.
     const char* placement = "7k/6pp/2n5/8/8/8/8/3R3K";
-    TMobilitySetup black;
+    matesearch::TPositionSetup black;
     ASSERT_TRUE(black.SetUpWithPlies(std::string(placement) + " b - - 0 1", 4));
-    TMobilitySetup white;
+    matesearch::TPositionSetup white;
     ASSERT_TRUE(white.SetUpWithPlies(std::string(placement) + " w - - 0 1", 5));
     EXPECT_EQ(black.root.CountUsefullyMobileBlackMen(), 2);
     EXPECT_EQ(white.root.CountUsefullyMobileBlackMen(), 2);
@@ -106,14 +92,14 @@ TEST(ManMobility, BlackCountIsTakenAfterWhitePasses)
 TEST(ManMobility, WhitePiecesThatKeepTheBlackKingBoxed)
 {
     // Every rook move lets the king on a1 out (to a2, or takes on b2); Kc1 keeps it boxed.
-    TMobilitySetup setup;
+    matesearch::TPositionSetup setup;
     ASSERT_TRUE(setup.SetUpWithPlies("8/8/8/8/8/8/1RK5/k7 w - - 0 1", 5));
     TSquareList65 list;
     EXPECT_EQ(setup.root.CountUsefullyMobileWhitePieces(&list), 1);
     EXPECT_TRUE(list.Contains(static_cast<BYTE>(Sq("c2"))));
     EXPECT_FALSE(list.Contains(static_cast<BYTE>(Sq("b2"))));
 
-    TMobilitySetup check;
+    matesearch::TPositionSetup check;
     ASSERT_TRUE(check.SetUpWithPlies("k7/8/8/8/8/8/8/R3K3 b - - 0 1", 4));
     EXPECT_EQ(check.root.CountUsefullyMobileWhitePieces(nullptr), 0) << "Black in check cannot pass";
 }

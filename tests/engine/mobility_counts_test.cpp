@@ -7,20 +7,6 @@
 #include "support/mate_search_setup.h"
 #include "support/placement_board.h"
 
-namespace {
-
-struct TCountSetup : matesearch::TSearchSetup {
-    bool SetUpWithPlies(const std::string& fen, WORD plies)
-    {
-        if (!SetUp(fen, 6, 1))
-            return false;
-        root.m_shPliesLeft = plies;
-        return true;
-    }
-};
-
-} // namespace
-
 TEST(MobilityCounts, MobileBlackFigures)
 {
     struct Case {
@@ -36,7 +22,7 @@ TEST(MobilityCounts, MobileBlackFigures)
         {"k7/8/8/2b5/3n4/4r3/8/7K w - - 0 1", 5, 2, "White to move: counted after a pass"},
     };
     for (const Case& c : cases) {
-        TCountSetup setup;
+        matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
         setup.context->m_chMobileBlackFigureSquare = 99;
         const TChessboard before = setup.root;
@@ -52,11 +38,11 @@ TEST(MobilityCounts, MobileBlackFigures)
 
 TEST(MobilityCounts, RepliesOnStalemateAndCheckmate)
 {
-    TCountSetup stalemate;
+    matesearch::TPositionSetup stalemate;
     ASSERT_TRUE(stalemate.SetUpWithPlies("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 10));
     EXPECT_FALSE(DoAllBlackRepliesAllowWhitePromotion(stalemate.root));
     EXPECT_FALSE(stalemate.root.DoAllBlackRepliesAllowMateInFour());
-    TCountSetup mate;
+    matesearch::TPositionSetup mate;
     ASSERT_TRUE(mate.SetUpWithPlies("7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", 10));
     EXPECT_TRUE(DoAllBlackRepliesAllowWhitePromotion(mate.root));
     EXPECT_TRUE(mate.root.DoAllBlackRepliesAllowMateInFour());
@@ -76,7 +62,7 @@ TEST(MobilityCounts, SafeMovesOfBlackMan)
         {"k7/8/8/8/3n4/8/8/4R2K w - - 0 1", 5, 6, "White to move: counted after a pass"},
     };
     for (const Case& c : cases) {
-        TCountSetup setup;
+        matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
         EXPECT_EQ(setup.root.CountSafeMovesOfBlackMan(Sq("d4")), c.expected) << c.fen << ": " << c.why;
     }
@@ -97,7 +83,7 @@ TEST(MobilityCounts, MobileWhiteMen)
         {"k7/8/8/8/8/8/8/R3K3 b - - 0 1", 4, 0, "Black in check cannot pass"},
     };
     for (const Case& c : cases) {
-        TCountSetup setup;
+        matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
         EXPECT_EQ(setup.root.CountMobileWhiteMen(), c.expected) << c.fen << ": " << c.why;
     }
@@ -105,10 +91,10 @@ TEST(MobilityCounts, MobileWhiteMen)
 
 TEST(MobilityCounts, BlackFiguresWithUsefulMoves)
 {
-    TCountSetup setup;
+    matesearch::TPositionSetup setup;
     ASSERT_TRUE(setup.SetUpWithPlies("k7/8/8/8/3n4/8/8/7K b - - 0 1", 4));
     EXPECT_EQ(setup.root.CountBlackFiguresWithUsefulMoves(), 1);
-    TCountSetup quiet;
+    matesearch::TPositionSetup quiet;
     ASSERT_TRUE(quiet.SetUpWithPlies("k7/8/8/8/3n4/8/8/7K w - - 0 1", 5));
     EXPECT_FALSE(quiet.root.IsWhiteKingExposedToUncapturableChecks());
 }

@@ -9,20 +9,6 @@
 #include "support/mate_search_setup.h"
 #include "support/placement_board.h"
 
-namespace {
-
-struct TWinSetup : matesearch::TSearchSetup {
-    bool SetUpWithPlies(const std::string& fen, WORD plies)
-    {
-        if (!SetUp(fen, 6, 1))
-            return false;
-        root.m_shPliesLeft = plies;
-        return true;
-    }
-};
-
-} // namespace
-
 TEST(PieceWinTests, WhiteManWinsBlackFigure)
 {
     struct Case {
@@ -48,7 +34,7 @@ TEST(PieceWinTests, WhiteManWinsBlackFigure)
         {"7k/8/8/8/8/2n5/3P4/K7 w - - 0 1", "d2", false, true, "the pawn takes a knight"},
     };
     for (const Case& c : cases) {
-        TWinSetup setup;
+        matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 5)) << c.fen;
         if (c.bSweepingRook)
             setup.root.m_dwSpecialHeuristics |= SH_SWEEPINGWHITEROOK;
@@ -75,7 +61,7 @@ TEST(PieceWinTests, CheckWinsBlackMan)
         {"r3k3/8/8/1N6/8/8/8/6K1 w - - 0 1", "b5d6", "a8", false, "Nd6 checks but does not attack a8"},
     };
     for (const Case& c : cases) {
-        TWinSetup setup;
+        matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 5)) << c.fen;
         const TChessboard before = setup.root;
         EXPECT_EQ(DoesCheckWinBlackManOnSquare(setup.root, Sq(c.square), matesearch::ParseCoordinates(c.move)),
@@ -101,7 +87,7 @@ TEST(PieceWinTests, ThreatenedBlackManSafeMove)
         {"7k/8/8/8/8/4p3/4P3/K7 w - - 0 1", 5, "e3", false, "White to move: still blocked after a pass"},
     };
     for (const Case& c : cases) {
-        TWinSetup setup;
+        matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
         const TChessboard before = setup.root;
         EXPECT_EQ(HasBlackManSafeMove(setup.root, Sq(c.square)), c.bExpected) << c.fen << ": " << c.why;
@@ -112,7 +98,7 @@ TEST(PieceWinTests, ThreatenedBlackManSafeMove)
 TEST(PieceWinTests, PawnTakenAfterItsMoveIsLostOnlyWhenCounted)
 {
     // After e2 the white king takes the pawn.
-    TWinSetup setup;
+    matesearch::TPositionSetup setup;
     ASSERT_TRUE(setup.SetUpWithPlies("7k/8/8/8/8/4pK2/8/8 b - - 0 1", 4));
     EXPECT_TRUE(HasBlackManSafeMove(setup.root, Sq("e3")));
     EXPECT_FALSE(HasBlackManSafeMove(setup.root, Sq("e3"), TPawnLoss::Counted));

@@ -7,22 +7,6 @@
 #include "support/mate_search_setup.h"
 #include "support/placement_board.h"
 
-namespace {
-
-// A position from FEN with the given plies left (odd: White to move), in a
-// longer problem so that it is not the root of the search.
-struct TCheckSetup : matesearch::TSearchSetup {
-    bool SetUpWithPlies(const std::string& fen, WORD plies)
-    {
-        if (!SetUp(fen, 6, 1))
-            return false;
-        root.m_shPliesLeft = plies;
-        return true;
-    }
-};
-
-} // namespace
-
 TEST(SafeCheckingMove, OneManByItsCheckingGeometry)
 {
     struct Case {
@@ -49,7 +33,7 @@ TEST(SafeCheckingMove, OneManByItsCheckingGeometry)
         {"4k3/8/R7/8/8/8/8/4R2K b - - 0 1", 4, "a6", false, "Black in check cannot pass"},
     };
     for (const Case& c : cases) {
-        TCheckSetup setup;
+        matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
         const TChessboard before = setup.root;
         EXPECT_EQ(setup.root.HasWhiteFigureDirectionalMove(Sq(c.square)), c.bExpected) << c.fen << ": " << c.why;

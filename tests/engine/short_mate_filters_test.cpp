@@ -9,20 +9,6 @@
 #include "support/mate_search_setup.h"
 #include "support/placement_board.h"
 
-namespace {
-
-struct TFilterSetup : matesearch::TSearchSetup {
-    bool SetUpWithPlies(const std::string& fen, WORD plies)
-    {
-        if (!SetUp(fen, 6, 1))
-            return false;
-        root.m_shPliesLeft = plies;
-        return true;
-    }
-};
-
-} // namespace
-
 TEST(ShortMateFilters, CheckWithSingleEscape)
 {
     struct Case {
@@ -40,7 +26,7 @@ TEST(ShortMateFilters, CheckWithSingleEscape)
         {"7k/8/8/8/8/8/8/R5K1 w - - 0 1", 3, "h8h7", false, "after Ra8+ both Kh7 and Kg7 escape"},
     };
     for (const Case& c : cases) {
-        TFilterSetup setup;
+        matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
         const TChessboard before = setup.root;
         const TMove reply = matesearch::ParseCoordinates(c.reply);
@@ -66,7 +52,7 @@ TEST(ShortMateFilters, FilterKeepsRepliesWithoutShortMate)
         {"2k5/8/2K5/8/8/8/8/7R b - - 0 1", 4},
     };
     for (const Case& c : cases) {
-        TFilterSetup setup;
+        matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
         TMove replies[kMaxMoves] = {};
         const BYTE count = GenerateLegalBlackMoves(setup.root, replies);
@@ -104,7 +90,7 @@ TEST(ShortMateFilters, SafeQueenPromotion)
         {"7k/8/8/8/8/8/8/R5K1 w - - 0 1", 1, false, "no mate and no pawn"},
     };
     for (const Case& c : cases) {
-        TFilterSetup setup;
+        matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
         const TChessboard before = setup.root;
         EXPECT_EQ(setup.root.CanWhiteForceSafeQueenPromotion(), c.bExpected) << c.fen << ": " << c.why;
