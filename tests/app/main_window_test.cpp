@@ -434,6 +434,33 @@ TEST_F(MainWindowTest, TooltipFollowsTheMouseOverThePaintedAreas)
     EXPECT_TRUE(m_frame->GetToolTipText().empty());
 }
 
+TEST_F(MainWindowTest, ATipDoesNotOutliveThePointerLeavingTheWindowOrAMenu)
+{
+    OpenWindow();
+    Render();
+    auto send = [this](wxEvent& event) {
+        event.SetEventObject(m_frame);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+    };
+    auto moveTo = [&](int x, int y) {
+        wxMouseEvent move(wxEVT_MOTION);
+        move.SetPosition(wxPoint(x, y));
+        send(move);
+    };
+    moveTo(612, 12); // the next-problem arrow
+    ASSERT_FALSE(m_frame->GetToolTipText().empty());
+    // The pointer goes to a dialog or another window: no tip is left behind.
+    wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+    send(leave);
+    EXPECT_TRUE(m_frame->GetToolTipText().empty());
+    // Back over the arrow, the tip comes back; a menu opened drops it.
+    moveTo(612, 12);
+    ASSERT_FALSE(m_frame->GetToolTipText().empty());
+    wxMenuEvent menu(wxEVT_MENU_OPEN);
+    send(menu);
+    EXPECT_TRUE(m_frame->GetToolTipText().empty());
+}
+
 TEST_F(MainWindowTest, BlackToMoveEnablesTheDefenceSearchInsteadOfTheSolve)
 {
     OpenWindow();
