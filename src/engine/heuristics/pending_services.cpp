@@ -335,6 +335,3 @@ BYTE TChessboard::FindMateFFMForMoveEvaluation(WORD)
 template BYTE TChessboard::FindMateFFMForMoveEvaluation<2>(WORD);
 template BYTE TChessboard::FindMateFFMForMoveEvaluation<3>(WORD);
 
-// STAND-IN: the search for a mate by a series of checks is not built; no
-// pair of king refutations is taken as answered.
-bool TChessboard::CanWhiteMateByChecks(int) { return false; }

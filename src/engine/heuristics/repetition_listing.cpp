@@ -6,67 +6,18 @@
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
+#include "engine/heuristics/search_repetition.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 
 namespace {
 
-// The last move of the position, played from its parent, moved a pawn or took a man.
-bool WasPawnMoveOrCapture(const TChessboard& position)
-{
-    const TChessboard* parent = position.m_pParent;
-    if (parent == nullptr)
-        return true;
-    const TMove& m = position.m_LastMove;
-    if (m.IsNull())
-        return false;
-    if (m.from > 63 || m.to > 63)
-        return true;
-    return PieceType(parent->m_aBoard[m.from]) == TYPE_PAWN || parent->m_aBoard[m.to] != PIECE_EMPTY;
-}
-
-// 2 for the queen-side and 1 for the king-side castling right Black keeps.
-int BlackCastlingState(const TChessboard& position)
-{
-    return (position.HasBlackCastlingRight(false) ? 2 : 0) + (position.HasBlackCastlingRight(true) ? 1 : 0);
-}
-
-bool IsSamePosition(const TChessboard& a, const TChessboard& b)
-{
-    for (int s = 0; s < 64; ++s)
-        if (a.m_aBoard[s] != b.m_aBoard[s])
-            return false;
-    return BlackCastlingState(a) == BlackCastlingState(b);
-}
-
-// The take-back in afterReply repeats an earlier position of the search.
-// The chain above it is afterReply, afterCheck, the position, and so on up.
-bool DoesTakeBackRepeat(const TChessboard& afterReply, const TChessboard& afterCheck)
-{
-    const TChessboard* position = afterCheck.m_pParent;
-    if (WasPawnMoveOrCapture(afterReply) || WasPawnMoveOrCapture(afterCheck) || position == nullptr ||
-        WasPawnMoveOrCapture(*position) || position->m_pParent == nullptr || WasPawnMoveOrCapture(*position->m_pParent))
-        return false;
-    const TChessboard* earlier = position->m_pParent->m_pParent;
-    while (earlier != nullptr) {
-        if (IsSamePosition(afterReply, *earlier))
-            return earlier->m_shPliesLeft <= afterReply.m_shPliesAtStart && earlier->m_shPliesLeft != 0;
-        // Two more plies up, as long as neither move stepped over moves a pawn or takes a man.
-        const TChessboard* between = earlier->m_pParent;
-        if (between == nullptr || WasPawnMoveOrCapture(*earlier) || WasPawnMoveOrCapture(*between))
-            return false;
-        earlier = between->m_pParent;
-    }
-    return false;
-}
-
 // The black reply in afterReply leaves the checking move standing.
-bool IsReplyAcceptable(const TChessboard& position, const TChessboard& afterCheck, TChessboard& afterReply,
-                       const TMove& reply)
+bool IsReplyAcceptable(const TChessboard& position, TChessboard& afterReply, const TMove& reply)
 {
     const TMove& last = position.m_LastMove;
     if (reply.from == last.to && reply.to == last.from)
-        return !DoesTakeBackRepeat(afterReply, afterCheck);
+        return !DoesPositionRepeatInSearch(afterReply);
     if (reply.to != last.from || afterReply.m_shPliesLeft <= 1)
         return false;
     if (!afterReply.HasBlackPieceMoveAvoidingMateInOne())
@@ -89,7 +40,7 @@ bool DoesCheckForceTakeBack(TChessboard& position, const TMove& check)
         const BYTE made = afterReply->MakeBlackMove(reply);
         if (made == 0)
             continue;
-        if ((made & 0x80) != 0 || !IsReplyAcceptable(position, *afterCheck, *afterReply, replies[i]))
+        if ((made & 0x80) != 0 || !IsReplyAcceptable(position, *afterReply, replies[i]))
             return false;
     }
     return true;
