@@ -38,9 +38,6 @@ const wxColour kDarkRed(128, 0, 0);
 const wxColour kBlack(0, 0, 0);
 const wxColour kYellow(255, 255, 0);
 
-// The memory held by the precalculated data in use.
-std::uint64_t GlobalRegisterMemoryHeld() { return GetGlobalRegisterMemoryInUse(); }
-
 // A chip: one line of text at a panel-relative point, optionally on a yellow
 // background.
 void DrawChip(wxDC& dc, const TPanelRect& panel, const wxString& text, int x, int y, const wxColour& colour,
@@ -268,7 +265,7 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
     const auto trBytes = static_cast<std::uint64_t>(
         static_cast<double>(static_cast<std::uint64_t>(s.m_nTempRegisterEntries) * 96) * 1.36986301369863);
     std::string memory = "TR=" + FormatMemorySize(trBytes);
-    if (const std::uint64_t gr = GlobalRegisterMemoryHeld())
+    if (const std::uint64_t gr = GetGlobalRegisterMemoryInUse())
         memory += " GR=" + FormatMemorySize(gr);
     if (problem && s.m_bShowThreads) {
         const int threads = s.m_nBoardThreads;

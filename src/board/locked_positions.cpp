@@ -5,7 +5,6 @@
 #include "board/attack_lists.h"
 #include "board/attacks.h"
 #include "board/black_mobility.h"
-#include "board/legality.h"
 #include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/position_restore.h"
@@ -171,7 +170,8 @@ enum class TRookStep { Closed, GoOn, Open };
 
 // One square of a rook's ray. The locked-in test (bFullLock) judges squares by
 // IsSquareBlockedForWhite, walks on beyond a blocked empty square and asks
-// IsSquareSafelyHeldByBlack; the blocked-pawn test sees only stuck white pawns.
+// IsSquareHeldByBlackAgainstWhite for each guarding pawn; the blocked-pawn
+// test sees only stuck white pawns and asks it for one guard.
 template <bool bFullLock>
 TRookStep ClassifyRookSquare(const TChessboard& position, int x, int y, int dx, int dy)
 {
@@ -210,13 +210,13 @@ TRookStep ClassifyRookSquare(const TChessboard& position, int x, int y, int dx, 
         if constexpr (bFullLock) {
             for (const int side : {x - 1, x + 1})
                 if (side >= 0 && side <= 7 && IsBlackPawnByte(position.m_aBoard[MakeSquare(side, y + 1)]) &&
-                    IsSquareSafelyHeldByBlack(position, side, y + 1))
+                    position.IsSquareHeldByBlackAgainstWhite(side, y + 1))
                     return TRookStep::GoOn;
             return TRookStep::Open;
         } else {
             const int left = x > 0 ? MakeSquare(x - 1, y + 1) : -1;
             const int pawn = (left >= 0 && IsBlackPawnByte(position.m_aBoard[left])) ? left : MakeSquare(x + 1, y + 1);
-            if (position.IsBlackPawnFirmlyProtected(SquareFile(pawn), SquareRank(pawn)))
+            if (position.IsSquareHeldByBlackAgainstWhite(SquareFile(pawn), SquareRank(pawn)))
                 return TRookStep::GoOn;
         }
     }
@@ -300,37 +300,6 @@ bool DoesRayEscapeBeyondBlockedSquare(const TChessboard& position, int file, int
             return false;
     }
     return false;
-}
-
-bool IsSquareSafelyHeldByBlack(const TChessboard& position, int file, int rank)
-{
-    if (!OnBoard(file, rank))
-        return false;
-    bool bHeld = FindFreeGuardingBlackPawn(position, file, rank) >= 0;
-    if (!bHeld && rank > 0)
-        for (const int side : {file - 1, file + 1})
-            if (side >= 0 && side <= 7 && position.m_aBoard[MakeSquare(side, rank - 1)] == BLACK_BISHOP)
-                bHeld = true;
-    if (!bHeld || position.CanWhitePawnCaptureOnSquare(file, rank))
-        return false;
-    const int target = MakeSquare(file, rank);
-    for (const auto& s : kDiagonalSteps)
-        for (int f = file + s[0], r = rank + s[1]; OnBoard(f, r); f += s[0], r += s[1]) {
-            const int q = MakeSquare(f, r);
-            const BYTE piece = position.m_aBoard[q];
-            if (piece == PIECE_EMPTY)
-                continue;
-            if (piece == WHITE_BISHOP && !IsWhiteMoveBlockedByPin(position, q, target))
-                return false;
-            break;
-        }
-    for (const auto& s : kKnightJumps) {
-        const int f = file + s[0], r = rank + s[1];
-        if (OnBoard(f, r) && position.m_aBoard[MakeSquare(f, r)] == WHITE_KNIGHT &&
-            !IsWhiteMoveBlockedByPin(position, MakeSquare(f, r), target))
-            return false;
-    }
-    return true;
 }
 
 bool TChessboard::AreBlackPiecesBlockedPermanently()

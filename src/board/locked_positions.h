@@ -17,11 +17,6 @@ bool IsBlockedWhitePawn(const TChessboard& position, int square);
 // any other man ends the ray.
 bool DoesRayEscapeBeyondBlockedSquare(const TChessboard& position, int file, int rank, int df, int dr);
 
-// The square is guarded by an unpinned black pawn on the rank above (or, with
-// none, by a black bishop on the rank below, one file aside), and no white
-// pawn, unpinned white bishop on a diagonal or unpinned white knight attacks it.
-bool IsSquareSafelyHeldByBlack(const TChessboard& position, int file, int rank);
-
 // The files next to (file, rank), from the rank below down to the first, hold
 // no white king or pawn, no white figure on the file (or bearing on it from a
 // neighbouring file) that is shut in where it stands, and no black man on the

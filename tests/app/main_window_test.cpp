@@ -32,6 +32,7 @@
 #include "board/chessboard.h"
 #include "engine/engine_settings.h"
 #include "platform/program_folder.h"
+#include "registers/global/global_register.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/variants.h"
@@ -737,3 +738,24 @@ TEST_F(MainWindowTest, PositionSettingModeShowsTheHelpBoxAndTheActivePalette)
 }
 
 } // namespace
+
+TEST_F(MainWindowTest, GoingToAnotherProblemReleasesThePrecalculatedDataWhenNoSolveIsPending)
+{
+    OpenWindow();
+    TGlobalRegisterManager& manager = TGlobalRegisterManager::Instance();
+    manager.SetLoader([](TGlobalRegister&, bool, bool) { return true; });
+    TGlobalRegisterRequest request;
+    request.key = 0x24E; // QRr
+    request.men = 5;
+    TGlobalRegister* reg = manager.GetRegister(request);
+    ASSERT_NE(reg, nullptr);
+    MarkGlobalRegisterUsed(reg, false);
+    ASSERT_TRUE(manager.HasEntry(request.key));
+    m_frame->RunCommand(res::CMD_NEXT_PROBLEM);
+    ASSERT_TRUE(Pump([] { return CurrentProblem.load() != nullptr && CurrentProblem.load()->GetNumber() == 2; },
+                     std::chrono::seconds(10)));
+    EXPECT_FALSE(manager.HasEntry(request.key));
+    manager.SetLoader({});
+    manager.Reset(false);
+}
+
