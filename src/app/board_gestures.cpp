@@ -24,6 +24,7 @@
 #include "app/language_texts.h"
 #include "app/main_frame.h"
 #include "app/main_window_state.h"
+#include "app/positions_of_type.h"
 #include "app/progress_callback.h"
 #include "app/menu_state.h"
 #include "app/moves_made.h"
@@ -157,6 +158,8 @@ void AfterSettingEdit()
 {
     if (TChessProblem* problem = CurrentProblem.load())
         problem->GetStartPosition()->TryValidatePosition(false);
+    if (TChessboard* shown = DisplayedPosition.load())
+        ShowPrecalcDataForDisplayedPosition(*shown);
     Repaint();
     RequestMenuRefresh();
 }

@@ -21,6 +21,7 @@
 #include "app/moves_made.h"
 #include "app/position_setting.h"
 #include "app/position_utilities.h"
+#include "app/positions_of_type.h"
 #include "app/settings.h"
 #include "app/status_text.h"
 #include "app/stored_variants.h"
@@ -348,9 +349,11 @@ void FinishPaste(TPasteRun& run)
 {
     if (PanelEnlarged && GetDisplayHooks().reapplyProgressPanelSize)
         GetDisplayHooks().reapplyProgressPanelSize();
+    TChessboard* current = DisplayedPosition.load();
+    if (current)
+        ShowPrecalcDataForDisplayedPosition(*current);
     RepaintMainWindow(false);
     RequestMenuRefresh();
-    TChessboard* current = DisplayedPosition.load();
     if (current && VariantPresentationCount.load() == 0 && !IsProblemComboOpen() &&
         GetDisplayHooks().startTablebaseQuery)
         GetDisplayHooks().startTablebaseQuery(*current);

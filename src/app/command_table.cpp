@@ -19,6 +19,7 @@
 #include "app/description_links.h"
 #include "app/external_programs.h"
 #include "app/find_dialog.h"
+#include "app/global_register_status.h"
 #include "app/displayed_problem.h"
 #include "app/fen_check.h"
 #include "app/language_texts.h"
@@ -28,6 +29,7 @@
 #include "app/options_dialog.h"
 #include "app/position_utilities.h"
 #include "app/positions_of_type.h"
+#include "app/precalc_commands.h"
 #include "app/regression_run.h"
 #include "app/save_temp_register_dialog.h"
 #include "app/solve_control.h"
@@ -248,6 +250,7 @@ const TCommandMap& Commands()
         add({CMD_ALL_SOLUTIONS, CMD_BEST_DEFENCE_THOROUGH, ACC_ALL_SOLUTIONS}, [] { StartSolve(true); });
         add({CMD_STOP}, [] {
             RegressionTestActive = false;
+            StopPrecalcWork();
             StopSolving();
         });
         add({CMD_SOLVE_SHOW_MAIN_VARIANT, ACC_SOLVE_SHOW_MAIN_VARIANT}, [] {
@@ -308,6 +311,11 @@ const TCommandMap& Commands()
         add({CMD_SAVE_TEMP_REGISTER}, [] { SaveTemporaryRegisterCommand(false); });
         add({CMD_SAVE_TEMP_REGISTER_AS}, [] { SaveTemporaryRegisterCommand(true); });
         add({CMD_README}, [] { OpenReadme(); });
+        // Precalculated data of the displayed position's type.
+        add({CMD_PRECALCULATE}, [] { GeneratePrecalcCommand(); });
+        add({CMD_GLOBAL_REGISTER_STATUS}, [] { ShowGlobalRegisterStatus(); });
+        add({CMD_VERIFY_GENERATED_DATA}, [] { VerifyPrecalcCommand(false); });
+        add({CMD_VERIFY_PARTIAL_DATA}, [] { VerifyPrecalcCommand(true); });
         add({CMD_MANUAL}, [] { OpenHelpPicture(); });
         add({CMD_ANALYSIS_NEW_INSTANCE}, [] { OpenPositionInNewInstance(); });
         // Popup 118: description links.
@@ -325,12 +333,8 @@ const std::map<int, const wchar_t*>& StandIns()
         {CMD_READ_TEMP_REGISTER, L"Reading the temporary register"},
         {CMD_READ_TEMP_REGISTER_FROM, L"Reading the temporary register"},
         {CMD_POSITION_ID, L"The position id"},
-        {CMD_GLOBAL_REGISTER_STATUS, L"The global register status"},
         {CMD_VERIFY_PRECALC_FILES, L"The verification of precalculated data"},
         {CMD_VERIFY_PRECALC_FILES_RESUME, L"The verification of precalculated data"},
-        {CMD_VERIFY_GENERATED_DATA, L"The verification of generated data"},
-        {CMD_VERIFY_PARTIAL_DATA, L"The verification of generated data"},
-        {CMD_PRECALCULATE, L"The precalculation of data"},
         {ACC_DOUBTFUL_CHECK, L"The doubtful-position check"},
     };
     return names;

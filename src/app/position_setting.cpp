@@ -12,6 +12,7 @@
 #include "app/main_window_state.h"
 #include "app/moves_made.h"
 #include "app/position_utilities.h"
+#include "app/positions_of_type.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
@@ -77,7 +78,7 @@ bool LeaveSettingMode(TChessProblem& problem)
     }
     PositionSettingMode = false;
     BindSolvedRegister(problem);
-    SetStatusText(L"");
+    ShowPrecalcDataForDisplayedPosition(*start);
     RepaintMainWindow(false);
     RequestMenuRefresh();
     if (VariantPresentationCount.load() == 0 && !IsProblemComboOpen() && GetDisplayHooks().startTablebaseQuery)
@@ -139,6 +140,7 @@ void FinishWholeBoardEdit(TChessProblem& problem)
     BindSolvedRegister(problem);
     if (DisplayedPosition.load() != start)
         SetDisplayedPosition(start, false, false);
+    ShowPrecalcDataForDisplayedPosition(*start);
     RepaintMainWindow(false);
     RequestMenuRefresh();
 }

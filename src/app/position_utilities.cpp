@@ -14,6 +14,8 @@
 #include "problems/collection_reader.h"
 #include "board/fen.h"
 #include "problems/variants.h"
+#include "registers/global/global_register.h"
+#include "registers/global/register_lookup.h"
 #include "registers/temporary/solved_register.h"
 #include "tablebase/lichess_answer.h"
 
@@ -259,9 +261,10 @@ bool HasRequiredPrecalcData(const TChessProblem& problem, bool bAllSolutions)
                                                                                                              : COLOR_BLACK)));
         }
         scratch.TryValidatePosition(true);
-        // STAND-IN: no material has precalculated data until the global
-        // register exists, so every named material is missing.
-        return false;
+        // The look-up counts a use of the register: give it back at once.
+        const TGlobalRegisterUse use(GetGlobalRegisterByMaterial(scratch));
+        if (!use.Get())
+            return false;
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "app/positions_of_type.h"
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 
@@ -7,6 +8,11 @@
 #include <wx/utils.h>
 
 #include "app/displayed_problem.h"
+#include "board/material_counts.h"
+#include "board/position_flags.h"
+#include "board/special_heuristics.h"
+#include "board/square_lists.h"
+#include "engine/search/search_context.h"
 #include "app/gui_log.h"
 #include "app/language_texts.h"
 #include "app/moves_made.h"
@@ -224,6 +230,101 @@ void FindMaxMateOfType(bool bPrevious)
     }
     WithRegisterOfDisplayed(*displayed, InformNoInformationOfType,
                             [bPrevious](TGlobalRegister& reg) { StepThroughLongestMates(reg, bPrevious); });
+}
+
+namespace {
+
+// With the single white queen lifted off the board, Black's men are blocked
+// now and White's other men are blocked.
+bool AreMenBlockedWithQueenLifted(const TChessboard& position)
+{
+    TChessboard lifted = position;
+    const auto queen = std::find(std::begin(lifted.m_aBoard), std::end(lifted.m_aBoard), WHITE_QUEEN);
+    if (queen == std::end(lifted.m_aBoard))
+        return false;
+    *queen = PIECE_EMPTY;
+    if (!lifted.TryValidatePosition(false))
+        return false;
+    TSquareList24 work;
+    return lifted.AreBlackPiecesBlockedNow(work) && lifted.AreWhiteMenExceptQueenBlocked();
+}
+
+// A position of more than five men beside the kings asks for a register only
+// where the engine would consult a composite single-queen type.
+bool MayConsultWithManyMen(TChessboard& position)
+{
+    const bool bChanged = position.IsRoot() || LastMoveCaptured(position) || position.m_LastMove.Promotion() != 0;
+    const bool bQueenBlockade = (position.m_shPliesLeft > 7 && BlackOfficers(position) > 1 &&
+                                 position.m_nWhiteQueens == 1 && AreMenBlockedWithQueenLifted(position)) ||
+                                position.IsQueenOnlyBlockadePosition(false) ||
+                                position.IsQueenOnlyBlockadePosition(true);
+    if ((position.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) == 0 && !(bChanged && bQueenBlockade))
+        return false;
+    if (position.IsRoot())
+        return true;
+    if (position.m_nWhiteQueens == 0)
+        return false;
+    // A capture on a square the queen pattern keeps, and not on one it lets go, ends the pattern.
+    const TSearchContext* context = position.m_pSearchContext;
+    const BYTE target = position.m_LastMove.to;
+    return !(LastMoveCaptured(position) && context != nullptr && context->m_aSingleQueenStayList.Contains(target) &&
+             !context->m_aSingleQueenSecondList.Contains(target));
+}
+
+// The stored value of the position, or kGlobalRegisterNoValue when it may not
+// or cannot be read; sets the position's global-register flag.
+WORD LookUpStoredValue(TChessboard& position)
+{
+    const int men = CountNonKingMen(position);
+    if (men == 0 || (men > 5 && !MayConsultWithManyMen(position))) {
+        ClearStatus(position, kStatusGlobalRegister);
+        return kGlobalRegisterNoValue;
+    }
+    const TInteractiveGlobalRegisterScope interactive;
+    const TGlobalRegisterUse use(GetGlobalRegisterForPosition(position));
+    SetStatus(position, kStatusGlobalRegister, use.Get() != nullptr);
+    // Only positions with White to move carry data.
+    if (!use.Get() || !position.HasNoCastlingOrEnPassant() || !position.IsWhiteToMove())
+        return kGlobalRegisterNoValue;
+    return use.Get()->IsMateByIndex(position);
+}
+
+void PaintMainWindowNow()
+{
+    if (wxWindow* window = MainWindowOrNull()) {
+        window->Refresh(false);
+        window->Update();
+    }
+}
+
+} // namespace
+
+void ShowPrecalcDataForDisplayedPosition(TChessboard& position)
+{
+    int white = 0;
+    int black = 0;
+    for (const BYTE man : position.m_aBoard) {
+        white += IsWhitePiece(man) ? 1 : 0;
+        black += IsBlackPiece(man) ? 1 : 0;
+    }
+    WORD value = kGlobalRegisterNoValue;
+    try {
+        position.ValidatePosition(false);
+        const int king = position.BlackKingSquare();
+        if (king >= 0 && !position.IsSquareAttackedByWhite(SquareFile(king), SquareRank(king))) {
+            SetStatusText(L"Odczyt danych prekalkulowanych dla tego typu pozycji...");
+            PaintMainWindowNow();
+            value = LookUpStoredValue(position);
+            SetStatusText(L"");
+            RepaintMainWindow(false);
+        }
+    } catch (...) {
+        value = kGlobalRegisterNoValue;
+    }
+    std::wstring text = std::to_wstring(white) + L"+" + std::to_wstring(black);
+    if (value != kGlobalRegisterNoValue && value < 0x8000)
+        text += L"  DB: " + ValueText(value);
+    SetStatusText(text);
 }
 
 void InstallGlobalRegisterUserInterface()

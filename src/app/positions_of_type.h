@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "board/chessboard.h"
+
 // Steps the displayed position to the next (+1) or previous (-1) index that is
 // a position of its type, then shows its information.
 void GoToAdjacentPositionOfType(int step);
@@ -17,6 +19,11 @@ void ShowPositionInfo();
 void PastePositionOfTypeByIndex(const std::string& text);
 // The next (or previous) position holding the type's longest mate.
 void FindMaxMateOfType(bool bPrevious);
+
+// The material of the position ("white+black") and, where the engine itself
+// would consult the precalculated data, its stored value, in the status text.
+// Sets or clears the position's global-register flag on the way.
+void ShowPrecalcDataForDisplayedPosition(TChessboard& position);
 
 // Hands the register's GUI-log lines, boxes and questions to the shell.
 void InstallGlobalRegisterUserInterface();

@@ -3,17 +3,23 @@
 // precalculated data that the test writes into the program folder.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
 #include <wx/clipbrd.h>
 
+#include "app/board_gestures.h"
+#include "app/main_window_state.h"
 #include "app/progress_panel.h"
 #include "app/status_text.h"
+#include "board/position_flags.h"
 #include "resources/ids.h"
 #include "shell_window_fixture.h"
 #include "registers/global/global_register.h"
 #include "registers/global/max_mate_cache.h"
+#include "support/precalc_files.h"
+#include "support/private_display.h"
 
 namespace {
 
@@ -22,10 +28,30 @@ constexpr const char* kQueenCollection = "UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k
 constexpr std::uint64_t kStartIndex = 40500;
 constexpr std::uint64_t kIndexCount = 40960;
 constexpr BYTE kTriangle[10] = {0, 1, 2, 3, 9, 10, 11, 18, 19, 27};
+// King a1 and king c3 with the queen on e4, e5, e6 or f4 (queen square * 640 + 18 * 10 + 0).
+constexpr std::uint64_t kQueenE4Index = 28 * 640 + 180;
+constexpr std::uint64_t kQueenE5Index = 36 * 640 + 180;
+constexpr std::uint64_t kQueenE6Index = 44 * 640 + 180;
+constexpr std::uint64_t kQueenF4Index = 29 * 640 + 180;
 
 class PositionsOfTypeTest : public TShellWindowTest {
 protected:
     PositionsOfTypeTest() : TShellWindowTest("tq_types") {}
+
+    // The pastes go through the system clipboard, which the tests beside this
+    // one on a shared display may write at the same moment.
+    static void SetUpTestSuite()
+    {
+        if (std::getenv("DISPLAY"))
+            s_display.Start();
+        TShellWindowTest::SetUpTestSuite();
+    }
+    static void TearDownTestSuite()
+    {
+        TShellWindowTest::TearDownTestSuite();
+        s_display.Stop();
+    }
+    static inline TPrivateDisplay s_display;
 
     void SetUp() override
     {
@@ -43,10 +69,14 @@ protected:
         // d1 d8 queen e4; a1 h1 queen c5; a1 d3 queen h8.
         for (const std::uint64_t i : {18513u, 21830u, 40510u})
             m_table[i] = 10;
+        // Queen e4: mate in 7; queen e6 (and e5, checking the king): no mate; queen f4: nothing known.
+        m_table[kQueenE4Index] = 7;
+        m_table[kQueenE5Index] = 0;
+        m_table[kQueenE6Index] = 0;
+        m_table[kQueenF4Index] = 255;
         std::filesystem::create_directories(m_dir / "Precalc");
         std::filesystem::create_directories(m_dir / "MaxMateIndexesCache");
-        std::ofstream(m_dir / "Precalc" / "Q.precalc", std::ios::binary)
-            .write(reinterpret_cast<const char*>(m_table.data()), static_cast<std::streamsize>(m_table.size()));
+        precalc::WriteBytes(m_dir / "Precalc" / "Q.precalc", m_table);
         m_collection = m_dir / "queen.cp";
         std::ofstream(m_collection) << kQueenCollection;
     }
@@ -57,6 +87,8 @@ protected:
         CloseShell(std::chrono::seconds(10));
         TGlobalRegisterManager::Instance().Reset(false);
         ResetMaxMateWalk();
+        PositionSettingMode = false;
+        PaletteSelection = 0;
     }
 
     void OpenWindow()
@@ -97,6 +129,33 @@ protected:
         m_frame->GetEventHandler()->ProcessEvent(event);
         Pump([] { return false; }, std::chrono::milliseconds(50));
     }
+    // A click of the left button on the window's client point, as the mouse
+    // handler passes it on (a press starts a drag, the release ends it).
+    void Click(wxPoint at)
+    {
+        StartBoardDrag(at.x, at.y, m_frame->Layout());
+        BoardClickHandler(at.x, at.y, false, m_frame->Layout());
+        Pump([] { return false; }, std::chrono::milliseconds(50));
+    }
+    void Drag(wxPoint from, wxPoint to)
+    {
+        StartBoardDrag(from.x, from.y, m_frame->Layout());
+        BoardClickHandler(to.x, to.y, false, m_frame->Layout());
+        Pump([] { return false; }, std::chrono::milliseconds(50));
+    }
+    static wxPoint SquareCentre(int square)
+    {
+        const wxPoint at = SquareOrigin(square, BoardFlipped);
+        return {at.x + 25, at.y + 25};
+    }
+    wxPoint HandTool() const
+    {
+        const wxRect& hand = m_frame->Layout().hand;
+        return {hand.x + hand.width / 2, hand.y + hand.height / 2};
+    }
+    // A palette cell: column 0 king .. 5 pawn, white row or black row.
+    static wxPoint PaletteCell(int column, bool white) { return {430 + 32 * column + 16, white ? 44 : 72}; }
+
     void SetClipboard(const char* text)
     {
         ASSERT_TRUE(wxTheClipboard->Open());
@@ -215,6 +274,80 @@ TEST_F(PositionsOfTypeTest, WithoutDataTheCommandsSaySo)
     ASSERT_EQ(m_boxes.size(), 2u);
     EXPECT_EQ(m_boxes[1], L"No info on positions of this type");
     ExpectBoardShows(kStartIndex);
+}
+
+TEST_F(PositionsOfTypeTest, BoardEditsShowTheMaterialAndTheStoredValue)
+{
+    BoardFlipped = false;
+    PaletteSelection = 0;
+    OpenWindow();
+    Click(HandTool());
+    ASSERT_TRUE(PositionSettingMode);
+    // The queen dragged from h8 to e4: king and queen against the king, mate in 7.
+    Drag(SquareCentre(63), SquareCentre(28));
+    ExpectBoardShows(kQueenE4Index);
+    EXPECT_EQ(Status(), L"2+1  DB: #7");
+    EXPECT_TRUE(HasStatus(*DisplayedPosition.load(), kStatusGlobalRegister));
+    // A white rook from the palette onto h1: a type without data, the counts alone.
+    Click(PaletteCell(2, true));
+    Click(SquareCentre(7));
+    EXPECT_EQ(DisplayedPosition.load()->m_aBoard[7], WHITE_ROOK);
+    EXPECT_EQ(Status(), L"3+1");
+    EXPECT_FALSE(HasStatus(*DisplayedPosition.load(), kStatusGlobalRegister));
+    // The rook dragged off the board again, then the queen to e6: no mate stored.
+    Drag(SquareCentre(7), {520, 300});
+    EXPECT_EQ(Status(), L"2+1  DB: #7");
+    Drag(SquareCentre(28), SquareCentre(44));
+    EXPECT_EQ(Status(), L"2+1  DB: Brak mata w tej pozycji");
+    // On e5 the queen checks the king: no lookup.
+    Drag(SquareCentre(44), SquareCentre(36));
+    EXPECT_EQ(Status(), L"2+1");
+    // Leaving the mode shows the line of the position kept.
+    Drag(SquareCentre(36), SquareCentre(28));
+    Click(HandTool());
+    ASSERT_FALSE(PositionSettingMode);
+    EXPECT_EQ(Status(), L"2+1  DB: #7");
+}
+
+TEST_F(PositionsOfTypeTest, PastedPositionsShowTheMaterialAndTheStoredValue)
+{
+    OpenWindow();
+    struct TCase {
+        const char* fen;
+        const wchar_t* status;
+    };
+    const TCase cases[] = {
+        {"8/8/8/8/4Q3/2k5/8/K7 w - - 0 1", L"2+1  DB: #7"},
+        {"8/8/4Q3/8/8/2k5/8/K7 w - - 0 1", L"2+1  DB: Brak mata w tej pozycji"},
+        // Nothing known about the position: no value is shown.
+        {"8/8/8/8/5Q2/2k5/8/K7 w - - 0 1", L"2+1"},
+        // A rook and a black pawn: a type without data.
+        {"8/8/4R3/8/p7/2k5/8/K7 w - - 0 1", L"2+2"},
+        // Kings alone: nothing to look up.
+        {"8/8/8/8/8/2k5/8/K7 w - - 0 1", L"1+1"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.fen);
+        m_boxes.clear();
+        SetClipboard(c.fen);
+        Press('V', wxMOD_CONTROL);
+        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_EQ(DisplayedPosition.load()->GetFENString(true), std::string(c.fen).substr(0, std::string(c.fen).find(' ')));
+        EXPECT_EQ(Status(), c.status);
+    }
+}
+
+TEST_F(PositionsOfTypeTest, WithoutDataAPastedPositionShowsTheMaterialOnly)
+{
+    std::filesystem::remove(m_dir / "Precalc" / "Q.precalc");
+    OpenWindow();
+    m_boxes.clear();
+    SetClipboard("8/8/8/8/4Q3/2k5/8/K7 w - - 0 1");
+    Press('V', wxMOD_CONTROL);
+    EXPECT_TRUE(m_boxes.empty());
+    ExpectBoardShows(kQueenE4Index);
+    EXPECT_EQ(Status(), L"2+1");
+    EXPECT_FALSE(HasStatus(*DisplayedPosition.load(), kStatusGlobalRegister));
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "problems/chess_problem.h"
 #include "resources/ids.h"
 #include "support/mate_search_setup.h"
+#include "support/precalc_files.h"
 
 namespace {
 
@@ -303,6 +304,20 @@ TEST(RequiredPrecalcData, AnEmptyListIsMetAndAWordLongerThanTheBoardIsRefused)
     problem.m_requires.insert(std::string(60, 'Q'));
     EXPECT_FALSE(HasRequiredPrecalcData(problem, false));
     EXPECT_TRUE(HasRequiredPrecalcData(problem, true));
+}
+
+TEST(RequiredPrecalcData, EveryNamedMaterialNeedsItsDataFile)
+{
+    precalc::TDataFolder folder("required_precalc_data");
+    // The queen's type: one byte for each of its 40,960 positions.
+    precalc::WriteBytes(folder.Precalc("Q.precalc"), std::vector<std::uint8_t>(40960, 2));
+    TChessProblem problem;
+    problem.m_requires = {"Q"};
+    EXPECT_TRUE(HasRequiredPrecalcData(problem, false));
+    problem.m_requires = {"Q", "R"};
+    EXPECT_FALSE(HasRequiredPrecalcData(problem, false));
+    problem.m_allSolutionsRequires = {"R"};
+    EXPECT_FALSE(HasRequiredPrecalcData(problem, true));
 }
 
 TEST(PositionUtilities, WordsAreSplitAtRunsOfBlanks)

@@ -33,6 +33,8 @@ void ForgetBeingLoaded(std::uint64_t key)
 
 } // namespace
 
+std::size_t GetGlobalRegistersBeingLoadedCount() { return BeingLoadedCount(); }
+
 // --- the register ---
 
 TGlobalRegister::TGlobalRegister(std::uint64_t key) : m_typeName(DecodePositionTypeKey(key)), m_nKey(key)

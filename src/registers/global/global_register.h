@@ -162,6 +162,27 @@ public:
     std::vector<BYTE> m_data;
     // The value file beside a 2-bit table.
     std::FILE* m_pValueFile = nullptr;
+
+    // Value file of a generation in the 2-bit form (value_file.cpp): the exact
+    // values, written in batches from a queue that generation threads share.
+    // The handle above, or null when it cannot be opened or created.
+    std::FILE* OpenValueFile(const std::filesystem::path& name, std::uint64_t entryCount);
+    // Queues a value for an index, writing out a full queue first; false when that write failed.
+    bool QueueValueWrite(std::uint64_t index, WORD value);
+    // Writes the pending queue (which 0) or the flush copy (1); the queue stays as it is.
+    bool FlushValueQueue(int which);
+    // Closes the value file (queued values not yet written are dropped).
+    void CloseValueFile();
+    // Byte position of the value file after its last write, and its entry size in bytes.
+    std::uint64_t m_nValueFilePosition = 0;
+    BYTE m_byValueEntrySize = 1;
+    std::vector<std::uint64_t> m_pendingValueIndexes;
+    std::vector<WORD> m_pendingValues;
+    std::vector<std::uint64_t> m_flushValueIndexes;
+    std::vector<WORD> m_flushValues;
+    // The pending lock is taken before the flush lock.
+    platform::CriticalSection m_pendingValuesLock{2000};
+    platform::CriticalSection m_flushValuesLock{4000};
     std::set<signed char> m_fixedSquares;
     std::unique_ptr<std::array<BYTE, 64>> m_squareRenumbering;
 
@@ -298,6 +319,8 @@ private:
 
 // Bytes held by loaded registers plus those reserved by loads under way.
 std::uint64_t GetGlobalRegisterMemoryInUse();
+// Registers whose loading is under way.
+std::size_t GetGlobalRegistersBeingLoadedCount();
 
 // The register of the position's material signature when it is loaded; never loads, counts no use.
 TGlobalRegister* FindLoadedGlobalRegister(const TChessboard& position);

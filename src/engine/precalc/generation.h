@@ -1,0 +1,48 @@
+// Generation of the precalculated data of a standard position type, level by
+// level on worker threads, in the one-byte working form: every level is saved
+// (data file plus ".iter"), so that an interrupted generation resumes.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "board/chessboard.h"
+
+enum class TGenerationResult { Done, Failed, Cancelled };
+
+struct TGenerationOptions {
+    int threads = 1; // at most 64
+    // Polled while the level runs; true stops the generation (the last saved level stays).
+    std::function<bool()> isStopped;
+    // Progress: mate length of the level, percent of the indexes, Black to move, expected longest mate.
+    std::function<void(int moves, double percent, bool bBlack, int expected)> progress;
+    // Called about once a second on the thread that runs the generation while it waits for a level.
+    std::function<void()> idle;
+    // A saved level found at the start: true continues after it, false runs it again.
+    std::function<bool(int storedMoves)> continueAfterSavedLevel;
+};
+
+struct TGenerationOutcome {
+    TGenerationResult result = TGenerationResult::Failed;
+    std::string message;   // the failure's text
+    WORD longestMate = 0;  // n of the longest mate found
+    int levels = 0;        // last level run
+};
+
+// Generates the type's data file in the register data folder. The types that
+// captures and promotions lead to must have their data already.
+TGenerationOutcome GeneratePrecalcData(const std::string& typeName, const TGenerationOptions& options);
+
+// The largest mate (in moves) among the data of the types one man fewer, or a
+// pawn promoted, than the named type; 0 when none has data.
+WORD EstimateLongestSubtypeMate(const std::string& typeName);
+
+// The key of a standard type name.
+std::uint64_t KeyOfTypeName(const std::string& typeName);
+
+// Texts of the generation.
+inline constexpr const char* kSavePendingSuffix = ".SAVE_PENDING";
+inline constexpr const char* kLevelFileSuffix = ".iter";

@@ -1,0 +1,217 @@
+// Mate tests of one generation level, reading successors from the table being
+// generated and from the finished data of smaller types.
+#include "engine/precalc/level_mate_search.h"
+
+#include <atomic>
+#include <string>
+
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "engine/search/search_context.h"
+#include "registers/global/register_lookup.h"
+
+// Positions of the data have no castling rights: a king's two-file step is never tried.
+bool IsCastling(const TChessboard& p, const TMove& m)
+{
+    const int distance = SquareFile(m.from) - SquareFile(m.to);
+    return PieceType(p.m_aBoard[m.from]) == TYPE_KING && (distance == 2 || distance == -2);
+}
+
+// Material with which White can never mate: the bare king, or one minor piece
+// against the bare king.
+bool WhiteCannotMate(const TChessboard& p)
+{
+    int white = 0;
+    int minors = 0;
+    int black = 0;
+    for (const BYTE man : p.m_aBoard) {
+        if (man == PIECE_EMPTY || PieceType(man) == TYPE_KING)
+            continue;
+        if (IsWhitePiece(man)) {
+            ++white;
+            minors += PieceType(man) == TYPE_BISHOP || PieceType(man) == TYPE_KNIGHT;
+        } else {
+            ++black;
+        }
+    }
+    return white == 0 || (white == 1 && minors == 1 && black == 0);
+}
+
+bool HasPawns(const TChessboard& p)
+{
+    for (const BYTE man : p.m_aBoard)
+        if (PieceType(man) == TYPE_PAWN)
+            return true;
+    return false;
+}
+
+bool IsSameType(const TChessboard& p, const TGlobalRegister& reg) { return p.GetMaterialSignature() == reg.GetKey(); }
+
+std::uint64_t IndexIn(const TGlobalRegister& reg, const TChessboard& p)
+{
+    return HasPawns(p) ? reg.GetIndexOfSimplePositionWithPawns(p) : reg.GetIndexOfSimplePosition(p);
+}
+
+// The finished value of a White-to-move position of another type.
+WORD OtherTypeValue(const TChessboard& p)
+{
+    const TGlobalRegisterUse use(GetGlobalRegisterForPosition(p));
+    if (!use.Get()) {
+        static thread_local std::string message;
+        message = "No global register found for position type " + GetRegisterTypeNameOfPosition(p);
+        throw message.c_str();
+    }
+    return use.Get()->GetValueOfIndex(IndexIn(*use.Get(), p));
+}
+
+bool IsBlackInCheck(const TChessboard& p)
+{
+    const int king = p.BlackKingSquare();
+    return p.IsSquareAttackedByWhite(SquareFile(king), SquareRank(king));
+}
+
+namespace {
+
+// White to move after Black's move: mated within the given plies?
+bool IsWhiteToMoveMatedWithin(const TChessboard& p, const TGlobalRegister& reg, int plies)
+{
+    if (WhiteCannotMate(p))
+        return false;
+    int value = 0;
+    if (IsSameType(p, reg)) {
+        const std::uint64_t index = IndexIn(reg, p);
+        if (index == kNoPositionIndex)
+            return false;
+        const BYTE e = LoadWorkingByte(reg, index) & static_cast<BYTE>(~kBlackLostMark);
+        if (e == 0 || e == kUndecidedValue)
+            return false;
+        value = 2 * e - 1;
+    } else {
+        value = static_cast<std::int16_t>(OtherTypeValue(p));
+    }
+    return value >= 1 && value <= plies;
+}
+
+bool BlackLosesWithin(TChessboard& p, const TGlobalRegister& reg, int plies);
+
+// Black's double step beside a white pawn: the en-passant capture, which the
+// table does not know, mates within the plies left?
+bool IsAnsweredByEnPassant(TChessboard& after, const TGlobalRegister& reg, const TMove& m, int plies)
+{
+    if (PieceType(after.m_aBoard[m.to]) != TYPE_PAWN || m.from - m.to != 16 || plies < 1)
+        return false;
+    TMove moves[kMaxMoves];
+    const BYTE count = GenerateLegalWhiteMoves(after, moves);
+    for (BYTE i = 0; i < count; ++i) {
+        if (moves[i].to != m.to + 8 || PieceType(after.m_aBoard[moves[i].from]) != TYPE_PAWN)
+            continue;
+        TChessboard* child = PrepareChildSlot(after);
+        TMove move = moves[i];
+        if (child->MakeWhiteMoveBare(move) && BlackLosesWithin(*child, reg, plies - 1))
+            return true;
+    }
+    return false;
+}
+
+// Black to move: mated now, or every legal move leads to White mating within plies - 1.
+bool BlackLosesWithin(TChessboard& p, const TGlobalRegister& reg, int plies)
+{
+    TMove moves[kMaxMoves];
+    const BYTE count = GenerateLegalBlackMoves(p, moves);
+    int legal = 0;
+    for (BYTE i = 0; i < count; ++i) {
+        if (IsCastling(p, moves[i]))
+            continue;
+        TChessboard* child = PrepareChildSlot(p);
+        TMove move = moves[i];
+        if (child->MakeBlackMoveNoCutoff(move) == 0)
+            continue;
+        ++legal;
+        if (IsWhiteToMoveMatedWithin(*child, reg, plies - 1))
+            continue;
+        if (!IsAnsweredByEnPassant(*child, reg, moves[i], plies - 1))
+            return false;
+    }
+    return legal != 0 || IsBlackInCheck(p);
+}
+
+// A white pawn's double step beside a black pawn: the table ignores Black's
+// en-passant reply, so the position is searched move by move.
+bool AllowsEnPassant(const TChessboard& after, const TMove& m)
+{
+    if (PieceType(after.m_aBoard[m.to]) != TYPE_PAWN || m.to - m.from != 16)
+        return false;
+    const int file = SquareFile(m.to);
+    return (file > 0 && after.m_aBoard[m.to - 1] == BLACK_PAWN) ||
+           (file < 7 && after.m_aBoard[m.to + 1] == BLACK_PAWN);
+}
+
+} // namespace
+
+BYTE LoadWorkingByte(const TGlobalRegister& reg, std::uint64_t index)
+{
+    auto& byte = const_cast<BYTE&>(reg.m_data[index]);
+    return std::atomic_ref<BYTE>(byte).load(std::memory_order_relaxed);
+}
+
+void StoreWorkingByte(TGlobalRegister& reg, std::uint64_t index, BYTE value)
+{
+    std::atomic_ref<BYTE>(reg.m_data[index]).store(value, std::memory_order_relaxed);
+}
+
+bool FindMateByGlobalRegisterWhite(TChessboard& position, TGlobalRegister& reg, WORD level)
+{
+    if (position.m_shPliesLeft == 1 && level != 1)
+        throw "m_nMoves cannot be ==1 in FindMateByGlobalRegister";
+    TMove moves[kMaxMoves];
+    const BYTE count = GenerateLegalWhiteMoves(position, moves);
+    for (BYTE i = 0; i < count; ++i) {
+        if (IsCastling(position, moves[i]))
+            continue;
+        TChessboard* child = PrepareChildSlot(position);
+        TMove move = moves[i];
+        if (child->MakeWhiteMoveBare(move) == 0)
+            continue;
+        if (WhiteCannotMate(*child))
+            continue;
+        if (level == 1) {
+            TMove replies[kMaxMoves];
+            if (GenerateLegalBlackMoves(*child, replies) == 0 && IsBlackInCheck(*child))
+                return true;
+            continue;
+        }
+        if (IsSameType(*child, reg) && !AllowsEnPassant(*child, moves[i])) {
+            const std::uint64_t index = IndexIn(reg, *child);
+            if (index != kNoPositionIndex && (LoadWorkingByte(reg, index) & kBlackLostMark) != 0)
+                return true;
+            continue;
+        }
+        if (BlackLosesWithin(*child, reg, level - 1))
+            return true;
+    }
+    return false;
+}
+
+bool FindMateByGlobalRegisterBlack(TChessboard& position, TGlobalRegister& reg, WORD level)
+{
+    return BlackLosesWithin(position, reg, level);
+}
+
+void InitForGenerator(TChessboard& position, const std::string& typeName)
+{
+    BYTE* counters[] = {&position.m_nWhiteQueens,  &position.m_nWhiteRooks,  &position.m_nWhiteBishops,
+                        &position.m_nWhiteKnights, &position.m_nWhitePawns,  &position.m_nBlackQueens,
+                        &position.m_nBlackRooks,   &position.m_nBlackBishops, &position.m_nBlackKnights,
+                        &position.m_nBlackPawns};
+    for (BYTE* counter : counters)
+        *counter = 0;
+    const std::string letters = "QRBNPqrbnp";
+    for (const char letter : typeName) {
+        const auto at = letters.find(letter);
+        if (at == std::string::npos)
+            throw "Error in InitForGenerator";
+        ++*counters[at];
+    }
+    position.m_bPieceSquaresValid = position.m_nWhiteQueens <= 1 && position.m_nWhiteRooks <= 2 &&
+                                    position.m_nWhiteBishops <= 2 && position.m_nWhiteKnights <= 2;
+}

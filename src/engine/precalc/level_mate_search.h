@@ -1,0 +1,49 @@
+// One-move-ahead mate tests over the precalculated data while a type is being
+// generated: a White-to-move position is decided from the states of its
+// successors in the table being filled and in the finished data of smaller
+// types, a Black-to-move position from the values of its successors.
+//
+// The working table holds one byte per index: bits 0-6 the White-to-move
+// value n (mate in n), 0 for no mate, kUndecidedValue while open; bit 7 marks
+// that Black to move there is lost.
+#pragma once
+
+#include <cstdint>
+
+#include "board/chessboard.h"
+#include "registers/global/global_register.h"
+
+inline constexpr BYTE kUndecidedValue = 0x7F;
+inline constexpr BYTE kBlackLostMark = 0x80;
+
+// The working byte of an index, read atomically (threads of a level write other indexes' bytes,
+// and a reader of a neighbouring byte must not race with them).
+BYTE LoadWorkingByte(const TGlobalRegister& reg, std::uint64_t index);
+void StoreWorkingByte(TGlobalRegister& reg, std::uint64_t index, BYTE value);
+
+// White to move (odd level a = plies): true when White has a move after which
+// Black to move is lost within a - 1 plies. Throws a plain string when a
+// successor's type has no data.
+bool FindMateByGlobalRegisterWhite(TChessboard& position, TGlobalRegister& reg, WORD level);
+// Black to move (even level a): true when Black is checkmated, or every Black
+// move leads to a White-to-move position mated within a - 1 plies; false on
+// stalemate.
+bool FindMateByGlobalRegisterBlack(TChessboard& position, TGlobalRegister& reg, WORD level);
+
+// Successors in the generated data. A king's two-file step (castling) is never
+// tried: positions of the data have no castling rights.
+bool IsCastling(const TChessboard& position, const TMove& move);
+// The bare king, or one minor piece against the bare king: White can never mate.
+bool WhiteCannotMate(const TChessboard& position);
+bool HasPawns(const TChessboard& position);
+bool IsBlackInCheck(const TChessboard& position);
+bool IsSameType(const TChessboard& position, const TGlobalRegister& reg);
+// The position's index in the register, in the layout its pawns ask for.
+std::uint64_t IndexIn(const TGlobalRegister& reg, const TChessboard& position);
+// The finished value of a White-to-move position of another type; throws a
+// plain string naming the type when it has no data.
+WORD OtherTypeValue(const TChessboard& position);
+
+// Counts the type name's letters into the position's men counters; throws
+// "Error in InitForGenerator" for a letter that names no man.
+void InitForGenerator(TChessboard& position, const std::string& typeName);

@@ -1,0 +1,250 @@
+// Recomputing values from successors and the verification pass over a type.
+#include "engine/precalc/verification.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cinttypes>
+#include <cstdio>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "engine/precalc/generation.h"
+#include "engine/precalc/level_mate_search.h"
+#include "engine/search/search_context.h"
+#include "platform/thread.h"
+#include "registers/global/data_files.h"
+#include "registers/global/global_register_environment.h"
+#include "registers/global/register_lookup.h"
+
+namespace {
+
+// The stored value of a White-to-move position reached by Black's reply.
+std::int16_t ValueAfterReply(const TChessboard& g, const TGlobalRegister& reg)
+{
+    if (IsSameType(g, reg)) {
+        const std::uint64_t index = IndexIn(reg, g);
+        return static_cast<std::int16_t>(index == kNoPositionIndex ? kGlobalRegisterNoValue
+                                                                   : reg.GetValueOfIndex(index));
+    }
+    const TGlobalRegisterUse use(GetGlobalRegisterForPosition(g));
+    if (!use.Get()) {
+        static thread_local std::string message;
+        message = "Register not found or loaded for position " + g.GetFENString(true) + " !";
+        throw message.c_str();
+    }
+    return static_cast<std::int16_t>(use.Get()->GetValueOfIndex(IndexIn(*use.Get(), g)));
+}
+
+bool IsBlackDoubleStepBesideWhitePawn(const TChessboard& g, const TMove& m)
+{
+    if (PieceType(g.m_aBoard[m.to]) != TYPE_PAWN || m.from - m.to != 16)
+        return false;
+    const int file = SquareFile(m.to);
+    return (file > 0 && g.m_aBoard[m.to - 1] == WHITE_PAWN) || (file < 7 && g.m_aBoard[m.to + 1] == WHITE_PAWN);
+}
+
+bool IsEnPassantCapture(const TChessboard& p, const TMove& m)
+{
+    return PieceType(p.m_aBoard[m.from]) == TYPE_PAWN && SquareFile(m.from) != SquareFile(m.to) &&
+           p.m_aBoard[m.to] == PIECE_EMPTY;
+}
+
+// Black's most stubborn reply after White's move: 2n - 1 for a mate in n, 0 when Black escapes.
+int ValueOfWhiteMove(TChessboard& s, const TGlobalRegister& reg)
+{
+    if (WhiteCannotMate(s))
+        return 0;
+    TMove replies[kMaxMoves];
+    const BYTE count = GenerateLegalBlackMoves(s, replies);
+    int e = -1;
+    for (BYTE j = 0; j < count; ++j) {
+        if (IsCastling(s, replies[j]))
+            continue;
+        TChessboard* g = PrepareChildSlot(s);
+        TMove reply = replies[j];
+        if (g->MakeBlackMoveNoCutoff(reply) == 0)
+            continue;
+        if (WhiteCannotMate(*g))
+            return 0;
+        int o = ValueAfterReply(*g, reg);
+        if (IsBlackDoubleStepBesideWhitePawn(*g, replies[j])) {
+            const int r = ComputeMateFromSuccessors(*g, reg, true);
+            if (r != 0 && (r < o || o == 0))
+                o = r;
+        }
+        if (o <= 0)
+            return 0;
+        e = std::max(e, o + 2);
+    }
+    if (e == -1)
+        return IsBlackInCheck(s) ? 1 : 0;
+    return e;
+}
+
+} // namespace
+
+WORD ComputeMateFromSuccessors(TChessboard& position, const TGlobalRegister& reg, bool bEnPassantOnly)
+{
+    TMove moves[kMaxMoves];
+    const BYTE count = GenerateLegalWhiteMoves(position, moves);
+    int result = 0;
+    for (BYTE i = 0; i < count; ++i) {
+        if (IsCastling(position, moves[i]) || (bEnPassantOnly && !IsEnPassantCapture(position, moves[i])))
+            continue;
+        TChessboard* s = PrepareChildSlot(position);
+        TMove move = moves[i];
+        if (s->MakeWhiteMoveBare(move) == 0)
+            continue;
+        const int e = ValueOfWhiteMove(*s, reg);
+        if (e > 0 && (result == 0 || e < result))
+            result = e;
+    }
+    return static_cast<WORD>(result);
+}
+
+std::string TVerificationOutcome::StatusText() const
+{
+    if (bCancelled)
+        return "Cancelled";
+    return "Complete (" + std::to_string(faults) + " fault(s) found, " + std::to_string(fixable) + " fixable, " +
+           std::to_string(fixed) + " fixed)";
+}
+
+namespace {
+
+// What the verification threads share.
+struct TVerificationRun {
+    TGlobalRegister* reg = nullptr;
+    const TVerificationOptions* options = nullptr;
+    std::filesystem::path dataFile;
+    TFixMode fixMode = TFixMode::Off;
+    std::mutex logLock;
+    std::FILE* log = nullptr;
+    std::FILE* data = nullptr;
+    bool bBackedUp = false;
+    TVerificationOutcome* outcome = nullptr;
+    std::atomic<bool> stop{false};
+    std::string failure;
+
+    // Under the log lock: the fault is logged, counted, and corrected.
+    void RecordFault(std::uint64_t index, const TChessboard& position, WORD stored, WORD computed)
+    {
+        std::lock_guard lock(logLock);
+        if (fixMode == TFixMode::Undecided && stored == 0 && options->askTryFix)
+            fixMode = options->askTryFix() ? TFixMode::On : TFixMode::Off;
+        const bool bFixable = stored == 0 || (computed > 0 && computed < stored);
+        if (!log)
+            log = std::fopen(outcome->log.c_str(), "a");
+        if (log)
+            std::fprintf(log, "%" PRIu64 ",%s,%d,%d\n", index, position.GetFENString(true).c_str(), stored, computed);
+        ++outcome->faults;
+        if (!bFixable)
+            return;
+        ++outcome->fixable;
+        const WORD n = static_cast<WORD>(computed / 2 + 1);
+        if (fixMode == TFixMode::On && WriteFix(index, n))
+            ++outcome->fixed;
+        try {
+            reg->SetMateByIndex(index, n);
+        } catch (...) {
+        }
+    }
+
+    // Writes one corrected entry into the data file, keeping the original as ".BAK" before the first write.
+    bool WriteFix(std::uint64_t index, WORD n)
+    {
+        if (!bBackedUp) {
+            std::error_code ec;
+            std::filesystem::path backup = dataFile;
+            backup += ".BAK";
+            std::filesystem::copy_file(dataFile, backup, std::filesystem::copy_options::overwrite_existing, ec);
+            if (ec)
+                return false;
+            bBackedUp = true;
+        }
+        if (!data)
+            data = std::fopen(dataFile.c_str(), "r+b");
+        if (!data || fseeko(data, static_cast<off_t>(index * reg->m_byElementSize), SEEK_SET) != 0)
+            return false;
+        const BYTE bytes[2] = {static_cast<BYTE>(n), static_cast<BYTE>(n >> 8)};
+        return std::fwrite(bytes, 1, reg->m_byElementSize, data) == reg->m_byElementSize;
+    }
+
+    void CheckShare(std::uint64_t start, std::uint64_t step)
+    {
+        TChessboard position;
+        TSearchContext context(&position);
+        position.m_pSearchContext = &context;
+        position.m_pProblem = nullptr;
+        try {
+            InitForGenerator(position, reg->GetTypeName());
+            std::uint64_t visited = 0;
+            for (std::uint64_t i = start == 0 ? step : start; i < reg->GetIndexCount(); i += step, ++visited) {
+                if (stop || (visited % 256 == 0 && options->isStopped && options->isStopped()))
+                    throw "Cancelled by user";
+                const WORD stored = reg->GetValueOfIndex(i);
+                const bool bSet = reg->m_bHasPawns ? reg->SetPositionFromIndexWithPawns(i, position)
+                                                   : reg->SetPositionFromIndex(i, position);
+                if (!bSet)
+                    continue;
+                position.m_shPliesLeft = position.m_shPliesAtStart = 13;
+                position.m_pParent = nullptr;
+                if (!position.SetCheckersAndEdgeDistance() || IsBlackInCheck(position))
+                    continue;
+                const WORD computed = ComputeMateFromSuccessors(position, *reg);
+                if (computed != stored)
+                    RecordFault(i, position, stored, computed);
+            }
+        } catch (const char* text) {
+            std::lock_guard lock(logLock);
+            if (failure.empty())
+                failure = text;
+            stop = true;
+        }
+    }
+};
+
+} // namespace
+
+TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerificationOptions& options)
+{
+    TVerificationOutcome outcome;
+    outcome.log = GetGlobalRegisterSettings().baseFolder / ("PrecalcFailures" + typeName + ".txt");
+    TGlobalRegister reg(KeyOfTypeName(typeName));
+    if (reg.GetKey() == 0 || !reg.Load(true, true) || reg.UsesDiskAccess() || reg.IsPacked()) {
+        outcome.message = "No information about positions of this type";
+        return outcome;
+    }
+    TVerificationRun run;
+    run.reg = &reg;
+    run.options = &options;
+    run.outcome = &outcome;
+    run.fixMode = options.fixMode;
+    run.dataFile = reg.GetDataFileName(kDataFileRaw, false, false);
+    const int threads = std::clamp(options.threads, 1, 64);
+    std::vector<platform::ThreadHandle> handles;
+    for (int t = 0; t < threads; ++t) {
+        handles.push_back(platform::StartThread(
+            [&run, t, threads] { run.CheckShare(static_cast<std::uint64_t>(t), static_cast<std::uint64_t>(threads)); },
+            platform::StackSizeForPlies(kMaxPlies)));
+        if (!handles.back()) {
+            handles.pop_back();
+            break;
+        }
+    }
+    platform::WaitForAllThreads(handles.data(), handles.size());
+    if (run.log)
+        std::fclose(run.log);
+    if (run.data)
+        std::fclose(run.data);
+    if (!run.failure.empty()) {
+        outcome.bCancelled = run.failure == "Cancelled by user";
+        outcome.message = run.failure;
+    }
+    if (options.status)
+        options.status(outcome.StatusText());
+    return outcome;
+}

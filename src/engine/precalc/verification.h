@@ -1,0 +1,47 @@
+// Verification of a type's precalculated data: every White-to-move position's
+// value is recomputed from the data two plies later and compared with the
+// stored one; faults are logged and, with the user's consent, corrected.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "board/chessboard.h"
+#include "registers/global/global_register.h"
+
+// The value of a White-to-move position (0 no mate, 2n - 1 mate in n) from the
+// values of the positions after White's move and Black's reply: the best White
+// move against Black's most stubborn reply. With bEnPassantOnly only White's
+// en-passant captures count. Throws "Register not found or loaded for position
+// <placement> !" when a reply reaches a type without data.
+WORD ComputeMateFromSuccessors(TChessboard& position, const TGlobalRegister& reg, bool bEnPassantOnly = false);
+
+// Whether faults are written back to the data file: only after an explicit
+// yes. Undecided asks at the first fault of a position stored as no mate and
+// corrects in memory only until then.
+enum class TFixMode { Off, On, Undecided };
+
+struct TVerificationOptions {
+    int threads = 1;
+    TFixMode fixMode = TFixMode::Off;
+    // "Error encountered. Try fix?": true for yes.
+    std::function<bool()> askTryFix;
+    std::function<bool()> isStopped;
+    // Status text: processed percent and the three counts.
+    std::function<void(const std::string&)> status;
+};
+
+struct TVerificationOutcome {
+    bool bCancelled = false;
+    std::string message; // the reason a check failed
+    std::size_t faults = 0;
+    std::size_t fixable = 0;
+    std::size_t fixed = 0;
+    std::filesystem::path log; // "PrecalcFailures<type>.txt" in the base folder
+    // "Complete (f fault(s) found, x fixable, y fixed)" or "Cancelled".
+    std::string StatusText() const;
+};
+
+TVerificationOutcome VerifyPrecalcData(const std::string& typeName, const TVerificationOptions& options);

@@ -1,0 +1,187 @@
+// Generation of precalculated data for small types, checked position by
+// position against an independent retrograde analysis.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "engine/precalc/generation.h"
+#include "engine/precalc/level_mate_search.h"
+#include "registers/global/global_register.h"
+#include "support/precalc_files.h"
+#include "support/brute_force_mate.h"
+#include "support/perft_driver.h"
+#include "support/retrograde_kxk.h"
+
+namespace {
+
+int SquareOf(const TChessboard& p, BYTE man)
+{
+    for (int s = 0; s < 64; ++s)
+        if (p.m_aBoard[s] == man)
+            return s;
+    return -1;
+}
+
+TGenerationOptions TwoThreads()
+{
+    TGenerationOptions options;
+    options.threads = 2;
+    return options;
+}
+
+struct TKxkCase {
+    const char* name;
+    retrograde::TPiece piece;
+    BYTE man;
+    int longest; // the published longest mate
+};
+
+class GeneratedKxk : public ::testing::TestWithParam<TKxkCase> {};
+
+TEST_P(GeneratedKxk, EveryValueIsTheIndependentDistanceToMate)
+{
+    const TKxkCase& c = GetParam();
+    precalc::TDataFolder folder("tq_generate_kxk");
+    const TGenerationOutcome outcome = GeneratePrecalcData(c.name, TwoThreads());
+    ASSERT_EQ(outcome.result, TGenerationResult::Done) << outcome.message;
+    EXPECT_EQ(outcome.longestMate, c.longest);
+
+    const retrograde::TKxk truth(c.piece);
+    ASSERT_EQ(truth.Longest(), c.longest);
+    TGlobalRegister reg(precalc::KeyOf(c.name));
+    ASSERT_TRUE(reg.Load(true, true));
+    std::uint64_t compared = 0;
+    for (std::uint64_t i = 1; i < reg.GetIndexCount(); ++i) {
+        TChessboard p;
+        if (!reg.SetPositionFromIndex(i, p))
+            continue;
+        const int expected = truth.MateIn(p.WhiteKingSquare(), p.BlackKingSquare(), SquareOf(p, c.man));
+        if (expected < 0)
+            continue;
+        const WORD value = reg.GetValueOfIndex(i);
+        ASSERT_EQ(value, expected == 0 ? 0 : 2 * expected - 1) << "index " << i;
+        ++compared;
+    }
+    EXPECT_GT(compared, 20000u);
+    // The working files of the levels are gone or final: no save was left pending.
+    EXPECT_FALSE(std::filesystem::exists(folder.Precalc(std::string(c.name) + ".precalc.SAVE_PENDING")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, GeneratedKxk,
+                         ::testing::Values(TKxkCase{"Q", retrograde::TPiece::Queen, WHITE_QUEEN, 10},
+                                           TKxkCase{"R", retrograde::TPiece::Rook, WHITE_ROOK, 16}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Generation, APendingSaveMarkerRefusesToGoOn)
+{
+    precalc::TDataFolder folder("tq_generate_marker");
+    precalc::WriteBytes(folder.Precalc("Q.precalc.SAVE_PENDING"), {});
+    const TGenerationOutcome outcome = GeneratePrecalcData("Q", TwoThreads());
+    EXPECT_EQ(outcome.result, TGenerationResult::Cancelled);
+    EXPECT_NE(outcome.message.find("This indicates a failure during save."), std::string::npos);
+}
+
+TEST(Generation, AMissingSmallerTypeFailsWithItsName)
+{
+    precalc::TDataFolder folder("tq_generate_missing");
+    // A promotion leads to the queen's and the rook's types, which have no data here.
+    const TGenerationOutcome outcome = GeneratePrecalcData("P", TwoThreads());
+    EXPECT_EQ(outcome.result, TGenerationResult::Failed);
+    EXPECT_NE(outcome.message.find("No global register found for position type"), std::string::npos)
+        << outcome.message;
+}
+
+TEST(Generation, StopEndsAsCancelledAndTheRunResumesFromTheSavedLevel)
+{
+    precalc::TDataFolder folder("tq_generate_stop");
+    TGenerationOptions options = TwoThreads();
+    int levelsSeen = 0;
+    // A first run stopped after a few levels.
+    {
+        TGenerationOptions first = options;
+        std::atomic<int> polls{0};
+        first.isStopped = [&] { return ++polls > 400; };
+        const TGenerationOutcome outcome = GeneratePrecalcData("Q", first);
+        EXPECT_EQ(outcome.result, TGenerationResult::Cancelled);
+        levelsSeen = outcome.levels;
+    }
+    ASSERT_TRUE(std::filesystem::exists(folder.Precalc("Q.precalc.iter")));
+    int asked = -1;
+    options.continueAfterSavedLevel = [&](int moves) {
+        asked = moves;
+        return true;
+    };
+    const TGenerationOutcome outcome = GeneratePrecalcData("Q", options);
+    ASSERT_EQ(outcome.result, TGenerationResult::Done) << outcome.message;
+    EXPECT_GE(asked, 1);
+    EXPECT_GT(levelsSeen, 1);
+    EXPECT_EQ(asked, (levelsSeen - 1) / 2 + 1); // the level saved before the stop
+    EXPECT_EQ(outcome.longestMate, 10);
+}
+
+} // namespace
+
+namespace {
+
+std::string FenOf(const TChessboard& p)
+{
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const BYTE man = p.m_aBoard[rank * 8 + file];
+            if (man == PIECE_EMPTY) {
+                ++empty;
+                continue;
+            }
+            if (empty)
+                fen += std::to_string(empty);
+            empty = 0;
+            const char letter = "?KP?B???R???Q???N"[PieceType(man)];
+            fen += IsWhitePiece(man) ? letter : static_cast<char>(letter + 32);
+        }
+        if (empty)
+            fen += std::to_string(empty);
+        if (rank)
+            fen += '/';
+    }
+    return fen + " w - - 0 1";
+}
+
+TEST(Generation, PawnTypeAgreesWithThePlainMateSearchOnRandomPositions)
+{
+    precalc::TDataFolder folder("tq_generate_pawn");
+    for (const char* name : {"Q", "R", "P"}) {
+        const TGenerationOutcome outcome = GeneratePrecalcData(name, TwoThreads());
+        ASSERT_EQ(outcome.result, TGenerationResult::Done) << name << ": " << outcome.message;
+    }
+    TGlobalRegister reg(precalc::KeyOf("P"));
+    ASSERT_TRUE(reg.Load(true, true));
+    std::mt19937_64 random(50);
+    int checked = 0;
+    int mates = 0;
+    for (int trial = 0; trial < 20000 && checked < 300; ++trial) {
+        const std::uint64_t index = 1 + random() % (reg.GetIndexCount() - 1);
+        TChessboard placed;
+        if (!reg.SetPositionFromIndexWithPawns(index, placed))
+            continue;
+        perft::TRoot root;
+        if (!perft::SetUp(root, FenOf(placed), 3))
+            continue; // Black in check: no position with White to move
+        const WORD value = reg.GetValueOfIndex(index);
+        const int n = value == 0 ? 0 : (value + 1) / 2;
+        if (n > 3 || (n == 0 && trial % 8 != 0))
+            continue; // the plain search checks short mates (and some positions without mate)
+        ++checked;
+        mates += n != 0;
+        EXPECT_EQ(bruteforce::WhiteMatesIn(root.board, n == 0 ? 3 : n), n != 0) << FenOf(placed);
+        if (n > 1) {
+            EXPECT_FALSE(bruteforce::WhiteMatesIn(root.board, n - 1)) << FenOf(placed);
+        }
+    }
+    EXPECT_GE(checked, 100);
+    EXPECT_GE(mates, 10);
+}
+
+} // namespace
