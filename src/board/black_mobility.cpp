@@ -166,7 +166,3 @@ bool TChessboard::CanBlackKnightMove(int file, int rank) const
     }
     return false;
 }
-
-// STAND-IN: the legal-mobility test of one black man answers for the mobility
-// tests of single men until they are built.
-bool TChessboard::CanBlackManMove(int file, int rank) { return CanBlackPieceMoveLegally(file, rank); }

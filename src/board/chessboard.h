@@ -609,14 +609,14 @@ struct TChessboard {
     bool AreBlackPiecesBlockedNow(struct TSquareList24& workList);
     bool IsQueenOnlyBlockadePosition(bool bPermanent);
     bool IsSquareBlockedForWhite(int file, int rank) const;
-    bool IsSquareEnclosedForWhite(int square);
+    bool IsSquareEnclosedForWhite(int square) const;
     bool IsWhiteBishopLockedByBlockedPawns(int square);
     bool IsWhiteRookLockedByBlockedPawns(int square);
     // STAND-IN declarations of services these tests call whose owners are not
     // built yet (each body says what it answers until then).
     bool IsBlackQueenBlockedNow(int file, int rank, struct TSquareList24& visited, struct TSquareList24& work,
                                 bool bOptionA, bool bOptionB) const;
-    bool CanWhiteForceMateOrSafeQueen();
+    bool CanWhiteForceSafeQueenPromotion();
     bool WouldBlackPawnStayBlocked(int file, int rank) const;
     bool CanBlackPieceReachSquareUnblocked(int square) const;
     // STAND-IN declarations of services the make-move hooks call whose owners are
@@ -1632,15 +1632,15 @@ struct TChessboard {
     // queries and auxiliary tests the edge rules and the quick-mode check ask.
     bool TestWhiteQueenSquareAgainstBlackKingZone(int square) const;
     bool IsBlackHeavyPieceOnlyMobileMan();
-    bool HasBlackPieceSafeMoveNotEnPrise(int square, bool bPawnCapturesOnly);
-    bool HasBlackPieceSafeMoveNoMateInOne(int square);
-    BYTE CountBlackMenWithSafeMoveForTempoTest();
-    BYTE CountWhiteOfficersWithSafeMoveCore(struct TSquareList65* list);
+    bool HasUsefulBlackMoveFromSquare(int square, bool bCapturesOnly);
+    bool HasUsefulBlackMoveFromSquareNoEnPriseTest(int square, bool bCapturesOnly);
+    BYTE CountUsefullyMobileBlackMen();
+    BYTE CountUsefullyMobileWhitePieces(struct TSquareList65* list);
     // Services of the first-move preparation whose owner is the pre-evaluation
     // (engine/ordering/pretests).
     BYTE CountWhiteAttacksAroundBlackKing() const;
     BYTE CountBlackDefendersAroundBlackKing() const;
-    BYTE CountRookLineSquares(int square) const;
+    BYTE CountWhiteRookMobility(int square) const;
     BYTE CountBishopLineSquares(int square) const;
     bool IsQuietReplyThreatMove(const TMove& move);
     bool IsPawnChainLockPosition() const;
@@ -1692,9 +1692,9 @@ struct TChessboard {
                                                             std::map<BYTE, struct TSquareList24>& candidates);
     // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
     // services the Sea snake asks whose owners are not built yet.
-    BYTE CountGoodMovesOfBlackMan(int square);
-    BYTE CountBlackFiguresWithGoodMoves();
-    bool IsWhiteKingExposedToChecks();
+    BYTE CountSafeMovesOfBlackMan(int square);
+    BYTE CountBlackFiguresWithUsefulMoves();
+    bool IsWhiteKingExposedToUncapturableChecks();
     bool HasMobileBlackFigure();
     bool CanWhiteRookBlockadePromotionSquare(int rookSquare, int promotionSquare, int excludedSquare);
     BYTE FindApproachSquareNearPendulum(int square2, int square1, const struct TSeaSnakeDescriptor& descriptor);

@@ -1,9 +1,13 @@
 #include "board/locked_positions.h"
 
+#include <cstdlib>
+
 #include "board/attack_lists.h"
 #include "board/attacks.h"
 #include "board/black_mobility.h"
 #include "board/material_counts.h"
+#include "board/position_flags.h"
+#include "board/position_restore.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 
@@ -162,6 +166,100 @@ bool IsBishopLocked(TChessboard& position, int square, int depth)
     return true;
 }
 
+enum class TRookStep { Closed, GoOn, Open };
+
+// One square of a rook's ray. The locked-in test (bFullLock) judges squares by
+// IsSquareBlockedForWhite, walks on beyond a blocked empty square and asks
+// IsSquareHeldByBlackAgainstWhite for each guarding pawn; the blocked-pawn
+// test sees only stuck white pawns and asks it for one guard.
+template <bool bFullLock>
+TRookStep ClassifyRookSquare(const TChessboard& position, int x, int y, int dx, int dy)
+{
+    if (!OnBoard(x, y))
+        return TRookStep::Closed;
+    const int q = MakeSquare(x, y);
+    if constexpr (bFullLock) {
+        if (position.IsSquareBlockedForWhite(x, y)) {
+            if (position.m_aBoard[q] == PIECE_EMPTY && DoesRayEscapeBeyondBlockedSquare(position, x, y, dx, dy))
+                return TRookStep::Open;
+            return TRookStep::Closed;
+        }
+    } else {
+        if (IsBlockedWhitePawn(position, q))
+            return TRookStep::Closed;
+    }
+    const int guard = FindFreeGuardingBlackPawn(position, x, y);
+    const BYTE piece = position.m_aBoard[q];
+    if (IsBlackPawnByte(piece)) {
+        if (guard >= 0)
+            return TRookStep::Closed;
+        if (DoesBlackRecaptureOn(position, x, y)) {
+            BYTE attackers[kMaxAttackListEntries];
+            if (position.ListUnpinnedWhiteAttackersExceptKing(x, y, attackers) <= 1)
+                return TRookStep::Closed;
+        }
+    } else if (piece == BLACK_BISHOP || piece == BLACK_KNIGHT) {
+        if (guard >= 0)
+            return TRookStep::Closed;
+    }
+    if (guard >= 0) {
+        const bool bBothPawns = x > 0 && x < 7 && IsBlackPawnByte(position.m_aBoard[MakeSquare(x - 1, y + 1)]) &&
+                                IsBlackPawnByte(position.m_aBoard[MakeSquare(x + 1, y + 1)]);
+        if (bBothPawns)
+            return TRookStep::GoOn;
+        if constexpr (bFullLock) {
+            for (const int side : {x - 1, x + 1})
+                if (side >= 0 && side <= 7 && IsBlackPawnByte(position.m_aBoard[MakeSquare(side, y + 1)]) &&
+                    position.IsSquareHeldByBlackAgainstWhite(side, y + 1))
+                    return TRookStep::GoOn;
+            return TRookStep::Open;
+        } else {
+            const int left = x > 0 ? MakeSquare(x - 1, y + 1) : -1;
+            const int pawn = (left >= 0 && IsBlackPawnByte(position.m_aBoard[left])) ? left : MakeSquare(x + 1, y + 1);
+            if (position.IsSquareHeldByBlackAgainstWhite(SquareFile(pawn), SquareRank(pawn)))
+                return TRookStep::GoOn;
+        }
+    }
+    if (piece == WHITE_KING && y == 0 && IsBlackPawnByte(position.m_aBoard[q + 8])) {
+        BYTE attacker = 0;
+        if (position.IsSquareAttackedByBlackExceptKing(x, y + 1) &&
+            !position.FindUnpinnedWhiteAttackerExceptKing(x, y + 1, &attacker))
+            return TRookStep::Closed;
+    }
+    return TRookStep::Open;
+}
+
+// Every ray of the rook on the square is closed, square by square.
+template <bool bFullLock>
+bool AreRookRaysClosed(const TChessboard& position, int square)
+{
+    const int file = SquareFile(square);
+    const int rank = SquareRank(square);
+    for (const auto& s : kStraightSteps) {
+        for (int x = file + s[0], y = rank + s[1];; x += s[0], y += s[1]) {
+            const TRookStep step = ClassifyRookSquare<bFullLock>(position, x, y, s[0], s[1]);
+            if (step == TRookStep::Open)
+                return false;
+            if (step == TRookStep::Closed)
+                break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsBlockedWhitePawn(const TChessboard& position, int square)
+{
+    if (position.m_aBoard[square] != WHITE_PAWN || square >= 56)
+        return false;
+    if (!IsBlackPiece(position.m_aBoard[square + 8]))
+        return false;
+    const int file = SquareFile(square);
+    return !((file > 0 && IsBlackPiece(position.m_aBoard[square + 7])) ||
+             (file < 7 && IsBlackPiece(position.m_aBoard[square + 9])));
+}
+
 // In the rook walk: Black wins back a white man that takes the pawn on q.
 bool DoesBlackRecaptureOn(const TChessboard& position, int x, int y)
 {
@@ -185,59 +283,24 @@ bool DoesBlackRecaptureOn(const TChessboard& position, int x, int y)
     return !bAttacked;
 }
 
-enum class TRookStep { Closed, GoOn, Open };
-
-TRookStep ClassifyRookSquare(const TChessboard& position, int x, int y)
+bool DoesRayEscapeBeyondBlockedSquare(const TChessboard& position, int file, int rank, int df, int dr)
 {
-    if (!OnBoard(x, y))
-        return TRookStep::Closed;
-    const int q = MakeSquare(x, y);
-    if (IsBlockedWhitePawn(position, q))
-        return TRookStep::Closed;
-    const int guard = FindFreeGuardingBlackPawn(position, x, y);
-    const BYTE piece = position.m_aBoard[q];
-    if (IsBlackPawnByte(piece)) {
-        if (guard >= 0)
-            return TRookStep::Closed;
-        if (DoesBlackRecaptureOn(position, x, y)) {
-            BYTE attackers[kMaxAttackListEntries];
-            if (position.ListUnpinnedWhiteAttackersExceptKing(x, y, attackers) <= 1)
-                return TRookStep::Closed;
+    for (int f = file + df, r = rank + dr; OnBoard(f, r); f += df, r += dr) {
+        const int q = MakeSquare(f, r);
+        const BYTE piece = position.m_aBoard[q];
+        if (!position.IsSquareBlockedForWhite(f, r)) {
+            if (!IsWhitePiece(piece))
+                return true;
+            // A man held by a black pawn that may come down onto its front square is not asked.
+            const bool bHeld = r <= 5 && IsBlackPawnByte(position.m_aBoard[q + 8]) &&
+                               position.CanBlackPieceReachSquareUnblocked(q + 8);
+            if (!bHeld && (piece == WHITE_KING ? position.CanWhiteKingMove() : position.CanWhiteManMoveWithoutLoss(q)))
+                return true;
         }
-    } else if (piece == BLACK_BISHOP || piece == BLACK_KNIGHT) {
-        if (guard >= 0)
-            return TRookStep::Closed;
+        if (piece != PIECE_EMPTY)
+            return false;
     }
-    if (guard >= 0) {
-        const bool bBothPawns = x > 0 && x < 7 && IsBlackPawnByte(position.m_aBoard[MakeSquare(x - 1, y + 1)]) &&
-                                IsBlackPawnByte(position.m_aBoard[MakeSquare(x + 1, y + 1)]);
-        if (bBothPawns)
-            return TRookStep::GoOn;
-        const int left = x > 0 ? MakeSquare(x - 1, y + 1) : -1;
-        const int pawn = (left >= 0 && IsBlackPawnByte(position.m_aBoard[left])) ? left : MakeSquare(x + 1, y + 1);
-        if (position.IsSquareHeldByBlackAgainstWhite(SquareFile(pawn), SquareRank(pawn)))
-            return TRookStep::GoOn;
-    }
-    if (piece == WHITE_KING && y == 0 && IsBlackPawnByte(position.m_aBoard[q + 8])) {
-        BYTE attacker = 0;
-        if (position.IsSquareAttackedByBlackExceptKing(x, y + 1) &&
-            !position.FindUnpinnedWhiteAttackerExceptKing(x, y + 1, &attacker))
-            return TRookStep::Closed;
-    }
-    return TRookStep::Open;
-}
-
-} // namespace
-
-bool IsBlockedWhitePawn(const TChessboard& position, int square)
-{
-    if (position.m_aBoard[square] != WHITE_PAWN || square >= 56)
-        return false;
-    if (!IsBlackPiece(position.m_aBoard[square + 8]))
-        return false;
-    const int file = SquareFile(square);
-    return !((file > 0 && IsBlackPiece(position.m_aBoard[square + 7])) ||
-             (file < 7 && IsBlackPiece(position.m_aBoard[square + 9])));
+    return false;
 }
 
 bool TChessboard::AreBlackPiecesBlockedPermanently()
@@ -318,7 +381,7 @@ bool TChessboard::IsSquareBlockedForWhite(int file, int rank) const
     return FindFreeGuardingBlackPawn(*this, file, rank) >= 0;
 }
 
-bool TChessboard::IsSquareEnclosedForWhite(int square)
+bool TChessboard::IsSquareEnclosedForWhite(int square) const
 {
     const int file = SquareFile(square);
     const int rank = SquareRank(square);
@@ -331,32 +394,8 @@ bool TChessboard::IsSquareEnclosedForWhite(int square)
             if (!OnBoard(nf, nr))
                 continue;
             if (IsSquareBlockedForWhite(nf, nr)) {
-                // Walk on through the blocked squares until a man stops the walk.
-                int cf = nf;
-                int cr = nr;
-                while (m_aBoard[MakeSquare(cf, cr)] == PIECE_EMPTY) {
-                    const int qf = cf + df;
-                    const int qr = cr + dr;
-                    if (!OnBoard(qf, qr))
-                        break;
-                    const int q = MakeSquare(qf, qr);
-                    if (IsSquareBlockedForWhite(qf, qr)) {
-                        cf = qf;
-                        cr = qr;
-                        continue;
-                    }
-                    const BYTE piece = m_aBoard[q];
-                    if (!IsWhitePiece(piece))
-                        return false;
-                    const bool bSkipMoveTest = qr <= 5 && IsBlackPawnByte(m_aBoard[q + 8]) &&
-                                               CanBlackPieceReachSquareUnblocked(q + 8);
-                    if (!bSkipMoveTest) {
-                        const bool bMoves = piece == WHITE_KING ? CanWhiteKingMove() : CanWhiteManMoveWithoutLoss(q);
-                        if (bMoves)
-                            return false;
-                    }
-                    break;
-                }
+                if (m_aBoard[MakeSquare(nf, nr)] == PIECE_EMPTY && DoesRayEscapeBeyondBlockedSquare(*this, nf, nr, df, dr))
+                    return false;
                 continue;
             }
             if (IsCorner(nf, nr))
@@ -382,16 +421,135 @@ bool TChessboard::IsWhiteRookLockedByBlockedPawns(int square)
 {
     if (square < 0 || square > 63)
         return false;
-    const int file = SquareFile(square);
-    const int rank = SquareRank(square);
-    for (const auto& s : kStraightSteps) {
-        for (int x = file + s[0], y = rank + s[1];; x += s[0], y += s[1]) {
-            const TRookStep step = ClassifyRookSquare(*this, x, y);
-            if (step == TRookStep::Open)
-                return false;
-            if (step == TRookStep::Closed)
-                break;
-        }
+    return AreRookRaysClosed<false>(*this, square);
+}
+
+namespace {
+
+// One diagonal of a bishop on (file, rank) that may be locked in: true when the
+// bishop gets out that way. From a square on one edge the bishop goes on by
+// bouncing off the edge; when that square is on an edge too, the test is run
+// once more with the bishop standing on the edge square.
+bool DoesBishopEscapeAlongDiagonal(const TChessboard& position, int file, int rank, int df, int dr, bool bMayRelocate)
+{
+    const int nf = file + df;
+    const int nr = rank + dr;
+    if (!OnBoard(nf, nr))
+        return false;
+    const int n = MakeSquare(nf, nr);
+    if (position.IsSquareBlockedForWhite(nf, nr))
+        return position.m_aBoard[n] == PIECE_EMPTY && DoesRayEscapeBeyondBlockedSquare(position, nf, nr, df, dr);
+    if (IsInner(nf, nr))
+        return true;
+    if (IsCorner(nf, nr))
+        return false;
+    const int mf = IsEdgeRank(nr) ? nf + df : file;
+    const int mr = IsEdgeRank(nr) ? rank : nr + dr;
+    if (position.IsSquareBlockedForWhite(mf, mr))
+        return false;
+    if (IsInner(mf, mr))
+        return true;
+    if (!bMayRelocate)
+        return false;
+    TPositionRestore restore(position);
+    TChessboard& trial = restore.Position();
+    RemoveManFromCounts(trial, MakeSquare(file, rank));
+    if (trial.m_aBoard[n] != PIECE_EMPTY)
+        RemoveManFromCounts(trial, n);
+    trial.PutPiece(n, WHITE_BISHOP);
+    for (const auto& s : kDiagonalSteps)
+        if (DoesBishopEscapeAlongDiagonal(trial, nf, nr, s[0], s[1], false))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool TChessboard::IsWhiteBishopLockedIn(int square) const
+{
+    if (square < 0 || square > 63)
+        return false;
+    for (const auto& s : kDiagonalSteps)
+        if (DoesBishopEscapeAlongDiagonal(*this, SquareFile(square), SquareRank(square), s[0], s[1], true))
+            return false;
+    return true;
+}
+
+bool TChessboard::IsWhiteKnightLockedIn(int square) const
+{
+    if (square < 0 || square > 63)
+        return false;
+    for (const auto& s : kKnightJumps) {
+        const int f = SquareFile(square) + s[0], r = SquareRank(square) + s[1];
+        if (OnBoard(f, r) && !IsSquareBlockedForWhite(f, r))
+            return false;
     }
+    return true;
+}
+
+bool TChessboard::IsWhiteRookLockedIn(int square) const
+{
+    if (square < 0 || square > 63)
+        return false;
+    return AreRookRaysClosed<true>(*this, square);
+}
+
+namespace {
+
+// A white figure standing in the band below a square that is shut in where it stands.
+bool IsWhiteFigureStuck(const TChessboard& position, int square)
+{
+    switch (position.m_aBoard[square]) {
+    case WHITE_BISHOP: return position.IsWhiteBishopLockedIn(square);
+    case WHITE_ROOK: return position.IsWhiteRookLockedIn(square);
+    case WHITE_QUEEN: return position.IsSquareEnclosedForWhite(square);
+    case WHITE_KNIGHT: return position.IsWhiteKnightLockedIn(square);
+    default: return false;
+    }
+}
+
+// A black man on (file, rank) held by a pin to its king along a rank or diagonal.
+bool IsBlackManPinnedAcrossFile(const TChessboard& position, int file, int rank)
+{
+    const int kf = position.m_byBlackKingFile;
+    const int kr = position.m_byBlackKingRank;
+    if (kf == NO_SQUARE || kf == file)
+        return false;
+    if (kr != rank && std::abs(kf - file) != std::abs(kr - rank))
+        return false;
+    const bool bSameEdgeRank = BlackKingEdgeDistance(position) == 0 && kr == rank && IsEdgeRank(rank);
+    if (!IsInner(file, rank) && !bSameEdgeRank)
+        return false;
+    return position.IsPinnedToBlackKing(file, rank);
+}
+
+} // namespace
+
+bool IsBandBelowSquareClearForWhite(const TChessboard& position, int file, int rank)
+{
+    if (!OnBoard(file, rank))
+        return false;
+    if (rank == 0) {
+        const int king = position.WhiteKingSquare();
+        return king < 0 || KingDistance(king, MakeSquare(file, 0)) > 1;
+    }
+    for (int r = rank - 1; r >= 0; --r)
+        for (int f = file - 1; f <= file + 1; ++f) {
+            if (f < 0 || f > 7)
+                continue;
+            const int square = MakeSquare(f, r);
+            const BYTE piece = position.m_aBoard[square];
+            if (f == file && IsBlackPiece(piece) && piece != BLACK_KING && IsBlackManPinnedAcrossFile(position, f, r))
+                return false;
+            if (piece == WHITE_KING || piece == WHITE_PAWN)
+                return false;
+            if (!IsWhitePiece(piece))
+                continue;
+            bool bBearsOnFile = f == file;
+            for (int below = rank - 1; below >= 0 && !bBearsOnFile; --below)
+                bBearsOnFile = position.DoesPieceAttackSquare(MakeSquare(file, below), square);
+            if (bBearsOnFile && IsWhiteFigureStuck(position, square))
+                return false;
+        }
     return true;
 }

@@ -15,37 +15,14 @@
 #include "board/move_list.h"
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
+#include "support/position_snapshot.h"
 #include "support/position_walk.h"
 
 namespace {
 
 constexpr int kPositions = 2500;
 
-// The position record and the stack slots of its ancestors, byte for byte.
-struct TSnapshot {
-    TChessboard record;
-    std::vector<unsigned char> ancestors;
-    WORD sideIndex = 0;
-
-    static std::vector<unsigned char> Ancestors(const TChessboard& b)
-    {
-        std::vector<unsigned char> bytes;
-        const TSearchContext* ctx = b.m_pSearchContext;
-        if (ctx == nullptr)
-            return bytes;
-        for (int i = b.m_shPliesLeft + 1; i <= b.m_shPliesAtStart && i < TSearchContext::kPlyStackSize; ++i) {
-            const auto* p = reinterpret_cast<const unsigned char*>(&ctx->m_pPlyStack[i]);
-            bytes.insert(bytes.end(), p, p + sizeof(TChessboard));
-        }
-        return bytes;
-    }
-    explicit TSnapshot(const TChessboard& b) : record(b), ancestors(Ancestors(b)), sideIndex(b.m_pSearchContext->m_shSideIndex) {}
-    bool Matches(const TChessboard& b) const
-    {
-        return std::memcmp(&record, &b, sizeof record) == 0 && ancestors == Ancestors(b) &&
-               sideIndex == b.m_pSearchContext->m_shSideIndex;
-    }
-};
+using TSnapshot = TPositionSnapshot;
 
 void AskKingZoneCounters(TChessboard& b)
 {

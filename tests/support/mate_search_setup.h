@@ -232,4 +232,16 @@ struct TSearchSetup {
     }
 };
 
+// A position from FEN with the given plies left (odd: White to move), in a
+// longer problem so that it is not the root of the search.
+struct TPositionSetup : TSearchSetup {
+    bool SetUpWithPlies(const std::string& fen, WORD plies)
+    {
+        if (!SetUp(fen, 6, 1))
+            return false;
+        root.m_shPliesLeft = plies;
+        return true;
+    }
+};
+
 } // namespace matesearch

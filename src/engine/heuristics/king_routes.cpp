@@ -7,6 +7,7 @@
 
 #include "board/move_list.h"
 #include "board/square_geometry.h"
+#include "engine/ordering/preevaluation/board_routines.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 

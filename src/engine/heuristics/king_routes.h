@@ -37,6 +37,3 @@ struct TKingWalkTable {
     const TKingStepLists* successors = nullptr;
 };
 
-// STAND-IN until the candidate-move preparation declares it: drops the moves
-// from kingSquare whose destination lies next to square; the new count.
-BYTE RemoveKingMovesNextToSquare(TMove* moves, BYTE count, int kingSquare, int square);

@@ -32,35 +32,7 @@ bool IsShortWhiteMate(TChessboard& b)
     return b.m_shPliesLeft >= 3 && b.IsMateInTwo();
 }
 
-// Plays each of Black's replies on a child; visit(child) answers whether the
-// walk goes on. Returns the number of legal replies, -1 when a reply was cut off.
-template <class Visit>
-int ForEachBlackReply(TChessboard& b, Visit&& visit)
-{
-    if (b.m_pSearchContext == nullptr || b.m_shPliesLeft == 0)
-        return 0;
-    TMove replies[kMaxMoves + 1];
-    const int n = GenerateBlackReplies(b, replies);
-    int legal = 0;
-    for (int i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(b);
-        TMove m = replies[i];
-        const BYTE made = child->MakeBlackMove(m);
-        if (made == 0)
-            continue;
-        if (made > 127)
-            return -1;
-        ++legal;
-        if (!visit(*child, m))
-            break;
-    }
-    return legal;
-}
-
 } // namespace
-
-// STAND-IN: no white promotion makes an attacked square passable.
-bool TChessboard::CanWhitePawnPromoteOnSquare(int) const { return false; }
 
 // STAND-IN: only the mating man itself is listed.
 void TChessboard::CollectMateEssentialWhiteMen(const TMove& mate, TSquareList24& list) const
@@ -106,34 +78,6 @@ void TChessboard::CollectSquaresAttackedByMan(int square, TSquareList24& out) co
             continue;
         out.AddUnique(static_cast<BYTE>(t));
     }
-}
-
-// STAND-IN: the test as its callers state it: at least one legal reply and a
-// mate in four after each (a cut-off reply fails), or no reply in check.
-bool TChessboard::DoAllBlackRepliesAllowMateInFour()
-{
-    if (m_pSearchContext == nullptr || IsWhiteToMove())
-        return false;
-    bool all = true;
-    const int legal = ForEachBlackReply(*this, [&](TChessboard& child, const TMove&) {
-        all = child.m_shPliesLeft > 0 && child.IsMateInFour();
-        return all;
-    });
-    if (legal < 0)
-        return false;
-    if (legal == 0)
-        return m_chBlackKingChecker != NO_CHECKER;
-    return all;
-}
-
-// STAND-IN: drops the king's moves from kingSquare that end next to square.
-BYTE RemoveKingMovesNextToSquare(TMove* moves, BYTE count, int kingSquare, int square)
-{
-    BYTE kept = 0;
-    for (BYTE i = 0; i < count; ++i)
-        if (!(moves[i].from == kingSquare && KingDistance(moves[i].to, square) == 1))
-            moves[kept++] = moves[i];
-    return kept;
 }
 
 // Services of the auxiliary searches that the edge sections of the verdict
@@ -265,83 +209,7 @@ bool TChessboard::SolveSubPositionWithRegister() { return LookForQuickerMateDept
 
 // STAND-IN: the quicker-mate deepening within five plies, no register probe.
 bool TChessboard::HasMateInThreeWithRegister() { return LookForQuickerMateDepth5(); }
-// STAND-IN: Black to move, the man's legal moves that are rated 255 or after
-// which White has no mate in one and does not attack the moved man; with White
-// to move White passes first (the recursion over White's moves is not built).
-BYTE TChessboard::CountGoodMovesOfBlackMan(int square)
-{
-    if (m_pSearchContext == nullptr || square < 0 || square >= 64 || m_shPliesLeft == 0 ||
-        m_shPliesLeft >= TSearchContext::kPlyStackSize)
-        return 0;
-    if (IsWhiteToMove()) {
-        TChessboard* passed = MakeWhitePassOnChildCopy(*this);
-        return passed == nullptr ? 0 : passed->CountGoodMovesOfBlackMan(square);
-    }
-    if (!IsBlackPiece(m_aBoard[square]))
-        return 0;
-    TMove moves[kMaxMovesPerMan];
-    BYTE n = GenerateBlackPieceMoves(square, moves);
-    n = FilterLegalBlackMoves(moves, n);
-    BYTE good = 0;
-    for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
-        TMove m = moves[i];
-        const BYTE made = child->MakeBlackMove(m);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE ||
-            (!child->IsSquareAttackedByWhite(SquareFile(m.to), SquareRank(m.to)) && !child->IsMateInOne()))
-            ++good;
-    }
-    return good;
-}
 
-// STAND-IN: with White to move White passes first; the black figures with at
-// least one good move by the test above.
-BYTE TChessboard::CountBlackFiguresWithGoodMoves()
-{
-    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
-        return 0;
-    if (IsWhiteToMove()) {
-        TChessboard* passed = MakeWhitePassOnChildCopy(*this);
-        return passed == nullptr ? 0 : passed->CountBlackFiguresWithGoodMoves();
-    }
-    BYTE count = 0;
-    for (int sq = 0; sq < 64; ++sq) {
-        const BYTE man = m_aBoard[sq];
-        if (IsBlackPiece(man) && man != BLACK_KING && PieceType(man) != TYPE_PAWN && CountGoodMovesOfBlackMan(sq) > 0)
-            ++count;
-    }
-    return count;
-}
-
-// STAND-IN: only a check the white king cannot step out of counts (Black's
-// uncapturable checks are not looked for); with Black to move and not in
-// check Black passes first.
-bool TChessboard::IsWhiteKingExposedToChecks()
-{
-    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
-        return false;
-    if (!IsWhiteToMove()) {
-        if (m_chBlackKingChecker != NO_CHECKER)
-            return false;
-        TChessboard* passed = MakeBlackPassOnChildCopy(*this);
-        return passed != nullptr && passed->IsWhiteKingExposedToChecks();
-    }
-    const int wk = WhiteKingSquare();
-    if (m_chWhiteKingChecker == NO_CHECKER || wk < 0)
-        return false;
-    TMove moves[kMaxMovesPerMan];
-    BYTE n = GenerateWhiteKingMoves(SquareFile(wk), SquareRank(wk), moves);
-    return FilterLegalWhiteMoves(moves, n) == 0;
-}
-
-// STAND-IN: a black figure that can move, by the Sea snake's count (the
-// man's square is not recorded).
-bool TChessboard::HasMobileBlackFigure() { return CountMobileBlackFigures() > 0; }
-
-// STAND-IN: no white rook is trusted to hold a promotion square.
-bool TChessboard::CanWhiteRookBlockadePromotionSquare(int, int, int) { return false; }
 
 namespace {
 
@@ -442,63 +310,6 @@ bool TChessboard::IsBlackHeavyPieceOnlyMobileMan()
     return mobile >= 0 && (PieceType(b->m_aBoard[mobile]) & TYPE_ROOK) != 0;
 }
 
-// STAND-IN: the null-move probes' safe-move test (the moved man not simply lost).
-bool TChessboard::HasBlackPieceSafeMoveNotEnPrise(int square, bool bPawnCapturesOnly)
-{
-    return CanBlackPieceMoveSafely(square, bPawnCapturesOnly && PieceType(m_aBoard[square]) == TYPE_PAWN);
-}
-
-// STAND-IN: the null-move probes' test of a move after which White has no mate in one.
-bool TChessboard::HasBlackPieceSafeMoveNoMateInOne(int square) { return CanBlackPieceAvoidMateInOne(square, false); }
-
-// STAND-IN: Black to move (after a White pass when White is to move), the
-// black men with a safe move, pawns with captures only.
-BYTE TChessboard::CountBlackMenWithSafeMoveForTempoTest()
-{
-    return blacktrials::OnBlackToMove(*this, [](const TChessboard& b) {
-        TChessboard& p = const_cast<TChessboard&>(b);
-        BYTE count = 0;
-        for (int s = 0; s < 64; ++s)
-            if (IsBlackPiece(b.m_aBoard[s]) && p.HasBlackPieceSafeMoveNotEnPrise(s, true))
-                ++count;
-        return count;
-    });
-}
-
-// STAND-IN: White not in check; every white man but the pawns (the king
-// included) that has a move the make-move accepts, that lets the black king
-// out no more than before and leaves the moved man safe.
-BYTE TChessboard::CountWhiteOfficersWithSafeMoveCore(TSquareList65* list)
-{
-    if (!HasChildSlot(*this))
-        return 0;
-    const int bk = BlackKingSquare();
-    const bool bKingFree = bk >= 0 && CanBlackKingMove(SquareFile(bk), SquareRank(bk)) != 0;
-    BYTE count = 0;
-    for (int s = 0; s < 64; ++s) {
-        const BYTE man = m_aBoard[s];
-        if (!IsWhitePiece(man) || PieceType(man) == TYPE_PAWN)
-            continue;
-        TMove moves[kMaxMovesPerMan];
-        const BYTE n = GenerateWhitePieceMoves(s, moves);
-        for (BYTE i = 0; i < n; ++i) {
-            TChessboard* child = PrepareChildSlot(*this);
-            TMove move = moves[i];
-            if (!child->MakeWhiteMove(move))
-                continue;
-            const int k = child->BlackKingSquare();
-            if (!bKingFree && k >= 0 && child->CanBlackKingMove(SquareFile(k), SquareRank(k)) != 0)
-                continue;
-            if (child->IsLastMovedWhitePieceEnPrise())
-                continue;
-            ++count;
-            if (list != nullptr)
-                list->AddUnique(static_cast<BYTE>(s));
-            break;
-        }
-    }
-    return count;
-}
 
 // STAND-IN: the forcing-move search of the move evaluators is not built; "no
 // mate found" keeps every refutation the evaluator counted.
@@ -510,6 +321,3 @@ BYTE TChessboard::FindMateFFMForMoveEvaluation(WORD)
 template BYTE TChessboard::FindMateFFMForMoveEvaluation<2>(WORD);
 template BYTE TChessboard::FindMateFFMForMoveEvaluation<3>(WORD);
 
-// STAND-IN: the search for a mate by a series of checks is not built; no
-// pair of king refutations is taken as answered.
-bool TChessboard::CanWhiteMateByChecks(int) { return false; }

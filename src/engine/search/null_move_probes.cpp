@@ -192,7 +192,7 @@ bool TChessboard::DoAllBlackRepliesAllowMateOrSafeQueen()
         const BYTE made = child->MakeBlackMove(replies[i]);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !child->CanWhiteForceMateOrSafeQueen())
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !child->CanWhiteForceSafeQueenPromotion())
             return false;
         bReplyMade = true;
     }
@@ -256,7 +256,3 @@ bool TChessboard::IsMateInOneAfterBlackPass()
     node->m_chWhiteKingChecker = m_chWhiteKingChecker;
     return node->IsMateInOne() != 0;
 }
-
-// STAND-IN: only the mate in one (no safe queen promotion is looked for), so
-// the two-sided recursion it serves answers "no" more often than it will.
-bool TChessboard::CanWhiteForceMateOrSafeQueen() { return IsMateInOne(); }

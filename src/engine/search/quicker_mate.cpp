@@ -255,7 +255,8 @@ int ComputeQuickerMateCap(TChessboard& P)
                     locked += P.IsWhiteRookLockedByBlockedPawns(square);
                 else if (man == WHITE_QUEEN)
                     locked += P.IsSquareEnclosedForWhite(square);
-                // STAND-IN: no knight counts as locked in until its test is built.
+                else if (man == WHITE_KNIGHT)
+                    locked += P.IsWhiteKnightLockedIn(square);
             }
             if (whitePieces - locked <= 1)
                 c += 2;

@@ -54,6 +54,8 @@ struct TSearchContextBlock {
     // Still-blocked figures the immobility search counted at the root, by kind:
     // queens, rooks, bishops, knights.
     BYTE m_aStillBlockedCounts[4] = {};
+    // The black figure last found mobile by the mobility counts (-1 before any).
+    signed char m_chMobileBlackFigureSquare = -1;
     // White men the search follows from the root (their root squares); the
     // SH_SEASNAKE exception looks for a passed one among them. Nothing fills
     // the list yet, so it stays empty unless a caller sets it.

@@ -6,6 +6,7 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
+#include "engine/heuristics/piece_win_tests.h"
 #include "engine/heuristics/predicates/predicate_services.h"
 #include "engine/search/null_move_probes.h"
 
@@ -83,7 +84,7 @@ bool TChessboard::HasBlackNonKingSafeMove()
         HasMoveAfterPassInCheck(*this))
         return true;
     for (int s = 0; s < 64; ++s)
-        if (IsBlackPiece(m_aBoard[s]) && m_aBoard[s] != BLACK_KING && HasBlackManSafeMove(*this, s))
+        if (IsBlackPiece(m_aBoard[s]) && m_aBoard[s] != BLACK_KING && HasBlackManSafeMove(*this, s, TPawnLoss::Counted))
             return true;
     return false;
 }

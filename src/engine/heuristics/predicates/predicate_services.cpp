@@ -140,8 +140,6 @@ bool AreAllKnightJumpsOnBlackPieces(const TChessboard& position, int file, int r
     return true;
 }
 
-bool HasBlackManSafeMove(TChessboard& position, int square) { return position.CanBlackPieceMoveSafely(square, false); }
-
 bool HasBlackReplyRefutingShortMate(TChessboard& position, WORD excludedMoveKey)
 {
     // Without plies left White mates no more.

@@ -24,11 +24,6 @@ BYTE FilterWhiteEvasionsAlongRoute(const TChessboard& position, int a, int b, TM
 // STAND-IN: the per-move evaluators' test: every knight jump from the square
 // that stays on the board lands on a black man other than the king.
 bool AreAllKnightJumpsOnBlackPieces(const TChessboard& position, int file, int rank);
-// STAND-IN: the auxiliary sub-searches' test, answered by the null-move probes'
-// strict safe-move test: a legal move of the black man on the square that White
-// cannot punish at once (the moved man taken, the queen on the vacated diagonal,
-// a mate in one).
-bool HasBlackManSafeMove(TChessboard& position, int square);
 // STAND-IN: the auxiliary sub-searches' test, Black to move: a legal reply other
 // than the excluded one (from * 256 + to) is cut off by the make-move or leaves
 // White without a short mate (the deeper mobility tests of a checking reply

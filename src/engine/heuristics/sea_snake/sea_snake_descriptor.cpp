@@ -186,9 +186,9 @@ bool TChessboard::IsSeaSnakeCandidate()
     const BYTE n = CountMobileBlackFigures(&recorded);
     if (n == 0)
         return false;
-    if (n != 2 && !(IsWhiteToMove() && m_chWhiteKingChecker != NO_CHECKER) && CountGoodMovesOfBlackMan(recorded) > 2)
+    if (n != 2 && !(IsWhiteToMove() && m_chWhiteKingChecker != NO_CHECKER) && CountSafeMovesOfBlackMan(recorded) > 2)
         return false;
-    return !IsWhiteKingExposedToChecks() && CountBlackFiguresWithGoodMoves() < 4;
+    return !IsWhiteKingExposedToUncapturableChecks() && CountBlackFiguresWithUsefulMoves() < 4;
 }
 
 BYTE TChessboard::CountMobileBlackFigures(BYTE* lastCounted)

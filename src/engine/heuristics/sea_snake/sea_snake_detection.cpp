@@ -192,7 +192,7 @@ bool PassesDetectionEntryTests(TChessboard& b)
         return false;
     if (!b.IsWhiteToMove() && !PassesSeaSnakeFlightTest(b))
         return false;
-    return !b.HasRunningBlackPawn() && b.HasMobileBlackFigure() && !b.IsWhiteKingExposedToChecks();
+    return !b.HasRunningBlackPawn() && b.HasMobileBlackFigure() && !b.IsWhiteKingExposedToUncapturableChecks();
 }
 
 } // namespace

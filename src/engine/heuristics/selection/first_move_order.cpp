@@ -147,7 +147,7 @@ int AdjustScore(TChessboard& root, const TScoreBase& base, TWhiteMoveEvaluation&
     const BYTE type = PieceType(mover);
     if (startMen >= 13 && s >= 2 && (type == TYPE_ROOK || type == TYPE_QUEEN) && record.m_pAfter != nullptr) {
         const TChessboard& after = *record.m_pAfter;
-        int d = after.CountRookLineSquares(move.to) - root.CountRookLineSquares(move.from);
+        int d = after.CountWhiteRookMobility(move.to) - root.CountWhiteRookMobility(move.from);
         if (type == TYPE_QUEEN)
             d += after.CountBishopLineSquares(move.to) - root.CountBishopLineSquares(move.from);
         if (std::abs(d) > 2)

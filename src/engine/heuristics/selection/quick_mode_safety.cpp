@@ -395,7 +395,9 @@ bool TChessboard::HasBlackQuietEscapeFromMateInOne()
 
 BYTE TChessboard::CountBlackMenWithSafeMoveNotEnPrise(TSquareList24* list)
 {
-    return CountBlackMen(*this, list, [](TChessboard& b, int s) { return b.HasBlackPieceSafeMoveNotEnPrise(s, true); });
+    return CountBlackMen(*this, list, [](TChessboard& b, int s) {
+        return b.HasUsefulBlackMoveFromSquare(s, PieceType(b.m_aBoard[s]) == TYPE_PAWN);
+    });
 }
 
 BYTE TChessboard::CountBlackMenWithSafeMoveNoMateInOne(TSquareList24* list)
@@ -410,7 +412,7 @@ BYTE TChessboard::CountBlackMenWithSafeMoveNoMateInOne(TSquareList24* list)
             continue;
         TMove moves[kMaxMovesPerMan];
         const bool bCounts = s == checker || (checker >= 0 ? blacktrials::LegalMovesOfMan(*b, s, moves) != 0
-                                                            : b->HasBlackPieceSafeMoveNoMateInOne(s));
+                                                            : b->HasUsefulBlackMoveFromSquareNoEnPriseTest(s, false));
         if (bCounts) {
             ++count;
             if (list != nullptr)
@@ -506,7 +508,7 @@ BYTE TChessboard::CountWhiteOfficersWithSafeMove(TSquareList65* list)
         return 0;
     TChessboard& p = *w;
     if (p.m_chWhiteKingChecker == NO_CHECKER)
-        return p.CountWhiteOfficersWithSafeMoveCore(list);
+        return p.CountUsefullyMobileWhitePieces(list);
     const int wk = p.WhiteKingSquare();
     TMove moves[kMaxMovesPerMan];
     const BYTE n = p.FilterLegalWhiteMoves(moves, p.GenerateWhitePieceMoves(wk, moves));
@@ -515,7 +517,7 @@ BYTE TChessboard::CountWhiteOfficersWithSafeMove(TSquareList65* list)
         TMove move = moves[i];
         if (!child->MakeWhiteMove(move))
             continue;
-        const BYTE count = child->CountWhiteOfficersWithSafeMoveCore(list);
+        const BYTE count = child->CountUsefullyMobileWhitePieces(list);
         if (list != nullptr && list->Contains(moves[i].to)) {
             RemoveFromList(*list, moves[i].to);
             list->AddUnique(static_cast<BYTE>(wk));
@@ -537,7 +539,7 @@ BYTE TChessboard::MinMobileBlackMenAfterQuietWhiteMove()
         TMove move = moves[i];
         if (!child->MakeWhiteMove(move) || child->m_chBlackKingChecker != NO_CHECKER)
             continue;
-        const int a = child->CountBlackMenWithSafeMoveForTempoTest();
+        const int a = child->CountUsefullyMobileBlackMen();
         TMove replies[kMaxMoves + 1];
         if (a == 0 && GenerateBlackReplies(*child, replies) == 0)
             continue;

@@ -38,7 +38,6 @@ int CountLineSquares(const TChessboard& p, int square, const int (&steps)[4][2])
     return count;
 }
 
-constexpr int kRookSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 constexpr int kBishopSteps[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 
 } // namespace
@@ -53,14 +52,9 @@ BYTE TChessboard::CountBlackDefendersAroundBlackKing() const
     return SumAroundBlackKing(*this, &TChessboard::ListUnpinnedBlackAttackersExceptKing);
 }
 
-// STAND-IN: the squares a rook on the square reaches, each line up to its
-// first man, until the pre-evaluation's line counts are built.
-BYTE TChessboard::CountRookLineSquares(int square) const
-{
-    return static_cast<BYTE>(CountLineSquares(*this, square, kRookSteps));
-}
-
-// STAND-IN: the diagonal twin of CountRookLineSquares.
+// STAND-IN: the squares a bishop on the square reaches, each line up to its
+// first man, until the pre-evaluation's diagonal twin of
+// CountWhiteRookMobility is built.
 BYTE TChessboard::CountBishopLineSquares(int square) const
 {
     return static_cast<BYTE>(CountLineSquares(*this, square, kBishopSteps));

@@ -1,0 +1,20 @@
+// Mobility of single men and counts of the men that can move usefully
+// (TChessboard::CanBlackManMove, HasUsefulBlackMoveFromSquare and its twin
+// without the en-prise test, CountUsefullyMobileBlackMen and
+// CountUsefullyMobileWhitePieces, declared in board/chessboard.h), with the
+// one-man tests they ask.
+#pragma once
+
+#include "board/chessboard.h"
+
+// The black bishop, rook or queen on (file, rank) can step to a neighbouring
+// square on one of its lines that holds no black man, without leaving a pin
+// to its king, and the step is legal.
+bool CanBlackBishopMove(const TChessboard& position, int file, int rank);
+bool CanBlackRookMove(const TChessboard& position, int file, int rank);
+bool CanBlackQueenMove(const TChessboard& position, int file, int rank);
+
+// STAND-IN: HasUsefulBlackMoveFromSquare itself; the waiver of the capture,
+// queen and en-prise refutations that a further test grants is not applied
+// until the counting twin of the auxiliary sub-searches is built.
+bool HasUsefulBlackMoveFromSquareTwin(TChessboard& position, int square, bool bCapturesOnly);

@@ -1,0 +1,352 @@
+#include "engine/heuristics/mobility_counts.h"
+
+#include "board/move_list.h"
+#include "board/side_moves.h"
+#include "board/special_heuristics.h"
+#include "engine/search/null_move_probes.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+bool IsBlackFigure(BYTE man) { return IsBlackPiece(man) && PieceType(man) != TYPE_KING && PieceType(man) != TYPE_PAWN; }
+
+// The square of the man that gave check to the side that has just passed, or -1.
+int CheckerBeforePass(const TChessboard& b, bool bWhitePassed)
+{
+    if (b.m_pParent == nullptr || !b.m_LastMove.IsNull())
+        return -1;
+    const signed char checker = bWhitePassed ? b.m_pParent->m_chWhiteKingChecker : b.m_pParent->m_chBlackKingChecker;
+    return checker >= 0 && checker < 64 ? checker : -1;
+}
+
+// Plays each of Black's replies on the next node; visit(child) answers whether
+// the walk goes on. Returns the number of legal replies, -1 when a reply ended
+// the line.
+template <class Visit>
+int ForEachBlackReply(TChessboard& b, Visit&& visit)
+{
+    if (!HasChildSlot(b))
+        return 0;
+    TMove replies[kMaxMoves + 1];
+    const int n = GenerateBlackReplies(b, replies);
+    int legal = 0;
+    for (int i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(b);
+        TMove m = replies[i];
+        const BYTE made = child->MakeBlackMove(m);
+        if (made == 0)
+            continue;
+        if ((made & 0x80) != 0)
+            return -1;
+        ++legal;
+        if (!visit(*child))
+            break;
+    }
+    return legal;
+}
+
+// Every legal black reply passes the test; no reply passes exactly in check.
+template <class Test>
+bool DoAllBlackRepliesPass(TChessboard& b, Test&& test)
+{
+    if (b.IsWhiteToMove())
+        return false;
+    bool bAll = true;
+    const int legal = ForEachBlackReply(b, [&](TChessboard& child) { return bAll = test(child); });
+    if (legal < 0)
+        return false;
+    if (legal == 0)
+        return b.m_chBlackKingChecker != NO_CHECKER;
+    return bAll;
+}
+
+bool HasLegalMove(const TChessboard& b, int square, bool bWhite)
+{
+    TMove moves[kMaxMovesPerMan];
+    if (bWhite)
+        return b.FilterLegalWhiteMoves(moves, b.GenerateWhitePieceMoves(square, moves)) != 0;
+    return b.FilterLegalBlackMoves(moves, b.GenerateBlackPieceMoves(square, moves)) != 0;
+}
+
+bool IsInBlockingList(const TChessboard& b, int square)
+{
+    const BYTE listed = b.m_pSearchContext->m_nBlockingFigures;
+    for (int i = 0; i < listed && i < 8; ++i)
+        if (b.m_aBlockingFigureSquares[i] == square)
+            return true;
+    return false;
+}
+
+// The white man is left out of the count: it stands in front of a black pawn
+// next to a listed figure, or its only move goes onto a listed figure that
+// cannot move and that Black defends.
+bool IsWhiteManLeftOut(const TChessboard& b, int s)
+{
+    if (SquareRank(s) < 6 && (b.m_aBoard[s + 8] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN &&
+        b.m_pSearchContext->m_nBlockingFigures != 0 && b.IsSquareNearListedPiece(s + 8))
+        return true;
+    TMove moves[kMaxMovesPerMan];
+    if (b.GenerateWhitePieceMoves(s, moves) != 1 || (b.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0)
+        return false;
+    const int to = moves[0].to;
+    return IsInBlockingList(b, to) && !b.CanBlackPieceMoveLegally(SquareFile(to), SquareRank(to)) &&
+           b.IsSquareAttackedByBlackExceptKing(SquareFile(to), SquareRank(to));
+}
+
+BYTE CountMobileWhiteMenToMove(const TChessboard& b)
+{
+    const int checker = CheckerBeforePass(b, false);
+    BYTE count = 0;
+    for (int s = 0; s < 64; ++s) {
+        if (!IsWhitePiece(b.m_aBoard[s]))
+            continue;
+        if (s == checker || (!IsWhiteManLeftOut(b, s) && HasLegalMove(b, s, true)))
+            ++count;
+    }
+    return count;
+}
+
+// The black figures with a legal move, stopping at cap; the square of the last
+// one found is kept in the search context.
+BYTE CountMobileBlackFiguresStoppingAt(TChessboard& position, BYTE cap)
+{
+    TChessboard* b = &position;
+    if (position.IsWhiteToMove()) {
+        b = MakeWhitePassOnChildCopy(position);
+        if (b == nullptr)
+            return 0;
+    }
+    const int checker = CheckerBeforePass(*b, true);
+    BYTE count = 0;
+    for (int s = 0; s < 64 && count < cap; ++s) {
+        if (!IsBlackFigure(b->m_aBoard[s]) || (s != checker && !HasLegalMove(*b, s, false)))
+            continue;
+        b->m_pSearchContext->m_chMobileBlackFigureSquare = static_cast<signed char>(s);
+        ++count;
+    }
+    return count;
+}
+
+// The king steps that leave White without an uncapturable black check.
+bool CanWhiteKingStepOutOfChecks(TChessboard& b)
+{
+    const int wk = b.WhiteKingSquare();
+    if (wk < 0 || !HasChildSlot(b))
+        return false;
+    TMove moves[kMaxMovesPerMan];
+    const BYTE n = b.GenerateWhitePieceMoves(wk, moves);
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(b);
+        TMove m = moves[i];
+        if (child->MakeWhiteMove(m) && child->HasBlackUncapturableCheck() == 0)
+            return true;
+    }
+    return false;
+}
+
+enum class TFigureTrial { Useful, Doubtful, None };
+
+TFigureTrial TryBlackFigure(TChessboard& b, int s)
+{
+    TMove moves[kMaxMovesPerMan];
+    const BYTE n = b.FilterLegalBlackMoves(moves, b.GenerateBlackPieceMoves(s, moves));
+    bool bLosing = false;
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(b);
+        TMove m = moves[i];
+        const BYTE made = child->MakeBlackMove(m);
+        if (made == 0)
+            continue;
+        if ((made & 0x80) != 0)
+            return TFigureTrial::Doubtful;
+        if (child->IsMateInOne() || CanWhiteForcePromotion(*child))
+            continue;
+        if (!child->IsLastMovedPieceCapturable())
+            return TFigureTrial::Useful;
+        bLosing = true;
+    }
+    return bLosing ? TFigureTrial::Doubtful : TFigureTrial::None;
+}
+
+BYTE CountBlackFiguresWithUsefulMovesToMove(TChessboard& b)
+{
+    const int checker = CheckerBeforePass(b, true);
+    BYTE count = 0;
+    bool bDoubtfulSeen = false;
+    for (int s = 0; s < 64 && count <= 126; ++s) {
+        if (!IsBlackFigure(b.m_aBoard[s]))
+            continue;
+        if (s == checker) {
+            ++count;
+            continue;
+        }
+        if (!HasLegalMove(b, s, false))
+            continue;
+        if (checker >= 0) {
+            ++count;
+            continue;
+        }
+        switch (TryBlackFigure(b, s)) {
+        case TFigureTrial::Useful: ++count; break;
+        case TFigureTrial::Doubtful:
+            count += bDoubtfulSeen ? 1 : 0;
+            bDoubtfulSeen = true;
+            break;
+        case TFigureTrial::None: break;
+        }
+    }
+    return count;
+}
+
+// Appends the move unless the list holds it already or is full.
+void AddUnlessListed(TMove* list, BYTE& count, const TMove& m)
+{
+    for (BYTE i = 0; i < count; ++i)
+        if (IsSameMove(list[i], m))
+            return;
+    if (count < kMaxMoves)
+        list[count++] = m;
+}
+
+// White's candidates for forcing a promotion: the pawn moves from the sixth
+// rank, the checks and threats, and (with two plies or more) the captures that
+// are legal and give no check.
+BYTE CollectPromotionCandidates(TChessboard& b, TMove* list)
+{
+    BYTE count = 0;
+    TMove moves[kMaxMovesPerMan];
+    for (int s = 40; s < 48; ++s) {
+        if (b.m_aBoard[s] != WHITE_PAWN)
+            continue;
+        const BYTE n = b.GenerateWhitePieceMoves(s, moves);
+        for (BYTE i = 0; i < n && count < kMaxMoves; ++i)
+            list[count++] = moves[i];
+    }
+    count = b.AddWhiteChecksAndThreatsToList(count, list);
+    if (b.m_shPliesLeft < 2)
+        return count;
+    for (int s = 0; s < 64; ++s) {
+        if (!IsWhitePiece(b.m_aBoard[s]))
+            continue;
+        const BYTE n = b.GenerateWhitePieceCaptures(s, moves);
+        for (BYTE i = 0; i < n; ++i) {
+            TChessboard* child = PrepareChildSlot(b);
+            TMove m = moves[i];
+            if (child->MakeWhiteMove(m) && child->m_chBlackKingChecker == NO_CHECKER)
+                AddUnlessListed(list, count, moves[i]);
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+BYTE TChessboard::CountMobileWhiteMen()
+{
+    if (IsWhiteToMove())
+        return CountMobileWhiteMenToMove(*this);
+    // Black cannot pass while in check, and White's men are then not counted.
+    if (m_chBlackKingChecker != NO_CHECKER)
+        return 0;
+    const TChessboard* pass = MakeBlackPassOnChildCopy(*this);
+    return pass != nullptr ? CountMobileWhiteMenToMove(*pass) : 0;
+}
+
+bool TChessboard::HasMobileBlackFigure() { return CountMobileBlackFiguresStoppingAt(*this, 1) != 0; }
+
+BYTE CountMobileBlackFiguresUpToTwo(TChessboard& position) { return CountMobileBlackFiguresStoppingAt(position, 2); }
+
+bool TChessboard::IsWhiteKingExposedToUncapturableChecks()
+{
+    if (!HasChildSlot(*this))
+        return false;
+    if (IsWhiteToMove()) {
+        if (m_chWhiteKingChecker == NO_CHECKER && HasBlackUncapturableCheck() == 0)
+            return false;
+        return !CanWhiteKingStepOutOfChecks(*this);
+    }
+    if (m_chBlackKingChecker != NO_CHECKER)
+        return false;
+    TChessboard* pass = MakeBlackPassOnChildCopy(*this);
+    if (pass == nullptr || (pass->m_chWhiteKingChecker == NO_CHECKER && pass->HasBlackUncapturableCheck() == 0))
+        return false;
+    return !CanWhiteKingStepOutOfChecks(*pass);
+}
+
+BYTE CountSafeMovesOfBlackManBlackToMove(TChessboard& position, int square)
+{
+    if (!HasChildSlot(position) || square < 0 || square > 63 || !IsBlackPiece(position.m_aBoard[square]))
+        return 0;
+    TMove moves[kMaxMovesPerMan];
+    const BYTE n = position.GenerateBlackPieceMoves(square, moves);
+    BYTE count = 0;
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(position);
+        TMove m = moves[i];
+        const BYTE made = child->MakeBlackMove(m);
+        if (made == 0)
+            continue;
+        if (made == 255 || (!child->IsLastMovedPieceCapturable() && !child->IsCapturableBlackQueenOnLastFromDiagonal() &&
+                            !child->IsMateInOne()))
+            ++count;
+    }
+    return count;
+}
+
+BYTE TChessboard::CountSafeMovesOfBlackMan(int square)
+{
+    if (!IsWhiteToMove())
+        return CountSafeMovesOfBlackManBlackToMove(*this, square);
+    if (m_chWhiteKingChecker == NO_CHECKER) {
+        TChessboard* pass = MakeWhitePassOnChildCopy(*this);
+        return pass != nullptr ? CountSafeMovesOfBlackManBlackToMove(*pass, square) : 0;
+    }
+    if (!HasChildSlot(*this))
+        return 0;
+    TMove evasions[kMaxMoves];
+    const BYTE n = GenerateWhiteMovesOutOfCheck(evasions);
+    for (BYTE i = 0; i < n; ++i) {
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove m = evasions[i];
+        if (!child->MakeWhiteMove(m))
+            continue;
+        if (evasions[i].to == square || CountSafeMovesOfBlackManBlackToMove(*child, square) == 0)
+            return 0;
+    }
+    return 1;
+}
+
+BYTE TChessboard::CountBlackFiguresWithUsefulMoves()
+{
+    if (!IsWhiteToMove())
+        return CountBlackFiguresWithUsefulMovesToMove(*this);
+    TChessboard* pass = MakeWhitePassOnChildCopy(*this);
+    return pass != nullptr ? CountBlackFiguresWithUsefulMovesToMove(*pass) : 0;
+}
+
+bool CanWhiteForcePromotion(TChessboard& position)
+{
+    if (position.HasWhitePromotionMove())
+        return true;
+    if (!HasChildSlot(position))
+        return false;
+    TMove candidates[kMaxMoves];
+    const BYTE count = CollectPromotionCandidates(position, candidates);
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(position);
+        TMove m = candidates[i];
+        if (child->MakeWhiteMove(m) && DoAllBlackRepliesAllowWhitePromotion(*child))
+            return true;
+    }
+    return false;
+}
+
+bool DoAllBlackRepliesAllowWhitePromotion(TChessboard& position)
+{
+    return DoAllBlackRepliesPass(position, [](TChessboard& child) { return child.HasWhitePromotionMove(); });
+}
+
+bool TChessboard::DoAllBlackRepliesAllowMateInFour()
+{
+    return DoAllBlackRepliesPass(*this, [](TChessboard& child) { return child.m_shPliesLeft > 0 && child.IsMateInFour(); });
+}

@@ -1,0 +1,27 @@
+// Mobility counts and reply tests of the first-move preparation and the
+// automatic choice (with the TChessboard members CountMobileWhiteMen,
+// HasMobileBlackFigure, IsWhiteKingExposedToUncapturableChecks,
+// CountSafeMovesOfBlackMan, CountBlackFiguresWithUsefulMoves and
+// DoAllBlackRepliesAllowMateInFour, declared in board/chessboard.h). Moves
+// and passes are tried on the position's next nodes.
+#pragma once
+
+#include "board/chessboard.h"
+
+// The black figures with a legal move (after a White pass when White is to
+// move), counting stops at 2; the last one found is kept in the search
+// context's m_chMobileBlackFigureSquare.
+BYTE CountMobileBlackFiguresUpToTwo(TChessboard& position);
+
+// White to move: White promotes at once, or some pawn move from the sixth
+// rank, check, threat or capture leaves Black only replies after which White
+// promotes.
+bool CanWhiteForcePromotion(TChessboard& position);
+
+// Black to move: every legal reply allows a white promotion at once (no reply:
+// true exactly when Black is in check).
+bool DoAllBlackRepliesAllowWhitePromotion(TChessboard& position);
+
+// Black to move: the safe moves of the black man on the square (see
+// TChessboard::CountSafeMovesOfBlackMan).
+BYTE CountSafeMovesOfBlackManBlackToMove(TChessboard& position, int square);

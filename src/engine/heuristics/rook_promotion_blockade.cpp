@@ -1,0 +1,41 @@
+// A white rook holding the promotion square of a black pawn
+// (TChessboard::CanWhiteRookBlockadePromotionSquare, declared in
+// board/chessboard.h).
+#include "board/chessboard.h"
+#include "board/move_list.h"
+#include "board/side_moves.h"
+#include "engine/search/null_move_probes.h"
+#include "engine/search/search_context.h"
+
+// The rook goes to the promotion square on the next node; it holds there when
+// no black reply but the pawn moves and the moves of the man on the excluded
+// square takes a man or ends White's line (a make-move answer with its top
+// bit set).
+bool TChessboard::CanWhiteRookBlockadePromotionSquare(int rookSquare, int promotionSquare, int excludedSquare)
+{
+    if (!HasChildSlot(*this) || rookSquare < 0 || rookSquare > 63 || promotionSquare < 0 || promotionSquare > 63)
+        return false;
+    TChessboard* afterRook = PrepareChildSlot(*this);
+    TMove move;
+    move.from = static_cast<BYTE>(rookSquare);
+    move.to = static_cast<BYTE>(promotionSquare);
+    if (!afterRook->MakeWhiteMove(move))
+        return false;
+    if (!HasChildSlot(*afterRook))
+        return true;
+    TMove replies[kMaxMoves + 1];
+    const int count = GenerateBlackReplies(*afterRook, replies);
+    for (int i = 0; i < count; ++i) {
+        const TMove& reply = replies[i];
+        if (reply.from == excludedSquare || PieceType(afterRook->m_aBoard[reply.from]) == TYPE_PAWN)
+            continue;
+        TChessboard* afterReply = PrepareChildSlot(*afterRook);
+        TMove played = reply;
+        const BYTE made = afterReply->MakeBlackMove(played);
+        if (made == 0)
+            continue;
+        if ((made & 0x80) != 0 || (!reply.IsNull() && afterRook->m_aBoard[reply.to] != PIECE_EMPTY))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,112 @@
+#include "engine/heuristics/short_mate_filters.h"
+
+#include "board/locked_positions.h"
+#include "board/move_list.h"
+#include "board/side_moves.h"
+#include "engine/search/null_move_probes.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+// White mates in the position after a black reply within three moves, the
+// mate in two asked on a copy cut to three plies when more are left.
+bool HasWhiteShortMate(TChessboard& afterReply)
+{
+    if (afterReply.m_shPliesLeft <= 1)
+        return afterReply.IsMateInOne();
+    if (afterReply.m_shPliesLeft <= 3) {
+        if (afterReply.IsMateInTwo())
+            return true;
+    } else {
+        TChessboard* cut = afterReply.m_pSearchContext->ChildSlot(afterReply.m_shPliesLeft);
+        *cut = afterReply;
+        cut->m_shPliesLeft = 3;
+        cut->m_pParent = afterReply.m_pParent;
+        if (cut->IsMateInTwo())
+            return true;
+    }
+    return afterReply.IsMateInThree();
+}
+
+// Black's legal replies in the position, a pass included in one-colour play.
+BYTE LegalBlackReplies(const TChessboard& position, TMove* replies)
+{
+    const int count = GenerateBlackReplies(position, replies);
+    BYTE pass = 0;
+    BYTE moves = static_cast<BYTE>(count);
+    // The pass stands last and is kept out of the legality filter.
+    if (count > 0 && replies[count - 1].IsNull()) {
+        pass = 1;
+        --moves;
+    }
+    const TMove passMove = replies[count > 0 ? count - 1 : 0];
+    BYTE kept = position.FilterLegalBlackMoves(replies, moves);
+    if (pass != 0)
+        replies[kept++] = passMove;
+    return kept;
+}
+
+} // namespace
+
+BYTE FilterBlackRepliesWithoutShortMate(TChessboard& position, TMove* replies, BYTE count)
+{
+    if (!HasChildSlot(position))
+        return count;
+    BYTE kept = 0;
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(position);
+        TMove reply = replies[i];
+        const BYTE made = child->MakeBlackMove(reply);
+        if (made == 0 || (made & 0x80) != 0 || (HasChildSlot(*child) && HasWhiteShortMate(*child)))
+            continue;
+        replies[kept++] = replies[i];
+    }
+    return kept;
+}
+
+bool HasCheckingMoveWithSingleEscape(TChessboard& position, int from, int to)
+{
+    if (!HasChildSlot(position))
+        return false;
+    TMove checks[kMaxMoves];
+    const BYTE count = position.GenerateWhiteCheckingMoves(checks);
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* afterCheck = PrepareChildSlot(position);
+        TMove check = checks[i];
+        if (!afterCheck->MakeWhiteMove(check) || !HasChildSlot(*afterCheck))
+            continue;
+        TMove replies[kMaxMoves + 1];
+        const BYTE legal = LegalBlackReplies(*afterCheck, replies);
+        if (legal == 0) {
+            if (afterCheck->m_chBlackKingChecker != NO_CHECKER)
+                return true;
+            continue;
+        }
+        if (FilterBlackRepliesWithoutShortMate(*afterCheck, replies, legal) == 1 && replies[0].from == from &&
+            replies[0].to == to)
+            return true;
+    }
+    return false;
+}
+
+bool TChessboard::CanWhiteForceSafeQueenPromotion()
+{
+    if (IsMateInOne())
+        return true;
+    if (!HasChildSlot(*this))
+        return false;
+    TMove moves[kMaxMoves];
+    const BYTE count = GenerateAllWhiteMovesInOrder(*this, moves);
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(*this);
+        TMove move = moves[i];
+        if (!child->MakeWhiteMove(move))
+            continue;
+        const int to = moves[i].to;
+        if (moves[i].Promotion() == TYPE_QUEEN && !DoesBlackRecaptureOn(*child, to % 8, to / 8))
+            return true;
+        if (m_shPliesLeft > 1 && child->DoAllBlackRepliesAllowMateOrSafeQueen())
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,135 @@
+// The locked-in tests, the safe checking move of one man, the mobility tests
+// and counts, the piece-win tests and the take-back check over a few thousand legal positions of random games from
+// the fixture positions: none changes the position it is asked about, the
+// stack slots of its ancestors or the side-stack index, and the ones with a
+// plain chess meaning agree with a brute force over the legal moves.
+#include <gtest/gtest.h>
+
+#include "board/legality.h"
+#include "board/locked_positions.h"
+#include "board/move_list.h"
+#include "board/position_restore.h"
+#include "board/square_lists.h"
+#include "engine/heuristics/mobility_counts.h"
+#include "engine/heuristics/piece_win_tests.h"
+#include "support/position_snapshot.h"
+#include "support/position_walk.h"
+
+namespace {
+
+constexpr int kPositions = 2500;
+
+void AskEveryOperation(TChessboard& b)
+{
+    for (int s = 0; s < 64; ++s) {
+        const BYTE man = b.m_aBoard[s];
+        switch (man) {
+        case WHITE_BISHOP: (void)b.IsWhiteBishopLockedIn(s); break;
+        case WHITE_KNIGHT: (void)b.IsWhiteKnightLockedIn(s); break;
+        case WHITE_ROOK: (void)b.IsWhiteRookLockedIn(s); break;
+        default: break;
+        }
+        (void)IsBandBelowSquareClearForWhite(b, s % 8, s / 8);
+        (void)b.CanBlackManMove(s % 8, s / 8);
+        if (IsWhitePiece(man)) {
+            (void)b.HasWhiteFigureDirectionalMove(s);
+            (void)b.CanWhitePieceWinBlackFigure(s);
+        }
+        if (IsBlackPiece(man)) {
+            (void)HasBlackManSafeMove(b, s);
+            (void)b.CountSafeMovesOfBlackMan(s);
+        }
+        if (IsBlackPiece(man) && !b.IsWhiteToMove()) {
+            (void)b.HasUsefulBlackMoveFromSquare(s, false);
+            (void)b.HasUsefulBlackMoveFromSquare(s, true);
+            (void)b.HasUsefulBlackMoveFromSquareNoEnPriseTest(s, false);
+        }
+    }
+    (void)b.CountUsefullyMobileBlackMen();
+    (void)b.CountMobileWhiteMen();
+    (void)CountMobileBlackFiguresUpToTwo(b);
+    (void)b.IsWhiteKingExposedToUncapturableChecks();
+    (void)b.CountBlackFiguresWithUsefulMoves();
+    if (b.IsWhiteToMove())
+        (void)CanWhiteForcePromotion(b);
+    TMove out[1];
+    (void)b.ListWhiteMovesByRepetitionTest(out);
+    TSquareList65 list;
+    (void)b.CountUsefullyMobileWhitePieces(&list);
+}
+
+// A legal move of the man on s that checks the black king, by the man itself
+// for a queen, and lands on a square Black does not attack with the man lifted.
+bool BruteForceSafeCheck(TChessboard& b, int s)
+{
+    TMove moves[kMaxMoves] = {};
+    const BYTE count = GenerateLegalWhiteMoves(b, moves);
+    const int king = b.BlackKingSquare();
+    for (BYTE i = 0; i < count; ++i) {
+        if (moves[i].from != s)
+            continue;
+        TChessboard* child = PrepareChildSlot(b);
+        TMove move = moves[i];
+        if (!child->MakeWhiteMove(move))
+            continue;
+        if (!child->IsSquareAttackedByWhite(king % 8, king / 8))
+            continue;
+        if (PieceType(b.m_aBoard[s]) == TYPE_QUEEN && !child->DoesPieceAttackSquare(king, moves[i].to))
+            continue;
+        TSquareLift lift(b, s);
+        if (!b.IsSquareAttackedByBlack(moves[i].to % 8, moves[i].to / 8))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(AuxiliarySubsearchesProperty, OperationsLeaveThePositionAndItsAncestorsAsTheyWere)
+{
+    int visited = 0;
+    positionwalk::Walk(kPositions, 40, [&](TChessboard& b) {
+        const TPositionSnapshot before(b);
+        AskEveryOperation(b);
+        ASSERT_TRUE(before.Matches(b)) << b.GetFENString(false);
+        ++visited;
+    });
+    EXPECT_GE(visited, kPositions);
+}
+
+TEST(AuxiliarySubsearchesProperty, SafeCheckingMoveAgreesWithTheLegalMoves)
+{
+    int compared = 0, checks = 0;
+    positionwalk::Walk(kPositions, 41, [&](TChessboard& b) {
+        if (!b.IsWhiteToMove() || b.BlackKingSquare() < 0)
+            return;
+        for (int s = 0; s < 64; ++s) {
+            if (!IsWhitePiece(b.m_aBoard[s]))
+                continue;
+            const bool bAnswer = b.HasWhiteFigureDirectionalMove(s);
+            ASSERT_EQ(bAnswer, BruteForceSafeCheck(b, s)) << b.GetFENString(false) << " man on " << s;
+            ++compared;
+            checks += bAnswer ? 1 : 0;
+        }
+    });
+    EXPECT_GE(compared, kPositions);
+    EXPECT_GT(checks, 0);
+}
+
+TEST(AuxiliarySubsearchesProperty, BlackManMovesAgreesWithTheLegalMoves)
+{
+    int compared = 0;
+    positionwalk::Walk(kPositions, 42, [&](TChessboard& b) {
+        if (b.IsWhiteToMove() || b.m_chBlackKingChecker != NO_CHECKER)
+            return;
+        for (int s = 0; s < 64; ++s) {
+            if (!IsBlackPiece(b.m_aBoard[s]))
+                continue;
+            TMove moves[kMaxMovesPerMan];
+            const bool bLegal = b.FilterLegalBlackMoves(moves, b.GenerateBlackPieceMoves(s, moves)) != 0;
+            ASSERT_EQ(b.CanBlackManMove(s % 8, s / 8), bLegal) << b.GetFENString(false) << " man on " << s;
+            ++compared;
+        }
+    });
+    EXPECT_GE(compared, kPositions);
+}

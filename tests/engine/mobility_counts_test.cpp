@@ -1,0 +1,100 @@
+// Mobility counts and reply tests of the first-move preparation.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/heuristics/mobility_counts.h"
+#include "support/mate_search_setup.h"
+#include "support/placement_board.h"
+
+TEST(MobilityCounts, MobileBlackFigures)
+{
+    struct Case {
+        const char* fen;
+        WORD plies;
+        int upToTwo;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"k7/p7/8/8/8/8/8/7K b - - 0 1", 4, 0, "only the king and a pawn"},
+        {"k7/8/8/8/3n4/8/8/7K b - - 0 1", 4, 1, "one knight"},
+        {"k7/8/8/2b5/3n4/4r3/8/7K b - - 0 1", 4, 2, "three figures: the count stops at two"},
+        {"k7/8/8/2b5/3n4/4r3/8/7K w - - 0 1", 5, 2, "White to move: counted after a pass"},
+    };
+    for (const Case& c : cases) {
+        matesearch::TPositionSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
+        setup.context->m_chMobileBlackFigureSquare = 99;
+        const TChessboard before = setup.root;
+        EXPECT_EQ(CountMobileBlackFiguresUpToTwo(setup.root), c.upToTwo) << c.fen << ": " << c.why;
+        EXPECT_EQ(setup.root.HasMobileBlackFigure(), c.upToTwo != 0) << c.fen;
+        if (c.upToTwo == 0)
+            EXPECT_EQ(setup.context->m_chMobileBlackFigureSquare, 99) << c.fen << ": the square is kept";
+        else
+            EXPECT_TRUE(IsBlackPiece(setup.root.m_aBoard[setup.context->m_chMobileBlackFigureSquare])) << c.fen;
+        EXPECT_TRUE(placement::SameBytes(setup.root, before)) << c.fen;
+    }
+}
+
+TEST(MobilityCounts, RepliesOnStalemateAndCheckmate)
+{
+    matesearch::TPositionSetup stalemate;
+    ASSERT_TRUE(stalemate.SetUpWithPlies("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 10));
+    EXPECT_FALSE(DoAllBlackRepliesAllowWhitePromotion(stalemate.root));
+    EXPECT_FALSE(stalemate.root.DoAllBlackRepliesAllowMateInFour());
+    matesearch::TPositionSetup mate;
+    ASSERT_TRUE(mate.SetUpWithPlies("7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", 10));
+    EXPECT_TRUE(DoAllBlackRepliesAllowWhitePromotion(mate.root));
+    EXPECT_TRUE(mate.root.DoAllBlackRepliesAllowMateInFour());
+}
+
+TEST(MobilityCounts, SafeMovesOfBlackMan)
+{
+    struct Case {
+        const char* fen;
+        WORD plies;
+        int expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"k7/8/8/8/3n4/8/8/7K b - - 0 1", 4, 8, "all eight jumps are safe"},
+        {"k7/8/8/8/3n4/8/8/4R2K b - - 0 1", 4, 6, "the rook takes on e2 and e6"},
+        {"k7/8/8/8/3n4/8/8/4R2K w - - 0 1", 5, 6, "White to move: counted after a pass"},
+    };
+    for (const Case& c : cases) {
+        matesearch::TPositionSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
+        EXPECT_EQ(setup.root.CountSafeMovesOfBlackMan(Sq("d4")), c.expected) << c.fen << ": " << c.why;
+    }
+}
+
+TEST(MobilityCounts, MobileWhiteMen)
+{
+    struct Case {
+        const char* fen;
+        WORD plies;
+        int expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"k7/8/8/8/8/8/P7/K7 w - - 0 1", 5, 2, "king and pawn can move"},
+        {"k7/8/8/8/8/8/P7/K7 b - - 0 1", 4, 2, "Black to move: counted after a pass"},
+        {"k7/8/8/8/8/p7/P7/K7 w - - 0 1", 5, 1, "the blocked pawn does not count"},
+        {"k7/8/8/8/8/8/8/R3K3 b - - 0 1", 4, 0, "Black in check cannot pass"},
+    };
+    for (const Case& c : cases) {
+        matesearch::TPositionSetup setup;
+        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
+        EXPECT_EQ(setup.root.CountMobileWhiteMen(), c.expected) << c.fen << ": " << c.why;
+    }
+}
+
+TEST(MobilityCounts, BlackFiguresWithUsefulMoves)
+{
+    matesearch::TPositionSetup setup;
+    ASSERT_TRUE(setup.SetUpWithPlies("k7/8/8/8/3n4/8/8/7K b - - 0 1", 4));
+    EXPECT_EQ(setup.root.CountBlackFiguresWithUsefulMoves(), 1);
+    matesearch::TPositionSetup quiet;
+    ASSERT_TRUE(quiet.SetUpWithPlies("k7/8/8/8/3n4/8/8/7K w - - 0 1", 5));
+    EXPECT_FALSE(quiet.root.IsWhiteKingExposedToUncapturableChecks());
+}

@@ -1,0 +1,38 @@
+// The position record, the stack slots of its ancestors and the side-stack
+// index, byte for byte: what a test or sub-search asked about a position must
+// leave as it found it.
+#pragma once
+
+#include <cstring>
+#include <vector>
+
+#include "board/chessboard.h"
+#include "engine/search/search_context.h"
+
+struct TPositionSnapshot {
+    TChessboard record;
+    std::vector<unsigned char> ancestors;
+    WORD sideIndex = 0;
+
+    static std::vector<unsigned char> Ancestors(const TChessboard& b)
+    {
+        std::vector<unsigned char> bytes;
+        const TSearchContext* ctx = b.m_pSearchContext;
+        if (ctx == nullptr)
+            return bytes;
+        for (int i = b.m_shPliesLeft + 1; i <= b.m_shPliesAtStart && i < TSearchContext::kPlyStackSize; ++i) {
+            const auto* p = reinterpret_cast<const unsigned char*>(&ctx->m_pPlyStack[i]);
+            bytes.insert(bytes.end(), p, p + sizeof(TChessboard));
+        }
+        return bytes;
+    }
+    explicit TPositionSnapshot(const TChessboard& b)
+        : record(b), ancestors(Ancestors(b)), sideIndex(b.m_pSearchContext->m_shSideIndex)
+    {
+    }
+    bool Matches(const TChessboard& b) const
+    {
+        return std::memcmp(static_cast<const void*>(&record), &b, sizeof record) == 0 && ancestors == Ancestors(b) &&
+               sideIndex == b.m_pSearchContext->m_shSideIndex;
+    }
+};
