@@ -25,6 +25,7 @@ platform::CriticalSection g_csScheduler{4000};
 std::atomic<int> g_nRunningSchedulerWorkers{0};
 std::atomic<int> g_nPeakSchedulerWorkers{0};
 std::atomic<TSchedulerWorkerDoneHook> g_workerDoneHook{nullptr};
+std::atomic<int> g_nSchedulerWorkerCapOverride{0};
 
 void CallWorkerDoneHook(TSearchContext* workerContext, TSearchContext* replacement)
 {
@@ -81,8 +82,11 @@ int TakePeakSchedulerWorkers() { return g_nPeakSchedulerWorkers.exchange(g_nRunn
 int SchedulerWorkerCap()
 {
     static const int cap = static_cast<int>(std::min<std::uint64_t>(platform::TotalPhysicalMemory() / (1024 * 1024) * 20 / 100, 1 << 30));
-    return cap;
+    const int lowered = g_nSchedulerWorkerCapOverride.load();
+    return lowered > 0 ? lowered : cap;
 }
+
+void SetSchedulerWorkerCapOverride(int cap) { g_nSchedulerWorkerCapOverride.store(cap > 0 ? cap : 0); }
 
 TSchedulerLevel::TSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, BYTE hint, bool bCustom)
     : m_node(node), m_ctx(node.m_pSearchContext), m_problem(node.m_pProblem), m_pParent(parent), m_p(node.m_shPliesLeft),
@@ -175,8 +179,8 @@ bool TSchedulerLevel::IsStopForContext(const TSearchContext* ctx) const
     const TSchedulerState& S = m_problem->m_schedulerState;
     if (!IsAddressedToBranch(S, ctx))
         return false;
-    const BYTE state = S.m_ucState.load();
-    return state >= SCHEDULER_STOP || (state == SCHEDULER_REORDER && S.m_usReorderLevel.load() > m_problem->m_shPlies);
+    const BYTE state = S.State();
+    return state >= SCHEDULER_STOP || (state == SCHEDULER_REORDER && S.ReorderLevel() > m_problem->m_shPlies);
 }
 
 bool TSchedulerLevel::CheckStopRequest() { return m_closing.load() != 0 || IsStopForContext(m_ctx); }
@@ -388,15 +392,17 @@ void TSchedulerLevel::ServeReorder(int slot)
 {
     TSchedulerState& S = m_problem->m_schedulerState;
     TSchedulerWorker& w = m_workers[slot];
-    if (S.m_ucState.load() != SCHEDULER_REORDER || w.pWorkerPosition == nullptr ||
-        !IsAddressedToBranch(S, w.pWorkerPosition->m_pSearchContext) || S.m_usReorderLevel.load() != m_p)
+    const TSchedulerRequest request = S.Read();
+    if (request.state != SCHEDULER_REORDER || w.pWorkerPosition == nullptr || request.level != m_p ||
+        (request.owner != kAllBranches && request.owner != BranchOf(w.pWorkerPosition->m_pSearchContext)))
         return;
     if (w.done.load() == 0) {
         w.result.store(SEARCH_DOUBTFUL);
         // The worker stays paused until the level closes; its answer no longer counts.
         w.pWorkerPosition->m_pSearchContext->m_nPause.store(2);
     }
-    S.Restore(static_cast<std::uint8_t>(S.m_usSavedState.load()), S.m_shSavedOwnerBranchId.load());
+    // A request written meanwhile, or a stop, stays as it is.
+    S.EndReorder(request, true);
 }
 
 BYTE TSchedulerLevel::Collect(int slot)

@@ -52,7 +52,7 @@ struct TNodeEnv {
 
     WORD Plies() const { return node.m_shPliesLeft; }
     WORD PliesAtStart() const { return node.m_shPliesAtStart; }
-    BYTE State() const { return problem != nullptr ? problem->m_schedulerState.m_ucState.load() : 0; }
+    BYTE State() const { return problem != nullptr ? problem->m_schedulerState.State() : 0; }
     bool ConcernsThisBranch() const { return IsAddressedToBranch(problem->m_schedulerState, ctx); }
     bool StopRequested() const { return problem != nullptr && IsStopForBranch(problem->m_schedulerState, ctx); }
     // A reorder or a stop for this branch: the node's findings are neither stored nor concluded.
