@@ -25,7 +25,7 @@ platform::CriticalSection g_csScheduler{4000};
 std::atomic<int> g_nRunningSchedulerWorkers{0};
 std::atomic<int> g_nPeakSchedulerWorkers{0};
 std::atomic<TSchedulerWorkerDoneHook> g_workerDoneHook{nullptr};
-std::atomic<int> g_nSchedulerWorkerCapOverride{0};
+std::atomic<int> g_nSchedulerWorkerCapOverride{-1};
 
 void CallWorkerDoneHook(TSearchContext* workerContext, TSearchContext* replacement)
 {
@@ -82,11 +82,11 @@ int TakePeakSchedulerWorkers() { return g_nPeakSchedulerWorkers.exchange(g_nRunn
 int SchedulerWorkerCap()
 {
     static const int cap = static_cast<int>(std::min<std::uint64_t>(platform::TotalPhysicalMemory() / (1024 * 1024) * 20 / 100, 1 << 30));
-    const int lowered = g_nSchedulerWorkerCapOverride.load();
-    return lowered > 0 ? lowered : cap;
+    const int own = g_nSchedulerWorkerCapOverride.load();
+    return own >= 0 ? own : cap;
 }
 
-void SetSchedulerWorkerCapOverride(int cap) { g_nSchedulerWorkerCapOverride.store(cap > 0 ? cap : 0); }
+void SetSchedulerWorkerCapOverride(int cap) { g_nSchedulerWorkerCapOverride.store(cap >= 0 ? cap : -1); }
 
 TSchedulerLevel::TSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, BYTE hint, bool bCustom)
     : m_node(node), m_ctx(node.m_pSearchContext), m_problem(node.m_pProblem), m_pParent(parent), m_p(node.m_shPliesLeft),

@@ -145,8 +145,9 @@ int TakePeakSchedulerWorkers();
 // memory in MiB, or the lower cap set below.
 int SchedulerWorkerCap();
 // Sets a cap of its own for the whole process (a machine that must keep
-// threads few, and the tests that drive the levels into the cap); 0 goes back
-// to the memory's cap.
+// threads few, and the tests that drive the levels into the cap); 0 lets no
+// scheduler worker start, so that every node searches its moves itself; a
+// negative cap goes back to the memory's cap.
 void SetSchedulerWorkerCapOverride(int cap);
 
 // The base quantum in seconds, f and e of the quantum tables for g (0 down
