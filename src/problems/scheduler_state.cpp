@@ -157,6 +157,16 @@ std::uint16_t ResolveReorderLevel(std::uint16_t level, std::uint16_t problemPlie
     return level == kReorderAtProblemMoves ? static_cast<std::uint16_t>((problemPlies + 1) / 2) : level;
 }
 
+bool TakeAbandonedReorder(TSchedulerState& S, TAbandonedReorder& abandoned, std::int16_t branch)
+{
+    if (!abandoned.IsSet())
+        return false;
+    const TSchedulerRequest served{abandoned.serial, SCHEDULER_REORDER, kAllBranches, abandoned.level, abandoned.action};
+    abandoned = {};
+    EndServedReorder(S, served, branch, true, [] { return false; });
+    return true;
+}
+
 void SleepForPoll(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 void YieldForPoll() { std::this_thread::yield(); }

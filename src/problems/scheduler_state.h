@@ -162,12 +162,32 @@ struct TSchedulerPollPolicy {
     bool bHoldOnPauseByte = true;
 };
 
+// A reorder request that made a thread give up the searches below its
+// level. The thread keeps it until the node at the level has served it,
+// even when another thread consumed the shared request meanwhile: an
+// answer of an abandoned search is then never taken for a verdict.
+struct TAbandonedReorder {
+    std::uint16_t level = 0; // 0: none
+    std::uint8_t action = 0;
+    std::uint32_t serial = 0;
+
+    bool IsSet() const { return level != 0; }
+    // Keeps the higher of two abandoned levels.
+    void Merge(const TAbandonedReorder& other)
+    {
+        if (other.level > level)
+            *this = other;
+    }
+};
+
 // Who polls.
 struct TPollSubject {
     std::int16_t branch = kNoBranch;
     std::uint16_t pliesLeft = 0;
     // The thread's pause byte: 1 paused by its scheduler level, 2 or more abort. May be absent.
     const std::atomic<std::uint8_t>* pauseByte = nullptr;
+    // The thread's record of a reorder it abandoned searches for. May be absent.
+    TAbandonedReorder* abandoned = nullptr;
 };
 
 enum class TPollVerdict : std::uint8_t {
@@ -188,20 +208,59 @@ void SleepForPoll(int ms);
 // A short back-off while a served request waits for another branch's stop to end.
 void YieldForPoll();
 
+// Consumes the shared request that was served, unless a newer one came
+// (then nothing is written). A stop that stands meanwhile is waited out,
+// unless it is for the poller's branch (Stop then) or the poller aborts.
+template <class Aborted>
+TPollVerdict EndServedReorder(TSchedulerState& S, const TSchedulerRequest& served, std::int16_t branch, bool bRestoreSaved,
+                              Aborted&& aborted)
+{
+    for (;;) {
+        const TReorderEnd end = S.EndReorder(served, bRestoreSaved);
+        if (end != TReorderEnd::Refused)
+            return TPollVerdict::Go;
+        if (S.IsStopFor(branch) || aborted())
+            return TPollVerdict::Stop;
+        YieldForPoll();
+    }
+}
+
+// The thread has searched again what a reorder made it abandon (a first-move
+// worker does so with the move it was analysing): the record is cleared and
+// the shared request consumed if it still stands. False when there was none.
+bool TakeAbandonedReorder(TSchedulerState& S, TAbandonedReorder& abandoned, std::int16_t branch);
+
 // The one poll of the scheduler state before a move. A pause holds it; a
 // stop or an abort ends the search; a reorder request is abandoned above the
-// poller's level, else served: serve(request) moves the poller's list (or
-// does nothing) and the request is then consumed, as the policy says. A
-// request written while it was being served is polled afresh; a stop of
-// another branch that came meanwhile is waited out, and one for the poller
-// ends the search.
+// poller's level (and recorded for the thread), else served: serve(request)
+// moves the poller's list (or does nothing) and the request is then
+// consumed, as the policy says. A request written while it was being served
+// is polled afresh; a stop of another branch that came meanwhile is waited
+// out, and one for the poller ends the search. A recorded abandoned reorder
+// goes on abandoning below its level and is served at its level, whatever
+// became of the shared request.
 template <class Serve>
 TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, const TSchedulerPollPolicy& policy, Serve&& serve)
 {
     const auto aborted = [&who] { return who.pauseByte != nullptr && who.pauseByte->load() >= 2; };
+    const bool bServes = policy.reorder == TReorderService::Serve;
     for (;;) {
         if (aborted())
             return {TPollVerdict::Stop};
+        if (who.abandoned != nullptr && who.abandoned->IsSet()) {
+            const TAbandonedReorder mark = *who.abandoned;
+            if (!policy.bAnyLevel && who.pliesLeft < mark.level)
+                return {TPollVerdict::AboveLevel, mark.level};
+            *who.abandoned = {};
+            // Above the level nothing of this node's was abandoned.
+            if (bServes && (policy.bAnyLevel || who.pliesLeft == mark.level)) {
+                const TSchedulerRequest served{mark.serial, SCHEDULER_REORDER, kAllBranches, mark.level, mark.action};
+                serve(served);
+                if (EndServedReorder(S, served, who.branch, policy.bRestoreSaved, aborted) == TPollVerdict::Stop)
+                    return {TPollVerdict::Stop};
+            }
+            continue;
+        }
         if (policy.bHoldOnPauseByte && who.pauseByte != nullptr && who.pauseByte->load() == 1) {
             if (S.IsStopFor(who.branch))
                 return {TPollVerdict::Stop};
@@ -217,8 +276,11 @@ TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, con
             SleepForPoll(kPollPauseMs);
             continue;
         }
-        if (policy.reorder == TReorderService::Abandon || (!policy.bAnyLevel && who.pliesLeft < request.level))
+        if (!bServes || (!policy.bAnyLevel && who.pliesLeft < request.level)) {
+            if (who.abandoned != nullptr)
+                who.abandoned->Merge({request.level, request.action, request.serial});
             return {TPollVerdict::AboveLevel, request.level};
+        }
         serve(request);
         for (;;) {
             const TReorderEnd end = S.EndReorder(request, policy.bRestoreSaved);

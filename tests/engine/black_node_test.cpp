@@ -130,6 +130,9 @@ TEST(BlackNode, AbortAndStopReturnNoMate)
     problem.m_schedulerState.SetNormal();
     problem.m_schedulerState.RequestReorder(-1, static_cast<std::uint16_t>(child->m_shPliesLeft + 1), 0);
     EXPECT_EQ(child->FindBlackDefence(), SEARCH_NO_MATE) << "a reorder above this node";
+    // The node above at the level serves it and clears the thread's record.
+    EXPECT_EQ(root.context->m_abandonedReorder.level, child->m_shPliesLeft + 1);
+    root.context->m_abandonedReorder = {};
     problem.m_schedulerState.SetNormal();
     problem.m_schedulerState.RequestReorder(-1, child->m_shPliesLeft, 0);
     EXPECT_EQ(child->FindBlackDefence(), SEARCH_MATE) << "a reorder at this node's level";

@@ -1,13 +1,10 @@
 // The fixture's four-movers solved on fifteen threads with three
 // multithreading levels and two scheduler levels, the process-wide cap of
 // scheduler workers at one and at two, while another thread sends random
-// requests: pauses and resumes leave the keys exact; random reorders and
-// random stops let every solve end. A watchdog fails the test when a solve
-// hangs.
-//
-// Keys are not compared under reorders: a reorder makes every search below
-// its level give up in each thread it addresses, and only a thread that
-// serves the request searches the abandoned move again.
+// requests: pauses, resumes and reorders that swap or postpone the move
+// under analysis leave the keys exact; random stops, and reorders that skip
+// the move under analysis, let every solve end. A watchdog fails the test
+// when a solve hangs.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -33,7 +30,7 @@ constexpr int kThreads = 15;
 constexpr int kLevels = 3;
 constexpr int kSchedulerLevels = 2;
 
-enum class TRequests { PausesAndResumes, Reorders, Stops };
+enum class TRequests { PausesAndReorders, SkipsAndStops };
 
 // Sends random requests to one problem until told to end.
 class TRandomRequester {
@@ -61,29 +58,26 @@ private:
     {
         while (!m_bDone) {
             Sleep(1, 12);
-            switch (m_kind) {
-            case TRequests::PausesAndResumes:
+            if (m_kind == TRequests::SkipsAndStops) {
+                if (Pick(0, 1) == 0)
+                    m_state.RequestReorder(Owner(), Level(), 0);
+                else
+                    // Mostly single branches, now and then every one.
+                    m_state.Set(SCHEDULER_STOP, Pick(0, 5) == 0 ? kAllBranches : static_cast<std::int16_t>(Pick(0, 60)));
+                continue;
+            }
+            if (Pick(0, 2) == 0) {
                 m_state.Set(SCHEDULER_PAUSE, Owner());
                 Sleep(1, 20);
                 m_state.SetNormal();
-                break;
-            case TRequests::Reorders:
-                // Skips, swaps and postponements, at any level, with a pause now and then.
-                if (Pick(0, 3) == 0) {
-                    m_state.Set(SCHEDULER_PAUSE, Owner());
-                    Sleep(1, 20);
-                    m_state.SetNormal();
-                }
-                m_state.RequestReorder(Owner(), static_cast<std::uint16_t>(Pick(1, m_plies + 1)),
-                                       static_cast<std::uint8_t>(Pick(0, 2)));
-                break;
-            case TRequests::Stops:
-                // Mostly single branches, now and then every one.
-                m_state.Set(SCHEDULER_STOP, Pick(0, 5) == 0 ? kAllBranches : static_cast<std::int16_t>(Pick(0, 60)));
-                break;
+            } else {
+                m_state.RequestReorder(Owner(), Level(), static_cast<std::uint8_t>(Pick(1, 2)));
             }
         }
     }
+
+    // Any level of the search, and one above it.
+    std::uint16_t Level() { return static_cast<std::uint16_t>(Pick(1, m_plies + 1)); }
 
     TSchedulerState& m_state;
     const int m_plies;
@@ -126,12 +120,7 @@ struct THangWatchdog {
 
 const char* NameOf(TRequests kind)
 {
-    switch (kind) {
-    case TRequests::PausesAndResumes: return "pauses and resumes";
-    case TRequests::Reorders: return "reorders";
-    case TRequests::Stops: return "stops";
-    }
-    return "";
+    return kind == TRequests::PausesAndReorders ? "pauses, resumes, swaps and postponements" : "skips and stops";
 }
 
 void SolveEveryFourMover(int cap, TRequests kind)
@@ -149,29 +138,23 @@ void SolveEveryFourMover(int cap, TRequests kind)
             keys = SolveWithin(problem, std::chrono::seconds(60));
         }
         ASSERT_TRUE(keys.has_value()) << what << ": the solve did not end";
-        if (kind == TRequests::PausesAndResumes) {
+        if (kind == TRequests::PausesAndReorders) {
             EXPECT_EQ(*keys, row.keys) << what;
         }
     }
     EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
 }
 
-TEST(SchedulerStress, PausesAndResumesLeaveTheKeysExact)
+TEST(SchedulerStress, PausesResumesAndReordersLeaveTheKeysExact)
 {
     for (int cap : {1, 2})
-        SolveEveryFourMover(cap, TRequests::PausesAndResumes);
+        SolveEveryFourMover(cap, TRequests::PausesAndReorders);
 }
 
-TEST(SchedulerStress, EverySolveEndsUnderRandomReorders)
+TEST(SchedulerStress, EverySolveEndsUnderRandomSkipsAndStops)
 {
     for (int cap : {1, 2})
-        SolveEveryFourMover(cap, TRequests::Reorders);
-}
-
-TEST(SchedulerStress, EverySolveEndsUnderRandomStops)
-{
-    for (int cap : {1, 2})
-        SolveEveryFourMover(cap, TRequests::Stops);
+        SolveEveryFourMover(cap, TRequests::SkipsAndStops);
 }
 
 } // namespace

@@ -80,9 +80,15 @@ TEST(WhiteMoveFilters, SchedulerPollStopsReordersAndLetsOtherBranchesGo)
     state.RequestReorder(-1, 6, 0);
     EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Return);
     EXPECT_EQ(result, 1);
+    // The thread keeps giving up below that level until the node there has served it.
+    ASSERT_EQ(setup.context->m_abandonedReorder.level, 6);
+    state.SetNormal();
+    EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Return)
+        << "the request was consumed elsewhere meanwhile";
+    EXPECT_EQ(result, 1);
+    setup.context->m_abandonedReorder = {};
 
     // A reorder request at this level swaps the move just searched with the next.
-    state.SetNormal();
     state.RequestReorder(-1, 5, 1);
     EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Keep);
     EXPECT_EQ(index, 0);

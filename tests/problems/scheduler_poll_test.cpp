@@ -246,4 +246,42 @@ TEST(SchedulerPoll, AnEndedBranchStopIsNotRestored)
     EXPECT_EQ(S.State(), SCHEDULER_NORMAL);
 }
 
+// A thread that gave up searches below a reorder's level keeps giving them
+// up, and its node at the level serves the request, even when another
+// thread consumed the shared request meanwhile; the serving consumes it
+// only while it still stands.
+TEST(SchedulerPoll, AnAbandonedReorderIsServedAtItsLevelInTheThreadThatAbandonedIt)
+{
+    TSchedulerState S;
+    S.RequestReorder(kAllBranches, kPlies + 2, 1);
+    TAbandonedReorder abandoned;
+    TList below;
+    const auto poll = [&](std::uint16_t plies, TList& list) {
+        return PollSchedulerState(S, {kBranch, plies, nullptr, &abandoned}, {},
+                                  [&list](const TSchedulerRequest& request) { list.Serve(request); });
+    };
+    EXPECT_EQ(poll(kPlies, below).verdict, TPollVerdict::AboveLevel);
+    EXPECT_EQ(abandoned.level, kPlies + 2);
+    // Another thread serves the shared request.
+    TList elsewhere;
+    EXPECT_EQ(PollSchedulerState(S, {5, kPlies + 2, nullptr}, {}, [&](const TSchedulerRequest& r) { elsewhere.Serve(r); }).verdict,
+              TPollVerdict::Go);
+    EXPECT_EQ(S.State(), SCHEDULER_NORMAL);
+    // This thread's nodes below the level still give up, and the node at the level serves it.
+    EXPECT_EQ(poll(kPlies + 1, below).verdict, TPollVerdict::AboveLevel);
+    TList atLevel;
+    EXPECT_EQ(poll(kPlies + 2, atLevel).verdict, TPollVerdict::Go);
+    EXPECT_EQ(atLevel.entries, (std::vector<int>{1, 0, 2, 3, 4}));
+    EXPECT_FALSE(abandoned.IsSet());
+    EXPECT_EQ(S.State(), SCHEDULER_NORMAL);
+    // A pause written since is not overwritten by the late serving.
+    S.RequestReorder(kAllBranches, kPlies + 2, 1);
+    EXPECT_EQ(poll(kPlies, below).verdict, TPollVerdict::AboveLevel);
+    S.Set(SCHEDULER_PAUSE, 9);
+    TList late;
+    EXPECT_EQ(poll(kPlies + 2, late).verdict, TPollVerdict::Go);
+    EXPECT_EQ(S.State(), SCHEDULER_PAUSE);
+    EXPECT_EQ(S.Owner(), 9);
+}
+
 } // namespace

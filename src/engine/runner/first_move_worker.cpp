@@ -178,7 +178,7 @@ struct TWorker {
     // request counts as served here whatever its level; the worker moves nothing.
     bool PollBeforeMove()
     {
-        const TPollSubject worker{Branch(), R.m_shPliesLeft, &X.m_nPause};
+        const TPollSubject worker{Branch(), R.m_shPliesLeft, &X.m_nPause, &X.m_abandonedReorder};
         const auto serve = [](const TSchedulerRequest& request) {
             // A request for all is left a while to the nodes that reorder their lists.
             if (request.owner == kAllBranches)
@@ -227,7 +227,11 @@ struct TWorker {
             RecordUndecided(k);
             return true;
         }
-        const BYTE r = Log ? child->FindBlackDefenceWithLog() : child->FindBlackDefence();
+        BYTE r;
+        // A reorder that made the search below give up: the move is searched again.
+        do {
+            r = Log ? child->FindBlackDefenceWithLog() : child->FindBlackDefence();
+        } while (TakeAbandonedReorder(S, X.m_abandonedReorder, Branch()) && !S.IsStopFor(Branch()));
         if (r == SEARCH_MATE)
             return RecordKey(k, move) && Report();
         // A doubtful answer becomes final once no relaxation is left.

@@ -274,13 +274,21 @@ private:
     }
 
     // Every worker has published its answer and its thread has ended, so
-    // that nothing of this level is left running when the driver returns.
+    // that nothing of this level is left running when the driver returns. A
+    // reorder above the node that made a worker give up its search makes
+    // the node's thread give up too: the answers are no verdict.
     void WaitUntilNoWorkerRuns()
     {
         for (int j = 0; j < m_level.Count(); ++j)
             WaitUntilNotRunning(m_level.Slot(j));
         if (!m_level.handles.empty())
             platform::WaitForAllThreads(m_level.handles.data(), m_level.handles.size());
+        for (int j = 0; j < m_level.Count(); ++j) {
+            const TChessboard* own = m_level.Slot(j).pOwnPosition;
+            if (own != nullptr && own->m_pSearchContext != nullptr &&
+                own->m_pSearchContext->m_abandonedReorder.level > m_node.m_shPliesLeft)
+                m_ctx.m_abandonedReorder.Merge(own->m_pSearchContext->m_abandonedReorder);
+        }
     }
 
     void ReportWorkersEnded()

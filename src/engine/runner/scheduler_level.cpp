@@ -405,6 +405,16 @@ void TSchedulerLevel::ServeReorder(int slot)
     S.EndReorder(request, true);
 }
 
+BYTE TSchedulerLevel::FinishedResult(int slot)
+{
+    TSchedulerWorker& w = m_workers[slot];
+    // A reorder above the node made the worker give up: the node's thread gives up too.
+    const TSearchContext* X = w.pWorkerPosition != nullptr ? w.pWorkerPosition->m_pSearchContext : nullptr;
+    if (X != nullptr && X->m_abandonedReorder.level > m_p)
+        m_ctx->m_abandonedReorder.Merge(X->m_abandonedReorder);
+    return w.result.load();
+}
+
 BYTE TSchedulerLevel::Collect(int slot)
 {
     TSchedulerWorker& w = m_workers[slot];
@@ -416,7 +426,7 @@ BYTE TSchedulerLevel::Collect(int slot)
         TCriticalSectionLock lock(m_cs);
         m_waited.erase(slot);
     }
-    return w.result.load();
+    return FinishedResult(slot);
 }
 
 BYTE TSchedulerLevel::WaitForWorkerResult(int slot)
@@ -425,7 +435,7 @@ BYTE TSchedulerLevel::WaitForWorkerResult(int slot)
         return SEARCH_NO_MATE;
     TSchedulerWorker& w = m_workers[slot];
     if (w.done.load() != 0)
-        return w.result.load();
+        return FinishedResult(slot);
     {
         TCriticalSectionLock lock(m_cs);
         m_waited.insert(slot);

@@ -91,6 +91,8 @@ private:
     void PauseRunningWorkers();
     void ServeReorder(int slot);
     BYTE Collect(int slot);
+    // The answer of a finished worker, which also passes on a reorder its search gave up for.
+    BYTE FinishedResult(int slot);
     std::uint64_t PausedMsUpTo(std::uint64_t now) const;
     void MarkStopped();
     bool MayFirstWorkerKeepPriority() const;

@@ -42,19 +42,33 @@ inline bool IsSubSearchCalledOff(const TChessboard& position)
 // The position's thread as the scheduler poll sees it.
 inline TPollSubject PollSubjectOf(const TChessboard& position)
 {
+    TSearchContext* ctx = position.m_pSearchContext;
+    return {BranchOf(ctx), position.m_shPliesLeft, ctx != nullptr ? &ctx->m_nPause : nullptr,
+            ctx != nullptr ? &ctx->m_abandonedReorder : nullptr};
+}
+
+// The thread gave up the searches below a reorder's level, and this node
+// lies below that level: its findings are no verdict.
+inline bool IsBelowAbandonedReorder(const TChessboard& position)
+{
     const TSearchContext* ctx = position.m_pSearchContext;
-    return {BranchOf(ctx), position.m_shPliesLeft, ctx != nullptr ? &ctx->m_nPause : nullptr};
+    return ctx != nullptr && ctx->m_abandonedReorder.IsSet() && position.m_shPliesLeft < ctx->m_abandonedReorder.level;
 }
 
 // A reorder served in a node's list before entry j: action 1 swaps entries j - 1
 // (the entry whose search the request cut short) and j, any other non-zero
 // action moves entry j - 1 to the end; j steps back so that the entry now at
-// j - 1 comes next. Nothing moves with action 0, before the first entry or
-// after the last. True when the list changed.
+// j - 1 comes next. After the last entry (j = count) that entry is simply
+// searched again. Nothing moves with action 0 or before the first entry.
+// True when j stepped back.
 inline bool ReorderBeforeEntry(TMove* list, int count, int& j, std::uint8_t action)
 {
-    if (action == 0 || j <= 0 || j >= count)
+    if (action == 0 || j <= 0 || j > count)
         return false;
+    if (j == count) {
+        --j;
+        return true;
+    }
     if (action == 1)
         std::swap(list[j - 1], list[j]);
     else

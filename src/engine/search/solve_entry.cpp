@@ -534,7 +534,8 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
         if (R.m_byPassMode >= 1)
             undecided = 0;
 
-        for (int m = 0; m < count; ++m) {
+        // One more poll after the last move, for a reorder that cut it short.
+        for (int m = 0; m <= count; ++m) {
             // The scheduler: reorder, pause or stop. A reorder is served here whatever its level.
             const auto serveReorder = [&](const TSchedulerRequest& request) {
                 if (request.action == 0 || m <= 0)
@@ -543,6 +544,10 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
                 // verdict is void and it is searched again.
                 if (results[m - 1] == SEARCH_NO_MATE)
                     results[m - 1] = kUndecided;
+                if (m == count) {
+                    --m;
+                    return;
+                }
                 if (request.action == 1) {
                     std::swap(moves[m - 1], moves[m]);
                     std::swap(results[m - 1], results[m]);
@@ -554,9 +559,11 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
                 X.m_apMoveList[plies] = moves;
                 --m;
             };
-            const TPollSubject root{X.m_shBranchId, plies, &X.m_nPause};
+            const TPollSubject root{X.m_shBranchId, plies, &X.m_nPause, &X.m_abandonedReorder};
             if (PollSchedulerState(Q.m_schedulerState, root, {.bAnyLevel = true, .bRestoreSaved = false, .bHoldOnPauseByte = false}, serveReorder).verdict !=
                 TPollVerdict::Go)
+                break;
+            if (m == count)
                 break;
 
             const TMove move = moves[m];
