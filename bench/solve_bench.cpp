@@ -13,7 +13,9 @@
 // them (0 switches the scheduler off; without --scheduler the settings').
 // Each line of FILE is a FEN, a tab and n (further columns and lines starting
 // with '#' are ignored). Every position is solved as "#n" with all solutions;
-// one line per problem gives the FEN, n, the keys found (from-to squares plus
+// A FEN whose castling field withholds a castling that the placement allows
+// is skipped: the engine grants castling whenever king and rook stand at home.
+// One line per problem gives the FEN, n, the keys found (from-to squares plus
 // a promotion letter, sorted, separated by single spaces) and the milliseconds
 // taken, all separated by tabs; the last line is "total <ms>". --nodes adds
 // the problem's node counter after the milliseconds (and its sum to the total
@@ -35,7 +37,7 @@
 #include "engine/engine_settings.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/search/search_context.h"
-#include "mate_search_setup.h"
+#include "solve_bench_problem.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 
@@ -44,45 +46,6 @@ namespace {
 // Longest problem the bench accepts (the search's ply arrays bound it anyway).
 constexpr int kMaxProblemMoves = 60;
 
-bool IsWhiteToMoveInFEN(const std::string& fen)
-{
-    std::istringstream fields(fen);
-    std::string placement;
-    std::string side;
-    fields >> placement >> side;
-    return side.empty() || side == "w";
-}
-
-// Solves one position; false (with a reason) when it cannot be set up.
-struct TBenchLevels {
-    int levels = -1;    // multithreading levels, -1 the default
-    int scheduler = -1; // scheduler levels, -1 the settings'
-};
-
-bool SolveOne(const std::string& fen, int n, int threads, const TBenchLevels& L, std::vector<std::string>& keys,
-              std::uint64_t& nodes, std::string& reason)
-{
-    if (!IsWhiteToMoveInFEN(fen)) {
-        reason = "not White to move";
-        return false;
-    }
-    auto problem = std::make_unique<TChessProblem>();
-    if (!matesearch::SetUpProblemForEngineEntry(*problem, fen, n, threads)) {
-        reason = "invalid position";
-        return false;
-    }
-    if (L.levels >= 1)
-        problem->m_byMultithreadingLevels = static_cast<BYTE>(L.levels);
-    if (L.scheduler >= 0)
-        problem->m_shSchedulerLevelsOption = static_cast<std::int16_t>(L.scheduler);
-    const TMoveVector solutions = problem->RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
-    nodes = problem->m_nNodes.load();
-    for (const TMove& key : solutions)
-        keys.push_back(matesearch::MoveCoordinates(key));
-    std::sort(keys.begin(), keys.end());
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -90,7 +53,7 @@ int main(int argc, char** argv)
     int threads = 0;
     bool bQuick = false;
     bool bNodes = false;
-    TBenchLevels L;
+    matesearch::TBenchLevels L;
     bool bBadLevels = false;
     const char* file = nullptr;
     for (int i = 1; i < argc; ++i) {
@@ -164,7 +127,7 @@ int main(int argc, char** argv)
         const auto start = std::chrono::steady_clock::now();
         bool bSolved = false;
         try {
-            bSolved = SolveOne(fen, n, threads, L, keys, nodes, reason);
+            bSolved = matesearch::SolveBenchProblem(fen, n, threads, L, keys, nodes, reason);
         } catch (const ChessException& e) {
             reason = e.m_strMessage;
         } catch (const std::string& e) {
@@ -188,11 +151,12 @@ int main(int argc, char** argv)
         std::cout << '\t' << ms;
         if (bNodes)
             std::cout << '\t' << nodes;
-        std::cout << '\n';
+        // Each line is out at once: a run stopped with Ctrl+C or a signal keeps what it printed.
+        std::cout << std::endl;
     }
     std::cout << "total " << totalMs;
     if (bNodes)
         std::cout << ' ' << totalNodes;
-    std::cout << '\n';
+    std::cout << std::endl;
     return 0;
 }

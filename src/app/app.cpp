@@ -298,6 +298,8 @@ bool TarnwickApp::OnInit()
     const std::string programPath = wxStandardPaths::Get().GetExecutablePath().ToStdString(wxConvUTF8);
     AppendGuiLogLine("Program opened (%s)", programPath.c_str());
     SetRegisterEventCallback(LogRegisterEvent);
+    // What the collection reader tells goes to the program's log, not to a console it may not have.
+    SetCollectionReadLog([](const std::string& line) { AppendGuiLogLine("%s", line.c_str()); });
     SetSchedulerWorkerDoneHook(SchedulerWorkerDoneHook);
     std::srand(static_cast<unsigned>(platform::GetTickCount64()));
 

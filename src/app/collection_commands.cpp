@@ -5,6 +5,7 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <vector>
 
 #include <wx/filedlg.h>
@@ -19,6 +20,7 @@
 #include "app/main_window_state.h"
 #include "app/moves_made.h"
 #include "app/navigation.h"
+#include "app/position_setting.h"
 #include "app/position_utilities.h"
 #include "app/settings.h"
 #include "app/solve_control.h"
@@ -121,23 +123,11 @@ void ShowFirstProblemOfCollection()
         GetDisplayHooks().displayMainVariant();
 }
 
-// A collection without problems gets the template problem 1 (kings e1 and e8)
-// in position-setting mode, without a file, so the next save asks for a name.
-void InstallTemplateProblem()
+// A file of no bytes at all: not a collection, whatever its name.
+bool IsEmptyFile(const std::wstring& path)
 {
-    TChessProblem* problem = NewTwoKingsProblem(1);
-    TChessboard* start = problem->GetStartPosition();
-    {
-        TCriticalSectionLock lock(g_collectionLock);
-        g_openCollection.m_problems[1] = problem;
-        g_openCollection.CloseChangeNotification();
-        g_openCollection.m_path.clear();
-    }
-    SetCurrentProblem(problem);
-    SetDisplayedPosition(start, false, false);
-    RememberCurrentProblemState(false);
-    PositionSettingMode = true;
-    RepaintMainWindow(false);
+    std::error_code ec;
+    return std::filesystem::file_size(std::filesystem::path(path), ec) == 0 && !ec;
 }
 
 // Loads the other collection of an append or a remove; false after telling why.
@@ -283,6 +273,8 @@ bool SaveProblemFileCommand()
                     TCaption::Question, wxYES_NO | wxICON_QUESTION) != wxYES)
                 return true;
         }
+        if (!IsSetPositionSavable())
+            return false;
         std::wstring path;
         {
             TCriticalSectionLock lock(g_collectionLock);
@@ -297,23 +289,66 @@ bool SaveProblemFileCommand()
         RepaintMainWindow(false);
         return true;
     } catch (...) {
-        Ask(SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error writing to file", L"Помилка запису у файл"),
+        // What failed, on which file and why, as the writer said it.
+        std::wstring reason;
+        try {
+            reason = CurrentExceptionText();
+        } catch (...) {
+            // An error of another kind says nothing more than the box itself.
+        }
+        Ask(SelectTextByLanguage(L"Błąd zapisu do pliku", L"Error writing to file", L"Помилка запису у файл") +
+                (reason.empty() ? L"" : L"\n\n" + reason),
             TCaption::Error, wxOK | wxICON_WARNING);
         return false;
     }
 }
+
+namespace {
+
+// Save as onto a file other than the collection's own replaces it: the user says so first.
+bool MayReplaceOtherFile(const std::wstring& path, const std::wstring& ownPath)
+{
+    std::error_code ec;
+    const std::filesystem::path chosen(path);
+    if (!std::filesystem::exists(chosen, ec))
+        return true;
+    if (!ownPath.empty() && std::filesystem::equivalent(chosen, std::filesystem::path(ownPath), ec))
+        return true;
+    return Ask(SelectTextByLanguage(L"Plik " + path + L" już istnieje.\nCzy chcesz go zastąpić?",
+                                    L"File " + path + L" already exists.\nDo you want to replace it?",
+                                    L"Файл " + path + L" вже існує.\nЗамінити його?"),
+               TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
+}
+
+} // namespace
 
 bool SaveProblemFileAsCommand()
 {
     const std::wstring path = ShowSaveFileDialog(L"cp");
     if (path.empty())
         return false;
+    std::wstring previous;
+    {
+        TCriticalSectionLock lock(g_collectionLock);
+        previous = g_openCollection.m_path;
+    }
+    if (!MayReplaceOtherFile(path, previous))
+        return false;
     {
         TCriticalSectionLock lock(g_collectionLock);
         g_openCollection.SetProblemFilePath(path);
     }
-    if (!SaveProblemFileCommand())
+    if (!SaveProblemFileCommand()) {
+        // The collection keeps the name and the file it had.
+        TCriticalSectionLock lock(g_collectionLock);
+        if (previous.empty()) {
+            g_openCollection.CloseChangeNotification();
+            g_openCollection.m_path.clear();
+        } else {
+            g_openCollection.SetProblemFilePath(previous);
+        }
         return false;
+    }
     SetMainWindowTitle(path);
     RepaintMainWindow(false);
     return true;
@@ -328,45 +363,50 @@ void OpenProblemFileCommand(const std::optional<std::wstring>& path, bool bNewFi
     const std::wstring chosen = path ? *path : (bNewFile ? ShowSaveFileDialog(L"cp") : ShowOpenFileDialog(L"cp"));
     if (chosen.empty())
         return;
-    RedoLists.clear();
-    NavigationHistory.clear();
-    NavigationHistoryIndex = -1;
     std::wstring error;
+    TProblemFile loaded;
     try {
         if (bNewFile &&
             !CreateNewProblemFile(chosen, [](const std::wstring& question) {
                 return Ask(question, TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;
             }))
             return;
-        SetMainWindowTitle(L"");
         SetStatusText(SelectTextByLanguage(L"Otwieranie pliku...", L"Opening file...", L"Відкриття файлу..."));
         RepaintMainWindow(false);
         PumpWindowMessages(MainWindowOrNull());
-        EmptyOpenCollection();
-        ClearFindResults();
-        {
-            TCriticalSectionLock lock(g_collectionLock);
-            LoadCollectionInto(g_openCollection, chosen);
-        }
-        ShowFirstProblemOfCollection();
-        SetMainWindowTitle(chosen);
-        SetStatusText(GetFileSummaryText());
-        RepaintMainWindow(false);
+        // The file is read whole before the open collection is closed: a file that cannot
+        // be read leaves the open collection as it was.
+        LoadCollectionInto(loaded, chosen);
+        if (loaded.m_problems.empty())
+            throw std::wstring(L"Error opening file: ") + chosen +
+                (IsEmptyFile(chosen) ? L" (the file is empty)" : L" (the file holds no problems)");
     } catch (...) {
         error = CurrentExceptionText();
     }
     if (!error.empty()) {
         Ask(error, TCaption::LoadError, wxOK | wxICON_WARNING);
         SetStatusText(SelectTextByLanguage(L"Błąd otwierania pliku", L"Error opening file", L"Помилка відкриття файлу"));
-        EmptyOpenCollection();
+        RepaintMainWindow(false);
+        RequestMenuRefresh();
+        return;
     }
-    bool empty = false;
+    RedoLists.clear();
+    NavigationHistory.clear();
+    NavigationHistoryIndex = -1;
+    SetMainWindowTitle(L"");
+    EmptyOpenCollection();
+    ClearFindResults();
     {
         TCriticalSectionLock lock(g_collectionLock);
-        empty = g_openCollection.m_problems.empty();
+        g_openCollection.m_hChange.Close();
+        g_openCollection.m_problems = std::move(loaded.m_problems);
+        loaded.m_problems.clear();
+        g_openCollection.SetProblemFilePath(chosen);
     }
-    if (empty)
-        InstallTemplateProblem();
+    ShowFirstProblemOfCollection();
+    SetMainWindowTitle(chosen);
+    SetStatusText(GetFileSummaryText());
+    RepaintMainWindow(false);
     RequestMenuRefresh();
 }
 
@@ -440,6 +480,7 @@ void AppendProblemsOfOtherFile(const std::optional<std::wstring>& path)
         return;
     std::vector<std::int32_t> appended;
     std::map<std::int32_t, int> differing; // open problem's number -> other's length
+    int samePosition = 0;                   // problems left out: their position is in the open collection
     {
         TCriticalSectionLock lock(g_collectionLock);
         for (auto& [number, problem] : other) {
@@ -447,6 +488,7 @@ void AppendProblemsOfOtherFile(const std::optional<std::wstring>& path)
                 continue;
             const auto found = FindSamePosition(*problem);
             if (found != g_openCollection.m_problems.end()) {
+                ++samePosition;
                 if (LengthInMoves(*found->second) != LengthInMoves(*problem))
                     differing[found->first] = LengthInMoves(*problem);
                 continue;
@@ -461,6 +503,11 @@ void AppendProblemsOfOtherFile(const std::optional<std::wstring>& path)
     }
     std::wstring text = SelectTextByLanguage(L"Dołączone problemy: ", L"Appended problems: ", L"Додані задачі: ") +
                         std::to_wstring(appended.size());
+    if (samePosition != 0)
+        text += SelectTextByLanguage(L"\nPominięte problemy (ta sama pozycja jest już w pliku): ",
+                                     L"\nProblems left out (the same position is already in the file): ",
+                                     L"\nПропущені задачі (та сама позиція вже є у файлі): ") +
+                std::to_wstring(samePosition);
     if (!differing.empty()) {
         text += SelectTextByLanguage(L"\nPonadto niektóre problemy różnią się tylko warunkiem (#n): \n",
                                      L"\nMoreover some problems differ only by stipulation (#n): \n",

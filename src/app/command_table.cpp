@@ -1,3 +1,4 @@
+#include "app/app.h"
 #include "app/command_table.h"
 
 #include <functional>
@@ -209,7 +210,8 @@ const TCommandMap& Commands()
         };
         // File
         add({CMD_NEW_FILE}, [] { NewProblemFileCommand(); });
-        add({CMD_OPEN_DEFAULT_FILE}, [] { OpenProblemFileCommand(GetDefaultProblemFilePath(), false); });
+        // The default collection is made from its template when the program folder lacks it.
+        add({CMD_OPEN_DEFAULT_FILE}, [] { OpenProblemFileCommand(PrepareDefaultCollection().wstring(), false); });
         add({CMD_OPEN_SAMPLE_FILE}, [] { OpenProblemFileCommand(GetSampleProblemsFilePath(), false); });
         add({CMD_OPEN_FILE, ACC_OPEN_FILE}, [] { OpenProblemFileCommand(std::nullopt, false); });
         add({CMD_SAVE, CMD_SAVE_ALT, ACC_SAVE}, [] { SaveProblemFileCommand(); });

@@ -579,6 +579,7 @@ void RememberCurrentProblemState(bool bNewProblem)
     saved.tags = problem->m_tags;
     saved.variants = problem->m_variants;
     saved.sortIndications = problem->m_sortIndications;
+    saved.heuristicOptions = problem->m_heuristicOptions;
 }
 
 bool IsCurrentProblemModified()
@@ -604,6 +605,8 @@ bool IsCurrentProblemModified()
     if (saved.variants.size() != problem->m_variants.size())
         return true;
     if (!AreSortIndicationMapsEqual(saved.sortIndications, problem->m_sortIndications))
+        return true;
+    if (saved.heuristicOptions != problem->m_heuristicOptions)
         return true;
     for (auto a = saved.variants.begin(), b = problem->m_variants.begin(); a != saved.variants.end(); ++a, ++b)
         if (a->first != b->first || !a->second.IsEqual(b->second, false))
@@ -681,6 +684,7 @@ bool DiscardCurrentProblemChanges()
     problem->m_tags = saved.tags;
     problem->m_variants = saved.variants;
     problem->m_sortIndications = saved.sortIndications;
+    problem->m_heuristicOptions = saved.heuristicOptions;
     TChessboard* start = problem->m_pStartPosition;
     if (start) {
         std::memcpy(start->m_aBoard, saved.startSquares.data(), 64);

@@ -1,15 +1,19 @@
 #include "app/external_programs.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include <wx/mimetype.h>
+#include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
 #include "app/displayed_problem.h"
 #include "app/file_utils.h"
+#include "app/language_texts.h"
 #include "app/main_window_state.h"
 #include "app/settings.h"
+#include "app/ui_dispatch.h"
 #include "platform/program_folder.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_text.h"
@@ -31,13 +35,39 @@ bool OpenWithViewer(const std::filesystem::path& document)
     return wxLaunchDefaultApplication(wxString(document.wstring()));
 }
 
+// A document shipped with the program opened with its viewer; a missing file, or one that
+// nothing could open, is told with its full path instead of passing unnoticed.
+bool OpenShippedDocument(const char* name)
+{
+    const std::filesystem::path document = platform::ShippedFilePath(name);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(document, ec)) {
+        ShowMessageBoxByLanguage(MainWindowOrNull(),
+                                 SelectTextByLanguage(L"Nie znaleziono pliku: ", L"File not found: ",
+                                                      L"Файл не знайдено: ") +
+                                     document.wstring(),
+                                 TCaption::Error, wxOK | wxICON_WARNING);
+        return false;
+    }
+    if (!OpenWithViewer(document)) {
+        ShowMessageBoxByLanguage(MainWindowOrNull(),
+                                 SelectTextByLanguage(L"Żaden program nie otworzył pliku: ",
+                                                      L"No program could open the file: ",
+                                                      L"Жодна програма не відкрила файл: ") +
+                                     document.wstring(),
+                                 TCaption::Error, wxOK | wxICON_WARNING);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void SetProcessLauncher(TProcessLauncher launcher) { Launcher() = std::move(launcher); }
 
-bool OpenHelpPicture() { return OpenWithViewer(platform::ProgramFolder() / kHelpPictureFile); }
+bool OpenHelpPicture() { return OpenShippedDocument(kHelpPictureFile); }
 
-bool OpenReadme() { return OpenWithViewer(platform::ProgramFolder() / kReadmeFile); }
+bool OpenReadme() { return OpenShippedDocument(kReadmeFile); }
 
 bool StartNewInstanceWithPath(const std::filesystem::path& collection)
 {

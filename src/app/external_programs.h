@@ -20,7 +20,9 @@ struct TProcessLauncher {
 };
 void SetProcessLauncher(TProcessLauncher launcher);
 
-// The help picture and the readme of the program folder; false when nothing was started.
+// The help picture and the readme shipped with the program (the program folder's copy, else
+// the one beside the executable); false when nothing was started, after a box that names the
+// missing file or the file that nothing could open.
 bool OpenHelpPicture();
 bool OpenReadme();
 // Starts the program's own executable with the path as its only argument, in the program

@@ -16,6 +16,7 @@
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
 
+#include "app/displayed_problem.h"
 #include "app/heuristics_dialog_tooltips.h"
 #include "app/language_texts.h"
 #include "app/settings.h"
@@ -1019,7 +1020,11 @@ int ShowHeuristicsDialog(wxWindow* owner, TChessboard& position, const TMove* fi
     THeuristicsDialog dialog(owner, position);
     dialog.SetFirstMoves(firstMoves, count);
     const int result = dialog.ShowModal();
-    if (result == kHeuristicsAccepted && position.m_pProblem != nullptr)
+    if (result == kHeuristicsAccepted && position.m_pProblem != nullptr) {
         WriteHeuristicOptionsBack(*position.m_pProblem, position, dialog.MaskAtOpen());
+        // The problem now differs from its saved form: the save command and icon say so.
+        RequestMenuRefresh();
+        RepaintMainWindow(false);
+    }
     return result == kHeuristicsAccepted ? kHeuristicsAccepted : kHeuristicsCancelled;
 }

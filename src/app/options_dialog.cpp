@@ -456,13 +456,24 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
                       kTablebaseAddress + L" (min=-1, max=" + std::to_wstring(kMaxLichessLevels) + L").");
     LichessLevels = static_cast<std::int16_t>(*lichess);
 
-    long threads = ReadOptionsTextNumber(Field(OD_THREADS)->GetValue().ToStdWstring()).value_or(0);
+    // A number out of range is brought into range, as it always was; a text that holds
+    // no number at all is refused, so that a typing slip never changes the threads unseen.
+    const auto threadsRead = ReadOptionsTextNumber(Field(OD_THREADS)->GetValue().ToStdWstring());
+    if (!threadsRead)
+        return refuse(SelectTextByLanguage(L"Niepoprawna wartość w polu z liczbą wątków.",
+                                           L"Improper value in field with number of threads.",
+                                           L"Неправильне значення в полі з кількістю потоків."));
+    long threads = *threadsRead;
     threads = threads < 0 || threads > kMaxThreads ? kMaxThreads : threads == 0 ? 1 : threads;
-    ThreadCount = static_cast<int>(threads);
 
     long levels = 1;
     if (threads >= 2) {
-        levels = ReadOptionsTextNumber(Field(OD_LEVELS)->GetValue().ToStdWstring()).value_or(0);
+        const auto levelsRead = ReadOptionsTextNumber(Field(OD_LEVELS)->GetValue().ToStdWstring());
+        if (!levelsRead)
+            return refuse(SelectTextByLanguage(L"Niepoprawna wartość w polu z liczbą poziomów wielowątkowości.",
+                                               L"Improper value in field with number of multithreading levels.",
+                                               L"Неправильне значення в полі з кількістю рівнів багатопотоковості."));
+        levels = *levelsRead;
         if (levels < 0)
             levels = 1;
         else if (levels == 0 || levels > kMaxThreads) {
@@ -471,6 +482,7 @@ bool TOptionsDialog::ValidateOptionsDialog(bool& threadSettingsChanged)
                                      TCaption::Information, wxOK | wxICON_INFORMATION);
         }
     }
+    ThreadCount = static_cast<int>(threads);
     MultithreadingLevels = static_cast<std::uint8_t>(levels);
 
     long budget = 0;

@@ -42,24 +42,38 @@ void BindSolvedRegister(TChessProblem& problem)
         reg->SetProblemPosition(*problem.GetStartPosition(), &problem.m_bRegisterFilesPending);
 }
 
+// The plies a start position is validated with: the stipulation's, made odd.
+WORD SetPositionPlies(const TChessProblem& problem)
+{
+    return static_cast<WORD>(((problem.m_shPlies + 1) & ~1) - 1);
+}
+
+// Validates the position as the start of a problem of that many plies and shows
+// what is wrong; false then.
+bool ValidateStartShowingError(TChessboard& start, WORD plies)
+{
+    try {
+        start.SetDepthAndValidateStart(plies, true, nullptr);
+        return true;
+    } catch (const ChessException& e) {
+        ShowErrorBox(MainWindowOrNull(), e.m_strMessage);
+    } catch (const std::string& text) {
+        ShowErrorBox(MainWindowOrNull(), text);
+    } catch (const std::wstring& text) {
+        ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Error, wxOK | wxICON_WARNING);
+    }
+    return false;
+}
+
 // Leaves the mode: the start position gets the stipulation's plies (made odd)
-// and is validated; the mode ends whatever the verdict.
+// and is validated. A position that is not legal keeps the mode on, so that it
+// is corrected (or the change dropped) before it is solved or saved.
 bool LeaveSettingMode(TChessProblem& problem)
 {
     TChessboard* start = problem.GetStartPosition();
-    const WORD plies = static_cast<WORD>(((problem.m_shPlies + 1) & ~1) - 1);
-    bool bValid = true;
-    try {
-        start->SetDepthAndValidateStart(plies, true, nullptr);
-    } catch (const ChessException& e) {
-        bValid = false;
-        ShowErrorBox(MainWindowOrNull(), e.m_strMessage);
-    } catch (const std::string& text) {
-        bValid = false;
-        ShowErrorBox(MainWindowOrNull(), text);
-    } catch (const std::wstring& text) {
-        bValid = false;
-        ShowMessageBoxByLanguage(MainWindowOrNull(), text, TCaption::Error, wxOK | wxICON_WARNING);
+    if (!ValidateStartShowingError(*start, SetPositionPlies(problem))) {
+        RepaintMainWindow(false);
+        return false;
     }
     PositionSettingMode = false;
     BindSolvedRegister(problem);
@@ -68,7 +82,7 @@ bool LeaveSettingMode(TChessProblem& problem)
     RequestMenuRefresh();
     if (VariantPresentationCount.load() == 0 && !IsProblemComboOpen() && GetDisplayHooks().startTablebaseQuery)
         GetDisplayHooks().startTablebaseQuery(*start);
-    return bValid;
+    return true;
 }
 
 void EnterSettingMode(TChessProblem& problem)
@@ -177,6 +191,16 @@ bool TogglePositionSettingMode()
         return LeaveSettingMode(*problem);
     EnterSettingMode(*problem);
     return false;
+}
+
+bool IsSetPositionSavable()
+{
+    TChessProblem* problem = CurrentProblem.load();
+    if (!problem || !IsSettingAtStart())
+        return true;
+    // A copy is checked: the position being set keeps its state until the mode is left.
+    TChessboard copy = *problem->GetStartPosition();
+    return ValidateStartShowingError(copy, SetPositionPlies(*problem));
 }
 
 bool ChangeStipulation(int deltaMoves)

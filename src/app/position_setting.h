@@ -6,12 +6,15 @@
 #pragma once
 
 // Enters or leaves the position-setting mode. Leaving validates the start
-// position (the validation's message is shown when it fails) and answers
-// false then; entering answers false. While the problem is solved nothing
-// changes: true when the mode is off, false when it is on.
+// position: when it fails the validation's message is shown, the mode stays on
+// and the answer is false; entering answers false. While the problem is solved
+// nothing changes: true when the mode is off, false when it is on.
 bool TogglePositionSettingMode();
 // True while the board edits the displayed problem's start position.
 bool IsSettingAtStart();
+// False, after the validation's message, while the board edits a start position
+// that is not legal: such a position is not written to the collection.
+bool IsSetPositionSavable();
 
 // Raises or lowers the stipulation by whole moves (1..599 plies); only in the
 // position-setting mode while the problem is not solved. True when changed.

@@ -1,9 +1,12 @@
 #include "app/problem_clocks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <map>
 #include <mutex>
+
+#include "platform/ticks.h"
 
 namespace {
 
@@ -11,6 +14,23 @@ struct TProblemClock {
     const TChessProblem* problem = nullptr;
     int seconds = 0;
     bool running = false;
+    bool held = false;               // a question the engine times itself is open
+    bool started = false;            // running at least once
+    std::uint64_t stoppedSince = 0;  // tick of the last stop of a started clock
+    std::uint64_t stoppedMs = 0;     // the stops that have ended
+
+    void Set(bool on)
+    {
+        if (on == running)
+            return;
+        const std::uint64_t now = platform::GetTickCount64();
+        if (on && started)
+            stoppedMs += now - std::min(stoppedSince, now);
+        if (!on)
+            stoppedSince = now;
+        started = started || on;
+        running = on;
+    }
 };
 
 std::mutex g_clocksLock;
@@ -35,7 +55,7 @@ void SetProblemClockRunning(std::uint64_t solveId, bool on)
     std::lock_guard lock(g_clocksLock);
     const auto it = g_clocks.find(solveId);
     if (it != g_clocks.end())
-        it->second.running = on;
+        it->second.Set(on);
 }
 
 void SetProblemClocksRunning(const TChessProblem* problem, bool on)
@@ -43,7 +63,30 @@ void SetProblemClocksRunning(const TChessProblem* problem, bool on)
     std::lock_guard lock(g_clocksLock);
     for (auto& [id, clock] : g_clocks)
         if (clock.problem == problem)
-            clock.running = on;
+            clock.Set(on);
+}
+
+void SetProblemClocksHeld(const TChessProblem* problem, bool held)
+{
+    std::lock_guard lock(g_clocksLock);
+    for (auto& [id, clock] : g_clocks)
+        if (clock.problem == problem)
+            clock.held = held;
+}
+
+std::uint64_t ProblemClockStoppedMs(std::uint64_t solveId)
+{
+    std::lock_guard lock(g_clocksLock);
+    const auto it = g_clocks.find(solveId);
+    if (it == g_clocks.end())
+        return 0;
+    const TProblemClock& clock = it->second;
+    std::uint64_t ms = clock.stoppedMs;
+    if (clock.started && !clock.running) {
+        const std::uint64_t now = platform::GetTickCount64();
+        ms += now - std::min(clock.stoppedSince, now);
+    }
+    return ms;
 }
 
 void ForgetProblemClock(std::uint64_t solveId)
@@ -57,7 +100,7 @@ bool ProblemClockTick(const TChessProblem* displayed)
     std::lock_guard lock(g_clocksLock);
     bool changed = false;
     for (auto& [id, clock] : g_clocks)
-        if (clock.running) {
+        if (clock.running && !clock.held) {
             ++clock.seconds;
             changed = changed || (displayed && clock.problem == displayed);
         }

@@ -15,8 +15,16 @@ std::uint64_t NewSolveId();
 void ResetProblemClock(std::uint64_t solveId, const TChessProblem* problem);
 // Starts or stops the solve's clock (any thread).
 void SetProblemClockRunning(std::uint64_t solveId, bool on);
-// Starts or stops every clock of the problem's solves (pause and resume).
+// Starts or stops every clock of the problem's solves (pause and resume, a dialog
+// the solve waits for). Time a started clock stands still counts as not solving.
 void SetProblemClocksRunning(const TChessProblem* problem, bool on);
+// Holds or releases every clock of the problem while the solve waits for a
+// question whose time the engine itself leaves out of the solve's time (the
+// proposal of another thread count): held time is not counted as stopped.
+void SetProblemClocksHeld(const TChessProblem* problem, bool held);
+// Milliseconds the solve's clock stood still since it was first started: the
+// solve's pauses and the dialogs it waited for (any thread); 0 for no clock.
+std::uint64_t ProblemClockStoppedMs(std::uint64_t solveId);
 // Forgets the solve's clock (its solve has ended).
 void ForgetProblemClock(std::uint64_t solveId);
 // One second passed (UI thread): every running clock advances. True when the

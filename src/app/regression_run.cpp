@@ -1,7 +1,12 @@
 #include "app/regression_run.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -278,7 +283,63 @@ void TestProblem(std::int32_t number, bool bMirrorPasses)
     TGlobalRegisterManager::Instance().Reset(true);
 }
 
+std::string ReadWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The run's closing box, shown by the window; a window already closing shows nothing.
+void TellRunEnd(bool bStopped)
+{
+    const std::filesystem::path log = RegressionTestLogPath();
+    const std::wstring text = RegressionRunEndText(log.wstring(), CountRegressionResults(ReadWholeFile(log)), bStopped);
+    PostToUiThread([text] {
+        if (wxWindow* window = MainWindowOrNull())
+            ShowMessageBoxByLanguage(window, text, TCaption::Information, wxOK | wxICON_INFORMATION);
+    });
+}
+
 } // namespace
+
+TRegressionCounts CountRegressionResults(const std::string& logText)
+{
+    TRegressionCounts counts;
+    std::istringstream lines(logText);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Failed: ", 0) == 0) {
+            ++counts.failed;
+            continue;
+        }
+        if (line.empty() || line[0] != '[')
+            continue;
+        if (line.find("] Test #") != std::string::npos) {
+            if (line.find(" failed") != std::string::npos)
+                ++counts.failed;
+            else if (line.find(" ok (") != std::string::npos)
+                ++counts.ok;
+        } else if (line.find("] Prob.#") != std::string::npos) {
+            ++counts.unchecked;
+        }
+    }
+    return counts;
+}
+
+std::wstring RegressionRunEndText(const std::wstring& logPath, const TRegressionCounts& counts, bool bStopped)
+{
+    std::wstring text = bStopped ? SelectTextByLanguage(L"Test regresyjny przerwany.", L"Regression test stopped.",
+                                                        L"Регресійний тест перервано.")
+                                 : SelectTextByLanguage(L"Test regresyjny zakończony.", L"Regression test finished.",
+                                                        L"Регресійний тест завершено.");
+    text += SelectTextByLanguage(L"\n\nWyniki: ", L"\n\nResults: ", L"\n\nРезультати: ") + logPath;
+    text += L"\n\nok: " + std::to_wstring(counts.ok) +
+            SelectTextByLanguage(L", błędne: ", L", failed: ", L", помилкові: ") + std::to_wstring(counts.failed);
+    if (counts.unchecked != 0)
+        text += SelectTextByLanguage(L", bez oczekiwanego rozwiązania: ", L", without an expected solution: ",
+                                     L", без очікуваного розв'язку: ") +
+                std::to_wstring(counts.unchecked);
+    return text;
+}
 
 void RegressionTestRun(bool bMirrorPasses, bool bQuick)
 {
@@ -295,11 +356,13 @@ void RegressionTestRun(bool bMirrorPasses, bool bQuick)
     } catch (...) {
         // The run ends; what it changed was given back problem by problem.
     }
+    const bool bStopped = !Active();
     RegressionTestActive = false;
     RequestMenuRefresh();
     RepaintMainWindow(false);
     SolveTimeLimitSeconds = limitBefore;
     RegressionThreadBusy = busyBefore;
+    TellRunEnd(bStopped);
 }
 
 void StartRegressionTestCommand(bool bQuick)

@@ -10,6 +10,8 @@
 // back to the start position, so the collection has nothing to save.
 #pragma once
 
+#include <string>
+
 // Commands 184 and 215: asks whether the mirrored positions are wanted too,
 // rotates the log and starts the run on a thread of its own.
 void StartRegressionTestCommand(bool bQuick);
@@ -17,3 +19,16 @@ void StartRegressionTestCommand(bool bQuick);
 // The run's body (a solve thread of the registry): mirror passes 0 or 1,
 // quick limits each solve to 64 seconds.
 void RegressionTestRun(bool bMirrorPasses, bool bQuick);
+
+// The verdicts of a run's log: checked results that matched, those that did not
+// (a wrong key or a failed check of the main variant) and problems solved without
+// an expected answer to compare with.
+struct TRegressionCounts {
+    int ok = 0;
+    int failed = 0;
+    int unchecked = 0;
+};
+TRegressionCounts CountRegressionResults(const std::string& logText);
+
+// The message that closes a run: where the results are and how they came out.
+std::wstring RegressionRunEndText(const std::wstring& logPath, const TRegressionCounts& counts, bool bStopped);

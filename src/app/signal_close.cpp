@@ -4,6 +4,7 @@
 #include <wx/timer.h>
 #include <wx/window.h>
 
+#include "app/displayed_problem.h"
 #include "app/gui_log.h"
 #include "app/ui_dispatch.h"
 #include "platform/termination_signals.h"
@@ -20,8 +21,11 @@ struct TSignalCloseRequests::TShared {
     {
         if (gone)
             return;
-        // Closing now would delete the window under the box's own loop.
+        // Closing now would delete the window under the box's own loop: the boxes
+        // are ended first (nobody is there to answer them), and the close follows
+        // once their loops have returned.
         if (IsMessageBoxOpen()) {
+            DismissOpenMessageBoxes();
             retry.StartOnce(200);
             return;
         }
@@ -33,7 +37,11 @@ struct TSignalCloseRequests::TShared {
         }
         if (wxTheApp && wxTheApp->IsScheduledForDestruction(window))
             return;
-        window->Close();
+        // A close that may not be refused: a question here would wait for an answer
+        // that never comes, and the program must end within a few seconds.
+        if (IsCurrentProblemModified())
+            AppendGuiLogLine("Unsaved changes of the current problem were not saved (closed by signal)");
+        window->Close(true);
     }
 };
 

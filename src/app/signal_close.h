@@ -1,6 +1,7 @@
 // SIGTERM and SIGINT end the program the way closing its window does: on the
 // user-interface thread, through the window's close, so that the solves are
-// stopped and "Program close" is logged.
+// stopped and "Program close" is logged. Nobody answers boxes then: an open box
+// is ended with its cancelling answer, and the close asks no question.
 #pragma once
 
 #include <functional>

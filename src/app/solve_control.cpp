@@ -66,6 +66,19 @@ void JoinFinishedThreads()
 
 } // namespace
 
+namespace {
+thread_local const TChessProblem* t_solvingProblem = nullptr;
+} // namespace
+
+const TChessProblem* ProblemOfThisSolveThread() { return t_solvingProblem; }
+
+TSolveThreadProblem::TSolveThreadProblem(const TChessProblem* problem) : m_previous(t_solvingProblem)
+{
+    t_solvingProblem = problem;
+}
+
+TSolveThreadProblem::~TSolveThreadProblem() { t_solvingProblem = m_previous; }
+
 void StartSolveThread(std::function<void()> body)
 {
     JoinFinishedThreads();

@@ -36,6 +36,20 @@ void StopAllSolves();
 // none is left within the timeout.
 bool WaitForSolveThreads(std::chrono::milliseconds timeout);
 // Runs the body on a solve thread of the registry.
+// The problem that the calling thread solves, for the engine's questions asked
+// on that thread; null on other threads. A solve thread names it for its run.
+const TChessProblem* ProblemOfThisSolveThread();
+class TSolveThreadProblem {
+public:
+    explicit TSolveThreadProblem(const TChessProblem* problem);
+    ~TSolveThreadProblem();
+    TSolveThreadProblem(const TSolveThreadProblem&) = delete;
+    TSolveThreadProblem& operator=(const TSolveThreadProblem&) = delete;
+
+private:
+    const TChessProblem* m_previous;
+};
+
 void StartSolveThread(std::function<void()> body);
 // Solve threads still running.
 std::size_t RunningSolveThreadCount();

@@ -18,6 +18,7 @@
 #include "app/settings.h"
 #include "app/solve_control.h"
 #include "app/solve_reports.h"
+#include "app/solve_thread.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/threats.h"
@@ -495,6 +496,7 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
     Q.m_byProgressMoves = GenerateLegalWhiteMoves(position, legal);
     const bool bAsk = AskHeuristicsAtStart.load();
     g_nHeuristicsDialogMs.store(0);
+    Q.m_bSolveCancelled = 0;
     const auto began = std::chrono::steady_clock::now();
     try {
         const TLaterKeysListing listing(Q, position);
@@ -504,10 +506,11 @@ void RunSolve(TFromPositionRun& run, TChessboard& position)
         BusyIndicator(0);
         throw;
     }
+    // The solve's time leaves out its pauses and the dialogs it waited for.
+    const std::uint64_t paused = ProblemClockStoppedMs(run.request.solveId);
     ForgetProblemClock(run.request.solveId);
     BusyIndicator(0);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
-    const std::uint64_t paused = g_nHeuristicsDialogMs.load();
     run.elapsedMs = static_cast<std::uint64_t>(ms.count()) > paused ? static_cast<std::uint64_t>(ms.count()) - paused : 0;
     // The position gets its plies back for the report.
     position.m_shPliesLeft = run.plies;
@@ -520,6 +523,7 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
 {
     TChessProblem& Q = *request.problem;
     const std::int32_t number = Q.m_nNumber;
+    const TSolveThreadProblem solving(&Q);
     DisplayedProblemBusy = true;
     while (DefenceSearchCount.load() != 0 || BoardAnimationCounter.load() != 0)
         std::this_thread::yield();
@@ -540,6 +544,8 @@ void SolveFromPositionThread(TSolveRequest request, TChessboard* displayed)
         const bool bSecondPassOff = work->Context().m_bAllowSecondPass == 0;
         if (SolveGeneration.load() != request.generation)
             MarkProblemPending(false, number);
+        else if (Q.m_bSolveCancelled != 0)
+            ReportCancelledSolve(Q);
         else if (CurrentProblem.load() == &Q)
             ReportToDisplayedProblem(run, position, bSecondPassOff);
         else

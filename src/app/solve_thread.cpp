@@ -1,5 +1,6 @@
 #include "app/solve_thread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <string>
@@ -102,6 +103,28 @@ std::wstring NoSolutionNotes(const TSolveRunPassChoices& choices, bool bExactMod
 
 namespace {
 
+std::wstring StoppedByUserText()
+{
+    return SelectTextByLanguage(L"Rozwiązywanie zatrzymane przez użytkownika", L"Solving stopped by user",
+                                L"Розв'язування зупинено користувачем");
+}
+
+} // namespace
+
+void ReportCancelledSolve(TChessProblem& problem)
+{
+    LeavePending(problem.m_nNumber);
+    if (CurrentProblem.load() != &problem)
+        return;
+    DisplayedProblemBusy = false;
+    SetStatusText(SelectTextByLanguage(L"Rozwiązywanie anulowane (nie wybrano heurystyk)",
+                                       L"Solving cancelled (no heuristics chosen)",
+                                       L"Розв'язування скасовано (евристики не вибрано)"));
+    RepaintMainWindow(false);
+}
+
+namespace {
+
 void ShowNoSolutionBox(TChessProblem& problem)
 {
     const TChessboard& start = *problem.GetStartPosition();
@@ -144,7 +167,14 @@ void ReportResultText(TChessProblem& problem, const std::vector<TMove>& solution
     if (!(bStopped && solutions.empty()))
         LogSolveEvent(*problem.GetStartPosition(), bStopped ? "Engine stopped: %s" : "Engine has completed: %s",
                       WideToNarrow(result).c_str(), allSolutions);
-    SetStatusText(result);
+    // The status text says that the user stopped the solve, as the defence search's does.
+    if (bStopped && solutions.empty())
+        SetStatusText(StoppedByUserText() + FormatSolveTime(elapsedMs));
+    else if (bStopped)
+        SetStatusText(result + SelectTextByLanguage(L" (zatrzymane przez użytkownika)", L" (stopped by user)",
+                                                    L" (зупинено користувачем)"));
+    else
+        SetStatusText(result);
 }
 
 void ReportToDisplayedProblem(TChessProblem& problem, const std::vector<TMove>& solutions, std::uint64_t elapsedMs,
@@ -296,6 +326,7 @@ void SolveProblemThread(TSolveRequest request)
 {
     TChessProblem& problem = *request.problem;
     const std::int32_t number = problem.m_nNumber;
+    const TSolveThreadProblem solving(&problem);
     // Below the window's priority by default, so that the window answers while the engine
     // runs; the engine's own threads start from this one's.
     platform::SetCurrentThreadPriority(platform::ThreadPriorityFromValue(problem.m_nThreadPriority));
@@ -329,6 +360,8 @@ void SolveProblemThread(TSolveRequest request)
             BusyIndicator(0);
             throw;
         }
+        // The solve's time leaves out its pauses and the dialogs it waited for.
+        elapsedMs -= std::min(ProblemClockStoppedMs(request.solveId), elapsedMs);
         ForgetProblemClock(request.solveId);
         BusyIndicator(0);
         const bool bStopped = std::atomic_ref<BYTE>(problem.m_bUserStop).load() != 0;
@@ -336,6 +369,8 @@ void SolveProblemThread(TSolveRequest request)
         const bool fromRecord = request.bAnswerFromRecord && stamp.date != 0;
         if (SolveGeneration.load() != request.generation)
             LeavePending(number); // abandoned: nothing is shown any more
+        else if (problem.m_bSolveCancelled != 0)
+            ReportCancelledSolve(problem);
         else if (CurrentProblem.load() == &problem)
             ReportToDisplayedProblem(problem, solutions, elapsedMs, bStopped, fromRecord ? &stamp : nullptr,
                                      playStateAtStart, shownAtStart, request.generation, request.solveId);

@@ -34,6 +34,11 @@ void RunEngineSolve(TChessProblem& problem, std::vector<TMove>& solutions, std::
 // small chance of a miss in quick mode (bExactMode 0) beyond one ply; empty when none.
 std::wstring NoSolutionNotes(const TSolveRunPassChoices& choices, bool bExactMode, std::int16_t pliesLeft);
 
+// Cancel in the heuristics dialog ended the solve before it searched: nothing
+// was found or refuted, so nothing is reported as a result; the problem leaves
+// the pending sets and the displayed one says it was cancelled.
+void ReportCancelledSolve(TChessProblem& problem);
+
 // A solve thread ended with an error: the problem leaves the pending sets;
 // the displayed problem shows the warning box, another one reports it.
 void ReportSolveThreadError(TChessProblem& problem, const std::wstring& error);

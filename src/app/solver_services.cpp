@@ -5,6 +5,8 @@
 
 #include "app/gui_log.h"
 #include "app/language_texts.h"
+#include "app/problem_clocks.h"
+#include "app/solve_control.h"
 #include "app/ui_dispatch.h"
 #include "engine/heuristics/relaxation/relaxation_log.h"
 #include "engine/runner/engine_entry.h"
@@ -38,6 +40,12 @@ void InstallSolverPrompts()
         });
     };
     prompts.acceptThreadCount = [](int threads) {
+        // The solve's clock stands while the user thinks; the engine leaves that time out itself.
+        struct THeldClocks {
+            const TChessProblem* problem = ProblemOfThisSolveThread();
+            THeldClocks() { SetProblemClocksHeld(problem, true); }
+            ~THeldClocks() { SetProblemClocksHeld(problem, false); }
+        } held;
         return RunOnUiThread([threads] {
             const std::wstring text = ThreadCountProposalText(LanguageId.load(), threads);
             return ShowMessageBoxByLanguage(TopWindow(), text, TCaption::Question, wxYES_NO | wxICON_QUESTION) == wxYES;

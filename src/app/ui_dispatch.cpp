@@ -4,12 +4,15 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
+// After the toolkit's own box, which the generic one builds on.
+#include <wx/generic/msgdlgg.h>
 #include <wx/thread.h>
 
 #include "app/language_texts.h"
@@ -32,6 +35,30 @@ int UnseenAnswer(long style)
 
 // Boxes open on the UI thread (a box may open another one).
 int g_openBoxes = 0;
+// The boxes on the screen, the innermost last.
+std::vector<wxGenericMessageDialog*> g_shownDialogs;
+
+// The answer wxMessageBox gives for the button that ended the box.
+int AnswerOfDialogId(int id)
+{
+    switch (id) {
+    case wxID_YES: return wxYES;
+    case wxID_NO: return wxNO;
+    case wxID_CANCEL: return wxCANCEL;
+    case wxID_HELP: return wxHELP;
+    default: return wxOK;
+    }
+}
+
+int DialogIdOfAnswer(int answer)
+{
+    switch (answer) {
+    case wxYES: return wxID_YES;
+    case wxNO: return wxID_NO;
+    case wxCANCEL: return wxID_CANCEL;
+    default: return wxID_OK;
+    }
+}
 
 int ShowOnUiThread(wxWindow* owner, const std::wstring& text, const std::wstring& caption, long style)
 {
@@ -51,12 +78,26 @@ int ShowOnUiThread(wxWindow* owner, const std::wstring& text, const std::wstring
         std::fprintf(stderr, "%s: %s\n", WideToNarrow(caption).c_str(), WideToNarrow(text).c_str());
         return UnseenAnswer(style);
     }
-    return wxMessageBox(wxString(text), wxString(caption), style, owner);
+    // A box of our own (not the toolkit's native one) can be ended from outside its loop.
+    wxGenericMessageDialog dialog(owner, wxString(text), wxString(caption), style | wxCENTRE);
+    g_shownDialogs.push_back(&dialog);
+    struct TGone {
+        wxGenericMessageDialog* dialog;
+        ~TGone() { std::erase(g_shownDialogs, dialog); }
+    } gone{&dialog};
+    return AnswerOfDialogId(dialog.ShowModal());
 }
 
 } // namespace
 
 bool IsMessageBoxOpen() { return g_openBoxes > 0; }
+
+void DismissOpenMessageBoxes()
+{
+    for (auto it = g_shownDialogs.rbegin(); it != g_shownDialogs.rend(); ++it)
+        if ((*it)->IsModal())
+            (*it)->EndModal(DialogIdOfAnswer(UnseenAnswer((*it)->GetMessageDialogStyle())));
+}
 
 bool IsUiThread()
 {

@@ -45,6 +45,10 @@ int ShowMessageBox(wxWindow* owner, const std::wstring& text, const std::wstring
 // True on the UI thread while a message box waits for its answer (it runs
 // an event loop of its own, in which the window that owns it must stay).
 bool IsMessageBoxOpen();
+// Ends every box shown on the screen, innermost first, each with the answer a
+// box nobody sees gets (Cancel, else No, else OK): the program is closing and
+// nobody will answer them. Boxes of a replaced handler are not touched. UI thread.
+void DismissOpenMessageBoxes();
 
 enum class TCaption { Information, Question, Warning, Error, LoadError, StartupError };
 // A box captioned in the current language (chosen when the call is made).

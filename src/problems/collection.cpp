@@ -4,6 +4,7 @@
 
 #include "problems/chess_problem.h"
 #include "problems/collection_reader.h"
+#include "problems/collection_writer.h"
 #include "problems/text_encoding.h"
 
 TProblemFile g_openCollection;
@@ -115,4 +116,5 @@ void LoadCollectionInto(TProblemFile& target, const std::wstring& path, TProblem
     target.m_problems = std::move(loaded.m_problems);
     loaded.m_problems.clear();
     target.SetProblemFilePath(path);
+    RemoveStaleSaveLeftover(path);
 }

@@ -1,14 +1,17 @@
 #include "problems/collection_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <sstream>
+#include <system_error>
 
 #include "board/fen.h"
 #include "board/move_list.h"
@@ -29,6 +32,30 @@ void AddToCollectionTagList(const std::wstring& tag)
 {
     TCriticalSectionLock lock(CollectionTagListLock);
     CollectionTagList.insert(tag);
+}
+
+namespace {
+
+std::mutex g_readLogLock;
+TCollectionReadLog g_readLog;
+
+void TellReadLog(const std::string& line)
+{
+    TCollectionReadLog log;
+    {
+        std::lock_guard lock(g_readLogLock);
+        log = g_readLog;
+    }
+    if (log)
+        log(line);
+}
+
+} // namespace
+
+void SetCollectionReadLog(TCollectionReadLog log)
+{
+    std::lock_guard lock(g_readLogLock);
+    g_readLog = std::move(log);
 }
 
 namespace {
@@ -500,6 +527,7 @@ void LoadProblemText(std::string text, const std::wstring& sourceName, std::map<
         TDefaultClauses defaults;
         while (ParseDefaultClause(cursor, defaults)) {
         }
+        int read = 0;
         for (;;) {
             auto problem = std::make_unique<TChessProblem>();
             cursor = ParseEntry(*problem, cursor, bUtf8, defaults);
@@ -509,18 +537,20 @@ void LoadProblemText(std::string text, const std::wstring& sourceName, std::map<
                 LocaliseMainVariantName(problem->m_variants, engine_settings::LanguageId);
                 auto found = problems.find(number);
                 if (found != problems.end()) {
-                    std::printf("WARINING: Problem id=%d redefinition - overwriting.\n", number);
+                    TellReadLog("Problem id=" + std::to_string(number) + " given twice in " +
+                                WideToUtf8(sourceName) + ": the later entry replaces the earlier one.");
                     delete found->second;
                     found->second = problem.release();
                 } else {
                     problems.emplace(number, problem.release());
                 }
-                std::printf("Problem %d read from file.\n", number);
+                ++read;
             }
             const char* lookahead = cursor;
             if (GetNextTrimmedLexem(lookahead, false, false).empty())
                 break;
         }
+        TellReadLog(std::to_string(read) + " problem(s) read from " + WideToUtf8(sourceName) + ".");
     } catch (const std::wstring& message) {
         throw message + L"\nwhen loading file " + sourceName;
     } catch (const std::string& message) {
@@ -544,9 +574,16 @@ std::string ReadCollectionFile(const std::wstring& filePath)
     // A folder opens like a file on some systems and fails only when read.
     if (std::filesystem::is_directory(path, ec))
         throw std::wstring(L"Error opening file: ") + filePath + L" (a folder, not a file)";
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::wstring(L"Error opening file: ") + filePath;
+    if (!in) {
+        // The system's reason (no such file, permission denied...) when it gave one.
+        const int reason = errno;
+        std::wstring text = std::wstring(L"Error opening file: ") + filePath;
+        if (reason != 0)
+            text += L" (" + Utf8ToWide(std::generic_category().message(reason), TUtf8Errors::Replace) + L")";
+        throw text;
+    }
     // The stream reports a failed read by throwing its own error, which
     // says nothing of the file: every read error is given the file's name.
     try {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -39,6 +40,13 @@ std::string ReadPieceList(TChessboard& board, const char*& cursor, bool bWhite, 
 // decoded (UTF-8, else Windows-1250). Throws narrow strings, ChessException and the errors of the readers
 // it calls.
 const char* ParseEntry(TChessProblem& problem, const char* cursor, bool bUtf8, const TDefaultClauses& defaults);
+
+// Where the reader tells of what it read: a problem number given twice (the later
+// entry wins) and, after a whole text, how many problems it read from which
+// source. The program installs its log; without a receiver nothing is told.
+// Called on the reading thread.
+using TCollectionReadLog = std::function<void(const std::string& line)>;
+void SetCollectionReadLog(TCollectionReadLog log);
 
 // Reads a whole collection text into the map (number -> owned problem). Each
 // problem is inserted only once read completely; on failure the problems read

@@ -1,5 +1,7 @@
 #include "problems/collection_writer.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -277,12 +279,33 @@ std::string WriteCollectionText(const std::map<std::int32_t, TChessProblem*>& pr
     return out;
 }
 
+std::filesystem::path SaveTemporaryPath(const std::wstring& path)
+{
+    std::filesystem::path temporary = ToFsPath(path);
+    temporary += ".saving";
+    return temporary;
+}
+
+void RemoveStaleSaveLeftover(const std::wstring& path)
+{
+    namespace fs = std::filesystem;
+    // A save writes a collection in well under this; an older temporary belongs to no save.
+    constexpr auto kOlderThanAnySave = std::chrono::minutes(2);
+    const fs::path temporary = SaveTemporaryPath(path);
+    std::error_code ec;
+    if (!fs::is_regular_file(temporary, ec))
+        return;
+    const auto written = fs::last_write_time(temporary, ec);
+    if (ec || fs::file_time_type::clock::now() - written < kOlderThanAnySave)
+        return;
+    fs::remove(temporary, ec);
+}
+
 void WriteFileReplacing(const std::wstring& path, const std::string& text, bool bKeepBackup)
 {
     namespace fs = std::filesystem;
     const fs::path target = ToFsPath(path);
-    fs::path temporary = target;
-    temporary += ".saving";
+    const fs::path temporary = SaveTemporaryPath(path);
     // Only a save whose new contents reached the disk touches the backup.
     const auto keepBackup = [&] {
         std::error_code ec;
@@ -296,10 +319,16 @@ void WriteFileReplacing(const std::wstring& path, const std::string& text, bool 
             backup += ".BAK" + std::to_string(n);
         }
     };
-    switch (platform::ReplaceFileAtomically(target, text, temporary, keepBackup)) {
+    errno = 0;
+    const platform::ReplaceOutcome outcome = platform::ReplaceFileAtomically(target, text, temporary, keepBackup);
+    const int reason = errno;
+    // The system's reason (permission denied, no space left...) follows the file's name.
+    const std::wstring because =
+        reason != 0 ? L" (" + Utf8ToWide(std::generic_category().message(reason), TUtf8Errors::Replace) + L")" : L"";
+    switch (outcome) {
     case platform::ReplaceOutcome::Replaced: return;
-    case platform::ReplaceOutcome::CannotCreate: throw std::wstring(L"Error opening file: ") + path;
-    case platform::ReplaceOutcome::CannotWrite: throw std::wstring(L"Error writing file: ") + path;
+    case platform::ReplaceOutcome::CannotCreate: throw std::wstring(L"Error opening file: ") + path + because;
+    case platform::ReplaceOutcome::CannotWrite: throw std::wstring(L"Error writing file: ") + path + because;
     }
 }
 

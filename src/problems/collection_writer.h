@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -22,6 +23,14 @@ std::string WriteCollectionText(const std::map<std::int32_t, TChessProblem*>& pr
 // new file over the path. The old file stays untouched on any failure. Throws
 // the wide "Error opening file: " or "Error writing file: " and the path.
 void WriteFileReplacing(const std::wstring& path, const std::string& text, bool bKeepBackup);
+
+// The temporary file that a save of the path writes before the new file takes the name.
+std::filesystem::path SaveTemporaryPath(const std::wstring& path);
+// Removes the temporary left by a save that never ended (the program was killed
+// while writing), once it is older than any save lasts; a save of another copy
+// of the program that is writing it right now is left alone. The next save
+// would write over it anyway.
+void RemoveStaleSaveLeftover(const std::wstring& path);
 
 // Saves a collection to the path (two files with the comment-compatibility
 // setting: path + "x" with annotations, the path without); the change watch of

@@ -264,7 +264,9 @@ TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, con
         if (policy.bHoldOnPauseByte && who.pauseByte != nullptr && who.pauseByte->load() == 1) {
             if (S.IsStopFor(who.branch))
                 return {TPollVerdict::Stop};
-            SleepForPoll(kPollPauseByteMs);
+            // While the user has paused the solve as well, nothing moves before the user does.
+            const bool bUserPause = S.State() == SCHEDULER_PAUSE && S.Addresses(who.branch);
+            SleepForPoll(bUserPause ? kPollPauseMs : kPollPauseByteMs);
             continue;
         }
         const TSchedulerRequest request = S.Read();

@@ -36,8 +36,10 @@ std::string HTTPConnect::GetHTMLPage(std::string_view objectName)
         return {};
     try {
         const platform::HttpResponse response = m_hConnection->Get(objectName);
-        // An error page is not an answer.
-        if (response.status < 200 || response.status >= 300)
+        // An error page is not an answer, and neither is a transfer that did not end
+        // whole (cut short, over the size limit, timed out): its text may read as a
+        // shorter answer than the server meant.
+        if (!response.Succeeded())
             return {};
         // The body is taken in buffer-sized chunks, each as a zero-terminated
         // text, so a zero byte ends what is kept of its chunk.

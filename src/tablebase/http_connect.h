@@ -31,8 +31,9 @@ public:
     HTTPConnect& operator=(const HTTPConnect&) = delete;
 
     // The body of a GET of the object (path and query). Empty when there is
-    // no connection, the request failed or the server answered with an error
-    // status; shortened when the transfer broke off. Callers serialise their
+    // no connection, the request failed, the server answered with an error
+    // status or the transfer did not end whole (a body shorter than announced,
+    // longer than the limit, or cut by a time-out). Callers serialise their
     // requests.
     std::string GetHTMLPage(std::string_view objectName);
     // Both the session and the connection to the server are in place.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include <wx/app.h>
@@ -244,7 +245,7 @@ TEST_F(BoardEditingTest, APositionSetWithThePaletteAndTheMouseValidatesWhenTheMo
     EXPECT_EQ(start->GetFENString(true), "4k3/8/8/4K3/8/8/8/3Q4");
     EXPECT_EQ(start->m_shPliesLeft, 3);
 
-    // A second white king: leaving the mode says what is wrong and leaves it anyway.
+    // A second white king: leaving the mode says what is wrong and the mode stays on.
     Click(HandTool());
     ASSERT_TRUE(IsSettingAtStart());
     Click(PaletteCell(0, true));
@@ -252,9 +253,50 @@ TEST_F(BoardEditingTest, APositionSetWithThePaletteAndTheMouseValidatesWhenTheMo
     EXPECT_EQ(start->m_aBoard[Sq("a1")], WHITE_KING);
     m_boxes.clear();
     EXPECT_FALSE(TogglePositionSettingMode());
-    EXPECT_FALSE(PositionSettingMode);
+    EXPECT_TRUE(IsSettingAtStart());
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_NE(m_boxes[0].find(L"king"), std::wstring::npos) << WideToNarrow(m_boxes[0]);
+    // Once the extra king is taken off, the mode ends.
+    BoardRightClick(SquareCentre(Sq("a1")).x, SquareCentre(Sq("a1")).y, m_frame->Layout());
+    m_boxes.clear();
+    EXPECT_TRUE(TogglePositionSettingMode());
+    EXPECT_FALSE(PositionSettingMode);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(BoardEditingTest, AStartPositionWithTheBlackKingInCheckKeepsTheModeAndIsNeverSaved)
+{
+    OpenWindow();
+    TChessboard* start = Current().GetStartPosition();
+    const std::string before = start->GetFENString(true);
+    Click(HandTool());
+    ASSERT_TRUE(IsSettingAtStart());
+    // A white knight that checks the black king on e8 from f6.
+    Click(PaletteCell(4, true));
+    Click(SquareCentre(Sq("f6")));
+    ASSERT_EQ(start->m_aBoard[Sq("f6")], WHITE_KNIGHT);
+    const std::wstring path = g_openCollection.m_path;
+    const auto savedText = [&] {
+        std::ifstream in(std::filesystem::path(path), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string file = savedText();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        m_boxes.clear();
+        if (attempt == 0)
+            Click(HandTool());
+        else
+            m_frame->RunCommand(res::ACC_SAVE);
+        EXPECT_TRUE(IsSettingAtStart()) << attempt;
+        ASSERT_FALSE(m_boxes.empty()) << attempt;
+        EXPECT_NE(m_boxes[0].find(L"Black king cannot be checked"), std::wstring::npos) << WideToNarrow(m_boxes[0]);
+        EXPECT_EQ(savedText(), file) << "the illegal position is not written";
+    }
+    // Dropping the change gives the legal position back, and the mode can end.
+    m_frame->RunCommand(res::CMD_UNDO_CHANGE);
+    EXPECT_EQ(start->GetFENString(true), before);
+    EXPECT_TRUE(TogglePositionSettingMode());
+    EXPECT_FALSE(PositionSettingMode);
 }
 
 TEST_F(BoardEditingTest, DragsInPlayModeMakeOnlyLegalMovesAndPromoteByTheQuarterOfTheSquare)

@@ -9,6 +9,7 @@
 
 #include "app/main_window_state.h"
 #include "app/settings.h"
+#include "app/ui_dispatch.h"
 #include "open_collection_fixture.h"
 #include "platform/program_folder.h"
 #include "support/temp_folder.h"
@@ -32,17 +33,49 @@ TEST_F(ExternalPrograms, DocumentsAndTheNewInstanceGetWholePaths)
                             folders.push_back(folder);
                             return true;
                         }});
+    const support::TTempFolder folder("tq_external_programs");
+    const auto savedFolder = platform::ProgramFolder();
+    platform::SetProgramFolder(folder.Path());
+    std::ofstream(folder.Path() / "help.png") << "png";
+    std::ofstream(folder.Path() / "readme.txt") << "text";
     EXPECT_TRUE(OpenHelpPicture());
     EXPECT_TRUE(OpenReadme());
     EXPECT_TRUE(StartNewInstanceWithPath("/tmp/a folder/12_1.cp; rm -rf x"));
     SetProcessLauncher({});
 
     const auto base = platform::ProgramFolder();
+    platform::SetProgramFolder(savedFolder);
     EXPECT_EQ(opened, (std::vector<std::filesystem::path>{base / "help.png", base / "readme.txt"}));
     ASSERT_EQ(runs.size(), 1u);
     ASSERT_EQ(runs[0].size(), 2u);
     EXPECT_EQ(runs[0][1], L"/tmp/a folder/12_1.cp; rm -rf x"); // one argument, as given
     EXPECT_EQ(folders[0], base);
+}
+
+TEST_F(ExternalPrograms, AMissingHelpFileIsNamedInABox)
+{
+    if (!s_ready)
+        GTEST_SKIP() << "no display";
+    std::vector<std::wstring> boxes;
+    SetMessageBoxHandler([&](wxWindow*, const std::wstring& text, const std::wstring&, long) {
+        boxes.push_back(text);
+        return wxOK;
+    });
+    int opened = 0;
+    SetProcessLauncher({[&](const std::filesystem::path&) { return ++opened, true; }, {}});
+    const support::TTempFolder folder("tq_external_missing");
+    const auto savedFolder = platform::ProgramFolder();
+    platform::SetProgramFolder(folder.Path());
+    // The test program's own folder ships neither file.
+    EXPECT_FALSE(OpenHelpPicture());
+    EXPECT_FALSE(OpenReadme());
+    platform::SetProgramFolder(savedFolder);
+    SetProcessLauncher({});
+    SetMessageBoxHandler({});
+    EXPECT_EQ(opened, 0);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], L"File not found: " + (folder.Path() / "help.png").wstring());
+    EXPECT_EQ(boxes[1], L"File not found: " + (folder.Path() / "readme.txt").wstring());
 }
 
 namespace {

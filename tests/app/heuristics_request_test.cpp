@@ -13,6 +13,7 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 
+#include "app/displayed_problem.h"
 #include "app/heuristics_dialog.h"
 #include "app/ui_dispatch.h"
 #include "board/special_heuristics.h"
@@ -125,4 +126,29 @@ TEST_F(HeuristicsRequestTest, CancelAnswersTwoAndChangesNothing)
     EXPECT_EQ(position->m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE});
     EXPECT_FALSE(SolveRunHeuristics.IsValid());
     EXPECT_TRUE(problem->m_heuristicOptions.empty());
+}
+
+TEST_F(HeuristicsRequestTest, HeuristicsTakenWithOkMarkTheShownProblemChangedAndCancelDoesNot)
+{
+    struct TCase {
+        int button;
+        bool bChanged;
+    };
+    for (const TCase c : {TCase{wxID_CANCEL, false}, TCase{wxID_OK, true}}) {
+        SolveRunHeuristics.Clear();
+        problem->m_heuristicOptions.clear();
+        position->m_pSearchContext = context.get();
+        position->m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+        SetCurrentProblem(problem);
+        RememberCurrentProblemState(false);
+        ASSERT_FALSE(IsCurrentProblemModified());
+        button = c.button;
+        AskFromSolveThread();
+        EXPECT_EQ(IsCurrentProblemModified(), c.bChanged) << c.button;
+        // Dropping the changes gives the heuristics back as they were saved.
+        DiscardCurrentProblemChanges();
+        EXPECT_TRUE(problem->m_heuristicOptions.empty());
+        EXPECT_FALSE(IsCurrentProblemModified());
+    }
+    ClearDisplayedProblem();
 }

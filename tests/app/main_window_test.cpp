@@ -15,6 +15,7 @@
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 
 #include "app/app.h"
 #include "app/displayed_problem.h"
@@ -576,6 +577,35 @@ TEST_F(MainWindowTest, TerminationSignalsCloseTheWindowLikeItsCloseButton)
         wxTheApp->ProcessIdle();
         m_frame = nullptr;
     }
+}
+
+// A box on the screen when the signal comes (the start-up error box, say) is
+// ended with its cancelling answer and the window closes within a few seconds.
+TEST_F(MainWindowTest, ATerminationSignalEndsAnOpenBoxAndClosesTheWindow)
+{
+    OpenWindow();
+    TSignalCloseRequests requests([this]() -> wxWindow* { return m_frame; });
+    ASSERT_TRUE(requests.IsWatching());
+    SetMessageBoxHandler({}); // a real box, as the user sees it
+    bool raised = false;
+    wxTimer signalTimer;
+    signalTimer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        raised = IsMessageBoxOpen();
+        std::raise(SIGTERM);
+    });
+    signalTimer.StartOnce(300);
+    const auto shown = std::chrono::steady_clock::now();
+    const int answer = ShowMessageBox(m_frame, L"Start-up error", L"An error occurred", wxYES_NO | wxICON_WARNING);
+    EXPECT_TRUE(raised) << "the signal came while the box was open";
+    EXPECT_EQ(answer, wxNO);
+    EXPECT_LT(std::chrono::steady_clock::now() - shown, std::chrono::seconds(5));
+    SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, long) {
+        m_boxes.push_back(text);
+        return wxOK;
+    });
+    EXPECT_TRUE(Pump([this] { return wxTheApp->IsScheduledForDestruction(m_frame); }, std::chrono::seconds(5)));
+    wxTheApp->ProcessIdle();
+    m_frame = nullptr;
 }
 
 TEST_F(MainWindowTest, ClosingDuringStartUpWaitsForTheStartUpThread)

@@ -140,6 +140,34 @@ TEST_F(OptionsDialogTest, ThreadFieldsAreAdjustedNotRefused)
     EXPECT_EQ(messages.at(0), L"Too many threads and/or multithreading levels.");
 }
 
+TEST_F(OptionsDialogTest, ThreadFieldsWithoutANumberAreRefusedAndChangeNothing)
+{
+    struct TCase {
+        const wchar_t* threads;
+        const wchar_t* levels;
+        std::wstring message;
+    };
+    const TCase cases[] = {
+        {L"abc", L"2", L"Improper value in field with number of threads."},
+        {L"", L"2", L"Improper value in field with number of threads."},
+        {L"4", L"abc", L"Improper value in field with number of multithreading levels."},
+    };
+    for (const auto& c : cases) {
+        ThreadCount = 6;
+        MultithreadingLevels = 2;
+        messages.clear();
+        TOptionsDialog dialog(nullptr);
+        dialog.Field(861)->SetValue(c.threads);
+        dialog.Field(866)->SetValue(c.levels);
+        Press(dialog, wxID_OK);
+        ASSERT_EQ(messages.size(), 1u) << c.threads << " ^ " << c.levels;
+        EXPECT_EQ(messages[0], c.message);
+        EXPECT_EQ(dialog.GetReturnCode(), 0); // still open
+        EXPECT_EQ(ThreadCount.load(), 6);
+        EXPECT_EQ(MultithreadingLevels, 2);
+    }
+}
+
 TEST_F(OptionsDialogTest, TheMemoryFiguresFollowTheRatiosAsTyped)
 {
     TOptionsDialog dialog(nullptr);

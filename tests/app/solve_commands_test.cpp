@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -223,6 +224,8 @@ TEST_F(SolveCommandsTest, ChoosingTheHeuristicsFirstAsksOnceAndCancelEndsTheSolv
     struct TUser {
         int shown = 0;
         int button = wxID_CANCEL;
+        std::chrono::milliseconds thinking{0}; // how long the user looks at the dialog
+        std::optional<std::chrono::steady_clock::time_point> seen;
         void OnIdle(wxIdleEvent& event)
         {
             event.Skip();
@@ -230,6 +233,11 @@ TEST_F(SolveCommandsTest, ChoosingTheHeuristicsFirstAsksOnceAndCancelEndsTheSolv
                 auto* dialog = dynamic_cast<THeuristicsDialog*>(window);
                 if (dialog == nullptr || !dialog->IsModal() || dialog->GetReturnCode() != 0)
                     continue;
+                if (!seen)
+                    seen = std::chrono::steady_clock::now();
+                if (std::chrono::steady_clock::now() - *seen < thinking)
+                    continue;
+                seen.reset();
                 ++shown;
                 wxCommandEvent press(wxEVT_BUTTON, button);
                 press.SetEventObject(dialog->FindWindow(button));
@@ -243,18 +251,97 @@ TEST_F(SolveCommandsTest, ChoosingTheHeuristicsFirstAsksOnceAndCancelEndsTheSolv
         explicit TBinding(TUser& u) : user(u) { wxTheApp->Bind(wxEVT_IDLE, &TUser::OnIdle, &user); }
         ~TBinding() { wxTheApp->Unbind(wxEVT_IDLE, &TUser::OnIdle, &user); }
     } binding(user);
-    SolveDisplayed(res::CMD_HEURISTICS_AND_SOLVE);
+    const std::size_t boxesBefore = m_boxes.size();
+    const std::wstring cancelled = SolveDisplayed(res::CMD_HEURISTICS_AND_SOLVE);
+    PumpFor(300ms); // a box the solve thread posted would show now
     EXPECT_EQ(user.shown, 1);
     EXPECT_EQ(CurrentProblem.load()->m_bSolveCancelled, 1);
     EXPECT_TRUE(CurrentProblem.load()->m_foundSolutions.empty());
+    // A cancelled choice reports neither a solution nor the lack of one.
+    EXPECT_EQ(cancelled.find(L"Not found"), std::wstring::npos) << WideToNarrow(cancelled);
+    EXPECT_EQ(cancelled.find(L"sec.)"), std::wstring::npos) << WideToNarrow(cancelled);
+    EXPECT_NE(cancelled.find(L"cancelled"), std::wstring::npos) << WideToNarrow(cancelled);
+    EXPECT_EQ(m_boxes.size(), boxesBefore);
 
+    // The time reported leaves out the time the dialog stood open.
     user.button = wxID_OK;
+    user.thinking = 1500ms;
+    const auto began = std::chrono::steady_clock::now();
     const std::wstring report = SolveDisplayed(res::CMD_HEURISTICS_AND_SOLVE);
+    const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     EXPECT_EQ(user.shown, 2);
     EXPECT_TRUE(StatusNamesKey(report, *keys.begin())) << WideToNarrow(report);
+    std::smatch time;
+    const std::string narrow = WideToNarrow(report);
+    ASSERT_TRUE(std::regex_search(narrow, time, std::regex(R"(\((\d+(\.\d+)?) sec\.\))"))) << narrow;
+    EXPECT_LE(std::stod(time[1].str()), wallSeconds - 1.5) << narrow;
     // A plain F5 asks nothing.
     SolveDisplayed(res::ACC_SOLVE);
     EXPECT_EQ(user.shown, 2);
+}
+
+TEST_F(SolveCommandsTest, OpenDefaultFileAndOpenSampleCompositionsFindTheirFilesOnAFreshBuild)
+{
+    OpenWindowWithSample();
+    // The sample compositions as the build ships them beside the program.
+    const std::filesystem::path program = TQ_PROGRAM_DIR;
+    platform::SetProgramFolder(program);
+    m_frame->RunCommand(res::CMD_OPEN_SAMPLE_FILE);
+    platform::SetProgramFolder(m_dir);
+    EXPECT_EQ(g_openCollection.m_path, (program / "sample_problems.cp").wstring());
+    EXPECT_GT(g_openCollection.m_problems.size(), 200u);
+    EXPECT_NE(m_frame->GetTitle().ToStdWstring().find(L"sample_problems.cp"), std::wstring::npos);
+
+    // A program folder without the default collection: it is made from the shipped template.
+    const support::TTempFolder fresh("tq_fresh_program_folder");
+    platform::SetProgramFolder(fresh.Path());
+    const std::size_t boxes = m_boxes.size();
+    m_frame->RunCommand(res::CMD_OPEN_DEFAULT_FILE);
+    platform::SetProgramFolder(m_dir);
+    EXPECT_EQ(m_boxes.size(), boxes) << (m_boxes.empty() ? "" : WideToNarrow(m_boxes.back()));
+    EXPECT_EQ(g_openCollection.m_path, (fresh.Path() / "zoZoduvUvidadur.cp").wstring());
+    EXPECT_TRUE(std::filesystem::exists(fresh.Path() / "zoZoduvUvidadur.cp"));
+    EXPECT_FALSE(g_openCollection.m_problems.empty());
+}
+
+TEST_F(SolveCommandsTest, AFileThatCannotBeReadLeavesTheOpenCollectionOpen)
+{
+    OpenWindowWithSample();
+    GoTo(150);
+    const std::size_t count = g_openCollection.m_problems.size();
+    const std::wstring path = g_openCollection.m_path;
+    const std::wstring title = m_frame->GetTitle().ToStdWstring();
+    const std::filesystem::path noise = m_dir / "noise.cp";
+    {
+        std::ofstream out(noise, std::ios::binary);
+        for (int i = 0; i < 4096; ++i)
+            out.put(static_cast<char>((i * 7919 + 13) % 256));
+    }
+    const std::filesystem::path empty = m_dir / "empty.cp";
+    std::ofstream(empty).close();
+    struct TCase {
+        std::filesystem::path file;
+        const wchar_t* reason;
+    };
+    const TCase cases[] = {
+        {noise, L""},
+        {empty, L"Unexpected end of file"},
+        {m_dir / "no such folder" / "gone.cp", L"(No such file or directory)"},
+    };
+    for (const TCase& c : cases) {
+        m_boxes.clear();
+        m_nextPath = c.file;
+        m_frame->RunCommand(res::ACC_OPEN_FILE);
+        ASSERT_EQ(m_boxes.size(), 1u) << c.file;
+        EXPECT_NE(m_boxes[0].find(c.reason), std::wstring::npos) << WideToNarrow(m_boxes[0]);
+        if (c.file != noise) {
+            EXPECT_NE(m_boxes[0].find(c.file.wstring()), std::wstring::npos) << WideToNarrow(m_boxes[0]);
+        }
+        EXPECT_EQ(g_openCollection.m_problems.size(), count) << c.file;
+        EXPECT_EQ(g_openCollection.m_path, path);
+        EXPECT_EQ(CurrentProblemNumber.load(), 150);
+        EXPECT_EQ(m_frame->GetTitle().ToStdWstring(), title);
+    }
 }
 
 TEST_F(SolveCommandsTest, NavigationWrapsAndGoesToNumbersAndBackThroughTheHistory)
@@ -294,6 +381,7 @@ TEST_F(SolveCommandsTest, NavigationWrapsAndGoesToNumbersAndBackThroughTheHistor
 TEST_F(SolveCommandsTest, PauseStopsTheSearchAndTheClockResumeGoesOnStopEndsTheThread)
 {
     OpenWindowWithSample();
+    const auto solveAsked = std::chrono::steady_clock::now();
     StartLongSolve();
     TChessProblem* problem = CurrentProblem.load();
     m_frame->RunCommand(res::ACC_SOLVE);
@@ -301,6 +389,7 @@ TEST_F(SolveCommandsTest, PauseStopsTheSearchAndTheClockResumeGoesOnStopEndsTheT
     EXPECT_EQ(m_boxes.back(), L"Search for solution of the current problem is pending") << "a second F5 only tells";
     EXPECT_EQ(RunningSolveThreadCount(), 1u);
 
+    const auto pauseAsked = std::chrono::steady_clock::now();
     m_frame->RunCommand(res::CMD_PAUSE);
     PumpFor(400ms);
     const std::uint64_t paused = LastProgress();
@@ -311,6 +400,7 @@ TEST_F(SolveCommandsTest, PauseStopsTheSearchAndTheClockResumeGoesOnStopEndsTheT
     EXPECT_GE(clock, 0);
 
     m_frame->RunCommand(res::CMD_RESUME);
+    const double pausedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pauseAsked).count();
     EXPECT_TRUE(Pump([paused] { return LastProgress() != paused; }, 10s)) << "resumed search goes on";
 
     const auto stopAsked = std::chrono::steady_clock::now();
@@ -320,6 +410,13 @@ TEST_F(SolveCommandsTest, PauseStopsTheSearchAndTheClockResumeGoesOnStopEndsTheT
     EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0; }, 5s));
     EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, 5s);
     EXPECT_FALSE(IsStopRequested(problem->m_nNumber));
+    EXPECT_NE(StatusText().find(L"stopped by user"), std::wstring::npos) << WideToNarrow(StatusText());
+    // The time reported leaves the pause out.
+    const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - solveAsked).count();
+    const std::string status = WideToNarrow(StatusText());
+    std::smatch time;
+    ASSERT_TRUE(std::regex_search(status, time, std::regex(R"(\((\d+(\.\d+)?) sec\.\))"))) << status;
+    EXPECT_LE(std::stod(time[1].str()), wallSeconds - pausedSeconds + 0.1) << status;
 }
 
 // The solve thread writes its start position (depth, checks): the window
@@ -448,8 +545,55 @@ TEST_F(SolveCommandsTest, SaveSaveAsAndAppendWriteFilesThatReadBackEqual)
     ASSERT_FALSE(m_boxes.empty());
     EXPECT_NE(m_boxes.back().find(L"Appended problems: 1"), std::wstring::npos) << WideToNarrow(m_boxes.back());
     EXPECT_NE(m_boxes.back().find(L"2 #2 vs. #3"), std::wstring::npos) << WideToNarrow(m_boxes.back());
+    EXPECT_NE(m_boxes.back().find(L"Problems left out (the same position is already in the file): 1"),
+              std::wstring::npos)
+        << WideToNarrow(m_boxes.back());
     EXPECT_EQ(g_openCollection.m_problems.size(), before + 1);
     EXPECT_EQ(FileCollectionText(m_dir / "copy.cp"), CollectionText(g_openCollection.m_problems));
+}
+
+TEST_F(SolveCommandsTest, SaveAsAsksBeforeReplacingAnotherFileAndAFailedSaveAsKeepsTheOldName)
+{
+    OpenWindowWithSample();
+    const std::filesystem::path other = m_dir / "other.cp";
+    const std::string otherText = "UTF-8\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K2R\n}\n";
+    std::ofstream(other) << otherText;
+    const std::wstring title = m_frame->GetTitle().ToStdWstring();
+
+    // No: nothing is written and the collection keeps its file.
+    m_answer = [](const std::wstring& text, long) { return text.find(L"already exists") != std::wstring::npos ? wxNO : wxOK; };
+    m_boxes.clear();
+    m_nextPath = other;
+    m_frame->RunCommand(res::CMD_SAVE_AS);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], L"File " + other.wstring() + L" already exists.\nDo you want to replace it?");
+    std::ifstream in(other);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), otherText);
+    EXPECT_EQ(g_openCollection.m_path, m_sample.wstring());
+    EXPECT_EQ(m_frame->GetTitle().ToStdWstring(), title);
+
+    // Saving onto the collection's own file asks nothing.
+    m_boxes.clear();
+    m_nextPath = m_sample;
+    m_frame->RunCommand(res::CMD_SAVE_AS);
+    EXPECT_TRUE(m_boxes.empty()) << WideToNarrow(m_boxes.front());
+
+    // A save as that fails says which file and why, and the collection keeps its name.
+    m_boxes.clear();
+    m_nextPath = m_dir / "no such folder" / "copy.cp";
+    m_frame->RunCommand(res::CMD_SAVE_AS);
+    ASSERT_FALSE(m_boxes.empty());
+    EXPECT_NE(m_boxes[0].find(m_nextPath.wstring()), std::wstring::npos) << WideToNarrow(m_boxes[0]);
+    EXPECT_NE(m_boxes[0].find(L"(No such file or directory)"), std::wstring::npos) << WideToNarrow(m_boxes[0]);
+    EXPECT_EQ(g_openCollection.m_path, m_sample.wstring());
+    EXPECT_EQ(m_frame->GetTitle().ToStdWstring(), title);
+
+    // Yes: the other file now holds the collection.
+    m_answer = {};
+    m_nextPath = other;
+    m_frame->RunCommand(res::CMD_SAVE_AS);
+    EXPECT_EQ(g_openCollection.m_path, other.wstring());
+    EXPECT_EQ(FileCollectionText(other), CollectionText(g_openCollection.m_problems));
 }
 
 TEST_F(SolveCommandsTest, UncheckingAProcessorInTheMenuChangesTheAffinity)

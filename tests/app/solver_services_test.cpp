@@ -8,9 +8,12 @@
 #include <wx/msgdlg.h>
 
 #include "app/language_texts.h"
+#include "app/problem_clocks.h"
+#include "app/solve_control.h"
 #include "app/solver_services.h"
 #include "app/ui_dispatch.h"
 #include "engine/runner/engine_entry.h"
+#include "problems/chess_problem.h"
 #include "wx_test_app.h"
 
 namespace {
@@ -49,6 +52,28 @@ TEST_F(SolverPromptsTest, ThreadCountProposalIsAskedInTheCurrentLanguage)
     ASSERT_EQ(m_texts.size(), 2u);
     EXPECT_EQ(m_texts[0], L"Engine wants to force a different number of threads (6). Do you accept it?");
     EXPECT_EQ(m_texts[1], L"Silnik chce wymusić inną liczbę wątków (12). Czy akceptujesz?");
+}
+
+TEST_F(SolverPromptsTest, TheSolvesClockStandsWhileTheThreadCountQuestionIsOpen)
+{
+    TChessProblem problem;
+    const std::uint64_t solve = NewSolveId();
+    ResetProblemClock(solve, &problem);
+    SetProblemClockRunning(solve, true);
+    bool tickedDuringQuestion = true;
+    SetMessageBoxHandler([&](wxWindow*, const std::wstring&, const std::wstring&, long) {
+        tickedDuringQuestion = ProblemClockTick(&problem);
+        return wxYES;
+    });
+    {
+        const TSolveThreadProblem solving(&problem);
+        EXPECT_TRUE(AskAcceptThreadCount(6));
+    }
+    EXPECT_FALSE(tickedDuringQuestion);
+    EXPECT_TRUE(ProblemClockTick(&problem)) << "the clock goes on after the answer";
+    // The engine leaves the question's time out itself: it is not counted again as a stop.
+    EXPECT_EQ(ProblemClockStoppedMs(solve), 0u);
+    ForgetProblemClock(solve);
 }
 
 TEST_F(SolverPromptsTest, NoticeIsShownAsItIs)

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "board/chessboard.h"
 #include "collection_test_support.h"
@@ -214,14 +215,20 @@ TEST(CollectionReader, GuiCheckWithoutCountReadsTheNextWordAgain)
 TEST(CollectionReader, RepeatedNumberReplacesTheEarlierProblem)
 {
     TLoaded loaded;
+    std::vector<std::string> told;
+    SetCollectionReadLog([&](const std::string& line) { told.push_back(line); });
     testing::internal::CaptureStdout();
     const std::string error = LoadText("5 #2 {W:Ke1 B:ke8}\n5 #3 {W:Ke1 B:ke8}", loaded);
     const std::string printed = testing::internal::GetCapturedStdout();
+    SetCollectionReadLog({});
     ASSERT_EQ(error, "");
     ASSERT_EQ(loaded.problems.size(), 1u);
     EXPECT_EQ(loaded.at(5).m_shPlies, 5);
-    EXPECT_EQ(printed, "Problem 5 read from file.\nWARINING: Problem id=5 redefinition - overwriting.\n"
-                       "Problem 5 read from file.\n");
+    // The reader tells its log, never the standard output.
+    EXPECT_EQ(printed, "");
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_NE(told[0].find("Problem id=5 given twice"), std::string::npos) << told[0];
+    EXPECT_NE(told[1].find("2 problem(s) read from "), std::string::npos) << told[1];
 }
 
 TEST(CollectionReader, MovesSectionPlaysAGameFromTheInitialPosition)

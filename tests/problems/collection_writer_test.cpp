@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -259,7 +260,7 @@ TEST(CollectionWriter, FailedSaveLeavesTheOldFile)
         WriteFileReplacing(folder.File("c.cp"), "new contents", true);
         FAIL() << "no exception";
     } catch (const std::wstring& message) {
-        EXPECT_EQ(message, L"Error opening file: " + folder.File("c.cp"));
+        EXPECT_EQ(message, L"Error opening file: " + folder.File("c.cp") + L" (Is a directory)");
     }
     EXPECT_EQ(ReadFileBytes(target), "old contents");
     EXPECT_FALSE(fs::exists(folder.path / "c.cp.BAK"));
@@ -268,8 +269,38 @@ TEST(CollectionWriter, FailedSaveLeavesTheOldFile)
         WriteFileReplacing(folder.File("missing/c.cp"), "x", true);
         FAIL() << "no exception";
     } catch (const std::wstring& message) {
-        EXPECT_EQ(message, L"Error opening file: " + folder.File("missing/c.cp"));
+        EXPECT_EQ(message, L"Error opening file: " + folder.File("missing/c.cp") + L" (No such file or directory)");
     }
+}
+
+TEST(CollectionWriter, ATemporaryLeftByAKilledSaveNeverSurvivesTheNextSaveOrAnOldOneTheNextOpen)
+{
+    TScratchFolder folder;
+    TProblemFile collection;
+    LoadProblemText("1 #2 { W: Ke1 B: ke8 }\n3 #3 { W: Ke1, Qd1 B: ke8 }", L"test.cp", collection.m_problems);
+    SaveProblemFile(collection, folder.File("s.cp"));
+    const fs::path leftover = folder.path / "s.cp.saving";
+
+    // The half-written temporary of a save that was killed: the next save writes over it.
+    WriteBytes(leftover, "UTF-8\n\n1 #2 { W: Ke1 B: k");
+    SaveProblemFile(collection, folder.File("s.cp"));
+    EXPECT_FALSE(fs::exists(leftover));
+    TProblemFile reread;
+    LoadProblemFile(folder.File("s.cp"), reread.m_problems);
+    EXPECT_EQ(reread.m_problems.size(), 2u);
+
+    // Opening the collection removes an old leftover, and leaves one that a save may be writing now.
+    WriteBytes(leftover, "UTF-8\n\n1 #2 { W: Ke1 B: k");
+    TProblemFile opened;
+    LoadCollectionInto(opened, folder.File("s.cp"));
+    EXPECT_TRUE(fs::exists(leftover)) << "a fresh temporary may belong to a save under way";
+    fs::last_write_time(leftover, fs::file_time_type::clock::now() - std::chrono::minutes(10));
+    TProblemFile openedLater;
+    LoadCollectionInto(openedLater, folder.File("s.cp"));
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_EQ(openedLater.m_problems.size(), 2u);
+    opened.DeleteAllProblems();
+    openedLater.DeleteAllProblems();
 }
 
 TEST(CollectionWriter, SaveAndLoadThroughFiles)

@@ -52,6 +52,7 @@ struct TLoopbackReply {
     std::size_t chunkBytes = 1000;   // size of each chunk when chunked
     bool silent = false;             // accept the request but never answer it
     std::chrono::milliseconds delay{0}; // wait this long before answering
+    std::size_t missingBytes = 0;    // announce a Content-Length this much longer than the body sent
 };
 
 class TLoopbackHttpServer {
@@ -164,7 +165,7 @@ private:
             }
             out += "0\r\n\r\n";
         } else {
-            out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n\r\n" + reply.body;
+            out += "Content-Length: " + std::to_string(reply.body.size() + reply.missingBytes) + "\r\n\r\n" + reply.body;
         }
         for (std::size_t sent = 0; sent < out.size();) {
             const ssize_t count = ::send(connection, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);

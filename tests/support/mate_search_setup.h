@@ -156,7 +156,8 @@ bool ForEachThreeMoverReplyPosition(F&& visit)
 // A problem to be solved through its engine entry: the FEN as its start
 // position, "#n", all key moves wanted, the given number of threads. False
 // when the FEN does not make a valid position.
-inline bool SetUpProblemForEngineEntry(TChessProblem& problem, const std::string& fen, int n, int threads)
+inline bool SetUpProblemForEngineEntry(TChessProblem& problem, const std::string& fen, int n, int threads,
+                                       bool* pCastlingDenied = nullptr)
 {
     problem.SetMateMoves(n);
     problem.m_bySolveModeRequest = 2;
@@ -165,7 +166,10 @@ inline bool SetUpProblemForEngineEntry(TChessProblem& problem, const std::string
     bool bCastlingDenied = false;
     bool bEnPassantGiven = false;
     try {
-        return start->SetFromFEN(fen, bCastlingDenied, bEnPassantGiven);
+        const bool bRead = start->SetFromFEN(fen, bCastlingDenied, bEnPassantGiven);
+        if (pCastlingDenied != nullptr)
+            *pCastlingDenied = bCastlingDenied;
+        return bRead;
     } catch (...) {
         return false;
     }

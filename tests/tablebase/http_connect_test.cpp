@@ -83,6 +83,32 @@ TEST(HTTPConnect, ErrorStatusGivesEmptyBody)
     EXPECT_EQ(connection.GetHTMLPage("missing"), "");
 }
 
+TEST(HTTPConnect, TransferThatDidNotEndWholeGivesEmptyBody)
+{
+    const std::string body = R"({"category":"win","dtm":3,"moves":[{"uci":"b6b7","category":"loss"}]})";
+    struct Case {
+        const char* what;
+        std::size_t missingBytes;
+        std::size_t limit;
+    };
+    const Case cases[] = {
+        {"Content-Length 500 bytes longer than the body", 500, 1 << 20},
+        {"Content-Length one byte longer than the body", 1, 1 << 20},
+        {"body longer than the size limit", 0, body.size() - 10},
+    };
+    for (const Case& c : cases) {
+        TLoopbackHttpServer server([&](const TLoopbackRequest&) {
+            TLoopbackReply reply{200, body};
+            reply.missingBytes = c.missingBytes;
+            return reply;
+        });
+        platform::HttpLimits limits = ShortLimits();
+        limits.maxBodyBytes = c.limit;
+        HTTPConnect connection(server.Address().c_str(), limits);
+        EXPECT_EQ(connection.GetHTMLPage("standard?fen=x"), "") << c.what;
+    }
+}
+
 TEST(HTTPConnect, SilentServerGivesEmptyBodyWithinTimeout)
 {
     TLoopbackHttpServer server([](const TLoopbackRequest&) {

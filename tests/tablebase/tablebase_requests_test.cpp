@@ -4,10 +4,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "problems/chess_problem.h"
 #include "support/loopback_http_server.h"
+#include "tablebase/lichess_answer.h"
 #include "tablebase/tablebase_test_support.h"
 
 namespace {
@@ -50,6 +53,29 @@ TEST(TablebaseRequests, SideThreadAsksAndStoresTheAnswer)
     // The synchronous request finds it known and asks nothing more.
     EXPECT_EQ(position.QueryOnlineTablebaseSync(), 0);
     EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST(TablebaseRequests, AnswerCutShortIsNeitherUsedNorWrittenToTheAnswerFile)
+{
+    // The whole answer arrives, but the reply announces 500 bytes more than it sends.
+    TLoopbackHttpServer server([&](const TLoopbackRequest&) {
+        TLoopbackReply reply{200, kBody};
+        reply.missingBytes = 500;
+        return reply;
+    });
+    TTablebaseScope scope(server.Address());
+    SetLichessClientLimits(ShortLimits());
+    const TChessboard position = Position("k7/8/1QK5/8/8/8/8/8");
+    std::atomic<int> state{-1};
+    EXPECT_EQ(StartOnlineTablebaseQuery(position, [&](const std::string&, int s) { state = s; }), TABLEBASE_STARTED);
+    ASSERT_TRUE(WaitFor([&] { return state.load() >= 0; }));
+    StopTablebaseRequests();
+    EXPECT_EQ(state.load(), 0) << "the request failed";
+    const std::optional<TLichessAnswer> answer = FindLichessAnswer(position);
+    EXPECT_TRUE(!answer || !IsValidLichessAnswer(*answer)) << "nothing of the cut reply is used";
+    // Nothing was written for a later run of the program to take as known.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(scope.Folder().Path()))
+        EXPECT_NE(entry.path().extension(), ".lichess") << entry.path();
 }
 
 TEST(TablebaseRequests, AskingCondition)

@@ -81,10 +81,12 @@ int ProposeThreadCount(TChessboard& R, int plies, int count, const TMove* moves,
     if (count > T && count <= 2 * T && 2 * cores > T)
         proposal = std::min({2 * T, count, 2 * cores});
     else if (estimate > T)
-        proposal = std::min(estimate, std::min(2 * T, 255));
+        proposal = std::min({estimate, 2 * T, 255, std::max(cores, 1)});
     else if (estimate == 0 && count > 8 * T)
-        proposal = T + T / 2;
-    if (proposal == 0)
+        proposal = std::min(T + T / 2, std::max(cores, 1));
+    // Only more threads than the solve has are worth a question; the estimates
+    // never ask for more threads than the machine has cores.
+    if (proposal <= T)
         return 0;
     Q.m_bThreadProposalMade = 1;
     return -std::min(proposal, 127);

@@ -258,7 +258,7 @@ bool TSchedulerLevel::StartThread(const TChessboard& child, int moveIndex, int m
         if (childCtx->m_nPause.load() >= 2 || IsStopForContext(childCtx))
             return false;
         lock.Unlock();
-        SleepMs(10);
+        std::this_thread::sleep_for(ParkedPollInterval(m_problem, childCtx));
     }
     TSchedulerWorker& w = m_workers[moveIndex];
     // A start that failed after its position was made leaves it for the next try.
@@ -441,7 +441,7 @@ BYTE TSchedulerLevel::WaitForWorkerResult(int slot)
         m_waited.insert(slot);
     }
     while ((m_paused.load() != 0 || m_ctx->m_nPause.load() == 1) && !CheckWorkerStopRequest(slot))
-        SleepMs(10);
+        std::this_thread::sleep_for(ParkedPollInterval(m_problem, m_ctx));
     const int q = GetQuantum(slot);
     if (w.paused != 0) {
         PauseRunningWorkers();
@@ -457,7 +457,7 @@ BYTE TSchedulerLevel::WaitForWorkerResult(int slot)
         if (CheckWorkerStopRequest(slot))
             continue;
         while (m_paused.load() != 0 && !CheckWorkerStopRequest(slot))
-            SleepMs(10);
+            std::this_thread::sleep_for(ParkedPollInterval(m_problem, m_ctx));
         const std::uint64_t now = platform::GetTickCount64();
         const std::uint64_t ran = (now - start) - std::min(now - start, PausedMsUpTo(now) - pausedAtStart);
         if (ran + 30 >= left) {

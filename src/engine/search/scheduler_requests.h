@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "board/chessboard.h"
@@ -101,4 +102,21 @@ inline TPollOutcome PollWithoutList(const TChessboard& position, const TSchedule
 {
     int none = 0;
     return PollBeforeEntry(position, policy, nullptr, 0, none);
+}
+
+// The user has paused the solve for the context's branch (or for all of them).
+inline bool IsUserPauseFor(const TChessProblem* problem, const TSearchContext* ctx)
+{
+    return problem != nullptr && problem->m_schedulerState.State() == SCHEDULER_PAUSE &&
+           IsAddressedToBranch(problem->m_schedulerState, ctx);
+}
+
+// How long a parked thread sleeps before it looks again. A thread that its
+// scheduler level holds back looks often, as the level may let it run any
+// moment; while the user has paused the solve nothing moves before the user
+// does, and the hundreds of parked threads of a deep solve look ten times less
+// often, so that a paused solve costs next to nothing.
+inline std::chrono::milliseconds ParkedPollInterval(const TChessProblem* problem, const TSearchContext* ctx)
+{
+    return std::chrono::milliseconds(IsUserPauseFor(problem, ctx) ? kPollPauseMs : kPollPauseByteMs);
 }
