@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -135,14 +137,110 @@ void DrawGlyph(wxGraphicsContext& gc, wchar_t glyph, wchar_t solid, const wxColo
     gc.DrawText(wxString(glyph), p.x, p.y);
 }
 
+// A white man drawn from the solid glyph alone, for a glyph whose outlined
+// twin fills part of the man black (the font's white bishop has a solid black
+// mitre and reads as a black bishop's head): the body white, a black rim along
+// its contour, and the solid glyph's inner lines (its holes) black. Drawn
+// eight times larger and averaged down, so that the edges are smooth.
+wxImage OutlinedFromSolid(Kind kind, int box, double share, const wxColour& bodyColour, const wxColour& lineColour)
+{
+    constexpr int kScale = 8;
+    const int size = box * kScale;
+    const wchar_t solid = SolidGlyph(kind);
+    wxBitmap big(size, size, 24);
+    {
+        wxMemoryDC dc(big);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+        gc->SetAntialiasMode(wxANTIALIAS_NONE);
+        DrawGlyph(*gc, solid, solid, kBlack, 0, 0, size, share);
+    }
+    const wxImage glyph = big.ConvertToImage();
+    auto at = [size](int x, int y) { return static_cast<std::size_t>(y) * size + x; };
+    std::vector<char> ink(static_cast<std::size_t>(size) * size), outside(ink.size(), 0);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            ink[at(x, y)] = glyph.GetRed(x, y) < 128;
+    // The outside is what the border reaches without crossing ink; the rest,
+    // holes included, is the man's body.
+    std::vector<std::pair<int, int>> stack;
+    for (int i = 0; i < size; ++i)
+        for (const auto& [x, y] : {std::pair{i, 0}, std::pair{i, size - 1}, std::pair{0, i}, std::pair{size - 1, i}})
+            stack.emplace_back(x, y);
+    while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        stack.pop_back();
+        if (x < 0 || y < 0 || x >= size || y >= size || outside[at(x, y)] || ink[at(x, y)])
+            continue;
+        outside[at(x, y)] = 1;
+        stack.insert(stack.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+    }
+    // Chamfer distance (3 along a row, 4 across a diagonal) of each body
+    // pixel to the outside, in big pixels times 3.
+    constexpr int kFar = 1 << 20;
+    std::vector<int> distance(ink.size());
+    for (std::size_t i = 0; i < ink.size(); ++i)
+        distance[i] = outside[i] ? 0 : kFar;
+    auto relax = [&](int x, int y, int dx, int dy, int cost) {
+        const int nx = x + dx, ny = y + dy;
+        if (nx >= 0 && ny >= 0 && nx < size && ny < size)
+            distance[at(x, y)] = std::min(distance[at(x, y)], distance[at(nx, ny)] + cost);
+    };
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            relax(x, y, -1, 0, 3), relax(x, y, 0, -1, 3), relax(x, y, -1, -1, 4), relax(x, y, 1, -1, 4);
+        }
+    for (int y = size - 1; y >= 0; --y)
+        for (int x = size - 1; x >= 0; --x) {
+            relax(x, y, 1, 0, 3), relax(x, y, 0, 1, 3), relax(x, y, 1, 1, 4), relax(x, y, -1, 1, 4);
+        }
+    // The rim about as thick as the outlined glyphs' lines of the other men.
+    const int rim = static_cast<int>(std::lround(std::max(0.8, box * 0.032) * kScale * 3));
+    wxImage out(box, box);
+    out.InitAlpha();
+    for (int oy = 0; oy < box; ++oy)
+        for (int ox = 0; ox < box; ++ox) {
+            int body = 0, light = 0;
+            for (int y = oy * kScale; y < (oy + 1) * kScale; ++y)
+                for (int x = ox * kScale; x < (ox + 1) * kScale; ++x) {
+                    if (outside[at(x, y)])
+                        continue;
+                    ++body;
+                    if (ink[at(x, y)] && distance[at(x, y)] > rim)
+                        ++light;
+                }
+            const auto mix = [&](unsigned char bright, unsigned char dark) {
+                return static_cast<unsigned char>(body ? dark + (bright - dark) * light / body : 0);
+            };
+            out.SetRGB(ox, oy, mix(bodyColour.Red(), lineColour.Red()), mix(bodyColour.Green(), lineColour.Green()),
+                       mix(bodyColour.Blue(), lineColour.Blue()));
+            out.SetAlpha(ox, oy, static_cast<unsigned char>(255 * body / (kScale * kScale)));
+        }
+    return out;
+}
+
+// Draws a white man in the two colours; the bishop from its solid glyph.
+void DrawWhiteMan(wxGraphicsContext& gc, Kind kind, const wxColour& bodyColour, const wxColour& lineColour, double x,
+                  double y, double box, double share)
+{
+    const wchar_t solid = SolidGlyph(kind);
+    if (kind == Kind::Bishop) {
+        const int size = static_cast<int>(std::lround(box));
+        gc.DrawBitmap(wxBitmap(OutlinedFromSolid(kind, size, share, bodyColour, lineColour)), x, y, size, size);
+        return;
+    }
+    DrawGlyph(gc, solid, solid, bodyColour, x, y, box, share);
+    DrawGlyph(gc, OutlineGlyph(kind), solid, lineColour, x, y, box, share);
+}
+
 void DrawPiece(wxGraphicsContext& gc, Kind kind, bool white, double x, double y, double box)
 {
     // Pawns are drawn a little smaller than the officers, as on a real board.
     const double share = kind == Kind::Pawn ? 0.66 : 0.80;
     const wchar_t solid = SolidGlyph(kind);
     if (white) {
-        DrawGlyph(gc, solid, solid, kWhite, x, y, box, share);
-        DrawGlyph(gc, OutlineGlyph(kind), solid, kBlack, x, y, box, share);
+        DrawWhiteMan(gc, kind, kWhite, kBlack, x, y, box, share);
     } else {
         DrawGlyph(gc, solid, solid, kBlack, x, y, box, share);
     }
@@ -345,10 +443,11 @@ void Palette(wxGraphicsContext& gc, int, int h, bool grayed)
             const double x = col * 32, y = row * 27;
             Fill(gc, grayed ? Faded((col + row) % 2 ? kDark : kLight) : ((col + row) % 2 ? kDark : kLight));
             gc.DrawRectangle(x, y, 32, 28);
-            if (grayed) {
+            if (grayed && row == 0) {
+                DrawWhiteMan(gc, kinds[col], wxColour(235, 235, 235), wxColour(110, 110, 110), x + 2, y, 28, 0.8);
+            } else if (grayed) {
                 const wchar_t solid = SolidGlyph(kinds[col]);
-                DrawGlyph(gc, solid, solid, row == 0 ? wxColour(235, 235, 235) : wxColour(110, 110, 110), x + 2, y,
-                          28, 0.8);
+                DrawGlyph(gc, solid, solid, wxColour(110, 110, 110), x + 2, y, 28, 0.8);
                 DrawGlyph(gc, OutlineGlyph(kinds[col]), solid, wxColour(110, 110, 110), x + 2, y, 28, 0.8);
             } else {
                 DrawPiece(gc, kinds[col], row == 0, x + 2, y, 28);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <string>
 
 #include <wx/bitmap.h>
 #include <wx/dialog.h>
@@ -27,6 +28,20 @@ std::wstring UpperCase(std::wstring text)
     return text;
 }
 
+// The system this build runs on, as the version line names it.
+const wchar_t* BuildPlatformName()
+{
+#if defined(__linux__)
+    return L"Linux";
+#elif defined(_WIN32)
+    return L"Windows";
+#elif defined(__APPLE__)
+    return L"macOS";
+#else
+    return L"Unix";
+#endif
+}
+
 const wchar_t* AboutTitle() { return SelectTextByLanguage(L"O programie", L"About", L"Про програму"); }
 
 } // namespace
@@ -34,8 +49,8 @@ const wchar_t* AboutTitle() { return SelectTextByLanguage(L"O programie", L"Abou
 std::wstring GetAboutText()
 {
     std::wstring text = L"Tarnwick - Quillmere\n";
-    text += L"Ver. 7.1 rev. 979 64bit for (at least) Vista (" + wxString(__DATE__).ToStdWstring() + L" " +
-            wxString(__TIME__).ToStdWstring() + L")\n\n";
+    text += L"Ver. 7.1 rev. 979 " + std::to_wstring(sizeof(void*) * 8) + L"bit for " + BuildPlatformName() + L" (" +
+            wxString(__DATE__).ToStdWstring() + L" " + wxString(__TIME__).ToStdWstring() + L")\n\n";
     text += std::wstring(kMakerWebAddress) + L"\n\n";
     text += SelectTextByLanguage(
         L"Od wersji 3.0 dodano obsługę języka ukraińskiego - to symboliczny gest solidarności w niezwykle trudnych "

@@ -20,6 +20,8 @@
 #include "app/notice_service.h"
 #include "app/settings.h"
 #include "app/shell_bitmaps.h"
+#include "app/positions_of_type.h"
+#include "registers/global/global_register_environment.h"
 #include "app/status_text.h"
 #include "app/text_utils.h"
 #include "app/ui_dispatch.h"
@@ -298,6 +300,7 @@ bool TarnwickApp::OnInit()
     const std::string programPath = wxStandardPaths::Get().GetExecutablePath().ToStdString(wxConvUTF8);
     AppendGuiLogLine("Program opened (%s)", programPath.c_str());
     SetRegisterEventCallback(LogRegisterEvent);
+    InstallGlobalRegisterUserInterface();
     // What the collection reader tells goes to the program's log, not to a console it may not have.
     SetCollectionReadLog([](const std::string& line) { AppendGuiLogLine("%s", line.c_str()); });
     SetSchedulerWorkerDoneHook(SchedulerWorkerDoneHook);
@@ -320,6 +323,8 @@ void TarnwickApp::OnIdle(wxIdleEvent& event)
     if (!m_frame || !IsMainLoopRunning())
         return;
     m_frame->SyncAcceleratorsWithEditors();
+    if (m_frame->IsActive())
+        m_frame->ReclaimKeyboardFocus();
     PollOpenCollectionFile(m_frame);
 }
 
@@ -328,6 +333,7 @@ int TarnwickApp::OnExit()
     const std::string programPath = wxStandardPaths::Get().GetExecutablePath().ToStdString(wxConvUTF8);
     AppendGuiLogLine("Program close (%s)", programPath.c_str());
     SetRegisterEventCallback({});
+    SetGlobalRegisterUserInterface({});
     m_signalClose.reset();
     m_noticeFetch.Stop();
     // The request threads end before the tablebase client and answers go.

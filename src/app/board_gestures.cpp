@@ -17,6 +17,7 @@
 #include "app/change_history.h"
 #include "app/collection_commands.h"
 #include "app/command_table.h"
+#include "app/heuristics_request.h"
 #include "app/description_links.h"
 #include "app/displayed_problem.h"
 #include "app/inline_editors.h"
@@ -326,7 +327,7 @@ void StartStopClick(int x, bool bMiddle)
             return;
         }
         if (wxGetKeyState(WXK_CONTROL))
-            AskHeuristicsAtStart = true;
+            RequestHeuristicsDialogForNextSolve();
         MainVariantPlayState = bMiddle ? 1 : 0;
         StartSolve(wxGetKeyState(WXK_SHIFT));
         return;
@@ -868,7 +869,7 @@ void RightClickOnStartStop()
 {
     if (!IsCurrentProblemPending() && !IsPresentationOrShowActive()) {
         if (wxGetKeyState(WXK_CONTROL))
-            AskHeuristicsAtStart = true;
+            RequestHeuristicsDialogForNextSolve();
         StartSolve(true);
     } else if (!g_pauseInProgress) {
         g_pauseInProgress = true;

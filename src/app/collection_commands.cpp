@@ -40,12 +40,6 @@ constexpr const wchar_t* kProgramTitle = L"Tarnwick - Quillmere";
 
 TFileDialogHandler g_fileDialogHandler;
 
-void SetMainWindowTitle(const std::wstring& path)
-{
-    if (wxWindow* window = MainWindowOrNull())
-        window->SetLabel(path.empty() ? wxString(kProgramTitle) : wxString(std::wstring(kProgramTitle) + L" - " + path));
-}
-
 std::wstring PendingThreadsQuestion()
 {
     return SelectTextByLanguage(
@@ -70,7 +64,9 @@ std::wstring FileDialog(bool bSave, std::wstring extension)
         c = static_cast<wchar_t>(std::towupper(c));
     const wxString filter = wxString::Format("%s Files (*.%s)|*.%s", upper, extension, extension);
     const long style = bSave ? wxFD_SAVE : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    wxFileDialog dialog(MainWindowOrNull(), wxEmptyString, wxEmptyString, wxEmptyString, filter, style);
+    const wxString caption = bSave ? SelectTextByLanguage(L"Zapisz jako", L"Save as", L"Зберегти як")
+                                   : SelectTextByLanguage(L"Otwórz", L"Open", L"Відкрити");
+    wxFileDialog dialog(MainWindowOrNull(), caption, wxEmptyString, wxEmptyString, filter, style);
     if (bSave && extension != L"*")
         dialog.SetFilterIndex(0);
     if (dialog.ShowModal() != wxID_OK)
@@ -186,6 +182,12 @@ std::wstring PrepareOtherFileCommand(const std::optional<std::wstring>& path)
 }
 
 } // namespace
+
+void SetMainWindowTitle(const std::wstring& path)
+{
+    if (wxWindow* window = MainWindowOrNull())
+        window->SetLabel(path.empty() ? wxString(kProgramTitle) : wxString(std::wstring(kProgramTitle) + L" - " + path));
+}
 
 std::wstring ShowOpenFileDialog(const std::wstring& extension)
 {

@@ -17,6 +17,10 @@ std::wstring ShowSaveFileDialog(const std::wstring& extension);
 using TFileDialogHandler = std::function<std::wstring(bool bSave, const std::wstring& extension)>;
 void SetFileDialogHandler(TFileDialogHandler handler);
 
+// The window's title: the program's name, then " - " and the open
+// collection's path when it has one.
+void SetMainWindowTitle(const std::wstring& path);
+
 std::wstring GetDefaultProblemFilePath();
 std::wstring GetSampleProblemsFilePath();
 

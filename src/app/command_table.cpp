@@ -10,6 +10,7 @@
 #include "app/board_gestures.h"
 #include "app/change_history.h"
 #include "app/clipboard_commands.h"
+#include "app/heuristics_request.h"
 #include "app/inline_editors.h"
 #include "app/position_setting.h"
 #include "app/stored_variants.h"
@@ -26,6 +27,7 @@
 #include "app/navigation.h"
 #include "app/options_dialog.h"
 #include "app/position_utilities.h"
+#include "app/positions_of_type.h"
 #include "app/regression_run.h"
 #include "app/save_temp_register_dialog.h"
 #include "app/solve_control.h"
@@ -193,6 +195,13 @@ void AddEditingCommands(Add& add)
     add({CMD_COPY_VARIANTS_SHORT}, [] { CopyVariantsCommand(true); });
     add({CMD_PASTE, ACC_PASTE}, [] { PasteIntoDisplayedProblem(false); });
     add({CMD_PASTE_MIRROR}, [] { PasteIntoDisplayedProblem(true); });
+    // Positions of the displayed position's type in the precalculated data.
+    add({CMD_NEXT_POSITION_OF_TYPE}, [] { GoToAdjacentPositionOfType(+1); });
+    add({CMD_PREVIOUS_POSITION_OF_TYPE}, [] { GoToAdjacentPositionOfType(-1); });
+    add({CMD_POSITION_INFORMATION}, [] { ShowPositionInfo(); });
+    add({CMD_PASTE_POSITION_BY_INDEX}, [] { PastePositionOfTypeByIndex(GetClipboardTextAnsi()); });
+    add({CMD_MAX_MATE_NEXT}, [] { FindMaxMateOfType(false); });
+    add({CMD_MAX_MATE_PREVIOUS}, [] { FindMaxMateOfType(true); });
 }
 
 wxWindow* CommandOwner() { return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr; }
@@ -263,11 +272,11 @@ const TCommandMap& Commands()
         add({CMD_TYPE_HELPMATE}, [] {});
         // Advanced
         add({CMD_HEURISTICS_AND_SOLVE}, [] {
-            AskHeuristicsAtStart = true;
+            RequestHeuristicsDialogForNextSolve();
             StartSolve(false);
         });
         add({CMD_HEURISTICS_AND_ALL_SOLUTIONS}, [] {
-            AskHeuristicsAtStart = true;
+            RequestHeuristicsDialogForNextSolve();
             StartSolve(true);
         });
         add({CMD_SKIP_FIRST_MOVE}, [] { ReorderFirstMoveAnalysis(599, -1, 0); });
@@ -319,12 +328,6 @@ const std::map<int, const wchar_t*>& StandIns()
         {CMD_GLOBAL_REGISTER_STATUS, L"The global register status"},
         {CMD_VERIFY_PRECALC_FILES, L"The verification of precalculated data"},
         {CMD_VERIFY_PRECALC_FILES_RESUME, L"The verification of precalculated data"},
-        {CMD_MAX_MATE_NEXT, L"The maximal mate of a position type"},
-        {CMD_MAX_MATE_PREVIOUS, L"The maximal mate of a position type"},
-        {CMD_POSITION_INFORMATION, L"The position information"},
-        {CMD_PASTE_POSITION_BY_INDEX, L"Pasting a position by index"},
-        {CMD_PREVIOUS_POSITION_OF_TYPE, L"The positions of a type"},
-        {CMD_NEXT_POSITION_OF_TYPE, L"The positions of a type"},
         {CMD_VERIFY_GENERATED_DATA, L"The verification of generated data"},
         {CMD_VERIFY_PARTIAL_DATA, L"The verification of generated data"},
         {CMD_PRECALCULATE, L"The precalculation of data"},

@@ -433,6 +433,7 @@ void RunDefenceSearch(TDefenceRun& run, TChessboard& position)
         position.m_byPassMode = 1;
     TakeShortcuts(run, position);
     Q.m_bDefenceAnalysis = 1;
+    Q.m_bFirstRefutationMode = run.bQuick ? 1 : 0;
     Q.m_shStartPlies = position.m_shPliesLeft;
     Q.ClearNodeCountCache();
     PeekedThreadIndex = -1;

@@ -69,6 +69,7 @@ constexpr TFfmLevel kFfmLevels[] = {
     {res::HD_FFM_2PLUS, 6, L"#2+"},         {res::HD_FFM_3, 7, L"#3"}, {res::HD_FFM_4, 8, L"#4"},
     {res::HD_FFM_5, 9, L"#5"},
 };
+constexpr int kDialogPointSize = 8;
 constexpr BYTE kFfmDefaultLevel = 2; // "check+excps"
 constexpr int kMaxFfmLevel = 9;
 
@@ -163,6 +164,11 @@ void THeuristicsDialog::SetFirstMoves(const TMove* moves, BYTE count)
 
 void THeuristicsDialog::BuildControls()
 {
+    // The dialog's own point size, which the controls take over: the system
+    // font would make it wider than a 1024-pixel screen.
+    wxFont font = GetFont();
+    font.SetPointSize(kDialogPointSize);
+    SetFont(font);
     auto* left = new wxBoxSizer(wxVERTICAL);
     auto line = [&](wxSizer* column, std::initializer_list<wxWindow*> windows) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -173,8 +179,11 @@ void THeuristicsDialog::BuildControls()
     auto row = [&](std::initializer_list<wxWindow*> windows) { line(left, windows); };
     auto check = [&](int id, const wchar_t* text) { return new wxCheckBox(this, id, text); };
     auto text = [&](const wchar_t* label, int id = wxID_ANY) { return new wxStaticText(this, id, label); };
+    // A field wide enough for its number of characters, and as high as its text needs.
     auto field = [&](int id, int chars) {
-        return new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxSize(GetCharWidth() * chars, -1));
+        auto* edit = new wxTextCtrl(this, id);
+        edit->SetInitialSize(edit->GetSizeFromTextSize(edit->GetTextExtent(wxString('W', chars))));
+        return edit;
     };
     auto radio = [&](int id, const wchar_t* label, bool first = false) {
         return new wxRadioButton(this, id, label, wxDefaultPosition, wxDefaultSize, first ? wxRB_GROUP : 0);
@@ -189,7 +198,8 @@ void THeuristicsDialog::BuildControls()
          radio(res::HD_NEAR_CORNER_SQUARES, L"squares", true), radio(res::HD_NEAR_CORNER_MOVES, L"moves away")});
     row({check(res::HD_SURROUNDED, L"Assert black king surrounded"),
          check(res::HD_SURROUNDED_STRICT, L"strict (max 2 free sqrs)")});
-    auto* singles = new wxGridSizer(3, 2, 8);
+    // Each column as wide as its own widest label.
+    auto* singles = new wxFlexGridSizer(2, 2, 8);
     for (const auto& c : kBitChecks)
         singles->Add(check(c.id, c.text));
     left->Add(singles, 0, wxALL, 3);

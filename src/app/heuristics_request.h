@@ -35,3 +35,10 @@ std::int64_t AskHeuristicsDuringSolve(TChessboard* position, BYTE count, const T
 // real dialog over the main window.
 using THeuristicsDialogRunner = std::function<int(TChessboard& position, BYTE count, const TMove* moves)>;
 void SetHeuristicsDialogRunner(THeuristicsDialogRunner runner);
+
+// Asks for the heuristics dialog at the start of the displayed problem's next
+// solve (the menu command, the start button with Ctrl). The engine chooses
+// heuristics only while it prepares the first moves of a solve of more than
+// five plies: for a shorter one the user is told why no dialog comes, and no
+// request is left over for a later solve.
+void RequestHeuristicsDialogForNextSolve();

@@ -36,6 +36,8 @@ constexpr int kVariantComboId = 504;
 constexpr int kCommentEditorId = 505;
 
 int g_tagComboMode = 0;
+// The problem box's list is dropped down.
+bool g_problemListDropped = false;
 int g_variantComboMode = 0;
 std::wstring g_renamedVariant;
 // Weak: the main window takes its controls with it when it goes.
@@ -77,6 +79,20 @@ wxComboBox* NewCombo(int id, const wxPoint& at, const wxSize& size)
     return combo;
 }
 
+// Widens a new box, before it gets its entries, so that its edit part shows
+// the text whole; a box whose right edge is given grows toward the left.
+void FitComboToText(wxComboBox* combo, const wxString& text, int rightEdge = -1)
+{
+    const int width = combo->GetSizeFromTextSize(combo->GetTextExtent(text)).x;
+    wxRect rect = combo->GetRect();
+    if (width <= rect.width)
+        return;
+    if (rightEdge >= 0)
+        rect.x = std::max(0, rightEdge - width);
+    rect.width = width;
+    combo->SetSize(rect);
+}
+
 wxTextCtrl* NewEditor(int id, const wxRect& rect)
 {
     wxWindow* parent = MainWindowOrNull();
@@ -87,10 +103,23 @@ wxTextCtrl* NewEditor(int id, const wxRect& rect)
     return edit;
 }
 
+// The caret at the start of the text, nothing selected, the text's start in
+// view: the toolkit selects the whole text of an edit that takes the focus,
+// and the first key typed would replace it.
+void FocusAtStart(wxTextCtrl* edit)
+{
+    edit->SetFocus();
+    edit->SetInsertionPoint(0);
+    edit->ShowPosition(0);
+}
+
+// The whole text selected with the caret at its start, so that a long entry
+// shows its beginning (the toolkit selects with the caret at the end when the
+// box takes the focus).
 void SelectAllAndFocus(wxComboBox* combo)
 {
-    combo->SelectAll();
     combo->SetFocus();
+    combo->SelectAll();
 }
 
 // Closes the tag box and shows what changed.
@@ -149,7 +178,7 @@ void OpenDescriptionEditor()
         if (wxTheApp)
             wxTheApp->CallAfter([] { CloseDescriptionEditor(false); });
     });
-    edit->SetFocus();
+    FocusAtStart(edit);
 }
 
 void ApplyDescriptionEdit()
@@ -205,7 +234,7 @@ void OpenCommentEditor(const std::wstring& variantName, std::size_t moveIndex)
         if (wxTheApp)
             wxTheApp->CallAfter([] { CloseCommentEditor(false); });
     });
-    edit->SetFocus();
+    FocusAtStart(edit);
 }
 
 void ApplyCommentEdit()
@@ -240,6 +269,9 @@ void ShowProblemCombo(int mode)
     wxComboBox* combo = NewCombo(kProblemComboId, rect.GetPosition(), wxSize(rect.width, -1));
     if (!combo)
         return;
+    // The number box shows the longest number whole.
+    if (mode == 0)
+        FitComboToText(combo, wxString('8', static_cast<std::size_t>(digits)));
     int selected = -1;
     {
         TCriticalSectionLock lock(g_collectionLock);
@@ -259,8 +291,26 @@ void ShowProblemCombo(int mode)
     // While the box is open its choices are previews: no tablebase query
     // starts until it closes.
     ProblemPreviewActive.store(1);
-    combo->Bind(wxEVT_COMBOBOX, [](wxCommandEvent&) { ApplyComboSelection(false); });
-    combo->SetFocus();
+    // Moving through the list shows each problem; an entry chosen from the
+    // dropped-down list (which has closed with the choice) ends the box there.
+    combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [](wxCommandEvent& event) {
+        g_problemListDropped = true;
+        event.Skip();
+    });
+    combo->Bind(wxEVT_COMBOBOX_CLOSEUP, [](wxCommandEvent& event) {
+        g_problemListDropped = false;
+        event.Skip();
+    });
+    combo->Bind(wxEVT_COMBOBOX, [](wxCommandEvent&) {
+        ApplyComboSelection(false);
+        if (wxTheApp)
+            wxTheApp->CallAfter([] {
+                if (!g_problemListDropped)
+                    ApplyComboSelection(true);
+            });
+    });
+    g_problemListDropped = false;
+    SelectAllAndFocus(combo);
 }
 
 void ApplyComboSelection(bool bFinal)
@@ -298,6 +348,13 @@ void ShowTagCombo(int mode)
     wxComboBox* combo = NewCombo(kTagComboId, wxPoint(462, field.GetBottom() + 5), wxSize(634 - 462, -1));
     if (!combo)
         return;
+    const std::wstring prompt = mode == 0 ? SelectTextByLanguage(L"Wybierz lub wpisz tag/etykietę",
+                                                                 L"Select or enter tag/label",
+                                                                 L"Виберіть або введіть мітку")
+                                          : SelectTextByLanguage(L"Wybierz tag/etykietę do usunięcia",
+                                                                 L"Select tag/label to remove",
+                                                                 L"Виберіть мітку для видалення");
+    FitComboToText(combo, prompt, 634);
     g_tagComboMode = mode;
     {
         TCriticalSectionLock lock(CollectionTagListLock);
@@ -312,12 +369,7 @@ void ShowTagCombo(int mode)
                                     L"Цій задачі не призначено жодних міток"));
         return;
     }
-    combo->ChangeValue(wxString(mode == 0 ? SelectTextByLanguage(L"Wybierz lub wpisz tag/etykietę",
-                                                                 L"Select or enter tag/label",
-                                                                 L"Виберіть або введіть мітку")
-                                          : SelectTextByLanguage(L"Wybierz tag/etykietę do usunięcia",
-                                                                 L"Select tag/label to remove",
-                                                                 L"Виберіть мітку для видалення")));
+    combo->ChangeValue(wxString(prompt));
     BeginTagCombo(Destroyer(combo));
     SelectAllAndFocus(combo);
 }
@@ -379,6 +431,10 @@ void ShowVariantCombo(int mode, const std::wstring& renamed)
     wxComboBox* combo = NewCombo(kVariantComboId, wxPoint(462, field.GetBottom() + 5), wxSize(634 - 462, -1));
     if (!combo)
         return;
+    const wxString prompt = mode == 4 ? wxString(renamed)
+                                      : wxString(SelectTextByLanguage(L"Wybierz/wpisz nazwę", L"Select/enter name",
+                                                                      L"Виберіть/введіть назву"));
+    FitComboToText(combo, prompt, 634);
     g_variantCombo = combo;
     g_variantComboMode = mode;
     g_renamedVariant = renamed;
@@ -388,9 +444,7 @@ void ShowVariantCombo(int mode, const std::wstring& renamed)
     for (const auto& [name, variant] : problem->m_variants)
         if (mode != 0 || name != mainName)
             combo->Append(wxString(name));
-    combo->ChangeValue(mode == 4 ? wxString(renamed)
-                                 : wxString(SelectTextByLanguage(L"Wybierz/wpisz nazwę", L"Select/enter name",
-                                                                 L"Виберіть/введіть назву")));
+    combo->ChangeValue(prompt);
     SelectAllAndFocus(combo);
 }
 

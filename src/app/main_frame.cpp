@@ -14,6 +14,7 @@
 #include "app/app.h"
 #include "app/board_gestures.h"
 #include "app/inline_editors.h"
+#include "app/keyboard_target.h"
 #include "app/stored_variants.h"
 #include "app/collection_commands.h"
 #include "app/command_table.h"
@@ -129,6 +130,19 @@ MainFrame::MainFrame(std::wstring collectionPath)
     Bind(wxEVT_CHAR_HOOK, &MainFrame::OnCharHook, this);
     Bind(EVT_SHELL_CREATE_TOOLTIPS, &MainFrame::OnCreateTooltips, this);
     Bind(EVT_SHELL_TOGGLE_PROGRESS_PANEL, &MainFrame::OnToggleProgressPanel, this);
+    Bind(wxEVT_ACTIVATE, &MainFrame::OnActivate, this);
+    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+        event.Skip();
+        ForgetShownTooltip();
+    });
+    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+        event.Skip();
+        ForgetShownTooltip();
+    });
+    // The frame would stretch a lone child over its whole client area: its
+    // controls keep the places and sizes given to them.
+    SetAutoLayout(true);
+    m_keyboardTarget = new TKeyboardTarget(this);
 
     SetProgressPanelWindow(this);
     TDisplayHooks hooks;
@@ -219,10 +233,13 @@ void MainFrame::StartupThread()
 
     // The collection and the menus belong to the user-interface thread.
     RunOnUiThread([this, &loaded] {
+        std::wstring path;
         {
             TCriticalSectionLock lock(g_collectionLock);
             g_openCollection = std::move(loaded);
+            path = g_openCollection.m_path;
         }
+        SetMainWindowTitle(path);
         ShowFirstProblem();
         if (CurrentProblem.load()) {
             std::wstring status;
@@ -308,6 +325,31 @@ void MainFrame::SyncAcceleratorsWithEditors()
     SetAcceleratorTable(m_acceleratorsOn ? res::CreateMainAcceleratorTable() : wxAcceleratorTable());
 }
 
+void MainFrame::ReclaimKeyboardFocus()
+{
+    if (m_keyboardTarget && !IsDescriptionEditorOpen() && !IsCommentEditorOpen() && !IsTagComboOpen() &&
+        !IsVariantComboOpen() && !IsProblemComboOpen())
+        m_keyboardTarget->ReclaimFocus();
+}
+
+void MainFrame::OnActivate(wxActivateEvent& event)
+{
+    event.Skip();
+    if (event.GetActive())
+        CallAfter([this] { ReclaimKeyboardFocus(); });
+    else
+        ForgetShownTooltip();
+}
+
+void MainFrame::ForgetShownTooltip()
+{
+    if (m_shownTip < 0 && m_shownListTip.empty())
+        return;
+    m_shownTip = -1;
+    m_shownListTip.clear();
+    UnsetToolTip();
+}
+
 void MainFrame::OnCharHook(wxKeyEvent& event)
 {
     // Enter and Escape end the inline editors; the key goes on as usual.
@@ -355,6 +397,7 @@ void MainFrame::CreateMenus()
     const wxSize client = GetClientSize();
     SetMenuBar(bar);
     SetClientSize(client);
+    ReclaimKeyboardFocus();
 }
 
 int MainFrame::MenuBarNaturalWidth(wxMenuBar* bar, const wxFont& font)
@@ -706,6 +749,7 @@ void MainFrame::OnMouseMove(wxMouseEvent& event)
 void MainFrame::OnLeftDown(wxMouseEvent& event)
 {
     event.Skip();
+    ReclaimKeyboardFocus();
     StartBoardDrag(event.GetX(), event.GetY(), m_layout);
 }
 
@@ -718,6 +762,7 @@ void MainFrame::OnLeftUp(wxMouseEvent& event)
 void MainFrame::OnRightDown(wxMouseEvent& event)
 {
     event.Skip();
+    ReclaimKeyboardFocus();
     BoardRightClick(event.GetX(), event.GetY(), m_layout);
 }
 

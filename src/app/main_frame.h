@@ -18,6 +18,7 @@
 #include "app/menu_state.h"
 
 class wxCheckBox;
+class TKeyboardTarget;
 class TTrayIcon;
 
 // Window messages of the main window that other threads post or send.
@@ -57,6 +58,8 @@ public:
     void RunCommand(int id);
     // The accelerators work only while no inline editor is open.
     void SyncAcceleratorsWithEditors();
+    // The keys come back to the window when no inline editor holds them.
+    void ReclaimKeyboardFocus();
 
 private:
     void StartupThread();
@@ -64,6 +67,9 @@ private:
     void ShowScalingWarningIfNeeded();
     void UpdateHoveredTooltip(int x, int y);
     void ApplyTooltipTexts();
+    // Drops the tip shown: a tip left set while the pointer was away (in a
+    // menu, over a dialog) would pop up wherever the pointer comes back.
+    void ForgetShownTooltip();
 
     void OnPaint(wxPaintEvent& event);
     void OnClose(wxCloseEvent& event);
@@ -84,6 +90,7 @@ private:
     void OnCreateTooltips(wxCommandEvent& event);
     void OnToggleProgressPanel(wxCommandEvent& event);
     void OnRemainingPliesCheckBox(wxCommandEvent& event);
+    void OnActivate(wxActivateEvent& event);
 
     std::wstring m_collectionPath;
     TMainWindowLayout m_layout;
@@ -105,6 +112,7 @@ private:
     std::wstring m_shownListTip; // the moves-list tooltip shown, if any
     std::map<int, std::unique_ptr<wxMenu>> m_popups;
     wxCheckBox* m_remainingPlies = nullptr;
+    TKeyboardTarget* m_keyboardTarget = nullptr;
     std::unique_ptr<TTrayIcon> m_trayIcon;
     std::thread m_startupThread;
     std::atomic<bool> m_startupFinished{false};

@@ -19,6 +19,7 @@
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
+#include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 
 std::wstring NavigationMessage;
@@ -80,8 +81,11 @@ void ReleaseEngineData(bool bClearStatusAfter)
         problem->GetTemporaryRegister()->Clear(0, false);
         problem->ClearNodeCountCache();
     }
-    // STAND-IN: the loaded precalculated data is released here when no solve
-    // is pending, once the global register exists.
+    // Precalculated data is shared by every solve: it goes only when none is pending.
+    if (!IsAnySolvePending()) {
+        TCriticalSectionLock lock(StatusTextLock);
+        TGlobalRegisterManager::Instance().Reset(false);
+    }
     SetStatusText(bClearStatusAfter ? std::wstring() : NavigationMessage);
 }
 

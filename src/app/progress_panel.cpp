@@ -15,6 +15,7 @@
 #include "engine/runner/scheduler_level.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "registers/global/global_register.h"
 #include "board/special_heuristics.h"
 
 TProgressPanelState ProgressPanelState;
@@ -36,9 +37,6 @@ const wxColour kGreen(0, 128, 0);
 const wxColour kDarkRed(128, 0, 0);
 const wxColour kBlack(0, 0, 0);
 const wxColour kYellow(255, 255, 0);
-
-// STAND-IN: the memory held by the global register, 0 until the global register exists.
-std::uint64_t GlobalRegisterMemoryHeld() { return 0; }
 
 // A chip: one line of text at a panel-relative point, optionally on a yellow
 // background.
@@ -233,9 +231,16 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
     };
 
     const wxString progress = s.m_progressText.empty() ? wxString() : wxString(s.m_progressText) + "... ";
+    // The text's extent as it is drawn, wrapped to the panel's width: a long
+    // line that wraps takes the rows below it, and the chips follow it there
+    // instead of being drawn over its second row.
     wxCoord w = 0, h = 0;
-    if (!progress.empty())
-        dc.GetMultiLineTextExtent(progress, &w, &h);
+    if (!progress.empty()) {
+        const std::vector<wxString> lines = WrapTextToWidth(dc, progress, W);
+        for (const wxString& line : lines)
+            w = std::max(w, dc.GetTextExtent(line).x);
+        h = static_cast<wxCoord>(lines.size()) * dc.GetCharHeight();
+    }
     if (LH > 0 && (h + 1 + LH / 2) / LH > 1) {
         y = h;
         x = 0;
@@ -260,7 +265,7 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
     const auto trBytes = static_cast<std::uint64_t>(
         static_cast<double>(static_cast<std::uint64_t>(s.m_nTempRegisterEntries) * 96) * 1.36986301369863);
     std::string memory = "TR=" + FormatMemorySize(trBytes);
-    if (const std::uint64_t gr = GlobalRegisterMemoryHeld())
+    if (const std::uint64_t gr = GetGlobalRegisterMemoryInUse())
         memory += " GR=" + FormatMemorySize(gr);
     if (problem && s.m_bShowThreads) {
         const int threads = s.m_nBoardThreads;

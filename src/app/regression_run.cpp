@@ -24,15 +24,19 @@
 #include "app/solve_from_position.h"
 #include "app/solve_reports.h"
 #include "app/ui_dispatch.h"
+#include "board/material_counts.h"
 #include "board/move_text.h"
+#include "board/position_flags.h"
 #include "engine/runner/engine_entry.h"
 #include "engine/runner/regression_log.h"
+#include "engine/search/root_services.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
 #include "problems/variants.h"
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
+#include "tablebase/lichess_cache.h"
 
 namespace {
 
@@ -241,6 +245,23 @@ void RunPass(TChessProblem& problem, int pass, const TProblemFields& kept)
         });
 }
 
+} // namespace
+
+bool IsTablebaseAnswerMissing(const TChessboard& start)
+{
+    TChessboard probe = start;
+    DecideGlobalRegisterPermission(probe, probe.m_shPliesLeft);
+    if (HasStatus(probe, kStatusGlobalRegister) || CountMenOnBoard(start) > 7)
+        return false;
+    while (PendingLichessRequests().load() != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    LoadLichessAnswersFile(start, false);
+    const std::optional<TLichessAnswer> answer = FindLichessAnswer(start);
+    return !answer || answer->moveCount == kLichessInvalidMoveCount;
+}
+
+namespace {
+
 // The requirement clauses; false when the problem is skipped.
 bool CheckRequirements(TChessProblem& problem)
 {
@@ -253,8 +274,8 @@ bool CheckRequirements(TChessProblem& problem)
         problem.m_wOptions &= static_cast<WORD>(~PO_ALLSOLUTIONS);
     }
     const bool bTablebaseWanted = LichessLevels > 0 || problem.m_shLichessLevelsOption > 0;
-    if ((problem.m_wOptions & (PO_REQUIRESSYZYGY | PO_ALLSOLUTIONSREQUIRESSYZYGY)) && bTablebaseWanted) {
-        // STAND-IN: the stored tablebase answers are not asked yet; none counts as missing.
+    if ((problem.m_wOptions & (PO_REQUIRESSYZYGY | PO_ALLSOLUTIONSREQUIRESSYZYGY)) && bTablebaseWanted &&
+        (problem.GetStartPosition() == nullptr || IsTablebaseAnswerMissing(*problem.GetStartPosition()))) {
         if (problem.m_wOptions & PO_REQUIRESSYZYGY) {
             Log("RequiresSyzygy not satisfied\n");
             return false;

@@ -8,6 +8,7 @@
 #include "app/ui_dispatch.h"
 #include "engine/engine_settings.h"
 #include "platform/program_folder.h"
+#include "registers/global/global_register_environment.h"
 
 bool QuickMode = true;
 bool WarningOnLichessDataRepetition = false;
@@ -199,6 +200,16 @@ void PublishSettingsToEngine()
     engine.strTablebaseHost = TablebaseHost;
     engine.byUseDataPackedForRandomAccess = UseDataPackedForRandomAccess;
     SetEngineSettings(engine);
+
+    TGlobalRegisterSettings precalc = GetGlobalRegisterSettings();
+    precalc.bForceDiskAccess = GlobalRegisterForceDiskAccess;
+    precalc.nMemoryQuota = PrecalcDataMemoryQuota;
+    precalc.precalcPath = std::filesystem::path(PrecalcPath);
+    precalc.byUseDataPackedForRandomAccess = UseDataPackedForRandomAccess;
+    precalc.byAskForRecompression = AskForGlobalRegisterRecompression;
+    precalc.bAskIfSaveAfterDecompressAll = AskIfSaveAfterDecompressAllToMem;
+    precalc.bCustomizedVersion = CustomizedVersion;
+    SetGlobalRegisterSettings(precalc);
 }
 
 void PublishLanguageToEngine() { engine_settings::LanguageId = LanguageId.load(); }

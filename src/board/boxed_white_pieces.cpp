@@ -104,24 +104,6 @@ bool TChessboard::CanWhiteBishopCaptureOn(int file, int rank) const
     return false;
 }
 
-// STAND-IN: a white knight a jump away that may take under the pin rule, as
-// the board queries' services give it, until their own test is built.
-bool TChessboard::CanWhiteKnightCaptureOn(int file, int rank) const
-{
-    if (m_nWhiteKnights == 0 || !OnBoard(file, rank))
-        return false;
-    const int target = MakeSquare(file, rank);
-    static constexpr int kJumps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
-    for (const auto& j : kJumps) {
-        const int f = file + j[0];
-        const int r = rank + j[1];
-        if (OnBoard(f, r) && m_aBoard[MakeSquare(f, r)] == WHITE_KNIGHT &&
-            !IsWhiteMoveBlockedByPin(*this, MakeSquare(f, r), target))
-            return true;
-    }
-    return false;
-}
-
 bool TChessboard::IsSquareHeldByBlackAgainstWhite(int file, int rank) const
 {
     if (!OnBoard(file, rank))
@@ -145,7 +127,7 @@ bool TChessboard::IsSquareHeldByBlackAgainstWhite(int file, int rank) const
     if (!bGuarded)
         return false;
     return !CanWhitePawnCaptureOnSquare(file, rank) && !CanWhiteBishopCaptureOn(file, rank) &&
-           !CanWhiteKnightCaptureOn(file, rank);
+           !HasUnpinnedWhiteKnightReachingSquare(file, rank);
 }
 
 bool TChessboard::IsSquareAttackedByBoxedInWhitePiece(int file, int rank) const
@@ -229,7 +211,7 @@ bool TChessboard::IsWhitePieceImmobileExtended(int square) const
         } else if (v == WHITE_KING) {
             if (HasWhiteKingUnattackedNeighbour())
                 return false;
-        } else if (!IsWhitePieceWalledIn(t)) {
+        } else if (!IsWhitePieceHemmedIn(t)) {
             return false;
         }
     }
@@ -245,29 +227,4 @@ BYTE TChessboard::CountImmobileWhitePieces() const
             ++count;
     }
     return count;
-}
-
-// STAND-IN: without the exception for a bishop next to the black king on the
-// near edge: a knight's jump squares, a rook's orthogonal neighbours, a
-// bishop's diagonal neighbours (a queen's both) on the board all hold white men.
-bool TChessboard::IsWhitePieceWalledIn(int square) const
-{
-    if (square < 0 || square > 63 || !IsWhitePiece(m_aBoard[square]))
-        return false;
-    const BYTE man = m_aBoard[square];
-    const int file = SquareFile(square), rank = SquareRank(square);
-    const auto walled = [&](int df, int dr) {
-        return !OnBoard(file + df, rank + dr) || IsWhitePiece(m_aBoard[MakeSquare(file + df, rank + dr)]);
-    };
-    if (man == WHITE_KNIGHT) {
-        for (const auto& j : kKnightJumps)
-            if (!walled(j[0], j[1]))
-                return false;
-        return true;
-    }
-    if ((man & TYPE_ROOK) && !(walled(-1, 0) && walled(1, 0) && walled(0, -1) && walled(0, 1)))
-        return false;
-    if ((man & TYPE_BISHOP) && !(walled(-1, -1) && walled(-1, 1) && walled(1, -1) && walled(1, 1)))
-        return false;
-    return (man & (TYPE_ROOK | TYPE_BISHOP)) != 0;
 }

@@ -350,7 +350,3 @@ bool TChessboard::IsLastMovedPieceCapturable() const
         return false;
     return onlyDefender == BlackKingSquare();
 }
-
-// STAND-IN: answers false (no black pawn counts as firmly protected, so the
-// rook walks that ask stop there) until the locked-position pawn tests are built.
-bool TChessboard::IsBlackPawnFirmlyProtected(int, int) const { return false; }

@@ -487,7 +487,9 @@ struct TChessboard {
     // Services the white node calls, declared here until their owners declare them; the
     // bodies live with their owners, those still marked STAND-IN say what they answer.
     bool AreAllWhiteKnightsNearBlackKing() const;
-    bool HasPassedTrackedPawnNearFile() const;
+    // A tracked white man on the file or next to it has a free way up to the
+    // last rank (engine/search/candidate_moves.cpp).
+    bool HasPassedTrackedPawnNearFile(int file) const;
     BYTE PreScoreAndSortWhiteMoves(BYTE count, TMove* moves);
     BYTE GenerateWhiteCandidateMoves(TMove* moves, bool& bMateFound);
     BYTE StartMultithreadingLevel(BYTE count, TMove* moves, bool bProbeRegister);
@@ -612,7 +614,6 @@ struct TChessboard {
     bool IsWhiteRookLockedByBlockedPawns(int square);
     // STAND-IN declarations of services these tests call whose owners are not
     // built yet (each body says what it answers until then).
-    bool IsBlackPawnFirmlyProtected(int file, int rank) const;
     bool IsBlackQueenBlockedNow(int file, int rank, struct TSquareList24& visited, struct TSquareList24& work,
                                 bool bOptionA, bool bOptionB) const;
     bool CanWhiteForceMateOrSafeQueen();
@@ -908,7 +909,6 @@ struct TChessboard {
     // A white pawn may take on the square now (en passant included).
     bool CanWhitePawnCaptureOn(int square) const;
     bool CanWhiteBishopCaptureOn(int file, int rank) const;
-    bool CanWhiteKnightCaptureOn(int file, int rank) const;
     // Black guards the square with a pawn (or a bishop below) and White cannot
     // take there with a pawn, bishop or knight.
     bool IsSquareHeldByBlackAgainstWhite(int file, int rank) const;
@@ -922,7 +922,6 @@ struct TChessboard {
     // STAND-IN declarations of services these tests call whose owners are not
     // built yet (each body says what it answers until then).
     bool IsWhitePieceImmobile(int square) const;
-    bool IsWhitePieceWalledIn(int square) const;
 
     // The black man the white slider on the square pins against the black king
     // (a pawn or knight on any line), or 0.
@@ -1447,11 +1446,9 @@ struct TChessboard {
     bool IsBlackFigureStillBlocked(int square, BYTE bKingCounts, BYTE bDeep);
     bool IsSquareAttackedByBlockedBlackFigure(int square);
     BYTE CountSafeSquaresForBlackKingAround(int file, int rank) const;
-    // STAND-IN declarations until their owners declare them: the cheapest eligible entry
-    // of a marked attack list for a capture on the target (board/capture_values.cpp), and
-    // a listed blocking figure's attack on a square (engine/heuristics/blocking_figures.cpp).
+    // STAND-IN declaration until its owner declares it: the cheapest eligible entry
+    // of a marked attack list for a capture on the target (board/capture_values.cpp).
     BYTE PickCheapestListedAttacker(int count, const BYTE* attackers, int target, int figureSquare) const;
-    bool IsSquareAttackedByListedFigure(int square) const;
     // --- end area: heuristic position predicates ---
     // --- area: safe arrival, black reply scoring, exchange on a free piece, pawns held by
     // a bishop, short-mate sub-searches, single-queen mate (engine/heuristics/predicates/,
@@ -1564,8 +1561,6 @@ struct TChessboard {
     // STAND-IN declarations of services of other predicate units these tests call (each
     // body, in a file named for its unit, says what it answers until its owner is built).
     BYTE CountMobileWhiteMen();
-    bool IsMovedBlackQueenCapturable() const;
-    bool IsQueenPawnCornerPattern() const;
     // --- end area: pattern tests, trial searches, blocking list, relaxation tests, key figure ---
     // --- area: first-move preparation, automatic choice, relaxation ---
     // (engine/heuristics/selection and engine/heuristics/relaxation)
@@ -1633,14 +1628,10 @@ struct TChessboard {
     // The most advanced black pawn promotes within the plies left
     // (engine/heuristics/selection/material_guard_rules.cpp).
     bool CanBlackPawnPromoteInTime() const;
-    // STAND-IN declaration (engine/heuristics/pending_services.cpp) of a board
-    // query the opening rules ask, until its owner declares it.
-    BYTE IsQueenAgainstRookEndgameReducible() const;
     // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the board
     // queries and auxiliary tests the edge rules and the quick-mode check ask.
     bool TestWhiteQueenSquareAgainstBlackKingZone(int square) const;
     bool IsBlackHeavyPieceOnlyMobileMan();
-    bool IsLastMovedWhitePieceLosable();
     bool HasBlackPieceSafeMoveNotEnPrise(int square, bool bPawnCapturesOnly);
     bool HasBlackPieceSafeMoveNoMateInOne(int square);
     BYTE CountBlackMenWithSafeMoveForTempoTest();
@@ -1782,9 +1773,6 @@ struct TChessboard {
     // Black to move: 1 mated or a single legal reply, 2 exactly two pawn moves
     // with the king stuck on the edge, else 0 (stalemate too).
     BYTE IsBlackShortOfReplies();
-    // The white man on the square has a move off the line of the direction
-    // (signs); the king only to a square Black does not attack.
-    bool CanWhiteManLeaveLine(int file, int rank, int dfile, int drank);
     // --- end area: promotion tests, promotion races, safe-check mates, save-queen and promoted-figure tests ---
     // --- area: black-reply ordering's position tests (engine/ordering) ---
     // White to move: a legal move that gives check, found from the geometry

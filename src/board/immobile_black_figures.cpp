@@ -5,7 +5,10 @@
 
 // STAND-IN: the test with both options off (the queen's square goes to the
 // visited list; every neighbour on the board holds a black man other than the
-// king) whatever the options, until the immobility tests are built.
+// king) whatever the options. The full neighbour test of the blocking figures
+// lives with the heuristics, above this layer, because its queen option asks
+// their still-blocked test; this answer waits until that test can be reached
+// from the board.
 bool TChessboard::IsBlackQueenBlockedNow(int file, int rank, TSquareList24& visited, TSquareList24&, bool, bool) const
 {
     visited.AddUnique(static_cast<BYTE>(MakeSquare(file, rank)));

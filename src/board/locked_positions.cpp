@@ -215,7 +215,7 @@ TRookStep ClassifyRookSquare(const TChessboard& position, int x, int y)
             return TRookStep::GoOn;
         const int left = x > 0 ? MakeSquare(x - 1, y + 1) : -1;
         const int pawn = (left >= 0 && IsBlackPawnByte(position.m_aBoard[left])) ? left : MakeSquare(x + 1, y + 1);
-        if (position.IsBlackPawnFirmlyProtected(SquareFile(pawn), SquareRank(pawn)))
+        if (position.IsSquareHeldByBlackAgainstWhite(SquareFile(pawn), SquareRank(pawn)))
             return TRookStep::GoOn;
     }
     if (piece == WHITE_KING && y == 0 && IsBlackPawnByte(position.m_aBoard[q + 8])) {

@@ -296,6 +296,9 @@ public:
     BYTE m_bStopRelaxOnFirstSolution = 0;
     std::wstring m_description;
     BYTE m_byLastSolveMode = 0;
+    // Set when a solve of this problem has once returned early at a root with
+    // several forcing first moves; a later solve then goes the whole way.
+    BYTE m_bEarlyReturnTaken = 0;
     BYTE m_byRequestedThreads = 0;
     std::vector<TMove> m_markedMoves;
     std::vector<bool> m_markBits;
@@ -356,6 +359,9 @@ public:
     // search thread while the nodes of others read it.
     std::atomic<BYTE> m_bSchedulerOff{0};
     BYTE m_bDefenceAnalysis = 0;
+    // The defence analysis stops at the first refutation (started by the plain
+    // solve command, not by the all-solutions one).
+    BYTE m_bFirstRefutationMode = 0;
     std::int16_t m_shDefencePlies = 0;
     BYTE m_bHasMoveHistory = 0;
     BYTE m_bOwnProgressCount = 0;

@@ -20,7 +20,7 @@ TEST(AboutText, SplitsIntoAlternatingTextAndLinks)
 TEST(AboutText, LinesInOrder)
 {
     const std::wstring text = GetAboutText();
-    EXPECT_EQ(text.rfind(L"Tarnwick - Quillmere\nVer. 7.1 rev. 979 64bit for (at least) Vista (", 0), 0u);
+    EXPECT_EQ(text.rfind(L"Tarnwick - Quillmere\nVer. 7.1 rev. 979 64bit for Linux (", 0), 0u);
     EXPECT_NE(text.find(std::wstring(L"\n\n") + kMakerWebAddress + L"\n\n"), std::wstring::npos);
 }
 

@@ -21,6 +21,7 @@
 #include "problems/collection_writer.h"
 #include "board/special_heuristics.h"
 #include "resources/ids.h"
+#include "support/control_fit.h"
 #include "wx_test_app.h"
 
 namespace {
@@ -674,4 +675,28 @@ TEST_F(HeuristicsDialogTest, ASeaSnakeAfterSomeFirstMovesOpensCheckedWithItsMove
     EXPECT_FALSE(dialog->Field(res::HD_SEA_SNAKE_TURN_BACK)->IsEnabled());
     EXPECT_FALSE(position->m_dwSpecialHeuristics & SH_FINDFORCEDMATE);
     EXPECT_EQ(position->m_dwHeurParams, position->ComputeHeurParams());
+}
+
+TEST_F(HeuristicsDialogTest, EveryLabelAndFieldShowsWholeInEachLanguage)
+{
+    const int language = LanguageId;
+    for (int id : {0, 1, 2}) {
+        LanguageId = id;
+        dialog->Destroy();
+        dialog = new THeuristicsDialog(nullptr, *position);
+        dialog->Show();
+        PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+        support::SaveScreenshot(dialog, "heuristics_dialog_" + std::to_string(id));
+        const wxSize size = dialog->GetSize();
+        std::string clipped;
+        for (const std::string& line : support::ClippedControls(dialog))
+            clipped += line + "\n";
+        EXPECT_TRUE(clipped.empty()) << "language " << id << ", dialog " << size.x << "x" << size.y << ":\n"
+                                     << clipped;
+        // It fits a 1024 x 768 screen with room for the window frame.
+        EXPECT_LE(size.x, 1000) << "language " << id;
+        EXPECT_LE(size.y, 720) << "language " << id;
+        dialog->Hide();
+    }
+    LanguageId = language;
 }

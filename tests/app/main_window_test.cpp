@@ -32,6 +32,7 @@
 #include "board/chessboard.h"
 #include "engine/engine_settings.h"
 #include "platform/program_folder.h"
+#include "registers/global/global_register.h"
 #include "problems/chess_problem.h"
 #include "problems/collection.h"
 #include "problems/variants.h"
@@ -434,6 +435,33 @@ TEST_F(MainWindowTest, TooltipFollowsTheMouseOverThePaintedAreas)
     EXPECT_TRUE(m_frame->GetToolTipText().empty());
 }
 
+TEST_F(MainWindowTest, ATipDoesNotOutliveThePointerLeavingTheWindowOrAMenu)
+{
+    OpenWindow();
+    Render();
+    auto send = [this](wxEvent& event) {
+        event.SetEventObject(m_frame);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+    };
+    auto moveTo = [&](int x, int y) {
+        wxMouseEvent move(wxEVT_MOTION);
+        move.SetPosition(wxPoint(x, y));
+        send(move);
+    };
+    moveTo(612, 12); // the next-problem arrow
+    ASSERT_FALSE(m_frame->GetToolTipText().empty());
+    // The pointer goes to a dialog or another window: no tip is left behind.
+    wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+    send(leave);
+    EXPECT_TRUE(m_frame->GetToolTipText().empty());
+    // Back over the arrow, the tip comes back; a menu opened drops it.
+    moveTo(612, 12);
+    ASSERT_FALSE(m_frame->GetToolTipText().empty());
+    wxMenuEvent menu(wxEVT_MENU_OPEN);
+    send(menu);
+    EXPECT_TRUE(m_frame->GetToolTipText().empty());
+}
+
 TEST_F(MainWindowTest, BlackToMoveEnablesTheDefenceSearchInsteadOfTheSolve)
 {
     OpenWindow();
@@ -710,3 +738,24 @@ TEST_F(MainWindowTest, PositionSettingModeShowsTheHelpBoxAndTheActivePalette)
 }
 
 } // namespace
+
+TEST_F(MainWindowTest, GoingToAnotherProblemReleasesThePrecalculatedDataWhenNoSolveIsPending)
+{
+    OpenWindow();
+    TGlobalRegisterManager& manager = TGlobalRegisterManager::Instance();
+    manager.SetLoader([](TGlobalRegister&, bool, bool) { return true; });
+    TGlobalRegisterRequest request;
+    request.key = 0x24E; // QRr
+    request.men = 5;
+    TGlobalRegister* reg = manager.GetRegister(request);
+    ASSERT_NE(reg, nullptr);
+    MarkGlobalRegisterUsed(reg, false);
+    ASSERT_TRUE(manager.HasEntry(request.key));
+    m_frame->RunCommand(res::CMD_NEXT_PROBLEM);
+    ASSERT_TRUE(Pump([] { return CurrentProblem.load() != nullptr && CurrentProblem.load()->GetNumber() == 2; },
+                     std::chrono::seconds(10)));
+    EXPECT_FALSE(manager.HasEntry(request.key));
+    manager.SetLoader({});
+    manager.Reset(false);
+}
+

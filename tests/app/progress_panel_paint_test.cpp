@@ -165,4 +165,21 @@ TEST_F(ProgressPanelPaintTest, PassChipHoverNeedsAMask)
     EXPECT_EQ(ProgressPanelState.m_bPassChipHovered, 1);
 }
 
+TEST_F(ProgressPanelPaintTest, AProgressTextThatWrapsPutsThePassChipBelowItsLastRow)
+{
+    const TPanelRect panel{55, 470, 610, 584};
+    ProgressPanelState.m_bMessageMode = 0;
+    // One line of text, too long for the panel: it is drawn on two rows.
+    std::wstring text = L"Solutions found so far:";
+    for (int i = 0; i < 12; ++i)
+        text += L" Re6-g6,";
+    ProgressPanelState.m_progressText = text;
+    InkBelow(panel, 0);
+    wxBitmap probe(10, 10, 24);
+    wxMemoryDC dc(probe);
+    const int rows = static_cast<int>(WrapTextToWidth(dc, wxString(text) + "... ", panel.right - panel.left + 1).size());
+    ASSERT_GE(rows, 2);
+    EXPECT_GE(ProgressPanelState.m_passChipRect.top, rows * dc.GetCharHeight());
+}
+
 } // namespace

@@ -77,6 +77,21 @@ protected:
         std::ofstream(m_start) << startCollection;
     }
 
+    // Writes the collection text as the file named in the test's folder and
+    // opens the window on it (never asking the online tablebase), waiting
+    // for the start-up to end.
+    void OpenShellOn(const char* collectionText, const char* fileName)
+    {
+        TablebaseHost.clear();
+        PublishSettingsToEngine();
+        const std::filesystem::path path = m_dir / fileName;
+        std::ofstream(path) << collectionText;
+        m_frame = new MainFrame(path.wstring());
+        m_frame->Show();
+        m_frame->StartStartup();
+        ASSERT_TRUE(Pump([this] { return m_frame->IsStartupFinished(); }, std::chrono::seconds(20)));
+    }
+
     // Stops the solves (waiting at most solveWait for their threads), closes
     // the window and the collection and puts the options back.
     void CloseShell(std::chrono::milliseconds solveWait)

@@ -37,7 +37,7 @@ TEST(WhiteCapturesOnSquare, MatchTheLegalMovesOnEveryFixture)
             EXPECT_EQ(b.CanWhitePawnCaptureOn(s), pawn && s > 15) << placement << " " << s;
             if (!bInCheck) {
                 EXPECT_EQ(b.CanWhiteBishopCaptureOn(SquareFile(s), SquareRank(s)), bishop) << placement << " " << s;
-                EXPECT_EQ(b.CanWhiteKnightCaptureOn(SquareFile(s), SquareRank(s)), knight) << placement << " " << s;
+                EXPECT_EQ(b.HasUnpinnedWhiteKnightReachingSquare(SquareFile(s), SquareRank(s)), knight) << placement << " " << s;
             }
             ++compared;
         }

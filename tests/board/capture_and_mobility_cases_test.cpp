@@ -70,6 +70,23 @@ TEST(CaptureAndMobility, BoxedInWhiteKnight)
     EXPECT_FALSE(free.board.IsWhitePieceImmobileExtended(Sq("a1")));
     EXPECT_EQ(free.board.CountImmobileWhitePieces(), 0);
     EXPECT_FALSE(boxed.board.IsWhitePieceImmobileExtended(64));
+    // Na4: b2 holds a bishop whose only free diagonal square, a1, lies next to
+    // the black king on b1 and is unguarded; c3 a blocked pawn; c5 and b6 are
+    // covered by black pawns. Every legal knight move lands on a pawn-covered square.
+    perft::TRoot hemmed, bishopFree;
+    ASSERT_TRUE(perft::SetUp(hemmed, "8/p7/1p6/8/N1p5/P1P4K/1B6/1kN5 w - - 0 1", 1));
+    ASSERT_TRUE(perft::SetUp(bishopFree, "7k/p7/1p6/8/N1p5/P1P4K/1B6/2N5 w - - 0 1", 1));
+    TMove legal[kMaxMoves];
+    const BYTE legalCount = perft::LegalMoves(hemmed.board, legal);
+    for (BYTE i = 0; i < legalCount; ++i)
+        if (legal[i].from == Sq("a4")) {
+            const int to = legal[i].to;
+            const bool bPawnCovered = (SquareFile(to) > 0 && hemmed.board.m_aBoard[to + 7] == BLACK_PAWN) ||
+                                      (SquareFile(to) < 7 && hemmed.board.m_aBoard[to + 9] == BLACK_PAWN);
+            EXPECT_TRUE(bPawnCovered) << "Na4 to " << to;
+        }
+    EXPECT_TRUE(hemmed.board.IsWhitePieceImmobileExtended(Sq("a4")));
+    EXPECT_FALSE(bishopFree.board.IsWhitePieceImmobileExtended(Sq("a4"))) << "the bishop can go to a1";
     // A rook on h1 walled in by its bishop and pawn bears on h2.
     perft::TRoot walled, open;
     ASSERT_TRUE(perft::SetUp(walled, "4k3/8/8/8/8/8/7P/4K1BR w - - 0 1", 1));

@@ -151,3 +151,37 @@ TEST(CandidateMoves, HandedOverListIsTakenOnce)
 }
 
 } // namespace
+
+namespace {
+
+// A tracked white man near the file whose way up is free: empty squares or
+// the white king, and from the second step on no black pawn beside the way.
+TEST(TrackedPassedPawn, FreeWayUpTheFileNearTheGivenOne)
+{
+    struct Case {
+        const char* fen;
+        const char* tracked;
+        int file;
+        bool expected;
+        const char* why;
+    } cases[] = {
+        {"7k/8/8/8/8/8/3P4/K7 w - - 0 1", "d2", 3, true, "nothing in the way"},
+        {"7k/8/8/8/8/8/3P4/K7 w - - 0 1", "d2", 4, true, "a neighbouring file counts"},
+        {"7k/8/8/8/8/8/3P4/K7 w - - 0 1", "d2", 5, false, "two files away"},
+        {"7k/8/3K4/8/8/8/3P4/8 w - - 0 1", "d2", 3, true, "the white king may stand on the way"},
+        {"7k/8/3n4/8/8/8/3P4/K7 w - - 0 1", "d2", 3, false, "a black knight on the way"},
+        {"7k/8/8/8/2p5/8/3P4/K7 w - - 0 1", "d2", 3, false, "a black pawn beside the way from the second step"},
+        {"7k/8/8/8/8/2p5/3P4/K7 w - - 0 1", "d2", 3, true, "beside the first step it does not stop the walk"},
+    };
+    for (const Case& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 5)) << c.fen;
+        TSearchContext& X = *root.board.m_pSearchContext;
+        EXPECT_FALSE(root.board.HasPassedTrackedPawnNearFile(c.file)) << c.fen << ": nothing tracked";
+        X.m_nTrackedMen = 1;
+        X.m_aTrackedMenRootSquares[0] = static_cast<BYTE>(Sq(c.tracked));
+        EXPECT_EQ(root.board.HasPassedTrackedPawnNearFile(c.file), c.expected) << c.fen << ": " << c.why;
+    }
+}
+
+} // namespace

@@ -302,6 +302,15 @@ TEST(ReductionSection, PawnsNextToTheKingAndStalemateInOne)
     TMove replies[kMaxMoves];
     EXPECT_EQ(GenerateLegalBlackMoves(*afterQg6, replies), 0);
     EXPECT_FALSE(bruteforce::IsAttackedByWhite(*afterQg6, afterQg6->BlackKingSquare()));
+    // Bf1-g2 pins the knight on b7 to the king on a8; a7 and b8 are covered.
+    perft::TRoot pin;
+    ASSERT_TRUE(matesearch::SetUpWithPlies(pin, "k7/1n1N4/1K6/8/8/8/8/5B2 w - - 0 1", 19));
+    EXPECT_TRUE(verdict::CanWhiteStalemateInOne(pin.board));
+    TChessboard* afterBg2 = PrepareChildSlot(pin.board);
+    TMove bg2 = matesearch::ParseCoordinates("f1g2");
+    ASSERT_TRUE(afterBg2->MakeWhiteMove(bg2));
+    EXPECT_EQ(GenerateLegalBlackMoves(*afterBg2, replies), 0);
+    EXPECT_FALSE(bruteforce::IsAttackedByWhite(*afterBg2, afterBg2->BlackKingSquare()));
     perft::TRoot open;
     ASSERT_TRUE(matesearch::SetUpWithPlies(open, "7k/8/8/8/8/8/R7/K7 w - - 0 1", 19));
     EXPECT_FALSE(verdict::CanWhiteStalemateInOne(open.board)) << "the rook alone cannot box the king in one move";

@@ -231,22 +231,6 @@ BYTE TChessboard::CountStillBlockedBlackRooks() { return CountStillBlocked(*this
 BYTE TChessboard::CountStillBlockedBlackBishops() { return CountStillBlocked(*this, kBishops); }
 BYTE TChessboard::CountStillBlockedBlackKnights() { return CountStillBlocked(*this, kKnights); }
 
-// STAND-IN: a listed figure attacks the square and no pin to its own king
-// keeps it from going there, until the per-move evaluators bring their own.
-bool TChessboard::IsSquareAttackedByListedFigure(int square) const
-{
-    if (m_pSearchContext == nullptr || square < 0 || square > 63)
-        return false;
-    const int n = ClampedCount(m_pSearchContext->m_nBlockingFigures);
-    for (int i = 0; i < n; ++i) {
-        const int s = m_aBlockingFigureSquares[i];
-        if (s < 64 && s != square && IsBlackPiece(m_aBoard[s]) && DoesPieceAttackSquare(square, s) &&
-            !IsBlackMoveBlockedByPin(*this, s, square))
-            return true;
-    }
-    return false;
-}
-
 bool TChessboard::AreAllNeighboursBlocked(int file, int rank, TSquareList24& listA, TSquareList24& listB, BYTE bKingCounts,
                                           BYTE bQueenTest)
 {

@@ -265,18 +265,6 @@ bool TChessboard::SolveSubPositionWithRegister() { return LookForQuickerMateDept
 
 // STAND-IN: the quicker-mate deepening within five plies, no register probe.
 bool TChessboard::HasMateInThreeWithRegister() { return LookForQuickerMateDepth5(); }
-// STAND-IN: the board query as the automatic choice states it: king and queen
-// alone against an edge king with pawns, a rook, and a bishop (or two knights
-// with at least 51 plies left).
-BYTE TChessboard::IsQueenAgainstRookEndgameReducible() const
-{
-    const bool bLoneQueen = m_nWhiteQueens == 1 && m_nWhiteRooks + m_nWhiteBishops + m_nWhiteKnights + m_nWhitePawns == 0;
-    if (!bLoneQueen || m_nBlackPawns == 0 || m_nBlackRooks == 0 || BlackKingSquare() < 0 ||
-        KingEdgeDistance(m_byBlackKingFile, m_byBlackKingRank) != 0)
-        return 0;
-    return m_nBlackBishops != 0 || (m_nBlackKnights >= 2 && m_shPliesLeft >= 51) ? 1 : 0;
-}
-
 // STAND-IN: Black to move, the man's legal moves that are rated 255 or after
 // which White has no mate in one and does not attack the moved man; with White
 // to move White passes first (the recursion over White's moves is not built).
@@ -453,9 +441,6 @@ bool TChessboard::IsBlackHeavyPieceOnlyMobileMan()
     }
     return mobile >= 0 && (PieceType(b->m_aBoard[mobile]) & TYPE_ROOK) != 0;
 }
-
-// STAND-IN: a pawn that just moved can be won when Black can take it at once.
-bool TChessboard::IsLastMovedWhitePieceLosable() { return IsLastMovedWhitePieceEnPrise(); }
 
 // STAND-IN: the null-move probes' safe-move test (the moved man not simply lost).
 bool TChessboard::HasBlackPieceSafeMoveNotEnPrise(int square, bool bPawnCapturesOnly)

@@ -44,7 +44,7 @@ bool IsSeaSnakeDropped(const TChessboard& node)
     for (int square = white.to; square < 56; square += 8)
         if ((node.m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN)
             return false;
-    return node.HasPassedTrackedPawnNearFile();
+    return node.HasPassedTrackedPawnNearFile(SquareFile(white.to));
 }
 
 // The candidates by the plies left.
@@ -178,4 +178,30 @@ BYTE TChessboard::RemoveWhiteMovesBreakingPins(TMove* moves, BYTE count) const
         if (m_aBoard[moves[i].from] == WHITE_KING || !IsWhiteMoveBlockedByPin(*this, moves[i].from, moves[i].to))
             moves[kept++] = moves[i];
     return kept;
+}
+
+bool TChessboard::HasPassedTrackedPawnNearFile(int file) const
+{
+    if (m_pSearchContext == nullptr)
+        return false;
+    const TSearchContext& X = *m_pSearchContext;
+    for (int i = 0; i < std::min<int>(X.m_nTrackedMen, 23); ++i) {
+        const int s = TracePieceFromRoot(X.m_aTrackedMenRootSquares[i]);
+        if (s >= 64 || std::abs(SquareFile(s) - file) > 1)
+            continue;
+        const int f = SquareFile(s);
+        bool bFree = true;
+        for (int r = SquareRank(s) + 1; r < 8 && bFree; ++r) {
+            const BYTE man = m_aBoard[MakeSquare(f, r)];
+            bFree = man == PIECE_EMPTY || man == WHITE_KING;
+            // From the second step on a black pawn beside the way stops it.
+            if (bFree && r > SquareRank(s) + 1)
+                for (const int side : {f - 1, f + 1})
+                    if (OnBoard(side, r) && (m_aBoard[MakeSquare(side, r)] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN)
+                        bFree = false;
+        }
+        if (bFree)
+            return true;
+    }
+    return false;
 }

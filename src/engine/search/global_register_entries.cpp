@@ -121,9 +121,13 @@ bool DoesSearchGateAdmitLoad(const TChessboard& p)
     return true;
 }
 
-// STAND-IN: the two reply-ordering markers of the search context read as
-// clear until the black-reply ordering writes them.
-bool AreReplyOrderingMarkersSet(const TChessboard&) { return false; }
+// Inside the ordering of White's moves (its nesting count) or of Black's
+// replies (its active flag): the searches they start ask only small registers.
+bool AreReplyOrderingMarkersSet(const TChessboard& position)
+{
+    const TSearchContext* X = position.m_pSearchContext;
+    return X != nullptr && (X->m_nPreEvaluationNesting != 0 || X->m_bOrderingActive != 0);
+}
 
 } // namespace
 

@@ -74,18 +74,23 @@ bool IsPinnedRookTryDueAt(const TChessboard& P, int i, int h)
            P.m_pSearchContext->m_nVerdictNesting == 0;
 }
 
-// The try runs at the test's own depth and outside its nesting.
+// The try runs at the test's own depth and outside its nesting; the refutation
+// search has its own twin of it.
+template <bool bRefutation>
 bool TryPinnedRookFromDeepening(TChessboard& P)
 {
     TSearchContext* X = P.m_pSearchContext;
     --X->m_nQuickerMateNesting;
-    const bool bMate = TryMateWithDiagonallyPinnedRookWithoutKey(P);
+    const bool bMate = bRefutation ? TryMateWithDiagonallyPinnedRookInRefutationSearch(P)
+                                   : TryMateWithDiagonallyPinnedRookWithoutKey(P);
     ++X->m_nQuickerMateNesting;
     return bMate;
 }
 
 // The deepening shared by every member. The caller has raised the nesting
 // count and taken the restore points; cap is already bounded by nothing else.
+// The refutation search deepens with its own white node.
+template <bool bRefutation = false>
 bool Deepen(TChessboard& P, int cap)
 {
     TSearchContext* X = P.m_pSearchContext;
@@ -95,7 +100,7 @@ bool Deepen(TChessboard& P, int cap)
     bool bPinnedRookTry = IsPinnedRookTryWorthIt(P);
     for (int i = 1; i <= h; i += 2) {
         if (bPinnedRookTry && IsPinnedRookTryDueAt(P, i, h)) {
-            if (TryPinnedRookFromDeepening(P))
+            if (TryPinnedRookFromDeepening<bRefutation>(P))
                 return true;
             bPinnedRookTry = false;
         }
@@ -119,7 +124,7 @@ bool Deepen(TChessboard& P, int cap)
         }
         X->m_ashRepetitionPlies[i] = X->m_ashRepetitionPlies[p];
         P.m_shPliesLeft = static_cast<WORD>(i);
-        const BYTE r = P.FindWhiteMate(true);
+        const BYTE r = bRefutation ? P.FindWhiteMateInRefutationSearch(true) : P.FindWhiteMate(true);
         P = saved;
         if (!bOutermost && X->m_shQuickerMateExtraGain != 0)
             X->m_shQuickerMateExtraGain = static_cast<std::int16_t>(X->m_shQuickerMateExtraGain - t);
@@ -133,15 +138,19 @@ bool Deepen(TChessboard& P, int cap)
 struct TQuickerMateScope {
     TChessboard& P;
     TSearchContext* X;
-    // The test's nodes are not counted.
+    // The test's nodes are not counted (in the refutation search neither in
+    // the problem's second counter).
     TUncountedNodes counter;
+    TUncountedNodes secondCounter;
     WORD plies;
     std::int16_t gain;
     std::int16_t extraGain;
 
-    explicit TQuickerMateScope(TChessboard& position)
+    explicit TQuickerMateScope(TChessboard& position, bool bRefutation = false)
         : P(position), X(position.m_pSearchContext),
-          counter(position.m_pProblem != nullptr ? &position.m_pProblem->m_nNodes : nullptr), plies(position.m_shPliesLeft),
+          counter(position.m_pProblem != nullptr ? &position.m_pProblem->m_nNodes : nullptr),
+          secondCounter(bRefutation && position.m_pProblem != nullptr ? &position.m_pProblem->m_nNodes2 : nullptr),
+          plies(position.m_shPliesLeft),
           gain(X->m_shQuickerMateGain), extraGain(X->m_shQuickerMateExtraGain)
     {
         ++X->m_nQuickerMateNesting;
@@ -155,6 +164,7 @@ struct TQuickerMateScope {
     ~TQuickerMateScope()
     {
         counter.Restore();
+        secondCounter.Restore();
         P.m_shPliesLeft = plies;
         if (X->m_nQuickerMateNesting == 1) {
             X->m_shQuickerMateGain = 0;
@@ -316,6 +326,19 @@ bool TChessboard::LookForQuickerMateComputedDepth()
             return true;
     }
     // STAND-IN: the three forcing fallbacks (promotion push, queen against the
-    // king, forcing candidates) are not built yet; they only ever add mates.
+    // king, forcing candidates) wait for the forcing-move tests of the
+    // computed-depth quicker-mate search; they only ever add mates.
     return false;
+}
+
+bool TChessboard::LookForQuickerMateInRefutationSearch()
+{
+    if (!CanSearch(*this))
+        return false;
+    const bool bComputed = m_pProblem != nullptr && m_pProblem->m_bFirstRefutationMode != 0;
+    if (bComputed && m_pSearchContext->m_byPinnedRookQuickerMate != 0)
+        return false;
+    TQuickerMateScope scope(*this, true);
+    const int cap = bComputed ? ComputeQuickerMateCap(*this) : m_shPliesLeft - 2;
+    return cap > 0 && Deepen<true>(*this, cap);
 }

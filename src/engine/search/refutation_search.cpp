@@ -197,11 +197,6 @@ BYTE TChessboard::FindBlackDefenceInRefutationSearchWithKingOnEdgeFirst()
     return blacknode::RunWithKingOnEdgeFirst<kSearchKindRefutation, false>(*this);
 }
 
-// STAND-IN: the quicker-mate deepening of the defence analysis runs the main
-// search's deepening until its own kind is built; a mate it finds is a mate
-// all the same, only its nodes are not measured.
-bool TChessboard::LookForQuickerMateInRefutationSearch() { return LookForQuickerMateComputedDepth(); }
-
 // Explicit template instantiations
 template BYTE TChessboard::FindBlackDefenceNode<kSearchKindRefutationRoot, false>();
 template BYTE TChessboard::FindBlackDefenceNode<kSearchKindRefutation, false>();

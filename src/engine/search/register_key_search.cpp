@@ -6,6 +6,7 @@
 #include "board/move_list.h"
 #include "board/position_flags.h"
 #include "board/side_moves.h"
+#include "board/square_lists.h"
 #include "engine/heuristics/single_queen_mate.h"
 #include "engine/search/black_node.h"
 #include "engine/search/search_context.h"
@@ -229,12 +230,23 @@ bool LookForQuickerMateOfKind(TChessboard& P)
         return P.LookForQuickerMateComputedDepth();
 }
 
+// With no rook or queen and at most two minor pieces, White mates only with
+// the kings near, so the probe keeps them near too once a white man bears on
+// the black king's zone.
+bool KeepsKingsNearWithLightMaterial(const TChessboard& P)
+{
+    if (P.m_nWhiteRooks + P.m_nWhiteQueens != 0 || P.m_nWhiteBishops + P.m_nWhiteKnights > 2)
+        return false;
+    TSquareList24 attackers;
+    return P.CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(attackers) != 0;
+}
+
 template <int Kind, bool Log>
 BYTE RunWithKingOnEdge(TChessboard& P)
 {
     TKingOnEdgeGuard edge(P);
-    // STAND-IN: SH_AREKINGSNEAR is not added for light material until the
-    // count of White's attackers of the black king's zone is built.
+    if (KeepsKingsNearWithLightMaterial(P))
+        P.m_dwSpecialHeuristics |= SH_AREKINGSNEAR;
     edge.KeepKingOnEdge();
     const BYTE r = SearchWhiteNode<Kind, Log>(P);
     return IsMateResult(r) ? r : 0;
@@ -347,10 +359,11 @@ BYTE TChessboard::GenerateKeyFigureChecks(TMove* out)
             } else if (replies[j].from == previous.to && replies[j].to == previous.from) {
                 bPassed = reply->FindEarlierRepetition(reply->m_shPliesLeft) == 0;
             } else {
-                // STAND-IN: a reply that lands where Black's last move came from
-                // should pass when Black has no piece move escaping the short
-                // mate; until those tests are built, every other reply rejects.
-                bPassed = false;
+                // Any other reply must go back to where Black's last move came
+                // from, and leaves Black no piece move out of the short mate.
+                bPassed = replies[j].to == previous.from && reply->m_shPliesLeft > 1 &&
+                          !(reply->m_dwSpecialHeuristics & SH_SEASNAKE ? reply->HasBlackPieceMoveEscapingShortMate()
+                                                                       : reply->HasBlackPieceMoveAvoidingMateInOne());
             }
         }
         if (bPassed)

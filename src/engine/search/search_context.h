@@ -55,6 +55,11 @@ struct TSearchContextBlock {
     // Still-blocked figures the immobility search counted at the root, by kind:
     // queens, rooks, bishops, knights.
     BYTE m_aStillBlockedCounts[4] = {};
+    // White men the search follows from the root (their root squares); the
+    // SH_SEASNAKE exception looks for a passed one among them. Nothing fills
+    // the list yet, so it stays empty unless a caller sets it.
+    BYTE m_nTrackedMen = 0;
+    BYTE m_aTrackedMenRootSquares[23] = {};
 
     // Working values of the automatic choice and relaxation.
     BYTE m_byChoiceVerdict = 0;
@@ -277,6 +282,12 @@ struct TSearchContextBlock {
     // Black's material when the automatic choice ran (pawn 1, knight and bishop 3, rook 5, queen 9).
     std::int16_t m_sBlackMaterial = 0;
     BYTE m_bStrictPromoted = 0;
+    // The SH_ mask the solve started with (written by the solve entry at the
+    // root); its SH_SWEEPINGWHITEROOK bit makes the promoted-figure sections strict.
+    DWORD m_uSolveStartMask = 0;
+    // The automatic choice found that every legal black move of the analysed
+    // position leaves White a forced pawn promotion.
+    BYTE m_bRootPromotionForced = 0;
     DWORD m_nPassMask = 0;
 
     // Separated black bishop.

@@ -174,7 +174,7 @@ int TChessboard::OrderBlackRepliesForSingleQueenMate(int count, TMove* replies, 
     if (m_nWhiteQueens != 1 && m_nWhitePawns == 0)
         return -1;
     const TSearchContext* X = m_pSearchContext;
-    // STAND-IN: the problem's repetition limit is its start plies until the problem keeps one.
+    // The problem's start plies bound the repetition test, as everywhere else.
     const WORD limit = m_pProblem != nullptr ? m_pProblem->m_shStartPlies : m_shPliesAtStart;
     int legal = 0;
     for (int i = 0; i < count; ++i) {

@@ -91,6 +91,12 @@ void RemoveListedMoves(const TMoveVector& solutions, TMove* moves, BYTE* results
     count = kept;
 }
 
+// First moves the pre-evaluation marked forcing (flag bit 0x80) and gave an order key.
+int CountForcingFirstMoves(const TMove* moves, int count)
+{
+    return static_cast<int>(std::count_if(moves, moves + count, [](const TMove& m) { return (m.flags & 0x80) != 0 && m.key != 0; }));
+}
+
 int CountMenBesideKings(const TChessboard& p)
 {
     int men = 0;
@@ -333,6 +339,8 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
     X.m_shBranchId = 0;
     X.m_nLevelThreadCap = 1;
     const bool bRoot = R.IsRoot();
+    if (bRoot)
+        X.m_uSolveStartMask = R.m_dwSpecialHeuristics;
 
     // The global register, and the early return of a multithreaded start.
     DecideGlobalRegisterPermission(R, plies);
@@ -407,8 +415,12 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
             if (!found.moves.empty() && (Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY))
                 return SOLVE_KEY_FOUND;
         }
-        // STAND-IN: the problem carries no early-return byte yet, so the early
-        // return of a root with several forcing first moves is never taken.
+        // Several forcing first moves: the caller may rather split the work first.
+        const int forcing = CountForcingFirstMoves(moves, count);
+        if (plies > 13 && forcing > 1 && bAllowEarlyReturn && X.m_bMaterialHeuristicsSet == 0 && !Q.m_bEarlyReturnTaken) {
+            Q.m_bEarlyReturnTaken = 1;
+            return static_cast<BYTE>(256 - std::min(forcing, 127));
+        }
         Q.m_nSolveStartTick = platform::GetTickCount64();
         Q.m_nSearchStartTick = Q.m_nSolveStartTick;
         if (X.m_bPinnedRookTryFlag && R.MatchesQueenVsRookPattern(X.QueenVsRookPattern()))

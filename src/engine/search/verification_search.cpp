@@ -22,6 +22,7 @@
 #include "problems/chess_problem.h"
 #include "board/special_heuristics.h"
 #include "registers/global/global_register.h"
+#include "engine/ordering/preevaluation/king_line_sliders.h"
 #include "registers/temporary/aggregated_register.h"
 
 namespace {
@@ -39,10 +40,6 @@ BYTE GenerateForcingCandidates(const TChessboard& position, TMove* moves) { retu
 // STAND-IN: the probe of the position's register entry for a shorter depth
 // knows nothing (254) until the scheduler's probe is built.
 BYTE ProbeMateWithinDepth(const TChessboard&, WORD) { return 254; }
-
-// STAND-IN: the second white slider on the line from the black king through
-// the key figure; with no key figure reported yet, never asked.
-bool HasSecondSliderOnKingLine(const TChessboard&, int) { return false; }
 
 // ---- Steps. ----
 
@@ -172,7 +169,7 @@ bool KeepsKeyFigureLine(TChessboard& P, const TMove& move, int kf)
         const int ur = (dr > 0) - (dr < 0);
         const bool bOnLine = (uf == 0 ? tf == 0 : tf * uf > 0) && (ur == 0 ? tr == 0 : tr * ur > 0) &&
                              (uf == 0 || ur == 0 || std::abs(tf) == std::abs(tr));
-        if (!bOnLine && !HasSecondSliderOnKingLine(P, kf))
+        if (!bOnLine && !HasTwoWhiteSlidersOnKingLine(P, uf, ur))
             return false;
     }
     if (X->m_sqKeyFigure < 128)
@@ -335,10 +332,10 @@ BYTE TChessboard::FindWhiteMateWithinDepth(WORD d)
     TMove moves[kMaxMoves];
     TWhiteTally tally;
     const BYTE count = CollectWhiteCandidates(P, d, moves, tally.bDoubtful);
-    // STAND-IN: the key figure's square comes from its pin test, which reports none yet.
-    const int kf = (m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) && FindKeyFigurePinOnBlackKing()
-                       ? m_pSearchContext->m_sqKeyFigurePinnedSquare
-                       : NO_SQUARE;
+    BYTE pin[2] = {NO_SQUARE, 0};
+    if (m_dwSpecialHeuristics & SH_KEYWHITEFIGURE)
+        FindKeyFigurePinOnBlackKing(pin);
+    const int kf = pin[0];
     if (m_pSearchContext->m_sqKeyFigure < 128)
         m_pSearchContext->m_sqKeyFigureCurrent = static_cast<BYTE>(kf);
     if (count == 0)

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/system_info.h"
 #include "platform/ticks.h"
+#include "registers/global/global_register_environment.h"
+#include "registers/global/packed_buffer.h"
 #include "registers/global/position_type.h"
 
 namespace {
@@ -67,7 +70,7 @@ std::unique_ptr<TGlobalRegister> TGlobalRegister::ConstructComposite(std::uint64
     return reg;
 }
 
-TGlobalRegister::~TGlobalRegister() = default;
+TGlobalRegister::~TGlobalRegister() { FreeStorage(); }
 
 void TGlobalRegister::SetUpFromName(bool bComposite)
 {
@@ -82,14 +85,6 @@ void TGlobalRegister::SetUpFromName(bool bComposite)
     m_runCounts.assign(m_typeName.size(), 0);
 }
 
-void TGlobalRegister::ComputeIndexMultipliers() {}
-
-WORD TGlobalRegister::IsMateByIndex(const TChessboard&) const { return kGlobalRegisterNoValue; }
-
-bool TGlobalRegister::Load(bool, bool) { return false; }
-
-std::uint64_t TGlobalRegister::GetIndexCount() const { return 0; }
-
 std::uint64_t TGlobalRegister::GetMemorySize() const
 {
     if (m_pDiskFile)
@@ -97,7 +92,7 @@ std::uint64_t TGlobalRegister::GetMemorySize() const
     if (!IsComposite() && GetPieceCount() >= 5) {
         switch (m_byStorageMode) {
         case 1: return m_nPackedSize;
-        case 2: return 0; // STAND-IN: the packed buffer reports its memory once it is built
+        case 2: return m_pPackedBuffer ? m_pPackedBuffer->GetMemoryInUse() : 0;
         default:
             if (m_bTwoBitTable)
                 return GetIndexCount() / 4;
@@ -474,19 +469,95 @@ void TGlobalRegisterManager::AddFileUser(const std::string& typeName, bool bAdd)
         m_toolTypes.erase(it);
 }
 
-std::uint64_t TGlobalRegisterManager::GetMemoryInUse()
+// Key 0 names no type, so nothing is left out.
+std::uint64_t TGlobalRegisterManager::GetMemoryInUse() { return GetMemoryInUseExcept(0); }
+
+std::uint64_t TGlobalRegisterManager::GetMemoryInUseExcept(std::uint64_t key)
 {
     std::uint64_t bytes = 0;
     {
         TCriticalSectionLock lock(m_registersLock);
-        for (const auto& [key, reg] : m_registers)
+        for (const auto& [registerKey, reg] : m_registers)
             if (reg)
                 bytes += reg->GetMemorySize();
     }
     TCriticalSectionLock lock(g_globalRegistersBeingLoadedLock);
-    for (const auto& [key, reserved] : g_globalRegistersBeingLoaded)
-        bytes += reserved;
+    for (const auto& [loadingKey, reserved] : g_globalRegistersBeingLoaded)
+        if (loadingKey != key)
+            bytes += reserved;
     return bytes;
+}
+
+std::uint64_t TGlobalRegisterManager::PlanLoadBytes(std::uint64_t key, std::uint64_t bytes)
+{
+    TCriticalSectionLock registersLock(m_registersLock);
+    {
+        TCriticalSectionLock lock(g_globalRegistersBeingLoadedLock);
+        const auto it = g_globalRegistersBeingLoaded.find(key);
+        if (it != g_globalRegistersBeingLoaded.end())
+            it->second = bytes;
+    }
+    return GetMemoryInUseExcept(key);
+}
+
+namespace {
+
+// Whether `bytes` more fit under the quota beside `used`, also counting, when
+// the process holds less than the registers claim, the middle of the two.
+bool FitsUnderQuota(std::uint64_t quota, std::uint64_t used, std::uint64_t bytes)
+{
+    if (used <= quota && quota - used >= bytes)
+        return true;
+    const std::uint64_t resident = platform::ProcessResidentMemory();
+    const std::uint64_t middle = (used + resident) / 2;
+    return resident < used && middle <= quota && quota - middle >= bytes;
+}
+
+} // namespace
+
+bool TGlobalRegisterManager::CheckMemoryQuotaForLoad(std::uint64_t bytes, std::uint64_t key)
+{
+    const std::uint64_t quota = GetGlobalRegisterSettings().nMemoryQuota;
+    const bool bTools = HasToolUsers();
+    const std::string refusal = "Cannot load subregister: memory quota for data generation exceeded";
+    if (bytes >= quota) {
+        if (bTools)
+            TellGlobalRegisterUser(TGlobalRegisterCaption::Information, refusal);
+        return false;
+    }
+    const std::uint64_t used = PlanLoadBytes(key, bytes);
+    if (FitsUnderQuota(quota, used, bytes))
+        return true;
+    std::int64_t shortfall = static_cast<std::int64_t>(bytes) - static_cast<std::int64_t>(quota > used ? quota - used : 0) +
+                             (used > quota ? static_cast<std::int64_t>(used - quota) : 0);
+    std::set<TGlobalRegister*> released;
+    for (int pass = 0; pass < 3 && shortfall > 0; ++pass) {
+        // The idle registers by their last use, oldest first, taken under the manager's locks.
+        std::multimap<std::uint64_t, std::pair<TGlobalRegister*, std::uint64_t>> byLastUse;
+        {
+            TCriticalSectionLock registersLock(m_registersLock);
+            TCriticalSectionLock usesLock(m_usesLock);
+            TCriticalSectionLock loadingLock(g_globalRegistersBeingLoadedLock);
+            for (const auto& [registerKey, reg] : m_registers) {
+                const auto use = reg ? m_uses.find(reg) : m_uses.end();
+                if (!reg || released.count(reg) || g_globalRegistersBeingLoaded.count(registerKey) ||
+                    (use != m_uses.end() && use->second.nUses != 0))
+                    continue;
+                const std::uint64_t tick = use == m_uses.end() ? 0 : use->second.nLastUseTick;
+                byLastUse.emplace(tick, std::make_pair(reg, reg->GetMemorySize()));
+            }
+        }
+        for (const auto& [tick, entry] : byLastUse) {
+            if (shortfall <= 0)
+                break;
+            released.insert(entry.first);
+            ReleaseRegister(entry.first, false);
+            shortfall -= static_cast<std::int64_t>(entry.second);
+        }
+    }
+    if (shortfall > 0 && bTools)
+        TellGlobalRegisterUser(TGlobalRegisterCaption::Information, refusal);
+    return shortfall <= 0;
 }
 
 void TGlobalRegisterManager::GetRegisterStatus(std::map<std::string, TGlobalRegisterStatus>& out)

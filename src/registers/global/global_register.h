@@ -7,6 +7,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +24,19 @@
 
 // Values of the data: 0 no mate, 2n - 1 mate in n, this when nothing is known.
 inline constexpr WORD kGlobalRegisterNoValue = 0xFFFF;
+// The index of a position whose men do not match the register's type.
+inline constexpr std::uint64_t kNoPositionIndex = ~std::uint64_t{0};
+
+namespace RandomAccessLZWBuffer {
+class CRandomAccessPackedBufferBase;
+}
+
+// Storage forms of a register's data (m_byStorageMode).
+enum : BYTE {
+    kStorageRawArray = 0,     // raw elements or the 2-bit table in memory (or disk access)
+    kStorageSimplePacked = 1, // the run-length image in memory; no load installs it
+    kStoragePackedBuffer = 2, // a random-access packed buffer
+};
 
 class TGlobalRegister {
 public:
@@ -36,22 +51,75 @@ public:
     TGlobalRegister(const TGlobalRegister&) = delete;
     TGlobalRegister& operator=(const TGlobalRegister&) = delete;
 
-    // STAND-IN: the value of the position in the data; nothing is known
-    // (kGlobalRegisterNoValue) until the storage of the data is built.
+    // The value of the position in the data: 0 no mate, 2n - 1 mate in n,
+    // kGlobalRegisterNoValue when nothing is known (also for a position whose
+    // men do not match the type); the raw code 0..3 of a 2-bit table.
     WORD IsMateByIndex(const TChessboard& position) const;
-    // STAND-IN: reads the type's data files; until they are built every type
-    // is missing (false), so the manager records it as such.
-    bool Load(bool bToolUsers, bool bQuickerMateActive);
+    // The same for an index of the type.
+    WORD GetValueOfIndex(std::uint64_t index) const;
+    // Stores the element value (n for a mate in n) during generation or repair.
+    // Throws a plain string when the register holds no writable table.
+    void SetMateByIndex(std::uint64_t index, WORD value);
+    // Brings the type's data into one storage form (register_load.cpp).
+    bool Load(bool bToolUsers, bool bMemoryAllowed);
+    // The table of an LZ4 copy into memory.
+    bool LoadLz4DataFile(const std::filesystem::path& name);
+    // A packed buffer over a random-access LZW file.
+    bool LoadPackedDataFile(const std::filesystem::path& name, bool bFileBacked, bool bSkipQuota);
+    // Offers the compressed versions of the raw table (level 0 nothing .. 3 all).
+    void OfferCompressedVersions(const std::filesystem::path& rawName, int level);
+    // Packs the raw table of a five-man type as an LZ4-compressed run-length image.
+    bool PrepareSimplePackedFile(const std::filesystem::path& rawName);
+    // The name of a data file: kind 0 raw (or 2-bit), 1 ".lz4", 2 ".packed.lzw", 3 ".packed.lz4".
+    std::filesystem::path GetDataFileName(int kind, bool bDetails, bool bAlternativeFolder) const;
+
+    // Position index (position_index.cpp). The index forms answer
+    // kNoPositionIndex when a man of the type is missing from the board.
+    std::uint64_t GetIndexOfPosition(const TChessboard& position) const;
+    std::uint64_t GetIndexOfPositionWithPawns(const TChessboard& position) const;
+    std::uint64_t GetIndexOfSimplePosition(const TChessboard& position) const;
+    std::uint64_t GetIndexOfSimplePositionWithPawns(const TChessboard& position) const;
+    std::uint64_t GetIndexOfCompositePosition(const TChessboard& position) const;
+    // The one the layout of the type asks for.
+    std::uint64_t GetIndexOfAnyPosition(const TChessboard& position) const;
+    BYTE GetSquareOfNameLetter(const TChessboard& position, std::size_t letter) const;
+    // Number of indexes of the type.
+    std::uint64_t GetIndexCount() const;
+    // The inverse: false when the index is no placement (kings touching or
+    // coinciding, men colliding). The 64 squares, the kings' fields and (not in
+    // the square-only forms) the white piece-square lists are set; the piece
+    // counters are the caller's.
+    bool SetPositionFromIndex(std::uint64_t index, TChessboard& position) const;
+    bool SetPositionFromIndexWithPawns(std::uint64_t index, TChessboard& position) const;
+    bool SetSquaresFromIndex(std::uint64_t index, TChessboard& position) const;
+    bool SetSquaresFromIndexWithPawns(std::uint64_t index, TChessboard& position) const;
+    // Index weights: one per name letter, then the black king's and the white king's.
+    void ComputeIndexMultipliers();
+
+    // Largest-mate index cache (max_mate_cache.cpp): the largest stored value
+    // (n for a mate in n) and up to maxCount indexes holding it, cached in an
+    // ".idx" file per type when asked.
+    WORD GetMaxMateIndexes(std::set<std::uint64_t>& indexes, std::size_t maxCount, bool bUseCache);
+    bool WriteMaxMateIndexesCache(WORD largest, const std::set<std::uint64_t>& indexes) const;
+    // kGlobalRegisterNoValue when there is no readable cache.
+    WORD ReadMaxMateIndexesCache(std::set<std::uint64_t>& indexes) const;
+    // Steps the process-wide cursor over the largest-mate indexes and sets the
+    // position's squares: the mate length in moves (0 no mate, 1 when unknown);
+    // 0 at the end going forwards, -1 at the start going backwards. With a
+    // square list, positions where a listed square holds no black pawn are
+    // skipped and counted.
+    int GoToNextMaxMatePosition(TChessboard& position, const TSquareList24* squares, std::size_t& skipped);
+    int GoToPreviousMaxMatePosition(TChessboard& position, const TSquareList24* squares, std::size_t& skipped);
 
     bool IsLoaded() const { return m_bLoaded; }
     bool UsesDiskAccess() const { return m_pDiskFile != nullptr; }
-    const void* GetPackedBuffer() const { return m_pPackedBuffer; }
+    RandomAccessLZWBuffer::CRandomAccessPackedBufferBase* GetPackedBuffer() const { return m_pPackedBuffer.get(); }
+    // Lookups read a file (disk access, or a packed buffer reading its blocks from its file).
+    bool ReadsDisk() const;
     bool IsPacked() const { return m_byStorageMode != 0; }
     bool IsComposite() const { return !m_fixedSquares.empty(); }
     // Bytes of data held in memory.
     std::uint64_t GetMemorySize() const;
-    // STAND-IN: number of indexes of the type; 0 until the position index is built.
-    std::uint64_t GetIndexCount() const;
     // Men of the type, kings included.
     BYTE GetPieceCount() const;
     // Pawn letters before any "+" (flags per letter written to pawnLetters).
@@ -82,23 +150,44 @@ public:
     std::vector<std::unique_ptr<CMappingCombinationIndexIntoSetBase>> m_mappings;
     std::vector<BYTE> m_runLengths;
     std::vector<std::uint64_t> m_runCounts;
-    void* m_pDiskFile = nullptr;
+    std::FILE* m_pDiskFile = nullptr;
     bool m_bGenerating = false;
     bool m_bTwoBitTable = false;
     BYTE m_byElementSize = 1;
     BYTE m_byStorageMode = 0;
     std::uint32_t m_nPackedSize = 0;
-    void* m_pPackedBuffer = nullptr;
+    std::unique_ptr<RandomAccessLZWBuffer::CRandomAccessPackedBufferBase> m_pPackedBuffer;
     bool m_bNoShortAnalysis = false;
+    // The table in memory: raw elements (little-endian), the 2-bit table or simple packed data.
     std::vector<BYTE> m_data;
+    // The value file beside a 2-bit table.
+    std::FILE* m_pValueFile = nullptr;
     std::set<signed char> m_fixedSquares;
     std::unique_ptr<std::array<BYTE, 64>> m_squareRenumbering;
 
 private:
+    // One digit of the index: a letter, or a group of equal letters under combination indexing.
+    struct TIndexDigit {
+        BYTE firstLetter;
+        BYTE letters;
+        BYTE piece;
+        bool bPawn;
+        std::uint64_t radix;
+        const CMappingCombinationIndexIntoSetBase* mapping;
+    };
     // The fields that follow from the name: pawns, X letters, mapping slots.
     void SetUpFromName(bool bComposite);
-    // STAND-IN: the index weights of the type stay 0 until the position index is built.
-    void ComputeIndexMultipliers();
+    // Squares of the men the name's letters stand for (255 for a missing man).
+    bool CollectLetterSquares(const TChessboard& position, std::array<BYTE, 8>& squares) const;
+    std::uint64_t IndexOfLetterSquares(std::array<BYTE, 8>& squares, bool bResort, bool bPawnDigits) const;
+    bool PlaceMen(std::uint64_t rest, TChessboard& position, bool bPawnRadix, bool bLists) const;
+    bool SetFromIndex(std::uint64_t index, TChessboard& position, bool bPawns, bool bLists) const;
+    bool ReadRawFile(const std::filesystem::path& name, bool bToolUsers, bool bRefused);
+    bool OpenDiskAccess(const std::filesystem::path& name);
+    bool LoadPackedIntoMemory(bool bToolUsers, bool bRefused);
+    void FreeStorage();
+
+    std::vector<TIndexDigit> m_digits;
 };
 
 struct TGlobalRegisterUseInfo {
@@ -157,6 +246,13 @@ public:
     void AddFileUser(const std::string& typeName, bool bAdd);
     bool HasToolUsers() const { return m_byToolUsers.load() != 0; }
     std::uint64_t GetMemoryInUse();
+    // Bytes held by loaded registers and planned by loads under way, the key's own plan left out.
+    std::uint64_t GetMemoryInUseExcept(std::uint64_t key);
+    // Records the bytes the key's load plans to hold; answers the memory used by everything else.
+    std::uint64_t PlanLoadBytes(std::uint64_t key, std::uint64_t bytes);
+    // Whether bytes more may be held under the quota, evicting idle registers
+    // (least recently used first) when needed.
+    bool CheckMemoryQuotaForLoad(std::uint64_t bytes, std::uint64_t key);
     void GetRegisterStatus(std::map<std::string, TGlobalRegisterStatus>& out);
     // The uses counted for the register; 0 when it has no entry.
     std::int32_t GetUses(const TGlobalRegister* reg);

@@ -1,8 +1,6 @@
 #include "registers/global/register_lookup.h"
 
-// STAND-IN: a packed buffer backed by its file also reads the disk; only the
-// disk file is seen until the packed buffers are built.
-bool IsGlobalRegisterReadingDisk(const TGlobalRegister* reg) { return reg && reg->UsesDiskAccess(); }
+bool IsGlobalRegisterReadingDisk(const TGlobalRegister* reg) { return reg && reg->ReadsDisk(); }
 
 bool HasPlainLoadedGlobalRegister(std::uint64_t signature)
 {

@@ -190,3 +190,27 @@ TEST(AutomaticChoiceRules, KingSurroundingsAndBishopCages)
         }
     }
 }
+
+namespace {
+
+// Whatever Black plays (White passing first), the pawn on b7 queens unless
+// the black king stands next to it and takes it.
+TEST(AutomaticChoice, PawnPromotionForcedAgainstEveryBlackMove)
+{
+    struct Case {
+        const char* fen;
+        bool expected;
+        const char* why;
+    } cases[] = {
+        {"7k/1P6/8/8/8/8/8/K7 w - - 0 1", true, "the black king is too far"},
+        {"k7/1P6/8/8/8/8/8/K7 w - - 0 1", false, "Kxb7"},
+        {"7k/8/8/8/8/8/8/K6R w - - 0 1", false, "no white pawn"},
+    };
+    for (const Case& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 7)) << c.fen;
+        EXPECT_EQ(IsPawnPromotionForcedAgainstEveryBlackMove(root.board), c.expected) << c.fen << ": " << c.why;
+    }
+}
+
+} // namespace

@@ -354,7 +354,7 @@ bool TChessboard::IsSquareAttackedByBlockedBlackFigure(int square)
 {
     if (square < 0 || square > 63)
         return false;
-    if ((m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0 && IsSquareAttackedByListedFigure(square))
+    if ((m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0 && DoesUnpinnedListedFigureAttackSquare(square))
         return true;
     BYTE attackers[kMaxAttackListEntries];
     const int n = ListUnpinnedBlackAttackersExceptKing(SquareFile(square), SquareRank(square), attackers);

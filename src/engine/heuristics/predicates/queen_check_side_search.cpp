@@ -11,6 +11,7 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
+#include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/search/scheduler_requests.h"
@@ -244,7 +245,7 @@ bool IsRepeatedQueenCheckSkipped(TChessboard& b, const TMove& move)
     const BYTE made = child->MakeBlackMove(played, false);
     if (made == 255)
         return true;
-    if (made == 0 || child->IsQueenPawnCornerPattern())
+    if (made == 0 || verdict::IsSeventhRankQueenPawnNet(*child))
         return false;
     const TChessboard* fourUp = b.m_pParent != nullptr && b.m_pParent->m_pParent != nullptr ? b.m_pParent->m_pParent->m_pParent : nullptr;
     const bool bKingsApart = b.m_nWhiteQueens <= 1 && KingsDistance(*child) > 2;
@@ -253,7 +254,7 @@ bool IsRepeatedQueenCheckSkipped(TChessboard& b, const TMove& move)
     if (!(bKingsApart || bWhiteWasInCheck) || !bFarOrInside)
         return false;
     BYTE attacker = 0;
-    const bool bQueenWon = child->IsMovedBlackQueenCapturable() ||
+    const bool bQueenWon = verdict::CanWhiteWinCheckingQueen(*child) ||
                            (b.m_nWhiteQueens >= 2 &&
                             child->FindUnpinnedWhiteAttackerExceptKing(SquareFile(move.to), SquareRank(move.to), &attacker));
     return !bQueenWon;

@@ -8,6 +8,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
+#include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 
@@ -91,6 +92,14 @@ WORD ChooseForFewMen(TChessboard& position, TChoiceRun& run)
 
 } // namespace
 
+bool IsPawnPromotionForcedAgainstEveryBlackMove(TChessboard& position)
+{
+    if (position.m_nWhitePawns == 0)
+        return false;
+    TChessboard* black = position.IsWhiteToMove() ? MakeWhitePassOnChildCopy(position) : &position;
+    return black != nullptr && black->CanWhiteForcePawnPromotion() != 0;
+}
+
 TChoiceValues ComputeChoiceValues(const TChessboard& p)
 {
     TChoiceValues v;
@@ -131,6 +140,7 @@ WORD TChessboard::ChooseSpecialHeuristics(const std::map<std::int32_t, std::vect
     TChoiceRun run(firstMoves);
     run.bRegisterAtStart = HasStatus(*this, kStatusGlobalRegister);
     ResetContextForChoice(*this);
+    m_pSearchContext->m_bRootPromotionForced = IsPawnPromotionForcedAgainstEveryBlackMove(*this) ? 1 : 0;
     run.values = ComputeChoiceValues(*this);
 
     ApplyOpeningRules(*this, run);

@@ -68,6 +68,9 @@ TChoiceValues ComputeChoiceValues(const TChessboard& position);
 
 // The rule groups, in the order the driver runs them.
 // Opening rules: the shared values, the mask replaced, the pattern heuristics.
+// Every legal black move of the position (White passing first when White is
+// to move) leaves White a forced pawn promotion.
+bool IsPawnPromotionForcedAgainstEveryBlackMove(TChessboard& position);
 void ApplyOpeningRules(TChessboard& position, TChoiceRun& run);
 // The part of the opening rules that only the full sequence runs.
 void ApplyFullSequenceOpeningRules(TChessboard& position, TChoiceRun& run);

@@ -239,7 +239,7 @@ void ApplyOpeningRules(TChessboard& position, TChoiceRun& run)
     TChoiceValues& v = run.values;
     TSearchContext& X = *position.m_pSearchContext;
     RecordCounts(position, run);
-    position.m_dwSpecialHeuristics = position.IsQueenAgainstRookEndgameReducible() ? DWORD{SH_REDUCTIONTOGLOBREGPOS} : DWORD{0};
+    position.m_dwSpecialHeuristics = position.IsQueenVersusRookReductionCandidate() ? DWORD{SH_REDUCTIONTOGLOBREGPOS} : DWORD{0};
     X.m_ucMobileBlackMen = position.CountMobileBlackMen(1);
     v.mobileBlackMen = X.m_ucMobileBlackMen;
     position.UpdateWrongBishopMarker(v.wq + v.wr + v.wb + v.wn);

@@ -467,7 +467,7 @@ BYTE TChessboard::CountWhiteMenWithSafeTempoMove(TSquareList65& list)
             if (child->IsLastMovedWhitePieceEnPrise())
                 continue;
             const bool bPawn = PieceType(p.m_aBoard[s]) == TYPE_PAWN;
-            if (bPawn && child->IsLastMovedWhitePieceLosable())
+            if (bPawn && child->IsLastMovedWhitePieceSafe())
                 continue;
             const int tf = SquareFile(m.to), tr = SquareRank(m.to);
             if (bPawn && tr < 6 && p.m_aBoard[MakeSquare(tf, tr + 1)] == BLACK_PAWN) {

@@ -25,19 +25,14 @@ int BlackPieces(const TChessboard& p) { return p.m_nBlackKnights + p.m_nBlackBis
 bool IsWhiteInCheck(const TChessboard& p) { return p.m_chWhiteKingChecker != NO_CHECKER; }
 bool IsBlackPawnMan(BYTE man) { return (man & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN; }
 
-// STAND-IN: the root position's mask stands for the mask the solve started
-// with (no solve entry keeps that copy yet); bit SH_SWEEPINGWHITEROOK of it
-// makes the sections strict.
+// The strict option, or bit SH_SWEEPINGWHITEROOK of the mask the solve started with.
 bool IsStrict(const TChessboard& p)
 {
     const TSearchContext& context = *p.m_pSearchContext;
-    const TChessboard* root = context.m_pRootBoard;
-    return context.m_bStrictPromoted != 0 || (root != nullptr && (root->m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK) != 0);
+    return context.m_bStrictPromoted != 0 || (context.m_uSolveStartMask & SH_SWEEPINGWHITEROOK) != 0;
 }
 
-// STAND-IN: 0 (Black's moves at the root are not taken to force a white
-// promotion) until the automatic choice records it.
-bool IsRootPromotionForced(const TChessboard&) { return false; }
+bool IsRootPromotionForced(const TChessboard& p) { return p.m_pSearchContext->m_bRootPromotionForced != 0; }
 
 bool DidLastWhiteMoveQueen(const TChessboard& p)
 {
@@ -277,25 +272,6 @@ bool TChessboard::DidWhitePromoteQueenRecently(BYTE) const
         if (x->m_LastMove.Promotion() == TYPE_QUEEN)
             return true;
         x = x->m_pParent != nullptr ? x->m_pParent->m_pParent : nullptr;
-    }
-    return false;
-}
-
-// STAND-IN: built here in full until the black-reply ordering owns it.
-bool TChessboard::CanWhiteManLeaveLine(int file, int rank, int dfile, int drank)
-{
-    const int square = MakeSquare(file, rank);
-    TMove moves[kMaxMovesPerMan];
-    const BYTE count = GenerateWhitePieceMoves(square, moves);
-    const bool bKing = m_aBoard[square] == WHITE_KING;
-    for (BYTE i = 0; i < count; ++i) {
-        if (IsMoveAlongDirection(moves[i], dfile, drank) != 0)
-            continue;
-        if (!bKing)
-            return true;
-        const TSquareLift lifted(*this, square);
-        if (!IsSquareAttackedByBlack(SquareFile(moves[i].to), SquareRank(moves[i].to)))
-            return true;
     }
     return false;
 }

@@ -132,19 +132,6 @@ bool HasCaptureUndoneBlockade(const TChessboard& p)
     return false;
 }
 
-// STAND-IN: White's pseudo-legal moves that end strictly between the square
-// and the black king (the board's own generator of such moves is not built).
-int GenerateWhiteMovesOntoBlackKingLine(const TChessboard& p, int square, TMove* out)
-{
-    TMove all[kMaxMoves];
-    const int count = GenerateAllWhiteMovesInOrder(p, all);
-    int kept = 0;
-    for (int i = 0; i < count; ++i)
-        if (IsSquareBetween(all[i].to, square, p.BlackKingSquare()))
-            out[kept++] = all[i];
-    return kept;
-}
-
 // The white moves that may stalemate Black: onto the free black men, or
 // across their lines to the king; every move when no black man is free.
 int CollectStalemateCandidates(const TChessboard& p, TMove* out)
@@ -185,7 +172,9 @@ int CollectStalemateCandidates(const TChessboard& p, TMove* out)
     }
     if (lineMan >= 0) {
         TMove line[kMaxMoves];
-        const int n = GenerateWhiteMovesOntoBlackKingLine(p, lineMan, line);
+        const int f = SquareFile(lineMan), r = SquareRank(lineMan);
+        const int n = p.m_bPieceSquaresValid ? p.CollectWhitePinningMovesFromPieceLists(line, f, r)
+                                             : p.CollectWhitePinningMovesByScan(line, f, r);
         for (int i = 0; i < n && count < kMaxMoves; ++i)
             out[count++] = line[i];
     }

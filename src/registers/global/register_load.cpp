@@ -1,0 +1,354 @@
+// Loading a type's data into one storage form: an LZ4 copy or the raw table
+// into memory, the raw table read from disk, a random-access packed buffer,
+// or a 2-bit table with its value file. Chosen by what exists on disk, the
+// settings, the memory quota and the physical memory. Data files are outside
+// input: every size is checked before it is believed.
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+#include "platform/file_replace.h"
+#include "platform/system_info.h"
+#include "registers/global/data_files.h"
+#include "registers/global/global_register.h"
+#include "registers/global/global_register_environment.h"
+#include "registers/global/packed_buffer.h"
+#include "registers/temporary/lz4_codec.h"
+
+namespace {
+
+// The answer to "Not enough memory ..." kept for the rest of the run: -1 not asked yet, 1 yes, 0 no.
+std::atomic<int> g_useDataFromDiskAnswer{-1};
+
+std::uint64_t MemoryCap(bool bToolUsers)
+{
+    const std::uint64_t total = platform::TotalPhysicalMemory();
+    return bToolUsers ? total / 4 * 3 : total / 2;
+}
+
+std::string Describe(const std::filesystem::path& name) { return name.string(); }
+
+bool ReadWholeDataFile(const std::filesystem::path& name, std::vector<std::uint8_t>& bytes)
+{
+    const std::int64_t size = DataFileSize(name);
+    if (size <= 0)
+        return false;
+    std::FILE* file = OpenDataFileForReading(name);
+    if (!file)
+        return false;
+    bool bOk = false;
+    try {
+        bytes.resize(static_cast<std::size_t>(size));
+        bOk = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    } catch (const std::bad_alloc&) {
+    }
+    std::fclose(file);
+    return bOk;
+}
+
+} // namespace
+
+bool TGlobalRegister::Load(bool bToolUsers, bool bMemoryAllowed)
+{
+    if (m_typeName.empty())
+        return false;
+    const TGlobalRegisterSettings settings = GetGlobalRegisterSettings();
+    const std::uint64_t quota = settings.nMemoryQuota;
+    auto R = [this](int kind) { return GetDataFileName(kind, false, false); };
+    auto A = [this](int kind) { return GetDataFileName(kind, false, true); };
+    const std::uint64_t count = GetIndexCount();
+
+    bool bRefused = false;
+    bool bIntoMemory = false;
+    if (settings.bForceDiskAccess && !bMemoryAllowed) {
+        bRefused = true;
+    } else if (bToolUsers) {
+        bIntoMemory = true;
+    } else if (count >= quota) {
+        bRefused = true;
+    } else {
+        const std::uint64_t used = TGlobalRegisterManager::Instance().PlanLoadBytes(m_nKey, count);
+        const std::uint64_t resident = platform::ProcessResidentMemory();
+        bIntoMemory = (used <= quota && quota - used >= count) ||
+                      (resident < used && (used + resident) / 2 <= quota && quota - (used + resident) / 2 >= count);
+        bRefused = !bIntoMemory;
+    }
+
+    // The LZ4 copies, then the raw table.
+    auto tryMemoryForms = [&](bool& bDone) -> bool {
+        for (const std::filesystem::path& name : {R(kDataFileLz4), A(kDataFileLz4)}) {
+            if (!DataFileExists(name))
+                continue;
+            if (LoadLz4DataFile(name)) {
+                bDone = true;
+                return true;
+            }
+            bRefused = true;
+        }
+        const std::filesystem::path raw = DataFileExists(A(kDataFileRaw)) ? A(kDataFileRaw) : R(kDataFileRaw);
+        if (DataFileExists(raw)) {
+            bDone = true;
+            return ReadRawFile(raw, bToolUsers, bRefused);
+        }
+        return false;
+    };
+    if (bIntoMemory) {
+        bool bDone = false;
+        const bool bLoaded = tryMemoryForms(bDone);
+        if (bDone)
+            return bLoaded;
+    }
+    if (settings.byUseDataPackedForRandomAccess > 1) {
+        const std::filesystem::path packed =
+            DataFileExists(A(kDataFilePackedLzw)) ? A(kDataFilePackedLzw) : R(kDataFilePackedLzw);
+        if (DataFileExists(packed))
+            return LoadPackedDataFile(packed, bRefused, false);
+        // No reader of ".packed.lz4" files exists.
+        if (settings.byUseDataPackedForRandomAccess > 2 &&
+            (DataFileExists(A(kDataFilePackedLz4)) || DataFileExists(R(kDataFilePackedLz4))))
+            return false;
+    }
+    if (bRefused) {
+        bool bDone = false;
+        const bool bLoaded = tryMemoryForms(bDone);
+        if (bDone)
+            return bLoaded;
+        if (!bToolUsers || m_bTwoBitTable)
+            return false;
+    }
+    return LoadPackedIntoMemory(bToolUsers, bRefused);
+}
+
+bool TGlobalRegister::ReadRawFile(const std::filesystem::path& name, bool bToolUsers, bool bRefused)
+{
+    const bool bLarge = !IsComposite() && m_typeName.size() >= 4;
+    const int first = ReadFirstByteOfFile(name);
+    if (bLarge) {
+        m_bCombinationIndexing = first != -1 && (first & kDataFlagCombinations) != 0;
+        if (m_bCombinationIndexing && !CreateCombinationMappings())
+            return false;
+        ComputeIndexMultipliers();
+    }
+    m_byElementSize = bLarge && first != -1 && (first & kDataFlagTwoByteElements) ? 2 : 1;
+    const std::int64_t size = DataFileSize(name);
+    const std::uint64_t count = GetIndexCount();
+    if (size > 0 && static_cast<std::uint64_t>(size) == count / 4) {
+        if (m_pValueFile)
+            std::fclose(m_pValueFile);
+        m_pValueFile = std::fopen(GetDataFileName(kDataFileRaw, true, false).c_str(), "r+b");
+        if (!m_pValueFile)
+            return false;
+        m_bTwoBitTable = true;
+        const int flags = std::fgetc(m_pValueFile);
+        if (flags == EOF) {
+            std::fclose(m_pValueFile);
+            m_pValueFile = nullptr;
+            return false;
+        }
+        m_byElementSize = bLarge && (flags & kDataFlagTwoByteElements) ? 2 : 1;
+    } else {
+        m_bTwoBitTable = false;
+        const std::uint64_t expected = count * m_byElementSize;
+        if (size < 0 || static_cast<std::uint64_t>(size) != expected) {
+            // A table of another size would be read past its end: the type counts as missing.
+            LogGlobalRegisterLine("Data file size and/or its header seems improper: " + Describe(name) +
+                                  " File size=" + std::to_string(size) + " Expected file size=" +
+                                  std::to_string(expected));
+            return false;
+        }
+    }
+    const std::uint64_t quota = GetGlobalRegisterSettings().nMemoryQuota;
+    if (static_cast<std::uint64_t>(size) >= quota / 4 && size != 0 && !m_bTwoBitTable && !bToolUsers)
+        return OpenDiskAccess(name);
+    std::FILE* file = OpenDataFileForReading(name);
+    const int firstByte = file ? std::fgetc(file) : EOF;
+    if (firstByte == EOF) {
+        if (file)
+            std::fclose(file);
+        return false;
+    }
+    FreeStorage();
+    if (m_bTwoBitTable) {
+        // FreeStorage closed the value file: open it again.
+        m_pValueFile = std::fopen(GetDataFileName(kDataFileRaw, true, false).c_str(), "r+b");
+        if (!m_pValueFile) {
+            std::fclose(file);
+            return false;
+        }
+    }
+    const auto bytes = static_cast<std::uint64_t>(size);
+    if (!m_bTwoBitTable && (bytes > MemoryCap(bToolUsers) || bRefused ||
+                            !TGlobalRegisterManager::Instance().CheckMemoryQuotaForLoad(bytes, m_nKey))) {
+        std::fclose(file);
+        return OpenDiskAccess(name);
+    }
+    try {
+        m_data.resize(bytes);
+    } catch (const std::bad_alloc&) {
+        std::fclose(file);
+        return m_bTwoBitTable ? false : OpenDiskAccess(name);
+    }
+    m_data[0] = static_cast<BYTE>(firstByte);
+    const bool bRead = std::fread(m_data.data() + 1, 1, bytes - 1, file) == bytes - 1;
+    std::fclose(file);
+    if (!bRead) {
+        std::vector<BYTE>().swap(m_data);
+        return false;
+    }
+    m_byStorageMode = kStorageRawArray;
+    if (!m_bTwoBitTable) {
+        m_bCountPawnSquares = (firstByte & kDataFlagPawnSquares) != 0;
+        m_byElementSize = !IsComposite() && (firstByte & kDataFlagTwoByteElements) ? 2 : 1;
+        if (!bToolUsers) {
+            for (std::size_t i = 1; i < m_data.size(); ++i)
+                if (m_data[i] == 255) {
+                    TellGlobalRegisterUser(TGlobalRegisterCaption::Warning,
+                                           "Dane dla pozycji typu " + m_typeName +
+                                               " wyglądają na nie do końca wygenerowane.");
+                    break;
+                }
+        }
+    }
+    return true;
+}
+
+bool TGlobalRegister::OpenDiskAccess(const std::filesystem::path& name)
+{
+    FreeStorage();
+    m_pDiskFile = OpenDataFileForReading(name);
+    if (m_pDiskFile)
+        OfferCompressedVersions(name, 3);
+    return m_pDiskFile != nullptr;
+}
+
+bool TGlobalRegister::LoadLz4DataFile(const std::filesystem::path& name)
+{
+    const bool bLarge = !IsComposite() && m_typeName.size() >= 4;
+    const std::uint64_t count = GetIndexCount();
+    const bool bToolUsers = TGlobalRegisterManager::Instance().HasToolUsers();
+    if (count > MemoryCap(bToolUsers) || !TGlobalRegisterManager::Instance().CheckMemoryQuotaForLoad(count, m_nKey))
+        return false;
+    FreeStorage();
+    std::vector<std::uint8_t> file;
+    if (!ReadWholeDataFile(name, file))
+        return false;
+    // The declared size must be the table's before anything is allocated.
+    std::uint64_t declared = 0;
+    const bool bSized = GetLZ4UncompressedSize(file.data(), file.size(), declared);
+    const bool bTwoBytes = bLarge && declared == 2 * count;
+    if (!bSized || (declared != count && !bTwoBytes)) {
+        LogGlobalRegisterLine("Data file size and/or its header seems improper: " + Describe(name) +
+                              " Unpacked size=" + std::to_string(declared) + " Expected size=" + std::to_string(count));
+        return false;
+    }
+    std::vector<std::uint8_t> table;
+    if (!DecompressLZ4(file.data(), file.size(), table, declared) || table.size() != declared) {
+        LogGlobalRegisterLine("Damaged LZ4 data file: " + Describe(name));
+        return false;
+    }
+    if (bLarge) {
+        // Larger types are set up from their table's flags byte, as a raw table is.
+        m_bCombinationIndexing = (table[0] & kDataFlagCombinations) != 0;
+        if (m_bCombinationIndexing && !CreateCombinationMappings())
+            return false;
+        ComputeIndexMultipliers();
+        m_byElementSize = (table[0] & kDataFlagTwoByteElements) ? 2 : 1;
+        m_bTwoBitTable = false;
+        if (table.size() != GetIndexCount() * m_byElementSize)
+            return false;
+    }
+    m_data = std::move(table);
+    m_byStorageMode = kStorageRawArray;
+    // The customised version dumps the unpacked table when the user holds Ctrl and Shift.
+    if (GetGlobalRegisterSettings().bCustomizedVersion && AreCtrlAndShiftHeldForGlobalRegister()) {
+        const std::string_view contents(reinterpret_cast<const char*>(m_data.data()), m_data.size());
+        platform::ReplaceFileAtomically(name.string() + ".unpacked", contents);
+    }
+    return true;
+}
+
+bool TGlobalRegister::LoadPackedDataFile(const std::filesystem::path& name, bool bFileBacked, bool bSkipQuota)
+{
+    std::uint8_t bytes[kLzwFileHeaderSize];
+    std::FILE* file = OpenDataFileForReading(name);
+    const bool bRead = file && std::fread(bytes, 1, sizeof bytes, file) == sizeof bytes;
+    if (file)
+        std::fclose(file);
+    if (!bRead)
+        return false;
+    TLzwFileHeader header;
+    ParseLzwFileHeader(bytes, header);
+    const bool bLarge = !IsComposite() && m_typeName.size() >= 4;
+    m_bCombinationIndexing = (header.flags & kDataFlagCombinations) != 0;
+    if (m_bCombinationIndexing && !CreateCombinationMappings())
+        return false;
+    ComputeIndexMultipliers();
+    const bool bTwoBytes = (header.flags & kDataFlagTwoByteElements) != 0 && bLarge;
+    m_byElementSize = bTwoBytes ? 2 : 1;
+    std::unique_ptr<RandomAccessLZWBuffer::CRandomAccessPackedBufferBase> buffer =
+        RandomAccessLZWBuffer::MakeReadingBuffer(bTwoBytes, header.blockSize, header.bPlainDictionary);
+    const std::uint64_t quota = GetGlobalRegisterSettings().nMemoryQuota;
+    if (!buffer || !buffer->Load(name, bFileBacked || header.length > quota / 4)) {
+        LogGlobalRegisterLine("Damaged packed data file: " + Describe(name));
+        return false;
+    }
+    if (buffer->GetElementCount() != GetIndexCount()) {
+        LogGlobalRegisterLine("Packed data file of another type: " + Describe(name) + " Elements=" +
+                              std::to_string(buffer->GetElementCount()) + " Expected=" +
+                              std::to_string(GetIndexCount()));
+        return false;
+    }
+    if (!bSkipQuota && !TGlobalRegisterManager::Instance().CheckMemoryQuotaForLoad(buffer->GetMemoryInUse(), m_nKey))
+        return false;
+    FreeStorage();
+    m_pPackedBuffer = std::move(buffer);
+    m_bTwoBitTable = false;
+    m_byStorageMode = kStoragePackedBuffer;
+    return true;
+}
+
+bool TGlobalRegister::LoadPackedIntoMemory(bool bToolUsers, bool bRefused)
+{
+    const TGlobalRegisterSettings settings = GetGlobalRegisterSettings();
+    if (settings.byUseDataPackedForRandomAccess >= 2)
+        return false;
+    const std::filesystem::path alternative = GetDataFileName(kDataFilePackedLzw, false, true);
+    const std::filesystem::path regular = GetDataFileName(kDataFilePackedLzw, false, false);
+    const bool bLoaded = (DataFileExists(alternative) && LoadPackedDataFile(alternative, bRefused, false)) ||
+                         (DataFileExists(regular) && LoadPackedDataFile(regular, bRefused, bToolUsers));
+    if (!bLoaded)
+        return false;
+    std::vector<std::uint8_t> table;
+    if (m_pPackedBuffer->DecompressAll(table)) {
+        const std::filesystem::path raw = GetDataFileName(kDataFileRaw, false, false);
+        if (settings.bAskIfSaveAfterDecompressAll &&
+            AskGlobalRegisterUser("Save full decompressed data file " + Describe(raw) + "?")) {
+            const std::string_view contents(reinterpret_cast<const char*>(table.data()), table.size());
+            if (platform::ReplaceFileAtomically(raw, contents) == platform::ReplaceOutcome::Replaced)
+                TellGlobalRegisterUser(TGlobalRegisterCaption::Information, "File saved.");
+            else
+                TellGlobalRegisterUser(TGlobalRegisterCaption::Information, "Error saving file " + Describe(raw));
+        }
+        m_pPackedBuffer.reset();
+        m_data = std::move(table);
+        m_byStorageMode = kStorageRawArray;
+        return true;
+    }
+    if (!bToolUsers)
+        return false;
+    int answer = g_useDataFromDiskAnswer.load();
+    if (answer < 0) {
+        // Only an answer the user gave is kept for the rest of the run.
+        if (!IsInteractiveGlobalRegisterLoad())
+            return false;
+        answer = AskGlobalRegisterUser(GlobalRegisterText(
+                     "Not enough memory to load all the data unpacked.\n\nLet program use some data from disk and "
+                     "decompress?",
+                     "Not enough memory to load all the data unpacked.\n\nLet program use some data from disk and "
+                     "decompress?"))
+                     ? 1
+                     : 0;
+        g_useDataFromDiskAnswer = answer;
+    }
+    return answer == 1;
+}

@@ -1,0 +1,109 @@
+// The value of a position index in every storage form of a register, and the
+// store of values during generation.
+#include <mutex>
+
+#include "registers/global/data_files.h"
+#include "registers/global/global_register.h"
+#include "registers/global/packed_buffer.h"
+
+namespace {
+
+// Four positions share a byte of a 2-bit table, and generation threads write concurrently.
+std::mutex g_twoBitWrites;
+
+constexpr const char* kNoWritableTable =
+    "Error (no mem.) in call to CRandomAccessPackedBufferBase::Update in TGlobalRegister::SetMateByIndex()";
+
+// 2n - 1 plies for a mate in n, truncated to 16 bits.
+constexpr WORD Plies(unsigned value) { return static_cast<WORD>(2 * value - 1); }
+
+} // namespace
+
+WORD TGlobalRegister::IsMateByIndex(const TChessboard& position) const
+{
+    const std::uint64_t index = GetIndexOfAnyPosition(position);
+    return index == kNoPositionIndex ? kGlobalRegisterNoValue : GetValueOfIndex(index);
+}
+
+WORD TGlobalRegister::GetValueOfIndex(std::uint64_t index) const
+{
+    if (m_pDiskFile) {
+        BYTE bytes[2] = {0, 0};
+        LockRawDataFileReads();
+        const bool bRead = ReadDataFileAt(m_pDiskFile, index * m_byElementSize, bytes, m_byElementSize);
+        UnlockRawDataFileReads();
+        if (!bRead)
+            return kGlobalRegisterNoValue;
+        const unsigned value = bytes[0] | (bytes[1] << 8);
+        if (value == 0)
+            return 0;
+        return m_byElementSize == 1 && value == 255 ? kGlobalRegisterNoValue : Plies(value);
+    }
+    if (m_bTwoBitTable) {
+        if (index / 4 >= m_data.size())
+            return kGlobalRegisterNoValue;
+        return static_cast<WORD>((m_data[index / 4] >> (2 * (index % 4))) & 3);
+    }
+    if (m_byStorageMode == kStorageRawArray) {
+        if ((index + 1) * m_byElementSize > m_data.size())
+            return kGlobalRegisterNoValue;
+        if (m_byElementSize == 2) {
+            const unsigned value = m_data[2 * index] | (m_data[2 * index + 1] << 8);
+            return value == 0 ? 0 : Plies(value);
+        }
+        const unsigned value = m_data[index];
+        return value == 255 ? kGlobalRegisterNoValue : value == 0 ? 0 : Plies(value);
+    }
+    if (m_byStorageMode == kStoragePackedBuffer && m_pPackedBuffer) {
+        const auto value = static_cast<std::int16_t>(m_pPackedBuffer->Get(index, false));
+        if (m_pPackedBuffer->GetElementSize() == 1 && value == 255)
+            return kGlobalRegisterNoValue;
+        return value < 1 ? static_cast<WORD>(value) : Plies(static_cast<unsigned>(value));
+    }
+    throw "Unknown random access buffer in TGlobalRegister::IsMateByIndex()";
+}
+
+void TGlobalRegister::SetMateByIndex(std::uint64_t index, WORD value)
+{
+    if (m_bTwoBitTable && !m_pDiskFile) {
+        std::lock_guard lock(g_twoBitWrites);
+        if (index / 4 >= m_data.size())
+            throw kNoWritableTable;
+        m_data[index / 4] |= static_cast<BYTE>(value << (2 * (index % 4)));
+        return;
+    }
+    if (m_pPackedBuffer) {
+        if (!m_pPackedBuffer->Update(index, value))
+            throw kNoWritableTable;
+        return;
+    }
+    // Disk access, or no table at all: nothing in memory to write into.
+    if (m_pDiskFile || m_byStorageMode != kStorageRawArray || (index + 1) * m_byElementSize > m_data.size())
+        throw kNoWritableTable;
+    if (m_byElementSize == 2) {
+        m_data[2 * index] = static_cast<BYTE>(value);
+        m_data[2 * index + 1] = static_cast<BYTE>(value >> 8);
+    } else {
+        m_data[index] = static_cast<BYTE>(value);
+    }
+}
+
+bool TGlobalRegister::ReadsDisk() const
+{
+    return m_pDiskFile != nullptr || (m_pPackedBuffer && m_pPackedBuffer->IsFileBacked());
+}
+
+void TGlobalRegister::FreeStorage()
+{
+    if (m_pDiskFile) {
+        std::fclose(m_pDiskFile);
+        m_pDiskFile = nullptr;
+    }
+    std::vector<BYTE>().swap(m_data);
+    m_pPackedBuffer.reset();
+    if (m_pValueFile) {
+        std::fclose(m_pValueFile);
+        m_pValueFile = nullptr;
+    }
+    m_byStorageMode = kStorageRawArray;
+}

@@ -1,0 +1,108 @@
+// The editors and boxes that the main window lays over its drawing show the
+// whole of what they hold, in each language.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <wx/combobox.h>
+
+#include "app/displayed_problem.h"
+#include "app/inline_editors.h"
+#include "app/main_frame.h"
+#include "resources/ids.h"
+#include "shell_window_fixture.h"
+#include "support/control_fit.h"
+
+namespace {
+
+constexpr const char* kCollection =
+    "UTF-8\n\n"
+    "1 #2\n{\n\tDescription: Wide description of the first problem, long enough to fill its box whole\n"
+    "\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n\n"
+    "120 #3\n{\n\tDescription: Second\n\tFEN: 8/8/8/8/8/8/8/K1k5\n}\n";
+
+// Characters of a long text that a box must show of it.
+constexpr std::size_t kScrolledTextShown = 20;
+
+class InlineEditorsFitTest : public TShellWindowTest {
+protected:
+    InlineEditorsFitTest() : TShellWindowTest("tq_inline_fit") {}
+
+    void SetUp() override
+    {
+        TShellWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        OpenShellOn(kCollection, "fit.cp");
+    }
+    void TearDown() override
+    {
+        if (!s_ready)
+            return;
+        CloseShell(std::chrono::seconds(10));
+        LanguageId = 1;
+    }
+
+    // Opens an editor, lets it settle, saves a screenshot and returns the
+    // controls that show less than they hold.
+    std::string CheckEditor(const std::string& name, const std::function<void()>& open,
+                            const std::function<void()>& close, std::size_t maxTextChars = wxString::npos)
+    {
+        open();
+        Pump([] { return false; }, std::chrono::milliseconds(400));
+        support::SaveScreenshot(m_frame, name + "_" + std::to_string(LanguageId.load()));
+        std::string clipped;
+        for (const std::string& line : support::ClippedControls(m_frame, maxTextChars))
+            clipped += line + "\n";
+        close();
+        Pump([] { return false; }, std::chrono::milliseconds(100));
+        return clipped;
+    }
+};
+
+TEST_F(InlineEditorsFitTest, EveryEditorShowsItsWholeTextInEachLanguage)
+{
+    for (int language : {res::CMD_LANGUAGE_POLISH, res::CMD_LANGUAGE_ENGLISH, res::CMD_LANGUAGE_UKRAINIAN}) {
+        m_frame->RunCommand(language);
+        // The list's entries hold whole descriptions: the box shows their start.
+        EXPECT_EQ(CheckEditor("problem_list", [this] { m_frame->RunCommand(res::ACC_SELECT_FROM_LIST); },
+                              [] { CloseProblemCombo(); }, kScrolledTextShown),
+                  "");
+        EXPECT_EQ(CheckEditor("tag_box", [this] { m_frame->RunCommand(res::CMD_ADD_TAG); }, [] { CloseTagCombo(); }),
+                  "");
+        EXPECT_EQ(CheckEditor("variant_box", [this] { m_frame->RunCommand(res::CMD_SHOW_VARIANT); },
+                              [] { CloseVariantCombo(); }),
+                  "");
+        EXPECT_EQ(CheckEditor("description_editor", [] { OpenDescriptionEditor(); },
+                              [] { CloseDescriptionEditor(true); }, kScrolledTextShown),
+                  "");
+        EXPECT_EQ(CheckEditor("problem_number_box", [this] { m_frame->RunCommand(res::ACC_SELECT_NUMBER); },
+                              [] { CloseProblemCombo(); }),
+                  "");
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InlineEditorsFitTest, AProblemChosenFromTheListClosesTheBoxThere)
+{
+    m_frame->RunCommand(res::ACC_SELECT_FROM_LIST);
+    ASSERT_TRUE(IsProblemComboOpen());
+    auto* combo = dynamic_cast<wxComboBox*>(m_frame->FindWindow(501));
+    ASSERT_NE(combo, nullptr);
+    // The list has closed with the choice, as a click on an entry closes it.
+    combo->SetSelection(1);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
+    chosen.SetEventObject(combo);
+    chosen.SetInt(1);
+    combo->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_TRUE(Pump([] { return !IsProblemComboOpen(); }, std::chrono::seconds(2)));
+    EXPECT_EQ(CurrentProblemNumber.load(), 120);
+}
+
+} // namespace

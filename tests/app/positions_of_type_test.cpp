@@ -1,0 +1,220 @@
+// The commands that browse the positions of the displayed position's type,
+// driven through the window's keys and menu as a user does, over
+// precalculated data that the test writes into the program folder.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+#include <wx/clipbrd.h>
+
+#include "app/progress_panel.h"
+#include "app/status_text.h"
+#include "resources/ids.h"
+#include "shell_window_fixture.h"
+#include "registers/global/global_register.h"
+#include "registers/global/max_mate_cache.h"
+
+namespace {
+
+// King a1, queen h8 against king c3: index 40500 of the type Q (a queen and the kings).
+constexpr const char* kQueenCollection = "UTF-8\n\n1 #3\n{\n\tFEN: 7Q/8/8/8/8/2k5/8/K7\n}\n";
+constexpr std::uint64_t kStartIndex = 40500;
+constexpr std::uint64_t kIndexCount = 40960;
+constexpr BYTE kTriangle[10] = {0, 1, 2, 3, 9, 10, 11, 18, 19, 27};
+
+class PositionsOfTypeTest : public TShellWindowTest {
+protected:
+    PositionsOfTypeTest() : TShellWindowTest("tq_types") {}
+
+    void SetUp() override
+    {
+        TShellWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        TablebaseHost.clear();
+        PublishSettingsToEngine();
+        TGlobalRegisterManager::Instance().Reset(false);
+        ResetMaxMateWalk();
+        // Mates of 2 everywhere, 4 at the start position, the longest (10) at three positions.
+        m_table.assign(kIndexCount, 2);
+        m_table[0] = 0;
+        m_table[kStartIndex] = 4;
+        // d1 d8 queen e4; a1 h1 queen c5; a1 d3 queen h8.
+        for (const std::uint64_t i : {18513u, 21830u, 40510u})
+            m_table[i] = 10;
+        std::filesystem::create_directories(m_dir / "Precalc");
+        std::filesystem::create_directories(m_dir / "MaxMateIndexesCache");
+        std::ofstream(m_dir / "Precalc" / "Q.precalc", std::ios::binary)
+            .write(reinterpret_cast<const char*>(m_table.data()), static_cast<std::streamsize>(m_table.size()));
+        m_collection = m_dir / "queen.cp";
+        std::ofstream(m_collection) << kQueenCollection;
+    }
+    void TearDown() override
+    {
+        if (!s_ready)
+            return;
+        CloseShell(std::chrono::seconds(10));
+        TGlobalRegisterManager::Instance().Reset(false);
+        ResetMaxMateWalk();
+    }
+
+    void OpenWindow()
+    {
+        m_frame = new MainFrame(m_collection.wstring());
+        m_frame->Show();
+        m_frame->Raise();
+        m_frame->SetFocus();
+        m_frame->StartStartup();
+        ASSERT_TRUE(Pump([this] { return m_frame->IsStartupFinished(); }, std::chrono::seconds(20)));
+    }
+
+    // A key pressed with modifiers: the key event goes through the window's own
+    // accelerator table to its command, as the toolkit does with a key press.
+    // (Keys injected through the X test extension reach no window under Xvfb
+    // without a window manager.)
+    void Press(int key, int modifiers)
+    {
+        wxKeyEvent down(wxEVT_KEY_DOWN);
+        down.m_keyCode = key;
+        down.m_controlDown = (modifiers & wxMOD_CONTROL) != 0;
+        down.m_shiftDown = (modifiers & wxMOD_SHIFT) != 0;
+        down.SetEventObject(m_frame);
+        const wxAcceleratorTable* keys = m_frame->GetAcceleratorTable();
+        ASSERT_TRUE(keys && keys->IsOk());
+        const int command = keys->GetCommand(down);
+        ASSERT_NE(command, -1) << "no command on key " << key;
+        wxCommandEvent event(wxEVT_MENU, command);
+        event.SetEventObject(m_frame);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+        Pump([] { return false; }, std::chrono::milliseconds(50));
+    }
+    // A click on a menu item: the command the toolkit sends for it.
+    void ChooseMenuItem(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_frame);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+        Pump([] { return false; }, std::chrono::milliseconds(50));
+    }
+    void SetClipboard(const char* text)
+    {
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+        wxTheClipboard->Close();
+    }
+    static std::wstring Status()
+    {
+        TCriticalSectionLock lock(StatusTextLock);
+        return ProgressPanelState.m_message;
+    }
+    // The men of an index of the type, worked out from the layout.
+    static std::vector<std::pair<int, BYTE>> MenOfIndex(std::uint64_t index)
+    {
+        return {{kTriangle[index % 10], WHITE_KING},
+                {static_cast<int>((index / 10) % 64), BLACK_KING},
+                {static_cast<int>(index / 640), WHITE_QUEEN}};
+    }
+    static void ExpectBoardShows(std::uint64_t index)
+    {
+        const TChessboard* board = DisplayedPosition.load();
+        ASSERT_NE(board, nullptr);
+        int men = 0;
+        for (const BYTE square : board->m_aBoard)
+            men += square != PIECE_EMPTY;
+        EXPECT_EQ(men, 3);
+        for (const auto& [square, piece] : MenOfIndex(index))
+            EXPECT_EQ(board->m_aBoard[square], piece) << "square " << square << " of index " << index;
+    }
+
+    std::vector<std::uint8_t> m_table;
+    std::filesystem::path m_collection;
+};
+
+TEST_F(PositionsOfTypeTest, CtrlIShowsTheStoredMateAndTheIndex)
+{
+    OpenWindow();
+    Press('I', wxMOD_CONTROL);
+    EXPECT_EQ(Status(), L"#4 (indeks tej pozycji: 40500)");
+}
+
+TEST_F(PositionsOfTypeTest, NextAndPreviousPositionOfTheTypeStepOverNonPositions)
+{
+    OpenWindow();
+    Press('N', wxMOD_CONTROL | wxMOD_SHIFT);
+    ExpectBoardShows(40501);
+    EXPECT_EQ(Status(), L"#2 (indeks tej pozycji: 40501)");
+    Press('P', wxMOD_CONTROL | wxMOD_SHIFT);
+    ExpectBoardShows(kStartIndex);
+    EXPECT_EQ(Status(), L"#4 (indeks tej pozycji: 40500)");
+    // From d1 the white king's next codes stand beside or on the black king on c3.
+    SetClipboard("40503");
+    ChooseMenuItem(res::CMD_PASTE_POSITION_BY_INDEX);
+    ExpectBoardShows(40503);
+    Press('N', wxMOD_CONTROL | wxMOD_SHIFT);
+    ExpectBoardShows(40510);
+    EXPECT_EQ(Status(), L"#10 (indeks tej pozycji: 40510)");
+}
+
+TEST_F(PositionsOfTypeTest, PastedIndexSetsTheBoardAndBadTextsLeaveItAlone)
+{
+    OpenWindow();
+    for (const char* bad : {"", "12a", "-5", "99999999999999999999999", "40960"}) {
+        SCOPED_TRACE(bad);
+        m_boxes.clear();
+        SetClipboard(bad);
+        ChooseMenuItem(res::CMD_PASTE_POSITION_BY_INDEX);
+        EXPECT_EQ(m_boxes.size(), 1u);
+        ExpectBoardShows(kStartIndex);
+    }
+    // d1, d8, queen e4.
+    SetClipboard(" 18513 ");
+    ChooseMenuItem(res::CMD_PASTE_POSITION_BY_INDEX);
+    ExpectBoardShows(18513);
+    Press('I', wxMOD_CONTROL);
+    EXPECT_EQ(Status(), L"#10 (indeks tej pozycji: 18513)");
+}
+
+TEST_F(PositionsOfTypeTest, CtrlMStepsThroughTheLongestMates)
+{
+    OpenWindow();
+    const std::wstring before = Status();
+    Press('M', wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_EQ(Status(), before) << "previous before any next does nothing";
+    ExpectBoardShows(kStartIndex);
+    Press('M', wxMOD_CONTROL);
+    EXPECT_EQ(Status(), L"#10 (1/3)");
+    ExpectBoardShows(18513);
+    Press('M', wxMOD_CONTROL);
+    EXPECT_EQ(Status(), L"#10 (2/3)");
+    ExpectBoardShows(21830);
+    Press('M', wxMOD_CONTROL);
+    EXPECT_EQ(Status(), L"#10 (3/3)");
+    ExpectBoardShows(40510);
+    // At the end the user is asked whether to start again; No keeps the board.
+    m_answer = [](const std::wstring&, long) { return wxNO; };
+    m_boxes.clear();
+    Press('M', wxMOD_CONTROL);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], L"Nie ma więcej takich pozycji. Czy zacząć poszukiwanie od początku?");
+    ExpectBoardShows(40510);
+    Press('M', wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_EQ(Status(), L"#10 (2/3)");
+    ExpectBoardShows(21830);
+}
+
+TEST_F(PositionsOfTypeTest, WithoutDataTheCommandsSaySo)
+{
+    std::filesystem::remove(m_dir / "Precalc" / "Q.precalc");
+    OpenWindow();
+    m_boxes.clear();
+    Press('I', wxMOD_CONTROL);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], L"No information about positions of this type");
+    Press('N', wxMOD_CONTROL | wxMOD_SHIFT);
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1], L"No info on positions of this type");
+    ExpectBoardShows(kStartIndex);
+}
+
+} // namespace

@@ -1,0 +1,361 @@
+// Names and layouts of the precalculated data files, the packed buffers'
+// edge cases, the compressed versions offered for a raw table, and the
+// largest-mate index cache with its walk.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "support/precalc_files.h"
+#include "registers/global/compressed_versions.h"
+#include "registers/global/lzw_codec.h"
+#include "registers/global/max_mate_cache.h"
+
+namespace {
+
+using namespace precalc;
+using namespace RandomAccessLZWBuffer;
+
+TEST(PrecalcFiles, TypeFileNamesMarkBlackMen)
+{
+    struct Case {
+        const char* type;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"QRr", "QRr_"},
+        {"Qrb", "Qr_b_"},
+        {"Qkp(e7)+Ka1+Pb2", "Qk_p_(e7)+Ka1+Pb2"},
+        {"Qkp(e7)+Ka1+pb2c3", "Qk_p_(e7)+Ka1+p_b2c3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MakeTypeFileName(c.type), c.file) << c.type;
+}
+
+TEST(PrecalcFiles, DataFileNamesByKindFolderAndOwnName)
+{
+    TDataFolder folder("tq_precalc_names");
+    TGlobalRegister qrr(KeyOf("QRr"));
+    EXPECT_EQ(qrr.GetDataFileName(kDataFilePackedLzw, false, false), folder.Precalc("QRr_.precalc.packed.lzw"));
+    EXPECT_EQ(qrr.GetDataFileName(kDataFileRaw, true, false), folder.Precalc("QRr_.precalc.details"));
+    std::filesystem::create_directories(folder.Precalc("5pieces-pawns"));
+    EXPECT_EQ(qrr.GetDataFileName(kDataFilePackedLzw, false, false),
+              folder.Precalc("5pieces-pawns") / "QRr_.precalc.packed.lzw");
+    // Without the setting there is no second folder.
+    EXPECT_TRUE(qrr.GetDataFileName(kDataFileLz4, false, true).empty());
+    TGlobalRegisterSettings settings = GetGlobalRegisterSettings();
+    settings.precalcPath = "More";
+    SetGlobalRegisterSettings(settings);
+    EXPECT_EQ(qrr.GetDataFileName(kDataFileLz4, false, true), folder.Path() / "More" / "QRr_.precalc.lz4");
+    qrr.m_dataFileName = "own.lz4";
+    EXPECT_EQ(qrr.GetDataFileName(kDataFileLz4, false, false), folder.Path() / "own.lz4");
+    EXPECT_EQ(qrr.GetDataFileName(kDataFilePackedLzw, false, false), folder.Path() / "own.lz4_SKIPTHIS");
+    std::filesystem::path packed;
+    ASSERT_TRUE(MakePackedDataFileName("x/QRr_.precalc", true, packed));
+    EXPECT_EQ(packed, "x/QRr_.precalc.packed.lzw");
+    ASSERT_TRUE(MakePackedDataFileName("x/QRr_.precalc.LZ4", false, packed));
+    EXPECT_EQ(packed, "x/QRr_.precalc.packed.lz4");
+    EXPECT_EQ(ReadFirstByteOfFile(folder.Precalc("none")), -1);
+}
+
+TEST(PrecalcFiles, SimplePackedImageOfRunsAndBlockStarts)
+{
+    const std::vector<std::uint8_t> same(2048, 5);
+    std::vector<std::uint8_t> image;
+    ASSERT_TRUE(BuildSimplePackedImage(same.data(), same.size(), image));
+    // Sixteen pairs of the literal and 0xFE behind the 8-byte header and one offset.
+    EXPECT_EQ(image.size(), 8u + 4 + 32);
+    EXPECT_EQ(image[12], 5);
+    EXPECT_EQ(image[13], 0xFE);
+    for (std::uint64_t i : {0u, 127u, 128u, 2047u})
+        EXPECT_EQ(ReadSimplePackedElement(image, i), 5);
+    std::vector<std::uint8_t> mixed(5000);
+    for (std::size_t i = 0; i < mixed.size(); ++i)
+        mixed[i] = static_cast<std::uint8_t>(i % 300 < 200 ? 3 : i % 7);
+    ASSERT_TRUE(BuildSimplePackedImage(mixed.data(), mixed.size(), image));
+    for (std::size_t i = 0; i < mixed.size(); ++i)
+        ASSERT_EQ(ReadSimplePackedElement(image, i), mixed[i]) << i;
+    // A code at a block's start repeats 0.
+    const std::vector<std::uint8_t> hand = {14, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x81, 7};
+    EXPECT_EQ(ReadSimplePackedElement(hand, 0), 0);
+    EXPECT_EQ(ReadSimplePackedElement(hand, 1), 0);
+    EXPECT_EQ(ReadSimplePackedElement(hand, 2), 7);
+    // 0x80-0xFE cannot be literals.
+    const std::vector<std::uint8_t> bad = {0, 0x90};
+    EXPECT_FALSE(BuildSimplePackedImage(bad.data(), bad.size(), image));
+}
+
+TEST(PackedBuffer, LargestValueKeepsItsFirstIndexes)
+{
+    CRandomAccessLZWBuffer<unsigned char, 16384, 0, 1, 0, 0> buffer;
+    const std::vector<std::uint8_t> values = {9, 0, 5, 7, 7, 7, 7, 255};
+    ASSERT_TRUE(buffer.Compress(values.size(), values.data(), false, 0, 0));
+    std::set<std::uint64_t> indexes;
+    EXPECT_EQ(buffer.FindMaxValueIndexes(indexes, 3), 7);
+    EXPECT_EQ(indexes, (std::set<std::uint64_t>{3, 4, 5}));
+}
+
+TEST(PackedBuffer, SavedPlainFileHasBit63AndReadsBackInBothModes)
+{
+    TDataFolder folder("tq_packed_save");
+    std::vector<std::uint8_t> values(16384 * 2 + 100);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<std::uint8_t>((i / 3) % 11);
+    ASSERT_TRUE(WriteLzwFile(folder.Precalc("t.packed.lzw"), values, 0, 2));
+    const std::vector<std::uint8_t> bytes = ReadBytes(folder.Precalc("t.packed.lzw"));
+    EXPECT_EQ(bytes[7] & 0x80, 0x80);
+    EXPECT_EQ(bytes[24], 2);
+    for (const bool bFileBacked : {false, true}) {
+        CRandomAccessLZWBuffer<unsigned char, 16384, 0, 8, 1, 0> reader(true);
+        ASSERT_TRUE(reader.Load(folder.Precalc("t.packed.lzw"), bFileBacked));
+        EXPECT_EQ(reader.IsFileBacked(), bFileBacked);
+        EXPECT_EQ(reader.GetPackedSize(), bytes.size() + 8);
+        EXPECT_EQ(reader.GetMemoryInUse(), bFileBacked ? 8 * 3 + 40 : bytes.size() + 8);
+        for (std::uint64_t i : {std::uint64_t{0}, std::uint64_t{16383}, std::uint64_t{16384}, values.size() - 1}) {
+            EXPECT_EQ(reader.Get(i, false), values[i]);
+            EXPECT_EQ(reader.Get(i, true), values[i]);
+        }
+        std::vector<std::uint8_t> all;
+        ASSERT_TRUE(reader.DecompressAll(all));
+        EXPECT_EQ(all, values);
+        EXPECT_THROW(reader.Update(1, 1), const char*);
+    }
+}
+
+TEST(PackedBuffer, ReadsSmallBlocksWithTheExtendedDictionaryWrittenByHand)
+{
+    // A file of 8192-element blocks whose streams start from the extended dictionary.
+    TDataFolder folder("tq_packed_extended");
+    std::vector<std::uint8_t> values(8192 + 3000);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = i % 50 < 30 ? 255 : static_cast<std::uint8_t>(i % 21);
+    TLzwInitialDictionary<std::uint8_t> initial;
+    InitDictionaryExtended(initial, 8192);
+    TLzwDictionary<std::uint8_t> encoder(initial);
+    std::vector<std::uint8_t> file(32 + 16);
+    for (int block = 0; block < 2; ++block) {
+        const std::size_t first = block * 8192;
+        const std::size_t n = std::min<std::size_t>(8192, values.size() - first);
+        std::vector<std::uint8_t> stream(n * 2 + 8);
+        const std::size_t bytes = encoder.EncodeBlock(stream.data(), stream.size(), values.data() + first, n);
+        ASSERT_GT(bytes, 0u);
+        const std::uint64_t offset = file.size();
+        for (int i = 0; i < 8; ++i)
+            file[32 + 8 * block + i] = static_cast<std::uint8_t>(offset >> (8 * i));
+        file.insert(file.end(), stream.begin(), stream.begin() + static_cast<long>(bytes));
+    }
+    TLzwFileHeader header;
+    header.length = file.size();
+    header.bPlainDictionary = false;
+    header.elements = values.size();
+    header.blockSize = 8192;
+    WriteLzwFileHeader(header, file.data());
+    WriteBytes(folder.Precalc("e.packed.lzw"), file);
+    auto reader = MakeReadingBuffer(false, 8192, false);
+    ASSERT_TRUE(reader->Load(folder.Precalc("e.packed.lzw"), true));
+    for (std::size_t i = 0; i < values.size(); i += 41)
+        ASSERT_EQ(reader->Get(i, false), values[i]) << i;
+    EXPECT_EQ(reader->Get(values.size() - 1, true), values.back());
+}
+
+TEST(PackedBuffer, ManyThreadsReadAtOnce)
+{
+    TDataFolder folder("tq_packed_threads");
+    std::vector<std::uint8_t> values(16384 * 4);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<std::uint8_t>((i * 31) % 97);
+    ASSERT_TRUE(WriteLzwFile(folder.Precalc("m.packed.lzw"), values, 0));
+    CRandomAccessLZWBuffer<unsigned char, 16384, 0, 8, 1, 0> reader(true);
+    ASSERT_TRUE(reader.Load(folder.Precalc("m.packed.lzw"), true));
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 12; ++t)
+        threads.emplace_back([&, t] {
+            for (std::size_t i = static_cast<std::size_t>(t) * 977; i < values.size(); i += 3001)
+                if (reader.Get(i, false) != values[i])
+                    ++wrong;
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+// ---- compressed versions of a raw table ----
+
+class TAnsweringUser {
+public:
+    explicit TAnsweringUser(bool bYes)
+    {
+        TGlobalRegisterUserInterface ui;
+        ui.ask = [this, bYes](const std::string& text) {
+            questions.push_back(text);
+            return bYes;
+        };
+        ui.show = [this](TGlobalRegisterCaption, const std::string& text) { shown.push_back(text); };
+        ui.log = [](const std::string&) {};
+        SetGlobalRegisterUserInterface(ui);
+    }
+    std::vector<std::string> questions;
+    std::vector<std::string> shown;
+};
+
+TEST(CompressedVersions, OffersNeedThreeLettersAndTheWindow)
+{
+    TDataFolder folder("tq_precalc_offers");
+    TGlobalRegisterSettings settings = GetGlobalRegisterSettings();
+    settings.byAskForRecompression = 3;
+    settings.bForceDiskAccess = true;
+    SetGlobalRegisterSettings(settings);
+    WriteBytes(folder.Precalc("Q.precalc"), SyntheticTable(40960));
+    TAnsweringUser user(true);
+    {
+        // One letter: neither the simple form (five men) nor the others (three letters) is offered.
+        const TInteractiveGlobalRegisterScope interactive;
+        TGlobalRegister reg(KeyOf("Q"));
+        ASSERT_TRUE(reg.Load(false, false));
+        ASSERT_TRUE(reg.UsesDiskAccess());
+    }
+    EXPECT_TRUE(user.questions.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.Precalc("Q.precalc.packed.lzw")));
+}
+
+TEST(CompressedVersions, SimplePackedCopyOfADiskTable)
+{
+    TDataFolder folder("tq_precalc_simple");
+    folder.Set(true, std::uint64_t{1} << 30, 2);
+    std::vector<std::uint8_t> table(40960, 0);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = i % 1000 < 900 ? 3 : static_cast<std::uint8_t>(i % 9);
+    WriteBytes(folder.Precalc("Q.precalc"), table);
+    TGlobalRegister reg(KeyOf("Q"));
+    ASSERT_TRUE(reg.Load(false, false));
+    ASSERT_TRUE(reg.UsesDiskAccess());
+    {
+        // Outside the window the ratio question is answered No.
+        TAnsweringUser user(true);
+        EXPECT_FALSE(reg.PrepareSimplePackedFile(folder.Precalc("Q.precalc")));
+    }
+    TAnsweringUser user(true);
+    const TInteractiveGlobalRegisterScope interactive;
+    ASSERT_TRUE(reg.PrepareSimplePackedFile(folder.Precalc("Q.precalc")));
+    ASSERT_EQ(user.questions.size(), 1u);
+    EXPECT_EQ(user.questions[0].rfind("Possible mem.save ratio = ", 0), 0u);
+    EXPECT_FALSE(reg.UsesDiskAccess()) << "the table came into memory";
+    const std::vector<std::uint8_t> file = ReadBytes(folder.Precalc("Q.precalc.packed.lz4"));
+    TLZ4Buffer image;
+    ASSERT_TRUE(DecompressLZ4(file.data(), file.size(), image));
+    const std::vector<std::uint8_t> bytes(image.begin(), image.end());
+    for (std::size_t i = 0; i < table.size(); i += 7)
+        ASSERT_EQ(ReadSimplePackedElement(bytes, i), table[i]) << i;
+}
+
+TEST(CompressedVersions, BucketFileCoversEveryByteOfTwoByteTables)
+{
+    TDataFolder folder("tq_precalc_buckets");
+    std::vector<std::uint8_t> table(3000 * 2);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = static_cast<std::uint8_t>(i % 5);
+    WriteBytes(folder.Precalc("w.raw"), table);
+    std::FILE* source = std::fopen(folder.Precalc("w.raw").c_str(), "rb");
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(WriteLz4eBucketFile(folder.Precalc("w.packed.lz4"), source, 3000, kDataFlagTwoByteElements));
+    std::fclose(source);
+    const std::vector<std::uint8_t> file = ReadBytes(folder.Precalc("w.packed.lz4"));
+    std::uint64_t length = 0, count = 0;
+    for (int i = 7; i >= 0; --i) {
+        length = (length << 8) | file[i];
+        count = (count << 8) | file[8 + i];
+    }
+    EXPECT_EQ(length, file.size());
+    EXPECT_EQ(count, 3000u);
+    // The bucket decodes to all 6000 bytes once its container header is put back.
+    std::vector<std::uint8_t> container = {'L', 'Z', '4', 'e'};
+    const std::uint32_t size = 6000, total = static_cast<std::uint32_t>(file.size() - 40 + 16);
+    for (int i = 0; i < 4; ++i)
+        container.push_back(static_cast<std::uint8_t>(size >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        container.push_back(static_cast<std::uint8_t>(total >> (8 * i)));
+    container.insert(container.end(), 4, 0);
+    container.insert(container.end(), file.begin() + 40, file.end());
+    TLZ4Buffer decoded;
+    ASSERT_TRUE(DecompressLZ4(container.data(), container.size(), decoded));
+    EXPECT_EQ(std::vector<std::uint8_t>(decoded.begin(), decoded.end()), table);
+    // A failed write leaves no file behind.
+    std::FILE* empty = std::fopen(folder.Precalc("w.raw").c_str(), "rb");
+    EXPECT_FALSE(WriteLz4eBucketFile(folder.Precalc("x.packed.lz4"), empty, 9000, 0));
+    std::fclose(empty);
+    EXPECT_FALSE(std::filesystem::exists(folder.Precalc("x.packed.lz4")));
+}
+
+// ---- the largest-mate index cache ----
+
+TEST(MaxMateCache, LargestValueFromEveryFormAndItsCache)
+{
+    TDataFolder folder("tq_precalc_maxmate");
+    std::vector<std::uint8_t> table(40960, 0);
+    for (std::uint64_t i : {5000u, 100u, 39999u})
+        table[i] = 9;
+    table[7] = 255;
+    WriteBytes(folder.Precalc("Q.precalc"), table);
+    TGlobalRegister memory(KeyOf("Q"));
+    ASSERT_TRUE(memory.Load(false, false));
+    std::set<std::uint64_t> indexes;
+    EXPECT_EQ(memory.GetMaxMateIndexes(indexes, 2, false), 9);
+    EXPECT_EQ(indexes, (std::set<std::uint64_t>{100, 5000}));
+    EXPECT_FALSE(std::filesystem::exists(GetMaxMateIndexesCacheFileName(memory)));
+    folder.Set(true, std::uint64_t{1} << 30, 2);
+    TGlobalRegister disk(KeyOf("Q"));
+    ASSERT_TRUE(disk.Load(false, false));
+    indexes.clear();
+    EXPECT_EQ(disk.GetMaxMateIndexes(indexes, 2048, true), 9);
+    EXPECT_EQ(indexes, (std::set<std::uint64_t>{100, 5000, 39999}));
+    ASSERT_TRUE(std::filesystem::exists(GetMaxMateIndexesCacheFileName(disk)));
+    EXPECT_EQ(std::filesystem::file_size(GetMaxMateIndexesCacheFileName(disk)), 8u * 4);
+    // The cache answers without a scan.
+    std::filesystem::remove(folder.Precalc("Q.precalc"));
+    ASSERT_TRUE(WriteLzwFile(folder.Precalc("Q.precalc.packed.lzw"), std::vector<std::uint8_t>(40960, 1), 0));
+    TGlobalRegister packed(KeyOf("Q"));
+    ASSERT_TRUE(packed.Load(false, false));
+    indexes.clear();
+    EXPECT_EQ(packed.GetMaxMateIndexes(indexes, 10, true), 9);
+    EXPECT_EQ(indexes.size(), 3u);
+    indexes.clear();
+    EXPECT_EQ(packed.GetMaxMateIndexes(indexes, 4, false), 1);
+    EXPECT_EQ(indexes, (std::set<std::uint64_t>{1, 2, 3, 4}));
+    // Only the first eight bytes: the value with no indexes.
+    WriteBytes(GetMaxMateIndexesCacheFileName(packed), {4, 0, 0, 0, 0, 0, 0, 0});
+    indexes.clear();
+    EXPECT_EQ(packed.ReadMaxMateIndexesCache(indexes), 4);
+    EXPECT_TRUE(indexes.empty());
+}
+
+TEST(MaxMateCache, WalkStepsForwardsAndBackwardsOverTheLongestMates)
+{
+    TDataFolder folder("tq_precalc_walk");
+    std::vector<std::uint8_t> table(40960, 2);
+    table[0] = 0;
+    // Three positions of the longest mate (indexes whose kings stand apart).
+    const std::uint64_t longest[] = {40500, 18513, 5115};
+    for (const std::uint64_t i : longest)
+        table[i] = 10;
+    WriteBytes(folder.Precalc("Q.precalc"), table);
+    TGlobalRegister reg(KeyOf("Q"));
+    ASSERT_TRUE(reg.Load(false, false));
+    ResetMaxMateWalk();
+    TChessboard p;
+    std::size_t skipped = 0;
+    EXPECT_EQ(reg.GoToNextMaxMatePosition(p, nullptr, skipped), 10);
+    EXPECT_EQ(reg.GetIndexOfPosition(p), 5115u);
+    EXPECT_EQ(reg.GoToPreviousMaxMatePosition(p, nullptr, skipped), -1);
+    EXPECT_EQ(reg.GoToNextMaxMatePosition(p, nullptr, skipped), 10);
+    EXPECT_EQ(reg.GetIndexOfPosition(p), 18513u);
+    EXPECT_EQ(reg.GoToNextMaxMatePosition(p, nullptr, skipped), 10);
+    EXPECT_EQ(reg.GetIndexOfPosition(p), 40500u);
+    EXPECT_EQ(reg.GoToNextMaxMatePosition(p, nullptr, skipped), 0) << "at the end";
+    EXPECT_EQ(reg.GoToPreviousMaxMatePosition(p, nullptr, skipped), 10);
+    EXPECT_EQ(reg.GetIndexOfPosition(p), 18513u);
+    EXPECT_EQ(skipped, 0u);
+    ResetMaxMateWalk();
+}
+
+} // namespace
