@@ -54,10 +54,17 @@ private:
     // Every branch, or one of the branches the solve's workers may have.
     std::int16_t Owner() { return Pick(0, 2) == 0 ? kAllBranches : static_cast<std::int16_t>(Pick(0, 60)); }
 
+    // A bounded number of requests per solve: a search that a reorder made
+    // give up is searched again, so requests without end would starve even a
+    // correct solve on a slow (instrumented) build.
+    static constexpr int kRequestsPerSolve = 60;
+
     void Run()
     {
-        while (!m_bDone) {
+        for (int sent = 0; !m_bDone; ++sent) {
             Sleep(1, 12);
+            if (sent >= kRequestsPerSolve)
+                continue;
             if (m_kind == TRequests::SkipsAndStops) {
                 if (Pick(0, 1) == 0)
                     m_state.RequestReorder(Owner(), Level(), 0);
