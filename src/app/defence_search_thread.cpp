@@ -126,7 +126,7 @@ struct TDefenceRun {
 
 bool IsStopAsked(const TChessProblem& problem)
 {
-    return std::atomic_ref<const BYTE>(problem.m_bUserStop).load() != 0 || problem.m_schedulerState.m_ucState.load() != 0;
+    return std::atomic_ref<const BYTE>(problem.m_bUserStop).load() != 0 || problem.m_schedulerState.State() != 0;
 }
 
 void ShowInformation(const std::wstring& text)
@@ -368,7 +368,7 @@ void StoreSolvedDefence(const TDefenceRun& run, TChessboard& position, const TMo
 {
     TChessProblem& Q = run.problem;
     TChessboardRegister<bool>* solved = Q.GetSolvedSubproblemsRegister();
-    if (solved == nullptr || run.bFromRegister || Q.m_schedulerState.m_ucState.load() == SCHEDULER_STOP ||
+    if (solved == nullptr || run.bFromRegister || Q.m_schedulerState.State() == SCHEDULER_STOP ||
         position.m_shPliesLeft < 13 || (position.m_pParent != nullptr && !position.AgreesWithRegisterKey()))
         return;
     try {

@@ -159,8 +159,7 @@ TChessProblem::TChessProblem(const TChessProblem& source)
     m_nPassStartTick = source.m_nPassStartTick;
     m_pTiming = source.m_pTiming;
     m_dwRequiredHeuristics = source.m_dwRequiredHeuristics;
-    m_schedulerState.m_ucState.store(source.m_schedulerState.m_ucState.load());
-    m_schedulerState.m_shOwnerBranchId.store(source.m_schedulerState.m_shOwnerBranchId.load());
+    m_schedulerState.CopyStateFrom(source.m_schedulerState);
     m_bEngineIdle = 1;
     m_bOneShotPassFlag = 0;
     m_bUserStop = source.m_bUserStop;

@@ -1,10 +1,26 @@
 #include "problems/scheduler_state.h"
 
+#include <chrono>
+#include <thread>
+
 void TSchedulerState::Lock()
 {
     // Holds are a few stores long: spinning beats any sleep or yield here.
     while (m_ucSpinLock.exchange(1, std::memory_order_acquire) != 0) {
     }
+}
+
+TSchedulerRequest TSchedulerState::Read() const
+{
+    // The serial is stored last by a write: read first, a request that
+    // changes after it cannot be ended under it.
+    TSchedulerRequest request;
+    request.serial = m_uSerial.load();
+    request.state = m_ucState.load();
+    request.owner = m_shOwnerBranchId.load();
+    request.level = m_usReorderLevel.load();
+    request.action = m_ucReorderAction.load();
+    return request;
 }
 
 bool TSchedulerState::TrySet(std::uint8_t state, std::int16_t owner)
@@ -28,9 +44,30 @@ bool TSchedulerState::Restore(std::uint8_t state, std::int16_t owner)
     if (!bRefused) {
         m_shOwnerBranchId.store(owner);
         m_ucState.store(state);
+        Published();
     }
     Unlock();
     return !bRefused;
+}
+
+TReorderEnd TSchedulerState::EndReorder(const TSchedulerRequest& served, bool bRestoreSaved)
+{
+    Lock();
+    TReorderEnd end = TReorderEnd::Done;
+    if (m_uSerial.load() != served.serial) {
+        end = TReorderEnd::Superseded;
+    } else if (m_ucState.load() >= SCHEDULER_STOP) {
+        end = TReorderEnd::Refused;
+    } else if (bRestoreSaved) {
+        m_shOwnerBranchId.store(m_shSavedOwnerBranchId.load());
+        m_ucState.store(static_cast<std::uint8_t>(m_usSavedState.load()));
+        Published();
+    } else {
+        m_ucState.store(SCHEDULER_NORMAL);
+        Published();
+    }
+    Unlock();
+    return end;
 }
 
 void TSchedulerState::Set(std::uint8_t state, std::int16_t owner)
@@ -38,6 +75,7 @@ void TSchedulerState::Set(std::uint8_t state, std::int16_t owner)
     Lock();
     m_shOwnerBranchId.store(owner);
     m_ucState.store(state);
+    Published();
     Unlock();
 }
 
@@ -45,14 +83,17 @@ void TSchedulerState::SetNormal()
 {
     Lock();
     m_ucState.store(SCHEDULER_NORMAL);
+    Published();
     Unlock();
 }
 
 void TSchedulerState::EndReorderAtRoot()
 {
     Lock();
-    if (m_ucState.load() == SCHEDULER_REORDER)
+    if (m_ucState.load() == SCHEDULER_REORDER) {
         m_ucState.store(SCHEDULER_NORMAL);
+        Published();
+    }
     Unlock();
 }
 
@@ -65,14 +106,22 @@ void TSchedulerState::RequestReorder(std::int16_t owner, std::uint16_t level, st
     m_usReorderLevel.store(level);
     m_ucReorderAction.store(action);
     m_ucState.store(SCHEDULER_REORDER);
+    Published();
     Unlock();
 }
 
 void TSchedulerState::ReleaseBranchStop()
 {
     Lock();
-    if (!(m_ucState.load() == SCHEDULER_STOP && m_shOwnerBranchId.load() == kAllBranches))
+    const std::uint8_t state = m_ucState.load();
+    if (state == SCHEDULER_STOP && m_shOwnerBranchId.load() != kAllBranches) {
         m_ucState.store(SCHEDULER_NORMAL);
+    } else if (state == SCHEDULER_REORDER && m_usSavedState.load() == SCHEDULER_STOP &&
+               m_shSavedOwnerBranchId.load() != kAllBranches) {
+        // The branch stop that a pending reorder saved has ended: serving the
+        // reorder must not bring it back.
+        m_usSavedState.store(SCHEDULER_NORMAL);
+    }
     Unlock();
 }
 
@@ -91,12 +140,33 @@ bool TSchedulerState::TrySetBranchStopUnlessStopForAll(std::int16_t owner)
 void TSchedulerState::ReturnBranchStopTo(std::int16_t owner)
 {
     Lock();
-    if (m_shOwnerBranchId.load() != kAllBranches)
+    if (m_ucState.load() == SCHEDULER_STOP && m_shOwnerBranchId.load() != kAllBranches)
         m_shOwnerBranchId.store(owner);
     Unlock();
+}
+
+void TSchedulerState::CopyStateFrom(const TSchedulerState& source)
+{
+    const std::uint8_t state = source.m_ucState.load();
+    const std::int16_t owner = source.m_shOwnerBranchId.load();
+    Set(state, owner);
 }
 
 std::uint16_t ResolveReorderLevel(std::uint16_t level, std::uint16_t problemPlies)
 {
     return level == kReorderAtProblemMoves ? static_cast<std::uint16_t>((problemPlies + 1) / 2) : level;
 }
+
+bool TakeAbandonedReorder(TSchedulerState& S, TAbandonedReorder& abandoned, std::int16_t branch)
+{
+    if (!abandoned.IsSet())
+        return false;
+    const TSchedulerRequest served{abandoned.serial, SCHEDULER_REORDER, kAllBranches, abandoned.level, abandoned.action};
+    abandoned = {};
+    EndServedReorder(S, served, branch, true, [] { return false; });
+    return true;
+}
+
+void SleepForPoll(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void YieldForPoll() { std::this_thread::yield(); }

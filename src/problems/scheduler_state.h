@@ -1,14 +1,16 @@
 // The control block through which a running solve is stopped, paused,
 // resumed or asked to reorder its first moves. The shell, the watchdog, the
-// drivers and the search nodes write it; every node polls it.
+// drivers and the search nodes write it; every node polls it, through
+// PollSchedulerState below.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 #include "platform/system_info.h"
 
-// Values of m_ucState; they compare as unsigned (a higher state overrides a lower one).
+// Values of the state; they compare as unsigned (a higher state overrides a lower one).
 enum : std::uint8_t {
     SCHEDULER_NORMAL = 0,
     SCHEDULER_PAUSE = 1,
@@ -18,25 +20,46 @@ enum : std::uint8_t {
 
 // Owner of a request that addresses every thread of the solve.
 constexpr std::int16_t kAllBranches = -1;
+// A poller without a branch of its own: only requests for all address it.
+constexpr std::int16_t kNoBranch = std::numeric_limits<std::int16_t>::min();
 // Reorder level that stands for the problem's own move count, (plies + 1) / 2.
 constexpr std::uint16_t kReorderAtProblemMoves = 599;
 
-// Every write of state and owner happens under the spin byte, other fields
-// first and the state last; polls read state and owner without it and may see
-// a request one poll late. The spin byte is held for a handful of stores only,
-// never across a call, a wait or another lock. Every node of every thread
-// reads it, so it keeps a cache line to itself.
-struct alignas(platform::kCacheLineSize) TSchedulerState {
-    std::atomic<std::uint8_t> m_ucSpinLock{0};
-    std::atomic<std::uint8_t> m_ucState{SCHEDULER_NORMAL};
-    std::atomic<std::int16_t> m_shOwnerBranchId{kAllBranches};
-    // The state and owner in force when the pending reorder request was made.
-    std::atomic<std::uint16_t> m_usSavedState{0};
-    std::atomic<std::int16_t> m_shSavedOwnerBranchId{kAllBranches};
-    // Plies left of the nodes that serve the reorder request.
-    std::atomic<std::uint16_t> m_usReorderLevel{0};
-    // 0 skip the current move, 1 swap it with the next, other: move it to the end.
-    std::atomic<std::uint8_t> m_ucReorderAction{0};
+// A request as a poll read it, without the spin byte. The serial names the
+// write that made it: a later write of the shell, the watchdog or a serving
+// node changes it, so that a node serving this request never writes over a
+// newer one.
+struct TSchedulerRequest {
+    std::uint32_t serial = 0;
+    std::uint8_t state = SCHEDULER_NORMAL;
+    std::int16_t owner = kAllBranches;
+    std::uint16_t level = 0;
+    std::uint8_t action = 0;
+};
+
+// How a served reorder request ends.
+enum class TReorderEnd : std::uint8_t {
+    Done,       // the request is consumed
+    Superseded, // a newer request came meanwhile: nothing written, poll again
+    Refused,    // a stop stands (of another branch while the request was read): nothing written
+};
+
+// Every write happens under the spin byte, other fields first, the state
+// next and the serial last; polls read without it and may see a request one
+// poll late. The spin byte is held for a handful of stores only, never
+// across a call, a wait or another lock. Every node of every thread reads
+// the block, so it keeps a cache line to itself.
+class alignas(platform::kCacheLineSize) TSchedulerState {
+public:
+    std::uint8_t State() const { return m_ucState.load(); }
+    std::int16_t Owner() const { return m_shOwnerBranchId.load(); }
+    std::uint16_t ReorderLevel() const { return m_usReorderLevel.load(); }
+    std::uint8_t ReorderAction() const { return m_ucReorderAction.load(); }
+    std::uint16_t SavedState() const { return m_usSavedState.load(); }
+    std::int16_t SavedOwner() const { return m_shSavedOwnerBranchId.load(); }
+    bool IsSpinLockFree() const { return m_ucSpinLock.load() == 0; }
+    // The current request, serial first.
+    TSchedulerRequest Read() const;
 
     // Conditional set with which a node claims a stop for its own branch:
     // refused (false, nothing changed) when the current state is higher, or
@@ -47,6 +70,11 @@ struct alignas(platform::kCacheLineSize) TSchedulerState {
     // Puts back the state saved by a reorder request; refused while a stop
     // (state 3 or more) is in force, whatever its owner.
     bool Restore(std::uint8_t state, std::int16_t owner);
+    // A node has served the reorder request it read: the saved state and
+    // owner come back (bRestoreSaved), or the state becomes normal (the root
+    // and key-square searches). Nothing is written when a newer request came
+    // or a stop stands.
+    TReorderEnd EndReorder(const TSchedulerRequest& served, bool bRestoreSaved);
     // The unconditional write of the shell, the watchdog, the drivers and the
     // solution recorder.
     void Set(std::uint8_t state, std::int16_t owner);
@@ -54,14 +82,15 @@ struct alignas(platform::kCacheLineSize) TSchedulerState {
     void StopAll() { Set(SCHEDULER_STOP, kAllBranches); }
     // A new solve or pass, and the shell's resume: state 0, the owner kept.
     void SetNormal();
-    // A root solve entry has served a reorder request: the state becomes
-    // normal without restoring the saved one. A stop that came meanwhile stays.
+    // After the first moves of a pass: a reorder request still pending is
+    // dropped. Whatever else stands stays.
     void EndReorderAtRoot();
     // The shell's skip (0), swap (1) or postpone (other) of the move under
     // analysis at the given plies left, for one branch or all.
     void RequestReorder(std::int16_t owner, std::uint16_t level, std::uint8_t action);
-    // A worker whose search placed a stop on its own branch has ended: the
-    // state goes back to normal unless a stop for all stands.
+    // A worker whose search placed a stop on its own branch has ended: a
+    // stop for a branch goes back to normal. A stop for all stays, and so
+    // does a request written since (a pause or a reorder).
     void ReleaseBranchStop();
     // A driver stops one of its workers: a stop for the branch, unless a stop
     // for every branch stands (false then, nothing changed). Unlike TrySet it
@@ -70,6 +99,8 @@ struct alignas(platform::kCacheLineSize) TSchedulerState {
     // After a driver has stopped its workers: a stop that still names a
     // branch names the driver's own again.
     void ReturnBranchStopTo(std::int16_t owner);
+    // A copy of another problem's state and owner.
+    void CopyStateFrom(const TSchedulerState& source);
 
     bool Addresses(std::int16_t branchId) const
     {
@@ -82,12 +113,192 @@ struct alignas(platform::kCacheLineSize) TSchedulerState {
     {
         return m_ucState.load() >= SCHEDULER_STOP && m_shOwnerBranchId.load() == kAllBranches;
     }
+    // A stop held by exactly this branch.
+    bool IsStopOfBranch(std::int16_t branchId) const
+    {
+        return m_ucState.load() == SCHEDULER_STOP && m_shOwnerBranchId.load() == branchId;
+    }
 
 private:
     void Lock();
     void Unlock() { m_ucSpinLock.store(0, std::memory_order_release); }
+    // The last store of every write made under the spin byte.
+    void Published() { m_uSerial.fetch_add(1); }
+
+    std::atomic<std::uint8_t> m_ucSpinLock{0};
+    std::atomic<std::uint8_t> m_ucState{SCHEDULER_NORMAL};
+    std::atomic<std::int16_t> m_shOwnerBranchId{kAllBranches};
+    // The state and owner in force when the pending reorder request was made.
+    std::atomic<std::uint16_t> m_usSavedState{0};
+    std::atomic<std::int16_t> m_shSavedOwnerBranchId{kAllBranches};
+    // Plies left of the nodes that serve the reorder request.
+    std::atomic<std::uint16_t> m_usReorderLevel{0};
+    // 0 skip the current move, 1 swap it with the next, other: move it to the end.
+    std::atomic<std::uint8_t> m_ucReorderAction{0};
+    std::atomic<std::uint32_t> m_uSerial{0};
 };
 
 // The plies left at which a reorder request is served: level 599 stands for
 // the problem's move count (plies + 1) / 2.
 std::uint16_t ResolveReorderLevel(std::uint16_t level, std::uint16_t problemPlies);
+
+// ---- The poll before a move ----
+
+// How a search meets a reorder request addressed to it.
+enum class TReorderService : std::uint8_t {
+    Serve,   // served (at or above its level unless bAnyLevel), then consumed
+    Abandon, // never served here: any addressed reorder ends the search
+};
+
+// What a kind of search does with each request.
+struct TSchedulerPollPolicy {
+    TReorderService reorder = TReorderService::Serve;
+    // Served whatever its level (the root solve entries, the first-move workers).
+    bool bAnyLevel = false;
+    // Consumed by putting back the state the request saved; else the state becomes normal.
+    bool bRestoreSaved = true;
+    // A pause byte of 1 (the scheduler level paused this worker) holds the
+    // poll; otherwise only an abort (2 or more) of the byte is seen.
+    bool bHoldOnPauseByte = true;
+};
+
+// A reorder request that made a thread give up the searches below its
+// level. The thread keeps it until the node at the level has served it,
+// even when another thread consumed the shared request meanwhile: an
+// answer of an abandoned search is then never taken for a verdict.
+struct TAbandonedReorder {
+    std::uint16_t level = 0; // 0: none
+    std::uint8_t action = 0;
+    std::uint32_t serial = 0;
+
+    bool IsSet() const { return level != 0; }
+    // Keeps the higher of two abandoned levels.
+    void Merge(const TAbandonedReorder& other)
+    {
+        if (other.level > level)
+            *this = other;
+    }
+};
+
+// Who polls.
+struct TPollSubject {
+    std::int16_t branch = kNoBranch;
+    std::uint16_t pliesLeft = 0;
+    // The thread's pause byte: 1 paused by its scheduler level, 2 or more abort. May be absent.
+    const std::atomic<std::uint8_t>* pauseByte = nullptr;
+    // The thread's record of a reorder it abandoned searches for. May be absent.
+    TAbandonedReorder* abandoned = nullptr;
+};
+
+enum class TPollVerdict : std::uint8_t {
+    Go,         // take the move (after serving a reorder when there was one)
+    Stop,       // an addressed stop or an abort: the search gives up with no mate
+    AboveLevel, // an addressed reorder this search does not serve: it abandons its subtree
+};
+
+struct TPollOutcome {
+    TPollVerdict verdict = TPollVerdict::Go;
+    std::uint16_t reorderLevel = 0; // AboveLevel: the level of the request
+};
+
+// Waits of the poll, in milliseconds.
+constexpr int kPollPauseMs = 100;
+constexpr int kPollPauseByteMs = 10;
+void SleepForPoll(int ms);
+// A short back-off while a served request waits for another branch's stop to end.
+void YieldForPoll();
+
+// Consumes the shared request that was served, unless a newer one came
+// (then nothing is written). A stop that stands meanwhile is waited out,
+// unless it is for the poller's branch (Stop then) or the poller aborts.
+template <class Aborted>
+TPollVerdict EndServedReorder(TSchedulerState& S, const TSchedulerRequest& served, std::int16_t branch, bool bRestoreSaved,
+                              Aborted&& aborted)
+{
+    for (;;) {
+        const TReorderEnd end = S.EndReorder(served, bRestoreSaved);
+        if (end != TReorderEnd::Refused)
+            return TPollVerdict::Go;
+        if (S.IsStopFor(branch) || aborted())
+            return TPollVerdict::Stop;
+        YieldForPoll();
+    }
+}
+
+// The thread has searched again what a reorder made it abandon (a first-move
+// worker does so with the move it was analysing): the record is cleared and
+// the shared request consumed if it still stands. False when there was none.
+bool TakeAbandonedReorder(TSchedulerState& S, TAbandonedReorder& abandoned, std::int16_t branch);
+
+// The one poll of the scheduler state before a move. A pause holds it; a
+// stop or an abort ends the search; a reorder request is abandoned above the
+// poller's level (and recorded for the thread), else served: serve(request)
+// moves the poller's list (or does nothing) and the request is then
+// consumed, as the policy says. A request written while it was being served
+// is polled afresh; a stop of another branch that came meanwhile is waited
+// out, and one for the poller ends the search. A recorded abandoned reorder
+// goes on abandoning below its level and is served at its level, whatever
+// became of the shared request.
+template <class Serve>
+TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, const TSchedulerPollPolicy& policy, Serve&& serve)
+{
+    const auto aborted = [&who] { return who.pauseByte != nullptr && who.pauseByte->load() >= 2; };
+    const bool bServes = policy.reorder == TReorderService::Serve;
+    for (;;) {
+        if (aborted())
+            return {TPollVerdict::Stop};
+        if (who.abandoned != nullptr && who.abandoned->IsSet()) {
+            const TAbandonedReorder mark = *who.abandoned;
+            if (!policy.bAnyLevel && who.pliesLeft < mark.level)
+                return {TPollVerdict::AboveLevel, mark.level};
+            *who.abandoned = {};
+            // Above the level nothing of this node's was abandoned.
+            if (bServes && (policy.bAnyLevel || who.pliesLeft == mark.level)) {
+                const TSchedulerRequest served{mark.serial, SCHEDULER_REORDER, kAllBranches, mark.level, mark.action};
+                serve(served);
+                if (EndServedReorder(S, served, who.branch, policy.bRestoreSaved, aborted) == TPollVerdict::Stop)
+                    return {TPollVerdict::Stop};
+            }
+            continue;
+        }
+        if (policy.bHoldOnPauseByte && who.pauseByte != nullptr && who.pauseByte->load() == 1) {
+            if (S.IsStopFor(who.branch))
+                return {TPollVerdict::Stop};
+            // While the user has paused the solve as well, nothing moves before the user does.
+            const bool bUserPause = S.State() == SCHEDULER_PAUSE && S.Addresses(who.branch);
+            SleepForPoll(bUserPause ? kPollPauseMs : kPollPauseByteMs);
+            continue;
+        }
+        const TSchedulerRequest request = S.Read();
+        if (request.state == SCHEDULER_NORMAL || (request.owner != kAllBranches && request.owner != who.branch))
+            return {TPollVerdict::Go};
+        if (request.state >= SCHEDULER_STOP)
+            return {TPollVerdict::Stop};
+        if (request.state == SCHEDULER_PAUSE) {
+            SleepForPoll(kPollPauseMs);
+            continue;
+        }
+        if (!bServes || (!policy.bAnyLevel && who.pliesLeft < request.level)) {
+            if (who.abandoned != nullptr)
+                who.abandoned->Merge({request.level, request.action, request.serial});
+            return {TPollVerdict::AboveLevel, request.level};
+        }
+        serve(request);
+        for (;;) {
+            const TReorderEnd end = S.EndReorder(request, policy.bRestoreSaved);
+            if (end == TReorderEnd::Done)
+                return {TPollVerdict::Go};
+            if (end == TReorderEnd::Superseded)
+                break;
+            if (S.IsStopFor(who.branch) || aborted())
+                return {TPollVerdict::Stop};
+            YieldForPoll();
+        }
+    }
+}
+
+// The poll for a search that keeps no list to reorder.
+inline TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, const TSchedulerPollPolicy& policy)
+{
+    return PollSchedulerState(S, who, policy, [](const TSchedulerRequest&) {});
+}

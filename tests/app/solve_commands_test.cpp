@@ -798,8 +798,8 @@ TEST_F(SolveCommandsTest, SkippingAFirstMoveOfAnAllSolutionsSolveKeepsItsRecordU
     AnalysisMenuEntry = {11, -1};
     m_frame->RunCommand(res::CMD_ANALYSIS_SWAP_WITH_NEXT);
     const TSchedulerState& scheduler = CurrentProblem.load()->m_schedulerState;
-    EXPECT_EQ(scheduler.m_usReorderLevel.load(), 11);
-    EXPECT_EQ(scheduler.m_ucReorderAction.load(), 1);
+    EXPECT_EQ(scheduler.ReorderLevel(), 11);
+    EXPECT_EQ(scheduler.ReorderAction(), 1);
     m_frame->RunCommand(res::CMD_STOP);
     EXPECT_TRUE(Pump([] { return RunningSolveThreadCount() == 0 && !IsAnySolvePending(); }, 20s));
 }

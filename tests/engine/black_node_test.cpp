@@ -121,23 +121,23 @@ TEST(BlackNode, AbortAndStopReturnNoMate)
 
     TChessProblem problem;
     child->m_pProblem = &problem;
-    problem.m_schedulerState.m_shOwnerBranchId.store(-1);
-    problem.m_schedulerState.m_ucState.store(3);
+    problem.m_schedulerState.Set(3, -1);
     EXPECT_EQ(child->FindBlackDefence(), SEARCH_NO_MATE) << "a stop for every thread";
-    problem.m_schedulerState.m_shOwnerBranchId.store(7);
+    problem.m_schedulerState.Set(3, 7);
     EXPECT_EQ(child->FindBlackDefence(), SEARCH_MATE) << "a stop for another thread is not ours";
 
     // A reorder request below this node's level abandons it; at its level it
     // is consumed (the saved state comes back) and the search goes on.
-    problem.m_schedulerState.m_shOwnerBranchId.store(-1);
-    problem.m_schedulerState.m_ucState.store(2);
-    problem.m_schedulerState.m_usReorderLevel = static_cast<std::uint16_t>(child->m_shPliesLeft + 1);
+    problem.m_schedulerState.SetNormal();
+    problem.m_schedulerState.RequestReorder(-1, static_cast<std::uint16_t>(child->m_shPliesLeft + 1), 0);
     EXPECT_EQ(child->FindBlackDefence(), SEARCH_NO_MATE) << "a reorder above this node";
-    problem.m_schedulerState.m_usReorderLevel = child->m_shPliesLeft;
-    problem.m_schedulerState.m_usSavedState = 0;
-    problem.m_schedulerState.m_shSavedOwnerBranchId = -1;
+    // The node above at the level serves it and clears the thread's record.
+    EXPECT_EQ(root.context->m_abandonedReorder.level, child->m_shPliesLeft + 1);
+    root.context->m_abandonedReorder = {};
+    problem.m_schedulerState.SetNormal();
+    problem.m_schedulerState.RequestReorder(-1, child->m_shPliesLeft, 0);
     EXPECT_EQ(child->FindBlackDefence(), SEARCH_MATE) << "a reorder at this node's level";
-    EXPECT_EQ(problem.m_schedulerState.m_ucState.load(), 0) << "the request was consumed";
+    EXPECT_EQ(problem.m_schedulerState.State(), 0) << "the request was consumed";
     child->m_pProblem = nullptr;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
+#include "support/threaded_solve.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ using matesearch::LoadDirectMates;
 using matesearch::MoveCoordinates;
 using matesearch::SetUpProblemForEngineEntry;
 using matesearch::TSearchSetup;
+using threadedsolve::SetUpThreadedProblem;
+using threadedsolve::SolveWithin;
 
 TMove MoveNumbered(int i)
 {
@@ -137,38 +140,6 @@ TEST(MultithreadingLevel, TheLevelAnswersAsTheFixtureSays)
     }
     EXPECT_EQ(CountRunningLevelWorkers(), 0);
     EXPECT_GE(levels, 300);
-}
-
-// A problem for the engine entry solved on threads: all keys (mode 6) or the
-// first key only (mode 5), with the given multithreading and scheduler levels.
-bool SetUpThreadedProblem(TChessProblem& problem, const std::string& fen, int n, int threads, BYTE mode, int levels,
-                          int scheduler)
-{
-    problem.m_chThreadsOption2 = static_cast<signed char>(levels);
-    problem.m_shSchedulerLevelsOption = static_cast<std::int16_t>(scheduler);
-    if (!SetUpProblemForEngineEntry(problem, fen, n, threads))
-        return false;
-    problem.m_bySolveModeRequest = mode;
-    problem.PrepareSolveSettings(0);
-    return problem.m_byMultithreadingLevels == levels;
-}
-
-// Solves through the engine entry on a thread of its own; the keys, or
-// nothing when the solve did not end within the limit.
-std::optional<std::set<std::string>> SolveWithin(TChessProblem& problem, std::chrono::seconds limit)
-{
-    auto solved = std::async(std::launch::async, [&problem] {
-        std::set<std::string> keys;
-        for (const TMove& key : problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr))
-            keys.insert(MoveCoordinates(key));
-        return keys;
-    });
-    if (solved.wait_for(limit) != std::future_status::ready) {
-        problem.m_schedulerState.StopAll();
-        solved.wait();
-        return std::nullopt;
-    }
-    return solved.get();
 }
 
 // Levels two deep under the first-move workers, with scheduler levels below

@@ -204,12 +204,11 @@ TEST(RegisterProbingMates, StoreWhatTheyProveOnlyDeepInLongSearches)
     perft::TRoot stopped;
     ASSERT_TRUE(matesearch::SetUpWithPlies(stopped, twoMovers.back().fen, 5, 11));
     stopped.board.m_pProblem = &problem;
-    problem.m_schedulerState.m_shOwnerBranchId.store(-1);
-    problem.m_schedulerState.m_ucState.store(3);
+    problem.m_schedulerState.Set(3, -1);
     const DWORD atStop = reg->GetCount();
     EXPECT_FALSE(stopped.board.HasMateInThreeNarrowWithRegisterProbe());
     EXPECT_EQ(reg->GetCount(), atStop);
-    problem.m_schedulerState.m_ucState.store(0);
+    problem.m_schedulerState.SetNormal();
 }
 
 TEST(RegisterProbingMates, NeverLookUpAPositionWhoseCastlingRightsDiffer)

@@ -155,6 +155,34 @@ TEST(SchedulerLevel, AStopEndsEveryWorkerOfTheLevel)
     EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
 }
 
+// With the process-wide cap of workers at none, every start of a worker
+// fails and no worker of the level runs: the node searches each move itself
+// (instead of waiting for a worker that never comes) and finds the mate.
+TEST(SchedulerLevel, ANodeWhoseWorkerCannotStartSearchesTheMoveItself)
+{
+    SetSchedulerWorkerCapOverride(0);
+    TakePeakSchedulerWorkers();
+    int searched = 0;
+    for (const auto& row : LoadDirectMates(2)) {
+        if (++searched > 10)
+            break;
+        // A mate in two searched as a nine-mover: the root is in the scheduler band.
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(row.fen, 9, 2));
+        setup.problem->m_bySchedulerLevels = 2;
+        auto answer = std::async(std::launch::async, [&setup] { return setup.root.FindWhiteMate(true); });
+        if (answer.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            setup.problem->m_schedulerState.StopAll();
+            answer.wait();
+            SetSchedulerWorkerCapOverride(-1);
+            FAIL() << row.fen << ": the search did not end within the limit";
+        }
+        EXPECT_EQ(answer.get(), SEARCH_MATE) << row.fen;
+    }
+    EXPECT_EQ(TakePeakSchedulerWorkers(), 0);
+    SetSchedulerWorkerCapOverride(-1);
+}
+
 // Either byte alone switches the scheduler off; missing owners count as clear.
 TEST(SchedulerLevel, EitherSchedulerOffByteSwitchesTheSchedulerOff)
 {

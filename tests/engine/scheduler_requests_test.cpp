@@ -20,8 +20,7 @@ TEST(SchedulerRequests, ARequestConcernsEveryBranchOrTheNamedOne)
     };
     for (const Case& c : cases) {
         TSchedulerState state;
-        state.m_ucState = c.state;
-        state.m_shOwnerBranchId = c.owner;
+        state.Set(c.state, c.owner);
         TSearchContext ctx;
         ctx.m_shBranchId = c.branch;
         EXPECT_EQ(IsAddressedToBranch(state, &ctx), c.addressed) << int(c.state) << " " << c.owner;
@@ -29,8 +28,8 @@ TEST(SchedulerRequests, ARequestConcernsEveryBranchOrTheNamedOne)
     }
     // Without a context only a request for every branch concerns the caller.
     TSchedulerState state;
-    state.m_ucState = 3;
+    state.Set(3, -1);
     EXPECT_TRUE(IsStopForBranch(state, nullptr));
-    state.m_shOwnerBranchId = 0;
+    state.Set(3, 0);
     EXPECT_FALSE(IsStopForBranch(state, nullptr));
 }

@@ -13,8 +13,7 @@ struct TStateBefore {
 
 void Put(TSchedulerState& s, TStateBefore before)
 {
-    s.m_ucState = before.state;
-    s.m_shOwnerBranchId = before.owner;
+    s.Set(before.state, before.owner);
 }
 
 TEST(SchedulerState, ConditionalSetFollowsItsTruthTable)
@@ -48,9 +47,9 @@ TEST(SchedulerState, ConditionalSetFollowsItsTruthTable)
         Put(s, c.before);
         EXPECT_EQ(s.TrySet(c.state, c.owner), c.accepted)
             << int(c.before.state) << "," << c.before.owner << " <- " << int(c.state) << "," << c.owner;
-        EXPECT_EQ(s.m_ucState.load(), c.after.state);
-        EXPECT_EQ(s.m_shOwnerBranchId.load(), c.after.owner);
-        EXPECT_EQ(s.m_ucSpinLock.load(), 0);
+        EXPECT_EQ(s.State(), c.after.state);
+        EXPECT_EQ(s.Owner(), c.after.owner);
+        EXPECT_EQ(s.IsSpinLockFree(), true);
     }
 }
 
@@ -70,8 +69,8 @@ TEST(SchedulerState, RestoreIsRefusedWhileAnyStopStands)
         TSchedulerState s;
         Put(s, c.before);
         EXPECT_EQ(s.Restore(1, 4), c.accepted) << int(c.before.state) << "," << c.before.owner;
-        EXPECT_EQ(s.m_ucState.load(), c.after.state);
-        EXPECT_EQ(s.m_shOwnerBranchId.load(), c.after.owner);
+        EXPECT_EQ(s.State(), c.after.state);
+        EXPECT_EQ(s.Owner(), c.after.owner);
     }
 }
 
@@ -80,13 +79,13 @@ TEST(SchedulerState, AReorderRequestSavesWhatItReplacesAndItsServerPutsItBack)
     TSchedulerState s;
     s.Set(SCHEDULER_PAUSE, 5);
     s.RequestReorder(kAllBranches, ResolveReorderLevel(kReorderAtProblemMoves, 9), 1);
-    EXPECT_EQ(s.m_ucState.load(), SCHEDULER_REORDER);
-    EXPECT_EQ(s.m_shOwnerBranchId.load(), kAllBranches);
-    EXPECT_EQ(s.m_usReorderLevel.load(), 5);
-    EXPECT_EQ(s.m_ucReorderAction.load(), 1);
-    EXPECT_TRUE(s.Restore(static_cast<std::uint8_t>(s.m_usSavedState.load()), s.m_shSavedOwnerBranchId.load()));
-    EXPECT_EQ(s.m_ucState.load(), SCHEDULER_PAUSE);
-    EXPECT_EQ(s.m_shOwnerBranchId.load(), 5);
+    EXPECT_EQ(s.State(), SCHEDULER_REORDER);
+    EXPECT_EQ(s.Owner(), kAllBranches);
+    EXPECT_EQ(s.ReorderLevel(), 5);
+    EXPECT_EQ(s.ReorderAction(), 1);
+    EXPECT_TRUE(s.Restore(static_cast<std::uint8_t>(s.SavedState()), s.SavedOwner()));
+    EXPECT_EQ(s.State(), SCHEDULER_PAUSE);
+    EXPECT_EQ(s.Owner(), 5);
 }
 
 TEST(SchedulerState, EndOfABranchStopLowersAllButAStopForAll)
@@ -94,14 +93,15 @@ TEST(SchedulerState, EndOfABranchStopLowersAllButAStopForAll)
     const TStateBefore cases[][2] = {
         {{3, 4}, {0, 4}},
         {{3, -1}, {3, -1}},
-        {{1, 2}, {0, 2}},
+        // A pause written after the stop is a newer request: it stays.
+        {{1, 2}, {1, 2}},
     };
     for (const auto& c : cases) {
         TSchedulerState s;
         Put(s, c[0]);
         s.ReleaseBranchStop();
-        EXPECT_EQ(s.m_ucState.load(), c[1].state);
-        EXPECT_EQ(s.m_shOwnerBranchId.load(), c[1].owner);
+        EXPECT_EQ(s.State(), c[1].state);
+        EXPECT_EQ(s.Owner(), c[1].owner);
     }
     // A root that served a reorder lowers only the reorder.
     TSchedulerState s;
@@ -110,7 +110,7 @@ TEST(SchedulerState, EndOfABranchStopLowersAllButAStopForAll)
     EXPECT_TRUE(s.IsStopForAll());
     Put(s, {2, -1});
     s.EndReorderAtRoot();
-    EXPECT_EQ(s.m_ucState.load(), SCHEDULER_NORMAL);
+    EXPECT_EQ(s.State(), SCHEDULER_NORMAL);
 }
 
 TEST(SchedulerState, RequestsAddressTheirBranchOrAll)

@@ -106,9 +106,7 @@ void RequestReorderAfterMove(const TChessboard* position, const char*)
         return;
     ++g_nReorders;
     TSchedulerState& state = position->m_pProblem->m_schedulerState;
-    state.m_shOwnerBranchId.store(-1);
-    state.m_ucReorderAction = 1;
-    state.m_ucState.store(2);
+    state.RequestReorder(-1, 1, 1);
 }
 
 TEST(SolveEntry, ReorderedFirstMovesKeepTheirOwnVerdicts)
@@ -128,7 +126,7 @@ TEST(SolveEntry, ReorderedFirstMovesKeepTheirOwnVerdicts)
     g_pfnProgressCallback = nullptr;
     g_szReorderAfter = nullptr;
     EXPECT_EQ(g_nReorders, 1);
-    EXPECT_EQ(setup.problem->m_schedulerState.m_ucState.load(), 0) << "the request is consumed";
+    EXPECT_EQ(setup.problem->m_schedulerState.State(), 0) << "the request is consumed";
     EXPECT_EQ(outcome.keys, row->keys);
     EXPECT_EQ(outcome.listed, row->keys.size());
 }
@@ -163,7 +161,7 @@ TEST(SolveEntry, QuickPassTrustsTheKeptRegister)
         for (int i = 0; i < 600 && !bDone; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (!bDone)
-            setup.problem->m_schedulerState.m_ucState.store(3);
+            setup.problem->m_schedulerState.Set(3, setup.problem->m_schedulerState.Owner());
     });
     TMoveVector solutions;
     const BYTE result = SolveProblem(&setup.root, 7, solutions, false, false, false, false, false, 0);
@@ -183,8 +181,7 @@ TEST(SolveEntry, StopRequestFromAnotherThreadEndsTheSolvePromptly)
     std::atomic<bool> bDone{false};
     std::thread stopper([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        setup.problem->m_schedulerState.m_shOwnerBranchId.store(-1);
-        setup.problem->m_schedulerState.m_ucState.store(3);
+        setup.problem->m_schedulerState.Set(3, -1);
     });
     const auto start = std::chrono::steady_clock::now();
     const TSolveOutcome outcome = Solve(setup, 6);

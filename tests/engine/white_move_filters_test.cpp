@@ -88,30 +88,33 @@ TEST(WhiteMoveFilters, SchedulerPollStopsReordersAndLetsOtherBranchesGo)
 
     EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Keep);
 
-    state.m_ucState = 3;
-    state.m_shOwnerBranchId = static_cast<std::int16_t>(setup.context->m_shBranchId + 1);
+    state.Set(3, static_cast<std::int16_t>(setup.context->m_shBranchId + 1));
     EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Keep)
         << "a stop of another branch";
-    state.m_shOwnerBranchId = -1;
+    state.Set(3, -1);
     EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Return);
     EXPECT_EQ(result, 0);
 
     // A reorder request one level up: the node answers mate so that its parent moves on.
-    state.m_ucState = 2;
-    state.m_usReorderLevel = 6;
+    state.SetNormal();
+    state.RequestReorder(-1, 6, 0);
     EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Return);
     EXPECT_EQ(result, 1);
+    // The thread keeps giving up below that level until the node there has served it.
+    ASSERT_EQ(setup.context->m_abandonedReorder.level, 6);
+    state.SetNormal();
+    EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Return)
+        << "the request was consumed elsewhere meanwhile";
+    EXPECT_EQ(result, 1);
+    setup.context->m_abandonedReorder = {};
 
     // A reorder request at this level swaps the move just searched with the next.
-    state.m_usReorderLevel = 5;
-    state.m_ucReorderAction = 1;
-    state.m_usSavedState = 0;
-    state.m_shSavedOwnerBranchId = -1;
+    state.RequestReorder(-1, 5, 1);
     EXPECT_EQ(PollSchedulerBeforeWhiteMove(setup.root, index, 3, moves, result), TMoveTestOutcome::Keep);
     EXPECT_EQ(index, 0);
     EXPECT_EQ(moves[0].to, Sq("a3"));
     EXPECT_EQ(moves[1].to, Sq("a2"));
-    EXPECT_EQ(state.m_ucState.load(), 0) << "the saved state is back";
+    EXPECT_EQ(state.State(), 0) << "the saved state is back";
     EXPECT_EQ(setup.context->m_apMoveList[5], moves);
 }
 

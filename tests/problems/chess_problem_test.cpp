@@ -56,8 +56,8 @@ TEST(ChessProblem, NewProblemIsMateInTwoWithItsOwnStartPosition)
     EXPECT_EQ(p.m_byKeyLineFile, 255);
     EXPECT_EQ(p.m_shKeyDiagonal, -1);
     EXPECT_EQ(p.m_bEngineIdle.load(), 1);
-    EXPECT_EQ(p.m_schedulerState.m_ucSpinLock.load(), 0);
-    EXPECT_EQ(p.m_schedulerState.m_ucState.load(), 0);
+    EXPECT_EQ(p.m_schedulerState.IsSpinLockFree(), true);
+    EXPECT_EQ(p.m_schedulerState.State(), 0);
     EXPECT_EQ(p.m_nThreadPriority, kThreadPriorityBelowNormal);
     EXPECT_EQ(p.m_bQuickerMateRefinement, 1);
     ASSERT_TRUE(p.m_pHeuristicsDialogData);

@@ -23,16 +23,16 @@ bool MustAbandonRoute(const TChessboard& b)
         return false;
     auto& state = const_cast<TSchedulerState&>(problem->m_schedulerState);
     for (;;) {
-        const BYTE s = state.m_ucState.load();
+        const BYTE s = state.State();
         if (s == 0)
             return false;
-        const std::int16_t owner = state.m_shOwnerBranchId.load();
+        const std::int16_t owner = state.Owner();
         if (owner != -1 && owner != ctx->m_shBranchId)
             return false;
         if (s >= 3)
             return true;
         if (s == 2)
-            return b.m_shPliesLeft < state.m_usReorderLevel;
+            return b.m_shPliesLeft < state.ReorderLevel();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 }
@@ -251,8 +251,8 @@ bool IsStopRequested(const TChessboard& b)
     const TSearchContext* ctx = b.m_pSearchContext;
     if (problem == nullptr)
         return false;
-    const std::int16_t owner = problem->m_schedulerState.m_shOwnerBranchId.load();
-    return problem->m_schedulerState.m_ucState.load() >= 3 && (owner == -1 || (ctx != nullptr && owner == ctx->m_shBranchId));
+    const std::int16_t owner = problem->m_schedulerState.Owner();
+    return problem->m_schedulerState.State() >= 3 && (owner == -1 || (ctx != nullptr && owner == ctx->m_shBranchId));
 }
 
 // The square beside the step s -> t the walk's last step settles on, or -1.

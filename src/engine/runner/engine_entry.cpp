@@ -209,7 +209,7 @@ void ResetSolveCounters(TChessProblem& problem)
 void StoreSolutionRecord(TChessProblem& problem, const TMoveVector& keys, std::uint64_t elapsedMs)
 {
     const bool bFirstKeyOnly = (problem.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY) != 0;
-    const bool bStopped = problem.m_schedulerState.m_ucState.load() == SCHEDULER_STOP;
+    const bool bStopped = problem.m_schedulerState.State() == SCHEDULER_STOP;
     const bool bKeyOfAParallelSolve = problem.m_byBoardThreads > 1 && !keys.empty() && bFirstKeyOnly;
     if (bStopped && !bKeyOfAParallelSolve)
         return;

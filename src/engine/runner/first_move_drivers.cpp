@@ -34,6 +34,7 @@ namespace {
 
 constexpr std::size_t kMaxWorkers = platform::kMaxWaitThreads;
 constexpr std::uint32_t kConsoleTick = 1000;
+constexpr std::uint32_t kStopCheckTick = 100;
 
 // Counts finished workers of every driver.
 platform::CriticalSection g_csFinishedWorkers{4000};
@@ -185,21 +186,23 @@ public:
         }
     }
 
-    // Waits for every worker with the driver's time-out; false when the time limit passed.
-    bool WaitForAll(std::uint64_t t0, std::uint32_t tick)
+    // Waits for every worker with the driver's time-out; false when the time
+    // limit passed. A stop for all ends the wait: the workers end by
+    // themselves and are joined next.
+    bool WaitForAll(std::uint64_t t0, bool bTimeLimited)
     {
         while (!m_handles.empty()) {
-            if (platform::WaitForAllThreads(m_handles.data(), m_handles.size(), tick))
+            if (platform::WaitForAllThreads(m_handles.data(), m_handles.size(), Tick(bTimeLimited)))
                 return true;
-            PrintSecondsLine();
-            if (IsOverTime(t0))
-                return false;
+            if (!OnTick(t0, bTimeLimited))
+                return !IsOverTime(t0);
         }
         return true;
     }
 
-    // Waits until a worker reports a key or every worker has ended (or the time limit passed).
-    void WaitForFirstKey(std::uint64_t t0, std::uint32_t tick)
+    // Waits until a worker reports a key or every worker has ended (or the
+    // time limit passed, or a stop for all came).
+    void WaitForFirstKey(std::uint64_t t0, bool bTimeLimited)
     {
         std::vector<platform::ThreadHandle> remaining = m_handles;
         std::vector<int> owners;
@@ -207,10 +210,9 @@ public:
             if (owner >= 0)
                 owners.push_back(owner);
         while (!remaining.empty()) {
-            const int done = platform::WaitForAnyThread(remaining.data(), remaining.size(), tick);
+            const int done = platform::WaitForAnyThread(remaining.data(), remaining.size(), Tick(bTimeLimited));
             if (done == platform::kWaitTimedOut) {
-                PrintSecondsLine();
-                if (IsOverTime(t0))
+                if (!OnTick(t0, bTimeLimited))
                     return;
                 continue;
             }
@@ -232,6 +234,16 @@ public:
     }
 
 private:
+    // A time-limited solve prints a line a second; any other looks for a stop this often.
+    static std::uint32_t Tick(bool bTimeLimited) { return bTimeLimited ? kConsoleTick : kStopCheckTick; }
+    // After a tick without an end: false when the wait is over (time limit or stop for all).
+    bool OnTick(std::uint64_t t0, bool bTimeLimited)
+    {
+        if (bTimeLimited)
+            PrintSecondsLine();
+        return !IsOverTime(t0) && !m_main.m_pProblem->m_schedulerState.IsStopForAll();
+    }
+
     TMultithreadedChessboard& m_main;
     std::vector<platform::ThreadHandle> m_handles;
     std::vector<int> m_owners;
@@ -318,7 +330,7 @@ public:
         Q.m_fProgressPercent.exchange(0.0f);
         Q.m_byProgressMoves = static_cast<BYTE>(std::min(m_count, 255));
         Report();
-        if (m_count == 0 || Q.m_schedulerState.m_ucState.load() >= SCHEDULER_STOP)
+        if (m_count == 0 || Q.m_schedulerState.State() >= SCHEDULER_STOP)
             return DRIVER_NO_KEY;
         return std::nullopt;
     }
@@ -335,16 +347,15 @@ public:
             TWorkerSet workers(m_start);
             StartWorkers(workers, T);
             const bool bTimeLimited = SolveTimeLimitSeconds.load() != kNoTimeLimit;
-            const std::uint32_t tick = bTimeLimited ? kConsoleTick : platform::kWaitForever;
             if (Q.m_byLastSolveMode == 2 || Q.m_byLastSolveMode == 6) {
-                if (!workers.WaitForAll(m_t0, tick))
+                if (!workers.WaitForAll(m_t0, bTimeLimited))
                     Q.m_schedulerState.StopAll();
                 workers.JoinAll();
                 MergeAllKeys(m_start, m_keyMoves);
                 if (!m_keyMoves.empty())
                     result = DRIVER_KEY_FOUND;
             } else {
-                workers.WaitForFirstKey(m_t0, tick);
+                workers.WaitForFirstKey(m_t0, bTimeLimited);
                 Q.m_schedulerState.StopAll();
                 workers.JoinAll();
                 TakeFirstWorkersKey();

@@ -152,12 +152,12 @@ struct TWorker {
     void WaitForLowerLevelsToEmpty()
     {
         while (M.GetLowestPendingTryCount() == 0) {
-            const BYTE state = S.m_ucState.load();
-            const std::int16_t owner = S.m_shOwnerBranchId.load();
+            const BYTE state = S.State();
+            const std::int16_t owner = S.Owner();
             if (owner == kAllBranches || owner == static_cast<std::int16_t>(data.m_nThread)) {
                 if (state > SCHEDULER_REORDER)
                     return;
-                if (state == SCHEDULER_REORDER && Q.m_shPlies < S.m_usReorderLevel)
+                if (state == SCHEDULER_REORDER && Q.m_shPlies < S.ReorderLevel())
                     return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -174,26 +174,17 @@ struct TWorker {
         return true;
     }
 
-    // The scheduler's word before a move: false ends the worker.
+    // The scheduler's word before a move: false ends the worker. A reorder
+    // request counts as served here whatever its level; the worker moves nothing.
     bool PollBeforeMove()
     {
-        const BYTE state = S.m_ucState.load();
-        if (state == SCHEDULER_NORMAL || !S.Addresses(Branch()))
-            return true;
-        if (state >= SCHEDULER_STOP)
-            return false;
-        if (state == SCHEDULER_REORDER) {
-            // The worker moves nothing itself: the request counts as served.
-            if (S.m_shOwnerBranchId.load() == kAllBranches)
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            while (!S.Restore(static_cast<BYTE>(S.m_usSavedState.load()), S.m_shSavedOwnerBranchId.load()))
-                if (S.IsStopFor(Branch()) || X.m_nPause.load() >= 2)
-                    return true;
-            return true;
-        }
-        while (S.m_ucState.load() == SCHEDULER_PAUSE && S.Addresses(Branch()))
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        return !S.IsStopFor(Branch());
+        const TPollSubject worker{Branch(), R.m_shPliesLeft, &X.m_nPause, &X.m_abandonedReorder};
+        const auto serve = [](const TSchedulerRequest& request) {
+            // A request for all is left a while to the nodes that reorder their lists.
+            if (request.owner == kAllBranches)
+                SleepForPoll(500);
+        };
+        return PollSchedulerState(S, worker, {.bAnyLevel = true, .bHoldOnPauseByte = false}, serve).verdict == TPollVerdict::Go;
     }
 
     // Searches move k; true unless the worker must end at once.
@@ -236,7 +227,11 @@ struct TWorker {
             RecordUndecided(k);
             return true;
         }
-        const BYTE r = Log ? child->FindBlackDefenceWithLog() : child->FindBlackDefence();
+        BYTE r;
+        // A reorder that made the search below give up: the move is searched again.
+        do {
+            r = Log ? child->FindBlackDefenceWithLog() : child->FindBlackDefence();
+        } while (TakeAbandonedReorder(S, X.m_abandonedReorder, Branch()) && !S.IsStopFor(Branch()));
         if (r == SEARCH_MATE)
             return RecordKey(k, move) && Report();
         // A doubtful answer becomes final once no relaxation is left.

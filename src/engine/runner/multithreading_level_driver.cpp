@@ -44,21 +44,15 @@ void CountWorkerStarted()
 }
 std::atomic<int> g_nFailingWorkerForTesting{-1};
 
-bool IsOwnBranchStopped(const TSchedulerState& S, std::int16_t branch)
-{
-    return S.m_ucState.load() == SCHEDULER_STOP && S.m_shOwnerBranchId.load() == branch;
-}
+bool IsOwnBranchStopped(const TSchedulerState& S, std::int16_t branch) { return S.IsStopOfBranch(branch); }
 
-bool IsStopForAllExactly(const TSchedulerState& S)
-{
-    return S.m_ucState.load() == SCHEDULER_STOP && S.m_shOwnerBranchId.load() == kAllBranches;
-}
+bool IsStopForAllExactly(const TSchedulerState& S) { return S.IsStopOfBranch(kAllBranches); }
 
 // A stop another branch holds: the forwarding of branch waits until it is released.
 bool IsStopOfAnotherBranch(const TSchedulerState& S, std::int16_t branch)
 {
-    const std::int16_t owner = S.m_shOwnerBranchId.load();
-    return S.m_ucState.load() == SCHEDULER_STOP && owner != kAllBranches && owner != branch;
+    const std::int16_t owner = S.Owner();
+    return S.State() == SCHEDULER_STOP && owner != kAllBranches && owner != branch;
 }
 
 // The state of one level, owned by the driver call. Every thread it started
@@ -255,9 +249,9 @@ private:
     // among them is the node's mate (as signed bytes 0 would hide it).
     BYTE Finish()
     {
+        WaitUntilNoWorkerRuns();
         for (int j = 0; j < m_level.Count(); ++j) {
             TMultithreadingLevelThread& slot = m_level.Slot(j);
-            WaitUntilNotRunning(slot);
             const BYTE v = slot.result.load();
             if (v == SEARCH_MATE) {
                 ReportWorkersEnded();
@@ -279,10 +273,22 @@ private:
             std::this_thread::yield();
     }
 
+    // Every worker has published its answer and its thread has ended, so
+    // that nothing of this level is left running when the driver returns. A
+    // reorder above the node that made a worker give up its search makes
+    // the node's thread give up too: the answers are no verdict.
     void WaitUntilNoWorkerRuns()
     {
         for (int j = 0; j < m_level.Count(); ++j)
             WaitUntilNotRunning(m_level.Slot(j));
+        if (!m_level.handles.empty())
+            platform::WaitForAllThreads(m_level.handles.data(), m_level.handles.size());
+        for (int j = 0; j < m_level.Count(); ++j) {
+            const TChessboard* own = m_level.Slot(j).pOwnPosition;
+            if (own != nullptr && own->m_pSearchContext != nullptr &&
+                own->m_pSearchContext->m_abandonedReorder.level > m_node.m_shPliesLeft)
+                m_ctx.m_abandonedReorder.Merge(own->m_pSearchContext->m_abandonedReorder);
+        }
     }
 
     void ReportWorkersEnded()
@@ -330,6 +336,8 @@ private:
             if (!g_csHandOver.TryEnter()) {
                 if (IsOwnBranchStopped(m_state, m_branch))
                     return TForwarding::OwnBranchStopped;
+                if (IsStopForAllExactly(m_state))
+                    return TForwarding::StopForAll;
                 std::this_thread::yield();
                 continue;
             }
@@ -350,7 +358,7 @@ private:
             while (IsSlotRunning(slot)) {
                 if (m_level.HasEnded(j))
                     break;
-                if ((bTakenOver = m_state.m_shOwnerBranchId.load() != target))
+                if ((bTakenOver = m_state.Owner() != target))
                     break;
                 std::this_thread::yield();
             }
@@ -394,7 +402,7 @@ private:
             t = target;
             bool bTakenOver = false;
             while (IsSlotRunning(slot) && !m_level.HasEnded(j)) {
-                if ((bTakenOver = m_state.m_shOwnerBranchId.load() != target))
+                if ((bTakenOver = m_state.Owner() != target))
                     break;
                 std::this_thread::yield();
             }

@@ -26,6 +26,7 @@ platform::CriticalSection g_csScheduler{4000};
 std::atomic<int> g_nRunningSchedulerWorkers{0};
 std::atomic<int> g_nPeakSchedulerWorkers{0};
 std::atomic<TSchedulerWorkerDoneHook> g_workerDoneHook{nullptr};
+std::atomic<int> g_nSchedulerWorkerCapOverride{-1};
 
 void CallWorkerDoneHook(TSearchContext* workerContext, TSearchContext* replacement)
 {
@@ -82,8 +83,11 @@ int TakePeakSchedulerWorkers() { return g_nPeakSchedulerWorkers.exchange(g_nRunn
 int SchedulerWorkerCap()
 {
     static const int cap = static_cast<int>(std::min<std::uint64_t>(platform::TotalPhysicalMemory() / (1024 * 1024) * 20 / 100, 1 << 30));
-    return cap;
+    const int own = g_nSchedulerWorkerCapOverride.load();
+    return own >= 0 ? own : cap;
 }
+
+void SetSchedulerWorkerCapOverride(int cap) { g_nSchedulerWorkerCapOverride.store(cap >= 0 ? cap : -1); }
 
 TSchedulerLevel::TSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, BYTE hint, bool bCustom)
     : m_node(node), m_ctx(node.m_pSearchContext), m_problem(node.m_pProblem), m_pParent(parent), m_p(node.m_shPliesLeft),
@@ -176,8 +180,8 @@ bool TSchedulerLevel::IsStopForContext(const TSearchContext* ctx) const
     const TSchedulerState& S = m_problem->m_schedulerState;
     if (!IsAddressedToBranch(S, ctx))
         return false;
-    const BYTE state = S.m_ucState.load();
-    return state >= SCHEDULER_STOP || (state == SCHEDULER_REORDER && S.m_usReorderLevel.load() > m_problem->m_shPlies);
+    const BYTE state = S.State();
+    return state >= SCHEDULER_STOP || (state == SCHEDULER_REORDER && S.ReorderLevel() > m_problem->m_shPlies);
 }
 
 bool TSchedulerLevel::CheckStopRequest() { return m_closing.load() != 0 || IsStopForContext(m_ctx); }
@@ -389,15 +393,27 @@ void TSchedulerLevel::ServeReorder(int slot)
 {
     TSchedulerState& S = m_problem->m_schedulerState;
     TSchedulerWorker& w = m_workers[slot];
-    if (S.m_ucState.load() != SCHEDULER_REORDER || w.pWorkerPosition == nullptr ||
-        !IsAddressedToBranch(S, w.pWorkerPosition->m_pSearchContext) || S.m_usReorderLevel.load() != m_p)
+    const TSchedulerRequest request = S.Read();
+    if (request.state != SCHEDULER_REORDER || w.pWorkerPosition == nullptr || request.level != m_p ||
+        (request.owner != kAllBranches && request.owner != BranchOf(w.pWorkerPosition->m_pSearchContext)))
         return;
     if (w.done.load() == 0) {
         w.result.store(SEARCH_DOUBTFUL);
         // The worker stays paused until the level closes; its answer no longer counts.
         w.pWorkerPosition->m_pSearchContext->m_nPause.store(2);
     }
-    S.Restore(static_cast<std::uint8_t>(S.m_usSavedState.load()), S.m_shSavedOwnerBranchId.load());
+    // A request written meanwhile, or a stop, stays as it is.
+    S.EndReorder(request, true);
+}
+
+BYTE TSchedulerLevel::FinishedResult(int slot)
+{
+    TSchedulerWorker& w = m_workers[slot];
+    // A reorder above the node made the worker give up: the node's thread gives up too.
+    const TSearchContext* X = w.pWorkerPosition != nullptr ? w.pWorkerPosition->m_pSearchContext : nullptr;
+    if (X != nullptr && X->m_abandonedReorder.level > m_p)
+        m_ctx->m_abandonedReorder.Merge(X->m_abandonedReorder);
+    return w.result.load();
 }
 
 BYTE TSchedulerLevel::Collect(int slot)
@@ -411,7 +427,7 @@ BYTE TSchedulerLevel::Collect(int slot)
         TCriticalSectionLock lock(m_cs);
         m_waited.erase(slot);
     }
-    return w.result.load();
+    return FinishedResult(slot);
 }
 
 BYTE TSchedulerLevel::WaitForWorkerResult(int slot)
@@ -420,7 +436,7 @@ BYTE TSchedulerLevel::WaitForWorkerResult(int slot)
         return SEARCH_NO_MATE;
     TSchedulerWorker& w = m_workers[slot];
     if (w.done.load() != 0)
-        return w.result.load();
+        return FinishedResult(slot);
     {
         TCriticalSectionLock lock(m_cs);
         m_waited.insert(slot);

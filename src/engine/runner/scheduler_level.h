@@ -70,8 +70,6 @@ public:
 
     // 1 + the slot of the first worker that found a mate; 0 none.
     std::atomic<BYTE> m_byMateSlot{0};
-    // Set: when no worker can start, the node collects finished ones and tries again.
-    BYTE m_bRetryWhenFull = 1;
 
     // The quantum code of the slot (seconds when positive; 0 and below: short waits).
     int GetQuantum(int slot);
@@ -93,6 +91,8 @@ private:
     void PauseRunningWorkers();
     void ServeReorder(int slot);
     BYTE Collect(int slot);
+    // The answer of a finished worker, which also passes on a reorder its search gave up for.
+    BYTE FinishedResult(int slot);
     std::uint64_t PausedMsUpTo(std::uint64_t now) const;
     void MarkStopped();
     bool MayFirstWorkerKeepPriority() const;
@@ -150,8 +150,14 @@ void SetSchedulerWorkerDoneHook(TSchedulerWorkerDoneHook hook);
 // The most scheduler workers that existed at once since the last call
 // (paused workers count: more than one means the level switched between them).
 int TakePeakSchedulerWorkers();
-// At most this many scheduler workers exist at once: a fifth of the physical memory in MiB.
+// At most this many scheduler workers exist at once: a fifth of the physical
+// memory in MiB, or the lower cap set below.
 int SchedulerWorkerCap();
+// Sets a cap of its own for the whole process (a machine that must keep
+// threads few, and the tests that drive the levels into the cap); 0 lets no
+// scheduler worker start, so that every node searches its moves itself; a
+// negative cap goes back to the memory's cap.
+void SetSchedulerWorkerCapOverride(int cap);
 
 // The base quantum in seconds, f and e of the quantum tables for g (0 down
 // to -8; lower values count as -8, higher as 0).

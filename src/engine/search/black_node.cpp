@@ -149,49 +149,8 @@ bool MayUseRegister(const TChessboard& child) { return child.AgreesWithRegisterK
 
 TPoll PollScheduler(const TChessboard& position, TMove* list, int count, int& j, bool bReorder)
 {
-    TChessProblem* Q = position.m_pProblem;
-    if (Q == nullptr)
-        return TPoll::Go;
-    TSchedulerState& S = Q->m_schedulerState;
-    TSearchContext* X = position.m_pSearchContext;
-    for (;;) {
-        // A scheduler level holds its paused workers here, and aborts them.
-        const BYTE pause = X != nullptr ? X->m_nPause.load() : 0;
-        if (pause >= 2)
-            return TPoll::Abandon;
-        if (pause == 1) {
-            std::this_thread::sleep_for(ParkedPollInterval(Q, X));
-            continue;
-        }
-        const BYTE state = S.m_ucState.load();
-        if (state == 0)
-            return TPoll::Go;
-        if (!IsAddressedToBranch(S, X))
-            return TPoll::Go;
-        if (state >= 3)
-            return TPoll::Abandon;
-        if (state == 1) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            continue;
-        }
-        // A reorder request.
-        if (position.m_shPliesLeft < S.m_usReorderLevel)
-            return TPoll::Abandon;
-        if (bReorder && S.m_ucReorderAction != 0 && j > 0) {
-            if (S.m_ucReorderAction == 1)
-                std::swap(list[j - 1], list[j]);
-            else
-                std::rotate(list + j - 1, list + j, list + count);
-            X->m_abMoveCount[position.m_shPliesLeft] = static_cast<BYTE>(count < 255 ? count : 255);
-            --j;
-        }
-        const std::uint16_t savedState = S.m_usSavedState;
-        const std::int16_t savedOwner = S.m_shSavedOwnerBranchId;
-        if (S.Restore(static_cast<std::uint8_t>(savedState), savedOwner))
-            return TPoll::Go;
-        if (IsAddressedToBranch(S, X) || X->m_nPause.load() > 1)
-            return TPoll::Abandon;
-    }
+    const TPollOutcome outcome = PollBeforeEntry(position, {}, bReorder ? list : nullptr, count, j);
+    return outcome.verdict == TPollVerdict::Go ? TPoll::Go : TPoll::Abandon;
 }
 
 void DropOtherPromotions(TMove* list, int& count, int j)
@@ -235,8 +194,8 @@ bool IsReorderAboveDeepening(const TChessboard& position)
         return false;
     const TSchedulerState& S = Q->m_schedulerState;
     const TSearchContext* X = position.m_pSearchContext;
-    return S.m_ucState.load() == 2 && IsAddressedToBranch(S, X) && X->m_pDeepeningBoard != nullptr &&
-           X->m_pDeepeningBoard->m_shPliesLeft < S.m_usReorderLevel;
+    return S.State() == 2 && IsAddressedToBranch(S, X) && X->m_pDeepeningBoard != nullptr &&
+           X->m_pDeepeningBoard->m_shPliesLeft < S.ReorderLevel();
 }
 
 BYTE AnswerOrderingRepetition(TChessboard& position)

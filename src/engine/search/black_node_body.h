@@ -365,13 +365,17 @@ BYTE TChessboard::FindBlackDefenceNode()
     do {
         if (const std::optional<BYTE> decided = CollectReplies<Kind, Log>(*this, replies, root))
             return *decided;
-        for (int j = 0; j < replies.count; ++j)
+        for (int j = 0;; ++j) {
+            if (j == replies.count) {
+                // One more poll after the last reply: a reorder served here searches that reply again.
+                if (PollScheduler(*this, replies.list, replies.count, j, true) == TPoll::Abandon)
+                    return AbandonNode(*this, root);
+                if (j == replies.count)
+                    break;
+            }
             if (const std::optional<BYTE> answer = SearchOneReply<Kind, Log>(*this, replies, j, bLegalPlayed, root))
                 return *answer;
-        // One more poll after the last reply.
-        int end = replies.count;
-        if (PollScheduler(*this, replies.list, replies.count, end, false) == TPoll::Abandon)
-            return AbandonNode(*this, root);
+        }
     } while (replies.bFurtherBatch);
     if constexpr (Kind == kSearchKindRefutationRoot)
         return ConcludeRoot(*this, root, bLegalPlayed);

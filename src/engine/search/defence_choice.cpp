@@ -107,7 +107,7 @@ std::vector<TMove> SolveAfterReply(TChessboard& after, WORD plies)
     TMoveVector keys;
     {
         const TContextMembersGuard guard(*after.m_pSearchContext);
-        const bool bStopped = Q.m_schedulerState.m_ucState.load() >= 3;
+        const bool bStopped = Q.m_schedulerState.State() >= 3;
         if (!bStopped)
             (void)SolveProblem(&after, plies, keys, false, false, false, false, false, 1);
         if (bStopped || std::atomic_ref<BYTE>(Q.m_bUserStop).load() != 0)
@@ -119,7 +119,7 @@ std::vector<TMove> SolveAfterReply(TChessboard& after, WORD plies)
 
 void ThrowWhenStopped(const TChessProblem& problem)
 {
-    if (problem.m_schedulerState.m_ucState.load() > 2)
+    if (problem.m_schedulerState.State() > 2)
         throw std::runtime_error("Thread stopped");
 }
 

@@ -72,8 +72,8 @@ bool IsQuickerMateActive(const TChessboard& p)
 // The wait for another thread's load ends when the whole problem is being stopped.
 bool IsProblemStopped(const TChessProblem* problem)
 {
-    return problem && problem->m_schedulerState.m_ucState.load() == 3 &&
-           problem->m_schedulerState.m_shOwnerBranchId.load() == -1;
+    return problem && problem->m_schedulerState.State() == 3 &&
+           problem->m_schedulerState.Owner() == -1;
 }
 
 TGlobalRegisterRequest MakeRequest(const TChessboard& p, std::uint64_t key, bool bQuickerMate)

@@ -5,11 +5,9 @@
 // inner one.
 #include "board/position_flags.h"
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <set>
-#include <thread>
 
 #include "board/move_list.h"
 #include "board/side_moves.h"
@@ -49,7 +47,7 @@ bool MayStore(const TChessboard& P)
     const TChessProblem* Q = P.m_pProblem;
     if (Q == nullptr || P.m_shPliesAtStart < 10 || P.m_shPliesLeft < 3)
         return false;
-    if (Q->m_schedulerState.m_ucState.load() >= 2 && IsAddressedToBranch(Q->m_schedulerState, X))
+    if (Q->m_schedulerState.State() >= 2 && IsAddressedToBranch(Q->m_schedulerState, X))
         return false;
     return X->m_nPause.load() < 2 && X->m_nNoStoreCount == 0 && P.AgreesWithRegisterKey();
 }
@@ -108,41 +106,11 @@ BYTE CollectMoves(const TChessboard& P, TMove* moves)
     return GenerateAllWhiteMovesInOrder(P, moves);
 }
 
-// The scheduler before move j: false ends the node. A reorder is served here and consumed.
+// The scheduler before move j: false ends the node. A reorder at or above the
+// node's level is served here and consumed: the state becomes normal.
 bool PollScheduler(TChessboard& P, TMove* moves, BYTE count, int& j)
 {
-    TChessProblem* Q = P.m_pProblem;
-    TSearchContext* X = P.m_pSearchContext;
-    if (Q == nullptr)
-        return true;
-    TSchedulerState& S = Q->m_schedulerState;
-    for (;;) {
-        const BYTE state = S.m_ucState.load();
-        if (state == 0 || !IsAddressedToBranch(S, X))
-            return true;
-        if (state >= 3)
-            return false;
-        if (state == 1) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            continue;
-        }
-        if (P.m_shPliesLeft < S.m_usReorderLevel)
-            return false;
-        if (S.m_ucReorderAction != 0 && j > 0) {
-            if (S.m_ucReorderAction == 1)
-                std::swap(moves[j - 1], moves[j]);
-            else
-                std::rotate(moves + j - 1, moves + j, moves + count);
-            --j;
-            X->m_abMoveCount[P.m_shPliesLeft] = count;
-            X->m_apMoveList[P.m_shPliesLeft] = moves;
-        }
-        while (S.m_ucSpinLock.exchange(1) != 0)
-            std::this_thread::yield();
-        S.m_ucState.store(0);
-        S.m_ucSpinLock.store(0);
-        return true;
-    }
+    return PollBeforeEntry(P, {.bRestoreSaved = false, .bHoldOnPauseByte = false}, moves, count, j).verdict == TPollVerdict::Go;
 }
 
 template <bool Root>

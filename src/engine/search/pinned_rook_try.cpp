@@ -52,7 +52,7 @@ namespace {
 bool IsTryInterrupted(const TChessboard& position)
 {
     const TChessProblem* problem = position.m_pProblem;
-    return problem != nullptr && problem->m_schedulerState.m_ucState.load() >= SCHEDULER_REORDER &&
+    return problem != nullptr && problem->m_schedulerState.State() >= SCHEDULER_REORDER &&
            IsAddressedToBranch(problem->m_schedulerState, position.m_pSearchContext);
 }
 

@@ -135,7 +135,7 @@ std::optional<BYTE> AnswerRootReply(TChessboard& position, TChessboard& child, c
     if (result == SEARCH_NO_MATE) {
         // A stop for every branch cut the search short: no refutation is known.
         const TSchedulerState& S = Q.m_schedulerState;
-        if (S.m_ucState.load() != 0 && S.m_shOwnerBranchId.load() == -1)
+        if (S.State() != 0 && S.Owner() == -1)
             return std::nullopt;
         root.bRefuted = true;
         root.Forget();

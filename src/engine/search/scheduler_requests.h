@@ -1,25 +1,31 @@
-// Whom a request in the problem's scheduler state concerns. A request (1
-// pause, 2 reorder, 3 and up stop) names the branch it is for, or -1 for
-// every branch; the search nodes of every kind ask here whether it is theirs.
+// Whom a request in the problem's scheduler state concerns, and the poll of
+// the state before a move as the search nodes run it. A request (1 pause, 2
+// reorder, 3 and up stop) names the branch it is for, or -1 for every branch;
+// the search nodes of every kind ask here whether it is theirs.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
+#include "board/chessboard.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "problems/scheduler_state.h"
 
+// The branch of the context's thread; a search without a context is addressed only by requests for all.
+inline std::int16_t BranchOf(const TSearchContext* ctx) { return ctx != nullptr ? ctx->m_shBranchId : kNoBranch; }
+
 // The current request is for every branch, or for the branch of the context's thread.
 inline bool IsAddressedToBranch(const TSchedulerState& state, const TSearchContext* ctx)
 {
-    return ctx != nullptr ? state.Addresses(ctx->m_shBranchId) : state.m_shOwnerBranchId.load() == kAllBranches;
+    return state.Addresses(BranchOf(ctx));
 }
 
 // A stop for the branch of the context's thread: the node gives up with no mate.
 inline bool IsStopForBranch(const TSchedulerState& state, const TSearchContext* ctx)
 {
-    return state.m_ucState.load() >= SCHEDULER_STOP && IsAddressedToBranch(state, ctx);
+    return state.IsStopFor(BranchOf(ctx));
 }
 
 // A short sub-search asked from inside a node (the verdict's, the probes')
@@ -34,10 +40,74 @@ inline bool IsSubSearchCalledOff(const TChessboard& position)
     return position.m_pProblem != nullptr && IsStopForBranch(position.m_pProblem->m_schedulerState, context);
 }
 
+// The position's thread as the scheduler poll sees it.
+inline TPollSubject PollSubjectOf(const TChessboard& position)
+{
+    TSearchContext* ctx = position.m_pSearchContext;
+    return {BranchOf(ctx), position.m_shPliesLeft, ctx != nullptr ? &ctx->m_nPause : nullptr,
+            ctx != nullptr ? &ctx->m_abandonedReorder : nullptr};
+}
+
+// The thread gave up the searches below a reorder's level, and this node
+// lies below that level: its findings are no verdict.
+inline bool IsBelowAbandonedReorder(const TChessboard& position)
+{
+    const TSearchContext* ctx = position.m_pSearchContext;
+    return ctx != nullptr && ctx->m_abandonedReorder.IsSet() && position.m_shPliesLeft < ctx->m_abandonedReorder.level;
+}
+
+// A reorder served in a node's list before entry j: action 1 swaps entries j - 1
+// (the entry whose search the request cut short) and j, any other non-zero
+// action moves entry j - 1 to the end; j steps back so that the entry now at
+// j - 1 comes next. After the last entry (j = count) that entry is simply
+// searched again. Nothing moves with action 0 or before the first entry.
+// True when j stepped back.
+inline bool ReorderBeforeEntry(TMove* list, int count, int& j, std::uint8_t action)
+{
+    if (action == 0 || j <= 0 || j > count)
+        return false;
+    if (j == count) {
+        --j;
+        return true;
+    }
+    if (action == 1)
+        std::swap(list[j - 1], list[j]);
+    else
+        std::rotate(list + j - 1, list + j, list + count);
+    --j;
+    return true;
+}
+
+// The poll before entry j of the node's list, with the reorder served in the
+// list (republished for the node's ply) when the node serves it.
+inline TPollOutcome PollBeforeEntry(const TChessboard& position, const TSchedulerPollPolicy& policy, TMove* list, int count,
+                                    int& j)
+{
+    if (position.m_pProblem == nullptr)
+        return {};
+    return PollSchedulerState(position.m_pProblem->m_schedulerState, PollSubjectOf(position), policy,
+                              [&](const TSchedulerRequest& request) {
+                                  TSearchContext* X = position.m_pSearchContext;
+                                  const WORD p = position.m_shPliesLeft;
+                                  if (list == nullptr || !ReorderBeforeEntry(list, count, j, request.action) || X == nullptr ||
+                                      p >= TSearchContext::kPlyStackSize)
+                                      return;
+                                  X->m_abMoveCount[p] = static_cast<BYTE>(std::min(count, 255));
+                                  X->m_apMoveList[p] = list;
+                              });
+}
+
+// The poll of a search that has no list to reorder at this point.
+inline TPollOutcome PollWithoutList(const TChessboard& position, const TSchedulerPollPolicy& policy)
+{
+    int none = 0;
+    return PollBeforeEntry(position, policy, nullptr, 0, none);
+}
+
 // The user has paused the solve for the context's branch (or for all of them).
 inline bool IsUserPauseFor(const TChessProblem* problem, const TSearchContext* ctx)
 {
-    return problem != nullptr && problem->m_schedulerState.m_ucState.load() == SCHEDULER_PAUSE &&
+    return problem != nullptr && problem->m_schedulerState.State() == SCHEDULER_PAUSE &&
            IsAddressedToBranch(problem->m_schedulerState, ctx);
 }
 
@@ -48,5 +118,5 @@ inline bool IsUserPauseFor(const TChessProblem* problem, const TSearchContext* c
 // often, so that a paused solve costs next to nothing.
 inline std::chrono::milliseconds ParkedPollInterval(const TChessProblem* problem, const TSearchContext* ctx)
 {
-    return std::chrono::milliseconds(IsUserPauseFor(problem, ctx) ? 100 : 10);
+    return std::chrono::milliseconds(IsUserPauseFor(problem, ctx) ? kPollPauseMs : kPollPauseByteMs);
 }

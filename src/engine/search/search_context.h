@@ -14,6 +14,7 @@
 #include "board/sea_snake_records.h"
 #include "board/square_lists.h"
 #include "platform/critical_section.h"
+#include "problems/scheduler_state.h"
 
 class TSchedulerLevel;
 struct THeuristicChoiceRecord;
@@ -463,6 +464,9 @@ struct TSearchContext : TSearchContextBlock {
     // Read by the nodes while the scheduler writes it from another thread:
     // 0 run, 1 pause, 2 or more abort.
     std::atomic<BYTE> m_nPause{0};
+    // A reorder request this thread abandoned searches for, until the node at
+    // its level has served it (a clone starts without one).
+    TAbandonedReorder m_abandonedReorder;
     TChessboard* m_pSideStack = nullptr;
 };
 

@@ -2,8 +2,6 @@
 #include "engine/search/root_services.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "board/move_list.h"
 #include "board/position_flags.h"
@@ -542,45 +540,36 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
         if (R.m_byPassMode >= 1)
             undecided = 0;
 
-        for (int m = 0; m < count; ++m) {
-            // The scheduler: reorder, pause or stop.
-            bool bEndMoves = false;
-            while (Q.m_schedulerState.m_ucState.load() != 0 && IsAddressedToBranch(Q.m_schedulerState, &X)) {
-                const BYTE state = Q.m_schedulerState.m_ucState.load();
-                if (state >= 3) {
-                    bEndMoves = true;
-                    break;
+        // One more poll after the last move, for a reorder that cut it short.
+        for (int m = 0; m <= count; ++m) {
+            // The scheduler: reorder, pause or stop. A reorder is served here whatever its level.
+            const auto serveReorder = [&](const TSchedulerRequest& request) {
+                if (request.action == 0 || m <= 0)
+                    return;
+                // The move before m was cut short by the request: its
+                // verdict is void and it is searched again.
+                if (results[m - 1] == SEARCH_NO_MATE)
+                    results[m - 1] = kUndecided;
+                if (m == count) {
+                    --m;
+                    return;
                 }
-                if (state == 2) {
-                    const BYTE action = Q.m_schedulerState.m_ucReorderAction;
-                    if (action != 0 && m > 0) {
-                        // The move before m was cut short by the request: its
-                        // verdict is void and it is searched again.
-                        if (results[m - 1] == SEARCH_NO_MATE) {
-                            results[m - 1] = kUndecided;
-                        }
-                        if (action == 1) {
-                            std::swap(moves[m - 1], moves[m]);
-                            std::swap(results[m - 1], results[m]);
-                        } else {
-                            const TMove move = moves[m - 1];
-                            const BYTE result = results[m - 1];
-                            std::copy(moves + m, moves + count, moves + m - 1);
-                            std::copy(results + m, results + count, results + m - 1);
-                            moves[count - 1] = move;
-                            results[count - 1] = result;
-                        }
-                        X.m_abMoveCount[plies] = static_cast<BYTE>(count);
-                        X.m_apMoveList[plies] = moves;
-                        --m;
-                    }
-                    Q.m_schedulerState.EndReorderAtRoot();
-                    break;
+                if (request.action == 1) {
+                    std::swap(moves[m - 1], moves[m]);
+                    std::swap(results[m - 1], results[m]);
+                } else {
+                    std::rotate(moves + m - 1, moves + m, moves + count);
+                    std::rotate(results + m - 1, results + m, results + count);
                 }
-                // Paused: wait, then a stop ends the moves of this pass.
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            if (bEndMoves)
+                X.m_abMoveCount[plies] = static_cast<BYTE>(count);
+                X.m_apMoveList[plies] = moves;
+                --m;
+            };
+            const TPollSubject root{X.m_shBranchId, plies, &X.m_nPause, &X.m_abandonedReorder};
+            if (PollSchedulerState(Q.m_schedulerState, root, {.bAnyLevel = true, .bRestoreSaved = false, .bHoldOnPauseByte = false}, serveReorder).verdict !=
+                TPollVerdict::Go)
+                break;
+            if (m == count)
                 break;
 
             const TMove move = moves[m];

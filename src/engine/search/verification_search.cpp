@@ -45,7 +45,7 @@ bool IsForThisThread(const TChessboard& P)
     return P.m_pProblem != nullptr && IsAddressedToBranch(P.m_pProblem->m_schedulerState, P.m_pSearchContext);
 }
 
-BYTE SchedulerState(const TChessboard& P) { return P.m_pProblem != nullptr ? P.m_pProblem->m_schedulerState.m_ucState.load() : 0; }
+BYTE SchedulerState(const TChessboard& P) { return P.m_pProblem != nullptr ? P.m_pProblem->m_schedulerState.State() : 0; }
 
 // The storing conditions of the white node, without the fill check (the
 // inserts make their own).
@@ -140,14 +140,7 @@ BYTE CollectWhiteCandidates(TChessboard& P, WORD d, TMove* moves, bool& bRestric
 // The scheduler before a white move: false ends the node (a stop or reorder for this thread).
 bool PollBeforeWhiteMove(const TChessboard& P)
 {
-    for (;;) {
-        const BYTE state = SchedulerState(P);
-        if (state == 0 || !IsForThisThread(P))
-            return true;
-        if (state >= 2)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    return PollWithoutList(P, {.reorder = TReorderService::Abandon, .bHoldOnPauseByte = false}).verdict == TPollVerdict::Go;
 }
 
 // The key figure keeps its line to the black king, or a second slider of its
@@ -208,7 +201,7 @@ bool IsReorderAboveDeepening(const TChessboard& P)
 {
     const TSearchContext* X = P.m_pSearchContext;
     return SchedulerState(P) == 2 && IsForThisThread(P) && X->m_pDeepeningBoard != nullptr &&
-           X->m_pDeepeningBoard->m_shPliesLeft < P.m_pProblem->m_schedulerState.m_usReorderLevel;
+           X->m_pDeepeningBoard->m_shPliesLeft < P.m_pProblem->m_schedulerState.ReorderLevel();
 }
 
 // White's candidate i: its child searched by the black routine. A value when
@@ -285,48 +278,7 @@ BYTE AnswerRepetitionBelow(TChessboard& P)
 // served (the list reordered, j stepped back) and consumed.
 bool PollBeforeBlackReply(TChessboard& P, TMove* list, int count, int& j)
 {
-    TChessProblem* Q = P.m_pProblem;
-    TSearchContext* X = P.m_pSearchContext;
-    for (;;) {
-        const BYTE state = SchedulerState(P);
-        if (state == 0 || !IsForThisThread(P))
-            return true;
-        if (state >= 3)
-            return false;
-        if (state == 1) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            continue;
-        }
-        TSchedulerState& S = Q->m_schedulerState;
-        if (P.m_shPliesLeft < S.m_usReorderLevel)
-            return false;
-        if (S.m_ucReorderAction != 0 && j > 0) {
-            if (S.m_ucReorderAction == 1)
-                std::swap(list[j - 1], list[j]);
-            else
-                std::rotate(list + j - 1, list + j, list + count);
-            X->m_abMoveCount[P.m_shPliesLeft] = static_cast<BYTE>(std::min(count, 255));
-            X->m_apMoveList[P.m_shPliesLeft] = list;
-            --j;
-        }
-        for (;;) {
-            const std::uint16_t savedState = S.m_usSavedState;
-            const std::int16_t savedOwner = S.m_shSavedOwnerBranchId;
-            while (S.m_ucSpinLock.exchange(1) != 0)
-                std::this_thread::yield();
-            const BYTE now = S.m_ucState.load();
-            const std::int16_t owner = S.m_shOwnerBranchId.load();
-            if (now < savedState || (now == savedState && (savedOwner == -1 || savedOwner == owner))) {
-                S.m_ucState.store(static_cast<std::uint8_t>(savedState));
-                S.m_shOwnerBranchId.store(savedOwner);
-                S.m_ucSpinLock.store(0);
-                return true;
-            }
-            S.m_ucSpinLock.store(0);
-            if ((S.m_ucState.load() >= 3 && IsForThisThread(P)) || X->m_nPause.load() > 1)
-                return false;
-        }
-    }
+    return PollBeforeEntry(P, {.bHoldOnPauseByte = false}, list, count, j).verdict == TPollVerdict::Go;
 }
 
 // At the horizon: a reply whose position repeats an earlier one above the

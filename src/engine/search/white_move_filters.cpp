@@ -1,9 +1,7 @@
 #include "engine/search/white_move_filters.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "board/square_geometry.h"
 #include "engine/runner/multithreading_levels.h"
@@ -40,62 +38,13 @@ void StoreWithPurge(TAggregatedTemporaryChessboardRegister& reg, TChessboard& po
 
 TMoveTestOutcome PollSchedulerBeforeWhiteMove(TChessboard& node, int& index, BYTE count, TMove* moves, BYTE& result)
 {
-    TChessProblem* problem = node.m_pProblem;
-    TSearchContext* ctx = node.m_pSearchContext;
-    if (problem == nullptr)
+    const TPollOutcome outcome = PollBeforeEntry(node, {}, moves, count, index);
+    if (outcome.verdict == TPollVerdict::Go)
         return TMoveTestOutcome::Keep;
-    TSchedulerState& state = problem->m_schedulerState;
-    const WORD p = node.m_shPliesLeft;
-    for (;;) {
-        // A scheduler level holds its paused workers here, and aborts them.
-        const BYTE pause = ctx != nullptr ? ctx->m_nPause.load() : 0;
-        if (pause >= 2) {
-            result = 0;
-            return TMoveTestOutcome::Return;
-        }
-        if (pause == 1) {
-            std::this_thread::sleep_for(ParkedPollInterval(problem, ctx));
-            continue;
-        }
-        const BYTE s = state.m_ucState.load();
-        if (s == 0 || !IsAddressedToBranch(state, ctx))
-            return TMoveTestOutcome::Keep;
-        if (s >= 3) {
-            result = 0;
-            return TMoveTestOutcome::Return;
-        }
-        if (s == 1) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            continue;
-        }
-        const WORD level = state.m_usReorderLevel;
-        if (p < level) {
-            result = level == p + 1 ? 1 : 0;
-            return TMoveTestOutcome::Return;
-        }
-        if (state.m_ucReorderAction != 0 && index > 0 && index < count) {
-            if (state.m_ucReorderAction == 1) {
-                std::swap(moves[index - 1], moves[index]);
-            } else {
-                const TMove moved = moves[index - 1];
-                for (int j = index - 1; j + 1 < count; ++j)
-                    moves[j] = moves[j + 1];
-                moves[count - 1] = moved;
-            }
-            --index;
-            if (ctx != nullptr && p < TSearchContextBlock::kPlies) {
-                ctx->m_abMoveCount[p] = count;
-                ctx->m_apMoveList[p] = moves;
-            }
-        }
-        while (!RestoreSchedulerState(problem, static_cast<BYTE>(state.m_usSavedState), state.m_shSavedOwnerBranchId)) {
-            if (IsStopForBranch(state, ctx) || (ctx != nullptr && ctx->m_nPause.load() >= 2)) {
-                result = 0;
-                return TMoveTestOutcome::Return;
-            }
-        }
-        return TMoveTestOutcome::Keep;
-    }
+    // The reply under analysis one ply up must not look refuted by this abandoned node.
+    const bool bReplyAbove = outcome.verdict == TPollVerdict::AboveLevel && outcome.reorderLevel == node.m_shPliesLeft + 1;
+    result = bReplyAbove ? 1 : 0;
+    return TMoveTestOutcome::Return;
 }
 
 TMoveTestOutcome ApplyKingRecessionFilter(const TChessboard& node, const TMove& move)

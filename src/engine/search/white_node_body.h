@@ -52,7 +52,7 @@ struct TNodeEnv {
 
     WORD Plies() const { return node.m_shPliesLeft; }
     WORD PliesAtStart() const { return node.m_shPliesAtStart; }
-    BYTE State() const { return problem != nullptr ? problem->m_schedulerState.m_ucState.load() : 0; }
+    BYTE State() const { return problem != nullptr ? problem->m_schedulerState.State() : 0; }
     bool ConcernsThisBranch() const { return IsAddressedToBranch(problem->m_schedulerState, ctx); }
     bool StopRequested() const { return problem != nullptr && IsStopForBranch(problem->m_schedulerState, ctx); }
     // A reorder or a stop for this branch: the node's findings are neither stored nor concluded.
@@ -417,7 +417,15 @@ inline std::optional<BYTE> SearchBatch(TNodeEnv& env, const TBatch& batch, TBatc
     // The context keeps the batch's move list for this ply.
     ctx->m_abMoveCount[p] = batch.count;
     ctx->m_apMoveList[p] = batch.moves;
-    for (int i = 0; i < batch.count; ++i) {
+    for (int i = 0;; ++i) {
+        if (i == batch.count) {
+            // One more poll after the last move: a reorder served here searches that move again.
+            BYTE polled = SEARCH_NO_MATE;
+            if (PollSchedulerBeforeWhiteMove(env.node, i, batch.count, batch.moves, polled) == TMoveTestOutcome::Return)
+                return polled;
+            if (i == batch.count)
+                break;
+        }
         const TMoveVerdict verdict = SearchOneMove<Kind, Log>(env, batch, level, tally, i);
         if (verdict.outcome == TMoveOutcome::Again)
             --i;
@@ -449,6 +457,10 @@ bool TryRelaxFigureUnblock(TChessboard& node);
 template <bool Log>
 inline std::optional<BYTE> Conclude(TNodeEnv& env, TMoveTally& tally, bool& bRelax)
 {
+    // Given up for a reorder above: as the poll answers it (the reply one ply
+    // up must not look refuted).
+    if (IsBelowAbandonedReorder(env.node))
+        return env.ctx->m_abandonedReorder.level == env.Plies() + 1 ? SEARCH_MATE : SEARCH_NO_MATE;
     if (env.ReorderOrStopRequested() || env.ctx->m_nPause.load() >= 2)
         return SEARCH_NO_MATE;
     const bool bThorough = env.Thorough();

@@ -134,7 +134,7 @@ bool WaitUntilSchedulerIdle(const TNodeEnv& env)
         if (ctx->m_nPause.load() >= 2 || env.StopRequested())
             return false;
         const BYTE state = env.State();
-        if (state == 2 && env.ConcernsThisBranch() && env.Plies() < env.problem->m_schedulerState.m_usReorderLevel)
+        if (state == 2 && env.ConcernsThisBranch() && env.Plies() < env.problem->m_schedulerState.ReorderLevel())
             return false;
         if (ctx->m_nPause.load() == 0 && (state == 0 || !env.ConcernsThisBranch()))
             return true;
@@ -238,18 +238,19 @@ TMoveVerdict HandMoveToWorker(TNodeEnv& env, TBatchSchedulerLevel& level, TMoveT
     const std::int16_t slot = workers.FindFreeSlot();
     ctx->m_abCurrentMoveIndex2[p] = static_cast<BYTE>(index);
     ctx->m_abCurrentMoveIndex[p] = static_cast<BYTE>(slot >= 0 ? slot : index);
-    bool bStarted = false;
-    for (int attempt = 0; attempt < 4 && !bStarted; ++attempt) {
-        if (attempt > 0 && workers.CheckStopRequest())
+    // Up to four starts; a full register is purged between them.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (workers.StartThread(child, index, count))
+            return TakeWorkerAnswer(env, level, tally, index, count);
+        if (workers.CheckStopRequest())
             return TMoveVerdict::Answer(SEARCH_NO_MATE);
-        if (attempt > 0 && env.reg != nullptr)
+        if (attempt < 3 && env.reg != nullptr)
             env.reg->EmptySomeDataWhenRegisterFull(true);
-        bStarted = workers.StartThread(child, index, count);
     }
-    if (bStarted)
-        return TakeWorkerAnswer(env, level, tally, index, count);
-    if (!workers.m_bRetryWhenFull)
+    // No worker of this level runs to make room: the node searches the move itself.
+    if (workers.RunningCount() == 0)
         return TMoveVerdict::SearchHere();
+    // The move waits for a running worker of the level to finish and is tried again.
     const TMoveVerdict collected = CollectFinishedWorkers(env, workers, tally, false, index + 1 < count, true);
     return collected.outcome == TMoveOutcome::Next ? TMoveVerdict::Again() : collected;
 }

@@ -150,7 +150,7 @@ struct TSideNode {
     bool StopRequested() const { return problem != nullptr && IsStopForBranch(problem->m_schedulerState, &ctx); }
     bool ReorderOrStop() const
     {
-        return problem != nullptr && problem->m_schedulerState.m_ucState.load() > 1 &&
+        return problem != nullptr && problem->m_schedulerState.State() > 1 &&
                IsAddressedToBranch(problem->m_schedulerState, &ctx);
     }
     // Inside a quicker-mate deepening with additional moves even the last plies may use the register.

@@ -88,7 +88,7 @@ bool IsSchedulerRequestForThread(const TChessboard& position)
     if (position.m_pProblem == nullptr)
         return false;
     const TSchedulerState& state = position.m_pProblem->m_schedulerState;
-    return state.m_ucState.load() != SCHEDULER_NORMAL && IsAddressedToBranch(state, position.m_pSearchContext);
+    return state.State() != SCHEDULER_NORMAL && IsAddressedToBranch(state, position.m_pSearchContext);
 }
 
 template <class TSearch>

@@ -15,7 +15,7 @@ bool IsQueenWinSearchCalledOff(const TChessboard& p)
     if (p.m_pProblem == nullptr)
         return false;
     const TSchedulerState& state = p.m_pProblem->m_schedulerState;
-    const auto request = state.m_ucState.load();
+    const auto request = state.State();
     return (request == SCHEDULER_PAUSE || request >= SCHEDULER_STOP) && IsAddressedToBranch(state, p.m_pSearchContext);
 }
 
