@@ -43,6 +43,7 @@
 #include "app/ui_dispatch.h"
 #include "problems/chess_problem.h"
 #include "resources/ids.h"
+#include "engine/moves_from_text.h"
 
 TCommentTarget CommentTarget;
 bool SolveButtonCornerClicked = false;
@@ -666,7 +667,7 @@ bool IsLegalDragTarget(int origin, int target)
     move.to = static_cast<BYTE>(target);
     if (PieceType(position->m_aBoard[origin]) == TYPE_PAWN && (SquareRank(target) == 0 || SquareRank(target) == 7))
         move.flags = TYPE_QUEEN;
-    return position->IsLegalMove(move);
+    return IsLegalMove(*position, move);
 }
 
 void StartBoardDrag(int x, int y, const TMainWindowLayout&)

@@ -36,6 +36,8 @@
 #include "problems/problem_text.h"
 #include "problems/text_encoding.h"
 #include "registers/temporary/solved_register.h"
+#include "engine/search/checkmate_kind.h"
+#include "problems/position_mirror.h"
 
 namespace {
 
@@ -253,7 +255,7 @@ void ShowStart(TChessProblem& problem)
 void MirrorPasted(TPasteRun& run, const wchar_t* castlingNote)
 {
     TChessProblem& problem = run.problem;
-    if (!problem.GetStartPosition()->MirrorFiles())
+    if (!MirrorFiles(*problem.GetStartPosition()))
         InformUser(castlingNote);
     if (!problem.m_variants.empty()) {
         if (!MirrorVariantMap(problem.m_variants))
@@ -303,7 +305,7 @@ void PasteAsPosition(TPasteRun& run, const std::string& text, const std::wstring
                 RepaintMainWindow(false);
                 throw;
             }
-            start->ApplyDatabaseListing(listing);
+            ApplyDatabaseListing(*start, listing);
             run.description.clear();
         }
     }
@@ -508,7 +510,7 @@ bool CopyMovesMadeCommand(bool bShortNotation)
             after.LastMoveToText(move);
         text += move;
         const signed char checker = after.IsWhiteToMove() ? after.m_chWhiteKingChecker : after.m_chBlackKingChecker;
-        if (count + 1 == chain.size() && after.GetCheckmateKind(false) != 0)
+        if (count + 1 == chain.size() && GetCheckmateKind(after, false) != 0)
             text += "x";
         else if (checker == 64)
             text += "++";

@@ -36,6 +36,10 @@
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/refutation_search.h"
 
 std::atomic<std::int64_t> DefenceSearchCount{0};
 
@@ -148,7 +152,7 @@ void TakeShortcuts(TDefenceRun& run, TChessboard& position)
         run.bOnly = true;
         run.onlyMove = legal[0];
     } else {
-        position.m_dwHeurParams = position.ComputeHeurParams();
+        position.m_dwHeurParams = ComputeHeurParams(position);
         if (FindSingleSurvivingDefence(position, run.onlyMove))
             run.bOnly = run.bOnlyFast = true;
     }
@@ -164,23 +168,23 @@ void SearchDefence(TDefenceRun& run, TChessboard& position)
     TSearchContext& X = *position.m_pSearchContext;
     if (position.m_dwSpecialHeuristics == 0) {
         position.m_dwSpecialHeuristics = Q.SolveCopyAndGetHeuristics(&X);
-        position.m_dwHeurParams = position.ComputeHeurParams();
+        position.m_dwHeurParams = ComputeHeurParams(position);
     }
     do {
         X.ResetPlyArrays();
         if (position.m_dwSpecialHeuristics == 0)
-            position.m_dwHeurParams = position.ComputeHeurParams();
-        run.r = position.FindBlackDefenceAtRefutationRoot();
+            position.m_dwHeurParams = ComputeHeurParams(position);
+        run.r = FindBlackDefenceAtRefutationRoot(position);
     } while (static_cast<signed char>(run.r) <= 0 && !IsStopAsked(Q) && TryRelaxSpecialHeuristics(position) != 0);
     if (static_cast<signed char>(run.r) < 0 && !IsStopAsked(Q)) {
         const DWORD mask = position.m_dwSpecialHeuristics;
         const DWORD params = position.m_dwHeurParams;
         position.m_byPassMode = 2;
         position.m_dwSpecialHeuristics = 0;
-        position.m_dwHeurParams = position.ComputeHeurParams();
+        position.m_dwHeurParams = ComputeHeurParams(position);
         X.ResetPlyArrays();
         DecideGlobalRegisterPermission(position, position.m_shPliesLeft);
-        run.r = position.FindBlackDefenceAtRefutationRoot();
+        run.r = FindBlackDefenceAtRefutationRoot(position);
         if (run.r == SEARCH_REPETITION)
             run.r = SEARCH_NO_MATE;
         position.m_byPassMode = 1;
@@ -208,7 +212,7 @@ bool FindSingleThreat(TChessboard& position, TMove& threat)
 WORD QuickestMateAfter(TChessboard& after)
 {
     const WORD left = after.m_shPliesLeft;
-    if (left == 1 || after.IsMateInOne())
+    if (left == 1 || IsMateInOne(after))
         return 1;
     if (left == 3 || DoesWhiteMateWithinMoves(after, 2))
         return 3;
@@ -237,7 +241,7 @@ void ChooseMainLineDefence(TDefenceRun& run, TChessboard& position)
         const bool bThreat = FindSingleThreat(position, threat);
         TChessboard* after = PrepareChildSlot(position);
         TMove made = first;
-        if (after->MakeBlackMoveDrawCutoffOnly(made) != 0) {
+        if (MakeBlackMoveDrawCutoffOnly(*after, made) != 0) {
             Q.m_pfnSolutionsSoFar = nullptr;
             Q.m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
             const WORD length = QuickestMateAfter(*after);
@@ -350,7 +354,7 @@ void LookUpSolvedDefence(TDefenceRun& run, TChessboard& position)
 {
     TChessProblem& Q = run.problem;
     TChessboardRegister<bool>* solved = Q.GetSolvedSubproblemsRegister();
-    if (solved == nullptr || (position.m_pParent != nullptr && !position.AgreesWithRegisterKey()))
+    if (solved == nullptr || (position.m_pParent != nullptr && !AgreesWithRegisterKey(position)))
         return;
     TMove defence{};
     const BYTE known = solved->FindDefence(position.m_shPliesLeft, position, &defence);
@@ -369,7 +373,7 @@ void StoreSolvedDefence(const TDefenceRun& run, TChessboard& position, const TMo
     TChessProblem& Q = run.problem;
     TChessboardRegister<bool>* solved = Q.GetSolvedSubproblemsRegister();
     if (solved == nullptr || run.bFromRegister || Q.m_schedulerState.State() == SCHEDULER_STOP ||
-        position.m_shPliesLeft < 13 || (position.m_pParent != nullptr && !position.AgreesWithRegisterKey()))
+        position.m_shPliesLeft < 13 || (position.m_pParent != nullptr && !AgreesWithRegisterKey(position)))
         return;
     try {
         solved->InsertDefence(position.m_shPliesLeft, position, run.r == 0 ? 1 : kSolvedDefenceMated, &defence, true);

@@ -34,6 +34,10 @@
 #include "problems/chess_problem.h"
 #include "problems/heuristic_names.h"
 #include "resources/ids.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/white_king_routes.h"
+#include "engine/moves_from_text.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -343,7 +347,7 @@ void THeuristicsDialog::FillSeaSnake()
     Field(res::HD_SEA_SNAKE_TURN_BACK)->Disable();
     if (m & SH_FINDFORCEDMATE) {
         m_position.m_dwSpecialHeuristics &= ~DWORD{SH_FINDFORCEDMATE};
-        m_position.m_dwHeurParams = m_position.ComputeHeurParams();
+        m_position.m_dwHeurParams = ComputeHeurParams(m_position);
     }
 }
 
@@ -625,7 +629,7 @@ bool THeuristicsDialog::ApplyUnblockFigures()
                                            [&](BYTE square) { return root->m_aBoard[square] == BLACK_PAWN; })
                                    ? 1
                                    : 0;
-    if (m_position.HasSafeWhiteKingRouteAgainstHeavyPieces(true) || m_position.SearchSafeWhiteKingRoute(4))
+    if (HasSafeWhiteKingRouteAgainstHeavyPieces(m_position, true) || SearchSafeWhiteKingRoute(m_position, 4))
         SetMark(m_position, kMarkKeyField);
     x.m_bUnblockListAtRoot = 1;
     return true;
@@ -695,11 +699,11 @@ WORD THeuristicsDialog::ReadSeaSnakeAfterMoves(std::vector<TMove>& moves)
     for (std::string word; words >> word;) {
         TMove move{};
         try {
-            m_position.ParseMoveDescription(move, word.c_str());
+            ParseMoveDescription(m_position, move, word.c_str());
         } catch (const ChessException&) {
             move = TMove{};
         }
-        if (move.from == move.to || !m_position.IsLegalMove(move)) {
+        if (move.from == move.to || !IsLegalMove(m_position, move)) {
             Fail(L"Niepoprawny ruch: \nSea snake: Only after\"", L"Invalid move: \nSea snake: Only after\"",
                  L"Неправильний хід: \nSea snake: Only after\"");
             return kBadMoveGiven;
@@ -763,7 +767,7 @@ bool THeuristicsDialog::ApplyZugzwang()
     for (std::string word; words >> word;) {
         TMove move{};
         try {
-            m_position.ParseMoveDescription(move, word.c_str());
+            ParseMoveDescription(m_position, move, word.c_str());
         } catch (const ChessException&) {
             problem->m_positionMap->clear();
             return Fail(L"Niepoprawny ruch dla SH_ZUGZWANG", L"Invalid move for SH_ZUGZWANG",
@@ -771,7 +775,7 @@ bool THeuristicsDialog::ApplyZugzwang()
         }
         TChessboard* child = PrepareChildSlot(m_position);
         TMove played = move;
-        child->MakeWhiteMoveUnpruned(played);
+        MakeWhiteMoveUnpruned(*child, played);
         TChessProblem::TPositionMapEntry entry;
         std::memcpy(entry.position.data(), static_cast<const void*>(child), sizeof(TChessboard));
         TSquareList24 targets;
@@ -918,7 +922,7 @@ bool THeuristicsDialog::ApplyHeuristicsDialog()
     ApplyPassOptions();
     if (!ApplyFindForcedMate())
         return false;
-    m_position.m_dwHeurParams = m_position.ComputeHeurParams();
+    m_position.m_dwHeurParams = ComputeHeurParams(m_position);
     return true;
 }
 
@@ -937,7 +941,7 @@ std::wstring THeuristicsDialog::ShowHeuristicPasses()
         x.m_nSavedMaskFFM = p.m_dwSpecialHeuristics;
         p.m_dwSpecialHeuristics = (p.m_dwSpecialHeuristics & ~DWORD{SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED}) |
                                   SH_KEEPKINGWITHINEXTEDGE;
-        p.m_dwHeurParams = p.ComputeHeurParams();
+        p.m_dwHeurParams = ComputeHeurParams(p);
     }
     auto heuristics = [&] { return NarrowToWide(SpecialHeuristics2String(p)); };
     std::wstring text = L"Pass 1: " + heuristics();

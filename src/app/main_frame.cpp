@@ -42,6 +42,7 @@
 #include "tablebase/tablebase_requests.h"
 #include "resources/ids.h"
 #include "resources/menus.h"
+#include "engine/runner/solve_settings.h"
 
 wxDEFINE_EVENT(EVT_SHELL_CREATE_TOOLTIPS, wxCommandEvent);
 wxDEFINE_EVENT(EVT_SHELL_TOGGLE_PROGRESS_PANEL, wxCommandEvent);
@@ -93,7 +94,7 @@ void ShowFirstProblem()
     // The reader has checked the position already; a start position the solve
     // would refuse is still shown, and the solve says why.
     try {
-        first->GetStartPosition()->SetDepthAndValidateStart(static_cast<WORD>(first->m_shPlies), false, nullptr);
+        SetDepthAndValidateStart(*first->GetStartPosition(), static_cast<WORD>(first->m_shPlies), false, nullptr);
     } catch (...) {
     }
 }

@@ -12,6 +12,9 @@
 #include "app/ui_dispatch.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "engine/moves_from_text.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -31,12 +34,12 @@ TChessboard* PlayOnShownPosition(TChessProblem& problem, const TMove& move)
         return nullptr;
     if (!shown->m_pSearchContext)
         AttachBoardContext(problem);
-    if (!shown->m_pSearchContext || !shown->IsLegalMove(move))
+    if (!shown->m_pSearchContext || !IsLegalMove(*shown, move))
         return nullptr;
     TChessboard* child = PrepareChildSlot(*shown);
     TMove made = move;
-    const bool bMade = shown->IsWhiteToMove() ? child->MakeWhiteMoveUnpruned(made) != 0
-                                              : child->MakeBlackMoveDrawCutoffOnly(made, true) != 0;
+    const bool bMade = shown->IsWhiteToMove() ? MakeWhiteMoveUnpruned(*child, made) != 0
+                                              : MakeBlackMoveDrawCutoffOnly(*child, made, true) != 0;
     if (!bMade)
         return nullptr;
     SyncRedoMovesWithMove(move, problem.m_nNumber);

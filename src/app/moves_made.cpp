@@ -22,6 +22,13 @@
 #include "registers/global/register_lookup.h"
 #include "registers/temporary/aggregated_register.h"
 #include "problems/variants.h"
+#include "board/material_patterns.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/moves_from_text.h"
+#include "engine/search/checkmate_kind.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
 
 namespace {
 
@@ -41,8 +48,8 @@ TChessboard* PlayOnChild(TChessboard& position, const TMove& move, BYTE* result 
         return nullptr;
     TChessboard* child = PrepareChildSlot(position);
     TMove made = move;
-    const BYTE answer = position.IsWhiteToMove() ? child->MakeWhiteMoveUnpruned(made)
-                                                 : child->MakeBlackMoveDrawCutoffOnly(made, true);
+    const BYTE answer = position.IsWhiteToMove() ? MakeWhiteMoveUnpruned(*child, made)
+                                                 : MakeBlackMoveDrawCutoffOnly(*child, made, true);
     if (result)
         *result = answer;
     if (position.IsWhiteToMove())
@@ -60,13 +67,13 @@ std::wstring WhiteMoveComment(TChessProblem& problem, TChessboard& after)
         if (!checked && GenerateLegalBlackMoves(after, replies) == 0)
             return SelectTextByLanguage(L"Pat", L"Stalemate", L"Пат");
         after.m_dwSpecialHeuristics = 0;
-        after.m_dwHeurParams = after.ComputeHeurParams();
+        after.m_dwHeurParams = ComputeHeurParams(after);
         TThreatMap threats;
         if (FindThreats(after, 7, threats) != 0)
             AppendThreatText(text, threats, false);
     }
     if (text.empty()) {
-        const BYTE kind = after.GetCheckmateKind(true);
+        const BYTE kind = GetCheckmateKind(after, true);
         text = kind == 0 ? after.GetDefencesText() : GetMateQualityText(kind);
     }
     return text;
@@ -79,7 +86,7 @@ bool ReportKnownMateFromRegister(const TChessboard& after)
     int men = 0;
     for (BYTE square : after.m_aBoard)
         men += square != PIECE_EMPTY;
-    if (men > 7 || !after.HasNoCastlingOrEnPassant())
+    if (men > 7 || !HasNoCastlingOrEnPassant(after))
         return false;
     TGlobalRegisterUse use(GetGlobalRegisterForPosition(after));
     if (!use.Get())
@@ -100,7 +107,7 @@ std::wstring KnownMateText(TChessProblem& problem, TChessboard& after)
 {
     if (after.m_shPliesLeft == 0)
         return {};
-    if (after.IsMateInOne())
+    if (IsMateInOne(after))
         return SelectTextByLanguage(L"#1 w bieżącej pozycji", L"#1 in current position", L"#1 у поточній позиції");
     TAggregatedTemporaryChessboardRegister* reg = problem.GetTemporaryRegister();
     if (!reg)
@@ -172,7 +179,7 @@ void RedoMove(bool bNoTablebaseQuery)
         return;
     const TMove move = list.moves.back().move;
     TChessboard* child = nullptr;
-    if (displayed->TryValidatePosition(false) && displayed->IsLegalMove(move))
+    if (displayed->TryValidatePosition(false) && IsLegalMove(*displayed, move))
         child = PlayOnChild(*displayed, move);
     if (!child) {
         ShowMessageBoxByLanguage(MainWindowOrNull(),
@@ -204,7 +211,7 @@ void ReturnToStartPosition(bool bClearStatus)
 bool MakeMoveOnBoard(const TMove& move)
 {
     TChessboard* displayed = DisplayedPosition.load();
-    if (!CurrentProblem.load() || !displayed || displayed->m_shPliesLeft == 0 || !displayed->IsLegalMove(move))
+    if (!CurrentProblem.load() || !displayed || displayed->m_shPliesLeft == 0 || !IsLegalMove(*displayed, move))
         return false;
     TChessboard* child = PlayOnChild(*displayed, move);
 
@@ -247,7 +254,7 @@ TDroppedMove PlayDroppedMove(const TMove& move)
             return TDroppedMove::InvalidStart;
         }
     }
-    if (!displayed->IsLegalMove(move))
+    if (!IsLegalMove(*displayed, move))
         return TDroppedMove::Illegal;
     const bool bWhite = displayed->IsWhiteToMove();
     BYTE answer = 0;
@@ -294,7 +301,7 @@ bool PlayListedMove(const TMove& move)
         RepaintMainWindow(false);
         return false;
     }
-    if (!displayed->IsLegalMove(move))
+    if (!IsLegalMove(*displayed, move))
         return false;
     const bool bWhite = displayed->IsWhiteToMove();
     TChessboard* child = PlayOnChild(*displayed, move);

@@ -22,6 +22,7 @@
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
+#include "engine/runner/solve_settings.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ WORD SetPositionPlies(const TChessProblem& problem)
 bool ValidateStartShowingError(TChessboard& start, WORD plies)
 {
     try {
-        start.SetDepthAndValidateStart(plies, true, nullptr);
+        SetDepthAndValidateStart(start, plies, true, nullptr);
         return true;
     } catch (const ChessException& e) {
         ShowErrorBox(MainWindowOrNull(), e.m_strMessage);

@@ -23,6 +23,9 @@
 #include "registers/global/global_register_environment.h"
 #include "registers/global/max_mate_cache.h"
 #include "registers/global/register_lookup.h"
+#include "board/boxed_white_pieces.h"
+#include "board/locked_positions.h"
+#include "board/material_patterns.h"
 
 namespace {
 
@@ -246,7 +249,7 @@ bool AreMenBlockedWithQueenLifted(const TChessboard& position)
     if (!lifted.TryValidatePosition(false))
         return false;
     TSquareList24 work;
-    return lifted.AreBlackPiecesBlockedNow(work) && lifted.AreWhiteMenExceptQueenBlocked();
+    return AreBlackPiecesBlockedNow(lifted, work) && AreWhiteMenExceptQueenBlocked(lifted);
 }
 
 // A position of more than five men beside the kings asks for a register only
@@ -256,8 +259,8 @@ bool MayConsultWithManyMen(TChessboard& position)
     const bool bChanged = position.IsRoot() || LastMoveCaptured(position) || position.m_LastMove.Promotion() != 0;
     const bool bQueenBlockade = (position.m_shPliesLeft > 7 && BlackOfficers(position) > 1 &&
                                  position.m_nWhiteQueens == 1 && AreMenBlockedWithQueenLifted(position)) ||
-                                position.IsQueenOnlyBlockadePosition(false) ||
-                                position.IsQueenOnlyBlockadePosition(true);
+                                IsQueenOnlyBlockadePosition(position, false) ||
+                                IsQueenOnlyBlockadePosition(position, true);
     if ((position.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) == 0 && !(bChanged && bQueenBlockade))
         return false;
     if (position.IsRoot())
@@ -284,7 +287,7 @@ WORD LookUpStoredValue(TChessboard& position)
     const TGlobalRegisterUse use(GetGlobalRegisterForPosition(position));
     SetStatus(position, kStatusGlobalRegister, use.Get() != nullptr);
     // Only positions with White to move carry data.
-    if (!use.Get() || !position.HasNoCastlingOrEnPassant() || !position.IsWhiteToMove())
+    if (!use.Get() || !HasNoCastlingOrEnPassant(position) || !position.IsWhiteToMove())
         return kGlobalRegisterNoValue;
     return use.Get()->IsMateByIndex(position);
 }

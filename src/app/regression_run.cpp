@@ -37,6 +37,7 @@
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 #include "tablebase/lichess_cache.h"
+#include "problems/position_mirror.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ void RunPass(TChessProblem& problem, int pass, const TProblemFields& kept)
         return;
     if (pass == 1)
         OnUi([&] {
-            problem.GetStartPosition()->MirrorFiles();
+            MirrorFiles(*problem.GetStartPosition());
             for (TMove& key : problem.m_answer.moves)
                 key = MirroredMove(key);
             problem.m_bMirrored = 1;
@@ -239,7 +240,7 @@ void RunPass(TChessProblem& problem, int pass, const TProblemFields& kept)
     BackToStartPosition();
     if (pass == 1)
         OnUi([&] {
-            problem.GetStartPosition()->MirrorFiles();
+            MirrorFiles(*problem.GetStartPosition());
             kept.GiveBack(problem);
             SetDisplayedPosition(problem.GetStartPosition(), false, true);
         });

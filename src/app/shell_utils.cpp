@@ -23,6 +23,10 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "board/special_heuristics.h"
+#include "board/black_king_box.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/quicker_mate.h"
 
 namespace {
 
@@ -292,13 +296,13 @@ void PrepareZugzwangEntry(TChessboard& position, TSquareList24& out)
             // Counted with the king off the board, so that it does not shield
             // the squares behind it from White's lines.
             TPieceLiftGuard lifted(position, kingSquare);
-            flights = position.CountBlackKingFlightSquares();
+            flights = CountBlackKingFlightSquares(position);
         }
         const int whitePieces = WhiteOfficers(position);
         if (flights < 2 && whitePieces > 1)
             position.m_dwSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED;
     }
-    position.m_dwHeurParams = position.ComputeHeurParams();
+    position.m_dwHeurParams = ComputeHeurParams(position);
 
     out.Clear();
     for (int square = 0; square < 64; ++square) {
@@ -309,10 +313,10 @@ void PrepareZugzwangEntry(TChessboard& position, TSquareList24& out)
         const BYTE count = position.GenerateBlackPieceMoves(square, moves);
         for (BYTE i = 0; i < count; ++i) {
             TChessboard* child = PrepareChildSlot(position);
-            const BYTE made = child->MakeBlackMove(moves[i], false);
+            const BYTE made = MakeBlackMove(*child, moves[i], false);
             if (made == BLACK_MOVE_REFUSED)
                 continue;
-            if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !child->LookForQuickerMateDepth11()) {
+            if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !LookForQuickerMateDepth11(*child)) {
                 out.AddUnique(static_cast<BYTE>(square));
                 break;
             }

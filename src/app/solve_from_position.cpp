@@ -41,6 +41,10 @@
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
+#include "engine/heuristics/selection/first_move_preparation.h"
+#include "engine/runner/solve_settings.h"
+#include "engine/search/register_key_search.h"
+#include "engine/search/white_child_predicates.h"
 
 std::atomic<std::int64_t> FromPositionSolveCount{0};
 extern std::atomic<std::int64_t> DefenceSearchCount;
@@ -84,12 +88,12 @@ std::wstring OrLessText(int moves)
 void RegisterPassAtDepth(TChessProblem& problem, TChessboard& position, WORD depth, TIncreasingDepthResult& result,
                          WORD& lastDepthWritten)
 {
-    if (depth < 2 || !position.AgreesWithRegisterKey())
+    if (depth < 2 || !AgreesWithRegisterKey(position))
         return;
     TMove first{};
     TMove moves[kMaxMoves] = {};
     BYTE count = 0;
-    position.ListWhiteMovesWithRegisterVerdicts(first, moves, count);
+    ListWhiteMovesWithRegisterVerdicts(position, first, moves, count);
     const bool bAll = (problem.m_byLastSolveMode & SOLVEMODE_ALL_KEYS) != 0;
     for (BYTE i = 0; i < count; ++i) {
         const TMove move = moves[i];
@@ -129,8 +133,8 @@ void RetryRegisterPassInOneColour(TChessProblem& problem, TChessboard& position,
 // closing pass without heuristics.
 void EstimatePasses(TChessProblem& problem, TChessboard& position, const std::vector<WORD>& ladder)
 {
-    const auto [withoutStop, unused0] = position.CountRelaxationSteps(false);
-    const auto [withStop, unused1] = position.CountRelaxationSteps(true);
+    const auto [withoutStop, unused0] = CountRelaxationSteps(position, false);
+    const auto [withStop, unused1] = CountRelaxationSteps(position, true);
     (void)unused0;
     (void)unused1;
     const std::set<std::uint16_t> depths(ladder.begin(), ladder.end());
@@ -264,7 +268,7 @@ void SolveByIncreasingDepth(TChessProblem& problem, TChessboard& position, const
                 break;
             if (!WaitWhilePaused(problem))
                 return;
-            position.SetDepthAndValidateStart(depth, false, nullptr);
+            SetDepthAndValidateStart(position, depth, false, nullptr);
             position.m_pSearchContext->m_pRootBoard = &position;
             position.m_pSearchContext->m_bSwapFigureHeuristics = 0;
             if (pass == 0) {
@@ -349,7 +353,7 @@ void ShowNoSolution(TFromPositionRun& run, bool bSecondPassOff)
 void StoreSolvedSubproblem(TFromPositionRun& run, TChessboard& position)
 {
     TChessProblem& Q = run.problem;
-    if (run.bFromRegister || run.plies < 13 || Q.m_schedulerState.State() == 3 || !position.AgreesWithRegisterKey())
+    if (run.bFromRegister || run.plies < 13 || Q.m_schedulerState.State() == 3 || !AgreesWithRegisterKey(position))
         return;
     if (TChessboardRegister<bool>* solved = Q.GetSolvedSubproblemsRegister()) {
         const TMove* first = run.result.solutions.empty() ? nullptr : &run.result.solutions.front();

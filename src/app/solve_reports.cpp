@@ -18,6 +18,8 @@
 #include "problems/collection.h"
 #include "problems/collection_reader.h"
 #include "problems/variants.h"
+#include "engine/search/checkmate_kind.h"
+#include "engine/search/make_move_white.h"
 
 platform::CriticalSection ProgressLock(1000);
 std::map<std::int32_t, std::wstring> FoundSoFarTexts;
@@ -42,8 +44,8 @@ TChessboard* PlayWhiteMoveForReport(const TChessboard& position, const TMove& mo
 {
     TChessboard* after = PrepareChildSlot(position);
     TMove made = move;
-    const BYTE result = position.m_shPliesLeft == 1 ? after->MakeWhiteMoveNoRegister(made)
-                                                     : after->MakeWhiteMoveUnpruned(made);
+    const BYTE result = position.m_shPliesLeft == 1 ? MakeWhiteMoveNoRegister(*after, made)
+                                                     : MakeWhiteMoveUnpruned(*after, made);
     return result == 0 ? nullptr : after;
 }
 
@@ -111,7 +113,7 @@ BYTE GetMateKindAfterWhiteMove(const TChessboard& position, const TMove& move)
     if (!position.m_pSearchContext)
         return 0;
     const TChessboard* after = PlayWhiteMoveForReport(position, move);
-    return after ? after->GetCheckmateKind(true) : 0;
+    return after ? GetCheckmateKind(*after, true) : 0;
 }
 
 std::wstring KeyMovesToText(const TChessboard& position, const std::vector<TMove>& moves,

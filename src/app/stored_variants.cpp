@@ -21,6 +21,9 @@
 #include "app/ui_dispatch.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "engine/moves_from_text.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -80,12 +83,12 @@ void SayMoveInvalid(const TVariantMove& move)
 // One move of a variant on a child of the position; null when it fails.
 TChessboard* PlayVariantMove(TChessboard& position, const TVariantMove& stored)
 {
-    if (!position.IsStoredVariantMoveValid(stored))
+    if (!IsStoredVariantMoveValid(position, stored))
         return nullptr;
     TChessboard* child = PrepareChildSlot(position);
     TMove move = stored.m_move;
-    const BYTE answer = position.IsWhiteToMove() ? child->MakeWhiteMoveNoRegister(move)
-                                                 : child->MakeBlackMoveNoCutoff(move);
+    const BYTE answer = position.IsWhiteToMove() ? MakeWhiteMoveNoRegister(*child, move)
+                                                 : MakeBlackMoveNoCutoff(*child, move);
     return answer != 0 ? child : nullptr;
 }
 

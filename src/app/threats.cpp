@@ -6,6 +6,10 @@
 #include "board/move_list.h"
 #include "engine/search/search_context.h"
 #include "engine/search/short_mates.h"
+#include "engine/search/checkmate_kind.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/null_move_probes.h"
 
 namespace {
 
@@ -21,7 +25,7 @@ bool IsMatingMove(TChessboard& after, WORD plies)
     for (BYTE r = 0; r < count; ++r) {
         TChessboard* reply = PrepareChildSlot(after);
         TMove move = replies[r];
-        if (reply->MakeBlackMove(move, true) != 1)
+        if (MakeBlackMove(*reply, move, true) != 1)
             return false;
         if (!DoesWhiteMateWithinMoves(*reply, (plies - 1) / 2))
             return false;
@@ -41,7 +45,7 @@ BYTE FindShortestMates(TChessboard& position, WORD limitPlies, TThreatMap& threa
         for (BYTE i = 0; i < count; ++i) {
             TChessboard* after = PrepareChildSlot(position);
             TMove move = candidates[i];
-            if (!after->MakeWhiteMove(move))
+            if (!MakeWhiteMove(*after, move))
                 continue;
             if (!IsMatingMove(*after, plies))
                 continue;
@@ -61,7 +65,7 @@ BYTE FindThreats(TChessboard& position, WORD limitPlies, TThreatMap& threats)
     while (limitPlies > position.m_shPliesLeft && limitPlies >= 2)
         limitPlies = static_cast<WORD>(limitPlies - 2);
     TChessboard* passed = PrepareChildSlot(position);
-    if (passed->MakeBlackNullMoveInPlace() == 0)
+    if (MakeBlackNullMoveInPlace(*passed) == 0)
         return 0;
     return FindShortestMates(*passed, limitPlies, threats);
 }
@@ -72,7 +76,7 @@ bool FindThreatsAfterKey(TChessboard& position, const TMove& key, TThreatMap& th
         return false;
     TChessboard* after = PrepareChildSlot(position);
     TMove move = key;
-    if (after->MakeWhiteMoveUnpruned(move) == 0 || after->GetCheckmateKind(false) != 0)
+    if (MakeWhiteMoveUnpruned(*after, move) == 0 || GetCheckmateKind(*after, false) != 0)
         return false;
     return FindThreats(*after, 7, threats) != 0;
 }

@@ -5,6 +5,7 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
+#include "board/black_attack_reach.h"
 
 namespace {
 
@@ -234,50 +235,50 @@ bool BatteryReaches(const TChessboard& b, int m, int t)
 
 } // namespace
 
-bool TChessboard::CanBlackPieceReachSquareInTwoMoves(int fromSquare, int targetSquare) const
+bool CanBlackPieceReachSquareInTwoMoves(const TChessboard& board, int fromSquare, int targetSquare)
 {
     if (fromSquare < 0 || fromSquare >= 64 || targetSquare < 0 || targetSquare >= 64 || fromSquare == targetSquare)
         return false;
-    const BYTE man = m_aBoard[fromSquare];
+    const BYTE man = board.m_aBoard[fromSquare];
     if (!IsBlackPiece(man))
         return false;
     bool reaches = false;
     switch (PieceType(man)) {
-    case TYPE_KING: reaches = KingReaches(*this, fromSquare, targetSquare); break;
-    case TYPE_PAWN: reaches = PawnReaches(*this, fromSquare, targetSquare); break;
-    case TYPE_KNIGHT: reaches = KnightReaches(*this, fromSquare, targetSquare); break;
-    case TYPE_BISHOP: reaches = SliderReaches(*this, fromSquare, targetSquare, kDiagonal, 4, OnDiagonal); break;
-    case TYPE_ROOK: reaches = RookReaches(*this, fromSquare, targetSquare); break;
+    case TYPE_KING: reaches = KingReaches(board, fromSquare, targetSquare); break;
+    case TYPE_PAWN: reaches = PawnReaches(board, fromSquare, targetSquare); break;
+    case TYPE_KNIGHT: reaches = KnightReaches(board, fromSquare, targetSquare); break;
+    case TYPE_BISHOP: reaches = SliderReaches(board, fromSquare, targetSquare, kDiagonal, 4, OnDiagonal); break;
+    case TYPE_ROOK: reaches = RookReaches(board, fromSquare, targetSquare); break;
     case TYPE_QUEEN:
-        reaches = SliderReaches(*this, fromSquare, targetSquare, kStraight, 4, OnLine) ||
-                  SliderReaches(*this, fromSquare, targetSquare, kDiagonal, 4, OnLine);
+        reaches = SliderReaches(board, fromSquare, targetSquare, kStraight, 4, OnLine) ||
+                  SliderReaches(board, fromSquare, targetSquare, kDiagonal, 4, OnLine);
         break;
     default: return false;
     }
-    return reaches || BatteryReaches(*this, fromSquare, targetSquare);
+    return reaches || BatteryReaches(board, fromSquare, targetSquare);
 }
 
-bool TChessboard::CanBlackAttackSquareInOneMove(int file, int rank) const
+bool CanBlackAttackSquareInOneMove(const TChessboard& board, int file, int rank)
 {
     if (!OnBoard(file, rank))
         return false;
     const int t = MakeSquare(file, rank);
-    const int kf = m_byBlackKingFile, kr = m_byBlackKingRank;
+    const int kf = board.m_byBlackKingFile, kr = board.m_byBlackKingRank;
     for (int s = 0; s < 64; ++s) {
-        const BYTE man = m_aBoard[s];
+        const BYTE man = board.m_aBoard[s];
         if (!IsBlackPiece(man) || s == t)
             continue;
         const int f = SquareFile(s), r = SquareRank(s);
         bool tested = man == BLACK_KING;
         if (man == BLACK_PAWN) {
             // Pawns whose pin still leaves them a move along it are not frozen.
-            tested = (f == kf && s >= 8 && m_aBoard[s - 8] == PIECE_EMPTY) ||
-                     (kf == f + 1 && kr == r + 1 && (f == 0 || (r > 0 && IsWhitePiece(m_aBoard[MakeSquare(f - 1, r - 1)])))) ||
-                     (kf == f - 1 && kr == r + 1 && (f == 7 || (r > 0 && IsWhitePiece(m_aBoard[MakeSquare(f + 1, r - 1)]))));
+            tested = (f == kf && s >= 8 && board.m_aBoard[s - 8] == PIECE_EMPTY) ||
+                     (kf == f + 1 && kr == r + 1 && (f == 0 || (r > 0 && IsWhitePiece(board.m_aBoard[MakeSquare(f - 1, r - 1)])))) ||
+                     (kf == f - 1 && kr == r + 1 && (f == 7 || (r > 0 && IsWhitePiece(board.m_aBoard[MakeSquare(f + 1, r - 1)]))));
         }
-        if (!tested && IsBlackPieceFrozenByPin(f, r))
+        if (!tested && board.IsBlackPieceFrozenByPin(f, r))
             continue;
-        if (CanBlackPieceReachSquareInTwoMoves(s, t))
+        if (CanBlackPieceReachSquareInTwoMoves(board, s, t))
             return true;
     }
     return false;

@@ -6,6 +6,7 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
+#include "board/black_checking_moves.h"
 
 namespace {
 
@@ -73,19 +74,19 @@ bool CanSliderCheck(const TChessboard& board, int from, int king, bool bStraight
 
 } // namespace
 
-bool TChessboard::CanBlackQueenGiveCheck(int square) const
+bool CanBlackQueenGiveCheck(const TChessboard& board, int square)
 {
-    const int king = WhiteKingSquare();
-    if (square < 0 || square > 63 || king < 0 || m_aBoard[square] != BLACK_QUEEN)
+    const int king = board.WhiteKingSquare();
+    if (square < 0 || square > 63 || king < 0 || board.m_aBoard[square] != BLACK_QUEEN)
         return false;
     static constexpr int kRays[8][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
     for (const auto& ray : kRays)
         for (int f = SquareFile(square) + ray[0], r = SquareRank(square) + ray[1]; OnBoard(f, r); f += ray[0], r += ray[1]) {
             const int t = MakeSquare(f, r);
-            const BYTE man = m_aBoard[t];
+            const BYTE man = board.m_aBoard[t];
             if (IsBlackPiece(man))
                 break;
-            if (IsOnLine(t, king) && IsClearBetween(*this, t, king) && !IsBlackMoveBlockedByPin(*this, square, t))
+            if (IsOnLine(t, king) && IsClearBetween(board, t, king) && !IsBlackMoveBlockedByPin(board, square, t))
                 return true;
             if (man != PIECE_EMPTY)
                 break;
@@ -93,37 +94,37 @@ bool TChessboard::CanBlackQueenGiveCheck(int square) const
     return false;
 }
 
-bool TChessboard::HasBlackPieceCheckingMove() const
+bool HasBlackPieceCheckingMove(const TChessboard& board)
 {
-    const int king = WhiteKingSquare();
-    if (king < 0 || m_nBlackKnights + m_nBlackBishops + m_nBlackRooks + m_nBlackQueens == 0)
+    const int king = board.WhiteKingSquare();
+    if (king < 0 || board.m_nBlackKnights + board.m_nBlackBishops + board.m_nBlackRooks + board.m_nBlackQueens == 0)
         return false;
     for (int square = 0; square < 64; ++square) {
-        switch (m_aBoard[square]) {
+        switch (board.m_aBoard[square]) {
         case BLACK_KNIGHT: {
             static constexpr int kJumps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
             for (const auto& j : kJumps) {
                 const int f = SquareFile(square) + j[0];
                 const int r = SquareRank(square) + j[1];
-                if (!OnBoard(f, r) || IsBlackPiece(m_aBoard[MakeSquare(f, r)]))
+                if (!OnBoard(f, r) || IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]))
                     continue;
                 const int df = std::abs(f - SquareFile(king));
                 const int dr = std::abs(r - SquareRank(king));
-                if (df * dr == 2 && !IsBlackMoveBlockedByPin(*this, square, MakeSquare(f, r)))
+                if (df * dr == 2 && !IsBlackMoveBlockedByPin(board, square, MakeSquare(f, r)))
                     return true;
             }
             break;
         }
         case BLACK_BISHOP:
-            if (CanSliderCheck(*this, square, king, false))
+            if (CanSliderCheck(board, square, king, false))
                 return true;
             break;
         case BLACK_ROOK:
-            if (CanSliderCheck(*this, square, king, true))
+            if (CanSliderCheck(board, square, king, true))
                 return true;
             break;
         case BLACK_QUEEN:
-            if (CanBlackQueenGiveCheck(square))
+            if (CanBlackQueenGiveCheck(board, square))
                 return true;
             break;
         default: break;
@@ -132,22 +133,22 @@ bool TChessboard::HasBlackPieceCheckingMove() const
     return false;
 }
 
-bool TChessboard::HasBlackCheckingMove() const
+bool HasBlackCheckingMove(const TChessboard& board)
 {
-    if (WhiteKingSquare() < 0 || BlackKingSquare() < 0)
+    if (board.WhiteKingSquare() < 0 || board.BlackKingSquare() < 0)
         return false;
-    if (m_chBlackKingChecker != NO_CHECKER)
-        return HasBlackCheckingMoveWhileInCheck();
+    if (board.m_chBlackKingChecker != NO_CHECKER)
+        return HasBlackCheckingMoveWhileInCheck(board);
     TMove moves[kMaxMoves];
-    return FilterLegalBlackMoves(moves, GenerateBlackCheckingMoves(moves)) != 0;
+    return board.FilterLegalBlackMoves(moves, board.GenerateBlackCheckingMoves(moves)) != 0;
 }
 
-bool TChessboard::HasBlackCheckingMoveWhileInCheck() const
+bool HasBlackCheckingMoveWhileInCheck(const TChessboard& board)
 {
     // Only replies to the check can be played: the checking generator's
     // candidates go through the filter that knows the check.
     TMove moves[kMaxMoves];
-    return FilterLegalBlackMoves(moves, GenerateBlackCheckingMoves(moves)) != 0;
+    return board.FilterLegalBlackMoves(moves, board.GenerateBlackCheckingMoves(moves)) != 0;
 }
 
 namespace {
@@ -178,14 +179,14 @@ BYTE WhiteSliderBeyond(const TChessboard& board, int king, int from, bool bStrai
 
 } // namespace
 
-BYTE TChessboard::GetDiscoveredCheckerOfWhitePawnMove(const TMove& move) const
+BYTE GetDiscoveredCheckerOfWhitePawnMove(const TChessboard& position, const TMove& move)
 {
-    const int king = BlackKingSquare();
+    const int king = position.BlackKingSquare();
     if (king < 0 || move.from > 63 || move.to > 63)
         return NO_SQUARE;
     const int from = move.from;
     const int taken = MakeSquare(SquareFile(move.to), SquareRank(from));
-    TChessboard board = *this;
+    TChessboard board = position;
     if (IsDiagonal(king, taken) && IsClearBetween(board, king, taken)) {
         const BYTE checker = WhiteSliderBeyond(board, king, taken, false);
         if (checker != NO_SQUARE)
@@ -194,14 +195,14 @@ BYTE TChessboard::GetDiscoveredCheckerOfWhitePawnMove(const TMove& move) const
     if (SquareRank(king) == SquareRank(from) && king != taken) {
         board.m_aBoard[from] = PIECE_EMPTY;
         const BYTE checker = IsClearBetween(board, taken, king) ? WhiteSliderBeyond(board, king, taken, true) : NO_SQUARE;
-        board.m_aBoard[from] = m_aBoard[from];
+        board.m_aBoard[from] = position.m_aBoard[from];
         if (checker != NO_SQUARE)
             return checker;
     }
     if (IsOnLine(from, king) && IsStraight(from, king)) {
         board.m_aBoard[taken] = PIECE_EMPTY;
         const BYTE checker = IsClearBetween(board, from, king) ? WhiteSliderBeyond(board, king, from, true) : NO_SQUARE;
-        board.m_aBoard[taken] = m_aBoard[taken];
+        board.m_aBoard[taken] = position.m_aBoard[taken];
         if (checker != NO_SQUARE)
             return checker;
     }
@@ -228,15 +229,15 @@ bool IsNextTo(int a, int b) { return a >= 0 && b >= 0 && KingDistance(a, b) == 1
 
 } // namespace
 
-bool TChessboard::CanWhiteCaptureOnSquare(int file, int rank) const
+bool CanWhiteCaptureOnSquare(const TChessboard& position, int file, int rank)
 {
-    const int king = WhiteKingSquare(), blackKing = BlackKingSquare();
+    const int king = position.WhiteKingSquare(), blackKing = position.BlackKingSquare();
     if (!OnBoard(file, rank) || king < 0 || blackKing < 0)
         return false;
     const int target = MakeSquare(file, rank);
-    if (!IsBlackPiece(m_aBoard[target]) || m_aBoard[target] == BLACK_KING)
+    if (!IsBlackPiece(position.m_aBoard[target]) || position.m_aBoard[target] == BLACK_KING)
         return false; // nothing to take
-    TChessboard board = *this;
+    TChessboard board = position;
     if (IsNextTo(king, target)) {
         board.m_aBoard[king] = PIECE_EMPTY;
         const bool bFree = !board.IsSquareAttackedByBlack(file, rank);
@@ -244,21 +245,21 @@ bool TChessboard::CanWhiteCaptureOnSquare(int file, int rank) const
         if (bFree)
             return true;
     }
-    if (m_chWhiteKingChecker != NO_CHECKER && m_chWhiteKingChecker != target)
+    if (position.m_chWhiteKingChecker != NO_CHECKER && position.m_chWhiteKingChecker != target)
         return false;
     BYTE candidates[kMaxAttackListEntries];
-    const BYTE count = ListUnpinnedWhiteAttackersExceptKing(file, rank, candidates);
-    if (rank == 4 && IsWhiteToMove() && m_pParent != nullptr && m_LastMove.to == target &&
-        m_LastMove.from == target + 16 && (m_aBoard[target] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN) {
+    const BYTE count = position.ListUnpinnedWhiteAttackersExceptKing(file, rank, candidates);
+    if (rank == 4 && position.IsWhiteToMove() && position.m_pParent != nullptr && position.m_LastMove.to == target &&
+        position.m_LastMove.from == target + 16 && (position.m_aBoard[target] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN) {
         const int landing = target + 8;
         for (const int beside : {target - 1, target + 1}) {
-            if (SquareRank(beside) != 4 || m_aBoard[beside] != WHITE_PAWN)
+            if (SquareRank(beside) != 4 || position.m_aBoard[beside] != WHITE_PAWN)
                 continue;
             TMove capture{static_cast<BYTE>(beside), static_cast<BYTE>(landing), 0, 0};
             if (board.DoesWhiteEnPassantExposeKing(capture))
                 continue;
             // The en passant candidates are judged first.
-            bool bCounts = DoesWhitePawnMoveDiscoverCheck(capture);
+            bool bCounts = position.DoesWhitePawnMoveDiscoverCheck(capture);
             board.m_aBoard[beside] = board.m_aBoard[target] = PIECE_EMPTY;
             BYTE guard = 0;
             bCounts = bCounts || !board.FindUnpinnedBlackAttackerExceptKing(SquareFile(landing), 5, &guard);
@@ -269,7 +270,7 @@ bool TChessboard::CanWhiteCaptureOnSquare(int file, int rank) const
                 board.m_aBoard[blackKing] = BLACK_KING;
             }
             board.m_aBoard[beside] = WHITE_PAWN;
-            board.m_aBoard[target] = m_aBoard[target];
+            board.m_aBoard[target] = position.m_aBoard[target];
             if (bCounts)
                 return true;
         }
@@ -279,17 +280,17 @@ bool TChessboard::CanWhiteCaptureOnSquare(int file, int rank) const
     for (BYTE i = 0; i < count; ++i) {
         const int from = candidates[i] & 63;
         bool bCounts;
-        if (m_aBoard[from] == WHITE_PAWN && m_aBoard[target] == PIECE_EMPTY) {
+        if (position.m_aBoard[from] == WHITE_PAWN && position.m_aBoard[target] == PIECE_EMPTY) {
             TMove move{static_cast<BYTE>(from), static_cast<BYTE>(target), 0, 0};
-            bCounts = DoesWhitePawnMoveDiscoverCheck(move);
+            bCounts = position.DoesWhitePawnMoveDiscoverCheck(move);
         } else {
-            bCounts = DoesCaptureDiscoverCheck(*this, from, target);
+            bCounts = DoesCaptureDiscoverCheck(position, from, target);
         }
         if (!bCounts) {
             board.m_aBoard[from] = PIECE_EMPTY;
             BYTE guard = 0;
             bCounts = !board.FindUnpinnedBlackAttackerExceptKing(file, rank, &guard);
-            board.m_aBoard[from] = m_aBoard[from];
+            board.m_aBoard[from] = position.m_aBoard[from];
         }
         if (bCounts && (bSeveral || !IsNextTo(blackKing, target)))
             return true;

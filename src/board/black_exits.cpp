@@ -9,6 +9,9 @@
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
+#include "board/black_exits.h"
+#include "board/capture_safety.h"
+#include "board/capture_values.h"
 
 namespace {
 
@@ -26,7 +29,7 @@ bool IsDirection(WORD packed, int df, int dr)
 // and no unpinned black man could take it first.
 bool IsWhiteManBlocking(const TChessboard& b, int f, int r)
 {
-    if (b.CanWhitePawnCaptureOnSquare(f, r))
+    if (CanWhitePawnCaptureOnSquare(b, f, r))
         return true;
     BYTE attackers[kMaxAttackListEntries];
     return b.IsSquareAttackedByWhiteScanningLines(f, r) && b.ListUnpinnedBlackAttackers(f, r, attackers) == 0;
@@ -48,54 +51,54 @@ private:
 
 } // namespace
 
-BYTE TChessboard::CountBlackRookExits(int square, WORD excluded) const
+BYTE CountBlackRookExits(const TChessboard& board, int square, WORD excluded)
 {
     if (square < 0 || square >= 64)
         return 0;
-    const TLift lift(*this, square);
+    const TLift lift(board, square);
     const int f = SquareFile(square), r = SquareRank(square);
     BYTE count = 0;
     for (int d = 0; d < 4; ++d) {
         const int df = kDirections[d][0], dr = kDirections[d][1];
         if (IsDirection(excluded, df, dr) || !OnBoard(f + df, r + dr))
             continue;
-        const BYTE n = m_aBoard[MakeSquare(f + df, r + dr)];
+        const BYTE n = board.m_aBoard[MakeSquare(f + df, r + dr)];
         if (IsBlackPiece(n))
             continue;
         if (n > WHITE_BISHOP && IsWhitePiece(n)) { // a rook, queen or knight to take
             ++count;
             continue;
         }
-        if (n != PIECE_EMPTY && IsWhiteManBlocking(*this, f + df, r + dr))
+        if (n != PIECE_EMPTY && IsWhiteManBlocking(board, f + df, r + dr))
             continue;
         const int bf = f + 2 * df, br = r + 2 * dr;
-        count += OnBoard(bf, br) && !IsBlackPiece(m_aBoard[MakeSquare(bf, br)]);
+        count += OnBoard(bf, br) && !IsBlackPiece(board.m_aBoard[MakeSquare(bf, br)]);
     }
     return count;
 }
 
-BYTE TChessboard::CountBlackQueenExits(int square, WORD excluded) const
+BYTE CountBlackQueenExits(const TChessboard& board, int square, WORD excluded)
 {
     if (square < 0 || square >= 64)
         return 0;
-    const TLift lift(*this, square);
+    const TLift lift(board, square);
     const int f = SquareFile(square), r = SquareRank(square);
     BYTE count = 0;
     for (const auto& d : kDirections) {
         const int df = d[0], dr = d[1];
         if (IsDirection(excluded, df, dr) || IsDirection(excluded, -df, -dr) || !OnBoard(f + df, r + dr))
             continue;
-        const BYTE n = m_aBoard[MakeSquare(f + df, r + dr)];
+        const BYTE n = board.m_aBoard[MakeSquare(f + df, r + dr)];
         if (IsBlackPiece(n))
             continue;
         if (n == WHITE_QUEEN) {
             ++count;
             continue;
         }
-        if (n != PIECE_EMPTY && IsWhiteManBlocking(*this, f + df, r + dr))
+        if (n != PIECE_EMPTY && IsWhiteManBlocking(board, f + df, r + dr))
             continue;
         for (int wf = f + 2 * df, wr = r + 2 * dr; OnBoard(wf, wr); wf += df, wr += dr) {
-            const BYTE w = m_aBoard[MakeSquare(wf, wr)];
+            const BYTE w = board.m_aBoard[MakeSquare(wf, wr)];
             if (IsBlackPiece(w))
                 break;
             if (w == WHITE_QUEEN) {
@@ -103,8 +106,8 @@ BYTE TChessboard::CountBlackQueenExits(int square, WORD excluded) const
                 break;
             }
             // A square White does not hold, or one only White's queen could take back.
-            if (!IsSquareAttackedByWhite(wf, wr) ||
-                (IsSquareAttackedByBlackExceptKing(wf, wr) && GetCheapestWhiteAttackerCode(wf, wr) == WHITE_QUEEN)) {
+            if (!board.IsSquareAttackedByWhite(wf, wr) ||
+                (board.IsSquareAttackedByBlackExceptKing(wf, wr) && GetCheapestWhiteAttackerCode(board, wf, wr) == WHITE_QUEEN)) {
                 ++count;
                 break;
             }
@@ -145,7 +148,7 @@ BYTE CollectBlackMovesAttackingSquare(const TChessboard& p, int t, int excluded,
         } else if (man != BLACK_KING && p.IsBlackPieceFrozenByPin(f, r)) {
             continue;
         }
-        if (bNewOnly && p.DoesPieceAttackSquare(t, s))
+        if (bNewOnly && DoesPieceAttackSquare(p, t, s))
             continue;
         TMove moves[kMaxMoves];
         const BYTE n = p.GenerateBlackPieceMovesAttackingSquare(s, t, moves);
@@ -157,50 +160,50 @@ BYTE CollectBlackMovesAttackingSquare(const TChessboard& p, int t, int excluded,
 
 } // namespace
 
-BYTE TChessboard::GenerateBlackMovesAttackingSquare(int file, int rank, TMove* out) const
+BYTE GenerateBlackMovesAttackingSquare(const TChessboard& board, int file, int rank, TMove* out)
 {
     if (!OnBoard(file, rank) || out == nullptr)
         return 0;
-    return CollectBlackMovesAttackingSquare(*this, MakeSquare(file, rank), -1, true, out);
+    return CollectBlackMovesAttackingSquare(board, MakeSquare(file, rank), -1, true, out);
 }
 
-BYTE TChessboard::ListBlackMovesAttackingSquareExcept(int file, int rank, TMove* out, int excluded) const
+BYTE ListBlackMovesAttackingSquareExcept(const TChessboard& board, int file, int rank, TMove* out, int excluded)
 {
     if (!OnBoard(file, rank) || out == nullptr)
         return 0;
-    return CollectBlackMovesAttackingSquare(*this, MakeSquare(file, rank), excluded < 64 ? excluded : -1, false, out);
+    return CollectBlackMovesAttackingSquare(board, MakeSquare(file, rank), excluded < 64 ? excluded : -1, false, out);
 }
 
-BYTE TChessboard::GenerateWhiteMajorMovesBetweenFiles(int file, TMove* out) const
+BYTE GenerateWhiteMajorMovesBetweenFiles(const TChessboard& board, int file, TMove* out)
 {
-    const int kf = m_byBlackKingFile;
-    if (out == nullptr || kf > 7 || std::abs(kf - file) <= 1 || m_nWhiteQueens + m_nWhiteRooks == 0)
+    const int kf = board.m_byBlackKingFile;
+    if (out == nullptr || kf > 7 || std::abs(kf - file) <= 1 || board.m_nWhiteQueens + board.m_nWhiteRooks == 0)
         return 0;
     int men[12];
     int nMen = 0;
-    if (m_bPieceSquaresValid) {
-        if (m_nWhiteQueens > 0 && m_byWhiteQueenSquare < 64)
-            men[nMen++] = m_byWhiteQueenSquare;
-        for (int i = 0; i < std::min<int>(m_nWhiteRooks, 2); ++i)
-            if (m_aWhiteRookSquares[i] < 64)
-                men[nMen++] = m_aWhiteRookSquares[i];
+    if (board.m_bPieceSquaresValid) {
+        if (board.m_nWhiteQueens > 0 && board.m_byWhiteQueenSquare < 64)
+            men[nMen++] = board.m_byWhiteQueenSquare;
+        for (int i = 0; i < std::min<int>(board.m_nWhiteRooks, 2); ++i)
+            if (board.m_aWhiteRookSquares[i] < 64)
+                men[nMen++] = board.m_aWhiteRookSquares[i];
     } else {
         for (const BYTE kind : {WHITE_QUEEN, WHITE_ROOK})
             for (int s = 0; s < 64 && nMen < 12; ++s)
-                if (m_aBoard[s] == kind)
+                if (board.m_aBoard[s] == kind)
                     men[nMen++] = s;
     }
     const int low = std::min(file, kf), high = std::max(file, kf);
     // The capture test lifts the moving man for a moment: this const query asks a copy.
-    TChessboard probe = *this;
+    TChessboard probe = board;
     int count = 0;
     for (int i = 0; i < nMen; ++i) {
         TMove moves[kMaxMovesPerMan];
-        const BYTE n = FilterLegalWhiteMoves(moves, GenerateWhitePieceMoves(men[i], moves));
+        const BYTE n = board.FilterLegalWhiteMoves(moves, board.GenerateWhitePieceMoves(men[i], moves));
         for (BYTE j = 0; j < n && count < kMaxMoves - 1; ++j) {
             const int tf = SquareFile(moves[j].to);
             if (tf > low && tf < high &&
-                !probe.CanBlackCaptureOnSquareIgnoringSquare(tf, SquareRank(moves[j].to), men[i]))
+                !CanBlackCaptureOnSquareIgnoringSquare(probe, tf, SquareRank(moves[j].to), men[i]))
                 out[count++] = moves[j];
         }
     }

@@ -8,6 +8,7 @@
 #include "board/movegen_partial.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "board/black_king_box.h"
 
 namespace {
 
@@ -54,30 +55,30 @@ constexpr int kBishopSteps[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
 
 } // namespace
 
-BYTE TChessboard::CountBlackKingFlightSquares() const
+BYTE CountBlackKingFlightSquares(const TChessboard& board)
 {
     BYTE squares[8];
-    return ListBlackKingFlightSquares(squares);
+    return ListBlackKingFlightSquares(board, squares);
 }
 
-BYTE TChessboard::ListBlackKingFlightSquares(BYTE (&squares)[8]) const
+BYTE ListBlackKingFlightSquares(const TChessboard& board, BYTE (&squares)[8])
 {
-    if (m_byBlackKingFile == NO_SQUARE)
+    if (board.m_byBlackKingFile == NO_SQUARE)
         return 0;
     BYTE count = 0;
-    AnyNeighbour(m_byBlackKingFile, m_byBlackKingRank, [&](int f, int r) {
+    AnyNeighbour(board.m_byBlackKingFile, board.m_byBlackKingRank, [&](int f, int r) {
         const int square = MakeSquare(f, r);
-        if (!IsBlackPiece(m_aBoard[square]) && !IsSquareAttackedByWhite(f, r))
+        if (!IsBlackPiece(board.m_aBoard[square]) && !board.IsSquareAttackedByWhite(f, r))
             squares[count++] = static_cast<BYTE>(square);
         return false;
     });
     return count;
 }
 
-BYTE TChessboard::AnalyseBlackKingBox(BYTE& pairShape, BYTE& rowShape) const
+BYTE AnalyseBlackKingBox(const TChessboard& board, BYTE& pairShape, BYTE& rowShape)
 {
-    const int kf = m_byBlackKingFile;
-    const int kr = m_byBlackKingRank;
+    const int kf = board.m_byBlackKingFile;
+    const int kr = board.m_byBlackKingRank;
     if (kf == NO_SQUARE)
         return 0;
     BYTE box[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
@@ -85,35 +86,35 @@ BYTE TChessboard::AnalyseBlackKingBox(BYTE& pairShape, BYTE& rowShape) const
         const int square = BoxSquare(kf, kr, i);
         if (i == 4 || square < 0)
             continue;
-        if (IsBlackPiece(m_aBoard[square]))
+        if (IsBlackPiece(board.m_aBoard[square]))
             box[i] = 0;
         // White pawns below the square, diagonally.
         const int f = SquareFile(square);
         const int r = SquareRank(square);
-        if (r > 0 && ((f > 0 && m_aBoard[square - 9] == WHITE_PAWN) || (f < 7 && m_aBoard[square - 7] == WHITE_PAWN)))
+        if (r > 0 && ((f > 0 && board.m_aBoard[square - 9] == WHITE_PAWN) || (f < 7 && board.m_aBoard[square - 7] == WHITE_PAWN)))
             box[i] = 0;
     }
-    const int whiteKing = WhiteKingSquare();
+    const int whiteKing = board.WhiteKingSquare();
     if (whiteKing >= 0)
         for (int i = 0; i < 9; ++i) {
             const int square = BoxSquare(kf, kr, i);
             if (i != 4 && square >= 0 && KingDistance(square, whiteKing) == 1)
                 box[i] = 0;
         }
-    if (m_nWhiteKnights == 1 && m_aWhiteKnightSquares[0] < 64)
+    if (board.m_nWhiteKnights == 1 && board.m_aWhiteKnightSquares[0] < 64)
         for (int i = 0; i < 9; ++i) {
             const int square = BoxSquare(kf, kr, i);
             if (i == 4 || square < 0)
                 continue;
-            const int df = std::abs(SquareFile(square) - SquareFile(m_aWhiteKnightSquares[0]));
-            const int dr = std::abs(SquareRank(square) - SquareRank(m_aWhiteKnightSquares[0]));
+            const int df = std::abs(SquareFile(square) - SquareFile(board.m_aWhiteKnightSquares[0]));
+            const int dr = std::abs(SquareRank(square) - SquareRank(board.m_aWhiteKnightSquares[0]));
             if (df * dr == 2)
                 box[i] = 0;
         }
-    if (m_nWhiteBishops == 1 && m_aWhiteBishopSquares[0] < 64)
-        CloseSliderBox(*this, m_aWhiteBishopSquares[0], kBishopSteps, kf, kr, box);
-    if (m_nWhiteRooks == 1 && m_aWhiteRookSquares[0] < 64)
-        CloseSliderBox(*this, m_aWhiteRookSquares[0], kRookSteps, kf, kr, box);
+    if (board.m_nWhiteBishops == 1 && board.m_aWhiteBishopSquares[0] < 64)
+        CloseSliderBox(board, board.m_aWhiteBishopSquares[0], kBishopSteps, kf, kr, box);
+    if (board.m_nWhiteRooks == 1 && board.m_aWhiteRookSquares[0] < 64)
+        CloseSliderBox(board, board.m_aWhiteRookSquares[0], kRookSteps, kf, kr, box);
     box[4] = 1;
     for (int i = 0; i < 9; ++i)
         if (i != 4 && BoxSquare(kf, kr, i) < 0)
@@ -143,13 +144,13 @@ BYTE TChessboard::AnalyseBlackKingBox(BYTE& pairShape, BYTE& rowShape) const
     return static_cast<BYTE>(open);
 }
 
-WORD TChessboard::ScoreWhitePressureAroundBlackKing()
+WORD ScoreWhitePressureAroundBlackKing(TChessboard& board)
 {
-    if (m_byBlackKingFile == NO_SQUARE)
+    if (board.m_byBlackKingFile == NO_SQUARE)
         return 0;
-    int score = CountSafeWhiteChecks(255, 0);
-    const int kf = m_byBlackKingFile;
-    const int kr = m_byBlackKingRank;
+    int score = CountSafeWhiteChecks(board, 255, 0);
+    const int kf = board.m_byBlackKingFile;
+    const int kr = board.m_byBlackKingRank;
     BYTE white[kMaxAttackListEntries];
     BYTE black[kMaxAttackListEntries];
     for (int df = -2; df <= 2; ++df)
@@ -159,15 +160,15 @@ WORD TChessboard::ScoreWhitePressureAroundBlackKing()
             if ((df == 0 && dr == 0) || !OnBoard(f, r))
                 continue;
             if (std::abs(df) == 2 || std::abs(dr) == 2) {
-                score += ListUnpinnedWhiteAttackers(f, r, white);
-                score -= ListUnpinnedBlackAttackersExceptKing(f, r, black);
+                score += board.ListUnpinnedWhiteAttackers(f, r, white);
+                score -= board.ListUnpinnedBlackAttackersExceptKing(f, r, black);
                 continue;
             }
-            const BYTE w = ListWhiteAttackersMarkPinnedWithXRays(f, r, white);
-            const BYTE b = ListBlackAttackersExceptKingMarkPinnedWithXRays(f, r, black);
+            const BYTE w = board.ListWhiteAttackersMarkPinnedWithXRays(f, r, white);
+            const BYTE b = board.ListBlackAttackersExceptKingMarkPinnedWithXRays(f, r, black);
             for (BYTE i = 0; i < w; ++i)
-                score += white[i] >= 64 ? 1 : m_aBoard[white[i]] == WHITE_QUEEN ? 3 : 2;
-            if (IsBlackPiece(m_aBoard[MakeSquare(f, r)]) && w > 1 && b == 0)
+                score += white[i] >= 64 ? 1 : board.m_aBoard[white[i]] == WHITE_QUEEN ? 3 : 2;
+            if (IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) && w > 1 && b == 0)
                 ++score;
             for (BYTE i = 0; i < b; ++i)
                 score -= black[i] >= 64 ? 1 : 2;
@@ -205,32 +206,32 @@ bool IsDiscoveringKingMove(const TChessboard& board, const TMove& move)
 
 } // namespace
 
-BYTE TChessboard::CountSafeWhiteChecks(BYTE, BYTE)
+BYTE CountSafeWhiteChecks(TChessboard& board, BYTE, BYTE)
 {
-    if (m_byBlackKingFile == NO_SQUARE || m_byWhiteKingFile == NO_SQUARE)
+    if (board.m_byBlackKingFile == NO_SQUARE || board.m_byWhiteKingFile == NO_SQUARE)
         return 0;
-    if (!IsWhiteToMove()) {
+    if (!board.IsWhiteToMove()) {
         // Black in check cannot pass: no count is defined, none is claimed.
-        if (m_chBlackKingChecker != NO_CHECKER || m_shPliesLeft == 0)
+        if (board.m_chBlackKingChecker != NO_CHECKER || board.m_shPliesLeft == 0)
             return 0;
         // Black passes on a copy; the checks are counted there.
-        TChessboard passed = *this;
-        passed.m_pParent = this;
-        passed.m_shPliesLeft = static_cast<WORD>(m_shPliesLeft - 1);
-        passed.m_LastMove = TMove{static_cast<BYTE>(BlackKingSquare()), static_cast<BYTE>(BlackKingSquare()), 0, 0};
+        TChessboard passed = board;
+        passed.m_pParent = &board;
+        passed.m_shPliesLeft = static_cast<WORD>(board.m_shPliesLeft - 1);
+        passed.m_LastMove = TMove{static_cast<BYTE>(board.BlackKingSquare()), static_cast<BYTE>(board.BlackKingSquare()), 0, 0};
         passed.m_chWhiteKingChecker = NO_CHECKER;
-        return passed.CountSafeWhiteChecks(255, 0);
+        return CountSafeWhiteChecks(passed, 255, 0);
     }
     TMove moves[kMaxMoves];
-    const BYTE count = FilterLegalWhiteMoves(moves, GenerateWhiteCheckingMoves(moves));
+    const BYTE count = board.FilterLegalWhiteMoves(moves, board.GenerateWhiteCheckingMoves(moves));
     BYTE safe = 0;
     for (BYTE i = 0; i < count; ++i) {
         const TMove& move = moves[i];
-        if (move.from == WhiteKingSquare() && !IsDiscoveringKingMove(*this, move))
+        if (move.from == board.WhiteKingSquare() && !IsDiscoveringKingMove(board, move))
             continue;
         // Lifted men are back before the answer; nobody else sees this position.
-        TPieceLiftGuard lifted(*this, move.from);
-        if (!IsSquareAttackedByBlack(SquareFile(move.to), SquareRank(move.to)))
+        TPieceLiftGuard lifted(board, move.from);
+        if (!board.IsSquareAttackedByBlack(SquareFile(move.to), SquareRank(move.to)))
             ++safe;
     }
     return safe;

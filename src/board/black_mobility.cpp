@@ -61,27 +61,27 @@ bool CanStepTo(const TChessboard& position, int file, int rank, const int (&step
 
 } // namespace
 
-bool TChessboard::CanBlackPieceMove(int file, int rank)
+bool CanBlackPieceMove(TChessboard& board, int file, int rank)
 {
     if (!OnBoard(file, rank))
         return false;
-    const BYTE piece = m_aBoard[MakeSquare(file, rank)];
+    const BYTE piece = board.m_aBoard[MakeSquare(file, rank)];
     switch (piece & ~BLACK_PAWN_NO_PUSH) {
     case BLACK_KING:
-        return CanBlackKingMove(m_byBlackKingFile, m_byBlackKingRank) != 0;
+        return board.CanBlackKingMove(board.m_byBlackKingFile, board.m_byBlackKingRank) != 0;
     case BLACK_PAWN: {
         if (rank == 0)
             return false;
-        if (m_aBoard[MakeSquare(file, rank - 1)] == PIECE_EMPTY)
+        if (board.m_aBoard[MakeSquare(file, rank - 1)] == PIECE_EMPTY)
             return true;
-        if ((file > 0 && IsWhitePiece(m_aBoard[MakeSquare(file - 1, rank - 1)])) ||
-            (file < 7 && IsWhitePiece(m_aBoard[MakeSquare(file + 1, rank - 1)])))
+        if ((file > 0 && IsWhitePiece(board.m_aBoard[MakeSquare(file - 1, rank - 1)])) ||
+            (file < 7 && IsWhitePiece(board.m_aBoard[MakeSquare(file + 1, rank - 1)])))
             return true;
         if (rank == 3) {
             for (const int side : {file - 1, file + 1}) {
-                if (side < 0 || side > 7 || m_aBoard[MakeSquare(side, 3)] != WHITE_PAWN)
+                if (side < 0 || side > 7 || board.m_aBoard[MakeSquare(side, 3)] != WHITE_PAWN)
                     continue;
-                if (m_LastMove.from == MakeSquare(side, 1) && m_LastMove.to == MakeSquare(side, 3))
+                if (board.m_LastMove.from == MakeSquare(side, 1) && board.m_LastMove.to == MakeSquare(side, 3))
                     return true;
             }
         }
@@ -90,17 +90,17 @@ bool TChessboard::CanBlackPieceMove(int file, int rank)
     case BLACK_BISHOP:
         for (const int df : {-1, 1})
             for (const int dr : {-1, 1})
-                if (IsOpenForBlack(*this, file + df, rank + dr))
+                if (IsOpenForBlack(board, file + df, rank + dr))
                     return true;
         return false;
     case BLACK_ROOK:
-        return IsOpenForBlack(*this, file - 1, rank) || IsOpenForBlack(*this, file + 1, rank) ||
-               IsOpenForBlack(*this, file, rank - 1) || IsOpenForBlack(*this, file, rank + 1);
+        return IsOpenForBlack(board, file - 1, rank) || IsOpenForBlack(board, file + 1, rank) ||
+               IsOpenForBlack(board, file, rank - 1) || IsOpenForBlack(board, file, rank + 1);
     case BLACK_QUEEN:
-        return CanBlackQueenStep(file, rank);
+        return CanBlackQueenStep(board, file, rank);
     case BLACK_KNIGHT:
         for (const auto& j : kKnightJumps)
-            if (IsOpenForBlack(*this, file + j[0], rank + j[1]))
+            if (IsOpenForBlack(board, file + j[0], rank + j[1]))
                 return true;
         return false;
     default:
@@ -108,30 +108,30 @@ bool TChessboard::CanBlackPieceMove(int file, int rank)
     }
 }
 
-bool TChessboard::CanBlackQueenStep(int file, int rank) const
+bool CanBlackQueenStep(const TChessboard& board, int file, int rank)
 {
     for (int df = -1; df <= 1; ++df)
         for (int dr = -1; dr <= 1; ++dr)
-            if ((df != 0 || dr != 0) && IsOpenForBlack(*this, file + df, rank + dr))
+            if ((df != 0 || dr != 0) && IsOpenForBlack(board, file + df, rank + dr))
                 return true;
     return false;
 }
 
-bool TChessboard::HasMoreBlackKingFreeSquaresThan(int n) const
+bool HasMoreBlackKingFreeSquaresThan(const TChessboard& board, int n)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (king < 0)
         return false;
     // The king is lifted so that it shadows none of the squares behind it.
-    TChessboard& self = const_cast<TChessboard&>(*this);
+    TChessboard& self = const_cast<TChessboard&>(board);
     self.m_aBoard[king] = PIECE_EMPTY;
     int count = 0;
     bool bMore = false;
     for (int df = -1; df <= 1 && !bMore; ++df)
         for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_byBlackKingFile + df;
-            const int r = m_byBlackKingRank + dr;
-            if ((df == 0 && dr == 0) || !IsOpenForBlack(*this, f, r) || IsSquareAttackedByWhite(f, r))
+            const int f = board.m_byBlackKingFile + df;
+            const int r = board.m_byBlackKingRank + dr;
+            if ((df == 0 && dr == 0) || !IsOpenForBlack(board, f, r) || board.IsSquareAttackedByWhite(f, r))
                 continue;
             if (++count > n) {
                 bMore = true;
@@ -142,27 +142,27 @@ bool TChessboard::HasMoreBlackKingFreeSquaresThan(int n) const
     return bMore;
 }
 
-bool TChessboard::CanBlackPieceStepOrthogonally(int file, int rank) const
+bool CanBlackPieceStepOrthogonally(const TChessboard& board, int file, int rank)
 {
     static constexpr int kStraight[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    return CanStepTo(*this, file, rank, kStraight);
+    return CanStepTo(board, file, rank, kStraight);
 }
 
-bool TChessboard::CanBlackPieceStepDiagonally(int file, int rank) const
+bool CanBlackPieceStepDiagonally(const TChessboard& board, int file, int rank)
 {
     static constexpr int kDiagonal[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
-    return CanStepTo(*this, file, rank, kDiagonal);
+    return CanStepTo(board, file, rank, kDiagonal);
 }
 // A knight that can move at all can leave any line through it, so the pin
 // alone decides once one jump square is free of black men.
-bool TChessboard::CanBlackKnightMove(int file, int rank) const
+bool CanBlackKnightMove(const TChessboard& board, int file, int rank)
 {
-    if (!OnBoard(file, rank) || m_aBoard[MakeSquare(file, rank)] != BLACK_KNIGHT)
+    if (!OnBoard(file, rank) || board.m_aBoard[MakeSquare(file, rank)] != BLACK_KNIGHT)
         return false;
     for (const auto& j : kKnightJumps) {
         const int f = file + j[0], r = rank + j[1];
-        if (OnBoard(f, r) && !IsBlackPiece(m_aBoard[MakeSquare(f, r)]))
-            return !IsBlackMoveBlockedByPin(*this, MakeSquare(file, rank), MakeSquare(f, r));
+        if (OnBoard(f, r) && !IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]))
+            return !IsBlackMoveBlockedByPin(board, MakeSquare(file, rank), MakeSquare(f, r));
     }
     return false;
 }

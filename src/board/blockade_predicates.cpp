@@ -3,6 +3,7 @@
 // STAND-IN until its owner is built.
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
+#include "board/blockade_predicates.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ namespace {
 // other than the king that the pawn could take leads to a pawn that stays
 // blocked, until a black man other than the king or the white king stands in
 // front; false past row 0. The recursion goes one row down per call.
-bool TChessboard::WouldBlackPawnStayBlocked(int file, int rank) const
+bool WouldBlackPawnStayBlocked(const TChessboard& board, int file, int rank)
 {
     if (!OnBoard(file, rank) || rank == 0)
         return false;
@@ -21,11 +22,11 @@ bool TChessboard::WouldBlackPawnStayBlocked(int file, int rank) const
         for (const int side : {file - 1, file + 1}) {
             if (side < 0 || side > 7)
                 continue;
-            const BYTE piece = m_aBoard[MakeSquare(side, j)];
-            if (IsWhitePiece(piece) && piece != WHITE_KING && !WouldBlackPawnStayBlocked(side, j))
+            const BYTE piece = board.m_aBoard[MakeSquare(side, j)];
+            if (IsWhitePiece(piece) && piece != WHITE_KING && !WouldBlackPawnStayBlocked(board, side, j))
                 return false;
         }
-        const BYTE ahead = m_aBoard[MakeSquare(file, j)];
+        const BYTE ahead = board.m_aBoard[MakeSquare(file, j)];
         if ((IsBlackPiece(ahead) && ahead != BLACK_KING) || ahead == WHITE_KING)
             return true;
     }
@@ -35,4 +36,4 @@ bool TChessboard::WouldBlackPawnStayBlocked(int file, int rank) const
 
 // STAND-IN: answers false (no black line piece gets through) until the
 // blockade predicates of the heuristic catalogue are built.
-bool TChessboard::CanBlackPieceReachSquareUnblocked(int) const { return false; }
+bool CanBlackPieceReachSquareUnblocked(const TChessboard& board, int) { return false; }

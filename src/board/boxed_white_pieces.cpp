@@ -4,24 +4,29 @@
 #include "board/legality.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "board/boxed_white_pieces.h"
+#include "board/capture_safety.h"
+#include "board/immobile_black_figures.h"
+#include "board/small_patterns.h"
+#include "board/white_king_room.h"
 
-bool TChessboard::AreWhiteMenExceptQueenBlocked() const
+bool AreWhiteMenExceptQueenBlocked(const TChessboard& board)
 {
     for (int square = 0; square < 64; ++square) {
-        const BYTE piece = m_aBoard[square];
-        if (!IsWhitePiece(piece) || piece == WHITE_QUEEN || (piece == WHITE_PAWN && m_nWhiteQueens == 0))
+        const BYTE piece = board.m_aBoard[square];
+        if (!IsWhitePiece(piece) || piece == WHITE_QUEEN || (piece == WHITE_PAWN && board.m_nWhiteQueens == 0))
             continue;
-        if (square >= 48 || m_aBoard[square + 8] != BLACK_PAWN)
+        if (square >= 48 || board.m_aBoard[square + 8] != BLACK_PAWN)
             return false;
         const int above = square + 8;
         BYTE attackers[kMaxAttackListEntries];
-        const BYTE count = ListUnpinnedBlackAttackers(SquareFile(above), SquareRank(above), attackers);
+        const BYTE count = board.ListUnpinnedBlackAttackers(SquareFile(above), SquareRank(above), attackers);
         bool bProtected = false;
         for (BYTE i = 0; i < count && !bProtected; ++i) {
             const int from = attackers[i] & 63;
-            const BYTE guard = m_aBoard[from];
+            const BYTE guard = board.m_aBoard[from];
             bProtected = guard != BLACK_KING &&
-                         (PieceType(guard) != TYPE_PAWN || IsBlackManChainProtected(SquareFile(from), SquareRank(from)));
+                         (PieceType(guard) != TYPE_PAWN || IsBlackManChainProtected(board, SquareFile(from), SquareRank(from)));
         }
         if (!bProtected)
             return false;
@@ -31,25 +36,25 @@ bool TChessboard::AreWhiteMenExceptQueenBlocked() const
 
 // An unpinned black guard other than the king that is no pawn, or a pawn so
 // guarded in turn.
-bool TChessboard::IsBlackManChainProtected(int file, int rank) const
+bool IsBlackManChainProtected(const TChessboard& position, int file, int rank)
 {
     if (!OnBoard(file, rank))
         return false;
     BYTE attackers[kMaxAttackListEntries];
-    const BYTE count = ListUnpinnedBlackAttackers(file, rank, attackers);
+    const BYTE count = position.ListUnpinnedBlackAttackers(file, rank, attackers);
     for (BYTE i = 0; i < count; ++i) {
         const int from = attackers[i] & 63;
-        const BYTE guard = m_aBoard[from];
+        const BYTE guard = position.m_aBoard[from];
         if (guard == BLACK_KING)
             continue;
         // A guarding pawn stands a rank higher, so the walk ends at the board's top.
-        if (PieceType(guard) != TYPE_PAWN || (SquareRank(from) > rank && IsBlackManChainProtected(SquareFile(from), SquareRank(from))))
+        if (PieceType(guard) != TYPE_PAWN || (SquareRank(from) > rank && IsBlackManChainProtected(position, SquareFile(from), SquareRank(from))))
             return true;
     }
     return false;
 }
 
-BYTE TChessboard::FindWhitePawnAttackerNotListed(int file, int rank, const TSquareList24& listed) const
+BYTE FindWhitePawnAttackerNotListed(const TChessboard& board, int file, int rank, const TSquareList24& listed)
 {
     if (!OnBoard(file, rank) || rank == 0)
         return NO_SQUARE;
@@ -57,89 +62,89 @@ BYTE TChessboard::FindWhitePawnAttackerNotListed(int file, int rank, const TSqua
         if (f < 0 || f > 7)
             continue;
         const int square = MakeSquare(f, rank - 1);
-        if (m_aBoard[square] == WHITE_PAWN && !listed.Contains(static_cast<BYTE>(square)))
+        if (board.m_aBoard[square] == WHITE_PAWN && !listed.Contains(static_cast<BYTE>(square)))
             return static_cast<BYTE>(square);
     }
     return NO_SQUARE;
 }
 
-bool TChessboard::CanWhitePawnCaptureOn(int square) const
+bool CanWhitePawnCaptureOn(const TChessboard& board, int square)
 {
     if (square <= 15 || square > 63)
         return false;
-    if (m_chWhiteKingChecker != NO_CHECKER && m_chWhiteKingChecker != square)
+    if (board.m_chWhiteKingChecker != NO_CHECKER && board.m_chWhiteKingChecker != square)
         return false;
     const int file = SquareFile(square);
-    if (file > 0 && m_aBoard[square - 9] == WHITE_PAWN && !IsWhiteMoveBlockedByPin(*this, square - 9, square))
+    if (file > 0 && board.m_aBoard[square - 9] == WHITE_PAWN && !IsWhiteMoveBlockedByPin(board, square - 9, square))
         return true;
-    if (file < 7 && m_aBoard[square - 7] == WHITE_PAWN && !IsWhiteMoveBlockedByPin(*this, square - 7, square))
+    if (file < 7 && board.m_aBoard[square - 7] == WHITE_PAWN && !IsWhiteMoveBlockedByPin(board, square - 7, square))
         return true;
     // En passant of a black pawn that has just double-stepped onto the square.
-    if (SquareRank(square) != 4 || (m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN || m_pParent == nullptr ||
-        m_LastMove.to != square || m_LastMove.from != square + 16)
+    if (SquareRank(square) != 4 || (board.m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN || board.m_pParent == nullptr ||
+        board.m_LastMove.to != square || board.m_LastMove.from != square + 16)
         return false;
     for (const int beside : {square - 1, square + 1})
-        if (SquareRank(beside) == 4 && m_aBoard[beside] == WHITE_PAWN &&
-            !IsWhiteMoveBlockedByPin(*this, beside, square + 8))
+        if (SquareRank(beside) == 4 && board.m_aBoard[beside] == WHITE_PAWN &&
+            !IsWhiteMoveBlockedByPin(board, beside, square + 8))
             return true;
     return false;
 }
 
-bool TChessboard::CanWhiteBishopCaptureOn(int file, int rank) const
+bool CanWhiteBishopCaptureOn(const TChessboard& board, int file, int rank)
 {
-    if (m_nWhiteBishops == 0 || !OnBoard(file, rank))
+    if (board.m_nWhiteBishops == 0 || !OnBoard(file, rank))
         return false;
     const int target = MakeSquare(file, rank);
     static constexpr int kDiagonals[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
     for (const auto& d : kDiagonals)
         for (int f = file + d[0], r = rank + d[1]; OnBoard(f, r); f += d[0], r += d[1]) {
             const int square = MakeSquare(f, r);
-            if (m_aBoard[square] == PIECE_EMPTY)
+            if (board.m_aBoard[square] == PIECE_EMPTY)
                 continue;
-            if (m_aBoard[square] == WHITE_BISHOP && !IsWhiteMoveBlockedByPin(*this, square, target))
+            if (board.m_aBoard[square] == WHITE_BISHOP && !IsWhiteMoveBlockedByPin(board, square, target))
                 return true;
             break;
         }
     return false;
 }
 
-bool TChessboard::IsSquareHeldByBlackAgainstWhite(int file, int rank) const
+bool IsSquareHeldByBlackAgainstWhite(const TChessboard& board, int file, int rank)
 {
     if (!OnBoard(file, rank))
         return false;
     const int target = MakeSquare(file, rank);
     bool bGuarded = false;
-    if (rank < 6 && m_nBlackPawns != 0)
+    if (rank < 6 && board.m_nBlackPawns != 0)
         for (const int f : {file - 1, file + 1}) {
             if (f < 0 || f > 7)
                 continue;
             const int pawn = MakeSquare(f, rank + 1);
-            if ((m_aBoard[pawn] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN && !IsBlackMoveBlockedByPin(*this, pawn, target)) {
+            if ((board.m_aBoard[pawn] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN && !IsBlackMoveBlockedByPin(board, pawn, target)) {
                 bGuarded = true;
                 break;
             }
         }
     if (!bGuarded && rank > 0)
         for (const int f : {file - 1, file + 1})
-            if (f >= 0 && f < 8 && m_aBoard[MakeSquare(f, rank - 1)] == BLACK_BISHOP)
+            if (f >= 0 && f < 8 && board.m_aBoard[MakeSquare(f, rank - 1)] == BLACK_BISHOP)
                 bGuarded = true;
     if (!bGuarded)
         return false;
-    return !CanWhitePawnCaptureOnSquare(file, rank) && !CanWhiteBishopCaptureOn(file, rank) &&
-           !HasUnpinnedWhiteKnightReachingSquare(file, rank);
+    return !CanWhitePawnCaptureOnSquare(board, file, rank) && !CanWhiteBishopCaptureOn(board, file, rank) &&
+           !HasUnpinnedWhiteKnightReachingSquare(board, file, rank);
 }
 
-bool TChessboard::IsSquareAttackedByBoxedInWhitePiece(int file, int rank) const
+bool IsSquareAttackedByBoxedInWhitePiece(const TChessboard& board, int file, int rank)
 {
     if (!OnBoard(file, rank))
         return false;
     BYTE attackers[kMaxAttackListEntries];
-    const BYTE count = ListWhiteAttackersMarkPinnedWithXRays(file, rank, attackers);
+    const BYTE count = board.ListWhiteAttackersMarkPinnedWithXRays(file, rank, attackers);
     for (BYTE i = 0; i < count; ++i) {
         if (attackers[i] >= 64) // pinned or behind another man
             continue;
-        const BYTE man = m_aBoard[attackers[i]];
-        if (IsWhitePiece(man) && man != WHITE_KING && man != WHITE_PAWN && IsWhitePieceImmobile(attackers[i]))
+        const BYTE man = board.m_aBoard[attackers[i]];
+        if (IsWhitePiece(man) && man != WHITE_KING && man != WHITE_PAWN && IsWhitePieceImmobile(board, attackers[i]))
             return true;
     }
     return false;
@@ -178,51 +183,51 @@ bool CanWhitePawnMoveOn(const TChessboard& pos, int f, int r)
 
 // A knight is boxed in when every jump square is useless to it: taken by a
 // black pawn, or held by a white man that cannot make room.
-bool TChessboard::IsWhitePieceImmobileExtended(int square) const
+bool IsWhitePieceImmobileExtended(const TChessboard& board, int square)
 {
     if (square < 0 || square > 63)
         return false;
-    if (IsWhitePieceImmobile(square))
+    if (IsWhitePieceImmobile(board, square))
         return true;
-    if (m_aBoard[square] != WHITE_KNIGHT)
+    if (board.m_aBoard[square] != WHITE_KNIGHT)
         return false;
     for (const auto& j : kKnightJumps) {
         const int f = SquareFile(square) + j[0], r = SquareRank(square) + j[1];
         if (!OnBoard(f, r))
             continue;
         const int t = MakeSquare(f, r);
-        const BYTE v = m_aBoard[t];
+        const BYTE v = board.m_aBoard[t];
         if (IsBlackPiece(v) && v != BLACK_KING && PieceType(v) != TYPE_PAWN)
             return false;
         if (v == PIECE_EMPTY || v == BLACK_KING || (PieceType(v) == TYPE_PAWN && IsBlackPiece(v))) {
-            if (!IsSquareAttackedByBlack(f, r))
+            if (!board.IsSquareAttackedByBlack(f, r))
                 return false;
-            if (IsTakenByFreeBlackPawn(*this, f, r))
+            if (IsTakenByFreeBlackPawn(board, f, r))
                 continue;
             BYTE covers[kMaxAttackListEntries];
-            if (ListUnpinnedWhiteAttackers(f, r, covers) > 1)
+            if (board.ListUnpinnedWhiteAttackers(f, r, covers) > 1)
                 return false;
             continue;
         }
         if (v == WHITE_PAWN) {
-            if (CanWhitePawnMoveOn(*this, f, r))
+            if (CanWhitePawnMoveOn(board, f, r))
                 return false;
         } else if (v == WHITE_KING) {
-            if (HasWhiteKingUnattackedNeighbour())
+            if (HasWhiteKingUnattackedNeighbour(board))
                 return false;
-        } else if (!IsWhitePieceHemmedIn(t)) {
+        } else if (!IsWhitePieceHemmedIn(board, t)) {
             return false;
         }
     }
     return true;
 }
 
-BYTE TChessboard::CountImmobileWhitePieces() const
+BYTE CountImmobileWhitePieces(const TChessboard& board)
 {
     BYTE count = 0;
     for (int square = 0; square < 64; ++square) {
-        const BYTE man = m_aBoard[square];
-        if (IsWhitePiece(man) && man > WHITE_PAWN && IsWhitePieceImmobileExtended(square))
+        const BYTE man = board.m_aBoard[square];
+        if (IsWhitePiece(man) && man > WHITE_PAWN && IsWhitePieceImmobileExtended(board, square))
             ++count;
     }
     return count;

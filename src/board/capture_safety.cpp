@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include "board/capture_safety.h"
 
 namespace {
 
@@ -60,17 +61,17 @@ bool CanBlackTakeWithoutCheck(const TChessboard& b, int s)
 
 } // namespace
 
-bool TChessboard::DoesPieceAttackSquare(int target, int square) const
+bool DoesPieceAttackSquare(const TChessboard& board, int target, int square)
 {
     if (!IsSquare(target) || !IsSquare(square))
         return false;
-    const BYTE piece = m_aBoard[square];
+    const BYTE piece = board.m_aBoard[square];
     const int df = SquareFile(target) - SquareFile(square);
     const int dr = SquareRank(target) - SquareRank(square);
     const auto clear = [&] {
         const int step = Sign(dr) * 8 + Sign(df);
         for (int s = square + step; s != target; s += step)
-            if (m_aBoard[s] != PIECE_EMPTY)
+            if (board.m_aBoard[s] != PIECE_EMPTY)
                 return false;
         return true;
     };
@@ -87,80 +88,80 @@ bool TChessboard::DoesPieceAttackSquare(int target, int square) const
     }
 }
 
-bool TChessboard::CanBlackTakeOnSquare(int square) const
+bool CanBlackTakeOnSquare(const TChessboard& board, int square)
 {
-    if (!IsSquare(square) || BlackKingSquare() < 0)
+    if (!IsSquare(square) || board.BlackKingSquare() < 0)
         return false;
-    if (m_chBlackKingChecker == NO_CHECKER || m_chBlackKingChecker == square)
-        return CanBlackTakeWithoutCheck(*this, square);
-    if (!IsNextToBlackKing(*this, square))
+    if (board.m_chBlackKingChecker == NO_CHECKER || board.m_chBlackKingChecker == square)
+        return CanBlackTakeWithoutCheck(board, square);
+    if (!IsNextToBlackKing(board, square))
         return false;
-    TChessboard& probe = const_cast<TChessboard&>(*this);
-    const int king = BlackKingSquare();
+    TChessboard& probe = const_cast<TChessboard&>(board);
+    const int king = board.BlackKingSquare();
     probe.m_aBoard[king] = PIECE_EMPTY;
-    const bool bAttacked = IsSquareAttackedByWhiteScanningLines(SquareFile(square), SquareRank(square));
+    const bool bAttacked = board.IsSquareAttackedByWhiteScanningLines(SquareFile(square), SquareRank(square));
     probe.m_aBoard[king] = BLACK_KING;
     return !bAttacked;
 }
 
-bool TChessboard::CanBlackCaptureLastMovedWhitePiece() const
+bool CanBlackCaptureLastMovedWhitePiece(const TChessboard& board)
 {
-    const int t = m_LastMove.to;
-    const BYTE moved = m_aBoard[t];
+    const int t = board.m_LastMove.to;
+    const BYTE moved = board.m_aBoard[t];
     if (moved == WHITE_KING || moved == WHITE_PAWN || !IsWhitePiece(moved))
         return false;
-    if (m_nWhiteQueens + m_nWhiteRooks > 1 && m_nWhiteKnights + m_nWhiteBishops + m_nWhiteQueens + m_nWhiteRooks > 3)
+    if (board.m_nWhiteQueens + board.m_nWhiteRooks > 1 && board.m_nWhiteKnights + board.m_nWhiteBishops + board.m_nWhiteQueens + board.m_nWhiteRooks > 3)
         return false;
-    const BYTE before = m_pParent != nullptr ? m_pParent->m_aBoard[t] : static_cast<BYTE>(PIECE_EMPTY);
+    const BYTE before = board.m_pParent != nullptr ? board.m_pParent->m_aBoard[t] : static_cast<BYTE>(PIECE_EMPTY);
     if ((before & TYPE_MASK) >= TYPE_BISHOP)
         return false;
-    if ((before & TYPE_MASK) == TYPE_PAWN && !m_LastMove.IsNull() && IsNextToBlackKing(*this, t))
+    if ((before & TYPE_MASK) == TYPE_PAWN && !board.m_LastMove.IsNull() && IsNextToBlackKing(board, t))
         return false;
-    return CanBlackTakeOnSquare(t);
+    return CanBlackTakeOnSquare(board, t);
 }
 
-bool TChessboard::CanWhiteCaptureCheckingPiece() const
+bool CanWhiteCaptureCheckingPiece(const TChessboard& board)
 {
-    const int checker = m_chWhiteKingChecker;
-    const int king = WhiteKingSquare();
-    if (checker == NO_CHECKER || checker == DOUBLE_CHECK || checker != m_LastMove.to || king < 0)
+    const int checker = board.m_chWhiteKingChecker;
+    const int king = board.WhiteKingSquare();
+    if (checker == NO_CHECKER || checker == DOUBLE_CHECK || checker != board.m_LastMove.to || king < 0)
         return false;
     if (KingDistance(checker, king) == 1) {
-        TChessboard& probe = const_cast<TChessboard&>(*this);
+        TChessboard& probe = const_cast<TChessboard&>(board);
         probe.m_aBoard[king] = PIECE_EMPTY;
-        const bool bGuarded = IsSquareAttackedByBlack(SquareFile(checker), SquareRank(checker));
+        const bool bGuarded = board.IsSquareAttackedByBlack(SquareFile(checker), SquareRank(checker));
         probe.m_aBoard[king] = WHITE_KING;
         if (!bGuarded)
             return true;
     }
     BYTE attacker = 0;
-    return FindUnpinnedWhiteAttackerExceptKing(SquareFile(checker), SquareRank(checker), &attacker);
+    return board.FindUnpinnedWhiteAttackerExceptKing(SquareFile(checker), SquareRank(checker), &attacker);
 }
 
-bool TChessboard::CanBlackCaptureWhiteQueenOrRook(BYTE skippedSquare) const
+bool CanBlackCaptureWhiteQueenOrRook(const TChessboard& board, BYTE skippedSquare)
 {
-    const BYTE target = m_nWhiteQueens != 0 ? WHITE_QUEEN : WHITE_ROOK;
+    const BYTE target = board.m_nWhiteQueens != 0 ? WHITE_QUEEN : WHITE_ROOK;
     for (int square = 0; square < 64; ++square)
-        if (m_aBoard[square] == target && square != skippedSquare && CanBlackTakeOnSquare(square))
+        if (board.m_aBoard[square] == target && square != skippedSquare && CanBlackTakeOnSquare(board, square))
             return true;
     return false;
 }
 
-bool TChessboard::CanBlackCaptureOnSquareIgnoringSquare(int file, int rank, int emptiedSquare)
+bool CanBlackCaptureOnSquareIgnoringSquare(TChessboard& board, int file, int rank, int emptiedSquare)
 {
     if (!OnBoard(file, rank) || !IsSquare(emptiedSquare))
         return false;
-    TPieceLiftGuard lifted(*this, emptiedSquare);
-    return CanBlackTakeOnSquare(MakeSquare(file, rank));
+    TPieceLiftGuard lifted(board, emptiedSquare);
+    return CanBlackTakeOnSquare(board, MakeSquare(file, rank));
 }
 
-bool TChessboard::CanBlackCaptureOnFirstRankBesidePawn(int file) const
+bool CanBlackCaptureOnFirstRankBesidePawn(const TChessboard& board, int file)
 {
     // The first black pawn, or the next one when the first stands on the file.
     int pawn = -1;
     bool bFirst = true;
     for (int square = 0; square < 64 && pawn < 0; ++square) {
-        if ((m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
+        if ((board.m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
             continue;
         if (bFirst && SquareFile(square) == file)
             bFirst = false;
@@ -170,73 +171,73 @@ bool TChessboard::CanBlackCaptureOnFirstRankBesidePawn(int file) const
     if (pawn < 0 || pawn >= 24)
         return false;
     for (int i = 0; i < 8; ++i) {
-        if (!IsBlackPawnAt(*this, i - 1, 2) && !IsBlackPawnAt(*this, i + 1, 2))
+        if (!IsBlackPawnAt(board, i - 1, 2) && !IsBlackPawnAt(board, i + 1, 2))
             continue;
         BYTE attacker = 0;
-        if (FindUnpinnedBlackAttackerExceptKing(i, 0, &attacker))
+        if (board.FindUnpinnedBlackAttackerExceptKing(i, 0, &attacker))
             return true;
     }
     return false;
 }
 
-bool TChessboard::IsSquareCoveredDiagonallyFromBelow(int square) const
+bool IsSquareCoveredDiagonallyFromBelow(const TChessboard& board, int square)
 {
     if (!IsSquare(square) || SquareRank(square) == 0)
         return false;
     const int x = SquareFile(square);
     const auto covered = [&](int below) {
-        const BYTE piece = m_aBoard[below];
-        return IsWhitePiece(piece) && piece != WHITE_KING && !IsBlackMoveBlockedByPin(*this, square, below);
+        const BYTE piece = board.m_aBoard[below];
+        return IsWhitePiece(piece) && piece != WHITE_KING && !IsBlackMoveBlockedByPin(board, square, below);
     };
     if (x > 0 && covered(square - 9))
         return true;
     return x < 7 && covered(square - 7);
 }
 
-bool TChessboard::CanWhitePawnCaptureOnSquare(int file, int rank) const
+bool CanWhitePawnCaptureOnSquare(const TChessboard& board, int file, int rank)
 {
-    if (!OnBoard(file, rank) || rank <= 1 || m_nWhitePawns == 0)
+    if (!OnBoard(file, rank) || rank <= 1 || board.m_nWhitePawns == 0)
         return false;
     const int target = MakeSquare(file, rank);
     for (const int from : {target - 9, target - 7}) {
         if (std::abs(SquareFile(from) - file) != 1)
             continue;
-        if (m_aBoard[from] == WHITE_PAWN && !IsWhiteMoveBlockedByPin(*this, from, target))
+        if (board.m_aBoard[from] == WHITE_PAWN && !IsWhiteMoveBlockedByPin(board, from, target))
             return true;
     }
     return false;
 }
 
-bool TChessboard::HasWhitePawnCapture() const
+bool HasWhitePawnCapture(const TChessboard& board)
 {
-    if (m_nWhitePawns == 0)
+    if (board.m_nWhitePawns == 0)
         return false;
     for (int square = 8; square < 56; ++square) {
-        if (m_aBoard[square] != WHITE_PAWN)
+        if (board.m_aBoard[square] != WHITE_PAWN)
             continue;
         const int f = SquareFile(square);
-        if ((f > 0 && IsBlackPiece(m_aBoard[square + 7])) || (f < 7 && IsBlackPiece(m_aBoard[square + 9])))
+        if ((f > 0 && IsBlackPiece(board.m_aBoard[square + 7])) || (f < 7 && IsBlackPiece(board.m_aBoard[square + 9])))
             return true;
         if (SquareRank(square) == 4)
             for (const int beside : {square - 1, square + 1})
-                if (SquareRank(beside) == 4 && IsBlackPawnAt(*this, SquareFile(beside), 4) && m_LastMove.to == beside &&
-                    m_LastMove.from == beside + 16)
+                if (SquareRank(beside) == 4 && IsBlackPawnAt(board, SquareFile(beside), 4) && board.m_LastMove.to == beside &&
+                    board.m_LastMove.from == beside + 16)
                     return true;
     }
     return false;
 }
 
-bool TChessboard::HasBlackPawnOnFile(int file) const
+bool HasBlackPawnOnFile(const TChessboard& board, int file)
 {
-    if (m_nBlackPawns == 0 || file < 0 || file > 7)
+    if (board.m_nBlackPawns == 0 || file < 0 || file > 7)
         return false;
     for (int rank = 1; rank < 7; ++rank)
-        if (IsBlackPawnAt(*this, file, rank))
+        if (IsBlackPawnAt(board, file, rank))
             return true;
     return false;
 }
 
-bool TChessboard::IsSquareOnDiagonalOfMove(BYTE, int square, WORD fromTo) const
+bool IsSquareOnDiagonalOfMove(const TChessboard& board, BYTE, int square, WORD fromTo)
 {
     const auto a = static_cast<signed char>(square - (fromTo & 0xFF));
     const auto b = static_cast<signed char>(square - (fromTo >> 8));
@@ -245,40 +246,40 @@ bool TChessboard::IsSquareOnDiagonalOfMove(BYTE, int square, WORD fromTo) const
     return a % 7 == 0 && b % 7 == 0;
 }
 
-bool TChessboard::IsLastMovedWhitePieceSafe() const
+bool IsLastMovedWhitePieceSafe(const TChessboard& board)
 {
-    const int t = m_LastMove.to;
-    const BYTE moved = m_aBoard[t];
+    const int t = board.m_LastMove.to;
+    const BYTE moved = board.m_aBoard[t];
     if (!IsWhitePiece(moved))
         return false;
-    if (!m_LastMove.IsNull() && m_pParent != nullptr && m_pParent->m_aBoard[t] != PIECE_EMPTY)
+    if (!board.m_LastMove.IsNull() && board.m_pParent != nullptr && board.m_pParent->m_aBoard[t] != PIECE_EMPTY)
         return false;
     const int f = SquareFile(t);
-    if (moved == WHITE_PAWN && SquareRank(t) == 3 && m_LastMove.from == t - 16 && m_nBlackPawns != 0) {
+    if (moved == WHITE_PAWN && SquareRank(t) == 3 && board.m_LastMove.from == t - 16 && board.m_nBlackPawns != 0) {
         const int behind = t - 8;
         for (const int beside : {t - 1, t + 1}) {
-            if (SquareRank(beside) != 3 || !IsBlackPawnAt(*this, SquareFile(beside), 3) ||
-                IsBlackMoveBlockedByPin(*this, beside, behind))
+            if (SquareRank(beside) != 3 || !IsBlackPawnAt(board, SquareFile(beside), 3) ||
+                IsBlackMoveBlockedByPin(board, beside, behind))
                 continue;
-            const bool bPawnsOnBothSides = f > 0 && f < 7 && IsBlackPawnAt(*this, f - 1, 3) && IsBlackPawnAt(*this, f + 1, 3);
-            if (!CanWhitePawnCaptureOnSquare(f, 2) &&
-                (!IsSquareAttackedByWhite(f, 2) || bPawnsOnBothSides))
+            const bool bPawnsOnBothSides = f > 0 && f < 7 && IsBlackPawnAt(board, f - 1, 3) && IsBlackPawnAt(board, f + 1, 3);
+            if (!CanWhitePawnCaptureOnSquare(board, f, 2) &&
+                (!board.IsSquareAttackedByWhite(f, 2) || bPawnsOnBothSides))
                 return true;
             break; // the left neighbour decides when it may take
         }
     }
-    if (!IsNextToBlackKing(*this, t) && !IsSquareAttackedByBlackExceptKing(f, SquareRank(t)))
+    if (!IsNextToBlackKing(board, t) && !board.IsSquareAttackedByBlackExceptKing(f, SquareRank(t)))
         return false;
     BYTE defender = 0;
-    const bool bDefended = FindUnpinnedWhiteAttackerExceptKing(f, SquareRank(t), &defender);
-    const int whiteKing = WhiteKingSquare();
+    const bool bDefended = board.FindUnpinnedWhiteAttackerExceptKing(f, SquareRank(t), &defender);
+    const int whiteKing = board.WhiteKingSquare();
     const bool bKingNear = whiteKing >= 0 && KingDistance(whiteKing, t) == 1;
     if (!bDefended && !bKingNear)
         return true;
     if (bDefended && bKingNear)
         return false;
     BYTE attackers[kMaxAttackListEntries];
-    const BYTE count = ListUnpinnedBlackAttackersWithXRays(f, SquareRank(t), attackers);
+    const BYTE count = board.ListUnpinnedBlackAttackersWithXRays(f, SquareRank(t), attackers);
     if (!bDefended)
         return count > 1;
     if (count < 2)
@@ -286,42 +287,42 @@ bool TChessboard::IsLastMovedWhitePieceSafe() const
     int lowest = 100;
     for (BYTE i = 0; i < count; ++i)
         if (attackers[i] < 64)
-            lowest = std::min(lowest, PieceValue(m_aBoard[attackers[i]]));
+            lowest = std::min(lowest, PieceValue(board.m_aBoard[attackers[i]]));
     return lowest != 100 && PieceValue(moved) >= lowest;
 }
 
-bool TChessboard::IsLastMovedPieceCapturable() const
+bool IsLastMovedPieceCapturable(const TChessboard& board)
 {
-    const int t = m_LastMove.to;
-    if (m_LastMove.IsNull() || !IsSquare(t))
+    const int t = board.m_LastMove.to;
+    if (board.m_LastMove.IsNull() || !IsSquare(t))
         return false;
-    const BYTE moved = m_aBoard[t];
-    const bool bCaptured = m_pParent != nullptr && m_pParent->m_aBoard[t] != PIECE_EMPTY;
+    const BYTE moved = board.m_aBoard[t];
+    const bool bCaptured = board.m_pParent != nullptr && board.m_pParent->m_aBoard[t] != PIECE_EMPTY;
     const int f = SquareFile(t);
     const int r = SquareRank(t);
-    if (!IsWhiteToMove()) {
+    if (!board.IsWhiteToMove()) {
         if (moved == WHITE_KING || bCaptured)
             return false;
-        return !IsSquareAttackedByWhite(f, r) && IsSquareAttackedByBlack(f, r);
+        return !board.IsSquareAttackedByWhite(f, r) && board.IsSquareAttackedByBlack(f, r);
     }
-    if (moved == BLACK_KING || bCaptured || WhiteKingSquare() < 0)
+    if (moved == BLACK_KING || bCaptured || board.WhiteKingSquare() < 0)
         return false;
-    const int king = WhiteKingSquare();
-    const int checker = m_chWhiteKingChecker;
+    const int king = board.WhiteKingSquare();
+    const int checker = board.m_chWhiteKingChecker;
     if (checker == DOUBLE_CHECK)
-        return KingDistance(king, t) == 1 && !IsSquareAttackedByBlack(f, r);
+        return KingDistance(king, t) == 1 && !board.IsSquareAttackedByBlack(f, r);
     if (checker != NO_CHECKER && checker != t) {
         BYTE white[kMaxAttackListEntries];
-        const BYTE n = ListUnpinnedWhiteAttackersExceptKing(SquareFile(checker), SquareRank(checker), white);
+        const BYTE n = board.ListUnpinnedWhiteAttackersExceptKing(SquareFile(checker), SquareRank(checker), white);
         BYTE defender = 0;
         if (n == 0)
             return false;
         if (n == 1)
-            return !FindUnpinnedBlackAttacker(SquareFile(checker), SquareRank(checker), &defender);
-        return !FindUnpinnedBlackAttackerExceptKing(SquareFile(checker), SquareRank(checker), &defender);
+            return !board.FindUnpinnedBlackAttacker(SquareFile(checker), SquareRank(checker), &defender);
+        return !board.FindUnpinnedBlackAttackerExceptKing(SquareFile(checker), SquareRank(checker), &defender);
     }
     BYTE white[kMaxAttackListEntries];
-    const BYTE w = ListUnpinnedWhiteAttackersWithXRays(f, r, white);
+    const BYTE w = board.ListUnpinnedWhiteAttackersWithXRays(f, r, white);
     int unmarked = 0;
     int onlyUnmarked = -1;
     for (BYTE i = 0; i < w; ++i)
@@ -333,10 +334,10 @@ bool TChessboard::IsLastMovedPieceCapturable() const
         return false;
     if (unmarked == 1 && onlyUnmarked == king) {
         BYTE defender = 0;
-        return !FindBlackAttackerMarkPinned(f, r, &defender);
+        return !board.FindBlackAttackerMarkPinned(f, r, &defender);
     }
     BYTE black[kMaxAttackListEntries];
-    const BYTE b = ListBlackAttackersOfSquareWithPins(f, r, black);
+    const BYTE b = board.ListBlackAttackersOfSquareWithPins(f, r, black);
     int defenders = 0;
     int onlyDefender = -1;
     for (BYTE i = 0; i < b; ++i)
@@ -348,5 +349,5 @@ bool TChessboard::IsLastMovedPieceCapturable() const
         return true;
     if (defenders >= 2)
         return false;
-    return onlyDefender == BlackKingSquare();
+    return onlyDefender == board.BlackKingSquare();
 }

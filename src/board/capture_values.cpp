@@ -8,6 +8,7 @@
 #include "board/chessboard.h"
 #include "board/legality.h"
 #include "board/square_geometry.h"
+#include "board/capture_values.h"
 
 namespace {
 
@@ -107,107 +108,107 @@ void EvaluatePromotion(TChessboard& b, BYTE* out, int fromFile, int fromRank, in
 
 } // namespace
 
-BYTE TChessboard::FindWhitePieceEnPrise() const
+BYTE FindWhitePieceEnPrise(const TChessboard& board)
 {
     struct TKind {
         BYTE piece;
         BYTE count;
     };
-    const TKind kinds[] = {{WHITE_QUEEN, m_nWhiteQueens},
-                           {WHITE_ROOK, m_nWhiteRooks},
-                           {WHITE_BISHOP, m_nWhiteBishops},
-                           {WHITE_KNIGHT, m_nWhiteKnights}};
+    const TKind kinds[] = {{WHITE_QUEEN, board.m_nWhiteQueens},
+                           {WHITE_ROOK, board.m_nWhiteRooks},
+                           {WHITE_BISHOP, board.m_nWhiteBishops},
+                           {WHITE_KNIGHT, board.m_nWhiteKnights}};
     for (const TKind& kind : kinds) {
         if (kind.count == 0)
             continue;
         for (int s = 0; s < 64; ++s)
-            if (m_aBoard[s] == kind.piece && IsWonByBlack(*this, s))
+            if (board.m_aBoard[s] == kind.piece && IsWonByBlack(board, s))
                 return static_cast<BYTE>(s);
     }
     return NO_SQUARE;
 }
 
-bool TChessboard::IsLastMovedBlackPieceEnPrise() const
+bool IsLastMovedBlackPieceEnPrise(const TChessboard& board)
 {
-    const int s = m_LastMove.to;
+    const int s = board.m_LastMove.to;
     if (s >= 64)
         return false;
-    const BYTE moved = m_aBoard[s];
+    const BYTE moved = board.m_aBoard[s];
     if (!IsBlackPiece(moved) || moved == BLACK_KING)
         return false;
     const int value = PieceValue(moved);
-    if (m_pParent != nullptr && !m_LastMove.IsNull()) {
-        const BYTE captured = m_pParent->m_aBoard[s];
+    if (board.m_pParent != nullptr && !board.m_LastMove.IsNull()) {
+        const BYTE captured = board.m_pParent->m_aBoard[s];
         if (IsWhitePiece(captured) && PieceValue(captured) >= value)
             return false;
     }
     const int f = SquareFile(s), r = SquareRank(s);
     BYTE attackers[kMaxAttackListEntries];
-    const BYTE n = ListUnpinnedWhiteAttackers(f, r, attackers);
+    const BYTE n = board.ListUnpinnedWhiteAttackers(f, r, attackers);
     if (n == 0)
         return false;
     for (BYTE i = 0; i < n; ++i)
-        if (PieceValue(m_aBoard[attackers[i] & 63]) < value)
+        if (PieceValue(board.m_aBoard[attackers[i] & 63]) < value)
             return true;
     BYTE found = 0;
     if (n == 1) {
-        if (IsBlackKingNextTo(*this, s))
+        if (IsBlackKingNextTo(board, s))
             return false;
-        if (m_aBoard[attackers[0] & 63] == WHITE_KING)
-            return !FindBlackAttackerExceptKingMarkPinned(f, r, &found);
+        if (board.m_aBoard[attackers[0] & 63] == WHITE_KING)
+            return !board.FindBlackAttackerExceptKingMarkPinned(f, r, &found);
     }
-    return !FindUnpinnedBlackAttackerExceptKing(f, r, &found);
+    return !board.FindUnpinnedBlackAttackerExceptKing(f, r, &found);
 }
 
-BYTE TChessboard::GetCheapestWhiteAttackerCode(int file, int rank) const
+BYTE GetCheapestWhiteAttackerCode(const TChessboard& board, int file, int rank)
 {
     if (!OnBoard(file, rank))
         return 0;
     BYTE attackers[kMaxAttackListEntries];
-    const BYTE n = ListUnpinnedWhiteAttackersExceptKing(file, rank, attackers);
+    const BYTE n = board.ListUnpinnedWhiteAttackersExceptKing(file, rank, attackers);
     BYTE best = 0;
     for (BYTE i = 0; i < n; ++i) {
-        const BYTE man = m_aBoard[attackers[i] & 63];
+        const BYTE man = board.m_aBoard[attackers[i] & 63];
         if (best == 0 || PieceValue(man) < PieceValue(best))
             best = man;
     }
     return best;
 }
 
-BYTE TChessboard::GetBestBlackCaptureValue() const
+BYTE GetBestBlackCaptureValue(const TChessboard& board)
 {
-    auto& mut = const_cast<TChessboard&>(*this);
-    const int k = BlackKingSquare();
+    auto& mut = const_cast<TChessboard&>(board);
+    const int k = board.BlackKingSquare();
     if (k < 0)
         return 0;
     const int kf = SquareFile(k), kr = SquareRank(k);
-    const signed char checker = m_chBlackKingChecker;
-    if (!IsWhiteToMove() && checker != NO_CHECKER) {
+    const signed char checker = board.m_chBlackKingChecker;
+    if (!board.IsWhiteToMove() && checker != NO_CHECKER) {
         int best = 0;
         mut.m_aBoard[k] = PIECE_EMPTY;
         AnyNeighbour(kf, kr, [&](int f, int r) {
-            const BYTE man = m_aBoard[MakeSquare(f, r)];
-            if (IsWhitePiece(man) && !IsSquareAttackedByWhite(f, r))
+            const BYTE man = board.m_aBoard[MakeSquare(f, r)];
+            if (IsWhitePiece(man) && !board.IsSquareAttackedByWhite(f, r))
                 best = std::max(best, PieceValue(man));
             return false;
         });
         mut.m_aBoard[k] = BLACK_KING;
         if (checker == DOUBLE_CHECK || checker < 0 || checker >= 64)
             return static_cast<BYTE>(best);
-        const BYTE checkerMan = m_aBoard[checker];
+        const BYTE checkerMan = board.m_aBoard[checker];
         const int checkerValue = PieceValue(checkerMan);
         if (best >= checkerValue)
             return static_cast<BYTE>(best);
         const int cf = SquareFile(checker), cr = SquareRank(checker);
         BYTE found = 0;
-        if ((KingDistance(k, checker) == 1 && !IsSquareAttackedByWhite(cf, cr)) ||
-            FindUnpinnedBlackAttackerExceptKing(cf, cr, &found))
+        if ((KingDistance(k, checker) == 1 && !board.IsSquareAttackedByWhite(cf, cr)) ||
+            board.FindUnpinnedBlackAttackerExceptKing(cf, cr, &found))
             return static_cast<BYTE>(checkerValue);
         // A pawn that just double-stepped may be taken en passant.
-        if (checkerMan == WHITE_PAWN && cr == 3 && m_LastMove.to == checker && m_LastMove.from == checker - 16) {
+        if (checkerMan == WHITE_PAWN && cr == 3 && board.m_LastMove.to == checker && board.m_LastMove.from == checker - 16) {
             for (int side : {-1, 1}) {
                 const int pf = cf + side;
-                if (!OnBoard(pf, cr) || m_aBoard[MakeSquare(pf, cr)] != BLACK_PAWN)
+                if (!OnBoard(pf, cr) || board.m_aBoard[MakeSquare(pf, cr)] != BLACK_PAWN)
                     continue;
                 TMove ep{static_cast<BYTE>(MakeSquare(pf, cr)), static_cast<BYTE>(checker - 8), 0, 0};
                 if (mut.DoesBlackEnPassantExposeKing(ep) == 0)
@@ -219,7 +220,7 @@ BYTE TChessboard::GetBestBlackCaptureValue() const
     const bool inCheck = checker != NO_CHECKER;
     int best = 0;
     for (int s = 0; s < 64; ++s) {
-        const BYTE man = m_aBoard[s];
+        const BYTE man = board.m_aBoard[s];
         const BYTE type = PieceType(man);
         if (!IsWhitePiece(man) || type == TYPE_KING || type == TYPE_PAWN)
             continue;
@@ -227,13 +228,13 @@ BYTE TChessboard::GetBestBlackCaptureValue() const
         bool counts;
         if (!inCheck || checker == s) {
             BYTE found = 0;
-            counts = (KingDistance(k, s) == 1 && !IsSquareAttackedByWhite(f, r)) ||
-                     FindUnpinnedBlackAttackerExceptKing(f, r, &found);
+            counts = (KingDistance(k, s) == 1 && !board.IsSquareAttackedByWhite(f, r)) ||
+                     board.FindUnpinnedBlackAttackerExceptKing(f, r, &found);
         } else {
             counts = false;
             if (KingDistance(k, s) == 1) {
                 mut.m_aBoard[k] = PIECE_EMPTY;
-                counts = !IsSquareAttackedByWhiteScanningLines(f, r);
+                counts = !board.IsSquareAttackedByWhiteScanningLines(f, r);
                 mut.m_aBoard[k] = BLACK_KING;
             }
         }
@@ -243,25 +244,25 @@ BYTE TChessboard::GetBestBlackCaptureValue() const
     return static_cast<BYTE>(best);
 }
 
-BYTE TChessboard::GetBestBlackPromotionValue()
+BYTE GetBestBlackPromotionValue(TChessboard& board)
 {
     int best = 0;
     for (int s = 8; s < 16; ++s) {
-        if (m_aBoard[s] != BLACK_PAWN)
+        if (board.m_aBoard[s] != BLACK_PAWN)
             continue;
         const int f = SquareFile(s);
         int pawnBest = 0;
         for (int side : {-1, 1}) {
-            if (!OnBoard(f + side, 0) || !IsWhitePiece(m_aBoard[f + side]))
+            if (!OnBoard(f + side, 0) || !IsWhitePiece(board.m_aBoard[f + side]))
                 continue;
             BYTE record[2];
-            EvaluateBlackPromotion(record, f, 1, f + side, 0);
+            EvaluateBlackPromotion(board, record, f, 1, f + side, 0);
             if (record[0])
-                pawnBest = std::max(pawnBest, PieceValue(m_aBoard[f + side]) + record[1]);
+                pawnBest = std::max(pawnBest, PieceValue(board.m_aBoard[f + side]) + record[1]);
         }
-        if (m_aBoard[f] == PIECE_EMPTY && pawnBest < 8) {
+        if (board.m_aBoard[f] == PIECE_EMPTY && pawnBest < 8) {
             BYTE record[2];
-            EvaluateBlackPromotion(record, f, 1, f, 0);
+            EvaluateBlackPromotion(board, record, f, 1, f, 0);
             if (record[0])
                 pawnBest = std::max(pawnBest, static_cast<int>(record[1]));
         }
@@ -270,45 +271,45 @@ BYTE TChessboard::GetBestBlackPromotionValue()
     return static_cast<BYTE>(best);
 }
 
-void TChessboard::EvaluateWhitePromotion(BYTE* out, int fromFile, int fromRank, int toFile, int toRank)
+void EvaluateWhitePromotion(TChessboard& board, BYTE* out, int fromFile, int fromRank, int toFile, int toRank)
 {
-    EvaluatePromotion<true>(*this, out, fromFile, fromRank, toFile, toRank);
+    EvaluatePromotion<true>(board, out, fromFile, fromRank, toFile, toRank);
 }
 
 // STAND-IN: the black twin of the white promotion evaluation (the attack
 // questions with the colours exchanged), until the auxiliary sub-searches'
 // own evaluation is built.
-void TChessboard::EvaluateBlackPromotion(BYTE* out, int fromFile, int fromRank, int toFile, int toRank)
+void EvaluateBlackPromotion(TChessboard& board, BYTE* out, int fromFile, int fromRank, int toFile, int toRank)
 {
-    EvaluatePromotion<false>(*this, out, fromFile, fromRank, toFile, toRank);
+    EvaluatePromotion<false>(board, out, fromFile, fromRank, toFile, toRank);
 }
 
-void TChessboard::EvaluateBlackPromotionSafety(BYTE* out, int fromFile, int fromRank, int toFile, int toRank)
+void EvaluateBlackPromotionSafety(TChessboard& board, BYTE* out, int fromFile, int fromRank, int toFile, int toRank)
 {
     out[0] = out[1] = 0;
     if (!OnBoard(fromFile, fromRank) || !OnBoard(toFile, toRank))
         return;
     const int from = MakeSquare(fromFile, fromRank), to = MakeSquare(toFile, toRank);
-    if (m_chBlackKingChecker != NO_CHECKER && m_chBlackKingChecker != to)
+    if (board.m_chBlackKingChecker != NO_CHECKER && board.m_chBlackKingChecker != to)
         return;
-    if (IsBlackMoveBlockedByPin(*this, from, to))
+    if (IsBlackMoveBlockedByPin(board, from, to))
         return;
-    const BYTE pawn = m_aBoard[from];
-    m_aBoard[from] = PIECE_EMPTY;
+    const BYTE pawn = board.m_aBoard[from];
+    board.m_aBoard[from] = PIECE_EMPTY;
     BYTE attacker = 0;
-    if (!FindUnpinnedWhiteAttackerExceptKing(toFile, toRank, &attacker)) {
-        if (!IsWhiteKingNextTo(*this, to) || IsSquareAttackedByBlack(toFile, toRank)) {
+    if (!board.FindUnpinnedWhiteAttackerExceptKing(toFile, toRank, &attacker)) {
+        if (!IsWhiteKingNextTo(board, to) || board.IsSquareAttackedByBlack(toFile, toRank)) {
             out[0] = 1;
             out[1] = 8;
         }
     }
-    m_aBoard[from] = pawn;
+    board.m_aBoard[from] = pawn;
 }
 
 // STAND-IN: the cheapest listed attacker by piece value, x-ray entries left
 // out and a pinned one kept only when its capture stays on its pin line (the
 // figure square is not looked at), until the board queries bring their own.
-BYTE TChessboard::PickCheapestListedAttacker(int count, const BYTE* attackers, int target, int) const
+BYTE PickCheapestListedAttacker(const TChessboard& board, int count, const BYTE* attackers, int target, int)
 {
     BYTE best = NO_SQUARE;
     for (int i = 0; i < count; ++i) {
@@ -316,12 +317,12 @@ BYTE TChessboard::PickCheapestListedAttacker(int count, const BYTE* attackers, i
         const int from = entry & 63;
         if ((entry & 128) != 0 || target < 0 || target > 63)
             continue;
-        const BYTE man = m_aBoard[from];
+        const BYTE man = board.m_aBoard[from];
         const bool bWhite = IsWhitePiece(man);
         if ((entry & 64) != 0 &&
-            (bWhite ? IsWhiteMoveBlockedByPin(*this, from, target) : IsBlackMoveBlockedByPin(*this, from, target)))
+            (bWhite ? IsWhiteMoveBlockedByPin(board, from, target) : IsBlackMoveBlockedByPin(board, from, target)))
             continue;
-        if (best == NO_SQUARE || PieceValue(man) < PieceValue(m_aBoard[best]))
+        if (best == NO_SQUARE || PieceValue(man) < PieceValue(board.m_aBoard[best]))
             best = static_cast<BYTE>(from);
     }
     return best;

@@ -168,9 +168,9 @@ private:
 
 } // namespace
 
-bool TChessboard::CanWhiteMoveCoverSquare(int file, int rank) const
+bool CanWhiteMoveCoverSquare(const TChessboard& board, int file, int rank)
 {
     if (!OnBoard(file, rank))
         return false;
-    return TCoverSearch(*this, MakeSquare(file, rank)).Run();
+    return TCoverSearch(board, MakeSquare(file, rank)).Run();
 }

@@ -4,3 +4,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+
+// One legal white move after which a white man other than the king attacks
+// the square (board/cover_square.cpp).
+bool CanWhiteMoveCoverSquare(const TChessboard& board, int file, int rank);

@@ -3,6 +3,7 @@
 // figure itself are not looked at.
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
+#include "board/figure_enclosure.h"
 
 namespace {
 
@@ -22,24 +23,24 @@ bool AnyStep(int f, int r, const int (&steps)[N][2], Accept accept)
 
 } // namespace
 
-bool TChessboard::IsBlackPieceImmobile(int file, int rank) const
+bool IsBlackPieceImmobile(const TChessboard& board, int file, int rank)
 {
     if (!OnBoard(file, rank))
         return true;
-    const BYTE man = m_aBoard[MakeSquare(file, rank)];
-    auto notBlack = [&](int q) { return !IsBlackPiece(m_aBoard[q]); };
+    const BYTE man = board.m_aBoard[MakeSquare(file, rank)];
+    auto notBlack = [&](int q) { return !IsBlackPiece(board.m_aBoard[q]); };
     if (man == BLACK_KNIGHT)
         return !AnyStep(file, rank, kKnightSteps, notBlack);
     if (man == BLACK_PAWN) {
         if (rank == 0)
             return true;
-        if (m_aBoard[MakeSquare(file, rank - 1)] == PIECE_EMPTY)
+        if (board.m_aBoard[MakeSquare(file, rank - 1)] == PIECE_EMPTY)
             return false;
-        if (file > 0 && IsWhitePiece(m_aBoard[MakeSquare(file - 1, rank - 1)]))
+        if (file > 0 && IsWhitePiece(board.m_aBoard[MakeSquare(file - 1, rank - 1)]))
             return false;
         if (file == 7)
             return true;
-        return !IsWhitePiece(m_aBoard[MakeSquare(file + 1, rank - 1)]);
+        return !IsWhitePiece(board.m_aBoard[MakeSquare(file + 1, rank - 1)]);
     }
     if (!IsBlackPiece(man))
         return true;
@@ -50,13 +51,13 @@ bool TChessboard::IsBlackPieceImmobile(int file, int rank) const
     return true;
 }
 
-bool TChessboard::CanBlackFigureStepOut(int square) const
+bool CanBlackFigureStepOut(const TChessboard& board, int square)
 {
     if (square < 0 || square >= 64)
         return false;
-    const BYTE man = m_aBoard[square];
+    const BYTE man = board.m_aBoard[square];
     const int f = SquareFile(square), r = SquareRank(square);
-    auto open = [&](int q) { return !IsBlackPiece(m_aBoard[q]); };
+    auto open = [&](int q) { return !IsBlackPiece(board.m_aBoard[q]); };
     if (man == BLACK_KNIGHT)
         return AnyStep(f, r, kKnightSteps, open);
     if (!IsBlackPiece(man))

@@ -2,6 +2,7 @@
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "board/immobile_black_figures.h"
 
 // STAND-IN: the test with both options off (the queen's square goes to the
 // visited list; every neighbour on the board holds a black man other than the
@@ -9,7 +10,7 @@
 // lives with the heuristics, above this layer, because its queen option asks
 // their still-blocked test; this answer waits until that test can be reached
 // from the board.
-bool TChessboard::IsBlackQueenBlockedNow(int file, int rank, TSquareList24& visited, TSquareList24&, bool, bool) const
+bool IsBlackQueenBlockedNow(const TChessboard& board, int file, int rank, TSquareList24& visited, TSquareList24&, bool, bool)
 {
     visited.AddUnique(static_cast<BYTE>(MakeSquare(file, rank)));
     for (int df = -1; df <= 1; ++df)
@@ -18,7 +19,7 @@ bool TChessboard::IsBlackQueenBlockedNow(int file, int rank, TSquareList24& visi
             const int r = rank + dr;
             if ((df == 0 && dr == 0) || f < 0 || f > 7 || r < 0 || r > 7)
                 continue;
-            const BYTE piece = m_aBoard[MakeSquare(f, r)];
+            const BYTE piece = board.m_aBoard[MakeSquare(f, r)];
             if (!IsBlackPiece(piece) || piece == BLACK_KING)
                 return false;
         }
@@ -49,11 +50,11 @@ bool IsEdgeStepBesideBlackKingUseless(const TChessboard& b, int square, int f, i
 } // namespace
 
 // Every white pawn counts as immobile here: the callers route pieces only.
-bool TChessboard::IsWhitePieceImmobile(int square) const
+bool IsWhitePieceImmobile(const TChessboard& board, int square)
 {
     if (square < 0 || square > 63)
         return false;
-    const BYTE man = m_aBoard[square];
+    const BYTE man = board.m_aBoard[square];
     if (!IsWhitePiece(man) || man == WHITE_KING)
         return false;
     if (man == WHITE_PAWN)
@@ -61,19 +62,19 @@ bool TChessboard::IsWhitePieceImmobile(int square) const
     const int file = SquareFile(square), rank = SquareRank(square);
     if (man == WHITE_KNIGHT) {
         for (const auto& j : kKnightJumpSteps)
-            if (OnBoard(file + j[0], rank + j[1]) && !HoldsWhiteManOtherThanKing(*this, file + j[0], rank + j[1]))
+            if (OnBoard(file + j[0], rank + j[1]) && !HoldsWhiteManOtherThanKing(board, file + j[0], rank + j[1]))
                 return false;
         return true;
     }
     if ((man & WHITE_ROOK) == WHITE_ROOK)
         for (const auto& s : kStraightNeighbourSteps)
-            if (OnBoard(file + s[0], rank + s[1]) && !HoldsWhiteManOtherThanKing(*this, file + s[0], rank + s[1]))
+            if (OnBoard(file + s[0], rank + s[1]) && !HoldsWhiteManOtherThanKing(board, file + s[0], rank + s[1]))
                 return false;
     if ((man & WHITE_BISHOP) == WHITE_BISHOP)
         for (const auto& s : kDiagonalNeighbourSteps) {
             const int f = file + s[0], r = rank + s[1];
-            if (OnBoard(f, r) && !HoldsWhiteManOtherThanKing(*this, f, r) &&
-                !IsEdgeStepBesideBlackKingUseless(*this, square, f, r))
+            if (OnBoard(f, r) && !HoldsWhiteManOtherThanKing(board, f, r) &&
+                !IsEdgeStepBesideBlackKingUseless(board, square, f, r))
                 return false;
         }
     return true;

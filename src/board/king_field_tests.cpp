@@ -6,6 +6,8 @@
 #include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
+#include "board/king_field_tests.h"
+#include "board/pawn_mobility.h"
 
 namespace {
 
@@ -40,50 +42,50 @@ BYTE ClassifyLine(const TChessboard& p, int rook, int king, bool bRank)
 
 } // namespace
 
-bool TChessboard::CanKingFreeAdjacentPromotion() const
+bool CanKingFreeAdjacentPromotion(const TChessboard& board)
 {
-    const int king = WhiteKingSquare();
+    const int king = board.WhiteKingSquare();
     if (king < 0 || SquareRank(king) < kSeventhRank)
         return false;
     for (int file = SquareFile(king) - 1; file <= SquareFile(king) + 1; file += 2) {
-        if (file < 0 || file > 7 || m_aBoard[MakeSquare(file, kSeventhRank)] != WHITE_PAWN)
+        if (file < 0 || file > 7 || board.m_aBoard[MakeSquare(file, kSeventhRank)] != WHITE_PAWN)
             continue;
         // The step ahead onto an empty square, or a capture of a black man;
         // either way onto a square no black man guards.
         for (int target = file - 1; target <= file + 1; ++target) {
             if (target < 0 || target > 7)
                 continue;
-            const BYTE man = m_aBoard[MakeSquare(target, kEighthRank)];
+            const BYTE man = board.m_aBoard[MakeSquare(target, kEighthRank)];
             const bool bCanGo = target == file ? man == PIECE_EMPTY : IsBlackPiece(man) && PieceType(man) != TYPE_KING;
-            if (bCanGo && !IsSquareAttackedByBlack(target, kEighthRank))
+            if (bCanGo && !board.IsSquareAttackedByBlack(target, kEighthRank))
                 return true;
         }
     }
     return false;
 }
 
-bool TChessboard::HasActiveBlackPawnNextToKing() const
+bool HasActiveBlackPawnNextToKing(const TChessboard& board)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     return king >= 0 && AnyNeighbour(SquareFile(king), SquareRank(king), [&](int file, int rank) {
                const int square = MakeSquare(file, rank);
-               return IsBlackPawnByte(m_aBoard[square]) && CanBlackPawnMove(square);
+               return IsBlackPawnByte(board.m_aBoard[square]) && CanBlackPawnMove(board, square);
            });
 }
 
-BYTE TChessboard::ClassifyRookLines(int file, int rank) const
+BYTE ClassifyRookLines(const TChessboard& board, int file, int rank)
 {
     const int rook = MakeSquare(file, rank);
-    const int king = BlackKingSquare();
-    if (king < 0 || (m_aBoard[rook] != WHITE_ROOK && m_aBoard[rook] != WHITE_QUEEN))
+    const int king = board.BlackKingSquare();
+    if (king < 0 || (board.m_aBoard[rook] != WHITE_ROOK && board.m_aBoard[rook] != WHITE_QUEEN))
         return 0;
-    const BYTE byRank = ClassifyLine(*this, rook, king, true);
-    const BYTE byFile = ClassifyLine(*this, rook, king, false);
+    const BYTE byRank = ClassifyLine(board, rook, king, true);
+    const BYTE byFile = ClassifyLine(board, rook, king, false);
     // The king cannot win a rook that stands two steps away; no black man
     // taking it makes the line firm.
     BYTE bySafety = 0;
     if (KingDistance(rook, king) >= 2)
-        bySafety = IsSquareAttackedByBlackExceptKing(file, rank) ? 1 : 2;
+        bySafety = board.IsSquareAttackedByBlackExceptKing(file, rank) ? 1 : 2;
     const BYTE byBest = std::max(byRank, byFile);
     return static_cast<BYTE>(byBest | (byRank << 2) | (byFile << 4) | (bySafety << 6));
 }

@@ -10,6 +10,12 @@
 #include "board/position_restore.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "board/blockade_predicates.h"
+#include "board/boxed_white_pieces.h"
+#include "board/capture_safety.h"
+#include "board/immobile_black_figures.h"
+#include "board/white_king_room.h"
+#include "board/white_safe_moves.h"
 
 namespace {
 
@@ -60,7 +66,7 @@ bool IsBlackPawnFrozenForGood(const TChessboard& position, int file, int rank)
             if (side < 0 || side > 7)
                 continue;
             const BYTE piece = position.m_aBoard[MakeSquare(side, j)];
-            if (IsWhitePiece(piece) && piece != WHITE_KING && !position.WouldBlackPawnStayBlocked(side, j))
+            if (IsWhitePiece(piece) && piece != WHITE_KING && !WouldBlackPawnStayBlocked(position, side, j))
                 return false;
         }
         const BYTE ahead = position.m_aBoard[MakeSquare(file, j)];
@@ -179,7 +185,7 @@ TRookStep ClassifyRookSquare(const TChessboard& position, int x, int y, int dx, 
         return TRookStep::Closed;
     const int q = MakeSquare(x, y);
     if constexpr (bFullLock) {
-        if (position.IsSquareBlockedForWhite(x, y)) {
+        if (IsSquareBlockedForWhite(position, x, y)) {
             if (position.m_aBoard[q] == PIECE_EMPTY && DoesRayEscapeBeyondBlockedSquare(position, x, y, dx, dy))
                 return TRookStep::Open;
             return TRookStep::Closed;
@@ -210,13 +216,13 @@ TRookStep ClassifyRookSquare(const TChessboard& position, int x, int y, int dx, 
         if constexpr (bFullLock) {
             for (const int side : {x - 1, x + 1})
                 if (side >= 0 && side <= 7 && IsBlackPawnByte(position.m_aBoard[MakeSquare(side, y + 1)]) &&
-                    position.IsSquareHeldByBlackAgainstWhite(side, y + 1))
+                    IsSquareHeldByBlackAgainstWhite(position, side, y + 1))
                     return TRookStep::GoOn;
             return TRookStep::Open;
         } else {
             const int left = x > 0 ? MakeSquare(x - 1, y + 1) : -1;
             const int pawn = (left >= 0 && IsBlackPawnByte(position.m_aBoard[left])) ? left : MakeSquare(x + 1, y + 1);
-            if (position.IsSquareHeldByBlackAgainstWhite(SquareFile(pawn), SquareRank(pawn)))
+            if (IsSquareHeldByBlackAgainstWhite(position, SquareFile(pawn), SquareRank(pawn)))
                 return TRookStep::GoOn;
         }
     }
@@ -288,13 +294,13 @@ bool DoesRayEscapeBeyondBlockedSquare(const TChessboard& position, int file, int
     for (int f = file + df, r = rank + dr; OnBoard(f, r); f += df, r += dr) {
         const int q = MakeSquare(f, r);
         const BYTE piece = position.m_aBoard[q];
-        if (!position.IsSquareBlockedForWhite(f, r)) {
+        if (!IsSquareBlockedForWhite(position, f, r)) {
             if (!IsWhitePiece(piece))
                 return true;
             // A man held by a black pawn that may come down onto its front square is not asked.
             const bool bHeld = r <= 5 && IsBlackPawnByte(position.m_aBoard[q + 8]) &&
-                               position.CanBlackPieceReachSquareUnblocked(q + 8);
-            if (!bHeld && (piece == WHITE_KING ? position.CanWhiteKingMove() : position.CanWhiteManMoveWithoutLoss(q)))
+                               CanBlackPieceReachSquareUnblocked(position, q + 8);
+            if (!bHeld && (piece == WHITE_KING ? CanWhiteKingMove(position) : CanWhiteManMoveWithoutLoss(position, q)))
                 return true;
         }
         if (piece != PIECE_EMPTY)
@@ -303,38 +309,38 @@ bool DoesRayEscapeBeyondBlockedSquare(const TChessboard& position, int file, int
     return false;
 }
 
-bool TChessboard::AreBlackPiecesBlockedPermanently()
+bool AreBlackPiecesBlockedPermanently(TChessboard& board)
 {
     for (int square = 0; square < 64; ++square) {
-        const BYTE piece = m_aBoard[square];
+        const BYTE piece = board.m_aBoard[square];
         if (!IsBlackManNotKing(piece))
             continue;
         const int file = SquareFile(square);
         const int rank = SquareRank(square);
-        const bool bFrozen = IsBlackPawnByte(piece) ? IsBlackPawnFrozenForGood(*this, file, rank)
-                                                    : IsBlackOfficerFrozen(*this, file, rank, piece);
+        const bool bFrozen = IsBlackPawnByte(piece) ? IsBlackPawnFrozenForGood(board, file, rank)
+                                                    : IsBlackOfficerFrozen(board, file, rank, piece);
         if (!bFrozen)
             return false;
     }
     return true;
 }
 
-bool TChessboard::AreBlackPiecesBlockedNow(TSquareList24& workList)
+bool AreBlackPiecesBlockedNow(TChessboard& board, TSquareList24& workList)
 {
     for (int square = 0; square < 64; ++square) {
-        const BYTE piece = m_aBoard[square];
+        const BYTE piece = board.m_aBoard[square];
         if (!IsBlackManNotKing(piece))
             continue;
         const int file = SquareFile(square);
         const int rank = SquareRank(square);
         bool bFrozen = false;
         if (IsBlackPawnByte(piece)) {
-            bFrozen = IsBlackPawnFrozenNow(*this, file, rank);
+            bFrozen = IsBlackPawnFrozenNow(board, file, rank);
         } else if (piece == BLACK_QUEEN) {
             TSquareList24 unused;
-            bFrozen = IsBlackQueenBlockedNow(file, rank, workList, unused, false, false);
+            bFrozen = IsBlackQueenBlockedNow(board, file, rank, workList, unused, false, false);
         } else {
-            bFrozen = IsBlackOfficerFrozen(*this, file, rank, piece);
+            bFrozen = IsBlackOfficerFrozen(board, file, rank, piece);
         }
         if (!bFrozen)
             return false;
@@ -342,46 +348,46 @@ bool TChessboard::AreBlackPiecesBlockedNow(TSquareList24& workList)
     return true;
 }
 
-bool TChessboard::IsQueenOnlyBlockadePosition(bool bPermanent)
+bool IsQueenOnlyBlockadePosition(TChessboard& board, bool bPermanent)
 {
-    if (m_shPliesLeft < 8 || m_nWhiteQueens != 1 || BlackOfficers(*this) < 2)
+    if (board.m_shPliesLeft < 8 || board.m_nWhiteQueens != 1 || BlackOfficers(board) < 2)
         return false;
     int queen = -1;
     for (int square = 0; square < 64 && queen < 0; ++square)
-        if (m_aBoard[square] == WHITE_QUEEN)
+        if (board.m_aBoard[square] == WHITE_QUEEN)
             queen = square;
     if (queen < 0)
         return false;
-    m_aBoard[queen] = PIECE_EMPTY;
-    --m_nWhiteQueens;
+    board.m_aBoard[queen] = PIECE_EMPTY;
+    --board.m_nWhiteQueens;
     bool bBlocked = false;
     if (bPermanent) {
-        bBlocked = AreBlackPiecesBlockedPermanently();
+        bBlocked = AreBlackPiecesBlockedPermanently(board);
     } else {
         TSquareList24 workList;
-        bBlocked = AreBlackPiecesBlockedNow(workList);
+        bBlocked = AreBlackPiecesBlockedNow(board, workList);
     }
     if (bBlocked)
-        bBlocked = AreWhiteMenExceptQueenBlocked();
-    m_aBoard[queen] = WHITE_QUEEN;
-    ++m_nWhiteQueens;
+        bBlocked = AreWhiteMenExceptQueenBlocked(board);
+    board.m_aBoard[queen] = WHITE_QUEEN;
+    ++board.m_nWhiteQueens;
     return bBlocked;
 }
 
-bool TChessboard::IsSquareBlockedForWhite(int file, int rank) const
+bool IsSquareBlockedForWhite(const TChessboard& board, int file, int rank)
 {
     if (!OnBoard(file, rank))
         return false;
     const int square = MakeSquare(file, rank);
-    if (IsBlockedWhitePawn(*this, square))
+    if (IsBlockedWhitePawn(board, square))
         return true;
-    const BYTE piece = m_aBoard[square];
+    const BYTE piece = board.m_aBoard[square];
     if (piece == BLACK_BISHOP || piece == BLACK_ROOK || piece == BLACK_QUEEN || piece == BLACK_KNIGHT)
         return false;
-    return FindFreeGuardingBlackPawn(*this, file, rank) >= 0;
+    return FindFreeGuardingBlackPawn(board, file, rank) >= 0;
 }
 
-bool TChessboard::IsSquareEnclosedForWhite(int square) const
+bool IsSquareEnclosedForWhite(const TChessboard& board, int square)
 {
     const int file = SquareFile(square);
     const int rank = SquareRank(square);
@@ -393,8 +399,8 @@ bool TChessboard::IsSquareEnclosedForWhite(int square) const
             const int nr = rank + dr;
             if (!OnBoard(nf, nr))
                 continue;
-            if (IsSquareBlockedForWhite(nf, nr)) {
-                if (m_aBoard[MakeSquare(nf, nr)] == PIECE_EMPTY && DoesRayEscapeBeyondBlockedSquare(*this, nf, nr, df, dr))
+            if (IsSquareBlockedForWhite(board, nf, nr)) {
+                if (board.m_aBoard[MakeSquare(nf, nr)] == PIECE_EMPTY && DoesRayEscapeBeyondBlockedSquare(board, nf, nr, df, dr))
                     return false;
                 continue;
             }
@@ -404,24 +410,24 @@ bool TChessboard::IsSquareEnclosedForWhite(int square) const
                 return false;
             const int mf = IsEdgeFile(nf) ? nf - df : nf + df;
             const int mr = IsEdgeFile(nf) ? nr + dr : nr - dr;
-            if (!IsSquareBlockedForWhite(mf, mr))
+            if (!IsSquareBlockedForWhite(board, mf, mr))
                 return false;
         }
     return true;
 }
 
-bool TChessboard::IsWhiteBishopLockedByBlockedPawns(int square)
+bool IsWhiteBishopLockedByBlockedPawns(TChessboard& board, int square)
 {
     if (square < 0 || square > 63)
         return false;
-    return IsBishopLocked(*this, square, 0);
+    return IsBishopLocked(board, square, 0);
 }
 
-bool TChessboard::IsWhiteRookLockedByBlockedPawns(int square)
+bool IsWhiteRookLockedByBlockedPawns(TChessboard& board, int square)
 {
     if (square < 0 || square > 63)
         return false;
-    return AreRookRaysClosed<false>(*this, square);
+    return AreRookRaysClosed<false>(board, square);
 }
 
 namespace {
@@ -437,7 +443,7 @@ bool DoesBishopEscapeAlongDiagonal(const TChessboard& position, int file, int ra
     if (!OnBoard(nf, nr))
         return false;
     const int n = MakeSquare(nf, nr);
-    if (position.IsSquareBlockedForWhite(nf, nr))
+    if (IsSquareBlockedForWhite(position, nf, nr))
         return position.m_aBoard[n] == PIECE_EMPTY && DoesRayEscapeBeyondBlockedSquare(position, nf, nr, df, dr);
     if (IsInner(nf, nr))
         return true;
@@ -445,7 +451,7 @@ bool DoesBishopEscapeAlongDiagonal(const TChessboard& position, int file, int ra
         return false;
     const int mf = IsEdgeRank(nr) ? nf + df : file;
     const int mr = IsEdgeRank(nr) ? rank : nr + dr;
-    if (position.IsSquareBlockedForWhite(mf, mr))
+    if (IsSquareBlockedForWhite(position, mf, mr))
         return false;
     if (IsInner(mf, mr))
         return true;
@@ -465,33 +471,33 @@ bool DoesBishopEscapeAlongDiagonal(const TChessboard& position, int file, int ra
 
 } // namespace
 
-bool TChessboard::IsWhiteBishopLockedIn(int square) const
+bool IsWhiteBishopLockedIn(const TChessboard& board, int square)
 {
     if (square < 0 || square > 63)
         return false;
     for (const auto& s : kDiagonalSteps)
-        if (DoesBishopEscapeAlongDiagonal(*this, SquareFile(square), SquareRank(square), s[0], s[1], true))
+        if (DoesBishopEscapeAlongDiagonal(board, SquareFile(square), SquareRank(square), s[0], s[1], true))
             return false;
     return true;
 }
 
-bool TChessboard::IsWhiteKnightLockedIn(int square) const
+bool IsWhiteKnightLockedIn(const TChessboard& board, int square)
 {
     if (square < 0 || square > 63)
         return false;
     for (const auto& s : kKnightJumps) {
         const int f = SquareFile(square) + s[0], r = SquareRank(square) + s[1];
-        if (OnBoard(f, r) && !IsSquareBlockedForWhite(f, r))
+        if (OnBoard(f, r) && !IsSquareBlockedForWhite(board, f, r))
             return false;
     }
     return true;
 }
 
-bool TChessboard::IsWhiteRookLockedIn(int square) const
+bool IsWhiteRookLockedIn(const TChessboard& board, int square)
 {
     if (square < 0 || square > 63)
         return false;
-    return AreRookRaysClosed<true>(*this, square);
+    return AreRookRaysClosed<true>(board, square);
 }
 
 namespace {
@@ -500,10 +506,10 @@ namespace {
 bool IsWhiteFigureStuck(const TChessboard& position, int square)
 {
     switch (position.m_aBoard[square]) {
-    case WHITE_BISHOP: return position.IsWhiteBishopLockedIn(square);
-    case WHITE_ROOK: return position.IsWhiteRookLockedIn(square);
-    case WHITE_QUEEN: return position.IsSquareEnclosedForWhite(square);
-    case WHITE_KNIGHT: return position.IsWhiteKnightLockedIn(square);
+    case WHITE_BISHOP: return IsWhiteBishopLockedIn(position, square);
+    case WHITE_ROOK: return IsWhiteRookLockedIn(position, square);
+    case WHITE_QUEEN: return IsSquareEnclosedForWhite(position, square);
+    case WHITE_KNIGHT: return IsWhiteKnightLockedIn(position, square);
     default: return false;
     }
 }
@@ -547,7 +553,7 @@ bool IsBandBelowSquareClearForWhite(const TChessboard& position, int file, int r
                 continue;
             bool bBearsOnFile = f == file;
             for (int below = rank - 1; below >= 0 && !bBearsOnFile; --below)
-                bBearsOnFile = position.DoesPieceAttackSquare(MakeSquare(file, below), square);
+                bBearsOnFile = DoesPieceAttackSquare(position, MakeSquare(file, below), square);
             if (bBearsOnFile && IsWhiteFigureStuck(position, square))
                 return false;
         }

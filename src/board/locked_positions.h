@@ -30,3 +30,19 @@ bool IsBandBelowSquareClearForWhite(const TChessboard& position, int file, int r
 // attacking it; with Black in check from elsewhere only the king, next to it,
 // when White does not attack it with the king lifted.
 bool DoesBlackRecaptureOn(const TChessboard& position, int file, int rank);
+
+// Locked positions (board/locked_positions.cpp); squares and counters are
+// restored before they return. The work list collects visited queen squares.
+bool AreBlackPiecesBlockedPermanently(TChessboard& board);
+bool AreBlackPiecesBlockedNow(TChessboard& board, struct TSquareList24& workList);
+bool IsQueenOnlyBlockadePosition(TChessboard& board, bool bPermanent);
+bool IsSquareBlockedForWhite(const TChessboard& board, int file, int rank);
+bool IsSquareEnclosedForWhite(const TChessboard& board, int square);
+bool IsWhiteBishopLockedByBlockedPawns(TChessboard& board, int square);
+bool IsWhiteRookLockedByBlockedPawns(TChessboard& board, int square);
+
+// STAND-IN declarations (board/white_figure_locks.cpp) of the locks of single white
+// figures and the forced promotion of a white pawn, until their owners declare them.
+bool IsWhiteBishopLockedIn(const TChessboard& board, int square);
+bool IsWhiteRookLockedIn(const TChessboard& board, int square);
+bool IsWhiteKnightLockedIn(const TChessboard& board, int square);

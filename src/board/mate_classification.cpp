@@ -7,6 +7,8 @@
 #include "board/material_counts.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "board/mate_classification.h"
+#include "board/material_patterns.h"
 
 namespace {
 
@@ -40,22 +42,22 @@ bool IsPinnerNeeded(TChessboard& board, int square)
 
 } // namespace
 
-BYTE TChessboard::ClassifyMate() const
+BYTE ClassifyMate(const TChessboard& position)
 {
-    const int king = BlackKingSquare();
-    const int checker = m_chBlackKingChecker;
+    const int king = position.BlackKingSquare();
+    const int checker = position.m_chBlackKingChecker;
     if (king < 0 || checker == NO_CHECKER)
         return 0;
-    TChessboard board = *this;
+    TChessboard board = position;
     TSquareList65 gathered;
     for (int df = -1; df <= 1; ++df)
         for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_byBlackKingFile + df;
-            const int r = m_byBlackKingRank + dr;
+            const int f = position.m_byBlackKingFile + df;
+            const int r = position.m_byBlackKingRank + dr;
             if (!OnBoard(f, r))
                 continue;
             const int square = MakeSquare(f, r);
-            if (square != king && IsBlackPiece(m_aBoard[square]))
+            if (square != king && IsBlackPiece(position.m_aBoard[square]))
                 continue;
             BYTE attackers[kMaxAttackListEntries];
             board.m_aBoard[king] = PIECE_EMPTY;
@@ -66,18 +68,18 @@ BYTE TChessboard::ClassifyMate() const
             for (BYTE i = 0; i < count; ++i)
                 gathered.AddUnique(attackers[i]);
         }
-    const int whiteMen = WhiteOfficers(*this) + m_nWhitePawns + 1;
+    const int whiteMen = WhiteOfficers(position) + position.m_nWhitePawns + 1;
     if (gathered.Count() == whiteMen)
         return 2;
     if (checker == DOUBLE_CHECK)
         return 1;
     for (int square = 0; square < 64; ++square) {
-        const BYTE piece = m_aBoard[square];
+        const BYTE piece = position.m_aBoard[square];
         if (!IsWhitePiece(piece) || gathered.Contains(static_cast<BYTE>(square)) ||
             gathered.Contains(static_cast<BYTE>(square + 64)))
             continue;
         const bool bSlider = piece == WHITE_BISHOP || piece == WHITE_ROOK || piece == WHITE_QUEEN;
-        if (!bSlider || FindBlackManPinnedByWhitePiece(square) == 0 || !IsPinnerNeeded(board, square))
+        if (!bSlider || FindBlackManPinnedByWhitePiece(position, square) == 0 || !IsPinnerNeeded(board, square))
             return 1;
     }
     return 2;

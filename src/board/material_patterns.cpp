@@ -8,6 +8,8 @@
 #include "board/material_counts.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
+#include "board/black_mobility.h"
+#include "board/material_patterns.h"
 
 namespace {
 
@@ -76,19 +78,19 @@ bool HasKingStepShape(int from, int to) { return KingDistance(from, to) == 1; }
 
 // Draws and simplification.
 
-bool TChessboard::IsWhitePawnEndingDrawn() const
+bool IsWhitePawnEndingDrawn(const TChessboard& board)
 {
-    const int pawn = FirstSquareHolding(*this, WHITE_PAWN);
-    if (pawn < 0 || BlackKingSquare() < 0 || WhiteKingSquare() < 0)
+    const int pawn = FirstSquareHolding(board, WHITE_PAWN);
+    if (pawn < 0 || board.BlackKingSquare() < 0 || board.WhiteKingSquare() < 0)
         return false;
     const int pf = SquareFile(pawn), pr = SquareRank(pawn);
-    const int bf = m_byBlackKingFile, br = m_byBlackKingRank;
-    const int wf = m_byWhiteKingFile, wr = m_byWhiteKingRank;
+    const int bf = board.m_byBlackKingFile, br = board.m_byBlackKingRank;
+    const int wf = board.m_byWhiteKingFile, wr = board.m_byWhiteKingRank;
     if (pf == 0 || pf == 7)
         return std::abs(bf - pf) <= 1 && br > pr;
     if (pr <= 1)
         return false;
-    const int bk = BlackKingSquare();
+    const int bk = board.BlackKingSquare();
     if ((bk == pawn + 8 || bk == pawn + 16) && br != 7)
         return true;
     if (pr >= 5 || KingDistance(bk, pawn + 8) != 1)
@@ -102,18 +104,18 @@ bool TChessboard::IsWhitePawnEndingDrawn() const
     return !(std::abs(wr - r) <= 1 || std::abs(wr - (pr + 2)) <= 1);
 }
 
-bool TChessboard::IsWrongBishopRookPawnDraw() const
+bool IsWrongBishopRookPawnDraw(const TChessboard& board)
 {
-    const int pawn = FirstSquareHolding(*this, WHITE_PAWN);
-    const int bk = BlackKingSquare();
-    const int wk = WhiteKingSquare();
-    if (pawn < 0 || bk < 0 || wk < 0 || m_nWhiteBishops == 0)
+    const int pawn = FirstSquareHolding(board, WHITE_PAWN);
+    const int bk = board.BlackKingSquare();
+    const int wk = board.WhiteKingSquare();
+    if (pawn < 0 || bk < 0 || wk < 0 || board.m_nWhiteBishops == 0)
         return false;
     const int a = SquareFile(pawn);
     if ((a != 0 && a != 7) || std::abs(SquareFile(bk) - a) > 1 || SquareRank(bk) <= SquareRank(pawn))
         return false;
-    const int bishop = m_bPieceSquaresValid && m_aWhiteBishopSquares[0] < 64 ? m_aWhiteBishopSquares[0]
-                                                                            : FirstSquareHolding(*this, WHITE_BISHOP);
+    const int bishop = board.m_bPieceSquaresValid && board.m_aWhiteBishopSquares[0] < 64 ? board.m_aWhiteBishopSquares[0]
+                                                                            : FirstSquareHolding(board, WHITE_BISHOP);
     if (bishop < 0 || SquareColour(bishop) == SquareColour(MakeSquare(a, 7)))
         return false;
     if (std::abs(SquareRank(bk) - 7) <= 1 && std::abs(SquareFile(bk) - a) <= 1)
@@ -122,86 +124,86 @@ bool TChessboard::IsWrongBishopRookPawnDraw() const
     return KingDistance(bk, z) < KingDistance(wk, z) - 1;
 }
 
-BYTE TChessboard::LiftSingleWhiteMinorPiece(BYTE& square)
+BYTE LiftSingleWhiteMinorPiece(TChessboard& board, BYTE& square)
 {
-    if (m_nWhiteBishops + m_nWhiteKnights != 1)
+    if (board.m_nWhiteBishops + board.m_nWhiteKnights != 1)
         return 0;
     int found = -1;
     for (int s = 0; s < 64 && found < 0; ++s)
-        if (m_aBoard[s] == WHITE_BISHOP || m_aBoard[s] == WHITE_KNIGHT)
+        if (board.m_aBoard[s] == WHITE_BISHOP || board.m_aBoard[s] == WHITE_KNIGHT)
             found = s;
     if (found < 0)
         return 0;
-    const BYTE piece = m_aBoard[found];
+    const BYTE piece = board.m_aBoard[found];
     // A bishop shields only rank and file lines; a knight any line.
-    if (ShieldsWhiteLineToBlackKing(*this, found, piece == WHITE_KNIGHT))
+    if (ShieldsWhiteLineToBlackKing(board, found, piece == WHITE_KNIGHT))
         return 0;
-    m_aBoard[found] = PIECE_EMPTY;
+    board.m_aBoard[found] = PIECE_EMPTY;
     if (piece == WHITE_BISHOP)
-        --m_nWhiteBishops;
+        --board.m_nWhiteBishops;
     else
-        --m_nWhiteKnights;
+        --board.m_nWhiteKnights;
     square = static_cast<BYTE>(found);
     return piece;
 }
 
-void TChessboard::RebuildWhitePieceSquares()
+void RebuildWhitePieceSquares(TChessboard& board)
 {
     const auto rebuild = [&](BYTE piece, BYTE count, BYTE (&list)[2]) {
         if (count == 0)
             return;
-        const int first = FirstSquareHolding(*this, piece);
+        const int first = FirstSquareHolding(board, piece);
         list[0] = static_cast<BYTE>(first < 0 ? NO_SQUARE : first);
         if (count > 1) {
-            const int next = first < 0 ? -1 : FirstSquareHolding(*this, piece, first + 1);
+            const int next = first < 0 ? -1 : FirstSquareHolding(board, piece, first + 1);
             list[1] = static_cast<BYTE>(next < 0 ? NO_SQUARE : next);
         }
     };
-    if (m_nWhiteQueens != 0) {
-        const int queen = FirstSquareHolding(*this, WHITE_QUEEN);
-        m_byWhiteQueenSquare = static_cast<BYTE>(queen < 0 ? NO_SQUARE : queen);
+    if (board.m_nWhiteQueens != 0) {
+        const int queen = FirstSquareHolding(board, WHITE_QUEEN);
+        board.m_byWhiteQueenSquare = static_cast<BYTE>(queen < 0 ? NO_SQUARE : queen);
     }
-    rebuild(WHITE_ROOK, m_nWhiteRooks, m_aWhiteRookSquares);
-    rebuild(WHITE_BISHOP, m_nWhiteBishops, m_aWhiteBishopSquares);
-    rebuild(WHITE_KNIGHT, m_nWhiteKnights, m_aWhiteKnightSquares);
-    m_bPieceSquaresValid = 1;
+    rebuild(WHITE_ROOK, board.m_nWhiteRooks, board.m_aWhiteRookSquares);
+    rebuild(WHITE_BISHOP, board.m_nWhiteBishops, board.m_aWhiteBishopSquares);
+    rebuild(WHITE_KNIGHT, board.m_nWhiteKnights, board.m_aWhiteKnightSquares);
+    board.m_bPieceSquaresValid = 1;
 }
 
-bool TChessboard::AreWhitePawnsAllOnOneRookFile() const
+bool AreWhitePawnsAllOnOneRookFile(const TChessboard& board)
 {
-    const int first = FirstSquareHolding(*this, WHITE_PAWN);
+    const int first = FirstSquareHolding(board, WHITE_PAWN);
     if (first < 0)
         return true;
     const int file = SquareFile(first);
     if (file != 0 && file != 7)
         return false;
     for (int square = first; square < 64; ++square)
-        if (m_aBoard[square] == WHITE_PAWN && SquareFile(square) != file)
+        if (board.m_aBoard[square] == WHITE_PAWN && SquareFile(square) != file)
             return false;
     return true;
 }
 
-BYTE TChessboard::IsLowMaterialWithBlackKingUnblocked() const
+BYTE IsLowMaterialWithBlackKingUnblocked(const TChessboard& board)
 {
-    const int king = BlackKingSquare();
-    if (m_nWhiteRooks + m_nWhiteQueens != 0 || m_nWhiteBishops + m_nWhiteKnights > 1 || m_nWhitePawns == 0 || king < 0)
+    const int king = board.BlackKingSquare();
+    if (board.m_nWhiteRooks + board.m_nWhiteQueens != 0 || board.m_nWhiteBishops + board.m_nWhiteKnights > 1 || board.m_nWhitePawns == 0 || king < 0)
         return 0;
-    const int around = CountBlackMenNextTo(*this, king);
+    const int around = CountBlackMenNextTo(board, king);
     return IsCornerSquare(king) ? around == 0 : around < 2;
 }
 
 // Material patterns.
 
-BYTE TChessboard::IsWhiteBishopsOnlyMaterialInsufficient() const
+BYTE IsWhiteBishopsOnlyMaterialInsufficient(const TChessboard& board)
 {
-    if (BlackOfficers(*this) != 0 ||
-        m_nWhiteRooks + m_nWhiteQueens + m_nWhitePawns + m_nWhiteKnights != 0 || m_nBlackPawns == 0)
+    if (BlackOfficers(board) != 0 ||
+        board.m_nWhiteRooks + board.m_nWhiteQueens + board.m_nWhitePawns + board.m_nWhiteKnights != 0 || board.m_nBlackPawns == 0)
         return 0;
-    if (m_nWhiteBishops > 1 && (HasWhiteBishopsOnBothColours()))
+    if (board.m_nWhiteBishops > 1 && (HasWhiteBishopsOnBothColours(board)))
         return 0;
     int pawnFile = -1;
     for (int square = 0; square < 64; ++square) {
-        if ((m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
+        if ((board.m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
             continue;
         const int f = SquareFile(square);
         if ((f != 0 && f != 7) || (pawnFile >= 0 && pawnFile != f))
@@ -211,23 +213,23 @@ BYTE TChessboard::IsWhiteBishopsOnlyMaterialInsufficient() const
     return 1;
 }
 
-signed char TChessboard::IsQueenVersusRookReductionCandidate() const
+signed char IsQueenVersusRookReductionCandidate(const TChessboard& board)
 {
-    if (m_nWhiteQueens != 1 || m_nWhiteRooks + m_nWhiteBishops + m_nWhiteKnights + m_nWhitePawns != 0 ||
-        m_nBlackRooks == 0 || m_nBlackPawns == 0 || BlackKingEdgeDistance(*this) != 0)
+    if (board.m_nWhiteQueens != 1 || board.m_nWhiteRooks + board.m_nWhiteBishops + board.m_nWhiteKnights + board.m_nWhitePawns != 0 ||
+        board.m_nBlackRooks == 0 || board.m_nBlackPawns == 0 || BlackKingEdgeDistance(board) != 0)
         return 0;
-    return (m_nBlackBishops != 0 || (m_nBlackKnights >= 2 && m_shPliesLeft >= 51)) ? 1 : 0;
+    return (board.m_nBlackBishops != 0 || (board.m_nBlackKnights >= 2 && board.m_shPliesLeft >= 51)) ? 1 : 0;
 }
 
-bool TChessboard::HasWhiteBishopsOnBothColours() const
+bool HasWhiteBishopsOnBothColours(const TChessboard& board)
 {
-    if (m_nWhiteBishops < 2)
+    if (board.m_nWhiteBishops < 2)
         return false;
-    if (m_bPieceSquaresValid && m_aWhiteBishopSquares[0] < 64 && m_aWhiteBishopSquares[1] < 64)
-        return SquareColour(m_aWhiteBishopSquares[0]) != SquareColour(m_aWhiteBishopSquares[1]);
+    if (board.m_bPieceSquaresValid && board.m_aWhiteBishopSquares[0] < 64 && board.m_aWhiteBishopSquares[1] < 64)
+        return SquareColour(board.m_aWhiteBishopSquares[0]) != SquareColour(board.m_aWhiteBishopSquares[1]);
     int colour = -1;
     for (int square = 0; square < 64; ++square) {
-        if (m_aBoard[square] != WHITE_BISHOP)
+        if (board.m_aBoard[square] != WHITE_BISHOP)
             continue;
         if (colour >= 0 && SquareColour(square) != colour)
             return true;
@@ -236,18 +238,18 @@ bool TChessboard::HasWhiteBishopsOnBothColours() const
     return false;
 }
 
-bool TChessboard::HasTwoWhiteBishopsOnOneColour() const
+bool HasTwoWhiteBishopsOnOneColour(const TChessboard& board)
 {
-    if (m_nWhiteBishops < 2)
+    if (board.m_nWhiteBishops < 2)
         return false;
-    const int first = FirstSquareHolding(*this, WHITE_BISHOP);
-    const int second = first < 0 ? -1 : FirstSquareHolding(*this, WHITE_BISHOP, first + 1);
+    const int first = FirstSquareHolding(board, WHITE_BISHOP);
+    const int second = first < 0 ? -1 : FirstSquareHolding(board, WHITE_BISHOP, first + 1);
     return second >= 0 && SquareColour(first) == SquareColour(second);
 }
 
-bool TChessboard::MatchesQueenVsRookPattern(const BYTE* pattern) const
+bool MatchesQueenVsRookPattern(const TChessboard& board, const BYTE* pattern)
 {
-    if (pattern == nullptr || m_nWhiteQueens != 1 || m_nBlackRooks == 0)
+    if (pattern == nullptr || board.m_nWhiteQueens != 1 || board.m_nBlackRooks == 0)
         return false;
     const BYTE* queenSquares = pattern;
     const BYTE* rookSquares = pattern + 4;
@@ -260,7 +262,7 @@ bool TChessboard::MatchesQueenVsRookPattern(const BYTE* pattern) const
     };
     for (int i = 0; i < 64; ++i) {
         const BYTE p = squares[i];
-        const BYTE b = m_aBoard[i];
+        const BYTE b = board.m_aBoard[i];
         if (p == b || (p == BLACK_PAWN && b != WHITE_QUEEN) || (b == BLACK_PAWN && p != BLACK_PAWN))
             continue;
         if (listed(queenSquares, 4, i) && p + b == WHITE_QUEEN)
@@ -274,36 +276,36 @@ bool TChessboard::MatchesQueenVsRookPattern(const BYTE* pattern) const
 
 // Placement tests.
 
-bool TChessboard::IsWhitePawnNextToBlackKing() const
+bool IsWhitePawnNextToBlackKing(const TChessboard& board)
 {
-    if (BlackKingSquare() < 0)
+    if (board.BlackKingSquare() < 0)
         return false;
-    return AnyNeighbour(m_byBlackKingFile, m_byBlackKingRank,
-                        [&](int f, int r) { return m_aBoard[MakeSquare(f, r)] == WHITE_PAWN; });
+    return AnyNeighbour(board.m_byBlackKingFile, board.m_byBlackKingRank,
+                        [&](int f, int r) { return board.m_aBoard[MakeSquare(f, r)] == WHITE_PAWN; });
 }
 
-bool TChessboard::IsProtectedWhitePawnNextToBlackKing() const
+bool IsProtectedWhitePawnNextToBlackKing(const TChessboard& board)
 {
-    if (BlackKingSquare() < 0)
+    if (board.BlackKingSquare() < 0)
         return false;
-    return AnyNeighbour(m_byBlackKingFile, m_byBlackKingRank, [&](int f, int r) {
-        if (r < 2 || m_aBoard[MakeSquare(f, r)] != WHITE_PAWN)
+    return AnyNeighbour(board.m_byBlackKingFile, board.m_byBlackKingRank, [&](int f, int r) {
+        if (r < 2 || board.m_aBoard[MakeSquare(f, r)] != WHITE_PAWN)
             return false;
-        return (f > 0 && m_aBoard[MakeSquare(f - 1, r - 1)] == WHITE_PAWN) ||
-               (f < 7 && m_aBoard[MakeSquare(f + 1, r - 1)] == WHITE_PAWN);
+        return (f > 0 && board.m_aBoard[MakeSquare(f - 1, r - 1)] == WHITE_PAWN) ||
+               (f < 7 && board.m_aBoard[MakeSquare(f + 1, r - 1)] == WHITE_PAWN);
     });
 }
 
-bool TChessboard::HasMobileBlackPawn() const
+bool HasMobileBlackPawn(const TChessboard& board)
 {
-    if (m_nBlackPawns == 0)
+    if (board.m_nBlackPawns == 0)
         return false;
     for (int square = 8; square < 56; ++square) {
-        if ((m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
+        if ((board.m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
             continue;
         const int f = SquareFile(square);
-        if (m_aBoard[square - 8] == PIECE_EMPTY || (f > 0 && IsWhitePiece(m_aBoard[square - 9])) ||
-            (f < 7 && IsWhitePiece(m_aBoard[square - 7])))
+        if (board.m_aBoard[square - 8] == PIECE_EMPTY || (f > 0 && IsWhitePiece(board.m_aBoard[square - 9])) ||
+            (f < 7 && IsWhitePiece(board.m_aBoard[square - 7])))
             return true;
     }
     return false;
@@ -345,39 +347,39 @@ bool IsPawnBeside(const TChessboard& b, int square, BYTE pawn)
 
 } // namespace
 
-bool TChessboard::HasNoCastlingOrEnPassant() const
+bool HasNoCastlingOrEnPassant(const TChessboard& board)
 {
-    if (IsOneColourPlay(*this))
+    if (IsOneColourPlay(board))
         return false;
-    const TChessboard* root = GetSearchRoot();
-    if (CastlingRightByChain(*this, root, 4, WHITE_KING, WHITE_ROOK) == 1)
+    const TChessboard* root = board.GetSearchRoot();
+    if (CastlingRightByChain(board, root, 4, WHITE_KING, WHITE_ROOK) == 1)
         return false;
-    const int black = CastlingRightByChain(*this, root, 60, BLACK_KING, BLACK_ROOK);
+    const int black = CastlingRightByChain(board, root, 60, BLACK_KING, BLACK_ROOK);
     if (black == 1)
         return false;
-    if (black != 2 && m_pParent == nullptr)
+    if (black != 2 && board.m_pParent == nullptr)
         return true;
-    const int to = m_LastMove.to;
-    if (IsWhiteToMove()) {
-        const bool bDoubleStep = SquareRank(to) == 4 && m_LastMove.from == to + 16 &&
-                                 (m_aBoard[to] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN;
-        const bool bCheckElsewhere = m_chWhiteKingChecker != NO_CHECKER && m_chWhiteKingChecker != to;
-        return !(bDoubleStep && !bCheckElsewhere && IsPawnBeside(*this, to, WHITE_PAWN));
+    const int to = board.m_LastMove.to;
+    if (board.IsWhiteToMove()) {
+        const bool bDoubleStep = SquareRank(to) == 4 && board.m_LastMove.from == to + 16 &&
+                                 (board.m_aBoard[to] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN;
+        const bool bCheckElsewhere = board.m_chWhiteKingChecker != NO_CHECKER && board.m_chWhiteKingChecker != to;
+        return !(bDoubleStep && !bCheckElsewhere && IsPawnBeside(board, to, WHITE_PAWN));
     }
-    const bool bDoubleStep = SquareRank(to) == 3 && m_LastMove.from + 16 == to && m_aBoard[to] == WHITE_PAWN;
-    const bool bCheckElsewhere = m_chBlackKingChecker != NO_CHECKER && m_chBlackKingChecker != to;
-    return !(bDoubleStep && !bCheckElsewhere && IsPawnBeside(*this, to, BLACK_PAWN));
+    const bool bDoubleStep = SquareRank(to) == 3 && board.m_LastMove.from + 16 == to && board.m_aBoard[to] == WHITE_PAWN;
+    const bool bCheckElsewhere = board.m_chBlackKingChecker != NO_CHECKER && board.m_chBlackKingChecker != to;
+    return !(bDoubleStep && !bCheckElsewhere && IsPawnBeside(board, to, BLACK_PAWN));
 }
 
-bool TChessboard::IsMoveGeometricallyPossible(const TMove& move) const
+bool IsMoveGeometricallyPossible(const TChessboard& board, const TMove& move)
 {
     const int from = move.from;
     const int to = move.to;
     if (from > 63 || to > 63)
         return false;
     if (from == to)
-        return IsOneColourPlay(*this);
-    const BYTE piece = m_aBoard[from];
+        return IsOneColourPlay(board);
+    const BYTE piece = board.m_aBoard[from];
     const int df = SquareFile(to) - SquareFile(from);
     const int dr = SquareRank(to) - SquareRank(from);
     const bool bStraight = df == 0 || dr == 0;
@@ -390,7 +392,7 @@ bool TChessboard::IsMoveGeometricallyPossible(const TMove& move) const
         if (dr != 0 || std::abs(df) != 2 || SquareFile(from) != 4 || (from != 4 && from != 60))
             return false;
         const int corner = df > 0 ? from + 3 : from - 4;
-        return m_aBoard[corner] == rook && IsBetweenEmpty(*this, from, corner);
+        return board.m_aBoard[corner] == rook && IsBetweenEmpty(board, from, corner);
     }
     case TYPE_PAWN: {
         const bool bWhite = IsWhitePiece(piece);
@@ -399,65 +401,65 @@ bool TChessboard::IsMoveGeometricallyPossible(const TMove& move) const
             return false;
         const int forward = bWhite ? 1 : -1;
         const bool bDouble = df == 0 && dr == 2 * forward && rank == (bWhite ? 1 : 6) &&
-                             m_aBoard[from + 8 * forward] == PIECE_EMPTY;
+                             board.m_aBoard[from + 8 * forward] == PIECE_EMPTY;
         if (dr != forward && !bDouble)
             return false;
         if (df == 0)
-            return m_aBoard[to] == PIECE_EMPTY;
-        if (m_aBoard[to] != PIECE_EMPTY)
+            return board.m_aBoard[to] == PIECE_EMPTY;
+        if (board.m_aBoard[to] != PIECE_EMPTY)
             return true;
         // En passant: the enemy pawn beside has just double-stepped past `to`.
         const int passed = MakeSquare(SquareFile(to), rank);
         const BYTE enemyPawn = bWhite ? BLACK_PAWN : WHITE_PAWN;
-        return m_pParent != nullptr && (m_aBoard[passed] & ~BLACK_PAWN_NO_PUSH) == enemyPawn &&
-               m_LastMove.to == passed && m_LastMove.from == passed + 16 * forward;
+        return board.m_pParent != nullptr && (board.m_aBoard[passed] & ~BLACK_PAWN_NO_PUSH) == enemyPawn &&
+               board.m_LastMove.to == passed && board.m_LastMove.from == passed + 16 * forward;
     }
-    case TYPE_BISHOP: return bDiagonal && IsBetweenEmpty(*this, from, to);
-    case TYPE_ROOK: return bStraight && IsBetweenEmpty(*this, from, to);
-    case TYPE_QUEEN: return (bStraight || bDiagonal) && IsBetweenEmpty(*this, from, to);
+    case TYPE_BISHOP: return bDiagonal && IsBetweenEmpty(board, from, to);
+    case TYPE_ROOK: return bStraight && IsBetweenEmpty(board, from, to);
+    case TYPE_QUEEN: return (bStraight || bDiagonal) && IsBetweenEmpty(board, from, to);
     case TYPE_KNIGHT: return std::abs(df * dr) == 2;
     default: return false;
     }
 }
 
-bool TChessboard::DoesBlackEnPassantGiveDiscoveredCheck(int file, int rank)
+bool DoesBlackEnPassantGiveDiscoveredCheck(TChessboard& position, int file, int rank)
 {
     const int q = MakeSquare(file, rank);
-    const int t = m_LastMove.to;
-    const int w = WhiteKingSquare();
+    const int t = position.m_LastMove.to;
+    const int w = position.WhiteKingSquare();
     if (!OnBoard(file, rank) || w < 0 || t > 63 || t < 8)
         return false;
     const int wf = SquareFile(w);
     const int wr = SquareRank(w);
     const auto away = [&](int from) { return std::pair{Sign(SquareFile(from) - wf), Sign(SquareRank(from) - wr)}; };
     if (wr == 3 && SquareRank(q) == 3) {
-        const BYTE taken = m_aBoard[t];
-        m_aBoard[t] = PIECE_EMPTY;
+        const BYTE taken = position.m_aBoard[t];
+        position.m_aBoard[t] = PIECE_EMPTY;
         bool bCheck = false;
-        if (IsBetweenEmpty(*this, w, q)) {
+        if (IsBetweenEmpty(position, w, q)) {
             const int farther = std::abs(SquareFile(q) - wf) > std::abs(SquareFile(t) - wf) ? q : t;
             const auto [sf, sr] = away(farther);
-            bCheck = IsBlackRookOrQueenFirstOnRay(SquareFile(farther), SquareRank(farther), sf, sr);
+            bCheck = position.IsBlackRookOrQueenFirstOnRay(SquareFile(farther), SquareRank(farther), sf, sr);
         }
-        m_aBoard[t] = taken;
+        position.m_aBoard[t] = taken;
         if (bCheck)
             return true;
     }
-    if (file == wf && q != w && IsBetweenEmpty(*this, w, q)) {
+    if (file == wf && q != w && IsBetweenEmpty(position, w, q)) {
         const auto [sf, sr] = away(q);
-        if (IsBlackRookOrQueenFirstOnRay(file, rank, sf, sr))
+        if (position.IsBlackRookOrQueenFirstOnRay(file, rank, sf, sr))
             return true;
     }
     if (IsOnLine(w, q) && std::abs(file - wf) == std::abs(rank - wr)) {
         const int landing = t - 8;
-        const BYTE held = m_aBoard[landing];
-        m_aBoard[landing] = BLACK_PAWN;
+        const BYTE held = position.m_aBoard[landing];
+        position.m_aBoard[landing] = BLACK_PAWN;
         bool bCheck = false;
-        if (IsBetweenEmpty(*this, w, q)) {
+        if (IsBetweenEmpty(position, w, q)) {
             const auto [sf, sr] = away(q);
-            bCheck = IsBlackBishopOrQueenFirstOnRay(file, rank, sf, sr);
+            bCheck = position.IsBlackBishopOrQueenFirstOnRay(file, rank, sf, sr);
         }
-        m_aBoard[landing] = held;
+        position.m_aBoard[landing] = held;
         if (bCheck)
             return true;
     }
@@ -465,83 +467,83 @@ bool TChessboard::DoesBlackEnPassantGiveDiscoveredCheck(int file, int rank)
     // puts the black pawn on t - 8 and takes it off q, so the walk sees the board after it.
     if (!IsOnLine(w, t) || std::abs(SquareFile(t) - wf) != std::abs(SquareRank(t) - wr))
         return false;
-    const BYTE atQ = m_aBoard[q];
-    const BYTE atLanding = m_aBoard[t - 8];
-    m_aBoard[q] = PIECE_EMPTY;
-    m_aBoard[t - 8] = BLACK_PAWN;
+    const BYTE atQ = position.m_aBoard[q];
+    const BYTE atLanding = position.m_aBoard[t - 8];
+    position.m_aBoard[q] = PIECE_EMPTY;
+    position.m_aBoard[t - 8] = BLACK_PAWN;
     const auto [sf, sr] = away(t);
-    const bool bCheck = IsBetweenEmpty(*this, w, t) && IsBlackBishopOrQueenFirstOnRay(SquareFile(t), SquareRank(t), sf, sr);
-    m_aBoard[q] = atQ;
-    m_aBoard[t - 8] = atLanding;
+    const bool bCheck = IsBetweenEmpty(position, w, t) && position.IsBlackBishopOrQueenFirstOnRay(SquareFile(t), SquareRank(t), sf, sr);
+    position.m_aBoard[q] = atQ;
+    position.m_aBoard[t - 8] = atLanding;
     return bCheck;
 }
 
-void TChessboard::KeepOnlyWhiteRookSquares(BYTE* squares, BYTE& count) const
+void KeepOnlyWhiteRookSquares(const TChessboard& board, BYTE* squares, BYTE& count)
 {
     if (squares == nullptr)
         return;
     BYTE kept = 0;
     for (BYTE i = 0; i < count; ++i)
-        if (m_aBoard[squares[i] & 63] == WHITE_ROOK)
+        if (board.m_aBoard[squares[i] & 63] == WHITE_ROOK)
             squares[kept++] = squares[i];
     count = kept;
 }
 
-BYTE TChessboard::FindBlackManPinnedByWhitePiece(int square) const
+BYTE FindBlackManPinnedByWhitePiece(const TChessboard& board, int square)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (square < 0 || square > 63 || king < 0 || !IsOnLine(square, king))
         return 0;
     const bool bStraight = SquareFile(square) == SquareFile(king) || SquareRank(square) == SquareRank(king);
     const BYTE slider = bStraight ? WHITE_ROOK : WHITE_BISHOP;
-    if ((m_aBoard[square] & slider) != slider || !IsWhitePiece(m_aBoard[square]))
+    if ((board.m_aBoard[square] & slider) != slider || !IsWhitePiece(board.m_aBoard[square]))
         return 0;
     const int step = Sign(SquareRank(king) - SquareRank(square)) * 8 + Sign(SquareFile(king) - SquareFile(square));
     int s = square + step;
-    while (s != king && m_aBoard[s] == PIECE_EMPTY)
+    while (s != king && board.m_aBoard[s] == PIECE_EMPTY)
         s += step;
-    if (s == king || !IsBlackPiece(m_aBoard[s]))
+    if (s == king || !IsBlackPiece(board.m_aBoard[s]))
         return 0;
     const BYTE alongLine = bStraight ? BLACK_ROOK : BLACK_BISHOP;
-    if ((m_aBoard[s] & alongLine) == alongLine)
+    if ((board.m_aBoard[s] & alongLine) == alongLine)
         return 0;
-    return IsBetweenEmpty(*this, s, king) ? static_cast<BYTE>(s) : 0;
+    return IsBetweenEmpty(board, s, king) ? static_cast<BYTE>(s) : 0;
 }
 
 // A move of the black man off the line through it in direction (fileStep,
 // rankStep); moves along the line, either way, do not count.
-bool TChessboard::CanBlackManLeaveLine(int file, int rank, int fileStep, int rankStep)
+bool CanBlackManLeaveLine(TChessboard& board, int file, int rank, int fileStep, int rankStep)
 {
     if (!OnBoard(file, rank) || (fileStep == 0 && rankStep == 0))
         return false;
     const int from = MakeSquare(file, rank);
-    const BYTE man = m_aBoard[from];
+    const BYTE man = board.m_aBoard[from];
     const auto alongLine = [&](int df, int dr) { return df * rankStep == dr * fileStep; };
     const auto free = [&](int f, int r) {
-        return OnBoard(f, r) && !IsBlackPiece(m_aBoard[MakeSquare(f, r)]) &&
-               !IsBlackMoveBlockedByPin(*this, from, MakeSquare(f, r));
+        return OnBoard(f, r) && !IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) &&
+               !IsBlackMoveBlockedByPin(board, from, MakeSquare(f, r));
     };
     switch (man & ~BLACK_PAWN_NO_PUSH) {
     case BLACK_KING: {
-        m_aBoard[from] = PIECE_EMPTY;
+        board.m_aBoard[from] = PIECE_EMPTY;
         const bool bMoves = AnyNeighbour(file, rank, [&](int f, int r) {
-            return !alongLine(f - file, r - rank) && !IsBlackPiece(m_aBoard[MakeSquare(f, r)]) &&
-                   !IsSquareAttackedByWhiteScanningLines(f, r);
+            return !alongLine(f - file, r - rank) && !IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) &&
+                   !board.IsSquareAttackedByWhiteScanningLines(f, r);
         });
-        m_aBoard[from] = man;
+        board.m_aBoard[from] = man;
         return bMoves;
     }
     case BLACK_PAWN:
         if (rank == 0)
             return false;
-        if (fileStep != 0 && !(man & BLACK_PAWN_NO_PUSH) && m_aBoard[from - 8] == PIECE_EMPTY && free(file, rank - 1))
+        if (fileStep != 0 && !(man & BLACK_PAWN_NO_PUSH) && board.m_aBoard[from - 8] == PIECE_EMPTY && free(file, rank - 1))
             return true;
         for (const int df : {-1, 1})
             if (!alongLine(df, -1) && OnBoard(file + df, rank - 1) &&
-                IsWhitePiece(m_aBoard[MakeSquare(file + df, rank - 1)]) && free(file + df, rank - 1))
+                IsWhitePiece(board.m_aBoard[MakeSquare(file + df, rank - 1)]) && free(file + df, rank - 1))
                 return true;
         return false;
-    case BLACK_KNIGHT: return CanBlackKnightMove(file, rank);
+    case BLACK_KNIGHT: return CanBlackKnightMove(board, file, rank);
     case BLACK_BISHOP:
     case BLACK_ROOK:
     case BLACK_QUEEN:

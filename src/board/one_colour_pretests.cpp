@@ -60,13 +60,13 @@ TKnightApproach GetKnightApproachSquares(int knight, int king)
     return record;
 }
 
-bool TChessboard::HaveWhiteKnightsApproachSquares(bool)
+bool HaveWhiteKnightsApproachSquares(TChessboard& board, bool)
 {
-    const int king = BlackKingSquare();
-    if (!m_bPieceSquaresValid || king < 0)
+    const int king = board.BlackKingSquare();
+    if (!board.m_bPieceSquaresValid || king < 0)
         return false;
-    for (int i = 0; i < m_nWhiteKnights && i < 2; ++i) {
-        const int knight = m_aWhiteKnightSquares[i];
+    for (int i = 0; i < board.m_nWhiteKnights && i < 2; ++i) {
+        const int knight = board.m_aWhiteKnightSquares[i];
         if (knight > 63)
             return false;
         const TKnightApproach record = GetKnightApproachSquares(knight, king);
@@ -76,9 +76,9 @@ bool TChessboard::HaveWhiteKnightsApproachSquares(bool)
         for (int j = 0; j < record.count && !bFree; ++j) {
             const int f = record.squares[j][0];
             const int r = record.squares[j][1];
-            const BYTE man = m_aBoard[MakeSquare(f, r)];
+            const BYTE man = board.m_aBoard[MakeSquare(f, r)];
             BYTE attackers[kMaxAttackListEntries];
-            bFree = !(IsBlackPiece(man) && man != BLACK_BISHOP) && ListWhiteAttackersMarkPinnedWithXRays(f, r, attackers) <= 1;
+            bFree = !(IsBlackPiece(man) && man != BLACK_BISHOP) && board.ListWhiteAttackersMarkPinnedWithXRays(f, r, attackers) <= 1;
         }
         if (!bFree)
             return false;
@@ -86,58 +86,58 @@ bool TChessboard::HaveWhiteKnightsApproachSquares(bool)
     return true;
 }
 
-bool TChessboard::AreBlackPawnsFixedOnSquareColour(int colour)
+bool AreBlackPawnsFixedOnSquareColour(TChessboard& board, int colour)
 {
-    if (m_nBlackPawns == 0 && m_nWhitePawns == 0)
+    if (board.m_nBlackPawns == 0 && board.m_nWhitePawns == 0)
         return true;
     for (int pawn = 8; pawn < 64; ++pawn) {
-        if ((m_aBoard[pawn] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
+        if ((board.m_aBoard[pawn] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
             continue;
         if (SquareColour(pawn) == colour)
             return false;
         const int x = SquareFile(pawn);
         const int front = pawn - 8;
-        const BYTE ahead = m_aBoard[front];
+        const BYTE ahead = board.m_aBoard[front];
         if (IsBlackPiece(ahead))
             continue;
         if (IsWhitePiece(ahead)) {
-            if (IsSquareAttackedByBlack(SquareFile(front), SquareRank(front)))
+            if (board.IsSquareAttackedByBlack(SquareFile(front), SquareRank(front)))
                 return false;
             continue;
         }
         for (const int target : {front - 1, front + 1})
-            if (std::abs(SquareFile(target) - x) == 1 && IsWhitePiece(m_aBoard[target]) &&
-                !IsBlackMoveBlockedByPin(*this, pawn, target))
+            if (std::abs(SquareFile(target) - x) == 1 && IsWhitePiece(board.m_aBoard[target]) &&
+                !IsBlackMoveBlockedByPin(board, pawn, target))
                 return false;
-        if (IsBlackMoveBlockedByPin(*this, pawn, front))
+        if (IsBlackMoveBlockedByPin(board, pawn, front))
             continue; // the push is held by a pin
-        if (!IsSquareAttackedByWhite(SquareFile(front), SquareRank(front)) ||
-            IsSquareAttackedByBlack(SquareFile(front), SquareRank(front)))
+        if (!board.IsSquareAttackedByWhite(SquareFile(front), SquareRank(front)) ||
+            board.IsSquareAttackedByBlack(SquareFile(front), SquareRank(front)))
             return false;
     }
     for (int pawn = 8; pawn < 56; ++pawn) {
-        if (m_aBoard[pawn] != WHITE_PAWN)
+        if (board.m_aBoard[pawn] != WHITE_PAWN)
             continue;
         if (SquareColour(pawn) != colour)
             return false;
         const int rank = SquareRank(pawn);
-        if ((m_aBoard[pawn + 8] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN && (rank == 1 || rank > 4))
+        if ((board.m_aBoard[pawn + 8] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN && (rank == 1 || rank > 4))
             return false;
     }
     return true;
 }
 
-bool TChessboard::AreAllWhiteKnightsNearBlackKing() const
+bool AreAllWhiteKnightsNearBlackKing(const TChessboard& board)
 {
-    const int king = BlackKingSquare();
-    if (m_nWhiteKnights == 0)
+    const int king = board.BlackKingSquare();
+    if (board.m_nWhiteKnights == 0)
         return true;
     if (king < 0)
         return false;
     const int bf = SquareFile(king);
     const int br = SquareRank(king);
-    for (int i = 0; i < m_nWhiteKnights && i < 2; ++i) {
-        const int knight = m_aWhiteKnightSquares[i];
+    for (int i = 0; i < board.m_nWhiteKnights && i < 2; ++i) {
+        const int knight = board.m_aWhiteKnightSquares[i];
         if (knight > 63)
             return false;
         const int f = SquareFile(knight);
@@ -184,7 +184,7 @@ bool TChessboard::AreAllWhiteKnightsNearBlackKing() const
             if (!OnBoard(cf, cr))
                 continue;
             BYTE attackers[kMaxAttackListEntries];
-            bServed = ListWhiteAttackersMarkPinnedWithXRays(cf, cr, attackers) == 1 && (attackers[0] & 63) == knight;
+            bServed = board.ListWhiteAttackersMarkPinnedWithXRays(cf, cr, attackers) == 1 && (attackers[0] & 63) == knight;
         }
         if (!bServed)
             return false;
@@ -192,16 +192,16 @@ bool TChessboard::AreAllWhiteKnightsNearBlackKing() const
     return true;
 }
 
-BYTE TChessboard::TestSquareNextToBlackKing(int square)
+BYTE TestSquareNextToBlackKing(TChessboard& board, int square)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (square < 0 || square > 63 || king < 0 || KingDistance(square, king) > 1)
         return 1;
     // The line above this position, read through its parents (the entries of
     // the ply stack above it when it is part of a search line).
-    const TChessboard* parent = m_pParent;
+    const TChessboard* parent = board.m_pParent;
     const TChessboard* grandparent = parent != nullptr ? parent->m_pParent : nullptr;
-    if (m_shPliesAtStart >= m_shPliesLeft + 3 && parent != nullptr && grandparent != nullptr) {
+    if (board.m_shPliesAtStart >= board.m_shPliesLeft + 3 && parent != nullptr && grandparent != nullptr) {
         if (parent->m_LastMove.to == square && grandparent->m_aBoard[square] == PIECE_EMPTY)
             return 1;
         const TMove& kingMove = grandparent->m_LastMove;
@@ -210,7 +210,7 @@ BYTE TChessboard::TestSquareNextToBlackKing(int square)
             beforeKingMove->m_chBlackKingChecker == NO_CHECKER)
             return 1;
     }
-    if (!IsSquareAttackedByWhite(SquareFile(square), SquareRank(square)))
+    if (!board.IsSquareAttackedByWhite(SquareFile(square), SquareRank(square)))
         return 0;
     return SquareColour(square) != SquareColour(king) ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 
 #include "board/attack_lists.h"
 #include "board/square_geometry.h"
+#include "board/pawn_advance_rating.h"
 
 namespace {
 
@@ -23,39 +24,39 @@ int CheapestValue(const TChessboard& b, const BYTE* list, int count)
 
 } // namespace
 
-void TChessboard::RateWhitePawnAdvance(BYTE (&out)[2], int pawnFile, int pawnRank, int targetFile, int targetRank) const
+void RateWhitePawnAdvance(const TChessboard& board, BYTE (&out)[2], int pawnFile, int pawnRank, int targetFile, int targetRank)
 {
     out[0] = 0;
     out[1] = 0;
     const int s = MakeSquare(pawnFile, pawnRank);
     const int t = MakeSquare(targetFile, targetRank);
-    if (m_chWhiteKingChecker != NO_CHECKER && m_chWhiteKingChecker != t)
+    if (board.m_chWhiteKingChecker != NO_CHECKER && board.m_chWhiteKingChecker != t)
         return;
-    const int w = WhiteKingSquare();
+    const int w = board.WhiteKingSquare();
     const int pinLine = LineStep(w, s);
-    if (pinLine != 0 && LineStep(w, t) != pinLine && IsPinnedToWhiteKing(pawnFile, pawnRank))
+    if (pinLine != 0 && LineStep(w, t) != pinLine && board.IsPinnedToWhiteKing(pawnFile, pawnRank))
         return;
-    TChessboard& b = const_cast<TChessboard&>(*this);
+    TChessboard& b = const_cast<TChessboard&>(board);
     b.m_aBoard[s] = PIECE_EMPTY;
     BYTE takers[kMaxAttackListEntries];
-    const int menTaking = ListUnpinnedBlackAttackersExceptKing(targetFile, targetRank, takers);
-    const int k = BlackKingSquare();
-    const bool bKingTakes = k >= 0 && KingDistance(k, t) == 1 && !IsSquareAttackedByWhite(targetFile, targetRank);
+    const int menTaking = board.ListUnpinnedBlackAttackersExceptKing(targetFile, targetRank, takers);
+    const int k = board.BlackKingSquare();
+    const bool bKingTakes = k >= 0 && KingDistance(k, t) == 1 && !board.IsSquareAttackedByWhite(targetFile, targetRank);
     const int count = menTaking + (bKingTakes ? 1 : 0);
     if (count == 0) {
         out[0] = 1;
         out[1] = kNothingTakes;
     } else if (count == 1) {
         BYTE supporter[kMaxAttackListEntries];
-        if (FindUnpinnedWhiteAttackerExceptKing(targetFile, targetRank, supporter) || (w >= 0 && KingDistance(w, t) == 1)) {
+        if (board.FindUnpinnedWhiteAttackerExceptKing(targetFile, targetRank, supporter) || (w >= 0 && KingDistance(w, t) == 1)) {
             out[0] = 1;
-            out[1] = static_cast<BYTE>(bKingTakes ? kNothingTakes : PieceValue(m_aBoard[takers[0] & 63]) - 1);
+            out[1] = static_cast<BYTE>(bKingTakes ? kNothingTakes : PieceValue(board.m_aBoard[takers[0] & 63]) - 1);
         }
     } else {
         BYTE supporters[kMaxAttackListEntries];
-        const int n = ListUnpinnedWhiteAttackersExceptKing(targetFile, targetRank, supporters);
-        const int supporter = CheapestValue(*this, supporters, n);
-        const int taker = menTaking > 0 ? CheapestValue(*this, takers, menTaking) : PieceValue(BLACK_KING);
+        const int n = board.ListUnpinnedWhiteAttackersExceptKing(targetFile, targetRank, supporters);
+        const int supporter = CheapestValue(board, supporters, n);
+        const int taker = menTaking > 0 ? CheapestValue(board, takers, menTaking) : PieceValue(BLACK_KING);
         if (n > 0 && supporter < taker) {
             out[0] = 1;
             out[1] = static_cast<BYTE>(taker - supporter - 1);

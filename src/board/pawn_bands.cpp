@@ -6,6 +6,7 @@
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "board/pawn_bands.h"
 
 namespace {
 
@@ -40,105 +41,105 @@ bool CanBlackPawnLeave(const BYTE* board, int a)
 
 } // namespace
 
-BYTE TChessboard::CountBlackPawnsInPawnPath(int file, int rank) const
+BYTE CountBlackPawnsInPawnPath(const TChessboard& board, int file, int rank)
 {
     if (!OnBoard(file, rank))
         return 0;
     BYTE n = 0;
     for (int r = rank + 1; r <= 6; ++r)
-        n += IsBlackPawnAt(m_aBoard, file, r);
+        n += IsBlackPawnAt(board.m_aBoard, file, r);
     for (int side : {-1, 1})
         for (int r = rank + 2; r <= 6; ++r)
-            n += IsBlackPawnAt(m_aBoard, file + side, r);
+            n += IsBlackPawnAt(board.m_aBoard, file + side, r);
     return n;
 }
 
-bool TChessboard::HasBlackPawnInFrontBand(int file, int rank) const
+bool HasBlackPawnInFrontBand(const TChessboard& board, int file, int rank)
 {
     if (rank >= 6 || rank < 0)
         return false;
     for (int f = file - 1; f <= file + 1; ++f)
         for (int r = rank + 1; r <= 6; ++r)
-            if (IsBlackPawnAt(m_aBoard, f, r))
+            if (IsBlackPawnAt(board.m_aBoard, f, r))
                 return true;
     return false;
 }
 
-bool TChessboard::HasFreePawnPairBesideBlackKing() const
+bool HasFreePawnPairBesideBlackKing(const TChessboard& board)
 {
-    if (m_nWhiteQueens + m_nWhiteRooks + m_nWhiteBishops + m_nWhiteKnights != 0)
+    if (board.m_nWhiteQueens + board.m_nWhiteRooks + board.m_nWhiteBishops + board.m_nWhiteKnights != 0)
         return false;
-    const int k = m_byBlackKingFile;
-    if (m_byBlackKingRank != 7 || k < 1 || k > 6)
+    const int k = board.m_byBlackKingFile;
+    if (board.m_byBlackKingRank != 7 || k < 1 || k > 6)
         return false;
     for (int f : {k - 1, k + 1}) {
-        if (m_aBoard[MakeSquare(f, 5)] != WHITE_PAWN)
+        if (board.m_aBoard[MakeSquare(f, 5)] != WHITE_PAWN)
             return false;
         for (int r : {6, 7})
-            if (m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY || IsSquareAttackedByBlackExceptKing(f, r))
+            if (board.m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY || board.IsSquareAttackedByBlackExceptKing(f, r))
                 return false;
     }
     return true;
 }
 
-BYTE TChessboard::FindWhitePawnPromotingBeside(int square) const
+BYTE FindWhitePawnPromotingBeside(const TChessboard& board, int square)
 {
     if (square < 0 || square >= 64 || SquareRank(square) < 6)
         return 0;
     int first = -1;
     for (int s = 48; s < 64 && first < 0; ++s)
-        if (m_aBoard[s] == WHITE_PAWN)
+        if (board.m_aBoard[s] == WHITE_PAWN)
             first = s;
     if (first < 0)
         return 0;
     const int colour = (SquareFile(square) + SquareRank(square)) & 1;
     for (int s = first; s < 56; ++s) {
-        if (m_aBoard[s] != WHITE_PAWN)
+        if (board.m_aBoard[s] != WHITE_PAWN)
             continue;
         const int f = SquareFile(s);
         if (((f + SquareRank(s)) & 1) == colour || KingDistance(s, square) > 1)
             continue;
-        if (m_aBoard[s + 8] != PIECE_EMPTY && s + 8 != square)
+        if (board.m_aBoard[s + 8] != PIECE_EMPTY && s + 8 != square)
             continue;
-        if ((f > 0 && IsBlackPiece(m_aBoard[s + 7])) || (f < 7 && IsBlackPiece(m_aBoard[s + 9])))
+        if ((f > 0 && IsBlackPiece(board.m_aBoard[s + 7])) || (f < 7 && IsBlackPiece(board.m_aBoard[s + 9])))
             continue;
         return static_cast<BYTE>(s);
     }
     return 0;
 }
 
-bool TChessboard::IsShieldingBlackKingFromLinePiece(int fileA, int rankA, int fileW, int rankW) const
+bool IsShieldingBlackKingFromLinePiece(const TChessboard& board, int fileA, int rankA, int fileW, int rankW)
 {
     if (!OnBoard(fileA, rankA) || !OnBoard(fileW, rankW))
         return false;
     const int a = MakeSquare(fileA, rankA), w = MakeSquare(fileW, rankW);
-    const BYTE onA = m_aBoard[a], onW = m_aBoard[w];
+    const BYTE onA = board.m_aBoard[a], onW = board.m_aBoard[w];
     const int df = fileA - fileW, dr = rankA - rankW;
     auto kingBeyond = [&]() {
-        const int beyond = FirstOccupiedFrom(m_aBoard, a, Sign(df), Sign(dr));
-        return beyond >= 0 && m_aBoard[beyond] == BLACK_KING;
+        const int beyond = FirstOccupiedFrom(board.m_aBoard, a, Sign(df), Sign(dr));
+        return beyond >= 0 && board.m_aBoard[beyond] == BLACK_KING;
     };
     if ((onW & WHITE_BISHOP) == WHITE_BISHOP && (onA & BLACK_BISHOP) != BLACK_BISHOP && df != 0 &&
         (df == dr || df == -dr)) {
-        if (onA == BLACK_PAWN && (rankW == rankA - 1 || !CanBlackPawnLeave(m_aBoard, a)))
+        if (onA == BLACK_PAWN && (rankW == rankA - 1 || !CanBlackPawnLeave(board.m_aBoard, a)))
             return false;
-        return IsPathClear(m_aBoard, w, a) && kingBeyond();
+        return IsPathClear(board.m_aBoard, w, a) && kingBeyond();
     }
     if ((onW & WHITE_ROOK) == WHITE_ROOK && (onA & BLACK_ROOK) != BLACK_ROOK && a != w && (df == 0 || dr == 0)) {
-        if (!IsPathClear(m_aBoard, w, a))
+        if (!IsPathClear(board.m_aBoard, w, a))
             return false;
-        if (onA == BLACK_PAWN && !CanBlackPawnLeave(m_aBoard, a))
+        if (onA == BLACK_PAWN && !CanBlackPawnLeave(board.m_aBoard, a))
             return false;
         return kingBeyond();
     }
     return false;
 }
 
-bool TChessboard::AreLinePieceFlanksClosed(int file, int rank, int targetFile, int targetRank) const
+bool AreLinePieceFlanksClosed(const TChessboard& board, int file, int rank, int targetFile, int targetRank)
 {
     if (!OnBoard(file, rank) || !OnBoard(targetFile, targetRank))
         return false;
-    const BYTE man = m_aBoard[MakeSquare(file, rank)];
+    const BYTE man = board.m_aBoard[MakeSquare(file, rank)];
     int flanks[2][2];
     if (man == WHITE_ROOK) {
         if (rank == targetRank) {
@@ -167,23 +168,23 @@ bool TChessboard::AreLinePieceFlanksClosed(int file, int rank, int targetFile, i
     for (const auto& fl : flanks) {
         if (!OnBoard(fl[0], fl[1]))
             continue;
-        const BYTE there = m_aBoard[MakeSquare(fl[0], fl[1])];
+        const BYTE there = board.m_aBoard[MakeSquare(fl[0], fl[1])];
         if (IsWhitePiece(there))
             continue;
-        if (!IsBlackPiece(there) || !IsSquareAttackedByBlack(fl[0], fl[1]) ||
-            IsShieldingBlackKingFromLinePiece(fl[0], fl[1], file, rank))
+        if (!IsBlackPiece(there) || !board.IsSquareAttackedByBlack(fl[0], fl[1]) ||
+            IsShieldingBlackKingFromLinePiece(board, fl[0], fl[1], file, rank))
             return false;
     }
     return true;
 }
 
-bool TChessboard::IsSquareSafeForBlackBishop(int file, int rank, const TSquareList24& excluded, TSquareList24& attackers,
-                                             const TSquareList65& excluded2) const
+bool IsSquareSafeForBlackBishop(const TChessboard& board, int file, int rank, const TSquareList24& excluded, TSquareList24& attackers,
+                                const TSquareList65& excluded2)
 {
     if (!OnBoard(file, rank))
         return false;
     BYTE list[kMaxAttackListEntries];
-    const BYTE nb = ListBlackAttackersMarkPinnedWithXRays(file, rank, list);
+    const BYTE nb = board.ListBlackAttackersMarkPinnedWithXRays(file, rank, list);
     if (nb > 1) {
         int free = 0;
         for (BYTE i = 0; i < nb; ++i)
@@ -192,12 +193,12 @@ bool TChessboard::IsSquareSafeForBlackBishop(int file, int rank, const TSquareLi
         if (free > 1)
             return true;
     }
-    const BYTE nw = ListWhiteAttackersMarkPinnedWithXRays(file, rank, list);
+    const BYTE nw = board.ListWhiteAttackersMarkPinnedWithXRays(file, rank, list);
     for (BYTE i = 0; i < nw; ++i) {
         const int s = list[i] & 63;
-        if (m_aBoard[s] == WHITE_KING)
+        if (board.m_aBoard[s] == WHITE_KING)
             continue;
-        if (excluded.Contains(static_cast<BYTE>(s)) && !AreLinePieceFlanksClosed(SquareFile(s), SquareRank(s), file, rank))
+        if (excluded.Contains(static_cast<BYTE>(s)) && !AreLinePieceFlanksClosed(board, SquareFile(s), SquareRank(s), file, rank))
             continue;
         attackers.AddUnique(static_cast<BYTE>(s));
         return false;
@@ -205,7 +206,7 @@ bool TChessboard::IsSquareSafeForBlackBishop(int file, int rank, const TSquareLi
     return true;
 }
 
-bool TChessboard::CanBlackPawnReachSquare(int targetFile, int targetRank, int pawnSquare) const
+bool CanBlackPawnReachSquare(const TChessboard& board, int targetFile, int targetRank, int pawnSquare)
 {
     if (!OnBoard(targetFile, targetRank) || pawnSquare < 0 || pawnSquare >= 64)
         return false;
@@ -217,12 +218,12 @@ bool TChessboard::CanBlackPawnReachSquare(int targetFile, int targetRank, int pa
     if (g == targetRank + 1 && std::abs(targetFile - f) == 1)
         return true;
     // Each step goes one rank down, so the walk ends within eight steps.
-    const BYTE below = m_aBoard[pawnSquare - 8];
-    if ((below == PIECE_EMPTY || below == BLACK_PAWN) && CanBlackPawnReachSquare(targetFile, targetRank, pawnSquare - 8))
+    const BYTE below = board.m_aBoard[pawnSquare - 8];
+    if ((below == PIECE_EMPTY || below == BLACK_PAWN) && CanBlackPawnReachSquare(board, targetFile, targetRank, pawnSquare - 8))
         return true;
     for (int side : {-1, 1})
-        if (OnBoard(f + side, g - 1) && IsWhitePiece(m_aBoard[MakeSquare(f + side, g - 1)]) &&
-            CanBlackPawnReachSquare(targetFile, targetRank, MakeSquare(f + side, g - 1)))
+        if (OnBoard(f + side, g - 1) && IsWhitePiece(board.m_aBoard[MakeSquare(f + side, g - 1)]) &&
+            CanBlackPawnReachSquare(board, targetFile, targetRank, MakeSquare(f + side, g - 1)))
             return true;
     return false;
 }

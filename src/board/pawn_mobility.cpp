@@ -1,16 +1,19 @@
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
+#include "board/capture_safety.h"
+#include "board/locked_positions.h"
+#include "board/pawn_mobility.h"
 
 // STAND-IN: generates the pawn's moves (en passant included) and keeps the
 // legal ones, until the per-move evaluators bring their own test.
-bool TChessboard::CanBlackPawnMove(int square) const
+bool CanBlackPawnMove(const TChessboard& board, int square)
 {
     if (square < 0 || square >= 64)
         return false;
     TMove moves[kMaxMovesPerMan];
-    const BYTE n = GenerateBlackPawnMoves(SquareFile(square), SquareRank(square), moves);
-    return FilterLegalBlackMoves(moves, n) != 0;
+    const BYTE n = board.GenerateBlackPawnMoves(SquareFile(square), SquareRank(square), moves);
+    return board.FilterLegalBlackMoves(moves, n) != 0;
 }
 
 namespace {
@@ -19,10 +22,10 @@ namespace {
 bool IsWhitePieceLockedIn(const TChessboard& b, int square)
 {
     switch (b.m_aBoard[square]) {
-    case WHITE_BISHOP: return b.IsWhiteBishopLockedIn(square);
-    case WHITE_ROOK: return b.IsWhiteRookLockedIn(square);
-    case WHITE_KNIGHT: return b.IsWhiteKnightLockedIn(square);
-    case WHITE_QUEEN: return b.IsWhiteBishopLockedIn(square) && b.IsWhiteRookLockedIn(square);
+    case WHITE_BISHOP: return IsWhiteBishopLockedIn(b, square);
+    case WHITE_ROOK: return IsWhiteRookLockedIn(b, square);
+    case WHITE_KNIGHT: return IsWhiteKnightLockedIn(b, square);
+    case WHITE_QUEEN: return IsWhiteBishopLockedIn(b, square) && IsWhiteRookLockedIn(b, square);
     default: return false;
     }
 }
@@ -31,7 +34,7 @@ bool IsWhitePieceLockedIn(const TChessboard& b, int square)
 bool DoesWhitePieceCoverFileBelow(const TChessboard& b, int piece, int file, int rank)
 {
     for (int r = rank - 1; r >= 0; --r)
-        if (b.DoesPieceAttackSquare(MakeSquare(file, r), piece))
+        if (DoesPieceAttackSquare(b, MakeSquare(file, r), piece))
             return true;
     return false;
 }
@@ -52,15 +55,15 @@ bool DoesManBarBlackPawn(const TChessboard& b, int square, int file, int rank)
 
 } // namespace
 
-bool TChessboard::CanBlackPawnRunFreely(int file, int rank) const
+bool CanBlackPawnRunFreely(const TChessboard& board, int file, int rank)
 {
     if (rank == 0) {
-        const int king = WhiteKingSquare();
+        const int king = board.WhiteKingSquare();
         return king < 0 || KingDistance(king, MakeSquare(file, rank)) > 1;
     }
     for (int f = file - 1; f <= file + 1; ++f)
         for (int r = rank - 1; r >= 0 && f >= 0 && f < 8; --r)
-            if (DoesManBarBlackPawn(*this, MakeSquare(f, r), file, rank))
+            if (DoesManBarBlackPawn(board, MakeSquare(f, r), file, rank))
                 return false;
     return true;
 }

@@ -11,6 +11,8 @@
 #include "board/square_geometry.h"
 #include "board/special_heuristics.h"
 #include "board/square_lists.h"
+#include "board/black_attack_reach.h"
+#include "board/pawn_races.h"
 
 namespace {
 
@@ -22,11 +24,11 @@ int BlackKingDistance(const TChessboard& b, int square)
 
 } // namespace
 
-bool TChessboard::CanWhitePawnPromoteSafely() const
+bool CanWhitePawnPromoteSafely(const TChessboard& board)
 {
-    TChessboard& probe = const_cast<TChessboard&>(*this);
+    TChessboard& probe = const_cast<TChessboard&>(board);
     for (int pawn = 48; pawn < 56; ++pawn) {
-        if (m_aBoard[pawn] != WHITE_PAWN)
+        if (board.m_aBoard[pawn] != WHITE_PAWN)
             continue;
         const int f = SquareFile(pawn);
         // Lifted men are back before the answer; nobody else sees this position.
@@ -35,8 +37,8 @@ bool TChessboard::CanWhitePawnPromoteSafely() const
             if (file < 0 || file > 7)
                 return false;
             const int target = MakeSquare(file, 7);
-            const bool bFits = bCapture ? IsBlackPiece(m_aBoard[target]) : m_aBoard[target] == PIECE_EMPTY;
-            return bFits && BlackKingDistance(*this, target) > 1 && !IsSquareAttackedByBlackExceptKing(file, 7);
+            const bool bFits = bCapture ? IsBlackPiece(board.m_aBoard[target]) : board.m_aBoard[target] == PIECE_EMPTY;
+            return bFits && BlackKingDistance(board, target) > 1 && !board.IsSquareAttackedByBlackExceptKing(file, 7);
         };
         if (safe(f, false) || safe(f - 1, true) || safe(f + 1, true))
             return true;
@@ -44,79 +46,79 @@ bool TChessboard::CanWhitePawnPromoteSafely() const
     return false;
 }
 
-bool TChessboard::IsWhitePawnPromotionUnstoppable(int square) const
+bool IsWhitePawnPromotionUnstoppable(const TChessboard& board, int square)
 {
-    if (square < 48 || square > 55 || m_aBoard[square] != WHITE_PAWN)
+    if (square < 48 || square > 55 || board.m_aBoard[square] != WHITE_PAWN)
         return false;
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (king >= 0 && KingDistance(king, square) <= 2 && SquareRank(king) > SquareRank(square) - 2)
         return false;
-    if (BlackOfficers(*this) == 0)
+    if (BlackOfficers(board) == 0)
         return true;
     const int f = SquareFile(square);
-    return !IsSquareAttackedByBlackExceptKing(f, 7) && !IsSquareAttackedByBlackExceptKing(f, 6);
+    return !board.IsSquareAttackedByBlackExceptKing(f, 7) && !board.IsSquareAttackedByBlackExceptKing(f, 6);
 }
 
-bool TChessboard::HasUnstoppableWhitePawnPromotion() const
+bool HasUnstoppableWhitePawnPromotion(const TChessboard& board)
 {
     for (int square = 48; square < 56; ++square)
-        if (IsWhitePawnPromotionUnstoppable(square))
+        if (IsWhitePawnPromotionUnstoppable(board, square))
             return true;
     return false;
 }
 
-bool TChessboard::IsWhitePromotionMoveSafe(int fromFile, int fromRank, int toFile, int toRank) const
+bool IsWhitePromotionMoveSafe(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
 {
     if (!OnBoard(fromFile, fromRank) || !OnBoard(toFile, toRank))
         return false;
     const int from = MakeSquare(fromFile, fromRank);
     const int to = MakeSquare(toFile, toRank);
-    if (m_chWhiteKingChecker != NO_CHECKER && m_chWhiteKingChecker != to)
+    if (board.m_chWhiteKingChecker != NO_CHECKER && board.m_chWhiteKingChecker != to)
         return false;
-    if (IsWhiteMoveBlockedByPin(*this, from, to))
+    if (IsWhiteMoveBlockedByPin(board, from, to))
         return false;
-    TChessboard& probe = const_cast<TChessboard&>(*this);
+    TChessboard& probe = const_cast<TChessboard&>(board);
     TPieceLiftGuard lifted(probe, from);
     BYTE attacker = 0;
-    if (FindUnpinnedBlackAttackerExceptKing(toFile, toRank, &attacker))
+    if (board.FindUnpinnedBlackAttackerExceptKing(toFile, toRank, &attacker))
         return false;
-    return BlackKingDistance(*this, to) > 1 || IsSquareAttackedByWhite(toFile, toRank);
+    return BlackKingDistance(board, to) > 1 || board.IsSquareAttackedByWhite(toFile, toRank);
 }
 
-bool TChessboard::HasWhitePromotionMove() const
+bool HasWhitePromotionMove(const TChessboard& board)
 {
     for (int pawn = 48; pawn < 56; ++pawn) {
-        if (m_aBoard[pawn] != WHITE_PAWN)
+        if (board.m_aBoard[pawn] != WHITE_PAWN)
             continue;
         const int f = SquareFile(pawn);
-        if (m_aBoard[MakeSquare(f, 7)] == PIECE_EMPTY && IsWhitePromotionMoveSafe(f, 6, f, 7))
+        if (board.m_aBoard[MakeSquare(f, 7)] == PIECE_EMPTY && IsWhitePromotionMoveSafe(board, f, 6, f, 7))
             return true;
         for (const int file : {f - 1, f + 1})
-            if (file >= 0 && file < 8 && IsBlackPiece(m_aBoard[MakeSquare(file, 7)]) &&
-                IsWhitePromotionMoveSafe(f, 6, file, 7))
+            if (file >= 0 && file < 8 && IsBlackPiece(board.m_aBoard[MakeSquare(file, 7)]) &&
+                IsWhitePromotionMoveSafe(board, f, 6, file, 7))
                 return true;
     }
     return false;
 }
 
-bool TChessboard::CanBlackPawnPromoteWithSquaresVacated(int a, int b)
+bool CanBlackPawnPromoteWithSquaresVacated(TChessboard& board, int a, int b)
 {
-    if (m_nBlackPawns == 0 || a < 0 || a > 63 || b < 0 || b > 63 || a == b)
+    if (board.m_nBlackPawns == 0 || a < 0 || a > 63 || b < 0 || b > 63 || a == b)
         return true;
     for (int pawn = 8; pawn < 16; ++pawn) {
-        if ((m_aBoard[pawn] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN || pawn == b || m_aBoard[pawn - 8] != PIECE_EMPTY)
+        if ((board.m_aBoard[pawn] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN || pawn == b || board.m_aBoard[pawn - 8] != PIECE_EMPTY)
             continue;
         const int promotion = pawn - 8;
         BYTE guards[kMaxAttackListEntries];
-        if (ListUnpinnedWhiteAttackers(SquareFile(promotion), SquareRank(promotion), guards) != 1 || guards[0] != a)
+        if (board.ListUnpinnedWhiteAttackers(SquareFile(promotion), SquareRank(promotion), guards) != 1 || guards[0] != a)
             continue;
         int g = 0;
         {
-            TTemporaryMoveGuard moved(*this, a, b);
-            g = ListUnpinnedWhiteAttackers(SquareFile(promotion), SquareRank(promotion), guards);
+            TTemporaryMoveGuard moved(board, a, b);
+            g = board.ListUnpinnedWhiteAttackers(SquareFile(promotion), SquareRank(promotion), guards);
             if (g == 0) {
-                const int king = BlackKingSquare();
-                g = king >= 0 && IsSquareAttackedByWhite(SquareFile(king), SquareRank(king));
+                const int king = board.BlackKingSquare();
+                g = king >= 0 && board.IsSquareAttackedByWhite(SquareFile(king), SquareRank(king));
             }
         }
         if (g == 0)
@@ -125,16 +127,16 @@ bool TChessboard::CanBlackPawnPromoteWithSquaresVacated(int a, int b)
     return true;
 }
 
-bool TChessboard::AreWhitePawnsOutOfReach() const
+bool AreWhitePawnsOutOfReach(const TChessboard& board)
 {
-    const int m = (m_shPliesLeft + 1) / 2;
-    const int king = BlackKingSquare();
+    const int m = (board.m_shPliesLeft + 1) / 2;
+    const int king = board.BlackKingSquare();
     if (king < 0)
         return false;
     const int bf = SquareFile(king);
     const int br = SquareRank(king);
     for (int pawn = 8; pawn < 56; ++pawn) {
-        if (m_aBoard[pawn] != WHITE_PAWN)
+        if (board.m_aBoard[pawn] != WHITE_PAWN)
             continue;
         const int pf = SquareFile(pawn);
         const int pr = SquareRank(pawn);
@@ -155,63 +157,63 @@ bool TChessboard::AreWhitePawnsOutOfReach() const
             if (m >= l)
                 return false;
         } else {
-            if (m_shPliesLeft == 1 || pr - br + 3 <= m)
+            if (board.m_shPliesLeft == 1 || pr - br + 3 <= m)
                 return false;
         }
     }
     return true;
 }
 
-bool TChessboard::HasBlackPawnNearLowBlackKing() const
+bool HasBlackPawnNearLowBlackKing(const TChessboard& board)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (king < 0 || SquareRank(king) >= 4)
         return false;
     for (int pawn = 0; pawn < 24; ++pawn) {
-        if ((m_aBoard[pawn] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
+        if ((board.m_aBoard[pawn] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
             continue;
         const int distance = KingDistance(king, pawn);
         if (distance <= 1)
             return true;
         if (distance == 2 && pawn < 16 &&
-            (IsSquareAttackedByBlack(SquareFile(pawn), SquareRank(pawn)) ||
-             !IsSquareAttackedByWhite(SquareFile(pawn), SquareRank(pawn))))
+            (board.IsSquareAttackedByBlack(SquareFile(pawn), SquareRank(pawn)) ||
+             !board.IsSquareAttackedByWhite(SquareFile(pawn), SquareRank(pawn))))
             return true;
     }
     return false;
 }
 
 
-bool TChessboard::CanBlackBishopStopWhitePawn(int bishopSquare, int file, int rank)
+bool CanBlackBishopStopWhitePawn(TChessboard& board, int bishopSquare, int file, int rank)
 {
     if (bishopSquare < 0 || bishopSquare > 63 || !OnBoard(file, rank) || rank > 6 ||
-        m_aBoard[bishopSquare] != BLACK_BISHOP || m_aBoard[MakeSquare(file, rank)] != WHITE_PAWN)
+        board.m_aBoard[bishopSquare] != BLACK_BISHOP || board.m_aBoard[MakeSquare(file, rank)] != WHITE_PAWN)
         return false;
     const int bf = SquareFile(bishopSquare), br = SquareRank(bishopSquare);
-    const bool bWhiteToMove = IsWhiteToMove();
+    const bool bWhiteToMove = board.IsWhiteToMove();
     if (bWhiteToMove)
         for (const int side : {-1, 1}) {
             const int f = file + side;
-            if (f < 0 || f > 7 || !IsBlackPiece(m_aBoard[MakeSquare(f, rank + 1)]))
+            if (f < 0 || f > 7 || !IsBlackPiece(board.m_aBoard[MakeSquare(f, rank + 1)]))
                 continue;
-            if (!IsWhiteMoveBlockedByPin(*this, MakeSquare(file, rank), MakeSquare(f, rank + 1)) &&
-                !IsSquareAttackedByBlack(f, rank + 1))
+            if (!IsWhiteMoveBlockedByPin(board, MakeSquare(file, rank), MakeSquare(f, rank + 1)) &&
+                !board.IsSquareAttackedByBlack(f, rank + 1))
                 return false;
         }
     const int promotion = MakeSquare(file, 7);
     if (bWhiteToMove && rank == 6) {
-        if (m_aBoard[promotion] != PIECE_EMPTY || IsSquareAttackedByBlack(file, 7))
+        if (board.m_aBoard[promotion] != PIECE_EMPTY || board.IsSquareAttackedByBlack(file, 7))
             return true;
-        if (!AreOnDiagonal(bishopSquare, promotion) || !IsPathClear(m_aBoard, bishopSquare, promotion))
+        if (!AreOnDiagonal(bishopSquare, promotion) || !IsPathClear(board.m_aBoard, bishopSquare, promotion))
             return false;
-        return !IsBlackMoveBlockedByPin(*this, bishopSquare, promotion);
+        return !IsBlackMoveBlockedByPin(board, bishopSquare, promotion);
     }
     if (bWhiteToMove && rank == 5) {
-        if (m_aBoard[promotion] != PIECE_EMPTY || m_aBoard[promotion - 8] != PIECE_EMPTY ||
-            IsSquareAttackedByBlackExceptKing(file, 7))
+        if (board.m_aBoard[promotion] != PIECE_EMPTY || board.m_aBoard[promotion - 8] != PIECE_EMPTY ||
+            board.IsSquareAttackedByBlackExceptKing(file, 7))
             return true;
-        if (BlackKingDistance(*this, promotion) != 1 || IsSquareAttackedByWhite(file, 7))
-            return CanBlackAttackSquareInOneMove(file, 7);
+        if (BlackKingDistance(board, promotion) != 1 || board.IsSquareAttackedByWhite(file, 7))
+            return CanBlackAttackSquareInOneMove(board, file, 7);
         return true;
     }
     if (bf == file && br > rank)
@@ -221,41 +223,41 @@ bool TChessboard::CanBlackBishopStopWhitePawn(int bishopSquare, int file, int ra
     int d = 0;
     if (bishopSquare != t) {
         BYTE map[64];
-        FillBishopDistanceMap(map, t, bishopSquare);
+        FillBishopDistanceMap(board, map, t, bishopSquare);
         d = map[bishopSquare];
     }
     return d <= c - rank + (bWhiteToMove ? 6 : 7);
 }
 
-bool TChessboard::IsPassedWhitePawnOutsideKingSquare(int file, int rank)
+bool IsPassedWhitePawnOutsideKingSquare(TChessboard& board, int file, int rank)
 {
-    const int king = BlackKingSquare();
-    if (!OnBoard(file, rank) || king < 0 || m_aBoard[MakeSquare(file, rank)] != WHITE_PAWN)
+    const int king = board.BlackKingSquare();
+    if (!OnBoard(file, rank) || king < 0 || board.m_aBoard[MakeSquare(file, rank)] != WHITE_PAWN)
         return false;
-    if (m_nBlackQueens + m_nBlackRooks + m_nBlackKnights != 0 || m_nBlackBishops > 1)
+    if (board.m_nBlackQueens + board.m_nBlackRooks + board.m_nBlackKnights != 0 || board.m_nBlackBishops > 1)
         return false;
-    if (m_nBlackBishops == 1) {
+    if (board.m_nBlackBishops == 1) {
         int bishop = 0;
-        while (bishop < 64 && m_aBoard[bishop] != BLACK_BISHOP)
+        while (bishop < 64 && board.m_aBoard[bishop] != BLACK_BISHOP)
             ++bishop;
-        if (bishop < 64 && CanBlackBishopStopWhitePawn(bishop, file, rank))
+        if (bishop < 64 && CanBlackBishopStopWhitePawn(board, bishop, file, rank))
             return false;
     }
     const int bf = SquareFile(king), br = SquareRank(king);
     if (7 - rank >= std::max(7 - br, std::abs(bf - file))) {
         if (std::abs(bf - file) < 2)
             return false;
-        const std::uint64_t reach = CollectBlackKingReachableSquares();
+        const std::uint64_t reach = CollectBlackKingReachableSquares(board);
         for (int r = 0; r < 8; ++r)
             if (reach >> MakeSquare(file, r) & 1)
                 return false;
     }
     for (int r = rank + 1; r < 8; ++r) {
-        const BYTE ahead = m_aBoard[MakeSquare(file, r)];
+        const BYTE ahead = board.m_aBoard[MakeSquare(file, r)];
         if (IsBlackPiece(ahead) || ahead == WHITE_PAWN)
             return false;
         for (const int f : {file - 1, file + 1})
-            if (f >= 0 && f < 8 && IsBlackPawnByte(m_aBoard[MakeSquare(f, r)]))
+            if (f >= 0 && f < 8 && IsBlackPawnByte(board.m_aBoard[MakeSquare(f, r)]))
                 return false;
     }
     return true;
@@ -264,7 +266,7 @@ bool TChessboard::IsPassedWhitePawnOutsideKingSquare(int file, int rank)
 // STAND-IN: the number of bishop moves from the target to every square over
 // the current board (occupied squares are reached but not passed), filled
 // breadth-first until the bishop's square is reached; 255 where never reached.
-void TChessboard::FillBishopDistanceMap(BYTE (&map)[64], int target, int bishopSquare) const
+void FillBishopDistanceMap(const TChessboard& board, BYTE (&map)[64], int target, int bishopSquare)
 {
     std::fill(map, map + 64, NO_SQUARE);
     if (target < 0 || target > 63)
@@ -283,7 +285,7 @@ void TChessboard::FillBishopDistanceMap(BYTE (&map)[64], int target, int bishopS
                     map[q] = static_cast<BYTE>(map[s] + 1);
                     frontier[tail++] = static_cast<BYTE>(q);
                 }
-                if (m_aBoard[q] != PIECE_EMPTY)
+                if (board.m_aBoard[q] != PIECE_EMPTY)
                     break;
             }
     }
@@ -291,12 +293,12 @@ void TChessboard::FillBishopDistanceMap(BYTE (&map)[64], int target, int bishopS
 
 // STAND-IN: the squares the black king, lifted, reaches by king steps over
 // squares not held by Black and not attacked by White, as a bit set.
-std::uint64_t TChessboard::CollectBlackKingReachableSquares()
+std::uint64_t CollectBlackKingReachableSquares(TChessboard& board)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (king < 0)
         return 0;
-    m_aBoard[king] = PIECE_EMPTY;
+    board.m_aBoard[king] = PIECE_EMPTY;
     std::uint64_t reached = 0;
     BYTE frontier[64];
     int head = 0, tail = 0;
@@ -305,14 +307,14 @@ std::uint64_t TChessboard::CollectBlackKingReachableSquares()
         const int s = frontier[head++];
         AnyNeighbour(SquareFile(s), SquareRank(s), [&](int f, int r) {
             const int q = MakeSquare(f, r);
-            if (q != king && !(reached >> q & 1) && !IsBlackPiece(m_aBoard[q]) && !IsSquareAttackedByWhite(f, r)) {
+            if (q != king && !(reached >> q & 1) && !IsBlackPiece(board.m_aBoard[q]) && !board.IsSquareAttackedByWhite(f, r)) {
                 reached |= std::uint64_t{1} << q;
                 frontier[tail++] = static_cast<BYTE>(q);
             }
             return false;
         });
     }
-    m_aBoard[king] = BLACK_KING;
+    board.m_aBoard[king] = BLACK_KING;
     return reached;
 }
 

@@ -6,6 +6,7 @@
 
 #include "board/attack_lists.h"
 #include "board/square_geometry.h"
+#include "board/piece_history.h"
 
 namespace {
 
@@ -20,42 +21,42 @@ bool IsCapture(const TChessboard& position)
 
 } // namespace
 
-bool TChessboard::IsLastMovedWhitePieceEnPrise() const
+bool IsLastMovedWhitePieceEnPrise(const TChessboard& board)
 {
-    const int a = m_LastMove.to;
+    const int a = board.m_LastMove.to;
     if (a > 63)
         return false;
-    const BYTE mover = m_aBoard[a];
+    const BYTE mover = board.m_aBoard[a];
     if (mover == WHITE_KING || !IsWhitePiece(mover))
         return false;
-    if (IsCapture(*this) && PieceValue(m_pParent->m_aBoard[a]) > PieceValue(mover))
+    if (IsCapture(board) && PieceValue(board.m_pParent->m_aBoard[a]) > PieceValue(mover))
         return false;
     const int f = SquareFile(a);
     const int r = SquareRank(a);
     BYTE attackers[kMaxAttackListEntries];
-    const BYTE count = ListUnpinnedBlackAttackers(f, r, attackers);
+    const BYTE count = board.ListUnpinnedBlackAttackers(f, r, attackers);
     if (count == 0)
         return false;
     for (BYTE i = 0; i < count; ++i)
-        if (PieceValue(m_aBoard[attackers[i] & 63]) < PieceValue(mover))
+        if (PieceValue(board.m_aBoard[attackers[i] & 63]) < PieceValue(mover))
             return true;
     BYTE defender = 0;
     if (count == 1) {
-        const int whiteKing = WhiteKingSquare();
+        const int whiteKing = board.WhiteKingSquare();
         if (whiteKing >= 0 && KingDistance(whiteKing, a) == 1)
             return false;
-        if (m_aBoard[attackers[0] & 63] == BLACK_KING)
-            return !FindWhiteAttackerExceptKingMarkPinned(f, r, &defender);
+        if (board.m_aBoard[attackers[0] & 63] == BLACK_KING)
+            return !board.FindWhiteAttackerExceptKingMarkPinned(f, r, &defender);
     }
-    return !FindUnpinnedWhiteAttackerExceptKing(f, r, &defender);
+    return !board.FindUnpinnedWhiteAttackerExceptKing(f, r, &defender);
 }
 
-BYTE TChessboard::IsKnightCheckCycle(std::int16_t n) const
+BYTE IsKnightCheckCycle(const TChessboard& board, std::int16_t n)
 {
-    if (n <= 0 || m_pParent == nullptr || m_nWhiteKnights == 0 ||
-        static_cast<int>(m_shPliesAtStart) - static_cast<int>(m_shPliesLeft) < 2 * n)
+    if (n <= 0 || board.m_pParent == nullptr || board.m_nWhiteKnights == 0 ||
+        static_cast<int>(board.m_shPliesAtStart) - static_cast<int>(board.m_shPliesLeft) < 2 * n)
         return 0;
-    const TChessboard* q = this;
+    const TChessboard* q = &board;
     int walked = 0;
     int captures = 0;
     int knightMoves = 0;
@@ -71,7 +72,7 @@ BYTE TChessboard::IsKnightCheckCycle(std::int16_t n) const
         if (walked >= n && captures != 0 && knightMoves != 0) {
             bool bSame = true;
             for (int s = 0; s < 64 && bSame; ++s)
-                bSame = m_aBoard[s] == q->m_aBoard[s] || (m_aBoard[s] == PIECE_EMPTY && IsBlackPiece(q->m_aBoard[s]));
+                bSame = board.m_aBoard[s] == q->m_aBoard[s] || (board.m_aBoard[s] == PIECE_EMPTY && IsBlackPiece(q->m_aBoard[s]));
             if (bSame)
                 return 1;
         }
@@ -79,12 +80,12 @@ BYTE TChessboard::IsKnightCheckCycle(std::int16_t n) const
     return 0;
 }
 
-BYTE TChessboard::TracePieceFromRoot(int square) const
+BYTE TracePieceFromRoot(const TChessboard& board, int square)
 {
     // The line from the root's child down to this position, in playing order.
     const TChessboard* line[kMaxLinePlies];
     int n = 0;
-    for (const TChessboard* p = this; p->m_pParent != nullptr && n < kMaxLinePlies; p = p->m_pParent)
+    for (const TChessboard* p = &board; p->m_pParent != nullptr && n < kMaxLinePlies; p = p->m_pParent)
         line[n++] = p;
     int s = square;
     for (int i = n - 1; i >= 0; --i) {
@@ -99,14 +100,14 @@ BYTE TChessboard::TracePieceFromRoot(int square) const
     return static_cast<BYTE>(s);
 }
 
-BYTE TChessboard::PickCheapestPieceSquare(int count, const BYTE* squares) const
+BYTE PickCheapestPieceSquare(const TChessboard& board, int count, const BYTE* squares)
 {
     BYTE best = NO_SQUARE;
     int bestValue = 1000;
     for (int i = 0; i < count && squares != nullptr; ++i) {
         if (squares[i] >= 64)
             continue;
-        const int value = PieceValue(m_aBoard[squares[i]]);
+        const int value = PieceValue(board.m_aBoard[squares[i]]);
         if (value < bestValue) {
             bestValue = value;
             best = squares[i];
@@ -115,12 +116,12 @@ BYTE TChessboard::PickCheapestPieceSquare(int count, const BYTE* squares) const
     return best;
 }
 
-BYTE TChessboard::FindWhiteBishopOrQueenOnRay(int file, int rank, int fileStep, int rankStep) const
+BYTE FindWhiteBishopOrQueenOnRay(const TChessboard& board, int file, int rank, int fileStep, int rankStep)
 {
     if (fileStep == 0 && rankStep == 0)
         return NO_SQUARE;
     for (int f = file + fileStep, r = rank + rankStep; OnBoard(f, r); f += fileStep, r += rankStep) {
-        const BYTE man = m_aBoard[MakeSquare(f, r)];
+        const BYTE man = board.m_aBoard[MakeSquare(f, r)];
         if (man != PIECE_EMPTY)
             return (man & WHITE_BISHOP) == WHITE_BISHOP ? static_cast<BYTE>(MakeSquare(f, r)) : NO_SQUARE;
     }

@@ -5,6 +5,7 @@
 #include "board/chessboard.h"
 #include "board/position_restore.h"
 #include "board/square_geometry.h"
+#include "board/piece_mobility.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ bool CanBlackPawnMoveLegally(const TChessboard& b, int file, int rank)
             TMove move;
             move.from = static_cast<BYTE>(MakeSquare(file, rank));
             move.to = static_cast<BYTE>(MakeSquare(f, rank - 1));
-            if (!b.DoesBlackEnPassantOpenLineToKing(move))
+            if (!DoesBlackEnPassantOpenLineToKing(b, move))
                 return true;
         }
     }
@@ -57,43 +58,43 @@ BYTE FirstManBeyond(const TChessboard& b, int square, int df, int dr)
 
 } // namespace
 
-bool TChessboard::CanBlackPieceMoveLegally(int file, int rank) const
+bool CanBlackPieceMoveLegally(const TChessboard& board, int file, int rank)
 {
     if (!OnBoard(file, rank))
         return false;
-    const BYTE man = m_aBoard[MakeSquare(file, rank)];
+    const BYTE man = board.m_aBoard[MakeSquare(file, rank)];
     if (!IsBlackPiece(man))
         return false;
     switch (PieceType(man)) {
-    case TYPE_KING: return const_cast<TChessboard*>(this)->CanBlackKingMove(file, rank) != 0;
-    case TYPE_ROOK: return CanBlackPieceStepOrthogonally(file, rank);
-    case TYPE_BISHOP: return CanBlackPieceStepDiagonally(file, rank);
-    case TYPE_QUEEN: return CanBlackPieceStepOrthogonally(file, rank) || CanBlackPieceStepDiagonally(file, rank);
-    case TYPE_KNIGHT: return CanBlackKnightMove(file, rank);
-    case TYPE_PAWN: return CanBlackPawnMoveLegally(*this, file, rank);
+    case TYPE_KING: return const_cast<TChessboard*>(&board)->CanBlackKingMove(file, rank) != 0;
+    case TYPE_ROOK: return CanBlackPieceStepOrthogonally(board, file, rank);
+    case TYPE_BISHOP: return CanBlackPieceStepDiagonally(board, file, rank);
+    case TYPE_QUEEN: return CanBlackPieceStepOrthogonally(board, file, rank) || CanBlackPieceStepDiagonally(board, file, rank);
+    case TYPE_KNIGHT: return CanBlackKnightMove(board, file, rank);
+    case TYPE_PAWN: return CanBlackPawnMoveLegally(board, file, rank);
     default: return false;
     }
 }
 
-bool TChessboard::DoesBlackEnPassantOpenLineToKing(const TMove& move) const
+bool DoesBlackEnPassantOpenLineToKing(const TChessboard& board, const TMove& move)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (king < 0 || move.from > 63 || move.to > 63)
         return false;
     const int captured = MakeSquare(SquareFile(move.to), SquareRank(move.from));
     if (AreOnDiagonal(captured, king)) {
-        if (!IsPathClear(m_aBoard, captured, king))
+        if (!IsPathClear(board.m_aBoard, captured, king))
             return false;
         const int df = Sign(SquareFile(captured) - SquareFile(king)), dr = Sign(SquareRank(captured) - SquareRank(king));
-        const BYTE first = FirstManBeyond(*this, captured, df, dr);
+        const BYTE first = FirstManBeyond(board, captured, df, dr);
         return IsWhitePiece(first) && (first & WHITE_BISHOP) == WHITE_BISHOP && PieceType(first) != TYPE_KNIGHT;
     }
     if (SquareRank(king) != SquareRank(move.from) || captured == king)
         return false;
-    const TSquareLift lift(*this, move.from);
-    if (!IsPathClear(m_aBoard, captured, king))
+    const TSquareLift lift(board, move.from);
+    if (!IsPathClear(board.m_aBoard, captured, king))
         return false;
     const int df = Sign(SquareFile(captured) - SquareFile(king));
-    const BYTE first = FirstManBeyond(*this, captured, df, 0);
+    const BYTE first = FirstManBeyond(board, captured, df, 0);
     return IsWhitePiece(first) && (first & WHITE_ROOK) == WHITE_ROOK && PieceType(first) != TYPE_KNIGHT;
 }

@@ -7,6 +7,7 @@
 #include "board/chessboard.h"
 #include "board/move_list.h"
 #include "board/square_geometry.h"
+#include "board/pinning_moves.h"
 
 namespace {
 
@@ -189,12 +190,12 @@ BYTE CollectPinningMoves(const TChessboard& b, TMove* moves, int file, int rank,
 
 } // namespace
 
-BYTE TChessboard::CollectWhitePinningMovesFromPieceLists(TMove* out, int file, int rank) const
+BYTE CollectWhitePinningMovesFromPieceLists(const TChessboard& board, TMove* out, int file, int rank)
 {
-    return CollectPinningMoves(*this, out, file, rank, false);
+    return CollectPinningMoves(board, out, file, rank, false);
 }
 
-BYTE TChessboard::CollectWhitePinningMovesByScan(TMove* out, int file, int rank) const
+BYTE CollectWhitePinningMovesByScan(const TChessboard& board, TMove* out, int file, int rank)
 {
-    return CollectPinningMoves(*this, out, file, rank, true);
+    return CollectPinningMoves(board, out, file, rank, true);
 }

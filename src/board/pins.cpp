@@ -6,6 +6,8 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "board/validation.h"
+#include "board/pawn_mobility.h"
+#include "board/piece_mobility.h"
 
 namespace {
 
@@ -206,10 +208,10 @@ bool TChessboard::IsBlackStalemated()
     for (int sq = 0; sq < 64; ++sq) {
         const BYTE piece = m_aBoard[sq];
         if ((piece & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN) {
-            if (CanBlackPawnMove(sq))
+            if (CanBlackPawnMove(*this, sq))
                 return false;
         } else if (piece == BLACK_BISHOP || piece == BLACK_ROOK || piece == BLACK_QUEEN || piece == BLACK_KNIGHT) {
-            if (CanBlackPieceMoveLegally(SquareFile(sq), SquareRank(sq)))
+            if (CanBlackPieceMoveLegally(*this, SquareFile(sq), SquareRank(sq)))
                 return false;
         }
     }

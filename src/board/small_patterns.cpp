@@ -9,6 +9,9 @@
 #include "board/move_list.h"
 #include "board/pins.h"
 #include "board/square_geometry.h"
+#include "board/black_checking_moves.h"
+#include "board/capture_safety.h"
+#include "board/small_patterns.h"
 
 namespace {
 
@@ -27,47 +30,47 @@ int FirstOccupied(const BYTE* board, int file, int rank, int df, int dr)
 
 } // namespace
 
-bool TChessboard::IsOnPinLineToBlackKing(int square) const
+bool IsOnPinLineToBlackKing(const TChessboard& board, int square)
 {
-    const int k = BlackKingSquare();
+    const int k = board.BlackKingSquare();
     if (k < 0 || square < 0 || square >= 64 || square == k)
         return false;
     const int df = SquareFile(square) - SquareFile(k), dr = SquareRank(square) - SquareRank(k);
-    if (!(df == 0 || dr == 0 || df == dr || df == -dr) || !IsPathClear(m_aBoard, k, square))
+    if (!(df == 0 || dr == 0 || df == dr || df == -dr) || !IsPathClear(board.m_aBoard, k, square))
         return false;
-    const int beyond = FirstOccupied(m_aBoard, SquareFile(square), SquareRank(square), Sign(df), Sign(dr));
+    const int beyond = FirstOccupied(board.m_aBoard, SquareFile(square), SquareRank(square), Sign(df), Sign(dr));
     if (beyond < 0)
         return false;
     const BYTE lineBit = (df == 0 || dr == 0) ? TYPE_ROOK : TYPE_BISHOP;
     // A white slider of the line's kind (a knight's byte lacks the line bit).
-    return (m_aBoard[beyond] & (COLOR_WHITE | lineBit)) > COLOR_WHITE;
+    return (board.m_aBoard[beyond] & (COLOR_WHITE | lineBit)) > COLOR_WHITE;
 }
 
-bool TChessboard::TestFirstBlackRookSquares() const
+bool TestFirstBlackRookSquares(const TChessboard& board)
 {
-    const int k = BlackKingSquare();
+    const int k = board.BlackKingSquare();
     int rook = -1;
     for (int s = 0; s < 64 && rook < 0; ++s)
-        if (m_aBoard[s] == BLACK_ROOK)
+        if (board.m_aBoard[s] == BLACK_ROOK)
             rook = s;
     if (rook < 0 || k < 0)
         return false;
     const int rf = SquareFile(rook), rr = SquareRank(rook), kf = SquareFile(k), kr = SquareRank(k);
     const int fileDist = std::abs(rf - kf), rankDist = std::abs(rr - kr);
     const int dist = KingDistance(rook, k);
-    if (dist == 1 || IsSquareAttackedByWhite(rf, rr) || fileDist == rankDist)
+    if (dist == 1 || board.IsSquareAttackedByWhite(rf, rr) || fileDist == rankDist)
         return false;
-    const int w = WhiteKingSquare();
+    const int w = board.WhiteKingSquare();
     if (dist <= 2 && w >= 0) {
         const int wdf = SquareFile(w) - kf, wdr = SquareRank(w) - kr;
-        if (wdf != 0 && (wdf == wdr || wdf == -wdr) && IsPathClear(m_aBoard, w, k)) {
+        if (wdf != 0 && (wdf == wdr || wdf == -wdr) && IsPathClear(board.m_aBoard, w, k)) {
             // Past the black king, away from the white king.
-            const int beyond = FirstOccupied(m_aBoard, kf, kr, -Sign(wdf), -Sign(wdr));
-            if (beyond >= 0 && (m_aBoard[beyond] & BLACK_BISHOP) == BLACK_BISHOP)
+            const int beyond = FirstOccupied(board.m_aBoard, kf, kr, -Sign(wdf), -Sign(wdr));
+            if (beyond >= 0 && (board.m_aBoard[beyond] & BLACK_BISHOP) == BLACK_BISHOP)
                 return false;
         }
     }
-    if (m_nWhiteKnights > 0) {
+    if (board.m_nWhiteKnights > 0) {
         if (rf == kf)
             return !(rankDist == 2 || rankDist == 4);
         if (rr == kr)
@@ -78,31 +81,31 @@ bool TChessboard::TestFirstBlackRookSquares() const
     return true;
 }
 
-bool TChessboard::IsCapturableBlackQueenOnLastFromDiagonal() const
+bool IsCapturableBlackQueenOnLastFromDiagonal(const TChessboard& board)
 {
-    if (m_nBlackQueens != 1)
+    if (board.m_nBlackQueens != 1)
         return false;
-    const int from = m_LastMove.from;
+    const int from = board.m_LastMove.from;
     for (int q = 0; q < 64; ++q) {
-        if (m_aBoard[q] != BLACK_QUEEN)
+        if (board.m_aBoard[q] != BLACK_QUEEN)
             continue;
         if (from >= 64 || std::abs(SquareFile(q) - SquareFile(from)) != std::abs(SquareRank(q) - SquareRank(from)))
             return false;
-        return CanWhiteCaptureOnSquare(SquareFile(q), SquareRank(q));
+        return CanWhiteCaptureOnSquare(board, SquareFile(q), SquareRank(q));
     }
     return false;
 }
 
-bool TChessboard::HasWhitePawnInBox(int fileFrom, int rankFrom, int fileTo, int rankTo) const
+bool HasWhitePawnInBox(const TChessboard& board, int fileFrom, int rankFrom, int fileTo, int rankTo)
 {
-    if (m_nWhitePawns == 0)
+    if (board.m_nWhitePawns == 0)
         return false;
     auto inBox = [&](int s) {
         return SquareFile(s) >= fileFrom && SquareFile(s) <= fileTo && SquareRank(s) >= rankFrom && SquareRank(s) <= rankTo;
     };
     for (int s = 0; s < 64; ++s)
-        if (m_aBoard[s] == WHITE_PAWN) {
-            if (m_nWhitePawns == 1)
+        if (board.m_aBoard[s] == WHITE_PAWN) {
+            if (board.m_nWhitePawns == 1)
                 return inBox(s);
             if (inBox(s))
                 return true;
@@ -110,35 +113,35 @@ bool TChessboard::HasWhitePawnInBox(int fileFrom, int rankFrom, int fileTo, int 
     return false;
 }
 
-bool TChessboard::HasBlackPawnInFileBand(int fileFrom, int rankFrom, int fileTo) const
+bool HasBlackPawnInFileBand(const TChessboard& board, int fileFrom, int rankFrom, int fileTo)
 {
     for (int r = std::max(rankFrom, 0); r <= 6; ++r)
         for (int f = std::max(fileFrom, 0); f <= fileTo && f < 8; ++f)
-            if (m_aBoard[MakeSquare(f, r)] == BLACK_PAWN)
+            if (board.m_aBoard[MakeSquare(f, r)] == BLACK_PAWN)
                 return true;
     return false;
 }
 
-void TChessboard::MirrorBoardSwapColours()
+void MirrorBoardSwapColours(TChessboard& board)
 {
     BYTE mirrored[64];
     for (int s = 0; s < 64; ++s) {
-        const BYTE b = m_aBoard[MakeSquare(SquareFile(s), 7 - SquareRank(s))];
+        const BYTE b = board.m_aBoard[MakeSquare(SquareFile(s), 7 - SquareRank(s))];
         mirrored[s] = b == PIECE_EMPTY ? BYTE{0} : static_cast<BYTE>((b & 0x7F) + 0x40);
     }
     for (int s = 0; s < 64; ++s)
-        m_aBoard[s] = mirrored[s];
+        board.m_aBoard[s] = mirrored[s];
 }
 
-bool TChessboard::IsWhitePieceHemmedIn(int square) const
+bool IsWhitePieceHemmedIn(const TChessboard& board, int square)
 {
     if (square < 0 || square >= 64)
         return false;
-    const BYTE man = m_aBoard[square];
+    const BYTE man = board.m_aBoard[square];
     if (!IsWhitePiece(man))
         return false;
     const int f = SquareFile(square), r = SquareRank(square);
-    auto whiteOn = [&](int nf, int nr) { return IsWhitePiece(m_aBoard[MakeSquare(nf, nr)]); };
+    auto whiteOn = [&](int nf, int nr) { return IsWhitePiece(board.m_aBoard[MakeSquare(nf, nr)]); };
     if (PieceType(man) == TYPE_KNIGHT) {
         for (const auto& s : kKnightSteps)
             if (OnBoard(f + s[0], r + s[1]) && !whiteOn(f + s[0], r + s[1]))
@@ -155,8 +158,8 @@ bool TChessboard::IsWhitePieceHemmedIn(int square) const
     }
     if (!(man & TYPE_BISHOP))
         return false;
-    const int k = BlackKingSquare();
-    auto& mut = const_cast<TChessboard&>(*this);
+    const int k = board.BlackKingSquare();
+    auto& mut = const_cast<TChessboard&>(board);
     const int steps[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
     for (const auto& s : steps) {
         const int nf = f + s[0], nr = r + s[1];
@@ -166,7 +169,7 @@ bool TChessboard::IsWhitePieceHemmedIn(int square) const
         if (!IsOnEdgeLine(nf, nr) || k < 0 || KingDistance(k, MakeSquare(nf, nr)) != 1)
             return false;
         mut.m_aBoard[square] = PIECE_EMPTY;
-        const bool guarded = IsSquareAttackedByWhiteScanningLines(nf, nr);
+        const bool guarded = board.IsSquareAttackedByWhiteScanningLines(nf, nr);
         mut.m_aBoard[square] = man;
         if (guarded)
             return false;
@@ -174,14 +177,14 @@ bool TChessboard::IsWhitePieceHemmedIn(int square) const
     return true;
 }
 
-bool TChessboard::HasUnpinnedWhiteKnightReachingSquare(int file, int rank) const
+bool HasUnpinnedWhiteKnightReachingSquare(const TChessboard& board, int file, int rank)
 {
-    if (m_nWhiteKnights == 0 || !OnBoard(file, rank))
+    if (board.m_nWhiteKnights == 0 || !OnBoard(file, rank))
         return false;
-    const int k = WhiteKingSquare();
+    const int k = board.WhiteKingSquare();
     for (const auto& s : kKnightSteps) {
         const int jf = file + s[0], jr = rank + s[1];
-        if (!OnBoard(jf, jr) || m_aBoard[MakeSquare(jf, jr)] != WHITE_KNIGHT)
+        if (!OnBoard(jf, jr) || board.m_aBoard[MakeSquare(jf, jr)] != WHITE_KNIGHT)
             continue;
         const int j = MakeSquare(jf, jr);
         if (k < 0)
@@ -195,13 +198,13 @@ bool TChessboard::HasUnpinnedWhiteKnightReachingSquare(int file, int rank) const
             if (!IsOnEdgeLine(kf, kr) || !sameEdgeLine)
                 return true;
         }
-        if (!IsPinnedToWhiteKing(jf, jr))
+        if (!board.IsPinnedToWhiteKing(jf, jr))
             return true;
     }
     return false;
 }
 
-bool TChessboard::IsPawnBetweenSquares(int fileA, int rankA, int fileB, int rankB) const
+bool IsPawnBetweenSquares(const TChessboard& board, int fileA, int rankA, int fileB, int rankB)
 {
     if (!OnBoard(fileA, rankA) || !OnBoard(fileB, rankB))
         return false;
@@ -210,24 +213,24 @@ bool TChessboard::IsPawnBetweenSquares(int fileA, int rankA, int fileB, int rank
         return false;
     const int sf = Sign(df), sr = Sign(dr);
     for (int f = fileA + sf, r = rankA + sr; f != fileB || r != rankB; f += sf, r += sr)
-        if (m_aBoard[MakeSquare(f, r)] & TYPE_PAWN)
+        if (board.m_aBoard[MakeSquare(f, r)] & TYPE_PAWN)
             return true;
     return false;
 }
 
-bool TChessboard::HasProtectedFlightSquare(int square) const
+bool HasProtectedFlightSquare(const TChessboard& board, int square)
 {
     if (square < 0 || square >= 64)
         return false;
-    const BYTE man = m_aBoard[square];
+    const BYTE man = board.m_aBoard[square];
     if (!IsBlackPiece(man) || PieceType(man) == TYPE_KING || PieceType(man) == TYPE_PAWN)
         return false;
-    auto& mut = const_cast<TChessboard&>(*this);
+    auto& mut = const_cast<TChessboard&>(board);
     auto protectedFlight = [&](int q) {
-        if (IsBlackPiece(m_aBoard[q]) || CanWhitePawnCaptureOnSquare(SquareFile(q), SquareRank(q)))
+        if (IsBlackPiece(board.m_aBoard[q]) || CanWhitePawnCaptureOnSquare(board, SquareFile(q), SquareRank(q)))
             return false;
         mut.m_aBoard[square] = PIECE_EMPTY;
-        const bool defended = IsSquareAttackedByBlack(SquareFile(q), SquareRank(q));
+        const bool defended = board.IsSquareAttackedByBlack(SquareFile(q), SquareRank(q));
         mut.m_aBoard[square] = man;
         return defended;
     };
@@ -247,34 +250,34 @@ bool TChessboard::HasProtectedFlightSquare(int square) const
             const int q = MakeSquare(rf, rr);
             if (protectedFlight(q))
                 return true;
-            if (m_aBoard[q] != PIECE_EMPTY)
+            if (board.m_aBoard[q] != PIECE_EMPTY)
                 break;
         }
     }
     return false;
 }
 
-bool TChessboard::IsWhitePawnFreeToAdvance(int square, BYTE& out) const
+bool IsWhitePawnFreeToAdvance(const TChessboard& board, int square, BYTE& out)
 {
     out = 0;
     if (square < 0 || square >= 56)
         return false;
     const int f = SquareFile(square), r = SquareRank(square);
     for (int side : {-1, 1})
-        if (OnBoard(f + side, r + 1) && IsBlackPiece(m_aBoard[MakeSquare(f + side, r + 1)]))
+        if (OnBoard(f + side, r + 1) && IsBlackPiece(board.m_aBoard[MakeSquare(f + side, r + 1)]))
             return true;
-    const int k = BlackKingSquare();
+    const int k = board.BlackKingSquare();
     for (int side : {-1, 1}) {
         if (!OnBoard(f + side, r + 1) || k < 0 || KingDistance(k, MakeSquare(f + side, r + 1)) != 1)
             continue;
         BYTE found = 0;
-        if (!FindWhiteAttackerExceptKingMarkPinned(f + side, r + 1, &found)) {
+        if (!board.FindWhiteAttackerExceptKingMarkPinned(f + side, r + 1, &found)) {
             out = 1;
             return false;
         }
     }
     for (int rr = r + 1; rr < 8; ++rr)
-        if (m_aBoard[MakeSquare(f, rr)] == BLACK_PAWN)
+        if (board.m_aBoard[MakeSquare(f, rr)] == BLACK_PAWN)
             return false;
     return true;
 }

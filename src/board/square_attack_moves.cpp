@@ -8,6 +8,7 @@
 #include "board/move_list.h"
 #include "board/movegen_partial.h"
 #include "board/square_geometry.h"
+#include "board/square_attack_moves.h"
 
 namespace {
 
@@ -328,26 +329,26 @@ private:
 
 } // namespace
 
-BYTE TChessboard::GenerateWhiteMovesAttackingSquare(int file, int rank, TMove* out) const
+BYTE GenerateWhiteMovesAttackingSquare(const TChessboard& board, int file, int rank, TMove* out)
 {
     if (!OnBoard(file, rank))
         return 0;
     TBoundedMoves moves{out, kMaxMoves - 1};
-    TAttackMoveScan(*this, MakeSquare(file, rank), &moves).ScanAllMen();
+    TAttackMoveScan(board, MakeSquare(file, rank), &moves).ScanAllMen();
     return moves.n;
 }
 
-bool TChessboard::HasWhitePieceMoveAttackingBlackKingZone(int square) const
+bool HasWhitePieceMoveAttackingBlackKingZone(const TChessboard& board, int square)
 {
-    const int king = BlackKingSquare();
-    if (square < 0 || square > 63 || king < 0 || !IsWhitePiece(m_aBoard[square]))
+    const int king = board.BlackKingSquare();
+    if (square < 0 || square > 63 || king < 0 || !IsWhitePiece(board.m_aBoard[square]))
         return false;
     return AnyNeighbour(SquareFile(king), SquareRank(king), [&](int f, int r) {
-        return TAttackMoveScan(*this, MakeSquare(f, r), nullptr).ScanMan(square);
+        return TAttackMoveScan(board, MakeSquare(f, r), nullptr).ScanMan(square);
     });
 }
 
-bool TChessboard::CanWhiteReachSquareInTwoMoves(int file, int rank) const
+bool CanWhiteReachSquareInTwoMoves(const TChessboard& board, int file, int rank)
 {
-    return OnBoard(file, rank) && TAttackMoveScan(*this, MakeSquare(file, rank), nullptr).ScanAllMen();
+    return OnBoard(file, rank) && TAttackMoveScan(board, MakeSquare(file, rank), nullptr).ScanAllMen();
 }

@@ -2,6 +2,8 @@
 // it. Member declared in board/chessboard.h (the locked-in tests live in
 // board/locked_positions.cpp).
 #include "board/chessboard.h"
+#include "board/pawn_races.h"
+#include "board/white_figure_locks.h"
 
 // STAND-IN: the pawn's promotion is unstoppable by the plain race rule.
-bool TChessboard::IsWhitePawnPromotionThreat(int square) const { return IsWhitePawnPromotionUnstoppable(square); }
+bool IsWhitePawnPromotionThreat(const TChessboard& board, int square) { return IsWhitePawnPromotionUnstoppable(board, square); }

@@ -4,6 +4,7 @@
 #include "board/chessboard.h"
 #include "board/position_restore.h"
 #include "board/square_geometry.h"
+#include "board/white_king_room.h"
 
 namespace {
 
@@ -29,12 +30,12 @@ BYTE CountWhiteKingOpenNeighbours(const TChessboard& b, BYTE limit)
 
 } // namespace
 
-BYTE TChessboard::CountWhiteKingUnattackedNeighbours() const { return CountWhiteKingOpenNeighbours(*this, 8); }
-bool TChessboard::HasWhiteKingUnattackedNeighbour() const { return CountWhiteKingOpenNeighbours(*this, 1) != 0; }
+BYTE CountWhiteKingUnattackedNeighbours(const TChessboard& board) { return CountWhiteKingOpenNeighbours(board, 8); }
+bool HasWhiteKingUnattackedNeighbour(const TChessboard& board) { return CountWhiteKingOpenNeighbours(board, 1) != 0; }
 
 // Lifted, the king no longer shields the squares behind it on a checking line.
-bool TChessboard::CanWhiteKingMove() const
+bool CanWhiteKingMove(const TChessboard& board)
 {
-    const TSquareLift lift(*this, WhiteKingSquare());
-    return CountWhiteKingOpenNeighbours(*this, 1) != 0;
+    const TSquareLift lift(board, board.WhiteKingSquare());
+    return CountWhiteKingOpenNeighbours(board, 1) != 0;
 }

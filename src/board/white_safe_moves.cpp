@@ -8,6 +8,8 @@
 #include "board/legality.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "board/piece_history.h"
+#include "board/white_safe_moves.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ void Lift(TChessboard& b, int square)
 // skipped), or the given king's square when the list has none.
 int CheapestOr(const TChessboard& b, const BYTE* list, BYTE count, int kingSquare)
 {
-    const BYTE square = b.PickCheapestPieceSquare(count, list);
+    const BYTE square = PickCheapestPieceSquare(b, count, list);
     return square == NO_SQUARE ? kingSquare : square;
 }
 
@@ -93,8 +95,8 @@ bool CanPawnMove(TChessboard& b, int square)
         const BYTE nWhite = nBlack == 0 ? 0 : b.ListUnpinnedWhiteAttackersWithXRays(f, r + 1, white);
         bool bSafe = nBlack == 0;
         if (!bSafe && nWhite > 0) {
-            const BYTE cheapestWhite = b.PickCheapestPieceSquare(nWhite, white);
-            const BYTE cheapestBlack = b.PickCheapestPieceSquare(nBlack, black);
+            const BYTE cheapestWhite = PickCheapestPieceSquare(b, nWhite, white);
+            const BYTE cheapestBlack = PickCheapestPieceSquare(b, nBlack, black);
             bSafe = nBlack == 1 ||
                     (cheapestWhite != NO_SQUARE &&
                      (cheapestBlack == NO_SQUARE || ValueOn(b, cheapestWhite) + 1 < ValueOn(b, cheapestBlack)));
@@ -112,7 +114,7 @@ bool CanPawnMove(TChessboard& b, int square)
         if (!IsBlackPawnByte(b.m_aBoard[beside]) || b.m_LastMove.from != beside + 16 || b.m_LastMove.to != beside)
             continue;
         const TMove capture{static_cast<BYTE>(square), static_cast<BYTE>(beside + 8), 0, 0};
-        if (!IsWhiteMoveBlockedByPin(b, square, capture.to) && !b.DoesWhiteEnPassantOpenLineToKing(capture))
+        if (!IsWhiteMoveBlockedByPin(b, square, capture.to) && !DoesWhiteEnPassantOpenLineToKing(b, capture))
             return true;
     }
     return false;
@@ -198,12 +200,12 @@ bool CanSliderMove(TChessboard& b, int square, BYTE man)
 
 } // namespace
 
-bool TChessboard::CanWhiteManMoveWithoutLoss(int square) const
+bool CanWhiteManMoveWithoutLoss(const TChessboard& board, int square)
 {
     if (square < 0 || square >= 64)
         return false;
-    TChessboard copy = *this;
-    switch (const BYTE man = m_aBoard[square]) {
+    TChessboard copy = board;
+    switch (const BYTE man = board.m_aBoard[square]) {
     case WHITE_PAWN: return CanPawnMove(copy, square);
     case WHITE_KNIGHT: return CanKnightMove(copy, square);
     case WHITE_BISHOP:
@@ -213,21 +215,21 @@ bool TChessboard::CanWhiteManMoveWithoutLoss(int square) const
     }
 }
 
-bool TChessboard::DoesWhiteEnPassantOpenLineToKing(const TMove& move) const
+bool DoesWhiteEnPassantOpenLineToKing(const TChessboard& board, const TMove& move)
 {
-    const int king = WhiteKingSquare();
+    const int king = board.WhiteKingSquare();
     if (king < 0 || move.from >= 64 || move.to >= 64)
         return false;
     const int taken = MakeSquare(SquareFile(move.to), 4);
     const int kf = SquareFile(king), kr = SquareRank(king);
     if (AreOnDiagonal(king, taken)) {
-        if (!IsPathClear(m_aBoard, king, taken))
+        if (!IsPathClear(board.m_aBoard, king, taken))
             return false;
-        return IsBlackBishopOrQueenFirstOnRay(SquareFile(taken), 4, Sign(SquareFile(taken) - kf), Sign(4 - kr));
+        return board.IsBlackBishopOrQueenFirstOnRay(SquareFile(taken), 4, Sign(SquareFile(taken) - kf), Sign(4 - kr));
     }
     if (kr != 4 || king == taken)
         return false;
-    TChessboard copy = *this;
+    TChessboard copy = board;
     Lift(copy, move.from);
     if (!IsPathClear(copy.m_aBoard, king, taken))
         return false;

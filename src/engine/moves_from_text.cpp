@@ -11,6 +11,8 @@
 #include "engine/search/search_context.h"
 #include "board/fen.h"
 #include "problems/variants.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -50,21 +52,21 @@ TChessboard* NextSlot(const TChessboard& position)
 
 BYTE PlayInSearch(TChessboard& copy, TMove& move)
 {
-    return copy.IsWhiteToMove() ? static_cast<BYTE>(copy.MakeWhiteMove(move)) : copy.MakeBlackMove(move);
+    return copy.IsWhiteToMove() ? static_cast<BYTE>(MakeWhiteMove(copy, move)) : MakeBlackMove(copy, move);
 }
 
 } // namespace
 
 void ThrowShortNotationNotSupported() { throw ChessException("Short notation not supported."); }
 
-TMove TChessboard::ParseMoveDescription(TMove& move, const char* text) const
+TMove ParseMoveDescription(const TChessboard& board, TMove& move, const char* text)
 {
     if (text == nullptr || text[0] == '\0')
         throw ChessException("Empty string");
     const std::string s = TrimmedText(text);
     if (s.empty())
         throw ChessException("Empty string");
-    const bool bWhite = IsWhiteToMove();
+    const bool bWhite = board.IsWhiteToMove();
     const BYTE own = bWhite ? COLOR_WHITE : COLOR_BLACK;
     std::size_t mark = s.find(':');
     if (mark == std::string::npos)
@@ -74,46 +76,46 @@ TMove TChessboard::ParseMoveDescription(TMove& move, const char* text) const
     if (s[0] != '0' && ((mark != std::string::npos && IsLetter(s[mark - 1])) || s.size() < 5))
         ThrowShortNotationNotSupported();
     ParseMoveText(move, s.c_str(), bWhite);
-    const BYTE mover = m_aBoard[move.from];
+    const BYTE mover = board.m_aBoard[move.from];
     const bool bPieceNamed = s.size() > 3 && IsLetter(s[0]) && IsLetter(s[1]);
     if (bPieceNamed ? (FigureLetterToType(s[0]) | own) != mover : mover != (own | TYPE_PAWN))
         throw ChessException("Improper move description");
-    if (IsOwnMan(*this, m_aBoard[move.to]))
+    if (IsOwnMan(board, board.m_aBoard[move.to]))
         throw ChessException("Improper move description");
 
     const bool bPawn = PieceType(mover) == TYPE_PAWN;
     const int forward = bWhite ? 8 : -8;
     BYTE attackers[kMaxAttackListEntries];
-    const BYTE count = ListWhiteAttackersMarkPinnedWithXRays(SquareFile(move.to), SquareRank(move.to), attackers);
+    const BYTE count = board.ListWhiteAttackersMarkPinnedWithXRays(SquareFile(move.to), SquareRank(move.to), attackers);
     bool bAttacks = false;
     for (BYTE i = 0; i < count; ++i)
         bAttacks |= attackers[i] == move.from;
     if (!bAttacks) {
         const int homeRank = bWhite ? 1 : 6;
-        const bool bAdvance = bPawn && m_aBoard[move.to] == PIECE_EMPTY &&
+        const bool bAdvance = bPawn && board.m_aBoard[move.to] == PIECE_EMPTY &&
                               (move.to == move.from + forward ||
                                (move.to == move.from + 2 * forward && SquareRank(move.from) == homeRank &&
-                                m_aBoard[move.from + forward] == PIECE_EMPTY));
+                                board.m_aBoard[move.from + forward] == PIECE_EMPTY));
         if (!bAdvance)
             throw ChessException("Illegal move");
     }
-    if (bPawn && SquareFile(move.from) != SquareFile(move.to) && !IsOwnMan(*this, m_aBoard[move.to]) &&
-        m_aBoard[move.to] == PIECE_EMPTY) {
-        const int passed = m_LastMove.to;
+    if (bPawn && SquareFile(move.from) != SquareFile(move.to) && !IsOwnMan(board, board.m_aBoard[move.to]) &&
+        board.m_aBoard[move.to] == PIECE_EMPTY) {
+        const int passed = board.m_LastMove.to;
         const BYTE enemyPawn = bWhite ? BLACK_PAWN : WHITE_PAWN;
-        const bool bEnPassant = m_pParent != nullptr && passed < 64 &&
-                                (m_aBoard[passed] & ~BLACK_PAWN_NO_PUSH) == enemyPawn &&
-                                std::abs(passed - move.to) == 8 && std::abs(m_LastMove.to - m_LastMove.from) == 16;
+        const bool bEnPassant = board.m_pParent != nullptr && passed < 64 &&
+                                (board.m_aBoard[passed] & ~BLACK_PAWN_NO_PUSH) == enemyPawn &&
+                                std::abs(passed - move.to) == 8 && std::abs(board.m_LastMove.to - board.m_LastMove.from) == 16;
         if (!bEnPassant)
             throw ChessException("Illegal move");
     }
     // A promotion only by an own pawn reaching its last rank.
     if (move.Promotion() != 0 && (!bPawn || SquareRank(move.to) != (bWhite ? 7 : 0)))
         throw ChessException("Illegal move");
-    if (m_shPliesLeft != 0) {
-        TChessboard local = *this;
-        local.m_pParent = this;
-        TChessboard* copy = NextSlot(*this);
+    if (board.m_shPliesLeft != 0) {
+        TChessboard local = board;
+        local.m_pParent = &board;
+        TChessboard* copy = NextSlot(board);
         if (copy == nullptr)
             copy = &local;
         TMove played = move;
@@ -212,7 +214,7 @@ int FindPosFrom(const TChessboard& position, BYTE piece, int destination, char d
     ThrowFindPosFrom();
 }
 
-std::optional<std::string> TChessboard::ParseShortMoveText(const std::string& text) const
+std::optional<std::string> ParseShortMoveText(const TChessboard& board, const std::string& text)
 {
     if (text.find('-') != std::string::npos)
         return std::nullopt;
@@ -246,10 +248,10 @@ std::optional<std::string> TChessboard::ParseShortMoveText(const std::string& te
         const int from = t[0] - 'a';
         const int to = t[1] - 'a';
         for (int j = 1; j <= 5 && destination < 0; ++j) {
-            const bool bCapture = m_aBoard[MakeSquare(from, j)] == WHITE_PAWN &&
-                                  (m_aBoard[MakeSquare(to, j + 1)] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN;
-            const bool bEnPassant = j == 4 && m_aBoard[MakeSquare(from, j)] == WHITE_PAWN &&
-                                    m_LastMove.from == MakeSquare(to, 6) && m_LastMove.to == MakeSquare(to, 4);
+            const bool bCapture = board.m_aBoard[MakeSquare(from, j)] == WHITE_PAWN &&
+                                  (board.m_aBoard[MakeSquare(to, j + 1)] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN;
+            const bool bEnPassant = j == 4 && board.m_aBoard[MakeSquare(from, j)] == WHITE_PAWN &&
+                                    board.m_LastMove.from == MakeSquare(to, 6) && board.m_LastMove.to == MakeSquare(to, 4);
             if (std::abs(from - to) == 1 && (bCapture || bEnPassant))
                 destination = MakeSquare(to, j + 1);
         }
@@ -274,7 +276,7 @@ std::optional<std::string> TChessboard::ParseShortMoveText(const std::string& te
     } else if (bTwoFiles) {
         disambiguation = t[0];
     }
-    const int from = FindPosFrom(*this, type, destination, disambiguation);
+    const int from = FindPosFrom(board, type, destination, disambiguation);
     std::string longForm;
     if (!bPawn)
         longForm += t[0];
@@ -288,34 +290,34 @@ std::optional<std::string> TChessboard::ParseShortMoveText(const std::string& te
     return longForm;
 }
 
-bool TChessboard::IsLegalMove(const TMove& move) const
+bool IsLegalMove(const TChessboard& board, const TMove& move)
 {
-    if (move.from > 63 || move.to > 63 || !IsOwnMan(*this, m_aBoard[move.from]))
+    if (move.from > 63 || move.to > 63 || !IsOwnMan(board, board.m_aBoard[move.from]))
         return false;
     TMove moves[kMaxMovesPerMan];
-    const BYTE count = IsWhiteToMove() ? GenerateWhitePieceMoves(move.from, moves) : GenerateBlackPieceMoves(move.from, moves);
+    const BYTE count = board.IsWhiteToMove() ? board.GenerateWhitePieceMoves(move.from, moves) : board.GenerateBlackPieceMoves(move.from, moves);
     bool bListed = false;
     for (BYTE i = 0; i < count && !bListed; ++i)
         bListed = IsSameMove(moves[i], move);
     if (!bListed)
         return false;
-    TChessboard local = *this;
-    local.m_pParent = this;
-    TChessboard* copy = NextSlot(*this);
+    TChessboard local = board;
+    local.m_pParent = &board;
+    TChessboard* copy = NextSlot(board);
     if (copy == nullptr)
         copy = &local;
     TMove played = move;
-    return (IsWhiteToMove() ? copy->MakeWhiteMoveUnpruned(played) : copy->MakeBlackMoveDrawCutoffOnly(played)) != 0;
+    return (board.IsWhiteToMove() ? MakeWhiteMoveUnpruned(*copy, played) : MakeBlackMoveDrawCutoffOnly(*copy, played)) != 0;
 }
 
-bool TChessboard::IsStoredVariantMoveValid(const TVariantMove& stored) const
+bool IsStoredVariantMoveValid(const TChessboard& board, const TVariantMove& stored)
 {
     const int from = stored.m_move.from;
     const int to = stored.m_move.to;
     const std::string& text = stored.GetText();
     if (from > 63 || to > 63 || from == to || text.size() < 2)
         return false;
-    const BYTE mover = m_aBoard[from];
+    const BYTE mover = board.m_aBoard[from];
     BYTE type = TYPE_PAWN;
     try {
         if (IsLetter(text[1]) || (text[1] == '-' && text[0] == '0'))
@@ -323,24 +325,24 @@ bool TChessboard::IsStoredVariantMoveValid(const TVariantMove& stored) const
     } catch (const std::string&) {
         return false;
     }
-    if (!IsOwnMan(*this, mover) || IsOwnMan(*this, m_aBoard[to]))
+    if (!IsOwnMan(board, mover) || IsOwnMan(board, board.m_aBoard[to]))
         return false;
     if (PieceType(mover) != TYPE_KING &&
-        (IsWhitePiece(mover) ? IsWhiteMoveBlockedByPin(*this, from, to) : IsBlackMoveBlockedByPin(*this, from, to)))
+        (IsWhitePiece(mover) ? IsWhiteMoveBlockedByPin(board, from, to) : IsBlackMoveBlockedByPin(board, from, to)))
         return false;
     if ((mover & type) != type)
         return false;
     if (PieceType(mover) == TYPE_KNIGHT)
         return true;
     // Squares on no common line are refused rather than walked.
-    return IsPathClear(*this, from, to) || (KingDistance(from, to) == 1);
+    return IsPathClear(board, from, to) || (KingDistance(from, to) == 1);
 }
 
 TChessboard* MakeMove(const TChessboard& position, const std::string& text, const TMovePlayedCallback& played)
 {
     try {
         std::string t = text;
-        if (const auto longForm = position.ParseShortMoveText(text))
+        if (const auto longForm = ParseShortMoveText(position, text))
             t = *longForm;
         if (position.m_shPliesLeft == 0)
             return nullptr;
@@ -380,7 +382,7 @@ TChessboard* MakeMove(const TChessboard& position, const std::string& text, cons
                 move.flags = FigureLetterToType(t[at + 5]);
         }
         (void)own;
-        if (!position.IsLegalMove(move))
+        if (!IsLegalMove(position, move))
             return nullptr;
         TChessboard* child = NextSlot(position);
         if (child == nullptr)

@@ -29,3 +29,16 @@ TChessboard* MakeMove(const TChessboard& position, const std::string& text, cons
 // or null when a move fails or a token is 15 characters or longer.
 TChessboard* ReplayMoveText(const TChessboard& position, const std::string& text,
                             const TMovePlayedCallback& played = {});
+
+// Moves from text (engine/moves_from_text.cpp). ParseMoveDescription reads a
+// long-notation move legal here and throws ChessException saying why not;
+// ParseShortMoveText gives the long form of a short one, nothing for text
+// already long (FindPosFrom's string passes through).
+TMove ParseMoveDescription(const TChessboard& board, TMove& move, const char* text);
+std::optional<std::string> ParseShortMoveText(const TChessboard& board, const std::string& text);
+
+// The move is among the man's moves and the board's make-move accepts it.
+bool IsLegalMove(const TChessboard& board, const TMove& move);
+
+// A stored variant move fits the man its text names and the board.
+bool IsStoredVariantMoveValid(const TChessboard& board, const struct TVariantMove& stored);

@@ -163,7 +163,7 @@ bool IsAtClosingBrace(const char* cursor)
     return *cursor == '}';
 }
 
-bool TChessboard::ParseMove(const char*& cursor, TMove& move, bool bWhite) const
+bool ParseMove(const TChessboard& board, const char*& cursor, TMove& move, bool bWhite)
 {
     const char* const saved = cursor;
     std::string lexem = GetNextTrimmedLexem(cursor, true, false);

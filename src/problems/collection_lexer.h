@@ -57,3 +57,6 @@ class TProblemVariant;
 // that of the current language. Move errors pass through as ChessException;
 // a '}' before the first '{' is refused with a narrow string.
 void FromText(TProblemVariant& variant, const std::wstring& text, bool bLocaliseMainName);
+
+// Reads one move of a collection's move list; looks at no square of the position.
+bool ParseMove(const TChessboard& board, const char*& cursor, TMove& move, bool bWhite);

@@ -23,6 +23,8 @@
 #include "problems/heuristic_names.h"
 #include "problems/text_encoding.h"
 #include "registers/temporary/solved_register.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 std::set<std::wstring> CollectionTagList;
 platform::CriticalSection CollectionTagListLock;
@@ -128,7 +130,7 @@ TChessboard* PlayListedMove(TChessboard& position, TMove move)
     TChessboard& next = *slot;
     next = position;
     next.m_pParent = &position;
-    const bool bPlayed = bWhite ? next.MakeWhiteMove(move) : next.MakeBlackMove(move, false) != 0;
+    const bool bPlayed = bWhite ? MakeWhiteMove(next, move) : MakeBlackMove(next, move, false) != 0;
     return bPlayed ? &next : nullptr;
 }
 
@@ -254,7 +256,7 @@ std::string ReadMovesSection(TChessProblem& problem, const char*& cursor)
 
     TChessboard* current = start;
     TMove move;
-    for (int count = 1; start->ParseMove(cursor, move, (count & 1) != 0); ++count) {
+    for (int count = 1; ParseMove(*start, cursor, move, (count & 1) != 0); ++count) {
         // Successors live in the problem's game slot of their parent's plies left.
         if (current->m_shPliesLeft == 0)
             throw std::string("Too many moves in the Moves section.");

@@ -255,21 +255,21 @@ void ParseDatabaseListing(TDatabaseListing& listing, const std::wstring& text)
     }
 }
 
-void TChessboard::ApplyDatabaseListing(const TDatabaseListing& listing)
+void ApplyDatabaseListing(TChessboard& board, const TDatabaseListing& listing)
 {
     // The placement first: it is the only step that can fail, and a failure
     // then leaves the position and its problem as they were.
     if (!listing.m_fen.empty()) {
         bool bCastlingDenied = false;
         bool bEnPassantGiven = false;
-        SetFromFEN(listing.m_fen, bCastlingDenied, bEnPassantGiven);
+        board.SetFromFEN(listing.m_fen, bCastlingDenied, bEnPassantGiven);
     }
-    TChessProblem* problem = m_pProblem;
+    TChessProblem* problem = board.m_pProblem;
     if (listing.m_nStipulationMoves > 0 && 2 * listing.m_nStipulationMoves - 1 < kMaxPlies) {
         const WORD plies = static_cast<WORD>(2 * listing.m_nStipulationMoves - 1);
         if (problem)
             problem->m_shPlies = problem->m_shStartPlies = plies;
-        m_shPliesLeft = m_shPliesAtStart = plies;
+        board.m_shPliesLeft = board.m_shPliesAtStart = plies;
     }
     if (problem == nullptr)
         return;

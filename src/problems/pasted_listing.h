@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include "board/chessboard.h"
 
 struct TDatabaseListing {
     std::uint8_t m_bFound = 0;        // some field below was filled
@@ -22,3 +23,6 @@ bool ParseDatabaseReference(const std::wstring& line, std::wstring& reference);
 // The source id of a listing's first line ("P1234567", "Y" and digits, or "M" and a
 // token of a line holding a position in brackets); empty when there is none.
 std::wstring ExtractListingSourceId(const std::wstring& firstLine);
+
+// Writes a pasted database listing into the position and its problem.
+void ApplyDatabaseListing(TChessboard& board, const struct TDatabaseListing& listing);

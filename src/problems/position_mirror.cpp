@@ -7,32 +7,33 @@
 #include "board/validation.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/solved_register.h"
+#include "problems/position_mirror.h"
 
-bool TChessboard::MirrorFiles()
+bool MirrorFiles(TChessboard& board)
 {
     // Castling does not survive the mirror: the answer warns the caller.
-    const bool whiteCastlingMen = (m_aBoard[4] == WHITE_KING || m_aBoard[3] == WHITE_KING) &&
-                                  (m_aBoard[0] == WHITE_ROOK || m_aBoard[7] == WHITE_ROOK);
-    const bool blackCastlingMen = (m_aBoard[60] == BLACK_KING || m_aBoard[59] == BLACK_KING) &&
-                                  (m_aBoard[56] == BLACK_ROOK || m_aBoard[63] == BLACK_ROOK);
+    const bool whiteCastlingMen = (board.m_aBoard[4] == WHITE_KING || board.m_aBoard[3] == WHITE_KING) &&
+                                  (board.m_aBoard[0] == WHITE_ROOK || board.m_aBoard[7] == WHITE_ROOK);
+    const bool blackCastlingMen = (board.m_aBoard[60] == BLACK_KING || board.m_aBoard[59] == BLACK_KING) &&
+                                  (board.m_aBoard[56] == BLACK_ROOK || board.m_aBoard[63] == BLACK_ROOK);
     const bool result = !whiteCastlingMen && !blackCastlingMen;
 
-    const TBoardSnapshot before(*this);
+    const TBoardSnapshot before(board);
     for (int rank = 0; rank < 8; ++rank)
         for (int file = 0; file < 4; ++file)
-            std::swap(m_aBoard[MakeSquare(file, rank)], m_aBoard[MakeSquare(7 - file, rank)]);
+            std::swap(board.m_aBoard[MakeSquare(file, rank)], board.m_aBoard[MakeSquare(7 - file, rank)]);
     try {
-        ValidatePosition(true);
+        board.ValidatePosition(true);
     } catch (...) {
         // Only an invalid position fails here; it is handed back unmirrored.
-        before.Restore(*this);
+        before.Restore(board);
         throw;
     }
     // The solved-positions files are named after the position, so the problem's
     // register follows the mirrored squares.
-    if (m_pProblem != nullptr) {
-        if (TChessboardRegister<bool>* solved = m_pProblem->GetSolvedSubproblemsRegister())
-            solved->SetProblemPosition(*this, nullptr);
+    if (board.m_pProblem != nullptr) {
+        if (TChessboardRegister<bool>* solved = board.m_pProblem->GetSolvedSubproblemsRegister())
+            solved->SetProblemPosition(board, nullptr);
     }
     // STAND-IN: the problem record has no move-pattern map yet; once it does, every
     // pattern square s (not 255) becomes (s & 0xF8) + 7 - (s & 7) here.

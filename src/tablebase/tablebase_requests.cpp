@@ -244,13 +244,13 @@ BYTE StartOnlineTablebaseQuery(const TChessboard& position, TLichessQueryCallbac
     return TABLEBASE_STARTED;
 }
 
-BYTE TChessboard::QueryOnlineTablebaseSync() const
+BYTE QueryOnlineTablebaseSync(const TChessboard& board)
 {
-    if (!IsTablebaseQueryWanted(*this))
+    if (!IsTablebaseQueryWanted(board))
         return TABLEBASE_NOT_ASKED;
     BYTE startSquares[64];
-    CopyStartSquares(*this, startSquares);
-    const std::string fen = FenForRequest(*this);
+    CopyStartSquares(board, startSquares);
+    const std::string fen = FenForRequest(board);
     const std::shared_ptr<CLiChessHTTP> client = LichessClient();
     if (EnterTablebaseGate() == TABLEBASE_SKIPPED_AT_GATE)
         return TABLEBASE_SKIPPED_AT_GATE;

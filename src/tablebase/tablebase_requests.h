@@ -72,3 +72,8 @@ inline constexpr std::int16_t kTablebaseUndetermined = static_cast<std::int16_t>
 // unreadable one, or one with a move that is not legal in the position (the
 // answer then belongs to another position and is not used).
 bool FillMoveMapFromTablebaseAnswer(const TLichessAnswer* answer, TTablebaseMoveMap& map, const TChessboard& position);
+
+// Asks the online tablebase about this position on the calling thread
+// (tablebase/tablebase_requests.cpp): 255 skipped at the gate, else 0; the
+// answer, when one came, is in the answer map.
+BYTE QueryOnlineTablebaseSync(const TChessboard& board);

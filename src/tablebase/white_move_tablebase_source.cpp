@@ -10,7 +10,7 @@ bool ReadTablebaseScoresOfWhiteMoves(const TChessboard& node, TWhiteMoveScoreMap
 {
     if (!node.IsWhiteToMove())
         return false;
-    node.QueryOnlineTablebaseSync();
+    QueryOnlineTablebaseSync(node);
     const std::optional<TLichessAnswer> answer = FindLichessAnswer(node);
     if (!answer)
         return false;

@@ -23,6 +23,7 @@
 #include "resources/ids.h"
 #include "support/control_fit.h"
 #include "wx_test_app.h"
+#include "engine/heuristics/heur_params.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ TEST_F(HeuristicsDialogTest, OkAppliesTheMaskAndTheCollectionEntryReadsBackEqual
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(position->m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE | SH_SAVEQUEENROOK});
     EXPECT_EQ(context->m_bEdgeStrict, 0);
-    EXPECT_EQ(position->m_dwHeurParams, position->ComputeHeurParams());
+    EXPECT_EQ(position->m_dwHeurParams, ComputeHeurParams(*position));
 
     WriteHeuristicOptionsBack(*problem, *position, dialog->MaskAtOpen());
     EXPECT_EQ(problem->m_heuristicOptions.at(SH_FINDFORCEDMATE), "OFF");
@@ -674,7 +675,7 @@ TEST_F(HeuristicsDialogTest, ASeaSnakeAfterSomeFirstMovesOpensCheckedWithItsMove
     EXPECT_FALSE(dialog->Field(res::HD_SEA_SNAKE_APPROACH)->IsEnabled());
     EXPECT_FALSE(dialog->Field(res::HD_SEA_SNAKE_TURN_BACK)->IsEnabled());
     EXPECT_FALSE(position->m_dwSpecialHeuristics & SH_FINDFORCEDMATE);
-    EXPECT_EQ(position->m_dwHeurParams, position->ComputeHeurParams());
+    EXPECT_EQ(position->m_dwHeurParams, ComputeHeurParams(*position));
 }
 
 TEST_F(HeuristicsDialogTest, EveryLabelAndFieldShowsWholeInEachLanguage)

@@ -47,6 +47,8 @@
 #include "support/temp_folder.h"
 #include "shell_window_fixture.h"
 #include "wx_test_app.h"
+#include "engine/moves_from_text.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -244,7 +246,7 @@ TEST_F(LaterSolvesTest, DefenceSearchAfterANonKeyNamesARefutationTheFixtureConfi
         TChessboard* child = PrepareChildSlot(*start);
         TMove made = moves[i];
         TMove replies[kMaxMoves] = {};
-        if (child->MakeWhiteMove(made) && GenerateLegalBlackMoves(*child, replies) > 0)
+        if (MakeWhiteMove(*child, made) && GenerateLegalBlackMoves(*child, replies) > 0)
             nonKey = moves[i];
     }
     ASSERT_NE(nonKey.from, nonKey.to);
@@ -372,7 +374,7 @@ TEST_F(LaterSolvesTest, InFreePlayTheEngineAnswersEachWhiteMoveWithALegalBlackMo
         const TMove move = ParseCoordinates(white);
         TChessboard* shown = DisplayedPosition.load();
         ASSERT_TRUE(shown->IsWhiteToMove());
-        if (!shown->IsLegalMove(move))
+        if (!IsLegalMove(*shown, move))
             continue; // the engine's answer took the square or pinned the man
         ++played;
         Play(move);
@@ -493,7 +495,7 @@ TEST_F(LaterSolvesTest, RegressionRunChecksTheMainVariantWithTheDefenceSearchAnd
              }()) {
             TChessboard* child = PrepareChildSlot(root.board);
             TMove made = m;
-            keys += child->MakeWhiteMove(made) && bruteforce::BlackLosesWithin(*child, 2);
+            keys += MakeWhiteMove(*child, made) && bruteforce::BlackLosesWithin(*child, 2);
         }
         ASSERT_EQ(keys, 1);
     }

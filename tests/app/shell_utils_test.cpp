@@ -7,6 +7,7 @@
 #include "board/chessboard.h"
 #include "board/square_lists.h"
 #include "board/special_heuristics.h"
+#include "engine/heuristics/heur_params.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ TEST(ZugzwangEntry, MaskStaysClearWithOnePieceOrFreeFlights)
         pawns.AddUnique(5);
         PrepareZugzwangEntry(position, pawns);
         EXPECT_EQ(position.m_dwSpecialHeuristics, c.expectedMask) << c.fen;
-        EXPECT_EQ(position.m_dwHeurParams, position.ComputeHeurParams()) << c.fen;
+        EXPECT_EQ(position.m_dwHeurParams, ComputeHeurParams(position)) << c.fen;
         EXPECT_EQ(pawns.Count(), 0) << c.fen;
         EXPECT_EQ(position.BlackKingSquare(), 63) << c.fen;
     }
@@ -184,7 +185,7 @@ TEST(ZugzwangEntry, SurroundedKingWithTwoPiecesSetsItsHeuristic)
         TSquareList24 pawns;
         PrepareZugzwangEntry(position, pawns);
         EXPECT_EQ(position.m_dwSpecialHeuristics, c.expectedMask) << c.fen;
-        EXPECT_EQ(position.m_dwHeurParams, position.ComputeHeurParams()) << c.fen;
+        EXPECT_EQ(position.m_dwHeurParams, ComputeHeurParams(position)) << c.fen;
     }
 }
 

@@ -704,6 +704,7 @@ TEST_F(SolveCommandsTest, MenusShowTheSavedLanguageFromTheStartAndKeepTheWindowW
 } // namespace
 
 #include "app/fen_check.h"
+#include "engine/moves_from_text.h"
 
 namespace {
 
@@ -756,7 +757,7 @@ TEST_F(SolveCommandsTest, ASolveLeftRunningReportsInABoxAndLeavesItsKeyOnThatPro
     const TChessboard* shown = solved->GetCurrentPosition();
     ASSERT_NE(shown, nullptr);
     EXPECT_NE(shown, solved->GetStartPosition()) << "problem 181 shows the position after its key";
-    EXPECT_TRUE(solved->GetStartPosition()->IsLegalMove(shown->m_LastMove));
+    EXPECT_TRUE(IsLegalMove(*solved->GetStartPosition(), shown->m_LastMove));
     EXPECT_EQ(CurrentProblemNumber.load(), 182) << "the displayed problem is untouched";
     EXPECT_EQ(DisplayedPosition.load(), CurrentProblem.load()->GetStartPosition());
 }

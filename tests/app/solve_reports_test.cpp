@@ -349,7 +349,7 @@ TEST(ProgressCallback, OnlyTheDisplayedProblemReportsAndAtMostTwiceASecond)
     ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/1P6/R7 w - - 0 1", 2, 1));
     TChessboard* child = PrepareChildSlot(setup.root);
     TMove move = matesearch::ParseCoordinates("b2b3");
-    ASSERT_TRUE(child->MakeWhiteMove(move));
+    ASSERT_TRUE(MakeWhiteMove(*child, move));
     std::this_thread::sleep_for(std::chrono::milliseconds(600)); // past any earlier report's interval
 
     TChessProblem other;
@@ -425,6 +425,7 @@ TEST(TablebaseMoveGroups, MovesAreGroupedByValueWithTheirTexts)
 } // namespace
 
 #include "problems/variants.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -446,7 +447,7 @@ TEST(VariantBranches, VariantsLeaveWhereTheirMoveDiffersAndTheirNextMovesAreList
     problem.m_variants[L"C"] = Variant(L"C", {"a1a8"});
     TChessboard* child = PrepareChildSlot(setup.root);
     TMove move = matesearch::ParseCoordinates("b2b3");
-    ASSERT_TRUE(child->MakeWhiteMove(move));
+    ASSERT_TRUE(MakeWhiteMove(*child, move));
 
     std::map<const TChessboard*, TVariantSet> branching, following;
     std::map<std::string, TVariantSet> next;

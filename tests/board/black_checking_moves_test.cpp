@@ -9,6 +9,7 @@
 #include "support/fixture_positions.h"
 #include "support/perft_driver.h"
 #include "support/squares.h"
+#include "board/black_checking_moves.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ TEST(BlackChecks, AtHandExactlyWhenAMoveChecksOnEveryFixture)
         perft::TRoot root;
         if (!perft::SetUp(root, placement + " b - - 0 1", 1) || IsWhiteKingAttacked(root.board))
             continue; // White would be in check with Black to move
-        EXPECT_EQ(root.board.HasBlackCheckingMove(), ReferenceHasCheck(root.board)) << placement;
-        EXPECT_EQ(root.board.HasBlackPieceCheckingMove(), ReferenceHasPieceCheck(root.board)) << placement;
+        EXPECT_EQ(HasBlackCheckingMove(root.board), ReferenceHasCheck(root.board)) << placement;
+        EXPECT_EQ(HasBlackPieceCheckingMove(root.board), ReferenceHasPieceCheck(root.board)) << placement;
         ++compared;
     }
     EXPECT_GT(compared, 20);
@@ -84,8 +85,8 @@ TEST(BlackChecks, AtHandExactlyWhenAMoveChecksOnRandomBoards)
         ASSERT_TRUE(perft::SetUp(root, b.GetFENString(true) + " b - - 0 1", 1));
         if (IsWhiteKingAttacked(root.board))
             continue;
-        EXPECT_EQ(root.board.HasBlackCheckingMove(), ReferenceHasCheck(root.board)) << b.GetFENString(true);
-        EXPECT_EQ(root.board.HasBlackPieceCheckingMove(), ReferenceHasPieceCheck(root.board)) << b.GetFENString(true);
+        EXPECT_EQ(HasBlackCheckingMove(root.board), ReferenceHasCheck(root.board)) << b.GetFENString(true);
+        EXPECT_EQ(HasBlackPieceCheckingMove(root.board), ReferenceHasPieceCheck(root.board)) << b.GetFENString(true);
         ++compared;
     }
     EXPECT_GT(compared, 300);
@@ -109,8 +110,8 @@ TEST(BlackChecks, HandCases)
         perft::TRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
         ASSERT_EQ(ReferenceHasCheck(root.board), c.check) << c.fen;
-        EXPECT_EQ(root.board.HasBlackCheckingMove(), c.check) << c.fen;
-        EXPECT_EQ(root.board.HasBlackPieceCheckingMove(), c.pieceCheck) << c.fen;
+        EXPECT_EQ(HasBlackCheckingMove(root.board), c.check) << c.fen;
+        EXPECT_EQ(HasBlackPieceCheckingMove(root.board), c.pieceCheck) << c.fen;
     }
 }
 
@@ -120,8 +121,8 @@ TEST(BlackChecks, DiscoveredCheckerOfAWhiteEnPassantCapture)
     // e4 and the black king on a8 (b7 and c6 empty).
     perft::TRoot root;
     ASSERT_TRUE(perft::SetUp(root, "k7/8/8/3pP3/4B3/8/8/4K3 w - - 0 1", 1));
-    EXPECT_EQ(root.board.GetDiscoveredCheckerOfWhitePawnMove(TMove{BYTE(Sq("e5")), BYTE(Sq("d6")), 0, 1}), Sq("e4"));
+    EXPECT_EQ(GetDiscoveredCheckerOfWhitePawnMove(root.board, TMove{BYTE(Sq("e5")), BYTE(Sq("d6")), 0, 1}), Sq("e4"));
     perft::TRoot none;
     ASSERT_TRUE(perft::SetUp(none, "k7/8/8/3pP3/8/8/8/4K3 w - - 0 1", 1));
-    EXPECT_EQ(none.board.GetDiscoveredCheckerOfWhitePawnMove(TMove{BYTE(Sq("e5")), BYTE(Sq("d6")), 0, 1}), NO_SQUARE);
+    EXPECT_EQ(GetDiscoveredCheckerOfWhitePawnMove(none.board, TMove{BYTE(Sq("e5")), BYTE(Sq("d6")), 0, 1}), NO_SQUARE);
 }

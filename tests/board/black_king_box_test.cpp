@@ -12,6 +12,7 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "support/fixture_positions.h"
+#include "board/black_king_box.h"
 
 
 namespace {
@@ -35,14 +36,14 @@ TEST(BlackKingFlights, CornerAndTheSquareBehindTheKing)
 {
     perft::TRoot corner;
     ASSERT_TRUE(perft::SetUp(corner, "7k/8/8/8/8/8/8/K7 b - - 0 1", 1));
-    EXPECT_EQ(corner.board.CountBlackKingFlightSquares(), 3);
+    EXPECT_EQ(CountBlackKingFlightSquares(corner.board), 3);
 
     // Rook e1 checks the king on e5: e6 behind it counts until the king is lifted.
     perft::TRoot check;
     ASSERT_TRUE(perft::SetUp(check, "8/8/8/4k3/8/8/8/K3R3 b - - 0 1", 1));
-    EXPECT_EQ(check.board.CountBlackKingFlightSquares(), 7);
+    EXPECT_EQ(CountBlackKingFlightSquares(check.board), 7);
     TPieceLiftGuard lifted(check.board, Sq("e5"));
-    EXPECT_EQ(check.board.CountBlackKingFlightSquares(), 6);
+    EXPECT_EQ(CountBlackKingFlightSquares(check.board), 6);
 }
 
 // With the king lifted, the flight count is the number of Black's legal king steps.
@@ -63,8 +64,8 @@ TEST(BlackKingFlights, LiftedKingCountsItsLegalStepsOnEveryFixture)
         BYTE squares[8];
         {
             TPieceLiftGuard lifted(root.board, king);
-            EXPECT_EQ(root.board.CountBlackKingFlightSquares(), steps) << placement;
-            EXPECT_EQ(root.board.ListBlackKingFlightSquares(squares), steps) << placement;
+            EXPECT_EQ(CountBlackKingFlightSquares(root.board), steps) << placement;
+            EXPECT_EQ(ListBlackKingFlightSquares(root.board, squares), steps) << placement;
         }
         for (int i = 0; i + 1 < steps; ++i)
             EXPECT_LT(SquareFile(squares[i]) * 8 + SquareRank(squares[i]),
@@ -98,7 +99,7 @@ TEST(BlackKingBox, ShapesOfTwoAndThreeOpenSquares)
         root.board.m_bPieceSquaresValid = 1;
         BYTE pairShape = 0x77;
         BYTE rowShape = 0x77;
-        const int open = root.board.AnalyseBlackKingBox(pairShape, rowShape);
+        const int open = AnalyseBlackKingBox(root.board, pairShape, rowShape);
         EXPECT_EQ(open, ReferenceFlights(root.board)) << c.fen;
         if (c.open >= 0) {
             EXPECT_EQ(open, c.open) << c.fen;
@@ -142,8 +143,8 @@ TEST(BlackKingBox, AgreesWithTheFlightCountOnRandomSparsePositions)
         b.m_bPieceSquaresValid = 1;
         BYTE pairShape = 0;
         BYTE rowShape = 0;
-        EXPECT_EQ(b.AnalyseBlackKingBox(pairShape, rowShape), ReferenceFlights(b)) << b.GetFENString(true);
-        EXPECT_EQ(b.CountBlackKingFlightSquares(), ReferenceFlights(b)) << b.GetFENString(true);
+        EXPECT_EQ(AnalyseBlackKingBox(b, pairShape, rowShape), ReferenceFlights(b)) << b.GetFENString(true);
+        EXPECT_EQ(CountBlackKingFlightSquares(b), ReferenceFlights(b)) << b.GetFENString(true);
         ++compared;
     }
     EXPECT_GE(compared, 300);
@@ -153,19 +154,19 @@ TEST(BlackKingPressure, SafeChecksAndANegativeScore)
 {
     perft::TRoot open;
     ASSERT_TRUE(perft::SetUp(open, "7k/8/8/8/8/8/4K3/R7 w - - 0 1", 1));
-    EXPECT_EQ(open.board.CountSafeWhiteChecks(255, 0), 2); // Ra8 and Rh1
+    EXPECT_EQ(CountSafeWhiteChecks(open.board, 255, 0), 2); // Ra8 and Rh1
     perft::TRoot guarded;
     ASSERT_TRUE(perft::SetUp(guarded, "1r5k/8/8/8/8/8/4K3/R7 w - - 0 1", 1));
-    EXPECT_EQ(guarded.board.CountSafeWhiteChecks(255, 0), 1); // the rook on b8 guards a8
+    EXPECT_EQ(CountSafeWhiteChecks(guarded.board, 255, 0), 1); // the rook on b8 guards a8
     perft::TRoot passing;
     ASSERT_TRUE(perft::SetUp(passing, "7k/8/8/8/8/8/4K3/R7 b - - 0 1", 1));
-    EXPECT_EQ(passing.board.CountSafeWhiteChecks(255, 0), 2); // Black passes first
+    EXPECT_EQ(CountSafeWhiteChecks(passing.board, 255, 0), 2); // Black passes first
     // Kd2, Ke2 and Kf2 uncover the rook on a1; Kd1 and Kf1 stay on the line.
     perft::TRoot discovered;
     ASSERT_TRUE(perft::SetUp(discovered, "8/8/8/8/8/8/8/R3K2k w - - 0 1", 1));
-    EXPECT_EQ(discovered.board.CountSafeWhiteChecks(255, 0), 3);
+    EXPECT_EQ(CountSafeWhiteChecks(discovered.board, 255, 0), 3);
 
     perft::TRoot fortress;
     ASSERT_TRUE(perft::SetUp(fortress, "4k3/3ppp2/2nqbn2/8/8/8/8/4K3 w - - 0 1", 1));
-    EXPECT_LT(static_cast<std::int16_t>(fortress.board.ScoreWhitePressureAroundBlackKing()), 0);
+    EXPECT_LT(static_cast<std::int16_t>(ScoreWhitePressureAroundBlackKing(fortress.board)), 0);
 }

@@ -8,6 +8,8 @@
 #include "support/perft_driver.h"
 #include "board/square_lists.h"
 #include "support/fixture_positions.h"
+#include "board/boxed_white_pieces.h"
+#include "board/small_patterns.h"
 
 
 // A white pawn, bishop or knight may take on a black man's square exactly when
@@ -34,14 +36,14 @@ TEST(WhiteCapturesOnSquare, MatchTheLegalMovesOnEveryFixture)
                 bishop |= b.m_aBoard[moves[i].from] == WHITE_BISHOP;
                 knight |= b.m_aBoard[moves[i].from] == WHITE_KNIGHT;
             }
-            EXPECT_EQ(b.CanWhitePawnCaptureOn(s), pawn && s > 15) << placement << " " << s;
+            EXPECT_EQ(CanWhitePawnCaptureOn(b, s), pawn && s > 15) << placement << " " << s;
             if (!bInCheck) {
-                EXPECT_EQ(b.CanWhiteBishopCaptureOn(SquareFile(s), SquareRank(s)), bishop) << placement << " " << s;
-                EXPECT_EQ(b.HasUnpinnedWhiteKnightReachingSquare(SquareFile(s), SquareRank(s)), knight) << placement << " " << s;
+                EXPECT_EQ(CanWhiteBishopCaptureOn(b, SquareFile(s), SquareRank(s)), bishop) << placement << " " << s;
+                EXPECT_EQ(HasUnpinnedWhiteKnightReachingSquare(b, SquareFile(s), SquareRank(s)), knight) << placement << " " << s;
             }
             ++compared;
         }
-        if (b.AreWhiteMenExceptQueenBlocked()) {
+        if (AreWhiteMenExceptQueenBlocked(b)) {
             const int king = b.WhiteKingSquare();
             EXPECT_TRUE(king < 48 && b.m_aBoard[king + 8] == BLACK_PAWN) << placement;
         }
@@ -66,7 +68,7 @@ TEST(BoxedWhiteMen, KingBelowAProtectedPawn)
     for (const Case& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
-        EXPECT_EQ(root.board.AreWhiteMenExceptQueenBlocked(), c.blocked) << c.fen;
+        EXPECT_EQ(AreWhiteMenExceptQueenBlocked(root.board), c.blocked) << c.fen;
     }
 }
 
@@ -76,14 +78,14 @@ TEST(BoxedWhiteMen, PawnAttackersAndHeldSquares)
     ASSERT_TRUE(perft::SetUp(root, "4k3/8/8/2p5/3n4/2P1P3/8/4K3 w - - 0 1", 1));
     const TChessboard& b = root.board;
     TSquareList24 listed;
-    EXPECT_EQ(b.FindWhitePawnAttackerNotListed(3, 3, listed), Sq("c3"));
+    EXPECT_EQ(FindWhitePawnAttackerNotListed(b, 3, 3, listed), Sq("c3"));
     listed.AddUnique(static_cast<BYTE>(Sq("c3")));
-    EXPECT_EQ(b.FindWhitePawnAttackerNotListed(3, 3, listed), Sq("e3"));
-    EXPECT_EQ(b.FindWhitePawnAttackerNotListed(3, 0, listed), NO_SQUARE);
+    EXPECT_EQ(FindWhitePawnAttackerNotListed(b, 3, 3, listed), Sq("e3"));
+    EXPECT_EQ(FindWhitePawnAttackerNotListed(b, 3, 0, listed), NO_SQUARE);
     // d4 is guarded by the pawn on c5 but the white pawns take there.
-    EXPECT_FALSE(b.IsSquareHeldByBlackAgainstWhite(3, 3));
+    EXPECT_FALSE(IsSquareHeldByBlackAgainstWhite(b, 3, 3));
     perft::TRoot held;
     ASSERT_TRUE(perft::SetUp(held, "4k3/8/8/2p5/3n4/8/8/4K3 w - - 0 1", 1));
-    EXPECT_TRUE(held.board.IsSquareHeldByBlackAgainstWhite(3, 3));
-    EXPECT_FALSE(held.board.IsSquareHeldByBlackAgainstWhite(5, 5)) << "nothing guards f6";
+    EXPECT_TRUE(IsSquareHeldByBlackAgainstWhite(held.board, 3, 3));
+    EXPECT_FALSE(IsSquareHeldByBlackAgainstWhite(held.board, 5, 5)) << "nothing guards f6";
 }

@@ -5,6 +5,11 @@
 
 #include "support/perft_driver.h"
 #include "support/squares.h"
+#include "board/black_checking_moves.h"
+#include "board/boxed_white_pieces.h"
+#include "board/material_patterns.h"
+#include "board/pawn_races.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -19,7 +24,7 @@ bool CaptureStandsByLegalMoves(const TChessboard& pos, int target)
             continue;
         TChessboard* child = PrepareChildSlot(pos);
         TMove move = moves[i];
-        if (!child->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*child, move))
             continue;
         TMove replies[kMaxMoves];
         const BYTE m = perft::LegalMoves(*child, replies);
@@ -51,12 +56,12 @@ TEST(CaptureAndMobility, WhiteCaptureBlackCannotWinBack)
         perft::TRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
         const int t = Sq(c.target);
-        EXPECT_EQ(root.board.CanWhiteCaptureOnSquare(SquareFile(t), SquareRank(t)), CaptureStandsByLegalMoves(root.board, t))
+        EXPECT_EQ(CanWhiteCaptureOnSquare(root.board, SquareFile(t), SquareRank(t)), CaptureStandsByLegalMoves(root.board, t))
             << c.fen;
     }
     perft::TRoot root;
     ASSERT_TRUE(perft::SetUp(root, "k7/8/8/8/8/8/8/K7 w - - 0 1", 1));
-    EXPECT_FALSE(root.board.CanWhiteCaptureOnSquare(8, 0));
+    EXPECT_FALSE(CanWhiteCaptureOnSquare(root.board, 8, 0));
 }
 
 TEST(CaptureAndMobility, BoxedInWhiteKnight)
@@ -65,11 +70,11 @@ TEST(CaptureAndMobility, BoxedInWhiteKnight)
     perft::TRoot boxed, free;
     ASSERT_TRUE(perft::SetUp(boxed, "4k3/8/8/8/1p6/1P1p4/8/N3K3 w - - 0 1", 1));
     ASSERT_TRUE(perft::SetUp(free, "4k3/8/8/8/1p6/1P6/8/N3K3 w - - 0 1", 1));
-    EXPECT_TRUE(boxed.board.IsWhitePieceImmobileExtended(Sq("a1")));
-    EXPECT_EQ(boxed.board.CountImmobileWhitePieces(), 1);
-    EXPECT_FALSE(free.board.IsWhitePieceImmobileExtended(Sq("a1")));
-    EXPECT_EQ(free.board.CountImmobileWhitePieces(), 0);
-    EXPECT_FALSE(boxed.board.IsWhitePieceImmobileExtended(64));
+    EXPECT_TRUE(IsWhitePieceImmobileExtended(boxed.board, Sq("a1")));
+    EXPECT_EQ(CountImmobileWhitePieces(boxed.board), 1);
+    EXPECT_FALSE(IsWhitePieceImmobileExtended(free.board, Sq("a1")));
+    EXPECT_EQ(CountImmobileWhitePieces(free.board), 0);
+    EXPECT_FALSE(IsWhitePieceImmobileExtended(boxed.board, 64));
     // Na4: b2 holds a bishop whose only free diagonal square, a1, lies next to
     // the black king on b1 and is unguarded; c3 a blocked pawn; c5 and b6 are
     // covered by black pawns. Every legal knight move lands on a pawn-covered square.
@@ -85,14 +90,14 @@ TEST(CaptureAndMobility, BoxedInWhiteKnight)
                                       (SquareFile(to) < 7 && hemmed.board.m_aBoard[to + 9] == BLACK_PAWN);
             EXPECT_TRUE(bPawnCovered) << "Na4 to " << to;
         }
-    EXPECT_TRUE(hemmed.board.IsWhitePieceImmobileExtended(Sq("a4")));
-    EXPECT_FALSE(bishopFree.board.IsWhitePieceImmobileExtended(Sq("a4"))) << "the bishop can go to a1";
+    EXPECT_TRUE(IsWhitePieceImmobileExtended(hemmed.board, Sq("a4")));
+    EXPECT_FALSE(IsWhitePieceImmobileExtended(bishopFree.board, Sq("a4"))) << "the bishop can go to a1";
     // A rook on h1 walled in by its bishop and pawn bears on h2.
     perft::TRoot walled, open;
     ASSERT_TRUE(perft::SetUp(walled, "4k3/8/8/8/8/8/7P/4K1BR w - - 0 1", 1));
     ASSERT_TRUE(perft::SetUp(open, "4k3/8/8/8/8/8/7P/4K2R w - - 0 1", 1));
-    EXPECT_TRUE(walled.board.IsSquareAttackedByBoxedInWhitePiece(7, 1));
-    EXPECT_FALSE(open.board.IsSquareAttackedByBoxedInWhitePiece(7, 1));
+    EXPECT_TRUE(IsSquareAttackedByBoxedInWhitePiece(walled.board, 7, 1));
+    EXPECT_FALSE(IsSquareAttackedByBoxedInWhitePiece(open.board, 7, 1));
 }
 
 TEST(CaptureAndMobility, BlackManLeavingItsLine)
@@ -115,7 +120,7 @@ TEST(CaptureAndMobility, BlackManLeavingItsLine)
         perft::TRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
         const int s = Sq(c.man);
-        EXPECT_EQ(root.board.CanBlackManLeaveLine(SquareFile(s), SquareRank(s), c.fileStep, c.rankStep), c.leaves)
+        EXPECT_EQ(CanBlackManLeaveLine(root.board, SquareFile(s), SquareRank(s), c.fileStep, c.rankStep), c.leaves)
             << c.fen;
     }
 }
@@ -126,9 +131,9 @@ TEST(CaptureAndMobility, PassedPawnsAndBishops)
     // Kh8 is in the square of the h2 pawn; Ka8 is not (7 moves against 5).
     ASSERT_TRUE(perft::SetUp(far, "k7/8/8/8/8/8/7P/K7 w - - 0 1", 1));
     ASSERT_TRUE(perft::SetUp(near, "7k/8/8/8/8/8/7P/K7 w - - 0 1", 1));
-    EXPECT_TRUE(far.board.IsPassedWhitePawnOutsideKingSquare(7, 1));
-    EXPECT_FALSE(near.board.IsPassedWhitePawnOutsideKingSquare(7, 1));
+    EXPECT_TRUE(IsPassedWhitePawnOutsideKingSquare(far.board, 7, 1));
+    EXPECT_FALSE(IsPassedWhitePawnOutsideKingSquare(near.board, 7, 1));
     // A bishop on the pawn's file in front of it stops it.
     ASSERT_TRUE(perft::SetUp(bishop, "k7/8/3b4/8/8/3P4/8/K7 b - - 0 1", 1));
-    EXPECT_TRUE(bishop.board.CanBlackBishopStopWhitePawn(Sq("d6"), 3, 2));
+    EXPECT_TRUE(CanBlackBishopStopWhitePawn(bishop.board, Sq("d6"), 3, 2));
 }

@@ -10,6 +10,7 @@
 #include "support/move_line.h"
 #include "support/perft_driver.h"
 #include "support/fixture_positions.h"
+#include "board/capture_safety.h"
 
 
 namespace {
@@ -34,13 +35,13 @@ TEST(PieceAttacks, AgreeWithTheReferenceOnRandomBoards)
         for (int s = 0; s < 64; ++s)
             for (int t = 0; t < 64; ++t)
                 if (s != t) {
-                    ASSERT_EQ(b.DoesPieceAttackSquare(t, s), testboard::ManAttacks(b, s, t)) << s << " " << t;
+                    ASSERT_EQ(DoesPieceAttackSquare(b, t, s), testboard::ManAttacks(b, s, t)) << s << " " << t;
                 }
     }
     const TChessboard kings = testboard::MakeBoard({{"e1", WHITE_KING}, {"e8", BLACK_KING}, {"d4", WHITE_PAWN}});
-    EXPECT_TRUE(kings.DoesPieceAttackSquare(Sq("e1"), Sq("e1"))) << "a king on its own square";
-    EXPECT_FALSE(kings.DoesPieceAttackSquare(Sq("d5"), Sq("d4"))) << "a pawn straight ahead";
-    EXPECT_FALSE(kings.DoesPieceAttackSquare(Sq("d5"), 64)) << "off the board";
+    EXPECT_TRUE(DoesPieceAttackSquare(kings, Sq("e1"), Sq("e1"))) << "a king on its own square";
+    EXPECT_FALSE(DoesPieceAttackSquare(kings, Sq("d5"), Sq("d4"))) << "a pawn straight ahead";
+    EXPECT_FALSE(DoesPieceAttackSquare(kings, Sq("d5"), 64)) << "off the board";
 }
 
 // Without en passant on the board, Black can take on a square of a white man
@@ -55,7 +56,7 @@ TEST(BlackCaptures, TakingOnASquareMatchesTheLegalMovesOnEveryFixture)
             continue; // White would be in check with Black to move
         for (int s = 0; s < 64; ++s)
             if (IsWhitePiece(root.board.m_aBoard[s]) && root.board.m_aBoard[s] != WHITE_KING) {
-                EXPECT_EQ(root.board.CanBlackTakeOnSquare(s), HasLegalMoveOnto(root.board, s))
+                EXPECT_EQ(CanBlackTakeOnSquare(root.board, s), HasLegalMoveOnto(root.board, s))
                     << placement << " square " << s;
                 ++compared;
             }
@@ -81,11 +82,11 @@ TEST(WhitePawnCaptures, MatchTheLegalMovesOnEveryFixture)
             bool legal = false;
             for (BYTE i = 0; i < n; ++i)
                 legal |= moves[i].to == s && root.board.m_aBoard[moves[i].from] == WHITE_PAWN;
-            EXPECT_EQ(root.board.CanWhitePawnCaptureOnSquare(SquareFile(s), SquareRank(s)), legal) << placement << " " << s;
+            EXPECT_EQ(CanWhitePawnCaptureOnSquare(root.board, SquareFile(s), SquareRank(s)), legal) << placement << " " << s;
             anyCapture |= legal;
         }
         if (anyCapture) {
-            EXPECT_TRUE(root.board.HasWhitePawnCapture()) << placement;
+            EXPECT_TRUE(HasWhitePawnCapture(root.board)) << placement;
         }
     }
 }
@@ -94,10 +95,10 @@ TEST(BlackCaptures, EnPassantCountsUnlessItExposesTheKing)
 {
     // After e2-e4 the pawn on d4 takes en passant.
     TLine free("4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1", {"e2e4"});
-    EXPECT_TRUE(free.last->CanBlackTakeOnSquare(Sq("e4")));
+    EXPECT_TRUE(CanBlackTakeOnSquare(*free.last, Sq("e4")));
     // With the black king on a4 and a white rook on h4, both pawns leave the rank.
     TLine pinned("8/8/8/8/k2p3R/8/4P3/4K3 w - - 0 1", {"e2e4"});
-    EXPECT_FALSE(pinned.last->CanBlackTakeOnSquare(Sq("e4")));
+    EXPECT_FALSE(CanBlackTakeOnSquare(*pinned.last, Sq("e4")));
     EXPECT_EQ(HasLegalMoveOnto(*pinned.last, Sq("e3")), false);
 }
 
@@ -121,7 +122,7 @@ TEST(LastMovedMan, CapturableOrSafe)
     };
     for (const Case& c : cases) {
         TLine line(c.fen, {c.moves});
-        EXPECT_EQ(line.last->IsLastMovedPieceCapturable(), c.capturable) << c.fen << " " << c.moves;
+        EXPECT_EQ(IsLastMovedPieceCapturable(*line.last), c.capturable) << c.fen << " " << c.moves;
     }
     // Double check: the legal moves agree that d3 cannot be taken.
     TLine doubleCheck("4r2k/8/8/8/4n3/8/8/4K3 b - - 0 1", {"e4d3"});
@@ -133,17 +134,17 @@ TEST(CaptureShapes, DiagonalOfMoveIsArithmetic)
 {
     const TChessboard b;
     // h2 against a2-b1: differences 7 and 14.
-    EXPECT_TRUE(b.IsSquareOnDiagonalOfMove(0, Sq("h2"), static_cast<WORD>(Sq("a2") + 256 * Sq("b1"))));
-    EXPECT_TRUE(b.IsSquareOnDiagonalOfMove(0, Sq("h8"), static_cast<WORD>(Sq("a1") + 256 * Sq("c3"))));
-    EXPECT_FALSE(b.IsSquareOnDiagonalOfMove(0, Sq("h8"), static_cast<WORD>(Sq("a1") + 256 * Sq("a3"))));
+    EXPECT_TRUE(IsSquareOnDiagonalOfMove(b, 0, Sq("h2"), static_cast<WORD>(Sq("a2") + 256 * Sq("b1"))));
+    EXPECT_TRUE(IsSquareOnDiagonalOfMove(b, 0, Sq("h8"), static_cast<WORD>(Sq("a1") + 256 * Sq("c3"))));
+    EXPECT_FALSE(IsSquareOnDiagonalOfMove(b, 0, Sq("h8"), static_cast<WORD>(Sq("a1") + 256 * Sq("a3"))));
 }
 
 TEST(CaptureShapes, BlackPawnsAndFirstRank)
 {
     perft::TRoot root;
     ASSERT_TRUE(perft::SetUp(root, "4k3/p7/8/8/8/8/8/4K3 w - - 0 1", 1));
-    EXPECT_TRUE(root.board.HasBlackPawnOnFile(0));
-    EXPECT_FALSE(root.board.HasBlackPawnOnFile(1));
-    EXPECT_FALSE(root.board.HasBlackPawnOnFile(8));
-    EXPECT_FALSE(root.board.CanBlackCaptureOnFirstRankBesidePawn(3)) << "no black pawn below rank 4";
+    EXPECT_TRUE(HasBlackPawnOnFile(root.board, 0));
+    EXPECT_FALSE(HasBlackPawnOnFile(root.board, 1));
+    EXPECT_FALSE(HasBlackPawnOnFile(root.board, 8));
+    EXPECT_FALSE(CanBlackCaptureOnFirstRankBesidePawn(root.board, 3)) << "no black pawn below rank 4";
 }

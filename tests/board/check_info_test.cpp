@@ -14,6 +14,7 @@
 #include "support/temp_folder.h"
 #include "support/fixture_positions.h"
 #include "support/squares.h"
+#include "problems/position_mirror.h"
 
 namespace {
 
@@ -87,12 +88,12 @@ TEST(LeftRightMirror, InitialPositionWarnsAboutCastlingAndSwapsKings)
 {
     const TChessboard initial = placement::Board("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
     TChessboard b = initial;
-    EXPECT_FALSE(b.MirrorFiles());
+    EXPECT_FALSE(MirrorFiles(b));
     EXPECT_EQ(b.m_aBoard[Sq("d1")], WHITE_KING);
     EXPECT_EQ(b.m_aBoard[Sq("d8")], BLACK_KING);
     EXPECT_EQ(b.m_aBoard[Sq("e1")], WHITE_QUEEN);
     EXPECT_EQ(b.m_byWhiteKingFile, 3);
-    EXPECT_FALSE(b.MirrorFiles());
+    EXPECT_FALSE(MirrorFiles(b));
     EXPECT_TRUE(placement::SameBytes(b, initial));
 }
 
@@ -103,12 +104,12 @@ TEST(LeftRightMirror, MirrorTwiceIsIdentityOnEveryFixturePosition)
     for (const auto& p : placements) {
         const TChessboard original = placement::Board(p);
         TChessboard b = original;
-        b.MirrorFiles();
+        MirrorFiles(b);
         for (int sq = 0; sq < 64; ++sq)
             ASSERT_EQ(b.m_aBoard[MirrorSquareFile(sq)], original.m_aBoard[sq]) << p;
         EXPECT_EQ(b.m_byBlackKingFile, 7 - original.m_byBlackKingFile) << p;
         EXPECT_EQ(b.m_nWhitePawns, original.m_nWhitePawns) << p;
-        b.MirrorFiles();
+        MirrorFiles(b);
         EXPECT_TRUE(SameDerivedState(b, original)) << p;
     }
 }
@@ -116,9 +117,9 @@ TEST(LeftRightMirror, MirrorTwiceIsIdentityOnEveryFixturePosition)
 TEST(LeftRightMirror, AnswersTrueWithoutCastlingMen)
 {
     TChessboard b = placement::Board("4k3/8/8/8/8/8/8/R3K3"); // rook a1, king e1: castling men
-    EXPECT_FALSE(b.MirrorFiles());
+    EXPECT_FALSE(MirrorFiles(b));
     TChessboard c = placement::Board("4k3/8/8/8/8/8/8/1R2K3");
-    EXPECT_TRUE(c.MirrorFiles());
+    EXPECT_TRUE(MirrorFiles(c));
     EXPECT_EQ(c.m_aBoard[Sq("g1")], WHITE_ROOK);
     EXPECT_EQ(c.m_aBoard[Sq("d1")], WHITE_KING);
     EXPECT_EQ(c.m_aWhiteRookSquares[0], Sq("g1")); // lists rebuilt
@@ -128,7 +129,7 @@ TEST(LeftRightMirror, InvalidPositionIsHandedBackUnmirrored)
 {
     TChessboard b = placement::Squares("4k2P/8/8/8/8/8/8/1R2K3"); // pawn on h8
     const TChessboard before = b;
-    EXPECT_THROW(b.MirrorFiles(), ChessException);
+    EXPECT_THROW(MirrorFiles(b), ChessException);
     EXPECT_TRUE(placement::SameBytes(b, before));
 }
 
@@ -147,7 +148,7 @@ TEST(LeftRightMirror, RebindsTheProblemsSolvedPositionsRegister)
         ASSERT_EQ(solved.FindMate(3, b.m_aBoard), 1);
 
         const TChessboard before = b;
-        ASSERT_TRUE(b.MirrorFiles());
+        ASSERT_TRUE(MirrorFiles(b));
         // Bound to the mirrored squares: what was known of the old position is gone.
         EXPECT_EQ(solved.FindMate(3, before.m_aBoard), 254);
     }

@@ -4,6 +4,7 @@
 
 #include "board/chessboard.h"
 #include "engine/search/search_context.h"
+#include "engine/runner/branch_ids.h"
 
 TEST(PositionRecord, NewRecordDefaults)
 {
@@ -102,6 +103,6 @@ TEST(BranchIds, FirstChildOfALevel)
         ctx.m_shBranchId = static_cast<std::int16_t>(c.branch);
         b.m_shPliesAtStart = static_cast<WORD>(c.plyAtStart);
         b.m_shPliesLeft = static_cast<WORD>(c.pliesLeft);
-        EXPECT_EQ(b.GetFirstChildBranchId(), c.expected) << c.branch << " " << c.pliesLeft;
+        EXPECT_EQ(GetFirstChildBranchId(b), c.expected) << c.branch << " " << c.pliesLeft;
     }
 }

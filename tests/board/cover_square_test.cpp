@@ -11,12 +11,13 @@
 #include "support/board_builder.h"
 #include "engine/search/search_context.h"
 #include "support/perft_driver.h"
+#include "board/cover_square.h"
 
 namespace {
 
 using testboard::MakeBoard;
 
-bool Covers(const TChessboard& b, const char* square) { return b.CanWhiteMoveCoverSquare(SquareFile(Sq(square)), SquareRank(Sq(square))); }
+bool Covers(const TChessboard& b, const char* square) { return CanWhiteMoveCoverSquare(b, SquareFile(Sq(square)), SquareRank(Sq(square))); }
 
 TEST(CoverSquare, HandPositions)
 {
@@ -95,7 +96,7 @@ TEST(CoverSquare, RandomPositionsMatchLegalMovesMadeOneByOne)
                 TMove m = legal[j];
                 truth = perft::Make(*child, m) && IsCoveredByMan(*child, t);
             }
-            EXPECT_EQ(board->CanWhiteMoveCoverSquare(SquareFile(t), SquareRank(t)), truth)
+            EXPECT_EQ(CanWhiteMoveCoverSquare(*board, SquareFile(t), SquareRank(t)), truth)
                 << board->GetFENString(false) << " target " << t;
             ++compared;
             covered += truth;

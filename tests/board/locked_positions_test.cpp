@@ -42,7 +42,7 @@ TEST(LockedPositions, BlackMenFrozenForGood)
     };
     for (const Case& c : cases) {
         TChessboard b = FromPlacement(c.placement);
-        EXPECT_EQ(b.AreBlackPiecesBlockedPermanently(), c.bExpected) << c.placement << ": " << c.why;
+        EXPECT_EQ(AreBlackPiecesBlockedPermanently(b), c.bExpected) << c.placement << ": " << c.why;
     }
 }
 
@@ -62,7 +62,7 @@ TEST(LockedPositions, BlackMenFrozenNow)
     for (const Case& c : cases) {
         TChessboard b = FromPlacement(c.placement);
         TSquareList24 work;
-        EXPECT_EQ(b.AreBlackPiecesBlockedNow(work), c.bExpected) << c.placement << ": " << c.why;
+        EXPECT_EQ(AreBlackPiecesBlockedNow(b, work), c.bExpected) << c.placement << ": " << c.why;
     }
 }
 
@@ -82,8 +82,8 @@ TEST(LockedPositions, QueenOnlyBlockadeNeedsItsMaterialAndPutsTheQueenBack)
     for (const Case& c : cases) {
         TChessboard b = FromPlacement(c.placement, c.plies);
         TChessboard before = b;
-        EXPECT_FALSE(b.IsQueenOnlyBlockadePosition(false)) << c.placement << ": " << c.why;
-        EXPECT_FALSE(b.IsQueenOnlyBlockadePosition(true)) << c.placement << ": " << c.why;
+        EXPECT_FALSE(IsQueenOnlyBlockadePosition(b, false)) << c.placement << ": " << c.why;
+        EXPECT_FALSE(IsQueenOnlyBlockadePosition(b, true)) << c.placement << ": " << c.why;
         EXPECT_EQ(std::memcmp(&before, &b, sizeof b), 0) << c.placement << ": the queen is back";
     }
 }
@@ -107,7 +107,7 @@ TEST(LockedPositions, SquaresBlockedForWhite)
     for (const Case& c : cases) {
         TChessboard b = FromPlacement(c.placement);
         const int sq = Sq(c.square);
-        EXPECT_EQ(b.IsSquareBlockedForWhite(SquareFile(sq), SquareRank(sq)), c.bExpected) << c.placement << ": " << c.why;
+        EXPECT_EQ(IsSquareBlockedForWhite(b, SquareFile(sq), SquareRank(sq)), c.bExpected) << c.placement << ": " << c.why;
     }
 }
 
@@ -116,8 +116,8 @@ TEST(LockedPositions, SeventhRankIsNeverGuardedByBlackPawns)
     // A pawn on the eighth rank cannot occur; the rule does not even look there.
     TChessboard b = testboard::MakeBoard({{"e1", WHITE_KING}, {"a8", BLACK_KING}, {"d8", BLACK_PAWN}, {"d7", BLACK_PAWN}});
     b.SetCheckersAndEdgeDistance();
-    EXPECT_FALSE(b.IsSquareBlockedForWhite(SquareFile(Sq("e7")), SquareRank(Sq("e7"))));
-    EXPECT_TRUE(b.IsSquareBlockedForWhite(SquareFile(Sq("e6")), SquareRank(Sq("e6"))));
+    EXPECT_FALSE(IsSquareBlockedForWhite(b, SquareFile(Sq("e7")), SquareRank(Sq("e7"))));
+    EXPECT_TRUE(IsSquareBlockedForWhite(b, SquareFile(Sq("e6")), SquareRank(Sq("e6"))));
 }
 
 TEST(LockedPositions, SquareEnclosedForWhite)
@@ -138,7 +138,7 @@ TEST(LockedPositions, SquareEnclosedForWhite)
     };
     for (const Case& c : cases) {
         TChessboard b = FromPlacement(c.placement);
-        EXPECT_EQ(b.IsSquareEnclosedForWhite(Sq(c.square)), c.bExpected) << c.placement << ": " << c.why;
+        EXPECT_EQ(IsSquareEnclosedForWhite(b, Sq(c.square)), c.bExpected) << c.placement << ": " << c.why;
     }
 }
 
@@ -165,7 +165,7 @@ TEST(LockedPositions, WhiteBishopAndRookShutInByBlockedPawns)
     for (const Case& c : cases) {
         TChessboard b = FromPlacement(c.placement);
         TChessboard before = b;
-        const bool v = c.bRook ? b.IsWhiteRookLockedByBlockedPawns(Sq(c.square)) : b.IsWhiteBishopLockedByBlockedPawns(Sq(c.square));
+        const bool v = c.bRook ? IsWhiteRookLockedByBlockedPawns(b, Sq(c.square)) : IsWhiteBishopLockedByBlockedPawns(b, Sq(c.square));
         EXPECT_EQ(v, c.bExpected) << c.placement << ": " << c.why;
         EXPECT_EQ(std::memcmp(&before, &b, sizeof b), 0) << c.placement << ": nothing changed";
     }

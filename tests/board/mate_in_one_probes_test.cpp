@@ -6,6 +6,7 @@
 
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
+#include "engine/search/mate_in_one_probes.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ TEST(MateInOneProbes, EveryBlackReplyAllowsMateInOne)
     for (const Case& c : cases) {
         TSearchSetup setup;
         ASSERT_TRUE(SetUpBlackToMove(setup, c.fen, 2)) << c.fen;
-        EXPECT_EQ(setup.root.DoAllBlackMovesAllowMateInOne(), c.bAllow) << c.why;
-        EXPECT_EQ(setup.root.DoAllBlackMovesAllowMateInOneInRegisterSearch(), c.bAllow) << c.why;
+        EXPECT_EQ(DoAllBlackMovesAllowMateInOne(setup.root), c.bAllow) << c.why;
+        EXPECT_EQ(DoAllBlackMovesAllowMateInOneInRegisterSearch(setup.root), c.bAllow) << c.why;
     }
 }
 
@@ -55,14 +56,14 @@ TEST(MateInOneProbes, PreScoringPutsChecksAndThreatsFirstAndIllegalMovesLast)
     ASSERT_TRUE(setup.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 2, 0));
     // Kg7 is illegal (next to the black king); Ra2 threatens Ra8#; Ra8 checks.
     TMove moves[3] = {Move(Sq("g6"), Sq("g7")), Move(Sq("a1"), Sq("a2")), Move(Sq("a1"), Sq("a8"))};
-    EXPECT_EQ(setup.root.PreScoreAndSortWhiteMoves(3, moves), 2);
+    EXPECT_EQ(PreScoreAndSortWhiteMoves(setup.root, 3, moves), 2);
     EXPECT_TRUE(IsSameMove(moves[0], Move(Sq("a1"), Sq("a8"))));
     EXPECT_EQ(moves[0].key, -8);
     EXPECT_TRUE(IsSameMove(moves[1], Move(Sq("a1"), Sq("a2"))));
     EXPECT_EQ(moves[1].key, -4);
     EXPECT_TRUE(IsSameMove(moves[2], Move(Sq("g6"), Sq("g7"))));
     EXPECT_EQ(moves[2].key, 127);
-    EXPECT_EQ(setup.root.PreScoreAndSortWhiteMoves(0, moves), 0);
+    EXPECT_EQ(PreScoreAndSortWhiteMoves(setup.root, 0, moves), 0);
 }
 
 TEST(MateInOneProbes, QueenPromotionThatBlackCannotTakeComesEarlier)
@@ -78,7 +79,7 @@ TEST(MateInOneProbes, QueenPromotionThatBlackCannotTakeComesEarlier)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 2, 0));
         TMove promotion = Move(Sq("e7"), Sq("e8"), TYPE_QUEEN);
-        EXPECT_EQ(setup.root.PreScoreAndSortWhiteMoves(1, &promotion), 1);
+        EXPECT_EQ(PreScoreAndSortWhiteMoves(setup.root, 1, &promotion), 1);
         EXPECT_EQ(promotion.key, c.key) << c.fen;
     }
 }
@@ -93,8 +94,8 @@ TEST(MateInOneProbes, IncreasingDepthAnswersWhetherBlackEscapes)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(fen, 2, 2));
     const TChessboard before = setup.root;
-    EXPECT_EQ(setup.root.SearchMateWithIncreasingDepth(1, 1, false), 0);
-    EXPECT_EQ(setup.root.SearchMateWithIncreasingDepth(1, 5, false), 0);
+    EXPECT_EQ(SearchMateWithIncreasingDepth(setup.root, 1, 1, false), 0);
+    EXPECT_EQ(SearchMateWithIncreasingDepth(setup.root, 1, 5, false), 0);
     EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0);
     EXPECT_EQ(setup.context->m_pDeepeningBoard, &setup.root);
     EXPECT_EQ(setup.context->m_nDeepeningNesting, 0);
@@ -103,22 +104,22 @@ TEST(MateInOneProbes, IncreasingDepthAnswersWhetherBlackEscapes)
     // check) cannot mate: Black escapes at the first bound.
     TSearchSetup boxedIn;
     ASSERT_TRUE(boxedIn.SetUp("8/8/8/8/8/1q6/8/K6k w - - 0 1", 2, 2));
-    EXPECT_EQ(boxedIn.root.SearchMateWithIncreasingDepth(1, 3, false), 2);
+    EXPECT_EQ(SearchMateWithIncreasingDepth(boxedIn.root, 1, 3, false), 2);
     // Inside a quicker-mate test the deepening does not run.
     boxedIn.context->m_nQuickerMateNesting = 1;
-    EXPECT_EQ(boxedIn.root.SearchMateWithIncreasingDepth(1, 3, false), 0);
+    EXPECT_EQ(SearchMateWithIncreasingDepth(boxedIn.root, 1, 3, false), 0);
     boxedIn.context->m_nQuickerMateNesting = 0;
 
     // A mate in one with one ply left: no escape; with the flag the deepening
     // is skipped and answers 0 as well.
     TSearchSetup mateInOne;
     ASSERT_TRUE(mateInOne.SetUp("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 1, 2));
-    EXPECT_EQ(mateInOne.root.SearchMateWithIncreasingDepth(1, 1, true), 0);
-    EXPECT_EQ(mateInOne.root.SearchMateWithIncreasingDepth(1, 1, false), 0);
+    EXPECT_EQ(SearchMateWithIncreasingDepth(mateInOne.root, 1, 1, true), 0);
+    EXPECT_EQ(SearchMateWithIncreasingDepth(mateInOne.root, 1, 1, false), 0);
     // The same man one file over gives no mate in one: Black escapes.
     TSearchSetup noMate;
     ASSERT_TRUE(noMate.SetUp("7k/8/5K2/8/8/8/8/R7 w - - 0 1", 1, 2));
-    EXPECT_EQ(noMate.root.SearchMateWithIncreasingDepth(1, 1, false), 2);
+    EXPECT_EQ(SearchMateWithIncreasingDepth(noMate.root, 1, 1, false), 2);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/board_builder.h"
 #include "support/move_line.h"
 #include "support/perft_driver.h"
+#include "board/material_patterns.h"
 
 
 namespace {
@@ -42,29 +43,29 @@ TEST(MaterialDraws, LonePawnAndWrongBishop)
     };
     for (const Case& c : cases) {
         const TChessboard b = Position(c.fen);
-        EXPECT_EQ(b.IsWhitePawnEndingDrawn(), c.pawnDraw) << c.fen;
-        EXPECT_EQ(b.IsWrongBishopRookPawnDraw(), c.wrongBishop) << c.fen;
+        EXPECT_EQ(IsWhitePawnEndingDrawn(b), c.pawnDraw) << c.fen;
+        EXPECT_EQ(IsWrongBishopRookPawnDraw(b), c.wrongBishop) << c.fen;
     }
 }
 
 TEST(MaterialPatterns, LowMaterialRookFilesAndBishopColours)
 {
     // Corner king with one own man next to it: not unblocked.
-    EXPECT_EQ(Position("k7/1p6/8/8/8/8/P7/K1B5 w - - 0 1").IsLowMaterialWithBlackKingUnblocked(), 0);
-    EXPECT_EQ(Position("k7/8/8/8/8/8/P7/K1B5 w - - 0 1").IsLowMaterialWithBlackKingUnblocked(), 1);
-    EXPECT_EQ(Position("4k3/3p4/8/8/8/8/P7/K1B5 w - - 0 1").IsLowMaterialWithBlackKingUnblocked(), 1);
-    EXPECT_EQ(Position("4k3/3p4/8/8/8/8/P7/KRB5 w - - 0 1").IsLowMaterialWithBlackKingUnblocked(), 0);
+    EXPECT_EQ(IsLowMaterialWithBlackKingUnblocked(Position("k7/1p6/8/8/8/8/P7/K1B5 w - - 0 1")), 0);
+    EXPECT_EQ(IsLowMaterialWithBlackKingUnblocked(Position("k7/8/8/8/8/8/P7/K1B5 w - - 0 1")), 1);
+    EXPECT_EQ(IsLowMaterialWithBlackKingUnblocked(Position("4k3/3p4/8/8/8/8/P7/K1B5 w - - 0 1")), 1);
+    EXPECT_EQ(IsLowMaterialWithBlackKingUnblocked(Position("4k3/3p4/8/8/8/8/P7/KRB5 w - - 0 1")), 0);
 
-    EXPECT_TRUE(Position("4k3/8/8/8/8/P7/P7/K7 w - - 0 1").AreWhitePawnsAllOnOneRookFile());
-    EXPECT_FALSE(Position("4k3/8/8/8/8/P7/7P/K7 w - - 0 1").AreWhitePawnsAllOnOneRookFile());
-    EXPECT_FALSE(Position("4k3/8/8/8/8/1P6/P7/K7 w - - 0 1").AreWhitePawnsAllOnOneRookFile());
+    EXPECT_TRUE(AreWhitePawnsAllOnOneRookFile(Position("4k3/8/8/8/8/P7/P7/K7 w - - 0 1")));
+    EXPECT_FALSE(AreWhitePawnsAllOnOneRookFile(Position("4k3/8/8/8/8/P7/7P/K7 w - - 0 1")));
+    EXPECT_FALSE(AreWhitePawnsAllOnOneRookFile(Position("4k3/8/8/8/8/1P6/P7/K7 w - - 0 1")));
 
-    EXPECT_TRUE(Position("4k3/8/8/8/8/8/8/KBB5 w - - 0 1").HasWhiteBishopsOnBothColours());
-    EXPECT_FALSE(Position("4k3/8/8/8/8/8/8/KB1B4 w - - 0 1").HasWhiteBishopsOnBothColours());
-    EXPECT_TRUE(Position("4k3/8/8/8/8/8/8/KB1B4 w - - 0 1").HasTwoWhiteBishopsOnOneColour());
+    EXPECT_TRUE(HasWhiteBishopsOnBothColours(Position("4k3/8/8/8/8/8/8/KBB5 w - - 0 1")));
+    EXPECT_FALSE(HasWhiteBishopsOnBothColours(Position("4k3/8/8/8/8/8/8/KB1B4 w - - 0 1")));
+    EXPECT_TRUE(HasTwoWhiteBishopsOnOneColour(Position("4k3/8/8/8/8/8/8/KB1B4 w - - 0 1")));
     // Bishops on one colour against rook pawns of one file: no mate.
-    EXPECT_EQ(Position("k7/p7/8/8/8/8/8/KB1B4 w - - 0 1").IsWhiteBishopsOnlyMaterialInsufficient(), 1);
-    EXPECT_EQ(Position("k7/p7/8/8/8/8/8/KBB5 w - - 0 1").IsWhiteBishopsOnlyMaterialInsufficient(), 0);
+    EXPECT_EQ(IsWhiteBishopsOnlyMaterialInsufficient(Position("k7/p7/8/8/8/8/8/KB1B4 w - - 0 1")), 1);
+    EXPECT_EQ(IsWhiteBishopsOnlyMaterialInsufficient(Position("k7/p7/8/8/8/8/8/KBB5 w - - 0 1")), 0);
 }
 
 TEST(MaterialPatterns, LiftingTheLoneMinorPiece)
@@ -72,23 +73,23 @@ TEST(MaterialPatterns, LiftingTheLoneMinorPiece)
     // The knight on e4 stands between the black king on e8 and the rook on e1.
     TChessboard shield = Position("4k3/8/8/8/4N3/8/8/K3R3 w - - 0 1");
     BYTE square = 0xAA;
-    EXPECT_EQ(shield.LiftSingleWhiteMinorPiece(square), 0);
+    EXPECT_EQ(LiftSingleWhiteMinorPiece(shield, square), 0);
     EXPECT_EQ(square, 0xAA);
     EXPECT_EQ(shield.m_aBoard[Sq("e4")], WHITE_KNIGHT);
 
     TChessboard free = Position("4k3/8/8/8/3N4/8/8/K3R3 w - - 0 1");
-    EXPECT_EQ(free.LiftSingleWhiteMinorPiece(square), WHITE_KNIGHT);
+    EXPECT_EQ(LiftSingleWhiteMinorPiece(free, square), WHITE_KNIGHT);
     EXPECT_EQ(square, Sq("d4"));
     EXPECT_EQ(free.m_aBoard[Sq("d4")], PIECE_EMPTY);
     EXPECT_EQ(free.m_nWhiteKnights, 0);
     // A bishop on the king's diagonal shields nothing a bishop could uncover.
     TChessboard bishop = Position("4k3/8/8/1B6/8/8/8/K7 w - - 0 1");
-    EXPECT_EQ(bishop.LiftSingleWhiteMinorPiece(square), WHITE_BISHOP);
+    EXPECT_EQ(LiftSingleWhiteMinorPiece(bishop, square), WHITE_BISHOP);
 
     TChessboard rebuilt = Position("4k3/8/8/8/3N4/8/8/KR2R3 w - - 0 1");
     rebuilt.m_bPieceSquaresValid = 0;
     rebuilt.m_aWhiteRookSquares[0] = rebuilt.m_aWhiteRookSquares[1] = 0;
-    rebuilt.RebuildWhitePieceSquares();
+    RebuildWhitePieceSquares(rebuilt);
     EXPECT_EQ(rebuilt.m_aWhiteRookSquares[0], Sq("b1"));
     EXPECT_EQ(rebuilt.m_aWhiteRookSquares[1], Sq("e1"));
     EXPECT_EQ(rebuilt.m_aWhiteKnightSquares[0], Sq("d4"));
@@ -101,37 +102,37 @@ TEST(MaterialPatterns, QueenAgainstRookPatternIgnoresBlackPawns)
     BYTE pattern[72];
     std::memset(pattern, 0xFF, 8);
     std::memcpy(pattern + 8, b.m_aBoard, 64);
-    EXPECT_TRUE(b.MatchesQueenVsRookPattern(pattern));
+    EXPECT_TRUE(MatchesQueenVsRookPattern(b, pattern));
     pattern[8 + Sq("h7")] = BLACK_PAWN; // a pawn the board lacks
     pattern[8 + Sq("c4")] = PIECE_EMPTY; // a pawn the pattern lacks
-    EXPECT_TRUE(b.MatchesQueenVsRookPattern(pattern));
+    EXPECT_TRUE(MatchesQueenVsRookPattern(b, pattern));
     // The queen elsewhere matches only when its squares are listed.
     pattern[8 + Sq("d1")] = PIECE_EMPTY;
     pattern[8 + Sq("d2")] = WHITE_QUEEN;
-    EXPECT_FALSE(b.MatchesQueenVsRookPattern(pattern));
+    EXPECT_FALSE(MatchesQueenVsRookPattern(b, pattern));
     pattern[0] = static_cast<BYTE>(Sq("d1"));
     pattern[1] = static_cast<BYTE>(Sq("d2"));
-    EXPECT_TRUE(b.MatchesQueenVsRookPattern(pattern));
+    EXPECT_TRUE(MatchesQueenVsRookPattern(b, pattern));
     // A pattern pawn where the board has the queen does not match.
     pattern[8 + Sq("d2")] = PIECE_EMPTY;
     pattern[8 + Sq("d1")] = BLACK_PAWN;
-    EXPECT_FALSE(b.MatchesQueenVsRookPattern(pattern));
+    EXPECT_FALSE(MatchesQueenVsRookPattern(b, pattern));
 }
 
 TEST(MoveShapes, CastlingAndEnPassantAvailability)
 {
     TLine castle("4k3/8/8/8/8/8/8/4K2R w - - 0 1", {});
-    EXPECT_FALSE(castle.last->HasNoCastlingOrEnPassant());
+    EXPECT_FALSE(HasNoCastlingOrEnPassant(*castle.last));
     // The rook went to h5 and back: the right is gone.
     TLine back("4k3/8/8/8/8/8/8/4K2R w - - 0 1", {"h1h5", "e8d8", "h5h1", "d8e8"});
-    EXPECT_TRUE(back.last->HasNoCastlingOrEnPassant());
+    EXPECT_TRUE(HasNoCastlingOrEnPassant(*back.last));
     // d7-d5 beside the pawn on e5 gives White an en passant capture.
     TLine passant("4k3/3p4/8/4P3/8/8/8/K7 b - - 0 1", {"d7d5"});
-    EXPECT_FALSE(passant.last->HasNoCastlingOrEnPassant());
-    EXPECT_TRUE(passant.last->IsMoveGeometricallyPossible(TMove{BYTE(Sq("e5")), BYTE(Sq("d6")), 0, 0}));
-    EXPECT_FALSE(passant.last->IsMoveGeometricallyPossible(TMove{BYTE(Sq("e5")), BYTE(Sq("f6")), 0, 0}));
+    EXPECT_FALSE(HasNoCastlingOrEnPassant(*passant.last));
+    EXPECT_TRUE(IsMoveGeometricallyPossible(*passant.last, TMove{BYTE(Sq("e5")), BYTE(Sq("d6")), 0, 0}));
+    EXPECT_FALSE(IsMoveGeometricallyPossible(*passant.last, TMove{BYTE(Sq("e5")), BYTE(Sq("f6")), 0, 0}));
     TLine quiet("4k3/3p4/8/4P3/8/8/8/K7 b - - 0 1", {"d7d6"});
-    EXPECT_TRUE(quiet.last->HasNoCastlingOrEnPassant());
+    EXPECT_TRUE(HasNoCastlingOrEnPassant(*quiet.last));
 }
 
 TEST(MoveShapes, GeometryOfEachMan)
@@ -147,7 +148,7 @@ TEST(MoveShapes, GeometryOfEachMan)
     };
     for (const Case& c : cases) {
         const TMove m{BYTE(Sq(c.move)), BYTE(Sq(c.move + 2)), 0, 0};
-        EXPECT_EQ(b.IsMoveGeometricallyPossible(m), c.possible) << c.move;
+        EXPECT_EQ(IsMoveGeometricallyPossible(b, m), c.possible) << c.move;
     }
 }
 
@@ -156,11 +157,11 @@ TEST(MoveShapes, BlackEnPassantDiscoveringCheck)
     // The white king on a4, the pawns e4 and d4 between it and the rook on h4.
     TLine rank("8/8/8/8/K2p3r/8/4P3/7k w - - 0 1", {"e2e4"});
     TChessboard after = *rank.last;
-    EXPECT_TRUE(after.DoesBlackEnPassantGiveDiscoveredCheck(3, 3));
+    EXPECT_TRUE(DoesBlackEnPassantGiveDiscoveredCheck(after, 3, 3));
     // Without the rook nothing is uncovered.
     TLine none("8/8/8/8/K2p4/8/4P3/7k w - - 0 1", {"e2e4"});
     TChessboard quiet = *none.last;
-    EXPECT_FALSE(quiet.DoesBlackEnPassantGiveDiscoveredCheck(3, 3));
+    EXPECT_FALSE(DoesBlackEnPassantGiveDiscoveredCheck(quiet, 3, 3));
 }
 
 TEST(MaterialPatterns, RookSquaresAndPawnPlacement)
@@ -168,12 +169,12 @@ TEST(MaterialPatterns, RookSquaresAndPawnPlacement)
     const TChessboard b = Position("3k4/3P4/2P5/8/8/8/1p6/R3K2R w - - 0 1");
     BYTE squares[] = {BYTE(Sq("a1")), BYTE(Sq("e1") | 64), BYTE(Sq("h1") | 128), BYTE(Sq("c5"))};
     BYTE count = 4;
-    b.KeepOnlyWhiteRookSquares(squares, count);
+    KeepOnlyWhiteRookSquares(b, squares, count);
     ASSERT_EQ(count, 2);
     EXPECT_EQ(squares[0], Sq("a1"));
     EXPECT_EQ(squares[1], Sq("h1") | 128);
-    EXPECT_TRUE(b.IsWhitePawnNextToBlackKing());
-    EXPECT_TRUE(b.IsProtectedWhitePawnNextToBlackKing());
-    EXPECT_TRUE(b.HasMobileBlackPawn()); // b2-b1 is empty ahead
-    EXPECT_FALSE(Position("4k3/8/8/8/1p6/1P6/8/K7 w - - 0 1").HasMobileBlackPawn());
+    EXPECT_TRUE(IsWhitePawnNextToBlackKing(b));
+    EXPECT_TRUE(IsProtectedWhitePawnNextToBlackKing(b));
+    EXPECT_TRUE(HasMobileBlackPawn(b)); // b2-b1 is empty ahead
+    EXPECT_FALSE(HasMobileBlackPawn(Position("4k3/8/8/8/1p6/1P6/8/K7 w - - 0 1")));
 }

@@ -9,6 +9,7 @@
 #include "support/perft_driver.h"
 #include "engine/engine_settings.h"
 #include "problems/chess_problem.h"
+#include "engine/search/make_move_white.h"
 
 
 namespace {
@@ -147,7 +148,7 @@ TEST(MoveText, LastMoveLongForm)
     ASSERT_TRUE(perft::SetUp(root, "4k3/8/8/3p4/4P3/8/8/4K1N1 w - - 0 1", 2));
     TChessboard* child = PrepareChildSlot(root.board);
     TMove m = Move("e4", "d5");
-    ASSERT_TRUE(child->MakeWhiteMove(m));
+    ASSERT_TRUE(MakeWhiteMove(*child, m));
     const auto [move, text] = child->GetLastMoveWithText();
     EXPECT_EQ(text, "e4:d5");
     EXPECT_EQ(move.to, Sq("d5"));
@@ -197,7 +198,7 @@ TEST(MoveText, DefencesAfterTheLastMove)
     ASSERT_TRUE(perft::SetUp(checked, "7k/5Q2/8/8/8/8/8/4K3 w - - 0 1", 1));
     TChessboard* child = PrepareChildSlot(checked.board);
     TMove m = Move("f7", "g7");
-    ASSERT_TRUE(child->MakeWhiteMove(m)); // Qg7+: only Kxg7
+    ASSERT_TRUE(MakeWhiteMove(*child, m)); // Qg7+: only Kxg7
     child->m_shPliesLeft = 0;
     EXPECT_EQ(child->GetDefencesText(), L"Last move, no mate. Defence: Kh8:g7");
     engine_settings::LanguageId = 0;

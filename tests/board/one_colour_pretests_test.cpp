@@ -36,17 +36,17 @@ TEST(OneColourPretests, KnightApproachSquares)
 TEST(OneColourPretests, PawnsKnightsAndTheSquareNextToTheKing)
 {
     TChessboard bare = Position("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-    EXPECT_TRUE(bare.AreBlackPawnsFixedOnSquareColour(0));
-    EXPECT_TRUE(bare.AreBlackPawnsFixedOnSquareColour(1));
-    EXPECT_TRUE(bare.AreAllWhiteKnightsNearBlackKing());
+    EXPECT_TRUE(AreBlackPawnsFixedOnSquareColour(bare, 0));
+    EXPECT_TRUE(AreBlackPawnsFixedOnSquareColour(bare, 1));
+    EXPECT_TRUE(AreAllWhiteKnightsNearBlackKing(bare));
     // A white pawn on its second rank with nothing in front of it can still run.
     TChessboard runner = Position("4k3/8/8/8/8/8/3P4/4K3 w - - 0 1");
-    EXPECT_FALSE(runner.AreBlackPawnsFixedOnSquareColour(0));
-    EXPECT_FALSE(runner.AreBlackPawnsFixedOnSquareColour(1));
+    EXPECT_FALSE(AreBlackPawnsFixedOnSquareColour(runner, 0));
+    EXPECT_FALSE(AreBlackPawnsFixedOnSquareColour(runner, 1));
     // d7 is next to the king on e8, attacked by the rook on d1 and of the king's colour.
     TChessboard square = Position("4k3/8/8/8/8/8/8/3RK3 w - - 0 1");
-    EXPECT_EQ(square.TestSquareNextToBlackKing(Sq("d7")), 0);
-    EXPECT_EQ(square.TestSquareNextToBlackKing(Sq("d8")), 1) << "attacked and of the other colour";
-    EXPECT_EQ(square.TestSquareNextToBlackKing(Sq("a1")), 1) << "not next to the king";
-    EXPECT_EQ(square.TestSquareNextToBlackKing(Sq("f7")), 0) << "not attacked";
+    EXPECT_EQ(TestSquareNextToBlackKing(square, Sq("d7")), 0);
+    EXPECT_EQ(TestSquareNextToBlackKing(square, Sq("d8")), 1) << "attacked and of the other colour";
+    EXPECT_EQ(TestSquareNextToBlackKing(square, Sq("a1")), 1) << "not next to the king";
+    EXPECT_EQ(TestSquareNextToBlackKing(square, Sq("f7")), 0) << "not attacked";
 }

@@ -6,6 +6,7 @@
 
 #include "support/perft_driver.h"
 #include "support/squares.h"
+#include "board/pawn_races.h"
 
 namespace {
 
@@ -38,9 +39,9 @@ TEST(PawnRaces, PromotionsOfTheSeventhRankPawn)
     };
     for (const Case& c : cases) {
         const TChessboard b = Position(c.fen);
-        EXPECT_EQ(b.CanWhitePawnPromoteSafely(), c.safe) << c.fen;
-        EXPECT_EQ(b.HasWhitePromotionMove(), c.safe) << c.fen;
-        EXPECT_EQ(b.HasUnstoppableWhitePawnPromotion(), c.unstoppable) << c.fen;
+        EXPECT_EQ(CanWhitePawnPromoteSafely(b), c.safe) << c.fen;
+        EXPECT_EQ(HasWhitePromotionMove(b), c.safe) << c.fen;
+        EXPECT_EQ(HasUnstoppableWhitePawnPromotion(b), c.unstoppable) << c.fen;
     }
 }
 
@@ -49,11 +50,11 @@ TEST(PawnRaces, SlowWhitePawns)
     // Nine plies: five white moves bring the pawn home with its double step.
     TChessboard b = Position("7k/8/8/8/8/8/P7/K7 w - - 0 1");
     b.m_shPliesLeft = 9;
-    EXPECT_FALSE(b.AreWhitePawnsOutOfReach());
+    EXPECT_FALSE(AreWhitePawnsOutOfReach(b));
     b.m_shPliesLeft = 3;
-    EXPECT_TRUE(b.AreWhitePawnsOutOfReach());
-    EXPECT_FALSE(Position("7k/8/8/8/8/8/8/K7 w - - 0 1").HasBlackPawnNearLowBlackKing());
-    EXPECT_TRUE(Position("8/8/8/8/8/8/p7/1k2K3 w - - 0 1").HasBlackPawnNearLowBlackKing());
+    EXPECT_TRUE(AreWhitePawnsOutOfReach(b));
+    EXPECT_FALSE(HasBlackPawnNearLowBlackKing(Position("7k/8/8/8/8/8/8/K7 w - - 0 1")));
+    EXPECT_TRUE(HasBlackPawnNearLowBlackKing(Position("8/8/8/8/8/8/p7/1k2K3 w - - 0 1")));
 }
 
 TEST(PawnRaces, GuardOfThePromotionSquare)
@@ -61,9 +62,9 @@ TEST(PawnRaces, GuardOfThePromotionSquare)
     TChessboard b = Position("7k/8/8/8/8/8/1p6/3R2K1 w - - 0 1");
     const TChessboard before = b;
     // Rd8 leaves b1 but checks the king: the pawn has no time.
-    EXPECT_TRUE(b.CanBlackPawnPromoteWithSquaresVacated(Sq("d1"), Sq("d8")));
-    EXPECT_FALSE(b.CanBlackPawnPromoteWithSquaresVacated(Sq("d1"), Sq("d5")));
-    EXPECT_TRUE(b.CanBlackPawnPromoteWithSquaresVacated(Sq("g1"), Sq("g2"))) << "the king guards nothing here";
+    EXPECT_TRUE(CanBlackPawnPromoteWithSquaresVacated(b, Sq("d1"), Sq("d8")));
+    EXPECT_FALSE(CanBlackPawnPromoteWithSquaresVacated(b, Sq("d1"), Sq("d5")));
+    EXPECT_TRUE(CanBlackPawnPromoteWithSquaresVacated(b, Sq("g1"), Sq("g2"))) << "the king guards nothing here";
     EXPECT_EQ(std::memcmp(b.m_aBoard, before.m_aBoard, 64), 0);
     EXPECT_EQ(b.m_nWhiteRooks, 1);
 }

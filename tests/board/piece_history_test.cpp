@@ -6,6 +6,7 @@
 #include "support/move_line.h"
 #include "support/perft_driver.h"
 #include "support/squares.h"
+#include "board/piece_history.h"
 
 namespace {
 
@@ -32,24 +33,24 @@ TEST(PieceHistory, LastMovedWhiteManEnPrise)
     };
     for (const Case& c : cases) {
         TLine line(c.fen, {c.move});
-        EXPECT_EQ(line.last->IsLastMovedWhitePieceEnPrise(), c.enPrise) << c.fen << " " << c.move;
+        EXPECT_EQ(IsLastMovedWhitePieceEnPrise(*line.last), c.enPrise) << c.fen << " " << c.move;
     }
 }
 
 TEST(PieceHistory, TracingAndPicking)
 {
     TLine line("4k3/p7/8/8/8/8/8/1N2K3 w - - 0 1", {"b1c3", "a7a6", "c3d5", "a6a5"});
-    EXPECT_EQ(line.last->TracePieceFromRoot(Sq("b1")), Sq("d5"));
-    EXPECT_EQ(line.last->TracePieceFromRoot(Sq("a7")), Sq("a5"));
-    EXPECT_EQ(line.root.board.TracePieceFromRoot(Sq("b1")), Sq("b1"));
+    EXPECT_EQ(TracePieceFromRoot(*line.last, Sq("b1")), Sq("d5"));
+    EXPECT_EQ(TracePieceFromRoot(*line.last, Sq("a7")), Sq("a5"));
+    EXPECT_EQ(TracePieceFromRoot(line.root.board, Sq("b1")), Sq("b1"));
     TLine taken("4k3/8/8/3p4/8/8/8/1N2K3 w - - 0 1", {"b1c3", "e8e7", "c3d5"});
-    EXPECT_EQ(taken.last->TracePieceFromRoot(Sq("d5")), NO_SQUARE);
+    EXPECT_EQ(TracePieceFromRoot(*taken.last, Sq("d5")), NO_SQUARE);
 
     perft::TRoot root;
     ASSERT_TRUE(perft::SetUp(root, "4k3/8/8/8/8/8/PP6/R3K2B w - - 0 1", 1));
     const BYTE list[] = {BYTE(Sq("a1")), BYTE(Sq("a2") | 64), BYTE(Sq("b2")), BYTE(Sq("a2"))};
-    EXPECT_EQ(root.board.PickCheapestPieceSquare(4, list), Sq("b2"));
-    EXPECT_EQ(root.board.PickCheapestPieceSquare(0, list), NO_SQUARE);
-    EXPECT_EQ(root.board.FindWhiteBishopOrQueenOnRay(SquareFile(Sq("e4")), SquareRank(Sq("e4")), 1, -1), Sq("h1"));
-    EXPECT_EQ(root.board.FindWhiteBishopOrQueenOnRay(SquareFile(Sq("d4")), SquareRank(Sq("d4")), -1, -1), NO_SQUARE);
+    EXPECT_EQ(PickCheapestPieceSquare(root.board, 4, list), Sq("b2"));
+    EXPECT_EQ(PickCheapestPieceSquare(root.board, 0, list), NO_SQUARE);
+    EXPECT_EQ(FindWhiteBishopOrQueenOnRay(root.board, SquareFile(Sq("e4")), SquareRank(Sq("e4")), 1, -1), Sq("h1"));
+    EXPECT_EQ(FindWhiteBishopOrQueenOnRay(root.board, SquareFile(Sq("d4")), SquareRank(Sq("d4")), -1, -1), NO_SQUARE);
 }

@@ -10,6 +10,8 @@
 #include "board/move_list.h"
 #include "board/move_text.h"
 #include "support/squares.h"
+#include "board/material_patterns.h"
+#include "board/pinning_moves.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ TChessboard FromFen(const char* fen)
     bool bCastlingDenied = false, bEnPassantGiven = false;
     EXPECT_TRUE(b.SetFromFEN(fen, bCastlingDenied, bEnPassantGiven)) << fen;
     EXPECT_TRUE(b.SetCheckersAndEdgeDistance()) << fen;
-    b.RebuildWhitePieceSquares();
+    RebuildWhitePieceSquares(b);
     b.m_shPliesLeft = b.m_shPliesAtStart = std::string(fen).find(" b") != std::string::npos ? 4 : 5;
     return b;
 }
@@ -71,8 +73,8 @@ TEST(PinningMoves, WorkedExamples)
         const TChessboard before = b;
         TMove listed[kMaxMoves], scanned[kMaxMoves];
         const int f = SquareFile(Sq(c.x)), r = SquareRank(Sq(c.x));
-        const BYTE n1 = b.CollectWhitePinningMovesFromPieceLists(listed, f, r);
-        const BYTE n2 = b.CollectWhitePinningMovesByScan(scanned, f, r);
+        const BYTE n1 = CollectWhitePinningMovesFromPieceLists(b, listed, f, r);
+        const BYTE n2 = CollectWhitePinningMovesByScan(b, scanned, f, r);
         EXPECT_EQ(Texts(listed, n1), c.expected) << c.fen;
         EXPECT_EQ(Texts(scanned, n2), c.expected) << c.fen;
         EXPECT_EQ(std::memcmp(&before, &b, sizeof b), 0) << c.fen;
@@ -90,6 +92,6 @@ TEST(PinningMoves, TwinsAgreeOnTheOrderAfterARookMoved)
     TMove listed[kMaxMoves], scanned[kMaxMoves];
     const int f = SquareFile(Sq("e6")), r = SquareRank(Sq("e6"));
     const std::vector<std::string> expected = {"e1e5", "a5e5", "e1e4", "e1e3", "e1e2"};
-    EXPECT_EQ(Texts(scanned, b.CollectWhitePinningMovesByScan(scanned, f, r)), expected);
-    EXPECT_EQ(Texts(listed, b.CollectWhitePinningMovesFromPieceLists(listed, f, r)), expected);
+    EXPECT_EQ(Texts(scanned, CollectWhitePinningMovesByScan(b, scanned, f, r)), expected);
+    EXPECT_EQ(Texts(listed, CollectWhitePinningMovesFromPieceLists(b, listed, f, r)), expected);
 }

@@ -8,6 +8,7 @@
 #include "engine/search/search_context.h"
 #include "support/placement_board.h"
 #include "support/squares.h"
+#include "engine/search/null_move_probes.h"
 
 namespace {
 
@@ -199,16 +200,16 @@ TEST(LastMovedBlackMan, ProtectionAfterTakingAFrozenWhiteMan)
 {
     // The black queen on b4 pins the white rook d2 to the king e1 and takes it.
     const TChessboard defended = placement::Board("7k/8/8/8/1q6/1n6/3R4/4K3", 4); // Nb3 guards d2
-    EXPECT_TRUE(AfterBlackMove(defended, "b4", "d2").IsLastMovedBlackPieceProtectedFromKing());
+    EXPECT_TRUE(IsLastMovedBlackPieceProtectedFromKing(AfterBlackMove(defended, "b4", "d2")));
     const TChessboard alone = placement::Board("7k/8/8/8/1q6/8/3R4/4K3", 4);
-    EXPECT_FALSE(AfterBlackMove(alone, "b4", "d2").IsLastMovedBlackPieceProtectedFromKing());
+    EXPECT_FALSE(IsLastMovedBlackPieceProtectedFromKing(AfterBlackMove(alone, "b4", "d2")));
     const TChessboard knight = placement::Board("7k/8/8/8/1q6/1n6/3R4/1N2K3", 4); // Nb1 also takes
-    EXPECT_FALSE(AfterBlackMove(knight, "b4", "d2").IsLastMovedBlackPieceProtectedFromKing());
+    EXPECT_FALSE(IsLastMovedBlackPieceProtectedFromKing(AfterBlackMove(knight, "b4", "d2")));
     // A move to an empty square, even one on a pin line, takes nothing frozen.
-    EXPECT_TRUE(AfterBlackMove(alone, "b4", "c3").IsLastMovedBlackPieceProtectedFromKing());
+    EXPECT_TRUE(IsLastMovedBlackPieceProtectedFromKing(AfterBlackMove(alone, "b4", "c3")));
     // An unpinned white man taken: the rule does not apply.
     const TChessboard free = placement::Board("7k/8/8/8/1q6/8/3R4/5K2", 4);
-    EXPECT_TRUE(AfterBlackMove(free, "b4", "d2").IsLastMovedBlackPieceProtectedFromKing());
+    EXPECT_TRUE(IsLastMovedBlackPieceProtectedFromKing(AfterBlackMove(free, "b4", "d2")));
 
     // With the strict flag of the promoted-man heuristics the answer is always true.
     TChessboard root = alone;
@@ -216,7 +217,7 @@ TEST(LastMovedBlackMan, ProtectionAfterTakingAFrozenWhiteMan)
     root.m_pSearchContext = &context;
     context.m_bStrictPromoted = 1;
     const TChessboard strict = AfterBlackMove(root, "b4", "d2");
-    EXPECT_TRUE(strict.IsLastMovedBlackPieceProtectedFromKing());
+    EXPECT_TRUE(IsLastMovedBlackPieceProtectedFromKing(strict));
     root.m_pSearchContext = nullptr;
 }
 
@@ -226,7 +227,7 @@ TEST(BlackNullMove, PassesOnlyWhenNotInCheck)
     TChessboard child = parent;
     child.m_pParent = &parent;
     child.m_LastMove.key = 1;
-    ASSERT_EQ(child.MakeBlackNullMoveInPlace(), 1);
+    ASSERT_EQ(MakeBlackNullMoveInPlace(child), 1);
     EXPECT_EQ(child.m_LastMove.from, Sq("e8"));
     EXPECT_EQ(child.m_LastMove.to, Sq("e8"));
     EXPECT_EQ(child.m_LastMove.flags, 0);
@@ -245,7 +246,7 @@ TEST(BlackNullMove, PassesOnlyWhenNotInCheck)
     context.m_ashRepetitionPlies[3] = 77;
     TChessboard slot = root;
     slot.m_pParent = &root;
-    ASSERT_EQ(slot.MakeBlackNullMoveInPlace(), 1);
+    ASSERT_EQ(MakeBlackNullMoveInPlace(slot), 1);
     EXPECT_EQ(context.m_ashRepetitionPlies[3], 0);
     root.m_pSearchContext = nullptr;
 
@@ -253,7 +254,7 @@ TEST(BlackNullMove, PassesOnlyWhenNotInCheck)
     TChessboard copy = checked;
     copy.m_pParent = &checked;
     const TChessboard before = copy;
-    EXPECT_EQ(copy.MakeBlackNullMoveInPlace(), 0);
+    EXPECT_EQ(MakeBlackNullMoveInPlace(copy), 0);
     EXPECT_TRUE(placement::SameBytes(copy, before));
 }
 
@@ -326,7 +327,7 @@ TEST(MateAfterBlackPass, WhiteMatesInOneWhenBlackMayPass)
         TSearchContext context(&b);
         b.m_pSearchContext = &context;
         const TChessboard before = b;
-        EXPECT_EQ(b.IsMateInOneAfterBlackPass(), c.mate) << c.placement;
+        EXPECT_EQ(IsMateInOneAfterBlackPass(b), c.mate) << c.placement;
         EXPECT_TRUE(placement::SameBytes(b, before)) << c.placement;
         const TChessboard& node = context.m_pPlyStack[4];
         EXPECT_EQ(node.m_pParent, &b);
@@ -350,7 +351,7 @@ TEST(MateAfterBlackPass, BlackInCheckLeavesEveryTriedPositionWithAParentAbove)
     b.m_pSearchContext = &context;
     ASSERT_NE(b.m_chBlackKingChecker, NO_CHECKER);
     const TChessboard before = b;
-    EXPECT_FALSE(b.IsMateInOneAfterBlackPass());
+    EXPECT_FALSE(IsMateInOneAfterBlackPass(b));
     EXPECT_TRUE(placement::SameBytes(b, before));
     for (int i = 0; i < TSearchContext::kPlyStackSize; ++i)
         EXPECT_NE(context.m_pPlyStack[i].m_pParent, &context.m_pPlyStack[i]) << i;

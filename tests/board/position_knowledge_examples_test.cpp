@@ -10,6 +10,11 @@
 #include "board/move_list.h"
 #include "board/square_lists.h"
 #include "support/squares.h"
+#include "board/black_attack_reach.h"
+#include "board/black_exits.h"
+#include "board/capture_values.h"
+#include "board/pawn_bands.h"
+#include "board/small_patterns.h"
 
 namespace {
 
@@ -71,8 +76,8 @@ TEST(BlackAttackAfterOneMove, WorkedExamples)
     for (const Case& c : cases) {
         const TChessboard b = FromFen(c.fen);
         const int t = Sq(c.target);
-        const bool answer = c.man != nullptr ? b.CanBlackPieceReachSquareInTwoMoves(Sq(c.man), t)
-                                             : b.CanBlackAttackSquareInOneMove(SquareFile(t), SquareRank(t));
+        const bool answer = c.man != nullptr ? CanBlackPieceReachSquareInTwoMoves(b, Sq(c.man), t)
+                                             : CanBlackAttackSquareInOneMove(b, SquareFile(t), SquareRank(t));
         EXPECT_EQ(answer, c.expected) << c.fen << " " << (c.man ? c.man : "side") << " -> " << c.target;
     }
 }
@@ -98,7 +103,7 @@ TEST(WhiteOfficerEnPrise, WorkedExamples)
     };
     for (const Case& c : cases) {
         const TChessboard b = FromFen(c.fen);
-        EXPECT_EQ(b.FindWhitePieceEnPrise(), c.expected ? Sq(c.expected) : NO_SQUARE) << c.fen;
+        EXPECT_EQ(FindWhitePieceEnPrise(b), c.expected ? Sq(c.expected) : NO_SQUARE) << c.fen;
     }
 }
 
@@ -109,11 +114,11 @@ TEST(ExchangeValues, LastMovedBlackManEnPrise)
     TChessboard took = FromFen("7k/8/8/3n4/4P3/8/8/7K w - - 0 1");
     took.m_pParent = &parent;
     took.m_LastMove = TMove{static_cast<BYTE>(Sq("f6")), static_cast<BYTE>(Sq("d5")), 0, 0};
-    EXPECT_FALSE(took.IsLastMovedBlackPieceEnPrise());
+    EXPECT_FALSE(IsLastMovedBlackPieceEnPrise(took));
     // The same knight coming from f6 onto an empty d5 hangs to the pawn.
     TChessboard quiet = FromFen("7k/8/5n2/8/4P3/8/8/7K b - - 0 1");
     took.m_pParent = &quiet;
-    EXPECT_TRUE(took.IsLastMovedBlackPieceEnPrise());
+    EXPECT_TRUE(IsLastMovedBlackPieceEnPrise(took));
 
     // A rook attacked only by the white king, defended by a bishop pinned on
     // the d-file: not en prise; without the bishop it is.
@@ -121,12 +126,12 @@ TEST(ExchangeValues, LastMovedBlackManEnPrise)
     TChessboard rook = FromFen("3k4/8/3b4/4r3/5K2/8/8/3R4 w - - 0 1");
     rook.m_pParent = &before;
     rook.m_LastMove = TMove{static_cast<BYTE>(Sq("e7")), static_cast<BYTE>(Sq("e5")), 0, 0};
-    EXPECT_FALSE(rook.IsLastMovedBlackPieceEnPrise());
+    EXPECT_FALSE(IsLastMovedBlackPieceEnPrise(rook));
     TChessboard bare = FromFen("3k4/8/8/4r3/5K2/8/8/3R4 w - - 0 1");
     TChessboard bareBefore = FromFen("3k4/4r3/8/8/5K2/8/8/3R4 b - - 0 1");
     bare.m_pParent = &bareBefore;
     bare.m_LastMove = rook.m_LastMove;
-    EXPECT_TRUE(bare.IsLastMovedBlackPieceEnPrise());
+    EXPECT_TRUE(IsLastMovedBlackPieceEnPrise(bare));
 }
 
 TEST(ExchangeValues, BestBlackCaptureAndPromotion)
@@ -150,8 +155,8 @@ TEST(ExchangeValues, BestBlackCaptureAndPromotion)
     };
     for (const Case& c : cases) {
         TChessboard b = FromFen(c.fen);
-        EXPECT_EQ(b.GetBestBlackCaptureValue(), c.capture) << c.fen;
-        EXPECT_EQ(b.GetBestBlackPromotionValue(), c.promotion) << c.fen;
+        EXPECT_EQ(GetBestBlackCaptureValue(b), c.capture) << c.fen;
+        EXPECT_EQ(GetBestBlackPromotionValue(b), c.promotion) << c.fen;
     }
 }
 
@@ -171,17 +176,17 @@ TEST(ExchangeValues, WhitePromotionRecords)
     for (const Case& c : cases) {
         TChessboard b = FromFen(c.fen);
         BYTE record[2] = {9, 9};
-        b.EvaluateWhitePromotion(record, 2, 6, 2, 7);
+        EvaluateWhitePromotion(b, record, 2, 6, 2, 7);
         EXPECT_EQ(record[0], c.sound) << c.fen;
         EXPECT_EQ(record[1], c.gain) << c.fen;
     }
     TChessboard b = FromFen("7k/8/8/8/8/8/3p4/K3R3 b - - 0 1");
     BYTE record[2] = {9, 9};
-    b.EvaluateBlackPromotionSafety(record, 3, 1, 3, 0);
+    EvaluateBlackPromotionSafety(b, record, 3, 1, 3, 0);
     EXPECT_EQ(record[0], 0) << "the rook on e1 takes on d1";
-    b.EvaluateBlackPromotionSafety(record, 3, 1, 4, 0);
+    EvaluateBlackPromotionSafety(b, record, 3, 1, 4, 0);
     EXPECT_EQ(record[0], 1) << "taking the rook leaves nothing to take back";
-    EXPECT_EQ(b.GetCheapestWhiteAttackerCode(3, 0), WHITE_ROOK);
+    EXPECT_EQ(GetCheapestWhiteAttackerCode(b, 3, 0), WHITE_ROOK);
 }
 
 TEST(SmallPatterns, PinLinesToTheBlackKing)
@@ -201,19 +206,19 @@ TEST(SmallPatterns, PinLinesToTheBlackKing)
         {"4k3/4n3/8/4R3/8/8/8/K7 w - - 0 1", "e6", false}, // not open to the king
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FromFen(c.fen).IsOnPinLineToBlackKing(Sq(c.square)), c.expected) << c.fen << " " << c.square;
+        EXPECT_EQ(IsOnPinLineToBlackKing(FromFen(c.fen), Sq(c.square)), c.expected) << c.fen << " " << c.square;
 }
 
 TEST(SmallPatterns, MirrorWithSwappedColoursTwiceIsTheSameBoard)
 {
     TChessboard b = FromFen("r3k2r/pp3ppp/8/3Q4/8/8/PPP2PPP/R3K2R w - - 0 1");
     const TChessboard original = b;
-    b.MirrorBoardSwapColours();
+    MirrorBoardSwapColours(b);
     EXPECT_EQ(b.m_aBoard[Sq("e8")], BLACK_KING);
     EXPECT_EQ(b.m_aBoard[Sq("e1")], WHITE_KING);
     EXPECT_EQ(b.m_aBoard[Sq("d4")], BLACK_QUEEN);
     EXPECT_EQ(b.m_aBoard[Sq("a7")], BLACK_PAWN);
-    b.MirrorBoardSwapColours();
+    MirrorBoardSwapColours(b);
     for (int s = 0; s < 64; ++s)
         EXPECT_EQ(b.m_aBoard[s], original.m_aBoard[s]) << s;
 }
@@ -223,69 +228,69 @@ TEST(SmallPatterns, BlackQueenOnTheLastMovesDiagonal)
     // The queen on d5 sees f3, where the last move came from; the knight takes it.
     TChessboard b = FromFen("7k/8/8/3q4/8/2N5/8/K7 w - - 0 1");
     b.m_LastMove = TMove{static_cast<BYTE>(Sq("f3")), static_cast<BYTE>(Sq("g2")), 0, 0};
-    EXPECT_TRUE(b.IsCapturableBlackQueenOnLastFromDiagonal());
+    EXPECT_TRUE(IsCapturableBlackQueenOnLastFromDiagonal(b));
     b.m_LastMove.from = static_cast<BYTE>(Sq("f4"));
-    EXPECT_FALSE(b.IsCapturableBlackQueenOnLastFromDiagonal());
+    EXPECT_FALSE(IsCapturableBlackQueenOnLastFromDiagonal(b));
     TChessboard free = FromFen("7k/8/8/3q4/8/8/8/K7 w - - 0 1");
     free.m_LastMove = TMove{static_cast<BYTE>(Sq("f3")), static_cast<BYTE>(Sq("g2")), 0, 0};
-    EXPECT_FALSE(free.IsCapturableBlackQueenOnLastFromDiagonal());
+    EXPECT_FALSE(IsCapturableBlackQueenOnLastFromDiagonal(free));
 }
 
 TEST(SmallPatterns, PawnBoxesAndBands)
 {
     const TChessboard b = FromFen("4k3/8/2p5/8/8/5P2/8/4K3 w - - 0 1");
-    EXPECT_TRUE(b.HasWhitePawnInBox(4, 1, 6, 3));
-    EXPECT_FALSE(b.HasWhitePawnInBox(0, 0, 4, 7));
-    EXPECT_TRUE(b.HasBlackPawnInFileBand(1, 5, 3));
-    EXPECT_FALSE(b.HasBlackPawnInFileBand(1, 6, 3));
-    EXPECT_FALSE(b.HasBlackPawnInFileBand(3, 0, 7));
+    EXPECT_TRUE(HasWhitePawnInBox(b, 4, 1, 6, 3));
+    EXPECT_FALSE(HasWhitePawnInBox(b, 0, 0, 4, 7));
+    EXPECT_TRUE(HasBlackPawnInFileBand(b, 1, 5, 3));
+    EXPECT_FALSE(HasBlackPawnInFileBand(b, 1, 6, 3));
+    EXPECT_FALSE(HasBlackPawnInFileBand(b, 3, 0, 7));
 }
 
 TEST(SmallPatterns, HemmedInWhiteMen)
 {
     // The bishop on b2: a3, c1 and c3 are white, a1 is an unguarded dead end by the black king.
-    EXPECT_TRUE(FromFen("7K/8/8/8/8/P1P5/1B6/1kN5 w - - 0 1").IsWhitePieceHemmedIn(Sq("b2")));
-    EXPECT_FALSE(FromFen("7K/8/8/8/8/PNP5/1B6/1kN5 w - - 0 1").IsWhitePieceHemmedIn(Sq("b2")));
+    EXPECT_TRUE(IsWhitePieceHemmedIn(FromFen("7K/8/8/8/8/P1P5/1B6/1kN5 w - - 0 1"), Sq("b2")));
+    EXPECT_FALSE(IsWhitePieceHemmedIn(FromFen("7K/8/8/8/8/PNP5/1B6/1kN5 w - - 0 1"), Sq("b2")));
     // A rook in a corner between two white men; with one side open it is free.
-    EXPECT_TRUE(FromFen("k7/8/8/8/8/8/P7/RN5K w - - 0 1").IsWhitePieceHemmedIn(Sq("a1")));
-    EXPECT_FALSE(FromFen("k7/8/8/8/8/8/P7/R6K w - - 0 1").IsWhitePieceHemmedIn(Sq("a1")));
+    EXPECT_TRUE(IsWhitePieceHemmedIn(FromFen("k7/8/8/8/8/8/P7/RN5K w - - 0 1"), Sq("a1")));
+    EXPECT_FALSE(IsWhitePieceHemmedIn(FromFen("k7/8/8/8/8/8/P7/R6K w - - 0 1"), Sq("a1")));
     // The knight on b1 on the king's rank, pinned by the rook on a1: no unpinned knight reaches c3.
-    EXPECT_FALSE(FromFen("7k/8/8/8/8/8/8/rN2K3 w - - 0 1").HasUnpinnedWhiteKnightReachingSquare(2, 2));
-    EXPECT_TRUE(FromFen("7k/8/8/8/4K3/8/8/rN6 w - - 0 1").HasUnpinnedWhiteKnightReachingSquare(2, 2));
+    EXPECT_FALSE(HasUnpinnedWhiteKnightReachingSquare(FromFen("7k/8/8/8/8/8/8/rN2K3 w - - 0 1"), 2, 2));
+    EXPECT_TRUE(HasUnpinnedWhiteKnightReachingSquare(FromFen("7k/8/8/8/4K3/8/8/rN6 w - - 0 1"), 2, 2));
 }
 
 TEST(PawnBands, WorkedExamples)
 {
     // White pawn d4: black pawns beside it or one rank ahead on a next file do not count.
-    EXPECT_EQ(FromFen("4k3/8/8/4p3/2pP4/8/8/4K3 w - - 0 1").CountBlackPawnsInPawnPath(3, 3), 0);
-    EXPECT_EQ(FromFen("4k3/8/2pp4/8/3P4/8/8/4K3 w - - 0 1").CountBlackPawnsInPawnPath(3, 3), 2);
-    EXPECT_EQ(FromFen("4k3/3P4/8/8/8/8/8/4K3 w - - 0 1").CountBlackPawnsInPawnPath(3, 6), 0);
+    EXPECT_EQ(CountBlackPawnsInPawnPath(FromFen("4k3/8/8/4p3/2pP4/8/8/4K3 w - - 0 1"), 3, 3), 0);
+    EXPECT_EQ(CountBlackPawnsInPawnPath(FromFen("4k3/8/2pp4/8/3P4/8/8/4K3 w - - 0 1"), 3, 3), 2);
+    EXPECT_EQ(CountBlackPawnsInPawnPath(FromFen("4k3/3P4/8/8/8/8/8/4K3 w - - 0 1"), 3, 6), 0);
     const TChessboard band = FromFen("4k3/2p5/8/8/8/8/8/4K3 w - - 0 1");
-    EXPECT_TRUE(band.HasBlackPawnInFrontBand(3, 3));
-    EXPECT_FALSE(band.HasBlackPawnInFrontBand(3, 6));
-    EXPECT_FALSE(band.HasBlackPawnInFrontBand(3, 7));
-    EXPECT_TRUE(FromFen("3k4/8/2P1P3/8/8/8/8/K7 w - - 0 1").HasFreePawnPairBesideBlackKing());
-    EXPECT_FALSE(FromFen("k7/8/1P6/8/8/8/8/K7 w - - 0 1").HasFreePawnPairBesideBlackKing());
-    EXPECT_FALSE(FromFen("3k4/8/2P1P3/8/8/8/8/K6N w - - 0 1").HasFreePawnPairBesideBlackKing());
+    EXPECT_TRUE(HasBlackPawnInFrontBand(band, 3, 3));
+    EXPECT_FALSE(HasBlackPawnInFrontBand(band, 3, 6));
+    EXPECT_FALSE(HasBlackPawnInFrontBand(band, 3, 7));
+    EXPECT_TRUE(HasFreePawnPairBesideBlackKing(FromFen("3k4/8/2P1P3/8/8/8/8/K7 w - - 0 1")));
+    EXPECT_FALSE(HasFreePawnPairBesideBlackKing(FromFen("k7/8/1P6/8/8/8/8/K7 w - - 0 1")));
+    EXPECT_FALSE(HasFreePawnPairBesideBlackKing(FromFen("3k4/8/2P1P3/8/8/8/8/K6N w - - 0 1")));
     // The d7 pawn promotes beside d8 and e7; not beside e7 when a man holds d8.
-    EXPECT_EQ(FromFen("k7/3P4/8/8/8/8/8/K7 w - - 0 1").FindWhitePawnPromotingBeside(Sq("d8")), Sq("d7"));
-    EXPECT_EQ(FromFen("k7/3P4/8/8/8/8/8/K7 w - - 0 1").FindWhitePawnPromotingBeside(Sq("e7")), Sq("d7"));
-    EXPECT_EQ(FromFen("k2N4/3P4/8/8/8/8/8/K7 w - - 0 1").FindWhitePawnPromotingBeside(Sq("e7")), 0);
-    EXPECT_EQ(FromFen("k7/3P4/8/8/8/8/8/K7 w - - 0 1").FindWhitePawnPromotingBeside(Sq("e8")), 0);
+    EXPECT_EQ(FindWhitePawnPromotingBeside(FromFen("k7/3P4/8/8/8/8/8/K7 w - - 0 1"), Sq("d8")), Sq("d7"));
+    EXPECT_EQ(FindWhitePawnPromotingBeside(FromFen("k7/3P4/8/8/8/8/8/K7 w - - 0 1"), Sq("e7")), Sq("d7"));
+    EXPECT_EQ(FindWhitePawnPromotingBeside(FromFen("k2N4/3P4/8/8/8/8/8/K7 w - - 0 1"), Sq("e7")), 0);
+    EXPECT_EQ(FindWhitePawnPromotingBeside(FromFen("k7/3P4/8/8/8/8/8/K7 w - - 0 1"), Sq("e8")), 0);
 }
 
 TEST(PawnBands, LinePiecesShieldsAndFlanks)
 {
     // The knight on e6 shields the black king on e8 from the rook on e2.
     const TChessboard b = FromFen("4k3/8/4n3/8/8/8/4R3/K7 w - - 0 1");
-    EXPECT_TRUE(b.IsShieldingBlackKingFromLinePiece(4, 5, 4, 1));
-    EXPECT_FALSE(FromFen("4k3/4p3/4n3/8/8/8/4R3/K7 w - - 0 1").IsShieldingBlackKingFromLinePiece(4, 5, 4, 1));
+    EXPECT_TRUE(IsShieldingBlackKingFromLinePiece(b, 4, 5, 4, 1));
+    EXPECT_FALSE(IsShieldingBlackKingFromLinePiece(FromFen("4k3/4p3/4n3/8/8/8/4R3/K7 w - - 0 1"), 4, 5, 4, 1));
     // A blocked black pawn that cannot take shields nothing on the rank; one that can take does.
-    EXPECT_FALSE(FromFen("8/R2p3k/3P4/8/8/8/8/K7 w - - 0 1").IsShieldingBlackKingFromLinePiece(3, 6, 0, 6));
-    EXPECT_TRUE(FromFen("8/R2p3k/3PN3/8/8/8/8/K7 w - - 0 1").IsShieldingBlackKingFromLinePiece(3, 6, 0, 6));
+    EXPECT_FALSE(IsShieldingBlackKingFromLinePiece(FromFen("8/R2p3k/3P4/8/8/8/8/K7 w - - 0 1"), 3, 6, 0, 6));
+    EXPECT_TRUE(IsShieldingBlackKingFromLinePiece(FromFen("8/R2p3k/3PN3/8/8/8/8/K7 w - - 0 1"), 3, 6, 0, 6));
     // The rook on d4 aiming along the rank at h4: its flanks d3 and d5 are white men.
-    EXPECT_TRUE(FromFen("k7/8/8/3P4/3R3p/3P4/8/K7 w - - 0 1").AreLinePieceFlanksClosed(3, 3, 7, 3));
-    EXPECT_FALSE(FromFen("k7/8/8/8/3R3p/3P4/8/K7 w - - 0 1").AreLinePieceFlanksClosed(3, 3, 7, 3));
+    EXPECT_TRUE(AreLinePieceFlanksClosed(FromFen("k7/8/8/3P4/3R3p/3P4/8/K7 w - - 0 1"), 3, 3, 7, 3));
+    EXPECT_FALSE(AreLinePieceFlanksClosed(FromFen("k7/8/8/8/3R3p/3P4/8/K7 w - - 0 1"), 3, 3, 7, 3));
 }
 
 TEST(SquareListTools, SortByDistanceAndInnerSquares)
@@ -351,22 +356,22 @@ TEST(SquareListTools, PieceDescriptors)
 TEST(BlackExits, RookAndQueenWaysOut)
 {
     // A white rook next to the black rook is a way out even when defended.
-    EXPECT_EQ(FromFen("rR6/8/7k/8/8/8/8/1R5K w - - 0 1").CountBlackRookExits(Sq("a8"), 0), 2);
+    EXPECT_EQ(CountBlackRookExits(FromFen("rR6/8/7k/8/8/8/8/1R5K w - - 0 1"), Sq("a8"), 0), 2);
     // Along the eighth rank the rook counts as soon as c8 is free of black men; the queen
     // walks on over the guarded c8 and stops uncounted at the guarded knight on d8.
-    EXPECT_EQ(FromFen("r2N4/pp2B3/7k/8/8/8/8/2R4K w - - 0 1").CountBlackRookExits(Sq("a8"), 0), 1);
-    EXPECT_EQ(FromFen("q2N4/pp2B3/7k/8/8/8/8/2R4K w - - 0 1").CountBlackQueenExits(Sq("a8"), 0), 0);
+    EXPECT_EQ(CountBlackRookExits(FromFen("r2N4/pp2B3/7k/8/8/8/8/2R4K w - - 0 1"), Sq("a8"), 0), 1);
+    EXPECT_EQ(CountBlackQueenExits(FromFen("q2N4/pp2B3/7k/8/8/8/8/2R4K w - - 0 1"), Sq("a8"), 0), 0);
     // Without the knight and the bishop the queen walks over c8 to the unguarded d8.
-    EXPECT_EQ(FromFen("q7/pp6/7k/8/8/8/8/2R4K w - - 0 1").CountBlackQueenExits(Sq("a8"), 0), 1);
+    EXPECT_EQ(CountBlackQueenExits(FromFen("q7/pp6/7k/8/8/8/8/2R4K w - - 0 1"), Sq("a8"), 0), 1);
     // The excluded direction (file step +1, rank step 0) and, for the queen, its opposite.
-    EXPECT_EQ(FromFen("q7/pp6/7k/8/8/8/8/2R4K w - - 0 1").CountBlackQueenExits(Sq("a8"), 0x0001), 0);
+    EXPECT_EQ(CountBlackQueenExits(FromFen("q7/pp6/7k/8/8/8/8/2R4K w - - 0 1"), Sq("a8"), 0x0001), 0);
 }
 
 TEST(BlackExits, MovesBringingAManToBearOnASquare)
 {
     TChessboard b = FromFen("5b1k/8/8/8/8/8/7K/r7 b - - 0 1");
     TMove moves[kMaxMoves];
-    const BYTE n = b.GenerateBlackMovesAttackingSquare(0, 4, moves);
+    const BYTE n = GenerateBlackMovesAttackingSquare(b, 0, 4, moves);
     bool bishopToB4 = false;
     for (BYTE i = 0; i < n; ++i) {
         EXPECT_NE(moves[i].from, Sq("a1")) << "the rook already attacks a5";
@@ -379,40 +384,40 @@ TEST(BlackExits, WhiteHeavyMovesBetweenFiles)
 {
     TChessboard b = FromFen("4k3/8/8/8/R7/8/8/7K w - - 0 1");
     TMove moves[kMaxMoves];
-    ASSERT_EQ(b.GenerateWhiteMajorMovesBetweenFiles(2, moves), 1);
+    ASSERT_EQ(GenerateWhiteMajorMovesBetweenFiles(b, 2, moves), 1);
     EXPECT_EQ(moves[0].to, Sq("d4"));
-    EXPECT_EQ(b.GenerateWhiteMajorMovesBetweenFiles(3, moves), 0);
+    EXPECT_EQ(GenerateWhiteMajorMovesBetweenFiles(b, 3, moves), 0);
 }
 
 TEST(PawnBands, BlackPawnWalks)
 {
     // Through a black pawn in front, not through a white one; white men are taken.
-    EXPECT_TRUE(FromFen("k7/8/4p3/4p3/8/8/8/K7 w - - 0 1").CanBlackPawnReachSquare(4, 2, Sq("e6")));
-    EXPECT_FALSE(FromFen("k7/8/4p3/4P3/8/8/8/K7 w - - 0 1").CanBlackPawnReachSquare(4, 2, Sq("e6")));
-    EXPECT_TRUE(FromFen("k7/8/4p3/3NP3/8/8/8/K7 w - - 0 1").CanBlackPawnReachSquare(3, 3, Sq("e6")));
+    EXPECT_TRUE(CanBlackPawnReachSquare(FromFen("k7/8/4p3/4p3/8/8/8/K7 w - - 0 1"), 4, 2, Sq("e6")));
+    EXPECT_FALSE(CanBlackPawnReachSquare(FromFen("k7/8/4p3/4P3/8/8/8/K7 w - - 0 1"), 4, 2, Sq("e6")));
+    EXPECT_TRUE(CanBlackPawnReachSquare(FromFen("k7/8/4p3/3NP3/8/8/8/K7 w - - 0 1"), 3, 3, Sq("e6")));
     // One rank above the target and a file aside counts: the pawn would take there.
-    EXPECT_TRUE(FromFen("k7/8/4p3/8/8/8/8/K7 w - - 0 1").CanBlackPawnReachSquare(3, 3, Sq("e6")));
-    EXPECT_FALSE(FromFen("k7/8/4p3/8/8/8/8/K7 w - - 0 1").CanBlackPawnReachSquare(1, 3, Sq("e6")));
-    EXPECT_FALSE(FromFen("k7/8/4p3/8/8/8/8/K7 w - - 0 1").CanBlackPawnReachSquare(4, 6, Sq("e6")));
+    EXPECT_TRUE(CanBlackPawnReachSquare(FromFen("k7/8/4p3/8/8/8/8/K7 w - - 0 1"), 3, 3, Sq("e6")));
+    EXPECT_FALSE(CanBlackPawnReachSquare(FromFen("k7/8/4p3/8/8/8/8/K7 w - - 0 1"), 1, 3, Sq("e6")));
+    EXPECT_FALSE(CanBlackPawnReachSquare(FromFen("k7/8/4p3/8/8/8/8/K7 w - - 0 1"), 4, 6, Sq("e6")));
 }
 
 TEST(SmallPatterns, PawnsBetweenFlightsAndFreePawns)
 {
     const TChessboard b = FromFen("k7/8/8/8/3P4/8/8/K7 w - - 0 1");
-    EXPECT_TRUE(b.IsPawnBetweenSquares(0, 0, 7, 7));
-    EXPECT_FALSE(b.IsPawnBetweenSquares(0, 0, 2, 2));
-    EXPECT_FALSE(b.IsPawnBetweenSquares(0, 0, 2, 5)) << "not on one line";
+    EXPECT_TRUE(IsPawnBetweenSquares(b, 0, 0, 7, 7));
+    EXPECT_FALSE(IsPawnBetweenSquares(b, 0, 0, 2, 2));
+    EXPECT_FALSE(IsPawnBetweenSquares(b, 0, 0, 2, 5)) << "not on one line";
     // The rook on a8 can go to a5, which the b6 pawn defends, unless a white pawn takes there.
-    EXPECT_TRUE(FromFen("r7/8/1p6/8/8/8/8/4K2k w - - 0 1").HasProtectedFlightSquare(Sq("a8")));
-    EXPECT_FALSE(FromFen("r7/8/1p6/8/1P6/8/8/4K2k w - - 0 1").HasProtectedFlightSquare(Sq("a8")));
+    EXPECT_TRUE(HasProtectedFlightSquare(FromFen("r7/8/1p6/8/8/8/8/4K2k w - - 0 1"), Sq("a8")));
+    EXPECT_FALSE(HasProtectedFlightSquare(FromFen("r7/8/1p6/8/1P6/8/8/4K2k w - - 0 1"), Sq("a8")));
     BYTE out = 9;
     // A man to take diagonally in front frees the pawn even with its file blocked.
-    EXPECT_TRUE(FromFen("k7/8/8/3pn3/3P4/8/8/K7 w - - 0 1").IsWhitePawnFreeToAdvance(Sq("d4"), out));
+    EXPECT_TRUE(IsWhitePawnFreeToAdvance(FromFen("k7/8/8/3pn3/3P4/8/8/K7 w - - 0 1"), Sq("d4"), out));
     EXPECT_EQ(out, 0);
-    EXPECT_FALSE(FromFen("k7/8/8/3p4/3P4/8/8/K7 w - - 0 1").IsWhitePawnFreeToAdvance(Sq("d4"), out));
+    EXPECT_FALSE(IsWhitePawnFreeToAdvance(FromFen("k7/8/8/3p4/3P4/8/8/K7 w - - 0 1"), Sq("d4"), out));
     EXPECT_EQ(out, 0);
     // c7 lies next to the black king on c8, but the pawn itself covers it.
-    EXPECT_TRUE(FromFen("2k5/8/3P4/8/8/8/8/K7 w - - 0 1").IsWhitePawnFreeToAdvance(Sq("d6"), out));
+    EXPECT_TRUE(IsWhitePawnFreeToAdvance(FromFen("2k5/8/3P4/8/8/8/8/K7 w - - 0 1"), Sq("d6"), out));
     EXPECT_EQ(out, 0);
-    EXPECT_TRUE(FromFen("7k/8/3P4/8/8/8/8/K7 w - - 0 1").IsWhitePawnFreeToAdvance(Sq("d6"), out));
+    EXPECT_TRUE(IsWhitePawnFreeToAdvance(FromFen("7k/8/3P4/8/8/8/8/K7 w - - 0 1"), Sq("d6"), out));
 }

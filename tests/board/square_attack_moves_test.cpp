@@ -9,6 +9,9 @@
 #include "board/square_geometry.h"
 #include "support/perft_driver.h"
 #include "support/squares.h"
+#include "board/capture_safety.h"
+#include "board/square_attack_moves.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -28,13 +31,13 @@ std::set<TMoveKey> BruteForce(const TChessboard& pos, int target)
         TChessboard* child = PrepareChildSlot(pos);
         TMove move = moves[i];
         const BYTE man = pos.m_aBoard[move.from];
-        if (!child->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*child, move))
             continue;
         bool bears;
         if (move.to == target)
             bears = man == WHITE_BISHOP || man == WHITE_QUEEN;
         else if (man == WHITE_KING && (move.to == move.from + 2 || move.to + 2 == move.from))
-            bears = child->DoesPieceAttackSquare(target, (move.from + move.to) / 2);
+            bears = DoesPieceAttackSquare(*child, target, (move.from + move.to) / 2);
         else
             bears = child->IsSquareAttackedByWhite(SquareFile(target), SquareRank(target));
         if (bears)
@@ -46,7 +49,7 @@ std::set<TMoveKey> BruteForce(const TChessboard& pos, int target)
 std::set<TMoveKey> Generated(const TChessboard& pos, int target)
 {
     TMove moves[kMaxMoves];
-    const BYTE n = pos.GenerateWhiteMovesAttackingSquare(SquareFile(target), SquareRank(target), moves);
+    const BYTE n = GenerateWhiteMovesAttackingSquare(pos, SquareFile(target), SquareRank(target), moves);
     std::set<TMoveKey> keys;
     for (BYTE i = 0; i < n; ++i)
         keys.insert(Key(moves[i]));
@@ -80,7 +83,7 @@ TEST(WhiteMovesAttackingSquare, AgreeWithEveryLegalMovePlayedOut)
                 continue;
             const std::set<TMoveKey> expected = BruteForce(pos, t);
             EXPECT_EQ(Generated(pos, t), expected) << fen << " target " << t;
-            EXPECT_EQ(pos.CanWhiteReachSquareInTwoMoves(SquareFile(t), SquareRank(t)), !expected.empty())
+            EXPECT_EQ(CanWhiteReachSquareInTwoMoves(pos, SquareFile(t), SquareRank(t)), !expected.empty())
                 << fen << " target " << t;
             ++compared;
         }
@@ -110,11 +113,11 @@ TEST(WhiteMovesAttackingSquare, KingZoneQuestionAgreesWithTheList)
                 if (KingDistance(t, king) != 1)
                     continue;
                 TMove moves[kMaxMoves];
-                const BYTE n = pos.GenerateWhiteMovesAttackingSquare(SquareFile(t), SquareRank(t), moves);
+                const BYTE n = GenerateWhiteMovesAttackingSquare(pos, SquareFile(t), SquareRank(t), moves);
                 for (BYTE i = 0; i < n; ++i)
                     bListed = bListed || moves[i].from == s;
             }
-            EXPECT_EQ(pos.HasWhitePieceMoveAttackingBlackKingZone(s), bListed) << fen << " man " << s;
+            EXPECT_EQ(HasWhitePieceMoveAttackingBlackKingZone(pos, s), bListed) << fen << " man " << s;
         }
     }
 }
@@ -177,13 +180,13 @@ TEST(WhiteMovesAttackingSquare, TwoMoveReachAndKingZone)
     for (const Case& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
-        EXPECT_EQ(root.board.CanWhiteReachSquareInTwoMoves(SquareFile(Sq(c.target)), SquareRank(Sq(c.target))), c.reach)
+        EXPECT_EQ(CanWhiteReachSquareInTwoMoves(root.board, SquareFile(Sq(c.target)), SquareRank(Sq(c.target))), c.reach)
             << c.fen;
     }
     perft::TRoot root;
     ASSERT_TRUE(perft::SetUp(root, "7k/8/8/8/8/8/8/R3K1Q1 w - - 0 1", 1));
-    EXPECT_TRUE(root.board.HasWhitePieceMoveAttackingBlackKingZone(Sq("a1")));
-    EXPECT_TRUE(root.board.HasWhitePieceMoveAttackingBlackKingZone(Sq("g1")));
-    EXPECT_FALSE(root.board.HasWhitePieceMoveAttackingBlackKingZone(Sq("b1")));
-    EXPECT_FALSE(root.board.HasWhitePieceMoveAttackingBlackKingZone(Sq("h8")));
+    EXPECT_TRUE(HasWhitePieceMoveAttackingBlackKingZone(root.board, Sq("a1")));
+    EXPECT_TRUE(HasWhitePieceMoveAttackingBlackKingZone(root.board, Sq("g1")));
+    EXPECT_FALSE(HasWhitePieceMoveAttackingBlackKingZone(root.board, Sq("b1")));
+    EXPECT_FALSE(HasWhitePieceMoveAttackingBlackKingZone(root.board, Sq("h8")));
 }

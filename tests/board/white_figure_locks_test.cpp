@@ -21,9 +21,9 @@ struct LockCase {
 bool AskLock(const TChessboard& b, TFigure figure, int square)
 {
     switch (figure) {
-    case TFigure::Bishop: return b.IsWhiteBishopLockedIn(square);
-    case TFigure::Knight: return b.IsWhiteKnightLockedIn(square);
-    case TFigure::Rook: return b.IsWhiteRookLockedIn(square);
+    case TFigure::Bishop: return IsWhiteBishopLockedIn(b, square);
+    case TFigure::Knight: return IsWhiteKnightLockedIn(b, square);
+    case TFigure::Rook: return IsWhiteRookLockedIn(b, square);
     }
     return false;
 }

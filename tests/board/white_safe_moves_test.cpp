@@ -8,6 +8,7 @@
 
 #include "board/chessboard.h"
 #include "support/squares.h"
+#include "board/white_safe_moves.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(WhiteSafeMoves, WorkedExamples)
     for (const Case& c : cases) {
         TChessboard b = FromFen(c.fen);
         const TChessboard before = b;
-        EXPECT_EQ(b.CanWhiteManMoveWithoutLoss(Sq(c.man)), c.expected) << c.fen << " " << c.man;
+        EXPECT_EQ(CanWhiteManMoveWithoutLoss(b, Sq(c.man)), c.expected) << c.fen << " " << c.man;
         EXPECT_EQ(std::memcmp(&before, &b, sizeof b), 0) << c.fen;
     }
 }
@@ -74,20 +75,20 @@ TEST(WhiteSafeMoves, EnPassantAlongTheKingsRank)
     const TMove capture{static_cast<BYTE>(Sq("d5")), static_cast<BYTE>(Sq("e6")), 0, 0};
     TChessboard pinned = FromFen("7k/8/3b4/K2Pp2r/8/8/8/8 w - - 0 1");
     pinned.m_LastMove = TMove{static_cast<BYTE>(Sq("e7")), static_cast<BYTE>(Sq("e5")), 0, 0};
-    EXPECT_TRUE(pinned.DoesWhiteEnPassantOpenLineToKing(capture));
-    EXPECT_FALSE(pinned.CanWhiteManMoveWithoutLoss(Sq("d5")));
+    EXPECT_TRUE(DoesWhiteEnPassantOpenLineToKing(pinned, capture));
+    EXPECT_FALSE(CanWhiteManMoveWithoutLoss(pinned, Sq("d5")));
     // Without the rook the capture is the pawn's move.
     TChessboard free = FromFen("7k/8/3b4/K2Pp3/8/8/8/8 w - - 0 1");
     free.m_LastMove = pinned.m_LastMove;
-    EXPECT_FALSE(free.DoesWhiteEnPassantOpenLineToKing(capture));
-    EXPECT_TRUE(free.CanWhiteManMoveWithoutLoss(Sq("d5")));
+    EXPECT_FALSE(DoesWhiteEnPassantOpenLineToKing(free, capture));
+    EXPECT_TRUE(CanWhiteManMoveWithoutLoss(free, Sq("d5")));
     // The last move was not the double step: no en passant at all.
     free.m_LastMove = TMove{static_cast<BYTE>(Sq("e6")), static_cast<BYTE>(Sq("e5")), 0, 0};
-    EXPECT_FALSE(free.CanWhiteManMoveWithoutLoss(Sq("d5")));
+    EXPECT_FALSE(CanWhiteManMoveWithoutLoss(free, Sq("d5")));
     // A diagonal: the white king on b2 looks along c3-d4 at the taken pawn's e5;
     // only a black bishop or queen first beyond it (f6, g7, ...) counts.
     TChessboard diagonal = FromFen("7k/8/8/8/8/8/1K6/8 w - - 0 1");
-    EXPECT_FALSE(diagonal.DoesWhiteEnPassantOpenLineToKing(capture));
+    EXPECT_FALSE(DoesWhiteEnPassantOpenLineToKing(diagonal, capture));
     TChessboard bishop = FromFen("7k/6b1/8/8/8/8/1K6/8 w - - 0 1");
-    EXPECT_TRUE(bishop.DoesWhiteEnPassantOpenLineToKing(capture));
+    EXPECT_TRUE(DoesWhiteEnPassantOpenLineToKing(bishop, capture));
 }

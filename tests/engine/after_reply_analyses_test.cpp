@@ -16,13 +16,14 @@
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
 TWhiteMoveEvaluatorMember PlainMember()
 {
     TWhiteMoveEvaluatorMember member;
-    member.reEvaluate = &TChessboard::EvaluateWhiteMove;
+    member.reEvaluate = &EvaluateWhiteMove;
     return member;
 }
 
@@ -42,7 +43,7 @@ struct TAfterLoop {
         call = std::make_unique<TWhiteMoveEvaluatorCall>(setup.root, *record, PlainMember(), bShallow, 0, 0);
         TChessboard* after = PrepareChildSlot(setup.root);
         TMove played = record->m_move;
-        if (!after->MakeWhiteMove(played))
+        if (!MakeWhiteMove(*after, played))
             return false;
         call->A = after;
         record->m_pAfter = after;
@@ -134,7 +135,7 @@ TEST(TwoRefutationAnalysis, ShallowEvaluationIsRepeatedAtFullDepth)
     matesearch::TSearchSetup fresh;
     ASSERT_TRUE(fresh.SetUp(fen, 3, 2));
     TWhiteMoveEvaluation record(matesearch::ParseCoordinates("h1h2"), 0, kNoPromotionPawn, 0);
-    const std::int16_t expected = fresh.root.EvaluateWhiteMove(record, 0, 0, 0, 0);
+    const std::int16_t expected = EvaluateWhiteMove(fresh.root, record, 0, 0, 0, 0);
     EXPECT_EQ(loop.call->N, expected);
     EXPECT_TRUE(IsSameMove(loop.record->m_move, record.m_move));
     EXPECT_EQ(loop.record->m_bCaptureDefence, record.m_bCaptureDefence);
@@ -245,7 +246,7 @@ TEST(AfterReplyAnalyses, LeaveThePositionsAndTheLineAsTheyWere)
             TWhiteMoveEvaluatorCall call(P, record, PlainMember(), 0, 0, 0);
             TChessboard* A = PrepareChildSlot(P);
             TMove played = moves[i];
-            if (!A->MakeWhiteMove(played))
+            if (!MakeWhiteMove(*A, played))
                 continue;
             call.A = A;
             record.m_pAfter = A;

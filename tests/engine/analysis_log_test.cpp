@@ -16,6 +16,7 @@
 #include "board/special_heuristics.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -149,8 +150,8 @@ TEST_F(AnalysisLog, CloneWritesItsOwnFileAndLeavesTheParentsOpen)
         const BYTE count = GenerateLegalWhiteMoves(worker, moves);
         ASSERT_GT(count, 0);
         TChessboard* child = PrepareChildSlot(worker);
-        ASSERT_TRUE(child->MakeWhiteMove(moves[0]));
-        child->LogMoveToMovesLogger(&moves[0], true);
+        ASSERT_TRUE(MakeWhiteMove(*child, moves[0]));
+        LogMoveToMovesLogger(*child, &moves[0], true);
         EXPECT_NE(clone->m_pMovesLog, parent.m_pMovesLog);
     }
     // The parent's file survived the clone.

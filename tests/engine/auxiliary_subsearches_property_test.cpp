@@ -14,6 +14,11 @@
 #include "engine/heuristics/piece_win_tests.h"
 #include "support/position_snapshot.h"
 #include "support/position_walk.h"
+#include "board/capture_safety.h"
+#include "engine/heuristics/man_mobility.h"
+#include "engine/heuristics/repetition_listing.h"
+#include "engine/heuristics/safe_checking_move.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -24,38 +29,38 @@ void AskEveryOperation(TChessboard& b)
     for (int s = 0; s < 64; ++s) {
         const BYTE man = b.m_aBoard[s];
         switch (man) {
-        case WHITE_BISHOP: (void)b.IsWhiteBishopLockedIn(s); break;
-        case WHITE_KNIGHT: (void)b.IsWhiteKnightLockedIn(s); break;
-        case WHITE_ROOK: (void)b.IsWhiteRookLockedIn(s); break;
+        case WHITE_BISHOP: (void)IsWhiteBishopLockedIn(b, s); break;
+        case WHITE_KNIGHT: (void)IsWhiteKnightLockedIn(b, s); break;
+        case WHITE_ROOK: (void)IsWhiteRookLockedIn(b, s); break;
         default: break;
         }
         (void)IsBandBelowSquareClearForWhite(b, s % 8, s / 8);
-        (void)b.CanBlackManMove(s % 8, s / 8);
+        (void)CanBlackManMove(b, s % 8, s / 8);
         if (IsWhitePiece(man)) {
-            (void)b.HasWhiteFigureDirectionalMove(s);
-            (void)b.CanWhitePieceWinBlackFigure(s);
+            (void)HasWhiteFigureDirectionalMove(b, s);
+            (void)CanWhitePieceWinBlackFigure(b, s);
         }
         if (IsBlackPiece(man)) {
             (void)HasBlackManSafeMove(b, s);
-            (void)b.CountSafeMovesOfBlackMan(s);
+            (void)CountSafeMovesOfBlackMan(b, s);
         }
         if (IsBlackPiece(man) && !b.IsWhiteToMove()) {
-            (void)b.HasUsefulBlackMoveFromSquare(s, false);
-            (void)b.HasUsefulBlackMoveFromSquare(s, true);
-            (void)b.HasUsefulBlackMoveFromSquareNoEnPriseTest(s, false);
+            (void)HasUsefulBlackMoveFromSquare(b, s, false);
+            (void)HasUsefulBlackMoveFromSquare(b, s, true);
+            (void)HasUsefulBlackMoveFromSquareNoEnPriseTest(b, s, false);
         }
     }
-    (void)b.CountUsefullyMobileBlackMen();
-    (void)b.CountMobileWhiteMen();
+    (void)CountUsefullyMobileBlackMen(b);
+    (void)CountMobileWhiteMen(b);
     (void)CountMobileBlackFiguresUpToTwo(b);
-    (void)b.IsWhiteKingExposedToUncapturableChecks();
-    (void)b.CountBlackFiguresWithUsefulMoves();
+    (void)IsWhiteKingExposedToUncapturableChecks(b);
+    (void)CountBlackFiguresWithUsefulMoves(b);
     if (b.IsWhiteToMove())
         (void)CanWhiteForcePromotion(b);
     TMove out[1];
-    (void)b.ListWhiteMovesByRepetitionTest(out);
+    (void)ListWhiteMovesByRepetitionTest(b, out);
     TSquareList65 list;
-    (void)b.CountUsefullyMobileWhitePieces(&list);
+    (void)CountUsefullyMobileWhitePieces(b, &list);
 }
 
 // A legal move of the man on s that checks the black king, by the man itself
@@ -70,11 +75,11 @@ bool BruteForceSafeCheck(TChessboard& b, int s)
             continue;
         TChessboard* child = PrepareChildSlot(b);
         TMove move = moves[i];
-        if (!child->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*child, move))
             continue;
         if (!child->IsSquareAttackedByWhite(king % 8, king / 8))
             continue;
-        if (PieceType(b.m_aBoard[s]) == TYPE_QUEEN && !child->DoesPieceAttackSquare(king, moves[i].to))
+        if (PieceType(b.m_aBoard[s]) == TYPE_QUEEN && !DoesPieceAttackSquare(*child, king, moves[i].to))
             continue;
         TSquareLift lift(b, s);
         if (!b.IsSquareAttackedByBlack(moves[i].to % 8, moves[i].to / 8))
@@ -106,7 +111,7 @@ TEST(AuxiliarySubsearchesProperty, SafeCheckingMoveAgreesWithTheLegalMoves)
         for (int s = 0; s < 64; ++s) {
             if (!IsWhitePiece(b.m_aBoard[s]))
                 continue;
-            const bool bAnswer = b.HasWhiteFigureDirectionalMove(s);
+            const bool bAnswer = HasWhiteFigureDirectionalMove(b, s);
             ASSERT_EQ(bAnswer, BruteForceSafeCheck(b, s)) << b.GetFENString(false) << " man on " << s;
             ++compared;
             checks += bAnswer ? 1 : 0;
@@ -127,7 +132,7 @@ TEST(AuxiliarySubsearchesProperty, BlackManMovesAgreesWithTheLegalMoves)
                 continue;
             TMove moves[kMaxMovesPerMan];
             const bool bLegal = b.FilterLegalBlackMoves(moves, b.GenerateBlackPieceMoves(s, moves)) != 0;
-            ASSERT_EQ(b.CanBlackManMove(s % 8, s / 8), bLegal) << b.GetFENString(false) << " man on " << s;
+            ASSERT_EQ(CanBlackManMove(b, s % 8, s / 8), bLegal) << b.GetFENString(false) << " man on " << s;
             ++compared;
         }
     });

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/predicates/bishop_held_pawns.h"
 
 TEST(BishopHeldPawns, CountsThePawnsTheBishopHolds)
 {
@@ -28,7 +29,7 @@ TEST(BishopHeldPawns, CountsThePawnsTheBishopHolds)
         ASSERT_TRUE(setup.SetUp(c.fen, 9, 1)) << c.fen;
         setup.root.m_shPliesLeft = setup.root.m_shPliesAtStart = c.plies;
         const TChessboard before = setup.root;
-        EXPECT_EQ(setup.root.AreBlackPawnsHeldByWhiteBishop(), c.held) << c.why;
+        EXPECT_EQ(AreBlackPawnsHeldByWhiteBishop(setup.root), c.held) << c.why;
         EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << c.why;
     }
 }
@@ -48,6 +49,6 @@ TEST(BishopHeldPawns, SafeMovesOfBlackMenOtherThanTheKing)
     for (const Case& c : cases) {
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 9, 1)) << c.fen;
-        EXPECT_EQ(setup.root.HasBlackNonKingSafeMove(), c.safe) << c.why;
+        EXPECT_EQ(HasBlackNonKingSafeMove(setup.root), c.safe) << c.why;
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/search/search_context.h"
 #include "support/perft_driver.h"
 #include "support/squares.h"
+#include "engine/heuristics/predicates/black_confinement.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST(BlackConfinement, QueenThatCanTakeARookIsFree)
     // but the queen takes the rook.
     TPosition p("q6k/8/8/8/8/8/7K/R7 b - - 0 1");
     TSquareList24 visited, guards;
-    EXPECT_FALSE(p->IsBlackQueenStillBlocked(0, 7, visited, guards));
+    EXPECT_FALSE(IsBlackQueenStillBlocked(*p, 0, 7, visited, guards));
     EXPECT_TRUE(visited.Contains(static_cast<BYTE>(Sq("a8"))));
 }
 
@@ -36,12 +37,12 @@ TEST(BlackConfinement, BishopWithOneSafeNeighbour)
     TPosition p("b1n4k/8/p1p5/8/8/8/8/K7 b - - 0 1");
     BYTE counter = 0;
     TSquareList24 guards;
-    EXPECT_TRUE(p->IsBlackBishopStillBlocked(0, 7, counter, guards, 1));
+    EXPECT_TRUE(IsBlackBishopStillBlocked(*p, 0, 7, counter, guards, 1));
     EXPECT_EQ(counter, 2);
     EXPECT_EQ(guards.Count(), 0);
     // b7 guarded by the pawn c6, itself held by the pawn b5: blocked, and both guards noted.
     TPosition guarded("b6k/8/2P5/1P6/8/8/8/K7 b - - 0 1");
-    EXPECT_TRUE(guarded->IsBlackBishopStillBlocked(0, 7, counter, guards, 1));
+    EXPECT_TRUE(IsBlackBishopStillBlocked(*guarded, 0, 7, counter, guards, 1));
     EXPECT_EQ(counter, 1);
     EXPECT_TRUE(guards.Contains(static_cast<BYTE>(Sq("c6"))));
     EXPECT_TRUE(guards.Contains(static_cast<BYTE>(Sq("b5"))));
@@ -53,8 +54,8 @@ TEST(BlackConfinement, PinnedRookOffTheRim)
     // and its lines end on its own pawns two squares away.
     BYTE counter = 0;
     TSquareList24 guards;
-    EXPECT_TRUE(TPosition("8/1k1p4/8/1p1r1p2/8/3p1B2/8/7K b - - 0 1")->IsBlackRookStillBlocked(3, 4, counter, guards));
-    EXPECT_FALSE(TPosition("8/1k1p4/8/1p1r1p2/8/3p4/8/7K b - - 0 1")->IsBlackRookStillBlocked(3, 4, counter, guards))
+    EXPECT_TRUE(IsBlackRookStillBlocked(*TPosition("8/1k1p4/8/1p1r1p2/8/3p1B2/8/7K b - - 0 1"), 3, 4, counter, guards));
+    EXPECT_FALSE(IsBlackRookStillBlocked(*TPosition("8/1k1p4/8/1p1r1p2/8/3p4/8/7K b - - 0 1"), 3, 4, counter, guards))
         << "unpinned, d4 is safe and b4 beyond it too";
 }
 
@@ -78,15 +79,15 @@ TEST(BlackConfinement, FigureDispatch)
         {"7k/8/8/3p4/8/8/8/K7 b - - 0 1", "d5", 1, 1, false, "no figure"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TPosition(c.fen)->IsBlackFigureStillBlocked(Sq(c.square), c.bKingCounts, c.bDeep), c.bBlocked) << c.why;
+        EXPECT_EQ(IsBlackFigureStillBlocked(*TPosition(c.fen), Sq(c.square), c.bKingCounts, c.bDeep), c.bBlocked) << c.why;
 }
 
 TEST(BlackConfinement, SquaresAttackedByBlockedFigures)
 {
-    EXPECT_TRUE(TPosition("n6k/2p5/1p6/8/8/8/8/K7 b - - 0 1")->IsSquareAttackedByBlockedBlackFigure(Sq("b6")));
-    EXPECT_FALSE(TPosition("n6k/8/1p6/8/8/8/8/K7 b - - 0 1")->IsSquareAttackedByBlockedBlackFigure(Sq("b6")));
+    EXPECT_TRUE(IsSquareAttackedByBlockedBlackFigure(*TPosition("n6k/2p5/1p6/8/8/8/8/K7 b - - 0 1"), Sq("b6")));
+    EXPECT_FALSE(IsSquareAttackedByBlockedBlackFigure(*TPosition("n6k/8/1p6/8/8/8/8/K7 b - - 0 1"), Sq("b6")));
     // The king h8 lifted: g8 and g7 lie on the rook's g-file, h7 is free.
-    EXPECT_EQ(TPosition("7k/8/8/8/8/8/8/K5R1 b - - 0 1")->CountSafeSquaresForBlackKingAround(7, 7), 1);
+    EXPECT_EQ(CountSafeSquaresForBlackKingAround(*TPosition("7k/8/8/8/8/8/8/K5R1 b - - 0 1"), 7, 7), 1);
 }
 
 TEST(BlackConfinement, CheapestWhiteAttacker)
@@ -95,27 +96,27 @@ TEST(BlackConfinement, CheapestWhiteAttacker)
     TPosition p("7k/8/8/8/3P4/8/8/K3R3 b - - 0 1");
     BYTE single = 9;
     TSquareList24 guards;
-    EXPECT_FALSE(p->PickCheapestWhiteAttacker(4, 4, 4, 7, single, guards));
+    EXPECT_FALSE(PickCheapestWhiteAttacker(*p, 4, 4, 4, 7, single, guards));
     EXPECT_EQ(single, 0);
     EXPECT_TRUE(guards.Contains(static_cast<BYTE>(Sq("d4"))));
     // e6 only by the rook, and only the figure on e7 itself defends it.
     TPosition r("7k/4r3/8/8/8/8/8/K3R3 b - - 0 1");
-    EXPECT_FALSE(r->PickCheapestWhiteAttacker(4, 5, 4, 6, single, guards));
+    EXPECT_FALSE(PickCheapestWhiteAttacker(*r, 4, 5, 4, 6, single, guards));
     EXPECT_EQ(single, 1);
     // Defended by a second black man it is safe.
     TPosition d("7k/4r3/8/3p4/8/8/8/K3R3 b - - 0 1");
-    EXPECT_TRUE(d->PickCheapestWhiteAttacker(4, 3, 4, 6, single, guards)) << "e4: the rook e7 and the pawn d5";
+    EXPECT_TRUE(PickCheapestWhiteAttacker(*d, 4, 3, 4, 6, single, guards)) << "e4: the rook e7 and the pawn d5";
 }
 
 TEST(BlackConfinement, ListedAndWalledFiguresAttackingASquare)
 {
     // The rook a8 is free, but as a listed blocking figure its attack on a5 counts.
     TPosition listed("r6k/8/8/8/8/8/8/K7 b - - 0 1");
-    EXPECT_FALSE(listed->IsSquareAttackedByBlockedBlackFigure(Sq("a5")));
+    EXPECT_FALSE(IsSquareAttackedByBlockedBlackFigure(*listed, Sq("a5")));
     listed->m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
     listed->m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("a8"));
     listed->m_pSearchContext->m_nBlockingFigures = 1;
-    EXPECT_TRUE(listed->IsSquareAttackedByBlockedBlackFigure(Sq("a5")));
+    EXPECT_TRUE(IsSquareAttackedByBlockedBlackFigure(*listed, Sq("a5")));
     // The rook a8 walled in by its pawn a7 and knight b8 attacks a7.
-    EXPECT_TRUE(TPosition("rn5k/p7/8/8/8/8/8/K7 b - - 0 1")->IsSquareAttackedByBlockedBlackFigure(Sq("a7")));
+    EXPECT_TRUE(IsSquareAttackedByBlockedBlackFigure(*TPosition("rn5k/p7/8/8/8/8/8/K7 b - - 0 1"), Sq("a7")));
 }

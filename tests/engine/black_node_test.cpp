@@ -14,6 +14,10 @@
 #include "support/temp_folder.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "engine/search/black_node_edge.h"
+#include "engine/search/black_node_log.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -48,12 +52,12 @@ void ExpectBlackNodeAgreesWithKeys(const matesearch::TDirectMate& row, BYTE pass
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(root.board);
         TMove move = moves[i];
-        ASSERT_TRUE(child->MakeWhiteMove(move)) << row.fen;
+        ASSERT_TRUE(MakeWhiteMove(*child, move)) << row.fen;
         const bool bKey = matesearch::IsKey(row, move);
         keys += bKey;
         // A line that brings back the start position answers "repetition",
         // which the root reads as no mate, like the plain "no mate".
-        const BYTE answer = child->FindBlackDefence();
+        const BYTE answer = FindBlackDefence(*child);
         if (bKey)
             EXPECT_EQ(answer, SEARCH_MATE) << row.fen << " key " << int(move.from) << "-" << int(move.to);
         else
@@ -81,7 +85,7 @@ TEST(BlackNode, MateOrStalemateWithoutAReply)
     for (const TNodeCase& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(SetUpBlack(root, c.fen, c.plies)) << c.fen;
-        EXPECT_EQ(root.board.FindBlackDefence(), c.expected) << c.fen << ": " << c.why;
+        EXPECT_EQ(FindBlackDefence(root.board), c.expected) << c.fen << ": " << c.why;
     }
 }
 
@@ -112,31 +116,31 @@ TEST(BlackNode, AbortAndStopReturnNoMate)
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 3));
     TChessboard* child = PrepareChildSlot(root.board);
     TMove key = matesearch::ParseCoordinates(*row.keys.begin());
-    ASSERT_TRUE(child->MakeWhiteMove(key));
-    ASSERT_EQ(child->FindBlackDefence(), SEARCH_MATE);
+    ASSERT_TRUE(MakeWhiteMove(*child, key));
+    ASSERT_EQ(FindBlackDefence(*child), SEARCH_MATE);
 
     root.context->m_nPause.store(2);
-    EXPECT_EQ(child->FindBlackDefence(), SEARCH_NO_MATE) << "an abort value of the pause byte";
+    EXPECT_EQ(FindBlackDefence(*child), SEARCH_NO_MATE) << "an abort value of the pause byte";
     root.context->m_nPause.store(0);
 
     TChessProblem problem;
     child->m_pProblem = &problem;
     problem.m_schedulerState.Set(3, -1);
-    EXPECT_EQ(child->FindBlackDefence(), SEARCH_NO_MATE) << "a stop for every thread";
+    EXPECT_EQ(FindBlackDefence(*child), SEARCH_NO_MATE) << "a stop for every thread";
     problem.m_schedulerState.Set(3, 7);
-    EXPECT_EQ(child->FindBlackDefence(), SEARCH_MATE) << "a stop for another thread is not ours";
+    EXPECT_EQ(FindBlackDefence(*child), SEARCH_MATE) << "a stop for another thread is not ours";
 
     // A reorder request below this node's level abandons it; at its level it
     // is consumed (the saved state comes back) and the search goes on.
     problem.m_schedulerState.SetNormal();
     problem.m_schedulerState.RequestReorder(-1, static_cast<std::uint16_t>(child->m_shPliesLeft + 1), 0);
-    EXPECT_EQ(child->FindBlackDefence(), SEARCH_NO_MATE) << "a reorder above this node";
+    EXPECT_EQ(FindBlackDefence(*child), SEARCH_NO_MATE) << "a reorder above this node";
     // The node above at the level serves it and clears the thread's record.
     EXPECT_EQ(root.context->m_abandonedReorder.level, child->m_shPliesLeft + 1);
     root.context->m_abandonedReorder = {};
     problem.m_schedulerState.SetNormal();
     problem.m_schedulerState.RequestReorder(-1, child->m_shPliesLeft, 0);
-    EXPECT_EQ(child->FindBlackDefence(), SEARCH_MATE) << "a reorder at this node's level";
+    EXPECT_EQ(FindBlackDefence(*child), SEARCH_MATE) << "a reorder at this node's level";
     EXPECT_EQ(problem.m_schedulerState.State(), 0) << "the request was consumed";
     child->m_pProblem = nullptr;
 }
@@ -149,7 +153,7 @@ TEST(BlackNode, PauseBlocksUntilCleared)
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, rows.front().fen, 3));
     TChessboard* child = PrepareChildSlot(root.board);
     TMove key = matesearch::ParseCoordinates(*rows.front().keys.begin());
-    ASSERT_TRUE(child->MakeWhiteMove(key));
+    ASSERT_TRUE(MakeWhiteMove(*child, key));
 
     root.context->m_nPause.store(1);
     std::atomic<bool> bCleared{false};
@@ -158,7 +162,7 @@ TEST(BlackNode, PauseBlocksUntilCleared)
         bCleared.store(true);
         root.context->m_nPause.store(0);
     });
-    const BYTE result = child->FindBlackDefence();
+    const BYTE result = FindBlackDefence(*child);
     resume.join();
     EXPECT_TRUE(bCleared.load()) << "the node waited for the pause to end";
     EXPECT_EQ(result, SEARCH_MATE);
@@ -183,7 +187,7 @@ TEST(BlackReplyOrdering, FrameKeepsLegalRepliesFirstAndDropsIllegalOnes)
 
     const BYTE activeBefore = root.context->m_bOrderingActive;
     const int kept =
-        root.board.SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(generated, replies);
+        SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(root.board, generated, replies);
     EXPECT_EQ(kept, legalCount);
     EXPECT_EQ(root.context->m_bOrderingActive, activeBefore);
     for (int i = 0; i < kept; ++i) {
@@ -196,7 +200,7 @@ TEST(BlackReplyOrdering, FrameKeepsLegalRepliesFirstAndDropsIllegalOnes)
     for (int i = kept; i < generated; ++i)
         EXPECT_EQ(replies[i].key, ordering::kDroppedKey);
 
-    EXPECT_EQ((root.board.SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Reduced>(0, replies)), 0);
+    EXPECT_EQ((SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Reduced>(root.board, 0, replies)), 0);
 }
 
 TEST(BlackReplyOrdering, AllIllegalRepliesLeaveNothingToSearch)
@@ -205,7 +209,7 @@ TEST(BlackReplyOrdering, AllIllegalRepliesLeaveNothingToSearch)
     perft::TRoot root;
     ASSERT_TRUE(SetUpBlack(root, "k7/8/8/8/8/8/8/RQ4K1 b - - 0 1", 6));
     TMove replies[2] = {{56, 57, 0, 0}, {56, 48, 0, 0}};
-    EXPECT_EQ((root.board.SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(2, replies)), 0);
+    EXPECT_EQ((SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(root.board, 2, replies)), 0);
     EXPECT_EQ(replies[0].key, ordering::kDroppedKey);
     EXPECT_EQ(replies[1].key, ordering::kDroppedKey);
 }
@@ -245,7 +249,7 @@ struct TLine {
         TChessboard& parent = Last();
         TChessboard* child = PrepareChildSlot(parent);
         TMove move{static_cast<BYTE>(Sq(text)), static_cast<BYTE>(Sq(text + 2)), 0, 0};
-        const bool bMade = parent.IsWhiteToMove() ? child->MakeWhiteMove(move) : child->MakeBlackMove(move) == 1;
+        const bool bMade = parent.IsWhiteToMove() ? MakeWhiteMove(*child, move) : MakeBlackMove(*child, move) == 1;
         if (bMade)
             positions.push_back(child);
         return bMade;
@@ -259,22 +263,22 @@ TEST(BlackNode, KingDrivenOntoTheEdgeIsSeenStuck)
     // White's bishop and knight and the king on d2 leave a1 without a flight.
     TLine stuck("6b1/8/8/8/8/2N5/1k1K4/2B5 b - - 0 1", 20);
     ASSERT_TRUE(stuck.Play("b2a1"));
-    EXPECT_TRUE(stuck.Last().IsBlackKingStuckAfterEdgeStep());
+    EXPECT_TRUE(IsBlackKingStuckAfterEdgeStep(stuck.Last()));
 
     // Kb2-a1 with b1 still free is not stuck; White's Kc2 then closes the box.
     TLine line("7b/8/4B3/8/8/3K4/1k6/8 w - - 0 1", 21);
     ASSERT_TRUE(line.Play("d3d2"));
     ASSERT_TRUE(line.Play("b2a1"));
-    EXPECT_FALSE(line.Last().IsBlackKingStuckAfterEdgeStep());
+    EXPECT_FALSE(IsBlackKingStuckAfterEdgeStep(line.Last()));
     ASSERT_TRUE(line.Play("d2c2"));
-    EXPECT_TRUE(line.Last().TestLastBlackKingMoveSpecialCase());
+    EXPECT_TRUE(TestLastBlackKingMoveSpecialCase(line.Last()));
 
     // With both bishops on light squares the material does not qualify.
     TLine sameColour("6b1/8/4B3/8/8/3K4/1k6/8 w - - 0 1", 21);
     ASSERT_TRUE(sameColour.Play("d3d2"));
     ASSERT_TRUE(sameColour.Play("b2a1"));
     ASSERT_TRUE(sameColour.Play("d2c2"));
-    EXPECT_FALSE(sameColour.Last().TestLastBlackKingMoveSpecialCase());
+    EXPECT_FALSE(TestLastBlackKingMoveSpecialCase(sameColour.Last()));
 }
 
 TEST(BlackNode, LoggingAndKingOnEdgeEntriesAgreeWithThePlainNode)
@@ -290,14 +294,14 @@ TEST(BlackNode, LoggingAndKingOnEdgeEntriesAgreeWithThePlainNode)
         for (BYTE i = 0; i < count; ++i) {
             TChessboard* child = PrepareChildSlot(root.board);
             TMove move = moves[i];
-            ASSERT_TRUE(child->MakeWhiteMove(move));
+            ASSERT_TRUE(MakeWhiteMove(*child, move));
             const DWORD mask = child->m_dwSpecialHeuristics;
             const DWORD params = child->m_dwHeurParams;
             const BYTE strict = root.context->m_bEdgeStrict;
-            const BYTE plain = child->FindBlackDefence();
-            EXPECT_EQ(child->FindBlackDefenceWithLog(), plain) << row.fen;
-            EXPECT_EQ(child->FindBlackDefenceWithKingOnEdgeFirst(), plain) << row.fen;
-            EXPECT_EQ(child->FindBlackDefenceWithLogWithKingOnEdgeFirst(), plain) << row.fen;
+            const BYTE plain = FindBlackDefence(*child);
+            EXPECT_EQ(FindBlackDefenceWithLog(*child), plain) << row.fen;
+            EXPECT_EQ(FindBlackDefenceWithKingOnEdgeFirst(*child), plain) << row.fen;
+            EXPECT_EQ(FindBlackDefenceWithLogWithKingOnEdgeFirst(*child), plain) << row.fen;
             EXPECT_EQ(child->m_dwSpecialHeuristics, mask);
             EXPECT_EQ(child->m_dwHeurParams, params);
             EXPECT_EQ(root.context->m_bEdgeStrict, strict);

@@ -14,6 +14,15 @@
 #include "engine/search/search_context.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
+#include "engine/heuristics/white_piece_checks.h"
+#include "engine/ordering/after_reply_loop.h"
+#include "engine/ordering/black_king_paths.h"
+#include "engine/ordering/black_material_gain.h"
+#include "engine/ordering/checking_mate_escape.h"
+#include "engine/ordering/unstoppable_black_pawn.h"
+#include "engine/ordering/white_check_answers.h"
+#include "engine/ordering/white_checking_move_test.h"
+#include "engine/search/make_move_black.h"
 
 namespace {
 
@@ -60,7 +69,7 @@ TEST(WhiteCheckingMoveTest, AgreesWithTheLegalMovesOnWalkedPositions)
     positionwalk::Walk(30000, 2512, [&](TChessboard& position) {
         auto ask = [&](const TChessboard& p) {
             const bool expected = HasLegalCheckingMove(p);
-            EXPECT_EQ(p.HasWhiteForcingMove(), expected) << p.GetFENString(false);
+            EXPECT_EQ(HasWhiteForcingMove(p), expected) << p.GetFENString(false);
             ++asked;
             yes += expected;
             inCheck += p.m_chWhiteKingChecker != NO_CHECKER;
@@ -74,7 +83,7 @@ TEST(WhiteCheckingMoveTest, AgreesWithTheLegalMovesOnWalkedPositions)
         for (BYTE i = 0; i < n; ++i) {
             TChessboard* child = PrepareChildSlot(position);
             TMove m = moves[i];
-            if (child->MakeBlackMove(m) != 0 && child->m_chWhiteKingChecker != NO_CHECKER)
+            if (MakeBlackMove(*child, m) != 0 && child->m_chWhiteKingChecker != NO_CHECKER)
                 ask(*child);
         }
     });
@@ -94,17 +103,17 @@ TEST(WhiteCheckAnswers, AgreeWithTheLegalMovesAfterEveryBlackCheck)
         for (BYTE i = 0; i < n; ++i) {
             TChessboard* child = PrepareChildSlot(position);
             TMove m = moves[i];
-            if (child->MakeBlackMove(m) == 0)
+            if (MakeBlackMove(*child, m) == 0)
                 continue;
             TMove answers[kMaxMoves];
             const BYTE legal = GenerateLegalWhiteMoves(*child, answers);
             const int steps = CountLegalKingSteps(*child);
-            EXPECT_EQ(child->HasWhiteKingSafeStep(), steps > 0) << child->GetFENString(false);
-            EXPECT_EQ(child->CountWhiteKingFreeSquares(), steps) << child->GetFENString(false);
+            EXPECT_EQ(HasWhiteKingSafeStep(*child), steps > 0) << child->GetFENString(false);
+            EXPECT_EQ(CountWhiteKingFreeSquares(*child), steps) << child->GetFENString(false);
             if (child->m_chWhiteKingChecker == NO_CHECKER)
                 continue;
-            EXPECT_EQ(child->CanWhiteAnswerCheck(), legal > 0) << child->GetFENString(false);
-            EXPECT_EQ(child->CanWhiteTakeOrBlockChecker(), legal > steps) << child->GetFENString(false);
+            EXPECT_EQ(CanWhiteAnswerCheck(*child), legal > 0) << child->GetFENString(false);
+            EXPECT_EQ(CanWhiteTakeOrBlockChecker(*child), legal > steps) << child->GetFENString(false);
             ++asked;
             mates += legal == 0;
         }
@@ -132,8 +141,8 @@ TEST(WhiteCheckingMoveTest, HandPositions)
     for (const TCase& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 2)) << c.fen;
-        EXPECT_EQ(root.board.HasWhiteForcingMove(), HasLegalCheckingMove(root.board)) << c.fen;
-        EXPECT_EQ(root.board.HasWhiteForcingMove(), c.expected) << c.fen << ": " << c.why;
+        EXPECT_EQ(HasWhiteForcingMove(root.board), HasLegalCheckingMove(root.board)) << c.fen;
+        EXPECT_EQ(HasWhiteForcingMove(root.board), c.expected) << c.fen << ": " << c.why;
     }
 }
 
@@ -151,19 +160,19 @@ TEST(BlackKingPaths, StepsToTheCentreAndSquareScores)
         perft::TRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 2)) << c.fen;
         const TChessboard before = root.board;
-        EXPECT_EQ(root.board.CountBlackKingStepsToCentre(), c.steps) << c.fen;
+        EXPECT_EQ(CountBlackKingStepsToCentre(root.board), c.steps) << c.fen;
         EXPECT_EQ(std::memcmp(&before, &root.board, sizeof before), 0) << c.fen;
     }
     perft::TRoot e6;
     ASSERT_TRUE(perft::SetUp(e6, "8/8/4k3/8/8/8/8/K7 b - - 0 1", 2));
-    EXPECT_EQ(e6.board.GetBlackKingDistanceScore(5, 6), 12);  // f7
-    EXPECT_EQ(e6.board.GetBlackKingDistanceScore(4, 3), 0);   // e4
-    EXPECT_EQ(e6.board.GetBlackKingDistanceScore(4, 5), 255); // e6
-    EXPECT_EQ(e6.board.GetBlackKingDistanceScore(5, 4), 3);   // f5
+    EXPECT_EQ(GetBlackKingDistanceScore(e6.board, 5, 6), 12);  // f7
+    EXPECT_EQ(GetBlackKingDistanceScore(e6.board, 4, 3), 0);   // e4
+    EXPECT_EQ(GetBlackKingDistanceScore(e6.board, 4, 5), 255); // e6
+    EXPECT_EQ(GetBlackKingDistanceScore(e6.board, 5, 4), 3);   // f5
     perft::TRoot e7;
     ASSERT_TRUE(perft::SetUp(e7, "8/4k3/8/8/8/8/8/K7 b - - 0 1", 2));
-    EXPECT_EQ(e7.board.GetBlackKingDistanceScore(3, 6), 0);  // d7
-    EXPECT_EQ(e7.board.GetBlackKingDistanceScore(3, 7), 12); // d8
+    EXPECT_EQ(GetBlackKingDistanceScore(e7.board, 3, 6), 0);  // d7
+    EXPECT_EQ(GetBlackKingDistanceScore(e7.board, 3, 7), 12); // d8
 }
 
 TEST(UnstoppableBlackPawn, KingDistanceAndFreeGuards)
@@ -181,11 +190,11 @@ TEST(UnstoppableBlackPawn, KingDistanceAndFreeGuards)
     for (const TCase& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 2)) << c.fen;
-        EXPECT_EQ(root.board.IsBlackPawnPromotionUnstoppable(c.pawn), c.expected) << c.fen;
+        EXPECT_EQ(IsBlackPawnPromotionUnstoppable(root.board, c.pawn), c.expected) << c.fen;
     }
     perft::TRoot none;
     ASSERT_TRUE(perft::SetUp(none, "7k/8/8/8/8/1p6/8/K7 b - - 0 1", 2));
-    EXPECT_EQ(none.board.FindUnstoppableBlackPawn(), NO_SQUARE);
+    EXPECT_EQ(FindUnstoppableBlackPawn(none.board), NO_SQUARE);
 }
 
 TEST(BlackMaterialGain, TheKnightTakesTheLoneRook)
@@ -194,7 +203,7 @@ TEST(BlackMaterialGain, TheKnightTakesTheLoneRook)
     // The white rook on d4 hangs to the knight on b5; nothing guards it.
     ASSERT_TRUE(perft::SetUp(root, "7k/8/8/1n6/3R4/8/8/K7 b - - 0 1", 4));
     TMove gains[kMaxMoves];
-    const BYTE n = root.board.CanBlackForceMaterialGain(3, 4, 0, gains);
+    const BYTE n = CanBlackForceMaterialGain(root.board, 3, 4, 0, gains);
     ASSERT_GE(n, 1);
     bool bCapture = false;
     for (BYTE i = 0; i < n; ++i)
@@ -218,11 +227,11 @@ TEST(CheckingMateEscape, EndsOfTheRecursion)
     for (const TCase& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, c.plies)) << c.fen;
-        EXPECT_EQ(root.board.EscapesCheckingMate(c.plies), c.expected) << c.fen << ": " << c.why;
+        EXPECT_EQ(EscapesCheckingMate(root.board, c.plies), c.expected) << c.fen << ": " << c.why;
     }
     perft::TRoot one;
     ASSERT_TRUE(perft::SetUp(one, "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1));
-    EXPECT_EQ(one.board.EscapesCheckingMate(1), one.board.HasNonRepeatingWhiteSafeCheck() ? 0 : 1);
+    EXPECT_EQ(EscapesCheckingMate(one.board, 1), HasNonRepeatingWhiteSafeCheck(one.board) ? 0 : 1);
 }
 
 TEST(RookMoveFavouring, TheKingOnTheFirstRankAndTheSaturation)
@@ -233,7 +242,7 @@ TEST(RookMoveFavouring, TheKingOnTheFirstRankAndTheSaturation)
     const TMove a2{static_cast<BYTE>(Sq("a1")), static_cast<BYTE>(Sq("a2")), 0, -120};
     TMove moves[] = {d1, a2, {static_cast<BYTE>(Sq("h8")), static_cast<BYTE>(Sq("g8")), 0, ordering::kDroppedKey}};
     // No rook move reaches e2: the moves beside the king get 4 less.
-    root.board.FavourBlackRookMovesNextToWhiteKing(moves, 3);
+    FavourBlackRookMovesNextToWhiteKing(root.board, moves, 3);
     EXPECT_EQ(moves[0].to, Sq("a2"));
     EXPECT_EQ(moves[1].to, Sq("d1"));
     EXPECT_EQ(moves[1].key, -4);
@@ -243,7 +252,7 @@ TEST(RookMoveFavouring, TheKingOnTheFirstRankAndTheSaturation)
     ASSERT_TRUE(perft::SetUp(e2, "7k/8/8/8/8/8/r7/4K3 b - - 0 1", 12));
     TMove near[] = {{static_cast<BYTE>(Sq("a2")), static_cast<BYTE>(Sq("e2")), 0, -120},
                     {static_cast<BYTE>(Sq("a2")), static_cast<BYTE>(Sq("a3")), 0, 0}};
-    e2.board.FavourBlackRookMovesNextToWhiteKing(near, 2);
+    FavourBlackRookMovesNextToWhiteKing(e2.board, near, 2);
     EXPECT_EQ(near[0].to, Sq("e2"));
     EXPECT_EQ(near[0].key, -128) << "-120 lowered by 18 saturates";
 }

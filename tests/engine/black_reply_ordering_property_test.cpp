@@ -14,6 +14,8 @@
 #include "engine/runner/engine_entry.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ void CheckOneCall(TChessboard& position, const std::string& where, TTally& tally
     TSearchContext* X = position.m_pSearchContext;
     const BYTE activeBefore = X->m_bOrderingActive;
 
-    const int result = position.SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(count, replies);
+    const int result = SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(position, count, replies);
     ++tally.calls;
 
     EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << where << ": the position changed";
@@ -67,7 +69,7 @@ void CheckOneCall(TChessboard& position, const std::string& where, TTally& tally
         TChessboard* reply = PrepareChildSlot(position);
         TMove first = replies[0];
         EXPECT_TRUE(IsAmong(first, legal, legalCount)) << where;
-        if (reply->MakeBlackMove(first, false) == 255) {
+        if (MakeBlackMove(*reply, first, false) == 255) {
             ++tally.decided;
             return;
         }
@@ -94,7 +96,7 @@ void VisitBlackNodes(TChessboard& white, WORD lowestPlies, const std::string& li
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* black = PrepareChildSlot(white);
         TMove move = moves[i];
-        if (!black->MakeWhiteMove(move) || black->m_shPliesLeft <= 3)
+        if (!MakeWhiteMove(*black, move) || black->m_shPliesLeft <= 3)
             continue;
         const std::string here = line + " " + matesearch::MoveCoordinates(move);
         CheckOneCall(*black, here, tally);
@@ -105,7 +107,7 @@ void VisitBlackNodes(TChessboard& white, WORD lowestPlies, const std::string& li
         for (BYTE j = 0; j < n; ++j) {
             TChessboard* next = PrepareChildSlot(*black);
             TMove reply = replies[j];
-            if (next->MakeBlackMove(reply) != 0)
+            if (MakeBlackMove(*next, reply) != 0)
                 VisitBlackNodes(*next, lowestPlies, here + " " + matesearch::MoveCoordinates(reply), tally);
         }
     }

@@ -38,7 +38,7 @@ struct TLineSetup {
         int count = 0;
         for (const char* text : replies)
             list[count++] = MoveOf(text);
-        return last->SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(count, list);
+        return SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(*last, count, list);
     }
 
     WORD ResultWord() const { return setup.context->m_ashRepetitionPlies[last->m_shPliesLeft - 1]; }
@@ -110,7 +110,7 @@ TEST(CheckBlock, TheReducedMembersHaveNone)
 {
     TLineSetup line(kBackRank, 8, 2, 1, {"b1a3"});
     TMove list[2] = {MoveOf("e8e1"), MoveOf("e8e7")};
-    EXPECT_EQ((line.last->SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Reduced>(2, list)), 2);
+    EXPECT_EQ((SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Reduced>(*line.last, 2, list)), 2);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/predicates/black_reply_scoring.h"
+#include "engine/search/make_move_black.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ TEST(BlackReplyScoring, KeysOfSingleReplies)
         ASSERT_TRUE(SetUpBlackToMove(setup, c.fen)) << c.fen;
         const TChessboard before = setup.root;
         std::vector<TMove> moves = Moves({c.reply});
-        EXPECT_EQ(setup.root.ScoreAndSortBlackReplies(1, moves.data()), 1) << c.why;
+        EXPECT_EQ(ScoreAndSortBlackReplies(setup.root, 1, moves.data()), 1) << c.why;
         EXPECT_EQ(moves[0].key, c.key) << c.why;
         EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << c.why;
     }
@@ -62,7 +64,7 @@ TEST(BlackReplyScoring, RefutationStopsTheScoringAndLeavesTheOrder)
     TSearchSetup setup;
     ASSERT_TRUE(SetUpBlackToMove(setup, "5k2/2Q3p1/8/8/8/7K/1p6/8 b - - 0 1"));
     std::vector<TMove> moves = Moves({"g7g6", "b2b1q"});
-    EXPECT_EQ(setup.root.ScoreAndSortBlackReplies(2, moves.data()), 255);
+    EXPECT_EQ(ScoreAndSortBlackReplies(setup.root, 2, moves.data()), 255);
     EXPECT_EQ(matesearch::MoveCoordinates(moves[0]), "g7g6");
     EXPECT_EQ(matesearch::MoveCoordinates(moves[1]), "b2b1q");
 }
@@ -73,7 +75,7 @@ TEST(BlackReplyScoring, IllegalRepliesSortLastAndCountNothing)
     TSearchSetup setup;
     ASSERT_TRUE(SetUpBlackToMove(setup, "7k/8/6Q1/8/8/8/8/K7 b - - 0 1"));
     std::vector<TMove> moves = Moves({"h8g8", "h8g7", "h8h7"});
-    EXPECT_EQ(setup.root.ScoreAndSortBlackReplies(3, moves.data()), 0);
+    EXPECT_EQ(ScoreAndSortBlackReplies(setup.root, 3, moves.data()), 0);
     for (const TMove& m : moves)
         EXPECT_EQ(m.key, 127);
 }
@@ -84,7 +86,7 @@ TEST(BlackReplyScoring, SortsTheMostDangerousFirst)
     TSearchSetup setup;
     ASSERT_TRUE(SetUpBlackToMove(setup, "k7/8/pn6/8/4P3/8/8/K5Q1 b - - 0 1"));
     std::vector<TMove> moves = Moves({"b6d5", "a6a5", "a8b7"});
-    EXPECT_EQ(setup.root.ScoreAndSortBlackReplies(3, moves.data()), 3);
+    EXPECT_EQ(ScoreAndSortBlackReplies(setup.root, 3, moves.data()), 3);
     EXPECT_EQ(matesearch::MoveCoordinates(moves[0]), "a8b7");
     EXPECT_EQ(matesearch::MoveCoordinates(moves[1]), "a6a5");
     EXPECT_EQ(matesearch::MoveCoordinates(moves[2]), "b6d5");
@@ -95,7 +97,7 @@ TEST(BlackReplyScoring, WithoutAWhiteQueenEveryLegalReplyRefutes)
     TSearchSetup setup;
     ASSERT_TRUE(SetUpBlackToMove(setup, "k7/8/8/8/3R4/8/8/2K5 b - - 0 1"));
     std::vector<TMove> moves = Moves({"a8b8"});
-    EXPECT_EQ(setup.root.ScoreAndSortBlackReplies(1, moves.data()), 255);
+    EXPECT_EQ(ScoreAndSortBlackReplies(setup.root, 1, moves.data()), 255);
 }
 
 TEST(BlackReplyScoring, RefutationAfterTheReply)
@@ -117,7 +119,7 @@ TEST(BlackReplyScoring, RefutationAfterTheReply)
         ASSERT_TRUE(SetUpBlackToMove(setup, c.fen)) << c.fen;
         TChessboard* after = PrepareChildSlot(setup.root);
         TMove reply = matesearch::ParseCoordinates(c.reply);
-        ASSERT_NE(after->MakeBlackMove(reply), 0) << c.why;
-        EXPECT_EQ(after->DoesBlackReplyRefute(), c.refutes) << c.why;
+        ASSERT_NE(MakeBlackMove(*after, reply), 0) << c.why;
+        EXPECT_EQ(DoesBlackReplyRefute(*after), c.refutes) << c.why;
     }
 }

@@ -12,6 +12,9 @@
 #include "engine/heuristics/predicates/trial_search_cache.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
+#include "engine/search/make_move_black.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ struct TPosition : matesearch::TSearchSetup {
         std::vector<BYTE> squares;
         for (const char* n : names)
             squares.push_back(static_cast<BYTE>(Sq(n)));
-        root.SetDontLetFigureUnblockSquares(static_cast<BYTE>(squares.size()), squares.data());
+        SetDontLetFigureUnblockSquares(root, static_cast<BYTE>(squares.size()), squares.data());
     }
 };
 
@@ -56,24 +59,24 @@ TEST(BlockingFigureList, SettingAppliesTheListAndTheConfinedFigures)
     EXPECT_EQ(p.context->m_ucUnblockMinorCount, 1); // the knight
     EXPECT_EQ(p.context->m_bUnblockListAtRoot, 1);
     EXPECT_EQ(p.context->m_bUnblockPawnsAllowed, 0);
-    EXPECT_EQ(p.root.m_dwHeurParams, p.root.ComputeHeurParams());
+    EXPECT_EQ(p.root.m_dwHeurParams, ComputeHeurParams(p.root));
 }
 
 TEST(BlockingFigureList, AddingStopsAtEightAndAtSquaresListedAlready)
 {
     TPosition p("rnbqkbnr/pppppppp/8/8/8/8/8/4K3 w - - 0 1");
-    EXPECT_EQ(p.root.AddBlackPiecesToBlockingList(), 7);
-    EXPECT_EQ(p.root.AddBlockingFigureSquare(Sq("b8")), NO_SQUARE);
+    EXPECT_EQ(AddBlackPiecesToBlockingList(p.root), 7);
+    EXPECT_EQ(AddBlockingFigureSquare(p.root, Sq("b8")), NO_SQUARE);
     EXPECT_EQ(p.context->m_bUnblockPawnsAllowed, 0);
     // At the root a pawn first allows pawns, then goes in.
-    EXPECT_EQ(p.root.AddBlockingFigureSquare(Sq("a7")), 7);
+    EXPECT_EQ(AddBlockingFigureSquare(p.root, Sq("a7")), 7);
     EXPECT_EQ(p.context->m_bUnblockPawnsAllowed, 1);
-    EXPECT_EQ(p.root.AddBlockingFigureSquare(Sq("b7")), NO_SQUARE); // a ninth
+    EXPECT_EQ(AddBlockingFigureSquare(p.root, Sq("b7")), NO_SQUARE); // a ninth
     EXPECT_EQ(p.context->m_nBlockingFigures, 8);
-    EXPECT_EQ(p.root.CountBlockingListPawns(), 1);
+    EXPECT_EQ(CountBlockingListPawns(p.root), 1);
     TPosition q("rnbqkbnr/pppppppp/8/8/8/8/8/4K3 w - - 0 1");
-    EXPECT_EQ(q.root.AddBlackPawnsToBlockingList(), 8);
-    EXPECT_EQ(q.root.CountBlockingListPawns(), 8);
+    EXPECT_EQ(AddBlackPawnsToBlockingList(q.root), 8);
+    EXPECT_EQ(CountBlockingListPawns(q.root), 8);
 }
 
 TEST(BlockingFigureList, PruningRemovesWhatATrialSearchShowsUseless)
@@ -85,7 +88,7 @@ TEST(BlockingFigureList, PruningRemovesWhatATrialSearchShowsUseless)
         TPosition p(mate, 13);
         p.List({"h8", "g7"});
         TTrialSearchCache cache;
-        EXPECT_EQ(p.root.PruneBlockingFigureList(0, &cache), 1); // one index: stops after the first removal
+        EXPECT_EQ(PruneBlockingFigureList(p.root, 0, &cache), 1); // one index: stops after the first removal
         ASSERT_EQ(p.context->m_nBlockingFigures, 1);
         EXPECT_EQ(p.context->m_aBlockingFigureSquares[0], Sq("g7"));
         EXPECT_EQ(p.root.m_aBlockingFigureSquares[0], Sq("g7"));
@@ -95,17 +98,17 @@ TEST(BlockingFigureList, PruningRemovesWhatATrialSearchShowsUseless)
         TPosition p(mate, 13);
         p.List({"h8", "g7"});
         TTrialSearchCache cache;
-        EXPECT_EQ(p.root.PruneBlockingFigureList(NO_SQUARE, &cache), 2);
+        EXPECT_EQ(PruneBlockingFigureList(p.root, NO_SQUARE, &cache), 2);
         EXPECT_EQ(p.context->m_nBlockingFigures, 0);
         EXPECT_FALSE(p.root.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
-        EXPECT_EQ(p.root.m_dwHeurParams, p.root.ComputeHeurParams());
+        EXPECT_EQ(p.root.m_dwHeurParams, ComputeHeurParams(p.root));
     }
     {
         // No mate to find: the list stays.
         TPosition p("7b/6p1/6P1/8/8/8/8/k3K3 w - - 0 1", 13);
         p.List({"h8", "g7"});
         TTrialSearchCache cache;
-        EXPECT_EQ(p.root.PruneBlockingFigureList(NO_SQUARE, &cache), 0);
+        EXPECT_EQ(PruneBlockingFigureList(p.root, NO_SQUARE, &cache), 0);
         EXPECT_EQ(p.context->m_nBlockingFigures, 2);
     }
 }
@@ -142,7 +145,7 @@ TEST(BlockingFigureList, MovesThatUnblockAListedFigure)
     for (const Case& c : cases) {
         TPosition p(c.fen);
         p.List({c.listed});
-        EXPECT_EQ(p.root.DoesMoveUnblockListedFigure(Sq(c.from), Sq(c.to)), c.expected)
+        EXPECT_EQ(DoesMoveUnblockListedFigure(p.root, Sq(c.from), Sq(c.to)), c.expected)
             << c.fen << " " << c.from << c.to;
     }
 }
@@ -153,7 +156,7 @@ TEST(BlockingFigureList, RootSquareFollowsTheMovesBack)
     p.root.m_shPliesLeft = p.root.m_shPliesAtStart = 16;
     TChessboard* child = PrepareChildSlot(p.root);
     TMove move{static_cast<BYTE>(Sq("b8")), static_cast<BYTE>(Sq("c6")), 0, 0};
-    ASSERT_NE(child->MakeBlackMove(move), 0);
-    EXPECT_EQ(child->FindRootSquareOfFigure(Sq("c6")), Sq("b8"));
-    EXPECT_EQ(child->FindRootSquareOfFigure(Sq("a8")), Sq("a8"));
+    ASSERT_NE(MakeBlackMove(*child, move), 0);
+    EXPECT_EQ(FindRootSquareOfFigure(*child, Sq("c6")), Sq("b8"));
+    EXPECT_EQ(FindRootSquareOfFigure(*child, Sq("a8")), Sq("a8"));
 }

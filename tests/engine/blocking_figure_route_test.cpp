@@ -5,6 +5,8 @@
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
+#include "board/blocking_figures.h"
+#include "engine/heuristics/blocking_figure_route.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ BYTE Route(const TRouteCase& c)
     setup.context->m_nEffParam = c.bMayStayNear ? 1 : 0;
     setup.root.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq(c.figure));
     setup.root.m_LastMove = TMove{static_cast<BYTE>(Sq(c.lastFrom)), static_cast<BYTE>(Sq("a4")), 0, 0};
-    return setup.root.TestBlockingFigureRoute(0, 0);
+    return TestBlockingFigureRoute(setup.root, 0, 0);
 }
 
 } // namespace
@@ -57,7 +59,7 @@ TEST(BlockingFigureRoute, AnEmptyEntryAnswersAtOnce)
     setup.context->m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("h8"));
     setup.root.m_aBlockingFigureSquares[0] = NO_SQUARE;
     setup.root.m_LastMove = TMove{static_cast<BYTE>(Sq("h4")), static_cast<BYTE>(Sq("a4")), 0, 0};
-    EXPECT_EQ(setup.root.TestBlockingFigureRoute(0, 0), 0);
+    EXPECT_EQ(TestBlockingFigureRoute(setup.root, 0, 0), 0);
 }
 
 TEST(BlockingFigureRoute, TheOtherFiguresHomeIsTheSecondTarget)
@@ -71,10 +73,10 @@ TEST(BlockingFigureRoute, TheOtherFiguresHomeIsTheSecondTarget)
     setup.context->m_nEffParam = 0;
     setup.root.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("h8"));
     setup.root.m_LastMove = TMove{static_cast<BYTE>(Sq("h4")), static_cast<BYTE>(Sq("a4")), 0, 0};
-    EXPECT_EQ(setup.root.TestBlockingFigureRoute(0, 1), 0) << "the king on g8 stands between";
+    EXPECT_EQ(TestBlockingFigureRoute(setup.root, 0, 1), 0) << "the king on g8 stands between";
     setup.root.m_aBoard[Sq("g8")] = PIECE_EMPTY;
     setup.root.PutPiece(Sq("g7"), BLACK_KING);
-    EXPECT_EQ(setup.root.TestBlockingFigureRoute(0, 1), 1) << "g8 is free now";
+    EXPECT_EQ(TestBlockingFigureRoute(setup.root, 0, 1), 1) << "g8 is free now";
 }
 
 TEST(BlockingFigureRoute, LeavingTheHomeZoneFromTheSquareNextToHome)
@@ -99,7 +101,7 @@ TEST(BlockingFigureRoute, LeavingTheHomeZoneFromTheSquareNextToHome)
     for (const Case& c : cases) {
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 2, 1)) << c.fen;
-        EXPECT_EQ(setup.root.CanBlockingFigureLeaveHomeZone(Sq(c.home), Sq(c.square), c.piece, c.fileStep, c.rankStep),
+        EXPECT_EQ(CanBlockingFigureLeaveHomeZone(setup.root, Sq(c.home), Sq(c.square), c.piece, c.fileStep, c.rankStep),
                   c.expected)
             << c.fen << ": " << c.why;
     }

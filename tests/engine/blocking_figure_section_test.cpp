@@ -14,6 +14,10 @@
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/verdict/blocking_figure_predicates.h"
+#include "engine/heuristics/verdict/blocking_figure_squeeze.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -32,7 +36,7 @@ TChessboard* AfterWhiteMove(TChessboard& root, const char* move)
 {
     TChessboard* after = PrepareChildSlot(root);
     TMove m = matesearch::ParseCoordinates(move);
-    return after->MakeWhiteMove(m) ? after : nullptr;
+    return MakeWhiteMove(*after, m) ? after : nullptr;
 }
 
 // Lists the figures on the squares at the root (as the heuristic does when it
@@ -63,9 +67,9 @@ TEST(BlockingFigurePredicates, CountListedHeavyFiguresReadsOnlyLiveEntriesWithin
     ListFigures(root.board, {"a8", "b8", "h1", "d8"}, 1);
     root.board.m_aBlockingFigureSquares[2] = NO_SQUARE;
     root.board.m_pSearchContext->m_nBlockingFigures = 3;
-    EXPECT_EQ(root.board.CountListedBlackHeavyFigures(), 1);
+    EXPECT_EQ(CountListedBlackHeavyFigures(root.board), 1);
     root.board.m_pSearchContext->m_ucUnblockOmittedHeavyCount = 2;
-    EXPECT_EQ(root.board.CountListedBlackHeavyFigures(), 3);
+    EXPECT_EQ(CountListedBlackHeavyFigures(root.board), 3);
 }
 
 TEST(BlockingFigurePredicates, LineAndZoneTests)
@@ -89,11 +93,11 @@ TEST(BlockingFigurePredicates, LineAndZoneTests)
         perft::TRoot root;
         ASSERT_TRUE(SetUpRoot(root, c.fen, 3)) << c.fen;
         const int t = Sq(c.square);
-        EXPECT_EQ(root.board.IsRookOrQueenLinedUpWithSquare(SquareFile(t), SquareRank(t)), c.linedUp) << c.why;
-        EXPECT_EQ(root.board.CountWhiteQueensReachingBlackKingZone(), c.queens) << c.why;
+        EXPECT_EQ(IsRookOrQueenLinedUpWithSquare(root.board, SquareFile(t), SquareRank(t)), c.linedUp) << c.why;
+        EXPECT_EQ(CountWhiteQueensReachingBlackKingZone(root.board), c.queens) << c.why;
         root.board.m_bPieceSquaresValid = 0; // the scan finds the same
-        EXPECT_EQ(root.board.IsRookOrQueenLinedUpWithSquare(SquareFile(t), SquareRank(t)), c.linedUp) << c.why;
-        EXPECT_EQ(root.board.CountWhiteQueensReachingBlackKingZone(), c.queens) << c.why;
+        EXPECT_EQ(IsRookOrQueenLinedUpWithSquare(root.board, SquareFile(t), SquareRank(t)), c.linedUp) << c.why;
+        EXPECT_EQ(CountWhiteQueensReachingBlackKingZone(root.board), c.queens) << c.why;
     }
 }
 
@@ -116,7 +120,7 @@ TEST(BlockingFigurePredicates, CaptureKeepingThePromotion)
         perft::TRoot root;
         ASSERT_TRUE(SetUpRoot(root, c.fen, c.plies)) << c.fen;
         const TChessboard before = root.board;
-        EXPECT_EQ(root.board.CanWhiteCaptureOnSquareKeepingPromotion(Sq("e5")), c.keeps) << c.why;
+        EXPECT_EQ(CanWhiteCaptureOnSquareKeepingPromotion(root.board, Sq("e5")), c.keeps) << c.why;
         EXPECT_EQ(std::memcmp(&before, &root.board, sizeof before), 0) << c.why;
     }
 }
@@ -127,17 +131,17 @@ TEST(BlockingFigurePredicates, CountsAroundTheBlackKing)
     // Knight d7 and bishop c6 within two of e8 (the a8 rook and the f7 pawn
     // are not counted); the b5 bishop attacks c6 but not d7.
     ASSERT_TRUE(SetUpRoot(root, "r3k3/3n1p2/2b5/1B6/8/8/8/4K3 w - - 0 1", 3));
-    EXPECT_EQ(root.board.CountBlackOfficersNearBlackKing(255), 2);
-    EXPECT_EQ(root.board.CountBlackOfficersNearBlackKing(Sq("c6")), 1);
-    EXPECT_EQ(root.board.CountBlackOfficersNearBlackKing(Sq("d7")), 2);
+    EXPECT_EQ(CountBlackOfficersNearBlackKing(root.board, 255), 2);
+    EXPECT_EQ(CountBlackOfficersNearBlackKing(root.board, Sq("c6")), 1);
+    EXPECT_EQ(CountBlackOfficersNearBlackKing(root.board, Sq("d7")), 2);
 
     // The g1 rook attacks g7 and g8 and counts once; the f5 knight adds g7.
     perft::TRoot zone;
     ASSERT_TRUE(SetUpRoot(zone, "7k/8/8/5N2/8/8/8/K5R1 w - - 0 1", 3));
-    EXPECT_EQ(zone.board.CountWhiteAttackersOfBlackKingZoneForUnblock(), 2);
+    EXPECT_EQ(CountWhiteAttackersOfBlackKingZoneForUnblock(zone.board), 2);
     perft::TRoot rookOnly;
     ASSERT_TRUE(SetUpRoot(rookOnly, "7k/8/8/8/8/8/8/K5R1 w - - 0 1", 3));
-    EXPECT_EQ(rookOnly.board.CountWhiteAttackersOfBlackKingZoneForUnblock(), 1);
+    EXPECT_EQ(CountWhiteAttackersOfBlackKingZoneForUnblock(rookOnly.board), 1);
 }
 
 TEST(BlockingFigurePredicates, CaptureOfTheLastFreeOfficer)
@@ -158,7 +162,7 @@ TEST(BlockingFigurePredicates, CaptureOfTheLastFreeOfficer)
         ASSERT_TRUE(SetUpRoot(root, c.fen, 5)) << c.fen;
         TChessboard* after = AfterWhiteMove(root.board, c.move);
         ASSERT_NE(after, nullptr) << c.fen;
-        EXPECT_EQ(after->IsDoubtfulDontLetFigureUnblockE(), c.answer) << c.why;
+        EXPECT_EQ(IsDoubtfulDontLetFigureUnblockE(*after), c.answer) << c.why;
     }
 }
 
@@ -186,7 +190,7 @@ TEST(BlockingFigureSqueeze, QuietMovesThatLeaveOnlyMatingReplies)
         perft::TRoot root;
         ASSERT_TRUE(SetUpRoot(root, c.fen, c.plies)) << c.fen;
         const TChessboard before = root.board;
-        EXPECT_EQ(root.board.IsDoubtfulDontLetFigureUnblockB(), c.squeeze) << c.why;
+        EXPECT_EQ(IsDoubtfulDontLetFigureUnblockB(root.board), c.squeeze) << c.why;
         EXPECT_EQ(std::memcmp(&before, &root.board, sizeof before), 0) << c.why;
     }
 }
@@ -214,7 +218,7 @@ TEST(BlockingFigureSqueeze, OnlyMoveBesidesSlidesToEmptySquares)
         perft::TRoot root;
         ASSERT_TRUE(SetUpRoot(root, c.fen, 4)) << c.fen;
         const TMove m = matesearch::ParseCoordinates(c.move);
-        EXPECT_EQ(root.board.IsDoubtfulDontLetFigureUnblockC(m), c.only) << c.why;
+        EXPECT_EQ(IsDoubtfulDontLetFigureUnblockC(root.board, m), c.only) << c.why;
     }
 }
 
@@ -243,7 +247,7 @@ TChessboard* PlayKeepingList(TChessboard& position, const char* text)
 {
     TChessboard* after = PrepareChildSlot(position);
     TMove move = matesearch::ParseCoordinates(text);
-    const bool bMade = position.IsWhiteToMove() ? after->MakeWhiteMove(move) : after->MakeBlackMove(move) != 0;
+    const bool bMade = position.IsWhiteToMove() ? MakeWhiteMove(*after, move) : MakeBlackMove(*after, move) != 0;
     if (!bMade)
         return nullptr;
     for (BYTE& square : after->m_aBlockingFigureSquares)
@@ -409,7 +413,7 @@ TEST(BlockingFigureSection, BothFormsAgreeWithTheTwinOnTheThreeMovers)
                 for (BYTE j = 0; j < replyCount; ++j) {
                     TChessboard* after = PrepareChildSlot(*afterWhite);
                     TMove reply = replies[j];
-                    if (after->MakeBlackMove(reply) == 0)
+                    if (MakeBlackMove(*after, reply) == 0)
                         continue;
                     for (BYTE& square : after->m_aBlockingFigureSquares)
                         square = square == reply.from ? reply.to : square;

@@ -19,7 +19,7 @@ TEST(BoardRoutines, WhiteRookMobility)
         {"7K/8/2k5/8/8/8/8/Rn6", 8},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(placement::Board(c.placement).CountWhiteRookMobility(Sq("a1")), c.expected) << c.placement;
+        EXPECT_EQ(CountWhiteRookMobility(placement::Board(c.placement), Sq("a1")), c.expected) << c.placement;
 }
 
 TEST(BoardRoutines, SquareCuttingTwoBlackLines)
@@ -89,7 +89,7 @@ TEST(BoardRoutines, WhitePawnPromotesOnSquare)
     for (const Case& c : cases) {
         const TChessboard b = placement::Board(c.placement);
         const TChessboard before = b;
-        EXPECT_EQ(b.CanWhitePawnPromoteOnSquare(Sq("g8")), c.bExpected) << c.placement << ": " << c.why;
+        EXPECT_EQ(CanWhitePawnPromoteOnSquare(b, Sq("g8")), c.bExpected) << c.placement << ": " << c.why;
         EXPECT_TRUE(placement::SameBytes(b, before)) << c.placement;
     }
 }

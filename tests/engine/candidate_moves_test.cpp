@@ -8,6 +8,7 @@
 #include "engine/search/search_context.h"
 #include "board/special_heuristics.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/heur_params.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST(CandidateMoves, CandidateHeuristicsMarkRestrictedLists)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(kRookEnding, c.moves, 1));
         setup.root.m_dwSpecialHeuristics = c.mask;
-        setup.root.m_dwHeurParams = setup.root.ComputeHeurParams();
+        setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         TWhiteCandidateBatch batch;
         BYTE cursor = 0;
         PrepareWhiteCandidates(setup.root, 0, cursor, batch);
@@ -117,7 +118,7 @@ TEST(CandidateMoves, KingZoneHeuristicsCountTheKingsDistanceAtNinePlies)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 5, 1)) << c.fen; // 9 plies
         setup.root.m_dwSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED;
-        setup.root.m_dwHeurParams = setup.root.ComputeHeurParams();
+        setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         TWhiteCandidateBatch batch;
         BYTE cursor = 0;
         PrepareWhiteCandidates(setup.root, 0, cursor, batch);
@@ -177,10 +178,10 @@ TEST(TrackedPassedPawn, FreeWayUpTheFileNearTheGivenOne)
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 5)) << c.fen;
         TSearchContext& X = *root.board.m_pSearchContext;
-        EXPECT_FALSE(root.board.HasPassedTrackedPawnNearFile(c.file)) << c.fen << ": nothing tracked";
+        EXPECT_FALSE(HasPassedTrackedPawnNearFile(root.board, c.file)) << c.fen << ": nothing tracked";
         X.m_nTrackedMen = 1;
         X.m_aTrackedMenRootSquares[0] = static_cast<BYTE>(Sq(c.tracked));
-        EXPECT_EQ(root.board.HasPassedTrackedPawnNearFile(c.file), c.expected) << c.fen << ": " << c.why;
+        EXPECT_EQ(HasPassedTrackedPawnNearFile(root.board, c.file), c.expected) << c.fen << ": " << c.why;
     }
 }
 

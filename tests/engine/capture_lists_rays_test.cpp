@@ -14,6 +14,7 @@
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
 #include "support/squares.h"
+#include "engine/heuristics/predicates/capture_lists_rays.h"
 
 namespace {
 
@@ -38,36 +39,36 @@ TEST(CaptureListsRays, CapturesOntoASquare)
     TMove moves[kMaxAttackListEntries];
     // Pawn b2 takes the rook a1 promoting: one move, with the knight type.
     TPosition promote("4k3/8/8/8/8/8/1p6/R3K3 b - - 0 1");
-    const BYTE n = promote->GenerateBlackCapturesOnSquare(Sq("a1"), moves);
+    const BYTE n = GenerateBlackCapturesOnSquare(*promote, Sq("a1"), moves);
     EXPECT_EQ(Texts(moves, n), (std::set<std::string>{"b2a1n"}));
     // The bishop d7 is pinned to the king e8 by the bishop b5: only the pawn f7 takes on e6.
     TPosition pinned("4k3/3b1p2/4N3/1B6/8/8/8/4K3 b - - 0 1");
-    const BYTE m = pinned->GenerateBlackCapturesOnSquare(Sq("e6"), moves);
+    const BYTE m = GenerateBlackCapturesOnSquare(*pinned, Sq("e6"), moves);
     EXPECT_EQ(Texts(moves, m), (std::set<std::string>{"f7e6"}));
     // Double check: no square is the checker's.
     TPosition doubleCheck("4k3/8/8/1B6/8/8/4R3/4K3 b - - 0 1");
     doubleCheck->m_chBlackKingChecker = DOUBLE_CHECK;
-    EXPECT_EQ(doubleCheck->GenerateBlackCapturesOnSquare(Sq("b5"), moves), 0);
+    EXPECT_EQ(GenerateBlackCapturesOnSquare(*doubleCheck, Sq("b5"), moves), 0);
     // White: the pawn g7 promotes taking h8; the king's own capture is not listed.
     TPosition white("k6r/6P1/8/8/8/8/8/7K w - - 0 1");
-    const BYTE w = white->GenerateWhiteCapturesOnSquare(Sq("h8"), moves);
+    const BYTE w = GenerateWhiteCapturesOnSquare(*white, Sq("h8"), moves);
     EXPECT_EQ(Texts(moves, w), (std::set<std::string>{"g7h8n"}));
 }
 
 TEST(CaptureListsRays, RaysAndKnightSquares)
 {
     TPosition p("k7/8/8/8/1q6/8/1R2Q3/K7 w - - 0 1");
-    EXPECT_FALSE(p->IsWhiteRookOrQueenOnRay(Sq("b8") % 8, Sq("b8") / 8, 0, -1)) << "the black queen b4 comes first";
-    EXPECT_TRUE(p->IsWhiteRookOrQueenOnRay(0, 1, 1, 0)) << "a2 to the right: rook b2";
-    EXPECT_FALSE(p->IsWhiteRookOrQueenOnRay(0, 1, -1, 0)) << "off the board at once";
-    EXPECT_TRUE(p->IsWhiteBishopOrQueenOnRay(Sq("h5") % 8, Sq("h5") / 8, -1, -1)) << "h5 g4 f3 e2: queen";
-    EXPECT_FALSE(p->IsWhiteBishopOrQueenOnRay(Sq("d6") % 8, Sq("d6") / 8, -1, -1)) << "c5 then the black queen b4";
+    EXPECT_FALSE(IsWhiteRookOrQueenOnRay(*p, Sq("b8") % 8, Sq("b8") / 8, 0, -1)) << "the black queen b4 comes first";
+    EXPECT_TRUE(IsWhiteRookOrQueenOnRay(*p, 0, 1, 1, 0)) << "a2 to the right: rook b2";
+    EXPECT_FALSE(IsWhiteRookOrQueenOnRay(*p, 0, 1, -1, 0)) << "off the board at once";
+    EXPECT_TRUE(IsWhiteBishopOrQueenOnRay(*p, Sq("h5") % 8, Sq("h5") / 8, -1, -1)) << "h5 g4 f3 e2: queen";
+    EXPECT_FALSE(IsWhiteBishopOrQueenOnRay(*p, Sq("d6") % 8, Sq("d6") / 8, -1, -1)) << "c5 then the black queen b4";
 
     TPosition knights("7k/8/8/8/8/1p6/2p5/N6K w - - 0 1");
-    EXPECT_TRUE(knights->AreKnightTargetsAllBlack(0, 0, 0)) << "b3 and c2";
+    EXPECT_TRUE(AreKnightTargetsAllBlack(*knights, 0, 0, 0)) << "b3 and c2";
     TPosition king("8/8/8/8/8/1p6/2k5/N6K b - - 0 1");
-    EXPECT_FALSE(king->AreKnightTargetsAllBlack(0, 0, 0));
-    EXPECT_TRUE(king->AreKnightTargetsAllBlack(0, 0, 1));
+    EXPECT_FALSE(AreKnightTargetsAllBlack(*king, 0, 0, 0));
+    EXPECT_TRUE(AreKnightTargetsAllBlack(*king, 0, 0, 1));
 
     EXPECT_FALSE(IsPointStrictlyBetween(3, 4, 3, 1, 6, 7)) << "same file as one end";
     EXPECT_TRUE(IsPointStrictlyBetween(4, 4, 6, 7, 3, 1));
@@ -95,7 +96,7 @@ TEST(CaptureListsRays, LinesThatCanBeOpened)
     };
     for (const Case& c : cases) {
         TPosition p(c.fen);
-        EXPECT_EQ(p->CanLineBetweenSquaresBeOpened(Sq(c.a) % 8, Sq(c.a) / 8, Sq(c.b) % 8, Sq(c.b) / 8), c.bOpen)
+        EXPECT_EQ(CanLineBetweenSquaresBeOpened(*p, Sq(c.a) % 8, Sq(c.a) / 8, Sq(c.b) % 8, Sq(c.b) / 8), c.bOpen)
             << c.fen << " " << c.why;
     }
 }
@@ -105,7 +106,7 @@ TEST(CaptureListsRays, WhiteFiguresWithADirectionalMove)
     // The bishop a1 is walled in by its own pawn b2; the rook h1 moves.
     TPosition p("k7/8/8/8/8/8/1P6/B3K2R w - - 0 1");
     TSquareList24 list;
-    EXPECT_EQ(p->CollectWhiteFiguresWithDirectionalMove(list), 1);
+    EXPECT_EQ(CollectWhiteFiguresWithDirectionalMove(*p, list), 1);
     EXPECT_TRUE(list.Contains(static_cast<BYTE>(Sq("h1"))));
-    EXPECT_EQ(p->CollectWhiteFiguresWithDirectionalMove(list), 1) << "listed squares are not added again";
+    EXPECT_EQ(CollectWhiteFiguresWithDirectionalMove(*p, list), 1) << "listed squares are not added again";
 }

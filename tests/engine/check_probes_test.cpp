@@ -9,6 +9,7 @@
 #include "board/special_heuristics.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/predicates/check_probes.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(CheckProbes, BlackChecksWhiteCannotAnswerByACapture)
     for (const Case& c : cases) {
         TRoot r(c.fen);
         const TChessboard before = r.root;
-        EXPECT_EQ(r.root.CountBlackUncapturableChecks(), c.expected) << c.fen;
+        EXPECT_EQ(CountBlackUncapturableChecks(r.root), c.expected) << c.fen;
         EXPECT_EQ(std::memcmp(&before, &r.root, sizeof before), 0) << c.fen;
     }
 }
@@ -71,7 +72,7 @@ TEST(CheckProbes, WhiteChecksToUnattackedSquares)
     for (const Case& c : cases) {
         TRoot r(c.fen);
         const TChessboard before = r.root;
-        EXPECT_EQ(r.root.HasWhiteCheckToUnattackedSquare(), c.expected) << c.fen;
+        EXPECT_EQ(HasWhiteCheckToUnattackedSquare(r.root), c.expected) << c.fen;
         EXPECT_EQ(std::memcmp(&before, &r.root, sizeof before), 0) << c.fen;
     }
 }
@@ -82,29 +83,29 @@ TEST(CheckProbes, SupportedApproachToTheBlackKing)
     // further along the diagonal, would not be supported).
     TRoot supported("3k4/8/4P3/8/Q7/8/8/4K3 w - - 0 1");
     const TChessboard before = supported.root;
-    EXPECT_TRUE(supported.root.AnalyseCaptureOnSquare(Sq("a4")));
+    EXPECT_TRUE(AnalyseCaptureOnSquare(supported.root, Sq("a4")));
     EXPECT_EQ(std::memcmp(&before, &supported.root, sizeof before), 0);
     // Alone the queen would be taken there.
     TRoot alone("3k4/8/8/8/Q7/8/8/4K3 w - - 0 1");
-    EXPECT_FALSE(alone.root.AnalyseCaptureOnSquare(Sq("a4")));
+    EXPECT_FALSE(AnalyseCaptureOnSquare(alone.root, Sq("a4")));
     // A black rook on c6 blocks the diagonal.
     TRoot blocked("3k4/8/2r1P3/8/Q7/8/8/4K3 w - - 0 1");
-    EXPECT_FALSE(blocked.root.AnalyseCaptureOnSquare(Sq("a4")));
+    EXPECT_FALSE(AnalyseCaptureOnSquare(blocked.root, Sq("a4")));
 }
 
 TEST(CheckProbes, ShortForcedMateProbe)
 {
     // No white man but the king: nothing to find at any depth.
     TRoot bare("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-    EXPECT_FALSE(bare.root.ProbeShortForcedMate(0, 0));
-    EXPECT_FALSE(bare.root.ProbeShortForcedMate(1, 1));
+    EXPECT_FALSE(ProbeShortForcedMate(bare.root, 0, 0));
+    EXPECT_FALSE(ProbeShortForcedMate(bare.root, 1, 1));
     // A mate in one is found at the outer level at once.
     TRoot mate("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
-    EXPECT_TRUE(mate.root.ProbeShortForcedMate(0, 1));
+    EXPECT_TRUE(ProbeShortForcedMate(mate.root, 0, 1));
     // Qb6 stalemates; the lone queen with the king on h1 has no mate that soon.
     TRoot stalemate("k7/8/8/2Q5/8/8/8/7K w - - 0 1");
     const TChessboard before = stalemate.root;
-    EXPECT_FALSE(stalemate.root.ProbeShortForcedMate(1, 1));
+    EXPECT_FALSE(ProbeShortForcedMate(stalemate.root, 1, 1));
     // The outer probe puts the position back, SH_ASSERTBLACKKINGSURROUNDED gone again.
     EXPECT_EQ(std::memcmp(&before, &stalemate.root, sizeof before), 0);
     EXPECT_EQ(stalemate.root.m_dwSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED, 0u);
@@ -114,10 +115,10 @@ TEST(CheckProbes, AttackWorthForcing)
 {
     // Queen and knight against queen and rook, the black king on d5 in the open.
     TRoot r("4qr2/8/8/3k4/8/8/8/KQN5 w - - 0 1");
-    EXPECT_TRUE(r.root.IsWhiteAttackWorthForcing(12, 14, 2));
-    EXPECT_FALSE(r.root.IsWhiteAttackWorthForcing(15, 14, 2)); // White ahead
-    EXPECT_FALSE(r.root.IsWhiteAttackWorthForcing(12, 14, 4)); // too many flights
+    EXPECT_TRUE(IsWhiteAttackWorthForcing(r.root, 12, 14, 2));
+    EXPECT_FALSE(IsWhiteAttackWorthForcing(r.root, 15, 14, 2)); // White ahead
+    EXPECT_FALSE(IsWhiteAttackWorthForcing(r.root, 12, 14, 4)); // too many flights
     // A black king on the edge never qualifies.
     TRoot edge("3kqr2/8/8/8/8/8/8/KQN5 w - - 0 1");
-    EXPECT_FALSE(edge.root.IsWhiteAttackWorthForcing(12, 14, 2));
+    EXPECT_FALSE(IsWhiteAttackWorthForcing(edge.root, 12, 14, 2));
 }

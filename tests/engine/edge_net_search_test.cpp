@@ -10,6 +10,7 @@
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
+#include "engine/ordering/preevaluation/edge_net_search.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(EdgeNetSearch, WhiteToMoveWithTheKingOnTheEdgeAnswersAtOnce)
     for (const auto& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(SetUpFen(root, c.fen)) << c.fen;
-        EXPECT_EQ(root.board.CanWhiteKeepKingOnEdge(2, c.bNear), c.expected) << c.fen << " near " << c.bNear;
+        EXPECT_EQ(CanWhiteKeepKingOnEdge(root.board, 2, c.bNear), c.expected) << c.fen << " near " << c.bNear;
     }
 }
 
@@ -55,7 +56,7 @@ TEST(EdgeNetSearch, MateHoldsTheNetAndStalemateLosesIt)
     for (const auto& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(SetUpFen(root, c.fen)) << c.fen;
-        EXPECT_EQ(root.board.DoesCheckKeepKingOnEdge(1, false), c.expected) << c.fen;
+        EXPECT_EQ(DoesCheckKeepKingOnEdge(root.board, 1, false), c.expected) << c.fen;
     }
 }
 
@@ -68,8 +69,8 @@ TEST(EdgeNetSearch, WithTheNearFlagAKingStepAlongTheEdgeAwayFromWhitesKingEscape
     // mate in one (Rf8+ is taken by the king), no pawn and no queen.
     perft::TRoot root;
     ASSERT_TRUE(SetUpFen(root, "5k2/6p1/3K4/8/8/8/8/5R2 b - - 0 1"));
-    EXPECT_TRUE(root.board.DoesCheckKeepKingOnEdge(1, false));
-    EXPECT_FALSE(root.board.DoesCheckKeepKingOnEdge(1, true));
+    EXPECT_TRUE(DoesCheckKeepKingOnEdge(root.board, 1, false));
+    EXPECT_FALSE(DoesCheckKeepKingOnEdge(root.board, 1, true));
 }
 
 TEST(EdgeNetSearch, BlackKingStepsOffTheEdgeMustBeDrivenBack)
@@ -92,7 +93,7 @@ TEST(EdgeNetSearch, BlackKingStepsOffTheEdgeMustBeDrivenBack)
     for (const auto& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(SetUpFen(root, c.fen)) << c.fen;
-        EXPECT_EQ(root.board.CanWhiteKeepKingOnEdge(2, false), c.expected) << c.fen;
+        EXPECT_EQ(CanWhiteKeepKingOnEdge(root.board, 2, false), c.expected) << c.fen;
     }
 }
 
@@ -102,7 +103,7 @@ TEST(EdgeNetSearch, WinningAFigureWithTheQueenSafeHoldsTheNet)
     // the king and nothing black attacking a1.
     perft::TRoot root;
     ASSERT_TRUE(SetUpFen(root, "Q6K/8/8/3k4/8/8/8/r7 w - - 0 1"));
-    EXPECT_TRUE(root.board.CanWhiteKeepKingOnEdge(2, false));
+    EXPECT_TRUE(CanWhiteKeepKingOnEdge(root.board, 2, false));
 }
 
 TEST(EdgeNetSearch, LeavesThePositionAndThePathAboveItUnchanged)
@@ -114,9 +115,9 @@ TEST(EdgeNetSearch, LeavesThePositionAndThePathAboveItUnchanged)
         const TChessboard before = b;
         const auto path = positionwalk::PathSlots(b);
         if (b.IsWhiteToMove() || b.m_chBlackKingChecker == NO_CHECKER)
-            b.CanWhiteKeepKingOnEdge(2, KingsDistance(b) == 2);
+            CanWhiteKeepKingOnEdge(b, 2, KingsDistance(b) == 2);
         else
-            b.DoesCheckKeepKingOnEdge(2, false);
+            DoesCheckKeepKingOnEdge(b, 2, false);
         ++asked;
         EXPECT_TRUE(positionwalk::SameRecord(before, b));
         EXPECT_TRUE(positionwalk::SamePath(b, path));

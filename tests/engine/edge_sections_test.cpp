@@ -22,6 +22,8 @@
 #include "problems/chess_problem.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -99,7 +101,7 @@ struct TLine {
         for (const std::string& text : list) {
             TChessboard* next = PrepareChildSlot(*last);
             TMove move = matesearch::ParseCoordinates(text);
-            const bool made = last->IsWhiteToMove() ? next->MakeWhiteMove(move) : next->MakeBlackMove(move) != 0;
+            const bool made = last->IsWhiteToMove() ? MakeWhiteMove(*next, move) : MakeBlackMove(*next, move) != 0;
             if (!made)
                 return false;
             last = next;
@@ -284,11 +286,11 @@ TEST(EdgeSections, TheDeferredCheckFallsDueOnItsOwnLine)
         if (!position->IsWhiteToMove()) {
             // The verdict on the reply, as the ordering asks it, marks the record.
             TChessboard* trial = PrepareChildSlot(*position);
-            ASSERT_NE(trial->MakeBlackMove(move), 0) << text;
+            ASSERT_NE(MakeBlackMove(*trial, move), 0) << text;
             IsMateDoubtful(*trial, &move);
             next = PrepareChildSlot(*position);
         }
-        const bool made = position->IsWhiteToMove() ? next->MakeWhiteMove(move) : next->MakeBlackMove(move) != 0;
+        const bool made = position->IsWhiteToMove() ? MakeWhiteMove(*next, move) : MakeBlackMove(*next, move) != 0;
         ASSERT_TRUE(made) << text;
         position = next;
         if (position->IsWhiteToMove())

@@ -10,6 +10,11 @@
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
+#include "engine/heuristics/verdict/advanced_pawn_relaxation.h"
+#include "engine/heuristics/verdict/keep_king_on_edge_predicates.h"
+#include "engine/heuristics/verdict/keep_king_within_ext_edge_predicates.h"
+#include "engine/search/forced_promotion.h"
+#include "engine/search/make_move_black.h"
 
 namespace {
 
@@ -27,7 +32,7 @@ TChessboard* AfterReply(perft::TRoot& root, const char* fen, const char* reply, 
         return nullptr;
     TChessboard* after = PrepareChildSlot(root.board);
     TMove move = matesearch::ParseCoordinates(reply);
-    return after->MakeBlackMove(move) != 0 ? after : nullptr;
+    return MakeBlackMove(*after, move) != 0 ? after : nullptr;
 }
 
 // The test leaves the position as it found it.
@@ -60,9 +65,9 @@ TEST(EdgeTests, SeventhRankPromotionRule)
         bool promotes = false;
         for (int s = Sq("a7"); s <= Sq("h7"); ++s)
             if (root.board.m_aBoard[s] == WHITE_PAWN)
-                promotes = promotes || root.board.CanWhitePawnPromoteSafelyFrom(s);
+                promotes = promotes || CanWhitePawnPromoteSafelyFrom(root.board, s);
         EXPECT_EQ(promotes, c.expected) << c.fen << ": " << c.why;
-        EXPECT_EQ(root.board.CanWhitePawnPromoteSafelyAtOnce(), c.expected) << c.fen;
+        EXPECT_EQ(CanWhitePawnPromoteSafelyAtOnce(root.board), c.expected) << c.fen;
     }
 }
 
@@ -81,7 +86,7 @@ TEST(EdgeTests, QueenPromotionWithCheckOrThreat)
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 5)) << c.fen;
         ExpectUnchanged(root.board, [&] {
-            EXPECT_EQ(root.board.IsDoubtfulKeepKingOnTheEdgeA(), c.expected) << c.fen << ": " << c.why;
+            EXPECT_EQ(IsDoubtfulKeepKingOnTheEdgeA(root.board), c.expected) << c.fen << ": " << c.why;
         });
     }
 }
@@ -98,13 +103,13 @@ TEST(EdgeTests, RemovableDefender)
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 5)) << c.fen;
         ExpectUnchanged(root.board, [&] {
-            EXPECT_EQ(root.board.IsDoubtfulKeepKingOnTheEdgeB(3, 7, Sq("a4")), c.expected) << c.fen << ": " << c.why;
+            EXPECT_EQ(IsDoubtfulKeepKingOnTheEdgeB(root.board, 3, 7, Sq("a4")), c.expected) << c.fen << ": " << c.why;
         });
     }
     // With h5 emptied for the test the bishop is gone: the guard stays.
     perft::TRoot root;
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, cases[0].fen, 5));
-    ExpectUnchanged(root.board, [&] { EXPECT_FALSE(root.board.IsDoubtfulKeepKingOnTheEdgeB(3, 7, Sq("h5"))); });
+    ExpectUnchanged(root.board, [&] { EXPECT_FALSE(IsDoubtfulKeepKingOnTheEdgeB(root.board, 3, 7, Sq("h5"))); });
 }
 
 TEST(EdgeTests, ForcedCheckLineNeedsASingleReply)
@@ -113,7 +118,7 @@ TEST(EdgeTests, ForcedCheckLineNeedsASingleReply)
     // White's leaves a single reply.
     perft::TRoot root;
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 5));
-    ExpectUnchanged(root.board, [&] { EXPECT_FALSE(root.board.IsDoubtfulKeepKingOnTheEdgeC()); });
+    ExpectUnchanged(root.board, [&] { EXPECT_FALSE(IsDoubtfulKeepKingOnTheEdgeC(root.board)); });
 }
 
 TEST(EdgeTests, BlackPawnPush)
@@ -138,14 +143,14 @@ TEST(EdgeTests, BlackPawnPush)
         TChessboard* after = AfterReply(root, c.fen, c.push, 5);
         ASSERT_NE(after, nullptr) << c.fen;
         ExpectUnchanged(*after, [&] {
-            EXPECT_EQ(after->IsDoubtfulKeepKingOnTheEdgeD(), c.expected) << c.fen << ": " << c.why;
+            EXPECT_EQ(IsDoubtfulKeepKingOnTheEdgeD(*after), c.expected) << c.fen << ": " << c.why;
         });
     }
     // A king move is no pawn push.
     perft::TRoot root;
     TChessboard* after = AfterReply(root, "7k/8/8/3p4/8/4P3/8/K7 b - - 0 1", "h8g8", 5);
     ASSERT_NE(after, nullptr);
-    EXPECT_FALSE(after->IsDoubtfulKeepKingOnTheEdgeD());
+    EXPECT_FALSE(IsDoubtfulKeepKingOnTheEdgeD(*after));
 }
 
 TEST(EdgeTests, AdvancedPawnRelaxation)
@@ -165,13 +170,13 @@ TEST(EdgeTests, AdvancedPawnRelaxation)
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 5)) << c.fen;
         ExpectUnchanged(root.board, [&] {
-            EXPECT_EQ(root.board.HasPawnForEdgeRelaxation(), c.expected) << c.fen << ": " << c.why;
+            EXPECT_EQ(HasPawnForEdgeRelaxation(root.board), c.expected) << c.fen << ": " << c.why;
         });
     }
     // Black to move without a white pawn: false at once.
     perft::TRoot root;
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "7k/8/8/8/8/8/8/K7 b - - 0 1", 4));
-    EXPECT_FALSE(root.board.HasPawnForEdgeRelaxation());
+    EXPECT_FALSE(HasPawnForEdgeRelaxation(root.board));
 }
 
 TEST(EdgeTests, ExtendedEdgeQueenFork)
@@ -194,7 +199,7 @@ TEST(EdgeTests, ExtendedEdgeQueenFork)
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 5)) << c.fen;
         const int t = Sq(c.target);
         ExpectUnchanged(root.board, [&] {
-            EXPECT_EQ(root.board.IsDoubtfulKeepKingWithinExtEdgeA(SquareFile(t), SquareRank(t)), c.expected)
+            EXPECT_EQ(IsDoubtfulKeepKingWithinExtEdgeA(root.board, SquareFile(t), SquareRank(t)), c.expected)
                 << c.fen << ": " << c.why;
         });
     }
@@ -219,7 +224,7 @@ TEST(EdgeTests, ExtendedEdgeKingReach)
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 5)) << c.fen;
         ExpectUnchanged(root.board, [&] {
-            EXPECT_EQ(root.board.IsDoubtfulKeepKingWithinExtEdgeB(), c.expected) << c.fen << ": " << c.why;
+            EXPECT_EQ(IsDoubtfulKeepKingWithinExtEdgeB(root.board), c.expected) << c.fen << ": " << c.why;
         });
     }
 }
@@ -228,8 +233,8 @@ TEST(EdgeTests, NextBlackFigure)
 {
     perft::TRoot root;
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "k7/1q6/8/8/3p4/2n5/8/K7 w - - 0 1", 5));
-    EXPECT_EQ(root.board.FindNextBlackFigureSquare(NO_SQUARE), Sq("c3"));
-    EXPECT_EQ(root.board.FindNextBlackFigureSquare(Sq("c3")), Sq("b7")) << "the pawn on d4 is passed over";
-    EXPECT_EQ(root.board.FindNextBlackFigureSquare(Sq("b7")), NO_SQUARE);
-    EXPECT_EQ(root.board.FindNextBlackFigureSquare(63), NO_SQUARE);
+    EXPECT_EQ(FindNextBlackFigureSquare(root.board, NO_SQUARE), Sq("c3"));
+    EXPECT_EQ(FindNextBlackFigureSquare(root.board, Sq("c3")), Sq("b7")) << "the pawn on d4 is passed over";
+    EXPECT_EQ(FindNextBlackFigureSquare(root.board, Sq("b7")), NO_SQUARE);
+    EXPECT_EQ(FindNextBlackFigureSquare(root.board, 63), NO_SQUARE);
 }

@@ -25,6 +25,10 @@
 #include "registers/temporary/solved_register.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/runner/solve_settings.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -146,19 +150,19 @@ TEST(ConsoleProgress, LineShowsPassPathPercentAndNodes)
         TChessboard* child = PrepareChildSlot(*position);
         TMove move;
         ParseMoveText(move, moves[i], i % 2 == 0);
-        ASSERT_TRUE(i % 2 == 0 ? child->MakeWhiteMove(move) : child->MakeBlackMove(move) != 0) << moves[i];
+        ASSERT_TRUE(i % 2 == 0 ? MakeWhiteMove(*child, move) : MakeBlackMove(*child, move) != 0) << moves[i];
         position = child;
     }
     ASSERT_EQ(position->m_shPliesLeft, 2);
     char line[2048];
-    position->FormatProgressLine(line, sizeof line);
+    FormatProgressLine(*position, line, sizeof line);
     // The path runs from the root to the position's parent; the first move
     // carries the plies left before it.
     EXPECT_EQ(std::string(line), "Pass 1, 5. e2-e4, Ke8-d7, 12.5% 4711" + std::string(13, ' ') + "\r");
 
     TChessboard& parent = const_cast<TChessboard&>(*position->m_pParent);
     parent.m_dwSpecialHeuristics = 0x200;
-    parent.FormatProgressLine(line, sizeof line);
+    FormatProgressLine(parent, line, sizeof line);
     EXPECT_EQ(std::string(line), "Pass 1SH:200h, 5. e2-e4, 12.5% 4711" + std::string(13, ' ') + "\r");
 
     // The window's path holds the same moves, with what it needs to show them.
@@ -179,7 +183,7 @@ TEST(ConsoleProgress, LineShowsPassPathPercentAndNodes)
     // A tiny buffer is filled, never overrun.
     char small[12];
     std::memset(small, 'x', sizeof small);
-    position->FormatProgressLine(small, 8);
+    FormatProgressLine(*position, small, 8);
     EXPECT_EQ(std::string(small), "Pass 1,");
     EXPECT_EQ(small[8], 'x');
 }
@@ -455,7 +459,7 @@ TEST(TablebasePreparation, SmallEndingsOfLongProblemsWaitForTheAnswerOffTheClock
         SetTablebaseServices(services);
         TChessProblem problem;
         ASSERT_TRUE(SetUpProblemForEngineEntry(problem, "k7/8/8/8/8/8/8/K1Q5 w - - 0 1", c.n, 1));
-        problem.GetStartPosition()->SetDepthAndValidateStart(static_cast<WORD>(2 * c.n - 1), true, nullptr);
+        SetDepthAndValidateStart(*problem.GetStartPosition(), static_cast<WORD>(2 * c.n - 1), true, nullptr);
         const std::uint64_t waited = PrepareTablebaseAnswers(problem, *problem.GetStartPosition());
         SetTablebaseServices({});
         EXPECT_EQ(asked, c.bAsked ? 1 : 0) << c.n;
@@ -508,7 +512,7 @@ TEST(EngineEntry, AStartPositionWithoutAContextGetsOneForTheSolveOnly)
     for (int threads : {1, 3}) {
         TChessProblem problem;
         ASSERT_TRUE(SetUpProblemForEngineEntry(problem, rows[2].fen, rows[2].n, threads));
-        problem.GetStartPosition()->DeleteSearchContext();
+        DeleteSearchContext(*problem.GetStartPosition());
         EXPECT_EQ(SolveThroughEngineEntry(problem), rows[2].keys) << threads;
         EXPECT_EQ(problem.GetStartPosition()->m_pSearchContext, nullptr);
         ASSERT_NE(problem.m_pPositionAfterKey, nullptr);
@@ -666,12 +670,12 @@ TEST(ProblemRecords, TheSolvingHeuristicsGoBackIntoAPositionOfTheSameProblem)
     TSearchContext context(&start);
     start.m_pSearchContext = &context;
     start.m_dwSpecialHeuristics = 0;
-    start.m_dwHeurParams = start.ComputeHeurParams();
+    start.m_dwHeurParams = ComputeHeurParams(start);
     EXPECT_FALSE(problem.RestoreSolvedRootSettings(start));
 
     start.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
     start.m_pSearchContext->m_bEdgeStrict = 1;
-    start.m_dwHeurParams = start.ComputeHeurParams();
+    start.m_dwHeurParams = ComputeHeurParams(start);
     RememberSolvedRoot(problem, start);
     const DWORD params = start.m_dwHeurParams;
     start.m_dwSpecialHeuristics = 0;

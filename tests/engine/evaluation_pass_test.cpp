@@ -15,6 +15,7 @@
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ TEST(EvaluationPassPreamble, AStalematingMoveGetsTheLastKey)
     TPassFixture f("k7/3Q4/1K6/8/8/8/8/8 w - - 0 1", {MoveOf("d7c7"), MoveOf("d7d8")});
     TChessboard* after = PrepareChildSlot(f.node());
     TMove stalemate = f.moves[0];
-    ASSERT_TRUE(after->MakeWhiteMove(stalemate));
+    ASSERT_TRUE(MakeWhiteMove(*after, stalemate));
     ASSERT_EQ(LegalCount(*after), 0);
     ASSERT_EQ(after->m_chBlackKingChecker, NO_CHECKER);
     EvaluateOneWhiteMove(*f.call, f.pass, 0);
@@ -183,7 +184,7 @@ TEST(EvaluationPassPreamble, AStalematingMoveGetsTheLastKey)
     // Qd8 mates (checked by the legal moves): not a stalemate, a mating move with no defence.
     TChessboard* mated = PrepareChildSlot(f.node());
     TMove mate = f.moves[1];
-    ASSERT_TRUE(mated->MakeWhiteMove(mate));
+    ASSERT_TRUE(MakeWhiteMove(*mated, mate));
     ASSERT_EQ(LegalCount(*mated), 0);
     ASSERT_NE(mated->m_chBlackKingChecker, NO_CHECKER);
     EvaluateOneWhiteMove(*f.call, f.pass, 1);
@@ -251,7 +252,7 @@ struct TBaseScoreFixture : TPassFixture {
         record = MakeEvaluationRecord(pass, moves[0]);
         record.m_pAfter = PrepareChildSlot(node());
         TMove m = moves[0];
-        EXPECT_TRUE(record.m_pAfter->MakeWhiteMove(m)) << move;
+        EXPECT_TRUE(MakeWhiteMove(*record.m_pAfter, m)) << move;
         pass.pRecord = &record;
     }
 };

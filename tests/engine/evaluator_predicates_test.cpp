@@ -13,6 +13,8 @@
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
+#include "engine/ordering/evaluator/evaluator_predicates.h"
+#include "engine/search/make_move_black.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ TChessboard* AfterBlackMove(perft::TRoot& root, const std::string& fen, const st
         return nullptr;
     TChessboard* child = PrepareChildSlot(root.board);
     TMove m = ParseCoordinates(move);
-    return child->MakeBlackMove(m) == 0 ? nullptr : child;
+    return MakeBlackMove(*child, m) == 0 ? nullptr : child;
 }
 
 TEST(EvaluatorPredicates, BlackMinorPieceLeavingTheEdge)
@@ -55,7 +57,7 @@ TEST(EvaluatorPredicates, BlackMinorPieceLeavingTheEdge)
         perft::TRoot root;
         TChessboard* after = AfterBlackMove(root, c.fen, c.move);
         ASSERT_NE(after, nullptr) << c.fen;
-        EXPECT_EQ(after->DidBlackMinorPieceLeaveEdgeSafely(), c.expected) << c.fen << " " << c.move << ": " << c.why;
+        EXPECT_EQ(DidBlackMinorPieceLeaveEdgeSafely(*after), c.expected) << c.fen << " " << c.move << ": " << c.why;
     }
 }
 
@@ -64,15 +66,15 @@ TEST(EvaluatorPredicates, StepSquareCounts)
     perft::TRoot root;
     ASSERT_TRUE(perft::SetUp(root, "4k3/8/8/8/3PpP2/4P3/8/N6K w - - 0 1", 1));
     const TChessboard& b = root.board;
-    EXPECT_EQ(b.CountDiagonalStepSquares(Sq("a1")), 1); // b2 empty
-    EXPECT_EQ(b.CountOrthogonalStepSquares(Sq("a1")), 2);
-    EXPECT_EQ(b.CountDiagonalStepSquares(Sq("h1")), 1); // g2 empty (own colour only would not count)
-    EXPECT_EQ(b.CountDiagonalStepSquares(Sq("c6")), 4);  // empty square: every neighbour on the board
-    EXPECT_EQ(b.CountDiagonalStepSquares(Sq("h8")), 1);
+    EXPECT_EQ(CountDiagonalStepSquares(b, Sq("a1")), 1); // b2 empty
+    EXPECT_EQ(CountOrthogonalStepSquares(b, Sq("a1")), 2);
+    EXPECT_EQ(CountDiagonalStepSquares(b, Sq("h1")), 1); // g2 empty (own colour only would not count)
+    EXPECT_EQ(CountDiagonalStepSquares(b, Sq("c6")), 4);  // empty square: every neighbour on the board
+    EXPECT_EQ(CountDiagonalStepSquares(b, Sq("h8")), 1);
     // The black pawn on e4: white men on d4, f4 and e3 count, e5 empty counts.
-    EXPECT_EQ(b.CountOrthogonalStepSquares(Sq("e4")), 4);
+    EXPECT_EQ(CountOrthogonalStepSquares(b, Sq("e4")), 4);
     // The white pawn on e3: d4 and f4 are white, d2 and f2 empty.
-    EXPECT_EQ(b.CountDiagonalStepSquares(Sq("e3")), 2);
+    EXPECT_EQ(CountDiagonalStepSquares(b, Sq("e3")), 2);
 }
 
 TEST(EvaluatorPredicates, ListedFigures)
@@ -82,9 +84,9 @@ TEST(EvaluatorPredicates, ListedFigures)
     TChessboard& b = root.board;
     TSearchContext& ctx = *b.m_pSearchContext;
     std::memset(b.m_aBlockingFigureSquares, NO_SQUARE, sizeof b.m_aBlockingFigureSquares);
-    EXPECT_EQ(b.FindListedFigureIndex(Sq("a8")), NO_SQUARE);
+    EXPECT_EQ(FindListedFigureIndex(b, Sq("a8")), NO_SQUARE);
     b.m_aBlockingFigureSquares[2] = Sq("a8");
-    EXPECT_EQ(b.FindListedFigureIndex(Sq("a8")), 2);
+    EXPECT_EQ(FindListedFigureIndex(b, Sq("a8")), 2);
 
     // Listed when it stood on b8; the immobility search recorded b8.
     b.m_aBlockingFigureSquares[0] = Sq("a8");
@@ -92,12 +94,12 @@ TEST(EvaluatorPredicates, ListedFigures)
     ctx.m_nImmobileFigures = 1;
     ctx.m_aImmobileFigureSquares[0] = Sq("b8");
     ctx.m_nBlockingFigures = 0;
-    EXPECT_FALSE(b.IsListedFigureRecordedImmobile(Sq("a8"))) << "a listed count of 0";
+    EXPECT_FALSE(IsListedFigureRecordedImmobile(b, Sq("a8"))) << "a listed count of 0";
     ctx.m_nBlockingFigures = 1;
-    EXPECT_TRUE(b.IsListedFigureRecordedImmobile(Sq("a8")));
-    EXPECT_FALSE(b.IsListedFigureRecordedImmobile(Sq("e8")));
+    EXPECT_TRUE(IsListedFigureRecordedImmobile(b, Sq("a8")));
+    EXPECT_FALSE(IsListedFigureRecordedImmobile(b, Sq("e8")));
     ctx.m_aImmobileFigureSquares[0] = Sq("c8");
-    EXPECT_FALSE(b.IsListedFigureRecordedImmobile(Sq("a8")));
+    EXPECT_FALSE(IsListedFigureRecordedImmobile(b, Sq("a8")));
 }
 
 TEST(EvaluatorPredicates, ListedFigureAttackAndPins)
@@ -126,10 +128,10 @@ TEST(EvaluatorPredicates, ListedFigureAttackAndPins)
         std::memset(b.m_aBlockingFigureSquares, NO_SQUARE, sizeof b.m_aBlockingFigureSquares);
         b.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq(c.listed));
         b.m_pSearchContext->m_nBlockingFigures = 1;
-        EXPECT_EQ(b.DoesUnpinnedListedFigureAttackSquare(Sq(c.target)), c.expected) << c.fen << " " << c.target << ": "
+        EXPECT_EQ(DoesUnpinnedListedFigureAttackSquare(b, Sq(c.target)), c.expected) << c.fen << " " << c.target << ": "
                                                                                   << c.why;
         b.m_pSearchContext->m_nBlockingFigures = 0;
-        EXPECT_FALSE(b.DoesUnpinnedListedFigureAttackSquare(Sq(c.target))) << "nothing listed";
+        EXPECT_FALSE(DoesUnpinnedListedFigureAttackSquare(b, Sq(c.target))) << "nothing listed";
     }
 }
 
@@ -151,8 +153,8 @@ TEST(EvaluatorPredicates, BlackPawnBlockedFromPromotion)
     for (const TCase& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
-        EXPECT_EQ(root.board.IsBlackPawnBlockedFromPromotion(Sq("e3"), true), c.expected) << c.fen << ": " << c.why;
-        EXPECT_FALSE(root.board.IsBlackPawnBlockedFromPromotion(Sq("e4"), true)) << "no pawn there";
+        EXPECT_EQ(IsBlackPawnBlockedFromPromotion(root.board, Sq("e3"), true), c.expected) << c.fen << ": " << c.why;
+        EXPECT_FALSE(IsBlackPawnBlockedFromPromotion(root.board, Sq("e4"), true)) << "no pawn there";
     }
 }
 
@@ -163,8 +165,8 @@ TEST(EvaluatorPredicates, AttackerIgnoringASquare)
     TChessboard& b = root.board;
     const TChessboard before = b;
     BYTE out = NO_SQUARE;
-    EXPECT_FALSE(b.FindUnpinnedBlackAttackerIgnoringSquare(0, 0, &out, Sq("h5")));
-    EXPECT_TRUE(b.FindUnpinnedBlackAttackerIgnoringSquare(0, 0, &out, Sq("a4")));
+    EXPECT_FALSE(FindUnpinnedBlackAttackerIgnoringSquare(b, 0, 0, &out, Sq("h5")));
+    EXPECT_TRUE(FindUnpinnedBlackAttackerIgnoringSquare(b, 0, 0, &out, Sq("a4")));
     EXPECT_EQ(out & 63, Sq("a8"));
     EXPECT_EQ(std::memcmp(&before, &b, sizeof before), 0);
 }
@@ -189,7 +191,7 @@ TEST(EvaluatorPredicates, WhitePassInPlace)
         ASSERT_NE(after, nullptr) << c.fen;
         TChessboard* node = PrepareChildSlot(*after);
         const TChessboard copied = *node;
-        const bool bPassed = node->MakeWhiteNullMoveInPlace();
+        const bool bPassed = MakeWhiteNullMoveInPlace(*node);
         EXPECT_EQ(bPassed, c.expected) << c.fen << " " << c.blackMove;
         if (!bPassed) {
             EXPECT_EQ(std::memcmp(&copied, node, sizeof copied), 0) << c.fen << ": refused pass changed the node";
@@ -209,12 +211,12 @@ TEST(EvaluatorPredicates, FindForcedMateBeyondMateInOne)
     TChessboard& b = root.board;
     b.m_dwSpecialHeuristics = SH_FINDFORCEDMATE;
     b.m_pSearchContext->m_nFFMLevel = 4;
-    EXPECT_TRUE(b.IsFindForcedMateBeyondMateInOne());
+    EXPECT_TRUE(IsFindForcedMateBeyondMateInOne(b));
     b.m_pSearchContext->m_nFFMLevel = 3;
-    EXPECT_FALSE(b.IsFindForcedMateBeyondMateInOne());
+    EXPECT_FALSE(IsFindForcedMateBeyondMateInOne(b));
     b.m_pSearchContext->m_nFFMLevel = 6;
     b.m_dwSpecialHeuristics = 0;
-    EXPECT_FALSE(b.IsFindForcedMateBeyondMateInOne());
+    EXPECT_FALSE(IsFindForcedMateBeyondMateInOne(b));
 }
 
 // --- over random legal positions ---
@@ -259,21 +261,21 @@ TEST(EvaluatorPredicates, LeavePositionsAsTheyWere)
             EXPECT_TRUE(TUnblockRecord(*p.m_pSearchContext) == record) << what << ": the unblock record";
         };
         for (int s = 0; s < 64; ++s) {
-            EXPECT_LE(p.CountDiagonalStepSquares(s), 4);
-            EXPECT_LE(p.CountOrthogonalStepSquares(s), 4);
-            p.DoesUnpinnedListedFigureAttackSquare(s);
+            EXPECT_LE(CountDiagonalStepSquares(p, s), 4);
+            EXPECT_LE(CountOrthogonalStepSquares(p, s), 4);
+            DoesUnpinnedListedFigureAttackSquare(p, s);
             if (IsBlackPawnByte(p.m_aBoard[s]))
-                p.IsBlackPawnBlockedFromPromotion(s, true);
+                IsBlackPawnBlockedFromPromotion(p, s, true);
             BYTE out = NO_SQUARE;
-            p.FindUnpinnedBlackAttackerIgnoringSquare(SquareFile(s), SquareRank(s), &out, (s * 7) & 63);
+            FindUnpinnedBlackAttackerIgnoringSquare(p, SquareFile(s), SquareRank(s), &out, (s * 7) & 63);
         }
         unchanged("square questions");
         if (!p.IsWhiteToMove() && p.m_pParent != nullptr)
-            p.DidBlackMinorPieceLeaveEdgeSafely();
+            DidBlackMinorPieceLeaveEdgeSafely(p);
         if (p.IsWhiteToMove() && p.m_pParent != nullptr && p.m_pParent->m_pParent != nullptr) {
             const DWORD mask = p.m_dwSpecialHeuristics;
             p.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
-            p.DoesVacatedSquareLetBlackPawnUnblock();
+            DoesVacatedSquareLetBlackPawnUnblock(p);
             p.m_dwSpecialHeuristics = mask;
             unchanged("vacated square");
         }
@@ -282,7 +284,7 @@ TEST(EvaluatorPredicates, LeavePositionsAsTheyWere)
             const BYTE count = GenerateLegalBlackMoves(p, moves);
             for (BYTE i = 0; i < count; ++i)
                 if (moves[i].from == p.BlackKingSquare()) {
-                    p.FindImmobileBlackPiecesAfterBlackMove(moves[i]);
+                    FindImmobileBlackPiecesAfterBlackMove(p, moves[i]);
                     ++asked;
                 }
             // The trial is played on the next node only.

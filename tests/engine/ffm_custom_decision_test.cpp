@@ -9,6 +9,8 @@
 #include "board/special_heuristics.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/predicates/ffm_custom_decision.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ struct TRoot : matesearch::TSearchSetup {
     {
         EXPECT_TRUE(SetUp(fen, 3, 1)) << fen;
         root.m_dwSpecialHeuristics = mask;
-        root.m_dwHeurParams = root.ComputeHeurParams();
+        root.m_dwHeurParams = ComputeHeurParams(root);
         context->m_nFFMRelaxCount = relaxCount;
     }
 
@@ -25,7 +27,7 @@ struct TRoot : matesearch::TSearchSetup {
     void Decide()
     {
         const TChessboard before = root;
-        root.DecideFindForcedMateCustom();
+        DecideFindForcedMateCustom(root);
         EXPECT_EQ(std::memcmp(&before, &root, sizeof before), 0);
     }
 };

@@ -14,6 +14,14 @@
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
 #include "support/position_walk.h"
+#include "board/white_safe_moves.h"
+#include "engine/heuristics/predicates/check_probes.h"
+#include "engine/heuristics/predicates/ffm_custom_decision.h"
+#include "engine/heuristics/predicates/ffm_material_rules.h"
+#include "engine/heuristics/predicates/ffm_pattern_rules.h"
+#include "engine/heuristics/predicates/ffm_settings_choice.h"
+#include "engine/heuristics/predicates/white_threat_lists.h"
+#include "engine/heuristics/white_piece_checks.h"
 
 namespace {
 
@@ -49,23 +57,23 @@ void AskSquarePredicates(TChessboard& b)
     const int bk = b.BlackKingSquare();
     for (int s = 0; s < 64; ++s) {
         const BYTE man = b.m_aBoard[s];
-        const bool bMoves = b.CanWhiteManMoveWithoutLoss(s);
+        const bool bMoves = CanWhiteManMoveWithoutLoss(b, s);
         ASSERT_TRUE(!bMoves || (IsWhitePiece(man) && man != WHITE_KING)) << b.GetFENString(false) << " " << s;
-        ASSERT_LE(b.DoesRookSquareReachBlackKingBox(s), 2);
-        (void)b.DoesSquareSeeBlackKingLines(s);
-        const BYTE approach = b.FindApproachSquare(s, bk);
+        ASSERT_LE(DoesRookSquareReachBlackKingBox(b, s), 2);
+        (void)DoesSquareSeeBlackKingLines(b, s);
+        const BYTE approach = FindApproachSquare(b, s, bk);
         ASSERT_TRUE(approach < 64 || approach == NO_SQUARE);
-        (void)b.CanWhiteStopDefender(s, approach);
+        (void)CanWhiteStopDefender(b, s, approach);
         if (man == WHITE_ROOK) {
-            (void)b.IsWhiteRookUseless(s);
-            (void)b.IsWhiteRookIdle(s);
+            (void)IsWhiteRookUseless(b, s);
+            (void)IsWhiteRookIdle(b, s);
         }
         if (IsWhitePiece(man))
-            (void)b.AnalyseCaptureOnSquare(s);
+            (void)AnalyseCaptureOnSquare(b, s);
         if (man == WHITE_PAWN && SquareRank(s) == 4)
             for (int side : {-1, 1})
                 if (SquareFile(s) + side >= 0 && SquareFile(s) + side < 8)
-                    (void)b.DoesWhiteEnPassantOpenLineToKing(TMove{static_cast<BYTE>(s), static_cast<BYTE>(s + 8 + side), 0, 0});
+                    (void)DoesWhiteEnPassantOpenLineToKing(b, TMove{static_cast<BYTE>(s), static_cast<BYTE>(s + 8 + side), 0, 0});
     }
 }
 
@@ -74,48 +82,48 @@ void AskPositionPredicates(TChessboard& b, int index)
     const std::int16_t w = Material(b, true), black = Material(b, false);
     const bool bBlackInCheck = b.m_chBlackKingChecker != NO_CHECKER;
     if (b.IsWhiteToMove() || !bBlackInCheck) {
-        (void)b.HasWhiteSafeCheck();
-        (void)b.HasNonRepeatingWhiteSafeCheck();
-        (void)b.HasWhiteCheckToUnattackedSquare();
+        (void)HasWhiteSafeCheck(b);
+        (void)HasNonRepeatingWhiteSafeCheck(b);
+        (void)HasWhiteCheckToUnattackedSquare(b);
     }
     BYTE flag = 7;
-    const bool bPromotes = b.HasWhitePawnAboutToPromote(&flag);
+    const bool bPromotes = HasWhitePawnAboutToPromote(b, &flag);
     ASSERT_TRUE(!bPromotes || flag <= 1);
-    ASSERT_EQ(bPromotes, b.HasWhitePawnAboutToPromote());
-    (void)b.CountBlackUncapturableChecks();
-    (void)b.IsWhiteAttackWorthForcing(w, black, 2);
+    ASSERT_EQ(bPromotes, HasWhitePawnAboutToPromote(b));
+    (void)CountBlackUncapturableChecks(b);
+    (void)IsWhiteAttackWorthForcing(b, w, black, 2);
     if (index % 4 == 0) {
         TMove list[kMaxMoves];
-        const BYTE count = b.AddWhiteChecksAndThreatsToList(0, list);
-        ASSERT_EQ(b.AddWhiteChecksAndThreatsToList(count, list), count);
-        (void)b.CollectWhiteChecksAndThreats(0, list);
+        const BYTE count = AddWhiteChecksAndThreatsToList(b, 0, list);
+        ASSERT_EQ(AddWhiteChecksAndThreatsToList(b, count, list), count);
+        (void)CollectWhiteChecksAndThreats(b, 0, list);
     }
     if (index % 25 == 0)
-        (void)b.ProbeShortForcedMate(1, 1);
-    const WORD code = b.ChooseFindForcedMateSettings(w, black, 1);
+        (void)ProbeShortForcedMate(b, 1, 1);
+    const WORD code = ChooseFindForcedMateSettings(b, w, black, 1);
     ASSERT_TRUE(code <= 5 || code == 0x502) << b.GetFENString(false);
-    ASSERT_LE(b.ChooseFindForcedMateSettingsByMaterial(w, black, 0), 4);
-    const WORD raw = b.ChooseFindForcedMateSettingsByPattern(w, black, 0);
+    ASSERT_LE(ChooseFindForcedMateSettingsByMaterial(b, w, black, 0), 4);
+    const WORD raw = ChooseFindForcedMateSettingsByPattern(b, w, black, 0);
     ASSERT_TRUE(raw <= 3 || raw == 0x302);
-    (void)b.IsBlackKingBoxOpenToWhitePieces();
-    ASSERT_GE(b.AddBlackPawnPromotionBonus(0), 0);
-    (void)b.AdjustWhiteMaterialForPromotionAndQueen(w);
-    ASSERT_LE(b.CountWhitePawnsNotBlockedByPawns(), b.m_nWhitePawns);
-    ASSERT_LE(b.CountBlackPawnsOnSecondRank(), 8);
-    ASSERT_LE(b.CountBlackPawnsOnLowRanks(2), 16);
-    (void)b.IsBlackKingBoxSideCutByWhiteRook();
-    ASSERT_LE(b.CountWhiteAttackingUnits(), 17);
-    (void)b.IsCorneredBlackKingGuardedByRook();
-    (void)b.DoBlackPawnsGuardCentre();
+    (void)IsBlackKingBoxOpenToWhitePieces(b);
+    ASSERT_GE(AddBlackPawnPromotionBonus(b, 0), 0);
+    (void)AdjustWhiteMaterialForPromotionAndQueen(b, w);
+    ASSERT_LE(CountWhitePawnsNotBlockedByPawns(b), b.m_nWhitePawns);
+    ASSERT_LE(CountBlackPawnsOnSecondRank(b), 8);
+    ASSERT_LE(CountBlackPawnsOnLowRanks(b, 2), 16);
+    (void)IsBlackKingBoxSideCutByWhiteRook(b);
+    ASSERT_LE(CountWhiteAttackingUnits(b), 17);
+    (void)IsCorneredBlackKingGuardedByRook(b);
+    (void)DoBlackPawnsGuardCentre(b);
     TSquareList65 region;
-    b.CollectBlackKingRegion(b.BlackKingSquare(), region);
+    CollectBlackKingRegion(b, b.BlackKingSquare(), region);
     ASSERT_FALSE(region.Contains(static_cast<BYTE>(b.BlackKingSquare())));
     if (code != 0)
-        b.SetDefaultFindForcedMateSettings(code);
+        SetDefaultFindForcedMateSettings(b, code);
     // The custom decision reads the mask; asked on a copy carrying the rules' heuristics.
     TChessboard masked = b;
     masked.m_dwSpecialHeuristics = SH_DONTLETBLACKQUEENCHECKTWICE | SH_DONTLETPROMOTEDQUEENMOVE | SH_KEEPKINGONTHEEDGE;
-    masked.DecideFindForcedMateCustom();
+    DecideFindForcedMateCustom(masked);
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "board/chessboard.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/predicates/ffm_material_rules.h"
+#include "engine/heuristics/predicates/ffm_pattern_rules.h"
+#include "engine/search/forced_promotion.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ std::int16_t Material(const TChessboard& b, bool bWhite)
 
 WORD Pattern(TChessboard& b, BYTE flights)
 {
-    return b.ChooseFindForcedMateSettingsByPattern(Material(b, true), Material(b, false), flights);
+    return ChooseFindForcedMateSettingsByPattern(b, Material(b, true), Material(b, false), flights);
 }
 
 } // namespace
@@ -66,7 +69,7 @@ TEST(FfmPatternRules, PromotionRaceNeedsThreeBlackPawnsOnTheSecondRank)
     // One white piece (the knight), a pawn that promotes on g8, 4 against 8 with three
     // black pawns on the second rank: raw 1.
     TRoot three("8/6P1/8/k7/4K3/3N4/ppp5/7r w - - 0 1");
-    ASSERT_NE(three.root.CanWhiteForcePawnPromotion(), 0);
+    ASSERT_NE(CanWhiteForcePawnPromotion(three.root), 0);
     EXPECT_EQ(Pattern(three.root, 3), 1);
     // With two the rules go on, and without a queen or two rooks they find nothing.
     TRoot two("8/6P1/8/k7/4K3/3N4/pp6/7r w - - 0 1");
@@ -77,20 +80,20 @@ TEST(FfmMaterialRules, WorkedExamples)
 {
     // No white queen or rook and no forced promotion: grade 2.
     TRoot minor("7k/8/8/8/8/8/8/KBN5 w - - 0 1");
-    EXPECT_EQ(minor.root.ChooseFindForcedMateSettingsByMaterial(6, 0, 0), 2);
+    EXPECT_EQ(ChooseFindForcedMateSettingsByMaterial(minor.root, 6, 0, 0), 2);
     // Black far ahead of at most three white pieces: grade 2 with a white queen (the
     // lone-rook rule sends a queen on when no black rook guards a cornered king)...
     TRoot ahead("qqq4k/8/8/8/8/8/8/KQN5 w - - 0 1");
-    EXPECT_EQ(ahead.root.ChooseFindForcedMateSettingsByMaterial(12, 27, 0), 2);
+    EXPECT_EQ(ChooseFindForcedMateSettingsByMaterial(ahead.root, 12, 27, 0), 2);
     // ...3 without one (the a2 pawn keeps the lone-rook rule out)...
     TRoot aheadRook("qqq4k/8/8/8/8/8/P7/KRN5 w - - 0 1");
-    EXPECT_EQ(aheadRook.root.ChooseFindForcedMateSettingsByMaterial(9, 27, 0), 3);
+    EXPECT_EQ(ChooseFindForcedMateSettingsByMaterial(aheadRook.root, 9, 27, 0), 3);
     // ...and a lone rook without pawns, one minor piece beside it, 5W/2 <= B: grade 4.
     TRoot loneRook("qqq4k/8/8/8/8/8/8/KRN5 w - - 0 1");
-    EXPECT_EQ(loneRook.root.ChooseFindForcedMateSettingsByMaterial(8, 27, 0), 4);
+    EXPECT_EQ(ChooseFindForcedMateSettingsByMaterial(loneRook.root, 8, 27, 0), 4);
     // Black material of 37 with White not far ahead: grade 1.
     TRoot heavy("qqqq3k/8/8/8/8/8/8/KQQQQ3 w - - 0 1");
-    EXPECT_EQ(heavy.root.ChooseFindForcedMateSettingsByMaterial(36, 37, 0), 1);
+    EXPECT_EQ(ChooseFindForcedMateSettingsByMaterial(heavy.root, 36, 37, 0), 1);
 }
 
 TEST(FfmMaterialRules, CentreGuardOfBlackPawns)
@@ -112,7 +115,7 @@ TEST(FfmMaterialRules, CentreGuardOfBlackPawns)
     };
     for (const Case& c : cases) {
         TRoot r(c.fen);
-        EXPECT_EQ(r.root.DoBlackPawnsGuardCentre(), c.expected) << c.fen;
+        EXPECT_EQ(DoBlackPawnsGuardCentre(r.root), c.expected) << c.fen;
     }
 }
 
@@ -146,7 +149,7 @@ TEST(FfmMaterialRules, ApproachSquares)
     };
     for (const Case& c : cases) {
         TRoot r(c.fen);
-        EXPECT_EQ(r.root.FindApproachSquare(Sq(c.man), Sq(c.target)), c.expected) << c.fen << " " << c.man;
+        EXPECT_EQ(FindApproachSquare(r.root, Sq(c.man), Sq(c.target)), c.expected) << c.fen << " " << c.man;
     }
 }
 
@@ -154,14 +157,14 @@ TEST(FfmMaterialRules, SmallMeasures)
 {
     // King distance 4 (1), the queen and the bishop (2), the knight on a1 six steps from h8 not.
     TRoot r("7k/8/8/8/3K4/8/8/NQB5 w - - 0 1");
-    EXPECT_EQ(r.root.CountWhiteAttackingUnits(), 3);
+    EXPECT_EQ(CountWhiteAttackingUnits(r.root), 3);
     // The black king on a8 sees along its lines from b6 only over empty squares.
     TRoot lines("k7/8/8/8/8/8/8/7K w - - 0 1");
-    EXPECT_TRUE(lines.root.DoesSquareSeeBlackKingLines(Sq("b7")));  // next to the king
-    EXPECT_FALSE(lines.root.DoesSquareSeeBlackKingLines(Sq("a4"))); // on its file
-    EXPECT_TRUE(lines.root.DoesSquareSeeBlackKingLines(Sq("d5")));  // d6, d7 free to d8
+    EXPECT_TRUE(DoesSquareSeeBlackKingLines(lines.root, Sq("b7")));  // next to the king
+    EXPECT_FALSE(DoesSquareSeeBlackKingLines(lines.root, Sq("a4"))); // on its file
+    EXPECT_TRUE(DoesSquareSeeBlackKingLines(lines.root, Sq("d5")));  // d6, d7 free to d8
     // A defender the white pawn can take is always stopped.
     TRoot stop("k7/8/8/8/3r4/4P3/8/7K w - - 0 1");
-    EXPECT_TRUE(stop.root.CanWhiteStopDefender(Sq("d4"), 255));
-    EXPECT_FALSE(stop.root.CanWhiteStopDefender(Sq("a8"), 255)); // not a line piece
+    EXPECT_TRUE(CanWhiteStopDefender(stop.root, Sq("d4"), 255));
+    EXPECT_FALSE(CanWhiteStopDefender(stop.root, Sq("a8"), 255)); // not a line piece
 }

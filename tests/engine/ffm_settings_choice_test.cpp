@@ -14,6 +14,10 @@
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
+#include "board/black_king_box.h"
+#include "engine/heuristics/predicates/ffm_custom_decision.h"
+#include "engine/heuristics/predicates/ffm_pattern_rules.h"
+#include "engine/heuristics/predicates/ffm_settings_choice.h"
 
 namespace {
 
@@ -44,10 +48,10 @@ BYTE LiftedKingFlights(const TChessboard& b)
 {
     TChessboard copy = b;
     copy.m_aBoard[copy.BlackKingSquare()] = PIECE_EMPTY;
-    return copy.CountBlackKingFlightSquares();
+    return CountBlackKingFlightSquares(copy);
 }
 
-WORD Choose(TChessboard& b) { return b.ChooseFindForcedMateSettings(WhiteMaterial(b), BlackMaterial(b), LiftedKingFlights(b)); }
+WORD Choose(TChessboard& b) { return ChooseFindForcedMateSettings(b, WhiteMaterial(b), BlackMaterial(b), LiftedKingFlights(b)); }
 
 } // namespace
 
@@ -72,7 +76,7 @@ TEST(FfmSettingsChoice, SettingCodesBecomeLevelsAndRaises)
     };
     for (const Case& c : cases) {
         TRoot r(c.fen);
-        r.root.SetDefaultFindForcedMateSettings(c.code);
+        SetDefaultFindForcedMateSettings(r.root, c.code);
         const TSearchContext& ctx = *r.context;
         EXPECT_EQ(ctx.m_nFFMLevel, c.level) << c.fen << " code " << c.code;
         EXPECT_EQ(ctx.m_nFFMFirstLevel, c.level) << c.fen << " code " << c.code;
@@ -109,17 +113,17 @@ TEST(FfmSettingsChoice, RookReachAndRegionMeasures)
 {
     TRoot r("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
     // A rook on the king's file or next to it reaches its box; one on the king's rank level.
-    EXPECT_EQ(r.root.DoesRookSquareReachBlackKingBox(Sq("e1")), 1); // up the e-file to e7
-    EXPECT_EQ(r.root.DoesRookSquareReachBlackKingBox(Sq("d8")), 2); // level with the king
-    EXPECT_EQ(r.root.DoesRookSquareReachBlackKingBox(Sq("a8")), 1); // along the rank to d8
-    EXPECT_EQ(r.root.DoesRookSquareReachBlackKingBox(Sq("d5")), 1);
-    EXPECT_EQ(r.root.DoesRookSquareReachBlackKingBox(Sq("a1")), 0);
+    EXPECT_EQ(DoesRookSquareReachBlackKingBox(r.root, Sq("e1")), 1); // up the e-file to e7
+    EXPECT_EQ(DoesRookSquareReachBlackKingBox(r.root, Sq("d8")), 2); // level with the king
+    EXPECT_EQ(DoesRookSquareReachBlackKingBox(r.root, Sq("a8")), 1); // along the rank to d8
+    EXPECT_EQ(DoesRookSquareReachBlackKingBox(r.root, Sq("d5")), 1);
+    EXPECT_EQ(DoesRookSquareReachBlackKingBox(r.root, Sq("a1")), 0);
     // The lone black king walks over every square the rook on a1 and the king on e1
     // leave: the 56 squares of ranks 2-8 without the a-file (7), d2, e2, f2 and its
     // own e8, g1 and h1 behind the white king, and a1, where the king takes the
     // undefended rook.
     TSquareList65 region;
-    r.root.CollectBlackKingRegion(r.root.BlackKingSquare(), region);
+    CollectBlackKingRegion(r.root, r.root.BlackKingSquare(), region);
     EXPECT_EQ(region.Count(), 48);
     EXPECT_TRUE(region.Contains(static_cast<BYTE>(Sq("a1"))));
     EXPECT_FALSE(region.Contains(static_cast<BYTE>(Sq("e8"))));
@@ -128,9 +132,9 @@ TEST(FfmSettingsChoice, RookReachAndRegionMeasures)
     // Black pawns on the second rank: e2 stopped by the white king with nothing to
     // take, g2 stopped by the knight, h2 free ahead: one bonus of 2.
     TRoot p("4k3/8/8/8/8/8/4p1pp/4K1N1 w - - 0 1");
-    EXPECT_EQ(p.root.AddBlackPawnPromotionBonus(10), 12);
-    EXPECT_EQ(p.root.CountBlackPawnsOnLowRanks(1), 3);
-    EXPECT_EQ(p.root.CountBlackPawnsOnSecondRank(), 3);
+    EXPECT_EQ(AddBlackPawnPromotionBonus(p.root, 10), 12);
+    EXPECT_EQ(CountBlackPawnsOnLowRanks(p.root, 1), 3);
+    EXPECT_EQ(CountBlackPawnsOnSecondRank(p.root), 3);
 }
 
 TEST(FfmSettingsChoice, DistributionOverTheDirectMateFixture)
@@ -144,7 +148,7 @@ TEST(FfmSettingsChoice, DistributionOverTheDirectMateFixture)
         ASSERT_EQ(std::memcmp(&before, &r.root, sizeof before), 0) << row.fen;
         ASSERT_TRUE(code <= 5 || code == 0x502) << row.fen << " code " << code;
         if (code != 0) {
-            r.root.SetDefaultFindForcedMateSettings(code);
+            SetDefaultFindForcedMateSettings(r.root, code);
             ASSERT_LE(r.context->m_nFFMLevel + r.context->m_nFFMRelaxCount, 9);
         }
         ++distribution[code];

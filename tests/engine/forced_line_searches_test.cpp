@@ -10,6 +10,9 @@
 #include "engine/search/search_context.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/verdict/forced_line_searches.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -26,7 +29,7 @@ void CheckClaims(TChessboard& position, TClaims& tally)
     const int plies = position.m_shPliesLeft;
     const bool bMates = bruteforce::WhiteMatesIn(position, (plies + 1) / 2);
     const bool claims[] = {verdict::IsDoubtfulDontLetFigureUnblockD(position, plies),
-                           position.HasMateByChecksWithForcedReplies(),
+                           HasMateByChecksWithForcedReplies(position),
                            verdict::HasMateByChecksWithSingleReplies(position, plies)};
     for (const bool bClaim : claims) {
         EXPECT_TRUE(!bClaim || bMates) << position.GetFENString(false) << " plies " << plies;
@@ -57,14 +60,14 @@ TEST(ForcedLineSearches, NeverClaimAMateThatMinimaxRefutes)
         for (BYTE i = 0; i < count; ++i) {
             TChessboard* afterWhite = PrepareChildSlot(root.board);
             TMove move = whiteMoves[i];
-            if (!afterWhite->MakeWhiteMove(move))
+            if (!MakeWhiteMove(*afterWhite, move))
                 continue;
             TMove replies[kMaxMoves] = {};
             const BYTE replyCount = GenerateLegalBlackMoves(*afterWhite, replies);
             for (BYTE j = 0; j < replyCount; j += 3) {
                 TChessboard* afterBlack = PrepareChildSlot(*afterWhite);
                 TMove reply = replies[j];
-                if (afterBlack->MakeBlackMove(reply) == 1)
+                if (MakeBlackMove(*afterBlack, reply) == 1)
                     CheckClaims(*afterBlack, tally);
             }
         }
@@ -79,7 +82,7 @@ TEST(ForcedLineSearches, OnePlyLeftOnlyTheFirstMemberMayAnswerWithAMateInOne)
     // Ra8 mates at once.
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1));
     EXPECT_TRUE(verdict::IsDoubtfulDontLetFigureUnblockD(root.board, 1));
-    EXPECT_FALSE(root.board.HasMateByChecksWithForcedReplies());
+    EXPECT_FALSE(HasMateByChecksWithForcedReplies(root.board));
     EXPECT_FALSE(verdict::HasMateByChecksWithSingleReplies(root.board, 7));
     // No white man reaches h5.
     EXPECT_FALSE(verdict::HasMateInTwoByMoveToSquare(root.board, 39));

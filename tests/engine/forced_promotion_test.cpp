@@ -4,6 +4,11 @@
 
 #include "support/perft_driver.h"
 #include "support/squares.h"
+#include "engine/search/capture_probes.h"
+#include "engine/search/forced_promotion.h"
+#include "engine/search/king_flight_probes.h"
+#include "engine/search/king_surroundings.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -18,7 +23,7 @@ bool PromotionStandsByLegalMoves(const TChessboard& pos)
             continue;
         TChessboard* child = PrepareChildSlot(pos);
         TMove move = moves[i];
-        if (!child->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*child, move))
             continue;
         TMove replies[kMaxMoves];
         const BYTE m = perft::LegalMoves(*child, replies);
@@ -49,7 +54,7 @@ TEST(ForcedPromotion, SeventhRankPawnAgainstTheLegalReplies)
     for (const Case& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 2)) << c.fen;
-        EXPECT_EQ(root.board.CanWhiteForcePawnPromotion(), c.expected) << c.fen;
+        EXPECT_EQ(CanWhiteForcePawnPromotion(root.board), c.expected) << c.fen;
         EXPECT_EQ(PromotionStandsByLegalMoves(root.board), c.expected == 1) << c.fen;
     }
 }
@@ -59,18 +64,18 @@ TEST(ForcedPromotion, BlackToMoveAndTheLastPly)
     // Stalemate: no legal reply, nothing shown.
     perft::TRoot stalemate;
     ASSERT_TRUE(perft::SetUp(stalemate, "k7/P7/1K6/8/8/8/8/8 b - - 0 1", 2));
-    EXPECT_EQ(stalemate.board.CanWhiteForcePawnPromotion(), 0);
+    EXPECT_EQ(CanWhiteForcePawnPromotion(stalemate.board), 0);
     // Every king move leaves g8 out of reach of the black king on a1.
     perft::TRoot far;
     ASSERT_TRUE(perft::SetUp(far, "8/6P1/8/8/8/8/8/k6K b - - 0 1", 2));
-    EXPECT_EQ(far.board.CanWhiteForcePawnPromotion(), 1);
+    EXPECT_EQ(CanWhiteForcePawnPromotion(far.board), 1);
     // A sixth-rank pawn with White's last move: never.
     perft::TRoot last;
     ASSERT_TRUE(perft::SetUp(last, "8/8/6P1/8/8/8/8/k6K w - - 0 1", 1));
     last.board.m_shPliesLeft = 1;
-    EXPECT_EQ(last.board.CanWhiteForcePawnPromotion(), 0);
+    EXPECT_EQ(CanWhiteForcePawnPromotion(last.board), 0);
     last.board.m_shPliesLeft = 3;
-    EXPECT_EQ(last.board.CanWhiteForcePawnPromotion(), 1);
+    EXPECT_EQ(CanWhiteForcePawnPromotion(last.board), 1);
 }
 
 TEST(ForcedPromotion, PromotedBlackQueenTracedBack)
@@ -87,9 +92,9 @@ TEST(ForcedPromotion, PromotedBlackQueenTracedBack)
         pos = child;
     }
     ASSERT_EQ(pos->m_aBoard[Sq("a3")], BLACK_QUEEN);
-    EXPECT_EQ(pos->IsPromotedBlackPiece(Sq("a3")), 1);
-    EXPECT_EQ(pos->IsPromotedBlackPiece(Sq("h8")), 0);
-    EXPECT_EQ(root.board.IsPromotedBlackPiece(Sq("a2")), 0); // the root keeps no history
+    EXPECT_EQ(IsPromotedBlackPiece(*pos, Sq("a3")), 1);
+    EXPECT_EQ(IsPromotedBlackPiece(*pos, Sq("h8")), 0);
+    EXPECT_EQ(IsPromotedBlackPiece(root.board, Sq("a2")), 0); // the root keeps no history
 }
 
 TEST(ForcedPromotion, ChecksThatStandAndOverpoweredKingZone)
@@ -98,13 +103,13 @@ TEST(ForcedPromotion, ChecksThatStandAndOverpoweredKingZone)
     // open board is taken by the king.
     perft::TRoot stands, taken;
     ASSERT_TRUE(perft::SetUp(stands, "6k1/8/8/8/8/8/8/4K1QR w - - 0 1", 2));
-    EXPECT_TRUE(stands.board.HasWhiteMoveLeavingPieceUncapturable());
+    EXPECT_TRUE(HasWhiteMoveLeavingPieceUncapturable(stands.board));
     ASSERT_TRUE(perft::SetUp(taken, "7k/8/8/8/8/8/8/K7 w - - 0 1", 2));
-    EXPECT_FALSE(taken.board.HasWhiteMoveLeavingPieceUncapturable());
+    EXPECT_FALSE(HasWhiteMoveLeavingPieceUncapturable(taken.board));
     // Three white pieces on the king's zone and no black man but pawns to move.
     perft::TRoot overpowered, mobile;
     ASSERT_TRUE(perft::SetUp(overpowered, "6k1/5ppp/8/8/8/8/1B6/1Q3RK1 b - - 0 1", 2));
-    EXPECT_TRUE(overpowered.board.IsBlackKingZoneOverpowered());
+    EXPECT_TRUE(IsBlackKingZoneOverpowered(overpowered.board));
     ASSERT_TRUE(perft::SetUp(mobile, "n5k1/5ppp/8/8/8/8/1B6/1Q3RK1 b - - 0 1", 2));
-    EXPECT_FALSE(mobile.board.IsBlackKingZoneOverpowered());
+    EXPECT_FALSE(IsBlackKingZoneOverpowered(mobile.board));
 }

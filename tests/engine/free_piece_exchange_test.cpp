@@ -8,6 +8,8 @@
 #include "board/special_heuristics.h"
 #include "support/board_builder.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/predicates/free_piece_exchange.h"
 
 namespace {
 
@@ -24,9 +26,9 @@ TEST(FreePieceExchange, PlaysTheCaptureAndTheRecapture)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(kExchange, 6, 1));
     setup.root.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
-    setup.root.m_dwHeurParams = setup.root.ComputeHeurParams();
+    setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
     const TChessboard before = setup.root;
-    TChessboard* after = setup.root.FindExchangeOnFreeBlackPiece();
+    TChessboard* after = FindExchangeOnFreeBlackPiece(setup.root);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->m_aBoard[Sq("e8")], WHITE_ROOK);
     EXPECT_EQ(after->m_aBoard[Sq("b4")], BLACK_ROOK);
@@ -36,14 +38,14 @@ TEST(FreePieceExchange, PlaysTheCaptureAndTheRecapture)
     // The asked position keeps its mask and parameters.
     EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0);
     // After the exchange the king on g8 has h8 only (the bishop shields it from the rook).
-    EXPECT_EQ(setup.root.CountBlackKingFlightsAfterExchange(), 1);
+    EXPECT_EQ(CountBlackKingFlightsAfterExchange(setup.root), 1);
 }
 
 TEST(FreePieceExchange, RecaptureOnTheFirstRankPromotes)
 {
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("4qbk1/5ppp/8/8/8/8/p7/1R2R1K1 w - - 0 1", 6, 1));
-    TChessboard* after = setup.root.FindExchangeOnFreeBlackPiece();
+    TChessboard* after = FindExchangeOnFreeBlackPiece(setup.root);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->m_aBoard[Sq("b1")], BLACK_QUEEN);
     EXPECT_EQ(after->m_LastMove.Promotion(), TYPE_QUEEN);
@@ -66,8 +68,8 @@ TEST(FreePieceExchange, NoExchangeWhenItIsNotForced)
     for (const Case& c : cases) {
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 6, 1)) << c.fen;
-        EXPECT_EQ(setup.root.FindExchangeOnFreeBlackPiece(), nullptr) << c.why;
-        EXPECT_EQ(setup.root.CountBlackKingFlightsAfterExchange(), 255) << c.why;
+        EXPECT_EQ(FindExchangeOnFreeBlackPiece(setup.root), nullptr) << c.why;
+        EXPECT_EQ(CountBlackKingFlightsAfterExchange(setup.root), 255) << c.why;
     }
 }
 
@@ -77,10 +79,10 @@ TEST(FreePieceExchange, TheKeyWhiteFigureDoesNotTake)
     ASSERT_TRUE(setup.SetUp(kExchange, 6, 1));
     setup.root.m_dwSpecialHeuristics = SH_KEYWHITEFIGURE;
     setup.context->m_sqKeyFigure = static_cast<BYTE>(Sq("e1"));
-    EXPECT_EQ(setup.root.FindExchangeOnFreeBlackPiece(), nullptr);
+    EXPECT_EQ(FindExchangeOnFreeBlackPiece(setup.root), nullptr);
     EXPECT_EQ(setup.root.m_dwSpecialHeuristics, static_cast<DWORD>(SH_KEYWHITEFIGURE));
     setup.context->m_sqKeyFigure = static_cast<BYTE>(Sq("b4"));
-    EXPECT_NE(setup.root.FindExchangeOnFreeBlackPiece(), nullptr);
+    EXPECT_NE(FindExchangeOnFreeBlackPiece(setup.root), nullptr);
 }
 
 TEST(FreePieceExchange, BlackPieceNearItsKing)
@@ -103,6 +105,6 @@ TEST(FreePieceExchange, BlackPieceNearItsKing)
     };
     for (const Case& c : cases) {
         TChessboard b = testboard::MakeBoard({{"d5", BLACK_KING}, {"h8", WHITE_KING}, {c.man, c.piece}});
-        EXPECT_EQ(b.IsBlackPieceNearBlackKing(SquareFile(Sq(c.man)), SquareRank(Sq(c.man))), c.near) << c.man;
+        EXPECT_EQ(IsBlackPieceNearBlackKing(b, SquareFile(Sq(c.man)), SquareRank(Sq(c.man))), c.near) << c.man;
     }
 }

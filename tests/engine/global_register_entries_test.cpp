@@ -7,6 +7,7 @@
 #include "problems/chess_problem.h"
 #include "registers/global/global_register.h"
 #include "registers/global/register_lookup.h"
+#include "engine/search/global_register_entries.h"
 
 namespace {
 
@@ -50,17 +51,17 @@ TEST_F(GlobalRegisterEntries, KeysOfPositions)
     TSquareList65 fixed;
     TSquareList65 capturable;
     const TChessboard kings = WithPlies(MakeBoard({{"e1", WHITE_KING}, {"e8", BLACK_KING}}), 9, 9);
-    EXPECT_EQ(kings.GetGlobalRegisterKey(fixed, capturable), 0u);
+    EXPECT_EQ(GetGlobalRegisterKey(kings, fixed, capturable), 0u);
     EXPECT_EQ(GetGlobalRegisterForPosition(kings), nullptr);
-    EXPECT_EQ(QueenEnding(9).GetGlobalRegisterKey(fixed, capturable), 0x24Eu);
+    EXPECT_EQ(GetGlobalRegisterKey(QueenEnding(9), fixed, capturable), 0x24Eu);
     EXPECT_EQ(GetRegisterTypeNameOfPosition(QueenEnding(9)), "QRr");
 
     // Six men besides the kings, no single-queen-mate pattern: no register at
     // the start of a search of 7 plies, nor at a later ply of one of 9.
     const TChessboard six = MakeBoard({{"a1", WHITE_KING}, {"d1", WHITE_QUEEN}, {"a2", WHITE_PAWN}, {"b2", WHITE_PAWN},
                                        {"h8", BLACK_KING}, {"a8", BLACK_ROOK}, {"b8", BLACK_ROOK}, {"h7", BLACK_PAWN}});
-    EXPECT_EQ(WithPlies(six, 7, 7).GetGlobalRegisterKey(fixed, capturable), 0u);
-    EXPECT_EQ(WithPlies(six, 9, 11).GetGlobalRegisterKey(fixed, capturable), 0u);
+    EXPECT_EQ(GetGlobalRegisterKey(WithPlies(six, 7, 7), fixed, capturable), 0u);
+    EXPECT_EQ(GetGlobalRegisterKey(WithPlies(six, 9, 11), fixed, capturable), 0u);
     EXPECT_EQ(fixed.Count(), 0);
     EXPECT_EQ(GetGlobalRegisterByMaterial(WithPlies(six, 9, 9)), nullptr);
     EXPECT_EQ(m_loads.load(), 0);

@@ -24,7 +24,7 @@ struct HeurParams : ::testing::Test {
     DWORD Word(DWORD mask)
     {
         pos.m_dwSpecialHeuristics = mask;
-        return pos.ComputeHeurParams();
+        return ComputeHeurParams(pos);
     }
 };
 

@@ -17,6 +17,15 @@
 #include "engine/search/search_context.h"
 #include "support/position_snapshot.h"
 #include "support/position_walk.h"
+#include "board/black_mobility.h"
+#include "board/piece_mobility.h"
+#include "board/white_king_room.h"
+#include "engine/heuristics/predicates/black_confinement.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/capture_lists_rays.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/queen_rook_mobility.h"
 
 namespace {
 
@@ -26,142 +35,142 @@ using TSnapshot = TPositionSnapshot;
 
 void AskKingZoneCounters(TChessboard& b)
 {
-    (void)b.CountBlackPiecesAdjacentToBlackKing();
-    (void)b.CountBlackPiecesNearBlackKing();
-    (void)b.CountBlackPiecesNearBlackKingExclPawns();
-    (void)b.CountBlackPawnsNearBlackKing();
+    (void)CountBlackPiecesAdjacentToBlackKing(b);
+    (void)CountBlackPiecesNearBlackKing(b);
+    (void)CountBlackPiecesNearBlackKingExclPawns(b);
+    (void)CountBlackPawnsNearBlackKing(b);
     for (int r = 0; r < 8; ++r)
-        (void)b.CountMenInBlackKingBox(r);
-    (void)b.IsBlackKingRingHeldByBlackMen();
-    (void)b.CountWhitePiecesAdjacentToBlackKing();
-    (void)b.CountWhitePiecesNearBlackKing();
-    (void)b.CountWhitePiecesNearBlackKingWide();
-    (void)b.CountWhitePawnsNearBlackKing();
-    (void)b.CountWhitePawnsNearBlackKingWide();
+        (void)CountMenInBlackKingBox(b, r);
+    (void)IsBlackKingRingHeldByBlackMen(b);
+    (void)CountWhitePiecesAdjacentToBlackKing(b);
+    (void)CountWhitePiecesNearBlackKing(b);
+    (void)CountWhitePiecesNearBlackKingWide(b);
+    (void)CountWhitePawnsNearBlackKing(b);
+    (void)CountWhitePawnsNearBlackKingWide(b);
     for (int s = 0; s < 64; ++s) {
-        ASSERT_LE(b.CountWhiteAttackedSquaresAround(s % 8, s / 8), 8);
-        (void)b.SumValueOfListedFiguresNextToSquare(s);
+        ASSERT_LE(CountWhiteAttackedSquaresAround(b, s % 8, s / 8), 8);
+        (void)SumValueOfListedFiguresNextToSquare(b, s);
     }
-    const BYTE incl = b.CountWhiteAttackersOfBlackKingZoneInclPawns();
-    const BYTE excl = b.CountWhiteAttackersOfBlackKingZoneExclPawns();
-    const BYTE exclKing = b.CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing();
+    const BYTE incl = CountWhiteAttackersOfBlackKingZoneInclPawns(b);
+    const BYTE excl = CountWhiteAttackersOfBlackKingZoneExclPawns(b);
+    const BYTE exclKing = CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing(b);
     ASSERT_GE(incl, excl);
     ASSERT_GE(excl, exclKing);
     ASSERT_LE(excl - exclKing, 1);
     TSquareList24 list;
-    ASSERT_EQ(b.CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(list), exclKing);
+    ASSERT_EQ(CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(b, list), exclKing);
     TSquareList24 incl2, excl2;
-    ASSERT_GE(b.CollectBlackDefendersOfBlackKingZoneInclPawns(incl2), b.CollectBlackDefendersOfBlackKingZoneExclPawns(excl2));
-    ASSERT_LE(b.CountFreeSquaresInBlackKingOuterRing(), 16);
-    const BYTE open = b.CountWhiteKingUnattackedNeighbours();
-    ASSERT_EQ(b.HasWhiteKingUnattackedNeighbour(), open != 0);
-    if (b.CanWhiteKingMove()) {
+    ASSERT_GE(CollectBlackDefendersOfBlackKingZoneInclPawns(b, incl2), CollectBlackDefendersOfBlackKingZoneExclPawns(b, excl2));
+    ASSERT_LE(CountFreeSquaresInBlackKingOuterRing(b), 16);
+    const BYTE open = CountWhiteKingUnattackedNeighbours(b);
+    ASSERT_EQ(HasWhiteKingUnattackedNeighbour(b), open != 0);
+    if (CanWhiteKingMove(b)) {
         ASSERT_NE(open, 0);
     }
-    (void)b.CountBlackPiecesNotListedImmobile();
+    (void)CountBlackPiecesNotListedImmobile(b);
 }
 
 void AskBlackMobility(TChessboard& b, bool bDeep)
 {
-    ASSERT_LE(b.CountBlackPiecesWithSafeMove(), 2);
-    ASSERT_LE(b.CountMobileBlackPieces(), 1);
+    ASSERT_LE(CountBlackPiecesWithSafeMove(b), 2);
+    ASSERT_LE(CountMobileBlackPieces(b), 1);
     TSquareList24 list;
-    const BYTE mobile = b.CountAndListMobileBlackMen(&list);
+    const BYTE mobile = CountAndListMobileBlackMen(b, &list);
     ASSERT_EQ(mobile, list.Count());
-    ASSERT_LE(b.CountMobileBlackMen(0), b.CountMobileBlackMen(1));
-    (void)b.HasBlackPieceMoveAvoidingMateInOne();
-    (void)b.HasBlackPieceAvoidingMateInOne();
-    ASSERT_LE(b.CountBlackPiecesAvoidingMateInOne(), 127);
+    ASSERT_LE(CountMobileBlackMen(b, 0), CountMobileBlackMen(b, 1));
+    (void)HasBlackPieceMoveAvoidingMateInOne(b);
+    (void)HasBlackPieceAvoidingMateInOne(b);
+    ASSERT_LE(CountBlackPiecesAvoidingMateInOne(b), 127);
     if (bDeep)
-        (void)b.HasBlackPieceMoveEscapingShortMate();
+        (void)HasBlackPieceMoveEscapingShortMate(b);
     TMove moves[kMaxMoves + 1];
-    (void)b.GenerateLegalBlackMoves(moves);
-    (void)b.DoAllBlackRepliesAllowMateInOne();
+    (void)GenerateLegalBlackMoves(b, moves);
+    (void)DoAllBlackRepliesAllowMateInOne(b);
     TMove single;
-    ASSERT_LE(b.FindSingleBlackReplyAvoidingMateInOne(single, NO_SQUARE), 2);
+    ASSERT_LE(FindSingleBlackReplyAvoidingMateInOne(b, single, NO_SQUARE), 2);
     for (int s = 0; s < 64; ++s) {
-        (void)b.CanBlackPieceMoveLegally(s % 8, s / 8);
-        (void)b.CanBlackKnightMove(s % 8, s / 8);
-        (void)b.CanBlackReachSquare(s % 8, s / 8);
+        (void)CanBlackPieceMoveLegally(b, s % 8, s / 8);
+        (void)CanBlackKnightMove(b, s % 8, s / 8);
+        (void)CanBlackReachSquare(b, s % 8, s / 8);
         if (bDeep && IsBlackPiece(b.m_aBoard[s]))
-            (void)b.HasBlackPieceSafeMoveFromSquare(s);
+            (void)HasBlackPieceSafeMoveFromSquare(b, s);
     }
 }
 
 void AskMaterialTests(TChessboard& b)
 {
     BYTE a = 0, c = 0, d = 0, e = 0;
-    b.CountMenByKind(a, c, d, e);
-    (void)b.ClassifyWhiteMaterialForHeuristics();
-    (void)b.IsWhiteMaterialSufficientForHeuristics();
-    (void)b.ComputeWhiteActivityScore();
-    (void)b.ComputeBlackActivityScore();
-    (void)b.FindBlackPieceAttackedMoreThanDefended(0);
-    (void)b.FindBlackPieceAttackedMoreThanDefended(1);
-    (void)b.CountAdvancedBlackPawns(false);
-    (void)b.CountAdvancedBlackPawns(true);
-    (void)b.FindLastWhitePawnSquare();
-    ASSERT_LE(b.GetBestBlackPromotionGain(), 17);
-    (void)b.HasWhitePawnPromotingInTime();
-    (void)b.CountWhitePiecesLockedByBlockedPawns();
-    (void)b.IsProtectedBlackPawnBlockedOnSecondRank();
+    CountMenByKind(b, a, c, d, e);
+    (void)ClassifyWhiteMaterialForHeuristics(b);
+    (void)IsWhiteMaterialSufficientForHeuristics(b);
+    (void)ComputeWhiteActivityScore(b);
+    (void)ComputeBlackActivityScore(b);
+    (void)FindBlackPieceAttackedMoreThanDefended(b, 0);
+    (void)FindBlackPieceAttackedMoreThanDefended(b, 1);
+    (void)CountAdvancedBlackPawns(b, false);
+    (void)CountAdvancedBlackPawns(b, true);
+    (void)FindLastWhitePawnSquare(b);
+    ASSERT_LE(GetBestBlackPromotionGain(b), 17);
+    (void)HasWhitePawnPromotingInTime(b);
+    (void)CountWhitePiecesLockedByBlockedPawns(b);
+    (void)IsProtectedBlackPawnBlockedOnSecondRank(b);
     for (int s = 0; s < 64; ++s) {
-        (void)b.ScoreWhiteRookLines(s % 8, s / 8);
-        (void)b.ScoreBlackBishopDiagonals(s % 8, s / 8);
-        (void)b.HasWhitePawnPromotionThreat(s);
-        (void)b.CanWhiteQueenEscape(s);
+        (void)ScoreWhiteRookLines(b, s % 8, s / 8);
+        (void)ScoreBlackBishopDiagonals(b, s % 8, s / 8);
+        (void)HasWhitePawnPromotionThreat(b, s);
+        (void)CanWhiteQueenEscape(b, s);
         if (IsBlackPiece(b.m_aBoard[s]) && PieceType(b.m_aBoard[s]) == TYPE_PAWN)
-            (void)b.CanNoWhitePieceStopBlackPawn(s % 8, s / 8);
+            (void)CanNoWhitePieceStopBlackPawn(b, s % 8, s / 8);
     }
 }
 
 void AskQueenRookAndLines(TChessboard& b)
 {
-    (void)b.HasMovableWhiteQueen();
+    (void)HasMovableWhiteQueen(b);
     BYTE out = 9;
-    (void)b.IsWhiteQueenTrapped(out);
+    (void)IsWhiteQueenTrapped(b, out);
     ASSERT_LE(out, 1);
-    (void)b.HasNearlyTrappedBlackQueenOrRook();
+    (void)HasNearlyTrappedBlackQueenOrRook(b);
     TSquareList24 list;
-    (void)b.CollectWhiteFiguresWithDirectionalMove(list);
+    (void)CollectWhiteFiguresWithDirectionalMove(b, list);
     for (int s = 0; s < 64; ++s) {
         if (b.m_aBoard[s] == BLACK_ROOK) {
-            ASSERT_LE(b.CountBlackRookSafeDirections(s), 4);
-            (void)b.IsBlackRookNearlyTrapped(s);
+            ASSERT_LE(CountBlackRookSafeDirections(b, s), 4);
+            (void)IsBlackRookNearlyTrapped(b, s);
         }
         if (b.m_aBoard[s] == BLACK_QUEEN) {
-            ASSERT_LE(b.CountBlackQueenSafeDirections(s), 8);
+            ASSERT_LE(CountBlackQueenSafeDirections(b, s), 8);
         }
         TMove moves[kMaxAttackListEntries];
-        (void)b.GenerateBlackCapturesOnSquare(s, moves);
-        (void)b.GenerateWhiteCapturesOnSquare(s, moves);
-        (void)b.IsWhiteRookOrQueenOnRay(s % 8, s / 8, 1, 0);
-        (void)b.IsWhiteBishopOrQueenOnRay(s % 8, s / 8, -1, 1);
-        (void)b.AreKnightTargetsAllBlack(s % 8, s / 8, 1);
-        (void)b.CanLineBetweenSquaresBeOpened(s % 8, s / 8, s % 8, 7 - s / 8);
-        (void)b.CanLineBetweenSquaresBeOpened(s % 8, s / 8, 7 - s % 8, s / 8);
+        (void)GenerateBlackCapturesOnSquare(b, s, moves);
+        (void)GenerateWhiteCapturesOnSquare(b, s, moves);
+        (void)IsWhiteRookOrQueenOnRay(b, s % 8, s / 8, 1, 0);
+        (void)IsWhiteBishopOrQueenOnRay(b, s % 8, s / 8, -1, 1);
+        (void)AreKnightTargetsAllBlack(b, s % 8, s / 8, 1);
+        (void)CanLineBetweenSquaresBeOpened(b, s % 8, s / 8, s % 8, 7 - s / 8);
+        (void)CanLineBetweenSquaresBeOpened(b, s % 8, s / 8, 7 - s % 8, s / 8);
     }
 }
 
 void AskConfinement(TChessboard& b)
 {
     for (int s = 0; s < 64; ++s) {
-        (void)b.IsSquareAttackedByBlockedBlackFigure(s);
-        ASSERT_LE(b.CountSafeSquaresForBlackKingAround(s % 8, s / 8), 8);
+        (void)IsSquareAttackedByBlockedBlackFigure(b, s);
+        ASSERT_LE(CountSafeSquaresForBlackKingAround(b, s % 8, s / 8), 8);
         const BYTE man = b.m_aBoard[s];
         if (!IsBlackPiece(man) || PieceType(man) <= TYPE_PAWN || man == BLACK_KING)
             continue;
         for (BYTE k = 0; k < 2; ++k)
             for (BYTE d = 0; d < 2; ++d)
-                (void)b.IsBlackFigureStillBlocked(s, k, d);
+                (void)IsBlackFigureStillBlocked(b, s, k, d);
         TSquareList24 visited, guards;
         BYTE counter = 0;
         if (man == BLACK_QUEEN)
-            (void)b.IsBlackQueenStillBlocked(s % 8, s / 8, visited, guards);
+            (void)IsBlackQueenStillBlocked(b, s % 8, s / 8, visited, guards);
         if (man == BLACK_ROOK)
-            (void)b.IsBlackRookStillBlocked(s % 8, s / 8, counter, guards);
+            (void)IsBlackRookStillBlocked(b, s % 8, s / 8, counter, guards);
         if (man == BLACK_BISHOP)
-            (void)b.IsBlackBishopStillBlocked(s % 8, s / 8, counter, guards, 1);
+            (void)IsBlackBishopStillBlocked(b, s % 8, s / 8, counter, guards, 1);
     }
 }
 
@@ -178,15 +187,15 @@ bool CompareWithLegalMoves(TChessboard& b)
         movers.insert(legal[i].from);
     for (int s = 0; s < 64; ++s)
         if (IsBlackPiece(b.m_aBoard[s])) {
-            EXPECT_EQ(b.CanBlackPieceMoveLegally(s % 8, s / 8), movers.count(s) != 0) << b.GetFENString(false) << " " << s;
+            EXPECT_EQ(CanBlackPieceMoveLegally(b, s % 8, s / 8), movers.count(s) != 0) << b.GetFENString(false) << " " << s;
         }
-    EXPECT_EQ(b.CountAndListMobileBlackMen(nullptr), static_cast<BYTE>(movers.size())) << b.GetFENString(false);
+    EXPECT_EQ(CountAndListMobileBlackMen(b, nullptr), static_cast<BYTE>(movers.size())) << b.GetFENString(false);
     bool bOfficerMoves = false;
     for (int m : movers)
         bOfficerMoves |= PieceType(b.m_aBoard[m]) > TYPE_PAWN && PieceType(b.m_aBoard[m]) != TYPE_KING;
-    EXPECT_EQ(b.CountMobileBlackPieces(), bOfficerMoves ? 1 : 0) << b.GetFENString(false);
+    EXPECT_EQ(CountMobileBlackPieces(b), bOfficerMoves ? 1 : 0) << b.GetFENString(false);
     TMove member[kMaxMoves + 1];
-    EXPECT_EQ(b.GenerateLegalBlackMoves(member), n);
+    EXPECT_EQ(GenerateLegalBlackMoves(b, member), n);
     for (int t = 0; t < 64; ++t) {
         const BYTE victim = b.m_aBoard[t];
         if (!IsWhitePiece(victim) || victim == WHITE_KING)
@@ -196,7 +205,7 @@ bool CompareWithLegalMoves(TChessboard& b)
             if (legal[i].to == t && b.m_aBoard[legal[i].from] != BLACK_KING)
                 takers.insert(legal[i].from);
         TMove captures[kMaxAttackListEntries];
-        const BYTE c = b.GenerateBlackCapturesOnSquare(t, captures);
+        const BYTE c = GenerateBlackCapturesOnSquare(b, t, captures);
         std::set<int> listed;
         for (BYTE i = 0; i < c; ++i)
             listed.insert(captures[i].from);
@@ -273,11 +282,11 @@ TEST(HeuristicPredicatesProperty, QueenRemovalAndWrongBishopMarkerChangeOnlyWhat
 {
     positionwalk::Walk(500, 24, [&](TChessboard& b) {
         TChessboard marked = b;
-        marked.UpdateWrongBishopMarker(b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights);
+        UpdateWrongBishopMarker(marked, b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights);
         marked.m_wPositionBits = b.m_wPositionBits;
         ASSERT_EQ(std::memcmp(&marked, &b, sizeof marked), 0);
         TChessboard copy = b;
-        const BYTE square = copy.RemoveWhiteQueen();
+        const BYTE square = RemoveWhiteQueen(copy);
         if (square == NO_SQUARE) {
             ASSERT_EQ(std::memcmp(&copy, &b, sizeof copy), 0);
             return;
@@ -294,7 +303,7 @@ TEST(HeuristicPredicatesProperty, AllRepliesAllowingMateInOneAgreesWithTheLegalM
     positionwalk::Walk(kPositions, 25, [&](TChessboard& b) {
         if (b.IsWhiteToMove() || b.m_shPliesLeft < 2)
             return;
-        const bool bAnswer = b.DoAllBlackRepliesAllowMateInOne();
+        const bool bAnswer = DoAllBlackRepliesAllowMateInOne(b);
         ASSERT_EQ(bAnswer, BruteForceAllRepliesAllowMateInOne(b)) << b.GetFENString(false);
         ++compared;
         mates += bAnswer ? 1 : 0;

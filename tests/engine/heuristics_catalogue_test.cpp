@@ -6,6 +6,7 @@
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "support/squares.h"
+#include "engine/heuristics/heur_params.h"
 
 namespace {
 
@@ -226,7 +227,7 @@ TEST(HeuristicsCatalogue, EdgeOptionsExcludeEachOther)
         TChessProblem::ApplyHeuristicOptions(&problem, &pos);
         EXPECT_EQ(pos.m_dwSpecialHeuristics, c.expected) << c.name;
         if (!c.options.empty()) {
-            EXPECT_EQ(pos.m_dwHeurParams, pos.ComputeHeurParams()) << c.name;
+            EXPECT_EQ(pos.m_dwHeurParams, ComputeHeurParams(pos)) << c.name;
         }
     }
 }

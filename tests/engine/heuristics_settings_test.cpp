@@ -11,6 +11,7 @@
 #include "problems/chess_problem.h"
 #include "support/perft_driver.h"
 #include "support/squares.h"
+#include "engine/heuristics/heur_params.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST(HeuristicsSettings, CapturedAtTheStartAppliesToALaterPositionFollowingTheLi
     TProblemLine line(kFen, {"a1a5", "c3d5"});
     TChessboard& start = line.root.board;
     start.m_dwSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK | SH_FINDFORCEDMATE;
-    start.m_dwHeurParams = start.ComputeHeurParams();
+    start.m_dwHeurParams = ComputeHeurParams(start);
     TSearchContext& x = *start.m_pSearchContext;
     ListBlockingMen(start, {"a5", "c3"});
     x.m_nFFMLevel = 7;

@@ -5,6 +5,7 @@
 
 #include "board/position_flags.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/verdict/immediate_promotion.h"
 
 namespace {
 
@@ -41,9 +42,9 @@ TEST(ImmediatePromotion, ScansTheSeventhRankPawns)
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 9)) << c.fen;
         TChessboard& p = root.board;
         const TChessboard before = p;
-        EXPECT_EQ(p.IsWhiteQueenAssured(), c.bAssured) << c.fen << ": " << c.why;
-        EXPECT_EQ(p.IsWhiteQueenAssuredByLastMove(), c.bAssured) << c.fen;
-        EXPECT_EQ(p.HasWhiteImmediatePromotion(), c.bAssured) << c.fen;
+        EXPECT_EQ(IsWhiteQueenAssured(p), c.bAssured) << c.fen << ": " << c.why;
+        EXPECT_EQ(IsWhiteQueenAssuredByLastMove(p), c.bAssured) << c.fen;
+        EXPECT_EQ(HasWhiteImmediatePromotion(p), c.bAssured) << c.fen;
         EXPECT_EQ(std::memcmp(&before, &p, sizeof before), 0) << c.fen << ": left as it was";
     }
 }
@@ -53,13 +54,13 @@ TEST(ImmediatePromotion, QueenShortcutsReadTheLine)
     perft::TRoot root;
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "7k/8/8/8/8/8/8/K2Q4 w - - 0 1", 9));
     TChessboard& p = root.board;
-    EXPECT_FALSE(p.IsWhiteQueenAssured()) << "a queen from the start, no pawn";
+    EXPECT_FALSE(IsWhiteQueenAssured(p)) << "a queen from the start, no pawn";
     SetMark(p, kMarkWhiteQueenPromotion);
-    EXPECT_TRUE(p.IsWhiteQueenAssured()) << "the queen was promoted on this line";
-    EXPECT_FALSE(p.IsWhiteQueenAssuredByLastMove()) << "but not by White's last move";
+    EXPECT_TRUE(IsWhiteQueenAssured(p)) << "the queen was promoted on this line";
+    EXPECT_FALSE(IsWhiteQueenAssuredByLastMove(p)) << "but not by White's last move";
     // White's last move (the one that made the parent) promoted to a queen.
     TChessboard parent = p;
     parent.m_LastMove = TMove{static_cast<BYTE>(Sq("d7")), static_cast<BYTE>(Sq("d8")), TYPE_QUEEN, 0};
     p.m_pParent = &parent;
-    EXPECT_TRUE(p.IsWhiteQueenAssuredByLastMove());
+    EXPECT_TRUE(IsWhiteQueenAssuredByLastMove(p));
 }

@@ -17,6 +17,19 @@
 #include "engine/search/search_context.h"
 #include "support/board_builder.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/bishop_blockade.h"
+#include "engine/heuristics/blockade_tests.h"
+#include "engine/heuristics/blocking_figures.h"
+#include "engine/heuristics/contested_squares.h"
+#include "engine/heuristics/forcing_tests.h"
+#include "engine/heuristics/immobile_figures.h"
+#include "engine/heuristics/king_route_targets.h"
+#include "engine/heuristics/king_routes.h"
+#include "engine/heuristics/marked_pieces.h"
+#include "engine/heuristics/reach_probes.h"
+#include "engine/heuristics/root_immobility_analysis.h"
+#include "engine/heuristics/white_king_routes.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -59,7 +72,7 @@ TEST(ImmobileBlackFigures, WorkedExamples)
         TRoot setup(c.fen);
         const TChessboard before = setup.root;
         BYTE out[8];
-        const BYTE n = setup.root.FindImmobileBlackPieces(out, 0);
+        const BYTE n = FindImmobileBlackPieces(setup.root, out, 0);
         EXPECT_EQ(Squares(out, n), c.expected) << c.fen;
         EXPECT_TRUE(SameRecord(before, setup.root)) << c.fen;
         EXPECT_EQ(setup.context->m_bImmobilitySearchAtRoot, 1) << c.fen;
@@ -67,7 +80,7 @@ TEST(ImmobileBlackFigures, WorkedExamples)
     // With no black figure the root keeps four still-blocked counts of 0.
     TRoot bare("7k/6pp/8/8/8/8/8/K6R w - - 0 1");
     BYTE out[8];
-    bare.root.FindImmobileBlackPieces(out, 0);
+    FindImmobileBlackPieces(bare.root, out, 0);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(bare.context->m_aStillBlockedCounts[i], 0);
 }
@@ -77,34 +90,34 @@ TEST(ImmobileBlackFigures, PrivateStepsOnHandBuiltBoards)
     using testboard::MakeBoard;
     // Rook nearly enclosed: one empty neighbour backed by a black man; a white
     // neighbour or a second empty one spoils it.
-    EXPECT_TRUE(MakeBoard({{"a1", BLACK_ROOK}, {"a2", BLACK_PAWN}, {"b1", PIECE_EMPTY}, {"c1", BLACK_BISHOP}})
-                    .IsBlackRookNearlyEnclosed(0, 0));
-    EXPECT_FALSE(MakeBoard({{"a1", BLACK_ROOK}, {"a2", BLACK_PAWN}}).IsBlackRookNearlyEnclosed(0, 0));
-    EXPECT_FALSE(MakeBoard({{"a1", BLACK_ROOK}, {"a2", WHITE_PAWN}, {"b1", BLACK_PAWN}}).IsBlackRookNearlyEnclosed(0, 0));
-    EXPECT_TRUE(MakeBoard({{"a1", BLACK_ROOK}, {"a2", BLACK_PAWN}, {"b1", BLACK_PAWN}}).IsBlackRookNearlyEnclosed(0, 0));
+    EXPECT_TRUE(IsBlackRookNearlyEnclosed(MakeBoard({{"a1", BLACK_ROOK}, {"a2", BLACK_PAWN}, {"b1", PIECE_EMPTY}, {"c1", BLACK_BISHOP}})
+                    , 0, 0));
+    EXPECT_FALSE(IsBlackRookNearlyEnclosed(MakeBoard({{"a1", BLACK_ROOK}, {"a2", BLACK_PAWN}}), 0, 0));
+    EXPECT_FALSE(IsBlackRookNearlyEnclosed(MakeBoard({{"a1", BLACK_ROOK}, {"a2", WHITE_PAWN}, {"b1", BLACK_PAWN}}), 0, 0));
+    EXPECT_TRUE(IsBlackRookNearlyEnclosed(MakeBoard({{"a1", BLACK_ROOK}, {"a2", BLACK_PAWN}, {"b1", BLACK_PAWN}}), 0, 0));
 
     // Flagged neighbours: a rook beside along the rank, a bishop diagonally, a knight a jump away.
     TChessboard b = MakeBoard({{"d4", BLACK_BISHOP}, {"e4", BLACK_ROOK}, {"e5", BLACK_BISHOP}, {"b3", BLACK_KNIGHT}});
     BYTE flags[64] = {};
-    EXPECT_FALSE(b.IsNextToFlaggedBlocker(3, 3, flags));
+    EXPECT_FALSE(IsNextToFlaggedBlocker(b, 3, 3, flags));
     flags[Sq("e4")] = 1;
-    EXPECT_TRUE(b.IsNextToFlaggedBlocker(3, 3, flags));
+    EXPECT_TRUE(IsNextToFlaggedBlocker(b, 3, 3, flags));
     std::memset(flags, 0, sizeof flags);
     flags[Sq("e5")] = 1;
-    EXPECT_TRUE(b.IsNextToFlaggedBlocker(3, 3, flags));
+    EXPECT_TRUE(IsNextToFlaggedBlocker(b, 3, 3, flags));
     std::memset(flags, 0, sizeof flags);
     flags[Sq("b3")] = 1;
-    EXPECT_TRUE(b.IsNextToFlaggedBlocker(3, 3, flags));  // b3 is a knight's jump from d4
-    EXPECT_FALSE(b.IsNextToFlaggedBlocker(3, 2, flags)); // not from d3
+    EXPECT_TRUE(IsNextToFlaggedBlocker(b, 3, 3, flags));  // b3 is a knight's jump from d4
+    EXPECT_FALSE(IsNextToFlaggedBlocker(b, 3, 2, flags)); // not from d3
 
     // A figure of at least equal value beside in its own pattern.
     std::memset(flags, 0, sizeof flags);
     flags[Sq("e4")] = 1; // rook beside the bishop on d4 along the rank
-    EXPECT_TRUE(b.IsNextToImmobileFigureOfEqualValue(Sq("d4"), flags));
+    EXPECT_TRUE(IsNextToImmobileFigureOfEqualValue(b, Sq("d4"), flags));
     std::memset(flags, 0, sizeof flags);
     flags[Sq("e5")] = 1; // a bishop diagonally beside the rook on e4? no: e5 is straight above
-    EXPECT_FALSE(b.IsNextToImmobileFigureOfEqualValue(Sq("e4"), flags));
-    EXPECT_TRUE(b.IsNextToImmobileFigureOfEqualValue(Sq("d4"), flags));
+    EXPECT_FALSE(IsNextToImmobileFigureOfEqualValue(b, Sq("e4"), flags));
+    EXPECT_TRUE(IsNextToImmobileFigureOfEqualValue(b, Sq("d4"), flags));
 }
 
 TEST(ReachProbes, ReachableSquaresAgreeWithTheLegalMoves)
@@ -130,7 +143,7 @@ TEST(ReachProbes, ReachableSquaresAgreeWithTheLegalMoves)
                 if (legal[i].from == s && std::find(expected.begin(), expected.end(), legal[i].to) == expected.end())
                     expected.push_back(legal[i].to);
             TSquareList65 reach;
-            b.CollectBlackPieceReachableSquares(reach, s);
+            CollectBlackPieceReachableSquares(b, reach, s);
             std::vector<int> got(reach.begin(), reach.end());
             std::sort(expected.begin(), expected.end());
             std::sort(got.begin(), got.end());
@@ -140,7 +153,7 @@ TEST(ReachProbes, ReachableSquaresAgreeWithTheLegalMoves)
     // A pinned rook reaches only squares on the pin line.
     TRoot pinned("4k3/4r3/8/8/8/8/8/4R1K1 b - - 0 1");
     TSquareList65 reach;
-    pinned.root.CollectBlackPieceReachableSquares(reach, Sq("e7"));
+    CollectBlackPieceReachableSquares(pinned.root, reach, Sq("e7"));
     for (const BYTE s : reach)
         EXPECT_EQ(SquareFile(s), 4);
 }
@@ -150,21 +163,21 @@ TEST(ReachProbes, SingleRepliesAndTheWhiteMoveLeavingOne)
     TMove out{};
     // Stalemate: 0, not 2.
     TRoot stalemate("k7/2Q5/8/8/8/8/8/7K b - - 0 1");
-    EXPECT_EQ(stalemate.root.FindSingleBlackReplyAvoidingForcedMate(out), 0);
+    EXPECT_EQ(FindSingleBlackReplyAvoidingForcedMate(stalemate.root, out), 0);
     // One legal reply and it escapes: 1, that reply.
     TRoot single("k7/2K5/8/8/8/8/8/8 b - - 0 1");
-    EXPECT_EQ(single.root.FindSingleBlackReplyAvoidingForcedMate(out), 1);
+    EXPECT_EQ(FindSingleBlackReplyAvoidingForcedMate(single.root, out), 1);
     EXPECT_EQ(out.from, Sq("a8"));
     EXPECT_EQ(out.to, Sq("a7"));
     // Several escaping replies: 0.
     TRoot several("k7/8/8/8/8/8/8/7K b - - 0 1");
-    EXPECT_EQ(several.root.FindSingleBlackReplyAvoidingForcedMate(out), 0);
+    EXPECT_EQ(FindSingleBlackReplyAvoidingForcedMate(several.root, out), 0);
     // Every reply mated at once: 2 (the rook's check along the back rank).
     TRoot mated("k7/8/1K6/8/8/8/8/7R b - - 0 1", 2);
-    EXPECT_EQ(mated.root.FindSingleBlackReplyAvoidingForcedMate(out), 2);
+    EXPECT_EQ(FindSingleBlackReplyAvoidingForcedMate(mated.root, out), 2);
     // One ply left: no white move is looked for.
     TRoot last("k7/8/1K6/8/8/8/8/7R w - - 0 1", 1);
-    EXPECT_FALSE(last.root.FindWhiteMoveLeavingSingleReply(out));
+    EXPECT_FALSE(FindWhiteMoveLeavingSingleReply(last.root, out));
 }
 
 TEST(WhiteKingRoutes, SafeRouteAgainstHeavyPieces)
@@ -186,25 +199,25 @@ TEST(WhiteKingRoutes, SafeRouteAgainstHeavyPieces)
     for (const auto& c : cases) {
         TRoot setup(c.fen, 5);
         const TChessboard before = setup.root;
-        EXPECT_EQ(setup.root.HasSafeWhiteKingRouteAgainstHeavyPieces(0), c.expected) << c.fen;
+        EXPECT_EQ(HasSafeWhiteKingRouteAgainstHeavyPieces(setup.root, 0), c.expected) << c.fen;
         EXPECT_TRUE(SameRecord(before, setup.root)) << c.fen;
     }
     // The flag demands SH_DONTLETFIGUREUNBLOCK.
     TRoot flagged("7k/8/8/8/2PK4/8/rP6/4Q3 w - - 0 1", 5);
-    EXPECT_FALSE(flagged.root.HasSafeWhiteKingRouteAgainstHeavyPieces(1));
+    EXPECT_FALSE(HasSafeWhiteKingRouteAgainstHeavyPieces(flagged.root, 1));
     // Three plies left: no search.
     TRoot shallow("7k/8/8/8/2PK4/8/rP6/4Q3 w - - 0 1", 2);
-    EXPECT_FALSE(shallow.root.SearchSafeWhiteKingRoute(4));
+    EXPECT_FALSE(SearchSafeWhiteKingRoute(shallow.root, 4));
 }
 
 TEST(WhiteKingRoutes, OnlyReplyNearMateCountsEveryLegalReplyOutOfCheck)
 {
     TMove out{};
     TRoot one("k7/2K5/8/8/8/8/8/8 b - - 0 1");
-    EXPECT_TRUE(one.root.FindOnlyBlackReplyNearMate(out));
+    EXPECT_TRUE(FindOnlyBlackReplyNearMate(one.root, out));
     EXPECT_EQ(out.to, Sq("a7"));
     TRoot two("k7/3K4/8/8/8/8/8/8 b - - 0 1"); // a7, b8 and b7: too many flights
-    EXPECT_FALSE(two.root.FindOnlyBlackReplyNearMate(out));
+    EXPECT_FALSE(FindOnlyBlackReplyNearMate(two.root, out));
 }
 
 TEST(WhiteKingRoutes, SquaresAroundTheBlackKing)
@@ -234,23 +247,23 @@ TEST(WhiteKingRoutes, SquaresAroundTheBlackKing)
         TChessboard b = MakeBoard({{"e5", BLACK_KING}});
         if (Sq(c.square) != Sq("e5"))
             b.PutPiece(Sq(c.square), c.piece);
-        EXPECT_EQ(b.DoesPieceReachBlackKingZone(Sq(c.square)), c.expected) << c.square;
+        EXPECT_EQ(DoesPieceReachBlackKingZone(b, Sq(c.square)), c.expected) << c.square;
     }
     // A white piece in the way stops the rook and the bishop.
     TChessboard blocked = MakeBoard({{"e5", BLACK_KING}, {"e1", BLACK_ROOK}, {"e2", WHITE_PAWN}, {"a1", BLACK_BISHOP}, {"b2", WHITE_PAWN}});
-    EXPECT_FALSE(blocked.DoesPieceReachBlackKingZone(Sq("e1")));
-    EXPECT_FALSE(blocked.DoesPieceReachBlackKingZone(Sq("a1")));
+    EXPECT_FALSE(DoesPieceReachBlackKingZone(blocked, Sq("e1")));
+    EXPECT_FALSE(DoesPieceReachBlackKingZone(blocked, Sq("a1")));
 
     // Captures kept only when the captured man reaches the zone.
     TChessboard captures = MakeBoard({{"e5", BLACK_KING}, {"h7", BLACK_KNIGHT}, {"h8", BLACK_KNIGHT}, {"d6", BLACK_PAWN}});
     TMove list[3] = {{0, static_cast<BYTE>(Sq("h7")), 0, 0}, {0, static_cast<BYTE>(Sq("h8")), 0, 0}, {0, static_cast<BYTE>(Sq("d6")), 0, 0}};
-    ASSERT_EQ(captures.KeepMovesReachingBlackKingZone(list, 3), 1);
+    ASSERT_EQ(KeepMovesReachingBlackKingZone(captures, list, 3), 1);
     EXPECT_EQ(list[0].to, Sq("h7"));
 
     // The white king's steps two squares from the black king, the listed one not repeated.
     TChessboard kings = MakeBoard({{"e1", WHITE_KING}, {"e4", BLACK_KING}});
     TMove steps[kMaxMoves] = {{static_cast<BYTE>(Sq("e1")), static_cast<BYTE>(Sq("e2")), 0, 0}};
-    const BYTE n = kings.AddWhiteKingMovesToDistanceTwo(steps, 1);
+    const BYTE n = AddWhiteKingMovesToDistanceTwo(kings, steps, 1);
     std::vector<int> added;
     for (BYTE i = 1; i < n; ++i)
         added.push_back(steps[i].to);
@@ -271,7 +284,7 @@ TEST(WhiteKingRoutes, SafelyMobileBlackOfficers)
     };
     for (const auto& c : cases) {
         TRoot setup(c.fen);
-        EXPECT_EQ(setup.root.CountSafelyMobileBlackOfficers(), c.expected) << c.fen;
+        EXPECT_EQ(CountSafelyMobileBlackOfficers(setup.root), c.expected) << c.fen;
     }
 }
 
@@ -279,17 +292,17 @@ TEST(RootWatchList, LonePawnPromotingAddsBlacksFigures)
 {
     // White's only force a pawn on the seventh with a free square: the rook is watched.
     TRoot free("8/P7/8/6r1/8/4p3/3k4/7K w - - 0 1");
-    free.root.AnalyseImmobileBlackPiecesAtRoot(nullptr, 0);
+    AnalyseImmobileBlackPiecesAtRoot(free.root, nullptr, 0);
     ASSERT_EQ(free.context->m_aWatchedBlackFigures.Count(), 1);
     EXPECT_EQ(free.context->m_aWatchedBlackFigures[0], Sq("g5"));
     // The pawn pinned to its king along a diagonal, the capture square guarded: nothing.
     TRoot pinned("2b3r1/1P6/K7/8/8/4p3/3k4/8 w - - 0 1");
-    pinned.root.AnalyseImmobileBlackPiecesAtRoot(nullptr, 0);
+    AnalyseImmobileBlackPiecesAtRoot(pinned.root, nullptr, 0);
     EXPECT_EQ(pinned.context->m_aWatchedBlackFigures.Count(), 0);
     // The result squares of the immobility search are never watched.
     TRoot listed("8/P7/8/6r1/8/4p3/3k4/7K w - - 0 1");
     const BYTE result[1] = {static_cast<BYTE>(Sq("g5"))};
-    listed.root.AnalyseImmobileBlackPiecesAtRoot(result, 1);
+    AnalyseImmobileBlackPiecesAtRoot(listed.root, result, 1);
     EXPECT_EQ(listed.context->m_aWatchedBlackFigures.Count(), 0);
 }
 
@@ -299,13 +312,13 @@ TEST(BlockadeTests, RefutedMovesAndWaysOut)
     BYTE grade = 0;
     // A rook pinned along a diagonal has no legal move: the pinning queen is listed.
     TRoot pinned("k7/1r6/2Q5/8/8/8/8/7K b - - 0 1");
-    EXPECT_TRUE(pinned.root.AreAllBlackPieceMovesRefuted(Sq("b7"), refuters, mated, backed, grade));
+    EXPECT_TRUE(AreAllBlackPieceMovesRefuted(pinned.root, Sq("b7"), refuters, mated, backed, grade));
     ASSERT_EQ(refuters.Count(), 1);
     EXPECT_EQ(refuters[0], Sq("c6"));
     // A knight in the open escapes.
     refuters.Clear();
     TRoot knight("7k/8/8/8/8/7n/8/6K1 b - - 0 1");
-    EXPECT_FALSE(knight.root.AreAllBlackPieceMovesRefuted(Sq("h3"), refuters, mated, backed, grade));
+    EXPECT_FALSE(AreAllBlackPieceMovesRefuted(knight.root, Sq("h3"), refuters, mated, backed, grade));
 
     // Rook lines: mode 0 takes only a rook or queen as a prize; the bishop is judged as a square.
     struct Case {
@@ -324,14 +337,14 @@ TEST(BlockadeTests, RefutedMovesAndWaysOut)
     for (const auto& c : cases) {
         TRoot setup(c.fen);
         TSquareList24 pawns;
-        EXPECT_EQ(setup.root.CanBlackPieceLeaveAlongLines(0, 0, SquareFile(Sq(c.reference)), SquareRank(Sq(c.reference)),
+        EXPECT_EQ(CanBlackPieceLeaveAlongLines(setup.root, 0, 0, SquareFile(Sq(c.reference)), SquareRank(Sq(c.reference)),
                                                           c.mode, pawns),
                   c.expected)
             << c.fen << " " << c.reference;
     }
     TRoot open("7k/8/8/8/8/8/8/r6K b - - 0 1");
     TSquareList24 l1, l2, l3, l4;
-    EXPECT_GE(open.root.TestBlockadeSquareNeighbours(0, 0, l1, l2, l3, l4), 1);
+    EXPECT_GE(TestBlockadeSquareNeighbours(open.root, 0, 0, l1, l2, l3, l4), 1);
     EXPECT_TRUE(l1.Contains(0));
 }
 
@@ -342,36 +355,36 @@ TEST(ContestedSquares, OnlyTheSoleAttackerCounts)
     list.AddUnique(static_cast<BYTE>(Sq("e6")));
     std::map<BYTE, TSquareList24> map;
     map[7].AddUnique(9);
-    EXPECT_TRUE(attacked.root.CollectSoleContestedSquares(Sq("d4"), list, map));
+    EXPECT_TRUE(CollectSoleContestedSquares(attacked.root, Sq("d4"), list, map));
     EXPECT_TRUE(map.empty());
 
     TRoot sole("6nk/8/8/8/3B4/8/8/K7 w - - 0 1");
     list.Clear();
     list.AddUnique(static_cast<BYTE>(Sq("g8")));
-    EXPECT_TRUE(sole.root.CollectSoleContestedSquares(Sq("d4"), list, map));
+    EXPECT_TRUE(CollectSoleContestedSquares(sole.root, Sq("d4"), list, map));
     ASSERT_EQ(map.size(), 1u);
     ASSERT_EQ(map[static_cast<BYTE>(Sq("g8"))].Count(), 1);
     EXPECT_EQ(map[static_cast<BYTE>(Sq("g8"))][0], Sq("f6"));
 
     TRoot shared("6nk/8/8/8/3B4/8/8/K4R2 w - - 0 1");
     map.clear();
-    EXPECT_FALSE(shared.root.CollectSoleContestedSquares(Sq("d4"), list, map));
+    EXPECT_FALSE(CollectSoleContestedSquares(shared.root, Sq("d4"), list, map));
     EXPECT_TRUE(map.empty());
 }
 
 TEST(ForcingTests, CaptureForcingMateAndTheKingRouteStep)
 {
     TRoot mate("4r2k/6pp/8/8/8/8/8/4R1K1 w - - 0 1", 3);
-    EXPECT_TRUE(mate.root.FindWhiteCaptureForcingMate());
+    EXPECT_TRUE(FindWhiteCaptureForcingMate(mate.root));
     EXPECT_EQ(mate.context->m_movePatternMate.from, Sq("e1"));
     EXPECT_EQ(mate.context->m_movePatternMate.to, Sq("e8"));
     TRoot none("7k/6pp/8/8/8/8/8/4R1K1 w - - 0 1", 3);
-    EXPECT_FALSE(none.root.FindWhiteCaptureForcingMate());
+    EXPECT_FALSE(FindWhiteCaptureForcingMate(none.root));
 
     TRoot open("7k/8/8/8/8/8/8/K7 w - - 0 1", 8);
-    EXPECT_EQ(open.root.GetWhiteKingRouteStepToBlackKing(), Sq("b2"));
+    EXPECT_EQ(GetWhiteKingRouteStepToBlackKing(open.root), Sq("b2"));
     TRoot closed("1r5k/8/8/8/8/8/7r/K7 w - - 0 1", 8);
-    EXPECT_EQ(closed.root.GetWhiteKingRouteStepToBlackKing(), 255);
+    EXPECT_EQ(GetWhiteKingRouteStepToBlackKing(closed.root), 255);
 }
 
 TEST(BishopBlockade, OneEscapeSquareKeepsTheBishopBlocked)
@@ -389,7 +402,7 @@ TEST(BishopBlockade, OneEscapeSquareKeepsTheBishopBlocked)
         const TChessboard before = setup.root;
         TSquareList24 visited, moved, safeExcluded, attackers, excluded;
         TSquareList65 safeExcluded2;
-        EXPECT_EQ(setup.root.CanBlackBishopStayBlocked(0, 7, visited, moved, safeExcluded, attackers, safeExcluded2, excluded),
+        EXPECT_EQ(CanBlackBishopStayBlocked(setup.root, 0, 7, visited, moved, safeExcluded, attackers, safeExcluded2, excluded),
                   c.expected)
             << c.fen;
         EXPECT_TRUE(SameRecord(before, setup.root)) << c.fen;
@@ -404,10 +417,10 @@ TEST(KingRouteTargets, RookRouteAndBishopRouteNeedTheirMen)
     locator.piece = BLACK_KNIGHT;
     // The black king has a flight square: no pinned rook is looked for.
     TRoot flight("4k3/8/3r4/3n4/8/8/8/B5K1 w - - 0 1");
-    EXPECT_EQ(flight.root.FindPinnedBlackRookForKingRoute(locator), 0);
+    EXPECT_EQ(FindPinnedBlackRookForKingRoute(flight.root, locator), 0);
     // No white bishop on the square: no route.
     std::vector<TKingRouteRecord> route;
-    EXPECT_FALSE(flight.root.CollectWhiteKingRouteWithBishopPin(Sq("b2"), Sq("d6"), locator, route));
+    EXPECT_FALSE(CollectWhiteKingRouteWithBishopPin(flight.root, Sq("b2"), Sq("d6"), locator, route));
     EXPECT_TRUE(route.empty());
 }
 
@@ -416,14 +429,14 @@ TEST(KingRouteTargets, ARookWallThatFallsOpensTheRoute)
     // The rook on b8 closes the b-file; without it the king walks to h1.
     TRoot wall("1r5k/8/8/8/8/8/8/K7 w - - 0 1", 8);
     const TChessboard before = wall.root;
-    EXPECT_TRUE(wall.root.DoesWhiteKingRouteOpenWithoutRook(Sq("b8"), Sq("h1"), 0));
+    EXPECT_TRUE(DoesWhiteKingRouteOpenWithoutRook(wall.root, Sq("b8"), Sq("h1"), 0));
     EXPECT_TRUE(SameRecord(before, wall.root));
     // With the way open already the answer is no.
     TRoot open("7k/8/8/8/8/8/8/K7 w - - 0 1", 8);
-    EXPECT_FALSE(open.root.DoesWhiteKingRouteOpenWithoutRook(Sq("b8"), Sq("h1"), 0));
+    EXPECT_FALSE(DoesWhiteKingRouteOpenWithoutRook(open.root, Sq("b8"), Sq("h1"), 0));
     // Two rooks: lifting one leaves the other's file closed.
     TRoot two("1r4rk/8/8/8/8/8/8/K7 w - - 0 1", 8);
-    EXPECT_FALSE(two.root.DoesWhiteKingRouteOpenWithoutRook(Sq("b8"), Sq("h1"), 0));
+    EXPECT_FALSE(DoesWhiteKingRouteOpenWithoutRook(two.root, Sq("b8"), Sq("h1"), 0));
 }
 
 TEST(BlockingFigures, NeighbourAndDiagonalEnclosureTests)
@@ -453,10 +466,10 @@ TEST(BlockingFigures, NeighbourAndDiagonalEnclosureTests)
         const TChessboard before = setup.root;
         const int f = SquareFile(Sq(c.square)), r = SquareRank(Sq(c.square));
         TSquareList24 a, b;
-        EXPECT_EQ(setup.root.AreAllNeighboursBlocked(f, r, a, b, c.bKingCounts, 0), c.allBlocked) << c.fen << " " << c.square;
+        EXPECT_EQ(AreAllNeighboursBlocked(setup.root, f, r, a, b, c.bKingCounts, 0), c.allBlocked) << c.fen << " " << c.square;
         EXPECT_TRUE(a.Contains(static_cast<BYTE>(Sq(c.square))));
         BYTE out = 0;
-        EXPECT_EQ(setup.root.AreDiagonalNeighboursBlocked(f, r, &out, a, c.bKingCounts, 0, 0, 1), c.diagonalsBlocked)
+        EXPECT_EQ(AreDiagonalNeighboursBlocked(setup.root, f, r, &out, a, c.bKingCounts, 0, 0, 1), c.diagonalsBlocked)
             << c.fen << " " << c.square;
         EXPECT_EQ(out, 1);
         EXPECT_TRUE(SameRecord(before, setup.root)) << c.fen;
@@ -464,10 +477,10 @@ TEST(BlockingFigures, NeighbourAndDiagonalEnclosureTests)
     // A white rook on the diagonal walk of a figure test is a way out at once.
     TRoot rook("7k/8/8/8/8/2R5/8/b6K w - - 0 1");
     TSquareList24 pawns;
-    EXPECT_TRUE(rook.root.HasDiagonalEscapeSquare(0, 0, 0, 0, 0, pawns));
+    EXPECT_TRUE(HasDiagonalEscapeSquare(rook.root, 0, 0, 0, 0, 0, pawns));
     // Walled by its own pawn: no square to flee to.
     TRoot walled("7k/8/8/8/8/8/1p6/b6K w - - 0 1");
-    EXPECT_FALSE(walled.root.HasDiagonalEscapeSquare(0, 0, 0, 0, 0, pawns));
+    EXPECT_FALSE(HasDiagonalEscapeSquare(walled.root, 0, 0, 0, 0, 0, pawns));
 }
 
 TEST(MarkedPieces, TracedFromTheRootToWhereTheyStandNow)
@@ -476,9 +489,9 @@ TEST(MarkedPieces, TracedFromTheRootToWhereTheyStandNow)
     setup.problem->m_markedPieces = {static_cast<BYTE>(Sq("h1")), static_cast<BYTE>(Sq("a1"))};
     TChessboard* child = PrepareChildSlot(setup.root);
     TMove m{static_cast<BYTE>(Sq("h1")), static_cast<BYTE>(Sq("h7")), 0, 0};
-    ASSERT_TRUE(child->MakeWhiteMove(m));
+    ASSERT_TRUE(MakeWhiteMove(*child, m));
     TSquareList24 list;
-    child->AddCurrentSquaresOfProblemPieces(list);
+    AddCurrentSquaresOfProblemPieces(*child, list);
     ASSERT_EQ(list.Count(), 2); // in the order of the marked squares
     EXPECT_EQ(list[0], Sq("a1"));
     EXPECT_EQ(list[1], Sq("h7"));
@@ -490,12 +503,12 @@ TEST(ReachProbes, AWhiteMoveLeavesBlackNoUsefulReply)
     TRoot setup("k7/8/1K6/8/8/8/8/7R w - - 0 1", 3);
     const TChessboard before = setup.root;
     TMove out{};
-    ASSERT_TRUE(setup.root.FindWhiteMoveLeavingSingleReply(out));
+    ASSERT_TRUE(FindWhiteMoveLeavingSingleReply(setup.root, out));
     TMove legal[kMaxMoves];
     const int n = GenerateLegalWhiteMoves(setup.root, legal);
     EXPECT_TRUE(std::any_of(legal, legal + n, [&](const TMove& m) { return IsSameMove(m, out); }));
     EXPECT_TRUE(SameRecord(before, setup.root));
     // Bare kings with the black king in the open: it always keeps two replies.
     TRoot bare("8/8/8/3k4/8/8/8/K7 w - - 0 1", 3);
-    EXPECT_FALSE(bare.root.FindWhiteMoveLeavingSingleReply(out));
+    EXPECT_FALSE(FindWhiteMoveLeavingSingleReply(bare.root, out));
 }

@@ -19,6 +19,9 @@
 #include "problems/chess_problem.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -61,7 +64,7 @@ void JudgeLine(const TLineCase& c, WORD pliesAfterReply = 15)
     for (const std::string& text : moves) {
         TChessboard* next = PrepareChildSlot(*position);
         TMove move = matesearch::ParseCoordinates(text);
-        const bool bMade = next->IsWhiteToMove() ? next->MakeWhiteMove(move) : next->MakeBlackMove(move) != 0;
+        const bool bMade = next->IsWhiteToMove() ? MakeWhiteMove(*next, move) : MakeBlackMove(*next, move) != 0;
         ASSERT_TRUE(bMade) << c.fen << ": " << text;
         position = next;
     }
@@ -69,7 +72,7 @@ void JudgeLine(const TLineCase& c, WORD pliesAfterReply = 15)
     position->m_dwSpecialHeuristics = c.mask;
     if (c.setUp)
         c.setUp(problem, context, *position);
-    position->m_dwHeurParams = position->ComputeHeurParams();
+    position->m_dwHeurParams = ComputeHeurParams(*position);
     context.m_nVerdictNesting = 2;
     const TChessboard before = *position;
 
@@ -173,7 +176,7 @@ TEST(LostFiguresSection, MarksTheReplyWhenTheBlackKingIsHeld)
     root.board.m_pSearchContext->m_pRootBoard = &root.board;
     TChessboard* after = PrepareChildSlot(root.board);
     TMove reply = matesearch::ParseCoordinates("c8c3");
-    ASSERT_EQ(after->MakeBlackMove(reply), 1);
+    ASSERT_EQ(MakeBlackMove(*after, reply), 1);
     after->m_dwSpecialHeuristics = SH_DONTLOSEANYFIGURES;
     TMove record = reply;
     EXPECT_EQ(IsMateDoubtful(*after, &record), kNo);
@@ -298,7 +301,7 @@ TEST(ReductionSection, PawnsNextToTheKingAndStalemateInOne)
     EXPECT_TRUE(verdict::CanWhiteStalemateInOne(stalemate.board));
     TChessboard* afterQg6 = PrepareChildSlot(stalemate.board);
     TMove qg6 = matesearch::ParseCoordinates("g5g6");
-    ASSERT_TRUE(afterQg6->MakeWhiteMove(qg6));
+    ASSERT_TRUE(MakeWhiteMove(*afterQg6, qg6));
     TMove replies[kMaxMoves];
     EXPECT_EQ(GenerateLegalBlackMoves(*afterQg6, replies), 0);
     EXPECT_FALSE(bruteforce::IsAttackedByWhite(*afterQg6, afterQg6->BlackKingSquare()));
@@ -308,7 +311,7 @@ TEST(ReductionSection, PawnsNextToTheKingAndStalemateInOne)
     EXPECT_TRUE(verdict::CanWhiteStalemateInOne(pin.board));
     TChessboard* afterBg2 = PrepareChildSlot(pin.board);
     TMove bg2 = matesearch::ParseCoordinates("f1g2");
-    ASSERT_TRUE(afterBg2->MakeWhiteMove(bg2));
+    ASSERT_TRUE(MakeWhiteMove(*afterBg2, bg2));
     EXPECT_EQ(GenerateLegalBlackMoves(*afterBg2, replies), 0);
     EXPECT_FALSE(bruteforce::IsAttackedByWhite(*afterBg2, afterBg2->BlackKingSquare()));
     perft::TRoot open;

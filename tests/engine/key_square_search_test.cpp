@@ -12,6 +12,8 @@
 #include "engine/search/solve_entry.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/search/key_square_search.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ std::set<std::string> KeysOfWorker(BYTE workers, std::int16_t branch)
     X.m_bKeySquareSinglePass = 0;
     X.m_nLevelThreadCap = workers;
     X.m_shBranchId = branch;
-    const BYTE r = setup.root.FindWhiteMateToKeySquare(1);
+    const BYTE r = FindWhiteMateToKeySquare(setup.root, 1);
     std::set<std::string> keys;
     for (const TMove& m : X.m_vKeyMovesFound)
         keys.insert(MoveCoordinates(m));
@@ -65,7 +67,7 @@ TEST(KeySquareSearch, MateInOneOnTheKeySquareAnswersAtOnce)
     ASSERT_TRUE(setup.SetUp(kFen, 2, 1));
     setup.context->m_dwKeySquares = 0xFFFFFF00u | static_cast<DWORD>(Sq("a8"));
     setup.context->m_bKeySquareSinglePass = 0;
-    EXPECT_EQ(setup.root.FindWhiteMateToKeySquare(1), SEARCH_MATE);
+    EXPECT_EQ(FindWhiteMateToKeySquare(setup.root, 1), SEARCH_MATE);
     EXPECT_TRUE(setup.context->m_vKeyMovesFound.empty());
 }
 
@@ -75,10 +77,10 @@ TEST(KeySquareSearch, NoQueenNoPawnIsDoubtful)
     ASSERT_TRUE(setup.SetUp("k7/8/1K6/8/8/8/8/7R w - - 0 1", 2, 1));
     setup.context->m_dwKeySquares = 0xFFFFFF00u;
     setup.context->m_bKeySquareSinglePass = 0;
-    EXPECT_EQ(setup.root.FindWhiteMateToKeySquareInner(1), SEARCH_DOUBTFUL);
+    EXPECT_EQ(FindWhiteMateToKeySquareInner(setup.root, 1), SEARCH_DOUBTFUL);
     // With one ply left the mate-in-one test answers: Rh8 mates.
     setup.root.m_shPliesLeft = setup.root.m_shPliesAtStart = 1;
-    EXPECT_EQ(setup.root.FindWhiteMateToKeySquareInner(1), SEARCH_MATE);
+    EXPECT_EQ(FindWhiteMateToKeySquareInner(setup.root, 1), SEARCH_MATE);
 }
 
 TEST(KeySquareSearch, SinglePassWithoutKeySquaresAnswersNoMate)
@@ -87,7 +89,7 @@ TEST(KeySquareSearch, SinglePassWithoutKeySquaresAnswersNoMate)
     // the open): the node answers 0 and leaves none set.
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("8/8/3k4/p7/P7/8/8/K6Q w - - 0 1", 2, 1));
-    EXPECT_EQ(setup.root.FindWhiteMateToKeySquare(1), SEARCH_NO_MATE);
+    EXPECT_EQ(FindWhiteMateToKeySquare(setup.root, 1), SEARCH_NO_MATE);
     EXPECT_EQ(setup.context->m_dwKeySquares, 0xFFFFFFFFu);
     EXPECT_EQ(setup.context->m_bKeySquareSinglePass, 1);
 }
@@ -104,16 +106,16 @@ TEST(KeySquareSearch, RootSearchAppendsTheKeysOrDropsTheHeuristic)
     X.m_bKeySquareSinglePass = 0;
     setup.problem->m_byLastSolveMode = SOLVEMODE_ALL_KEYS;
     setup.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
-    setup.root.m_dwHeurParams = setup.root.ComputeHeurParams();
+    setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
 
     SetStatus(setup.root, kStatusGlobalRegister);
     TMoveVector keys;
-    EXPECT_FALSE(setup.root.FindSingleQueenMateByKeySquares(keys));
+    EXPECT_FALSE(FindSingleQueenMateByKeySquares(setup.root, keys));
     EXPECT_TRUE(keys.empty());
     EXPECT_EQ(setup.root.m_dwSpecialHeuristics, DWORD{SH_SINGLEQUEENMATE});
 
     ClearStatus(setup.root, kStatusGlobalRegister);
-    ASSERT_TRUE(setup.root.FindSingleQueenMateByKeySquares(keys));
+    ASSERT_TRUE(FindSingleQueenMateByKeySquares(setup.root, keys));
     std::set<std::string> found;
     for (const TMove& m : keys)
         found.insert(MoveCoordinates(m));
@@ -123,9 +125,9 @@ TEST(KeySquareSearch, RootSearchAppendsTheKeysOrDropsTheHeuristic)
     TSearchSetup open;
     ASSERT_TRUE(open.SetUp("8/8/3k4/p7/P7/8/8/K6Q w - - 0 1", 2, 1));
     open.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE | SH_KEEPKINGONTHEEDGE;
-    open.root.m_dwHeurParams = open.root.ComputeHeurParams();
+    open.root.m_dwHeurParams = ComputeHeurParams(open.root);
     TMoveVector none;
-    EXPECT_FALSE(open.root.FindSingleQueenMateByKeySquares(none));
+    EXPECT_FALSE(FindSingleQueenMateByKeySquares(open.root, none));
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(open.root.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGONTHEEDGE});
 }

@@ -8,6 +8,9 @@
 #include "board/special_heuristics.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
+#include "engine/heuristics/predicates/key_white_figure.h"
 
 namespace {
 
@@ -43,9 +46,9 @@ TEST(KeyWhiteFigure, PinsAcceptedAtTheRoot)
         TPosition p(c.fen);
         if (c.listed != nullptr) {
             const BYTE square = static_cast<BYTE>(Sq(c.listed));
-            p.root.SetDontLetFigureUnblockSquares(1, &square);
+            SetDontLetFigureUnblockSquares(p.root, 1, &square);
         }
-        const bool bFound = p.root.FindKeyWhiteFigure();
+        const bool bFound = FindKeyWhiteFigure(p.root);
         EXPECT_EQ(bFound, c.figure != nullptr) << c.fen;
         EXPECT_EQ((p.root.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) != 0, bFound) << c.fen;
         if (!bFound || c.figure == nullptr)
@@ -53,7 +56,7 @@ TEST(KeyWhiteFigure, PinsAcceptedAtTheRoot)
         EXPECT_EQ(p.context->m_sqKeyFigure, Sq(c.figure)) << c.fen;
         EXPECT_EQ(p.context->m_sqKeyFigurePinnedSquare, Sq(c.pinned)) << c.fen;
         EXPECT_EQ(p.context->m_bKeyFigureIsRook, p.root.m_aBoard[Sq(c.figure)] == WHITE_ROOK) << c.fen;
-        EXPECT_EQ(p.root.m_dwHeurParams, p.root.ComputeHeurParams());
+        EXPECT_EQ(p.root.m_dwHeurParams, ComputeHeurParams(p.root));
     }
 }
 
@@ -78,7 +81,7 @@ TEST(KeyWhiteFigure, SecondLinePieceForASquare)
     };
     for (const Case& c : cases) {
         TPosition p(c.fen);
-        EXPECT_EQ(p.root.HasSecondWhiteLinePieceForSquare(SquareFile(Sq(c.square)), SquareRank(Sq(c.square))), c.expected)
+        EXPECT_EQ(HasSecondWhiteLinePieceForSquare(p.root, SquareFile(Sq(c.square)), SquareRank(Sq(c.square))), c.expected)
             << c.fen;
     }
 }
@@ -104,9 +107,9 @@ TEST(KeyWhiteFigure, PinStillStanding)
         p.context->m_sqKeyFigure = static_cast<BYTE>(Sq(c.figure));
         p.context->m_bKeyFigureIsRook = c.rook;
         BYTE out[2] = {0, 7};
-        p.root.FindKeyFigurePinOnBlackKing(out);
+        FindKeyFigurePinOnBlackKing(p.root, out);
         EXPECT_EQ(out[0], c.expected) << c.fen;
         EXPECT_EQ(out[1], 0) << c.fen;
-        EXPECT_EQ(p.root.FindKeyFigurePinOnBlackKing(), c.expected != 255) << c.fen;
+        EXPECT_EQ(FindKeyFigurePinOnBlackKing(p.root), c.expected != 255) << c.fen;
     }
 }

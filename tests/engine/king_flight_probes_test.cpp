@@ -6,6 +6,10 @@
 #include "support/board_builder.h"
 #include "support/perft_driver.h"
 #include "support/mate_search_setup.h"
+#include "engine/search/capture_probes.h"
+#include "engine/search/king_flight_probes.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 
 TEST(KingFlightProbes, CountAfterAMoveLeavesThePositionAsItWas)
@@ -14,9 +18,9 @@ TEST(KingFlightProbes, CountAfterAMoveLeavesThePositionAsItWas)
     ASSERT_TRUE(perft::SetUp(root, "7k/8/8/8/8/8/8/R3K3 w - - 0 1", 2));
     const TChessboard before = root.board;
     // After Ra7 only g8 is left: g7 and h7 lie on the rook's rank.
-    EXPECT_EQ(root.board.CountBlackKingFlightSquaresAfterMove(TMove{BYTE(Sq("a1")), BYTE(Sq("a7")), 0, 0}), 1);
+    EXPECT_EQ(CountBlackKingFlightSquaresAfterMove(root.board, TMove{BYTE(Sq("a1")), BYTE(Sq("a7")), 0, 0}), 1);
     // After Ra8+ the king, lifted, sees g8 covered too and keeps g7 and h7.
-    EXPECT_EQ(root.board.CountBlackKingFlightSquaresAfterMove(TMove{BYTE(Sq("a1")), BYTE(Sq("a8")), 0, 0}), 2);
+    EXPECT_EQ(CountBlackKingFlightSquaresAfterMove(root.board, TMove{BYTE(Sq("a1")), BYTE(Sq("a8")), 0, 0}), 2);
     EXPECT_EQ(std::memcmp(before.m_aBoard, root.board.m_aBoard, 64), 0);
     EXPECT_EQ(root.board.m_shPliesLeft, before.m_shPliesLeft);
 }
@@ -28,12 +32,12 @@ TEST(KingFlightProbes, ACutOffMakeMoveCountsAsEight)
     ASSERT_TRUE(setup.SetUp("8/8/8/8/8/8/6Rk/K7 w - - 0 1", 3, 1));
     TChessboard* afterWhite = PrepareChildSlot(setup.root);
     TMove kingStep{BYTE(Sq("a1")), BYTE(Sq("b1")), 0, 0};
-    ASSERT_TRUE(afterWhite->MakeWhiteMove(kingStep));
+    ASSERT_TRUE(MakeWhiteMove(*afterWhite, kingStep));
     const TMove capture{BYTE(Sq("h2")), BYTE(Sq("g2")), 0, 0};
     TChessboard* probe = PrepareChildSlot(*afterWhite);
     TMove played = capture;
-    ASSERT_EQ(probe->MakeBlackMove(played), 255);
-    EXPECT_EQ(afterWhite->CountBlackKingFlightSquaresAfterMove(capture), 8);
+    ASSERT_EQ(MakeBlackMove(*probe, played), 255);
+    EXPECT_EQ(CountBlackKingFlightSquaresAfterMove(*afterWhite, capture), 8);
 }
 
 TEST(KingFlightProbes, CollectedSquaresGoToTheContextInVisitingOrder)
@@ -41,7 +45,7 @@ TEST(KingFlightProbes, CollectedSquaresGoToTheContextInVisitingOrder)
     perft::TRoot root;
     ASSERT_TRUE(perft::SetUp(root, "7k/8/8/8/8/8/8/6RK b - - 0 1", 2));
     // The rook on g1 covers g8 and g7: h7 is the one square left.
-    ASSERT_EQ(root.board.CollectBlackKingFlightSquares(), 1);
+    ASSERT_EQ(CollectBlackKingFlightSquares(root.board), 1);
     EXPECT_EQ(root.context->m_aBlackKingFlightSquares[0], Sq("h7"));
 }
 
@@ -61,6 +65,6 @@ TEST(CaptureProbes, BlackChecksWhiteCannotTake)
     for (const Case& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 2)) << c.fen;
-        EXPECT_EQ(root.board.HasBlackUncapturableCheck(), c.expected) << c.fen;
+        EXPECT_EQ(HasBlackUncapturableCheck(root.board), c.expected) << c.fen;
     }
 }

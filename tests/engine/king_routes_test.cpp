@@ -23,7 +23,7 @@ struct TRoutes : matesearch::TSearchSetup {
     }
     BYTE Find(const char* from, const char* to, const TKingStepLists* steps = nullptr)
     {
-        return root.FindKingRoute(SquareFile(Sq(from)), SquareRank(Sq(from)), SquareFile(Sq(to)), SquareRank(Sq(to)),
+        return FindKingRoute(root, SquareFile(Sq(from)), SquareRank(Sq(from)), SquareFile(Sq(to)), SquareRank(Sq(to)),
                                   usable, route, 0, steps, kNoKingRoute);
     }
 };
@@ -117,7 +117,7 @@ TEST(KingRoutes, LengthsAgreeWithABreadthFirstSearch)
         const int from = square(rng), to = square(rng);
         r.usable[from] = r.usable[to] = 1;
         const int expected = BreadthFirstSquares(r.usable, from, to);
-        const BYTE length = r.root.FindKingRoute(SquareFile(from), SquareRank(from), SquareFile(to), SquareRank(to),
+        const BYTE length = FindKingRoute(r.root, SquareFile(from), SquareRank(from), SquareFile(to), SquareRank(to),
                                                  r.usable, r.route, 0, nullptr, kNoKingRoute);
         // The target may be reached one square past the length limit (plies / 2 + 1 moves).
         if (expected < 0 || expected > r.root.m_shPliesLeft / 2 + 2) {
@@ -141,7 +141,7 @@ TEST(KingRoutes, FirstStepWithoutBlackChecksAndMobilePawnsAlongTheRoute)
     TRoutes r("7k/8/8/7n/8/8/8/3K4 w - - 0 1");
     EXPECT_EQ(r.Find("d1", "d3"), 3);
     EXPECT_EQ(r.route[1], Sq("e2"));
-    const BYTE length = r.root.FindWhiteKingRoute(3, 0, 3, 2, r.usable, r.route, nullptr);
+    const BYTE length = FindWhiteKingRoute(r.root, 3, 0, 3, 2, r.usable, r.route, nullptr);
     ASSERT_EQ(length, 3);
     EXPECT_EQ(r.route[1], Sq("c2"));
     EXPECT_EQ(r.root.m_aBoard[Sq("d1")], WHITE_KING);
@@ -149,7 +149,7 @@ TEST(KingRoutes, FirstStepWithoutBlackChecksAndMobilePawnsAlongTheRoute)
     TRoutes p("7k/8/8/3p4/3P4/2p5/8/K7 w - - 0 1");
     const BYTE line[3] = {static_cast<BYTE>(Sq("b2")), static_cast<BYTE>(Sq("c2")), static_cast<BYTE>(Sq("d2"))};
     TSquareList24 pawns;
-    EXPECT_TRUE(p.root.CollectMobileBlackPawnsAlongRoute(3, line, p.usable, pawns));
+    EXPECT_TRUE(CollectMobileBlackPawnsAlongRoute(p.root, 3, line, p.usable, pawns));
     ASSERT_EQ(pawns.Count(), 1);
     EXPECT_EQ(pawns[0], Sq("c3")); // d5 is blocked by d4 and stands far from the route
 }
@@ -161,20 +161,20 @@ TEST(KingWalks, LastStepAndStops)
     TSquareList65 visited;
     BYTE first = 77;
     // No neighbour of positive weight: none, and the out byte is left alone.
-    EXPECT_EQ(r.root.SearchKingWalk(1, Sq("d4"), table, visited, NO_SQUARE, &first), NO_SQUARE);
+    EXPECT_EQ(SearchKingWalk(r.root, 1, Sq("d4"), table, visited, NO_SQUARE, &first), NO_SQUARE);
     EXPECT_EQ(first, 77);
     // A diagonal last step d4-e5 settles on the square beside it on d4's file, d5.
     std::fill(std::begin(table.values), std::end(table.values), BYTE{50});
     table.weights[Sq("e5")] = table.weights[Sq("d5")] = 1;
     table.values[Sq("d5")] = 3;
-    EXPECT_EQ(r.root.SearchKingWalk(1, Sq("d4"), table, visited, NO_SQUARE, &first), Sq("d5"));
+    EXPECT_EQ(SearchKingWalk(r.root, 1, Sq("d4"), table, visited, NO_SQUARE, &first), Sq("d5"));
     // Two steps: over c3 (the only open neighbour of b2) to d4, whose last step ends on d5.
     table.weights[Sq("c3")] = 1;
-    EXPECT_EQ(r.root.SearchKingWalk(2, Sq("c3"), table, visited, NO_SQUARE, &first), NO_SQUARE);
+    EXPECT_EQ(SearchKingWalk(r.root, 2, Sq("c3"), table, visited, NO_SQUARE, &first), NO_SQUARE);
     table.weights[Sq("d4")] = 1;
-    EXPECT_NE(r.root.SearchKingWalk(2, Sq("c3"), table, visited, NO_SQUARE, &first), NO_SQUARE);
+    EXPECT_NE(SearchKingWalk(r.root, 2, Sq("c3"), table, visited, NO_SQUARE, &first), NO_SQUARE);
     EXPECT_EQ(first, Sq("d4"));
     // A stop request of the problem ends the walk at once.
     r.problem->m_schedulerState.Set(3, -1);
-    EXPECT_EQ(r.root.SearchKingWalk(1, Sq("d4"), table, visited, NO_SQUARE, &first), NO_SQUARE);
+    EXPECT_EQ(SearchKingWalk(r.root, 1, Sq("d4"), table, visited, NO_SQUARE, &first), NO_SQUARE);
 }

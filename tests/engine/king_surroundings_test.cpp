@@ -7,6 +7,9 @@
 #include "support/board_builder.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/king_surroundings.h"
+#include "board/black_mobility.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 
 namespace {
@@ -28,11 +31,11 @@ TEST(KingSurroundings, FreeEdgeSquaresCountOnceInTheQuickTest)
     // Black king a8: the knight on c5 covers b7; a7 and b8 are free, both on the edge.
     TSurroundings s;
     ASSERT_TRUE(s.SetUpBlackToMove("k7/8/8/2N5/8/8/8/6K1 b - - 0 1"));
-    EXPECT_TRUE(s.root.HasMoreFreeFieldsAroundBlackKingThan(0));
-    EXPECT_FALSE(s.root.HasMoreFreeFieldsAroundBlackKingThan(1));
+    EXPECT_TRUE(HasMoreFreeFieldsAroundBlackKingThan(s.root, 0));
+    EXPECT_FALSE(HasMoreFreeFieldsAroundBlackKingThan(s.root, 1));
     EXPECT_EQ(s.root.m_aBoard[Sq("a8")], BLACK_KING);
     // The plain count sees both squares.
-    EXPECT_TRUE(s.root.HasMoreBlackKingFreeSquaresThan(1));
+    EXPECT_TRUE(HasMoreBlackKingFreeSquaresThan(s.root, 1));
 }
 
 TEST(KingSurroundings, CountsWithLineRuleAndRecount)
@@ -59,8 +62,8 @@ TEST(KingSurroundings, CountsWithLineRuleAndRecount)
     for (const Case& c : cases) {
         TSurroundings s;
         ASSERT_TRUE(s.SetUpBlackToMove(c.fen)) << c.fen;
-        const BYTE v = c.byList ? s.root.CountFreeFieldsAroundBlackKingByList(c.n, c.mode)
-                                : s.root.CountFreeFieldsAroundBlackKing(c.n, c.mode);
+        const BYTE v = c.byList ? CountFreeFieldsAroundBlackKingByList(s.root, c.n, c.mode)
+                                : CountFreeFieldsAroundBlackKing(s.root, c.n, c.mode);
         EXPECT_EQ(v, c.expected) << c.fen << ": " << c.why;
         std::string after = s.root.GetFENString(true);
         EXPECT_EQ(after, std::string(c.fen).substr(0, std::string(c.fen).find(' '))) << "every man is back";
@@ -72,11 +75,11 @@ TEST(KingSurroundings, FollowUpByModeJudgesEachFreeSquare)
     // Black king h8: g8 and h7 are free; from either the king would find only the other.
     TSurroundings s;
     ASSERT_TRUE(s.SetUpBlackToMove("7k/8/5KN1/8/6N1/8/8/8 b - - 0 1"));
-    EXPECT_EQ(s.root.CountFreeFieldsAroundBlackKing(1, 0), 2) << "mode 0: the count itself";
-    EXPECT_EQ(s.root.CountFreeFieldsAroundBlackKing(1, 1), 0) << "mode 1: every free square leads nowhere";
-    EXPECT_EQ(s.root.CountFreeFieldsAroundBlackKing(1, kSurroundingsModeByMaterial), 2)
+    EXPECT_EQ(CountFreeFieldsAroundBlackKing(s.root, 1, 0), 2) << "mode 0: the count itself";
+    EXPECT_EQ(CountFreeFieldsAroundBlackKing(s.root, 1, 1), 0) << "mode 1: every free square leads nowhere";
+    EXPECT_EQ(CountFreeFieldsAroundBlackKing(s.root, 1, kSurroundingsModeByMaterial), 2)
         << "by material: two knights are too little to ask further";
-    EXPECT_EQ(s.root.CountFreeFieldsAroundBlackKing(2, 1), 2) << "not above n: no follow-up";
+    EXPECT_EQ(CountFreeFieldsAroundBlackKing(s.root, 2, 1), 2) << "not above n: no follow-up";
 }
 
 TEST(KingSurroundings, FreeCentralFieldNextToBlackKing)
@@ -96,7 +99,7 @@ TEST(KingSurroundings, FreeCentralFieldNextToBlackKing)
     for (const Case& c : cases) {
         TSurroundings s;
         ASSERT_TRUE(s.SetUpBlackToMove(c.fen)) << c.fen;
-        EXPECT_EQ(s.root.HasFreeCentralFieldNextToBlackKing(), c.bExpected) << c.fen << ": " << c.why;
+        EXPECT_EQ(HasFreeCentralFieldNextToBlackKing(s.root), c.bExpected) << c.fen << ": " << c.why;
     }
 }
 
@@ -118,7 +121,7 @@ TEST(KingSurroundings, UndefendedBlackMenNextToTheKing)
     for (const Case& c : cases) {
         TSurroundings s;
         ASSERT_TRUE(s.SetUpBlackToMove(c.fen)) << c.fen;
-        EXPECT_EQ(s.root.TestBlackPiecesAroundBlackKing(), c.bExpected) << c.fen << ": " << c.why;
+        EXPECT_EQ(TestBlackPiecesAroundBlackKing(s.root), c.bExpected) << c.fen << ": " << c.why;
     }
 }
 
@@ -150,14 +153,14 @@ TEST(KingSurroundings, PromotedQueenIsRecognisedAfterWalkingAway)
             p[i].m_pParent = parent;
             TMove m = line.moves[i];
             if (i % 2 == 0) {
-                ASSERT_TRUE(p[i].MakeWhiteMove(m)) << line.fen << " move " << i;
+                ASSERT_TRUE(MakeWhiteMove(p[i], m)) << line.fen << " move " << i;
             } else {
-                ASSERT_EQ(p[i].MakeBlackMove(m), 1) << line.fen << " move " << i;
+                ASSERT_EQ(MakeBlackMove(p[i], m), 1) << line.fen << " move " << i;
             }
             parent = &p[i];
         }
         ASSERT_EQ(p[5].m_aBoard[Sq("a1")], BLACK_QUEEN);
-        EXPECT_EQ(p[5].IsBlackPieceFromPromotion(Sq("a1")), line.bPromotes) << line.fen;
-        EXPECT_FALSE(p[5].IsBlackPieceFromPromotion(Sq("h3"))) << "the king never promoted";
+        EXPECT_EQ(IsBlackPieceFromPromotion(p[5], Sq("a1")), line.bPromotes) << line.fen;
+        EXPECT_FALSE(IsBlackPieceFromPromotion(p[5], Sq("h3"))) << "the king never promoted";
     }
 }

@@ -11,6 +11,8 @@
 #include "engine/search/search_context.h"
 #include "support/perft_driver.h"
 #include "support/squares.h"
+#include "board/white_king_room.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
 
 namespace {
 
@@ -41,11 +43,11 @@ TEST(KingZoneCounters, CrowdingAroundTheBlackKingFollowsTheClippedBoxes)
     };
     for (const Case& c : cases) {
         TPosition p(c.fen);
-        EXPECT_EQ(p->CountBlackPiecesAdjacentToBlackKing(), c.adjacent) << c.why;
-        EXPECT_EQ(p->CountBlackPiecesNearBlackKing(), c.near) << c.why;
-        EXPECT_EQ(p->CountBlackPiecesNearBlackKingExclPawns(), c.nearExclPawns) << c.why;
-        EXPECT_EQ(p->CountBlackPawnsNearBlackKing(), c.pawnsNear) << c.why;
-        EXPECT_EQ(p->CountMenInBlackKingBox(3), c.box3) << c.why;
+        EXPECT_EQ(CountBlackPiecesAdjacentToBlackKing(*p), c.adjacent) << c.why;
+        EXPECT_EQ(CountBlackPiecesNearBlackKing(*p), c.near) << c.why;
+        EXPECT_EQ(CountBlackPiecesNearBlackKingExclPawns(*p), c.nearExclPawns) << c.why;
+        EXPECT_EQ(CountBlackPawnsNearBlackKing(*p), c.pawnsNear) << c.why;
+        EXPECT_EQ(CountMenInBlackKingBox(*p, 3), c.box3) << c.why;
     }
 }
 
@@ -66,11 +68,11 @@ TEST(KingZoneCounters, WhiteForcesNearTheBlackKing)
     };
     for (const Case& c : cases) {
         TPosition p(c.fen);
-        EXPECT_EQ(p->CountWhitePiecesAdjacentToBlackKing(), c.adjacent) << c.why;
-        EXPECT_EQ(p->CountWhitePiecesNearBlackKing(), c.near) << c.why;
-        EXPECT_EQ(p->CountWhitePiecesNearBlackKingWide(), c.wide) << c.why;
-        EXPECT_EQ(p->CountWhitePawnsNearBlackKing(), c.pawns) << c.why;
-        EXPECT_EQ(p->CountWhitePawnsNearBlackKingWide(), c.pawnsWide) << c.why;
+        EXPECT_EQ(CountWhitePiecesAdjacentToBlackKing(*p), c.adjacent) << c.why;
+        EXPECT_EQ(CountWhitePiecesNearBlackKing(*p), c.near) << c.why;
+        EXPECT_EQ(CountWhitePiecesNearBlackKingWide(*p), c.wide) << c.why;
+        EXPECT_EQ(CountWhitePawnsNearBlackKing(*p), c.pawns) << c.why;
+        EXPECT_EQ(CountWhitePawnsNearBlackKingWide(*p), c.pawnsWide) << c.why;
     }
 }
 
@@ -80,80 +82,80 @@ TEST(KingZoneCounters, RingAttackersAreDistinctUnpinnedMenWithTheKingTerm)
     // d7 and f7; knight c6 would hit d8 and e7 but is pinned by the rook c8 to the
     // king c1. Black's rook c8 guards d8, the bishop g8 guards f7.
     TPosition p("2r1k1b1/R7/2N1P3/8/8/8/8/2K5 b - - 0 1");
-    EXPECT_EQ(p->CountWhiteAttackersOfBlackKingZoneInclPawns(), 2);
-    EXPECT_EQ(p->CountWhiteAttackersOfBlackKingZoneExclPawns(), 1);
-    EXPECT_EQ(p->CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing(), 1);
+    EXPECT_EQ(CountWhiteAttackersOfBlackKingZoneInclPawns(*p), 2);
+    EXPECT_EQ(CountWhiteAttackersOfBlackKingZoneExclPawns(*p), 1);
+    EXPECT_EQ(CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing(*p), 1);
     TSquareList24 list;
     list.AddUnique(static_cast<BYTE>(Sq("a7")));
-    EXPECT_EQ(p->CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(list), 1) << "a listed square is not added twice";
+    EXPECT_EQ(CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(*p, list), 1) << "a listed square is not added twice";
     TSquareList24 defenders;
-    EXPECT_EQ(p->CollectBlackDefendersOfBlackKingZoneExclPawns(defenders), 2);
+    EXPECT_EQ(CollectBlackDefendersOfBlackKingZoneExclPawns(*p, defenders), 2);
     EXPECT_EQ(Squares(defenders), (std::set<int>{Sq("c8"), Sq("g8")}));
 
     // A white king two squares away counts even when it attacks nothing.
     TPosition kings("7k/8/5K2/8/8/8/8/8 b - - 0 1");
-    EXPECT_EQ(kings->CountWhiteAttackersOfBlackKingZoneInclPawns(), 1);
-    EXPECT_EQ(kings->CountWhiteAttackersOfBlackKingZoneExclPawns(), 1);
-    EXPECT_EQ(kings->CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing(), 0);
+    EXPECT_EQ(CountWhiteAttackersOfBlackKingZoneInclPawns(*kings), 1);
+    EXPECT_EQ(CountWhiteAttackersOfBlackKingZoneExclPawns(*kings), 1);
+    EXPECT_EQ(CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing(*kings), 0);
 
     // King a4: the pawn b5 guards a4 and c4, neither a ring square; the pawn c5 guards b4.
     TPosition pawns("8/8/8/1p6/k7/8/8/7K b - - 0 1");
     TSquareList24 incl, excl;
-    EXPECT_EQ(pawns->CollectBlackDefendersOfBlackKingZoneInclPawns(incl), 0) << "b5 guards a4 and c4: a4 is no ring square";
-    EXPECT_EQ(pawns->CollectBlackDefendersOfBlackKingZoneExclPawns(excl), 0);
+    EXPECT_EQ(CollectBlackDefendersOfBlackKingZoneInclPawns(*pawns, incl), 0) << "b5 guards a4 and c4: a4 is no ring square";
+    EXPECT_EQ(CollectBlackDefendersOfBlackKingZoneExclPawns(*pawns, excl), 0);
     TPosition guard("8/8/8/2p5/k7/8/8/7K b - - 0 1");
-    EXPECT_EQ(guard->CollectBlackDefendersOfBlackKingZoneInclPawns(incl), 1) << "c5 guards b4, a ring square";
-    EXPECT_EQ(guard->CollectBlackDefendersOfBlackKingZoneExclPawns(excl), 0);
+    EXPECT_EQ(CollectBlackDefendersOfBlackKingZoneInclPawns(*guard, incl), 1) << "c5 guards b4, a ring square";
+    EXPECT_EQ(CollectBlackDefendersOfBlackKingZoneExclPawns(*guard, excl), 0);
 }
 
 TEST(KingZoneCounters, RingHeldByBlackMen)
 {
-    EXPECT_TRUE(TPosition("6rk/6pp/8/8/8/8/8/K7 b - - 0 1")->IsBlackKingRingHeldByBlackMen());
-    EXPECT_FALSE(TPosition("6rk/6p1/8/8/8/8/8/K7 b - - 0 1")->IsBlackKingRingHeldByBlackMen());
+    EXPECT_TRUE(IsBlackKingRingHeldByBlackMen(*TPosition("6rk/6pp/8/8/8/8/8/K7 b - - 0 1")));
+    EXPECT_FALSE(IsBlackKingRingHeldByBlackMen(*TPosition("6rk/6p1/8/8/8/8/8/K7 b - - 0 1")));
     // On the edge the ring has five squares.
-    EXPECT_TRUE(TPosition("3rkb2/3ppp2/8/8/8/8/8/K7 b - - 0 1")->IsBlackKingRingHeldByBlackMen());
+    EXPECT_TRUE(IsBlackKingRingHeldByBlackMen(*TPosition("3rkb2/3ppp2/8/8/8/8/8/K7 b - - 0 1")));
 }
 
 TEST(KingZoneCounters, RoomForTheKings)
 {
     // h8 alone: outer ring f8 f7 f6 g6 h6 are free; a rook on f1 takes the f-file squares.
-    EXPECT_EQ(TPosition("7k/8/8/8/8/8/8/K7 b - - 0 1")->CountFreeSquaresInBlackKingOuterRing(), 5);
-    EXPECT_EQ(TPosition("7k/8/8/8/8/8/8/K4R2 b - - 0 1")->CountFreeSquaresInBlackKingOuterRing(), 2);
+    EXPECT_EQ(CountFreeSquaresInBlackKingOuterRing(*TPosition("7k/8/8/8/8/8/8/K7 b - - 0 1")), 5);
+    EXPECT_EQ(CountFreeSquaresInBlackKingOuterRing(*TPosition("7k/8/8/8/8/8/8/K4R2 b - - 0 1")), 2);
     // King e8 checked by the rook a8: g8 behind it counts as attacked once the king is
     // lifted; c8 is attacked too, so 7 of the 9 outer squares are free.
-    EXPECT_EQ(TPosition("R3k3/8/8/8/8/8/8/7K b - - 0 1")->CountFreeSquaresInBlackKingOuterRing(), 7);
+    EXPECT_EQ(CountFreeSquaresInBlackKingOuterRing(*TPosition("R3k3/8/8/8/8/8/8/7K b - - 0 1")), 7);
 
     // White king b1 checked by the rook h1: a1 lies behind it on the checking rank.
     TPosition check("7k/8/8/8/8/8/PPP5/1K5r w - - 0 1");
-    EXPECT_EQ(check->CountWhiteKingUnattackedNeighbours(), 1);
-    EXPECT_TRUE(check->HasWhiteKingUnattackedNeighbour());
-    EXPECT_FALSE(check->CanWhiteKingMove());
+    EXPECT_EQ(CountWhiteKingUnattackedNeighbours(*check), 1);
+    EXPECT_TRUE(HasWhiteKingUnattackedNeighbour(*check));
+    EXPECT_FALSE(CanWhiteKingMove(*check));
     TPosition free("7k/8/8/8/8/8/8/K7 w - - 0 1");
-    EXPECT_EQ(free->CountWhiteKingUnattackedNeighbours(), 3);
-    EXPECT_TRUE(free->CanWhiteKingMove());
+    EXPECT_EQ(CountWhiteKingUnattackedNeighbours(*free), 3);
+    EXPECT_TRUE(CanWhiteKingMove(*free));
 }
 
 TEST(KingZoneCounters, ImmobileAndListedFigures)
 {
     TPosition p("r7/8/2b5/8/8/8/8/K6k b - - 0 1");
     p->m_pSearchContext->m_nImmobileFigures = 1;
-    EXPECT_EQ(p->CountBlackPiecesNotListedImmobile(), 1);
+    EXPECT_EQ(CountBlackPiecesNotListedImmobile(*p), 1);
     p->m_pSearchContext->m_nImmobileFigures = 3;
-    EXPECT_EQ(p->CountBlackPiecesNotListedImmobile(), 255) << "byte arithmetic";
+    EXPECT_EQ(CountBlackPiecesNotListedImmobile(*p), 255) << "byte arithmetic";
 
     p->m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("a8"));
     p->m_aBlockingFigureSquares[1] = static_cast<BYTE>(Sq("c6"));
     p->m_pSearchContext->m_nBlockingFigures = 2;
-    EXPECT_EQ(p->SumValueOfListedFiguresNextToSquare(Sq("b7")), 0) << "the heuristic is off";
+    EXPECT_EQ(SumValueOfListedFiguresNextToSquare(*p, Sq("b7")), 0) << "the heuristic is off";
     p->m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
-    EXPECT_EQ(p->SumValueOfListedFiguresNextToSquare(Sq("b7")), 3) << "bishop c6 only: the rook a8 does not attack b7";
-    EXPECT_EQ(p->SumValueOfListedFiguresNextToSquare(Sq("b8")), 5) << "rook a8 only: c6 is two steps away";
-    EXPECT_EQ(p->SumValueOfListedFiguresNextToSquare(Sq("b6")), 0) << "the bishop c6 does not attack b6, the rook a8 is far";
+    EXPECT_EQ(SumValueOfListedFiguresNextToSquare(*p, Sq("b7")), 3) << "bishop c6 only: the rook a8 does not attack b7";
+    EXPECT_EQ(SumValueOfListedFiguresNextToSquare(*p, Sq("b8")), 5) << "rook a8 only: c6 is two steps away";
+    EXPECT_EQ(SumValueOfListedFiguresNextToSquare(*p, Sq("b6")), 0) << "the bishop c6 does not attack b6, the rook a8 is far";
 }
 
 TEST(KingZoneCounters, WhiteAttacksAroundASquare)
 {
     // Around g8: f8 f7 g7 h7 h8; the rook h1 sweeps h7 and h8 (the king's own square counts).
-    EXPECT_EQ(TPosition("7k/8/8/8/8/8/8/K6R w - - 0 1")->CountWhiteAttackedSquaresAround(6, 7), 2);
-    EXPECT_EQ(TPosition("7k/8/8/8/8/8/8/K2R4 w - - 0 1")->CountWhiteAttackedSquaresAround(4, 4), 3) << "d4 d5 d6 around e5";
+    EXPECT_EQ(CountWhiteAttackedSquaresAround(*TPosition("7k/8/8/8/8/8/8/K6R w - - 0 1"), 6, 7), 2);
+    EXPECT_EQ(CountWhiteAttackedSquaresAround(*TPosition("7k/8/8/8/8/8/8/K2R4 w - - 0 1"), 4, 4), 3) << "d4 d5 d6 around e5";
 }

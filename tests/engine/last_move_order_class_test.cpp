@@ -10,6 +10,8 @@
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
+#include "engine/ordering/evaluator/last_move_order_class.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -47,9 +49,9 @@ TEST(LastMoveOrderClass, WorkedCases)
         ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
         TChessboard* after = PrepareChildSlot(root.board);
         TMove move = matesearch::ParseCoordinates(c.move);
-        ASSERT_TRUE(after->MakeWhiteMove(move)) << c.fen << " " << c.move;
+        ASSERT_TRUE(MakeWhiteMove(*after, move)) << c.fen << " " << c.move;
         const TChessboard before = *after;
-        EXPECT_EQ(after->GetLastMoveOrderClass(c.bEven), c.expected) << c.fen << " " << c.move << ": " << c.why;
+        EXPECT_EQ(GetLastMoveOrderClass(*after, c.bEven), c.expected) << c.fen << " " << c.move << ": " << c.why;
         const int lost = std::string(c.lost) == "-" ? NO_SQUARE : Sq(c.lost);
         EXPECT_EQ(after->m_pSearchContext->m_sqLostHeavyPiece, lost) << c.fen << " " << c.move << ": " << c.why;
         EXPECT_EQ(std::memcmp(&before, after, sizeof before), 0) << c.fen << ": left as it was";
@@ -103,7 +105,7 @@ TEST(LastMoveOrderClass, InRangeAndLeavesPositionsAsTheyWere)
             return;
         const TChessboard before = p;
         for (bool bEven : {false, true}) {
-            const int cls = p.GetLastMoveOrderClass(bEven);
+            const int cls = GetLastMoveOrderClass(p, bEven);
             EXPECT_GE(cls, 0) << p.GetFENString(false);
             EXPECT_LE(cls, 9) << p.GetFENString(false);
             const BYTE lost = p.m_pSearchContext->m_sqLostHeavyPiece;

@@ -9,6 +9,9 @@
 #include "board/special_heuristics.h"
 #include "support/board_builder.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 
 namespace {
@@ -21,7 +24,7 @@ struct THookSetup : matesearch::TSearchSetup {
             return false;
         root.m_shPliesLeft = plies;
         root.m_dwSpecialHeuristics = mask;
-        root.m_dwHeurParams = root.ComputeHeurParams();
+        root.m_dwHeurParams = ComputeHeurParams(root);
         return true;
     }
 
@@ -33,8 +36,8 @@ struct THookSetup : matesearch::TSearchSetup {
         child = PrepareChildSlot(root);
         TMove m{static_cast<BYTE>(Sq(move)), static_cast<BYTE>(Sq(move + 2)), flags, 0};
         if (root.IsWhiteToMove())
-            return child->MakeWhiteMove(m) ? 1 : 0;
-        return child->MakeBlackMove(m);
+            return MakeWhiteMove(*child, m) ? 1 : 0;
+        return MakeBlackMove(*child, m);
     }
 };
 
@@ -169,7 +172,7 @@ TEST(MakeMoveHooks, CapturedKnightEndsTheCaptureKnightHeuristic)
         const DWORD mask = setup.child->m_dwSpecialHeuristics;
         EXPECT_EQ((mask & SH_CAPTUREKNIGHT) != 0, c.bKept) << c.fen;
         EXPECT_EQ((mask & SH_KEEPKINGWITHINEXTEDGE) != 0, c.bKept) << c.fen;
-        EXPECT_EQ(setup.child->m_dwHeurParams, setup.child->ComputeHeurParams());
+        EXPECT_EQ(setup.child->m_dwHeurParams, ComputeHeurParams(*setup.child));
     }
 }
 

@@ -7,6 +7,8 @@
 #include "board/position_flags.h"
 #include "support/board_builder.h"
 #include "support/perft_driver.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 
 namespace {
@@ -145,7 +147,7 @@ TEST(MakeMove, PassesAndTheCheckerBytes)
     // Black's pass leaves the black king's checker as it was.
     TChessboard* pass = PrepareChildSlot(line.Last());
     TMove null{static_cast<BYTE>(Sq("e8")), static_cast<BYTE>(Sq("e8")), 0, 0};
-    EXPECT_EQ(pass->MakeBlackMove(null), 1);
+    EXPECT_EQ(MakeBlackMove(*pass, null), 1);
     EXPECT_EQ(pass->m_chBlackKingChecker, Sq("h8"));
     EXPECT_EQ(pass->m_shPliesLeft, line.Last().m_shPliesLeft - 1);
 
@@ -153,7 +155,7 @@ TEST(MakeMove, PassesAndTheCheckerBytes)
     TLine quiet("4k3/8/8/8/8/8/8/4K2R w - - 0 1");
     TChessboard* white = PrepareChildSlot(quiet.Last());
     white->m_chBlackKingChecker = 5;
-    EXPECT_TRUE(white->MakeNullMoveForWhite());
+    EXPECT_TRUE(MakeNullMoveForWhite(*white));
     EXPECT_EQ(white->m_chBlackKingChecker, NO_CHECKER);
     EXPECT_EQ(white->m_LastMove.from, Sq("e1"));
     EXPECT_EQ(white->m_LastMove.to, Sq("e1"));

@@ -10,6 +10,8 @@
 #include "support/perft_driver.h"
 #include "support/mate_search_setup.h"
 #include "support/fixture_positions.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 
 namespace {
@@ -37,10 +39,10 @@ void ExpectSameRecord(const TChessboard& a, const TChessboard& b, const std::str
 }
 
 using TMaker = BYTE (*)(TChessboard&, TMove&);
-BYTE Search(TChessboard& c, TMove& m) { return c.IsWhiteToMove() ? BYTE(c.MakeWhiteMove(m)) : c.MakeBlackMove(m); }
-BYTE Board(TChessboard& c, TMove& m) { return c.IsWhiteToMove() ? c.MakeWhiteMoveUnpruned(m) : c.MakeBlackMoveDrawCutoffOnly(m); }
-BYTE Replay(TChessboard& c, TMove& m) { return c.IsWhiteToMove() ? c.MakeWhiteMoveNoRegister(m) : c.MakeBlackMoveNoCutoff(m); }
-BYTE Bare(TChessboard& c, TMove& m) { return c.IsWhiteToMove() ? c.MakeWhiteMoveBare(m) : c.MakeBlackMoveBareWithCutoffs(m); }
+BYTE Search(TChessboard& c, TMove& m) { return c.IsWhiteToMove() ? BYTE(MakeWhiteMove(c, m)) : MakeBlackMove(c, m); }
+BYTE Board(TChessboard& c, TMove& m) { return c.IsWhiteToMove() ? MakeWhiteMoveUnpruned(c, m) : MakeBlackMoveDrawCutoffOnly(c, m); }
+BYTE Replay(TChessboard& c, TMove& m) { return c.IsWhiteToMove() ? MakeWhiteMoveNoRegister(c, m) : MakeBlackMoveNoCutoff(c, m); }
+BYTE Bare(TChessboard& c, TMove& m) { return c.IsWhiteToMove() ? MakeWhiteMoveBare(c, m) : MakeBlackMoveBareWithCutoffs(c, m); }
 
 // Two plies from every fixture position, each move made by all four forms on
 // separate copies and compared with the search's.
@@ -98,7 +100,7 @@ TEST(MakeMoveVariants, IllegalMovesAreRefusedByEveryForm)
     TChessboard along = root.board;
     along.m_pParent = &root.board;
     TMove m{BYTE(Sq("d2")), BYTE(Sq("c3")), 0, 0};
-    EXPECT_EQ(along.MakeWhiteMoveUnpruned(m), 1) << "along the pin line";
+    EXPECT_EQ(MakeWhiteMoveUnpruned(along, m), 1) << "along the pin line";
 }
 
 // Rxh2 leaves White king, dark bishop and an a-pawn against the king on a8:
@@ -118,13 +120,13 @@ TEST(MakeMoveVariants, WrongBishopCaptureIsCutOffOnlyByTheDrawCutOffForm)
         ASSERT_TRUE(setup.SetUp(c.fen, 3, 1)) << c.fen;
         TChessboard* afterWhite = PrepareChildSlot(setup.root);
         TMove step{BYTE(Sq("g1")), BYTE(Sq("f2")), 0, 0};
-        ASSERT_TRUE(afterWhite->MakeWhiteMove(step));
+        ASSERT_TRUE(MakeWhiteMove(*afterWhite, step));
         const TMove capture{BYTE(Sq("h7")), BYTE(Sq("h2")), 0, 0};
 
         TChessboard drawCut = *afterWhite;
         drawCut.m_pParent = afterWhite;
         TMove m1 = capture;
-        EXPECT_EQ(drawCut.MakeBlackMoveDrawCutoffOnly(m1), c.drawCutOff) << c.fen;
+        EXPECT_EQ(MakeBlackMoveDrawCutoffOnly(drawCut, m1), c.drawCutOff) << c.fen;
         // A cut-off copy is complete all the same.
         EXPECT_EQ(drawCut.m_LastMove.to, Sq("h2")) << c.fen;
         EXPECT_EQ(drawCut.m_nWhiteKnights, 0) << c.fen;
@@ -132,7 +134,7 @@ TEST(MakeMoveVariants, WrongBishopCaptureIsCutOffOnlyByTheDrawCutOffForm)
         TChessboard replay = *afterWhite;
         replay.m_pParent = afterWhite;
         TMove m2 = capture;
-        EXPECT_EQ(replay.MakeBlackMoveNoCutoff(m2), 1) << c.fen;
+        EXPECT_EQ(MakeBlackMoveNoCutoff(replay, m2), 1) << c.fen;
         ExpectSameRecord(replay, drawCut, c.fen);
     }
 }
@@ -144,15 +146,15 @@ TEST(MakeMoveVariants, BareBlackFormCutsOffLostMaterial)
     ASSERT_TRUE(setup.SetUp("8/8/8/8/3n4/5P2/8/k3K2N w - - 0 1", 3, 1));
     TChessboard* afterWhite = PrepareChildSlot(setup.root);
     TMove step{BYTE(Sq("e1")), BYTE(Sq("d1")), 0, 0};
-    ASSERT_TRUE(afterWhite->MakeWhiteMove(step));
+    ASSERT_TRUE(MakeWhiteMove(*afterWhite, step));
     const TMove capture{BYTE(Sq("d4")), BYTE(Sq("f3")), 0, 0};
     TChessboard bare = *afterWhite;
     bare.m_pParent = afterWhite;
     TMove m1 = capture;
-    EXPECT_EQ(bare.MakeBlackMoveBareWithCutoffs(m1), 255);
+    EXPECT_EQ(MakeBlackMoveBareWithCutoffs(bare, m1), 255);
     EXPECT_EQ(bare.m_nWhitePawns, 0);
     TChessboard replay = *afterWhite;
     replay.m_pParent = afterWhite;
     TMove m2 = capture;
-    EXPECT_EQ(replay.MakeBlackMoveNoCutoff(m2), 1);
+    EXPECT_EQ(MakeBlackMoveNoCutoff(replay, m2), 1);
 }

@@ -6,6 +6,7 @@
 #include "board/square_lists.h"
 #include "support/mate_search_setup.h"
 #include "support/placement_board.h"
+#include "engine/heuristics/man_mobility.h"
 
 TEST(ManMobility, BlackManCanMove)
 {
@@ -27,7 +28,7 @@ TEST(ManMobility, BlackManCanMove)
         matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 4)) << c.fen;
         const int s = Sq(c.square);
-        EXPECT_EQ(setup.root.CanBlackManMove(s % 8, s / 8), c.bExpected) << c.fen << ": " << c.why;
+        EXPECT_EQ(CanBlackManMove(setup.root, s % 8, s / 8), c.bExpected) << c.fen << ": " << c.why;
     }
 }
 
@@ -47,7 +48,7 @@ TEST(ManMobility, BlackPawnTakesEnPassantUnlessItOpensTheRank)
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 5)) << c.fen;
         TChessboard* after = matesearch::Play(setup.root, "d2d4");
         ASSERT_NE(after, nullptr) << c.fen;
-        EXPECT_EQ(after->CanBlackManMove(4, 3), c.bExpected) << c.fen << ": " << c.why;
+        EXPECT_EQ(CanBlackManMove(*after, 4, 3), c.bExpected) << c.fen << ": " << c.why;
     }
 }
 
@@ -71,7 +72,7 @@ TEST(ManMobility, UsefulBlackMoves)
         matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 4)) << c.fen;
         const TChessboard before = setup.root;
-        EXPECT_EQ(setup.root.HasUsefulBlackMoveFromSquare(Sq(c.square), c.bCapturesOnly), c.bExpected)
+        EXPECT_EQ(HasUsefulBlackMoveFromSquare(setup.root, Sq(c.square), c.bCapturesOnly), c.bExpected)
             << c.fen << ": " << c.why;
         EXPECT_TRUE(placement::SameBytes(setup.root, before)) << c.fen;
     }
@@ -85,8 +86,8 @@ TEST(ManMobility, BlackCountIsTakenAfterWhitePasses)
     ASSERT_TRUE(black.SetUpWithPlies(std::string(placement) + " b - - 0 1", 4));
     matesearch::TPositionSetup white;
     ASSERT_TRUE(white.SetUpWithPlies(std::string(placement) + " w - - 0 1", 5));
-    EXPECT_EQ(black.root.CountUsefullyMobileBlackMen(), 2);
-    EXPECT_EQ(white.root.CountUsefullyMobileBlackMen(), 2);
+    EXPECT_EQ(CountUsefullyMobileBlackMen(black.root), 2);
+    EXPECT_EQ(CountUsefullyMobileBlackMen(white.root), 2);
 }
 
 TEST(ManMobility, WhitePiecesThatKeepTheBlackKingBoxed)
@@ -95,11 +96,11 @@ TEST(ManMobility, WhitePiecesThatKeepTheBlackKingBoxed)
     matesearch::TPositionSetup setup;
     ASSERT_TRUE(setup.SetUpWithPlies("8/8/8/8/8/8/1RK5/k7 w - - 0 1", 5));
     TSquareList65 list;
-    EXPECT_EQ(setup.root.CountUsefullyMobileWhitePieces(&list), 1);
+    EXPECT_EQ(CountUsefullyMobileWhitePieces(setup.root, &list), 1);
     EXPECT_TRUE(list.Contains(static_cast<BYTE>(Sq("c2"))));
     EXPECT_FALSE(list.Contains(static_cast<BYTE>(Sq("b2"))));
 
     matesearch::TPositionSetup check;
     ASSERT_TRUE(check.SetUpWithPlies("k7/8/8/8/8/8/8/R3K3 b - - 0 1", 4));
-    EXPECT_EQ(check.root.CountUsefullyMobileWhitePieces(nullptr), 0) << "Black in check cannot pass";
+    EXPECT_EQ(CountUsefullyMobileWhitePieces(check.root, nullptr), 0) << "Black in check cannot pass";
 }

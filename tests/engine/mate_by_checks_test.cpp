@@ -5,6 +5,7 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/placement_board.h"
+#include "engine/heuristics/mate_by_checks.h"
 
 TEST(MateByChecks, TableOfPositions)
 {
@@ -24,7 +25,7 @@ TEST(MateByChecks, TableOfPositions)
         matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
         const TChessboard before = setup.root;
-        const bool bAnswer = setup.root.CanWhiteMateByChecks(-1);
+        const bool bAnswer = CanWhiteMateByChecks(setup.root, -1);
         EXPECT_EQ(bAnswer, c.bExpected) << c.fen << ": " << c.why;
         EXPECT_TRUE(placement::SameBytes(setup.root, before)) << c.fen;
         if (bAnswer) {
@@ -42,7 +43,7 @@ TEST(MateByChecks, ReportedMatesAreForcedOnTheFixture)
         for (const auto& row : matesearch::LoadDirectMates(n)) {
             matesearch::TSearchSetup setup;
             ASSERT_TRUE(setup.SetUp(row.fen, n, 1)) << row.fen;
-            if (!setup.root.CanWhiteMateByChecks(-1))
+            if (!CanWhiteMateByChecks(setup.root, -1))
                 continue;
             ++reported;
             EXPECT_TRUE(bruteforce::WhiteMatesIn(setup.root, n)) << row.fen;

@@ -8,6 +8,10 @@
 #include "support/board_builder.h"
 #include "support/perft_driver.h"
 #include "support/mate_search_setup.h"
+#include "board/material_patterns.h"
+#include "engine/search/checkmate_kind.h"
+#include "engine/search/mating_material.h"
+#include "engine/search/register_key_search.h"
 
 
 namespace {
@@ -48,8 +52,8 @@ TEST(MateClassification, GradesOfRealMates)
         perft::TRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
         ASSERT_EQ(IsTrueMate(root.board), c.mate) << c.fen;
-        EXPECT_EQ(root.board.GetCheckmateKind(true), c.kind) << c.fen;
-        EXPECT_EQ(root.board.GetCheckmateKind(false), c.mate ? 1 : 0) << c.fen;
+        EXPECT_EQ(GetCheckmateKind(root.board, true), c.kind) << c.fen;
+        EXPECT_EQ(GetCheckmateKind(root.board, false), c.mate ? 1 : 0) << c.fen;
     }
 }
 
@@ -57,11 +61,11 @@ TEST(MateClassification, PinnedBlackMen)
 {
     perft::TRoot knight;
     ASSERT_TRUE(perft::SetUp(knight, "4k3/8/8/4n3/8/8/8/K3R3 w - - 0 1", 1));
-    EXPECT_EQ(knight.board.FindBlackManPinnedByWhitePiece(Sq("e1")), Sq("e5"));
+    EXPECT_EQ(FindBlackManPinnedByWhitePiece(knight.board, Sq("e1")), Sq("e5"));
     perft::TRoot rook;
     ASSERT_TRUE(perft::SetUp(rook, "4k3/8/8/4r3/8/8/8/K3R3 w - - 0 1", 1));
-    EXPECT_EQ(rook.board.FindBlackManPinnedByWhitePiece(Sq("e1")), 0);
-    EXPECT_EQ(rook.board.FindBlackManPinnedByWhitePiece(Sq("a1")), 0) << "a king";
+    EXPECT_EQ(FindBlackManPinnedByWhitePiece(rook.board, Sq("e1")), 0);
+    EXPECT_EQ(FindBlackManPinnedByWhitePiece(rook.board, Sq("a1")), 0) << "a king";
 }
 
 TEST(BlackReplyJudgement, MateAndStalemate)
@@ -83,7 +87,7 @@ TEST(BlackReplyJudgement, MateAndStalemate)
         if (c.verdict == 0) {
             ASSERT_EQ(perft::LegalMoves(setup.root, moves), 0) << c.fen;
         }
-        EXPECT_EQ(setup.root.JudgeBlackReplies(0), c.verdict) << c.fen;
+        EXPECT_EQ(JudgeBlackReplies(setup.root, 0), c.verdict) << c.fen;
     }
 }
 
@@ -125,15 +129,15 @@ TEST(MatingMaterial, ClassesOfRealPositions)
         ASSERT_TRUE(setup.SetUp(c.fen, 2, 1)) << c.fen;
         if (c.verdict != 255) {
             ASSERT_EQ(HasMateInOne(setup.root), c.verdict == 1) << c.fen;
-            EXPECT_EQ(setup.root.FindWhiteMateInOneExhaustive(), c.verdict == 1) << c.fen;
+            EXPECT_EQ(FindWhiteMateInOneExhaustive(setup.root), c.verdict == 1) << c.fen;
         }
-        EXPECT_EQ(setup.root.ClassifyByMatingMaterial(), c.verdict) << c.fen;
+        EXPECT_EQ(ClassifyByMatingMaterial(setup.root), c.verdict) << c.fen;
     }
 
     // Bishop against pawn and rook with five plies left: the deep test runs on a copy.
     matesearch::TSearchSetup deep;
     ASSERT_TRUE(deep.SetUp("k7/p1K5/4B3/8/8/8/8/7r w - - 0 1", 3, 1));
-    const BYTE verdict = deep.root.ClassifyByMatingMaterial();
+    const BYTE verdict = ClassifyByMatingMaterial(deep.root);
     EXPECT_EQ(verdict, HasMateInOne(deep.root) ? 1 : verdict);
     EXPECT_EQ(deep.root.m_shPliesLeft, 5);
 }

@@ -15,6 +15,9 @@
 #include "board/square_geometry.h"
 #include "support/mate_search_setup.h"
 #include "engine/search/search_context.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
 
 namespace {
 
@@ -36,7 +39,7 @@ bool IsMateInOneByEveryMove(const TChessboard& position)
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(position);
         TMove move = moves[i];
-        if (!child->MakeWhiteMove(move) || child->m_chBlackKingChecker == NO_CHECKER)
+        if (!MakeWhiteMove(*child, move) || child->m_chBlackKingChecker == NO_CHECKER)
             continue;
         TMove replies[kMaxMoves] = {};
         const bool bNoReply = GenerateLegalBlackMoves(*child, replies) == 0;
@@ -59,7 +62,7 @@ std::string Describe(const TChessboard& position)
 bool DoesMoveMate(const TChessboard& position, TMove move)
 {
     TChessboard* child = PrepareChildSlot(position);
-    if (!child->MakeWhiteMove(move) || child->m_chBlackKingChecker == NO_CHECKER)
+    if (!MakeWhiteMove(*child, move) || child->m_chBlackKingChecker == NO_CHECKER)
         return false;
     TMove replies[kMaxMoves] = {};
     return GenerateLegalBlackMoves(*child, replies) == 0;
@@ -74,7 +77,7 @@ bool DoesCheckingMoveWinInTwo(const TChessboard& position, TMove move)
     if (std::none_of(moves, moves + count, [&](const TMove& m) { return IsSameMove(m, move); }))
         return false;
     TChessboard* child = PrepareChildSlot(position);
-    if (!child->MakeWhiteMove(move) || child->m_chBlackKingChecker == NO_CHECKER)
+    if (!MakeWhiteMove(*child, move) || child->m_chBlackKingChecker == NO_CHECKER)
         return false;
     TMove replies[kMaxMoves] = {};
     const BYTE replyCount = GenerateLegalBlackMoves(*child, replies);
@@ -85,7 +88,7 @@ bool DoesCheckingMoveWinInTwo(const TChessboard& position, TMove move)
     for (BYTE j = 0; j < replyCount; ++j) {
         TChessboard* afterBlack = PrepareChildSlot(*child);
         TMove reply = replies[j];
-        if (afterBlack->MakeBlackMove(reply) == 0 || !IsMateInOneByEveryMove(*afterBlack))
+        if (MakeBlackMove(*afterBlack, reply) == 0 || !IsMateInOneByEveryMove(*afterBlack))
             return false;
     }
     return true;
@@ -101,7 +104,7 @@ bool HasCheckingMateInTwoByEveryMove(const TChessboard& position)
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(position);
         TMove move = moves[i];
-        if (!child->MakeWhiteMove(move) || child->m_chBlackKingChecker == NO_CHECKER)
+        if (!MakeWhiteMove(*child, move) || child->m_chBlackKingChecker == NO_CHECKER)
             continue;
         TMove replies[kMaxMoves] = {};
         const BYTE replyCount = GenerateLegalBlackMoves(*child, replies);
@@ -113,7 +116,7 @@ bool HasCheckingMateInTwoByEveryMove(const TChessboard& position)
         for (BYTE j = 0; j < replyCount && bAllMated; ++j) {
             TChessboard* afterBlack = PrepareChildSlot(*child);
             TMove reply = replies[j];
-            bAllMated = afterBlack->MakeBlackMove(reply) != 0 && IsMateInOneByEveryMove(*afterBlack);
+            bAllMated = MakeBlackMove(*afterBlack, reply) != 0 && IsMateInOneByEveryMove(*afterBlack);
         }
         if (bAllMated)
             return true;
@@ -129,7 +132,7 @@ bool CrossCheck(TChessboard& position, TTally& tally, long twoEvery = 1)
 {
     const TChessboard before = position;
     const bool bExpected = IsMateInOneByEveryMove(position);
-    const bool bFound = position.IsMateInOne();
+    const bool bFound = IsMateInOne(position);
     ++tally.positions;
     tally.mates += bExpected;
     tally.whiteInCheck += position.m_chWhiteKingChecker != NO_CHECKER;
@@ -137,7 +140,7 @@ bool CrossCheck(TChessboard& position, TTally& tally, long twoEvery = 1)
     EXPECT_EQ(bFound, bExpected) << Describe(position);
 
     position.m_pSearchContext->m_movePatternMate = TMove{};
-    const bool bPattern = position.FindMateInOneByPattern();
+    const bool bPattern = FindMateInOneByPattern(position);
     EXPECT_EQ(bPattern, bExpected) << Describe(position) << ": pattern search";
     const TMove kept = position.m_pSearchContext->m_movePatternMate;
     const bool bKeptMates = !bPattern || DoesMoveMate(position, kept);
@@ -145,7 +148,7 @@ bool CrossCheck(TChessboard& position, TTally& tally, long twoEvery = 1)
     EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << Describe(position) << ": pattern search";
 
     bool bTwoSound = true;
-    if (tally.positions % twoEvery == 0 && position.HasMateInTwoByCheckingMove()) {
+    if (tally.positions % twoEvery == 0 && HasMateInTwoByCheckingMove(position)) {
         ++tally.twoClaims;
         bTwoSound = HasCheckingMateInTwoByEveryMove(position);
         EXPECT_TRUE(bTwoSound) << Describe(position) << ": mate in two by a checking move";
@@ -159,9 +162,9 @@ bool CrossCheck(TChessboard& position, TTally& tally, long twoEvery = 1)
         TMove marker{};
         marker.from = 63, marker.to = 63, marker.flags = 0x1F, marker.key = 77;
         position.m_pSearchContext->m_movePatternMate = marker;
-        const bool bRecorded = position.FindMateInTwoByCheckingMove();
+        const bool bRecorded = FindMateInTwoByCheckingMove(position);
         const TMove recorded = position.m_pSearchContext->m_movePatternMate;
-        bRecordSound = bRecorded == position.HasMateInTwoByCheckingMove() &&
+        bRecordSound = bRecorded == HasMateInTwoByCheckingMove(position) &&
                        (bRecorded ? DoesCheckingMoveWinInTwo(position, recorded) : recorded == marker);
         EXPECT_TRUE(bRecordSound) << Describe(position) << ": recorded " << matesearch::MoveCoordinates(recorded);
         EXPECT_EQ(std::memcmp(&before, &position, sizeof before), 0) << Describe(position) << ": recording probe";
@@ -182,14 +185,14 @@ bool CrossCheckTree(TChessboard& position, int moves, TTally& tally)
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* afterWhite = PrepareChildSlot(position);
         TMove move = whiteMoves[i];
-        if (!afterWhite->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*afterWhite, move))
             continue;
         TMove replies[kMaxMoves] = {};
         const BYTE replyCount = GenerateLegalBlackMoves(*afterWhite, replies);
         for (BYTE j = 0; j < replyCount; ++j) {
             TChessboard* afterBlack = PrepareChildSlot(*afterWhite);
             TMove reply = replies[j];
-            if (afterBlack->MakeBlackMove(reply) != 0 && !CrossCheckTree(*afterBlack, moves - 1, tally))
+            if (MakeBlackMove(*afterBlack, reply) != 0 && !CrossCheckTree(*afterBlack, moves - 1, tally))
                 return false;
         }
     }
@@ -236,13 +239,13 @@ TEST(MateInOne, FindsTheChecksThatTheKingsLinesAloneDoNotShow)
                 break;
             TChessboard* child = PrepareChildSlot(*position);
             TMove move = matesearch::ParseCoordinates(text);
-            const bool bMade = position->IsWhiteToMove() ? child->MakeWhiteMove(move) : child->MakeBlackMove(move) == 1;
+            const bool bMade = position->IsWhiteToMove() ? MakeWhiteMove(*child, move) : MakeBlackMove(*child, move) == 1;
             ASSERT_TRUE(bMade) << c.fen << " " << text;
             position = child;
         }
         ASSERT_TRUE(position->IsWhiteToMove()) << c.fen;
         EXPECT_EQ(IsMateInOneByEveryMove(*position), c.bMate) << c.fen << ": " << c.why;
-        EXPECT_EQ(position->IsMateInOne(), c.bMate) << c.fen << ": " << c.why;
+        EXPECT_EQ(IsMateInOne(*position), c.bMate) << c.fen << ": " << c.why;
     }
 }
 
@@ -365,7 +368,7 @@ TEST(MateInOne, AgreesWithTryingEveryMoveOnRandomPositions)
                 pick = i;
         TChessboard* position = PrepareChildSlot(root.board);
         TMove reply = replies[pick];
-        if (position->MakeBlackMove(reply) == 0)
+        if (MakeBlackMove(*position, reply) == 0)
             continue;
         enPassantChances += position->GetWhiteEnPassantSquare() >= 0;
         ASSERT_TRUE(CrossCheck(*position, tally));

@@ -27,7 +27,7 @@ TEST(MobilityCounts, MobileBlackFigures)
         setup.context->m_chMobileBlackFigureSquare = 99;
         const TChessboard before = setup.root;
         EXPECT_EQ(CountMobileBlackFiguresUpToTwo(setup.root), c.upToTwo) << c.fen << ": " << c.why;
-        EXPECT_EQ(setup.root.HasMobileBlackFigure(), c.upToTwo != 0) << c.fen;
+        EXPECT_EQ(HasMobileBlackFigure(setup.root), c.upToTwo != 0) << c.fen;
         if (c.upToTwo == 0)
             EXPECT_EQ(setup.context->m_chMobileBlackFigureSquare, 99) << c.fen << ": the square is kept";
         else
@@ -41,11 +41,11 @@ TEST(MobilityCounts, RepliesOnStalemateAndCheckmate)
     matesearch::TPositionSetup stalemate;
     ASSERT_TRUE(stalemate.SetUpWithPlies("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 10));
     EXPECT_FALSE(DoAllBlackRepliesAllowWhitePromotion(stalemate.root));
-    EXPECT_FALSE(stalemate.root.DoAllBlackRepliesAllowMateInFour());
+    EXPECT_FALSE(DoAllBlackRepliesAllowMateInFour(stalemate.root));
     matesearch::TPositionSetup mate;
     ASSERT_TRUE(mate.SetUpWithPlies("7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", 10));
     EXPECT_TRUE(DoAllBlackRepliesAllowWhitePromotion(mate.root));
-    EXPECT_TRUE(mate.root.DoAllBlackRepliesAllowMateInFour());
+    EXPECT_TRUE(DoAllBlackRepliesAllowMateInFour(mate.root));
 }
 
 TEST(MobilityCounts, SafeMovesOfBlackMan)
@@ -64,7 +64,7 @@ TEST(MobilityCounts, SafeMovesOfBlackMan)
     for (const Case& c : cases) {
         matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
-        EXPECT_EQ(setup.root.CountSafeMovesOfBlackMan(Sq("d4")), c.expected) << c.fen << ": " << c.why;
+        EXPECT_EQ(CountSafeMovesOfBlackMan(setup.root, Sq("d4")), c.expected) << c.fen << ": " << c.why;
     }
 }
 
@@ -85,7 +85,7 @@ TEST(MobilityCounts, MobileWhiteMen)
     for (const Case& c : cases) {
         matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
-        EXPECT_EQ(setup.root.CountMobileWhiteMen(), c.expected) << c.fen << ": " << c.why;
+        EXPECT_EQ(CountMobileWhiteMen(setup.root), c.expected) << c.fen << ": " << c.why;
     }
 }
 
@@ -93,8 +93,8 @@ TEST(MobilityCounts, BlackFiguresWithUsefulMoves)
 {
     matesearch::TPositionSetup setup;
     ASSERT_TRUE(setup.SetUpWithPlies("k7/8/8/8/3n4/8/8/7K b - - 0 1", 4));
-    EXPECT_EQ(setup.root.CountBlackFiguresWithUsefulMoves(), 1);
+    EXPECT_EQ(CountBlackFiguresWithUsefulMoves(setup.root), 1);
     matesearch::TPositionSetup quiet;
     ASSERT_TRUE(quiet.SetUpWithPlies("k7/8/8/8/3n4/8/8/7K w - - 0 1", 5));
-    EXPECT_FALSE(quiet.root.IsWhiteKingExposedToUncapturableChecks());
+    EXPECT_FALSE(IsWhiteKingExposedToUncapturableChecks(quiet.root));
 }

@@ -19,7 +19,7 @@ std::string DescriptionError(const TChessboard& b, const char* text)
 {
     TMove move{};
     try {
-        b.ParseMoveDescription(move, text);
+        ParseMoveDescription(b, move, text);
     } catch (const ChessException& e) {
         return e.m_strMessage;
     } catch (const std::string& s) {
@@ -106,15 +106,15 @@ TEST(MovesFromText, ShortNotation)
 {
     perft::TRoot root;
     ASSERT_TRUE(perft::SetUp(root, kStart, 2));
-    EXPECT_EQ(root.board.ParseShortMoveText("Nf3+").value_or("none"), "Ng1-f3");
-    EXPECT_EQ(root.board.ParseShortMoveText("e4").value_or("none"), "e2-e4");
-    EXPECT_FALSE(root.board.ParseShortMoveText("e2-e4").has_value());
+    EXPECT_EQ(ParseShortMoveText(root.board, "Nf3+").value_or("none"), "Ng1-f3");
+    EXPECT_EQ(ParseShortMoveText(root.board, "e4").value_or("none"), "e2-e4");
+    EXPECT_FALSE(ParseShortMoveText(root.board, "e2-e4").has_value());
     perft::TRoot promotion;
     ASSERT_TRUE(perft::SetUp(promotion, "k7/4P3/8/8/8/8/8/4K3 w - - 0 1", 2));
-    EXPECT_EQ(promotion.board.ParseShortMoveText("e8Q").value_or("none"), "e7-e8Q");
+    EXPECT_EQ(ParseShortMoveText(promotion.board, "e8Q").value_or("none"), "e7-e8Q");
     perft::TRoot capture;
     ASSERT_TRUE(perft::SetUp(capture, "4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", 2));
-    EXPECT_EQ(capture.board.ParseShortMoveText("ed").value_or("none"), "e4-d5");
+    EXPECT_EQ(ParseShortMoveText(capture.board, "ed").value_or("none"), "e4-d5");
 }
 
 TEST(MovesFromText, MakeMoveRefusals)
@@ -168,11 +168,11 @@ TEST(MovesFromText, StoredVariantMoves)
         m.m_text = text;
         return m;
     };
-    EXPECT_TRUE(root.board.IsStoredVariantMoveValid(stored("h1", "h7", "Rh1-h7")));
-    EXPECT_TRUE(root.board.IsStoredVariantMoveValid(stored("a1", "d1", "Ra1-d1"))) << "a queen passes for a rook";
-    EXPECT_FALSE(root.board.IsStoredVariantMoveValid(stored("a1", "a5", "Qa1-a5"))) << "a2 blocks the file";
-    EXPECT_FALSE(root.board.IsStoredVariantMoveValid(stored("h1", "f2", "Rh1-f2"))) << "no common line";
-    EXPECT_TRUE(root.board.IsStoredVariantMoveValid(stored("a2", "a4", "a2-a4")));
-    EXPECT_TRUE(root.board.IsLegalMove(TMove{BYTE(Sq("e1")), BYTE(Sq("g1")), 0, 0}));
-    EXPECT_FALSE(root.board.IsLegalMove(TMove{BYTE(Sq("a1")), BYTE(Sq("a5")), 0, 0}));
+    EXPECT_TRUE(IsStoredVariantMoveValid(root.board, stored("h1", "h7", "Rh1-h7")));
+    EXPECT_TRUE(IsStoredVariantMoveValid(root.board, stored("a1", "d1", "Ra1-d1"))) << "a queen passes for a rook";
+    EXPECT_FALSE(IsStoredVariantMoveValid(root.board, stored("a1", "a5", "Qa1-a5"))) << "a2 blocks the file";
+    EXPECT_FALSE(IsStoredVariantMoveValid(root.board, stored("h1", "f2", "Rh1-f2"))) << "no common line";
+    EXPECT_TRUE(IsStoredVariantMoveValid(root.board, stored("a2", "a4", "a2-a4")));
+    EXPECT_TRUE(IsLegalMove(root.board, TMove{BYTE(Sq("e1")), BYTE(Sq("g1")), 0, 0}));
+    EXPECT_FALSE(IsLegalMove(root.board, TMove{BYTE(Sq("a1")), BYTE(Sq("a5")), 0, 0}));
 }

@@ -58,10 +58,10 @@ TEST(MovesTowardTarget, AQuietMoveReachingTheTargetUpToAnAllowedBlackPawnIsTaken
     std::memcpy(entry.evaluation.data(), &allowed, sizeof allowed);
     (*setup.problem->m_positionMap)[TMove{0, 48, 0, 0}] = entry;
     TMove collected[kMaxMapMoves];
-    ASSERT_EQ(setup.root.CollectMovesTowardMapPositions(collected), 1);
+    ASSERT_EQ(CollectMovesTowardMapPositions(setup.root, collected), 1);
     EXPECT_EQ(MoveCoordinates(collected[0]), "a1a7");
     setup.root.m_shPliesLeft = 13;
-    EXPECT_EQ(setup.root.CollectMovesTowardMapPositions(collected), 0);
+    EXPECT_EQ(CollectMovesTowardMapPositions(setup.root, collected), 0);
 }
 
 TEST(MovesTowardTarget, ATargetWithMoreWhiteMaterialIsNeverSearched)

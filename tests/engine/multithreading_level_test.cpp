@@ -20,6 +20,7 @@
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
 #include "support/threaded_solve.h"
+#include "engine/search/white_node.h"
 
 namespace {
 
@@ -115,11 +116,11 @@ TEST(MultithreadingLevel, AWorkerThatCannotStartMakesTheLevelAnswer128AndTheNode
     ASSERT_TRUE(level.SetUp(rows.front().fen, 2, 5));
     ASSERT_GE(level.count, 5);
     SetLevelWorkerStartFailureForTesting(3);
-    EXPECT_EQ(level.node->StartMultithreadingLevel(level.count, level.moves, true), SEARCH_NO_THREAD_STARTED);
+    EXPECT_EQ(StartMultithreadingLevel(*level.node, level.count, level.moves, true), SEARCH_NO_THREAD_STARTED);
     SetLevelWorkerStartFailureForTesting(-1);
     EXPECT_EQ(CountRunningLevelWorkers(), 0);
     // The node, left to itself, still finds the mate.
-    EXPECT_EQ(level.node->FindWhiteMate(true), SEARCH_MATE);
+    EXPECT_EQ(FindWhiteMate(*level.node, true), SEARCH_MATE);
 }
 
 // Over the #2 and #3 rows, with every legal move dealt to up to four workers:
@@ -132,7 +133,7 @@ TEST(MultithreadingLevel, TheLevelAnswersAsTheFixtureSays)
             for (int depth : {n, n - 1}) {
                 TLevelNode level;
                 ASSERT_TRUE(level.SetUp(row.fen, depth, 4)) << row.fen;
-                const BYTE r = level.node->StartMultithreadingLevel(level.count, level.moves, true);
+                const BYTE r = StartMultithreadingLevel(*level.node, level.count, level.moves, true);
                 EXPECT_EQ(r, depth == n ? SEARCH_MATE : SEARCH_NO_MATE) << row.fen << " in " << depth;
                 ++levels;
             }
@@ -182,7 +183,7 @@ TEST(MultithreadingLevel, NestedLevelsStoppingEachOtherFinishWithinALimit)
         ASSERT_TRUE(level.SetUp(row.fen, 8, 3, 17)) << row.fen;
         level.setup.problem->m_byMultithreadingLevels = 3;
         auto answer = std::async(std::launch::async,
-                                 [&level] { return level.node->StartMultithreadingLevel(level.count, level.moves, true); });
+                                 [&level] { return StartMultithreadingLevel(*level.node, level.count, level.moves, true); });
         if (answer.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
             level.setup.problem->m_schedulerState.StopAll();
             answer.wait();

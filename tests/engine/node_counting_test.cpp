@@ -2,6 +2,7 @@
 
 #include "engine/search/black_node.h"
 #include "support/mate_search_setup.h"
+#include "engine/search/white_node.h"
 
 // While the defence analysis counts nodes, a white node answered by the
 // temporary register counts what its search counted before, through the
@@ -20,7 +21,7 @@ TEST(NodeCounting, ARegisterAnswerCountsTheNodesOfTheSearchItSpares)
         TChessboard& root = setup.root;
         auto nodesOf = [&] {
             const std::uint64_t before = q.m_nNodes.load();
-            EXPECT_EQ(root.FindWhiteMate(true), SEARCH_MATE) << row.fen;
+            EXPECT_EQ(FindWhiteMate(root, true), SEARCH_MATE) << row.fen;
             return q.m_nNodes.load() - before;
         };
         const std::uint64_t searched = nodesOf();

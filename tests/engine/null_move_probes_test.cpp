@@ -10,6 +10,7 @@
 #include "engine/search/null_move_probes.h"
 #include "support/board_builder.h"
 #include "support/mate_search_setup.h"
+#include "engine/search/make_move_white.h"
 
 
 namespace {
@@ -61,8 +62,8 @@ TEST(NullMoveProbes, MateThreatAfterBlackPassFollowsThePliesLeft)
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
         unsigned char before[sizeof(TChessboard)];
         std::memcpy(before, &setup.root, sizeof before);
-        EXPECT_EQ(setup.root.IsMateThreatAfterBlackPass(), c.bThreat) << c.fen << ": " << c.why;
-        EXPECT_EQ(setup.root.IsMateInOneThreat(), c.bMateInOneThreat) << c.fen << ": " << c.why;
+        EXPECT_EQ(IsMateThreatAfterBlackPass(setup.root), c.bThreat) << c.fen << ": " << c.why;
+        EXPECT_EQ(IsMateInOneThreat(setup.root), c.bMateInOneThreat) << c.fen << ": " << c.why;
         EXPECT_EQ(std::memcmp(before, &setup.root, sizeof before), 0) << "the probed position changed";
     }
 }
@@ -100,7 +101,7 @@ TEST(NullMoveProbes, HasBlackLegalMoveCountsOnlyRepliesThatDoNotLoseAtOnce)
     for (const Case& c : cases) {
         TProbeSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
-        EXPECT_EQ(setup.root.HasBlackLegalMove(), c.bExpected) << c.fen << ": " << c.why;
+        EXPECT_EQ(HasBlackLegalMove(setup.root), c.bExpected) << c.fen << ": " << c.why;
     }
 }
 
@@ -109,21 +110,21 @@ TEST(NullMoveProbes, SafeMovesOfOneBlackMan)
     TProbeSetup setup;
     ASSERT_TRUE(setup.SetUpWithPlies(kOnlyPawnPushEscapes, 2));
     TChessboard& b = setup.root;
-    EXPECT_TRUE(b.CanBlackPieceAvoidMateInOne(Sq("h7"), false));
-    EXPECT_TRUE(b.CanBlackPieceMoveSafely(Sq("h7"), false));
-    EXPECT_FALSE(b.CanBlackPieceMoveSafely(Sq("h7"), true)) << "the pawn has no capture";
-    EXPECT_FALSE(b.CanBlackPieceAvoidMateInOne(Sq("a7"), false)) << "Rg8 mates after either push";
-    EXPECT_FALSE(b.CanBlackPieceMoveSafely(Sq("h8"), false)) << "the king has no move";
+    EXPECT_TRUE(CanBlackPieceAvoidMateInOne(b, Sq("h7"), false));
+    EXPECT_TRUE(CanBlackPieceMoveSafely(b, Sq("h7"), false));
+    EXPECT_FALSE(CanBlackPieceMoveSafely(b, Sq("h7"), true)) << "the pawn has no capture";
+    EXPECT_FALSE(CanBlackPieceAvoidMateInOne(b, Sq("a7"), false)) << "Rg8 mates after either push";
+    EXPECT_FALSE(CanBlackPieceMoveSafely(b, Sq("h8"), false)) << "the king has no move";
 
     // A knight whose only moves land where White takes it is not safe, though
     // no mate follows: Nb3 is taken by the a2 pawn, Nc2 by the rook on c1.
     TProbeSetup knight;
     ASSERT_TRUE(knight.SetUpWithPlies("k7/8/8/8/8/8/P7/n1R1K3 b - - 0 1", 4));
-    EXPECT_TRUE(knight.root.CanBlackPieceAvoidMateInOne(Sq("a1"), false));
-    EXPECT_FALSE(knight.root.CanBlackPieceMoveSafely(Sq("a1"), false));
+    EXPECT_TRUE(CanBlackPieceAvoidMateInOne(knight.root, Sq("a1"), false));
+    EXPECT_FALSE(CanBlackPieceMoveSafely(knight.root, Sq("a1"), false));
     TProbeSetup freeKnight;
     ASSERT_TRUE(freeKnight.SetUpWithPlies("k7/8/8/8/8/8/P7/n3K3 b - - 0 1", 4));
-    EXPECT_TRUE(freeKnight.root.CanBlackPieceMoveSafely(Sq("a1"), false)) << "Nc2+ cannot be taken";
+    EXPECT_TRUE(CanBlackPieceMoveSafely(freeKnight.root, Sq("a1"), false)) << "Nc2+ cannot be taken";
 }
 
 TEST(NullMoveProbes, ClassifiesBlackRepliesAgainstMateInOne)
@@ -145,7 +146,7 @@ TEST(NullMoveProbes, ClassifiesBlackRepliesAgainstMateInOne)
         TProbeSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 2)) << c.fen;
         TMove out{};
-        EXPECT_EQ(setup.root.ClassifyBlackRepliesAgainstMateInOne(out), c.expected) << c.fen << ": " << c.why;
+        EXPECT_EQ(ClassifyBlackRepliesAgainstMateInOne(setup.root, out), c.expected) << c.fen << ": " << c.why;
         if (c.onlyReply != nullptr) {
             EXPECT_EQ(Coordinates(out), c.onlyReply) << c.fen;
         }
@@ -167,7 +168,7 @@ TEST(NullMoveProbes, AllRepliesAllowMateOrSafeQueen)
     for (const Case& c : cases) {
         TProbeSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 2)) << c.fen;
-        EXPECT_EQ(setup.root.DoAllBlackRepliesAllowMateOrSafeQueen(), c.bExpected) << c.fen;
+        EXPECT_EQ(DoAllBlackRepliesAllowMateOrSafeQueen(setup.root), c.bExpected) << c.fen;
     }
 }
 
@@ -192,25 +193,25 @@ TEST(NullMoveProbes, PlainMobilityOfBlackMenIgnoresPins)
         TProbeSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 3)) << c.fen;
         const int sq = Sq(c.square);
-        EXPECT_EQ(setup.root.CanBlackPieceMove(SquareFile(sq), SquareRank(sq)), c.bExpected) << c.fen << ": " << c.why;
+        EXPECT_EQ(CanBlackPieceMove(setup.root, SquareFile(sq), SquareRank(sq)), c.bExpected) << c.fen << ": " << c.why;
     }
 
     // En passant: a black pawn on the fourth rank beside a white pawn that has just made its double step.
     TProbeSetup ep;
     ASSERT_TRUE(ep.SetUpWithPlies("4k3/8/8/8/3p4/3P4/2P5/4K3 w - - 0 1", 3));
-    EXPECT_FALSE(ep.root.CanBlackPieceMove(SquareFile(Sq("d4")), SquareRank(Sq("d4"))));
+    EXPECT_FALSE(CanBlackPieceMove(ep.root, SquareFile(Sq("d4")), SquareRank(Sq("d4"))));
     TChessboard* child = PrepareChildSlot(ep.root);
     TMove doubleStep{static_cast<BYTE>(Sq("c2")), static_cast<BYTE>(Sq("c4")), 0, 0};
-    ASSERT_TRUE(child->MakeWhiteMove(doubleStep));
-    EXPECT_TRUE(child->CanBlackPieceMove(SquareFile(Sq("d4")), SquareRank(Sq("d4"))));
+    ASSERT_TRUE(MakeWhiteMove(*child, doubleStep));
+    EXPECT_TRUE(CanBlackPieceMove(*child, SquareFile(Sq("d4")), SquareRank(Sq("d4"))));
 }
 
 TEST(NullMoveProbes, BlackKingFreeSquaresAndSteps)
 {
     TProbeSetup setup;
     ASSERT_TRUE(setup.SetUpWithPlies("k7/8/1K6/8/8/8/8/8 b - - 0 1", 2));
-    EXPECT_TRUE(setup.root.HasMoreBlackKingFreeSquaresThan(0)) << "b8 is free";
-    EXPECT_FALSE(setup.root.HasMoreBlackKingFreeSquaresThan(1));
+    EXPECT_TRUE(HasMoreBlackKingFreeSquaresThan(setup.root, 0)) << "b8 is free";
+    EXPECT_FALSE(HasMoreBlackKingFreeSquaresThan(setup.root, 1));
     EXPECT_EQ(setup.root.m_aBoard[Sq("a8")], BLACK_KING) << "the king is back";
 
     struct Case {
@@ -230,7 +231,7 @@ TEST(NullMoveProbes, BlackKingFreeSquaresAndSteps)
         TProbeSetup s;
         ASSERT_TRUE(s.SetUpWithPlies(c.fen, 2)) << c.fen;
         const int sq = Sq(c.square);
-        EXPECT_EQ(s.root.CanBlackPieceStepOrthogonally(SquareFile(sq), SquareRank(sq)), c.bStraight) << c.fen << ": " << c.why;
-        EXPECT_EQ(s.root.CanBlackPieceStepDiagonally(SquareFile(sq), SquareRank(sq)), c.bDiagonal) << c.fen << ": " << c.why;
+        EXPECT_EQ(CanBlackPieceStepOrthogonally(s.root, SquareFile(sq), SquareRank(sq)), c.bStraight) << c.fen << ": " << c.why;
+        EXPECT_EQ(CanBlackPieceStepDiagonally(s.root, SquareFile(sq), SquareRank(sq)), c.bDiagonal) << c.fen << ": " << c.why;
     }
 }

@@ -15,6 +15,11 @@
 #include "engine/heuristics/predicates/relaxation_predicates.h"
 #include "engine/search/search_context.h"
 #include "support/position_walk.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
+#include "engine/heuristics/predicates/key_white_figure.h"
+#include "engine/heuristics/predicates/queen_check_side_search.h"
+#include "engine/heuristics/predicates/sweeping_rook_patterns.h"
+#include "engine/search/forced_promotion.h"
 
 namespace {
 
@@ -112,7 +117,7 @@ TEST(PatternAndListPredicatesProperty, MateThreatAgreesWithTheLegalMoves)
     positionwalk::Walk(kPositions, 7u, [&](TChessboard& p) {
         if (!p.IsWhiteToMove() || p.m_shPliesLeft < 3)
             return;
-        const bool bThreat = p.HasWhiteMoveThreateningMateInOne();
+        const bool bThreat = HasWhiteMoveThreateningMateInOne(p);
         EXPECT_EQ(bThreat, HasMateThreatByBruteForce(p)) << p.GetFENString(false);
         ++compared;
         threats += bThreat;
@@ -125,27 +130,27 @@ TEST(PatternAndListPredicatesProperty, PredicatesLeaveThePositionAndTheLineAsThe
 {
     using TCheck = std::function<int(TChessboard&)>;
     const std::vector<std::pair<const char*, TCheck>> checks = {
-        {"IsSweepingWhiteRookPosition", [](TChessboard& p) { return p.IsSweepingWhiteRookPosition(); }},
-        {"PrefersSweepingRookOverKeyFigure", [](TChessboard& p) { return p.PrefersSweepingRookOverKeyFigure(); }},
-        {"IsWhiteBishopOrQueenOnBlackKingDiagonal", [](TChessboard& p) { return p.IsWhiteBishopOrQueenOnBlackKingDiagonal(); }},
-        {"GetKeepKingNearCornerParameter", [](TChessboard& p) { return p.GetKeepKingNearCornerParameter() <= 7; }},
-        {"SuitsStrictExtEdge", [](TChessboard& p) { return p.SuitsStrictExtEdge(); }},
-        {"HasFreeCornerDiagonalNearEdgeKing", [](TChessboard& p) { return p.HasFreeCornerDiagonalNearEdgeKing(); }},
-        {"HasBlockedBlackPawnWithHeavyPieceBehind", [](TChessboard& p) { return p.HasBlockedBlackPawnWithHeavyPieceBehind(); }},
-        {"IsBlackKingBehindWhitePawnWall", [](TChessboard& p) { return p.IsBlackKingBehindWhitePawnWall(); }},
-        {"IsBlackKingCrowdedByOwnMen", [](TChessboard& p) { return p.IsBlackKingCrowdedByOwnMen(0); }},
-        {"IsBlackKingWalledIn", [](TChessboard& p) { return p.IsBlackKingWalledIn(); }},
-        {"IsMateInThreeWithoutLoneBlackPawn", [](TChessboard& p) { return p.IsMateInThreeWithoutLoneBlackPawn(); }},
+        {"IsSweepingWhiteRookPosition", [](TChessboard& p) { return IsSweepingWhiteRookPosition(p); }},
+        {"PrefersSweepingRookOverKeyFigure", [](TChessboard& p) { return PrefersSweepingRookOverKeyFigure(p); }},
+        {"IsWhiteBishopOrQueenOnBlackKingDiagonal", [](TChessboard& p) { return IsWhiteBishopOrQueenOnBlackKingDiagonal(p); }},
+        {"GetKeepKingNearCornerParameter", [](TChessboard& p) { return GetKeepKingNearCornerParameter(p) <= 7; }},
+        {"SuitsStrictExtEdge", [](TChessboard& p) { return SuitsStrictExtEdge(p); }},
+        {"HasFreeCornerDiagonalNearEdgeKing", [](TChessboard& p) { return HasFreeCornerDiagonalNearEdgeKing(p); }},
+        {"HasBlockedBlackPawnWithHeavyPieceBehind", [](TChessboard& p) { return HasBlockedBlackPawnWithHeavyPieceBehind(p); }},
+        {"IsBlackKingBehindWhitePawnWall", [](TChessboard& p) { return IsBlackKingBehindWhitePawnWall(p); }},
+        {"IsBlackKingCrowdedByOwnMen", [](TChessboard& p) { return IsBlackKingCrowdedByOwnMen(p, 0); }},
+        {"IsBlackKingWalledIn", [](TChessboard& p) { return IsBlackKingWalledIn(p); }},
+        {"IsMateInThreeWithoutLoneBlackPawn", [](TChessboard& p) { return IsMateInThreeWithoutLoneBlackPawn(p); }},
         {"TestLoneWhiteQueenAroundBlackKing",
          [](TChessboard& p) {
-             const BYTE r = p.TestLoneWhiteQueenAroundBlackKing();
+             const BYTE r = TestLoneWhiteQueenAroundBlackKing(p);
              return r == 0 || r == 1 || r == 255;
          }},
         {"DoesWhitePiecePinBlackPieceToKing",
          [](TChessboard& p) {
              int pins = 0;
              for (int s = 0; s < 64; ++s)
-                 pins += p.DoesWhitePiecePinBlackPieceToKing(s);
+                 pins += DoesWhitePiecePinBlackPieceToKing(p, s);
              return pins;
          }},
         {"DoesMoveUnblockListedFigure",
@@ -154,26 +159,26 @@ TEST(PatternAndListPredicatesProperty, PredicatesLeaveThePositionAndTheLineAsThe
              const BYTE n = GenerateLegalBlackMoves(p, moves);
              int worst = 0;
              for (BYTE i = 0; i < n; ++i) {
-                 const BYTE r = p.DoesMoveUnblockListedFigure(moves[i].from, moves[i].to);
+                 const BYTE r = DoesMoveUnblockListedFigure(p, moves[i].from, moves[i].to);
                  if (r > 2)
                      return -1;
                  worst = std::max<int>(worst, r);
              }
-             return worst + p.CountBlockingListPawns();
+             return worst + CountBlockingListPawns(p);
          }},
-        {"CanBlackKingWalkTwoStepsAway", [](TChessboard& p) { return p.CanBlackKingWalkTwoStepsAway(); }},
-        {"HasMobileBlackPawnDefendedByPiece", [](TChessboard& p) { return p.HasMobileBlackPawnDefendedByPiece(); }},
-        {"CountFreeSquaresTwoFromBlackKing", [](TChessboard& p) { return p.CountFreeSquaresTwoFromBlackKing() <= 16; }},
-        {"HasWhiteLinePieceNextToBlackKing", [](TChessboard& p) { return p.HasWhiteLinePieceNextToBlackKing(); }},
-        {"CountWhitePiecesWithinFourOfBlackKing", [](TChessboard& p) { return p.CountWhitePiecesWithinFourOfBlackKing() <= 16; }},
-        {"HasWhiteMoveThreateningMateInOne", [](TChessboard& p) { return p.IsWhiteToMove() ? p.HasWhiteMoveThreateningMateInOne() : 0; }},
-        {"CountMobileWhiteMenForRelaxation", [](TChessboard& p) { return p.CountMobileWhiteMenForRelaxation() <= 16; }},
-        {"CanWhiteForcePawnPromotionForRelaxation", [](TChessboard& p) { return p.CanWhiteForcePawnPromotionForRelaxation(); }},
+        {"CanBlackKingWalkTwoStepsAway", [](TChessboard& p) { return CanBlackKingWalkTwoStepsAway(p); }},
+        {"HasMobileBlackPawnDefendedByPiece", [](TChessboard& p) { return HasMobileBlackPawnDefendedByPiece(p); }},
+        {"CountFreeSquaresTwoFromBlackKing", [](TChessboard& p) { return CountFreeSquaresTwoFromBlackKing(p) <= 16; }},
+        {"HasWhiteLinePieceNextToBlackKing", [](TChessboard& p) { return HasWhiteLinePieceNextToBlackKing(p); }},
+        {"CountWhitePiecesWithinFourOfBlackKing", [](TChessboard& p) { return CountWhitePiecesWithinFourOfBlackKing(p) <= 16; }},
+        {"HasWhiteMoveThreateningMateInOne", [](TChessboard& p) { return p.IsWhiteToMove() ? HasWhiteMoveThreateningMateInOne(p) : 0; }},
+        {"CountMobileWhiteMenForRelaxation", [](TChessboard& p) { return CountMobileWhiteMenForRelaxation(p) <= 16; }},
+        {"CanWhiteForcePawnPromotionForRelaxation", [](TChessboard& p) { return CanWhiteForcePawnPromotionForRelaxation(p); }},
         {"HasSecondWhiteLinePieceForSquare",
          [](TChessboard& p) {
              int n = 0;
              for (int s = 0; s < 64; s += 5)
-                 n += p.HasSecondWhiteLinePieceForSquare(SquareFile(s), SquareRank(s));
+                 n += HasSecondWhiteLinePieceForSquare(p, SquareFile(s), SquareRank(s));
              return n;
          }},
         {"FindKeyFigurePinOnBlackKing",
@@ -183,16 +188,16 @@ TEST(PatternAndListPredicatesProperty, PredicatesLeaveThePositionAndTheLineAsThe
              ctx.m_sqKeyFigure = figure < 0 ? NO_SQUARE : static_cast<BYTE>(figure);
              ctx.m_bKeyFigureIsRook = figure >= 0 && p.m_aBoard[figure] == WHITE_ROOK;
              BYTE out[2];
-             p.FindKeyFigurePinOnBlackKing(out);
+             FindKeyFigurePinOnBlackKing(p, out);
              return out[0] < 64 || out[0] == NO_SQUARE ? out[1] : -1;
          }},
         {"IsKeyFigurePinSecure",
          [](TChessboard& p) {
              const int figure = FirstSquareOf(p, WHITE_ROOK, WHITE_BISHOP);
              const int pinned = FirstSquareOf(p, BLACK_KNIGHT, BLACK_BISHOP);
-             return figure >= 0 && pinned >= 0 && p.IsWhiteToMove() ? p.IsKeyFigurePinSecure(figure, pinned) : 0;
+             return figure >= 0 && pinned >= 0 && p.IsWhiteToMove() ? IsKeyFigurePinSecure(p, figure, pinned) : 0;
          }},
-        {"TestDontLetBlackQueenCheckTwice", [](TChessboard& p) { return p.TestDontLetBlackQueenCheckTwice(); }},
+        {"TestDontLetBlackQueenCheckTwice", [](TChessboard& p) { return TestDontLetBlackQueenCheckTwice(p); }},
     };
     int visited = 0;
     // How often each answered true: a predicate that never does over these games would test nothing.

@@ -39,7 +39,7 @@ TEST(PieceWinTests, WhiteManWinsBlackFigure)
         if (c.bSweepingRook)
             setup.root.m_dwSpecialHeuristics |= SH_SWEEPINGWHITEROOK;
         const TChessboard before = setup.root;
-        EXPECT_EQ(setup.root.CanWhitePieceWinBlackFigure(Sq(c.square)), c.bExpected) << c.fen << ": " << c.why;
+        EXPECT_EQ(CanWhitePieceWinBlackFigure(setup.root, Sq(c.square)), c.bExpected) << c.fen << ": " << c.why;
         EXPECT_TRUE(placement::SameBytes(setup.root, before)) << c.fen;
     }
 }

@@ -6,6 +6,7 @@
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
+#include "engine/search/pinned_rook_tests.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ TGeometry Compute(const char* fen, const char* a)
     TSearchSetup setup;
     EXPECT_TRUE(setup.SetUp(fen, 3, 1)) << fen;
     TGeometry g;
-    setup.root.ComputeMirrorSquaresOfBlackKing(g.squares, g.counter, Sq(a));
+    ComputeMirrorSquaresOfBlackKing(setup.root, g.squares, g.counter, Sq(a));
     return g;
 }
 
@@ -65,7 +66,7 @@ TEST(PinnedRookTests, BlackPawnCaptures)
     for (const Case& c : cases) {
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 3, 1)) << c.fen;
-        EXPECT_EQ(setup.root.CanBlackPawnCaptureWhitePiece(), c.expected) << c.why;
+        EXPECT_EQ(CanBlackPawnCaptureWhitePiece(setup.root), c.expected) << c.why;
     }
 }
 
@@ -85,11 +86,11 @@ TEST(PinnedRookTests, PawnsThatFreeABlockedFigure)
     for (const Case& c : cases) {
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 3, 1)) << c.fen;
-        EXPECT_FALSE(setup.root.CanListedBlackFigureBeUnblockedByPawn()) << "no blocking figures: " << c.fen;
+        EXPECT_FALSE(CanListedBlackFigureBeUnblockedByPawn(setup.root)) << "no blocking figures: " << c.fen;
         setup.context->m_nBlockingFigures = 1;
         setup.context->m_nImmobileFigures = 1;
         setup.context->m_aImmobileFigureSquares[0] = static_cast<BYTE>(Sq(c.figure));
-        EXPECT_EQ(setup.root.CanListedBlackFigureBeUnblockedByPawn(), c.expected) << c.fen;
+        EXPECT_EQ(CanListedBlackFigureBeUnblockedByPawn(setup.root), c.expected) << c.fen;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
+#include "engine/heuristics/heur_params.h"
 
 
 namespace {
@@ -84,7 +85,7 @@ TEST(PinnedRookTry, NeverNestsAndLeavesTheMaskAsItWas)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(kPinnedRookFen, 11, 1));
     setup.root.m_dwSpecialHeuristics = SH_REDUCTIONTOGLOBREGPOS;
-    setup.root.m_dwHeurParams = setup.root.ComputeHeurParams();
+    setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
     const DWORD params = setup.root.m_dwHeurParams;
     setup.context->m_bPinnedRookTryRunning = 1;
     TMove key{};

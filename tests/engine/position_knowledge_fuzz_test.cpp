@@ -16,6 +16,28 @@
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
 #include "support/position_walk.h"
+#include "board/black_attack_reach.h"
+#include "board/black_exits.h"
+#include "board/black_king_box.h"
+#include "board/capture_values.h"
+#include "board/figure_enclosure.h"
+#include "board/material_patterns.h"
+#include "board/pawn_bands.h"
+#include "board/pinning_moves.h"
+#include "board/small_patterns.h"
+#include "engine/heuristics/bishop_blockade.h"
+#include "engine/heuristics/blockade_tests.h"
+#include "engine/heuristics/blocking_figures.h"
+#include "engine/heuristics/contested_squares.h"
+#include "engine/heuristics/forcing_tests.h"
+#include "engine/heuristics/immobile_figures.h"
+#include "engine/heuristics/king_route_targets.h"
+#include "engine/heuristics/king_routes.h"
+#include "engine/heuristics/pawn_races.h"
+#include "engine/heuristics/reach_probes.h"
+#include "engine/heuristics/white_king_routes.h"
+#include "engine/heuristics/white_piece_checks.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -88,62 +110,62 @@ TEST(PositionKnowledgeFuzz, PredicatesLeaveThePositionAsItWasAndStayInRange)
         const TChessboard before = b;
         for (int s = 0; s < 64; ++s) {
             const int f = SquareFile(s), r = SquareRank(s);
-            (void)b.CanBlackAttackSquareInOneMove(f, r);
-            (void)b.IsOnPinLineToBlackKing(s);
-            (void)b.IsWhitePieceHemmedIn(s);
-            (void)b.HasUnpinnedWhiteKnightReachingSquare(f, r);
-            (void)b.IsBlackPieceImmobile(f, r);
-            (void)b.CanBlackFigureStepOut(s);
-            ASSERT_LE(b.CountBlackPawnsInPawnPath(f, r), 8);
-            (void)b.HasBlackPawnInFrontBand(f, r);
-            const BYTE beside = b.FindWhitePawnPromotingBeside(s);
+            (void)CanBlackAttackSquareInOneMove(b, f, r);
+            (void)IsOnPinLineToBlackKing(b, s);
+            (void)IsWhitePieceHemmedIn(b, s);
+            (void)HasUnpinnedWhiteKnightReachingSquare(b, f, r);
+            (void)IsBlackPieceImmobile(b, f, r);
+            (void)CanBlackFigureStepOut(b, s);
+            ASSERT_LE(CountBlackPawnsInPawnPath(b, f, r), 8);
+            (void)HasBlackPawnInFrontBand(b, f, r);
+            const BYTE beside = FindWhitePawnPromotingBeside(b, s);
             ASSERT_TRUE(beside == 0 || b.m_aBoard[beside] == WHITE_PAWN);
-            const BYTE cheapest = b.GetCheapestWhiteAttackerCode(f, r);
+            const BYTE cheapest = GetCheapestWhiteAttackerCode(b, f, r);
             ASSERT_TRUE(cheapest == 0 || IsWhitePiece(cheapest));
             for (int t = 0; t < 64; t += 9)
-                (void)b.IsShieldingBlackKingFromLinePiece(f, r, SquareFile(t), SquareRank(t));
+                (void)IsShieldingBlackKingFromLinePiece(b, f, r, SquareFile(t), SquareRank(t));
             TSquareList24 excluded, attackers;
             TSquareList65 excluded2;
-            (void)b.IsSquareSafeForBlackBishop(f, r, excluded, attackers, excluded2);
+            (void)IsSquareSafeForBlackBishop(b, f, r, excluded, attackers, excluded2);
             ASSERT_LE(attackers.Count(), 1);
-            ASSERT_LE(b.CountBlackRookExits(s, 0), 4);
-            ASSERT_LE(b.CountBlackQueenExits(s, 0), 8);
+            ASSERT_LE(CountBlackRookExits(b, s, 0), 4);
+            ASSERT_LE(CountBlackQueenExits(b, s, 0), 8);
             for (int t = 0; t < 64; t += 7)
-                (void)b.CanBlackPawnReachSquare(SquareFile(t), SquareRank(t), s);
-            (void)b.CanOtherBlackManReachPawnPath(f, r, s);
+                (void)CanBlackPawnReachSquare(b, SquareFile(t), SquareRank(t), s);
+            (void)CanOtherBlackManReachPawnPath(b, f, r, s);
             if (b.m_aBoard[s] == WHITE_PAWN)
-                (void)b.CanWhitePawnPromoteSoon(s);
+                (void)CanWhitePawnPromoteSoon(b, s);
             TMove moves[kMaxMoves];
-            const BYTE attacking = b.GenerateBlackMovesAttackingSquare(f, r, moves);
+            const BYTE attacking = GenerateBlackMovesAttackingSquare(b, f, r, moves);
             for (BYTE i = 0; i < attacking; ++i)
                 ASSERT_TRUE(IsBlackPiece(b.m_aBoard[moves[i].from])) << b.GetFENString(false);
             if (r == 0) {
-                const BYTE between = b.GenerateWhiteMajorMovesBetweenFiles(f, moves);
+                const BYTE between = GenerateWhiteMajorMovesBetweenFiles(b, f, moves);
                 for (BYTE i = 0; i < between; ++i)
                     ASSERT_TRUE(b.m_aBoard[moves[i].from] == WHITE_QUEEN || b.m_aBoard[moves[i].from] == WHITE_ROOK);
             }
             BYTE record[2] = {9, 9};
             if (r == 6 && b.m_aBoard[s] == WHITE_PAWN) {
-                b.EvaluateWhitePromotion(record, f, r, f, 7);
+                EvaluateWhitePromotion(b, record, f, r, f, 7);
                 ASSERT_LE(record[0], 1);
             }
             if (r == 1 && b.m_aBoard[s] == BLACK_PAWN) {
-                b.EvaluateBlackPromotionSafety(record, f, r, f, 0);
+                EvaluateBlackPromotionSafety(b, record, f, r, f, 0);
                 ASSERT_LE(record[0], 1);
             }
             ASSERT_TRUE(SameRecord(before, b)) << b.GetFENString(false) << " square " << s;
         }
-        const BYTE enPrise = b.FindWhitePieceEnPrise();
+        const BYTE enPrise = FindWhitePieceEnPrise(b);
         ASSERT_TRUE(enPrise == NO_SQUARE || (IsWhitePiece(b.m_aBoard[enPrise]) && PieceType(b.m_aBoard[enPrise]) >= TYPE_BISHOP));
-        ASSERT_LE(b.GetBestBlackCaptureValue(), 9);
-        ASSERT_LE(b.GetBestBlackPromotionValue(), 18); // a capture of the white king counts 10
-        (void)b.IsLastMovedBlackPieceEnPrise();
-        (void)b.TestFirstBlackRookSquares();
-        (void)b.HasFreePawnPairBesideBlackKing();
-        (void)b.IsCapturableBlackQueenOnLastFromDiagonal();
-        (void)b.AreBlockingFiguresStillEnclosed();
-        (void)b.DoesMovedBlackPawnThreatenWhitePiece();
-        ASSERT_LE(b.CountMobileBlackPawns(NO_SQUARE), 8);
+        ASSERT_LE(GetBestBlackCaptureValue(b), 9);
+        ASSERT_LE(GetBestBlackPromotionValue(b), 18); // a capture of the white king counts 10
+        (void)IsLastMovedBlackPieceEnPrise(b);
+        (void)TestFirstBlackRookSquares(b);
+        (void)HasFreePawnPairBesideBlackKing(b);
+        (void)IsCapturableBlackQueenOnLastFromDiagonal(b);
+        (void)AreBlockingFiguresStillEnclosed(b);
+        (void)DoesMovedBlackPawnThreatenWhitePiece(b);
+        ASSERT_LE(CountMobileBlackPawns(b, NO_SQUARE), 8);
         ASSERT_TRUE(SameRecord(before, b)) << b.GetFENString(false);
     });
     EXPECT_GE(positions, kPositions);
@@ -166,7 +188,7 @@ TEST(PositionKnowledgeFuzz, ReachInTwoMovesAgreesWithTheLegalMoves)
             for (int t = 0; t < 64; ++t) {
                 if (t == m || testboard::ManAttacks(b, m, t) || MayOpenBattery(b, m, t))
                     continue;
-                ASSERT_EQ(b.CanBlackPieceReachSquareInTwoMoves(m, t), BruteForceReach(b, legal, n, m, t))
+                ASSERT_EQ(CanBlackPieceReachSquareInTwoMoves(b, m, t), BruteForceReach(b, legal, n, m, t))
                     << b.GetFENString(false) << " man " << m << " target " << t;
                 ++compared;
             }
@@ -193,7 +215,7 @@ TEST(PositionKnowledgeFuzz, SafeCheckAgreesWithTheLegalMoves)
                     continue;
                 TChessboard* child = PrepareChildSlot(b);
                 TMove m = moves[i];
-                if (!child->MakeWhiteMove(m) || child->m_chBlackKingChecker == NO_CHECKER)
+                if (!MakeWhiteMove(*child, m) || child->m_chBlackKingChecker == NO_CHECKER)
                     continue;
                 TMove replies[kMaxMoves];
                 const int k = GenerateLegalBlackMoves(*child, replies);
@@ -203,7 +225,7 @@ TEST(PositionKnowledgeFuzz, SafeCheckAgreesWithTheLegalMoves)
                                                        child->m_aBoard[m.to] == WHITE_PAWN);
                 expected = !taken;
             }
-            ASSERT_EQ(b.HasWhitePieceSafeMove(s), expected) << b.GetFENString(false) << " man " << s;
+            ASSERT_EQ(HasWhitePieceSafeMove(b, s), expected) << b.GetFENString(false) << " man " << s;
             ++compared;
         }
     });
@@ -226,7 +248,7 @@ TEST(PositionKnowledgeFuzz, MobileBlackPawnsAgreeWithTheLegalMoves)
         int expected = 0;
         for (bool m : mobile)
             expected += m;
-        ASSERT_EQ(b.CountMobileBlackPawns(NO_SQUARE), expected) << b.GetFENString(false);
+        ASSERT_EQ(CountMobileBlackPawns(b, NO_SQUARE), expected) << b.GetFENString(false);
         ++compared;
     });
     EXPECT_GT(compared, 1000) << compared;
@@ -249,9 +271,9 @@ TEST(PositionKnowledgeFuzz, CheckingMovesAgreeWithTheLegalMoves)
                     continue;
                 TChessboard* child = PrepareChildSlot(b);
                 TMove m = moves[i];
-                expected = child->MakeWhiteMove(m) && child->m_chBlackKingChecker != NO_CHECKER;
+                expected = MakeWhiteMove(*child, m) && child->m_chBlackKingChecker != NO_CHECKER;
             }
-            ASSERT_EQ(b.HasWhitePieceCheckingMove(s), expected) << b.GetFENString(false) << " man " << s;
+            ASSERT_EQ(HasWhitePieceCheckingMove(b, s), expected) << b.GetFENString(false) << " man " << s;
             ++compared;
         }
     });
@@ -268,7 +290,7 @@ void CheckImmobilityPredicates(TChessboard& b, int index, const TChessboard& bef
 {
     for (BYTE extension = 0; extension < 2; ++extension) {
         BYTE out[8];
-        const BYTE n = b.FindImmobileBlackPieces(out, extension);
+        const BYTE n = FindImmobileBlackPieces(b, out, extension);
         ASSERT_LE(n, 8);
         for (BYTE i = 0; i < n; ++i)
             ASSERT_TRUE(IsBlackFigure(b.m_aBoard[out[i]])) << b.GetFENString(false);
@@ -281,22 +303,22 @@ void CheckImmobilityPredicates(TChessboard& b, int index, const TChessboard& bef
         }
     }
     TMove move{};
-    ASSERT_LE(b.FindSingleBlackReplyAvoidingForcedMate(move), 2);
-    if (index % 4 == 0 && b.FindWhiteMoveLeavingSingleReply(move)) {
+    ASSERT_LE(FindSingleBlackReplyAvoidingForcedMate(b, move), 2);
+    if (index % 4 == 0 && FindWhiteMoveLeavingSingleReply(b, move)) {
         ASSERT_TRUE(IsWhitePiece(b.m_aBoard[move.from])) << b.GetFENString(false);
     }
     BYTE flags[64] = {};
     for (int s = 0; s < 64; ++s) {
         const int f = SquareFile(s), r = SquareRank(s);
         flags[s] = static_cast<BYTE>(IsBlackFigure(b.m_aBoard[s]) && s % 3 == 0);
-        (void)b.IsNextToFlaggedBlocker(f, r, flags);
-        (void)b.IsNextToImmobileFigureOfEqualValue(s, flags);
-        (void)b.IsExcusedByKeyWhiteFigure(f, r);
-        (void)b.IsBlackRookNearlyEnclosed(f, r);
-        (void)b.AreKnightJumpsUnusable(f, r);
-        (void)b.IsKnightJumpUsable(s, 63 - s);
+        (void)IsNextToFlaggedBlocker(b, f, r, flags);
+        (void)IsNextToImmobileFigureOfEqualValue(b, s, flags);
+        (void)IsExcusedByKeyWhiteFigure(b, f, r);
+        (void)IsBlackRookNearlyEnclosed(b, f, r);
+        (void)AreKnightJumpsUnusable(b, f, r);
+        (void)IsKnightJumpUsable(b, s, 63 - s);
         TSquareList65 reach;
-        for (const BYTE t : b.CollectBlackPieceReachableSquares(reach, s))
+        for (const BYTE t : CollectBlackPieceReachableSquares(b, reach, s))
             ASSERT_LT(t, 64);
     }
     ASSERT_TRUE(SameRecord(before, b)) << b.GetFENString(false);
@@ -304,33 +326,33 @@ void CheckImmobilityPredicates(TChessboard& b, int index, const TChessboard& bef
 
 void CheckKingRoutePredicates(TChessboard& b, int index, const TChessboard& before)
 {
-    (void)b.HasSafeWhiteKingRouteAgainstHeavyPieces(0);
-    (void)b.HasSafeWhiteKingRouteAgainstHeavyPieces(1);
+    (void)HasSafeWhiteKingRouteAgainstHeavyPieces(b, 0);
+    (void)HasSafeWhiteKingRouteAgainstHeavyPieces(b, 1);
     if (index % 4 == 0)
-        (void)b.SearchSafeWhiteKingRoute(1);
+        (void)SearchSafeWhiteKingRoute(b, 1);
     int officers = 0;
     for (const BYTE man : b.m_aBoard)
         officers += IsBlackFigure(man);
-    ASSERT_LE(b.CountSafelyMobileBlackOfficers(), officers);
+    ASSERT_LE(CountSafelyMobileBlackOfficers(b), officers);
     TMove moves[kMaxMoves];
-    const BYTE forcing = b.GenerateKingRouteForcingMoves(0, moves);
+    const BYTE forcing = GenerateKingRouteForcingMoves(b, 0, moves);
     for (BYTE i = 0; i < forcing; ++i)
         ASSERT_TRUE(IsWhitePiece(b.m_aBoard[moves[i].from])) << b.GetFENString(false);
     TMove reply{};
-    if (b.FindOnlyBlackReplyAvoidingShortMate(reply)) {
+    if (FindOnlyBlackReplyAvoidingShortMate(b, reply)) {
         ASSERT_TRUE(IsBlackPiece(b.m_aBoard[reply.from]));
     }
-    const BYTE kept = b.KeepMovesReachingBlackKingZone(moves, forcing);
+    const BYTE kept = KeepMovesReachingBlackKingZone(b, moves, forcing);
     ASSERT_LE(kept, forcing);
     if (b.WhiteKingSquare() >= 0 && b.BlackKingSquare() >= 0) {
-        const BYTE added = b.AddWhiteKingMovesToDistanceTwo(moves, kept);
+        const BYTE added = AddWhiteKingMovesToDistanceTwo(b, moves, kept);
         for (BYTE i = kept; i < added; ++i)
             ASSERT_EQ(KingDistance(moves[i].to, b.BlackKingSquare()), 2);
-        const BYTE step = b.GetWhiteKingRouteStepToBlackKing();
+        const BYTE step = GetWhiteKingRouteStepToBlackKing(b);
         ASSERT_TRUE(step == 255 || KingDistance(step, b.WhiteKingSquare()) == 1) << b.GetFENString(false);
     }
     for (int s = 0; s < 64; ++s)
-        (void)b.DoesPieceReachBlackKingZone(s);
+        (void)DoesPieceReachBlackKingZone(b, s);
     ASSERT_TRUE(SameRecord(before, b)) << b.GetFENString(false);
 }
 
@@ -338,12 +360,12 @@ void CheckBlockadeAndLinePredicates(TChessboard& b, int index, const TChessboard
 {
     // Twins agree wherever the piece lists can tell; each move is a white man's.
     TChessboard listed = b;
-    listed.RebuildWhitePieceSquares();
+    RebuildWhitePieceSquares(listed);
     for (int s = 0; s < 64; ++s) {
         const int f = SquareFile(s), r = SquareRank(s);
         TMove a[kMaxMoves], c[kMaxMoves];
-        const BYTE na = listed.CollectWhitePinningMovesFromPieceLists(a, f, r);
-        const BYTE nc = b.CollectWhitePinningMovesByScan(c, f, r);
+        const BYTE na = CollectWhitePinningMovesFromPieceLists(listed, a, f, r);
+        const BYTE nc = CollectWhitePinningMovesByScan(b, c, f, r);
         if (listed.m_nWhiteQueens <= 1 && listed.m_nWhiteRooks <= 2 && listed.m_nWhiteBishops <= 2) {
             ASSERT_EQ(na, nc) << b.GetFENString(false) << " square " << s;
             ASSERT_EQ(std::memcmp(a, c, na * sizeof(TMove)), 0) << b.GetFENString(false);
@@ -351,23 +373,23 @@ void CheckBlockadeAndLinePredicates(TChessboard& b, int index, const TChessboard
         for (BYTE i = 0; i < nc; ++i)
             ASSERT_TRUE(IsWhitePiece(b.m_aBoard[c[i].from])) << b.GetFENString(false);
         TSquareList24 l1, l2, l3, l4;
-        ASSERT_LE(b.TestBlockadeSquareNeighbours(f, r, l1, l2, l3, l4), 2);
-        (void)b.CanBlackPieceLeaveAlongLines(f, r, SquareFile(63 - s), SquareRank(63 - s), static_cast<BYTE>(s & 1), l3);
-        (void)b.AreAllNeighboursBlocked(f, r, l1, l2, static_cast<BYTE>(s & 1), 0);
+        ASSERT_LE(TestBlockadeSquareNeighbours(b, f, r, l1, l2, l3, l4), 2);
+        (void)CanBlackPieceLeaveAlongLines(b, f, r, SquareFile(63 - s), SquareRank(63 - s), static_cast<BYTE>(s & 1), l3);
+        (void)AreAllNeighboursBlocked(b, f, r, l1, l2, static_cast<BYTE>(s & 1), 0);
         BYTE o = 0;
-        (void)b.AreDiagonalNeighboursBlocked(f, r, &o, l1, static_cast<BYTE>(s & 1), static_cast<BYTE>(s & 2), 0, 1);
+        (void)AreDiagonalNeighboursBlocked(b, f, r, &o, l1, static_cast<BYTE>(s & 1), static_cast<BYTE>(s & 2), 0, 1);
         ASSERT_EQ(o, 1);
-        (void)b.HasDiagonalEscapeSquare(f, r, SquareFile(63 - s), SquareRank(63 - s), static_cast<BYTE>(s & 1), l4);
+        (void)HasDiagonalEscapeSquare(b, f, r, SquareFile(63 - s), SquareRank(63 - s), static_cast<BYTE>(s & 1), l4);
         if (IsBlackFigure(b.m_aBoard[s]) && index % 4 == 0) {
             TSquareList24 refuters, mated, backed;
             BYTE grade = 0;
-            (void)b.AreAllBlackPieceMovesRefuted(s, refuters, mated, backed, grade);
+            (void)AreAllBlackPieceMovesRefuted(b, s, refuters, mated, backed, grade);
             ASSERT_LE(grade, 2);
         }
         if (b.m_aBoard[s] == BLACK_BISHOP && index % 4 == 0) {
             TSquareList24 visited, moved, safeExcluded, attackers, excluded;
             TSquareList65 safeExcluded2;
-            (void)b.CanBlackBishopStayBlocked(f, r, visited, moved, safeExcluded, attackers, safeExcluded2, excluded);
+            (void)CanBlackBishopStayBlocked(b, f, r, visited, moved, safeExcluded, attackers, safeExcluded2, excluded);
         }
         if (IsBlackPiece(b.m_aBoard[s]) || IsWhitePiece(b.m_aBoard[s])) {
             TSquareList24 list;
@@ -375,12 +397,12 @@ void CheckBlockadeAndLinePredicates(TChessboard& b, int index, const TChessboard
                 if (b.m_aBoard[t] != PIECE_EMPTY && t != s)
                     list.AddUnique(static_cast<BYTE>(t));
             std::map<BYTE, TSquareList24> map;
-            (void)b.CollectSoleContestedSquares(s, list, map);
+            (void)CollectSoleContestedSquares(b, s, list, map);
         }
         ASSERT_TRUE(SameRecord(before, b)) << b.GetFENString(false) << " square " << s;
     }
     if (index % 8 == 0)
-        (void)b.FindWhiteCaptureForcingMate();
+        (void)FindWhiteCaptureForcingMate(b);
     TPieceLocator locator;
     for (int s = 0; s < 64 && locator.squareA == NO_SQUARE; ++s)
         if (IsBlackFigure(b.m_aBoard[s])) {
@@ -389,12 +411,12 @@ void CheckBlockadeAndLinePredicates(TChessboard& b, int index, const TChessboard
             locator.piece = b.m_aBoard[s];
         }
     if (locator.squareA != NO_SQUARE && b.WhiteKingSquare() >= 0 && b.BlackKingSquare() >= 0) {
-        (void)b.FindPinnedBlackRookForKingRoute(locator);
-        (void)b.DoesWhiteKingRouteOpenWithoutRook(locator.squareB, locator.squareA, locator.squareB);
+        (void)FindPinnedBlackRookForKingRoute(b, locator);
+        (void)DoesWhiteKingRouteOpenWithoutRook(b, locator.squareB, locator.squareA, locator.squareB);
         std::vector<TKingRouteRecord> route;
         for (int s = 0; s < 64; ++s)
             if (b.m_aBoard[s] == WHITE_BISHOP && index % 4 == 0)
-                (void)b.CollectWhiteKingRouteWithBishopPin(s, locator.squareA, locator, route);
+                (void)CollectWhiteKingRouteWithBishopPin(b, s, locator.squareA, locator, route);
     }
     ASSERT_TRUE(SameRecord(before, b)) << b.GetFENString(false);
 }
@@ -432,7 +454,7 @@ TEST(PositionKnowledgeFuzz, ReachableSquaresAndOnlyRepliesAgreeWithTheLegalMoves
                 if (legal[i].from == s && std::find(expected.begin(), expected.end(), legal[i].to) == expected.end())
                     expected.push_back(legal[i].to);
             TSquareList65 reach;
-            b.CollectBlackPieceReachableSquares(reach, s);
+            CollectBlackPieceReachableSquares(b, reach, s);
             std::vector<int> got(reach.begin(), reach.end());
             std::sort(expected.begin(), expected.end());
             std::sort(got.begin(), got.end());
@@ -443,10 +465,10 @@ TEST(PositionKnowledgeFuzz, ReachableSquaresAndOnlyRepliesAgreeWithTheLegalMoves
         if (b.m_chBlackKingChecker == NO_CHECKER && b.m_byPlayBits == 0) {
             const int k = b.BlackKingSquare();
             b.m_aBoard[k] = PIECE_EMPTY;
-            const int flights = b.CountBlackKingFlightSquares();
+            const int flights = CountBlackKingFlightSquares(b);
             b.m_aBoard[k] = BLACK_KING;
             TMove out{};
-            ASSERT_EQ(b.FindOnlyBlackReplyNearMate(out), flights <= 1 && n == 1) << b.GetFENString(false);
+            ASSERT_EQ(FindOnlyBlackReplyNearMate(b, out), flights <= 1 && n == 1) << b.GetFENString(false);
         }
     });
     EXPECT_GT(compared, 10000) << compared;

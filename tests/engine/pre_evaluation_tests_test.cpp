@@ -14,6 +14,9 @@
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
+#include "engine/ordering/pretests/king_near_pair.h"
+#include "engine/ordering/pretests/queen_rook_win_search.h"
+#include "engine/ordering/pretests/rook_pair_edge_pattern.h"
 
 namespace {
 
@@ -64,44 +67,44 @@ TEST(PreEvaluationTests, FileAndPawnSquareTests)
     // Rh1 sweeps the first rank up to Ka1: d1 is covered, c1 and c4-c2 are not.
     ASSERT_TRUE(SetUpFen(root, "4k3/8/8/8/8/8/8/K6R w - - 0 1"));
     const TChessboard& p = root.board;
-    EXPECT_FALSE(p.IsFileBelowEmptyAndUnattacked(Sq("d4")));
-    EXPECT_TRUE(p.IsFileBelowEmptyAndUnattacked(Sq("e1")));   // rank 1: nothing below
-    EXPECT_FALSE(p.IsFileBelowEmptyAndUnattacked(Sq("b3"))); // b2 next to Ka1
+    EXPECT_FALSE(IsFileBelowEmptyAndUnattacked(p, Sq("d4")));
+    EXPECT_TRUE(IsFileBelowEmptyAndUnattacked(p, Sq("e1")));   // rank 1: nothing below
+    EXPECT_FALSE(IsFileBelowEmptyAndUnattacked(p, Sq("b3"))); // b2 next to Ka1
 
     perft::TRoot pawns;
     // White pawns e2, c3; white knight e4; black pawns g6, d6; black rook f3.
     ASSERT_TRUE(SetUpFen(pawns, "4k3/8/3p2p1/8/4N3/2P2r2/4P3/K7 w - - 0 1"));
     const TChessboard& q = pawns.board;
     bool passed = false;
-    EXPECT_EQ(q.FindPawnBelowOnFile(4, 0, passed), 0); // rank 1: nothing is looked at
+    EXPECT_EQ(FindPawnBelowOnFile(q, 4, 0, passed), 0); // rank 1: nothing is looked at
     EXPECT_FALSE(passed);
-    EXPECT_EQ(q.FindPawnBelowOnFile(4, 5, passed), 1); // e2 under the knight on e4
+    EXPECT_EQ(FindPawnBelowOnFile(q, 4, 5, passed), 1); // e2 under the knight on e4
     EXPECT_TRUE(passed);
     passed = false;
-    EXPECT_EQ(q.FindPawnBelowOnFile(3, 7, passed), 5); // d6 first below d8
+    EXPECT_EQ(FindPawnBelowOnFile(q, 3, 7, passed), 5); // d6 first below d8
     EXPECT_FALSE(passed);
     // c3 below c4; b3 and d3 hold no white man, b4 and d4 no black man.
-    EXPECT_TRUE(q.IsWhitePawnBelowWithOpenSides(2, 3));
+    EXPECT_TRUE(IsWhitePawnBelowWithOpenSides(q, 2, 3));
     // e2 below e3: f3 holds a black rook beside e3.
-    EXPECT_FALSE(q.IsWhitePawnBelowWithOpenSides(4, 2));
-    EXPECT_TRUE(q.HasBlackPawnAboveOnFile(6, 2));  // g6 above g3
-    EXPECT_FALSE(q.HasBlackPawnAboveOnFile(6, 5)); // nothing above g6 itself
-    EXPECT_FALSE(q.HasBlockedBlackPawnOnFile(3));  // d5 below d6 is empty
+    EXPECT_FALSE(IsWhitePawnBelowWithOpenSides(q, 4, 2));
+    EXPECT_TRUE(HasBlackPawnAboveOnFile(q, 6, 2));  // g6 above g3
+    EXPECT_FALSE(HasBlackPawnAboveOnFile(q, 6, 5)); // nothing above g6 itself
+    EXPECT_FALSE(HasBlockedBlackPawnOnFile(q, 3));  // d5 below d6 is empty
 
     perft::TRoot blocked;
     // d6 stands on the white knight d5's head; c5 and e5 hold no white man. The
     // e5 pawn stands on Ke4's head, but the white pawn d4 lies diagonally below it.
     ASSERT_TRUE(SetUpFen(blocked, "4k3/8/3p4/3Np3/3PK3/8/8/8 w - - 0 1"));
-    EXPECT_TRUE(blocked.board.HasBlockedBlackPawnOnFile(3));
-    EXPECT_FALSE(blocked.board.HasBlockedBlackPawnOnFile(4));
+    EXPECT_TRUE(HasBlockedBlackPawnOnFile(blocked.board, 3));
+    EXPECT_FALSE(HasBlockedBlackPawnOnFile(blocked.board, 4));
 }
 
 TEST(PreEvaluationTests, LongDiagonalAndHeavyBacking)
 {
     perft::TRoot root;
     ASSERT_TRUE(SetUpFen(root, "n3k3/8/8/8/3n4/8/8/K7 w - - 0 1"));
-    EXPECT_EQ(root.board.FindBlackPieceOnLongDiagonal(Sq("c3")), Sq("d4"));
-    EXPECT_EQ(root.board.FindBlackPieceOnLongDiagonal(Sq("f3")), NO_SQUARE); // a8 lies past b7
+    EXPECT_EQ(FindBlackPieceOnLongDiagonal(root.board, Sq("c3")), Sq("d4"));
+    EXPECT_EQ(FindBlackPieceOnLongDiagonal(root.board, Sq("f3")), NO_SQUARE); // a8 lies past b7
 
     struct TCase {
         const char* fen;
@@ -119,7 +122,7 @@ TEST(PreEvaluationTests, LongDiagonalAndHeavyBacking)
     for (const TCase& c : cases) {
         perft::TRoot r;
         ASSERT_TRUE(SetUpFen(r, c.fen)) << c.fen;
-        EXPECT_EQ(r.board.IsSquareBackedByWhiteHeavyPiece(SquareFile(Sq(c.square)), SquareRank(Sq(c.square))),
+        EXPECT_EQ(IsSquareBackedByWhiteHeavyPiece(r.board, SquareFile(Sq(c.square)), SquareRank(Sq(c.square))),
                   c.backed)
             << c.fen << ": " << c.why;
     }
@@ -147,7 +150,7 @@ TEST(PreEvaluationTests, MovePlayableTwoPliesEarlier)
     for (const TCase& c : cases) {
         perft::TRoot r;
         ASSERT_TRUE(SetUpFen(r, c.fen)) << c.fen;
-        EXPECT_EQ(r.board.WasMovePlayableTwoPliesEarlier(matesearch::ParseCoordinates(c.move)), c.playable)
+        EXPECT_EQ(WasMovePlayableTwoPliesEarlier(r.board, matesearch::ParseCoordinates(c.move)), c.playable)
             << c.fen << " " << c.move << ": " << c.why;
     }
 }
@@ -158,12 +161,12 @@ TEST(PreEvaluationTests, LastMovedBlackFigure)
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "6nk/7p/8/8/8/8/8/K7 b - - 0 1", 6));
     TChessboard* afterKnight = Play(root.board, "g8f6");
     ASSERT_NE(afterKnight, nullptr);
-    EXPECT_EQ(afterKnight->FindLastMovedBlackFigureSquare(), Sq("f6"));
+    EXPECT_EQ(FindLastMovedBlackFigureSquare(*afterKnight), Sq("f6"));
     TChessboard* afterKing = Play(*afterKnight, "a1b1");
     ASSERT_NE(afterKing, nullptr);
     TChessboard* afterPawn = Play(*afterKing, "h7h6");
     ASSERT_NE(afterPawn, nullptr);
-    EXPECT_EQ(afterPawn->FindLastMovedBlackFigureSquare(), Sq("f6")); // two plies back, still there
+    EXPECT_EQ(FindLastMovedBlackFigureSquare(*afterPawn), Sq("f6")); // two plies back, still there
 
     perft::TRoot atRoot;
     // Black's knight move is the root's own last move: the root never answers.
@@ -171,7 +174,7 @@ TEST(PreEvaluationTests, LastMovedBlackFigure)
     TChessboard* child = Play(atRoot.board, "g8f6");
     ASSERT_NE(child, nullptr);
     child->m_shPliesAtStart = child->m_shPliesLeft;
-    EXPECT_EQ(child->FindLastMovedBlackFigureSquare(), NO_SQUARE);
+    EXPECT_EQ(FindLastMovedBlackFigureSquare(*child), NO_SQUARE);
 }
 
 TEST(PreEvaluationTests, LastCaptureSafeNearBlackKing)
@@ -195,7 +198,7 @@ TEST(PreEvaluationTests, LastCaptureSafeNearBlackKing)
         ASSERT_TRUE(SetUpFen(r, c.fen)) << c.fen;
         TChessboard* after = Play(r.board, c.capture);
         ASSERT_NE(after, nullptr) << c.fen;
-        EXPECT_EQ(after->IsLastCaptureSafeNearBlackKing(), c.safe) << c.fen << " " << c.capture << ": " << c.why;
+        EXPECT_EQ(IsLastCaptureSafeNearBlackKing(*after), c.safe) << c.fen << " " << c.capture << ": " << c.why;
     }
 }
 
@@ -204,13 +207,13 @@ TEST(PreEvaluationTests, RunawayBlackPawn)
     perft::TRoot far;
     // a3 runs: the white king on h1 is seven steps away, three ranks to go.
     ASSERT_TRUE(SetUpFen(far, "4k3/8/8/8/8/p7/8/7K w - - 0 1"));
-    EXPECT_EQ(far.board.FindRunawayBlackPawn(), Sq("a3"));
+    EXPECT_EQ(FindRunawayBlackPawn(far.board), Sq("a3"));
     perft::TRoot near;
     ASSERT_TRUE(SetUpFen(near, "4k3/8/8/8/8/p7/8/1K6 w - - 0 1"));
-    EXPECT_EQ(near.board.FindRunawayBlackPawn(), NO_SQUARE);
+    EXPECT_EQ(FindRunawayBlackPawn(near.board), NO_SQUARE);
     perft::TRoot queen;
     ASSERT_TRUE(SetUpFen(queen, "4k3/8/8/8/8/p7/Q7/7K w - - 0 1"));
-    EXPECT_EQ(queen.board.FindRunawayBlackPawn(), NO_SQUARE);
+    EXPECT_EQ(FindRunawayBlackPawn(queen.board), NO_SQUARE);
 }
 
 TEST(PreEvaluationTests, BlackPawnMoveCounts)
@@ -230,7 +233,7 @@ TEST(PreEvaluationTests, BlackPawnMoveCounts)
     for (const TCase& c : cases) {
         perft::TRoot r;
         ASSERT_TRUE(SetUpFen(r, c.fen)) << c.fen;
-        EXPECT_EQ(r.board.CountBlackPawnMoves(), c.count) << c.fen << ": " << c.why;
+        EXPECT_EQ(CountBlackPawnMoves(r.board), c.count) << c.fen << ": " << c.why;
         EXPECT_EQ(CountLegalBlackPawnMoves(r.board), c.count) << c.fen;
     }
 }
@@ -240,8 +243,8 @@ TEST(PreEvaluationTests, LegalCheckingMove)
     perft::TRoot r;
     ASSERT_TRUE(SetUpFen(r, "4k3/8/8/8/8/8/8/R3K3 w - - 0 1"));
     const TChessboard before = r.board;
-    EXPECT_TRUE(r.board.IsLegalCheckingMove(matesearch::ParseCoordinates("a1a8")));
-    EXPECT_FALSE(r.board.IsLegalCheckingMove(matesearch::ParseCoordinates("a1a2")));
+    EXPECT_TRUE(IsLegalCheckingMove(r.board, matesearch::ParseCoordinates("a1a8")));
+    EXPECT_FALSE(IsLegalCheckingMove(r.board, matesearch::ParseCoordinates("a1a2")));
     EXPECT_EQ(std::memcmp(&before, &r.board, sizeof before), 0);
 }
 
@@ -251,14 +254,14 @@ TEST(PreEvaluationTests, RookPairPattern)
     // Ka8 in the corner; Rb2 holds the b-file from a safe distance, Rg1 is far
     // from both lines; bishop e3 against the knight h1.
     ASSERT_TRUE(SetUpFen(r, "k7/8/8/8/8/4B3/1R6/4K1Rn w - - 0 1"));
-    EXPECT_EQ(r.board.CountRookPairCheckLines(), 1);
-    EXPECT_TRUE(r.board.IsRookPairPattern());
+    EXPECT_EQ(CountRookPairCheckLines(r.board), 1);
+    EXPECT_TRUE(IsRookPairPattern(r.board));
     perft::TRoot c8;
     ASSERT_TRUE(SetUpFen(c8, "2k5/8/8/8/8/4B3/1R6/4K1Rn w - - 0 1"));
-    EXPECT_FALSE(c8.board.IsRookPairPattern()); // c8 lies three files from the corner's line
+    EXPECT_FALSE(IsRookPairPattern(c8.board)); // c8 lies three files from the corner's line
     perft::TRoot queen;
     ASSERT_TRUE(SetUpFen(queen, "k7/8/8/8/8/4B3/1R6/3QK1Rn w - - 0 1"));
-    EXPECT_FALSE(queen.board.IsRookPairPattern());
+    EXPECT_FALSE(IsRookPairPattern(queen.board));
 
     struct TEdgeCase {
         const char* fen;
@@ -277,29 +280,29 @@ TEST(PreEvaluationTests, RookPairPattern)
         perft::TRoot e;
         ASSERT_TRUE(SetUpFen(e, c.fen)) << c.fen;
         BYTE used = NO_SQUARE;
-        EXPECT_EQ(e.board.FindRookPairEdgeRank(used), c.edge) << c.fen << ": " << c.why;
+        EXPECT_EQ(FindRookPairEdgeRank(e.board, used), c.edge) << c.fen << ": " << c.why;
         EXPECT_EQ(used, c.rook) << c.fen;
     }
     perft::TRoot file;
     // Kh2: the rook on g3, a file from the king, walks its rank to h3, which no black man covers.
     ASSERT_TRUE(SetUpFen(file, "8/8/8/8/8/6R1/7k/K7 w - - 0 1"));
     BYTE used = NO_SQUARE;
-    EXPECT_EQ(file.board.FindRookPairEdgeFile(used), 7);
+    EXPECT_EQ(FindRookPairEdgeFile(file.board, used), 7);
     EXPECT_EQ(used, Sq("g3"));
 
     perft::TRoot bishop;
     // Ba3 stands on the a-file and reaches f8 over b4-e7.
     ASSERT_TRUE(SetUpFen(bishop, "k7/8/8/8/8/B7/8/4K3 w - - 0 1"));
-    EXPECT_EQ(bishop.board.EvaluateRookPair(0, 7), 2);
+    EXPECT_EQ(EvaluateRookPair(bishop.board, 0, 7), 2);
     perft::TRoot blockedBishop;
     ASSERT_TRUE(SetUpFen(blockedBishop, "k7/8/3p4/8/8/B7/8/4K3 w - - 0 1"));
-    EXPECT_EQ(blockedBishop.board.EvaluateRookPair(0, 7), 1); // d6 blocks the way to f8; the other diagonal leaves the board
+    EXPECT_EQ(EvaluateRookPair(blockedBishop.board, 0, 7), 1); // d6 blocks the way to f8; the other diagonal leaves the board
     perft::TRoot knight;
     ASSERT_TRUE(SetUpFen(knight, "k7/8/2N5/8/8/8/8/4K3 w - - 0 1"));
-    EXPECT_EQ(knight.board.EvaluateRookPair(0, 7), 2);
+    EXPECT_EQ(EvaluateRookPair(knight.board, 0, 7), 2);
     perft::TRoot farKnight;
     ASSERT_TRUE(SetUpFen(farKnight, "k7/8/8/8/4N3/8/8/4K3 w - - 0 1"));
-    EXPECT_EQ(farKnight.board.EvaluateRookPair(0, 7), 0);
+    EXPECT_EQ(EvaluateRookPair(farKnight.board, 0, 7), 0);
 }
 
 TEST(PreEvaluationTests, TestsLeaveThePositionUnchanged)
@@ -310,38 +313,38 @@ TEST(PreEvaluationTests, TestsLeaveThePositionUnchanged)
         bool passed = false;
         for (int s = 0; s < 64; ++s) {
             const int f = SquareFile(s), r = SquareRank(s);
-            (void)p.IsFileBelowEmptyAndUnattacked(s);
-            (void)p.IsWhitePawnBelowWithOpenSides(f, r);
-            (void)p.HasBlackPawnAboveOnFile(f, r);
-            (void)p.FindPawnBelowOnFile(f, r, passed);
-            (void)p.FindBlackPieceOnLongDiagonal(s);
-            (void)p.IsSquareBackedByWhiteHeavyPiece(f, r);
-            (void)p.DoesKingSquareReleaseBlackPawn(s);
+            (void)IsFileBelowEmptyAndUnattacked(p, s);
+            (void)IsWhitePawnBelowWithOpenSides(p, f, r);
+            (void)HasBlackPawnAboveOnFile(p, f, r);
+            (void)FindPawnBelowOnFile(p, f, r, passed);
+            (void)FindBlackPieceOnLongDiagonal(p, s);
+            (void)IsSquareBackedByWhiteHeavyPiece(p, f, r);
+            (void)DoesKingSquareReleaseBlackPawn(p, s);
             if (IsBlackPawnByte(p.m_aBoard[s]))
-                (void)p.IsBlackPawnAheadInRace(s);
+                (void)IsBlackPawnAheadInRace(p, s);
         }
         BYTE first = 0, length = 0;
-        (void)p.EvaluateKingNearPair(first, length);
+        (void)EvaluateKingNearPair(p, first, length);
         for (int f = 0; f < 8; ++f)
-            (void)p.HasBlockedBlackPawnOnFile(f);
-        (void)p.FindRunawayBlackPawn();
-        (void)p.IsRookPairPattern();
-        (void)p.CountRookPairCheckLines();
+            (void)HasBlockedBlackPawnOnFile(p, f);
+        (void)FindRunawayBlackPawn(p);
+        (void)IsRookPairPattern(p);
+        (void)CountRookPairCheckLines(p);
         BYTE used = NO_SQUARE;
-        (void)p.FindRookPairEdgeRank(used);
-        (void)p.FindRookPairEdgeFile(used);
-        (void)p.EvaluateRookPair(0, 7);
+        (void)FindRookPairEdgeRank(p, used);
+        (void)FindRookPairEdgeFile(p, used);
+        (void)EvaluateRookPair(p, 0, 7);
         if (p.IsWhiteToMove()) {
-            (void)p.FindLastMovedBlackFigureSquare();
+            (void)FindLastMovedBlackFigureSquare(p);
             TMove moves[kMaxMoves];
             const BYTE n = perft::LegalMoves(p, moves);
             for (int i = 0; i < n; ++i) {
-                (void)p.WasMovePlayableTwoPliesEarlier(moves[i]);
-                (void)p.IsLegalCheckingMove(moves[i]);
+                (void)WasMovePlayableTwoPliesEarlier(p, moves[i]);
+                (void)IsLegalCheckingMove(p, moves[i]);
             }
         } else {
-            (void)p.IsLastCaptureSafeNearBlackKing();
-            EXPECT_EQ(p.CountBlackPawnMoves(), CountLegalBlackPawnMoves(p)) << p.GetFENString(false);
+            (void)IsLastCaptureSafeNearBlackKing(p);
+            EXPECT_EQ(CountBlackPawnMoves(p), CountLegalBlackPawnMoves(p)) << p.GetFENString(false);
             ++blackCounts;
         }
         EXPECT_EQ(std::memcmp(&before, &p, sizeof before), 0) << p.GetFENString(false);
@@ -355,7 +358,7 @@ TEST(PreEvaluationTests, KingNearPairRoute)
     // Ka1 to Kh8 over an empty board: seven steps, the first along the long diagonal.
     ASSERT_TRUE(SetUpFen(open, "7k/8/8/8/8/8/8/K7 w - - 0 1", 21));
     BYTE first = 0, length = 0;
-    const auto result = open.board.EvaluateKingNearPair(first, length);
+    const auto result = EvaluateKingNearPair(open.board, first, length);
     EXPECT_EQ(length, 7);
     EXPECT_EQ(first, Sq("b2"));
     EXPECT_EQ(result.first, first);
@@ -364,7 +367,7 @@ TEST(PreEvaluationTests, KingNearPairRoute)
     perft::TRoot walled;
     // Ka1 is shut in by its own men on a2, b2 and b1: no route.
     ASSERT_TRUE(SetUpFen(walled, "7k/8/8/8/8/8/PP6/KB6 w - - 0 1", 21));
-    walled.board.EvaluateKingNearPair(first, length);
+    EvaluateKingNearPair(walled.board, first, length);
     EXPECT_EQ(first, NO_SQUARE);
     EXPECT_EQ(length, NO_SQUARE);
 
@@ -384,7 +387,7 @@ TEST(PreEvaluationTests, KingNearPairRoute)
         ASSERT_TRUE(SetUpFen(r, c.fen, 21)) << c.fen;
         r.board.m_dwSpecialHeuristics |= SH_ONECOLORPLAYPOSSIBLE;
         SetOneColourMode(r.board, c.mode);
-        r.board.EvaluateKingNearPair(first, length);
+        EvaluateKingNearPair(r.board, first, length);
         EXPECT_EQ(first != NO_SQUARE, c.found) << c.fen << ": " << c.why;
         if (c.found) {
             const int parity = (SquareFile(first) + SquareRank(first)) & 1;
@@ -402,9 +405,9 @@ TEST(PreEvaluationTests, KingSquareReleasesBlackPawn)
     // is lifted for the first look, and nothing else covers b1.
     ASSERT_TRUE(SetUpFen(r, "7k/8/8/8/8/8/1pK5/8 w - - 0 1", 21));
     const TChessboard before = r.board;
-    EXPECT_TRUE(r.board.DoesKingSquareReleaseBlackPawn(Sq("d3")));
-    EXPECT_FALSE(r.board.DoesKingSquareReleaseBlackPawn(Sq("a2")));
-    EXPECT_FALSE(r.board.DoesKingSquareReleaseBlackPawn(Sq("c2")));
+    EXPECT_TRUE(DoesKingSquareReleaseBlackPawn(r.board, Sq("d3")));
+    EXPECT_FALSE(DoesKingSquareReleaseBlackPawn(r.board, Sq("a2")));
+    EXPECT_FALSE(DoesKingSquareReleaseBlackPawn(r.board, Sq("c2")));
     EXPECT_EQ(std::memcmp(&before, &r.board, sizeof before), 0);
 
     perft::TRoot nearKing;
@@ -412,10 +415,10 @@ TEST(PreEvaluationTests, KingSquareReleasesBlackPawn)
     // they are next to the black king: the pawn test does not close them, and
     // the route c2-c3/d3-d4 takes two steps.
     ASSERT_TRUE(SetUpFen(nearKing, "8/8/8/8/3k4/8/1pK5/8 w - - 0 1", 21));
-    EXPECT_TRUE(nearKing.board.DoesKingSquareReleaseBlackPawn(Sq("c3")));
-    EXPECT_TRUE(nearKing.board.DoesKingSquareReleaseBlackPawn(Sq("d3")));
+    EXPECT_TRUE(DoesKingSquareReleaseBlackPawn(nearKing.board, Sq("c3")));
+    EXPECT_TRUE(DoesKingSquareReleaseBlackPawn(nearKing.board, Sq("d3")));
     BYTE first = 0, length = 0;
-    nearKing.board.EvaluateKingNearPair(first, length);
+    EvaluateKingNearPair(nearKing.board, first, length);
     EXPECT_EQ(length, 2);
     EXPECT_TRUE(first == Sq("c3") || first == Sq("d3"));
 }
@@ -426,22 +429,22 @@ TEST(PreEvaluationTests, QueenWinOfBlackRook)
     perft::TRoot bare;
     // No black rook or queen: won at depth 1 without a move.
     ASSERT_TRUE(SetUpFen(bare, "4k3/8/8/8/8/8/8/Q3K3 w - - 0 1", 21));
-    EXPECT_EQ(bare.board.FindQueenWinOfBlackRook(first, 0), 0);
+    EXPECT_EQ(FindQueenWinOfBlackRook(bare.board, first, 0), 0);
     first = matesearch::ParseCoordinates("a1a2");
-    EXPECT_EQ(bare.board.FindQueenWinOfBlackRook(first, 3), 1);
+    EXPECT_EQ(FindQueenWinOfBlackRook(bare.board, first, 3), 1);
     EXPECT_TRUE(first.IsNull());
 
     perft::TRoot adjacent;
     // The rook on a2 stands next to the queen on a1 and nothing guards it.
     ASSERT_TRUE(SetUpFen(adjacent, "4k3/8/8/8/8/8/r7/Q3K3 w - - 0 1", 21));
-    EXPECT_EQ(adjacent.board.FindQueenWinOfBlackRook(first, 3), 1);
+    EXPECT_EQ(FindQueenWinOfBlackRook(adjacent.board, first, 3), 1);
 
     perft::TRoot twoRooks;
     // Two rooks fail at depth 1; Qxa8+ takes one and Rh8 cannot take back
     // past the king on e8: won at depth 2.
     ASSERT_TRUE(SetUpFen(twoRooks, "r3k2r/8/8/8/8/8/8/Q3K3 w - - 0 1", 21));
-    EXPECT_EQ(twoRooks.board.FindQueenWinOfBlackRook(first, 1), 0);
-    EXPECT_EQ(twoRooks.board.FindQueenWinOfBlackRook(first, 3), 2);
+    EXPECT_EQ(FindQueenWinOfBlackRook(twoRooks.board, first, 1), 0);
+    EXPECT_EQ(FindQueenWinOfBlackRook(twoRooks.board, first, 3), 2);
     EXPECT_EQ(matesearch::MoveCoordinates(first), "a1a8");
 
     perft::TRoot fork;
@@ -449,8 +452,8 @@ TEST(PreEvaluationTests, QueenWinOfBlackRook)
     // king must step aside (b7 is covered) and the rook falls: depth 2.
     ASSERT_TRUE(SetUpFen(fork, "k5r1/8/8/8/8/8/8/3QK3 w - - 0 1", 21));
     const TChessboard before = fork.board;
-    EXPECT_EQ(fork.board.FindQueenWinOfBlackRook(first, 1), 0);
-    EXPECT_EQ(fork.board.FindQueenWinOfBlackRook(first, 2), 2);
+    EXPECT_EQ(FindQueenWinOfBlackRook(fork.board, first, 1), 0);
+    EXPECT_EQ(FindQueenWinOfBlackRook(fork.board, first, 2), 2);
     EXPECT_FALSE(first.IsNull());
     EXPECT_EQ(std::memcmp(&before, &fork.board, sizeof before), 0);
 }
@@ -460,9 +463,9 @@ TEST(PreEvaluationTests, BlackPawnRace)
     perft::TRoot ahead;
     // The a3 pawn needs three moves; White has no pawn at all.
     ASSERT_TRUE(SetUpFen(ahead, "k7/8/8/8/8/p7/8/4K3 w - - 0 1"));
-    EXPECT_TRUE(ahead.board.IsBlackPawnAheadInRace(Sq("a3")));
+    EXPECT_TRUE(IsBlackPawnAheadInRace(ahead.board, Sq("a3")));
     perft::TRoot behind;
     // h7 queens next move: Ka8 is seven files from h8, and nothing stands or guards there.
     ASSERT_TRUE(SetUpFen(behind, "k7/7P/8/8/8/p7/8/4K3 w - - 0 1"));
-    EXPECT_FALSE(behind.board.IsBlackPawnAheadInRace(Sq("a3")));
+    EXPECT_FALSE(IsBlackPawnAheadInRace(behind.board, Sq("a3")));
 }

@@ -18,6 +18,11 @@
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
+#include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/preevaluation/evaluation_position_tests.h"
+#include "engine/ordering/preevaluation/pattern_tests.h"
+#include "engine/ordering/preevaluation/safe_promotion_scan.h"
 
 namespace {
 
@@ -59,18 +64,18 @@ TEST(EvaluationPositionTests, DiagonalRunsAndLinePieces)
     perft::TRoot root;
     // g7 touches the king on h8: nothing towards it, f6-a1 (six squares) behind.
     ASSERT_TRUE(SetUpFen(root, "K6k/8/8/8/8/8/8/8 w - - 0 1"));
-    EXPECT_EQ(root.board.EvaluateDiagonalPiece(Sq("g7")), 6);
+    EXPECT_EQ(EvaluateDiagonalPiece(root.board, Sq("g7")), 6);
     root.board.PutPiece(Sq("c3"), WHITE_BISHOP);
-    EXPECT_EQ(root.board.EvaluateDiagonalPiece(Sq("g7")), 3); // f6, e5, d4
+    EXPECT_EQ(EvaluateDiagonalPiece(root.board, Sq("g7")), 3); // f6, e5, d4
 
     // Queen e4 and rook e1 behind the black pawn on e7 that shields the king.
     perft::TRoot line;
     ASSERT_TRUE(SetUpFen(line, "4k3/4p3/8/8/4Q3/8/8/K3R3 w - - 0 1"));
-    EXPECT_TRUE(line.board.HasTwoWhiteLinePieces(0, -1));
-    EXPECT_FALSE(line.board.HasTwoWhiteLinePieces(-1, -1));
+    EXPECT_TRUE(HasTwoWhiteLinePieces(line.board, 0, -1));
+    EXPECT_FALSE(HasTwoWhiteLinePieces(line.board, -1, -1));
     line.board.PutPiece(Sq("e1"), PIECE_EMPTY);
-    EXPECT_FALSE(line.board.HasTwoWhiteLinePieces(0, -1));
-    EXPECT_FALSE(line.board.HasTwoWhiteLinePieces(0, 0));
+    EXPECT_FALSE(HasTwoWhiteLinePieces(line.board, 0, -1));
+    EXPECT_FALSE(HasTwoWhiteLinePieces(line.board, 0, 0));
 }
 
 TEST(EvaluationPositionTests, RookShuffleNeedsBothRooksToSwapFiles)
@@ -98,11 +103,11 @@ TEST(EvaluationPositionTests, RookShuffleNeedsBothRooksToSwapFiles)
             node = Play(*node, move);
             ASSERT_NE(node, nullptr) << c.fen << " " << move;
         }
-        EXPECT_EQ(node->FindRookShuffle(), c.expected) << c.fen << " " << c.moves[2];
+        EXPECT_EQ(FindRookShuffle(*node), c.expected) << c.fen << " " << c.moves[2];
     }
     perft::TRoot fresh;
     ASSERT_TRUE(SetUpFen(fresh, "7k/8/8/8/8/8/1R6/R6K w - - 0 1"));
-    EXPECT_EQ(fresh.board.FindRookShuffle(), 0); // no history
+    EXPECT_EQ(FindRookShuffle(fresh.board), 0); // no history
 }
 
 TEST(EvaluationPositionTests, TrappedBlackPieces)
@@ -134,7 +139,7 @@ TEST(EvaluationPositionTests, TrappedBlackPieces)
         perft::TRoot root;
         ASSERT_TRUE(SetUpFen(root, c.fen)) << c.fen;
         const TChessboard before = root.board;
-        EXPECT_EQ(root.board.IsBlackPieceTrapped(Sq(c.square)), c.expected) << c.fen;
+        EXPECT_EQ(IsBlackPieceTrapped(root.board, Sq(c.square)), c.expected) << c.fen;
         EXPECT_TRUE(positionwalk::SameRecord(before, root.board)) << c.fen;
     }
 }
@@ -144,27 +149,27 @@ TEST(EvaluationPositionTests, XRaysForksAndLoneAttackers)
     perft::TRoot root;
     ASSERT_TRUE(SetUpFen(root, "3r3k/8/8/8/8/8/8/K7 w - - 0 1"));
     const TChessboard& p = root.board;
-    EXPECT_TRUE(p.IsXRayBackedByBlackSlider(To("d4"), Sq("d6")));  // d5 empty, d7 empty, rook d8
-    EXPECT_FALSE(p.IsXRayBackedByBlackSlider(To("d4"), Sq("d4"))); // b is the move's target
-    EXPECT_FALSE(p.IsXRayBackedByBlackSlider(To("d4"), Sq("f6"))); // beyond f6 only the king
-    EXPECT_FALSE(p.IsXRayBackedByBlackSlider(To("d4"), Sq("e6"))); // not on a line
+    EXPECT_TRUE(IsXRayBackedByBlackSlider(p, To("d4"), Sq("d6")));  // d5 empty, d7 empty, rook d8
+    EXPECT_FALSE(IsXRayBackedByBlackSlider(p, To("d4"), Sq("d4"))); // b is the move's target
+    EXPECT_FALSE(IsXRayBackedByBlackSlider(p, To("d4"), Sq("f6"))); // beyond f6 only the king
+    EXPECT_FALSE(IsXRayBackedByBlackSlider(p, To("d4"), Sq("e6"))); // not on a line
 
     // From a4 a queen would check e8 along a4-e8 and hit d7 on the same diagonal,
     // reaching a4 from e4 along the fourth rank.
     perft::TRoot fork;
     ASSERT_TRUE(SetUpFen(fork, "4k3/8/8/8/8/8/8/7K w - - 0 1"));
-    EXPECT_TRUE(fork.board.HasQueenForkSquare(Sq("e4"), Sq("d7")));
-    EXPECT_FALSE(fork.board.HasQueenForkSquare(Sq("e4"), Sq("d6")));
+    EXPECT_TRUE(HasQueenForkSquare(fork.board, Sq("e4"), Sq("d7")));
+    EXPECT_FALSE(HasQueenForkSquare(fork.board, Sq("e4"), Sq("d6")));
     fork.board.PutPiece(Sq("c4"), WHITE_PAWN);
-    EXPECT_FALSE(fork.board.HasQueenForkSquare(Sq("e4"), Sq("d7")));
+    EXPECT_FALSE(HasQueenForkSquare(fork.board, Sq("e4"), Sq("d7")));
 
     // d5 is attacked only by the pawn e6, which nothing guards.
     perft::TRoot pawn;
     ASSERT_TRUE(SetUpFen(pawn, "7k/8/4p3/8/8/8/8/K7 w - - 0 1"));
-    EXPECT_EQ(pawn.board.FindLoneBlackPawnAttacker(Sq("d5")), Sq("e6"));
-    EXPECT_EQ(pawn.board.FindLoneBlackPawnAttacker(Sq("f4")), 0);
+    EXPECT_EQ(FindLoneBlackPawnAttacker(pawn.board, Sq("d5")), Sq("e6"));
+    EXPECT_EQ(FindLoneBlackPawnAttacker(pawn.board, Sq("f4")), 0);
     pawn.board.PutPiece(Sq("f7"), BLACK_PAWN);
-    EXPECT_EQ(pawn.board.FindLoneBlackPawnAttacker(Sq("d5")), 0);
+    EXPECT_EQ(FindLoneBlackPawnAttacker(pawn.board, Sq("d5")), 0);
 
     // Knight b7 covers a5; with the king on b6 the square counts only when White attacks it.
     const char* knightFens[] = {"7k/1n6/8/8/8/8/8/K7 w - - 0 1", "8/1n6/1k6/8/8/8/8/K7 w - - 0 1",
@@ -173,15 +178,15 @@ TEST(EvaluationPositionTests, XRaysForksAndLoneAttackers)
     for (int i = 0; i < 3; ++i) {
         perft::TRoot r;
         ASSERT_TRUE(SetUpFen(r, knightFens[i]));
-        EXPECT_EQ(r.board.IsEdgeSquareCoveredOnlyByKnight(Sq("a5")), expected[i]) << knightFens[i];
-        EXPECT_FALSE(r.board.IsEdgeSquareCoveredOnlyByKnight(Sq("c5"))) << knightFens[i];
+        EXPECT_EQ(IsEdgeSquareCoveredOnlyByKnight(r.board, Sq("a5")), expected[i]) << knightFens[i];
+        EXPECT_FALSE(IsEdgeSquareCoveredOnlyByKnight(r.board, Sq("c5"))) << knightFens[i];
     }
 
     // The knight e6 covers c7 and c5 on the path of a pawn on c4.
     perft::TRoot path;
     ASSERT_TRUE(SetUpFen(path, "7k/8/4n3/8/2P5/8/8/K7 w - - 0 1"));
-    EXPECT_TRUE(path.board.IsPawnPathAttackedByBlack(2, 3));
-    EXPECT_FALSE(path.board.IsPawnPathAttackedByBlack(0, 3));
+    EXPECT_TRUE(IsPawnPathAttackedByBlack(path.board, 2, 3));
+    EXPECT_FALSE(IsPawnPathAttackedByBlack(path.board, 0, 3));
 }
 
 TEST(EvaluationPositionTests, UnblockListNeighbours)
@@ -189,22 +194,22 @@ TEST(EvaluationPositionTests, UnblockListNeighbours)
     perft::TRoot root;
     ASSERT_TRUE(SetUpFen(root, "1b5k/8/8/8/8/8/8/K6r w - - 0 1"));
     TChessboard& p = root.board;
-    EXPECT_FALSE(p.IsNearUnblockListSquare(Sq("c7")));
+    EXPECT_FALSE(IsNearUnblockListSquare(p, Sq("c7")));
     p.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
     p.m_pSearchContext->m_nBlockingFigures = 1;
     p.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("b8"));
-    EXPECT_TRUE(p.IsNearUnblockListSquare(Sq("c7")));
-    EXPECT_FALSE(p.IsNearUnblockListSquare(Sq("d7")));
+    EXPECT_TRUE(IsNearUnblockListSquare(p, Sq("c7")));
+    EXPECT_FALSE(IsNearUnblockListSquare(p, Sq("d7")));
     // Black has the listed bishop and one rook, far from its king.
-    EXPECT_FALSE(p.IsOnlyExtraBlackPieceRookNearKing());
+    EXPECT_FALSE(IsOnlyExtraBlackPieceRookNearKing(p));
     perft::TRoot near;
     ASSERT_TRUE(SetUpFen(near, "1b4rk/8/8/8/8/8/8/K7 w - - 0 1")); // the rook beside its king
     TChessboard& q = near.board;
     q.m_pSearchContext->m_nBlockingFigures = 1;
     q.m_aBlockingFigureSquares[0] = static_cast<BYTE>(Sq("b8"));
-    EXPECT_TRUE(q.IsOnlyExtraBlackPieceRookNearKing());
+    EXPECT_TRUE(IsOnlyExtraBlackPieceRookNearKing(q));
     q.m_aBlockingFigureSquares[0] = NO_SQUARE; // the bishop is not listed now
-    EXPECT_FALSE(q.IsOnlyExtraBlackPieceRookNearKing());
+    EXPECT_FALSE(IsOnlyExtraBlackPieceRookNearKing(q));
 }
 
 TEST(EvaluationPositionTests, KingFlightsAfterBlackReplies)
@@ -214,13 +219,13 @@ TEST(EvaluationPositionTests, KingFlightsAfterBlackReplies)
     ASSERT_TRUE(SetUpFen(stalemate, "k7/8/1Q6/8/8/8/8/2K5 b - - 0 1"));
     TMove legal[kMaxMoves];
     ASSERT_EQ(perft::LegalMoves(stalemate.board, legal), 0);
-    EXPECT_EQ(stalemate.board.MaxBlackKingFlightsAfterReplies(), 0);
+    EXPECT_EQ(MaxBlackKingFlightsAfterReplies(stalemate.board), 0);
 
     perft::TRoot root;
     // The rook holds the g-file: after Kh7 the king has h8 and h6, after a pawn move only h7.
     ASSERT_TRUE(SetUpFen(root, "7k/p7/8/8/8/8/8/K5R1 b - - 0 1"));
     ASSERT_EQ(perft::LegalMoves(root.board, legal), 3); // Kh7, a6, a5
-    EXPECT_EQ(root.board.MaxBlackKingFlightsAfterReplies(), 2);
+    EXPECT_EQ(MaxBlackKingFlightsAfterReplies(root.board), 2);
 }
 
 // ---- Safe promotion scan ----
@@ -259,7 +264,7 @@ TEST(SafePromotionScan, FindsThePawnThatPromotesUntouched)
         perft::TRoot root;
         ASSERT_TRUE(SetUpFen(root, c.fen)) << c.fen;
         const TChessboard before = root.board;
-        EXPECT_EQ(root.board.FindSafePromotionPawn(), c.expected) << c.fen;
+        EXPECT_EQ(FindSafePromotionPawn(root.board), c.expected) << c.fen;
         EXPECT_TRUE(positionwalk::SameRecord(before, root.board)) << c.fen;
     }
 }
@@ -271,15 +276,15 @@ TEST(EndgamePatternTests, BlockedFigureList)
     perft::TRoot root;
     ASSERT_TRUE(SetUpFen(root, "1b1k4/q7/8/8/8/8/8/K5n1 w - - 0 1"));
     TChessboard& p = root.board;
-    EXPECT_EQ(p.GetMostValuableBlockedFigure(), NO_SQUARE); // no heuristic
+    EXPECT_EQ(GetMostValuableBlockedFigure(p), NO_SQUARE); // no heuristic
     const BYTE squares[3] = {static_cast<BYTE>(Sq("b8")), static_cast<BYTE>(Sq("a7")), static_cast<BYTE>(Sq("g1"))};
-    p.SetDontLetFigureUnblockSquares(3, squares);
+    SetDontLetFigureUnblockSquares(p, 3, squares);
     ASSERT_EQ(p.m_pSearchContext->m_nBlockingFigures, 3);
-    EXPECT_EQ(p.GetMostValuableBlockedFigure(), Sq("a7")); // the queen
+    EXPECT_EQ(GetMostValuableBlockedFigure(p), Sq("a7")); // the queen
     EXPECT_TRUE(AnyListedBlackHeavyPiece(p, 3, squares));
     EXPECT_FALSE(AnyListedBlackHeavyPiece(p, 1, squares));
 
-    p.KeepOnlyBlockedFigure(Sq("g1"));
+    KeepOnlyBlockedFigure(p, Sq("g1"));
     EXPECT_EQ(p.m_pSearchContext->m_nBlockingFigures, 1);
     EXPECT_EQ(p.m_aBlockingFigureSquares[0], Sq("g1"));
     EXPECT_EQ(p.m_pSearchContext->m_aBlockingFigureSquares[0], Sq("g1"));
@@ -287,7 +292,7 @@ TEST(EndgamePatternTests, BlockedFigureList)
         EXPECT_EQ(p.m_aBlockingFigureSquares[i], NO_SQUARE) << i;
         EXPECT_EQ(p.m_pSearchContext->m_aBlockingFigureSquares[i], NO_SQUARE) << i;
     }
-    EXPECT_EQ(p.GetMostValuableBlockedFigure(), Sq("g1"));
+    EXPECT_EQ(GetMostValuableBlockedFigure(p), Sq("g1"));
 }
 
 TEST(EndgamePatternTests, SmallPawnAndPieceQuestions)
@@ -295,18 +300,18 @@ TEST(EndgamePatternTests, SmallPawnAndPieceQuestions)
     perft::TRoot root;
     ASSERT_TRUE(SetUpFen(root, "4k3/8/3p4/8/2P5/8/8/2B1K3 w - - 0 1"));
     const TChessboard& p = root.board;
-    EXPECT_TRUE(p.HasBlackPawnAheadOfWhitePawn(2, 3));  // d6 beside the c-file
-    EXPECT_FALSE(p.HasBlackPawnAheadOfWhitePawn(5, 3)); // nothing near the f-file
-    EXPECT_FALSE(p.HasBlackPawnAheadOfWhitePawn(3, 6)); // the seventh rank has nothing ahead
-    EXPECT_FALSE(p.HasBlackPawnAheadOfWhitePawn(3, 5)); // d6 is not ahead of itself
-    EXPECT_EQ(p.GetWhiteBishopSquare(), Sq("c1"));
-    EXPECT_FALSE(p.IsEdgeHeuristicActive(true));
+    EXPECT_TRUE(HasBlackPawnAheadOfWhitePawn(p, 2, 3));  // d6 beside the c-file
+    EXPECT_FALSE(HasBlackPawnAheadOfWhitePawn(p, 5, 3)); // nothing near the f-file
+    EXPECT_FALSE(HasBlackPawnAheadOfWhitePawn(p, 3, 6)); // the seventh rank has nothing ahead
+    EXPECT_FALSE(HasBlackPawnAheadOfWhitePawn(p, 3, 5)); // d6 is not ahead of itself
+    EXPECT_EQ(GetWhiteBishopSquare(p), Sq("c1"));
+    EXPECT_FALSE(IsEdgeHeuristicActive(p, true));
     TChessboard q = p;
     q.m_dwSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED;
-    EXPECT_FALSE(q.IsEdgeHeuristicActive(false));
-    EXPECT_TRUE(q.IsEdgeHeuristicActive(true));
+    EXPECT_FALSE(IsEdgeHeuristicActive(q, false));
+    EXPECT_TRUE(IsEdgeHeuristicActive(q, true));
     q.m_dwSpecialHeuristics = SH_KEEPKINGWITHINEXTEDGE;
-    EXPECT_TRUE(q.IsEdgeHeuristicActive(false));
+    EXPECT_TRUE(IsEdgeHeuristicActive(q, false));
 }
 
 TEST(EndgamePatternTests, RookGuardingThePromotionRank)
@@ -330,7 +335,7 @@ TEST(EndgamePatternTests, RookGuardingThePromotionRank)
     for (const Case& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(SetUpFen(root, c.fen)) << c.fen;
-        EXPECT_EQ(root.board.IsRookGuardingPromotionRank(), c.expected) << c.fen;
+        EXPECT_EQ(IsRookGuardingPromotionRank(root.board), c.expected) << c.fen;
     }
 }
 
@@ -352,7 +357,7 @@ TEST(EndgamePatternTests, FrozenBlackDefenceAndHarmlessPawns)
     for (const Case& c : frozen) {
         perft::TRoot root;
         ASSERT_TRUE(SetUpFen(root, c.fen)) << c.fen;
-        EXPECT_EQ(root.board.IsBlackDefenceFrozen(), c.expected) << c.fen;
+        EXPECT_EQ(IsBlackDefenceFrozen(root.board), c.expected) << c.fen;
     }
 
     const Case harmless[] = {
@@ -367,7 +372,7 @@ TEST(EndgamePatternTests, FrozenBlackDefenceAndHarmlessPawns)
     for (const Case& c : harmless) {
         perft::TRoot root;
         ASSERT_TRUE(SetUpFen(root, c.fen)) << c.fen;
-        EXPECT_EQ(root.board.AreBlackPawnsHarmlessForQueen(), c.expected) << c.fen;
+        EXPECT_EQ(AreBlackPawnsHarmlessForQueen(root.board), c.expected) << c.fen;
     }
 }
 
@@ -384,7 +389,7 @@ TEST(EndgamePatternTests, ManoeuvreTreeSquares)
     afterKing.AddMove(matesearch::ParseCoordinates("d3e3"));
     afterKing.AddMove(matesearch::ParseCoordinates("a1a1")); // White's pass
     const TChessboard before = node;
-    node.CollectManoeuvreTreeSquares(tree, node.BlackKingSquare());
+    CollectManoeuvreTreeSquares(node, tree, node.BlackKingSquare());
     EXPECT_TRUE(positionwalk::SameRecord(before, node));
     // After Qd3 the king on h8 covers g8, g7, h7; after ...Kg8 and a white move
     // it covers f8, f7, g7, h7 (h8 is the node's own king square).
@@ -411,7 +416,7 @@ TEST(EndgamePatternTests, QueenManoeuvreNeedsDepthAndAQueen)
     ASSERT_TRUE(SetUpFen(root, "7k/8/8/8/8/8/8/K2Q4 w - - 0 1", 9));
     TSquareList65& list = root.board.m_pSearchContext->m_aBarredWhiteKingSquares;
     list.AddUnique(static_cast<BYTE>(Sq("e4")));
-    root.board.CollectQueenManoeuvreSquares();
+    CollectQueenManoeuvreSquares(root.board);
     EXPECT_EQ(list.Count(), 0); // emptied; 9 plies are too few to look
 }
 
@@ -528,32 +533,32 @@ TEST(PreEvaluationSetUp, TestsLeavePositionsAsTheyWere)
             EXPECT_TRUE(positionwalk::SamePath(p, path)) << p.GetFENString(false) << ": " << what;
         };
         for (int s = 0; s < 64; ++s) {
-            p.EvaluateDiagonalPiece(s);
-            p.IsNearUnblockListSquare(s);
-            p.IsBlackPieceTrapped(s);
-            p.IsEdgeSquareCoveredOnlyByKnight(s);
-            p.FindLoneBlackPawnAttacker(s);
-            p.IsXRayBackedByBlackSlider(To("e4"), s);
-            p.HasQueenForkSquare(s, (s * 11) & 63);
-            p.IsPawnPathAttackedByBlack(SquareFile(s), SquareRank(s));
+            EvaluateDiagonalPiece(p, s);
+            IsNearUnblockListSquare(p, s);
+            IsBlackPieceTrapped(p, s);
+            IsEdgeSquareCoveredOnlyByKnight(p, s);
+            FindLoneBlackPawnAttacker(p, s);
+            IsXRayBackedByBlackSlider(p, To("e4"), s);
+            HasQueenForkSquare(p, s, (s * 11) & 63);
+            IsPawnPathAttackedByBlack(p, SquareFile(s), SquareRank(s));
         }
         unchanged("square tests");
-        p.FindRookShuffle();
-        p.HasTwoWhiteLinePieces(1, 1);
-        p.IsOnlyExtraBlackPieceRookNearKing();
-        const BYTE dangerous = p.FindDangerousBlackPawn();
+        FindRookShuffle(p);
+        HasTwoWhiteLinePieces(p, 1, 1);
+        IsOnlyExtraBlackPieceRookNearKing(p);
+        const BYTE dangerous = FindDangerousBlackPawn(p);
         EXPECT_TRUE(dangerous == NO_SQUARE || (IsBlackPawnByte(p.m_aBoard[dangerous]) && SquareRank(dangerous) < 4));
-        p.ClassifyBlackPawnRace();
-        p.IsRookGuardingPromotionRank();
-        p.IsBlackDefenceFrozen();
-        p.ListLockedInWhitePieces(nullptr);
-        p.GetWhiteBishopSquare();
+        ClassifyBlackPawnRace(p);
+        IsRookGuardingPromotionRank(p);
+        IsBlackDefenceFrozen(p);
+        ListLockedInWhitePieces(p, nullptr);
+        GetWhiteBishopSquare(p);
         if (p.IsWhiteToMove()) {
-            p.FindSafePromotionPawn();
-            p.DoesCapturingLastBlackPieceLoseRace();
-            p.AreBlackPawnsHarmlessForQueen();
+            FindSafePromotionPawn(p);
+            DoesCapturingLastBlackPieceLoseRace(p);
+            AreBlackPawnsHarmlessForQueen(p);
         } else {
-            p.MaxBlackKingFlightsAfterReplies();
+            MaxBlackKingFlightsAfterReplies(p);
         }
         unchanged("position tests");
         ++asked;
@@ -593,25 +598,25 @@ TEST(PreEvaluationSetUpServices, SafeSquareBetweenAndSafeCaptures)
     perft::TRoot root;
     // The rooks h1 and h2 cover the first two ranks; c3 is free.
     ASSERT_TRUE(SetUpFen(root, "K6k/8/8/8/8/8/7r/7r w - - 0 1"));
-    EXPECT_EQ(root.board.FindSquareNotAttackedByBlackBetween(Sq("c1"), Sq("f1")), NO_SQUARE); // ranks 1 and 2 only
-    EXPECT_EQ(root.board.FindSquareNotAttackedByBlackBetween(Sq("c1"), Sq("f3")), Sq("c3"));
+    EXPECT_EQ(FindSquareNotAttackedByBlackBetween(root.board, Sq("c1"), Sq("f1")), NO_SQUARE); // ranks 1 and 2 only
+    EXPECT_EQ(FindSquareNotAttackedByBlackBetween(root.board, Sq("c1"), Sq("f3")), Sq("c3"));
 
     // Rxe5+ takes the queen on a square the bishop c3 guards: the king cannot take back.
     perft::TRoot queen;
     ASSERT_TRUE(SetUpFen(queen, "4k3/8/8/4q3/8/2B5/8/K3R3 w - - 0 1"));
-    EXPECT_TRUE(queen.board.HasSafeCaptureOfBlackPieceWithThreat());
+    EXPECT_TRUE(HasSafeCaptureOfBlackPieceWithThreat(queen.board));
     perft::TRoot pawn;
     ASSERT_TRUE(SetUpFen(pawn, "4k3/8/8/4p3/8/2B5/8/K3R3 w - - 0 1"));
-    EXPECT_FALSE(pawn.board.HasSafeCaptureOfBlackPieceWithThreat()); // a pawn never counts
+    EXPECT_FALSE(HasSafeCaptureOfBlackPieceWithThreat(pawn.board)); // a pawn never counts
 
     // The bishop a1 behind its own pawn b2 has no move to offer.
     perft::TRoot boxed;
     ASSERT_TRUE(SetUpFen(boxed, "7k/8/8/8/8/8/1P6/B6K w - - 0 1"));
     TMove out = To("h5");
-    EXPECT_FALSE(boxed.board.FindPieceMoveOpeningWhiteKingRoute(Sq("a1"), out));
+    EXPECT_FALSE(FindPieceMoveOpeningWhiteKingRoute(boxed.board, Sq("a1"), out));
     EXPECT_EQ(out, To("h5"));
     const TChessboard before = boxed.board;
-    boxed.board.IsSquareNextWhiteKingStepWhenCleared(Sq("b2"));
+    IsSquareNextWhiteKingStepWhenCleared(boxed.board, Sq("b2"));
     EXPECT_TRUE(positionwalk::SameRecord(before, boxed.board));
 }
 
@@ -712,17 +717,17 @@ TEST(EndgamePatternTests, BlackPawnRaces)
     for (const Case& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(SetUpFen(root, c.fen)) << c.fen;
-        EXPECT_EQ(root.board.FindDangerousBlackPawn(), c.dangerous) << c.fen;
-        EXPECT_EQ(root.board.ClassifyBlackPawnRace(), c.race) << c.fen;
+        EXPECT_EQ(FindDangerousBlackPawn(root.board), c.dangerous) << c.fen;
+        EXPECT_EQ(ClassifyBlackPawnRace(root.board), c.race) << c.fen;
     }
 
     // Rxb4 takes Black's last piece and leaves the c-pawn running.
     perft::TRoot capture;
     ASSERT_TRUE(SetUpFen(capture, "7K/8/8/4k3/1n6/2p5/8/1R6 w - - 0 1"));
-    EXPECT_TRUE(capture.board.DoesCapturingLastBlackPieceLoseRace());
+    EXPECT_TRUE(DoesCapturingLastBlackPieceLoseRace(capture.board));
     perft::TRoot away;
     ASSERT_TRUE(SetUpFen(away, "7K/8/8/4k3/1n6/2p5/8/3R4 w - - 0 1")); // the rook cannot reach b4
-    EXPECT_FALSE(away.board.DoesCapturingLastBlackPieceLoseRace());
+    EXPECT_FALSE(DoesCapturingLastBlackPieceLoseRace(away.board));
 
     // The race flag bars the evaluation pass.
     perft::TRoot race;

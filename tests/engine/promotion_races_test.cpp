@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/verdict/promotion_races.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ TEST(PromotionRaces, CountsTheWhiteMovesToASafeQueen)
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 9)) << c.fen;
         const TChessboard before = root.board;
-        EXPECT_EQ(root.board.CountWhiteMovesToSafePromotion(c.bCaptures), c.moves) << c.fen << ": " << c.why;
+        EXPECT_EQ(CountWhiteMovesToSafePromotion(root.board, c.bCaptures), c.moves) << c.fen << ": " << c.why;
         EXPECT_EQ(std::memcmp(&before, &root.board, sizeof before), 0) << c.fen;
     }
 }
@@ -44,7 +45,7 @@ TEST(PromotionRaces, AMatedBlackCountsAsANewQueen)
     // Black to move is mated by Qb7 (guarded by Kb6): no evasion to play.
     perft::TRoot root;
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "k7/1Q6/1K6/8/8/8/P7/8 b - - 0 1", 8));
-    EXPECT_EQ(root.board.CountWhiteMovesToSafePromotion(true), 1);
+    EXPECT_EQ(CountWhiteMovesToSafePromotion(root.board, true), 1);
 }
 
 TEST(PromotionRaces, CountsAfterTheKingTakesBack)
@@ -53,15 +54,15 @@ TEST(PromotionRaces, CountsAfterTheKingTakesBack)
     // from queening.
     perft::TRoot root;
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "7k/8/2P5/8/3r4/4K3/8/8 w - - 0 1", 9));
-    EXPECT_EQ(root.board.CountPromotionMovesAfterKingRecapture(Sq("d4")), 2);
+    EXPECT_EQ(CountPromotionMovesAfterKingRecapture(root.board, Sq("d4")), 2);
     // Twin: a second black piece (a knight on h1) is left after the recapture.
     perft::TRoot twin;
     ASSERT_TRUE(matesearch::SetUpWithPlies(twin, "7k/8/2P5/8/3r4/4K3/8/7n w - - 0 1", 9));
-    EXPECT_EQ(twin.board.CountPromotionMovesAfterKingRecapture(Sq("d4")), 255);
+    EXPECT_EQ(CountPromotionMovesAfterKingRecapture(twin.board, Sq("d4")), 255);
     // Twin: the rook is guarded by a pawn on e5, so the king may not take.
     perft::TRoot guarded;
     ASSERT_TRUE(matesearch::SetUpWithPlies(guarded, "7k/8/2P5/4p3/3r4/4K3/8/8 w - - 0 1", 9));
-    EXPECT_EQ(guarded.board.CountPromotionMovesAfterKingRecapture(Sq("d4")), 255);
+    EXPECT_EQ(CountPromotionMovesAfterKingRecapture(guarded.board, Sq("d4")), 255);
 }
 
 TEST(PromotionRaces, BlackStopsASeventhRankPawn)
@@ -79,6 +80,6 @@ TEST(PromotionRaces, BlackStopsASeventhRankPawn)
     for (const TCase& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 8)) << c.fen;
-        EXPECT_EQ(root.board.CanBlackStopSeventhRankPawn(Sq(c.pawn)), c.bStops) << c.fen << ": " << c.why;
+        EXPECT_EQ(CanBlackStopSeventhRankPawn(root.board, Sq(c.pawn)), c.bStops) << c.fen << ": " << c.why;
     }
 }

@@ -14,6 +14,9 @@
 #include "engine/search/search_context.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/verdict/forced_line_searches.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -33,7 +36,7 @@ struct TLine {
         for (const char* text : moves) {
             TChessboard* child = PrepareChildSlot(*p);
             TMove move = matesearch::ParseCoordinates(text);
-            const bool bMade = p->IsWhiteToMove() ? child->MakeWhiteMove(move) : child->MakeBlackMove(move) == 1;
+            const bool bMade = p->IsWhiteToMove() ? MakeWhiteMove(*child, move) : MakeBlackMove(*child, move) == 1;
             if (!bMade)
                 return false;
             p = child;
@@ -235,7 +238,7 @@ TEST(SafeCheckMates, FollowSafeChecksWithSingleReplies)
     for (const TCase& c : cases) {
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, c.plies)) << c.fen;
-        EXPECT_EQ(root.board.HasMateBySafeChecks(), c.bMate) << c.fen << ": " << c.why;
+        EXPECT_EQ(HasMateBySafeChecks(root.board), c.bMate) << c.fen << ": " << c.why;
         if (c.bMate) {
             EXPECT_TRUE(bruteforce::WhiteMatesIn(root.board, (c.plies + 1) / 2)) << c.fen << ": the chess fact";
         }

@@ -10,6 +10,7 @@
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/predicates/queen_check_side_search.h"
 
 namespace {
 
@@ -42,12 +43,12 @@ TEST(QueenCheckSideSearch, DecidedWithoutSearch)
     for (const Case& c : cases) {
         TPosition p(c.fen, c.moves);
         const TChessboard before = p.root;
-        EXPECT_EQ(p.root.TestDontLetBlackQueenCheckTwice(), c.expected) << c.fen;
+        EXPECT_EQ(TestDontLetBlackQueenCheckTwice(p.root), c.expected) << c.fen;
         EXPECT_EQ(std::memcmp(&before, &p.root, sizeof before), 0) << c.fen;
     }
     TPosition later(kUndecided);
     later.problem->m_bHasMoveHistory = 1;
-    EXPECT_EQ(later.root.TestDontLetBlackQueenCheckTwice(), 1);
+    EXPECT_EQ(TestDontLetBlackQueenCheckTwice(later.root), 1);
 }
 
 TEST(QueenCheckSideSearch, ProblemRegisterComesBackUnchangedAfterAStop)
@@ -61,7 +62,7 @@ TEST(QueenCheckSideSearch, ProblemRegisterComesBackUnchangedAfterAStop)
     // A stop asked before the test: the side search gives up at once.
     p.problem->m_schedulerState.StopAll();
     const TChessboard before = p.root;
-    EXPECT_EQ(p.root.TestDontLetBlackQueenCheckTwice(), 1);
+    EXPECT_EQ(TestDontLetBlackQueenCheckTwice(p.root), 1);
     EXPECT_EQ(std::memcmp(&before, &p.root, sizeof before), 0);
     EXPECT_EQ(reg, p.problem->GetTemporaryRegister());
     EXPECT_EQ(reg->GetCount(), count);
@@ -78,7 +79,7 @@ TEST(QueenCheckSideSearch, ProblemRegisterComesBackUnchangedAfterASearch)
     reg->Insert(7, p.root, false);
     const DWORD count = reg->GetCount();
     const TChessboard before = p.root;
-    const BYTE r = p.root.TestDontLetBlackQueenCheckTwice();
+    const BYTE r = TestDontLetBlackQueenCheckTwice(p.root);
     EXPECT_TRUE(r == 0 || r == 1 || r >= 128) << int(r);
     EXPECT_EQ(std::memcmp(&before, &p.root, sizeof before), 0);
     EXPECT_EQ(reg->GetCount(), count);

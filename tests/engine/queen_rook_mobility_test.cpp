@@ -7,6 +7,7 @@
 #include "engine/search/search_context.h"
 #include "support/perft_driver.h"
 #include "support/squares.h"
+#include "engine/heuristics/predicates/queen_rook_mobility.h"
 
 namespace {
 
@@ -38,46 +39,46 @@ TEST(QueenRookMobility, TrappedWhiteQueen)
     for (const Case& c : cases) {
         TPosition p(c.fen);
         BYTE out = 9;
-        EXPECT_EQ(p->IsWhiteQueenTrapped(out), c.bTrapped) << c.why;
+        EXPECT_EQ(IsWhiteQueenTrapped(*p, out), c.bTrapped) << c.why;
         EXPECT_EQ(out, c.out) << c.why;
     }
     TPosition two("7k/8/8/8/8/8/1q6/QQ5K w - - 0 1");
     two->m_bPieceSquaresValid = 0;
     BYTE out = 9;
-    EXPECT_FALSE(two->IsWhiteQueenTrapped(out)) << "two queens and no list";
+    EXPECT_FALSE(IsWhiteQueenTrapped(*two, out)) << "two queens and no list";
 }
 
 TEST(QueenRookMobility, MovableWhiteQueen)
 {
-    EXPECT_FALSE(TPosition("7k/8/8/7Q/8/8/8/K7 b - - 0 1")->HasMovableWhiteQueen()) << "the checking queen is skipped";
-    EXPECT_TRUE(TPosition("7k/8/8/6Q1/8/8/8/K7 w - - 0 1")->HasMovableWhiteQueen()) << "Qh6 or Qd8 check safely";
-    EXPECT_FALSE(TPosition("7k/8/8/8/8/8/8/KR6 w - - 0 1")->HasMovableWhiteQueen());
+    EXPECT_FALSE(HasMovableWhiteQueen(*TPosition("7k/8/8/7Q/8/8/8/K7 b - - 0 1"))) << "the checking queen is skipped";
+    EXPECT_TRUE(HasMovableWhiteQueen(*TPosition("7k/8/8/6Q1/8/8/8/K7 w - - 0 1"))) << "Qh6 or Qd8 check safely";
+    EXPECT_FALSE(HasMovableWhiteQueen(*TPosition("7k/8/8/8/8/8/8/KR6 w - - 0 1")));
 }
 
 TEST(QueenRookMobility, SafeDirectionsOfBlackHeavyPieces)
 {
     // Rook a8: a7 holds its own pawn, b8 a white knight it may take.
     TPosition knight("rN5k/p7/8/8/8/8/8/K7 b - - 0 1");
-    EXPECT_EQ(knight->CountBlackRookSafeDirections(Sq("a8")), 1);
-    EXPECT_FALSE(knight->IsBlackRookNearlyTrapped(Sq("a8"))) << "no black figure beside it";
+    EXPECT_EQ(CountBlackRookSafeDirections(*knight, Sq("a8")), 1);
+    EXPECT_FALSE(IsBlackRookNearlyTrapped(*knight, Sq("a8"))) << "no black figure beside it";
     TPosition beside("rN5k/pb6/8/8/8/8/8/K7 b - - 0 1");
-    EXPECT_TRUE(beside->IsBlackRookNearlyTrapped(Sq("a8")));
-    EXPECT_TRUE(beside->HasNearlyTrappedBlackQueenOrRook());
+    EXPECT_TRUE(IsBlackRookNearlyTrapped(*beside, Sq("a8")));
+    EXPECT_TRUE(HasNearlyTrappedBlackQueenOrRook(*beside));
     // A rook in the open goes everywhere.
     TPosition open("7k/8/8/3r4/8/8/8/K7 b - - 0 1");
-    EXPECT_EQ(open->CountBlackRookSafeDirections(Sq("d5")), 4);
-    EXPECT_FALSE(open->HasNearlyTrappedBlackQueenOrRook());
-    EXPECT_EQ(TPosition("7k/8/8/3q4/8/8/8/K7 b - - 0 1")->CountBlackQueenSafeDirections(Sq("d5")), 8);
-    EXPECT_FALSE(TPosition("7k/8/8/8/8/8/8/K7 b - - 0 1")->HasNearlyTrappedBlackQueenOrRook());
+    EXPECT_EQ(CountBlackRookSafeDirections(*open, Sq("d5")), 4);
+    EXPECT_FALSE(HasNearlyTrappedBlackQueenOrRook(*open));
+    EXPECT_EQ(CountBlackQueenSafeDirections(*TPosition("7k/8/8/3q4/8/8/8/K7 b - - 0 1"), Sq("d5")), 8);
+    EXPECT_FALSE(HasNearlyTrappedBlackQueenOrRook(*TPosition("7k/8/8/8/8/8/8/K7 b - - 0 1")));
 }
 
 TEST(QueenRookMobility, QueenWithOneWayOut)
 {
     // Queen a8 behind her pawns a7 and b7: only b8 leads on.
     TPosition p("q6k/pp6/8/8/8/8/8/K7 b - - 0 1");
-    EXPECT_EQ(p->CountBlackQueenSafeDirections(Sq("a8")), 1);
-    EXPECT_TRUE(p->HasNearlyTrappedBlackQueenOrRook()) << "no white queen beside her";
+    EXPECT_EQ(CountBlackQueenSafeDirections(*p, Sq("a8")), 1);
+    EXPECT_TRUE(HasNearlyTrappedBlackQueenOrRook(*p)) << "no white queen beside her";
     // A white queen on b8 that the black queen alone guards: still nearly trapped.
     TPosition q("qQ5k/pp6/8/8/8/8/8/K7 b - - 0 1");
-    EXPECT_TRUE(q->HasNearlyTrappedBlackQueenOrRook());
+    EXPECT_TRUE(HasNearlyTrappedBlackQueenOrRook(*q));
 }

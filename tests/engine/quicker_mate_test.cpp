@@ -36,16 +36,16 @@ TEST(QuickerMate, FixedCapsProveExactlyTheMatesWithinThem)
         bool (TChessboard::*member)();
         bool bMate;
     } cases[] = {
-        {kMateInOneFen, 1, &TChessboard::LookForQuickerMateDepth1, true},
-        {kMateInOneFen, 1, &TChessboard::LookForQuickerMateDepth19, true},
-        {kMateInTwo, 3, &TChessboard::LookForQuickerMateDepth1, false},
-        {kMateInTwo, 3, &TChessboard::LookForQuickerMateDepth3, true},
-        {kMateInTwo, 3, &TChessboard::LookForQuickerMateDepth19, true},
-        {mateInThree, 5, &TChessboard::LookForQuickerMateDepth3, false},
-        {mateInThree, 5, &TChessboard::LookForQuickerMateDepth5, true},
-        {mateInThree, 5, &TChessboard::LookForQuickerMateDepth9, true},
+        {kMateInOneFen, 1, &LookForQuickerMateDepth1, true},
+        {kMateInOneFen, 1, &LookForQuickerMateDepth19, true},
+        {kMateInTwo, 3, &LookForQuickerMateDepth1, false},
+        {kMateInTwo, 3, &LookForQuickerMateDepth3, true},
+        {kMateInTwo, 3, &LookForQuickerMateDepth19, true},
+        {mateInThree, 5, &LookForQuickerMateDepth3, false},
+        {mateInThree, 5, &LookForQuickerMateDepth5, true},
+        {mateInThree, 5, &LookForQuickerMateDepth9, true},
         // A cap above the plies left tries no deeper than the plies left.
-        {mateInThree, 3, &TChessboard::LookForQuickerMateDepth9, false},
+        {mateInThree, 3, &LookForQuickerMateDepth9, false},
     };
     for (const Case& c : cases) {
         TSearchSetup setup;
@@ -70,7 +70,7 @@ TEST(QuickerMate, DispatcherPicksTheCapByDepth)
         bool bMate;
     } cases[] = {{0, false}, {1, false}, {2, false}, {3, true}, {4, true}, {18, true}, {19, false}, {-1, false}, {100, false}};
     for (const Case& c : cases)
-        EXPECT_EQ(setup.root.LookForQuickerMate(c.depth), c.bMate) << c.depth;
+        EXPECT_EQ(LookForQuickerMate(setup.root, c.depth), c.bMate) << c.depth;
 }
 
 TEST(QuickerMate, NestedTestKeepsTheOuterBookkeeping)
@@ -82,8 +82,8 @@ TEST(QuickerMate, NestedTestKeepsTheOuterBookkeeping)
     X.m_shQuickerMateGain = 3;
     X.m_shQuickerMateExtraGain = 2;
     X.m_pQuickerMateStartBoard = nullptr;
-    EXPECT_TRUE(setup.root.LookForQuickerMateDepth3());
-    EXPECT_FALSE(setup.root.LookForQuickerMateDepth1());
+    EXPECT_TRUE(LookForQuickerMateDepth3(setup.root));
+    EXPECT_FALSE(LookForQuickerMateDepth1(setup.root));
     EXPECT_EQ(X.m_nQuickerMateNesting, 1);
     EXPECT_EQ(X.m_shQuickerMateGain, 3);
     EXPECT_EQ(X.m_shQuickerMateExtraGain, 2);
@@ -97,14 +97,14 @@ TEST(QuickerMate, ComputedDepthTriesBelowThePliesLeft)
     TSearchSetup shorter;
     ASSERT_TRUE(shorter.SetUp(kMateInTwo, 3, 1));
     EXPECT_EQ(ComputeQuickerMateCap(shorter.root), 4);
-    EXPECT_TRUE(shorter.root.LookForQuickerMateComputedDepth());
+    EXPECT_TRUE(LookForQuickerMateComputedDepth(shorter.root));
     // A mate in three with five plies left has no quicker mate.
     TSearchSetup exact;
     ASSERT_TRUE(exact.SetUp(FirstFixtureFen(3), 3, 1));
-    EXPECT_FALSE(exact.root.LookForQuickerMateComputedDepth());
+    EXPECT_FALSE(LookForQuickerMateComputedDepth(exact.root));
     // The disabling byte turns the computed member off before it counts itself.
     shorter.context->m_byPinnedRookQuickerMate = 1;
-    EXPECT_FALSE(shorter.root.LookForQuickerMateComputedDepth());
+    EXPECT_FALSE(LookForQuickerMateComputedDepth(shorter.root));
     EXPECT_EQ(shorter.context->m_nQuickerMateNesting, 0);
 }
 

@@ -15,6 +15,10 @@
 #include "engine/search/search_context.h"
 #include "engine/search/solve_entry.h"
 #include "support/mate_search_setup.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/refutation_search.h"
+#include "engine/search/white_node_refutation.h"
 
 namespace {
 
@@ -48,7 +52,7 @@ struct TDefenceSetup {
             return false;
         TChessboard* child = PrepareChildSlot(start.root);
         TMove move = first;
-        if (!child->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*child, move))
             return false;
         fen = child->GetFENString(false);
         if (!setup.SetUp(fen, row.n, 2))
@@ -65,7 +69,7 @@ struct TDefenceSetup {
     {
         TChessboard* child = PrepareChildSlot(setup.root);
         TMove move = reply;
-        EXPECT_NE(child->MakeBlackMove(move, false), 0);
+        EXPECT_NE(MakeBlackMove(*child, move, false), 0);
         return child->GetFENString(false);
     }
 };
@@ -83,7 +87,7 @@ bool FindNonKeyMove(const TDirectMate& row, TMove& out)
             continue;
         TChessboard* child = PrepareChildSlot(start.root);
         TMove move = moves[i];
-        if (!child->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*child, move))
             continue;
         TMove replies[kMaxMoves] = {};
         if (GenerateLegalBlackMoves(*child, replies) != 0) {
@@ -104,7 +108,7 @@ TEST(DefenceAnalysis, NamesExactlyTheRefutationsOfANonKeyMove)
         ASSERT_TRUE(FindNonKeyMove(row, first)) << row.fen;
         TDefenceSetup defence;
         ASSERT_TRUE(defence.SetUp(row, first)) << row.fen;
-        EXPECT_EQ(defence.setup.root.FindBlackDefenceAtRefutationRoot(), SEARCH_NO_MATE) << defence.fen;
+        EXPECT_EQ(FindBlackDefenceAtRefutationRoot(defence.setup.root), SEARCH_NO_MATE) << defence.fen;
 
         const TChessProblem& Q = *defence.setup.problem;
         std::set<std::string> named;
@@ -134,7 +138,7 @@ TEST(DefenceAnalysis, MarksTheMostStubbornDefenceAfterAKey)
             continue;
         TDefenceSetup defence;
         ASSERT_TRUE(defence.SetUp(row, matesearch::ParseCoordinates(*row.keys.begin()))) << row.fen;
-        EXPECT_EQ(defence.setup.root.FindBlackDefenceAtRefutationRoot(), SEARCH_MATE) << defence.fen;
+        EXPECT_EQ(FindBlackDefenceAtRefutationRoot(defence.setup.root), SEARCH_MATE) << defence.fen;
 
         TMove replies[kMaxMoves] = {};
         const BYTE count = GenerateLegalBlackMoves(defence.setup.root, replies);
@@ -162,14 +166,14 @@ TEST(DefenceAnalysis, LaterRunsSkipTheKnownRefutations)
     TDefenceSetup defence;
     ASSERT_TRUE(defence.SetUp(row, first));
     TChessProblem& Q = *defence.setup.problem;
-    ASSERT_EQ(defence.setup.root.FindBlackDefenceAtRefutationRoot(), SEARCH_NO_MATE);
+    ASSERT_EQ(FindBlackDefenceAtRefutationRoot(defence.setup.root), SEARCH_NO_MATE);
     const std::vector<TMove> refutations = Q.GetMarkedMoves();
     int reported = 0;
     static int* s_reported = nullptr;
     s_reported = &reported;
     Q.m_pfnRefutationsSoFar = [](TChessProblem*) { ++*s_reported; };
     // A second run knows them: it reports none again and answers no mate.
-    EXPECT_EQ(defence.setup.root.FindBlackDefenceAtRefutationRoot(), SEARCH_NO_MATE);
+    EXPECT_EQ(FindBlackDefenceAtRefutationRoot(defence.setup.root), SEARCH_NO_MATE);
     EXPECT_EQ(reported, 0);
     EXPECT_EQ(Q.GetMarkedMoves(), refutations);
 }
@@ -191,8 +195,8 @@ TEST(DefenceAnalysis, NoPliesLeftAnswersTheMateOnTheBoard)
         ASSERT_TRUE(setup.SetUp(c.fen, 1, 2)) << c.fen;
         setup.root.m_shPliesLeft = setup.root.m_shPliesAtStart = 0;
         setup.problem->m_bDefenceAnalysis = 1;
-        EXPECT_EQ(setup.root.FindBlackDefenceAtRefutationRoot(), c.expected) << c.fen;
-        EXPECT_EQ(setup.root.FindBlackDefenceInRefutationSearch(), c.expected) << c.fen;
+        EXPECT_EQ(FindBlackDefenceAtRefutationRoot(setup.root), c.expected) << c.fen;
+        EXPECT_EQ(FindBlackDefenceInRefutationSearch(setup.root), c.expected) << c.fen;
     }
 }
 
@@ -207,7 +211,7 @@ TEST(DefenceAnalysis, AStoredVerdictKeepsTheNodeCountOfItsSubtree)
     ASSERT_TRUE(setup.SetUp("8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1", 2, 2, 11));
     setup.problem->m_bDefenceAnalysis = 1;
     const std::uint64_t before = setup.problem->m_nNodes2.load();
-    EXPECT_EQ(setup.root.FindWhiteMateInRefutationSearch(false), SEARCH_MATE);
+    EXPECT_EQ(FindWhiteMateInRefutationSearch(setup.root, false), SEARCH_MATE);
     const std::uint64_t cost = setup.problem->m_nNodes2.load() - before;
     ASSERT_GT(cost, 0u);
     EXPECT_EQ(setup.problem->m_nodeCountCache->PositionCount(), 1u);

@@ -10,6 +10,7 @@
 #include "board/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/heur_params.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(RegisterKeySearch, EveryReplyJudgedByShortMatesOrStalemate)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 2, 1));
         SetBlackToMove(setup, 4, 4);
-        EXPECT_EQ(setup.root.IsMateAfterEveryBlackReplyByRegisters(0), c.answer) << c.why;
+        EXPECT_EQ(IsMateAfterEveryBlackReplyByRegisters(setup.root, 0), c.answer) << c.why;
     }
 }
 
@@ -50,7 +51,7 @@ TEST(RegisterKeySearch, StoredNoMateOfOneReplyMeansSomeReplyEscapes)
     TSearchSetup plain;
     ASSERT_TRUE(plain.SetUp(kRookEnding, 2, 1));
     SetBlackToMove(plain, 6, 11);
-    EXPECT_EQ(plain.root.IsMateAfterEveryBlackReplyByRegisters(0), REGISTERS_EVERY_REPLY_MATED);
+    EXPECT_EQ(IsMateAfterEveryBlackReplyByRegisters(plain.root, 0), REGISTERS_EVERY_REPLY_MATED);
     // The register (wrongly, for the test's sake) says the position after Kg8
     // has no mate within 5 plies: the register's word counts over the short tests.
     TSearchSetup setup;
@@ -59,7 +60,7 @@ TEST(RegisterKeySearch, StoredNoMateOfOneReplyMeansSomeReplyEscapes)
     TSearchSetup reply;
     ASSERT_TRUE(reply.SetUp("6k1/8/6K1/8/8/8/8/R7 w - - 0 1", 3, 1, 11));
     setup.problem->GetTemporaryRegister()->Insert(5, reply.root, false);
-    EXPECT_EQ(setup.root.IsMateAfterEveryBlackReplyByRegisters(0), REGISTERS_SOME_REPLY_ESCAPES);
+    EXPECT_EQ(IsMateAfterEveryBlackReplyByRegisters(setup.root, 0), REGISTERS_SOME_REPLY_ESCAPES);
 }
 
 TEST(RegisterKeySearch, KeyMoveLookupNeedsALongProblem)
@@ -69,7 +70,7 @@ TEST(RegisterKeySearch, KeyMoveLookupNeedsALongProblem)
     TMove key;
     key.from = 1;
     key.to = 2;
-    shortProblem.root.FindKeyMoveByRegisterLookup(key);
+    FindKeyMoveByRegisterLookup(shortProblem.root, key);
     EXPECT_EQ(key.from, 0);
     EXPECT_EQ(key.to, 0);
 
@@ -77,7 +78,7 @@ TEST(RegisterKeySearch, KeyMoveLookupNeedsALongProblem)
     // first move) Kg8 2.Ra8#.
     TSearchSetup deep;
     ASSERT_TRUE(deep.SetUp(kRookEnding, 3, 1, 11));
-    deep.root.FindKeyMoveByRegisterLookup(key);
+    FindKeyMoveByRegisterLookup(deep.root, key);
     EXPECT_EQ(MoveCoordinates(key), "a1a2");
 }
 
@@ -87,7 +88,7 @@ TEST(RegisterKeySearch, KingOnEdgeSearchRestoresTheHeuristics)
     ASSERT_TRUE(setup.SetUp(kRookEnding, 1, 1));
     setup.context->m_bEdgeStrict = 0;
     const DWORD params = setup.root.m_dwHeurParams;
-    EXPECT_EQ(setup.root.FindWhiteMateWithKingOnEdge(), 1);
+    EXPECT_EQ(FindWhiteMateWithKingOnEdge(setup.root), 1);
     EXPECT_EQ(setup.root.m_dwSpecialHeuristics, 0u);
     EXPECT_EQ(setup.root.m_dwHeurParams, params);
     EXPECT_EQ(setup.context->m_bEdgeStrict, 0);
@@ -99,9 +100,9 @@ TEST(RegisterKeySearch, DummyBishopTestLeavesThePositionAsItFoundIt)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(kRookEnding, 2, 1));
         SetOneColourMode(setup.root, restriction);
-        setup.root.m_dwHeurParams = setup.root.ComputeHeurParams();
+        setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         const TChessboard before = setup.root;
-        setup.root.IsMateWithDummyBlackBishopAnywhere();
+        IsMateWithDummyBlackBishopAnywhere(setup.root);
         EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << int(restriction);
     }
 }

@@ -14,6 +14,10 @@
 #include "engine/search/short_mates.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/register_probing_mates.h"
 
 namespace {
 
@@ -25,7 +29,7 @@ bool HasBruteMateInTwoByCheck(const TChessboard& position)
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(position);
         TMove move = moves[i];
-        if (!child->MakeWhiteMove(move) || !bruteforce::IsAttackedByWhite(*child, child->BlackKingSquare()))
+        if (!MakeWhiteMove(*child, move) || !bruteforce::IsAttackedByWhite(*child, child->BlackKingSquare()))
             continue;
         if (bruteforce::BlackLosesWithin(*child, 2))
             return true;
@@ -64,9 +68,9 @@ struct TTally {
 void CrossCheck(TChessboard& position, const std::string& where, TTally& tally)
 {
     const TChessboard before = position;
-    const bool bByCheck = position.HasMateInTwoByCheckWithRegisterProbe();
-    const bool bNarrow = position.HasMateInThreeNarrowWithRegisterProbe();
-    const bool bCandidates = position.HasMateInThreeNarrowFromCandidates();
+    const bool bByCheck = HasMateInTwoByCheckWithRegisterProbe(position);
+    const bool bNarrow = HasMateInThreeNarrowWithRegisterProbe(position);
+    const bool bCandidates = HasMateInThreeNarrowFromCandidates(position);
     ASSERT_EQ(std::memcmp(&before, &position, sizeof before), 0) << where << ": the position is left as it was";
 
     ++tally.positions;
@@ -99,7 +103,7 @@ TEST(RegisterProbingMates, AgreeWithBruteForceOnTheFixtureMates)
             CrossCheck(root.board, row.fen, tally);
             // Every mate of these rows is found by the narrow test or lies beyond it.
             if (n <= 2) {
-                EXPECT_TRUE(root.board.HasMateInThreeNarrowWithRegisterProbe()) << row.fen;
+                EXPECT_TRUE(HasMateInThreeNarrowWithRegisterProbe(root.board)) << row.fen;
             }
         }
     EXPECT_GT(tally.narrowMates, 10) << "of " << tally.positions;
@@ -130,12 +134,12 @@ TEST(RegisterProbingMates, MateInThreeNarrowNeedsACheckingSecondMove)
     // a mate in one there is not.
     perft::TRoot two;
     ASSERT_TRUE(matesearch::SetUpWithPlies(two, "k7/8/2K5/8/8/8/8/3R4 w - - 0 1", 5));
-    EXPECT_FALSE(two.board.IsMateInOne());
-    EXPECT_TRUE(two.board.HasMateInThreeNarrowWithRegisterProbe());
+    EXPECT_FALSE(IsMateInOne(two.board));
+    EXPECT_TRUE(HasMateInThreeNarrowWithRegisterProbe(two.board));
     // With a single ply left nothing beyond a mate in one is asked.
     two.board.m_shPliesLeft = 1;
-    EXPECT_FALSE(two.board.HasMateInThreeNarrowWithRegisterProbe());
-    EXPECT_FALSE(two.board.HasMateInTwoByCheckWithRegisterProbe());
+    EXPECT_FALSE(HasMateInThreeNarrowWithRegisterProbe(two.board));
+    EXPECT_FALSE(HasMateInTwoByCheckWithRegisterProbe(two.board));
 }
 
 TEST(RegisterProbingMates, StoreWhatTheyProveOnlyDeepInLongSearches)
@@ -157,14 +161,14 @@ TEST(RegisterProbingMates, StoreWhatTheyProveOnlyDeepInLongSearches)
     perft::TRoot shallow;
     ASSERT_TRUE(matesearch::SetUpWithPlies(shallow, mateInTwo, 5, 9));
     shallow.board.m_pProblem = &problem;
-    EXPECT_TRUE(shallow.board.HasMateInThreeNarrowWithRegisterProbe());
+    EXPECT_TRUE(HasMateInThreeNarrowWithRegisterProbe(shallow.board));
     EXPECT_EQ(reg->GetCount(), 0u);
 
     // Deep in a long search a proved mate in two is stored as three plies.
     perft::TRoot deep;
     ASSERT_TRUE(matesearch::SetUpWithPlies(deep, mateInTwo, 5, 11));
     deep.board.m_pProblem = &problem;
-    EXPECT_TRUE(deep.board.HasMateInThreeNarrowWithRegisterProbe());
+    EXPECT_TRUE(HasMateInThreeNarrowWithRegisterProbe(deep.board));
     EXPECT_EQ(lengths(deep.board), (std::pair<WORD, WORD>(3, 0)));
 
     // A mate that needed a checking second move is stored as five plies.
@@ -173,7 +177,7 @@ TEST(RegisterProbingMates, StoreWhatTheyProveOnlyDeepInLongSearches)
         perft::TRoot three;
         ASSERT_TRUE(matesearch::SetUpWithPlies(three, row.fen, 5, 11));
         three.board.m_pProblem = &problem;
-        if (!three.board.HasMateInThreeNarrowWithRegisterProbe())
+        if (!HasMateInThreeNarrowWithRegisterProbe(three.board))
             continue;
         ++threeMoveMates;
         EXPECT_EQ(lengths(three.board).first, 5) << row.fen;
@@ -185,19 +189,19 @@ TEST(RegisterProbingMates, StoreWhatTheyProveOnlyDeepInLongSearches)
     ASSERT_TRUE(matesearch::SetUpWithPlies(quiet, "k7/8/8/8/8/8/8/K7 w - - 0 1", 5, 11));
     quiet.board.m_pProblem = &problem;
     reg->Insert(5, quiet.board, true);
-    EXPECT_TRUE(quiet.board.HasMateInThreeNarrowWithRegisterProbe()) << "the register's word is taken";
-    EXPECT_FALSE(quiet.board.HasMateInTwoByCheckWithRegisterProbe()) << "five plies are beyond the check test";
+    EXPECT_TRUE(HasMateInThreeNarrowWithRegisterProbe(quiet.board)) << "the register's word is taken";
+    EXPECT_FALSE(HasMateInTwoByCheckWithRegisterProbe(quiet.board)) << "five plies are beyond the check test";
 
     // A failed check test stores nothing; the narrow one stores its no-mate.
     perft::TRoot bare;
     ASSERT_TRUE(matesearch::SetUpWithPlies(bare, "k7/8/8/8/8/8/8/1K5R w - - 0 1", 5, 11));
     bare.board.m_pProblem = &problem;
     const DWORD before = reg->GetCount();
-    EXPECT_FALSE(bare.board.HasMateInTwoByCheckWithRegisterProbe());
+    EXPECT_FALSE(HasMateInTwoByCheckWithRegisterProbe(bare.board));
     EXPECT_EQ(reg->GetCount(), before);
-    EXPECT_FALSE(bare.board.HasMateInThreeNarrowFromCandidates());
+    EXPECT_FALSE(HasMateInThreeNarrowFromCandidates(bare.board));
     EXPECT_EQ(reg->GetCount(), before) << "the candidates' failure is never stored";
-    EXPECT_FALSE(bare.board.HasMateInThreeNarrowWithRegisterProbe());
+    EXPECT_FALSE(HasMateInThreeNarrowWithRegisterProbe(bare.board));
     EXPECT_EQ(lengths(bare.board), (std::pair<WORD, WORD>(0, 3)));
 
     // A stop for every thread ends a test with no mate and nothing stored.
@@ -206,7 +210,7 @@ TEST(RegisterProbingMates, StoreWhatTheyProveOnlyDeepInLongSearches)
     stopped.board.m_pProblem = &problem;
     problem.m_schedulerState.Set(3, -1);
     const DWORD atStop = reg->GetCount();
-    EXPECT_FALSE(stopped.board.HasMateInThreeNarrowWithRegisterProbe());
+    EXPECT_FALSE(HasMateInThreeNarrowWithRegisterProbe(stopped.board));
     EXPECT_EQ(reg->GetCount(), atStop);
     problem.m_schedulerState.SetNormal();
 }
@@ -223,17 +227,17 @@ TEST(RegisterProbingMates, NeverLookUpAPositionWhoseCastlingRightsDiffer)
     root.board.m_pSearchContext->m_pRootBoard = &root.board;
     // A mate this position does not have, so that only a lookup can answer it.
     reg->Insert(3, root.board, true);
-    EXPECT_TRUE(root.board.HasMateInTwoByCheckWithRegisterProbe()) << "the root's own rights: looked up";
+    EXPECT_TRUE(HasMateInTwoByCheckWithRegisterProbe(root.board)) << "the root's own rights: looked up";
 
     TChessboard* position = &root.board;
     for (const char* text : {"h1h2", "e8d8", "h2h1", "d8e8"}) {
         TChessboard* next = PrepareChildSlot(*position);
         TMove move = matesearch::ParseCoordinates(text);
-        ASSERT_TRUE(next->IsWhiteToMove() ? next->MakeWhiteMove(move) : next->MakeBlackMove(move) != 0) << text;
+        ASSERT_TRUE(next->IsWhiteToMove() ? MakeWhiteMove(*next, move) : MakeBlackMove(*next, move) != 0) << text;
         position = next;
     }
     ASSERT_EQ(std::memcmp(position->m_aBoard, root.board.m_aBoard, sizeof root.board.m_aBoard), 0);
-    EXPECT_FALSE(position->HasMateInTwoByCheckWithRegisterProbe()) << "searched: Rh8+ is met by a king step";
+    EXPECT_FALSE(HasMateInTwoByCheckWithRegisterProbe(*position)) << "searched: Rh8+ is met by a king step";
     EXPECT_FALSE(HasBruteMateInTwoByCheck(*position));
 }
 
@@ -251,12 +255,12 @@ TEST(RegisterProbingMates, TheQuickerMateDeepeningAsksTheRegisterWithOnePlyLeft)
     TSearchContext& X = *quiet.board.m_pSearchContext;
     X.m_nQuickerMateNesting = 1;
     X.m_shQuickerMateExtraGain = 1;
-    EXPECT_TRUE(quiet.board.HasMateInTwoByCheckWithRegisterProbe());
-    EXPECT_TRUE(quiet.board.HasMateInThreeNarrowWithRegisterProbe());
-    EXPECT_TRUE(quiet.board.HasMateInThreeNarrowFromCandidates());
+    EXPECT_TRUE(HasMateInTwoByCheckWithRegisterProbe(quiet.board));
+    EXPECT_TRUE(HasMateInThreeNarrowWithRegisterProbe(quiet.board));
+    EXPECT_TRUE(HasMateInThreeNarrowFromCandidates(quiet.board));
     // Outside the deepening one ply left is too shallow for the register: no mate in one.
     X.m_nQuickerMateNesting = 0;
-    EXPECT_FALSE(quiet.board.HasMateInTwoByCheckWithRegisterProbe());
-    EXPECT_FALSE(quiet.board.HasMateInThreeNarrowWithRegisterProbe());
-    EXPECT_FALSE(quiet.board.HasMateInThreeNarrowFromCandidates());
+    EXPECT_FALSE(HasMateInTwoByCheckWithRegisterProbe(quiet.board));
+    EXPECT_FALSE(HasMateInThreeNarrowWithRegisterProbe(quiet.board));
+    EXPECT_FALSE(HasMateInThreeNarrowFromCandidates(quiet.board));
 }

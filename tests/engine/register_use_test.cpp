@@ -6,6 +6,8 @@
 #include "engine/search/white_node.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/temporary_register.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -96,11 +98,11 @@ TEST(RegisterUse, EnPassantPositionsAreNeitherStoredNorProbed)
             TMove m{};
             m.from = static_cast<BYTE>(MakeSquare(text[0] - 'a', text[1] - '1'));
             m.to = static_cast<BYTE>(MakeSquare(text[2] - 'a', text[3] - '1'));
-            ASSERT_TRUE(child->IsWhiteToMove() ? child->MakeWhiteMove(m) : child->MakeBlackMove(m) != 0) << text;
+            ASSERT_TRUE(child->IsWhiteToMove() ? MakeWhiteMove(*child, m) : MakeBlackMove(*child, m) != 0) << text;
             pos = child;
         }
         ASSERT_EQ(pos->m_shPliesLeft, 3);
-        EXPECT_EQ(pos->FindWhiteMate(true), SEARCH_NO_MATE) << c.fen;
+        EXPECT_EQ(FindWhiteMate(*pos, true), SEARCH_NO_MATE) << c.fen;
         auto* reg = setup.problem->GetTemporaryRegister();
         const BYTE known = reg->Find(3, *pos, pos->m_dwSpecialHeuristics, pos->m_dwHeurParams);
         EXPECT_EQ(known, c.bStored ? REGISTER_NO_MATE : REGISTER_UNDECIDED) << c.fen << " " << *(c.moves.begin() + 1);
@@ -112,14 +114,14 @@ TEST(RegisterUse, MateIsStoredAndAnsweredFromTheRegister)
     TSearchSetup setup;
     // Fixture key b3b7: a mate in two, searched as part of a longer problem.
     ASSERT_TRUE(setup.SetUp("8/4k3/R7/R2P4/8/1R5R/6r1/4K3 w - - 0 1", 2, kExhaustivePass, kDeepStart));
-    EXPECT_EQ(setup.root.FindWhiteMate(true), SEARCH_MATE);
+    EXPECT_EQ(FindWhiteMate(setup.root, true), SEARCH_MATE);
     auto* reg = setup.problem->GetTemporaryRegister();
     EXPECT_EQ(reg->Find(3, setup.root, 0, setup.root.m_dwHeurParams), REGISTER_MATE);
     const std::uint64_t nodes = setup.problem->m_nNodes.load();
-    EXPECT_EQ(setup.root.FindWhiteMate(true), SEARCH_MATE);
+    EXPECT_EQ(FindWhiteMate(setup.root, true), SEARCH_MATE);
     EXPECT_EQ(setup.problem->m_nNodes.load(), nodes); // answered before any node below
     // Without the probe the node searches again.
-    EXPECT_EQ(setup.root.FindWhiteMate(false), SEARCH_MATE);
+    EXPECT_EQ(FindWhiteMate(setup.root, false), SEARCH_MATE);
     EXPECT_GT(setup.problem->m_nNodes.load(), nodes);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/heuristics/predicates/relaxation_predicates.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
+#include "engine/search/forced_promotion.h"
 
 namespace {
 
@@ -25,18 +26,18 @@ struct TPosition : matesearch::TSearchSetup {
 TEST(RelaxationPredicates, BlackKingRoom)
 {
     TPosition corner("kn6/6R1/8/8/8/8/8/1R4K1 w - - 0 1");
-    EXPECT_FALSE(corner.root.CanBlackKingWalkTwoStepsAway());
+    EXPECT_FALSE(CanBlackKingWalkTwoStepsAway(corner.root));
     EXPECT_EQ(corner.root.m_aBoard[Sq("a8")], BLACK_KING);
     TPosition open("8/8/8/4k3/8/8/8/K7 w - - 0 1");
-    EXPECT_TRUE(open.root.CanBlackKingWalkTwoStepsAway());
+    EXPECT_TRUE(CanBlackKingWalkTwoStepsAway(open.root));
     // Only b8 is free, and c8 and c7 beyond it are covered by the rook on c1.
     TPosition step("k7/7R/8/8/8/8/8/2R3K1 w - - 0 1");
-    EXPECT_FALSE(step.root.CanBlackKingWalkTwoStepsAway());
+    EXPECT_FALSE(CanBlackKingWalkTwoStepsAway(step.root));
 
     TPosition ring("7K/8/8/8/8/8/8/k7 w - - 0 1");
-    EXPECT_EQ(ring.root.CountFreeSquaresTwoFromBlackKing(), 5); // a3, b3, c3, c2, c1
+    EXPECT_EQ(CountFreeSquaresTwoFromBlackKing(ring.root), 5); // a3, b3, c3, c2, c1
     TPosition ringRook("1R5K/8/8/8/8/8/8/k7 w - - 0 1");
-    EXPECT_EQ(ringRook.root.CountFreeSquaresTwoFromBlackKing(), 4); // b3 covered
+    EXPECT_EQ(CountFreeSquaresTwoFromBlackKing(ringRook.root), 4); // b3 covered
 }
 
 TEST(RelaxationPredicates, DefendedMobileBlackPawns)
@@ -53,7 +54,7 @@ TEST(RelaxationPredicates, DefendedMobileBlackPawns)
     };
     for (const Case& c : cases) {
         TPosition p(c.fen);
-        EXPECT_EQ(p.root.HasMobileBlackPawnDefendedByPiece(), c.expected) << c.fen;
+        EXPECT_EQ(HasMobileBlackPawnDefendedByPiece(p.root), c.expected) << c.fen;
     }
 }
 
@@ -74,35 +75,35 @@ TEST(RelaxationPredicates, WhiteLinePieceNextToBlackKing)
     };
     for (const Case& c : cases) {
         TPosition p(c.fen);
-        EXPECT_EQ(p.root.HasWhiteLinePieceNextToBlackKing(), c.expected) << c.fen;
+        EXPECT_EQ(HasWhiteLinePieceNextToBlackKing(p.root), c.expected) << c.fen;
     }
     TPosition count("8/8/8/4k3/8/8/3P4/3RK3 w - - 0 1");
-    EXPECT_EQ(count.root.CountWhitePiecesWithinFourOfBlackKing(), 2); // the king counts, the pawn not
+    EXPECT_EQ(CountWhitePiecesWithinFourOfBlackKing(count.root), 2); // the king counts, the pawn not
 }
 
 TEST(RelaxationPredicates, MobilityAndThreats)
 {
     TPosition checked("7k/2R5/8/8/8/8/7r/K6r w - - 0 1");
-    EXPECT_EQ(checked.root.CountMobileWhiteMenForRelaxation(), 0); // the rook could interpose, the king cannot move
+    EXPECT_EQ(CountMobileWhiteMenForRelaxation(checked.root), 0); // the rook could interpose, the king cannot move
     TPosition rook("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
-    EXPECT_EQ(rook.root.CountMobileWhiteMenForRelaxation(), 2);
+    EXPECT_EQ(CountMobileWhiteMenForRelaxation(rook.root), 2);
     TPosition rookBlack("4k3/8/8/8/8/8/8/R3K3 b - - 0 1");
-    EXPECT_EQ(rookBlack.root.CountMobileWhiteMenForRelaxation(), 2);
+    EXPECT_EQ(CountMobileWhiteMenForRelaxation(rookBlack.root), 2);
 
     TPosition threat("k7/8/1K6/8/8/8/8/7R w - - 0 1");
-    EXPECT_TRUE(threat.root.HasWhiteMoveThreateningMateInOne());
+    EXPECT_TRUE(HasWhiteMoveThreateningMateInOne(threat.root));
     TPosition bare("k7/8/8/8/8/8/8/K7 w - - 0 1");
-    EXPECT_FALSE(bare.root.HasWhiteMoveThreateningMateInOne());
+    EXPECT_FALSE(HasWhiteMoveThreateningMateInOne(bare.root));
 }
 
 TEST(RelaxationPredicates, PromotionForcedDespiteAChecks)
 {
     // After a7 the knight's check on d3 stops the plain test, not the relaxation's.
     TPosition p("7k/8/P7/8/5n2/8/8/4K3 w - - 0 1");
-    EXPECT_EQ(p.root.CanWhiteForcePawnPromotion(), 0);
-    EXPECT_TRUE(p.root.CanWhiteForcePawnPromotionForRelaxation());
+    EXPECT_EQ(CanWhiteForcePawnPromotion(p.root), 0);
+    EXPECT_TRUE(CanWhiteForcePawnPromotionForRelaxation(p.root));
     TPosition bare("7k/8/8/8/5n2/8/8/4K3 w - - 0 1");
-    EXPECT_FALSE(bare.root.CanWhiteForcePawnPromotionForRelaxation());
+    EXPECT_FALSE(CanWhiteForcePawnPromotionForRelaxation(bare.root));
 }
 
 TEST(RelaxationPredicates, SquaresNextToBothRouteEnds)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/repetition_listing.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(RepetitionListing, CheckForcingTakeBack)
         const TChessboard asked = *position;
 
         TMove out[1] = {};
-        EXPECT_EQ(position->ListWhiteMovesByRepetitionTest(out), line.expected) << line.fen << ": " << line.why;
+        EXPECT_EQ(ListWhiteMovesByRepetitionTest(*position, out), line.expected) << line.fen << ": " << line.why;
         if (line.check != nullptr) {
             EXPECT_EQ(matesearch::MoveCoordinates(out[0]), line.check) << line.fen;
         }

@@ -11,6 +11,8 @@
 #include "engine/search/search_context.h"
 #include "registers/temporary/aggregated_register.h"
 #include "support/mate_search_setup.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/reply_register_probes.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ void StoreReplies(TSearchSetup& setup, const std::vector<BYTE>& answers)
         if (answers[i] == 254)
             continue;
         TChessboard* child = PrepareChildSlot(setup.root);
-        ASSERT_NE(child->MakeBlackMove(replies[i], false), 0);
+        ASSERT_NE(MakeBlackMove(*child, replies[i], false), 0);
         setup.problem->GetTemporaryRegister()->Insert(3, *child, answers[i] == 1);
     }
 }
@@ -59,7 +61,7 @@ TEST(ReplyRegisterProbes, AnswersFromTheStores)
         TSearchSetup setup;
         SetUpBlack(setup, fen);
         StoreReplies(setup, c.stored);
-        EXPECT_EQ(setup.root.ProbeBlackRepliesInRegisters(), c.expected);
+        EXPECT_EQ(ProbeBlackRepliesInRegisters(setup.root), c.expected);
     }
 }
 
@@ -67,10 +69,10 @@ TEST(ReplyRegisterProbes, MateAndStalemateOnTheBoard)
 {
     TSearchSetup mated;
     SetUpBlack(mated, "R5k1/5ppp/8/8/8/8/8/K7 b - - 0 1");
-    EXPECT_EQ(mated.root.ProbeBlackRepliesInRegisters(), SEARCH_MATE);
+    EXPECT_EQ(ProbeBlackRepliesInRegisters(mated.root), SEARCH_MATE);
     TSearchSetup stalemated;
     SetUpBlack(stalemated, "k7/2Q5/1K6/8/8/8/8/8 b - - 0 1");
-    EXPECT_EQ(stalemated.root.ProbeBlackRepliesInRegisters(), SEARCH_NO_MATE);
+    EXPECT_EQ(ProbeBlackRepliesInRegisters(stalemated.root), SEARCH_NO_MATE);
 }
 
 } // namespace

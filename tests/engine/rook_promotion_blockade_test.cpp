@@ -5,6 +5,7 @@
 
 #include "support/mate_search_setup.h"
 #include "support/placement_board.h"
+#include "engine/heuristics/rook_promotion_blockade.h"
 
 TEST(RookPromotionBlockade, RookHoldsThePromotionSquare)
 {
@@ -22,7 +23,7 @@ TEST(RookPromotionBlockade, RookHoldsThePromotionSquare)
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 3, 1)) << c.fen;
         const TChessboard before = setup.root;
-        EXPECT_EQ(setup.root.CanWhiteRookBlockadePromotionSquare(Sq("h1"), Sq("c1"), Sq("c2")), c.bExpected)
+        EXPECT_EQ(CanWhiteRookBlockadePromotionSquare(setup.root, Sq("h1"), Sq("c1"), Sq("c2")), c.bExpected)
             << c.fen << ": " << c.why;
         EXPECT_TRUE(placement::SameBytes(setup.root, before)) << c.fen;
     }

@@ -17,6 +17,7 @@
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ std::set<TMoveKey> LegalMovesOnto(const TChessboard& p, int target)
 std::set<TMoveKey> LegalArrivals(const TChessboard& p, int target)
 {
     TMove moves[kMaxArrivalsOnSquare];
-    BYTE n = p.IsWhiteToMove() ? p.GenerateWhiteArrivalsOnSquare(static_cast<BYTE>(target), moves)
-                               : p.GenerateBlackArrivalsOnSquare(static_cast<BYTE>(target), moves);
+    BYTE n = p.IsWhiteToMove() ? GenerateWhiteArrivalsOnSquare(p, static_cast<BYTE>(target), moves)
+                               : GenerateBlackArrivalsOnSquare(p, static_cast<BYTE>(target), moves);
     n = p.IsWhiteToMove() ? p.FilterLegalWhiteMoves(moves, n) : p.FilterLegalBlackMoves(moves, n);
     return Keys(moves, n);
 }
@@ -85,7 +86,7 @@ TEST(ArrivalsOnSquare, OrderAndPromotionsAsListed)
     // the file, the pawn's four promotions and, last, the king.
     ASSERT_TRUE(perft::SetUp(root, "2r3R1/1K1PN3/8/7k/8/2Q5/8/8 w - - 0 1", 1));
     TMove moves[kMaxArrivalsOnSquare];
-    const BYTE n = root.board.GenerateWhiteArrivalsOnSquare(static_cast<BYTE>(Sq("c8")), moves);
+    const BYTE n = GenerateWhiteArrivalsOnSquare(root.board, static_cast<BYTE>(Sq("c8")), moves);
     std::vector<std::string> texts;
     for (BYTE i = 0; i < n; ++i)
         texts.push_back(matesearch::MoveCoordinates(moves[i]));
@@ -113,7 +114,7 @@ TEST(ArrivalsOnSquare, UnderCheck)
         perft::TRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
         TMove moves[kMaxArrivalsOnSquare];
-        const BYTE n = root.board.GenerateWhiteArrivalsOnSquare(static_cast<BYTE>(Sq(c.target)), moves);
+        const BYTE n = GenerateWhiteArrivalsOnSquare(root.board, static_cast<BYTE>(Sq(c.target)), moves);
         std::set<std::string> texts;
         for (BYTE i = 0; i < n; ++i)
             texts.insert(matesearch::MoveCoordinates(moves[i]));
@@ -145,7 +146,7 @@ TEST(RateBlackCaptureOnSquare, WorkedCases)
         perft::TRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
         const TChessboard before = root.board;
-        EXPECT_EQ(root.board.RateBlackCaptureOnSquare(static_cast<BYTE>(Sq(c.target)), static_cast<BYTE>(Sq(c.capturer))),
+        EXPECT_EQ(RateBlackCaptureOnSquare(root.board, static_cast<BYTE>(Sq(c.target)), static_cast<BYTE>(Sq(c.capturer))),
                   c.expected)
             << c.fen << ": " << c.why;
         EXPECT_TRUE(positionwalk::SameRecord(before, root.board)) << c.fen << ": left as it was";
@@ -170,7 +171,7 @@ TEST(DoAllBlackCapturesAllowSafeCheck, WorkedCases)
         perft::TRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
         const TChessboard before = root.board;
-        EXPECT_EQ(root.board.DoAllBlackCapturesAllowSafeCheck(static_cast<BYTE>(Sq(c.target))), c.expected)
+        EXPECT_EQ(DoAllBlackCapturesAllowSafeCheck(root.board, static_cast<BYTE>(Sq(c.target))), c.expected)
             << c.fen << ": " << c.why;
         EXPECT_TRUE(positionwalk::SameRecord(before, root.board)) << c.fen << ": left as it was";
     }
@@ -188,7 +189,7 @@ TEST(CanWhiteAnswerEveryCaptureOnSquare, WorkedCases)
         perft::TRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
         const TChessboard before = root.board;
-        EXPECT_EQ(root.board.CanWhiteAnswerEveryCaptureOnSquare(static_cast<BYTE>(Sq(c.target))), c.expected)
+        EXPECT_EQ(CanWhiteAnswerEveryCaptureOnSquare(root.board, static_cast<BYTE>(Sq(c.target))), c.expected)
             << c.fen << ": " << c.why;
         EXPECT_TRUE(positionwalk::SameRecord(before, root.board)) << c.fen << ": left as it was";
     }
@@ -232,10 +233,10 @@ TEST(AnalyseWhiteMoveSacrifice, WorkedCases)
         record.m_bNodeUncapturableCheck = c.uncapturableCheck;
         TChessboard* after = PrepareChildSlot(root.board);
         TMove move = record.m_move;
-        ASSERT_TRUE(after->MakeWhiteMove(move)) << c.fen << " " << c.move;
+        ASSERT_TRUE(MakeWhiteMove(*after, move)) << c.fen << " " << c.move;
         const TChessboard before = root.board;
         const TChessboard afterCopy = *after;
-        root.board.AnalyseWhiteMoveSacrifice(record, *after);
+        AnalyseWhiteMoveSacrifice(root.board, record, *after);
         EXPECT_EQ(record.m_bCaptureDefence, c.offers) << c.fen << " " << c.move << ": " << c.why;
         EXPECT_EQ(record.m_bDecoy, c.forcing) << c.fen << " " << c.move << ": " << c.why;
         EXPECT_TRUE(positionwalk::SameRecord(before, root.board)) << c.fen << ": the position before is kept";
@@ -257,13 +258,13 @@ TEST(AnalyseWhiteMoveSacrifice, LeavesBothPositionsAndWritesOnlyFlags)
                 continue;
             TChessboard* after = PrepareChildSlot(p);
             TMove move = moves[i];
-            if (!after->MakeWhiteMove(move))
+            if (!MakeWhiteMove(*after, move))
                 continue;
             const TChessboard before = p;
             const TChessboard afterCopy = *after;
             for (BYTE flag : {0, 1}) {
                 TWhiteMoveEvaluation record(moves[i], flag, kNoPromotionPawn, 0);
-                p.AnalyseWhiteMoveSacrifice(record, *after);
+                AnalyseWhiteMoveSacrifice(p, record, *after);
                 EXPECT_LE(record.m_bCaptureDefence, 1);
                 EXPECT_LE(record.m_bDecoy, 1);
                 EXPECT_TRUE(positionwalk::SameRecord(before, p));

@@ -13,6 +13,11 @@
 #include "engine/heuristics/predicates/safe_arrival.h"
 #include "engine/search/search_context.h"
 #include "support/position_walk.h"
+#include "engine/heuristics/predicates/bishop_held_pawns.h"
+#include "engine/heuristics/predicates/black_reply_scoring.h"
+#include "engine/heuristics/predicates/free_piece_exchange.h"
+#include "engine/heuristics/predicates/short_mate_subsearches.h"
+#include "engine/heuristics/single_queen_mate.h"
 
 namespace {
 
@@ -27,18 +32,18 @@ void AskSquarePredicates(TChessboard& b)
     for (int s = 0; s < 64; ++s) {
         const int f = SquareFile(s), r = SquareRank(s);
         BYTE list[kMaxSafeArrivalEntries];
-        const BYTE n = b.ListWhitePiecesSafelyReachingSquare(f, r, list);
+        const BYTE n = ListWhitePiecesSafelyReachingSquare(b, f, r, list);
         for (BYTE i = 0; i < n; ++i)
             ASSERT_TRUE(IsWhitePiece(b.m_aBoard[list[i]])) << b.GetFENString(false) << " square " << s;
         BYTE first[kMaxSafeArrivalEntries];
-        ASSERT_EQ(b.FindWhitePieceSafelyReachingSquare(f, r, first), n != 0) << b.GetFENString(false) << " square " << s;
+        ASSERT_EQ(FindWhitePieceSafelyReachingSquare(b, f, r, first), n != 0) << b.GetFENString(false) << " square " << s;
         if (n != 0) {
             ASSERT_EQ(first[0], list[0]);
         }
-        (void)b.IsWhitePieceNearBlackKing(f, r);
-        (void)b.IsBlackPieceNearBlackKing(f, r);
-        (void)b.IsSquareSolidlyProtectedByBlack(f, r);
-        (void)b.IsSingleQueenMateSquare(f, r);
+        (void)IsWhitePieceNearBlackKing(b, f, r);
+        (void)IsBlackPieceNearBlackKing(b, f, r);
+        (void)IsSquareSolidlyProtectedByBlack(b, f, r);
+        (void)IsSingleQueenMateSquare(b, f, r);
     }
 }
 
@@ -48,7 +53,7 @@ void AskWhitePredicates(TChessboard& b, int index)
     TMove legal[kMaxMoves];
     const BYTE nLegal = GenerateLegalWhiteMoves(b, legal);
     for (const auto& [a, t] : {std::pair{9, 1}, std::pair{12, 4}, std::pair{50, 42}}) {
-        const BYTE n = b.FilterWhiteMovesAlongRoute(SquareFile(a), SquareRank(a), SquareFile(t), SquareRank(t), out);
+        const BYTE n = FilterWhiteMovesAlongRoute(b, SquareFile(a), SquareRank(a), SquareFile(t), SquareRank(t), out);
         for (BYTE i = 0; i < n; ++i) {
             ASSERT_LE(static_cast<BYTE>(out[i].key), 2);
             bool bLegal = false;
@@ -58,17 +63,17 @@ void AskWhitePredicates(TChessboard& b, int index)
         }
     }
     if (b.m_pParent != nullptr && !b.m_LastMove.IsNull())
-        (void)b.DoesBlackReplyRefute();
-    TChessboard* after = b.FindExchangeOnFreeBlackPiece();
+        (void)DoesBlackReplyRefute(b);
+    TChessboard* after = FindExchangeOnFreeBlackPiece(b);
     ASSERT_TRUE(after == nullptr || after->m_pParent->m_pParent == &b);
-    const BYTE flights = b.CountBlackKingFlightsAfterExchange();
+    const BYTE flights = CountBlackKingFlightsAfterExchange(b);
     ASSERT_TRUE(flights <= 8 || flights == 255);
-    (void)b.CanWhiteForceMaterialGainWithTest(1, 0, 0);
+    (void)CanWhiteForceMaterialGainWithTest(b, 1, 0, 0);
     if (index % 10 == 0)
-        (void)b.CanWhiteForceMaterialGainWithTest(3, 0, 0);
+        (void)CanWhiteForceMaterialGainWithTest(b, 3, 0, 0);
     if (index % 25 == 0) {
         TSquareList24 kingTargets;
-        (void)b.FindWhiteMoveForcingShortMate(0, &kingTargets, nullptr);
+        (void)FindWhiteMoveForcingShortMate(b, 0, &kingTargets, nullptr);
     }
 }
 
@@ -76,10 +81,10 @@ void AskBlackPredicates(TChessboard& b, int index)
 {
     TMove moves[kMaxMoves];
     const BYTE n = GenerateLegalBlackMoves(b, moves);
-    const BYTE scored = b.ScoreAndSortBlackReplies(n, moves);
+    const BYTE scored = ScoreAndSortBlackReplies(b, n, moves);
     ASSERT_TRUE(scored <= n || scored == 255) << b.GetFENString(false);
     if (index % 10 == 0)
-        (void)b.DoAllBlackRepliesAllowShortMateSeaSnake(nullptr);
+        (void)DoAllBlackRepliesAllowShortMateSeaSnake(b, nullptr);
 }
 
 } // namespace
@@ -96,15 +101,15 @@ TEST(SafeArrivalProperty, PredicatesLeaveThePositionAndThePathAsTheyWere)
             AskWhitePredicates(b, index);
         else
             AskBlackPredicates(b, index);
-        (void)b.AreBlackPawnsHeldByWhiteBishop();
-        (void)b.HasBlackNonKingSafeMove();
-        (void)b.IsSingleQueenMatePattern(0);
-        (void)b.IsSingleQueenMatePattern(1);
-        (void)b.IsSingleQueenMatePatternAnyDepth();
-        const DWORD squares = b.GetSingleQueenMateSquares();
-        (void)b.IsAnySquareFarFromWhiteKing(squares);
+        (void)AreBlackPawnsHeldByWhiteBishop(b);
+        (void)HasBlackNonKingSafeMove(b);
+        (void)IsSingleQueenMatePattern(b, 0);
+        (void)IsSingleQueenMatePattern(b, 1);
+        (void)IsSingleQueenMatePatternAnyDepth(b);
+        const DWORD squares = GetSingleQueenMateSquares(b);
+        (void)IsAnySquareFarFromWhiteKing(b, squares);
         TSquareList65 fixed, takeable;
-        b.PrepareSingleQueenMateSquareLists(fixed, takeable);
+        PrepareSingleQueenMateSquareLists(b, fixed, takeable);
         for (const BYTE s : takeable)
             ASSERT_TRUE(fixed.Contains(s));
         ASSERT_TRUE(SameRecord(before, b)) << b.GetFENString(false);

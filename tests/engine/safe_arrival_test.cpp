@@ -9,6 +9,7 @@
 #include "engine/heuristics/predicates/safe_arrival.h"
 #include "support/board_builder.h"
 #include "support/mate_search_setup.h"
+#include "engine/search/make_move_black.h"
 
 namespace {
 
@@ -48,12 +49,12 @@ TEST(SafeArrival, AcceptsOnlyMenThatStayOnTheSquare)
         const TChessboard before = setup.root;
         BYTE list[kMaxSafeArrivalEntries];
         const int f = SquareFile(Sq(c.square)), r = SquareRank(Sq(c.square));
-        EXPECT_EQ(setup.root.ListWhitePiecesSafelyReachingSquare(f, r, list), c.accepted) << c.why;
+        EXPECT_EQ(ListWhitePiecesSafelyReachingSquare(setup.root, f, r, list), c.accepted) << c.why;
         if (c.first != nullptr) {
             EXPECT_EQ(list[0], Sq(c.first)) << c.why;
         }
         BYTE first[kMaxSafeArrivalEntries];
-        EXPECT_EQ(setup.root.FindWhitePieceSafelyReachingSquare(f, r, first), c.accepted != 0) << c.why;
+        EXPECT_EQ(FindWhitePieceSafelyReachingSquare(setup.root, f, r, first), c.accepted != 0) << c.why;
         if (c.first != nullptr) {
             EXPECT_EQ(first[0], Sq(c.first)) << c.why;
         }
@@ -68,9 +69,9 @@ TEST(SafeArrival, EnPassantCaptureArrivesAboveThePawn)
     ASSERT_TRUE(SetUpPosition(setup, "7k/3p4/8/4P3/8/8/8/K7 b - - 0 1"));
     TChessboard* after = PrepareChildSlot(setup.root);
     TMove push = matesearch::ParseCoordinates("d7d5");
-    ASSERT_NE(after->MakeBlackMove(push), 0);
+    ASSERT_NE(MakeBlackMove(*after, push), 0);
     BYTE list[kMaxSafeArrivalEntries];
-    ASSERT_EQ(after->ListWhitePiecesSafelyReachingSquare(3, 4, list), 1);
+    ASSERT_EQ(ListWhitePiecesSafelyReachingSquare(*after, 3, 4, list), 1);
     EXPECT_EQ(list[0], Sq("e5"));
 }
 
@@ -96,7 +97,7 @@ TEST(SafeArrival, NearnessToTheBlackKing)
     };
     for (const Case& c : cases) {
         TChessboard b = testboard::MakeBoard({{"d5", BLACK_KING}, {"h1", WHITE_KING}, {c.man, c.piece}});
-        EXPECT_EQ(b.IsWhitePieceNearBlackKing(SquareFile(Sq(c.man)), SquareRank(Sq(c.man))), c.near) << c.man;
+        EXPECT_EQ(IsWhitePieceNearBlackKing(b, SquareFile(Sq(c.man)), SquareRank(Sq(c.man))), c.near) << c.man;
     }
 }
 
@@ -109,7 +110,7 @@ TEST(SafeArrival, RouteFilterKeysTheStopsOfAPawnRun)
     ASSERT_TRUE(SetUpPosition(setup, "7K/8/8/8/3R4/7k/p7/8 w - - 0 1"));
     const TChessboard before = setup.root;
     TMove out[kMaxMoves];
-    const BYTE n = setup.root.FilterWhiteMovesAlongRoute(0, 1, 0, 0, out);
+    const BYTE n = FilterWhiteMovesAlongRoute(setup.root, 0, 1, 0, 0, out);
     std::set<std::string> keyed[3];
     for (BYTE i = 0; i < n; ++i) {
         ASSERT_LE(static_cast<BYTE>(out[i].key), 2);
@@ -137,7 +138,7 @@ TEST(SafeArrival, RouteFilterListsOnlyLegalMoves)
         for (BYTE i = 0; i < nLegal; ++i)
             legalSet.insert(matesearch::MoveCoordinates(legal[i]));
         TMove out[kMaxMoves];
-        const BYTE n = setup.root.FilterWhiteMovesAlongRoute(1, 1, 1, 0, out);
+        const BYTE n = FilterWhiteMovesAlongRoute(setup.root, 1, 1, 1, 0, out);
         for (BYTE i = 0; i < n; ++i)
             EXPECT_EQ(legalSet.count(matesearch::MoveCoordinates(out[i])), 1u) << fen << " " << matesearch::MoveCoordinates(out[i]);
     }

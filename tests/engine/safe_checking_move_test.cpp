@@ -6,6 +6,7 @@
 
 #include "support/mate_search_setup.h"
 #include "support/placement_board.h"
+#include "engine/heuristics/safe_checking_move.h"
 
 TEST(SafeCheckingMove, OneManByItsCheckingGeometry)
 {
@@ -36,7 +37,7 @@ TEST(SafeCheckingMove, OneManByItsCheckingGeometry)
         matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
         const TChessboard before = setup.root;
-        EXPECT_EQ(setup.root.HasWhiteFigureDirectionalMove(Sq(c.square)), c.bExpected) << c.fen << ": " << c.why;
+        EXPECT_EQ(HasWhiteFigureDirectionalMove(setup.root, Sq(c.square)), c.bExpected) << c.fen << ": " << c.why;
         EXPECT_TRUE(placement::SameBytes(setup.root, before)) << c.fen << ": the position changed";
     }
 }

@@ -19,6 +19,7 @@
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
+#include "engine/search/white_node.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST(SchedulerLevel, NodesInTheBandFindTheMateThroughTheirWorkers)
     for (const std::string& fen : rows) {
         TBandNode band;
         ASSERT_TRUE(band.SetUp(fen)) << fen;
-        auto answer = std::async(std::launch::async, [&band] { return band.node->FindWhiteMate(true); });
+        auto answer = std::async(std::launch::async, [&band] { return FindWhiteMate(*band.node, true); });
         if (answer.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
             band.setup.problem->m_schedulerState.StopAll();
             answer.wait();
@@ -140,7 +141,7 @@ TEST(SchedulerLevel, AStopEndsEveryWorkerOfTheLevel)
 {
     TBandNode band;
     ASSERT_TRUE(band.SetUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1"));
-    auto answer = std::async(std::launch::async, [&band] { return band.node->FindWhiteMate(true); });
+    auto answer = std::async(std::launch::async, [&band] { return FindWhiteMate(*band.node, true); });
     int most = 0;
     for (int i = 0; i < 300 && most == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -170,7 +171,7 @@ TEST(SchedulerLevel, ANodeWhoseWorkerCannotStartSearchesTheMoveItself)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(row.fen, 9, 2));
         setup.problem->m_bySchedulerLevels = 2;
-        auto answer = std::async(std::launch::async, [&setup] { return setup.root.FindWhiteMate(true); });
+        auto answer = std::async(std::launch::async, [&setup] { return FindWhiteMate(setup.root, true); });
         if (answer.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
             setup.problem->m_schedulerState.StopAll();
             answer.wait();
@@ -215,7 +216,7 @@ TEST(SchedulerLevel, ASetSchedulerOffByteKeepsTheLevelClosed)
         else
             band.setup.context->m_bNoScheduler = 1;
         TakePeakSchedulerWorkers();
-        auto answer = std::async(std::launch::async, [&band] { return band.node->FindWhiteMate(true); });
+        auto answer = std::async(std::launch::async, [&band] { return FindWhiteMate(*band.node, true); });
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         band.setup.problem->m_schedulerState.StopAll();
         ASSERT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);

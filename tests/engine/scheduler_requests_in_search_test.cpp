@@ -18,6 +18,12 @@
 #include "problems/scheduler_state.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
+#include "engine/search/key_square_search.h"
+#include "engine/search/verification_search.h"
+#include "engine/search/white_node.h"
+#include "engine/search/white_node_log.h"
+#include "engine/search/white_node_refutation.h"
+#include "engine/search/white_node_root_filter.h"
 
 namespace {
 
@@ -80,11 +86,11 @@ TKind WhiteNodeKind(const std::string& name, std::function<BYTE(TSearchSetup&)> 
 std::vector<TKind> Kinds()
 {
     std::vector<TKind> kinds;
-    kinds.push_back(WhiteNodeKind("main", [](TSearchSetup& s) { return s.root.FindWhiteMate(true); }));
-    kinds.push_back(WhiteNodeKind("logging", [](TSearchSetup& s) { return s.root.FindWhiteMateWithLog(true); }));
+    kinds.push_back(WhiteNodeKind("main", [](TSearchSetup& s) { return FindWhiteMate(s.root, true); }));
+    kinds.push_back(WhiteNodeKind("logging", [](TSearchSetup& s) { return FindWhiteMateWithLog(s.root, true); }));
     kinds.push_back(WhiteNodeKind(
-        "refutation", [](TSearchSetup& s) { return s.root.FindWhiteMateInRefutationSearch(false); }, true));
-    kinds.push_back(WhiteNodeKind("root filter", [](TSearchSetup& s) { return s.root.FindWhiteMateWithRootFilter(true); }));
+        "refutation", [](TSearchSetup& s) { return FindWhiteMateInRefutationSearch(s.root, false); }, true));
+    kinds.push_back(WhiteNodeKind("root filter", [](TSearchSetup& s) { return FindWhiteMateWithRootFilter(s.root, true); }));
     // The verification's black routine one ply from its horizon, after the
     // key of a mate in two: every reply is mated at once.
     kinds.push_back({"verification", TLanding::FirstPoll,
@@ -96,7 +102,7 @@ std::vector<TKind> Kinds()
                          TChessboard* child = matesearch::Play(s.root, row.keys.begin()->c_str());
                          return child != nullptr;
                      },
-                     [](TSearchSetup& s) { return s.context->ChildSlot(s.root.m_shPliesLeft)->FindBlackDefenceWithinDepth(1); },
+                     [](TSearchSetup& s) { return FindBlackDefenceWithinDepth(*s.context->ChildSlot(s.root.m_shPliesLeft), 1); },
                      [](TSearchSetup& s) { return s.context->ChildSlot(s.root.m_shPliesLeft)->m_shPliesLeft; }});
     // The key-square search of the single-queen mate toward h8: Qh8 and Qb7 mate.
     kinds.push_back({"key-square", TLanding::FirstPoll,
@@ -110,7 +116,7 @@ std::vector<TKind> Kinds()
                          X.m_nLevelThreadCap = 1;
                          return true;
                      },
-                     [](TSearchSetup& s) { return s.root.FindWhiteMateToKeySquare(1); },
+                     [](TSearchSetup& s) { return FindWhiteMateToKeySquare(s.root, 1); },
                      [](TSearchSetup& s) { return s.root.m_shPliesLeft; }});
     return kinds;
 }

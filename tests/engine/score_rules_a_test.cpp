@@ -14,6 +14,8 @@
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
+#include "engine/ordering/pretests/rook_pair_edge_pattern.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ public:
         TChessboard& node = m_root.board;
         TChessboard* after = PrepareChildSlot(node);
         TMove played = m_moves[0];
-        if (!after->MakeWhiteMove(played))
+        if (!MakeWhiteMove(*after, played))
             return false;
         m_record = std::make_unique<TWhiteMoveEvaluation>(m_moves[0], 0, kNoPromotionPawn, 0);
         m_record->m_pAfter = after;
@@ -315,7 +317,7 @@ TEST(ScoreRulesA, RookPairOnTheEdgeLinesRestartsThePass)
     on.pass.bRookPair = true;
     on.pass.rookPairEdgeFile = 0;
     on.pass.rookPairEdgeRank = 7;
-    on.pass.nRookPairReference = on.Record().m_pAfter->EvaluateRookPair(0, 7);
+    on.pass.nRookPairReference = EvaluateRookPair(*on.Record().m_pAfter, 0, 7);
     EXPECT_EQ(on.Apply(), 5);
     EXPECT_FALSE(on.pass.bRestartRequested);
     // Black's knight gone: not the material of the pattern.
@@ -345,7 +347,7 @@ TEST(ScoreRulesA, RulesLeaveTheNodeAndItsPathUnchanged)
                 TWhiteMoveSortCall call(p, 1, list, &wins, &preferred, false, nullptr);
                 TChessboard* after = PrepareChildSlot(p);
                 TMove played = moves[i];
-                ASSERT_TRUE(after->MakeWhiteMove(played));
+                ASSERT_TRUE(MakeWhiteMove(*after, played));
                 TWhiteMoveEvaluation record(moves[i], 0, kNoPromotionPawn, 0);
                 record.m_pAfter = after;
                 record.m_bCheck = after->m_chBlackKingChecker != NO_CHECKER ? 1 : 0;

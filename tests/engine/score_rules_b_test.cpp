@@ -16,6 +16,12 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
+#include "board/king_field_tests.h"
+#include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/evaluator/heuristic_short_mates.h"
+#include "engine/ordering/pretests/king_near_pair.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -45,14 +51,14 @@ struct TRuleBench {
         call = std::make_unique<TWhiteMoveSortCall>(node, 1, moves, &wins, &preferred, false, &dlfu);
         TChessboard* after = PrepareChildSlot(node);
         TMove played = moves[0];
-        if (!after->MakeWhiteMove(played))
+        if (!MakeWhiteMove(*after, played))
             return false;
         record.m_move = moves[0];
         record.m_pAfter = after;
         record.m_bCheck = after->m_chBlackKingChecker != NO_CHECKER ? 1 : 0;
         pass.pRecord = &record;
         pass.move = moves[0];
-        pass.nKingFieldCount = node.CountWhiteAttacksOnBlackKingField();
+        pass.nKingFieldCount = CountWhiteAttacksOnBlackKingField(node);
         return true;
     }
 
@@ -191,13 +197,13 @@ TEST(ScoreRulesB, RookLinesAgainstTheKing)
     // a queen on c1 whose file runs open up to c7 and c8 beside the king.
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "3k3R/1R6/R7/8/8/8/8/2Q1K3 b - - 0 1", 10));
     const TChessboard& p = root.board;
-    EXPECT_EQ(p.ClassifyRookLines(0, 5) & 0x3F, 1 | (1 << 2) | (0 << 4));
-    EXPECT_EQ(p.ClassifyRookLines(1, 6) & 0x3F, 2 | (2 << 2) | (1 << 4));
-    EXPECT_EQ(p.ClassifyRookLines(7, 7) & 0x3F, 3 | (3 << 2) | (0 << 4));
-    EXPECT_EQ(p.ClassifyRookLines(2, 0) & 0x3F, 2 | (0 << 2) | (2 << 4));
+    EXPECT_EQ(ClassifyRookLines(p, 0, 5) & 0x3F, 1 | (1 << 2) | (0 << 4));
+    EXPECT_EQ(ClassifyRookLines(p, 1, 6) & 0x3F, 2 | (2 << 2) | (1 << 4));
+    EXPECT_EQ(ClassifyRookLines(p, 7, 7) & 0x3F, 3 | (3 << 2) | (0 << 4));
+    EXPECT_EQ(ClassifyRookLines(p, 2, 0) & 0x3F, 2 | (0 << 2) | (2 << 4));
     // Out of the king's reach and taken by no black man.
-    EXPECT_EQ(p.ClassifyRookLines(0, 5) >> 6, 2);
-    EXPECT_EQ(p.ClassifyRookLines(4, 0), 0); // the white king is no rook
+    EXPECT_EQ(ClassifyRookLines(p, 0, 5) >> 6, 2);
+    EXPECT_EQ(ClassifyRookLines(p, 4, 0), 0); // the white king is no rook
 }
 
 TEST(ScoreRulesB, KingRouteStepComesFirst)
@@ -238,7 +244,7 @@ TEST(ScoreRulesB, KingNearPairFollowsTheRouteLength)
     TRuleBench probe;
     ASSERT_TRUE(probe.SetUp("8/8/8/3k4/8/8/8/K7 w - - 0 1", "a1b2"));
     BYTE step = 0, length = 0;
-    const auto pair = probe.record.m_pAfter->EvaluateKingNearPair(step, length);
+    const auto pair = EvaluateKingNearPair(*probe.record.m_pAfter, step, length);
     ASSERT_LT(static_cast<signed char>(pair.first), 64);
     ASSERT_GE(static_cast<signed char>(pair.first), 0);
     const int b = pair.second;
@@ -361,7 +367,7 @@ TEST(ScoreRulesB, LeaveTheNodeTheAfterPositionAndThePathUnchanged)
             bench.call->setUp.bKingRouteBit = (i & 1) != 0;
             TChessboard* after = PrepareChildSlot(node);
             TMove played = legal[i];
-            ASSERT_TRUE(after->MakeWhiteMove(played));
+            ASSERT_TRUE(MakeWhiteMove(*after, played));
             bench.record.m_pAfter = after;
             bench.record.m_bCheck = after->m_chBlackKingChecker != NO_CHECKER;
             bench.pass.pRecord = &bench.record;
@@ -416,7 +422,7 @@ TEST(ScoreRulesB, SaveMaterialBishopTakesTheAdvancedPawnAndTheKingKeepsTheOpposi
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "4k3/8/8/3p4/8/8/8/B3K3 b - - 0 1", 10));
     TChessboard* node = PrepareChildSlot(root.board);
     TMove push = matesearch::ParseCoordinates("d5d4");
-    ASSERT_EQ(node->MakeBlackMove(push), 1);
+    ASSERT_EQ(MakeBlackMove(*node, push), 1);
     for (BYTE flag : {1, 0}) {
         TRuleBench bench;
         ASSERT_TRUE(bench.Play(*node, "a1d4"));
@@ -488,10 +494,10 @@ TEST(ScoreRulesB, BackAndForthBrokenByAThreat)
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "6k1/8/6K1/8/8/8/8/R7 w - - 0 1", 9));
     TChessboard* afterWhite = PrepareChildSlot(root.board);
     TMove lift = matesearch::ParseCoordinates("a1a2");
-    ASSERT_TRUE(afterWhite->MakeWhiteMove(lift));
+    ASSERT_TRUE(MakeWhiteMove(*afterWhite, lift));
     TChessboard* node = PrepareChildSlot(*afterWhite);
     TMove corner = matesearch::ParseCoordinates("g8h8");
-    ASSERT_EQ(node->MakeBlackMove(corner), 1);
+    ASSERT_EQ(MakeBlackMove(*node, corner), 1);
     struct TCase {
         const char* move;
         WORD shuffle;
@@ -523,7 +529,7 @@ TEST(ScoreRulesB, ServicesAgreeWithTheLegalMovesAndBruteForce)
         if (b.IsWhiteToMove() || b.m_shPliesLeft < 4 || b.BlackKingSquare() < 0)
             return;
         const TChessboard before = b;
-        const bool quick = b.DoAllBlackRepliesLoseQuickly();
+        const bool quick = DoAllBlackRepliesLoseQuickly(b);
         EXPECT_EQ(quick, bruteforce::BlackLosesWithin(b, 3));
         ++asked;
 
@@ -532,7 +538,7 @@ TEST(ScoreRulesB, ServicesAgreeWithTheLegalMovesAndBruteForce)
         bool active = false;
         for (int i = 0; i < n; ++i)
             active |= b.m_aBoard[legal[i].from] == BLACK_PAWN && KingDistance(legal[i].from, b.BlackKingSquare()) == 1;
-        EXPECT_EQ(b.HasActiveBlackPawnNextToKing(), active);
+        EXPECT_EQ(HasActiveBlackPawnNextToKing(b), active);
         EXPECT_TRUE(positionwalk::SameRecord(before, b));
     });
     EXPECT_GT(asked, 50);
@@ -544,8 +550,8 @@ TEST(ScoreRulesB, ServicesAgreeWithTheLegalMovesAndBruteForce)
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 5));
         TChessboard* afterKey = PrepareChildSlot(root.board);
         TMove key = matesearch::ParseCoordinates(*row.keys.begin());
-        ASSERT_TRUE(afterKey->MakeWhiteMove(key)) << row.fen;
-        EXPECT_TRUE(afterKey->DoAllBlackRepliesLoseQuickly()) << row.fen;
+        ASSERT_TRUE(MakeWhiteMove(*afterKey, key)) << row.fen;
+        EXPECT_TRUE(DoAllBlackRepliesLoseQuickly(*afterKey)) << row.fen;
         ++keys;
     }
     EXPECT_GT(keys, 20);

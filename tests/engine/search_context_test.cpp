@@ -69,9 +69,9 @@ TEST(SearchContext, CloneRepointsEveryStackedPositionToTheClone)
     EXPECT_EQ(clone->m_vKeyMovesFound[0].to, 28);
     EXPECT_EQ(clone->m_nPause.load(), 1);
 
-    worker.DeleteSearchContext();
+    DeleteSearchContext(worker);
     EXPECT_EQ(worker.m_pSearchContext, nullptr);
-    owner.DeleteSearchContext();
+    DeleteSearchContext(owner);
 }
 
 TEST(SearchContext, ResetKeepsOrClearsOwnerAndRoot)
@@ -128,7 +128,7 @@ TEST(SearchContext, SharedMovesLogStaysOpenWhenTheContextGoes)
     board.m_pSearchContext = new TSearchContext(&board);
     board.m_pSearchContext->m_pMovesLog = log;
     board.m_pSearchContext->m_shLogShared = 1;
-    board.DeleteSearchContext();
+    DeleteSearchContext(board);
     EXPECT_GT(std::fputs("still open\n", log), -1);
     EXPECT_EQ(std::fclose(log), 0);
 }

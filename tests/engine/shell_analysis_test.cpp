@@ -18,6 +18,8 @@
 #include "engine/search/search_context.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ int CountMatesInOne(const TChessboard& position)
     for (const TMove& m : Legal(position)) {
         TChessboard* after = PrepareChildSlot(position);
         TMove made = m;
-        if (after->MakeWhiteMove(made) && bruteforce::BlackLosesWithin(*after, 1))
+        if (MakeWhiteMove(*after, made) && bruteforce::BlackLosesWithin(*after, 1))
             ++count;
     }
     return count;
@@ -98,7 +100,7 @@ TEST(DefenceChoice, MainVariantDefenceLeavesWhiteTheFewestMatingMoves)
         ASSERT_TRUE(start.SetUp(row.fen, 2, 1));
         TChessboard* afterKey = PrepareChildSlot(start.root);
         TMove key = matesearch::ParseCoordinates(*row.keys.begin());
-        ASSERT_TRUE(afterKey->MakeWhiteMove(key));
+        ASSERT_TRUE(MakeWhiteMove(*afterKey, key));
         TSearchSetup defence;
         ASSERT_TRUE(SetUpWithPlies(defence, afterKey->GetFENString(false), 2));
         const std::vector<TMove> replies = Legal(defence.root);
@@ -114,7 +116,7 @@ TEST(DefenceChoice, MainVariantDefenceLeavesWhiteTheFewestMatingMoves)
         for (const TMove& reply : replies) {
             TChessboard* after = PrepareChildSlot(defence.root);
             TMove made = reply;
-            ASSERT_NE(after->MakeBlackMove(made), 0);
+            ASSERT_NE(MakeBlackMove(*after, made), 0);
             const int mates = CountMatesInOne(*after);
             ASSERT_GT(mates, 0) << row.fen << " " << MoveCoordinates(reply);
             fewest = std::min(fewest, mates);
@@ -148,7 +150,7 @@ TEST(FreePlayMove, OpeningTermAppliesAbove235PliesAndPunishesAnEarlyRook)
         ASSERT_TRUE(SetUpWithPlies(setup, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", plies));
         TChessboard* after = PrepareChildSlot(setup.root);
         TMove move = matesearch::ParseCoordinates("e2e4");
-        ASSERT_TRUE(after->MakeWhiteMove(move));
+        ASSERT_TRUE(MakeWhiteMove(*after, move));
         const std::int32_t score = EvaluateFreePlayMove(*after, move);
         if (after->m_shPliesLeft > 235)
             EXPECT_GT(score, 0) << "e4 attacks d5 and f5";
@@ -160,7 +162,7 @@ TEST(FreePlayMove, OpeningTermAppliesAbove235PliesAndPunishesAnEarlyRook)
     ASSERT_TRUE(SetUpWithPlies(rook, "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 251));
     TChessboard* after = PrepareChildSlot(rook.root);
     TMove move = matesearch::ParseCoordinates("a1a3");
-    ASSERT_TRUE(after->MakeWhiteMove(move));
+    ASSERT_TRUE(MakeWhiteMove(*after, move));
     EXPECT_EQ(EvaluateFreePlayMove(*after, move), 5 * 100 - 30);
 }
 
@@ -195,7 +197,7 @@ TEST(RegisterMoveVerdicts, MatesAndStalematesAreSettledWithoutData)
     for (const TMove& m : Legal(setup.root)) {
         TChessboard* after = PrepareChildSlot(setup.root);
         TMove made = m;
-        ASSERT_TRUE(after->MakeWhiteMove(made));
+        ASSERT_TRUE(MakeWhiteMove(*after, made));
         if (!Legal(*after).empty())
             continue;
         const bool bMate = bruteforce::IsAttackedByWhite(*after, after->BlackKingSquare());

@@ -8,6 +8,7 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/placement_board.h"
+#include "engine/search/make_move_black.h"
 
 TEST(ShortMateFilters, CheckWithSingleEscape)
 {
@@ -64,7 +65,7 @@ TEST(ShortMateFilters, FilterKeepsRepliesWithoutShortMate)
         for (BYTE i = 0; i < count; ++i) {
             TChessboard* after = PrepareChildSlot(setup.root);
             TMove reply = replies[i];
-            ASSERT_NE(after->MakeBlackMove(reply), 0);
+            ASSERT_NE(MakeBlackMove(*after, reply), 0);
             if (bruteforce::WhiteMatesIn(*after, depth))
                 continue;
             ASSERT_LT(expected, n) << c.fen << ": reply " << matesearch::MoveCoordinates(replies[i]) << " dropped";
@@ -93,7 +94,7 @@ TEST(ShortMateFilters, SafeQueenPromotion)
         matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, c.plies)) << c.fen;
         const TChessboard before = setup.root;
-        EXPECT_EQ(setup.root.CanWhiteForceSafeQueenPromotion(), c.bExpected) << c.fen << ": " << c.why;
+        EXPECT_EQ(CanWhiteForceSafeQueenPromotion(setup.root), c.bExpected) << c.fen << ": " << c.why;
         EXPECT_TRUE(placement::SameBytes(setup.root, before)) << c.fen;
     }
 }

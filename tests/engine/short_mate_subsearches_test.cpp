@@ -7,6 +7,8 @@
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/predicates/short_mate_subsearches.h"
+#include "engine/search/make_move_black.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ TEST(ShortMateSubsearches, WhiteMoveForcingAShortMate)
         TSearchSetup setup;
         ASSERT_TRUE(SetUpWithPlies(setup, c.fen, c.plies)) << c.fen;
         const TChessboard before = setup.root;
-        EXPECT_EQ(setup.root.FindWhiteMoveForcingShortMate(0, nullptr, nullptr), c.found) << c.why;
+        EXPECT_EQ(FindWhiteMoveForcingShortMate(setup.root, 0, nullptr, nullptr), c.found) << c.why;
         EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << c.why;
     }
 }
@@ -56,8 +58,8 @@ TEST(ShortMateSubsearches, AfterABlackCaptureOnlyAMateNowCounts)
     ASSERT_TRUE(SetUpWithPlies(setup, "7k/6pp/8/8/8/8/r7/RR4K1 b - - 0 1", 10));
     TChessboard* after = PrepareChildSlot(setup.root);
     TMove capture = matesearch::ParseCoordinates("a2a1");
-    ASSERT_NE(after->MakeBlackMove(capture), 0);
-    EXPECT_FALSE(after->FindWhiteMoveForcingShortMate(0, nullptr, nullptr));
+    ASSERT_NE(MakeBlackMove(*after, capture), 0);
+    EXPECT_FALSE(FindWhiteMoveForcingShortMate(*after, 0, nullptr, nullptr));
 }
 
 TEST(ShortMateSubsearches, BlackRepliesThatAllAllowAShortMate)
@@ -74,18 +76,18 @@ TEST(ShortMateSubsearches, BlackRepliesThatAllAllowAShortMate)
     for (const Case& c : cases) {
         TSearchSetup setup;
         ASSERT_TRUE(SetUpWithPlies(setup, c.fen, 2)) << c.fen;
-        EXPECT_EQ(setup.root.DoAllBlackRepliesAllowShortMateSeaSnake(nullptr), c.all) << c.why;
+        EXPECT_EQ(DoAllBlackRepliesAllowShortMateSeaSnake(setup.root, nullptr), c.all) << c.why;
     }
     // With the rook exempt, its quiet moves are let pass.
     TSearchSetup setup;
     ASSERT_TRUE(SetUpWithPlies(setup, "7k/p7/6K1/8/8/8/r7/1R6 b - - 0 1", 2));
     const BYTE pair[2] = {static_cast<BYTE>(Sq("a2")), NO_SQUARE};
-    EXPECT_TRUE(setup.root.DoAllBlackRepliesAllowShortMateSeaSnake(pair));
+    EXPECT_TRUE(DoAllBlackRepliesAllowShortMateSeaSnake(setup.root, pair));
     // Its capture is not let pass: Rxb1 leaves no mate.
     TSearchSetup capture;
     ASSERT_TRUE(SetUpWithPlies(capture, "7k/p7/6K1/8/8/8/8/1R1r4 b - - 0 1", 2));
     const BYTE pair2[2] = {static_cast<BYTE>(Sq("d1")), NO_SQUARE};
-    EXPECT_FALSE(capture.root.DoAllBlackRepliesAllowShortMateSeaSnake(pair2));
+    EXPECT_FALSE(DoAllBlackRepliesAllowShortMateSeaSnake(capture.root, pair2));
 }
 
 TEST(ShortMateSubsearches, MaterialGainOverCapturesAndPromotions)
@@ -108,7 +110,7 @@ TEST(ShortMateSubsearches, MaterialGainOverCapturesAndPromotions)
         TSearchSetup setup;
         ASSERT_TRUE(SetUpWithPlies(setup, c.fen, c.plies)) << c.fen;
         const TChessboard before = setup.root;
-        EXPECT_EQ(setup.root.CanWhiteForceMaterialGainWithTest(c.plies, 0, static_cast<std::int16_t>(c.balance)), c.gain)
+        EXPECT_EQ(CanWhiteForceMaterialGainWithTest(setup.root, c.plies, 0, static_cast<std::int16_t>(c.balance)), c.gain)
             << c.why;
         EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << c.why;
     }
@@ -116,5 +118,5 @@ TEST(ShortMateSubsearches, MaterialGainOverCapturesAndPromotions)
     TSearchSetup setup;
     ASSERT_TRUE(SetUpWithPlies(setup, "7k/8/8/3q4/8/8/8/K2R4 w - - 0 1", 1));
     setup.context->m_pfnMaterialGainTest = RefuseEveryGain;
-    EXPECT_FALSE(setup.root.CanWhiteForceMaterialGainWithTest(1, 0, 0));
+    EXPECT_FALSE(CanWhiteForceMaterialGainWithTest(setup.root, 1, 0, 0));
 }

@@ -12,6 +12,11 @@
 #include "support/mate_search_setup.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
+#include "engine/heuristics/mate_by_move.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_two.h"
 
 
 namespace {
@@ -44,7 +49,7 @@ TEST(MateInOne, FindsEveryKindOfCheckingMateAndOnlyMates)
         perft::TRoot root;
         ASSERT_TRUE(perft::SetUp(root, c.fen, 1)) << c.fen;
         const TChessboard before = root.board;
-        EXPECT_EQ(root.board.IsMateInOne(), c.bMate) << c.fen << ": " << c.why;
+        EXPECT_EQ(IsMateInOne(root.board), c.bMate) << c.fen << ": " << c.why;
         EXPECT_EQ(std::memcmp(&before, &root.board, sizeof before), 0) << c.fen << ": the position is left as it was";
     }
 }
@@ -56,8 +61,8 @@ TEST(MateInOne, FindsTheEnPassantCaptureThatMates)
     ASSERT_TRUE(perft::SetUp(root, "1n5R/1pkp4/1p6/4P3/B7/8/8/3R3K b - - 0 1", 1));
     TChessboard* afterBlack = PrepareChildSlot(root.board);
     TMove doubleStep{static_cast<BYTE>(Sq("d7")), static_cast<BYTE>(Sq("d5")), 0, 0};
-    ASSERT_EQ(afterBlack->MakeBlackMove(doubleStep), 1);
-    EXPECT_TRUE(afterBlack->IsMateInOne());
+    ASSERT_EQ(MakeBlackMove(*afterBlack, doubleStep), 1);
+    EXPECT_TRUE(IsMateInOne(*afterBlack));
 }
 
 TEST(MateInOne, WhiteInCheckTriesOnlyEvasions)
@@ -67,11 +72,11 @@ TEST(MateInOne, WhiteInCheckTriesOnlyEvasions)
     perft::TRoot root;
     ASSERT_TRUE(perft::SetUp(root, "k7/8/1K6/4Q3/8/8/8/1r6 w - - 0 1", 1));
     ASSERT_NE(root.board.m_chWhiteKingChecker, NO_CHECKER);
-    EXPECT_FALSE(root.board.IsMateInOne());
+    EXPECT_FALSE(IsMateInOne(root.board));
     // Without the checking rook the same queen move mates.
     perft::TRoot free;
     ASSERT_TRUE(perft::SetUp(free, "k7/8/1K6/4Q3/8/8/8/8 w - - 0 1", 1));
-    EXPECT_TRUE(free.board.IsMateInOne());
+    EXPECT_TRUE(IsMateInOne(free.board));
 }
 
 TEST(ShortMates, MateInTwoAgreesWithTheSolverOnTwoMovers)
@@ -81,8 +86,8 @@ TEST(ShortMates, MateInTwoAgreesWithTheSolverOnTwoMovers)
     for (const auto& row : rows) {
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 3)) << row.fen;
-        EXPECT_FALSE(root.board.IsMateInOne()) << row.fen << ": no shorter mate exists";
-        EXPECT_TRUE(root.board.IsMateInTwo()) << row.fen;
+        EXPECT_FALSE(IsMateInOne(root.board)) << row.fen << ": no shorter mate exists";
+        EXPECT_TRUE(IsMateInTwo(root.board)) << row.fen;
     }
 }
 
@@ -91,8 +96,8 @@ TEST(ShortMates, MateInThreeFindsThreeMoversThatMateInTwoDoesNot)
     for (const auto& row : matesearch::LoadDirectMates(3)) {
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 5)) << row.fen;
-        EXPECT_FALSE(root.board.IsMateInTwo()) << row.fen;
-        EXPECT_TRUE(root.board.IsMateInThree()) << row.fen;
+        EXPECT_FALSE(IsMateInTwo(root.board)) << row.fen;
+        EXPECT_TRUE(IsMateInThree(root.board)) << row.fen;
     }
 }
 
@@ -105,8 +110,8 @@ TEST(ShortMates, MateInThreeFindsOnlyMatesWithinItsPlies)
     for (const auto& row : rows) {
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 7)) << row.fen;
-        EXPECT_FALSE(root.board.IsMateInThree()) << row.fen;
-        EXPECT_TRUE(root.board.IsMateInFour()) << row.fen;
+        EXPECT_FALSE(IsMateInThree(root.board)) << row.fen;
+        EXPECT_TRUE(IsMateInFour(root.board)) << row.fen;
     }
 }
 
@@ -123,7 +128,7 @@ TEST(ShortMates, MateInTwoStoresItsVerdictAndTrustsTheRegister)
     perft::TRoot stored;
     ASSERT_TRUE(matesearch::SetUpWithPlies(stored, rows[0].fen, 3, 11));
     stored.board.m_pProblem = &problem;
-    EXPECT_TRUE(stored.board.IsMateInTwo());
+    EXPECT_TRUE(IsMateInTwo(stored.board));
     EXPECT_EQ(reg->Find(3, stored.board, 0, 0), REGISTER_MATE);
 
     // A stored no-mate of five plies is believed without a search.
@@ -131,14 +136,14 @@ TEST(ShortMates, MateInTwoStoresItsVerdictAndTrustsTheRegister)
     ASSERT_TRUE(matesearch::SetUpWithPlies(believed, rows[1].fen, 3, 11));
     believed.board.m_pProblem = &problem;
     reg->Insert(5, believed.board, false);
-    EXPECT_FALSE(believed.board.IsMateInTwo());
+    EXPECT_FALSE(IsMateInTwo(believed.board));
 
     // A shallow problem neither asks nor stores.
     perft::TRoot shallow;
     ASSERT_TRUE(matesearch::SetUpWithPlies(shallow, rows[1].fen, 3, 9));
     shallow.board.m_pProblem = &problem;
     const DWORD before = reg->GetCount();
-    EXPECT_TRUE(shallow.board.IsMateInTwo());
+    EXPECT_TRUE(IsMateInTwo(shallow.board));
     EXPECT_EQ(reg->GetCount(), before);
 
     // A stop for every thread keeps the answer but drops the store.
@@ -146,7 +151,7 @@ TEST(ShortMates, MateInTwoStoresItsVerdictAndTrustsTheRegister)
     ASSERT_TRUE(matesearch::SetUpWithPlies(stopped, rows[2 % rows.size()].fen, 3, 11));
     stopped.board.m_pProblem = &problem;
     problem.m_schedulerState.Set(3, -1);
-    EXPECT_TRUE(stopped.board.IsMateInTwo());
+    EXPECT_TRUE(IsMateInTwo(stopped.board));
     problem.m_schedulerState.SetNormal();
     EXPECT_EQ(reg->Find(3, stopped.board, 0, 0), REGISTER_UNDECIDED);
 }
@@ -158,15 +163,15 @@ TEST(MateByMove, KnightUncoveringTheQueenGivesDoubleCheck)
     perft::TRoot root;
     ASSERT_TRUE(perft::SetUp(root, "6rk/7p/1K6/4N3/8/8/8/Q4r2 w - - 0 1", 1));
     const TChessboard before = root.board;
-    EXPECT_TRUE(root.board.IsMateByKnightMove(4, 4, 5, 6));
+    EXPECT_TRUE(IsMateByKnightMove(root.board, 4, 4, 5, 6));
     EXPECT_EQ(std::memcmp(&before, &root.board, sizeof before), 0);
-    EXPECT_TRUE(root.board.IsMateInOne());
+    EXPECT_TRUE(IsMateInOne(root.board));
 
     // Without the queen the same knight check is met by Rxf7.
     perft::TRoot single;
     ASSERT_TRUE(perft::SetUp(single, "6rk/7p/1K6/4N3/8/8/8/5r2 w - - 0 1", 1));
-    EXPECT_FALSE(single.board.IsMateByKnightMove(4, 4, 5, 6));
-    EXPECT_FALSE(single.board.IsMateInOne());
+    EXPECT_FALSE(IsMateByKnightMove(single.board, 4, 4, 5, 6));
+    EXPECT_FALSE(IsMateInOne(single.board));
 }
 
 TEST(MateByMove, PinnedRookLeavingItsLineIsNoMate)
@@ -175,7 +180,7 @@ TEST(MateByMove, PinnedRookLeavingItsLineIsNoMate)
     perft::TRoot root;
     ASSERT_TRUE(perft::SetUp(root, "4r2k/8/8/8/4R3/8/8/4K3 w - - 0 1", 1));
     const TChessboard before = root.board;
-    EXPECT_FALSE(root.board.IsMateByRookMove(4, 3, 7, 3));
+    EXPECT_FALSE(IsMateByRookMove(root.board, 4, 3, 7, 3));
     EXPECT_EQ(std::memcmp(&before, &root.board, sizeof before), 0);
 }
 
@@ -184,10 +189,10 @@ TEST(MateByMove, CheckingMoveMateInTwo)
     perft::TRoot root;
     ASSERT_TRUE(perft::SetUp(root, "k7/8/1K6/8/8/8/7Q/8 w - - 0 1", 1));
     root.board.m_shPliesLeft = 1;
-    EXPECT_TRUE(root.board.DoesCheckingMoveMateInTwo(Sq("h2"), Sq("h8"))) << "a mate at once, whatever the plies";
+    EXPECT_TRUE(DoesCheckingMoveMateInTwo(root.board, Sq("h2"), Sq("h8"))) << "a mate at once, whatever the plies";
     root.board.m_shPliesLeft = 3;
-    EXPECT_FALSE(root.board.DoesCheckingMoveMateInTwo(Sq("h2"), Sq("b8"))) << "the king takes the checker";
-    EXPECT_FALSE(root.board.DoesCheckingMoveMateInTwo(Sq("h2"), Sq("h3"))) << "no check";
+    EXPECT_FALSE(DoesCheckingMoveMateInTwo(root.board, Sq("h2"), Sq("b8"))) << "the king takes the checker";
+    EXPECT_FALSE(DoesCheckingMoveMateInTwo(root.board, Sq("h2"), Sq("h3"))) << "no check";
 }
 
 namespace {
@@ -200,7 +205,7 @@ bool IsMateInOneByEveryMove(const TChessboard& position)
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(position);
         TMove move = moves[i];
-        if (!child->MakeWhiteMove(move) || child->m_chBlackKingChecker == NO_CHECKER)
+        if (!MakeWhiteMove(*child, move) || child->m_chBlackKingChecker == NO_CHECKER)
             continue;
         TMove replies[kMaxMoves] = {};
         if (GenerateLegalBlackMoves(*child, replies) == 0)
@@ -225,17 +230,17 @@ TEST(MateInOne, AgreesWithTryingEveryMoveTwoPliesIntoTheFixtures)
             for (BYTE i = 0; i < count; ++i) {
                 TChessboard* afterWhite = PrepareChildSlot(root.board);
                 TMove move = moves[i];
-                ASSERT_TRUE(afterWhite->MakeWhiteMove(move));
+                ASSERT_TRUE(MakeWhiteMove(*afterWhite, move));
                 TMove replies[kMaxMoves] = {};
                 const BYTE replyCount = GenerateLegalBlackMoves(*afterWhite, replies);
                 for (BYTE j = 0; j < replyCount; ++j) {
                     TChessboard* afterBlack = PrepareChildSlot(*afterWhite);
                     TMove reply = replies[j];
-                    ASSERT_EQ(afterBlack->MakeBlackMove(reply), 1);
+                    ASSERT_EQ(MakeBlackMove(*afterBlack, reply), 1);
                     const bool bExpected = IsMateInOneByEveryMove(*afterBlack);
                     ++positions;
                     mates += bExpected;
-                    ASSERT_EQ(afterBlack->IsMateInOne(), bExpected)
+                    ASSERT_EQ(IsMateInOne(*afterBlack), bExpected)
                         << row.fen << " after " << int(move.from) << "-" << int(move.to) << " " << int(reply.from)
                         << "-" << int(reply.to);
                 }

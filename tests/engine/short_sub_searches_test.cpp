@@ -13,6 +13,8 @@
 #include "registers/temporary/aggregated_register.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/short_sub_searches.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ void ForEachFirstMove(matesearch::TSearchSetup& setup, Visit visit)
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(setup.root);
         TMove move = moves[i];
-        if (child->MakeWhiteMove(move))
+        if (MakeWhiteMove(*child, move))
             visit(move, *child);
     }
 }
@@ -47,24 +49,24 @@ TEST(PreTestWhiteNodeMate, ShortTestsRunOnlyForDeepNodesAndProveOnlyMates)
         matesearch::TSearchSetup two;
         ASSERT_TRUE(two.SetUp(twoMovers[i].fen, 2, 1));
         const TChessboard before = two.root;
-        EXPECT_EQ(two.root.PreTestWhiteNodeMate(6), SEARCH_MATE) << twoMovers[i].fen;
-        EXPECT_EQ(two.root.PreTestWhiteNodeMate(5), SEARCH_UNDECIDED) << twoMovers[i].fen;
+        EXPECT_EQ(PreTestWhiteNodeMate(two.root, 6), SEARCH_MATE) << twoMovers[i].fen;
+        EXPECT_EQ(PreTestWhiteNodeMate(two.root, 5), SEARCH_UNDECIDED) << twoMovers[i].fen;
         EXPECT_EQ(std::memcmp(&before, &two.root, sizeof before), 0);
 
         // With five plies the mate in two is found on a copy cut to three.
         matesearch::TSearchSetup longer;
         ASSERT_TRUE(longer.SetUp(twoMovers[i].fen, 3, 1));
-        EXPECT_EQ(longer.root.PreTestWhiteNodeMate(6), SEARCH_MATE) << twoMovers[i].fen;
+        EXPECT_EQ(PreTestWhiteNodeMate(longer.root, 6), SEARCH_MATE) << twoMovers[i].fen;
 
         // A three-mover has no mate in two: unknown, never "no mate".
         matesearch::TSearchSetup three;
         ASSERT_TRUE(three.SetUp(threeMovers[i].fen, 3, 1));
-        EXPECT_EQ(three.root.PreTestWhiteNodeMate(9), SEARCH_UNDECIDED) << threeMovers[i].fen;
+        EXPECT_EQ(PreTestWhiteNodeMate(three.root, 9), SEARCH_UNDECIDED) << threeMovers[i].fen;
     }
     // Mate in one with one ply left (Qh8 on the back rank).
     matesearch::TSearchSetup one;
     ASSERT_TRUE(one.SetUp("k7/8/1K6/8/8/8/7Q/8 w - - 0 1", 1, 1));
-    EXPECT_EQ(one.root.PreTestWhiteNodeMate(6), SEARCH_MATE);
+    EXPECT_EQ(PreTestWhiteNodeMate(one.root, 6), SEARCH_MATE);
 }
 
 TEST(PreTestWhiteNodeMate, AnswersFromTheTemporaryRegisterInDeepProblems)
@@ -78,20 +80,20 @@ TEST(PreTestWhiteNodeMate, AnswersFromTheTemporaryRegisterInDeepProblems)
 
     // A mate known only for more plies, with no no-mate length: unknown.
     reg->Insert(9, setup.root, true);
-    EXPECT_EQ(setup.root.PreTestWhiteNodeMate(5), SEARCH_UNDECIDED);
+    EXPECT_EQ(PreTestWhiteNodeMate(setup.root, 5), SEARCH_UNDECIDED);
     // A no-mate known for at least the plies left answers without a search.
     reg->Insert(5, setup.root, false);
-    EXPECT_EQ(setup.root.PreTestWhiteNodeMate(5), SEARCH_NO_MATE);
+    EXPECT_EQ(PreTestWhiteNodeMate(setup.root, 5), SEARCH_NO_MATE);
     // A mate within the plies left.
     reg->Insert(5, setup.root, true);
-    EXPECT_EQ(setup.root.PreTestWhiteNodeMate(5), SEARCH_MATE);
+    EXPECT_EQ(PreTestWhiteNodeMate(setup.root, 5), SEARCH_MATE);
 
     // A shallow problem does not probe.
     matesearch::TSearchSetup shallow;
     ASSERT_TRUE(shallow.SetUp(threeMovers[0].fen, 3, 1, 9));
     shallow.problem->GetTemporaryRegister()->SetEntryLimit(1000);
     shallow.problem->GetTemporaryRegister()->Insert(5, shallow.root, true);
-    EXPECT_EQ(shallow.root.PreTestWhiteNodeMate(5), SEARCH_UNDECIDED);
+    EXPECT_EQ(PreTestWhiteNodeMate(shallow.root, 5), SEARCH_UNDECIDED);
 }
 
 TEST(DoAllBlackRepliesAllowMateInOneOrTwo, AgreesWithTheKeysOfTwoAndThreeMovers)
@@ -110,7 +112,7 @@ TEST(DoAllBlackRepliesAllowMateInOneOrTwo, AgreesWithTheKeysOfTwoAndThreeMovers)
             setup.root.m_shPliesLeft = setup.root.m_shPliesAtStart = static_cast<WORD>(c.pliesAfterMove + 1);
             ForEachFirstMove(setup, [&](const TMove& move, TChessboard& after) {
                 const TChessboard before = after;
-                EXPECT_EQ(after.DoAllBlackRepliesAllowMateInOneOrTwo(), matesearch::IsKey(rows[i], move) ? 1 : 0)
+                EXPECT_EQ(DoAllBlackRepliesAllowMateInOneOrTwo(after), matesearch::IsKey(rows[i], move) ? 1 : 0)
                     << rows[i].fen << " " << matesearch::MoveCoordinates(move) << " plies " << c.pliesAfterMove;
                 EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
             });
@@ -133,7 +135,7 @@ TEST(DoAllBlackRepliesAllowMateInOneOrTwo, MateCountsAndStalemateDoesNot)
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 1, 1));
         setup.root.m_shPliesLeft = setup.root.m_shPliesAtStart = 2;
-        EXPECT_EQ(setup.root.DoAllBlackRepliesAllowMateInOneOrTwo(), c.expected) << c.why;
+        EXPECT_EQ(DoAllBlackRepliesAllowMateInOneOrTwo(setup.root), c.expected) << c.why;
     }
 }
 
@@ -159,7 +161,7 @@ TEST(DoesTriangleQueenMoveHold, TheFirstReplyLeavingThePatternDecides)
         ASSERT_TRUE(setup.SetUp(c.fen, 2, 1));
         std::memset(setup.context->m_aPinnedRookReferenceBoard, 0, 64);
         const TChessboard before = setup.root;
-        EXPECT_EQ(setup.root.DoesTriangleQueenMoveHold(Move(c.from, c.to)), c.expected) << c.fen << ": " << c.why;
+        EXPECT_EQ(DoesTriangleQueenMoveHold(setup.root, Move(c.from, c.to)), c.expected) << c.fen << ": " << c.why;
         EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0);
     }
 }
@@ -171,7 +173,7 @@ TEST(DoesTriangleQueenMoveHold, RepliesThatKeepThePatternNeedNoSearch)
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("k1B5/rpP4p/pP6/P7/8/8/8/3QK3 w - - 0 1", 2, 1));
     const TMove queenMove = Move("d1", "d3");
-    EXPECT_EQ(setup.root.DoesTriangleQueenMoveHold(queenMove), 0) << "no pattern: the first push decides";
+    EXPECT_EQ(DoesTriangleQueenMoveHold(setup.root, queenMove), 0) << "no pattern: the first push decides";
 
     // The pattern of the position after Qd3: black pawns are not compared,
     // so both pushes keep it.
@@ -183,5 +185,5 @@ TEST(DoesTriangleQueenMoveHold, RepliesThatKeepThePatternNeedNoSearch)
     std::memcpy(ctx.m_aPinnedRookReferenceBoard, setup.root.m_aBoard, 64);
     ctx.m_aPinnedRookReferenceBoard[Sq("d1")] = PIECE_EMPTY;
     ctx.m_aPinnedRookReferenceBoard[Sq("d3")] = WHITE_QUEEN;
-    EXPECT_EQ(setup.root.DoesTriangleQueenMoveHold(queenMove), 1);
+    EXPECT_EQ(DoesTriangleQueenMoveHold(setup.root, queenMove), 1);
 }

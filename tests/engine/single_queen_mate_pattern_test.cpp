@@ -27,23 +27,23 @@ TEST(SingleQueenMatePattern, MatingSquaresAndTheirPacking)
 {
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(kCornerKing, 6, 1));
-    EXPECT_TRUE(setup.root.IsSingleQueenMateSquare(0, 7));  // a8
-    EXPECT_TRUE(setup.root.IsSingleQueenMateSquare(1, 7));  // b8
-    EXPECT_FALSE(setup.root.IsSingleQueenMateSquare(2, 7)); // c8
-    EXPECT_FALSE(setup.root.IsSingleQueenMateSquare(0, 6)); // a7 holds a black pawn
+    EXPECT_TRUE(IsSingleQueenMateSquare(setup.root, 0, 7));  // a8
+    EXPECT_TRUE(IsSingleQueenMateSquare(setup.root, 1, 7));  // b8
+    EXPECT_FALSE(IsSingleQueenMateSquare(setup.root, 2, 7)); // c8
+    EXPECT_FALSE(IsSingleQueenMateSquare(setup.root, 0, 6)); // a7 holds a black pawn
     // b8 first, the corner a8 last; the byte above the two squares is 0xFF.
-    EXPECT_EQ(setup.root.GetSingleQueenMateSquares(), 0x00FF3938u);
+    EXPECT_EQ(GetSingleQueenMateSquares(setup.root), 0x00FF3938u);
 
     // One candidate: d8 for the king on c8 (c8 and d7 are the b7 and c6 pawns'):
     // the square in the lowest byte, 0xFF in the next.
     TSearchSetup one;
     ASSERT_TRUE(one.SetUp("r1k5/pPp5/P1P5/8/8/8/8/K6Q w - - 0 1", 6, 1));
-    EXPECT_TRUE(one.root.IsSingleQueenMateSquare(3, 7));
-    EXPECT_EQ(one.root.GetSingleQueenMateSquares(), 0x0000FF3Bu);
+    EXPECT_TRUE(IsSingleQueenMateSquare(one.root, 3, 7));
+    EXPECT_EQ(GetSingleQueenMateSquares(one.root), 0x0000FF3Bu);
 
     TSearchSetup none;
     ASSERT_TRUE(none.SetUp("8/8/3k4/p7/P7/8/8/K6Q w - - 0 1", 6, 1));
-    EXPECT_EQ(none.root.GetSingleQueenMateSquares(), 255u);
+    EXPECT_EQ(GetSingleQueenMateSquares(none.root), 255u);
 }
 
 TEST(SingleQueenMatePattern, CandidateOrder)
@@ -60,9 +60,9 @@ TEST(SingleQueenMatePattern, SquaresFarFromTheWhiteKing)
     const DWORD packed = 0x00FF3938; // b8, a8
     const TChessboard near = testboard::MakeBoard({{"b6", WHITE_KING}, {"h1", BLACK_KING}});
     const TChessboard far = testboard::MakeBoard({{"a1", WHITE_KING}, {"h1", BLACK_KING}});
-    EXPECT_FALSE(near.IsAnySquareFarFromWhiteKing(packed));
-    EXPECT_TRUE(far.IsAnySquareFarFromWhiteKing(packed));
-    EXPECT_FALSE(far.IsAnySquareFarFromWhiteKing(255));
+    EXPECT_FALSE(IsAnySquareFarFromWhiteKing(near, packed));
+    EXPECT_TRUE(IsAnySquareFarFromWhiteKing(far, packed));
+    EXPECT_FALSE(IsAnySquareFarFromWhiteKing(far, 255));
 }
 
 TEST(SingleQueenMatePattern, SolidProtection)
@@ -82,7 +82,7 @@ TEST(SingleQueenMatePattern, SolidProtection)
     for (const Case& c : cases) {
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 6, 1)) << c.fen;
-        EXPECT_EQ(setup.root.IsSquareSolidlyProtectedByBlack(SquareFile(Sq(c.square)), SquareRank(Sq(c.square))), c.solid)
+        EXPECT_EQ(IsSquareSolidlyProtectedByBlack(setup.root, SquareFile(Sq(c.square)), SquareRank(Sq(c.square))), c.solid)
             << c.why;
     }
 }
@@ -95,7 +95,7 @@ TEST(SingleQueenMatePattern, FixedMenAndTakeablePawns)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("7k/8/8/3Q4/2p5/4n3/1p4p1/K7 w - - 0 1", 6, 1));
     TSquareList65 fixed, takeable;
-    setup.root.PrepareSingleQueenMateSquareLists(fixed, takeable);
+    PrepareSingleQueenMateSquareLists(setup.root, fixed, takeable);
     ASSERT_EQ(fixed.Count(), 4);
     EXPECT_EQ(fixed[0], Sq("a1"));
     EXPECT_EQ(fixed[1], Sq("b2"));
@@ -122,9 +122,9 @@ TEST(SingleQueenMatePattern, PatternNeedsPliesAndTwoBlackOfficers)
         ASSERT_TRUE(setup.SetUp(c.fen, 6, 1)) << c.fen;
         setup.root.m_shPliesLeft = setup.root.m_shPliesAtStart = c.plies;
         const TChessboard before = setup.root;
-        EXPECT_FALSE(setup.root.IsSingleQueenMatePattern(0)) << c.why;
-        EXPECT_FALSE(setup.root.IsSingleQueenMatePattern(1)) << c.why;
-        EXPECT_FALSE(setup.root.TrySetSingleQueenMateHeuristic()) << c.why;
+        EXPECT_FALSE(IsSingleQueenMatePattern(setup.root, 0)) << c.why;
+        EXPECT_FALSE(IsSingleQueenMatePattern(setup.root, 1)) << c.why;
+        EXPECT_FALSE(TrySetSingleQueenMateHeuristic(setup.root)) << c.why;
         EXPECT_EQ(setup.context->m_nSingleQueenPatternMode, 0xFF) << c.why;
         EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << c.why;
     }
@@ -140,17 +140,17 @@ TEST(SingleQueenMatePattern, LockedPositionSetsTheHeuristicWithItsSquares)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp(kLocked, 6, 1));
     const TChessboard before = setup.root;
-    EXPECT_TRUE(setup.root.IsSingleQueenMatePattern(0));
+    EXPECT_TRUE(IsSingleQueenMatePattern(setup.root, 0));
     EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0);
-    ASSERT_TRUE(setup.root.TrySetSingleQueenMateHeuristic());
+    ASSERT_TRUE(TrySetSingleQueenMateHeuristic(setup.root));
     EXPECT_NE(setup.root.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE, 0u);
     EXPECT_EQ(setup.context->m_nSingleQueenPatternMode, 0);
-    const DWORD packed = setup.root.GetSingleQueenMateSquares();
+    const DWORD packed = GetSingleQueenMateSquares(setup.root);
     ASSERT_NE(packed, 255u);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(setup.context->m_aSingleQueenTargets[i], static_cast<BYTE>(packed >> (8 * i)));
     // With seven plies left the pattern is not looked at.
     TSearchSetup shallow;
     ASSERT_TRUE(shallow.SetUp(kLocked, 4, 1));
-    EXPECT_FALSE(shallow.root.IsSingleQueenMatePattern(0));
+    EXPECT_FALSE(IsSingleQueenMatePattern(shallow.root, 0));
 }

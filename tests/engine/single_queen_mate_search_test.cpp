@@ -7,6 +7,8 @@
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/single_queen_mate_search.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ TEST(SingleQueenMateSearch, PawnsOnlyDoubleStepsFirst)
     ASSERT_TRUE(setup.SetUp("7k/8/8/8/8/8/2P1P3/K7 w - - 0 1", 3, 1));
     TMove moves[kMaxMoves] = {};
     const BYTE count = GenerateLegalWhiteMoves(setup.root, moves);
-    EXPECT_FALSE(setup.root.OrderWhiteMovesForSingleQueenMate(count, moves, NO_SQUARE));
+    EXPECT_FALSE(OrderWhiteMovesForSingleQueenMate(setup.root, count, moves, NO_SQUARE));
     EXPECT_EQ(moves[0].to - moves[0].from, 16);
     EXPECT_EQ(moves[1].to - moves[1].from, 16);
     EXPECT_EQ(moves[2].to - moves[2].from, 8);
@@ -35,12 +37,12 @@ TEST(SingleQueenMateSearch, QueenMoveLeavingNoFlightComesFirst)
     setup.context->m_nSingleQueenPatternMode = 1;
     TMove moves[kMaxMoves] = {};
     const BYTE count = GenerateLegalWhiteMoves(setup.root, moves);
-    EXPECT_FALSE(setup.root.OrderWhiteMovesForSingleQueenMate(count, moves, NO_SQUARE));
+    EXPECT_FALSE(OrderWhiteMovesForSingleQueenMate(setup.root, count, moves, NO_SQUARE));
     EXPECT_EQ(moves[0].key, -128);
     // With the queen on the key, the king has no flight: check it on the board.
     TChessboard* child = PrepareChildSlot(setup.root);
     TMove first = moves[0];
-    ASSERT_TRUE(child->MakeWhiteMove(first));
+    ASSERT_TRUE(MakeWhiteMove(*child, first));
     for (int sq : {Sq("a7"), Sq("b7"), Sq("b8")})
         EXPECT_TRUE(child->IsSquareAttackedByWhite(SquareFile(sq), SquareRank(sq)));
 }
@@ -53,7 +55,7 @@ TEST(SingleQueenMateSearch, BlackNodeFailsOnAFigureMove)
     setup.root.m_shPliesLeft = setup.root.m_shPliesAtStart = 4;
     setup.context->m_aSingleQueenTargets[0] = static_cast<BYTE>(Sq("a8"));
     setup.context->m_nSingleQueenTargetIndex = 0;
-    EXPECT_EQ(setup.root.FindBlackDefenceForSingleQueenMate(0), SEARCH_NO_MATE);
+    EXPECT_EQ(FindBlackDefenceForSingleQueenMate(setup.root, 0), SEARCH_NO_MATE);
 }
 
 TEST(SingleQueenMateSearch, BlackPawnsImmobile)
@@ -73,7 +75,7 @@ TEST(SingleQueenMateSearch, BlackPawnsImmobile)
     for (const Case& c : cases) {
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 3, 1)) << c.fen;
-        EXPECT_EQ(setup.root.AreAllBlackPawnsImmobile(), c.expected) << c.fen;
+        EXPECT_EQ(AreAllBlackPawnsImmobile(setup.root), c.expected) << c.fen;
     }
 }
 

@@ -13,6 +13,8 @@
 #include "board/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
 #include "support/mate_search_setup.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -143,13 +145,13 @@ TEST(SolveEntry, QuickPassTrustsTheKeptRegister)
     TMove e4;
     e4.from = 12;
     e4.to = 28;
-    ASSERT_TRUE(afterE4->MakeWhiteMove(e4));
+    ASSERT_TRUE(MakeWhiteMove(*afterE4, e4));
     TMove replies[kMaxMoves];
     const BYTE count = GenerateLegalBlackMoves(*afterE4, replies);
     ASSERT_EQ(count, 20);
     for (int i = 0; i < count; ++i) {
         TChessboard* reply = PrepareChildSlot(*afterE4);
-        ASSERT_EQ(reply->MakeBlackMove(replies[i]), 1);
+        ASSERT_EQ(MakeBlackMove(*reply, replies[i]), 1);
         reg->Insert(5, *reply, true);
     }
     setup.problem->m_byLastSolveMode = SOLVEMODE_STOP_AT_FIRST_KEY;
@@ -245,7 +247,7 @@ TEST(SolveEntry, SwapsKingOnEdgeForSurroundedKingOnlyForQueenAndBishop)
         ASSERT_TRUE(setup.SetUp(c.fen, 3, 1));
         setup.root.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
         setup.context->m_bEdgeStrict = 1;
-        EXPECT_EQ(setup.root.SwapKingOnEdgeForSurroundedKing(), c.bSwapped) << c.fen;
+        EXPECT_EQ(SwapKingOnEdgeForSurroundedKing(setup.root), c.bSwapped) << c.fen;
         EXPECT_EQ(setup.root.m_dwSpecialHeuristics,
                   c.bSwapped ? static_cast<DWORD>(SH_ASSERTBLACKKINGSURROUNDED) : static_cast<DWORD>(SH_KEEPKINGONTHEEDGE))
             << c.fen;

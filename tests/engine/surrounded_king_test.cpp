@@ -17,6 +17,13 @@
 #include "support/board_builder.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/king_zone_predicates.h"
+#include "engine/heuristics/selection/double_check_confinement.h"
+#include "engine/heuristics/verdict/checker_capture_promotion.h"
+#include "engine/heuristics/verdict/surrounded_king_count.h"
+#include "engine/heuristics/verdict/surrounded_king_exceptions.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 using testboard::MakeBoard;
 
@@ -45,10 +52,10 @@ struct TLine {
         root.board.m_pSearchContext->m_pRootBoard = &root.board;
         afterWhite = PrepareChildSlot(root.board);
         TMove w = matesearch::ParseCoordinates(whiteMove);
-        EXPECT_TRUE(afterWhite->MakeWhiteMove(w)) << fen << " " << whiteMove;
+        EXPECT_TRUE(MakeWhiteMove(*afterWhite, w)) << fen << " " << whiteMove;
         afterBlack = PrepareChildSlot(*afterWhite);
         TMove b = matesearch::ParseCoordinates(blackReply);
-        EXPECT_NE(afterBlack->MakeBlackMove(b), 0) << fen << " " << blackReply;
+        EXPECT_NE(MakeBlackMove(*afterBlack, b), 0) << fen << " " << blackReply;
     }
 };
 
@@ -59,7 +66,7 @@ TEST(SurroundedKingPredicates, XrayCoverSeesThroughWhiteMenOtherThanPawns)
     // d8 with Qd1, Nd2 and d3-d7 empty: one white man between, covered in both forms.
     for (const bool lists : {false, true}) {
         const TChessboard b = MakeBoard({{"d1", WHITE_QUEEN}, {"d2", WHITE_KNIGHT}, {"h1", WHITE_KING}, {"h8", BLACK_KING}}, lists);
-        EXPECT_TRUE(b.IsSquareAttackedByWhiteWithXray(3, 7)) << lists;
+        EXPECT_TRUE(IsSquareAttackedByWhiteWithXray(b, 3, 7)) << lists;
     }
     // A bishop added on d3: two men between. The scan passes any number of
     // white men (none a pawn or a rook or queen of the line); the lists allow one.
@@ -67,15 +74,15 @@ TEST(SurroundedKingPredicates, XrayCoverSeesThroughWhiteMenOtherThanPawns)
         {{"d1", WHITE_QUEEN}, {"d2", WHITE_KNIGHT}, {"d3", WHITE_BISHOP}, {"h1", WHITE_KING}, {"h8", BLACK_KING}}, false);
     const TChessboard listed = MakeBoard(
         {{"d1", WHITE_QUEEN}, {"d2", WHITE_KNIGHT}, {"d3", WHITE_BISHOP}, {"h1", WHITE_KING}, {"h8", BLACK_KING}}, true);
-    EXPECT_TRUE(scan.IsSquareAttackedByWhiteWithXray(3, 7));
-    EXPECT_FALSE(listed.IsSquareAttackedByWhiteWithXray(3, 7));
+    EXPECT_TRUE(IsSquareAttackedByWhiteWithXray(scan, 3, 7));
+    EXPECT_FALSE(IsSquareAttackedByWhiteWithXray(listed, 3, 7));
     // A white pawn between always blocks.
     for (const bool lists : {false, true}) {
         const TChessboard b = MakeBoard({{"d1", WHITE_QUEEN}, {"d4", WHITE_PAWN}, {"h1", WHITE_KING}, {"h8", BLACK_KING}}, lists);
-        EXPECT_FALSE(b.IsSquareAttackedByWhiteWithXray(3, 7)) << lists;
+        EXPECT_FALSE(IsSquareAttackedByWhiteWithXray(b, 3, 7)) << lists;
         // The pawn itself covers c5 and e5; the king g1..., h1 covers g2.
-        EXPECT_TRUE(b.IsSquareAttackedByWhiteWithXray(4, 4)) << lists;
-        EXPECT_TRUE(b.IsSquareAttackedByWhiteWithXray(6, 1)) << lists;
+        EXPECT_TRUE(IsSquareAttackedByWhiteWithXray(b, 4, 4)) << lists;
+        EXPECT_TRUE(IsSquareAttackedByWhiteWithXray(b, 6, 1)) << lists;
     }
 }
 
@@ -92,26 +99,26 @@ TEST(SurroundedKingPredicates, CornerPatternsAndHeldLines)
 
     // Black king d8, white rook a6, nothing else on the 6th rank: the rank is held.
     const TChessboard b = MakeBoard({{"d8", BLACK_KING}, {"a6", WHITE_ROOK}, {"h1", WHITE_KING}});
-    EXPECT_TRUE(b.IsRankHeldByWhiteRookOrQueen(5));
-    EXPECT_FALSE(b.IsRankHeldByWhiteRookOrQueen(4));
-    EXPECT_TRUE(b.IsFileHeldByWhiteRookOrQueen(0)); // from a8 down the a-file the rook is first
-    EXPECT_FALSE(b.IsFileHeldByWhiteRookOrQueen(8));
+    EXPECT_TRUE(IsRankHeldByWhiteRookOrQueen(b, 5));
+    EXPECT_FALSE(IsRankHeldByWhiteRookOrQueen(b, 4));
+    EXPECT_TRUE(IsFileHeldByWhiteRookOrQueen(b, 0)); // from a8 down the a-file the rook is first
+    EXPECT_FALSE(IsFileHeldByWhiteRookOrQueen(b, 8));
     // A black pawn on c6 stands first on the way left from d6.
     const TChessboard blocked = MakeBoard({{"d8", BLACK_KING}, {"a6", WHITE_ROOK}, {"c6", BLACK_PAWN}, {"h1", WHITE_KING}});
-    EXPECT_FALSE(blocked.IsRankHeldByWhiteRookOrQueen(5));
+    EXPECT_FALSE(IsRankHeldByWhiteRookOrQueen(blocked, 5));
 }
 
 TEST(SurroundedKingPredicates, QueenOrRookTwoBesideTheKing)
 {
     // Black king e5. A rook on g1 reaches g5 along the g-file (g2-g4 empty).
-    EXPECT_TRUE(MakeBoard({{"e5", BLACK_KING}, {"g1", WHITE_ROOK}, {"a1", WHITE_KING}}).IsWhiteQueenAlignedWithBlackKing());
+    EXPECT_TRUE(IsWhiteQueenAlignedWithBlackKing(MakeBoard({{"e5", BLACK_KING}, {"g1", WHITE_ROOK}, {"a1", WHITE_KING}})));
     // A pawn on g3 blocks the file.
-    EXPECT_FALSE(MakeBoard({{"e5", BLACK_KING}, {"g1", WHITE_ROOK}, {"g3", WHITE_PAWN}, {"a1", WHITE_KING}})
-                     .IsWhiteQueenAlignedWithBlackKing());
+    EXPECT_FALSE(IsWhiteQueenAlignedWithBlackKing(MakeBoard({{"e5", BLACK_KING}, {"g1", WHITE_ROOK}, {"g3", WHITE_PAWN}, {"a1", WHITE_KING}})
+                     ));
     // A queen on a7 reaches e7 along the 7th rank (b7-d7 empty).
-    EXPECT_TRUE(MakeBoard({{"e5", BLACK_KING}, {"a7", WHITE_QUEEN}, {"a1", WHITE_KING}}).IsWhiteQueenAlignedWithBlackKing());
+    EXPECT_TRUE(IsWhiteQueenAlignedWithBlackKing(MakeBoard({{"e5", BLACK_KING}, {"a7", WHITE_QUEEN}, {"a1", WHITE_KING}})));
     // A queen on h8: three files and ranks away.
-    EXPECT_FALSE(MakeBoard({{"e5", BLACK_KING}, {"h8", WHITE_QUEEN}, {"a1", WHITE_KING}}).IsWhiteQueenAlignedWithBlackKing());
+    EXPECT_FALSE(IsWhiteQueenAlignedWithBlackKing(MakeBoard({{"e5", BLACK_KING}, {"h8", WHITE_QUEEN}, {"a1", WHITE_KING}})));
 }
 
 TEST(SurroundedKingPredicates, RingAndWeightedCounts)
@@ -120,13 +127,13 @@ TEST(SurroundedKingPredicates, RingAndWeightedCounts)
     // edge: 3 - 2 / 2 = 2.
     const TChessboard b =
         MakeBoard({{"a8", BLACK_KING}, {"g3", BLACK_PAWN}, {"g5", BLACK_PAWN}, {"a1", WHITE_KING}});
-    EXPECT_EQ(b.CountWeightedFreeSquaresAround(7, 3), 2);
+    EXPECT_EQ(CountWeightedFreeSquaresAround(b, 7, 3), 2);
     // Black king h8 with a white rook on f1: the ring f6, f7, f8 is covered
     // by the rook, g6 and h6 are free.
     const TChessboard ring = MakeBoard({{"h8", BLACK_KING}, {"f1", WHITE_ROOK}, {"a1", WHITE_KING}});
-    EXPECT_EQ(ring.CountFreeRingSquaresUpToThree(), 2);
+    EXPECT_EQ(CountFreeRingSquaresUpToThree(ring), 2);
     // Without the rook the count stops at 3.
-    EXPECT_EQ(MakeBoard({{"h8", BLACK_KING}, {"a1", WHITE_KING}}).CountFreeRingSquaresUpToThree(), 3);
+    EXPECT_EQ(CountFreeRingSquaresUpToThree(MakeBoard({{"h8", BLACK_KING}, {"a1", WHITE_KING}})), 3);
 }
 
 TEST(SurroundedKingPredicates, GuardsOfTheKingZone)
@@ -134,11 +141,11 @@ TEST(SurroundedKingPredicates, GuardsOfTheKingZone)
     // Black king e8, black rook a7 guards d7, e7, f7 (three squares next to
     // the king), the pawn on h7 guards g6 only (not next to the king).
     const TChessboard b = MakeBoard({{"e8", BLACK_KING}, {"a7", BLACK_ROOK}, {"h7", BLACK_PAWN}, {"a1", WHITE_KING}});
-    EXPECT_EQ(b.CountBlackPieceGuardsOfKingZone(), 3);
-    EXPECT_TRUE(b.IsBlackKingZoneGuardedByPiece());
+    EXPECT_EQ(CountBlackPieceGuardsOfKingZone(b), 3);
+    EXPECT_TRUE(IsBlackKingZoneGuardedByPiece(b));
     const TChessboard pawnOnly = MakeBoard({{"e8", BLACK_KING}, {"e6", BLACK_PAWN}, {"a1", WHITE_KING}});
-    EXPECT_EQ(pawnOnly.CountBlackPieceGuardsOfKingZone(), 0);
-    EXPECT_FALSE(pawnOnly.IsBlackKingZoneGuardedByPiece());
+    EXPECT_EQ(CountBlackPieceGuardsOfKingZone(pawnOnly), 0);
+    EXPECT_FALSE(IsBlackKingZoneGuardedByPiece(pawnOnly));
 }
 
 TEST(SurroundedKingCount, FreeSquaresWithTheLineCaseAndTheWeights)
@@ -171,8 +178,8 @@ TEST(SurroundedKingCount, FreeSquaresWithTheLineCaseAndTheWeights)
     for (const TCase& c : cases) {
         TPosition p(c.fen);
         const TChessboard before = p.board();
-        const BYTE got = c.weighted ? p.board().IsDoubtfulAssertBlackKingSurroundedC(c.threshold, c.mode)
-                                    : p.board().IsDoubtfulAssertBlackKingSurroundedA(c.threshold, c.mode);
+        const BYTE got = c.weighted ? IsDoubtfulAssertBlackKingSurroundedC(p.board(), c.threshold, c.mode)
+                                    : IsDoubtfulAssertBlackKingSurroundedA(p.board(), c.threshold, c.mode);
         EXPECT_EQ(got, c.expected) << c.fen << ": " << c.why;
         EXPECT_EQ(std::memcmp(&before, &p.board(), sizeof before), 0) << c.fen << ": left as it was";
     }
@@ -183,13 +190,13 @@ TEST(SurroundedKingExceptions, WhiteReplacesACapturedKnightOnlyByAKnight)
     // Nf5-e7+ and Black takes the knight with the rook from e8. The knight on
     // c6 reaches e7 safely (the king on g8 is two files away).
     TLine replaced("4r1k1/8/2N5/5N2/8/8/8/K7 w - - 0 1", "f5e7", "e8e7");
-    EXPECT_TRUE(replaced.afterBlack->CanWhiteReplaceCapturedMan());
+    EXPECT_TRUE(CanWhiteReplaceCapturedMan(*replaced.afterBlack));
     // Twin: a bishop on d6 also takes on e7 safely, but cannot stand in for a knight.
     TLine bishop("4r1k1/8/3B4/5N2/8/8/8/K7 w - - 0 1", "f5e7", "e8e7");
-    EXPECT_FALSE(bishop.afterBlack->CanWhiteReplaceCapturedMan());
+    EXPECT_FALSE(CanWhiteReplaceCapturedMan(*bishop.afterBlack));
     // Twin: Black answers the check by a king move; nothing was taken.
     TLine stepped("4r1k1/8/2N5/5N2/8/8/8/K7 w - - 0 1", "f5e7", "g8h8");
-    EXPECT_FALSE(stepped.afterBlack->CanWhiteReplaceCapturedMan());
+    EXPECT_FALSE(CanWhiteReplaceCapturedMan(*stepped.afterBlack));
 }
 
 TEST(SurroundedKingExceptions, DiscoveredCheckKingSteps)
@@ -198,16 +205,16 @@ TEST(SurroundedKingExceptions, DiscoveredCheckKingSteps)
     // the safe steps off the diagonal are c4, c5, d3, d5, e3, e4 (never c3 or e5).
     TPosition p("8/6k1/8/8/3K4/8/1B6/8 w - - 0 1");
     BYTE steps[8];
-    const BYTE n = p.board().ListDiscoveredCheckKingSteps(steps);
+    const BYTE n = ListDiscoveredCheckKingSteps(p.board(), steps);
     const BYTE expected[] = {Sq("c4"), Sq("c5"), Sq("d3"), Sq("d5"), Sq("e3"), Sq("e4")};
     ASSERT_EQ(n, 6);
     EXPECT_EQ(std::memcmp(steps, expected, 6), 0);
     // A black rook on a5 covers c5 and d5.
     TPosition guarded("8/6k1/8/r7/3K4/8/1B6/8 w - - 0 1");
-    EXPECT_EQ(guarded.board().ListDiscoveredCheckKingSteps(steps), 4);
+    EXPECT_EQ(ListDiscoveredCheckKingSteps(guarded.board(), steps), 4);
     // A rook behind the king uncovers nothing along a diagonal.
     TPosition rook("8/6k1/8/8/3K4/8/1R6/8 w - - 0 1");
-    EXPECT_EQ(rook.board().ListDiscoveredCheckKingSteps(steps), 0);
+    EXPECT_EQ(ListDiscoveredCheckKingSteps(rook.board(), steps), 0);
 }
 
 TEST(SurroundedKingExceptions, QuietKingApproachBoxesTheKingIn)
@@ -218,12 +225,12 @@ TEST(SurroundedKingExceptions, QuietKingApproachBoxesTheKingIn)
     TLine boxed("8/7k/8/5K2/8/8/8/6R1 w - - 0 1", "g1g2", "h7h8");
     TChessboard& p = *boxed.afterBlack;
     const TChessboard before = p;
-    EXPECT_TRUE(p.IsDoubtfulAssertBlackKingSurroundedD());
+    EXPECT_TRUE(IsDoubtfulAssertBlackKingSurroundedD(p));
     EXPECT_EQ(std::memcmp(&before, &p, sizeof before), 0);
     // Twin: a black rook on a7 checks the king on f6 or g6 (Ra6+, or Rf7+ and Rg7+).
     TLine checked("8/r6k/8/5K2/8/8/8/6R1 w - - 0 1", "g1g2", "h7h8");
     const TChessboard beforeChecked = *checked.afterBlack;
-    EXPECT_FALSE(checked.afterBlack->IsDoubtfulAssertBlackKingSurroundedD());
+    EXPECT_FALSE(IsDoubtfulAssertBlackKingSurroundedD(*checked.afterBlack));
     EXPECT_EQ(std::memcmp(&beforeChecked, checked.afterBlack, sizeof beforeChecked), 0);
 }
 
@@ -232,16 +239,16 @@ TEST(SurroundedKingExceptions, SafeQueenCaptureOnALineOutOfTheKing)
     // Black king e8, knight e5 first on the e-file, queen e1: Qxe5 is safe.
     for (const char* fen : {"4k3/8/8/4n3/8/8/8/K3Q3 w - - 0 1"}) {
         TPosition p(fen);
-        EXPECT_EQ(p.board().FindSafeQueenCaptureOnKingLine(), Sq("e5")) << fen;
-        EXPECT_EQ(p.board().FindSafeQueenCaptureOnKingLineByScan(), Sq("e5")) << fen;
+        EXPECT_EQ(FindSafeQueenCaptureOnKingLine(p.board()), Sq("e5")) << fen;
+        EXPECT_EQ(FindSafeQueenCaptureOnKingLineByScan(p.board()), Sq("e5")) << fen;
     }
     // Twin: a pawn on e7 stands first on the file; the knight behind it is ignored.
     TPosition p("4k3/4p3/8/4n3/8/8/8/K3Q3 w - - 0 1");
-    EXPECT_EQ(p.board().FindSafeQueenCaptureOnKingLine(), NO_SQUARE);
-    EXPECT_EQ(p.board().FindSafeQueenCaptureOnKingLineByScan(), NO_SQUARE);
+    EXPECT_EQ(FindSafeQueenCaptureOnKingLine(p.board()), NO_SQUARE);
+    EXPECT_EQ(FindSafeQueenCaptureOnKingLineByScan(p.board()), NO_SQUARE);
     // Twin: a black rook on h1 pins the queen to its king along the 1st rank.
     TPosition guarded("4k3/8/8/4n3/8/8/8/K3Q2r w - - 0 1");
-    EXPECT_EQ(guarded.board().FindSafeQueenCaptureOnKingLine(), NO_SQUARE);
+    EXPECT_EQ(FindSafeQueenCaptureOnKingLine(guarded.board()), NO_SQUARE);
 }
 
 TEST(SurroundedKingExceptions, CaptureOfTheCheckerWithForcedPromotion)
@@ -249,15 +256,15 @@ TEST(SurroundedKingExceptions, CaptureOfTheCheckerWithForcedPromotion)
     // The knight on d3 checks Ke1; Rxd3 and whatever Black does, a7-a8 promotes.
     TPosition p("7k/P7/8/8/8/3n4/8/3RK3 w - - 0 1");
     const TChessboard before = p.board();
-    EXPECT_TRUE(p.board().CanWhiteTakeCheckerAndForcePromotion(Sq("d3")));
+    EXPECT_TRUE(CanWhiteTakeCheckerAndForcePromotion(p.board(), Sq("d3")));
     EXPECT_EQ(std::memcmp(&before, &p.board(), sizeof before), 0);
     // Twin: the pawn on a6 is not on the 7th rank.
     TPosition far("7k/8/P7/8/8/3n4/8/3RK3 w - - 0 1");
-    EXPECT_FALSE(far.board().CanWhiteTakeCheckerAndForcePromotion(Sq("d3")));
+    EXPECT_FALSE(CanWhiteTakeCheckerAndForcePromotion(far.board(), Sq("d3")));
     // Twin: with a white queen on f7 Rxd3 stalemates the king on h8 (g8, g7,
     // h7 covered): no reply is no success.
     TPosition stalemate("7k/P4Q2/8/8/8/3n4/8/3RK3 w - - 0 1");
-    EXPECT_FALSE(stalemate.board().CanWhiteTakeCheckerAndForcePromotion(Sq("d3")));
+    EXPECT_FALSE(CanWhiteTakeCheckerAndForcePromotion(stalemate.board(), Sq("d3")));
 }
 
 TEST(SurroundedKingDoubleCheck, KnightUncoveringTheRook)
@@ -287,7 +294,7 @@ TEST(SurroundedKingDoubleCheck, KnightUncoveringTheRook)
             TPosition p(c.fen);
             p.board().m_bPieceSquaresValid = lists ? p.board().m_bPieceSquaresValid : 0;
             const TChessboard before = p.board();
-            EXPECT_EQ(p.board().IsDoubtfulAssertBlackKingSurroundedB(0), c.expected) << c.fen << ": " << c.why;
+            EXPECT_EQ(IsDoubtfulAssertBlackKingSurroundedB(p.board(), 0), c.expected) << c.fen << ": " << c.why;
             EXPECT_EQ(std::memcmp(&before, &p.board(), sizeof before), 0) << c.fen;
         }
 }
@@ -457,7 +464,7 @@ bool MatesInTwoBeginningWithCheck(const TChessboard& position)
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(position);
         TMove move = moves[i];
-        if (child->MakeWhiteMove(move) && bruteforce::IsAttackedByWhite(*child, child->BlackKingSquare()) &&
+        if (MakeWhiteMove(*child, move) && bruteforce::IsAttackedByWhite(*child, child->BlackKingSquare()) &&
             bruteforce::BlackLosesWithin(*child, 2))
             return true;
     }

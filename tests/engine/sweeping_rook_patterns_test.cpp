@@ -8,6 +8,8 @@
 #include "board/chessboard.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/predicates/sweeping_rook_patterns.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ TEST(SweepingRookPatterns, NearCornerParameterFollowsTheKingsEdgeDistances)
     };
     for (const Case& c : cases) {
         TPosition p(c.fen);
-        EXPECT_EQ(p.root.GetKeepKingNearCornerParameter(), c.expected) << c.fen;
+        EXPECT_EQ(GetKeepKingNearCornerParameter(p.root), c.expected) << c.fen;
     }
 }
 
@@ -68,7 +70,7 @@ TEST(SweepingRookPatterns, SweepingRookPositions)
     };
     for (const Case& c : cases) {
         TPosition p(c.fen, 8, c.pliesAtStart);
-        EXPECT_EQ(p.root.IsSweepingWhiteRookPosition(), c.expected) << c.fen << " " << c.pliesAtStart;
+        EXPECT_EQ(IsSweepingWhiteRookPosition(p.root), c.expected) << c.fen << " " << c.pliesAtStart;
     }
 }
 
@@ -91,7 +93,7 @@ TEST(SweepingRookPatterns, PinsOfWhiteSlidersOnTheBlackKing)
     };
     for (const Case& c : cases) {
         TPosition p(c.fen);
-        EXPECT_EQ(p.root.DoesWhitePiecePinBlackPieceToKing(Sq(c.square)), c.expected) << c.fen;
+        EXPECT_EQ(DoesWhitePiecePinBlackPieceToKing(p.root, Sq(c.square)), c.expected) << c.fen;
     }
 }
 
@@ -110,7 +112,7 @@ TEST(SweepingRookPatterns, SweepingRookPreferredOverKeyFigure)
     };
     for (const Case& c : cases) {
         TPosition p(c.fen);
-        EXPECT_EQ(p.root.PrefersSweepingRookOverKeyFigure(), c.expected) << c.fen;
+        EXPECT_EQ(PrefersSweepingRookOverKeyFigure(p.root), c.expected) << c.fen;
     }
 }
 
@@ -122,36 +124,36 @@ TEST(SweepingRookPatterns, KingShapes)
         bool expected;
     };
     const Case cases[] = {
-        {"4k3/8/8/8/B7/8/8/4K3 w - - 0 1", &TChessboard::IsWhiteBishopOrQueenOnBlackKingDiagonal, true},
-        {"4k3/8/2p5/8/B7/8/8/4K3 w - - 0 1", &TChessboard::IsWhiteBishopOrQueenOnBlackKingDiagonal, true},
-        {"4k3/8/8/8/8/B7/8/4K3 w - - 0 1", &TChessboard::IsWhiteBishopOrQueenOnBlackKingDiagonal, false},
-        {"4k3/8/8/8/8/8/8/Q3K3 w - - 0 1", &TChessboard::IsWhiteBishopOrQueenOnBlackKingDiagonal, false},
-        {"4k3/8/8/8/8/8/8/4K2Q w - - 0 1", &TChessboard::IsWhiteBishopOrQueenOnBlackKingDiagonal, false},
-        {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", &TChessboard::IsWhiteBishopOrQueenOnBlackKingDiagonal, false},
-        {"4k3/8/8/8/Q7/8/8/4K3 w - - 0 1", &TChessboard::IsWhiteBishopOrQueenOnBlackKingDiagonal, true},
+        {"4k3/8/8/8/B7/8/8/4K3 w - - 0 1", &IsWhiteBishopOrQueenOnBlackKingDiagonal, true},
+        {"4k3/8/2p5/8/B7/8/8/4K3 w - - 0 1", &IsWhiteBishopOrQueenOnBlackKingDiagonal, true},
+        {"4k3/8/8/8/8/B7/8/4K3 w - - 0 1", &IsWhiteBishopOrQueenOnBlackKingDiagonal, false},
+        {"4k3/8/8/8/8/8/8/Q3K3 w - - 0 1", &IsWhiteBishopOrQueenOnBlackKingDiagonal, false},
+        {"4k3/8/8/8/8/8/8/4K2Q w - - 0 1", &IsWhiteBishopOrQueenOnBlackKingDiagonal, false},
+        {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", &IsWhiteBishopOrQueenOnBlackKingDiagonal, false},
+        {"4k3/8/8/8/Q7/8/8/4K3 w - - 0 1", &IsWhiteBishopOrQueenOnBlackKingDiagonal, true},
         // Queen, two rooks and a knight take every square around b7.
-        {"7R/1k6/8/2Q5/8/8/8/R3K1N1 w - - 0 1", &TChessboard::SuitsStrictExtEdge, true},
-        {"7R/1k6/8/2Q5/8/8/8/R3K3 w - - 0 1", &TChessboard::SuitsStrictExtEdge, false},
-        {"3k4/8/8/8/8/8/8/QR2K1NR w - - 0 1", &TChessboard::SuitsStrictExtEdge, false},
+        {"7R/1k6/8/2Q5/8/8/8/R3K1N1 w - - 0 1", &SuitsStrictExtEdge, true},
+        {"7R/1k6/8/2Q5/8/8/8/R3K3 w - - 0 1", &SuitsStrictExtEdge, false},
+        {"3k4/8/8/8/8/8/8/QR2K1NR w - - 0 1", &SuitsStrictExtEdge, false},
         // b2 free next to a king in the corner region; not when a bishop covers it.
-        {"8/8/8/8/8/8/8/k3K3 w - - 0 1", &TChessboard::HasFreeCornerDiagonalNearEdgeKing, true},
-        {"8/8/8/8/8/B7/8/k3K3 w - - 0 1", &TChessboard::HasFreeCornerDiagonalNearEdgeKing, false},
-        {"8/8/8/8/8/8/8/2k1K3 w - - 0 1", &TChessboard::HasFreeCornerDiagonalNearEdgeKing, true},
-        {"8/8/8/8/8/8/8/3k2K1 w - - 0 1", &TChessboard::HasFreeCornerDiagonalNearEdgeKing, false},
-        {"8/8/8/8/8/8/1k6/4K3 w - - 0 1", &TChessboard::HasFreeCornerDiagonalNearEdgeKing, false},
-        {"6k1/8/8/8/8/8/8/4K3 w - - 0 1", &TChessboard::HasFreeCornerDiagonalNearEdgeKing, true},
+        {"8/8/8/8/8/8/8/k3K3 w - - 0 1", &HasFreeCornerDiagonalNearEdgeKing, true},
+        {"8/8/8/8/8/B7/8/k3K3 w - - 0 1", &HasFreeCornerDiagonalNearEdgeKing, false},
+        {"8/8/8/8/8/8/8/2k1K3 w - - 0 1", &HasFreeCornerDiagonalNearEdgeKing, true},
+        {"8/8/8/8/8/8/8/3k2K1 w - - 0 1", &HasFreeCornerDiagonalNearEdgeKing, false},
+        {"8/8/8/8/8/8/1k6/4K3 w - - 0 1", &HasFreeCornerDiagonalNearEdgeKing, false},
+        {"6k1/8/8/8/8/8/8/4K3 w - - 0 1", &HasFreeCornerDiagonalNearEdgeKing, true},
         // A pawn held by a bishop below it with a rook behind it.
-        {"k2r4/8/8/8/8/8/3p4/3B2K1 w - - 0 1", &TChessboard::HasBlockedBlackPawnWithHeavyPieceBehind, true},
-        {"k2r4/8/8/3P4/8/8/3p4/3B2K1 w - - 0 1", &TChessboard::HasBlockedBlackPawnWithHeavyPieceBehind, false},
-        {"k2r4/8/8/8/8/8/2pp4/3B2K1 w - - 0 1", &TChessboard::HasBlockedBlackPawnWithHeavyPieceBehind, false},
-        {"k2q4/8/8/8/8/8/3p4/3N2K1 w - - 0 1", &TChessboard::HasBlockedBlackPawnWithHeavyPieceBehind, true},
+        {"k2r4/8/8/8/8/8/3p4/3B2K1 w - - 0 1", &HasBlockedBlackPawnWithHeavyPieceBehind, true},
+        {"k2r4/8/8/3P4/8/8/3p4/3B2K1 w - - 0 1", &HasBlockedBlackPawnWithHeavyPieceBehind, false},
+        {"k2r4/8/8/8/8/8/2pp4/3B2K1 w - - 0 1", &HasBlockedBlackPawnWithHeavyPieceBehind, false},
+        {"k2q4/8/8/8/8/8/3p4/3N2K1 w - - 0 1", &HasBlockedBlackPawnWithHeavyPieceBehind, true},
         // The pawn wall in front of the king.
-        {"8/8/2p1p3/2PkP3/3P4/3K4/8/8 w - - 0 1", &TChessboard::IsBlackKingBehindWhitePawnWall, true},
-        {"8/3p4/2p1p3/2PkP3/3P4/3K4/8/8 w - - 0 1", &TChessboard::IsBlackKingBehindWhitePawnWall, false},
-        {"8/8/2p1p3/2PkP3/3P4/4K3/8/8 w - - 0 1", &TChessboard::IsBlackKingBehindWhitePawnWall, false},
-        {"8/8/p1p5/PkP5/1P6/1K6/8/8 w - - 0 1", &TChessboard::IsBlackKingBehindWhitePawnWall, true},
+        {"8/8/2p1p3/2PkP3/3P4/3K4/8/8 w - - 0 1", &IsBlackKingBehindWhitePawnWall, true},
+        {"8/3p4/2p1p3/2PkP3/3P4/3K4/8/8 w - - 0 1", &IsBlackKingBehindWhitePawnWall, false},
+        {"8/8/2p1p3/2PkP3/3P4/4K3/8/8 w - - 0 1", &IsBlackKingBehindWhitePawnWall, false},
+        {"8/8/p1p5/PkP5/1P6/1K6/8/8 w - - 0 1", &IsBlackKingBehindWhitePawnWall, true},
         // A king on the edge is never walled in.
-        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", &TChessboard::IsBlackKingWalledIn, false},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", &IsBlackKingWalledIn, false},
     };
     for (const Case& c : cases) {
         TPosition p(c.fen);
@@ -162,24 +164,24 @@ TEST(SweepingRookPatterns, KingShapes)
 TEST(SweepingRookPatterns, CrowdedBlackKing)
 {
     TPosition start("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1");
-    EXPECT_TRUE(start.root.IsBlackKingCrowdedByOwnMen(0));
+    EXPECT_TRUE(IsBlackKingCrowdedByOwnMen(start.root, 0));
     // Eight men besides the king, packed around it: false whatever their placement.
     TPosition eight("rnbqkbnr/4p3/8/8/8/8/8/4K3 w - - 0 1");
-    EXPECT_FALSE(eight.root.IsBlackKingCrowdedByOwnMen(0));
+    EXPECT_FALSE(IsBlackKingCrowdedByOwnMen(eight.root, 0));
     TPosition pawns("4k3/pppppppp/8/8/8/8/8/4K3 w - - 0 1");
-    EXPECT_FALSE(pawns.root.IsBlackKingCrowdedByOwnMen(0));
+    EXPECT_FALSE(IsBlackKingCrowdedByOwnMen(pawns.root, 0));
 }
 
 TEST(SweepingRookPatterns, HeldColumnsAndWalledInKing)
 {
     TPosition p("8/4p3/4k3/8/8/8/8/K7 w - - 0 1");
-    EXPECT_TRUE(p.root.IsBlackColumnSquareHeld(Sq("e7")));  // the pawn rests on its king
-    EXPECT_TRUE(p.root.IsBlackColumnSquareHeld(Sq("e6")));  // the king itself
-    EXPECT_FALSE(p.root.IsBlackColumnSquareHeld(Sq("e5"))); // empty
+    EXPECT_TRUE(IsBlackColumnSquareHeld(p.root, Sq("e7")));  // the pawn rests on its king
+    EXPECT_TRUE(IsBlackColumnSquareHeld(p.root, Sq("e6")));  // the king itself
+    EXPECT_FALSE(IsBlackColumnSquareHeld(p.root, Sq("e5"))); // empty
     TPosition taken("8/4p3/3Pk3/8/8/8/8/K7 w - - 0 1");
-    EXPECT_FALSE(taken.root.IsBlackColumnSquareHeld(Sq("e7"))); // a white man on its capture square
+    EXPECT_FALSE(IsBlackColumnSquareHeld(taken.root, Sq("e7"))); // a white man on its capture square
     TPosition floating("8/8/4p3/8/4k3/8/8/K7 w - - 0 1");
-    EXPECT_FALSE(floating.root.IsBlackColumnSquareHeld(Sq("e6"))); // nothing black below it
+    EXPECT_FALSE(IsBlackColumnSquareHeld(floating.root, Sq("e6"))); // nothing black below it
 
     // Five neighbours held through the context's immobile list.
     const char* walled = "8/8/3rq3/3bkp2/3nb3/8/8/K7 w - - 0 1";
@@ -190,7 +192,7 @@ TEST(SweepingRookPatterns, HeldColumnsAndWalledInKing)
         for (int i = 0; i < 5; ++i)
             w.context->m_aImmobileFigureSquares[i] = static_cast<BYTE>(Sq(squares[i]));
         // e4 listed: the open squares f4, f5, f6 make the right side; f5 listed: e4, f4, f6 do not.
-        EXPECT_EQ(w.root.IsBlackKingWalledIn(), bOneSide);
+        EXPECT_EQ(IsBlackKingWalledIn(w.root), bOneSide);
     }
     // On the edge never, even with every neighbour held.
     TPosition edge("8/8/8/rb6/kn6/qb6/8/7K w - - 0 1");
@@ -198,7 +200,7 @@ TEST(SweepingRookPatterns, HeldColumnsAndWalledInKing)
     edge.context->m_nImmobileFigures = 5;
     for (int i = 0; i < 5; ++i)
         edge.context->m_aImmobileFigureSquares[i] = static_cast<BYTE>(Sq(edgeSquares[i]));
-    EXPECT_FALSE(edge.root.IsBlackKingWalledIn());
+    EXPECT_FALSE(IsBlackKingWalledIn(edge.root));
 }
 
 TEST(SweepingRookPatterns, MateInThreeWithoutTheLonePawnLeavesThePositionAsItWas)
@@ -206,15 +208,15 @@ TEST(SweepingRookPatterns, MateInThreeWithoutTheLonePawnLeavesThePositionAsItWas
     // Rc4 mates in two once the h2 pawn is gone (the fixture's mate in two).
     TPosition p("8/8/8/3P4/3R4/K7/7p/1k6 w - - 0 1");
     p.root.m_dwSpecialHeuristics = 0x4;
-    p.root.m_dwHeurParams = p.root.ComputeHeurParams();
+    p.root.m_dwHeurParams = ComputeHeurParams(p.root);
     const TChessboard before = p.root;
-    EXPECT_TRUE(p.root.IsMateInThreeWithoutLoneBlackPawn());
+    EXPECT_TRUE(IsMateInThreeWithoutLoneBlackPawn(p.root));
     EXPECT_TRUE(SameRecord(before, p.root));
     // The pawn next to the king, or too few plies: false at once.
     TPosition near("8/8/8/3P4/3R4/K7/2p5/1k6 w - - 0 1");
-    EXPECT_FALSE(near.root.IsMateInThreeWithoutLoneBlackPawn());
+    EXPECT_FALSE(IsMateInThreeWithoutLoneBlackPawn(near.root));
     TPosition shallow("8/8/8/3P4/3R4/K7/7p/1k6 w - - 0 1", 7);
-    EXPECT_FALSE(shallow.root.IsMateInThreeWithoutLoneBlackPawn());
+    EXPECT_FALSE(IsMateInThreeWithoutLoneBlackPawn(shallow.root));
 }
 
 TEST(SweepingRookPatterns, LoneWhiteQueenAroundBlackKing)
@@ -232,6 +234,6 @@ TEST(SweepingRookPatterns, LoneWhiteQueenAroundBlackKing)
     };
     for (const Case& c : cases) {
         TPosition p(c.fen);
-        EXPECT_EQ(p.root.TestLoneWhiteQueenAroundBlackKing(), c.expected) << c.fen;
+        EXPECT_EQ(TestLoneWhiteQueenAroundBlackKing(p.root), c.expected) << c.fen;
     }
 }

@@ -15,6 +15,9 @@
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
+#include "board/black_exits.h"
+#include "engine/ordering/preevaluation/sweeping_rook_target.h"
+#include "engine/search/make_move_black.h"
 
 namespace {
 
@@ -60,14 +63,14 @@ TEST(SweepingRookTarget, PawnOnTheFileOrReachedByALift)
         perft::TRoot root;
         ASSERT_TRUE(SetUpFen(root, c.fen)) << c.fen;
         const TChessboard before = root.board;
-        EXPECT_EQ(root.board.FindRookFilePawnTarget(), c.expected) << c.why;
+        EXPECT_EQ(FindRookFilePawnTarget(root.board), c.expected) << c.why;
         EXPECT_TRUE(positionwalk::SameRecord(before, root.board)) << c.why;
     }
     // Without the knight Kh5 escapes to g4, so a5 fails the check test and
     // is never the file target.
     perft::TRoot escape;
     ASSERT_TRUE(SetUpFen(escape, "8/5K2/7p/p6k/8/1pp3P1/8/R7 w - - 0 1"));
-    EXPECT_NE(escape.board.FindRookFilePawnTarget(), -Sq("a5"));
+    EXPECT_NE(FindRookFilePawnTarget(escape.board), -Sq("a5"));
 }
 
 TEST(SweepingRookTarget, InvalidPieceListGetsItsRookEntry)
@@ -76,7 +79,7 @@ TEST(SweepingRookTarget, InvalidPieceListGetsItsRookEntry)
     ASSERT_TRUE(SetUpFen(root, "7k/8/8/p7/8/2p5/8/R3K3 w - - 0 1"));
     root.board.m_bPieceSquaresValid = 0;
     root.board.m_aWhiteRookSquares[0] = NO_SQUARE;
-    EXPECT_EQ(root.board.FindRookFilePawnTarget(), -Sq("a5"));
+    EXPECT_EQ(FindRookFilePawnTarget(root.board), -Sq("a5"));
     EXPECT_EQ(root.board.m_aWhiteRookSquares[0], Sq("a1"));
 }
 
@@ -88,14 +91,14 @@ TEST(SweepingRookTarget, PawnEscapeAfterTheRookMove)
     ASSERT_TRUE(SetUpFen(lone, "7k/8/8/p7/8/8/8/1R2K3 w - - 0 1"));
     TChessboard* after = Play(lone.board, "b1a1");
     ASSERT_NE(after, nullptr);
-    EXPECT_FALSE(after->HasRookFilePawnEscape(Sq("a5")));
+    EXPECT_FALSE(HasRookFilePawnEscape(*after, Sq("a5")));
     // With a pawn on b7, b7-b6 guards a5, and the rook cannot reach b6.
     perft::TRoot guarded;
     ASSERT_TRUE(SetUpFen(guarded, "7k/1p6/8/p7/8/8/8/1R2K3 w - - 0 1"));
     after = Play(guarded.board, "b1a1");
     ASSERT_NE(after, nullptr);
     const TChessboard before = *after;
-    EXPECT_TRUE(after->HasRookFilePawnEscape(Sq("a5")));
+    EXPECT_TRUE(HasRookFilePawnEscape(*after, Sq("a5")));
     EXPECT_TRUE(positionwalk::SameRecord(before, *after));
 }
 
@@ -105,13 +108,13 @@ TEST(SweepingRookTarget, BlackAnswersAThreatOnASquare)
     // Black to move: Ke8-d7 or Ke8-d8 brings the king to bear on c8, and
     // White has no mate in one after either; nothing of Black's reaches a4.
     ASSERT_TRUE(SetUpFen(root, "4k3/8/8/8/8/8/8/R3K3 b - - 0 1"));
-    EXPECT_TRUE(root.board.CanBlackMeetThreatOnSquare(Sq("c8")));
-    EXPECT_FALSE(root.board.CanBlackMeetThreatOnSquare(Sq("a4")));
+    EXPECT_TRUE(CanBlackMeetThreatOnSquare(root.board, Sq("c8")));
+    EXPECT_FALSE(CanBlackMeetThreatOnSquare(root.board, Sq("a4")));
     // White to move: the question is asked after a white pass.
     perft::TRoot white;
     ASSERT_TRUE(SetUpFen(white, "4k3/8/8/8/8/8/8/R3K3 w - - 0 1"));
-    EXPECT_TRUE(white.board.CanBlackMeetThreatOnSquare(Sq("c8")));
-    EXPECT_FALSE(white.board.CanBlackMeetThreatOnSquare(Sq("a4")));
+    EXPECT_TRUE(CanBlackMeetThreatOnSquare(white.board, Sq("c8")));
+    EXPECT_FALSE(CanBlackMeetThreatOnSquare(white.board, Sq("a4")));
 }
 
 TEST(SweepingRookTarget, BlackMovesAttackingASquare)
@@ -121,13 +124,13 @@ TEST(SweepingRookTarget, BlackMovesAttackingASquare)
     // bear, g5-g4 does not, the king is too far; with b2 excluded none is left.
     ASSERT_TRUE(SetUpFen(root, "7k/8/8/6p1/8/8/1r6/4K3 b - - 0 1"));
     TMove moves[kMaxMoves];
-    BYTE n = root.board.ListBlackMovesAttackingSquareExcept(3, 3, moves, NO_SQUARE);
+    BYTE n = ListBlackMovesAttackingSquareExcept(root.board, 3, 3, moves, NO_SQUARE);
     std::vector<std::string> listed;
     for (BYTE i = 0; i < n; ++i)
         listed.push_back(matesearch::MoveCoordinates(moves[i]));
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, (std::vector<std::string>{"b2b4", "b2d2"}));
-    EXPECT_EQ(root.board.ListBlackMovesAttackingSquareExcept(3, 3, moves, Sq("b2")), 0);
+    EXPECT_EQ(ListBlackMovesAttackingSquareExcept(root.board, 3, 3, moves, Sq("b2")), 0);
 
     // Every listed move that is legal leaves Black bearing on the square (by
     // the man that moved or a slider it uncovers), or takes on it.
@@ -139,7 +142,7 @@ TEST(SweepingRookTarget, BlackMovesAttackingASquare)
         const BYTE nLegal = perft::LegalMoves(p, legal);
         for (int t = 0; t < 64; t += 3) {
             TMove out[kMaxMoves];
-            const BYTE count = p.ListBlackMovesAttackingSquareExcept(SquareFile(t), SquareRank(t), out, NO_SQUARE);
+            const BYTE count = ListBlackMovesAttackingSquareExcept(p, SquareFile(t), SquareRank(t), out, NO_SQUARE);
             for (BYTE i = 0; i < count; ++i) {
                 EXPECT_NE(out[i].from, t);
                 const bool isLegal = std::any_of(legal, legal + nLegal, [&](const TMove& m) { return IsSameMove(m, out[i]); });
@@ -147,7 +150,7 @@ TEST(SweepingRookTarget, BlackMovesAttackingASquare)
                     continue; // a pseudo-legal move of a man not frozen by a pin
                 TChessboard* after = PrepareChildSlot(p);
                 TMove m = out[i];
-                ASSERT_NE(after->MakeBlackMoveNoCutoff(m), 0) << p.GetFENString(false);
+                ASSERT_NE(MakeBlackMoveNoCutoff(*after, m), 0) << p.GetFENString(false);
                 EXPECT_TRUE(after->IsSquareAttackedByBlack(SquareFile(t), SquareRank(t)) || out[i].to == t)
                     << p.GetFENString(false) << " " << matesearch::MoveCoordinates(out[i]);
                 ++checked;
@@ -164,24 +167,24 @@ TEST(SweepingRookTarget, TestsLeaveThePositionAndItsPathUnchanged)
         // The one change allowed: an invalid piece list gets its first rook
         // entry, so the first call is made before the snapshot.
         if (p.IsWhiteToMove() && !p.m_bPieceSquaresValid)
-            (void)p.FindRookFilePawnTarget();
+            (void)FindRookFilePawnTarget(p);
         const auto path = positionwalk::PathSlots(p);
         const TChessboard before = p;
         if (p.IsWhiteToMove() && p.m_nWhiteRooks > 0) {
-            (void)p.FindRookFilePawnTarget();
+            (void)FindRookFilePawnTarget(p);
             // The capture check asks the black-reply ordering under SH_DONTLETFIGUREUNBLOCK.
             const DWORD heuristics = p.m_dwSpecialHeuristics;
             p.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
-            (void)p.FindRookFilePawnTarget();
+            (void)FindRookFilePawnTarget(p);
             p.m_dwSpecialHeuristics = heuristics;
             ++asked;
         }
         for (int s = 0; s < 64; s += 5)
-            (void)p.CanBlackMeetThreatOnSquare(s);
+            (void)CanBlackMeetThreatOnSquare(p, s);
         if (!p.IsWhiteToMove() && p.m_LastMove.to < 64)
             for (int s = 8; s < 56; ++s)
                 if (IsBlackPawnByte(p.m_aBoard[s]))
-                    (void)p.HasRookFilePawnEscape(s);
+                    (void)HasRookFilePawnEscape(p, s);
         EXPECT_TRUE(positionwalk::SameRecord(before, p)) << p.GetFENString(false);
         EXPECT_TRUE(positionwalk::SamePath(p, path)) << p.GetFENString(false);
     });

@@ -12,6 +12,9 @@
 #include "engine/heuristics/predicates/trial_search_cache.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
+#include "engine/heuristics/predicates/trial_searches.h"
 
 namespace {
 
@@ -36,16 +39,16 @@ constexpr const char* kMateInOne = "k7/8/1K6/8/8/8/8/7R w - - 0 1";
 TEST(TrialSearches, VerdictsOfRealPositions)
 {
     TPosition stalemated(kWhiteStalemated);
-    EXPECT_FALSE(stalemated.root.TrialSearchFindsNothing(nullptr, 6));
+    EXPECT_FALSE(TrialSearchFindsNothing(stalemated.root, nullptr, 6));
     // A mate in two leaves Black no escape at any depth of the trial.
     TPosition two(kMateInTwo);
-    EXPECT_TRUE(two.root.TrialSearchFindsNothing(nullptr, 4));
-    EXPECT_TRUE(two.root.TrialSearchFindsNothing(nullptr, 6));
+    EXPECT_TRUE(TrialSearchFindsNothing(two.root, nullptr, 4));
+    EXPECT_TRUE(TrialSearchFindsNothing(two.root, nullptr, 6));
     // A mate in one passes every trial.
     TPosition one(kMateInOne);
-    EXPECT_TRUE(one.root.TrialSearchFindsNothing(nullptr, 6));
-    EXPECT_TRUE(one.root.TrialSearchUnderMask(SH_KEEPKINGONTHEEDGE, nullptr, 0));
-    EXPECT_TRUE(one.root.TrialSearchStrictEdge(nullptr));
+    EXPECT_TRUE(TrialSearchFindsNothing(one.root, nullptr, 6));
+    EXPECT_TRUE(TrialSearchUnderMask(one.root, SH_KEEPKINGONTHEEDGE, nullptr, 0));
+    EXPECT_TRUE(TrialSearchStrictEdge(one.root, nullptr));
 }
 
 TEST(TrialSearches, CacheAnswersShallowerRequestsAndDeeperOnesSearchAgain)
@@ -53,7 +56,7 @@ TEST(TrialSearches, CacheAnswersShallowerRequestsAndDeeperOnesSearchAgain)
     TPosition p(kWhiteStalemated);
     TSearchContext& ctx = *p.context;
     TTrialSearchCache cache;
-    EXPECT_FALSE(p.root.TrialSearchFindsNothing(&cache, 6));
+    EXPECT_FALSE(TrialSearchFindsNothing(p.root, &cache, 6));
     EXPECT_EQ(ctx.m_ucLastTrialDepth, 6);
     const TTrialSearchCache::TVerdict* v = cache.Find(p.root.m_dwSpecialHeuristics, p.root.m_dwHeurParams);
     ASSERT_NE(v, nullptr);
@@ -61,17 +64,17 @@ TEST(TrialSearches, CacheAnswersShallowerRequestsAndDeeperOnesSearchAgain)
     EXPECT_EQ(v->found, 1);
     // Depth 4 and 6 come from the cache: no search, so the last depth stays as it was.
     ctx.m_ucLastTrialDepth = 99;
-    EXPECT_FALSE(p.root.TrialSearchFindsNothing(&cache, 4));
-    EXPECT_FALSE(p.root.TrialSearchFindsNothing(&cache, 6));
+    EXPECT_FALSE(TrialSearchFindsNothing(p.root, &cache, 4));
+    EXPECT_FALSE(TrialSearchFindsNothing(p.root, &cache, 6));
     EXPECT_EQ(ctx.m_ucLastTrialDepth, 99);
     // Depth 8 searches and replaces the entry.
-    EXPECT_FALSE(p.root.TrialSearchFindsNothing(&cache, 8));
+    EXPECT_FALSE(TrialSearchFindsNothing(p.root, &cache, 8));
     EXPECT_EQ(ctx.m_ucLastTrialDepth, 8);
     EXPECT_EQ(cache.Find(p.root.m_dwSpecialHeuristics, p.root.m_dwHeurParams)->depth, 8);
     EXPECT_EQ(cache.Size(), 1u);
     // Without a cache nothing is stored, but the depth of the search is kept.
     TTrialSearchCache untouched;
-    EXPECT_FALSE(p.root.TrialSearchFindsNothing(nullptr, 6));
+    EXPECT_FALSE(TrialSearchFindsNothing(p.root, nullptr, 6));
     EXPECT_EQ(ctx.m_ucLastTrialDepth, 6);
     EXPECT_EQ(untouched.Size(), 0u);
 }
@@ -82,7 +85,7 @@ TEST(TrialSearches, CacheOfAnotherThreadIsNeitherReadNorWritten)
     bool bNothing = false;
     std::thread other([&] {
         TPosition p(kWhiteStalemated);
-        bNothing = p.root.TrialSearchFindsNothing(&cache, 6);
+        bNothing = TrialSearchFindsNothing(p.root, &cache, 6);
     });
     other.join();
     EXPECT_FALSE(bNothing);
@@ -93,15 +96,15 @@ TEST(TrialSearches, PairWithoutSecondMaskNeverAnswersUndecided)
 {
     // With 25 plies left and only a queen the trial looks 10 plies deep.
     TPosition mate(kMateInThree, 13);
-    EXPECT_EQ(mate.root.ChooseTrialSearchDepth(), 10);
+    EXPECT_EQ(ChooseTrialSearchDepth(mate.root), 10);
     // A stalemated White: the trial finds Black's escape.
     TPosition stalemated(kWhiteStalemated, 13);
     TTrialSearchCache cache;
-    EXPECT_EQ(stalemated.root.TrialSearchHeuristicPair(SH_DONTLETPROMOTEDQUEENMOVE, 0, &cache), 0);
+    EXPECT_EQ(TrialSearchHeuristicPair(stalemated.root, SH_DONTLETPROMOTEDQUEENMOVE, 0, &cache), 0);
     // Bare kings: nothing to find (a cache belongs to the trials of one position).
     TPosition quiet("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     TTrialSearchCache quietCache;
-    EXPECT_EQ(quiet.root.TrialSearchHeuristicPair(SH_DONTLETPROMOTEDQUEENMOVE, 0, &quietCache), 1);
+    EXPECT_EQ(TrialSearchHeuristicPair(quiet.root, SH_DONTLETPROMOTEDQUEENMOVE, 0, &quietCache), 1);
 }
 
 TEST(TrialSearches, TemporarySettingsComeBack)
@@ -114,24 +117,24 @@ TEST(TrialSearches, TemporarySettingsComeBack)
     ctx.m_bEdgeStrict = 0;
     ctx.m_bEdgeAlmostStrict = 1;
     p.problem->m_bPassWithoutHeuristics = 0;
-    b.m_dwHeurParams = b.ComputeHeurParams();
+    b.m_dwHeurParams = ComputeHeurParams(b);
     const TChessboard before = b;
     TTrialSearchCache cache;
     BYTE memo = 255;
     // Under the strict edge heuristic every move of the lone black king on e8
     // (past its first step off its root square, with exceptions) is doubtful
     // at the verification's horizon: the trials find a mate under it.
-    EXPECT_FALSE(b.RunWithTemporaryEdgeHeuristic(1, 0, 1, &cache));
-    EXPECT_FALSE(b.RunWithTemporaryEdgeHeuristicCached(1, 1, &memo, &cache));
+    EXPECT_FALSE(RunWithTemporaryEdgeHeuristic(b, 1, 0, 1, &cache));
+    EXPECT_FALSE(RunWithTemporaryEdgeHeuristicCached(b, 1, 1, &memo, &cache));
     EXPECT_EQ(memo, 0);
-    EXPECT_FALSE(b.TrialSearchStrictEdge(&cache));
-    EXPECT_TRUE(b.TrialSearchUnderMask(SH_KEEPKINGWITHINEXTEDGE, &cache, 0));
+    EXPECT_FALSE(TrialSearchStrictEdge(b, &cache));
+    EXPECT_TRUE(TrialSearchUnderMask(b, SH_KEEPKINGWITHINEXTEDGE, &cache, 0));
     memo = 255;
-    EXPECT_TRUE(b.TrialSearchExtEdgeCached(64, &memo, &cache));
+    EXPECT_TRUE(TrialSearchExtEdgeCached(b, 64, &memo, &cache));
     EXPECT_EQ(memo, 1);
     // A memo byte that holds an answer is read, not searched.
     memo = 0;
-    EXPECT_FALSE(b.TrialSearchExtEdgeCached(64, &memo, &cache));
+    EXPECT_FALSE(TrialSearchExtEdgeCached(b, 64, &memo, &cache));
     EXPECT_EQ(std::memcmp(&before, &b, sizeof b), 0);
     EXPECT_EQ(ctx.m_bEdgeStrict, 0);
     EXPECT_EQ(ctx.m_bEdgeAlmostStrict, 1);
@@ -145,11 +148,11 @@ TEST(TrialSearches, SingleBlockingFigurePutsTheListBack)
         TPosition p("k7/pn6/bp6/8/8/8/8/4K2R w - - 0 1");
         TSearchContext& ctx = *p.context;
         const BYTE squares[3] = {static_cast<BYTE>(Sq("b7")), static_cast<BYTE>(Sq("a6")), static_cast<BYTE>(Sq("a7"))};
-        p.root.SetDontLetFigureUnblockSquares(static_cast<BYTE>(n), squares);
+        SetDontLetFigureUnblockSquares(p.root, static_cast<BYTE>(n), squares);
         const TChessboard before = p.root;
         BYTE listed[8];
         std::memcpy(listed, ctx.m_aBlockingFigureSquares, 8);
-        p.root.TrialSearchSingleBlockingFigure(static_cast<BYTE>(n - 1), 0, nullptr);
+        TrialSearchSingleBlockingFigure(p.root, static_cast<BYTE>(n - 1), 0, nullptr);
         EXPECT_EQ(std::memcmp(&before, &p.root, sizeof before), 0) << n;
         EXPECT_EQ(std::memcmp(listed, ctx.m_aBlockingFigureSquares, 8), 0) << n;
         EXPECT_EQ(ctx.m_nBlockingFigures, n);

@@ -9,6 +9,7 @@
 
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
+#include "engine/ordering/evaluator/uncapturable_checks.h"
 
 namespace {
 
@@ -39,10 +40,10 @@ TEST(UncapturableChecks, CandidateMoves)
         b.m_pSearchContext->m_pCurrentMoves = moves + 1;
         b.m_pSearchContext->m_nCurrentMoves = 1;
         const TChessboard before = b;
-        EXPECT_EQ(b.HasWhiteUncapturableCheckInMoveList(), c.expected) << c.fen << " " << c.move << ": " << c.why;
+        EXPECT_EQ(HasWhiteUncapturableCheckInMoveList(b), c.expected) << c.fen << " " << c.move << ": " << c.why;
         EXPECT_EQ(std::memcmp(&before, &b, sizeof before), 0) << c.fen;
         b.m_pSearchContext->m_nCurrentMoves = 0;
-        EXPECT_FALSE(b.HasWhiteUncapturableCheckInMoveList()) << "an empty list";
+        EXPECT_FALSE(HasWhiteUncapturableCheckInMoveList(b)) << "an empty list";
     }
 }
 
@@ -54,9 +55,9 @@ TEST(UncapturableChecks, NoTargetSquareNoLine)
     b.m_pSearchContext->m_chTargetSquare = -1;
     TMove out = matesearch::ParseCoordinates("h7h8q");
     const TMove kept = out;
-    EXPECT_EQ(b.FindShortestTargetSquareLine(out), 0);
-    EXPECT_EQ(b.FindShortestGuardedTargetSquareLine(out), 0);
-    EXPECT_EQ(b.FindShortestTargetSquareLineUpToFour(out), 0);
+    EXPECT_EQ(FindShortestTargetSquareLine(b, out), 0);
+    EXPECT_EQ(FindShortestGuardedTargetSquareLine(b, out), 0);
+    EXPECT_EQ(FindShortestTargetSquareLineUpToFour(b, out), 0);
     EXPECT_EQ(out, kept);
 }
 

@@ -4,6 +4,7 @@
 
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
+#include "engine/search/register_key_search.h"
 
 TEST(VerdictLists, FirstJudgedMoveOfAMateInTwoIsAKey)
 {
@@ -13,7 +14,7 @@ TEST(VerdictLists, FirstJudgedMoveOfAMateInTwoIsAKey)
         // Deep enough at the start for the registers to be asked at all.
         ASSERT_TRUE(setup.SetUp(row.fen, 2, 1, 11)) << row.fen;
         TMove first{};
-        setup.root.ListWhiteMovesWithVerdicts(first, 0);
+        ListWhiteMovesWithVerdicts(setup.root, first, 0);
         ASSERT_NE(first.from, first.to) << row.fen;
         EXPECT_TRUE(matesearch::IsKey(row, first)) << row.fen << " " << matesearch::MoveCoordinates(first);
         ++compared;
@@ -28,7 +29,7 @@ TEST(VerdictLists, NoMoveWhenTheRegistersCannotBeAsked)
     matesearch::TSearchSetup shallow;
     ASSERT_TRUE(shallow.SetUp(rows.front().fen, 2, 1, 9));
     TMove first{};
-    shallow.root.ListWhiteMovesWithVerdicts(first, 0);
+    ListWhiteMovesWithVerdicts(shallow.root, first, 0);
     EXPECT_EQ(first.from, first.to) << "nine plies at the start";
 
     // The register form first needs the position itself known as mate; a fresh
@@ -37,6 +38,6 @@ TEST(VerdictLists, NoMoveWhenTheRegistersCannotBeAsked)
     ASSERT_TRUE(fresh.SetUp(rows.front().fen, 2, 1, 11));
     TMove moves[kMaxMoves];
     BYTE count = 7;
-    fresh.root.ListWhiteMovesWithRegisterVerdicts(first, moves, count);
+    ListWhiteMovesWithRegisterVerdicts(fresh.root, first, moves, count);
     EXPECT_EQ(count, 0);
 }

@@ -15,6 +15,7 @@
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
+#include "engine/search/make_move_black.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void JudgeAfterReply(const char* fen, const char* reply, BYTE answer, std::int32
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, fen, 6, 10)) << fen;
     TChessboard* after = PrepareChildSlot(root.board);
     TMove move = matesearch::ParseCoordinates(reply);
-    ASSERT_NE(after->MakeBlackMove(move), 0) << fen;
+    ASSERT_NE(MakeBlackMove(*after, move), 0) << fen;
     after->m_dwSpecialHeuristics = mask;
     TSearchContext& context = *after->m_pSearchContext;
     context.m_pRootBoard = &root.board;

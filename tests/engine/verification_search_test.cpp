@@ -11,6 +11,7 @@
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
 #include "support/squares.h"
+#include "engine/search/verification_search.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(VerificationSearch, WhiteRoutineCodes)
     for (const Case& c : cases) {
         TSearchSetup setup;
         SetUpDeep(setup, c.fen, c.plies);
-        EXPECT_EQ(setup.root.FindWhiteMateWithinDepth(c.depth), c.expected) << c.why;
+        EXPECT_EQ(FindWhiteMateWithinDepth(setup.root, c.depth), c.expected) << c.why;
     }
 }
 
@@ -57,12 +58,12 @@ TEST(VerificationSearch, RegisterAnswersWithoutSearch)
     SetUpDeep(setup, "8/8/8/8/8/k7/2q5/K7 w - - 0 1", 5);
     TAggregatedTemporaryChessboardRegister* reg = setup.problem->GetTemporaryRegister();
     reg->Insert(5, setup.root, false);
-    EXPECT_EQ(setup.root.FindWhiteMateWithinDepth(2), 1);
+    EXPECT_EQ(FindWhiteMateWithinDepth(setup.root, 2), 1);
 
     TSearchSetup mated;
     SetUpDeep(mated, "8/8/8/8/8/k7/2q5/K7 w - - 0 1", 5);
     mated.problem->GetTemporaryRegister()->Insert(5, mated.root, true);
-    EXPECT_EQ(mated.root.FindWhiteMateWithinDepth(2), 0);
+    EXPECT_EQ(FindWhiteMateWithinDepth(mated.root, 2), 0);
 }
 
 TEST(VerificationSearch, BlackRoutineWithoutReplies)
@@ -79,8 +80,8 @@ TEST(VerificationSearch, BlackRoutineWithoutReplies)
     for (const Case& c : cases) {
         TSearchSetup setup;
         SetUpDeep(setup, c.fen, 4);
-        EXPECT_EQ(setup.root.FindBlackDefenceWithinDepth(3), c.expected) << c.fen;
-        EXPECT_EQ(setup.root.FindBlackDefenceWithinDepth(1), c.expected) << c.fen;
+        EXPECT_EQ(FindBlackDefenceWithinDepth(setup.root, 3), c.expected) << c.fen;
+        EXPECT_EQ(FindBlackDefenceWithinDepth(setup.root, 1), c.expected) << c.fen;
     }
 }
 
@@ -89,10 +90,10 @@ TEST(VerificationSearch, StopForThisThreadAnswersAbove)
     TSearchSetup setup;
     SetUpDeep(setup, "8/8/8/3P4/3R4/K7/8/1k6 w - - 0 1", 5);
     setup.problem->m_schedulerState.Set(3, -1);
-    EXPECT_EQ(setup.root.FindWhiteMateWithinDepth(2), 3);
+    EXPECT_EQ(FindWhiteMateWithinDepth(setup.root, 2), 3);
     // A stop for another thread leaves this one searching.
     setup.problem->m_schedulerState.Set(3, 7);
-    EXPECT_EQ(setup.root.FindWhiteMateWithinDepth(2), 0);
+    EXPECT_EQ(FindWhiteMateWithinDepth(setup.root, 2), 0);
 }
 
 TEST(VerificationSearch, AWhiteMoveBackToAPositionAboveTheNodeAnswersAbove)
@@ -113,7 +114,7 @@ TEST(VerificationSearch, AWhiteMoveBackToAPositionAboveTheNodeAnswersAbove)
     TChessboard& node = *const_cast<TChessboard*>(last);
     ASSERT_EQ(node.m_shPliesLeft, 5);
     ASSERT_FALSE(bruteforce::WhiteMatesIn(node, 2));
-    EXPECT_EQ(node.FindWhiteMateWithinDepth(2), 3);
+    EXPECT_EQ(FindWhiteMateWithinDepth(node, 2), 3);
     EXPECT_EQ(setup.context->m_ashRepetitionPlies[5], 8);
 }
 

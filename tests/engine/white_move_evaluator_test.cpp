@@ -18,6 +18,10 @@
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
 #include "support/squares.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/ordering/evaluator/evaluator_position_tests.h"
+#include "engine/ordering/evaluator/evaluator_predicates.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -36,7 +40,7 @@ TEvaluation Evaluate(TChessboard& P, const TMove& move, BYTE bShallow = 0)
 {
     TEvaluation e;
     e.record = TWhiteMoveEvaluation(move, 0, kNoPromotionPawn, 0);
-    e.result = P.EvaluateWhiteMove(e.record, bShallow, 0, 0, 0);
+    e.result = EvaluateWhiteMove(P, e.record, bShallow, 0, 0, 0);
     return e;
 }
 
@@ -49,7 +53,7 @@ int CountLegalReplies(const TChessboard& P, const TMove& move)
 {
     TChessboard* after = PrepareChildSlot(P);
     TMove played = move;
-    if (!after->MakeWhiteMove(played))
+    if (!MakeWhiteMove(*after, played))
         return -1;
     TMove replies[kMaxMoves];
     return GenerateLegalBlackMoves(*after, replies);
@@ -215,8 +219,8 @@ TEST(WhiteMoveEvaluator, WinningRefutationsAreAFlagOrACountByMember)
         const TMove move = ParseCoordinates(text);
         TWhiteMoveEvaluation flag(move, 0, kNoPromotionPawn, 0);
         TWhiteMoveEvaluation counted(move, 0, kNoPromotionPawn, 0);
-        const std::int16_t a = s.root.EvaluateWhiteMove(flag, 0, 0, 0, 0);
-        const std::int16_t b = s.root.EvaluateWhiteMoveForKey(counted, 0, 0, 0, 0);
+        const std::int16_t a = EvaluateWhiteMove(s.root, flag, 0, 0, 0, 0);
+        const std::int16_t b = EvaluateWhiteMoveForKey(s.root, counted, 0, 0, 0, 0);
         EXPECT_EQ(a, b) << text;
         EXPECT_LE(flag.m_bSafeLanding, 1) << text;
         EXPECT_GE(counted.m_bSafeLanding, flag.m_bSafeLanding) << text;
@@ -238,7 +242,7 @@ TEST(WhiteMoveEvaluator, ALengthenedSearchLeavesTheLineAndTheSlotsAboveAsTheyWer
     X.m_aBlockingFigureSquares[0] = Sq("a8");
     X.m_nImmobileFigures = 1;
     X.m_aImmobileFigureSquares[0] = Sq("a8");
-    ASSERT_TRUE(s.root.IsListedFigureRecordedImmobile(Sq("a8")));
+    ASSERT_TRUE(IsListedFigureRecordedImmobile(s.root, Sq("a8")));
 
     TChessboard sentinel = s.root;
     sentinel.m_shPliesLeft = 99;
@@ -269,7 +273,7 @@ TEST(WhiteMoveEvaluator, ALengthenedSearchLeavesTheLineAndTheSlotsAboveAsTheyWer
     TChessboard expected = s.root;
     expected.m_pParent = &s.root;
     TMove played = move;
-    ASSERT_TRUE(expected.MakeWhiteMove(played));
+    ASSERT_TRUE(MakeWhiteMove(expected, played));
     EXPECT_EQ(std::memcmp(e.record.m_pAfter->m_aBoard, expected.m_aBoard, 64), 0);
     EXPECT_EQ(e.record.m_pAfter->m_pParent, &s.root);
 }
@@ -288,7 +292,7 @@ WORD ChooseDepthFor(EWhiteMoveEvaluator kind, int plies, int pliesAtStart)
     ComputeEvaluatedPositionFlags(call);
     call.A = PrepareChildSlot(s.root);
     TMove move = record.m_move;
-    if (!call.A->MakeWhiteMove(move))
+    if (!MakeWhiteMove(*call.A, move))
         return 0;
     call.nReplies = 20;
     return ChooseEvaluationDepth(call);
@@ -315,8 +319,8 @@ TEST(WhiteMoveEvaluator, TheFirstMoveMemberLooksDeeperInCrowdedPositions)
     const TWhiteMoveEvaluatorMember key = DescribeWhiteMoveEvaluator(EWhiteMoveEvaluator::ForKeySweepingRook);
     EXPECT_TRUE(key.bSweepingRookTests);
     EXPECT_TRUE(key.bCountWinningRefutations);
-    EXPECT_TRUE(key.reEvaluate == &TChessboard::EvaluateWhiteMoveSweepingRook);
-    EXPECT_TRUE(DescribeWhiteMoveEvaluator(EWhiteMoveEvaluator::ForKey).reEvaluate == &TChessboard::EvaluateWhiteMove);
+    EXPECT_TRUE(key.reEvaluate == &EvaluateWhiteMoveSweepingRook);
+    EXPECT_TRUE(DescribeWhiteMoveEvaluator(EWhiteMoveEvaluator::ForKey).reEvaluate == &EvaluateWhiteMove);
 }
 
 // Over walked positions with White to move, every member and every move:
@@ -324,9 +328,9 @@ TEST(WhiteMoveEvaluator, TheFirstMoveMemberLooksDeeperInCrowdedPositions)
 // (by the legal move generator) answers -1, and no other answer is negative.
 TEST(WhiteMoveEvaluator, WalkedPositionsAreLeftUnchangedAndIllegalMovesAnswerMinusOne)
 {
-    const TWhiteMoveEvaluatorFn members[] = {&TChessboard::EvaluateWhiteMove, &TChessboard::EvaluateWhiteMoveSweepingRook,
-                                             &TChessboard::EvaluateWhiteMoveForKey,
-                                             &TChessboard::EvaluateWhiteMoveForFirstMoves};
+    const TWhiteMoveEvaluatorFn members[] = {&EvaluateWhiteMove, &EvaluateWhiteMoveSweepingRook,
+                                             &EvaluateWhiteMoveForKey,
+                                             &EvaluateWhiteMoveForFirstMoves};
     int evaluations = 0;
     positionwalk::Walk(400, 29, [&](TChessboard& P) {
         if (!P.IsWhiteToMove() || P.m_shPliesLeft > 7)
@@ -361,16 +365,16 @@ TEST(WhiteMoveEvaluator, TheSweepingRookMemberCountsFirstRankRookMatesUpTheBoard
     matesearch::TSearchSetup s;
     ASSERT_TRUE(s.SetUp("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 2, kNoVerdictPass, 5));
     s.root.m_dwSpecialHeuristics = SH_SWEEPINGWHITEROOK;
-    s.root.m_dwHeurParams = s.root.ComputeHeurParams();
+    s.root.m_dwHeurParams = ComputeHeurParams(s.root);
     const TMove move = ParseCoordinates("g1f1");
     const int mated = CountLegalReplies(s.root, move) - CountEscapes(s.root, move, 1);
     ASSERT_EQ(mated, 1);
     TWhiteMoveEvaluation sweeping(move, 0, kNoPromotionPawn, 0);
-    const std::int16_t a = s.root.EvaluateWhiteMoveSweepingRook(sweeping, 0, 0, 0, 0);
+    const std::int16_t a = EvaluateWhiteMoveSweepingRook(s.root, sweeping, 0, 0, 0, 0);
     EXPECT_EQ(a, CountEscapes(s.root, move, 1));
     EXPECT_EQ(sweeping.m_ucSweepingRookReplies, 1);
     TWhiteMoveEvaluation plain(move, 0, kNoPromotionPawn, 0);
-    EXPECT_EQ(s.root.EvaluateWhiteMove(plain, 0, 0, 0, 0), a);
+    EXPECT_EQ(EvaluateWhiteMove(s.root, plain, 0, 0, 0, 0), a);
 }
 
 // ---- position tests ----
@@ -389,7 +393,7 @@ TEST(EvaluatorPositionTests, BlackTakesOnASquareAtOnce)
             for (BYTE i = 0; i < count; ++i) {
                 TChessboard* after = PrepareChildSlot(s.root);
                 TMove move = moves[i];
-                if (!after->MakeWhiteMove(move))
+                if (!MakeWhiteMove(*after, move))
                     continue;
                 TMove replies[kMaxMoves];
                 const BYTE replyCount = GenerateLegalBlackMoves(*after, replies);
@@ -404,7 +408,7 @@ TEST(EvaluatorPositionTests, BlackTakesOnASquareAtOnce)
                                                 after->m_aBoard[r.to] == PIECE_EMPTY;
                         bLegalCapture = bLegalCapture || r.to == sq || bEnPassant;
                     }
-                    EXPECT_EQ(after->CanBlackTakeOnSquareAtOnce(sq), bLegalCapture)
+                    EXPECT_EQ(CanBlackTakeOnSquareAtOnce(*after, sq), bLegalCapture)
                         << row.fen << " " << MoveCoordinates(move) << " on " << sq;
                     ++checked;
                 }
@@ -449,7 +453,7 @@ TEST(EvaluatorPositionTests, RepetitionsOverReversibleMoves)
         ASSERT_TRUE(s.SetUp(c.fen, 6, kNoVerdictPass)) << c.why;
         const TChessboard* q = PlayLine(s, c.line);
         ASSERT_NE(q, nullptr) << c.why;
-        EXPECT_EQ(q->RepeatsEarlierPosition(), c.repeats) << c.why;
+        EXPECT_EQ(RepeatsEarlierPosition(*q), c.repeats) << c.why;
     }
 }
 
@@ -474,7 +478,7 @@ TEST(EvaluatorPositionTests, TempoRepetitionsAtOddDistances)
         ASSERT_TRUE(s.SetUp("7k/8/8/8/8/8/8/R5K1 w - - 0 1", c.n, kNoVerdictPass)) << c.why;
         const TChessboard* q = PlayLine(s, c.line);
         ASSERT_NE(q, nullptr) << c.why;
-        EXPECT_EQ(q->GetTempoRepetitionPlies(), c.expected) << c.why;
+        EXPECT_EQ(GetTempoRepetitionPlies(*q), c.expected) << c.why;
     }
 }
 
@@ -498,7 +502,7 @@ TEST(EvaluatorPositionTests, SafePromotionOfASeventhRankPawn)
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 4)) << c.why;
         root.board.m_shPliesLeft = 4; // Black to move
-        EXPECT_EQ(root.board.HasSafeWhitePromotion(), c.expected) << c.why;
+        EXPECT_EQ(HasSafeWhitePromotion(root.board), c.expected) << c.why;
     }
 }
 

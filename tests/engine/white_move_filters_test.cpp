@@ -10,6 +10,10 @@
 #include "board/special_heuristics.h"
 #include "support/board_builder.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/white_node.h"
 
 
 namespace {
@@ -69,7 +73,7 @@ TEST(WhiteMoveFilters, TheWhiteNodeStoresNothingUnderAnEntryLimitOfZero)
         auto* reg = setup.problem->GetTemporaryRegister();
         reg->SetEntryLimit(limit);
         const DWORD before = reg->GetCount();
-        EXPECT_TRUE(IsMateResult(setup.root.FindWhiteMate())) << limit;
+        EXPECT_TRUE(IsMateResult(FindWhiteMate(setup.root))) << limit;
         if (limit == 0)
             EXPECT_EQ(reg->GetCount(), before) << "a limit of 0 stores nothing";
         else
@@ -131,9 +135,9 @@ TEST(WhiteMoveFilters, RepetitionRaisesTheResultWord)
         line[i].m_pParent = parent;
         TMove m = Move(moves[i]);
         if (i % 2 == 0) {
-            ASSERT_TRUE(line[i].MakeWhiteMove(m));
+            ASSERT_TRUE(MakeWhiteMove(line[i], m));
         } else {
-            ASSERT_EQ(line[i].MakeBlackMove(m), 1);
+            ASSERT_EQ(MakeBlackMove(line[i], m), 1);
         }
         parent = &line[i];
     }
@@ -142,7 +146,7 @@ TEST(WhiteMoveFilters, RepetitionRaisesTheResultWord)
     TChessboard child = line[3];
     child.m_pParent = &line[3];
     TMove again = Move("a1a2");
-    ASSERT_TRUE(child.MakeWhiteMove(again));
+    ASSERT_TRUE(MakeWhiteMove(child, again));
     WORD resultWord = 0;
     EXPECT_EQ(ApplyRepetitionTest(line[3], child, resultWord), TMoveTestOutcome::Repetition);
     EXPECT_EQ(resultWord, line[0].m_shPliesLeft);
@@ -158,7 +162,7 @@ TEST(WhiteMoveFilters, RepetitionRaisesTheResultWord)
     TChessboard other = line[3];
     other.m_pParent = &line[3];
     TMove elsewhere = Move("a1a3");
-    ASSERT_TRUE(other.MakeWhiteMove(elsewhere));
+    ASSERT_TRUE(MakeWhiteMove(other, elsewhere));
     WORD untouched = 0;
     EXPECT_EQ(ApplyRepetitionTest(line[3], other, untouched), TMoveTestOutcome::Keep);
     EXPECT_EQ(untouched, 0);
@@ -181,11 +185,11 @@ TEST(WhiteMoveFilters, PostMoveCutsRunOnlyUnderTheirHeuristicsInPassModeOne)
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp("7k/8/8/8/3B4/8/8/6K1 w - - 0 1", 3, c.passMode));
         setup.root.m_dwSpecialHeuristics = c.mask;
-        setup.root.m_dwHeurParams = setup.root.ComputeHeurParams();
+        setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
         setup.context->m_bEdgeStrict = 1;
         TChessboard* child = PrepareChildSlot(setup.root);
         TMove m = Move("d4c5");
-        ASSERT_TRUE(child->MakeWhiteMove(m));
+        ASSERT_TRUE(MakeWhiteMove(*child, m));
         EXPECT_EQ(ApplyPostMoveCuts(setup.root, *child), c.expected) << c.mask << " " << int(c.passMode);
     }
 }

@@ -13,6 +13,10 @@
 #include "engine/ordering/preevaluation/white_move_sort_call.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/ordering/white_move_ordering.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -47,7 +51,7 @@ void CheckOneCall(TChessboard& node, const std::string& where, TTally& tally)
     int wins = -1;
     BYTE preferred = 0;
     bool bDlfu = false;
-    const int kept = node.SortWhiteMoves(count, sorted, &wins, &preferred, false, &bDlfu);
+    const int kept = SortWhiteMoves(node, count, sorted, &wins, &preferred, false, &bDlfu);
     ++tally.calls;
     tally.evaluated += X->m_bEvaluationPassRunning != 0 ? 1 : 0;
     EXPECT_EQ(X->m_nPreEvaluationNesting, nesting) << where;
@@ -71,7 +75,7 @@ void VisitWhiteNodes(TChessboard& white, int levels, const std::string& line, TT
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* black = PrepareChildSlot(white);
         TMove move = moves[i];
-        if (!black->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*black, move))
             continue;
         TMove replies[kMaxMoves] = {};
         const BYTE n = GenerateLegalBlackMoves(*black, replies);
@@ -79,7 +83,7 @@ void VisitWhiteNodes(TChessboard& white, int levels, const std::string& line, TT
         for (BYTE j = 0; j < n; j = static_cast<BYTE>(j + std::max(1, n - 1))) {
             TChessboard* next = PrepareChildSlot(*black);
             TMove reply = replies[j];
-            if (next->MakeBlackMove(reply) != 0)
+            if (MakeBlackMove(*next, reply) != 0)
                 VisitWhiteNodes(*next, levels - 1,
                                 line + " " + matesearch::MoveCoordinates(move) + " " + matesearch::MoveCoordinates(reply),
                                 tally);
@@ -100,7 +104,7 @@ TEST(WhiteMovePreEvaluationProperty, KeepsEveryMoveOnTheWhiteNodesOfLongerProble
             matesearch::TSearchSetup setup;
             ASSERT_TRUE(setup.SetUp(row.fen, 6, 1)) << row.fen;
             setup.root.m_dwSpecialHeuristics = mask;
-            setup.root.m_dwHeurParams = setup.root.ComputeHeurParams();
+            setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
             VisitWhiteNodes(setup.root, 1, row.fen, tally);
         }
     }

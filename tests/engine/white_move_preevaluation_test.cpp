@@ -15,6 +15,9 @@
 #include "platform/program_settings.h"
 #include "support/mate_search_setup.h"
 #include "support/position_walk.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/ordering/preevaluation/preevaluation_entry.h"
+#include "engine/ordering/white_move_ordering.h"
 
 namespace {
 
@@ -116,7 +119,7 @@ TEST(SortWhiteMoves, WritesItsCountsEvenForAnEmptyList)
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "4k3/8/4K3/8/8/8/8/R7 w - - 0 1", 3));
     int wins = -1;
     BYTE preferred = 9;
-    EXPECT_EQ(root.board.SortWhiteMoves(0, nullptr, &wins, &preferred, false, nullptr), 0);
+    EXPECT_EQ(SortWhiteMoves(root.board, 0, nullptr, &wins, &preferred, false, nullptr), 0);
     EXPECT_EQ(wins, 0);
     EXPECT_EQ(preferred, 0);
     EXPECT_EQ(root.context->m_nPreEvaluationNesting, 0);
@@ -135,7 +138,7 @@ TEST(SortWhiteMoves, KeepsEveryMoveOnWalkedPositions)
         BYTE preferred = 0;
         bool bDlfu = false;
         const BYTE nesting = node.m_pSearchContext->m_nPreEvaluationNesting;
-        const int n = node.SortWhiteMoves(static_cast<int>(sorted.size()), sorted.data(), &wins, &preferred, false, &bDlfu);
+        const int n = SortWhiteMoves(node, static_cast<int>(sorted.size()), sorted.data(), &wins, &preferred, false, &bDlfu);
         EXPECT_EQ(node.m_pSearchContext->m_nPreEvaluationNesting, nesting);
         EXPECT_EQ(wins, 0);
         EXPECT_LE(n, static_cast<int>(moves.size()));
@@ -175,10 +178,10 @@ TEST(PromotedQueenSwitch, KeepsAQueenBlackCannotTake)
         std::vector<TMove> moves = Legal(*node);
         int wins = 0;
         BYTE preferred = 0;
-        node->SortWhiteMoves(static_cast<int>(moves.size()), moves.data(), &wins, &preferred, false, nullptr);
+        SortWhiteMoves(*node, static_cast<int>(moves.size()), moves.data(), &wins, &preferred, false, nullptr);
         EXPECT_EQ((node->m_dwSpecialHeuristics & SH_SAVEQUEENROOK) != 0, c.bSwitched) << c.fen;
         if (c.bSwitched) {
-            EXPECT_EQ(node->m_dwHeurParams, node->ComputeHeurParams());
+            EXPECT_EQ(node->m_dwHeurParams, ComputeHeurParams(*node));
         }
     }
 }
@@ -240,7 +243,7 @@ TEST_F(TablebaseShortcut, AskedOnlyNearTheRootOfLongProblemsWithFewMen)
         std::vector<TMove> moves = Legal(root.board);
         int wins = 0;
         BYTE preferred = 0;
-        root.board.SortWhiteMoves(static_cast<int>(moves.size()), moves.data(), &wins, &preferred, false, nullptr);
+        SortWhiteMoves(root.board, static_cast<int>(moves.size()), moves.data(), &wins, &preferred, false, nullptr);
         EXPECT_EQ(g_questions, c.questions) << c.fen << " " << c.plies;
     }
 }
@@ -255,7 +258,7 @@ TEST_F(TablebaseShortcut, MatingMovesFirstAndCounted)
     std::vector<TMove> moves = Legal(root.board);
     int wins = 0;
     BYTE preferred = 0;
-    const int n = root.board.SortWhiteMoves(static_cast<int>(moves.size()), moves.data(), &wins, &preferred, false, nullptr);
+    const int n = SortWhiteMoves(root.board, static_cast<int>(moves.size()), moves.data(), &wins, &preferred, false, nullptr);
     ASSERT_EQ(n, 2);
     EXPECT_EQ(wins, 1);
     EXPECT_EQ(MoveCoordinates(moves[0]), "h1h8");
@@ -272,7 +275,7 @@ TEST_F(TablebaseShortcut, WithoutDistanceTheListIsFilteredAndOrderedByTheKeys)
     std::vector<TMove> moves = Legal(root.board);
     int wins = 0;
     BYTE preferred = 0;
-    const int n = root.board.SortWhiteMoves(static_cast<int>(moves.size()), moves.data(), &wins, &preferred, false, nullptr);
+    const int n = SortWhiteMoves(root.board, static_cast<int>(moves.size()), moves.data(), &wins, &preferred, false, nullptr);
     ASSERT_EQ(n, 3);
     EXPECT_EQ(wins, 0);
     // The three moves the tablebase kept; the passes weigh their own scores by
@@ -296,7 +299,7 @@ TEST_F(TablebaseShortcut, DistanceWithoutAMateInTimeGoesOnWithTheFilteredList)
     const int all = static_cast<int>(moves.size());
     int wins = 0;
     BYTE preferred = 0;
-    const int n = root.board.SortWhiteMoves(all, moves.data(), &wins, &preferred, false, nullptr);
+    const int n = SortWhiteMoves(root.board, all, moves.data(), &wins, &preferred, false, nullptr);
     EXPECT_EQ(wins, 0);
     EXPECT_EQ(n, all - 2); // the drawing and the too slow move are dropped
     for (int i = 0; i < n; ++i) {
@@ -315,7 +318,7 @@ TEST(KeepTablebaseWinningMoves, GroupsOfTheAnswer)
     map[7] = {moves[2]};
     map[0] = {moves[1]};
     int result[2] = {};
-    EXPECT_EQ(node.KeepTablebaseWinningMoves(result, moves, 4, map), result);
+    EXPECT_EQ(KeepTablebaseWinningMoves(node, result, moves, 4, map), result);
     EXPECT_EQ(result[0], 2);
     EXPECT_EQ(result[1], 1);
     EXPECT_EQ(MoveCoordinates(moves[0]), "c2c3");
@@ -326,7 +329,7 @@ TEST(KeepTablebaseWinningMoves, GroupsOfTheAnswer)
     losing[0] = {rest[1]};
     losing[11] = {rest[2]}; // too slow
     losing[-5] = {rest[0]};
-    node.KeepTablebaseWinningMoves(result, rest, 3, losing);
+    KeepTablebaseWinningMoves(node, result, rest, 3, losing);
     EXPECT_EQ(result[0], 1);
     EXPECT_EQ(result[1], 0);
     EXPECT_EQ(MoveCoordinates(rest[0]), "a2a3");

@@ -15,6 +15,12 @@
 #include "board/special_heuristics.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/post_move_heuristics.h"
+#include "engine/search/white_node_log.h"
 
 namespace {
 
@@ -39,7 +45,7 @@ TChessboard* Play(TChessboard& from, std::initializer_list<const char*> moves)
     for (const char* text : moves) {
         TChessboard* child = PrepareChildSlot(*pos);
         TMove m = MoveOf(text);
-        const bool ok = child->IsWhiteToMove() ? child->MakeWhiteMove(m) : child->MakeBlackMove(m) != 0;
+        const bool ok = child->IsWhiteToMove() ? MakeWhiteMove(*child, m) : MakeBlackMove(*child, m) != 0;
         if (!ok)
             return nullptr;
         pos = child;
@@ -57,7 +63,7 @@ TEST(WhiteMoveSuppliers, InCheckAllEvasionsComeAtOnce)
     TMove expected[kMaxMoves];
     BYTE count = 0;
     BYTE cursor = 0;
-    EXPECT_FALSE(setup.root.GenerateNextWhitePieceMoves(moves, count, cursor));
+    EXPECT_FALSE(GenerateNextWhitePieceMoves(setup.root, moves, count, cursor));
     EXPECT_EQ(count, setup.root.GenerateWhiteMovesOutOfCheck(expected));
     EXPECT_GT(count, 0);
 }
@@ -70,14 +76,14 @@ TEST(WhiteMoveSuppliers, ManWithoutMovesIsPassedOver)
     TMove moves[kMaxMoves];
     BYTE count = 0;
     BYTE cursor = 0;
-    ASSERT_TRUE(setup.root.GenerateNextWhitePieceMoves(moves, count, cursor));
+    ASSERT_TRUE(GenerateNextWhitePieceMoves(setup.root, moves, count, cursor));
     EXPECT_EQ(moves[0].from, Square("e1"));
     count = 0;
-    ASSERT_TRUE(setup.root.GenerateNextWhitePieceMoves(moves, count, cursor));
+    ASSERT_TRUE(GenerateNextWhitePieceMoves(setup.root, moves, count, cursor));
     EXPECT_EQ(moves[0].from, Square("h2"));
     EXPECT_EQ(count, 3); // Nf1, Nf3, Ng4
     count = 0;
-    EXPECT_FALSE(setup.root.GenerateNextWhitePieceMoves(moves, count, cursor));
+    EXPECT_FALSE(GenerateNextWhitePieceMoves(setup.root, moves, count, cursor));
     EXPECT_EQ(count, 0);
 }
 
@@ -108,7 +114,7 @@ TEST(WhiteMoveSuppliers, ZugzwangTriangleQueenMoves)
         setup.root.m_dwSpecialHeuristics = SH_ZUGZWANGTRIANGLES;
         std::memcpy(setup.context->m_aPinnedRookQueenSquares, c.queenSquares, 4);
         TMove moves[2];
-        EXPECT_EQ(setup.root.GetZugzwangTriangleQueenMoves(moves), c.expectedCount) << c.fen;
+        EXPECT_EQ(GetZugzwangTriangleQueenMoves(setup.root, moves), c.expectedCount) << c.fen;
         EXPECT_EQ((setup.root.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) != 0, c.bHeuristicKept) << c.fen;
         if (c.expectedCount == 2) {
             EXPECT_EQ(moves[0].to, c.bFirstExitHolds ? h5 : a4) << c.fen;
@@ -129,7 +135,7 @@ TEST(MoveListRoutines, TriangleQueenMovesComeToTheFront)
     const BYTE squares[4] = {10, 3, 39, 24};
     std::memcpy(setup.context->m_aPinnedRookQueenSquares, squares, 4);
     TMove list[] = {MoveOf("e1e2"), MoveOf("d1d2"), MoveOf("d1a4"), MoveOf("e1f1"), MoveOf("d1h5")};
-    setup.root.MoveZugzwangTriangleQueenMovesToFront(5, list);
+    MoveZugzwangTriangleQueenMovesToFront(setup.root, 5, list);
     EXPECT_TRUE(IsSameMove(list[0], MoveOf("d1h5")));
     EXPECT_TRUE(IsSameMove(list[1], MoveOf("d1a4")));
     EXPECT_TRUE(IsSameMove(list[2], MoveOf("e1e2")));
@@ -137,7 +143,7 @@ TEST(MoveListRoutines, TriangleQueenMovesComeToTheFront)
     EXPECT_TRUE(IsSameMove(list[4], MoveOf("e1f1")));
 
     TMove front[] = {MoveOf("d1h5"), MoveOf("e1e2")};
-    setup.root.MoveZugzwangTriangleQueenMovesToFront(2, front);
+    MoveZugzwangTriangleQueenMovesToFront(setup.root, 2, front);
     EXPECT_TRUE(IsSameMove(front[0], MoveOf("d1h5")));
     EXPECT_TRUE(IsSameMove(front[1], MoveOf("e1e2")));
 }
@@ -147,8 +153,8 @@ TEST(MoveListRoutines, MapMovesNeedMoreThanThirteenPlies)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("k7/8/8/8/8/8/8/3QK3 w - - 0 1", 7, kPassMode1));
     TMove moves[kMaxMapMoves];
-    EXPECT_EQ(setup.root.CollectMovesTowardMapPositions(moves), 0);
-    EXPECT_FALSE(setup.root.IsReplyListedInMoveMap());
+    EXPECT_EQ(CollectMovesTowardMapPositions(setup.root, moves), 0);
+    EXPECT_FALSE(IsReplyListedInMoveMap(setup.root));
 }
 
 TEST(MoveListRoutines, SingleQueenMateNeedsItsHeuristicAndNoGlobalRegister)
@@ -156,16 +162,16 @@ TEST(MoveListRoutines, SingleQueenMateNeedsItsHeuristicAndNoGlobalRegister)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("k7/8/8/8/8/8/8/3QK3 w - - 0 1", 3, kPassMode1));
     TMoveList solutions;
-    EXPECT_FALSE(setup.root.TrySingleQueenMateCandidates(solutions));
+    EXPECT_FALSE(TrySingleQueenMateCandidates(setup.root, solutions));
     setup.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE | SH_KEEPKINGONTHEEDGE;
     SetStatus(setup.root, kStatusGlobalRegister);
-    EXPECT_FALSE(setup.root.TrySingleQueenMateCandidates(solutions));
+    EXPECT_FALSE(TrySingleQueenMateCandidates(setup.root, solutions));
     EXPECT_EQ(setup.root.m_dwSpecialHeuristics, SH_SINGLEQUEENMATE | SH_KEEPKINGONTHEEDGE);
     // A failed pattern search drops the heuristic from the mask.
     ClearStatus(setup.root, kStatusGlobalRegister);
     setup.context->m_aSingleQueenTargets[0] = 36;
     setup.context->m_nSingleQueenPatternMode = 0;
-    EXPECT_FALSE(setup.root.TrySingleQueenMateCandidates(solutions));
+    EXPECT_FALSE(TrySingleQueenMateCandidates(setup.root, solutions));
     EXPECT_EQ(setup.root.m_dwSpecialHeuristics, static_cast<DWORD>(SH_KEEPKINGONTHEEDGE));
     EXPECT_TRUE(solutions.empty());
 }
@@ -201,7 +207,7 @@ TEST(QuickWhiteMove, RefusalsAndMovesThatStand)
         SetOneColourMode(setup.root, c.playBits);
         TChessboard* copy = PrepareChildSlot(setup.root);
         TMove m = MoveOf(c.move);
-        EXPECT_EQ(copy->MakeWhiteMoveQuick(m), c.expected) << c.fen << " " << c.move;
+        EXPECT_EQ(MakeWhiteMoveQuick(*copy, m), c.expected) << c.fen << " " << c.move;
         if (c.expected == 1) {
             EXPECT_EQ(copy->m_shPliesLeft, setup.root.m_shPliesLeft - 1);
         }
@@ -214,14 +220,14 @@ TEST(QuickWhiteMove, CheckCodeAndBareKingMark)
     ASSERT_TRUE(setup.SetUp("7k/8/8/1n6/8/8/4B3/K1B4R w - - 0 1", 2, kPassMode1));
     TChessboard* copy = PrepareChildSlot(setup.root);
     TMove m = MoveOf("e2b5");
-    ASSERT_EQ(copy->MakeWhiteMoveQuick(m), 1);
+    ASSERT_EQ(MakeWhiteMoveQuick(*copy, m), 1);
     EXPECT_TRUE(HasStatus(*copy, kStatusBareBlackKing));
     EXPECT_EQ(copy->m_chBlackKingChecker, NO_CHECKER);
 
     // Up the open h-file the rook checks the king on h8.
     copy = PrepareChildSlot(setup.root);
     m = MoveOf("h1h5");
-    ASSERT_EQ(copy->MakeWhiteMoveQuick(m), 1);
+    ASSERT_EQ(MakeWhiteMoveQuick(*copy, m), 1);
     EXPECT_EQ(copy->m_chBlackKingChecker, Square("h5"));
 }
 
@@ -231,7 +237,7 @@ TEST(QuickWhiteMove, CastlingRookCheckAndCornerHistory)
     ASSERT_TRUE(setup.SetUp("8/8/8/8/8/8/8/1k2K2R w K - 0 1", 3, kPassMode1));
     TChessboard* copy = PrepareChildSlot(setup.root);
     TMove castle = MoveOf("e1g1");
-    ASSERT_EQ(copy->MakeWhiteMoveQuick(castle), 1);
+    ASSERT_EQ(MakeWhiteMoveQuick(*copy, castle), 1);
     EXPECT_EQ(copy->m_aBoard[Square("f1")], WHITE_ROOK);
     EXPECT_EQ(copy->m_chBlackKingChecker, Square("f1"));
 
@@ -240,7 +246,7 @@ TEST(QuickWhiteMove, CastlingRookCheckAndCornerHistory)
     ASSERT_NE(back, nullptr);
     copy = PrepareChildSlot(*back);
     castle = MoveOf("e1g1");
-    EXPECT_EQ(copy->MakeWhiteMoveQuick(castle), 0);
+    EXPECT_EQ(MakeWhiteMoveQuick(*copy, castle), 0);
 }
 
 TEST(QuickWhiteMove, SeparatedBishopLeavesTheBoardAtTheRoot)
@@ -251,7 +257,7 @@ TEST(QuickWhiteMove, SeparatedBishopLeavesTheBoardAtTheRoot)
     setup.context->m_aSeparatedBishopWall.AddUnique(static_cast<BYTE>(Square("b2")));
     TChessboard* copy = PrepareChildSlot(setup.root);
     TMove m = MoveOf("a1b2"); // refused: onto the wall
-    EXPECT_EQ(copy->MakeWhiteMoveQuick(m), 0);
+    EXPECT_EQ(MakeWhiteMoveQuick(*copy, m), 0);
     EXPECT_EQ(copy->m_aBoard[Square("c1")], PIECE_EMPTY); // the lowest black bishop is gone all the same
     EXPECT_EQ(copy->m_aBoard[Square("a3")], BLACK_BISHOP);
     EXPECT_EQ(copy->m_nBlackBishops, setup.root.m_nBlackBishops - 1);
@@ -296,7 +302,7 @@ TEST(RegisterKeyAgreement, EnPassantAndCastlingState)
         ASSERT_TRUE(setup.SetUp(c.fen, 3, kPassMode1)) << c.fen;
         const TChessboard* pos = Play(setup.root, c.moves);
         ASSERT_NE(pos, nullptr) << c.fen;
-        EXPECT_EQ(pos->AgreesWithRegisterKey(), c.expected) << c.fen;
+        EXPECT_EQ(AgreesWithRegisterKey(*pos), c.expected) << c.fen;
     }
 }
 
@@ -311,7 +317,7 @@ TEST(RegisterKeyAgreement, OneColourMarkerIsPlacedAndRemoved)
     }
     EXPECT_EQ(setup.root.m_aBoard[3], PIECE_EMPTY);
     SetOneColourMode(setup.root, ONE_COLOUR_OFF);
-    EXPECT_EQ(setup.root.PlaceOneColourMarker(), -1);
+    EXPECT_EQ(PlaceOneColourMarker(setup.root), -1);
 }
 
 // --- repetition walk ---
@@ -339,7 +345,7 @@ TEST(RepetitionTest, EarlierEqualPositionOnThePath)
         setup.problem->m_bFullSearch = c.thorough;
         const TChessboard* y = Play(setup.root, c.moves);
         ASSERT_NE(y, nullptr) << c.fen;
-        EXPECT_EQ(y->FindEarlierRepetition(y->m_pParent->m_shPliesLeft), c.expected) << c.fen;
+        EXPECT_EQ(FindEarlierRepetition(*y, y->m_pParent->m_shPliesLeft), c.expected) << c.fen;
     }
 }
 
@@ -359,13 +365,13 @@ TEST(PostMoveTests, BishopKeepsToTheBlackKingsDiagonals)
         TChessboard* y = Play(setup.root, {c.move});
         ASSERT_NE(y, nullptr);
         DWORD reason = 0;
-        EXPECT_EQ(y->ApplyPostMoveHeuristics(setup.root, &reason), c.skipped) << c.move;
+        EXPECT_EQ(ApplyPostMoveHeuristics(*y, setup.root, &reason), c.skipped) << c.move;
         EXPECT_EQ(reason, c.skipped ? static_cast<DWORD>(SH_DONTLEAVEMAINDIAGONAL) : 0u) << c.move;
     }
     // Without the strict parameter the bishop may leave.
     setup.context->m_bEdgeStrict = 0;
     TChessboard* y = Play(setup.root, {"b2c1"});
-    EXPECT_FALSE(y->ApplyPostMoveHeuristics(setup.root, nullptr));
+    EXPECT_FALSE(ApplyPostMoveHeuristics(*y, setup.root, nullptr));
 }
 
 TEST(PostMoveTests, SweepingRookMayNotLeaveABlackPawnBehind)
@@ -386,7 +392,7 @@ TEST(PostMoveTests, SweepingRookMayNotLeaveABlackPawnBehind)
         TChessboard* y = Play(setup.root, {c.move});
         ASSERT_NE(y, nullptr) << c.fen;
         DWORD reason = 0;
-        EXPECT_EQ(y->ApplyPostMoveHeuristics(setup.root, &reason), c.skipped) << c.fen << " " << c.move;
+        EXPECT_EQ(ApplyPostMoveHeuristics(*y, setup.root, &reason), c.skipped) << c.fen << " " << c.move;
         EXPECT_EQ(reason, c.skipped ? static_cast<DWORD>(SH_SWEEPINGWHITEROOK) : 0u) << c.fen;
     }
 }
@@ -410,10 +416,10 @@ TEST(PostMoveTests, MarkedCaptureOfAWhiteOfficerIsRecorded)
         TChessboard* p = PrepareChildSlot(*afterWhite);
         TMove reply = MoveOf("a2a1");
         reply.flags = 0x80; // the verdict's mark on Black's move
-        ASSERT_NE(p->MakeBlackMove(reply), 0);
+        ASSERT_NE(MakeBlackMove(*p, reply), 0);
         TChessboard* y = Play(*p, {c.whiteAfter});
         ASSERT_NE(y, nullptr) << c.whiteAfter;
-        EXPECT_FALSE(y->ApplyPostMoveHeuristics(*p, nullptr));
+        EXPECT_FALSE(ApplyPostMoveHeuristics(*y, *p, nullptr));
         EXPECT_EQ(HasMark(*y, kMarkLostFigure), c.bRecorded) << c.whiteFirst;
     }
 }
@@ -439,7 +445,7 @@ TEST(WhiteNode, AnswersMateAndNoMate)
     for (const auto& c : cases) {
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, c.n, 2)) << c.fen;
-        EXPECT_EQ(setup.root.FindWhiteMate(true), c.expected) << c.fen << " n=" << c.n;
+        EXPECT_EQ(FindWhiteMate(setup.root, true), c.expected) << c.fen << " n=" << c.n;
     }
 }
 
@@ -454,7 +460,7 @@ TEST(WhiteNode, LoggingTwinGivesTheSameAnswers)
     for (const auto& c : cases) {
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, c.n, 2)) << c.fen;
-        EXPECT_EQ(setup.root.FindWhiteMateWithLog(true), c.expected) << c.fen << " n=" << c.n;
+        EXPECT_EQ(FindWhiteMateWithLog(setup.root, true), c.expected) << c.fen << " n=" << c.n;
     }
 }
 
@@ -473,8 +479,8 @@ TEST(WhiteNode, KingMoveAwayFromTheBlackKingIsDoubtfulUnderItsHeuristic)
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp("7k/8/8/8/8/8/1K6/8 w - - 0 1", 2, c.passMode));
         setup.root.m_dwSpecialHeuristics = c.mask;
-        setup.root.m_dwHeurParams = setup.root.ComputeHeurParams();
-        EXPECT_EQ(setup.root.FindWhiteMate(true), c.expected) << c.mask << " pass " << int(c.passMode);
+        setup.root.m_dwHeurParams = ComputeHeurParams(setup.root);
+        EXPECT_EQ(FindWhiteMate(setup.root, true), c.expected) << c.mask << " pass " << int(c.passMode);
     }
 }
 
@@ -485,7 +491,7 @@ TEST(WhiteNode, OnePlyLeftIsTheMateInOneTest)
     for (const char* fen : fens) {
         TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(fen, 1, 2));
-        EXPECT_EQ(setup.root.FindWhiteMate(true), setup.root.IsMateInOne() ? 1 : 0) << fen;
+        EXPECT_EQ(FindWhiteMate(setup.root, true), IsMateInOne(setup.root) ? 1 : 0) << fen;
     }
 }
 
@@ -494,10 +500,10 @@ TEST(WhiteNode, StopRequestAnswersNoMate)
     TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("8/4k3/R7/R2P4/8/1R5R/6r1/4K3 w - - 0 1", 2, 2));
     setup.problem->m_schedulerState.Set(3, -1);
-    EXPECT_EQ(setup.root.FindWhiteMate(true), SEARCH_NO_MATE);
+    EXPECT_EQ(FindWhiteMate(setup.root, true), SEARCH_NO_MATE);
     setup.problem->m_schedulerState.SetNormal();
     setup.context->m_nPause = 2;
-    EXPECT_EQ(setup.root.FindWhiteMate(true), SEARCH_NO_MATE);
+    EXPECT_EQ(FindWhiteMate(setup.root, true), SEARCH_NO_MATE);
 }
 
 } // namespace

@@ -12,6 +12,10 @@
 #include "board/move_list.h"
 #include "engine/search/search_context.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/predicates/white_threat_lists.h"
+#include "engine/heuristics/white_piece_checks.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -30,7 +34,7 @@ TChessboard* Play(TChessboard& position, const char* text)
     TChessboard* child = PrepareChildSlot(position);
     TMove move = matesearch::ParseCoordinates(text);
     // The plain make-moves: the search's own would refuse the move that repeats the root.
-    const bool bMade = (position.IsWhiteToMove() ? child->MakeWhiteMoveUnpruned(move) : child->MakeBlackMoveNoCutoff(move)) != 0;
+    const bool bMade = (position.IsWhiteToMove() ? MakeWhiteMoveUnpruned(*child, move) : MakeBlackMoveNoCutoff(*child, move)) != 0;
     EXPECT_TRUE(bMade) << text;
     return child;
 }
@@ -75,8 +79,8 @@ TEST(WhiteSafeChecks, WorkedExamples)
     for (const Case& c : cases) {
         TRoot r(c.fen);
         const TChessboard before = r.root;
-        EXPECT_EQ(r.root.HasWhiteSafeCheck(), c.expected) << c.fen;
-        EXPECT_EQ(r.root.HasNonRepeatingWhiteSafeCheck(), c.expected) << c.fen;
+        EXPECT_EQ(HasWhiteSafeCheck(r.root), c.expected) << c.fen;
+        EXPECT_EQ(HasNonRepeatingWhiteSafeCheck(r.root), c.expected) << c.fen;
         EXPECT_EQ(std::memcmp(&before, &r.root, sizeof before), 0) << c.fen;
     }
 }
@@ -89,15 +93,15 @@ TEST(WhiteSafeChecks, ACheckThatRepeatsThePositionOfFourPliesAgoIsSkipped)
     p = Play(*p, "h8h7");
     p = Play(*p, "b8b1");
     p = Play(*p, "h7h8");
-    EXPECT_TRUE(p->HasWhiteSafeCheck());
-    EXPECT_FALSE(p->HasNonRepeatingWhiteSafeCheck());
+    EXPECT_TRUE(HasWhiteSafeCheck(*p));
+    EXPECT_FALSE(HasNonRepeatingWhiteSafeCheck(*p));
     // With a pawn move among the last four the walk stops there: Rb7+ counts.
     TRoot q("7k/p7/8/8/8/8/7P/KR6 w - - 0 1", 5);
     p = Play(q.root, "b1b8");
     p = Play(*p, "h8h7");
     p = Play(*p, "b8b1");
     p = Play(*p, "a7a6");
-    EXPECT_TRUE(p->HasNonRepeatingWhiteSafeCheck());
+    EXPECT_TRUE(HasNonRepeatingWhiteSafeCheck(*p));
 }
 
 TEST(WhitePawnAboutToPromote, FlagTellsAPawnClearOfTheBlackKing)
@@ -105,12 +109,12 @@ TEST(WhitePawnAboutToPromote, FlagTellsAPawnClearOfTheBlackKing)
     // The b7 pawn promotes at once, three files from the black king.
     TRoot far("8/1P6/8/4k3/8/8/8/K7 w - - 0 1");
     BYTE nearKing = 7;
-    EXPECT_TRUE(far.root.HasWhitePawnAboutToPromote(&nearKing));
+    EXPECT_TRUE(HasWhitePawnAboutToPromote(far.root, &nearKing));
     EXPECT_EQ(nearKing, 0);
-    EXPECT_TRUE(far.root.HasWhitePawnAboutToPromote());
+    EXPECT_TRUE(HasWhitePawnAboutToPromote(far.root));
     // No white pawn: no promotion.
     TRoot none("8/8/8/4k3/8/8/8/K7 w - - 0 1");
-    EXPECT_FALSE(none.root.HasWhitePawnAboutToPromote(&nearKing));
+    EXPECT_FALSE(HasWhitePawnAboutToPromote(none.root, &nearKing));
     EXPECT_EQ(nearKing, 1);
 }
 
@@ -127,14 +131,14 @@ TEST(WhiteForcingMoves, ChecksAreListedOnceAndTheCollectedListSkipsThem)
     for (BYTE i = 0; i < n; ++i) {
         TChessboard* child = PrepareChildSlot(r.root);
         TMove move = legal[i];
-        if (child->MakeWhiteMove(move) && child->GetCheckState() != 0)
+        if (MakeWhiteMove(*child, move) && child->GetCheckState() != 0)
             checks.insert(matesearch::MoveCoordinates(legal[i]));
     }
     TMove list[kMaxMoves];
-    const BYTE count = r.root.AddWhiteChecksAndThreatsToList(0, list);
+    const BYTE count = AddWhiteChecksAndThreatsToList(r.root, 0, list);
     EXPECT_EQ(Coordinates(list, count), checks);
-    EXPECT_EQ(r.root.AddWhiteChecksAndThreatsToList(count, list), count); // nothing twice
+    EXPECT_EQ(AddWhiteChecksAndThreatsToList(r.root, count, list), count); // nothing twice
     TMove collected[kMaxMoves];
-    EXPECT_EQ(r.root.CollectWhiteChecksAndThreats(0, collected), 0);
+    EXPECT_EQ(CollectWhiteChecksAndThreats(r.root, 0, collected), 0);
     EXPECT_EQ(std::memcmp(&before, &r.root, sizeof before), 0);
 }

@@ -128,7 +128,7 @@ TEST(CollectionLexer, ParseMoveReadsTheSolutionNotation)
     for (const Case& c : cases) {
         const char* cursor = c.text;
         TMove move;
-        ASSERT_TRUE(board.ParseMove(cursor, move, c.bWhite)) << c.text;
+        ASSERT_TRUE(ParseMove(board, cursor, move, c.bWhite)) << c.text;
         EXPECT_EQ(move.from, c.from) << c.text;
         EXPECT_EQ(move.to, c.to) << c.text;
         EXPECT_EQ(move.flags, c.promotion) << c.text;
@@ -136,10 +136,10 @@ TEST(CollectionLexer, ParseMoveReadsTheSolutionNotation)
     }
     const char* cursor = " }";
     TMove move;
-    EXPECT_FALSE(board.ParseMove(cursor, move, true));
+    EXPECT_FALSE(ParseMove(board, cursor, move, true));
     EXPECT_STREQ(cursor, " }");
     cursor = "Solution:";
-    EXPECT_FALSE(board.ParseMove(cursor, move, true));
+    EXPECT_FALSE(ParseMove(board, cursor, move, true));
 }
 
 TEST(CollectionLexer, ParseMoveErrors)
@@ -163,7 +163,7 @@ TEST(CollectionLexer, ParseMoveErrors)
     for (const Case& c : cases) {
         const char* cursor = c.text;
         TMove move;
-        EXPECT_EQ(ThrownText([&] { board.ParseMove(cursor, move, true); }), c.message) << c.text;
+        EXPECT_EQ(ThrownText([&] { ParseMove(board, cursor, move, true); }), c.message) << c.text;
     }
 }
 

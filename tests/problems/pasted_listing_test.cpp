@@ -72,7 +72,7 @@ TEST(PastedListing, PdbListingIsReadAndApplied)
 
     TChessProblem problem;
     problem.SetMateMoves(5);
-    problem.m_pStartPosition->ApplyDatabaseListing(listing);
+    ApplyDatabaseListing(*problem.m_pStartPosition, listing);
     EXPECT_EQ(problem.m_shPlies, 3);
     EXPECT_EQ(problem.m_pStartPosition->m_shPliesLeft, 3);
     EXPECT_EQ(problem.m_description, L"John Smith, 1998, P1234567, P1234567");
@@ -122,7 +122,7 @@ TEST(PastedListing, StipulationAndNothingFound)
     TDatabaseListing mateInThree;
     mateInThree.m_bFound = 1;
     mateInThree.m_nStipulationMoves = 3;
-    problem.m_pStartPosition->ApplyDatabaseListing(mateInThree);
+    ApplyDatabaseListing(*problem.m_pStartPosition, mateInThree);
     EXPECT_EQ(problem.m_shPlies, 5);
     EXPECT_EQ(problem.m_description, L"");
 }
@@ -134,7 +134,7 @@ TEST(PastedListing, BadPlacementChangesNothing)
     listing.m_bFound = 1;
     listing.m_fen = "8/8/8/8/8/8/8/8";
     listing.m_authors = L"A. Author";
-    EXPECT_THROW(problem.m_pStartPosition->ApplyDatabaseListing(listing), ChessException);
+    EXPECT_THROW(ApplyDatabaseListing(*problem.m_pStartPosition, listing), ChessException);
     EXPECT_EQ(problem.m_description, L"");
 }
 

@@ -19,6 +19,7 @@
 #include "problems/variants.h"
 #include "registers/temporary/solved_register.h"
 #include "support/temp_folder.h"
+#include "problems/position_mirror.h"
 
 using collection_test::LoadText;
 using collection_test::TLoaded;
@@ -250,7 +251,7 @@ TEST(ProblemText, DamagedSolvedPositionsFilesNeverFailThePasteOrTheMirror)
     ParseProblemText(*probe.m_pStartPosition, text);
     TChessboard mirrored = *probe.m_pStartPosition;
     mirrored.m_pProblem = nullptr;
-    mirrored.MirrorFiles();
+    MirrorFiles(mirrored);
     writeContradiction(probe.m_pStartPosition->m_aBoard);
     writeContradiction(mirrored.m_aBoard);
 
@@ -258,7 +259,7 @@ TEST(ProblemText, DamagedSolvedPositionsFilesNeverFailThePasteOrTheMirror)
         TChessProblem problem;
         EXPECT_NO_THROW(ParseProblemText(*problem.m_pStartPosition, text)) << paste;
         EXPECT_EQ(problem.GetSolvedSubproblemsRegister()->GetCount(), 0u);
-        EXPECT_NO_THROW(problem.m_pStartPosition->MirrorFiles());
+        EXPECT_NO_THROW(MirrorFiles(*problem.m_pStartPosition));
         EXPECT_EQ(std::memcmp(problem.m_pStartPosition->m_aBoard, mirrored.m_aBoard, 64), 0);
         EXPECT_EQ(problem.GetSolvedSubproblemsRegister()->GetCount(), 0u);
     }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include "registers/global/position_type.h"
 
 namespace {
 
@@ -213,8 +214,8 @@ TEST(GlobalRegisterComposite, RegisterOfAnotherTypeWithTheSameKeyIsNoAnswer)
     TSquareList65 fixedB;
     fixedB.AddUnique(9);
     const TSquareList65 none;
-    const std::uint64_t key = a2.GetCompositeRegisterKey(fixedA, none);
-    ASSERT_EQ(key, b2.GetCompositeRegisterKey(fixedB, none));
+    const std::uint64_t key = GetCompositeRegisterKey(a2, fixedA, none);
+    ASSERT_EQ(key, GetCompositeRegisterKey(b2, fixedB, none));
     TGlobalRegisterRequest first;
     first.key = key;
     first.position = &a2;

@@ -22,28 +22,28 @@ TSquareList65 List(std::initializer_list<const char*> squares)
 TEST(PositionType, StandardNamesAndKeys)
 {
     const TChessboard kings = MakeBoard({{"e1", WHITE_KING}, {"e8", BLACK_KING}});
-    EXPECT_EQ(kings.GetPositionTypeName(), "");
-    EXPECT_EQ(kings.GetMaterialSignature(), 0u);
+    EXPECT_EQ(GetPositionTypeName(kings), "");
+    EXPECT_EQ(GetMaterialSignature(kings), 0u);
 
     const TChessboard pawns = MakeBoard({{"e1", WHITE_KING}, {"e8", BLACK_KING}, {"a2", WHITE_PAWN}, {"b2", WHITE_PAWN},
                                          {"c2", WHITE_PAWN}, {"d2", WHITE_PAWN}, {"f2", WHITE_PAWN}});
-    EXPECT_EQ(pawns.GetPositionTypeName(), "PPPPP");
-    EXPECT_EQ(pawns.GetMaterialSignature(), 0x55555u * 2);
+    EXPECT_EQ(GetPositionTypeName(pawns), "PPPPP");
+    EXPECT_EQ(GetMaterialSignature(pawns), 0x55555u * 2);
 
     TChessboard six = pawns;
     six.PutPiece(Sq("g2"), WHITE_PAWN);
-    EXPECT_EQ(six.GetMaterialSignature(), 0u);
+    EXPECT_EQ(GetMaterialSignature(six), 0u);
 
     const TChessboard nnn = MakeBoard({{"e1", WHITE_KING}, {"e8", BLACK_KING}, {"b1", WHITE_KNIGHT},
                                        {"g1", WHITE_KNIGHT}, {"b8", BLACK_KNIGHT}});
-    EXPECT_EQ(nnn.GetPositionTypeName(), "NNn");
-    EXPECT_EQ(nnn.GetMaterialSignature(), 0x449u * 2);
+    EXPECT_EQ(GetPositionTypeName(nnn), "NNn");
+    EXPECT_EQ(GetMaterialSignature(nnn), 0x449u * 2);
 
     // White first in the order Q R B N P, then Black, whatever the squares.
     const TChessboard qrr = MakeBoard({{"e1", WHITE_KING}, {"e8", BLACK_KING}, {"a8", BLACK_ROOK}, {"h1", WHITE_ROOK},
                                        {"d1", WHITE_QUEEN}});
-    EXPECT_EQ(qrr.GetPositionTypeName(), "QRr");
-    EXPECT_EQ(qrr.GetMaterialSignature(), 0x24Eu);
+    EXPECT_EQ(GetPositionTypeName(qrr), "QRr");
+    EXPECT_EQ(GetMaterialSignature(qrr), 0x24Eu);
     EXPECT_EQ(DecodePositionTypeKey(0x24E), "QRr");
     EXPECT_EQ(DecodePositionTypeKey(0x449 * 2), "NNn");
     EXPECT_EQ(DecodePositionTypeKey(0xB * 2), "X");
@@ -62,7 +62,7 @@ TEST(PositionType, CompositeNameAndKeyOfTheExample)
     // count 2; Ka1 fixed: 2*64 + 0 = 128; Qd1 mobile: 128*16 + 3 = 2051;
     // Pb2 fixed, not capturable: unchanged; pe5 bound e7 (file 4, rank 6):
     // ((2051*128) + 0x68 + 4)*9 + 6 = 2363730; key 2363730*2 + 1.
-    EXPECT_EQ(p.GetCompositeRegisterKey(fixed, none), 4727461u);
+    EXPECT_EQ(GetCompositeRegisterKey(p, fixed, none), 4727461u);
     // A capturable fixed pawn adds its square: ((k*128) + 8 + file)*9 + rank.
     TChessboard q = p;
     q.PutPiece(Sq("c5"), BLACK_PAWN);
@@ -70,8 +70,8 @@ TEST(PositionType, CompositeNameAndKeyOfTheExample)
     const std::uint64_t beforePawns = (3 * 64 + 0) * 16 + 3;
     const std::uint64_t withC5 = ((beforePawns * 128) + 8 + 2) * 9 + 4;
     const std::uint64_t withE5 = ((withC5 * 128) + 0x68 + 4) * 9 + 6;
-    EXPECT_EQ(q.GetCompositeRegisterKey(fixedWithPawn, List({"c5"})), withE5 * 2 + 1);
-    EXPECT_EQ(q.GetCompositeRegisterKey(fixedWithPawn, none), ((beforePawns * 128) + 0x68 + 4) * 9 * 2 + 6 * 2 + 1);
+    EXPECT_EQ(GetCompositeRegisterKey(q, fixedWithPawn, List({"c5"})), withE5 * 2 + 1);
+    EXPECT_EQ(GetCompositeRegisterKey(q, fixedWithPawn, none), ((beforePawns * 128) + 0x68 + 4) * 9 * 2 + 6 * 2 + 1);
 }
 
 TEST(PositionType, BlackPawnBounds)
@@ -94,9 +94,9 @@ TEST(PositionType, CompositeTypeWithMoreThanSevenMobileMenHasNoKey)
 {
     const TChessboard p = MakeBoard({{"a1", WHITE_KING}, {"h8", BLACK_KING}, {"d1", WHITE_QUEEN}, {"a2", WHITE_PAWN},
                                      {"b2", WHITE_PAWN}, {"c2", WHITE_PAWN}, {"d2", WHITE_PAWN}, {"e2", WHITE_PAWN}});
-    EXPECT_EQ(p.GetCompositeRegisterKey(TSquareList65{}, TSquareList65{}), 0u);
-    EXPECT_NE(p.GetCompositeRegisterKey(List({"a2"}), TSquareList65{}), 0u);
-    EXPECT_EQ(p.GetCompositeRegisterKey(List({"a2"}), TSquareList65{}) % 2, 1u);
+    EXPECT_EQ(GetCompositeRegisterKey(p, TSquareList65{}, TSquareList65{}), 0u);
+    EXPECT_NE(GetCompositeRegisterKey(p, List({"a2"}), TSquareList65{}), 0u);
+    EXPECT_EQ(GetCompositeRegisterKey(p, List({"a2"}), TSquareList65{}) % 2, 1u);
 }
 
 TEST(PositionType, NameEditing)

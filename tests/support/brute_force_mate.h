@@ -7,6 +7,8 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "engine/search/search_context.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace bruteforce {
 
@@ -49,7 +51,7 @@ inline bool IsAttackedByWhite(const TChessboard& pos, int square)
 
 inline bool MakeMove(TChessboard& child, TMove& move)
 {
-    return child.IsWhiteToMove() ? child.MakeWhiteMove(move) : child.MakeBlackMove(move) != 0;
+    return child.IsWhiteToMove() ? MakeWhiteMove(child, move) : MakeBlackMove(child, move) != 0;
 }
 
 inline BYTE LegalMoves(const TChessboard& pos, TMove* out)
@@ -100,7 +102,7 @@ inline int CountRepliesEscapingMate(const TChessboard& pos, const TMove& move, i
 {
     TChessboard* after = PrepareChildSlot(pos);
     TMove played = move;
-    if (!after->MakeWhiteMove(played))
+    if (!MakeWhiteMove(*after, played))
         return -1;
     const TChessboard afterMove = *after;
     TMove replies[kMaxMoves];
@@ -109,7 +111,7 @@ inline int CountRepliesEscapingMate(const TChessboard& pos, const TMove& move, i
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* reply = PrepareChildSlot(afterMove);
         TMove r = replies[i];
-        if (reply->MakeBlackMove(r) != 0 && !WhiteMatesIn(*reply, n))
+        if (MakeBlackMove(*reply, r) != 0 && !WhiteMatesIn(*reply, n))
             ++escapes;
     }
     return escapes;

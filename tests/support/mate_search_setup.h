@@ -18,6 +18,10 @@
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/search/black_node.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace matesearch {
 
@@ -119,7 +123,7 @@ inline TChessboard* Play(TChessboard& from, const char* move)
 {
     TChessboard* child = PrepareChildSlot(from);
     TMove m = ParseCoordinates(move);
-    const bool made = from.IsWhiteToMove() ? child->MakeWhiteMove(m) : child->MakeBlackMove(m) != 0;
+    const bool made = from.IsWhiteToMove() ? MakeWhiteMove(*child, m) : MakeBlackMove(*child, m) != 0;
     return made ? child : nullptr;
 }
 
@@ -138,14 +142,14 @@ bool ForEachThreeMoverReplyPosition(F&& visit)
         for (BYTE i = 0; i < count; ++i) {
             TChessboard* afterWhite = PrepareChildSlot(root.board);
             TMove move = whiteMoves[i];
-            if (!afterWhite->MakeWhiteMove(move))
+            if (!MakeWhiteMove(*afterWhite, move))
                 continue;
             TMove replies[kMaxMoves] = {};
             const BYTE replyCount = GenerateLegalBlackMoves(*afterWhite, replies);
             for (BYTE j = 0; j < replyCount; ++j) {
                 TChessboard* afterBlack = PrepareChildSlot(*afterWhite);
                 TMove reply = replies[j];
-                if (afterBlack->MakeBlackMove(reply) != 0)
+                if (MakeBlackMove(*afterBlack, reply) != 0)
                     visit(*afterBlack);
             }
         }
@@ -197,7 +201,7 @@ struct TSearchSetup {
         root.m_dwSpecialHeuristics = 0;
         context = std::make_unique<TSearchContext>(&root);
         root.m_pSearchContext = context.get();
-        root.m_dwHeurParams = root.ComputeHeurParams();
+        root.m_dwHeurParams = ComputeHeurParams(root);
         problem->m_shPlies = problem->m_shStartPlies = root.m_shPliesAtStart;
         problem->m_bySchedulerLevels = 0;
         problem->m_byMultithreadingLevels = 0;
@@ -214,9 +218,9 @@ struct TSearchSetup {
         for (BYTE i = 0; i < count; ++i) {
             TChessboard* child = PrepareChildSlot(root);
             TMove move = moves[i];
-            if (!child->MakeWhiteMove(move))
+            if (!MakeWhiteMove(*child, move))
                 continue;
-            answers.emplace_back(move, child->FindBlackDefence());
+            answers.emplace_back(move, FindBlackDefence(*child));
         }
         return answers;
     }

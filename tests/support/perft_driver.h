@@ -12,6 +12,8 @@
 #include "board/chessboard.h"
 #include "board/legality.h"
 #include "engine/search/search_context.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace perft {
 
@@ -46,7 +48,7 @@ inline BYTE LegalMoves(const TChessboard& pos, TMove* out)
 
 inline bool Make(TChessboard& child, TMove& move)
 {
-    return child.IsWhiteToMove() ? child.MakeWhiteMove(move) : child.MakeBlackMove(move) != 0;
+    return child.IsWhiteToMove() ? MakeWhiteMove(child, move) : MakeBlackMove(child, move) != 0;
 }
 
 // Leaf count; refused counts moves that the filter kept but make-move refused.

@@ -51,7 +51,7 @@ TEST(TablebaseRequests, SideThreadAsksAndStoresTheAnswer)
     EXPECT_TRUE(FindLichessAnswer(position).has_value());
     EXPECT_EQ(PendingLichessRequests().load(), 0);
     // The synchronous request finds it known and asks nothing more.
-    EXPECT_EQ(position.QueryOnlineTablebaseSync(), 0);
+    EXPECT_EQ(QueryOnlineTablebaseSync(position), 0);
     EXPECT_EQ(server.Requests().size(), 1u);
 }
 
@@ -87,7 +87,7 @@ TEST(TablebaseRequests, AskingCondition)
         // Eight men are never asked about.
         const TChessboard eight = Position("k7/pppp4/1QK5/8/8/8/8/1R6");
         EXPECT_EQ(StartOnlineTablebaseQuery(eight, nullptr), TABLEBASE_NOT_ASKED);
-        EXPECT_EQ(eight.QueryOnlineTablebaseSync(), TABLEBASE_NOT_ASKED);
+        EXPECT_EQ(QueryOnlineTablebaseSync(eight), TABLEBASE_NOT_ASKED);
     }
     {
         TTablebaseScope scope(server.Address(), -1);
@@ -102,7 +102,7 @@ TEST(TablebaseRequests, AskingCondition)
         EXPECT_EQ(StartOnlineTablebaseQuery(position, nullptr), TABLEBASE_STARTED);
         StopTablebaseRequests();
         EXPECT_EQ(PendingLichessRequests().load(), 0);
-        EXPECT_EQ(position.QueryOnlineTablebaseSync(), 0);
+        EXPECT_EQ(QueryOnlineTablebaseSync(position), 0);
         EXPECT_EQ(PendingLichessRequests().load(), 0);
     }
     EXPECT_TRUE(server.Requests().empty());
@@ -120,7 +120,7 @@ TEST(TablebaseRequests, SecondRequestWaitsAndIsSkippedAfterOneAndAHalfSeconds)
     const TChessboard position = Position("k7/8/1QK5/8/8/8/8/8");
     EXPECT_EQ(StartOnlineTablebaseQuery(position, nullptr), TABLEBASE_STARTED);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Position("k7/8/2K5/1Q6/8/8/8/8").QueryOnlineTablebaseSync(), TABLEBASE_SKIPPED_AT_GATE);
+    EXPECT_EQ(QueryOnlineTablebaseSync(Position("k7/8/2K5/1Q6/8/8/8/8")), TABLEBASE_SKIPPED_AT_GATE);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, 1400ms);
     EXPECT_LT(waited, 4000ms);

@@ -9,6 +9,14 @@
 #include "board/square_lists.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
+#include "board/capture_safety.h"
+#include "board/pawn_bands.h"
+#include "engine/heuristics/bishop_blockade.h"
+#include "engine/heuristics/forcing_tests.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/sea_snake/sea_snake_fields.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_two.h"
 
 namespace {
 
@@ -18,13 +26,13 @@ bool WhiteMatesAtOnce(TChessboard& w)
     if (w.m_shPliesLeft == 0 || !w.IsWhiteToMove())
         return false;
     if (w.m_shPliesLeft == 1)
-        return w.IsMateInOne();
+        return IsMateInOne(w);
     TChessboard* shortened = &w;
     if (w.m_shPliesLeft > 3) {
         shortened = PrepareChildSlot(w);
         shortened->m_shPliesLeft = 3;
     }
-    return shortened->IsMateInTwo();
+    return IsMateInTwo(*shortened);
 }
 
 // The position's own mate test: with Black to move, asked after Black's pass.
@@ -85,7 +93,7 @@ void SettleWhiteKing(TChessboard& c)
     const int wk = c.WhiteKingSquare();
     if (!c.IsSquareAttackedByBlack(SquareFile(wk), SquareRank(wk)))
         return;
-    if (c.StepWhiteKingToSafeSquare(SquareFile(wk), SquareRank(wk)) && c.WhiteKingSquare() != wk) {
+    if (StepWhiteKingToSafeSquare(c, SquareFile(wk), SquareRank(wk)) && c.WhiteKingSquare() != wk) {
         c.m_chWhiteKingChecker = NO_CHECKER;
         return;
     }
@@ -115,46 +123,46 @@ bool IsPawnLeverDecisive(TChessboard& c, int t)
     d->m_shPliesLeft = static_cast<WORD>(c.m_shPliesLeft - 1);
     RemoveMan(*d, t - 8);
     RemoveMan(*d, behind);
-    return d->DoAllBlackRepliesAllowShortMate();
+    return DoAllBlackRepliesAllowShortMate(*d);
 }
 
 } // namespace
 
-bool TChessboard::CanBlackBishopStayBlocked(int file, int rank, TSquareList24& visited, TSquareList24& moved,
-                                            TSquareList24& safeExcluded, TSquareList24& attackers,
-                                            TSquareList65& safeExcluded2, const TSquareList24& excluded)
+bool CanBlackBishopStayBlocked(TChessboard& board, int file, int rank, TSquareList24& visited, TSquareList24& moved,
+                               TSquareList24& safeExcluded, TSquareList24& attackers,
+                               TSquareList65& safeExcluded2, const TSquareList24& excluded)
 {
-    TSearchContext* ctx = m_pSearchContext;
-    if (ctx == nullptr || !OnBoard(file, rank) || m_shPliesLeft < 3 || WhiteKingSquare() < 0 || BlackKingSquare() < 0)
+    TSearchContext* ctx = board.m_pSearchContext;
+    if (ctx == nullptr || !OnBoard(file, rank) || board.m_shPliesLeft < 3 || board.WhiteKingSquare() < 0 || board.BlackKingSquare() < 0)
         return false;
     const int s = MakeSquare(file, rank);
-    if (m_aBoard[s] != BLACK_BISHOP || DoesWhiteMateNow(*this))
+    if (board.m_aBoard[s] != BLACK_BISHOP || DoesWhiteMateNow(board))
         return false;
     visited.AddUnique(static_cast<BYTE>(s));
     for (int df : {-1, 1})
         for (int dr : {-1, 1})
             for (int f = file + df, r = rank + dr; OnBoard(f, r); f += df, r += dr) {
                 const int t = MakeSquare(f, r);
-                const BYTE man = m_aBoard[t];
+                const BYTE man = board.m_aBoard[t];
                 if (IsBlackPiece(man))
                     break;
                 const bool last = man != PIECE_EMPTY;
                 if (excluded.Contains(static_cast<BYTE>(t)) ||
-                    !IsSquareSafeForBlackBishop(f, r, safeExcluded, attackers, safeExcluded2)) {
+                    !IsSquareSafeForBlackBishop(board, f, r, safeExcluded, attackers, safeExcluded2)) {
                     if (last)
                         break;
                     continue;
                 }
-                TChessboard* c = SimulateFlight(*this, s, t);
-                const int wk = WhiteKingSquare();
+                TChessboard* c = SimulateFlight(board, s, t);
+                const int wk = board.WhiteKingSquare();
                 bool counted = true;
-                if (m_pParent != nullptr && m_LastMove.to == wk && c->IsSquareAttackedByBlack(SquareFile(wk), SquareRank(wk))) {
+                if (board.m_pParent != nullptr && board.m_LastMove.to == wk && c->IsSquareAttackedByBlack(SquareFile(wk), SquareRank(wk))) {
                     counted = false;
                 } else {
-                    c->MoveWhiteKingAwayFromSquare(f, r);
-                    if (IsListedBlockingFigure(*this, s)) {
+                    MoveWhiteKingAwayFromSquare(*c, f, r);
+                    if (IsListedBlockingFigure(board, s)) {
                         c->m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_DONTLETFIGUREUNBLOCK);
-                        c->m_dwHeurParams = c->ComputeHeurParams();
+                        c->m_dwHeurParams = ComputeHeurParams(*c);
                     }
                     if (c->IsSquareAttackedByWhite(c->m_byBlackKingFile, c->m_byBlackKingRank)) {
                         counted = false;
@@ -162,10 +170,10 @@ bool TChessboard::CanBlackBishopStayBlocked(int file, int rank, TSquareList24& v
                         SettleWhiteKing(*c);
                         if (WhiteMatesAtOnce(*c)) {
                             counted = false;
-                        } else if (c->FindWhiteCaptureForcingMate()) {
+                        } else if (FindWhiteCaptureForcingMate(*c)) {
                             const int o = ctx->m_movePatternMate.to;
-                            const bool guardsT = c->DoesPieceAttackSquare(t, o);
-                            const bool guardsS = DoesPieceAttackSquare(s, o);
+                            const bool guardsT = DoesPieceAttackSquare(*c, t, o);
+                            const bool guardsS = DoesPieceAttackSquare(board, s, o);
                             if (o != t && (guardsT || guardsS)) {
                                 counted = false;
                                 if (guardsS && !guardsT)

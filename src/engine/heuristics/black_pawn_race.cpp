@@ -9,6 +9,9 @@
 #include "board/position_restore.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
+#include "board/capture_safety.h"
+#include "board/pawn_races.h"
+#include "board/square_attack_moves.h"
 
 namespace {
 
@@ -78,7 +81,7 @@ bool CanPawnWinPromotionBlocker(const TChessboard& b, int file, int pawnRank)
     if (!bBlockerAttacked || !bPawnHeld || b.IsSquareAttackedByWhite(file, 0))
         return false;
     TMove moves[kMaxMovesOntoSquare];
-    const BYTE n = b.GenerateWhiteMovesAttackingSquare(file, 0, moves);
+    const BYTE n = GenerateWhiteMovesAttackingSquare(b, file, 0, moves);
     for (BYTE i = 0; i < n; ++i)
         if (moves[i].from != q)
             return false;
@@ -115,7 +118,7 @@ BYTE JudgeWhiteAttackOnPawn(const TChessboard& b, int file, int rank)
         if (!b.IsSquareAttackedByBlack(file, rank))
             return kBlackPawnTakenAtOnce;
     }
-    if (b.CanWhitePawnCaptureOnSquare(file, rank))
+    if (CanWhitePawnCaptureOnSquare(b, file, rank))
         return kBlackPawnTakenAtOnce;
     BYTE attacker[kMaxMarkedAttackEntries] = {};
     if (b.HasWhiteAttackerExceptKingMarkPinned(file, rank, attacker) == 0 || (attacker[0] & 64) != 0)
@@ -125,7 +128,7 @@ BYTE JudgeWhiteAttackOnPawn(const TChessboard& b, int file, int rank)
     if (IsGuardedByFreeBlackPawn(b, file, rank))
         return kBlackPawnUnclear;
     TChessboard& self = const_cast<TChessboard&>(b);
-    return Distance(p, b.BlackKingSquare()) > 1 && self.CanBlackPawnPromoteWithSquaresVacated(attacker[0] & 63, p)
+    return Distance(p, b.BlackKingSquare()) > 1 && CanBlackPawnPromoteWithSquaresVacated(self, attacker[0] & 63, p)
                ? kBlackPawnTakenAtOnce
                : kBlackPawnUnclear;
 }

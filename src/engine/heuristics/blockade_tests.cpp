@@ -12,6 +12,12 @@
 #include "board/square_lists.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
+#include "engine/heuristics/blockade_tests.h"
+#include "engine/heuristics/pending_services.h"
+#include "engine/heuristics/predicates/black_confinement.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
 
 namespace {
 
@@ -55,13 +61,13 @@ bool AreAllRepliesMated(TChessboard& g)
     for (int i = 0; i < n; ++i) {
         TChessboard* h = PrepareChildSlot(g);
         TMove m = replies[i];
-        const BYTE made = h->MakeBlackMove(m);
+        const BYTE made = MakeBlackMove(*h, m);
         if (made == 0)
             continue;
         if (made > 127 || h->m_shPliesLeft == 0)
             return false;
         ++legal;
-        const bool mated = h->m_shPliesLeft == 1 ? h->IsMateInOne() : CappedCopy(*h, 9)->SolveSubPosition();
+        const bool mated = h->m_shPliesLeft == 1 ? IsMateInOne(*h) : SolveSubPosition(*CappedCopy(*h, 9));
         if (!mated)
             return false;
     }
@@ -81,7 +87,7 @@ bool FindWinningCapture(TChessboard& c)
         const BYTE taken = c.m_aBoard[captures[i].to];
         TChessboard* g = PrepareChildSlot(c);
         TMove m = captures[i];
-        if (!g->MakeWhiteMove(m))
+        if (!MakeWhiteMove(*g, m))
             continue;
         if (g->m_chBlackKingChecker == NO_CHECKER &&
             (PieceType(taken) < TYPE_BISHOP || PieceType(taken) == TYPE_KING || !IsCapturerSafe(*g)))
@@ -113,47 +119,47 @@ int FindPinnerBehind(const TChessboard& b, int s)
 
 } // namespace
 
-bool TChessboard::AreAllBlackPieceMovesRefuted(int square, TSquareList24& refuters, TSquareList24& matedTargets,
-                                               TSquareList24& pawnBackedTargets, BYTE& grade)
+bool AreAllBlackPieceMovesRefuted(TChessboard& board, int square, TSquareList24& refuters, TSquareList24& matedTargets,
+                                  TSquareList24& pawnBackedTargets, BYTE& grade)
 {
-    TSearchContext* ctx = m_pSearchContext;
-    if (ctx == nullptr || m_shPliesLeft == 0 || square < 0 || square >= 64 || !IsBlackPiece(m_aBoard[square]))
+    TSearchContext* ctx = board.m_pSearchContext;
+    if (ctx == nullptr || board.m_shPliesLeft == 0 || square < 0 || square >= 64 || !IsBlackPiece(board.m_aBoard[square]))
         return false;
-    if (IsWhiteToMove()) {
+    if (board.IsWhiteToMove()) {
         // No pass out of check: callers never ask so, and no recursion is left open.
-        if (m_chWhiteKingChecker != NO_CHECKER)
+        if (board.m_chWhiteKingChecker != NO_CHECKER)
             return false;
-        TChessboard* passed = MakeWhitePassOnChildCopy(*this);
-        return passed != nullptr && passed->AreAllBlackPieceMovesRefuted(square, refuters, matedTargets, pawnBackedTargets, grade);
+        TChessboard* passed = MakeWhitePassOnChildCopy(board);
+        return passed != nullptr && AreAllBlackPieceMovesRefuted(*passed, square, refuters, matedTargets, pawnBackedTargets, grade);
     }
-    const int wk = WhiteKingSquare();
+    const int wk = board.WhiteKingSquare();
     std::set<BYTE> refuting;
     bool escaped = false;
     int highest = kNone;
     TMove moves[kMaxMovesPerMan];
-    const BYTE n = GenerateBlackPieceMoves(square, moves);
+    const BYTE n = board.GenerateBlackPieceMoves(square, moves);
     for (BYTE i = 0; i < n; ++i) {
-        TChessboard* c = PrepareChildSlot(*this);
+        TChessboard* c = PrepareChildSlot(board);
         TMove m = moves[i];
-        if (c->MakeBlackMove(m) != 1)
+        if (MakeBlackMove(*c, m) != 1)
             continue;
         const int to = moves[i].to;
         int refutation = kNone;
         if (c->m_shPliesLeft == 0) {
             refutation = kNone;
-        } else if (c->FindMateInOneByPattern()) {
+        } else if (FindMateInOneByPattern(*c)) {
             refutation = kPatternMate;
             const TMove mate = ctx->m_movePatternMate;
-            c->CollectMateEssentialWhiteMen(mate, refuters);
+            CollectMateEssentialWhiteMen(*c, mate, refuters);
             if (mate.to == to)
                 matedTargets.AddUnique(static_cast<BYTE>(to));
             if (SquareRank(mate.to) >= 2 &&
-                (m_aBoard[mate.to - 8] == WHITE_PAWN || (mate.to >= 16 && m_aBoard[mate.to - 16] == WHITE_PAWN)))
+                (board.m_aBoard[mate.to - 8] == WHITE_PAWN || (mate.to >= 16 && board.m_aBoard[mate.to - 16] == WHITE_PAWN)))
                 pawnBackedTargets.AddUnique(mate.to);
         } else {
             // A short mate that does not name its move refutes without a refuter.
             ctx->m_movePatternMate = TMove{};
-            const bool mated = c->m_shPliesLeft == 1 ? c->IsMateInOne() : CappedCopy(*c, 5)->SolveSubPositionShort();
+            const bool mated = c->m_shPliesLeft == 1 ? IsMateInOne(*c) : SolveSubPositionShort(*CappedCopy(*c, 5));
             if (mated)
                 refutation = kShortMate;
             else if (FindWinningCapture(*c))
@@ -177,7 +183,7 @@ bool TChessboard::AreAllBlackPieceMovesRefuted(int square, TSquareList24& refute
     for (const BYTE s : refuting)
         refuters.AddUnique(s);
     if (refuting.empty() && highest == kNone) {
-        const int pinner = FindPinnerBehind(*this, square);
+        const int pinner = FindPinnerBehind(board, square);
         if (pinner >= 0)
             refuters.AddUnique(static_cast<BYTE>(pinner));
     }
@@ -186,8 +192,8 @@ bool TChessboard::AreAllBlackPieceMovesRefuted(int square, TSquareList24& refute
     return true;
 }
 
-BYTE TChessboard::TestBlockadeSquareNeighbours(int file, int rank, TSquareList24& list1, TSquareList24& list2,
-                                               TSquareList24& list3, TSquareList24& list4)
+BYTE TestBlockadeSquareNeighbours(TChessboard& board, int file, int rank, TSquareList24& list1, TSquareList24& list2,
+                                  TSquareList24& list3, TSquareList24& list4)
 {
     if (!OnBoard(file, rank))
         return 0;
@@ -196,19 +202,19 @@ BYTE TChessboard::TestBlockadeSquareNeighbours(int file, int rank, TSquareList24
     static constexpr int kSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (const auto& step : kSteps) {
         const int f = file + step[0], r = rank + step[1];
-        if (!OnBoard(f, r) || IsBlackPiece(m_aBoard[MakeSquare(f, r)]))
+        if (!OnBoard(f, r) || IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]))
             continue;
-        if (TestSquareAndNeighboursForWhiteLines(file, rank, list1, list2, list3, list4))
+        if (TestSquareAndNeighboursForWhiteLines(board, file, rank, list1, list2, list3, list4))
             continue;
-        if (!FloodSquaresReachableByBlackCaptures(file, rank, list1, list2))
+        if (!FloodSquaresReachableByBlackCaptures(board, file, rank, list1, list2))
             return 0;
         result = 2;
     }
     return result;
 }
 
-bool TChessboard::CanBlackPieceLeaveAlongLines(int file, int rank, int refFile, int refRank, BYTE mode,
-                                               TSquareList24& pawns)
+bool CanBlackPieceLeaveAlongLines(TChessboard& board, int file, int rank, int refFile, int refRank, BYTE mode,
+                                  TSquareList24& pawns)
 {
     if (!OnBoard(file, rank))
         return false;
@@ -217,7 +223,7 @@ bool TChessboard::CanBlackPieceLeaveAlongLines(int file, int rank, int refFile, 
     for (const auto& step : kSteps)
         for (int f = file + step[0], r = rank + step[1]; OnBoard(f, r); f += step[0], r += step[1]) {
             const int q = MakeSquare(f, r);
-            const BYTE man = m_aBoard[q];
+            const BYTE man = board.m_aBoard[q];
             if (IsBlackPiece(man))
                 break;
             if (man == PIECE_EMPTY && reference >= 0 && KingDistance(q, reference) <= 1)
@@ -229,7 +235,7 @@ bool TChessboard::CanBlackPieceLeaveAlongLines(int file, int rank, int refFile, 
                     return true;
             }
             BYTE single = 0;
-            if (PickCheapestWhiteAttacker(f, r, refFile, refRank, single, pawns))
+            if (PickCheapestWhiteAttacker(board, f, r, refFile, refRank, single, pawns))
                 return true;
             if (man != PIECE_EMPTY)
                 break;

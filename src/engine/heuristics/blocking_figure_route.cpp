@@ -5,6 +5,8 @@
 #include "board/square_geometry.h"
 #include "board/validation.h"
 #include "engine/search/search_context.h"
+#include "board/blocking_figures.h"
+#include "engine/heuristics/blocking_figure_route.h"
 
 namespace {
 
@@ -62,7 +64,7 @@ bool CanSliderGetAway(const TChessboard& position, int square, int target, int h
         if (IsWhitePiece(man))
             break;
     }
-    return nearHome >= 0 && position.CanBlockingFigureLeaveHomeZone(home, nearHome, piece, fileStep, rankStep);
+    return nearHome >= 0 && CanBlockingFigureLeaveHomeZone(position, home, nearHome, piece, fileStep, rankStep);
 }
 
 bool CanGetAwayToward(const TChessboard& position, int square, int target, int home, bool bMayStayNear)
@@ -82,19 +84,19 @@ bool CanGetAwayToward(const TChessboard& position, int square, int target, int h
 
 } // namespace
 
-BYTE TChessboard::TestBlockingFigureRoute(int figure, int other) const
+BYTE TestBlockingFigureRoute(const TChessboard& board, int figure, int other)
 {
-    const BYTE square = m_aBlockingFigureSquares[figure];
+    const BYTE square = board.m_aBlockingFigureSquares[figure];
     if (square & 0x80)
         return 0;
-    const TSearchContext* context = m_pSearchContext;
+    const TSearchContext* context = board.m_pSearchContext;
     const int home = context->m_aBlockingFigureSquares[figure];
     const int otherHome = context->m_aBlockingFigureSquares[other];
     const bool bMayStayNear = context->m_nEffParam != 0;
-    const int lastFrom = m_LastMove.from;
-    if (CanGetAwayToward(*this, square, lastFrom, home, bMayStayNear))
+    const int lastFrom = board.m_LastMove.from;
+    if (CanGetAwayToward(board, square, lastFrom, home, bMayStayNear))
         return 1;
     if (lastFrom == otherHome || lastFrom == square || otherHome == square)
         return 0;
-    return CanGetAwayToward(*this, square, otherHome, home, bMayStayNear) ? 1 : 0;
+    return CanGetAwayToward(board, square, otherHome, home, bMayStayNear) ? 1 : 0;
 }

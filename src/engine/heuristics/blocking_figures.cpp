@@ -13,6 +13,9 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
+#include "board/piece_history.h"
+#include "engine/heuristics/predicates/black_confinement.h"
+#include "engine/heuristics/predicates/capture_lists_rays.h"
 
 namespace {
 
@@ -97,7 +100,7 @@ BYTE CountStillBlocked(TChessboard& b, TKind kind)
         const int listed = ctx->m_aBlockingFigureSquares[i];
         if (listed >= 64 || ctx->m_pRootBoard->m_aBoard[listed] != kCodes[kind])
             continue;
-        const BYTE now = b.TracePieceFromRoot(listed);
+        const BYTE now = TracePieceFromRoot(b, listed);
         if (now == NO_SQUARE)
             continue;
         first.Clear();
@@ -105,10 +108,10 @@ BYTE CountStillBlocked(TChessboard& b, TKind kind)
         const int f = SquareFile(now), r = SquareRank(now);
         bool blocked;
         switch (kind) {
-        case kQueens: blocked = b.IsBlackQueenStillBlocked(f, r, first, work); break;
-        case kRooks: blocked = b.IsBlackRookStillBlocked(f, r, flag, work); break;
-        case kBishops: blocked = b.IsBlackBishopStillBlocked(f, r, flag, work, 1); break;
-        default: blocked = b.AreKnightTargetsAllBlack(f, r, 1); break;
+        case kQueens: blocked = IsBlackQueenStillBlocked(b, f, r, first, work); break;
+        case kRooks: blocked = IsBlackRookStillBlocked(b, f, r, flag, work); break;
+        case kBishops: blocked = IsBlackBishopStillBlocked(b, f, r, flag, work, 1); break;
+        default: blocked = AreKnightTargetsAllBlack(b, f, r, 1); break;
         }
         count += blocked;
     }
@@ -140,28 +143,28 @@ bool IsSolidWhitePawnWall(const TChessboard& b, int nf, int nr)
     return false;
 }
 
-void TChessboard::RemoveBlockingFigureEntry(BYTE index, BYTE* count)
+void RemoveBlockingFigureEntry(TChessboard& board, BYTE index, BYTE* count)
 {
-    TSearchContext* ctx = m_pSearchContext;
+    TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr)
         return;
     BYTE& n = count != nullptr ? *count : ctx->m_nBlockingFigures;
     if (n == 0)
         return;
-    RemoveFromAllArrays(*this, index, ClampedCount(n));
+    RemoveFromAllArrays(board, index, ClampedCount(n));
     n = static_cast<BYTE>(ClampedCount(n) - 1);
 }
 
-void TChessboard::RemoveFarthestBlackKnightEntry(BYTE* squares, BYTE* count)
+void RemoveFarthestBlackKnightEntry(TChessboard& board, BYTE* squares, BYTE* count)
 {
     if (squares == nullptr || count == nullptr || *count == 0)
         return;
-    const int bk = BlackKingSquare();
+    const int bk = board.BlackKingSquare();
     const int n = ClampedCount(*count);
     int chosen = -1, farthest = -1;
     for (int i = 0; i < n; ++i) {
         const int s = squares[i];
-        if (s >= 64 || m_aBoard[s] != BLACK_KNIGHT)
+        if (s >= 64 || board.m_aBoard[s] != BLACK_KNIGHT)
             continue;
         const int d = bk < 0 ? 0 : KingDistance(s, bk);
         if (d > farthest) {
@@ -171,40 +174,40 @@ void TChessboard::RemoveFarthestBlackKnightEntry(BYTE* squares, BYTE* count)
     }
     if (chosen < 0)
         return;
-    TSearchContext* ctx = m_pSearchContext;
+    TSearchContext* ctx = board.m_pSearchContext;
     if (ctx != nullptr && squares == ctx->m_aBlockingFigureSquares)
-        RemoveFromAllArrays(*this, chosen, n);
+        RemoveFromAllArrays(board, chosen, n);
     else
         ShiftDown(squares, chosen, n);
     *count = static_cast<BYTE>(n - 1);
 }
 
-bool TChessboard::AreBlockingFiguresStillEnclosed()
+bool AreBlockingFiguresStillEnclosed(TChessboard& board)
 {
-    TSearchContext* ctx = m_pSearchContext;
-    if (ctx == nullptr || ctx->m_nBlockingFigures == 0 || m_LastMove.to >= 64)
+    TSearchContext* ctx = board.m_pSearchContext;
+    if (ctx == nullptr || ctx->m_nBlockingFigures == 0 || board.m_LastMove.to >= 64)
         return false;
-    if (!IsListedFigureNextTo(*this, m_LastMove.to))
+    if (!IsListedFigureNextTo(board, board.m_LastMove.to))
         return false;
     const int n = ClampedCount(ctx->m_nBlockingFigures);
     for (int j = 0; j < n; ++j) {
         const BYTE listed = ctx->m_aBlockingFigureSquares[j];
-        const BYTE now = TracePieceFromRoot(listed);
-        m_aBlockingFigureSquares[j] = now;
+        const BYTE now = TracePieceFromRoot(board, listed);
+        board.m_aBlockingFigureSquares[j] = now;
         if (now != listed)
             return false;
     }
     for (int j = 0; j < n; ++j) {
-        const BYTE s = m_aBlockingFigureSquares[j];
-        if (s < 64 && !IsWalledIn(*this, s))
+        const BYTE s = board.m_aBlockingFigureSquares[j];
+        if (s < 64 && !IsWalledIn(board, s))
             return false;
     }
     return true;
 }
 
-bool TChessboard::IsSquareNearListedPiece(int square) const
+bool IsSquareNearListedPiece(const TChessboard& board, int square)
 {
-    const TSearchContext* ctx = m_pSearchContext;
+    const TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr || square < 0 || square >= 64)
         return false;
     const int n = ClampedCount(ctx->m_nBlockingFigures);
@@ -212,7 +215,7 @@ bool TChessboard::IsSquareNearListedPiece(int square) const
         const int s = ctx->m_aBlockingFigureSquares[i];
         if (s >= 64 || s == square)
             continue;
-        const BYTE p = m_aBoard[s];
+        const BYTE p = board.m_aBoard[s];
         const int df = std::abs(SquareFile(s) - SquareFile(square)), dr = std::abs(SquareRank(s) - SquareRank(square));
         if (p & TYPE_KNIGHT) {
             if (df * dr == 2)
@@ -226,30 +229,30 @@ bool TChessboard::IsSquareNearListedPiece(int square) const
     return false;
 }
 
-BYTE TChessboard::CountStillBlockedBlackQueens() { return CountStillBlocked(*this, kQueens); }
-BYTE TChessboard::CountStillBlockedBlackRooks() { return CountStillBlocked(*this, kRooks); }
-BYTE TChessboard::CountStillBlockedBlackBishops() { return CountStillBlocked(*this, kBishops); }
-BYTE TChessboard::CountStillBlockedBlackKnights() { return CountStillBlocked(*this, kKnights); }
+BYTE CountStillBlockedBlackQueens(TChessboard& board) { return CountStillBlocked(board, kQueens); }
+BYTE CountStillBlockedBlackRooks(TChessboard& board) { return CountStillBlocked(board, kRooks); }
+BYTE CountStillBlockedBlackBishops(TChessboard& board) { return CountStillBlocked(board, kBishops); }
+BYTE CountStillBlockedBlackKnights(TChessboard& board) { return CountStillBlocked(board, kKnights); }
 
-bool TChessboard::AreAllNeighboursBlocked(int file, int rank, TSquareList24& listA, TSquareList24& listB, BYTE bKingCounts,
-                                          BYTE bQueenTest)
+bool AreAllNeighboursBlocked(TChessboard& board, int file, int rank, TSquareList24& listA, TSquareList24& listB, BYTE bKingCounts,
+                             BYTE bQueenTest)
 {
     if (!OnBoard(file, rank))
         return false;
     listA.AddUnique(static_cast<BYTE>(MakeSquare(file, rank)));
     bool blocked = true;
     AnyNeighbour(file, rank, [&](int f, int r) {
-        const BYTE man = m_aBoard[MakeSquare(f, r)];
+        const BYTE man = board.m_aBoard[MakeSquare(f, r)];
         const bool open = !IsBlackPiece(man) || (man == BLACK_KING && bKingCounts == 0);
-        if (open && !(bQueenTest != 0 && IsBlackQueenStillBlocked(file, rank, listA, listB)))
+        if (open && !(bQueenTest != 0 && IsBlackQueenStillBlocked(board, file, rank, listA, listB)))
             blocked = false;
         return !blocked;
     });
     return blocked;
 }
 
-bool TChessboard::AreDiagonalNeighboursBlocked(int file, int rank, BYTE* out, TSquareList24& list, BYTE bKingCounts,
-                                               BYTE bNoPawnWall, BYTE bBishopTest, BYTE extra)
+bool AreDiagonalNeighboursBlocked(TChessboard& board, int file, int rank, BYTE* out, TSquareList24& list, BYTE bKingCounts,
+                                  BYTE bNoPawnWall, BYTE bBishopTest, BYTE extra)
 {
     if (out != nullptr)
         *out = 1;
@@ -262,16 +265,16 @@ bool TChessboard::AreDiagonalNeighboursBlocked(int file, int rank, BYTE* out, TS
             const int nf = file + df, nr = rank + dr;
             if (!OnBoard(nf, nr))
                 continue;
-            const BYTE v = m_aBoard[MakeSquare(nf, nr)];
+            const BYTE v = board.m_aBoard[MakeSquare(nf, nr)];
             const bool closed = (IsBlackPiece(v) && v != BLACK_KING) || (v == BLACK_KING && bKingCounts != 0) ||
-                                (bNoPawnWall == 0 && IsSolidWhitePawnWall(*this, nf, nr));
-            if (!closed && !(bBishopTest != 0 && IsBlackBishopStillBlocked(file, rank, o, list, extra)))
+                                (bNoPawnWall == 0 && IsSolidWhitePawnWall(board, nf, nr));
+            if (!closed && !(bBishopTest != 0 && IsBlackBishopStillBlocked(board, file, rank, o, list, extra)))
                 return false;
         }
     return true;
 }
 
-bool TChessboard::HasDiagonalEscapeSquare(int file, int rank, int refFile, int refRank, BYTE bFigure, TSquareList24& pawns)
+bool HasDiagonalEscapeSquare(TChessboard& board, int file, int rank, int refFile, int refRank, BYTE bFigure, TSquareList24& pawns)
 {
     if (!OnBoard(file, rank))
         return false;
@@ -281,7 +284,7 @@ bool TChessboard::HasDiagonalEscapeSquare(int file, int rank, int refFile, int r
         for (int dr : {-1, 1})
             for (int f = file + df, r = rank + dr; OnBoard(f, r); f += df, r += dr) {
                 const int q = MakeSquare(f, r);
-                const BYTE man = m_aBoard[q];
+                const BYTE man = board.m_aBoard[q];
                 if (IsBlackPiece(man))
                     break;
                 if (man == PIECE_EMPTY && reference >= 0 && KingDistance(q, reference) <= 1)
@@ -289,7 +292,7 @@ bool TChessboard::HasDiagonalEscapeSquare(int file, int rank, int refFile, int r
                 if (IsWhitePiece(man) && (bFigure == 0 ? (man & TYPE_ROOK) != 0 : man > 0x43))
                     return true;
                 BYTE one = 0;
-                if (PickCheapestWhiteAttacker(f, r, refFile, refRank, one, pawns))
+                if (PickCheapestWhiteAttacker(board, f, r, refFile, refRank, one, pawns))
                     return true;
                 single += one != 0;
                 if (man != PIECE_EMPTY)

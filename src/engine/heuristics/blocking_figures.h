@@ -6,3 +6,29 @@
 // A white pawn on (file, rank) that walls a black bishop in for good: few black
 // attackers, no black pawn to take it, and held by a pawn or enough white guards.
 bool IsSolidWhitePawnWall(const TChessboard& b, int file, int rank);
+
+// The blocking-figure list of the search context and its tests
+// (engine/heuristics/blocking_figures.cpp). A null count pointer means the
+// context's own count; a list never holds more than eight entries.
+void RemoveBlockingFigureEntry(TChessboard& board, BYTE index, BYTE* count);
+void RemoveFarthestBlackKnightEntry(TChessboard& board, BYTE* squares, BYTE* count);
+
+// After White's move: a listed figure next to its destination along one of
+// its lines, and every listed figure still on its square and walled in.
+bool AreBlockingFiguresStillEnclosed(TChessboard& board);
+bool IsSquareNearListedPiece(const TChessboard& board, int square);
+BYTE CountStillBlockedBlackQueens(TChessboard& board);
+BYTE CountStillBlockedBlackRooks(TChessboard& board);
+BYTE CountStillBlockedBlackBishops(TChessboard& board);
+BYTE CountStillBlockedBlackKnights(TChessboard& board);
+
+// The blocking-figure enclosure tests the still-blocked predicates share
+// (engine/heuristics/blocking_figures.cpp): every neighbour (diagonal
+// neighbour) of the square closed, the queen's (bishop's) own confinement
+// test standing in for an open one when asked; and whether the figure on
+// the square finds more than two diagonal squares it could flee to.
+bool AreAllNeighboursBlocked(TChessboard& board, int file, int rank, struct TSquareList24& listA, struct TSquareList24& listB,
+                             BYTE bKingCounts, BYTE bQueenTest);
+bool AreDiagonalNeighboursBlocked(TChessboard& board, int file, int rank, BYTE* out, struct TSquareList24& list, BYTE bKingCounts,
+                                  BYTE bNoPawnWall, BYTE bBishopTest, BYTE extra);
+bool HasDiagonalEscapeSquare(TChessboard& board, int file, int rank, int refFile, int refRank, BYTE bFigure, struct TSquareList24& pawns);

@@ -4,20 +4,22 @@
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "engine/heuristics/contested_squares.h"
+#include "engine/heuristics/pending_services.h"
 
-bool TChessboard::CollectSoleContestedSquares(int square, const TSquareList24& list, std::map<BYTE, TSquareList24>& map)
+bool CollectSoleContestedSquares(TChessboard& board, int square, const TSquareList24& list, std::map<BYTE, TSquareList24>& map)
 {
-    if (list.Count() == 0 || square < 0 || square >= 64 || m_aBoard[square] == PIECE_EMPTY)
+    if (list.Count() == 0 || square < 0 || square >= 64 || board.m_aBoard[square] == PIECE_EMPTY)
         return false;
-    const bool white = IsWhitePiece(m_aBoard[square]);
+    const bool white = IsWhitePiece(board.m_aBoard[square]);
     TSquareList24 own;
-    CollectSquaresAttackedByMan(square, own);
+    CollectSquaresAttackedByMan(board, square, own);
     bool added = false;
     for (const BYTE t : list) {
         if (t >= 64)
             continue;
         TSquareList24 theirs;
-        CollectSquaresAttackedByMan(t, theirs);
+        CollectSquaresAttackedByMan(board, t, theirs);
         // The listed man attacks ours: nothing it contests counts any more.
         if (theirs.Contains(static_cast<BYTE>(square))) {
             map.clear();
@@ -27,8 +29,8 @@ bool TChessboard::CollectSoleContestedSquares(int square, const TSquareList24& l
             if (!own.Contains(o))
                 continue;
             BYTE attackers[kMaxAttackListEntries];
-            const BYTE n = white ? ListWhiteAttackersMarkPinnedWithXRays(SquareFile(o), SquareRank(o), attackers)
-                                 : ListBlackAttackersMarkPinnedWithXRays(SquareFile(o), SquareRank(o), attackers);
+            const BYTE n = white ? board.ListWhiteAttackersMarkPinnedWithXRays(SquareFile(o), SquareRank(o), attackers)
+                                 : board.ListBlackAttackersMarkPinnedWithXRays(SquareFile(o), SquareRank(o), attackers);
             if (n == 1 && (attackers[0] & 63) == square) {
                 map[t].AddUnique(o);
                 added = true;

@@ -5,6 +5,9 @@
 #include "board/square_geometry.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/quicker_mate.h"
 
 namespace {
 
@@ -23,7 +26,7 @@ bool DoesMoveForceMate(TChessboard& position, const TMove& move)
         return false;
     TChessboard* afterMove = PrepareChildSlot(position);
     TMove played = move;
-    if (!afterMove->MakeWhiteMove(played) || !HasChildSlot(*afterMove))
+    if (!MakeWhiteMove(*afterMove, played) || !HasChildSlot(*afterMove))
         return false;
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(*afterMove, replies);
@@ -31,10 +34,10 @@ bool DoesMoveForceMate(TChessboard& position, const TMove& move)
     for (int i = 0; i < count; ++i) {
         TChessboard* afterReply = PrepareChildSlot(*afterMove);
         TMove reply = replies[i];
-        const BYTE made = afterReply->MakeBlackMove(reply);
+        const BYTE made = MakeBlackMove(*afterReply, reply);
         if (made == 0)
             continue;
-        if ((made & 0x80) != 0 || !afterReply->LookForQuickerMateDepth13())
+        if ((made & 0x80) != 0 || !LookForQuickerMateDepth13(*afterReply))
             return false;
         bReplied = true;
     }

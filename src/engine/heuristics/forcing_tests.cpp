@@ -6,23 +6,30 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/white_piece_checks.h"
 #include "engine/search/search_context.h"
+#include "engine/heuristics/forcing_tests.h"
+#include "engine/heuristics/mobility_counts.h"
+#include "engine/search/capture_probes.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_two.h"
+#include "engine/search/null_move_probes.h"
 
-bool TChessboard::IsMateInTwoAfterBlackPass()
+bool IsMateInTwoAfterBlackPass(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr || m_chBlackKingChecker != NO_CHECKER || m_shPliesLeft == 0 || IsWhiteToMove())
+    if (board.m_pSearchContext == nullptr || board.m_chBlackKingChecker != NO_CHECKER || board.m_shPliesLeft == 0 || board.IsWhiteToMove())
         return false;
-    TChessboard* passed = PrepareChildSlot(*this);
-    if (passed->MakeBlackNullMoveInPlace() == 0)
+    TChessboard* passed = PrepareChildSlot(board);
+    if (MakeBlackNullMoveInPlace(*passed) == 0)
         return false;
     if (passed->m_shPliesLeft == 1)
-        return passed->IsMateInOne();
+        return IsMateInOne(*passed);
     if (passed->m_shPliesLeft <= 3)
-        return passed->IsMateInTwo();
+        return IsMateInTwo(*passed);
     // Only three plies deep, whatever the plies left; the pass is left out of the chain.
     TChessboard* shortened = PrepareChildSlot(*passed);
     shortened->m_shPliesLeft = 3;
-    shortened->m_pParent = this;
-    return shortened->IsMateInTwo();
+    shortened->m_pParent = &board;
+    return IsMateInTwo(*shortened);
 }
 
 namespace {
@@ -61,7 +68,7 @@ bool RelocateWhiteKing(TChessboard& b, int file, int rank, int minDistance)
     b.m_aBoard[w] = WHITE_KING;
     for (int i = 0; i < n; ++i) {
         PlaceWhiteKing(b, w, candidates[i]);
-        if (b.HasBlackUncapturableCheck() == 0)
+        if (HasBlackUncapturableCheck(b) == 0)
             return true;
         PlaceWhiteKing(b, candidates[i], w);
         b.m_chBlackKingChecker = checker;
@@ -74,26 +81,26 @@ bool RelocateWhiteKing(TChessboard& b, int file, int rank, int minDistance)
 
 } // namespace
 
-bool TChessboard::MoveWhiteKingAwayFromSquare(int file, int rank) { return RelocateWhiteKing(*this, file, rank, 2); }
+bool MoveWhiteKingAwayFromSquare(TChessboard& board, int file, int rank) { return RelocateWhiteKing(board, file, rank, 2); }
 
-bool TChessboard::StepWhiteKingToSafeSquare(int file, int rank) { return RelocateWhiteKing(*this, file, rank, 1); }
+bool StepWhiteKingToSafeSquare(TChessboard& board, int file, int rank) { return RelocateWhiteKing(board, file, rank, 1); }
 
-bool TChessboard::FindWhiteCaptureForcingMate()
+bool FindWhiteCaptureForcingMate(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr || !IsWhiteToMove() || m_shPliesLeft == 0)
+    if (board.m_pSearchContext == nullptr || !board.IsWhiteToMove() || board.m_shPliesLeft == 0)
         return false;
     TMove captures[kMaxMoves];
     BYTE n = 0;
     for (int s = 0; s < 64 && n + kMaxMovesPerMan <= kMaxMoves; ++s)
-        if (IsWhitePiece(m_aBoard[s]))
-            n = static_cast<BYTE>(n + GenerateWhitePieceCaptures(s, captures + n));
+        if (IsWhitePiece(board.m_aBoard[s]))
+            n = static_cast<BYTE>(n + board.GenerateWhitePieceCaptures(s, captures + n));
     for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove m = captures[i];
-        if (!child->MakeWhiteMove(m) || !IsMovedWhiteManSafe(*child))
+        if (!MakeWhiteMove(*child, m) || !IsMovedWhiteManSafe(*child))
             continue;
-        if (child->DoAllBlackRepliesAllowMateInFour()) {
-            m_pSearchContext->m_movePatternMate = captures[i];
+        if (DoAllBlackRepliesAllowMateInFour(*child)) {
+            board.m_pSearchContext->m_movePatternMate = captures[i];
             return true;
         }
     }

@@ -76,37 +76,37 @@ DWORD BlockingListCode(const TChessboard& pos, const TSearchContext& ctx)
 
 } // namespace
 
-DWORD TChessboard::ComputeHeurParams() const
+DWORD ComputeHeurParams(const TChessboard& board)
 {
-    const DWORD mask = m_dwSpecialHeuristics;
+    const DWORD mask = board.m_dwSpecialHeuristics;
     if (mask == 0)
         return 0;
     static const TSearchContextBlock kDefaults{};
-    const TSearchContextBlock& ctx = m_pSearchContext ? *m_pSearchContext : kDefaults;
+    const TSearchContextBlock& ctx = board.m_pSearchContext ? *board.m_pSearchContext : kDefaults;
 
     DWORD w = 0;
-    if ((mask & SH_DONTLETFIGUREUNBLOCK) && m_pSearchContext)
-        w = BlockingListCode(*this, *m_pSearchContext);
+    if ((mask & SH_DONTLETFIGUREUNBLOCK) && board.m_pSearchContext)
+        w = BlockingListCode(board, *board.m_pSearchContext);
     w = w * 2 + (ctx.m_bApplyUnblockDynamically ? 1 : 0);
 
     if (mask & SH_KEYWHITEFIGURE)
         Append(w, 6, static_cast<signed char>(ctx.m_sqKeyFigure));
 
     if (mask & SH_KEEPKINGONTHEEDGE)
-        Append(w, 4, ((ctx.m_bEdgeStrict && !HasMark(*this, kMarkStrictEdgeRelaxed)) ? 8 : 0) +
-                         (ctx.m_bEdgeAlmostStrict ? 4 : 0) + (HasMark(*this, kMarkEdgeException) ? 2 : 0) +
+        Append(w, 4, ((ctx.m_bEdgeStrict && !HasMark(board, kMarkStrictEdgeRelaxed)) ? 8 : 0) +
+                         (ctx.m_bEdgeAlmostStrict ? 4 : 0) + (HasMark(board, kMarkEdgeException) ? 2 : 0) +
                          (ctx.m_bEdgeInclCorner ? 1 : 0));
     if (mask & SH_ONECOLORPLAYPOSSIBLE)
-        Append(w, 2, OneColourMode(*this));
+        Append(w, 2, OneColourMode(board));
     if (mask & SH_ZUGZWANGTRIANGLES) {
         Append(w, 6, static_cast<signed char>(ctx.m_aPinnedRookQueenSquares[3]));
         Append(w, 6, static_cast<signed char>(ctx.m_aPinnedRookRookSquares[0]));
     }
     if (mask & SH_KEEPKINGWITHINEXTEDGE)
         Append(w, 4, (ctx.m_ucExtEdgeC ? 8 : 0) + (ctx.m_bEdgeInclCorner ? 4 : 0) + (ctx.m_bExtEdgeStrict ? 2 : 0) +
-                         (HasMark(*this, kMarkEdgeException) ? 1 : 0));
+                         (HasMark(board, kMarkEdgeException) ? 1 : 0));
     if (mask & SH_SAVEQUEENROOK)
-        Append(w, 2, (ctx.m_bSaveQueenRookGeneral ? 2 : 0) + (HasMark(*this, kMarkSaveQueenChosen) ? 1 : 0));
+        Append(w, 2, (ctx.m_bSaveQueenRookGeneral ? 2 : 0) + (HasMark(board, kMarkSaveQueenChosen) ? 1 : 0));
     if (mask & SH_DONTLOSEANYFIGURES)
         Append(w, 2, ctx.m_ucDontLoseAnyFiguresMode);
     if (mask & SH_ASSERTBLACKKINGSURROUNDED)
@@ -130,11 +130,11 @@ DWORD TChessboard::ComputeHeurParams() const
     return w;
 }
 
-void TChessboard::ClearKeyFigureAndFFMHeuristics()
+void ClearKeyFigureAndFFMHeuristics(TChessboard& board)
 {
     for (const DWORD flag : {static_cast<DWORD>(SH_KEYWHITEFIGURE), static_cast<DWORD>(SH_FINDFORCEDMATE)})
-        if (m_dwSpecialHeuristics & flag) {
-            m_dwSpecialHeuristics &= ~flag;
-            m_dwHeurParams = ComputeHeurParams();
+        if (board.m_dwSpecialHeuristics & flag) {
+            board.m_dwSpecialHeuristics &= ~flag;
+            board.m_dwHeurParams = ComputeHeurParams(board);
         }
 }

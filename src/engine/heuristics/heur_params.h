@@ -9,3 +9,10 @@
 // True while the problem is solved from a position reached by moves from its
 // start position (the parent chain then leads back to that start).
 bool IsProblemSolvedFromLaterPosition(const TChessProblem* problem);
+
+// Packed parameters of the active heuristics for the current SH_ mask.
+DWORD ComputeHeurParams(const TChessboard& board);
+
+// Switches SH_KEYWHITEFIGURE and SH_FINDFORCEDMATE off, the packed parameters
+// recomputed after each (engine/heuristics/heur_params.cpp).
+void ClearKeyFigureAndFFMHeuristics(TChessboard& board);

@@ -7,6 +7,8 @@
 #include "board/position_flags.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ void AppendExtEdgeText(std::string& text, const THeuristicParameters& p)
 
 void RecomputeHeurParams(TChessboard& position)
 {
-    position.m_dwHeurParams = position.ComputeHeurParams();
+    position.m_dwHeurParams = ComputeHeurParams(position);
 }
 
 } // namespace
@@ -258,7 +260,7 @@ void TChessProblem::ApplyHeuristicOptions(TChessProblem* problem, TChessboard* p
                 for (int i = 0; i < set.count; ++i)
                     set.squares[static_cast<std::size_t>(i)] =
                         static_cast<BYTE>(set.squares[static_cast<std::size_t>(i)] / 8 * 8 + 7 - set.squares[static_cast<std::size_t>(i)] % 8);
-            position->SetDontLetFigureUnblockSquares(static_cast<BYTE>(set.count), set.squares.data());
+            SetDontLetFigureUnblockSquares(*position, static_cast<BYTE>(set.count), set.squares.data());
             break;
         }
         default:

@@ -6,6 +6,8 @@
 #include "board/special_heuristics.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "board/piece_history.h"
+#include "engine/heuristics/heur_params.h"
 
 void THeuristicsSettings::CaptureFromPosition(const TChessboard& position, BYTE bLaterPosition)
 {
@@ -70,7 +72,7 @@ bool THeuristicsSettings::ApplyToPosition(TChessboard& position) const
         return false;
     TSearchContext& x = *position.m_pSearchContext;
     position.m_dwSpecialHeuristics = dwHeuristics;
-    position.m_dwHeurParams = position.ComputeHeurParams();
+    position.m_dwHeurParams = ComputeHeurParams(position);
     position.m_dwHeurParams = dwHeurParams;
 
     x.m_bEdgeStrict = bEdgeStrict;
@@ -81,7 +83,7 @@ bool THeuristicsSettings::ApplyToPosition(TChessboard& position) const
     for (int i = 0; i < 8; ++i) {
         const BYTE square = blockingSquares[i];
         // The listed men may have moved since the root: follow each to where it stands now.
-        position.m_aBlockingFigureSquares[i] = square == NO_SQUARE ? NO_SQUARE : position.TracePieceFromRoot(square);
+        position.m_aBlockingFigureSquares[i] = square == NO_SQUARE ? NO_SQUARE : TracePieceFromRoot(position, square);
         x.m_aBlockingFigureSquares[i] = square;
         x.m_aBlockingFigureRootSquares[i] = blockingStartSquares[i];
     }

@@ -17,6 +17,15 @@
 #include "board/square_lists.h"
 #include "engine/heuristics/blocking_figures.h"
 #include "engine/search/search_context.h"
+#include "board/black_exits.h"
+#include "board/boxed_white_pieces.h"
+#include "engine/heuristics/immobile_figures.h"
+#include "engine/heuristics/predicates/black_confinement.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/reach_probes.h"
+#include "engine/heuristics/root_immobility_analysis.h"
+#include "engine/heuristics/sea_snake/sea_snake_detection.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -75,7 +84,7 @@ struct TImmobilitySearch {
     }
     bool IsExcused(int x) const
     {
-        return (b.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) && b.IsExcusedByKeyWhiteFigure(SquareFile(x), SquareRank(x));
+        return (b.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) && IsExcusedByKeyWhiteFigure(b, SquareFile(x), SquareRank(x));
     }
     void Record(int x)
     {
@@ -91,7 +100,7 @@ struct TImmobilitySearch {
         if (!IsKingInCorner(k) || KingDistance(x, k) > 1 || !SharesFileOrRank(x, k))
             return false;
         TSquareList65 reach;
-        b.CollectBlackPieceReachableSquares(reach, x);
+        CollectBlackPieceReachableSquares(b, reach, x);
         return reach.Count() == 1 && KingDistance(reach[0], k) <= 1;
     }
 
@@ -100,9 +109,9 @@ struct TImmobilitySearch {
         const int f = SquareFile(x), r = SquareRank(x);
         queens.AddUnique(static_cast<BYTE>(x));
         bool blocked = !AnyNeighbour(f, r, [&](int nf, int nr) {
-            return IsOpen(b, nf, nr) && !b.IsBlackQueenStillBlocked(f, r, queens, work);
+            return IsOpen(b, nf, nr) && !IsBlackQueenStillBlocked(b, f, r, queens, work);
         });
-        if (!blocked && !b.HasBlackPieceSafeMoveFromSquare(x) && b.CountBlackQueenExits(x, 0) <= 1)
+        if (!blocked && !HasBlackPieceSafeMoveFromSquare(b, x) && CountBlackQueenExits(b, x, 0) <= 1)
             blocked = true;
         immobile[x] = blocked;
         mobileQueens += !blocked;
@@ -115,7 +124,7 @@ struct TImmobilitySearch {
         bool blocked = true;
         for (const auto& s : kSteps) {
             BYTE flag = 1;
-            if (IsOpen(b, f + s[0], r + s[1]) && !b.IsBlackRookStillBlocked(f, r, flag, work)) {
+            if (IsOpen(b, f + s[0], r + s[1]) && !IsBlackRookStillBlocked(b, f, r, flag, work)) {
                 blocked = false;
                 break;
             }
@@ -124,8 +133,8 @@ struct TImmobilitySearch {
         if (blocked || IsExcused(x))
             return;
         ++mobileRooks;
-        if (!b.IsBlackRookNearlyEnclosed(f, r)) {
-            safeMove[x] = b.HasBlackPieceSafeMoveFromSquare(x) ? 1 : 0;
+        if (!IsBlackRookNearlyEnclosed(b, f, r)) {
+            safeMove[x] = HasBlackPieceSafeMoveFromSquare(b, x) ? 1 : 0;
             safeRooks += safeMove[x];
         }
     }
@@ -140,7 +149,7 @@ struct TImmobilitySearch {
                 if (!blocked || !IsOpen(b, nf, nr) || IsSolidWhitePawnWall(b, nf, nr))
                     continue;
                 BYTE flag = 1;
-                blocked = b.IsBlackBishopStillBlocked(f, r, flag, work, 1);
+                blocked = IsBlackBishopStillBlocked(b, f, r, flag, work, 1);
             }
         if (!blocked && IsBishopShufflingBesideKing(x))
             blocked = true;
@@ -163,7 +172,7 @@ struct TImmobilitySearch {
                     return false;
                 break;
             }
-        if (b.AreKnightJumpsUnusable(f, r))
+        if (AreKnightJumpsUnusable(b, f, r))
             return true;
         // White's moves can be tried only with White to move.
         if (ctx == nullptr || !b.IsWhiteToMove() || b.m_shPliesLeft == 0)
@@ -175,7 +184,7 @@ struct TImmobilitySearch {
                 continue;
             TChessboard* child = PrepareChildSlot(b);
             TMove m = moves[i];
-            if (child->MakeWhiteMove(m) && child->AreKnightJumpsUnusable(f, r))
+            if (MakeWhiteMove(*child, m) && AreKnightJumpsUnusable(*child, f, r))
                 return true;
         }
         return false;
@@ -211,7 +220,7 @@ struct TImmobilitySearch {
     void CollectRook(int x)
     {
         const int f = SquareFile(x), r = SquareRank(x);
-        if (mobileQueens > 0 && !b.IsNextToFlaggedBlocker(f, r, immobile))
+        if (mobileQueens > 0 && !IsNextToFlaggedBlocker(b, f, r, immobile))
             return;
         if (safeRooks > 0) {
             bool askNeighbour = false;
@@ -221,7 +230,7 @@ struct TImmobilitySearch {
                      b.CanBlackKingMove(SquareFile(k), SquareRank(k)) == 0)
                 askNeighbour = true;
             if (askNeighbour) {
-                if (!b.IsNextToImmobileFigureOfEqualValue(x, immobile))
+                if (!IsNextToImmobileFigureOfEqualValue(b, x, immobile))
                     return;
                 if (ctx != nullptr)
                     ctx->m_aDroppableRooks.AddUnique(static_cast<BYTE>(x));
@@ -239,13 +248,13 @@ struct TImmobilitySearch {
     {
         const int f = SquareFile(x), r = SquareRank(x);
         if (mobileQueens == 0 && safeRooks == 0 &&
-            (b.IsNextToFlaggedBlocker(f, r, immobile) || mobileBishops + mobileKnights <= 2)) {
+            (IsNextToFlaggedBlocker(b, f, r, immobile) || mobileBishops + mobileKnights <= 2)) {
             Add(x);
             return;
         }
         if (IsKingInCorner(k) && KingDistance(x, k) <= 1 && SharesFileOrRank(x, k)) {
             TSquareList65 reach;
-            b.CollectBlackPieceReachableSquares(reach, x);
+            CollectBlackPieceReachableSquares(b, reach, x);
             bool beside = true;
             for (const BYTE s : reach)
                 beside = beside && KingDistance(s, k) <= 1;
@@ -254,7 +263,7 @@ struct TImmobilitySearch {
                 return;
             }
         }
-        if (!b.IsNextToImmobileFigureOfEqualValue(x, immobile))
+        if (!IsNextToImmobileFigureOfEqualValue(b, x, immobile))
             return;
         if (b.m_nBlackRooks + b.m_nBlackQueens > 0)
             released.AddUnique(static_cast<BYTE>(x));
@@ -304,14 +313,14 @@ struct TImmobilitySearch {
             if (KingDistance(out[i], k) > 1)
                 return;
         TMove white{};
-        if (ctx == nullptr || !b.FindWhiteMoveLeavingSingleReply(white))
+        if (ctx == nullptr || !FindWhiteMoveLeavingSingleReply(b, white))
             return;
         TChessboard* child = PrepareChildSlot(b);
-        if (!child->MakeWhiteMove(white))
+        if (!MakeWhiteMove(*child, white))
             return;
         TMove reply{};
-        const BYTE single = child->m_chBlackKingChecker == NO_CHECKER ? child->FindSingleBlackReplyAvoidingForcedMate(reply)
-                                                                      : child->FindSingleBlackReplyAvoidingShortMate(reply);
+        const BYTE single = child->m_chBlackKingChecker == NO_CHECKER ? FindSingleBlackReplyAvoidingForcedMate(*child, reply)
+                                                                      : FindSingleBlackReplyAvoidingShortMate(*child, reply);
         int excluded = -1;
         if (single == 1 && reply.from < 64 && child->m_aBoard[reply.from] != BLACK_KING)
             excluded = reply.from;
@@ -345,7 +354,7 @@ struct TImmobilitySearch {
         ctx->m_aStillBlockedCounts[2] = static_cast<BYTE>(b.m_nBlackBishops - mobileBishops);
         ctx->m_aStillBlockedCounts[3] = static_cast<BYTE>(b.m_nBlackKnights - mobileKnights);
         ctx->m_nFiguresNotImmobile = static_cast<BYTE>(figures - recorded);
-        ctx->m_nImmobileWhiteFigures = b.CountImmobileWhitePieces();
+        ctx->m_nImmobileWhiteFigures = CountImmobileWhitePieces(b);
     }
 
     // Many figures all walled in against a strong White: one knight less keeps
@@ -358,10 +367,10 @@ struct TImmobilitySearch {
         for (int i = 0; i < count; ++i)
             if (b.m_aBoard[out[i]] < BLACK_BISHOP)
                 return;
-        if (b.CountMobileBlackPieces() != 0)
+        if (CountMobileBlackPieces(b) != 0)
             return;
         BYTE n = static_cast<BYTE>(count);
-        b.RemoveFarthestBlackKnightEntry(out, &n);
+        RemoveFarthestBlackKnightEntry(b, out, &n);
         count = n;
     }
 
@@ -382,7 +391,7 @@ struct TImmobilitySearch {
         DropReleasedFigures();
         if (atRoot) {
             WriteRootSummary();
-            b.AnalyseImmobileBlackPiecesAtRoot(out, static_cast<BYTE>(count));
+            AnalyseImmobileBlackPiecesAtRoot(b, out, static_cast<BYTE>(count));
         }
         DropOneKnightWhenAllAreListed();
         return static_cast<BYTE>(count);
@@ -399,17 +408,17 @@ bool IsOnLineThrough(int a, int b, int c)
 
 } // namespace
 
-BYTE TChessboard::FindImmobileBlackPieces(BYTE (&out)[8], BYTE bExtension)
+BYTE FindImmobileBlackPieces(TChessboard& board, BYTE (&out)[8], BYTE bExtension)
 {
     for (BYTE& s : out)
         s = 0;
-    if (BlackKingSquare() < 0)
+    if (board.BlackKingSquare() < 0)
         return 0;
-    TImmobilitySearch search(*this, out);
+    TImmobilitySearch search(board, out);
     return search.Run(bExtension);
 }
 
-bool TChessboard::IsNextToFlaggedBlocker(int file, int rank, const BYTE* flags) const
+bool IsNextToFlaggedBlocker(const TChessboard& board, int file, int rank, const BYTE* flags)
 {
     if (!OnBoard(file, rank) || flags == nullptr)
         return false;
@@ -418,24 +427,24 @@ bool TChessboard::IsNextToFlaggedBlocker(int file, int rank, const BYTE* flags) 
             const int f = file + df, r = rank + dr;
             if ((df == 0 && dr == 0) || !OnBoard(f, r) || !flags[MakeSquare(f, r)])
                 continue;
-            const BYTE man = m_aBoard[MakeSquare(f, r)];
+            const BYTE man = board.m_aBoard[MakeSquare(f, r)];
             if ((df != 0 && dr != 0) ? (man & TYPE_BISHOP) != 0 : (man & TYPE_ROOK) != 0)
                 return true;
         }
     for (int df = -2; df <= 2; ++df)
         for (int dr = -2; dr <= 2; ++dr) {
             const int f = file + df, r = rank + dr;
-            if (std::abs(df * dr) == 2 && OnBoard(f, r) && flags[MakeSquare(f, r)] && m_aBoard[MakeSquare(f, r)] == BLACK_KNIGHT)
+            if (std::abs(df * dr) == 2 && OnBoard(f, r) && flags[MakeSquare(f, r)] && board.m_aBoard[MakeSquare(f, r)] == BLACK_KNIGHT)
                 return true;
         }
     return false;
 }
 
-bool TChessboard::IsExcusedByKeyWhiteFigure(int file, int rank) const
+bool IsExcusedByKeyWhiteFigure(const TChessboard& board, int file, int rank)
 {
-    const TSearchContext* ctx = m_pSearchContext;
-    const int k = BlackKingSquare();
-    if (!(m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) || ctx == nullptr || k < 0 || !OnBoard(file, rank) ||
+    const TSearchContext* ctx = board.m_pSearchContext;
+    const int k = board.BlackKingSquare();
+    if (!(board.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) || ctx == nullptr || k < 0 || !OnBoard(file, rank) ||
         ctx->m_sqKeyFigure >= 64)
         return false;
     const int x = MakeSquare(file, rank);
@@ -443,7 +452,7 @@ bool TChessboard::IsExcusedByKeyWhiteFigure(int file, int rank) const
     const bool straight = x != k && SharesFileOrRank(x, k);
     const bool diagonal = AreOnDiagonal(x, k);
     bool qualifies = false;
-    switch (m_aBoard[x]) {
+    switch (board.m_aBoard[x]) {
     case BLACK_KNIGHT: qualifies = rookLine ? straight : diagonal; break;
     case BLACK_BISHOP: qualifies = rookLine && straight; break;
     case BLACK_ROOK: qualifies = !rookLine && diagonal; break;
@@ -452,7 +461,7 @@ bool TChessboard::IsExcusedByKeyWhiteFigure(int file, int rank) const
     return qualifies && IsSquareBetween(x, ctx->m_sqKeyFigure, k);
 }
 
-bool TChessboard::IsBlackRookNearlyEnclosed(int file, int rank) const
+bool IsBlackRookNearlyEnclosed(const TChessboard& board, int file, int rank)
 {
     if (!OnBoard(file, rank))
         return false;
@@ -463,26 +472,26 @@ bool TChessboard::IsBlackRookNearlyEnclosed(int file, int rank) const
         const int f = file + s[0], r = rank + s[1];
         if (!OnBoard(f, r))
             continue;
-        const BYTE man = m_aBoard[MakeSquare(f, r)];
+        const BYTE man = board.m_aBoard[MakeSquare(f, r)];
         if (IsWhitePiece(man) || (man == PIECE_EMPTY && ++empties > 1))
             return false;
         if (man == PIECE_EMPTY) {
             const int bf = f + s[0], br = r + s[1];
-            backed = !OnBoard(bf, br) || IsBlackPiece(m_aBoard[MakeSquare(bf, br)]);
+            backed = !OnBoard(bf, br) || IsBlackPiece(board.m_aBoard[MakeSquare(bf, br)]);
         }
     }
     return backed;
 }
 
-bool TChessboard::IsNextToImmobileFigureOfEqualValue(int square, const BYTE* flags) const
+bool IsNextToImmobileFigureOfEqualValue(const TChessboard& board, int square, const BYTE* flags)
 {
     if (square < 0 || square >= 64 || flags == nullptr)
         return false;
-    const int v = PieceValue(m_aBoard[square]);
+    const int v = PieceValue(board.m_aBoard[square]);
     for (int s = 0; s < 64; ++s) {
         if (s == square || !flags[s])
             continue;
-        const BYTE man = m_aBoard[s];
+        const BYTE man = board.m_aBoard[s];
         if (man == PIECE_EMPTY || PieceValue(man) < v)
             continue;
         const int df = std::abs(SquareFile(s) - SquareFile(square)), dr = std::abs(SquareRank(s) - SquareRank(square));
@@ -501,7 +510,7 @@ bool TChessboard::IsNextToImmobileFigureOfEqualValue(int square, const BYTE* fla
     return false;
 }
 
-bool TChessboard::AreKnightJumpsUnusable(int file, int rank) const
+bool AreKnightJumpsUnusable(const TChessboard& board, int file, int rank)
 {
     if (!OnBoard(file, rank))
         return true;
@@ -511,18 +520,18 @@ bool TChessboard::AreKnightJumpsUnusable(int file, int rank) const
         if (!OnBoard(f, r))
             continue;
         const int t = MakeSquare(f, r);
-        const BYTE man = m_aBoard[t];
+        const BYTE man = board.m_aBoard[t];
         if (man == BLACK_KING)
             return false;
-        if (!IsBlackPiece(man) && IsKnightJumpUsable(n, t))
+        if (!IsBlackPiece(man) && IsKnightJumpUsable(board, n, t))
             return false;
     }
     return true;
 }
 
-bool TChessboard::IsKnightJumpUsable(int knightSquare, int target) const
+bool IsKnightJumpUsable(const TChessboard& board, int knightSquare, int target)
 {
-    const int k = BlackKingSquare();
+    const int k = board.BlackKingSquare();
     if (knightSquare < 0 || knightSquare >= 64 || target < 0 || target >= 64)
         return false;
     if (k >= 0 && AreAligned(knightSquare, k)) {
@@ -530,14 +539,14 @@ bool TChessboard::IsKnightJumpUsable(int knightSquare, int target) const
         const bool edge = IsEdgeSquare(knightSquare);
         const bool alongEdgeFile = (nf == 0 || nf == 7) && nf == SquareFile(k);
         const bool alongEdgeRank = (nr == 0 || nr == 7) && nr == SquareRank(k);
-        const bool skip = (edge && (BlackKingEdgeDistance(*this) != 0 || (!alongEdgeFile && !alongEdgeRank))) ||
+        const bool skip = (edge && (BlackKingEdgeDistance(board) != 0 || (!alongEdgeFile && !alongEdgeRank))) ||
                           IsOnLineThrough(knightSquare, k, target);
-        if (!skip && IsPinnedToBlackKing(nf, nr))
+        if (!skip && board.IsPinnedToBlackKing(nf, nr))
             return false;
     }
     BYTE white[kMaxAttackListEntries], black[kMaxAttackListEntries];
-    const int a = ListUnpinnedWhiteAttackersExceptKing(SquareFile(target), SquareRank(target), white);
-    const BYTE nb = ListUnpinnedBlackAttackersExceptKing(SquareFile(target), SquareRank(target), black);
+    const int a = board.ListUnpinnedWhiteAttackersExceptKing(SquareFile(target), SquareRank(target), white);
+    const BYTE nb = board.ListUnpinnedBlackAttackersExceptKing(SquareFile(target), SquareRank(target), black);
     int d = 0;
     for (BYTE i = 0; i < nb; ++i)
         d += (black[i] & 63) != knightSquare;

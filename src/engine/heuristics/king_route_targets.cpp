@@ -12,6 +12,9 @@
 #include "board/square_lists.h"
 #include "engine/heuristics/king_routes.h"
 #include "engine/search/null_move_probes.h"
+#include "board/black_king_box.h"
+#include "board/capture_safety.h"
+#include "engine/heuristics/king_route_targets.h"
 
 namespace {
 
@@ -35,7 +38,7 @@ bool HasBlackKingNoFlight(TChessboard& b)
     if (bk < 0)
         return false;
     b.m_aBoard[bk] = PIECE_EMPTY;
-    const bool none = b.CountBlackKingFlightSquares() == 0;
+    const bool none = CountBlackKingFlightSquares(b) == 0;
     b.m_aBoard[bk] = BLACK_KING;
     return none;
 }
@@ -59,17 +62,17 @@ bool IsOpenForWhiteKing(TChessboard& b, int s, int x, int y, int r)
         if (b.FindBlackAttackerMarkPinned(SquareFile(s), SquareRank(s), found) != 0)
             return false;
     }
-    if (s == x || s == y || !b.DoesPieceAttackSquare(s, x))
+    if (s == x || s == y || !DoesPieceAttackSquare(b, s, x))
         return true;
     TTemporaryMoveGuard moved(b, x, y);
-    return !b.DoesPieceAttackSquare(s, y);
+    return !DoesPieceAttackSquare(b, s, y);
 }
 
 bool HasRouteTo(TChessboard& b, int target, const BYTE* allowed)
 {
     const int wk = b.WhiteKingSquare();
     BYTE route[kMaxKingRoute];
-    const BYTE n = b.FindKingRoute(SquareFile(wk), SquareRank(wk), SquareFile(target), SquareRank(target), allowed, route, 0,
+    const BYTE n = FindKingRoute(b, SquareFile(wk), SquareRank(wk), SquareFile(target), SquareRank(target), allowed, route, 0,
                                    nullptr, kNoKingRoute);
     return n != kNoKingRoute && n >= 1;
 }
@@ -107,99 +110,99 @@ bool DoesPinnerStand(TChessboard& b, int p, int bk)
 
 } // namespace
 
-bool TChessboard::DoesWhiteKingRouteOpenWithoutRook(int rookSquare, int target, int second)
+bool DoesWhiteKingRouteOpenWithoutRook(TChessboard& board, int rookSquare, int target, int second)
 {
-    if (WhiteKingSquare() < 0 || target < 0 || target >= 64 || second < 0 || second >= 64)
+    if (board.WhiteKingSquare() < 0 || target < 0 || target >= 64 || second < 0 || second >= 64)
         return false;
-    TRecordRestoreGuard restore(*this);
+    TRecordRestoreGuard restore(board);
     BYTE allowed[64] = {};
     for (int s = 0; s < 64; ++s)
-        allowed[s] = IsOpenForWhiteKing(*this, s, target, second, -1) ? 1 : 0;
-    if (HasRouteTo(*this, target, allowed))
+        allowed[s] = IsOpenForWhiteKing(board, s, target, second, -1) ? 1 : 0;
+    if (HasRouteTo(board, target, allowed))
         return false;
     for (int s = 0; s < 64; ++s)
-        if (allowed[s] == 0 && !IsWhitePiece(m_aBoard[s]) && IsOpenForWhiteKing(*this, s, target, second, rookSquare))
+        if (allowed[s] == 0 && !IsWhitePiece(board.m_aBoard[s]) && IsOpenForWhiteKing(board, s, target, second, rookSquare))
             allowed[s] = 1;
-    return HasRouteTo(*this, target, allowed);
+    return HasRouteTo(board, target, allowed);
 }
 
-BYTE TChessboard::FindPinnedBlackRookForKingRoute(const TPieceLocator& locator)
+BYTE FindPinnedBlackRookForKingRoute(TChessboard& board, const TPieceLocator& locator)
 {
-    const int bk = BlackKingSquare();
-    if (IsDescriptorEmpty(locator) || m_nBlackRooks == 0 || bk < 0 || WhiteKingSquare() < 0 || !HasBlackKingNoFlight(*this))
+    const int bk = board.BlackKingSquare();
+    if (IsDescriptorEmpty(locator) || board.m_nBlackRooks == 0 || bk < 0 || board.WhiteKingSquare() < 0 || !HasBlackKingNoFlight(board))
         return 0;
-    const BYTE x = LocateDescribedPiece(*this, locator);
+    const BYTE x = LocateDescribedPiece(board, locator);
     if (x == NO_SQUARE)
         return 0;
     const BYTE y = x == locator.squareA ? locator.squareB : locator.squareA;
     for (int r = 0; r < 64; ++r) {
-        if (m_aBoard[r] != BLACK_ROOK || IsBlackPieceFrozenByPin(SquareFile(r), SquareRank(r)) == 0)
+        if (board.m_aBoard[r] != BLACK_ROOK || board.IsBlackPieceFrozenByPin(SquareFile(r), SquareRank(r)) == 0)
             continue;
-        const int p = FindDiagonalPinner(*this, r, bk);
-        if (p >= 0 && DoesPinnerStand(*this, p, bk) && DoesWhiteKingRouteOpenWithoutRook(r, x, y))
+        const int p = FindDiagonalPinner(board, r, bk);
+        if (p >= 0 && DoesPinnerStand(board, p, bk) && DoesWhiteKingRouteOpenWithoutRook(board, r, x, y))
             return static_cast<BYTE>(r);
     }
     return 0;
 }
 
-bool TChessboard::CollectWhiteKingRouteWithBishopPin(int bishopSquare, int pinnedSquare, const TPieceLocator& locator,
-                                                     std::vector<TKingRouteRecord>& route)
+bool CollectWhiteKingRouteWithBishopPin(TChessboard& board, int bishopSquare, int pinnedSquare, const TPieceLocator& locator,
+                                        std::vector<TKingRouteRecord>& route)
 {
     route.clear();
     if (bishopSquare < 0 || bishopSquare >= 64 || pinnedSquare < 0 || pinnedSquare >= 64 ||
-        m_aBoard[bishopSquare] != WHITE_BISHOP || WhiteKingSquare() < 0 || BlackKingSquare() < 0)
+        board.m_aBoard[bishopSquare] != WHITE_BISHOP || board.WhiteKingSquare() < 0 || board.BlackKingSquare() < 0)
         return false;
-    if (!IsWhiteToMove()) {
-        if (m_chBlackKingChecker != NO_CHECKER || m_pSearchContext == nullptr || m_shPliesLeft == 0)
+    if (!board.IsWhiteToMove()) {
+        if (board.m_chBlackKingChecker != NO_CHECKER || board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0)
             return false;
-        TChessboard* passed = MakeBlackPassOnChildCopy(*this);
-        return passed != nullptr && passed->CollectWhiteKingRouteWithBishopPin(bishopSquare, pinnedSquare, locator, route);
+        TChessboard* passed = MakeBlackPassOnChildCopy(board);
+        return passed != nullptr && CollectWhiteKingRouteWithBishopPin(*passed, bishopSquare, pinnedSquare, locator, route);
     }
-    const BYTE x = LocateDescribedPiece(*this, locator);
+    const BYTE x = LocateDescribedPiece(board, locator);
     if (x == NO_SQUARE)
         return false;
-    TRecordRestoreGuard restore(*this);
+    TRecordRestoreGuard restore(board);
     TMove moves[kMaxMovesPerMan + 1];
-    BYTE n = GenerateWhitePieceMoves(bishopSquare, moves);
+    BYTE n = board.GenerateWhitePieceMoves(bishopSquare, moves);
     moves[n++] = TMove{static_cast<BYTE>(bishopSquare), static_cast<BYTE>(bishopSquare), 0, 0};
     BYTE allowed[64] = {};
     TSquareList24 destinations[64];
     int tried = 0;
     for (BYTE i = 0; i < n; ++i) {
         const int to = moves[i].to;
-        if (to != bishopSquare && m_aBoard[to] != PIECE_EMPTY)
+        if (to != bishopSquare && board.m_aBoard[to] != PIECE_EMPTY)
             continue;
         ++tried;
         std::optional<TTemporaryMoveGuard> moved;
         if (to != bishopSquare)
-            moved.emplace(*this, bishopSquare, to);
-        const int wk = WhiteKingSquare();
-        if (IsSquareAttackedByBlack(SquareFile(wk), SquareRank(wk)))
+            moved.emplace(board, bishopSquare, to);
+        const int wk = board.WhiteKingSquare();
+        if (board.IsSquareAttackedByBlack(SquareFile(wk), SquareRank(wk)))
             continue;
         for (int s = 0; s < 64; ++s) {
-            if (IsWhitePiece(m_aBoard[s]) || s == BlackKingSquare())
+            if (IsWhitePiece(board.m_aBoard[s]) || s == board.BlackKingSquare())
                 continue;
             {
-                TPieceLiftGuard lifted(*this, x);
-                if (IsSquareAttackedByBlack(SquareFile(s), SquareRank(s)))
+                TPieceLiftGuard lifted(board, x);
+                if (board.IsSquareAttackedByBlack(SquareFile(s), SquareRank(s)))
                     continue;
             }
-            if (s != locator.squareA && s != locator.squareB && locator.squareB < 64 && DoesPieceAttackSquare(s, x)) {
-                TTemporaryMoveGuard second(*this, x, locator.squareB);
-                if (DoesPieceAttackSquare(s, locator.squareB))
+            if (s != locator.squareA && s != locator.squareB && locator.squareB < 64 && DoesPieceAttackSquare(board, s, x)) {
+                TTemporaryMoveGuard second(board, x, locator.squareB);
+                if (DoesPieceAttackSquare(board, s, locator.squareB))
                     continue;
             }
-            TTemporaryMoveGuard king(*this, wk, s);
-            if (IsBlackPieceFrozenByPin(SquareFile(pinnedSquare), SquareRank(pinnedSquare)) != 0 && HasBlackKingNoFlight(*this)) {
+            TTemporaryMoveGuard king(board, wk, s);
+            if (board.IsBlackPieceFrozenByPin(SquareFile(pinnedSquare), SquareRank(pinnedSquare)) != 0 && HasBlackKingNoFlight(board)) {
                 allowed[s] = 1;
                 destinations[s].AddUnique(static_cast<BYTE>(to));
             }
         }
     }
-    const int wk = WhiteKingSquare();
+    const int wk = board.WhiteKingSquare();
     const int target = locator.squareA;
     BYTE squares[kMaxKingRoute];
-    const BYTE k = FindKingRoute(SquareFile(wk), SquareRank(wk), SquareFile(target), SquareRank(target), allowed, squares, 0,
+    const BYTE k = FindKingRoute(board, SquareFile(wk), SquareRank(wk), SquareFile(target), SquareRank(target), allowed, squares, 0,
                                  nullptr, kNoKingRoute);
     if (k == kNoKingRoute || k < 1 || k > kMaxKingRoute)
         return false;

@@ -10,6 +10,10 @@
 #include "engine/ordering/preevaluation/board_routines.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "board/black_checking_moves.h"
+#include "board/black_exits.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/null_move_probes.h"
 
 namespace {
 
@@ -113,8 +117,8 @@ bool CanBlackPawnStillAdvance(const TChessboard& b, int square)
 
 } // namespace
 
-BYTE TChessboard::FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const BYTE* usable, BYTE* route,
-                                int depth, const TKingStepLists* steps, BYTE best)
+BYTE FindKingRoute(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank, const BYTE* usable, BYTE* route,
+                   int depth, const TKingStepLists* steps, BYTE best)
 {
     if (!OnBoard(fromFile, fromRank) || !OnBoard(toFile, toRank) || usable == nullptr || route == nullptr || depth < 0 ||
         depth >= kMaxKingRoute)
@@ -124,13 +128,13 @@ BYTE TChessboard::FindKingRoute(int fromFile, int fromRank, int toFile, int toRa
     const int n = depth + 1;
     if (s == target)
         return static_cast<BYTE>(n);
-    if (n > RouteLengthLimit(*this))
+    if (n > RouteLengthLimit(board))
         return kNoKingRoute;
     if (n >= 12 && HasDetour(route, n, steps))
         return kNoKingRoute;
     TSquareList24 next;
     const bool restricted = FindStepList(steps, s, next);
-    if (MustAbandonRoute(*this))
+    if (MustAbandonRoute(board))
         return kNoKingRoute;
 
     // Steps towards the target first, so that a good bound is found early.
@@ -154,11 +158,11 @@ BYTE TChessboard::FindKingRoute(int fromFile, int fromRank, int toFile, int toRa
                 continue;
             if (restricted && !next.Contains(static_cast<BYTE>(q)))
                 continue;
-            if (usable[q] == 0 || (usable[q] == kUsableOnceTaken && !AreGuardingPawnsTaken(*this, q, route, n)))
+            if (usable[q] == 0 || (usable[q] == kUsableOnceTaken && !AreGuardingPawnsTaken(board, q, route, n)))
                 continue;
             if (IsOnRoute(route, n, q))
                 continue;
-            const BYTE r = FindKingRoute(qf, qr, toFile, toRank, usable, route, n, steps, best);
+            const BYTE r = FindKingRoute(board, qf, qr, toFile, toRank, usable, route, n, steps, best);
             if (r < 128 && (best == kNoKingRoute || r < best)) {
                 best = r;
                 std::memcpy(bestRoute, route, r);
@@ -170,8 +174,8 @@ BYTE TChessboard::FindKingRoute(int fromFile, int fromRank, int toFile, int toRa
     return best;
 }
 
-bool TChessboard::CollectMobileBlackPawnsAlongRoute(int length, const BYTE* route, const BYTE* usable,
-                                                    TSquareList24& out) const
+bool CollectMobileBlackPawnsAlongRoute(const TChessboard& board, int length, const BYTE* route, const BYTE* usable,
+                                       TSquareList24& out)
 {
     if (route != nullptr && usable != nullptr)
         for (int i = 0; i < length && i < kMaxKingRoute; ++i) {
@@ -179,7 +183,7 @@ bool TChessboard::CollectMobileBlackPawnsAlongRoute(int length, const BYTE* rout
             if (a >= 64)
                 continue;
             auto consider = [&](int s) {
-                if (usable[s] != 0 && m_aBoard[s] == BLACK_PAWN && CanBlackPawnStillAdvance(*this, s))
+                if (usable[s] != 0 && board.m_aBoard[s] == BLACK_PAWN && CanBlackPawnStillAdvance(board, s))
                     out.AddUnique(static_cast<BYTE>(s));
             };
             consider(a);
@@ -191,23 +195,23 @@ bool TChessboard::CollectMobileBlackPawnsAlongRoute(int length, const BYTE* rout
     return out.Count() != 0;
 }
 
-BYTE TChessboard::FindWhiteKingRoute(int fromFile, int fromRank, int toFile, int toRank, const BYTE* usable, BYTE* route,
-                                     const TKingStepLists* steps)
+BYTE FindWhiteKingRoute(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank, const BYTE* usable, BYTE* route,
+                        const TKingStepLists* steps)
 {
-    const BYTE length = FindKingRoute(fromFile, fromRank, toFile, toRank, usable, route, 0, steps, kNoKingRoute);
-    if (length == kNoKingRoute || length < 3 || m_pSearchContext == nullptr)
+    const BYTE length = FindKingRoute(board, fromFile, fromRank, toFile, toRank, usable, route, 0, steps, kNoKingRoute);
+    if (length == kNoKingRoute || length < 3 || board.m_pSearchContext == nullptr)
         return length;
     const int start = MakeSquare(fromFile, fromRank);
-    const int home = WhiteKingSquare();
-    if (home < 0 || (m_aBoard[start] != PIECE_EMPTY && start != home))
+    const int home = board.WhiteKingSquare();
+    if (home < 0 || (board.m_aBoard[start] != PIECE_EMPTY && start != home))
         return length;
     // The king stands on the start square for the test and goes back at the end.
     const bool moved = start != home;
     if (moved) {
-        m_aBoard[home] = PIECE_EMPTY;
-        m_aBoard[start] = WHITE_KING;
-        m_byWhiteKingFile = static_cast<BYTE>(fromFile);
-        m_byWhiteKingRank = static_cast<BYTE>(fromRank);
+        board.m_aBoard[home] = PIECE_EMPTY;
+        board.m_aBoard[start] = WHITE_KING;
+        board.m_byWhiteKingFile = static_cast<BYTE>(fromFile);
+        board.m_byWhiteKingRank = static_cast<BYTE>(fromRank);
     }
     BYTE alternatives[8];
     int count = 0;
@@ -219,26 +223,26 @@ BYTE TChessboard::FindWhiteKingRoute(int fromFile, int fromRank, int toFile, int
     });
     if (count >= 2)
         for (int i = 0; i < count; ++i) {
-            TChessboard* base = this;
-            if (!IsWhiteToMove()) {
-                if (m_chBlackKingChecker != NO_CHECKER)
+            TChessboard* base = &board;
+            if (!board.IsWhiteToMove()) {
+                if (board.m_chBlackKingChecker != NO_CHECKER)
                     break;
-                base = PrepareChildSlot(*this);
-                if (base->MakeBlackNullMoveInPlace() == 0)
+                base = PrepareChildSlot(board);
+                if (MakeBlackNullMoveInPlace(*base) == 0)
                     break;
             }
             TChessboard* child = PrepareChildSlot(*base);
             TMove step{static_cast<BYTE>(start), alternatives[i], 0, 0};
-            if (child->MakeWhiteMove(step) && !child->HasBlackCheckingMove()) {
+            if (MakeWhiteMove(*child, step) && !HasBlackCheckingMove(*child)) {
                 route[1] = alternatives[i];
                 break;
             }
         }
     if (moved) {
-        m_aBoard[start] = PIECE_EMPTY;
-        m_aBoard[home] = WHITE_KING;
-        m_byWhiteKingFile = static_cast<BYTE>(SquareFile(home));
-        m_byWhiteKingRank = static_cast<BYTE>(SquareRank(home));
+        board.m_aBoard[start] = PIECE_EMPTY;
+        board.m_aBoard[home] = WHITE_KING;
+        board.m_byWhiteKingFile = static_cast<BYTE>(SquareFile(home));
+        board.m_byWhiteKingRank = static_cast<BYTE>(SquareRank(home));
     }
     return length;
 }
@@ -277,11 +281,11 @@ int SideSquare(const TKingWalkTable& table, int s, int t)
 
 } // namespace
 
-BYTE TChessboard::SearchKingWalk(WORD steps, int square, const TKingWalkTable& table, const TSquareList65& visited,
-                                 int avoided, BYTE* firstStep)
+BYTE SearchKingWalk(TChessboard& position, WORD steps, int square, const TKingWalkTable& table, const TSquareList65& visited,
+                    int avoided, BYTE* firstStep)
 {
     // A walk never repeats a square, so it cannot take more steps than the board has squares.
-    if (square < 0 || square >= 64 || steps == 0 || steps > 64 || IsStopRequested(*this))
+    if (square < 0 || square >= 64 || steps == 0 || steps > 64 || IsStopRequested(position))
         return NO_SQUARE;
     TSquareList24 next;
     const bool restricted = FindStepList(table.successors, square, next);
@@ -320,10 +324,10 @@ BYTE TChessboard::SearchKingWalk(WORD steps, int square, const TKingWalkTable& t
         const int t = MakeSquare(f, r);
         if (restricted && !next.Contains(static_cast<BYTE>(t)))
             return false;
-        const bool pawnTakes = m_aBoard[square] == BLACK_PAWN && r == sr - 1 && table.weights[t] == -1;
+        const bool pawnTakes = position.m_aBoard[square] == BLACK_PAWN && r == sr - 1 && table.weights[t] == -1;
         if ((table.weights[t] <= 0 && !pawnTakes) || walked.Contains(static_cast<BYTE>(t)))
             return false;
-        result = SearchKingWalk(static_cast<WORD>(steps - 1), t, table, walked, avoided, nullptr);
+        result = SearchKingWalk(position, static_cast<WORD>(steps - 1), t, table, walked, avoided, nullptr);
         if (result == NO_SQUARE)
             return false;
         if (firstStep != nullptr)
@@ -333,15 +337,15 @@ BYTE TChessboard::SearchKingWalk(WORD steps, int square, const TKingWalkTable& t
     return result;
 }
 
-BYTE TChessboard::GetWhiteKingRouteStepToBlackKing()
+BYTE GetWhiteKingRouteStepToBlackKing(TChessboard& board)
 {
-    const int wk = WhiteKingSquare(), bk = BlackKingSquare();
+    const int wk = board.WhiteKingSquare(), bk = board.BlackKingSquare();
     if (wk < 0 || bk < 0)
         return kNoKingRoute;
-    const TSearchContext* ctx = m_pSearchContext;
+    const TSearchContext* ctx = board.m_pSearchContext;
     BYTE allowed[64] = {};
     for (int s = 0; s < 64; ++s) {
-        const BYTE man = m_aBoard[s];
+        const BYTE man = board.m_aBoard[s];
         if (IsWhitePiece(man) && man != WHITE_KING)
             continue;
         if (s == bk) {
@@ -351,16 +355,16 @@ BYTE TChessboard::GetWhiteKingRouteStepToBlackKing()
         const int f = SquareFile(s), r = SquareRank(s);
         if (ctx != nullptr && ctx->m_aBarredWhiteKingSquares.Contains(static_cast<BYTE>(s)))
             continue;
-        if (IsSquareAttackedByBlackExceptKing(f, r) && !CanWhitePawnPromoteOnSquare(s))
+        if (board.IsSquareAttackedByBlackExceptKing(f, r) && !CanWhitePawnPromoteOnSquare(board, s))
             continue;
         TMove moves[kMaxMoves];
-        BYTE n = GenerateBlackMovesAttackingSquare(f, r, moves);
+        BYTE n = GenerateBlackMovesAttackingSquare(board, f, r, moves);
         n = RemoveKingMovesNextToSquare(moves, n, bk, s);
         if (n == 0)
             allowed[s] = 1;
     }
     BYTE route[kMaxKingRoute];
-    const BYTE length = FindKingRoute(SquareFile(wk), SquareRank(wk), SquareFile(bk), SquareRank(bk), allowed, route, 0,
+    const BYTE length = FindKingRoute(board, SquareFile(wk), SquareRank(wk), SquareFile(bk), SquareRank(bk), allowed, route, 0,
                                       nullptr, kNoKingRoute);
     if (length == kNoKingRoute || length < 2 || length > kMaxKingRoute)
         return kNoKingRoute;

@@ -37,3 +37,26 @@ struct TKingWalkTable {
     const TKingStepLists* successors = nullptr;
 };
 
+
+// King routes over a table of usable squares (engine/heuristics/king_routes.h
+// names the table's values and the step lists). The length in squares, start
+// and target included, or 255; callers pass depth 0 and best 255.
+BYTE FindKingRoute(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank, const BYTE* usable, BYTE* route, int depth,
+                   const struct TKingStepLists* steps, BYTE best);
+
+// The same for the white king, taking among equally short first steps the
+// first after which Black has no check.
+BYTE FindWhiteKingRoute(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank, const BYTE* usable, BYTE* route,
+                        const struct TKingStepLists* steps);
+bool CollectMobileBlackPawnsAlongRoute(const TChessboard& board, int length, const BYTE* route, const BYTE* usable,
+                                       struct TSquareList24& out);
+
+// A king walk of the given steps over a weighted table (engine/heuristics/king_routes.h):
+// the square chosen at the last step, 255 when none; firstStep (may be null)
+// gets the first square walked.
+BYTE SearchKingWalk(TChessboard& position, WORD steps, int square, const struct TKingWalkTable& table, const struct TSquareList65& visited,
+                    int avoided, BYTE* firstStep);
+
+// The first step of the white king on a safe route to the black king, or
+// 255 (engine/heuristics/king_routes.cpp).
+BYTE GetWhiteKingRouteStepToBlackKing(TChessboard& board);

@@ -15,6 +15,8 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/search/king_surroundings.h"
+#include "engine/heuristics/king_zone_predicates.h"
+#include "engine/heuristics/predicates/black_confinement.h"
 
 namespace {
 
@@ -153,33 +155,33 @@ bool CanQueenTakeUpLine(const TChessboard& position, int queen, int middle, bool
 
 } // namespace
 
-bool TChessboard::IsSquareAttackedByWhiteWithXray(int file, int rank) const
+bool IsSquareAttackedByWhiteWithXray(const TChessboard& board, int file, int rank)
 {
     const int target = MakeSquare(file, rank);
-    if (m_byWhiteKingFile != NO_SQUARE && KingDistance(WhiteKingSquare(), target) <= 1)
+    if (board.m_byWhiteKingFile != NO_SQUARE && KingDistance(board.WhiteKingSquare(), target) <= 1)
         return true;
     if (rank >= 2)
         for (const int f : {file - 1, file + 1})
-            if (f >= 0 && f < 8 && m_aBoard[MakeSquare(f, rank - 1)] == WHITE_PAWN)
+            if (f >= 0 && f < 8 && board.m_aBoard[MakeSquare(f, rank - 1)] == WHITE_PAWN)
                 return true;
-    if (m_nWhiteKnights != 0)
+    if (board.m_nWhiteKnights != 0)
         for (const auto& jump : kKnightJumpSteps)
-            if (OnBoard(file + jump[0], rank + jump[1]) && m_aBoard[MakeSquare(file + jump[0], rank + jump[1])] == WHITE_KNIGHT)
+            if (OnBoard(file + jump[0], rank + jump[1]) && board.m_aBoard[MakeSquare(file + jump[0], rank + jump[1])] == WHITE_KNIGHT)
                 return true;
-    if (m_bPieceSquaresValid)
-        return IsLinePieceBearingByLists(*this, file, rank);
-    if (m_nWhiteQueens + m_nWhiteBishops != 0)
+    if (board.m_bPieceSquaresValid)
+        return IsLinePieceBearingByLists(board, file, rank);
+    if (board.m_nWhiteQueens + board.m_nWhiteBishops != 0)
         for (const auto& d : kDiagonalNeighbourSteps)
-            if (IsSeenThroughWhiteMen(*this, file, rank, d[0], d[1]))
+            if (IsSeenThroughWhiteMen(board, file, rank, d[0], d[1]))
                 return true;
-    if (m_nWhiteQueens + m_nWhiteRooks != 0)
+    if (board.m_nWhiteQueens + board.m_nWhiteRooks != 0)
         for (const auto& d : kStraightNeighbourSteps)
-            if (IsSeenThroughWhiteMen(*this, file, rank, d[0], d[1]))
+            if (IsSeenThroughWhiteMen(board, file, rank, d[0], d[1]))
                 return true;
     return false;
 }
 
-bool TChessboard::HasSupportedQueenSquareNextTo(int file, int rank) const
+bool HasSupportedQueenSquareNextTo(const TChessboard& board, int file, int rank)
 {
     static constexpr int kOrder[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}};
     for (const auto& d : kOrder) {
@@ -187,13 +189,13 @@ bool TChessboard::HasSupportedQueenSquareNextTo(int file, int rank) const
         if (!OnBoard(f, r))
             continue;
         BYTE defender = 0;
-        if (FindBlackAttackerExceptKingMarkPinned(f, r, &defender))
+        if (board.FindBlackAttackerExceptKingMarkPinned(f, r, &defender))
             continue;
         BYTE attackers[kMaxAttackListEntries];
-        const BYTE count = ListWhiteAttackersMarkPinnedWithXRays(f, r, attackers);
+        const BYTE count = board.ListWhiteAttackersMarkPinnedWithXRays(f, r, attackers);
         // A marked entry (pinned or x-ray) is no queen square.
         const bool bQueen = std::any_of(attackers, attackers + count, [&](BYTE a) {
-            return a < 64 && m_aBoard[a] == WHITE_QUEEN && (!m_bPieceSquaresValid || a == m_byWhiteQueenSquare);
+            return a < 64 && board.m_aBoard[a] == WHITE_QUEEN && (!board.m_bPieceSquaresValid || a == board.m_byWhiteQueenSquare);
         });
         if (count >= 2 && bQueen)
             return true;
@@ -201,11 +203,11 @@ bool TChessboard::HasSupportedQueenSquareNextTo(int file, int rank) const
     return false;
 }
 
-bool TChessboard::IsWhiteQueenAlignedWithBlackKing() const
+bool IsWhiteQueenAlignedWithBlackKing(const TChessboard& board)
 {
-    if (BlackKingSquare() < 0)
+    if (board.BlackKingSquare() < 0)
         return false;
-    return AnyWhiteQueenOrRook(*this, true, [&](int piece) { return ControlsSquareBesideKing(*this, piece); });
+    return AnyWhiteQueenOrRook(board, true, [&](int piece) { return ControlsSquareBesideKing(board, piece); });
 }
 
 bool IsCornerPatternAmongSquares(const BYTE* squares, int count)
@@ -237,102 +239,102 @@ bool IsCornerPatternAmongSquares(const BYTE* squares, int count)
     return false;
 }
 
-bool TChessboard::IsFileHeldByWhiteRookOrQueen(int file) const
+bool IsFileHeldByWhiteRookOrQueen(const TChessboard& board, int file)
 {
-    if (file < 0 || file > 7 || m_byBlackKingFile == NO_SQUARE)
+    if (file < 0 || file > 7 || board.m_byBlackKingFile == NO_SQUARE)
         return false;
-    const int rank = m_byBlackKingRank;
-    if (IsWhiteHeavyPiece(m_aBoard[MakeSquare(file, rank)]))
+    const int rank = board.m_byBlackKingRank;
+    if (IsWhiteHeavyPiece(board.m_aBoard[MakeSquare(file, rank)]))
         return true;
-    return IsWhiteHeavyPiece(FirstManFrom(*this, file, rank, 0, 1)) || IsWhiteHeavyPiece(FirstManFrom(*this, file, rank, 0, -1));
+    return IsWhiteHeavyPiece(FirstManFrom(board, file, rank, 0, 1)) || IsWhiteHeavyPiece(FirstManFrom(board, file, rank, 0, -1));
 }
 
-bool TChessboard::IsRankHeldByWhiteRookOrQueen(int rank) const
+bool IsRankHeldByWhiteRookOrQueen(const TChessboard& board, int rank)
 {
-    if (rank < 0 || rank > 7 || m_byBlackKingFile == NO_SQUARE)
+    if (rank < 0 || rank > 7 || board.m_byBlackKingFile == NO_SQUARE)
         return false;
-    const int file = m_byBlackKingFile;
-    if (IsWhiteHeavyPiece(m_aBoard[MakeSquare(file, rank)]))
+    const int file = board.m_byBlackKingFile;
+    if (IsWhiteHeavyPiece(board.m_aBoard[MakeSquare(file, rank)]))
         return true;
-    return IsWhiteHeavyPiece(FirstManFrom(*this, file, rank, 1, 0)) || IsWhiteHeavyPiece(FirstManFrom(*this, file, rank, -1, 0));
+    return IsWhiteHeavyPiece(FirstManFrom(board, file, rank, 1, 0)) || IsWhiteHeavyPiece(FirstManFrom(board, file, rank, -1, 0));
 }
 
-bool TChessboard::IsBlackKingZoneGuardedByPiece() const
+bool IsBlackKingZoneGuardedByPiece(const TChessboard& board)
 {
-    if (BlackKingSquare() < 0)
+    if (board.BlackKingSquare() < 0)
         return false;
-    return AnyNeighbour(m_byBlackKingFile, m_byBlackKingRank, [&](int f, int r) {
-        if (IsBlackPiece(m_aBoard[MakeSquare(f, r)]))
+    return AnyNeighbour(board.m_byBlackKingFile, board.m_byBlackKingRank, [&](int f, int r) {
+        if (IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]))
             return false;
         BYTE attackers[kMaxAttackListEntries];
-        const BYTE count = ListUnpinnedBlackAttackersExceptKing(f, r, attackers);
-        return std::any_of(attackers, attackers + count, [&](BYTE a) { return PieceType(m_aBoard[a & 63]) != TYPE_PAWN; });
+        const BYTE count = board.ListUnpinnedBlackAttackersExceptKing(f, r, attackers);
+        return std::any_of(attackers, attackers + count, [&](BYTE a) { return PieceType(board.m_aBoard[a & 63]) != TYPE_PAWN; });
     });
 }
 
-BYTE TChessboard::CountFreeRingSquaresUpToThree() const
+BYTE CountFreeRingSquaresUpToThree(const TChessboard& board)
 {
-    if (BlackKingSquare() < 0)
+    if (board.BlackKingSquare() < 0)
         return 0;
     BYTE count = 0;
     for (int df = -2; df <= 2 && count < 3; ++df)
         for (int dr = -2; dr <= 2 && count < 3; ++dr) {
-            const int f = m_byBlackKingFile + df;
-            const int r = m_byBlackKingRank + dr;
-            if ((std::abs(df) != 2 && std::abs(dr) != 2) || !OnBoard(f, r) || IsBlackPiece(m_aBoard[MakeSquare(f, r)]) ||
-                IsSquareAttackedByWhite(f, r))
+            const int f = board.m_byBlackKingFile + df;
+            const int r = board.m_byBlackKingRank + dr;
+            if ((std::abs(df) != 2 && std::abs(dr) != 2) || !OnBoard(f, r) || IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) ||
+                board.IsSquareAttackedByWhite(f, r))
                 continue;
             ++count;
         }
     return count;
 }
 
-BYTE TChessboard::CountWeightedFreeSquaresAround(int file, int rank) const
+BYTE CountWeightedFreeSquaresAround(const TChessboard& board, int file, int rank)
 {
     int all = 0;
     int edge = 0;
-    CountFreeAround(*this, file, rank, all, edge);
+    CountFreeAround(board, file, rank, all, edge);
     return static_cast<BYTE>(all - edge / 2);
 }
 
 // The same count with one man lifted off the board.
-BYTE TChessboard::CountSafeSquaresForBlackKingAroundWithoutPiece(int file, int rank, int square)
+BYTE CountSafeSquaresForBlackKingAroundWithoutPiece(TChessboard& board, int file, int rank, int square)
 {
     if (!OnBoard(file, rank) || square < 0 || square > 63)
         return 0;
     // The whole record comes back: a lifted white piece put back could change
     // places in its piece-square list.
-    TRecordRestoreGuard restore(*this);
-    PutPiece(square, PIECE_EMPTY);
-    return CountSafeSquaresForBlackKingAround(file, rank);
+    TRecordRestoreGuard restore(board);
+    board.PutPiece(square, PIECE_EMPTY);
+    return CountSafeSquaresForBlackKingAround(board, file, rank);
 }
 
-BYTE TChessboard::CountBlackPieceGuardsOfKingZone() const
+BYTE CountBlackPieceGuardsOfKingZone(const TChessboard& board)
 {
     BYTE guards = 0;
-    if (BlackKingSquare() < 0)
+    if (board.BlackKingSquare() < 0)
         return 0;
-    AnyNeighbour(m_byBlackKingFile, m_byBlackKingRank, [&](int f, int r) {
+    AnyNeighbour(board.m_byBlackKingFile, board.m_byBlackKingRank, [&](int f, int r) {
         BYTE attackers[kMaxAttackListEntries];
-        const BYTE count = ListUnpinnedBlackAttackersExceptKing(f, r, attackers);
+        const BYTE count = board.ListUnpinnedBlackAttackersExceptKing(f, r, attackers);
         guards = static_cast<BYTE>(guards + std::count_if(attackers, attackers + count, [&](BYTE a) {
-                                       return PieceType(m_aBoard[a & 63]) != TYPE_PAWN;
+                                       return PieceType(board.m_aBoard[a & 63]) != TYPE_PAWN;
                                    }));
         return false;
     });
     return guards;
 }
 
-bool TChessboard::CanWhiteQueenReachRankNextToKing(int kingFile, int rank, int queen) const
+bool CanWhiteQueenReachRankNextToKing(const TChessboard& board, int kingFile, int rank, int queen)
 {
     if (!OnBoard(kingFile, rank) || queen < 0 || queen > 63)
         return false;
-    return CanQueenTakeUpLine(*this, queen, MakeSquare(kingFile, rank), true);
+    return CanQueenTakeUpLine(board, queen, MakeSquare(kingFile, rank), true);
 }
 
-bool TChessboard::CanWhiteQueenReachFileNextToKing(int file, int kingRank, int queen) const
+bool CanWhiteQueenReachFileNextToKing(const TChessboard& board, int file, int kingRank, int queen)
 {
     if (!OnBoard(file, kingRank) || queen < 0 || queen > 63)
         return false;
-    return CanQueenTakeUpLine(*this, queen, MakeSquare(file, kingRank), false);
+    return CanQueenTakeUpLine(board, queen, MakeSquare(file, kingRank), false);
 }

@@ -8,6 +8,14 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "board/capture_safety.h"
+#include "board/capture_values.h"
+#include "board/piece_history.h"
+#include "board/piece_mobility.h"
+#include "board/small_patterns.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
 
 namespace {
 
@@ -58,7 +66,7 @@ bool CanBlackPawnLeaveSquare(const TChessboard& b, int file, int rank)
         TMove capture;
         capture.from = static_cast<BYTE>(s);
         capture.to = static_cast<BYTE>(MakeSquare(side, 2));
-        if (!b.DoesBlackEnPassantOpenLineToKing(capture))
+        if (!DoesBlackEnPassantOpenLineToKing(b, capture))
             return true;
     }
     return false;
@@ -84,20 +92,20 @@ bool HasUsefulBlackMove(TChessboard& b, int square, bool bCapturesOnly, bool bEn
             continue;
         TChessboard* child = PrepareChildSlot(b);
         TMove move = moves[i];
-        const BYTE made = child->MakeBlackMove(move);
+        const BYTE made = MakeBlackMove(*child, move);
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if ((made & 0x80) != 0)
             return true;
-        if (child->IsLastMovedPieceCapturable() || child->IsCapturableBlackQueenOnLastFromDiagonal() ||
-            (bEnPriseTest && child->IsLastMovedBlackPieceEnPrise()) || child->IsMateInOne())
+        if (IsLastMovedPieceCapturable(*child) || IsCapturableBlackQueenOnLastFromDiagonal(*child) ||
+            (bEnPriseTest && IsLastMovedBlackPieceEnPrise(*child)) || IsMateInOne(*child))
             continue;
         if (!bPawn || bCapture)
             return true;
         // A push onto a square that a white pawn can take is useful only while
         // White cannot win the pawn there.
         const int tf = SquareFile(moves[i].to), tr = SquareRank(moves[i].to);
-        if (!b.CanWhitePawnCaptureOnSquare(tf, tr))
+        if (!CanWhitePawnCaptureOnSquare(b, tf, tr))
             return true;
         BYTE attackers[kMaxAttackListEntries];
         if (child->ListUnpinnedWhiteAttackersWithXRays(tf, tr, attackers) < 2 ||
@@ -156,12 +164,12 @@ bool HasUsefulWhiteMove(TChessboard& b, int square, bool bBlackKingFree)
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(b);
         TMove move = moves[i];
-        if (!child->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*child, move))
             continue;
         const int k = child->BlackKingSquare();
         if (!bBlackKingFree && k >= 0 && child->CanBlackKingMove(SquareFile(k), SquareRank(k)) != 0)
             continue;
-        if (!child->IsLastMovedWhitePieceEnPrise())
+        if (!IsLastMovedWhitePieceEnPrise(*child))
             return true;
     }
     return false;
@@ -205,51 +213,51 @@ bool CanBlackQueenMove(const TChessboard& position, int file, int rank)
 
 bool HasUsefulBlackMoveFromSquareTwin(TChessboard& position, int square, bool bCapturesOnly)
 {
-    return position.HasUsefulBlackMoveFromSquare(square, bCapturesOnly);
+    return HasUsefulBlackMoveFromSquare(position, square, bCapturesOnly);
 }
 
-bool TChessboard::CanBlackManMove(int file, int rank)
+bool CanBlackManMove(TChessboard& board, int file, int rank)
 {
     if (!OnBoard(file, rank))
         return false;
-    switch (m_aBoard[MakeSquare(file, rank)] & ~BLACK_PAWN_NO_PUSH) {
-    case BLACK_KING: return CanBlackKingMove(file, rank) != 0;
-    case BLACK_BISHOP: return CanBlackBishopMove(*this, file, rank);
-    case BLACK_ROOK: return CanBlackRookMove(*this, file, rank);
-    case BLACK_QUEEN: return CanBlackQueenMove(*this, file, rank);
-    case BLACK_KNIGHT: return CanBlackKnightMove(file, rank);
-    case BLACK_PAWN: return CanBlackPawnLeaveSquare(*this, file, rank);
+    switch (board.m_aBoard[MakeSquare(file, rank)] & ~BLACK_PAWN_NO_PUSH) {
+    case BLACK_KING: return board.CanBlackKingMove(file, rank) != 0;
+    case BLACK_BISHOP: return CanBlackBishopMove(board, file, rank);
+    case BLACK_ROOK: return CanBlackRookMove(board, file, rank);
+    case BLACK_QUEEN: return CanBlackQueenMove(board, file, rank);
+    case BLACK_KNIGHT: return CanBlackKnightMove(board, file, rank);
+    case BLACK_PAWN: return CanBlackPawnLeaveSquare(board, file, rank);
     default: return false;
     }
 }
 
-bool TChessboard::HasUsefulBlackMoveFromSquare(int square, bool bCapturesOnly)
+bool HasUsefulBlackMoveFromSquare(TChessboard& board, int square, bool bCapturesOnly)
 {
-    return HasUsefulBlackMove(*this, square, bCapturesOnly, true);
+    return HasUsefulBlackMove(board, square, bCapturesOnly, true);
 }
 
-bool TChessboard::HasUsefulBlackMoveFromSquareNoEnPriseTest(int square, bool bCapturesOnly)
+bool HasUsefulBlackMoveFromSquareNoEnPriseTest(TChessboard& board, int square, bool bCapturesOnly)
 {
-    return HasUsefulBlackMove(*this, square, bCapturesOnly, false);
+    return HasUsefulBlackMove(board, square, bCapturesOnly, false);
 }
 
-BYTE TChessboard::CountUsefullyMobileBlackMen()
+BYTE CountUsefullyMobileBlackMen(TChessboard& board)
 {
-    if (!IsWhiteToMove())
-        return CountUsefullyMobileBlackMenToMove(*this);
-    TChessboard* pass = MakeWhitePassOnChildCopy(*this);
+    if (!board.IsWhiteToMove())
+        return CountUsefullyMobileBlackMenToMove(board);
+    TChessboard* pass = MakeWhitePassOnChildCopy(board);
     return pass != nullptr ? CountUsefullyMobileBlackMenToMove(*pass) : 0;
 }
 
-BYTE TChessboard::CountUsefullyMobileWhitePieces(TSquareList65* list)
+BYTE CountUsefullyMobileWhitePieces(TChessboard& board, TSquareList65* list)
 {
-    if (!HasChildSlot(*this))
+    if (!HasChildSlot(board))
         return 0;
-    if (IsWhiteToMove())
-        return CountUsefullyMobileWhitePiecesToMove(*this, list);
+    if (board.IsWhiteToMove())
+        return CountUsefullyMobileWhitePiecesToMove(board, list);
     // Black cannot pass while in check, and White's men are then not asked.
-    if (m_chBlackKingChecker != NO_CHECKER)
+    if (board.m_chBlackKingChecker != NO_CHECKER)
         return 0;
-    TChessboard* pass = MakeBlackPassOnChildCopy(*this);
+    TChessboard* pass = MakeBlackPassOnChildCopy(board);
     return pass != nullptr && HasChildSlot(*pass) ? CountUsefullyMobileWhitePiecesToMove(*pass, list) : 0;
 }

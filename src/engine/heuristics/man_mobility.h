@@ -18,3 +18,13 @@ bool CanBlackQueenMove(const TChessboard& position, int file, int rank);
 // queen and en-prise refutations that a further test grants is not applied
 // until the counting twin of the auxiliary sub-searches is built.
 bool HasUsefulBlackMoveFromSquareTwin(TChessboard& position, int square, bool bCapturesOnly);
+
+// STAND-IN declarations (engine/heuristics/pending_services.cpp) of the board
+// queries and auxiliary tests the edge rules and the quick-mode check ask.
+bool HasUsefulBlackMoveFromSquare(TChessboard& board, int square, bool bCapturesOnly);
+bool HasUsefulBlackMoveFromSquareNoEnPriseTest(TChessboard& board, int square, bool bCapturesOnly);
+BYTE CountUsefullyMobileBlackMen(TChessboard& board);
+BYTE CountUsefullyMobileWhitePieces(TChessboard& board, struct TSquareList65* list);
+
+// The black man on the square has a legal move (false for other squares).
+bool CanBlackManMove(TChessboard& board, int file, int rank);

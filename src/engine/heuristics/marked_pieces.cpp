@@ -3,16 +3,19 @@
 #include "board/chessboard.h"
 #include "board/square_lists.h"
 #include "problems/chess_problem.h"
+#include "board/piece_history.h"
+#include "engine/heuristics/marked_pieces.h"
+#include "engine/heuristics/sea_snake/sea_snake_detection.h"
 
-void TChessboard::AddCurrentSquaresOfProblemPieces(TSquareList24& list) const
+void AddCurrentSquaresOfProblemPieces(const TChessboard& board, TSquareList24& list)
 {
-    if (m_pProblem == nullptr)
+    if (board.m_pProblem == nullptr)
         return;
-    const bool fromFirstMove = !m_pProblem->m_secondMarkedPieces.empty();
-    for (const BYTE square : m_pProblem->m_markedPieces) {
+    const bool fromFirstMove = !board.m_pProblem->m_secondMarkedPieces.empty();
+    for (const BYTE square : board.m_pProblem->m_markedPieces) {
         if (square >= 64)
             continue;
-        const BYTE now = fromFirstMove ? TracePieceFromFirstMove(square) : TracePieceFromRoot(square);
+        const BYTE now = fromFirstMove ? TracePieceFromFirstMove(board, square) : TracePieceFromRoot(board, square);
         if (now != NO_SQUARE)
             list.AddUnique(now);
     }

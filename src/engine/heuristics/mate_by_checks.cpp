@@ -7,6 +7,10 @@
 #include "engine/heuristics/search_repetition.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
+#include "engine/heuristics/mate_by_checks.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -42,32 +46,32 @@ bool CanBlackTakeChecker(TChessboard& afterCheck)
 
 } // namespace
 
-bool TChessboard::CanWhiteMateByChecks(int excludedSquare)
+bool CanWhiteMateByChecks(TChessboard& board, int excludedSquare)
 {
-    if (m_shPliesLeft <= 1 || !HasChildSlot(*this))
+    if (board.m_shPliesLeft <= 1 || !HasChildSlot(board))
         return false;
     const BYTE excluded = excludedSquare >= 0 && excludedSquare < 64 ? static_cast<BYTE>(excludedSquare) : NO_SQUARE;
     TMove checks[kMaxMoves];
-    const BYTE count = GenerateWhiteCheckingMoves(checks);
+    const BYTE count = board.GenerateWhiteCheckingMoves(checks);
     for (BYTE i = 0; i < count; ++i) {
-        TChessboard* afterCheck = PrepareChildSlot(*this);
+        TChessboard* afterCheck = PrepareChildSlot(board);
         TMove check = checks[i];
-        if (!afterCheck->MakeWhiteMove(check) || !HasChildSlot(*afterCheck))
+        if (!MakeWhiteMove(*afterCheck, check) || !HasChildSlot(*afterCheck))
             continue;
         if (afterCheck->m_chBlackKingChecker != DOUBLE_CHECK && CanBlackTakeChecker(*afterCheck))
             continue;
         TMove reply;
-        const BYTE answer = afterCheck->FindSingleBlackReplyAvoidingMateInOne(reply, excluded);
+        const BYTE answer = FindSingleBlackReplyAvoidingMateInOne(*afterCheck, reply, excluded);
         if (answer == 2)
             return true;
         if (answer != 1)
             continue;
         TChessboard* afterReply = PrepareChildSlot(*afterCheck);
         TMove played = reply;
-        const BYTE made = afterReply->MakeBlackMove(played);
+        const BYTE made = MakeBlackMove(*afterReply, played);
         if (made == 0 || (made & 0x80) != 0 || DoesPositionRepeatInSearch(*afterReply))
             continue;
-        if (afterReply->CanWhiteMateByChecks(excludedSquare))
+        if (CanWhiteMateByChecks(*afterReply, excludedSquare))
             return true;
     }
     return false;

@@ -6,6 +6,10 @@
 
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
+#include "engine/heuristics/capture_on_square.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one_probes.h"
+#include "engine/search/quick_white_move.h"
 
 namespace {
 
@@ -23,7 +27,7 @@ TMove BuildMove(int from, int to, BYTE flags = 0)
 bool IsMateOnCopy(const TChessboard& position, TMove move)
 {
     TChessboard* child = PrepareChildSlot(position);
-    if (!child->MakeWhiteMoveQuick(move))
+    if (!MakeWhiteMoveQuick(*child, move))
         return false;
     if (child->m_chBlackKingChecker == NO_CHECKER)
         return false;
@@ -113,7 +117,7 @@ bool IsMateByPieceMoveInPlace(TChessboard& position, int fromFile, int fromRank,
 bool DoesMoveMateInTwo(const TChessboard& position, TMove move)
 {
     TChessboard* child = PrepareChildSlot(position);
-    if (!child->MakeWhiteMove(move))
+    if (!MakeWhiteMove(*child, move))
         return false;
     const int checker = child->m_chBlackKingChecker;
     if (checker == NO_CHECKER)
@@ -122,70 +126,70 @@ bool DoesMoveMateInTwo(const TChessboard& position, TMove move)
         return true;
     if (position.m_shPliesLeft <= 1)
         return false;
-    if (checker != DOUBLE_CHECK && child->CanBlackCaptureOnSquare(SquareFile(checker), SquareRank(checker)))
+    if (checker != DOUBLE_CHECK && CanBlackCaptureOnSquare(*child, SquareFile(checker), SquareRank(checker)))
         return false;
-    return child->DoAllBlackMovesAllowMateInOne();
+    return DoAllBlackMovesAllowMateInOne(*child);
 }
 
 } // namespace
 
-bool TChessboard::IsMateByMove(int fromFile, int fromRank, int toFile, int toRank)
+bool IsMateByMove(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
 {
-    return IsMateOnCopy(*this, BuildMove(MakeSquare(fromFile, fromRank), MakeSquare(toFile, toRank)));
+    return IsMateOnCopy(board, BuildMove(MakeSquare(fromFile, fromRank), MakeSquare(toFile, toRank)));
 }
 
-bool TChessboard::IsMateBySquareMove(int from, int to) { return IsMateOnCopy(*this, BuildMove(from, to)); }
+bool IsMateBySquareMove(TChessboard& board, int from, int to) { return IsMateOnCopy(board, BuildMove(from, to)); }
 
-bool TChessboard::IsMateByPromotion(int from, int to, BYTE pieceType)
+bool IsMateByPromotion(TChessboard& board, int from, int to, BYTE pieceType)
 {
-    return IsMateOnCopy(*this, BuildMove(from, to, pieceType));
+    return IsMateOnCopy(board, BuildMove(from, to, pieceType));
 }
 
-bool TChessboard::IsMateByCastling(int kingTo) { return IsMateOnCopy(*this, BuildMove(4, kingTo)); }
+bool IsMateByCastling(TChessboard& board, int kingTo) { return IsMateOnCopy(board, BuildMove(4, kingTo)); }
 
-bool TChessboard::IsMateByRookMove(int fromFile, int fromRank, int toFile, int toRank)
+bool IsMateByRookMove(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
 {
-    if (m_aBoard[MakeSquare(toFile, toRank)] != PIECE_EMPTY)
-        return IsMateByMove(fromFile, fromRank, toFile, toRank);
-    return IsMateByPieceMoveInPlace(*this, fromFile, fromRank, toFile, toRank, WHITE_ROOK, m_aWhiteRookSquares,
+    if (board.m_aBoard[MakeSquare(toFile, toRank)] != PIECE_EMPTY)
+        return IsMateByMove(board, fromFile, fromRank, toFile, toRank);
+    return IsMateByPieceMoveInPlace(board, fromFile, fromRank, toFile, toRank, WHITE_ROOK, board.m_aWhiteRookSquares,
                                     TLineKinds::Diagonal);
 }
 
-bool TChessboard::IsMateByBishopMove(int fromFile, int fromRank, int toFile, int toRank)
+bool IsMateByBishopMove(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
 {
-    if (m_aBoard[MakeSquare(toFile, toRank)] != PIECE_EMPTY)
-        return IsMateByMove(fromFile, fromRank, toFile, toRank);
-    return IsMateByPieceMoveInPlace(*this, fromFile, fromRank, toFile, toRank, WHITE_BISHOP, m_aWhiteBishopSquares,
+    if (board.m_aBoard[MakeSquare(toFile, toRank)] != PIECE_EMPTY)
+        return IsMateByMove(board, fromFile, fromRank, toFile, toRank);
+    return IsMateByPieceMoveInPlace(board, fromFile, fromRank, toFile, toRank, WHITE_BISHOP, board.m_aWhiteBishopSquares,
                                     TLineKinds::Straight);
 }
 
-bool TChessboard::IsMateByKnightMove(int fromFile, int fromRank, int toFile, int toRank)
+bool IsMateByKnightMove(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
 {
-    if (m_aBoard[MakeSquare(toFile, toRank)] != PIECE_EMPTY)
-        return IsMateByMove(fromFile, fromRank, toFile, toRank);
-    return IsMateByPieceMoveInPlace(*this, fromFile, fromRank, toFile, toRank, WHITE_KNIGHT, m_aWhiteKnightSquares,
+    if (board.m_aBoard[MakeSquare(toFile, toRank)] != PIECE_EMPTY)
+        return IsMateByMove(board, fromFile, fromRank, toFile, toRank);
+    return IsMateByPieceMoveInPlace(board, fromFile, fromRank, toFile, toRank, WHITE_KNIGHT, board.m_aWhiteKnightSquares,
                                     TLineKinds::Both);
 }
 
-bool TChessboard::DoesCheckingMoveMateInTwo(int from, int to) { return DoesMoveMateInTwo(*this, BuildMove(from, to)); }
+bool DoesCheckingMoveMateInTwo(TChessboard& board, int from, int to) { return DoesMoveMateInTwo(board, BuildMove(from, to)); }
 
-bool TChessboard::DoesCheckingMoveMateInTwoByFileRank(int fromFile, int fromRank, int toFile, int toRank)
+bool DoesCheckingMoveMateInTwoByFileRank(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
 {
-    return DoesMoveMateInTwo(*this, BuildMove(MakeSquare(fromFile, fromRank), MakeSquare(toFile, toRank)));
+    return DoesMoveMateInTwo(board, BuildMove(MakeSquare(fromFile, fromRank), MakeSquare(toFile, toRank)));
 }
 
-bool TChessboard::DoesCheckingMoveMateInTwoWithFlags(int from, int to, BYTE pieceType)
+bool DoesCheckingMoveMateInTwoWithFlags(TChessboard& board, int from, int to, BYTE pieceType)
 {
-    return DoesMoveMateInTwo(*this, BuildMove(from, to, pieceType));
+    return DoesMoveMateInTwo(board, BuildMove(from, to, pieceType));
 }
 
-bool TChessboard::DoesCheckingMoveMateInTwoVariant(int kingTo) { return DoesMoveMateInTwo(*this, BuildMove(4, kingTo)); }
+bool DoesCheckingMoveMateInTwoVariant(TChessboard& board, int kingTo) { return DoesMoveMateInTwo(board, BuildMove(4, kingTo)); }
 
-bool TChessboard::DoesCheckingMoveMateInTwoRecordingMove(int fromFile, int fromRank, int toFile, int toRank)
+bool DoesCheckingMoveMateInTwoRecordingMove(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
 {
     const TMove move = BuildMove(MakeSquare(fromFile, fromRank), MakeSquare(toFile, toRank));
-    if (!DoesMoveMateInTwo(*this, move))
+    if (!DoesMoveMateInTwo(board, move))
         return false;
-    m_pSearchContext->m_movePatternMate = move;
+    board.m_pSearchContext->m_movePatternMate = move;
     return true;
 }

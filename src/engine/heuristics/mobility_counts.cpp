@@ -5,6 +5,17 @@
 #include "board/special_heuristics.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
+#include "board/capture_safety.h"
+#include "board/pawn_races.h"
+#include "board/piece_mobility.h"
+#include "board/small_patterns.h"
+#include "engine/heuristics/blocking_figures.h"
+#include "engine/heuristics/predicates/white_threat_lists.h"
+#include "engine/search/capture_probes.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/short_mates.h"
 
 namespace {
 
@@ -33,7 +44,7 @@ int ForEachBlackReply(TChessboard& b, Visit&& visit)
     for (int i = 0; i < n; ++i) {
         TChessboard* child = PrepareChildSlot(b);
         TMove m = replies[i];
-        const BYTE made = child->MakeBlackMove(m);
+        const BYTE made = MakeBlackMove(*child, m);
         if (made == 0)
             continue;
         if ((made & 0x80) != 0)
@@ -83,13 +94,13 @@ bool IsInBlockingList(const TChessboard& b, int square)
 bool IsWhiteManLeftOut(const TChessboard& b, int s)
 {
     if (SquareRank(s) < 6 && (b.m_aBoard[s + 8] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN &&
-        b.m_pSearchContext->m_nBlockingFigures != 0 && b.IsSquareNearListedPiece(s + 8))
+        b.m_pSearchContext->m_nBlockingFigures != 0 && IsSquareNearListedPiece(b, s + 8))
         return true;
     TMove moves[kMaxMovesPerMan];
     if (b.GenerateWhitePieceMoves(s, moves) != 1 || (b.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0)
         return false;
     const int to = moves[0].to;
-    return IsInBlockingList(b, to) && !b.CanBlackPieceMoveLegally(SquareFile(to), SquareRank(to)) &&
+    return IsInBlockingList(b, to) && !CanBlackPieceMoveLegally(b, SquareFile(to), SquareRank(to)) &&
            b.IsSquareAttackedByBlackExceptKing(SquareFile(to), SquareRank(to));
 }
 
@@ -138,7 +149,7 @@ bool CanWhiteKingStepOutOfChecks(TChessboard& b)
     for (BYTE i = 0; i < n; ++i) {
         TChessboard* child = PrepareChildSlot(b);
         TMove m = moves[i];
-        if (child->MakeWhiteMove(m) && child->HasBlackUncapturableCheck() == 0)
+        if (MakeWhiteMove(*child, m) && HasBlackUncapturableCheck(*child) == 0)
             return true;
     }
     return false;
@@ -154,14 +165,14 @@ TFigureTrial TryBlackFigure(TChessboard& b, int s)
     for (BYTE i = 0; i < n; ++i) {
         TChessboard* child = PrepareChildSlot(b);
         TMove m = moves[i];
-        const BYTE made = child->MakeBlackMove(m);
+        const BYTE made = MakeBlackMove(*child, m);
         if (made == 0)
             continue;
         if ((made & 0x80) != 0)
             return TFigureTrial::Doubtful;
-        if (child->IsMateInOne() || CanWhiteForcePromotion(*child))
+        if (IsMateInOne(*child) || CanWhiteForcePromotion(*child))
             continue;
-        if (!child->IsLastMovedPieceCapturable())
+        if (!IsLastMovedPieceCapturable(*child))
             return TFigureTrial::Useful;
         bLosing = true;
     }
@@ -222,7 +233,7 @@ BYTE CollectPromotionCandidates(TChessboard& b, TMove* list)
         for (BYTE i = 0; i < n && count < kMaxMoves; ++i)
             list[count++] = moves[i];
     }
-    count = b.AddWhiteChecksAndThreatsToList(count, list);
+    count = AddWhiteChecksAndThreatsToList(b, count, list);
     if (b.m_shPliesLeft < 2)
         return count;
     for (int s = 0; s < 64; ++s) {
@@ -232,7 +243,7 @@ BYTE CollectPromotionCandidates(TChessboard& b, TMove* list)
         for (BYTE i = 0; i < n; ++i) {
             TChessboard* child = PrepareChildSlot(b);
             TMove m = moves[i];
-            if (child->MakeWhiteMove(m) && child->m_chBlackKingChecker == NO_CHECKER)
+            if (MakeWhiteMove(*child, m) && child->m_chBlackKingChecker == NO_CHECKER)
                 AddUnlessListed(list, count, moves[i]);
         }
     }
@@ -241,34 +252,34 @@ BYTE CollectPromotionCandidates(TChessboard& b, TMove* list)
 
 } // namespace
 
-BYTE TChessboard::CountMobileWhiteMen()
+BYTE CountMobileWhiteMen(TChessboard& board)
 {
-    if (IsWhiteToMove())
-        return CountMobileWhiteMenToMove(*this);
+    if (board.IsWhiteToMove())
+        return CountMobileWhiteMenToMove(board);
     // Black cannot pass while in check, and White's men are then not counted.
-    if (m_chBlackKingChecker != NO_CHECKER)
+    if (board.m_chBlackKingChecker != NO_CHECKER)
         return 0;
-    const TChessboard* pass = MakeBlackPassOnChildCopy(*this);
+    const TChessboard* pass = MakeBlackPassOnChildCopy(board);
     return pass != nullptr ? CountMobileWhiteMenToMove(*pass) : 0;
 }
 
-bool TChessboard::HasMobileBlackFigure() { return CountMobileBlackFiguresStoppingAt(*this, 1) != 0; }
+bool HasMobileBlackFigure(TChessboard& board) { return CountMobileBlackFiguresStoppingAt(board, 1) != 0; }
 
 BYTE CountMobileBlackFiguresUpToTwo(TChessboard& position) { return CountMobileBlackFiguresStoppingAt(position, 2); }
 
-bool TChessboard::IsWhiteKingExposedToUncapturableChecks()
+bool IsWhiteKingExposedToUncapturableChecks(TChessboard& board)
 {
-    if (!HasChildSlot(*this))
+    if (!HasChildSlot(board))
         return false;
-    if (IsWhiteToMove()) {
-        if (m_chWhiteKingChecker == NO_CHECKER && HasBlackUncapturableCheck() == 0)
+    if (board.IsWhiteToMove()) {
+        if (board.m_chWhiteKingChecker == NO_CHECKER && HasBlackUncapturableCheck(board) == 0)
             return false;
-        return !CanWhiteKingStepOutOfChecks(*this);
+        return !CanWhiteKingStepOutOfChecks(board);
     }
-    if (m_chBlackKingChecker != NO_CHECKER)
+    if (board.m_chBlackKingChecker != NO_CHECKER)
         return false;
-    TChessboard* pass = MakeBlackPassOnChildCopy(*this);
-    if (pass == nullptr || (pass->m_chWhiteKingChecker == NO_CHECKER && pass->HasBlackUncapturableCheck() == 0))
+    TChessboard* pass = MakeBlackPassOnChildCopy(board);
+    if (pass == nullptr || (pass->m_chWhiteKingChecker == NO_CHECKER && HasBlackUncapturableCheck(*pass) == 0))
         return false;
     return !CanWhiteKingStepOutOfChecks(*pass);
 }
@@ -283,32 +294,32 @@ BYTE CountSafeMovesOfBlackManBlackToMove(TChessboard& position, int square)
     for (BYTE i = 0; i < n; ++i) {
         TChessboard* child = PrepareChildSlot(position);
         TMove m = moves[i];
-        const BYTE made = child->MakeBlackMove(m);
+        const BYTE made = MakeBlackMove(*child, m);
         if (made == 0)
             continue;
-        if (made == 255 || (!child->IsLastMovedPieceCapturable() && !child->IsCapturableBlackQueenOnLastFromDiagonal() &&
-                            !child->IsMateInOne()))
+        if (made == 255 || (!IsLastMovedPieceCapturable(*child) && !IsCapturableBlackQueenOnLastFromDiagonal(*child) &&
+                            !IsMateInOne(*child)))
             ++count;
     }
     return count;
 }
 
-BYTE TChessboard::CountSafeMovesOfBlackMan(int square)
+BYTE CountSafeMovesOfBlackMan(TChessboard& board, int square)
 {
-    if (!IsWhiteToMove())
-        return CountSafeMovesOfBlackManBlackToMove(*this, square);
-    if (m_chWhiteKingChecker == NO_CHECKER) {
-        TChessboard* pass = MakeWhitePassOnChildCopy(*this);
+    if (!board.IsWhiteToMove())
+        return CountSafeMovesOfBlackManBlackToMove(board, square);
+    if (board.m_chWhiteKingChecker == NO_CHECKER) {
+        TChessboard* pass = MakeWhitePassOnChildCopy(board);
         return pass != nullptr ? CountSafeMovesOfBlackManBlackToMove(*pass, square) : 0;
     }
-    if (!HasChildSlot(*this))
+    if (!HasChildSlot(board))
         return 0;
     TMove evasions[kMaxMoves];
-    const BYTE n = GenerateWhiteMovesOutOfCheck(evasions);
+    const BYTE n = board.GenerateWhiteMovesOutOfCheck(evasions);
     for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove m = evasions[i];
-        if (!child->MakeWhiteMove(m))
+        if (!MakeWhiteMove(*child, m))
             continue;
         if (evasions[i].to == square || CountSafeMovesOfBlackManBlackToMove(*child, square) == 0)
             return 0;
@@ -316,17 +327,17 @@ BYTE TChessboard::CountSafeMovesOfBlackMan(int square)
     return 1;
 }
 
-BYTE TChessboard::CountBlackFiguresWithUsefulMoves()
+BYTE CountBlackFiguresWithUsefulMoves(TChessboard& board)
 {
-    if (!IsWhiteToMove())
-        return CountBlackFiguresWithUsefulMovesToMove(*this);
-    TChessboard* pass = MakeWhitePassOnChildCopy(*this);
+    if (!board.IsWhiteToMove())
+        return CountBlackFiguresWithUsefulMovesToMove(board);
+    TChessboard* pass = MakeWhitePassOnChildCopy(board);
     return pass != nullptr ? CountBlackFiguresWithUsefulMovesToMove(*pass) : 0;
 }
 
 bool CanWhiteForcePromotion(TChessboard& position)
 {
-    if (position.HasWhitePromotionMove())
+    if (HasWhitePromotionMove(position))
         return true;
     if (!HasChildSlot(position))
         return false;
@@ -335,7 +346,7 @@ bool CanWhiteForcePromotion(TChessboard& position)
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(position);
         TMove m = candidates[i];
-        if (child->MakeWhiteMove(m) && DoAllBlackRepliesAllowWhitePromotion(*child))
+        if (MakeWhiteMove(*child, m) && DoAllBlackRepliesAllowWhitePromotion(*child))
             return true;
     }
     return false;
@@ -343,10 +354,10 @@ bool CanWhiteForcePromotion(TChessboard& position)
 
 bool DoAllBlackRepliesAllowWhitePromotion(TChessboard& position)
 {
-    return DoAllBlackRepliesPass(position, [](TChessboard& child) { return child.HasWhitePromotionMove(); });
+    return DoAllBlackRepliesPass(position, [](TChessboard& child) { return HasWhitePromotionMove(child); });
 }
 
-bool TChessboard::DoAllBlackRepliesAllowMateInFour()
+bool DoAllBlackRepliesAllowMateInFour(TChessboard& board)
 {
-    return DoAllBlackRepliesPass(*this, [](TChessboard& child) { return child.m_shPliesLeft > 0 && child.IsMateInFour(); });
+    return DoAllBlackRepliesPass(board, [](TChessboard& child) { return child.m_shPliesLeft > 0 && IsMateInFour(child); });
 }

@@ -25,3 +25,18 @@ bool DoAllBlackRepliesAllowWhitePromotion(TChessboard& position);
 // Black to move: the safe moves of the black man on the square (see
 // TChessboard::CountSafeMovesOfBlackMan).
 BYTE CountSafeMovesOfBlackManBlackToMove(TChessboard& position, int square);
+
+// STAND-IN declarations of services these routines call whose owners are not
+// built yet (engine/heuristics/pending_services.cpp says what each answers).
+bool DoAllBlackRepliesAllowMateInFour(TChessboard& board);
+
+// STAND-IN declarations of services of other predicate units these tests call (each
+// body, in a file named for its unit, says what it answers until its owner is built).
+BYTE CountMobileWhiteMen(TChessboard& board);
+
+// STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
+// services the Sea snake asks whose owners are not built yet.
+BYTE CountSafeMovesOfBlackMan(TChessboard& board, int square);
+BYTE CountBlackFiguresWithUsefulMoves(TChessboard& board);
+bool IsWhiteKingExposedToUncapturableChecks(TChessboard& board);
+bool HasMobileBlackFigure(TChessboard& board);

@@ -15,6 +15,11 @@
 #include "board/special_heuristics.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/search_context.h"
+#include "board/material_patterns.h"
+#include "board/pawn_bands.h"
+#include "board/square_attack_moves.h"
+#include "engine/heuristics/pawn_races.h"
+#include "engine/heuristics/predicates/safe_arrival.h"
 
 namespace {
 
@@ -37,7 +42,7 @@ bool PromotesInTime(TChessboard& b, int square, int officerLimit)
                 !b.IsSquareAttackedByBlack(f + side, 7))
                 return true;
     }
-    const bool stoppable = b.HasBlackPawnInFrontBand(f, r);
+    const bool stoppable = HasBlackPawnInFrontBand(b, f, r);
     if (CountFreeBlackOfficers(b) <= officerLimit && !stoppable) {
         if (b.m_byBlackKingRank < r)
             return 7 - r <= (p + 1) / 2;
@@ -58,14 +63,14 @@ bool PromotesInTime(TChessboard& b, int square, int officerLimit)
         return true;
     if (WhiteOfficers(b) < 2 || b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights > 0 || r < t + 2)
         return false;
-    if (f >= 2 && f <= 5 && b.CountBlackPawnsInPawnPath(f, r) <= 1)
+    if (f >= 2 && f <= 5 && CountBlackPawnsInPawnPath(b, f, r) <= 1)
         return true;
     const int heavyOrKnights = b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteKnights;
     if (heavyOrKnights >= 2)
         return true;
     if (heavyOrKnights != 1 || b.m_nWhiteBishops == 0)
         return false;
-    if (b.m_nWhiteBishops >= 2 && b.HasWhiteBishopsOnBothColours())
+    if (b.m_nWhiteBishops >= 2 && HasWhiteBishopsOnBothColours(b))
         return true;
     int bishop = b.m_bPieceSquaresValid ? b.m_aWhiteBishopSquares[0] : NO_SQUARE;
     for (int s = 0; s < 64 && (bishop >= 64 || b.m_aBoard[bishop] != WHITE_BISHOP); ++s)
@@ -113,22 +118,22 @@ bool IsWhiteOfficer(BYTE man)
 
 } // namespace
 
-bool TChessboard::CanWhitePawnPromoteInTime(int square) { return PromotesInTime(*this, square, 0); }
+bool CanWhitePawnPromoteInTime(TChessboard& board, int square) { return PromotesInTime(board, square, 0); }
 
-bool TChessboard::CanWhitePawnPromoteSoon(int square) { return PromotesInTime(*this, square, 1); }
+bool CanWhitePawnPromoteSoon(TChessboard& board, int square) { return PromotesInTime(board, square, 1); }
 
-bool TChessboard::CanOtherBlackManReachPawnPath(int file, int rank, int excludedSquare) const
+bool CanOtherBlackManReachPawnPath(const TChessboard& board, int file, int rank, int excludedSquare)
 {
     if (!OnBoard(file, rank))
         return false;
-    const TSearchContext* ctx = m_pSearchContext;
+    const TSearchContext* ctx = board.m_pSearchContext;
     for (int i = rank + 1; i < 8; ++i) {
         const int s = MakeSquare(file, i);
-        if (i > rank + 1 && IsBlackPiece(m_aBoard[s]))
+        if (i > rank + 1 && IsBlackPiece(board.m_aBoard[s]))
             return true;
         BYTE attackers[kMaxAttackListEntries];
-        const BYTE n = IsSquareAttackedByWhite(file, i) ? ListUnpinnedBlackAttackersExceptKing(file, i, attackers)
-                                                        : ListUnpinnedBlackAttackers(file, i, attackers);
+        const BYTE n = board.IsSquareAttackedByWhite(file, i) ? board.ListUnpinnedBlackAttackersExceptKing(file, i, attackers)
+                                                        : board.ListUnpinnedBlackAttackers(file, i, attackers);
         for (BYTE k = 0; k < n; ++k) {
             const BYTE a = attackers[k] & 63;
             if (a != excludedSquare && (ctx == nullptr || !ctx->m_aSetAsideBlackMen.Contains(a)))
@@ -138,29 +143,29 @@ bool TChessboard::CanOtherBlackManReachPawnPath(int file, int rank, int excluded
     return false;
 }
 
-BYTE TChessboard::CountMobileBlackPawns(int excludedSquare) const
+BYTE CountMobileBlackPawns(const TChessboard& board, int excludedSquare)
 {
     BYTE count = 0;
     for (int s = 8; s < 64; ++s)
-        if (s != excludedSquare && m_aBoard[s] == BLACK_PAWN && CanBlackPawnMoveNow(*this, s))
+        if (s != excludedSquare && board.m_aBoard[s] == BLACK_PAWN && CanBlackPawnMoveNow(board, s))
             ++count;
     return count;
 }
 
-bool TChessboard::DoesMovedBlackPawnThreatenWhitePiece() const
+bool DoesMovedBlackPawnThreatenWhitePiece(const TChessboard& board)
 {
-    const int t = m_LastMove.to;
-    if (t >= 64 || m_aBoard[t] != BLACK_PAWN)
+    const int t = board.m_LastMove.to;
+    if (t >= 64 || board.m_aBoard[t] != BLACK_PAWN)
         return false;
     const int f = SquareFile(t), r = SquareRank(t);
     for (int side : {-1, 1})
-        if (OnBoard(f + side, r - 1) && IsWhiteOfficer(m_aBoard[MakeSquare(f + side, r - 1)]))
+        if (OnBoard(f + side, r - 1) && IsWhiteOfficer(board.m_aBoard[MakeSquare(f + side, r - 1)]))
             return true;
-    if (r < 2 || m_aBoard[t - 8] != PIECE_EMPTY)
+    if (r < 2 || board.m_aBoard[t - 8] != PIECE_EMPTY)
         return false;
     const int below = t - 8;
-    const int w = WhiteKingSquare();
-    if (w >= 0 && !IsSquareAttackedByBlack(f, r - 1)) {
+    const int w = board.WhiteKingSquare();
+    if (w >= 0 && !board.IsSquareAttackedByBlack(f, r - 1)) {
         const int d = KingDistance(w, below);
         if (d <= 1)
             return false;
@@ -169,8 +174,8 @@ bool TChessboard::DoesMovedBlackPawnThreatenWhitePiece() const
             GetCommonNeighbourSquares(w, below, common);
             for (int i = 1; i <= common[0]; ++i) {
                 BYTE found = 0;
-                if (FindBlackAttackerMarkPinned(SquareFile(common[i]), SquareRank(common[i]), &found) == 0) {
-                    if (CountMobileBlackPawns(t) != 0)
+                if (board.FindBlackAttackerMarkPinned(SquareFile(common[i]), SquareRank(common[i]), &found) == 0) {
+                    if (CountMobileBlackPawns(board, t) != 0)
                         return false;
                     break;
                 }
@@ -178,7 +183,7 @@ bool TChessboard::DoesMovedBlackPawnThreatenWhitePiece() const
         }
     }
     for (int side : {-1, 1})
-        if (OnBoard(f + side, r - 2) && IsWhiteOfficer(m_aBoard[MakeSquare(f + side, r - 2)]))
+        if (OnBoard(f + side, r - 2) && IsWhiteOfficer(board.m_aBoard[MakeSquare(f + side, r - 2)]))
             return true;
     return false;
 }
@@ -203,26 +208,26 @@ int BlackKingDistanceTo(const TChessboard& b, int square)
 
 } // namespace
 
-BYTE TChessboard::AnalyseBlackPawnPromotion(int file, BYTE mode)
+BYTE AnalyseBlackPawnPromotion(TChessboard& board, int file, BYTE mode)
 {
-    if (file < 0 || file > 7 || BlackKingSquare() < 0 || WhiteKingSquare() < 0)
+    if (file < 0 || file > 7 || board.BlackKingSquare() < 0 || board.WhiteKingSquare() < 0)
         return 1;
     const int promotion = file, pawn = 8 + file;
-    const int officers = m_nWhiteQueens + m_nWhiteRooks + m_nWhiteBishops + m_nWhiteKnights;
-    if (IsWhitePiece(m_aBoard[promotion])) {
+    const int officers = board.m_nWhiteQueens + board.m_nWhiteRooks + board.m_nWhiteBishops + board.m_nWhiteKnights;
+    if (IsWhitePiece(board.m_aBoard[promotion])) {
         int lowBlackPawns = 0;
         for (int s = 0; s < 24; ++s)
-            lowBlackPawns += IsBlackPawnByte(m_aBoard[s]) ? 1 : 0;
-        const bool bRuns = officers == 1 || (m_nWhiteQueens + m_nWhiteRooks == 0 && officers == 2) ||
-                           ((m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) != 0 &&
-                            m_nBlackQueens + m_nBlackRooks + m_nBlackBishops + m_nBlackKnights != 0 && lowBlackPawns >= 3);
-        const bool bTakeable = (BlackKingDistanceTo(*this, promotion) == 1 && !IsSquareAttackedByWhite(file, 0)) ||
-                               IsSquareAttackedByBlackExceptKing(file, 0);
-        const bool bWeak = BlackKingDistanceTo(*this, pawn) == 1 || IsSquareAttackedByBlackExceptKing(file, 1) ||
-                           !IsSquareAttackedByWhite(file, 1);
+            lowBlackPawns += IsBlackPawnByte(board.m_aBoard[s]) ? 1 : 0;
+        const bool bRuns = officers == 1 || (board.m_nWhiteQueens + board.m_nWhiteRooks == 0 && officers == 2) ||
+                           ((board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) != 0 &&
+                            board.m_nBlackQueens + board.m_nBlackRooks + board.m_nBlackBishops + board.m_nBlackKnights != 0 && lowBlackPawns >= 3);
+        const bool bTakeable = (BlackKingDistanceTo(board, promotion) == 1 && !board.IsSquareAttackedByWhite(file, 0)) ||
+                               board.IsSquareAttackedByBlackExceptKing(file, 0);
+        const bool bWeak = BlackKingDistanceTo(board, pawn) == 1 || board.IsSquareAttackedByBlackExceptKing(file, 1) ||
+                           !board.IsSquareAttackedByWhite(file, 1);
         if (bRuns && bTakeable && bWeak) {
             TMove answers[kMaxMoves];
-            const BYTE n = GenerateWhiteMovesAttackingSquare(file, 0, answers);
+            const BYTE n = GenerateWhiteMovesAttackingSquare(board, file, 0, answers);
             bool bAllFromSquare = true;
             for (BYTE i = 0; i < n && bAllFromSquare; ++i)
                 bAllFromSquare = answers[i].from == promotion;
@@ -230,22 +235,22 @@ BYTE TChessboard::AnalyseBlackPawnPromotion(int file, BYTE mode)
                 return 255;
         }
     }
-    if (mode != 1 || !IsBlackPawnByte(m_aBoard[pawn]))
+    if (mode != 1 || !IsBlackPawnByte(board.m_aBoard[pawn]))
         return 1;
     int targets[3], nTargets = 0;
-    if (m_aBoard[promotion] == PIECE_EMPTY && !(m_aBoard[pawn] & BLACK_PAWN_NO_PUSH) &&
-        !IsBlackMoveBlockedByPin(*this, pawn, promotion))
+    if (board.m_aBoard[promotion] == PIECE_EMPTY && !(board.m_aBoard[pawn] & BLACK_PAWN_NO_PUSH) &&
+        !IsBlackMoveBlockedByPin(board, pawn, promotion))
         targets[nTargets++] = promotion;
     for (const int side : {-1, 1})
-        if (file + side >= 0 && file + side <= 7 && IsWhitePiece(m_aBoard[promotion + side]) &&
-            !IsBlackMoveBlockedByPin(*this, pawn, promotion + side))
+        if (file + side >= 0 && file + side <= 7 && IsWhitePiece(board.m_aBoard[promotion + side]) &&
+            !IsBlackMoveBlockedByPin(board, pawn, promotion + side))
             targets[nTargets++] = promotion + side;
     if (nTargets == 0)
         return 1;
     TMove lists[3][kMaxMoves];
     BYTE counts[3];
     for (int i = 0; i < nTargets; ++i) {
-        counts[i] = FilterWhiteMovesAlongRoute(file, 1, SquareFile(targets[i]), 0, lists[i]);
+        counts[i] = FilterWhiteMovesAlongRoute(board, file, 1, SquareFile(targets[i]), 0, lists[i]);
         if (counts[i] == 0)
             return 0;
     }

@@ -19,6 +19,13 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "board/capture_safety.h"
+#include "engine/heuristics/pending_services.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_one_probes.h"
+#include "engine/search/mate_in_two.h"
+#include "engine/search/quicker_mate.h"
 
 namespace {
 
@@ -27,15 +34,15 @@ bool IsShortWhiteMate(TChessboard& b)
 {
     if (b.m_pSearchContext == nullptr || b.m_shPliesLeft == 0 || !b.IsWhiteToMove())
         return false;
-    if (b.IsMateInOne())
+    if (IsMateInOne(b))
         return true;
-    return b.m_shPliesLeft >= 3 && b.IsMateInTwo();
+    return b.m_shPliesLeft >= 3 && IsMateInTwo(b);
 }
 
 } // namespace
 
 // STAND-IN: only the mating man itself is listed.
-void TChessboard::CollectMateEssentialWhiteMen(const TMove& mate, TSquareList24& list) const
+void CollectMateEssentialWhiteMen(const TChessboard& board, const TMove& mate, TSquareList24& list)
 {
     if (mate.from < 64)
         list.AddUnique(mate.from);
@@ -43,12 +50,12 @@ void TChessboard::CollectMateEssentialWhiteMen(const TMove& mate, TSquareList24&
 
 // STAND-IN: a mate within the plies left, looked at no deeper than three plies;
 // the mating move is not recorded.
-bool TChessboard::SolveSubPositionShort() { return IsShortWhiteMate(*this); }
-bool TChessboard::SolveSubPosition() { return IsShortWhiteMate(*this); }
+bool SolveSubPositionShort(TChessboard& board) { return IsShortWhiteMate(board); }
+bool SolveSubPosition(TChessboard& board) { return IsShortWhiteMate(board); }
 
 // STAND-IN: every line test passes (no white line is seen reaching the square).
-bool TChessboard::TestSquareAndNeighboursForWhiteLines(int file, int rank, TSquareList24& l1, TSquareList24&,
-                                                       TSquareList24&, TSquareList24&)
+bool TestSquareAndNeighboursForWhiteLines(TChessboard& board, int file, int rank, TSquareList24& l1, TSquareList24&,
+                                          TSquareList24&, TSquareList24&)
 {
     if (OnBoard(file, rank))
         l1.AddUnique(static_cast<BYTE>(MakeSquare(file, rank)));
@@ -56,23 +63,23 @@ bool TChessboard::TestSquareAndNeighboursForWhiteLines(int file, int rank, TSqua
 }
 
 // STAND-IN: the flood never fails.
-bool TChessboard::FloodSquaresReachableByBlackCaptures(int, int, TSquareList24&, TSquareList24&) { return true; }
+bool FloodSquaresReachableByBlackCaptures(TChessboard& board, int, int, TSquareList24&, TSquareList24&) { return true; }
 
 // STAND-IN: the squares the man attacks in square order, those a pin to its
 // own king forbids left out (a pinned man keeps the squares on the pin line).
-void TChessboard::CollectSquaresAttackedByMan(int square, TSquareList24& out) const
+void CollectSquaresAttackedByMan(const TChessboard& board, int square, TSquareList24& out)
 {
     out.Clear();
-    if (square < 0 || square >= 64 || m_aBoard[square] == PIECE_EMPTY)
+    if (square < 0 || square >= 64 || board.m_aBoard[square] == PIECE_EMPTY)
         return;
-    const BYTE man = m_aBoard[square];
-    const int king = IsWhitePiece(man) ? WhiteKingSquare() : BlackKingSquare();
+    const BYTE man = board.m_aBoard[square];
+    const int king = IsWhitePiece(man) ? board.WhiteKingSquare() : board.BlackKingSquare();
     bool pinned = false;
     if (man != WHITE_KING && man != BLACK_KING && king >= 0 && AreAligned(square, king))
-        pinned = IsWhitePiece(man) ? IsPinnedToWhiteKing(SquareFile(square), SquareRank(square))
-                                   : IsPinnedToBlackKing(SquareFile(square), SquareRank(square));
+        pinned = IsWhitePiece(man) ? board.IsPinnedToWhiteKing(SquareFile(square), SquareRank(square))
+                                   : board.IsPinnedToBlackKing(SquareFile(square), SquareRank(square));
     for (int t = 0; t < 64 && !out.IsFull(); ++t) {
-        if (t == square || !DoesPieceAttackSquare(t, square))
+        if (t == square || !DoesPieceAttackSquare(board, t, square))
             continue;
         if (pinned && !(AreAligned(t, king) && LineStep(king, t) == LineStep(king, square)))
             continue;
@@ -85,42 +92,42 @@ void TChessboard::CollectSquaresAttackedByMan(int square, TSquareList24& out) co
 
 // STAND-IN: the defender rules without the en passant capture of a pawn
 // that has just stepped two squares.
-bool TChessboard::CanWhiteRemoveSquareDefender(int file, int rank)
+bool CanWhiteRemoveSquareDefender(TChessboard& board, int file, int rank)
 {
     BYTE defenders[kMaxMarkedAttackEntries];
-    const BYTE count = ListUnpinnedBlackAttackersExceptKingWithXRays(file, rank, defenders);
+    const BYTE count = board.ListUnpinnedBlackAttackersExceptKingWithXRays(file, rank, defenders);
     if (count == 0)
         return true;
     if (count > 1)
         return false;
     const int defender = defenders[0] & 63;
     const int df = SquareFile(defender), dr = SquareRank(defender);
-    const int checker = m_chWhiteKingChecker;
+    const int checker = board.m_chWhiteKingChecker;
     const bool bOtherChecker = checker != NO_CHECKER && checker != defender;
-    const int king = WhiteKingSquare();
+    const int king = board.WhiteKingSquare();
     if (king >= 0 && KingDistance(king, defender) == 1) {
-        m_aBoard[king] = PIECE_EMPTY;
-        const bool bGuarded = IsSquareAttackedByBlack(df, dr);
-        m_aBoard[king] = WHITE_KING;
+        board.m_aBoard[king] = PIECE_EMPTY;
+        const bool bGuarded = board.IsSquareAttackedByBlack(df, dr);
+        board.m_aBoard[king] = WHITE_KING;
         if (!bGuarded)
             return true;
     }
     BYTE attacker = 0;
-    return !bOtherChecker && FindUnpinnedWhiteAttackerExceptKing(df, dr, &attacker);
+    return !bOtherChecker && board.FindUnpinnedWhiteAttackerExceptKing(df, dr, &attacker);
 }
 
 // STAND-IN: the first legal white check after which Black has at most one
 // legal reply, by playing every reply.
-bool TChessboard::FindWhiteCheckWithSingleReply(TMove& out)
+bool FindWhiteCheckWithSingleReply(TChessboard& board, TMove& out)
 {
-    if (m_pSearchContext == nullptr || m_shPliesLeft == 0)
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0)
         return false;
     TMove checks[kMaxMoves];
-    const BYTE count = GenerateWhiteCheckingMoves(checks);
+    const BYTE count = board.GenerateWhiteCheckingMoves(checks);
     for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(*this);
+        TChessboard* after = PrepareChildSlot(board);
         TMove check = checks[i];
-        if (!after->MakeWhiteMove(check) || after->m_chBlackKingChecker == NO_CHECKER)
+        if (!MakeWhiteMove(*after, check) || after->m_chBlackKingChecker == NO_CHECKER)
             continue;
         TMove replies[kMaxMoves];
         if (::GenerateLegalBlackMoves(*after, replies) <= 1) {
@@ -133,10 +140,10 @@ bool TChessboard::FindWhiteCheckWithSingleReply(TMove& out)
 
 // STAND-IN: Black's legal answers to the check other than king moves and
 // captures of the checker.
-BYTE TChessboard::ListBlackInterpositions(int checker, int king, TMove* out) const
+BYTE ListBlackInterpositions(const TChessboard& board, int checker, int king, TMove* out)
 {
     TMove evasions[kMaxMoves];
-    const BYTE count = FilterLegalBlackMoves(evasions, GenerateBlackMovesOutOfCheck(evasions));
+    const BYTE count = board.FilterLegalBlackMoves(evasions, board.GenerateBlackMovesOutOfCheck(evasions));
     BYTE listed = 0;
     for (BYTE i = 0; i < count; ++i)
         if (evasions[i].from != king && evasions[i].to != checker)
@@ -145,12 +152,12 @@ BYTE TChessboard::ListBlackInterpositions(int checker, int king, TMove* out) con
 }
 
 // STAND-IN: a mate in one, or in two within the plies left.
-bool TChessboard::HasMateInTwoAfterForcedLine() { return IsShortWhiteMate(*this); }
+bool HasMateInTwoAfterForcedLine(TChessboard& board) { return IsShortWhiteMate(board); }
 
 // STAND-IN: the fewest king steps over the allowed squares by a plain
 // breadth-first walk; 255 when the target cannot be reached.
-BYTE TChessboard::CountWhiteKingStepsToSquare(int kingFile, int kingRank, int targetFile, int targetRank,
-                                              const BYTE* allowed) const
+BYTE CountWhiteKingStepsToSquare(const TChessboard& board, int kingFile, int kingRank, int targetFile, int targetRank,
+                                 const BYTE* allowed)
 {
     if (!OnBoard(kingFile, kingRank) || !OnBoard(targetFile, targetRank))
         return 255;
@@ -179,14 +186,14 @@ BYTE TChessboard::CountWhiteKingStepsToSquare(int kingFile, int kingRank, int ta
 
 // STAND-IN: every pawn-path square counts as reachable, so the tests that
 // follow (mates by checks) decide.
-bool TChessboard::CanWhiteManReachPawnPath(int, int) const { return true; }
+bool CanWhiteManReachPawnPath(const TChessboard& board, int, int) { return true; }
 
 // STAND-IN: every black reply to the check allows a mate in one.
-bool TChessboard::IsCheckFollowedByMate() { return DoAllBlackMovesAllowMateInOne(); }
+bool IsCheckFollowedByMate(TChessboard& board) { return DoAllBlackMovesAllowMateInOne(board); }
 
 // STAND-IN: each square next to both squares can be entered by an unpinned
 // white man, or taken by one when a black man stands there.
-bool TChessboard::CanWhiteCoverSquaresBetween(int file1, int rank1, int file2, int rank2) const
+bool CanWhiteCoverSquaresBetween(const TChessboard& board, int file1, int rank1, int file2, int rank2)
 {
     if (!OnBoard(file1, rank1) || !OnBoard(file2, rank2))
         return false;
@@ -195,8 +202,8 @@ bool TChessboard::CanWhiteCoverSquaresBetween(int file1, int rank1, int file2, i
     for (int i = 1; i <= common[0]; ++i) {
         const int f = SquareFile(common[i]), r = SquareRank(common[i]);
         BYTE found[2] = {};
-        const bool bCovered = IsBlackPiece(m_aBoard[common[i]]) ? FindUnpinnedWhiteAttackerExceptKing(f, r, found)
-                                                                : FindUnpinnedWhiteMoverToSquare(f, r, found);
+        const bool bCovered = IsBlackPiece(board.m_aBoard[common[i]]) ? board.FindUnpinnedWhiteAttackerExceptKing(f, r, found)
+                                                                : board.FindUnpinnedWhiteMoverToSquare(f, r, found);
         if (!bCovered)
             return false;
     }
@@ -205,10 +212,10 @@ bool TChessboard::CanWhiteCoverSquaresBetween(int file1, int rank1, int file2, i
 
 // STAND-IN: the quicker-mate deepening within nine plies, without looking
 // the position up in the problem's stores first.
-bool TChessboard::SolveSubPositionWithRegister() { return LookForQuickerMateDepth9(); }
+bool SolveSubPositionWithRegister(TChessboard& board) { return LookForQuickerMateDepth9(board); }
 
 // STAND-IN: the quicker-mate deepening within five plies, no register probe.
-bool TChessboard::HasMateInThreeWithRegister() { return LookForQuickerMateDepth5(); }
+bool HasMateInThreeWithRegister(TChessboard& board) { return LookForQuickerMateDepth5(board); }
 
 
 namespace {
@@ -237,34 +244,34 @@ void FillKingTablePlain(TChessboard& b, TSeaSnakeKingTable& table, const TSeaSna
 
 } // namespace
 
-BYTE TChessboard::TestWhiteKingSquareStage1(int file, int rank, const TSeaSnakeDescriptor&, TSquareList24&, bool&)
+BYTE TestWhiteKingSquareStage1(TChessboard& board, int file, int rank, const TSeaSnakeDescriptor&, TSquareList24&, bool&)
 {
-    return TestWhiteKingSquarePlain(*this, file, rank);
+    return TestWhiteKingSquarePlain(board, file, rank);
 }
-BYTE TChessboard::TestWhiteKingSquareStage2(int file, int rank, const TSeaSnakeDescriptor&, TSquareList24&, bool&)
+BYTE TestWhiteKingSquareStage2(TChessboard& board, int file, int rank, const TSeaSnakeDescriptor&, TSquareList24&, bool&)
 {
-    return TestWhiteKingSquarePlain(*this, file, rank);
+    return TestWhiteKingSquarePlain(board, file, rank);
 }
-BYTE TChessboard::TestWhiteKingSquareStage3(int file, int rank, const TSeaSnakeDescriptor&, TSquareList24&, bool&)
+BYTE TestWhiteKingSquareStage3(TChessboard& board, int file, int rank, const TSeaSnakeDescriptor&, TSquareList24&, bool&)
 {
-    return TestWhiteKingSquarePlain(*this, file, rank);
+    return TestWhiteKingSquarePlain(board, file, rank);
 }
-void TChessboard::BuildKingTableFallbackStage1(TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d)
+void BuildKingTableFallbackStage1(TChessboard& board, TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d)
 {
-    FillKingTablePlain(*this, table, d);
+    FillKingTablePlain(board, table, d);
 }
-void TChessboard::BuildKingTableFallbackStage2(TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d)
+void BuildKingTableFallbackStage2(TChessboard& board, TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d)
 {
-    FillKingTablePlain(*this, table, d);
+    FillKingTablePlain(board, table, d);
 }
-void TChessboard::BuildKingTableFallbackStage3(TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d)
+void BuildKingTableFallbackStage3(TChessboard& board, TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d)
 {
-    FillKingTablePlain(*this, table, d);
+    FillKingTablePlain(board, table, d);
 }
 
 // STAND-IN: the first square next to the approachable pendulum square, then
 // next to the other one, that the white king may use by the square test above.
-BYTE TChessboard::FindApproachSquareNearPendulum(int square2, int square1, const TSeaSnakeDescriptor& d)
+BYTE FindApproachSquareNearPendulum(TChessboard& board, int square2, int square1, const TSeaSnakeDescriptor& d)
 {
     for (const int p : {square1, square2}) {
         if (p < 0 || p >= 64)
@@ -273,7 +280,7 @@ BYTE TChessboard::FindApproachSquareNearPendulum(int square2, int square1, const
         AnyNeighbour(SquareFile(p), SquareRank(p), [&](int f, int r) {
             const int sq = MakeSquare(f, r);
             if (sq == d.m_ucPendulumSquare2 || sq == d.m_ucPendulumSquare1 ||
-                TestWhiteKingSquarePlain(*this, f, r) != kKingFieldUsable)
+                TestWhiteKingSquarePlain(board, f, r) != kKingFieldUsable)
                 return false;
             found = static_cast<BYTE>(sq);
             return true;
@@ -286,14 +293,14 @@ BYTE TChessboard::FindApproachSquareNearPendulum(int square2, int square1, const
 
 // STAND-IN: no queen square is seen to bear on the black king's zone beyond
 // the plain geometry its caller tests first.
-bool TChessboard::TestWhiteQueenSquareAgainstBlackKingZone(int) const { return false; }
+bool TestWhiteQueenSquareAgainstBlackKingZone(const TChessboard& board, int) { return false; }
 
 // STAND-IN: the black-reply ordering's test as its caller states it: Black to
 // move (after a White pass when White is to move), the only black man with a
 // legal move is a queen or a rook.
-bool TChessboard::IsBlackHeavyPieceOnlyMobileMan()
+bool IsBlackHeavyPieceOnlyMobileMan(TChessboard& board)
 {
-    const TChessboard* b = IsWhiteToMove() ? MakeWhitePassOnChildCopy(*this) : this;
+    const TChessboard* b = board.IsWhiteToMove() ? MakeWhitePassOnChildCopy(board) : &board;
     if (b == nullptr)
         return false;
     int mobile = -1;
@@ -314,10 +321,10 @@ bool TChessboard::IsBlackHeavyPieceOnlyMobileMan()
 // STAND-IN: the forcing-move search of the move evaluators is not built; "no
 // mate found" keeps every refutation the evaluator counted.
 template <int Level>
-BYTE TChessboard::FindMateFFMForMoveEvaluation(WORD)
+BYTE FindMateFFMForMoveEvaluation(TChessboard& board, WORD)
 {
     return 0;
 }
-template BYTE TChessboard::FindMateFFMForMoveEvaluation<2>(WORD);
-template BYTE TChessboard::FindMateFFMForMoveEvaluation<3>(WORD);
+template BYTE FindMateFFMForMoveEvaluation<2>(TChessboard&, WORD);
+template BYTE FindMateFFMForMoveEvaluation<3>(TChessboard&, WORD);
 

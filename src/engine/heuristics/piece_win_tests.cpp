@@ -6,6 +6,12 @@
 #include "board/square_geometry.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
+#include "board/capture_safety.h"
+#include "board/capture_values.h"
+#include "board/small_patterns.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
 
 namespace {
 
@@ -119,17 +125,17 @@ bool DoesReplySaveMan(const TChessboard& afterCheck, const TChessboard& afterRep
 
 } // namespace
 
-bool TChessboard::CanWhitePieceWinBlackFigure(int square)
+bool CanWhitePieceWinBlackFigure(TChessboard& board, int square)
 {
     if (square < 0 || square > 63)
         return false;
-    switch (m_aBoard[square]) {
-    case WHITE_KING: return CanWhiteKingWinFigure(*this, square);
-    case WHITE_PAWN: return CanWhitePawnWinFigure(*this, square);
-    case WHITE_BISHOP: return CanSliderWinFigure(*this, square, kDiagonalNeighbourSteps);
-    case WHITE_ROOK: return CanSliderWinFigure(*this, square, kStraightNeighbourSteps);
-    case WHITE_QUEEN: return CanSliderWinFigure(*this, square, kKingNeighbourSteps);
-    case WHITE_KNIGHT: return CanWhiteKnightWinFigure(*this, square);
+    switch (board.m_aBoard[square]) {
+    case WHITE_KING: return CanWhiteKingWinFigure(board, square);
+    case WHITE_PAWN: return CanWhitePawnWinFigure(board, square);
+    case WHITE_BISHOP: return CanSliderWinFigure(board, square, kDiagonalNeighbourSteps);
+    case WHITE_ROOK: return CanSliderWinFigure(board, square, kStraightNeighbourSteps);
+    case WHITE_QUEEN: return CanSliderWinFigure(board, square, kKingNeighbourSteps);
+    case WHITE_KNIGHT: return CanWhiteKnightWinFigure(board, square);
     default: return false;
     }
 }
@@ -140,7 +146,7 @@ bool DoesCheckWinBlackManOnSquare(TChessboard& position, int square, const TMove
         return false;
     TChessboard* afterCheck = PrepareChildSlot(position);
     TMove check = m;
-    if (!afterCheck->MakeWhiteMove(check))
+    if (!MakeWhiteMove(*afterCheck, check))
         return false;
     const int sf = SquareFile(square), sr = SquareRank(square);
     if (!afterCheck->IsSquareAttackedByWhite(sf, sr))
@@ -157,7 +163,7 @@ bool DoesCheckWinBlackManOnSquare(TChessboard& position, int square, const TMove
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* afterReply = PrepareChildSlot(*afterCheck);
         TMove reply = replies[i];
-        const BYTE made = afterReply->MakeBlackMove(reply);
+        const BYTE made = MakeBlackMove(*afterReply, reply);
         if (made == 0)
             continue;
         if ((made & 0x80) != 0 || DoesReplySaveMan(*afterCheck, *afterReply, replies[i], square))
@@ -176,13 +182,13 @@ bool HasBlackManSafeMoveBlackToMove(TChessboard& position, int square, TPawnLoss
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(position);
         TMove move = moves[i];
-        const BYTE made = child->MakeBlackMove(move);
+        const BYTE made = MakeBlackMove(*child, move);
         if (made == 0)
             continue;
         if ((made & 0x80) != 0)
             return true;
-        const bool bLost = (!bPawn && (child->IsLastMovedPieceCapturable() || child->IsLastMovedBlackPieceEnPrise())) ||
-                           child->IsCapturableBlackQueenOnLastFromDiagonal() || child->IsMateInOne();
+        const bool bLost = (!bPawn && (IsLastMovedPieceCapturable(*child) || IsLastMovedBlackPieceEnPrise(*child))) ||
+                           IsCapturableBlackQueenOnLastFromDiagonal(*child) || IsMateInOne(*child);
         if (!bLost)
             return true;
     }
@@ -204,7 +210,7 @@ bool HasBlackManSafeMove(TChessboard& position, int square, TPawnLoss pawns)
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(position);
         TMove evasion = evasions[i];
-        if (!child->MakeWhiteMove(evasion))
+        if (!MakeWhiteMove(*child, evasion))
             continue;
         if (evasions[i].to == square || !HasBlackManSafeMoveBlackToMove(*child, square, pawns))
             return false;

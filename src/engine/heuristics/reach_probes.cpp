@@ -10,6 +10,13 @@
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
+#include "engine/heuristics/reach_probes.h"
+#include "engine/heuristics/sea_snake/sea_snake_detection.h"
+#include "engine/heuristics/verdict/forced_line_searches.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/register_probing_mates.h"
 
 namespace {
 
@@ -26,7 +33,7 @@ const TChessboard* BlackToMoveFor(TChessboard& b)
     for (BYTE i = 0; i < n; ++i) {
         TChessboard* child = PrepareChildSlot(b);
         TMove m = moves[i];
-        if (child->MakeWhiteMove(m))
+        if (MakeWhiteMove(*child, m))
             return child;
     }
     return nullptr;
@@ -38,7 +45,7 @@ bool IsReplyCaught(TChessboard& q)
 {
     if (q.m_shPliesLeft == 0)
         return false;
-    if (q.IsMateInOne())
+    if (IsMateInOne(q))
         return true;
     if (q.m_shPliesLeft > 1) {
         TChessboard* narrow = &q;
@@ -47,22 +54,22 @@ bool IsReplyCaught(TChessboard& q)
             narrow->m_shPliesLeft = 5;
             narrow->m_pParent = q.m_pParent;
         }
-        if (narrow->HasMateInThreeNarrowWithRegisterProbe())
+        if (HasMateInThreeNarrowWithRegisterProbe(*narrow))
             return true;
     }
-    return q.HasMateByChecksWithForcedReplies(7);
+    return HasMateByChecksWithForcedReplies(q, 7);
 }
 
 WORD RepetitionBound(const TChessboard& b) { return b.m_pProblem != nullptr ? b.m_pProblem->m_shStartPlies : 3; }
 
 } // namespace
 
-TSquareList65& TChessboard::CollectBlackPieceReachableSquares(TSquareList65& out, int square)
+TSquareList65& CollectBlackPieceReachableSquares(TChessboard& board, TSquareList65& out, int square)
 {
     out.Clear();
-    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || square < 0 || square >= 64)
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || square < 0 || square >= 64)
         return out;
-    const TChessboard* b = BlackToMoveFor(*this);
+    const TChessboard* b = BlackToMoveFor(board);
     if (b == nullptr || b->m_shPliesLeft == 0 || !IsBlackPiece(b->m_aBoard[square]))
         return out;
     TMove moves[kMaxMovesPerMan];
@@ -70,41 +77,41 @@ TSquareList65& TChessboard::CollectBlackPieceReachableSquares(TSquareList65& out
     for (BYTE i = 0; i < n; ++i) {
         TChessboard* child = PrepareChildSlot(*b);
         TMove m = moves[i];
-        if (child->MakeBlackMove(m) != 0)
+        if (MakeBlackMove(*child, m) != 0)
             out.AddUnique(moves[i].to);
     }
     return out;
 }
 
-bool TChessboard::FindWhiteMoveLeavingSingleReply(TMove& out)
+bool FindWhiteMoveLeavingSingleReply(TChessboard& board, TMove& out)
 {
-    if (m_pSearchContext == nullptr || m_shPliesLeft <= 1 || !IsWhiteToMove())
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft <= 1 || !board.IsWhiteToMove())
         return false;
     TMove moves[kMaxMoves];
-    const BYTE n = GenerateAllWhiteMovesInOrder(*this, moves);
+    const BYTE n = GenerateAllWhiteMovesInOrder(board, moves);
     for (BYTE i = 0; i < n; ++i) {
-        TChessboard* p1 = PrepareChildSlot(*this);
+        TChessboard* p1 = PrepareChildSlot(board);
         TMove m = moves[i];
-        if (!p1->MakeWhiteMove(m))
+        if (!MakeWhiteMove(*p1, m))
             continue;
         TMove reply{};
         bool success = false;
         if (p1->m_chBlackKingChecker == NO_CHECKER) {
-            const BYTE k = p1->FindSingleBlackReplyAvoidingForcedMate(reply);
+            const BYTE k = FindSingleBlackReplyAvoidingForcedMate(*p1, reply);
             success = k == 2 || (k == 1 && reply.from == p1->BlackKingSquare());
         } else {
-            const BYTE k = p1->FindSingleBlackReplyAvoidingShortMate(reply);
+            const BYTE k = FindSingleBlackReplyAvoidingShortMate(*p1, reply);
             if (k == 2) {
                 success = true;
             } else if (k == 1) {
                 TChessboard* d = PrepareChildSlot(*p1);
-                if (d->MakeBlackMove(reply) == 0)
+                if (MakeBlackMove(*d, reply) == 0)
                     continue;
                 // A forced line that comes back to an earlier position proves nothing.
-                if (WalkToEarlierEqualPosition(*d, RepetitionBound(*this)) != 0)
+                if (WalkToEarlierEqualPosition(*d, RepetitionBound(board)) != 0)
                     continue;
                 TMove deeper{};
-                success = d->FindWhiteMoveLeavingSingleReply(deeper);
+                success = FindWhiteMoveLeavingSingleReply(*d, deeper);
             }
         }
         if (success) {
@@ -115,18 +122,18 @@ bool TChessboard::FindWhiteMoveLeavingSingleReply(TMove& out)
     return false;
 }
 
-BYTE TChessboard::FindSingleBlackReplyAvoidingForcedMate(TMove& out)
+BYTE FindSingleBlackReplyAvoidingForcedMate(TChessboard& board, TMove& out)
 {
-    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || IsWhiteToMove())
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || board.IsWhiteToMove())
         return 0;
     TMove replies[kMaxMoves + 1];
-    const int n = GenerateBlackReplies(*this, replies);
+    const int n = GenerateBlackReplies(board, replies);
     bool seenLegal = false;
     int escapes = 0;
     for (int i = 0; i < n; ++i) {
-        TChessboard* q = PrepareChildSlot(*this);
+        TChessboard* q = PrepareChildSlot(board);
         TMove m = replies[i];
-        const BYTE made = q->MakeBlackMove(m);
+        const BYTE made = MakeBlackMove(*q, m);
         if (made == 0)
             continue;
         if (made > 127)
@@ -140,5 +147,5 @@ BYTE TChessboard::FindSingleBlackReplyAvoidingForcedMate(TMove& out)
     }
     if (escapes == 1)
         return 1;
-    return (m_chBlackKingChecker != NO_CHECKER || seenLegal) ? 2 : 0;
+    return (board.m_chBlackKingChecker != NO_CHECKER || seenLegal) ? 2 : 0;
 }

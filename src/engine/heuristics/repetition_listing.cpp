@@ -9,6 +9,10 @@
 #include "engine/heuristics/search_repetition.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/repetition_listing.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -20,9 +24,9 @@ bool IsReplyAcceptable(const TChessboard& position, TChessboard& afterReply, con
         return !DoesPositionRepeatInSearch(afterReply);
     if (reply.to != last.from || afterReply.m_shPliesLeft <= 1)
         return false;
-    if (!afterReply.HasBlackPieceMoveAvoidingMateInOne())
+    if (!HasBlackPieceMoveAvoidingMateInOne(afterReply))
         return true;
-    return (afterReply.m_dwSpecialHeuristics & SH_SEASNAKE) != 0 && !afterReply.HasBlackPieceMoveEscapingShortMate();
+    return (afterReply.m_dwSpecialHeuristics & SH_SEASNAKE) != 0 && !HasBlackPieceMoveEscapingShortMate(afterReply);
 }
 
 // Every black reply to the check, played in the context's next nodes, is acceptable.
@@ -30,14 +34,14 @@ bool DoesCheckForceTakeBack(TChessboard& position, const TMove& check)
 {
     TChessboard* afterCheck = PrepareChildSlot(position);
     TMove played = check;
-    if (!afterCheck->MakeWhiteMove(played) || !HasChildSlot(*afterCheck))
+    if (!MakeWhiteMove(*afterCheck, played) || !HasChildSlot(*afterCheck))
         return false;
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(*afterCheck, replies);
     for (int i = 0; i < count; ++i) {
         TChessboard* afterReply = PrepareChildSlot(*afterCheck);
         TMove reply = replies[i];
-        const BYTE made = afterReply->MakeBlackMove(reply);
+        const BYTE made = MakeBlackMove(*afterReply, reply);
         if (made == 0)
             continue;
         if ((made & 0x80) != 0 || !IsReplyAcceptable(position, *afterReply, replies[i]))
@@ -72,16 +76,16 @@ private:
 
 } // namespace
 
-BYTE TChessboard::ListWhiteMovesByRepetitionTest(TMove* out)
+BYTE ListWhiteMovesByRepetitionTest(TChessboard& board, TMove* out)
 {
     // Without Black's previous move there is nothing to take back.
-    if (m_pParent == nullptr || !HasChildSlot(*this) || m_shPliesLeft < 2 || !IsWhiteToMove())
+    if (board.m_pParent == nullptr || !HasChildSlot(board) || board.m_shPliesLeft < 2 || !board.IsWhiteToMove())
         return 0;
-    TTwoSlotRestore restore(*this);
+    TTwoSlotRestore restore(board);
     TMove checks[kMaxMoves];
-    const BYTE count = GenerateWhiteCheckingMoves(checks);
+    const BYTE count = board.GenerateWhiteCheckingMoves(checks);
     for (BYTE i = 0; i < count; ++i)
-        if (DoesCheckForceTakeBack(*this, checks[i])) {
+        if (DoesCheckForceTakeBack(board, checks[i])) {
             out[0] = checks[i];
             return 1;
         }

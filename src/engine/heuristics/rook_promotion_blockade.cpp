@@ -6,20 +6,23 @@
 #include "board/side_moves.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
+#include "engine/heuristics/rook_promotion_blockade.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 // The rook goes to the promotion square on the next node; it holds there when
 // no black reply but the pawn moves and the moves of the man on the excluded
 // square takes a man or ends White's line (a make-move answer with its top
 // bit set).
-bool TChessboard::CanWhiteRookBlockadePromotionSquare(int rookSquare, int promotionSquare, int excludedSquare)
+bool CanWhiteRookBlockadePromotionSquare(TChessboard& board, int rookSquare, int promotionSquare, int excludedSquare)
 {
-    if (!HasChildSlot(*this) || rookSquare < 0 || rookSquare > 63 || promotionSquare < 0 || promotionSquare > 63)
+    if (!HasChildSlot(board) || rookSquare < 0 || rookSquare > 63 || promotionSquare < 0 || promotionSquare > 63)
         return false;
-    TChessboard* afterRook = PrepareChildSlot(*this);
+    TChessboard* afterRook = PrepareChildSlot(board);
     TMove move;
     move.from = static_cast<BYTE>(rookSquare);
     move.to = static_cast<BYTE>(promotionSquare);
-    if (!afterRook->MakeWhiteMove(move))
+    if (!MakeWhiteMove(*afterRook, move))
         return false;
     if (!HasChildSlot(*afterRook))
         return true;
@@ -31,7 +34,7 @@ bool TChessboard::CanWhiteRookBlockadePromotionSquare(int rookSquare, int promot
             continue;
         TChessboard* afterReply = PrepareChildSlot(*afterRook);
         TMove played = reply;
-        const BYTE made = afterReply->MakeBlackMove(played);
+        const BYTE made = MakeBlackMove(*afterReply, played);
         if (made == 0)
             continue;
         if ((made & 0x80) != 0 || (!reply.IsNull() && afterRook->m_aBoard[reply.to] != PIECE_EMPTY))

@@ -15,6 +15,19 @@
 #include "board/square_lists.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/search_context.h"
+#include "board/black_attack_reach.h"
+#include "board/black_checking_moves.h"
+#include "board/capture_safety.h"
+#include "board/material_patterns.h"
+#include "board/pawn_races.h"
+#include "board/small_patterns.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/root_immobility_analysis.h"
+#include "engine/heuristics/white_piece_checks.h"
+#include "engine/search/forced_promotion.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -84,7 +97,7 @@ void WatchRooksBesideKing(TWatch& w, BYTE flights)
     AnyNeighbour(SquareFile(k), SquareRank(k), [&](int f, int r) {
         const int s = MakeSquare(f, r);
         if (w.b.m_aBoard[s] == BLACK_ROOK && !IsListedImmobile(w.ctx, s) && flights < 2 && queen >= 0 &&
-            w.b.HasWhitePieceSafeMove(queen))
+            HasWhitePieceSafeMove(w.b, queen))
             w.Add(s);
         return false;
     });
@@ -109,7 +122,7 @@ void WatchDistantMinorPiece(TWatch& w)
         const BYTE man = b.m_aBoard[s];
         if (!IsBlackPiece(man) || PieceType(man) == TYPE_KING || PieceType(man) == TYPE_PAWN || w.Contains(s))
             continue;
-        if (KingDistance(s, k) > 2 && !b.IsSquareAttackedByBlack(SquareFile(s), SquareRank(s)) && !b.HasProtectedFlightSquare(s))
+        if (KingDistance(s, k) > 2 && !b.IsSquareAttackedByBlack(SquareFile(s), SquareRank(s)) && !HasProtectedFlightSquare(b, s))
             w.Add(s);
         return;
     }
@@ -145,7 +158,7 @@ bool IsPromotionSquareSafe(TChessboard& b, int p, int q)
     refused = refused || b.FindUnpinnedBlackAttackerExceptKing(qf, qr, &found);
     if (!refused)
         return true;
-    if (SquareFile(q) == SquareFile(p) || !b.CanWhitePawnCaptureOnSquare(qf, qr))
+    if (SquareFile(q) == SquareFile(p) || !CanWhitePawnCaptureOnSquare(b, qf, qr))
         return false;
     const int other = MakeSquare(2 * qf - SquareFile(p), SquareRank(p));
     if (!OnBoard(2 * qf - SquareFile(p), SquareRank(p)) || b.m_aBoard[other] != WHITE_PAWN)
@@ -212,10 +225,10 @@ bool CanSixthRankPawnPromote(TChessboard& b, int p)
             continue;
         TChessboard* child = PrepareChildSlot(b);
         TMove m{static_cast<BYTE>(p), static_cast<BYTE>(seventh), 0, 0};
-        if (!child->MakeWhiteMove(m))
+        if (!MakeWhiteMove(*child, m))
             continue;
         if (!child->IsSquareAttackedByBlack(SquareFile(eighth), 7) &&
-            !child->CanBlackAttackSquareInOneMove(SquareFile(eighth), 7) && !child->HasBlackCheckingMove())
+            !CanBlackAttackSquareInOneMove(*child, SquareFile(eighth), 7) && !HasBlackCheckingMove(*child))
             return true;
     }
     return false;
@@ -233,10 +246,10 @@ bool DoesLonePawnPromote(TChessboard& b)
         for (int i = 0; i < n; ++i) {
             TChessboard* child = PrepareChildSlot(b);
             TMove m = replies[i];
-            const BYTE made = child->MakeBlackMove(m);
+            const BYTE made = MakeBlackMove(*child, m);
             if (made == 0)
                 continue;
-            if (made > 127 || child->CanWhiteForcePawnPromotion() == 0)
+            if (made > 127 || CanWhiteForcePawnPromotion(*child) == 0)
                 return false;
             ++legal;
         }
@@ -246,7 +259,7 @@ bool DoesLonePawnPromote(TChessboard& b)
         if (b.m_aBoard[p] == WHITE_PAWN)
             return CanSeventhRankPawnPromote(b, p);
     if (b.m_chWhiteKingChecker != NO_CHECKER)
-        return b.HasUnstoppableWhitePawnPromotion();
+        return HasUnstoppableWhitePawnPromotion(b);
     for (int p = 40; p < 64; ++p)
         if (b.m_aBoard[p] == WHITE_PAWN)
             return SquareRank(p) == 5 && b.m_shPliesLeft > 1 && CanSixthRankPawnPromote(b, p);
@@ -263,7 +276,7 @@ bool PassesGate(TWatch& w)
     if (n == 1)
         return b.m_nWhiteQueens == 1 && b.m_nWhitePawns == 0;
     TSquareList24 defenders;
-    const int cap = b.CollectBlackDefendersOfBlackKingZoneInclPawns(defenders) >= 5 ? 3 : 2;
+    const int cap = CollectBlackDefendersOfBlackKingZoneInclPawns(b, defenders) >= 5 ? 3 : 2;
     if (n > cap || b.m_nWhiteQueens + b.m_nWhiteRooks < 2 || KingsDistance(b) < 4 || b.m_nWhiteQueens != 1)
         return false;
     const int kf = b.m_byBlackKingFile;
@@ -280,7 +293,7 @@ bool IsBishopGuardingOpenEdge(const TChessboard& b, int s, const TSquareList24& 
     const int k = b.BlackKingSquare();
     for (const BYTE g : box) {
         const bool inner = g > 8 && g < 55 && SquareFile(g) != 0 && SquareFile(g) != 7;
-        if (inner || !AreOnDiagonal(s, g) || b.IsPawnBetweenSquares(SquareFile(s), SquareRank(s), SquareFile(g), SquareRank(g)))
+        if (inner || !AreOnDiagonal(s, g) || IsPawnBetweenSquares(b, SquareFile(s), SquareRank(s), SquareFile(g), SquareRank(g)))
             continue;
         int ef, er;
         if (SquareFile(g) == SquareFile(k)) {
@@ -290,7 +303,7 @@ bool IsBishopGuardingOpenEdge(const TChessboard& b, int s, const TSquareList24& 
             ef = SquareFile(g) > SquareFile(k) ? 7 : 0;
             er = SquareRank(g);
         }
-        if (!b.IsPawnBetweenSquares(SquareFile(k), SquareRank(k), ef, er))
+        if (!IsPawnBetweenSquares(b, SquareFile(k), SquareRank(k), ef, er))
             return true;
     }
     return false;
@@ -316,28 +329,28 @@ void WatchEveryFigure(TWatch& w)
 
 } // namespace
 
-void TChessboard::AnalyseImmobileBlackPiecesAtRoot(const BYTE* result, BYTE count)
+void AnalyseImmobileBlackPiecesAtRoot(TChessboard& board, const BYTE* result, BYTE count)
 {
-    TSearchContext* ctx = m_pSearchContext;
-    if (ctx == nullptr || BlackKingSquare() < 0 || WhiteKingSquare() < 0)
+    TSearchContext* ctx = board.m_pSearchContext;
+    if (ctx == nullptr || board.BlackKingSquare() < 0 || board.WhiteKingSquare() < 0)
         return;
-    TRecordRestoreGuard restore(*this);
+    TRecordRestoreGuard restore(board);
     ctx->m_aWatchedBlackFigures.Clear();
     ctx->m_bWatchedFiguresPawnFlag = 0;
-    TWatch w{*this, *ctx, result, result != nullptr ? (count < 8 ? count : 8) : 0};
-    const BYTE flights = CountBlackKingFlightSquaresLiftedInPlace(*this);
-    const int n = WhiteFigures(*this);
-    const bool loneQueen = n == 1 && m_nWhiteQueens == 1;
+    TWatch w{board, *ctx, result, result != nullptr ? (count < 8 ? count : 8) : 0};
+    const BYTE flights = CountBlackKingFlightSquaresLiftedInPlace(board);
+    const int n = WhiteFigures(board);
+    const bool loneQueen = n == 1 && board.m_nWhiteQueens == 1;
     if (loneQueen && ctx->m_nFiguresNotImmobile == 1)
         WatchRooksBesideKing(w, flights);
-    if (loneQueen && m_nBlackBishops + m_nBlackKnights == 1 && m_nBlackRooks + m_nBlackQueens == 0 &&
-        ctx->m_nFiguresNotImmobile == 1 && m_nWhitePawns + 1 < m_nBlackPawns && !HasWhitePawnPromotingInTime())
+    if (loneQueen && board.m_nBlackBishops + board.m_nBlackKnights == 1 && board.m_nBlackRooks + board.m_nBlackQueens == 0 &&
+        ctx->m_nFiguresNotImmobile == 1 && board.m_nWhitePawns + 1 < board.m_nBlackPawns && !HasWhitePawnPromotingInTime(board))
         WatchDistantMinorPiece(w);
-    if (ctx->m_aWatchedBlackFigures.Count() != 0 && HasMobileBlackPawn())
+    if (ctx->m_aWatchedBlackFigures.Count() != 0 && HasMobileBlackPawn(board))
         ctx->m_bWatchedFiguresPawnFlag = 1;
     if (!PassesGate(w))
         return;
-    if (!HasBlackPawnNearLowBlackKing() || !(2 * WhiteMaterial(*this) < FreeBlackMaterial(*this, *ctx) || n >= 2))
+    if (!HasBlackPawnNearLowBlackKing(board) || !(2 * WhiteMaterial(board) < FreeBlackMaterial(board, *ctx) || n >= 2))
         return;
     WatchEveryFigure(w);
 }

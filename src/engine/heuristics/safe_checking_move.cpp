@@ -8,6 +8,7 @@
 #include "board/position_restore.h"
 #include "board/square_geometry.h"
 #include "engine/search/null_move_probes.h"
+#include "engine/heuristics/safe_checking_move.h"
 
 namespace {
 
@@ -250,16 +251,16 @@ bool HasSafeCheckWithWhiteToMove(const TChessboard& b, int s)
 
 } // namespace
 
-bool TChessboard::HasWhiteFigureDirectionalMove(int square, BYTE) const
+bool HasWhiteFigureDirectionalMove(const TChessboard& board, int square, BYTE)
 {
     if (square < 0 || square > 63)
         return false;
-    if (IsWhiteToMove())
-        return HasSafeCheckWithWhiteToMove(*this, square);
+    if (board.IsWhiteToMove())
+        return HasSafeCheckWithWhiteToMove(board, square);
     // Black to move: White's checks are asked after Black passes, which it
     // cannot while in check.
-    if (m_chBlackKingChecker != NO_CHECKER)
+    if (board.m_chBlackKingChecker != NO_CHECKER)
         return false;
-    const TChessboard* pass = MakeBlackPassOnChildCopy(*this);
+    const TChessboard* pass = MakeBlackPassOnChildCopy(board);
     return pass != nullptr && HasSafeCheckWithWhiteToMove(*pass, square);
 }

@@ -5,6 +5,11 @@
 #include "board/side_moves.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_two.h"
+#include "engine/search/short_mates.h"
 
 namespace {
 
@@ -13,19 +18,19 @@ namespace {
 bool HasWhiteShortMate(TChessboard& afterReply)
 {
     if (afterReply.m_shPliesLeft <= 1)
-        return afterReply.IsMateInOne();
+        return IsMateInOne(afterReply);
     if (afterReply.m_shPliesLeft <= 3) {
-        if (afterReply.IsMateInTwo())
+        if (IsMateInTwo(afterReply))
             return true;
     } else {
         TChessboard* cut = afterReply.m_pSearchContext->ChildSlot(afterReply.m_shPliesLeft);
         *cut = afterReply;
         cut->m_shPliesLeft = 3;
         cut->m_pParent = afterReply.m_pParent;
-        if (cut->IsMateInTwo())
+        if (IsMateInTwo(*cut))
             return true;
     }
-    return afterReply.IsMateInThree();
+    return IsMateInThree(afterReply);
 }
 
 // Black's legal replies in the position, a pass included in one-colour play.
@@ -56,7 +61,7 @@ BYTE FilterBlackRepliesWithoutShortMate(TChessboard& position, TMove* replies, B
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(position);
         TMove reply = replies[i];
-        const BYTE made = child->MakeBlackMove(reply);
+        const BYTE made = MakeBlackMove(*child, reply);
         if (made == 0 || (made & 0x80) != 0 || (HasChildSlot(*child) && HasWhiteShortMate(*child)))
             continue;
         replies[kept++] = replies[i];
@@ -73,7 +78,7 @@ bool HasCheckingMoveWithSingleEscape(TChessboard& position, int from, int to)
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* afterCheck = PrepareChildSlot(position);
         TMove check = checks[i];
-        if (!afterCheck->MakeWhiteMove(check) || !HasChildSlot(*afterCheck))
+        if (!MakeWhiteMove(*afterCheck, check) || !HasChildSlot(*afterCheck))
             continue;
         TMove replies[kMaxMoves + 1];
         const BYTE legal = LegalBlackReplies(*afterCheck, replies);
@@ -89,23 +94,23 @@ bool HasCheckingMoveWithSingleEscape(TChessboard& position, int from, int to)
     return false;
 }
 
-bool TChessboard::CanWhiteForceSafeQueenPromotion()
+bool CanWhiteForceSafeQueenPromotion(TChessboard& board)
 {
-    if (IsMateInOne())
+    if (IsMateInOne(board))
         return true;
-    if (!HasChildSlot(*this))
+    if (!HasChildSlot(board))
         return false;
     TMove moves[kMaxMoves];
-    const BYTE count = GenerateAllWhiteMovesInOrder(*this, moves);
+    const BYTE count = GenerateAllWhiteMovesInOrder(board, moves);
     for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove move = moves[i];
-        if (!child->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*child, move))
             continue;
         const int to = moves[i].to;
         if (moves[i].Promotion() == TYPE_QUEEN && !DoesBlackRecaptureOn(*child, to % 8, to / 8))
             return true;
-        if (m_shPliesLeft > 1 && child->DoAllBlackRepliesAllowMateOrSafeQueen())
+        if (board.m_shPliesLeft > 1 && DoAllBlackRepliesAllowMateOrSafeQueen(*child))
             return true;
     }
     return false;

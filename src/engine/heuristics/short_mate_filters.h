@@ -14,3 +14,7 @@ bool HasCheckingMoveWithSingleEscape(TChessboard& position, int from, int to);
 // up) every reply that is illegal, ends the line, or lets White mate within
 // three moves; answers the number kept at the front.
 BYTE FilterBlackRepliesWithoutShortMate(TChessboard& position, TMove* replies, BYTE count);
+
+// STAND-IN declarations of services these tests call whose owners are not
+// built yet (each body says what it answers until then).
+bool CanWhiteForceSafeQueenPromotion(TChessboard& board);

@@ -18,6 +18,13 @@
 #include "board/special_heuristics.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
 #include "engine/search/search_context.h"
+#include "board/black_attack_reach.h"
+#include "board/black_checking_moves.h"
+#include "board/boxed_white_pieces.h"
+#include "board/capture_safety.h"
+#include "board/locked_positions.h"
+#include "board/pawn_races.h"
+#include "engine/search/make_move_white.h"
 
 BYTE DropMovesOfSingleQueenMateStayers(const TChessboard& position, TMove* moves, BYTE count)
 {
@@ -70,7 +77,7 @@ bool IsCaptureBackedByPawn(TChessboard& b, int pawn, int t)
     if (other < 48 || other > 55 || std::abs(SquareFile(other) - SquareFile(t)) != 1 || b.m_aBoard[other] != WHITE_PAWN)
         return false;
     predicatesteps::TLiftedMan lifted(b, pawn);
-    if (!b.CanWhitePawnCaptureOnSquare(SquareFile(t), SquareRank(t)))
+    if (!CanWhitePawnCaptureOnSquare(b, SquareFile(t), SquareRank(t)))
         return false;
     predicatesteps::TLiftedMan recapturer(b, other);
     BYTE attackers[kMaxAttackListEntries];
@@ -127,11 +134,11 @@ bool IsSixthRankStepSafe(TChessboard& b, int pawn, int t)
     TMove move;
     move.from = static_cast<BYTE>(pawn);
     move.to = static_cast<BYTE>(t);
-    if (!child->MakeWhiteMove(move))
+    if (!MakeWhiteMove(*child, move))
         return false;
     const int qf = SquareFile(t + 8), qr = SquareRank(t + 8);
-    return !child->IsSquareAttackedByBlack(qf, qr) && !child->CanBlackAttackSquareInOneMove(qf, qr) &&
-           !child->HasBlackCheckingMove();
+    return !child->IsSquareAttackedByBlack(qf, qr) && !CanBlackAttackSquareInOneMove(*child, qf, qr) &&
+           !HasBlackCheckingMove(*child);
 }
 
 bool CanSixthRankPawnAdvance(TChessboard& b, int pawn)
@@ -157,7 +164,7 @@ bool HasQueenToCome(TChessboard& b)
         if (b.m_aBoard[s] == WHITE_PAWN && CanSeventhRankPawnPromote(b, s))
             return true;
     if (b.m_chWhiteKingChecker != NO_CHECKER)
-        return b.HasUnstoppableWhitePawnPromotion();
+        return HasUnstoppableWhitePawnPromotion(b);
     if (b.m_shPliesLeft == 1)
         return false;
     for (int s = 40; s < 48; ++s)
@@ -179,8 +186,8 @@ bool AreMenLockedWithoutQueen(TChessboard& b, int mode)
         --b.m_nWhiteQueens;
     }
     TSquareList24 work;
-    const bool bLocked = (mode == 0 ? b.AreBlackPiecesBlockedNow(work) : b.AreBlackPiecesBlockedPermanently()) &&
-                         b.AreWhiteMenExceptQueenBlocked();
+    const bool bLocked = (mode == 0 ? AreBlackPiecesBlockedNow(b, work) : AreBlackPiecesBlockedPermanently(b)) &&
+                         AreWhiteMenExceptQueenBlocked(b);
     if (queen >= 0) {
         b.m_aBoard[queen] = WHITE_QUEEN;
         ++b.m_nWhiteQueens;
@@ -207,8 +214,8 @@ bool TrySetPattern(TChessboard& b, bool bForDisplay)
     TSearchContext* ctx = b.m_pSearchContext;
     if (ctx == nullptr)
         return false;
-    if (b.IsSingleQueenMatePattern(0)) {
-        const DWORD packed = b.GetSingleQueenMateSquares();
+    if (IsSingleQueenMatePattern(b, 0)) {
+        const DWORD packed = GetSingleQueenMateSquares(b);
         for (int i = 0; i < 4; ++i)
             ctx->m_aSingleQueenTargets[i] = static_cast<BYTE>(packed >> (8 * i));
         ctx->m_vKeyMovesFound.clear();
@@ -219,7 +226,7 @@ bool TrySetPattern(TChessboard& b, bool bForDisplay)
     }
     if (b.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE)
         return true;
-    if (bForDisplay ? b.IsSingleQueenMatePatternAnyDepth() : b.IsSingleQueenMatePattern(1)) {
+    if (bForDisplay ? IsSingleQueenMatePatternAnyDepth(b) : IsSingleQueenMatePattern(b, 1)) {
         ctx->m_vKeyMovesFound.clear();
         b.m_dwSpecialHeuristics |= SH_SINGLEQUEENMATE;
         ctx->m_nSingleQueenPatternMode = 1;
@@ -287,21 +294,21 @@ int CompareSingleQueenMateSquares(BYTE a, BYTE b)
     return KingEdgeDistance(SquareFile(b), SquareRank(b)) - KingEdgeDistance(SquareFile(a), SquareRank(a));
 }
 
-bool TChessboard::TrySetSingleQueenMateHeuristic() { return TrySetPattern(*this, false); }
+bool TrySetSingleQueenMateHeuristic(TChessboard& board) { return TrySetPattern(board, false); }
 
-bool TChessboard::TrySetSingleQueenMateHeuristicForDisplay() { return TrySetPattern(*this, true); }
+bool TrySetSingleQueenMateHeuristicForDisplay(TChessboard& board) { return TrySetPattern(board, true); }
 
-bool TChessboard::IsSingleQueenMatePattern(int mode) { return MatchesPattern(*this, mode, false); }
+bool IsSingleQueenMatePattern(TChessboard& board, int mode) { return MatchesPattern(board, mode, false); }
 
-bool TChessboard::IsSingleQueenMatePatternAnyDepth() { return MatchesPattern(*this, 1, true); }
+bool IsSingleQueenMatePatternAnyDepth(TChessboard& board) { return MatchesPattern(board, 1, true); }
 
-DWORD TChessboard::GetSingleQueenMateSquares() const
+DWORD GetSingleQueenMateSquares(const TChessboard& board)
 {
     BYTE squares[64];
     int n = 0;
     for (int f = 0; f < 8; ++f)
         for (int r = 0; r < 8; ++r)
-            if (IsSingleQueenMateSquare(f, r))
+            if (IsSingleQueenMateSquare(board, f, r))
                 squares[n++] = static_cast<BYTE>(MakeSquare(f, r));
     std::stable_sort(squares, squares + n, [](BYTE a, BYTE b) { return CompareSingleQueenMateSquares(a, b) < 0; });
     DWORD packed = kNoMateSquares;
@@ -310,24 +317,24 @@ DWORD TChessboard::GetSingleQueenMateSquares() const
     return packed;
 }
 
-bool TChessboard::IsSingleQueenMateSquare(int file, int rank) const
+bool IsSingleQueenMateSquare(const TChessboard& board, int file, int rank)
 {
-    if (!IsOpenForKing(*this, file, rank))
+    if (!IsOpenForKing(board, file, rank))
         return false;
-    switch (const int c = FindMateDirection(*this, file, rank)) {
+    switch (const int c = FindMateDirection(board, file, rank)) {
     case 1:
-    case -1: return IsTargetFreeOfBlackGuards(*this, file + 2 * c, rank);
+    case -1: return IsTargetFreeOfBlackGuards(board, file + 2 * c, rank);
     case 8:
-    case -8: return IsTargetFreeOfBlackGuards(*this, file, rank + 2 * (c / 8));
-    case 2: return IsTargetFreeOfBlackGuards(*this, file - 2, rank) || IsTargetFreeOfBlackGuards(*this, file + 2, rank);
-    case 16: return IsTargetFreeOfBlackGuards(*this, file, rank + 2) || IsTargetFreeOfBlackGuards(*this, file, rank - 2);
+    case -8: return IsTargetFreeOfBlackGuards(board, file, rank + 2 * (c / 8));
+    case 2: return IsTargetFreeOfBlackGuards(board, file - 2, rank) || IsTargetFreeOfBlackGuards(board, file + 2, rank);
+    case 16: return IsTargetFreeOfBlackGuards(board, file, rank + 2) || IsTargetFreeOfBlackGuards(board, file, rank - 2);
     default: return false;
     }
 }
 
-bool TChessboard::IsAnySquareFarFromWhiteKing(DWORD packedSquares) const
+bool IsAnySquareFarFromWhiteKing(const TChessboard& board, DWORD packedSquares)
 {
-    const int king = WhiteKingSquare();
+    const int king = board.WhiteKingSquare();
     if (king < 0)
         return false;
     for (int i = 0; i < 4; ++i) {
@@ -340,18 +347,18 @@ bool TChessboard::IsAnySquareFarFromWhiteKing(DWORD packedSquares) const
     return false;
 }
 
-void TChessboard::PrepareSingleQueenMateSquareLists()
+void PrepareSingleQueenMateSquareLists(TChessboard& board)
 {
-    if (m_pSearchContext != nullptr)
-        PrepareSingleQueenMateSquareLists(m_pSearchContext->m_aSingleQueenStayList, m_pSearchContext->m_aSingleQueenSecondList);
+    if (board.m_pSearchContext != nullptr)
+        PrepareSingleQueenMateSquareLists(board, board.m_pSearchContext->m_aSingleQueenStayList, board.m_pSearchContext->m_aSingleQueenSecondList);
 }
 
-void TChessboard::PrepareSingleQueenMateSquareLists(TSquareList65& fixedSquares, TSquareList65& takeablePawns) const
+void PrepareSingleQueenMateSquareLists(const TChessboard& board, TSquareList65& fixedSquares, TSquareList65& takeablePawns)
 {
     fixedSquares.Clear();
     takeablePawns.Clear();
     for (int s = 0; s < 64; ++s) {
-        const BYTE man = m_aBoard[s];
+        const BYTE man = board.m_aBoard[s];
         if (man == PIECE_EMPTY || man == WHITE_QUEEN || man == BLACK_KING)
             continue;
         if (!IsBlackPawnByte(man)) {
@@ -365,14 +372,14 @@ void TChessboard::PrepareSingleQueenMateSquareLists(TSquareList65& fixedSquares,
         if (!bBaseFixed)
             continue;
         fixedSquares.AddUnique(static_cast<BYTE>(s));
-        if (IsSquareSolidlyProtectedByBlack(f, r))
+        if (IsSquareSolidlyProtectedByBlack(board, f, r))
             continue;
-        if (s + 8 < 64 && IsBlackPawnByte(m_aBoard[s + 8])) {
+        if (s + 8 < 64 && IsBlackPawnByte(board.m_aBoard[s + 8])) {
             BYTE attackers[kMaxAttackListEntries];
-            const BYTE n = ListBlackAttackersOfSquareWithPins(f, r + 1, attackers);
+            const BYTE n = board.ListBlackAttackersOfSquareWithPins(f, r + 1, attackers);
             bool bOfficer = false;
             for (BYTE i = 0; i < n && !bOfficer; ++i)
-                bOfficer = PieceType(m_aBoard[attackers[i] & 63]) > TYPE_PAWN;
+                bOfficer = PieceType(board.m_aBoard[attackers[i] & 63]) > TYPE_PAWN;
             if (bOfficer)
                 continue;
         }
@@ -380,20 +387,20 @@ void TChessboard::PrepareSingleQueenMateSquareLists(TSquareList65& fixedSquares,
     }
 }
 
-bool TChessboard::IsSquareSolidlyProtectedByBlack(int file, int rank) const
+bool IsSquareSolidlyProtectedByBlack(const TChessboard& board, int file, int rank)
 {
     if (!OnBoard(file, rank))
         return false;
     BYTE attackers[kMaxAttackListEntries];
-    const BYTE n = ListUnpinnedBlackAttackers(file, rank, attackers);
+    const BYTE n = board.ListUnpinnedBlackAttackers(file, rank, attackers);
     for (BYTE i = 0; i < n; ++i) {
         const int a = attackers[i] & 63;
-        const BYTE man = m_aBoard[a];
+        const BYTE man = board.m_aBoard[a];
         if (man == BLACK_KING)
             continue;
         if (!IsBlackPawnByte(man))
             return true;
-        if (SquareRank(a) > rank && IsSquareSolidlyProtectedByBlack(SquareFile(a), SquareRank(a)))
+        if (SquareRank(a) > rank && IsSquareSolidlyProtectedByBlack(board, SquareFile(a), SquareRank(a)))
             return true;
     }
     return false;

@@ -14,3 +14,16 @@ BYTE GenerateLegalWhiteMovesUnderSingleQueenMate(const TChessboard& position, TM
 // The order of the candidate mating squares (negative: a first): squares
 // farther from the edge first, corners last.
 int CompareSingleQueenMateSquares(BYTE a, BYTE b);
+
+// The single-queen-mate pattern, its mating squares and the lists of fixed men.
+bool TrySetSingleQueenMateHeuristic(TChessboard& board);
+bool TrySetSingleQueenMateHeuristicForDisplay(TChessboard& board);
+bool IsSingleQueenMatePattern(TChessboard& board, int mode);
+bool IsSingleQueenMatePatternAnyDepth(TChessboard& board);
+DWORD GetSingleQueenMateSquares(const TChessboard& board);
+bool IsSingleQueenMateSquare(const TChessboard& board, int file, int rank);
+bool IsAnySquareFarFromWhiteKing(const TChessboard& board, DWORD packedSquares);
+void PrepareSingleQueenMateSquareLists(TChessboard& board);
+void PrepareSingleQueenMateSquareLists(const TChessboard& board, struct TSquareList65& fixedSquares,
+                                       struct TSquareList65& takeablePawns);
+bool IsSquareSolidlyProtectedByBlack(const TChessboard& board, int file, int rank);

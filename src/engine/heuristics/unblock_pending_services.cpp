@@ -13,6 +13,13 @@
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/heuristics/unblock_pending_services.h"
+#include "engine/heuristics/verdict/forced_line_searches.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_two.h"
+#include "engine/search/register_probing_mates.h"
 
 namespace {
 
@@ -28,15 +35,15 @@ bool IsAllowedSingleReply(const TChessboard& afterCheck, const TMove& reply)
 // STAND-IN: the checking-move scheme without the temporary register (nothing
 // is looked up or stored): a check that mates, or a check with a single legal
 // reply, no capture and no king move but into a corner, that allows mate in one.
-BYTE TChessboard::HasMateInTwoWithRegister()
+BYTE HasMateInTwoWithRegister(TChessboard& board)
 {
-    if (m_shPliesLeft < 3 || !HasChildSlot(*this))
-        return IsMateInOne() ? 1 : 0;
+    if (board.m_shPliesLeft < 3 || !HasChildSlot(board))
+        return IsMateInOne(board) ? 1 : 0;
     TMove checks[kMaxMoves];
-    const BYTE count = GenerateWhiteCheckingMoves(checks);
-    for (BYTE i = 0; i < count && !IsSubSearchCalledOff(*this); ++i) {
-        TChessboard* after = PrepareChildSlot(*this);
-        if (!after->MakeWhiteMove(checks[i]) || !HasChildSlot(*after))
+    const BYTE count = board.GenerateWhiteCheckingMoves(checks);
+    for (BYTE i = 0; i < count && !IsSubSearchCalledOff(board); ++i) {
+        TChessboard* after = PrepareChildSlot(board);
+        if (!MakeWhiteMove(*after, checks[i]) || !HasChildSlot(*after))
             continue;
         TMove replies[kMaxMoves];
         const BYTE legal = ::GenerateLegalBlackMoves(*after, replies);
@@ -45,29 +52,29 @@ BYTE TChessboard::HasMateInTwoWithRegister()
         if (legal != 1 || !IsAllowedSingleReply(*after, replies[0]))
             continue;
         TChessboard* next = PrepareChildSlot(*after);
-        const BYTE made = next->MakeBlackMove(replies[0], true);
-        if (made != BLACK_MOVE_REFUSED && made < 128 && next->IsMateInOne())
+        const BYTE made = MakeBlackMove(*next, replies[0], true);
+        if (made != BLACK_MOVE_REFUSED && made < 128 && IsMateInOne(*next))
             return 1;
     }
     return 0;
 }
 
 // STAND-IN: a plain mate in two; no reply is excused, so the answer is 0 or 1.
-BYTE TChessboard::HasMateInTwoExcusingUnblock() { return m_shPliesLeft >= 3 && IsMateInTwo() ? 1 : 0; }
+BYTE HasMateInTwoExcusingUnblock(TChessboard& board) { return board.m_shPliesLeft >= 3 && IsMateInTwo(board) ? 1 : 0; }
 
 // STAND-IN: the checking-move mate in two with no reply excused (0 or 1).
-BYTE TChessboard::HasNarrowMateInTwoExcusingUnblock() { return HasMateInTwoWithRegister(); }
+BYTE HasNarrowMateInTwoExcusingUnblock(TChessboard& board) { return HasMateInTwoWithRegister(board); }
 
 // STAND-IN: the narrow mate in three with no reply excused (0 or 1).
-BYTE TChessboard::HasNarrowMateInThreeExcusingUnblock() { return HasMateInThreeNarrowWithRegisterProbe() ? 1 : 0; }
+BYTE HasNarrowMateInThreeExcusingUnblock(TChessboard& board) { return HasMateInThreeNarrowWithRegisterProbe(board) ? 1 : 0; }
 
 // STAND-IN: until the per-move evaluators declare it; 1 when, White passing,
 // a black man other than a pawn has a legal move, else 0.
-signed char TChessboard::HasBlackNonPawnMove()
+signed char HasBlackNonPawnMove(TChessboard& board)
 {
-    const TChessboard* black = this;
-    if (IsWhiteToMove()) {
-        black = MakeWhitePassOnChildCopy(*this);
+    const TChessboard* black = &board;
+    if (board.IsWhiteToMove()) {
+        black = MakeWhitePassOnChildCopy(board);
         if (black == nullptr)
             return 0;
     }
@@ -83,5 +90,5 @@ signed char TChessboard::HasBlackNonPawnMove()
 // verdict; finds only the mates forced by checks within seven plies.
 bool verdict::unblock::HasForcedMateForUnblockClosing(TChessboard& position)
 {
-    return position.HasMateByChecksWithForcedReplies(7);
+    return HasMateByChecksWithForcedReplies(position, 7);
 }

@@ -16,6 +16,20 @@
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
+#include "board/black_checking_moves.h"
+#include "board/capture_safety.h"
+#include "board/capture_values.h"
+#include "board/piece_mobility.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/neighbour_services.h"
+#include "engine/heuristics/white_king_routes.h"
+#include "engine/heuristics/white_piece_checks.h"
+#include "engine/ordering/preevaluation/board_routines.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/register_probing_mates.h"
 
 namespace {
 
@@ -38,7 +52,7 @@ bool CanAnyListedFigureMove(const TChessboard& b)
     const int n = ctx == nullptr ? 0 : (ctx->m_nBlockingFigures < 8 ? ctx->m_nBlockingFigures : 8);
     for (int i = 0; i < n; ++i) {
         const BYTE s = b.m_aBlockingFigureSquares[i];
-        if (s < 64 && b.CanBlackPieceMoveLegally(SquareFile(s), SquareRank(s)))
+        if (s < 64 && CanBlackPieceMoveLegally(b, SquareFile(s), SquareRank(s)))
             return true;
     }
     return false;
@@ -59,12 +73,12 @@ bool HasRouteToBlackKing(TChessboard& b)
         }
         if (ctx != nullptr && ctx->m_aBarredWhiteKingSquares.Contains(static_cast<BYTE>(s)))
             continue;
-        if (!b.IsSquareAttackedByBlackExceptKing(SquareFile(s), SquareRank(s)) || b.CanWhitePawnPromoteOnSquare(s))
+        if (!b.IsSquareAttackedByBlackExceptKing(SquareFile(s), SquareRank(s)) || CanWhitePawnPromoteOnSquare(b, s))
             passable[s] = 1;
     }
     BYTE route[kMaxKingRoute];
     const BYTE length =
-        b.FindKingRoute(SquareFile(wk), SquareRank(wk), SquareFile(bk), SquareRank(bk), passable, route, 0, nullptr, kNoKingRoute);
+        FindKingRoute(b, SquareFile(wk), SquareRank(wk), SquareFile(bk), SquareRank(bk), passable, route, 0, nullptr, kNoKingRoute);
     return length != kNoKingRoute && length >= 2 && length <= kMaxKingRoute && route[1] < 64;
 }
 
@@ -73,7 +87,7 @@ bool HasBlackCheckWithOnePlyLess(TChessboard& b)
     if (b.m_shPliesLeft == 0)
         return false;
     --b.m_shPliesLeft;
-    const bool check = b.HasBlackCheckingMove();
+    const bool check = HasBlackCheckingMove(b);
     ++b.m_shPliesLeft;
     return check;
 }
@@ -83,7 +97,7 @@ bool HasPawnBesideKingSafeMove(TChessboard& b)
     const int k = b.BlackKingSquare();
     return AnyNeighbour(SquareFile(k), SquareRank(k), [&](int f, int r) {
         const int s = MakeSquare(f, r);
-        return PieceType(b.m_aBoard[s]) == TYPE_PAWN && IsBlackPiece(b.m_aBoard[s]) && b.HasBlackPieceSafeMoveFromSquare(s);
+        return PieceType(b.m_aBoard[s]) == TYPE_PAWN && IsBlackPiece(b.m_aBoard[s]) && HasBlackPieceSafeMoveFromSquare(b, s);
     });
 }
 
@@ -114,12 +128,12 @@ bool IsThreatening(TChessboard& p, TChessboard& c, const TMove& m, BYTE captured
     const bool plain = captured == PIECE_EMPTY || m.IsNull() || p.m_nWhiteRooks + p.m_nWhiteQueens == 0 ||
                        p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights > 4;
     if (plain)
-        return c.IsMateInOneThreat();
+        return IsMateInOneThreat(c);
     if (PieceValue(captured) < 4 && p.m_nBlackQueens > 0)
         for (int q = 0; q < 64; ++q)
             if (p.m_aBoard[q] == BLACK_QUEEN && CanWhiteTakeQueen(p, q))
-                return c.IsMateInOneThreat();
-    return c.CanBlackTakeOnSquare(m.to) ? c.IsMateInOneThreat() : c.IsMateThreatAfterBlackPass();
+                return IsMateInOneThreat(c);
+    return CanBlackTakeOnSquare(c, m.to) ? IsMateInOneThreat(c) : IsMateThreatAfterBlackPass(c);
 }
 
 // A quiet squeeze: White ahead in material, the king's flights down to what
@@ -132,12 +146,12 @@ bool IsSqueezing(TChessboard& p, TChessboard& c, const TMove& m, BYTE captured)
     if (!m.IsNull() && captured != PIECE_EMPTY) {
         if (PieceType(captured) != TYPE_PAWN)
             allowed = 1;
-        else if (c.IsOnlyGuardOfBlackPromotion(m.to))
+        else if (IsOnlyGuardOfBlackPromotion(c, m.to))
             allowed = 1;
     }
     (void)p;
     const BYTE flights = CountBlackKingFlightSquaresLiftedInPlace(c);
-    return flights <= allowed && c.FindWhitePieceEnPrise() == NO_SQUARE && c.HasBlackLegalMove() == (flights != 0);
+    return flights <= allowed && FindWhitePieceEnPrise(c) == NO_SQUARE && HasBlackLegalMove(c) == (flights != 0);
 }
 
 // Black's replies as the single-reply finders try them: acceptable(child, move)
@@ -153,7 +167,7 @@ bool FindOnlyCountedReply(TChessboard& b, TMove& out, Accept&& accept)
     for (int i = 0; i < n; ++i) {
         TChessboard* child = PrepareChildSlot(b);
         TMove m = replies[i];
-        const BYTE made = child->MakeBlackMove(m);
+        const BYTE made = MakeBlackMove(*child, m);
         if (made == 0)
             continue;
         if (made > 127)
@@ -169,78 +183,78 @@ bool FindOnlyCountedReply(TChessboard& b, TMove& out, Accept&& accept)
 
 } // namespace
 
-bool TChessboard::HasSafeWhiteKingRouteAgainstHeavyPieces(BYTE flag)
+bool HasSafeWhiteKingRouteAgainstHeavyPieces(TChessboard& board, BYTE flag)
 {
-    const bool unblock = (m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0;
-    if (m_pSearchContext == nullptr || WhiteKingSquare() < 0 || BlackKingSquare() < 0)
+    const bool unblock = (board.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0;
+    if (board.m_pSearchContext == nullptr || board.WhiteKingSquare() < 0 || board.BlackKingSquare() < 0)
         return false;
-    if (m_nBlackRooks + m_nBlackQueens == 0 || (flag != 0 && !unblock) || KingsDistance(*this) <= 3)
+    if (board.m_nBlackRooks + board.m_nBlackQueens == 0 || (flag != 0 && !unblock) || KingsDistance(board) <= 3)
         return false;
-    if (CanBlackKingMove(m_byBlackKingFile, m_byBlackKingRank) == 0 || !HasWhiteSafeCheck())
+    if (board.CanBlackKingMove(board.m_byBlackKingFile, board.m_byBlackKingRank) == 0 || !HasWhiteSafeCheck(board))
         return false;
-    if (unblock && (m_pSearchContext->m_nBlockingFigures == 0 || !CanAnyListedFigureMove(*this)))
+    if (unblock && (board.m_pSearchContext->m_nBlockingFigures == 0 || !CanAnyListedFigureMove(board)))
         return false;
-    BYTE locked = CountWhitePiecesLockedByBlockedPawns();
+    BYTE locked = CountWhitePiecesLockedByBlockedPawns(board);
     if (locked == 0)
-        locked = IsProtectedBlackPawnBlockedOnSecondRank() ? 1 : 0;
-    if (static_cast<BYTE>(WhiteOfficers(*this) - locked) > 2 || CountSafelyMobileBlackOfficers() > 1)
+        locked = IsProtectedBlackPawnBlockedOnSecondRank(board) ? 1 : 0;
+    if (static_cast<BYTE>(WhiteOfficers(board) - locked) > 2 || CountSafelyMobileBlackOfficers(board) > 1)
         return false;
-    return HasRouteToBlackKing(*this) && !HasBlackCheckWithOnePlyLess(*this) && !HasPawnBesideKingSafeMove(*this);
+    return HasRouteToBlackKing(board) && !HasBlackCheckWithOnePlyLess(board) && !HasPawnBesideKingSafeMove(board);
 }
 
-bool TChessboard::SearchSafeWhiteKingRoute(BYTE depth)
+bool SearchSafeWhiteKingRoute(TChessboard& board, BYTE depth)
 {
-    if (m_shPliesLeft <= 3 || m_pSearchContext == nullptr || !IsWhiteToMove())
+    if (board.m_shPliesLeft <= 3 || board.m_pSearchContext == nullptr || !board.IsWhiteToMove())
         return false;
     TMove moves[kMaxMoves];
-    const BYTE n = depth <= 1 ? GenerateWhiteCheckingMoves(moves) : GenerateKingRouteForcingMoves(0, moves);
+    const BYTE n = depth <= 1 ? board.GenerateWhiteCheckingMoves(moves) : GenerateKingRouteForcingMoves(board, 0, moves);
     for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove m = moves[i];
-        if (!child->MakeWhiteMove(m))
+        if (!MakeWhiteMove(*child, m))
             continue;
         TMove reply{};
-        const bool single = depth <= 1 ? child->FindOnlyBlackReplyNearMate(reply) : child->FindOnlyBlackReplyAvoidingShortMate(reply);
+        const bool single = depth <= 1 ? FindOnlyBlackReplyNearMate(*child, reply) : FindOnlyBlackReplyAvoidingShortMate(*child, reply);
         if (!single)
             continue;
         TChessboard* grandchild = PrepareChildSlot(*child);
-        const BYTE made = grandchild->MakeBlackMove(reply);
+        const BYTE made = MakeBlackMove(*grandchild, reply);
         if (made == 0 || made > 127)
             continue;
-        if (grandchild->HasSafeWhiteKingRouteAgainstHeavyPieces(1) ||
-            (depth != 0 && grandchild->SearchSafeWhiteKingRoute(static_cast<BYTE>(depth - 1))))
+        if (HasSafeWhiteKingRouteAgainstHeavyPieces(*grandchild, 1) ||
+            (depth != 0 && SearchSafeWhiteKingRoute(*grandchild, static_cast<BYTE>(depth - 1))))
             return true;
     }
     return false;
 }
 
-BYTE TChessboard::GenerateKingRouteForcingMoves(BYTE, TMove* out)
+BYTE GenerateKingRouteForcingMoves(TChessboard& board, BYTE, TMove* out)
 {
-    if (out == nullptr || m_pSearchContext == nullptr || m_shPliesLeft == 0 || !IsWhiteToMove())
+    if (out == nullptr || board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || !board.IsWhiteToMove())
         return 0;
     TMove moves[kMaxMoves];
-    const BYTE n = GenerateAllWhiteMovesInOrder(*this, moves);
+    const BYTE n = GenerateAllWhiteMovesInOrder(board, moves);
     BYTE kept = 0;
     for (BYTE i = 0; i < n; ++i) {
-        const BYTE captured = moves[i].IsNull() ? static_cast<BYTE>(PIECE_EMPTY) : m_aBoard[moves[i].to];
-        TChessboard* child = PrepareChildSlot(*this);
+        const BYTE captured = moves[i].IsNull() ? static_cast<BYTE>(PIECE_EMPTY) : board.m_aBoard[moves[i].to];
+        TChessboard* child = PrepareChildSlot(board);
         TMove m = moves[i];
-        if (!child->MakeWhiteMove(m))
+        if (!MakeWhiteMove(*child, m))
             continue;
-        const bool forcing = child->m_chBlackKingChecker != NO_CHECKER || child->HasBlackExactlyOneLegalMove() ||
-                             IsThreatening(*this, *child, moves[i], captured) || IsSqueezing(*this, *child, moves[i], captured);
+        const bool forcing = child->m_chBlackKingChecker != NO_CHECKER || HasBlackExactlyOneLegalMove(*child) ||
+                             IsThreatening(board, *child, moves[i], captured) || IsSqueezing(board, *child, moves[i], captured);
         if (forcing)
             out[kept++] = moves[i];
     }
     return kept;
 }
 
-bool TChessboard::FindOnlyBlackReplyAvoidingShortMate(TMove& out)
+bool FindOnlyBlackReplyAvoidingShortMate(TChessboard& board, TMove& out)
 {
-    return FindOnlyCountedReply(*this, out, [&](TChessboard& child, const TMove&) {
+    return FindOnlyCountedReply(board, out, [&](TChessboard& child, const TMove&) {
         if (child.m_shPliesLeft == 0)
             return true;
-        if (child.IsMateInOne())
+        if (IsMateInOne(child))
             return false;
         if (child.m_shPliesLeft <= 1)
             return true;
@@ -248,60 +262,60 @@ bool TChessboard::FindOnlyBlackReplyAvoidingShortMate(TMove& out)
         if (child.m_shPliesLeft > 5) {
             narrow = PrepareChildSlot(child);
             narrow->m_shPliesLeft = 5;
-            narrow->m_pParent = this;
+            narrow->m_pParent = &board;
         }
-        return !narrow->HasMateInThreeNarrowWithRegisterProbe();
+        return !HasMateInThreeNarrowWithRegisterProbe(*narrow);
     });
 }
 
-bool TChessboard::FindOnlyBlackReplyNearMate(TMove& out)
+bool FindOnlyBlackReplyNearMate(TChessboard& board, TMove& out)
 {
-    if (BlackKingSquare() < 0 || CountBlackKingFlightSquaresLiftedInPlace(*this) > 1)
+    if (board.BlackKingSquare() < 0 || CountBlackKingFlightSquaresLiftedInPlace(board) > 1)
         return false;
-    const signed char checker = m_chBlackKingChecker;
-    return FindOnlyCountedReply(*this, out, [&](TChessboard& child, const TMove& m) {
+    const signed char checker = board.m_chBlackKingChecker;
+    return FindOnlyCountedReply(board, out, [&](TChessboard& child, const TMove& m) {
         return checker == NO_CHECKER || m.to == checker || child.m_aBoard[m.to] == BLACK_KING || child.m_shPliesLeft == 0 ||
-               !child.IsMateInOne();
+               !IsMateInOne(child);
     });
 }
 
-BYTE TChessboard::CountSafelyMobileBlackOfficers()
+BYTE CountSafelyMobileBlackOfficers(TChessboard& board)
 {
-    TSearchContext* ctx = m_pSearchContext;
-    if (ctx == nullptr || m_shPliesLeft == 0)
+    TSearchContext* ctx = board.m_pSearchContext;
+    if (ctx == nullptr || board.m_shPliesLeft == 0)
         return 0;
-    if (IsWhiteToMove()) {
-        TChessboard* passed = MakeWhitePassOnChildCopy(*this);
-        return passed == nullptr ? 0 : passed->CountSafelyMobileBlackOfficers();
+    if (board.IsWhiteToMove()) {
+        TChessboard* passed = MakeWhitePassOnChildCopy(board);
+        return passed == nullptr ? 0 : CountSafelyMobileBlackOfficers(*passed);
     }
-    const bool pass = m_LastMove.IsNull() && m_pParent != nullptr && m_pParent->m_chWhiteKingChecker >= 0;
-    const bool unblock = (m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0;
+    const bool pass = board.m_LastMove.IsNull() && board.m_pParent != nullptr && board.m_pParent->m_chWhiteKingChecker >= 0;
+    const bool unblock = (board.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0;
     const int listed = ctx->m_nBlockingFigures < 8 ? ctx->m_nBlockingFigures : 8;
     BYTE count = 0;
     for (int s = 0; s < 64; ++s) {
-        const BYTE man = m_aBoard[s];
+        const BYTE man = board.m_aBoard[s];
         if (man != BLACK_QUEEN && man != BLACK_ROOK && man != BLACK_BISHOP && man != BLACK_KNIGHT)
             continue;
         int entry = -1;
         for (int i = 0; unblock && i < listed && entry < 0; ++i)
-            if (m_aBlockingFigureSquares[i] == s)
+            if (board.m_aBlockingFigureSquares[i] == s)
                 entry = i;
         if (entry >= 0) {
             count += ctx->m_aWatchedBlackFigures.Contains(ctx->m_aBlockingFigureSquares[entry]);
             continue;
         }
-        if (pass && s == m_pParent->m_chWhiteKingChecker) {
+        if (pass && s == board.m_pParent->m_chWhiteKingChecker) {
             ++count;
             continue;
         }
         TMove moves[kMaxMovesPerMan];
-        const BYTE n = GenerateBlackPieceMoves(s, moves);
+        const BYTE n = board.GenerateBlackPieceMoves(s, moves);
         for (BYTE i = 0; i < n; ++i) {
-            TChessboard* child = PrepareChildSlot(*this);
+            TChessboard* child = PrepareChildSlot(board);
             TMove m = moves[i];
-            const BYTE made = child->MakeBlackMove(m);
+            const BYTE made = MakeBlackMove(*child, m);
             if (made > 127 ||
-                (made != 0 && (child->m_shPliesLeft == 0 || (!child->IsMateInOne() && !child->IsLastMovedPieceCapturable())))) {
+                (made != 0 && (child->m_shPliesLeft == 0 || (!IsMateInOne(*child) && !IsLastMovedPieceCapturable(*child))))) {
                 ++count;
                 break;
             }
@@ -310,13 +324,13 @@ BYTE TChessboard::CountSafelyMobileBlackOfficers()
     return count;
 }
 
-BYTE TChessboard::AddWhiteKingMovesToDistanceTwo(TMove* list, BYTE count) const
+BYTE AddWhiteKingMovesToDistanceTwo(const TChessboard& board, TMove* list, BYTE count)
 {
-    const int wk = WhiteKingSquare(), bk = BlackKingSquare();
+    const int wk = board.WhiteKingSquare(), bk = board.BlackKingSquare();
     if (list == nullptr || wk < 0 || bk < 0)
         return count;
     TMove moves[kMaxMovesPerMan];
-    const BYTE n = GenerateWhiteKingMoves(m_byWhiteKingFile, m_byWhiteKingRank, moves);
+    const BYTE n = board.GenerateWhiteKingMoves(board.m_byWhiteKingFile, board.m_byWhiteKingRank, moves);
     const BYTE given = count;
     for (BYTE i = 0; i < n && count < kMaxMoves; ++i) {
         if (KingDistance(moves[i].to, bk) != 2)
@@ -330,13 +344,13 @@ BYTE TChessboard::AddWhiteKingMovesToDistanceTwo(TMove* list, BYTE count) const
     return count;
 }
 
-BYTE TChessboard::KeepMovesReachingBlackKingZone(TMove* list, BYTE count) const
+BYTE KeepMovesReachingBlackKingZone(const TChessboard& board, TMove* list, BYTE count)
 {
-    if (list == nullptr || BlackKingSquare() < 0)
+    if (list == nullptr || board.BlackKingSquare() < 0)
         return count;
     for (int i = count - 1; i >= 0; --i) {
         const int to = list[i].to;
-        const bool keep = to < 64 && PieceType(m_aBoard[to]) >= TYPE_BISHOP && DoesPieceReachBlackKingZone(to);
+        const bool keep = to < 64 && PieceType(board.m_aBoard[to]) >= TYPE_BISHOP && DoesPieceReachBlackKingZone(board, to);
         if (keep)
             continue;
         for (int j = i; j + 1 < count; ++j)
@@ -399,32 +413,32 @@ bool QueenLineClear(const TChessboard& b, int f, int r, int kf, int kr, bool alo
 
 } // namespace
 
-bool TChessboard::DoesPieceReachBlackKingZone(int square) const
+bool DoesPieceReachBlackKingZone(const TChessboard& board, int square)
 {
-    const int k = BlackKingSquare();
+    const int k = board.BlackKingSquare();
     if (square < 0 || square >= 64 || k < 0)
         return false;
     const int f = SquareFile(square), r = SquareRank(square), kf = SquareFile(k), kr = SquareRank(k);
     const int df = std::abs(f - kf), dr = std::abs(r - kr);
     const int d = std::max(df, dr);
-    switch (PieceType(m_aBoard[square])) {
-    case TYPE_BISHOP: return d <= 2 || WalksDiagonallyIntoKingZone(*this, f, r, kf, kr);
+    switch (PieceType(board.m_aBoard[square])) {
+    case TYPE_BISHOP: return d <= 2 || WalksDiagonallyIntoKingZone(board, f, r, kf, kr);
     case TYPE_ROOK:
         if (d <= 1)
             return true;
         if (df <= 1)
-            return RookWalksIntoKingZone(*this, f, r, kf, kr, true);
+            return RookWalksIntoKingZone(board, f, r, kf, kr, true);
         if (dr <= 1)
-            return RookWalksIntoKingZone(*this, f, r, kf, kr, false);
+            return RookWalksIntoKingZone(board, f, r, kf, kr, false);
         return false;
     case TYPE_QUEEN:
         if (d <= 2)
             return true;
-        if (df <= 1 && QueenLineClear(*this, f, r, kf, kr, true))
+        if (df <= 1 && QueenLineClear(board, f, r, kf, kr, true))
             return true;
-        if (dr <= 1 && QueenLineClear(*this, f, r, kf, kr, false))
+        if (dr <= 1 && QueenLineClear(board, f, r, kf, kr, false))
             return true;
-        return WalksDiagonallyIntoKingZone(*this, f, r, kf, kr);
+        return WalksDiagonallyIntoKingZone(board, f, r, kf, kr);
     case TYPE_KNIGHT: return d <= 3 && df + dr < 6;
     default: return false;
     }

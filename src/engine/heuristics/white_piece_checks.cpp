@@ -14,6 +14,9 @@
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
+#include "engine/ordering/evaluator/evaluator_position_tests.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/null_move_probes.h"
 
 namespace {
 
@@ -56,7 +59,7 @@ bool IsDiscoveringKingStep(const TChessboard& b, const TMove& m)
     return false;
 }
 
-bool IsMovedWhiteManSafe(TChessboard& q) { return !q.CanBlackTakeOnSquareAtOnce(q.m_LastMove.to); }
+bool IsMovedWhiteManSafe(TChessboard& q) { return !CanBlackTakeOnSquareAtOnce(q, q.m_LastMove.to); }
 
 namespace {
 
@@ -74,7 +77,7 @@ BYTE AfterBlackPass(TChessboard& b, int square, TCheckDemand demand)
     if (b.m_chBlackKingChecker != NO_CHECKER || b.m_shPliesLeft == 0)
         return 0; // no pass out of check; callers do not ask
     TChessboard* passed = PrepareChildSlot(b);
-    if (passed->MakeBlackNullMoveInPlace() == 0)
+    if (MakeBlackNullMoveInPlace(*passed) == 0)
         return 0;
     return RunCheckingMoves(*passed, square, demand == TCheckDemand::DefenceSearch ? TCheckDemand::Safe : demand);
 }
@@ -97,7 +100,7 @@ BYTE RunCheckingMoves(TChessboard& b, int square, TCheckDemand demand)
         if (demand != TCheckDemand::Checking && IsKingStep(b, move) && !IsDiscoveringKingStep(b, move))
             continue;
         TChessboard* child = PrepareChildSlot(b);
-        if (!child->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*child, move))
             continue;
         if (demand == TCheckDemand::Checking) {
             if (child->m_chBlackKingChecker != NO_CHECKER)
@@ -117,29 +120,29 @@ BYTE RunCheckingMoves(TChessboard& b, int square, TCheckDemand demand)
 
 } // namespace
 
-bool TChessboard::HasWhitePieceSafeMove(int square, BYTE)
+bool HasWhitePieceSafeMove(TChessboard& board, int square, BYTE)
 {
-    return RunCheckingMoves(*this, square, TCheckDemand::Safe) != 0;
+    return RunCheckingMoves(board, square, TCheckDemand::Safe) != 0;
 }
 
-bool TChessboard::HasWhitePieceSafeMoveForDefenceSearch(int square)
+bool HasWhitePieceSafeMoveForDefenceSearch(TChessboard& board, int square)
 {
-    return RunCheckingMoves(*this, square, TCheckDemand::DefenceSearch) != 0;
+    return RunCheckingMoves(board, square, TCheckDemand::DefenceSearch) != 0;
 }
 
-bool TChessboard::HasWhitePieceCheckingMove(int square)
+bool HasWhitePieceCheckingMove(TChessboard& board, int square)
 {
-    return RunCheckingMoves(*this, square, TCheckDemand::Checking) != 0;
+    return RunCheckingMoves(board, square, TCheckDemand::Checking) != 0;
 }
 
-BYTE TChessboard::HasWhitePieceSafeMoveForRelaxation(int square)
+BYTE HasWhitePieceSafeMoveForRelaxation(TChessboard& board, int square)
 {
-    return RunCheckingMoves(*this, square, TCheckDemand::Counted);
+    return RunCheckingMoves(board, square, TCheckDemand::Counted);
 }
 
-bool TChessboard::HasWhiteSafeCheck() { return RunCheckingMoves(*this, kAnyWhiteMan, TCheckDemand::Safe) != 0; }
+bool HasWhiteSafeCheck(TChessboard& board) { return RunCheckingMoves(board, kAnyWhiteMan, TCheckDemand::Safe) != 0; }
 
-bool TChessboard::HasNonRepeatingWhiteSafeCheck()
+bool HasNonRepeatingWhiteSafeCheck(TChessboard& board)
 {
-    return RunCheckingMoves(*this, kAnyWhiteMan, TCheckDemand::DefenceSearch) != 0;
+    return RunCheckingMoves(board, kAnyWhiteMan, TCheckDemand::DefenceSearch) != 0;
 }

@@ -14,3 +14,19 @@ bool IsMovedWhiteManSafe(TChessboard& q);
 // A one-square step of the white king checks only by uncovering a white slider
 // behind the king on its clear line to the black king, the step leaving that line.
 bool IsDiscoveringKingStep(const TChessboard& b, const TMove& m);
+
+// Checking moves of the white man on the square, each played on a child
+// (engine/heuristics/white_piece_checks.cpp). With Black to move (not in
+// check) the question is asked after Black's pass. Safe: Black cannot take
+// the man at once; the defence-search form skips moves that repeat an
+// earlier position of the line; the relaxation form counts the safe ones.
+bool HasWhitePieceSafeMove(TChessboard& board, int square, BYTE unused = 0);
+bool HasWhitePieceSafeMoveForDefenceSearch(TChessboard& board, int square);
+bool HasWhitePieceCheckingMove(TChessboard& board, int square);
+BYTE HasWhitePieceSafeMoveForRelaxation(TChessboard& board, int square);
+
+// White has a check whose checker Black cannot simply take (Black passes first when
+// to move and not in check; false when Black is to move in check); the second form
+// skips checks that repeat an earlier position of the line.
+bool HasWhiteSafeCheck(TChessboard& board);
+bool HasNonRepeatingWhiteSafeCheck(TChessboard& board);

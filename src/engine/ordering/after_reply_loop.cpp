@@ -11,6 +11,9 @@
 #include "engine/ordering/black_reply_ordering_state.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/ordering/after_reply_loop.h"
+#include "engine/ordering/checking_mate_escape.h"
+#include "engine/search/make_move_black.h"
 
 namespace ordering {
 namespace {
@@ -36,7 +39,7 @@ void FavourCheckEscapes(TChessboard& b, int count, TMove* moves)
     for (int i = 0; i < count; ++i) {
         TChessboard* reply = PrepareChildSlot(b);
         TMove move = moves[i];
-        if (reply->MakeBlackMove(move, false) == BLACK_MOVE_MADE && reply->EscapesCheckingMate(kEscapePlies) != 0)
+        if (MakeBlackMove(*reply, move, false) == BLACK_MOVE_MADE && EscapesCheckingMate(*reply, kEscapePlies) != 0)
             moves[i].key = Lowered(moves[i].key, kEscapeBonus);
     }
 }
@@ -46,7 +49,7 @@ void FavourCheckEscapes(TChessboard& b, int count, TMove* moves)
 bool AreKeptRepliesOfOneMan(const TChessboard& b, const TOrderingCall& call, int count, const TMove* moves)
 {
     return call.oneSquareBlocks == 0 && b.m_chBlackKingChecker == NO_CHECKER && count != 0 &&
-           b.AreAllKeptMovesFromOneSquare(moves, static_cast<BYTE>(count));
+           AreAllKeptMovesFromOneSquare(b, moves, static_cast<BYTE>(count));
 }
 
 // The one man stands next to its king on a square White does not attack:
@@ -90,17 +93,17 @@ TCycleEnd FinishCycle(TChessboard& position, TOrderingCall& call, int count, TMo
         }
     }
     if (b.m_shPliesLeft >= kRookFavouringPlies && b.m_aBoard[moves[0].from] == BLACK_ROOK)
-        b.FavourBlackRookMovesNextToWhiteKing(moves, count);
+        FavourBlackRookMovesNextToWhiteKing(b, moves, count);
     return TCycleEnd::Trim;
 }
 
 } // namespace ordering
 
-bool TChessboard::AreAllKeptMovesFromOneSquare(const TMove* moves, BYTE count) const
+bool AreAllKeptMovesFromOneSquare(const TChessboard& board, const TMove* moves, BYTE count)
 {
     if (count == 0 || moves[0].key == ordering::kDroppedKey)
         return false;
-    const BYTE first = m_aBoard[moves[0].from];
+    const BYTE first = board.m_aBoard[moves[0].from];
     if (IsBlackPiece(first) && PieceType(first) == TYPE_PAWN)
         return false;
     for (BYTE i = 1; i < count && moves[i].key != ordering::kDroppedKey; ++i)
@@ -109,11 +112,11 @@ bool TChessboard::AreAllKeptMovesFromOneSquare(const TMove* moves, BYTE count) c
     return true;
 }
 
-void TChessboard::FavourBlackRookMovesNextToWhiteKing(TMove* moves, int count) const
+void FavourBlackRookMovesNextToWhiteKing(const TChessboard& board, TMove* moves, int count)
 {
     static constexpr int kReductionByEdgeDistance[3] = {18, 9, 5};
     const int rook = moves[0].from;
-    const int wf = m_byWhiteKingFile, wr = m_byWhiteKingRank;
+    const int wf = board.m_byWhiteKingFile, wr = board.m_byWhiteKingRank;
     auto isRookMove = [&](const TMove& m) { return m.key != ordering::kDroppedKey && m.from == rook; };
     bool bLowered = false;
     for (int i = 0; i < 3; ++i) {

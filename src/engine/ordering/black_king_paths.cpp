@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "board/square_geometry.h"
+#include "engine/heuristics/predicates/black_confinement.h"
+#include "engine/ordering/black_king_paths.h"
 
 namespace {
 
@@ -40,11 +42,11 @@ private:
 
 } // namespace
 
-BYTE TChessboard::CountBlackKingStepsToCentre() const
+BYTE CountBlackKingStepsToCentre(const TChessboard& board)
 {
-    if (BlackKingSquare() < 0)
+    if (board.BlackKingSquare() < 0)
         return kMostSteps;
-    TLiftedBlackKing lifted(*this);
+    TLiftedBlackKing lifted(board);
     const int k = lifted.Square();
     if (IsCentreSquare(k))
         return 0;
@@ -56,22 +58,22 @@ BYTE TChessboard::CountBlackKingStepsToCentre() const
     int best = kUnreachable;
     AnyNeighbour(SquareFile(k), SquareRank(k), [&](int f, int r) {
         const int n = MakeSquare(f, r);
-        if (steps[n] != kOnPath && m_aBoard[n] == PIECE_EMPTY)
-            best = std::min(best, SearchBlackKingPathToCentre(n, attack, steps, 1) + 1);
+        if (steps[n] != kOnPath && board.m_aBoard[n] == PIECE_EMPTY)
+            best = std::min(best, SearchBlackKingPathToCentre(board, n, attack, steps, 1) + 1);
         return false;
     });
     return static_cast<BYTE>(std::min(best, static_cast<int>(kMostSteps)));
 }
 
-BYTE TChessboard::SearchBlackKingPathToCentre(int square, BYTE* attackTable, BYTE* stepTable, int depth) const
+BYTE SearchBlackKingPathToCentre(const TChessboard& board, int square, BYTE* attackTable, BYTE* stepTable, int depth)
 {
     if (stepTable[square] < 128)
         return stepTable[square];
     if (attackTable[square] == kUnknown)
-        attackTable[square] = IsSquareAttackedByWhite(SquareFile(square), SquareRank(square)) ? 1 : 0;
+        attackTable[square] = board.IsSquareAttackedByWhite(SquareFile(square), SquareRank(square)) ? 1 : 0;
     if (depth >= 1 && attackTable[square] != 0)
         return kUnreachable;
-    if (IsCentreSquare(square) && (m_aBoard[square] == PIECE_EMPTY || (depth == 1 && IsWhitePiece(m_aBoard[square]))))
+    if (IsCentreSquare(square) && (board.m_aBoard[square] == PIECE_EMPTY || (depth == 1 && IsWhitePiece(board.m_aBoard[square]))))
         return 0;
     stepTable[square] = kOnPath;
     int best = kUnreachable;
@@ -79,28 +81,28 @@ BYTE TChessboard::SearchBlackKingPathToCentre(int square, BYTE* attackTable, BYT
         const int n = MakeSquare(f, r);
         if (stepTable[n] == kOnPath)
             return false;
-        if (m_aBoard[n] == PIECE_EMPTY || (depth == 1 && IsWhitePiece(m_aBoard[n])))
-            best = std::min(best, SearchBlackKingPathToCentre(n, attackTable, stepTable, depth + 1) + 1);
+        if (board.m_aBoard[n] == PIECE_EMPTY || (depth == 1 && IsWhitePiece(board.m_aBoard[n])))
+            best = std::min(best, SearchBlackKingPathToCentre(board, n, attackTable, stepTable, depth + 1) + 1);
         return false;
     });
     stepTable[square] = static_cast<BYTE>(std::min(best, static_cast<int>(kUnreachable)));
     return stepTable[square];
 }
 
-bool TChessboard::CanBlackKingWalkUnattacked(int steps, int file, int rank) const
+bool CanBlackKingWalkUnattacked(const TChessboard& board, int steps, int file, int rank)
 {
     return AnyNeighbour(file, rank, [&](int f, int r) {
-        if (IsSquareAttackedByWhite(f, r))
+        if (board.IsSquareAttackedByWhite(f, r))
             return false;
         if (steps <= 1)
-            return CountSafeSquaresForBlackKingAround(f, r) > 3;
-        return CanBlackKingWalkUnattacked(steps - 1, f, r);
+            return CountSafeSquaresForBlackKingAround(board, f, r) > 3;
+        return CanBlackKingWalkUnattacked(board, steps - 1, f, r);
     });
 }
 
-BYTE TChessboard::GetBlackKingDistanceScore(int file, int rank) const
+BYTE GetBlackKingDistanceScore(const TChessboard& board, int file, int rank)
 {
-    const int k = m_byBlackKingFile, r = m_byBlackKingRank;
+    const int k = board.m_byBlackKingFile, r = board.m_byBlackKingRank;
     if (r < rank)
         return static_cast<BYTE>(12 * (rank - r));
     if (file == k)

@@ -10,6 +10,11 @@
 #include "engine/ordering/ordering_moves.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "board/pawn_advance_rating.h"
+#include "engine/ordering/black_material_gain.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
 
 namespace {
 
@@ -28,12 +33,12 @@ int BestWhitePromotionValue(const TChessboard& b)
         for (const int df : {-1, 1}) {
             if (f + df < 0 || f + df > 7 || !IsBlackPiece(b.m_aBoard[s + 8 + df]))
                 continue;
-            b.RateWhitePawnAdvance(rating, f, 6, f + df, 7);
+            RateWhitePawnAdvance(b, rating, f, 6, f + df, 7);
             if (rating[0] != 0)
                 w = std::max(w, rating[1] + PieceValue(b.m_aBoard[s + 8 + df]));
         }
         if (b.m_aBoard[s + 8] == PIECE_EMPTY && w < 8) {
-            b.RateWhitePawnAdvance(rating, f, 6, f, 7);
+            RateWhitePawnAdvance(b, rating, f, 6, f, 7);
             if (rating[0] != 0)
                 w = std::max(w, static_cast<int>(rating[1]));
         }
@@ -44,29 +49,29 @@ int BestWhitePromotionValue(const TChessboard& b)
 
 } // namespace
 
-BYTE TChessboard::CanBlackForceMaterialGain(int plies, int goal, int balance, TMove* out)
+BYTE CanBlackForceMaterialGain(TChessboard& board, int plies, int goal, int balance, TMove* out)
 {
     TMove moves[kMaxMoves];
     if ((plies & 1) == 0) {
-        const BYTE count = ordering::GenerateWhiteTrialMoves(*this, moves);
+        const BYTE count = ordering::GenerateWhiteTrialMoves(board, moves);
         for (BYTE i = 0; i < count; ++i) {
-            TChessboard* child = PrepareChildSlot(*this);
-            const int taken = PieceValue(m_aBoard[moves[i].to]);
-            if (!child->MakeWhiteMove(moves[i]))
+            TChessboard* child = PrepareChildSlot(board);
+            const int taken = PieceValue(board.m_aBoard[moves[i].to]);
+            if (!MakeWhiteMove(*child, moves[i]))
                 continue;
-            if (!child->CanBlackForceMaterialGain(plies - 1, goal, balance - PromotionGain(moves[i], 1) - taken, nullptr))
+            if (!CanBlackForceMaterialGain(*child, plies - 1, goal, balance - PromotionGain(moves[i], 1) - taken, nullptr))
                 return 0;
         }
         return 1;
     }
-    const BYTE count = ordering::GenerateBlackTrialMoves(*this, moves);
+    const BYTE count = ordering::GenerateBlackTrialMoves(board, moves);
     int qualifying = 0;
     bool bLegal = false;
     for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
-        const int taken = PieceValue(m_aBoard[moves[i].to]);
+        TChessboard* child = PrepareChildSlot(board);
+        const int taken = PieceValue(board.m_aBoard[moves[i].to]);
         TMove move = moves[i];
-        const BYTE made = child->MakeBlackMove(move, false);
+        const BYTE made = MakeBlackMove(*child, move, false);
         if (made == BLACK_MOVE_REFUSED)
             continue;
         bLegal = true;
@@ -78,11 +83,11 @@ BYTE TChessboard::CanBlackForceMaterialGain(int plies, int goal, int balance, TM
         const int gain = taken + PromotionGain(moves[i], 2);
         bool bQualifies = false;
         if (balance + gain >= goal) {
-            const int answer = std::max(BestWhitePromotionValue(*child), static_cast<int>(child->GetBestWhiteCaptureValue()));
-            bQualifies = balance + gain - answer >= goal && !child->HasMateInTwoByCheckingMove();
+            const int answer = std::max(BestWhitePromotionValue(*child), static_cast<int>(GetBestWhiteCaptureValue(*child)));
+            bQualifies = balance + gain - answer >= goal && !HasMateInTwoByCheckingMove(*child);
         }
         if (!bQualifies && plies > 1)
-            bQualifies = child->CanBlackForceMaterialGain(plies - 1, goal, balance + gain, nullptr) != 0;
+            bQualifies = CanBlackForceMaterialGain(*child, plies - 1, goal, balance + gain, nullptr) != 0;
         if (bQualifies) {
             if (out == nullptr)
                 return 1;
@@ -91,40 +96,40 @@ BYTE TChessboard::CanBlackForceMaterialGain(int plies, int goal, int balance, TM
     }
     if (bLegal)
         return static_cast<BYTE>(qualifying);
-    return m_chBlackKingChecker != NO_CHECKER ? 0 : 1;
+    return board.m_chBlackKingChecker != NO_CHECKER ? 0 : 1;
 }
 
-BYTE TChessboard::GetBestWhiteCaptureValue() const
+BYTE GetBestWhiteCaptureValue(const TChessboard& board)
 {
-    if (IsWhiteToMove() && m_chWhiteKingChecker != NO_CHECKER) {
-        const int w = WhiteKingSquare();
+    if (board.IsWhiteToMove() && board.m_chWhiteKingChecker != NO_CHECKER) {
+        const int w = board.WhiteKingSquare();
         int v = 0;
         AnyNeighbour(SquareFile(w), SquareRank(w), [&](int f, int r) {
-            const BYTE man = m_aBoard[MakeSquare(f, r)];
-            if (IsBlackPiece(man) && !IsSquareAttackedByBlackWithSquareEmptied(f, r, w))
+            const BYTE man = board.m_aBoard[MakeSquare(f, r)];
+            if (IsBlackPiece(man) && !board.IsSquareAttackedByBlackWithSquareEmptied(f, r, w))
                 v = std::max(v, PieceValue(man));
             return false;
         });
-        const int c = m_chWhiteKingChecker;
-        if (c == DOUBLE_CHECK || v >= PieceValue(m_aBoard[c]))
+        const int c = board.m_chWhiteKingChecker;
+        if (c == DOUBLE_CHECK || v >= PieceValue(board.m_aBoard[c]))
             return static_cast<BYTE>(v);
-        if (ordering::CanWhiteTakeAtOnce(*this, c))
-            return static_cast<BYTE>(PieceValue(m_aBoard[c]));
-        if (m_aBoard[c] == BLACK_PAWN && m_pParent != nullptr && m_LastMove.to == c && m_LastMove.from == c + 16) {
-            TChessboard& b = const_cast<TChessboard&>(*this);
+        if (ordering::CanWhiteTakeAtOnce(board, c))
+            return static_cast<BYTE>(PieceValue(board.m_aBoard[c]));
+        if (board.m_aBoard[c] == BLACK_PAWN && board.m_pParent != nullptr && board.m_LastMove.to == c && board.m_LastMove.from == c + 16) {
+            TChessboard& b = const_cast<TChessboard&>(board);
             for (const int pf : {SquareFile(c) - 1, SquareFile(c) + 1})
-                if (pf >= 0 && pf < 8 && m_aBoard[MakeSquare(pf, SquareRank(c))] == WHITE_PAWN &&
+                if (pf >= 0 && pf < 8 && board.m_aBoard[MakeSquare(pf, SquareRank(c))] == WHITE_PAWN &&
                     b.DoesWhiteEnPassantExposeKing(TMove{static_cast<BYTE>(MakeSquare(pf, SquareRank(c))), static_cast<BYTE>(c + 8), 0, 0}) == 0)
-                    return static_cast<BYTE>(PieceValue(m_aBoard[c]));
+                    return static_cast<BYTE>(PieceValue(board.m_aBoard[c]));
         }
         return static_cast<BYTE>(v);
     }
     int best = 0;
     for (int s = 0; s < 64; ++s) {
-        const BYTE man = m_aBoard[s];
+        const BYTE man = board.m_aBoard[s];
         if (!IsBlackPiece(man) || PieceType(man) == TYPE_KING || PieceType(man) == TYPE_PAWN)
             continue;
-        if (ordering::CanWhiteTakeAtOnce(*this, s))
+        if (ordering::CanWhiteTakeAtOnce(board, s))
             best = std::max(best, PieceValue(man));
     }
     return static_cast<BYTE>(best);

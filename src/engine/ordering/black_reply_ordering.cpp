@@ -55,19 +55,19 @@ bool JudgeReplies(TChessboard& position, ordering::TOrderingCall& call, int coun
 } // namespace
 
 template <bool Verify, bool Log, int Extent>
-int TChessboard::SortBlackMoves(int count, TMove* moves)
+int SortBlackMoves(TChessboard& board, int count, TMove* moves)
 {
     if (count <= 0)
         return 0;
-    TOrderingActiveGuard activeGuard(*this);
+    TOrderingActiveGuard activeGuard(board);
     ordering::TOrderingCall call({Verify, Log, Extent == ordering::Reduced});
-    ordering::SurveyCall(*this, call);
+    ordering::SurveyCall(board, call);
     for (;;) {
-        ordering::SurveyCycle(*this, call);
+        ordering::SurveyCycle(board, call);
         int result = 0;
-        if (JudgeReplies(*this, call, count, moves, result))
+        if (JudgeReplies(board, call, count, moves, result))
             return result;
-        switch (ordering::FinishCycle(*this, call, count, moves)) {
+        switch (ordering::FinishCycle(board, call, count, moves)) {
         case ordering::TCycleEnd::Repetition: return -3;
         case ordering::TCycleEnd::SecondCycle: continue;
         case ordering::TCycleEnd::Trim: break;
@@ -77,12 +77,12 @@ int TChessboard::SortBlackMoves(int count, TMove* moves)
 }
 
 // Explicit template instantiations
-template int TChessboard::SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(int, TMove*);
-template int TChessboard::SortBlackMoves<ordering::Verify, ordering::Log, ordering::Full>(int, TMove*);
-template int TChessboard::SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Full>(int, TMove*);
-template int TChessboard::SortBlackMoves<ordering::NoVerify, ordering::Log, ordering::Full>(int, TMove*);
-template int TChessboard::SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Reduced>(int, TMove*);
-template int TChessboard::SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Reduced>(int, TMove*);
-template int TChessboard::SortBlackMoves<ordering::Verify, ordering::Log, ordering::Reduced>(int, TMove*);
-template int TChessboard::SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::ReportRefutations>(int, TMove*);
-template int TChessboard::SortBlackMoves<ordering::Verify, ordering::Log, ordering::ReportRefutations>(int, TMove*);
+template int SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(TChessboard&, int, TMove*);
+template int SortBlackMoves<ordering::Verify, ordering::Log, ordering::Full>(TChessboard&, int, TMove*);
+template int SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Full>(TChessboard&, int, TMove*);
+template int SortBlackMoves<ordering::NoVerify, ordering::Log, ordering::Full>(TChessboard&, int, TMove*);
+template int SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Reduced>(TChessboard&, int, TMove*);
+template int SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Reduced>(TChessboard&, int, TMove*);
+template int SortBlackMoves<ordering::Verify, ordering::Log, ordering::Reduced>(TChessboard&, int, TMove*);
+template int SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::ReportRefutations>(TChessboard&, int, TMove*);
+template int SortBlackMoves<ordering::Verify, ordering::Log, ordering::ReportRefutations>(TChessboard&, int, TMove*);

@@ -31,12 +31,17 @@ constexpr signed char ClampOrderKey(int coarse, int fine)
 
 } // namespace ordering
 
-extern template int TChessboard::SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(int, TMove*);
-extern template int TChessboard::SortBlackMoves<ordering::Verify, ordering::Log, ordering::Full>(int, TMove*);
-extern template int TChessboard::SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Full>(int, TMove*);
-extern template int TChessboard::SortBlackMoves<ordering::NoVerify, ordering::Log, ordering::Full>(int, TMove*);
-extern template int TChessboard::SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Reduced>(int, TMove*);
-extern template int TChessboard::SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Reduced>(int, TMove*);
-extern template int TChessboard::SortBlackMoves<ordering::Verify, ordering::Log, ordering::Reduced>(int, TMove*);
-extern template int TChessboard::SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::ReportRefutations>(int, TMove*);
-extern template int TChessboard::SortBlackMoves<ordering::Verify, ordering::Log, ordering::ReportRefutations>(int, TMove*);
+// Black-reply ordering (engine/ordering/black_reply_ordering.h names the parameters):
+// the number of replies to search, kept at the front, or a negative code.
+template <bool Verify, bool Log, int Extent>
+int SortBlackMoves(TChessboard& board, int count, TMove* moves);
+
+extern template int SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(TChessboard&, int, TMove*);
+extern template int SortBlackMoves<ordering::Verify, ordering::Log, ordering::Full>(TChessboard&, int, TMove*);
+extern template int SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Full>(TChessboard&, int, TMove*);
+extern template int SortBlackMoves<ordering::NoVerify, ordering::Log, ordering::Full>(TChessboard&, int, TMove*);
+extern template int SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Reduced>(TChessboard&, int, TMove*);
+extern template int SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Reduced>(TChessboard&, int, TMove*);
+extern template int SortBlackMoves<ordering::Verify, ordering::Log, ordering::Reduced>(TChessboard&, int, TMove*);
+extern template int SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::ReportRefutations>(TChessboard&, int, TMove*);
+extern template int SortBlackMoves<ordering::Verify, ordering::Log, ordering::ReportRefutations>(TChessboard&, int, TMove*);

@@ -12,6 +12,14 @@
 #include "engine/ordering/ordering_captures.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "board/square_attack_moves.h"
+#include "engine/heuristics/predicates/key_white_figure.h"
+#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/ordering/black_king_paths.h"
+#include "engine/ordering/ordering_survey_services.h"
+#include "engine/ordering/unstoppable_black_pawn.h"
+#include "engine/ordering/white_checking_move_test.h"
+#include "engine/search/make_move_black.h"
 
 namespace ordering {
 namespace {
@@ -68,9 +76,9 @@ bool QualifiesAfterAdvance(TChessboard& b, int s, int g)
         return false;
     TChessboard* child = PrepareChildSlot(b);
     TMove move{static_cast<BYTE>(s), static_cast<BYTE>(MakeSquare(g, 1)), 0, 0};
-    if (child->MakeBlackMove(move, false) == BLACK_MOVE_REFUSED)
+    if (MakeBlackMove(*child, move, false) == BLACK_MOVE_REFUSED)
         return false;
-    return !child->IsSquareAttackedByWhite(g, 0) && !child->CanWhiteReachSquareInTwoMoves(g, 0) && !child->HasWhiteForcingMove();
+    return !child->IsSquareAttackedByWhite(g, 0) && !CanWhiteReachSquareInTwoMoves(*child, g, 0) && !HasWhiteForcingMove(*child);
 }
 
 bool QualifiesOnRankThree(TChessboard& b, int s)
@@ -95,7 +103,7 @@ BYTE FindPromotingPawn(TChessboard& b)
         if (IsBlackPawn(b.m_aBoard[s]) && QualifiesOnRankTwo(b, s))
             return static_cast<BYTE>(s);
     if (b.m_chBlackKingChecker != NO_CHECKER)
-        return b.FindUnstoppableBlackPawn();
+        return FindUnstoppableBlackPawn(b);
     for (int s = 16; s < 24; ++s)
         if (IsBlackPawn(b.m_aBoard[s]) && QualifiesOnRankThree(b, s))
             return static_cast<BYTE>(s);
@@ -144,17 +152,17 @@ void SurveyRacingPawns(const TChessboard& b, TOrderingCall& call)
     call.bRaceMarks = false;
     call.bFewWhiteFigures = call.whiteFigures == 1 ||
                             (b.m_nWhiteQueens == 0 && b.m_nWhiteRooks == 0 && call.whiteFigures == 2) ||
-                            (Has(b, SH_KEEPKINGONTHEEDGE) && call.blackFigures >= 1 && b.CountAdvancedBlackPawns(true) >= 3);
+                            (Has(b, SH_KEEPKINGONTHEEDGE) && call.blackFigures >= 1 && CountAdvancedBlackPawns(b, true) >= 3);
     if (!call.member.bReduced && !call.bShortHorizon && !Has(b, SH_FINDFORCEDMATE)) {
         if (!call.bMidHorizon && call.whiteFigures <= 2) {
             call.bRaceMarks = true;
-            b.CollectRunningBlackPawns(call.raceWinningPawns, call.raceCaptureMarks, call.raceFlaggedPawns);
+            CollectRunningBlackPawns(b, call.raceWinningPawns, call.raceCaptureMarks, call.raceFlaggedPawns);
             if (call.bFewWhiteFigures)
                 for (int i = 0; i < call.raceWinningPawns.Count(); ++i)
                     if (call.raceCaptureMarks[i] == 1)
                         call.raceCaptureMarks[i] = 0;
         } else {
-            b.ClassifyBlackPawnsByRace(call.raceWinningPawns, call.raceCaptureMarks, call.raceFlaggedPawns);
+            ClassifyBlackPawnsByRace(b, call.raceWinningPawns, call.raceCaptureMarks, call.raceFlaggedPawns);
         }
     }
     call.bRacingPawns = (call.raceWinningPawns.Count() != 0 || call.raceFlaggedPawns.Count() != 0) && call.bFewWhiteFigures;
@@ -167,17 +175,17 @@ void SurveyCall(TChessboard& position, TOrderingCall& call)
     TChessboard& b = position;
     TSearchContext* X = b.m_pSearchContext;
     if (Has(b, SH_KEYWHITEFIGURE))
-        b.FindKeyFigurePinOnBlackKing(call.keyFigurePin);
+        FindKeyFigurePinOnBlackKing(b, call.keyFigurePin);
     if (X->m_sqKeyFigure < 64)
         X->m_sqKeyFigurePinnedSquare = call.keyFigurePin[0];
-    call.enPriseCount = b.m_shPliesLeft >= kEnPriseListPlies ? b.ListBlackPiecesEnPrise(call.enPriseSquares, call.enPriseFlags) : 0;
+    call.enPriseCount = b.m_shPliesLeft >= kEnPriseListPlies ? ListBlackPiecesEnPrise(b, call.enPriseSquares, call.enPriseFlags) : 0;
     call.whiteFigures = static_cast<BYTE>(b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights);
     call.blackFigures = static_cast<BYTE>(b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights);
     call.bSecondCycle = false;
     if (!call.member.bReduced) {
         SurveyHorizon(b, call);
         if (!call.bMidHorizon && Has(b, SH_KEEPKINGWITHINEXTEDGE))
-            call.centreSteps = b.CountBlackKingStepsToCentre();
+            call.centreSteps = CountBlackKingStepsToCentre(b);
         call.promotingPawn = call.bShortHorizon ? NO_SQUARE : FindPromotingPawn(b);
         call.bPromotingPawn = call.promotingPawn != NO_SQUARE;
         if (call.blackFigures == 1 && !call.bMidHorizon && !call.bPromotingPawn) {

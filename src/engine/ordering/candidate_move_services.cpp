@@ -11,37 +11,46 @@
 #include "engine/ordering/preevaluation/move_tree_level.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "board/capture_safety.h"
+#include "engine/heuristics/king_routes.h"
+#include "engine/heuristics/safe_checking_move.h"
+#include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/pretests/queen_rook_win_search.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/null_move_probes.h"
 
 // STAND-IN until the candidate-move preparation's services are built: answers
 // that the man does not bear on the king field, so the bishop diagonals stay open.
-bool TChessboard::DoesWhitePieceBearOnKingField(int, int) const
+bool DoesWhitePieceBearOnKingField(const TChessboard& board, int, int)
 {
     return false;
 }
 
 // STAND-IN until the per-move evaluators' services are built: every legal black
 // reply (none: true only when mated) leaves White the win of the rook one level shallower.
-bool TChessboard::DoAllBlackRepliesLeadToGoal(WORD depth)
+bool DoAllBlackRepliesLeadToGoal(TChessboard& board, WORD depth)
 {
-    if (m_pSearchContext == nullptr || depth < 2)
+    if (board.m_pSearchContext == nullptr || depth < 2)
         return false;
     TMove moves[kMaxMoves];
     BYTE n = 0;
-    if (m_chBlackKingChecker != NO_CHECKER)
-        n = GenerateBlackMovesOutOfCheck(moves);
+    if (board.m_chBlackKingChecker != NO_CHECKER)
+        n = board.GenerateBlackMovesOutOfCheck(moves);
     else
         for (int s = 0; s < 64 && n + kMaxMovesPerMan <= kMaxMoves; ++s)
-            if (IsBlackPiece(m_aBoard[s]))
-                n = static_cast<BYTE>(n + GenerateBlackPieceMoves(s, moves + n));
-    n = FilterLegalBlackMoves(moves, n);
+            if (IsBlackPiece(board.m_aBoard[s]))
+                n = static_cast<BYTE>(n + board.GenerateBlackPieceMoves(s, moves + n));
+    n = board.FilterLegalBlackMoves(moves, n);
     if (n == 0)
-        return m_chBlackKingChecker != NO_CHECKER;
+        return board.m_chBlackKingChecker != NO_CHECKER;
     for (int i = 0; i < n; ++i) {
-        TChessboard* after = PrepareChildSlot(*this);
+        TChessboard* after = PrepareChildSlot(board);
         TMove move = moves[i];
-        if (after->MakeBlackMoveNoCutoff(move, true) == 0)
+        if (MakeBlackMoveNoCutoff(*after, move, true) == 0)
             continue;
-        if (!after->CanQueenWinBlackRook(static_cast<WORD>(depth - 1)))
+        if (!CanQueenWinBlackRook(*after, static_cast<WORD>(depth - 1)))
             return false;
     }
     return true;
@@ -49,81 +58,81 @@ bool TChessboard::DoAllBlackRepliesLeadToGoal(WORD depth)
 
 // STAND-IN until the check ordering of White's moves is built: keeps the given
 // order and count (the make-move skips the illegal ones).
-BYTE TChessboard::OrderWhiteMovesByCheck(TMove*, BYTE count)
+BYTE OrderWhiteMovesByCheck(TChessboard& board, TMove*, BYTE count)
 {
     return count;
 }
 
 // STAND-IN until the pawn-race services are built: no black pawn is counted as
 // running on the white pawn's file.
-bool TChessboard::HasRunningBlackPawnOnPawnFile(int, int)
+bool HasRunningBlackPawnOnPawnFile(TChessboard& board, int, int)
 {
     return false;
 }
 
 // STAND-IN until the pawn-race services are built: no white figure is counted as stopping the pawn.
-bool TChessboard::CanWhiteFigureStopPawn(int)
+bool CanWhiteFigureStopPawn(TChessboard& board, int)
 {
     return false;
 }
 
 // ---- Services the evaluation pass of the white-move pre-evaluation asks ----
 
-int TChessboard::CountWhiteAttacksOnBlackKingField() const
+int CountWhiteAttacksOnBlackKingField(const TChessboard& board)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (king < 0)
         return 0;
     int sum = 0;
     AnyNeighbour(SquareFile(king), SquareRank(king), [&](int f, int r) {
         BYTE attackers[kMaxAttackListEntries];
-        sum += ListUnpinnedWhiteAttackersWithXRays(f, r, attackers);
+        sum += board.ListUnpinnedWhiteAttackersWithXRays(f, r, attackers);
         return false;
     });
     return sum;
 }
 
-bool TChessboard::HasWhitePawnReadyNearBlackKing() const
+bool HasWhitePawnReadyNearBlackKing(const TChessboard& board)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (king < 0)
         return false;
     for (int f = SquareFile(king) - 1; f <= SquareFile(king) + 1; ++f)
-        if (f >= 0 && f < 8 && m_aBoard[MakeSquare(f, 6)] == WHITE_PAWN && m_aBoard[MakeSquare(f, 7)] == PIECE_EMPTY)
+        if (f >= 0 && f < 8 && board.m_aBoard[MakeSquare(f, 6)] == WHITE_PAWN && board.m_aBoard[MakeSquare(f, 7)] == PIECE_EMPTY)
             return true;
     return false;
 }
 
-int TChessboard::CountBlackFiguresNearBlackKing() const
+int CountBlackFiguresNearBlackKing(const TChessboard& board)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     int n = 0;
     for (int s = 0; s < 64 && king >= 0; ++s) {
-        const BYTE man = m_aBoard[s];
+        const BYTE man = board.m_aBoard[s];
         if (IsBlackPiece(man) && PieceType(man) != TYPE_PAWN && PieceType(man) != TYPE_KING && KingDistance(s, king) <= 2)
             ++n;
     }
     return n;
 }
 
-bool TChessboard::IsPieceStillActiveAfterReply(int square, const TMove& reply)
+bool IsPieceStillActiveAfterReply(TChessboard& board, int square, const TMove& reply)
 {
-    if (m_pSearchContext == nullptr)
+    if (board.m_pSearchContext == nullptr)
         return false;
-    TChessboard* next = PrepareChildSlot(*this);
+    TChessboard* next = PrepareChildSlot(board);
     TMove move = reply;
-    if (next->MakeBlackMoveNoCutoff(move, true) == 0)
+    if (MakeBlackMoveNoCutoff(*next, move, true) == 0)
         return false;
-    return IsWhitePiece(next->m_aBoard[square]) && next->HasWhiteFigureDirectionalMove(square);
+    return IsWhitePiece(next->m_aBoard[square]) && HasWhiteFigureDirectionalMove(*next, square);
 }
 
 // STAND-IN until the squares' guards are told apart: every square Black
 // attacks counts as guarded, undefended black pawns included.
-int TChessboard::CountUnguardedSquaresOnRay(int file, int rank, int fileStep, int rankStep) const
+int CountUnguardedSquaresOnRay(const TChessboard& board, int file, int rank, int fileStep, int rankStep)
 {
     int n = 0;
     for (int f = file, r = rank; OnBoard(f, r); f += fileStep, r += rankStep) {
-        n += IsSquareAttackedByBlack(f, r) ? 0 : 1;
+        n += board.IsSquareAttackedByBlack(f, r) ? 0 : 1;
         if (fileStep == 0 && rankStep == 0)
             break;
     }
@@ -132,51 +141,51 @@ int TChessboard::CountUnguardedSquaresOnRay(int file, int rank, int fileStep, in
 
 // STAND-IN until the per-move evaluators' services are built: no king move
 // uncovers a safe check.
-bool TChessboard::HasSafeDiscoveredCheckByKingMove(BYTE, BYTE)
+bool HasSafeDiscoveredCheckByKingMove(TChessboard& board, BYTE, BYTE)
 {
     return false;
 }
 
 // STAND-IN until the per-move evaluators' services are built: no black figure is winnable.
-bool TChessboard::HasWinnableBlackPiece(BYTE, BYTE)
+bool HasWinnableBlackPiece(TChessboard& board, BYTE, BYTE)
 {
     return false;
 }
 
 // STAND-IN until the recorded-square win searches are built: no win found.
-WORD TChessboard::FindRecordedSquareWinA(TMove&, int)
+WORD FindRecordedSquareWinA(TChessboard& board, TMove&, int)
 {
     return 0;
 }
 
 // STAND-IN until the recorded-square win searches are built: no win found.
-WORD TChessboard::FindRecordedSquareWinB(TMove&, int)
+WORD FindRecordedSquareWinB(TChessboard& board, TMove&, int)
 {
     return 0;
 }
 
 // STAND-IN until the recorded-square win searches are built: no win found.
-WORD TChessboard::FindRecordedSquareWinC(TMove&, int)
+WORD FindRecordedSquareWinC(TChessboard& board, TMove&, int)
 {
     return 0;
 }
 
 // STAND-IN until the evaluators' forcing-move search is built: the reply is
 // taken to allow the mate, which leaves the single-defence rule alone.
-bool TChessboard::DoesReplyAllowForcedMate(const TMove&)
+bool DoesReplyAllowForcedMate(TChessboard& board, const TMove&)
 {
     return true;
 }
 
 // STAND-IN until the per-move evaluators' services are built: a safe
 // checking capture is taken to exist, which leaves the score alone.
-bool TChessboard::HasSafeCheckingCapture(int, BYTE)
+bool HasSafeCheckingCapture(TChessboard& board, int, BYTE)
 {
     return true;
 }
 
 // STAND-IN until the per-move evaluators' services are built: nothing at risk.
-BYTE TChessboard::GetWhiteMaterialAtRisk()
+BYTE GetWhiteMaterialAtRisk(TChessboard& board)
 {
     return 0;
 }
@@ -184,29 +193,29 @@ BYTE TChessboard::GetWhiteMaterialAtRisk()
 // STAND-IN until the white king's route steps are built: the route over the
 // squares no black man but the king attacks (the twin without the exception
 // for squares Black could only take by giving up a promotion square).
-BYTE TChessboard::GetWhiteKingStepTowardsBlackKing()
+BYTE GetWhiteKingStepTowardsBlackKing(TChessboard& board)
 {
-    return GetWhiteKingRouteStepToBlackKing();
+    return GetWhiteKingRouteStepToBlackKing(board);
 }
 
-bool TChessboard::IsSquareNextWhiteKingStepWhenCleared(int square)
+bool IsSquareNextWhiteKingStepWhenCleared(TChessboard& board, int square)
 {
-    if (m_aBoard[square] == PIECE_EMPTY)
-        return GetWhiteKingStepTowardsBlackKing() == square;
-    const TPieceLiftGuard lift(*this, square);
-    return GetWhiteKingStepTowardsBlackKing() == square;
+    if (board.m_aBoard[square] == PIECE_EMPTY)
+        return GetWhiteKingStepTowardsBlackKing(board) == square;
+    const TPieceLiftGuard lift(board, square);
+    return GetWhiteKingStepTowardsBlackKing(board) == square;
 }
 
-bool TChessboard::FindPieceMoveOpeningWhiteKingRoute(int square, TMove& out)
+bool FindPieceMoveOpeningWhiteKingRoute(TChessboard& board, int square, TMove& out)
 {
-    if (m_pSearchContext == nullptr)
+    if (board.m_pSearchContext == nullptr)
         return false;
     TMove moves[kMaxMovesPerMan];
-    const BYTE n = GenerateWhitePieceMoves(square, moves);
+    const BYTE n = board.GenerateWhitePieceMoves(square, moves);
     for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove move = moves[i];
-        if (child->MakeWhiteMove(move) && child->GetWhiteKingStepTowardsBlackKing() < 128) {
+        if (MakeWhiteMove(*child, move) && GetWhiteKingStepTowardsBlackKing(*child) < 128) {
             out = moves[i];
             return true;
         }
@@ -214,7 +223,7 @@ bool TChessboard::FindPieceMoveOpeningWhiteKingRoute(int square, TMove& out)
     return false;
 }
 
-BYTE TChessboard::FindSquareNotAttackedByBlackBetween(int a, int b) const
+BYTE FindSquareNotAttackedByBlackBetween(const TChessboard& board, int a, int b)
 {
     const auto range = [](int x, int y, int& low, int& high) {
         low = x < y ? x : y;
@@ -230,26 +239,26 @@ BYTE TChessboard::FindSquareNotAttackedByBlackBetween(int a, int b) const
     for (int f = f0; f <= f1; ++f)
         for (int r = r0; r <= r1; ++r) {
             const int s = MakeSquare(f, r);
-            if (s != a && s != b && !IsSquareAttackedByBlack(f, r))
+            if (s != a && s != b && !board.IsSquareAttackedByBlack(f, r))
                 return static_cast<BYTE>(s);
         }
     return NO_SQUARE;
 }
 
-bool TChessboard::HasSafeCaptureOfBlackPieceWithThreat()
+bool HasSafeCaptureOfBlackPieceWithThreat(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr)
+    if (board.m_pSearchContext == nullptr)
         return false;
     TMove moves[kMaxMoves];
-    const BYTE n = GenerateAllWhiteMovesInOrder(*this, moves);
+    const BYTE n = GenerateAllWhiteMovesInOrder(board, moves);
     for (BYTE i = 0; i < n; ++i) {
         const int d = moves[i].to;
-        const BYTE victim = m_aBoard[d];
+        const BYTE victim = board.m_aBoard[d];
         if (!IsBlackPiece(victim) || PieceType(victim) == TYPE_KING || PieceType(victim) == TYPE_PAWN)
             continue;
-        TChessboard* after = PrepareChildSlot(*this);
+        TChessboard* after = PrepareChildSlot(board);
         TMove move = moves[i];
-        if (!after->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*after, move))
             continue;
         const int checker = after->m_chBlackKingChecker;
         const int k = after->BlackKingSquare();
@@ -265,7 +274,7 @@ bool TChessboard::HasSafeCaptureOfBlackPieceWithThreat()
             if (!after->IsSquareAttackedByWhiteScanningLines(df, dr))
                 continue;
         }
-        if (checker != NO_CHECKER || after->IsMateInOneAfterBlackPass())
+        if (checker != NO_CHECKER || IsMateInOneAfterBlackPass(*after))
             return true;
     }
     return false;
@@ -273,7 +282,7 @@ bool TChessboard::HasSafeCaptureOfBlackPieceWithThreat()
 
 // STAND-IN until the queen manoeuvre search is built: no manoeuvre is found,
 // so the white king's routes keep every square.
-bool TChessboard::SearchQueenManoeuvreToPosition(WORD, TMoveTreeLevel&, const TChessboard&, bool, bool)
+bool SearchQueenManoeuvreToPosition(TChessboard& board, WORD, TMoveTreeLevel&, const TChessboard&, bool, bool)
 {
     return false;
 }
@@ -281,45 +290,45 @@ bool TChessboard::SearchQueenManoeuvreToPosition(WORD, TMoveTreeLevel&, const TC
 // STAND-IN until the evaluators' rook-target tests are built: the pawn counts
 // when Black does not defend it; their side-pawn and between-square tests are
 // not asked yet.
-BYTE TChessboard::FindRookTargetPawnAbove(int square) const
+BYTE FindRookTargetPawnAbove(const TChessboard& board, int square)
 {
     if (square < 0 || square > 63)
         return 0;
     const int file = SquareFile(square);
     for (int rank = SquareRank(square) + 1; rank < 8; ++rank) {
-        const BYTE man = m_aBoard[MakeSquare(file, rank)];
+        const BYTE man = board.m_aBoard[MakeSquare(file, rank)];
         if (man == PIECE_EMPTY)
             continue;
-        if (!IsBlackPawnByte(man) || IsSquareAttackedByBlack(file, rank))
+        if (!IsBlackPawnByte(man) || board.IsSquareAttackedByBlack(file, rank))
             return 0;
         return static_cast<BYTE>(MakeSquare(file, rank));
     }
     return 0;
 }
 
-bool TChessboard::IsPatternMateThreat()
+bool IsPatternMateThreat(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr || IsWhiteToMove() || m_chBlackKingChecker != NO_CHECKER ||
-        m_shPliesLeft < 2 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    if (board.m_pSearchContext == nullptr || board.IsWhiteToMove() || board.m_chBlackKingChecker != NO_CHECKER ||
+        board.m_shPliesLeft < 2 || board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return false;
-    TChessboard* passed = PrepareChildSlot(*this);
-    return passed->MakeBlackNullMoveInPlace() != 0 && passed->FindMateInOneByPattern();
+    TChessboard* passed = PrepareChildSlot(board);
+    return MakeBlackNullMoveInPlace(*passed) != 0 && FindMateInOneByPattern(*passed);
 }
 
 // STAND-IN until the evaluators' pattern-mate reply test is built: a legal
 // reply breaks the mate when it takes the threatening man, occupies the
 // mating square, or leaves a black man other than the king guarding it; a
 // cut-off reply counts as breaking it.
-bool TChessboard::HasReplyBreakingPatternMate(int targetSquare, int square)
+bool HasReplyBreakingPatternMate(TChessboard& board, int targetSquare, int square)
 {
-    if (m_pSearchContext == nullptr || IsWhiteToMove() || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    if (board.m_pSearchContext == nullptr || board.IsWhiteToMove() || board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return false;
     TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(*this, replies);
+    const int count = GenerateBlackReplies(board, replies);
     for (int i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(*this);
+        TChessboard* after = PrepareChildSlot(board);
         TMove reply = replies[i];
-        const BYTE made = reply.IsNull() ? after->MakeBlackNullMoveInPlace() : after->MakeBlackMove(reply);
+        const BYTE made = reply.IsNull() ? MakeBlackNullMoveInPlace(*after) : MakeBlackMove(*after, reply);
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return true;
         if (made == BLACK_MOVE_REFUSED)
@@ -333,20 +342,20 @@ bool TChessboard::HasReplyBreakingPatternMate(int targetSquare, int square)
     return false;
 }
 
-bool TChessboard::DoesBlackFigureCoverKingField(int file, int rank) const
+bool DoesBlackFigureCoverKingField(const TChessboard& board, int file, int rank)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (!OnBoard(file, rank) || king < 0)
         return false;
     const int square = MakeSquare(file, rank);
-    const BYTE man = m_aBoard[square];
+    const BYTE man = board.m_aBoard[square];
     if (man != BLACK_KNIGHT && man != BLACK_ROOK && man != BLACK_QUEEN)
         return false;
     if (man == BLACK_KNIGHT && KingDistance(square, king) > 3)
         return false;
     return AnyNeighbour(SquareFile(king), SquareRank(king), [&](int f, int r) {
         const int field = MakeSquare(f, r);
-        return m_aBoard[field] == PIECE_EMPTY && DoesPieceAttackSquare(field, square);
+        return board.m_aBoard[field] == PIECE_EMPTY && DoesPieceAttackSquare(board, field, square);
     });
 }
 
@@ -383,18 +392,18 @@ BYTE RookLineAgainstBlackKing(const TChessboard& p, int square, int reach)
 
 } // namespace
 
-BYTE TChessboard::IsRookLineTwoFromBlackKing(int square) const { return RookLineAgainstBlackKing(*this, square, 1); }
+BYTE IsRookLineTwoFromBlackKing(const TChessboard& board, int square) { return RookLineAgainstBlackKing(board, square, 1); }
 
-BYTE TChessboard::IsRookLineThreeFromBlackKing(int square) const { return RookLineAgainstBlackKing(*this, square, 2); }
+BYTE IsRookLineThreeFromBlackKing(const TChessboard& board, int square) { return RookLineAgainstBlackKing(board, square, 2); }
 
 // STAND-IN until the evaluators' rook-line test is built: from the square's
 // file (at least two files from the king) a square on a rank next to the
 // king's that no white man holds and no black man but the king guards, and
 // from there along its rank over empty squares the first man is a black
 // figure next to the king.
-bool TChessboard::FindBlackFigureBesideKingOnRookLine(int square) const
+bool FindBlackFigureBesideKingOnRookLine(const TChessboard& board, int square)
 {
-    const int kf = m_byBlackKingFile, kr = m_byBlackKingRank;
+    const int kf = board.m_byBlackKingFile, kr = board.m_byBlackKingRank;
     if (kf > 7 || square < 0 || square > 63)
         return false;
     const int file = SquareFile(square);
@@ -407,10 +416,10 @@ bool TChessboard::FindBlackFigureBesideKingOnRookLine(int square) const
             continue;
         const int start = MakeSquare(file, rank);
         BYTE attacker = 0;
-        if (IsWhitePiece(m_aBoard[start]) || FindUnpinnedBlackAttackerExceptKing(file, rank, &attacker))
+        if (IsWhitePiece(board.m_aBoard[start]) || board.FindUnpinnedBlackAttackerExceptKing(file, rank, &attacker))
             continue;
         for (int f = file + step; f >= 0 && f < 8; f += step) {
-            const BYTE man = m_aBoard[MakeSquare(f, rank)];
+            const BYTE man = board.m_aBoard[MakeSquare(f, rank)];
             if (man == PIECE_EMPTY)
                 continue;
             const BYTE type = PieceType(man);
@@ -441,22 +450,22 @@ int MarkedBlockedCount(const TChessboard& p)
 
 } // namespace
 
-bool TChessboard::IsMarkedBlockedFigureSquare(int square) const
+bool IsMarkedBlockedFigureSquare(const TChessboard& board, int square)
 {
-    for (int i = 0; i < MarkedBlockedCount(*this); ++i)
-        if (IsMarkedBlockedEntry(*this, i) && m_aBlockingFigureSquares[i] == square)
+    for (int i = 0; i < MarkedBlockedCount(board); ++i)
+        if (IsMarkedBlockedEntry(board, i) && board.m_aBlockingFigureSquares[i] == square)
             return true;
     return false;
 }
 
-bool TChessboard::HasUndefendedMarkedBlockedFigureNear(int square) const
+bool HasUndefendedMarkedBlockedFigureNear(const TChessboard& board, int square)
 {
     if (square < 0 || square > 63)
         return false;
-    for (int i = 0; i < MarkedBlockedCount(*this); ++i) {
-        const int figure = m_aBlockingFigureSquares[i];
-        if (IsMarkedBlockedEntry(*this, i) && KingDistance(figure, square) <= 1 &&
-            IsBlackPiece(m_aBoard[figure]) && !IsSquareAttackedByBlack(SquareFile(figure), SquareRank(figure)))
+    for (int i = 0; i < MarkedBlockedCount(board); ++i) {
+        const int figure = board.m_aBlockingFigureSquares[i];
+        if (IsMarkedBlockedEntry(board, i) && KingDistance(figure, square) <= 1 &&
+            IsBlackPiece(board.m_aBoard[figure]) && !board.IsSquareAttackedByBlack(SquareFile(figure), SquareRank(figure)))
             return true;
     }
     return false;

@@ -8,6 +8,10 @@
 #include "engine/ordering/ordering_moves.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/heuristics/white_piece_checks.h"
+#include "engine/ordering/checking_mate_escape.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -49,35 +53,35 @@ bool IsCheckAnsweredAtOnce(TChessboard& b, int to)
 
 } // namespace
 
-BYTE TChessboard::EscapesCheckingMate(int plies)
+BYTE EscapesCheckingMate(TChessboard& board, int plies)
 {
     TMove moves[kMaxMoves];
-    if (!IsWhiteToMove()) {
-        const BYTE count = ordering::GenerateBlackTrialMoves(*this, moves);
+    if (!board.IsWhiteToMove()) {
+        const BYTE count = ordering::GenerateBlackTrialMoves(board, moves);
         bool bLegal = false;
         for (BYTE i = 0; i < count; ++i) {
-            TChessboard* child = PrepareChildSlot(*this);
-            const BYTE made = child->MakeBlackMove(moves[i], false);
+            TChessboard* child = PrepareChildSlot(board);
+            const BYTE made = MakeBlackMove(*child, moves[i], false);
             if (made == BLACK_MOVE_REFUSED)
                 continue;
             bLegal = true;
-            if (made == BLACK_MOVE_MATE_IMPOSSIBLE || child->EscapesCheckingMate(plies - 1) != 0)
+            if (made == BLACK_MOVE_MATE_IMPOSSIBLE || EscapesCheckingMate(*child, plies - 1) != 0)
                 return 1;
         }
         if (bLegal)
             return 0;
-        return m_chBlackKingChecker == NO_CHECKER ? 1 : 0;
+        return board.m_chBlackKingChecker == NO_CHECKER ? 1 : 0;
     }
     if (plies <= 1)
-        return HasNonRepeatingWhiteSafeCheck() ? 0 : 1;
-    const BYTE count = GenerateWhiteCheckingMoves(moves);
+        return HasNonRepeatingWhiteSafeCheck(board) ? 0 : 1;
+    const BYTE count = board.GenerateWhiteCheckingMoves(moves);
     for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
-        if (!child->MakeWhiteMove(moves[i]) || child->m_chBlackKingChecker == NO_CHECKER)
+        TChessboard* child = PrepareChildSlot(board);
+        if (!MakeWhiteMove(*child, moves[i]) || child->m_chBlackKingChecker == NO_CHECKER)
             continue;
         if (IsCheckAnsweredAtOnce(*child, moves[i].to))
             continue;
-        if (child->EscapesCheckingMate(plies - 1) == 0)
+        if (EscapesCheckingMate(*child, plies - 1) == 0)
             return 0;
     }
     return 1;

@@ -7,6 +7,8 @@
 
 #include "board/attack_lists.h"
 #include "board/square_geometry.h"
+#include "engine/ordering/white_answer_quick_tests.h"
+#include "engine/ordering/white_check_answers.h"
 
 namespace ordering {
 namespace {
@@ -46,7 +48,7 @@ bool IsWhiteComfortable(const TChessboard& position, TChessboard& reply, const T
     if (c == DOUBLE_CHECK)
         return false;
     const bool bCloseQueen = reply.m_aBoard[c] == BLACK_QUEEN && KingDistance(c, reply.WhiteKingSquare()) <= 2;
-    if (!bCloseQueen && position.CountWhiteKingFreeSquares() > kRoomyKing)
+    if (!bCloseQueen && CountWhiteKingFreeSquares(position) > kRoomyKing)
         return true;
     const bool bCaptured = !move.IsNull() && position.m_aBoard[move.to] != PIECE_EMPTY;
     return !bCaptured && CanWhiteTakeChecker(reply);
@@ -56,14 +58,14 @@ bool IsWhiteComfortable(const TChessboard& position, TChessboard& reply, const T
 
 bool DoesCheckingReplyRefute(const TChessboard& position, TChessboard& reply, const TMove& move)
 {
-    if (!reply.CanWhiteAnswerCheck())
+    if (!CanWhiteAnswerCheck(reply))
         return true;
     if (position.m_shPliesLeft < kMateAfterAnswerPlies || IsWhiteComfortable(position, reply, move))
         return false;
-    if (!reply.HasWhiteMoveSafeFromUnparriedChecks())
+    if (!HasWhiteMoveSafeFromUnparriedChecks(reply))
         return true;
-    return position.m_shPliesLeft >= kMateInTwoPlies && position.CountWhiteKingFreeSquares() <= kCrampedKing &&
-           !reply.HasWhiteMoveFailingQuickMateTest();
+    return position.m_shPliesLeft >= kMateInTwoPlies && CountWhiteKingFreeSquares(position) <= kCrampedKing &&
+           !HasWhiteMoveFailingQuickMateTest(reply);
 }
 
 } // namespace ordering

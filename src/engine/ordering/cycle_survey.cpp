@@ -13,6 +13,12 @@
 #include "engine/ordering/black_reply_ordering_state.h"
 #include "engine/ordering/ordering_captures.h"
 #include "engine/search/search_context.h"
+#include "board/black_king_box.h"
+#include "board/capture_safety.h"
+#include "board/piece_history.h"
+#include "engine/ordering/black_king_paths.h"
+#include "engine/ordering/black_material_gain.h"
+#include "engine/ordering/ordering_survey_services.h"
 
 namespace ordering {
 namespace {
@@ -33,7 +39,7 @@ void SurveyLeadingWhitePawn(const TChessboard& b, TOrderingCall& call)
 {
     if (!HasStatus(b, kStatusLowMaterial) && call.whiteFigures != 0)
         return;
-    call.leadingPawn = b.FindMostAdvancedWhitePawn();
+    call.leadingPawn = FindMostAdvancedWhitePawn(b);
     if (call.leadingPawn == NO_SQUARE)
         return;
     call.leadingPawnFile = static_cast<BYTE>(SquareFile(call.leadingPawn));
@@ -59,7 +65,7 @@ signed char EdgeStepBase(const TChessboard& b)
 bool WinsWithSecondPawn(TChessboard& b, int s, int t)
 {
     predicatesteps::TLiftedMan first(b, s);
-    if (!b.CanWhitePawnCaptureOnSquare(SquareFile(t), SquareRank(t)))
+    if (!CanWhitePawnCaptureOnSquare(b, SquareFile(t), SquareRank(t)))
         return false;
     const int second = t - 8 == s - 1 ? s - 2 : s + 2;
     predicatesteps::TLiftedMan other(b, second >= 48 && second < 56 && b.m_aBoard[second] == WHITE_PAWN ? second : -1);
@@ -114,7 +120,7 @@ BYTE FindDiagonalKeyPiece(const TChessboard& b)
     const BYTE key = b.m_pSearchContext->m_sqMainDiagonal;
     if ((b.m_dwSpecialHeuristics & SH_DONTLEAVEMAINDIAGONAL) == 0 || key == NO_SQUARE)
         return NO_SQUARE;
-    const BYTE now = b.TracePieceFromRoot(key);
+    const BYTE now = TracePieceFromRoot(b, key);
     if (now == NO_SQUARE)
         return NO_SQUARE;
     const int k = b.BlackKingSquare();
@@ -124,19 +130,19 @@ BYTE FindDiagonalKeyPiece(const TChessboard& b)
 BYTE CountLiftedKingFlights(TChessboard& b)
 {
     predicatesteps::TLiftedMan lifted(b, b.BlackKingSquare());
-    return b.CountBlackKingFlightSquares();
+    return CountBlackKingFlightSquares(b);
 }
 
 BYTE SearchMaterialGain(TChessboard& b, TOrderingCall& call)
 {
     if (call.bMidHorizon || call.whiteFigures != 1)
         return 0;
-    const int figure = b.FindFirstWhiteFigure();
+    const int figure = FindFirstWhiteFigure(b);
     if (figure == NO_SQUARE || CanBlackTakeAtOnce(b, figure))
         return 0;
-    if (b.m_nBlackQueens == 0 && b.m_nBlackRooks == 0 && b.FindMostAdvancedWhitePawn() != NO_SQUARE)
+    if (b.m_nBlackQueens == 0 && b.m_nBlackRooks == 0 && FindMostAdvancedWhitePawn(b) != NO_SQUARE)
         return 0;
-    return b.CanBlackForceMaterialGain(kMaterialGainPlies, PieceValue(b.m_aBoard[figure]) - 1, 0, call.materialGainMoves);
+    return CanBlackForceMaterialGain(b, kMaterialGainPlies, PieceValue(b.m_aBoard[figure]) - 1, 0, call.materialGainMoves);
 }
 
 void SurveyMarkedRookPawn(const TChessboard& b, TOrderingCall& call)
@@ -147,7 +153,7 @@ void SurveyMarkedRookPawn(const TChessboard& b, TOrderingCall& call)
         if (b.m_aBoard[s] == WHITE_PAWN) {
             call.markedPawnFile = static_cast<BYTE>(SquareFile(s));
             call.markedPawnRank = static_cast<BYTE>(SquareRank(s));
-            call.markedPawnScore = b.GetBlackKingDistanceScore(call.markedPawnFile, call.markedPawnRank);
+            call.markedPawnScore = GetBlackKingDistanceScore(b, call.markedPawnFile, call.markedPawnRank);
             return;
         }
 }

@@ -2,18 +2,19 @@
 // evaluators and the pawn races: White's leading pawn and first figure, and,
 // until their owners are built, Black's men en prise and the racing pawns.
 #include "board/square_lists.h"
+#include "engine/ordering/ordering_survey_services.h"
 
-BYTE TChessboard::FindMostAdvancedWhitePawn() const
+BYTE FindMostAdvancedWhitePawn(const TChessboard& board)
 {
     int best = -1;
     int bestBlocking = 0;
     for (int s = 0; s < 64; ++s) {
-        if (m_aBoard[s] != WHITE_PAWN)
+        if (board.m_aBoard[s] != WHITE_PAWN)
             continue;
         // Men in front of the pawn, black ones counting double.
         int blocking = 0;
         for (int q = s + 8; q < 64; q += 8)
-            blocking += IsBlackPiece(m_aBoard[q]) ? 2 : m_aBoard[q] != PIECE_EMPTY ? 1 : 0;
+            blocking += IsBlackPiece(board.m_aBoard[q]) ? 2 : board.m_aBoard[q] != PIECE_EMPTY ? 1 : 0;
         if (best < 0 || SquareRank(s) > SquareRank(best) || (SquareRank(s) == SquareRank(best) && blocking < bestBlocking)) {
             best = s;
             bestBlocking = blocking;
@@ -22,10 +23,10 @@ BYTE TChessboard::FindMostAdvancedWhitePawn() const
     return best < 0 ? NO_SQUARE : static_cast<BYTE>(best);
 }
 
-BYTE TChessboard::FindFirstWhiteFigure() const
+BYTE FindFirstWhiteFigure(const TChessboard& board)
 {
     for (int s = 0; s < 64; ++s) {
-        const BYTE man = m_aBoard[s];
+        const BYTE man = board.m_aBoard[s];
         if (IsWhitePiece(man) && PieceType(man) != TYPE_KING && PieceType(man) != TYPE_PAWN)
             return static_cast<BYTE>(s);
     }
@@ -34,18 +35,18 @@ BYTE TChessboard::FindFirstWhiteFigure() const
 
 // STAND-IN: the per-move evaluators' list of black figures White can win;
 // none is listed until they are built (only deep nodes, 34 plies and more, ask).
-BYTE TChessboard::ListBlackPiecesEnPrise(BYTE* /*squares*/, BYTE* /*flags*/) const { return 0; }
+BYTE ListBlackPiecesEnPrise(const TChessboard& board, BYTE* /*squares*/, BYTE* /*flags*/) { return 0; }
 
 // STAND-IN: the pawn-race search's lists of running black pawns; both stay
 // empty until the race search is built.
-void TChessboard::CollectRunningBlackPawns(TSquareList24& winning, BYTE* /*captureMarks*/, TSquareList24& flagged) const
+void CollectRunningBlackPawns(const TChessboard& board, TSquareList24& winning, BYTE* /*captureMarks*/, TSquareList24& flagged)
 {
     winning.Clear();
     flagged.Clear();
 }
 
 // STAND-IN: as above, without capture marks.
-void TChessboard::ClassifyBlackPawnsByRace(TSquareList24& winning, BYTE* /*captureMarks*/, TSquareList24& flagged) const
+void ClassifyBlackPawnsByRace(const TChessboard& board, TSquareList24& winning, BYTE* /*captureMarks*/, TSquareList24& flagged)
 {
     winning.Clear();
     flagged.Clear();

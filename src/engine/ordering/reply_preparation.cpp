@@ -9,6 +9,7 @@
 #include "engine/ordering/reply_repetition.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/make_move_black.h"
 
 namespace ordering {
 namespace {
@@ -57,7 +58,7 @@ TReplyStep PrepareReply(TChessboard& position, TOrderingCall& call, TMove* moves
     TChessboard* reply = PrepareChildSlot(position);
     call.replyPosition = reply;
     TMove played = call.reply;
-    const BYTE made = reply->MakeBlackMove(played, false);
+    const BYTE made = MakeBlackMove(*reply, played, false);
     if (made == BLACK_MOVE_REFUSED) {
         entry.key = kDroppedKey;
         return TReplyStep::Done;

@@ -30,7 +30,7 @@ WORD RepetitionDistance(const TChessboard& reply, WORD repeatedPlies)
 
 TRepetition TestReplyRepetition(TChessboard& position, const TChessboard& reply, TOrderingCall& call)
 {
-    const WORD k = reply.FindEarlierRepetition(position.m_shPliesLeft);
+    const WORD k = FindEarlierRepetition(reply, position.m_shPliesLeft);
     if (k == 0)
         return TRepetition::None;
     const TChessProblem* problem = position.m_pProblem;

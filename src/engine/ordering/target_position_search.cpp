@@ -10,6 +10,10 @@
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/ordering/target_position_search.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/quicker_mate.h"
 
 namespace {
 
@@ -28,9 +32,9 @@ BYTE ExcessMaterial(int q, int r, int b, int n, int tq, int tr, int tb, int tn)
 
 // STAND-IN: the excess rule and the differing white men in full; no white
 // pawn difference is excused yet (the pawn-path test is not built).
-BYTE TChessboard::CollectWhiteMenOffTarget(const TChessboard& target, const TSquareList24&, TSquareList24& out) const
+BYTE CollectWhiteMenOffTarget(const TChessboard& board, const TChessboard& target, const TSquareList24&, TSquareList24& out)
 {
-    const BYTE excess = ExcessMaterial(m_nWhiteQueens, m_nWhiteRooks, m_nWhiteBishops, m_nWhiteKnights,
+    const BYTE excess = ExcessMaterial(board.m_nWhiteQueens, board.m_nWhiteRooks, board.m_nWhiteBishops, board.m_nWhiteKnights,
                                        target.m_nWhiteQueens, target.m_nWhiteRooks, target.m_nWhiteBishops,
                                        target.m_nWhiteKnights);
     if (excess != 0)
@@ -38,16 +42,16 @@ BYTE TChessboard::CollectWhiteMenOffTarget(const TChessboard& target, const TSqu
     for (int file = 0; file < 8; ++file)
         for (int rank = 0; rank < 8; ++rank) {
             const int sq = MakeSquare(file, rank);
-            if (IsWhitePiece(m_aBoard[sq]) && m_aBoard[sq] != target.m_aBoard[sq])
+            if (IsWhitePiece(board.m_aBoard[sq]) && board.m_aBoard[sq] != target.m_aBoard[sq])
                 out.AddUnique(static_cast<BYTE>(sq));
         }
     return 0;
 }
 
 // STAND-IN: as the white twin; no black pawn difference is excused yet.
-BYTE TChessboard::CollectBlackMenOffTarget(const TChessboard& target, const TSquareList24&, TSquareList24& out) const
+BYTE CollectBlackMenOffTarget(const TChessboard& board, const TChessboard& target, const TSquareList24&, TSquareList24& out)
 {
-    const BYTE excess = ExcessMaterial(m_nBlackQueens, m_nBlackRooks, m_nBlackBishops, m_nBlackKnights,
+    const BYTE excess = ExcessMaterial(board.m_nBlackQueens, board.m_nBlackRooks, board.m_nBlackBishops, board.m_nBlackKnights,
                                        target.m_nBlackQueens, target.m_nBlackRooks, target.m_nBlackBishops,
                                        target.m_nBlackKnights);
     if (excess != 0)
@@ -55,7 +59,7 @@ BYTE TChessboard::CollectBlackMenOffTarget(const TChessboard& target, const TSqu
     for (int file = 0; file < 8; ++file)
         for (int rank = 0; rank < 8; ++rank) {
             const int sq = MakeSquare(file, rank);
-            if (IsBlackPiece(m_aBoard[sq]) && m_aBoard[sq] != target.m_aBoard[sq])
+            if (IsBlackPiece(board.m_aBoard[sq]) && board.m_aBoard[sq] != target.m_aBoard[sq])
                 out.AddUnique(static_cast<BYTE>(sq));
         }
     return 0;
@@ -63,12 +67,12 @@ BYTE TChessboard::CollectBlackMenOffTarget(const TChessboard& target, const TSqu
 
 // STAND-IN (complete but for its owner's review): every square that differs
 // from the target differs by a pawn only, as the pawn list allows.
-bool TChessboard::MatchesTargetPosition(const TChessboard& target, const TSquareList24& pawns) const
+bool MatchesTargetPosition(const TChessboard& board, const TChessboard& target, const TSquareList24& pawns)
 {
     const bool bListed = pawns.Count() != 0;
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     for (int sq = 0; sq < 64; ++sq) {
-        const BYTE c = m_aBoard[sq];
+        const BYTE c = board.m_aBoard[sq];
         const BYTE t = target.m_aBoard[sq];
         if (c == t)
             continue;
@@ -80,7 +84,7 @@ bool TChessboard::MatchesTargetPosition(const TChessboard& target, const TSquare
             continue;
         }
         if (t != BLACK_PAWN) {
-            if (c == PIECE_EMPTY && (t != WHITE_PAWN || sq == m_LastMove.from))
+            if (c == PIECE_EMPTY && (t != WHITE_PAWN || sq == board.m_LastMove.from))
                 return false;
             if (c != PIECE_EMPTY && t != PIECE_EMPTY && t != WHITE_PAWN)
                 return false;
@@ -94,13 +98,13 @@ bool TChessboard::MatchesTargetPosition(const TChessboard& target, const TSquare
 // STAND-IN (complete but for its owner's review): moves that reach the target
 // first, then safe checks, safe quiet moves, checks and quiet moves onto
 // attacked squares, refused moves last.
-void TChessboard::ScoreWhiteMovesTowardTarget(TMove* moves, BYTE count, const TChessboard& target,
-                                              const TSquareList24& pawns) const
+void ScoreWhiteMovesTowardTarget(const TChessboard& board, TMove* moves, BYTE count, const TChessboard& target,
+                                 const TSquareList24& pawns)
 {
     for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove played = moves[i];
-        if (!child->MakeWhiteMove(played)) {
+        if (!MakeWhiteMove(*child, played)) {
             moves[i].key = 127;
             continue;
         }
@@ -109,7 +113,7 @@ void TChessboard::ScoreWhiteMovesTowardTarget(TMove* moves, BYTE count, const TC
         int key = child->IsSquareAttackedByBlack(f, r) && !child->IsSquareAttackedByWhite(f, r) ? 10 : 0;
         if (child->m_chBlackKingChecker != NO_CHECKER)
             key -= 5;
-        moves[i].key = child->MatchesTargetPosition(target, pawns) ? kReachesTarget : static_cast<signed char>(key);
+        moves[i].key = MatchesTargetPosition(*child, target, pawns) ? kReachesTarget : static_cast<signed char>(key);
     }
     std::qsort(moves, count, sizeof(TMove), CompareMoveOrderKeySigned);
 }
@@ -117,44 +121,44 @@ void TChessboard::ScoreWhiteMovesTowardTarget(TMove* moves, BYTE count, const TC
 // STAND-IN: the short search in full, except that with one ply left a quiet
 // move is never taken on the strength of Black's replies allowing a short
 // mate (that test is not built): only a mate or the target itself counts.
-bool TChessboard::CanForceTargetPosition(WORD plies, const TChessboard& target, const TSquareList24& pawns) const
+bool CanForceTargetPosition(const TChessboard& board, WORD plies, const TChessboard& target, const TSquareList24& pawns)
 {
     if ((plies & 1) == 0) {
         TMove replies[kMaxMoves + 1];
-        const int count = GenerateBlackReplies(*this, replies);
+        const int count = GenerateBlackReplies(board, replies);
         for (int i = 0; i < count; ++i) {
-            TChessboard* child = PrepareChildSlot(*this);
-            const BYTE before = m_aBoard[replies[i].to];
-            const BYTE made = child->MakeBlackMove(replies[i], false);
+            TChessboard* child = PrepareChildSlot(board);
+            const BYTE before = board.m_aBoard[replies[i].to];
+            const BYTE made = MakeBlackMove(*child, replies[i], false);
             if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
                 return false;
             if (made == BLACK_MOVE_REFUSED)
                 continue;
             const bool bCapture = before != PIECE_EMPTY && replies[i].from != replies[i].to;
             if (bCapture) {
-                if (!child->LookForQuickerMateComputedDepth())
+                if (!LookForQuickerMateComputedDepth(*child))
                     return false;
-            } else if (!child->CanForceTargetPosition(static_cast<WORD>(plies - 1), target, pawns) &&
-                       !child->LookForQuickerMateComputedDepth()) {
+            } else if (!CanForceTargetPosition(*child, static_cast<WORD>(plies - 1), target, pawns) &&
+                       !LookForQuickerMateComputedDepth(*child)) {
                 return false;
             }
         }
         return true;
     }
     TMove moves[kMaxMoves];
-    const BYTE count = GenerateAllWhiteMovesInOrder(*this, moves);
-    ScoreWhiteMovesTowardTarget(moves, count, target, pawns);
+    const BYTE count = GenerateAllWhiteMovesInOrder(board, moves);
+    ScoreWhiteMovesTowardTarget(board, moves, count, target, pawns);
     for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove played = moves[i];
-        if (!child->MakeWhiteMove(played))
+        if (!MakeWhiteMove(*child, played))
             continue;
-        if (child->MatchesTargetPosition(target, pawns))
+        if (MatchesTargetPosition(*child, target, pawns))
             return true;
         if (plies == 1) {
             if (child->m_chBlackKingChecker != NO_CHECKER && !child->CanBlackEscapeCheck())
                 return true;
-        } else if (child->CanForceTargetPosition(static_cast<WORD>(plies - 1), target, pawns)) {
+        } else if (CanForceTargetPosition(*child, static_cast<WORD>(plies - 1), target, pawns)) {
             return true;
         }
     }

@@ -5,24 +5,25 @@
 #include <cstdlib>
 
 #include "board/attack_lists.h"
+#include "engine/ordering/unstoppable_black_pawn.h"
 
-BYTE TChessboard::FindUnstoppableBlackPawn() const
+BYTE FindUnstoppableBlackPawn(const TChessboard& board)
 {
     for (int s = 0; s < 16; ++s)
-        if (m_aBoard[s] == BLACK_PAWN && IsBlackPawnPromotionUnstoppable(s))
+        if (board.m_aBoard[s] == BLACK_PAWN && IsBlackPawnPromotionUnstoppable(board, s))
             return static_cast<BYTE>(s);
     return NO_SQUARE;
 }
 
-bool TChessboard::IsBlackPawnPromotionUnstoppable(int square) const
+bool IsBlackPawnPromotionUnstoppable(const TChessboard& board, int square)
 {
     const int f = SquareFile(square), r = SquareRank(square);
-    const int kf = m_byWhiteKingFile, kr = m_byWhiteKingRank;
+    const int kf = board.m_byWhiteKingFile, kr = board.m_byWhiteKingRank;
     if (std::max(std::abs(f - kf), std::abs(r - kr)) <= 2 && kr < r + 2)
         return false;
-    if (m_nWhiteKnights + m_nWhiteRooks + m_nWhiteQueens + m_nWhiteBishops == 0)
+    if (board.m_nWhiteKnights + board.m_nWhiteRooks + board.m_nWhiteQueens + board.m_nWhiteBishops == 0)
         return true;
     BYTE attacker[kMaxAttackListEntries];
     // Knights alone are let through: how far the nearest one stands is not weighed.
-    return !FindUnpinnedWhiteAttackerExceptKing(f, 0, attacker) && !FindUnpinnedWhiteAttackerExceptKing(f, 1, attacker);
+    return !board.FindUnpinnedWhiteAttackerExceptKing(f, 0, attacker) && !board.FindUnpinnedWhiteAttackerExceptKing(f, 1, attacker);
 }

@@ -6,6 +6,13 @@
 #include "engine/ordering/ordering_moves.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "board/small_patterns.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/ordering/white_answer_quick_tests.h"
+#include "engine/ordering/white_check_answers.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_two.h"
 
 namespace {
 
@@ -35,7 +42,7 @@ bool AnyLegalWhiteMove(TChessboard& position, Visit&& visit)
     const BYTE count = ordering::GenerateWhiteTrialMoves(position, moves);
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(position);
-        if (child->MakeWhiteMove(moves[i]) && visit(*child))
+        if (MakeWhiteMove(*child, moves[i]) && visit(*child))
             return true;
     }
     return false;
@@ -49,12 +56,12 @@ bool HasBlackUnparriedCheck(TChessboard& a)
     const BYTE count = ordering::GenerateAllBlackMoves(a, moves);
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(a);
-        const BYTE made = child->MakeBlackMove(moves[i], false);
+        const BYTE made = MakeBlackMove(*child, moves[i], false);
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return true;
-        if (child->m_chWhiteKingChecker != NO_CHECKER && !child->CanWhiteAnswerCheck())
+        if (child->m_chWhiteKingChecker != NO_CHECKER && !CanWhiteAnswerCheck(*child))
             return true;
     }
     return false;
@@ -62,27 +69,27 @@ bool HasBlackUnparriedCheck(TChessboard& a)
 
 } // namespace
 
-bool TChessboard::HasWhiteMoveSafeFromUnparriedChecks()
+bool HasWhiteMoveSafeFromUnparriedChecks(TChessboard& board)
 {
-    return AnyLegalWhiteMove(*this, [](TChessboard& a) { return !HasBlackUnparriedCheck(a); });
+    return AnyLegalWhiteMove(board, [](TChessboard& a) { return !HasBlackUnparriedCheck(a); });
 }
 
-bool TChessboard::HasWhiteMoveFailingQuickMateTest()
+bool HasWhiteMoveFailingQuickMateTest(TChessboard& board)
 {
-    return AnyLegalWhiteMove(*this, [](TChessboard& a) { return !a.IsBlackMateInTwo(); });
+    return AnyLegalWhiteMove(board, [](TChessboard& a) { return !IsBlackMateInTwo(a); });
 }
 
-bool TChessboard::IsBlackMateInTwo()
+bool IsBlackMateInTwo(TChessboard& board)
 {
     // The reversed copy has no history of its own: no parent, and its own root.
-    TChessboard copy = *this;
+    TChessboard copy = board;
     copy.m_pParent = nullptr;
-    copy.MirrorBoardSwapColours();
+    MirrorBoardSwapColours(copy);
     copy.m_shPliesLeft = 3;
     copy.TryValidatePosition(true);
     copy.m_dwSpecialHeuristics &= ~SH_DONTLETFIGUREUNBLOCK;
     ClearMark(copy, kMarkWrongBishop);
-    copy.m_dwHeurParams = copy.ComputeHeurParams();
-    TRootSwap root(*m_pSearchContext, copy);
-    return copy.IsMateInTwo();
+    copy.m_dwHeurParams = ComputeHeurParams(copy);
+    TRootSwap root(*board.m_pSearchContext, copy);
+    return IsMateInTwo(copy);
 }

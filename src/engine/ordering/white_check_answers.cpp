@@ -5,6 +5,7 @@
 
 #include "board/attack_lists.h"
 #include "board/square_geometry.h"
+#include "engine/ordering/white_check_answers.h"
 
 namespace {
 
@@ -40,36 +41,36 @@ bool MayBePinnedFromEdge(int af, int ar, int kf, int kr)
 
 } // namespace
 
-bool TChessboard::HasWhiteKingSafeStep() const
+bool HasWhiteKingSafeStep(const TChessboard& board)
 {
-    return AnyWhiteKingSafeStep(*this, [] { return true; });
+    return AnyWhiteKingSafeStep(board, [] { return true; });
 }
 
-BYTE TChessboard::CountWhiteKingFreeSquares() const
+BYTE CountWhiteKingFreeSquares(const TChessboard& board)
 {
     BYTE count = 0;
-    AnyWhiteKingSafeStep(*this, [&] {
+    AnyWhiteKingSafeStep(board, [&] {
         ++count;
         return false;
     });
     return count;
 }
 
-bool TChessboard::CanWhiteAnswerCheck() const
+bool CanWhiteAnswerCheck(const TChessboard& board)
 {
-    return HasWhiteKingSafeStep() || CanWhiteTakeOrBlockChecker();
+    return HasWhiteKingSafeStep(board) || CanWhiteTakeOrBlockChecker(board);
 }
 
-bool TChessboard::CanWhiteTakeOrBlockChecker() const
+bool CanWhiteTakeOrBlockChecker(const TChessboard& board)
 {
-    const int c = m_chWhiteKingChecker;
+    const int c = board.m_chWhiteKingChecker;
     if (c == NO_CHECKER || c == DOUBLE_CHECK)
         return false;
-    const int kf = m_byWhiteKingFile, kr = m_byWhiteKingRank;
+    const int kf = board.m_byWhiteKingFile, kr = board.m_byWhiteKingRank;
     const int cf = SquareFile(c), cr = SquareRank(c);
     BYTE pairs[2 * kMaxAttackListEntries];
     std::uint64_t count = 0;
-    CollectWhiteAttackersOfSquare(cf, cr, pairs, &count);
+    board.CollectWhiteAttackersOfSquare(cf, cr, pairs, &count);
     for (std::uint64_t i = 0; i < count; ++i) {
         const int af = pairs[2 * i], ar = pairs[2 * i + 1];
         const int df = af - kf, dr = ar - kr;
@@ -79,7 +80,7 @@ bool TChessboard::CanWhiteTakeOrBlockChecker() const
             return true;
         if ((af - cf) * dr == (ar - cr) * df)
             return true;
-        if (!IsPinnedToWhiteKing(af, ar))
+        if (!board.IsPinnedToWhiteKing(af, ar))
             return true;
     }
     const int adf = std::abs(cf - kf), adr = std::abs(cr - kr);
@@ -87,19 +88,19 @@ bool TChessboard::CanWhiteTakeOrBlockChecker() const
         const int step = LineStep(MakeSquare(kf, kr), c);
         BYTE mover[2];
         for (int q = MakeSquare(kf, kr) + step; step != 0 && q != c; q += step)
-            if (FindUnpinnedWhiteMoverToSquare(SquareFile(q), SquareRank(q), mover))
+            if (board.FindUnpinnedWhiteMoverToSquare(SquareFile(q), SquareRank(q), mover))
                 return true;
     }
-    if (cr == 4 && m_aBoard[c] == BLACK_PAWN && m_LastMove.from == c + 16) {
+    if (cr == 4 && board.m_aBoard[c] == BLACK_PAWN && board.m_LastMove.from == c + 16) {
         for (const int pf : {cf - 1, cf + 1}) {
-            if (pf < 0 || pf > 7 || m_aBoard[MakeSquare(pf, 4)] != WHITE_PAWN)
+            if (pf < 0 || pf > 7 || board.m_aBoard[MakeSquare(pf, 4)] != WHITE_PAWN)
                 continue;
             const int df = pf - kf;
             if (df < -1 || df > 1)
                 return true;
             if ((pf == 0 || pf == 7) && (!IsOnEdge(kf, kr) || pf != kf))
                 return true;
-            if (!IsPinnedToWhiteKing(pf, 4))
+            if (!board.IsPinnedToWhiteKing(pf, 4))
                 return true;
         }
     }

@@ -8,6 +8,7 @@
 #include "board/movers_to_square.h"
 #include "board/square_geometry.h"
 #include "engine/ordering/ordering_captures.h"
+#include "engine/ordering/white_checking_move_test.h"
 
 namespace {
 
@@ -238,12 +239,12 @@ bool HasDiscoveredCheck(TChessboard& b, int s)
 {
     const int k = b.BlackKingSquare();
     if (ScreensWhiteLinePiece(b, s) &&
-        b.CanWhiteManLeaveLine(SquareFile(s), SquareRank(s), Sign(SquareFile(k) - SquareFile(s)), Sign(SquareRank(k) - SquareRank(s))))
+        CanWhiteManLeaveLine(b, SquareFile(s), SquareRank(s), Sign(SquareFile(k) - SquareFile(s)), Sign(SquareRank(k) - SquareRank(s))))
         return true;
     if (b.m_aBoard[s] != WHITE_PAWN || SquareRank(s) != 4)
         return false;
     const int e = BlackDoubleStepSquare(b);
-    return e >= 0 && std::abs(SquareFile(e) - SquareFile(s)) == 1 && b.DoesWhiteEnPassantDiscoverCheck(SquareFile(s), 4) &&
+    return e >= 0 && std::abs(SquareFile(e) - SquareFile(s)) == 1 && DoesWhiteEnPassantDiscoverCheck(b, SquareFile(s), 4) &&
            CanTakeEnPassantSafely(b, SquareFile(s), e);
 }
 
@@ -263,7 +264,7 @@ bool HasCheckOfMan(TChessboard& b, int s)
         if (HasLinePieceCheck(b, s, false))
             return true;
         break;
-    case TYPE_QUEEN: return b.CanWhiteQueenGiveCheck(s);
+    case TYPE_QUEEN: return CanWhiteQueenGiveCheck(b, s);
     case TYPE_KNIGHT:
         if (HasKnightCheck(b, s))
             return true;
@@ -290,33 +291,33 @@ bool ChecksAfterArrival(const TChessboard& b, int from, int to)
 
 } // namespace
 
-bool TChessboard::HasWhiteForcingMove() const
+bool HasWhiteForcingMove(const TChessboard& board)
 {
-    if (m_chWhiteKingChecker != NO_CHECKER)
-        return HasWhiteCheckingMoveWhileInCheck();
+    if (board.m_chWhiteKingChecker != NO_CHECKER)
+        return HasWhiteCheckingMoveWhileInCheck(board);
     // The en passant and pin tests lift men for a moment and put them back.
-    TChessboard& b = const_cast<TChessboard&>(*this);
+    TChessboard& b = const_cast<TChessboard&>(board);
     if (HasPawnCheckNearKing(b) || HasEnPassantCheck(b))
         return true;
     for (int s = 0; s < 64; ++s)
-        if (IsWhitePiece(m_aBoard[s]) && HasCheckOfMan(b, s))
+        if (IsWhitePiece(board.m_aBoard[s]) && HasCheckOfMan(b, s))
             return true;
     return false;
 }
 
-bool TChessboard::HasWhiteCheckingMoveWhileInCheck() const
+bool HasWhiteCheckingMoveWhileInCheck(const TChessboard& board)
 {
-    TChessboard& b = const_cast<TChessboard&>(*this);
-    const int x = m_chWhiteKingChecker;
-    const int w = WhiteKingSquare();
-    const int k = BlackKingSquare();
+    TChessboard& b = const_cast<TChessboard&>(board);
+    const int x = board.m_chWhiteKingChecker;
+    const int w = board.WhiteKingSquare();
+    const int k = board.BlackKingSquare();
     if (x != DOUBLE_CHECK && x != NO_CHECKER) {
         BYTE attackers[kMaxAttackListEntries];
-        const BYTE n = ListUnpinnedWhiteAttackers(SquareFile(x), SquareRank(x), attackers);
+        const BYTE n = board.ListUnpinnedWhiteAttackers(SquareFile(x), SquareRank(x), attackers);
         for (BYTE i = 0; i < n; ++i) {
             const int a = attackers[i] & 63;
             if (a == w) {
-                if (!IsSquareAttackedByBlackWithSquareEmptied(SquareFile(x), SquareRank(x), w) && UncoversCheck(b, w, x))
+                if (!board.IsSquareAttackedByBlackWithSquareEmptied(SquareFile(x), SquareRank(x), w) && UncoversCheck(b, w, x))
                     return true;
                 continue;
             }
@@ -326,19 +327,19 @@ bool TChessboard::HasWhiteCheckingMoveWhileInCheck() const
         const int e = BlackDoubleStepSquare(b);
         if (e == x) {
             for (const int pf : {SquareFile(e) - 1, SquareFile(e) + 1}) {
-                if (pf < 0 || pf > 7 || m_aBoard[MakeSquare(pf, 4)] != WHITE_PAWN || !CanTakeEnPassantSafely(b, pf, e))
+                if (pf < 0 || pf > 7 || board.m_aBoard[MakeSquare(pf, 4)] != WHITE_PAWN || !CanTakeEnPassantSafely(b, pf, e))
                     continue;
-                if ((m_byBlackKingRank == 6 && std::abs(m_byBlackKingFile - SquareFile(e)) == 1) ||
-                    DoesWhiteEnPassantDiscoverCheck(pf, 4))
+                if ((board.m_byBlackKingRank == 6 && std::abs(board.m_byBlackKingFile - SquareFile(e)) == 1) ||
+                    DoesWhiteEnPassantDiscoverCheck(board, pf, 4))
                     return true;
             }
         }
-        const BYTE checker = PieceType(m_aBoard[x]);
+        const BYTE checker = PieceType(board.m_aBoard[x]);
         if (checker == TYPE_BISHOP || checker == TYPE_ROOK || checker == TYPE_QUEEN) {
             const int step = LineStep(w, x);
             for (int q = w + step; q != x; q += step) {
                 BYTE movers[2 * kMaxMoverEntries];
-                const BYTE m = ListUnpinnedWhiteMoversToSquare(SquareFile(q), SquareRank(q), movers);
+                const BYTE m = board.ListUnpinnedWhiteMoversToSquare(SquareFile(q), SquareRank(q), movers);
                 for (BYTE i = 0; i < m; ++i) {
                     const int from = MakeSquare(movers[2 * i], movers[2 * i + 1]);
                     if (from != w && ChecksAfterArrival(b, from, q))
@@ -349,20 +350,20 @@ bool TChessboard::HasWhiteCheckingMoveWhileInCheck() const
     }
     if (!ScreensWhiteLinePiece(b, w))
         return false;
-    return CanWhiteManLeaveLine(SquareFile(w), SquareRank(w), Sign(SquareFile(k) - SquareFile(w)), Sign(SquareRank(k) - SquareRank(w)));
+    return CanWhiteManLeaveLine(board, SquareFile(w), SquareRank(w), Sign(SquareFile(k) - SquareFile(w)), Sign(SquareRank(k) - SquareRank(w)));
 }
 
-bool TChessboard::CanWhiteQueenGiveCheck(int queenSquare) const
+bool CanWhiteQueenGiveCheck(const TChessboard& board, int queenSquare)
 {
-    const int k = BlackKingSquare();
+    const int k = board.BlackKingSquare();
     static constexpr int kDirections[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
     for (const auto& d : kDirections) {
         for (int f = SquareFile(queenSquare) + d[0], r = SquareRank(queenSquare) + d[1]; OnBoard(f, r); f += d[0], r += d[1]) {
             const int t = MakeSquare(f, r);
-            const BYTE there = m_aBoard[t];
+            const BYTE there = board.m_aBoard[t];
             if (IsWhitePiece(there) || t == k)
                 break;
-            if (AreAligned(t, k) && IsClearBetween(*this, t, k) && ordering::PassesWhitePinRule(*this, queenSquare, t))
+            if (AreAligned(t, k) && IsClearBetween(board, t, k) && ordering::PassesWhitePinRule(board, queenSquare, t))
                 return true;
             if (there != PIECE_EMPTY)
                 break;
@@ -371,49 +372,49 @@ bool TChessboard::CanWhiteQueenGiveCheck(int queenSquare) const
     return false;
 }
 
-bool TChessboard::DoesWhiteEnPassantDiscoverCheck(int pawnFile, int pawnRank) const
+bool DoesWhiteEnPassantDiscoverCheck(const TChessboard& board, int pawnFile, int pawnRank)
 {
-    const int e = BlackDoubleStepSquare(*this);
+    const int e = BlackDoubleStepSquare(board);
     if (e < 0)
         return false;
     const int p = MakeSquare(pawnFile, pawnRank);
-    const int k = BlackKingSquare();
-    if (m_byBlackKingRank == pawnRank)
-        return IsClearBetween(*this, k, p, e) && IsWhiteSlider(FirstManBehind(*this, p, k, e), false);
-    if (m_byBlackKingFile == pawnFile)
-        return IsClearBetween(*this, k, p) && IsWhiteSlider(FirstManBehind(*this, p, k), false);
+    const int k = board.BlackKingSquare();
+    if (board.m_byBlackKingRank == pawnRank)
+        return IsClearBetween(board, k, p, e) && IsWhiteSlider(FirstManBehind(board, p, k, e), false);
+    if (board.m_byBlackKingFile == pawnFile)
+        return IsClearBetween(board, k, p) && IsWhiteSlider(FirstManBehind(board, p, k), false);
     if (AreOnDiagonal(p, k)) {
         const int target = e + 8;
-        return IsClearBetween(*this, k, p, -1, target) && IsWhiteSlider(FirstManBehind(*this, p, k), true);
+        return IsClearBetween(board, k, p, -1, target) && IsWhiteSlider(FirstManBehind(board, p, k), true);
     }
     return false;
 }
 
-bool TChessboard::CanWhiteManLeaveLine(int file, int rank, int fileStep, int rankStep) const
+bool CanWhiteManLeaveLine(const TChessboard& board, int file, int rank, int fileStep, int rankStep)
 {
     const int s = MakeSquare(file, rank);
-    const BYTE man = m_aBoard[s];
+    const BYTE man = board.m_aBoard[s];
     auto offLine = [&](int df, int dr) { return !(df == fileStep && dr == rankStep) && !(df == -fileStep && dr == -rankStep); };
     if (!IsWhitePiece(man))
         return false;
     switch (PieceType(man)) {
     case TYPE_KING:
         return AnyNeighbour(file, rank, [&](int f, int r) {
-            return offLine(f - file, r - rank) && !IsWhitePiece(m_aBoard[MakeSquare(f, r)]) &&
-                   !IsSquareAttackedByBlackWithSquareEmptied(f, r, s);
+            return offLine(f - file, r - rank) && !IsWhitePiece(board.m_aBoard[MakeSquare(f, r)]) &&
+                   !board.IsSquareAttackedByBlackWithSquareEmptied(f, r, s);
         });
     case TYPE_PAWN: {
         if (rank == 7)
             return false;
-        if (fileStep != 0 && m_aBoard[s + 8] == PIECE_EMPTY && ordering::PassesWhitePinRule(*this, s, s + 8))
+        if (fileStep != 0 && board.m_aBoard[s + 8] == PIECE_EMPTY && ordering::PassesWhitePinRule(board, s, s + 8))
             return true;
         for (const int df : {-1, 1})
-            if (OnBoard(file + df, rank + 1) && IsBlackPiece(m_aBoard[s + 8 + df]) && offLine(df, 1) &&
-                ordering::PassesWhitePinRule(*this, s, s + 8 + df))
+            if (OnBoard(file + df, rank + 1) && IsBlackPiece(board.m_aBoard[s + 8 + df]) && offLine(df, 1) &&
+                ordering::PassesWhitePinRule(board, s, s + 8 + df))
                 return true;
         return false;
     }
-    case TYPE_KNIGHT: return CanWhiteKnightMove(file, rank);
+    case TYPE_KNIGHT: return CanWhiteKnightMove(board, file, rank);
     case TYPE_BISHOP:
     case TYPE_ROOK:
     case TYPE_QUEEN: {
@@ -425,7 +426,7 @@ bool TChessboard::CanWhiteManLeaveLine(int file, int rank, int fileStep, int ran
             if (!offLine(df, dr) || !OnBoard(file + df, rank + dr))
                 continue;
             const int t = MakeSquare(file + df, rank + dr);
-            if (!IsWhitePiece(m_aBoard[t]) && ordering::PassesWhitePinRule(*this, s, t))
+            if (!IsWhitePiece(board.m_aBoard[t]) && ordering::PassesWhitePinRule(board, s, t))
                 return true;
         }
         return false;
@@ -434,12 +435,12 @@ bool TChessboard::CanWhiteManLeaveLine(int file, int rank, int fileStep, int ran
     }
 }
 
-bool TChessboard::CanWhiteKnightMove(int file, int rank) const
+bool CanWhiteKnightMove(const TChessboard& board, int file, int rank)
 {
     const int s = MakeSquare(file, rank);
     for (const auto& j : kKnightJumpSteps) {
         const int f = file + j[0], r = rank + j[1];
-        if (OnBoard(f, r) && !IsWhitePiece(m_aBoard[MakeSquare(f, r)]) && ordering::PassesWhitePinRule(*this, s, MakeSquare(f, r)))
+        if (OnBoard(f, r) && !IsWhitePiece(board.m_aBoard[MakeSquare(f, r)]) && ordering::PassesWhitePinRule(board, s, MakeSquare(f, r)))
             return true;
     }
     return false;

@@ -7,6 +7,7 @@
 #include "engine/heuristics/single_queen_mate.h"
 #include "engine/ordering/preevaluation/white_move_sort_call.h"
 #include "engine/search/search_context.h"
+#include "engine/ordering/white_move_ordering.h"
 
 namespace {
 
@@ -85,17 +86,17 @@ int FinishScoringPass(TWhiteMoveSortCall& call)
     return TrimWorstWhiteMoves(call.node.m_dwSpecialHeuristics, call.nKept);
 }
 
-int TChessboard::SortWhiteMoves(int nMoves, TMove* moves, int* pnTablebaseWins, BYTE* pnPreferred, bool bMidDepth,
-                                bool* pbDlfuSwitchedOn)
+int SortWhiteMoves(TChessboard& board, int nMoves, TMove* moves, int* pnTablebaseWins, BYTE* pnPreferred, bool bMidDepth,
+                   bool* pbDlfuSwitchedOn)
 {
-    const TPreEvaluationNesting nesting(m_pSearchContext);
+    const TPreEvaluationNesting nesting(board.m_pSearchContext);
     *pnTablebaseWins = 0;
     *pnPreferred = 0;
-    TWhiteMoveSortCall call(*this, nMoves, moves, pnTablebaseWins, pnPreferred, bMidDepth, pbDlfuSwitchedOn);
-    SwitchOnSaveQueenRookAfterPromotion(*this);
+    TWhiteMoveSortCall call(board, nMoves, moves, pnTablebaseWins, pnPreferred, bMidDepth, pbDlfuSwitchedOn);
+    SwitchOnSaveQueenRookAfterPromotion(board);
     if (ApplyRegisterGateAndTablebase(call))
         return call.nMoves;
-    TestPromotionChancesAfterCapture(*this);
+    TestPromotionChancesAfterCapture(board);
     if (SetUpWhiteMovePreEvaluation(call) && RunWhiteMoveEvaluationPass(call))
         return call.nKept;
     RunWhiteMoveScoringPass(call);
@@ -114,8 +115,8 @@ void RunWhiteMoveScoringPass(TWhiteMoveSortCall& call)
 
 // STAND-IN: every legal White move, no mate found, until the candidate-move
 // preparation of the per-move evaluators is built. The buffer holds kMaxMoves.
-BYTE TChessboard::GenerateWhiteCandidateMoves(TMove* moves, bool& bMateFound)
+BYTE GenerateWhiteCandidateMoves(TChessboard& board, TMove* moves, bool& bMateFound)
 {
     bMateFound = false;
-    return GenerateLegalWhiteMovesUnderSingleQueenMate(*this, moves);
+    return GenerateLegalWhiteMovesUnderSingleQueenMate(board, moves);
 }

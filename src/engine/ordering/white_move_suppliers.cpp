@@ -4,20 +4,22 @@
 
 #include "engine/search/search_context.h"
 #include "board/special_heuristics.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/search/short_sub_searches.h"
 
 // Near the leaves the node searches one man's moves before it generates the
 // next man's, so a mate with an early man saves the rest of the generation.
-bool TChessboard::GenerateNextWhitePieceMoves(TMove* moves, BYTE& count, BYTE& cursor) const
+bool GenerateNextWhitePieceMoves(const TChessboard& board, TMove* moves, BYTE& count, BYTE& cursor)
 {
-    if (m_chWhiteKingChecker != NO_CHECKER) {
-        count = static_cast<BYTE>(count + GenerateWhiteMovesOutOfCheck(moves));
+    if (board.m_chWhiteKingChecker != NO_CHECKER) {
+        count = static_cast<BYTE>(count + board.GenerateWhiteMovesOutOfCheck(moves));
         cursor = kManCursorExhausted;
         return false;
     }
     for (int sq = cursor; sq < 64; ++sq) {
-        if (!IsWhitePiece(m_aBoard[sq]))
+        if (!IsWhitePiece(board.m_aBoard[sq]))
             continue;
-        const BYTE n = GenerateWhitePieceMoves(sq, moves);
+        const BYTE n = board.GenerateWhitePieceMoves(sq, moves);
         if (n != 0) {
             count = n;
             cursor = static_cast<BYTE>(sq + 1);
@@ -28,19 +30,19 @@ bool TChessboard::GenerateNextWhitePieceMoves(TMove* moves, BYTE& count, BYTE& c
     return false;
 }
 
-BYTE TChessboard::GetZugzwangTriangleQueenMoves(TMove* moves)
+BYTE GetZugzwangTriangleQueenMoves(TChessboard& board, TMove* moves)
 {
-    if (m_nWhiteQueens != 1 || m_nBlackRooks == 0) {
+    if (board.m_nWhiteQueens != 1 || board.m_nBlackRooks == 0) {
         // The manoeuvre needs one white queen against a rook; off for this line.
-        m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_ZUGZWANGTRIANGLES);
-        m_dwHeurParams = ComputeHeurParams();
+        board.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_ZUGZWANGTRIANGLES);
+        board.m_dwHeurParams = ComputeHeurParams(board);
         return 0;
     }
-    const TSearchContext* ctx = m_pSearchContext;
+    const TSearchContext* ctx = board.m_pSearchContext;
     const BYTE entry = ctx->m_aPinnedRookQueenSquares[0];
     const BYTE turning = ctx->m_aPinnedRookQueenSquares[1];
     const BYTE exits[2] = {ctx->m_aPinnedRookQueenSquares[2], ctx->m_aPinnedRookQueenSquares[3]};
-    const BYTE q = m_byWhiteQueenSquare;
+    const BYTE q = board.m_byWhiteQueenSquare;
 
     if (q != turning) {
         moves[0] = TMove{q, q == entry ? turning : entry, 0, 0};
@@ -50,7 +52,7 @@ BYTE TChessboard::GetZugzwangTriangleQueenMoves(TMove* moves)
     for (const BYTE exit : exits)
         if (exit != NO_SQUARE)
             moves[n++] = TMove{q, exit, 0, 0};
-    if (n == 2 && !DoesTriangleQueenMoveHold(moves[0]))
+    if (n == 2 && !DoesTriangleQueenMoveHold(board, moves[0]))
         std::swap(moves[0], moves[1]);
     return n;
 }

@@ -9,6 +9,9 @@
 #include "board/move_list.h"
 #include "engine/search/search_context.h"
 #include "registers/global/register_lookup.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "registers/global/position_type.h"
 
 // Positions of the data have no castling rights: a king's two-file step is never tried.
 bool IsCastling(const TChessboard& p, const TMove& m)
@@ -45,7 +48,7 @@ bool HasPawns(const TChessboard& p)
     return false;
 }
 
-bool IsSameType(const TChessboard& p, const TGlobalRegister& reg) { return p.GetMaterialSignature() == reg.GetKey(); }
+bool IsSameType(const TChessboard& p, const TGlobalRegister& reg) { return GetMaterialSignature(p) == reg.GetKey(); }
 
 std::uint64_t IndexIn(const TGlobalRegister& reg, const TChessboard& p)
 {
@@ -107,7 +110,7 @@ bool IsAnsweredByEnPassant(TChessboard& after, const TGlobalRegister& reg, const
             continue;
         TChessboard* child = PrepareChildSlot(after);
         TMove move = moves[i];
-        if (child->MakeWhiteMoveBare(move) && BlackLosesWithin(*child, reg, plies - 1))
+        if (MakeWhiteMoveBare(*child, move) && BlackLosesWithin(*child, reg, plies - 1))
             return true;
     }
     return false;
@@ -124,7 +127,7 @@ bool BlackLosesWithin(TChessboard& p, const TGlobalRegister& reg, int plies)
             continue;
         TChessboard* child = PrepareChildSlot(p);
         TMove move = moves[i];
-        if (child->MakeBlackMoveNoCutoff(move) == 0)
+        if (MakeBlackMoveNoCutoff(*child, move) == 0)
             continue;
         ++legal;
         if (IsWhiteToMoveMatedWithin(*child, reg, plies - 1))
@@ -170,7 +173,7 @@ bool FindMateByGlobalRegisterWhite(TChessboard& position, TGlobalRegister& reg, 
             continue;
         TChessboard* child = PrepareChildSlot(position);
         TMove move = moves[i];
-        if (child->MakeWhiteMoveBare(move) == 0)
+        if (MakeWhiteMoveBare(*child, move) == 0)
             continue;
         if (WhiteCannotMate(*child))
             continue;

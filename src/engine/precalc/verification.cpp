@@ -18,6 +18,8 @@
 #include "registers/global/data_files.h"
 #include "registers/global/global_register_environment.h"
 #include "registers/global/register_lookup.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -65,7 +67,7 @@ int ValueOfWhiteMove(TChessboard& s, const TGlobalRegister& reg)
             continue;
         TChessboard* g = PrepareChildSlot(s);
         TMove reply = replies[j];
-        if (g->MakeBlackMoveNoCutoff(reply) == 0)
+        if (MakeBlackMoveNoCutoff(*g, reply) == 0)
             continue;
         if (WhiteCannotMate(*g))
             return 0;
@@ -96,7 +98,7 @@ WORD ComputeMateFromSuccessors(TChessboard& position, const TGlobalRegister& reg
             continue;
         TChessboard* s = PrepareChildSlot(position);
         TMove move = moves[i];
-        if (s->MakeWhiteMoveBare(move) == 0)
+        if (MakeWhiteMoveBare(*s, move) == 0)
             continue;
         const int e = ValueOfWhiteMove(*s, reg);
         if (e > 0 && (result == 0 || e < result))

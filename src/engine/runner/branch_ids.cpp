@@ -3,6 +3,7 @@
 #include "board/chessboard.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "engine/runner/branch_ids.h"
 
 namespace {
 // Thread count saved in the problem's multithreaded start position, or 0.
@@ -14,12 +15,12 @@ unsigned SavedThreadCount(const TChessProblem* problem)
 }
 } // namespace
 
-int TChessboard::GetFirstChildBranchId() const
+int GetFirstChildBranchId(const TChessboard& board)
 {
-    const int k = (static_cast<int>(m_shPliesAtStart) - static_cast<int>(m_shPliesLeft)) / 2;
-    const int cap = m_pSearchContext ? m_pSearchContext->m_nLevelThreadCap : 1;
-    const int id = m_pSearchContext ? m_pSearchContext->m_shBranchId : 0;
-    const int t = static_cast<int>(SavedThreadCount(m_pProblem));
+    const int k = (static_cast<int>(board.m_shPliesAtStart) - static_cast<int>(board.m_shPliesLeft)) / 2;
+    const int cap = board.m_pSearchContext ? board.m_pSearchContext->m_nLevelThreadCap : 1;
+    const int id = board.m_pSearchContext ? board.m_pSearchContext->m_shBranchId : 0;
+    const int t = static_cast<int>(SavedThreadCount(board.m_pProblem));
     const int b = (t > 1 && t < cap) ? t : cap;
     int c = cap;
     int d = 0;
@@ -30,13 +31,13 @@ int TChessboard::GetFirstChildBranchId() const
     return c + (id - d) * b;
 }
 
-bool TChessboard::IsBranchIdInChildRange(std::int16_t branchId) const
+bool IsBranchIdInChildRange(const TChessboard& board, std::int16_t branchId)
 {
-    const int k = (static_cast<int>(m_shPliesAtStart) - static_cast<int>(m_shPliesLeft)) / 2;
-    const int levels = m_pProblem ? m_pProblem->m_byMultithreadingLevels : 0;
+    const int k = (static_cast<int>(board.m_shPliesAtStart) - static_cast<int>(board.m_shPliesLeft)) / 2;
+    const int levels = board.m_pProblem ? board.m_pProblem->m_byMultithreadingLevels : 0;
     if (k >= levels)
         return false;
-    const auto f = static_cast<std::int16_t>(GetFirstChildBranchId());
-    const auto t = static_cast<std::int16_t>(SavedThreadCount(m_pProblem));
+    const auto f = static_cast<std::int16_t>(GetFirstChildBranchId(board));
+    const auto t = static_cast<std::int16_t>(SavedThreadCount(board.m_pProblem));
     return f <= branchId && branchId <= static_cast<std::int16_t>(f + t);
 }

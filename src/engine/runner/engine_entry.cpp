@@ -20,6 +20,9 @@
 #include "problems/multithreaded_chessboard.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/runner/solve_settings.h"
+#include "engine/search/make_move_white.h"
 
 std::atomic<std::uint32_t> SolveTimeLimitSeconds{kNoTimeLimit};
 std::atomic<std::uint64_t> g_nHeuristicsDialogMs{0};
@@ -99,11 +102,11 @@ TChessboard& PrepareAttempt(TChessProblem& problem)
     start.m_pParent = nullptr;
     if (start.m_pSearchContext != nullptr)
         start.m_pSearchContext->m_pRootBoard = &start;
-    start.SetDepthAndValidateStart(problem.m_shPlies, true, nullptr);
+    SetDepthAndValidateStart(start, problem.m_shPlies, true, nullptr);
     if (HasMoreMenThanMoveBuffersHold(start))
         throw ChessException("More than 16 men, or more than 9 queens and pawns, of one colour: the position may "
                              "allow more moves than the engine's move lists hold.");
-    start.m_dwHeurParams = start.ComputeHeurParams();
+    start.m_dwHeurParams = ComputeHeurParams(start);
     std::int16_t levels = ClampLevelsToDepth(start, engine_settings::SchedulerLevels + 1);
     if (problem.m_shSchedulerLevelsOption >= 0)
         levels = ClampLevelsToDepth(start, problem.m_shSchedulerLevelsOption);
@@ -177,10 +180,10 @@ std::unique_ptr<TChessboard> PlayFirstKey(TChessboard& start, const TMove& key, 
     if (start.m_pSearchContext == nullptr)
         return nullptr;
     if (bFromRecord)
-        start.m_dwHeurParams = start.ComputeHeurParams();
+        start.m_dwHeurParams = ComputeHeurParams(start);
     TChessboard* after = PrepareChildSlot(start);
     TMove played = key;
-    (void)after->MakeWhiteMove(played);
+    (void)MakeWhiteMove(*after, played);
     auto kept = std::make_unique<TChessboard>(*after);
     kept->m_pSearchContext = nullptr;
     return kept;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "problems/chess_problem.h"
+#include "engine/ordering/white_move_ordering.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void TChessProblem::CompareWithExpectedSortWhiteMoves(const TMove* moves, BYTE c
         std::copy(moves, moves + n, ordered);
         int tablebaseWins = 0;
         BYTE preferred = 0;
-        const BYTE sorted = static_cast<BYTE>(position->SortWhiteMoves(n, ordered, &tablebaseWins, &preferred, false, nullptr));
+        const BYTE sorted = static_cast<BYTE>(SortWhiteMoves(*position, n, ordered, &tablebaseWins, &preferred, false, nullptr));
         CompareWithExpectedSortWhiteMoves(ordered, sorted, nullptr);
         return;
     }

@@ -29,6 +29,9 @@
 #include "problems/node_counting.h"
 #include "board/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one_probes.h"
+#include "engine/search/null_move_probes.h"
 
 namespace {
 
@@ -376,7 +379,7 @@ private:
         if (m_plies > 5)
             known = PrepareFirstWhiteMoves(R, n, m_moves);
         else
-            n = R.PreScoreAndSortWhiteMoves(n, m_moves);
+            n = PreScoreAndSortWhiteMoves(R, n, m_moves);
         m_count = n;
         const auto [steps, markedSteps] = CountRelaxationSteps(R);
         const int passes = steps - markedSteps + (X.m_bAllowSecondPass ? 1 : 0) + (R.m_dwSpecialHeuristics != 0 ? 1 : 0);
@@ -495,7 +498,7 @@ TFirstMoveThreadData::~TFirstMoveThreadData()
         std::fclose(X->m_pMovesLog);
         X->m_pMovesLog = nullptr;
     }
-    m_pBoard->DeleteSearchContext();
+    DeleteSearchContext(*m_pBoard);
     delete m_pBoard;
 }
 
@@ -505,9 +508,9 @@ BYTE CountFirstMovesPassingRetest(TChessboard& position, BYTE count, const TMove
     for (int i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(position);
         TMove move = moves[i];
-        if (!child->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*child, move))
             continue;
-        if (child->m_chBlackKingChecker != NO_CHECKER || child->IsMateInOneThreat() || child->IsMateThreatAfterBlackPass())
+        if (child->m_chBlackKingChecker != NO_CHECKER || IsMateInOneThreat(*child) || IsMateThreatAfterBlackPass(*child))
             ++passing;
     }
     return passing;

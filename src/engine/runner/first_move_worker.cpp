@@ -18,6 +18,10 @@
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "registers/temporary/aggregated_register.h"
+#include "engine/search/analysis_log.h"
+#include "engine/search/black_node_log.h"
+#include "engine/search/key_square_search.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -168,7 +172,7 @@ struct TWorker {
     // taken from the table. True when they found the key moves: the worker ends.
     bool SearchKeySquares()
     {
-        if (!R.FindSingleQueenMateByKeySquares(data.m_vKeyMoves))
+        if (!FindSingleQueenMateByKeySquares(R, data.m_vKeyMoves))
             return false;
         data.m_nResult = 1;
         return true;
@@ -197,7 +201,7 @@ struct TWorker {
             X.m_abCurrentMoveIndex[pl] = X.m_abCurrentMoveIndex2[pl] = k;
             const DWORD savedParams = R.m_dwHeurParams;
             if (X.m_nFFMRelaxCount == 0)
-                R.SwapKingOnEdgeForSurroundedKing();
+                SwapKingOnEdgeForSurroundedKing(R);
             const BYTE r = FindMateFFMPass(R);
             R.m_dwSpecialHeuristics = mask;
             R.m_dwHeurParams = savedParams;
@@ -212,14 +216,14 @@ struct TWorker {
         }
         TChessboard* child = PrepareChildSlot(R);
         TMove played = move;
-        if (!child->MakeWhiteMove(played)) {
+        if (!MakeWhiteMove(*child, played)) {
             Record(k, SEARCH_NO_MATE);
             return true;
         }
         X.m_moveCurrentFirst = move;
         X.m_abCurrentMoveIndex[pl] = X.m_abCurrentMoveIndex2[pl] = k;
         if constexpr (Log)
-            child->LogMoveToMovesLogger(&played, true);
+            LogMoveToMovesLogger(*child, &played, true);
         DWORD cutReason = 0;
         if (IsSkippedByPreTests(R, *child, move, R.m_byPassMode, Q.m_bHasMoveHistory != 0, Log ? &cutReason : nullptr)) {
             if (Log && cutReason != 0)
@@ -230,7 +234,7 @@ struct TWorker {
         BYTE r;
         // A reorder that made the search below give up: the move is searched again.
         do {
-            r = Log ? child->FindBlackDefenceWithLog() : child->FindBlackDefence();
+            r = Log ? FindBlackDefenceWithLog(*child) : FindBlackDefence(*child);
         } while (TakeAbandonedReorder(S, X.m_abandonedReorder, Branch()) && !S.IsStopFor(Branch()));
         if (r == SEARCH_MATE)
             return RecordKey(k, move) && Report();

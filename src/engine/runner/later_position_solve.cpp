@@ -13,6 +13,14 @@
 #include "engine/search/search_context.h"
 #include "registers/global/global_register.h"
 #include "registers/global/register_lookup.h"
+#include "board/capture_safety.h"
+#include "board/material_patterns.h"
+#include "board/pawn_races.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_two.h"
 
 std::vector<WORD> BuildDepthLadder(const TChessboard& position, WORD plies, std::int16_t registerPlies,
                                    bool bHeuristicsPreset)
@@ -34,7 +42,7 @@ std::vector<WORD> BuildDepthLadder(const TChessboard& position, WORD plies, std:
             ladder.insert(step.depth);
     }
     const TSearchContext* X = position.m_pSearchContext;
-    const bool bQueenVsRook = X != nullptr && position.MatchesQueenVsRookPattern(X->QueenVsRookPattern());
+    const bool bQueenVsRook = X != nullptr && MatchesQueenVsRookPattern(position, X->QueenVsRookPattern());
     if (bChain && plies > 15 && !(position.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) &&
         !HasMark(position, kMarkMarkedLine) && (!bHeuristicsPreset || registerPlies < 1) && !bQueenVsRook)
         ladder.insert(13);
@@ -47,12 +55,12 @@ namespace {
 bool ShortMateTest(TChessboard& position)
 {
     if (position.m_shPliesLeft == 1)
-        return position.IsMateInOne();
+        return IsMateInOne(position);
     if (position.m_shPliesLeft <= 3)
-        return position.IsMateInTwo();
+        return IsMateInTwo(position);
     TChessboard copy = position;
     copy.m_shPliesLeft = 3;
-    return copy.IsMateInTwo();
+    return IsMateInTwo(copy);
 }
 
 // Two white knights and no other white officer.
@@ -66,7 +74,7 @@ TMaterialRuling KnightPairRules(TChessboard& p)
     const int minors = p.m_nBlackBishops + p.m_nBlackKnights;
     const int others = queens + rooks + minors;
     auto asQueen = [&] {
-        return !bEdge || !p.IsMateInOne() ? TMaterialRuling::Refutes : TMaterialRuling::Undecided;
+        return !bEdge || !IsMateInOne(p) ? TMaterialRuling::Refutes : TMaterialRuling::Undecided;
     };
     auto asRook = [&] { return !bEdge || !ShortMateTest(p) ? TMaterialRuling::Refutes : TMaterialRuling::Undecided; };
     if (others == 0) {
@@ -99,7 +107,7 @@ TMaterialRuling LoneMinorRules(TChessboard& p)
         return TMaterialRuling::Refutes;
     }
     const int file = SquareFile(k);
-    const bool bRookFilePawn = (file == 0 || file == 7) && p.HasBlackPawnOnFile(file);
+    const bool bRookFilePawn = (file == 0 || file == 7) && HasBlackPawnOnFile(p, file);
     const int blackMen = BlackOfficers(p) + p.m_nBlackPawns;
     if (!bRookFilePawn && blackMen <= 1)
         return TMaterialRuling::Refutes;
@@ -117,7 +125,7 @@ TReplyVerdict JudgeReply(TChessboard& reply, std::int16_t& value)
     const int men = CountNonKingMen(reply);
     const bool bRegisterMaterial =
         men != 0 && (men <= 5 || JudgeRegisterUseWithManyMen(reply) == TManyMenRegisterRule::AskRegister);
-    if (reply.HasNoCastlingOrEnPassant() && bRegisterMaterial) {
+    if (HasNoCastlingOrEnPassant(reply) && bRegisterMaterial) {
         if (TGlobalRegister* reg = GetGlobalRegisterForPosition(reply)) {
             const TGlobalRegisterUse use(reg);
             SetStatus(reply, kStatusGlobalRegister);
@@ -141,7 +149,7 @@ TMaterialRuling JudgeByMaterialRules(TChessboard& p)
     if (p.m_nWhiteKnights == 2)
         return KnightPairRules(p);
     if (minors == 0)
-        return p.m_nWhitePawns == 0 || p.AreWhitePawnsOutOfReach() ? TMaterialRuling::Refutes : TMaterialRuling::Undecided;
+        return p.m_nWhitePawns == 0 || AreWhitePawnsOutOfReach(p) ? TMaterialRuling::Refutes : TMaterialRuling::Undecided;
     if (minors == 1)
         return LoneMinorRules(p);
     return TMaterialRuling::Undecided;
@@ -153,7 +161,7 @@ TRegisterPreAnalysis PreAnalyseByGlobalRegister(TChessboard& position)
     const DWORD mask = position.m_dwSpecialHeuristics;
     const DWORD params = position.m_dwHeurParams;
     position.m_dwSpecialHeuristics &= SH_SINGLEQUEENMATE;
-    position.m_dwHeurParams = position.ComputeHeurParams();
+    position.m_dwHeurParams = ComputeHeurParams(position);
     std::map<WORD, std::vector<TMove>> keys;
     bool bAbandoned = false;
     TMove moves[kMaxMoves + 1] = {};
@@ -161,7 +169,7 @@ TRegisterPreAnalysis PreAnalyseByGlobalRegister(TChessboard& position)
     for (int i = 0; i < count && !bAbandoned; ++i) {
         TChessboard* after = PrepareChildSlot(position);
         TMove made = moves[i];
-        if (!after->MakeWhiteMove(made))
+        if (!MakeWhiteMove(*after, made))
             continue;
         TMove replies[kMaxMoves + 1] = {};
         const int replyCount = GenerateBlackReplies(*after, replies);
@@ -171,7 +179,7 @@ TRegisterPreAnalysis PreAnalyseByGlobalRegister(TChessboard& position)
         for (int j = 0; j < replyCount && !bRefuted && !bAbandoned; ++j) {
             TChessboard* reply = PrepareChildSlot(*after);
             TMove answer = replies[j];
-            const BYTE made2 = reply->MakeBlackMove(answer);
+            const BYTE made2 = MakeBlackMove(*reply, answer);
             if (made2 == 0)
                 continue;
             bAnyReply = true;

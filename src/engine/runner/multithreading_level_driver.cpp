@@ -17,6 +17,9 @@
 #include "platform/thread.h"
 #include "problems/chess_problem.h"
 #include "problems/node_counting.h"
+#include "engine/runner/branch_ids.h"
+#include "engine/search/white_node.h"
+#include "engine/search/white_node_log.h"
 
 namespace {
 
@@ -91,7 +94,7 @@ public:
             return SEARCH_NO_THREAD_STARTED;
         m_stackIndex = static_cast<int>(stackIndex);
         const int n = CountLevelWorkers(count, m_ctx.m_nLevelThreadCap, m_problem.GetSavedThreadCount());
-        const int f = m_node.GetFirstChildBranchId();
+        const int f = GetFirstChildBranchId(m_node);
         // Branch ids must stay apart from "all branches" (-1) and from each other.
         if (f < 0 || f + n - 1 > std::numeric_limits<std::int16_t>::max())
             return SEARCH_NO_THREAD_STARTED;
@@ -481,7 +484,7 @@ unsigned FindMateMultithreadingLevelThreadProc(TMultithreadingLevelThread* slot)
     BYTE result = SEARCH_NO_MATE;
     if (slot->searchKind == TSlotSearchKind::MainSearch) {
         TNodeCountBatch nodes(node.m_pProblem != nullptr ? &node.m_pProblem->m_nNodes : nullptr);
-        result = slot->bLog ? node.FindWhiteMateWithLog(true) : node.FindWhiteMate(true);
+        result = slot->bLog ? FindWhiteMateWithLog(node, true) : FindWhiteMate(node, true);
     }
     if (X.m_bQuantum) {
         if (node.m_pProblem != nullptr)
@@ -498,9 +501,9 @@ int TakePeakRunningLevelWorkers() { return g_nPeakLevelWorkers.exchange(g_nRunni
 
 void SetLevelWorkerStartFailureForTesting(int workerIndex) { g_nFailingWorkerForTesting.store(workerIndex); }
 
-BYTE TChessboard::StartMultithreadingLevel(BYTE count, TMove* moves, bool) { return StartLevel(*this, count, moves, false); }
+BYTE StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool) { return StartLevel(board, count, moves, false); }
 
-BYTE TChessboard::StartMultithreadingLevelWithLog(BYTE count, TMove* moves, bool)
+BYTE StartMultithreadingLevelWithLog(TChessboard& board, BYTE count, TMove* moves, bool)
 {
-    return StartLevel(*this, count, moves, true);
+    return StartLevel(board, count, moves, true);
 }

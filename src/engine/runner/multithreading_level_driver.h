@@ -42,3 +42,8 @@ int TakePeakRunningLevelWorkers();
 // Test seam: the level worker of this index (0 based) cannot be started, as
 // when the system refuses a thread; -1 (the default) lets every worker start.
 void SetLevelWorkerStartFailureForTesting(int workerIndex);
+
+// A tracked white man on the file or next to it has a free way up to the
+// last rank (engine/search/candidate_moves.cpp).
+BYTE StartMultithreadingLevel(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister);
+BYTE StartMultithreadingLevelWithLog(TChessboard& board, BYTE count, TMove* moves, bool bProbeRegister);

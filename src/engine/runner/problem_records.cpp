@@ -9,6 +9,7 @@
 #include "platform/critical_section.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ void TChessProblem::StorePositionMapEntry(const TChessboard& position, const TMo
     } else {
         TChessboard* child = PrepareChildSlot(position);
         TMove played = move;
-        (void)child->MakeWhiteMove(played);
+        (void)MakeWhiteMove(*child, played);
         std::memcpy(entry.position.data(), static_cast<const void*>(child), sizeof(TChessboard));
     }
     (*m_positionMap)[move] = entry;

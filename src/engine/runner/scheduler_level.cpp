@@ -17,6 +17,9 @@
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "problems/node_counting.h"
+#include "engine/search/black_node.h"
+#include "engine/search/black_node_edge.h"
+#include "engine/search/black_node_log.h"
 
 namespace {
 
@@ -131,7 +134,7 @@ TSchedulerLevel::~TSchedulerLevel()
         TSchedulerWorker& w = m_workers[k];
         if (w.pWorkerPosition != nullptr) {
             CallWorkerDoneHook(w.pWorkerPosition->m_pSearchContext, w.pNodeContext);
-            w.pWorkerPosition->DeleteSearchContext();
+            DeleteSearchContext(*w.pWorkerPosition);
             delete w.pWorkerPosition;
             w.pWorkerPosition = nullptr;
         }
@@ -264,7 +267,7 @@ bool TSchedulerLevel::StartThread(const TChessboard& child, int moveIndex, int m
     TSchedulerWorker& w = m_workers[moveIndex];
     // A start that failed after its position was made leaves it for the next try.
     if (w.pWorkerPosition != nullptr) {
-        w.pWorkerPosition->DeleteSearchContext();
+        DeleteSearchContext(*w.pWorkerPosition);
         delete w.pWorkerPosition;
         w.pWorkerPosition = nullptr;
     }
@@ -317,14 +320,14 @@ void SchedulerLevelThreadProc(TSchedulerLevel* level, int slot)
     const bool bStrictEdge = (Q.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && X.m_bEdgeStrict;
     const bool bLog = X.m_pMovesLog != nullptr;
     const bool bKingOnEdgeFirst = Q.m_shPliesLeft >= 17 && Q.m_shPliesAtStart - Q.m_shPliesLeft <= 9 && !bStrictEdge &&
-                                  BlackKingEdgeDistance(Q) == 0 && Q.TestLastBlackKingMoveSpecialCase();
+                                  BlackKingEdgeDistance(Q) == 0 && TestLastBlackKingMoveSpecialCase(Q);
     BYTE r;
     {
         TNodeCountBatch nodes(&level->m_problem->m_nNodes);
         if (bKingOnEdgeFirst)
-            r = bLog ? Q.FindBlackDefenceWithLogWithKingOnEdgeFirst() : Q.FindBlackDefenceWithKingOnEdgeFirst();
+            r = bLog ? FindBlackDefenceWithLogWithKingOnEdgeFirst(Q) : FindBlackDefenceWithKingOnEdgeFirst(Q);
         else
-            r = bLog ? Q.FindBlackDefenceWithLog() : Q.FindBlackDefence();
+            r = bLog ? FindBlackDefenceWithLog(Q) : FindBlackDefence(Q);
     }
     w.result.store(r);
     const bool bQuantum = X.m_bQuantum != 0;

@@ -12,6 +12,7 @@
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"
 #include "problems/multithreaded_chessboard.h"
+#include "engine/runner/solve_settings.h"
 
 TDefaultThreading ComputeDefaultThreading(std::uint64_t physicalCores, std::uint64_t logicalProcessors,
                                           int levelsFromSettings)
@@ -56,27 +57,27 @@ bool HasMoreMenThanMoveBuffersHold(const TChessboard& position)
     return men[0] > 16 || men[1] > 16 || queensAndPawns[0] > 9 || queensAndPawns[1] > 9;
 }
 
-void TChessboard::SetDepthAndValidateStart(WORD plies, bool bClearHeuristics, const TChessboard* reference)
+void SetDepthAndValidateStart(TChessboard& board, WORD plies, bool bClearHeuristics, const TChessboard* reference)
 {
-    m_shPliesLeft = plies;
-    m_shPliesAtStart = plies;
-    ValidatePosition(bClearHeuristics);
+    board.m_shPliesLeft = plies;
+    board.m_shPliesAtStart = plies;
+    board.ValidatePosition(bClearHeuristics);
     if (plies & 1) {
-        const int k = BlackKingSquare();
-        if (k >= 0 && IsSquareAttackedByWhite(k & 7, k >> 3))
+        const int k = board.BlackKingSquare();
+        if (k >= 0 && board.IsSquareAttackedByWhite(k & 7, k >> 3))
             throw ChessException("Black king cannot be checked in the mate task starting postition.");
     } else {
-        const int k = WhiteKingSquare();
-        if (k >= 0 && IsSquareAttackedByBlack(k & 7, k >> 3))
+        const int k = board.WhiteKingSquare();
+        if (k >= 0 && board.IsSquareAttackedByBlack(k & 7, k >> 3))
             throw ChessException("White king cannot be checked in the mate-defence task starting postition.");
     }
-    TChessProblem* problem = m_pProblem;
+    TChessProblem* problem = board.m_pProblem;
     if (problem == nullptr)
         return;
     problem->m_fProgressPercent.store(0.0f);
     problem->m_nNodes.store(0);
     problem->m_nNodes2.store(0);
-    const TChessboard& counted = reference != nullptr ? *reference : *this;
+    const TChessboard& counted = reference != nullptr ? *reference : board;
     int pieces = 0, pawns = 0, whitePieces = 0, whitePawns = 0, blackQueens = 0;
     for (BYTE square : counted.m_aBoard) {
         if (square == PIECE_EMPTY)
@@ -87,7 +88,7 @@ void TChessboard::SetDepthAndValidateStart(WORD plies, bool bClearHeuristics, co
         if (bWhite)
             (bPawn ? whitePawns : whitePieces) += 1;
     }
-    for (BYTE square : m_aBoard)
+    for (BYTE square : board.m_aBoard)
         blackQueens += square != PIECE_EMPTY && (square & 0x80) && PieceType(square) == TYPE_QUEEN;
     auto& c = problem->m_census;
     c = {static_cast<BYTE>(pieces),

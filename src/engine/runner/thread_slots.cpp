@@ -1,13 +1,14 @@
 #include "engine/runner/thread_slots.h"
 
 #include <thread>
+#include "engine/search/search_context.h"
 
 namespace {
 
 template <class Slot> void ReleaseSlot(Slot& slot)
 {
     if (slot.pOwnPosition != nullptr) {
-        slot.pOwnPosition->DeleteSearchContext();
+        DeleteSearchContext(*slot.pOwnPosition);
         delete slot.pOwnPosition;
         slot.pOwnPosition = nullptr;
     }

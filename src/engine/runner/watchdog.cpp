@@ -150,20 +150,20 @@ void TSolveWatchdog::Run()
     }
 }
 
-void TChessboard::FormatProgressLine(char* buffer, std::size_t size) const
+void FormatProgressLine(const TChessboard& board, char* buffer, std::size_t size)
 {
     TLineBuffer line(buffer, size);
-    const TChessProblem* problem = m_pProblem;
-    line.Append("Pass %d", static_cast<int>(m_byPassMode));
-    if (m_dwSpecialHeuristics != 0)
-        line.Append("SH:%xh", static_cast<unsigned>(m_dwSpecialHeuristics));
+    const TChessProblem* problem = board.m_pProblem;
+    line.Append("Pass %d", static_cast<int>(board.m_byPassMode));
+    if (board.m_dwSpecialHeuristics != 0)
+        line.Append("SH:%xh", static_cast<unsigned>(board.m_dwSpecialHeuristics));
     const TAggregatedTemporaryChessboardRegister* reg = problem != nullptr ? problem->GetTemporaryRegister() : nullptr;
     if (reg != nullptr && reg->GetCount() > 0)
         line.Append(",TR:%d(%d)", static_cast<int>(reg->GetCount()),
                     static_cast<int>(reg->GetCount() - reg->GetSecondCount()));
     line.AppendText(", ");
-    const std::vector<TPathStep> path = CollectPath(*this, false);
-    const std::size_t limit = PathMoveLimit(m_shPliesAtStart);
+    const std::vector<TPathStep> path = CollectPath(board, false);
+    const std::size_t limit = PathMoveLimit(board.m_shPliesAtStart);
     std::size_t printed = 0;
     for (const TPathStep& step : path) {
         if (printed >= limit)
@@ -185,7 +185,7 @@ void TChessboard::FormatProgressLine(char* buffer, std::size_t size) const
 
 void FormatProgressLine(const TChessboard& position, char* buffer, std::size_t size)
 {
-    position.FormatProgressLine(buffer, size);
+    FormatProgressLine(position, buffer, size);
 }
 
 void PrintConsoleProgress(const TChessboard* position, const char*)
@@ -193,7 +193,7 @@ void PrintConsoleProgress(const TChessboard* position, const char*)
     if (position == nullptr)
         return;
     char line[2048];
-    position->FormatProgressLine(line, sizeof line);
+    FormatProgressLine(*position, line, sizeof line);
     // The text goes out as it is: a '%' in it is never read as a format.
     std::fputs(line, stdout);
     std::fflush(stdout);

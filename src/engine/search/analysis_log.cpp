@@ -150,13 +150,13 @@ void TSearchContext::CloseMovesLog()
     m_shLogShared = 0;
 }
 
-void TChessboard::LogMoveToMovesLogger(const TMove* move, bool bAfterMove)
+void LogMoveToMovesLogger(TChessboard& board, const TMove* move, bool bAfterMove)
 {
-    TSearchContext* X = m_pSearchContext;
+    TSearchContext* X = board.m_pSearchContext;
     if (move == nullptr || !IsLoggingOn(X))
         return;
     TCriticalSectionLock lock(g_csMovesLogger);
-    const unsigned played = static_cast<unsigned>(m_shPliesAtStart) - m_shPliesLeft;
+    const unsigned played = static_cast<unsigned>(board.m_shPliesAtStart) - board.m_shPliesLeft;
     const unsigned d = bAfterMove ? played - 1 : played;
     if (d > kMaxLoggedDepth)
         return;
@@ -168,10 +168,10 @@ void TChessboard::LogMoveToMovesLogger(const TMove* move, bool bAfterMove)
     const std::string number = MoveNumberText(d);
     if (bAfterMove) {
         Indent(f, played);
-        const std::string text = MoveTextOf(*this, *move);
-        const std::string id = PositionIdText(*this);
+        const std::string text = MoveTextOf(board, *move);
+        const std::string id = PositionIdText(board);
         if (d == 0)
-            std::fprintf(f, "%s%s %s Pass %s\n", number.c_str(), text.c_str(), id.c_str(), PassText(*this, X).c_str());
+            std::fprintf(f, "%s%s %s Pass %s\n", number.c_str(), text.c_str(), id.c_str(), PassText(board, X).c_str());
         else
             std::fprintf(f, "%s%s %s\n", number.c_str(), text.c_str(), id.c_str());
     } else {
@@ -182,13 +182,13 @@ void TChessboard::LogMoveToMovesLogger(const TMove* move, bool bAfterMove)
     std::fflush(f);
 }
 
-void TChessboard::LogTextToMovesLogger(const char* text)
+void LogTextToMovesLogger(TChessboard& board, const char* text)
 {
-    TSearchContext* X = m_pSearchContext;
+    TSearchContext* X = board.m_pSearchContext;
     if (text == nullptr || !IsLoggingOn(X))
         return;
     TCriticalSectionLock lock(g_csMovesLogger);
-    const unsigned played = static_cast<unsigned>(m_shPliesAtStart) - m_shPliesLeft;
+    const unsigned played = static_cast<unsigned>(board.m_shPliesAtStart) - board.m_shPliesLeft;
     if (static_cast<WORD>(played - 1) > kMaxLoggedDepth || !HasOwnFile(X))
         return;
     Indent(X->m_pMovesLog, played);
@@ -196,13 +196,13 @@ void TChessboard::LogTextToMovesLogger(const char* text)
     std::fflush(X->m_pMovesLog);
 }
 
-void TChessboard::LogResultToMovesLogger(BYTE result)
+void LogResultToMovesLogger(TChessboard& board, BYTE result)
 {
-    TSearchContext* X = m_pSearchContext;
+    TSearchContext* X = board.m_pSearchContext;
     if (!IsLoggingOn(X))
         return;
     TCriticalSectionLock lock(g_csMovesLogger);
-    const unsigned played = static_cast<unsigned>(m_shPliesAtStart) - m_shPliesLeft;
+    const unsigned played = static_cast<unsigned>(board.m_shPliesAtStart) - board.m_shPliesLeft;
     if (static_cast<WORD>(played - 1) > kMaxLoggedDepth || !HasOwnFile(X))
         return;
     Indent(X->m_pMovesLog, played);

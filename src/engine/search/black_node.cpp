@@ -9,6 +9,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include "board/material_patterns.h"
+#include "board/one_colour_pretests.h"
+#include "engine/heuristics/blocking_figures.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/white_piece_checks.h"
+#include "engine/search/black_node.h"
+#include "engine/search/quicker_mate.h"
+#include "engine/search/white_child_predicates.h"
 
 namespace blacknode {
 
@@ -69,7 +77,7 @@ void ObservePinnedRook(TChessboard& P)
     child->m_shPliesLeft = static_cast<WORD>(P.m_shPliesLeft - 1);
     child->m_chWhiteKingChecker = NO_CHECKER;
     X->m_ashRepetitionPlies[child->m_shPliesLeft] = 0;
-    if (child->HasWhitePieceSafeMoveForDefenceSearch(q))
+    if (HasWhitePieceSafeMoveForDefenceSearch(*child, q))
         X->m_sqPinningQueen = static_cast<BYTE>(q);
 }
 
@@ -98,7 +106,7 @@ void UpdateZugzwangTriangles(TChessboard& child)
     }
     if (!bKeep) {
         child.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_ZUGZWANGTRIANGLES);
-        child.m_dwHeurParams = child.ComputeHeurParams();
+        child.m_dwHeurParams = ComputeHeurParams(child);
     }
 }
 
@@ -132,20 +140,20 @@ void TrySetAsideSeparatedBishop(TChessboard& child)
     const int whiteKing = child.WhiteKingSquare();
     bool bKnightsFit = child.m_nWhiteKnights == 0;
     if (!bKnightsFit) {
-        bKnightsFit = child.AreAllWhiteKnightsNearBlackKing();
+        bKnightsFit = AreAllWhiteKnightsNearBlackKing(child);
         for (int i = 0; i < child.m_nWhiteKnights && i < 2 && bKnightsFit; ++i)
             bKnightsFit = colour(child.m_aWhiteKnightSquares[i]) == whiteColour;
     }
-    if (!bMobile || !child.TestSquareNextToBlackKing(blackBishop) || whiteKing < 0 || colour(whiteKing) != whiteColour ||
-        !child.HaveWhiteKnightsApproachSquares(true) || !child.AreBlackPawnsFixedOnSquareColour(whiteColour) || !bKnightsFit)
+    if (!bMobile || !TestSquareNextToBlackKing(child, blackBishop) || whiteKing < 0 || colour(whiteKing) != whiteColour ||
+        !HaveWhiteKnightsApproachSquares(child, true) || !AreBlackPawnsFixedOnSquareColour(child, whiteColour) || !bKnightsFit)
         return;
     SetOneColourMode(child, whiteColour == 1 ? ONE_COLOUR_LIGHT_SQUARES : ONE_COLOUR_DARK_SQUARES);
-    child.m_dwHeurParams = child.ComputeHeurParams();
+    child.m_dwHeurParams = ComputeHeurParams(child);
     child.m_aBoard[blackBishop] = PIECE_EMPTY;
     --child.m_nBlackBishops;
 }
 
-bool MayUseRegister(const TChessboard& child) { return child.AgreesWithRegisterKey(); }
+bool MayUseRegister(const TChessboard& child) { return AgreesWithRegisterKey(child); }
 
 TPoll PollScheduler(const TChessboard& position, TMove* list, int count, int& j, bool bReorder)
 {
@@ -242,14 +250,14 @@ TReplyLookup LookUpTemporaryRegister(const TChessboard& position, TChessboard& c
 bool IsQuickerMateFound(TChessboard& child, bool bRefutationKind)
 {
     TGlobalRegister* global = nullptr;
-    if (HasStatus(child, kStatusGlobalRegister) && child.HasNoCastlingOrEnPassant()) {
+    if (HasStatus(child, kStatusGlobalRegister) && HasNoCastlingOrEnPassant(child)) {
         global = GetGlobalRegisterGated(child);
         if (global != nullptr)
             MarkGlobalRegisterUsed(global, false);
     }
     if (global != nullptr)
         return false;
-    return bRefutationKind ? child.LookForQuickerMateInRefutationSearch() : child.LookForQuickerMateComputedDepth();
+    return bRefutationKind ? LookForQuickerMateInRefutationSearch(child) : LookForQuickerMateComputedDepth(child);
 }
 
 TReplyLookup LookUpReply(const TChessboard& position, TChessboard& child, BYTE& known, bool bRefutationKind)
@@ -272,7 +280,7 @@ bool IsUnblockFirstDue(const TChessboard& position, TChessboard& child)
 {
     const WORD p = position.m_shPliesLeft;
     return p >= 17 && position.m_shPliesAtStart - p < 7 && position.m_pSearchContext->m_bTryUnblockFirst &&
-           child.AreBlockingFiguresStillEnclosed();
+           AreBlockingFiguresStillEnclosed(child);
 }
 
 BYTE AnswerRepetitionBelow(TChessboard& position, BYTE result)
@@ -296,9 +304,9 @@ void DropAnsweredPromotions(const TChessboard& position, TReplyBatch& replies, i
 
 } // namespace blacknode
 
-BYTE TChessboard::FindBlackDefence() { return FindBlackDefenceNode<kSearchKindMain, false>(); }
+BYTE FindBlackDefence(TChessboard& board) { return FindBlackDefenceNode<kSearchKindMain, false>(board); }
 
-BYTE TChessboard::FindBlackDefenceWithKingOnEdgeFirst() { return blacknode::RunWithKingOnEdgeFirst<kSearchKindMain, false>(*this); }
+BYTE FindBlackDefenceWithKingOnEdgeFirst(TChessboard& board) { return blacknode::RunWithKingOnEdgeFirst<kSearchKindMain, false>(board); }
 
 // Explicit template instantiations
-template BYTE TChessboard::FindBlackDefenceNode<kSearchKindMain, false>();
+template BYTE FindBlackDefenceNode<kSearchKindMain, false>(TChessboard&);

@@ -20,6 +20,9 @@
 #include "problems/chess_problem.h"
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/search/analysis_log.h"
+#include "engine/search/make_move_black.h"
 
 namespace blacknode {
 
@@ -166,7 +169,7 @@ inline BYTE AnswerFromOrdering(TChessboard& position, int kept)
         return AnswerOrderingRepetition(position);
     const BYTE result = kept == -2 ? SEARCH_NO_MATE : SEARCH_DOUBTFUL;
     if constexpr (Log)
-        position.LogResultToMovesLogger(result);
+        LogResultToMovesLogger(position, result);
     return result;
 }
 
@@ -189,11 +192,11 @@ template <int Kind, bool Log>
 inline int OrderReplies(TChessboard& position, TReplyBatch& replies)
 {
     if constexpr (Kind == kSearchKindRefutationRoot)
-        return position.SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::ReportRefutations>(replies.count, replies.list);
+        return SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::ReportRefutations>(position, replies.count, replies.list);
     else if constexpr (Kind == kSearchKindRefutation)
-        return position.SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Reduced>(replies.count, replies.list);
+        return SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Reduced>(position, replies.count, replies.list);
     else
-        return position.SortBlackMoves<ordering::Verify, Log, ordering::Full>(replies.count, replies.list);
+        return SortBlackMoves<ordering::Verify, Log, ordering::Full>(position, replies.count, replies.list);
 }
 
 // Black's replies of the next batch: all at once and ordered when deep, else
@@ -233,9 +236,9 @@ template <int Kind, bool Log>
 inline BYTE SearchWhiteChild(TChessboard& child)
 {
     if constexpr (Kind == kSearchKindMain)
-        return child.FindWhiteMateNode<kSearchKindMain, Log>(true);
+        return FindWhiteMateNode<kSearchKindMain, Log>(child, true);
     else
-        return child.FindWhiteMateNode<kSearchKindRefutation, false>(false);
+        return FindWhiteMateNode<kSearchKindRefutation, false>(child, false);
 }
 
 // Runs White's search on the child once with SH_DONTLETFIGUREUNBLOCK and,
@@ -247,7 +250,7 @@ BYTE SearchWithFigureUnblockFirst(TChessboard& child)
     const DWORD mask = child.m_dwSpecialHeuristics;
     const DWORD params = child.m_dwHeurParams;
     child.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
-    child.m_dwHeurParams = child.ComputeHeurParams();
+    child.m_dwHeurParams = ComputeHeurParams(child);
     BYTE result = SearchWhiteChild<Kind, Log>(child);
     child.m_dwSpecialHeuristics = mask;
     child.m_dwHeurParams = params;
@@ -271,11 +274,11 @@ inline std::optional<BYTE> AnswerReply(TChessboard& position, TChessboard& child
         if constexpr (Log) {
             if (lookup == TReplyLookup::Refuted) {
                 X->m_nDoubtfulReason = known == REGISTER_NO_MATE ? 0 : -1;
-                child.LogResultToMovesLogger(known);
+                LogResultToMovesLogger(child, known);
             } else if (lookup == TReplyLookup::MateInRegister) {
-                position.LogTextToMovesLogger("Mate found (pos.in temp.reg.)");
+                LogTextToMovesLogger(position, "Mate found (pos.in temp.reg.)");
             } else if (lookup == TReplyLookup::QuickerMate && X->m_bQuickerMateAdditional) {
-                position.LogTextToMovesLogger("QuickerMate with AdditionalMoves found (with glob.reg./Nalimov lookup)");
+                LogTextToMovesLogger(position, "QuickerMate with AdditionalMoves found (with glob.reg./Nalimov lookup)");
             }
         }
         if (lookup == TReplyLookup::Refuted)
@@ -290,7 +293,7 @@ inline std::optional<BYTE> AnswerReply(TChessboard& position, TChessboard& child
     if (result == SEARCH_MATE)
         return std::nullopt;
     if constexpr (Log)
-        child.LogResultToMovesLogger(result);
+        LogResultToMovesLogger(child, result);
     return result;
 }
 
@@ -310,14 +313,14 @@ inline std::optional<BYTE> SearchOneReply(TChessboard& position, TReplyBatch& re
         if (!IsMarkedReplyToSearch(position, reply, root))
             return std::nullopt;
     TChessboard* child = PrepareChildSlot(position);
-    const BYTE made = child->MakeBlackMove(reply, replies.bDeep);
+    const BYTE made = MakeBlackMove(*child, reply, replies.bDeep);
     if (made == BLACK_MOVE_REFUSED)
         return std::nullopt;
     bLegalPlayed = true;
     X->m_abCurrentMoveIndex[p] = static_cast<BYTE>(j);
     X->m_abCurrentMoveIndex2[p] = static_cast<BYTE>(j);
     if constexpr (Log)
-        child->LogMoveToMovesLogger(&reply, made != BLACK_MOVE_MATE_IMPOSSIBLE);
+        LogMoveToMovesLogger(*child, &reply, made != BLACK_MOVE_MATE_IMPOSSIBLE);
     if constexpr (Kind == kSearchKindRefutationRoot) {
         TMoveTimer timer(reply, position.m_pProblem, &root.counts);
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
@@ -340,45 +343,45 @@ inline std::optional<BYTE> SearchOneReply(TChessboard& position, TReplyBatch& re
 } // namespace blacknode
 
 template <int Kind, bool Log>
-BYTE TChessboard::FindBlackDefenceNode()
+BYTE FindBlackDefenceNode(TChessboard& position)
 {
     static_assert(Kind == kSearchKindMain || !Log, "the defence analysis writes no analysis log");
     using namespace blacknode;
-    const WORD p = m_shPliesLeft;
-    if (!WaitWhilePaused(*this))
+    const WORD p = position.m_shPliesLeft;
+    if (!WaitWhilePaused(position))
         return SEARCH_NO_MATE;
     // No plies left: only a mate already on the board counts.
     if (p == 0) {
-        if (m_chBlackKingChecker == NO_CHECKER)
+        if (position.m_chBlackKingChecker == NO_CHECKER)
             return SEARCH_NO_MATE;
-        return CanBlackEscapeCheck() ? SEARCH_NO_MATE : SEARCH_MATE;
+        return position.CanBlackEscapeCheck() ? SEARCH_NO_MATE : SEARCH_MATE;
     }
     // The per-ply arrays and the ply stack end here.
     if (p >= TSearchContextBlock::kPlies)
         return SEARCH_NO_MATE;
 
-    TRootRecord<Kind> root(*this);
+    TRootRecord<Kind> root(position);
     TReplyBatch replies;
     replies.bDeep = p >= kBlackNodeDeepPlies;
-    replies.bInCheck = m_chBlackKingChecker != NO_CHECKER;
+    replies.bInCheck = position.m_chBlackKingChecker != NO_CHECKER;
     bool bLegalPlayed = false;
     do {
-        if (const std::optional<BYTE> decided = CollectReplies<Kind, Log>(*this, replies, root))
+        if (const std::optional<BYTE> decided = CollectReplies<Kind, Log>(position, replies, root))
             return *decided;
         for (int j = 0;; ++j) {
             if (j == replies.count) {
                 // One more poll after the last reply: a reorder served here searches that reply again.
-                if (PollScheduler(*this, replies.list, replies.count, j, true) == TPoll::Abandon)
-                    return AbandonNode(*this, root);
+                if (PollScheduler(position, replies.list, replies.count, j, true) == TPoll::Abandon)
+                    return AbandonNode(position, root);
                 if (j == replies.count)
                     break;
             }
-            if (const std::optional<BYTE> answer = SearchOneReply<Kind, Log>(*this, replies, j, bLegalPlayed, root))
+            if (const std::optional<BYTE> answer = SearchOneReply<Kind, Log>(position, replies, j, bLegalPlayed, root))
                 return *answer;
         }
     } while (replies.bFurtherBatch);
     if constexpr (Kind == kSearchKindRefutationRoot)
-        return ConcludeRoot(*this, root, bLegalPlayed);
+        return ConcludeRoot(position, root, bLegalPlayed);
     // Every legal reply answered; without one it is mate or stalemate.
     if (bLegalPlayed)
         return SEARCH_MATE;
@@ -399,12 +402,12 @@ BYTE RunWithKingOnEdgeFirst(TChessboard& position)
         TKingOnEdgeGuard edge(position);
         edge.KeepKingOnEdge();
         ++X->m_bKingOnEdgeFirst;
-        result = position.FindBlackDefenceNode<Kind, Log>();
+        result = FindBlackDefenceNode<Kind, Log>(position);
         --X->m_bKingOnEdgeFirst;
     }
     if (result != SEARCH_MATE) {
         TKingOnEdgeGuard restore(position);
-        result = position.FindBlackDefenceNode<Kind, Log>();
+        result = FindBlackDefenceNode<Kind, Log>(position);
     }
     return result;
 }

@@ -7,6 +7,7 @@
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
 #include "board/special_heuristics.h"
+#include "engine/search/black_node_edge.h"
 
 namespace {
 
@@ -60,38 +61,38 @@ bool HasBlackKingNoFlight(const TChessboard& position)
 
 } // namespace
 
-bool TChessboard::TestLastBlackKingMoveSpecialCase()
+bool TestLastBlackKingMoveSpecialCase(TChessboard& board)
 {
-    const TSearchContext* X = m_pSearchContext;
-    if (X == nullptr || !X->m_bEnableKingMoveSpecialCase || m_pParent == nullptr || m_pParent->m_pParent == nullptr)
+    const TSearchContext* X = board.m_pSearchContext;
+    if (X == nullptr || !X->m_bEnableKingMoveSpecialCase || board.m_pParent == nullptr || board.m_pParent->m_pParent == nullptr)
         return false;
-    const TChessboard& A = *m_pParent;
+    const TChessboard& A = *board.m_pParent;
     const int kingTo = A.m_LastMove.to;
-    if (m_aBoard[kingTo] != BLACK_KING || !IsInnerSquare(A.m_LastMove.from))
+    if (board.m_aBoard[kingTo] != BLACK_KING || !IsInnerSquare(A.m_LastMove.from))
         return false;
 
     // White's king stepped onto the first rank behind a black pawn and closed in.
-    const int whiteTo = m_LastMove.to;
-    const int whiteKing = WhiteKingSquare();
-    const int blackKing = BlackKingSquare();
-    if (whiteTo == whiteKing && SquareRank(whiteTo) == 0 && (m_aBoard[whiteTo + 8] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN &&
+    const int whiteTo = board.m_LastMove.to;
+    const int whiteKing = board.WhiteKingSquare();
+    const int blackKing = board.BlackKingSquare();
+    if (whiteTo == whiteKing && SquareRank(whiteTo) == 0 && (board.m_aBoard[whiteTo + 8] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN &&
         KingDistance(whiteKing, blackKing) == 2 && A.WhiteKingSquare() >= 0 &&
-        KingDistance(A.WhiteKingSquare(), A.BlackKingSquare()) > 2 && HasBlackKingNoFlight(*this))
+        KingDistance(A.WhiteKingSquare(), A.BlackKingSquare()) > 2 && HasBlackKingNoFlight(board))
         return true;
 
-    if (!IsEdgeSquare(kingTo) || !IsEdgeMaterial(*this))
+    if (!IsEdgeSquare(kingTo) || !IsEdgeMaterial(board))
         return false;
-    return HasBlackKingNoFlight(*this);
+    return HasBlackKingNoFlight(board);
 }
 
-bool TChessboard::IsBlackKingStuckAfterEdgeStep() const
+bool IsBlackKingStuckAfterEdgeStep(const TChessboard& board)
 {
-    const TSearchContext* X = m_pSearchContext;
-    if (X == nullptr || !X->m_bEnableKingMoveSpecialCase || m_pParent == nullptr)
+    const TSearchContext* X = board.m_pSearchContext;
+    if (X == nullptr || !X->m_bEnableKingMoveSpecialCase || board.m_pParent == nullptr)
         return false;
-    const int kingTo = m_LastMove.to;
-    if (m_aBoard[kingTo] != BLACK_KING || kingTo != BlackKingSquare() || !IsInnerSquare(m_LastMove.from) ||
+    const int kingTo = board.m_LastMove.to;
+    if (board.m_aBoard[kingTo] != BLACK_KING || kingTo != board.BlackKingSquare() || !IsInnerSquare(board.m_LastMove.from) ||
         !IsEdgeSquare(kingTo))
         return false;
-    return IsEdgeMaterial(*this) && HasBlackKingNoFlight(*this);
+    return IsEdgeMaterial(board) && HasBlackKingNoFlight(board);
 }

@@ -1,10 +1,12 @@
 // The logging black node: the same body, writing the analysis log; the
 // recursion below it stays in the logging nodes.
 #include "engine/search/black_node_body.h"
+#include "engine/search/black_node.h"
+#include "engine/search/black_node_log.h"
 
-BYTE TChessboard::FindBlackDefenceWithLog() { return FindBlackDefenceNode<kSearchKindMain, true>(); }
+BYTE FindBlackDefenceWithLog(TChessboard& board) { return FindBlackDefenceNode<kSearchKindMain, true>(board); }
 
-BYTE TChessboard::FindBlackDefenceWithLogWithKingOnEdgeFirst() { return blacknode::RunWithKingOnEdgeFirst<kSearchKindMain, true>(*this); }
+BYTE FindBlackDefenceWithLogWithKingOnEdgeFirst(TChessboard& board) { return blacknode::RunWithKingOnEdgeFirst<kSearchKindMain, true>(board); }
 
 // Explicit template instantiations
-template BYTE TChessboard::FindBlackDefenceNode<kSearchKindMain, true>();
+template BYTE FindBlackDefenceNode<kSearchKindMain, true>(TChessboard&);

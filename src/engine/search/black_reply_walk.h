@@ -6,6 +6,7 @@
 #include "board/side_moves.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/make_move_black.h"
 
 // After White's move (Black to move): every legal reply of Black is met by
 // `answer` on the reply's position; with no legal reply, true exactly when
@@ -19,7 +20,7 @@ bool AreAllRepliesAnswered(TChessboard& afterWhite, Answer&& answer)
     bool bLegal = false;
     for (int i = 0; i < count; ++i) {
         TChessboard* reply = PrepareChildSlot(afterWhite);
-        const BYTE made = reply->MakeBlackMove(replies[i]);
+        const BYTE made = MakeBlackMove(*reply, replies[i]);
         if (made == BLACK_MOVE_REFUSED)
             continue;
         bLegal = true;

@@ -12,6 +12,14 @@
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "board/special_heuristics.h"
+#include "board/material_patterns.h"
+#include "board/piece_history.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/predicates/key_white_figure.h"
+#include "engine/ordering/white_move_ordering.h"
+#include "engine/ordering/white_move_suppliers.h"
+#include "engine/search/mate_in_one_probes.h"
+#include "engine/search/move_list_routines.h"
 
 namespace {
 
@@ -21,7 +29,7 @@ constexpr DWORD kCandidateHeuristics =
 void DropHeuristic(TChessboard& node, DWORD bit)
 {
     node.m_dwSpecialHeuristics &= ~bit;
-    node.m_dwHeurParams = node.ComputeHeurParams();
+    node.m_dwHeurParams = ComputeHeurParams(node);
 }
 
 void TakeAllWhiteMoves(const TChessboard& node, TWhiteCandidateBatch& batch)
@@ -44,7 +52,7 @@ bool IsSeaSnakeDropped(const TChessboard& node)
     for (int square = white.to; square < 56; square += 8)
         if ((node.m_aBoard[square] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN)
             return false;
-    return node.HasPassedTrackedPawnNearFile(SquareFile(white.to));
+    return HasPassedTrackedPawnNearFile(node, SquareFile(white.to));
 }
 
 // The candidates by the plies left.
@@ -61,25 +69,25 @@ void CandidatesByDepth(TChessboard& node, BYTE& cursor, TWhiteCandidateBatch& ba
     const bool bOneMan = p < 7 || p == 8 || (p == 7 && node.m_nWhiteQueens < 3) || (bSetA && bKingZone && (p < 9 || pieces < 4));
     if (bOneMan) {
         batch.count = 0;
-        batch.bMoreBatches = node.GenerateNextWhitePieceMoves(batch.moves, batch.count, cursor);
+        batch.bMoreBatches = GenerateNextWhitePieceMoves(node, batch.moves, batch.count, cursor);
         batch.savedCount = batch.count;
         return;
     }
     TakeAllWhiteMoves(node, batch);
     if (!(mask & SH_USEBLOCKBLACKPAWNSLEVEL)) {
         if (bSetA && bKingZone) {
-            batch.count = node.PreScoreAndSortWhiteMoves(batch.count, batch.moves);
+            batch.count = PreScoreAndSortWhiteMoves(node, batch.count, batch.moves);
         } else {
             int tablebaseWins = 0;
             batch.count = static_cast<BYTE>(
-                node.SortWhiteMoves(batch.count, batch.moves, &tablebaseWins, &batch.schedulerHint, bSetA, &batch.bRelax));
+                SortWhiteMoves(node, batch.count, batch.moves, &tablebaseWins, &batch.schedulerHint, bSetA, &batch.bRelax));
             if (tablebaseWins > 0) {
                 batch.bMateFound = true;
                 return;
             }
             const TSearchContext* ctx = node.m_pSearchContext;
-            if (!bSetA && ctx != nullptr && ctx->m_bPinnedRookTryFlag && node.MatchesQueenVsRookPattern(ctx->QueenVsRookPattern()))
-                node.MoveZugzwangTriangleQueenMovesToFront(batch.count, batch.moves);
+            if (!bSetA && ctx != nullptr && ctx->m_bPinnedRookTryFlag && MatchesQueenVsRookPattern(node, ctx->QueenVsRookPattern()))
+                MoveZugzwangTriangleQueenMovesToFront(node, batch.count, batch.moves);
         }
     }
     batch.savedCount = batch.count;
@@ -112,7 +120,7 @@ void PrepareWhiteCandidates(TChessboard& node, BYTE handOverMode, BYTE& cursor, 
     const int p = node.m_shPliesLeft;
     if (mask & kCandidateHeuristics) {
         if (mask & SH_ZUGZWANGTRIANGLES) {
-            batch.count = node.GetZugzwangTriangleQueenMoves(batch.moves);
+            batch.count = GetZugzwangTriangleQueenMoves(node, batch.moves);
             if (batch.count != 0)
                 batch.bPruned = true;
             else
@@ -127,7 +135,7 @@ void PrepareWhiteCandidates(TChessboard& node, BYTE handOverMode, BYTE& cursor, 
                 return;
             }
             bool bMate = false;
-            batch.count = node.GenerateWhiteCandidateMoves(batch.moves, bMate);
+            batch.count = GenerateWhiteCandidateMoves(node, batch.moves, bMate);
             if (bMate) {
                 batch.bMateFound = true;
                 return;
@@ -142,7 +150,7 @@ void PrepareWhiteCandidates(TChessboard& node, BYTE handOverMode, BYTE& cursor, 
             return;
         }
         if (mask & SH_ZUGZWANG) {
-            batch.count = node.CollectMovesTowardMapPositions(batch.moves);
+            batch.count = CollectMovesTowardMapPositions(node, batch.moves);
             if (batch.count != 0 || p > 13) {
                 batch.bPruned = true;
             } else {
@@ -154,8 +162,8 @@ void PrepareWhiteCandidates(TChessboard& node, BYTE handOverMode, BYTE& cursor, 
         }
         if (mask & SH_KEYWHITEFIGURE) {
             batch.bPruned = true;
-            if (p > 7 && node.FindKeyFigurePinOnBlackKing()) {
-                batch.count = node.GenerateKeyFigureChecks(batch.moves);
+            if (p > 7 && FindKeyFigurePinOnBlackKing(node)) {
+                batch.count = GenerateKeyFigureChecks(node, batch.moves);
                 batch.savedCount = batch.count;
                 return;
             }
@@ -169,35 +177,35 @@ void PrepareWhiteCandidates(TChessboard& node, BYTE handOverMode, BYTE& cursor, 
 // STAND-IN: drops the white moves that take a man off a pin line towards the
 // white king (the single-queen mate asks the full legality filter instead),
 // until the candidate-move preparation brings its own.
-BYTE TChessboard::RemoveWhiteMovesBreakingPins(TMove* moves, BYTE count) const
+BYTE RemoveWhiteMovesBreakingPins(const TChessboard& board, TMove* moves, BYTE count)
 {
-    if ((m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) != 0)
-        return FilterLegalWhiteMoves(moves, count);
+    if ((board.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) != 0)
+        return board.FilterLegalWhiteMoves(moves, count);
     BYTE kept = 0;
     for (BYTE i = 0; i < count; ++i)
-        if (m_aBoard[moves[i].from] == WHITE_KING || !IsWhiteMoveBlockedByPin(*this, moves[i].from, moves[i].to))
+        if (board.m_aBoard[moves[i].from] == WHITE_KING || !IsWhiteMoveBlockedByPin(board, moves[i].from, moves[i].to))
             moves[kept++] = moves[i];
     return kept;
 }
 
-bool TChessboard::HasPassedTrackedPawnNearFile(int file) const
+bool HasPassedTrackedPawnNearFile(const TChessboard& board, int file)
 {
-    if (m_pSearchContext == nullptr)
+    if (board.m_pSearchContext == nullptr)
         return false;
-    const TSearchContext& X = *m_pSearchContext;
+    const TSearchContext& X = *board.m_pSearchContext;
     for (int i = 0; i < std::min<int>(X.m_nTrackedMen, 23); ++i) {
-        const int s = TracePieceFromRoot(X.m_aTrackedMenRootSquares[i]);
+        const int s = TracePieceFromRoot(board, X.m_aTrackedMenRootSquares[i]);
         if (s >= 64 || std::abs(SquareFile(s) - file) > 1)
             continue;
         const int f = SquareFile(s);
         bool bFree = true;
         for (int r = SquareRank(s) + 1; r < 8 && bFree; ++r) {
-            const BYTE man = m_aBoard[MakeSquare(f, r)];
+            const BYTE man = board.m_aBoard[MakeSquare(f, r)];
             bFree = man == PIECE_EMPTY || man == WHITE_KING;
             // From the second step on a black pawn beside the way stops it.
             if (bFree && r > SquareRank(s) + 1)
                 for (const int side : {f - 1, f + 1})
-                    if (OnBoard(side, r) && (m_aBoard[MakeSquare(side, r)] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN)
+                    if (OnBoard(side, r) && (board.m_aBoard[MakeSquare(side, r)] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN)
                         bFree = false;
         }
         if (bFree)

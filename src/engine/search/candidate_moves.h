@@ -24,3 +24,11 @@ struct TWhiteCandidateBatch {
 // May drop SH_SEASNAKE or SH_ZUGZWANG from the node's mask (parameters
 // recomputed) and clears the context's hand-over mode when it takes the list.
 void PrepareWhiteCandidates(TChessboard& node, BYTE handOverMode, BYTE& cursor, TWhiteCandidateBatch& batch);
+
+// A tracked white man on the file or next to it has a free way up to the
+// last rank (engine/search/candidate_moves.cpp).
+bool HasPassedTrackedPawnNearFile(const TChessboard& board, int file);
+
+// STAND-IN declaration (engine/search/candidate_moves.cpp) until the candidate-move
+// preparation declares it: the white moves kept that take no man off a pin line.
+BYTE RemoveWhiteMovesBreakingPins(const TChessboard& board, TMove* moves, BYTE count);

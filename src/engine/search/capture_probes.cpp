@@ -4,55 +4,61 @@
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "board/capture_safety.h"
+#include "engine/heuristics/predicates/white_threat_lists.h"
+#include "engine/search/capture_probes.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
 
-bool TChessboard::CanBlackCaptureOnSquareWithoutMateInOne(int file, int rank)
+bool CanBlackCaptureOnSquareWithoutMateInOne(TChessboard& board, int file, int rank)
 {
-    if (!OnBoard(file, rank) || m_pSearchContext == nullptr || m_shPliesLeft == 0 ||
-        m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    if (!OnBoard(file, rank) || board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 ||
+        board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return false;
     BYTE attacker = 0;
-    if (!IsWhiteToMove()) {
-        if (!FindUnpinnedBlackAttackerExceptKing(file, rank, &attacker))
+    if (!board.IsWhiteToMove()) {
+        if (!board.FindUnpinnedBlackAttackerExceptKing(file, rank, &attacker))
             return false;
         const int target = MakeSquare(file, rank);
         TMove moves[kMaxMovesPerMan];
-        const BYTE count = GenerateBlackPieceMoves(attacker & 63, moves);
+        const BYTE count = board.GenerateBlackPieceMoves(attacker & 63, moves);
         for (BYTE i = 0; i < count; ++i) {
             if (moves[i].to != target)
                 continue;
-            TChessboard* child = PrepareChildSlot(*this);
-            const BYTE made = child->MakeBlackMove(moves[i]);
-            if (made == BLACK_MOVE_MATE_IMPOSSIBLE || (made != BLACK_MOVE_REFUSED && !child->IsMateInOne()))
+            TChessboard* child = PrepareChildSlot(board);
+            const BYTE made = MakeBlackMove(*child, moves[i]);
+            if (made == BLACK_MOVE_MATE_IMPOSSIBLE || (made != BLACK_MOVE_REFUSED && !IsMateInOne(*child)))
                 return true;
         }
         return false;
     }
-    if (m_chWhiteKingChecker != NO_CHECKER)
-        return FindUnpinnedBlackAttackerExceptKing(file, rank, &attacker);
+    if (board.m_chWhiteKingChecker != NO_CHECKER)
+        return board.FindUnpinnedBlackAttackerExceptKing(file, rank, &attacker);
     // White passes so that Black is to move.
-    TChessboard* passed = PrepareChildSlot(*this);
-    passed->MakeNullMoveForWhite();
-    return passed->CanBlackCaptureOnSquareWithoutMateInOne(file, rank);
+    TChessboard* passed = PrepareChildSlot(board);
+    MakeNullMoveForWhite(*passed);
+    return CanBlackCaptureOnSquareWithoutMateInOne(*passed, file, rank);
 }
 
-BYTE TChessboard::HasBlackUncapturableCheck()
+BYTE HasBlackUncapturableCheck(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return 0;
-    if (IsWhiteToMove()) {
-        if (m_chWhiteKingChecker != NO_CHECKER)
+    if (board.IsWhiteToMove()) {
+        if (board.m_chWhiteKingChecker != NO_CHECKER)
             return 1;
         // White passes so that Black is to move.
-        TChessboard* passed = PrepareChildSlot(*this);
-        passed->MakeNullMoveForWhite();
-        return passed->HasBlackUncapturableCheck();
+        TChessboard* passed = PrepareChildSlot(board);
+        MakeNullMoveForWhite(*passed);
+        return HasBlackUncapturableCheck(*passed);
     }
     TMove moves[kMaxMoves];
-    const BYTE count = GenerateBlackCheckingMoves(moves);
+    const BYTE count = board.GenerateBlackCheckingMoves(moves);
     for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove move = moves[i];
-        const BYTE made = child->MakeBlackMove(move);
+        const BYTE made = MakeBlackMove(*child, move);
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
@@ -99,7 +105,7 @@ bool IsMovedManBeyondCapture(TChessboard& child, int t)
     const int king = child.BlackKingSquare();
     const int checker = child.m_chBlackKingChecker;
     if (checker == NO_CHECKER)
-        return !child.CanBlackTakeOnSquare(t);
+        return !CanBlackTakeOnSquare(child, t);
     if (checker == DOUBLE_CHECK) {
         if (king < 0 || KingDistance(king, t) != 1)
             return true;
@@ -117,16 +123,16 @@ bool IsMovedManBeyondCapture(TChessboard& child, int t)
 
 } // namespace
 
-bool TChessboard::HasWhiteMoveLeavingPieceUncapturable()
+bool HasWhiteMoveLeavingPieceUncapturable(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return false;
     TMove moves[kMaxMoves];
-    const BYTE count = CollectWhiteChecksAndThreats(0, moves);
+    const BYTE count = CollectWhiteChecksAndThreats(board, 0, moves);
     for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove move = moves[i];
-        if (child->MakeWhiteMove(move) && IsMovedManBeyondCapture(*child, moves[i].to))
+        if (MakeWhiteMove(*child, move) && IsMovedManBeyondCapture(*child, moves[i].to))
             return true;
     }
     return false;

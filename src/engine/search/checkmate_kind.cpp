@@ -1,23 +1,26 @@
 // Whether the side to move is checkmated, with the grade of a black mate
 // (member declared in board/chessboard.h).
 #include "board/move_list.h"
+#include "board/mate_classification.h"
+#include "engine/search/checkmate_kind.h"
+#include "engine/search/make_move_white.h"
 
-BYTE TChessboard::GetCheckmateKind(bool bClassify) const
+BYTE GetCheckmateKind(const TChessboard& board, bool bClassify)
 {
-    if (IsWhiteToMove()) {
-        if (m_chWhiteKingChecker == NO_CHECKER)
+    if (board.IsWhiteToMove()) {
+        if (board.m_chWhiteKingChecker == NO_CHECKER)
             return 0;
         TMove moves[kMaxMoves];
-        const BYTE count = GenerateWhiteMovesOutOfCheck(moves);
+        const BYTE count = board.GenerateWhiteMovesOutOfCheck(moves);
         for (BYTE i = 0; i < count; ++i) {
-            TChessboard copy = *this;
-            copy.m_pParent = this;
-            if (copy.MakeWhiteMoveNoRegister(moves[i]) != 0)
+            TChessboard copy = board;
+            copy.m_pParent = &board;
+            if (MakeWhiteMoveNoRegister(copy, moves[i]) != 0)
                 return 0;
         }
         return 1;
     }
-    if (m_chBlackKingChecker == NO_CHECKER || CanBlackEscapeCheck())
+    if (board.m_chBlackKingChecker == NO_CHECKER || board.CanBlackEscapeCheck())
         return 0;
-    return bClassify ? static_cast<BYTE>(1 + ClassifyMate()) : 1;
+    return bClassify ? static_cast<BYTE>(1 + ClassifyMate(board)) : 1;
 }

@@ -4,6 +4,7 @@
 #include "engine/search/solve_entry.h"
 #include "problems/chess_problem.h"
 #include "board/special_heuristics.h"
+#include "engine/runner/solve_settings.h"
 
 DWORD TChessProblem::SolveCopyAndGetHeuristics(TSearchContext* context) const
 {
@@ -12,7 +13,7 @@ DWORD TChessProblem::SolveCopyAndGetHeuristics(TSearchContext* context) const
         TChessboard* start = copy.GetStartPosition();
         const TChessboard* source = GetStartPosition();
         const TSearchContextLease lease(*start, source != nullptr ? source->m_pSearchContext : nullptr);
-        start->SetDepthAndValidateStart(start->m_shPliesAtStart, false, nullptr);
+        SetDepthAndValidateStart(*start, start->m_shPliesAtStart, false, nullptr);
         TMoveVector solutions;
         // A check-only run: it ends once the first moves are prepared and the heuristics chosen.
         (void)SolveProblem(start, start->m_shPliesAtStart, solutions, false, false, false, true, true, 1);

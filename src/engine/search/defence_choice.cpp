@@ -12,6 +12,10 @@
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/white_node.h"
 
 namespace {
 
@@ -22,7 +26,7 @@ TReply PlayBlackCandidate(TChessboard& position, const TMove& candidate, TChessb
 {
     after = PrepareChildSlot(position);
     TMove move = candidate;
-    const BYTE result = after->MakeBlackMove(move);
+    const BYTE result = MakeBlackMove(*after, move);
     if (result == 0)
         return TReply::Illegal;
     if (result == 1)
@@ -126,11 +130,11 @@ void ThrowWhenStopped(const TChessProblem& problem)
 // The quick skips of a sweep: the defence loses faster than the plies asked for.
 bool LosesFaster(TChessboard& after, WORD plies, WORD sweep)
 {
-    if (after.m_shPliesLeft > 1 && after.IsMateInOne())
+    if (after.m_shPliesLeft > 1 && IsMateInOne(after))
         return true;
     if (plies <= 1)
         return false;
-    if (sweep == 1 && after.IsMateInOne())
+    if (sweep == 1 && IsMateInOne(after))
         return true;
     if (sweep <= 3 && plies > 3 && DoesWhiteMateWithinMoves(after, 2))
         return true;
@@ -160,12 +164,12 @@ bool IsSameThreat(const TMove& key, const TMove* threat) { return threat != null
 bool DoesWhiteMateAfterReplyWithin(TChessboard& after, WORD plies)
 {
     if (plies <= 1)
-        return after.IsMateInOne();
+        return IsMateInOne(after);
     if (plies <= 7)
         return DoesWhiteMateWithinMoves(after, (plies + 1) / 2);
     TChessboard copy = after;
     copy.m_shPliesLeft = plies;
-    return copy.FindWhiteMate() == SEARCH_MATE;
+    return FindWhiteMate(copy) == SEARCH_MATE;
 }
 
 TMove ChooseMainVariantDefence(TChessboard& position, WORD plies, const TMove* threat, std::vector<TDefenceChoice>* out)
@@ -254,7 +258,7 @@ bool IsKeyLineUnique(TChessboard& position, const TMove& key)
     const TAllKeysGuard allKeys(*position.m_pProblem);
     TChessboard* after = PrepareChildSlot(position);
     TMove move = key;
-    if (!after->MakeWhiteMove(move))
+    if (!MakeWhiteMove(*after, move))
         return false;
     return HasUniqueWhiteLine(*after);
 }
@@ -289,7 +293,7 @@ TMove ChooseDefenceByElimination(TChessboard& position)
                 } else if (reg != nullptr) {
                     const bool bAdditional = X.m_nQuickerMateNesting != 0 && X.m_shQuickerMateExtraGain >= 1;
                     if (after->m_shPliesAtStart >= 10 && (after->m_shPliesLeft >= 3 || bAdditional) &&
-                        after->AgreesWithRegisterKey()) {
+                        AgreesWithRegisterKey(*after)) {
                         const TOneColourMarkerGuard marker(*after);
                         const BYTE known =
                             bAdditional ? reg->FindWithAdditionalMoves(after->m_shPliesLeft,
@@ -332,7 +336,7 @@ bool FindSingleSurvivingDefence(TChessboard& position, TMove& out)
             continue;
         if (reply != TReply::DrawCutoff) {
             const WORD left = after->m_shPliesLeft;
-            if (after->IsMateInOne() || (left > 3 && DoesWhiteMateWithinMoves(*after, 2)) ||
+            if (IsMateInOne(*after) || (left > 3 && DoesWhiteMateWithinMoves(*after, 2)) ||
                 (left > 5 && DoesWhiteMateWithinMoves(*after, 3)) || (left > 7 && DoesWhiteMateWithinMoves(*after, 4)))
                 continue;
         }
@@ -347,7 +351,7 @@ BYTE ProbeTemporaryRegisterAfterMove(TChessboard& after)
 {
     TAggregatedTemporaryChessboardRegister* reg =
         after.m_pProblem != nullptr ? after.m_pProblem->GetTemporaryRegister() : nullptr;
-    if (reg == nullptr || !after.AgreesWithRegisterKey())
+    if (reg == nullptr || !AgreesWithRegisterKey(after))
         return 0;
     const TOneColourMarkerGuard marker(after);
     const BYTE found = reg->Find(after.m_shPliesLeft, after, after.m_dwSpecialHeuristics, after.m_dwHeurParams);
@@ -358,7 +362,7 @@ bool RegisterShowsNoEscape(TChessboard& position, const TMove& move)
 {
     TChessboard* after = PrepareChildSlot(position);
     TMove made = move;
-    const BYTE result = after->MakeBlackMove(made);
+    const BYTE result = MakeBlackMove(*after, made);
     return result >= 1 && result <= 127 && ProbeTemporaryRegisterAfterMove(*after) != 0;
 }
 
@@ -366,7 +370,7 @@ bool IsMateKnownInTemporaryRegister(TChessboard& position)
 {
     TAggregatedTemporaryChessboardRegister* reg =
         position.m_pProblem != nullptr ? position.m_pProblem->GetTemporaryRegister() : nullptr;
-    if (reg == nullptr || !position.AgreesWithRegisterKey())
+    if (reg == nullptr || !AgreesWithRegisterKey(position))
         return false;
     const TOneColourMarkerGuard marker(position);
     return reg->Find(position.m_shPliesLeft, position, position.m_dwSpecialHeuristics, position.m_dwHeurParams) ==
@@ -377,7 +381,7 @@ bool IsRegisterMateAfterBlackMove(TChessboard& position, const TMove& move)
 {
     TChessboard* after = PrepareChildSlot(position);
     TMove made = move;
-    return after->MakeBlackMove(made) != 0 && IsMateKnownInTemporaryRegister(*after);
+    return MakeBlackMove(*after, made) != 0 && IsMateKnownInTemporaryRegister(*after);
 }
 
 const TChessboard& GetRootPosition(const TChessboard& position)

@@ -9,6 +9,13 @@
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
+#include "board/black_attack_reach.h"
+#include "board/black_checking_moves.h"
+#include "board/capture_safety.h"
+#include "board/pawn_races.h"
+#include "engine/search/forced_promotion.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -54,7 +61,7 @@ bool PromotesSafelyNow(const TChessboard& pos, int p)
         }
         // A second pawn two files aside takes back: with both lifted, fewer
         // than two black defenders remain. No pin is tested here.
-        if (!board.CanWhitePawnCaptureOnSquare(SquareFile(q), 7))
+        if (!CanWhitePawnCaptureOnSquare(board, SquareFile(q), 7))
             continue;
         const int second = p + 2 * side;
         if (second < 48 || second > 55 || board.m_aBoard[second] != WHITE_PAWN)
@@ -99,11 +106,11 @@ bool AdvancesUnstoppably(TChessboard& pos, int p)
             continue;
         TChessboard* child = PrepareChildSlot(pos);
         TMove move{static_cast<BYTE>(p), static_cast<BYTE>(t), 0, 0};
-        if (!child->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*child, move))
             continue;
         const int qf = SquareFile(t);
-        if (!child->IsSquareAttackedByBlack(qf, 7) && !child->CanBlackAttackSquareInOneMove(qf, 7) &&
-            (Relaxed || !child->HasBlackCheckingMove()))
+        if (!child->IsSquareAttackedByBlack(qf, 7) && !CanBlackAttackSquareInOneMove(*child, qf, 7) &&
+            (Relaxed || !HasBlackCheckingMove(*child)))
             return true;
     }
     return false;
@@ -111,66 +118,66 @@ bool AdvancesUnstoppably(TChessboard& pos, int p)
 
 } // namespace
 
-bool TChessboard::CanWhitePawnPromoteSafelyAtOnce() const
+bool CanWhitePawnPromoteSafelyAtOnce(const TChessboard& board)
 {
     for (int p = 48; p < 56; ++p)
-        if (m_aBoard[p] == WHITE_PAWN && PromotesSafelyNow(*this, p))
+        if (board.m_aBoard[p] == WHITE_PAWN && PromotesSafelyNow(board, p))
             return true;
     return false;
 }
 
-bool TChessboard::CanWhitePawnPromoteSafelyFrom(int square) const { return PromotesSafelyNow(*this, square); }
+bool CanWhitePawnPromoteSafelyFrom(const TChessboard& board, int square) { return PromotesSafelyNow(board, square); }
 
-bool TChessboard::CanWhiteSixthRankPawnGetThrough(int square)
+bool CanWhiteSixthRankPawnGetThrough(TChessboard& board, int square)
 {
-    return BreaksThroughBesideKing(*this, square) || AdvancesUnstoppably<false>(*this, square);
+    return BreaksThroughBesideKing(board, square) || AdvancesUnstoppably<false>(board, square);
 }
 
-BYTE TChessboard::CanWhiteForcePawnPromotion() { return CanWhiteForcePawnPromotionImpl(false); }
+BYTE CanWhiteForcePawnPromotion(TChessboard& board) { return CanWhiteForcePawnPromotionImpl(board, false); }
 
-bool TChessboard::CanWhiteForcePawnPromotionForRelaxation() { return CanWhiteForcePawnPromotionImpl(true) != 0; }
+bool CanWhiteForcePawnPromotionForRelaxation(TChessboard& board) { return CanWhiteForcePawnPromotionImpl(board, true) != 0; }
 
-BYTE TChessboard::CanWhiteForcePawnPromotionImpl(bool bRelaxed)
+BYTE CanWhiteForcePawnPromotionImpl(TChessboard& board, bool bRelaxed)
 {
-    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize ||
-        WhiteKingSquare() < 0 || BlackKingSquare() < 0)
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlyStackSize ||
+        board.WhiteKingSquare() < 0 || board.BlackKingSquare() < 0)
         return 0;
-    if (!IsWhiteToMove()) {
-        if (m_nWhitePawns == 0)
+    if (!board.IsWhiteToMove()) {
+        if (board.m_nWhitePawns == 0)
             return 0;
         TMove moves[kMaxMoves];
         BYTE count = 0;
-        if (m_chBlackKingChecker != NO_CHECKER) {
-            count = GenerateBlackMovesOutOfCheck(moves);
+        if (board.m_chBlackKingChecker != NO_CHECKER) {
+            count = board.GenerateBlackMovesOutOfCheck(moves);
         } else {
             for (int square = 0; square < 64 && count + kMaxMovesPerMan < kMaxMoves; ++square)
-                if (IsBlackPiece(m_aBoard[square]))
-                    count = static_cast<BYTE>(count + GenerateBlackPieceMoves(square, moves + count));
-            if (IsOneColourPlay(*this) && count < kMaxMoves - 1)
-                moves[count++] = TMove{static_cast<BYTE>(BlackKingSquare()), static_cast<BYTE>(BlackKingSquare()), 0, 0};
+                if (IsBlackPiece(board.m_aBoard[square]))
+                    count = static_cast<BYTE>(count + board.GenerateBlackPieceMoves(square, moves + count));
+            if (IsOneColourPlay(board) && count < kMaxMoves - 1)
+                moves[count++] = TMove{static_cast<BYTE>(board.BlackKingSquare()), static_cast<BYTE>(board.BlackKingSquare()), 0, 0};
         }
         bool bAnyLegal = false;
         for (BYTE i = 0; i < count; ++i) {
-            TChessboard* child = PrepareChildSlot(*this);
+            TChessboard* child = PrepareChildSlot(board);
             TMove move = moves[i];
-            const BYTE made = child->MakeBlackMove(move, false);
+            const BYTE made = MakeBlackMove(*child, move, false);
             if (made == 0)
                 continue;
-            if ((made & 0x80) || child->CanWhiteForcePawnPromotionImpl(bRelaxed) == 0)
+            if ((made & 0x80) || CanWhiteForcePawnPromotionImpl(*child, bRelaxed) == 0)
                 return 0;
             bAnyLegal = true;
         }
         return bAnyLegal ? 1 : 0;
     }
-    if (CanWhitePawnPromoteSafelyAtOnce())
+    if (CanWhitePawnPromoteSafelyAtOnce(board))
         return 1;
-    if (m_chWhiteKingChecker != NO_CHECKER)
-        return HasUnstoppableWhitePawnPromotion() ? 1 : 0;
+    if (board.m_chWhiteKingChecker != NO_CHECKER)
+        return HasUnstoppableWhitePawnPromotion(board) ? 1 : 0;
     int p = 40;
-    while (p < 48 && m_aBoard[p] != WHITE_PAWN)
+    while (p < 48 && board.m_aBoard[p] != WHITE_PAWN)
         ++p;
-    if (p == 48 || m_shPliesLeft == 1)
+    if (p == 48 || board.m_shPliesLeft == 1)
         return 0;
-    const bool bAdvances = bRelaxed ? AdvancesUnstoppably<true>(*this, p) : AdvancesUnstoppably<false>(*this, p);
-    return BreaksThroughBesideKing(*this, p) || bAdvances ? 1 : 0;
+    const bool bAdvances = bRelaxed ? AdvancesUnstoppably<true>(board, p) : AdvancesUnstoppably<false>(board, p);
+    return BreaksThroughBesideKing(board, p) || bAdvances ? 1 : 0;
 }

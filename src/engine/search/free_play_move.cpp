@@ -5,6 +5,8 @@
 #include "board/attack_lists.h"
 #include "board/side_moves.h"
 #include "engine/search/search_context.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -64,7 +66,7 @@ std::int32_t CaptureGain(TChessboard& position, bool bWhite)
             continue;
         TChessboard* after = PrepareChildSlot(position);
         TMove made = move;
-        const bool bMade = bWhite ? after->MakeWhiteMove(made) : after->MakeBlackMove(made) != 0;
+        const bool bMade = bWhite ? MakeWhiteMove(*after, made) : MakeBlackMove(*after, made) != 0;
         if (!bMade)
             continue;
         gain = std::max(gain, value - CaptureGain(*after, !bWhite));
@@ -149,7 +151,7 @@ void ChooseFreePlayMove(TChessboard& position, std::vector<TMove>& out, bool bUn
     for (const TMove& move : CandidateMoves(position, bWhite)) {
         TChessboard* after = PrepareChildSlot(position);
         TMove made = move;
-        const bool bMade = bWhite ? after->MakeWhiteMove(made) : after->MakeBlackMove(made) == 1;
+        const bool bMade = bWhite ? MakeWhiteMove(*after, made) : MakeBlackMove(*after, made) == 1;
         if (!bMade)
             continue;
         const std::int32_t score = EvaluateFreePlayMove(*after, move);

@@ -13,6 +13,10 @@
 #include "registers/global/position_type.h"
 #include "registers/global/register_lookup.h"
 #include "registers/temporary/register_environment.h"
+#include "board/boxed_white_pieces.h"
+#include "board/locked_positions.h"
+#include "engine/heuristics/single_queen_mate.h"
+#include "engine/search/global_register_entries.h"
 
 namespace {
 
@@ -35,16 +39,16 @@ bool AreMenBlockedWithoutQueen(const TChessboard& position)
     --lifted.m_nWhiteQueens;
     lifted.m_bPieceSquaresValid = 0;
     TSquareList24 work;
-    if (lifted.AreBlackPiecesBlockedNow(work) && lifted.AreWhiteMenExceptQueenBlocked())
+    if (AreBlackPiecesBlockedNow(lifted, work) && AreWhiteMenExceptQueenBlocked(lifted))
         return true;
-    return lifted.AreBlackPiecesBlockedPermanently() && lifted.AreWhiteMenExceptQueenBlocked();
+    return AreBlackPiecesBlockedPermanently(lifted) && AreWhiteMenExceptQueenBlocked(lifted);
 }
 
 std::uint64_t RegisterKey(const TChessboard& p, TSquareList65& fixedSquares, TSquareList65& capturableSquares,
                           bool bAnyPly)
 {
     if (CountNonKingMen(p) <= 5)
-        return p.GetMaterialSignature();
+        return GetMaterialSignature(p);
     const TSearchContext* ctx = p.m_pSearchContext;
     const BYTE mode = ctx ? ctx->m_nSingleQueenPatternMode : kNoSingleQueenPattern;
     bool bComposite = false;
@@ -59,8 +63,8 @@ std::uint64_t RegisterKey(const TChessboard& p, TSquareList65& fixedSquares, TSq
     }
     if (!bComposite)
         return 0;
-    p.PrepareSingleQueenMateSquareLists(fixedSquares, capturableSquares);
-    return p.GetCompositeRegisterKey(fixedSquares, capturableSquares);
+    PrepareSingleQueenMateSquareLists(p, fixedSquares, capturableSquares);
+    return GetCompositeRegisterKey(p, fixedSquares, capturableSquares);
 }
 
 bool IsQuickerMateActive(const TChessboard& p)
@@ -131,15 +135,15 @@ bool AreReplyOrderingMarkersSet(const TChessboard& position)
 
 } // namespace
 
-std::uint64_t TChessboard::GetGlobalRegisterKey(TSquareList65& fixedSquares, TSquareList65& capturableSquares) const
+std::uint64_t GetGlobalRegisterKey(const TChessboard& board, TSquareList65& fixedSquares, TSquareList65& capturableSquares)
 {
-    return RegisterKey(*this, fixedSquares, capturableSquares, false);
+    return RegisterKey(board, fixedSquares, capturableSquares, false);
 }
 
-std::uint64_t TChessboard::GetGlobalRegisterKeyAnyPly(TSquareList65& fixedSquares,
-                                                      TSquareList65& capturableSquares) const
+std::uint64_t GetGlobalRegisterKeyAnyPly(const TChessboard& board, TSquareList65& fixedSquares,
+                                         TSquareList65& capturableSquares)
 {
-    return RegisterKey(*this, fixedSquares, capturableSquares, true);
+    return RegisterKey(board, fixedSquares, capturableSquares, true);
 }
 
 TGlobalRegister* GetGlobalRegisterForPosition(const TChessboard& position) { return GetByKey(position, false); }
@@ -165,13 +169,13 @@ TGlobalRegister* GetGlobalRegisterGated(const TChessboard& position)
 
 TGlobalRegister* GetGlobalRegisterByMaterial(const TChessboard& position)
 {
-    return TGlobalRegisterManager::Instance().GetRegister(MakeRequest(position, position.GetMaterialSignature(), false));
+    return TGlobalRegisterManager::Instance().GetRegister(MakeRequest(position, GetMaterialSignature(position), false));
 }
 
 TGlobalRegister* GetGlobalRegisterByMaterialCtx(const TChessboard& position)
 {
     return TGlobalRegisterManager::Instance().GetRegister(
-        MakeRequest(position, position.GetMaterialSignature(), IsQuickerMateActive(position)));
+        MakeRequest(position, GetMaterialSignature(position), IsQuickerMateActive(position)));
 }
 
 void ReleaseGlobalRegisterOfPosition(const TChessboard& position)
@@ -186,5 +190,5 @@ std::string GetRegisterTypeNameOfPosition(const TChessboard& position)
     TSquareList65 fixed;
     TSquareList65 capturable;
     RegisterKey(position, fixed, capturable, false);
-    return fixed.Count() != 0 ? GetCompositeTypeName(position, fixed) : position.GetPositionTypeName();
+    return fixed.Count() != 0 ? GetCompositeTypeName(position, fixed) : GetPositionTypeName(position);
 }

@@ -24,6 +24,14 @@
 #include "problems/node_counting.h"
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
+#include "board/material_patterns.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/single_queen_mate.h"
+#include "engine/search/key_square_search.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/single_queen_mate_search.h"
 
 namespace {
 
@@ -49,7 +57,7 @@ bool MayStore(const TChessboard& P)
         return false;
     if (Q->m_schedulerState.State() >= 2 && IsAddressedToBranch(Q->m_schedulerState, X))
         return false;
-    return X->m_nPause.load() < 2 && X->m_nNoStoreCount == 0 && P.AgreesWithRegisterKey();
+    return X->m_nPause.load() < 2 && X->m_nNoStoreCount == 0 && AgreesWithRegisterKey(P);
 }
 
 // A decided verdict; a full register is purged once, else the store is dropped.
@@ -62,7 +70,7 @@ void StoreDecided(TChessboard& P, WORD plies, bool bMate)
 BYTE ProbeGlobalRegister(TChessboard& P)
 {
     const TChessProblem* Q = P.m_pProblem;
-    if (!HasStatus(P, kStatusGlobalRegister) || (Q != nullptr && Q->m_bDefenceAnalysis) || !P.HasNoCastlingOrEnPassant())
+    if (!HasStatus(P, kStatusGlobalRegister) || (Q != nullptr && Q->m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(P))
         return 254;
     TGlobalRegister* reg = GetGlobalRegisterGated(P);
     const TGlobalRegisterUse use(reg);
@@ -91,7 +99,7 @@ BYTE ProbeTemporaryRegister(TChessboard& P)
     const TSearchContext* X = P.m_pSearchContext;
     TAggregatedTemporaryChessboardRegister* reg = P.m_pProblem != nullptr ? P.m_pProblem->GetTemporaryRegister() : nullptr;
     const bool bDeepEnough = P.m_shPliesLeft >= 3 || (X->m_nQuickerMateNesting != 0 && X->m_shQuickerMateExtraGain > 0);
-    if (reg == nullptr || P.m_shPliesAtStart < 10 || !bDeepEnough || !P.AgreesWithRegisterKey())
+    if (reg == nullptr || P.m_shPliesAtStart < 10 || !bDeepEnough || !AgreesWithRegisterKey(P))
         return 254;
     TOneColourMarkerGuard marker(P);
     const BYTE r = reg->Find(P.m_shPliesLeft, P, P.m_dwSpecialHeuristics, P.m_dwHeurParams);
@@ -128,9 +136,9 @@ std::optional<BYTE> TryEachKeySquare(TChessboard& P, BYTE k)
         if (IsBlackPiece(man) && type != TYPE_PAWN && type != TYPE_KING)
             return SEARCH_NO_MATE;
     }
-    if (!P.AreAllBlackPawnsImmobile())
+    if (!AreAllBlackPawnsImmobile(P))
         return std::nullopt;
-    X.m_dwKeySquares = P.GetSingleQueenMateSquares();
+    X.m_dwKeySquares = GetSingleQueenMateSquares(P);
     if (KeySquareByte(X.m_dwKeySquares, 0) == NO_SQUARE) {
         ResetKeySquares(X);
         return SEARCH_NO_MATE;
@@ -139,11 +147,11 @@ std::optional<BYTE> TryEachKeySquare(TChessboard& P, BYTE k)
     bool bDoubtful = false;
     for (int i = 0; i < 4 && KeySquareByte(X.m_dwKeySquares, i) != NO_SQUARE; ++i) {
         X.m_nKeySquareIndex = static_cast<BYTE>(i);
-        P.m_dwHeurParams = P.ComputeHeurParams();
+        P.m_dwHeurParams = ComputeHeurParams(P);
         const BYTE r = SearchToKeySquare<Root>(P, k);
         if (r == SEARCH_MATE) {
             ResetKeySquares(X);
-            P.m_dwHeurParams = P.ComputeHeurParams();
+            P.m_dwHeurParams = ComputeHeurParams(P);
             return SEARCH_MATE;
         }
         bDoubtful = bDoubtful || r == SEARCH_DOUBTFUL;
@@ -189,7 +197,7 @@ BYTE SearchToKeySquare(TChessboard& P, BYTE k)
             CountSearchNode(Q->m_nNodes);
             Q->m_nNodes2.fetch_add(1);
         }
-        return P.IsMateInOne() ? SEARCH_MATE : SEARCH_NO_MATE;
+        return IsMateInOne(P) ? SEARCH_MATE : SEARCH_NO_MATE;
     }
     if (P.m_nWhiteQueens == 0 && P.m_nWhitePawns == 0)
         return SEARCH_DOUBTFUL;
@@ -205,7 +213,7 @@ BYTE SearchToKeySquare(TChessboard& P, BYTE k)
     bool bDoubtful = false;
     for (int i = X.m_nKeySquareIndex & 3;;) {
         BYTE count = CollectMoves(P, moves);
-        if (P.OrderWhiteMovesByKeySquare(count, moves, KeySquareByte(X.m_dwKeySquares, i), k) == 1)
+        if (OrderWhiteMovesByKeySquare(P, count, moves, KeySquareByte(X.m_dwKeySquares, i), k) == 1)
             return SEARCH_MATE;
         X.m_abMoveCount[p] = count;
         X.m_apMoveList[p] = moves;
@@ -218,10 +226,10 @@ BYTE SearchToKeySquare(TChessboard& P, BYTE k)
                 return SEARCH_NO_MATE;
             TChessboard* child = PrepareChildSlot(P);
             TMove move = moves[j];
-            if (!child->MakeWhiteMove(move))
+            if (!MakeWhiteMove(*child, move))
                 continue;
             X.m_abCurrentMoveIndex[p] = X.m_abCurrentMoveIndex2[p] = static_cast<BYTE>(j);
-            const BYTE r = child->FindBlackDefenceToKeySquare(k);
+            const BYTE r = FindBlackDefenceToKeySquare(*child, k);
             if (r == SEARCH_DOUBTFUL)
                 bDoubtful = true;
             if (r != SEARCH_MATE)
@@ -262,44 +270,44 @@ BYTE SearchToKeySquare(TChessboard& P, BYTE k)
 
 } // namespace
 
-BYTE TChessboard::FindWhiteMateToKeySquare(BYTE k)
+BYTE FindWhiteMateToKeySquare(TChessboard& board, BYTE k)
 {
-    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlies)
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlies)
         return SEARCH_NO_MATE;
-    return SearchToKeySquare<true>(*this, k);
+    return SearchToKeySquare<true>(board, k);
 }
 
-bool TChessboard::FindSingleQueenMateByKeySquares(TMoveVector& solutions)
+bool FindSingleQueenMateByKeySquares(TChessboard& board, TMoveVector& solutions)
 {
-    TSearchContext* X = m_pSearchContext;
-    TChessProblem* Q = m_pProblem;
-    if (X == nullptr || Q == nullptr || !(m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) || HasStatus(*this, kStatusGlobalRegister))
+    TSearchContext* X = board.m_pSearchContext;
+    TChessProblem* Q = board.m_pProblem;
+    if (X == nullptr || Q == nullptr || !(board.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) || HasStatus(board, kStatusGlobalRegister))
         return false;
-    const DWORD startMask = m_dwSpecialHeuristics;
+    const DWORD startMask = board.m_dwSpecialHeuristics;
     TAggregatedTemporaryChessboardRegister* reg = Q->GetTemporaryRegister();
     // Counted, so that the doubtful entries of this combination stay while
     // other threads still rely on them.
     if (reg != nullptr)
-        reg->AddDoubtfulUse(m_dwSpecialHeuristics, m_dwHeurParams);
-    m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
-    m_dwHeurParams = ComputeHeurParams();
+        reg->AddDoubtfulUse(board.m_dwSpecialHeuristics, board.m_dwHeurParams);
+    board.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
+    board.m_dwHeurParams = ComputeHeurParams(board);
     bool bMate = false;
     for (BYTE k = 0; k < 4 && !bMate; ++k) {
         if (KeySquareByte(X->m_dwKeySquares, k) == NO_SQUARE && !X->m_bKeySquareSinglePass)
             break;
         X->m_nKeySquareIndex = k;
-        m_dwHeurParams = ComputeHeurParams();
-        bMate = FindWhiteMateToKeySquare(k) == SEARCH_MATE;
+        board.m_dwHeurParams = ComputeHeurParams(board);
+        bMate = FindWhiteMateToKeySquare(board, k) == SEARCH_MATE;
         if (reg != nullptr)
-            reg->RemoveDoubtful(m_dwSpecialHeuristics, m_dwHeurParams);
+            reg->RemoveDoubtful(board.m_dwSpecialHeuristics, board.m_dwHeurParams);
         if (X->m_bKeySquareSinglePass)
             break;
     }
     if (!bMate) {
-        m_dwSpecialHeuristics = startMask;
-        m_dwHeurParams = ComputeHeurParams();
-        m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_SINGLEQUEENMATE);
-        m_dwHeurParams = ComputeHeurParams();
+        board.m_dwSpecialHeuristics = startMask;
+        board.m_dwHeurParams = ComputeHeurParams(board);
+        board.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_SINGLEQUEENMATE);
+        board.m_dwHeurParams = ComputeHeurParams(board);
         return false;
     }
     for (TMove key : X->m_vKeyMovesFound) {
@@ -317,29 +325,29 @@ bool TChessboard::FindSingleQueenMateByKeySquares(TMoveVector& solutions)
     return true;
 }
 
-BYTE TChessboard::FindWhiteMateToKeySquareInner(BYTE k)
+BYTE FindWhiteMateToKeySquareInner(TChessboard& board, BYTE k)
 {
-    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlies)
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlies)
         return SEARCH_NO_MATE;
-    return SearchToKeySquare<false>(*this, k);
+    return SearchToKeySquare<false>(board, k);
 }
 
-BYTE TChessboard::FindBlackDefenceToKeySquare(BYTE k)
+BYTE FindBlackDefenceToKeySquare(TChessboard& board, BYTE k)
 {
-    TSearchContext* X = m_pSearchContext;
-    const WORD p = m_shPliesLeft;
+    TSearchContext* X = board.m_pSearchContext;
+    const WORD p = board.m_shPliesLeft;
     if (X == nullptr || p == 0 || p >= TSearchContext::kPlies)
         return SEARCH_NO_MATE;
     TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(*this, replies);
+    const int count = GenerateBlackReplies(board, replies);
     X->m_abMoveCount[p] = static_cast<BYTE>(std::min(count, 255));
     X->m_apMoveList[p] = replies;
     const BYTE key = KeySquareByte(X->m_dwKeySquares, X->m_nKeySquareIndex & 3);
     const bool bDistanceRule = key < 64 && (k != 0 || X->m_bKeySquareSinglePass == 0);
     bool bLegal = false;
     for (int j = 0; j < count; ++j) {
-        TChessboard* child = PrepareChildSlot(*this);
-        const BYTE made = child->MakeBlackMove(replies[j], false);
+        TChessboard* child = PrepareChildSlot(board);
+        const BYTE made = MakeBlackMove(*child, replies[j], false);
         if (made == 0)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
@@ -349,31 +357,31 @@ BYTE TChessboard::FindBlackDefenceToKeySquare(BYTE k)
         // The king escapes the drive when the key square lies beyond the moves left.
         if (bDistanceRule && KingDistance(child->BlackKingSquare(), key) > child->m_shPliesLeft / 2)
             return SEARCH_DOUBTFUL;
-        const BYTE r = child->FindWhiteMateToKeySquareInner(k);
+        const BYTE r = FindWhiteMateToKeySquareInner(*child, k);
         if (r != SEARCH_MATE)
             return r;
     }
     if (bLegal)
         return SEARCH_MATE;
-    return m_chBlackKingChecker != NO_CHECKER ? SEARCH_MATE : SEARCH_NO_MATE;
+    return board.m_chBlackKingChecker != NO_CHECKER ? SEARCH_MATE : SEARCH_NO_MATE;
 }
 
-BYTE TChessboard::OrderWhiteMovesByKeySquare(BYTE count, TMove* moves, BYTE keySquare, BYTE)
+BYTE OrderWhiteMovesByKeySquare(TChessboard& board, BYTE count, TMove* moves, BYTE keySquare, BYTE)
 {
-    if (keySquare < 64 && keySquare == BlackKingSquare() && IsMateInOne())
+    if (keySquare < 64 && keySquare == board.BlackKingSquare() && IsMateInOne(board))
         return 1;
-    if (keySquare < 64 && m_nWhiteQueens == 1) {
+    if (keySquare < 64 && board.m_nWhiteQueens == 1) {
         // Toward the square next to the key square on the black king's side.
         const int kf = SquareFile(keySquare);
         const int kr = SquareRank(keySquare);
-        const int nf = kf + ((m_byBlackKingFile > kf) - (m_byBlackKingFile < kf));
-        const int nr = kr + ((m_byBlackKingRank > kr) - (m_byBlackKingRank < kr));
+        const int nf = kf + ((board.m_byBlackKingFile > kf) - (board.m_byBlackKingFile < kf));
+        const int nr = kr + ((board.m_byBlackKingRank > kr) - (board.m_byBlackKingRank < kr));
         const int next = MakeSquare(nf, nr);
         for (int i = 0; i < count; ++i)
             moves[i].key = static_cast<signed char>(KingDistance(moves[i].to, next));
-    } else if (m_nWhiteQueens != 1 && m_nWhitePawns != 0) {
+    } else if (board.m_nWhiteQueens != 1 && board.m_nWhitePawns != 0) {
         for (int i = 0; i < count; ++i)
-            moves[i].key = PieceType(m_aBoard[moves[i].from]) == TYPE_PAWN ? 0 : 1;
+            moves[i].key = PieceType(board.m_aBoard[moves[i].from]) == TYPE_PAWN ? 0 : 1;
     } else {
         return 0;
     }

@@ -5,33 +5,39 @@
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "board/black_king_box.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/king_flight_probes.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
-BYTE TChessboard::CollectBlackKingFlightSquares()
+BYTE CollectBlackKingFlightSquares(TChessboard& board)
 {
     BYTE squares[8];
-    const BYTE count = ListBlackKingFlightSquares(squares);
-    if (m_pSearchContext != nullptr)
-        std::copy(squares, squares + count, m_pSearchContext->m_aBlackKingFlightSquares);
+    const BYTE count = ListBlackKingFlightSquares(board, squares);
+    if (board.m_pSearchContext != nullptr)
+        std::copy(squares, squares + count, board.m_pSearchContext->m_aBlackKingFlightSquares);
     return count;
 }
 
-BYTE TChessboard::CountBlackKingFlightSquaresAfterMove(const TMove& move)
+BYTE CountBlackKingFlightSquaresAfterMove(TChessboard& board, const TMove& move)
 {
-    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return 8;
-    TChessboard* child = PrepareChildSlot(*this);
+    TChessboard* child = PrepareChildSlot(board);
     TMove played = move;
-    const BYTE made = IsWhiteToMove() ? static_cast<BYTE>(child->MakeWhiteMove(played)) : child->MakeBlackMove(played);
+    const BYTE made = board.IsWhiteToMove() ? static_cast<BYTE>(MakeWhiteMove(*child, played)) : MakeBlackMove(*child, played);
     if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
         return 8;
     const int king = child->BlackKingSquare();
     if (king < 0)
-        return child->CountBlackKingFlightSquares();
+        return CountBlackKingFlightSquares(*child);
     TPieceLiftGuard lifted(*child, king);
-    return child->CountBlackKingFlightSquares();
+    return CountBlackKingFlightSquares(*child);
 }
 
-bool TChessboard::IsBlackKingZoneOverpowered()
+bool IsBlackKingZoneOverpowered(TChessboard& board)
 {
-    return CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing() > 2 && CountMobileBlackPieces() == 0;
+    return CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing(board) > 2 && CountMobileBlackPieces(board) == 0;
 }

@@ -10,6 +10,10 @@
 #include "board/legality.h"
 #include "board/square_lists.h"
 #include "problems/chess_problem.h"
+#include "board/capture_safety.h"
+#include "engine/heuristics/king_zone_predicates.h"
+#include "engine/heuristics/predicates/black_confinement.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
 
 namespace {
 
@@ -18,7 +22,7 @@ TFreeSquareList ListFreeSquares(const TChessboard& position)
     TFreeSquareList list;
     AnyNeighbour(position.m_byBlackKingFile, position.m_byBlackKingRank, [&](int f, int r) {
         const int s = MakeSquare(f, r);
-        if (IsBlackPiece(position.m_aBoard[s]) || position.IsSquareAttackedByWhiteWithXray(f, r))
+        if (IsBlackPiece(position.m_aBoard[s]) || IsSquareAttackedByWhiteWithXray(position, f, r))
             return false;
         list.squares[list.n++] = static_cast<BYTE>(s);
         if (IsEdgeSquare(s))
@@ -56,8 +60,8 @@ bool CanRookTakeUpLine(const TChessboard& position, int rook, int middle, bool b
 
 bool CanQueenTakeUpLine(const TChessboard& position, int queen, int middle, bool bRankLine)
 {
-    return bRankLine ? position.CanWhiteQueenReachRankNextToKing(SquareFile(middle), SquareRank(middle), queen)
-                     : position.CanWhiteQueenReachFileNextToKing(SquareFile(middle), SquareRank(middle), queen);
+    return bRankLine ? CanWhiteQueenReachRankNextToKing(position, SquareFile(middle), SquareRank(middle), queen)
+                     : CanWhiteQueenReachFileNextToKing(position, SquareFile(middle), SquareRank(middle), queen);
 }
 
 // The first white queen or rook that can take up the line, or -1.
@@ -114,19 +118,19 @@ int ApplyLineRule(const TChessboard& position, const TFreeSquareList& list, bool
         return 3;
     const bool bRankLine = offset != 1 && offset != -1;
     if (!bRankLine) {
-        if (position.IsFileHeldByWhiteRookOrQueen(kf + 2 * offset))
+        if (IsFileHeldByWhiteRookOrQueen(position, kf + 2 * offset))
             return 3;
-    } else if (position.IsRankHeldByWhiteRookOrQueen(kr + 2 * Sign(offset))) {
+    } else if (IsRankHeldByWhiteRookOrQueen(position, kr + 2 * Sign(offset))) {
         return 3;
     }
     if (bTakeUpLine) {
         // Only the first piece found is judged.
         const int piece = FindPieceTakingUpLine(position, middle, bRankLine);
-        if (piece >= 0 && !position.CanBlackCaptureWhiteQueenOrRook(static_cast<BYTE>(piece)))
+        if (piece >= 0 && !CanBlackCaptureWhiteQueenOrRook(position, static_cast<BYTE>(piece)))
             return 3;
     }
     if (position.m_nWhiteQueens != 0 && position.m_nWhiteQueens + position.m_nWhiteRooks >= 2 &&
-        !position.IsBlackKingZoneGuardedByPiece())
+        !IsBlackKingZoneGuardedByPiece(position))
         return 3;
     return -1;
 }
@@ -252,10 +256,10 @@ int JudgeFreeSquaresTightness(const TChessboard& position, const TFreeSquareList
     for (int i = 0; i < list.n; ++i) {
         const int f = SquareFile(list.squares[i]);
         const int r = SquareRank(list.squares[i]);
-        const int k = bWeighted ? position.CountWeightedFreeSquaresAround(f, r) : position.CountSafeSquaresForBlackKingAround(f, r);
+        const int k = bWeighted ? CountWeightedFreeSquaresAround(position, f, r) : CountSafeSquaresForBlackKingAround(position, f, r);
         bool bTight = k <= n;
         if (!bTight && k == n + 1) {
-            if (bQueen && position.HasSupportedQueenSquareNextTo(f, r))
+            if (bQueen && HasSupportedQueenSquareNextTo(position, f, r))
                 bTight = true;
             else if (IsEdgeSquare(list.squares[i]))
                 bTight = (bQueen || position.m_nWhiteRooks != 0) && WhiteOfficers(position) >= 3 &&
@@ -263,7 +267,7 @@ int JudgeFreeSquaresTightness(const TChessboard& position, const TFreeSquareList
         }
         if (!bTight) {
             if (position.m_nWhiteRooks + position.m_nWhiteQueens >= 3 &&
-                position.m_nWhiteKnights + position.m_nWhiteBishops >= 3 && position.CountFreeRingSquaresUpToThree() < 3)
+                position.m_nWhiteKnights + position.m_nWhiteBishops >= 3 && CountFreeRingSquaresUpToThree(position) < 3)
                 return 0;
             return count;
         }
@@ -295,7 +299,7 @@ BYTE CountFreeFields(const TChessboard& position, int n, BYTE mode, bool bByList
             if (bLightMaterial)
                 return static_cast<BYTE>(count);
             TSquareList24 defenders;
-            if (position.CollectBlackDefendersOfBlackKingZoneExclPawns(defenders) != 0)
+            if (CollectBlackDefendersOfBlackKingZoneExclPawns(position, defenders) != 0)
                 return static_cast<BYTE>(count);
             if (!IsAnyQueenInReach(position))
                 return static_cast<BYTE>(count);
@@ -308,15 +312,15 @@ BYTE CountFreeFields(const TChessboard& position, int n, BYTE mode, bool bByList
 
 } // namespace
 
-bool TChessboard::HasMoreFreeFieldsAroundBlackKingThan(int n) const
+bool HasMoreFreeFieldsAroundBlackKingThan(const TChessboard& board, int n)
 {
-    if (BlackKingSquare() < 0)
+    if (board.BlackKingSquare() < 0)
         return false;
-    TBlackKingLift lift(*this);
+    TBlackKingLift lift(board);
     int count = 0;
     bool bEdgeCounted = false;
-    return AnyNeighbour(m_byBlackKingFile, m_byBlackKingRank, [&](int f, int r) {
-        if (IsBlackPiece(m_aBoard[MakeSquare(f, r)]) || IsSquareAttackedByWhite(f, r))
+    return AnyNeighbour(board.m_byBlackKingFile, board.m_byBlackKingRank, [&](int f, int r) {
+        if (IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) || board.IsSquareAttackedByWhite(f, r))
             return false;
         if (IsEdgeSquare(MakeSquare(f, r))) {
             // All free edge squares together count as one.
@@ -328,36 +332,36 @@ bool TChessboard::HasMoreFreeFieldsAroundBlackKingThan(int n) const
     });
 }
 
-BYTE TChessboard::CountFreeFieldsAroundBlackKing(int n, BYTE mode) const { return CountFreeFields(*this, n, mode, false); }
+BYTE CountFreeFieldsAroundBlackKing(const TChessboard& board, int n, BYTE mode) { return CountFreeFields(board, n, mode, false); }
 
-BYTE TChessboard::CountFreeFieldsAroundBlackKingByList(int n, BYTE mode) const { return CountFreeFields(*this, n, mode, true); }
+BYTE CountFreeFieldsAroundBlackKingByList(const TChessboard& board, int n, BYTE mode) { return CountFreeFields(board, n, mode, true); }
 
-bool TChessboard::HasFreeCentralFieldNextToBlackKing() const
+bool HasFreeCentralFieldNextToBlackKing(const TChessboard& board)
 {
-    if (BlackKingSquare() < 0)
+    if (board.BlackKingSquare() < 0)
         return false;
-    return AnyNeighbour(m_byBlackKingFile, m_byBlackKingRank, [&](int f, int r) {
+    return AnyNeighbour(board.m_byBlackKingFile, board.m_byBlackKingRank, [&](int f, int r) {
         if (f < 2 || f > 5 || r < 2 || r > 5)
             return false;
-        TBlackKingLift lift(*this);
-        return !IsSquareAttackedByWhiteScanningLines(f, r);
+        TBlackKingLift lift(board);
+        return !board.IsSquareAttackedByWhiteScanningLines(f, r);
     });
 }
 
-bool TChessboard::TestBlackPiecesAroundBlackKing() const
+bool TestBlackPiecesAroundBlackKing(const TChessboard& board)
 {
-    if (BlackKingSquare() < 0)
+    if (board.BlackKingSquare() < 0)
         return false;
-    return AnyNeighbour(m_byBlackKingFile, m_byBlackKingRank, [&](int f, int r) {
-        const BYTE man = m_aBoard[MakeSquare(f, r)];
-        if (!IsBlackPiece(man) || man == BLACK_KING || IsSquareAttackedByBlackExceptKing(f, r))
+    return AnyNeighbour(board.m_byBlackKingFile, board.m_byBlackKingRank, [&](int f, int r) {
+        const BYTE man = board.m_aBoard[MakeSquare(f, r)];
+        if (!IsBlackPiece(man) || man == BLACK_KING || board.IsSquareAttackedByBlackExceptKing(f, r))
             return false;
-        if (m_byWhiteKingFile != NO_SQUARE && KingDistance(MakeSquare(f, r), WhiteKingSquare()) == 1) {
+        if (board.m_byWhiteKingFile != NO_SQUARE && KingDistance(MakeSquare(f, r), board.WhiteKingSquare()) == 1) {
             BYTE attacker = 0;
-            return FindUnpinnedWhiteAttackerExceptKing(f, r, &attacker);
+            return board.FindUnpinnedWhiteAttackerExceptKing(f, r, &attacker);
         }
         BYTE attackers[kMaxMarkedAttackEntries];
-        const BYTE count = ListWhiteAttackersExceptKingMarkPinnedWithXRays(f, r, attackers);
+        const BYTE count = board.ListWhiteAttackersExceptKingMarkPinnedWithXRays(f, r, attackers);
         return count > 1 && std::any_of(attackers, attackers + count, [](BYTE a) { return a < 64; });
     });
 }
@@ -402,14 +406,14 @@ const TChessboard* FindBlackPawnMoveOnto(const TChessboard& position, int square
     return x == nullptr ? nullptr : x->m_pParent;
 }
 
-BYTE TChessboard::IsPromotedBlackPiece(int square) const
+BYTE IsPromotedBlackPiece(const TChessboard& board, int square)
 {
     if (square < 0 || square > 63)
         return 0;
     // Follow the man back through its own moves to a pawn's step.
     int s = square;
     bool bFromPawn = false;
-    WalkBlackMoves(*this, [&](const TChessboard& y) {
+    WalkBlackMoves(board, [&](const TChessboard& y) {
         if (y.m_LastMove.to != s)
             return false;
         s = y.m_LastMove.from;
@@ -419,9 +423,9 @@ BYTE TChessboard::IsPromotedBlackPiece(int square) const
     return bFromPawn ? 1 : 0;
 }
 
-bool TChessboard::IsBlackPieceFromPromotion(int square) const
+bool IsBlackPieceFromPromotion(const TChessboard& board, int square)
 {
-    const TChessboard* before = FindBlackPawnMoveOnto(*this, square);
+    const TChessboard* before = FindBlackPawnMoveOnto(board, square);
     if (before == nullptr)
         return false;
     // A queen that White took just before may have been given back on the promotion square.

@@ -96,3 +96,17 @@ private:
     TChessboard* m_pPosition;
     int m_nSquare;
 };
+
+// A tracked white man on the file or next to it has a free way up to the
+// last rank (engine/search/candidate_moves.cpp).
+bool HasMoreFreeFieldsAroundBlackKingThan(const TChessboard& board, int n);
+BYTE CountFreeFieldsAroundBlackKing(const TChessboard& board, int n, BYTE flag);
+BYTE CountFreeFieldsAroundBlackKingByList(const TChessboard& board, int n, BYTE flag);
+bool HasFreeCentralFieldNextToBlackKing(const TChessboard& board);
+bool TestBlackPiecesAroundBlackKing(const TChessboard& board);
+bool IsBlackPieceFromPromotion(const TChessboard& board, int square);
+
+// 1 when the black man on the square came from a black pawn's promotion in
+// the line (engine/search/king_surroundings.cpp: the root needs the problem's
+// move history).
+BYTE IsPromotedBlackPiece(const TChessboard& board, int square);

@@ -6,6 +6,8 @@
 #include "engine/search/make_move_hooks.h"
 #include "engine/search/search_context.h"
 #include "board/special_heuristics.h"
+#include "board/material_patterns.h"
+#include "engine/search/make_move_black.h"
 
 namespace {
 
@@ -47,8 +49,8 @@ void RemoveWhiteMan(TChessboard& pos, BYTE captured, int t)
     // once the capture brings White back within them.
     if (!pos.m_bPieceSquaresValid && PieceType(captured) >= TYPE_BISHOP && pos.m_nWhiteQueens <= 1 &&
         pos.m_nWhiteRooks <= 2 && pos.m_nWhiteBishops <= 2 && pos.m_nWhiteKnights <= 2 &&
-        !pos.HasTwoWhiteBishopsOnOneColour())
-        pos.RebuildWhitePieceSquares();
+        !HasTwoWhiteBishopsOnOneColour(pos))
+        RebuildWhitePieceSquares(pos);
 }
 
 } // namespace
@@ -186,19 +188,19 @@ BYTE PlayBlackMove(TChessboard& pos, TMove& m, bool bLegalityKnown)
 
 } // namespace
 
-BYTE TChessboard::MakeBlackMove(TMove& m, bool bLegalityKnown)
+BYTE MakeBlackMove(TChessboard& board, TMove& m, bool bLegalityKnown)
 {
-    return PlayBlackMove<TBlackMoveKind::Search>(*this, m, bLegalityKnown);
+    return PlayBlackMove<TBlackMoveKind::Search>(board, m, bLegalityKnown);
 }
 
-BYTE TChessboard::MakeBlackMoveDrawCutoffOnly(TMove& m, bool)
+BYTE MakeBlackMoveDrawCutoffOnly(TChessboard& board, TMove& m, bool)
 {
-    return PlayBlackMove<TBlackMoveKind::DrawCutoffOnly>(*this, m, false);
+    return PlayBlackMove<TBlackMoveKind::DrawCutoffOnly>(board, m, false);
 }
 
-BYTE TChessboard::MakeBlackMoveNoCutoff(TMove& m, bool) { return PlayBlackMove<TBlackMoveKind::NoCutoff>(*this, m, false); }
+BYTE MakeBlackMoveNoCutoff(TChessboard& board, TMove& m, bool) { return PlayBlackMove<TBlackMoveKind::NoCutoff>(board, m, false); }
 
-BYTE TChessboard::MakeBlackMoveBareWithCutoffs(TMove& m, bool)
+BYTE MakeBlackMoveBareWithCutoffs(TChessboard& board, TMove& m, bool)
 {
-    return PlayBlackMove<TBlackMoveKind::Bare>(*this, m, false);
+    return PlayBlackMove<TBlackMoveKind::Bare>(board, m, false);
 }

@@ -21,13 +21,24 @@
 #include "engine/search/search_context.h"
 #include "board/special_heuristics.h"
 #include "registers/global/register_lookup.h"
+#include "board/capture_safety.h"
+#include "board/locked_positions.h"
+#include "board/material_patterns.h"
+#include "board/pawn_races.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/repetition_listing.h"
+#include "engine/heuristics/single_queen_mate.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_two.h"
+#include "registers/global/position_type.h"
 
 namespace {
 
 // The mate verdicts apply to positions of a problem's search only.
 inline bool IsInProblemSearch(const TChessboard& p) { return p.m_pProblem != nullptr && p.m_pSearchContext != nullptr; }
 
-inline void RecomputeHeurParams(TChessboard& p) { p.m_dwHeurParams = p.ComputeHeurParams(); }
+inline void RecomputeHeurParams(TChessboard& p) { p.m_dwHeurParams = ComputeHeurParams(p); }
 inline void SwitchOff(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics &= ~bits; }
 inline void SwitchOn(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics |= bits; }
 
@@ -91,7 +102,7 @@ void DecideByMaterial(TChessboard& p)
         SetGlobalRegisterBit(p, false);
         return;
     }
-    SetGlobalRegisterBit(p, HasPlainLoadedGlobalRegister(p.GetMaterialSignature()));
+    SetGlobalRegisterBit(p, HasPlainLoadedGlobalRegister(GetMaterialSignature(p)));
 }
 
 // Looks the register up and releases the use at once; false when there is none.
@@ -112,7 +123,7 @@ bool PassesBlockadeFilter(TChessboard& p, const TMove& m)
         return true;
     if (p.m_shPliesLeft != p.m_shPliesAtStart && CapturedOnTarget(p, m) == PIECE_EMPTY && m.Promotion() == 0)
         return false;
-    return p.IsQueenOnlyBlockadePosition(false) || p.IsQueenOnlyBlockadePosition(true);
+    return IsQueenOnlyBlockadePosition(p, false) || IsQueenOnlyBlockadePosition(p, true);
 }
 
 enum class TListRule { LookUp, Cleared };
@@ -268,7 +279,7 @@ void RelaxKingEdgeHeuristics(TChessboard& p, BYTE captured)
         const bool bWeakBlack = BlackOfficers(p) == 0 || (BlackOfficers(p) == 1 && blackMinors == 1 && p.m_nWhiteQueens != 0);
         if (!bWeakBlack || ctx->m_nImmobileBlackPieces == 0)
             return;
-        if (bSurrounded || (p.m_nWhiteQueens == 0 && (p.m_nBlackPawns >= 5 || p.CountBlackPawnsNearBlackKing() >= 3))) {
+        if (bSurrounded || (p.m_nWhiteQueens == 0 && (p.m_nBlackPawns >= 5 || CountBlackPawnsNearBlackKing(p) >= 3))) {
             if (ctx->m_nRootBlackHeavyPieces == 0)
                 return;
             const bool bKingsNear = p.WhiteKingSquare() >= 0 && p.BlackKingSquare() >= 0 &&
@@ -276,7 +287,7 @@ void RelaxKingEdgeHeuristics(TChessboard& p, BYTE captured)
             if (!(WhiteOfficers(p) > 1 || (p.m_nWhiteQueens != 0 && bKingsNear)))
                 return;
         }
-        if (p.CanBlackCaptureWhiteQueenOrRook(NO_SQUARE))
+        if (CanBlackCaptureWhiteQueenOrRook(p, NO_SQUARE))
             return;
         const int pawn = FirstBlackPawn(p);
         if (pawn >= 0 && pawn <= 15)
@@ -344,20 +355,20 @@ int CountBlackMenAroundKing(const TChessboard& p)
 bool IsMateInTwoFromHere(TChessboard& p)
 {
     if (p.m_shPliesLeft <= 3)
-        return p.IsMateInTwo();
+        return IsMateInTwo(p);
     TChessboard* copy = p.m_pSearchContext->ChildSlot(p.m_shPliesLeft);
     if (copy == &p) {
         // Inside a nested sub-search the slot is the position itself: keep it intact.
         const TChessboard saved = p;
         p.m_shPliesLeft = 3;
-        const bool bMate = p.IsMateInTwo();
+        const bool bMate = IsMateInTwo(p);
         p = saved;
         return bMate;
     }
     *copy = p;
     copy->m_shPliesLeft = 3;
     copy->m_pParent = p.m_pParent;
-    return copy->IsMateInTwo();
+    return IsMateInTwo(*copy);
 }
 
 // B6: too little white material to mate: BLACK_MOVE_MATE_IMPOSSIBLE when White can no longer force mate.
@@ -383,7 +394,7 @@ BYTE ApplyMaterialRules(TChessboard& p, BYTE captured)
         } else if (p.m_nBlackBishops + p.m_nBlackKnights != 0) {
             // a minor piece among Black's men: nothing to decide here
         } else if (p.m_nBlackRooks == 0) {
-            if (!bOnEdge || !p.IsMateInOne())
+            if (!bOnEdge || !IsMateInOne(p))
                 return BLACK_MOVE_MATE_IMPOSSIBLE;
         } else if (!bOnEdge || !IsMateInTwoFromHere(p)) {
             return BLACK_MOVE_MATE_IMPOSSIBLE;
@@ -392,7 +403,7 @@ BYTE ApplyMaterialRules(TChessboard& p, BYTE captured)
         return BLACK_MOVE_MADE;
     }
     if (p.m_nWhiteKnights == 0 && p.m_nWhiteBishops == 0)
-        return (p.m_nWhitePawns == 0 || p.AreWhitePawnsOutOfReach()) ? BLACK_MOVE_MATE_IMPOSSIBLE : BLACK_MOVE_MADE;
+        return (p.m_nWhitePawns == 0 || AreWhitePawnsOutOfReach(p)) ? BLACK_MOVE_MATE_IMPOSSIBLE : BLACK_MOVE_MADE;
     if (p.m_nWhitePawns != 0)
         return BLACK_MOVE_MADE;
     if (p.m_nWhiteBishops == 1 && p.m_nWhiteKnights == 0) {
@@ -407,7 +418,7 @@ BYTE ApplyMaterialRules(TChessboard& p, BYTE captured)
     if (p.m_nWhiteKnights == 1 && p.m_nWhiteBishops == 0) {
         SetMark(p, kMarkMinorMaterial);
         const int file = SquareFile(king);
-        const bool bPawnOnKingsRookFile = (file == 0 || file == 7) && p.HasBlackPawnOnFile(file);
+        const bool bPawnOnKingsRookFile = (file == 0 || file == 7) && HasBlackPawnOnFile(p, file);
         if (!bPawnOnKingsRookFile && BlackOfficers(p) + p.m_nBlackPawns <= 1)
             return BLACK_MOVE_MATE_IMPOSSIBLE;
         if (p.m_nBlackPawns == 0) {
@@ -428,7 +439,7 @@ bool IsWrongBishopDraw(TChessboard& p)
     const int king = p.BlackKingSquare();
     if (pawn < 0 || SquareRank(king) < 6 || std::abs(SquareFile(king) - SquareFile(pawn)) > 1)
         return false;
-    return CountBlackMenAroundKing(p) == 0 && !p.HasWhitePawnCapture();
+    return CountBlackMenAroundKing(p) == 0 && !HasWhitePawnCapture(p);
 }
 
 // B7: the wrong-bishop flag and its draw.
@@ -441,7 +452,7 @@ BYTE ApplyWrongBishopRule(TChessboard& p)
         }
         return IsWrongBishopDraw(p) ? BLACK_MOVE_MATE_IMPOSSIBLE : BLACK_MOVE_MADE;
     }
-    if (!HasOnlyOneBishopOfficer(p) || p.m_nWhitePawns == 0 || !p.AreWhitePawnsAllOnOneRookFile())
+    if (!HasOnlyOneBishopOfficer(p) || p.m_nWhitePawns == 0 || !AreWhitePawnsAllOnOneRookFile(p))
         return BLACK_MOVE_MADE;
     const int pawn = FindFirstSquareOf(p, WHITE_PAWN);
     const int bishop = WhiteBishopSquare(p);
@@ -489,13 +500,13 @@ void ApplySingleQueenRules(TChessboard& p, const TMove& m, BYTE captured)
     BYTE liftedSquare = NO_SQUARE;
     BYTE lifted = 0;
     if (p.m_nWhiteBishops + p.m_nWhiteKnights != 0) {
-        lifted = p.LiftSingleWhiteMinorPiece(liftedSquare);
+        lifted = LiftSingleWhiteMinorPiece(p, liftedSquare);
         if (lifted == 0)
             return;
     }
-    if (p.TrySetSingleQueenMateHeuristic()) {
+    if (TrySetSingleQueenMateHeuristic(p)) {
         if (lifted == 0) {
-            p.PrepareSingleQueenMateSquareLists();
+            PrepareSingleQueenMateSquareLists(p);
             DecideGlobalRegister(p, m);
             RecomputeHeurParams(p);
         } else {
@@ -563,7 +574,7 @@ void UpdateWrongRookPawnMarker(TChessboard& p, int to, bool bPawnMoved)
             return;
         const int bishop = WhiteBishopSquare(p);
         if (bishop >= 0 && SquareColour(bishop) != SquareColour(MakeSquare(SquareFile(to), 7)) &&
-            p.AreWhitePawnsAllOnOneRookFile())
+            AreWhitePawnsAllOnOneRookFile(p))
             SetMark(p, kMarkWrongBishop);
         return;
     }
@@ -572,7 +583,7 @@ void UpdateWrongRookPawnMarker(TChessboard& p, int to, bool bPawnMoved)
     const int pawn = FindFirstSquareOf(p, WHITE_PAWN);
     const int bishop = WhiteBishopSquare(p);
     if (pawn >= 0 && bishop >= 0 && SquareColour(bishop) != SquareColour(MakeSquare(SquareFile(pawn), 7)) &&
-        p.AreWhitePawnsAllOnOneRookFile())
+        AreWhitePawnsAllOnOneRookFile(p))
         SetMark(p, kMarkWrongBishop);
 }
 
@@ -583,7 +594,7 @@ void WhiteMovePromotionLowMaterialHook(TChessboard& pos, const TMove& move)
         ClearStatus(pos, kStatusLowMaterial);
         return;
     }
-    if (HasStatus(pos, kStatusLowMaterial) && !pos.IsLowMaterialWithBlackKingUnblocked())
+    if (HasStatus(pos, kStatusLowMaterial) && !IsLowMaterialWithBlackKingUnblocked(pos))
         ClearStatus(pos, kStatusLowMaterial);
 }
 
@@ -651,7 +662,7 @@ void BlackMoveOfficerCapturedHook(TChessboard& pos, const TMove& move, BYTE capt
         }
     }
     if (type != TYPE_PAWN && type != TYPE_KING && !HasStatus(pos, kStatusLowMaterial) &&
-        pos.IsLowMaterialWithBlackKingUnblocked())
+        IsLowMaterialWithBlackKingUnblocked(pos))
         SetStatus(pos, kStatusLowMaterial);
 }
 
@@ -678,7 +689,7 @@ void BlackMoveKingMovedHook(TChessboard& pos, const TMove& move)
         BYTE listed = 0;
         if (pos.m_shPliesLeft > 2) {
             TMove moves[kMaxMoves];
-            listed = pos.ListWhiteMovesByRepetitionTest(moves);
+            listed = ListWhiteMovesByRepetitionTest(pos, moves);
         }
         if (listed == 0) {
             SwitchOff(pos, SH_KEYWHITEFIGURE);
@@ -710,9 +721,9 @@ BYTE BlackMoveHooksBeforeRecord(TChessboard& pos, const TMove& move, bool bDrawC
     }
     if (bDrawCutOffs && HasStatus(pos, kStatusBareBlackKing) && pos.m_nWhitePawns == 1 && pos.m_nWhiteKnights == 0 &&
         pos.m_nWhiteRooks == 0 && pos.m_nWhiteQueens == 0) {
-        if (pos.m_nWhiteBishops == 0 && pos.IsWhitePawnEndingDrawn())
+        if (pos.m_nWhiteBishops == 0 && IsWhitePawnEndingDrawn(pos))
             return BLACK_MOVE_MATE_IMPOSSIBLE;
-        if (pos.m_nWhiteBishops == 1 && pos.IsWrongBishopRookPawnDraw())
+        if (pos.m_nWhiteBishops == 1 && IsWrongBishopRookPawnDraw(pos))
             return BLACK_MOVE_MATE_IMPOSSIBLE;
     }
     return BLACK_MOVE_MADE;

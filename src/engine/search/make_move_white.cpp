@@ -7,6 +7,7 @@
 #include "engine/search/make_move_hooks.h"
 #include "engine/search/search_context.h"
 #include "board/special_heuristics.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -252,27 +253,27 @@ BYTE PlayWhiteMove(TChessboard& pos, TMove& m)
 
 } // namespace
 
-bool TChessboard::MakeWhiteMove(TMove& m) { return PlayWhiteMove<makemove::TWhiteMoveKind::Search>(*this, m) != 0; }
+bool MakeWhiteMove(TChessboard& board, TMove& m) { return PlayWhiteMove<makemove::TWhiteMoveKind::Search>(board, m) != 0; }
 
-BYTE TChessboard::MakeWhiteMoveUnpruned(TMove& m) { return PlayWhiteMove<makemove::TWhiteMoveKind::Unpruned>(*this, m); }
+BYTE MakeWhiteMoveUnpruned(TChessboard& board, TMove& m) { return PlayWhiteMove<makemove::TWhiteMoveKind::Unpruned>(board, m); }
 
-BYTE TChessboard::MakeWhiteMoveNoRegister(TMove& m)
+BYTE MakeWhiteMoveNoRegister(TChessboard& board, TMove& m)
 {
-    return PlayWhiteMove<makemove::TWhiteMoveKind::NoRegister>(*this, m);
+    return PlayWhiteMove<makemove::TWhiteMoveKind::NoRegister>(board, m);
 }
 
-BYTE TChessboard::MakeWhiteMoveBare(TMove& m) { return PlayWhiteMove<makemove::TWhiteMoveKind::Bare>(*this, m); }
+BYTE MakeWhiteMoveBare(TChessboard& board, TMove& m) { return PlayWhiteMove<makemove::TWhiteMoveKind::Bare>(board, m); }
 
-bool TChessboard::MakeNullMoveForWhite()
+bool MakeNullMoveForWhite(TChessboard& board)
 {
-    const BYTE king = static_cast<BYTE>(WhiteKingSquare());
-    m_LastMove.from = king;
-    m_LastMove.to = king;
-    m_LastMove.flags = 0;
-    --m_shPliesLeft;
-    if (m_pSearchContext != nullptr && m_shPliesLeft < TSearchContextBlock::kPlies)
-        m_pSearchContext->m_ashRepetitionPlies[m_shPliesLeft] = 0;
-    if (m_pParent != nullptr)
-        m_chBlackKingChecker = m_pParent->m_chBlackKingChecker;
+    const BYTE king = static_cast<BYTE>(board.WhiteKingSquare());
+    board.m_LastMove.from = king;
+    board.m_LastMove.to = king;
+    board.m_LastMove.flags = 0;
+    --board.m_shPliesLeft;
+    if (board.m_pSearchContext != nullptr && board.m_shPliesLeft < TSearchContextBlock::kPlies)
+        board.m_pSearchContext->m_ashRepetitionPlies[board.m_shPliesLeft] = 0;
+    if (board.m_pParent != nullptr)
+        board.m_chBlackKingChecker = board.m_pParent->m_chBlackKingChecker;
     return true;
 }

@@ -23,6 +23,8 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/mate_by_move.h"
 #include "engine/search/search_context.h"
+#include "board/black_king_box.h"
+#include "engine/search/mate_in_one.h"
 
 namespace {
 
@@ -61,15 +63,15 @@ bool WouldCheckFrom(const BYTE* board, BYTE type, int t, int k, int emptied)
 // quiet or capturing rook, bishop or knight move.
 struct TMateInOneTest {
     static constexpr bool kSparesFlightChecks = true;
-    static bool Move(TChessboard& p, int from, int to, BYTE flags) { return p.IsMateByPromotion(from, to, flags); }
-    static bool Castling(TChessboard& p, int kingTo) { return p.IsMateByCastling(kingTo); }
+    static bool Move(TChessboard& p, int from, int to, BYTE flags) { return IsMateByPromotion(p, from, to, flags); }
+    static bool Castling(TChessboard& p, int kingTo) { return IsMateByCastling(p, kingTo); }
     static bool Piece(TChessboard& p, BYTE type, int from, int to)
     {
         const int sf = SquareFile(from), sr = SquareRank(from), tf = SquareFile(to), tr = SquareRank(to);
         switch (type) {
-        case TYPE_KNIGHT: return p.IsMateByKnightMove(sf, sr, tf, tr);
-        case TYPE_BISHOP: return p.IsMateByBishopMove(sf, sr, tf, tr);
-        default: return p.IsMateByRookMove(sf, sr, tf, tr);
+        case TYPE_KNIGHT: return IsMateByKnightMove(p, sf, sr, tf, tr);
+        case TYPE_BISHOP: return IsMateByBishopMove(p, sf, sr, tf, tr);
+        default: return IsMateByRookMove(p, sf, sr, tf, tr);
         }
     }
 };
@@ -107,12 +109,12 @@ struct TMateInTwoByCheckTest {
     static constexpr bool kSparesFlightChecks = false;
     static bool Move(TChessboard& p, int from, int to, BYTE flags)
     {
-        return p.DoesCheckingMoveMateInTwoWithFlags(from, to, flags);
+        return DoesCheckingMoveMateInTwoWithFlags(p, from, to, flags);
     }
-    static bool Castling(TChessboard& p, int kingTo) { return p.DoesCheckingMoveMateInTwoVariant(kingTo); }
+    static bool Castling(TChessboard& p, int kingTo) { return DoesCheckingMoveMateInTwoVariant(p, kingTo); }
     static bool Piece(TChessboard& p, BYTE, int from, int to)
     {
-        return p.DoesCheckingMoveMateInTwoByFileRank(SquareFile(from), SquareRank(from), SquareFile(to),
+        return DoesCheckingMoveMateInTwoByFileRank(p, SquareFile(from), SquareRank(from), SquareFile(to),
                                                      SquareRank(to));
     }
 };
@@ -592,7 +594,7 @@ TExamined ChooseMenToExamine(const TChessboard& position)
 
     BYTE pairShape = 0;
     BYTE columnShape = 0;
-    const int open = position.AnalyseBlackKingBox(pairShape, columnShape);
+    const int open = AnalyseBlackKingBox(position, pairShape, columnShape);
     if (minor == 0)
         return open >= 1 ? TExamined::None : TExamined::All;
     if (position.m_nWhiteBishops == 1) {
@@ -657,19 +659,19 @@ bool IsScannable(const TChessboard& position)
 
 } // namespace
 
-bool TChessboard::IsMateInOne() { return IsScannable(*this) && ScanCheckingMoves<TMateInOneTest>(*this); }
+bool IsMateInOne(TChessboard& board) { return IsScannable(board) && ScanCheckingMoves<TMateInOneTest>(board); }
 
-bool TChessboard::FindMateInOneByPattern()
+bool FindMateInOneByPattern(TChessboard& board)
 {
-    return IsScannable(*this) && ScanCheckingMoves<TMateInOneRecordingTest>(*this);
+    return IsScannable(board) && ScanCheckingMoves<TMateInOneRecordingTest>(board);
 }
 
-bool TChessboard::HasMateInTwoByCheckingMove()
+bool HasMateInTwoByCheckingMove(TChessboard& board)
 {
-    return IsScannable(*this) && ScanCheckingMoves<TMateInTwoByCheckTest>(*this);
+    return IsScannable(board) && ScanCheckingMoves<TMateInTwoByCheckTest>(board);
 }
 
-bool TChessboard::FindMateInTwoByCheckingMove()
+bool FindMateInTwoByCheckingMove(TChessboard& board)
 {
-    return IsScannable(*this) && ScanCheckingMoves<TMateInTwoByCheckRecordingTest>(*this);
+    return IsScannable(board) && ScanCheckingMoves<TMateInTwoByCheckRecordingTest>(board);
 }

@@ -9,6 +9,14 @@
 #include "board/side_moves.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_one_probes.h"
+#include "engine/search/mate_in_two.h"
+#include "engine/search/null_move_probes.h"
+#include "engine/search/verification_search.h"
 
 namespace {
 
@@ -32,10 +40,10 @@ bool AllRepliesAllowMateInOne(TChessboard& position)
     bool bReplyMade = false;
     for (int i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(position);
-        const BYTE made = child->MakeBlackMove(replies[i], false);
+        const BYTE made = MakeBlackMove(*child, replies[i], false);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made != 1 || !child->IsMateInOne())
+        if (made != 1 || !IsMateInOne(*child))
             return false;
         bReplyMade = true;
     }
@@ -73,21 +81,21 @@ bool CanBlackTakeArrivedMan(TChessboard& position, int to)
 
 } // namespace
 
-bool TChessboard::DoAllBlackMovesAllowMateInOne() { return AllRepliesAllowMateInOne(*this); }
+bool DoAllBlackMovesAllowMateInOne(TChessboard& board) { return AllRepliesAllowMateInOne(board); }
 
 // The searches over precalculated data keep their own copy of the routine.
-bool TChessboard::DoAllBlackMovesAllowMateInOneInRegisterSearch() { return AllRepliesAllowMateInOne(*this); }
+bool DoAllBlackMovesAllowMateInOneInRegisterSearch(TChessboard& board) { return AllRepliesAllowMateInOne(board); }
 
-BYTE TChessboard::PreScoreAndSortWhiteMoves(BYTE count, TMove* moves)
+BYTE PreScoreAndSortWhiteMoves(TChessboard& board, BYTE count, TMove* moves)
 {
     if (count == 0)
         return 0;
     BYTE legal = 0;
     for (int i = 0; i < count; ++i) {
         TMove& move = moves[i];
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove trial = move;
-        if (!child->MakeWhiteMove(trial)) {
+        if (!MakeWhiteMove(*child, trial)) {
             move.key = 127;
             continue;
         }
@@ -95,7 +103,7 @@ BYTE TChessboard::PreScoreAndSortWhiteMoves(BYTE count, TMove* moves)
         int key = 0;
         if (child->m_chBlackKingChecker != NO_CHECKER)
             key = -8;
-        else if (child->IsMateInOneAfterBlackPass())
+        else if (IsMateInOneAfterBlackPass(*child))
             key = -4;
         const int to = move.to;
         if (move.Promotion() == TYPE_QUEEN) {
@@ -105,7 +113,7 @@ BYTE TChessboard::PreScoreAndSortWhiteMoves(BYTE count, TMove* moves)
             if (CanBlackTakeArrivedMan(*child, to))
                 key += 2;
         }
-        if (child->GetBestBlackPromotionGain() != 0)
+        if (GetBestBlackPromotionGain(*child) != 0)
             key += 4;
         move.key = static_cast<signed char>(key);
     }
@@ -113,34 +121,34 @@ BYTE TChessboard::PreScoreAndSortWhiteMoves(BYTE count, TMove* moves)
     return legal;
 }
 
-BYTE TChessboard::SearchMateWithIncreasingDepth(WORD firstBound, WORD lastBound, bool bSkipWhenMateInOne)
+BYTE SearchMateWithIncreasingDepth(TChessboard& board, WORD firstBound, WORD lastBound, bool bSkipWhenMateInOne)
 {
-    TSearchContext* ctx = m_pSearchContext;
+    TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr || ctx->m_nQuickerMateNesting != 0)
         return 0;
-    if (bSkipWhenMateInOne && IsMateInOne())
+    if (bSkipWhenMateInOne && IsMateInOne(board))
         return 0;
     if (ctx->m_nDeepeningNesting == 0)
-        ctx->m_pDeepeningBoard = this;
+        ctx->m_pDeepeningBoard = &board;
     ++ctx->m_nDeepeningNesting;
     BYTE result = 0;
     for (unsigned bound = firstBound; bound <= lastBound; bound += 2) {
         if (bound == 6) {
             bool bQuick;
-            if (m_shPliesLeft <= 1) {
-                bQuick = IsMateInOne();
-            } else if (m_shPliesLeft <= 3) {
-                bQuick = IsMateInTwo();
+            if (board.m_shPliesLeft <= 1) {
+                bQuick = IsMateInOne(board);
+            } else if (board.m_shPliesLeft <= 3) {
+                bQuick = IsMateInTwo(board);
             } else {
                 // A copy of its own: the child slots stay free for the test's moves.
-                TChessboard copy = *this;
+                TChessboard copy = board;
                 copy.m_shPliesLeft = 3;
-                bQuick = copy.IsMateInTwo();
+                bQuick = IsMateInTwo(copy);
             }
             if (bQuick)
                 break;
         }
-        const BYTE r = FindWhiteMateToDepth(static_cast<WORD>(bound));
+        const BYTE r = FindWhiteMateToDepth(board, static_cast<WORD>(bound));
         if (r != 0) {
             result = r;
             break;
@@ -154,12 +162,12 @@ BYTE TChessboard::SearchMateWithIncreasingDepth(WORD firstBound, WORD lastBound,
 // escape, 1 a doubtful escape, 2 an escape, 3 a repetition or request above.
 // The search needs a ply left below every move it makes, so the bound is kept
 // under the plies left; with one ply left only a mate in one can be shown.
-BYTE TChessboard::FindWhiteMateToDepth(WORD bound)
+BYTE FindWhiteMateToDepth(TChessboard& board, WORD bound)
 {
-    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlies)
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlies)
         return VERIFY_ESCAPE;
-    if (m_shPliesLeft == 1)
-        return IsMateInOne() ? VERIFY_NO_ESCAPE : VERIFY_ESCAPE;
-    const WORD d = std::clamp<WORD>(bound, 1, static_cast<WORD>(m_shPliesLeft - 1));
-    return FindWhiteMateWithinDepth(d);
+    if (board.m_shPliesLeft == 1)
+        return IsMateInOne(board) ? VERIFY_NO_ESCAPE : VERIFY_ESCAPE;
+    const WORD d = std::clamp<WORD>(bound, 1, static_cast<WORD>(board.m_shPliesLeft - 1));
+    return FindWhiteMateWithinDepth(board, d);
 }

@@ -7,6 +7,10 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_two.h"
 
 namespace {
 
@@ -31,11 +35,11 @@ bool IsEveryReplyMatedInOne(TChessboard& afterWhite)
         } else {
             child = PrepareChildSlot(afterWhite);
         }
-        const BYTE made = child->MakeBlackMove(replies[i], false);
+        const BYTE made = MakeBlackMove(*child, replies[i], false);
         if (made == BLACK_MOVE_REFUSED)
             continue;
         bReplyMade = true;
-        if (made != 1 || !child->IsMateInOne())
+        if (made != 1 || !IsMateInOne(*child))
             return false;
     }
     return bReplyMade || afterWhite.m_chBlackKingChecker != NO_CHECKER;
@@ -75,7 +79,7 @@ bool SearchMateInTwo(TChessboard& P, bool bProbe)
         } else {
             child = PrepareChildSlot(P);
         }
-        if (!child->MakeWhiteMove(moves[i]))
+        if (!MakeWhiteMove(*child, moves[i]))
             continue;
         bMate = IsEveryReplyMatedInOne(*child);
     }
@@ -85,6 +89,6 @@ bool SearchMateInTwo(TChessboard& P, bool bProbe)
 
 } // namespace
 
-bool TChessboard::IsMateInTwo() { return SearchMateInTwo(*this, true); }
+bool IsMateInTwo(TChessboard& board) { return SearchMateInTwo(board, true); }
 
-bool TChessboard::IsMateInTwoWithoutProbe() { return SearchMateInTwo(*this, false); }
+bool IsMateInTwoWithoutProbe(TChessboard& board) { return SearchMateInTwo(board, false); }

@@ -5,24 +5,28 @@
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mating_material.h"
 
-bool TChessboard::FindWhiteMateInOneExhaustive()
+bool FindWhiteMateInOneExhaustive(TChessboard& board)
 {
     // The search's mate-in-one test is already exhaustive: it tries every
     // checking move the material allows.
-    return IsMateInOne();
+    return IsMateInOne(board);
 }
 
-bool TChessboard::ClassifyAllMovesByMatingMaterial()
+bool ClassifyAllMovesByMatingMaterial(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr || m_shPliesLeft < 1 || m_shPliesLeft + 1 >= TSearchContext::kPlyStackSize)
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft < 1 || board.m_shPliesLeft + 1 >= TSearchContext::kPlyStackSize)
         return false;
     TMove moves[kMaxMoves];
-    const int count = GenerateAllWhiteMovesInOrder(*this, moves);
+    const int count = GenerateAllWhiteMovesInOrder(board, moves);
     for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove move = moves[i];
-        if (!child->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*child, move))
             continue;
         TMove replies[kMaxMoves + 1];
         const int replyCount = GenerateBlackReplies(*child, replies);
@@ -30,11 +34,11 @@ bool TChessboard::ClassifyAllMovesByMatingMaterial()
         bool bRefuted = false;
         for (int j = 0; j < replyCount && !bRefuted; ++j) {
             TChessboard* reply = PrepareChildSlot(*child);
-            const BYTE made = reply->MakeBlackMove(replies[j]);
+            const BYTE made = MakeBlackMove(*reply, replies[j]);
             if (made == BLACK_MOVE_REFUSED)
                 continue;
             bAccepted = true;
-            bRefuted = made != BLACK_MOVE_MADE || reply->m_shPliesLeft == 0 || !reply->FindWhiteMateInOneExhaustive();
+            bRefuted = made != BLACK_MOVE_MADE || reply->m_shPliesLeft == 0 || !FindWhiteMateInOneExhaustive(*reply);
         }
         if (bRefuted)
             continue;
@@ -51,25 +55,25 @@ BYTE DeepMatingMaterialTest(TChessboard& position)
 {
     const WORD plies = position.m_shPliesLeft;
     if (plies <= 1)
-        return position.FindWhiteMateInOneExhaustive() ? 1 : 0;
+        return FindWhiteMateInOneExhaustive(position) ? 1 : 0;
     if (plies <= 3)
-        return position.ClassifyAllMovesByMatingMaterial() ? 1 : 0;
+        return ClassifyAllMovesByMatingMaterial(position) ? 1 : 0;
     TChessboard* copy = PrepareChildSlot(position);
     copy->m_shPliesLeft = 3;
-    return copy->ClassifyAllMovesByMatingMaterial() ? 1 : 0;
+    return ClassifyAllMovesByMatingMaterial(*copy) ? 1 : 0;
 }
 
 } // namespace
 
-BYTE TChessboard::ClassifyByMatingMaterial()
+BYTE ClassifyByMatingMaterial(TChessboard& board)
 {
-    const int wq = m_nWhiteQueens, wr = m_nWhiteRooks, wb = m_nWhiteBishops, wn = m_nWhiteKnights, wp = m_nWhitePawns;
-    const int bq = m_nBlackQueens, br = m_nBlackRooks, bb = m_nBlackBishops, bn = m_nBlackKnights, bp = m_nBlackPawns;
+    const int wq = board.m_nWhiteQueens, wr = board.m_nWhiteRooks, wb = board.m_nWhiteBishops, wn = board.m_nWhiteKnights, wp = board.m_nWhitePawns;
+    const int bq = board.m_nBlackQueens, br = board.m_nBlackRooks, bb = board.m_nBlackBishops, bn = board.m_nBlackKnights, bp = board.m_nBlackPawns;
     const int w = 1 + wq + wr + wb + wn + wp;
     const int b = bq + br + bb + bn + bp;
     const int t = w + b;
     const int h = wq + wr;
-    const auto mateInOne = [&]() -> BYTE { return IsMateInOne() ? 1 : 0; };
+    const auto mateInOne = [&]() -> BYTE { return IsMateInOne(board) ? 1 : 0; };
     if (w == 1)
         return 0;
     if (t == 2 && h == 0 && wp == 0)
@@ -88,18 +92,18 @@ BYTE TChessboard::ClassifyByMatingMaterial()
             if (wp + wq + wr != 0)
                 return 255;
             if (bp == 0) {
-                const int king = BlackKingSquare();
+                const int king = board.BlackKingSquare();
                 return king >= 0 && !IsEdgeSquare(king) ? 0 : mateInOne();
             }
             if (wn != 0 || br + bq == 0)
                 return 255;
-            return m_pSearchContext != nullptr ? DeepMatingMaterialTest(*this) : 255;
+            return board.m_pSearchContext != nullptr ? DeepMatingMaterialTest(board) : 255;
         }
         if (w == 3 && wn == 2) {
             if (bq == 1)
                 return mateInOne();
             if (br == 1)
-                return m_pSearchContext != nullptr ? DeepMatingMaterialTest(*this) : 255;
+                return board.m_pSearchContext != nullptr ? DeepMatingMaterialTest(board) : 255;
         }
         return 255;
     }

@@ -10,6 +10,11 @@
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "board/special_heuristics.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/ordering/target_position_search.h"
+#include "engine/ordering/white_move_suppliers.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/search_core_services.h"
 
 namespace {
 
@@ -21,10 +26,10 @@ bool AddFirstMoveForcing(const TChessboard& position, TMove* moves, BYTE count, 
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(position);
         TMove played = moves[i];
-        if (!child->MakeWhiteMove(played))
+        if (!MakeWhiteMove(*child, played))
             continue;
-        if ((bReachedCounts && child->MatchesTargetPosition(target, allowed)) ||
-            child->CanForceTargetPosition(plies, target, allowed)) {
+        if ((bReachedCounts && MatchesTargetPosition(*child, target, allowed)) ||
+            CanForceTargetPosition(*child, plies, target, allowed)) {
             set.insert(TMove{moves[i].from, moves[i].to, moves[i].flags, 0});
             return true;
         }
@@ -39,30 +44,30 @@ bool FindMoveTowardMapPosition(const TChessboard& position, const TChessboard& t
 {
     TSquareList24 whiteOff{};
     TSquareList24 blackOff{};
-    if (position.CollectWhiteMenOffTarget(target, allowed, whiteOff) != 0 ||
-        position.CollectBlackMenOffTarget(target, allowed, blackOff) != 0 || whiteOff.Count() > 1 ||
+    if (CollectWhiteMenOffTarget(position, target, allowed, whiteOff) != 0 ||
+        CollectBlackMenOffTarget(position, target, allowed, blackOff) != 0 || whiteOff.Count() > 1 ||
         blackOff.Count() > 1)
         return false;
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllWhiteMovesInOrder(position, moves);
-    position.ScoreWhiteMovesTowardTarget(moves, count, target, allowed);
+    ScoreWhiteMovesTowardTarget(position, moves, count, target, allowed);
     if (whiteOff.Count() == 0 && blackOff.Count() == 0)
         return AddFirstMoveForcing(position, moves, count, 4, false, target, allowed, set);
     return AddFirstMoveForcing(position, moves, count, 2, true, target, allowed, set) ||
            AddFirstMoveForcing(position, moves, count, 4, false, target, allowed, set);
 }
 
-BYTE TChessboard::CollectMovesTowardMapPositions(TMove* moves) const
+BYTE CollectMovesTowardMapPositions(const TChessboard& board, TMove* moves)
 {
-    if (m_shPliesLeft <= 13 || m_pProblem == nullptr)
+    if (board.m_shPliesLeft <= 13 || board.m_pProblem == nullptr)
         return 0;
     std::set<TMove, TMoveIdentityLess> set;
-    for (const auto& [key, entry] : *m_pProblem->m_positionMap) {
+    for (const auto& [key, entry] : *board.m_pProblem->m_positionMap) {
         TChessboard target;
         std::memcpy(static_cast<void*>(&target), entry.position.data(), sizeof target);
         TSquareList24 allowed;
         std::memcpy(static_cast<void*>(&allowed), entry.evaluation.data(), sizeof allowed);
-        FindMoveTowardMapPosition(*this, target, allowed, set);
+        FindMoveTowardMapPosition(board, target, allowed, set);
     }
     BYTE n = 0;
     for (const TMove& m : set) {
@@ -73,10 +78,10 @@ BYTE TChessboard::CollectMovesTowardMapPositions(TMove* moves) const
     return n;
 }
 
-void TChessboard::MoveZugzwangTriangleQueenMovesToFront(BYTE count, TMove* moves)
+void MoveZugzwangTriangleQueenMovesToFront(TChessboard& board, BYTE count, TMove* moves)
 {
     TMove queenMoves[2];
-    const BYTE nQueen = GetZugzwangTriangleQueenMoves(queenMoves);
+    const BYTE nQueen = GetZugzwangTriangleQueenMoves(board, queenMoves);
     for (int i = 1; i < count; ++i) {
         for (BYTE k = 0; k < nQueen; ++k) {
             if (!IsSameMove(moves[i], queenMoves[k]))
@@ -89,34 +94,34 @@ void TChessboard::MoveZugzwangTriangleQueenMovesToFront(BYTE count, TMove* moves
     }
 }
 
-bool TChessboard::IsReplyListedInMoveMap() const
+bool IsReplyListedInMoveMap(const TChessboard& board)
 {
-    if (m_pProblem == nullptr || m_pParent == nullptr)
+    if (board.m_pProblem == nullptr || board.m_pParent == nullptr)
         return false;
-    const auto it = m_pProblem->m_positionMap->find(m_pParent->m_LastMove);
-    if (it == m_pProblem->m_positionMap->end())
+    const auto it = board.m_pProblem->m_positionMap->find(board.m_pParent->m_LastMove);
+    if (it == board.m_pProblem->m_positionMap->end())
         return false;
     TSquareList24 listed;
     std::memcpy(static_cast<void*>(&listed), it->second.evaluation.data(), sizeof listed);
-    return listed.Contains(m_LastMove.from);
+    return listed.Contains(board.m_LastMove.from);
 }
 
-bool TChessboard::TrySingleQueenMateCandidates(TMoveList& solutions)
+bool TrySingleQueenMateCandidates(TChessboard& board, TMoveList& solutions)
 {
-    if (!(m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) || HasStatus(*this, kStatusGlobalRegister))
+    if (!(board.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) || HasStatus(board, kStatusGlobalRegister))
         return false;
-    TSearchContext* ctx = m_pSearchContext;
-    const DWORD savedMask = m_dwSpecialHeuristics;
-    m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
-    m_dwHeurParams = ComputeHeurParams();
+    TSearchContext* ctx = board.m_pSearchContext;
+    const DWORD savedMask = board.m_dwSpecialHeuristics;
+    board.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
+    board.m_dwHeurParams = ComputeHeurParams(board);
 
     bool bFound = false;
     for (BYTE i = 0; i < 4; ++i) {
         if (ctx->m_aSingleQueenTargets[i] == NO_SQUARE && ctx->m_nSingleQueenPatternMode == 0)
             break;
         ctx->m_nSingleQueenTargetIndex = i;
-        m_dwHeurParams = ComputeHeurParams();
-        if (SearchSingleQueenMate(i) == 1) {
+        board.m_dwHeurParams = ComputeHeurParams(board);
+        if (SearchSingleQueenMate(board, i) == 1) {
             bFound = true;
             break;
         }
@@ -124,8 +129,8 @@ bool TChessboard::TrySingleQueenMateCandidates(TMoveList& solutions)
             break; // only the first target is tried in that mode
     }
     if (!bFound) {
-        m_dwSpecialHeuristics = savedMask & ~static_cast<DWORD>(SH_SINGLEQUEENMATE);
-        m_dwHeurParams = ComputeHeurParams();
+        board.m_dwSpecialHeuristics = savedMask & ~static_cast<DWORD>(SH_SINGLEQUEENMATE);
+        board.m_dwHeurParams = ComputeHeurParams(board);
         return false;
     }
     for (const TMove& m : ctx->m_vKeyMovesFound) {
@@ -136,7 +141,7 @@ bool TChessboard::TrySingleQueenMateCandidates(TMoveList& solutions)
         if (!bPresent)
             solutions.push_back(m);
     }
-    TChessProblem* problem = m_pProblem;
+    TChessProblem* problem = board.m_pProblem;
     if (problem != nullptr && (problem->m_wOptions & 0x2) && problem->m_pfnSolutionsSoFar != nullptr)
         for (std::size_t k = 0; k < solutions.size(); ++k)
             problem->m_pfnSolutionsSoFar(problem);

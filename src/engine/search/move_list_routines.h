@@ -20,3 +20,9 @@ bool FindMoveTowardMapPosition(const TChessboard& position, const TChessboard& t
 
 // The most moves CollectMovesTowardMapPositions writes (its buffer size).
 constexpr int kMaxMapMoves = 255;
+
+// Move-list routines (engine/search/move_list_routines.cpp).
+BYTE CollectMovesTowardMapPositions(const TChessboard& board, TMove* moves);
+void MoveZugzwangTriangleQueenMovesToFront(TChessboard& board, BYTE count, TMove* moves);
+bool IsReplyListedInMoveMap(const TChessboard& board);
+bool TrySingleQueenMateCandidates(TChessboard& board, struct TMoveList& solutions);

@@ -10,6 +10,12 @@
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "board/capture_safety.h"
+#include "board/small_patterns.h"
+#include "engine/heuristics/short_mate_filters.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_two.h"
 
 namespace {
 
@@ -47,16 +53,16 @@ bool HasQualifyingBlackMove(TChessboard& position, int square, bool bCapturesOnl
             !(bPawn && SquareFile(move.from) != SquareFile(move.to)))
             continue;
         TChessboard* child = PrepareChildSlot(position);
-        const BYTE made = child->MakeBlackMove(move);
+        const BYTE made = MakeBlackMove(*child, move);
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return true;
         if constexpr (StrictSafety) {
-            if (child->IsLastMovedPieceCapturable() || child->IsCapturableBlackQueenOnLastFromDiagonal())
+            if (IsLastMovedPieceCapturable(*child) || IsCapturableBlackQueenOnLastFromDiagonal(*child))
                 continue;
         }
-        if (!child->IsMateInOne())
+        if (!IsMateInOne(*child))
             return true;
     }
     return false;
@@ -83,93 +89,93 @@ TChessboard* MakeWhitePassOnChildCopy(const TChessboard& position)
     return MakePassOnChildCopy(position, position.WhiteKingSquare());
 }
 
-bool TChessboard::IsMateInOneThreat()
+bool IsMateInOneThreat(TChessboard& board)
 {
-    if (m_chBlackKingChecker != NO_CHECKER)
+    if (board.m_chBlackKingChecker != NO_CHECKER)
         return false;
-    TChessboard* pass = MakeBlackPassOnChildCopy(*this);
-    return pass != nullptr && pass->IsMateInOne();
+    TChessboard* pass = MakeBlackPassOnChildCopy(board);
+    return pass != nullptr && IsMateInOne(*pass);
 }
 
-bool TChessboard::IsMateThreatAfterBlackPass()
+bool IsMateThreatAfterBlackPass(TChessboard& board)
 {
-    if (m_chBlackKingChecker != NO_CHECKER)
+    if (board.m_chBlackKingChecker != NO_CHECKER)
         return false;
-    TChessboard* pass = MakeBlackPassOnChildCopy(*this);
+    TChessboard* pass = MakeBlackPassOnChildCopy(board);
     if (pass == nullptr)
         return false;
-    if (pass->IsMateInOne())
+    if (IsMateInOne(*pass))
         return true;
     const WORD plies = pass->m_shPliesLeft;
     if (plies <= 1)
         return false;
     if (plies <= 3)
-        return pass->IsMateInTwo();
+        return IsMateInTwo(*pass);
     // A deeper position asks only for the mate in two, on a copy cut to 3 plies
     // that hangs below the probed position.
-    TChessboard* cut = m_pSearchContext->ChildSlot(plies);
+    TChessboard* cut = board.m_pSearchContext->ChildSlot(plies);
     if (cut != pass)
         *cut = *pass;
     cut->m_shPliesLeft = 3;
-    cut->m_pParent = this;
-    return cut->IsMateInTwo();
+    cut->m_pParent = &board;
+    return IsMateInTwo(*cut);
 }
 
-bool TChessboard::HasBlackLegalMove()
+bool HasBlackLegalMove(TChessboard& board)
 {
-    if (IsWhiteToMove()) {
-        TChessboard* pass = MakeWhitePassOnChildCopy(*this);
+    if (board.IsWhiteToMove()) {
+        TChessboard* pass = MakeWhitePassOnChildCopy(board);
         // The copy has Black to move, so this does not recurse further.
-        return pass != nullptr && pass->HasBlackLegalMove();
+        return pass != nullptr && HasBlackLegalMove(*pass);
     }
-    if (m_LastMove.IsNull() && m_pParent != nullptr && m_pParent->m_chWhiteKingChecker != NO_CHECKER) {
+    if (board.m_LastMove.IsNull() && board.m_pParent != nullptr && board.m_pParent->m_chWhiteKingChecker != NO_CHECKER) {
         // White passed while in check: taking the king counts as a reply.
-        const int checker = m_pParent->m_chWhiteKingChecker;
-        if (checker >= 0 && checker < 64 && IsBlackPiece(m_aBoard[checker]))
+        const int checker = board.m_pParent->m_chWhiteKingChecker;
+        if (checker >= 0 && checker < 64 && IsBlackPiece(board.m_aBoard[checker]))
             return true;
         for (int square = 0; square < 64; ++square) {
-            if (!IsBlackPiece(m_aBoard[square]))
+            if (!IsBlackPiece(board.m_aBoard[square]))
                 continue;
             TMove moves[kMaxMovesPerMan];
-            const BYTE count = GenerateBlackPieceMoves(square, moves);
-            if (FilterLegalBlackMoves(moves, count) != 0)
+            const BYTE count = board.GenerateBlackPieceMoves(square, moves);
+            if (board.FilterLegalBlackMoves(moves, count) != 0)
                 return true;
         }
         return false;
     }
     for (int square = 0; square < 64; ++square)
-        if (IsBlackPiece(m_aBoard[square]) && CanBlackPieceMoveSafely(square, false))
+        if (IsBlackPiece(board.m_aBoard[square]) && CanBlackPieceMoveSafely(board, square, false))
             return true;
     return false;
 }
 
-bool TChessboard::CanBlackPieceMoveSafely(int square, bool bCapturesOnly)
+bool CanBlackPieceMoveSafely(TChessboard& board, int square, bool bCapturesOnly)
 {
-    return HasQualifyingBlackMove<true>(*this, square, bCapturesOnly);
+    return HasQualifyingBlackMove<true>(board, square, bCapturesOnly);
 }
 
-bool TChessboard::CanBlackPieceAvoidMateInOne(int square, bool bCapturesOnly)
+bool CanBlackPieceAvoidMateInOne(TChessboard& board, int square, bool bCapturesOnly)
 {
-    return HasQualifyingBlackMove<false>(*this, square, bCapturesOnly);
+    return HasQualifyingBlackMove<false>(board, square, bCapturesOnly);
 }
 
-BYTE TChessboard::ClassifyBlackRepliesAgainstMateInOne(TMove& out)
+BYTE ClassifyBlackRepliesAgainstMateInOne(TChessboard& board, TMove& out)
 {
-    if (!HasChildSlot(*this))
+    if (!HasChildSlot(board))
         return 0;
     TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(*this, replies);
+    const int count = GenerateBlackReplies(board, replies);
     bool bLegalReply = false;
     int avoiding = 0;
     for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
-        const BYTE made = child->MakeBlackMove(replies[i]);
+        TChessboard* child = PrepareChildSlot(board);
+        const BYTE made = MakeBlackMove(*child, replies[i]);
         if (made == BLACK_MOVE_REFUSED)
             continue;
         bLegalReply = true;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return 0;
-        if (!child->IsMateInOne()) {
+        if (!IsMateInOne(*child)) {
             out = replies[i];
             if (++avoiding == 2)
                 return 0;
@@ -177,82 +183,82 @@ BYTE TChessboard::ClassifyBlackRepliesAgainstMateInOne(TMove& out)
     }
     if (avoiding == 1)
         return 1;
-    return (bLegalReply || m_chBlackKingChecker != NO_CHECKER) ? 2 : 0;
+    return (bLegalReply || board.m_chBlackKingChecker != NO_CHECKER) ? 2 : 0;
 }
 
-bool TChessboard::DoAllBlackRepliesAllowMateOrSafeQueen()
+bool DoAllBlackRepliesAllowMateOrSafeQueen(TChessboard& board)
 {
-    if (!HasChildSlot(*this))
+    if (!HasChildSlot(board))
         return false;
     TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(*this, replies);
+    const int count = GenerateBlackReplies(board, replies);
     bool bReplyMade = false;
     for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
-        const BYTE made = child->MakeBlackMove(replies[i]);
+        TChessboard* child = PrepareChildSlot(board);
+        const BYTE made = MakeBlackMove(*child, replies[i]);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !child->CanWhiteForceSafeQueenPromotion())
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !CanWhiteForceSafeQueenPromotion(*child))
             return false;
         bReplyMade = true;
     }
-    return bReplyMade || m_chBlackKingChecker != NO_CHECKER;
+    return bReplyMade || board.m_chBlackKingChecker != NO_CHECKER;
 }
 
-bool TChessboard::IsLastMovedBlackPieceProtectedFromKing() const
+bool IsLastMovedBlackPieceProtectedFromKing(const TChessboard& board)
 {
-    if (m_pSearchContext != nullptr && m_pSearchContext->m_bStrictPromoted)
+    if (board.m_pSearchContext != nullptr && board.m_pSearchContext->m_bStrictPromoted)
         return true;
-    const int s = m_LastMove.to;
-    if (m_pParent == nullptr || s >= 64)
+    const int s = board.m_LastMove.to;
+    if (board.m_pParent == nullptr || s >= 64)
         return true;
     // Only a capture of a white man frozen by a pin matters here.
-    const BYTE taken = m_pParent->m_aBoard[s];
-    if (!(taken & COLOR_WHITE) || !m_pParent->IsWhitePieceFrozenByPin(SquareFile(s), SquareRank(s)))
+    const BYTE taken = board.m_pParent->m_aBoard[s];
+    if (!(taken & COLOR_WHITE) || !board.m_pParent->IsWhitePieceFrozenByPin(SquareFile(s), SquareRank(s)))
         return true;
     BYTE attackers[kMaxAttackListEntries];
-    const BYTE n = ListWhiteAttackersMarkPinnedWithXRays(SquareFile(s), SquareRank(s), attackers);
+    const BYTE n = board.ListWhiteAttackersMarkPinnedWithXRays(SquareFile(s), SquareRank(s), attackers);
     if (n == 0)
         return true;
-    if (n >= 2 || m_aBoard[attackers[0] & 63] != WHITE_KING)
+    if (n >= 2 || board.m_aBoard[attackers[0] & 63] != WHITE_KING)
         return false;
     // The king alone cannot take a defended man.
-    return IsSquareAttackedByBlack(SquareFile(s), SquareRank(s));
+    return board.IsSquareAttackedByBlack(SquareFile(s), SquareRank(s));
 }
 
-BYTE TChessboard::MakeBlackNullMoveInPlace()
+BYTE MakeBlackNullMoveInPlace(TChessboard& board)
 {
-    const int k = BlackKingSquare();
-    if (m_pParent == nullptr || k < 0 || m_shPliesLeft == 0 || m_pParent->m_chBlackKingChecker >= 0)
+    const int k = board.BlackKingSquare();
+    if (board.m_pParent == nullptr || k < 0 || board.m_shPliesLeft == 0 || board.m_pParent->m_chBlackKingChecker >= 0)
         return 0;
-    m_LastMove.from = m_LastMove.to = static_cast<BYTE>(k);
-    m_LastMove.flags = 0;
-    --m_shPliesLeft;
-    ClearPlyResultWord(*this);
-    m_chWhiteKingChecker = m_pParent->m_chWhiteKingChecker;
+    board.m_LastMove.from = board.m_LastMove.to = static_cast<BYTE>(k);
+    board.m_LastMove.flags = 0;
+    --board.m_shPliesLeft;
+    ClearPlyResultWord(board);
+    board.m_chWhiteKingChecker = board.m_pParent->m_chWhiteKingChecker;
     return 1;
 }
 
-bool TChessboard::IsMateInOneAfterBlackPass()
+bool IsMateInOneAfterBlackPass(TChessboard& board)
 {
-    const int k = BlackKingSquare();
-    if (m_pSearchContext == nullptr || k < 0 || m_shPliesLeft == 0 ||
-        m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    const int k = board.BlackKingSquare();
+    if (board.m_pSearchContext == nullptr || k < 0 || board.m_shPliesLeft == 0 ||
+        board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return false;
-    if (m_chBlackKingChecker >= 0) {
+    if (board.m_chBlackKingChecker >= 0) {
         // Black cannot pass out of check, so the unchanged position is probed.
         // A copy in the child slot would keep these plies left and so take that
         // same slot for its own trials, becoming its own parent; a copy here
         // hangs its trials below it in the slot as usual.
-        TChessboard copy = *this;
-        copy.m_pParent = this;
-        return copy.IsMateInOne();
+        TChessboard copy = board;
+        copy.m_pParent = &board;
+        return IsMateInOne(copy);
     }
-    TChessboard* node = PrepareChildSlot(*this);
+    TChessboard* node = PrepareChildSlot(board);
     --node->m_shPliesLeft;
     node->m_LastMove.from = node->m_LastMove.to = static_cast<BYTE>(k);
     node->m_LastMove.flags = 0;
     ClearPlyResultWord(*node);
-    node->m_chWhiteKingChecker = m_chWhiteKingChecker;
-    return node->IsMateInOne() != 0;
+    node->m_chWhiteKingChecker = board.m_chWhiteKingChecker;
+    return IsMateInOne(*node) != 0;
 }

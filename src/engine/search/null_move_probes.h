@@ -14,3 +14,23 @@ bool HasChildSlot(const TChessboard& position);
 // left or more plies than the context holds.
 TChessboard* MakeBlackPassOnChildCopy(const TChessboard& position);
 TChessboard* MakeWhitePassOnChildCopy(const TChessboard& position);
+
+// Pins, frozen men, rays and null-move probes (board/pins.cpp; the members that
+// use the search context in engine/search/null_move_probes.cpp).
+bool IsLastMovedBlackPieceProtectedFromKing(const TChessboard& board);
+BYTE MakeBlackNullMoveInPlace(TChessboard& board);
+bool IsMateInOneAfterBlackPass(TChessboard& board);
+
+// Probes that play Black's replies or passes on copies in the context's child
+// slots (engine/search/null_move_probes.cpp; the plain mobility tests in
+// board/black_mobility.cpp); the position itself is left as it was.
+bool IsMateInOneThreat(TChessboard& board);
+bool IsMateThreatAfterBlackPass(TChessboard& board);
+bool HasBlackLegalMove(TChessboard& board);
+bool CanBlackPieceMoveSafely(TChessboard& board, int square, bool bCapturesOnly);
+bool CanBlackPieceAvoidMateInOne(TChessboard& board, int square, bool bCapturesOnly);
+
+// 1 exactly one reply avoids a mate in one (written to out); 0 two or more
+// do, a reply is a known refutation, or stalemate; 2 none does, or checkmate.
+BYTE ClassifyBlackRepliesAgainstMateInOne(TChessboard& board, TMove& out);
+bool DoAllBlackRepliesAllowMateOrSafeQueen(TChessboard& board);

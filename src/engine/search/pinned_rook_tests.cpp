@@ -5,6 +5,8 @@
 
 #include "board/chessboard.h"
 #include "engine/search/search_context.h"
+#include "board/pawn_mobility.h"
+#include "engine/search/pinned_rook_tests.h"
 
 namespace {
 
@@ -86,32 +88,32 @@ bool IsCaptureFree(const TChessboard& p, int pawn, int target)
 
 } // namespace
 
-void TChessboard::ComputeMirrorSquaresOfBlackKing(BYTE (&out)[7], WORD& counter, int a)
+void ComputeMirrorSquaresOfBlackKing(TChessboard& board, BYTE (&out)[7], WORD& counter, int a)
 {
     for (BYTE& square : out)
         square = NO_SQUARE;
     counter = 0;
-    const int kf = m_byBlackKingFile;
-    const int kr = m_byBlackKingRank;
+    const int kf = board.m_byBlackKingFile;
+    const int kr = board.m_byBlackKingRank;
     const int af = SquareFile(a);
     const int ar = SquareRank(a);
     if (af == kf || ar == kr)
         return;
     const int mf = 2 * af - kf;
     const int mr = 2 * ar - kr;
-    if (!OnBoard(mf, mr) || IsWhitePiece(m_aBoard[MakeSquare(mf, mr)]) || !IsPathEmpty(*this, mf, mr, af, ar))
+    if (!OnBoard(mf, mr) || IsWhitePiece(board.m_aBoard[MakeSquare(mf, mr)]) || !IsPathEmpty(board, mf, mr, af, ar))
         return;
     out[3] = static_cast<BYTE>(a);
-    if (IsUsableLanding(*this, af, ar, kf, mr, mf, mr, kf, kr))
+    if (IsUsableLanding(board, af, ar, kf, mr, mf, mr, kf, kr))
         out[1] = static_cast<BYTE>(MakeSquare(kf, mr));
-    if (IsUsableLanding(*this, af, ar, mf, kr, mf, mr, kf, kr))
+    if (IsUsableLanding(board, af, ar, mf, kr, mf, mr, kf, kr))
         out[2] = static_cast<BYTE>(MakeSquare(mf, kr));
     // The first black man from a toward the king must be a rook.
     const int sf = Sign(kf - af);
     const int sr = Sign(kr - ar);
     int rook = -1;
     for (int f = af + sf, r = ar + sr; OnBoard(f, r) && (f != kf || r != kr); f += sf, r += sr) {
-        const BYTE man = m_aBoard[MakeSquare(f, r)];
+        const BYTE man = board.m_aBoard[MakeSquare(f, r)];
         if (IsBlackPiece(man)) {
             rook = PieceType(man) == TYPE_ROOK ? MakeSquare(f, r) : -1;
             break;
@@ -127,42 +129,42 @@ void TChessboard::ComputeMirrorSquaresOfBlackKing(BYTE (&out)[7], WORD& counter,
         out[0] = NO_SQUARE;
 }
 
-bool TChessboard::CanBlackPawnCaptureWhitePiece() const
+bool CanBlackPawnCaptureWhitePiece(const TChessboard& board)
 {
-    if (m_nBlackPawns == 0)
+    if (board.m_nBlackPawns == 0)
         return false;
     for (int pawn = 0; pawn < 64; ++pawn) {
-        const BYTE man = m_aBoard[pawn];
+        const BYTE man = board.m_aBoard[pawn];
         if (!IsBlackPiece(man) || PieceType(man) != TYPE_PAWN || SquareRank(pawn) == 0)
             continue;
         for (int df : {-1, 1}) {
             const int f = SquareFile(pawn) + df;
             const int r = SquareRank(pawn) - 1;
-            if (!OnBoard(f, r) || !IsWhitePiece(m_aBoard[MakeSquare(f, r)]))
+            if (!OnBoard(f, r) || !IsWhitePiece(board.m_aBoard[MakeSquare(f, r)]))
                 continue;
-            if (IsCaptureFree(*this, pawn, MakeSquare(f, r)))
+            if (IsCaptureFree(board, pawn, MakeSquare(f, r)))
                 return true;
         }
     }
     return false;
 }
 
-bool TChessboard::CanListedBlackFigureBeUnblockedByPawn() const
+bool CanListedBlackFigureBeUnblockedByPawn(const TChessboard& board)
 {
-    const TSearchContext* X = m_pSearchContext;
-    if (X == nullptr || X->m_nBlockingFigures == 0 || m_nBlackPawns == 0)
+    const TSearchContext* X = board.m_pSearchContext;
+    if (X == nullptr || X->m_nBlockingFigures == 0 || board.m_nBlackPawns == 0)
         return false;
     const int listed = X->m_nImmobileFigures < 16 ? X->m_nImmobileFigures : 16;
     for (int i = 0; i < listed; ++i) {
         const int figure = X->m_aImmobileFigureSquares[i];
-        if (figure >= 64 || !IsBlackPiece(m_aBoard[figure]))
+        if (figure >= 64 || !IsBlackPiece(board.m_aBoard[figure]))
             continue;
-        const BYTE type = PieceType(m_aBoard[figure]);
+        const BYTE type = PieceType(board.m_aBoard[figure]);
         if (type != TYPE_BISHOP && type != TYPE_ROOK && type != TYPE_QUEEN && type != TYPE_KNIGHT)
             continue;
         for (int pawn = 0; pawn < 64; ++pawn) {
-            const BYTE man = m_aBoard[pawn];
-            if (!IsBlackPiece(man) || PieceType(man) != TYPE_PAWN || !CanBlackPawnMove(pawn))
+            const BYTE man = board.m_aBoard[pawn];
+            if (!IsBlackPiece(man) || PieceType(man) != TYPE_PAWN || !CanBlackPawnMove(board, pawn))
                 continue;
             const int df = std::abs(SquareFile(pawn) - SquareFile(figure));
             const int dr = std::abs(SquareRank(pawn) - SquareRank(figure));

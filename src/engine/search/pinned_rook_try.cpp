@@ -11,6 +11,13 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
+#include "board/black_checking_moves.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/search/pinned_rook_tests.h"
+#include "engine/search/refutation_search.h"
+#include "engine/search/white_node.h"
+#include "engine/search/white_node_refutation.h"
+#include "engine/search/white_node_root_filter.h"
 
 int FindQueenPinningRookNextToKing(const TChessboard& position)
 {
@@ -86,7 +93,7 @@ void AddHeuristic(TChessboard& position, DWORD bit, bool bOn)
         position.m_dwSpecialHeuristics |= bit;
     else
         position.m_dwSpecialHeuristics &= ~bit;
-    position.m_dwHeurParams = position.ComputeHeurParams();
+    position.m_dwHeurParams = ComputeHeurParams(position);
 }
 
 // Would Black, to move now with i plies left, be mated? The board unchanged:
@@ -106,7 +113,7 @@ bool IsBlackInZugzwangAt(TChessboard& P, int i)
     X->m_shBlockBlackPawnsLevel = static_cast<std::int16_t>(i);
     TChessboard& probe = X->m_pPlyStack[i + 1];
     MakeWhitePass(probe, renumbered);
-    const BYTE r = Kind == kSearchKindRefutation ? probe.FindBlackDefenceInRefutationSearch() : probe.FindBlackDefence();
+    const BYTE r = Kind == kSearchKindRefutation ? FindBlackDefenceInRefutationSearch(probe) : FindBlackDefence(probe);
     X->m_shBlockBlackPawnsLevel = -1;
     return r == SEARCH_MATE;
 }
@@ -121,7 +128,7 @@ bool HasShortDirectMate(TChessboard& P, int i)
     SetCopyDepth(copy, static_cast<WORD>(i + 3));
     AddHeuristic(copy, SH_USEBLOCKBLACKPAWNSLEVEL, true);
     X->m_shBlockBlackPawnsLevel = static_cast<std::int16_t>(i + 3);
-    const BYTE r = Kind == kSearchKindRefutation ? copy.FindWhiteMateInRefutationSearch(true) : copy.FindWhiteMate(true);
+    const BYTE r = Kind == kSearchKindRefutation ? FindWhiteMateInRefutationSearch(copy, true) : FindWhiteMate(copy, true);
     X->m_shBlockBlackPawnsLevel = -1;
     return r == SEARCH_MATE;
 }
@@ -146,8 +153,8 @@ bool SearchWithPattern(TChessboard& P, const BYTE (&special)[7], int i, TMove* k
     X->m_bPinnedRookTryFlag = 1;
     AddHeuristic(P, SH_ZUGZWANGTRIANGLES, true);
     SetStatus(P, kStatusPinnedRookZugzwang);
-    const BYTE r = Kind == kSearchKindRefutation ? P.FindWhiteMateInRefutationSearchWithRootFilter(true)
-                                                 : P.FindWhiteMateWithRootFilter(true);
+    const BYTE r = Kind == kSearchKindRefutation ? FindWhiteMateInRefutationSearchWithRootFilter(P, true)
+                                                 : FindWhiteMateWithRootFilter(P, true);
     AddHeuristic(P, SH_ZUGZWANGTRIANGLES, false);
     X->m_bPinnedRookTryRunning = 0;
     if (r != SEARCH_MATE) {
@@ -167,10 +174,10 @@ bool TryPinnedRook(TChessboard& P, TMove* key)
         return false;
     const int queen = FindQueenPinningRookNextToKing(P);
     const TMove& last = P.m_LastMove;
-    if (P.m_pParent != nullptr && last.Promotion() != 0 && !P.CanWhiteCaptureOnSquare(SquareFile(last.to), SquareRank(last.to)))
+    if (P.m_pParent != nullptr && last.Promotion() != 0 && !CanWhiteCaptureOnSquare(P, SquareFile(last.to), SquareRank(last.to)))
         return false;
-    if (X->m_bPinnedRookTryRunning != 0 || X->m_shBlockBlackPawnsLevel != -1 || P.CanBlackPawnCaptureWhitePiece() ||
-        P.CanListedBlackFigureBeUnblockedByPawn())
+    if (X->m_bPinnedRookTryRunning != 0 || X->m_shBlockBlackPawnsLevel != -1 || CanBlackPawnCaptureWhitePiece(P) ||
+        CanListedBlackFigureBeUnblockedByPawn(P))
         return false;
     // The mask and HeurParams come back as they were on every way out.
     TKingOnEdgeGuard restore(P);
@@ -192,7 +199,7 @@ bool TryPinnedRook(TChessboard& P, TMove* key)
         return false;
     BYTE special[7];
     WORD counter = 0;
-    P.ComputeMirrorSquaresOfBlackKing(special, counter, queen);
+    ComputeMirrorSquaresOfBlackKing(P, special, counter, queen);
     if (special[3] != NO_SQUARE)
         NoteZugzwangQueenSquare(P, special[3]);
     if (special[0] == NO_SQUARE) {

@@ -8,6 +8,13 @@
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "board/black_king_box.h"
+#include "board/black_mobility.h"
+#include "board/pawn_races.h"
+#include "board/piece_history.h"
+#include "engine/search/king_surroundings.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/null_move_probes.h"
 
 namespace {
 
@@ -97,8 +104,8 @@ bool LeavesBlackPawnBehind(const TPostMove& m)
     TChessboard& y = m.child;
     if (m.captured != PIECE_EMPTY)
         return false;
-    if (SquareRank(m.to) == m.br && !y.IsLastMovedWhitePieceEnPrise() && m.bQuicker &&
-        (y.m_chBlackKingChecker == m.to || y.IsMateInOneAfterBlackPass()))
+    if (SquareRank(m.to) == m.br && !IsLastMovedWhitePieceEnPrise(y) && m.bQuicker &&
+        (y.m_chBlackKingChecker == m.to || IsMateInOneAfterBlackPass(y)))
         return false;
     const int pawn = LowestBlackPawn(y);
     return pawn >= 0 && SquareRank(pawn) <= SquareRank(m.to);
@@ -125,7 +132,7 @@ bool FailsMateAfterPawnCapture(const TPostMove& m)
     if (pawn < 0 || SquareRank(pawn) != 1 || y.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return false;
     TChessboard* pass = PrepareChildSlot(y);
-    return !pass->MakeBlackNullMoveInPlace() || pass->IsMateInOne() == 0;
+    return !MakeBlackNullMoveInPlace(*pass) || IsMateInOne(*pass) == 0;
 }
 
 bool CutsSweepingRookMove(const TPostMove& m)
@@ -203,8 +210,8 @@ bool HasTooMuchRoom(const TPostMove& m, const TSurroundingMaterial& w, int limit
 {
     const TChessboard& y = m.child;
     if ((w.queens != 0 || y.m_nWhiteRooks != 0) && w.kingsNear + w.officers > 2)
-        return y.HasMoreFreeFieldsAroundBlackKingThan(limit);
-    return y.HasMoreBlackKingFreeSquaresThan(limit);
+        return HasMoreFreeFieldsAroundBlackKingThan(y, limit);
+    return HasMoreBlackKingFreeSquaresThan(y, limit);
 }
 
 // A white rook can step safely onto a square of the black king's rank or
@@ -244,20 +251,20 @@ bool CanAnyRookJoinKingLine(const TPostMove& m)
 TVerdict CountFreeFieldsAgainstLimit(const TPostMove& m, const TSurroundingMaterial& w, int limit)
 {
     const TChessboard& y = m.child;
-    const int q = (w.queens + (y.m_nWhiteRooks != 0 ? 1 : 0) >= 2 || (w.queens == 1 && y.CanWhitePawnPromoteSafely())) ? 1 : 0;
-    const int c = y.CountFreeFieldsAroundBlackKing(limit, static_cast<BYTE>(q));
+    const int q = (w.queens + (y.m_nWhiteRooks != 0 ? 1 : 0) >= 2 || (w.queens == 1 && CanWhitePawnPromoteSafely(y))) ? 1 : 0;
+    const int c = CountFreeFieldsAroundBlackKing(y, limit, static_cast<BYTE>(q));
     if (c <= limit || w.bQueenException)
         return TVerdict::Open;
     // One field too many, a king one step off the edge and a rook ready to close its line.
     if (limit < 3 && c - limit < 2 && y.m_nWhiteRooks != 0 && BlackKingEdgeDistance(y) == 1 && CanAnyRookJoinKingLine(m) &&
-        !y.HasFreeCentralFieldNextToBlackKing())
+        !HasFreeCentralFieldNextToBlackKing(y))
         return TVerdict::Keep;
     TChessboard lifted = m.parent;
     if (m.bk >= 0)
         lifted.m_aBoard[m.bk] = PIECE_EMPTY;
-    const bool bKeep = c < lifted.CountBlackKingFlightSquares() ||
-                       (w.queens != 0 && BlackKingEdgeDistance(y) <= 1 && y.TestBlackPiecesAroundBlackKing() &&
-                        y.CountFreeFieldsAroundBlackKingByList(limit, static_cast<BYTE>(q)) <= limit);
+    const bool bKeep = c < CountBlackKingFlightSquares(lifted) ||
+                       (w.queens != 0 && BlackKingEdgeDistance(y) <= 1 && TestBlackPiecesAroundBlackKing(y) &&
+                        CountFreeFieldsAroundBlackKingByList(y, limit, static_cast<BYTE>(q)) <= limit);
     return bKeep ? TVerdict::Open : TVerdict::Cut;
 }
 
@@ -302,7 +309,7 @@ TVerdict TestSurroundedInCheck(const TPostMove& m, const TSurroundingMaterial& w
     const int limit = allowed + w.promotedQueen + w.officerCaptured;
     if (HasStatus(y, kStatusNoPromotablePawn))
         return HasTooMuchRoom(m, w, limit) ? TVerdict::Cut : TVerdict::Open;
-    const int c = y.CountFreeFieldsAroundBlackKing(limit, 254);
+    const int c = CountFreeFieldsAroundBlackKing(y, limit, 254);
     if (c <= limit || w.bQueenException || IsQueenCheckExcused(m, w))
         return TVerdict::Open;
     return TVerdict::Cut;
@@ -311,7 +318,7 @@ TVerdict TestSurroundedInCheck(const TPostMove& m, const TSurroundingMaterial& w
 TVerdict TestKingStaysSurrounded(const TPostMove& m)
 {
     const TChessboard& y = m.child;
-    if (m.ctx.m_bSurroundedStrict && y.HasMoreFreeFieldsAroundBlackKingThan(2))
+    if (m.ctx.m_bSurroundedStrict && HasMoreFreeFieldsAroundBlackKingThan(y, 2))
         return TVerdict::Cut;
     if (y.m_chBlackKingChecker == DOUBLE_CHECK)
         return TVerdict::Open;
@@ -353,10 +360,10 @@ DWORD CutPromotedManMove(const TPostMove& m)
     const bool bNoStartQueen =
         problem == nullptr || problem->m_pStartPosition == nullptr || problem->m_pStartPosition->m_nBlackQueens == 0;
     if ((y.m_dwSpecialHeuristics & SH_DONTLETPROMOTEDQUEENMOVE) && blackMover == BLACK_QUEEN && P.m_LastMove.Promotion() == 0 &&
-        (bNoStartQueen || P.IsBlackPieceFromPromotion(square)))
+        (bNoStartQueen || IsBlackPieceFromPromotion(P, square)))
         return SH_DONTLETPROMOTEDQUEENMOVE;
     if ((y.m_dwSpecialHeuristics & SH_DONTLETPROMOTEDFIGUREMOVE) && IsBlackPiece(blackMover) &&
-        PieceType(blackMover) != TYPE_KING && PieceType(blackMover) != TYPE_PAWN && P.IsBlackPieceFromPromotion(square))
+        PieceType(blackMover) != TYPE_KING && PieceType(blackMover) != TYPE_PAWN && IsBlackPieceFromPromotion(P, square))
         return SH_DONTLETPROMOTEDFIGUREMOVE;
     return 0;
 }
@@ -388,9 +395,9 @@ void MarkLostFigure(const TPostMove& m)
 
 } // namespace
 
-bool TChessboard::ApplyPostMoveHeuristics(const TChessboard& parent, DWORD* pReason)
+bool ApplyPostMoveHeuristics(TChessboard& board, const TChessboard& parent, DWORD* pReason)
 {
-    const TPostMove m = SeeWhiteMove(*this, parent);
+    const TPostMove m = SeeWhiteMove(board, parent);
     auto cut = [pReason](DWORD heuristic) {
         if (pReason != nullptr)
             *pReason = heuristic;
@@ -401,7 +408,7 @@ bool TChessboard::ApplyPostMoveHeuristics(const TChessboard& parent, DWORD* pRea
             return cut(SH_SWEEPINGWHITEROOK);
         LiftSweepingRookAfterOfficerCapture(m);
     }
-    if (m_dwSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED) {
+    if (board.m_dwSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED) {
         const TVerdict verdict = TestKingStaysSurrounded(m);
         if (verdict == TVerdict::Cut)
             return cut(SH_ASSERTBLACKKINGSURROUNDED);

@@ -12,3 +12,8 @@ constexpr DWORD kPostMoveHeuristics = SH_DONTLETPROMOTEDFIGUREMOVE | SH_ASSERTBL
                                       SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETFIGUREUNBLOCK | SH_DONTLEAVEMAINDIAGONAL |
                                       SH_KEEPKINGONTHEEDGE | SH_SWEEPINGWHITEROOK;
 static_assert(kPostMoveHeuristics == 0x20808A6);
+
+// The post-move heuristics on this child of parent (engine/search/post_move_heuristics.cpp):
+// true when one cuts White's move, its SH_ bit in *pReason. Not a pure test: it may lift
+// SH_SWEEPINGWHITEROOK from this child's mask, or set the lost-figure bit of its position bits.
+bool ApplyPostMoveHeuristics(TChessboard& board, const TChessboard& parent, DWORD* pReason);

@@ -5,24 +5,24 @@
 #include "engine/search/make_move.h"
 #include "engine/search/make_move_hooks.h"
 
-BYTE TChessboard::MakeWhiteMoveQuick(TMove& m)
+BYTE MakeWhiteMoveQuick(TChessboard& board, TMove& m)
 {
     makemove::TWhitePlacement placed;
-    if (!makemove::PlayWhiteMoveOnBoard<true>(*this, m, placed))
+    if (!makemove::PlayWhiteMoveOnBoard<true>(board, m, placed))
         return 0;
 
     // A bare black king: only mating material may remain.
-    if (!ApplyBareKingRule(*this))
+    if (!ApplyBareKingRule(board))
         return 0;
 
-    UpdateWrongRookPawnMarker(*this, m.to, placed.mover == WHITE_PAWN);
+    UpdateWrongRookPawnMarker(board, m.to, placed.mover == WHITE_PAWN);
 
-    m_LastMove = m;
-    if (m_shPliesLeft != 0)
-        m_chBlackKingChecker = makemove::ComputeCheckerAfterMove(*this, m, true, placed.bEnPassant ? placed.capturedSquare : -1,
+    board.m_LastMove = m;
+    if (board.m_shPliesLeft != 0)
+        board.m_chBlackKingChecker = makemove::ComputeCheckerAfterMove(board, m, true, placed.bEnPassant ? placed.capturedSquare : -1,
                                                                  placed.rookSquare);
-    --m_shPliesLeft;
-    m_chWhiteKingChecker = NO_CHECKER;
+    --board.m_shPliesLeft;
+    board.m_chWhiteKingChecker = NO_CHECKER;
     return 1;
 }
 

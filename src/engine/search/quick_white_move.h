@@ -14,3 +14,6 @@ constexpr int kCountedListFirstMove = 4;
 bool IsMoveInCountedMoveList(const BYTE* list, const TMove& move);
 // The same test under the name the white nodes use for the runner's stop-move list.
 inline bool IsMoveInCountedList(const BYTE* list, const TMove& move) { return IsMoveInCountedMoveList(list, move); }
+
+// The checking half of MakeWhiteMove (engine/search/quick_white_move.cpp).
+BYTE MakeWhiteMoveQuick(TChessboard& board, TMove& move);

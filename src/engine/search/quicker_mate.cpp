@@ -12,6 +12,10 @@
 #include "problems/chess_problem.h"
 #include "problems/node_counting.h"
 #include "board/special_heuristics.h"
+#include "board/locked_positions.h"
+#include "engine/search/move_list_routines.h"
+#include "engine/search/white_node.h"
+#include "engine/search/white_node_refutation.h"
 
 namespace {
 
@@ -124,7 +128,7 @@ bool Deepen(TChessboard& P, int cap)
         }
         X->m_ashRepetitionPlies[i] = X->m_ashRepetitionPlies[p];
         P.m_shPliesLeft = static_cast<WORD>(i);
-        const BYTE r = bRefutation ? P.FindWhiteMateInRefutationSearch(true) : P.FindWhiteMate(true);
+        const BYTE r = bRefutation ? FindWhiteMateInRefutationSearch(P, true) : FindWhiteMate(P, true);
         P = saved;
         if (!bOutermost && X->m_shQuickerMateExtraGain != 0)
             X->m_shQuickerMateExtraGain = static_cast<std::int16_t>(X->m_shQuickerMateExtraGain - t);
@@ -218,7 +222,7 @@ int ComputeQuickerMateCap(TChessboard& P)
         c = std::min(c, 11);
     if (HasMark(P, kMarkMarkedLine)) {
         if (mask & SH_ZUGZWANG) {
-            if (p == P.m_shPliesAtStart - 2 && P.IsReplyListedInMoveMap())
+            if (p == P.m_shPliesAtStart - 2 && IsReplyListedInMoveMap(P))
                 return -1;
         } else {
             c = std::min<int>(c, X->m_byQuickerMateDepthCap);
@@ -250,13 +254,13 @@ int ComputeQuickerMateCap(TChessboard& P)
             for (int square = 0; square < 64; ++square) {
                 const BYTE man = P.m_aBoard[square];
                 if (man == WHITE_BISHOP)
-                    locked += P.IsWhiteBishopLockedByBlockedPawns(square);
+                    locked += IsWhiteBishopLockedByBlockedPawns(P, square);
                 else if (man == WHITE_ROOK)
-                    locked += P.IsWhiteRookLockedByBlockedPawns(square);
+                    locked += IsWhiteRookLockedByBlockedPawns(P, square);
                 else if (man == WHITE_QUEEN)
-                    locked += P.IsSquareEnclosedForWhite(square);
+                    locked += IsSquareEnclosedForWhite(P, square);
                 else if (man == WHITE_KNIGHT)
-                    locked += P.IsWhiteKnightLockedIn(square);
+                    locked += IsWhiteKnightLockedIn(P, square);
             }
             if (whitePieces - locked <= 1)
                 c += 2;
@@ -266,62 +270,62 @@ int ComputeQuickerMateCap(TChessboard& P)
 }
 
 template <int Cap>
-bool TChessboard::LookForQuickerMateCapped()
+bool LookForQuickerMateCapped(TChessboard& board)
 {
-    if (!CanSearch(*this))
+    if (!CanSearch(board))
         return false;
-    TQuickerMateScope scope(*this);
-    return Deepen(*this, Cap);
+    TQuickerMateScope scope(board);
+    return Deepen(board, Cap);
 }
 
-template bool TChessboard::LookForQuickerMateCapped<1>();
-template bool TChessboard::LookForQuickerMateCapped<3>();
-template bool TChessboard::LookForQuickerMateCapped<5>();
-template bool TChessboard::LookForQuickerMateCapped<7>();
-template bool TChessboard::LookForQuickerMateCapped<9>();
-template bool TChessboard::LookForQuickerMateCapped<11>();
-template bool TChessboard::LookForQuickerMateCapped<13>();
-template bool TChessboard::LookForQuickerMateCapped<15>();
-template bool TChessboard::LookForQuickerMateCapped<17>();
-template bool TChessboard::LookForQuickerMateCapped<19>();
+template bool LookForQuickerMateCapped<1>(TChessboard&);
+template bool LookForQuickerMateCapped<3>(TChessboard&);
+template bool LookForQuickerMateCapped<5>(TChessboard&);
+template bool LookForQuickerMateCapped<7>(TChessboard&);
+template bool LookForQuickerMateCapped<9>(TChessboard&);
+template bool LookForQuickerMateCapped<11>(TChessboard&);
+template bool LookForQuickerMateCapped<13>(TChessboard&);
+template bool LookForQuickerMateCapped<15>(TChessboard&);
+template bool LookForQuickerMateCapped<17>(TChessboard&);
+template bool LookForQuickerMateCapped<19>(TChessboard&);
 
-bool TChessboard::LookForQuickerMateDepth1() { return LookForQuickerMateCapped<1>(); }
-bool TChessboard::LookForQuickerMateDepth3() { return LookForQuickerMateCapped<3>(); }
-bool TChessboard::LookForQuickerMateDepth5() { return LookForQuickerMateCapped<5>(); }
-bool TChessboard::LookForQuickerMateDepth7() { return LookForQuickerMateCapped<7>(); }
-bool TChessboard::LookForQuickerMateDepth9() { return LookForQuickerMateCapped<9>(); }
-bool TChessboard::LookForQuickerMateDepth11() { return LookForQuickerMateCapped<11>(); }
-bool TChessboard::LookForQuickerMateDepth13() { return LookForQuickerMateCapped<13>(); }
-bool TChessboard::LookForQuickerMateDepth15() { return LookForQuickerMateCapped<15>(); }
-bool TChessboard::LookForQuickerMateDepth17() { return LookForQuickerMateCapped<17>(); }
-bool TChessboard::LookForQuickerMateDepth19() { return LookForQuickerMateCapped<19>(); }
+bool LookForQuickerMateDepth1(TChessboard& board) { return LookForQuickerMateCapped<1>(board); }
+bool LookForQuickerMateDepth3(TChessboard& board) { return LookForQuickerMateCapped<3>(board); }
+bool LookForQuickerMateDepth5(TChessboard& board) { return LookForQuickerMateCapped<5>(board); }
+bool LookForQuickerMateDepth7(TChessboard& board) { return LookForQuickerMateCapped<7>(board); }
+bool LookForQuickerMateDepth9(TChessboard& board) { return LookForQuickerMateCapped<9>(board); }
+bool LookForQuickerMateDepth11(TChessboard& board) { return LookForQuickerMateCapped<11>(board); }
+bool LookForQuickerMateDepth13(TChessboard& board) { return LookForQuickerMateCapped<13>(board); }
+bool LookForQuickerMateDepth15(TChessboard& board) { return LookForQuickerMateCapped<15>(board); }
+bool LookForQuickerMateDepth17(TChessboard& board) { return LookForQuickerMateCapped<17>(board); }
+bool LookForQuickerMateDepth19(TChessboard& board) { return LookForQuickerMateCapped<19>(board); }
 
-bool TChessboard::LookForQuickerMate(std::int16_t depth)
+bool LookForQuickerMate(TChessboard& board, std::int16_t depth)
 {
     switch (depth) {
-    case 1: case 2: return LookForQuickerMateDepth1();
-    case 3: case 4: return LookForQuickerMateDepth3();
-    case 5: case 6: return LookForQuickerMateDepth5();
-    case 7: case 8: return LookForQuickerMateDepth7();
-    case 9: case 10: return LookForQuickerMateDepth9();
-    case 11: case 12: return LookForQuickerMateDepth11();
-    case 13: case 14: return LookForQuickerMateDepth13();
-    case 15: case 16: return LookForQuickerMateDepth15();
-    case 17: case 18: return LookForQuickerMateDepth17();
+    case 1: case 2: return LookForQuickerMateDepth1(board);
+    case 3: case 4: return LookForQuickerMateDepth3(board);
+    case 5: case 6: return LookForQuickerMateDepth5(board);
+    case 7: case 8: return LookForQuickerMateDepth7(board);
+    case 9: case 10: return LookForQuickerMateDepth9(board);
+    case 11: case 12: return LookForQuickerMateDepth11(board);
+    case 13: case 14: return LookForQuickerMateDepth13(board);
+    case 15: case 16: return LookForQuickerMateDepth15(board);
+    case 17: case 18: return LookForQuickerMateDepth17(board);
     default: return false;
     }
 }
 
-bool TChessboard::LookForQuickerMateComputedDepth()
+bool LookForQuickerMateComputedDepth(TChessboard& board)
 {
-    if (!CanSearch(*this) || m_pSearchContext->m_byPinnedRookQuickerMate != 0)
+    if (!CanSearch(board) || board.m_pSearchContext->m_byPinnedRookQuickerMate != 0)
         return false;
     {
-        TQuickerMateScope scope(*this);
-        const int cap = ComputeQuickerMateCap(*this);
+        TQuickerMateScope scope(board);
+        const int cap = ComputeQuickerMateCap(board);
         if (cap < 0)
             return false;
-        if (Deepen(*this, cap))
+        if (Deepen(board, cap))
             return true;
     }
     // STAND-IN: the three forcing fallbacks (promotion push, queen against the
@@ -330,14 +334,14 @@ bool TChessboard::LookForQuickerMateComputedDepth()
     return false;
 }
 
-bool TChessboard::LookForQuickerMateInRefutationSearch()
+bool LookForQuickerMateInRefutationSearch(TChessboard& board)
 {
-    if (!CanSearch(*this))
+    if (!CanSearch(board))
         return false;
-    const bool bComputed = m_pProblem != nullptr && m_pProblem->m_bFirstRefutationMode != 0;
-    if (bComputed && m_pSearchContext->m_byPinnedRookQuickerMate != 0)
+    const bool bComputed = board.m_pProblem != nullptr && board.m_pProblem->m_bFirstRefutationMode != 0;
+    if (bComputed && board.m_pSearchContext->m_byPinnedRookQuickerMate != 0)
         return false;
-    TQuickerMateScope scope(*this, true);
-    const int cap = bComputed ? ComputeQuickerMateCap(*this) : m_shPliesLeft - 2;
-    return cap > 0 && Deepen<true>(*this, cap);
+    TQuickerMateScope scope(board, true);
+    const int cap = bComputed ? ComputeQuickerMateCap(board) : board.m_shPliesLeft - 2;
+    return cap > 0 && Deepen<true>(board, cap);
 }

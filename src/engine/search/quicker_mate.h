@@ -11,14 +11,38 @@
 // -1 when it must answer false at once. Exposed for tests.
 int ComputeQuickerMateCap(TChessboard& position);
 
+// The defence analysis (engine/search/refutation_search.cpp): with Black to
+// move, which replies refute White's mate, or which one resists longest?
+// The root marks refutations and the most stubborn defence in the problem.
+bool LookForQuickerMateInRefutationSearch(TChessboard& board);
+
+// A mate within a cap computed from the position (engine/search/quicker_mate.cpp).
+bool LookForQuickerMateComputedDepth(TChessboard& board);
+
+// Quicker-mate deepening (engine/search/quicker_mate.cpp): White to move, a mate
+// within min(cap, plies left)? The position is left as it was.
+template <int Cap>
+bool LookForQuickerMateCapped(TChessboard& board);
+bool LookForQuickerMate(TChessboard& board, std::int16_t depth);
+bool LookForQuickerMateDepth1(TChessboard& board);
+bool LookForQuickerMateDepth3(TChessboard& board);
+bool LookForQuickerMateDepth5(TChessboard& board);
+bool LookForQuickerMateDepth7(TChessboard& board);
+bool LookForQuickerMateDepth9(TChessboard& board);
+bool LookForQuickerMateDepth11(TChessboard& board);
+bool LookForQuickerMateDepth13(TChessboard& board);
+bool LookForQuickerMateDepth15(TChessboard& board);
+bool LookForQuickerMateDepth17(TChessboard& board);
+bool LookForQuickerMateDepth19(TChessboard& board);
+
 // quicker_mate.cpp holds every fixed-cap instance.
-extern template bool TChessboard::LookForQuickerMateCapped<1>();
-extern template bool TChessboard::LookForQuickerMateCapped<3>();
-extern template bool TChessboard::LookForQuickerMateCapped<5>();
-extern template bool TChessboard::LookForQuickerMateCapped<7>();
-extern template bool TChessboard::LookForQuickerMateCapped<9>();
-extern template bool TChessboard::LookForQuickerMateCapped<11>();
-extern template bool TChessboard::LookForQuickerMateCapped<13>();
-extern template bool TChessboard::LookForQuickerMateCapped<15>();
-extern template bool TChessboard::LookForQuickerMateCapped<17>();
-extern template bool TChessboard::LookForQuickerMateCapped<19>();
+extern template bool LookForQuickerMateCapped<1>(TChessboard&);
+extern template bool LookForQuickerMateCapped<3>(TChessboard&);
+extern template bool LookForQuickerMateCapped<5>(TChessboard&);
+extern template bool LookForQuickerMateCapped<7>(TChessboard&);
+extern template bool LookForQuickerMateCapped<9>(TChessboard&);
+extern template bool LookForQuickerMateCapped<11>(TChessboard&);
+extern template bool LookForQuickerMateCapped<13>(TChessboard&);
+extern template bool LookForQuickerMateCapped<15>(TChessboard&);
+extern template bool LookForQuickerMateCapped<17>(TChessboard&);
+extern template bool LookForQuickerMateCapped<19>(TChessboard&);

@@ -8,6 +8,9 @@
 #include <stdexcept>
 
 #include "engine/search/black_node_body.h"
+#include "engine/search/black_node.h"
+#include "engine/search/quicker_mate.h"
+#include "engine/search/refutation_search.h"
 
 namespace blacknode {
 
@@ -69,7 +72,7 @@ TRootProbe ProbeRootRegister(const TChessboard& position, TChessboard& child, TM
     if (shortest <= quick)
         timer.bQuickMate = true;
     else if (!(child.m_dwSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && (child.m_byPlayBits & 3) == 0 &&
-             child.LookForQuickerMateInRefutationSearch())
+             LookForQuickerMateInRefutationSearch(child))
         return TRootProbe::SkipQuick;
     if (X->m_nQuickerMateNesting == 0 &&
         !Q->FindNodeCountInCacheCounted(child, child.m_dwSpecialHeuristics, child.m_dwHeurParams))
@@ -170,33 +173,33 @@ BYTE ConcludeRoot(const TChessboard& position, const TRefutationRoot& root, bool
 
 } // namespace blacknode
 
-BYTE TChessboard::FindBlackDefenceAtRefutationRoot()
+BYTE FindBlackDefenceAtRefutationRoot(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr || m_pProblem == nullptr)
+    if (board.m_pSearchContext == nullptr || board.m_pProblem == nullptr)
         return SEARCH_NO_MATE;
     // The reply measurements could not be had or kept: the analysis ends
     // with a reported error rather than a guess.
-    m_pSearchContext->m_bReplyMeasurementsLost = 0;
+    board.m_pSearchContext->m_bReplyMeasurementsLost = 0;
     BYTE result;
     try {
-        result = FindBlackDefenceNode<kSearchKindRefutationRoot, false>();
+        result = FindBlackDefenceNode<kSearchKindRefutationRoot, false>(board);
     } catch (const std::bad_alloc&) {
         throw std::runtime_error("Cannot allocate memory");
     }
-    if (m_pSearchContext->m_bReplyMeasurementsLost != 0) {
-        m_pSearchContext->m_bReplyMeasurementsLost = 0;
+    if (board.m_pSearchContext->m_bReplyMeasurementsLost != 0) {
+        board.m_pSearchContext->m_bReplyMeasurementsLost = 0;
         throw std::runtime_error("Cannot allocate memory");
     }
     return result;
 }
 
-BYTE TChessboard::FindBlackDefenceInRefutationSearch() { return FindBlackDefenceNode<kSearchKindRefutation, false>(); }
+BYTE FindBlackDefenceInRefutationSearch(TChessboard& board) { return FindBlackDefenceNode<kSearchKindRefutation, false>(board); }
 
-BYTE TChessboard::FindBlackDefenceInRefutationSearchWithKingOnEdgeFirst()
+BYTE FindBlackDefenceInRefutationSearchWithKingOnEdgeFirst(TChessboard& board)
 {
-    return blacknode::RunWithKingOnEdgeFirst<kSearchKindRefutation, false>(*this);
+    return blacknode::RunWithKingOnEdgeFirst<kSearchKindRefutation, false>(board);
 }
 
 // Explicit template instantiations
-template BYTE TChessboard::FindBlackDefenceNode<kSearchKindRefutationRoot, false>();
-template BYTE TChessboard::FindBlackDefenceNode<kSearchKindRefutation, false>();
+template BYTE FindBlackDefenceNode<kSearchKindRefutationRoot, false>(TChessboard&);
+template BYTE FindBlackDefenceNode<kSearchKindRefutation, false>(TChessboard&);

@@ -8,6 +8,11 @@
 #include "engine/search/search_context.h"
 #include "engine/search/short_mates.h"
 #include "registers/global/global_register.h"
+#include "board/material_patterns.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/register_key_search.h"
+#include "engine/search/white_child_predicates.h"
 
 namespace {
 
@@ -20,7 +25,7 @@ constexpr std::int16_t kEscape = 0x7FFF;
 bool HasJudgedMateWithin(TChessboard& after, WORD plies)
 {
     TMove move{};
-    after.ListWhiteMovesWithVerdicts(move, plies);
+    ListWhiteMovesWithVerdicts(after, move, plies);
     return move.from != 0 || move.to != 0;
 }
 
@@ -41,7 +46,7 @@ int LengthAfterReply(TChessboard& after)
     }
     if (n >= 0 && n != 3 && n != 5 && n != 7)
         return n;
-    if (after.IsMateInOne())
+    if (IsMateInOne(after))
         return 1;
     if (n == 3)
         return 3;
@@ -79,10 +84,10 @@ BYTE CollectRegisterDefences(TChessboard& position, std::vector<TMoveWithText>& 
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             TChessboard* after = PrepareChildSlot(position);
             TMove move = candidates[i];
-            const BYTE result = after->MakeBlackMove(move);
+            const BYTE result = MakeBlackMove(*after, move);
             if (result == 0)
                 continue;
-            if (result == 255 || !after->AgreesWithRegisterKey())
+            if (result == 255 || !AgreesWithRegisterKey(*after))
                 return kUndecided;
             int n = LengthAfterReply(*after);
             if (n == kUnknownLength)
@@ -116,7 +121,7 @@ BYTE CollectRegisterDefences(TChessboard& position, std::vector<TMoveWithText>& 
         for (auto it = group.begin(); it != group.end();) {
             TChessboard* after = PrepareChildSlot(position);
             TMove move = candidates[*it];
-            (void)after->MakeBlackMove(move);
+            (void)MakeBlackMove(*after, move);
             after->m_byPassMode = 2;
             after->m_dwSpecialHeuristics = 0;
             after->m_dwHeurParams = 0;
@@ -144,7 +149,7 @@ WORD FindLongestDefenceByGlobalRegister(TChessboard& position, std::vector<TMove
         for (const TMove& m : candidates) {
             TChessboard* after = PrepareChildSlot(position);
             TMove move = m;
-            if (after->MakeBlackMove(move) != 0)
+            if (MakeBlackMove(*after, move) != 0)
                 legal.push_back(m);
         }
         candidates.swap(legal);
@@ -166,13 +171,13 @@ WORD FindLongestDefenceByGlobalRegister(TChessboard& position, std::vector<TMove
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         TChessboard* after = PrepareChildSlot(position);
         TMove move = candidates[i];
-        const BYTE result = after->MakeBlackMove(move);
+        const BYTE result = MakeBlackMove(*after, move);
         if (result == 255) {
             takeEscape(i);
             continue;
         }
         TGlobalRegister* reg = GetGlobalRegisterGated(*after);
-        if (reg == nullptr || !after->HasNoCastlingOrEnPassant()) {
+        if (reg == nullptr || !HasNoCastlingOrEnPassant(*after)) {
             if (reg != nullptr)
                 MarkGlobalRegisterUsed(reg, false);
             bComplete = false;

@@ -17,6 +17,17 @@
 #include "registers/global/global_register.h"
 #include "registers/global/register_lookup.h"
 #include "registers/temporary/aggregated_register.h"
+#include "board/material_patterns.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_two.h"
+#include "engine/search/quicker_mate.h"
+#include "engine/search/white_node_log.h"
+#include "engine/search/white_node_refutation.h"
 
 namespace {
 
@@ -31,19 +42,19 @@ bool IsRegisterUsable(const TChessboard& position)
         return false;
     const bool bDeepEnough =
         position.m_shPliesLeft > 2 || (ctx != nullptr && ctx->m_nQuickerMateNesting != 0 && ctx->m_shQuickerMateExtraGain > 0);
-    return bDeepEnough && position.AgreesWithRegisterKey();
+    return bDeepEnough && AgreesWithRegisterKey(position);
 }
 
 bool HasShortMate(TChessboard& reply)
 {
     const WORD plies = reply.m_shPliesLeft;
     if (plies == 1)
-        return reply.IsMateInOne();
+        return IsMateInOne(reply);
     if (plies <= 3)
-        return plies >= 2 && reply.IsMateInTwo();
+        return plies >= 2 && IsMateInTwo(reply);
     TChessboard copy = reply;
     copy.m_shPliesLeft = 3;
-    return copy.IsMateInTwo();
+    return IsMateInTwo(copy);
 }
 
 // The judgement of every black reply by the registers and short mate tests.
@@ -64,7 +75,7 @@ BYTE JudgeRepliesByRegisters(TChessboard& position, WORD limit)
     bool bLegal = false;
     for (int i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(position);
-        const BYTE made = child->MakeBlackMove(replies[i]);
+        const BYTE made = MakeBlackMove(*child, replies[i]);
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
@@ -83,7 +94,7 @@ BYTE JudgeRepliesByRegisters(TChessboard& position, WORD limit)
                 return REGISTERS_SOME_REPLY_ESCAPES;
         }
         if constexpr (bVerdict) {
-            if (child->IsMateInOne())
+            if (IsMateInOne(*child))
                 continue;
         } else if (E >= 3 && HasShortMate(*child)) {
             continue;
@@ -106,7 +117,7 @@ BYTE JudgeRepliesByRegisters(TChessboard& position, WORD limit)
             bAllDecided = false;
             continue;
         }
-        if (!child->HasNoCastlingOrEnPassant()) {
+        if (!HasNoCastlingOrEnPassant(*child)) {
             bAllDecided = false;
             MarkGlobalRegisterUsed(global, false);
             continue;
@@ -126,12 +137,12 @@ BYTE JudgeRepliesByRegisters(TChessboard& position, WORD limit)
 
 } // namespace
 
-BYTE TChessboard::IsMateAfterEveryBlackReplyByRegisters(WORD limit)
+BYTE IsMateAfterEveryBlackReplyByRegisters(TChessboard& board, WORD limit)
 {
-    return JudgeRepliesByRegisters<false>(*this, limit);
+    return JudgeRepliesByRegisters<false>(board, limit);
 }
 
-BYTE TChessboard::JudgeBlackReplies(WORD budget) { return JudgeRepliesByRegisters<true>(*this, budget); }
+BYTE JudgeBlackReplies(TChessboard& board, WORD budget) { return JudgeRepliesByRegisters<true>(board, budget); }
 
 namespace {
 
@@ -146,9 +157,9 @@ int CollectVerdictMoves(TChessboard& position, WORD budget, TMove* out, int capa
     for (int i = 0; i < count && found < capacity; ++i) {
         TChessboard* child = PrepareChildSlot(position);
         TMove move = moves[i];
-        if (!child->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*child, move))
             continue;
-        if (child->JudgeBlackReplies(static_cast<WORD>(budget - 2)) == REGISTERS_EVERY_REPLY_MATED)
+        if (JudgeBlackReplies(*child, static_cast<WORD>(budget - 2)) == REGISTERS_EVERY_REPLY_MATED)
             out[found++] = moves[i];
     }
     return found;
@@ -156,51 +167,51 @@ int CollectVerdictMoves(TChessboard& position, WORD budget, TMove* out, int capa
 
 } // namespace
 
-void TChessboard::ListWhiteMovesWithVerdicts(TMove& out, WORD budget)
+void ListWhiteMovesWithVerdicts(TChessboard& board, TMove& out, WORD budget)
 {
     out = TMove{};
-    if (m_pSearchContext == nullptr || m_shPliesLeft < 2 || !IsRegisterUsable(*this))
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft < 2 || !IsRegisterUsable(board))
         return;
-    CollectVerdictMoves(*this, budget != 0 ? budget : m_shPliesLeft, &out, 1);
+    CollectVerdictMoves(board, budget != 0 ? budget : board.m_shPliesLeft, &out, 1);
 }
 
-void TChessboard::ListWhiteMovesWithRegisterVerdicts(TMove& out, TMove* moves, BYTE& count)
+void ListWhiteMovesWithRegisterVerdicts(TChessboard& board, TMove& out, TMove* moves, BYTE& count)
 {
     count = 0;
     if (moves == nullptr)
         out = TMove{};
-    TAggregatedTemporaryChessboardRegister* reg = m_pProblem != nullptr ? m_pProblem->GetTemporaryRegister() : nullptr;
-    if (m_pSearchContext == nullptr || reg == nullptr || m_shPliesLeft < 2 || !IsRegisterUsable(*this))
+    TAggregatedTemporaryChessboardRegister* reg = board.m_pProblem != nullptr ? board.m_pProblem->GetTemporaryRegister() : nullptr;
+    if (board.m_pSearchContext == nullptr || reg == nullptr || board.m_shPliesLeft < 2 || !IsRegisterUsable(board))
         return;
     BYTE known;
     {
-        TOneColourMarkerGuard marker(*this);
-        known = reg->Find(m_shPliesLeft, *this, m_dwSpecialHeuristics, m_dwHeurParams);
+        TOneColourMarkerGuard marker(board);
+        known = reg->Find(board.m_shPliesLeft, board, board.m_dwSpecialHeuristics, board.m_dwHeurParams);
     }
     if (known != 1)
         return;
     if (moves == nullptr) {
-        CollectVerdictMoves(*this, m_shPliesLeft, &out, 1);
+        CollectVerdictMoves(board, board.m_shPliesLeft, &out, 1);
         return;
     }
-    count = static_cast<BYTE>(CollectVerdictMoves(*this, m_shPliesLeft, moves, kMaxMoves - 1));
+    count = static_cast<BYTE>(CollectVerdictMoves(board, board.m_shPliesLeft, moves, kMaxMoves - 1));
     if (count != 0)
         out = moves[0];
 }
 
-void TChessboard::FindKeyMoveByRegisterLookup(TMove& out)
+void FindKeyMoveByRegisterLookup(TChessboard& board, TMove& out)
 {
     out.from = out.to = 0;
-    if (m_pSearchContext == nullptr || m_shPliesLeft < 2 || !IsRegisterUsable(*this))
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft < 2 || !IsRegisterUsable(board))
         return;
     TMove moves[kMaxMoves];
-    const int count = GenerateAllWhiteMovesInOrder(*this, moves);
+    const int count = GenerateAllWhiteMovesInOrder(board, moves);
     for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove move = moves[i];
-        if (!child->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*child, move))
             continue;
-        if (child->IsMateAfterEveryBlackReplyByRegisters(static_cast<WORD>(m_shPliesLeft - 2)) == REGISTERS_EVERY_REPLY_MATED) {
+        if (IsMateAfterEveryBlackReplyByRegisters(*child, static_cast<WORD>(board.m_shPliesLeft - 2)) == REGISTERS_EVERY_REPLY_MATED) {
             out = moves[i];
             return;
         }
@@ -214,20 +225,20 @@ template <int Kind, bool Log>
 BYTE SearchWhiteNode(TChessboard& P)
 {
     if constexpr (Kind == kSearchKindRefutation)
-        return P.FindWhiteMateInRefutationSearch(true);
+        return FindWhiteMateInRefutationSearch(P, true);
     else if constexpr (Log)
-        return P.FindWhiteMateWithLog(true);
+        return FindWhiteMateWithLog(P, true);
     else
-        return P.FindWhiteMate(true);
+        return FindWhiteMate(P, true);
 }
 
 template <int Kind>
 bool LookForQuickerMateOfKind(TChessboard& P)
 {
     if constexpr (Kind == kSearchKindRefutation)
-        return P.LookForQuickerMateInRefutationSearch();
+        return LookForQuickerMateInRefutationSearch(P);
     else
-        return P.LookForQuickerMateComputedDepth();
+        return LookForQuickerMateComputedDepth(P);
 }
 
 // With no rook or queen and at most two minor pieces, White mates only with
@@ -238,7 +249,7 @@ bool KeepsKingsNearWithLightMaterial(const TChessboard& P)
     if (P.m_nWhiteRooks + P.m_nWhiteQueens != 0 || P.m_nWhiteBishops + P.m_nWhiteKnights > 2)
         return false;
     TSquareList24 attackers;
-    return P.CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(attackers) != 0;
+    return CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(P, attackers) != 0;
 }
 
 template <int Kind, bool Log>
@@ -257,7 +268,7 @@ bool MatesDummyBishopEverywhere(TChessboard& P)
 {
     const BYTE restriction = OneColourMode(P);
     SetOneColourMode(P, ONE_COLOUR_OFF);
-    P.m_dwHeurParams = P.ComputeHeurParams();
+    P.m_dwHeurParams = ComputeHeurParams(P);
     const TChessboard saved = P;
     bool bAllMated = true;
     for (int i = 0; i < 32 && bAllMated; ++i) {
@@ -281,35 +292,35 @@ bool MatesDummyBishopEverywhere(TChessboard& P)
     }
     P = saved;
     SetOneColourMode(P, restriction);
-    P.m_dwHeurParams = P.ComputeHeurParams();
+    P.m_dwHeurParams = ComputeHeurParams(P);
     return bAllMated;
 }
 
 } // namespace
 
-BYTE TChessboard::FindWhiteMateWithKingOnEdge()
+BYTE FindWhiteMateWithKingOnEdge(TChessboard& board)
 {
-    return m_pSearchContext != nullptr ? RunWithKingOnEdge<kSearchKindMain, false>(*this) : 0;
+    return board.m_pSearchContext != nullptr ? RunWithKingOnEdge<kSearchKindMain, false>(board) : 0;
 }
-BYTE TChessboard::FindWhiteMateWithLogWithKingOnEdge()
+BYTE FindWhiteMateWithLogWithKingOnEdge(TChessboard& board)
 {
-    return m_pSearchContext != nullptr ? RunWithKingOnEdge<kSearchKindMain, true>(*this) : 0;
+    return board.m_pSearchContext != nullptr ? RunWithKingOnEdge<kSearchKindMain, true>(board) : 0;
 }
-BYTE TChessboard::FindWhiteMateInRefutationSearchWithKingOnEdge()
+BYTE FindWhiteMateInRefutationSearchWithKingOnEdge(TChessboard& board)
 {
-    return m_pSearchContext != nullptr ? RunWithKingOnEdge<kSearchKindRefutation, false>(*this) : 0;
+    return board.m_pSearchContext != nullptr ? RunWithKingOnEdge<kSearchKindRefutation, false>(board) : 0;
 }
-bool TChessboard::IsMateWithDummyBlackBishopAnywhere()
+bool IsMateWithDummyBlackBishopAnywhere(TChessboard& board)
 {
-    return m_pSearchContext != nullptr && MatesDummyBishopEverywhere<kSearchKindMain, false>(*this);
+    return board.m_pSearchContext != nullptr && MatesDummyBishopEverywhere<kSearchKindMain, false>(board);
 }
-bool TChessboard::IsMateWithDummyBlackBishopAnywhereWithLog()
+bool IsMateWithDummyBlackBishopAnywhereWithLog(TChessboard& board)
 {
-    return m_pSearchContext != nullptr && MatesDummyBishopEverywhere<kSearchKindMain, true>(*this);
+    return board.m_pSearchContext != nullptr && MatesDummyBishopEverywhere<kSearchKindMain, true>(board);
 }
-bool TChessboard::IsMateWithDummyBlackBishopAnywhereInRefutationSearch()
+bool IsMateWithDummyBlackBishopAnywhereInRefutationSearch(TChessboard& board)
 {
-    return m_pSearchContext != nullptr && MatesDummyBishopEverywhere<kSearchKindRefutation, false>(*this);
+    return board.m_pSearchContext != nullptr && MatesDummyBishopEverywhere<kSearchKindRefutation, false>(board);
 }
 
 BYTE PrependSeaSnakeSecondMoves(const TChessboard& position, TMove* moves, BYTE count, int capacity,
@@ -333,37 +344,37 @@ BYTE PrependSeaSnakeSecondMoves(const TChessboard& position, TMove* moves, BYTE 
     return count;
 }
 
-BYTE TChessboard::GenerateKeyFigureChecks(TMove* out)
+BYTE GenerateKeyFigureChecks(TChessboard& board, TMove* out)
 {
-    if (m_pSearchContext == nullptr)
+    if (board.m_pSearchContext == nullptr)
         return 0;
     TMove checks[kMaxMoves];
-    const BYTE checkCount = GenerateWhiteCheckingMoves(checks);
-    const TMove previous = m_LastMove; // Black's move before this position
+    const BYTE checkCount = board.GenerateWhiteCheckingMoves(checks);
+    const TMove previous = board.m_LastMove; // Black's move before this position
     BYTE written = 0;
     for (int i = 0; i < checkCount; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove check = checks[i];
-        if (!child->MakeWhiteMove(check))
+        if (!MakeWhiteMove(*child, check))
             continue;
         TMove replies[kMaxMoves + 1];
         const int replyCount = GenerateBlackReplies(*child, replies);
         bool bPassed = true;
         for (int j = 0; j < replyCount && bPassed; ++j) {
             TChessboard* reply = PrepareChildSlot(*child);
-            const BYTE made = reply->MakeBlackMove(replies[j]);
+            const BYTE made = MakeBlackMove(*reply, replies[j]);
             if (made == BLACK_MOVE_REFUSED)
                 continue;
             if (made == BLACK_MOVE_MATE_IMPOSSIBLE) {
                 bPassed = false;
             } else if (replies[j].from == previous.to && replies[j].to == previous.from) {
-                bPassed = reply->FindEarlierRepetition(reply->m_shPliesLeft) == 0;
+                bPassed = FindEarlierRepetition(*reply, reply->m_shPliesLeft) == 0;
             } else {
                 // Any other reply must go back to where Black's last move came
                 // from, and leaves Black no piece move out of the short mate.
                 bPassed = replies[j].to == previous.from && reply->m_shPliesLeft > 1 &&
-                          !(reply->m_dwSpecialHeuristics & SH_SEASNAKE ? reply->HasBlackPieceMoveEscapingShortMate()
-                                                                       : reply->HasBlackPieceMoveAvoidingMateInOne());
+                          !(reply->m_dwSpecialHeuristics & SH_SEASNAKE ? HasBlackPieceMoveEscapingShortMate(*reply)
+                                                                       : HasBlackPieceMoveAvoidingMateInOne(*reply));
             }
         }
         if (bPassed)
@@ -373,4 +384,4 @@ BYTE TChessboard::GenerateKeyFigureChecks(TMove* out)
 }
 
 // The white node's name for the same generator.
-BYTE TChessboard::GenerateKeyFigurePinMoves(TMove* moves) { return GenerateKeyFigureChecks(moves); }
+BYTE GenerateKeyFigurePinMoves(TChessboard& board, TMove* moves) { return GenerateKeyFigureChecks(board, moves); }

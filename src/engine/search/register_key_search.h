@@ -23,3 +23,34 @@ enum : BYTE {
 // that would not fit are left out. Returns the new count.
 BYTE PrependSeaSnakeSecondMoves(const TChessboard& position, TMove* moves, BYTE count, int capacity,
                                 const std::set<TMove, TMoveIdentityLess>& set);
+
+// A tracked white man on the file or next to it has a free way up to the
+// last rank (engine/search/candidate_moves.cpp).
+BYTE FindWhiteMateWithKingOnEdge(TChessboard& board);
+BYTE FindWhiteMateWithLogWithKingOnEdge(TChessboard& board);
+bool IsMateWithDummyBlackBishopAnywhere(TChessboard& board);
+bool IsMateWithDummyBlackBishopAnywhereWithLog(TChessboard& board);
+BYTE GenerateKeyFigurePinMoves(TChessboard& board, TMove* moves);
+
+// The defence analysis (engine/search/refutation_search.cpp): with Black to
+// move, which replies refute White's mate, or which one resists longest?
+// The root marks refutations and the most stubborn defence in the problem.
+BYTE FindWhiteMateInRefutationSearchWithKingOnEdge(TChessboard& board);
+bool IsMateWithDummyBlackBishopAnywhereInRefutationSearch(TChessboard& board);
+
+// Register-based key-move search (engine/search/register_key_search.cpp).
+void FindKeyMoveByRegisterLookup(TChessboard& board, TMove& out);
+BYTE IsMateAfterEveryBlackReplyByRegisters(TChessboard& board, WORD limit);
+
+// Black to move: 1 every reply is a known mate within the budget (plies; 0 the
+// plies left - 1, 0xFFFF each reply's own) or Black is mated, 255 none refutes
+// but some stay open, 0 refuted or stalemate.
+BYTE JudgeBlackReplies(TChessboard& board, WORD budget);
+
+// White to move: the first white move (or, with an array of kMaxMoves records,
+// every one) after which every black reply is a known mate within the budget
+// (0: plies left); no move (from = to = 0) when none or the registers cannot tell.
+// The register form first needs the position itself known as mate.
+void ListWhiteMovesWithVerdicts(TChessboard& board, TMove& out, WORD budget);
+void ListWhiteMovesWithRegisterVerdicts(TChessboard& board, TMove& out, TMove* moves, BYTE& count);
+BYTE GenerateKeyFigureChecks(TChessboard& board, TMove* out);

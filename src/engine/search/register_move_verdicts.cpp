@@ -11,6 +11,13 @@
 #include "engine/search/short_mates.h"
 #include "registers/global/global_register.h"
 #include "registers/global/register_lookup.h"
+#include "board/capture_safety.h"
+#include "board/material_patterns.h"
+#include "board/small_patterns.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mating_material.h"
 
 namespace {
 
@@ -60,7 +67,7 @@ TMaterialVerdict TwoKnightsRules(TChessboard& q)
         return LastMoveCaptured(q) || (q.m_pParent != nullptr && LastMoveCaptured(*q.m_pParent)) ? mark()
                                                                                                 : TMaterialVerdict::Draw;
     if (rooks == 0)
-        return q.IsMateInOne() ? mark() : TMaterialVerdict::Draw;
+        return IsMateInOne(q) ? mark() : TMaterialVerdict::Draw;
     return DoesWhiteMateWithinMoves(q, 2) ? mark() : TMaterialVerdict::Draw;
 }
 
@@ -76,7 +83,7 @@ TMaterialVerdict LoneMinorRules(TChessboard& q)
         return TMaterialVerdict::Normal;
     }
     const int file = SquareFile(k);
-    const bool bRookFilePawn = (file == 0 || file == 7) && q.HasBlackPawnOnFile(file);
+    const bool bRookFilePawn = (file == 0 || file == 7) && HasBlackPawnOnFile(q, file);
     const int blackMen = 1 + BlackOfficers(q) + q.m_nBlackPawns;
     if (!bRookFilePawn && blackMen < 3)
         return TMaterialVerdict::Draw;
@@ -107,7 +114,7 @@ TMaterialVerdict MaterialRules(TChessboard& q)
 bool MirrorWithColoursSwapped(const TChessboard& position, TChessboard& mirrored)
 {
     mirrored = position;
-    mirrored.MirrorBoardSwapColours();
+    MirrorBoardSwapColours(mirrored);
     return mirrored.TryValidatePosition(false);
 }
 
@@ -124,7 +131,7 @@ TVerdict JudgeBlackRepliesByRegister(TChessboard& u)
     for (const TMove& reply : ListBlackReplies(u)) {
         TChessboard* k = PrepareChildSlot(u);
         TMove made = reply;
-        const BYTE result = k->MakeBlackMoveDrawCutoffOnly(made);
+        const BYTE result = MakeBlackMoveDrawCutoffOnly(*k, made);
         if (result == 0)
             continue;
         verdict.bNoReply = false;
@@ -132,15 +139,15 @@ TVerdict JudgeBlackRepliesByRegister(TChessboard& u)
             verdict.value = 0;
             return verdict;
         }
-        if (!k->HasNoCastlingOrEnPassant()) {
+        if (!HasNoCastlingOrEnPassant(*k)) {
             verdict.bUndecided = true;
             return verdict;
         }
         WORD v = GetGlobalRegisterValue(*k);
         if (v == kNoValue) {
-            if (k->IsMateInOne()) {
+            if (IsMateInOne(*k)) {
                 v = 1;
-            } else if (k->ClassifyByMatingMaterial() == 0) {
+            } else if (ClassifyByMatingMaterial(*k) == 0) {
                 verdict.value = 0;
                 return verdict;
             } else {
@@ -171,7 +178,7 @@ std::int16_t WhiteMoveKey(TChessboard& u, BYTE& settled)
             TGlobalRegister* reg = GetGlobalRegisterByMaterialCtx(mirrored);
             if (reg != nullptr) {
                 const TGlobalRegisterUse use(reg);
-                if (!mirrored.HasNoCastlingOrEnPassant()) {
+                if (!HasNoCastlingOrEnPassant(mirrored)) {
                     settled = 0;
                 } else {
                     const WORD w = GetGlobalRegisterValue(mirrored);
@@ -180,7 +187,7 @@ std::int16_t WhiteMoveKey(TChessboard& u, BYTE& settled)
                     else if (w > 0)
                         verdict.value = -static_cast<int>(w);
                 }
-            } else if (mirrored.ClassifyByMatingMaterial() != 0) {
+            } else if (ClassifyByMatingMaterial(mirrored) != 0) {
                 settled = 0;
             }
         }
@@ -207,13 +214,13 @@ int BlackChancesAfter(const TChessboard& q)
     for (const TMove& reply : ListBlackReplies(mirrored)) {
         TChessboard* after = PrepareChildSlot(mirrored);
         TMove made = reply;
-        const BYTE result = after->MakeBlackMoveDrawCutoffOnly(made);
+        const BYTE result = MakeBlackMoveDrawCutoffOnly(*after, made);
         if (result == 0)
             continue;
         bAnyReply = true;
         if (result == 255)
             return 0;
-        if (!after->HasNoCastlingOrEnPassant())
+        if (!HasNoCastlingOrEnPassant(*after))
             return -1;
         const WORD value = GetGlobalRegisterValue(*after);
         if (value == kNoValue)
@@ -233,12 +240,12 @@ std::int16_t BlackMoveKey(TChessboard& q, BYTE result, BYTE& settled)
     bool bUndecided = false;
     int v = 0;
     if (!bDraw) {
-        if (!q.HasNoCastlingOrEnPassant()) {
+        if (!HasNoCastlingOrEnPassant(q)) {
             bUndecided = true;
         } else {
             const WORD value = GetGlobalRegisterValue(q);
             if (value == kNoValue) {
-                if (q.IsMateInOne())
+                if (IsMateInOne(q))
                     v = 1;
                 else
                     bUndecided = true;
@@ -275,7 +282,7 @@ BYTE ClassifyMovesByGlobalRegister(TChessboard& position, TGlobalRegister* reg, 
     if (position.m_shPliesLeft < 2 || position.m_pSearchContext == nullptr)
         return 0;
     TGlobalRegister* held = nullptr;
-    if (reg == nullptr && position.HasNoCastlingOrEnPassant())
+    if (reg == nullptr && HasNoCastlingOrEnPassant(position))
         held = GetGlobalRegisterForPosition(position);
     const TGlobalRegisterUse heldUse(held);
     BYTE settled = 1;
@@ -283,7 +290,7 @@ BYTE ClassifyMovesByGlobalRegister(TChessboard& position, TGlobalRegister* reg, 
         for (const TMove& move : ListAllWhiteMovesInOrder(position)) {
             TChessboard* u = PrepareChildSlot(position);
             TMove made = move;
-            if (u->MakeWhiteMoveUnpruned(made) == 0)
+            if (MakeWhiteMoveUnpruned(*u, made) == 0)
                 continue;
             verdicts[WhiteMoveKey(*u, settled)].push_back({move, VerdictMoveText(position, move)});
         }
@@ -291,7 +298,7 @@ BYTE ClassifyMovesByGlobalRegister(TChessboard& position, TGlobalRegister* reg, 
         for (const TMove& move : ListBlackReplies(position)) {
             TChessboard* q = PrepareChildSlot(position);
             TMove made = move;
-            const BYTE result = q->MakeBlackMoveDrawCutoffOnly(made);
+            const BYTE result = MakeBlackMoveDrawCutoffOnly(*q, made);
             if (result == 0)
                 continue;
             verdicts[BlackMoveKey(*q, result, settled)].push_back({move, VerdictMoveText(position, move)});

@@ -19,6 +19,11 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
+#include "engine/heuristics/white_king_routes.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/register_probing_mates.h"
 
 namespace {
 
@@ -45,7 +50,7 @@ bool CanCheckLeaveOnlyMatedEvasions(TChessboard& position)
     const BYTE count = position.GenerateWhiteCheckingMoves(checks);
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* afterCheck = PrepareChildSlot(position);
-        if (!afterCheck->MakeWhiteMove(checks[i]))
+        if (!MakeWhiteMove(*afterCheck, checks[i]))
             continue;
         TMove evasions[kMaxMoves];
         BYTE legal = afterCheck->GenerateBlackMovesOutOfCheck(evasions);
@@ -60,7 +65,7 @@ bool CanCheckLeaveOnlyMatedEvasions(TChessboard& position)
         bool bAllMated = true;
         for (BYTE j = 0; j < legal && bAllMated; ++j) {
             TChessboard* evaded = PrepareChildSlot(*afterCheck);
-            bAllMated = evaded->MakeBlackMove(evasions[j], true) == BLACK_MOVE_MADE && evaded->IsMateInOne();
+            bAllMated = MakeBlackMove(*evaded, evasions[j], true) == BLACK_MOVE_MADE && IsMateInOne(*evaded);
         }
         if (bAllMated)
             return true;
@@ -76,7 +81,7 @@ bool IsFirstMoveNarrowMate(TChessboard& afterWhite, bool& bNeedsThree)
 {
     bool bLonger = false;
     const bool bMate = AreAllRepliesAnswered(afterWhite, [&](TChessboard& reply) {
-        if (reply.IsMateInOne())
+        if (IsMateInOne(reply))
             return true;
         if (reply.m_shPliesLeft < kPliesForMateInTwo)
             return false;
@@ -95,7 +100,7 @@ TShortMate SearchNarrowMate(TChessboard& position, TMove* moves, int count, bool
         if (IsSubSearchCalledOff(position))
             return TShortMate::CalledOff;
         TChessboard* afterWhite = PrepareChildSlot(position);
-        if (!afterWhite->MakeWhiteMove(moves[i]))
+        if (!MakeWhiteMove(*afterWhite, moves[i]))
             continue;
         bool bLonger = false;
         if (IsFirstMoveNarrowMate(*afterWhite, bLonger)) {
@@ -115,13 +120,13 @@ int CollectNarrowCandidates(const TChessboard& position, TMove* out)
     const int wk = position.WhiteKingSquare();
     const int bk = position.BlackKingSquare();
     if (wk >= 0 && bk >= 0 && KingDistance(wk, bk) <= 3)
-        count = position.AddWhiteKingMovesToDistanceTwo(out, static_cast<BYTE>(count));
+        count = AddWhiteKingMovesToDistanceTwo(position, out, static_cast<BYTE>(count));
     TMove captures[kMaxMoves];
     int found = 0;
     for (int s = 0; s < 64 && found + kMaxMovesPerMan <= kMaxMoves; ++s)
         if (IsWhitePiece(position.m_aBoard[s]))
             found += position.GenerateWhitePieceCaptures(s, captures + found);
-    found = position.KeepMovesReachingBlackKingZone(captures, static_cast<BYTE>(found));
+    found = KeepMovesReachingBlackKingZone(position, captures, static_cast<BYTE>(found));
     for (int i = 0; i < found && count < kMaxMoves; ++i) {
         const bool bListed =
             std::any_of(out, out + count, [&](const TMove& m) { return IsSameMove(m, captures[i]); });
@@ -144,7 +149,7 @@ bool AskRegisterThenSearch(TChessboard& position, WORD maxMatePlies, WORD minNoM
     if (known == SEARCH_NO_MATE)
         return false;
     if (position.m_shPliesLeft < kPliesForMateInTwo)
-        return position.IsMateInOne();
+        return IsMateInOne(position);
     return search();
 }
 
@@ -156,21 +161,21 @@ bool CanRunShortMate(const TChessboard& position)
 
 } // namespace
 
-bool TChessboard::HasMateInTwoByCheckWithRegisterProbe()
+bool HasMateInTwoByCheckWithRegisterProbe(TChessboard& board)
 {
-    if (!CanRunShortMate(*this))
+    if (!CanRunShortMate(board))
         return false;
-    return AskRegisterThenSearch(*this, kCheckMateProbePlies, kCheckNoMateProbePlies, [this] {
+    return AskRegisterThenSearch(board, kCheckMateProbePlies, kCheckNoMateProbePlies, [&board] {
         TMove checks[kMaxMoves];
-        const BYTE count = GenerateWhiteCheckingMoves(checks);
+        const BYTE count = board.GenerateWhiteCheckingMoves(checks);
         for (BYTE i = 0; i < count; ++i) {
-            if (IsSubSearchCalledOff(*this))
+            if (IsSubSearchCalledOff(board))
                 return false;
-            TChessboard* afterCheck = PrepareChildSlot(*this);
-            if (!afterCheck->MakeWhiteMove(checks[i]))
+            TChessboard* afterCheck = PrepareChildSlot(board);
+            if (!MakeWhiteMove(*afterCheck, checks[i]))
                 continue;
-            if (AreAllRepliesAnswered(*afterCheck, [](TChessboard& reply) { return reply.IsMateInOne(); })) {
-                shortmates::StoreVerdict(*this, kCheckMateProbePlies, true);
+            if (AreAllRepliesAnswered(*afterCheck, [](TChessboard& reply) { return IsMateInOne(reply); })) {
+                shortmates::StoreVerdict(board, kCheckMateProbePlies, true);
                 return true;
             }
         }
@@ -178,22 +183,22 @@ bool TChessboard::HasMateInTwoByCheckWithRegisterProbe()
     });
 }
 
-bool TChessboard::HasMateInThreeNarrowWithRegisterProbe()
+bool HasMateInThreeNarrowWithRegisterProbe(TChessboard& board)
 {
-    if (!CanRunShortMate(*this))
+    if (!CanRunShortMate(board))
         return false;
-    return AskRegisterThenSearch(*this, kNarrowMateProbePlies, kNarrowNoMateProbePlies, [this] {
+    return AskRegisterThenSearch(board, kNarrowMateProbePlies, kNarrowNoMateProbePlies, [&board] {
         TMove moves[kMaxMoves];
-        const int count = GenerateAllWhiteMovesInOrder(*this, moves);
+        const int count = GenerateAllWhiteMovesInOrder(board, moves);
         bool bNeedsThree = false;
-        switch (SearchNarrowMate(*this, moves, count, bNeedsThree)) {
+        switch (SearchNarrowMate(board, moves, count, bNeedsThree)) {
         case TShortMate::Mate:
-            shortmates::StoreVerdict(*this, bNeedsThree ? kNarrowMateProbePlies : kCheckMateProbePlies, true);
+            shortmates::StoreVerdict(board, bNeedsThree ? kNarrowMateProbePlies : kCheckMateProbePlies, true);
             return true;
         case TShortMate::NoMate:
             // Every first move was tried against every reply with the mate in one,
             // so no mate in two exists.
-            shortmates::StoreVerdict(*this, kCheckMateProbePlies, false);
+            shortmates::StoreVerdict(board, kCheckMateProbePlies, false);
             return false;
         case TShortMate::CalledOff: return false;
         }
@@ -201,17 +206,17 @@ bool TChessboard::HasMateInThreeNarrowWithRegisterProbe()
     });
 }
 
-bool TChessboard::HasMateInThreeNarrowFromCandidates()
+bool HasMateInThreeNarrowFromCandidates(TChessboard& board)
 {
-    if (!CanRunShortMate(*this))
+    if (!CanRunShortMate(board))
         return false;
-    return AskRegisterThenSearch(*this, kNarrowMateProbePlies, kNarrowNoMateProbePlies, [this] {
+    return AskRegisterThenSearch(board, kNarrowMateProbePlies, kNarrowNoMateProbePlies, [&board] {
         TMove moves[kMaxMoves];
-        const int count = CollectNarrowCandidates(*this, moves);
+        const int count = CollectNarrowCandidates(board, moves);
         bool bNeedsThree = false;
-        if (count == 0 || SearchNarrowMate(*this, moves, count, bNeedsThree) != TShortMate::Mate)
+        if (count == 0 || SearchNarrowMate(board, moves, count, bNeedsThree) != TShortMate::Mate)
             return false;
-        shortmates::StoreVerdict(*this, bNeedsThree ? kNarrowMateProbePlies : kCheckMateProbePlies, true);
+        shortmates::StoreVerdict(board, bNeedsThree ? kNarrowMateProbePlies : kCheckMateProbePlies, true);
         return true;
     });
 }

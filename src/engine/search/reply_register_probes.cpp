@@ -11,6 +11,10 @@
 #include "registers/global/global_register.h"
 #include "registers/global/register_lookup.h"
 #include "registers/temporary/aggregated_register.h"
+#include "board/material_patterns.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/reply_register_probes.h"
 
 namespace {
 
@@ -23,7 +27,7 @@ TReplyKnown LookUpTemporaryRegister(TChessboard& G, WORD depth)
     const TSearchContext* X = G.m_pSearchContext;
     TAggregatedTemporaryChessboardRegister* reg = G.m_pProblem != nullptr ? G.m_pProblem->GetTemporaryRegister() : nullptr;
     const bool bDeepEnough = G.m_shPliesLeft > 2 || (X->m_nQuickerMateNesting != 0 && X->m_shQuickerMateExtraGain > 0);
-    if (reg == nullptr || G.m_shPliesAtStart <= 9 || !bDeepEnough || !G.AgreesWithRegisterKey())
+    if (reg == nullptr || G.m_shPliesAtStart <= 9 || !bDeepEnough || !AgreesWithRegisterKey(G))
         return TReplyKnown::Undecided;
     BYTE r;
     {
@@ -54,7 +58,7 @@ TReplyKnown LookUpGlobalRegister(const TChessboard& G, WORD limit)
         reg = GetGlobalRegisterForPosition(G);
     }
     const TGlobalRegisterUse use(reg);
-    if (reg == nullptr || !G.HasNoCastlingOrEnPassant())
+    if (reg == nullptr || !HasNoCastlingOrEnPassant(G))
         return TReplyKnown::Undecided;
     const WORD v = reg->IsMateByIndex(G);
     if (v == 0xFFFF)
@@ -64,18 +68,18 @@ TReplyKnown LookUpGlobalRegister(const TChessboard& G, WORD limit)
 
 } // namespace
 
-BYTE TChessboard::ProbeBlackRepliesInRegisters()
+BYTE ProbeBlackRepliesInRegisters(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr || m_shPliesLeft == 0)
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0)
         return SEARCH_DOUBTFUL;
-    const WORD limit = static_cast<WORD>(m_shPliesLeft - 1);
+    const WORD limit = static_cast<WORD>(board.m_shPliesLeft - 1);
     TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(*this, replies);
+    const int count = GenerateBlackReplies(board, replies);
     bool bLegal = false;
     bool bAllKnown = true;
     for (int i = 0; i < count; ++i) {
-        TChessboard* G = PrepareChildSlot(*this);
-        const BYTE made = G->MakeBlackMove(replies[i], false);
+        TChessboard* G = PrepareChildSlot(board);
+        const BYTE made = MakeBlackMove(*G, replies[i], false);
         if (made == 0)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
@@ -90,25 +94,25 @@ BYTE TChessboard::ProbeBlackRepliesInRegisters()
             bAllKnown = false;
     }
     if (!bLegal)
-        return m_chBlackKingChecker != NO_CHECKER ? SEARCH_MATE : SEARCH_NO_MATE;
+        return board.m_chBlackKingChecker != NO_CHECKER ? SEARCH_MATE : SEARCH_NO_MATE;
     return bAllKnown ? SEARCH_MATE : SEARCH_DOUBTFUL;
 }
 
-bool TChessboard::CanWhiteRecaptureIntoKnownResult()
+bool CanWhiteRecaptureIntoKnownResult(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr || m_shPliesLeft == 1)
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 1)
         return false;
     int men = 0;
-    for (BYTE square : m_aBoard)
+    for (BYTE square : board.m_aBoard)
         men += square != PIECE_EMPTY;
     if (men > 7)
         return false;
     TMove moves[kMaxMoves];
-    const BYTE count = GenerateLegalWhiteMovesOntoSquare(m_LastMove.to, moves);
+    const BYTE count = board.GenerateLegalWhiteMovesOntoSquare(board.m_LastMove.to, moves);
     for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove move = moves[i];
-        if (child->MakeWhiteMove(move) && child->ProbeBlackRepliesInRegisters() == SEARCH_MATE)
+        if (MakeWhiteMove(*child, move) && ProbeBlackRepliesInRegisters(*child) == SEARCH_MATE)
             return true;
     }
     return false;

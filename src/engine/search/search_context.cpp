@@ -7,6 +7,7 @@
 #include "board/castling_en_passant.h"
 #include "engine/heuristics/heuristic_choice_record.h"
 #include "board/special_heuristics.h"
+#include "engine/heuristics/heur_params.h"
 
 namespace {
 
@@ -226,12 +227,12 @@ TSearchContextLease::TSearchContextLease(TChessboard& position, const TSearchCon
     m_position.m_pSearchContext = cloneFrom != nullptr ? cloneFrom->Clone(&position) : new TSearchContext(&position);
 }
 
-TSearchContextLease::~TSearchContextLease() { m_position.DeleteSearchContext(); }
+TSearchContextLease::~TSearchContextLease() { DeleteSearchContext(m_position); }
 
-void TChessboard::DeleteSearchContext()
+void DeleteSearchContext(TChessboard& board)
 {
-    delete m_pSearchContext;
-    m_pSearchContext = nullptr;
+    delete board.m_pSearchContext;
+    board.m_pSearchContext = nullptr;
 }
 
 TKingOnEdgeGuard::TKingOnEdgeGuard(TChessboard& position)
@@ -251,5 +252,5 @@ void TKingOnEdgeGuard::KeepKingOnEdge()
 {
     m_position.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
     m_position.m_pSearchContext->m_bEdgeStrict = 1;
-    m_position.m_dwHeurParams = m_position.ComputeHeurParams();
+    m_position.m_dwHeurParams = ComputeHeurParams(m_position);
 }

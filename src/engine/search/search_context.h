@@ -522,3 +522,7 @@ private:
     DWORD m_dwParams;
     BYTE m_bStrict;
 };
+
+// Deletes the search context attached to this position for a search and leaves it
+// without one (engine/search/search_context.cpp).
+void DeleteSearchContext(TChessboard& board);

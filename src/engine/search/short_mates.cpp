@@ -12,6 +12,10 @@
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/position_key.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_two.h"
 
 namespace shortmates {
 
@@ -46,7 +50,7 @@ BYTE ProbeAtDeepLevel(TChessboard& position, WORD maxMatePlies, WORD minNoMatePl
     const TSearchContext* context = position.m_pSearchContext;
     const bool bAdditional = context->m_nQuickerMateNesting != 0 && context->m_shQuickerMateExtraGain > 0;
     if (position.m_shPliesAtStart < kMinStartPlies || (position.m_shPliesLeft < 3 && !bAdditional) ||
-        !position.AgreesWithRegisterKey())
+        !AgreesWithRegisterKey(position))
         return SEARCH_UNDECIDED;
     return ProbeMainTable(position, maxMatePlies, minNoMatePlies);
 }
@@ -61,7 +65,7 @@ void StoreVerdict(TChessboard& position, WORD plies, bool bMate)
     const TSchedulerState& scheduler = problem->m_schedulerState;
     if (scheduler.State() > 1 && IsAddressedToBranch(scheduler, context))
         return;
-    if (context->m_nPause.load() >= 2 || context->m_nNoStoreCount != 0 || !position.AgreesWithRegisterKey())
+    if (context->m_nPause.load() >= 2 || context->m_nNoStoreCount != 0 || !AgreesWithRegisterKey(position))
         return;
     StoreWithPurge(position, plies, bMate);
 }
@@ -76,14 +80,14 @@ template <WORD Plies>
 bool IsReplyMated(TChessboard& afterBlack)
 {
     if constexpr (Plies == 7) {
-        return afterBlack.IsMateInThree();
+        return IsMateInThree(afterBlack);
     } else {
         if (afterBlack.m_shPliesLeft <= 3)
-            return afterBlack.IsMateInTwo();
+            return IsMateInTwo(afterBlack);
         TChessboard* copy = afterBlack.m_pSearchContext->ChildSlot(afterBlack.m_shPliesLeft);
         *copy = afterBlack;
         copy->m_shPliesLeft = 3;
-        return copy->IsMateInTwo();
+        return IsMateInTwo(*copy);
     }
 }
 
@@ -92,7 +96,7 @@ bool IsReplyMated(TChessboard& afterBlack)
 template <WORD Plies>
 bool SearchShortMate(TChessboard& position)
 {
-    if (position.m_shPliesAtStart >= shortmates::kMinStartPlies && position.AgreesWithRegisterKey()) {
+    if (position.m_shPliesAtStart >= shortmates::kMinStartPlies && AgreesWithRegisterKey(position)) {
         const BYTE known = shortmates::ProbeMainTable(position, Plies, Plies);
         if (known == SEARCH_MATE)
             return true;
@@ -106,12 +110,12 @@ bool SearchShortMate(TChessboard& position)
     bool bMate = false;
     for (int i = 0; i < count && !bMate; ++i) {
         TChessboard* child = PrepareChildSlot(position);
-        if (!child->MakeWhiteMove(moves[i]))
+        if (!MakeWhiteMove(*child, moves[i]))
             continue;
         TMove replies[kMaxMoves + 1];
         const int generated = GenerateBlackReplies(*child, replies);
         const int kept =
-            child->SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Reduced>(generated, replies);
+            SortBlackMoves<ordering::NoVerify, ordering::NoLog, ordering::Reduced>(*child, generated, replies);
         if (kept < 0) {
             bDoubtful = true;
             continue;
@@ -120,7 +124,7 @@ bool SearchShortMate(TChessboard& position)
         bool bRefuted = false;
         for (int j = 0; j < kept && !bRefuted; ++j) {
             TChessboard* grandchild = PrepareChildSlot(*child);
-            const BYTE made = grandchild->MakeBlackMove(replies[j], false);
+            const BYTE made = MakeBlackMove(*grandchild, replies[j], false);
             if (made == BLACK_MOVE_REFUSED)
                 continue;
             bReplyMade = true;
@@ -135,31 +139,31 @@ bool SearchShortMate(TChessboard& position)
 
 } // namespace
 
-bool TChessboard::IsMateInThree()
+bool IsMateInThree(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return false;
-    switch (m_shPliesLeft) {
-    case 1: return IsMateInOne();
+    switch (board.m_shPliesLeft) {
+    case 1: return IsMateInOne(board);
     case 2:
-    case 3: return IsMateInTwo();
+    case 3: return IsMateInTwo(board);
     case 4: {
-        TChessboard* copy = m_pSearchContext->ChildSlot(m_shPliesLeft);
-        *copy = *this;
+        TChessboard* copy = board.m_pSearchContext->ChildSlot(board.m_shPliesLeft);
+        *copy = board;
         copy->m_shPliesLeft = 3;
-        return copy->IsMateInTwo();
+        return IsMateInTwo(*copy);
     }
-    default: return SearchShortMate<5>(*this);
+    default: return SearchShortMate<5>(board);
     }
 }
 
-bool TChessboard::IsMateInFour()
+bool IsMateInFour(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return false;
-    if (m_shPliesLeft < 7)
-        return IsMateInThree();
-    return SearchShortMate<7>(*this);
+    if (board.m_shPliesLeft < 7)
+        return IsMateInThree(board);
+    return SearchShortMate<7>(board);
 }
 
 bool DoesWhiteMateWithinMoves(TChessboard& position, int moves)
@@ -167,16 +171,16 @@ bool DoesWhiteMateWithinMoves(TChessboard& position, int moves)
     if (position.m_shPliesLeft == 0)
         return false;
     if (moves <= 1 || position.m_shPliesLeft == 1)
-        return position.IsMateInOne();
+        return IsMateInOne(position);
     switch (moves) {
     case 2: {
         if (position.m_shPliesLeft <= 3)
-            return position.IsMateInTwo();
+            return IsMateInTwo(position);
         TChessboard copy = position;
         copy.m_shPliesLeft = 3;
-        return copy.IsMateInTwo();
+        return IsMateInTwo(copy);
     }
-    case 3: return position.IsMateInThree();
-    default: return position.IsMateInFour();
+    case 3: return IsMateInThree(position);
+    default: return IsMateInFour(position);
     }
 }

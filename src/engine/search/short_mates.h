@@ -37,3 +37,9 @@ void StoreVerdict(TChessboard& position, WORD plies, bool bMate);
 // The tests look no deeper than the plies left: one ply left is the one-move
 // test, and the two-move test runs on a copy with 3 plies when more are left.
 bool DoesWhiteMateWithinMoves(TChessboard& position, int moves);
+
+// White forces mate within seven plies (at most the plies left) by checks,
+// each answered by a single reply that avoids a mate in one (the depth
+// argument has no effect; engine/heuristics/verdict/forced_line_searches.cpp).
+bool IsMateInThree(TChessboard& board);
+bool IsMateInFour(TChessboard& board);

@@ -13,6 +13,15 @@
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
 #include "board/special_heuristics.h"
+#include "board/material_patterns.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_two.h"
+#include "engine/search/short_sub_searches.h"
+#include "engine/search/white_child_predicates.h"
+#include "engine/search/white_node.h"
 
 namespace {
 
@@ -22,13 +31,13 @@ namespace {
 bool IsShortMateWithinPlies(TChessboard& position)
 {
     if (position.m_shPliesLeft == 1)
-        return position.IsMateInOne();
+        return IsMateInOne(position);
     if (position.m_shPliesLeft > 3) {
         TChessboard cut = position;
         cut.m_shPliesLeft = 3;
-        return cut.IsMateInTwo();
+        return IsMateInTwo(cut);
     }
-    return position.IsMateInTwo();
+    return IsMateInTwo(position);
 }
 
 // White's search after a reply that left the zugzwang-triangle pattern: a
@@ -43,10 +52,10 @@ bool IsMateWithoutTriangles(TChessboard& reply)
     for (WORD n = 1; n <= cap && !bMate; n += 2) {
         reply.m_shPliesLeft = n;
         reply.m_dwSpecialHeuristics = mask & ~static_cast<DWORD>(SH_ZUGZWANGTRIANGLES);
-        reply.m_dwHeurParams = reply.ComputeHeurParams();
-        bMate = reply.FindWhiteMate(true) == SEARCH_MATE;
+        reply.m_dwHeurParams = ComputeHeurParams(reply);
+        bMate = FindWhiteMate(reply, true) == SEARCH_MATE;
         reply.m_dwSpecialHeuristics = mask;
-        reply.m_dwHeurParams = reply.ComputeHeurParams();
+        reply.m_dwHeurParams = ComputeHeurParams(reply);
     }
     reply.m_dwHeurParams = params;
     reply.m_shPliesLeft = plies;
@@ -55,33 +64,33 @@ bool IsMateWithoutTriangles(TChessboard& reply)
 
 } // namespace
 
-BYTE TChessboard::PreTestWhiteNodeMate(WORD depth)
+BYTE PreTestWhiteNodeMate(TChessboard& board, WORD depth)
 {
-    const WORD p = m_shPliesLeft;
-    const TSearchContext* context = m_pSearchContext;
+    const WORD p = board.m_shPliesLeft;
+    const TSearchContext* context = board.m_pSearchContext;
     if (context == nullptr)
         return SEARCH_UNDECIDED;
     const bool bAdditional = context->m_nQuickerMateNesting != 0 && context->m_shQuickerMateExtraGain > 0;
-    if (m_shPliesAtStart >= shortmates::kMinStartPlies && (p >= 3 || bAdditional) && AgreesWithRegisterKey()) {
-        const BYTE known = shortmates::ProbeMainTable(*this, p, p);
+    if (board.m_shPliesAtStart >= shortmates::kMinStartPlies && (p >= 3 || bAdditional) && AgreesWithRegisterKey(board)) {
+        const BYTE known = shortmates::ProbeMainTable(board, p, p);
         if (known != SEARCH_UNDECIDED)
             return known;
     }
     // Only a deep enough white node is worth the short tests; a failed test
     // proves nothing about the longer mate the node looks for.
-    if (depth > 5 && IsShortMateWithinPlies(*this))
+    if (depth > 5 && IsShortMateWithinPlies(board))
         return SEARCH_MATE;
     return SEARCH_UNDECIDED;
 }
 
-BYTE TChessboard::DoAllBlackRepliesAllowMateInOneOrTwo()
+BYTE DoAllBlackRepliesAllowMateInOneOrTwo(TChessboard& board)
 {
     TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(*this, replies);
+    const int count = GenerateBlackReplies(board, replies);
     bool bLegalReply = false;
     for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
-        const BYTE made = child->MakeBlackMove(replies[i], false);
+        TChessboard* child = PrepareChildSlot(board);
+        const BYTE made = MakeBlackMove(*child, replies[i], false);
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
@@ -92,28 +101,28 @@ BYTE TChessboard::DoAllBlackRepliesAllowMateInOneOrTwo()
     }
     if (bLegalReply)
         return 1;
-    return m_chBlackKingChecker != NO_CHECKER ? 1 : 0;
+    return board.m_chBlackKingChecker != NO_CHECKER ? 1 : 0;
 }
 
-BYTE TChessboard::DoesTriangleQueenMoveHold(const TMove& move)
+BYTE DoesTriangleQueenMoveHold(TChessboard& board, const TMove& move)
 {
-    TChessboard* afterQueen = PrepareChildSlot(*this);
+    TChessboard* afterQueen = PrepareChildSlot(board);
     TMove played = move;
-    if (!afterQueen->MakeWhiteMove(played))
+    if (!MakeWhiteMove(*afterQueen, played))
         return 0;
-    const BYTE* pattern = m_pSearchContext->QueenVsRookPattern();
+    const BYTE* pattern = board.m_pSearchContext->QueenVsRookPattern();
     TMove replies[kMaxMoves + 1];
     const int count = GenerateBlackReplies(*afterQueen, replies);
     for (int i = 0; i < count; ++i) {
         TChessboard* reply = PrepareChildSlot(*afterQueen);
-        const BYTE made = reply->MakeBlackMove(replies[i], false);
+        const BYTE made = MakeBlackMove(*reply, replies[i], false);
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return 0;
         // The first reply that breaks the pattern decides: the queen move
         // holds when White mates quickly against it.
-        if (!reply->MatchesQueenVsRookPattern(pattern))
+        if (!MatchesQueenVsRookPattern(*reply, pattern))
             return IsMateWithoutTriangles(*reply) ? 1 : 0;
     }
     return 1;

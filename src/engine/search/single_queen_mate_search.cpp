@@ -11,6 +11,11 @@
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/single_queen_mate_search.h"
+#include "engine/search/white_node.h"
 
 namespace {
 
@@ -76,7 +81,7 @@ signed char CornerKey(TChessboard& p, const TMove& m, BYTE corner)
 {
     TChessboard* child = PrepareChildSlot(p);
     TMove move = m;
-    if (!child->MakeWhiteMove(move))
+    if (!MakeWhiteMove(*child, move))
         return 127;
     const int king = p.BlackKingSquare();
     if (KingDistance(m.to, king) == 1 && !child->IsSquareAttackedByWhite(SquareFile(m.to), SquareRank(m.to)))
@@ -129,58 +134,58 @@ bool RepeatsWithinLimit(const TChessboard& child, WORD limit)
 
 } // namespace
 
-bool TChessboard::OrderWhiteMovesForSingleQueenMate(BYTE count, TMove* moves, BYTE target)
+bool OrderWhiteMovesForSingleQueenMate(TChessboard& board, BYTE count, TMove* moves, BYTE target)
 {
-    if (m_nWhiteQueens != 1) {
-        if (m_nWhitePawns == 0)
+    if (board.m_nWhiteQueens != 1) {
+        if (board.m_nWhitePawns == 0)
             return false;
         for (int i = 0; i < count; ++i) {
-            const bool bPawn = PieceType(m_aBoard[moves[i].from]) == TYPE_PAWN;
+            const bool bPawn = PieceType(board.m_aBoard[moves[i].from]) == TYPE_PAWN;
             moves[i].key = bPawn ? (moves[i].to - moves[i].from < 15 ? 1 : 0) : 32;
         }
         SortBySignedKey(moves, count);
         return false;
     }
-    const TSearchContext* X = m_pSearchContext;
+    const TSearchContext* X = board.m_pSearchContext;
     if (X != nullptr && X->m_nSingleQueenPatternMode != 0) {
-        const BYTE corner = ChooseTargetCorner(*this);
+        const BYTE corner = ChooseTargetCorner(board);
         for (int i = 0; i < count; ++i)
-            moves[i].key = CornerKey(*this, moves[i], corner);
+            moves[i].key = CornerKey(board, moves[i], corner);
         SortBySignedKey(moves, count);
         return false;
     }
-    const int king = BlackKingSquare();
-    if (target == king && IsMateInOne())
+    const int king = board.BlackKingSquare();
+    if (target == king && IsMateInOne(board))
         return true;
     if (target >= 64)
         return false;
-    const int df = m_byBlackKingFile - SquareFile(target);
-    const int dr = m_byBlackKingRank - SquareRank(target);
-    const int zf = std::clamp(m_byBlackKingFile + Sign(df), 0, 7);
-    const int zr = std::clamp(m_byBlackKingRank + Sign(dr), 0, 7);
+    const int df = board.m_byBlackKingFile - SquareFile(target);
+    const int dr = board.m_byBlackKingRank - SquareRank(target);
+    const int zf = std::clamp(board.m_byBlackKingFile + Sign(df), 0, 7);
+    const int zr = std::clamp(board.m_byBlackKingRank + Sign(dr), 0, 7);
     // The square behind the king, attacked with the queen lifted.
-    TChessboard lifted = *this;
-    if (m_byWhiteQueenSquare < 64)
-        lifted.m_aBoard[m_byWhiteQueenSquare] = PIECE_EMPTY;
+    TChessboard lifted = board;
+    if (board.m_byWhiteQueenSquare < 64)
+        lifted.m_aBoard[board.m_byWhiteQueenSquare] = PIECE_EMPTY;
     const bool bZAttacked = lifted.IsSquareAttackedByWhite(zf, zr);
     for (int i = 0; i < count; ++i)
-        moves[i].key = TargetKey(*this, moves[i], target, df, dr, zf, zr, bZAttacked);
+        moves[i].key = TargetKey(board, moves[i], target, df, dr, zf, zr, bZAttacked);
     SortBySignedKey(moves, count);
     return false;
 }
 
-int TChessboard::OrderBlackRepliesForSingleQueenMate(int count, TMove* replies, BYTE target)
+int OrderBlackRepliesForSingleQueenMate(TChessboard& board, int count, TMove* replies, BYTE target)
 {
-    if (m_nWhiteQueens != 1 && m_nWhitePawns == 0)
+    if (board.m_nWhiteQueens != 1 && board.m_nWhitePawns == 0)
         return -1;
-    const TSearchContext* X = m_pSearchContext;
+    const TSearchContext* X = board.m_pSearchContext;
     // The problem's start plies bound the repetition test, as everywhere else.
-    const WORD limit = m_pProblem != nullptr ? m_pProblem->m_shStartPlies : m_shPliesAtStart;
+    const WORD limit = board.m_pProblem != nullptr ? board.m_pProblem->m_shStartPlies : board.m_shPliesAtStart;
     int legal = 0;
     for (int i = 0; i < count; ++i) {
         TMove& reply = replies[i];
-        TChessboard* child = PrepareChildSlot(*this);
-        const BYTE made = child->MakeBlackMove(reply, false);
+        TChessboard* child = PrepareChildSlot(board);
+        const BYTE made = MakeBlackMove(*child, reply, false);
         if (made & 0x80)
             return -1;
         if (made == 0) {
@@ -189,7 +194,7 @@ int TChessboard::OrderBlackRepliesForSingleQueenMate(int count, TMove* replies, 
         }
         if (RepeatsWithinLimit(*child, limit))
             return -1;
-        const BYTE man = PieceType(m_aBoard[reply.from]);
+        const BYTE man = PieceType(board.m_aBoard[reply.from]);
         if (man != TYPE_KING && !(man == TYPE_PAWN && X != nullptr && X->m_nSingleQueenPatternMode != 0))
             return -1;
         const int F = target < 64 ? std::abs(SquareFile(reply.to) - SquareFile(target)) : 0;
@@ -204,18 +209,18 @@ int TChessboard::OrderBlackRepliesForSingleQueenMate(int count, TMove* replies, 
     return legal;
 }
 
-BYTE TChessboard::FindBlackDefenceForSingleQueenMate(BYTE flag)
+BYTE FindBlackDefenceForSingleQueenMate(TChessboard& board, BYTE flag)
 {
-    TSearchContext* X = m_pSearchContext;
-    if (X == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlies)
+    TSearchContext* X = board.m_pSearchContext;
+    if (X == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlies)
         return SEARCH_NO_MATE;
-    const WORD p = m_shPliesLeft;
+    const WORD p = board.m_shPliesLeft;
     const BYTE index = X->m_nSingleQueenTargetIndex < 4 ? X->m_nSingleQueenTargetIndex : 0;
     const BYTE target = X->m_aSingleQueenTargets[index];
     TMove replies[kMaxMoves + 1];
-    int count = GenerateBlackReplies(*this, replies);
+    int count = GenerateBlackReplies(board, replies);
     if (p >= 4) {
-        count = OrderBlackRepliesForSingleQueenMate(count, replies, target);
+        count = OrderBlackRepliesForSingleQueenMate(board, count, replies, target);
         if (count < 0)
             return SEARCH_NO_MATE;
     }
@@ -223,8 +228,8 @@ BYTE TChessboard::FindBlackDefenceForSingleQueenMate(BYTE flag)
     X->m_apMoveList[p] = replies;
     bool bLegal = false;
     for (int j = 0; j < count; ++j) {
-        TChessboard* child = PrepareChildSlot(*this);
-        const BYTE made = child->MakeBlackMove(replies[j], false);
+        TChessboard* child = PrepareChildSlot(board);
+        const BYTE made = MakeBlackMove(*child, replies[j], false);
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return SEARCH_NO_MATE;
         if (made == 0)
@@ -234,36 +239,36 @@ BYTE TChessboard::FindBlackDefenceForSingleQueenMate(BYTE flag)
         if ((target != NO_SQUARE || X->m_nSingleQueenPatternMode == 0) && target < 64 &&
             child->m_shPliesLeft / 2 < KingDistance(child->BlackKingSquare(), target))
             return SEARCH_DOUBTFUL;
-        const BYTE r = child->FindWhiteMateForSingleQueenMate(flag);
+        const BYTE r = FindWhiteMateForSingleQueenMate(*child, flag);
         if (static_cast<signed char>(r) < 1)
             return r;
     }
     if (bLegal)
         return SEARCH_MATE;
-    return m_chBlackKingChecker != NO_CHECKER ? SEARCH_MATE : SEARCH_NO_MATE;
+    return board.m_chBlackKingChecker != NO_CHECKER ? SEARCH_MATE : SEARCH_NO_MATE;
 }
 
 // STAND-IN: the white node of the single-queen-mate search is answered by the
 // main search's white node (a mate it proves is a mate all the same) until
 // the pattern search is built.
-BYTE TChessboard::FindWhiteMateForSingleQueenMate(BYTE)
+BYTE FindWhiteMateForSingleQueenMate(TChessboard& board, BYTE)
 {
-    const BYTE r = FindWhiteMate(true);
+    const BYTE r = FindWhiteMate(board, true);
     return r >= 1 && r <= 127 ? SEARCH_MATE : SEARCH_NO_MATE;
 }
 
-bool TChessboard::AreAllBlackPawnsImmobile() const
+bool AreAllBlackPawnsImmobile(const TChessboard& board)
 {
     for (int sq = 8; sq < 64; ++sq) {
-        const BYTE man = m_aBoard[sq];
+        const BYTE man = board.m_aBoard[sq];
         if (!IsBlackPiece(man) || PieceType(man) != TYPE_PAWN)
             continue;
-        if (m_aBoard[sq - 8] == PIECE_EMPTY)
+        if (board.m_aBoard[sq - 8] == PIECE_EMPTY)
             return false;
         if (SquareRank(sq) >= 2)
             for (int df : {-1, 1}) {
                 const int f = SquareFile(sq) + df;
-                if (OnBoard(f, SquareRank(sq) - 1) && m_aBoard[MakeSquare(f, SquareRank(sq) - 1)] == WHITE_PAWN)
+                if (OnBoard(f, SquareRank(sq) - 1) && board.m_aBoard[MakeSquare(f, SquareRank(sq) - 1)] == WHITE_PAWN)
                     return false;
             }
     }

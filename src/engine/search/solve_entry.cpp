@@ -23,6 +23,20 @@
 #include "registers/global/global_register.h"
 #include "registers/global/register_lookup.h"
 #include "registers/temporary/aggregated_register.h"
+#include "board/locked_positions.h"
+#include "board/material_patterns.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/ordering/white_move_ordering.h"
+#include "engine/search/analysis_log.h"
+#include "engine/search/black_node_log.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_one_probes.h"
+#include "engine/search/mate_in_two.h"
+#include "engine/search/move_list_routines.h"
+#include "engine/search/register_key_search.h"
+#include "registers/global/position_type.h"
 
 namespace {
 
@@ -107,27 +121,27 @@ bool IsReplyAnswered(TChessboard& G)
     const WORD plies = G.m_shPliesLeft;
     const bool bRegister = G.m_shPliesAtStart > 9 &&
                            (plies >= 3 || (X->m_nQuickerMateNesting != 0 && X->m_shQuickerMateExtraGain > 0)) &&
-                           G.AgreesWithRegisterKey();
+                           AgreesWithRegisterKey(G);
     if (bRegister && shortmates::ProbeMainTable(G, plies, 0xFFFF) == SEARCH_MATE)
         return true;
     TMove key;
-    G.FindKeyMoveByRegisterLookup(key);
+    FindKeyMoveByRegisterLookup(G, key);
     if (key.from != 0 || key.to != 0)
         return true;
-    if (G.IsMateInOne())
+    if (IsMateInOne(G))
         return true;
     if (plies >= 2) {
         if (plies <= 3) {
-            if (G.IsMateInTwo())
+            if (IsMateInTwo(G))
                 return true;
         } else {
             TChessboard copy = G;
             copy.m_shPliesLeft = 3;
-            if (copy.IsMateInTwo())
+            if (IsMateInTwo(copy))
                 return true;
         }
     }
-    return plies >= 4 && G.IsMateInThree();
+    return plies >= 4 && IsMateInThree(G);
 }
 
 // Pass 0: the move (played on S, Black to move) is a key when every legal
@@ -139,7 +153,7 @@ bool IsKeyByQuickDecision(TChessboard& S)
     bool bAnyLegal = false;
     for (int i = 0; i < count; ++i) {
         TChessboard* G = PrepareChildSlot(S);
-        const BYTE made = G->MakeBlackMove(replies[i], false);
+        const BYTE made = MakeBlackMove(*G, replies[i], false);
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
@@ -158,10 +172,10 @@ bool IsSkippedByPreTests(const TChessboard& R, TChessboard& S, const TMove& move
 {
     // The heuristic rows are the white node's post-move tests (the lost-figure
     // mark of SH_DONTLOSEANYFIGURES included).
-    if (pass == 1 && (R.m_dwSpecialHeuristics & kPostMoveHeuristics) && S.ApplyPostMoveHeuristics(R, pCutReason))
+    if (pass == 1 && (R.m_dwSpecialHeuristics & kPostMoveHeuristics) && ApplyPostMoveHeuristics(S, R, pCutReason))
         return true;
     if (S.m_dwSpecialHeuristics & SH_SEASNAKE) {
-        S.ClearKeyFigureAndFFMHeuristics();
+        ClearKeyFigureAndFFMHeuristics(S);
         if (!IsMoveInSeaSnakeSet(R, move))
             return true;
     }
@@ -178,7 +192,7 @@ TManyMenRegisterRule JudgeRegisterUseWithManyMen(TChessboard& R)
     const bool bCapture = R.m_pParent != nullptr && R.m_pParent->m_aBoard[R.m_LastMove.to] != PIECE_EMPTY;
     if ((R.m_dwSpecialHeuristics & SH_SINGLEQUEENMATE) == 0 &&
         !((R.IsRoot() || R.m_LastMove.Promotion() != 0 || bCapture) &&
-          (R.IsQueenOnlyBlockadePosition(false) || R.IsQueenOnlyBlockadePosition(true))))
+          (IsQueenOnlyBlockadePosition(R, false) || IsQueenOnlyBlockadePosition(R, true))))
         return TManyMenRegisterRule::NotDecided;
     if (R.IsRoot())
         return TManyMenRegisterRule::AskRegister;
@@ -216,7 +230,7 @@ void DecideGlobalRegisterPermission(TChessboard& R, WORD plies)
         }
     }
     if (!bDecided && plies >= 3 && (plies >= 5 || R.m_nWhiteQueens != 0))
-        bAllowed = HasPlainLoadedGlobalRegister(R.GetMaterialSignature());
+        bAllowed = HasPlainLoadedGlobalRegister(GetMaterialSignature(R));
     SetStatus(R, kStatusGlobalRegister, bAllowed);
 }
 
@@ -246,9 +260,9 @@ template <bool Log>
 BYTE SearchFirstMoveReplies(TChessboard& S)
 {
     if constexpr (Log)
-        return S.FindBlackDefenceWithLog();
+        return FindBlackDefenceWithLog(S);
     else
-        return S.FindBlackDefence();
+        return FindBlackDefence(S);
 }
 
 template <bool Log>
@@ -257,24 +271,24 @@ void LogSkippedFirstMove(TChessboard& S, DWORD cutReason)
     if constexpr (Log) {
         if (cutReason != 0) {
             S.m_pSearchContext->m_nDoubtfulReason = static_cast<std::int32_t>(cutReason);
-            S.LogResultToMovesLogger(SEARCH_DOUBTFUL);
+            LogResultToMovesLogger(S, SEARCH_DOUBTFUL);
         }
     }
 }
 
 } // namespace
 
-bool TChessboard::SwapKingOnEdgeForSurroundedKing()
+bool SwapKingOnEdgeForSurroundedKing(TChessboard& board)
 {
-    const TSearchContext* X = m_pSearchContext;
+    const TSearchContext* X = board.m_pSearchContext;
     if (X == nullptr || X->m_bFFMFlag2 != 0)
         return false;
-    if (!(m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) || X->m_bEdgeStrict == 0)
+    if (!(board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) || X->m_bEdgeStrict == 0)
         return false;
-    if (m_nWhiteQueens != 1 || m_nWhiteBishops != 1 || m_nWhiteRooks != 0 || m_nWhiteKnights != 0)
+    if (board.m_nWhiteQueens != 1 || board.m_nWhiteBishops != 1 || board.m_nWhiteRooks != 0 || board.m_nWhiteKnights != 0)
         return false;
-    m_dwSpecialHeuristics = (m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_KEEPKINGONTHEEDGE)) | SH_ASSERTBLACKKINGSURROUNDED;
-    m_dwHeurParams = ComputeHeurParams();
+    board.m_dwSpecialHeuristics = (board.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_KEEPKINGONTHEEDGE)) | SH_ASSERTBLACKKINGSURROUNDED;
+    board.m_dwHeurParams = ComputeHeurParams(board);
     return true;
 }
 
@@ -375,14 +389,14 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
             if (plies > 5)
                 known = PrepareFirstWhiteMoves(R, n, moves);
             else
-                n = R.PreScoreAndSortWhiteMoves(n, moves);
+                n = PreScoreAndSortWhiteMoves(R, n, moves);
             const auto [a, b] = CountRelaxationSteps(R);
             const int steps = a + (X.m_bAllowSecondPass ? 1 : 0) + (R.m_dwSpecialHeuristics != 0 ? 1 : 0) - b;
             Q.m_nProgressPasses = static_cast<std::uint64_t>(std::max(steps, 1));
         } else {
             int tablebaseWins = 0;
             BYTE preferred = 0;
-            n = static_cast<BYTE>(R.SortWhiteMoves(n, moves, &tablebaseWins, &preferred, false, nullptr));
+            n = static_cast<BYTE>(SortWhiteMoves(R, n, moves, &tablebaseWins, &preferred, false, nullptr));
         }
         count = n;
         // Keys the pre-evaluation already knows stand first in the list.
@@ -403,7 +417,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
         if (bCheckOnly)
             return SOLVE_CHECK_ONLY;
         TMoveList found;
-        if (R.TrySingleQueenMateCandidates(found)) {
+        if (TrySingleQueenMateCandidates(R, found)) {
             for (const TMove& key : found.moves)
                 AppendUnlessPresent(solutions, key);
             if (!found.moves.empty() && (Q.m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY))
@@ -417,8 +431,8 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
         }
         Q.m_nSolveStartTick = platform::GetTickCount64();
         Q.m_nSearchStartTick = Q.m_nSolveStartTick;
-        if (X.m_bPinnedRookTryFlag && R.MatchesQueenVsRookPattern(X.QueenVsRookPattern()))
-            R.MoveZugzwangTriangleQueenMovesToFront(static_cast<BYTE>(count), moves);
+        if (X.m_bPinnedRookTryFlag && MatchesQueenVsRookPattern(R, X.QueenVsRookPattern()))
+            MoveZugzwangTriangleQueenMovesToFront(R, static_cast<BYTE>(count), moves);
         X.m_nPassMask = R.m_dwSpecialHeuristics;
         ApplyPreliminaryFFMHeuristics(R);
         X.m_movePinnedRookKey.from = X.m_movePinnedRookKey.to = 0;
@@ -582,7 +596,7 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
                 X.m_abCurrentMoveIndex[plies] = X.m_abCurrentMoveIndex2[plies] = static_cast<BYTE>(m);
                 const DWORD savedMask = R.m_dwSpecialHeuristics;
                 const DWORD savedParams = R.m_dwHeurParams;
-                R.SwapKingOnEdgeForSurroundedKing();
+                SwapKingOnEdgeForSurroundedKing(R);
                 const BYTE r = FindMateFFMPass(R);
                 R.m_dwSpecialHeuristics = savedMask;
                 R.m_dwHeurParams = savedParams;
@@ -604,14 +618,14 @@ BYTE SolveProblemRun(TChessboard* root, WORD plies, TMoveVector& solutions, bool
 
             TChessboard* S = PrepareChildSlot(R);
             TMove played = move;
-            if (!S->MakeWhiteMove(played)) {
+            if (!MakeWhiteMove(*S, played)) {
                 results[m] = kIllegal;
                 continue;
             }
             X.m_moveCurrentFirst = move;
             X.m_abCurrentMoveIndex[plies] = X.m_abCurrentMoveIndex2[plies] = static_cast<BYTE>(m);
             if constexpr (Log)
-                S->LogMoveToMovesLogger(&played, true);
+                LogMoveToMovesLogger(*S, &played, true);
 
             bool bKey = false;
             DWORD cutReason = 0;

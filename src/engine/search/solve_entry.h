@@ -38,3 +38,6 @@ BYTE SolveProblemWithLog(TChessboard* root, WORD plies, TMoveVector& solutions, 
 // Takes the problem's heuristics snapshot anew from the position when it is
 // empty, of a lower level, or of the same level for another board.
 void RememberSolvedRoot(TChessProblem& problem, const TChessboard& position);
+
+// Solve entry (engine/search/solve_entry.cpp).
+bool SwapKingOnEdgeForSurroundedKing(TChessboard& board);

@@ -25,6 +25,14 @@
 #include "registers/global/global_register.h"
 #include "engine/ordering/preevaluation/king_line_sliders.h"
 #include "registers/temporary/aggregated_register.h"
+#include "board/material_patterns.h"
+#include "engine/heuristics/predicates/key_white_figure.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_one_probes.h"
+#include "engine/search/post_move_heuristics.h"
+#include "engine/search/verification_search.h"
 
 namespace {
 
@@ -56,7 +64,7 @@ bool MayStore(const TChessboard& P)
         return false;
     if (SchedulerState(P) >= 2 && IsForThisThread(P))
         return false;
-    return X->m_nPause.load() < 2 && X->m_nNoStoreCount == 0 && P.AgreesWithRegisterKey();
+    return X->m_nPause.load() < 2 && X->m_nNoStoreCount == 0 && AgreesWithRegisterKey(P);
 }
 
 TAggregatedTemporaryChessboardRegister* RegisterOf(const TChessboard& P)
@@ -86,7 +94,7 @@ void StoreDoubtfulChild(TChessboard& Y)
 // The white routine's global-register probe. 254 when it decides nothing.
 BYTE ProbeGlobalRegister(const TChessboard& P)
 {
-    if (!HasStatus(P, kStatusGlobalRegister) || (P.m_pProblem != nullptr && P.m_pProblem->m_bDefenceAnalysis) || !P.HasNoCastlingOrEnPassant())
+    if (!HasStatus(P, kStatusGlobalRegister) || (P.m_pProblem != nullptr && P.m_pProblem->m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(P))
         return 254;
     TGlobalRegister* reg = GetGlobalRegisterGated(P);
     if (reg == nullptr)
@@ -105,7 +113,7 @@ BYTE ProbeTemporaryRegister(TChessboard& P, WORD d)
     TAggregatedTemporaryChessboardRegister* reg = RegisterOf(P);
     const WORD p = P.m_shPliesLeft;
     const bool bDeepEnough = p > 2 || (X->m_nQuickerMateNesting != 0 && X->m_shQuickerMateExtraGain > 0);
-    if (reg == nullptr || P.m_shPliesAtStart <= 9 || !bDeepEnough || !P.AgreesWithRegisterKey())
+    if (reg == nullptr || P.m_shPliesAtStart <= 9 || !bDeepEnough || !AgreesWithRegisterKey(P))
         return 254;
     TOneColourMarkerGuard marker(P);
     const BYTE r = reg->Find(p, P, P.m_dwSpecialHeuristics, P.m_dwHeurParams);
@@ -133,7 +141,7 @@ BYTE CollectWhiteCandidates(TChessboard& P, WORD d, TMove* moves, bool& bRestric
     else
         count = GenerateAllWhiteMovesInOrder(P, moves);
     if (d > 3)
-        count = P.PreScoreAndSortWhiteMoves(count, moves);
+        count = PreScoreAndSortWhiteMoves(P, count, moves);
     return count;
 }
 
@@ -211,7 +219,7 @@ std::optional<BYTE> TryWhiteCandidate(TChessboard& P, TMove move, WORD d, int kf
     TSearchContext* X = P.m_pSearchContext;
     const WORD p = P.m_shPliesLeft;
     TChessboard* Y = PrepareChildSlot(P);
-    if (!Y->MakeWhiteMove(move))
+    if (!MakeWhiteMove(*Y, move))
         return std::nullopt;
     tally.bLegal = true;
     const WORD startPlies = P.m_pProblem != nullptr ? P.m_pProblem->m_shStartPlies : P.m_shPliesAtStart;
@@ -221,7 +229,7 @@ std::optional<BYTE> TryWhiteCandidate(TChessboard& P, TMove move, WORD d, int kf
         return std::nullopt;
     }
     DWORD reason = 0;
-    if (Y->ApplyPostMoveHeuristics(P, &reason)) {
+    if (ApplyPostMoveHeuristics(*Y, P, &reason)) {
         tally.bDoubtful = true;
         return std::nullopt;
     }
@@ -229,7 +237,7 @@ std::optional<BYTE> TryWhiteCandidate(TChessboard& P, TMove move, WORD d, int kf
         tally.bDoubtful = true;
         return std::nullopt;
     }
-    const BYTE r = Y->FindBlackDefenceWithinDepth(static_cast<WORD>(d - 1));
+    const BYTE r = FindBlackDefenceWithinDepth(*Y, static_cast<WORD>(d - 1));
     if (r == VERIFY_NO_ESCAPE) {
         StoreDepthVerdict(P, static_cast<WORD>(d + 1), false);
         return VERIFY_NO_ESCAPE;
@@ -306,7 +314,7 @@ BYTE JudgeByWhiteSearch(TChessboard& P, TChessboard& Y, WORD d)
         StoreDoubtfulChild(Y);
         return VERIFY_DOUBTFUL;
     }
-    const BYTE r = Y.FindWhiteMateWithinDepth(static_cast<WORD>(d - 1));
+    const BYTE r = FindWhiteMateWithinDepth(Y, static_cast<WORD>(d - 1));
     if (r == VERIFY_NO_ESCAPE)
         return VERIFY_NO_ESCAPE;
     if (r == VERIFY_ABOVE)
@@ -317,10 +325,10 @@ BYTE JudgeByWhiteSearch(TChessboard& P, TChessboard& Y, WORD d)
 
 } // namespace
 
-BYTE TChessboard::FindWhiteMateWithinDepth(WORD d)
+BYTE FindWhiteMateWithinDepth(TChessboard& board, WORD d)
 {
-    TChessboard& P = *this;
-    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlies)
+    TChessboard& P = board;
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlies)
         return VERIFY_ESCAPE;
     if (const BYTE known = ProbeGlobalRegister(P); known != 254)
         return known;
@@ -330,11 +338,11 @@ BYTE TChessboard::FindWhiteMateWithinDepth(WORD d)
     TWhiteTally tally;
     const BYTE count = CollectWhiteCandidates(P, d, moves, tally.bDoubtful);
     BYTE pin[2] = {NO_SQUARE, 0};
-    if (m_dwSpecialHeuristics & SH_KEYWHITEFIGURE)
-        FindKeyFigurePinOnBlackKing(pin);
+    if (board.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE)
+        FindKeyFigurePinOnBlackKing(board, pin);
     const int kf = pin[0];
-    if (m_pSearchContext->m_sqKeyFigure < 128)
-        m_pSearchContext->m_sqKeyFigureCurrent = static_cast<BYTE>(kf);
+    if (board.m_pSearchContext->m_sqKeyFigure < 128)
+        board.m_pSearchContext->m_sqKeyFigureCurrent = static_cast<BYTE>(kf);
     if (count == 0)
         return VERIFY_ESCAPE;
     for (int i = 0; i < count; ++i) {
@@ -346,41 +354,41 @@ BYTE TChessboard::FindWhiteMateWithinDepth(WORD d)
     return ConcludeWhite(P, tally);
 }
 
-BYTE TChessboard::FindBlackDefenceWithinDepth(WORD d)
+BYTE FindBlackDefenceWithinDepth(TChessboard& board, WORD d)
 {
-    TChessboard& P = *this;
-    TSearchContext* X = m_pSearchContext;
-    if (X == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlies)
+    TChessboard& P = board;
+    TSearchContext* X = board.m_pSearchContext;
+    if (X == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlies)
         return VERIFY_ESCAPE;
     if (!WaitWhilePaused(P))
         return VERIFY_NO_ESCAPE;
     TMove replies[kMaxMoves + 1];
     int count = GenerateBlackReplies(P, replies);
     if (d >= 2) {
-        const int kept = SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(count, replies);
+        const int kept = SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(board, count, replies);
         if (kept == -1 || kept == -2)
             return VERIFY_DOUBTFUL;
         if (kept <= -3)
             return AnswerRepetitionBelow(P);
         count = kept;
     }
-    const bool bInCheck = m_chBlackKingChecker != NO_CHECKER;
+    const bool bInCheck = board.m_chBlackKingChecker != NO_CHECKER;
     if (count == 0)
         return bInCheck ? VERIFY_NO_ESCAPE : VERIFY_ESCAPE;
-    X->m_abMoveCount[m_shPliesLeft] = static_cast<BYTE>(std::min(count, 255));
-    X->m_apMoveList[m_shPliesLeft] = replies;
+    X->m_abMoveCount[board.m_shPliesLeft] = static_cast<BYTE>(std::min(count, 255));
+    X->m_apMoveList[board.m_shPliesLeft] = replies;
     bool bLegal = false;
     for (int j = 0; j < count; ++j) {
         if (!PollBeforeBlackReply(P, replies, count, j))
             return VERIFY_ABOVE;
         TChessboard* Y = PrepareChildSlot(P);
-        const BYTE made = Y->MakeBlackMove(replies[j], false);
+        const BYTE made = MakeBlackMove(*Y, replies[j], false);
         if (made == 0)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return VERIFY_ESCAPE;
         bLegal = true;
-        if (Y->IsMateInOne())
+        if (IsMateInOne(*Y))
             continue;
         const BYTE r = d <= 1 ? JudgeAtHorizon(P, *Y) : JudgeByWhiteSearch(P, *Y, d);
         if (r != VERIFY_NO_ESCAPE)

@@ -157,31 +157,31 @@ const TChessboard* FindOnPath(const TChessboard& from, WORD plies)
 int BlackCastlingRightsCode(const TChessboard& position) { return RightsCode(position, BLACK_KING, BLACK_ROOK, 60, 56, 63); }
 int WhiteCastlingRightsCode(const TChessboard& position) { return RightsCode(position, WHITE_KING, WHITE_ROOK, 4, 0, 7); }
 
-bool TChessboard::AgreesWithRegisterKey() const
+bool AgreesWithRegisterKey(const TChessboard& board)
 {
-    if (IsEnPassantPossible(*this))
+    if (IsEnPassantPossible(board))
         return false;
-    return CastlingAgrees(*this, WHITE_KING, WHITE_ROOK, 4, 0, 7) && CastlingAgrees(*this, BLACK_KING, BLACK_ROOK, 60, 56, 63);
+    return CastlingAgrees(board, WHITE_KING, WHITE_ROOK, 4, 0, 7) && CastlingAgrees(board, BLACK_KING, BLACK_ROOK, 60, 56, 63);
 }
 
-int TChessboard::PlaceOneColourMarker()
+int PlaceOneColourMarker(TChessboard& board)
 {
-    const int mode = OneColourMode(*this);
+    const int mode = OneColourMode(board);
     if (mode != 1 && mode != 2)
         return -1;
     for (int sq = mode == 1 ? 1 : 0; sq < 64; sq += 2)
-        if (m_aBoard[sq] == PIECE_EMPTY) {
-            m_aBoard[sq] = BLACK_BISHOP;
+        if (board.m_aBoard[sq] == PIECE_EMPTY) {
+            board.m_aBoard[sq] = BLACK_BISHOP;
             return sq;
         }
     return -1;
 }
 
-WORD TChessboard::FindEarlierRepetition(WORD p) const
+WORD FindEarlierRepetition(const TChessboard& board, WORD p)
 {
-    const TChessProblem* problem = m_pProblem;
-    const WORD startPlies = problem != nullptr ? problem->m_shStartPlies : m_shPliesAtStart;
-    const WORD k = WalkToEarlierEqualPosition(*this, startPlies);
+    const TChessProblem* problem = board.m_pProblem;
+    const WORD startPlies = problem != nullptr ? problem->m_shStartPlies : board.m_shPliesAtStart;
+    const WORD k = WalkToEarlierEqualPosition(board, startPlies);
     if (k == 0)
         return 0;
     const bool bThorough = problem != nullptr && problem->m_bFullSearch != 0;
@@ -191,11 +191,11 @@ WORD TChessboard::FindEarlierRepetition(WORD p) const
         return 0;
     if (p > 15)
         return k;
-    const bool bQuicker = m_pSearchContext != nullptr && m_pSearchContext->m_nQuickerMateNesting != 0;
-    if (!bQuicker && k - m_shPliesLeft < 5)
+    const bool bQuicker = board.m_pSearchContext != nullptr && board.m_pSearchContext->m_nQuickerMateNesting != 0;
+    if (!bQuicker && k - board.m_shPliesLeft < 5)
         return k;
     // A repetition this far up counts only when the earlier position was itself repeated.
-    const TChessboard* h = FindOnPath(*this, k);
+    const TChessboard* h = FindOnPath(board, k);
     if (h == nullptr || WalkToEarlierEqualPosition(*h, startPlies) == 0)
         return 0;
     return k;

@@ -29,11 +29,16 @@ WORD WalkToEarlierEqualPosition(const TChessboard& position, WORD startPlies);
 // last move must be reversible unless it is the search's root.
 WORD WalkToEarlierTempoPosition(const TChessboard& position, WORD startPlies);
 
+// Register keys and repetition (engine/search/white_child_predicates.cpp).
+bool AgreesWithRegisterKey(const TChessboard& board);
+int PlaceOneColourMarker(TChessboard& board);
+WORD FindEarlierRepetition(const TChessboard& board, WORD nodePlies);
+
 // Puts the one-colour marker (a black bishop) on the position for a register
 // call and takes it off again when the scope ends.
 class TOneColourMarkerGuard {
 public:
-    explicit TOneColourMarkerGuard(TChessboard& position) : m_pPosition(&position), m_nSquare(position.PlaceOneColourMarker()) {}
+    explicit TOneColourMarkerGuard(TChessboard& position) : m_pPosition(&position), m_nSquare(PlaceOneColourMarker(position)) {}
     ~TOneColourMarkerGuard()
     {
         if (m_nSquare >= 0)

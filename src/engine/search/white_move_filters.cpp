@@ -61,7 +61,7 @@ TMoveTestOutcome ApplyKingRecessionFilter(const TChessboard& node, const TMove& 
 
 TMoveTestOutcome ApplyRepetitionTest(const TChessboard& node, const TChessboard& child, WORD& resultWord)
 {
-    const WORD earlier = child.FindEarlierRepetition(node.m_shPliesLeft);
+    const WORD earlier = FindEarlierRepetition(child, node.m_shPliesLeft);
     if (earlier == 0)
         return TMoveTestOutcome::Keep;
     resultWord = std::max(resultWord, earlier);
@@ -72,5 +72,5 @@ TMoveTestOutcome ApplyPostMoveCuts(const TChessboard& node, TChessboard& child, 
 {
     if (node.m_byPassMode != 1 || !(child.m_dwSpecialHeuristics & kPostMoveHeuristics))
         return TMoveTestOutcome::Keep;
-    return child.ApplyPostMoveHeuristics(node, pReason) ? TMoveTestOutcome::Prune : TMoveTestOutcome::Keep;
+    return ApplyPostMoveHeuristics(child, node, pReason) ? TMoveTestOutcome::Prune : TMoveTestOutcome::Keep;
 }

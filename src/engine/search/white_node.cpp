@@ -1,6 +1,7 @@
 #include "engine/search/white_node_body.h"
+#include "engine/search/white_node.h"
 
-BYTE TChessboard::FindWhiteMate(bool bProbeRegister) { return FindWhiteMateNode<kSearchKindMain, false>(bProbeRegister); }
+BYTE FindWhiteMate(TChessboard& board, bool bProbeRegister) { return FindWhiteMateNode<kSearchKindMain, false>(board, bProbeRegister); }
 
 // Explicit template instantiations
-template BYTE TChessboard::FindWhiteMateNode<kSearchKindMain, false>(bool);
+template BYTE FindWhiteMateNode<kSearchKindMain, false>(TChessboard&, bool);

@@ -26,6 +26,17 @@
 #include "board/special_heuristics.h"
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
+#include "board/material_patterns.h"
+#include "board/one_colour_pretests.h"
+#include "engine/runner/multithreading_level_driver.h"
+#include "engine/search/analysis_log.h"
+#include "engine/search/black_node.h"
+#include "engine/search/black_node_edge.h"
+#include "engine/search/black_node_log.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/refutation_search.h"
+#include "engine/search/register_key_search.h"
 
 namespace whitenode {
 
@@ -71,7 +82,7 @@ struct TNodeEnv {
             return false;
         if (ctx->m_nPause.load() >= 2 || ctx->m_nNoStoreCount != 0)
             return false;
-        return p.AgreesWithRegisterKey();
+        return AgreesWithRegisterKey(p);
     }
 
     // A decided verdict; a full register is purged once, else the store is dropped.
@@ -151,7 +162,7 @@ struct TMoveVerdict {
 // The global register may know the position.
 inline bool MayProbeGlobalRegister(const TNodeEnv& env)
 {
-    return HasStatus(env.node, kStatusGlobalRegister) && !env.NodeCounting() && env.node.HasNoCastlingOrEnPassant();
+    return HasStatus(env.node, kStatusGlobalRegister) && !env.NodeCounting() && HasNoCastlingOrEnPassant(env.node);
 }
 // The global register's answer. SEARCH_UNDECIDED when it decides nothing.
 BYTE ProbeGlobalRegister(TNodeEnv& env);
@@ -171,7 +182,7 @@ inline bool IsKingOnEdgeSearchDue(const TNodeEnv& env)
 {
     const WORD p = env.Plies();
     return p > 16 && env.PliesAtStart() - p <= 9 && !env.bStrictEdge && BlackKingEdgeDistance(env.node) == 0 &&
-           env.node.IsBlackKingStuckAfterEdgeStep();
+           IsBlackKingStuckAfterEdgeStep(env.node);
 }
 
 // The progress report is due: every 16 plies from 9 on.
@@ -187,7 +198,7 @@ bool ReportProgressAndCheckStopList(TNodeEnv& env);
 inline bool IsDummyBishopTryDue(const TChessboard& node)
 {
     const BYTE oneColour = OneColourMode(node);
-    return (oneColour == 1 || oneColour == 2) && node.m_nWhiteKnights != 0 && !node.AreAllWhiteKnightsNearBlackKing();
+    return (oneColour == 1 || oneColour == 2) && node.m_nWhiteKnights != 0 && !AreAllWhiteKnightsNearBlackKing(node);
 }
 
 // The king-on-edge search and the dummy-bishop test of the search kind.
@@ -195,21 +206,21 @@ template <int Kind, bool Log>
 inline BYTE SearchWithKingOnEdge(TChessboard& node)
 {
     if constexpr (Kind == kSearchKindRefutation)
-        return node.FindWhiteMateInRefutationSearchWithKingOnEdge();
+        return FindWhiteMateInRefutationSearchWithKingOnEdge(node);
     else if constexpr (Log)
-        return node.FindWhiteMateWithLogWithKingOnEdge();
+        return FindWhiteMateWithLogWithKingOnEdge(node);
     else
-        return node.FindWhiteMateWithKingOnEdge();
+        return FindWhiteMateWithKingOnEdge(node);
 }
 template <int Kind, bool Log>
 inline bool IsMateWithDummyBishop(TChessboard& node)
 {
     if constexpr (Kind == kSearchKindRefutation)
-        return node.IsMateWithDummyBlackBishopAnywhereInRefutationSearch();
+        return IsMateWithDummyBlackBishopAnywhereInRefutationSearch(node);
     else if constexpr (Log)
-        return node.IsMateWithDummyBlackBishopAnywhereWithLog();
+        return IsMateWithDummyBlackBishopAnywhereWithLog(node);
     else
-        return node.IsMateWithDummyBlackBishopAnywhere();
+        return IsMateWithDummyBlackBishopAnywhere(node);
 }
 
 // What the node can answer before it looks at its moves (registers, node
@@ -233,7 +244,7 @@ inline std::optional<BYTE> AnswerBeforeMoves(TNodeEnv& env, bool bProbeRegister)
         if (r != SEARCH_UNDECIDED) {
             if constexpr (Log) {
                 env.ctx->m_nDoubtfulReason = r == SEARCH_NO_MATE ? 0 : -1;
-                node.LogResultToMovesLogger(r);
+                LogResultToMovesLogger(node, r);
             }
             return r;
         }
@@ -246,9 +257,9 @@ inline std::optional<BYTE> AnswerBeforeMoves(TNodeEnv& env, bool bProbeRegister)
     }
     if (p == 1) {
         if constexpr (RootFilter)
-            return node.FindMateInOneByPattern() ? SEARCH_MATE : SEARCH_NO_MATE;
+            return FindMateInOneByPattern(node) ? SEARCH_MATE : SEARCH_NO_MATE;
         else
-            return node.IsMateInOne() ? SEARCH_MATE : SEARCH_NO_MATE;
+            return IsMateInOne(node) ? SEARCH_MATE : SEARCH_NO_MATE;
     }
     if (IsKingOnEdgeSearchDue(env)) {
         const BYTE r = SearchWithKingOnEdge<Kind, Log>(node);
@@ -310,14 +321,14 @@ inline BYTE SearchChildHere(TNodeEnv& env, TChessboard& child, int index)
     const WORD p = env.Plies();
     ctx->m_abCurrentMoveIndex2[p] = ctx->m_abCurrentMoveIndex[p] = static_cast<BYTE>(index);
     const bool bKingOnEdgeFirst = p >= 17 && env.PliesAtStart() - p <= 9 && !env.bStrictEdge && BlackKingEdgeDistance(env.node) == 0 &&
-                                  child.TestLastBlackKingMoveSpecialCase();
+                                  TestLastBlackKingMoveSpecialCase(child);
     if constexpr (Kind == kSearchKindRefutation)
-        return bKingOnEdgeFirst ? child.FindBlackDefenceInRefutationSearchWithKingOnEdgeFirst()
-                                : child.FindBlackDefenceInRefutationSearch();
+        return bKingOnEdgeFirst ? FindBlackDefenceInRefutationSearchWithKingOnEdgeFirst(child)
+                                : FindBlackDefenceInRefutationSearch(child);
     else if constexpr (Log)
-        return bKingOnEdgeFirst ? child.FindBlackDefenceWithLogWithKingOnEdgeFirst() : child.FindBlackDefenceWithLog();
+        return bKingOnEdgeFirst ? FindBlackDefenceWithLogWithKingOnEdgeFirst(child) : FindBlackDefenceWithLog(child);
     else
-        return bKingOnEdgeFirst ? child.FindBlackDefenceWithKingOnEdgeFirst() : child.FindBlackDefence();
+        return bKingOnEdgeFirst ? FindBlackDefenceWithKingOnEdgeFirst(child) : FindBlackDefence(child);
 }
 
 // Move index of the batch, from the scheduler poll to the child's
@@ -338,15 +349,15 @@ inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSche
         return TMoveVerdict::Next();
     }
     TChessboard* child = PrepareChildSlot(node);
-    if (!child->MakeWhiteMove(move))
+    if (!MakeWhiteMove(*child, move))
         return TMoveVerdict::Next();
     const TMoveTestOutcome repetition = ApplyRepetitionTest(node, *child, env.ctx->m_ashRepetitionPlies[env.Plies()]);
     if constexpr (Log)
-        child->LogMoveToMovesLogger(&move, true);
+        LogMoveToMovesLogger(*child, &move, true);
     if (repetition == TMoveTestOutcome::Repetition) {
         ++tally.repetitions;
         if constexpr (Log)
-            child->LogResultToMovesLogger(SEARCH_REPETITION);
+            LogResultToMovesLogger(*child, SEARCH_REPETITION);
         return TMoveVerdict::Next();
     }
     DWORD reason = 0;
@@ -354,7 +365,7 @@ inline TMoveVerdict SearchOneMove(TNodeEnv& env, const TBatch& batch, TBatchSche
         ++tally.doubtful;
         if constexpr (Log) {
             env.ctx->m_nDoubtfulReason = static_cast<std::int32_t>(reason);
-            child->LogResultToMovesLogger(SEARCH_DOUBTFUL);
+            LogResultToMovesLogger(*child, SEARCH_DOUBTFUL);
         }
         return TMoveVerdict::Next();
     }
@@ -384,7 +395,7 @@ inline BYTE AnswerVerdict(TNodeEnv& env, const TMove* moves, const TMoveVerdict&
         NoteRefutationSearchMate(env, moves, verdict.mateIndex);
     if constexpr (Log)
         if (verdict.result == SEARCH_MATE)
-            env.ctx->ChildSlot(env.Plies())->LogResultToMovesLogger(SEARCH_MATE);
+            LogResultToMovesLogger(*env.ctx->ChildSlot(env.Plies()), SEARCH_MATE);
     return AnswerMate(env, moves, verdict.mateIndex);
 }
 
@@ -402,9 +413,9 @@ inline std::optional<BYTE> SearchBatch(TNodeEnv& env, const TBatch& batch, TBatc
     if (bMayHandOver && MayStartMultithreadingLevel(env, batch)) {
         BYTE r;
         if constexpr (Log)
-            r = env.node.StartMultithreadingLevelWithLog(batch.count, batch.moves, bProbeRegister);
+            r = StartMultithreadingLevelWithLog(env.node, batch.count, batch.moves, bProbeRegister);
         else
-            r = env.node.StartMultithreadingLevel(batch.count, batch.moves, bProbeRegister);
+            r = StartMultithreadingLevel(env.node, batch.count, batch.moves, bProbeRegister);
         if (r == SEARCH_REPETITION) {
             ctx->m_ashRepetitionPlies[p] = ctx->m_ashRepetitionPlies[p - 1];
             return SEARCH_REPETITION;
@@ -470,24 +481,24 @@ inline std::optional<BYTE> Conclude(TNodeEnv& env, TMoveTally& tally, bool& bRel
         return std::nullopt;
     }
     if constexpr (Log)
-        env.node.LogResultToMovesLogger(result);
+        LogResultToMovesLogger(env.node, result);
     return result;
 }
 
 } // namespace whitenode
 
 template <int Kind, bool Log, bool RootFilter>
-BYTE TChessboard::FindWhiteMateNode(bool bProbeRegister)
+BYTE FindWhiteMateNode(TChessboard& board, bool bProbeRegister)
 {
     using namespace whitenode;
     static_assert(Kind == kSearchKindMain || (Kind == kSearchKindRefutation && !Log),
                   "the defence analysis has no white node at its root and writes no analysis log");
-    TSearchContext* ctx = m_pSearchContext;
+    TSearchContext* ctx = board.m_pSearchContext;
     // Plies beyond the context's per-ply arrays cannot be searched.
-    if (ctx == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    if (ctx == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return SEARCH_NO_MATE;
-    TNodeEnv env{*this, ctx, m_pProblem, m_pProblem != nullptr ? m_pProblem->GetTemporaryRegister() : nullptr,
-                 (m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_bEdgeStrict};
+    TNodeEnv env{board, ctx, board.m_pProblem, board.m_pProblem != nullptr ? board.m_pProblem->GetTemporaryRegister() : nullptr,
+                 (board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_bEdgeStrict};
     if constexpr (Kind == kSearchKindRefutation)
     {
         env.nodesAtEntry = env.nodesAtMove = env.problem != nullptr ? env.problem->m_nNodes2.load() : 0;
@@ -501,7 +512,7 @@ BYTE TChessboard::FindWhiteMateNode(bool bProbeRegister)
     TWhiteCandidateBatch candidates;
     BYTE cursor = 0;
     for (;;) {
-        PrepareWhiteCandidates(*this, env.handOver, cursor, candidates);
+        PrepareWhiteCandidates(board, env.handOver, cursor, candidates);
         if (candidates.bMateFound)
             return SEARCH_MATE;
         if (candidates.bPruned)

@@ -1,6 +1,8 @@
 #include "engine/search/white_node_body.h"
+#include "engine/search/white_node.h"
+#include "engine/search/white_node_log.h"
 
-BYTE TChessboard::FindWhiteMateWithLog(bool bProbeRegister) { return FindWhiteMateNode<kSearchKindMain, true>(bProbeRegister); }
+BYTE FindWhiteMateWithLog(TChessboard& board, bool bProbeRegister) { return FindWhiteMateNode<kSearchKindMain, true>(board, bProbeRegister); }
 
 // Explicit template instantiations
-template BYTE TChessboard::FindWhiteMateNode<kSearchKindMain, true>(bool);
+template BYTE FindWhiteMateNode<kSearchKindMain, true>(TChessboard&, bool);

@@ -2,11 +2,13 @@
 // main search's, searching every move on the calling thread and measuring the
 // nodes of the mating line.
 #include "engine/search/white_node_body.h"
+#include "engine/search/white_node.h"
+#include "engine/search/white_node_refutation.h"
 
-BYTE TChessboard::FindWhiteMateInRefutationSearch(bool bProbeRegister)
+BYTE FindWhiteMateInRefutationSearch(TChessboard& board, bool bProbeRegister)
 {
-    return FindWhiteMateNode<kSearchKindRefutation, false>(bProbeRegister);
+    return FindWhiteMateNode<kSearchKindRefutation, false>(board, bProbeRegister);
 }
 
 // Explicit template instantiations
-template BYTE TChessboard::FindWhiteMateNode<kSearchKindRefutation, false>(bool);
+template BYTE FindWhiteMateNode<kSearchKindRefutation, false>(TChessboard&, bool);

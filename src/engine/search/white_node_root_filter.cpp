@@ -2,17 +2,19 @@
 // needs the mating move as well as the verdict (the pinned-rook try, the
 // sweeping-rook evaluators). Below it the ordinary nodes of its kind search.
 #include "engine/search/white_node_body.h"
+#include "engine/search/white_node.h"
+#include "engine/search/white_node_root_filter.h"
 
-BYTE TChessboard::FindWhiteMateWithRootFilter(bool bProbeRegister)
+BYTE FindWhiteMateWithRootFilter(TChessboard& board, bool bProbeRegister)
 {
-    return FindWhiteMateNode<kSearchKindMain, false, true>(bProbeRegister);
+    return FindWhiteMateNode<kSearchKindMain, false, true>(board, bProbeRegister);
 }
 
-BYTE TChessboard::FindWhiteMateInRefutationSearchWithRootFilter(bool bProbeRegister)
+BYTE FindWhiteMateInRefutationSearchWithRootFilter(TChessboard& board, bool bProbeRegister)
 {
-    return FindWhiteMateNode<kSearchKindRefutation, false, true>(bProbeRegister);
+    return FindWhiteMateNode<kSearchKindRefutation, false, true>(board, bProbeRegister);
 }
 
 // Explicit template instantiations
-template BYTE TChessboard::FindWhiteMateNode<kSearchKindMain, false, true>(bool);
-template BYTE TChessboard::FindWhiteMateNode<kSearchKindRefutation, false, true>(bool);
+template BYTE FindWhiteMateNode<kSearchKindMain, false, true>(TChessboard&, bool);
+template BYTE FindWhiteMateNode<kSearchKindRefutation, false, true>(TChessboard&, bool);

@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "platform/ticks.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/search/white_child_predicates.h"
 
 namespace whitenode {
 
@@ -58,7 +60,7 @@ BYTE ProbeTemporaryRegister(TNodeEnv& env)
 {
     TChessboard& P = env.node;
     TSearchContext* ctx = env.ctx;
-    if (!P.AgreesWithRegisterKey())
+    if (!AgreesWithRegisterKey(P))
         return SEARCH_UNDECIDED;
     const WORD p = P.m_shPliesLeft;
     const int a = ctx->m_shQuickerMateExtraGain;
@@ -364,7 +366,7 @@ bool TryRelaxFigureUnblock(TChessboard& node)
     if (!(node.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
         return false;
     node.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_DONTLETFIGUREUNBLOCK);
-    node.m_dwHeurParams = node.ComputeHeurParams();
+    node.m_dwHeurParams = ComputeHeurParams(node);
     return true;
 }
 

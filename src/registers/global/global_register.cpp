@@ -594,5 +594,5 @@ std::uint64_t GetGlobalRegisterMemoryInUse() { return TGlobalRegisterManager::In
 
 TGlobalRegister* FindLoadedGlobalRegister(const TChessboard& position)
 {
-    return TGlobalRegisterManager::Instance().FindRegister(position.GetMaterialSignature());
+    return TGlobalRegisterManager::Instance().FindRegister(GetMaterialSignature(position));
 }

@@ -74,12 +74,12 @@ void AppendSquareName(std::string& text, int square)
 
 } // namespace
 
-std::uint64_t TChessboard::GetMaterialSignature() const
+std::uint64_t GetMaterialSignature(const TChessboard& board)
 {
     int men = 0;
     std::uint64_t key = 0;
     for (int kind = 0; kind < 10; ++kind) {
-        const int count = CounterOf(*this, kStandardKinds[kind].piece);
+        const int count = CounterOf(board, kStandardKinds[kind].piece);
         men += count;
         for (int i = 0; i < count; ++i)
             key = key * 16 + static_cast<std::uint64_t>(kind + 1);
@@ -87,11 +87,11 @@ std::uint64_t TChessboard::GetMaterialSignature() const
     return men > 5 ? 0 : key * 2;
 }
 
-std::string TChessboard::GetPositionTypeName() const
+std::string GetPositionTypeName(const TChessboard& board)
 {
     std::string name;
     for (const TKind& kind : kStandardKinds)
-        name.append(CounterOf(*this, kind.piece), kind.letter);
+        name.append(CounterOf(board, kind.piece), kind.letter);
     return name;
 }
 
@@ -141,29 +141,29 @@ int GetBlackPawnUpperBound(int square, const TChessboard& position, const TSquar
     return rank;
 }
 
-std::uint64_t TChessboard::GetCompositeRegisterKey(const TSquareList65& fixedSquares,
-                                                   const TSquareList65& capturableSquares) const
+std::uint64_t GetCompositeRegisterKey(const TChessboard& board, const TSquareList65& fixedSquares,
+                                      const TSquareList65& capturableSquares)
 {
-    if (CountMenOnBoard(*this) - fixedSquares.Count() > kMaxStandardTypeMen)
+    if (CountMenOnBoard(board) - fixedSquares.Count() > kMaxStandardTypeMen)
         return 0;
     std::uint64_t key = static_cast<std::uint64_t>(fixedSquares.Count());
-    const int whiteKing = WhiteKingSquare();
+    const int whiteKing = board.WhiteKingSquare();
     if (whiteKing >= 0 && fixedSquares.Contains(static_cast<BYTE>(whiteKing)))
         key = key * 64 + static_cast<std::uint64_t>(whiteKing);
     else
         key = key * 16 + 2;
     for (const TKind& kind : kStandardKinds)
-        if (kind.piece != BLACK_PAWN && CounterOf(*this, kind.piece) != 0)
-            AppendCompositeKeyOfKind(*this, kind.piece, key, fixedSquares, capturableSquares);
+        if (kind.piece != BLACK_PAWN && CounterOf(board, kind.piece) != 0)
+            AppendCompositeKeyOfKind(board, kind.piece, key, fixedSquares, capturableSquares);
     TSquareList65 bounds;
-    for (const int square : BlackPawnSquaresInKeyOrder(*this)) {
+    for (const int square : BlackPawnSquaresInKeyOrder(board)) {
         const BYTE s = static_cast<BYTE>(square);
         if (fixedSquares.Contains(s)) {
             if (capturableSquares.Contains(s))
                 key = AppendCapturable(key, square);
             continue;
         }
-        const int rank = GetBlackPawnUpperBound(square, *this, fixedSquares, bounds);
+        const int rank = GetBlackPawnUpperBound(square, board, fixedSquares, bounds);
         key = ((key * 128) + 0x68 + static_cast<std::uint64_t>(SquareFile(square))) * 9 + static_cast<std::uint64_t>(rank);
     }
     return key * 2 + 1;

@@ -44,3 +44,15 @@ std::string RemoveFromPosType(std::string_view name, char letter);
 // -1 when none does. Throws std::runtime_error when the name is not exactly
 // one letter longer than the other.
 int GetIndexToRemoveToObtainOtherPosType(std::string_view name, std::string_view other);
+
+// STAND-IN declarations of services the make-move hooks call whose owners are
+// not built yet (each body says what it answers until then).
+std::uint64_t GetMaterialSignature(const TChessboard& board);
+
+// Type names and keys (registers/global/position_type.cpp).
+std::string GetPositionTypeName(const TChessboard& board);
+
+// Odd key of the composite type described by the two square lists; 0 when
+// more than seven men would be mobile.
+std::uint64_t GetCompositeRegisterKey(const TChessboard& board, const struct TSquareList65& fixedSquares,
+                                      const struct TSquareList65& capturableSquares);

@@ -21,6 +21,9 @@
 #include "platform/program_settings.h"
 #include "support/mate_search_setup.h"
 #include "support/temp_folder.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/relaxation/relax_special_heuristics.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -34,7 +37,7 @@ struct TRelaxation {
     void Mask(DWORD mask)
     {
         R.m_dwSpecialHeuristics = mask;
-        R.m_dwHeurParams = R.ComputeHeurParams();
+        R.m_dwHeurParams = ComputeHeurParams(R);
     }
     DWORD Relax() { return TryRelaxSpecialHeuristics(R); }
 };
@@ -210,14 +213,14 @@ TEST(RelaxSpecialHeuristics, DroppedFiguresMoveBehindTheCount)
     t.X().m_aUnblockDropSquares[0] = Sq("b8");
     t.X().m_aUnblockDropSquares[1] = Sq("d8");
     t.X().m_ucUnblockDropCount = 2;
-    EXPECT_TRUE(t.R.DropFiguresFromUnblockList());
+    EXPECT_TRUE(DropFiguresFromUnblockList(t.R));
     EXPECT_EQ(t.X().m_nBlockingFigures, 2);
     EXPECT_EQ(t.X().m_nBlockingFiguresSaved, 4);
     const BYTE expected[] = {Sq("a8"), Sq("c8"), Sq("d8"), Sq("b8")};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(t.X().m_aBlockingFigureSquares[i], expected[i]) << i;
     EXPECT_EQ(t.X().m_ucUnblockDropCount, 0);
-    EXPECT_FALSE(t.R.DropFiguresFromUnblockList()) << "nothing left to drop";
+    EXPECT_FALSE(DropFiguresFromUnblockList(t.R)) << "nothing left to drop";
 }
 
 TEST(RelaxSpecialHeuristics, MinorPiecesLeaveTheListBesideAQueen)
@@ -226,7 +229,7 @@ TEST(RelaxSpecialHeuristics, MinorPiecesLeaveTheListBesideAQueen)
     const BYTE listed[] = {Sq("d8"), Sq("c8"), Sq("a8")};
     std::copy(std::begin(listed), std::end(listed), t.X().m_aBlockingFigureSquares);
     t.X().m_nBlockingFigures = 3;
-    EXPECT_TRUE(t.R.DropMinorPiecesFromUnblockList());
+    EXPECT_TRUE(DropMinorPiecesFromUnblockList(t.R));
     EXPECT_EQ(t.X().m_nBlockingFigures, 2);
     EXPECT_EQ(t.X().m_aBlockingFigureSquares[0], Sq("a8"));
     EXPECT_EQ(t.X().m_aBlockingFigureSquares[1], Sq("d8"));
@@ -241,7 +244,7 @@ TEST(RelaxSpecialHeuristics, BlackToMoveRelaxesThroughItsParent)
     t.Mask(SH_KEYFIELD);
     TChessboard* child = PrepareChildSlot(t.R);
     TMove move = matesearch::ParseCoordinates("a1a2");
-    ASSERT_TRUE(child->MakeWhiteMove(move));
+    ASSERT_TRUE(MakeWhiteMove(*child, move));
     child->m_dwSpecialHeuristics = SH_KEYFIELD;
     TChessboard before = *child;
     EXPECT_EQ(TryRelaxSpecialHeuristics(*child), 0u);
@@ -329,7 +332,7 @@ TEST(RelaxSpecialHeuristics, TheRelaxedPassFindsTheKeyThePassUnderHeuristicsMiss
         // The companion stays after the step and never prunes here (Black
         // cannot promote within the problem); a pruning one would need its own step.
         s.root.m_dwSpecialHeuristics = SH_SEASNAKE | SH_DONTLETPROMOTEDQUEENMOVE;
-        s.root.m_dwHeurParams = s.root.ComputeHeurParams();
+        s.root.m_dwHeurParams = ComputeHeurParams(s.root);
         TMoveVector solutions;
         SolveProblem(&s.root, s.root.m_shPliesLeft, solutions, false, false, true, false, false, 1);
         for (const TMove& key : solutions)

@@ -16,6 +16,10 @@
 #include "problems/chess_problem.h"
 #include "sea_snake_setup.h"
 #include "support/squares.h"
+#include "board/immobile_black_figures.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/sea_snake/black_figure_blockade.h"
+#include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
 
 namespace {
 
@@ -29,7 +33,7 @@ constexpr const char* kPendulum = "8/8/8/7p/5K2/3p3P/pp1P4/kb6 b - - 0 1";
 std::set<std::string> LegalBlackMoves(const TChessboard& b)
 {
     TMove moves[kMaxMoves];
-    const BYTE n = b.GenerateLegalBlackMoves(moves);
+    const BYTE n = GenerateLegalBlackMoves(b, moves);
     std::set<std::string> texts;
     for (BYTE i = 0; i < n; ++i)
         texts.insert(MoveCoordinates(moves[i]));
@@ -59,7 +63,7 @@ TEST(SeaSnakeDescriptor, TheBlockadeAnalysisFindsThePendulumAndOnlyIt)
         EXPECT_EQ(LegalBlackMoves(s.root), c.blackMoves) << c.why;
         TSeaSnakeLists lists;
         const TChessboard before = s.root;
-        const TSeaSnakeDescriptor d = s.root.AnalyseBlackFigureBlockade(lists, false);
+        const TSeaSnakeDescriptor d = AnalyseBlackFigureBlockade(s.root, lists, false);
         EXPECT_EQ(std::memcmp(&before, &s.root, sizeof before), 0) << c.why;
         EXPECT_EQ(d.m_ucPendulumSquare2, c.square2) << c.why;
         if (c.square2 != NO_SQUARE) {
@@ -91,7 +95,7 @@ TEST(SeaSnakeDescriptor, TheDescriptorOfThePendulumPositionAndItsTwins)
         TSeaSnakeKingTable table;
         TSeaSnakeRoute route;
         const TChessboard before = s.root;
-        const TSeaSnakeDescriptor d = s.root.ComputeSeaSnakeDescriptor(table, route);
+        const TSeaSnakeDescriptor d = ComputeSeaSnakeDescriptor(s.root, table, route);
         EXPECT_EQ(std::memcmp(&before, &s.root, sizeof before), 0) << c.why;
         EXPECT_EQ(d.IsSet(), c.set) << c.why;
         if (!c.set)
@@ -131,7 +135,7 @@ TEST(SeaSnakeDescriptor, MateWithoutAManStalemateWithoutAManAndTheTriangleSquare
         TSearchSetup s;
         ASSERT_TRUE(seasnake::SetUp(s, c.fen, 16)) << c.fen;
         const TChessboard before = s.root;
-        EXPECT_EQ(s.root.IsMateInTwoWithoutPiece(Sq(c.square)), c.expected) << c.why;
+        EXPECT_EQ(IsMateInTwoWithoutPiece(s.root, Sq(c.square)), c.expected) << c.why;
         EXPECT_EQ(std::memcmp(&before, &s.root, sizeof before), 0) << c.why;
     }
 
@@ -140,15 +144,15 @@ TEST(SeaSnakeDescriptor, MateWithoutAManStalemateWithoutAManAndTheTriangleSquare
     ASSERT_TRUE(seasnake::SetUp(s, "k7/P7/1K6/8/8/8/8/7b b - - 0 1", 16));
     std::set<std::string> moves = LegalBlackMoves(s.root);
     EXPECT_TRUE(std::all_of(moves.begin(), moves.end(), [](const std::string& m) { return m.substr(0, 2) == "h1"; }));
-    EXPECT_TRUE(s.root.IsBlackStalematedWithoutPiece(Sq("h1"))) << "without the bishop Black has no move";
-    EXPECT_FALSE(s.root.IsBlackStalematedWithoutPiece(Sq("a7"))) << "without the pawn a7 the king goes to b8";
+    EXPECT_TRUE(IsBlackStalematedWithoutPiece(s.root, Sq("h1"))) << "without the bishop Black has no move";
+    EXPECT_FALSE(IsBlackStalematedWithoutPiece(s.root, Sq("a7"))) << "without the pawn a7 the king goes to b8";
 
     TSearchSetup near;
     ASSERT_TRUE(seasnake::SetUp(near, "7k/8/5K2/8/8/8/8/8 w - - 0 1", 17));
-    EXPECT_EQ(near.root.FindZugzwangTriangleSquare(), Sq("a1")) << "a1, a2 and b1 are free and far from the black king";
+    EXPECT_EQ(FindZugzwangTriangleSquare(near.root), Sq("a1")) << "a1, a2 and b1 are free and far from the black king";
     TSearchSetup far;
     ASSERT_TRUE(seasnake::SetUp(far, "7k/8/8/8/3K4/8/8/8 w - - 0 1", 17));
-    EXPECT_EQ(far.root.FindZugzwangTriangleSquare(), NO_SQUARE) << "the kings are four squares apart";
+    EXPECT_EQ(FindZugzwangTriangleSquare(far.root), NO_SQUARE) << "the kings are four squares apart";
 }
 
 TEST(SeaSnakeDescriptor, SmallTestsOfTheAnalysis)
@@ -171,7 +175,7 @@ TEST(SeaSnakeDescriptor, SmallTestsOfTheAnalysis)
     for (const ImmobileCase& c : immobile) {
         TSearchSetup s;
         ASSERT_TRUE(seasnake::SetUp(s, c.fen, 17)) << c.fen;
-        EXPECT_EQ(s.root.IsWhitePieceImmobile(Sq(c.square)), c.immobile) << c.why;
+        EXPECT_EQ(IsWhitePieceImmobile(s.root, Sq(c.square)), c.immobile) << c.why;
     }
 
     struct PawnCase {
@@ -192,7 +196,7 @@ TEST(SeaSnakeDescriptor, SmallTestsOfTheAnalysis)
         ASSERT_TRUE(seasnake::SetUp(s, c.fen, 17)) << c.fen;
         TSquareList24 guards, breaks;
         BYTE holder = 0;
-        EXPECT_EQ(s.root.IsBlackPawnHeldByBlockade(SquareFile(Sq(c.pawn)), SquareRank(Sq(c.pawn)), guards, breaks, holder,
+        EXPECT_EQ(IsBlackPawnHeldByBlockade(s.root, SquareFile(Sq(c.pawn)), SquareRank(Sq(c.pawn)), guards, breaks, holder,
                                                    NO_SQUARE, false),
                   c.held)
             << c.why;
@@ -218,7 +222,7 @@ TEST(SeaSnakeDescriptor, SmallTestsOfTheAnalysis)
     for (const FreeCase& c : frees) {
         TSearchSetup s;
         ASSERT_TRUE(seasnake::SetUp(s, c.fen, 17)) << c.fen;
-        EXPECT_EQ(s.root.HasBlackFigureFreeNeighbour(Sq(c.square)), c.free) << c.why;
+        EXPECT_EQ(HasBlackFigureFreeNeighbour(s.root, Sq(c.square)), c.free) << c.why;
     }
 
     TSquareList24 a, b;
@@ -239,7 +243,7 @@ TEST(SeaSnakeDescriptor, GuardsOfTheBlackKingZone)
     ASSERT_TRUE(seasnake::SetUp(s, "7k/6pp/8/8/8/8/8/R5K1 w - - 0 1", 17));
     TSquareList24 guards;
     TMove mate = matesearch::ParseCoordinates("a1a8");
-    EXPECT_EQ(s.root.CollectWhiteGuardsOfBlackKingZone(guards, mate), 1);
+    EXPECT_EQ(CollectWhiteGuardsOfBlackKingZone(s.root, guards, mate), 1);
     EXPECT_TRUE(guards.Contains(static_cast<BYTE>(Sq("a8"))));
     EXPECT_EQ(guards.Count(), 1);
 }

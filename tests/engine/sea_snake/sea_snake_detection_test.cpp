@@ -16,6 +16,10 @@
 #include "problems/chess_problem.h"
 #include "sea_snake_setup.h"
 #include "support/squares.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/sea_snake/sea_snake_detection.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -52,7 +56,7 @@ TEST(SeaSnakeDetection, TheFirstMovesAfterWhichThePendulumSwings)
         TSearchSetup s;
         ASSERT_TRUE(seasnake::SetUp(s, c.fen, c.plies)) << c.fen;
         s.root.m_dwSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK;
-        s.root.m_dwHeurParams = s.root.ComputeHeurParams();
+        s.root.m_dwHeurParams = ComputeHeurParams(s.root);
         const TChessboard before = s.root;
         TMove moves[kMaxMoves];
         const BYTE n = GenerateLegalWhiteMoves(s.root, moves);
@@ -62,7 +66,7 @@ TEST(SeaSnakeDetection, TheFirstMovesAfterWhichThePendulumSwings)
             legal.insert(MoveCoordinates(moves[i]));
         for (const std::string& m : c.firstMoves)
             EXPECT_EQ(legal.count(m), 1u) << m;
-        EXPECT_EQ(s.root.DetectSeaSnake(n, moves), c.found) << c.why;
+        EXPECT_EQ(DetectSeaSnake(s.root, n, moves), c.found) << c.why;
         EXPECT_EQ(std::memcmp(&before, &s.root, sizeof before), 0) << "mask and parameters come back: " << c.why;
         EXPECT_EQ(MoveTexts(s.problem->m_seaSnakeFirstMoves), c.firstMoves) << c.why;
         if (!c.found)
@@ -80,7 +84,7 @@ TEST(SeaSnakeDetection, AnEmptyMoveListFindsNothingAndChangesNothing)
     TSearchSetup s;
     ASSERT_TRUE(seasnake::SetUp(s, "8/8/8/7p/4K3/3p3P/pp1P4/kb6 w - - 0 1", 17));
     const TChessboard before = s.root;
-    EXPECT_FALSE(s.root.DetectSeaSnake(0, nullptr));
+    EXPECT_FALSE(DetectSeaSnake(s.root, 0, nullptr));
     EXPECT_EQ(std::memcmp(&before, &s.root, sizeof before), 0);
     EXPECT_TRUE(s.problem->m_seaSnakeFirstMoves.empty());
 }
@@ -104,7 +108,7 @@ TEST(SeaSnakeDetection, RunningPawnsAndBoxingPawns)
         TSearchSetup s;
         ASSERT_TRUE(seasnake::SetUp(s, c.fen, 16)) << c.fen;
         const TChessboard before = s.root;
-        EXPECT_EQ(s.root.CanBlackPawnRunToPromotion(Sq(c.pawn)), c.runs) << c.why;
+        EXPECT_EQ(CanBlackPawnRunToPromotion(s.root, Sq(c.pawn)), c.runs) << c.why;
         EXPECT_EQ(std::memcmp(&before, &s.root, sizeof before), 0) << c.why;
     }
 
@@ -121,7 +125,7 @@ TEST(SeaSnakeDetection, RunningPawnsAndBoxingPawns)
     for (const BoxCase& c : boxes) {
         TSearchSetup s;
         ASSERT_TRUE(seasnake::SetUp(s, c.fen, 17)) << c.fen;
-        s.root.CollectPawnsBoxingInBlackBishops();
+        CollectPawnsBoxingInBlackBishops(s.root);
         const TSquareList24& listed = s.context->m_aSeaSnakeBlockingPawns;
         EXPECT_EQ(std::set<int>(listed.begin(), listed.end()), c.pawns) << c.why;
     }
@@ -133,17 +137,17 @@ TEST(SeaSnakeDetection, APieceIsTracedFromThePositionAfterTheFirstMove)
     ASSERT_TRUE(seasnake::SetUp(s, "k7/8/8/8/8/8/8/K6R w - - 0 1", 17));
     TChessboard* first = PrepareChildSlot(s.root);
     TMove m1 = matesearch::ParseCoordinates("h1h2");
-    ASSERT_TRUE(first->MakeWhiteMove(m1));
+    ASSERT_TRUE(MakeWhiteMove(*first, m1));
     TChessboard* reply = PrepareChildSlot(*first);
     TMove m2 = matesearch::ParseCoordinates("a8b8");
-    ASSERT_EQ(reply->MakeBlackMove(m2), 1);
+    ASSERT_EQ(MakeBlackMove(*reply, m2), 1);
     TChessboard* second = PrepareChildSlot(*reply);
     TMove m3 = matesearch::ParseCoordinates("h2h8");
-    ASSERT_TRUE(second->MakeWhiteMove(m3));
-    EXPECT_EQ(second->TracePieceFromFirstMove(Sq("h2")), Sq("h8")) << "the rook went on from h2";
-    EXPECT_EQ(second->TracePieceFromFirstMove(Sq("a8")), Sq("b8")) << "the king stepped to b8";
-    EXPECT_EQ(second->TracePieceFromFirstMove(Sq("h1")), Sq("h1")) << "the first move itself is not followed";
-    EXPECT_EQ(first->TracePieceFromFirstMove(Sq("h2")), Sq("h2"));
+    ASSERT_TRUE(MakeWhiteMove(*second, m3));
+    EXPECT_EQ(TracePieceFromFirstMove(*second, Sq("h2")), Sq("h8")) << "the rook went on from h2";
+    EXPECT_EQ(TracePieceFromFirstMove(*second, Sq("a8")), Sq("b8")) << "the king stepped to b8";
+    EXPECT_EQ(TracePieceFromFirstMove(*second, Sq("h1")), Sq("h1")) << "the first move itself is not followed";
+    EXPECT_EQ(TracePieceFromFirstMove(*first, Sq("h2")), Sq("h2"));
 }
 
 TEST(SeaSnakeDetection, SingleRepliesAndTheForcedLine)
@@ -152,23 +156,23 @@ TEST(SeaSnakeDetection, SingleRepliesAndTheForcedLine)
     TSearchSetup mated;
     ASSERT_TRUE(seasnake::SetUp(mated, "k7/8/1K6/8/8/8/8/7R b - - 0 1", 16));
     TMove reply{};
-    EXPECT_EQ(mated.root.FindSingleBlackReplyAvoidingShortMate(reply), 2) << "replies exist, none escapes";
-    EXPECT_FALSE(mated.root.HasSingleSafeBlackReplyAvoidingShortMate(reply));
-    EXPECT_FALSE(mated.root.HasBlackRefutingReplyAtOnce()) << "no reply checks or is cut off";
+    EXPECT_EQ(FindSingleBlackReplyAvoidingShortMate(mated.root, reply), 2) << "replies exist, none escapes";
+    EXPECT_FALSE(HasSingleSafeBlackReplyAvoidingShortMate(mated.root, reply));
+    EXPECT_FALSE(HasBlackRefutingReplyAtOnce(mated.root)) << "no reply checks or is cut off";
 
     // In the pendulum position both Bc2 and h4 escape every short mate, so no
     // White move leaves a single reply and the forced line finds nothing.
     TSearchSetup pendulum;
     ASSERT_TRUE(seasnake::SetUp(pendulum, "8/8/8/7p/5K2/3p3P/pp1P4/kb6 b - - 0 1", 16));
-    EXPECT_EQ(pendulum.root.FindSingleBlackReplyAvoidingShortMate(reply), 0) << "two replies escape";
-    EXPECT_FALSE(pendulum.root.HasSingleSafeBlackReplyAvoidingShortMate(reply));
-    EXPECT_EQ(pendulum.root.CountMobileBlackMenAfterPass(), 1) << "pawns do not count and the king a1 cannot move";
+    EXPECT_EQ(FindSingleBlackReplyAvoidingShortMate(pendulum.root, reply), 0) << "two replies escape";
+    EXPECT_FALSE(HasSingleSafeBlackReplyAvoidingShortMate(pendulum.root, reply));
+    EXPECT_EQ(CountMobileBlackMenAfterPass(pendulum.root), 1) << "pawns do not count and the king a1 cannot move";
 
     TSearchSetup root;
     ASSERT_TRUE(seasnake::SetUp(root, "8/8/8/7p/4K3/3p3P/pp1P4/kb6 w - - 0 1", 17));
     TMove forcing[kMaxMoves];
-    EXPECT_EQ(root.root.ListWhiteMovesForcingSingleReply(forcing), 0);
-    EXPECT_FALSE(root.root.DetectSeaSnakeAfterForcedLine());
+    EXPECT_EQ(ListWhiteMovesForcingSingleReply(root.root, forcing), 0);
+    EXPECT_FALSE(DetectSeaSnakeAfterForcedLine(root.root));
     EXPECT_TRUE(root.problem->m_seaSnakeFirstMoves.empty());
     EXPECT_TRUE(root.problem->m_seaSnakeSecondMoves.empty());
 }

@@ -8,6 +8,8 @@
 #include "problems/chess_problem.h"
 #include "sea_snake_setup.h"
 #include "support/squares.h"
+#include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
+#include "engine/heuristics/sea_snake/sea_snake_fields.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ TEST(SeaSnakeFields, TheKingTableOfThePendulumPosition)
     ASSERT_TRUE(seasnake::SetUp(s, kPendulum, 16));
     TSeaSnakeKingTable table;
     TSeaSnakeRoute route;
-    const TSeaSnakeDescriptor d = s.root.ComputeSeaSnakeDescriptor(table, route);
+    const TSeaSnakeDescriptor d = ComputeSeaSnakeDescriptor(s.root, table, route);
     ASSERT_TRUE(d.IsSet());
     EXPECT_EQ(d.m_ucApproachSquare, Sq("b3"));
     EXPECT_EQ(d.m_ucTurnBackSquare, Sq("a3"));
@@ -65,7 +67,7 @@ TEST(SeaSnakeFields, TheSecondPendulumSquareAlongTheLines)
         matesearch::TSearchSetup s;
         ASSERT_TRUE(seasnake::SetUp(s, c.fen, 17)) << c.fen;
         const TSquareList24 none;
-        const BYTE found = s.root.FindPendulumSecondSquare(Sq(c.man), none, none);
+        const BYTE found = FindPendulumSecondSquare(s.root, Sq(c.man), none, none);
         EXPECT_EQ(found, c.expected != nullptr ? Sq(c.expected) : NO_SQUARE) << c.why;
     }
 }
@@ -85,6 +87,6 @@ TEST(SeaSnakeFields, AllRepliesAllowAShortMate)
     for (const Case& c : cases) {
         matesearch::TSearchSetup s;
         ASSERT_TRUE(seasnake::SetUp(s, c.fen, 4)) << c.fen;
-        EXPECT_EQ(s.root.DoAllBlackRepliesAllowShortMate(), c.all) << c.why;
+        EXPECT_EQ(DoAllBlackRepliesAllowShortMate(s.root), c.all) << c.why;
     }
 }

@@ -19,6 +19,10 @@
 #include "registers/temporary/aggregated_register.h"
 #include "sea_snake_setup.h"
 #include "support/position_walk.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/sea_snake/black_figure_blockade.h"
+#include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
+#include "engine/heuristics/sea_snake/sea_snake_detection.h"
 
 namespace {
 
@@ -46,23 +50,23 @@ void AskSeaSnake(TChessboard& b, bool bDetect)
     const std::vector<TChessboard> path = PathSlots(b);
     TSeaSnakeKingTable table;
     TSeaSnakeRoute route;
-    ExpectDescriptorInRange(b.ComputeSeaSnakeDescriptor(table, route), b);
+    ExpectDescriptorInRange(ComputeSeaSnakeDescriptor(b, table, route), b);
     TSeaSnakeLists lists;
-    ExpectDescriptorInRange(b.AnalyseBlackFigureBlockade(lists, false), b);
-    EXPECT_LE(b.CountMobileBlackMenAfterPass(), 2);
-    EXPECT_LE(b.CountMobileBlackFigures(), 2);
-    (void)b.IsSeaSnakeCandidate();
-    (void)b.HasRunningBlackPawn();
-    EXPECT_TRUE(IsSquareOrNone(b.FindZugzwangTriangleSquare()));
+    ExpectDescriptorInRange(AnalyseBlackFigureBlockade(b, lists, false), b);
+    EXPECT_LE(CountMobileBlackMenAfterPass(b), 2);
+    EXPECT_LE(CountMobileBlackFigures(b), 2);
+    (void)IsSeaSnakeCandidate(b);
+    (void)HasRunningBlackPawn(b);
+    EXPECT_TRUE(IsSquareOrNone(FindZugzwangTriangleSquare(b)));
     if (!b.IsWhiteToMove()) {
         TMove reply{};
-        EXPECT_LE(b.FindSingleBlackReplyAvoidingShortMate(reply), 2);
-        (void)b.HasBlackRefutingReplyAtOnce();
-        (void)b.HasSingleSafeBlackReplyAvoidingShortMate(reply);
+        EXPECT_LE(FindSingleBlackReplyAvoidingShortMate(b, reply), 2);
+        (void)HasBlackRefutingReplyAtOnce(b);
+        (void)HasSingleSafeBlackReplyAvoidingShortMate(b, reply);
     } else if (bDetect) {
         TMove moves[kMaxMoves];
         const BYTE n = GenerateLegalWhiteMoves(b, moves);
-        (void)b.DetectSeaSnake(n, moves);
+        (void)DetectSeaSnake(b, n, moves);
     }
     ASSERT_TRUE(SameRecord(before, b)) << b.GetFENString(false);
     ASSERT_TRUE(SamePath(b, path)) << b.GetFENString(false);
@@ -82,10 +86,10 @@ TEST(SeaSnakeProperty, TheSeaSnakeChangesNoPositionOfRandomGames)
             TChessProblem* own = b.m_pProblem;
             b.m_pProblem = &problem;
             b.m_dwSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK;
-            b.m_dwHeurParams = b.ComputeHeurParams();
+            b.m_dwHeurParams = ComputeHeurParams(b);
             AskSeaSnake(b, b.IsWhiteToMove() && detections++ < kDetections);
             b.m_dwSpecialHeuristics = 0;
-            b.m_dwHeurParams = b.ComputeHeurParams();
+            b.m_dwHeurParams = ComputeHeurParams(b);
             b.m_pProblem = own;
         },
         8);

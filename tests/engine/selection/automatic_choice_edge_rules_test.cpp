@@ -16,6 +16,9 @@
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/selection/edge_rules.h"
+#include "engine/heuristics/selection/quick_mode_safety.h"
 
 namespace {
 
@@ -84,19 +87,19 @@ TEST(AutomaticChoiceEdgeRules, LinePieceControlOfTheKingZone)
     };
     for (const TCase& c : cases) {
         TRoot t(c.fen, 3);
-        EXPECT_EQ(t.P().DoesLinePieceControlBlackKingZone(Sq(c.square)), c.bControls) << c.fen << ": " << c.why;
+        EXPECT_EQ(DoesLinePieceControlBlackKingZone(t.P(), Sq(c.square)), c.bControls) << c.fen << ": " << c.why;
     }
 
     TRoot t("4k3/RNN5/8/8/8/8/8/K2Q2r1 w - - 0 1", 3);
     TSquareList24 in, heavy, controlling;
     for (const char* s : {"b7", "a7", "d1", "g1", "a1"})
         in.AddUnique(static_cast<BYTE>(Sq(s)));
-    t.P().FilterRookAndQueenSquares(heavy, in);
+    FilterRookAndQueenSquares(t.P(), heavy, in);
     ASSERT_EQ(heavy.Count(), 3) << "rooks and queens of either colour, in the list's order";
     EXPECT_EQ(heavy[0], Sq("a7"));
     EXPECT_EQ(heavy[1], Sq("d1"));
     EXPECT_EQ(heavy[2], Sq("g1"));
-    t.P().FilterLinePiecesControllingBlackKingZone(controlling, heavy);
+    FilterLinePiecesControllingBlackKingZone(t.P(), controlling, heavy);
     ASSERT_EQ(controlling.Count(), 2);
     EXPECT_EQ(controlling[0], Sq("a7"));
     EXPECT_EQ(controlling[1], Sq("d1"));
@@ -227,7 +230,7 @@ TEST(AutomaticChoiceClosingRules, SavingEveryFigureReplacesSavingQueenAndRook)
     ApplyRestOfClosingRules(t.P(), run);
     EXPECT_TRUE(t.Mask() & SH_DONTLOSEANYFIGURES);
     EXPECT_FALSE(t.Mask() & SH_SAVEQUEENROOK);
-    EXPECT_EQ(t.P().m_dwHeurParams, t.P().ComputeHeurParams());
+    EXPECT_EQ(t.P().m_dwHeurParams, ComputeHeurParams(t.P()));
 }
 
 TEST(AutomaticChoiceClosingRules, SingleQueenMateDropsTheConflictingHeuristics)
@@ -252,19 +255,19 @@ TEST(QuickModeSafety, SeaSnakeForcesTheClosingPassUnlessBlackHasPawnTempi)
     // free to step down has two of its own behind it on its file.
     TRoot snake("k7/8/8/8/8/8/2p5/K2R4 w - - 0 1", 7);
     snake.P().m_dwSpecialHeuristics = SH_SEASNAKE;
-    EXPECT_EQ(snake.P().CheckQuickModeAgainstZugzwang(0, nullptr), 1);
+    EXPECT_EQ(CheckQuickModeAgainstZugzwang(snake.P(), 0, nullptr), 1);
     EXPECT_EQ(snake.setup.problem->m_bPassWithoutHeuristics, 1);
 
     TRoot tempi("k7/8/2p5/2p5/2p5/8/8/K2R4 w - - 0 1", 7);
     tempi.P().m_dwSpecialHeuristics = SH_SEASNAKE;
-    EXPECT_EQ(tempi.P().CheckQuickModeAgainstZugzwang(0, nullptr), 0);
+    EXPECT_EQ(CheckQuickModeAgainstZugzwang(tempi.P(), 0, nullptr), 0);
     EXPECT_EQ(tempi.setup.problem->m_bPassWithoutHeuristics, 0);
 
     // With 12 plies left the check answers 0 and changes nothing.
     TRoot shallow("k7/8/8/8/8/8/2p5/K2R4 w - - 0 1", 7);
     shallow.P().m_shPliesLeft = 12;
     shallow.P().m_dwSpecialHeuristics = SH_SEASNAKE;
-    EXPECT_EQ(shallow.P().CheckQuickModeAgainstZugzwang(0, nullptr), 0);
+    EXPECT_EQ(CheckQuickModeAgainstZugzwang(shallow.P(), 0, nullptr), 0);
     EXPECT_EQ(shallow.setup.problem->m_bPassWithoutHeuristics, 0);
 }
 
@@ -274,14 +277,14 @@ TEST(QuickModeSafety, LoneBlackOfficerForcesTheClosingPass)
     // closing pass runs. With a black pawn to move as well, and White free to
     // wait, nothing forces it.
     TRoot lone("k7/8/8/8/4b3/8/PP6/K5R1 w - - 0 1", 7);
-    EXPECT_EQ(lone.P().CheckQuickModeAgainstZugzwang(0, nullptr), 1);
+    EXPECT_EQ(CheckQuickModeAgainstZugzwang(lone.P(), 0, nullptr), 1);
     EXPECT_EQ(lone.setup.problem->m_bPassWithoutHeuristics, 1);
 
     TRoot pawn("k7/8/7p/8/4b3/8/PP6/K5R1 w - - 0 1", 7);
-    EXPECT_EQ(pawn.P().CheckQuickModeAgainstZugzwang(0, nullptr), 0);
+    EXPECT_EQ(CheckQuickModeAgainstZugzwang(pawn.P(), 0, nullptr), 0);
     EXPECT_EQ(pawn.setup.problem->m_bPassWithoutHeuristics, 0);
     TSquareList24 black;
-    EXPECT_EQ(pawn.P().CountBlackMenWithLegalMove(&black), 2) << "king and bishop: a pawn counts with captures only";
+    EXPECT_EQ(CountBlackMenWithLegalMove(pawn.P(), &black), 2) << "king and bishop: a pawn counts with captures only";
     EXPECT_FALSE(black.Contains(static_cast<BYTE>(Sq("h6"))));
 }
 
@@ -290,18 +293,18 @@ TEST(QuickModeSafety, LoneWhiteMan)
     // A lone white pawn ends the zugzwang check at once; a lone knight makes
     // the lone-man check force the closing pass, unless the unblock list is on.
     TRoot pawn("k7/p7/8/8/8/8/4P3/K7 w - - 0 1", 7);
-    EXPECT_EQ(pawn.P().CheckQuickModeAgainstZugzwang(0, nullptr), 0);
+    EXPECT_EQ(CheckQuickModeAgainstZugzwang(pawn.P(), 0, nullptr), 0);
     EXPECT_EQ(pawn.setup.problem->m_bPassWithoutHeuristics, 0);
 
     TRoot knight("k7/p7/8/8/8/8/4N3/K7 w - - 0 1", 7);
-    EXPECT_EQ(knight.P().CheckQuickModeForLoneWhiteMan(), 1);
+    EXPECT_EQ(CheckQuickModeForLoneWhiteMan(knight.P()), 1);
     EXPECT_EQ(knight.setup.problem->m_bPassWithoutHeuristics, 1);
 
     TRoot blocked("k7/p7/8/8/8/8/4N3/K7 w - - 0 1", 7);
     blocked.P().m_dwSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK;
-    EXPECT_EQ(blocked.P().CheckQuickModeForLoneWhiteMan(), 0);
+    EXPECT_EQ(CheckQuickModeForLoneWhiteMan(blocked.P()), 0);
     TRoot two("k7/p7/8/8/8/8/3BN3/K7 w - - 0 1", 7);
-    EXPECT_EQ(two.P().CheckQuickModeForLoneWhiteMan(), 0);
+    EXPECT_EQ(CheckQuickModeForLoneWhiteMan(two.P()), 0);
     EXPECT_EQ(two.setup.problem->m_bPassWithoutHeuristics, 0);
 }
 
@@ -311,9 +314,9 @@ TEST(QuickModeSafety, LeavesKingMaskAndParametersAsTheyWere)
                             "r6k/6pp/8/8/8/8/PP6/K5R1 w - - 0 1"}) {
         TRoot t(fen, 7);
         t.P().m_dwSpecialHeuristics = SH_KEYWHITEFIGURE | SH_KEEPKINGONTHEEDGE;
-        t.P().m_dwHeurParams = t.P().ComputeHeurParams();
+        t.P().m_dwHeurParams = ComputeHeurParams(t.P());
         const TChessboard before = t.P();
-        t.P().CheckQuickModeAgainstZugzwang(0, nullptr);
+        CheckQuickModeAgainstZugzwang(t.P(), 0, nullptr);
         EXPECT_EQ(t.P().WhiteKingSquare(), before.WhiteKingSquare()) << fen;
         EXPECT_EQ(std::memcmp(t.P().m_aBoard, before.m_aBoard, 64), 0) << fen;
         EXPECT_EQ(t.Mask(), before.m_dwSpecialHeuristics) << fen;
@@ -343,7 +346,7 @@ TEST(QuickModeSafety, QuietEscapeFromMateInOne)
         if (std::string(c.why) != "a free king") {
             EXPECT_EQ(legal, 0) << c.fen;
         }
-        EXPECT_EQ(t.P().HasBlackQuietEscapeFromMateInOne(), c.bEscape) << c.fen << ": " << c.why;
+        EXPECT_EQ(HasBlackQuietEscapeFromMateInOne(t.P()), c.bEscape) << c.fen << ": " << c.why;
     }
 }
 
@@ -357,7 +360,7 @@ TEST(QuickModeSafety, TheChoiceForcesTheClosingPassForALoneKnight)
         TRoot t(fen, 7);
         TFirstMoveMap filed;
         filed[0].push_back(matesearch::ParseCoordinates("a1b1"));
-        t.P().ChooseSpecialHeuristics(filed);
+        ChooseSpecialHeuristics(t.P(), filed);
         EXPECT_EQ(t.setup.problem->m_bPassWithoutHeuristics, bForced ? 1 : 0) << fen;
     }
 }

@@ -10,6 +10,9 @@
 #include "board/square_lists.h"
 #include "engine/heuristics/selection/automatic_choice.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/selection/choice_by_material.h"
+#include "engine/heuristics/selection/material_guard_rules.h"
 
 namespace {
 
@@ -21,7 +24,7 @@ struct TChoice {
         EXPECT_TRUE(setup.SetUp(fen, n, 1)) << fen;
         TFirstMoveMap filed;
         filed[0].push_back(matesearch::ParseCoordinates("a1b1"));
-        result = setup.root.ChooseSpecialHeuristics(filed);
+        result = ChooseSpecialHeuristics(setup.root, filed);
     }
     DWORD Mask() const { return setup.root.m_dwSpecialHeuristics; }
     TSearchContext& X() { return *setup.context; }
@@ -41,7 +44,7 @@ void CheckMasks(const TMaskCase* begin, const TMaskCase* end)
         TChoice t(c->fen, c->n);
         EXPECT_EQ((t.Mask() & c->bits) == c->bits, c->bFires) << c->fen << ": " << c->why;
         EXPECT_TRUE(t.Mask() & SH_3MOVESTOMATE) << c->fen << ": every choice keeps the three-moves-to-mate heuristic";
-        EXPECT_EQ(t.setup.root.m_dwHeurParams, t.setup.root.ComputeHeurParams()) << c->fen;
+        EXPECT_EQ(t.setup.root.m_dwHeurParams, ComputeHeurParams(t.setup.root)) << c->fen;
     }
 }
 
@@ -114,9 +117,9 @@ TEST(AutomaticChoiceRules, EarlyClassificationNeverMarksTheFewMenBranch)
     matesearch::TSearchSetup setup;
     ASSERT_TRUE(setup.SetUp("8/pp5p/3k4/8/3K4/8/P7/1NB3N1 w - - 0 1", 3, 1));
     setup.root.m_wStatus = 0;
-    EXPECT_TRUE(setup.root.ChooseHeuristicsByMaterial(0, false, nullptr) & kStatusChosenByMaterial);
+    EXPECT_TRUE(ChooseHeuristicsByMaterial(setup.root, 0, false, nullptr) & kStatusChosenByMaterial);
     EXPECT_FALSE(HasStatus(setup.root, kStatusChosenByMaterial));
-    setup.root.ChooseHeuristicsByMaterial(1, false, nullptr);
+    ChooseHeuristicsByMaterial(setup.root, 1, false, nullptr);
     EXPECT_TRUE(HasStatus(setup.root, kStatusChosenByMaterial));
 }
 
@@ -153,7 +156,7 @@ TEST(AutomaticChoiceRules, BlackPawnPromotesInTime)
         matesearch::TSearchSetup setup;
         ASSERT_TRUE(setup.SetUp(c.fen, 1, 1));
         setup.root.m_shPliesLeft = c.plies;
-        EXPECT_EQ(setup.root.CanBlackPawnPromoteInTime(), c.bInTime) << c.fen << " " << c.plies;
+        EXPECT_EQ(CanBlackPawnPromoteInTime(setup.root), c.bInTime) << c.fen << " " << c.plies;
     }
 }
 
@@ -162,8 +165,8 @@ TEST(AutomaticChoiceRules, KingSurroundingsAndBishopCages)
     matesearch::TSearchSetup free, crowded;
     ASSERT_TRUE(free.SetUp("7k/8/8/8/8/8/8/K7 w - - 0 1", 2, 1));
     ASSERT_TRUE(crowded.SetUp("6nk/8/8/8/8/8/8/K7 w - - 0 1", 2, 1));
-    EXPECT_TRUE(free.root.IsBlackKingLooselySurrounded());
-    EXPECT_FALSE(crowded.root.IsBlackKingLooselySurrounded()) << "a cornered king with a man beside it";
+    EXPECT_TRUE(IsBlackKingLooselySurrounded(free.root));
+    EXPECT_FALSE(IsBlackKingLooselySurrounded(crowded.root)) << "a cornered king with a man beside it";
 
     const struct {
         const char* fen;
@@ -182,7 +185,7 @@ TEST(AutomaticChoiceRules, KingSurroundingsAndBishopCages)
         ASSERT_TRUE(setup.SetUp(c.fen, 2, 1));
         TSquareList24 pawns;
         TSquareList65 region;
-        EXPECT_EQ(setup.root.IsBlackBishopConfinedByPawnChains(0, 3, pawns, region), c.bCaged) << c.fen << ": " << c.why;
+        EXPECT_EQ(IsBlackBishopConfinedByPawnChains(setup.root, 0, 3, pawns, region), c.bCaged) << c.fen << ": " << c.why;
         if (c.bCaged) {
             EXPECT_EQ(pawns.Count(), c.pawns);
             EXPECT_TRUE(pawns.Contains(static_cast<BYTE>(Sq("b3"))) && pawns.Contains(static_cast<BYTE>(Sq("b5"))));

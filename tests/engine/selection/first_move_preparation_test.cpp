@@ -19,6 +19,10 @@
 #include "platform/program_settings.h"
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/selection/automatic_choice.h"
+#include "engine/heuristics/selection/first_move_preparation.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -40,7 +44,7 @@ struct TRoot {
     BYTE Prepare(BYTE* known = nullptr)
     {
         BYTE mates = 0;
-        const BYTE n = R.PrepareFirstWhiteMoves(count, moves, mates);
+        const BYTE n = PrepareFirstWhiteMoves(R, count, moves, mates);
         if (known != nullptr)
             *known = mates;
         return n;
@@ -135,10 +139,10 @@ TEST(FirstMovePreparation, PreliminaryFindForcedMateMaskNeedsItsBit)
     t.X().m_bFFMPreliminary = 1;
     t.X().m_nSavedMaskFFM = 0x1234;
     t.R.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
-    EXPECT_FALSE(t.R.ApplyPreliminaryFFMHeuristics());
+    EXPECT_FALSE(ApplyPreliminaryFFMHeuristics(t.R));
     EXPECT_EQ(t.X().m_nSavedMaskFFM, 0x1234u);
     t.R.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE;
-    EXPECT_TRUE(t.R.ApplyPreliminaryFFMHeuristics());
+    EXPECT_TRUE(ApplyPreliminaryFFMHeuristics(t.R));
     EXPECT_EQ(t.X().m_nSavedMaskFFM, DWORD{SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE});
     EXPECT_EQ(t.R.m_dwSpecialHeuristics, DWORD{SH_KEEPKINGWITHINEXTEDGE | SH_FINDFORCEDMATE});
 }
@@ -147,12 +151,12 @@ TEST(FirstMovePreparation, DryCountOfRelaxationStepsLeavesEverythingAsItWas)
 {
     TRoot t("7k/8/5K2/8/8/8/8/Q7 w - - 0 1");
     t.R.m_dwSpecialHeuristics = SH_DONTLETBLACKQUEENCHECKTWICE | SH_SAVEQUEENROOK | SH_AREKINGSNEAR;
-    t.R.m_dwHeurParams = t.R.ComputeHeurParams();
+    t.R.m_dwHeurParams = ComputeHeurParams(t.R);
     t.Q().m_bPassWithoutHeuristics = 0;
     t.Q().m_aRelaxStepTick[3] = 77;
     t.X().m_nRelaxationStep = 2;
     const TChessboard before = t.R;
-    const auto [steps, marked] = t.R.CountRelaxationSteps(false);
+    const auto [steps, marked] = CountRelaxationSteps(t.R, false);
     EXPECT_EQ(steps, 2);
     EXPECT_EQ(marked, 0);
     EXPECT_EQ(std::memcmp(&before, &t.R, sizeof before), 0);
@@ -187,7 +191,7 @@ TEST(AutomaticChoice, ContextStartsAFreshChoice)
     t.X().m_sqMainDiagonal = 3;
     t.X().m_nVerifyHeuristicsSource = 2;
     TFirstMoveMap map;
-    t.R.ChooseSpecialHeuristics(map);
+    ChooseSpecialHeuristics(t.R, map);
     EXPECT_EQ(t.X().m_bEdgeStrict, 1);
     EXPECT_EQ(t.X().m_bEdgeAlmostStrict, 0);
     EXPECT_EQ(t.X().m_nRelaxationStep, 0);
@@ -215,7 +219,7 @@ TEST(AutomaticChoice, RegisterFlagJoinsTheResultUnlessTheChoiceStopsAtAnEmptyFir
     for (const auto& c : cases) {
         TRoot t(c.fen);
         SetStatus(t.R, kStatusGlobalRegister);
-        const WORD result = t.R.ChooseSpecialHeuristics(*c.map);
+        const WORD result = ChooseSpecialHeuristics(t.R, *c.map);
         EXPECT_EQ((result & kStatusGlobalRegister) != 0, c.bFlag) << c.fen << " " << c.map->size();
     }
 }
@@ -228,9 +232,9 @@ TEST(AutomaticChoice, ProblemOptionsApplyLastInBothBranches)
         t.Q().m_heuristicOptions[static_cast<std::int32_t>(SH_AREKINGSNEAR)] = "OFF";
         TFirstMoveMap filed;
         filed[2].push_back(matesearch::ParseCoordinates("a1a2"));
-        t.R.ChooseSpecialHeuristics(filed);
+        ChooseSpecialHeuristics(t.R, filed);
         EXPECT_FALSE(t.R.m_dwSpecialHeuristics & SH_AREKINGSNEAR) << fen;
-        EXPECT_EQ(t.R.m_dwHeurParams, t.R.ComputeHeurParams()) << fen;
+        EXPECT_EQ(t.R.m_dwHeurParams, ComputeHeurParams(t.R)) << fen;
     }
 }
 
@@ -241,7 +245,7 @@ int CountLegalReplies(TChessboard& root, const TMove& move)
 {
     TChessboard* after = PrepareChildSlot(root);
     TMove played = move;
-    if (!after->MakeWhiteMove(played))
+    if (!MakeWhiteMove(*after, played))
         return -1;
     TMove replies[kMaxMoves];
     return GenerateLegalBlackMoves(*after, replies);

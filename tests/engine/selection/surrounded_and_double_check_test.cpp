@@ -7,6 +7,8 @@
 #include <string>
 
 #include "support/mate_search_setup.h"
+#include "engine/heuristics/selection/double_check_confinement.h"
+#include "engine/heuristics/selection/surrounded_strictness.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ struct TPosition {
     std::set<std::string> SafeChecks()
     {
         TMove moves[kMaxMoves];
-        const BYTE n = R().CollectSafeWhiteChecks(255, moves);
+        const BYTE n = CollectSafeWhiteChecks(R(), 255, moves);
         std::set<std::string> texts;
         for (BYTE i = 0; i < n; ++i)
             texts.insert(matesearch::MoveCoordinates(moves[i]));
@@ -48,7 +50,7 @@ TEST(SafeWhiteChecks, KingStepsCountOnlyWhenTheyUncoverTheRook)
 TEST(SurroundedStrictness, TwoFlightSquaresChangeNothing)
 {
     TPosition t("7k/8/8/8/8/8/8/K2Q4 w - - 0 1");
-    t.R().ChooseSurroundedStrictness();
+    ChooseSurroundedStrictness(t.R());
     EXPECT_EQ(t.setup.context->m_bSurroundedStrict, 0);
 }
 
@@ -71,7 +73,7 @@ TEST(DoubleCheckConfinement, TableOfBatteries)
     for (const auto& c : cases) {
         TPosition t(c.fen);
         const TChessboard before = t.R();
-        EXPECT_EQ(t.R().HasDoubleCheckConfiningBlackKing(), c.bConfined) << c.fen << ": " << c.why;
+        EXPECT_EQ(HasDoubleCheckConfiningBlackKing(t.R()), c.bConfined) << c.fen << ": " << c.why;
         EXPECT_EQ(std::memcmp(&before, &t.R(), sizeof before), 0) << c.fen;
     }
 }

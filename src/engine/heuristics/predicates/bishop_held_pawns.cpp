@@ -9,6 +9,8 @@
 #include "engine/heuristics/piece_win_tests.h"
 #include "engine/heuristics/predicates/predicate_services.h"
 #include "engine/search/null_move_probes.h"
+#include "board/capture_safety.h"
+#include "engine/heuristics/predicates/bishop_held_pawns.h"
 
 namespace {
 
@@ -74,39 +76,39 @@ bool CanPawnTakeWhiteMan(const TChessboard& b, int f, int r)
 
 } // namespace
 
-bool TChessboard::HasBlackNonKingSafeMove()
+bool HasBlackNonKingSafeMove(TChessboard& board)
 {
-    if (IsWhiteToMove()) {
-        TChessboard* pass = MakeWhitePassOnChildCopy(*this);
-        return pass != nullptr && pass->HasBlackNonKingSafeMove();
+    if (board.IsWhiteToMove()) {
+        TChessboard* pass = MakeWhitePassOnChildCopy(board);
+        return pass != nullptr && HasBlackNonKingSafeMove(*pass);
     }
-    if (m_LastMove.IsNull() && m_pParent != nullptr && m_pParent->m_chWhiteKingChecker != NO_CHECKER &&
-        HasMoveAfterPassInCheck(*this))
+    if (board.m_LastMove.IsNull() && board.m_pParent != nullptr && board.m_pParent->m_chWhiteKingChecker != NO_CHECKER &&
+        HasMoveAfterPassInCheck(board))
         return true;
     for (int s = 0; s < 64; ++s)
-        if (IsBlackPiece(m_aBoard[s]) && m_aBoard[s] != BLACK_KING && HasBlackManSafeMove(*this, s, TPawnLoss::Counted))
+        if (IsBlackPiece(board.m_aBoard[s]) && board.m_aBoard[s] != BLACK_KING && HasBlackManSafeMove(board, s, TPawnLoss::Counted))
             return true;
     return false;
 }
 
-bool TChessboard::AreBlackPawnsHeldByWhiteBishop()
+bool AreBlackPawnsHeldByWhiteBishop(TChessboard& board)
 {
-    if (m_shPliesLeft < kMinPliesForHeldPawns || m_nWhiteBishops == 0 || m_nBlackPawns < 3 || HasBlackNonKingSafeMove())
+    if (board.m_shPliesLeft < kMinPliesForHeldPawns || board.m_nWhiteBishops == 0 || board.m_nBlackPawns < 3 || HasBlackNonKingSafeMove(board))
         return false;
     int held = 0;
     for (int s = 0; s < 64; ++s) {
-        if (!IsBlackPawnByte(m_aBoard[s]))
+        if (!IsBlackPawnByte(board.m_aBoard[s]))
             continue;
         const int f = SquareFile(s), r = SquareRank(s);
-        if (r > 0 && m_aBoard[s - 8] == PIECE_EMPTY && IsPushPinLegal(*this, f, r)) {
+        if (r > 0 && board.m_aBoard[s - 8] == PIECE_EMPTY && IsPushPinLegal(board, f, r)) {
             const int push = s - 8;
-            if (SquareRank(push) >= 1 && SquareRank(push) <= 6 && IsPushSquareGuardedByNeighbourPawn(*this, f, r))
+            if (SquareRank(push) >= 1 && SquareRank(push) <= 6 && IsPushSquareGuardedByNeighbourPawn(board, f, r))
                 return false;
-            if (CanBlackCaptureOnSquareIgnoringSquare(f, r - 1, s) || !IsSquareCoveredByWhiteBishop(*this, push))
+            if (CanBlackCaptureOnSquareIgnoringSquare(board, f, r - 1, s) || !IsSquareCoveredByWhiteBishop(board, push))
                 return false;
             ++held;
         }
-        if (CanPawnTakeWhiteMan(*this, f, r))
+        if (CanPawnTakeWhiteMan(board, f, r))
             return false;
     }
     return held > 2;

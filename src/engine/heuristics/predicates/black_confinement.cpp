@@ -13,6 +13,11 @@
 #include "board/square_lists.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
+#include "board/capture_values.h"
+#include "engine/heuristics/predicates/black_confinement.h"
+#include "engine/heuristics/predicates/capture_lists_rays.h"
+#include "engine/ordering/evaluator/evaluator_predicates.h"
+#include "engine/search/mate_in_one.h"
 
 namespace {
 
@@ -56,7 +61,7 @@ bool HasLineEscape(TChessboard& b, int s, int o, TCapture capture, TSquareList24
             if (IsWorthTaking(man, capture))
                 return true;
             BYTE bSingle = 0;
-            if (b.PickCheapestWhiteAttacker(f, r, SquareFile(o), SquareRank(o), bSingle, guards))
+            if (PickCheapestWhiteAttacker(b, f, r, SquareFile(o), SquareRank(o), bSingle, guards))
                 return true;
             singles += bSingle;
             if (bCountSingles && singles > 2)
@@ -87,7 +92,7 @@ bool AreLinesHeldAround(TChessboard& b, int o, BYTE& counter, TSquareList24& gua
             if (IsBlackPiece(man))
                 break;
             BYTE bSingle = 0;
-            if (b.PickCheapestWhiteAttacker(f, r, file, rank, bSingle, guards)) {
+            if (PickCheapestWhiteAttacker(b, f, r, file, rank, bSingle, guards)) {
                 ++counter;
                 if (!holds(t, man, d))
                     return false;
@@ -157,32 +162,32 @@ bool IsQueenSquareAMateTrap(TChessboard& b, int q, int t)
     b.m_aBoard[q] = PIECE_EMPTY;
     const int king = b.WhiteKingSquare();
     const bool bChecks = king >= 0 && b.IsSquareAttackedByBlackExceptKing(SquareFile(king), SquareRank(king));
-    return !bChecks && b.IsMateInOne();
+    return !bChecks && IsMateInOne(b);
 }
 
 } // namespace
 
-bool TChessboard::PickCheapestWhiteAttacker(int file, int rank, int figureFile, int figureRank, BYTE& bSingleAttacker,
-                                            TSquareList24& guards) const
+bool PickCheapestWhiteAttacker(const TChessboard& board, int file, int rank, int figureFile, int figureRank, BYTE& bSingleAttacker,
+                               TSquareList24& guards)
 {
     if (!OnBoard(file, rank) || !OnBoard(figureFile, figureRank))
         return false;
     const int target = MakeSquare(file, rank), figure = MakeSquare(figureFile, figureRank);
     BYTE attackers[kMaxAttackListEntries];
-    const int n = ListWhiteAttackersMarkPinnedWithXRays(file, rank, attackers);
+    const int n = board.ListWhiteAttackersMarkPinnedWithXRays(file, rank, attackers);
     if (n == 0)
         return true;
-    const BYTE cheapest = PickCheapestListedAttacker(n, attackers, target, figure);
+    const BYTE cheapest = PickCheapestListedAttacker(board, n, attackers, target, figure);
     if (cheapest == NO_SQUARE)
         return true;
-    if (m_aBoard[cheapest] == WHITE_PAWN) {
+    if (board.m_aBoard[cheapest] == WHITE_PAWN) {
         guards.AddUnique(cheapest);
         bSingleAttacker = 0;
         return false;
     }
     bSingleAttacker = n == 1 ? 1 : 0;
     BYTE defenders[kMaxAttackListEntries];
-    const int d = ListBlackAttackersMarkPinnedWithXRays(file, rank, defenders);
+    const int d = board.ListBlackAttackersMarkPinnedWithXRays(file, rank, defenders);
     if (d >= 2)
         return true;
     if (d == 1)
@@ -191,57 +196,57 @@ bool TChessboard::PickCheapestWhiteAttacker(int file, int rank, int figureFile, 
     return false;
 }
 
-bool TChessboard::HasRookLineEscape(int square, int figureSquare, BYTE bAnyCapture, TSquareList24& guards)
+bool HasRookLineEscape(TChessboard& board, int square, int figureSquare, BYTE bAnyCapture, TSquareList24& guards)
 {
     if (square < 0 || square > 63 || figureSquare < 0 || figureSquare > 63)
         return false;
-    return HasLineEscape(*this, square, figureSquare, static_cast<TCapture>(bAnyCapture != 0), guards, kRookWalkSteps, false);
+    return HasLineEscape(board, square, figureSquare, static_cast<TCapture>(bAnyCapture != 0), guards, kRookWalkSteps, false);
 }
 
-bool TChessboard::HasBishopLineEscape(int square, int figureSquare, BYTE bAnyCapture, TSquareList24& guards)
+bool HasBishopLineEscape(TChessboard& board, int square, int figureSquare, BYTE bAnyCapture, TSquareList24& guards)
 {
     if (square < 0 || square > 63 || figureSquare < 0 || figureSquare > 63)
         return false;
-    return HasLineEscape(*this, square, figureSquare, static_cast<TCapture>(bAnyCapture != 0), guards, kDiagonalNeighbourSteps, true);
+    return HasLineEscape(board, square, figureSquare, static_cast<TCapture>(bAnyCapture != 0), guards, kDiagonalNeighbourSteps, true);
 }
 
-bool TChessboard::IsBlackQueenStillBlocked(int file, int rank, TSquareList24& visited, TSquareList24& guards)
+bool IsBlackQueenStillBlocked(TChessboard& board, int file, int rank, TSquareList24& visited, TSquareList24& guards)
 {
-    if (!OnBoard(file, rank) || m_aBoard[MakeSquare(file, rank)] != BLACK_QUEEN)
+    if (!OnBoard(file, rank) || board.m_aBoard[MakeSquare(file, rank)] != BLACK_QUEEN)
         return false;
     const int q = MakeSquare(file, rank);
     visited.AddUnique(static_cast<BYTE>(q));
-    const int blackKing = BlackKingSquare();
-    const bool bMateTrapsMatter = IsWhiteToMove() && blackKing >= 0 && KingDistance(q, blackKing) == 1 &&
-                                  m_chWhiteKingChecker == NO_CHECKER;
+    const int blackKing = board.BlackKingSquare();
+    const bool bMateTrapsMatter = board.IsWhiteToMove() && blackKing >= 0 && KingDistance(q, blackKing) == 1 &&
+                                  board.m_chWhiteKingChecker == NO_CHECKER;
     for (const auto& d : kQueenSteps) {
-        if (!IsDirectionOpenToPin(*this, q, d[0], d[1]))
+        if (!IsDirectionOpenToPin(board, q, d[0], d[1]))
             continue;
         bool bFirst = true;
         for (int f = file + d[0], r = rank + d[1]; OnBoard(f, r); f += d[0], r += d[1], bFirst = false) {
             const int t = MakeSquare(f, r);
-            const BYTE man = m_aBoard[t];
+            const BYTE man = board.m_aBoard[t];
             if (man == WHITE_ROOK || man == WHITE_QUEEN)
                 return false;
             if (IsWhitePiece(man)) {
                 BYTE black[kMaxAttackListEntries];
-                const int n = ListUnpinnedBlackAttackers(f, r, black);
+                const int n = board.ListUnpinnedBlackAttackers(f, r, black);
                 for (int i = 0; i < n; ++i)
-                    if (PieceValue(m_aBoard[black[i] & 63]) < 9)
+                    if (PieceValue(board.m_aBoard[black[i] & 63]) < 9)
                         return false;
             }
             if (IsBlackPiece(man))
                 break;
             BYTE bSingle = 0;
-            if (!PickCheapestWhiteAttacker(f, r, file, rank, bSingle, guards)) {
+            if (!PickCheapestWhiteAttacker(board, f, r, file, rank, bSingle, guards)) {
                 if (man != PIECE_EMPTY)
                     break;
                 continue;
             }
-            if (man == PIECE_EMPTY && bMateTrapsMatter && IsQueenSquareAMateTrap(*this, q, t))
+            if (man == PIECE_EMPTY && bMateTrapsMatter && IsQueenSquareAMateTrap(board, q, t))
                 continue;
             visited.AddUnique(static_cast<BYTE>(t));
-            if (!bFirst || HasRookLineEscape(t, q, 0, guards) || HasBishopLineEscape(t, q, 0, guards))
+            if (!bFirst || HasRookLineEscape(board, t, q, 0, guards) || HasBishopLineEscape(board, t, q, 0, guards))
                 return false;
             if (man != PIECE_EMPTY)
                 break;
@@ -250,41 +255,41 @@ bool TChessboard::IsBlackQueenStillBlocked(int file, int rank, TSquareList24& vi
     return true;
 }
 
-bool TChessboard::IsBlackBishopStillBlocked(int file, int rank, BYTE& counter, TSquareList24& guards, BYTE bAnyCapture)
+bool IsBlackBishopStillBlocked(TChessboard& board, int file, int rank, BYTE& counter, TSquareList24& guards, BYTE bAnyCapture)
 {
     counter = 1;
     if (!OnBoard(file, rank))
         return false;
     const int o = MakeSquare(file, rank);
-    if (HasBishopLineEscape(o, o, bAnyCapture, guards))
+    if (HasBishopLineEscape(board, o, o, bAnyCapture, guards))
         return false;
     // A guarded square on a diagonal holds the bishop only next to it, and only
     // while no line through it lets the bishop out.
-    return AreLinesHeldAround(*this, o, counter, guards, kDiagonalNeighbourSteps, [&](int t, int, const int*) {
-        return KingDistance(t, o) <= 1 && !HasBishopLineEscape(t, o, bAnyCapture, guards);
+    return AreLinesHeldAround(board, o, counter, guards, kDiagonalNeighbourSteps, [&](int t, int, const int*) {
+        return KingDistance(t, o) <= 1 && !HasBishopLineEscape(board, t, o, bAnyCapture, guards);
     });
 }
 
-bool TChessboard::IsBlackRookStillBlocked(int file, int rank, BYTE& counter, TSquareList24& guards)
+bool IsBlackRookStillBlocked(TChessboard& board, int file, int rank, BYTE& counter, TSquareList24& guards)
 {
     counter = 1;
     if (!OnBoard(file, rank))
         return false;
     const int o = MakeSquare(file, rank);
-    if (HasRookLineEscape(o, o, 1, guards))
+    if (HasRookLineEscape(board, o, o, 1, guards))
         return false;
     // Across the rook's line both ways, and on along it, from a guarded square.
-    return AreLinesHeldAround(*this, o, counter, guards, kRookWalkSteps, [&](int t, int, const int* d) {
+    return AreLinesHeldAround(board, o, counter, guards, kRookWalkSteps, [&](int t, int, const int* d) {
         const int scans[3][2] = {{d[1], d[0]}, {-d[1], -d[0]}, {d[0], d[1]}};
-        return !HasLineEscape(*this, t, o, TCapture::kHeavyOnly, guards, scans, false);
+        return !HasLineEscape(board, t, o, TCapture::kHeavyOnly, guards, scans, false);
     });
 }
 
 // A free diagonal neighbour (no black man; the black king only when it
 // counts) frees the bishop unless a firmly held white pawn stands there or
 // the deep test finds the bishop still locked in.
-bool TChessboard::IsBlackBishopBoxedIn(int file, int rank, BYTE& counter, TSquareList24& guards, BYTE bKingCounts, BYTE,
-                                       BYTE bDeep, BYTE)
+bool IsBlackBishopBoxedIn(TChessboard& board, int file, int rank, BYTE& counter, TSquareList24& guards, BYTE bKingCounts, BYTE,
+                          BYTE bDeep, BYTE)
 {
     if (!OnBoard(file, rank))
         return false;
@@ -293,17 +298,17 @@ bool TChessboard::IsBlackBishopBoxedIn(int file, int rank, BYTE& counter, TSquar
         if (!OnBoard(f, r))
             continue;
         const int t = MakeSquare(f, r);
-        const BYTE man = m_aBoard[t];
+        const BYTE man = board.m_aBoard[t];
         const bool bWall = IsBlackPiece(man) && !(man == BLACK_KING && bKingCounts == 0);
-        if (bWall || IsWhitePawnFirmlyHeld(*this, t))
+        if (bWall || IsWhitePawnFirmlyHeld(board, t))
             continue;
         // The deep test looks at the bishop as a whole: its answer holds for every free neighbour.
-        return bDeep != 0 && IsBlackBishopStillBlocked(file, rank, counter, guards, 1);
+        return bDeep != 0 && IsBlackBishopStillBlocked(board, file, rank, counter, guards, 1);
     }
     return true;
 }
 
-bool TChessboard::IsBlackFigureStillBlocked(int square, BYTE bKingCounts, BYTE bDeep)
+bool IsBlackFigureStillBlocked(TChessboard& board, int square, BYTE bKingCounts, BYTE bDeep)
 {
     if (square < 0 || square > 63)
         return false;
@@ -311,7 +316,7 @@ bool TChessboard::IsBlackFigureStillBlocked(int square, BYTE bKingCounts, BYTE b
     BYTE counter = 0;
     TSquareList24 guards;
     const auto isWall = [&](int t) {
-        const BYTE man = m_aBoard[t];
+        const BYTE man = board.m_aBoard[t];
         return IsBlackPiece(man) && !(man == BLACK_KING && bKingCounts == 0);
     };
     const auto neighboursClosed = [&](const auto& steps, auto&& deepTest) {
@@ -329,15 +334,15 @@ bool TChessboard::IsBlackFigureStillBlocked(int square, BYTE bKingCounts, BYTE b
         }
         return true;
     };
-    switch (m_aBoard[square]) {
-    case BLACK_BISHOP: return IsBlackBishopBoxedIn(file, rank, counter, guards, bKingCounts, 0, bDeep, 1);
+    switch (board.m_aBoard[square]) {
+    case BLACK_BISHOP: return IsBlackBishopBoxedIn(board, file, rank, counter, guards, bKingCounts, 0, bDeep, 1);
     case BLACK_ROOK:
-        return neighboursClosed(kStraightNeighbourSteps, [&] { return IsBlackRookStillBlocked(file, rank, counter, guards); });
+        return neighboursClosed(kStraightNeighbourSteps, [&] { return IsBlackRookStillBlocked(board, file, rank, counter, guards); });
     case BLACK_QUEEN:
         return neighboursClosed(kQueenSteps, [&] {
             TSquareList24 visited;
             visited.AddUnique(static_cast<BYTE>(square));
-            return IsBlackQueenStillBlocked(file, rank, visited, guards);
+            return IsBlackQueenStillBlocked(board, file, rank, visited, guards);
         });
     case BLACK_KNIGHT:
         for (const auto& j : kKnightJumpSteps) {
@@ -350,39 +355,39 @@ bool TChessboard::IsBlackFigureStillBlocked(int square, BYTE bKingCounts, BYTE b
     }
 }
 
-bool TChessboard::IsSquareAttackedByBlockedBlackFigure(int square)
+bool IsSquareAttackedByBlockedBlackFigure(TChessboard& board, int square)
 {
     if (square < 0 || square > 63)
         return false;
-    if ((m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0 && DoesUnpinnedListedFigureAttackSquare(square))
+    if ((board.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0 && DoesUnpinnedListedFigureAttackSquare(board, square))
         return true;
     BYTE attackers[kMaxAttackListEntries];
-    const int n = ListUnpinnedBlackAttackersExceptKing(SquareFile(square), SquareRank(square), attackers);
+    const int n = board.ListUnpinnedBlackAttackersExceptKing(SquareFile(square), SquareRank(square), attackers);
     for (int i = 0; i < n; ++i) {
         const int s = attackers[i] & 63;
         const int f = SquareFile(s), r = SquareRank(s);
         BYTE counter = 0;
         TSquareList24 guards;
         bool bLocked = false;
-        switch (m_aBoard[s]) {
+        switch (board.m_aBoard[s]) {
         case BLACK_BISHOP:
             bLocked = AreNeighboursClosed(
-                *this, s, kDiagonalNeighbourSteps, [&](int t) { return IsWhitePawnFirmlyHeld(*this, t); },
-                [&] { return IsBlackBishopStillBlocked(f, r, counter, guards, 1); });
+                board, s, kDiagonalNeighbourSteps, [&](int t) { return IsWhitePawnFirmlyHeld(board, t); },
+                [&] { return IsBlackBishopStillBlocked(board, f, r, counter, guards, 1); });
             break;
         case BLACK_ROOK:
             bLocked = AreNeighboursClosed(
-                *this, s, kRookWalkSteps, [](int) { return false; },
-                [&] { return IsBlackRookStillBlocked(f, r, counter, guards); });
+                board, s, kRookWalkSteps, [](int) { return false; },
+                [&] { return IsBlackRookStillBlocked(board, f, r, counter, guards); });
             break;
         case BLACK_QUEEN:
-            bLocked = AreNeighboursClosed(*this, s, kQueenSteps, [](int) { return false; }, [&] {
+            bLocked = AreNeighboursClosed(board, s, kQueenSteps, [](int) { return false; }, [&] {
                 TSquareList24 visited;
                 visited.AddUnique(static_cast<BYTE>(s));
-                return IsBlackQueenStillBlocked(f, r, visited, guards);
+                return IsBlackQueenStillBlocked(board, f, r, visited, guards);
             });
             break;
-        case BLACK_KNIGHT: bLocked = AreKnightTargetsAllBlack(f, r, 1); break;
+        case BLACK_KNIGHT: bLocked = AreKnightTargetsAllBlack(board, f, r, 1); break;
         default: break;
         }
         if (bLocked)
@@ -391,14 +396,14 @@ bool TChessboard::IsSquareAttackedByBlockedBlackFigure(int square)
     return false;
 }
 
-BYTE TChessboard::CountSafeSquaresForBlackKingAround(int file, int rank) const
+BYTE CountSafeSquaresForBlackKingAround(const TChessboard& board, int file, int rank)
 {
     if (!OnBoard(file, rank))
         return 0;
-    const TSquareLift lift(*this, BlackKingSquare());
+    const TSquareLift lift(board, board.BlackKingSquare());
     BYTE count = 0;
     AnyNeighbour(file, rank, [&](int f, int r) {
-        if (!IsBlackPiece(m_aBoard[MakeSquare(f, r)]) && !IsSquareAttackedByWhite(f, r))
+        if (!IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) && !board.IsSquareAttackedByWhite(f, r))
             ++count;
         return false;
     });

@@ -11,6 +11,14 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/heuristics/predicates/black_move_trials.h"
+#include "board/black_attack_reach.h"
+#include "board/black_king_box.h"
+#include "board/capture_safety.h"
+#include "board/piece_mobility.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_two.h"
 
 namespace {
 
@@ -21,14 +29,14 @@ using namespace blacktrials;
 bool IsShortMateAfter(const TChessboard& parent, TChessboard& child)
 {
     if (child.m_shPliesLeft <= 1)
-        return child.IsMateInOne();
+        return IsMateInOne(child);
     if (child.m_shPliesLeft <= 3)
-        return child.IsMateInTwo();
+        return IsMateInTwo(child);
     TChessboard* cut = child.m_pSearchContext->ChildSlot(child.m_shPliesLeft);
     *cut = child;
     cut->m_shPliesLeft = 3;
     cut->m_pParent = &parent;
-    return cut->IsMateInTwo();
+    return IsMateInTwo(*cut);
 }
 
 enum class TMoveTest { kSafe, kAvoidsMateInOne, kEscapesShortMate };
@@ -39,9 +47,9 @@ bool HasQualifyingMove(const TChessboard& b, int square, TMoveTest test, bool bL
     return HasMoveKeepingBlackGoing(b, square, bLegalOnly, [&](TChessboard& child) {
         switch (test) {
         case TMoveTest::kSafe:
-            return !child.IsMateInOne() && !child.IsLastMovedPieceCapturable();
+            return !IsMateInOne(child) && !IsLastMovedPieceCapturable(child);
         case TMoveTest::kAvoidsMateInOne:
-            return !child.IsMateInOne();
+            return !IsMateInOne(child);
         case TMoveTest::kEscapesShortMate:
             return !IsShortMateAfter(b, child);
         }
@@ -60,17 +68,17 @@ BYTE CountMenAvoiding(const TChessboard& b, BYTE cap, Filter&& filter, TMoveTest
 
 } // namespace
 
-BYTE TChessboard::CountBlackPiecesWithSafeMove()
+BYTE CountBlackPiecesWithSafeMove(TChessboard& board)
 {
-    return OnBlackToMove(*this, [](const TChessboard& p) {
+    return OnBlackToMove(board, [](const TChessboard& p) {
         return CountQualifyingMen(p, 2, IsBlackKingOrOfficer,
                                   [&](int square) { return HasQualifyingMove(p, square, TMoveTest::kSafe, false); });
     });
 }
 
-BYTE TChessboard::CountMobileBlackPieces()
+BYTE CountMobileBlackPieces(TChessboard& board)
 {
-    return OnBlackToMove(*this, [](const TChessboard& p) {
+    return OnBlackToMove(board, [](const TChessboard& p) {
         return CountQualifyingMen(p, 1, IsBlackOfficer, [&](int square) {
             TMove moves[kMaxMovesPerMan];
             return LegalMovesOfMan(p, square, moves) != 0;
@@ -78,9 +86,9 @@ BYTE TChessboard::CountMobileBlackPieces()
     });
 }
 
-BYTE TChessboard::CountAndListMobileBlackMen(TSquareList24* list)
+BYTE CountAndListMobileBlackMen(TChessboard& board, TSquareList24* list)
 {
-    return OnBlackToMove(*this, [&](const TChessboard& p) {
+    return OnBlackToMove(board, [&](const TChessboard& p) {
         return CountQualifyingMen(
             p, 64, IsBlackPiece,
             [&](int square) {
@@ -95,9 +103,9 @@ BYTE TChessboard::CountAndListMobileBlackMen(TSquareList24* list)
 }
 
 // Without pawn pushes a pawn counts only for its captures (en passant included).
-BYTE TChessboard::CountMobileBlackMen(BYTE bIncludePawnPushes, BYTE)
+BYTE CountMobileBlackMen(TChessboard& board, BYTE bIncludePawnPushes, BYTE)
 {
-    return OnBlackToMove(*this, [&](const TChessboard& p) {
+    return OnBlackToMove(board, [&](const TChessboard& p) {
         return CountQualifyingMen(p, 64, IsBlackPiece, [&](int square) {
             TMove moves[kMaxMovesPerMan];
             BYTE count = p.GenerateBlackPieceMoves(square, moves);
@@ -115,101 +123,101 @@ BYTE TChessboard::CountMobileBlackMen(BYTE bIncludePawnPushes, BYTE)
 
 // A checker square also counts for the pass checker in the non-pass case, so
 // the bare predicates only need the man filter and the test.
-bool TChessboard::HasBlackPieceMoveAvoidingMateInOne()
+bool HasBlackPieceMoveAvoidingMateInOne(TChessboard& board)
 {
-    return CountMenAvoiding(*this, 1, IsBlackKingOrOfficer, TMoveTest::kAvoidsMateInOne) != 0;
+    return CountMenAvoiding(board, 1, IsBlackKingOrOfficer, TMoveTest::kAvoidsMateInOne) != 0;
 }
-bool TChessboard::HasBlackPieceAvoidingMateInOne()
+bool HasBlackPieceAvoidingMateInOne(TChessboard& board)
 {
-    return CountMenAvoiding(*this, 1, IsBlackOfficer, TMoveTest::kAvoidsMateInOne) != 0;
+    return CountMenAvoiding(board, 1, IsBlackOfficer, TMoveTest::kAvoidsMateInOne) != 0;
 }
-BYTE TChessboard::CountBlackPiecesAvoidingMateInOne()
+BYTE CountBlackPiecesAvoidingMateInOne(TChessboard& board)
 {
-    return CountMenAvoiding(*this, 127, IsBlackOfficer, TMoveTest::kAvoidsMateInOne);
+    return CountMenAvoiding(board, 127, IsBlackOfficer, TMoveTest::kAvoidsMateInOne);
 }
-bool TChessboard::HasBlackPieceMoveEscapingShortMate()
+bool HasBlackPieceMoveEscapingShortMate(TChessboard& board)
 {
-    return CountMenAvoiding(*this, 1, IsBlackKingOrOfficer, TMoveTest::kEscapesShortMate) != 0;
-}
-
-BYTE TChessboard::GenerateLegalBlackMoves(TMove* out) const
-{
-    return FilterLegalBlackMoves(out, static_cast<BYTE>(GenerateBlackReplies(*this, out)));
+    return CountMenAvoiding(board, 1, IsBlackKingOrOfficer, TMoveTest::kEscapesShortMate) != 0;
 }
 
-bool TChessboard::HasBlackPieceSafeMoveFromSquare(int square)
+BYTE GenerateLegalBlackMoves(const TChessboard& board, TMove* out)
 {
-    if (square < 0 || square > 63 || !IsBlackPiece(m_aBoard[square]))
+    return board.FilterLegalBlackMoves(out, static_cast<BYTE>(GenerateBlackReplies(board, out)));
+}
+
+bool HasBlackPieceSafeMoveFromSquare(TChessboard& board, int square)
+{
+    if (square < 0 || square > 63 || !IsBlackPiece(board.m_aBoard[square]))
         return false;
-    if (!IsWhiteToMove())
-        return HasQualifyingMove(*this, square, TMoveTest::kAvoidsMateInOne, false);
-    if (m_chWhiteKingChecker == NO_CHECKER) {
-        TChessboard* pass = MakeWhitePassOnChildCopy(*this);
-        return pass != nullptr && pass->CanBlackPieceAvoidMateInOne(square, false);
+    if (!board.IsWhiteToMove())
+        return HasQualifyingMove(board, square, TMoveTest::kAvoidsMateInOne, false);
+    if (board.m_chWhiteKingChecker == NO_CHECKER) {
+        TChessboard* pass = MakeWhitePassOnChildCopy(board);
+        return pass != nullptr && CanBlackPieceAvoidMateInOne(*pass, square, false);
     }
-    if (!HasChildSlot(*this))
+    if (!HasChildSlot(board))
         return false;
     TMove evasions[kMaxMoves];
-    const BYTE count = GenerateWhiteMovesOutOfCheck(evasions);
+    const BYTE count = board.GenerateWhiteMovesOutOfCheck(evasions);
     for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove move = evasions[i];
-        if (!child->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*child, move))
             continue;
-        if (move.to == square || !child->CanBlackPieceAvoidMateInOne(square, false))
+        if (move.to == square || !CanBlackPieceAvoidMateInOne(*child, square, false))
             return false;
     }
     return true;
 }
 
-bool TChessboard::DoAllBlackRepliesAllowMateInOne()
+bool DoAllBlackRepliesAllowMateInOne(TChessboard& board)
 {
-    if (IsWhiteToMove() || !HasChildSlot(*this))
+    if (board.IsWhiteToMove() || !HasChildSlot(board))
         return false;
     TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(*this, replies);
+    const int count = GenerateBlackReplies(board, replies);
     bool bCounted = false;
     for (int i = 0; i < count; ++i) {
         TChessboard* child = nullptr;
-        const BYTE made = TryBlackMove(*this, replies[i], &child);
+        const BYTE made = TryBlackMove(board, replies[i], &child);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !child->IsMateInOne())
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !IsMateInOne(*child))
             return false;
         bCounted = true;
     }
-    return bCounted || m_chBlackKingChecker != NO_CHECKER;
+    return bCounted || board.m_chBlackKingChecker != NO_CHECKER;
 }
 
-BYTE TChessboard::FindSingleBlackReplyAvoidingMateInOne(TMove& out, BYTE excludedSquare)
+BYTE FindSingleBlackReplyAvoidingMateInOne(TChessboard& board, TMove& out, BYTE excludedSquare)
 {
-    if (IsWhiteToMove() || !HasChildSlot(*this) || BlackKingSquare() < 0)
+    if (board.IsWhiteToMove() || !HasChildSlot(board) || board.BlackKingSquare() < 0)
         return 0;
     BYTE flights = 0;
     {
-        const TSquareLift lift(*this, BlackKingSquare());
-        flights = CountBlackKingFlightSquares();
+        const TSquareLift lift(board, board.BlackKingSquare());
+        flights = CountBlackKingFlightSquares(board);
     }
     if (flights > (excludedSquare == NO_SQUARE ? 1 : 2))
         return 0;
-    const bool bInCheck = m_chBlackKingChecker != NO_CHECKER;
+    const bool bInCheck = board.m_chBlackKingChecker != NO_CHECKER;
     TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(*this, replies);
+    const int count = GenerateBlackReplies(board, replies);
     BYTE candidates = 0;
     bool bAnyLegal = false;
     for (int i = 0; i < count; ++i) {
         if (replies[i].to == excludedSquare)
             continue;
         TChessboard* child = nullptr;
-        const BYTE made = TryBlackMove(*this, replies[i], &child);
+        const BYTE made = TryBlackMove(board, replies[i], &child);
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return 0;
         bAnyLegal = true;
-        const bool bInterposition = bInCheck && replies[i].to != m_chBlackKingChecker &&
-                                    PieceType(m_aBoard[replies[i].from]) != TYPE_KING;
-        if (bInterposition && child->IsMateInOne())
+        const bool bInterposition = bInCheck && replies[i].to != board.m_chBlackKingChecker &&
+                                    PieceType(board.m_aBoard[replies[i].from]) != TYPE_KING;
+        if (bInterposition && IsMateInOne(*child))
             continue;
         if (++candidates > 1)
             return 0;
@@ -220,34 +228,34 @@ BYTE TChessboard::FindSingleBlackReplyAvoidingMateInOne(TMove& out, BYTE exclude
     return bInCheck || bAnyLegal ? 2 : 0;
 }
 
-bool TChessboard::CanBlackReachSquare(int file, int rank) const
+bool CanBlackReachSquare(const TChessboard& board, int file, int rank)
 {
     if (file < 0 || file > 7 || rank < 0 || rank > 7)
         return false;
     const int target = MakeSquare(file, rank);
-    const int kf = m_byBlackKingFile, kr = m_byBlackKingRank;
+    const int kf = board.m_byBlackKingFile, kr = board.m_byBlackKingRank;
     for (int square = 0; square < 64; ++square) {
-        const BYTE man = m_aBoard[square];
+        const BYTE man = board.m_aBoard[square];
         if (!IsBlackPiece(man))
             continue;
         const int f = SquareFile(square), r = SquareRank(square);
         if (square == target) {
-            if (CanBlackPieceMoveLegally(f, r))
+            if (CanBlackPieceMoveLegally(board, f, r))
                 return true;
             continue;
         }
         bool bAskPin = PieceType(man) != TYPE_KING;
         if (PieceType(man) == TYPE_PAWN && r > 0) {
-            const bool bPushOnKingFile = f == kf && m_aBoard[square - 8] == PIECE_EMPTY;
+            const bool bPushOnKingFile = f == kf && board.m_aBoard[square - 8] == PIECE_EMPTY;
             const bool bKingUpRight = kf == f + 1 && kr == r + 1 &&
-                                      (kf == 1 || (f > 0 && IsWhitePiece(m_aBoard[MakeSquare(f - 1, r - 1)])));
+                                      (kf == 1 || (f > 0 && IsWhitePiece(board.m_aBoard[MakeSquare(f - 1, r - 1)])));
             const bool bKingUpLeft = kf == f - 1 && kr == r + 1 &&
-                                     (kf == 6 || (f < 7 && IsWhitePiece(m_aBoard[MakeSquare(f + 1, r - 1)])));
+                                     (kf == 6 || (f < 7 && IsWhitePiece(board.m_aBoard[MakeSquare(f + 1, r - 1)])));
             bAskPin = !(bPushOnKingFile || bKingUpRight || bKingUpLeft);
         }
-        if (bAskPin && IsBlackPieceFrozenByPin(f, r))
+        if (bAskPin && board.IsBlackPieceFrozenByPin(f, r))
             continue;
-        if (CanBlackPieceReachSquareInTwoMoves(square, target))
+        if (CanBlackPieceReachSquareInTwoMoves(board, square, target))
             return true;
     }
     return false;

@@ -9,6 +9,7 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/make_move_black.h"
 
 namespace blacktrials {
 
@@ -36,7 +37,7 @@ inline BYTE TryBlackMove(const TChessboard& b, const TMove& move, TChessboard** 
 {
     *child = PrepareChildSlot(b);
     TMove played = move;
-    return (*child)->MakeBlackMove(played);
+    return MakeBlackMove(*(*child), played);
 }
 
 // Runs the counting body on the position, or on a White pass in the child slot

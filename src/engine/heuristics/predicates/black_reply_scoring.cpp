@@ -14,6 +14,11 @@
 #include "engine/search/search_results.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
+#include "board/boxed_white_pieces.h"
+#include "engine/heuristics/predicates/black_reply_scoring.h"
+#include "engine/ordering/white_check_answers.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/mate_in_one.h"
 
 namespace {
 
@@ -47,7 +52,7 @@ int CapturedValue(const TChessboard& before, const TMove& move)
 signed char ReplyKey(TChessboard& before, const TChessboard& after, const TMove& move)
 {
     const bool bCheck = after.m_chWhiteKingChecker != NO_CHECKER;
-    if (bCheck && !after.CanWhiteTakeOrBlockChecker())
+    if (bCheck && !CanWhiteTakeOrBlockChecker(after))
         return kKingOnlyParryKey;
     int key = bCheck ? -1 : 0;
     key -= CapturedValue(before, move);
@@ -59,8 +64,8 @@ signed char ReplyKey(TChessboard& before, const TChessboard& after, const TMove&
     } else if (PieceType(man) != TYPE_PAWN && move.Promotion() == 0) {
         BYTE list[kMaxSafeArrivalEntries];
         TChessboard& probe = const_cast<TChessboard&>(after);
-        if (after.CanWhitePawnCaptureOn(move.to) ||
-            probe.FindWhitePieceSafelyReachingSquare(SquareFile(move.to), SquareRank(move.to), list))
+        if (CanWhitePawnCaptureOn(after, move.to) ||
+            FindWhitePieceSafelyReachingSquare(probe, SquareFile(move.to), SquareRank(move.to), list))
             key += 1;
     }
     return static_cast<signed char>(key);
@@ -82,53 +87,53 @@ bool IsFarBlackHeavyPieceSafe(const TChessboard& b)
 
 } // namespace
 
-bool TChessboard::DoesBlackReplyRefute()
+bool DoesBlackReplyRefute(TChessboard& board)
 {
-    const int t = m_LastMove.to;
-    const BYTE mover = m_aBoard[t];
-    const TSearchContext* ctx = m_pSearchContext;
-    if ((m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx != nullptr && ctx->m_bEdgeStrict && mover == BLACK_KING &&
-        !IsMateInOne())
+    const int t = board.m_LastMove.to;
+    const BYTE mover = board.m_aBoard[t];
+    const TSearchContext* ctx = board.m_pSearchContext;
+    if ((board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx != nullptr && ctx->m_bEdgeStrict && mover == BLACK_KING &&
+        !IsMateInOne(board))
         return true;
-    if (m_LastMove.Promotion() == TYPE_QUEEN && mover == BLACK_QUEEN) {
+    if (board.m_LastMove.Promotion() == TYPE_QUEEN && mover == BLACK_QUEEN) {
         BYTE list[kMaxSafeArrivalEntries];
-        if (!FindWhitePieceSafelyReachingSquare(SquareFile(t), SquareRank(t), list) && !IsMateInOne())
+        if (!FindWhitePieceSafelyReachingSquare(board, SquareFile(t), SquareRank(t), list) && !IsMateInOne(board))
             return true;
     }
-    if (m_chWhiteKingChecker != NO_CHECKER) {
-        if (m_chWhiteKingChecker == DOUBLE_CHECK)
+    if (board.m_chWhiteKingChecker != NO_CHECKER) {
+        if (board.m_chWhiteKingChecker == DOUBLE_CHECK)
             return true;
         if (mover == BLACK_ROOK) {
-            if (m_chWhiteKingChecker == t)
-                return !CanWhiteTakeOn(*this, t);
-            return !predicatesteps::CanWhiteKingTakeSafely(*this, t);
+            if (board.m_chWhiteKingChecker == t)
+                return !CanWhiteTakeOn(board, t);
+            return !predicatesteps::CanWhiteKingTakeSafely(board, t);
         }
     }
-    if (m_nWhiteQueens == 0)
+    if (board.m_nWhiteQueens == 0)
         return true;
-    if (KingsDistance(*this) > 3 && IsFarBlackHeavyPieceSafe(*this))
+    if (KingsDistance(board) > 3 && IsFarBlackHeavyPieceSafe(board))
         return true;
-    const WORD startPlies = m_pProblem != nullptr ? m_pProblem->m_shStartPlies : m_shPliesAtStart;
-    return m_pParent != nullptr && WalkToEarlierEqualPosition(*this, startPlies) != 0;
+    const WORD startPlies = board.m_pProblem != nullptr ? board.m_pProblem->m_shStartPlies : board.m_shPliesAtStart;
+    return board.m_pParent != nullptr && WalkToEarlierEqualPosition(board, startPlies) != 0;
 }
 
-BYTE TChessboard::ScoreAndSortBlackReplies(BYTE count, TMove* moves)
+BYTE ScoreAndSortBlackReplies(TChessboard& board, BYTE count, TMove* moves)
 {
-    if (!predicatesteps::HasChildSlot(*this))
+    if (!predicatesteps::HasChildSlot(board))
         return 0;
     BYTE legal = 0;
     for (BYTE i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove move = moves[i];
-        const BYTE made = child->MakeBlackMove(move);
+        const BYTE made = MakeBlackMove(*child, move);
         if (made == BLACK_MOVE_REFUSED) {
             moves[i].key = kIllegalReplyKey;
             continue;
         }
         ++legal;
-        if ((made & 0x80) != 0 || child->DoesBlackReplyRefute())
+        if ((made & 0x80) != 0 || DoesBlackReplyRefute(*child))
             return 255;
-        moves[i].key = ReplyKey(*this, *child, moves[i]);
+        moves[i].key = ReplyKey(board, *child, moves[i]);
     }
     std::qsort(moves, count, sizeof(TMove), CompareMoveOrderKeySigned);
     return legal;

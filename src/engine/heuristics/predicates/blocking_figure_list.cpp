@@ -13,6 +13,10 @@
 #include "engine/heuristics/predicates/blocking_figure_list.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/search_context.h"
+#include "engine/heuristics/blocking_figures.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/predicates/trial_searches.h"
+#include "engine/search/king_surroundings.h"
 
 namespace {
 
@@ -23,7 +27,7 @@ int ListCount(const TSearchContext& ctx) { return std::min<int>(ctx.m_nBlockingF
 bool IsPawnOrPromoted(const TChessboard& b, int square)
 {
     const BYTE man = b.m_aBoard[square];
-    return man == BLACK_PAWN || (IsBlackPiece(man) && man != BLACK_KING && b.IsPromotedBlackPiece(square) != 0);
+    return man == BLACK_PAWN || (IsBlackPiece(man) && man != BLACK_KING && IsPromotedBlackPiece(b, square) != 0);
 }
 
 bool IsInPositionList(const TChessboard& b, int square)
@@ -118,7 +122,7 @@ void RemoveUnblockListEntry(TChessboard& b, int i)
 {
     TSearchContext& ctx = *b.m_pSearchContext;
     const int n = ListCount(ctx);
-    b.RemoveBlockingFigureEntry(static_cast<BYTE>(i), nullptr);
+    RemoveBlockingFigureEntry(b, static_cast<BYTE>(i), nullptr);
     ctx.m_aBlockingFigureSquares[n - 1] = NO_SQUARE;
     ctx.m_aBlockingFigureRootSquares[n - 1] = NO_SQUARE;
     b.m_aBlockingFigureSquares[n - 1] = NO_SQUARE;
@@ -126,123 +130,123 @@ void RemoveUnblockListEntry(TChessboard& b, int i)
         b.m_dwSpecialHeuristics &= ~DWORD{SH_DONTLETFIGUREUNBLOCK};
 }
 
-BYTE TChessboard::FindRootSquareOfFigure(int square) const
+BYTE FindRootSquareOfFigure(const TChessboard& board, int square)
 {
     int s = square;
-    for (const TChessboard* p = this; p != nullptr && p->m_pParent != nullptr; p = p->m_pParent)
+    for (const TChessboard* p = &board; p != nullptr && p->m_pParent != nullptr; p = p->m_pParent)
         if (p->m_LastMove.to == s)
             s = p->m_LastMove.from;
     return static_cast<BYTE>(s);
 }
 
-void TChessboard::SetDontLetFigureUnblockSquares(BYTE count, const BYTE* squares)
+void SetDontLetFigureUnblockSquares(TChessboard& board, BYTE count, const BYTE* squares)
 {
-    TSearchContext* ctx = m_pSearchContext;
-    if (m_byPassMode >= 2 || ctx == nullptr)
+    TSearchContext* ctx = board.m_pSearchContext;
+    if (board.m_byPassMode >= 2 || ctx == nullptr)
         return;
     const int n = std::min<int>(count, kListCapacity);
-    m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
+    board.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
     ctx->m_nBlockingFigures = static_cast<BYTE>(n);
     for (int i = 0; i < kListCapacity; ++i)
         ctx->m_aBlockingFigureSquares[i] = i < n && squares != nullptr ? squares[i] : NO_SQUARE;
-    ApplyDontLetFigureUnblock();
+    ApplyDontLetFigureUnblock(board);
 }
 
-void TChessboard::ApplyDontLetFigureUnblock()
+void ApplyDontLetFigureUnblock(TChessboard& board)
 {
-    TSearchContext* ctx = m_pSearchContext;
+    TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr)
         return;
-    m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
+    board.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
     int n = ListCount(*ctx);
-    std::memset(m_aBlockingFigureSquares, NO_SQUARE, sizeof m_aBlockingFigureSquares);
-    std::memcpy(m_aBlockingFigureSquares, ctx->m_aBlockingFigureSquares, static_cast<std::size_t>(n));
+    std::memset(board.m_aBlockingFigureSquares, NO_SQUARE, sizeof board.m_aBlockingFigureSquares);
+    std::memcpy(board.m_aBlockingFigureSquares, ctx->m_aBlockingFigureSquares, static_cast<std::size_t>(n));
     ctx->m_ucUnblockMinorCount = 0;
     int pawns = 0;
     for (int i = 0; i < n; ++i)
-        CountListedKind(*this, ctx->m_aBlockingFigureSquares[i], *ctx, pawns);
-    const bool bRoot = IsRoot();
+        CountListedKind(board, ctx->m_aBlockingFigureSquares[i], *ctx, pawns);
+    const bool bRoot = board.IsRoot();
     const int confined = std::min<int>(ctx->m_nImmobileFigures, 16);
     for (int c = 0; c < confined && n < kListCapacity; ++c) {
         const BYTE s = ctx->m_aImmobileFigureSquares[c];
-        if (IsInPositionList(*this, s))
+        if (IsInPositionList(board, s))
             continue;
-        ctx->m_aBlockingFigureSquares[n] = m_aBlockingFigureSquares[n] = s;
-        ctx->m_aBlockingFigureRootSquares[n] = bRoot || s >= 64 ? s : FindRootSquareOfFigure(s);
-        CountListedKind(*this, s, *ctx, pawns);
+        ctx->m_aBlockingFigureSquares[n] = board.m_aBlockingFigureSquares[n] = s;
+        ctx->m_aBlockingFigureRootSquares[n] = bRoot || s >= 64 ? s : FindRootSquareOfFigure(board, s);
+        CountListedKind(board, s, *ctx, pawns);
         ++n;
     }
     ctx->m_nBlockingFigures = static_cast<BYTE>(n);
     ctx->m_bUnblockListAtRoot = bRoot;
-    ctx->m_usUnblockListPlies = m_shPliesLeft;
+    ctx->m_usUnblockListPlies = board.m_shPliesLeft;
     if (bRoot)
         ctx->m_bUnblockPawnsAllowed = pawns > 0;
     for (int i = 0; i < n; ++i) {
         const BYTE s = ctx->m_aBlockingFigureSquares[i];
         if (s < 64)
-            ctx->m_aBlockingFigureRootSquares[i] = bRoot ? s : FindRootSquareOfFigure(s);
+            ctx->m_aBlockingFigureRootSquares[i] = bRoot ? s : FindRootSquareOfFigure(board, s);
     }
-    m_dwHeurParams = ComputeHeurParams();
+    board.m_dwHeurParams = ComputeHeurParams(board);
 }
 
-BYTE TChessboard::AddBlockingFigureSquare(int square)
+BYTE AddBlockingFigureSquare(TChessboard& board, int square)
 {
-    TSearchContext* ctx = m_pSearchContext;
+    TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr || square < 0 || square >= 64)
         return NO_SQUARE;
-    const bool bPawn = IsPawnOrPromoted(*this, square);
-    if (m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) {
-        if (IsInPositionList(*this, square))
+    const bool bPawn = IsPawnOrPromoted(board, square);
+    if (board.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) {
+        if (IsInPositionList(board, square))
             return NO_SQUARE;
     } else {
-        m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
-        if (!IsRoot()) {
-            ctx->m_usUnblockListPlies = m_shPliesLeft;
+        board.m_dwSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
+        if (!board.IsRoot()) {
+            ctx->m_usUnblockListPlies = board.m_shPliesLeft;
             ctx->m_bUnblockListAtRoot = 0;
             if (bPawn)
                 ctx->m_bUnblockPawnsAllowed = 1;
         }
     }
-    if (IsRoot() && bPawn)
+    if (board.IsRoot() && bPawn)
         ctx->m_bUnblockPawnsAllowed = 1;
     if ((bPawn && !ctx->m_bUnblockPawnsAllowed) || ctx->m_nBlockingFigures >= kListCapacity)
         return NO_SQUARE;
     const int i = ctx->m_nBlockingFigures;
     ctx->m_aBlockingFigureSquares[i] = static_cast<BYTE>(square);
-    ctx->m_aBlockingFigureRootSquares[i] = FindRootSquareOfFigure(square);
-    m_aBlockingFigureSquares[i] = static_cast<BYTE>(square);
+    ctx->m_aBlockingFigureRootSquares[i] = FindRootSquareOfFigure(board, square);
+    board.m_aBlockingFigureSquares[i] = static_cast<BYTE>(square);
     ctx->m_nBlockingFigures = static_cast<BYTE>(i + 1);
-    m_dwHeurParams = ComputeHeurParams();
+    board.m_dwHeurParams = ComputeHeurParams(board);
     return static_cast<BYTE>(i);
 }
 
-BYTE TChessboard::AddBlackPiecesToBlockingList()
+BYTE AddBlackPiecesToBlockingList(TChessboard& board)
 {
     BYTE added = 0;
     for (int s = 0; s < 64; ++s) {
-        const BYTE man = m_aBoard[s];
+        const BYTE man = board.m_aBoard[s];
         if ((man == BLACK_BISHOP || man == BLACK_ROOK || man == BLACK_QUEEN || man == BLACK_KNIGHT) &&
-            AddBlockingFigureSquare(s) != NO_SQUARE)
+            AddBlockingFigureSquare(board, s) != NO_SQUARE)
             ++added;
     }
     return added;
 }
 
-BYTE TChessboard::AddBlackPawnsToBlockingList()
+BYTE AddBlackPawnsToBlockingList(TChessboard& board)
 {
     BYTE added = 0;
     for (int s = 0; s < 64; ++s)
-        if (m_aBoard[s] == BLACK_PAWN && AddBlockingFigureSquare(s) != NO_SQUARE)
+        if (board.m_aBoard[s] == BLACK_PAWN && AddBlockingFigureSquare(board, s) != NO_SQUARE)
             ++added;
     return added;
 }
 
-BYTE TChessboard::CountBlockingListPawns() const
+BYTE CountBlockingListPawns(const TChessboard& board)
 {
-    const TSearchContext* ctx = m_pSearchContext;
+    const TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr || ctx->m_nBlockingFigures < 1)
         return 0;
-    const TChessboard* root = !IsRoot() && ctx->m_pRootBoard != nullptr ? ctx->m_pRootBoard : this;
+    const TChessboard* root = !board.IsRoot() && ctx->m_pRootBoard != nullptr ? ctx->m_pRootBoard : &board;
     BYTE pawns = 0;
     for (int i = 0; i < ListCount(*ctx); ++i) {
         const BYTE s = ctx->m_aBlockingFigureSquares[i];
@@ -251,47 +255,47 @@ BYTE TChessboard::CountBlockingListPawns() const
     return pawns;
 }
 
-BYTE TChessboard::PruneBlockingFigureList(BYTE index, TTrialSearchCache* cache)
+BYTE PruneBlockingFigureList(TChessboard& board, BYTE index, TTrialSearchCache* cache)
 {
-    TSearchContext* ctx = m_pSearchContext;
+    TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr)
         return 0;
-    const bool bEdgeHelps = BlackMaterialScore(*this) > 2 * WhiteMaterialScore(*this) &&
-                            (m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_bEdgeStrict &&
-                            WhiteOfficers(*this) <= 2 && m_nWhiteRooks == 0 && m_nWhiteQueens == 0;
+    const bool bEdgeHelps = BlackMaterialScore(board) > 2 * WhiteMaterialScore(board) &&
+                            (board.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ctx->m_bEdgeStrict &&
+                            WhiteOfficers(board) <= 2 && board.m_nWhiteRooks == 0 && board.m_nWhiteQueens == 0;
     const DWORD extra = bEdgeHelps ? DWORD{SH_KEEPKINGONTHEEDGE} : DWORD{0};
     BYTE removed = 0;
     for (int i = 0; i < ListCount(*ctx); ++i) {
         if (index != NO_SQUARE && i != index)
             continue;
-        const bool bNothing = TrialSearchSingleBlockingFigure(static_cast<BYTE>(i), extra, cache);
-        if (!bNothing || IsConfinedRookLeftToEdgeHeuristic(*this, i)) {
-            RemoveUnblockListEntry(*this, i);
+        const bool bNothing = TrialSearchSingleBlockingFigure(board, static_cast<BYTE>(i), extra, cache);
+        if (!bNothing || IsConfinedRookLeftToEdgeHeuristic(board, i)) {
+            RemoveUnblockListEntry(board, i);
             --i;
             ++removed;
             if (!bNothing && index != NO_SQUARE)
                 break;
         }
     }
-    m_dwHeurParams = ComputeHeurParams();
+    board.m_dwHeurParams = ComputeHeurParams(board);
     return removed;
 }
 
-BYTE TChessboard::DoesMoveUnblockListedFigure(int from, int to) const
+BYTE DoesMoveUnblockListedFigure(const TChessboard& board, int from, int to)
 {
-    const TSearchContext* ctx = m_pSearchContext;
+    const TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr || from < 0 || from >= 64 || to < 0 || to >= 64)
         return 0;
     const bool bEff = ctx->m_nEffParam != 0;
     for (int i = 0; i < ListCount(*ctx); ++i) {
         const int h = ctx->m_aBlockingFigureSquares[i];
-        const int o = bEff ? m_aBlockingFigureSquares[i] : h;
+        const int o = bEff ? board.m_aBlockingFigureSquares[i] : h;
         if (h >= 64 || o >= 64 || o == from)
             continue;
-        const BYTE man = m_aBoard[o];
+        const BYTE man = board.m_aBoard[o];
         if (man != BLACK_BISHOP && man != BLACK_ROOK && man != BLACK_QUEEN && man != BLACK_KNIGHT)
             continue;
-        if (CountExits(*this, o) >= 2)
+        if (CountExits(board, o) >= 2)
             continue;
         if (man == BLACK_KNIGHT) {
             if (std::abs(SquareRank(from) - SquareRank(h)) * std::abs(SquareFile(from) - SquareFile(h)) == 2)
@@ -301,11 +305,11 @@ BYTE TChessboard::DoesMoveUnblockListedFigure(int from, int to) const
         if (bEff && o != h) {
             if (KingDistance(from, h) > 2)
                 continue;
-            if (JudgeMovedFigure(*this, man, o, from, to) == 2)
+            if (JudgeMovedFigure(board, man, o, from, to) == 2)
                 return 2;
             continue;
         }
-        const BYTE verdict = JudgeFigureAtHome(*this, man, h, from, to, bEff);
+        const BYTE verdict = JudgeFigureAtHome(board, man, h, from, to, bEff);
         if (verdict != 255)
             return verdict;
     }

@@ -8,3 +8,14 @@
 // squares move with their entries), empties the freed last slot, and clears
 // SH_DONTLETFIGUREUNBLOCK once the list is empty. HeurParams is the caller's.
 void RemoveUnblockListEntry(TChessboard& position, int index);
+
+// The SH_DONTLETFIGUREUNBLOCK list (engine/heuristics/predicates/blocking_figure_list.cpp).
+void SetDontLetFigureUnblockSquares(TChessboard& board, BYTE count, const BYTE* squares);
+void ApplyDontLetFigureUnblock(TChessboard& board);
+BYTE AddBlockingFigureSquare(TChessboard& board, int square);
+BYTE AddBlackPiecesToBlockingList(TChessboard& board);
+BYTE AddBlackPawnsToBlockingList(TChessboard& board);
+BYTE PruneBlockingFigureList(TChessboard& board, BYTE index, TTrialSearchCache* cache);
+BYTE CountBlockingListPawns(const TChessboard& board);
+BYTE DoesMoveUnblockListedFigure(const TChessboard& board, int from, int to);
+BYTE FindRootSquareOfFigure(const TChessboard& board, int square);

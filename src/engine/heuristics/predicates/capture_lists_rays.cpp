@@ -8,6 +8,8 @@
 #include "board/legality.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
+#include "engine/heuristics/predicates/capture_lists_rays.h"
+#include "engine/heuristics/safe_checking_move.h"
 
 namespace {
 
@@ -91,22 +93,22 @@ bool CanManOnLineGiveWay(const TChessboard& b, int square, int df, int dr)
 
 } // namespace
 
-BYTE TChessboard::GenerateBlackCapturesOnSquare(int square, TMove* out) const { return GenerateCapturesOnSquare<false>(*this, square, out); }
-BYTE TChessboard::GenerateWhiteCapturesOnSquare(int square, TMove* out) const { return GenerateCapturesOnSquare<true>(*this, square, out); }
+BYTE GenerateBlackCapturesOnSquare(const TChessboard& board, int square, TMove* out) { return GenerateCapturesOnSquare<false>(board, square, out); }
+BYTE GenerateWhiteCapturesOnSquare(const TChessboard& board, int square, TMove* out) { return GenerateCapturesOnSquare<true>(board, square, out); }
 
-bool TChessboard::IsWhiteRookOrQueenOnRay(int file, int rank, int fileStep, int rankStep) const
+bool IsWhiteRookOrQueenOnRay(const TChessboard& board, int file, int rank, int fileStep, int rankStep)
 {
-    const BYTE man = FirstManOnRay(*this, file, rank, fileStep, rankStep);
+    const BYTE man = FirstManOnRay(board, file, rank, fileStep, rankStep);
     return (man & WHITE_ROOK) == WHITE_ROOK && PieceType(man) != TYPE_KNIGHT;
 }
 
-bool TChessboard::IsWhiteBishopOrQueenOnRay(int file, int rank, int fileStep, int rankStep) const
+bool IsWhiteBishopOrQueenOnRay(const TChessboard& board, int file, int rank, int fileStep, int rankStep)
 {
-    const BYTE man = FirstManOnRay(*this, file, rank, fileStep, rankStep);
+    const BYTE man = FirstManOnRay(board, file, rank, fileStep, rankStep);
     return (man & WHITE_BISHOP) == WHITE_BISHOP && PieceType(man) != TYPE_KNIGHT;
 }
 
-bool TChessboard::AreKnightTargetsAllBlack(int file, int rank, BYTE bAllowBlackKing) const
+bool AreKnightTargetsAllBlack(const TChessboard& board, int file, int rank, BYTE bAllowBlackKing)
 {
     if (!OnBoard(file, rank))
         return false;
@@ -114,14 +116,14 @@ bool TChessboard::AreKnightTargetsAllBlack(int file, int rank, BYTE bAllowBlackK
         const int f = file + j[0], r = rank + j[1];
         if (!OnBoard(f, r))
             continue;
-        const BYTE man = m_aBoard[MakeSquare(f, r)];
+        const BYTE man = board.m_aBoard[MakeSquare(f, r)];
         if (!IsBlackPiece(man) || (man == BLACK_KING && bAllowBlackKing != 1))
             return false;
     }
     return true;
 }
 
-bool TChessboard::CanLineBetweenSquaresBeOpened(int fromFile, int fromRank, int toFile, int toRank) const
+bool CanLineBetweenSquaresBeOpened(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
 {
     if (!OnBoard(fromFile, fromRank) || !OnBoard(toFile, toRank))
         return false;
@@ -132,22 +134,22 @@ bool TChessboard::CanLineBetweenSquaresBeOpened(int fromFile, int fromRank, int 
     bool bManMet = false;
     for (int f = fromFile + df, r = fromRank + dr; MakeSquare(f, r) != b; f += df, r += dr) {
         const int s = MakeSquare(f, r);
-        if (m_aBoard[s] == PIECE_EMPTY || m_aBoard[s] == WHITE_KING)
+        if (board.m_aBoard[s] == PIECE_EMPTY || board.m_aBoard[s] == WHITE_KING)
             continue;
-        if (bManMet || !CanManOnLineGiveWay(*this, s, df, dr))
+        if (bManMet || !CanManOnLineGiveWay(board, s, df, dr))
             return false;
         bManMet = true;
     }
     return true;
 }
 
-BYTE TChessboard::CollectWhiteFiguresWithDirectionalMove(TSquareList24& list) const
+BYTE CollectWhiteFiguresWithDirectionalMove(const TChessboard& board, TSquareList24& list)
 {
     for (int s = 0; s < 64; ++s) {
-        const BYTE man = m_aBoard[s];
+        const BYTE man = board.m_aBoard[s];
         if (!IsWhitePiece(man) || PieceType(man) <= TYPE_PAWN || list.Contains(static_cast<BYTE>(s)))
             continue;
-        if (HasWhiteFigureDirectionalMove(s, 0))
+        if (HasWhiteFigureDirectionalMove(board, s, 0))
             list.AddUnique(static_cast<BYTE>(s));
     }
     return static_cast<BYTE>(list.Count());

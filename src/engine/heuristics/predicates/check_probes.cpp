@@ -18,6 +18,16 @@
 #include "engine/search/search_context.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
+#include "board/locked_positions.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/predicates/check_probes.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/ordering/white_move_ordering.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/quicker_mate.h"
 
 namespace {
 
@@ -95,7 +105,7 @@ bool DoesWhiteMoveForceMate(TChessboard& child, WORD n)
     for (int i = 0; i < count; ++i) {
         TChessboard* reply = PrepareChildSlot(child);
         TMove move = replies[i];
-        const BYTE made = reply->MakeBlackMove(move);
+        const BYTE made = MakeBlackMove(*reply, move);
         if (made == 0)
             continue;
         ++legal;
@@ -117,7 +127,7 @@ bool ProbeMoves(TChessboard& b, WORD n)
                 count += b.GenerateWhitePieceMoves(square, moves + count);
     int tablebaseWins = 0;
     BYTE preferred = 0;
-    const BYTE tries = static_cast<BYTE>(b.SortWhiteMoves(count, moves, &tablebaseWins, &preferred, false, nullptr));
+    const BYTE tries = static_cast<BYTE>(SortWhiteMoves(b, count, moves, &tablebaseWins, &preferred, false, nullptr));
     if ((b.m_dwSpecialHeuristics & SH_KEYFIELD) != 0)
         return true;
     if (n == 0)
@@ -125,7 +135,7 @@ bool ProbeMoves(TChessboard& b, WORD n)
     for (BYTE i = 0; i < tries && i < count; ++i) {
         TChessboard* child = PrepareChildSlot(b);
         TMove move = moves[i];
-        if (child->MakeWhiteMove(move) && DoesWhiteMoveForceMate(*child, n))
+        if (MakeWhiteMove(*child, move) && DoesWhiteMoveForceMate(*child, n))
             return true;
     }
     return false;
@@ -135,30 +145,30 @@ bool ProbeInner(TChessboard& b, WORD n)
 {
     if (!HasChildSlotFor(b))
         return false;
-    if (b.LookForQuickerMateDepth7())
+    if (LookForQuickerMateDepth7(b))
         return true;
     return ProbeMoves(b, n);
 }
 
 } // namespace
 
-BYTE TChessboard::CountBlackUncapturableChecks()
+BYTE CountBlackUncapturableChecks(TChessboard& board)
 {
-    if (!HasChildSlotFor(*this))
+    if (!HasChildSlotFor(board))
         return 0;
-    if (IsWhiteToMove()) {
-        if (m_chWhiteKingChecker != NO_CHECKER)
+    if (board.IsWhiteToMove()) {
+        if (board.m_chWhiteKingChecker != NO_CHECKER)
             return 1;
-        TChessboard* passed = MakeWhitePassOnChildCopy(*this);
-        return passed != nullptr && !passed->IsWhiteToMove() ? passed->CountBlackUncapturableChecks() : 0;
+        TChessboard* passed = MakeWhitePassOnChildCopy(board);
+        return passed != nullptr && !passed->IsWhiteToMove() ? CountBlackUncapturableChecks(*passed) : 0;
     }
     TMove moves[kMaxMoves];
-    const BYTE n = GenerateBlackCheckingMoves(moves);
+    const BYTE n = board.GenerateBlackCheckingMoves(moves);
     BYTE count = 0;
     for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove move = moves[i];
-        const BYTE made = child->MakeBlackMove(move);
+        const BYTE made = MakeBlackMove(*child, move);
         if (made == 0)
             continue;
         if (made == 255)
@@ -169,24 +179,24 @@ BYTE TChessboard::CountBlackUncapturableChecks()
     return count;
 }
 
-bool TChessboard::HasWhiteCheckToUnattackedSquare()
+bool HasWhiteCheckToUnattackedSquare(TChessboard& board)
 {
-    if (!HasChildSlotFor(*this))
+    if (!HasChildSlotFor(board))
         return false;
-    if (!IsWhiteToMove()) {
+    if (!board.IsWhiteToMove()) {
         // Black cannot pass out of check; the answer is then no.
-        if (m_chBlackKingChecker != NO_CHECKER)
+        if (board.m_chBlackKingChecker != NO_CHECKER)
             return false;
-        TChessboard* passed = MakeBlackPassOnChildCopy(*this);
-        return passed != nullptr && passed->IsWhiteToMove() && passed->HasWhiteCheckToUnattackedSquare();
+        TChessboard* passed = MakeBlackPassOnChildCopy(board);
+        return passed != nullptr && passed->IsWhiteToMove() && HasWhiteCheckToUnattackedSquare(*passed);
     }
     TMove moves[kMaxMoves];
-    const BYTE n = FilterLegalWhiteMoves(moves, GenerateWhiteCheckingMoves(moves));
+    const BYTE n = board.FilterLegalWhiteMoves(moves, board.GenerateWhiteCheckingMoves(moves));
     for (BYTE i = 0; i < n; ++i) {
         const TMove& move = moves[i];
-        if (m_aBoard[move.from] == WHITE_KING && KingDistance(move.from, move.to) == 1 && !IsDiscoveringKingStep(*this, move))
+        if (board.m_aBoard[move.from] == WHITE_KING && KingDistance(move.from, move.to) == 1 && !IsDiscoveringKingStep(board, move))
             continue;
-        TChessboard copy = *this;
+        TChessboard copy = board;
         copy.m_aBoard[move.from] = PIECE_EMPTY;
         if (!copy.IsSquareAttackedByBlack(SquareFile(move.to), SquareRank(move.to)))
             return true;
@@ -194,56 +204,56 @@ bool TChessboard::HasWhiteCheckToUnattackedSquare()
     return false;
 }
 
-bool TChessboard::AnalyseCaptureOnSquare(int square)
+bool AnalyseCaptureOnSquare(TChessboard& board, int square)
 {
-    const int bk = BlackKingSquare();
-    if (square < 0 || square >= 64 || bk < 0 || !IsWhitePiece(m_aBoard[square]) || m_chWhiteKingChecker == DOUBLE_CHECK)
+    const int bk = board.BlackKingSquare();
+    if (square < 0 || square >= 64 || bk < 0 || !IsWhitePiece(board.m_aBoard[square]) || board.m_chWhiteKingChecker == DOUBLE_CHECK)
         return false;
-    if (m_chWhiteKingChecker != NO_CHECKER) {
-        const int t = m_chWhiteKingChecker;
-        return KingDistance(t, bk) == 1 && CanReachAlongLine(*this, square, t) && IsSupportedArrival(*this, square, t);
+    if (board.m_chWhiteKingChecker != NO_CHECKER) {
+        const int t = board.m_chWhiteKingChecker;
+        return KingDistance(t, bk) == 1 && CanReachAlongLine(board, square, t) && IsSupportedArrival(board, square, t);
     }
     return AnyNeighbour(SquareFile(bk), SquareRank(bk), [&](int f, int r) {
         const int s = MakeSquare(f, r);
-        return !IsWhitePiece(m_aBoard[s]) && CanReachAlongLine(*this, square, s) && IsSupportedArrival(*this, square, s);
+        return !IsWhitePiece(board.m_aBoard[s]) && CanReachAlongLine(board, square, s) && IsSupportedArrival(board, square, s);
     });
 }
 
-bool TChessboard::ProbeShortForcedMate(WORD n, BYTE outer)
+bool ProbeShortForcedMate(TChessboard& board, WORD n, BYTE outer)
 {
-    if (!HasChildSlotFor(*this))
+    if (!HasChildSlotFor(board))
         return false;
     if (outer == 0)
-        return ProbeInner(*this, n);
-    if (IsMateInOne())
+        return ProbeInner(board, n);
+    if (IsMateInOne(board))
         return true;
-    const TChessboard saved = *this;
-    const BYTE unblockBefore = m_pSearchContext->m_bUnblockDynamicActive;
-    m_dwSpecialHeuristics |= SH_ASSERTBLACKKINGSURROUNDED;
-    m_dwHeurParams = ComputeHeurParams();
-    const bool bMate = ProbeMoves(*this, n);
-    *this = saved;
-    m_pSearchContext->m_bUnblockDynamicActive = unblockBefore != 0 ? 1 : 0;
+    const TChessboard saved = board;
+    const BYTE unblockBefore = board.m_pSearchContext->m_bUnblockDynamicActive;
+    board.m_dwSpecialHeuristics |= SH_ASSERTBLACKKINGSURROUNDED;
+    board.m_dwHeurParams = ComputeHeurParams(board);
+    const bool bMate = ProbeMoves(board, n);
+    board = saved;
+    board.m_pSearchContext->m_bUnblockDynamicActive = unblockBefore != 0 ? 1 : 0;
     return bMate;
 }
 
-bool TChessboard::IsWhiteAttackWorthForcing(std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE flights)
+bool IsWhiteAttackWorthForcing(TChessboard& board, std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE flights)
 {
-    if (BlackKingEdgeDistance(*this) == 0 || flights > 3 || whiteMaterial > blackMaterial)
+    if (BlackKingEdgeDistance(board) == 0 || flights > 3 || whiteMaterial > blackMaterial)
         return false;
-    const int pieces = m_nWhiteKnights + m_nWhiteBishops + m_nWhiteRooks + m_nWhiteQueens;
-    if (pieces - CountWhitePiecesLockedByBlockedPawns() > 2)
+    const int pieces = board.m_nWhiteKnights + board.m_nWhiteBishops + board.m_nWhiteRooks + board.m_nWhiteQueens;
+    if (pieces - CountWhitePiecesLockedByBlockedPawns(board) > 2)
         return false;
     if (flights >= 2) {
         int locked = 0;
         for (int square = 0; square < 64; ++square) {
-            const BYTE man = m_aBoard[square];
-            if ((man == WHITE_BISHOP && IsWhiteBishopLockedIn(square)) || (man == WHITE_ROOK && IsWhiteRookLockedIn(square)) ||
-                (man == WHITE_KNIGHT && IsWhiteKnightLockedIn(square)))
+            const BYTE man = board.m_aBoard[square];
+            if ((man == WHITE_BISHOP && IsWhiteBishopLockedIn(board, square)) || (man == WHITE_ROOK && IsWhiteRookLockedIn(board, square)) ||
+                (man == WHITE_KNIGHT && IsWhiteKnightLockedIn(board, square)))
                 ++locked;
         }
-        if (pieces - locked + (KingsDistance(*this) <= 2 ? 1 : 0) <= 1)
+        if (pieces - locked + (KingsDistance(board) <= 2 ? 1 : 0) <= 1)
             return false;
     }
-    return pieces > 1 || CountWhitePawnsNearBlackKing() != 0;
+    return pieces > 1 || CountWhitePawnsNearBlackKing(board) != 0;
 }

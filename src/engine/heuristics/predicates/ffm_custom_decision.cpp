@@ -16,6 +16,16 @@
 #include "engine/heuristics/predicates/ffm_rule_helpers.h"
 #include "engine/search/black_node_body.h"
 #include "engine/search/search_context.h"
+#include "board/black_attack_reach.h"
+#include "board/black_checking_moves.h"
+#include "board/black_king_box.h"
+#include "board/capture_safety.h"
+#include "board/pawn_races.h"
+#include "board/white_safe_moves.h"
+#include "engine/heuristics/predicates/ffm_custom_decision.h"
+#include "engine/search/forced_promotion.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -47,7 +57,7 @@ bool IsCaptureBackedBySecondPawn(const TChessboard& b, int pawn, int target)
 {
     const int other = 2 * SquareFile(target) - SquareFile(pawn);
     if (other < 0 || other > 7 || b.m_aBoard[MakeSquare(other, 6)] != WHITE_PAWN ||
-        !b.CanWhitePawnCaptureOnSquare(SquareFile(target), SquareRank(target)))
+        !CanWhitePawnCaptureOnSquare(b, SquareFile(target), SquareRank(target)))
         return false;
     TChessboard lifted = b;
     lifted.m_aBoard[MakeSquare(other, 6)] = PIECE_EMPTY;
@@ -131,8 +141,8 @@ bool HasWhitePawnThroughFromSixth(TChessboard& b)
                 continue;
             TChessboard* child = PrepareChildSlot(b);
             TMove move{static_cast<BYTE>(pawn), static_cast<BYTE>(landings[i]), 0, 0};
-            if (child->MakeWhiteMove(move) && !child->IsSquareAttackedByBlack(lf, lr) &&
-                !child->CanBlackAttackSquareInOneMove(lf, lr) && !child->HasBlackCheckingMove())
+            if (MakeWhiteMove(*child, move) && !child->IsSquareAttackedByBlack(lf, lr) &&
+                !CanBlackAttackSquareInOneMove(*child, lf, lr) && !HasBlackCheckingMove(*child))
                 return true;
         }
     }
@@ -156,10 +166,10 @@ bool DoesEveryBlackReplyAllowPromotion(TChessboard& b)
     for (int i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(b);
         TMove move = replies[i];
-        const BYTE made = child->MakeBlackMove(move);
+        const BYTE made = MakeBlackMove(*child, move);
         if (made == 0)
             continue;
-        if ((made & 0x80) != 0 || child->CanWhiteForcePawnPromotion() == 0)
+        if ((made & 0x80) != 0 || CanWhiteForcePawnPromotion(*child) == 0)
             return false;
         ++legal;
     }
@@ -175,7 +185,7 @@ bool HasWhitePromotionInReach(TChessboard& b)
         if (HasSafeWhitePromotion(b))
             return true;
         if (b.m_chWhiteKingChecker != NO_CHECKER)
-            return b.HasUnstoppableWhitePawnPromotion();
+            return HasUnstoppableWhitePawnPromotion(b);
         return b.m_shPliesLeft > 1 && HasWhitePawnThroughFromSixth(b);
     }
     return b.m_nWhitePawns != 0 && DoesEveryBlackReplyAllowPromotion(b);
@@ -183,48 +193,48 @@ bool HasWhitePromotionInReach(TChessboard& b)
 
 } // namespace
 
-BYTE TChessboard::CountBlackPawnsOnLowRanks(int n) const
+BYTE CountBlackPawnsOnLowRanks(const TChessboard& board, int n)
 {
     BYTE count = 0;
     for (int rank = 1; rank <= n && rank < 8; ++rank)
         for (int file = 0; file < 8; ++file)
-            count += IsBlackPawnByte(m_aBoard[MakeSquare(file, rank)]) ? 1 : 0;
+            count += IsBlackPawnByte(board.m_aBoard[MakeSquare(file, rank)]) ? 1 : 0;
     return count;
 }
 
-void TChessboard::DecideFindForcedMateCustom()
+void DecideFindForcedMateCustom(TChessboard& board)
 {
-    TSearchContext* context = m_pSearchContext;
-    const int bk = BlackKingSquare();
-    if (context == nullptr || bk < 0 || WhiteKingSquare() < 0 || m_shPliesLeft == 0 ||
-        m_shPliesLeft >= TSearchContextBlock::kPlies)
+    TSearchContext* context = board.m_pSearchContext;
+    const int bk = board.BlackKingSquare();
+    if (context == nullptr || bk < 0 || board.WhiteKingSquare() < 0 || board.m_shPliesLeft == 0 ||
+        board.m_shPliesLeft >= TSearchContextBlock::kPlies)
         return;
-    const DWORD mask = m_dwSpecialHeuristics;
-    if ((mask & SH_KEEPKINGONTHEEDGE) != 0 && BlackKingEdgeDistance(*this) == 0 && ffmrules::WhitePieces(*this) <= 2 &&
-        KingsDistance(*this) <= 3) {
+    const DWORD mask = board.m_dwSpecialHeuristics;
+    if ((mask & SH_KEEPKINGONTHEEDGE) != 0 && BlackKingEdgeDistance(board) == 0 && ffmrules::WhitePieces(board) <= 2 &&
+        KingsDistance(board) <= 3) {
         SetCustomMode(*context);
         if (context->m_nFFMCustomRelaxCount < 3 && (mask & kPromotedMoveBits) != 0 && context->m_sBlackMaterial >= 25 &&
-            CountBlackPawnsOnLowRanks(2) >= 3)
+            CountBlackPawnsOnLowRanks(board, 2) >= 3)
             context->m_nFFMCustomRelaxCount = 3;
         return;
     }
-    if ((mask & SH_DONTLETBLACKQUEENCHECKTWICE) == 0 || (mask & kPromotedMoveBits) == 0 || CountBlackPawnsOnLowRanks(1) < 3)
+    if ((mask & SH_DONTLETBLACKQUEENCHECKTWICE) == 0 || (mask & kPromotedMoveBits) == 0 || CountBlackPawnsOnLowRanks(board, 1) < 3)
         return;
-    if (HasWhitePromotionInReach(*this))
+    if (HasWhitePromotionInReach(board))
         return;
-    TChessboard lifted = *this;
+    TChessboard lifted = board;
     lifted.m_aBoard[bk] = PIECE_EMPTY;
-    if (lifted.CountBlackKingFlightSquares() > 1)
+    if (CountBlackKingFlightSquares(lifted) > 1)
         return;
-    if (m_nWhiteQueens == 0) {
+    if (board.m_nWhiteQueens == 0) {
         SetCustomMode(*context);
         return;
     }
-    if (m_nWhiteQueens > 1)
+    if (board.m_nWhiteQueens > 1)
         return;
-    const BYTE queen = ffmrules::WhiteQueenSquare(*this);
-    if (queen == NO_SQUARE || !IsSquareAttackedByBlackExceptKing(SquareFile(queen), SquareRank(queen)) ||
-        CanWhiteManMoveWithoutLoss(queen))
+    const BYTE queen = ffmrules::WhiteQueenSquare(board);
+    if (queen == NO_SQUARE || !board.IsSquareAttackedByBlackExceptKing(SquareFile(queen), SquareRank(queen)) ||
+        CanWhiteManMoveWithoutLoss(board, queen))
         return;
     SetCustomMode(*context);
 }

@@ -11,6 +11,12 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/predicates/ffm_rule_helpers.h"
+#include "board/black_checking_moves.h"
+#include "board/capture_safety.h"
+#include "board/white_king_room.h"
+#include "engine/heuristics/predicates/ffm_material_rules.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/forced_promotion.h"
 
 namespace {
 
@@ -94,16 +100,16 @@ BYTE ApproachByKnight(int pf, int pr, int tf, int tr)
 // The cornered-king branch of rule 4: a single black defender White cannot stop.
 bool IsCornerHeldByOneDefender(TChessboard& b)
 {
-    if (b.CountBlackPiecesNearBlackKingExclPawns() != 0)
+    if (CountBlackPiecesNearBlackKingExclPawns(b) != 0)
         return true;
     TSquareList24 defenders;
-    b.CollectBlackDefendersOfBlackKingZoneExclPawns(defenders);
+    CollectBlackDefendersOfBlackKingZoneExclPawns(b, defenders);
     if (defenders.Count() == 0)
         return false;
     if (defenders.Count() > 1)
         return true;
     const int defender = defenders[0];
-    return !b.CanWhiteStopDefender(defender, b.FindApproachSquare(defender, b.BlackKingSquare()));
+    return !CanWhiteStopDefender(b, defender, FindApproachSquare(b, defender, b.BlackKingSquare()));
 }
 
 // Rule 2: a lone white rook (or a queen against a rook-guarded cornered king); 0 when it does not apply.
@@ -111,7 +117,7 @@ BYTE JudgeLoneRook(TChessboard& b, int w, int black)
 {
     const bool bApplies = b.m_nWhitePawns == 0 || (b.m_byBlackKingRank == 0 && b.m_nBlackQueens > 0 &&
                                                    b.m_nBlackQueens + b.m_nBlackRooks >= 3 && black > 3 * w / 2);
-    if (!bApplies || (b.m_nWhiteQueens > 0 && !b.IsCorneredBlackKingGuardedByRook()))
+    if (!bApplies || (b.m_nWhiteQueens > 0 && !IsCorneredBlackKingGuardedByRook(b)))
         return 0;
     if (b.m_nWhiteRooks != 1 || b.m_nWhiteKnights + b.m_nWhiteBishops > 2)
         return 0;
@@ -123,7 +129,7 @@ BYTE FinalGrade(TChessboard& b, int w, int black)
 {
     if (black >= 2 * w - 2)
         return 1;
-    if (KingsDistance(b) == 2 && b.CountWhiteKingUnattackedNeighbours() < 3)
+    if (KingsDistance(b) == 2 && CountWhiteKingUnattackedNeighbours(b) < 3)
         return 1;
     if (black >= 37)
         return 1;
@@ -145,137 +151,137 @@ BYTE FinalGrade(TChessboard& b, int w, int black)
         return 1;
     if (b.m_nWhiteRooks + b.m_nWhiteBishops + b.m_nWhiteKnights != 3)
         return 0;
-    return b.CountWhiteAttackingUnits() <= 2 ? 1 : 0;
+    return CountWhiteAttackingUnits(b) <= 2 ? 1 : 0;
 }
 
 } // namespace
 
-BYTE TChessboard::ChooseFindForcedMateSettingsByMaterial(std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE rookFlag)
+BYTE ChooseFindForcedMateSettingsByMaterial(TChessboard& board, std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE rookFlag)
 {
     const int w = whiteMaterial, black = blackMaterial;
-    const int bk = BlackKingSquare();
-    if (bk < 0 || WhiteKingSquare() < 0)
+    const int bk = board.BlackKingSquare();
+    if (bk < 0 || board.WhiteKingSquare() < 0)
         return 0;
-    if (m_nWhiteQueens == 0 && m_nWhiteRooks == 0 && CanWhiteForcePawnPromotion() == 0)
+    if (board.m_nWhiteQueens == 0 && board.m_nWhiteRooks == 0 && CanWhiteForcePawnPromotion(board) == 0)
         return 2;
-    if (const BYTE grade = JudgeLoneRook(*this, w, black); grade != 0)
+    if (const BYTE grade = JudgeLoneRook(board, w, black); grade != 0)
         return grade;
-    if (black > 2 * w && ffmrules::WhitePieces(*this) <= 3)
-        return m_nWhiteQueens > 0 ? 2 : 3;
+    if (black > 2 * w && ffmrules::WhitePieces(board) <= 3)
+        return board.m_nWhiteQueens > 0 ? 2 : 3;
     // Rule 4 either settles the grade, passes to rule 5 or goes straight to the final grade.
     bool bToFinal = false;
-    const int listed = SumValueOfListedFiguresNextToSquare(bk);
+    const int listed = SumValueOfListedFiguresNextToSquare(board, bk);
     if (listed != 0 && black - listed <= w) {
         bToFinal = true;
-    } else if (m_nWhiteRooks > 2) {
-    } else if (m_nWhiteQueens > 0) {
+    } else if (board.m_nWhiteRooks > 2) {
+    } else if (board.m_nWhiteQueens > 0) {
         bToFinal = true;
-    } else if (m_nWhiteKnights + m_nWhiteBishops + (KingsDistance(*this) == 2 ? 1 : 0) < 3) {
-    } else if (!IsCornerSquare(bk) || !IsCornerHeldByOneDefender(*this)) {
-        return m_nWhiteRooks > 1 ? 2 : 3;
+    } else if (board.m_nWhiteKnights + board.m_nWhiteBishops + (KingsDistance(board) == 2 ? 1 : 0) < 3) {
+    } else if (!IsCornerSquare(bk) || !IsCornerHeldByOneDefender(board)) {
+        return board.m_nWhiteRooks > 1 ? 2 : 3;
     }
-    if (!bToFinal && m_nWhiteQueens == 0 && rookFlag != 0)
+    if (!bToFinal && board.m_nWhiteQueens == 0 && rookFlag != 0)
         return 2;
-    return FinalGrade(*this, w, black);
+    return FinalGrade(board, w, black);
 }
 
-BYTE TChessboard::CountWhiteAttackingUnits() const
+BYTE CountWhiteAttackingUnits(const TChessboard& board)
 {
-    const int bk = BlackKingSquare();
+    const int bk = board.BlackKingSquare();
     if (bk < 0)
         return 0;
-    int units = KingsDistance(*this) <= 4 ? 1 : 0;
+    int units = KingsDistance(board) <= 4 ? 1 : 0;
     for (int square = 0; square < 64; ++square) {
-        const BYTE man = m_aBoard[square];
+        const BYTE man = board.m_aBoard[square];
         if (man == WHITE_BISHOP || man == WHITE_ROOK || man == WHITE_QUEEN || (man == WHITE_KNIGHT && KingDistance(square, bk) <= 5))
             ++units;
     }
     return static_cast<BYTE>(units);
 }
 
-bool TChessboard::IsCorneredBlackKingGuardedByRook() const
+bool IsCorneredBlackKingGuardedByRook(const TChessboard& board)
 {
-    const int bk = BlackKingSquare();
-    if (bk < 0 || !IsCornerSquare(bk) || KingsDistance(*this) < 4 || ffmrules::WhitePieces(*this) > 3 ||
-        ffmrules::BlackPieces(*this) < 2 || m_nBlackRooks == 0)
+    const int bk = board.BlackKingSquare();
+    if (bk < 0 || !IsCornerSquare(bk) || KingsDistance(board) < 4 || ffmrules::WhitePieces(board) > 3 ||
+        ffmrules::BlackPieces(board) < 2 || board.m_nBlackRooks == 0)
         return false;
     for (int square = 0; square < 64; ++square)
-        if (m_aBoard[square] == BLACK_ROOK && DoesSquareSeeBlackKingLines(square))
-            return DoBlackPawnsGuardCentre() && CountWhiteAttackersOfBlackKingZoneInclPawns() <= 1;
+        if (board.m_aBoard[square] == BLACK_ROOK && DoesSquareSeeBlackKingLines(board, square))
+            return DoBlackPawnsGuardCentre(board) && CountWhiteAttackersOfBlackKingZoneInclPawns(board) <= 1;
     return false;
 }
 
-bool TChessboard::DoesSquareSeeBlackKingLines(int square) const
+bool DoesSquareSeeBlackKingLines(const TChessboard& board, int square)
 {
-    const int bk = BlackKingSquare();
+    const int bk = board.BlackKingSquare();
     if (bk < 0 || square < 0 || square >= 64)
         return false;
     if (KingDistance(square, bk) <= 1)
         return true;
     if (SquareFile(square) == SquareFile(bk) || SquareRank(square) == SquareRank(bk))
         return false;
-    return IsPathClear(m_aBoard, square, MakeSquare(SquareFile(square), SquareRank(bk))) ||
-           IsPathClear(m_aBoard, square, MakeSquare(SquareFile(bk), SquareRank(square)));
+    return IsPathClear(board.m_aBoard, square, MakeSquare(SquareFile(square), SquareRank(bk))) ||
+           IsPathClear(board.m_aBoard, square, MakeSquare(SquareFile(bk), SquareRank(square)));
 }
 
-bool TChessboard::DoBlackPawnsGuardCentre() const
+bool DoBlackPawnsGuardCentre(const TChessboard& board)
 {
-    if (m_nBlackPawns == 0)
+    if (board.m_nBlackPawns == 0)
         return false;
     // d5, e5, e4, d4, then c4, c5, f4, f5.
     static constexpr int kCentre[4][2] = {{3, 4}, {4, 4}, {4, 3}, {3, 3}};
     static constexpr int kRing[4][2] = {{2, 3}, {2, 4}, {5, 3}, {5, 4}};
     int guarded = 0;
     for (const auto& t : kCentre)
-        guarded += IsGuardedByBlackPawn(*this, t[0], t[1]) ? 1 : 0;
+        guarded += IsGuardedByBlackPawn(board, t[0], t[1]) ? 1 : 0;
     if (guarded != 3)
         return guarded == 4;
     for (const auto& t : kRing)
-        guarded += IsGuardedByBlackPawn(*this, t[0], t[1]) ? 1 : 0;
+        guarded += IsGuardedByBlackPawn(board, t[0], t[1]) ? 1 : 0;
     return guarded >= 5;
 }
 
-BYTE TChessboard::FindApproachSquare(int square, int target) const
+BYTE FindApproachSquare(const TChessboard& board, int square, int target)
 {
     if (square < 0 || square >= 64 || target < 0 || target >= 64)
         return NO_SQUARE;
     const int pf = SquareFile(square), pr = SquareRank(square), tf = SquareFile(target), tr = SquareRank(target);
-    const BYTE man = m_aBoard[square];
+    const BYTE man = board.m_aBoard[square];
     switch (PieceType(man)) {
     case TYPE_KING: return SquareOrNone(pf + Sign(tf - pf), pr + Sign(tr - pr));
     case TYPE_PAWN: return ApproachByPawn(pf, pr, tf, tr, IsWhitePiece(man) ? 1 : -1);
-    case TYPE_ROOK: return ApproachByRook(*this, pf, pr, tf, tr);
-    case TYPE_BISHOP: return ApproachByBishop(*this, pf, pr, tf, tr);
+    case TYPE_ROOK: return ApproachByRook(board, pf, pr, tf, tr);
+    case TYPE_BISHOP: return ApproachByBishop(board, pf, pr, tf, tr);
     case TYPE_QUEEN: {
-        const BYTE byRook = ApproachByRook(*this, pf, pr, tf, tr);
-        return byRook != NO_SQUARE ? byRook : ApproachByBishop(*this, pf, pr, tf, tr);
+        const BYTE byRook = ApproachByRook(board, pf, pr, tf, tr);
+        return byRook != NO_SQUARE ? byRook : ApproachByBishop(board, pf, pr, tf, tr);
     }
     case TYPE_KNIGHT: return ApproachByKnight(pf, pr, tf, tr);
     default: return NO_SQUARE;
     }
 }
 
-bool TChessboard::CanWhiteStopDefender(int defender, int approach) const
+bool CanWhiteStopDefender(const TChessboard& board, int defender, int approach)
 {
     if (defender < 0 || defender >= 64)
         return false;
     const int df = SquareFile(defender), dr = SquareRank(defender);
-    if (CanWhitePawnCaptureOnSquare(df, dr) || CanWhiteCaptureOnSquare(df, dr))
+    if (CanWhitePawnCaptureOnSquare(board, df, dr) || CanWhiteCaptureOnSquare(board, df, dr))
         return true;
-    const BYTE type = PieceType(m_aBoard[defender]);
+    const BYTE type = PieceType(board.m_aBoard[defender]);
     // Without an approach square there is no walk to make.
     if ((type != TYPE_BISHOP && type != TYPE_ROOK && type != TYPE_QUEEN) || approach < 0 || approach >= 64)
         return false;
     const int sf = Sign(SquareFile(approach) - df), sr = Sign(SquareRank(approach) - dr);
-    const int wk = WhiteKingSquare();
+    const int wk = board.WhiteKingSquare();
     for (int f = df + sf, r = dr + sr; (sf != 0 || sr != 0) && OnBoard(f, r); f += sf, r += sr) {
         const int s = MakeSquare(f, r);
         if (s == approach)
             return false;
-        if (r == 0 || m_aBoard[s - 8] != WHITE_PAWN || !CanWhitePawnCaptureOnSquare(f, r))
+        if (r == 0 || board.m_aBoard[s - 8] != WHITE_PAWN || !CanWhitePawnCaptureOnSquare(board, f, r))
             continue;
         const int pawn = s - 8;
-        if (wk < 0 || !AreAligned(pawn, wk) || SquareFile(pawn) == SquareFile(wk) || !IsPinnedToWhiteKing(f, r - 1))
+        if (wk < 0 || !AreAligned(pawn, wk) || SquareFile(pawn) == SquareFile(wk) || !board.IsPinnedToWhiteKing(f, r - 1))
             return true;
     }
     return false;

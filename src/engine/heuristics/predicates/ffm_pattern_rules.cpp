@@ -11,6 +11,13 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/predicates/ffm_rule_helpers.h"
+#include "board/black_king_box.h"
+#include "board/locked_positions.h"
+#include "engine/heuristics/predicates/check_probes.h"
+#include "engine/heuristics/predicates/ffm_pattern_rules.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/search/capture_probes.h"
+#include "engine/search/forced_promotion.h"
 
 namespace {
 
@@ -35,7 +42,7 @@ bool IsDefendedByFreeBlackMan(const TChessboard& b, int square)
 bool HasCounterChecks(TChessboard& b, int w, int black)
 {
     return w < black && b.m_nBlackQueens + b.m_nBlackRooks >= 2 &&
-           (b.m_chWhiteKingChecker != NO_CHECKER || b.CountBlackUncapturableChecks() > 3);
+           (b.m_chWhiteKingChecker != NO_CHECKER || CountBlackUncapturableChecks(b) > 3);
 }
 
 // A single useful heavy piece far from a free black king with few white men around it.
@@ -44,18 +51,18 @@ bool IsLoneHeavyPieceWithHelpers(TChessboard& b)
     const TSquareList24 rooks = ffmrules::WhiteRookSquares(b);
     int lockedRooks = 0;
     for (const BYTE rook : rooks)
-        lockedRooks += b.IsWhiteRookLockedIn(rook) ? 1 : 0;
+        lockedRooks += IsWhiteRookLockedIn(b, rook) ? 1 : 0;
     const int pieces = ffmrules::WhitePieces(b);
-    if (b.m_nWhiteQueens + b.m_nWhiteRooks - lockedRooks != 1 || b.CountWhitePiecesNearBlackKingWide() >= 3 ||
+    if (b.m_nWhiteQueens + b.m_nWhiteRooks - lockedRooks != 1 || CountWhitePiecesNearBlackKingWide(b) >= 3 ||
         pieces + b.m_nWhitePawns + 1 <= 3)
         return false;
     int locked = 0;
     for (int square = 0; square < 64; ++square) {
         switch (b.m_aBoard[square]) {
-        case WHITE_BISHOP: locked += b.IsWhiteBishopLockedIn(square) ? 1 : 0; break;
-        case WHITE_ROOK: locked += b.IsWhiteRookLockedIn(square) ? 1 : 0; break;
-        case WHITE_KNIGHT: locked += b.IsWhiteKnightLockedIn(square) ? 1 : 0; break;
-        case WHITE_QUEEN: locked += b.IsSquareEnclosedForWhite(square) ? 1 : 0; break;
+        case WHITE_BISHOP: locked += IsWhiteBishopLockedIn(b, square) ? 1 : 0; break;
+        case WHITE_ROOK: locked += IsWhiteRookLockedIn(b, square) ? 1 : 0; break;
+        case WHITE_KNIGHT: locked += IsWhiteKnightLockedIn(b, square) ? 1 : 0; break;
+        case WHITE_QUEEN: locked += IsSquareEnclosedForWhite(b, square) ? 1 : 0; break;
         default: break;
         }
     }
@@ -84,9 +91,9 @@ WORD JudgePawnShield(TChessboard& b, int w, int black)
     if (shield < 3 || !bDefendedPiece || ffmrules::WhitePieces(b) < 2)
         return 0;
     if (b.m_bPieceSquaresValid && b.m_nWhiteQueens > 0)
-        return b.AnalyseCaptureOnSquare(b.m_byWhiteQueenSquare) ? 1 : 2;
+        return AnalyseCaptureOnSquare(b, b.m_byWhiteQueenSquare) ? 1 : 2;
     for (int square = 0; square < 64; ++square)
-        if (b.m_aBoard[square] == WHITE_QUEEN && b.AnalyseCaptureOnSquare(square))
+        if (b.m_aBoard[square] == WHITE_QUEEN && AnalyseCaptureOnSquare(b, square))
             return 1;
     return 2;
 }
@@ -97,16 +104,16 @@ bool IsPawnStorm(TChessboard& b)
     // Asked on a copy: the pressure score lifts men, and putting them back may swap
     // the entries of the white piece-square lists.
     TChessboard scored = b;
-    if (static_cast<std::int16_t>(scored.ScoreWhitePressureAroundBlackKing()) < 5 || CountBlackPawnsInBox(b, 1) < 1 ||
+    if (static_cast<std::int16_t>(ScoreWhitePressureAroundBlackKing(scored)) < 5 || CountBlackPawnsInBox(b, 1) < 1 ||
         CountBlackPawnsInBox(b, 2) < 2)
         return false;
     const int blackPieces = ffmrules::BlackPieces(b);
     if (blackPieces + ffmrules::WhitePieces(b) < 9 ||
         b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nBlackQueens + b.m_nBlackRooks < 5 ||
-        b.CountWhiteAttackersOfBlackKingZoneExclPawns() < 3)
+        CountWhiteAttackersOfBlackKingZoneExclPawns(b) < 3)
         return false;
     TSquareList24 defenders;
-    return b.CollectBlackDefendersOfBlackKingZoneInclPawns(defenders) >= 3 && !b.HasWhiteCheckToUnattackedSquare();
+    return CollectBlackDefendersOfBlackKingZoneInclPawns(b, defenders) >= 3 && !HasWhiteCheckToUnattackedSquare(b);
 }
 
 // A promotion race with both queens on the board.
@@ -116,12 +123,12 @@ bool IsQueenPromotionRace(TChessboard& b)
         b.m_nBlackQueens == 0)
         return false;
     const int blackPieces = ffmrules::BlackPieces(b);
-    if (blackPieces < 5 || ffmrules::WhitePieces(b) > 3 || b.CountBlackPawnsOnSecondRank() < 2)
+    if (blackPieces < 5 || ffmrules::WhitePieces(b) > 3 || CountBlackPawnsOnSecondRank(b) < 2)
         return false;
     bool bPawnOnSeventh = false;
     for (int square = 48; square < 56; ++square)
         bPawnOnSeventh = bPawnOnSeventh || b.m_aBoard[square] == WHITE_PAWN;
-    return bPawnOnSeventh && b.HasBlackUncapturableCheck() != 0 && !b.HasWhiteCheckToUnattackedSquare();
+    return bPawnOnSeventh && HasBlackUncapturableCheck(b) != 0 && !HasWhiteCheckToUnattackedSquare(b);
 }
 
 // Two white rooks without a queen.
@@ -130,9 +137,9 @@ WORD JudgeTwoRooks(TChessboard& b, int w, int black, int flights)
     if (b.m_nWhiteRooks != 2)
         return 0;
     const int minors = b.m_nWhiteKnights + b.m_nWhiteBishops;
-    if (minors >= 3 && b.CountWhitePiecesAdjacentToBlackKing() <= 2)
+    if (minors >= 3 && CountWhitePiecesAdjacentToBlackKing(b) <= 2)
         return 1;
-    if (minors >= 2 && b.IsBlackKingBoxSideCutByWhiteRook())
+    if (minors >= 2 && IsBlackKingBoxSideCutByWhiteRook(b))
         return black < 2 * w - 2 ? 1 : 2;
     if (flights != 0 || b.m_nBlackQueens == 0 || b.m_nBlackQueens + b.m_nBlackRooks < 2)
         return 0;
@@ -163,65 +170,65 @@ bool DoesRookWalkPassKing(const TChessboard& b, int rook, bool bFile)
 
 } // namespace
 
-BYTE TChessboard::CountBlackPawnsOnSecondRank() const
+BYTE CountBlackPawnsOnSecondRank(const TChessboard& board)
 {
     BYTE count = 0;
     for (int square = 8; square < 16; ++square)
-        count += IsBlackPawnByte(m_aBoard[square]) ? 1 : 0;
+        count += IsBlackPawnByte(board.m_aBoard[square]) ? 1 : 0;
     return count;
 }
 
-bool TChessboard::IsBlackKingBoxSideCutByWhiteRook() const
+bool IsBlackKingBoxSideCutByWhiteRook(const TChessboard& board)
 {
-    const int bk = BlackKingSquare();
+    const int bk = board.BlackKingSquare();
     if (bk < 0)
         return false;
-    for (const BYTE rook : ffmrules::WhiteRookSquares(*this)) {
-        if (KingDistance(rook, bk) == 1 && !IsSquareAttackedByWhite(SquareFile(rook), SquareRank(rook)))
+    for (const BYTE rook : ffmrules::WhiteRookSquares(board)) {
+        if (KingDistance(rook, bk) == 1 && !board.IsSquareAttackedByWhite(SquareFile(rook), SquareRank(rook)))
             continue;
-        if (std::abs(SquareFile(rook) - SquareFile(bk)) == 1 && DoesRookWalkPassKing(*this, rook, true))
+        if (std::abs(SquareFile(rook) - SquareFile(bk)) == 1 && DoesRookWalkPassKing(board, rook, true))
             return true;
-        if (std::abs(SquareRank(rook) - SquareRank(bk)) == 1 && DoesRookWalkPassKing(*this, rook, false))
+        if (std::abs(SquareRank(rook) - SquareRank(bk)) == 1 && DoesRookWalkPassKing(board, rook, false))
             return true;
     }
     return false;
 }
 
-WORD TChessboard::ChooseFindForcedMateSettingsByPattern(std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE flights)
+WORD ChooseFindForcedMateSettingsByPattern(TChessboard& board, std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE flights)
 {
     const int w = whiteMaterial, black = blackMaterial, d = flights;
-    const int bk = BlackKingSquare();
-    if (bk < 0 || WhiteKingSquare() < 0)
+    const int bk = board.BlackKingSquare();
+    if (bk < 0 || board.WhiteKingSquare() < 0)
         return 0;
-    if (HasCounterChecks(*this, w, black))
+    if (HasCounterChecks(board, w, black))
         return 2;
-    const int y = CountBlackPawnsOnSecondRank();
-    const int pieces = ffmrules::WhitePieces(*this);
+    const int y = CountBlackPawnsOnSecondRank(board);
+    const int pieces = ffmrules::WhitePieces(board);
     if (w > black + (pieces > 1 ? 2 * y : 0))
         return 0;
-    if (black + 3 * y > 2 * w && y >= 3 && (pieces > 1 || (pieces == 1 && CanWhiteForcePawnPromotion() != 0)))
+    if (black + 3 * y > 2 * w && y >= 3 && (pieces > 1 || (pieces == 1 && CanWhiteForcePawnPromotion(board) != 0)))
         return 1;
-    if (m_nWhiteQueens == 0)
-        return JudgeTwoRooks(*this, w, black, d);
+    if (board.m_nWhiteQueens == 0)
+        return JudgeTwoRooks(board, w, black, d);
     if (IsCornerSquare(bk)) {
-        const int blackPieces = ffmrules::CountAroundBlackKing(*this, 3, [](BYTE m) { return IsBlackPiece(m) && PieceType(m) != TYPE_PAWN; });
+        const int blackPieces = ffmrules::CountAroundBlackKing(board, 3, [](BYTE m) { return IsBlackPiece(m) && PieceType(m) != TYPE_PAWN; });
         return blackPieces == 0 && pieces > 3 ? 1 : 0;
     }
-    if (d >= 2 && IsLoneHeavyPieceWithHelpers(*this))
+    if (d >= 2 && IsLoneHeavyPieceWithHelpers(board))
         return 1;
     if (d == 0) {
-        if (black >= w && pieces >= 4 && m_nBlackQueens == 0 && ffmrules::MenOnBoard(*this) >= 22)
+        if (black >= w && pieces >= 4 && board.m_nBlackQueens == 0 && ffmrules::MenOnBoard(board) >= 22)
             return 1;
-    } else if (const WORD shield = JudgePawnShield(*this, w, black); shield != 0) {
+    } else if (const WORD shield = JudgePawnShield(board, w, black); shield != 0) {
         return shield;
     }
-    if (BlackKingEdgeDistance(*this) != 0 || pieces <= 1)
+    if (BlackKingEdgeDistance(board) != 0 || pieces <= 1)
         return 0;
-    if (ffmrules::CountBlackMenAroundBlackKing(*this, 1) >= 3 && ffmrules::CountBlackMenAroundBlackKing(*this, 2) >= 7)
+    if (ffmrules::CountBlackMenAroundBlackKing(board, 1) >= 3 && ffmrules::CountBlackMenAroundBlackKing(board, 2) >= 7)
         return 1;
-    if (IsPawnStorm(*this))
+    if (IsPawnStorm(board))
         return 3;
-    if (IsQueenPromotionRace(*this))
+    if (IsQueenPromotionRace(board))
         return 0x302;
     return 0;
 }

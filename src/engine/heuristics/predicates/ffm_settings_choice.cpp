@@ -16,6 +16,15 @@
 #include "engine/heuristics/predicates/ffm_rule_helpers.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/search_context.h"
+#include "board/small_patterns.h"
+#include "engine/heuristics/predicates/ffm_material_rules.h"
+#include "engine/heuristics/predicates/ffm_pattern_rules.h"
+#include "engine/heuristics/predicates/ffm_settings_choice.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/predicates/queen_rook_mobility.h"
+#include "engine/heuristics/white_piece_checks.h"
+#include "engine/search/forced_promotion.h"
+#include "engine/search/mate_in_one.h"
 
 namespace {
 
@@ -25,7 +34,7 @@ bool AreWhiteRooksUseless(const TChessboard& b)
     if (b.m_nWhiteQueens != 0 || b.m_nWhiteRooks == 0 || b.m_nWhiteRooks > 2)
         return false;
     for (const BYTE rook : ffmrules::WhiteRookSquares(b))
-        if (!b.IsWhiteRookUseless(rook))
+        if (!IsWhiteRookUseless(b, rook))
             return false;
     return true;
 }
@@ -37,15 +46,15 @@ int ApplyQueenRules(TChessboard& b, int w, int black)
     if (b.m_nWhiteKnights == 0 && b.m_nWhiteRooks == 0 && b.m_nWhitePawns == 0 && b.m_nBlackBishops > 0 &&
         whitePieces == 2 && black >= 3 * w / 2) {
         TSquareList24 defenders;
-        if (b.CollectBlackDefendersOfBlackKingZoneInclPawns(defenders) == 0 && b.CountBlackPiecesNearBlackKingExclPawns() == 0)
+        if (CollectBlackDefendersOfBlackKingZoneInclPawns(b, defenders) == 0 && CountBlackPiecesNearBlackKingExclPawns(b) == 0)
             return 3;
     }
     const int crowd = CountBlackMenNextToBlackKing(b);
-    if (crowd >= 5 && whitePieces <= 3 && b.m_nWhiteQueens == 1 && b.m_nWhiteRooks == 0 && !b.HasMovableWhiteQueen()) {
+    if (crowd >= 5 && whitePieces <= 3 && b.m_nWhiteQueens == 1 && b.m_nWhiteRooks == 0 && !HasMovableWhiteQueen(b)) {
         TSquareList24 defenders;
-        if (b.CollectBlackDefendersOfBlackKingZoneExclPawns(defenders) >= 3) {
+        if (CollectBlackDefendersOfBlackKingZoneExclPawns(b, defenders) >= 3) {
             TSquareList65 region;
-            b.CollectBlackKingRegion(b.BlackKingSquare(), region);
+            CollectBlackKingRegion(b, b.BlackKingSquare(), region);
             if (region.Count() >= 29)
                 return 4;
         }
@@ -60,7 +69,7 @@ int ApplyQueenRules(TChessboard& b, int w, int black)
         return 0;
     if (crowd >= 4 && w < 4 * black / 3 && CountBlackKingFlightSquaresLifted(b) <= 1) {
         TSquareList24 defenders;
-        if (b.CollectBlackDefendersOfBlackKingZoneInclPawns(defenders) > b.CountWhiteAttackersOfBlackKingZoneInclPawns())
+        if (CollectBlackDefendersOfBlackKingZoneInclPawns(b, defenders) > CountWhiteAttackersOfBlackKingZoneInclPawns(b))
             return 2;
     }
     return -1;
@@ -72,7 +81,7 @@ class TMirroredPosition {
 public:
     explicit TMirroredPosition(TChessboard& b) : m_board(b), m_saved(b)
     {
-        m_board.MirrorBoardSwapColours();
+        MirrorBoardSwapColours(m_board);
         m_bValid = m_board.TryValidatePosition(true);
     }
     ~TMirroredPosition() { m_board = m_saved; }
@@ -108,7 +117,7 @@ bool HasBlackCounterplay(TChessboard& b)
     if (!mirrored.IsValid())
         return false;
     if (b.IsWhiteToMove())
-        return b.HasMateInTwoByCheckingMove();
+        return HasMateInTwoByCheckingMove(b);
     // Black to move, the position sits in the slot of its parent's plies: a
     // probe one ply higher would play its moves onto the position itself. It
     // runs on a copy one ply lower, whose moves land on the position's own
@@ -117,7 +126,7 @@ bool HasBlackCounterplay(TChessboard& b)
         return false;
     TChessboard probe = b;
     --probe.m_shPliesLeft;
-    return probe.HasMateInTwoByCheckingMove();
+    return HasMateInTwoByCheckingMove(probe);
 }
 
 // The final rules, once no earlier rule has decided; the code.
@@ -128,7 +137,7 @@ WORD ApplyFinalRules(TChessboard& b, int w, int v, int flights)
             return 0;
         const int heavy = b.m_nBlackRooks + b.m_nBlackQueens;
         const bool bUselessRook = b.m_nWhiteRooks == 1 && AreWhiteRooksUseless(b);
-        if (b.CountWhitePawnsNotBlockedByPawns() <= 2 || v >= 5 * w / 4 || heavy >= 2 ||
+        if (CountWhitePawnsNotBlockedByPawns(b) <= 2 || v >= 5 * w / 4 || heavy >= 2 ||
             (heavy == 1 && b.m_nBlackKnights + b.m_nBlackBishops >= 3) || bUselessRook)
             return 2;
     }
@@ -136,65 +145,65 @@ WORD ApplyFinalRules(TChessboard& b, int w, int v, int flights)
         return 0;
     const BYTE queen = ffmrules::WhiteQueenSquare(b);
     BYTE checkCase = 0;
-    if (queen != NO_SQUARE && KingDistance(queen, b.BlackKingSquare()) == 2 && !b.HasWhitePieceSafeMove(queen, 0))
-        return b.IsWhiteQueenTrapped(checkCase) ? 3 : 2;
-    return b.IsWhiteQueenTrapped(checkCase) ? 3 : 0;
+    if (queen != NO_SQUARE && KingDistance(queen, b.BlackKingSquare()) == 2 && !HasWhitePieceSafeMove(b, queen, 0))
+        return IsWhiteQueenTrapped(b, checkCase) ? 3 : 2;
+    return IsWhiteQueenTrapped(b, checkCase) ? 3 : 0;
 }
 
 WORD BishopStage(TChessboard& b, int w, int v, BYTE rookFlag)
 {
     if (b.m_nWhiteBishops == 0)
         return 0;
-    return static_cast<WORD>(b.ChooseFindForcedMateSettingsByMaterial(static_cast<std::int16_t>(w), static_cast<std::int16_t>(v), rookFlag) + 1);
+    return static_cast<WORD>(ChooseFindForcedMateSettingsByMaterial(b, static_cast<std::int16_t>(w), static_cast<std::int16_t>(v), rookFlag) + 1);
 }
 
 } // namespace
 
-WORD TChessboard::ChooseFindForcedMateSettings(std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE flights)
+WORD ChooseFindForcedMateSettings(TChessboard& board, std::int16_t whiteMaterial, std::int16_t blackMaterial, BYTE flights)
 {
-    const int bk = BlackKingSquare();
-    if (bk < 0 || WhiteKingSquare() < 0)
+    const int bk = board.BlackKingSquare();
+    if (bk < 0 || board.WhiteKingSquare() < 0)
         return 0;
-    const WORD pattern = ChooseFindForcedMateSettingsByPattern(whiteMaterial, blackMaterial, flights);
+    const WORD pattern = ChooseFindForcedMateSettingsByPattern(board, whiteMaterial, blackMaterial, flights);
     if (pattern != 0)
         return static_cast<WORD>(pattern < 256 ? pattern + 2 : pattern + 512);
     const int W = whiteMaterial, B = blackMaterial;
-    const BYTE t = AreWhiteRooksUseless(*this) ? 1 : 0;
+    const BYTE t = AreWhiteRooksUseless(board) ? 1 : 0;
     if (flights == 0 &&
-        ((m_nWhiteQueens == 0 && m_nWhiteRooks == 0) || (t != 0 && B - SumValueOfListedFiguresNextToSquare(bk) >= W)) &&
-        m_nWhiteKnights + m_nWhiteBishops + t >= 3 && ffmrules::MenOnBoard(*this) >= 10)
-        return static_cast<WORD>(ChooseFindForcedMateSettingsByMaterial(whiteMaterial, AddBlackPawnPromotionBonus(blackMaterial), t) + 1);
-    if (m_nWhiteQueens != 0)
-        if (const int code = ApplyQueenRules(*this, W, B); code >= 0)
+        ((board.m_nWhiteQueens == 0 && board.m_nWhiteRooks == 0) || (t != 0 && B - SumValueOfListedFiguresNextToSquare(board, bk) >= W)) &&
+        board.m_nWhiteKnights + board.m_nWhiteBishops + t >= 3 && ffmrules::MenOnBoard(board) >= 10)
+        return static_cast<WORD>(ChooseFindForcedMateSettingsByMaterial(board, whiteMaterial, AddBlackPawnPromotionBonus(board, blackMaterial), t) + 1);
+    if (board.m_nWhiteQueens != 0)
+        if (const int code = ApplyQueenRules(board, W, B); code >= 0)
             return static_cast<WORD>(code);
-    const int v = AddBlackPawnPromotionBonus(blackMaterial);
-    int w = AdjustWhiteMaterialForPromotionAndQueen(whiteMaterial);
+    const int v = AddBlackPawnPromotionBonus(board, blackMaterial);
+    int w = AdjustWhiteMaterialForPromotionAndQueen(board, whiteMaterial);
     const bool bGate = IsCornerSquare(bk) ? w > v : 4 * w / 3 > v;
     if (!bGate)
-        return BishopStage(*this, w, v, t);
+        return BishopStage(board, w, v, t);
     TSquareList24 frozen;
-    CollectWhitePiecesFrozenByPin(frozen);
+    board.CollectWhitePiecesFrozenByPin(frozen);
     for (const BYTE square : frozen) {
-        const BYTE man = m_aBoard[square];
+        const BYTE man = board.m_aBoard[square];
         if (man == WHITE_ROOK || man == WHITE_BISHOP || man == WHITE_KNIGHT)
             w -= PieceValue(man) - 1;
     }
-    if (m_nWhiteQueens == 0 && m_nWhiteRooks <= 1) {
-        w -= 2 - m_nWhiteRooks;
-        if (m_nWhiteRooks == 1 && AreWhiteRooksUseless(*this)) {
+    if (board.m_nWhiteQueens == 0 && board.m_nWhiteRooks <= 1) {
+        w -= 2 - board.m_nWhiteRooks;
+        if (board.m_nWhiteRooks == 1 && AreWhiteRooksUseless(board)) {
             w -= 2;
             if (w <= v)
-                return BishopStage(*this, w, v, t);
+                return BishopStage(board, w, v, t);
         }
     }
-    if (4 * w / 3 <= v || HasBlackCounterplay(*this))
-        return BishopStage(*this, w, v, t);
-    return ApplyFinalRules(*this, w, v, flights);
+    if (4 * w / 3 <= v || HasBlackCounterplay(board))
+        return BishopStage(board, w, v, t);
+    return ApplyFinalRules(board, w, v, flights);
 }
 
-void TChessboard::SetDefaultFindForcedMateSettings(WORD code)
+void SetDefaultFindForcedMateSettings(TChessboard& board, WORD code)
 {
-    TSearchContext* context = m_pSearchContext;
+    TSearchContext* context = board.m_pSearchContext;
     if (context == nullptr || code == 0)
         return;
     const int requested = code & 0xFF, offset = code >> 8;
@@ -204,7 +213,7 @@ void TChessboard::SetDefaultFindForcedMateSettings(WORD code)
     int level = 2 + offset;
     if (requested > 1) {
         raises = requested == 2 && offset == 0 ? 1 : requested;
-        level = offset + (IsBlackKingBoxOpenToWhitePieces() ? 3 : 2);
+        level = offset + (IsBlackKingBoxOpenToWhitePieces(board) ? 3 : 2);
     }
     if (level == 3 && raises == 4)
         raises = 3;
@@ -214,63 +223,63 @@ void TChessboard::SetDefaultFindForcedMateSettings(WORD code)
     context->m_nFFMRelaxCount = static_cast<BYTE>(raises);
 }
 
-bool TChessboard::IsBlackKingBoxOpenToWhitePieces() const
+bool IsBlackKingBoxOpenToWhitePieces(const TChessboard& board)
 {
-    const int bk = BlackKingSquare();
+    const int bk = board.BlackKingSquare();
     if (bk < 0)
         return false;
-    if (m_nWhiteQueens != 0 && ffmrules::CountBlackMenAroundBlackKing(*this, 2) == 0)
+    if (board.m_nWhiteQueens != 0 && ffmrules::CountBlackMenAroundBlackKing(board, 2) == 0)
         return true;
-    return CountWhitePiecesNearBlackKing() >= 4 &&
-           ffmrules::CountAroundBlackKing(*this, 2, [](BYTE man) { return (man & WHITE_ROOK) == WHITE_ROOK; }) > 0;
+    return CountWhitePiecesNearBlackKing(board) >= 4 &&
+           ffmrules::CountAroundBlackKing(board, 2, [](BYTE man) { return (man & WHITE_ROOK) == WHITE_ROOK; }) > 0;
 }
 
-std::int16_t TChessboard::AddBlackPawnPromotionBonus(std::int16_t material) const
+std::int16_t AddBlackPawnPromotionBonus(const TChessboard& board, std::int16_t material)
 {
     int bonus = 0;
     for (int square = 8; square < 16; ++square) {
-        if (!IsBlackPawnByte(m_aBoard[square]))
+        if (!IsBlackPawnByte(board.m_aBoard[square]))
             continue;
-        const BYTE ahead = m_aBoard[square - 8];
+        const BYTE ahead = board.m_aBoard[square - 8];
         const int f = SquareFile(square);
-        const bool bLeft = f > 0 && IsWhitePiece(m_aBoard[square - 9]);
-        const bool bRight = f < 7 && IsWhitePiece(m_aBoard[square - 7]);
+        const bool bLeft = f > 0 && IsWhitePiece(board.m_aBoard[square - 9]);
+        const bool bRight = f < 7 && IsWhitePiece(board.m_aBoard[square - 7]);
         if (ahead == PIECE_EMPTY || ahead == BLACK_KING || bLeft || bRight)
             bonus += 2;
     }
     return static_cast<std::int16_t>(material + bonus);
 }
 
-std::int16_t TChessboard::AdjustWhiteMaterialForPromotionAndQueen(std::int16_t material)
+std::int16_t AdjustWhiteMaterialForPromotionAndQueen(TChessboard& board, std::int16_t material)
 {
     int m = material;
-    if (CanWhiteForcePawnPromotion() != 0)
+    if (CanWhiteForcePawnPromotion(board) != 0)
         m += 8;
     BYTE checkCase = 0;
-    if (m_nWhiteQueens == 1 && IsWhiteQueenTrapped(checkCase))
+    if (board.m_nWhiteQueens == 1 && IsWhiteQueenTrapped(board, checkCase))
         m -= 7;
     return static_cast<std::int16_t>(m);
 }
 
-bool TChessboard::IsWhiteRookUseless(int square) const
+bool IsWhiteRookUseless(const TChessboard& board, int square)
 {
-    if (IsWhiteRookIdle(square))
+    if (IsWhiteRookIdle(board, square))
         return true;
-    if (HasStatus(*this, kStatusNoPromotablePawn) || ffmrules::MenOnBoard(*this) < 18)
+    if (HasStatus(board, kStatusNoPromotablePawn) || ffmrules::MenOnBoard(board) < 18)
         return false;
-    const int near = CountMenInBlackKingBox(1);
-    const int wide = CountMenInBlackKingBox(2);
+    const int near = CountMenInBlackKingBox(board, 1);
+    const int wide = CountMenInBlackKingBox(board, 2);
     if (near < 3 || (near == 3 && wide < 13))
         return false;
-    return wide >= (BlackKingEdgeDistance(*this) == 0 ? 6 : 7);
+    return wide >= (BlackKingEdgeDistance(board) == 0 ? 6 : 7);
 }
 
-bool TChessboard::IsWhiteRookIdle(int square) const
+bool IsWhiteRookIdle(const TChessboard& board, int square)
 {
-    const int bk = BlackKingSquare();
-    if (square < 0 || square >= 64 || bk < 0 || DoesRookSquareReachBlackKingBox(square) != 0)
+    const int bk = board.BlackKingSquare();
+    if (square < 0 || square >= 64 || bk < 0 || DoesRookSquareReachBlackKingBox(board, square) != 0)
         return false;
-    TChessboard lifted = *this;
+    TChessboard lifted = board;
     const BYTE rook = lifted.m_aBoard[square];
     lifted.m_aBoard[square] = PIECE_EMPTY;
     LowerCountOfLiftedMan(lifted, square, rook);
@@ -284,7 +293,7 @@ bool TChessboard::IsWhiteRookIdle(int square) const
             BYTE found[kMaxAttackListEntries];
             if (!lifted.FindUnpinnedBlackAttackerExceptKing(f, r, found) &&
                 (KingDistance(t, bk) > 1 || lifted.IsSquareAttackedByWhite(f, r)) &&
-                lifted.DoesRookSquareReachBlackKingBox(t) != 0)
+                DoesRookSquareReachBlackKingBox(lifted, t) != 0)
                 return false;
             if (IsBlackPiece(man))
                 break;
@@ -293,9 +302,9 @@ bool TChessboard::IsWhiteRookIdle(int square) const
     return true;
 }
 
-BYTE TChessboard::DoesRookSquareReachBlackKingBox(int square) const
+BYTE DoesRookSquareReachBlackKingBox(const TChessboard& board, int square)
 {
-    const int bk = BlackKingSquare();
+    const int bk = board.BlackKingSquare();
     if (square < 0 || square >= 64 || bk < 0)
         return 0;
     const int f = SquareFile(square), r = SquareRank(square), kf = SquareFile(bk), kr = SquareRank(bk);
@@ -306,7 +315,7 @@ BYTE TChessboard::DoesRookSquareReachBlackKingBox(int square) const
         for (int c = r + step; c >= 0 && c < 8; c += step) {
             if (std::abs(c - kr) <= 1)
                 return 1;
-            if (m_aBoard[MakeSquare(f, c)] != PIECE_EMPTY)
+            if (board.m_aBoard[MakeSquare(f, c)] != PIECE_EMPTY)
                 break;
         }
     }
@@ -317,47 +326,47 @@ BYTE TChessboard::DoesRookSquareReachBlackKingBox(int square) const
         for (int c = f + step; c >= 0 && c < 8; c += step) {
             if (std::abs(c - kf) <= 1)
                 return 1;
-            if (m_aBoard[MakeSquare(c, r)] != PIECE_EMPTY)
+            if (board.m_aBoard[MakeSquare(c, r)] != PIECE_EMPTY)
                 break;
         }
     }
     return 0;
 }
 
-BYTE TChessboard::CountWhitePawnsNotBlockedByPawns() const
+BYTE CountWhitePawnsNotBlockedByPawns(const TChessboard& board)
 {
     BYTE count = 0;
     for (int square = 8; square < 56; ++square) {
-        if (m_aBoard[square] != WHITE_PAWN)
+        if (board.m_aBoard[square] != WHITE_PAWN)
             continue;
-        const BYTE ahead = m_aBoard[square + 8];
+        const BYTE ahead = board.m_aBoard[square + 8];
         const int f = SquareFile(square);
         const bool bBlocked = ahead == WHITE_PAWN || IsBlackPawnByte(ahead);
-        const bool bCapture = (f > 0 && IsBlackPiece(m_aBoard[square + 7])) || (f < 7 && IsBlackPiece(m_aBoard[square + 9]));
+        const bool bCapture = (f > 0 && IsBlackPiece(board.m_aBoard[square + 7])) || (f < 7 && IsBlackPiece(board.m_aBoard[square + 9]));
         if (!bBlocked || bCapture)
             ++count;
     }
     return count;
 }
 
-void TChessboard::CollectBlackKingRegion(int square, TSquareList65& list) const
+void CollectBlackKingRegion(const TChessboard& position, int square, TSquareList65& list)
 {
-    const int bk = BlackKingSquare();
+    const int bk = position.BlackKingSquare();
     if (square < 0 || square >= 64 || bk < 0)
         return;
     // The white attacks are judged with the king lifted, the men found on the real board.
-    TChessboard lifted = *this;
+    TChessboard lifted = position;
     lifted.m_aBoard[bk] = PIECE_EMPTY;
     BYTE remembered[8];
     int count = 0;
     AnyNeighbour(SquareFile(square), SquareRank(square), [&](int f, int r) {
         const BYTE s = static_cast<BYTE>(MakeSquare(f, r));
-        if (IsBlackPiece(m_aBoard[s]) || list.Contains(s) || lifted.IsSquareAttackedByWhiteScanningLines(f, r))
+        if (IsBlackPiece(position.m_aBoard[s]) || list.Contains(s) || lifted.IsSquareAttackedByWhiteScanningLines(f, r))
             return false;
         if (list.AddUnique(s) != nullptr)
             remembered[count++] = s;
         return false;
     });
     for (int i = 0; i < count; ++i)
-        CollectBlackKingRegion(remembered[i], list);
+        CollectBlackKingRegion(position, remembered[i], list);
 }

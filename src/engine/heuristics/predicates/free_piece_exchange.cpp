@@ -10,6 +10,15 @@
 #include "engine/heuristics/predicates/predicate_services.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
 #include "engine/search/search_context.h"
+#include "board/black_king_box.h"
+#include "board/locked_positions.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/predicates/black_confinement.h"
+#include "engine/heuristics/predicates/free_piece_exchange.h"
+#include "engine/heuristics/predicates/safe_arrival.h"
+#include "engine/heuristics/white_piece_checks.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -21,7 +30,7 @@ BYTE CountFlightsWithKingLifted(TChessboard& b)
     if (k < 0)
         return 0;
     predicatesteps::TLiftedMan lifted(b, k);
-    return b.CountBlackKingFlightSquares();
+    return CountBlackKingFlightSquares(b);
 }
 
 // The exchange is judged without heuristics: the mask cleared and its
@@ -31,7 +40,7 @@ public:
     explicit TClearedHeuristics(TChessboard& b) : m_b(b), m_dwMask(b.m_dwSpecialHeuristics), m_dwParams(b.m_dwHeurParams)
     {
         b.m_dwSpecialHeuristics = 0;
-        b.m_dwHeurParams = b.ComputeHeurParams();
+        b.m_dwHeurParams = ComputeHeurParams(b);
     }
     ~TClearedHeuristics()
     {
@@ -93,7 +102,7 @@ int CountWinners(TChessboard& b, int square, BYTE& winner)
 bool FindSingleTarget(TChessboard& b, BYTE& target, BYTE& winner)
 {
     TSquareList65 loose;
-    b.ListFreeWhitePiecesOfTopClass(loose);
+    ListFreeWhitePiecesOfTopClass(b, loose);
     int targets = 0;
     for (const BYTE p : loose) {
         BYTE w = NO_SQUARE;
@@ -113,15 +122,15 @@ bool KeepsTheAttack(const TChessboard& before, const TChessboard& after, int fro
 {
     if (before.m_aBoard[from] == WHITE_KING)
         return KingsDistance(before) != 2 || KingsDistance(after) <= 2;
-    return !before.IsWhitePieceNearBlackKing(SquareFile(from), SquareRank(from)) ||
-           after.IsWhitePieceNearBlackKing(SquareFile(to), SquareRank(to));
+    return !IsWhitePieceNearBlackKing(before, SquareFile(from), SquareRank(from)) ||
+           IsWhitePieceNearBlackKing(after, SquareFile(to), SquareRank(to));
 }
 
 TChessboard* PlayExchange(TChessboard& b, DWORD savedMask)
 {
     TSquareList65 free;
-    b.ListFreeBlackPiecesOfTopClass(free);
-    if (free.Count() != 1 || !b.IsBlackPieceNearBlackKing(SquareFile(free[0]), SquareRank(free[0])))
+    ListFreeBlackPiecesOfTopClass(b, free);
+    if (free.Count() != 1 || !IsBlackPieceNearBlackKing(b, SquareFile(free[0]), SquareRank(free[0])))
         return nullptr;
     const int x = free[0];
     BYTE capturers[kMaxAttackListEntries + 1];
@@ -137,14 +146,14 @@ TChessboard* PlayExchange(TChessboard& b, DWORD savedMask)
     if (b.m_aBoard[y] == WHITE_PAWN && SquareRank(y) == 6)
         return nullptr;
     TSquareList65 whiteFree;
-    b.ListFreeWhitePiecesOfTopClass(whiteFree);
+    ListFreeWhitePiecesOfTopClass(b, whiteFree);
     if (whiteFree.Count() == 0 || PieceValue(b.m_aBoard[whiteFree[0]]) >= PieceValue(b.m_aBoard[x]))
         return nullptr;
     TChessboard* taken = PrepareChildSlot(b);
     TMove capture;
     capture.from = static_cast<BYTE>(y);
     capture.to = static_cast<BYTE>(x);
-    if (!taken->MakeWhiteMove(capture))
+    if (!MakeWhiteMove(*taken, capture))
         return nullptr;
     const BYTE flightsBefore = CountFlightsWithKingLifted(b);
     if (CountFlightsWithKingLifted(*taken) > flightsBefore || !KeepsTheAttack(b, *taken, y, x))
@@ -158,16 +167,16 @@ TChessboard* PlayExchange(TChessboard& b, DWORD savedMask)
     recapture.to = target;
     if (PieceType(taken->m_aBoard[winner]) == TYPE_PAWN && SquareRank(target) == 0)
         recapture.flags = TYPE_QUEEN;
-    if (won->MakeBlackMove(recapture) == 0 || CountFlightsWithKingLifted(*won) > flightsBefore)
+    if (MakeBlackMove(*won, recapture) == 0 || CountFlightsWithKingLifted(*won) > flightsBefore)
         return nullptr;
     return won;
 }
 
 } // namespace
 
-bool TChessboard::IsBlackPieceNearBlackKing(int file, int rank) const
+bool IsBlackPieceNearBlackKing(const TChessboard& board, int file, int rank)
 {
-    const int k = BlackKingSquare();
+    const int k = board.BlackKingSquare();
     if (k < 0 || !OnBoard(file, rank))
         return false;
     const int kf = SquareFile(k), kr = SquareRank(k);
@@ -175,25 +184,25 @@ bool TChessboard::IsBlackPieceNearBlackKing(int file, int rank) const
     const auto bishopNear = [&] {
         if (adf == 0 || adr == 0)
             return std::max(adf, adr) <= 2;
-        return predicatesteps::DoesDiagonalWalkReachKing(*this, file, rank, kf, kr);
+        return predicatesteps::DoesDiagonalWalkReachKing(board, file, rank, kf, kr);
     };
-    switch (m_aBoard[MakeSquare(file, rank)]) {
+    switch (board.m_aBoard[MakeSquare(file, rank)]) {
     case BLACK_KNIGHT: return std::max(adf, adr) <= 3 && (adf <= 2 || adr <= 2);
-    case BLACK_ROOK: return predicatesteps::IsRookNear(*this, file, rank, kf, kr);
+    case BLACK_ROOK: return predicatesteps::IsRookNear(board, file, rank, kf, kr);
     case BLACK_BISHOP: return bishopNear();
-    case BLACK_QUEEN: return predicatesteps::IsRookNear(*this, file, rank, kf, kr) || bishopNear();
+    case BLACK_QUEEN: return predicatesteps::IsRookNear(board, file, rank, kf, kr) || bishopNear();
     default: return false;
     }
 }
 
-void TChessboard::ListFreeBlackPiecesOfTopClass(TSquareList65& list)
+void ListFreeBlackPiecesOfTopClass(TChessboard& board, TSquareList65& list)
 {
     list.Clear();
     TSquareList24 queens, work;
     BYTE flag = 0;
     const auto freeOf = [&](BYTE kind) {
         for (int s = 0; s < 64; ++s) {
-            if (m_aBoard[s] != kind)
+            if (board.m_aBoard[s] != kind)
                 continue;
             const int f = SquareFile(s), r = SquareRank(s);
             queens.Clear();
@@ -201,10 +210,10 @@ void TChessboard::ListFreeBlackPiecesOfTopClass(TSquareList65& list)
             flag = 0;
             bool bFree = false;
             switch (kind) {
-            case BLACK_QUEEN: bFree = !IsBlackQueenStillBlocked(f, r, queens, work); break;
-            case BLACK_ROOK: bFree = !IsBlackRookStillBlocked(f, r, flag, work); break;
-            case BLACK_BISHOP: bFree = !IsBlackBishopStillBlocked(f, r, flag, work, 1); break;
-            default: bFree = !AreAllKnightJumpsOnBlackPieces(*this, f, r); break;
+            case BLACK_QUEEN: bFree = !IsBlackQueenStillBlocked(board, f, r, queens, work); break;
+            case BLACK_ROOK: bFree = !IsBlackRookStillBlocked(board, f, r, flag, work); break;
+            case BLACK_BISHOP: bFree = !IsBlackBishopStillBlocked(board, f, r, flag, work, 1); break;
+            default: bFree = !AreAllKnightJumpsOnBlackPieces(board, f, r); break;
             }
             if (bFree)
                 list.AddUnique(static_cast<BYTE>(s));
@@ -220,19 +229,19 @@ void TChessboard::ListFreeBlackPiecesOfTopClass(TSquareList65& list)
     freeOf(BLACK_KNIGHT);
 }
 
-void TChessboard::ListFreeWhitePiecesOfTopClass(TSquareList65& list)
+void ListFreeWhitePiecesOfTopClass(TChessboard& board, TSquareList65& list)
 {
     list.Clear();
     const auto freeOf = [&](BYTE kind) {
         for (int s = 0; s < 64; ++s) {
-            if (m_aBoard[s] != kind)
+            if (board.m_aBoard[s] != kind)
                 continue;
             bool bFree = false;
             switch (kind) {
-            case WHITE_QUEEN: bFree = !IsSquareEnclosedForWhite(s); break;
-            case WHITE_ROOK: bFree = !IsWhiteRookLockedIn(s); break;
-            case WHITE_BISHOP: bFree = !IsWhiteBishopLockedIn(s); break;
-            default: bFree = !IsWhiteKnightLockedIn(s); break;
+            case WHITE_QUEEN: bFree = !IsSquareEnclosedForWhite(board, s); break;
+            case WHITE_ROOK: bFree = !IsWhiteRookLockedIn(board, s); break;
+            case WHITE_BISHOP: bFree = !IsWhiteBishopLockedIn(board, s); break;
+            default: bFree = !IsWhiteKnightLockedIn(board, s); break;
             }
             if (bFree)
                 list.AddUnique(static_cast<BYTE>(s));
@@ -248,17 +257,17 @@ void TChessboard::ListFreeWhitePiecesOfTopClass(TSquareList65& list)
     freeOf(WHITE_KNIGHT);
 }
 
-TChessboard* TChessboard::FindExchangeOnFreeBlackPiece()
+TChessboard* FindExchangeOnFreeBlackPiece(TChessboard& board)
 {
-    if (m_shPliesLeft <= 1 || !predicatesteps::HasChildSlot(*this) || BlackKingSquare() < 0 || WhiteKingSquare() < 0 ||
-        BlackOfficers(*this) == 0 || WhiteOfficers(*this) == 0 || HasNonRepeatingWhiteSafeCheck())
+    if (board.m_shPliesLeft <= 1 || !predicatesteps::HasChildSlot(board) || board.BlackKingSquare() < 0 || board.WhiteKingSquare() < 0 ||
+        BlackOfficers(board) == 0 || WhiteOfficers(board) == 0 || HasNonRepeatingWhiteSafeCheck(board))
         return nullptr;
-    TClearedHeuristics cleared(*this);
-    return PlayExchange(*this, cleared.SavedMask());
+    TClearedHeuristics cleared(board);
+    return PlayExchange(board, cleared.SavedMask());
 }
 
-BYTE TChessboard::CountBlackKingFlightsAfterExchange()
+BYTE CountBlackKingFlightsAfterExchange(TChessboard& board)
 {
-    TChessboard* after = FindExchangeOnFreeBlackPiece();
+    TChessboard* after = FindExchangeOnFreeBlackPiece(board);
     return after == nullptr ? 255 : CountFlightsWithKingLifted(*after);
 }

@@ -7,6 +7,11 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
+#include "board/pawn_races.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/predicates/key_white_figure.h"
+#include "engine/heuristics/repetition_listing.h"
+#include "engine/search/capture_probes.h"
 
 namespace {
 
@@ -106,33 +111,33 @@ bool DidBlackKingLeaveFigureLine(const TChessboard& b, int figure)
 
 } // namespace
 
-bool TChessboard::FindKeyWhiteFigure()
+bool FindKeyWhiteFigure(TChessboard& board)
 {
-    TSearchContext* ctx = m_pSearchContext;
-    const int king = BlackKingSquare();
+    TSearchContext* ctx = board.m_pSearchContext;
+    const int king = board.BlackKingSquare();
     if (ctx == nullptr || king < 0)
         return false;
-    const bool d = HasBlackPawnNearLowBlackKing();
-    if (!d && (m_nWhiteQueens != 0 || FreeBlackQueens(*this) > 0))
+    const bool d = HasBlackPawnNearLowBlackKing(board);
+    if (!d && (board.m_nWhiteQueens != 0 || FreeBlackQueens(board) > 0))
         return false;
-    const bool bRooksAllowed = d || (FreeBlackRooks(*this) <= 0 && m_nWhiteRooks == 1);
+    const bool bRooksAllowed = d || (FreeBlackRooks(board) <= 0 && board.m_nWhiteRooks == 1);
     int figure = -1, pinned = -1, fallbackFigure = -1, fallbackPinned = -1;
     for (int s = 0; s < 64 && figure < 0; ++s) {
-        const BYTE man = m_aBoard[s];
+        const BYTE man = board.m_aBoard[s];
         if ((man != WHITE_ROOK && man != WHITE_BISHOP) || KingDistance(s, king) <= 1)
             continue;
         if (man == WHITE_ROOK && bRooksAllowed && AreOnFileOrRank(s, king)) {
-            const int p = FindPinnedOnWalk(*this, s, king, BLACK_BISHOP, BLACK_KNIGHT);
-            if (p < 0 || !IsKeyFigurePinSecure(s, p))
+            const int p = FindPinnedOnWalk(board, s, king, BLACK_BISHOP, BLACK_KNIGHT);
+            if (p < 0 || !IsKeyFigurePinSecure(board, s, p))
                 continue;
-            if (!IsBishopBetweenRankTwoPawns(*this, p)) {
+            if (!IsBishopBetweenRankTwoPawns(board, p)) {
                 figure = s, pinned = p;
             } else if (fallbackFigure < 0) {
                 fallbackFigure = s, fallbackPinned = p;
             }
         } else if (man == WHITE_BISHOP && AreOnDiagonal(s, king)) {
-            const int p = FindPinnedOnWalk(*this, s, king, BLACK_ROOK, BLACK_KNIGHT);
-            if (p >= 0 && IsKeyFigurePinSecure(s, p) && (m_aBoard[p] != BLACK_KNIGHT || FreeBlackRooks(*this) <= 0))
+            const int p = FindPinnedOnWalk(board, s, king, BLACK_ROOK, BLACK_KNIGHT);
+            if (p >= 0 && IsKeyFigurePinSecure(board, s, p) && (board.m_aBoard[p] != BLACK_KNIGHT || FreeBlackRooks(board) <= 0))
                 figure = s, pinned = p;
         }
     }
@@ -140,20 +145,20 @@ bool TChessboard::FindKeyWhiteFigure()
         figure = fallbackFigure, pinned = fallbackPinned;
     if (figure < 0)
         return false;
-    m_dwSpecialHeuristics |= SH_KEYWHITEFIGURE;
+    board.m_dwSpecialHeuristics |= SH_KEYWHITEFIGURE;
     ctx->m_sqKeyFigure = static_cast<BYTE>(figure);
     ctx->m_sqKeyFigurePinnedSquare = static_cast<BYTE>(pinned);
-    ctx->m_bKeyFigureIsRook = m_aBoard[figure] == WHITE_ROOK;
-    m_dwHeurParams = ComputeHeurParams();
+    ctx->m_bKeyFigureIsRook = board.m_aBoard[figure] == WHITE_ROOK;
+    board.m_dwHeurParams = ComputeHeurParams(board);
     return true;
 }
 
-bool TChessboard::IsKeyFigurePinSecure(int figureSquare, int pinnedSquare)
+bool IsKeyFigurePinSecure(TChessboard& board, int figureSquare, int pinnedSquare)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (figureSquare < 0 || figureSquare >= 64 || pinnedSquare < 0 || pinnedSquare >= 64 || king < 0)
         return false;
-    if (AreOnFileOrRank(figureSquare, pinnedSquare) && m_nWhiteRooks + m_nWhiteQueens > 1) {
+    if (AreOnFileOrRank(figureSquare, pinnedSquare) && board.m_nWhiteRooks + board.m_nWhiteQueens > 1) {
         const bool bRankPin = SquareRank(figureSquare) == SquareRank(pinnedSquare);
         const int line = bRankPin ? SquareRank(pinnedSquare) : SquareFile(pinnedSquare);
         for (int next = line - 1; next <= line + 1; next += 2) {
@@ -161,71 +166,71 @@ bool TChessboard::IsKeyFigurePinSecure(int figureSquare, int pinnedSquare)
                 continue;
             const int file = bRankPin ? SquareFile(king) : next;
             const int rank = bRankPin ? next : SquareRank(king);
-            if (!IsGuardedByBlack(*this, file, rank) && HasSecondWhiteLinePieceForSquare(file, rank))
+            if (!IsGuardedByBlack(board, file, rank) && HasSecondWhiteLinePieceForSquare(board, file, rank))
                 return false;
         }
     }
-    return !CanBlackCaptureOnSquareWithoutMateInOne(SquareFile(figureSquare), SquareRank(figureSquare));
+    return !CanBlackCaptureOnSquareWithoutMateInOne(board, SquareFile(figureSquare), SquareRank(figureSquare));
 }
 
-bool TChessboard::HasSecondWhiteLinePieceForSquare(int file, int rank) const
+bool HasSecondWhiteLinePieceForSquare(const TChessboard& board, int file, int rank)
 {
     if (!OnBoard(file, rank))
         return false;
-    if (m_nWhiteRooks == 0)
-        return m_nWhiteQueens > 1;
+    if (board.m_nWhiteRooks == 0)
+        return board.m_nWhiteQueens > 1;
     const int target = MakeSquare(file, rank);
     int rooks = 0;
     for (int s = 0; s < 64; ++s) {
-        if (m_aBoard[s] != WHITE_ROOK || s == target)
+        if (board.m_aBoard[s] != WHITE_ROOK || s == target)
             continue;
         if (AreOnFileOrRank(s, target)) {
-            rooks += IsPathClear(m_aBoard, s, target);
+            rooks += IsPathClear(board.m_aBoard, s, target);
             continue;
         }
         for (const int corner : {MakeSquare(SquareFile(s), rank), MakeSquare(file, SquareRank(s))}) {
-            if (!IsWhitePiece(m_aBoard[corner]) && IsPathClear(m_aBoard, s, corner) && IsPathClear(m_aBoard, corner, target) &&
-                !IsSquareAttackedByBlack(SquareFile(corner), SquareRank(corner))) {
+            if (!IsWhitePiece(board.m_aBoard[corner]) && IsPathClear(board.m_aBoard, s, corner) && IsPathClear(board.m_aBoard, corner, target) &&
+                !board.IsSquareAttackedByBlack(SquareFile(corner), SquareRank(corner))) {
                 ++rooks;
                 break;
             }
         }
     }
-    return m_nWhiteQueens + rooks > 1;
+    return board.m_nWhiteQueens + rooks > 1;
 }
 
-void TChessboard::FindKeyFigurePinOnBlackKing(BYTE (&out)[2]) const
+void FindKeyFigurePinOnBlackKing(const TChessboard& board, BYTE (&out)[2])
 {
     out[0] = NO_SQUARE;
     out[1] = 0;
-    const TSearchContext* ctx = m_pSearchContext;
-    const int king = BlackKingSquare();
+    const TSearchContext* ctx = board.m_pSearchContext;
+    const int king = board.BlackKingSquare();
     if (ctx == nullptr || king < 0 || ctx->m_sqKeyFigure >= 64)
         return;
     const int k = ctx->m_sqKeyFigure;
     const bool bRook = ctx->m_bKeyFigureIsRook != 0;
     if (!bRook && AreOnDiagonal(k, king)) {
-        out[0] = FindPinOnRay(*this, king, k, BLACK_ROOK, BLACK_KNIGHT, WHITE_BISHOP);
+        out[0] = FindPinOnRay(board, king, k, BLACK_ROOK, BLACK_KNIGHT, WHITE_BISHOP);
         return;
     }
     if (bRook && AreOnFileOrRank(k, king)) {
-        out[0] = FindPinOnRay(*this, king, k, BLACK_KNIGHT, BLACK_BISHOP, WHITE_ROOK);
+        out[0] = FindPinOnRay(board, king, k, BLACK_KNIGHT, BLACK_BISHOP, WHITE_ROOK);
         return;
     }
-    if (bRook && m_aBoard[k] == WHITE_ROOK && DidBlackKingLeaveFigureLine(*this, k)) {
+    if (bRook && board.m_aBoard[k] == WHITE_ROOK && DidBlackKingLeaveFigureLine(board, k)) {
         // The listing plays its tries on the context's child slots; the position itself stays as it is.
-        TChessboard copy = *this;
+        TChessboard copy = board;
         TMove moves[kMaxMoves];
-        if (copy.ListWhiteMovesByRepetitionTest(moves) != 0) {
+        if (ListWhiteMovesByRepetitionTest(copy, moves) != 0) {
             out[0] = static_cast<BYTE>(k);
             out[1] = 1;
         }
     }
 }
 
-bool TChessboard::FindKeyFigurePinOnBlackKing() const
+bool FindKeyFigurePinOnBlackKing(const TChessboard& board)
 {
     BYTE out[2];
-    FindKeyFigurePinOnBlackKing(out);
+    FindKeyFigurePinOnBlackKing(board, out);
     return out[0] != NO_SQUARE;
 }

@@ -11,6 +11,8 @@
 #include "board/square_lists.h"
 #include "board/position_restore.h"
 #include "engine/search/search_context.h"
+#include "board/capture_safety.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
 
 namespace {
 
@@ -71,134 +73,134 @@ BYTE WhiteKingTerm(const TChessboard& b) { return KingsDistance(b) <= 2 ? 1 : 0;
 
 } // namespace
 
-BYTE TChessboard::CountBlackPiecesAdjacentToBlackKing() const { return LessKing(CountInBlackKingBox(*this, 1, IsBlackMan)); }
-BYTE TChessboard::CountBlackPiecesNearBlackKing() const { return LessKing(CountInBlackKingBox(*this, 2, IsBlackMan)); }
-BYTE TChessboard::CountBlackPiecesNearBlackKingExclPawns() const
+BYTE CountBlackPiecesAdjacentToBlackKing(const TChessboard& board) { return LessKing(CountInBlackKingBox(board, 1, IsBlackMan)); }
+BYTE CountBlackPiecesNearBlackKing(const TChessboard& board) { return LessKing(CountInBlackKingBox(board, 2, IsBlackMan)); }
+BYTE CountBlackPiecesNearBlackKingExclPawns(const TChessboard& board)
 {
-    return LessKing(CountInBlackKingBox(*this, 2, IsBlackOfficerOrKing));
+    return LessKing(CountInBlackKingBox(board, 2, IsBlackOfficerOrKing));
 }
-BYTE TChessboard::CountBlackPawnsNearBlackKing() const
+BYTE CountBlackPawnsNearBlackKing(const TChessboard& board)
 {
-    return CountInBlackKingBox(*this, 2, [](BYTE man) { return IsBlackPiece(man) && PieceType(man) == TYPE_PAWN; });
+    return CountInBlackKingBox(board, 2, [](BYTE man) { return IsBlackPiece(man) && PieceType(man) == TYPE_PAWN; });
 }
-BYTE TChessboard::CountMenInBlackKingBox(int radius) const
+BYTE CountMenInBlackKingBox(const TChessboard& board, int radius)
 {
-    return LessKing(CountInBlackKingBox(*this, std::max(radius, 0), [](BYTE man) { return man != PIECE_EMPTY; }));
+    return LessKing(CountInBlackKingBox(board, std::max(radius, 0), [](BYTE man) { return man != PIECE_EMPTY; }));
 }
 
-bool TChessboard::IsBlackKingRingHeldByBlackMen() const
+bool IsBlackKingRingHeldByBlackMen(const TChessboard& board)
 {
-    if (BlackKingSquare() < 0)
+    if (board.BlackKingSquare() < 0)
         return false;
-    return !AnyNeighbour(m_byBlackKingFile, m_byBlackKingRank,
-                         [&](int f, int r) { return !IsBlackPiece(m_aBoard[MakeSquare(f, r)]); });
+    return !AnyNeighbour(board.m_byBlackKingFile, board.m_byBlackKingRank,
+                         [&](int f, int r) { return !IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]); });
 }
 
-BYTE TChessboard::CountWhitePiecesAdjacentToBlackKing() const { return CountInBlackKingBox(*this, 1, IsWhiteOfficerOrKing); }
-BYTE TChessboard::CountWhitePiecesNearBlackKing() const { return CountInBlackKingBox(*this, 2, IsWhiteOfficerOrKing); }
-BYTE TChessboard::CountWhitePiecesNearBlackKingWide() const { return CountInBlackKingBox(*this, 3, IsWhiteOfficerOrKing); }
+BYTE CountWhitePiecesAdjacentToBlackKing(const TChessboard& board) { return CountInBlackKingBox(board, 1, IsWhiteOfficerOrKing); }
+BYTE CountWhitePiecesNearBlackKing(const TChessboard& board) { return CountInBlackKingBox(board, 2, IsWhiteOfficerOrKing); }
+BYTE CountWhitePiecesNearBlackKingWide(const TChessboard& board) { return CountInBlackKingBox(board, 3, IsWhiteOfficerOrKing); }
 
 // Ranks 1 and 8 never hold a pawn, and a pawn more than one rank above the
 // king has passed it.
-BYTE TChessboard::CountWhitePawnsNearBlackKing() const
+BYTE CountWhitePawnsNearBlackKing(const TChessboard& board)
 {
-    if (BlackKingSquare() < 0)
+    if (board.BlackKingSquare() < 0)
         return 0;
-    const int kf = m_byBlackKingFile, kr = m_byBlackKingRank;
-    return CountInBox(*this, kf - 2, std::max(kr - 2, 1), kf + 2, std::min(kr + 1, 6),
+    const int kf = board.m_byBlackKingFile, kr = board.m_byBlackKingRank;
+    return CountInBox(board, kf - 2, std::max(kr - 2, 1), kf + 2, std::min(kr + 1, 6),
                       [](BYTE man) { return man == WHITE_PAWN; });
 }
-BYTE TChessboard::CountWhitePawnsNearBlackKingWide() const
+BYTE CountWhitePawnsNearBlackKingWide(const TChessboard& board)
 {
-    if (BlackKingSquare() < 0)
+    if (board.BlackKingSquare() < 0)
         return 0;
-    const int kf = m_byBlackKingFile, kr = m_byBlackKingRank;
-    return CountInBox(*this, kf - 3, std::max(kr - 3, 1), kf + 3, std::min(kr + 1, 6),
+    const int kf = board.m_byBlackKingFile, kr = board.m_byBlackKingRank;
+    return CountInBox(board, kf - 3, std::max(kr - 3, 1), kf + 3, std::min(kr + 1, 6),
                       [](BYTE man) { return man == WHITE_PAWN; });
 }
 
-BYTE TChessboard::CountWhiteAttackedSquaresAround(int file, int rank) const
+BYTE CountWhiteAttackedSquaresAround(const TChessboard& board, int file, int rank)
 {
     BYTE count = 0;
     if (!OnBoard(file, rank))
         return 0;
     AnyNeighbour(file, rank, [&](int f, int r) {
-        count += IsSquareAttackedByWhite(f, r) ? 1 : 0;
+        count += board.IsSquareAttackedByWhite(f, r) ? 1 : 0;
         return false;
     });
     return count;
 }
 
-BYTE TChessboard::CountWhiteAttackersOfBlackKingZoneInclPawns() const
+BYTE CountWhiteAttackersOfBlackKingZoneInclPawns(const TChessboard& board)
 {
     TSquareList24 list;
-    GatherRingAttackers(*this, TAttackerSide::kWhite, true, list);
-    return static_cast<BYTE>(list.Count() + WhiteKingTerm(*this));
+    GatherRingAttackers(board, TAttackerSide::kWhite, true, list);
+    return static_cast<BYTE>(list.Count() + WhiteKingTerm(board));
 }
-BYTE TChessboard::CountWhiteAttackersOfBlackKingZoneExclPawns() const
+BYTE CountWhiteAttackersOfBlackKingZoneExclPawns(const TChessboard& board)
 {
     TSquareList24 list;
-    GatherRingAttackers(*this, TAttackerSide::kWhite, false, list);
-    return static_cast<BYTE>(list.Count() + WhiteKingTerm(*this));
+    GatherRingAttackers(board, TAttackerSide::kWhite, false, list);
+    return static_cast<BYTE>(list.Count() + WhiteKingTerm(board));
 }
-BYTE TChessboard::CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing() const
+BYTE CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing(const TChessboard& board)
 {
     TSquareList24 list;
-    GatherRingAttackers(*this, TAttackerSide::kWhite, false, list);
+    GatherRingAttackers(board, TAttackerSide::kWhite, false, list);
     return static_cast<BYTE>(list.Count());
 }
-BYTE TChessboard::CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(TSquareList24& list) const
+BYTE CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(const TChessboard& board, TSquareList24& list)
 {
-    GatherRingAttackers(*this, TAttackerSide::kWhite, false, list);
+    GatherRingAttackers(board, TAttackerSide::kWhite, false, list);
     return static_cast<BYTE>(list.Count());
 }
-BYTE TChessboard::CollectBlackDefendersOfBlackKingZoneInclPawns(TSquareList24& list) const
+BYTE CollectBlackDefendersOfBlackKingZoneInclPawns(const TChessboard& board, TSquareList24& list)
 {
-    GatherRingAttackers(*this, TAttackerSide::kBlack, true, list);
+    GatherRingAttackers(board, TAttackerSide::kBlack, true, list);
     return static_cast<BYTE>(list.Count());
 }
-BYTE TChessboard::CollectBlackDefendersOfBlackKingZoneExclPawns(TSquareList24& list) const
+BYTE CollectBlackDefendersOfBlackKingZoneExclPawns(const TChessboard& board, TSquareList24& list)
 {
-    GatherRingAttackers(*this, TAttackerSide::kBlack, false, list);
+    GatherRingAttackers(board, TAttackerSide::kBlack, false, list);
     return static_cast<BYTE>(list.Count());
 }
 
-BYTE TChessboard::CountFreeSquaresInBlackKingOuterRing() const
+BYTE CountFreeSquaresInBlackKingOuterRing(const TChessboard& board)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (king < 0)
         return 0;
-    const TSquareLift lift(*this, king);
-    const int kf = m_byBlackKingFile, kr = m_byBlackKingRank;
+    const TSquareLift lift(board, king);
+    const int kf = board.m_byBlackKingFile, kr = board.m_byBlackKingRank;
     BYTE count = 0;
     for (int r = kr - 2; r <= kr + 2; ++r)
         for (int f = kf - 2; f <= kf + 2; ++f) {
             const bool bOuter = std::max(std::abs(f - kf), std::abs(r - kr)) == 2;
-            if (bOuter && OnBoard(f, r) && !IsBlackPiece(m_aBoard[MakeSquare(f, r)]) && !IsSquareAttackedByWhite(f, r))
+            if (bOuter && OnBoard(f, r) && !IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) && !board.IsSquareAttackedByWhite(f, r))
                 ++count;
         }
     return count;
 }
 
-BYTE TChessboard::CountBlackPiecesNotListedImmobile() const
+BYTE CountBlackPiecesNotListedImmobile(const TChessboard& board)
 {
-    const BYTE figures = static_cast<BYTE>(m_nBlackQueens + m_nBlackRooks + m_nBlackBishops + m_nBlackKnights);
-    const BYTE immobile = m_pSearchContext != nullptr ? m_pSearchContext->m_nImmobileFigures : 0;
+    const BYTE figures = static_cast<BYTE>(board.m_nBlackQueens + board.m_nBlackRooks + board.m_nBlackBishops + board.m_nBlackKnights);
+    const BYTE immobile = board.m_pSearchContext != nullptr ? board.m_pSearchContext->m_nImmobileFigures : 0;
     return static_cast<BYTE>(figures - immobile);
 }
 
-BYTE TChessboard::SumValueOfListedFiguresNextToSquare(int square) const
+BYTE SumValueOfListedFiguresNextToSquare(const TChessboard& board, int square)
 {
-    if ((m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0 || m_pSearchContext == nullptr || square < 0 || square > 63)
+    if ((board.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0 || board.m_pSearchContext == nullptr || square < 0 || square > 63)
         return 0;
-    const int listed = std::min<int>(m_pSearchContext->m_nBlockingFigures, 8);
+    const int listed = std::min<int>(board.m_pSearchContext->m_nBlockingFigures, 8);
     int sum = 0;
     for (int i = 0; i < listed; ++i) {
-        const int s = m_aBlockingFigureSquares[i];
-        if (s > 63 || m_aBoard[s] == PIECE_EMPTY || KingDistance(s, square) > 1)
+        const int s = board.m_aBlockingFigureSquares[i];
+        if (s > 63 || board.m_aBoard[s] == PIECE_EMPTY || KingDistance(s, square) > 1)
             continue;
-        if (DoesPieceAttackSquare(square, s))
-            sum += PieceValue(m_aBoard[s]);
+        if (DoesPieceAttackSquare(board, square, s))
+            sum += PieceValue(board.m_aBoard[s]);
     }
     return static_cast<BYTE>(sum);
 }

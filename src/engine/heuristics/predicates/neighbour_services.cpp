@@ -4,16 +4,17 @@
 #include "board/chessboard.h"
 #include "board/legality.h"
 #include "board/move_list.h"
+#include "engine/heuristics/predicates/neighbour_services.h"
 
 // STAND-IN: the legal moves of Black counted by the legal move generator
 // (Black to move), exactly one.
-bool TChessboard::HasBlackExactlyOneLegalMove()
+bool HasBlackExactlyOneLegalMove(TChessboard& board)
 {
-    if (IsWhiteToMove())
+    if (board.IsWhiteToMove())
         return false;
     TMove moves[kMaxMoves];
-    return ::GenerateLegalBlackMoves(*this, moves) == 1;
+    return ::GenerateLegalBlackMoves(board, moves) == 1;
 }
 
 // STAND-IN: false (no white man counts as the only guard of a promotion square).
-bool TChessboard::IsOnlyGuardOfBlackPromotion(int) const { return false; }
+bool IsOnlyGuardOfBlackPromotion(const TChessboard& board, int) { return false; }

@@ -3,6 +3,8 @@
 
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
+#include "board/black_king_box.h"
+#include "engine/heuristics/blocking_figures.h"
 
 // The black king's flight squares with the king lifted from its square, so
 // that it casts no shadow on the squares behind it.
@@ -13,7 +15,7 @@ inline BYTE CountBlackKingFlightSquaresLifted(const TChessboard& position)
         return 0;
     TChessboard lifted = position;
     lifted.m_aBoard[king] = PIECE_EMPTY;
-    return lifted.CountBlackKingFlightSquares();
+    return CountBlackKingFlightSquares(lifted);
 }
 
 // The same count taken on the position itself, without a copy: the king is
@@ -24,7 +26,7 @@ inline BYTE CountBlackKingFlightSquaresLiftedInPlace(TChessboard& position)
     if (king < 0)
         return 0;
     position.m_aBoard[king] = PIECE_EMPTY;
-    const BYTE n = position.CountBlackKingFlightSquares();
+    const BYTE n = CountBlackKingFlightSquares(position);
     position.m_aBoard[king] = BLACK_KING;
     return n;
 }
@@ -50,8 +52,8 @@ inline BYTE CountBlackKingInnerFlightSquaresLifted(const TChessboard& position)
 // Black's queens, rooks, bishops and knights that the blocking list does not hold.
 inline int CountFreeBlackOfficers(TChessboard& p)
 {
-    const int held = p.CountStillBlockedBlackQueens() + p.CountStillBlockedBlackRooks() +
-                     p.CountStillBlockedBlackBishops() + p.CountStillBlockedBlackKnights();
+    const int held = CountStillBlockedBlackQueens(p) + CountStillBlockedBlackRooks(p) +
+                     CountStillBlockedBlackBishops(p) + CountStillBlockedBlackKnights(p);
     return p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackBishops + p.m_nBlackKnights - held;
 }
 

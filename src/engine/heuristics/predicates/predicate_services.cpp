@@ -13,6 +13,7 @@
 #include "engine/heuristics/predicates/predicate_steps.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/search/make_move_black.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ bool HasBlackReplyRefutingShortMate(TChessboard& position, WORD excludedMoveKey)
             continue;
         TChessboard* child = PrepareChildSlot(position);
         TMove reply = replies[i];
-        const BYTE made = child->MakeBlackMove(reply);
+        const BYTE made = MakeBlackMove(*child, reply);
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !predicatesteps::IsShortMateOnCopy(*child))
@@ -164,4 +165,4 @@ bool HasBlackReplyRefutingShortMate(TChessboard& position, WORD excludedMoveKey)
 // STAND-IN: the auxiliary sub-searches' test answered by the short-mate
 // refutation test with no reply excluded (the heuristic verdict's doubtful
 // rating is not asked).
-bool TChessboard::HasBlackReplyDefeatingQuickMate() { return HasBlackReplyRefutingShortMate(*this, 0xFFFF); }
+bool HasBlackReplyDefeatingQuickMate(TChessboard& board) { return HasBlackReplyRefutingShortMate(board, 0xFFFF); }

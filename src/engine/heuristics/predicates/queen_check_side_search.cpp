@@ -20,6 +20,12 @@
 #include "engine/search/white_move_filters.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/predicates/queen_check_side_search.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
 
 namespace {
 
@@ -114,7 +120,7 @@ BYTE DecideWithoutSearch(TChessboard& b)
     const BYTE flights = CountBlackKingFlightSquaresLifted(b);
     if (flights >= 2 || (flights == 1 && !AreAligned(queen, whiteKing)))
         return 1;
-    if (b.CountWhitePiecesNearBlackKing() == 0)
+    if (CountWhitePiecesNearBlackKing(b) == 0)
         return 1;
     if (AreBlackOfficersCrowdingKing(b)) {
         if (!b.m_bPieceSquaresValid) {
@@ -161,7 +167,7 @@ struct TSideNode {
     static bool IsRegisterUsable(const TChessboard& p, const TAggregatedTemporaryChessboardRegister* r)
     {
         return r != nullptr && p.m_shPliesAtStart > 9 &&
-               (p.m_shPliesLeft >= 3 || IsDeepeningWithAdditionalMoves(*p.m_pSearchContext)) && p.AgreesWithRegisterKey();
+               (p.m_shPliesLeft >= 3 || IsDeepeningWithAdditionalMoves(*p.m_pSearchContext)) && AgreesWithRegisterKey(p);
     }
     // The register's answer, or 254 when it must not be asked.
     BYTE Look(TChessboard& p) const
@@ -236,7 +242,7 @@ bool IsRepeatedQueenCheckSkipped(TChessboard& b, const TMove& move)
 {
     TChessboard* child = PrepareChildSlot(b);
     TMove played = move;
-    const BYTE made = child->MakeBlackMove(played, false);
+    const BYTE made = MakeBlackMove(*child, played, false);
     if (made == 255)
         return true;
     if (made == 0 || verdict::IsSeventhRankQueenPawnNet(*child))
@@ -260,12 +266,12 @@ bool IsReplyRefuted(TChessboard& child)
     const WORD full = child.m_shPliesLeft;
     for (WORD d = 1; d < full; d += 2) {
         child.m_shPliesLeft = d;
-        const BYTE r = child.SearchMateForQueenCheckTest();
+        const BYTE r = SearchMateForQueenCheckTest(child);
         child.m_shPliesLeft = full;
         if (r != 0)
             return true;
     }
-    return child.SearchMateForQueenCheckTest() != 0;
+    return SearchMateForQueenCheckTest(child) != 0;
 }
 
 BYTE SearchWhiteNode(TSideNode& n)
@@ -281,7 +287,7 @@ BYTE SearchWhiteNode(TSideNode& n)
             return 0;
         TChessboard* child = PrepareChildSlot(pos);
         TMove move = moves[i];
-        if (!child->MakeWhiteMove(move) || child->SearchMateForQueenCheckTest() == 0)
+        if (!MakeWhiteMove(*child, move) || SearchMateForQueenCheckTest(*child) == 0)
             continue;
         if (pos.m_shPliesAtStart <= 9 || pos.m_shPliesLeft <= 2 || n.ReorderOrStop() || n.ctx.m_nNoStoreCount != 0)
             return 1;
@@ -299,7 +305,7 @@ BYTE SearchBlackNode(TSideNode& n)
     int count = GenerateBlackCandidates(pos, moves);
     const bool bOrdered = count >= 3 && pos.m_shPliesLeft >= 4;
     if (bOrdered) {
-        count = pos.SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(count, moves);
+        count = SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(pos, count, moves);
         if (count < 0)
             return 0;
     }
@@ -310,7 +316,7 @@ BYTE SearchBlackNode(TSideNode& n)
             continue;
         TChessboard* child = PrepareChildSlot(pos);
         TMove move = moves[i];
-        const BYTE made = child->MakeBlackMove(move, bOrdered);
+        const BYTE made = MakeBlackMove(*child, move, bOrdered);
         if (made == 255)
             return 0;
         if (made == 0)
@@ -328,39 +334,39 @@ BYTE SearchBlackNode(TSideNode& n)
 
 } // namespace
 
-BYTE TChessboard::TestDontLetBlackQueenCheckTwice()
+BYTE TestDontLetBlackQueenCheckTwice(TChessboard& board)
 {
-    const BYTE decided = DecideWithoutSearch(*this);
+    const BYTE decided = DecideWithoutSearch(board);
     if (decided != 255)
         return decided;
-    TSearchContext* ctx = m_pSearchContext;
-    TChessProblem* problem = m_pProblem;
+    TSearchContext* ctx = board.m_pSearchContext;
+    TChessProblem* problem = board.m_pProblem;
     if (ctx == nullptr || problem == nullptr || problem->GetTemporaryRegister() == nullptr)
         return 255;
-    const int men = m_nWhitePawns + WhiteOfficers(*this) + 1 + m_nBlackPawns + BlackOfficers(*this) + 1;
+    const int men = board.m_nWhitePawns + WhiteOfficers(board) + 1 + board.m_nBlackPawns + BlackOfficers(board) + 1;
     const WORD depth = men < 7 ? 15 : 13;
     TSwappedRegister swapped(*problem);
-    TChessboard* copy = SideSearchSlot(*this, depth);
-    *copy = *this;
-    copy->m_pParent = this;
+    TChessboard* copy = SideSearchSlot(board, depth);
+    *copy = board;
+    copy->m_pParent = &board;
     copy->m_shPliesLeft = copy->m_shPliesAtStart = depth;
     copy->m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE | kQueenCheckSearchMark;
     TSideSearchContextScope scope(*ctx, copy);
-    copy->m_dwHeurParams = copy->ComputeHeurParams();
+    copy->m_dwHeurParams = ComputeHeurParams(*copy);
     copy->m_pParent = nullptr;
-    const BYTE r = copy->SearchMateForQueenCheckTest();
+    const BYTE r = SearchMateForQueenCheckTest(*copy);
     return static_cast<BYTE>(r ^ 1);
 }
 
-BYTE TChessboard::SearchMateForQueenCheckTest()
+BYTE SearchMateForQueenCheckTest(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return 0;
-    if (m_shPliesLeft == 1)
-        return IsMateInOne() ? 1 : 0;
-    TChessProblem* problem = m_pProblem;
-    TSideNode node{*this, *m_pSearchContext, problem, problem != nullptr ? problem->GetTemporaryRegister() : nullptr};
+    if (board.m_shPliesLeft == 1)
+        return IsMateInOne(board) ? 1 : 0;
+    TChessProblem* problem = board.m_pProblem;
+    TSideNode node{board, *board.m_pSearchContext, problem, problem != nullptr ? problem->GetTemporaryRegister() : nullptr};
     if (node.StopRequested())
         return 0;
-    return IsWhiteToMove() ? SearchWhiteNode(node) : SearchBlackNode(node);
+    return board.IsWhiteToMove() ? SearchWhiteNode(node) : SearchBlackNode(node);
 }

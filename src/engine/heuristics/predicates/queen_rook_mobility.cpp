@@ -7,6 +7,12 @@
 #include "board/move_list.h"
 #include "board/position_restore.h"
 #include "board/square_geometry.h"
+#include "board/black_exits.h"
+#include "board/capture_safety.h"
+#include "board/capture_values.h"
+#include "engine/heuristics/predicates/queen_rook_mobility.h"
+#include "engine/heuristics/white_piece_checks.h"
+#include "engine/search/candidate_moves.h"
 
 namespace {
 
@@ -33,8 +39,8 @@ struct THeavyPieceRules {
     bool IsWorthReaching(BYTE man) const { return bQueen ? man == WHITE_QUEEN : (man == WHITE_ROOK || man == WHITE_QUEEN); }
     BYTE Exits(const TChessboard& b, int square, int df, int dr) const
     {
-        return bQueen ? b.CountBlackQueenExits(square, PackDirection(-df, -dr))
-                      : b.CountBlackRookExits(square, PackDirection(-df, -dr));
+        return bQueen ? CountBlackQueenExits(b, square, PackDirection(-df, -dr))
+                      : CountBlackRookExits(b, square, PackDirection(-df, -dr));
     }
 };
 
@@ -51,7 +57,7 @@ bool IsLandingSquare(const TChessboard& b, int from, int square, const THeavyPie
         if (!b.IsSquareAttackedByBlackExceptKing(f, r))
             return false;
     }
-    return rules.IsHarmlessCheapest(b.GetCheapestWhiteAttackerCode(f, r));
+    return rules.IsHarmlessCheapest(GetCheapestWhiteAttackerCode(b, f, r));
 }
 
 bool IsAttackedByWhiteWithoutPiece(const TChessboard& b, int from, int square)
@@ -66,7 +72,7 @@ bool DoesDirectionCountBeyond(const TChessboard& b, int from, int n, int df, int
 {
     const BYTE onN = b.m_aBoard[n];
     if (IsWhitePiece(onN)) {
-        if (b.CanWhitePawnCaptureOnSquare(SquareFile(n), SquareRank(n)))
+        if (CanWhitePawnCaptureOnSquare(b, SquareFile(n), SquareRank(n)))
             return false;
         if (IsAttackedByWhiteWithoutPiece(b, from, n)) {
             const TSquareLift lift(b, from);
@@ -129,7 +135,7 @@ int FindWhiteQueenSquare(const TChessboard& b)
 bool HasSafeQueenDestination(const TChessboard& b, int queen)
 {
     TMove moves[kMaxMovesPerMan];
-    const BYTE count = b.RemoveWhiteMovesBreakingPins(moves, b.GenerateWhitePieceMoves(queen, moves));
+    const BYTE count = RemoveWhiteMovesBreakingPins(b, moves, b.GenerateWhitePieceMoves(queen, moves));
     const TPositionRestore restore(b);
     TChessboard& lifted = restore.Position();
     lifted.m_aBoard[queen] = PIECE_EMPTY;
@@ -168,84 +174,84 @@ bool IsQueenTrappedInCheck(const TChessboard& b, int queen, int t, int a, const 
 
 } // namespace
 
-bool TChessboard::HasMovableWhiteQueen()
+bool HasMovableWhiteQueen(TChessboard& board)
 {
-    if (!IsWhiteToMove() && m_chBlackKingChecker == DOUBLE_CHECK)
+    if (!board.IsWhiteToMove() && board.m_chBlackKingChecker == DOUBLE_CHECK)
         return false;
     for (int s = 0; s < 64; ++s) {
-        if (m_aBoard[s] != WHITE_QUEEN || (!IsWhiteToMove() && m_chBlackKingChecker == s))
+        if (board.m_aBoard[s] != WHITE_QUEEN || (!board.IsWhiteToMove() && board.m_chBlackKingChecker == s))
             continue;
-        if (HasWhitePieceSafeMove(s, 0))
+        if (HasWhitePieceSafeMove(board, s, 0))
             return true;
     }
     return false;
 }
 
-bool TChessboard::IsWhiteQueenTrapped(BYTE& out) const
+bool IsWhiteQueenTrapped(const TChessboard& board, BYTE& out)
 {
     out = 0;
-    if (m_nWhiteQueens == 0)
+    if (board.m_nWhiteQueens == 0)
         return false;
-    const int queen = FindWhiteQueenSquare(*this);
+    const int queen = FindWhiteQueenSquare(board);
     if (queen < 0)
         return false;
     BYTE attackers[kMaxAttackListEntries];
-    const int a = ListBlackAttackersMarkPinnedWithXRays(SquareFile(queen), SquareRank(queen), attackers);
+    const int a = board.ListBlackAttackersMarkPinnedWithXRays(SquareFile(queen), SquareRank(queen), attackers);
     if (a == 0)
         return false;
-    if (m_chWhiteKingChecker == DOUBLE_CHECK)
+    if (board.m_chWhiteKingChecker == DOUBLE_CHECK)
         return true;
-    if (m_chWhiteKingChecker == NO_CHECKER || m_chWhiteKingChecker < 0 || m_chWhiteKingChecker > 63)
-        return !HasSafeQueenDestination(*this, queen);
-    return IsQueenTrappedInCheck(*this, queen, m_chWhiteKingChecker, a, attackers, out);
+    if (board.m_chWhiteKingChecker == NO_CHECKER || board.m_chWhiteKingChecker < 0 || board.m_chWhiteKingChecker > 63)
+        return !HasSafeQueenDestination(board, queen);
+    return IsQueenTrappedInCheck(board, queen, board.m_chWhiteKingChecker, a, attackers, out);
 }
 
-BYTE TChessboard::CountBlackRookSafeDirections(int square) const
+BYTE CountBlackRookSafeDirections(const TChessboard& board, int square)
 {
-    return CountSafeDirections(*this, square, kRookDirections, THeavyPieceRules{false});
+    return CountSafeDirections(board, square, kRookDirections, THeavyPieceRules{false});
 }
 
-BYTE TChessboard::CountBlackQueenSafeDirections(int square) const
+BYTE CountBlackQueenSafeDirections(const TChessboard& board, int square)
 {
-    return CountSafeDirections(*this, square, kQueenDirections, THeavyPieceRules{true});
+    return CountSafeDirections(board, square, kQueenDirections, THeavyPieceRules{true});
 }
 
-bool TChessboard::IsBlackRookNearlyTrapped(int square) const
+bool IsBlackRookNearlyTrapped(const TChessboard& board, int square)
 {
     if (square < 0 || square > 63)
         return false;
     const int f = SquareFile(square), r = SquareRank(square);
     const bool bFigureBeside = AnyNeighbour(f, r, [&](int nf, int nr) {
-        const BYTE man = m_aBoard[MakeSquare(nf, nr)];
+        const BYTE man = board.m_aBoard[MakeSquare(nf, nr)];
         return IsBlackPiece(man) && PieceType(man) > TYPE_PAWN && PieceType(man) != TYPE_KING;
     });
-    if (!bFigureBeside || CountBlackRookSafeDirections(square) != 1)
+    if (!bFigureBeside || CountBlackRookSafeDirections(board, square) != 1)
         return false;
-    if (m_nBlackRooks + m_nBlackQueens < 3)
+    if (board.m_nBlackRooks + board.m_nBlackQueens < 3)
         return true;
-    if (AnyNeighbour(f, r, [&](int nf, int nr) { return IsBlackHeavyPiece(m_aBoard[MakeSquare(nf, nr)]); }))
+    if (AnyNeighbour(f, r, [&](int nf, int nr) { return IsBlackHeavyPiece(board.m_aBoard[MakeSquare(nf, nr)]); }))
         return true;
     int free = 0;
     for (int s = 0; s < 64; ++s) {
-        if (m_aBoard[s] == BLACK_ROOK && CountBlackRookSafeDirections(s) > 1)
+        if (board.m_aBoard[s] == BLACK_ROOK && CountBlackRookSafeDirections(board, s) > 1)
             ++free;
-        else if (m_aBoard[s] == BLACK_QUEEN && CountBlackQueenSafeDirections(s) > 1)
+        else if (board.m_aBoard[s] == BLACK_QUEEN && CountBlackQueenSafeDirections(board, s) > 1)
             ++free;
     }
     return free <= 1;
 }
 
-bool TChessboard::HasNearlyTrappedBlackQueenOrRook() const
+bool HasNearlyTrappedBlackQueenOrRook(const TChessboard& board)
 {
-    if (m_nBlackQueens + m_nBlackRooks == 0)
+    if (board.m_nBlackQueens + board.m_nBlackRooks == 0)
         return false;
     for (int s = 0; s < 64; ++s) {
-        if (m_aBoard[s] != BLACK_QUEEN || CountBlackQueenSafeDirections(s) != 1)
+        if (board.m_aBoard[s] != BLACK_QUEEN || CountBlackQueenSafeDirections(board, s) != 1)
             continue;
         int whiteQueen = -1;
         for (const auto& d : kQueenDirections) {
             const int f = SquareFile(s) + d[0], r = SquareRank(s) + d[1];
-            if (OnBoard(f, r) && m_aBoard[MakeSquare(f, r)] == WHITE_QUEEN) {
+            if (OnBoard(f, r) && board.m_aBoard[MakeSquare(f, r)] == WHITE_QUEEN) {
                 whiteQueen = MakeSquare(f, r);
                 break;
             }
@@ -253,11 +259,11 @@ bool TChessboard::HasNearlyTrappedBlackQueenOrRook() const
         if (whiteQueen < 0)
             return true;
         BYTE guards[kMaxAttackListEntries];
-        if (ListUnpinnedBlackAttackersExceptKing(SquareFile(whiteQueen), SquareRank(whiteQueen), guards) <= 1)
+        if (board.ListUnpinnedBlackAttackersExceptKing(SquareFile(whiteQueen), SquareRank(whiteQueen), guards) <= 1)
             return true;
     }
     for (int s = 0; s < 64; ++s)
-        if (m_aBoard[s] == BLACK_ROOK && IsBlackRookNearlyTrapped(s))
+        if (board.m_aBoard[s] == BLACK_ROOK && IsBlackRookNearlyTrapped(board, s))
             return true;
     return false;
 }

@@ -12,6 +12,10 @@
 #include "board/square_geometry.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
+#include "board/piece_mobility.h"
+#include "engine/heuristics/blocking_figures.h"
+#include "engine/heuristics/mobility_counts.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -85,7 +89,7 @@ bool IsOnlyMoveOntoStuckListedFigure(const TChessboard& b, const TMove* moves, B
         std::end(b.m_aBlockingFigureSquares))
         return false;
     const int f = SquareFile(t), r = SquareRank(t);
-    return !b.CanBlackPieceMoveLegally(f, r) && b.IsSquareAttackedByBlackExceptKing(f, r);
+    return !CanBlackPieceMoveLegally(b, f, r) && b.IsSquareAttackedByBlackExceptKing(f, r);
 }
 
 BYTE CountMobileWhiteMenWhiteToMove(const TChessboard& b)
@@ -102,7 +106,7 @@ BYTE CountMobileWhiteMenWhiteToMove(const TChessboard& b)
         if (!IsWhitePiece(b.m_aBoard[s]))
             continue;
         if (s < 56 && b.m_aBoard[s + 8] == BLACK_PAWN && ctx != nullptr && ctx->m_nBlockingFigures != 0 &&
-            b.IsSquareNearListedPiece(s + 8))
+            IsSquareNearListedPiece(b, s + 8))
             continue;
         if (s == freedChecker) {
             ++count;
@@ -118,136 +122,136 @@ BYTE CountMobileWhiteMenWhiteToMove(const TChessboard& b)
 
 } // namespace
 
-bool TChessboard::CanBlackKingWalkTwoStepsAway()
+bool CanBlackKingWalkTwoStepsAway(TChessboard& board)
 {
-    const int k = BlackKingSquare();
+    const int k = board.BlackKingSquare();
     if (k < 0)
         return false;
     const int kf = SquareFile(k), kr = SquareRank(k);
-    m_aBoard[k] = PIECE_EMPTY;
+    board.m_aBoard[k] = PIECE_EMPTY;
     const bool bWalks = AnyNeighbour(kf, kr, [&](int nf, int nr) {
-        if (!IsOpenForBlackKing(*this, nf, nr))
+        if (!IsOpenForBlackKing(board, nf, nr))
             return false;
         return AnyNeighbour(nf, nr, [&](int f, int r) {
-            return KingDistance(MakeSquare(f, r), k) == 2 && IsOpenForBlackKing(*this, f, r);
+            return KingDistance(MakeSquare(f, r), k) == 2 && IsOpenForBlackKing(board, f, r);
         });
     });
-    m_aBoard[k] = BLACK_KING;
+    board.m_aBoard[k] = BLACK_KING;
     return bWalks;
 }
 
-bool TChessboard::HasMobileBlackPawnDefendedByPiece() const
+bool HasMobileBlackPawnDefendedByPiece(const TChessboard& board)
 {
     BYTE guards[kMaxAttackListEntries];
     for (int s = 8; s < 64; ++s) {
-        if (m_aBoard[s] != BLACK_PAWN)
+        if (board.m_aBoard[s] != BLACK_PAWN)
             continue;
         const int f = SquareFile(s), r = SquareRank(s);
-        const BYTE n = ListUnpinnedBlackAttackersExceptKing(f, r, guards);
+        const BYTE n = board.ListUnpinnedBlackAttackersExceptKing(f, r, guards);
         bool bByPiece = false;
         for (BYTE i = 0; i < n && !bByPiece; ++i)
-            bByPiece = PieceType(m_aBoard[guards[i] & 63]) != TYPE_PAWN;
+            bByPiece = PieceType(board.m_aBoard[guards[i] & 63]) != TYPE_PAWN;
         if (!bByPiece)
             continue;
-        const BYTE ahead = m_aBoard[s - 8];
-        if (ahead == PIECE_EMPTY || ahead == BLACK_KING || (f > 0 && IsWhitePiece(m_aBoard[s - 9])) ||
-            (f < 7 && IsWhitePiece(m_aBoard[s - 7])))
+        const BYTE ahead = board.m_aBoard[s - 8];
+        if (ahead == PIECE_EMPTY || ahead == BLACK_KING || (f > 0 && IsWhitePiece(board.m_aBoard[s - 9])) ||
+            (f < 7 && IsWhitePiece(board.m_aBoard[s - 7])))
             return true;
     }
     return false;
 }
 
-BYTE TChessboard::CountFreeSquaresTwoFromBlackKing() const
+BYTE CountFreeSquaresTwoFromBlackKing(const TChessboard& board)
 {
-    if (m_byBlackKingFile == NO_SQUARE)
+    if (board.m_byBlackKingFile == NO_SQUARE)
         return 0;
     BYTE free = 0;
     for (int df = -2; df <= 2; ++df)
         for (int dr = -2; dr <= 2; ++dr) {
-            const int f = m_byBlackKingFile + df, r = m_byBlackKingRank + dr;
-            if ((std::abs(df) == 2 || std::abs(dr) == 2) && OnBoard(f, r) && IsOpenForBlackKing(*this, f, r))
+            const int f = board.m_byBlackKingFile + df, r = board.m_byBlackKingRank + dr;
+            if ((std::abs(df) == 2 || std::abs(dr) == 2) && OnBoard(f, r) && IsOpenForBlackKing(board, f, r))
                 ++free;
         }
     return free;
 }
 
-bool TChessboard::HasWhiteLinePieceNextToBlackKing() const
+bool HasWhiteLinePieceNextToBlackKing(const TChessboard& board)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (king < 0)
         return false;
     BYTE squares[64];
-    const int n = CollectWhiteLinePieces(*this, squares);
+    const int n = CollectWhiteLinePieces(board, squares);
     for (int i = 0; i < n; ++i) {
         const int s = squares[i];
-        if (s >= 64 || (KingDistance(s, king) == 1 && !IsSquareAttackedByWhite(SquareFile(s), SquareRank(s))))
+        if (s >= 64 || (KingDistance(s, king) == 1 && !board.IsSquareAttackedByWhite(SquareFile(s), SquareRank(s))))
             continue;
-        if (std::abs(SquareFile(s) - m_byBlackKingFile) == 1 && ReachesBesideKing(*this, s, true))
+        if (std::abs(SquareFile(s) - board.m_byBlackKingFile) == 1 && ReachesBesideKing(board, s, true))
             return true;
-        if (std::abs(SquareRank(s) - m_byBlackKingRank) == 1 && ReachesBesideKing(*this, s, false))
+        if (std::abs(SquareRank(s) - board.m_byBlackKingRank) == 1 && ReachesBesideKing(board, s, false))
             return true;
     }
     return false;
 }
 
-BYTE TChessboard::CountWhitePiecesWithinFourOfBlackKing() const
+BYTE CountWhitePiecesWithinFourOfBlackKing(const TChessboard& board)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     BYTE count = 0;
     for (int s = 0; king >= 0 && s < 64; ++s)
-        count += IsWhitePiece(m_aBoard[s]) && m_aBoard[s] != WHITE_PAWN && KingDistance(s, king) <= 4;
+        count += IsWhitePiece(board.m_aBoard[s]) && board.m_aBoard[s] != WHITE_PAWN && KingDistance(s, king) <= 4;
     return count;
 }
 
-bool TChessboard::HasWhiteMoveThreateningMateInOne()
+bool HasWhiteMoveThreateningMateInOne(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr || !IsWhiteToMove() || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    if (board.m_pSearchContext == nullptr || !board.IsWhiteToMove() || board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return false;
     auto threatens = [&](TMove* moves, BYTE n) {
         for (BYTE i = 0; i < n; ++i) {
-            TChessboard* child = PrepareChildSlot(*this);
+            TChessboard* child = PrepareChildSlot(board);
             TMove move = moves[i];
-            if (child->MakeWhiteMove(move) && child->IsMateInOneThreat())
+            if (MakeWhiteMove(*child, move) && IsMateInOneThreat(*child))
                 return true;
         }
         return false;
     };
-    if (m_chWhiteKingChecker != NO_CHECKER) {
+    if (board.m_chWhiteKingChecker != NO_CHECKER) {
         TMove moves[kMaxMoves];
-        return threatens(moves, GenerateWhiteMovesOutOfCheck(moves));
+        return threatens(moves, board.GenerateWhiteMovesOutOfCheck(moves));
     }
     TMove moves[kMaxMovesPerMan];
     for (int s = 0; s < 64; ++s)
-        if (IsWhitePiece(m_aBoard[s]) && threatens(moves, GenerateWhitePieceMoves(s, moves)))
+        if (IsWhitePiece(board.m_aBoard[s]) && threatens(moves, board.GenerateWhitePieceMoves(s, moves)))
             return true;
     return false;
 }
 
 // With Black to move and in check nothing is asked of this count; it answers 0.
-BYTE TChessboard::CountMobileWhiteMenForRelaxation()
+BYTE CountMobileWhiteMenForRelaxation(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return 0;
-    if (!IsWhiteToMove()) {
-        if (m_chBlackKingChecker != NO_CHECKER)
+    if (!board.IsWhiteToMove()) {
+        if (board.m_chBlackKingChecker != NO_CHECKER)
             return 0;
-        TChessboard* pass = MakeBlackPassOnChildCopy(*this);
-        return pass != nullptr ? pass->CountMobileWhiteMenForRelaxation() : 0;
+        TChessboard* pass = MakeBlackPassOnChildCopy(board);
+        return pass != nullptr ? CountMobileWhiteMenForRelaxation(*pass) : 0;
     }
-    const int wk = WhiteKingSquare();
-    if (m_chWhiteKingChecker != NO_CHECKER && wk >= 0) {
+    const int wk = board.WhiteKingSquare();
+    if (board.m_chWhiteKingChecker != NO_CHECKER && wk >= 0) {
         TMove moves[kMaxMovesPerMan];
-        const BYTE legal = FilterLegalWhiteMoves(moves, GenerateWhitePieceMoves(wk, moves));
+        const BYTE legal = board.FilterLegalWhiteMoves(moves, board.GenerateWhitePieceMoves(wk, moves));
         if (legal == 0)
             return 0;
         for (BYTE i = 0; i < legal; ++i) {
-            TChessboard* child = PrepareChildSlot(*this);
+            TChessboard* child = PrepareChildSlot(board);
             TMove move = moves[i];
-            if (child->MakeWhiteMove(move))
-                return child->CountMobileWhiteMen();
+            if (MakeWhiteMove(*child, move))
+                return CountMobileWhiteMen(*child);
         }
     }
-    return CountMobileWhiteMenWhiteToMove(*this);
+    return CountMobileWhiteMenWhiteToMove(board);
 }
 
 TSquareList24& CollectSquaresAdjacentToBoth(TSquareList24& out, const BYTE* route, const signed char* map)

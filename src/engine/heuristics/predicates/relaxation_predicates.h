@@ -9,3 +9,12 @@
 // a positive map entry that also lie next to route[2]: the other middle squares
 // of the route's first two king steps. The route holds at least three squares.
 TSquareList24& CollectSquaresAdjacentToBoth(TSquareList24& out, const BYTE* route, const signed char* map);
+
+// Position tests of the relaxation (engine/heuristics/predicates/relaxation_predicates.cpp).
+bool CanBlackKingWalkTwoStepsAway(TChessboard& board);
+bool HasMobileBlackPawnDefendedByPiece(const TChessboard& board);
+BYTE CountFreeSquaresTwoFromBlackKing(const TChessboard& board);
+bool HasWhiteLinePieceNextToBlackKing(const TChessboard& board);
+BYTE CountWhitePiecesWithinFourOfBlackKing(const TChessboard& board);
+bool HasWhiteMoveThreateningMateInOne(TChessboard& board);
+BYTE CountMobileWhiteMenForRelaxation(TChessboard& board);

@@ -14,6 +14,7 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
 #include "engine/search/search_context.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ int KeyOfTriedMove(TChessboard& b, const TMove& move, int a, int bSq)
         return -1;
     TChessboard* child = PrepareChildSlot(b);
     TMove tried = move;
-    if (!child->MakeWhiteMove(tried))
+    if (!MakeWhiteMove(*child, tried))
         return -1;
     const BYTE man = child->m_aBoard[a];
     child->m_aBoard[a] = PIECE_EMPTY;
@@ -196,61 +197,61 @@ int KeyOfTriedMove(TChessboard& b, const TMove& move, int a, int bSq)
 
 } // namespace
 
-bool TChessboard::FindWhitePieceSafelyReachingSquare(int file, int rank, BYTE* list)
+bool FindWhitePieceSafelyReachingSquare(TChessboard& board, int file, int rank, BYTE* list)
 {
-    return FindSafeArrivals(*this, file, rank, list, true) != 0;
+    return FindSafeArrivals(board, file, rank, list, true) != 0;
 }
 
-BYTE TChessboard::ListWhitePiecesSafelyReachingSquare(int file, int rank, BYTE* list)
+BYTE ListWhitePiecesSafelyReachingSquare(TChessboard& board, int file, int rank, BYTE* list)
 {
-    return static_cast<BYTE>(FindSafeArrivals(*this, file, rank, list, false));
+    return static_cast<BYTE>(FindSafeArrivals(board, file, rank, list, false));
 }
 
-bool TChessboard::IsWhitePieceNearBlackKing(int file, int rank) const
+bool IsWhitePieceNearBlackKing(const TChessboard& board, int file, int rank)
 {
-    const int k = BlackKingSquare();
+    const int k = board.BlackKingSquare();
     if (k < 0 || !OnBoard(file, rank))
         return false;
     const int kf = SquareFile(k), kr = SquareRank(k);
     const int adf = std::abs(file - kf), adr = std::abs(rank - kr);
-    switch (m_aBoard[MakeSquare(file, rank)]) {
+    switch (board.m_aBoard[MakeSquare(file, rank)]) {
     case WHITE_PAWN: return rank <= kr && kr <= rank + 2 && adf <= 2;
     case WHITE_KNIGHT: return std::max(adf, adr) <= 3 && adf + adr <= 5;
-    case WHITE_ROOK: return predicatesteps::IsRookNear(*this, file, rank, kf, kr);
-    case WHITE_BISHOP: return IsBishopNear(*this, file, rank, kf, kr);
-    case WHITE_QUEEN: return predicatesteps::IsRookNear(*this, file, rank, kf, kr) || IsBishopNear(*this, file, rank, kf, kr);
+    case WHITE_ROOK: return predicatesteps::IsRookNear(board, file, rank, kf, kr);
+    case WHITE_BISHOP: return IsBishopNear(board, file, rank, kf, kr);
+    case WHITE_QUEEN: return predicatesteps::IsRookNear(board, file, rank, kf, kr) || IsBishopNear(board, file, rank, kf, kr);
     default: return false;
     }
 }
 
-BYTE TChessboard::FilterWhiteMovesAlongRoute(int fromFile, int fromRank, int toFile, int toRank, TMove* out)
+BYTE FilterWhiteMovesAlongRoute(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank, TMove* out)
 {
-    if (!OnBoard(fromFile, fromRank) || !OnBoard(toFile, toRank) || WhiteKingSquare() < 0)
+    if (!OnBoard(fromFile, fromRank) || !OnBoard(toFile, toRank) || board.WhiteKingSquare() < 0)
         return 0;
     const int a = MakeSquare(fromFile, fromRank), bSq = MakeSquare(toFile, toRank);
-    if (IsWhiteInCheck(*this))
-        return FilterWhiteEvasionsAlongRoute(*this, a, bSq, out);
-    const bool bExposure = NeedsExposureTest(*this);
+    if (IsWhiteInCheck(board))
+        return FilterWhiteEvasionsAlongRoute(board, a, bSq, out);
+    const bool bExposure = NeedsExposureTest(board);
     BYTE n = 0;
     for (int s = 0; s < 64; ++s) {
-        if (!IsWhitePiece(m_aBoard[s]))
+        if (!IsWhitePiece(board.m_aBoard[s]))
             continue;
         TMove moves[kMaxMovesPerMan];
-        const BYTE count = GenerateWhitePieceMoves(s, moves);
+        const BYTE count = board.GenerateWhitePieceMoves(s, moves);
         for (BYTE i = 0; i < count && n < kMaxMoves; ++i) {
             TMove move = moves[i];
             move.key = 0;
-            const int rate = RateLegality(*this, move);
+            const int rate = RateLegality(board, move);
             if (rate == 0)
                 continue;
-            const int key = rate > 0 ? KeyOfPlayableMove(*this, move, a, bSq) : KeyOfTriedMove(*this, move, a, bSq);
+            const int key = rate > 0 ? KeyOfPlayableMove(board, move, a, bSq) : KeyOfTriedMove(board, move, a, bSq);
             if (key < 0)
                 continue;
             move.key = static_cast<signed char>(key);
             if (bExposure && rate > 0) {
-                if (key == 0 && IsMovedManExposed(*this, move))
+                if (key == 0 && IsMovedManExposed(board, move))
                     move.key = 1;
-                else if (key == 2 && IsCheckingManExposed(*this, move))
+                else if (key == 2 && IsCheckingManExposed(board, move))
                     move.key = 1;
             }
             out[n++] = move;

@@ -9,6 +9,14 @@
 #include "engine/heuristics/predicates/predicate_steps.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "board/capture_values.h"
+#include "engine/heuristics/pawn_races.h"
+#include "engine/heuristics/predicates/short_mate_subsearches.h"
+#include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_two.h"
 
 namespace {
 
@@ -20,13 +28,13 @@ bool IsShortMateNow(TChessboard& b)
 {
     const WORD plies = b.m_shPliesLeft;
     if (plies <= 1)
-        return b.IsMateInOne();
+        return IsMateInOne(b);
     if (plies < 4)
-        return b.IsMateInTwo();
+        return IsMateInTwo(b);
     TChessboard* cut = b.m_pSearchContext->ChildSlot(plies);
     *cut = b;
     cut->m_shPliesLeft = 3;
-    return cut->IsMateInTwo();
+    return IsMateInTwo(*cut);
 }
 
 bool DidBlackJustCapture(const TChessboard& b)
@@ -39,7 +47,7 @@ bool DidBlackJustCapture(const TChessboard& b)
 int FindExemptSquare(const TChessboard& b, const BYTE* pair)
 {
     if (b.m_dwSpecialHeuristics & SH_SEASNAKE) {
-        return b.FindPendulumManSquare(b.m_pSearchContext->m_seaSnake);
+        return FindPendulumManSquare(b, b.m_pSearchContext->m_seaSnake);
     }
     if (pair == nullptr)
         return NO_SQUARE;
@@ -57,7 +65,7 @@ bool IsHarmlessPawnStep(const TChessboard& before, const TChessboard& after, con
     const int f = SquareFile(move.to);
     for (int r = 1; r < SquareRank(move.to); ++r)
         if (IsWhitePiece(after.m_aBoard[MakeSquare(f, r)]))
-            return !after.DoesMovedBlackPawnThreatenWhitePiece();
+            return !DoesMovedBlackPawnThreatenWhitePiece(after);
     return false;
 }
 
@@ -85,10 +93,10 @@ bool WhiteGains(TChessboard& b, WORD plies, int balance)
         const int gain = PieceValue(b.m_aBoard[moves[i].to]) + (moves[i].Promotion() != 0 ? PromotionValue(moves[i], COLOR_WHITE) - 2 : 0);
         TChessboard* child = PrepareChildSlot(b);
         TMove move = moves[i];
-        if (!child->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*child, move))
             continue;
         if (balance + gain >= kGainNeeded) {
-            const int back = std::max<int>(child->GetBestBlackPromotionValue(), child->GetBestBlackCaptureValue());
+            const int back = std::max<int>(GetBestBlackPromotionValue(*child), GetBestBlackCaptureValue(*child));
             if (balance + gain - back >= kGainNeeded && AcceptsGain(*child))
                 return true;
         }
@@ -111,7 +119,7 @@ bool BlackHolds(TChessboard& b, WORD plies, int balance)
         const BYTE taken = b.m_aBoard[replies[i].to];
         TChessboard* child = PrepareChildSlot(b);
         TMove reply = replies[i];
-        const BYTE made = child->MakeBlackMove(reply);
+        const BYTE made = MakeBlackMove(*child, reply);
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
@@ -129,25 +137,25 @@ bool BlackHolds(TChessboard& b, WORD plies, int balance)
 
 bool predicatesteps::IsShortMateOnCopy(TChessboard& copy) { return IsShortMateNow(copy); }
 
-bool TChessboard::FindWhiteMoveForcingShortMate(WORD excludedMoveKey, TSquareList24* kingTargets, const BYTE* pair)
+bool FindWhiteMoveForcingShortMate(TChessboard& board, WORD excludedMoveKey, TSquareList24* kingTargets, const BYTE* pair)
 {
-    if (!predicatesteps::HasChildSlot(*this))
+    if (!predicatesteps::HasChildSlot(board))
         return false;
-    if (IsShortMateNow(*this))
+    if (IsShortMateNow(board))
         return true;
-    if (DidBlackJustCapture(*this))
+    if (DidBlackJustCapture(board))
         return false;
     TMove moves[kMaxMoves];
-    const BYTE count = GenerateAllWhiteMovesInOrder(*this, moves);
+    const BYTE count = GenerateAllWhiteMovesInOrder(board, moves);
     bool bFound = false;
     for (BYTE i = 0; i < count; ++i) {
-        const BYTE captured = m_aBoard[moves[i].to];
-        const bool bKingMove = m_aBoard[moves[i].from] == WHITE_KING;
-        TChessboard* child = PrepareChildSlot(*this);
+        const BYTE captured = board.m_aBoard[moves[i].to];
+        const bool bKingMove = board.m_aBoard[moves[i].from] == WHITE_KING;
+        TChessboard* child = PrepareChildSlot(board);
         TMove move = moves[i];
-        if (!child->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*child, move))
             continue;
-        if (PieceType(captured) > TYPE_PAWN && IsBlackPiece(captured) && child->DoAllBlackRepliesAllowShortMateSeaSnake(pair))
+        if (PieceType(captured) > TYPE_PAWN && IsBlackPiece(captured) && DoAllBlackRepliesAllowShortMateSeaSnake(*child, pair))
             return true;
         if (HasBlackReplyRefutingShortMate(*child, excludedMoveKey))
             continue;
@@ -160,25 +168,25 @@ bool TChessboard::FindWhiteMoveForcingShortMate(WORD excludedMoveKey, TSquareLis
     return bFound;
 }
 
-bool TChessboard::DoAllBlackRepliesAllowShortMateSeaSnake(const BYTE* pair)
+bool DoAllBlackRepliesAllowShortMateSeaSnake(TChessboard& board, const BYTE* pair)
 {
-    if (!predicatesteps::HasChildSlot(*this))
+    if (!predicatesteps::HasChildSlot(board))
         return false;
-    const int exempt = FindExemptSquare(*this, pair);
+    const int exempt = FindExemptSquare(board, pair);
     TMove replies[kMaxMoves + 1];
-    const int count = GenerateBlackReplies(*this, replies);
+    const int count = GenerateBlackReplies(board, replies);
     for (int i = 0; i < count; ++i) {
         const TMove& reply = replies[i];
-        if (reply.from == exempt && m_aBoard[reply.to] == PIECE_EMPTY)
+        if (reply.from == exempt && board.m_aBoard[reply.to] == PIECE_EMPTY)
             continue;
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove move = reply;
-        const BYTE made = child->MakeBlackMove(move);
+        const BYTE made = MakeBlackMove(*child, move);
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return false;
-        if (IsHarmlessPawnStep(*this, *child, reply))
+        if (IsHarmlessPawnStep(board, *child, reply))
             continue;
         if (!IsShortMateNow(*child))
             return false;
@@ -186,11 +194,11 @@ bool TChessboard::DoAllBlackRepliesAllowShortMateSeaSnake(const BYTE* pair)
     return true;
 }
 
-bool TChessboard::CanWhiteForceMaterialGainWithTest(WORD plies, int, std::int16_t balance)
+bool CanWhiteForceMaterialGainWithTest(TChessboard& board, WORD plies, int, std::int16_t balance)
 {
     if (plies == 0)
         return false;
     if (plies & 1)
-        return WhiteGains(*this, plies, balance);
-    return !BlackHolds(*this, plies, balance);
+        return WhiteGains(board, plies, balance);
+    return !BlackHolds(board, plies, balance);
 }

@@ -12,6 +12,12 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/search_context.h"
+#include "board/material_patterns.h"
+#include "engine/heuristics/pawn_races.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/ffm_settings_choice.h"
+#include "engine/heuristics/predicates/sweeping_rook_patterns.h"
+#include "engine/search/short_mates.h"
 
 namespace {
 
@@ -50,7 +56,7 @@ bool AreWhiteSlidersPinningEnough(TChessboard& b)
         const BYTE man = b.m_aBoard[s];
         if (man != WHITE_BISHOP && man != WHITE_ROOK && man != WHITE_QUEEN)
             continue;
-        if (!b.DoesWhitePiecePinBlackPieceToKing(s)) {
+        if (!DoesWhitePiecePinBlackPieceToKing(b, s)) {
             ++free;
             freeSquare = s;
         }
@@ -151,73 +157,73 @@ bool HasLoneQueenPawnShape(TChessboard& b)
 
 } // namespace
 
-bool TChessboard::IsSweepingWhiteRookPosition()
+bool IsSweepingWhiteRookPosition(TChessboard& board)
 {
-    if (m_shPliesAtStart < 14 || (m_nWhitePawns != 0 && CountWhitePawnsNotBlockedByPawns() != 0))
+    if (board.m_shPliesAtStart < 14 || (board.m_nWhitePawns != 0 && CountWhitePawnsNotBlockedByPawns(board) != 0))
         return false;
-    const bool bLoneRook = m_nWhiteRooks == 1 && m_nWhiteQueens == 0 && m_nWhiteBishops == 0 && m_nWhiteKnights == 0;
-    if (!bLoneRook && (m_nWhiteRooks == 0 || !AreWhiteSlidersPinningEnough(*this)))
+    const bool bLoneRook = board.m_nWhiteRooks == 1 && board.m_nWhiteQueens == 0 && board.m_nWhiteBishops == 0 && board.m_nWhiteKnights == 0;
+    if (!bLoneRook && (board.m_nWhiteRooks == 0 || !AreWhiteSlidersPinningEnough(board)))
         return false;
-    if (m_nBlackPawns == 0 || m_byBlackKingFile == NO_SQUARE)
+    if (board.m_nBlackPawns == 0 || board.m_byBlackKingFile == NO_SQUARE)
         return false;
-    if (m_byBlackKingRank != 0 && !IsFirstRankClearButRook(*this))
+    if (board.m_byBlackKingRank != 0 && !IsFirstRankClearButRook(board))
         return false;
-    return CountBlackPiecesWithSafeMove() <= 1;
+    return CountBlackPiecesWithSafeMove(board) <= 1;
 }
 
 // The line branch answers like the diagonal one: a black man that cannot move
 // along the pinning line (a bishop or knight on a file or rank) stays pinned.
-bool TChessboard::DoesWhitePiecePinBlackPieceToKing(int square) const
+bool DoesWhitePiecePinBlackPieceToKing(const TChessboard& board, int square)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (square < 0 || square >= 64 || king < 0)
         return false;
-    const BYTE man = m_aBoard[square];
+    const BYTE man = board.m_aBoard[square];
     int between = -1;
     if ((man == WHITE_BISHOP || man == WHITE_QUEEN) && AreOnDiagonal(square, king)) {
-        if (CountMenBetween(*this, square, king, &between) != 1)
+        if (CountMenBetween(board, square, king, &between) != 1)
             return false;
-        return m_aBoard[between] == BLACK_ROOK || m_aBoard[between] == BLACK_KNIGHT;
+        return board.m_aBoard[between] == BLACK_ROOK || board.m_aBoard[between] == BLACK_KNIGHT;
     }
     if ((man == WHITE_ROOK || man == WHITE_QUEEN) && AreOnFileOrRank(square, king)) {
-        if (CountMenBetween(*this, square, king, &between) != 1 || !IsBlackPiece(m_aBoard[between]))
+        if (CountMenBetween(board, square, king, &between) != 1 || !IsBlackPiece(board.m_aBoard[between]))
             return false;
-        return m_aBoard[between] == BLACK_BISHOP || m_aBoard[between] == BLACK_KNIGHT;
+        return board.m_aBoard[between] == BLACK_BISHOP || board.m_aBoard[between] == BLACK_KNIGHT;
     }
     return false;
 }
 
-bool TChessboard::PrefersSweepingRookOverKeyFigure()
+bool PrefersSweepingRookOverKeyFigure(TChessboard& board)
 {
-    const int rook = FindFirstSquareOf(*this, WHITE_ROOK);
-    if (rook < 0 || m_byBlackKingFile == NO_SQUARE)
+    const int rook = FindFirstSquareOf(board, WHITE_ROOK);
+    if (rook < 0 || board.m_byBlackKingFile == NO_SQUARE)
         return false;
-    if (SquareRank(rook) != 0 || m_byBlackKingRank != 0 || CanBlackKingMove(m_byBlackKingFile, m_byBlackKingRank))
+    if (SquareRank(rook) != 0 || board.m_byBlackKingRank != 0 || board.CanBlackKingMove(board.m_byBlackKingFile, board.m_byBlackKingRank))
         return true;
-    if (m_nBlackPawns == 0)
+    if (board.m_nBlackPawns == 0)
         return false;
     for (int s = 0; s < 64; ++s)
-        if (m_aBoard[s] == BLACK_PAWN && SquareFile(s) != SquareFile(rook) && SquareFile(s) != m_byBlackKingFile)
+        if (board.m_aBoard[s] == BLACK_PAWN && SquareFile(s) != SquareFile(rook) && SquareFile(s) != board.m_byBlackKingFile)
             return true;
     return false;
 }
 
-bool TChessboard::IsWhiteBishopOrQueenOnBlackKingDiagonal() const
+bool IsWhiteBishopOrQueenOnBlackKingDiagonal(const TChessboard& board)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (king < 0)
         return false;
     BYTE squares[64];
     int n = 0;
-    if (m_bPieceSquaresValid) {
-        if (m_nWhiteQueens > 0)
-            squares[n++] = m_byWhiteQueenSquare;
-        for (int i = 0; i < 2 && i < m_nWhiteBishops; ++i)
-            squares[n++] = m_aWhiteBishopSquares[i];
+    if (board.m_bPieceSquaresValid) {
+        if (board.m_nWhiteQueens > 0)
+            squares[n++] = board.m_byWhiteQueenSquare;
+        for (int i = 0; i < 2 && i < board.m_nWhiteBishops; ++i)
+            squares[n++] = board.m_aWhiteBishopSquares[i];
     } else {
         for (BYTE piece : {WHITE_QUEEN, WHITE_BISHOP})
             for (int s = 0; s < 64; ++s)
-                if (m_aBoard[s] == piece)
+                if (board.m_aBoard[s] == piece)
                     squares[n++] = static_cast<BYTE>(s);
     }
     for (int i = 0; i < n; ++i)
@@ -226,43 +232,43 @@ bool TChessboard::IsWhiteBishopOrQueenOnBlackKingDiagonal() const
     return false;
 }
 
-BYTE TChessboard::GetKeepKingNearCornerParameter() const
+BYTE GetKeepKingNearCornerParameter(const TChessboard& board)
 {
-    if (!IsWhiteBishopsOnlyMaterialInsufficient() || m_byBlackKingFile == NO_SQUARE)
+    if (!IsWhiteBishopsOnlyMaterialInsufficient(board) || board.m_byBlackKingFile == NO_SQUARE)
         return 0;
-    const int s = kEdgeDistanceOfLine[m_byBlackKingRank & 7] + kEdgeDistanceOfLine[m_byBlackKingFile & 7];
+    const int s = kEdgeDistanceOfLine[board.m_byBlackKingRank & 7] + kEdgeDistanceOfLine[board.m_byBlackKingFile & 7];
     return static_cast<BYTE>(s == 3 ? 3 : s + 1);
 }
 
-bool TChessboard::SuitsStrictExtEdge() const
+bool SuitsStrictExtEdge(const TChessboard& board)
 {
-    if (m_nWhiteQueens == 0 || WhiteOfficers(*this) < 4 || BlackKingEdgeDistance(*this) != 1)
+    if (board.m_nWhiteQueens == 0 || WhiteOfficers(board) < 4 || BlackKingEdgeDistance(board) != 1)
         return false;
-    return CountBlackKingFlightSquaresLifted(*this) <= 2;
+    return CountBlackKingFlightSquaresLifted(board) <= 2;
 }
 
-bool TChessboard::HasFreeCornerDiagonalNearEdgeKing() const
+bool HasFreeCornerDiagonalNearEdgeKing(const TChessboard& board)
 {
-    if (m_byBlackKingFile == NO_SQUARE)
+    if (board.m_byBlackKingFile == NO_SQUARE)
         return false;
-    const int kf = m_byBlackKingFile, kr = m_byBlackKingRank;
+    const int kf = board.m_byBlackKingFile, kr = board.m_byBlackKingRank;
     const int fileEdge = kEdgeDistanceOfLine[kf], rankEdge = kEdgeDistanceOfLine[kr];
     if ((fileEdge != 0 && rankEdge != 0) || fileEdge > 2 || rankEdge > 2)
         return false;
     const int f = kf <= 3 ? 1 : 6, r = kr <= 3 ? 1 : 6;
-    return m_aBoard[MakeSquare(f, r)] == PIECE_EMPTY && !IsSquareAttackedByWhite(f, r);
+    return board.m_aBoard[MakeSquare(f, r)] == PIECE_EMPTY && !board.IsSquareAttackedByWhite(f, r);
 }
 
-bool TChessboard::HasBlockedBlackPawnWithHeavyPieceBehind() const
+bool HasBlockedBlackPawnWithHeavyPieceBehind(const TChessboard& board)
 {
     for (int f = 0; f < 8; ++f) {
-        const BYTE below = m_aBoard[f];
-        if (m_aBoard[MakeSquare(f, 1)] != BLACK_PAWN || (below != WHITE_KNIGHT && below != WHITE_BISHOP))
+        const BYTE below = board.m_aBoard[f];
+        if (board.m_aBoard[MakeSquare(f, 1)] != BLACK_PAWN || (below != WHITE_KNIGHT && below != WHITE_BISHOP))
             continue;
-        if (ManAt(*this, f - 1, 1) == BLACK_PAWN || ManAt(*this, f + 1, 1) == BLACK_PAWN)
+        if (ManAt(board, f - 1, 1) == BLACK_PAWN || ManAt(board, f + 1, 1) == BLACK_PAWN)
             continue;
         for (int r = 2; r < 8; ++r) {
-            const BYTE man = m_aBoard[MakeSquare(f, r)];
+            const BYTE man = board.m_aBoard[MakeSquare(f, r)];
             if (man == PIECE_EMPTY)
                 continue;
             if (man == BLACK_ROOK || man == BLACK_QUEEN)
@@ -275,57 +281,57 @@ bool TChessboard::HasBlockedBlackPawnWithHeavyPieceBehind() const
 
 // With the king on file b or g the file two to the outer side lies off the
 // board: nothing can stand there, so the wall counts as closed.
-bool TChessboard::IsBlackKingBehindWhitePawnWall() const
+bool IsBlackKingBehindWhitePawnWall(const TChessboard& board)
 {
-    if (m_byBlackKingFile == NO_SQUARE)
+    if (board.m_byBlackKingFile == NO_SQUARE)
         return false;
-    const int kf = m_byBlackKingFile, kr = m_byBlackKingRank;
+    const int kf = board.m_byBlackKingFile, kr = board.m_byBlackKingRank;
     if (kr < 2 || kr > 5 || kf < 1 || kf > 6)
         return false;
-    if (ManAt(*this, kf, kr - 1) != WHITE_PAWN || ManAt(*this, kf, kr - 2) != WHITE_KING ||
-        ManAt(*this, kf - 1, kr) != WHITE_PAWN || ManAt(*this, kf + 1, kr) != WHITE_PAWN ||
-        ManAt(*this, kf - 1, kr + 1) != BLACK_PAWN || ManAt(*this, kf + 1, kr + 1) != BLACK_PAWN)
+    if (ManAt(board, kf, kr - 1) != WHITE_PAWN || ManAt(board, kf, kr - 2) != WHITE_KING ||
+        ManAt(board, kf - 1, kr) != WHITE_PAWN || ManAt(board, kf + 1, kr) != WHITE_PAWN ||
+        ManAt(board, kf - 1, kr + 1) != BLACK_PAWN || ManAt(board, kf + 1, kr + 1) != BLACK_PAWN)
         return false;
     for (int r = kr + 1; r <= 6; ++r)
-        if (m_aBoard[MakeSquare(kf, r)] == BLACK_PAWN)
+        if (board.m_aBoard[MakeSquare(kf, r)] == BLACK_PAWN)
             return false;
     return true;
 }
 
-bool TChessboard::IsBlackKingCrowdedByOwnMen(BYTE) const
+bool IsBlackKingCrowdedByOwnMen(const TChessboard& board, BYTE)
 {
-    if (m_nBlackPawns + BlackOfficers(*this) <= 8 || m_byBlackKingFile == NO_SQUARE)
+    if (board.m_nBlackPawns + BlackOfficers(board) <= 8 || board.m_byBlackKingFile == NO_SQUARE)
         return false;
-    const TCrowdCounts c = CountCrowd(*this);
+    const TCrowdCounts c = CountCrowd(board);
     const int directions = (c.left != 0) + (c.right != 0) + (c.below != 0) + (c.above != 0);
     if (c.firm >= 2 && c.far >= 2 && directions >= 3)
         return true;
     return c.occupied >= 7 && c.black >= 3 && c.occupiedNext >= 2;
 }
 
-bool TChessboard::IsBlackColumnSquareHeld(int square) const
+bool IsBlackColumnSquareHeld(const TChessboard& board, int square)
 {
-    if (square < 0 || square >= 64 || !IsBlackPiece(m_aBoard[square]))
+    if (square < 0 || square >= 64 || !IsBlackPiece(board.m_aBoard[square]))
         return false;
     for (int s = square;;) {
-        const BYTE man = m_aBoard[s];
-        if (IsListedImmobile(*this, s) || man == BLACK_KING)
+        const BYTE man = board.m_aBoard[s];
+        if (IsListedImmobile(board, s) || man == BLACK_KING)
             return true;
         if (man != BLACK_PAWN)
             return false;
         const int f = SquareFile(s), r = SquareRank(s);
-        if (r == 0 || IsWhitePiece(ManAt(*this, f - 1, r - 1)) || IsWhitePiece(ManAt(*this, f + 1, r - 1)))
+        if (r == 0 || IsWhitePiece(ManAt(board, f - 1, r - 1)) || IsWhitePiece(ManAt(board, f + 1, r - 1)))
             return false;
         s -= 8;
-        if (!IsBlackPiece(m_aBoard[s]))
+        if (!IsBlackPiece(board.m_aBoard[s]))
             return false;
     }
 }
 
 // Walled in on every side but one: the neighbours not held all lie on one side of the box.
-bool TChessboard::IsBlackKingWalledIn() const
+bool IsBlackKingWalledIn(const TChessboard& board)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (king < 0 || IsEdgeSquare(king))
         return false;
     const int kf = SquareFile(king), kr = SquareRank(king);
@@ -334,7 +340,7 @@ bool TChessboard::IsBlackKingWalledIn() const
     for (int df = -1; df <= 1; ++df)
         for (int dr = -1; dr <= 1; ++dr)
             if (df != 0 || dr != 0) {
-                held[df + 1][dr + 1] = IsBlackColumnSquareHeld(MakeSquare(kf + df, kr + dr));
+                held[df + 1][dr + 1] = IsBlackColumnSquareHeld(board, MakeSquare(kf + df, kr + dr));
                 h += held[df + 1][dr + 1];
             }
     if (h <= 4)
@@ -350,37 +356,37 @@ bool TChessboard::IsBlackKingWalledIn() const
     return openLeft == open || openRight == open || openBelow == open || openAbove == open;
 }
 
-bool TChessboard::IsMateInThreeWithoutLoneBlackPawn()
+bool IsMateInThreeWithoutLoneBlackPawn(TChessboard& board)
 {
-    if (m_shPliesLeft <= 13 || !IsWhiteToMove() || m_byBlackKingFile == NO_SQUARE)
+    if (board.m_shPliesLeft <= 13 || !board.IsWhiteToMove() || board.m_byBlackKingFile == NO_SQUARE)
         return false;
     int pawn = -1, next = -1;
     for (int s = 0; s < 64 && next < 0; ++s)
-        if (m_aBoard[s] == BLACK_PAWN)
+        if (board.m_aBoard[s] == BLACK_PAWN)
             (pawn < 0 ? pawn : next) = s;
-    if (pawn < 0 || SquareRank(pawn) != 1 || KingDistance(pawn, BlackKingSquare()) <= 2 || (next >= 0 && SquareRank(next) == 1))
+    if (pawn < 0 || SquareRank(pawn) != 1 || KingDistance(pawn, board.BlackKingSquare()) <= 2 || (next >= 0 && SquareRank(next) == 1))
         return false;
     // The record is put back whole: validation rewrites derived fields.
     TChessboard saved;
-    std::memcpy(static_cast<void*>(&saved), this, sizeof saved);
-    PutPiece(pawn, PIECE_EMPTY);
+    std::memcpy(static_cast<void*>(&saved), &board, sizeof saved);
+    board.PutPiece(pawn, PIECE_EMPTY);
     bool r = false;
-    if (TryValidatePosition(false) && m_chBlackKingChecker == NO_CHECKER)
-        r = IsMateInThree();
-    std::memcpy(static_cast<void*>(this), &saved, sizeof saved);
+    if (board.TryValidatePosition(false) && board.m_chBlackKingChecker == NO_CHECKER)
+        r = IsMateInThree(board);
+    std::memcpy(static_cast<void*>(&board), &saved, sizeof saved);
     return r;
 }
 
-BYTE TChessboard::TestLoneWhiteQueenAroundBlackKing()
+BYTE TestLoneWhiteQueenAroundBlackKing(TChessboard& board)
 {
-    if (m_nWhiteQueens != 1 || m_nWhiteRooks != 0 || m_nWhiteBishops != 0 || m_nWhiteKnights != 0)
+    if (board.m_nWhiteQueens != 1 || board.m_nWhiteRooks != 0 || board.m_nWhiteBishops != 0 || board.m_nWhiteKnights != 0)
         return 0;
-    if (m_byBlackKingFile == NO_SQUARE || m_byWhiteKingFile == NO_SQUARE || !HasLoneQueenPawnShape(*this))
+    if (board.m_byBlackKingFile == NO_SQUARE || board.m_byWhiteKingFile == NO_SQUARE || !HasLoneQueenPawnShape(board))
         return 0;
-    if (CountMobileBlackPieces() != 0)
+    if (CountMobileBlackPieces(board) != 0)
         return 0;
     for (int s = 0; s < 64; ++s)
-        if (m_aBoard[s] == WHITE_PAWN && CanWhitePawnPromoteInTime(s))
+        if (board.m_aBoard[s] == WHITE_PAWN && CanWhitePawnPromoteInTime(board, s))
             return 0;
-    return m_byBlackKingRank == 3 ? 255 : 1;
+    return board.m_byBlackKingRank == 3 ? 255 : 1;
 }

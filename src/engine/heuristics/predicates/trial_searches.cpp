@@ -13,6 +13,12 @@
 #include "engine/heuristics/predicates/trial_search_cache.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "board/piece_mobility.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/sweeping_rook_patterns.h"
+#include "engine/heuristics/predicates/trial_searches.h"
+#include "engine/search/mate_in_one_probes.h"
 
 namespace {
 
@@ -50,13 +56,13 @@ public:
         m_almost = m_ctx->m_bEdgeAlmostStrict;
         m_ctx->m_bEdgeStrict = strict;
         m_ctx->m_bEdgeAlmostStrict = almost;
-        m_position.m_dwHeurParams = m_position.ComputeHeurParams();
+        m_position.m_dwHeurParams = ComputeHeurParams(m_position);
     }
     ~TEdgeBytesScope()
     {
         m_ctx->m_bEdgeStrict = m_strict;
         m_ctx->m_bEdgeAlmostStrict = m_almost;
-        m_position.m_dwHeurParams = m_position.ComputeHeurParams();
+        m_position.m_dwHeurParams = ComputeHeurParams(m_position);
     }
     TEdgeBytesScope(const TEdgeBytesScope&) = delete;
     TEdgeBytesScope& operator=(const TEdgeBytesScope&) = delete;
@@ -80,7 +86,7 @@ bool IsPromotionRace(const TChessboard& p)
 bool HasMobileBlackHeavyPiece(const TChessboard& p)
 {
     for (int s = 0; s < 64; ++s)
-        if ((p.m_aBoard[s] == BLACK_ROOK || p.m_aBoard[s] == BLACK_QUEEN) && p.CanBlackPieceMoveLegally(SquareFile(s), SquareRank(s)))
+        if ((p.m_aBoard[s] == BLACK_ROOK || p.m_aBoard[s] == BLACK_QUEEN) && CanBlackPieceMoveLegally(p, SquareFile(s), SquareRank(s)))
             return true;
     return false;
 }
@@ -112,46 +118,46 @@ bool IsLongEdgeTrialWorthwhile(TChessboard& p)
 
 } // namespace
 
-BYTE TChessboard::ChooseTrialSearchDepth()
+BYTE ChooseTrialSearchDepth(TChessboard& board)
 {
-    const int plies = m_shPliesLeft;
-    const bool bHeavy = m_nWhiteQueens != 0 || m_nWhiteRooks != 0;
-    if (IsPromotionRace(*this))
+    const int plies = board.m_shPliesLeft;
+    const bool bHeavy = board.m_nWhiteQueens != 0 || board.m_nWhiteRooks != 0;
+    if (IsPromotionRace(board))
         return plies < 25 ? 4 : 6;
-    if (plies >= 25 && WhiteOfficers(*this) <= 2) {
-        const BYTE avoiding = CountBlackPiecesAvoidingMateInOne();
+    if (plies >= 25 && WhiteOfficers(board) <= 2) {
+        const BYTE avoiding = CountBlackPiecesAvoidingMateInOne(board);
         if ((!bHeavy && avoiding <= 1) || (bHeavy && avoiding == 0))
             return 10;
     }
     if (plies >= 29) {
-        if (m_nWhitePawns + WhiteOfficers(*this) + 1 <= 3 && m_nBlackRooks == 0 && m_nBlackQueens == 0)
+        if (board.m_nWhitePawns + WhiteOfficers(board) + 1 <= 3 && board.m_nBlackRooks == 0 && board.m_nBlackQueens == 0)
             return 10;
-        if ((m_dwSpecialHeuristics & SH_DONTLETPROMOTEDQUEENMOVE) && !bHeavy && !HasMobileBlackHeavyPiece(*this) &&
-            HasUnguardedBlackPromotionSquare(*this))
+        if ((board.m_dwSpecialHeuristics & SH_DONTLETPROMOTEDQUEENMOVE) && !bHeavy && !HasMobileBlackHeavyPiece(board) &&
+            HasUnguardedBlackPromotionSquare(board))
             return 10;
     }
-    if (plies >= 25 && WhiteOfficers(*this) <= 1 && BlackOfficers(*this) == 0)
+    if (plies >= 25 && WhiteOfficers(board) <= 1 && BlackOfficers(board) == 0)
         return 8;
-    if (plies >= 23 && m_nWhiteQueens == 0 && (BlackOfficers(*this) == 0 || !HasBlackPieceAvoidingMateInOne()))
+    if (plies >= 23 && board.m_nWhiteQueens == 0 && (BlackOfficers(board) == 0 || !HasBlackPieceAvoidingMateInOne(board)))
         return 6;
-    return IsLongEdgeTrialWorthwhile(*this) ? 6 : 4;
+    return IsLongEdgeTrialWorthwhile(board) ? 6 : 4;
 }
 
-bool TChessboard::TrialSearchFindsNothing(TTrialSearchCache* cache, BYTE depth)
+bool TrialSearchFindsNothing(TChessboard& board, TTrialSearchCache* cache, BYTE depth)
 {
-    if (m_pSearchContext == nullptr)
+    if (board.m_pSearchContext == nullptr)
         return true;
     if (cache != nullptr && !cache->IsUsableHere())
         cache = nullptr;
     if (depth == 0)
-        depth = ChooseTrialSearchDepth();
+        depth = ChooseTrialSearchDepth(board);
     if (cache != nullptr)
-        if (const TTrialSearchCache::TVerdict* v = cache->Find(m_dwSpecialHeuristics, m_dwHeurParams); v && v->depth >= depth)
+        if (const TTrialSearchCache::TVerdict* v = cache->Find(board.m_dwSpecialHeuristics, board.m_dwHeurParams); v && v->depth >= depth)
             return v->found == 0;
-    const BYTE result = SearchMateWithIncreasingDepth(2, depth, true);
-    m_pSearchContext->m_ucLastTrialDepth = depth;
+    const BYTE result = SearchMateWithIncreasingDepth(board, 2, depth, true);
+    board.m_pSearchContext->m_ucLastTrialDepth = depth;
     if (cache != nullptr) {
-        TTrialSearchCache::TVerdict& v = cache->FindOrInsert(m_dwSpecialHeuristics, m_dwHeurParams);
+        TTrialSearchCache::TVerdict& v = cache->FindOrInsert(board.m_dwSpecialHeuristics, board.m_dwHeurParams);
         if (depth > v.depth) {
             v.found = result != 0;
             v.depth = depth;
@@ -166,121 +172,121 @@ namespace {
 bool RunUnderTemporaryMask(TChessboard& p, DWORD mask, TTrialSearchCache* cache, BYTE depth)
 {
     const DWORD savedMask = p.m_dwSpecialHeuristics;
-    if ((mask & SH_KEEPKINGONTHEEDGE) && (savedMask & SH_KEYWHITEFIGURE) && (!p.IsRoot() || !p.IsSweepingWhiteRookPosition()))
+    if ((mask & SH_KEEPKINGONTHEEDGE) && (savedMask & SH_KEYWHITEFIGURE) && (!p.IsRoot() || !IsSweepingWhiteRookPosition(p)))
         mask |= SH_KEYWHITEFIGURE;
     p.m_dwSpecialHeuristics = mask;
     const BYTE savedMode = OneColourMode(p);
     SetOneColourMode(p, 0);
-    p.m_dwHeurParams = p.ComputeHeurParams();
+    p.m_dwHeurParams = ComputeHeurParams(p);
     bool bNothing;
     {
         TPassFlagScope pass(p, 1);
-        bNothing = p.TrialSearchFindsNothing(cache, depth);
+        bNothing = TrialSearchFindsNothing(p, cache, depth);
     }
     p.m_dwSpecialHeuristics = savedMask;
     SetOneColourMode(p, savedMode);
-    p.m_dwHeurParams = p.ComputeHeurParams();
+    p.m_dwHeurParams = ComputeHeurParams(p);
     return bNothing;
 }
 
 } // namespace
 
-bool TChessboard::TrialSearchUnderMask(DWORD mask, TTrialSearchCache* cache, BYTE depth)
+bool TrialSearchUnderMask(TChessboard& board, DWORD mask, TTrialSearchCache* cache, BYTE depth)
 {
-    if (m_pSearchContext == nullptr)
+    if (board.m_pSearchContext == nullptr)
         return true;
-    return RunUnderTemporaryMask(*this, mask, cache, depth);
+    return RunUnderTemporaryMask(board, mask, cache, depth);
 }
 
-bool TChessboard::RunWithTemporaryEdgeHeuristic(BYTE strict, BYTE almostStrict, BYTE promotedQueen, TTrialSearchCache* cache)
+bool RunWithTemporaryEdgeHeuristic(TChessboard& board, BYTE strict, BYTE almostStrict, BYTE promotedQueen, TTrialSearchCache* cache)
 {
-    if (m_pSearchContext == nullptr)
+    if (board.m_pSearchContext == nullptr)
         return true;
-    TEdgeBytesScope edge(*this, strict, almostStrict);
-    TPassFlagScope pass(*this, 1);
+    TEdgeBytesScope edge(board, strict, almostStrict);
+    TPassFlagScope pass(board, 1);
     const DWORD mask = (static_cast<DWORD>(promotedQueen & 1) << kPromotedQueenShift) + SH_KEEPKINGONTHEEDGE;
-    return RunUnderTemporaryMask(*this, mask, cache, 0);
+    return RunUnderTemporaryMask(board, mask, cache, 0);
 }
 
-bool TChessboard::TrialSearchStrictEdge(TTrialSearchCache* cache)
+bool TrialSearchStrictEdge(TChessboard& board, TTrialSearchCache* cache)
 {
-    if (m_pSearchContext == nullptr)
+    if (board.m_pSearchContext == nullptr)
         return true;
-    const DWORD savedMask = m_dwSpecialHeuristics;
-    const DWORD savedParams = m_dwHeurParams;
+    const DWORD savedMask = board.m_dwSpecialHeuristics;
+    const DWORD savedParams = board.m_dwHeurParams;
     bool bNothing;
     {
-        m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
-        TEdgeBytesScope edge(*this, 1, 1);
-        TPassFlagScope pass(*this, 1);
-        bNothing = TrialSearchFindsNothing(cache, 6);
+        board.m_dwSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+        TEdgeBytesScope edge(board, 1, 1);
+        TPassFlagScope pass(board, 1);
+        bNothing = TrialSearchFindsNothing(board, cache, 6);
     }
-    m_dwSpecialHeuristics = savedMask;
-    m_dwHeurParams = savedParams;
+    board.m_dwSpecialHeuristics = savedMask;
+    board.m_dwHeurParams = savedParams;
     return bNothing;
 }
 
-bool TChessboard::TrialSearchSingleBlockingFigure(BYTE index, DWORD extraMask, TTrialSearchCache* cache)
+bool TrialSearchSingleBlockingFigure(TChessboard& board, BYTE index, DWORD extraMask, TTrialSearchCache* cache)
 {
-    TSearchContext* ctx = m_pSearchContext;
+    TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr)
         return true;
     const int count = std::min<int>(ctx->m_nBlockingFigures, 8);
     const bool bCut = count > 1 && index < count;
     BYTE savedPosition[8], savedContext[8];
-    std::memcpy(savedPosition, m_aBlockingFigureSquares, 8);
+    std::memcpy(savedPosition, board.m_aBlockingFigureSquares, 8);
     std::memcpy(savedContext, ctx->m_aBlockingFigureSquares, 8);
     const BYTE savedCount = ctx->m_nBlockingFigures;
     if (bCut) {
         BYTE omitted = 0;
         for (int i = 0; i < count; ++i) {
             const BYTE s = savedContext[i];
-            if (i != index && s < 64 && (m_aBoard[s] & 0x88) == 0x88)
+            if (i != index && s < 64 && (board.m_aBoard[s] & 0x88) == 0x88)
                 ++omitted;
         }
         ctx->m_ucUnblockOmittedHeavyCount = omitted;
         ctx->m_aBlockingFigureSquares[0] = savedContext[index];
-        m_aBlockingFigureSquares[0] = savedPosition[index];
+        board.m_aBlockingFigureSquares[0] = savedPosition[index];
         for (int i = 1; i < count; ++i)
-            ctx->m_aBlockingFigureSquares[i] = m_aBlockingFigureSquares[i] = NO_SQUARE;
+            ctx->m_aBlockingFigureSquares[i] = board.m_aBlockingFigureSquares[i] = NO_SQUARE;
         ctx->m_nBlockingFigures = 1;
-        m_dwHeurParams = ComputeHeurParams();
+        board.m_dwHeurParams = ComputeHeurParams(board);
     }
-    const bool bNothing = RunUnderTemporaryMask(*this, extraMask | SH_DONTLETFIGUREUNBLOCK, cache, 0);
+    const bool bNothing = RunUnderTemporaryMask(board, extraMask | SH_DONTLETFIGUREUNBLOCK, cache, 0);
     if (bCut) {
-        std::memcpy(m_aBlockingFigureSquares, savedPosition, 8);
+        std::memcpy(board.m_aBlockingFigureSquares, savedPosition, 8);
         std::memcpy(ctx->m_aBlockingFigureSquares, savedContext, 8);
         ctx->m_nBlockingFigures = savedCount;
         ctx->m_ucUnblockOmittedHeavyCount = 0;
-        m_dwHeurParams = ComputeHeurParams();
+        board.m_dwHeurParams = ComputeHeurParams(board);
     }
     return bNothing;
 }
 
-BYTE TChessboard::TrialSearchHeuristicPair(DWORD a, DWORD b, TTrialSearchCache* cache)
+BYTE TrialSearchHeuristicPair(TChessboard& board, DWORD a, DWORD b, TTrialSearchCache* cache)
 {
-    if (TrialSearchUnderMask(a | b, cache, 0))
+    if (TrialSearchUnderMask(board, a | b, cache, 0))
         return 1;
-    if (b == 0 || m_pSearchContext == nullptr)
+    if (b == 0 || board.m_pSearchContext == nullptr)
         return 0;
-    return TrialSearchUnderMask(b, cache, m_pSearchContext->m_ucLastTrialDepth) ? 0 : 255;
+    return TrialSearchUnderMask(board, b, cache, board.m_pSearchContext->m_ucLastTrialDepth) ? 0 : 255;
 }
 
-bool TChessboard::TrialSearchExtEdgeCached(BYTE, BYTE* memo, TTrialSearchCache* cache)
+bool TrialSearchExtEdgeCached(TChessboard& board, BYTE, BYTE* memo, TTrialSearchCache* cache)
 {
     if (memo != nullptr && *memo != 255)
         return *memo != 0;
-    const bool bNothing = TrialSearchUnderMask(SH_KEEPKINGWITHINEXTEDGE, cache, 0);
+    const bool bNothing = TrialSearchUnderMask(board, SH_KEEPKINGWITHINEXTEDGE, cache, 0);
     if (memo != nullptr)
         *memo = bNothing ? 1 : 0;
     return bNothing;
 }
 
-bool TChessboard::RunWithTemporaryEdgeHeuristicCached(BYTE strict, BYTE almostStrict, BYTE* memo, TTrialSearchCache* cache)
+bool RunWithTemporaryEdgeHeuristicCached(TChessboard& board, BYTE strict, BYTE almostStrict, BYTE* memo, TTrialSearchCache* cache)
 {
     if (memo != nullptr && *memo != 255)
         return *memo != 0;
-    const bool bNothing = RunWithTemporaryEdgeHeuristic(strict, almostStrict, 0, cache);
+    const bool bNothing = RunWithTemporaryEdgeHeuristic(board, strict, almostStrict, 0, cache);
     if (memo != nullptr)
         *memo = bNothing ? 1 : 0;
     return bNothing;

@@ -10,6 +10,14 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/white_piece_checks.h"
 #include "engine/search/search_context.h"
+#include "board/black_king_box.h"
+#include "board/capture_values.h"
+#include "board/small_patterns.h"
+#include "engine/heuristics/pawn_races.h"
+#include "engine/heuristics/predicates/neighbour_services.h"
+#include "engine/heuristics/predicates/white_threat_lists.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/null_move_probes.h"
 
 namespace {
 
@@ -71,10 +79,10 @@ bool IsThreat(TChessboard& parent, TChessboard& child, const TMove& move)
     const int blackPieces = parent.m_nBlackKnights + parent.m_nBlackBishops + parent.m_nBlackRooks + parent.m_nBlackQueens;
     if (captured != PIECE_EMPTY && PieceValue(captured) <= 3 && parent.m_nWhiteRooks + parent.m_nWhiteQueens > 0 &&
         blackPieces <= 4 && parent.m_nBlackQueens > 0 && CanWhiteTakeBlackQueen(parent))
-        return child.IsMateInOneThreat();
+        return IsMateInOneThreat(child);
     if (!IsMovedWhiteManSafe(child))
-        return child.IsMateInOneThreat();
-    return child.IsMateThreatAfterBlackPass();
+        return IsMateInOneThreat(child);
+    return IsMateThreatAfterBlackPass(child);
 }
 
 // A candidate that wins material and leaves the black king at most the flight it
@@ -91,7 +99,7 @@ bool TakesLastFlight(TChessboard& parent, TChessboard& child, const TMove& move)
     if (black >= white || bk < 0)
         return false;
     child.m_aBoard[bk] = PIECE_EMPTY;
-    const BYTE flights = child.CountBlackKingFlightSquares();
+    const BYTE flights = CountBlackKingFlightSquares(child);
     child.m_aBoard[bk] = BLACK_KING;
     if (flights > 1)
         return false;
@@ -99,13 +107,13 @@ bool TakesLastFlight(TChessboard& parent, TChessboard& child, const TMove& move)
         const BYTE captured = parent.m_aBoard[move.to];
         const BYTE type = PieceType(captured);
         const bool bPiece = captured != PIECE_EMPTY && type != TYPE_PAWN && type != TYPE_KING;
-        const bool bGuardPawn = captured != PIECE_EMPTY && type == TYPE_PAWN && child.IsOnlyGuardOfBlackPromotion(move.to);
+        const bool bGuardPawn = captured != PIECE_EMPTY && type == TYPE_PAWN && IsOnlyGuardOfBlackPromotion(child, move.to);
         if (!bPiece && !bGuardPawn)
             return false;
     }
-    if (child.FindWhitePieceEnPrise() != NO_SQUARE)
+    if (FindWhitePieceEnPrise(child) != NO_SQUARE)
         return false;
-    return child.HasBlackLegalMove() == (flights > 0);
+    return HasBlackLegalMove(child) == (flights > 0);
 }
 
 enum class TListKind { Forcing, Collected };
@@ -122,15 +130,15 @@ BYTE ListForcingMoves(TChessboard& b, BYTE count, TMove* list, TListKind kind)
         if (IsListed(list, count, move))
             continue;
         TChessboard* child = PrepareChildSlot(b);
-        if (!child->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*child, move))
             continue;
         const bool bCheck = child->m_chBlackKingChecker != NO_CHECKER;
         bool bAppend = false;
         if (kind == TListKind::Forcing) {
             const BYTE man = b.m_aBoard[candidates[i].from];
-            bAppend = bCheck || child->HasBlackExactlyOneLegalMove() ||
+            bAppend = bCheck || HasBlackExactlyOneLegalMove(*child) ||
                       (b.m_aBoard[candidates[i].to] != PIECE_EMPTY && PieceType(man) != TYPE_PAWN &&
-                       child->IsOnPinLineToBlackKing(candidates[i].to));
+                       IsOnPinLineToBlackKing(*child, candidates[i].to));
         }
         if (!bAppend && !(kind == TListKind::Collected && bCheck))
             bAppend = IsThreat(b, *child, candidates[i]);
@@ -144,23 +152,23 @@ BYTE ListForcingMoves(TChessboard& b, BYTE count, TMove* list, TListKind kind)
 
 } // namespace
 
-BYTE TChessboard::AddWhiteChecksAndThreatsToList(BYTE count, TMove* list)
+BYTE AddWhiteChecksAndThreatsToList(TChessboard& board, BYTE count, TMove* list)
 {
-    return ListForcingMoves(*this, count, list, TListKind::Forcing);
+    return ListForcingMoves(board, count, list, TListKind::Forcing);
 }
 
-BYTE TChessboard::CollectWhiteChecksAndThreats(BYTE, TMove* out) { return ListForcingMoves(*this, 0, out, TListKind::Collected); }
+BYTE CollectWhiteChecksAndThreats(TChessboard& board, BYTE, TMove* out) { return ListForcingMoves(board, 0, out, TListKind::Collected); }
 
-bool TChessboard::HasWhitePawnAboutToPromote(BYTE* pNearKing)
+bool HasWhitePawnAboutToPromote(TChessboard& board, BYTE* pNearKing)
 {
     if (pNearKing != nullptr)
         *pNearKing = 1;
-    if (m_nWhitePawns == 0)
+    if (board.m_nWhitePawns == 0)
         return false;
-    const int bk = BlackKingSquare();
+    const int bk = board.BlackKingSquare();
     bool bAny = false;
     for (int square = 8; square < 56; ++square) {
-        if (m_aBoard[square] != WHITE_PAWN || !CanWhitePawnPromoteInTime(square))
+        if (board.m_aBoard[square] != WHITE_PAWN || !CanWhitePawnPromoteInTime(board, square))
             continue;
         if (pNearKing == nullptr)
             return true;
@@ -172,7 +180,7 @@ bool TChessboard::HasWhitePawnAboutToPromote(BYTE* pNearKing)
         bool bClear = std::abs(pf - kf) > 2 || pr > kr;
         if (!bClear && pr == kr && std::abs(pf - kf) == 2) {
             BYTE attackers[kMaxAttackListEntries];
-            bClear = pr == 6 || ListWhiteAttackersMarkPinnedWithXRays((pf + kf) / 2, pr + 1, attackers) > 1;
+            bClear = pr == 6 || board.ListWhiteAttackersMarkPinnedWithXRays((pf + kf) / 2, pr + 1, attackers) > 1;
         }
         if (bClear) {
             *pNearKing = 0;

@@ -11,6 +11,12 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/search_context.h"
+#include "board/capture_safety.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/relaxation_predicates.h"
+#include "engine/heuristics/relaxation/edge_relaxation_tests.h"
+#include "engine/search/forced_promotion.h"
 
 namespace {
 
@@ -95,7 +101,7 @@ int BlackMenBesideKing(const TChessboard& p)
 // A square between the king's quadrant and the centre is closed to the king's men.
 bool IsClosedSquare(const TChessboard& p, int file, int rank)
 {
-    if (p.CanWhitePawnCaptureOnSquare(file, rank))
+    if (CanWhitePawnCaptureOnSquare(p, file, rank))
         return true;
     if (p.m_aBoard[MakeSquare(file, rank)] != BLACK_PAWN || rank == 0)
         return false;
@@ -113,77 +119,77 @@ bool IsClosedSquare(const TChessboard& p, int file, int rank)
 
 } // namespace
 
-bool TChessboard::SuitsAssertBlackKingSurrounded() const
+bool SuitsAssertBlackKingSurrounded(const TChessboard& board)
 {
-    if (IsKeyRookOnKingsEdgeLine(*this))
+    if (IsKeyRookOnKingsEdgeLine(board))
         return false;
-    bool q = m_nWhiteQueens != 0 && m_nWhiteKnights + m_nWhiteBishops != 0;
-    if (IsLoneBlackRookBesideKing(*this))
+    bool q = board.m_nWhiteQueens != 0 && board.m_nWhiteKnights + board.m_nWhiteBishops != 0;
+    if (IsLoneBlackRookBesideKing(board))
         q = false;
-    if ((m_wStatus & kStatusChosenByMaterial) && !q)
+    if ((board.m_wStatus & kStatusChosenByMaterial) && !q)
         return false;
-    const int n = WhiteOfficers(*this);
+    const int n = WhiteOfficers(board);
     if (n <= 2) {
         if (!q)
             return false;
-        if (IsOnEdge(*this)) {
-            if (!HasInwardNeighbour(*this))
+        if (IsOnEdge(board)) {
+            if (!HasInwardNeighbour(board))
                 return false;
-            const int d = KingsDistance(*this);
-            if (d == 2 && m_nBlackQueens != 0) {
-                const int dd = std::abs(m_byBlackKingFile - m_byWhiteKingFile) + std::abs(m_byBlackKingRank - m_byWhiteKingRank);
-                if (IsCornerSquare(BlackKingSquare()))
+            const int d = KingsDistance(board);
+            if (d == 2 && board.m_nBlackQueens != 0) {
+                const int dd = std::abs(board.m_byBlackKingFile - board.m_byWhiteKingFile) + std::abs(board.m_byBlackKingRank - board.m_byWhiteKingRank);
+                if (IsCornerSquare(board.BlackKingSquare()))
                     return false;
-                if (dd <= 3 && IsWhiteKingInOpposition(*this))
+                if (dd <= 3 && IsWhiteKingInOpposition(board))
                     return false;
             }
         }
     }
-    if (m_nWhiteQueens + m_nWhiteRooks >= 2 && BlackMaterialScore(*this) < WhiteMaterialScore(*this))
+    if (board.m_nWhiteQueens + board.m_nWhiteRooks >= 2 && BlackMaterialScore(board) < WhiteMaterialScore(board))
         return false;
-    if (IsCornerSquare(BlackKingSquare()) && n >= 4 && HasWhiteLinePieceNextToBlackKing())
+    if (IsCornerSquare(board.BlackKingSquare()) && n >= 4 && HasWhiteLinePieceNextToBlackKing(board))
         return false;
-    return CountBlackKingFlightSquaresLifted(*this) <= 2;
+    return CountBlackKingFlightSquaresLifted(board) <= 2;
 }
 
-bool TChessboard::ShouldSwitchToExtEdge()
+bool ShouldSwitchToExtEdge(TChessboard& board)
 {
     BYTE men = 0, pawns = 0, whiteMen = 0, whitePawns = 0;
-    CountMenByKind(men, pawns, whiteMen, whitePawns);
-    if ((men + pawns <= 12 || whiteMen + whitePawns <= 5) && CountWhitePiecesNearBlackKingWide() < 3 &&
-        (m_nWhiteQueens + m_nWhiteRooks != 0 || CanWhiteForcePawnPromotion())) {
-        const int flights = CountBlackKingFlightSquaresLifted(*this);
-        const int twoAway = CountFreeSquaresTwoFromBlackKing();
-        if (WhiteMaterialScore(*this) > BlackMaterialScore(*this) || m_nBlackQueens == 0 || flights < 2 ||
-            twoAway < 4 || BlackMenBesideKing(*this) > 1)
+    CountMenByKind(board, men, pawns, whiteMen, whitePawns);
+    if ((men + pawns <= 12 || whiteMen + whitePawns <= 5) && CountWhitePiecesNearBlackKingWide(board) < 3 &&
+        (board.m_nWhiteQueens + board.m_nWhiteRooks != 0 || CanWhiteForcePawnPromotion(board))) {
+        const int flights = CountBlackKingFlightSquaresLifted(board);
+        const int twoAway = CountFreeSquaresTwoFromBlackKing(board);
+        if (WhiteMaterialScore(board) > BlackMaterialScore(board) || board.m_nBlackQueens == 0 || flights < 2 ||
+            twoAway < 4 || BlackMenBesideKing(board) > 1)
             return true;
     }
-    if (whiteMen > 3 || m_nWhiteQueens + m_nWhiteRooks != 0)
+    if (whiteMen > 3 || board.m_nWhiteQueens + board.m_nWhiteRooks != 0)
         return false;
-    const int open = CountOpenBoxSquares(*this);
-    if (IsCornerSquare(BlackKingSquare()))
+    const int open = CountOpenBoxSquares(board);
+    if (IsCornerSquare(board.BlackKingSquare()))
         return open >= 7;
-    return IsOnEdge(*this) && open >= 9;
+    return IsOnEdge(board) && open >= 9;
 }
 
-bool TChessboard::TrySetEdgeInclCorner()
+bool TrySetEdgeInclCorner(TChessboard& board)
 {
-    const int kf = m_byBlackKingFile, kr = m_byBlackKingRank;
-    if (kf == 3 || kf == 4 || kr == 3 || m_pSearchContext == nullptr)
+    const int kf = board.m_byBlackKingFile, kr = board.m_byBlackKingRank;
+    if (kf == 3 || kf == 4 || kr == 3 || board.m_pSearchContext == nullptr)
         return false;
     const int F = kf > 2 ? 5 : 2, E = kf > 2 ? 4 : 3;
     const int R = kr > 2 ? 5 : 2, Q = kr > 2 ? 4 : 3;
-    if (!IsClosedSquare(*this, E, R) || !IsClosedSquare(*this, F, Q) || !IsClosedSquare(*this, E, Q))
+    if (!IsClosedSquare(board, E, R) || !IsClosedSquare(board, F, Q) || !IsClosedSquare(board, E, Q))
         return false;
-    m_pSearchContext->m_bEdgeInclCorner = 1;
+    board.m_pSearchContext->m_bEdgeInclCorner = 1;
     return true;
 }
 
-bool TChessboard::IsLoneQueenEdgeSettingIntact()
+bool IsLoneQueenEdgeSettingIntact(TChessboard& board)
 {
-    if (m_nWhiteQueens != 1 || m_nWhiteRooks + m_nWhiteBishops + m_nWhiteKnights != 0)
+    if (board.m_nWhiteQueens != 1 || board.m_nWhiteRooks + board.m_nWhiteBishops + board.m_nWhiteKnights != 0)
         return false;
-    if (CanWhiteForcePawnPromotion() || !IsOnEdge(*this) || m_pSearchContext == nullptr)
+    if (CanWhiteForcePawnPromotion(board) || !IsOnEdge(board) || board.m_pSearchContext == nullptr)
         return false;
-    return BlackOfficers(*this) == m_pSearchContext->m_nImmobileBlackPieces;
+    return BlackOfficers(board) == board.m_pSearchContext->m_nImmobileBlackPieces;
 }

@@ -21,6 +21,18 @@
 #include "engine/search/search_context.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/pawn_races.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/ffm_settings_choice.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/predicates/queen_rook_mobility.h"
+#include "engine/heuristics/predicates/relaxation_predicates.h"
+#include "engine/heuristics/predicates/sweeping_rook_patterns.h"
+#include "engine/heuristics/relaxation/edge_relaxation_tests.h"
+#include "engine/heuristics/relaxation/relax_special_heuristics.h"
+#include "engine/heuristics/white_piece_checks.h"
+#include "engine/search/forced_promotion.h"
 
 namespace {
 
@@ -52,7 +64,7 @@ void Remove(TChessboard& p, DWORD bits) { p.m_dwSpecialHeuristics &= ~bits; }
 // The usual end of a step.
 DWORD EndStep(TChessboard& p)
 {
-    p.m_dwHeurParams = p.ComputeHeurParams();
+    p.m_dwHeurParams = ComputeHeurParams(p);
     return p.m_dwSpecialHeuristics != 0 ? kStepTaken : kNothingLeft;
 }
 
@@ -120,13 +132,13 @@ bool GivesUpFindForcedMate(TChessboard& p)
     const int f = WhiteOfficers(p);
     if (f < 2 || (f == 2 && p.m_nWhiteQueens != 0))
         return true;
-    if (IsCornerSquare(p.BlackKingSquare()) && f >= 4 && p.HasWhiteLinePieceNextToBlackKing() &&
-        p.CountWhitePiecesWithinFourOfBlackKing() <= 1)
+    if (IsCornerSquare(p.BlackKingSquare()) && f >= 4 && HasWhiteLinePieceNextToBlackKing(p) &&
+        CountWhitePiecesWithinFourOfBlackKing(p) <= 1)
         return true;
-    const int v = p.SumValueOfListedFiguresNextToSquare(p.BlackKingSquare());
+    const int v = SumValueOfListedFiguresNextToSquare(p, p.BlackKingSquare());
     if (v != 0 && BlackMaterialScore(p) - v < WhiteMaterialScore(p))
         return true;
-    return p.m_nWhiteQueens != 0 && f >= 3 && p.HasMovableWhiteQueen() && p.HasWhiteMoveThreateningMateInOne();
+    return p.m_nWhiteQueens != 0 && f >= 3 && HasMovableWhiteQueen(p) && HasWhiteMoveThreateningMateInOne(p);
 }
 
 DWORD RelaxFindForcedMate(TChessboard& p, int n)
@@ -139,7 +151,7 @@ DWORD RelaxFindForcedMate(TChessboard& p, int n)
     const int allowance = X.m_bFFMCustom ? X.m_ucFFMCustomRelaxCount : X.m_nFFMRelaxCount;
     if (X.m_nFFMLevel - X.m_nFFMFirstLevel < allowance) {
         ++X.m_nFFMLevel;
-        if (p.IsLoneQueenEdgeSettingIntact() && X.m_nFFMLevel == kLevelMateInOnePlus)
+        if (IsLoneQueenEdgeSettingIntact(p) && X.m_nFFMLevel == kLevelMateInOnePlus)
             X.m_nFFMLevel = kLevelMateInTwo;
         return EndStep(p);
     }
@@ -149,11 +161,11 @@ DWORD RelaxFindForcedMate(TChessboard& p, int n)
         return EndStep(p);
     }
     if (X.m_nVerifyHeuristicsSource > 0) {
-        const WORD code = p.ChooseFindForcedMateSettings(static_cast<std::int16_t>(WhiteMaterialScore(p)),
+        const WORD code = ChooseFindForcedMateSettings(p, static_cast<std::int16_t>(WhiteMaterialScore(p)),
                                                          static_cast<std::int16_t>(BlackMaterialScore(p)),
                                                          static_cast<BYTE>(Flights(p)));
         if (code != 0) {
-            p.SetDefaultFindForcedMateSettings(code);
+            SetDefaultFindForcedMateSettings(p, code);
             return EndStep(p);
         }
     }
@@ -164,7 +176,7 @@ DWORD RelaxFindForcedMate(TChessboard& p, int n)
             ++X.m_nFFMLevel;
             if (X.m_nFFMLevel == kLevelMateInOne || X.m_nFFMLevel == kLevelMateInTwo)
                 ++X.m_nFFMLevel;
-            p.m_dwHeurParams = p.ComputeHeurParams();
+            p.m_dwHeurParams = ComputeHeurParams(p);
             return p.m_dwSpecialHeuristics != 0 ? kTimeRuleStep : kNothingLeft;
         }
     }
@@ -190,7 +202,7 @@ void DropUnblockHeuristic(TChessboard& p)
 DWORD UnblockListStep(TChessboard& p)
 {
     TSearchContext& X = *p.m_pSearchContext;
-    if (!p.DropFiguresFromUnblockList()) {
+    if (!DropFiguresFromUnblockList(p)) {
         DropUnblockHeuristic(p);
         if (X.m_bHeuristicsFallback)
             X.m_bUnblockRelaxedAway = 1;
@@ -212,23 +224,23 @@ bool AllowsEdgeExceptions(TChessboard& p)
     const bool bLoneQueen = whiteFigures == 1 && p.m_nWhiteQueens == 1;
     const bool bOnEdge = BlackKingEdgeDistance(p) == 0;
     if (bLoneQueen && blackFigures >= 2 && KingsDistance(p) == 2 && bOnEdge &&
-        p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank) && !p.CanBlackKingWalkTwoStepsAway())
+        p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank) && !CanBlackKingWalkTwoStepsAway(p))
         return true;
     int neighbours = 0, blackMen = 0;
     CountKingNeighbours(p, neighbours, blackMen);
     if (blackMen == neighbours - 1)
         return true;
     const int queen = FindFirstSquareOf(p, WHITE_QUEEN);
-    if (p.m_nWhiteQueens != 0 && queen >= 0 && p.CountWhiteAttackersOfBlackKingZoneExclPawns() >= 2 &&
-        p.HasWhitePieceSafeMoveForRelaxation(queen) >= 2)
+    if (p.m_nWhiteQueens != 0 && queen >= 0 && CountWhiteAttackersOfBlackKingZoneExclPawns(p) >= 2 &&
+        HasWhitePieceSafeMoveForRelaxation(p, queen) >= 2)
         return true;
     if (whiteFigures + blackFigures <= 3 && blackMen == neighbours - 2)
         return true;
     TSquareList24 mobile;
-    if (p.CountAndListMobileBlackMen(&mobile) == 1 && mobile.Count() >= 1) {
+    if (CountAndListMobileBlackMen(p, &mobile) == 1 && mobile.Count() >= 1) {
         const int s = mobile[0];
         if (p.m_aBoard[s] == BLACK_ROOK && KingDistance(s, p.BlackKingSquare()) <= 1 && p.m_nWhiteQueens == 1 &&
-            queen >= 0 && p.CountMobileWhiteMenForRelaxation() <= 2 && p.HasWhitePieceSafeMoveForDefenceSearch(queen))
+            queen >= 0 && CountMobileWhiteMenForRelaxation(p) <= 2 && HasWhitePieceSafeMoveForDefenceSearch(p, queen))
             return true;
     }
     return false;
@@ -241,12 +253,12 @@ std::optional<DWORD> StrictEdgeSteps(TChessboard& p, bool bRestored)
     if (Has(p, SH_DONTLETFIGUREUNBLOCK) && !bRestored && WhiteOfficers(p) == 1 && X.m_nBlockingFigures > 2) {
         Remove(p, SH_DONTLETFIGUREUNBLOCK);
         X.m_bUnblockRestorePending = 1;
-        p.m_dwHeurParams = p.ComputeHeurParams();
+        p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
     if (X.m_bEdgeAlmostStrict == 0 && AllowsEdgeExceptions(p)) {
         X.m_bEdgeAlmostStrict = 1;
-        p.m_dwHeurParams = p.ComputeHeurParams();
+        p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
     if (BlackKingEdgeDistance(p) == 0) {
@@ -255,12 +267,12 @@ std::optional<DWORD> StrictEdgeSteps(TChessboard& p, bool bRestored)
             const bool bHeavyPair = !HasStatus(p, kStatusChosenByMaterial) &&
                                     p.m_nWhiteQueens + p.m_nWhiteRooks == 2 && p.m_nWhiteBishops != 0 &&
                                     !p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank);
-            if (bHeavyPair || p.SuitsAssertBlackKingSurrounded()) {
+            if (bHeavyPair || SuitsAssertBlackKingSurrounded(p)) {
                 Remove(p, SH_KEEPKINGONTHEEDGE);
                 Add(p, SH_ASSERTBLACKKINGSURROUNDED);
             }
         }
-        p.m_dwHeurParams = p.ComputeHeurParams();
+        p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
     return std::nullopt;
@@ -285,15 +297,15 @@ int CountWhitePawnsInKingBox(const TChessboard& p)
 void SwitchToExtEdge(TChessboard& p)
 {
     Add(p, SH_KEEPKINGWITHINEXTEDGE);
-    p.TrySetEdgeInclCorner();
+    TrySetEdgeInclCorner(p);
 }
 
 bool ShouldSwitchAfterEdge(TChessboard& p)
 {
     if (!HasStatus(p, kStatusChosenByMaterial))
-        return p.ShouldSwitchToExtEdge();
+        return ShouldSwitchToExtEdge(p);
     if (p.m_nWhiteQueens + p.m_nWhiteRooks == 0)
-        return p.CanWhiteForcePawnPromotion() != 0;
+        return CanWhiteForcePawnPromotion(p) != 0;
     return !(p.m_nWhiteQueens != 0 && p.m_nWhiteRooks != 0 && p.m_nBlackRooks != 0 && p.m_nBlackQueens != 0);
 }
 
@@ -322,12 +334,12 @@ DWORD EdgeStep(TChessboard& p)
     const int e = BlackKingEdgeDistance(p);
     bool bSwitch = e == 1;
     if (e == 0) {
-        if (WhiteOfficers(p) != 0 || p.CanWhiteForcePawnPromotionForRelaxation()) {
+        if (WhiteOfficers(p) != 0 || CanWhiteForcePawnPromotionForRelaxation(p)) {
             bSwitch = true;
         } else {
             if (Flights(p) <= 1 && p.m_nWhitePawns != 0 && CountWhitePawnsInKingBox(p) >= 5) {
                 Add(p, SH_ASSERTBLACKKINGSURROUNDED);
-                p.m_dwHeurParams = p.ComputeHeurParams();
+                p.m_dwHeurParams = ComputeHeurParams(p);
                 return kStepTaken;
             }
             return EndStep(p);
@@ -350,7 +362,7 @@ bool KeepsDontLoseAnyFigures(TChessboard& p)
     if (p.m_nWhiteQueens + p.m_nWhiteRooks != 0 || WhiteOfficers(p) > 3)
         return false;
     for (int square = 0; square < 64; ++square)
-        if (p.m_aBoard[square] == WHITE_PAWN && p.CanWhitePawnPromoteInTime(square))
+        if (p.m_aBoard[square] == WHITE_PAWN && CanWhitePawnPromoteInTime(p, square))
             return false;
     return true;
 }
@@ -358,7 +370,7 @@ bool KeepsDontLoseAnyFigures(TChessboard& p)
 // The unblock heuristic may stay in place of the extended edge's last step.
 bool LeavesUnblockForExtEdge(TChessboard& p)
 {
-    if (!Has(p, SH_KEEPKINGWITHINEXTEDGE) || p.CountMobileBlackPieces() > 0)
+    if (!Has(p, SH_KEEPKINGWITHINEXTEDGE) || CountMobileBlackPieces(p) > 0)
         return false;
     const int king = p.BlackKingSquare();
     BYTE guards[kMaxAttackListEntries];
@@ -366,7 +378,7 @@ bool LeavesUnblockForExtEdge(TChessboard& p)
     for (BYTE i = 0; i < n; ++i)
         if (PieceType(p.m_aBoard[guards[i] & 63]) != TYPE_PAWN)
             return false;
-    return !p.HasMobileBlackPawnDefendedByPiece();
+    return !HasMobileBlackPawnDefendedByPiece(p);
 }
 
 DWORD ExtEdgeStep(TChessboard& p)
@@ -377,7 +389,7 @@ DWORD ExtEdgeStep(TChessboard& p)
         return EndStep(p);
     }
     Remove(p, SH_KEEPKINGWITHINEXTEDGE);
-    if (Flights(p) <= 1 || p.TestLoneWhiteQueenAroundBlackKing())
+    if (Flights(p) <= 1 || TestLoneWhiteQueenAroundBlackKing(p))
         Add(p, SH_ASSERTBLACKKINGSURROUNDED);
     return EndStep(p);
 }
@@ -393,7 +405,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
         }
     if (Has(p, SH_SEASNAKE)) {
         Remove(p, SH_SEASNAKE);
-        p.m_dwHeurParams = p.ComputeHeurParams();
+        p.m_dwHeurParams = ComputeHeurParams(p);
         if (!X.m_bSeaSnakeNoClosingPass && Q != nullptr)
             Q->m_bPassWithoutHeuristics = 1;
         return p.m_dwSpecialHeuristics != 0 ? kStepTaken : kNothingLeft;
@@ -410,7 +422,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
     if (Has(p, SH_KEEPKINGONTHEEDGE) && X.m_bEdgeStrict && X.m_bEdgeAlmostStrict && X.m_bEdgeStrictWithFlights) {
         Remove(p, SH_KEEPKINGONTHEEDGE);
         Add(p, SH_ASSERTBLACKKINGSURROUNDED);
-        p.m_dwHeurParams = p.ComputeHeurParams();
+        p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
     if ((X.m_bUnblockPartialDrop || HasUnblockHeuristic(p)) && X.m_cRootFreeBlackFigures > 2)
@@ -421,7 +433,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
     }
     const bool bEdgeAndUnblock = Has(p, SH_KEEPKINGONTHEEDGE) && Has(p, SH_DONTLETFIGUREUNBLOCK) && X.m_bEdgeStrict;
     if (Has(p, SH_KEYWHITEFIGURE) && WhiteOfficers(p) >= 2 && IsCornerSquare(p.BlackKingSquare()) &&
-        p.IsBlackKingRingHeldByBlackMen()) {
+        IsBlackKingRingHeldByBlackMen(p)) {
         Remove(p, SH_KEYWHITEFIGURE);
         if (bEdgeAndUnblock)
             X.m_bKeyFigureSwapPending = 1;
@@ -436,7 +448,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
         Remove(p, SH_KEYWHITEFIGURE);
         if (bEdgeAndUnblock)
             X.m_bKeyFigureSwapPending = 1;
-        p.m_dwHeurParams = p.ComputeHeurParams();
+        p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
     if (X.m_bQueenCheckTwiceUndecided && Has(p, SH_DONTLETBLACKQUEENCHECKTWICE)) {
@@ -449,7 +461,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
     }
     if (X.m_nBlockingFigures != 0 && X.m_nEffParam == 0) {
         X.m_nEffParam = 1;
-        p.m_dwHeurParams = p.ComputeHeurParams();
+        p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
     if (Has(p, SH_SINGLEQUEENMATE)) {
@@ -470,7 +482,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
     if (Has(p, SH_KEEPKINGONTHEEDGE))
         return EdgeStep(p);
     if (HasUnblockHeuristic(p) && !LeavesUnblockForExtEdge(p)) {
-        if (!p.DropMinorPiecesFromUnblockList())
+        if (!DropMinorPiecesFromUnblockList(p))
             DropUnblockHeuristic(p);
         return EndStep(p);
     }
@@ -483,7 +495,7 @@ DWORD OrderedSteps(TChessboard& p, bool bRestored)
             return EndStep(p);
         }
     p.m_dwSpecialHeuristics = 0;
-    p.m_dwHeurParams = p.ComputeHeurParams();
+    p.m_dwHeurParams = ComputeHeurParams(p);
     return kNothingLeft;
 }
 
@@ -502,7 +514,7 @@ DWORD RelaxThroughParent(TChessboard& p)
         p.m_dwSpecialHeuristics = parent.m_dwSpecialHeuristics;
         p.m_dwHeurParams = parent.m_dwHeurParams;
     }
-    p.m_dwHeurParams = p.ComputeHeurParams();
+    p.m_dwHeurParams = ComputeHeurParams(p);
     return r;
 }
 
@@ -516,7 +528,7 @@ std::optional<DWORD> SwapKeyFigureAndUnblock(TChessboard& p)
     if (Has(p, SH_DONTLETFIGUREUNBLOCK)) {
         Remove(p, SH_DONTLETFIGUREUNBLOCK);
         Add(p, SH_KEYWHITEFIGURE);
-        p.m_dwHeurParams = p.ComputeHeurParams();
+        p.m_dwHeurParams = ComputeHeurParams(p);
         return kStepTaken;
     }
     Add(p, SH_DONTLETFIGUREUNBLOCK);
@@ -557,9 +569,9 @@ DWORD TryRelaxSpecialHeuristics(TChessboard& p)
     return OrderedSteps(p, bRestored);
 }
 
-bool TChessboard::DropFiguresFromUnblockList()
+bool DropFiguresFromUnblockList(TChessboard& board)
 {
-    TSearchContext* X = m_pSearchContext;
+    TSearchContext* X = board.m_pSearchContext;
     if (X == nullptr || X->m_ucUnblockDropCount == 0 || X->m_nBlockingFigures == 0)
         return false;
     bool bDropped = false;
@@ -580,17 +592,17 @@ bool TChessboard::DropFiguresFromUnblockList()
     return bDropped && X->m_nBlockingFigures > 0;
 }
 
-bool TChessboard::DropMinorPiecesFromUnblockList()
+bool DropMinorPiecesFromUnblockList(TChessboard& board)
 {
-    TSearchContext* X = m_pSearchContext;
-    if (X == nullptr || X->m_nBlockingFigures <= 1 || (m_pProblem != nullptr && m_pProblem->m_bHasMoveHistory))
+    TSearchContext* X = board.m_pSearchContext;
+    if (X == nullptr || X->m_nBlockingFigures <= 1 || (board.m_pProblem != nullptr && board.m_pProblem->m_bHasMoveHistory))
         return false;
     std::set<BYTE> kept;
     bool bQueen = false, bMinor = false;
     const int count = std::min<int>(X->m_nBlockingFigures, sizeof X->m_aBlockingFigureSquares);
     for (int i = 0; i < count; ++i) {
         const BYTE square = X->m_aBlockingFigureSquares[i];
-        const BYTE man = square < 64 ? m_aBoard[square] : BYTE{PIECE_EMPTY};
+        const BYTE man = square < 64 ? board.m_aBoard[square] : BYTE{PIECE_EMPTY};
         if (man == BLACK_BISHOP || man == BLACK_KNIGHT) {
             bMinor = true;
             continue;
@@ -602,10 +614,10 @@ bool TChessboard::DropMinorPiecesFromUnblockList()
         return false;
     X->m_nBlockingFiguresSaved = X->m_nBlockingFigures;
     X->m_nBlockingFigures = 0;
-    std::fill(std::begin(m_aBlockingFigureSquares), std::end(m_aBlockingFigureSquares), BYTE{255});
+    std::fill(std::begin(board.m_aBlockingFigureSquares), std::end(board.m_aBlockingFigureSquares), BYTE{255});
     std::fill(std::begin(X->m_aBlockingFigureSquares), std::end(X->m_aBlockingFigureSquares), BYTE{0});
     for (const BYTE square : kept) {
-        m_aBlockingFigureSquares[X->m_nBlockingFigures] = square;
+        board.m_aBlockingFigureSquares[X->m_nBlockingFigures] = square;
         X->m_aBlockingFigureSquares[X->m_nBlockingFigures] = square;
         ++X->m_nBlockingFigures;
     }

@@ -39,15 +39,15 @@ std::string FormatRelaxationLogLine(const std::string& time, bool bBefore, int b
     return time + " " + (bBefore ? "BEFORE" : "AFTER ") + " th=" + branch + " " + mask;
 }
 
-void TChessboard::LogRelaxSpecialHeuristics(bool bBefore) const
+void LogRelaxSpecialHeuristics(const TChessboard& board, bool bBefore)
 {
     if (t_bMuted || !engine_settings::TryRelaxSpecialHeuristicsLog.load())
         return;
     try {
         TCriticalSectionLock lock(g_csRelaxationLog);
-        const int branch = m_pSearchContext != nullptr ? m_pSearchContext->m_shBranchId : 0;
+        const int branch = board.m_pSearchContext != nullptr ? board.m_pSearchContext->m_shBranchId : 0;
         const std::string line =
-            FormatRelaxationLogLine(LocalTimeText(), bBefore, branch, SpecialHeuristics2String(*this)) + "\n";
+            FormatRelaxationLogLine(LocalTimeText(), bBefore, branch, SpecialHeuristics2String(board)) + "\n";
         std::FILE* file = std::fopen(kRelaxationLogFile, "a");
         if (file == nullptr)
             return;
@@ -60,12 +60,12 @@ void TChessboard::LogRelaxSpecialHeuristics(bool bBefore) const
 
 TRelaxationLogScope::TRelaxationLogScope(const TChessboard& position) : m_position(position)
 {
-    m_position.LogRelaxSpecialHeuristics(true);
+    LogRelaxSpecialHeuristics(m_position, true);
 }
 
 TRelaxationLogScope::~TRelaxationLogScope() { LogRelaxSpecialHeuristicsAfter(m_position); }
 
-void LogRelaxSpecialHeuristicsAfter(const TChessboard& position) { position.LogRelaxSpecialHeuristics(false); }
+void LogRelaxSpecialHeuristicsAfter(const TChessboard& position) { LogRelaxSpecialHeuristics(position, false); }
 
 TRelaxationLogMute::TRelaxationLogMute() : m_bWasMuted(t_bMuted) { t_bMuted = true; }
 

@@ -46,3 +46,6 @@ private:
 using TProgramLogAppend = void (*)(const std::string& line);
 void SetRelaxationProgramLog(TProgramLogAppend append);
 void AppendRelaxationProgramLog(const std::string& line);
+
+// Dry run of the relaxation on copies: (steps, steps taken by the time rule).
+void LogRelaxSpecialHeuristics(const TChessboard& board, bool bBefore);

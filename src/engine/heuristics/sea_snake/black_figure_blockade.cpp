@@ -9,6 +9,15 @@
 #include "board/square_lists.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
+#include "board/capture_safety.h"
+#include "board/pawn_bands.h"
+#include "engine/heuristics/bishop_blockade.h"
+#include "engine/heuristics/blockade_tests.h"
+#include "engine/heuristics/predicates/black_confinement.h"
+#include "engine/heuristics/predicates/capture_lists_rays.h"
+#include "engine/heuristics/rook_promotion_blockade.h"
+#include "engine/heuristics/sea_snake/black_figure_blockade.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -42,7 +51,7 @@ void FailOrLeaveOpen(TBlockadeRun& run, int square)
 bool IsTiedByMate(TChessboard& b, int square, TSeaSnakeLists& lists)
 {
     BYTE grade = 0;
-    if (!b.AreAllBlackPieceMovesRefuted(square, lists.guards, lists.mateSquares, lists.pawnMateSquares, grade))
+    if (!AreAllBlackPieceMovesRefuted(b, square, lists.guards, lists.mateSquares, lists.pawnMateSquares, grade))
         return false;
     if (static_cast<signed char>(grade) > lists.variant)
         lists.variant = static_cast<signed char>(grade);
@@ -87,7 +96,7 @@ void AnalysePawn(TBlockadeRun& run, int sq)
 {
     const int file = SquareFile(sq), rank = SquareRank(sq);
     BYTE holder = NO_SQUARE;
-    if (run.b.IsBlackPawnHeldByBlockade(file, rank, run.lists.guards, run.lists.breakSquares, holder, NO_SQUARE,
+    if (IsBlackPawnHeldByBlockade(run.b, file, rank, run.lists.guards, run.lists.breakSquares, holder, NO_SQUARE,
                                         run.bDeep))
         return;
     if (run.bManual) {
@@ -124,7 +133,7 @@ void AnalyseBishop(TBlockadeRun& run, int sq, TSquareList24& available)
 {
     const int file = SquareFile(sq), rank = SquareRank(sq);
     auto confined = [&] {
-        return run.b.CanBlackBishopStayBlocked(file, rank, available, run.lists.whiteGuards, run.lists.guards,
+        return CanBlackBishopStayBlocked(run.b, file, rank, available, run.lists.whiteGuards, run.lists.guards,
                                                run.lists.whiteGuards, run.lists.tiedFigures, run.lists.mateSquares);
     };
     bool held = confined();
@@ -135,7 +144,7 @@ void AnalyseBishop(TBlockadeRun& run, int sq, TSquareList24& available)
         run.lists.unresolved.AddUnique(static_cast<BYTE>(sq));
         return;
     }
-    const BYTE pawn = run.b.FindWhitePawnPromotingBeside(sq);
+    const BYTE pawn = FindWhitePawnPromotingBeside(run.b, sq);
     if (pawn == 0) {
         run.bFailed = true;
         return;
@@ -153,7 +162,7 @@ void AnalyseRook(TBlockadeRun& run, int sq, TSquareList24& available, bool& floo
 {
     const int file = SquareFile(sq), rank = SquareRank(sq);
     auto test = [&] {
-        return run.b.TestBlockadeSquareNeighbours(file, rank, available, run.lists.guards, run.lists.whiteGuards,
+        return TestBlockadeSquareNeighbours(run.b, file, rank, available, run.lists.guards, run.lists.whiteGuards,
                                                   run.lists.mateSquares);
     };
     BYTE result = test();
@@ -166,7 +175,7 @@ void AnalyseRook(TBlockadeRun& run, int sq, TSquareList24& available, bool& floo
 void AnalyseQueen(TBlockadeRun& run, int sq, TSquareList24& available)
 {
     available.AddUnique(static_cast<BYTE>(sq));
-    if (!run.b.IsBlackQueenStillBlocked(SquareFile(sq), SquareRank(sq), available, run.lists.guards) ||
+    if (!IsBlackQueenStillBlocked(run.b, SquareFile(sq), SquareRank(sq), available, run.lists.guards) ||
         available.Count() > 2)
         FailOrLeaveOpen(run, sq);
 }
@@ -176,12 +185,12 @@ void AnalyseKnight(TBlockadeRun& run, int sq)
     const int file = SquareFile(sq), rank = SquareRank(sq);
     for (const auto& jump : kKnightJumpSteps) {
         const int f = file + jump[0], r = rank + jump[1];
-        if (!OnBoard(f, r) || IsBlackPiece(run.b.m_aBoard[MakeSquare(f, r)]) || run.b.CanWhitePawnCaptureOnSquare(f, r))
+        if (!OnBoard(f, r) || IsBlackPiece(run.b.m_aBoard[MakeSquare(f, r)]) || CanWhitePawnCaptureOnSquare(run.b, f, r))
             continue;
         FailOrLeaveOpen(run, sq);
         break;
     }
-    if (!run.b.AreKnightTargetsAllBlack(file, rank, 1))
+    if (!AreKnightTargetsAllBlack(run.b, file, rank, 1))
         run.lists.unresolved.AddUnique(static_cast<BYTE>(sq));
 }
 
@@ -189,7 +198,7 @@ void AnalyseKnight(TBlockadeRun& run, int sq)
 void ApplyPendulumRule(TBlockadeRun& run, int sq, const TSquareList24& available, bool flooded)
 {
     if (available.Count() == 1) {
-        if (run.b.HasBlackFigureFreeNeighbour(sq))
+        if (HasBlackFigureFreeNeighbour(run.b, sq))
             run.lists.unresolved.AddUnique(static_cast<BYTE>(sq));
         return;
     }
@@ -282,7 +291,7 @@ void CheckPawnCandidates(TBlockadeRun& run)
 {
     BYTE holder = NO_SQUARE;
     for (const BYTE pawn : run.pawnCandidates)
-        if (!run.b.IsBlackPawnHeldByBlockade(SquareFile(pawn), SquareRank(pawn), run.lists.guards, run.lists.breakSquares,
+        if (!IsBlackPawnHeldByBlockade(run.b, SquareFile(pawn), SquareRank(pawn), run.lists.guards, run.lists.breakSquares,
                                              holder, run.d.m_ucPendulumSquare2, run.bDeep)) {
             run.bFailed = true;
             return;
@@ -295,21 +304,21 @@ void CheckPawnCandidates(TBlockadeRun& run)
 
 } // namespace
 
-TSeaSnakeDescriptor TChessboard::AnalyseBlackFigureBlockade(TSeaSnakeLists& lists, bool bDeep)
+TSeaSnakeDescriptor AnalyseBlackFigureBlockade(TChessboard& board, TSeaSnakeLists& lists, bool bDeep)
 {
-    if (m_pSearchContext == nullptr)
+    if (board.m_pSearchContext == nullptr)
         return TSeaSnakeDescriptor{};
-    if (!IsWhiteToMove()) {
-        if (m_chBlackKingChecker != NO_CHECKER)
+    if (!board.IsWhiteToMove()) {
+        if (board.m_chBlackKingChecker != NO_CHECKER)
             return TSeaSnakeDescriptor{};
-        TChessboard* passed = MakeBlackPassOnChildCopy(*this);
-        return passed == nullptr ? TSeaSnakeDescriptor{} : passed->AnalyseBlackFigureBlockade(lists, true);
+        TChessboard* passed = MakeBlackPassOnChildCopy(board);
+        return passed == nullptr ? TSeaSnakeDescriptor{} : AnalyseBlackFigureBlockade(*passed, lists, true);
     }
-    TSearchContext& X = *m_pSearchContext;
-    TBlockadeRun run{*this, lists, TSeaSnakeDescriptor{}, X.m_bSeaSnakeManual != 0, bDeep};
+    TSearchContext& X = *board.m_pSearchContext;
+    TBlockadeRun run{board, lists, TSeaSnakeDescriptor{}, X.m_bSeaSnakeManual != 0, bDeep};
     if (run.bManual)
         run.d = X.m_seaSnake;
-    else if (CanBlackKingMove(m_byBlackKingFile, m_byBlackKingRank) && !HasFreePawnPairBesideBlackKing())
+    else if (board.CanBlackKingMove(board.m_byBlackKingFile, board.m_byBlackKingRank) && !HasFreePawnPairBesideBlackKing(board))
         return TSeaSnakeDescriptor{};
     CollectTiedFigures(run);
     AnalyseBlackMen(run);
@@ -353,7 +362,7 @@ BYTE FindRookHoldingPromotion(TChessboard& b, int file, BYTE excluded)
             continue;
         if ((SquareFile(sq) != file && SquareRank(sq) != 0) || !IsPathClear(b.m_aBoard, sq, promotion))
             continue;
-        if (b.CanWhiteRookBlockadePromotionSquare(sq, promotion, excluded))
+        if (CanWhiteRookBlockadePromotionSquare(b, sq, promotion, excluded))
             return static_cast<BYTE>(sq);
     }
     return NO_SQUARE;
@@ -361,8 +370,8 @@ BYTE FindRookHoldingPromotion(TChessboard& b, int file, BYTE excluded)
 
 } // namespace
 
-bool TChessboard::IsBlackPawnHeldByBlockade(int file, int rank, const TSquareList24&, TSquareList24& breakSquares,
-                                            BYTE& outSquare, BYTE excluded, bool bDeep)
+bool IsBlackPawnHeldByBlockade(TChessboard& board, int file, int rank, const TSquareList24&, TSquareList24& breakSquares,
+                               BYTE& outSquare, BYTE excluded, bool bDeep)
 {
     outSquare = NO_SQUARE;
     const int pawn = MakeSquare(file, rank);
@@ -371,18 +380,18 @@ bool TChessboard::IsBlackPawnHeldByBlockade(int file, int rank, const TSquareLis
             const int f = file + df;
             if (!OnBoard(f, r - 1))
                 continue;
-            const BYTE man = m_aBoard[MakeSquare(f, r - 1)];
+            const BYTE man = board.m_aBoard[MakeSquare(f, r - 1)];
             if (!IsWhitePiece(man) || man == WHITE_KING)
                 continue;
-            if (r == rank && IsPinnedOffDiagonal(*this, pawn, MakeSquare(f, r - 1)))
+            if (r == rank && IsPinnedOffDiagonal(board, pawn, MakeSquare(f, r - 1)))
                 continue;
             if (man != WHITE_PAWN)
                 return false;
-            if (!(bDeep && r == rank) && BreaksThroughWhitePawn(*this, f, r - 1, breakSquares))
+            if (!(bDeep && r == rank) && BreaksThroughWhitePawn(board, f, r - 1, breakSquares))
                 return false;
         }
         const int front = MakeSquare(file, r - 1);
-        const BYTE ahead = m_aBoard[front];
+        const BYTE ahead = board.m_aBoard[front];
         if (ahead == WHITE_PAWN) {
             breakSquares.AddUnique(static_cast<BYTE>(front));
             return true;
@@ -390,25 +399,25 @@ bool TChessboard::IsBlackPawnHeldByBlockade(int file, int rank, const TSquareLis
         if (ahead != PIECE_EMPTY && ahead != WHITE_KING)
             return true;
     }
-    if (m_aBoard[MakeSquare(file, 0)] != PIECE_EMPTY || excluded >= 64 || IsSquareAttackedByBlack(file, 0))
+    if (board.m_aBoard[MakeSquare(file, 0)] != PIECE_EMPTY || excluded >= 64 || board.IsSquareAttackedByBlack(file, 0))
         return false;
-    outSquare = FindRookHoldingPromotion(*this, file, excluded);
+    outSquare = FindRookHoldingPromotion(board, file, excluded);
     return outSquare != NO_SQUARE;
 }
 
-BYTE TChessboard::CollectWhiteGuardsOfBlackKingZone(TSquareList24& guards, const TMove& move)
+BYTE CollectWhiteGuardsOfBlackKingZone(TChessboard& board, TSquareList24& guards, const TMove& move)
 {
-    const int king = BlackKingSquare();
-    if (m_pSearchContext == nullptr || king < 0 || !IsWhiteToMove() || m_shPliesLeft == 0)
+    const int king = board.BlackKingSquare();
+    if (board.m_pSearchContext == nullptr || king < 0 || !board.IsWhiteToMove() || board.m_shPliesLeft == 0)
         return 0;
-    TChessboard* after = PrepareChildSlot(*this);
+    TChessboard* after = PrepareChildSlot(board);
     TMove played = move;
-    if (!after->MakeWhiteMove(played))
+    if (!MakeWhiteMove(*after, played))
         return 0;
     BYTE flag = 1;
     for (int pass = 0; pass < 2; ++pass)
         AnyNeighbour(SquareFile(king), SquareRank(king), [&](int f, int r) {
-            if (IsBlackPiece(m_aBoard[MakeSquare(f, r)]))
+            if (IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]))
                 return false;
             BYTE attackers[kMaxAttackListEntries];
             const BYTE n = after->ListWhiteAttackersMarkPinnedWithXRays(f, r, attackers);
@@ -447,13 +456,13 @@ BYTE TChessboard::CollectWhiteGuardsOfBlackKingZone(TSquareList24& guards, const
     return flag;
 }
 
-bool TChessboard::HasBlackFigureFreeNeighbour(int square) const
+bool HasBlackFigureFreeNeighbour(const TChessboard& board, int square)
 {
     if (square < 0 || square >= 64)
         return false;
-    const BYTE man = m_aBoard[square];
+    const BYTE man = board.m_aBoard[square];
     auto free = [&](int f, int r) {
-        return OnBoard(f, r) && (m_aBoard[MakeSquare(f, r)] == PIECE_EMPTY || IsWhitePiece(m_aBoard[MakeSquare(f, r)]));
+        return OnBoard(f, r) && (board.m_aBoard[MakeSquare(f, r)] == PIECE_EMPTY || IsWhitePiece(board.m_aBoard[MakeSquare(f, r)]));
     };
     const int file = SquareFile(square), rank = SquareRank(square);
     if (man == BLACK_KNIGHT) {

@@ -13,6 +13,19 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
+#include "board/capture_safety.h"
+#include "board/material_patterns.h"
+#include "board/pawn_bands.h"
+#include "engine/heuristics/mobility_counts.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/sea_snake/black_figure_blockade.h"
+#include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
+#include "engine/heuristics/sea_snake/sea_snake_detection.h"
+#include "engine/heuristics/sea_snake/sea_snake_fields.h"
+#include "engine/heuristics/sea_snake/white_target_sets.h"
+#include "engine/ordering/white_check_answers.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_two.h"
 
 namespace {
 
@@ -35,11 +48,11 @@ bool HasBlackRookFrozenByPin(const TChessboard& b)
 // zugzwang needs a boxed-in king beside a pinned rook, or the free pawn pair.
 bool HasZugzwangShapeForFewMovers(TChessboard& b)
 {
-    if (b.HasMobileBlackPawn() || b.CountMobileBlackFigures() > 1)
+    if (HasMobileBlackPawn(b) || CountMobileBlackFigures(b) > 1)
         return true;
     if (CountBlackKingFlightSquaresLifted(b) == 0 && HasBlackRookFrozenByPin(b))
         return true;
-    return b.HasFreePawnPairBesideBlackKing();
+    return HasFreePawnPairBesideBlackKing(b);
 }
 
 // Runs the blockade analysis, with White to move and the kings close first
@@ -50,13 +63,13 @@ TSeaSnakeDescriptor AnalyseWithTriangleShift(TChessboard& b, TSeaSnakeLists& lis
     const int bk = b.BlackKingSquare();
     BYTE triangle = NO_SQUARE;
     if (b.IsWhiteToMove() && wk >= 0 && bk >= 0 && KingDistance(wk, bk) <= 2)
-        triangle = b.FindZugzwangTriangleSquare();
+        triangle = FindZugzwangTriangleSquare(b);
     if (triangle == NO_SQUARE || b.m_aBoard[triangle] != PIECE_EMPTY)
-        return b.AnalyseBlackFigureBlockade(lists, false);
+        return AnalyseBlackFigureBlockade(b, lists, false);
     TTemporaryMoveGuard shifted(b, wk, triangle);
     if (b.IsSquareAttackedByWhite(SquareFile(bk), SquareRank(bk)))
         return TSeaSnakeDescriptor{};
-    return b.AnalyseBlackFigureBlockade(lists, false);
+    return AnalyseBlackFigureBlockade(b, lists, false);
 }
 
 void StoreAcceptedLists(TChessboard& b, const TSeaSnakeLists& lists, const TSeaSnakeTargetSets& targetSets)
@@ -89,7 +102,7 @@ void CollectBishopRegion(TChessboard& b, TSeaSnakeDescriptor& d, int bishopSquar
                 continue;
             const int s = MakeSquare(f, r);
             if (region.Contains(static_cast<BYTE>(s)) || IsBlackPiece(b.m_aBoard[s]) ||
-                b.CanWhitePawnCaptureOnSquare(f, r))
+                CanWhitePawnCaptureOnSquare(b, f, r))
                 continue;
             if (turnBack < 64 && KingDistance(s, turnBack) <= 1) {
                 TPieceLiftGuard lifted(b, bishopSquare);
@@ -121,109 +134,109 @@ void CollectBishopRegion(TChessboard& b, TSeaSnakeDescriptor& d, int bishopSquar
 // free pawn pair, and a bishop's region.
 void DescribePendulumMan(TChessboard& b, TSeaSnakeDescriptor& d)
 {
-    const BYTE man = b.FindPendulumManSquare(d);
+    const BYTE man = FindPendulumManSquare(b, d);
     if (man < 64)
-        d.m_bMateWithoutPendulum = b.IsMateInTwoWithoutPiece(man) > 0 ? 1 : 0;
-    d.m_bFreePawnPair = b.HasFreePawnPairBesideBlackKing() ? 1 : 0;
+        d.m_bMateWithoutPendulum = IsMateInTwoWithoutPiece(b, man) > 0 ? 1 : 0;
+    d.m_bFreePawnPair = HasFreePawnPairBesideBlackKing(b) ? 1 : 0;
     if (man < 64 && d.m_ucPendulumPiece == BLACK_BISHOP && d.m_bMateWithoutPendulum == 0)
         CollectBishopRegion(b, d, man);
 }
 
 } // namespace
 
-TSeaSnakeDescriptor TChessboard::ComputeSeaSnakeDescriptor(TSeaSnakeKingTable& table, TSeaSnakeRoute& route)
+TSeaSnakeDescriptor ComputeSeaSnakeDescriptor(TChessboard& board, TSeaSnakeKingTable& table, TSeaSnakeRoute& route)
 {
-    if (m_pSearchContext == nullptr || !IsSeaSnakeCandidate() || m_chWhiteKingChecker != NO_CHECKER)
+    if (board.m_pSearchContext == nullptr || !IsSeaSnakeCandidate(board) || board.m_chWhiteKingChecker != NO_CHECKER)
         return TSeaSnakeDescriptor{};
-    if (!HasZugzwangShapeForFewMovers(*this))
+    if (!HasZugzwangShapeForFewMovers(board))
         return TSeaSnakeDescriptor{};
     TSeaSnakeLists lists;
-    TSeaSnakeDescriptor d = AnalyseWithTriangleShift(*this, lists);
+    TSeaSnakeDescriptor d = AnalyseWithTriangleShift(board, lists);
     if (d.m_ucPendulumSquare2 < 64) {
-        d.m_ucPendulumPiece = m_aBoard[d.m_ucPendulumSquare2];
-        if ((d.m_ucPendulumSquare1 < 64 && IsWhitePiece(m_aBoard[d.m_ucPendulumSquare1])) ||
-            IsBlackStalematedWithoutPiece(d.m_ucPendulumSquare2))
+        d.m_ucPendulumPiece = board.m_aBoard[d.m_ucPendulumSquare2];
+        if ((d.m_ucPendulumSquare1 < 64 && IsWhitePiece(board.m_aBoard[d.m_ucPendulumSquare1])) ||
+            IsBlackStalematedWithoutPiece(board, d.m_ucPendulumSquare2))
             d = Dropped(d);
     }
     if (!d.IsSet())
         return d;
     TSquareList24 pawns;
     TSeaSnakeTargetSets targetSets;
-    if (!CollectWhitePieceTargetSets(d, lists, pawns, targetSets, route)) {
+    if (!CollectWhitePieceTargetSets(board, d, lists, pawns, targetSets, route)) {
         d.m_ucPendulumSquare2 = NO_SQUARE;
         return d;
     }
     if (d.IsOpen())
-        CompleteSeaSnakeFields(table, d, lists.guards, pawns, lists.mateSquares, nullptr);
+        CompleteSeaSnakeFields(board, table, d, lists.guards, pawns, lists.mateSquares, nullptr);
     else
         d.m_ucApproachSquare = route.size() >= 2 ? route[route.size() - 2].square : NO_SQUARE;
     if (!d.IsSet()) {
-        m_pSearchContext->m_bSeaSnakeIncomplete = 1;
+        board.m_pSearchContext->m_bSeaSnakeIncomplete = 1;
         return d;
     }
-    StoreAcceptedLists(*this, lists, targetSets);
-    if (m_pProblem != nullptr)
-        StoreKingFieldSetIfMissing(*m_pProblem, *this, table, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1,
+    StoreAcceptedLists(board, lists, targetSets);
+    if (board.m_pProblem != nullptr)
+        StoreKingFieldSetIfMissing(*board.m_pProblem, board, table, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1,
                                    d.m_ucApproachSquare, {});
-    CollectPawnsBoxingInBlackBishops();
-    DescribePendulumMan(*this, d);
+    CollectPawnsBoxingInBlackBishops(board);
+    DescribePendulumMan(board, d);
     if (!d.IsSet())
-        m_pSearchContext->m_bSeaSnakeIncomplete = 1;
+        board.m_pSearchContext->m_bSeaSnakeIncomplete = 1;
     return d;
 }
 
-bool TChessboard::IsSeaSnakeCandidate()
+bool IsSeaSnakeCandidate(TChessboard& board)
 {
-    if (m_shPliesLeft <= 14 || HasOnlyKingsQueensAndRooks(*this))
+    if (board.m_shPliesLeft <= 14 || HasOnlyKingsQueensAndRooks(board))
         return false;
-    if (CountWhiteKingFreeSquares() == 0)
+    if (CountWhiteKingFreeSquares(board) == 0)
         return false;
-    if (!IsWhiteToMove() && !PassesSeaSnakeFlightTest(*this))
+    if (!board.IsWhiteToMove() && !PassesSeaSnakeFlightTest(board))
         return false;
-    if (HasRunningBlackPawn())
+    if (HasRunningBlackPawn(board))
         return false;
     BYTE recorded = NO_SQUARE;
-    const BYTE n = CountMobileBlackFigures(&recorded);
+    const BYTE n = CountMobileBlackFigures(board, &recorded);
     if (n == 0)
         return false;
-    if (n != 2 && !(IsWhiteToMove() && m_chWhiteKingChecker != NO_CHECKER) && CountSafeMovesOfBlackMan(recorded) > 2)
+    if (n != 2 && !(board.IsWhiteToMove() && board.m_chWhiteKingChecker != NO_CHECKER) && CountSafeMovesOfBlackMan(board, recorded) > 2)
         return false;
-    return !IsWhiteKingExposedToUncapturableChecks() && CountBlackFiguresWithUsefulMoves() < 4;
+    return !IsWhiteKingExposedToUncapturableChecks(board) && CountBlackFiguresWithUsefulMoves(board) < 4;
 }
 
-BYTE TChessboard::CountMobileBlackFigures(BYTE* lastCounted)
+BYTE CountMobileBlackFigures(TChessboard& board, BYTE* lastCounted)
 {
-    return CountMovableBlackMen(*this, false, false, lastCounted);
+    return CountMovableBlackMen(board, false, false, lastCounted);
 }
 
-bool TChessboard::IsBlackStalematedWithoutPiece(int square)
+bool IsBlackStalematedWithoutPiece(TChessboard& board, int square)
 {
-    if (square < 0 || square >= 64 || m_aBoard[square] == PIECE_EMPTY)
+    if (square < 0 || square >= 64 || board.m_aBoard[square] == PIECE_EMPTY)
         return false;
-    TRecordRestoreGuard restore(*this);
-    PutPiece(square, PIECE_EMPTY);
-    if (!IsWhiteToMove())
-        return IsBlackStalemated();
-    if (m_chWhiteKingChecker != NO_CHECKER)
+    TRecordRestoreGuard restore(board);
+    board.PutPiece(square, PIECE_EMPTY);
+    if (!board.IsWhiteToMove())
+        return board.IsBlackStalemated();
+    if (board.m_chWhiteKingChecker != NO_CHECKER)
         return false;
-    TChessboard* passed = MakeWhitePassOnChildCopy(*this);
+    TChessboard* passed = MakeWhitePassOnChildCopy(board);
     return passed != nullptr && passed->IsBlackStalemated();
 }
 
-BYTE TChessboard::FindZugzwangTriangleSquare() const
+BYTE FindZugzwangTriangleSquare(const TChessboard& board)
 {
-    const int wk = WhiteKingSquare();
-    const int bk = BlackKingSquare();
+    const int wk = board.WhiteKingSquare();
+    const int bk = board.BlackKingSquare();
     if (wk < 0 || bk < 0 || KingDistance(wk, bk) > 3)
         return NO_SQUARE;
     bool safe[64];
     for (int sq = 0; sq < 64; ++sq)
-        safe[sq] = !IsSquareAttackedByBlack(SquareFile(sq), SquareRank(sq));
+        safe[sq] = !board.IsSquareAttackedByBlack(SquareFile(sq), SquareRank(sq));
     BYTE remembered = NO_SQUARE;
     for (int file = 0; file < 8; ++file)
         for (int rank = 0; rank < 8; ++rank) {
             const int sq = MakeSquare(file, rank);
-            if (m_aBoard[sq] != PIECE_EMPTY || !safe[sq] || KingDistance(sq, bk) < 4)
+            if (board.m_aBoard[sq] != PIECE_EMPTY || !safe[sq] || KingDistance(sq, bk) < 4)
                 continue;
             BYTE near[8];
             int n = 0;
@@ -238,7 +251,7 @@ BYTE TChessboard::FindZugzwangTriangleSquare() const
                     triangle = KingDistance(near[i], near[j]) == 1;
             if (!triangle)
                 continue;
-            if (!CanBlackReachSquare(file, rank))
+            if (!CanBlackReachSquare(board, file, rank))
                 return static_cast<BYTE>(sq);
             if (remembered == NO_SQUARE)
                 remembered = static_cast<BYTE>(sq);
@@ -246,36 +259,36 @@ BYTE TChessboard::FindZugzwangTriangleSquare() const
     return remembered;
 }
 
-BYTE TChessboard::IsMateInTwoWithoutPiece(int square)
+BYTE IsMateInTwoWithoutPiece(TChessboard& board, int square)
 {
-    if (m_chBlackKingChecker != NO_CHECKER || square < 0 || square >= 64 || m_aBoard[square] == PIECE_EMPTY)
+    if (board.m_chBlackKingChecker != NO_CHECKER || square < 0 || square >= 64 || board.m_aBoard[square] == PIECE_EMPTY)
         return 255;
-    if (WouldLiftingDiscoverCheck(*this, square, BlackKingSquare(), true))
+    if (WouldLiftingDiscoverCheck(board, square, board.BlackKingSquare(), true))
         return 255;
-    if (WouldLiftingDiscoverCheck(*this, square, WhiteKingSquare(), false))
+    if (WouldLiftingDiscoverCheck(board, square, board.WhiteKingSquare(), false))
         return 0;
-    TRecordRestoreGuard restore(*this);
-    PutPiece(square, PIECE_EMPTY);
-    THeuristicsOffGuard heuristicsOff(*this);
-    TChessboard* white = this;
-    if (!IsWhiteToMove())
-        white = MakeBlackPassOnChildCopy(*this);
+    TRecordRestoreGuard restore(board);
+    board.PutPiece(square, PIECE_EMPTY);
+    THeuristicsOffGuard heuristicsOff(board);
+    TChessboard* white = &board;
+    if (!board.IsWhiteToMove())
+        white = MakeBlackPassOnChildCopy(board);
     if (white == nullptr || white->m_shPliesLeft == 0)
         return 0;
     if (white->m_shPliesLeft == 1)
-        return white->IsMateInOne() ? 1 : 0;
+        return IsMateInOne(*white) ? 1 : 0;
     TChessboard capped = *white;
     if (capped.m_shPliesLeft > 3)
         capped.m_shPliesLeft = 3;
-    return capped.IsMateInTwo() ? 1 : 0;
+    return IsMateInTwo(capped) ? 1 : 0;
 }
 
-BYTE TChessboard::FindPendulumManSquare(const TSeaSnakeDescriptor& d) const
+BYTE FindPendulumManSquare(const TChessboard& board, const TSeaSnakeDescriptor& d)
 {
     const BYTE piece = d.m_ucPendulumPiece;
-    if (d.m_ucPendulumSquare2 < 64 && m_aBoard[d.m_ucPendulumSquare2] == piece)
+    if (d.m_ucPendulumSquare2 < 64 && board.m_aBoard[d.m_ucPendulumSquare2] == piece)
         return d.m_ucPendulumSquare2;
-    if (d.m_ucPendulumSquare1 < 64 && m_aBoard[d.m_ucPendulumSquare1] == piece)
+    if (d.m_ucPendulumSquare1 < 64 && board.m_aBoard[d.m_ucPendulumSquare1] == piece)
         return d.m_ucPendulumSquare1;
     if (d.m_ucPendulumSquare2 >= 64 || piece == NO_SQUARE)
         return NO_SQUARE;
@@ -283,5 +296,5 @@ BYTE TChessboard::FindPendulumManSquare(const TSeaSnakeDescriptor& d) const
     locator.squareA = d.m_ucPendulumSquare2;
     locator.squareB = d.m_ucPendulumSquare1;
     locator.piece = piece;
-    return FindPieceSquareByDescriptor(locator);
+    return board.FindPieceSquareByDescriptor(locator);
 }

@@ -18,6 +18,17 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
+#include "board/capture_values.h"
+#include "engine/heuristics/mobility_counts.h"
+#include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
+#include "engine/heuristics/sea_snake/sea_snake_detection.h"
+#include "engine/heuristics/verdict/forced_line_searches.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/null_move_probes.h"
+#include "engine/search/register_probing_mates.h"
+#include "engine/search/short_mates.h"
 
 namespace {
 
@@ -114,27 +125,27 @@ TChessboard* DescribeAfterMove(TChessboard& root, const TMove& move, TSeaSnakeDe
 {
     TChessboard* v = PrepareChildSlot(root);
     TMove played = move;
-    if (!v->MakeWhiteMove(played) || v->HasBlackRefutingReplyAtOnce())
+    if (!MakeWhiteMove(*v, played) || HasBlackRefutingReplyAtOnce(*v))
         return nullptr;
     TSearchContext& X = *root.m_pSearchContext;
     const bool inCheck = v->m_chBlackKingChecker != NO_CHECKER;
     if (!inCheck) {
-        d = v->ComputeSeaSnakeDescriptor(X.m_seaSnakeKingTable, route);
+        d = ComputeSeaSnakeDescriptor(*v, X.m_seaSnakeKingTable, route);
         if (d.IsSet())
             return v;
-        if (!v->IsMateInOneAfterBlackPass())
+        if (!IsMateInOneAfterBlackPass(*v))
             return nullptr;
     }
     TMove reply{};
-    const BYTE single = v->m_shPliesLeft <= 15 ? v->FindSingleBlackReplyAvoidingShortMate(reply)
-                                               : v->FindSingleBlackReplyAvoidingMateInFour(reply);
+    const BYTE single = v->m_shPliesLeft <= 15 ? FindSingleBlackReplyAvoidingShortMate(*v, reply)
+                                               : FindSingleBlackReplyAvoidingMateInFour(*v, reply);
     if (single != 1)
         return nullptr;
     TChessboard* q = PrepareChildSlot(*v);
-    if (q->MakeBlackMove(reply) != BLACK_MOVE_MADE)
+    if (MakeBlackMove(*q, reply) != BLACK_MOVE_MADE)
         return nullptr;
     route.clear();
-    d = q->ComputeSeaSnakeDescriptor(X.m_seaSnakeKingTable, route);
+    d = ComputeSeaSnakeDescriptor(*q, X.m_seaSnakeKingTable, route);
     return d.IsSet() ? q : nullptr;
 }
 
@@ -161,7 +172,7 @@ void CompareAndStore(TDetection& run, const TMove& move, const TChessboard& desc
     // white man already stands.
     const BYTE traced = d.IsOpen() ? NO_SQUARE
                                    : (&described == &run.root ? d.m_ucRoutedWhiteMan
-                                                              : described.TracePieceFromFirstMove(d.m_ucRoutedWhiteMan));
+                                                              : TracePieceFromFirstMove(described, d.m_ucRoutedWhiteMan));
     if (!run.bFound) {
         Store(run, move, d, route, traced);
         return;
@@ -192,84 +203,84 @@ bool PassesDetectionEntryTests(TChessboard& b)
         return false;
     if (!b.IsWhiteToMove() && !PassesSeaSnakeFlightTest(b))
         return false;
-    return !b.HasRunningBlackPawn() && b.HasMobileBlackFigure() && !b.IsWhiteKingExposedToUncapturableChecks();
+    return !HasRunningBlackPawn(b) && HasMobileBlackFigure(b) && !IsWhiteKingExposedToUncapturableChecks(b);
 }
 
 } // namespace
 
-bool TChessboard::DetectSeaSnake(BYTE count, const TMove* moves)
+bool DetectSeaSnake(TChessboard& board, BYTE count, const TMove* moves)
 {
-    if (!PassesDetectionEntryTests(*this))
+    if (!PassesDetectionEntryTests(board))
         return false;
-    THeuristicMaskGuard unblockOff(*this, m_dwSpecialHeuristics & ~DWORD{SH_DONTLETFIGUREUNBLOCK});
-    TDetection run{*this, *m_pProblem, *m_pSearchContext};
+    THeuristicMaskGuard unblockOff(board, board.m_dwSpecialHeuristics & ~DWORD{SH_DONTLETFIGUREUNBLOCK});
+    TDetection run{board, *board.m_pProblem, *board.m_pSearchContext};
     for (BYTE i = 0; i < count; ++i) {
-        if (IsStopForBranch(m_pProblem->m_schedulerState, m_pSearchContext))
+        if (IsStopForBranch(board.m_pProblem->m_schedulerState, board.m_pSearchContext))
             break;
         const TMove& move = moves[i];
-        if (TakesBackPreviousMove(*this, move))
+        if (TakesBackPreviousMove(board, move))
             continue;
         TSeaSnakeDescriptor d;
         TSeaSnakeRoute route;
-        const TChessboard* described = DescribeAfterMove(*this, move, d, route);
+        const TChessboard* described = DescribeAfterMove(board, move, d, route);
         if (described != nullptr)
             CompareAndStore(run, move, *described, d, route);
     }
     if (run.bFound) {
         run.snapshot.Restore(run.X);
-        m_pProblem->m_seaSnakeTargetSets = run.targetSets;
-        CollectPawnsBoxingInBlackBishops();
+        board.m_pProblem->m_seaSnakeTargetSets = run.targetSets;
+        CollectPawnsBoxingInBlackBishops(board);
     }
     return run.bFound;
 }
 
-bool TChessboard::DetectSeaSnakeAfterForcedLine()
+bool DetectSeaSnakeAfterForcedLine(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr || m_pProblem == nullptr || m_shPliesLeft < 3)
+    if (board.m_pSearchContext == nullptr || board.m_pProblem == nullptr || board.m_shPliesLeft < 3)
         return false;
     TMove forcing[kMaxMoves];
-    const BYTE n = ListWhiteMovesForcingSingleReply(forcing);
+    const BYTE n = ListWhiteMovesForcingSingleReply(board, forcing);
     for (BYTE i = 0; i < n; ++i) {
-        TChessboard* s = PrepareChildSlot(*this);
+        TChessboard* s = PrepareChildSlot(board);
         TMove m = forcing[i];
         TMove reply{};
-        if (!s->MakeWhiteMove(m) || !s->HasSingleSafeBlackReplyAvoidingShortMate(reply))
+        if (!MakeWhiteMove(*s, m) || !HasSingleSafeBlackReplyAvoidingShortMate(*s, reply))
             continue;
         TChessboard* p = PrepareChildSlot(*s);
-        const BYTE made = p->MakeBlackMove(reply);
+        const BYTE made = MakeBlackMove(*p, reply);
         if (made == BLACK_MOVE_REFUSED || made == BLACK_MOVE_MATE_IMPOSSIBLE)
             continue;
         TMove moves[kMaxMoves];
         const BYTE count = GenerateAllWhiteMovesInOrder(*p, moves);
-        if (!p->DetectSeaSnake(count, moves))
+        if (!DetectSeaSnake(*p, count, moves))
             continue;
-        m_pProblem->m_seaSnakeSecondMoves = m_pProblem->m_seaSnakeFirstMoves;
-        m_pProblem->m_seaSnakeFirstMoves.clear();
-        m_pProblem->m_seaSnakeFirstMoves.insert(forcing[i]);
+        board.m_pProblem->m_seaSnakeSecondMoves = board.m_pProblem->m_seaSnakeFirstMoves;
+        board.m_pProblem->m_seaSnakeFirstMoves.clear();
+        board.m_pProblem->m_seaSnakeFirstMoves.insert(forcing[i]);
         return true;
     }
     return false;
 }
 
-BYTE TChessboard::ListWhiteMovesForcingSingleReply(TMove* out)
+BYTE ListWhiteMovesForcingSingleReply(TChessboard& board, TMove* out)
 {
-    if (m_pSearchContext == nullptr || !IsWhiteToMove() || m_shPliesLeft < 2 ||
-        m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    if (board.m_pSearchContext == nullptr || !board.IsWhiteToMove() || board.m_shPliesLeft < 2 ||
+        board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return 0;
     TMove moves[kMaxMoves];
-    const BYTE n = GenerateAllWhiteMovesInOrder(*this, moves);
+    const BYTE n = GenerateAllWhiteMovesInOrder(board, moves);
     BYTE listed = 0;
     for (BYTE i = 0; i < n; ++i) {
-        TChessboard* s = PrepareChildSlot(*this);
+        TChessboard* s = PrepareChildSlot(board);
         TMove m = moves[i];
         TMove reply{};
-        if (!s->MakeWhiteMove(m) || !s->HasSingleSafeBlackReplyAvoidingShortMate(reply))
+        if (!MakeWhiteMove(*s, m) || !HasSingleSafeBlackReplyAvoidingShortMate(*s, reply))
             continue;
         TChessboard* p = PrepareChildSlot(*s);
-        const BYTE made = p->MakeBlackMove(reply);
+        const BYTE made = MakeBlackMove(*p, reply);
         if (made == BLACK_MOVE_REFUSED || made == BLACK_MOVE_MATE_IMPOSSIBLE)
             continue;
-        if (p->CountMobileBlackMenAfterPass() == 1)
+        if (CountMobileBlackMenAfterPass(*p) == 1)
             out[listed++] = moves[i];
     }
     return listed;
@@ -291,10 +302,10 @@ bool HasFurtherShortMate(TChessboard& child)
     if (child.m_shPliesLeft == 0)
         return false;
     if (child.m_shPliesLeft == 1)
-        return child.IsMateInOne();
+        return IsMateInOne(child);
     TChessboard capped = child;
     capped.m_shPliesLeft = static_cast<WORD>(std::min<int>(capped.m_shPliesLeft, 5));
-    return capped.HasMateInThreeNarrowWithRegisterProbe();
+    return HasMateInThreeNarrowWithRegisterProbe(capped);
 }
 
 // 0: a reply is rated 255 (Black escapes the search's own cut-offs), 1: the
@@ -305,24 +316,24 @@ TReplyFate JudgeReply(TChessboard& b, const TMove& reply, bool bDeep)
 {
     TChessboard* child = PrepareChildSlot(b);
     TMove m = reply;
-    const BYTE made = child->MakeBlackMove(m);
+    const BYTE made = MakeBlackMove(*child, m);
     if (made == BLACK_MOVE_REFUSED)
         return TReplyFate::Illegal;
     if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
         return TReplyFate::Refutes;
     if (child->m_shPliesLeft == 0)
         return TReplyFate::Escapes;
-    if (child->IsMateInOne())
+    if (IsMateInOne(*child))
         return TReplyFate::MatedAtOnce;
     if (HasFurtherShortMate(*child))
         return TReplyFate::Caught;
     if (!bDeep)
         return TReplyFate::Escapes;
-    if (child->m_shPliesLeft >= 7 && child->IsMateInFour())
+    if (child->m_shPliesLeft >= 7 && IsMateInFour(*child))
         return TReplyFate::Caught;
     TChessboard checks = *child;
     checks.m_shPliesLeft = static_cast<WORD>(std::min<int>(checks.m_shPliesLeft, 7));
-    return checks.HasMateByChecksWithForcedReplies(7) ? TReplyFate::Caught : TReplyFate::Escapes;
+    return HasMateByChecksWithForcedReplies(checks, 7) ? TReplyFate::Caught : TReplyFate::Escapes;
 }
 
 BYTE FindSingleEscape(TChessboard& b, TMove& out, bool bDeep)
@@ -352,28 +363,28 @@ BYTE FindSingleEscape(TChessboard& b, TMove& out, bool bDeep)
 
 } // namespace
 
-BYTE TChessboard::FindSingleBlackReplyAvoidingShortMate(TMove& out) { return FindSingleEscape(*this, out, false); }
+BYTE FindSingleBlackReplyAvoidingShortMate(TChessboard& board, TMove& out) { return FindSingleEscape(board, out, false); }
 
-BYTE TChessboard::FindSingleBlackReplyAvoidingMateInFour(TMove& out) { return FindSingleEscape(*this, out, true); }
+BYTE FindSingleBlackReplyAvoidingMateInFour(TChessboard& board, TMove& out) { return FindSingleEscape(board, out, true); }
 
-bool TChessboard::HasSingleSafeBlackReplyAvoidingShortMate(TMove& out)
+bool HasSingleSafeBlackReplyAvoidingShortMate(TChessboard& board, TMove& out)
 {
-    if (m_pSearchContext == nullptr || IsWhiteToMove() || m_shPliesLeft == 0 ||
-        m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    if (board.m_pSearchContext == nullptr || board.IsWhiteToMove() || board.m_shPliesLeft == 0 ||
+        board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return false;
     TMove replies[kMaxMoves + 1];
-    const int n = CandidateReplies(*this, replies);
+    const int n = CandidateReplies(board, replies);
     int escapes = 0;
     for (int i = 0; i < n; ++i) {
-        const TReplyFate fate = JudgeReply(*this, replies[i], false);
+        const TReplyFate fate = JudgeReply(board, replies[i], false);
         if (fate == TReplyFate::Refutes)
             return false;
         if (fate != TReplyFate::Escapes)
             continue;
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove m = replies[i];
-        child->MakeBlackMove(m);
-        if (child->IsLastMovedBlackPieceEnPrise())
+        MakeBlackMove(*child, m);
+        if (IsLastMovedBlackPieceEnPrise(*child))
             continue;
         if (++escapes > 1)
             return false;
@@ -382,20 +393,20 @@ bool TChessboard::HasSingleSafeBlackReplyAvoidingShortMate(TMove& out)
     return escapes == 1;
 }
 
-BYTE TChessboard::CountMobileBlackMenAfterPass() { return CountMovableBlackMen(*this, true, true, nullptr); }
+BYTE CountMobileBlackMenAfterPass(TChessboard& board) { return CountMovableBlackMen(board, true, true, nullptr); }
 
-bool TChessboard::HasBlackRefutingReplyAtOnce()
+bool HasBlackRefutingReplyAtOnce(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr || IsWhiteToMove() || m_shPliesLeft == 0 ||
-        m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    if (board.m_pSearchContext == nullptr || board.IsWhiteToMove() || board.m_shPliesLeft == 0 ||
+        board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return false;
-    THeuristicsOffGuard heuristicsOff(*this);
+    THeuristicsOffGuard heuristicsOff(board);
     TMove replies[kMaxMoves + 1];
-    const int n = CandidateReplies(*this, replies);
+    const int n = CandidateReplies(board, replies);
     for (int i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove m = replies[i];
-        const BYTE made = child->MakeBlackMove(m);
+        const BYTE made = MakeBlackMove(*child, m);
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return true;
         if (made == BLACK_MOVE_REFUSED || child->m_chWhiteKingChecker == NO_CHECKER || child->m_shPliesLeft == 0)
@@ -405,7 +416,7 @@ bool TChessboard::HasBlackRefutingReplyAtOnce()
         bool answered = false;
         for (BYTE j = 0; j < k && !answered; ++j) {
             TChessboard* grand = PrepareChildSlot(*child);
-            answered = grand->MakeWhiteMove(answers[j]);
+            answered = MakeWhiteMove(*grand, answers[j]);
         }
         if (!answered)
             return true;
@@ -413,10 +424,10 @@ bool TChessboard::HasBlackRefutingReplyAtOnce()
     return false;
 }
 
-bool TChessboard::HasRunningBlackPawn()
+bool HasRunningBlackPawn(TChessboard& board)
 {
     for (int sq = 8; sq < 64; ++sq)
-        if ((m_aBoard[sq] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN && CanBlackPawnRunToPromotion(sq))
+        if ((board.m_aBoard[sq] & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN && CanBlackPawnRunToPromotion(board, sq))
             return true;
     return false;
 }
@@ -442,39 +453,39 @@ bool IsHeldByWhiteKing(TChessboard& b, int square)
 bool CanWhiteSafelyTake(TChessboard& b, int square)
 {
     BYTE found[kMaxSafeArrivalEntries] = {};
-    return b.FindWhitePieceSafelyReachingSquare(SquareFile(square), SquareRank(square), found);
+    return FindWhitePieceSafelyReachingSquare(b, SquareFile(square), SquareRank(square), found);
 }
 
 } // namespace
 
-bool TChessboard::CanBlackPawnRunToPromotion(int square)
+bool CanBlackPawnRunToPromotion(TChessboard& board, int square)
 {
     if (square < 8 || square >= 64)
         return false;
     const int file = SquareFile(square), rank = SquareRank(square);
-    if (rank == 1 && m_aBoard[file] == PIECE_EMPTY) {
+    if (rank == 1 && board.m_aBoard[file] == PIECE_EMPTY) {
         for (const int df : {-1, 1}) {
             const int f = file + df;
-            if (f < 0 || f > 7 || (m_aBoard[MakeSquare(f, 1)] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
+            if (f < 0 || f > 7 || (board.m_aBoard[MakeSquare(f, 1)] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
                 continue;
-            if (!CanWhiteSafelyTake(*this, square) && !CanWhiteSafelyTake(*this, MakeSquare(f, 1)))
+            if (!CanWhiteSafelyTake(board, square) && !CanWhiteSafelyTake(board, MakeSquare(f, 1)))
                 return true;
         }
     }
     for (int r = rank - 1; r >= 0; --r) {
         const int front = MakeSquare(file, r);
-        const BYTE ahead = m_aBoard[front];
+        const BYTE ahead = board.m_aBoard[front];
         if (ahead != PIECE_EMPTY && ahead != WHITE_KING)
             return false;
         for (const int df : {-1, 1})
-            if (OnBoard(file + df, r) && m_aBoard[MakeSquare(file + df, r)] == WHITE_PAWN)
+            if (OnBoard(file + df, r) && board.m_aBoard[MakeSquare(file + df, r)] == WHITE_PAWN)
                 return false;
-        if (IsHeldByWhiteKing(*this, front))
+        if (IsHeldByWhiteKing(board, front))
             return false;
         BYTE attacker = 0;
-        const bool checkedFromFront = m_chBlackKingChecker == front;
-        if ((m_chBlackKingChecker == NO_CHECKER || checkedFromFront) &&
-            FindUnpinnedWhiteAttackerExceptKing(file, r, &attacker))
+        const bool checkedFromFront = board.m_chBlackKingChecker == front;
+        if ((board.m_chBlackKingChecker == NO_CHECKER || checkedFromFront) &&
+            board.FindUnpinnedWhiteAttackerExceptKing(file, r, &attacker))
             return false;
         if (r == 1)
             return true;
@@ -482,11 +493,11 @@ bool TChessboard::CanBlackPawnRunToPromotion(int square)
     return false;
 }
 
-BYTE TChessboard::TracePieceFromFirstMove(int square) const
+BYTE TracePieceFromFirstMove(const TChessboard& board, int square)
 {
     const TChessboard* line[kMaxPlies];
     int n = 0;
-    for (const TChessboard* p = this; p != nullptr && p->m_shPliesLeft + 1 < p->m_shPliesAtStart && n < kMaxPlies;
+    for (const TChessboard* p = &board; p != nullptr && p->m_shPliesLeft + 1 < p->m_shPliesAtStart && n < kMaxPlies;
          p = p->m_pParent)
         line[n++] = p;
     int s = square;
@@ -502,22 +513,22 @@ BYTE TChessboard::TracePieceFromFirstMove(int square) const
     return static_cast<BYTE>(s);
 }
 
-void TChessboard::CollectPawnsBoxingInBlackBishops()
+void CollectPawnsBoxingInBlackBishops(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr)
+    if (board.m_pSearchContext == nullptr)
         return;
-    TSquareList24& pawns = m_pSearchContext->m_aSeaSnakeBlockingPawns;
+    TSquareList24& pawns = board.m_pSearchContext->m_aSeaSnakeBlockingPawns;
     pawns.Clear();
     auto boxedBishop = [&](int f, int r) {
-        if (!OnBoard(f, r) || m_aBoard[MakeSquare(f, r)] != BLACK_BISHOP)
+        if (!OnBoard(f, r) || board.m_aBoard[MakeSquare(f, r)] != BLACK_BISHOP)
             return false;
         for (const auto& s : kDiagonalNeighbourSteps)
-            if (OnBoard(f + s[0], r + s[1]) && !IsBlackPiece(m_aBoard[MakeSquare(f + s[0], r + s[1])]))
+            if (OnBoard(f + s[0], r + s[1]) && !IsBlackPiece(board.m_aBoard[MakeSquare(f + s[0], r + s[1])]))
                 return false;
         return true;
     };
     for (int sq = 0; sq < 64; ++sq) {
-        if ((m_aBoard[sq] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
+        if ((board.m_aBoard[sq] & ~BLACK_PAWN_NO_PUSH) != BLACK_PAWN)
             continue;
         const int f = SquareFile(sq), r = SquareRank(sq);
         for (const auto& s : kDiagonalNeighbourSteps)
@@ -528,4 +539,4 @@ void TChessboard::CollectPawnsBoxingInBlackBishops()
     }
 }
 
-bool DetectSeaSnake(TChessboard& root, BYTE count, const TMove* moves) { return root.DetectSeaSnake(count, moves); }
+bool DetectSeaSnake(TChessboard& root, BYTE count, const TMove* moves) { return DetectSeaSnake(root, count, moves); }

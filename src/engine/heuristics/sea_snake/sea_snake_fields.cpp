@@ -18,6 +18,14 @@
 #include "engine/search/search_results.h"
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
+#include "board/black_king_box.h"
+#include "board/capture_safety.h"
+#include "engine/heuristics/pending_services.h"
+#include "engine/heuristics/sea_snake/sea_snake_fields.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_two.h"
 
 namespace {
 
@@ -32,7 +40,7 @@ bool HasKingRoute(TChessboard& b, const BYTE (&usable)[64], int from, int to, co
                   BYTE* route = nullptr)
 {
     BYTE scratch[kMaxKingRoute];
-    const BYTE length = b.FindKingRoute(SquareFile(from), SquareRank(from), SquareFile(to), SquareRank(to), usable,
+    const BYTE length = FindKingRoute(b, SquareFile(from), SquareRank(from), SquareFile(to), SquareRank(to), usable,
                                         route != nullptr ? route : scratch, 0, steps, kNoKingRoute);
     return length != kNoKingRoute && length > 0;
 }
@@ -59,11 +67,11 @@ bool IsApproachablePendulumSquareFree(const TChessboard& b, const TSeaSnakeDescr
 
 BYTE FindApproachSquareOf(TChessboard& b, const TSeaSnakeDescriptor& d)
 {
-    BYTE approach = b.FindApproachSquareNearPendulum(d.m_ucPendulumSquare2, d.m_ucPendulumSquare1, d);
+    BYTE approach = FindApproachSquareNearPendulum(b, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1, d);
     if (approach == NO_SQUARE)
-        approach = b.FindApproachSquareNextToBlackKing();
+        approach = FindApproachSquareNextToBlackKing(b);
     if (approach == NO_SQUARE)
-        approach = b.FindApproachSquareByKingTrials(d);
+        approach = FindApproachSquareByKingTrials(b, d);
     return approach;
 }
 
@@ -124,7 +132,7 @@ bool CollectDecisiveKingSquares(TChessboard& b, int sq, TSquareList65& out)
         if (PieceType(b.m_aBoard[takers[i]]) == TYPE_PAWN && SquareRank(sq) == 7)
             capture.flags = TYPE_QUEEN;
         out.Clear();
-        b.CollectWhiteKingSquaresForDecisiveMove(out, capture);
+        CollectWhiteKingSquaresForDecisiveMove(b, out, capture);
         if (out.Count() > 0)
             return true;
     }
@@ -193,7 +201,7 @@ BYTE SearchTurnBackSquare(TChessboard& b, const signed char* fieldSet, BYTE appr
     const TSquareList65 visited;
     for (int depth = 1; depth < limit; ++depth) {
         const std::uint64_t start = platform::GetTickCount64();
-        const BYTE found = b.SearchKingWalk(static_cast<WORD>(depth), approach, walk, visited, approach, nullptr);
+        const BYTE found = SearchKingWalk(b, static_cast<WORD>(depth), approach, walk, visited, approach, nullptr);
         if (found != NO_SQUARE)
             return found;
         if (depth >= 16 && platform::GetTickCount64() - start >= 500)
@@ -253,38 +261,38 @@ bool IsDefendedForApproach(const TChessboard& b, int file, int rank)
 
 } // namespace
 
-TSeaSnakeKingTable& TChessboard::CompleteSeaSnakeFields(TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d,
-                                                        const TSquareList24& guards, const TSquareList24& pawns,
-                                                        const TSquareList24& mateSquares,
-                                                        const TKingStepLists* routeSquares)
+TSeaSnakeKingTable& CompleteSeaSnakeFields(TChessboard& board, TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d,
+                                           const TSquareList24& guards, const TSquareList24& pawns,
+                                           const TSquareList24& mateSquares,
+                                           const TKingStepLists* routeSquares)
 {
     table.Reset();
     CopyPawns(table, pawns);
     const BYTE originalSquare = d.m_ucPendulumSquare2;
     if (d.m_ucPendulumSquare1 == NO_SQUARE)
-        d.m_ucPendulumSquare1 = FindPendulumSecondSquare(d.m_ucPendulumSquare2, guards, mateSquares);
-    d.m_ucApproachSquare = FindApproachSquareOf(*this, d);
+        d.m_ucPendulumSquare1 = FindPendulumSecondSquare(board, d.m_ucPendulumSquare2, guards, mateSquares);
+    d.m_ucApproachSquare = FindApproachSquareOf(board, d);
     if (d.m_ucApproachSquare == NO_SQUARE) {
         d.m_ucPendulumSquare2 = NO_SQUARE;
         return table;
     }
     if (KingDistance(d.m_ucApproachSquare, d.m_ucPendulumSquare2) <= 1)
         std::swap(d.m_ucPendulumSquare2, d.m_ucPendulumSquare1);
-    if (!IsApproachablePendulumSquareFree(*this, d, originalSquare)) {
+    if (!IsApproachablePendulumSquareFree(board, d, originalSquare)) {
         std::swap(d.m_ucPendulumSquare2, d.m_ucPendulumSquare1);
-        if (!IsApproachablePendulumSquareFree(*this, d, originalSquare)) {
+        if (!IsApproachablePendulumSquareFree(board, d, originalSquare)) {
             d.m_ucPendulumSquare2 = NO_SQUARE;
             return table;
         }
     }
     std::map<BYTE, TSquareList24> resolved;
-    BuildSquareVerdictTableMode2(table, d, resolved);
+    BuildSquareVerdictTableMode2(board, table, d, resolved);
     CopyPawns(table, pawns);
     if (d.m_ucApproachSquare < 64 && d.m_ucTurnBackSquare < 64) {
         BYTE usable[64];
         UsableSquaresOf(table, usable);
         BYTE route[kMaxKingRoute];
-        const BYTE length = FindKingRoute(SquareFile(d.m_ucTurnBackSquare), SquareRank(d.m_ucTurnBackSquare),
+        const BYTE length = FindKingRoute(board, SquareFile(d.m_ucTurnBackSquare), SquareRank(d.m_ucTurnBackSquare),
                                           SquareFile(d.m_ucApproachSquare), SquareRank(d.m_ucApproachSquare), usable,
                                           route, 0, routeSquares, kNoKingRoute);
         table.m_ucRouteLength = length;
@@ -294,30 +302,30 @@ TSeaSnakeKingTable& TChessboard::CompleteSeaSnakeFields(TSeaSnakeKingTable& tabl
     return table;
 }
 
-BYTE TChessboard::FindPendulumSecondSquare(int square, const TSquareList24& guards, const TSquareList24& passOver) const
+BYTE FindPendulumSecondSquare(const TChessboard& board, int square, const TSquareList24& guards, const TSquareList24& passOver)
 {
     if (square < 0 || square >= 64)
         return NO_SQUARE;
-    const BYTE man = m_aBoard[square];
+    const BYTE man = board.m_aBoard[square];
     static constexpr int kRookLines[4][2] = {{-1, 0}, {0, -1}, {0, 1}, {1, 0}};
     static constexpr int kBishopLines[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
     auto tryLine = [&](int df, int dr) -> BYTE {
         for (int f = SquareFile(square) + df, r = SquareRank(square) + dr; OnBoard(f, r); f += df, r += dr) {
             const int sq = MakeSquare(f, r);
-            const BYTE there = m_aBoard[sq];
+            const BYTE there = board.m_aBoard[sq];
             if (IsBlackPiece(there))
                 return NO_SQUARE;
             if (passOver.Contains(static_cast<BYTE>(sq)))
                 continue;
-            if (CanWhitePawnCaptureOnSquare(f, r))
+            if (CanWhitePawnCaptureOnSquare(board, f, r))
                 return NO_SQUARE;
             BYTE attackers[kMaxAttackListEntries];
-            const BYTE n = ListWhiteAttackersOfSquareWithPins(f, r, attackers);
+            const BYTE n = board.ListWhiteAttackersOfSquareWithPins(f, r, attackers);
             int unguarded = 0;
             for (BYTE i = 0; i < n; ++i)
                 unguarded += guards.Contains(static_cast<BYTE>(attackers[i] & 63)) ? 0 : 1;
             BYTE defenders[kMaxAttackListEntries];
-            const BYTE m = ListUnpinnedBlackAttackers(f, r, defenders);
+            const BYTE m = board.ListUnpinnedBlackAttackers(f, r, defenders);
             if (unguarded == 0 || m >= 2 || (m == 1 && (defenders[0] & 63) != square))
                 return static_cast<BYTE>(sq);
             return NO_SQUARE;
@@ -335,26 +343,26 @@ BYTE TChessboard::FindPendulumSecondSquare(int square, const TSquareList24& guar
     return NO_SQUARE;
 }
 
-BYTE TChessboard::FindApproachSquareNextToBlackKing()
+BYTE FindApproachSquareNextToBlackKing(TChessboard& board)
 {
-    const int bk = BlackKingSquare();
-    const int wk = WhiteKingSquare();
+    const int bk = board.BlackKingSquare();
+    const int wk = board.WhiteKingSquare();
     if (bk < 0 || wk < 0)
         return NO_SQUARE;
     {
-        TPieceLiftGuard lifted(*this, wk);
-        if (CountBlackKingFlightSquares() > 0)
+        TPieceLiftGuard lifted(board, wk);
+        if (CountBlackKingFlightSquares(board) > 0)
             return NO_SQUARE;
     }
     BYTE found = NO_SQUARE;
     AnyNeighbour(SquareFile(bk), SquareRank(bk), [&](int f, int r) {
-        if (!IsBlackPiece(m_aBoard[MakeSquare(f, r)]) || IsDefendedForApproach(*this, f, r))
+        if (!IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) || IsDefendedForApproach(board, f, r))
             return false;
         BYTE attackers[kMaxAttackListEntries];
-        if (ListWhiteAttackersExceptKingMarkPinnedWithXRays(f, r, attackers) != 1)
+        if (board.ListWhiteAttackersExceptKingMarkPinnedWithXRays(f, r, attackers) != 1)
             return false;
         return AnyNeighbour(f, r, [&](int nf, int nr) {
-            if (IsWhitePiece(m_aBoard[MakeSquare(nf, nr)]) || IsSquareAttackedByBlack(nf, nr))
+            if (IsWhitePiece(board.m_aBoard[MakeSquare(nf, nr)]) || board.IsSquareAttackedByBlack(nf, nr))
                 return false;
             found = static_cast<BYTE>(MakeSquare(nf, nr));
             return true;
@@ -363,84 +371,84 @@ BYTE TChessboard::FindApproachSquareNextToBlackKing()
     return found;
 }
 
-BYTE TChessboard::FindApproachSquareByKingTrials(const TSeaSnakeDescriptor& d)
+BYTE FindApproachSquareByKingTrials(TChessboard& board, const TSeaSnakeDescriptor& d)
 {
     const BYTE s2 = d.m_ucPendulumSquare2, s1 = d.m_ucPendulumSquare1;
-    if (s2 >= 64 || m_pSearchContext == nullptr)
+    if (s2 >= 64 || board.m_pSearchContext == nullptr)
         return NO_SQUARE;
-    if (!CanWhiteTakeOn(*this, s2) && !(s1 < 64 && CanWhiteTakeOn(*this, s1)))
+    if (!CanWhiteTakeOn(board, s2) && !(s1 < 64 && CanWhiteTakeOn(board, s1)))
         return NO_SQUARE;
-    const int standing = m_aBoard[s2] == d.m_ucPendulumPiece ? s2 : (s1 < 64 && m_aBoard[s1] == d.m_ucPendulumPiece ? s1 : -1);
+    const int standing = board.m_aBoard[s2] == d.m_ucPendulumPiece ? s2 : (s1 < 64 && board.m_aBoard[s1] == d.m_ucPendulumPiece ? s1 : -1);
     if (standing < 0)
         return NO_SQUARE;
     TSquareList65 squares;
     bool found = false;
     {
-        TRecordRestoreGuard restore(*this);
-        if (standing != s2 && m_aBoard[s2] == PIECE_EMPTY) {
-            PutPiece(s2, m_aBoard[standing]);
-            PutPiece(standing, PIECE_EMPTY);
+        TRecordRestoreGuard restore(board);
+        if (standing != s2 && board.m_aBoard[s2] == PIECE_EMPTY) {
+            board.PutPiece(s2, board.m_aBoard[standing]);
+            board.PutPiece(standing, PIECE_EMPTY);
         }
-        found = m_aBoard[s2] == d.m_ucPendulumPiece && CollectDecisiveKingSquares(*this, s2, squares);
+        found = board.m_aBoard[s2] == d.m_ucPendulumPiece && CollectDecisiveKingSquares(board, s2, squares);
     }
     if (!found && s1 < 64) {
-        TRecordRestoreGuard restore(*this);
-        if (standing != s1 && m_aBoard[s1] == PIECE_EMPTY) {
-            PutPiece(s1, m_aBoard[standing]);
-            PutPiece(standing, PIECE_EMPTY);
+        TRecordRestoreGuard restore(board);
+        if (standing != s1 && board.m_aBoard[s1] == PIECE_EMPTY) {
+            board.PutPiece(s1, board.m_aBoard[standing]);
+            board.PutPiece(standing, PIECE_EMPTY);
         }
-        found = m_aBoard[s1] == d.m_ucPendulumPiece && CollectDecisiveKingSquares(*this, s1, squares);
+        found = board.m_aBoard[s1] == d.m_ucPendulumPiece && CollectDecisiveKingSquares(board, s1, squares);
     }
-    const int wk = WhiteKingSquare();
+    const int wk = board.WhiteKingSquare();
     if (!found || wk < 0)
         return NO_SQUARE;
     return NearestSquareInList(squares, wk);
 }
 
-void TChessboard::CollectWhiteKingSquaresForDecisiveMove(TSquareList65& out, const TMove& move)
+void CollectWhiteKingSquaresForDecisiveMove(TChessboard& board, TSquareList65& out, const TMove& move)
 {
-    if (m_pSearchContext == nullptr)
+    if (board.m_pSearchContext == nullptr)
         return;
-    if (!IsWhiteToMove()) {
-        if (m_chBlackKingChecker != NO_CHECKER)
+    if (!board.IsWhiteToMove()) {
+        if (board.m_chBlackKingChecker != NO_CHECKER)
             return;
-        if (TChessboard* passed = MakeBlackPassOnChildCopy(*this))
-            passed->CollectWhiteKingSquaresForDecisiveMove(out, move);
+        if (TChessboard* passed = MakeBlackPassOnChildCopy(board))
+            CollectWhiteKingSquaresForDecisiveMove(*passed, out, move);
         return;
     }
-    const int wk = WhiteKingSquare();
-    if (wk < 0 || m_shPliesLeft == 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    const int wk = board.WhiteKingSquare();
+    if (wk < 0 || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return;
-    THeuristicMaskGuard unblockOff(*this, m_dwSpecialHeuristics & ~DWORD{SH_DONTLETFIGUREUNBLOCK});
-    TRecordRestoreGuard restore(*this);
-    const TChessboard given = *this;
-    PutPiece(wk, PIECE_EMPTY);
+    THeuristicMaskGuard unblockOff(board, board.m_dwSpecialHeuristics & ~DWORD{SH_DONTLETFIGUREUNBLOCK});
+    TRecordRestoreGuard restore(board);
+    const TChessboard given = board;
+    board.PutPiece(wk, PIECE_EMPTY);
     const bool aligned = AreAligned(move.from, move.to);
     for (int i = 0; i < 64; ++i) {
         if (given.m_aBoard[i] != PIECE_EMPTY || i == move.to || (aligned && IsSquareBetween(i, move.from, move.to)) ||
-            IsSquareAttackedByBlack(SquareFile(i), SquareRank(i)))
+            board.IsSquareAttackedByBlack(SquareFile(i), SquareRank(i)))
             continue;
-        PutPiece(i, WHITE_KING);
-        TChessboard* child = PrepareChildSlot(*this);
+        board.PutPiece(i, WHITE_KING);
+        TChessboard* child = PrepareChildSlot(board);
         TMove played = move;
-        if (child->MakeWhiteMove(played) && child->DoAllBlackRepliesAllowShortMate())
+        if (MakeWhiteMove(*child, played) && DoAllBlackRepliesAllowShortMate(*child))
             out.AddUnique(static_cast<BYTE>(i));
-        PutPiece(i, PIECE_EMPTY);
+        board.PutPiece(i, PIECE_EMPTY);
     }
 }
 
-bool TChessboard::DoAllBlackRepliesAllowShortMate()
+bool DoAllBlackRepliesAllowShortMate(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr || IsWhiteToMove() || m_shPliesLeft == 0 ||
-        m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    if (board.m_pSearchContext == nullptr || board.IsWhiteToMove() || board.m_shPliesLeft == 0 ||
+        board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return false;
     TMove replies[kMaxMoves + 1];
-    const int n = GenerateBlackReplies(*this, replies);
+    const int n = GenerateBlackReplies(board, replies);
     bool legal = false;
     for (int i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove m = replies[i];
-        const BYTE made = child->MakeBlackMove(m);
+        const BYTE made = MakeBlackMove(*child, m);
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return false;
         if (made == BLACK_MOVE_REFUSED)
@@ -449,35 +457,35 @@ bool TChessboard::DoAllBlackRepliesAllowShortMate()
         if (child->m_shPliesLeft == 0)
             return false;
         if (child->m_shPliesLeft == 1) {
-            if (!child->IsMateInOne())
+            if (!IsMateInOne(*child))
                 return false;
             continue;
         }
         TChessboard capped = *child;
         capped.m_shPliesLeft = static_cast<WORD>(std::min<int>(capped.m_shPliesLeft, 3));
-        if (!capped.IsMateInTwo())
+        if (!IsMateInTwo(capped))
             return false;
     }
-    return legal || m_chBlackKingChecker != NO_CHECKER;
+    return legal || board.m_chBlackKingChecker != NO_CHECKER;
 }
 
-TSeaSnakeKingTable& TChessboard::BuildSquareVerdictTableMode0(TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d,
-                                                              std::map<BYTE, TSquareList24>& resolved)
+TSeaSnakeKingTable& BuildSquareVerdictTableMode0(TChessboard& board, TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d,
+                                                 std::map<BYTE, TSquareList24>& resolved)
 {
-    return BuildSquareVerdictTable(*this, &TChessboard::TestWhiteKingSquareStage3,
-                                   &TChessboard::BuildKingTableFallbackStage3, table, d, resolved);
+    return BuildSquareVerdictTable(board, &TestWhiteKingSquareStage3,
+                                   &BuildKingTableFallbackStage3, table, d, resolved);
 }
 
-TSeaSnakeKingTable& TChessboard::BuildSquareVerdictTableMode1(TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d,
-                                                              std::map<BYTE, TSquareList24>& resolved)
+TSeaSnakeKingTable& BuildSquareVerdictTableMode1(TChessboard& board, TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d,
+                                                 std::map<BYTE, TSquareList24>& resolved)
 {
-    return BuildSquareVerdictTable(*this, &TChessboard::TestWhiteKingSquareStage2,
-                                   &TChessboard::BuildKingTableFallbackStage2, table, d, resolved);
+    return BuildSquareVerdictTable(board, &TestWhiteKingSquareStage2,
+                                   &BuildKingTableFallbackStage2, table, d, resolved);
 }
 
-TSeaSnakeKingTable& TChessboard::BuildSquareVerdictTableMode2(TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d,
-                                                              std::map<BYTE, TSquareList24>& resolved)
+TSeaSnakeKingTable& BuildSquareVerdictTableMode2(TChessboard& board, TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d,
+                                                 std::map<BYTE, TSquareList24>& resolved)
 {
-    return BuildSquareVerdictTable(*this, &TChessboard::TestWhiteKingSquareStage1,
-                                   &TChessboard::BuildKingTableFallbackStage1, table, d, resolved);
+    return BuildSquareVerdictTable(board, &TestWhiteKingSquareStage1,
+                                   &BuildKingTableFallbackStage1, table, d, resolved);
 }

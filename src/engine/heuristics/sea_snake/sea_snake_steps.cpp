@@ -7,12 +7,18 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "board/black_king_box.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/king_zone_predicates.h"
+#include "engine/heuristics/predicates/black_confinement.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/mate_in_one.h"
 
 THeuristicMaskGuard::THeuristicMaskGuard(TChessboard& position, DWORD mask)
     : m_pPosition(&position), m_dwMask(position.m_dwSpecialHeuristics), m_dwParams(position.m_dwHeurParams)
 {
     position.m_dwSpecialHeuristics = mask;
-    position.m_dwHeurParams = position.ComputeHeurParams();
+    position.m_dwHeurParams = ComputeHeurParams(position);
 }
 
 THeuristicMaskGuard::~THeuristicMaskGuard()
@@ -39,14 +45,14 @@ bool PassesSeaSnakeFlightTest(TChessboard& p)
     BYTE n = 0;
     {
         TPieceLiftGuard lifted(p, king);
-        n = p.ListBlackKingFlightSquares(flights);
+        n = ListBlackKingFlightSquares(p, flights);
     }
     const int limit = p.m_chBlackKingChecker != NO_CHECKER ? 0 : 1;
     for (BYTE i = 0; i < n; ++i) {
         const int f = SquareFile(flights[i]), r = SquareRank(flights[i]);
         const BYTE safe = IsWhitePiece(p.m_aBoard[flights[i]])
-                              ? p.CountSafeSquaresForBlackKingAroundWithoutPiece(f, r, flights[i])
-                              : p.CountSafeSquaresForBlackKingAround(f, r);
+                              ? CountSafeSquaresForBlackKingAroundWithoutPiece(p, f, r, flights[i])
+                              : CountSafeSquaresForBlackKingAround(p, f, r);
         if (safe > limit)
             return false;
     }
@@ -66,10 +72,10 @@ bool HasCountingMove(TChessboard& b, int square, bool bMateTest)
     for (BYTE i = 0; i < n; ++i) {
         TChessboard* child = PrepareChildSlot(b);
         TMove m = moves[i];
-        const BYTE made = child->MakeBlackMove(m);
+        const BYTE made = MakeBlackMove(*child, m);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !child->IsMateInOne())
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !IsMateInOne(*child))
             return true;
     }
     return false;

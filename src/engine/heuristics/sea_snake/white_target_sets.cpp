@@ -6,6 +6,10 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
+#include "board/immobile_black_figures.h"
+#include "engine/heuristics/contested_squares.h"
+#include "engine/heuristics/king_route_targets.h"
+#include "engine/heuristics/sea_snake/white_target_sets.h"
 
 namespace {
 
@@ -30,31 +34,31 @@ bool IsPassedOverForTargets(const TChessboard& b, int sq, const TSeaSnakeLists& 
     if (b.m_aBoard[sq] == WHITE_KNIGHT && bk >= 0 && KingDistance(sq, bk) <= 3 &&
         !(std::abs(SquareFile(sq) - SquareFile(bk)) == 3 && std::abs(SquareRank(sq) - SquareRank(bk)) == 3))
         return true;
-    return b.IsWhitePieceImmobile(sq);
+    return IsWhitePieceImmobile(b, sq);
 }
 
 } // namespace
 
-bool TChessboard::CollectWhitePieceTargetSets(TSeaSnakeDescriptor& d, const TSeaSnakeLists& lists, TSquareList24& pawns,
-                                              TSeaSnakeTargetSets& targetSets, TSeaSnakeRoute& route)
+bool CollectWhitePieceTargetSets(TChessboard& board, TSeaSnakeDescriptor& d, const TSeaSnakeLists& lists, TSquareList24& pawns,
+                                 TSeaSnakeTargetSets& targetSets, TSeaSnakeRoute& route)
 {
     const TPieceLocator locator = LocatorOf(d);
-    const BYTE rook = d.m_ucPendulumSquare2 < 64 && d.m_ucPendulumSquare1 < 64 ? FindPinnedBlackRookForKingRoute(locator) : 0;
+    const BYTE rook = d.m_ucPendulumSquare2 < 64 && d.m_ucPendulumSquare1 < 64 ? FindPinnedBlackRookForKingRoute(board, locator) : 0;
     pawns.Clear();
     TSeaSnakeTargetSets found;
     int routed = 0;
     BYTE routedMan = NO_SQUARE;
     for (int sq = 0; sq < 64; ++sq) {
-        const BYTE man = m_aBoard[sq];
-        if (!IsWhitePiece(man) || man == WHITE_KING || IsPassedOverForTargets(*this, sq, lists))
+        const BYTE man = board.m_aBoard[sq];
+        if (!IsWhitePiece(man) || man == WHITE_KING || IsPassedOverForTargets(board, sq, lists))
             continue;
         std::map<BYTE, TSquareList24> share;
-        if (CollectSoleContestedSquares(sq, lists.unresolved, share)) {
+        if (CollectSoleContestedSquares(board, sq, lists.unresolved, share)) {
             if (!share.empty())
                 found[static_cast<BYTE>(sq)] = share;
             continue;
         }
-        if (rook == 0 || rook >= 64 || !CollectWhiteKingRouteWithBishopPin(sq, rook, locator, route))
+        if (rook == 0 || rook >= 64 || !CollectWhiteKingRouteWithBishopPin(board, sq, rook, locator, route))
             return false;
         ++routed;
         routedMan = static_cast<BYTE>(sq);

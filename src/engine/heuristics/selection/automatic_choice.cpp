@@ -11,6 +11,11 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/queen_check_side_search.h"
+#include "engine/heuristics/selection/choice_by_material.h"
+#include "engine/search/forced_promotion.h"
 
 namespace {
 
@@ -72,19 +77,19 @@ void ResetContextForChoice(TChessboard& position)
 void ApplyProblemOptions(TChessboard& position)
 {
     TChessProblem::ApplyHeuristicOptions(position.m_pProblem, &position);
-    position.m_dwHeurParams = position.ComputeHeurParams();
+    position.m_dwHeurParams = ComputeHeurParams(position);
 }
 
 // Few men: the heuristics come from the material rules.
 WORD ChooseForFewMen(TChessboard& position, TChoiceRun& run)
 {
     const WORD loneBishop = run.result & kStatusShortQuickerMate;
-    WORD result = position.ChooseHeuristicsByMaterial(1, run.bRegisterAtStart, &run.cache);
+    WORD result = ChooseHeuristicsByMaterial(position, 1, run.bRegisterAtStart, &run.cache);
     result = static_cast<WORD>(result | loneBishop);
     if (run.bSingleQueenSquares)
         position.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_AREKINGSNEAR);
     if (position.m_nBlackQueens != 0 && (position.m_dwSpecialHeuristics & SH_DONTLETBLACKQUEENCHECKTWICE) &&
-        position.TestDontLetBlackQueenCheckTwice() == 0)
+        TestDontLetBlackQueenCheckTwice(position) == 0)
         position.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_DONTLETBLACKQUEENCHECKTWICE);
     ApplyProblemOptions(position);
     return result;
@@ -97,7 +102,7 @@ bool IsPawnPromotionForcedAgainstEveryBlackMove(TChessboard& position)
     if (position.m_nWhitePawns == 0)
         return false;
     TChessboard* black = position.IsWhiteToMove() ? MakeWhitePassOnChildCopy(position) : &position;
-    return black != nullptr && black->CanWhiteForcePawnPromotion() != 0;
+    return black != nullptr && CanWhiteForcePawnPromotion(*black) != 0;
 }
 
 TChoiceValues ComputeChoiceValues(const TChessboard& p)
@@ -118,7 +123,7 @@ TChoiceValues ComputeChoiceValues(const TChessboard& p)
     v.officers = v.wq + v.wr + v.wb + v.wn;
     v.blackOfficers = v.bq + v.br + v.bb + v.bn;
     BYTE men = 0, pawns = 0, whiteMen = 0, whitePawns = 0;
-    p.CountMenByKind(men, pawns, whiteMen, whitePawns);
+    CountMenByKind(p, men, pawns, whiteMen, whitePawns);
     v.men = men;
     v.pawns = pawns;
     v.whiteMen = whiteMen;
@@ -133,30 +138,30 @@ TChoiceValues ComputeChoiceValues(const TChessboard& p)
     return v;
 }
 
-WORD TChessboard::ChooseSpecialHeuristics(const std::map<std::int32_t, std::vector<TMove>>& firstMoves)
+WORD ChooseSpecialHeuristics(TChessboard& board, const std::map<std::int32_t, std::vector<TMove>>& firstMoves)
 {
-    if (m_pSearchContext == nullptr)
+    if (board.m_pSearchContext == nullptr)
         return 0;
     TChoiceRun run(firstMoves);
-    run.bRegisterAtStart = HasStatus(*this, kStatusGlobalRegister);
-    ResetContextForChoice(*this);
-    m_pSearchContext->m_bRootPromotionForced = IsPawnPromotionForcedAgainstEveryBlackMove(*this) ? 1 : 0;
-    run.values = ComputeChoiceValues(*this);
+    run.bRegisterAtStart = HasStatus(board, kStatusGlobalRegister);
+    ResetContextForChoice(board);
+    board.m_pSearchContext->m_bRootPromotionForced = IsPawnPromotionForcedAgainstEveryBlackMove(board) ? 1 : 0;
+    run.values = ComputeChoiceValues(board);
 
-    ApplyOpeningRules(*this, run);
+    ApplyOpeningRules(board, run);
     if (run.values.men + run.values.pawns < 8)
-        return ChooseForFewMen(*this, run);
+        return ChooseForFewMen(board, run);
 
-    ApplyFullSequenceOpeningRules(*this, run);
-    ApplyMaterialGuardRules(*this, run);
-    ApplyEdgeRules(*this, run);
-    ApplyClosingRulesToFirstMoveRule(*this, run);
+    ApplyFullSequenceOpeningRules(board, run);
+    ApplyMaterialGuardRules(board, run);
+    ApplyEdgeRules(board, run);
+    ApplyClosingRulesToFirstMoveRule(board, run);
     if (firstMoves.empty()) {
-        ApplyProblemOptions(*this);
+        ApplyProblemOptions(board);
         return run.result;
     }
-    ApplyRestOfClosingRules(*this, run);
-    m_dwHeurParams = ComputeHeurParams();
+    ApplyRestOfClosingRules(board, run);
+    board.m_dwHeurParams = ComputeHeurParams(board);
     if (run.bRegisterAtStart)
         run.result = static_cast<WORD>(run.result | kStatusGlobalRegister);
     return run.result;

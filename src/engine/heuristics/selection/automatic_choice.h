@@ -79,3 +79,6 @@ void ApplyEdgeRules(TChessboard& position, TChoiceRun& run);
 // The closing rules up to the first-move rule, and the rest of them.
 void ApplyClosingRulesToFirstMoveRule(TChessboard& position, TChoiceRun& run);
 void ApplyRestOfClosingRules(TChessboard& position, TChoiceRun& run);
+
+// The automatic choice; answers the result word for the status word.
+WORD ChooseSpecialHeuristics(TChessboard& board, const std::map<std::int32_t, std::vector<TMove>>& firstMoves);

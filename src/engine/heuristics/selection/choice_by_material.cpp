@@ -15,6 +15,20 @@
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "board/material_patterns.h"
+#include "engine/heuristics/blocking_figures.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/immobile_figures.h"
+#include "engine/heuristics/pawn_races.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/queen_rook_mobility.h"
+#include "engine/heuristics/predicates/trial_searches.h"
+#include "engine/heuristics/predicates/white_threat_lists.h"
+#include "engine/heuristics/selection/choice_by_material.h"
+#include "engine/heuristics/selection/material_guard_rules.h"
+#include "engine/search/forced_promotion.h"
 
 namespace {
 
@@ -48,7 +62,7 @@ TMaterial ReadMaterial(const TChessboard& p)
     m.bf = m.BQ + m.BR + m.BB + m.BN;
     m.B = m.bf;
     BYTE extra = 0;
-    if (p.IsWhiteQueenTrapped(extra)) {
+    if (IsWhiteQueenTrapped(p, extra)) {
         m.bQueenTrapped = true;
         --m.wq, --m.wf, --m.men;
         if (extra)
@@ -56,7 +70,7 @@ TMaterial ReadMaterial(const TChessboard& p)
     }
     m.wmat = WhiteMaterialScore(p);
     m.bmat = BlackMaterialScore(p);
-    m.bLow = p.IsLowMaterialWithBlackKingUnblocked() != 0;
+    m.bLow = IsLowMaterialWithBlackKingUnblocked(p) != 0;
     m.flights = CountBlackKingFlightSquaresLifted(p);
     m.kingDistance = KingsDistance(p);
     m.edge = BlackKingEdgeDistance(p);
@@ -164,8 +178,8 @@ void ApplyTwoMinorPiecesRule(TMaterialRun& run)
     const TMaterial& m = run.m;
     if (m.WB + m.WN != 2 || m.bLow)
         return;
-    if (m.WP - m.B + (run.p.FindBlackPieceAttackedMoreThanDefended(0) ? 1 : 0) > 0 ||
-        !run.p.IsBlackKingLooselySurrounded())
+    if (m.WP - m.B + (FindBlackPieceAttackedMoreThanDefended(run.p, 0) ? 1 : 0) > 0 ||
+        !IsBlackKingLooselySurrounded(run.p))
         return;
     run.R |= kStatusMaterialKingHunt;
     const int k = m.WN == 2 && HasWeaklyHeldBlackFigure(run.p) ? 1 : 0;
@@ -180,7 +194,7 @@ void ApplyRookAndBishopsRule(TMaterialRun& run)
     const TMaterial& m = run.m;
     const int whiteMaterial = 5 * m.WR + 3 * (m.WB + m.WN) + 9 * m.WQ + m.WP;
     if (m.WR == 1 && m.WB == 2 && m.WP == 0 && whiteMaterial + 2 < m.bmat && !m.bLow && m.kingDistance > 4 &&
-        run.p.CountBlackPiecesNearBlackKing() == 0)
+        CountBlackPiecesNearBlackKing(run.p) == 0)
         run.Add(SH_DONTLOSEANYFIGURES);
 }
 
@@ -212,7 +226,7 @@ void ApplyOneColourRules(TMaterialRun& run)
         TSquareList24 pawns;
         TSquareList65 region;
         if (room >= 3 && room <= 11 &&
-            run.p.IsBlackBishopConfinedByPawnChains(SquareFile(bishop), SquareRank(bishop), pawns, region)) {
+            IsBlackBishopConfinedByPawnChains(run.p, SquareFile(bishop), SquareRank(bishop), pawns, region)) {
             run.Add(SH_ONECOLORPLAYPOSSIBLE);
             SetOneColourMode(run.p, ONE_COLOUR_SEPARATED_BISHOP);
             run.X.m_aSeparatedBishopWall = pawns;
@@ -250,7 +264,7 @@ void ApplyLoneQueenSaveRule(TMaterialRun& run)
     const TMaterial& m = run.m;
     if (!run.bMode1 || m.wq != 1 || m.WR != 0)
         return;
-    const BYTE lastPawn = run.p.FindLastWhitePawnSquare();
+    const BYTE lastPawn = FindLastWhitePawnSquare(run.p);
     if (lastPawn != NO_SQUARE && SquareRank(lastPawn) >= 5)
         return;
     const bool bException = run.OnEdge() && m.wf != 1 &&
@@ -277,7 +291,7 @@ void ApplyPieceListRules(TMaterialRun& run)
     if (m.wf == 3)
         ApplyRookAndBishopsRule(run);
     ApplyOneColourRules(run);
-    if (run.p.CountStillBlockedBlackQueens() != m.BQ && m.wq > 0 && m.wf > 1 && m.WP + m.BP > 0)
+    if (CountStillBlockedBlackQueens(run.p) != m.BQ && m.wq > 0 && m.wf > 1 && m.WP + m.BP > 0)
         run.Add(SH_DONTLETBLACKQUEENCHECKTWICE);
     ApplyLoneQueenSaveRule(run);
 }
@@ -287,7 +301,7 @@ void ApplyPieceListRules(TMaterialRun& run)
 void ApplyPromotedPieceRule(TMaterialRun& run)
 {
     const TMaterial& m = run.m;
-    if (m.BP == 0 || !run.p.CanBlackPawnPromoteInTime())
+    if (m.BP == 0 || !CanBlackPawnPromoteInTime(run.p))
         return;
     const bool bWeakWhite = (m.wf < 2 && m.wq == 0) || (m.WQ + m.WR == 0 && m.WB + m.WN < 3 && m.WP == 0);
     if (bWeakWhite && (m.wf != 0 || m.BR + m.BQ != 0))
@@ -303,13 +317,13 @@ bool SkipsKingsNear(TMaterialRun& run)
 {
     const TMaterial& m = run.m;
     BYTE close = 1;
-    if (m.wf != 0 && run.p.HasWhitePawnAboutToPromote(&close) &&
+    if (m.wf != 0 && HasWhitePawnAboutToPromote(run.p, &close) &&
         (close == 0 || (m.wf > 1 && m.bf == 0 && (m.wf != 2 || m.edge < 2))))
         return true;
     if (run.OnEdge() && m.wf > 2 && m.bf == 0) {
         int blackMen = CountInBox(run.p, m.kf - 2, m.kf + 2, m.kr - 2, m.kr + 2,
                                   [](BYTE man) { return IsBlackPiece(man) && man != BLACK_KING; });
-        if (blackMen != 0 && run.p.RunWithTemporaryEdgeHeuristic(0, 0, 0, run.cache))
+        if (blackMen != 0 && RunWithTemporaryEdgeHeuristic(run.p, 0, 0, 0, run.cache))
             return true;
     }
     return false;
@@ -357,7 +371,7 @@ void ApplyInnerKingRule(TMaterialRun& run)
 {
     const TMaterial& m = run.m;
     for (int s = 8; s < 56; ++s)
-        if (run.p.m_aBoard[s] == WHITE_PAWN && run.p.CanWhitePawnPromoteInTime(s))
+        if (run.p.m_aBoard[s] == WHITE_PAWN && CanWhitePawnPromoteInTime(run.p, s))
             return;
     if (!((m.wq + m.WR == 0 && m.WB + m.WN <= 3) || (m.wq == 0 && m.WR == 1 && m.WB + m.WN <= 2)))
         return;
@@ -370,7 +384,7 @@ void ApplyInnerKingRule(TMaterialRun& run)
         CountInBox(run.p, m.kf - 2, m.kf + 2, lo, m.kr + 2, [](BYTE man) { return man == WHITE_PAWN; });
     if ((m.BP > 0 && blackPawnsNear > 1) || (m.WP > 0 && whitePawnsNear > 2))
         return;
-    if (m.WR == 0 || m.plies / 3 < m.edge || m.bf != 0 || run.p.HasMobileBlackPawn()) {
+    if (m.WR == 0 || m.plies / 3 < m.edge || m.bf != 0 || HasMobileBlackPawn(run.p)) {
         if (!m.bLow)
             run.Add(SH_DONTLOSEANYFIGURES);
     } else {
@@ -387,7 +401,7 @@ void ApplyLongSolveRules(TMaterialRun& run)
     const TMaterial& m = run.m;
     ApplyPromotedPieceRule(run);
     if (m.wq + m.WR < 2 && (run.X.m_nBlockingFigures != 0 || run.X.m_nImmobileFigures != 0))
-        run.p.ApplyDontLetFigureUnblock();
+        ApplyDontLetFigureUnblock(run.p);
     const bool bLoneOrMinorAttack = m.wq + m.WR == 0 || m.WP + m.WB + m.WR + m.WQ + m.WN == 1;
     if (run.bMode1 && bLoneOrMinorAttack && !SkipsKingsNear(run))
         run.Add(SH_AREKINGSNEAR);
@@ -402,7 +416,7 @@ void ApplyLongSolveRules(TMaterialRun& run)
 void ApplyBlackPawnPairRule(TMaterialRun& run)
 {
     const TMaterial& m = run.m;
-    if (m.wq + m.WR != 0 || m.BP == 0 || !run.p.CanBlackPawnPromoteInTime())
+    if (m.wq + m.WR != 0 || m.BP == 0 || !CanBlackPawnPromoteInTime(run.p))
         return;
     bool whitePawnOnFile[8] = {}, blackPawnOnFile[8] = {};
     int lowestBlackPawn[8];
@@ -441,12 +455,12 @@ void ApplySurroundedRule(TMaterialRun& run)
     const TMaterial& m = run.m;
     if (run.OnEdge())
         return;
-    if (!(m.flights <= 2 || (m.flights == 3 && run.p.CountWhiteAttackersOfBlackKingZoneInclPawns() >= 4 && m.B == 0)))
+    if (!(m.flights <= 2 || (m.flights == 3 && CountWhiteAttackersOfBlackKingZoneInclPawns(run.p) >= 4 && m.B == 0)))
         return;
     if (m.wf >= 3) {
         run.Add(SH_ASSERTBLACKKINGSURROUNDED);
     } else if (m.wf == 2 && m.kingDistance <= 2 && m.men > 4) {
-        if (m.WN != 2 || run.p.CountWhitePawnsNearBlackKing() != 0 || run.p.CanWhiteForcePawnPromotion() ||
+        if (m.WN != 2 || CountWhitePawnsNearBlackKing(run.p) != 0 || CanWhiteForcePawnPromotion(run.p) ||
             (m.flights == 0 && m.WP > 0))
             run.Add(SH_ASSERTBLACKKINGSURROUNDED);
     }
@@ -504,20 +518,20 @@ void TryEdgeHeuristic(TMaterialRun& run)
     if (p.m_shPliesAtStart <= 23 || !run.Has(SH_KEEPKINGONTHEEDGE))
         return;
     const BYTE promoted = run.Has(SH_DONTLETPROMOTEDQUEENMOVE) ? 1 : 0;
-    if (p.RunWithTemporaryEdgeHeuristic(X.m_bEdgeStrict, X.m_bEdgeAlmostStrict, promoted, run.cache))
+    if (RunWithTemporaryEdgeHeuristic(p, X.m_bEdgeStrict, X.m_bEdgeAlmostStrict, promoted, run.cache))
         return;
-    if (X.m_bEdgeAlmostStrict == 0 && p.RunWithTemporaryEdgeHeuristic(X.m_bEdgeStrict, 1, promoted, run.cache)) {
+    if (X.m_bEdgeAlmostStrict == 0 && RunWithTemporaryEdgeHeuristic(p, X.m_bEdgeStrict, 1, promoted, run.cache)) {
         X.m_bEdgeAlmostStrict = 1;
         return;
     }
     X.m_bEdgeRelaxedByMaterial = 1;
     if (X.m_bEdgeStrict) {
         X.m_bEdgeStrict = 0;
-        if (p.RunWithTemporaryEdgeHeuristic(0, X.m_bEdgeAlmostStrict, 0, run.cache))
+        if (RunWithTemporaryEdgeHeuristic(p, 0, X.m_bEdgeAlmostStrict, 0, run.cache))
             return;
     }
     run.Remove(SH_KEEPKINGONTHEEDGE);
-    if (p.TrialSearchUnderMask(SH_KEEPKINGWITHINEXTEDGE, run.cache, 0))
+    if (TrialSearchUnderMask(p, SH_KEEPKINGWITHINEXTEDGE, run.cache, 0))
         run.Add(SH_KEEPKINGWITHINEXTEDGE);
 }
 
@@ -535,7 +549,7 @@ void CleanUp(TMaterialRun& run)
     if (run.bMode1) {
         if (m.edge == 1 && !run.Has(kEdgeOrSurroundedHeuristics) && (m.WQ + m.WR > 0 || m.WN > 1))
             run.Add(SH_KEEPKINGWITHINEXTEDGE);
-        if (run.Has(SH_DONTLETPROMOTEDQUEENMOVE) && run.p.IsWhiteMaterialSufficientForHeuristics())
+        if (run.Has(SH_DONTLETPROMOTEDQUEENMOVE) && IsWhiteMaterialSufficientForHeuristics(run.p))
             run.X.m_bPromotedQueenWhiteStrong = 1;
     }
     if (m.WQ + m.WR == 0 && m.WP == 0 && m.WN == 2 && m.WB == 0)
@@ -546,31 +560,31 @@ void CleanUp(TMaterialRun& run)
         run.Remove(SH_DONTLETPROMOTEDQUEENMOVE);
     if (run.Has(SH_DONTLETPROMOTEDFIGUREMOVE) && run.Has(SH_DONTLETPROMOTEDQUEENMOVE))
         run.Remove(SH_DONTLETPROMOTEDQUEENMOVE);
-    run.p.m_dwHeurParams = run.p.ComputeHeurParams();
+    run.p.m_dwHeurParams = ComputeHeurParams(run.p);
     TChessProblem::ApplyHeuristicOptions(run.p.m_pProblem, &run.p);
 }
 
 } // namespace
 
-WORD TChessboard::ChooseHeuristicsByMaterial(BYTE mode, bool bRegisterAllowed, TTrialSearchCache* cache)
+WORD ChooseHeuristicsByMaterial(TChessboard& board, BYTE mode, bool bRegisterAllowed, TTrialSearchCache* cache)
 {
-    if (m_pSearchContext == nullptr || BlackKingSquare() < 0)
+    if (board.m_pSearchContext == nullptr || board.BlackKingSquare() < 0)
         return 0;
     if (mode == 1)
-        SetStatus(*this, kStatusChosenByMaterial);
-    TMaterialRun run{*this, *m_pSearchContext, cache, mode == 1, ReadMaterial(*this)};
+        SetStatus(board, kStatusChosenByMaterial);
+    TMaterialRun run{board, *board.m_pSearchContext, cache, mode == 1, ReadMaterial(board)};
     const TMaterial& m = run.m;
-    run.R = static_cast<WORD>((ClassifyWhiteMaterialForHeuristics() ? kStatusWhiteMaterialClass : 0) |
+    run.R = static_cast<WORD>((ClassifyWhiteMaterialForHeuristics(board) ? kStatusWhiteMaterialClass : 0) |
                               kStatusChosenByMaterial);
     if (m.BP == 0 && m.bf == 0)
         run.R |= kStatusBareBlackKing;
     if (m.bLow)
         run.R |= kStatusLowMaterial;
     if (!run.X.m_bImmobilitySearchAtRoot) {
-        const BYTE found = FindImmobileBlackPieces(run.X.m_aBlockingFigureSquares, 0);
+        const BYTE found = FindImmobileBlackPieces(board, run.X.m_aBlockingFigureSquares, 0);
         run.X.m_nBlockingFigures = std::min<BYTE>(found, 8);
     }
-    if (m_bPieceSquaresValid)
+    if (board.m_bPieceSquaresValid)
         ApplyPieceListRules(run);
     if (m.plies > 10)
         ApplyLongSolveRules(run);
@@ -586,7 +600,7 @@ WORD TChessboard::ChooseHeuristicsByMaterial(BYTE mode, bool bRegisterAllowed, T
 // The region is the walk's memory: a square reached once is not entered again,
 // which finds the same region and pawns as every path would, without walking
 // each path of an open region.
-bool TChessboard::IsBlackBishopConfinedByPawnChains(int file, int rank, TSquareList24& pawns, TSquareList65& region) const
+bool IsBlackBishopConfinedByPawnChains(const TChessboard& board, int file, int rank, TSquareList24& pawns, TSquareList65& region)
 {
     region.AddUnique(static_cast<BYTE>(MakeSquare(file, rank)));
     for (const auto& step : kDiagonalNeighbourSteps) {
@@ -594,23 +608,23 @@ bool TChessboard::IsBlackBishopConfinedByPawnChains(int file, int rank, TSquareL
         if (!OnBoard(f, r))
             continue;
         const int s = MakeSquare(f, r);
-        const BYTE man = m_aBoard[s];
+        const BYTE man = board.m_aBoard[s];
         if (man == PIECE_EMPTY) {
             if (region.Contains(static_cast<BYTE>(s)))
                 continue;
             for (const auto& side : kStraightNeighbourSteps)
-                if (OnBoard(f + side[0], r + side[1]) && m_aBoard[MakeSquare(f + side[0], r + side[1])] != PIECE_EMPTY)
+                if (OnBoard(f + side[0], r + side[1]) && board.m_aBoard[MakeSquare(f + side[0], r + side[1])] != PIECE_EMPTY)
                     return false;
-            if (!IsBlackBishopConfinedByPawnChains(f, r, pawns, region))
+            if (!IsBlackBishopConfinedByPawnChains(board, f, r, pawns, region))
                 return false;
             continue;
         }
-        if (man != BLACK_PAWN || r == 0 || m_aBoard[s - 8] != WHITE_PAWN)
+        if (man != BLACK_PAWN || r == 0 || board.m_aBoard[s - 8] != WHITE_PAWN)
             return false;
         for (const int side : {-1, 1}) {
             if (!OnBoard(f + side, r))
                 continue;
-            if (IsWhitePiece(m_aBoard[MakeSquare(f + side, r - 1)]) || IsBlackPiece(m_aBoard[MakeSquare(f + side, r)]))
+            if (IsWhitePiece(board.m_aBoard[MakeSquare(f + side, r - 1)]) || IsBlackPiece(board.m_aBoard[MakeSquare(f + side, r)]))
                 return false;
         }
         pawns.AddUnique(static_cast<BYTE>(s));
@@ -618,12 +632,12 @@ bool TChessboard::IsBlackBishopConfinedByPawnChains(int file, int rank, TSquareL
     return true;
 }
 
-bool TChessboard::IsBlackKingLooselySurrounded() const
+bool IsBlackKingLooselySurrounded(const TChessboard& board)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (king < 0)
         return false;
-    const int n = CountBlackMenNextToBlackKing(*this);
+    const int n = CountBlackMenNextToBlackKing(board);
     if (IsCornerSquare(king))
         return n == 0;
     if (IsEdgeSquare(king))

@@ -22,6 +22,14 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "board/capture_safety.h"
+#include "engine/heuristics/predicates/key_white_figure.h"
+#include "engine/heuristics/predicates/predicate_services.h"
+#include "engine/heuristics/selection/choice_position_tests.h"
+#include "engine/heuristics/white_piece_checks.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/short_mates.h"
 
 namespace {
 
@@ -121,7 +129,7 @@ bool AnyWhiteMovePlayed(const TChessboard& b, Visit&& visit)
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(b);
         TMove move = moves[i];
-        if (child->MakeWhiteMove(move) && visit(*child))
+        if (MakeWhiteMove(*child, move) && visit(*child))
             return true;
     }
     return false;
@@ -139,7 +147,7 @@ bool IsCheckForcingMateInOne(TChessboard& afterCheck)
         const BYTE made = TryBlackMove(afterCheck, replies[i], &child);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !child->IsMateInOne())
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !IsMateInOne(*child))
             return false;
     }
     return true;
@@ -220,88 +228,88 @@ bool IsQueenCloseToKing(const TChessboard& b, int square, int kf, int kr)
 
 // ---- Black-to-move counters ----
 
-BYTE TChessboard::CountBlackMenAvoidingMateInOne(TSquareList24* list)
+BYTE CountBlackMenAvoidingMateInOne(TChessboard& board, TSquareList24* list)
 {
     return CountMenUnlessPassInCheck(
-        *this, 64, IsBlackPiece,
-        [](const TChessboard& p, int square) { return const_cast<TChessboard&>(p).CanBlackPieceAvoidMateInOne(square, false); },
+        board, 64, IsBlackPiece,
+        [](const TChessboard& p, int square) { return CanBlackPieceAvoidMateInOne(const_cast<TChessboard&>(p), square, false); },
         [&](int square) {
             if (list != nullptr)
                 list->AddUnique(static_cast<BYTE>(square));
         });
 }
 
-BYTE TChessboard::HasBlackOfficerMoveAvoidingMateInFour()
+BYTE HasBlackOfficerMoveAvoidingMateInFour(TChessboard& board)
 {
-    return CountMenUnlessPassInCheck(*this, 1, IsBlackOfficer, [](const TChessboard& p, int square) {
-        return HasMoveKeepingBlackGoing(p, square, true, [](TChessboard& child) { return !child.IsMateInFour(); });
+    return CountMenUnlessPassInCheck(board, 1, IsBlackOfficer, [](const TChessboard& p, int square) {
+        return HasMoveKeepingBlackGoing(p, square, true, [](TChessboard& child) { return !IsMateInFour(child); });
     });
 }
 
-BYTE TChessboard::CountBlackNonPawnsAvoidingMateInOne()
+BYTE CountBlackNonPawnsAvoidingMateInOne(TChessboard& board)
 {
-    return CountMenUnlessPassInCheck(*this, 127, IsBlackKingOrOfficer, [](const TChessboard& p, int square) {
-        return HasMoveKeepingBlackGoing(p, square, true, [](TChessboard& child) { return !child.IsMateInOne(); });
+    return CountMenUnlessPassInCheck(board, 127, IsBlackKingOrOfficer, [](const TChessboard& p, int square) {
+        return HasMoveKeepingBlackGoing(p, square, true, [](TChessboard& child) { return !IsMateInOne(child); });
     });
 }
 
-BYTE TChessboard::CountBlackOfficersWithSafeMove()
+BYTE CountBlackOfficersWithSafeMove(TChessboard& board)
 {
     return CountWithTwoGroups(
-        *this, 1, IsBlackOfficer, [](TChessboard& child) { return !child.IsLastMovedPieceCapturable(); },
+        board, 1, IsBlackOfficer, [](TChessboard& child) { return !IsLastMovedPieceCapturable(child); },
         [](TChessboard&) { return false; });
 }
 
-BYTE TChessboard::CountBlackNonPawnsAvoidingMateInOneCapped()
+BYTE CountBlackNonPawnsAvoidingMateInOneCapped(TChessboard& board)
 {
     return CountWithTwoGroups(
-        *this, 3, IsBlackKingOrOfficer, [](TChessboard& child) { return !child.IsLastMovedPieceCapturable(); },
-        [](TChessboard& child) { return child.IsMateInOne(); });
+        board, 3, IsBlackKingOrOfficer, [](TChessboard& child) { return !IsLastMovedPieceCapturable(child); },
+        [](TChessboard& child) { return IsMateInOne(child); });
 }
 
 // ---- White-to-move tests ----
 
-bool TChessboard::HasQuietWhiteMoveThreateningMateInOne()
+bool HasQuietWhiteMoveThreateningMateInOne(TChessboard& board)
 {
-    return AnyWhiteMovePlayed(*this, [](TChessboard& child) {
+    return AnyWhiteMovePlayed(board, [](TChessboard& child) {
         const int to = child.m_LastMove.to;
         return !GivesCheck(child) && !child.CanBlackKingMove(child.m_byBlackKingFile, child.m_byBlackKingRank) &&
-               !child.IsSquareAttackedByBlack(SquareFile(to), SquareRank(to)) && child.IsMateInOneAfterBlackPass();
+               !child.IsSquareAttackedByBlack(SquareFile(to), SquareRank(to)) && IsMateInOneAfterBlackPass(child);
     });
 }
 
-bool TChessboard::HasWhiteMateInTwoByCheckOrThreat()
+bool HasWhiteMateInTwoByCheckOrThreat(TChessboard& board)
 {
-    if (m_shPliesLeft <= 1)
+    if (board.m_shPliesLeft <= 1)
         return false;
-    return AnyWhiteMovePlayed(*this, [](TChessboard& child) {
+    return AnyWhiteMovePlayed(board, [](TChessboard& child) {
         if (GivesCheck(child))
             return IsCheckForcingMateInOne(child);
         // The threat must not hang the man that makes it.
-        return child.IsMateInOneAfterBlackPass() && !child.CanBlackCaptureLastMovedWhitePiece();
+        return IsMateInOneAfterBlackPass(child) && !CanBlackCaptureLastMovedWhitePiece(child);
     });
 }
 
-BYTE TChessboard::HasFreeWhiteOfficerMove()
+BYTE HasFreeWhiteOfficerMove(TChessboard& board)
 {
-    if (!IsWhiteToMove() || !HasChildSlot(*this))
+    if (!board.IsWhiteToMove() || !HasChildSlot(board))
         return 0;
     int keyFigure = -1;
-    if (m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) {
+    if (board.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) {
         BYTE pin[2] = {NO_SQUARE, NO_SQUARE};
-        FindKeyFigurePinOnBlackKing(pin);
+        FindKeyFigurePinOnBlackKing(board, pin);
         keyFigure = pin[0] < 64 ? pin[0] : -1;
     }
     for (int square = 0; square < 64; ++square) {
-        const BYTE man = m_aBoard[square];
+        const BYTE man = board.m_aBoard[square];
         if (!IsWhitePiece(man) || PieceType(man) <= TYPE_PAWN || PieceType(man) == TYPE_KING || square == keyFigure)
             continue;
         TMove moves[kMaxMovesPerMan];
-        const BYTE count = GenerateWhitePieceMoves(square, moves);
+        const BYTE count = board.GenerateWhitePieceMoves(square, moves);
         for (BYTE i = 0; i < count; ++i) {
-            TChessboard* child = PrepareChildSlot(*this);
+            TChessboard* child = PrepareChildSlot(board);
             TMove move = moves[i];
-            if (child->MakeWhiteMove(move) && !child->HasBlackReplyDefeatingQuickMate())
+            if (MakeWhiteMove(*child, move) && !HasBlackReplyDefeatingQuickMate(*child))
                 return 1;
         }
     }
@@ -310,25 +318,25 @@ BYTE TChessboard::HasFreeWhiteOfficerMove()
 
 // ---- The black king's neighbourhood ----
 
-BYTE TChessboard::CollectSoleGuardsOfBlackKingZone(TSquareList24& out)
+BYTE CollectSoleGuardsOfBlackKingZone(TChessboard& board, TSquareList24& out)
 {
     out.Clear();
-    const int king = BlackKingSquare();
-    AnyBlackKingNeighbour(*this, [&](int f, int r) {
+    const int king = board.BlackKingSquare();
+    AnyBlackKingNeighbour(board, [&](int f, int r) {
         BYTE white[kMaxMarkedAttackEntries];
-        if (ListWhiteAttackersMarkPinnedWithXRays(f, r, white) != 1)
+        if (board.ListWhiteAttackersMarkPinnedWithXRays(f, r, white) != 1)
             return false;
         const int guard = EntrySquare(white[0]);
         const int gf = SquareFile(guard), gr = SquareRank(guard);
         BYTE black[kMaxMarkedAttackEntries];
-        const BYTE plainBlack = CountPlainEntries(black, ListBlackAttackersMarkPinnedWithXRays(gf, gr, black));
+        const BYTE plainBlack = CountPlainEntries(black, board.ListBlackAttackersMarkPinnedWithXRays(gf, gr, black));
         bool bCandidate = false;
         if (KingDistance(guard, king) == 1)
-            bCandidate = !IsSquareAttackedByWhite(gf, gr) || plainBlack >= 2;
+            bCandidate = !board.IsSquareAttackedByWhite(gf, gr) || plainBlack >= 2;
         else
             bCandidate = plainBlack >= 1;
         // A queen that can step aside safely is no sole guard worth the name.
-        if (!bCandidate || (m_aBoard[guard] == WHITE_QUEEN && HasWhitePieceSafeMoveForDefenceSearch(guard)))
+        if (!bCandidate || (board.m_aBoard[guard] == WHITE_QUEEN && HasWhitePieceSafeMoveForDefenceSearch(board, guard)))
             return false;
         out.AddUnique(static_cast<BYTE>(guard));
         return true;
@@ -355,27 +363,27 @@ BYTE CollectWhiteGuards(const TChessboard& b, TSquareList24& out, Admit&& admit)
 
 } // namespace
 
-BYTE TChessboard::CollectWhiteNonPawnGuardsOfBlackKingZone(TSquareList24& out) const
+BYTE CollectWhiteNonPawnGuardsOfBlackKingZone(const TChessboard& board, TSquareList24& out)
 {
-    return CollectWhiteGuards(*this, out, [](BYTE man) { return man != WHITE_PAWN; });
+    return CollectWhiteGuards(board, out, [](BYTE man) { return man != WHITE_PAWN; });
 }
 
-BYTE TChessboard::CollectWhiteSliderGuardsOfBlackKingZone(TSquareList24& out) const
+BYTE CollectWhiteSliderGuardsOfBlackKingZone(const TChessboard& board, TSquareList24& out)
 {
-    return CollectWhiteGuards(*this, out, [](BYTE man) { return man >= 0x43 && man <= 0x4F; });
+    return CollectWhiteGuards(board, out, [](BYTE man) { return man >= 0x43 && man <= 0x4F; });
 }
 
-bool TChessboard::CanBlackTakeListedWhiteMan(const TSquareList24& list) const
+bool CanBlackTakeListedWhiteMan(const TChessboard& board, const TSquareList24& list)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     for (const BYTE s : list) {
         if (s >= 64)
             continue;
         const int f = SquareFile(s), r = SquareRank(s);
         BYTE attacker = NO_SQUARE;
-        if (FindUnpinnedBlackAttackerExceptKing(f, r, &attacker))
+        if (board.FindUnpinnedBlackAttackerExceptKing(f, r, &attacker))
             return true;
-        if (king >= 0 && KingDistance(s, king) == 1 && !IsSquareAttackedByWhite(f, r))
+        if (king >= 0 && KingDistance(s, king) == 1 && !board.IsSquareAttackedByWhite(f, r))
             return true;
     }
     return false;
@@ -383,33 +391,33 @@ bool TChessboard::CanBlackTakeListedWhiteMan(const TSquareList24& list) const
 
 // ---- Counts and geometry ----
 
-BYTE TChessboard::CountWhitePawnsOnSeventhRank() const
+BYTE CountWhitePawnsOnSeventhRank(const TChessboard& board)
 {
-    if (m_nWhitePawns == 0)
+    if (board.m_nWhitePawns == 0)
         return 0;
-    return static_cast<BYTE>(std::count(m_aBoard + 48, m_aBoard + 56, WHITE_PAWN));
+    return static_cast<BYTE>(std::count(board.m_aBoard + 48, board.m_aBoard + 56, WHITE_PAWN));
 }
 
-BYTE TChessboard::CountPromotablePawnsOnSeventhRank() const
+BYTE CountPromotablePawnsOnSeventhRank(const TChessboard& board)
 {
-    if (m_nWhitePawns == 0)
+    if (board.m_nWhitePawns == 0)
         return 0;
     BYTE count = 0;
     for (int s = 48; s < 56; ++s) {
-        if (m_aBoard[s] != WHITE_PAWN)
+        if (board.m_aBoard[s] != WHITE_PAWN)
             continue;
-        const bool bPush = m_aBoard[s + 8] == PIECE_EMPTY;
-        const bool bTakeLeft = s != 48 && IsBlackPiece(m_aBoard[s + 7]);
-        const bool bTakeRight = s != 55 && IsBlackPiece(m_aBoard[s + 9]);
+        const bool bPush = board.m_aBoard[s + 8] == PIECE_EMPTY;
+        const bool bTakeLeft = s != 48 && IsBlackPiece(board.m_aBoard[s + 7]);
+        const bool bTakeRight = s != 55 && IsBlackPiece(board.m_aBoard[s + 9]);
         count += bPush || bTakeLeft || bTakeRight;
     }
     return count;
 }
 
-BYTE TChessboard::CountWhitePawnsInBlackKingBox() const
+BYTE CountWhitePawnsInBlackKingBox(const TChessboard& board)
 {
-    const int king = BlackKingSquare();
-    if (king < 0 || m_nWhitePawns == 0)
+    const int king = board.BlackKingSquare();
+    if (king < 0 || board.m_nWhitePawns == 0)
         return 0;
     const int bf = SquareFile(king), br = SquareRank(king);
     const int lo = std::max(br == 4 ? br - 3 : br - 2, 1);
@@ -417,13 +425,13 @@ BYTE TChessboard::CountWhitePawnsInBlackKingBox() const
     BYTE count = 0;
     for (int f = std::max(bf - 2, 0); f <= std::min(bf + 2, 7); ++f)
         for (int r = lo; r <= hi; ++r)
-            count += m_aBoard[MakeSquare(f, r)] == WHITE_PAWN;
+            count += board.m_aBoard[MakeSquare(f, r)] == WHITE_PAWN;
     return count;
 }
 
-BYTE TChessboard::CountSafeSquaresAtDistanceTwoFromBlackKing() const
+BYTE CountSafeSquaresAtDistanceTwoFromBlackKing(const TChessboard& board)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (king < 0)
         return 0;
     const int kf = SquareFile(king), kr = SquareRank(king);
@@ -431,28 +439,28 @@ BYTE TChessboard::CountSafeSquaresAtDistanceTwoFromBlackKing() const
     for (int f = kf - 2; f <= kf + 2; ++f)
         for (int r = kr - 2; r <= kr + 2; ++r)
             if (OnBoard(f, r) && std::max(std::abs(f - kf), std::abs(r - kr)) == 2 &&
-                !IsBlackPiece(m_aBoard[MakeSquare(f, r)]) && !IsSquareAttackedByWhite(f, r))
+                !IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) && !board.IsSquareAttackedByWhite(f, r))
                 ++count;
     return count;
 }
 
-BYTE TChessboard::CountBlackPawnsAroundBlackKing() const
+BYTE CountBlackPawnsAroundBlackKing(const TChessboard& board)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (king < 0)
         return 0;
     const int kf = SquareFile(king), kr = SquareRank(king);
     BYTE count = 0;
     for (int f = kf - 1; f <= kf + 1; ++f)
         for (int r = kr - 1; r <= kr + 1; ++r)
-            count += OnBoard(f, r) && m_aBoard[MakeSquare(f, r)] == BLACK_PAWN;
+            count += OnBoard(f, r) && board.m_aBoard[MakeSquare(f, r)] == BLACK_PAWN;
     return count;
 }
 
-BYTE TChessboard::CountBlackKnightsAttackingWhiteKingZone() const
+BYTE CountBlackKnightsAttackingWhiteKingZone(const TChessboard& board)
 {
-    const int king = WhiteKingSquare();
-    if (king < 0 || m_nBlackKnights == 0)
+    const int king = board.WhiteKingSquare();
+    if (king < 0 || board.m_nBlackKnights == 0)
         return 0;
     std::uint64_t knights = 0;
     for (int df = -1; df <= 1; ++df)
@@ -461,10 +469,10 @@ BYTE TChessboard::CountBlackKnightsAttackingWhiteKingZone() const
             if ((df == 0 && dr == 0) || !OnBoard(f, r))
                 continue;
             BYTE attackers[kMaxMarkedAttackEntries];
-            const BYTE count = ListUnpinnedBlackAttackersExceptKingWithXRays(f, r, attackers);
+            const BYTE count = board.ListUnpinnedBlackAttackersExceptKingWithXRays(f, r, attackers);
             for (BYTE i = 0; i < count; ++i) {
                 const int s = EntrySquare(attackers[i]);
-                if (m_aBoard[s] == BLACK_KNIGHT)
+                if (board.m_aBoard[s] == BLACK_KNIGHT)
                     knights |= std::uint64_t{1} << s;
             }
         }
@@ -474,14 +482,14 @@ BYTE TChessboard::CountBlackKnightsAttackingWhiteKingZone() const
     return static_cast<BYTE>(count);
 }
 
-BYTE TChessboard::CountKingNeighboursOnWhiteRookLines() const
+BYTE CountKingNeighboursOnWhiteRookLines(const TChessboard& board)
 {
     BYTE count = 0;
-    AnyBlackKingNeighbour(*this, [&](int f, int r) {
+    AnyBlackKingNeighbour(board, [&](int f, int r) {
         for (const auto& step : kStraightNeighbourSteps) {
             BYTE first = PIECE_EMPTY;
             for (int ff = f + step[0], rr = r + step[1]; OnBoard(ff, rr) && first == PIECE_EMPTY; ff += step[0], rr += step[1])
-                first = m_aBoard[MakeSquare(ff, rr)];
+                first = board.m_aBoard[MakeSquare(ff, rr)];
             if (first == WHITE_ROOK) {
                 ++count;
                 break;
@@ -492,42 +500,42 @@ BYTE TChessboard::CountKingNeighboursOnWhiteRookLines() const
     return count;
 }
 
-bool TChessboard::IsWhiteRookOrQueenCloseToBlackKing() const
+bool IsWhiteRookOrQueenCloseToBlackKing(const TChessboard& board)
 {
-    const int king = BlackKingSquare();
-    if (king < 0 || m_nWhiteRooks + m_nWhiteQueens == 0)
+    const int king = board.BlackKingSquare();
+    if (king < 0 || board.m_nWhiteRooks + board.m_nWhiteQueens == 0)
         return false;
     const int kf = SquareFile(king), kr = SquareRank(king);
     int pieces[20];
-    const int n = CollectWhiteRooksThenQueens(*this, pieces);
+    const int n = CollectWhiteRooksThenQueens(board, pieces);
     for (int i = 0; i < n; ++i)
-        if (IsLinePieceCloseToKing(*this, pieces[i], kf, kr))
+        if (IsLinePieceCloseToKing(board, pieces[i], kf, kr))
             return true;
     for (int i = 0; i < n; ++i)
-        if (m_aBoard[pieces[i]] == WHITE_QUEEN && IsQueenCloseToKing(*this, pieces[i], kf, kr))
+        if (board.m_aBoard[pieces[i]] == WHITE_QUEEN && IsQueenCloseToKing(board, pieces[i], kf, kr))
             return true;
     return false;
 }
 
 // ---- The unblock list ----
 
-void TChessboard::RemoveSquaresFromUnblockList(const BYTE* pair)
+void RemoveSquaresFromUnblockList(TChessboard& board, const BYTE* pair)
 {
-    TSearchContext* X = m_pSearchContext;
-    if (X == nullptr || !(m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
+    TSearchContext* X = board.m_pSearchContext;
+    if (X == nullptr || !(board.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
         return;
     BYTE seaSnakePair[2];
     if (pair == nullptr) {
-        if (!(m_dwSpecialHeuristics & SH_SEASNAKE))
+        if (!(board.m_dwSpecialHeuristics & SH_SEASNAKE))
             return;
         seaSnakePair[0] = X->m_seaSnake.m_ucPendulumSquare2;
         seaSnakePair[1] = X->m_seaSnake.m_ucPendulumSquare1;
         pair = seaSnakePair;
     }
     for (int i = 0; i < std::min<int>(X->m_nBlockingFigures, 8);) {
-        const BYTE s = m_aBlockingFigureSquares[i];
+        const BYTE s = board.m_aBlockingFigureSquares[i];
         if (s != NO_SQUARE && (s == pair[0] || s == pair[1]))
-            RemoveUnblockListEntry(*this, i);
+            RemoveUnblockListEntry(board, i);
         else
             ++i;
     }

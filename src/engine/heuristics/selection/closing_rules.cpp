@@ -17,6 +17,27 @@
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
+#include "engine/heuristics/blocking_figures.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/immobile_figures.h"
+#include "engine/heuristics/pending_services.h"
+#include "engine/heuristics/predicates/bishop_held_pawns.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
+#include "engine/heuristics/predicates/ffm_custom_decision.h"
+#include "engine/heuristics/predicates/free_piece_exchange.h"
+#include "engine/heuristics/predicates/key_white_figure.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/sweeping_rook_patterns.h"
+#include "engine/heuristics/predicates/trial_searches.h"
+#include "engine/heuristics/relaxation/edge_relaxation_tests.h"
+#include "engine/heuristics/sea_snake/sea_snake_detection.h"
+#include "engine/heuristics/selection/choice_position_tests.h"
+#include "engine/heuristics/selection/double_check_confinement.h"
+#include "engine/heuristics/selection/quick_mode_safety.h"
+#include "engine/heuristics/selection/surrounded_strictness.h"
+#include "engine/heuristics/white_king_routes.h"
+#include "engine/search/forced_promotion.h"
 
 namespace {
 
@@ -45,13 +66,13 @@ BYTE PassWithoutHeuristics(const TChessboard& p) { return p.m_pProblem != nullpt
 bool AskEdgeTrial(TChessboard& p, TChoiceRun& run)
 {
     const BYTE almost = p.m_pSearchContext->m_bEdgeAlmostStrict;
-    return p.RunWithTemporaryEdgeHeuristicCached(1, almost, run.EdgeTrialMemo(almost != 0), &run.cache);
+    return RunWithTemporaryEdgeHeuristicCached(p, 1, almost, run.EdgeTrialMemo(almost != 0), &run.cache);
 }
 
 // The unblock list from the black figures that cannot move, kept within its capacity.
 void SetUnblockListFromImmobileFigures(TChessboard& p, const BYTE (&squares)[8], int count)
 {
-    p.SetDontLetFigureUnblockSquares(static_cast<BYTE>(std::min(count, 8)), squares);
+    SetDontLetFigureUnblockSquares(p, static_cast<BYTE>(std::min(count, 8)), squares);
 }
 
 // ---- Up to the first-move rule ----
@@ -78,10 +99,10 @@ void SurroundEdgeKing(TChessboard& p, const TChoiceRun& run)
     if (!IsOnEdge(v) || v.bCorner || !Has(p, kEdge))
         return;
     const int kf = Has(p, SH_KEYWHITEFIGURE) && v.wr + v.wq == 0 ? 1 : 0;
-    if (!(v.officers - kf >= 4 && v.flights <= 2 && run.bAttackStrength) || p.IsBlackHeavyPieceOnlyMobileMan())
+    if (!(v.officers - kf >= 4 && v.flights <= 2 && run.bAttackStrength) || IsBlackHeavyPieceOnlyMobileMan(p))
         return;
-    if (v.br + v.bq == 0 && !(p.CountWhiteAttackersOfBlackKingZoneExclPawns() > 2 || 3 * v.blackMaterial < v.whiteMaterial ||
-                              (v.wr + v.wq > 1 && p.HasWhiteMateInTwoByCheckOrThreat())))
+    if (v.br + v.bq == 0 && !(CountWhiteAttackersOfBlackKingZoneExclPawns(p) > 2 || 3 * v.blackMaterial < v.whiteMaterial ||
+                              (v.wr + v.wq > 1 && HasWhiteMateInTwoByCheckOrThreat(p))))
         return;
     int blackNear = 0;
     const int k = p.BlackKingSquare();
@@ -89,7 +110,7 @@ void SurroundEdgeKing(TChessboard& p, const TChoiceRun& run)
         for (int r = SquareRank(k) - 2; r <= SquareRank(k) + 2; ++r)
             if (OnBoard(f, r) && MakeSquare(f, r) != k && IsBlackPiece(p.m_aBoard[MakeSquare(f, r)]))
                 ++blackNear;
-    if (blackNear == 0 && p.CountWhiteAttackersOfBlackKingZoneExclPawns() > 2) {
+    if (blackNear == 0 && CountWhiteAttackersOfBlackKingZoneExclPawns(p) > 2) {
         p.m_pSearchContext->m_bEdgeStrict = 0;
         return;
     }
@@ -103,7 +124,7 @@ void SetBlockingListFromKeyFigure(TChessboard& p, const TChoiceRun& run)
     if (!Has(p, SH_KEYWHITEFIGURE))
         return;
     BYTE squares[8] = {};
-    const int n = p.FindImmobileBlackPieces(squares, 0);
+    const int n = FindImmobileBlackPieces(p, squares, 0);
     if (n > 0 && (v.wr + v.queens <= 2 || 2 * v.whiteMaterial / 3 < v.blackMaterial))
         SetUnblockListFromImmobileFigures(p, squares, n);
 }
@@ -132,21 +153,21 @@ void TryExtendedEdgeNearEdge(TChessboard& p, TChoiceRun& run)
     TSearchContext& X = *p.m_pSearchContext;
     if (v.edgeDistance != 1 || run.bPromotionFirst)
         return;
-    if (!Has(p, kSurrounded | kEdges) && v.wq + v.wr > 0 && p.TrialSearchExtEdgeCached(0, &run.extEdgeTrial, &run.cache))
+    if (!Has(p, kSurrounded | kEdges) && v.wq + v.wr > 0 && TrialSearchExtEdgeCached(p, 0, &run.extEdgeTrial, &run.cache))
         Add(p, kExtEdge);
     if (!Has(p, kSurrounded) || Has(p, kEdges))
         return;
-    const signed char q = static_cast<signed char>(p.TestLoneWhiteQueenAroundBlackKing());
+    const signed char q = static_cast<signed char>(TestLoneWhiteQueenAroundBlackKing(p));
     const BYTE inclCorner = X.m_bEdgeInclCorner;
     if (q == 0) {
         const int near = v.kingDistance == 2 ? 1 : 0;
         if (!(near + v.wr + v.wq >= 2 && v.wn + v.wb >= 1 && X.m_cRootFreeBlackFigures == 0 &&
-              p.CountKingNeighboursOnWhiteRookLines() >= 2))
+              CountKingNeighboursOnWhiteRookLines(p) >= 2))
             return;
         X.m_bEdgeInclCorner = 1;
     }
     BYTE memo = 255;
-    if (!p.TrialSearchExtEdgeCached(0, &memo, &run.cache)) {
+    if (!TrialSearchExtEdgeCached(p, 0, &memo, &run.cache)) {
         X.m_bEdgeInclCorner = inclCorner;
         return;
     }
@@ -161,8 +182,8 @@ void TryExtendedEdgeAmongPawns(TChessboard& p, TChoiceRun& run)
     const TChoiceValues& v = run.values;
     if (!(v.flights < 2 && Has(p, kEdge) && p.m_pSearchContext->m_bEdgeStrict == 0 && v.officers > 1))
         return;
-    if (v.kingDistance < 4 && p.CountWhitePawnsNearBlackKingWide() > 2 && p.CountBlackPawnsAroundBlackKing() > 1 &&
-        p.TrialSearchExtEdgeCached(0, &run.extEdgeTrial, &run.cache)) {
+    if (v.kingDistance < 4 && CountWhitePawnsNearBlackKingWide(p) > 2 && CountBlackPawnsAroundBlackKing(p) > 1 &&
+        TrialSearchExtEdgeCached(p, 0, &run.extEdgeTrial, &run.cache)) {
         Add(p, kExtEdge);
         Drop(p, kEdge);
     }
@@ -175,8 +196,8 @@ void AllowDynamicRelaxationForFreeQueen(TChessboard& p, const TChoiceRun& run)
     const TChoiceValues& v = run.values;
     if (!Has(p, kEdges) || v.wq + v.wr != 0 || v.bPromotion)
         return;
-    if (v.bq - p.CountStillBlockedBlackQueens() != 1 || v.br != p.CountStillBlockedBlackRooks() ||
-        v.bb != p.CountStillBlockedBlackBishops() || v.bn != p.CountStillBlockedBlackKnights())
+    if (v.bq - CountStillBlockedBlackQueens(p) != 1 || v.br != CountStillBlockedBlackRooks(p) ||
+        v.bb != CountStillBlockedBlackBishops(p) || v.bn != CountStillBlockedBlackKnights(p))
         return;
     for (int s = 0; s < 64; ++s) {
         if (p.m_aBoard[s] != BLACK_QUEEN)
@@ -210,12 +231,12 @@ void ConfirmEdge(TChessboard& p, TChoiceRun& run)
         bool r = false;
         if (IsOnEdge(v)) {
             const BYTE almost = X.m_bEdgeAlmostStrict;
-            r = p.RunWithTemporaryEdgeHeuristicCached(0, almost, almost ? &run.edgeTrialAlmostStrict : &run.edgeTrialLoose,
+            r = RunWithTemporaryEdgeHeuristicCached(p, 0, almost, almost ? &run.edgeTrialAlmostStrict : &run.edgeTrialLoose,
                                                       &run.cache);
         }
-        if (X.m_bEdgeAlmostStrict == 0 && p.HasFreeCornerDiagonalNearEdgeKing()) {
+        if (X.m_bEdgeAlmostStrict == 0 && HasFreeCornerDiagonalNearEdgeKing(p)) {
             X.m_bEdgeInclCorner = 1;
-            r = p.RunWithTemporaryEdgeHeuristic(0, 0, 0, &run.cache);
+            r = RunWithTemporaryEdgeHeuristic(p, 0, 0, 0, &run.cache);
         }
         if (r)
             return;
@@ -226,7 +247,7 @@ void ConfirmEdge(TChessboard& p, TChoiceRun& run)
     if (X.m_usExtEdgeD != 0)
         return;
     Drop(p, kEdge);
-    Add(p, p.SuitsAssertBlackKingSurrounded() ? kSurrounded : kExtEdge);
+    Add(p, SuitsAssertBlackKingSurrounded(p) ? kSurrounded : kExtEdge);
 }
 
 void ApplyEdgeSettlement(TChessboard& p, TChoiceRun& run)
@@ -234,7 +255,7 @@ void ApplyEdgeSettlement(TChessboard& p, TChoiceRun& run)
     const TChoiceValues& v = run.values;
     if (run.bSingleQueenSquares)
         Drop(p, SH_AREKINGSNEAR);
-    if (!Has(p, kSurrounded | kEdges) && p.HasDoubleCheckConfiningBlackKing())
+    if (!Has(p, kSurrounded | kEdges) && HasDoubleCheckConfiningBlackKing(p))
         Add(p, kSurrounded);
     TryExtendedEdgeNearEdge(p, run);
     TryExtendedEdgeAmongPawns(p, run);
@@ -253,9 +274,9 @@ bool DetectSeaSnakeAmongFirstMoves(TChessboard& p)
         return false;
     TMove moves[kMaxMoves];
     const BYTE count = GenerateAllWhiteMovesInOrder(p, moves);
-    bool s = p.DetectSeaSnake(count, moves);
+    bool s = DetectSeaSnake(p, count, moves);
     if (!s && p.m_shPliesLeft > 15)
-        s = p.DetectSeaSnakeAfterForcedLine();
+        s = DetectSeaSnakeAfterForcedLine(p);
     return s;
 }
 
@@ -286,7 +307,7 @@ void ConfirmPromotedPieceHeuristic(TChessboard& p, TChoiceRun& run)
     while (Has(p, kPromoted)) {
         const DWORD bit = p.m_dwSpecialHeuristics & kPromoted;
         const DWORD edge = run.values.blackOfficers > 0 ? (p.m_dwSpecialHeuristics & kEdge) : 0;
-        const BYTE r = p.TrialSearchHeuristicPair(bit, edge, &run.cache);
+        const BYTE r = TrialSearchHeuristicPair(p, bit, edge, &run.cache);
         if (r == 0) {
             Drop(p, kPromoted);
             return;
@@ -302,7 +323,7 @@ void MarkUnblockPartialDrop(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
     TSearchContext& X = *p.m_pSearchContext;
-    if (!Has(p, SH_DONTLETFIGUREUNBLOCK) || p.TestLoneWhiteQueenAroundBlackKing() != 0)
+    if (!Has(p, SH_DONTLETFIGUREUNBLOCK) || TestLoneWhiteQueenAroundBlackKing(p) != 0)
         return;
     if (v.officers > 1 && (Has(p, kSurrounded) || (Has(p, kEdge) && X.m_bEdgeStrict && X.m_bEdgeStrictWithFlights)))
         X.m_bUnblockPartialDrop = 1;
@@ -313,14 +334,14 @@ void MarkUnblockPartialDrop(TChessboard& p, const TChoiceRun& run)
 void AdjustPromotedPieceHeuristics(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
-    if (Has(p, SH_DONTLETPROMOTEDQUEENMOVE) && (p.IsWhiteMaterialSufficientForHeuristics() || p.IsMateInThreeWithoutLoneBlackPawn()))
+    if (Has(p, SH_DONTLETPROMOTEDQUEENMOVE) && (IsWhiteMaterialSufficientForHeuristics(p) || IsMateInThreeWithoutLoneBlackPawn(p)))
         p.m_pSearchContext->m_bPromotedQueenWhiteStrong = 1;
     if (Has(p, SH_DONTLETPROMOTEDFIGUREMOVE) && v.officers == 1 && v.wn == 1 && v.wp == 0) {
         Drop(p, SH_DONTLETPROMOTEDFIGUREMOVE);
         Add(p, SH_DONTLETPROMOTEDQUEENMOVE);
     }
-    if (Has(p, SH_DONTLETPROMOTEDQUEENMOVE) && p.CountAdvancedBlackPawns(false) > 4 &&
-        (v.wq > 0 || p.CanWhiteForcePawnPromotion() != 0)) {
+    if (Has(p, SH_DONTLETPROMOTEDQUEENMOVE) && CountAdvancedBlackPawns(p, false) > 4 &&
+        (v.wq > 0 || CanWhiteForcePawnPromotion(p) != 0)) {
         Drop(p, SH_DONTLETPROMOTEDQUEENMOVE);
         Add(p, SH_DONTLETBLACKQUEENCHECKTWICE);
     }
@@ -344,9 +365,9 @@ void SurroundForLoneEscapingRook(TChessboard& p, const TChoiceRun& run)
     if (run.values.mobileBlackMen > 3 || !Has(p, kEdge) || X.m_bEdgeStrict == 0)
         return;
     TSquareList24 list;
-    if (p.CountBlackMenAvoidingMateInOne(&list) != 1 || list.Count() != 1 || p.m_aBoard[list[0]] != BLACK_ROOK)
+    if (CountBlackMenAvoidingMateInOne(p, &list) != 1 || list.Count() != 1 || p.m_aBoard[list[0]] != BLACK_ROOK)
         return;
-    if (!p.IsWhiteBishopOrQueenOnBlackKingDiagonal() && CountBlackMenNextToBlackKing(p) == 0) {
+    if (!IsWhiteBishopOrQueenOnBlackKingDiagonal(p) && CountBlackMenNextToBlackKing(p) == 0) {
         Drop(p, kEdge);
         Add(p, kSurrounded);
     }
@@ -354,13 +375,13 @@ void SurroundForLoneEscapingRook(TChessboard& p, const TChoiceRun& run)
 
 void ChooseSweepingRook(TChessboard& p)
 {
-    if (p.IsSweepingWhiteRookPosition())
+    if (IsSweepingWhiteRookPosition(p))
         Add(p, SH_SWEEPINGWHITEROOK);
     const int key = p.m_pSearchContext->m_sqKeyFigure;
     if (!Has(p, SH_KEYWHITEFIGURE) || key >= 64 || p.m_aBoard[key] != WHITE_ROOK)
         return;
     if (p.m_nWhiteRooks == 1 || SquareRank(key) == 0)
-        Drop(p, p.PrefersSweepingRookOverKeyFigure() ? SH_KEYWHITEFIGURE : SH_SWEEPINGWHITEROOK);
+        Drop(p, PrefersSweepingRookOverKeyFigure(p) ? SH_KEYWHITEFIGURE : SH_SWEEPINGWHITEROOK);
 }
 
 // The quick mode's guard; a strict edge it adds must not cost the
@@ -370,15 +391,15 @@ void GuardQuickMode(TChessboard& p, TChoiceRun& run, bool bSeaSnake)
     if (PassWithoutHeuristics(p) != 0)
         return;
     const DWORD before = p.m_dwSpecialHeuristics;
-    p.CheckQuickModeAgainstZugzwang(bSeaSnake ? 1 : 0, &run.cache);
+    CheckQuickModeAgainstZugzwang(p, bSeaSnake ? 1 : 0, &run.cache);
     const DWORD bit = p.m_dwSpecialHeuristics & kPromoted;
-    if ((before & kEdge) == 0 && Has(p, kEdge) && bit != 0 && !p.TrialSearchUnderMask(bit | kEdge, &run.cache, 0))
+    if ((before & kEdge) == 0 && Has(p, kEdge) && bit != 0 && !TrialSearchUnderMask(p, bit | kEdge, &run.cache, 0))
         Drop(p, kPromoted);
 }
 
 void ChooseNearCorner(TChessboard& p, const TChoiceRun& run)
 {
-    const BYTE n = p.GetKeepKingNearCornerParameter();
+    const BYTE n = GetKeepKingNearCornerParameter(p);
     if (n == 0)
         return;
     Add(p, SH_KEEPKINGNEARCORNER);
@@ -406,15 +427,15 @@ void PrepareRegisters(TChessboard& p)
 void HoldPawnsHeldByBishop(TChessboard& p)
 {
     TSearchContext& X = *p.m_pSearchContext;
-    X.m_bBlackPawnsHeldByBishop = p.AreBlackPawnsHeldByWhiteBishop() ? 1 : 0;
+    X.m_bBlackPawnsHeldByBishop = AreBlackPawnsHeldByWhiteBishop(p) ? 1 : 0;
     if (X.m_bBlackPawnsHeldByBishop && !Has(p, SH_SAVEQUEENROOK)) {
         Add(p, SH_SAVEQUEENROOK);
         X.m_bSaveQueenRookGeneral = 0;
-        p.AddBlackPiecesToBlockingList();
-        p.AddBlackPawnsToBlockingList();
+        AddBlackPiecesToBlockingList(p);
+        AddBlackPawnsToBlockingList(p);
     }
     if (Has(p, SH_DONTLETFIGUREUNBLOCK)) {
-        if (p.CountBlockingListPawns() != 0)
+        if (CountBlockingListPawns(p) != 0)
             X.m_bUnblockPawnsAllowed = 1;
         X.m_bUnblockListAtRoot = 1;
         X.m_usUnblockListPlies = p.m_shPliesLeft;
@@ -425,17 +446,17 @@ void HoldPawnsHeldByBishop(TChessboard& p)
 // piece lends its key figure and its immobile black figures.
 void LearnFromExchangeOnFreePiece(TChessboard& p)
 {
-    TChessboard* x = p.FindExchangeOnFreeBlackPiece();
+    TChessboard* x = FindExchangeOnFreeBlackPiece(p);
     if (x == nullptr)
         return;
     const int whiteCapture = x->m_pParent != nullptr ? x->m_pParent->m_LastMove.to : -1;
     if (!Has(p, SH_KEYWHITEFIGURE)) {
-        x->FindKeyWhiteFigure();
+        FindKeyWhiteFigure(*x);
         if ((x->m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) && p.m_pSearchContext->m_sqKeyFigure != whiteCapture)
             Add(p, SH_KEYWHITEFIGURE);
     }
     BYTE squares[8] = {};
-    const int n = std::min<int>(x->FindImmobileBlackPieces(squares, 0), 8);
+    const int n = std::min<int>(FindImmobileBlackPieces(*x, squares, 0), 8);
     if (n <= 0)
         return;
     BYTE kept[8] = {};
@@ -444,11 +465,11 @@ void LearnFromExchangeOnFreePiece(TChessboard& p)
         if (squares[i] != x->m_LastMove.to)
             kept[count++] = squares[i];
     if (!Has(p, SH_DONTLETFIGUREUNBLOCK)) {
-        p.SetDontLetFigureUnblockSquares(static_cast<BYTE>(count), kept);
+        SetDontLetFigureUnblockSquares(p, static_cast<BYTE>(count), kept);
         return;
     }
     for (int i = 0; i < count; ++i)
-        p.AddBlockingFigureSquare(kept[i]);
+        AddBlockingFigureSquare(p, kept[i]);
 }
 
 // The key figure cannot move freely while Black still can: every
@@ -458,9 +479,9 @@ void BlockAllForImmobileKeyFigure(TChessboard& p, TChoiceRun& run, bool bSeaSnak
     if (!HasAll(p, SH_KEYWHITEFIGURE | SH_DONTLETFIGUREUNBLOCK) || Has(p, SH_SEASNAKE) || bSeaSnake ||
         RawOfficers(run.values) <= 1)
         return;
-    if (p.HasFreeWhiteOfficerMove() == 0 && p.CountMobileBlackMenAfterPass() > 1) {
-        p.AddBlackPiecesToBlockingList();
-        p.PruneBlockingFigureList(255, &run.cache);
+    if (HasFreeWhiteOfficerMove(p) == 0 && CountMobileBlackMenAfterPass(p) > 1) {
+        AddBlackPiecesToBlockingList(p);
+        PruneBlockingFigureList(p, 255, &run.cache);
         if (p.m_pProblem != nullptr)
             p.m_pProblem->m_bPassWithoutHeuristics = 1;
     }
@@ -470,7 +491,7 @@ void ApplySeaSnakeDescriptorFlags(TChessboard& p, bool bSeaSnake)
 {
     const TSeaSnakeDescriptor& d = p.m_pSearchContext->m_seaSnake;
     if (Has(p, SH_DONTLETFIGUREUNBLOCK) && (Has(p, SH_SEASNAKE) || bSeaSnake) && d.m_bMateWithoutPendulum)
-        p.RemoveSquaresFromUnblockList();
+        RemoveSquaresFromUnblockList(p);
     if (Has(p, SH_SEASNAKE) && d.m_bFreePawnPair)
         Drop(p, kEdges);
 }
@@ -504,7 +525,7 @@ void ApplyRestOfClosingRules(TChessboard& position, TChoiceRun& run)
 
     const bool bSeaSnake = DetectSeaSnakeAmongFirstMoves(p);
     if (Has(p, SH_DONTLETFIGUREUNBLOCK))
-        p.PruneBlockingFigureList(255, &run.cache);
+        PruneBlockingFigureList(p, 255, &run.cache);
     AdaptHeuristicsToSeaSnake(p, bSeaSnake);
     if (Has(p, SH_DONTLOSEANYFIGURES))
         Drop(p, SH_SAVEQUEENROOK);
@@ -517,25 +538,25 @@ void ApplyRestOfClosingRules(TChessboard& position, TChoiceRun& run)
     if (X.m_ucMobileBlackMen == 0 && RawOfficers(v) >= 2 && v.wr + v.wq >= 1)
         run.result |= kStatusNoMobileBlackMen;
     SurroundForLoneEscapingRook(p, run);
-    if (p.HasSafeWhiteKingRouteAgainstHeavyPieces(1) || p.SearchSafeWhiteKingRoute(1))
+    if (HasSafeWhiteKingRouteAgainstHeavyPieces(p, 1) || SearchSafeWhiteKingRoute(p, 1))
         SetMark(p, kMarkKeyField);
     ChooseSweepingRook(p);
     if (Has(p, SH_FINDFORCEDMATE) && X.m_nVerifyHeuristicsSource != 1 && X.m_bFFMPreliminary == 0)
-        p.DecideFindForcedMateCustom();
+        DecideFindForcedMateCustom(p);
 
     GuardQuickMode(p, run, bSeaSnake);
-    if (Has(p, kExtEdge) && p.SuitsStrictExtEdge())
+    if (Has(p, kExtEdge) && SuitsStrictExtEdge(p))
         X.m_bExtEdgeStrict = 1;
     ChooseNearCorner(p, run);
-    p.m_dwHeurParams = p.ComputeHeurParams();
+    p.m_dwHeurParams = ComputeHeurParams(p);
     PrepareRegisters(p);
     HoldPawnsHeldByBishop(p);
     LearnFromExchangeOnFreePiece(p);
     BlockAllForImmobileKeyFigure(p, run, bSeaSnake);
     ApplySeaSnakeDescriptorFlags(p, bSeaSnake);
     if (Has(p, kSurrounded) && v.whiteMaterial < v.blackMaterial)
-        p.ChooseSurroundedStrictness();
+        ChooseSurroundedStrictness(p);
     if (PassWithoutHeuristics(p) == 0)
-        p.CheckQuickModeForLoneWhiteMan();
+        CheckQuickModeForLoneWhiteMan(p);
     TChessProblem::ApplyHeuristicOptions(p.m_pProblem, &p);
 }

@@ -17,6 +17,9 @@
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "board/black_king_box.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -233,11 +236,11 @@ bool IsConfiningDoubleCheck(TChessboard& p, const TMove& candidate, TChessboard*
 {
     child = PrepareChildSlot(p);
     TMove move = candidate;
-    if (!child->MakeWhiteMove(move) || child->m_chBlackKingChecker != DOUBLE_CHECK)
+    if (!MakeWhiteMove(*child, move) || child->m_chBlackKingChecker != DOUBLE_CHECK)
         return false;
     const int king = child->BlackKingSquare();
     child->m_aBoard[king] = PIECE_EMPTY;
-    const BYTE flights = child->CountBlackKingFlightSquares();
+    const BYTE flights = CountBlackKingFlightSquares(*child);
     child->m_aBoard[king] = BLACK_KING;
     return flights < 3;
 }
@@ -255,7 +258,7 @@ bool KeepsKingConfined(TChessboard& p, const TMove& candidate)
             continue;
         TChessboard* step = PrepareChildSlot(*child);
         TMove kingStep{static_cast<BYTE>(king), static_cast<BYTE>(s), 0, 0};
-        if (step->MakeBlackMove(kingStep) == BLACK_MOVE_REFUSED)
+        if (MakeBlackMove(*step, kingStep) == BLACK_MOVE_REFUSED)
             continue;
         if (CountBlackKingFlightSquaresLifted(*step) >= 3)
             return false;
@@ -286,12 +289,12 @@ bool HasConfiningDoubleCheck(TChessboard& position, TDoubleCheckConfinement conf
     });
 }
 
-bool TChessboard::HasDoubleCheckConfiningBlackKing()
+bool HasDoubleCheckConfiningBlackKing(TChessboard& board)
 {
-    return HasConfiningDoubleCheck(*this, TDoubleCheckConfinement::AfterKingSteps);
+    return HasConfiningDoubleCheck(board, TDoubleCheckConfinement::AfterKingSteps);
 }
 
-bool TChessboard::IsDoubtfulAssertBlackKingSurroundedB(BYTE)
+bool IsDoubtfulAssertBlackKingSurroundedB(TChessboard& board, BYTE)
 {
-    return HasConfiningDoubleCheck(*this, TDoubleCheckConfinement::AtOnce);
+    return HasConfiningDoubleCheck(board, TDoubleCheckConfinement::AtOnce);
 }

@@ -14,3 +14,9 @@ enum class TDoubleCheckConfinement : BYTE {
 
 // Moves are played only on the context's child slots; the position is unchanged.
 bool HasConfiningDoubleCheck(TChessboard& position, TDoubleCheckConfinement confinement);
+
+// A double check after which the black king stays boxed in.
+bool HasDoubleCheckConfiningBlackKing(TChessboard& board);
+
+// A double check leaving the black king fewer than three flight squares (true keeps the reply).
+bool IsDoubtfulAssertBlackKingSurroundedB(TChessboard& board, BYTE unused);

@@ -13,6 +13,25 @@
 #include "engine/heuristics/selection/automatic_choice.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "board/material_patterns.h"
+#include "board/pawn_races.h"
+#include "engine/heuristics/blocking_figures.h"
+#include "engine/heuristics/pending_services.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/capture_lists_rays.h"
+#include "engine/heuristics/predicates/free_piece_exchange.h"
+#include "engine/heuristics/predicates/key_white_figure.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/relaxation_predicates.h"
+#include "engine/heuristics/predicates/sweeping_rook_patterns.h"
+#include "engine/heuristics/predicates/trial_searches.h"
+#include "engine/heuristics/predicates/white_threat_lists.h"
+#include "engine/heuristics/selection/choice_position_tests.h"
+#include "engine/heuristics/selection/edge_rules.h"
+#include "engine/heuristics/white_piece_checks.h"
+#include "engine/search/capture_probes.h"
+#include "engine/search/forced_promotion.h"
 
 namespace {
 
@@ -38,14 +57,14 @@ void SetStrictEdge(TChessboard& p, TChoiceRun& run)
 bool AskEdgeTrial(TChessboard& p, TChoiceRun& run)
 {
     const BYTE almost = p.m_pSearchContext->m_bEdgeAlmostStrict;
-    return p.RunWithTemporaryEdgeHeuristicCached(1, almost, run.EdgeTrialMemo(almost != 0), &run.cache);
+    return RunWithTemporaryEdgeHeuristicCached(p, 1, almost, run.EdgeTrialMemo(almost != 0), &run.cache);
 }
 
 // A strict edge the early classification asked for stands only when the
 // uncached trial leaves it.
 bool IsStrictEdgeConfirmed(TChessboard& p, TChoiceRun& run)
 {
-    return !run.bEarlyClassification || p.RunWithTemporaryEdgeHeuristic(1, 0, 0, &run.cache);
+    return !run.bEarlyClassification || RunWithTemporaryEdgeHeuristic(p, 1, 0, 0, &run.cache);
 }
 
 int RawOfficers(const TChoiceValues& v) { return v.wq + v.wr + v.wb + v.wn; }
@@ -101,29 +120,29 @@ void AnalyseGuards(TChessboard& p, TChoiceRun& run, int a, int t)
 {
     const TChoiceValues& v = run.values;
     TSquareList24 l1, l2, controlling;
-    p.CollectWhiteNonPawnGuardsOfBlackKingZone(l1);
-    p.FilterRookAndQueenSquares(l2, l1);
+    CollectWhiteNonPawnGuardsOfBlackKingZone(p, l1);
+    FilterRookAndQueenSquares(p, l2, l1);
     int k = 0;
     if (l2.Count() >= 2) {
-        p.FilterLinePiecesControllingBlackKingZone(controlling, l2);
+        FilterLinePiecesControllingBlackKingZone(p, controlling, l2);
         k = controlling.Count();
     }
-    const int w = p.IsBlackKingBehindWhitePawnWall() ? 1 : 0;
+    const int w = IsBlackKingBehindWhitePawnWall(p) ? 1 : 0;
     if (w + v.wn <= 1)
         return;
-    if (RawOfficers(v) + 2 * w < 4 && v.wr + v.wq == 0 && !p.HasNonRepeatingWhiteSafeCheck() &&
-        !p.HasWhiteMoveLeavingPieceUncapturable())
+    if (RawOfficers(v) + 2 * w < 4 && v.wr + v.wq == 0 && !HasNonRepeatingWhiteSafeCheck(p) &&
+        !HasWhiteMoveLeavingPieceUncapturable(p))
         return;
     bool bChosen = true;
     if (w == 0 && a + t < 11) {
         TSquareList24 sliders;
-        bChosen = l1.Count() > 4 && k > 1 && p.CollectWhiteSliderGuardsOfBlackKingZone(sliders) > 3;
+        bChosen = l1.Count() > 4 && k > 1 && CollectWhiteSliderGuardsOfBlackKingZone(p, sliders) > 3;
     }
     if (bChosen && IsStrictEdgeConfirmed(p, run))
         SetStrictEdge(p, run);
     if (l1.Count() < 2)
         return;
-    if (HasSafePawnChainBelowKing(p) && !p.CanBlackTakeListedWhiteMan(l1) && IsStrictEdgeConfirmed(p, run))
+    if (HasSafePawnChainBelowKing(p) && !CanBlackTakeListedWhiteMan(p, l1) && IsStrictEdgeConfirmed(p, run))
         SetStrictEdge(p, run);
 }
 
@@ -133,13 +152,13 @@ void TryStrictEdgeWithFewFlights(TChessboard& p, TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
     TSearchContext& X = *p.m_pSearchContext;
-    if (!(v.flights <= 1 || (v.flights == 2 && p.CountSafeSquaresAtDistanceTwoFromBlackKing() <= 3)))
+    if (!(v.flights <= 1 || (v.flights == 2 && CountSafeSquaresAtDistanceTwoFromBlackKing(p) <= 3)))
         return;
     TSquareList24 soleGuards;
-    p.CollectSoleGuardsOfBlackKingZone(soleGuards);
+    CollectSoleGuardsOfBlackKingZone(p, soleGuards);
     if (soleGuards.Count() != 0)
         return;
-    if (p.m_shPliesLeft >= 9 && p.CountBlackOfficersWithSafeMove() == 0 && p.TrialSearchStrictEdge(&run.cache)) {
+    if (p.m_shPliesLeft >= 9 && CountBlackOfficersWithSafeMove(p) == 0 && TrialSearchStrictEdge(p, &run.cache)) {
         Add(p, kEdge);
         X.m_bEdgeStrict = 1;
         X.m_bEdgeAlmostStrict = 1;
@@ -153,8 +172,8 @@ void TryStrictEdgeWithFewFlights(TChessboard& p, TChoiceRun& run)
     if (v.flights != 0)
         return;
     const int k = p.BlackKingSquare();
-    const int a = p.CountBlackPiecesAdjacentToBlackKing();
-    const int t = p.CountWhiteAttackedSquaresAround(SquareFile(k), SquareRank(k));
+    const int a = CountBlackPiecesAdjacentToBlackKing(p);
+    const int t = CountWhiteAttackedSquaresAround(p, SquareFile(k), SquareRank(k));
     if (a < 3 || t > 6)
         AnalyseGuards(p, run, a, t);
 }
@@ -177,15 +196,15 @@ void TryStrictEdgeByMaterial(TChessboard& p, TChoiceRun& run)
                 Drop(p, kEdge);
             }
         }
-        if (v.flights == 0 && wmat <= bmat && p.SumValueOfListedFiguresNextToSquare(p.BlackKingSquare()) > 4 &&
-            p.CountBlackNonPawnsAvoidingMateInOneCapped() < 3)
+        if (v.flights == 0 && wmat <= bmat && SumValueOfListedFiguresNextToSquare(p, p.BlackKingSquare()) > 4 &&
+            CountBlackNonPawnsAvoidingMateInOneCapped(p) < 3)
             SetStrictEdge(p, run);
     }
     if (Has(p, kEdge))
         return;
-    if (wmat > 20 && wmat * 3 / 2 < bmat && v.flights == 0 && p.HasQuietWhiteMoveThreateningMateInOne())
+    if (wmat > 20 && wmat * 3 / 2 < bmat && v.flights == 0 && HasQuietWhiteMoveThreateningMateInOne(p))
         SetStrictEdge(p, run);
-    if (!Has(p, kEdge) && wmat * 2 < bmat && v.flights == 0 && p.HasBlackUncapturableCheck())
+    if (!Has(p, kEdge) && wmat * 2 < bmat && v.flights == 0 && HasBlackUncapturableCheck(p))
         SetStrictEdge(p, run);
 }
 
@@ -206,10 +225,10 @@ void DecideWalledInStrictness(TChessboard& p, TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
     TSearchContext& X = *p.m_pSearchContext;
-    const int n = p.FindBlackPieceAttackedMoreThanDefended(0) ? 1 : 0;
+    const int n = FindBlackPieceAttackedMoreThanDefended(p, 0) ? 1 : 0;
     const bool bAskTrial = v.bCorner || (v.bPromotion ? 1 : 0) + v.heavy > 0 ||
-                           p.CountBlackPiecesNotListedImmobile() < n + 2 ||
-                           p.CountBlackNonPawnsAvoidingMateInOne() < n + 2 || !IsZugzwangMapEmpty(p);
+                           CountBlackPiecesNotListedImmobile(p) < n + 2 ||
+                           CountBlackNonPawnsAvoidingMateInOne(p) < n + 2 || !IsZugzwangMapEmpty(p);
     if (!bAskTrial) {
         X.m_bEdgeStrict = 0;
         return;
@@ -217,7 +236,7 @@ void DecideWalledInStrictness(TChessboard& p, TChoiceRun& run)
     X.m_bEdgeStrict = 1;
     if (AskEdgeTrial(p, run))
         return;
-    if (p.m_shPliesLeft >= 9 && p.CountBlackOfficersWithSafeMove() == 0 && p.TrialSearchStrictEdge(&run.cache))
+    if (p.m_shPliesLeft >= 9 && CountBlackOfficersWithSafeMove(p) == 0 && TrialSearchStrictEdge(p, &run.cache))
         X.m_bEdgeAlmostStrict = 1;
     else
         X.m_bEdgeStrict = 0;
@@ -228,11 +247,11 @@ bool ApplyWalledInSection(TChessboard& p, TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
     TSearchContext& X = *p.m_pSearchContext;
-    const bool bWalledIn = p.IsBlackKingWalledIn();
+    const bool bWalledIn = IsBlackKingWalledIn(p);
     const bool bOnEdge = v.edgeDistance == 0;
     if (!bOnEdge && !bWalledIn)
         return bWalledIn;
-    if (v.wr + v.queens > 2 && p.IsWhiteRookOrQueenCloseToBlackKing() && !p.HasBlackPawnNearLowBlackKing())
+    if (v.wr + v.queens > 2 && IsWhiteRookOrQueenCloseToBlackKing(p) && !HasBlackPawnNearLowBlackKing(p))
         return bWalledIn;
     Add(p, kEdge);
     DecideWalledInStrictness(p, run);
@@ -242,7 +261,7 @@ bool ApplyWalledInSection(TChessboard& p, TChoiceRun& run)
     }
     Drop(p, kExtEdge | kSurrounded);
     if (X.m_bEdgeStrict == 0 && p.m_shPliesLeft >= 9 && CountBlackKingFlightSquaresLifted(p) <= 1 &&
-        p.CountBlackOfficersWithSafeMove() == 0) {
+        CountBlackOfficersWithSafeMove(p) == 0) {
         X.m_bEdgeStrict = 1;
         X.m_bEdgeAlmostStrict = 1;
     }
@@ -277,10 +296,10 @@ void ApplySurroundingBlock(TChessboard& p, const TChoiceRun& run)
         else if (v.officers == 1)
             step = C;
         else
-            step = p.CountWhitePawnsNearBlackKing() < 3 - c0 ? B : E;
+            step = CountWhitePawnsNearBlackKing(p) < 3 - c0 ? B : E;
         if (step == B)
-            step = v.officers > 2 && v.kingDistance < 4 && p.CountWhitePawnsNearBlackKingWide() > 3 &&
-                           p.IsProtectedWhitePawnNextToBlackKing()
+            step = v.officers > 2 && v.kingDistance < 4 && CountWhitePawnsNearBlackKingWide(p) > 3 &&
+                           IsProtectedWhitePawnNextToBlackKing(p)
                        ? D
                        : C;
         if (step == C) {
@@ -301,7 +320,7 @@ void ApplySurroundingBlock(TChessboard& p, const TChoiceRun& run)
 void ChooseSurroundingOffEdge(TChessboard& p, const TChoiceRun& run, const TLoopState& loop)
 {
     const TChoiceValues& v = run.values;
-    if (v.edgeDistance == 0 || p.HasWhitePawnAboutToPromote())
+    if (v.edgeDistance == 0 || HasWhitePawnAboutToPromote(p))
         return;
     const int crowd = loop.bCrowded ? 1 : 0;
     const int minors = v.wn + v.wb;
@@ -354,21 +373,21 @@ bool ComputeAttackStrength(TChessboard& p, const TChoiceRun& run, const TLoopSta
     if (!run.bNoStrictEdgeYet)
         return false;
     const int wmat = v.whiteMaterial, bmat = v.blackMaterial;
-    if (v.flights == 0 && SquareRank(p.BlackKingSquare()) == 0 && p.CountBlackPawnsNearBlackKing() >= 3)
+    if (v.flights == 0 && SquareRank(p.BlackKingSquare()) == 0 && CountBlackPawnsNearBlackKing(p) >= 3)
         return false;
     if (loop.bWalledIn || v.men < 7)
         return false;
-    if (wmat * 2 <= bmat && v.wq + v.wr > 0 && v.bq == p.CountStillBlockedBlackQueens())
+    if (wmat * 2 <= bmat && v.wq + v.wr > 0 && v.bq == CountStillBlockedBlackQueens(p))
         return false;
-    if (v.bCorner && RawOfficers(v) > 3 && p.HasWhiteLinePieceNextToBlackKing() &&
-        p.CountWhitePiecesWithinFourOfBlackKing() < 2)
+    if (v.bCorner && RawOfficers(v) > 3 && HasWhiteLinePieceNextToBlackKing(p) &&
+        CountWhitePiecesWithinFourOfBlackKing(p) < 2)
         return false;
-    if (p.CountBlackKingFlightsAfterExchange() == 0)
+    if (CountBlackKingFlightsAfterExchange(p) == 0)
         return false;
     if (wmat < bmat) {
-        const int pr = p.CanWhiteForcePawnPromotion() != 0 ? 1 : 0;
+        const int pr = CanWhiteForcePawnPromotion(p) != 0 ? 1 : 0;
         if (v.wr + v.wq + v.wb + pr < 2 && RawOfficers(v) < 4)
-            return p.CountWhiteAttackersOfBlackKingZoneInclPawns() > 2;
+            return CountWhiteAttackersOfBlackKingZoneInclPawns(p) > 2;
     }
     return true;
 }
@@ -398,7 +417,7 @@ bool IsWhiteQueenAtBlackKing(const TChessboard& p, int q)
                 break;
         }
     }
-    return p.TestWhiteQueenSquareAgainstBlackKingZone(q);
+    return TestWhiteQueenSquareAgainstBlackKingZone(p, q);
 }
 
 int FirstWhiteQueenSquare(const TChessboard& p)
@@ -416,16 +435,16 @@ bool ChooseExtendedEdgeOnEdge(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
     TSearchContext& X = *p.m_pSearchContext;
-    if (!(run.bAttackStrength && v.flights <= 3) || p.IsBlackKingRingHeldByBlackMen())
+    if (!(run.bAttackStrength && v.flights <= 3) || IsBlackKingRingHeldByBlackMen(p))
         return false;
     if (v.officers < 3) {
-        const int freeHeavy = v.bq + v.br - p.CountStillBlockedBlackQueens() - p.CountStillBlockedBlackRooks();
-        if (v.heavy != 2 || (freeHeavy > 1 && p.CountBlackPiecesWithSafeMove() < 2))
+        const int freeHeavy = v.bq + v.br - CountStillBlockedBlackQueens(p) - CountStillBlockedBlackRooks(p);
+        if (v.heavy != 2 || (freeHeavy > 1 && CountBlackPiecesWithSafeMove(p) < 2))
             return false;
-    } else if (v.heavy == 0 && p.CountFreeSquaresInBlackKingOuterRing() != 0) {
+    } else if (v.heavy == 0 && CountFreeSquaresInBlackKingOuterRing(p) != 0) {
         return false;
     }
-    if (CountBlackMenInKingBox5(p) == 0 && p.CountWhiteAttackersOfBlackKingZoneExclPawns() >= 3)
+    if (CountBlackMenInKingBox5(p) == 0 && CountWhiteAttackersOfBlackKingZoneExclPawns(p) >= 3)
         return false;
     if (v.wr >= 2 && v.officers == v.wr && v.whiteMaterial < v.blackMaterial) {
         X.m_bEdgeStrict = 0;
@@ -438,14 +457,14 @@ bool ChooseExtendedEdgeOnEdge(TChessboard& p, const TChoiceRun& run)
         if (q >= 0 && IsWhiteQueenAtBlackKing(p, q))
             return true;
     }
-    if (p.CountWhiteAttackersOfBlackKingZoneInclPawns() < 2 && v.flights > 2 && CountBlackKingInnerFlightSquaresLifted(p) > 1 &&
+    if (CountWhiteAttackersOfBlackKingZoneInclPawns(p) < 2 && v.flights > 2 && CountBlackKingInnerFlightSquaresLifted(p) > 1 &&
         CountBlackMenNextToBlackKing(p) > 1)
         return true;
-    if ((p.CountFreeSquaresTwoFromBlackKing() < 4 || Has(p, SH_FINDFORCEDMATE)) && p.CountBlackPawnsNearBlackKing() < 4) {
+    if ((CountFreeSquaresTwoFromBlackKing(p) < 4 || Has(p, SH_FINDFORCEDMATE)) && CountBlackPawnsNearBlackKing(p) < 4) {
         TSquareList24 attackers, defenders;
-        p.CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(attackers);
-        p.CollectWhiteFiguresWithDirectionalMove(attackers);
-        if (v.kingDistance > 4 && attackers.Count() > 2 && p.CollectBlackDefendersOfBlackKingZoneExclPawns(defenders) == 0) {
+        CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(p, attackers);
+        CollectWhiteFiguresWithDirectionalMove(p, attackers);
+        if (v.kingDistance > 4 && attackers.Count() > 2 && CollectBlackDefendersOfBlackKingZoneExclPawns(p, defenders) == 0) {
             X.m_bEdgeStrict = 0;
             return false;
         }
@@ -459,7 +478,7 @@ void ChooseSurroundingOrExtendedEdge(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
     if (v.whiteMaterial > v.blackMaterial + 1 || v.flights > 4 || v.mobileBlackMen < 2 ||
-        p.CountBlackKnightsAttackingWhiteKingZone() >= 2)
+        CountBlackKnightsAttackingWhiteKingZone(p) >= 2)
         return;
     if (v.edgeDistance != 0) {
         if (!Has(p, SH_SINGLEQUEENMATE) && (!Has(p, kEdge) || run.bAttackStrength) &&
@@ -483,7 +502,7 @@ bool ApplyKeyFigureRule(TChessboard& p, TChoiceRun& run)
     if (p.m_shPliesLeft < 9)
         return false;
     if (v.blackMen + (v.pawns - v.whitePawns) > 2 || v.flights > 0)
-        p.FindKeyWhiteFigure();
+        FindKeyWhiteFigure(p);
     TSearchContext& X = *p.m_pSearchContext;
     if (!(Has(p, SH_KEYWHITEFIGURE) && Has(p, kEdge) && X.m_bEdgeStrict == 1))
         return false;
@@ -499,17 +518,17 @@ bool ApplyKeyFigureRule(TChessboard& p, TChoiceRun& run)
 
 } // namespace
 
-void TChessboard::FilterRookAndQueenSquares(TSquareList24& out, const TSquareList24& in) const
+void FilterRookAndQueenSquares(const TChessboard& board, TSquareList24& out, const TSquareList24& in)
 {
     out.Clear();
     for (const BYTE s : in)
-        if (s < 64 && (PieceType(m_aBoard[s]) & TYPE_ROOK) != 0)
+        if (s < 64 && (PieceType(board.m_aBoard[s]) & TYPE_ROOK) != 0)
             out.AddUnique(s);
 }
 
-bool TChessboard::DoesLinePieceControlBlackKingZone(int square) const
+bool DoesLinePieceControlBlackKingZone(const TChessboard& board, int square)
 {
-    const int k = BlackKingSquare();
+    const int k = board.BlackKingSquare();
     if (k < 0 || square < 0 || square >= 64)
         return false;
     const int kf = SquareFile(k), kr = SquareRank(k), f = SquareFile(square), r = SquareRank(square);
@@ -520,16 +539,16 @@ bool TChessboard::DoesLinePieceControlBlackKingZone(int square) const
         return true;
     // The square next to the king on the man's line, on the man's side.
     const int target = df > dr ? MakeSquare(kf + Sign(f - kf), r) : MakeSquare(f, kr + Sign(r - kr));
-    if (m_aBoard[square] != WHITE_ROOK && !IsPathClear(m_aBoard, square, target))
+    if (board.m_aBoard[square] != WHITE_ROOK && !IsPathClear(board.m_aBoard, square, target))
         return false;
-    return m_aBoard[target] != WHITE_PAWN;
+    return board.m_aBoard[target] != WHITE_PAWN;
 }
 
-void TChessboard::FilterLinePiecesControllingBlackKingZone(TSquareList24& out, const TSquareList24& in) const
+void FilterLinePiecesControllingBlackKingZone(const TChessboard& board, TSquareList24& out, const TSquareList24& in)
 {
     out.Clear();
     for (const BYTE s : in)
-        if (DoesLinePieceControlBlackKingZone(s))
+        if (DoesLinePieceControlBlackKingZone(board, s))
             out.AddUnique(s);
 }
 
@@ -541,7 +560,7 @@ void ApplyEdgeRules(TChessboard& position, TChoiceRun& run)
     TLoopState loop;
     loop.bWalledIn = ApplyWalledInSection(position, run);
     for (;;) {
-        loop.bCrowded = position.IsBlackKingCrowdedByOwnMen(1);
+        loop.bCrowded = IsBlackKingCrowdedByOwnMen(position, 1);
         ChooseSurroundingOffEdge(position, run, loop);
         ApplyLoneQueenAndKnight(position, run, loop);
         ApplyPromotionBeforeMaterial(position, run);

@@ -18,6 +18,16 @@
 #include "engine/ordering/evaluator/first_move_evaluation.h"
 #include "engine/search/search_context.h"
 #include "problems/sort_indications.h"
+#include "board/locked_positions.h"
+#include "board/material_patterns.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/ordering/evaluator/white_move_evaluator.h"
+#include "engine/ordering/preevaluation/board_routines.h"
+#include "engine/ordering/pretests/first_move_pretests.h"
+#include "engine/ordering/white_move_ordering.h"
+#include "engine/search/forced_promotion.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -63,7 +73,7 @@ int MatchIndicationOfMove(const TIndications& in, std::int16_t moveNumber, TChes
 {
     TChessboard* after = PrepareChildSlot(root);
     TMove played = move;
-    if (after == nullptr || after->MakeWhiteMoveBare(played) == 0)
+    if (after == nullptr || MakeWhiteMoveBare(*after, played) == 0)
         return 0;
     return MatchIndication(in, moveNumber, *after);
 }
@@ -90,7 +100,7 @@ std::int16_t Evaluate(TChessboard& root, TWhiteMoveEvaluation& record, const TMo
 {
     record = TWhiteMoveEvaluation{};
     record.m_move = move;
-    const std::int16_t s = root.EvaluateWhiteMoveForFirstMoves(record, bShallow, bDeep, 0, 0);
+    const std::int16_t s = EvaluateWhiteMoveForFirstMoves(root, record, bShallow, bDeep, 0, 0);
     if (record.m_bZugzwangCandidate && root.m_pProblem != nullptr) {
         std::array<BYTE, 24> squares{};
         ToArray24(record.m_aZugzwangSquares, squares);
@@ -115,7 +125,7 @@ int AdjustScore(TChessboard& root, const TScoreBase& base, TWhiteMoveEvaluation&
     if (s <= 1) {
         if (record.m_bTempRegisterMate == 0 && r == 0)
             move.flags |= kFirstMoveFewAnswers;
-    } else if (record.m_ucFarCaptureReplies >= s && s != record.m_ucPawnReplies && root.IsQuietReplyThreatMove(move)) {
+    } else if (record.m_ucFarCaptureReplies >= s && s != record.m_ucPawnReplies && IsQuietReplyThreatMove(root, move)) {
         s = 1;
         move.flags |= kFirstMoveQuietThreat;
         record.m_bMaterialWeight = 0;
@@ -129,7 +139,7 @@ int AdjustScore(TChessboard& root, const TScoreBase& base, TWhiteMoveEvaluation&
     if (s >= 2 && kingRank == 7 && v == 5 && SquareRank(move.to) == 6)
         --s;
     if (s >= 2 && base.defenders <= 2 && record.m_pAfter != nullptr &&
-        record.m_pAfter->CountWhiteAttacksAroundBlackKing() > base.attacks)
+        CountWhiteAttacksAroundBlackKing(*record.m_pAfter) > base.attacks)
         --s;
     if (s >= 2 && mover == WHITE_KNIGHT &&
         (SquareFile(move.to) == 0 || SquareFile(move.to) == 7 || move.to <= 8 || move.to >= 55) && record.m_bCheck &&
@@ -147,9 +157,9 @@ int AdjustScore(TChessboard& root, const TScoreBase& base, TWhiteMoveEvaluation&
     const BYTE type = PieceType(mover);
     if (startMen >= 13 && s >= 2 && (type == TYPE_ROOK || type == TYPE_QUEEN) && record.m_pAfter != nullptr) {
         const TChessboard& after = *record.m_pAfter;
-        int d = after.CountWhiteRookMobility(move.to) - root.CountWhiteRookMobility(move.from);
+        int d = CountWhiteRookMobility(after, move.to) - CountWhiteRookMobility(root, move.from);
         if (type == TYPE_QUEEN)
-            d += after.CountBishopLineSquares(move.to) - root.CountBishopLineSquares(move.from);
+            d += CountBishopLineSquares(after, move.to) - CountBishopLineSquares(root, move.from);
         if (std::abs(d) > 2)
             s = std::max(2, s - d / 3);
     }
@@ -221,7 +231,7 @@ bool IsEndgameForEngineOrder(TChessboard& p)
     const int kd = KingsDistance(p);
     const int around = CountBlackMenAroundKing(p);
     const int flights = CountBlackKingFlightSquaresLifted(p);
-    const int pawnsNear = p.CountWhitePawnsNearBlackKing();
+    const int pawnsNear = CountWhitePawnsNearBlackKing(p);
     if (heavy == 1 && wq == 1) {
         if (minor <= 1 && !bEdge && kd >= 4 && blackMinor < 2 && blackHeavy == 0 && pawnsNear == 0 && around == 0)
             return true;
@@ -229,11 +239,11 @@ bool IsEndgameForEngineOrder(TChessboard& p)
             around == 0)
             return true;
         if (wb == 1 && blackHeavy == 0 && !(bEdge && kd < 4)) {
-            const int bishop = p.FindFirstWhiteBishop();
+            const int bishop = FindFirstWhiteBishop(p);
             const int king = p.BlackKingSquare();
-            const bool bHampered = bishop >= 0 && (p.IsWhiteBishopLockedIn(bishop) ||
-                                                   !p.CanBishopReachZoneAroundSquare(bishop, king) ||
-                                                   !p.CanBishopStepTowardsCentre(bishop));
+            const bool bHampered = bishop >= 0 && (IsWhiteBishopLockedIn(p, bishop) ||
+                                                   !CanBishopReachZoneAroundSquare(p, bishop, king) ||
+                                                   !CanBishopStepTowardsCentre(p, bishop));
             const int queen = FindWhiteQueen(p);
             const int g = queen >= 0 && KingDistance(queen, king) == 2 && around == 0 ? 1 : 2;
             if (bHampered && flights >= g)
@@ -254,7 +264,7 @@ bool MayDecideOnPawnEnding(TChessboard& p)
 {
     if (WhiteOfficers(p) != 0)
         return true;
-    return p.CanWhiteForcePawnPromotion() != 0;
+    return CanWhiteForcePawnPromotion(p) != 0;
 }
 
 bool PrefersEngineOrder(TChessboard& p)
@@ -265,7 +275,7 @@ bool PrefersEngineOrder(TChessboard& p)
     const int wmat = WhiteMaterialScore(p), bmat = BlackMaterialScore(p);
     if (bmat >= 15 && bmat >= (3 * wmat) / 2 && !(heur & SH_ZUGZWANG))
         return true;
-    return p.IsPawnChainLockPosition() || IsEndgameForEngineOrder(p);
+    return IsPawnChainLockPosition(p) || IsEndgameForEngineOrder(p);
 }
 
 bool PrefersAnswerCountOrder(TChessboard& p, BYTE count, const TMove* moves, const TFirstMovePreparation& prep)
@@ -273,7 +283,7 @@ bool PrefersAnswerCountOrder(TChessboard& p, BYTE count, const TMove* moves, con
     const TSearchContext& X = *p.m_pSearchContext;
     const TChessProblem* Q = p.m_pProblem;
     if (HasMark(p, kMarkKeyField) || (Q != nullptr && Q->m_bHasMoveHistory) || X.m_bBlackPawnsHeldByBishop ||
-        p.IsWhiteBishopsOnlyMaterialInsufficient())
+        IsWhiteBishopsOnlyMaterialInsufficient(p))
         return false;
     const WORD status = p.m_wStatus;
     const DWORD heur = p.m_dwSpecialHeuristics;
@@ -281,7 +291,7 @@ bool PrefersAnswerCountOrder(TChessboard& p, BYTE count, const TMove* moves, con
         return true;
     if ((status & (kStatusFirstMoveRule | kStatusEarlyMultithreading)) &&
         (!(heur & SH_ASSERTBLACKKINGSURROUNDED) || !p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank) ||
-         p.CountSafeQuietThreats(count, moves) != 0))
+         CountSafeQuietThreats(p, count, moves) != 0))
         return true;
     const bool bCorner = IsCornerSquare(p.BlackKingSquare());
     return (((heur & SH_KEEPKINGONTHEEDGE) && X.m_bEdgeStrict) || X.m_bEdgeRelaxedByMaterial) && !bCorner;
@@ -304,7 +314,7 @@ BYTE OrderForSeaSnake(TChessboard& root, BYTE count, TMove* moves, const TFirstM
 {
     const std::vector<TMove> copy(moves, moves + count);
     bool bMate = false;
-    const BYTE c = root.GenerateWhiteCandidateMoves(moves, bMate);
+    const BYTE c = GenerateWhiteCandidateMoves(root, moves, bMate);
     int n = c;
     for (const TMove& move : copy) {
         TMove keyed = move;
@@ -393,7 +403,7 @@ bool IsDominatedByOneKey(TChessboard& root, const TMove* moves, int w)
         return false;
     TChessboard* after = PrepareChildSlot(root);
     TMove first = moves[0];
-    const bool bCheck = after != nullptr && after->MakeWhiteMoveBare(first) != 0 &&
+    const bool bCheck = after != nullptr && MakeWhiteMoveBare(*after, first) != 0 &&
                         after->m_chBlackKingChecker != NO_CHECKER;
     return !bCheck;
 }
@@ -429,17 +439,17 @@ BYTE OrderByEngine(TChessboard& root, int m, TMove* moves, BYTE& knownMates, con
         root.m_nWhiteQueens + root.m_nWhiteRooks + root.m_nBlackQueens + root.m_nBlackRooks != 0;
     if (men >= 8 || bHeavyOnBoard)
         root.m_dwSpecialHeuristics &= SH_SINGLEQUEENMATE;
-    root.m_dwHeurParams = root.ComputeHeurParams();
+    root.m_dwHeurParams = ComputeHeurParams(root);
 
     int tablebaseWins = 0;
     BYTE preferred = 0;
-    const BYTE k = static_cast<BYTE>(root.SortWhiteMoves(m - f, moves + f, &tablebaseWins, &preferred, false, nullptr));
+    const BYTE k = static_cast<BYTE>(SortWhiteMoves(root, m - f, moves + f, &tablebaseWins, &preferred, false, nullptr));
     // The tablebase's mating moves count only when no expected move stands before them.
     knownMates = static_cast<BYTE>(f == 0 ? tablebaseWins : 0);
 
     root.m_dwSpecialHeuristics = savedMask;
     X.m_bEdgeStrict = savedEdgeStrict;
-    root.m_dwHeurParams = root.ComputeHeurParams();
+    root.m_dwHeurParams = ComputeHeurParams(root);
 
     if (root.m_pProblem != nullptr)
         root.m_pProblem->CompareWithExpectedSortWhiteMoves(moves, static_cast<BYTE>(f + k), nullptr);
@@ -452,8 +462,8 @@ void ScoreFirstWhiteMoves(TChessboard& root, BYTE count, TMove* moves, TFirstMov
 {
     TScoreBase base;
     base.bPromotion = prep.bPromotion;
-    base.defenders = root.CountBlackDefendersAroundBlackKing();
-    base.attacks = root.CountWhiteAttacksAroundBlackKing();
+    base.defenders = CountBlackDefendersAroundBlackKing(root);
+    base.attacks = CountWhiteAttacksAroundBlackKing(root);
     base.heavy = root.m_nWhiteQueens + root.m_nWhiteRooks;
     base.bShallow = root.m_shPliesLeft < 19 && !prep.bPromotion;
     base.bDeep = root.m_shPliesLeft >= 17;

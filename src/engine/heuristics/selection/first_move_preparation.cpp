@@ -16,6 +16,12 @@
 #include "engine/search/search_context.h"
 #include "platform/program_settings.h"
 #include "problems/chess_problem.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/immobile_figures.h"
+#include "engine/heuristics/sea_snake/sea_snake_detection.h"
+#include "engine/heuristics/selection/automatic_choice.h"
+#include "engine/heuristics/selection/first_move_preparation.h"
+#include "engine/search/forced_promotion.h"
 
 namespace {
 
@@ -48,7 +54,7 @@ void ClearHeuristics(TChessboard& p)
     X.m_nBlockingFigures = 0;
     X.m_nImmobileFigures = 0;
     BYTE squares[8] = {};
-    const BYTE found = p.FindImmobileBlackPieces(squares, 0);
+    const BYTE found = FindImmobileBlackPieces(p, squares, 0);
     // The list holds eight: the first eight found stand in it.
     const BYTE kept = std::min<BYTE>(found, static_cast<BYTE>(sizeof squares));
     std::copy(squares, squares + kept, X.m_aBlockingFigureSquares);
@@ -100,7 +106,7 @@ void CollectZugzwangTargets(TChessboard& p, TFirstMovePreparation& prep)
     if (Q == nullptr || !Q->HasPositionMapEntryWithEqualCounts())
         return;
     TMove toward[kMaxMapMoves];
-    const BYTE n = p.CollectMovesTowardMapPositions(toward);
+    const BYTE n = CollectMovesTowardMapPositions(p, toward);
     prep.zugzwangTargets.insert(toward, toward + n);
 }
 
@@ -119,18 +125,18 @@ void DetectSeaSnakeAtRoot(TChessboard& p, BYTE count, TMove* moves, TFirstMovePr
     const TSearchContext& X = *p.m_pSearchContext;
     if ((p.m_dwSpecialHeuristics & SH_SEASNAKE) || !X.m_bSeaSnakeEnabled || p.m_shPliesLeft < 15)
         return;
-    prep.bSeaSnakeDetected = p.DetectSeaSnake(count, moves) || p.DetectSeaSnakeAfterForcedLine();
+    prep.bSeaSnakeDetected = DetectSeaSnake(p, count, moves) || DetectSeaSnakeAfterForcedLine(p);
     if (!prep.bSeaSnakeDetected)
         return;
     p.m_dwSpecialHeuristics = (p.m_dwSpecialHeuristics | SH_SEASNAKE) & ~static_cast<DWORD>(SH_KEYWHITEFIGURE | SH_FINDFORCEDMATE);
-    p.m_dwHeurParams = p.ComputeHeurParams();
+    p.m_dwHeurParams = ComputeHeurParams(p);
 }
 
 // A solve continued from a later position counts its passes afresh.
 void CountPassesFromLaterPosition(TChessboard& p)
 {
     TChessProblem& Q = *p.m_pProblem;
-    const auto [steps, marked] = p.CountRelaxationSteps(false);
+    const auto [steps, marked] = CountRelaxationSteps(p, false);
     (void)marked;
     Q.m_nProcessed = 0;
     Q.m_nProgressPasses = static_cast<std::uint64_t>(steps + 1 + (p.m_pSearchContext->m_bAllowSecondPass ? 1 : 0));
@@ -138,91 +144,91 @@ void CountPassesFromLaterPosition(TChessboard& p)
 
 } // namespace
 
-BYTE TChessboard::PrepareFirstWhiteMoves(BYTE count, TMove* moves, BYTE& knownMates)
+BYTE PrepareFirstWhiteMoves(TChessboard& board, BYTE count, TMove* moves, BYTE& knownMates)
 {
     knownMates = 0;
-    if (m_pSearchContext == nullptr)
+    if (board.m_pSearchContext == nullptr)
         return count;
-    TSearchContext& X = *m_pSearchContext;
+    TSearchContext& X = *board.m_pSearchContext;
     const TPreparationScope scope(X);
-    TChessProblem* Q = m_pProblem;
+    TChessProblem* Q = board.m_pProblem;
     const bool bKeepSettings = KeepsReappliedSettings(Q);
 
     if (!bKeepSettings)
-        ClearHeuristics(*this);
-    if (IsMaterialInsufficient(*this))
+        ClearHeuristics(board);
+    if (IsMaterialInsufficient(board))
         return 0;
-    FilterByRegisterAndTablebase(*this, count, moves);
+    FilterByRegisterAndTablebase(board, count, moves);
 
     TFirstMovePreparation prep;
-    prep.bPromotion = CanWhitePawnPromoteSafelyAtOnce();
-    ScoreFirstWhiteMoves(*this, count, moves, prep);
+    prep.bPromotion = CanWhitePawnPromoteSafelyAtOnce(board);
+    ScoreFirstWhiteMoves(board, count, moves, prep);
 
     if (!bKeepSettings) {
-        m_wStatus = ChooseSpecialHeuristics(prep.firstMoves);
+        board.m_wStatus = ChooseSpecialHeuristics(board, prep.firstMoves);
         if (Q != nullptr && Q->m_bHasMoveHistory)
-            CountPassesFromLaterPosition(*this);
+            CountPassesFromLaterPosition(board);
     }
-    DecideGlobalRegisterPermission(*this, m_shPliesLeft);
-    if (!AskForSolveHeuristics(*this, count, moves))
+    DecideGlobalRegisterPermission(board, board.m_shPliesLeft);
+    if (!AskForSolveHeuristics(board, count, moves))
         return 0;
-    CollectZugzwangTargets(*this, prep);
-    RecordSharedReplyBoards(*this, prep);
-    DetectSeaSnakeAtRoot(*this, count, moves, prep);
-    if (!(m_dwSpecialHeuristics & SH_SEASNAKE) && X.m_bSeaSnakeIncomplete) {
-        SetStatus(*this, kStatusClosingPassForced);
+    CollectZugzwangTargets(board, prep);
+    RecordSharedReplyBoards(board, prep);
+    DetectSeaSnakeAtRoot(board, count, moves, prep);
+    if (!(board.m_dwSpecialHeuristics & SH_SEASNAKE) && X.m_bSeaSnakeIncomplete) {
+        SetStatus(board, kStatusClosingPassForced);
         if (Q != nullptr)
             Q->m_bPassWithoutHeuristics = 1;
     }
-    return OrderFirstWhiteMoves(*this, count, moves, knownMates, prep);
+    return OrderFirstWhiteMoves(board, count, moves, knownMates, prep);
 }
 
-bool TChessboard::ApplyPreliminaryFFMHeuristics()
+bool ApplyPreliminaryFFMHeuristics(TChessboard& board)
 {
-    TSearchContext* X = m_pSearchContext;
-    if (X == nullptr || !X->m_bFFMPreliminary || !(m_dwSpecialHeuristics & SH_FINDFORCEDMATE))
+    TSearchContext* X = board.m_pSearchContext;
+    if (X == nullptr || !X->m_bFFMPreliminary || !(board.m_dwSpecialHeuristics & SH_FINDFORCEDMATE))
         return false;
-    X->m_nSavedMaskFFM = m_dwSpecialHeuristics;
-    m_dwSpecialHeuristics =
-        (m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED)) |
+    X->m_nSavedMaskFFM = board.m_dwSpecialHeuristics;
+    board.m_dwSpecialHeuristics =
+        (board.m_dwSpecialHeuristics & ~static_cast<DWORD>(SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED)) |
         SH_KEEPKINGWITHINEXTEDGE;
-    m_dwHeurParams = ComputeHeurParams();
+    board.m_dwHeurParams = ComputeHeurParams(board);
     return true;
 }
 
-std::pair<int, int> TChessboard::CountRelaxationSteps(bool bStop)
+std::pair<int, int> CountRelaxationSteps(TChessboard& board, bool bStop)
 {
-    if (m_pSearchContext == nullptr)
+    if (board.m_pSearchContext == nullptr)
         return {0, 0};
-    TSearchContext& X = *m_pSearchContext;
-    TChessProblem* Q = m_pProblem;
+    TSearchContext& X = *board.m_pSearchContext;
+    TChessProblem* Q = board.m_pProblem;
     // Everything the relaxation changes: the position, the context's plain
     // member block, the closing-pass byte and the step stamps.
-    const TChessboard savedPosition = *this;
+    const TChessboard savedPosition = board;
     const TSearchContextBlock savedBlock = X;
     const BYTE savedClosingPass = Q != nullptr ? Q->m_bPassWithoutHeuristics : 0;
     std::array<std::uint64_t, 17> savedTicks{};
     if (Q != nullptr)
         savedTicks = Q->m_aRelaxStepTick;
 
-    if (X.m_bFFMPreliminary && (m_dwSpecialHeuristics & SH_FINDFORCEDMATE))
-        ApplyPreliminaryFFMHeuristics();
+    if (X.m_bFFMPreliminary && (board.m_dwSpecialHeuristics & SH_FINDFORCEDMATE))
+        ApplyPreliminaryFFMHeuristics(board);
     const TRelaxationLogMute mute;
     int steps = 0, marked = 0;
     // Every step moves the mask towards empty; the bound only guards a fault.
     constexpr int kMostSteps = 255;
     while (steps < kMostSteps) {
-        const DWORD result = TryRelaxSpecialHeuristics(*this);
+        const DWORD result = TryRelaxSpecialHeuristics(board);
         if (result == 0)
             break;
         ++steps;
         if (result & 0x80)
             ++marked;
-        if (bStop && !(m_dwSpecialHeuristics & (SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED)))
+        if (bStop && !(board.m_dwSpecialHeuristics & (SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED)))
             break;
     }
 
-    *this = savedPosition;
+    board = savedPosition;
     static_cast<TSearchContextBlock&>(X) = savedBlock;
     if (Q != nullptr) {
         Q->m_bPassWithoutHeuristics = savedClosingPass;
@@ -236,10 +242,10 @@ std::pair<int, int> TChessboard::CountRelaxationSteps(bool bStop)
 BYTE PrepareFirstWhiteMoves(TChessboard& root, BYTE& count, TMove* moves)
 {
     BYTE known = 0;
-    count = root.PrepareFirstWhiteMoves(count, moves, known);
+    count = PrepareFirstWhiteMoves(root, count, moves, known);
     return known;
 }
 
-std::pair<int, int> CountRelaxationSteps(TChessboard& root) { return root.CountRelaxationSteps(false); }
+std::pair<int, int> CountRelaxationSteps(TChessboard& root) { return CountRelaxationSteps(root, false); }
 
-void ApplyPreliminaryFFMHeuristics(TChessboard& root) { root.ApplyPreliminaryFFMHeuristics(); }
+void ApplyPreliminaryFFMHeuristics(TChessboard& root) { ApplyPreliminaryFFMHeuristics(root); }

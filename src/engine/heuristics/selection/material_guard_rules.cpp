@@ -8,6 +8,17 @@
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/heuristics/selection/automatic_choice.h"
 #include "engine/search/search_context.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/queen_check_side_search.h"
+#include "engine/heuristics/predicates/sweeping_rook_patterns.h"
+#include "engine/heuristics/predicates/white_threat_lists.h"
+#include "engine/heuristics/selection/choice_position_tests.h"
+#include "engine/heuristics/selection/material_guard_rules.h"
+#include "engine/heuristics/unblock_pending_services.h"
+#include "engine/ordering/pretests/first_move_pretests.h"
+#include "engine/search/forced_promotion.h"
 
 namespace {
 
@@ -23,7 +34,7 @@ bool DoesCornerAllowLoneQueenRule(const TChessboard& p, const TChoiceValues& v)
     const int king = p.BlackKingSquare();
     if (SquareRank(king) != 0 || v.wn != 0 || v.wb != 1)
         return false;
-    const int bishop = p.FindFirstWhiteBishop();
+    const int bishop = FindFirstWhiteBishop(p);
     const bool bOtherColour = bishop >= 0 && ((SquareFile(bishop) + SquareRank(bishop)) & 1) != ((SquareFile(king) + SquareRank(king)) & 1);
     return bOtherColour || v.flights != 0;
 }
@@ -32,7 +43,7 @@ bool DoesCornerAllowLoneQueenRule(const TChessboard& p, const TChoiceValues& v)
 int CountFlightsWithoutWhiteQueen(const TChessboard& p)
 {
     TChessboard lifted = p;
-    lifted.RemoveWhiteQueen();
+    RemoveWhiteQueen(lifted);
     lifted.m_byWhiteQueenSquare = NO_SQUARE;
     return CountBlackKingFlightSquaresLifted(lifted);
 }
@@ -48,10 +59,10 @@ bool IsLoneQueenWorthSaving(TChessboard& p, const TChoiceRun& run)
     const int n = v.wr + v.wn + v.wb + v.wq;
     if (n < 2 || f >= n)
         return true;
-    const bool bAsk = p.CountWhitePawnsInBlackKingBox() >= 3 || (f + 2 < n && p.CountBlackPiecesAvoidingMateInOne() <= n);
+    const bool bAsk = CountWhitePawnsInBlackKingBox(p) >= 3 || (f + 2 < n && CountBlackPiecesAvoidingMateInOne(p) <= n);
     if (!bAsk)
         return true;
-    return !(n >= 4 || v.wr + v.wq != 1 || v.kingDistance < 3 || p.HasBlackPieceMoveAvoidingMateInOne());
+    return !(n >= 4 || v.wr + v.wq != 1 || v.kingDistance < 3 || HasBlackPieceMoveAvoidingMateInOne(p));
 }
 
 void ApplyLoneQueenRule(TChessboard& p, const TChoiceRun& run)
@@ -63,7 +74,7 @@ void ApplyLoneQueenRule(TChessboard& p, const TChoiceRun& run)
         return;
     if (v.bCorner && !DoesCornerAllowLoneQueenRule(p, v))
         return;
-    if (p.CanWhitePawnPromoteSafelyAtOnce())
+    if (CanWhitePawnPromoteSafelyAtOnce(p))
         return;
     if (IsLoneQueenWorthSaving(p, run))
         AddHeuristic(p, SH_SAVEQUEENROOK);
@@ -72,12 +83,12 @@ void ApplyLoneQueenRule(TChessboard& p, const TChoiceRun& run)
 void ApplyLoneRookRule(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
-    if (v.wq != 0 || v.wr != 1 || v.wn + v.wb - (p.HasBlockedBlackPawnWithHeavyPieceBehind() ? 1 : 0) >= 2)
+    if (v.wq != 0 || v.wr != 1 || v.wn + v.wb - (HasBlockedBlackPawnWithHeavyPieceBehind(p) ? 1 : 0) >= 2)
         return;
-    const bool bBlackStuck = !p.HasBlackNonPawnMove() && p.CountSafeSquaresAtDistanceTwoFromBlackKing() >= 6;
+    const bool bBlackStuck = !HasBlackNonPawnMove(p) && CountSafeSquaresAtDistanceTwoFromBlackKing(p) >= 6;
     const bool bPawnRace = p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank) &&
-                           p.CountPromotablePawnsOnSeventhRank() < 2 && v.blackMaterial >= 18 &&
-                           p.CountAdvancedBlackPawns(false) >= 6;
+                           CountPromotablePawnsOnSeventhRank(p) < 2 && v.blackMaterial >= 18 &&
+                           CountAdvancedBlackPawns(p, false) >= 6;
     if (bBlackStuck || bPawnRace)
         AddHeuristic(p, SH_SAVEQUEENROOK);
 }
@@ -85,7 +96,7 @@ void ApplyLoneRookRule(TChessboard& p, const TChoiceRun& run)
 void ApplyPromotedPieceRule(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
-    if (v.bp == 0 || !p.CanBlackPawnPromoteInTime())
+    if (v.bp == 0 || !CanBlackPawnPromoteInTime(p))
         return;
     if (v.officers < 2 && (v.queens == 0 || v.whiteMaterial < v.blackMaterial) && (v.officers > 0 || v.br + v.bq > 0))
         AddHeuristic(p, SH_DONTLETPROMOTEDFIGUREMOVE);
@@ -96,9 +107,9 @@ void ApplyPromotedPieceRule(TChessboard& p, const TChoiceRun& run)
 void ApplyDontRecedeRule(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
-    if (v.wr + v.queens != 0 || v.br + v.bq != 0 || p.HasWhitePawnAboutToPromote())
+    if (v.wr + v.queens != 0 || v.br + v.bq != 0 || HasWhitePawnAboutToPromote(p))
         return;
-    if (v.kingDistance == 2 && v.edgeDistance != 0 && p.CountWhitePawnsNearBlackKing() < 4 && !run.bLowMaterial)
+    if (v.kingDistance == 2 && v.edgeDistance != 0 && CountWhitePawnsNearBlackKing(p) < 4 && !run.bLowMaterial)
         AddHeuristic(p, SH_DONTRECEDEBLACKKING);
 }
 
@@ -111,7 +122,7 @@ void ApplyQueenCheckTwiceRule(TChessboard& p, const TChoiceRun& run)
         AddHeuristic(p, SH_DONTLETBLACKQUEENCHECKTWICE);
     if (v.bq == 0)
         return;
-    const signed char r = static_cast<signed char>(p.TestDontLetBlackQueenCheckTwice());
+    const signed char r = static_cast<signed char>(TestDontLetBlackQueenCheckTwice(p));
     if (r == 0)
         p.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_DONTLETBLACKQUEENCHECKTWICE);
     else if (r < 0)
@@ -129,14 +140,14 @@ void ApplyMaterialGuardRules(TChessboard& position, TChoiceRun& run)
     ApplyQueenCheckTwiceRule(position, run);
 }
 
-bool TChessboard::CanBlackPawnPromoteInTime() const
+bool CanBlackPawnPromoteInTime(const TChessboard& board)
 {
     for (int s = 0; s < 64; ++s) {
-        if (m_aBoard[s] != BLACK_PAWN)
+        if (board.m_aBoard[s] != BLACK_PAWN)
             continue;
         // A pawn on its start rank needs one move fewer thanks to the double step.
         const int moves = SquareRank(s) == 6 ? 5 : SquareRank(s);
-        return m_shPliesLeft / 2 >= moves + 1;
+        return board.m_shPliesLeft / 2 >= moves + 1;
     }
     return false;
 }

@@ -15,6 +15,21 @@
 #include "engine/heuristics/selection/automatic_choice.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "board/boxed_white_pieces.h"
+#include "board/material_patterns.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
+#include "engine/heuristics/predicates/check_probes.h"
+#include "engine/heuristics/predicates/ffm_settings_choice.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/queen_rook_mobility.h"
+#include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
+#include "engine/heuristics/selection/choice_by_material.h"
+#include "engine/heuristics/selection/choice_position_tests.h"
+#include "engine/heuristics/single_queen_mate.h"
+#include "engine/search/forced_promotion.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -26,14 +41,14 @@ void RecordCounts(TChessboard& p, TChoiceRun& run)
 {
     TSearchContext& X = *p.m_pSearchContext;
     TChoiceValues& v = run.values;
-    X.m_bWhiteCanForcePromotion = p.CanWhiteForcePawnPromotion() != 0 ? 1 : 0;
+    X.m_bWhiteCanForcePromotion = CanWhiteForcePawnPromotion(p) != 0 ? 1 : 0;
     v.bPromotion = X.m_bWhiteCanForcePromotion != 0;
     X.m_ucBlackHeavyCount = static_cast<BYTE>(v.bq + v.br);
     X.m_ucWhiteHeavyCount = static_cast<BYTE>(v.wr + v.wq);
     X.m_ucWhiteMinorCount = static_cast<BYTE>(v.wn + v.wb);
-    X.m_ucImmobileWhitePieceCount = p.CountImmobileWhitePieces();
+    X.m_ucImmobileWhitePieceCount = CountImmobileWhitePieces(p);
     BYTE unused = 0;
-    X.m_ucWhiteQueenTrapped = p.IsWhiteQueenTrapped(unused) ? 1 : 0;
+    X.m_ucWhiteQueenTrapped = IsWhiteQueenTrapped(p, unused) ? 1 : 0;
     if (X.m_ucWhiteQueenTrapped) {
         --v.queens;
         --v.heavy;
@@ -49,7 +64,7 @@ void ApplyMainDiagonalRule(TChessboard& p, const TChoiceRun& run)
     if (run.values.mobileBlackMen > 3)
         return;
     TSquareList24 list;
-    if (p.CountBlackMenAvoidingMateInOne(&list) != 1 || list.Count() != 1)
+    if (CountBlackMenAvoidingMateInOne(p, &list) != 1 || list.Count() != 1)
         return;
     const int s = list[0];
     const int king = p.BlackKingSquare();
@@ -66,10 +81,10 @@ void ApplyMainDiagonalRule(TChessboard& p, const TChoiceRun& run)
             bishop = from;
         TChessboard* child = PrepareChildSlot(p);
         TMove move = moves[i];
-        if (!child->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*child, move))
             continue;
         TMove replies[kMaxMoves];
-        if (child->m_chBlackKingChecker != NO_CHECKER || child->GenerateLegalBlackMoves(replies) != 0)
+        if (child->m_chBlackKingChecker != NO_CHECKER || GenerateLegalBlackMoves(*child, replies) != 0)
             return;
     }
     if (bishop < 0 || !IsPointStrictlyBetween(SquareFile(s), SquareRank(s), SquareFile(king), SquareRank(king),
@@ -85,7 +100,7 @@ void ApplySeaSnakeRule(TChessboard& p)
 {
     TSearchContext& X = *p.m_pSearchContext;
     TSeaSnakeRoute route;
-    const TSeaSnakeDescriptor descriptor = p.ComputeSeaSnakeDescriptor(X.m_seaSnakeKingTable, route);
+    const TSeaSnakeDescriptor descriptor = ComputeSeaSnakeDescriptor(p, X.m_seaSnakeKingTable, route);
     if (!descriptor.IsSet())
         return;
     AddHeuristic(p, SH_SEASNAKE);
@@ -95,11 +110,11 @@ void ApplySeaSnakeRule(TChessboard& p)
 void ApplySingleQueenMateRule(TChessboard& p, TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
-    if (p.TrySetSingleQueenMateHeuristic())
-        p.PrepareSingleQueenMateSquareLists();
+    if (TrySetSingleQueenMateHeuristic(p))
+        PrepareSingleQueenMateSquareLists(p);
     if (v.blackOfficers == 0 && v.bp >= 1 &&
         ((v.officers == 1 && v.queens == 1) || (v.officers == 0 && v.bPromotion)))
-        run.bSingleQueenSquares = p.IsAnySquareFarFromWhiteKing(p.GetSingleQueenMateSquares());
+        run.bSingleQueenSquares = IsAnySquareFarFromWhiteKing(p, GetSingleQueenMateSquares(p));
 }
 
 void RecordMaterial(TChessboard& p, TChoiceRun& run)
@@ -108,7 +123,7 @@ void RecordMaterial(TChessboard& p, TChoiceRun& run)
     const TChoiceValues& v = run.values;
     X.m_sWhiteMaterial = static_cast<std::int16_t>(v.whiteMaterial);
     X.m_sBlackMaterial = static_cast<std::int16_t>(v.blackMaterial);
-    X.m_usWhiteSeventhRankPawns = p.CountWhitePawnsOnSeventhRank();
+    X.m_usWhiteSeventhRankPawns = CountWhitePawnsOnSeventhRank(p);
     AddHeuristic(p, SH_3MOVESTOMATE);
     const bool bLoneBishop = v.wb + v.wp + v.wr + v.wn + v.wq == 1 && v.wb == 1;
     run.result = bLoneBishop ? kStatusShortQuickerMate : 0;
@@ -124,8 +139,8 @@ void ApplyEarlyClassification(TChessboard& p, TChoiceRun& run)
     if (!(v.men + v.pawns < 13 || v.whitePawns + v.whiteMen < 7 || v.blackMen < 3 || v.whiteMen < 3))
         return;
     run.bEarlyClassification = true;
-    p.ChooseHeuristicsByMaterial(0, run.bRegisterAtStart, &run.cache);
-    run.bLowMaterial = p.IsLowMaterialWithBlackKingUnblocked() != 0;
+    ChooseHeuristicsByMaterial(p, 0, run.bRegisterAtStart, &run.cache);
+    run.bLowMaterial = IsLowMaterialWithBlackKingUnblocked(p) != 0;
     if (run.bLowMaterial && (v.officers == 0 || v.flights >= 2))
         run.result |= kStatusLowMaterial;
 }
@@ -135,7 +150,7 @@ void AddMaterialResultBits(const TChessboard& p, TChoiceRun& run)
     const TChoiceValues& v = run.values;
     if (v.men >= 12)
         run.result |= kStatusEarlyMultithreading;
-    if (p.ClassifyWhiteMaterialForHeuristics())
+    if (ClassifyWhiteMaterialForHeuristics(p))
         run.result |= kStatusWhiteMaterialClass;
     if (v.bp + v.bn + v.bb + v.br + v.bq == 0)
         run.result |= kStatusBareBlackKing;
@@ -150,7 +165,7 @@ void TakeOverUnblockList(TChessboard& p, const TChoiceRun& run)
     if (!(v.wr + v.queens <= 2 || 2 * v.whiteMaterial / 3 < v.blackMaterial))
         return;
     if (static_cast<signed char>(X.m_nBlockingFigures) > 0 || X.m_nImmobileFigures != 0)
-        p.ApplyDontLetFigureUnblock();
+        ApplyDontLetFigureUnblock(p);
 }
 
 // How many black men the extended edge lets the dynamic relaxation count on:
@@ -183,7 +198,7 @@ void ChooseForcingFindForcedMate(TChessboard& p, const TChoiceRun& run)
             X.m_nFFMRelaxCount = 2;
     } else if (v.wq + v.wr == 0 && v.kingDistance == 2 && wmat / 2 + 2 * wmat < bmat && v.flights == 0) {
         X.m_nFFMRelaxCount = 3;
-    } else if (rawOfficers == 1 && p.CountBlackPiecesAdjacentToBlackKing() >= 2 && p.CountBlackPiecesNearBlackKing() >= 4) {
+    } else if (rawOfficers == 1 && CountBlackPiecesAdjacentToBlackKing(p) >= 2 && CountBlackPiecesNearBlackKing(p) >= 4) {
         X.m_nFFMRelaxCount = 1;
     }
     X.m_nFFMLevel = 3;
@@ -196,15 +211,15 @@ void ChooseForcingFindForcedMate(TChessboard& p, const TChoiceRun& run)
 bool ChooseDefaultFindForcedMate(TChessboard& p, const TChoiceRun& run)
 {
     const TChoiceValues& v = run.values;
-    const WORD code = p.ChooseFindForcedMateSettings(static_cast<std::int16_t>(v.whiteMaterial),
+    const WORD code = ChooseFindForcedMateSettings(p, static_cast<std::int16_t>(v.whiteMaterial),
                                                      static_cast<std::int16_t>(v.blackMaterial),
                                                      static_cast<BYTE>(v.flights));
     if (code == 0)
         return false;
     if (p.m_shPliesLeft >= 24 && p.m_pSearchContext->m_bApplyUnblockDynamically &&
-        p.HasNearlyTrappedBlackQueenOrRook() && p.ProbeShortForcedMate(5, 1))
+        HasNearlyTrappedBlackQueenOrRook(p) && ProbeShortForcedMate(p, 5, 1))
         return false;
-    p.SetDefaultFindForcedMateSettings(code);
+    SetDefaultFindForcedMateSettings(p, code);
     return true;
 }
 
@@ -213,9 +228,9 @@ void ChooseFindForcedMate(TChessboard& p, const TChoiceRun& run)
     const TChoiceValues& v = run.values;
     TSearchContext& X = *p.m_pSearchContext;
     X.m_bFFMCustom = 0;
-    if (p.m_shPliesLeft < 11 || X.m_ucMobileBlackMen == 0 || p.HasBlackOfficerMoveAvoidingMateInFour() == 0)
+    if (p.m_shPliesLeft < 11 || X.m_ucMobileBlackMen == 0 || HasBlackOfficerMoveAvoidingMateInFour(p) == 0)
         return;
-    if (p.IsWhiteAttackWorthForcing(static_cast<std::int16_t>(v.whiteMaterial), static_cast<std::int16_t>(v.blackMaterial),
+    if (IsWhiteAttackWorthForcing(p, static_cast<std::int16_t>(v.whiteMaterial), static_cast<std::int16_t>(v.blackMaterial),
                                     static_cast<BYTE>(v.flights)))
         ChooseForcingFindForcedMate(p, run);
     else if (!ChooseDefaultFindForcedMate(p, run))
@@ -239,10 +254,10 @@ void ApplyOpeningRules(TChessboard& position, TChoiceRun& run)
     TChoiceValues& v = run.values;
     TSearchContext& X = *position.m_pSearchContext;
     RecordCounts(position, run);
-    position.m_dwSpecialHeuristics = position.IsQueenVersusRookReductionCandidate() ? DWORD{SH_REDUCTIONTOGLOBREGPOS} : DWORD{0};
-    X.m_ucMobileBlackMen = position.CountMobileBlackMen(1);
+    position.m_dwSpecialHeuristics = IsQueenVersusRookReductionCandidate(position) ? DWORD{SH_REDUCTIONTOGLOBREGPOS} : DWORD{0};
+    X.m_ucMobileBlackMen = CountMobileBlackMen(position, 1);
     v.mobileBlackMen = X.m_ucMobileBlackMen;
-    position.UpdateWrongBishopMarker(v.wq + v.wr + v.wb + v.wn);
+    UpdateWrongBishopMarker(position, v.wq + v.wr + v.wb + v.wn);
     ApplyMainDiagonalRule(position, run);
     ApplySeaSnakeRule(position);
     ApplySingleQueenMateRule(position, run);

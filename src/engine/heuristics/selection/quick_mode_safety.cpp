@@ -25,6 +25,22 @@
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
+#include "board/capture_safety.h"
+#include "board/piece_history.h"
+#include "board/piece_mobility.h"
+#include "engine/heuristics/blocking_figures.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/man_mobility.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/sea_snake/black_figure_blockade.h"
+#include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
+#include "engine/heuristics/sea_snake/white_target_sets.h"
+#include "engine/heuristics/selection/quick_mode_safety.h"
+#include "engine/heuristics/single_queen_mate.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
 
 namespace {
 
@@ -166,12 +182,12 @@ bool IsBlockadeTempoStruggle(TChessboard& p)
     const DWORD mask = p.m_dwSpecialHeuristics;
     const DWORD params = p.m_dwHeurParams;
     p.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_DONTLETFIGUREUNBLOCK);
-    p.m_dwHeurParams = p.ComputeHeurParams();
+    p.m_dwHeurParams = ComputeHeurParams(p);
     const BYTE wkFile = p.m_byWhiteKingFile, wkRank = p.m_byWhiteKingRank;
     const int wk = p.WhiteKingSquare();
     BYTE triangle = NO_SQUARE;
     if (p.IsWhiteToMove() && KingsDistance(p) <= 2)
-        triangle = p.FindZugzwangTriangleSquare();
+        triangle = FindZugzwangTriangleSquare(p);
     const bool bMoved = triangle < 64 && p.m_aBoard[triangle] == PIECE_EMPTY;
     if (bMoved) {
         p.m_aBoard[wk] = PIECE_EMPTY;
@@ -183,7 +199,7 @@ bool IsBlockadeTempoStruggle(TChessboard& p)
     TSeaSnakeDescriptor record;
     const int bk = p.BlackKingSquare();
     if (!bMoved || !p.IsSquareAttackedByWhite(SquareFile(bk), SquareRank(bk)))
-        record = p.AnalyseBlackFigureBlockade(lists, true);
+        record = AnalyseBlackFigureBlockade(p, lists, true);
     if (bMoved) {
         p.m_aBoard[triangle] = PIECE_EMPTY;
         p.m_aBoard[wk] = WHITE_KING;
@@ -191,14 +207,14 @@ bool IsBlockadeTempoStruggle(TChessboard& p)
         p.m_byWhiteKingRank = wkRank;
     }
     const BYTE first = record.m_ucPendulumSquare2, second = record.m_ucPendulumSquare1;
-    if ((second < 64 && IsWhitePiece(p.m_aBoard[second])) || (first < 64 && p.IsBlackStalematedWithoutPiece(first))) {
+    if ((second < 64 && IsWhitePiece(p.m_aBoard[second])) || (first < 64 && IsBlackStalematedWithoutPiece(p, first))) {
         record.m_ucPendulumSquare2 = NO_SQUARE;
         record.m_ucPendulumSquare1 = NO_SQUARE;
     }
     TSquareList24 pawns;
     TSeaSnakeTargetSets targets;
     TSeaSnakeRoute route;
-    const bool bTargets = p.CollectWhitePieceTargetSets(record, lists, pawns, targets, route);
+    const bool bTargets = CollectWhitePieceTargetSets(p, record, lists, pawns, targets, route);
     p.m_dwSpecialHeuristics = mask;
     p.m_dwHeurParams = params;
     return bTargets;
@@ -224,7 +240,7 @@ void AddOnlyMobileManToUnblockList(TChessboard& p, int b, TTrialSearchCache* cac
         X.m_bUnblockPawnsAllowed = 1;
     if (cache == nullptr)
         return;
-    if (p.PruneBlockingFigureList(static_cast<BYTE>(n), cache) == 0) {
+    if (PruneBlockingFigureList(p, static_cast<BYTE>(n), cache) == 0) {
         p.m_dwSpecialHeuristics &= ~static_cast<DWORD>(SH_ASSERTBLACKKINGSURROUNDED | SH_KEEPKINGWITHINEXTEDGE);
         p.m_dwSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
         X.m_bEdgeStrict = 1;
@@ -265,7 +281,7 @@ bool IsLowMobilityUnsafe(TChessboard& p, const TTempoCounts& t)
             for (int r = SquareRank(k) - 1; r <= SquareRank(k) + 1; ++r)
                 if (OnBoard(f, r) && IsWhitePiece(p.m_aBoard[MakeSquare(f, r)]))
                     ++around;
-        around += p.CountBlackPiecesAdjacentToBlackKing();
+        around += CountBlackPiecesAdjacentToBlackKing(p);
         if (around > 5 && p.m_nBlackBishops == 1 && p.m_nBlackQueens + p.m_nBlackRooks + p.m_nBlackKnights == 0 &&
             p.m_nWhiteKnights == 1 && p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops == 0)
             return true;
@@ -283,11 +299,11 @@ bool IsClosingPatternUnsafe(TChessboard& p, const TTempoCounts& t)
     const bool bKingMoves = CanKingMove(p);
     if (BlackKingEdgeDistance(p) == 0 && p.m_nWhiteKnights + p.m_nWhiteBishops <= 2 &&
         p.m_nWhiteQueens + p.m_nWhiteRooks == 0 && X.m_sWhiteMaterial < X.m_sBlackMaterial && !bKingMoves &&
-        p.CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing() != 0)
+        CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing(p) != 0)
         return true;
-    if (t.m1 == 1 && t.b == p.BlackKingSquare() && p.CountBlackMenWithSafeMoveNoMateInOne(nullptr) == 1 &&
-        p.CountBlackMenWithLegalMove(nullptr) >= 2 && CountBlackKingFlightSquaresLifted(p) == 1 &&
-        WhiteOfficers(p) < 3 && !p.TrySetSingleQueenMateHeuristic())
+    if (t.m1 == 1 && t.b == p.BlackKingSquare() && CountBlackMenWithSafeMoveNoMateInOne(p, nullptr) == 1 &&
+        CountBlackMenWithLegalMove(p, nullptr) >= 2 && CountBlackKingFlightSquaresLifted(p) == 1 &&
+        WhiteOfficers(p) < 3 && !TrySetSingleQueenMateHeuristic(p))
         return true;
     if (X.m_nBlockingFigures >= 7 && X.m_nImmobileFigures >= 7 && p.m_nWhiteQueens + p.m_nWhiteRooks >= 2)
         return true;
@@ -301,7 +317,7 @@ bool IsClosingPatternUnsafe(TChessboard& p, const TTempoCounts& t)
         for (BYTE i = 0; i < n; ++i) {
             TChessboard* child = PrepareChildSlot(p);
             TMove move = moves[i];
-            if (child->MakeWhiteMove(move) && !child->HasBlackQuietEscapeFromMateInOne())
+            if (MakeWhiteMove(*child, move) && !HasBlackQuietEscapeFromMateInOne(*child))
                 return true;
         }
     }
@@ -312,10 +328,10 @@ bool IsClosingPatternUnsafe(TChessboard& p, const TTempoCounts& t)
 bool IsKeyFigureTempoUnsafe(TChessboard& p, bool bWhiteInCheck)
 {
     const TSearchContext& X = *p.m_pSearchContext;
-    if (!Has(p, SH_KEYWHITEFIGURE) || p.CountBlackMenWithLegalMoveNoList() != (bWhiteInCheck ? 2 : 1))
+    if (!Has(p, SH_KEYWHITEFIGURE) || CountBlackMenWithLegalMoveNoList(p) != (bWhiteInCheck ? 2 : 1))
         return false;
     TSquareList65 officers;
-    int n = p.CountWhiteOfficersWithSafeMove(&officers);
+    int n = CountWhiteOfficersWithSafeMove(p, &officers);
     const int key = X.m_sqKeyFigure, pinned = X.m_sqKeyFigurePinnedSquare;
     if (IsInList(officers, key)) {
         RemoveFromList(officers, key);
@@ -345,7 +361,7 @@ bool IsKeyFigureTempoUnsafe(TChessboard& p, bool bWhiteInCheck)
     for (const BYTE m : officers) {
         bool bAttacks = false;
         for (const BYTE s : squares)
-            if (s != m && p.DoesPieceAttackSquare(s, m))
+            if (s != m && DoesPieceAttackSquare(p, s, m))
                 bAttacks = true;
         if (!bAttacks || squares.Count() == 0)
             ++idle;
@@ -355,54 +371,54 @@ bool IsKeyFigureTempoUnsafe(TChessboard& p, bool bWhiteInCheck)
 
 } // namespace
 
-bool TChessboard::IsBlackBishopDiagonallyAdjacent(int file, int rank) const
+bool IsBlackBishopDiagonallyAdjacent(const TChessboard& board, int file, int rank)
 {
     for (const auto& d : kDiagonalNeighbourSteps)
-        if (OnBoard(file + d[0], rank + d[1]) && m_aBoard[MakeSquare(file + d[0], rank + d[1])] == BLACK_BISHOP)
+        if (OnBoard(file + d[0], rank + d[1]) && board.m_aBoard[MakeSquare(file + d[0], rank + d[1])] == BLACK_BISHOP)
             return true;
     return false;
 }
 
-bool TChessboard::HasBlackQuietEscapeFromMateInOne()
+bool HasBlackQuietEscapeFromMateInOne(TChessboard& board)
 {
-    if (!HasChildSlot(*this))
+    if (!HasChildSlot(board))
         return false;
     // Black's replies with the pass of one-colour play; the pass needs no legality test.
     TMove replies[kMaxMoves + 1];
-    const int generated = GenerateBlackReplies(*this, replies);
+    const int generated = GenerateBlackReplies(board, replies);
     TMove moves[kMaxMoves + 1];
     int count = 0;
     for (int i = 0; i < generated; ++i)
         if (!replies[i].IsNull())
             moves[count++] = replies[i];
-    count = FilterLegalBlackMoves(moves, static_cast<BYTE>(std::min(count, 255)));
+    count = board.FilterLegalBlackMoves(moves, static_cast<BYTE>(std::min(count, 255)));
     for (int i = 0; i < generated; ++i)
         if (replies[i].IsNull())
             moves[count++] = replies[i];
     if (count == 0)
-        return m_chBlackKingChecker == NO_CHECKER;
+        return board.m_chBlackKingChecker == NO_CHECKER;
     for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove move = moves[i];
-        const BYTE made = child->MakeBlackMove(move, true);
+        const BYTE made = MakeBlackMove(*child, move, true);
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return true;
-        if (made != BLACK_MOVE_REFUSED && child->m_chWhiteKingChecker == NO_CHECKER && !child->IsMateInOne())
+        if (made != BLACK_MOVE_REFUSED && child->m_chWhiteKingChecker == NO_CHECKER && !IsMateInOne(*child))
             return true;
     }
     return false;
 }
 
-BYTE TChessboard::CountBlackMenWithSafeMoveNotEnPrise(TSquareList24* list)
+BYTE CountBlackMenWithSafeMoveNotEnPrise(TChessboard& board, TSquareList24* list)
 {
-    return CountBlackMen(*this, list, [](TChessboard& b, int s) {
-        return b.HasUsefulBlackMoveFromSquare(s, PieceType(b.m_aBoard[s]) == TYPE_PAWN);
+    return CountBlackMen(board, list, [](TChessboard& b, int s) {
+        return HasUsefulBlackMoveFromSquare(b, s, PieceType(b.m_aBoard[s]) == TYPE_PAWN);
     });
 }
 
-BYTE TChessboard::CountBlackMenWithSafeMoveNoMateInOne(TSquareList24* list)
+BYTE CountBlackMenWithSafeMoveNoMateInOne(TChessboard& board, TSquareList24* list)
 {
-    TChessboard* b = BlackToMove(*this);
+    TChessboard* b = BlackToMove(board);
     if (b == nullptr)
         return 0;
     const int checker = blacktrials::PassCheckerSquare(*b);
@@ -412,7 +428,7 @@ BYTE TChessboard::CountBlackMenWithSafeMoveNoMateInOne(TSquareList24* list)
             continue;
         TMove moves[kMaxMovesPerMan];
         const bool bCounts = s == checker || (checker >= 0 ? blacktrials::LegalMovesOfMan(*b, s, moves) != 0
-                                                            : b->HasUsefulBlackMoveFromSquareNoEnPriseTest(s, false));
+                                                            : HasUsefulBlackMoveFromSquareNoEnPriseTest(*b, s, false));
         if (bCounts) {
             ++count;
             if (list != nullptr)
@@ -422,16 +438,16 @@ BYTE TChessboard::CountBlackMenWithSafeMoveNoMateInOne(TSquareList24* list)
     return count;
 }
 
-BYTE TChessboard::CountBlackMenWithLegalMove(TSquareList24* list)
+BYTE CountBlackMenWithLegalMove(TChessboard& board, TSquareList24* list)
 {
-    return CountBlackMen(*this, list, [](TChessboard& b, int s) { return HasLegalMoveCapturesForPawns(b, s); });
+    return CountBlackMen(board, list, [](TChessboard& b, int s) { return HasLegalMoveCapturesForPawns(b, s); });
 }
 
-BYTE TChessboard::CountBlackMenWithLegalMoveNoList() { return CountBlackMenWithLegalMove(nullptr); }
+BYTE CountBlackMenWithLegalMoveNoList(TChessboard& board) { return CountBlackMenWithLegalMove(board, nullptr); }
 
-BYTE TChessboard::CountWhiteMenWithSafeTempoMove(TSquareList65& list)
+BYTE CountWhiteMenWithSafeTempoMove(TChessboard& board, TSquareList65& list)
 {
-    TChessboard* w = WhiteToMove(*this);
+    TChessboard* w = WhiteToMove(board);
     if (w == nullptr || !HasChildSlot(*w))
         return 0;
     TChessboard& p = *w;
@@ -443,7 +459,7 @@ BYTE TChessboard::CountWhiteMenWithSafeTempoMove(TSquareList65& list)
     for (int s = 0; s < 64; ++s) {
         if (!IsWhitePiece(p.m_aBoard[s]))
             continue;
-        if (SquareRank(s) < 5 && p.m_aBoard[s + 8] == BLACK_PAWN && X.m_nBlockingFigures != 0 && p.IsSquareNearListedPiece(s + 8))
+        if (SquareRank(s) < 5 && p.m_aBoard[s + 8] == BLACK_PAWN && X.m_nBlockingFigures != 0 && IsSquareNearListedPiece(p, s + 8))
             continue;
         if (s == checker) {
             ++count;
@@ -453,7 +469,7 @@ BYTE TChessboard::CountWhiteMenWithSafeTempoMove(TSquareList65& list)
         TMove moves[kMaxMovesPerMan];
         const BYTE n = p.GenerateWhitePieceMoves(s, moves);
         if (n == 1 && Has(p, SH_DONTLETFIGUREUNBLOCK) && IsInBlockingList(p, moves[0].to) &&
-            !p.CanBlackPieceMoveLegally(SquareFile(moves[0].to), SquareRank(moves[0].to)) &&
+            !CanBlackPieceMoveLegally(p, SquareFile(moves[0].to), SquareRank(moves[0].to)) &&
             p.IsSquareAttackedByBlackExceptKing(SquareFile(moves[0].to), SquareRank(moves[0].to)))
             continue;
         bool bStays = false;
@@ -461,15 +477,15 @@ BYTE TChessboard::CountWhiteMenWithSafeTempoMove(TSquareList65& list)
             const TMove m = moves[i];
             TChessboard* child = PrepareChildSlot(p);
             TMove move = m;
-            if (!child->MakeWhiteMove(move))
+            if (!MakeWhiteMove(*child, move))
                 continue;
             const int k = child->BlackKingSquare();
             if (!k0 && k >= 0 && child->CanBlackKingMove(SquareFile(k), SquareRank(k)) != 0)
                 continue;
-            if (child->IsLastMovedWhitePieceEnPrise())
+            if (IsLastMovedWhitePieceEnPrise(*child))
                 continue;
             const bool bPawn = PieceType(p.m_aBoard[s]) == TYPE_PAWN;
-            if (bPawn && child->IsLastMovedWhitePieceSafe())
+            if (bPawn && IsLastMovedWhitePieceSafe(*child))
                 continue;
             const int tf = SquareFile(m.to), tr = SquareRank(m.to);
             if (bPawn && tr < 6 && p.m_aBoard[MakeSquare(tf, tr + 1)] == BLACK_PAWN) {
@@ -484,7 +500,7 @@ BYTE TChessboard::CountWhiteMenWithSafeTempoMove(TSquareList65& list)
                         if (!(AreAligned(ps, bk) && p.IsPinnedToBlackKing(pf, tr + 2)))
                             bProtected = true;
                     }
-                const bool bKeep = !bProtected && !p.IsBlackBishopDiagonallyAdjacent(tf, tr + 1) &&
+                const bool bKeep = !bProtected && !IsBlackBishopDiagonallyAdjacent(p, tf, tr + 1) &&
                                    p.IsSquareAttackedByWhite(tf, tr + 1);
                 const bool bCapture = (tf > 0 && IsBlackPiece(p.m_aBoard[MakeSquare(tf - 1, tr + 1)])) ||
                                       (tf < 7 && IsBlackPiece(p.m_aBoard[MakeSquare(tf + 1, tr + 1)]));
@@ -501,23 +517,23 @@ BYTE TChessboard::CountWhiteMenWithSafeTempoMove(TSquareList65& list)
     return count;
 }
 
-BYTE TChessboard::CountWhiteOfficersWithSafeMove(TSquareList65* list)
+BYTE CountWhiteOfficersWithSafeMove(TChessboard& board, TSquareList65* list)
 {
-    TChessboard* w = WhiteToMove(*this);
+    TChessboard* w = WhiteToMove(board);
     if (w == nullptr || !HasChildSlot(*w))
         return 0;
     TChessboard& p = *w;
     if (p.m_chWhiteKingChecker == NO_CHECKER)
-        return p.CountUsefullyMobileWhitePieces(list);
+        return CountUsefullyMobileWhitePieces(p, list);
     const int wk = p.WhiteKingSquare();
     TMove moves[kMaxMovesPerMan];
     const BYTE n = p.FilterLegalWhiteMoves(moves, p.GenerateWhitePieceMoves(wk, moves));
     for (BYTE i = 0; i < n; ++i) {
         TChessboard* child = PrepareChildSlot(p);
         TMove move = moves[i];
-        if (!child->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*child, move))
             continue;
-        const BYTE count = child->CountUsefullyMobileWhitePieces(list);
+        const BYTE count = CountUsefullyMobileWhitePieces(*child, list);
         if (list != nullptr && list->Contains(moves[i].to)) {
             RemoveFromList(*list, moves[i].to);
             list->AddUnique(static_cast<BYTE>(wk));
@@ -527,19 +543,19 @@ BYTE TChessboard::CountWhiteOfficersWithSafeMove(TSquareList65* list)
     return 0;
 }
 
-BYTE TChessboard::MinMobileBlackMenAfterQuietWhiteMove()
+BYTE MinMobileBlackMenAfterQuietWhiteMove(TChessboard& board)
 {
-    int answer = BlackOfficers(*this) + 1;
-    if (!HasChildSlot(*this))
+    int answer = BlackOfficers(board) + 1;
+    if (!HasChildSlot(board))
         return static_cast<BYTE>(answer);
     TMove moves[kMaxMoves + 1];
-    const int count = GenerateAllWhiteMovesInOrder(*this, moves);
+    const int count = GenerateAllWhiteMovesInOrder(board, moves);
     for (int i = 0; i < count; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove move = moves[i];
-        if (!child->MakeWhiteMove(move) || child->m_chBlackKingChecker != NO_CHECKER)
+        if (!MakeWhiteMove(*child, move) || child->m_chBlackKingChecker != NO_CHECKER)
             continue;
-        const int a = child->CountUsefullyMobileBlackMen();
+        const int a = CountUsefullyMobileBlackMen(*child);
         TMove replies[kMaxMoves + 1];
         if (a == 0 && GenerateBlackReplies(*child, replies) == 0)
             continue;
@@ -548,67 +564,67 @@ BYTE TChessboard::MinMobileBlackMenAfterQuietWhiteMove()
     return static_cast<BYTE>(answer);
 }
 
-BYTE TChessboard::CheckQuickModeAgainstZugzwang(BYTE flights, TTrialSearchCache* cache)
+BYTE CheckQuickModeAgainstZugzwang(TChessboard& board, BYTE flights, TTrialSearchCache* cache)
 {
-    if (m_pSearchContext == nullptr || m_pProblem == nullptr)
+    if (board.m_pSearchContext == nullptr || board.m_pProblem == nullptr)
         return 0;
-    TSearchContext& X = *m_pSearchContext;
-    if (m_pProblem->m_bPassWithoutHeuristics == 1 || m_shPliesLeft < 13)
+    TSearchContext& X = *board.m_pSearchContext;
+    if (board.m_pProblem->m_bPassWithoutHeuristics == 1 || board.m_shPliesLeft < 13)
         return 0;
-    if (Has(*this, SH_SEASNAKE) || flights != 0) {
-        if (X.m_bSeaSnakeNoClosingPass || HasBlackPawnTempoReserve(*this))
+    if (Has(board, SH_SEASNAKE) || flights != 0) {
+        if (X.m_bSeaSnakeNoClosingPass || HasBlackPawnTempoReserve(board))
             return 0;
-        return ForceClosingPass(*this);
+        return ForceClosingPass(board);
     }
-    const int whiteOfficers = WhiteOfficers(*this);
-    if (m_nWhitePawns == 1 && whiteOfficers == 0)
+    const int whiteOfficers = WhiteOfficers(board);
+    if (board.m_nWhitePawns == 1 && whiteOfficers == 0)
         return 0;
-    if (Has(*this, SH_SWEEPINGWHITEROOK) || (m_nBlackPawns == 0 && BlackOfficers(*this) == 1))
-        return ForceClosingPass(*this);
-    const bool bWhiteInCheck = m_chWhiteKingChecker != NO_CHECKER;
+    if (Has(board, SH_SWEEPINGWHITEROOK) || (board.m_nBlackPawns == 0 && BlackOfficers(board) == 1))
+        return ForceClosingPass(board);
+    const bool bWhiteInCheck = board.m_chWhiteKingChecker != NO_CHECKER;
     if (!bWhiteInCheck) {
         TTempoCounts t;
-        t.m1 = CountBlackMenWithSafeMoveNotEnPrise(&t.black);
-        t.w = CountWhiteMenWithSafeTempoMove(t.white);
+        t.m1 = CountBlackMenWithSafeMoveNotEnPrise(board, &t.black);
+        t.w = CountWhiteMenWithSafeTempoMove(board, t.white);
         if (t.black.Count() == 1)
             t.b = t.black[0];
-        if (t.m1 == 1 && t.w != 0 && t.b >= 0 && IsInList(t.white, WhiteKingSquare()) && t.b != BlackKingSquare() &&
-            PieceType(m_aBoard[t.b]) != TYPE_PAWN && !ListHoldsWhitePawn(*this, t.white) && IsBlockadeTempoStruggle(*this))
-            return ForceClosingPass(*this);
-        if (t.m1 == 1 && t.b >= 0 && Has(*this, SH_DONTLETFIGUREUNBLOCK) && IsInBlockingList(*this, t.b) &&
-            ListHoldsWhitePawn(*this, t.white))
+        if (t.m1 == 1 && t.w != 0 && t.b >= 0 && IsInList(t.white, board.WhiteKingSquare()) && t.b != board.BlackKingSquare() &&
+            PieceType(board.m_aBoard[t.b]) != TYPE_PAWN && !ListHoldsWhitePawn(board, t.white) && IsBlockadeTempoStruggle(board))
+            return ForceClosingPass(board);
+        if (t.m1 == 1 && t.b >= 0 && Has(board, SH_DONTLETFIGUREUNBLOCK) && IsInBlockingList(board, t.b) &&
+            ListHoldsWhitePawn(board, t.white))
             return 0;
-        if (Has(*this, SH_KEYWHITEFIGURE) && IsInList(t.white, X.m_sqKeyFigure)) {
+        if (Has(board, SH_KEYWHITEFIGURE) && IsInList(t.white, X.m_sqKeyFigure)) {
             RemoveFromList(t.white, X.m_sqKeyFigure);
             --t.w;
         }
-        const int wm = WhiteMaterialScore(*this), bm = BlackMaterialScore(*this);
+        const int wm = WhiteMaterialScore(board), bm = BlackMaterialScore(board);
         bool bLowMobility = true;
         if (bm > wm) {
-            if (t.m1 == 1 && Has(*this, SH_DONTLETFIGUREUNBLOCK) && X.m_nBlockingFigures < 8 &&
-                MinMobileBlackMenAfterQuietWhiteMove() == 0 && t.b >= 0 && t.b != BlackKingSquare())
-                AddOnlyMobileManToUnblockList(*this, t.b, cache);
-            if (!Has(*this, SH_DONTLETFIGUREUNBLOCK) && !(bm < 4 * wm || t.m1 < 6)) {
+            if (t.m1 == 1 && Has(board, SH_DONTLETFIGUREUNBLOCK) && X.m_nBlockingFigures < 8 &&
+                MinMobileBlackMenAfterQuietWhiteMove(board) == 0 && t.b >= 0 && t.b != board.BlackKingSquare())
+                AddOnlyMobileManToUnblockList(board, t.b, cache);
+            if (!Has(board, SH_DONTLETFIGUREUNBLOCK) && !(bm < 4 * wm || t.m1 < 6)) {
                 if (whiteOfficers == 1)
-                    return ForceClosingPass(*this);
+                    return ForceClosingPass(board);
                 bLowMobility = false;
             }
         }
-        if (bLowMobility && IsLowMobilityUnsafe(*this, t))
-            return ForceClosingPass(*this);
-        if (IsClosingPatternUnsafe(*this, t))
-            return ForceClosingPass(*this);
+        if (bLowMobility && IsLowMobilityUnsafe(board, t))
+            return ForceClosingPass(board);
+        if (IsClosingPatternUnsafe(board, t))
+            return ForceClosingPass(board);
     }
-    if (IsKeyFigureTempoUnsafe(*this, bWhiteInCheck))
-        return ForceClosingPass(*this);
+    if (IsKeyFigureTempoUnsafe(board, bWhiteInCheck))
+        return ForceClosingPass(board);
     return 0;
 }
 
-BYTE TChessboard::CheckQuickModeForLoneWhiteMan()
+BYTE CheckQuickModeForLoneWhiteMan(TChessboard& board)
 {
-    if (Has(*this, SH_REDUCTIONTOGLOBREGPOS | SH_SINGLEQUEENMATE | SH_DONTLETFIGUREUNBLOCK))
+    if (Has(board, SH_REDUCTIONTOGLOBREGPOS | SH_SINGLEQUEENMATE | SH_DONTLETFIGUREUNBLOCK))
         return 0;
-    if (WhiteOfficers(*this) + m_nWhitePawns == 1)
-        return ForceClosingPass(*this);
+    if (WhiteOfficers(board) + board.m_nWhitePawns == 1)
+        return ForceClosingPass(board);
     return 0;
 }

@@ -8,6 +8,11 @@
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/selection/surrounded_strictness.h"
+#include "engine/search/king_flight_probes.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -18,30 +23,30 @@ int WhiteOfficerCount(const TChessboard& p)
 
 bool IsTightlyHemmedIn(const TChessboard& p)
 {
-    const int a = p.CountBlackPiecesAdjacentToBlackKing();
-    const int w = p.CountWhiteAttackedSquaresAround(p.m_byBlackKingFile, p.m_byBlackKingRank);
+    const int a = CountBlackPiecesAdjacentToBlackKing(p);
+    const int w = CountWhiteAttackedSquaresAround(p, p.m_byBlackKingFile, p.m_byBlackKingRank);
     if (BlackKingEdgeDistance(p) != 0)
-        return a >= 4 && w >= 5 && (WhiteOfficerCount(p) > 2 || p.CountFreeSquaresInBlackKingOuterRing() < 7);
+        return a >= 4 && w >= 5 && (WhiteOfficerCount(p) > 2 || CountFreeSquaresInBlackKingOuterRing(p) < 7);
     return a >= 3 && CountBlackKingFlightSquaresLifted(p) == 0 && WhiteOfficerCount(p) > 2 &&
-           p.CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing() >= 3 && p.CountFreeSquaresInBlackKingOuterRing() < 3;
+           CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing(p) >= 3 && CountFreeSquaresInBlackKingOuterRing(p) < 3;
 }
 
 // A safe check takes the last flight square and leaves one saving reply next to the king.
 bool HasCheckLeavingOneReplyBesideKing(TChessboard& p)
 {
     TMove checks[kMaxMoves];
-    const BYTE n = p.CollectSafeWhiteChecks(255, checks);
+    const BYTE n = CollectSafeWhiteChecks(p, 255, checks);
     const int king = p.BlackKingSquare();
     for (BYTE i = 0; i < n; ++i) {
-        if (p.CountBlackKingFlightSquaresAfterMove(checks[i]) != 0)
+        if (CountBlackKingFlightSquaresAfterMove(p, checks[i]) != 0)
             continue;
         TChessboard* child = PrepareChildSlot(p);
         TMove move = checks[i];
-        if (child == nullptr || !child->MakeWhiteMove(move))
+        if (child == nullptr || !MakeWhiteMove(*child, move))
             continue;
         TMove reply{};
         // A 2 (no saving reply) leaves no reply to judge: only a single one counts.
-        if (child->FindSingleBlackReplyAvoidingMateInOne(reply, 255) == 1 && KingDistance(reply.to, king) == 1)
+        if (FindSingleBlackReplyAvoidingMateInOne(*child, reply, 255) == 1 && KingDistance(reply.to, king) == 1)
             return true;
     }
     return false;
@@ -101,41 +106,41 @@ bool IsSafeCheck(TChessboard& child, const TMove& m)
 
 } // namespace
 
-void TChessboard::ChooseSurroundedStrictness()
+void ChooseSurroundedStrictness(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr || BlackKingSquare() < 0)
+    if (board.m_pSearchContext == nullptr || board.BlackKingSquare() < 0)
         return;
-    const int f = CountBlackKingFlightSquaresLifted(*this);
-    if ((f == 0 && IsTightlyHemmedIn(*this)) || (f == 1 && HasCheckLeavingOneReplyBesideKing(*this)))
-        m_pSearchContext->m_bSurroundedStrict = 1;
+    const int f = CountBlackKingFlightSquaresLifted(board);
+    if ((f == 0 && IsTightlyHemmedIn(board)) || (f == 1 && HasCheckLeavingOneReplyBesideKing(board)))
+        board.m_pSearchContext->m_bSurroundedStrict = 1;
 }
 
-BYTE TChessboard::CollectSafeWhiteChecks(BYTE, TMove* out)
+BYTE CollectSafeWhiteChecks(TChessboard& board, BYTE, TMove* out)
 {
-    if (m_pSearchContext == nullptr || BlackKingSquare() < 0 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    if (board.m_pSearchContext == nullptr || board.BlackKingSquare() < 0 || board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return 0;
-    if (!IsWhiteToMove()) {
+    if (!board.IsWhiteToMove()) {
         // Black in check cannot pass: no check of White's to look at.
-        if (m_chBlackKingChecker != NO_CHECKER)
+        if (board.m_chBlackKingChecker != NO_CHECKER)
             return 0;
-        TChessboard* passed = PrepareChildSlot(*this);
-        if (passed == nullptr || m_shPliesLeft == 0)
+        TChessboard* passed = PrepareChildSlot(board);
+        if (passed == nullptr || board.m_shPliesLeft == 0)
             return 0;
-        const BYTE king = static_cast<BYTE>(BlackKingSquare());
+        const BYTE king = static_cast<BYTE>(board.BlackKingSquare());
         --passed->m_shPliesLeft;
         passed->m_LastMove = TMove{king, king, 0, 0};
-        return passed->CollectSafeWhiteChecks(255, out);
+        return CollectSafeWhiteChecks(*passed, 255, out);
     }
     TMove checks[kMaxMoves];
-    const BYTE n = GenerateWhiteCheckingMoves(checks);
+    const BYTE n = board.GenerateWhiteCheckingMoves(checks);
     BYTE safe = 0;
     for (BYTE i = 0; i < n; ++i) {
         const TMove& m = checks[i];
-        if (m_aBoard[m.from] == WHITE_KING && KingDistance(m.from, m.to) == 1 && !IsDiscoveringKingStep(*this, m))
+        if (board.m_aBoard[m.from] == WHITE_KING && KingDistance(m.from, m.to) == 1 && !IsDiscoveringKingStep(board, m))
             continue;
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove played = m;
-        if (child == nullptr || !child->MakeWhiteMove(played))
+        if (child == nullptr || !MakeWhiteMove(*child, played))
             continue;
         if (IsSafeCheck(*child, m))
             out[safe++] = m;

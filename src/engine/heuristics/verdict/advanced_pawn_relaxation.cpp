@@ -6,6 +6,9 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
+#include "board/pawn_races.h"
+#include "engine/heuristics/verdict/advanced_pawn_relaxation.h"
+#include "engine/search/forced_promotion.h"
 
 namespace {
 
@@ -42,28 +45,28 @@ namespace verdict {
 
 bool CanWhitePawnGetThroughNow(TChessboard& p)
 {
-    if (p.CanWhitePawnPromoteSafelyAtOnce())
+    if (CanWhitePawnPromoteSafelyAtOnce(p))
         return true;
     if (p.m_chWhiteKingChecker != NO_CHECKER)
-        return p.HasUnstoppableWhitePawnPromotion();
+        return HasUnstoppableWhitePawnPromotion(p);
     if (p.m_shPliesLeft <= 1)
         return false;
     for (int s = MakeSquare(0, 5); s < MakeSquare(0, 6); ++s)
-        if (p.m_aBoard[s] == WHITE_PAWN && p.CanWhiteSixthRankPawnGetThrough(s))
+        if (p.m_aBoard[s] == WHITE_PAWN && CanWhiteSixthRankPawnGetThrough(p, s))
             return true;
     return false;
 }
 
 } // namespace verdict
 
-bool TChessboard::HasPawnForEdgeRelaxation()
+bool HasPawnForEdgeRelaxation(TChessboard& board)
 {
     int lowestPawn = 0;
-    while (lowestPawn < 64 && m_aBoard[lowestPawn] != WHITE_PAWN)
+    while (lowestPawn < 64 && board.m_aBoard[lowestPawn] != WHITE_PAWN)
         ++lowestPawn;
-    if (lowestPawn == 64 || BlackKingSquare() < 0)
+    if (lowestPawn == 64 || board.BlackKingSquare() < 0)
         return false;
-    if (IsWhiteToMove() ? verdict::CanWhitePawnGetThroughNow(*this) : CanWhiteForcePawnPromotion() != 0)
+    if (board.IsWhiteToMove() ? verdict::CanWhitePawnGetThroughNow(board) : CanWhiteForcePawnPromotion(board) != 0)
         return true;
-    return BlackOfficers(*this) == 0 && HasRunawayPawn(*this, lowestPawn);
+    return BlackOfficers(board) == 0 && HasRunawayPawn(board, lowestPawn);
 }

@@ -16,6 +16,16 @@
 #include "engine/heuristics/verdict/blocking_figure_section.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
+#include "board/capture_safety.h"
+#include "engine/heuristics/blocking_figures.h"
+#include "engine/heuristics/predicates/check_probes.h"
+#include "engine/heuristics/predicates/key_white_figure.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/verdict/blocking_figure_predicates.h"
+#include "engine/heuristics/verdict/blocking_figure_squeeze.h"
+#include "engine/heuristics/verdict/forced_line_searches.h"
+#include "engine/heuristics/white_king_routes.h"
 
 namespace verdict::unblock {
 namespace {
@@ -43,14 +53,14 @@ bool IsLeftToStrictEdge(const TChessboard& p)
     const TSearchContext& context = *p.m_pSearchContext;
     if ((p.m_dwSpecialHeuristics & SH_KEEPKINGONTHEEDGE) == 0 || !context.m_bEdgeStrict)
         return false;
-    return p.m_nBlackRooks + p.m_nBlackQueens > p.CountListedBlackHeavyFigures() ||
+    return p.m_nBlackRooks + p.m_nBlackQueens > CountListedBlackHeavyFigures(p) ||
            (PieceType(PieceTakenByWhite(p)) & TYPE_ROOK) != 0;
 }
 
 // The capture of a white officer was forced, or a white pawn threatens to queen.
 bool IsOfficerCaptureExcused(const TChessboard& p, int q)
 {
-    return p.HasWhitePawnPromotionThreat(q) || p.m_pParent->IsDoubtfulDontLetFigureUnblockC(p.m_LastMove);
+    return HasWhitePawnPromotionThreat(p, q) || IsDoubtfulDontLetFigureUnblockC(*p.m_pParent, p.m_LastMove);
 }
 
 // The only man between the key figure's second square and the black king.
@@ -75,7 +85,7 @@ bool DoesFigureKeepKeyLineShut(TChessboard& p, int q, int f)
     if ((p.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) == 0 || p.m_chWhiteKingChecker != NO_CHECKER)
         return false;
     BYTE pin[2];
-    p.FindKeyFigurePinOnBlackKing(pin);
+    FindKeyFigurePinOnBlackKing(p, pin);
     const int pinner = pin[0], k = context.m_sqKeyFigurePinnedSquare;
     if (pinner > 63 || k > 63 || !IsBlackPiece(p.m_aBoard[k]))
         return false;
@@ -90,7 +100,7 @@ bool DoesFigureKeepKeyLineShut(TChessboard& p, int q, int f)
         ++count;
     }
     return count == 1 && only == f && IsSquareBetween(q, pinner, p.BlackKingSquare()) &&
-           IsOnlyManOnLineToKing(p, k, q) && !p.DoesPieceAttackSquare(pinner, q);
+           IsOnlyManOnLineToKing(p, k, q) && !DoesPieceAttackSquare(p, pinner, q);
 }
 
 // White holds the king on the edge with queen and officers while every black
@@ -101,7 +111,7 @@ bool AreHeavyFiguresHeldAnyway(TChessboard& p)
         return false;
     if (static_cast<signed char>(ComputeOfficerBalance(p)) < 1)
         return false;
-    return p.m_nBlackQueens + p.m_nBlackRooks == p.CountStillBlockedBlackQueens() + p.CountStillBlockedBlackRooks();
+    return p.m_nBlackQueens + p.m_nBlackRooks == CountStillBlockedBlackQueens(p) + CountStillBlockedBlackRooks(p);
 }
 
 void ReleaseFromParentList(const TExamination& e)
@@ -119,7 +129,7 @@ void ReleaseFromParentList(const TExamination& e)
 TLadder ChooseLadder(const TChessboard& p)
 {
     const int k = p.BlackKingSquare(), w = p.WhiteKingSquare();
-    const int a = p.CountWhiteAttackersOfBlackKingZoneForUnblock() + (w >= 0 && KingDistance(k, w) <= 3 ? 1 : 0);
+    const int a = CountWhiteAttackersOfBlackKingZoneForUnblock(p) + (w >= 0 && KingDistance(k, w) <= 3 ? 1 : 0);
     const int s = BlackOfficers(p) - static_cast<int>(p.m_pSearchContext->m_nBlockingFigures);
     return a >= 4 && s <= 1 ? TLadder::NarrowThreeMove : TLadder::TwoMove;
 }
@@ -128,10 +138,10 @@ TLadder ChooseLadder(const TChessboard& p)
 // strong enough for a forced mate.
 bool HasZoneRetreatMate(TChessboard& p, int f, int q, int flights)
 {
-    if (!p.m_pParent->DoesPieceReachBlackKingZone(f) || p.DoesPieceReachBlackKingZone(q))
+    if (!DoesPieceReachBlackKingZone(*p.m_pParent, f) || DoesPieceReachBlackKingZone(p, q))
         return false;
-    return flights <= 1 && p.CountWhiteAttackersOfBlackKingZoneExclPawns() >= 2 &&
-           p.HasWhiteCheckToUnattackedSquare() && HasForcedMateForUnblockClosing(p);
+    return flights <= 1 && CountWhiteAttackersOfBlackKingZoneExclPawns(p) >= 2 &&
+           HasWhiteCheckToUnattackedSquare(p) && HasForcedMateForUnblockClosing(p);
 }
 
 // The closing test after a ladder found no mate: a squeeze lets the figure go.
@@ -145,7 +155,7 @@ TEnd CloseExamination(const TExamination& e, int flights)
             HasZoneRetreatMate(p, p.m_LastMove.from, e.square, flights))
             return TEnd::Next;
     }
-    return p.IsDoubtfulDontLetFigureUnblockB() ? TEnd::Next : TEnd::Fires;
+    return IsDoubtfulDontLetFigureUnblockB(p) ? TEnd::Next : TEnd::Fires;
 }
 
 TEnd HandleAnswer(const TExamination& e, BYTE r, bool bMaySettle, int flights)
@@ -159,17 +169,17 @@ TEnd HandleAnswer(const TExamination& e, BYTE r, bool bMaySettle, int flights)
 TEnd ApplyPressureBranch(const TExamination& e, int nearOfficers, int flights)
 {
     TChessboard& p = e.position;
-    if (nearOfficers == 0 && p.CountWhitePiecesAdjacentToBlackKing() >= 2 && p.CountWhitePiecesNearBlackKing() >= 3)
+    if (nearOfficers == 0 && CountWhitePiecesAdjacentToBlackKing(p) >= 2 && CountWhitePiecesNearBlackKing(p) >= 3)
         return TEnd::Next;
     const TLadder ladder = ChooseLadder(p);
-    const BYTE r = p.HasMateByChecksWithForcedReplies(7) ? 1 : RunLadder(p, e.index, ladder);
+    const BYTE r = HasMateByChecksWithForcedReplies(p, 7) ? 1 : RunLadder(p, e.index, ladder);
     return HandleAnswer(e, r, true, flights);
 }
 
 TEnd RunForcedOrLadder(const TExamination& e, TLadder ladder, bool bMaySettle, int flights)
 {
     TChessboard& p = e.position;
-    if (p.HasMateByChecksWithForcedReplies(7))
+    if (HasMateByChecksWithForcedReplies(p, 7))
         return TEnd::Next;
     return HandleAnswer(e, RunLadder(p, e.index, ladder), bMaySettle, flights);
 }
@@ -180,7 +190,7 @@ bool IsKingCrowded(TChessboard& p, int b)
 {
     if (b < 1 || WhiteOfficers(p) < 2 || CountBlackKingInnerFlightSquaresLifted(p) > 1)
         return false;
-    return p.m_shPliesLeft <= 1 || p.HasWhiteCheckToUnattackedSquare();
+    return p.m_shPliesLeft <= 1 || HasWhiteCheckToUnattackedSquare(p);
 }
 
 TEnd ApplyQueenBranch(const TExamination& e, int b, bool bTookOfficer, int flights)
@@ -230,7 +240,7 @@ TEnd ExamineMinorFigure(const TExamination& e)
     }
     const int f = SquareFile(q), r = SquareRank(q);
     const bool bCapturable =
-        p.CanWhitePawnCaptureOnSquare(f, r) || (p.IsSquareAttackedByWhite(f, r) && !p.IsSquareAttackedByBlack(f, r));
+        CanWhitePawnCaptureOnSquare(p, f, r) || (p.IsSquareAttackedByWhite(f, r) && !p.IsSquareAttackedByBlack(f, r));
     if (bCapturable && !bTookOfficer) {
         MarkReply(e.reply);
         return TEnd::Next;
@@ -242,7 +252,7 @@ TEnd ExamineMinorFigure(const TExamination& e)
     const int b = static_cast<signed char>(ComputeOfficerBalanceWithPromotion(p));
     int nearOfficers = -1;
     if (b > 0) {
-        nearOfficers = p.CountBlackOfficersNearBlackKing(q);
+        nearOfficers = CountBlackOfficersNearBlackKing(p, q);
         if (b >= 2 && (p.m_dwSpecialHeuristics & SH_SEASNAKE) != 0)
             return TEnd::Next;
     }

@@ -14,6 +14,11 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
+#include "board/pawn_races.h"
+#include "engine/heuristics/predicates/capture_lists_rays.h"
+#include "engine/heuristics/verdict/blocking_figure_predicates.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -79,14 +84,14 @@ bool DoesQueenReachKingZone(const TChessboard& p, int h, int k)
 bool DoesEveryRecaptureKeepPromotion(TChessboard& afterCapture, int square)
 {
     TMove recaptures[kMaxAttackListEntries];
-    const BYTE count = afterCapture.GenerateBlackCapturesOnSquare(square, recaptures);
+    const BYTE count = GenerateBlackCapturesOnSquare(afterCapture, square, recaptures);
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* after = PrepareChildSlot(afterCapture);
         TMove recapture = recaptures[i];
-        const BYTE made = after->MakeBlackMove(recapture);
+        const BYTE made = MakeBlackMove(*after, recapture);
         if (made == 0)
             continue;
-        if (made != 1 || !after->HasWhitePromotionMove())
+        if (made != 1 || !HasWhitePromotionMove(*after))
             return false;
     }
     return true;
@@ -94,23 +99,23 @@ bool DoesEveryRecaptureKeepPromotion(TChessboard& afterCapture, int square)
 
 } // namespace
 
-BYTE TChessboard::CountListedBlackHeavyFigures() const
+BYTE CountListedBlackHeavyFigures(const TChessboard& board)
 {
-    const TSearchContext& context = *m_pSearchContext;
+    const TSearchContext& context = *board.m_pSearchContext;
     const int n = std::min<int>(context.m_nBlockingFigures, kListCapacity);
     unsigned count = context.m_ucUnblockOmittedHeavyCount;
     for (int i = 0; i < n; ++i) {
-        const BYTE s = m_aBlockingFigureSquares[i];
-        count += s < 64 && (m_aBoard[s] == BLACK_ROOK || m_aBoard[s] == BLACK_QUEEN);
+        const BYTE s = board.m_aBlockingFigureSquares[i];
+        count += s < 64 && (board.m_aBoard[s] == BLACK_ROOK || board.m_aBoard[s] == BLACK_QUEEN);
     }
     return static_cast<BYTE>(count);
 }
 
-bool TChessboard::IsRookOrQueenLinedUpWithSquare(int file, int rank) const
+bool IsRookOrQueenLinedUpWithSquare(const TChessboard& board, int file, int rank)
 {
     const int t = MakeSquare(file, rank);
     BYTE pieces[64];
-    const int n = CollectWhiteLinePieces(*this, pieces);
+    const int n = CollectWhiteLinePieces(board, pieces);
     for (int i = 0; i < n; ++i) {
         const int h = pieces[i];
         if (!AreOnFileOrRank(h, t))
@@ -118,68 +123,68 @@ bool TChessboard::IsRookOrQueenLinedUpWithSquare(int file, int rank) const
         const int step = LineStep(t, h);
         int passed = 0;
         for (int s = t + step; s != h && passed <= 1; s += step)
-            passed += m_aBoard[s] != PIECE_EMPTY;
+            passed += board.m_aBoard[s] != PIECE_EMPTY;
         if (passed <= 1)
             return true;
     }
     return false;
 }
 
-BYTE TChessboard::CountWhiteQueensReachingBlackKingZone() const
+BYTE CountWhiteQueensReachingBlackKingZone(const TChessboard& board)
 {
-    const int k = BlackKingSquare();
+    const int k = board.BlackKingSquare();
     if (k < 0)
         return 0;
-    if (m_bPieceSquaresValid)
-        return m_nWhiteQueens != 0 && m_byWhiteQueenSquare < 64 &&
-               DoesQueenReachKingZone(*this, m_byWhiteQueenSquare, k);
+    if (board.m_bPieceSquaresValid)
+        return board.m_nWhiteQueens != 0 && board.m_byWhiteQueenSquare < 64 &&
+               DoesQueenReachKingZone(board, board.m_byWhiteQueenSquare, k);
     BYTE count = 0;
     for (int s = 0; s < 64; ++s)
-        count += m_aBoard[s] == WHITE_QUEEN && DoesQueenReachKingZone(*this, s, k);
+        count += board.m_aBoard[s] == WHITE_QUEEN && DoesQueenReachKingZone(board, s, k);
     return count;
 }
 
-bool TChessboard::CanWhiteCaptureOnSquareKeepingPromotion(int square)
+bool CanWhiteCaptureOnSquareKeepingPromotion(TChessboard& board, int square)
 {
-    if (m_shPliesLeft < 3 || square < 0 || square > 63)
+    if (board.m_shPliesLeft < 3 || square < 0 || square > 63)
         return false;
-    if (std::none_of(m_aBoard + 48, m_aBoard + 56, [](BYTE man) { return man == WHITE_PAWN; }))
+    if (std::none_of(board.m_aBoard + 48, board.m_aBoard + 56, [](BYTE man) { return man == WHITE_PAWN; }))
         return false;
     TMove captures[kMaxAttackListEntries];
-    const BYTE count = GenerateWhiteCapturesOnSquare(square, captures);
+    const BYTE count = GenerateWhiteCapturesOnSquare(board, square, captures);
     for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(*this);
+        TChessboard* after = PrepareChildSlot(board);
         TMove capture = captures[i];
-        if (after->MakeWhiteMove(capture) && DoesEveryRecaptureKeepPromotion(*after, square))
+        if (MakeWhiteMove(*after, capture) && DoesEveryRecaptureKeepPromotion(*after, square))
             return true;
     }
     return false;
 }
 
-BYTE TChessboard::CountBlackOfficersNearBlackKing(int square) const
+BYTE CountBlackOfficersNearBlackKing(const TChessboard& board, int square)
 {
-    const int k = BlackKingSquare();
+    const int k = board.BlackKingSquare();
     if (k < 0)
         return 0;
     BYTE count = 0;
     for (int f = std::max(0, SquareFile(k) - 2); f <= std::min(7, SquareFile(k) + 2); ++f)
         for (int r = std::max(0, SquareRank(k) - 2); r <= std::min(7, SquareRank(k) + 2); ++r) {
             const int s = MakeSquare(f, r);
-            if (IsBlackOfficer(m_aBoard[s]) && (s != square || !IsSquareAttackedByWhite(f, r)))
+            if (IsBlackOfficer(board.m_aBoard[s]) && (s != square || !board.IsSquareAttackedByWhite(f, r)))
                 ++count;
         }
     return count;
 }
 
-BYTE TChessboard::CountWhiteAttackersOfBlackKingZoneForUnblock() const
+BYTE CountWhiteAttackersOfBlackKingZoneForUnblock(const TChessboard& board)
 {
-    const int k = BlackKingSquare();
+    const int k = board.BlackKingSquare();
     if (k < 0)
         return 0;
     std::uint64_t attackers = 0;
     AnyNeighbour(SquareFile(k), SquareRank(k), [&](int f, int r) {
         BYTE list[kMaxAttackListEntries];
-        const BYTE n = ListUnpinnedWhiteAttackersExceptKing(f, r, list);
+        const BYTE n = board.ListUnpinnedWhiteAttackersExceptKing(f, r, list);
         for (BYTE i = 0; i < n; ++i)
             attackers |= std::uint64_t{1} << (list[i] & 63);
         return false;
@@ -187,11 +192,11 @@ BYTE TChessboard::CountWhiteAttackersOfBlackKingZoneForUnblock() const
     return static_cast<BYTE>(std::popcount(attackers));
 }
 
-bool TChessboard::IsDoubtfulDontLetFigureUnblockE() const
+bool IsDoubtfulDontLetFigureUnblockE(const TChessboard& board)
 {
-    if (m_pParent == nullptr || m_LastMove.IsNull() || !IsBlackOfficer(m_pParent->m_aBoard[m_LastMove.to]))
+    if (board.m_pParent == nullptr || board.m_LastMove.IsNull() || !IsBlackOfficer(board.m_pParent->m_aBoard[board.m_LastMove.to]))
         return false;
-    if (m_nBlackQueens + m_nBlackRooks + m_nBlackBishops + m_nBlackKnights == 0)
+    if (board.m_nBlackQueens + board.m_nBlackRooks + board.m_nBlackBishops + board.m_nBlackKnights == 0)
         return true;
-    return verdict::AreBlackPiecesLocallyBlocked(*this);
+    return verdict::AreBlackPiecesLocallyBlocked(board);
 }

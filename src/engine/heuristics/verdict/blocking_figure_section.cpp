@@ -16,6 +16,18 @@
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
+#include "board/capture_safety.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/unblock_pending_services.h"
+#include "engine/heuristics/verdict/blocking_figure_predicates.h"
+#include "engine/heuristics/verdict/blocking_figure_squeeze.h"
+#include "engine/heuristics/verdict/forced_line_searches.h"
+#include "engine/search/forced_promotion.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_two.h"
+#include "engine/search/register_probing_mates.h"
+#include "engine/search/short_mates.h"
 
 namespace verdict {
 namespace unblock {
@@ -41,9 +53,9 @@ const TChessboard& SearchStart(const TChessboard& position)
 BYTE RunPlainRung(TChessboard& position, TLadder ladder)
 {
     switch (ladder) {
-    case TLadder::TwoMove: return position.IsMateInTwo() ? 1 : 0;
-    case TLadder::NarrowTwoMove: return position.HasMateInTwoWithRegister() != 0 ? 1 : 0;
-    case TLadder::NarrowThreeMove: return position.HasMateInThreeNarrowWithRegisterProbe() ? 1 : 0;
+    case TLadder::TwoMove: return IsMateInTwo(position) ? 1 : 0;
+    case TLadder::NarrowTwoMove: return HasMateInTwoWithRegister(position) != 0 ? 1 : 0;
+    case TLadder::NarrowThreeMove: return HasMateInThreeNarrowWithRegisterProbe(position) ? 1 : 0;
     }
     return 0;
 }
@@ -51,9 +63,9 @@ BYTE RunPlainRung(TChessboard& position, TLadder ladder)
 BYTE RunDeepRung(TChessboard& copy, TLadder ladder)
 {
     switch (ladder) {
-    case TLadder::TwoMove: return copy.HasMateInTwoExcusingUnblock();
-    case TLadder::NarrowTwoMove: return copy.HasNarrowMateInTwoExcusingUnblock();
-    case TLadder::NarrowThreeMove: return copy.HasNarrowMateInThreeExcusingUnblock();
+    case TLadder::TwoMove: return HasMateInTwoExcusingUnblock(copy);
+    case TLadder::NarrowTwoMove: return HasNarrowMateInTwoExcusingUnblock(copy);
+    case TLadder::NarrowThreeMove: return HasNarrowMateInThreeExcusingUnblock(copy);
     }
     return 0;
 }
@@ -91,23 +103,23 @@ TEnd TestHeavyUnblock(const TExamination& e)
     const BYTE r = RunLadder(e.position, e.index, TLadder::NarrowTwoMove);
     if (const auto end = HandleLadderAnswer(r, e.bUndecided, true))
         return *end;
-    return e.position.IsDoubtfulDontLetFigureUnblockB() ? TEnd::Next : TEnd::Fires;
+    return IsDoubtfulDontLetFigureUnblockB(e.position) ? TEnd::Next : TEnd::Fires;
 }
 
 // Two queens aimed at the king and a mate in three make up for the freed figure.
 bool DoQueensStillMate(TChessboard& position)
 {
     return position.m_shPliesLeft >= 5 && position.m_nWhiteQueens >= 2 &&
-           position.CountWhiteQueensReachingBlackKingZone() >= 2 && position.IsMateInThree();
+           CountWhiteQueensReachingBlackKingZone(position) >= 2 && IsMateInThree(position);
 }
 
 // The pressure test: White ahead in officers must show a quick mate.
 TEnd TestHeavyPressure(const TExamination& e, int nearOfficers)
 {
     TChessboard& p = e.position;
-    if (nearOfficers == 0 && p.CountWhitePiecesAdjacentToBlackKing() >= 2 && p.CountWhitePiecesNearBlackKing() >= 3)
+    if (nearOfficers == 0 && CountWhitePiecesAdjacentToBlackKing(p) >= 2 && CountWhitePiecesNearBlackKing(p) >= 3)
         return TEnd::Next;
-    if (p.HasMateByChecksWithForcedReplies(7))
+    if (HasMateByChecksWithForcedReplies(p, 7))
         return TEnd::Next;
     const BYTE r = RunLadder(p, e.index, TLadder::TwoMove);
     if (const auto end = HandleLadderAnswer(r, e.bUndecided, true))
@@ -119,10 +131,10 @@ TEnd TestHeavyPressure(const TExamination& e, int nearOfficers)
 bool CanWhiteWinHeavyFigure(TChessboard& p, int q)
 {
     const int f = SquareFile(q), r = SquareRank(q);
-    if (p.CanWhitePawnCaptureOnSquare(f, r))
+    if (CanWhitePawnCaptureOnSquare(p, f, r))
         return true;
     return p.IsSquareAttackedByWhite(f, r) &&
-           (!p.IsSquareAttackedByBlack(f, r) || p.CanWhiteCaptureOnSquareKeepingPromotion(q));
+           (!p.IsSquareAttackedByBlack(f, r) || CanWhiteCaptureOnSquareKeepingPromotion(p, q));
 }
 
 TEnd ExamineHeavyFigure(const TExamination& e)
@@ -141,7 +153,7 @@ TEnd ExamineHeavyFigure(const TExamination& e)
     const BYTE b = ComputeOfficerBalanceWithPromotion(p);
     if (static_cast<signed char>(b) <= 0)
         return TestHeavyUnblock(e);
-    const int nearOfficers = p.CountBlackOfficersNearBlackKing(q);
+    const int nearOfficers = CountBlackOfficersNearBlackKing(p, q);
     if (b < 2)
         return CountBlackKingFlightSquaresLifted(p) >= 2 ? TestHeavyUnblock(e) : TestHeavyPressure(e, nearOfficers);
     if ((p.m_dwSpecialHeuristics & SH_SEASNAKE) != 0) {
@@ -198,8 +210,8 @@ bool IsWhiteTooWeakToHold(TChessboard& p)
 {
     if (WhiteOfficers(p) != 0)
         return false;
-    const int last = static_cast<signed char>(p.FindLastWhitePawnSquare());
-    return last < 32 || (last < 40 && p.HasBlackNonPawnMove() > 0);
+    const int last = static_cast<signed char>(FindLastWhitePawnSquare(p));
+    return last < 32 || (last < 40 && HasBlackNonPawnMove(p) > 0);
 }
 
 } // namespace
@@ -222,7 +234,7 @@ BYTE ComputeOfficerBalance(const TChessboard& position)
 BYTE ComputeOfficerBalanceWithPromotion(TChessboard& position)
 {
     const BYTE b = ComputeOfficerBalance(position);
-    return b <= 1 && position.CanWhiteForcePawnPromotion() != 0 ? static_cast<BYTE>(b + 1) : b;
+    return b <= 1 && CanWhiteForcePawnPromotion(position) != 0 ? static_cast<BYTE>(b + 1) : b;
 }
 
 bool IsCornerBattery(const TChessboard& position)
@@ -232,7 +244,7 @@ bool IsCornerBattery(const TChessboard& position)
         return false;
     const int df = SquareFile(k) == 0 ? 1 : -1, dr = SquareRank(k) == 0 ? 1 : -1;
     const int fd = SquareFile(k) + df, rd = SquareRank(k) + dr;
-    if (position.m_aBoard[MakeSquare(fd, rd)] != WHITE_ROOK || !position.IsRookOrQueenLinedUpWithSquare(fd, rd))
+    if (position.m_aBoard[MakeSquare(fd, rd)] != WHITE_ROOK || !IsRookOrQueenLinedUpWithSquare(position, fd, rd))
         return false;
     for (int f = fd + df, r = rd + dr; OnBoard(f, r); f += df, r += dr) {
         const BYTE man = position.m_aBoard[MakeSquare(f, r)];
@@ -266,7 +278,7 @@ BYTE RunLadder(TChessboard& position, int index, TLadder ladder)
     const int plies = position.m_shPliesLeft;
     const int horizon = ladder == TLadder::NarrowThreeMove ? 5 : 3;
     if (plies <= 1)
-        return position.IsMateInOne() ? 1 : 0;
+        return IsMateInOne(position) ? 1 : 0;
     if (plies <= horizon)
         return RunPlainRung(position, ladder);
     // The same position with a shorter horizon, in the next node.

@@ -11,6 +11,10 @@
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "board/piece_mobility.h"
+#include "engine/heuristics/verdict/blocking_figure_squeeze.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -31,7 +35,7 @@ bool CanBlackHeavyFigureMove(const TChessboard& p)
         return false;
     for (int s = 0; s < 64; ++s) {
         const BYTE man = p.m_aBoard[s];
-        if ((man == BLACK_ROOK || man == BLACK_QUEEN) && p.CanBlackPieceMoveLegally(SquareFile(s), SquareRank(s)))
+        if ((man == BLACK_ROOK || man == BLACK_QUEEN) && CanBlackPieceMoveLegally(p, SquareFile(s), SquareRank(s)))
             return true;
     }
     return false;
@@ -43,7 +47,7 @@ bool IsSqueezingMove(TChessboard& after)
 {
     const int k = after.BlackKingSquare();
     return k >= 0 && after.CanBlackKingMove(SquareFile(k), SquareRank(k)) == 0 && !CanBlackHeavyFigureMove(after) &&
-           after.m_chBlackKingChecker == NO_CHECKER && after.IsMateInOneThreat();
+           after.m_chBlackKingChecker == NO_CHECKER && IsMateInOneThreat(after);
 }
 
 bool IsMadeAndGoesOn(BYTE made) { return made != BLACK_MOVE_REFUSED && made < 128; }
@@ -59,16 +63,16 @@ bool CanWhiteSqueeze(TChessboard& x)
         if (IsSubSearchCalledOff(x))
             return false;
         TChessboard* after = PrepareChildSlot(x);
-        if (!after->MakeWhiteMove(moves[i]) || !IsSqueezingMove(*after))
+        if (!MakeWhiteMove(*after, moves[i]) || !IsSqueezingMove(*after))
             continue;
         TMove reply{};
-        const BYTE kind = after->ClassifyBlackRepliesAgainstMateInOne(reply);
+        const BYTE kind = ClassifyBlackRepliesAgainstMateInOne(*after, reply);
         if (kind == 2)
             return true;
         if (kind != 1 || x.m_aBoard[reply.to] != PIECE_EMPTY || !HasChildSlot(*after))
             continue;
         TChessboard* next = PrepareChildSlot(*after);
-        if (IsMadeAndGoesOn(next->MakeBlackMove(reply)) && CanWhiteSqueeze(*next))
+        if (IsMadeAndGoesOn(MakeBlackMove(*next, reply)) && CanWhiteSqueeze(*next))
             return true;
     }
     return false;
@@ -146,29 +150,29 @@ bool HasOtherOfficerMove(const TChessboard& p, int s, const TMove& m)
 
 } // namespace
 
-bool TChessboard::IsDoubtfulDontLetFigureUnblockB() { return CanWhiteSqueeze(*this); }
+bool IsDoubtfulDontLetFigureUnblockB(TChessboard& board) { return CanWhiteSqueeze(board); }
 
-bool TChessboard::IsDoubtfulDontLetFigureUnblockC(const TMove& move) const
+bool IsDoubtfulDontLetFigureUnblockC(const TChessboard& board, const TMove& move)
 {
-    if (m_chBlackKingChecker != NO_CHECKER)
+    if (board.m_chBlackKingChecker != NO_CHECKER)
         return false;
-    const int k = BlackKingSquare();
+    const int k = board.BlackKingSquare();
     if (k < 0)
         return false;
     const bool bKingFree = AnyNeighbour(SquareFile(k), SquareRank(k), [&](int f, int r) {
         const int to = MakeSquare(f, r);
-        return !IsBlackPiece(m_aBoard[to]) && !IsSquareAttackedByWhite(f, r) && !IsSameFromTo(move, k, to);
+        return !IsBlackPiece(board.m_aBoard[to]) && !board.IsSquareAttackedByWhite(f, r) && !IsSameFromTo(move, k, to);
     });
     if (bKingFree)
         return false;
-    if (m_nBlackPawns != 0)
+    if (board.m_nBlackPawns != 0)
         for (int s = 0; s < 64; ++s)
-            if (IsBlackPawnByte(m_aBoard[s]) && HasOtherPawnMove(*this, s, move))
+            if (IsBlackPawnByte(board.m_aBoard[s]) && HasOtherPawnMove(board, s, move))
                 return false;
-    if (m_nBlackBishops + m_nBlackRooks + m_nBlackQueens + m_nBlackKnights == 0)
+    if (board.m_nBlackBishops + board.m_nBlackRooks + board.m_nBlackQueens + board.m_nBlackKnights == 0)
         return true;
     for (int s = 0; s < 64; ++s)
-        if (IsBlackPiece(m_aBoard[s]) && PieceType(m_aBoard[s]) >= TYPE_BISHOP && HasOtherOfficerMove(*this, s, move))
+        if (IsBlackPiece(board.m_aBoard[s]) && PieceType(board.m_aBoard[s]) >= TYPE_BISHOP && HasOtherOfficerMove(board, s, move))
             return false;
     return true;
 }

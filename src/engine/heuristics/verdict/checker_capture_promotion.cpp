@@ -6,6 +6,10 @@
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/heuristics/verdict/checker_capture_promotion.h"
+#include "engine/search/forced_promotion.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -42,10 +46,10 @@ bool DoesEveryReplyAllowPromotion(TChessboard& afterCapture)
     for (BYTE i = 0; i < n; ++i) {
         TChessboard* next = PrepareChildSlot(afterCapture);
         TMove reply = replies[i];
-        const BYTE made = next->MakeBlackMove(reply);
+        const BYTE made = MakeBlackMove(*next, reply);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (made >= 128 || next->CanWhiteForcePawnPromotion() == 0)
+        if (made >= 128 || CanWhiteForcePawnPromotion(*next) == 0)
             return false;
         bAnswered = true;
     }
@@ -54,19 +58,19 @@ bool DoesEveryReplyAllowPromotion(TChessboard& afterCapture)
 
 } // namespace
 
-bool TChessboard::CanWhiteTakeCheckerAndForcePromotion(int checkerSquare)
+bool CanWhiteTakeCheckerAndForcePromotion(TChessboard& board, int checkerSquare)
 {
-    if (checkerSquare < 0 || checkerSquare > 63 || !HasWhitePawnOnSeventhRank(*this) ||
-        m_shPliesLeft < 2 || m_shPliesLeft >= TSearchContext::kPlyStackSize)
+    if (checkerSquare < 0 || checkerSquare > 63 || !HasWhitePawnOnSeventhRank(board) ||
+        board.m_shPliesLeft < 2 || board.m_shPliesLeft >= TSearchContext::kPlyStackSize)
         return false;
     TMove captures[kMaxMoves];
-    const BYTE n = GenerateLegalWhiteMovesOntoSquare(checkerSquare, captures);
+    const BYTE n = board.GenerateLegalWhiteMovesOntoSquare(checkerSquare, captures);
     for (BYTE i = 0; i < n; ++i) {
-        if (IsSubSearchCalledOff(*this))
+        if (IsSubSearchCalledOff(board))
             return false;
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove capture = captures[i];
-        if (!child->MakeWhiteMove(capture) || child->m_nWhitePawns == 0)
+        if (!MakeWhiteMove(*child, capture) || child->m_nWhitePawns == 0)
             continue;
         if (DoesEveryReplyAllowPromotion(*child))
             return true;

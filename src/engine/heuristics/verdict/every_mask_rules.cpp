@@ -9,6 +9,10 @@
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
+#include "board/capture_safety.h"
+#include "board/pawn_races.h"
+#include "board/small_patterns.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
 
 namespace verdict {
 namespace {
@@ -83,7 +87,7 @@ bool ApplyLoneRookRule(const TChessboard& p, const TTerms& t, TStepOutcome& out)
 bool ApplyMinorPieceRules(const TChessboard& p, const TTerms& t, TStepOutcome& out)
 {
     if (p.m_nWhiteBishops + p.m_nWhiteKnights == 1 && p.m_shPliesLeft >= 2 &&
-        !(p.m_nWhitePawns != 0 && !p.AreWhitePawnsOutOfReach())) {
+        !(p.m_nWhitePawns != 0 && !AreWhitePawnsOutOfReach(p))) {
         const bool bPawnsNearKing = p.m_nBlackPawns != 0 && CountBlackPawnsAroundBlackKing(p, t.h) != 0;
         if (!bPawnsNearKing && (BlackPieces(p) == 0 || CountBlackNonPawnMenNextToBlackKing(p) == 0)) {
             out = TStepOutcome::Fires(kRefuted, -3);
@@ -105,7 +109,7 @@ bool ApplyMinorPieceRules(const TChessboard& p, const TTerms& t, TStepOutcome& o
         return true;
     }
     if (p.m_nWhiteBishops == 0 && p.m_nWhiteKnights == 2 && CountWhitePawnsAroundBlackKing(p, t.m + 1) == 0 &&
-        !t.bFarPromotion && p.CountBlackPiecesAdjacentToBlackKing() + CountBlackPawnsWithinTwoOfBlackKing(p) <= 1 &&
+        !t.bFarPromotion && CountBlackPiecesAdjacentToBlackKing(p) + CountBlackPawnsWithinTwoOfBlackKing(p) <= 1 &&
         t.kingDistance > t.m + 1) {
         out = TStepOutcome::Fires(kRefuted, -9);
         return true;
@@ -128,7 +132,7 @@ bool ApplyPawnlessRules(const TChessboard& p, const TTerms& t, TStepOutcome& out
             return true;
         }
         if (p.m_nWhiteBishops + p.m_nWhiteKnights == 2 && p.m_nBlackRooks >= 1 && t.edge != 0 &&
-            p.m_nBlackPawns <= 1 && CountBlackMenNextToBlackKing(p) == 0 && p.TestFirstBlackRookSquares()) {
+            p.m_nBlackPawns <= 1 && CountBlackMenNextToBlackKing(p) == 0 && TestFirstBlackRookSquares(p)) {
             out = TStepOutcome::Fires(kDoubtful, -12);
             return true;
         }
@@ -259,7 +263,7 @@ bool IsBlackQueenTrapped(const TChessboard& p, int queen)
                 const BYTE man = p.m_aBoard[MakeSquare(f, r)];
                 if (IsBlackPiece(man))
                     break;
-                const bool bLost = p.CanWhitePawnCaptureOnSquare(f, r) ||
+                const bool bLost = CanWhitePawnCaptureOnSquare(p, f, r) ||
                                    (p.IsSquareAttackedByWhite(f, r) && !lifted.IsSquareAttackedByBlack(f, r));
                 if (!bLost)
                     return false;

@@ -11,6 +11,14 @@
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "board/black_checking_moves.h"
+#include "board/black_king_box.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/verdict/forced_line_searches.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/null_move_probes.h"
 
 namespace verdict {
 namespace {
@@ -39,7 +47,7 @@ int FindDiscoveringChecker(const TChessboard& p, const TMove& move)
 {
     const int u = move.from, w = move.to, k = p.BlackKingSquare();
     if (p.m_aBoard[u] == WHITE_PAWN && SquareFile(u) != SquareFile(w) && p.m_aBoard[w] == PIECE_EMPTY)
-        return p.GetDiscoveredCheckerOfWhitePawnMove(move);
+        return GetDiscoveredCheckerOfWhitePawnMove(p, move);
     if (!AreAligned(u, k) || !IsPathClear(p.m_aBoard, u, k))
         return NO_SQUARE;
     const int step = LineStep(k, u);
@@ -91,7 +99,7 @@ bool ContinueAfterReply(TChessboard& p, int depth, TFamily family)
     switch (family) {
     case TFamily::UnblockD:
     case TFamily::ForcedReplies: return SearchForcedLine(p, depth, TFamily::UnblockD);
-    case TFamily::SingleReplies: return p.IsMateInOne() || SearchForcedLine(p, depth, TFamily::SingleReplies);
+    case TFamily::SingleReplies: return IsMateInOne(p) || SearchForcedLine(p, depth, TFamily::SingleReplies);
     case TFamily::UnblockA:
     case TFamily::CaptureTries: return SearchForcedLine(p, depth, TFamily::CaptureTries);
     case TFamily::SafeChecks:
@@ -111,7 +119,7 @@ bool IsCaptureWorthLastTry(const TChessboard& p, const TMove& move)
         return false;
     TChessboard lifted = p;
     lifted.m_aBoard[p.BlackKingSquare()] = PIECE_EMPTY;
-    return lifted.CountBlackKingFlightSquares() <= 1;
+    return CountBlackKingFlightSquares(lifted) <= 1;
 }
 
 // Plays the check; true when White mates in the line that follows. A reply
@@ -119,24 +127,24 @@ bool IsCaptureWorthLastTry(const TChessboard& p, const TMove& move)
 bool TryForcedCheck(TChessboard& p, TMove move, int d, TFamily family, bool bLastTry)
 {
     TChessboard* afterCheck = PrepareChildSlot(p);
-    if (!afterCheck->MakeWhiteMove(move))
+    if (!MakeWhiteMove(*afterCheck, move))
         return false;
     TMove reply{};
-    const BYTE single = WeighsEveryReply(family) ? afterCheck->ClassifyBlackRepliesAgainstMateInOne(reply)
-                                                 : afterCheck->FindSingleBlackReplyAvoidingMateInOne(reply, NO_SQUARE);
+    const BYTE single = WeighsEveryReply(family) ? ClassifyBlackRepliesAgainstMateInOne(*afterCheck, reply)
+                                                 : FindSingleBlackReplyAvoidingMateInOne(*afterCheck, reply, NO_SQUARE);
     if (single == 2)
         return true;
     if (single != 1 || (family != TFamily::SingleReplies && !bLastTry && reply.to == move.to))
         return false;
     TChessboard* afterReply = PrepareChildSlot(*afterCheck);
-    return afterReply->MakeBlackMove(reply) == 1 && ContinueAfterReply(*afterReply, d - 2, family);
+    return MakeBlackMove(*afterReply, reply) == 1 && ContinueAfterReply(*afterReply, d - 2, family);
 }
 
 bool SearchForcedLine(TChessboard& p, int depth, TFamily family)
 {
     const bool bMateInOneFirst =
         family == TFamily::UnblockD || family == TFamily::CaptureTries || family == TFamily::SafeChecksInner;
-    if (bMateInOneFirst && p.IsMateInOne())
+    if (bMateInOneFirst && IsMateInOne(p))
         return true;
     const int d = std::min<int>(p.m_shPliesLeft, depth);
     if (d <= 1 || p.BlackKingSquare() < 0)
@@ -189,7 +197,7 @@ bool HasMateInTwoByMoveToSquare(TChessboard& position, int square)
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* after = PrepareChildSlot(position);
         TMove move = moves[i];
-        if (after->MakeWhiteMove(move) && after->DoAllBlackRepliesAllowMateInOne())
+        if (MakeWhiteMove(*after, move) && DoAllBlackRepliesAllowMateInOne(*after))
             return true;
     }
     return false;
@@ -197,17 +205,17 @@ bool HasMateInTwoByMoveToSquare(TChessboard& position, int square)
 
 } // namespace verdict
 
-bool TChessboard::HasMateByChecksWithForcedReplies(BYTE)
+bool HasMateByChecksWithForcedReplies(TChessboard& board, BYTE)
 {
-    return verdict::SearchForcedLine(*this, 7, verdict::TFamily::ForcedReplies);
+    return verdict::SearchForcedLine(board, 7, verdict::TFamily::ForcedReplies);
 }
 
-bool TChessboard::HasMateBySafeChecks(BYTE)
+bool HasMateBySafeChecks(TChessboard& board, BYTE)
 {
-    return verdict::SearchForcedLine(*this, 7, verdict::TFamily::SafeChecks);
+    return verdict::SearchForcedLine(board, 7, verdict::TFamily::SafeChecks);
 }
 
-bool TChessboard::HasMateBySafeChecksInner(int plies)
+bool HasMateBySafeChecksInner(TChessboard& board, int plies)
 {
-    return verdict::SearchForcedLine(*this, plies, verdict::TFamily::SafeChecksInner);
+    return verdict::SearchForcedLine(board, plies, verdict::TFamily::SafeChecksInner);
 }

@@ -8,6 +8,8 @@
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
+#include "board/capture_safety.h"
+#include "engine/heuristics/verdict/immediate_promotion.h"
 
 namespace {
 
@@ -41,7 +43,7 @@ bool IsCaptureBackedBySecondPawn(TChessboard& b, int from, int to)
         return false;
     const int f = SquareFile(to), r = SquareRank(to);
     TLiftedMan first(b, from);
-    if (!b.CanWhitePawnCaptureOnSquare(f, r))
+    if (!CanWhitePawnCaptureOnSquare(b, f, r))
         return false;
     TLiftedMan backer(b, second);
     BYTE takers[kMaxAttackListEntries];
@@ -52,7 +54,7 @@ bool CanPawnPromoteOnto(TChessboard& b, int from, int to, bool bCapture)
 {
     if (IsWhiteMoveBlockedByPin(b, from, to))
         return false;
-    if (b.IsWhiteArrivalSafe(from, to))
+    if (IsWhiteArrivalSafe(b, from, to))
         return true;
     return bCapture && IsCaptureBackedBySecondPawn(b, from, to);
 }
@@ -65,7 +67,7 @@ bool CanPawnPromoteNow(TChessboard& b, int from)
         // Only a capture of the checker on the 8th rank meets the check.
         if (checker == DOUBLE_CHECK || SquareRank(checker) != 7 || std::abs(SquareFile(checker) - f) != 1)
             return false;
-        return !IsWhiteMoveBlockedByPin(b, from, checker) && b.IsWhiteArrivalSafe(from, checker);
+        return !IsWhiteMoveBlockedByPin(b, from, checker) && IsWhiteArrivalSafe(b, from, checker);
     }
     if (b.m_aBoard[from + 8] == PIECE_EMPTY && CanPawnPromoteOnto(b, from, from + 8, false))
         return true;
@@ -76,32 +78,32 @@ bool CanPawnPromoteNow(TChessboard& b, int from)
 
 } // namespace
 
-bool TChessboard::IsWhiteArrivalSafe(int from, int to)
+bool IsWhiteArrivalSafe(TChessboard& board, int from, int to)
 {
-    TLiftedMan mover(*this, from);
-    return !IsTargetTaken(*this, to);
+    TLiftedMan mover(board, from);
+    return !IsTargetTaken(board, to);
 }
 
-bool TChessboard::HasWhiteImmediatePromotion()
+bool HasWhiteImmediatePromotion(TChessboard& board)
 {
-    if (m_nWhitePawns == 0)
+    if (board.m_nWhitePawns == 0)
         return false;
     for (int square = 48; square < 56; ++square)
-        if (m_aBoard[square] == WHITE_PAWN && CanPawnPromoteNow(*this, square))
+        if (board.m_aBoard[square] == WHITE_PAWN && CanPawnPromoteNow(board, square))
             return true;
     return false;
 }
 
-bool TChessboard::IsWhiteQueenAssured(BYTE)
+bool IsWhiteQueenAssured(TChessboard& board, BYTE)
 {
-    if (m_nWhiteQueens != 0 && HasMark(*this, kMarkWhiteQueenPromotion))
+    if (board.m_nWhiteQueens != 0 && HasMark(board, kMarkWhiteQueenPromotion))
         return true;
-    return HasWhiteImmediatePromotion();
+    return HasWhiteImmediatePromotion(board);
 }
 
-bool TChessboard::IsWhiteQueenAssuredByLastMove()
+bool IsWhiteQueenAssuredByLastMove(TChessboard& board)
 {
-    if (m_nWhiteQueens != 0 && m_pParent != nullptr && m_pParent->m_LastMove.Promotion() == TYPE_QUEEN)
+    if (board.m_nWhiteQueens != 0 && board.m_pParent != nullptr && board.m_pParent->m_LastMove.Promotion() == TYPE_QUEEN)
         return true;
-    return HasWhiteImmediatePromotion();
+    return HasWhiteImmediatePromotion(board);
 }

@@ -13,6 +13,15 @@
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
+#include "board/capture_safety.h"
+#include "engine/heuristics/pending_services.h"
+#include "engine/heuristics/verdict/keep_king_on_edge_predicates.h"
+#include "engine/search/forced_promotion.h"
+#include "engine/search/king_flight_probes.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/null_move_probes.h"
 
 namespace {
 
@@ -32,13 +41,13 @@ bool DoesSafeQueenPromotionThreaten(TChessboard& p, int from)
         const BYTE there = p.m_aBoard[to];
         if (df == 0 ? there != PIECE_EMPTY : !IsBlackPiece(there) || there == BLACK_KING)
             continue;
-        if (p.CanBlackCaptureOnSquareIgnoringSquare(SquareFile(to), kEighthRank, from))
+        if (CanBlackCaptureOnSquareIgnoringSquare(p, SquareFile(to), kEighthRank, from))
             continue;
         TChessboard* after = PrepareChildSlot(p);
         TMove promotion{static_cast<BYTE>(from), static_cast<BYTE>(to), TYPE_QUEEN, 0};
-        if (!after->MakeWhiteMove(promotion))
+        if (!MakeWhiteMove(*after, promotion))
             continue;
-        if (after->m_chBlackKingChecker != NO_CHECKER || after->IsMateInOneAfterBlackPass())
+        if (after->m_chBlackKingChecker != NO_CHECKER || IsMateInOneAfterBlackPass(*after))
             return true;
     }
     return false;
@@ -87,7 +96,7 @@ bool CanWhiteKingCatchPawn(const TChessboard& p, int f, int b)
         const bool attacked = s != bk && p.IsSquareAttackedByBlackExceptKing(SquareFile(s), SquareRank(s));
         passable[s] = !ownMan && !attacked;
     }
-    return p.CountWhiteKingStepsToSquare(SquareFile(wk), SquareRank(wk), f, 0, passable) <= b + 1;
+    return CountWhiteKingStepsToSquare(p, SquareFile(wk), SquareRank(wk), f, 0, passable) <= b + 1;
 }
 
 enum class TPawnWalk { True, Ended };
@@ -115,41 +124,41 @@ TPawnWalk WalkBlackPawnPath(const TChessboard& p, int f, int b)
 
 } // namespace
 
-bool TChessboard::IsDoubtfulKeepKingOnTheEdgeA()
+bool IsDoubtfulKeepKingOnTheEdgeA(TChessboard& board)
 {
-    if (m_nWhitePawns == 0)
+    if (board.m_nWhitePawns == 0)
         return false;
     for (int from = MakeSquare(0, kSeventhRank); from < MakeSquare(0, kEighthRank); ++from)
-        if (m_aBoard[from] == WHITE_PAWN && CanWhitePawnPromoteSafelyFrom(from) &&
-            DoesSafeQueenPromotionThreaten(*this, from))
+        if (board.m_aBoard[from] == WHITE_PAWN && CanWhitePawnPromoteSafelyFrom(board, from) &&
+            DoesSafeQueenPromotionThreaten(board, from))
             return true;
     return false;
 }
 
-bool TChessboard::IsDoubtfulKeepKingOnTheEdgeB(int file, int rank, int square)
+bool IsDoubtfulKeepKingOnTheEdgeB(TChessboard& board, int file, int rank, int square)
 {
-    if (square < 0 || square >= 64 || m_aBoard[square] == PIECE_EMPTY)
-        return CanWhiteRemoveSquareDefender(file, rank);
-    const BYTE man = m_aBoard[square];
-    m_aBoard[square] = PIECE_EMPTY;
-    const bool removable = CanWhiteRemoveSquareDefender(file, rank);
-    m_aBoard[square] = man;
+    if (square < 0 || square >= 64 || board.m_aBoard[square] == PIECE_EMPTY)
+        return CanWhiteRemoveSquareDefender(board, file, rank);
+    const BYTE man = board.m_aBoard[square];
+    board.m_aBoard[square] = PIECE_EMPTY;
+    const bool removable = CanWhiteRemoveSquareDefender(board, file, rank);
+    board.m_aBoard[square] = man;
     return removable;
 }
 
-bool TChessboard::IsDoubtfulKeepKingOnTheEdgeC()
+bool IsDoubtfulKeepKingOnTheEdgeC(TChessboard& board)
 {
     TMove check;
-    if (!FindWhiteCheckWithSingleReply(check))
+    if (!FindWhiteCheckWithSingleReply(board, check))
         return false;
-    TChessboard* afterCheck = PrepareChildSlot(*this);
-    if (!afterCheck->MakeWhiteMove(check))
+    TChessboard* afterCheck = PrepareChildSlot(board);
+    if (!MakeWhiteMove(*afterCheck, check))
         return false;
     const int king = afterCheck->BlackKingSquare();
     BYTE flights = 0;
     {
         afterCheck->m_aBoard[king] = PIECE_EMPTY;
-        flights = afterCheck->CollectBlackKingFlightSquares();
+        flights = CollectBlackKingFlightSquares(*afterCheck);
         afterCheck->m_aBoard[king] = BLACK_KING;
     }
     TMove reply{};
@@ -159,52 +168,52 @@ bool TChessboard::IsDoubtfulKeepKingOnTheEdgeC()
         if (checker >= 0 && checker < 64 && PieceType(afterCheck->m_aBoard[checker]) != TYPE_KNIGHT &&
             PieceType(afterCheck->m_aBoard[checker]) != TYPE_PAWN) {
             TMove blocks[kMaxMoves];
-            replies = afterCheck->ListBlackInterpositions(checker, king, blocks);
+            replies = ListBlackInterpositions(*afterCheck, checker, king, blocks);
             reply = blocks[0];
         }
     } else {
         replies = flights;
-        reply = TMove{static_cast<BYTE>(king), m_pSearchContext->m_aBlackKingFlightSquares[0], 0, 0};
+        reply = TMove{static_cast<BYTE>(king), board.m_pSearchContext->m_aBlackKingFlightSquares[0], 0, 0};
     }
     if (replies != 1)
         return false;
     TChessboard* afterReply = PrepareChildSlot(*afterCheck);
-    if (afterReply->MakeBlackMove(reply) == 0)
+    if (MakeBlackMove(*afterReply, reply) == 0)
         return false;
     if (CountBlackKingFlightSquaresLifted(*afterReply) >= 2)
         return false;
     if (afterReply->m_shPliesLeft == 1)
-        return afterReply->IsMateInOne();
+        return IsMateInOne(*afterReply);
     if (afterReply->m_shPliesLeft <= 3)
-        return afterReply->HasMateInTwoAfterForcedLine();
-    TChessboard* copy = m_pSearchContext->ChildSlot(afterReply->m_shPliesLeft);
+        return HasMateInTwoAfterForcedLine(*afterReply);
+    TChessboard* copy = board.m_pSearchContext->ChildSlot(afterReply->m_shPliesLeft);
     *copy = *afterReply;
     copy->m_shPliesLeft = 3;
-    return copy->HasMateInTwoAfterForcedLine();
+    return HasMateInTwoAfterForcedLine(*copy);
 }
 
-bool TChessboard::IsDoubtfulKeepKingOnTheEdgeD()
+bool IsDoubtfulKeepKingOnTheEdgeD(TChessboard& board)
 {
-    const int from = m_LastMove.from, to = m_LastMove.to;
+    const int from = board.m_LastMove.from, to = board.m_LastMove.to;
     const int f = SquareFile(to), b = SquareRank(to);
-    if (m_aBoard[to] != BLACK_PAWN || SquareFile(from) != f)
+    if (board.m_aBoard[to] != BLACK_PAWN || SquareFile(from) != f)
         return false;
-    if (WalkBlackPawnPath(*this, f, b) == TPawnWalk::True)
+    if (WalkBlackPawnPath(board, f, b) == TPawnWalk::True)
         return true;
     const bool reachable =
-        (f > 0 && CanWhiteManReachPawnPath(f - 1, b)) || (f < 7 && CanWhiteManReachPawnPath(f + 1, b));
+        (f > 0 && CanWhiteManReachPawnPath(board, f - 1, b)) || (f < 7 && CanWhiteManReachPawnPath(board, f + 1, b));
     if (!reachable)
         return false;
-    if (IsMateInOne())
+    if (IsMateInOne(board))
         return true;
-    if (m_shPliesLeft <= 1 || CountBlackKingFlightSquaresLifted(*this) >= 2)
+    if (board.m_shPliesLeft <= 1 || CountBlackKingFlightSquaresLifted(board) >= 2)
         return false;
     TMove checks[kMaxMoves];
-    const BYTE count = GenerateWhiteCheckingMoves(checks);
-    for (BYTE i = 0; i < count && !IsSubSearchCalledOff(*this); ++i) {
-        TChessboard* after = PrepareChildSlot(*this);
+    const BYTE count = board.GenerateWhiteCheckingMoves(checks);
+    for (BYTE i = 0; i < count && !IsSubSearchCalledOff(board); ++i) {
+        TChessboard* after = PrepareChildSlot(board);
         TMove check = checks[i];
-        if (after->MakeWhiteMove(check) && after->IsCheckFollowedByMate())
+        if (MakeWhiteMove(*after, check) && IsCheckFollowedByMate(*after))
             return true;
     }
     return false;

@@ -20,6 +20,26 @@
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "board/capture_safety.h"
+#include "board/small_patterns.h"
+#include "board/square_attack_moves.h"
+#include "engine/heuristics/pending_services.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/short_mate_subsearches.h"
+#include "engine/heuristics/repetition_listing.h"
+#include "engine/heuristics/unblock_pending_services.h"
+#include "engine/heuristics/verdict/advanced_pawn_relaxation.h"
+#include "engine/heuristics/verdict/blocking_figure_predicates.h"
+#include "engine/heuristics/verdict/keep_king_on_edge_predicates.h"
+#include "engine/heuristics/verdict/keep_king_on_edge_section.h"
+#include "engine/heuristics/white_king_routes.h"
+#include "engine/search/forced_promotion.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/quicker_mate.h"
+#include "engine/search/register_probing_mates.h"
 
 namespace verdict {
 
@@ -86,7 +106,7 @@ TStepOutcome JudgeDeferral(const TChessboard& p, TMove* reply)
     const TSearchContext& context = *p.m_pSearchContext;
     const int moves = context.m_usExtEdgeD;
     if (context.m_bExtEdgeSkipDeferCheck != 0 && BlackOfficers(p) == 0) {
-        const BYTE pawn = p.FindLastWhitePawnSquare();
+        const BYTE pawn = FindLastWhitePawnSquare(p);
         if (pawn == NO_SQUARE || SquareRank(pawn) < 7 - moves)
             return TStepOutcome::Fires(kDoubtful, 0);
     }
@@ -102,7 +122,7 @@ bool RunCappedMateSearch(TChessboard& p, int depth, bool (*search)(TChessboard&)
     if (IsSubSearchCalledOff(p))
         return false;
     if (p.m_shPliesLeft == 1)
-        return p.IsMateInOne();
+        return IsMateInOne(p);
     if (p.m_shPliesLeft <= depth)
         return search(p);
     TChessboard* copy = p.m_pSearchContext->ChildSlot(p.m_shPliesLeft);
@@ -111,11 +131,11 @@ bool RunCappedMateSearch(TChessboard& p, int depth, bool (*search)(TChessboard&)
     return search(*copy);
 }
 
-bool MateInTwoByCheck(TChessboard& p) { return p.HasMateInTwoByCheckWithRegisterProbe(); }
-bool MateInTwo(TChessboard& p) { return p.HasMateInTwoWithRegister() != 0; }
-bool MateInThree(TChessboard& p) { return p.HasMateInThreeWithRegister(); }
-bool NarrowMateInThree(TChessboard& p) { return p.HasMateInThreeNarrowWithRegisterProbe(); }
-bool MateWithinNinePlies(TChessboard& p) { return p.SolveSubPositionWithRegister(); }
+bool MateInTwoByCheck(TChessboard& p) { return HasMateInTwoByCheckWithRegisterProbe(p); }
+bool MateInTwo(TChessboard& p) { return HasMateInTwoWithRegister(p) != 0; }
+bool MateInThree(TChessboard& p) { return HasMateInThreeWithRegister(p); }
+bool NarrowMateInThree(TChessboard& p) { return HasMateInThreeNarrowWithRegisterProbe(p); }
+bool MateWithinNinePlies(TChessboard& p) { return SolveSubPositionWithRegister(p); }
 
 TStepOutcome GoodWhenMate(bool bMate) { return bMate ? TStepOutcome::Good() : TStepOutcome::Fires(kDoubtful, 0); }
 
@@ -165,7 +185,7 @@ bool PassesForPawnBelowKingsSquare(const TChessboard& p)
     const int f = SquareFile(from), r = SquareRank(from);
     if (p.IsSquareAttackedByBlackExceptKing(f, r))
         return false;
-    return p.IsSquareAttackedByWhite(f, r) || (BlackOfficers(p) <= 1 && p.CanWhiteReachSquareInTwoMoves(f, r));
+    return p.IsSquareAttackedByWhite(f, r) || (BlackOfficers(p) <= 1 && CanWhiteReachSquareInTwoMoves(p, f, r));
 }
 
 bool HasLostHeavyPieces(const TChessboard& p)
@@ -188,7 +208,7 @@ bool IsKingBehindPawnWithWinnableNeighbour(TChessboard& p)
         const int f = SquareFile(king) + df;
         if (!OnBoard(f, 7) || !IsBlackPiece(p.m_aBoard[MakeSquare(f, 7)]))
             continue;
-        if (p.IsSquareAttackedByWhiteIgnoringSquare(f, 7, pawn) && p.IsDoubtfulKeepKingOnTheEdgeB(f, 7, pawn))
+        if (p.IsSquareAttackedByWhiteIgnoringSquare(f, 7, pawn) && IsDoubtfulKeepKingOnTheEdgeB(p, f, 7, pawn))
             return true;
     }
     return false;
@@ -200,7 +220,7 @@ TStepOutcome JudgeMateInTwoByChecksTail(TChessboard& p)
         return TStepOutcome::Good();
     if (p.m_shPliesLeft < 5 || WhiteHeavyPieces(p) == 0 || p.m_nBlackQueens + p.m_nBlackRooks != 0)
         return TStepOutcome::Fires(kDoubtful, 0);
-    return GoodWhenMate(p.IsDoubtfulKeepKingOnTheEdgeC());
+    return GoodWhenMate(IsDoubtfulKeepKingOnTheEdgeC(p));
 }
 
 TStepOutcome JudgeStrictKingMove(TChessboard& p)
@@ -208,9 +228,9 @@ TStepOutcome JudgeStrictKingMove(TChessboard& p)
     const TSearchContext& context = *p.m_pSearchContext;
     const int king = p.BlackKingSquare();
     const TChessboard* root = p.GetSearchRoot();
-    if (context.m_bEdgeAlmostStrict != 0 && p.DoesLastMoveTouchRootKingSquare())
+    if (context.m_bEdgeAlmostStrict != 0 && DoesLastMoveTouchRootKingSquare(p))
         return TStepOutcome::Pass();
-    if (king == root->BlackKingSquare() && p.IsLastMoveReversal() && p.m_pParent->IsLastMoveReversal())
+    if (king == root->BlackKingSquare() && IsLastMoveReversal(p) && IsLastMoveReversal(*p.m_pParent))
         return TStepOutcome::Pass();
     if (PassesAsCaptureOfCapturer(p, (p.m_dwSpecialHeuristics & SH_SEASNAKE) != 0))
         return TStepOutcome::Pass();
@@ -220,12 +240,12 @@ TStepOutcome JudgeStrictKingMove(TChessboard& p)
     if (PassesForPawnBelowKingsSquare(p))
         return TStepOutcome::Pass();
     if (HasLostHeavyPieces(p))
-        return IsBlackKingOnEdge(p) ? TStepOutcome::Pass() : GoodWhenMate(p.IsMateInOne());
-    if (p.IsMateInOne())
+        return IsBlackKingOnEdge(p) ? TStepOutcome::Pass() : GoodWhenMate(IsMateInOne(p));
+    if (IsMateInOne(p))
         return TStepOutcome::Good();
-    if ((p.m_shPliesLeft > 1 && p.IsDoubtfulKeepKingOnTheEdgeA()) || IsKingBehindPawnWithWinnableNeighbour(p))
+    if ((p.m_shPliesLeft > 1 && IsDoubtfulKeepKingOnTheEdgeA(p)) || IsKingBehindPawnWithWinnableNeighbour(p))
         return GoodWhenMate(RunCappedMateSearch(p, 9, MateWithinNinePlies));
-    if (p.m_nWhiteQueens == 0 && !p.CanWhitePawnPromoteSafelyAtOnce())
+    if (p.m_nWhiteQueens == 0 && !CanWhitePawnPromoteSafelyAtOnce(p))
         return JudgeMateInTwoByChecksTail(p);
     if (BlackOfficers(p) == 0 || (IsBlackKingOnEdge(p) && KingsDistance(p) == 2))
         return GoodWhenMate(RunCappedMateSearch(p, 5, MateInThree));
@@ -247,26 +267,26 @@ TStepOutcome JudgeStrictOtherMove(TChessboard& p)
 {
     const TSearchContext& context = *p.m_pSearchContext;
     if (context.m_bEdgeAlmostStrict == 0 || p.BlackKingSquare() == p.GetSearchRoot()->BlackKingSquare() ||
-        p.IsDoubtfulKeepKingOnTheEdgeD())
+        IsDoubtfulKeepKingOnTheEdgeD(p))
         return TStepOutcome::Pass();
     if ((p.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0 && IsListedBlockingSquare(p, p.m_LastMove.to) &&
-        p.IsLastMovedPieceCapturable())
+        IsLastMovedPieceCapturable(p))
         return TStepOutcome::Pass();
     if (PassesAsInterposition(p))
         return TStepOutcome::Pass();
-    if (p.IsMateInOne())
+    if (IsMateInOne(p))
         return TStepOutcome::Good();
     bool bQuickerMateRun = false;
-    if (p.m_pParent != nullptr && p.m_pParent->IsDoubtfulDontLetFigureUnblockE()) {
+    if (p.m_pParent != nullptr && IsDoubtfulDontLetFigureUnblockE(*p.m_pParent)) {
         bQuickerMateRun = true;
-        if (p.LookForQuickerMateDepth13())
+        if (LookForQuickerMateDepth13(p))
             return TStepOutcome::Good();
     }
-    if (IsLastMovePromotion(p) && p.CanWhiteWinMaterialNearBlackKing())
+    if (IsLastMovePromotion(p) && CanWhiteWinMaterialNearBlackKing(p))
         return TStepOutcome::Pass();
     if (bQuickerMateRun || p.m_nWhiteQueens == 0 || !IsBlackKingOnEdge(p) || KingsDistance(p) > 2)
         return TStepOutcome::Fires(kDoubtful, 0);
-    return GoodWhenMate(p.HasMateInTwoByCheckingMove());
+    return GoodWhenMate(HasMateInTwoByCheckingMove(p));
 }
 
 // ---- non-strict form ----
@@ -276,7 +296,7 @@ bool PassesBySweepingRookOrEdge(const TChessboard& p)
     const bool bSweeping = HasSweepingRook(p);
     if (IsBlackKingOnEdge(p) && !bSweeping && p.m_pSearchContext->m_bKeyFigureIsRook == 0)
         return true;
-    return bSweeping && !p.HasBlackFigureBesidesNewPromotion() && WhiteOfficers(p) >= 1;
+    return bSweeping && !HasBlackFigureBesidesNewPromotion(p) && WhiteOfficers(p) >= 1;
 }
 
 bool PassesByRelaxation(TChessboard& p)
@@ -293,7 +313,7 @@ bool PassesByRelaxation(TChessboard& p)
         if (FigureBalance(p) + (bLostPromotion ? 1 : 0) >= context.m_ucExtEdgeC)
             return true;
     }
-    return context.m_bExtEdgeA != 0 && p.HasPawnForEdgeRelaxation();
+    return context.m_bExtEdgeA != 0 && HasPawnForEdgeRelaxation(p);
 }
 
 enum class TRingWalk { Passes, GoOn };
@@ -309,7 +329,7 @@ TRingWalk WalkSecondRing(TChessboard& p)
     });
     if (!bFound)
         return TRingWalk::Passes;
-    return p.m_shPliesLeft >= 7 && WhiteOfficers(p) >= 2 && p.CanWhiteSealBlackKingOnEdge() ? TRingWalk::Passes
+    return p.m_shPliesLeft >= 7 && WhiteOfficers(p) >= 2 && CanWhiteSealBlackKingOnEdge(p) ? TRingWalk::Passes
                                                                                           : TRingWalk::GoOn;
 }
 
@@ -347,9 +367,9 @@ TEdgeTest TestEdge(const TChessboard& p)
         test.bViolation = !WasOnEdgeTwoPliesUp(p);
         return test;
     }
-    const int heavyNear = p.CountWhiteHeavyPiecesNearBlackKing();
+    const int heavyNear = CountWhiteHeavyPiecesNearBlackKing(p);
     const bool bNet =
-        (WhiteHeavyPieces(p) >= 3 && heavyNear >= 3) || (heavyNear == 2 && p.CountWhiteMinorPiecesNearBlackKing() >= 2);
+        (WhiteHeavyPieces(p) >= 3 && heavyNear >= 3) || (heavyNear == 2 && CountWhiteMinorPiecesNearBlackKing(p) >= 2);
     test.bViolation = !bNet;
     return test;
 }
@@ -370,7 +390,7 @@ bool BreaksKeyRookLine(TChessboard& p)
         return false;
     if (IsBlackKingOnEdge(p)) {
         TMove checks[kMaxMoves];
-        if (p.ListWhiteMovesByRepetitionTest(checks) != 0)
+        if (ListWhiteMovesByRepetitionTest(p, checks) != 0)
             return false;
     }
     return true;
@@ -412,10 +432,10 @@ bool IsDeferralOn(const TSearchContext& context)
 TStepOutcome JudgeQuickMates(TChessboard& p, bool bCorner)
 {
     if (WhiteOfficers(p) >= 2 &&
-        (bCorner || p.CountBlackKingFreeSquaresUpToTwo() <= 1 || p.HasWhiteDiscoveredCheckPiece()) &&
-        p.HasMateInTwoByCheckingMove())
+        (bCorner || CountBlackKingFreeSquaresUpToTwo(p) <= 1 || HasWhiteDiscoveredCheckPiece(p)) &&
+        HasMateInTwoByCheckingMove(p))
         return TStepOutcome::Good();
-    if (WhiteHeavyPieces(p) + (KingsDistance(p) == 2 ? 1 : 0) >= 3 && p.CountBlackKingFreeSquaresUpToTwo() <= 1 &&
+    if (WhiteHeavyPieces(p) + (KingsDistance(p) == 2 ? 1 : 0) >= 3 && CountBlackKingFreeSquaresUpToTwo(p) <= 1 &&
         RunCappedMateSearch(p, 5, NarrowMateInThree))
         return TStepOutcome::Good();
     return TStepOutcome::Fires(kDoubtful, 0);
@@ -460,66 +480,66 @@ TStepOutcome JudgeKeepKingOnTheEdge(TChessboard& p, TMove* reply)
 
 } // namespace verdict
 
-bool TChessboard::HasBlackFigureBesidesNewPromotion() const
+bool HasBlackFigureBesidesNewPromotion(const TChessboard& board)
 {
-    const int figures = BlackOfficers(*this);
+    const int figures = BlackOfficers(board);
     if (figures == 0)
         return false;
-    if (figures > 1 || m_shPliesLeft == m_shPliesAtStart)
+    if (figures > 1 || board.m_shPliesLeft == board.m_shPliesAtStart)
         return true;
-    if (IsWhiteToMove())
-        return m_LastMove.Promotion() == 0;
-    return m_pParent == nullptr || m_pParent->m_LastMove.Promotion() == 0;
+    if (board.IsWhiteToMove())
+        return board.m_LastMove.Promotion() == 0;
+    return board.m_pParent == nullptr || board.m_pParent->m_LastMove.Promotion() == 0;
 }
 
-bool TChessboard::IsLastMoveReversal() const
+bool IsLastMoveReversal(const TChessboard& board)
 {
-    if (m_pParent == nullptr || m_pParent->m_pParent == nullptr)
+    if (board.m_pParent == nullptr || board.m_pParent->m_pParent == nullptr)
         return false;
-    const TMove& before = m_pParent->m_pParent->m_LastMove;
-    return m_LastMove.from == before.to && m_LastMove.to == before.from;
+    const TMove& before = board.m_pParent->m_pParent->m_LastMove;
+    return board.m_LastMove.from == before.to && board.m_LastMove.to == before.from;
 }
 
-bool TChessboard::DoesLastMoveTouchRootKingSquare() const
+bool DoesLastMoveTouchRootKingSquare(const TChessboard& board)
 {
-    const int rootKing = GetSearchRoot()->BlackKingSquare();
-    return rootKing == m_LastMove.from || rootKing == m_LastMove.to;
+    const int rootKing = board.GetSearchRoot()->BlackKingSquare();
+    return rootKing == board.m_LastMove.from || rootKing == board.m_LastMove.to;
 }
 
-BYTE TChessboard::CountBlackKingFreeSquaresUpToTwo() const
+BYTE CountBlackKingFreeSquaresUpToTwo(const TChessboard& board)
 {
     BYTE count = 0;
-    AnyNeighbour(m_byBlackKingFile, m_byBlackKingRank, [&](int f, int r) {
-        if (!IsBlackPiece(m_aBoard[MakeSquare(f, r)]) && !IsSquareAttackedByWhite(f, r))
+    AnyNeighbour(board.m_byBlackKingFile, board.m_byBlackKingRank, [&](int f, int r) {
+        if (!IsBlackPiece(board.m_aBoard[MakeSquare(f, r)]) && !board.IsSquareAttackedByWhite(f, r))
             ++count;
         return count == 2;
     });
     return count;
 }
 
-bool TChessboard::HasWhiteDiscoveredCheckPiece() const
+bool HasWhiteDiscoveredCheckPiece(const TChessboard& board)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     for (int s = 0; s < 64; ++s) {
-        const BYTE man = m_aBoard[s];
+        const BYTE man = board.m_aBoard[s];
         const bool bCandidate = man == WHITE_KNIGHT || (man == WHITE_BISHOP && AreOnFileOrRank(s, king)) ||
                                 (man == WHITE_ROOK && AreOnDiagonal(s, king));
-        if (bCandidate && IsOnPinLineToBlackKing(s))
+        if (bCandidate && IsOnPinLineToBlackKing(board, s))
             return true;
     }
     return false;
 }
 
-bool TChessboard::CanWhiteSealBlackKingOnEdge()
+bool CanWhiteSealBlackKingOnEdge(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr || m_shPliesLeft == 0)
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0)
         return false;
     TMove moves[kMaxMoves];
-    const BYTE count = GenerateAllWhiteMovesInOrder(*this, moves);
-    for (BYTE i = 0; i < count && !IsSubSearchCalledOff(*this); ++i) {
-        TChessboard* after = PrepareChildSlot(*this);
+    const BYTE count = GenerateAllWhiteMovesInOrder(board, moves);
+    for (BYTE i = 0; i < count && !IsSubSearchCalledOff(board); ++i) {
+        TChessboard* after = PrepareChildSlot(board);
         TMove move = moves[i];
-        if (!after->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*after, move))
             continue;
         const bool bInnerFlight = AnyNeighbour(after->m_byBlackKingFile, after->m_byBlackKingRank, [&](int f, int r) {
             return f >= 1 && f <= 6 && r >= 1 && r <= 6 && !IsBlackPiece(after->m_aBoard[MakeSquare(f, r)]) &&
@@ -531,22 +551,22 @@ bool TChessboard::CanWhiteSealBlackKingOnEdge()
     return false;
 }
 
-BYTE TChessboard::CountWhiteHeavyPiecesNearBlackKing() const
+BYTE CountWhiteHeavyPiecesNearBlackKing(const TChessboard& board)
 {
     BYTE count = 0;
     for (const BYTE kind : {WHITE_QUEEN, WHITE_ROOK})
         for (int s = 0; s < 64; ++s)
-            if (m_aBoard[s] == kind && DoesPieceReachBlackKingZone(s))
+            if (board.m_aBoard[s] == kind && DoesPieceReachBlackKingZone(board, s))
                 ++count;
     return count;
 }
 
-BYTE TChessboard::CountWhiteMinorPiecesNearBlackKing() const
+BYTE CountWhiteMinorPiecesNearBlackKing(const TChessboard& board)
 {
     BYTE count = 0;
     for (const BYTE kind : {WHITE_BISHOP, WHITE_KNIGHT})
         for (int s = 0; s < 64; ++s)
-            if (m_aBoard[s] == kind && DoesPieceReachBlackKingZone(s))
+            if (board.m_aBoard[s] == kind && DoesPieceReachBlackKingZone(board, s))
                 ++count;
     return count;
 }
@@ -557,7 +577,7 @@ namespace {
 // the black king's zone and no black figure can move.
 bool IsGainNearBlackKing(TChessboard& after)
 {
-    return after.CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing() >= 3 && after.CountMobileBlackPieces() == 0;
+    return CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing(after) >= 3 && CountMobileBlackPieces(after) == 0;
 }
 
 // Installs a material-gain test for the length of a scope.
@@ -579,10 +599,10 @@ private:
 
 } // namespace
 
-bool TChessboard::CanWhiteWinMaterialNearBlackKing()
+bool CanWhiteWinMaterialNearBlackKing(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr || m_shPliesLeft < 5)
+    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft < 5)
         return false;
-    TMaterialGainTestScope scope(*m_pSearchContext, IsGainNearBlackKing);
-    return CanWhiteForceMaterialGainWithTest(3, 0, 0);
+    TMaterialGainTestScope scope(*board.m_pSearchContext, IsGainNearBlackKing);
+    return CanWhiteForceMaterialGainWithTest(board, 3, 0, 0);
 }

@@ -6,6 +6,9 @@
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
+#include "engine/heuristics/pending_services.h"
+#include "engine/heuristics/verdict/keep_king_within_ext_edge_predicates.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -62,53 +65,53 @@ bool DoesForkStand(const TChessboard& after, int queen, int target)
         return false;
     const int distance = KingDistance(king, target);
     return distance > 2 ||
-           (distance == 2 && after.CanWhiteCoverSquaresBetween(SquareFile(king), SquareRank(king), SquareFile(target),
+           (distance == 2 && CanWhiteCoverSquaresBetween(after, SquareFile(king), SquareRank(king), SquareFile(target),
                                                                SquareRank(target)));
 }
 
 } // namespace
 
-bool TChessboard::IsDoubtfulKeepKingWithinExtEdgeA(int file, int rank)
+bool IsDoubtfulKeepKingWithinExtEdgeA(TChessboard& board, int file, int rank)
 {
-    if (m_nWhiteQueens != 1 || m_pSearchContext == nullptr)
+    if (board.m_nWhiteQueens != 1 || board.m_pSearchContext == nullptr)
         return false;
-    const int queen = FindWhiteQueen(*this);
+    const int queen = FindWhiteQueen(board);
     const int target = MakeSquare(file, rank);
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (queen < 0 || queen >= 64 || king < 0)
         return false;
     TMove checks[kMaxMoves];
-    const BYTE count = FilterLegalWhiteMoves(checks, GenerateWhiteCheckingMoves(checks));
+    const BYTE count = board.FilterLegalWhiteMoves(checks, board.GenerateWhiteCheckingMoves(checks));
     for (BYTE i = 0; i < count; ++i) {
         TMove check = checks[i];
         if (check.from != queen)
             continue;
         if (check.to == target) {
-            TChessboard* after = PrepareChildSlot(*this);
-            return after->MakeWhiteMove(check) && DoesCheckingCaptureStand(*after, target);
+            TChessboard* after = PrepareChildSlot(board);
+            return MakeWhiteMove(*after, check) && DoesCheckingCaptureStand(*after, target);
         }
-        const bool bAttacksTarget = AreAligned(check.to, target) && IsLineClear(*this, check.to, target) &&
+        const bool bAttacksTarget = AreAligned(check.to, target) && IsLineClear(board, check.to, target) &&
                                     (SquareFile(check.to) == SquareFile(king) || AreAligned(check.to, king));
-        if (!bAttacksTarget || IsWhiteMoveBlockedByPin(*this, queen, check.to))
+        if (!bAttacksTarget || IsWhiteMoveBlockedByPin(board, queen, check.to))
             continue;
-        TChessboard* after = PrepareChildSlot(*this);
-        if (after->MakeWhiteMove(check) && DoesForkStand(*after, check.to, target))
+        TChessboard* after = PrepareChildSlot(board);
+        if (MakeWhiteMove(*after, check) && DoesForkStand(*after, check.to, target))
             return true;
     }
     return false;
 }
 
-BYTE TChessboard::IsDoubtfulKeepKingWithinExtEdgeB()
+BYTE IsDoubtfulKeepKingWithinExtEdgeB(TChessboard& board)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (king < 0)
         return 0;
     const int kf = SquareFile(king), kr = SquareRank(king);
     const auto isOpen = [&](int f, int r) {
-        const BYTE man = m_aBoard[MakeSquare(f, r)];
-        return !IsBlackPiece(man) && !IsSquareAttackedByWhite(f, r);
+        const BYTE man = board.m_aBoard[MakeSquare(f, r)];
+        return !IsBlackPiece(man) && !board.IsSquareAttackedByWhite(f, r);
     };
-    m_aBoard[king] = PIECE_EMPTY;
+    board.m_aBoard[king] = PIECE_EMPTY;
     bool free[64] = {};
     AnyNeighbour(kf, kr, [&](int f, int r) {
         free[MakeSquare(f, r)] = isOpen(f, r);
@@ -132,14 +135,14 @@ BYTE TChessboard::IsDoubtfulKeepKingWithinExtEdgeB()
     for (const int df : {-2, 2})
         for (int dr = -1; dr <= 1; ++dr)
             countRingSquare(kf + df, kr + dr);
-    m_aBoard[king] = BLACK_KING;
+    board.m_aBoard[king] = BLACK_KING;
     return count;
 }
 
-BYTE TChessboard::FindNextBlackFigureSquare(int square) const
+BYTE FindNextBlackFigureSquare(const TChessboard& board, int square)
 {
     for (int s = (square + 1) & 0xFF; s < 64; ++s) {
-        const BYTE man = m_aBoard[s];
+        const BYTE man = board.m_aBoard[s];
         if (IsBlackPiece(man) && man != BLACK_KING && PieceType(man) != TYPE_PAWN)
             return static_cast<BYTE>(s);
     }

@@ -9,6 +9,13 @@
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
+#include "board/capture_safety.h"
+#include "board/capture_values.h"
+#include "engine/heuristics/verdict/advanced_pawn_relaxation.h"
+#include "engine/heuristics/verdict/keep_king_on_edge_section.h"
+#include "engine/heuristics/verdict/keep_king_within_ext_edge_predicates.h"
+#include "engine/search/forced_promotion.h"
+#include "engine/search/mate_in_one.h"
 
 namespace verdict {
 namespace {
@@ -27,18 +34,18 @@ TStepOutcome JudgeStrictOtherMove(TChessboard& p)
 {
     if (IsBlackKingOnEdge(p) || p.BlackKingSquare() == p.GetSearchRoot()->BlackKingSquare())
         return TStepOutcome::Pass();
-    if (PassesAsInterposition(p) || p.IsLastMovedBlackPieceEnPrise())
+    if (PassesAsInterposition(p) || IsLastMovedBlackPieceEnPrise(p))
         return TStepOutcome::Pass();
-    return GoodWhenMate(p.IsMateInOne());
+    return GoodWhenMate(IsMateInOne(p));
 }
 
 TStepOutcome JudgeStrictKingMove(TChessboard& p)
 {
-    if (IsEdgeSquare(p.m_LastMove.to) || p.DoesLastMoveTouchRootKingSquare() || PassesAsCaptureOfCapturer(p, false))
+    if (IsEdgeSquare(p.m_LastMove.to) || DoesLastMoveTouchRootKingSquare(p) || PassesAsCaptureOfCapturer(p, false))
         return TStepOutcome::Pass();
-    if (p.IsMateInOne())
+    if (IsMateInOne(p))
         return TStepOutcome::Good();
-    if (p.m_nWhiteQueens == 0 && !p.CanWhitePawnPromoteSafelyAtOnce())
+    if (p.m_nWhiteQueens == 0 && !CanWhitePawnPromoteSafelyAtOnce(p))
         return GoodWhenMate(RunCappedMateSearch(p, 3, MateInTwoByCheck));
     if (BlackOfficers(p) >= 1)
         return GoodWhenMate(RunCappedMateSearch(p, 3, MateInTwo));
@@ -59,7 +66,7 @@ int CountCaptureAhead(TChessboard& p)
     const int figures = BlackOfficers(p);
     int target = NO_SQUARE;
     if (figures == 1)
-        target = p.FindNextBlackFigureSquare(NO_SQUARE);
+        target = FindNextBlackFigureSquare(p, NO_SQUARE);
     else if (p.m_LastMove.Promotion() != 0)
         target = p.m_LastMove.to;
     if (target >= 64)
@@ -67,7 +74,7 @@ int CountCaptureAhead(TChessboard& p)
     const int f = SquareFile(target), r = SquareRank(target);
     if (p.IsSquareAttackedByWhite(f, r))
         return p.IsSquareAttackedByBlack(f, r) ? 0 : 1;
-    return figures == 1 && p.m_nWhiteQueens == 1 && p.IsDoubtfulKeepKingWithinExtEdgeA(f, r) ? 1 : 0;
+    return figures == 1 && p.m_nWhiteQueens == 1 && IsDoubtfulKeepKingWithinExtEdgeA(p, f, r) ? 1 : 0;
 }
 
 bool PassesByCapturedFigures(TChessboard& p)
@@ -80,7 +87,7 @@ bool PassesByCapturedFigures(TChessboard& p)
         balance += CountCaptureAhead(p);
     if (balance < threshold) {
         const bool bPromotes = p.IsWhiteToMove() ? CanWhitePawnGetThroughNow(p)
-                                                 : p.m_nWhitePawns != 0 && p.CanWhiteForcePawnPromotion() != 0;
+                                                 : p.m_nWhitePawns != 0 && CanWhiteForcePawnPromotion(p) != 0;
         balance += bPromotes ? 1 : 0;
     }
     return balance >= threshold;
@@ -100,16 +107,16 @@ bool PassesOnThirdRingCorner(TChessboard& p)
     }
     if (WhiteHeavyPieces(p) < 3)
         return false;
-    const int heavyNear = p.CountWhiteHeavyPiecesNearBlackKing();
-    return heavyNear >= 3 || (heavyNear == 2 && p.CountWhiteMinorPiecesNearBlackKing() >= 2);
+    const int heavyNear = CountWhiteHeavyPiecesNearBlackKing(p);
+    return heavyNear >= 3 || (heavyNear == 2 && CountWhiteMinorPiecesNearBlackKing(p) >= 2);
 }
 
 TStepOutcome JudgeEscape(TChessboard& p, TMove* reply)
 {
     const bool bKingMove = p.m_aBoard[p.m_LastMove.to] == BLACK_KING;
-    if ((!bKingMove && p.IsLastMovedPieceCapturable()) || p.IsDoubtfulKeepKingWithinExtEdgeB() == 0)
+    if ((!bKingMove && IsLastMovedPieceCapturable(p)) || IsDoubtfulKeepKingWithinExtEdgeB(p) == 0)
         return TStepOutcome::Pass();
-    if (p.IsMateInOne())
+    if (IsMateInOne(p))
         return TStepOutcome::Good();
     const TSearchContext& context = *p.m_pSearchContext;
     const bool bMinorsOrNear = p.m_nWhiteBishops + p.m_nWhiteKnights != 0 || KingsDistance(p) < 3;
@@ -125,7 +132,7 @@ TStepOutcome JudgeNonStrict(TChessboard& p, TMove* reply)
 {
     if (BlackKingEdgeDistance(p) <= 1 || WasLastWhiteMoveQueenPromotion(p) || PassesByCapturedFigures(p))
         return TStepOutcome::Pass();
-    if (p.m_pSearchContext->m_bExtEdgeA != 0 && p.HasPawnForEdgeRelaxation())
+    if (p.m_pSearchContext->m_bExtEdgeA != 0 && HasPawnForEdgeRelaxation(p))
         return TStepOutcome::Pass();
     if (BlackOfficers(p) == 0 && WhiteOfficers(p) >= 1 && IsThirdRingCorner(p.BlackKingSquare()))
         return TStepOutcome::Pass();

@@ -5,6 +5,7 @@
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "problems/chess_problem.h"
+#include "board/capture_safety.h"
 
 namespace verdict {
 namespace {
@@ -34,7 +35,7 @@ TStepOutcome JudgeKeyDiagonal(TChessboard& p)
     if (diagonal < 0 || reply.from >= 64)
         return TStepOutcome::Pass();
     const WORD ends = static_cast<WORD>(diagonal);
-    if (!p.IsSquareOnDiagonalOfMove(0, reply.from, ends) || !p.IsSquareOnDiagonalOfMove(0, reply.to, ends))
+    if (!IsSquareOnDiagonalOfMove(p, 0, reply.from, ends) || !IsSquareOnDiagonalOfMove(p, 0, reply.to, ends))
         return TStepOutcome::Pass();
     return IsBlackLinePieceOfKind(p, TYPE_BISHOP) ? TStepOutcome::Fires(kDoubtful, 0) : TStepOutcome::Pass();
 }

@@ -10,13 +10,17 @@
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "engine/heuristics/predicates/key_white_figure.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
 
 namespace verdict {
 namespace {
 
 TStepOutcome JudgeByMateInOne(TChessboard& p)
 {
-    return p.IsMateInOne() ? TStepOutcome::Good() : TStepOutcome::Fires(kDoubtful, 0);
+    return IsMateInOne(p) ? TStepOutcome::Good() : TStepOutcome::Fires(kDoubtful, 0);
 }
 
 bool CanWhiteManGoTo(const TChessboard& p, int from, int to)
@@ -56,7 +60,7 @@ TStepOutcome JudgeCaptureOfMovedFigure(TChessboard& p)
     TChessboard probe = *grandparent;
     probe.m_shPliesLeft = p.m_shPliesLeft;
     BYTE pin[2];
-    probe.FindKeyFigurePinOnBlackKing(pin);
+    FindKeyFigurePinOnBlackKing(probe, pin);
     if (pin[0] >= 64 || parent->m_LastMove.from != pin[0])
         return TStepOutcome::Pass();
     if (parent->m_aBoard[reply.from] == BLACK_PAWN || !p.IsSquareAttackedByWhite(SquareFile(t), SquareRank(t)))
@@ -83,7 +87,7 @@ TStepOutcome JudgeAgainstPinner(TChessboard& p, int pinner, int second)
     if (second < 64 && IsBlackPiece(p.m_aBoard[second]) &&
         !p.IsSquareAttackedByBlack(SquareFile(second), SquareRank(second)))
         return TStepOutcome::Pass();
-    if (p.HasMateInTwoByCheckingMove() || HasMateByChecksWithSingleReplies(p, 5))
+    if (HasMateInTwoByCheckingMove(p) || HasMateByChecksWithSingleReplies(p, 5))
         return TStepOutcome::Good();
     return TStepOutcome::Fires(kDoubtful, 0);
 }
@@ -98,16 +102,16 @@ bool IsDoubtfulKeyWhiteFigureA(TChessboard& position, int a, int b, int c)
         return true;
     TChessboard* exchanged = PrepareChildSlot(position);
     TMove take = MoveWithQueenPromotion(position, a, b, WHITE_PAWN, 7);
-    if (!exchanged->MakeWhiteMove(take))
+    if (!MakeWhiteMove(*exchanged, take))
         return true;
     TChessboard* retaken = PrepareChildSlot(*exchanged);
     TMove retake = MoveWithQueenPromotion(*exchanged, c, b, BLACK_PAWN, 0);
-    const BYTE made = retaken->MakeBlackMove(retake);
+    const BYTE made = MakeBlackMove(*retaken, retake);
     if (made == BLACK_MOVE_REFUSED)
         return false;
     if (made != BLACK_MOVE_MADE)
         return true;
-    return !retaken->IsMateInOne();
+    return !IsMateInOne(*retaken);
 }
 
 TStepOutcome JudgeKeyWhiteFigure(TChessboard& p)

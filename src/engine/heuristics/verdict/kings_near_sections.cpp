@@ -9,6 +9,11 @@
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
+#include "board/small_patterns.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/verdict/immediate_promotion.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
 
 namespace verdict {
 namespace {
@@ -41,14 +46,14 @@ bool IsPawnStormNearKing(const TChessboard& p)
     if (KingEdgeDistance(f, r) != 0 || r < 2)
         return false;
     const int rankFrom = r >= 6 ? r - 3 : 1;
-    return p.HasWhitePawnInBox(std::max(f - 1, 0), rankFrom, std::min(f + 1, 7), r - 1) &&
-           p.CountWhiteAttackersOfBlackKingZoneInclPawns() >= 3;
+    return HasWhitePawnInBox(p, std::max(f - 1, 0), rankFrom, std::min(f + 1, 7), r - 1) &&
+           CountWhiteAttackersOfBlackKingZoneInclPawns(p) >= 3;
 }
 
 // The reply stands only when White mates at once.
 TStepOutcome GoodOnlyAfterMateInOne(TChessboard& p)
 {
-    return p.IsMateInOne() ? TStepOutcome::Good() : TStepOutcome::Fires(kDoubtful, 0);
+    return IsMateInOne(p) ? TStepOutcome::Good() : TStepOutcome::Fires(kDoubtful, 0);
 }
 
 } // namespace
@@ -75,7 +80,7 @@ bool IsDoubtfulAreKingsNear(TChessboard& p)
         for (BYTE i = 0; i < count; ++i) {
             TChessboard* after = PrepareChildSlot(p);
             TMove capture = captures[i];
-            if (after->MakeWhiteMove(capture) && CanPawnQueenAgainstBareKing(*after))
+            if (MakeWhiteMove(*after, capture) && CanPawnQueenAgainstBareKing(*after))
                 return true;
         }
     }
@@ -88,7 +93,7 @@ TStepOutcome JudgeKingsNear(TChessboard& p)
         return TStepOutcome::Pass();
     if (p.m_nWhiteQueens != 0) {
         const bool bLoneQueen = p.m_nWhiteQueens == 1 && WhiteOfficers(p) == 1;
-        if (!bLoneQueen || p.HasWhiteImmediatePromotion())
+        if (!bLoneQueen || HasWhiteImmediatePromotion(p))
             return TStepOutcome::Pass();
     }
     const TSearchContext& context = *p.m_pSearchContext;
@@ -103,7 +108,7 @@ TStepOutcome JudgeKingsNear(TChessboard& p)
     const bool bLoneBlackRook = p.m_nBlackRooks == 1 && p.m_nBlackQueens + p.m_nBlackBishops + p.m_nBlackKnights == 0;
     if (p.m_nWhiteQueens != 0 && bLoneBlackRook && bOnEdge) {
         // In the corner the rook's place alone decides, without a mate test.
-        const bool bMate = !bCorner && p.IsMateInOne();
+        const bool bMate = !bCorner && IsMateInOne(p);
         if (!bCorner && !bMate)
             return TStepOutcome::Fires(kDoubtful, 0);
         int rook = 0;
@@ -123,7 +128,7 @@ TStepOutcome JudgeKingNearCorner(TChessboard& p)
     const int byFile = kEdgeDistanceOfLine[p.m_byBlackKingFile & 7];
     const int byRank = kEdgeDistanceOfLine[p.m_byBlackKingRank & 7];
     const bool bTooFar = limit > 0 ? byFile + byRank > limit : std::max(byFile, byRank) > -limit;
-    if (bTooFar && !p.IsMateInOne())
+    if (bTooFar && !IsMateInOne(p))
         return TStepOutcome::Fires(kDoubtful, 0);
     return TStepOutcome::Pass();
 }

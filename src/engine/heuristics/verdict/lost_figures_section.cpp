@@ -7,6 +7,11 @@
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
+#include "board/black_king_box.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/white_piece_checks.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/quicker_mate.h"
 
 namespace verdict {
 namespace {
@@ -95,7 +100,7 @@ int CountFlightsWithKingLifted(TChessboard& p)
     const int bk = p.BlackKingSquare();
     const BYTE king = p.m_aBoard[bk];
     p.m_aBoard[bk] = PIECE_EMPTY;
-    const int flights = p.CountBlackKingFlightSquares();
+    const int flights = CountBlackKingFlightSquares(p);
     p.m_aBoard[bk] = king;
     return flights;
 }
@@ -115,7 +120,7 @@ TStepOutcome JudgeMaterialLeft(TChessboard& p, TMove* reply)
                          p.m_nWhitePawns > 1;
     if (!CanBlackKingMoveNow(p) && whitePieces >= 1 && bEnough)
         return MarkAndPass(reply);
-    if (CountFlightsWithKingLifted(p) > 1 || whitePieces <= 1 || !p.HasNonRepeatingWhiteSafeCheck())
+    if (CountFlightsWithKingLifted(p) > 1 || whitePieces <= 1 || !HasNonRepeatingWhiteSafeCheck(p))
         return TStepOutcome::Fires(kDoubtful, 0);
     return MarkAndPass(reply);
 }
@@ -166,7 +171,7 @@ void KeepKingOnEdgeLoosely(TChessboard& p)
     x.m_bEdgeInclCorner = 1;
     x.m_bEdgeStrict = x.m_bEdgeAlmostStrict = x.m_ucExtEdgeC = x.m_bExtEdgeA = 0;
     ClearMark(p, kMarkEdgeException);
-    p.m_dwHeurParams = p.ComputeHeurParams();
+    p.m_dwHeurParams = ComputeHeurParams(p);
 }
 
 template <bool (TChessboard::*Search)()>
@@ -179,8 +184,8 @@ BYTE RunEdgeTrial(TChessboard& p)
 
 } // namespace
 
-BYTE IsDoubtfulDontLoseAnyFiguresA(TChessboard& p) { return RunEdgeTrial<&TChessboard::LookForQuickerMateDepth11>(p); }
-BYTE IsDoubtfulDontLoseAnyFiguresB(TChessboard& p) { return RunEdgeTrial<&TChessboard::LookForQuickerMateDepth9>(p); }
+BYTE IsDoubtfulDontLoseAnyFiguresA(TChessboard& p) { return RunEdgeTrial<&LookForQuickerMateDepth11>(p); }
+BYTE IsDoubtfulDontLoseAnyFiguresB(TChessboard& p) { return RunEdgeTrial<&LookForQuickerMateDepth9>(p); }
 
 TStepOutcome JudgeDontLoseAnyFigures(TChessboard& p, TMove* reply)
 {
@@ -192,7 +197,7 @@ TStepOutcome JudgeDontLoseAnyFigures(TChessboard& p, TMove* reply)
     const BYTE captured = p.m_pParent->m_aBoard[t];
     if (!IsWhitePiece(captured) || !DoesLossCount(p, captured, t) || IsRecapture(p, t))
         return TStepOutcome::Pass();
-    if (p.IsMateInOne())
+    if (IsMateInOne(p))
         return TStepOutcome::Good();
     switch (TryQuickerMate(p, captured)) {
     case TQuickMate::Found: return TStepOutcome::Good();

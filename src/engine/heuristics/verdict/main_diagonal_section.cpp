@@ -10,6 +10,9 @@
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
+#include "board/capture_safety.h"
+#include "board/piece_history.h"
+#include "engine/search/mate_in_one.h"
 
 namespace verdict {
 namespace {
@@ -35,10 +38,10 @@ TStepOutcome JudgeDontLeaveMainDiagonal(TChessboard& p)
         context.m_bEdgeStrict == 0 || p.m_pParent == nullptr)
         return TStepOutcome::Pass();
     const int t = p.m_LastMove.to;
-    const int s = p.TracePieceFromRoot(context.m_sqMainDiagonal);
-    if (s < 64 && !IsOnBlackKingDiagonal(p, s) && !p.CanWhitePawnCaptureOnSquare(SquareFile(t), SquareRank(t)) &&
+    const int s = TracePieceFromRoot(p, context.m_sqMainDiagonal);
+    if (s < 64 && !IsOnBlackKingDiagonal(p, s) && !CanWhitePawnCaptureOnSquare(p, SquareFile(t), SquareRank(t)) &&
         IsNotHeldByWhiteAlone(p, t))
-        return p.HasMateInTwoByCheckingMove() ? TStepOutcome::Good() : TStepOutcome::Fires(kDoubtful, 0);
+        return HasMateInTwoByCheckingMove(p) ? TStepOutcome::Good() : TStepOutcome::Fires(kDoubtful, 0);
 
     const bool bBishopTaken = ManBeforeReply(p, t) == WHITE_BISHOP;
     if (!bBishopTaken || (p.m_aBoard[t] != BLACK_KING && !IsOnBlackKingDiagonal(p, t)))

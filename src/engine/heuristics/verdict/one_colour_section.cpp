@@ -4,6 +4,7 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
+#include "engine/search/mate_in_one.h"
 
 namespace verdict {
 
@@ -23,7 +24,7 @@ bool IsLastBlackMoverPromotedPawn(const TChessboard& position)
 
 TStepOutcome JudgeOneColourPlay(TChessboard& p)
 {
-    return IsLastBlackMoverPromotedPawn(p) && !p.IsMateInOne() ? TStepOutcome::Fires(kDoubtful, 0)
+    return IsLastBlackMoverPromotedPawn(p) && !IsMateInOne(p) ? TStepOutcome::Fires(kDoubtful, 0)
                                                                : TStepOutcome::Pass();
 }
 

@@ -15,6 +15,18 @@
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "board/black_king_box.h"
+#include "engine/heuristics/predicates/queen_rook_mobility.h"
+#include "engine/heuristics/verdict/forced_line_searches.h"
+#include "engine/heuristics/verdict/immediate_promotion.h"
+#include "engine/heuristics/verdict/promoted_figure_sections.h"
+#include "engine/ordering/white_checking_move_test.h"
+#include "engine/search/king_flight_probes.h"
+#include "engine/search/king_surroundings.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/null_move_probes.h"
+#include "engine/search/quicker_mate.h"
+#include "engine/search/register_probing_mates.h"
 
 namespace {
 
@@ -49,7 +61,7 @@ bool IsMovedManAttacked(const TChessboard& p)
         return false;
     const BYTE captured = p.m_pParent->m_aBoard[to];
     const bool bExcused = (captured & WHITE_ROOK) == WHITE_ROOK && IsWhitePiece(captured) &&
-                          p.m_pParent->m_chBlackKingChecker == NO_CHECKER && p.IsLastMovedBlackPieceProtectedFromKing();
+                          p.m_pParent->m_chBlackKingChecker == NO_CHECKER && IsLastMovedBlackPieceProtectedFromKing(p);
     return !bExcused;
 }
 
@@ -66,11 +78,11 @@ bool DoesFlightTestFire(TChessboard& p)
     BYTE flights = 0;
     {
         const TSquareLift lifted(p, king);
-        flights = p.CollectBlackKingFlightSquares();
+        flights = CollectBlackKingFlightSquares(p);
     }
     if (flights >= 2)
         return true;
-    return flights == 1 && !p.CanWhiteUncoverLineToSquare(p.m_pSearchContext->m_aBlackKingFlightSquares[0]);
+    return flights == 1 && !CanWhiteUncoverLineToSquare(p, p.m_pSearchContext->m_aBlackKingFlightSquares[0]);
 }
 
 // A mate within three moves among the narrow candidates (or at once with a
@@ -79,15 +91,15 @@ bool ProbeShortMate(TChessboard& p)
 {
     const WORD plies = p.m_shPliesLeft;
     if (plies == 1)
-        return p.IsMateInOne();
+        return IsMateInOne(p);
     TChessboard* probe = &p;
     if (plies > 5) {
         probe = p.m_pSearchContext->ChildSlot(plies);
         *probe = p;
         probe->m_shPliesLeft = 5;
     }
-    return IsWhiteInCheck(p) ? probe->HasMateInThreeNarrowWithRegisterProbe()
-                             : probe->HasMateInThreeNarrowFromCandidates();
+    return IsWhiteInCheck(p) ? HasMateInThreeNarrowWithRegisterProbe(*probe)
+                             : HasMateInThreeNarrowFromCandidates(*probe);
 }
 
 TStepOutcome FiresWith(DWORD reason) { return TStepOutcome::Fires(verdict::kDoubtful, static_cast<std::int32_t>(reason)); }
@@ -99,7 +111,7 @@ TStepOutcome JudgeQueenStrict(TChessboard& p, TMove* reply)
             reply->flags |= verdict::kReplyExamineMark;
         return TStepOutcome::Pass();
     }
-    if (p.IsMateInOne())
+    if (IsMateInOne(p))
         return TStepOutcome::Pass();
     if (DoesFlightTestFire(p) || !ProbeShortMate(p))
         return FiresWith(SH_DONTLETPROMOTEDQUEENMOVE);
@@ -110,15 +122,15 @@ TStepOutcome JudgeQueenStrict(TChessboard& p, TMove* reply)
 // new queen, or any mate by safe checks.
 TStepOutcome JudgeQueenFallback(TChessboard& p)
 {
-    if (!IsWhiteInCheck(p) && BlackKingEdgeDistance(p) == 0 && p.DidWhitePromoteQueenRecently()) {
+    if (!IsWhiteInCheck(p) && BlackKingEdgeDistance(p) == 0 && DidWhitePromoteQueenRecently(p)) {
         const int pieces = WhitePieces(p);
         const bool bFewPieces =
             (pieces >= 1 && pieces <= 3) || (pieces == 4 && p.m_nWhiteRooks + p.m_nWhiteQueens == 1);
-        if (bFewPieces && p.HasMovableWhiteQueen() &&
-            (p.m_pSearchContext->m_nDeepeningNesting != 0 || p.LookForQuickerMateDepth11()))
+        if (bFewPieces && HasMovableWhiteQueen(p) &&
+            (p.m_pSearchContext->m_nDeepeningNesting != 0 || LookForQuickerMateDepth11(p)))
             return TStepOutcome::Pass();
     }
-    return p.HasMateBySafeChecks() ? TStepOutcome::Pass() : FiresWith(SH_DONTLETPROMOTEDQUEENMOVE);
+    return HasMateBySafeChecks(p) ? TStepOutcome::Pass() : FiresWith(SH_DONTLETPROMOTEDQUEENMOVE);
 }
 
 TStepOutcome JudgeQueenLenient(TChessboard& p)
@@ -129,10 +141,10 @@ TStepOutcome JudgeQueenLenient(TChessboard& p)
         return TStepOutcome::Pass();
     if (IsMovedManAttacked(p))
         return TStepOutcome::Pass();
-    if (WhitePieces(p) < 3 && !IsRootPromotionForced(p) && p.IsWhiteQueenAssured() &&
-        p.IsBlackKingConfinedForQueenRace())
+    if (WhitePieces(p) < 3 && !IsRootPromotionForced(p) && IsWhiteQueenAssured(p) &&
+        IsBlackKingConfinedForQueenRace(p))
         return TStepOutcome::Pass();
-    if (p.IsMateInOne())
+    if (IsMateInOne(p))
         return TStepOutcome::Pass();
     if (!DoesFlightTestFire(p) && ProbeShortMate(p))
         return TStepOutcome::Pass();
@@ -153,9 +165,9 @@ TStepOutcome JudgePromotedOtherFigure(TChessboard& p, TMove* reply)
             reply->flags |= verdict::kReplyExamineMark;
         return TStepOutcome::Pass();
     }
-    if (!IsRootPromotionForced(p) && p.IsWhiteQueenAssured())
+    if (!IsRootPromotionForced(p) && IsWhiteQueenAssured(p))
         return TStepOutcome::Pass();
-    return p.IsMateInOne() ? TStepOutcome::Good() : FiresWith(SH_DONTLETPROMOTEDFIGUREMOVE);
+    return IsMateInOne(p) ? TStepOutcome::Good() : FiresWith(SH_DONTLETPROMOTEDFIGUREMOVE);
 }
 
 // The moved man is far enough from its king to matter, or White has too
@@ -190,7 +202,7 @@ TStepOutcome JudgePromotedQueenMove(TChessboard& position, TMove* reply)
     if (parent == nullptr || position.m_aBoard[to] != BLACK_QUEEN ||
         IsBlackPawnMan(parent->m_aBoard[position.m_LastMove.from]))
         return TStepOutcome::Pass();
-    if (ProblemStartBlackQueens(position) != 0 && !position.IsBlackPieceFromPromotion(to))
+    if (ProblemStartBlackQueens(position) != 0 && !IsBlackPieceFromPromotion(position, to))
         return TStepOutcome::Pass();
     if (!IsAwayFromKing(position))
         return TStepOutcome::Pass();
@@ -204,7 +216,7 @@ TStepOutcome JudgePromotedFigureMove(TChessboard& position, TMove* reply)
         return TStepOutcome::Pass();
     const BYTE mover = parent->m_aBoard[position.m_LastMove.from];
     const int to = position.m_LastMove.to;
-    if (mover == BLACK_KING || IsBlackPawnMan(mover) || position.IsPromotedBlackPiece(to) == 0 ||
+    if (mover == BLACK_KING || IsBlackPawnMan(mover) || IsPromotedBlackPiece(position, to) == 0 ||
         !IsAwayFromKing(position))
         return TStepOutcome::Pass();
     if (position.m_aBoard[to] == BLACK_QUEEN)
@@ -214,30 +226,30 @@ TStepOutcome JudgePromotedFigureMove(TChessboard& position, TMove* reply)
 
 } // namespace verdict
 
-bool TChessboard::IsBlackKingConfinedForQueenRace()
+bool IsBlackKingConfinedForQueenRace(TChessboard& board)
 {
-    const int officers = m_nWhiteKnights + m_nWhiteBishops + m_nWhiteRooks;
+    const int officers = board.m_nWhiteKnights + board.m_nWhiteBishops + board.m_nWhiteRooks;
     const bool bQueenRace =
-        m_nBlackQueens != 0 && m_nBlackPawns != 0 &&
-        ((m_nWhiteQueens == 1 && m_nWhitePawns == 0 && officers <= m_nBlackRooks + m_nBlackQueens - 1) ||
-         (m_nWhitePawns == 1 && WhitePieces(*this) == 0));
+        board.m_nBlackQueens != 0 && board.m_nBlackPawns != 0 &&
+        ((board.m_nWhiteQueens == 1 && board.m_nWhitePawns == 0 && officers <= board.m_nBlackRooks + board.m_nBlackQueens - 1) ||
+         (board.m_nWhitePawns == 1 && WhitePieces(board) == 0));
     if (!bQueenRace)
         return true;
     BYTE flights = 0;
     {
-        const TSquareLift lifted(*this, BlackKingSquare());
-        flights = CountBlackKingFlightSquares();
+        const TSquareLift lifted(board, board.BlackKingSquare());
+        flights = CountBlackKingFlightSquares(board);
     }
     if (flights >= 3)
         return false;
     if (flights == 2)
-        return KingDistance(WhiteKingSquare(), BlackKingSquare()) <= 3 && !IsWhiteInCheck(*this);
+        return KingDistance(board.WhiteKingSquare(), board.BlackKingSquare()) <= 3 && !IsWhiteInCheck(board);
     if (flights == 1)
-        return !IsWhiteInCheck(*this);
+        return !IsWhiteInCheck(board);
     return true;
 }
 
-bool TChessboard::CanWhiteUncoverLineToSquare(int square)
+bool CanWhiteUncoverLineToSquare(TChessboard& board, int square)
 {
     const int qf = SquareFile(square), qr = SquareRank(square);
     for (int df = -1; df <= 1; ++df)
@@ -247,15 +259,15 @@ bool TChessboard::CanWhiteUncoverLineToSquare(int square)
             // The first man from the square outwards, then the line piece behind it.
             int between = -1;
             for (int f = qf + df, r = qr + dr; OnBoard(f, r); f += df, r += dr) {
-                const BYTE man = m_aBoard[MakeSquare(f, r)];
+                const BYTE man = board.m_aBoard[MakeSquare(f, r)];
                 if (man == PIECE_EMPTY)
                     continue;
                 if (between < 0) {
                     between = MakeSquare(f, r);
                     continue;
                 }
-                if (IsSliderOfLine(man, df, dr) && IsWhitePiece(m_aBoard[between]) &&
-                    CanWhiteManLeaveLine(SquareFile(between), SquareRank(between), df, dr))
+                if (IsSliderOfLine(man, df, dr) && IsWhitePiece(board.m_aBoard[between]) &&
+                    CanWhiteManLeaveLine(board, SquareFile(between), SquareRank(between), df, dr))
                     return true;
                 break;
             }
@@ -263,11 +275,11 @@ bool TChessboard::CanWhiteUncoverLineToSquare(int square)
     return false;
 }
 
-bool TChessboard::DidWhitePromoteQueenRecently(BYTE) const
+bool DidWhitePromoteQueenRecently(const TChessboard& board, BYTE)
 {
-    if (m_nWhiteQueens == 0 || IsRootPromotionForced(*this))
+    if (board.m_nWhiteQueens == 0 || IsRootPromotionForced(board))
         return false;
-    const TChessboard* x = m_pParent;
+    const TChessboard* x = board.m_pParent;
     for (int i = 0; i < 3 && x != nullptr; ++i) {
         if (x->m_LastMove.Promotion() == TYPE_QUEEN)
             return true;

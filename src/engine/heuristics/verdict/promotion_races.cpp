@@ -20,6 +20,12 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "board/capture_safety.h"
+#include "engine/heuristics/blocking_figures.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/verdict/promotion_races.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -87,13 +93,13 @@ TPathTest WeighBlackMaterial(TChessboard& b, int pawn)
     bool bHeavy = b.m_nBlackQueens + b.m_nBlackRooks != 0;
     bool bBishops = b.m_nBlackBishops != 0;
     if ((b.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0) {
-        bHeavy = b.CountStillBlockedBlackQueens() != b.m_nBlackQueens ||
-                 b.CountStillBlockedBlackRooks() != b.m_nBlackRooks;
-        bBishops = bBishops && b.CountStillBlockedBlackBishops() != b.m_nBlackBishops;
+        bHeavy = CountStillBlockedBlackQueens(b) != b.m_nBlackQueens ||
+                 CountStillBlockedBlackRooks(b) != b.m_nBlackRooks;
+        bBishops = bBishops && CountStillBlockedBlackBishops(b) != b.m_nBlackBishops;
     }
     if (bHeavy)
         return TPathTest::Skip;
-    if (bBishops && !(SquareRank(pawn) == 5 && !b.CanBlackStopSixthRankPawn(pawn)))
+    if (bBishops && !(SquareRank(pawn) == 5 && !CanBlackStopSixthRankPawn(b, pawn)))
         return TPathTest::Skip;
     return TPathTest::Try;
 }
@@ -134,7 +140,7 @@ BYTE CountThroughCaptures(TChessboard& b, int pawn)
         }
         TChessboard* after = PrepareChildSlot(b);
         TMove capture{static_cast<BYTE>(pawn), static_cast<BYTE>(to), 0, 0};
-        if (after->MakeWhiteMove(capture) && after->CountWhiteMovesToSafePromotion(false) != kNoCount)
+        if (MakeWhiteMove(*after, capture) && CountWhiteMovesToSafePromotion(*after, false) != kNoCount)
             best = std::min<BYTE>(best, static_cast<BYTE>(7 - r));
     }
     return best;
@@ -207,7 +213,7 @@ bool DoesBlackHoldPromotionSquare(const TChessboard& b, int pawn, int square)
     const BYTE n = b.ListUnpinnedBlackAttackersWithXRays(f, r, guards);
     if (n == 0)
         return false;
-    if (n > 1 || !b.CanWhitePawnCaptureOnSquare(f, r))
+    if (n > 1 || !CanWhitePawnCaptureOnSquare(b, f, r))
         return true;
     for (const int side : {-1, 1}) {
         const int beside = WhitePawnBeside(b, pawn, side);
@@ -250,26 +256,26 @@ bool IsSupportingPawnExposed(TChessboard& b, int support, int square)
 
 } // namespace
 
-BYTE TChessboard::CountWhiteMovesToSafePromotion(bool bAllowCaptures)
+BYTE CountWhiteMovesToSafePromotion(TChessboard& board, bool bAllowCaptures)
 {
-    if (m_nWhitePawns == 0)
+    if (board.m_nWhitePawns == 0)
         return kNoCount;
-    if (IsWhiteToMove())
-        return CountPawnMovesToPromotion(*this, bAllowCaptures);
-    if (m_shPliesLeft == 0)
+    if (board.IsWhiteToMove())
+        return CountPawnMovesToPromotion(board, bAllowCaptures);
+    if (board.m_shPliesLeft == 0)
         return kNoCount;
     TChessboard* next = nullptr;
-    if (m_chBlackKingChecker == NO_CHECKER) {
-        next = MakeBlackPassOnChildCopy(*this);
+    if (board.m_chBlackKingChecker == NO_CHECKER) {
+        next = MakeBlackPassOnChildCopy(board);
         if (next == nullptr)
             return kNoCount;
         next->m_chWhiteKingChecker = NO_CHECKER;
     } else {
         TMove evasions[kMaxMoves];
-        const BYTE count = GenerateBlackMovesOutOfCheck(evasions);
+        const BYTE count = board.GenerateBlackMovesOutOfCheck(evasions);
         for (BYTE i = 0; i < count && next == nullptr; ++i) {
-            TChessboard* child = PrepareChildSlot(*this);
-            const BYTE made = child->MakeBlackMove(evasions[i]);
+            TChessboard* child = PrepareChildSlot(board);
+            const BYTE made = MakeBlackMove(*child, evasions[i]);
             if (made == BLACK_MOVE_REFUSED)
                 continue;
             if (IsCutOff(made))
@@ -284,89 +290,89 @@ BYTE TChessboard::CountWhiteMovesToSafePromotion(bool bAllowCaptures)
     return CountPawnMovesToPromotion(*next, bAllowCaptures);
 }
 
-BYTE TChessboard::CountPromotionMovesAfterKingRecapture(int square)
+BYTE CountPromotionMovesAfterKingRecapture(TChessboard& board, int square)
 {
-    const int pieces = m_nBlackKnights + m_nBlackBishops + m_nBlackRooks + m_nBlackQueens;
-    const BYTE man = m_aBoard[square];
+    const int pieces = board.m_nBlackKnights + board.m_nBlackBishops + board.m_nBlackRooks + board.m_nBlackQueens;
+    const BYTE man = board.m_aBoard[square];
     const bool bPieceOnSquare = IsBlackPiece(man) && man != BLACK_KING && !IsBlackPawnByte(man);
     if (pieces > 1 || (pieces == 1 && !bPieceOnSquare))
         return kNoCount;
-    const int king = WhiteKingSquare();
+    const int king = board.WhiteKingSquare();
     if (king < 0 || KingDistance(king, square) != 1)
         return kNoCount;
     {
-        TLiftedMan lifted(*this, king);
-        if (IsSquareAttackedByBlack(SquareFile(square), SquareRank(square)))
+        TLiftedMan lifted(board, king);
+        if (board.IsSquareAttackedByBlack(SquareFile(square), SquareRank(square)))
             return kNoCount;
     }
-    TChessboard* after = PrepareChildSlot(*this);
+    TChessboard* after = PrepareChildSlot(board);
     TMove recapture{static_cast<BYTE>(king), static_cast<BYTE>(square), 0, 0};
-    if (!after->MakeWhiteMove(recapture))
+    if (!MakeWhiteMove(*after, recapture))
         return kNoCount;
-    return after->CountWhiteMovesToSafePromotion(true);
+    return CountWhiteMovesToSafePromotion(*after, true);
 }
 
-bool TChessboard::CanBlackStopSixthRankPawn(int square)
+bool CanBlackStopSixthRankPawn(TChessboard& board, int square)
 {
     TMove advances[3];
-    const BYTE count = ListSixthRankAdvances(*this, square, advances);
+    const BYTE count = ListSixthRankAdvances(board, square, advances);
     for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(*this);
-        if (after->MakeWhiteMove(advances[i]) && !after->CanBlackStopSeventhRankPawn(advances[i].to))
+        TChessboard* after = PrepareChildSlot(board);
+        if (MakeWhiteMove(*after, advances[i]) && !CanBlackStopSeventhRankPawn(*after, advances[i].to))
             return false;
     }
     return true;
 }
 
-bool TChessboard::CanBlackStopSeventhRankPawn(int square)
+bool CanBlackStopSeventhRankPawn(TChessboard& board, int square)
 {
     const int promotion = square + 8;
     const int qf = SquareFile(promotion), qr = SquareRank(promotion);
-    if (m_aBoard[promotion] != PIECE_EMPTY || CanBlackTakeSeventhRankPawn(*this, square))
+    if (board.m_aBoard[promotion] != PIECE_EMPTY || CanBlackTakeSeventhRankPawn(board, square))
         return true;
-    const int left = WhitePawnBeside(*this, square, -1), right = WhitePawnBeside(*this, square, 1);
+    const int left = WhitePawnBeside(board, square, -1), right = WhitePawnBeside(board, square, 1);
     if (left >= 0 && right >= 0)
         return false;
-    if (DoesBlackHoldPromotionSquare(*this, square, promotion))
+    if (DoesBlackHoldPromotionSquare(board, square, promotion))
         return true;
-    if (m_chBlackKingChecker != NO_CHECKER)
+    if (board.m_chBlackKingChecker != NO_CHECKER)
         return false;
-    if (!CanWhitePawnCaptureOnSquare(qf, qr)) {
-        PutPiece(square, PIECE_EMPTY);
-        const bool bStops = CanBlackReachSquare(qf, qr) || CanBlackSecurePromotionSquare(promotion);
-        PutPiece(square, WHITE_PAWN);
+    if (!CanWhitePawnCaptureOnSquare(board, qf, qr)) {
+        board.PutPiece(square, PIECE_EMPTY);
+        const bool bStops = CanBlackReachSquare(board, qf, qr) || CanBlackSecurePromotionSquare(board, promotion);
+        board.PutPiece(square, WHITE_PAWN);
         return bStops;
     }
     const int support = left >= 0 ? left : right;
     if (support < 0)
         return false; // the taker stands off the 7th rank: nothing beside to win
-    if (IsSupportingPawnExposed(*this, support, promotion))
+    if (IsSupportingPawnExposed(board, support, promotion))
         return true;
-    if (m_shPliesLeft <= 2)
+    if (board.m_shPliesLeft <= 2)
         return false;
     TMove moves[kMaxMoves];
-    const BYTE count = GenerateAllBlackMovesInOrder(*this, moves);
-    for (BYTE i = 0; i < count && !IsSubSearchCalledOff(*this); ++i) {
-        TChessboard* after = PrepareChildSlot(*this);
-        const BYTE made = after->MakeBlackMove(moves[i]);
+    const BYTE count = GenerateAllBlackMovesInOrder(board, moves);
+    for (BYTE i = 0; i < count && !IsSubSearchCalledOff(board); ++i) {
+        TChessboard* after = PrepareChildSlot(board);
+        const BYTE made = MakeBlackMove(*after, moves[i]);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (IsCutOff(made) || after->CanBlackWinSupportingPawn(support))
+        if (IsCutOff(made) || CanBlackWinSupportingPawn(*after, support))
             return true;
     }
     return false;
 }
 
-bool TChessboard::CanBlackSecurePromotionSquare(int square)
+bool CanBlackSecurePromotionSquare(TChessboard& board, int square)
 {
-    if (m_shPliesLeft <= 2)
+    if (board.m_shPliesLeft <= 2)
         return false;
     const int qf = SquareFile(square), qr = SquareRank(square);
     TMove moves[kMaxMoves];
-    const BYTE count = GenerateAllBlackMovesInOrder(*this, moves);
-    for (BYTE i = 0; i < count && !IsSubSearchCalledOff(*this); ++i) {
-        TChessboard* after = PrepareChildSlot(*this);
-        const BYTE made = after->MakeBlackMove(moves[i]);
+    const BYTE count = GenerateAllBlackMovesInOrder(board, moves);
+    for (BYTE i = 0; i < count && !IsSubSearchCalledOff(board); ++i) {
+        TChessboard* after = PrepareChildSlot(board);
+        const BYTE made = MakeBlackMove(*after, moves[i]);
         if (made == BLACK_MOVE_REFUSED)
             continue;
         if (IsCutOff(made))
@@ -378,10 +384,10 @@ bool TChessboard::CanBlackSecurePromotionSquare(int square)
         bool bHolds = true;
         for (BYTE j = 0; j < replyCount && bHolds; ++j) {
             TChessboard* reply = PrepareChildSlot(*after);
-            if (!reply->MakeWhiteMove(replies[j]))
+            if (!MakeWhiteMove(*reply, replies[j]))
                 continue;
             BYTE taker[kMaxAttackListEntries];
-            bHolds = reply->FindUnpinnedBlackAttacker(qf, qr, taker) || reply->CanBlackReachSquare(qf, qr);
+            bHolds = reply->FindUnpinnedBlackAttacker(qf, qr, taker) || CanBlackReachSquare(*reply, qf, qr);
         }
         if (bHolds)
             return true;
@@ -389,15 +395,15 @@ bool TChessboard::CanBlackSecurePromotionSquare(int square)
     return false;
 }
 
-bool TChessboard::CanBlackWinSupportingPawn(int square)
+bool CanBlackWinSupportingPawn(TChessboard& board, int square)
 {
-    if (m_shPliesLeft <= 1)
+    if (board.m_shPliesLeft <= 1)
         return false;
     TMove moves[kMaxMoves];
-    const BYTE count = GenerateAllWhiteMovesInOrder(*this, moves);
+    const BYTE count = GenerateAllWhiteMovesInOrder(board, moves);
     for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(*this);
-        if (after->MakeWhiteMove(moves[i]) && !CanBlackTakeOn(*after, square))
+        TChessboard* after = PrepareChildSlot(board);
+        if (MakeWhiteMove(*after, moves[i]) && !CanBlackTakeOn(*after, square))
             return false;
     }
     return true;

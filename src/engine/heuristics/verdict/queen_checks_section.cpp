@@ -5,6 +5,8 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
+#include "board/capture_safety.h"
+#include "board/piece_history.h"
 
 namespace verdict {
 namespace {
@@ -48,7 +50,7 @@ bool IsNetInPlace(const TChessboard& p, const TNet& net)
 // The cheapest man of an attack list that is neither pinned nor behind another.
 int CheapestFreeAttackerValue(const TChessboard& p, const BYTE* list, BYTE count)
 {
-    const BYTE s = p.PickCheapestPieceSquare(count, list);
+    const BYTE s = PickCheapestPieceSquare(p, count, list);
     return s < 64 ? PieceValue(p.m_aBoard[s]) : 0;
 }
 
@@ -83,7 +85,7 @@ bool CanWhiteWinCheckingQueen(const TChessboard& p)
 {
     const int t = p.m_LastMove.to;
     const int f = SquareFile(t), r = SquareRank(t);
-    if (p.CanWhitePawnCaptureOnSquare(f, r))
+    if (CanWhitePawnCaptureOnSquare(p, f, r))
         return true;
     BYTE attackers[kMaxAttackListEntries];
     const BYTE whiteCount = p.ListWhiteAttackersMarkPinnedWithXRays(f, r, attackers);

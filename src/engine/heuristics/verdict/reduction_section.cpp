@@ -14,6 +14,12 @@
 #include "engine/search/search_context.h"
 #include "registers/global/global_register.h"
 #include "registers/global/register_lookup.h"
+#include "board/boxed_white_pieces.h"
+#include "board/figure_enclosure.h"
+#include "board/locked_positions.h"
+#include "board/material_patterns.h"
+#include "board/pinning_moves.h"
+#include "engine/search/make_move_white.h"
 
 namespace verdict {
 namespace {
@@ -108,14 +114,14 @@ bool IsBlockadeSettled(TChessboard& p)
             p.m_aBoard[queen] = PIECE_EMPTY;
             --p.m_nWhiteQueens;
             TSquareList24 work;
-            const bool bBlocked = p.AreBlackPiecesBlockedNow(work) && p.AreWhiteMenExceptQueenBlocked();
+            const bool bBlocked = AreBlackPiecesBlockedNow(p, work) && AreWhiteMenExceptQueenBlocked(p);
             p.m_aBoard[queen] = WHITE_QUEEN;
             ++p.m_nWhiteQueens;
             if (bBlocked)
                 return true;
         }
     }
-    return p.IsQueenOnlyBlockadePosition(true);
+    return IsQueenOnlyBlockadePosition(p, true);
 }
 
 // Below the root a capture onto a square of the immobile-figure list takes
@@ -144,7 +150,7 @@ int CollectStalemateCandidates(const TChessboard& p, TMove* out)
             if (!IsBlackPiece(man) || man == BLACK_KING)
                 continue;
             if (p.IsBlackPieceFrozenByPin(SquareFile(s), SquareRank(s)) != 0 ||
-                p.IsBlackPieceImmobile(SquareFile(s), SquareRank(s)))
+                IsBlackPieceImmobile(p, SquareFile(s), SquareRank(s)))
                 continue;
             free[nFree++] = s;
         }
@@ -173,8 +179,8 @@ int CollectStalemateCandidates(const TChessboard& p, TMove* out)
     if (lineMan >= 0) {
         TMove line[kMaxMoves];
         const int f = SquareFile(lineMan), r = SquareRank(lineMan);
-        const int n = p.m_bPieceSquaresValid ? p.CollectWhitePinningMovesFromPieceLists(line, f, r)
-                                             : p.CollectWhitePinningMovesByScan(line, f, r);
+        const int n = p.m_bPieceSquaresValid ? CollectWhitePinningMovesFromPieceLists(p, line, f, r)
+                                             : CollectWhitePinningMovesByScan(p, line, f, r);
         for (int i = 0; i < n && count < kMaxMoves; ++i)
             out[count++] = line[i];
     }
@@ -198,7 +204,7 @@ bool CanWhiteStalemateInOne(TChessboard& position)
     const int count = CollectStalemateCandidates(position, candidates);
     for (int i = 0; i < count; ++i) {
         TChessboard* child = PrepareChildSlot(position);
-        if (!child->MakeWhiteMove(candidates[i]) || child->m_chBlackKingChecker != NO_CHECKER)
+        if (!MakeWhiteMove(*child, candidates[i]) || child->m_chBlackKingChecker != NO_CHECKER)
             continue;
         TMove replies[kMaxMoves + 1];
         const int generated = GenerateBlackReplies(*child, replies);
@@ -234,7 +240,7 @@ bool IsMateImpossibleByReducedPosition(TChessboard& p)
         return giveUp();
     const TGlobalRegisterUse use(reg);
     SetStatus(p, kStatusGlobalRegister);
-    if (!p.HasNoCastlingOrEnPassant())
+    if (!HasNoCastlingOrEnPassant(p))
         return false;
     const auto v = static_cast<std::int16_t>(reg->IsMateByIndex(p));
     if (v != 0 && v <= p.m_shPliesLeft + 2)

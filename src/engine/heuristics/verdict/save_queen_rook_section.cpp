@@ -20,6 +20,19 @@
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
 #include "registers/temporary/aggregated_register.h"
+#include "board/black_attack_reach.h"
+#include "board/black_checking_moves.h"
+#include "board/black_king_box.h"
+#include "board/pawn_races.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/predicates/safe_arrival.h"
+#include "engine/heuristics/verdict/immediate_promotion.h"
+#include "engine/heuristics/verdict/promotion_races.h"
+#include "engine/heuristics/verdict/save_queen_rook_section.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/reply_register_probes.h"
+#include "engine/search/white_child_predicates.h"
 
 namespace {
 
@@ -31,7 +44,7 @@ constexpr BYTE kReplyMark = 0x20;
 
 bool IsWhiteRookOrQueen(BYTE man) { return (man & WHITE_ROOK) == WHITE_ROOK; }
 bool IsWhiteInCheck(const TChessboard& p) { return p.m_chWhiteKingChecker != NO_CHECKER; }
-void RecomputeHeurParams(TChessboard& p) { p.m_dwHeurParams = p.ComputeHeurParams(); }
+void RecomputeHeurParams(TChessboard& p) { p.m_dwHeurParams = ComputeHeurParams(p); }
 // The parent is the node above in the same thread's ply stack; the section
 // may change its heuristics for the replies still to come from it.
 TChessboard& MutableParent(const TChessboard& p) { return const_cast<TChessboard&>(*p.m_pParent); }
@@ -44,7 +57,7 @@ BYTE CapturedMan(const TChessboard& p)
 BYTE CountLiftedBlackKingFlights(const TChessboard& p)
 {
     const TSquareLift king(p, p.BlackKingSquare());
-    return p.CountBlackKingFlightSquares();
+    return CountBlackKingFlightSquares(p);
 }
 
 // STAND-IN: 255 (the forced-mate search cannot decide, so the section goes on
@@ -72,7 +85,7 @@ TStepOutcome JudgeCaptureRule(TChessboard& p)
         if (blackPieces <= 1 && CountLiftedBlackKingFlights(p) <= 1)
             return TStepOutcome::Pass();
     }
-    if (p.HasMateInTwoByCheckingMove() || p.CanWhiteRecaptureIntoKnownResult())
+    if (HasMateInTwoByCheckingMove(p) || CanWhiteRecaptureIntoKnownResult(p))
         return TStepOutcome::Good();
     return TStepOutcome::Fires(verdict::kDoubtful, 0);
 }
@@ -93,7 +106,7 @@ TDeadline CheckDeadline(TChessboard& p)
         const bool bRook = (p.m_wSaveQueenRookDeadline & kDeadlineRookBit) != 0;
         if (p.m_nWhiteQueens != 0 || (bRook && p.m_nWhiteRooks != 0))
             return TDeadline::Passed;
-        return p.IsDoubtfulSaveQueenRookA() ? TDeadline::Passed : TDeadline::Fires;
+        return IsDoubtfulSaveQueenRookA(p) ? TDeadline::Passed : TDeadline::Fires;
     }
     // Past the deadline by more than a move: the line is free again.
     ClearMark(p, kMarkSaveQueenChosen);
@@ -155,11 +168,11 @@ bool DoesPawnReachSafeSeventh(TChessboard& p, int pawn)
             continue;
         TChessboard* after = PrepareChildSlot(p);
         TMove step{static_cast<BYTE>(pawn), static_cast<BYTE>(seventh), 0, 0};
-        if (!after->MakeWhiteMove(step))
+        if (!MakeWhiteMove(*after, step))
             continue;
         const int tf = SquareFile(target), tr = SquareRank(target);
-        if (after->IsSquareAttackedByBlack(tf, tr) || after->CanBlackAttackSquareInOneMove(tf, tr) ||
-            after->HasBlackCheckingMove())
+        if (after->IsSquareAttackedByBlack(tf, tr) || CanBlackAttackSquareInOneMove(*after, tf, tr) ||
+            HasBlackCheckingMove(*after))
             continue;
         return true;
     }
@@ -170,10 +183,10 @@ bool DoesPawnReachSafeSeventh(TChessboard& p, int pawn)
 // White to move, so only the odd-plies form of the check is needed.
 bool CheckPromotion(TChessboard& p)
 {
-    if (p.HasWhiteImmediatePromotion())
+    if (HasWhiteImmediatePromotion(p))
         return true;
     if (IsWhiteInCheck(p))
-        return p.HasUnstoppableWhitePawnPromotion();
+        return HasUnstoppableWhitePawnPromotion(p);
     if (p.m_shPliesLeft == 1)
         return false;
     for (int pawn = 40; pawn < 48; ++pawn)
@@ -187,7 +200,7 @@ bool CheckPromotion(TChessboard& p)
 // retake mark) down its line, or is refuted when White has no way back.
 TStepOutcome MarkReply(TChessboard& p, TMove* reply)
 {
-    if (p.CanWhiteRecaptureIntoKnownResult()) {
+    if (CanWhiteRecaptureIntoKnownResult(p)) {
         if (p.m_pParent != nullptr) {
             TChessboard& parent = MutableParent(p);
             parent.m_dwSpecialHeuristics &= ~SH_SAVEQUEENROOK;
@@ -197,10 +210,10 @@ TStepOutcome MarkReply(TChessboard& p, TMove* reply)
     }
     TSearchContext& context = *p.m_pSearchContext;
     const int plies = p.m_shPliesLeft;
-    if (p.IsDoubtfulSaveQueenRookB() == 0) {
-        BYTE d = p.CountWhiteMovesToSafePromotion(plies >= 4);
+    if (IsDoubtfulSaveQueenRookB(p) == 0) {
+        BYTE d = CountWhiteMovesToSafePromotion(p, plies >= 4);
         if (d == kNoCount)
-            d = p.CountPromotionMovesAfterKingRecapture(p.m_LastMove.to);
+            d = CountPromotionMovesAfterKingRecapture(p, p.m_LastMove.to);
         if (d == kNoCount)
             return TStepOutcome::Fires(verdict::kDoubtful, 0);
         if (reply != nullptr && p.m_pParent != nullptr) {
@@ -229,7 +242,7 @@ TStepOutcome JudgeFullRules(TChessboard& p, TMove* reply)
         return TStepOutcome::Pass();
     if (CountLiftedBlackKingFlights(p) > 2)
         return MarkReply(p, reply);
-    if (p.IsMateInOne())
+    if (IsMateInOne(p))
         return TStepOutcome::Good();
     if (!CheckPromotion(p)) {
         const BYTE found = FindMateFFMForIsMateDoubtful(p, 10);
@@ -267,9 +280,9 @@ BYTE FirstShortageAfter(TChessboard& p, TMove* moves, BYTE count)
 {
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* after = PrepareChildSlot(p);
-        if (!after->MakeWhiteMove(moves[i]))
+        if (!MakeWhiteMove(*after, moves[i]))
             continue;
-        if (const BYTE r = after->IsBlackShortOfReplies(); r != 0)
+        if (const BYTE r = IsBlackShortOfReplies(*after); r != 0)
             return r;
     }
     return 0;
@@ -291,54 +304,54 @@ TStepOutcome JudgeSaveQueenRook(TChessboard& position, TMove* reply)
 } // namespace verdict
 
 // STAND-IN: built here in full until the auxiliary sub-searches own it.
-BYTE TChessboard::IsBlackShortOfReplies() { return ClassifyBlackReplyShortage(*this, false); }
+BYTE IsBlackShortOfReplies(TChessboard& board) { return ClassifyBlackReplyShortage(board, false); }
 
-bool TChessboard::IsDoubtfulSaveQueenRookA()
+bool IsDoubtfulSaveQueenRookA(TChessboard& board)
 {
-    TSearchContext* context = m_pSearchContext;
-    if (m_shPliesAtStart <= 9 || m_pProblem == nullptr)
+    TSearchContext* context = board.m_pSearchContext;
+    if (board.m_shPliesAtStart <= 9 || board.m_pProblem == nullptr)
         return false;
-    if (m_shPliesLeft < 3 && !(context->m_nQuickerMateNesting != 0 && context->m_shQuickerMateExtraGain > 0))
+    if (board.m_shPliesLeft < 3 && !(context->m_nQuickerMateNesting != 0 && context->m_shQuickerMateExtraGain > 0))
         return false;
-    if (m_pParent != nullptr && !AgreesWithRegisterKey())
+    if (board.m_pParent != nullptr && !AgreesWithRegisterKey(board))
         return false;
-    TAggregatedTemporaryChessboardRegister* reg = m_pProblem->GetTemporaryRegister();
+    TAggregatedTemporaryChessboardRegister* reg = board.m_pProblem->GetTemporaryRegister();
     if (reg == nullptr)
         return false;
-    const int marker = PlaceOneColourMarker();
-    const BYTE found = reg->Find(m_shPliesLeft, m_aBoard, m_dwSpecialHeuristics, m_dwHeurParams);
+    const int marker = PlaceOneColourMarker(board);
+    const BYTE found = reg->Find(board.m_shPliesLeft, board.m_aBoard, board.m_dwSpecialHeuristics, board.m_dwHeurParams);
     if (marker >= 0)
-        m_aBoard[marker] = PIECE_EMPTY;
+        board.m_aBoard[marker] = PIECE_EMPTY;
     return found == 1;
 }
 
-BYTE TChessboard::IsDoubtfulSaveQueenRookB()
+BYTE IsDoubtfulSaveQueenRookB(TChessboard& board)
 {
-    const int square = m_LastMove.to;
-    if (m_pParent != nullptr && IsWhiteRookOrQueen(CapturedMan(*this))) {
-        if (IsWhiteInCheck(*this) && m_chWhiteKingChecker != square)
+    const int square = board.m_LastMove.to;
+    if (board.m_pParent != nullptr && IsWhiteRookOrQueen(CapturedMan(board))) {
+        if (IsWhiteInCheck(board) && board.m_chWhiteKingChecker != square)
             return 0;
         BYTE takers[kMaxAttackListEntries + 3];
-        const BYTE n = ListWhitePiecesSafelyReachingSquare(SquareFile(square), SquareRank(square), takers);
+        const BYTE n = ListWhitePiecesSafelyReachingSquare(board, SquareFile(square), SquareRank(square), takers);
         TMove retakes[kMaxAttackListEntries + 3];
         BYTE count = 0;
         for (BYTE i = 0; i < n; ++i) {
             const int from = takers[i];
-            const BYTE man = m_aBoard[from];
+            const BYTE man = board.m_aBoard[from];
             // A pawn beside the square takes en passant onto the square above.
             const int to = man == WHITE_PAWN && SquareRank(from) == SquareRank(square) ? square + 8 : square;
-            if (man != WHITE_KING && IsWhiteMoveBlockedByPin(*this, from, to))
+            if (man != WHITE_KING && IsWhiteMoveBlockedByPin(board, from, to))
                 continue;
             const BYTE promotion = man == WHITE_PAWN && SquareRank(to) == 7 ? TYPE_QUEEN : 0;
             EmitMove(retakes, count, from, to, promotion);
         }
-        return FirstShortageAfter(*this, retakes, count);
+        return FirstShortageAfter(board, retakes, count);
     }
-    if (IsWhiteInCheck(*this)) {
+    if (IsWhiteInCheck(board)) {
         TMove evasions[kMaxMoves];
-        const BYTE count = GenerateWhiteMovesOutOfCheck(evasions);
-        return FirstShortageAfter(*this, evasions, count);
+        const BYTE count = board.GenerateWhiteMovesOutOfCheck(evasions);
+        return FirstShortageAfter(board, evasions, count);
     }
-    TChessboard* pass = MakeWhitePassOnChildCopy(*this);
+    TChessboard* pass = MakeWhitePassOnChildCopy(board);
     return pass != nullptr ? ClassifyBlackReplyShortage(*pass, true) : 0;
 }

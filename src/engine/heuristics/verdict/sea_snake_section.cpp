@@ -7,6 +7,7 @@
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
+#include "engine/search/mate_in_one.h"
 
 namespace verdict {
 
@@ -18,7 +19,7 @@ TStepOutcome JudgeSeaSnake(TChessboard& p)
     const int t = p.m_LastMove.to;
     if (t >= 64 || p.m_aBoard[t] != BLACK_QUEEN || p.IsSquareAttackedByWhite(SquareFile(t), SquareRank(t)))
         return TStepOutcome::Pass();
-    if (p.IsMateInOne())
+    if (IsMateInOne(p))
         return TStepOutcome::Good();
     if (context.m_cSeaSnakeVariant == 0)
         return TStepOutcome::Fires(kDoubtful, 0);

@@ -8,6 +8,8 @@
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/search/king_surroundings.h"
+#include "engine/heuristics/king_zone_predicates.h"
+#include "engine/heuristics/verdict/surrounded_king_count.h"
 
 namespace {
 
@@ -59,7 +61,7 @@ bool DeservesTightnessTest(const TChessboard& p)
 {
     const int heavy = p.m_nWhiteQueens + p.m_nWhiteRooks;
     const int edge = BlackKingEdgeDistance(p);
-    if (heavy >= 2 && p.IsWhiteQueenAlignedWithBlackKing())
+    if (heavy >= 2 && IsWhiteQueenAlignedWithBlackKing(p))
         return true;
     if (p.m_nWhiteQueens != 0 && WhiteOfficers(p) >= 2 && (edge <= 1 || KingsDistance(p) == 2))
         return true;
@@ -84,12 +86,12 @@ BYTE CountSurroundedKingFreeSquares(const TChessboard& p, BYTE threshold, BYTE m
 
 } // namespace
 
-BYTE TChessboard::IsDoubtfulAssertBlackKingSurroundedA(BYTE threshold, BYTE mode) const
+BYTE IsDoubtfulAssertBlackKingSurroundedA(const TChessboard& board, BYTE threshold, BYTE mode)
 {
-    return CountSurroundedKingFreeSquares(*this, threshold, mode, false);
+    return CountSurroundedKingFreeSquares(board, threshold, mode, false);
 }
 
-BYTE TChessboard::IsDoubtfulAssertBlackKingSurroundedC(BYTE threshold, BYTE) const
+BYTE IsDoubtfulAssertBlackKingSurroundedC(const TChessboard& board, BYTE threshold, BYTE)
 {
-    return CountSurroundedKingFreeSquares(*this, threshold, kFullFormMode, true);
+    return CountSurroundedKingFreeSquares(board, threshold, kFullFormMode, true);
 }

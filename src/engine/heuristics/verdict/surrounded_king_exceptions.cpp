@@ -10,6 +10,10 @@
 #include "board/square_lists.h"
 #include "engine/heuristics/predicates/safe_arrival.h"
 #include "engine/search/king_surroundings.h"
+#include "board/black_checking_moves.h"
+#include "board/black_king_box.h"
+#include "board/capture_safety.h"
+#include "engine/heuristics/verdict/surrounded_king_exceptions.h"
 
 namespace {
 
@@ -43,7 +47,7 @@ bool DoesStepBoxKingIn(const TChessboard& p)
     BYTE flights = 0;
     {
         TBlackKingLift lift(p);
-        flights = p.CountBlackKingFlightSquares();
+        flights = CountBlackKingFlightSquares(p);
     }
     if (flights == 0)
         return true;
@@ -58,7 +62,7 @@ bool DoesStepBoxKingIn(const TChessboard& p)
 bool LeavesBlackNoCheck(TChessboard& p)
 {
     --p.m_shPliesLeft;
-    const bool bCheck = p.HasBlackCheckingMove();
+    const bool bCheck = HasBlackCheckingMove(p);
     ++p.m_shPliesLeft;
     return !bCheck;
 }
@@ -68,7 +72,7 @@ bool IsSafeQueenCapture(TChessboard& p, int queen, int target)
 {
     return AreAligned(queen, target) && IsPathClear(p.m_aBoard, queen, target) &&
            !IsWhiteMoveBlockedByPin(p, queen, target) &&
-           !p.CanBlackCaptureOnSquareIgnoringSquare(SquareFile(target), SquareRank(target), queen);
+           !CanBlackCaptureOnSquareIgnoringSquare(p, SquareFile(target), SquareRank(target), queen);
 }
 
 // For each direction out of the black king, its first man when Black's, then
@@ -92,33 +96,33 @@ BYTE FindQueenCaptureOnKingLines(TChessboard& p, Queens&& queens)
 
 } // namespace
 
-bool TChessboard::CanWhiteReplaceCapturedMan() const
+bool CanWhiteReplaceCapturedMan(const TChessboard& board)
 {
-    if (m_chWhiteKingChecker != NO_CHECKER || m_pParent == nullptr || m_LastMove.IsNull())
+    if (board.m_chWhiteKingChecker != NO_CHECKER || board.m_pParent == nullptr || board.m_LastMove.IsNull())
         return false;
-    const int s = m_LastMove.to;
-    const BYTE captured = m_pParent->m_aBoard[s];
-    if (!IsWhitePiece(captured) || !m_pParent->IsWhitePieceNearBlackKing(SquareFile(s), SquareRank(s)))
+    const int s = board.m_LastMove.to;
+    const BYTE captured = board.m_pParent->m_aBoard[s];
+    if (!IsWhitePiece(captured) || !IsWhitePieceNearBlackKing(*board.m_pParent, SquareFile(s), SquareRank(s)))
         return false;
     BYTE list[kMaxSafeArrivalEntries];
-    const BYTE n = const_cast<TChessboard*>(this)->ListWhitePiecesSafelyReachingSquare(SquareFile(s), SquareRank(s), list);
+    const BYTE n = ListWhitePiecesSafelyReachingSquare(*const_cast<TChessboard*>(&board), SquareFile(s), SquareRank(s), list);
     for (BYTE i = 0; i < n; ++i)
-        if (CanStandInFor(m_aBoard[list[i]], list[i], captured))
+        if (CanStandInFor(board.m_aBoard[list[i]], list[i], captured))
             return true;
     return false;
 }
 
-BYTE TChessboard::ListDiscoveredCheckKingSteps(BYTE* out) const
+BYTE ListDiscoveredCheckKingSteps(const TChessboard& board, BYTE* out)
 {
-    const int white = WhiteKingSquare();
-    const int black = BlackKingSquare();
-    if (white < 0 || black < 0 || !AreOnDiagonal(white, black) || !IsPathClear(m_aBoard, white, black))
+    const int white = board.WhiteKingSquare();
+    const int black = board.BlackKingSquare();
+    if (white < 0 || black < 0 || !AreOnDiagonal(white, black) || !IsPathClear(board.m_aBoard, white, black))
         return 0;
     const int df = Sign(SquareFile(black) - SquareFile(white)), dr = Sign(SquareRank(black) - SquareRank(white));
-    const int behind = FirstManAlong(*this, white, -df, -dr);
-    if (behind < 0 || (m_aBoard[behind] != WHITE_BISHOP && m_aBoard[behind] != WHITE_QUEEN))
+    const int behind = FirstManAlong(board, white, -df, -dr);
+    if (behind < 0 || (board.m_aBoard[behind] != WHITE_BISHOP && board.m_aBoard[behind] != WHITE_QUEEN))
         return 0;
-    TChessboard& self = const_cast<TChessboard&>(*this);
+    TChessboard& self = const_cast<TChessboard&>(board);
     BYTE n = 0;
     self.m_aBoard[white] = PIECE_EMPTY;
     AnyNeighbour(SquareFile(white), SquareRank(white), [&](int f, int r) {
@@ -126,7 +130,7 @@ BYTE TChessboard::ListDiscoveredCheckKingSteps(BYTE* out) const
         // A step along the diagonal keeps it shut.
         if ((fd == df && rd == dr) || (fd == -df && rd == -dr))
             return false;
-        if (!IsWhitePiece(m_aBoard[MakeSquare(f, r)]) && !IsSquareAttackedByBlack(f, r))
+        if (!IsWhitePiece(board.m_aBoard[MakeSquare(f, r)]) && !board.IsSquareAttackedByBlack(f, r))
             out[n++] = static_cast<BYTE>(MakeSquare(f, r));
         return false;
     });
@@ -134,39 +138,39 @@ BYTE TChessboard::ListDiscoveredCheckKingSteps(BYTE* out) const
     return n;
 }
 
-bool TChessboard::IsDoubtfulAssertBlackKingSurroundedD()
+bool IsDoubtfulAssertBlackKingSurroundedD(TChessboard& board)
 {
-    const int white = WhiteKingSquare();
-    const int black = BlackKingSquare();
+    const int white = board.WhiteKingSquare();
+    const int black = board.BlackKingSquare();
     if (white < 0 || black < 0 || KingDistance(white, black) != 3)
         return false;
     return AnyNeighbour(SquareFile(white), SquareRank(white), [&](int f, int r) {
         const int target = MakeSquare(f, r);
-        if (KingDistance(target, black) != 2 || IsWhitePiece(m_aBoard[target]))
+        if (KingDistance(target, black) != 2 || IsWhitePiece(board.m_aBoard[target]))
             return false;
-        m_aBoard[white] = PIECE_EMPTY;
-        const bool bGuarded = IsSquareAttackedByBlackExceptKing(f, r);
-        m_aBoard[white] = WHITE_KING;
+        board.m_aBoard[white] = PIECE_EMPTY;
+        const bool bGuarded = board.IsSquareAttackedByBlackExceptKing(f, r);
+        board.m_aBoard[white] = WHITE_KING;
         if (bGuarded)
             return false;
-        TTemporaryMoveGuard step(*this, white, target);
-        return DoesStepBoxKingIn(*this) && LeavesBlackNoCheck(*this);
+        TTemporaryMoveGuard step(board, white, target);
+        return DoesStepBoxKingIn(board) && LeavesBlackNoCheck(board);
     });
 }
 
-BYTE TChessboard::FindSafeQueenCaptureOnKingLine()
+BYTE FindSafeQueenCaptureOnKingLine(TChessboard& board)
 {
-    if (m_nWhiteQueens == 0 || m_byWhiteQueenSquare > 63)
+    if (board.m_nWhiteQueens == 0 || board.m_byWhiteQueenSquare > 63)
         return NO_SQUARE;
-    const int queen = m_byWhiteQueenSquare;
-    return FindQueenCaptureOnKingLines(*this, [&](int target) { return IsSafeQueenCapture(*this, queen, target); });
+    const int queen = board.m_byWhiteQueenSquare;
+    return FindQueenCaptureOnKingLines(board, [&](int target) { return IsSafeQueenCapture(board, queen, target); });
 }
 
-BYTE TChessboard::FindSafeQueenCaptureOnKingLineByScan()
+BYTE FindSafeQueenCaptureOnKingLineByScan(TChessboard& board)
 {
-    return FindQueenCaptureOnKingLines(*this, [&](int target) {
+    return FindQueenCaptureOnKingLines(board, [&](int target) {
         for (int queen = 0; queen < 64; ++queen)
-            if (m_aBoard[queen] == WHITE_QUEEN && IsSafeQueenCapture(*this, queen, target))
+            if (board.m_aBoard[queen] == WHITE_QUEEN && IsSafeQueenCapture(board, queen, target))
                 return true;
         return false;
     });

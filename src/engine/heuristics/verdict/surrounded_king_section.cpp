@@ -17,6 +17,19 @@
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/king_surroundings.h"
 #include "engine/search/search_context.h"
+#include "board/black_king_box.h"
+#include "board/capture_safety.h"
+#include "engine/heuristics/king_zone_predicates.h"
+#include "engine/heuristics/predicates/check_probes.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/predicates/queen_rook_mobility.h"
+#include "engine/heuristics/selection/double_check_confinement.h"
+#include "engine/heuristics/verdict/checker_capture_promotion.h"
+#include "engine/heuristics/verdict/immediate_promotion.h"
+#include "engine/heuristics/verdict/surrounded_king_count.h"
+#include "engine/heuristics/verdict/surrounded_king_exceptions.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/register_probing_mates.h"
 
 namespace verdict {
 namespace {
@@ -133,7 +146,7 @@ bool HasDiscoveringKingStepNearKing(const TChessboard& p)
     if (KingsDistance(p) > 3)
         return false;
     BYTE steps[8];
-    const BYTE n = p.ListDiscoveredCheckKingSteps(steps);
+    const BYTE n = ListDiscoveredCheckKingSteps(p, steps);
     return std::any_of(steps, steps + n, [&](BYTE s) { return KingDistance(s, p.BlackKingSquare()) == 2; });
 }
 
@@ -153,7 +166,7 @@ bool CanTakeLoneCheckerAndPromote(TChessboard& p)
     BYTE attacker = 0;
     const bool bTakes = (KingDistance(king, figure) == 1 && !p.IsSquareAttackedByBlackWithSquareEmptied(f, r, king)) ||
                         p.FindUnpinnedWhiteAttackerExceptKing(f, r, &attacker);
-    return bTakes && p.CanWhiteTakeCheckerAndForcePromotion(figure);
+    return bTakes && CanWhiteTakeCheckerAndForcePromotion(p, figure);
 }
 
 // The white queen wins something next to the black king.
@@ -162,16 +175,16 @@ bool HasQueenCaptureNearKing(TChessboard& p)
     if (p.m_nWhiteQueens == 0)
         return false;
     if (p.m_bPieceSquaresValid) {
-        if (p.m_byWhiteQueenSquare < 64 && p.AnalyseCaptureOnSquare(p.m_byWhiteQueenSquare))
+        if (p.m_byWhiteQueenSquare < 64 && AnalyseCaptureOnSquare(p, p.m_byWhiteQueenSquare))
             return true;
     } else {
         for (int s = 0; s < 64; ++s)
-            if (p.m_aBoard[s] == WHITE_QUEEN && p.AnalyseCaptureOnSquare(s))
+            if (p.m_aBoard[s] == WHITE_QUEEN && AnalyseCaptureOnSquare(p, s))
                 return true;
     }
-    if (p.CountBlackPieceGuardsOfKingZone() != 0)
+    if (CountBlackPieceGuardsOfKingZone(p) != 0)
         return false;
-    const BYTE square = p.m_bPieceSquaresValid ? p.FindSafeQueenCaptureOnKingLine() : p.FindSafeQueenCaptureOnKingLineByScan();
+    const BYTE square = p.m_bPieceSquaresValid ? FindSafeQueenCaptureOnKingLine(p) : FindSafeQueenCaptureOnKingLineByScan(p);
     return square != NO_SQUARE;
 }
 
@@ -194,11 +207,11 @@ bool LostCheckingKnightNextToKing(const TChessboard& p)
 bool HasQuickMateByChecks(TChessboard& p)
 {
     if (p.m_shPliesLeft <= 3)
-        return p.HasMateInTwoByCheckWithRegisterProbe();
+        return HasMateInTwoByCheckWithRegisterProbe(p);
     TChessboard* copy = PrepareChildSlot(p);
     copy->m_shPliesLeft = 3;
     copy->m_pParent = p.m_pParent;
-    return copy->HasMateInTwoByCheckWithRegisterProbe();
+    return HasMateInTwoByCheckWithRegisterProbe(*copy);
 }
 
 TStepOutcome Fire() { return TStepOutcome::Fires(kDoubtful, 0); }
@@ -208,9 +221,9 @@ TStepOutcome JudgeStrictForm(TChessboard& p)
     BYTE flights = 0;
     {
         TBlackKingLift lift(p);
-        flights = p.CountBlackKingFlightSquares();
+        flights = CountBlackKingFlightSquares(p);
     }
-    if (flights <= 2 || p.IsMateInOne())
+    if (flights <= 2 || IsMateInOne(p))
         return TStepOutcome::Pass();
     return Fire();
 }
@@ -220,8 +233,8 @@ TStepOutcome JudgeReducedForm(TChessboard& p)
     if (HasStatus(p, kStatusBareBlackKing))
         return TStepOutcome::Pass();
     const BYTE mode = (p.m_nWhiteQueens + p.m_nWhiteRooks != 0 && WhiteOfficers(p) >= 3) ? 1 : 0;
-    if (p.IsDoubtfulAssertBlackKingSurroundedA(3, mode) <= 3 || IsRookOrQueen(FindWhiteCaptures(p).previous) ||
-        p.IsDoubtfulAssertBlackKingSurroundedB(0))
+    if (IsDoubtfulAssertBlackKingSurroundedA(p, 3, mode) <= 3 || IsRookOrQueen(FindWhiteCaptures(p).previous) ||
+        IsDoubtfulAssertBlackKingSurroundedB(p, 0))
         return TStepOutcome::Pass();
     return Fire();
 }
@@ -237,10 +250,10 @@ bool HasRoomAboveThreshold(const TChessboard& p, const TWhiteCaptures& captures)
             ++threshold;
     }
     if (p.m_nWhiteQueens <= 2)
-        return p.IsDoubtfulAssertBlackKingSurroundedA(static_cast<BYTE>(threshold), kFullFormMode) > threshold;
+        return IsDoubtfulAssertBlackKingSurroundedA(p, static_cast<BYTE>(threshold), kFullFormMode) > threshold;
     if (w < 5)
         ++threshold;
-    return p.IsDoubtfulAssertBlackKingSurroundedC(static_cast<BYTE>(threshold), kFullFormMode) > threshold;
+    return IsDoubtfulAssertBlackKingSurroundedC(p, static_cast<BYTE>(threshold), kFullFormMode) > threshold;
 }
 
 // White's captures of the last two moves, or a queen White holds at once.
@@ -251,7 +264,7 @@ bool KeepsChancesByCaptures(TChessboard& p, const TWhiteCaptures& captures)
     if (HasStatus(p, kStatusEarlyMultithreading) || b > 3 || bLoneQueen)
         return false;
     return IsRookOrQueen(captures.previous) || (IsFigure(captures.previous) && IsFigure(captures.beforePrevious)) ||
-           p.IsWhiteQueenAssuredByLastMove();
+           IsWhiteQueenAssuredByLastMove(p);
 }
 
 // With few heavy pieces: only a queen won back in the last moves keeps the reply.
@@ -275,20 +288,20 @@ TStepOutcome JudgeFullForm(TChessboard& p)
     const int b = BlackOfficers(p);
     const bool bOnePly = p.m_shPliesLeft <= 1;
     const auto pass = TStepOutcome::Pass();
-    if (!HasRoomAboveThreshold(p, captures) || p.IsLastMovedPieceCapturable() || KeepsChancesByCaptures(p, captures))
+    if (!HasRoomAboveThreshold(p, captures) || IsLastMovedPieceCapturable(p) || KeepsChancesByCaptures(p, captures))
         return pass;
-    if (CapturedByLastMove(&p) != PIECE_EMPTY && (bOnePly || p.CanWhiteReplaceCapturedMan()))
+    if (CapturedByLastMove(&p) != PIECE_EMPTY && (bOnePly || CanWhiteReplaceCapturedMan(p)))
         return pass;
-    if (b == 0 && p.m_nBlackPawns == 0 && p.CountFreeSquaresInBlackKingOuterRing() <= 3)
+    if (b == 0 && p.m_nBlackPawns == 0 && CountFreeSquaresInBlackKingOuterRing(p) <= 3)
         return pass;
-    if (p.IsDoubtfulAssertBlackKingSurroundedB(0) || HasPromotionNearKing(p) || HasDiscoveringKingStepNearKing(p) ||
+    if (IsDoubtfulAssertBlackKingSurroundedB(p, 0) || HasPromotionNearKing(p) || HasDiscoveringKingStepNearKing(p) ||
         CanTakeLoneCheckerAndPromote(p))
         return pass;
-    if ((p.m_dwSpecialHeuristics & SH_SEASNAKE) == 0 && KingsDistance(p) == 3 && p.IsDoubtfulAssertBlackKingSurroundedD())
+    if ((p.m_dwSpecialHeuristics & SH_SEASNAKE) == 0 && KingsDistance(p) == 3 && IsDoubtfulAssertBlackKingSurroundedD(p))
         return pass;
     if (!bOnePly && w >= 2 && HasQueenCaptureNearKing(p))
         return pass;
-    if (p.m_nWhiteQueens != 0 && w >= 4 && (bOnePly || p.HasMovableWhiteQueen()))
+    if (p.m_nWhiteQueens != 0 && w >= 4 && (bOnePly || HasMovableWhiteQueen(p)))
         return pass;
     if (LostCheckingKnightNextToKing(p) || (w >= 3 && bOnePly))
         return pass;

@@ -9,6 +9,7 @@
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
+#include "board/black_checking_moves.h"
 
 namespace verdict {
 namespace {
@@ -61,7 +62,7 @@ TStepOutcome JudgeSweepingWhiteRook(TChessboard& p)
                       : NO_SQUARE;
     if (IsOnOrOnDiagonalOf(t, origin) || (x < 64 && IsOnOrOnDiagonalOf(t, x)))
         return TStepOutcome::Pass();
-    if (p.CanWhiteCaptureOnSquare(SquareFile(t), SquareRank(t)))
+    if (CanWhiteCaptureOnSquare(p, SquareFile(t), SquareRank(t)))
         return TStepOutcome::Pass();
     return JudgeByTwoMoveMate(p);
 }

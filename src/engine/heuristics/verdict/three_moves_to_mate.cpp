@@ -9,6 +9,7 @@
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
 
 namespace verdict {
 namespace {
@@ -95,13 +96,13 @@ bool IsOutOfReachWithLightMaterial(const TChessboard& p, const TTerms& t)
             return false;
         if (anchor != nullptr && anchor->m_shPliesLeft + 7 >= anchor->m_shPliesAtStart)
             return false;
-        if (p.CountBlackPiecesNearBlackKing() != 0 || HasBlackPawnAheadOfKingOnItsFile(p) ||
-            p.CountWhitePawnsNearBlackKingWide() != 0)
+        if (CountBlackPiecesNearBlackKing(p) != 0 || HasBlackPawnAheadOfKingOnItsFile(p) ||
+            CountWhitePawnsNearBlackKingWide(p) != 0)
             return false;
         return p.m_nWhitePawns == 0 || CountWhiteMovesToPromotion(p) > t.m + 1;
     }
-    if (CountBlackMenNextToBlackKing(p) > 1 || p.CountWhitePawnsNearBlackKing() > 1 || CountBlackKingFlightSquaresLifted(p) < 5 ||
-        p.CountFreeSquaresInBlackKingOuterRing() < 12 || t.m > t.kingDistance + t.edge - 2)
+    if (CountBlackMenNextToBlackKing(p) > 1 || CountWhitePawnsNearBlackKing(p) > 1 || CountBlackKingFlightSquaresLifted(p) < 5 ||
+        CountFreeSquaresInBlackKingOuterRing(p) < 12 || t.m > t.kingDistance + t.edge - 2)
         return false;
     return p.m_nWhitePawns == 0 || t.m < CountWhiteMovesToPromotion(p) + 3;
 }

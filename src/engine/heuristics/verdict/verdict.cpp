@@ -12,6 +12,9 @@
 #include "board/special_heuristics.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
+#include "board/white_king_room.h"
+#include "engine/heuristics/verdict/keep_king_on_edge_section.h"
+#include "engine/ordering/white_check_answers.h"
 
 namespace verdict {
 namespace {
@@ -44,7 +47,7 @@ bool HasWhiteOfficer(const TChessboard& p)
 // a newly promoted figure and White has a piece to mate with.
 bool ShouldJudgeExtendedEdge(const TChessboard& p)
 {
-    return (p.m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK) == 0 || p.HasBlackFigureBesidesNewPromotion() ||
+    return (p.m_dwSpecialHeuristics & SH_SWEEPINGWHITEROOK) == 0 || HasBlackFigureBesidesNewPromotion(p) ||
            !HasWhiteOfficer(p);
 }
 bool ShouldJudgeSurrounded(const TChessboard& p)
@@ -99,7 +102,7 @@ std::int32_t SectionReason(const TSection& section, const TStepOutcome& outcome)
 // White in check with nothing but a move of the king, which has none.
 bool IsWhiteCheckmated(const TChessboard& p)
 {
-    return p.m_chWhiteKingChecker != NO_CHECKER && !p.CanWhiteKingMove() && !p.CanWhiteTakeOrBlockChecker();
+    return p.m_chWhiteKingChecker != NO_CHECKER && !CanWhiteKingMove(p) && !CanWhiteTakeOrBlockChecker(p);
 }
 
 // The verdict's answer and whether the twin records its reason.

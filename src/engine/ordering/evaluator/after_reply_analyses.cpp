@@ -12,6 +12,17 @@
 #include "engine/ordering/evaluator/white_move_evaluator.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "board/capture_safety.h"
+#include "engine/heuristics/mate_by_checks.h"
+#include "engine/heuristics/pending_services.h"
+#include "engine/heuristics/predicates/black_confinement.h"
+#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/ordering/evaluator/evaluator_predicates.h"
+#include "engine/ordering/evaluator/last_move_order_class.h"
+#include "engine/search/capture_probes.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/null_move_probes.h"
 
 namespace {
 
@@ -30,7 +41,7 @@ const TMove& Refutation(const TWhiteMoveEvaluatorCall& call, int k) { return cal
 BYTE PlayReply(TChessboard& after, TMove reply, TChessboard*& child)
 {
     child = PrepareChildSlot(after);
-    return child->MakeBlackMove(reply);
+    return MakeBlackMove(*child, reply);
 }
 
 bool IsWhiteFigure(BYTE man)
@@ -64,9 +75,9 @@ void NoteLoneRefutationCapture(TWhiteMoveEvaluatorCall& call, const TMove& refut
     if (refutation.IsNull() || !IsWhitePiece(A.m_aBoard[refutation.to]) || PieceType(A.m_aBoard[refutation.to]) == TYPE_PAWN)
         return;
     const int file = SquareFile(refutation.to), rank = SquareRank(refutation.to);
-    if (A.m_LastMove.Promotion() == 0 || !call.record.m_pAfter->CanWhitePawnCaptureOnSquare(file, rank)) {
+    if (A.m_LastMove.Promotion() == 0 || !CanWhitePawnCaptureOnSquare(*call.record.m_pAfter, file, rank)) {
         const bool bKingTakes = call.P.m_aBoard[refutation.from] == BLACK_KING;
-        if (!IsEdgeSquare(refutation.to) || !bKingTakes || A.GetBlackLossAfterKingStepToEdge(file, rank) == 0)
+        if (!IsEdgeSquare(refutation.to) || !bKingTakes || GetBlackLossAfterKingStepToEdge(A, file, rank) == 0)
             call.record.m_bCaptureDefence = 1;
     }
     call.bMoverKept = false;
@@ -111,7 +122,7 @@ BYTE DoesLoneRefutationUnblock(TWhiteMoveEvaluatorCall& call, const TMove& refut
         return 1;
     if (made == 0)
         return 0;
-    return child->DoesVacatedSquareLetBlackPawnUnblock() ? 1 : 0;
+    return DoesVacatedSquareLetBlackPawnUnblock(*child) ? 1 : 0;
 }
 
 // --- two refutations ---
@@ -145,7 +156,7 @@ void WithdrawRefutation(TWhiteMoveEvaluatorCall& call, const TMove& refutation, 
     if (IsBlackPawnByte(mover)) {
         Lower(record.m_ucPawnReplies);
         if ((call.P.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0 &&
-            call.P.DoesUnpinnedListedFigureAttackSquare(refutation.from))
+            DoesUnpinnedListedFigureAttackSquare(call.P, refutation.from))
             Lower(record.m_ucUnblockingPawnReplies);
     } else if (mover == BLACK_KING) {
         Lower(record.m_ucKingReplies);
@@ -161,7 +172,7 @@ void RecheckFigureCapture(TWhiteMoveEvaluatorCall& call, const TMove& refutation
     if (PlayReply(*call.A, refutation, child) != 1)
         return;
     const bool bShortLine = call.P.m_shPliesLeft < kLongLinePlies;
-    if (child->FindMateFFMForMoveEvaluation<2>(bShortLine ? kShortBudget : kLongBudget) == 0)
+    if (FindMateFFMForMoveEvaluation<2>(*child, bShortLine ? kShortBudget : kLongBudget) == 0)
         return;
     if (call.P.IsRoot() && call.P.m_pProblem != nullptr)
         call.P.m_pProblem->AddKnownMatePosition(child->m_aBoard, bShortLine ? kShortBudgetMatePlies : kLongBudgetMatePlies);
@@ -176,15 +187,15 @@ void TestKingPairByChecks(TWhiteMoveEvaluatorCall& call, const TMove& t0, const 
     if (t0.from != t1.from || t0.from != A.BlackKingSquare() ||
         (call.P.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0)
         return;
-    const BYTE c0 = A.FindImmobileBlackPiecesAfterBlackMove(t0);
-    const BYTE c1 = A.FindImmobileBlackPiecesAfterBlackMove(t1);
+    const BYTE c0 = FindImmobileBlackPiecesAfterBlackMove(A, t0);
+    const BYTE c1 = FindImmobileBlackPiecesAfterBlackMove(A, t1);
     if (c0 == 0 && c1 == 0)
         return;
     const bool bFirst = c0 <= c1;
     TChessboard* child = nullptr;
     if (PlayReply(A, bFirst ? t0 : t1, child) != 1)
         return;
-    if (child->CanWhiteMateByChecks(bFirst ? t1.to : t0.to))
+    if (CanWhiteMateByChecks(*child, bFirst ? t1.to : t0.to))
         call.record.m_bLoneDefence = 1;
 }
 
@@ -209,10 +220,10 @@ bool HasOnlyHopelessPawnDefences(TWhiteMoveEvaluatorCall& call)
                 continue;
             TChessboard* child = nullptr;
             const BYTE made = PlayReply(A, reply, child);
-            if (made == kMadeCutOff || (made != 0 && !child->IsMateInOne()))
+            if (made == kMadeCutOff || (made != 0 && !IsMateInOne(*child)))
                 return false;
         } else if (!bFreeMan) {
-            bFreeMan = man == BLACK_KING || !A.IsBlackFigureStillBlocked(reply.from, 1, 1);
+            bFreeMan = man == BLACK_KING || !IsBlackFigureStillBlocked(A, reply.from, 1, 1);
         }
     }
     return bFreeMan;
@@ -225,7 +236,7 @@ void AnalyseBlockedPawnDefence(TWhiteMoveEvaluatorCall& call)
     if (call.depth != kEvaluationDepthDeepRoot || record.m_bCaptureDefence != 0 || A.m_chBlackKingChecker != NO_CHECKER)
         return;
     const TMove& move = record.m_move;
-    if (A.CanBlackCaptureOnSquareWithoutMateInOne(SquareFile(move.to), SquareRank(move.to)) || A.IsMateInOneAfterBlackPass())
+    if (CanBlackCaptureOnSquareWithoutMateInOne(A, SquareFile(move.to), SquareRank(move.to)) || IsMateInOneAfterBlackPass(A))
         return;
     if (!HasOnlyHopelessPawnDefences(call))
         return;
@@ -267,8 +278,8 @@ bool AnalyseTwoWhiteMoveRefutations(TWhiteMoveEvaluatorCall& call)
         TestKingPairByChecks(call, t0, t1);
         return false;
     }
-    const int freeOfficers = WhiteOfficers(call.P) - call.P.CountWhitePiecesLockedByBlockedPawns() -
-                             (call.P.IsProtectedBlackPawnBlockedOnSecondRank() ? 1 : 0);
+    const int freeOfficers = WhiteOfficers(call.P) - CountWhitePiecesLockedByBlockedPawns(call.P) -
+                             (IsProtectedBlackPawnBlockedOnSecondRank(call.P) ? 1 : 0);
     if (freeOfficers > kFewWhiteOfficers)
         return false;
     if (b0)
@@ -281,7 +292,7 @@ bool AnalyseTwoWhiteMoveRefutations(TWhiteMoveEvaluatorCall& call)
 std::int16_t FinishWhiteMoveEvaluation(TWhiteMoveEvaluatorCall& call)
 {
     TWhiteMoveEvaluation& record = call.record;
-    if (record.m_bCaptureDefence == 1 && call.bMoverKept && call.A->GetWhiteQueenOrRookEnPriseValue() <= 1)
+    if (record.m_bCaptureDefence == 1 && call.bMoverKept && GetWhiteQueenOrRookEnPriseValue(*call.A) <= 1)
         record.m_bCaptureDefence = 0;
     if (call.bNoRefutation)
         return 0;

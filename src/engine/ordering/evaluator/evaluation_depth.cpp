@@ -8,6 +8,11 @@
 #include "board/special_heuristics.h"
 #include "engine/ordering/evaluator/white_move_evaluator.h"
 #include "engine/search/search_context.h"
+#include "board/boxed_white_pieces.h"
+#include "engine/heuristics/evaluator_pending_services.h"
+#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/ordering/evaluator/evaluator_position_tests.h"
+#include "engine/ordering/evaluator/evaluator_predicates.h"
 
 namespace {
 
@@ -57,7 +62,7 @@ bool IsPromotionWithCheck(TWhiteMoveEvaluatorCall& call)
     if (to < 48 || A.m_aBoard[to] != WHITE_PAWN || A.m_aBoard[front] != PIECE_EMPTY)
         return false;
     const int king = A.BlackKingSquare();
-    if (king < 0 || A.CanBlackTakeOnSquareAtOnce(to) || IsAttackedByBlackManWithSquareEmptied(A, front, to))
+    if (king < 0 || CanBlackTakeOnSquareAtOnce(A, to) || IsAttackedByBlackManWithSquareEmptied(A, front, to))
         return false;
     if (KingDistance(king, front) == 1 &&
         !A.IsSquareAttackedByWhiteIgnoringSquare(SquareFile(front), SquareRank(front), to))
@@ -76,7 +81,7 @@ bool TakesRecordedImmobileFigure(TWhiteMoveEvaluatorCall& call)
         return false;
     if (P.m_pSearchContext == nullptr || P.m_pSearchContext->m_nImmobileFigures == 0)
         return false;
-    return P.IsListedFigureRecordedImmobile(to) && !call.A->CanBlackTakeOnSquareAtOnce(to);
+    return IsListedFigureRecordedImmobile(P, to) && !CanBlackTakeOnSquareAtOnce(*call.A, to);
 }
 
 bool IsCrowdedForFirstMoves(const TWhiteMoveEvaluatorCall& call)
@@ -92,7 +97,7 @@ WORD ChooseRootDepth(const TWhiteMoveEvaluatorCall& call)
         call.nReplies <= kDeepRootMaxReplies)
         return kEvaluationDepthDeepRoot;
     if (P.m_shPliesAtStart >= kRookPairRootStartPlies && KingsDistance(P) == 2 && P.m_nWhiteQueens == 0 &&
-        P.m_nBlackQueens == 0 && P.m_nWhiteRooks >= 2 && P.CountWhiteMajorsOnBlackKingLines() >= 2)
+        P.m_nBlackQueens == 0 && P.m_nWhiteRooks >= 2 && CountWhiteMajorsOnBlackKingLines(P) >= 2)
         return 7;
     return 3;
 }
@@ -132,15 +137,15 @@ void ComputeEvaluatedPositionFlags(TWhiteMoveEvaluatorCall& call)
     call.bFewOfficers = officers <= 2;
     if (officers == 3)
         call.bFewOfficers =
-            3 - P.CountImmobileWhitePieces() - (P.IsProtectedBlackPawnBlockedOnSecondRank() ? 1 : 0) <= 2;
+            3 - CountImmobileWhitePieces(P) - (IsProtectedBlackPawnBlockedOnSecondRank(P) ? 1 : 0) <= 2;
 }
 
 void ComputeShuffleIndicators(TWhiteMoveEvaluatorCall& call)
 {
-    call.shuffle1 = call.A->GetTempoRepetitionPlies();
+    call.shuffle1 = GetTempoRepetitionPlies(*call.A);
     call.shuffle2 = 0;
     if (call.shuffle1 == 0 && call.P.m_pParent != nullptr)
-        call.shuffle2 = call.P.m_pParent->GetTempoRepetitionPlies() != 0 ? 1 : 0;
+        call.shuffle2 = GetTempoRepetitionPlies(*call.P.m_pParent) != 0 ? 1 : 0;
 }
 
 WORD ChooseEvaluationDepth(TWhiteMoveEvaluatorCall& call)

@@ -10,6 +10,8 @@
 #include "engine/ordering/evaluator/white_move_evaluator.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
+#include "board/capture_safety.h"
+#include "engine/ordering/evaluator/evaluator_position_tests.h"
 
 namespace {
 
@@ -55,10 +57,10 @@ enum class TPromotionCapture { No, Yes, IfFreeOfPin };
 
 TPromotionCapture RatePromotionCapture(TChessboard& position, int pawn, int target)
 {
-    if (!position.CanBlackTakeOnSquareAtOnce(target))
+    if (!CanBlackTakeOnSquareAtOnce(position, target))
         return TPromotionCapture::IfFreeOfPin;
     const int second = SecondCapturingPawn(position, pawn, target);
-    if (second < 0 || !position.CanWhitePawnCaptureOnSquare(SquareFile(target), SquareRank(target)))
+    if (second < 0 || !CanWhitePawnCaptureOnSquare(position, SquareFile(target), SquareRank(target)))
         return TPromotionCapture::No;
     const TPieceLiftGuard lifted(position, second);
     BYTE attackers[kMaxAttackListEntries];
@@ -68,53 +70,53 @@ TPromotionCapture RatePromotionCapture(TChessboard& position, int pawn, int targ
 
 } // namespace
 
-bool TChessboard::CanBlackTakeOnSquareAtOnce(int s)
+bool CanBlackTakeOnSquareAtOnce(TChessboard& board, int s)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     const int file = SquareFile(s), rank = SquareRank(s);
-    const signed char checker = m_chBlackKingChecker;
+    const signed char checker = board.m_chBlackKingChecker;
     if (checker != NO_CHECKER && checker != s)
-        return king >= 0 && KingDistance(king, s) == 1 && !IsSquareAttackedByWhiteIgnoringSquare(file, rank, king);
-    if (king >= 0 && KingDistance(king, s) == 1 && !IsSquareAttackedByWhite(file, rank))
+        return king >= 0 && KingDistance(king, s) == 1 && !board.IsSquareAttackedByWhiteIgnoringSquare(file, rank, king);
+    if (king >= 0 && KingDistance(king, s) == 1 && !board.IsSquareAttackedByWhite(file, rank))
         return true;
     BYTE attacker = 0;
-    if (FindUnpinnedBlackAttackerExceptKing(file, rank, &attacker))
+    if (board.FindUnpinnedBlackAttackerExceptKing(file, rank, &attacker))
         return true;
-    return CanBlackTakeDoubleStepOn(*this, s);
+    return CanBlackTakeDoubleStepOn(board, s);
 }
 
-bool TChessboard::RepeatsEarlierPosition() const
+bool RepeatsEarlierPosition(const TChessboard& board)
 {
-    return WalkToEarlierEqualPosition(*this, StipulationPlies(*this)) != 0;
+    return WalkToEarlierEqualPosition(board, StipulationPlies(board)) != 0;
 }
 
-WORD TChessboard::GetTempoRepetitionPlies() const
+WORD GetTempoRepetitionPlies(const TChessboard& board)
 {
-    return WalkToEarlierTempoPosition(*this, StipulationPlies(*this));
+    return WalkToEarlierTempoPosition(board, StipulationPlies(board));
 }
 
-bool TChessboard::HasSafeWhitePromotion()
+bool HasSafeWhitePromotion(TChessboard& board)
 {
     for (int pawn = 48; pawn < 56; ++pawn) {
-        if (m_aBoard[pawn] != WHITE_PAWN)
+        if (board.m_aBoard[pawn] != WHITE_PAWN)
             continue;
         const int front = pawn + 8;
         // With the pawn lifted it neither shields the squares in front of it
         // nor blocks a line through its own square; the pin rule asks with it back.
         TPromotionCapture rating[3] = {TPromotionCapture::No, TPromotionCapture::No, TPromotionCapture::No};
         {
-            const TPieceLiftGuard lifted(*this, pawn);
-            if (m_aBoard[front] == PIECE_EMPTY && !CanBlackTakeOnSquareAtOnce(front))
+            const TPieceLiftGuard lifted(board, pawn);
+            if (board.m_aBoard[front] == PIECE_EMPTY && !CanBlackTakeOnSquareAtOnce(board, front))
                 rating[0] = TPromotionCapture::IfFreeOfPin;
-            if (SquareFile(pawn) > 0 && IsBlackPiece(m_aBoard[front - 1]))
-                rating[1] = RatePromotionCapture(*this, pawn, front - 1);
-            if (SquareFile(pawn) < 7 && IsBlackPiece(m_aBoard[front + 1]))
-                rating[2] = RatePromotionCapture(*this, pawn, front + 1);
+            if (SquareFile(pawn) > 0 && IsBlackPiece(board.m_aBoard[front - 1]))
+                rating[1] = RatePromotionCapture(board, pawn, front - 1);
+            if (SquareFile(pawn) < 7 && IsBlackPiece(board.m_aBoard[front + 1]))
+                rating[2] = RatePromotionCapture(board, pawn, front + 1);
         }
         const int targets[3] = {front, front - 1, front + 1};
         for (int i = 0; i < 3; ++i) {
             if (rating[i] == TPromotionCapture::Yes ||
-                (rating[i] == TPromotionCapture::IfFreeOfPin && evaluator::IsFreeOfPinFor(*this, pawn, targets[i], true)))
+                (rating[i] == TPromotionCapture::IfFreeOfPin && evaluator::IsFreeOfPinFor(board, pawn, targets[i], true)))
                 return true;
         }
     }

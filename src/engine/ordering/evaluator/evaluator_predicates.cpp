@@ -11,6 +11,16 @@
 #include "board/square_geometry.h"
 #include "engine/ordering/evaluator/pin_lines.h"
 #include "engine/search/search_context.h"
+#include "board/black_checking_moves.h"
+#include "board/capture_safety.h"
+#include "engine/heuristics/immobile_figures.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
+#include "engine/heuristics/predicates/key_white_figure.h"
+#include "engine/heuristics/white_piece_checks.h"
+#include "engine/ordering/evaluator/evaluator_predicates.h"
+#include "engine/search/capture_probes.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -71,178 +81,178 @@ static_assert(sizeof(TSearchContext::m_aBlockingFigureRootSquares) == 8);
 
 } // namespace
 
-BYTE TChessboard::CountOrthogonalStepSquares(int square) const
+BYTE CountOrthogonalStepSquares(const TChessboard& board, int square)
 {
-    return CountStepSquares(m_aBoard, square, kStraightNeighbourSteps);
+    return CountStepSquares(board.m_aBoard, square, kStraightNeighbourSteps);
 }
 
-BYTE TChessboard::CountDiagonalStepSquares(int square) const
+BYTE CountDiagonalStepSquares(const TChessboard& board, int square)
 {
-    return CountStepSquares(m_aBoard, square, kDiagonalNeighbourSteps);
+    return CountStepSquares(board.m_aBoard, square, kDiagonalNeighbourSteps);
 }
 
-bool TChessboard::DidBlackMinorPieceLeaveEdgeSafely() const
+bool DidBlackMinorPieceLeaveEdgeSafely(const TChessboard& board)
 {
-    if (m_pParent == nullptr)
+    if (board.m_pParent == nullptr)
         return false;
-    const int from = m_LastMove.from;
-    const int to = m_LastMove.to;
+    const int from = board.m_LastMove.from;
+    const int to = board.m_LastMove.to;
     if (!IsEdgeSquare(from) || IsEdgeSquare(to))
         return false;
-    const BYTE man = m_aBoard[to];
+    const BYTE man = board.m_aBoard[to];
     if (man != BLACK_BISHOP && man != BLACK_KNIGHT)
         return false;
     // Defended where it stood, it had no reason to leave; undefended where it
     // went, it left unsafely.
-    if (m_pParent->IsSquareAttackedByBlack(SquareFile(from), SquareRank(from)))
+    if (board.m_pParent->IsSquareAttackedByBlack(SquareFile(from), SquareRank(from)))
         return false;
-    if (!IsSquareAttackedByBlack(SquareFile(to), SquareRank(to)))
+    if (!board.IsSquareAttackedByBlack(SquareFile(to), SquareRank(to)))
         return false;
     if (man == BLACK_KNIGHT)
         return true;
-    return m_pParent->CountDiagonalStepSquares(from) == 1 && CountDiagonalStepSquares(to) > 1;
+    return CountDiagonalStepSquares(*board.m_pParent, from) == 1 && CountDiagonalStepSquares(board, to) > 1;
 }
 
-bool TChessboard::IsFindForcedMateBeyondMateInOne() const
+bool IsFindForcedMateBeyondMateInOne(const TChessboard& board)
 {
     constexpr BYTE kFirstLevelBeyondMateInOne = 4;
-    return (m_dwSpecialHeuristics & SH_FINDFORCEDMATE) != 0 && m_pSearchContext != nullptr &&
-           m_pSearchContext->m_nFFMLevel >= kFirstLevelBeyondMateInOne;
+    return (board.m_dwSpecialHeuristics & SH_FINDFORCEDMATE) != 0 && board.m_pSearchContext != nullptr &&
+           board.m_pSearchContext->m_nFFMLevel >= kFirstLevelBeyondMateInOne;
 }
 
-BYTE TChessboard::FindListedFigureIndex(int square) const
+BYTE FindListedFigureIndex(const TChessboard& board, int square)
 {
-    const BYTE* end = m_aBlockingFigureSquares + 8;
-    const BYTE* found = std::find(m_aBlockingFigureSquares, end, static_cast<BYTE>(square));
-    return found == end ? NO_SQUARE : static_cast<BYTE>(found - m_aBlockingFigureSquares);
+    const BYTE* end = board.m_aBlockingFigureSquares + 8;
+    const BYTE* found = std::find(board.m_aBlockingFigureSquares, end, static_cast<BYTE>(square));
+    return found == end ? NO_SQUARE : static_cast<BYTE>(found - board.m_aBlockingFigureSquares);
 }
 
-bool TChessboard::IsListedFigureRecordedImmobile(int square) const
+bool IsListedFigureRecordedImmobile(const TChessboard& board, int square)
 {
-    if (m_pSearchContext == nullptr)
+    if (board.m_pSearchContext == nullptr)
         return false;
-    const TSearchContext& context = *m_pSearchContext;
+    const TSearchContext& context = *board.m_pSearchContext;
     const int listed = std::min<int>(context.m_nBlockingFigures, 8);
-    const BYTE* end = m_aBlockingFigureSquares + listed;
-    const BYTE* found = std::find(m_aBlockingFigureSquares, end, static_cast<BYTE>(square));
+    const BYTE* end = board.m_aBlockingFigureSquares + listed;
+    const BYTE* found = std::find(board.m_aBlockingFigureSquares, end, static_cast<BYTE>(square));
     if (found == end)
         return false;
-    const BYTE listedSquare = context.m_aBlockingFigureSquares[found - m_aBlockingFigureSquares];
+    const BYTE listedSquare = context.m_aBlockingFigureSquares[found - board.m_aBlockingFigureSquares];
     const int recorded = std::min<int>(context.m_nImmobileFigures, sizeof context.m_aImmobileFigureSquares);
     const BYTE* immobileEnd = context.m_aImmobileFigureSquares + recorded;
     return std::find(context.m_aImmobileFigureSquares, immobileEnd, listedSquare) != immobileEnd;
 }
 
-bool TChessboard::FindUnpinnedBlackAttackerIgnoringSquare(int file, int rank, BYTE* out, int ignored)
+bool FindUnpinnedBlackAttackerIgnoringSquare(TChessboard& board, int file, int rank, BYTE* out, int ignored)
 {
     // Only the square is emptied: counts and piece lists stay as they are,
     // which the attacker search does not read.
-    const BYTE kept = m_aBoard[ignored];
-    m_aBoard[ignored] = PIECE_EMPTY;
-    const bool bFound = FindUnpinnedBlackAttackerExceptKing(file, rank, out);
-    m_aBoard[ignored] = kept;
+    const BYTE kept = board.m_aBoard[ignored];
+    board.m_aBoard[ignored] = PIECE_EMPTY;
+    const bool bFound = board.FindUnpinnedBlackAttackerExceptKing(file, rank, out);
+    board.m_aBoard[ignored] = kept;
     return bFound;
 }
 
-bool TChessboard::MakeWhiteNullMoveInPlace()
+bool MakeWhiteNullMoveInPlace(TChessboard& board)
 {
     // A pass is no answer to a check: the node is left exactly as copied.
-    const TChessboard& before = m_pParent != nullptr ? *m_pParent : *this;
-    if (before.m_chWhiteKingChecker != NO_CHECKER || WhiteKingSquare() < 0)
+    const TChessboard& before = board.m_pParent != nullptr ? *board.m_pParent : board;
+    if (before.m_chWhiteKingChecker != NO_CHECKER || board.WhiteKingSquare() < 0)
         return false;
-    return MakeNullMoveForWhite();
+    return MakeNullMoveForWhite(board);
 }
 
-BYTE TChessboard::FindImmobileBlackPiecesAfterBlackMove(TMove move)
+BYTE FindImmobileBlackPiecesAfterBlackMove(TChessboard& board, TMove move)
 {
-    TChessboard* child = PrepareChildSlot(*this);
-    const auto result = static_cast<signed char>(child->MakeBlackMove(move));
+    TChessboard* child = PrepareChildSlot(board);
+    const auto result = static_cast<signed char>(MakeBlackMove(*child, move));
     if (result < 1)
         return 0;
     // The immobility search may rebuild the must-not-unblock record for the
     // trial position; the evaluator's own record comes back on every way out.
-    const TUnblockRecordSnapshot snapshot(*m_pSearchContext);
+    const TUnblockRecordSnapshot snapshot(*board.m_pSearchContext);
     BYTE found[8] = {};
-    return child->FindImmobileBlackPieces(found, 0);
+    return FindImmobileBlackPieces(*child, found, 0);
 }
 
-bool TChessboard::DoesUnpinnedListedFigureAttackSquare(int target) const
+bool DoesUnpinnedListedFigureAttackSquare(const TChessboard& board, int target)
 {
-    if (m_pSearchContext == nullptr)
+    if (board.m_pSearchContext == nullptr)
         return false;
-    const int listed = std::min<int>(m_pSearchContext->m_nBlockingFigures, 8);
+    const int listed = std::min<int>(board.m_pSearchContext->m_nBlockingFigures, 8);
     for (int k = 0; k < listed; ++k) {
-        const int square = m_aBlockingFigureSquares[k];
-        if (square == NO_SQUARE || square == target || !DoesPieceAttackSquare(target, square))
+        const int square = board.m_aBlockingFigureSquares[k];
+        if (square == NO_SQUARE || square == target || !DoesPieceAttackSquare(board, target, square))
             continue;
-        if (evaluator::IsFreeOfPinFor(*this, square, target, IsWhitePiece(m_aBoard[square])))
+        if (evaluator::IsFreeOfPinFor(board, square, target, IsWhitePiece(board.m_aBoard[square])))
             return true;
     }
     return false;
 }
 
-bool TChessboard::IsBlackPawnBlockedFromPromotion(int square, bool bRequirePawn) const
+bool IsBlackPawnBlockedFromPromotion(const TChessboard& board, int square, bool bRequirePawn)
 {
-    if (bRequirePawn && !IsBlackPawnByte(m_aBoard[square]))
+    if (bRequirePawn && !IsBlackPawnByte(board.m_aBoard[square]))
         return false;
     const int file = SquareFile(square);
     if (SquareRank(square) == 0)
         return false;
     const int ahead = square - 8;
-    if (m_aBoard[ahead] == PIECE_EMPTY && !IsBlackPawnBlockedFromPromotion(ahead, false))
+    if (board.m_aBoard[ahead] == PIECE_EMPTY && !IsBlackPawnBlockedFromPromotion(board, ahead, false))
         return false;
     // A capture towards a file is followed only when the square beside the
     // pawn on that side holds no white man.
-    if (file > 0 && IsWhitePiece(m_aBoard[ahead - 1]) && !IsWhitePiece(m_aBoard[square - 1]) &&
-        !IsBlackPawnBlockedFromPromotion(ahead - 1, false))
+    if (file > 0 && IsWhitePiece(board.m_aBoard[ahead - 1]) && !IsWhitePiece(board.m_aBoard[square - 1]) &&
+        !IsBlackPawnBlockedFromPromotion(board, ahead - 1, false))
         return false;
     if (file == kLastFile)
         return true;
-    if (!IsWhitePiece(m_aBoard[ahead + 1]) || IsWhitePiece(m_aBoard[square + 1]))
+    if (!IsWhitePiece(board.m_aBoard[ahead + 1]) || IsWhitePiece(board.m_aBoard[square + 1]))
         return true;
-    return IsBlackPawnBlockedFromPromotion(ahead + 1, false);
+    return IsBlackPawnBlockedFromPromotion(board, ahead + 1, false);
 }
 
-bool TChessboard::DoesVacatedSquareLetBlackPawnUnblock()
+bool DoesVacatedSquareLetBlackPawnUnblock(TChessboard& board)
 {
-    if ((m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0 || m_pParent == nullptr ||
-        m_pParent->m_pParent == nullptr)
+    if ((board.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0 || board.m_pParent == nullptr ||
+        board.m_pParent->m_pParent == nullptr)
         return false;
-    const TChessboard& before = *m_pParent->m_pParent;
-    const int from = m_pParent->m_LastMove.from;
-    const int to = m_pParent->m_LastMove.to;
-    if ((before.m_aBoard[to] != PIECE_EMPTY && to != from) || m_LastMove.to == to)
+    const TChessboard& before = *board.m_pParent->m_pParent;
+    const int from = board.m_pParent->m_LastMove.from;
+    const int to = board.m_pParent->m_LastMove.to;
+    if ((before.m_aBoard[to] != PIECE_EMPTY && to != from) || board.m_LastMove.to == to)
         return false;
-    if (HasNonRepeatingWhiteSafeCheck() || HasWhiteMoveLeavingPieceUncapturable())
+    if (HasNonRepeatingWhiteSafeCheck(board) || HasWhiteMoveLeavingPieceUncapturable(board))
         return false;
-    if (!AreCapturableBlackMenUnchangedSince(before))
+    if (!AreCapturableBlackMenUnchangedSince(board, before))
         return false;
-    if (SquareRank(from) >= 6 || !IsBlackPawnByte(m_aBoard[from + 8]))
+    if (SquareRank(from) >= 6 || !IsBlackPawnByte(board.m_aBoard[from + 8]))
         return false;
-    if (CanBlackCaptureOnSquareIgnoringSquare(SquareFile(from), SquareRank(from), m_LastMove.to))
+    if (CanBlackCaptureOnSquareIgnoringSquare(board, SquareFile(from), SquareRank(from), board.m_LastMove.to))
         return false;
-    return DoesMoveUnblockListedFigure(from + 8, from) != 0;
+    return DoesMoveUnblockListedFigure(board, from + 8, from) != 0;
 }
 
 // Every black man White can take here (the king and the man the key figure
 // pins excepted) stood on the same square, and was takeable, two plies ago.
-bool TChessboard::AreCapturableBlackMenUnchangedSince(const TChessboard& before) const
+bool AreCapturableBlackMenUnchangedSince(const TChessboard& board, const TChessboard& before)
 {
     int pinned = -1;
-    if ((m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) != 0) {
+    if ((board.m_dwSpecialHeuristics & SH_KEYWHITEFIGURE) != 0) {
         BYTE pin[2] = {NO_SQUARE, NO_SQUARE};
-        FindKeyFigurePinOnBlackKing(pin);
+        FindKeyFigurePinOnBlackKing(board, pin);
         if (pin[0] != NO_SQUARE)
             pinned = pin[0];
     }
     for (int square = 0; square < 64; ++square) {
-        const BYTE man = m_aBoard[square];
+        const BYTE man = board.m_aBoard[square];
         if ((man & COLOR_BLACK) == 0 || man == BLACK_KING || square == pinned)
             continue;
         const int file = SquareFile(square), rank = SquareRank(square);
-        if (!CanWhiteCaptureOnSquare(file, rank))
+        if (!CanWhiteCaptureOnSquare(board, file, rank))
             continue;
-        if (before.m_aBoard[square] != man || !before.CanWhiteCaptureOnSquare(file, rank))
+        if (before.m_aBoard[square] != man || !CanWhiteCaptureOnSquare(before, file, rank))
             return false;
     }
     return true;

@@ -6,28 +6,29 @@
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/search_context.h"
 #include "engine/search/short_mates.h"
+#include "engine/ordering/evaluator/heuristic_short_mates.h"
 
 // STAND-IN: the exact mate in one or two, which is what the heuristic search
 // answers below five plies; deeper it will also look for mates in three
 // against the replies the black-reply ordering keeps. Until then a longer mate
 // is simply not seen, so a threat is never claimed that is not there.
-bool TChessboard::IsMateInThreeHeuristic()
+bool IsMateInThreeHeuristic(TChessboard& board)
 {
-    return m_pSearchContext != nullptr && DoesWhiteMateWithinMoves(*this, 2);
+    return board.m_pSearchContext != nullptr && DoesWhiteMateWithinMoves(board, 2);
 }
 
 // STAND-IN: below seven plies the heuristic mate in four is the mate in three,
 // and so it is here until the seven-ply search is built.
-bool TChessboard::IsMateInFourHeuristic()
+bool IsMateInFourHeuristic(TChessboard& board)
 {
-    return IsMateInThreeHeuristic();
+    return IsMateInThreeHeuristic(board);
 }
 
-bool TChessboard::DoAllBlackRepliesLoseQuickly()
+bool DoAllBlackRepliesLoseQuickly(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr || IsWhiteToMove() || m_shPliesLeft == 0)
+    if (board.m_pSearchContext == nullptr || board.IsWhiteToMove() || board.m_shPliesLeft == 0)
         return false;
-    return AreAllRepliesAnswered(*this, [](TChessboard& after) {
-        return DoesWhiteMateWithinMoves(after, 2) || after.IsMateInThreeHeuristic();
+    return AreAllRepliesAnswered(board, [](TChessboard& after) {
+        return DoesWhiteMateWithinMoves(after, 2) || IsMateInThreeHeuristic(after);
     });
 }

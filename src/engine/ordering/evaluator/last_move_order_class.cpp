@@ -15,6 +15,8 @@
 #include "engine/ordering/evaluator/exchange_lists.h"
 #include "engine/ordering/evaluator/pin_lines.h"
 #include "engine/search/search_context.h"
+#include "engine/ordering/evaluator/last_move_order_class.h"
+#include "engine/search/make_move_black.h"
 
 namespace {
 
@@ -143,9 +145,9 @@ BYTE TExchangeLists::GetWhiteRecaptureGain(BYTE taken)
 
 // --- the black men that can take ---
 
-bool TChessboard::CanBlackKnightTakeOnSquare(int file, int rank) const
+bool CanBlackKnightTakeOnSquare(const TChessboard& board, int file, int rank)
 {
-    if (m_nBlackKnights == 0)
+    if (board.m_nBlackKnights == 0)
         return false;
     const int target = MakeSquare(file, rank);
     for (const auto& jump : kKnightJumpSteps) {
@@ -153,87 +155,87 @@ bool TChessboard::CanBlackKnightTakeOnSquare(int file, int rank) const
         if (!OnBoard(f, r))
             continue;
         const int square = MakeSquare(f, r);
-        if (m_aBoard[square] == BLACK_KNIGHT && MayBlackManTake(*this, square, target))
+        if (board.m_aBoard[square] == BLACK_KNIGHT && MayBlackManTake(board, square, target))
             return true;
     }
     return false;
 }
 
-bool TChessboard::CanBlackBishopTakeOnSquare(int file, int rank) const
+bool CanBlackBishopTakeOnSquare(const TChessboard& board, int file, int rank)
 {
-    return m_nBlackBishops != 0 && CanBlackLinePieceTake(*this, file, rank, BLACK_BISHOP, kDiagonalNeighbourSteps);
+    return board.m_nBlackBishops != 0 && CanBlackLinePieceTake(board, file, rank, BLACK_BISHOP, kDiagonalNeighbourSteps);
 }
 
-bool TChessboard::CanBlackRookTakeOnSquare(int file, int rank) const
+bool CanBlackRookTakeOnSquare(const TChessboard& board, int file, int rank)
 {
-    return m_nBlackRooks != 0 && CanBlackLinePieceTake(*this, file, rank, BLACK_ROOK, kStraightNeighbourSteps);
+    return board.m_nBlackRooks != 0 && CanBlackLinePieceTake(board, file, rank, BLACK_ROOK, kStraightNeighbourSteps);
 }
 
-bool TChessboard::CanBlackQueenTakeOnSquare(int file, int rank) const
+bool CanBlackQueenTakeOnSquare(const TChessboard& board, int file, int rank)
 {
-    return m_nBlackQueens != 0 && CanBlackLinePieceTake(*this, file, rank, BLACK_QUEEN, kAllLineSteps);
+    return board.m_nBlackQueens != 0 && CanBlackLinePieceTake(board, file, rank, BLACK_QUEEN, kAllLineSteps);
 }
 
 // --- the only heavy piece left en prise ---
 
-BYTE TChessboard::GetWhiteQueenOrRookEnPriseValue()
+BYTE GetWhiteQueenOrRookEnPriseValue(TChessboard& board)
 {
     int square;
     BYTE value;
-    if (m_nWhiteQueens == 1) {
-        square = m_bPieceSquaresValid ? m_byWhiteQueenSquare : FindWhiteMan(*this, WHITE_QUEEN);
+    if (board.m_nWhiteQueens == 1) {
+        square = board.m_bPieceSquaresValid ? board.m_byWhiteQueenSquare : FindWhiteMan(board, WHITE_QUEEN);
         value = 9;
-    } else if (m_nWhiteQueens == 0 && m_nWhiteRooks == 1) {
-        square = m_bPieceSquaresValid ? m_aWhiteRookSquares[0] : FindWhiteMan(*this, WHITE_ROOK);
+    } else if (board.m_nWhiteQueens == 0 && board.m_nWhiteRooks == 1) {
+        square = board.m_bPieceSquaresValid ? board.m_aWhiteRookSquares[0] : FindWhiteMan(board, WHITE_ROOK);
         value = 5;
     } else {
         return 0;
     }
-    if (square < 0 || square >= 64 || square == m_LastMove.to)
+    if (square < 0 || square >= 64 || square == board.m_LastMove.to)
         return 0;
-    if (m_chBlackKingChecker != NO_CHECKER && m_chBlackKingChecker != square)
+    if (board.m_chBlackKingChecker != NO_CHECKER && board.m_chBlackKingChecker != square)
         return 0;
     const int file = SquareFile(square), rank = SquareRank(square);
     BYTE attacker = 0;
-    const bool bLost = CanBlackPawnAboveTake(*this, file, rank) ||
-                       (FindUnpinnedBlackAttacker(file, rank, &attacker) && !IsSquareAttackedByWhite(file, rank));
+    const bool bLost = CanBlackPawnAboveTake(board, file, rank) ||
+                       (board.FindUnpinnedBlackAttacker(file, rank, &attacker) && !board.IsSquareAttackedByWhite(file, rank));
     if (!bLost)
         return 0;
-    m_pSearchContext->m_sqLostHeavyPiece = static_cast<BYTE>(square);
+    board.m_pSearchContext->m_sqLostHeavyPiece = static_cast<BYTE>(square);
     return value;
 }
 
-signed char TChessboard::CombineWithHeavyPieceEnPrise(signed char own)
+signed char CombineWithHeavyPieceEnPrise(TChessboard& board, signed char own)
 {
-    const BYTE heavy = GetWhiteQueenOrRookEnPriseValue();
+    const BYTE heavy = GetWhiteQueenOrRookEnPriseValue(board);
     if (heavy > own)
         return static_cast<signed char>(heavy);
-    m_pSearchContext->m_sqLostHeavyPiece = NO_SQUARE;
+    board.m_pSearchContext->m_sqLostHeavyPiece = NO_SQUARE;
     return own;
 }
 
 // --- what the black king gives up by taking on the edge ---
 
-BYTE TChessboard::GetBlackLossAfterKingStepToEdge(int file, int rank)
+BYTE GetBlackLossAfterKingStepToEdge(TChessboard& board, int file, int rank)
 {
     const int square = MakeSquare(file, rank);
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (king < 0 || !IsEdgeSquare(square) || KingDistance(king, square) > 1 ||
-        IsSquareAttackedByBlackExceptKing(file, rank))
+        board.IsSquareAttackedByBlackExceptKing(file, rank))
         return 0;
-    TChessboard* child = PrepareChildSlot(*this);
+    TChessboard* child = PrepareChildSlot(board);
     TMove step{};
     step.from = static_cast<BYTE>(king);
     step.to = static_cast<BYTE>(square);
-    if (child->MakeBlackMove(step) != 1)
+    if (MakeBlackMove(*child, step) != 1)
         return 0;
-    return child->GetBlackManAbandonedByKingValue();
+    return GetBlackManAbandonedByKingValue(*child);
 }
 
-BYTE TChessboard::GetBlackManAbandonedByKingValue() const
+BYTE GetBlackManAbandonedByKingValue(const TChessboard& board)
 {
-    const int king = BlackKingSquare();
-    const int from = m_LastMove.from;
+    const int king = board.BlackKingSquare();
+    const int from = board.m_LastMove.from;
     if (king < 0 || !IsEdgeSquare(king) || IsEdgeSquare(from))
         return 0;
     int largest = 0;
@@ -242,11 +244,11 @@ BYTE TChessboard::GetBlackManAbandonedByKingValue() const
             if (!OnBoard(f, r))
                 continue;
             const int square = MakeSquare(f, r);
-            const BYTE man = m_aBoard[square];
+            const BYTE man = board.m_aBoard[square];
             if (!IsBlackPiece(man) || PieceType(man) == TYPE_PAWN || PieceType(man) == TYPE_KING ||
                 KingDistance(square, king) <= 1)
                 continue;
-            if (IsSquareAttackedByWhite(f, r) && !IsSquareAttackedByBlackExceptKing(f, r))
+            if (board.IsSquareAttackedByWhite(f, r) && !board.IsSquareAttackedByBlackExceptKing(f, r))
                 largest = std::max(largest, PieceValue(man));
         }
     return static_cast<BYTE>(largest);
@@ -254,122 +256,122 @@ BYTE TChessboard::GetBlackManAbandonedByKingValue() const
 
 // --- the order class ---
 
-signed char TChessboard::GetLastMoveOrderClass(bool bEvenExchangeCounts)
+signed char GetLastMoveOrderClass(TChessboard& board, bool bEvenExchangeCounts)
 {
-    m_pSearchContext->m_sqLostHeavyPiece = NO_SQUARE;
-    const int to = m_LastMove.to;
+    board.m_pSearchContext->m_sqLostHeavyPiece = NO_SQUARE;
+    const int to = board.m_LastMove.to;
     const int file = SquareFile(to), rank = SquareRank(to);
-    const BYTE man = m_aBoard[to];
-    if (m_chBlackKingChecker != NO_CHECKER) {
-        if (m_chBlackKingChecker == DOUBLE_CHECK)
+    const BYTE man = board.m_aBoard[to];
+    if (board.m_chBlackKingChecker != NO_CHECKER) {
+        if (board.m_chBlackKingChecker == DOUBLE_CHECK)
             return 0;
-        if (m_chBlackKingChecker != to)
-            return GetDiscoveredCheckOrderClass();
+        if (board.m_chBlackKingChecker != to)
+            return GetDiscoveredCheckOrderClass(board);
     }
     if (PieceType(man) == TYPE_PAWN)
-        return GetPawnMoveOrderClass();
-    if (PieceType(man) == TYPE_QUEEN || m_LastMove.Promotion() != 0)
-        return GetQueenOrPromotionOrderClass();
+        return GetPawnMoveOrderClass(board);
+    if (PieceType(man) == TYPE_QUEEN || board.m_LastMove.Promotion() != 0)
+        return GetQueenOrPromotionOrderClass(board);
     if (PieceType(man) == TYPE_ROOK)
-        return GetRookMoveOrderClass();
-    return GetMinorOrKingMoveOrderClass(bEvenExchangeCounts, file, rank);
+        return GetRookMoveOrderClass(board);
+    return GetMinorOrKingMoveOrderClass(board, bEvenExchangeCounts, file, rank);
 }
 
-signed char TChessboard::GetDiscoveredCheckOrderClass() const
+signed char GetDiscoveredCheckOrderClass(const TChessboard& board)
 {
-    const int to = m_LastMove.to;
-    const BYTE man = m_aBoard[to];
-    if (KingDistance(to, BlackKingSquare()) != 1 || IsSquareAttackedByWhite(SquareFile(to), SquareRank(to)))
+    const int to = board.m_LastMove.to;
+    const BYTE man = board.m_aBoard[to];
+    if (KingDistance(to, board.BlackKingSquare()) != 1 || board.IsSquareAttackedByWhite(SquareFile(to), SquareRank(to)))
         return 0;
     const signed char pieceClass = PieceClass(man);
-    const bool bNoHeavyPieces = m_nWhiteQueens + m_nBlackQueens + m_nWhiteRooks + m_nBlackRooks == 0;
+    const bool bNoHeavyPieces = board.m_nWhiteQueens + board.m_nBlackQueens + board.m_nWhiteRooks + board.m_nBlackRooks == 0;
     return pieceClass == 2 && bNoHeavyPieces ? 3 : pieceClass;
 }
 
-signed char TChessboard::GetPawnMoveOrderClass()
+signed char GetPawnMoveOrderClass(TChessboard& board)
 {
-    const int to = m_LastMove.to;
+    const int to = board.m_LastMove.to;
     const int file = SquareFile(to), rank = SquareRank(to);
     BYTE black[kMaxAttackListEntries];
     BYTE white[kMaxAttackListEntries];
     bool bLost = false;
-    const BYTE b = ListUnpinnedBlackAttackersWithXRays(file, rank, black);
+    const BYTE b = board.ListUnpinnedBlackAttackersWithXRays(file, rank, black);
     if (b > 0) {
-        const BYTE w = ListUnpinnedWhiteAttackersWithXRays(file, rank, white);
+        const BYTE w = board.ListUnpinnedWhiteAttackersWithXRays(file, rank, white);
         if (w == 0) {
             bLost = true;
         } else if (w == 1 && b > 1) {
-            const int cheapest = CheapestDirectEntry(*this, black, b);
-            bLost = cheapest >= 0 && IsBlackPawnByte(m_aBoard[black[cheapest]]);
+            const int cheapest = CheapestDirectEntry(board, black, b);
+            bLost = cheapest >= 0 && IsBlackPawnByte(board.m_aBoard[black[cheapest]]);
         }
     }
-    if (!bLost && to - m_LastMove.from == kDoubleStep)
-        bLost = CanBlackTakeDoubleStepEnPassant(file, rank);
-    return CombineWithHeavyPieceEnPrise(bLost ? 1 : 0);
+    if (!bLost && to - board.m_LastMove.from == kDoubleStep)
+        bLost = CanBlackTakeDoubleStepEnPassant(board, file, rank);
+    return CombineWithHeavyPieceEnPrise(board, bLost ? 1 : 0);
 }
 
 // A black pawn beside the pawn that has just double-stepped may take it
 // en passant, and White does not cover the square passed over.
-bool TChessboard::CanBlackTakeDoubleStepEnPassant(int file, int rank) const
+bool CanBlackTakeDoubleStepEnPassant(const TChessboard& board, int file, int rank)
 {
     const int passed = MakeSquare(file, rank - 1);
-    if (IsSquareAttackedByWhite(file, rank - 1))
+    if (board.IsSquareAttackedByWhite(file, rank - 1))
         return false;
     for (int side : {-1, 1}) {
         const int f = file + side;
         if (f < 0 || f > 7)
             continue;
         const int pawn = MakeSquare(f, rank);
-        if (IsBlackPawnByte(m_aBoard[pawn]) && MayBlackManTake(*this, pawn, passed))
+        if (IsBlackPawnByte(board.m_aBoard[pawn]) && MayBlackManTake(board, pawn, passed))
             return true;
     }
     return false;
 }
 
-signed char TChessboard::GetQueenOrPromotionOrderClass()
+signed char GetQueenOrPromotionOrderClass(TChessboard& board)
 {
-    const int to = m_LastMove.to;
+    const int to = board.m_LastMove.to;
     const int file = SquareFile(to), rank = SquareRank(to);
     BYTE list[kMaxAttackListEntries];
-    if (m_LastMove.Promotion() != 0 && (HasStatus(*this, kStatusLowMaterial) || WhiteOfficers(*this) >= 1) &&
-        (WhiteOfficers(*this) > 1 || m_nWhitePawns >= 1) && BlackOfficers(*this) == 1) {
-        const BYTE b = ListBlackAttackersMarkPinnedWithXRays(file, rank, list);
+    if (board.m_LastMove.Promotion() != 0 && (HasStatus(board, kStatusLowMaterial) || WhiteOfficers(board) >= 1) &&
+        (WhiteOfficers(board) > 1 || board.m_nWhitePawns >= 1) && BlackOfficers(board) == 1) {
+        const BYTE b = board.ListBlackAttackersMarkPinnedWithXRays(file, rank, list);
         if (b == 0)
-            return CombineWithHeavyPieceEnPrise(0);
-        const BYTE w = b == 1 ? ListUnpinnedWhiteAttackers(file, rank, list)
-                              : ListUnpinnedWhiteAttackersExceptKing(file, rank, list);
-        return w == 0 ? kQueenLost : CombineWithHeavyPieceEnPrise(0);
+            return CombineWithHeavyPieceEnPrise(board, 0);
+        const BYTE w = b == 1 ? board.ListUnpinnedWhiteAttackers(file, rank, list)
+                              : board.ListUnpinnedWhiteAttackersExceptKing(file, rank, list);
+        return w == 0 ? kQueenLost : CombineWithHeavyPieceEnPrise(board, 0);
     }
-    if (CanBlackPawnAboveTake(*this, file, rank) || CanBlackKnightTakeOnSquare(file, rank) ||
-        CanBlackBishopTakeOnSquare(file, rank))
+    if (CanBlackPawnAboveTake(board, file, rank) || CanBlackKnightTakeOnSquare(board, file, rank) ||
+        CanBlackBishopTakeOnSquare(board, file, rank))
         return kQueenLost;
-    const bool bDefended = IsSquareAttackedByWhite(file, rank);
-    if (CanBlackRookTakeOnSquare(file, rank))
-        return bDefended ? CombineWithHeavyPieceEnPrise(4) : kQueenLost;
-    if (CanBlackQueenTakeOnSquare(file, rank)) {
+    const bool bDefended = board.IsSquareAttackedByWhite(file, rank);
+    if (CanBlackRookTakeOnSquare(board, file, rank))
+        return bDefended ? CombineWithHeavyPieceEnPrise(board, 4) : kQueenLost;
+    if (CanBlackQueenTakeOnSquare(board, file, rank)) {
         BYTE defender = 0;
-        if (!FindWhiteAttackerMarkPinned(file, rank, &defender))
+        if (!board.FindWhiteAttackerMarkPinned(file, rank, &defender))
             return kQueenLost;
         // Taken by the queen and retaken by the queen, Black still has a man to take again.
-        if (ListBlackAttackersMarkPinnedWithXRays(file, rank, list) >= 2 && m_aBoard[defender & 63] == WHITE_QUEEN)
+        if (board.ListBlackAttackersMarkPinnedWithXRays(file, rank, list) >= 2 && board.m_aBoard[defender & 63] == WHITE_QUEEN)
             return kQueenLost;
     }
-    return KingDistance(BlackKingSquare(), to) == 1 && !bDefended ? kQueenLost : 0;
+    return KingDistance(board.BlackKingSquare(), to) == 1 && !bDefended ? kQueenLost : 0;
 }
 
-signed char TChessboard::GetMinorOrKingMoveOrderClass(bool bEvenExchangeCounts, int file, int rank)
+signed char GetMinorOrKingMoveOrderClass(TChessboard& board, bool bEvenExchangeCounts, int file, int rank)
 {
     constexpr signed char kMinorLost = 3;
-    if (CanBlackPawnAboveTake(*this, file, rank))
-        return CombineWithHeavyPieceEnPrise(kMinorLost);
-    TExchangeLists exchange(*this);
-    exchange.m_nBlack = ListBlackAttackersMarkPinnedWithXRays(file, rank, exchange.m_aBlack);
+    if (CanBlackPawnAboveTake(board, file, rank))
+        return CombineWithHeavyPieceEnPrise(board, kMinorLost);
+    TExchangeLists exchange(board);
+    exchange.m_nBlack = board.ListBlackAttackersMarkPinnedWithXRays(file, rank, exchange.m_aBlack);
     if (exchange.m_nBlack == 0)
-        return CombineWithHeavyPieceEnPrise(0);
-    exchange.m_nWhite = ListWhiteAttackersMarkPinnedWithXRays(file, rank, exchange.m_aWhite);
+        return CombineWithHeavyPieceEnPrise(board, 0);
+    exchange.m_nWhite = board.ListWhiteAttackersMarkPinnedWithXRays(file, rank, exchange.m_aWhite);
     if (exchange.m_nWhite == 0)
-        return CombineWithHeavyPieceEnPrise(kMinorLost);
-    const int value = PieceValue(m_aBoard[MakeSquare(file, rank)]);
+        return CombineWithHeavyPieceEnPrise(board, kMinorLost);
+    const int value = PieceValue(board.m_aBoard[MakeSquare(file, rank)]);
     int loss = 0;
     const BYTE taker = exchange.TakeCheapestBlackAttacker();
     if (taker != 0) {
@@ -378,35 +380,35 @@ signed char TChessboard::GetMinorOrKingMoveOrderClass(bool bEvenExchangeCounts, 
         if (loss == 0 && gain == value && bEvenExchangeCounts)
             loss = value - 1;
     }
-    return CombineWithHeavyPieceEnPrise(static_cast<signed char>(loss));
+    return CombineWithHeavyPieceEnPrise(board, static_cast<signed char>(loss));
 }
 
-signed char TChessboard::GetRookMoveOrderClass()
+signed char GetRookMoveOrderClass(TChessboard& board)
 {
     constexpr signed char kRookLost = 5;
     constexpr signed char kExchangeLost = 2;
-    const int to = m_LastMove.to;
+    const int to = board.m_LastMove.to;
     const int file = SquareFile(to), rank = SquareRank(to);
-    if (CanBlackPawnAboveTake(*this, file, rank))
-        return CombineWithHeavyPieceEnPrise(kRookLost);
-    if (CanBlackKnightTakeOnSquare(file, rank) || CanBlackBishopTakeOnSquare(file, rank))
-        return CombineWithHeavyPieceEnPrise(kExchangeLost);
+    if (CanBlackPawnAboveTake(board, file, rank))
+        return CombineWithHeavyPieceEnPrise(board, kRookLost);
+    if (CanBlackKnightTakeOnSquare(board, file, rank) || CanBlackBishopTakeOnSquare(board, file, rank))
+        return CombineWithHeavyPieceEnPrise(board, kExchangeLost);
     BYTE list[kMaxAttackListEntries];
-    const BYTE b = ListUnpinnedBlackAttackers(file, rank, list);
+    const BYTE b = board.ListUnpinnedBlackAttackers(file, rank, list);
     if (b == 0)
-        return CombineWithHeavyPieceEnPrise(0);
+        return CombineWithHeavyPieceEnPrise(board, 0);
     bool bLost;
     if (b > 1) {
-        bLost = !IsSquareAttackedByWhite(file, rank);
+        bLost = !board.IsSquareAttackedByWhite(file, rank);
     } else {
         // With the one attacker gone, is the square still covered?
         const int attacker = list[0] & 63;
-        const BYTE kept = m_aBoard[attacker];
-        m_aBoard[attacker] = PIECE_EMPTY;
-        bLost = !IsSquareAttackedByWhiteScanningLines(file, rank);
-        m_aBoard[attacker] = kept;
+        const BYTE kept = board.m_aBoard[attacker];
+        board.m_aBoard[attacker] = PIECE_EMPTY;
+        bLost = !board.IsSquareAttackedByWhiteScanningLines(file, rank);
+        board.m_aBoard[attacker] = kept;
     }
     if (!bLost)
-        return CombineWithHeavyPieceEnPrise(0);
-    return CombineWithHeavyPieceEnPrise(static_cast<signed char>(kRookLost - GetBlackLossAfterKingStepToEdge(file, rank)));
+        return CombineWithHeavyPieceEnPrise(board, 0);
+    return CombineWithHeavyPieceEnPrise(board, static_cast<signed char>(kRookLost - GetBlackLossAfterKingStepToEdge(board, file, rank)));
 }

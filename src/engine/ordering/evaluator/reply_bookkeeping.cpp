@@ -8,6 +8,13 @@
 #include "engine/ordering/evaluator/pin_lines.h"
 #include "engine/ordering/evaluator/white_move_evaluator.h"
 #include "engine/search/search_context.h"
+#include "board/black_checking_moves.h"
+#include "board/black_king_box.h"
+#include "board/capture_safety.h"
+#include "engine/heuristics/piece_win_tests.h"
+#include "engine/heuristics/white_piece_checks.h"
+#include "engine/ordering/evaluator/evaluator_position_tests.h"
+#include "engine/ordering/evaluator/evaluator_predicates.h"
 
 namespace {
 
@@ -51,7 +58,7 @@ bool CanFirstRookTakeOnFirstRank(const TWhiteMoveEvaluatorCall& call)
     if (!evaluator::IsFreeOfPinFor(R, rook, to, true))
         return false;
     BYTE defender = 0;
-    if (R.FindUnpinnedBlackAttackerIgnoringSquare(SquareFile(to), SquareRank(to), &defender, rook))
+    if (FindUnpinnedBlackAttackerIgnoringSquare(R, SquareFile(to), SquareRank(to), &defender, rook))
         return false;
     const int king = R.BlackKingSquare();
     return king < 0 || KingDistance(king, to) >= 2 ||
@@ -66,7 +73,7 @@ bool IsWinningRefutation(const TWhiteMoveEvaluatorCall& call)
     const int file = SquareFile(to), rank = SquareRank(to);
     if (call.capturedValue > 1)
         return true;
-    return !R.CanWhitePawnCaptureOnSquare(file, rank) &&
+    return !CanWhitePawnCaptureOnSquare(R, file, rank) &&
            (!R.IsSquareAttackedByWhite(file, rank) || R.IsSquareAttackedByBlack(file, rank));
 }
 
@@ -76,7 +83,7 @@ void CountRefutingMan(TWhiteMoveEvaluatorCall& call, BYTE mover)
     const TMove& reply = ReplyOf(call);
     if (mover == BLACK_PAWN) {
         ++record.m_ucPawnReplies;
-        if (HasMask(call.P, SH_DONTLETFIGUREUNBLOCK) && call.P.DoesUnpinnedListedFigureAttackSquare(reply.from))
+        if (HasMask(call.P, SH_DONTLETFIGUREUNBLOCK) && DoesUnpinnedListedFigureAttackSquare(call.P, reply.from))
             ++record.m_ucUnblockingPawnReplies;
         return;
     }
@@ -98,13 +105,13 @@ void CountRefutingMan(TWhiteMoveEvaluatorCall& call, BYTE mover)
 void CountListedFigureEscape(TWhiteMoveEvaluatorCall& call)
 {
     const TMove& reply = ReplyOf(call);
-    const BYTE index = call.A->FindListedFigureIndex(reply.from);
+    const BYTE index = FindListedFigureIndex(*call.A, reply.from);
     if (!HasMask(call.P, SH_DONTLETFIGUREUNBLOCK) || index == NO_SQUARE)
         return;
     const TSearchContext& context = *call.P.m_pSearchContext;
     const int listed = context.m_aBlockingFigureSquares[index];
     const bool bEscapes = context.m_nEffParam != 0 ? KingDistance(reply.to, listed) >= 2 : reply.to != listed;
-    if (bEscapes && !call.R->CanWhiteCaptureOnSquare(SquareFile(reply.to), SquareRank(reply.to)))
+    if (bEscapes && !CanWhiteCaptureOnSquare(*call.R, SquareFile(reply.to), SquareRank(reply.to)))
         ++call.record.m_ucUnblockingReplies;
 }
 
@@ -134,12 +141,12 @@ void NoteQueenCheckAnswer(TWhiteMoveEvaluatorCall& call, BYTE mover)
     const TMove& reply = ReplyOf(call);
     const int queen = A.m_chBlackKingChecker;
     if (queen < 0 || queen >= 64 || A.m_aBoard[queen] != WHITE_QUEEN || !call.bFewOfficers ||
-        record.m_bQueenWatch != 0 || reply.to == queen || mover == BLACK_QUEEN || !R.DoesPieceAttackSquare(queen, reply.to))
+        record.m_bQueenWatch != 0 || reply.to == queen || mover == BLACK_QUEEN || !DoesPieceAttackSquare(R, queen, reply.to))
         return;
-    if (A.CanBlackTakeOnSquareAtOnce(queen))
+    if (CanBlackTakeOnSquareAtOnce(A, queen))
         return;
-    if (IsQueenAttackerDefended(call) && !R.HasWhitePieceSafeMoveForDefenceSearch(queen) &&
-        !R.CanWhitePieceWinBlackFigure(queen) && R.DidBlackMinorPieceLeaveEdgeSafely())
+    if (IsQueenAttackerDefended(call) && !HasWhitePieceSafeMoveForDefenceSearch(R, queen) &&
+        !CanWhitePieceWinBlackFigure(R, queen) && DidBlackMinorPieceLeaveEdgeSafely(R))
         record.m_bQueenWatch = 1;
 }
 
@@ -153,7 +160,7 @@ void NoteCheckingRefutation(TWhiteMoveEvaluatorCall& call, BYTE mover)
         return;
     record.m_bNonPawnCheckReply = 1;
     if (call.bCheckReply && !call.member.bFirstMoves && record.m_bUncapturableChecker == 0)
-        record.m_bUncapturableChecker = call.R->IsLastMovedPieceCapturable() ? 0 : 1;
+        record.m_bUncapturableChecker = IsLastMovedPieceCapturable(*call.R) ? 0 : 1;
 }
 
 // The pawn on the watched square: taken, or stopped by the black king.
@@ -211,13 +218,13 @@ void RecordRefutation(TWhiteMoveEvaluatorCall& call)
     ++call.N;
     record.m_recordedReply = reply;
 
-    const auto pressure = static_cast<std::int16_t>(R.ScoreWhitePressureAroundBlackKing());
+    const auto pressure = static_cast<std::int16_t>(ScoreWhitePressureAroundBlackKing(R));
     record.m_shMinimum1 = std::min(record.m_shMinimum1, pressure);
     if (to == record.m_move.to)
         record.m_shMinimum2 = std::min(record.m_shMinimum2, pressure);
 
     if (call.depth == kEvaluationDepthDeepRoot) {
-        if (R.IsBlackPawnBlockedFromPromotion(to, true)) {
+        if (IsBlackPawnBlockedFromPromotion(R, to, true)) {
             call.blockedPawns.AddUnique(reply.from);
         } else {
             call.depth = 3;

@@ -15,6 +15,14 @@
 #include "board/square_geometry.h"
 #include "engine/ordering/evaluator/pin_lines.h"
 #include "engine/search/search_context.h"
+#include "board/pawn_mobility.h"
+#include "engine/heuristics/man_mobility.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/white_piece_checks.h"
+#include "engine/ordering/evaluator/last_move_order_class.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
 
 namespace {
 
@@ -102,7 +110,7 @@ int CountBlackPiecesThatCanMove(TChessboard& p, int enough)
 {
     int count = 0;
     for (int square = 0; square < 64 && count < enough; ++square)
-        if (IsBlackPieceMan(p.m_aBoard[square]) && p.CanBlackManMove(SquareFile(square), SquareRank(square)))
+        if (IsBlackPieceMan(p.m_aBoard[square]) && CanBlackManMove(p, SquareFile(square), SquareRank(square)))
             ++count;
     return count;
 }
@@ -264,7 +272,7 @@ void EmitKingArrival(const TChessboard& p, int target, TMove* out, BYTE& n)
 BYTE PlayBlackMove(const TChessboard& from, TMove move, TChessboard*& child)
 {
     child = PrepareChildSlot(from);
-    return child->MakeBlackMove(move);
+    return MakeBlackMove(*child, move);
 }
 
 constexpr bool IsRefusedCode(BYTE code) { return (code & 0x80) != 0; }
@@ -293,17 +301,17 @@ bool DoesRecaptureAnswer(TChessboard& n2, int target)
         return false;
     if (!IsRecapturerSafe(n2, target))
         return false;
-    return n2.CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing() > 2 && CountBlackPiecesThatCanMove(n2, 1) == 0;
+    return CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing(n2) > 2 && CountBlackPiecesThatCanMove(n2, 1) == 0;
 }
 
 // Some white move onto the target answers Black's capture there.
 bool HasAnsweringRecapture(TChessboard& n1, int target)
 {
     TMove moves[kMaxArrivalsOnSquare];
-    const BYTE count = n1.GenerateWhiteArrivalsOnSquare(static_cast<BYTE>(target), moves);
+    const BYTE count = GenerateWhiteArrivalsOnSquare(n1, static_cast<BYTE>(target), moves);
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* n2 = PrepareChildSlot(n1);
-        if (n2->MakeWhiteMove(moves[i]) && DoesRecaptureAnswer(*n2, target))
+        if (MakeWhiteMove(*n2, moves[i]) && DoesRecaptureAnswer(*n2, target))
             return true;
     }
     return false;
@@ -313,93 +321,93 @@ bool HasAnsweringRecapture(TChessboard& n1, int target)
 
 // --- the arrival generators ---
 
-BYTE TChessboard::GenerateWhiteArrivalsOnSquare(BYTE target, TMove* out) const
+BYTE GenerateWhiteArrivalsOnSquare(const TChessboard& board, BYTE target, TMove* out)
 {
     BYTE n = 0;
     // No man of its own side can arrive where one already stands.
-    if (IsWhitePiece(m_aBoard[target]))
+    if (IsWhitePiece(board.m_aBoard[target]))
         return 0;
-    if (!OpenArrivalsUnderCheck<true>(*this, target, out, n))
+    if (!OpenArrivalsUnderCheck<true>(board, target, out, n))
         return n;
-    EmitKnightArrivals<true>(*this, target, out, n);
-    EmitLineArrivals<true>(*this, target, out, n);
-    EmitWhitePawnArrivals(*this, target, out, n);
-    EmitKingArrival<true>(*this, target, out, n);
+    EmitKnightArrivals<true>(board, target, out, n);
+    EmitLineArrivals<true>(board, target, out, n);
+    EmitWhitePawnArrivals(board, target, out, n);
+    EmitKingArrival<true>(board, target, out, n);
     return n;
 }
 
-BYTE TChessboard::GenerateBlackArrivalsOnSquare(BYTE target, TMove* out) const
+BYTE GenerateBlackArrivalsOnSquare(const TChessboard& board, BYTE target, TMove* out)
 {
     BYTE n = 0;
-    if (IsBlackPiece(m_aBoard[target]))
+    if (IsBlackPiece(board.m_aBoard[target]))
         return 0;
-    if (!OpenArrivalsUnderCheck<false>(*this, target, out, n))
+    if (!OpenArrivalsUnderCheck<false>(board, target, out, n))
         return n;
-    EmitKnightArrivals<false>(*this, target, out, n);
-    EmitLineArrivals<false>(*this, target, out, n);
-    EmitBlackPawnArrivals(*this, target, out, n);
-    EmitKingArrival<false>(*this, target, out, n);
+    EmitKnightArrivals<false>(board, target, out, n);
+    EmitLineArrivals<false>(board, target, out, n);
+    EmitBlackPawnArrivals(board, target, out, n);
+    EmitKingArrival<false>(board, target, out, n);
     return n;
 }
 
 // --- the forced-line tests ---
 
-BYTE TChessboard::RateBlackCaptureOnSquare(BYTE target, BYTE capturer)
+BYTE RateBlackCaptureOnSquare(TChessboard& board, BYTE target, BYTE capturer)
 {
     TMove capture{};
     capture.from = capturer;
     capture.to = target;
-    capture.flags = IsBlackPawnByte(m_aBoard[capturer]) && SquareRank(target) == 0 ? TYPE_QUEEN : 0;
+    capture.flags = IsBlackPawnByte(board.m_aBoard[capturer]) && SquareRank(target) == 0 ? TYPE_QUEEN : 0;
     TChessboard* child = nullptr;
-    const BYTE made = PlayBlackMove(*this, capture, child);
+    const BYTE made = PlayBlackMove(board, capture, child);
     if (made == 0)
         return 2;
     if (IsRefusedCode(made))
         return 0;
-    if (child->IsMateInOne())
+    if (IsMateInOne(*child))
         return 2;
     if (child->m_chWhiteKingChecker == NO_CHECKER)
         return 0;
     // Would White mate if the check were not there? Then the capture only holds by it.
     child->m_chWhiteKingChecker = NO_CHECKER;
-    if (!child->IsMateInOne())
+    if (!IsMateInOne(*child))
         return 0;
     return IsWhiteManScreeningKingLine(*child) ? 1 : 0;
 }
 
-bool TChessboard::DoAllBlackCapturesAllowSafeCheck(BYTE target)
+bool DoAllBlackCapturesAllowSafeCheck(TChessboard& board, BYTE target)
 {
     TMove captures[kMaxArrivalsOnSquare];
-    const BYTE count = GenerateBlackArrivalsOnSquare(target, captures);
+    const BYTE count = GenerateBlackArrivalsOnSquare(board, target, captures);
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* child = nullptr;
-        const BYTE made = PlayBlackMove(*this, captures[i], child);
+        const BYTE made = PlayBlackMove(board, captures[i], child);
         if (made == 0)
             continue;
-        if (IsRefusedCode(made) || !child->HasWhiteSafeCheck())
+        if (IsRefusedCode(made) || !HasWhiteSafeCheck(*child))
             return false;
     }
     return true;
 }
 
-bool TChessboard::CanWhiteAnswerEveryCaptureOnSquare(BYTE target)
+bool CanWhiteAnswerEveryCaptureOnSquare(TChessboard& board, BYTE target)
 {
-    const BYTE man = m_aBoard[target];
+    const BYTE man = board.m_aBoard[target];
     const int bonus = SquareRank(target) == kLastRank ? 1 : 0;
     const bool bWhitePieceThere = IsWhitePieceMan(man);
     const bool bWhiteHeavyOrKnightThere =
         IsWhitePiece(man) && (PieceType(man) == TYPE_ROOK || PieceType(man) == TYPE_QUEEN || PieceType(man) == TYPE_KNIGHT);
-    if (WhitePieceCount(*this) - (bWhitePieceThere ? 1 : 0) + bonus <= 3)
+    if (WhitePieceCount(board) - (bWhitePieceThere ? 1 : 0) + bonus <= 3)
         return false;
-    if (m_nWhiteQueens + m_nWhiteRooks - (bWhiteHeavyOrKnightThere ? 1 : 0) + bonus == 0)
+    if (board.m_nWhiteQueens + board.m_nWhiteRooks - (bWhiteHeavyOrKnightThere ? 1 : 0) + bonus == 0)
         return false;
-    if (CountBlackPiecesThatCanMove(*this, 2) >= 2)
+    if (CountBlackPiecesThatCanMove(board, 2) >= 2)
         return false;
     TMove captures[kMaxArrivalsOnSquare];
-    const BYTE count = GenerateBlackArrivalsOnSquare(target, captures);
+    const BYTE count = GenerateBlackArrivalsOnSquare(board, target, captures);
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* n1 = nullptr;
-        const BYTE made = PlayBlackMove(*this, captures[i], n1);
+        const BYTE made = PlayBlackMove(board, captures[i], n1);
         if (made == 0)
             continue;
         if (IsRefusedCode(made) || !HasAnsweringRecapture(*n1, target))
@@ -433,7 +441,7 @@ void AnalyseLoneFarAttacker(TSacrificeCall& c, int S)
         ForcingSacrifice(c.record) = 1;
     if (ForcingSacrifice(c.record) != 0 || !bNewlyAttacked)
         return;
-    const BYTE rating = c.A.RateBlackCaptureOnSquare(static_cast<BYTE>(c.T0), static_cast<BYTE>(S));
+    const BYTE rating = RateBlackCaptureOnSquare(c.A, static_cast<BYTE>(c.T0), static_cast<BYTE>(S));
     if (rating == 0)
         return;
     if (rating == 2)
@@ -472,7 +480,7 @@ void AnalyseFarFromKing(TSacrificeCall& c)
 
 void AnalyseSacrificeTail(TSacrificeCall& c)
 {
-    if (OffersMaterial(c.record) != 0 && c.A.CanWhiteAnswerEveryCaptureOnSquare(static_cast<BYTE>(c.target)))
+    if (OffersMaterial(c.record) != 0 && CanWhiteAnswerEveryCaptureOnSquare(c.A, static_cast<BYTE>(c.target)))
         MarkSacrificePays(c.record);
 }
 
@@ -501,12 +509,12 @@ int FindCoveredFlight(const TSacrificeCall& c)
 bool DoesBlackNeighbourPawnRun(TSacrificeCall& c)
 {
     const int file = SquareFile(c.T0);
-    if (SquareRank(c.T0) != kSecondRank || c.B.CanBlackPawnRunFreely(file, kSecondRank))
+    if (SquareRank(c.T0) != kSecondRank || CanBlackPawnRunFreely(c.B, file, kSecondRank))
         return false;
     for (int side : {-1, 1}) {
         const int f = file + side;
         if (OnBoard(f, kThirdRank) && IsBlackPawnByte(c.B.m_aBoard[MakeSquare(f, kThirdRank)]))
-            return c.B.CanBlackPawnRunFreely(f, kThirdRank);
+            return CanBlackPawnRunFreely(c.B, f, kThirdRank);
     }
     return false;
 }
@@ -519,13 +527,13 @@ void AnalyseCaptureNextToKing(TSacrificeCall& c)
     if (bStrongWhite) {
         if (FindCoveredFlight(c) >= 0) {
             const bool bSkip = UncapturableCheck(c.record) != 0 || KingDistance(c.T0, c.K) != 1 ||
-                               c.A.CountWhiteAttackersOfBlackKingZoneInclPawns() < kZoneAttackersForSafeCheck;
-            if (!bSkip && c.A.DoAllBlackCapturesAllowSafeCheck(static_cast<BYTE>(c.target)))
+                               CountWhiteAttackersOfBlackKingZoneInclPawns(c.A) < kZoneAttackersForSafeCheck;
+            if (!bSkip && DoAllBlackCapturesAllowSafeCheck(c.A, static_cast<BYTE>(c.target)))
                 MarkSacrificePays(c.record);
         } else if (DoesBlackNeighbourPawnRun(c)) {
             MarkSacrificePays(c.record);
         } else if (UncapturableCheck(c.record) == 0 &&
-                   c.A.DoAllBlackCapturesAllowSafeCheck(static_cast<BYTE>(c.target))) {
+                   DoAllBlackCapturesAllowSafeCheck(c.A, static_cast<BYTE>(c.target))) {
             MarkSacrificePays(c.record);
         }
     }
@@ -587,15 +595,15 @@ void AnalyseRookLift(TSacrificeCall& c)
 
 } // namespace
 
-void TChessboard::AnalyseWhiteMoveSacrifice(TWhiteMoveEvaluation& record, TChessboard& after)
+void AnalyseWhiteMoveSacrifice(TChessboard& board, TWhiteMoveEvaluation& record, TChessboard& after)
 {
-    const int king = BlackKingSquare();
+    const int king = board.BlackKingSquare();
     if (king < 0 || after.m_pSearchContext == nullptr)
         return;
-    TSacrificeCall c{*this, after, record, record.m_move};
+    TSacrificeCall c{board, after, record, record.m_move};
     c.T0 = c.move.to;
     c.K = king;
-    const signed char orderClass = after.GetLastMoveOrderClass(false);
+    const signed char orderClass = GetLastMoveOrderClass(after, false);
     const BYTE lost = after.m_pSearchContext->m_sqLostHeavyPiece;
     OffersMaterial(record) = orderClass >= kOfferClass ? 1 : 0;
     c.target = lost != NO_SQUARE ? lost : c.T0;

@@ -8,6 +8,8 @@
 #include "engine/ordering/evaluator/pin_lines.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
+#include "engine/ordering/evaluator/uncapturable_checks.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -112,19 +114,19 @@ BYTE FindShortestLine(TChessboard& position, TMove& out, int deepest, TSearch se
 
 } // namespace
 
-bool TChessboard::HasWhiteUncapturableCheckInMoveList()
+bool HasWhiteUncapturableCheckInMoveList(TChessboard& board)
 {
-    const TSearchContext* context = m_pSearchContext;
-    if (context == nullptr || context->m_pCurrentMoves == nullptr || BlackKingSquare() < 0)
+    const TSearchContext* context = board.m_pSearchContext;
+    if (context == nullptr || context->m_pCurrentMoves == nullptr || board.BlackKingSquare() < 0)
         return false;
-    const int whiteKing = WhiteKingSquare();
+    const int whiteKing = board.WhiteKingSquare();
     for (BYTE i = 0; i < context->m_nCurrentMoves; ++i) {
         TMove move = context->m_pCurrentMoves[i];
         const bool bKingStep = move.from == whiteKing && KingDistance(move.from, move.to) == 1;
-        if (bKingStep && !DoesKingStepUncoverCheck(*this, move))
+        if (bKingStep && !DoesKingStepUncoverCheck(board, move))
             continue;
-        TChessboard* after = PrepareChildSlot(*this);
-        if (!after->MakeWhiteMove(move) || after->m_chBlackKingChecker == NO_CHECKER)
+        TChessboard* after = PrepareChildSlot(board);
+        if (!MakeWhiteMove(*after, move) || after->m_chBlackKingChecker == NO_CHECKER)
             continue;
         const bool bDirect = after->m_chBlackKingChecker == after->m_LastMove.to;
         if (bDirect ? !CanBlackTakeDirectChecker(*after) : IsOtherCheckerSafe(*after))
@@ -133,30 +135,30 @@ bool TChessboard::HasWhiteUncapturableCheckInMoveList()
     return false;
 }
 
-BYTE TChessboard::FindShortestTargetSquareLine(TMove& out)
+BYTE FindShortestTargetSquareLine(TChessboard& board, TMove& out)
 {
-    return FindShortestLine(*this, out, kDeepestTargetLine,
-                            [this](int depth) { return SearchForcedLineToTargetSquare(static_cast<BYTE>(depth)); });
+    return FindShortestLine(board, out, kDeepestTargetLine,
+                            [&board](int depth) { return SearchForcedLineToTargetSquare(board, static_cast<BYTE>(depth)); });
 }
 
-BYTE TChessboard::FindShortestGuardedTargetSquareLine(TMove& out)
+BYTE FindShortestGuardedTargetSquareLine(TChessboard& board, TMove& out)
 {
-    return FindShortestLine(*this, out, kDeepestTargetLine, [this](int depth) {
-        return SearchForcedLineToTargetSquareGuarded(static_cast<BYTE>(depth));
+    return FindShortestLine(board, out, kDeepestTargetLine, [&board](int depth) {
+        return SearchForcedLineToTargetSquareGuarded(board, static_cast<BYTE>(depth));
     });
 }
 
-BYTE TChessboard::FindShortestTargetSquareLineUpToFour(TMove& out)
+BYTE FindShortestTargetSquareLineUpToFour(TChessboard& board, TMove& out)
 {
-    return FindShortestLine(*this, out, kDeepestShortTargetLine, [this](int depth) {
-        return depth < kDeepestShortTargetLine ? SearchForcedLineToTargetSquare(static_cast<BYTE>(depth))
-                                               : SearchForcedLineToTargetSquareAtFour();
+    return FindShortestLine(board, out, kDeepestShortTargetLine, [&board](int depth) {
+        return depth < kDeepestShortTargetLine ? SearchForcedLineToTargetSquare(board, static_cast<BYTE>(depth))
+                                               : SearchForcedLineToTargetSquareAtFour(board);
     });
 }
 
 // STAND-IN: the forced-line searches towards the context's target square are
 // not built yet; until they are, no line is ever proved, so the drivers above
 // answer 0 and the pre-evaluation orders without a proved line.
-bool TChessboard::SearchForcedLineToTargetSquare(BYTE) { return false; }
-bool TChessboard::SearchForcedLineToTargetSquareGuarded(BYTE) { return false; }
-bool TChessboard::SearchForcedLineToTargetSquareAtFour() { return false; }
+bool SearchForcedLineToTargetSquare(TChessboard& board, BYTE) { return false; }
+bool SearchForcedLineToTargetSquareGuarded(TChessboard& board, BYTE) { return false; }
+bool SearchForcedLineToTargetSquareAtFour(TChessboard& board) { return false; }

@@ -21,6 +21,21 @@
 #include "problems/chess_problem.h"
 #include "registers/global/global_register.h"
 #include "registers/temporary/aggregated_register.h"
+#include "board/capture_safety.h"
+#include "board/material_patterns.h"
+#include "board/pawn_races.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/ordering/evaluator/evaluator_position_tests.h"
+#include "engine/ordering/evaluator/evaluator_predicates.h"
+#include "engine/ordering/evaluator/last_move_order_class.h"
+#include "engine/ordering/evaluator/sacrifice_analysis.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_two.h"
+#include "engine/search/white_node.h"
+#include "engine/search/white_node_root_filter.h"
 
 namespace {
 
@@ -46,7 +61,7 @@ bool PlayEvaluatedMove(TWhiteMoveEvaluatorCall& call)
     call.record.m_pAfter = A;
     call.A = A;
     TMove move = call.record.m_move;
-    return move.IsNull() ? A->MakeWhiteNullMoveInPlace() : A->MakeWhiteMove(move);
+    return move.IsNull() ? MakeWhiteNullMoveInPlace(*A) : MakeWhiteMove(*A, move);
 }
 
 // Whether the move checks (directly or not) and, when asked, how many white men it leaves pinned.
@@ -74,12 +89,12 @@ void ClassifyMovedMan(TWhiteMoveEvaluatorCall& call)
     TChessboard& A = *call.A;
     const int to = call.record.m_move.to;
     if (A.m_aBoard[to] == WHITE_PAWN) {
-        call.record.m_bCaptureDefence = A.GetWhiteQueenOrRookEnPriseValue() != 0 ? 1 : 0;
+        call.record.m_bCaptureDefence = GetWhiteQueenOrRookEnPriseValue(A) != 0 ? 1 : 0;
         if (to >= 48)
-            call.bPromotion = A.HasSafeWhitePromotion();
+            call.bPromotion = HasSafeWhitePromotion(A);
         return;
     }
-    call.P.AnalyseWhiteMoveSacrifice(call.record, A);
+    AnalyseWhiteMoveSacrifice(call.P, call.record, A);
 }
 
 // Black's replies as the search would try them; only the root weeds out
@@ -97,7 +112,7 @@ BYTE PlayReply(TWhiteMoveEvaluatorCall& call)
 {
     call.R = PrepareChildSlot(*call.A);
     TMove reply = CurrentReply(call);
-    return call.R->MakeBlackMove(reply);
+    return MakeBlackMove(*call.R, reply);
 }
 
 // The global register's word on R. Next: not asked or no value;
@@ -106,7 +121,7 @@ TReplyEnd AskGlobalRegister(TWhiteMoveEvaluatorCall& call)
 {
     const TChessboard& R = *call.R;
     const TChessProblem* Q = call.P.m_pProblem;
-    if (!HasStatus(R, kStatusGlobalRegister) || (Q != nullptr && Q->m_bDefenceAnalysis) || !R.HasNoCastlingOrEnPassant())
+    if (!HasStatus(R, kStatusGlobalRegister) || (Q != nullptr && Q->m_bDefenceAnalysis) || !HasNoCastlingOrEnPassant(R))
         return TReplyEnd::Next;
     TGlobalRegister* reg = GetGlobalRegisterGated(R);
     const TGlobalRegisterUse use(reg);
@@ -123,7 +138,7 @@ TReplyEnd AskGlobalRegister(TWhiteMoveEvaluatorCall& call)
 // The reply repeats a position, or the verdict doubts the mate.
 bool IsDoubtfulReply(TWhiteMoveEvaluatorCall& call)
 {
-    return call.R->RepeatsEarlierPosition() || (call.P.m_byPassMode <= 1 && IsMateDoubtful(*call.R) > 0);
+    return RepeatsEarlierPosition(*call.R) || (call.P.m_byPassMode <= 1 && IsMateDoubtful(*call.R) > 0);
 }
 
 // The temporary register holds R as mated (later-position solves only).
@@ -135,7 +150,7 @@ bool IsMatedInTemporaryRegister(TWhiteMoveEvaluatorCall& call)
         return false;
     const TSearchContext& X = ContextOf(call);
     const bool bDeepening = X.m_nQuickerMateNesting != 0 && X.m_shQuickerMateExtraGain > 0;
-    if ((R.m_shPliesLeft < 3 && !bDeepening) || !R.AgreesWithRegisterKey())
+    if ((R.m_shPliesLeft < 3 && !bDeepening) || !AgreesWithRegisterKey(R))
         return false;
     TAggregatedTemporaryChessboardRegister* reg = Q->GetTemporaryRegister();
     if (reg == nullptr)
@@ -153,10 +168,10 @@ WORD ShuffleReplyDepth(TWhiteMoveEvaluatorCall& call, WORD depth)
         ContextOf(call).m_nQuickerMateNesting != 0 || depth >= 7)
         return depth;
     const TMove& reply = CurrentReply(call);
-    if (call.A->m_aBoard[reply.from] == BLACK_PAWN || !call.R->IsLastMovedPieceCapturable())
+    if (call.A->m_aBoard[reply.from] == BLACK_PAWN || !IsLastMovedPieceCapturable(*call.R))
         return depth;
     if (call.safeMoveCount < 0) {
-        call.safeMoveCount = call.A->CountBlackPiecesWithSafeMove();
+        call.safeMoveCount = CountBlackPiecesWithSafeMove(*call.A);
         // The count played its trials on the reply's slot.
         PlayReply(call);
     }
@@ -276,16 +291,16 @@ void AssertSurroundedKing(TWhiteMoveEvaluatorCall& call, TChessboard& searched)
     if (CountBlackKingFlightSquaresLiftedInPlace(call.P) > 1 || WhiteOfficers(call.P) < 2)
         return;
     searched.m_dwSpecialHeuristics |= SH_ASSERTBLACKKINGSURROUNDED;
-    searched.m_dwHeurParams = searched.ComputeHeurParams();
+    searched.m_dwHeurParams = ComputeHeurParams(searched);
 }
 
 template <bool SweepingRook>
 bool FindMateOf(TChessboard& position)
 {
     if constexpr (SweepingRook)
-        return position.FindWhiteMateWithRootFilter(true) == 1;
+        return FindWhiteMateWithRootFilter(position, true) == 1;
     else
-        return position.FindWhiteMate(true) == 1;
+        return FindWhiteMate(position, true) == 1;
 }
 
 // The node search of R at `plies` (9 for the deep root depth).
@@ -324,11 +339,11 @@ bool RunFirstMateTest(TWhiteMoveEvaluatorCall& call, WORD depth)
     const bool bDoubleStep = move.to == move.from + 16 && call.A->m_aBoard[move.to] == WHITE_PAWN;
     const bool bByCheck =
         bDoubleStep || (depth == 1 && (played <= 2 || (P.m_shPliesLeft >= kCheckingTestPlies &&
-                                                       (played <= 4 || P.IsFindForcedMateBeyondMateInOne()))));
+                                                       (played <= 4 || IsFindForcedMateBeyondMateInOne(P)))));
     if constexpr (SweepingRook)
-        return bByCheck ? R.FindMateInTwoByCheckingMove() : R.FindMateInOneByPattern();
+        return bByCheck ? FindMateInTwoByCheckingMove(R) : FindMateInOneByPattern(R);
     else
-        return bByCheck ? R.HasMateInTwoByCheckingMove() : R.IsMateInOne();
+        return bByCheck ? HasMateInTwoByCheckingMove(R) : IsMateInOne(R);
 }
 
 // Is R mated within `depth`?
@@ -342,12 +357,12 @@ bool IsReplyMated(TWhiteMoveEvaluatorCall& call, WORD depth)
         return false;
     if (depth == 3 || R.m_shPliesLeft <= 3) {
         if (R.m_shPliesLeft <= 1)
-            return R.IsMateInOne();
+            return IsMateInOne(R);
         TChessboard& searched = ShortenedCopy(call, std::min<WORD>(R.m_shPliesLeft, 3));
         if constexpr (SweepingRook)
-            return searched.IsMateInTwoWithoutProbe();
+            return IsMateInTwoWithoutProbe(searched);
         else
-            return searched.IsMateInTwo();
+            return IsMateInTwo(searched);
     }
     if (depth == kEvaluationDepthDeepRoot)
         return SearchReplyAt<SweepingRook>(call, kDeepRootSearchPlies, true);
@@ -373,7 +388,7 @@ TReplyEnd TryReply(TWhiteMoveEvaluatorCall& call, std::int16_t& early)
         return TReplyEnd::Next;
     ++record.m_ucLegalReplies;
     const TMove& reply = CurrentReply(call);
-    if (reply.to == record.m_move.to || !call.R->HasWhitePromotionMove())
+    if (reply.to == record.m_move.to || !HasWhitePromotionMove(*call.R))
         record.m_bPromotionKeep = 0;
 
     switch (AskGlobalRegister(call)) {
@@ -461,14 +476,14 @@ TWhiteMoveEvaluatorMember DescribeWhiteMoveEvaluator(EWhiteMoveEvaluator kind)
     switch (kind) {
     case EWhiteMoveEvaluator::Plain:
     case EWhiteMoveEvaluator::ForKey:
-        member.reEvaluate = &TChessboard::EvaluateWhiteMove;
+        member.reEvaluate = &EvaluateWhiteMove;
         break;
     case EWhiteMoveEvaluator::SweepingRook:
     case EWhiteMoveEvaluator::ForKeySweepingRook:
-        member.reEvaluate = &TChessboard::EvaluateWhiteMoveSweepingRook;
+        member.reEvaluate = &EvaluateWhiteMoveSweepingRook;
         break;
     case EWhiteMoveEvaluator::ForFirstMoves:
-        member.reEvaluate = &TChessboard::EvaluateWhiteMoveForFirstMoves;
+        member.reEvaluate = &EvaluateWhiteMoveForFirstMoves;
         break;
     }
     return member;
@@ -490,7 +505,7 @@ std::int16_t EvaluateWhiteMoveAs(TChessboard& position, TWhiteMoveEvaluation& re
     NoteChecksAndPins(call);
     if (position.m_shPliesLeft < 3)
         return CountRepliesAtTheLastPly(call);
-    if (IsRepetitionChecked(position) && call.A->RepeatsEarlierPosition()) {
+    if (IsRepetitionChecked(position) && RepeatsEarlierPosition(*call.A)) {
         record.m_bRepetition = 1;
         return kEvaluationRepetition;
     }
@@ -524,34 +539,34 @@ template std::int16_t EvaluateWhiteMoveAs<EWhiteMoveEvaluator::ForKeySweepingRoo
 template std::int16_t EvaluateWhiteMoveAs<EWhiteMoveEvaluator::ForFirstMoves>(TChessboard&, TWhiteMoveEvaluation&, BYTE,
                                                                                BYTE, BYTE);
 
-std::int16_t TChessboard::EvaluateWhiteMove(TWhiteMoveEvaluation& record, BYTE bShallow, BYTE bCountPinned, BYTE,
-                                            BYTE bCheckReply)
+std::int16_t EvaluateWhiteMove(TChessboard& board, TWhiteMoveEvaluation& record, BYTE bShallow, BYTE bCountPinned, BYTE,
+                               BYTE bCheckReply)
 {
-    return EvaluateWhiteMoveAs<EWhiteMoveEvaluator::Plain>(*this, record, bShallow, bCountPinned, bCheckReply);
+    return EvaluateWhiteMoveAs<EWhiteMoveEvaluator::Plain>(board, record, bShallow, bCountPinned, bCheckReply);
 }
 
-std::int16_t TChessboard::EvaluateWhiteMoveSweepingRook(TWhiteMoveEvaluation& record, BYTE bShallow,
-                                                        BYTE bCountPinned, BYTE, BYTE bCheckReply)
+std::int16_t EvaluateWhiteMoveSweepingRook(TChessboard& board, TWhiteMoveEvaluation& record, BYTE bShallow,
+                                           BYTE bCountPinned, BYTE, BYTE bCheckReply)
 {
-    return EvaluateWhiteMoveAs<EWhiteMoveEvaluator::SweepingRook>(*this, record, bShallow, bCountPinned, bCheckReply);
+    return EvaluateWhiteMoveAs<EWhiteMoveEvaluator::SweepingRook>(board, record, bShallow, bCountPinned, bCheckReply);
 }
 
-std::int16_t TChessboard::EvaluateWhiteMoveForKey(TWhiteMoveEvaluation& record, BYTE bShallow, BYTE bCountPinned,
-                                                  BYTE, BYTE bCheckReply)
+std::int16_t EvaluateWhiteMoveForKey(TChessboard& board, TWhiteMoveEvaluation& record, BYTE bShallow, BYTE bCountPinned,
+                                     BYTE, BYTE bCheckReply)
 {
-    return EvaluateWhiteMoveAs<EWhiteMoveEvaluator::ForKey>(*this, record, bShallow, bCountPinned, bCheckReply);
+    return EvaluateWhiteMoveAs<EWhiteMoveEvaluator::ForKey>(board, record, bShallow, bCountPinned, bCheckReply);
 }
 
-std::int16_t TChessboard::EvaluateWhiteMoveForKeySweepingRook(TWhiteMoveEvaluation& record, BYTE bShallow,
-                                                              BYTE bCountPinned, BYTE, BYTE bCheckReply)
+std::int16_t EvaluateWhiteMoveForKeySweepingRook(TChessboard& board, TWhiteMoveEvaluation& record, BYTE bShallow,
+                                                 BYTE bCountPinned, BYTE, BYTE bCheckReply)
 {
-    return EvaluateWhiteMoveAs<EWhiteMoveEvaluator::ForKeySweepingRook>(*this, record, bShallow, bCountPinned,
+    return EvaluateWhiteMoveAs<EWhiteMoveEvaluator::ForKeySweepingRook>(board, record, bShallow, bCountPinned,
                                                                          bCheckReply);
 }
 
-std::int16_t TChessboard::EvaluateWhiteMoveForFirstMoves(TWhiteMoveEvaluation& record, BYTE bShallow,
-                                                         BYTE bCountPinned, BYTE, BYTE bCheckReply)
+std::int16_t EvaluateWhiteMoveForFirstMoves(TChessboard& board, TWhiteMoveEvaluation& record, BYTE bShallow,
+                                            BYTE bCountPinned, BYTE, BYTE bCheckReply)
 {
-    return EvaluateWhiteMoveAs<EWhiteMoveEvaluator::ForFirstMoves>(*this, record, bShallow, bCountPinned,
+    return EvaluateWhiteMoveAs<EWhiteMoveEvaluator::ForFirstMoves>(board, record, bShallow, bCountPinned,
                                                                     bCheckReply);
 }

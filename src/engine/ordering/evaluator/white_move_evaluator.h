@@ -169,3 +169,27 @@ extern template std::int16_t EvaluateWhiteMoveAs<EWhiteMoveEvaluator::ForKeySwee
 extern template std::int16_t EvaluateWhiteMoveAs<EWhiteMoveEvaluator::ForFirstMoves>(TChessboard&,
                                                                                       TWhiteMoveEvaluation&, BYTE,
                                                                                       BYTE, BYTE);
+
+// Plays the record's move on the next node (White to move here; from = to is White's
+// pass), tries every black reply against a short mate test and returns the number of
+// refutations, or -1 (illegal), 32, N + 48, N + 96, 127 (white_move_evaluator.h).
+// The position is left unchanged; the record's m_pAfter is the context's slot.
+// Arguments: the caller's record, evaluate shallow (depth 1 or 3), count the white
+// pieces frozen by pins, a byte no member reads (pass 0), test whether White can take
+// a checking refutation's man.
+std::int16_t EvaluateWhiteMove(TChessboard& board, struct TWhiteMoveEvaluation& record, BYTE bShallow, BYTE bCountPinned,
+                               BYTE unused, BYTE bCheckReply);
+
+// The same with the sweeping-rook mate tests (under SH_SWEEPINGWHITEROOK).
+std::int16_t EvaluateWhiteMoveSweepingRook(TChessboard& board, struct TWhiteMoveEvaluation& record, BYTE bShallow,
+                                           BYTE bCountPinned, BYTE unused, BYTE bCheckReply);
+
+// For order keys: every winning refutation is counted in m_bSafeLanding.
+std::int16_t EvaluateWhiteMoveForKey(TChessboard& board, struct TWhiteMoveEvaluation& record, BYTE bShallow, BYTE bCountPinned,
+                                     BYTE unused, BYTE bCheckReply);
+std::int16_t EvaluateWhiteMoveForKeySweepingRook(TChessboard& board, struct TWhiteMoveEvaluation& record, BYTE bShallow,
+                                                 BYTE bCountPinned, BYTE unused, BYTE bCheckReply);
+
+// For the first-move preparation: deeper in crowded positions, no uncapturable-check test.
+std::int16_t EvaluateWhiteMoveForFirstMoves(TChessboard& board, struct TWhiteMoveEvaluation& record, BYTE bShallow,
+                                            BYTE bCountPinned, BYTE unused, BYTE bCheckReply);

@@ -17,14 +17,14 @@ int FirstManFrom(const TChessboard& b, int square, int df, int dr)
 
 } // namespace
 
-BYTE TChessboard::CountWhiteRookMobility(int square) const
+BYTE CountWhiteRookMobility(const TChessboard& board, int square)
 {
     static constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     int count = 0;
     for (const auto& step : kSteps)
         for (int f = SquareFile(square) + step[0], r = SquareRank(square) + step[1]; OnBoard(f, r);
              f += step[0], r += step[1]) {
-            const BYTE man = m_aBoard[MakeSquare(f, r)];
+            const BYTE man = board.m_aBoard[MakeSquare(f, r)];
             if (man == PIECE_EMPTY) {
                 ++count;
                 continue;
@@ -35,12 +35,12 @@ BYTE TChessboard::CountWhiteRookMobility(int square) const
     return static_cast<BYTE>(count);
 }
 
-bool TChessboard::CanWhitePawnPromoteOnSquare(int square) const
+bool CanWhitePawnPromoteOnSquare(const TChessboard& board, int square)
 {
-    if (square < 56 || square > 63 || m_aBoard[square - 8] != WHITE_PAWN || m_aBoard[square] != PIECE_EMPTY)
+    if (square < 56 || square > 63 || board.m_aBoard[square - 8] != WHITE_PAWN || board.m_aBoard[square] != PIECE_EMPTY)
         return false;
     const int file = SquareFile(square), rank = SquareRank(square);
-    TPositionRestore restore(*this);
+    TPositionRestore restore(board);
     TChessboard& lifted = restore.Position();
     lifted.m_aBoard[square - 8] = PIECE_EMPTY;
     --lifted.m_nWhitePawns;

@@ -18,3 +18,11 @@ bool IsLineOfHeavyPiecesBetween(const TChessboard& position, int file1, int rank
 // Drops the moves from kingSquare that end on the square or next to it; the
 // others keep their order. Answers the new count.
 BYTE RemoveKingMovesNextToSquare(TMove* moves, BYTE count, int kingSquare, int square);
+
+// STAND-IN declarations of services these routines call whose owners are not
+// built yet (engine/heuristics/pending_services.cpp says what each answers).
+bool CanWhitePawnPromoteOnSquare(const TChessboard& board, int square);
+
+// Services of the first-move preparation whose owner is the pre-evaluation
+// (engine/ordering/pretests).
+BYTE CountWhiteRookMobility(const TChessboard& board, int square);

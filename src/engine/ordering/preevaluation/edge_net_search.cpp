@@ -16,6 +16,13 @@
 #include "engine/heuristics/predicates/safe_arrival.h"
 #include "engine/search/black_reply_walk.h"
 #include "engine/search/search_context.h"
+#include "board/piece_mobility.h"
+#include "engine/ordering/preevaluation/edge_net_search.h"
+#include "engine/search/capture_probes.h"
+#include "engine/search/forced_promotion.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
 
 namespace {
 
@@ -58,10 +65,10 @@ bool CanWinMobileBlackFigure(TChessboard& p)
         if (!blacktrials::IsBlackOfficer(p.m_aBoard[square]))
             continue;
         const int file = SquareFile(square), rank = SquareRank(square);
-        if (!p.CanBlackPieceMoveLegally(file, rank))
+        if (!CanBlackPieceMoveLegally(p, file, rank))
             continue;
         BYTE list[kMaxSafeArrivalEntries];
-        return p.FindWhitePieceSafelyReachingSquare(file, rank, list);
+        return FindWhitePieceSafelyReachingSquare(p, file, rank, list);
     }
     return true;
 }
@@ -69,7 +76,7 @@ bool CanWinMobileBlackFigure(TChessboard& p)
 // An escape from the last allowed check still loses at once.
 bool IsEscapeAnsweredAtOnce(TChessboard& escaped)
 {
-    return escaped.IsMateInOne() || escaped.CanWhiteForcePawnPromotion() != 0 || CanWinMobileBlackFigure(escaped);
+    return IsMateInOne(escaped) || CanWhiteForcePawnPromotion(escaped) != 0 || CanWinMobileBlackFigure(escaped);
 }
 
 bool CanWhiteHoldNetToMove(TChessboard& p, int checks, bool bNear)
@@ -81,11 +88,11 @@ bool CanWhiteHoldNetToMove(TChessboard& p, int checks, bool bNear)
     for (int i = 0; i < n; ++i) {
         TChessboard* after = PrepareChildSlot(p);
         TMove move = moves[i];
-        if (!after->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*after, move))
             continue;
         if (WinsFigureWithQueenSafe(p, *after, move))
             return true;
-        if (after->m_chBlackKingChecker != NO_CHECKER && after->DoesCheckKeepKingOnEdge(checks, bNear))
+        if (after->m_chBlackKingChecker != NO_CHECKER && DoesCheckKeepKingOnEdge(*after, checks, bNear))
             return true;
     }
     return false;
@@ -95,7 +102,7 @@ bool CanWhiteHoldNetToMove(TChessboard& p, int checks, bool bNear)
 // looked at; each must leave White able to hold the net again.
 bool CanBlackKingLeaveEdge(TChessboard& p, int checks, bool bNear)
 {
-    if (p.HasBlackUncapturableCheck() != 0)
+    if (HasBlackUncapturableCheck(p) != 0)
         return true;
     const int king = p.BlackKingSquare();
     TMove moves[kMaxMovesPerMan];
@@ -105,10 +112,10 @@ bool CanBlackKingLeaveEdge(TChessboard& p, int checks, bool bNear)
             continue;
         TChessboard* after = PrepareChildSlot(p);
         TMove move = moves[i];
-        const BYTE made = after->MakeBlackMove(move);
+        const BYTE made = MakeBlackMove(*after, move);
         if (made == 0)
             continue;
-        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !after->CanWhiteKeepKingOnEdge(checks, bNear))
+        if (made == BLACK_MOVE_MATE_IMPOSSIBLE || !CanWhiteKeepKingOnEdge(*after, checks, bNear))
             return true;
     }
     return false;
@@ -116,26 +123,26 @@ bool CanBlackKingLeaveEdge(TChessboard& p, int checks, bool bNear)
 
 } // namespace
 
-bool TChessboard::CanWhiteKeepKingOnEdge(int checks, bool bNear)
+bool CanWhiteKeepKingOnEdge(TChessboard& board, int checks, bool bNear)
 {
-    assert(m_pSearchContext != nullptr && BlackKingSquare() >= 0);
-    if (IsWhiteToMove())
-        return CanWhiteHoldNetToMove(*this, checks, bNear);
+    assert(board.m_pSearchContext != nullptr && board.BlackKingSquare() >= 0);
+    if (board.IsWhiteToMove())
+        return CanWhiteHoldNetToMove(board, checks, bNear);
     // Black to move with no ply left: no reply can be tried, so nothing is shown.
-    if (m_shPliesLeft == 0)
+    if (board.m_shPliesLeft == 0)
         return false;
-    return !CanBlackKingLeaveEdge(*this, checks, bNear);
+    return !CanBlackKingLeaveEdge(board, checks, bNear);
 }
 
-bool TChessboard::DoesCheckKeepKingOnEdge(int checks, bool bNear)
+bool DoesCheckKeepKingOnEdge(TChessboard& board, int checks, bool bNear)
 {
-    assert(m_pSearchContext != nullptr && !IsWhiteToMove());
-    if (m_shPliesLeft == 0)
+    assert(board.m_pSearchContext != nullptr && !board.IsWhiteToMove());
+    if (board.m_shPliesLeft == 0)
         return false;
     // A mate holds the net, a stalemate throws it away.
-    return AreAllRepliesAnswered(*this, [&](TChessboard& after) {
+    return AreAllRepliesAnswered(board, [&](TChessboard& after) {
         if (IsReplyKeptOnEdge(after, bNear))
             return true;
-        return checks >= 2 ? after.CanWhiteKeepKingOnEdge(checks - 1, bNear) : IsEscapeAnsweredAtOnce(after);
+        return checks >= 2 ? CanWhiteKeepKingOnEdge(after, checks - 1, bNear) : IsEscapeAnsweredAtOnce(after);
     });
 }

@@ -13,6 +13,20 @@
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
 #include "problems/sort_indications.h"
+#include "board/black_king_box.h"
+#include "board/piece_history.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/evaluator/uncapturable_checks.h"
+#include "engine/ordering/evaluator/white_move_evaluator.h"
+#include "engine/ordering/preevaluation/evaluation_position_tests.h"
+#include "engine/ordering/preevaluation/safe_promotion_scan.h"
+#include "engine/ordering/preevaluation/sweeping_rook_target.h"
+#include "engine/ordering/pretests/first_move_pretests.h"
+#include "engine/ordering/pretests/king_near_pair.h"
+#include "engine/ordering/pretests/queen_rook_win_search.h"
+#include "engine/ordering/pretests/rook_pair_edge_pattern.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -68,11 +82,11 @@ void TakeDiagonalValue(TChessboard& node, TEvaluationPass& pass)
     const TSearchContext* context = node.m_pSearchContext;
     if (!HasHeuristic(node, SH_DONTLEAVEMAINDIAGONAL) || context == nullptr || context->m_sqMainDiagonal == NO_SQUARE)
         return;
-    const BYTE d = node.TracePieceFromRoot(context->m_sqMainDiagonal);
+    const BYTE d = TracePieceFromRoot(node, context->m_sqMainDiagonal);
     const int king = node.BlackKingSquare();
     if (d < 64 && king >= 0 && AreOnDiagonal(d, king)) {
         pass.diagonalSquare = d;
-        pass.nDiagonalValue = node.EvaluateDiagonalPiece(d);
+        pass.nDiagonalValue = EvaluateDiagonalPiece(node, d);
     }
 }
 
@@ -95,7 +109,7 @@ bool HasLegalCaptureInList(const TWhiteMoveSortCall& call)
         if (m.from == m.to || node.m_aBoard[m.to] == PIECE_EMPTY)
             continue;
         TChessboard* copy = PrepareChildSlot(node);
-        if (copy->MakeWhiteMove(m))
+        if (MakeWhiteMove(*copy, m))
             return true;
     }
     return false;
@@ -103,33 +117,33 @@ bool HasLegalCaptureInList(const TWhiteMoveSortCall& call)
 
 void TakeRookPairState(TChessboard& node, TEvaluationPass& pass)
 {
-    pass.bRookPair = node.IsRookPairPattern();
+    pass.bRookPair = IsRookPairPattern(node);
     if (!pass.bRookPair) {
         ClearMark(node, kMarkRookNet);
         return;
     }
     SetMark(node, kMarkRookNet);
     pass.rookPairSquare = NO_SQUARE;
-    pass.rookPairEdgeRank = node.FindRookPairEdgeRank(pass.rookPairSquare);
-    pass.rookPairEdgeFile = node.FindRookPairEdgeFile(pass.rookPairSquare);
+    pass.rookPairEdgeRank = FindRookPairEdgeRank(node, pass.rookPairSquare);
+    pass.rookPairEdgeFile = FindRookPairEdgeFile(node, pass.rookPairSquare);
     const auto onEdge = [](int line) { return line == 0 || line == 7; };
     if (!onEdge(pass.rookPairEdgeFile) || !onEdge(pass.rookPairEdgeRank))
         pass.bRookPair = false;
     else
-        pass.nRookPairReference = node.EvaluateRookPair(pass.rookPairEdgeFile, pass.rookPairEdgeRank);
+        pass.nRookPairReference = EvaluateRookPair(node, pass.rookPairEdgeFile, pass.rookPairEdgeRank);
 }
 
 void TakeKingConfinement(TChessboard& node, TEvaluationPass& pass)
 {
     const int king = node.BlackKingSquare();
-    pass.nKingConfinement = node.CountWhiteAttacksAroundBlackKing() + node.CountBlackPiecesAdjacentToBlackKing();
+    pass.nKingConfinement = CountWhiteAttacksAroundBlackKing(node) + CountBlackPiecesAdjacentToBlackKing(node);
     if (king >= 0 && IsEdgeSquare(king))
         pass.nKingConfinement += 4;
     if (king >= 0 && IsCornerSquare(king))
         pass.nKingConfinement += 1;
     if (king >= 0) {
         const TPieceLiftGuard lift(node, king);
-        pass.nBlackKingFlights = node.CountBlackKingFlightSquares();
+        pass.nBlackKingFlights = CountBlackKingFlightSquares(node);
     }
 }
 
@@ -152,12 +166,12 @@ BYTE ChooseDeepEvaluation(TChessboard& node, const TEvaluationPass& pass)
         return 0;
     const int bk = node.BlackKingSquare(), wk = node.WhiteKingSquare();
     if (node.m_nWhiteQueens > 0 && bk >= 0 && wk >= 0 && SquareRank(bk) >= 6 && KingDistance(bk, wk) <= 2 &&
-        node.HasWhitePawnReadyNearBlackKing())
+        HasWhitePawnReadyNearBlackKing(node))
         return 0;
     TSquareList24 defenders, attackers;
-    if (node.CollectBlackDefendersOfBlackKingZoneInclPawns(defenders) > 0)
+    if (CollectBlackDefendersOfBlackKingZoneInclPawns(node, defenders) > 0)
         return 1;
-    return node.CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(attackers) < 3 ? 1 : 0;
+    return CollectWhiteAttackersOfBlackKingZoneExclPawnsAndKing(node, attackers) < 3 ? 1 : 0;
 }
 
 void TakeRecordedSquareValues(TChessboard& node, TEvaluationPass& pass)
@@ -171,21 +185,21 @@ void TakeRecordedSquareValues(TChessboard& node, TEvaluationPass& pass)
         return;
     const int d = std::max(node.m_nBlackPawns - node.m_nWhitePawns, 0);
     const int k = std::clamp((node.m_shPliesLeft - 4 * d - 11) / 2, 0, 9);
-    pass.nFirstStoredCount = node.FindQueenWinOfBlackRook(pass.firstStoredMove, static_cast<WORD>(k));
+    pass.nFirstStoredCount = FindQueenWinOfBlackRook(node, pass.firstStoredMove, static_cast<WORD>(k));
     if (pass.nFirstStoredCount != 0)
         return;
-    const BYTE pawn = node.FindLoneBlackPawnAttacker(pass.recordedSquare);
+    const BYTE pawn = FindLoneBlackPawnAttacker(node, pass.recordedSquare);
     context->m_chWatchedBlackMan = static_cast<signed char>(pawn);
     if (pawn > 0) {
-        pass.nSecondStoredCount = node.FindRecordedSquareWinA(pass.secondStoredMove, 7);
+        pass.nSecondStoredCount = FindRecordedSquareWinA(node, pass.secondStoredMove, 7);
         TMove other{};
-        const int c = node.FindRecordedSquareWinB(other, 7);
+        const int c = FindRecordedSquareWinB(node, other, 7);
         if (c != 0 && c <= pass.nSecondStoredCount + 2) {
             pass.nSecondStoredCount = c;
             pass.secondStoredMove = other;
         }
     } else {
-        pass.nSecondStoredCount = node.FindRecordedSquareWinC(pass.secondStoredMove, 4);
+        pass.nSecondStoredCount = FindRecordedSquareWinC(node, pass.secondStoredMove, 4);
     }
 }
 
@@ -252,12 +266,12 @@ bool PassesKeyFigureRule(TWhiteMoveSortCall& call, TEvaluationPass& pass, int in
     const TSearchContext* context = call.node.m_pSearchContext;
     const bool bOrthogonal = context != nullptr && context->m_bKeyFigureIsRook != 0;
     int sdx = 0, sdr = 0;
-    if (KeepsKeyFigureLine(call.node, move, bOrthogonal, sdx, sdr) || call.node.HasTwoWhiteLinePieces(-sdx, -sdr))
+    if (KeepsKeyFigureLine(call.node, move, bOrthogonal, sdx, sdr) || HasTwoWhiteLinePieces(call.node, -sdx, -sdr))
         return true;
     if (call.setUp.bSortIndicationsAhead) {
         TChessboard* copy = PrepareChildSlot(call.node);
         TMove played = move;
-        if (copy->MakeWhiteMove(played)) {
+        if (MakeWhiteMove(*copy, played)) {
             const TSortIndication* indication = FindMatchingSortIndication(call, *copy);
             if (indication != nullptr && indication->tilde == 0)
                 return true;
@@ -340,14 +354,14 @@ void ApplyDefenceMarks(TWhiteMoveSortCall& call, TEvaluationPass& pass, int inde
     pass.bLoneDefence = true;
     CountPreferredMove(call, pass, index);
     if (record.m_bCheck != 0 && PieceType(pass.movedPiece) == TYPE_QUEEN &&
-        (pass.v == 0 || (record.m_pAfter != nullptr && record.m_pAfter->IsPieceStillActiveAfterReply(pass.move.to, record.m_recordedReply))))
+        (pass.v == 0 || (record.m_pAfter != nullptr && IsPieceStillActiveAfterReply(*record.m_pAfter, pass.move.to, record.m_recordedReply))))
         pass.bQueenCheck = true;
     if (pass.v == 1) {
         pass.bSingleDefence = true;
         const TSearchContext* context = node.m_pSearchContext;
         if (HasHeuristic(node, SH_FINDFORCEDMATE) && context != nullptr && context->m_nFFMLevel <= 3 &&
             !node.IsRoot() && node.m_nWhiteRooks >= 2 && record.m_pAfter != nullptr)
-            pass.nReplyMate = record.m_pAfter->DoesReplyAllowForcedMate(record.m_recordedReply) ? 1 : 0;
+            pass.nReplyMate = DoesReplyAllowForcedMate(*record.m_pAfter, record.m_recordedReply) ? 1 : 0;
     }
 }
 
@@ -371,8 +385,8 @@ int CallMoveEvaluator(TChessboard& node, const TEvaluationPass& pass, TWhiteMove
     const BYTE bPinned = pass.nPinned != 0 ? 1 : 0;
     const BYTE bAnswer = bAnswerCheck ? 1 : 0;
     if (HasHeuristic(node, SH_SWEEPINGWHITEROOK))
-        return node.EvaluateWhiteMoveSweepingRook(record, pass.bDeepEvaluation, bPinned, 0, bAnswer);
-    return node.EvaluateWhiteMove(record, pass.bDeepEvaluation, bPinned, 0, bAnswer);
+        return EvaluateWhiteMoveSweepingRook(node, record, pass.bDeepEvaluation, bPinned, 0, bAnswer);
+    return EvaluateWhiteMove(node, record, pass.bDeepEvaluation, bPinned, 0, bAnswer);
 }
 
 // Whether one of the node's candidates checks with a man Black cannot take;
@@ -386,7 +400,7 @@ bool HasUncapturableCheckAmongCandidates(const TWhiteMoveSortCall& call)
     const BYTE savedCount = context->m_nCurrentMoves;
     context->m_pCurrentMoves = call.moves;
     context->m_nCurrentMoves = static_cast<BYTE>(call.nMoves);
-    const bool bFound = call.node.HasWhiteUncapturableCheckInMoveList();
+    const bool bFound = HasWhiteUncapturableCheckInMoveList(call.node);
     context->m_pCurrentMoves = savedMoves;
     context->m_nCurrentMoves = savedCount;
     return bFound;
@@ -420,32 +434,32 @@ void WorkOutEvaluationNodeValues(TWhiteMoveSortCall& call, TEvaluationPass& pass
     TakeBlackPawnAndMaterialValues(node, pass);
     pass.bSafeMode = call.setUp.bSafeMode ? 1 : 0;
     pass.bRecapture = IsRecapture(node);
-    pass.promotionPawn = node.FindSafePromotionPawn();
+    pass.promotionPawn = FindSafePromotionPawn(node);
     if (context != nullptr) {
         context->m_nHandOverCount = static_cast<BYTE>(call.nMoves);
         context->m_pHandOverMoves = call.moves;
     }
-    pass.bKingDiscovery = node.HasSafeDiscoveredCheckByKingMove(NO_SQUARE, 0);
+    pass.bKingDiscovery = HasSafeDiscoveredCheckByKingMove(node, NO_SQUARE, 0);
     pass.bUncapturableCheck = HasUncapturableCheckAmongCandidates(call);
     pass.bLastMover = IsLastMoverLoose(node);
-    pass.nKingFieldCount = node.CountWhiteAttacksOnBlackKingField();
+    pass.nKingFieldCount = CountWhiteAttacksOnBlackKingField(node);
     TakeDiagonalValue(node, pass);
     if (DidBlackShuffleBack(node))
-        pass.wBackAndForth = node.FindRookShuffle();
+        pass.wBackAndForth = FindRookShuffle(node);
     if (HasHeuristic(node, SH_SWEEPINGWHITEROOK)) {
-        pass.nRookCheckCounter = node.FindRookFilePawnTarget();
-        pass.bRookLift = node.HasWinnableBlackPiece(0, 0);
+        pass.nRookCheckCounter = FindRookFilePawnTarget(node);
+        pass.bRookLift = HasWinnableBlackPiece(node, 0, 0);
     }
     if (IsWhiteInCheck(node))
         pass.bCheckCapture = HasLegalCaptureInList(call);
     if (HasHeuristic(node, SH_AREKINGSNEAR | SH_ONECOLORPLAYPOSSIBLE)) {
         BYTE step = NO_SQUARE, length = NO_SQUARE;
-        pass.secondKingNear = node.EvaluateKingNearPair(step, length).second;
+        pass.secondKingNear = EvaluateKingNearPair(node, step, length).second;
     }
     TakeRookPairState(node, pass);
     pass.bMatingMove = false;
     TakeKingConfinement(node, pass);
-    pass.shPressure = static_cast<std::int16_t>(node.ScoreWhitePressureAroundBlackKing());
+    pass.shPressure = static_cast<std::int16_t>(ScoreWhitePressureAroundBlackKing(node));
     pass.bDeepEvaluation = ChooseDeepEvaluation(node, pass);
     TakeRecordedSquareValues(node, pass);
 }

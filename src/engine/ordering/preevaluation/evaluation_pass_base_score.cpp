@@ -10,6 +10,13 @@
 #include "engine/ordering/preevaluation/black_capture_test.h"
 #include "engine/ordering/preevaluation/evaluation_pass_steps.h"
 #include "engine/search/search_context.h"
+#include "board/black_checking_moves.h"
+#include "board/black_mobility.h"
+#include "board/piece_mobility.h"
+#include "engine/heuristics/white_piece_checks.h"
+#include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/preevaluation/evaluation_position_tests.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -62,7 +69,7 @@ bool IsBlackKingDrivenToCorner(const TChessboard& node, const TEvaluationPass& p
     const TWhiteMoveEvaluation& record = *pass.pRecord;
     return record.m_ucPawnReplies == 0 && record.m_ucKingEdgeLeaves == 1 && pass.nMargin == 1 &&
            BlackKingEdgeDistance(node) != 0 && record.m_pAfter != nullptr &&
-           record.m_pAfter->MaxBlackKingFlightsAfterReplies() == 0;
+           MaxBlackKingFlightsAfterReplies(*record.m_pAfter) == 0;
 }
 
 bool IsStrongAttack(const TWhiteMoveSortCall& call, const TEvaluationPass& pass)
@@ -130,8 +137,8 @@ void ApplyQuietQueenMoveRule(TWhiteMoveSortCall& call, TEvaluationPass& pass)
     const bool bLooseNextToKing = AreNeighbours(to, king) && !IsSquareAttackedByWhite(after, to);
     if (!bLooseNextToKing && !CanBlackTakeOnSquare(after, to) && DoesAnyQueenWalkReachKing(after, to, king))
         return;
-    const bool f = after.CanWhiteCaptureOnSquare(SquareFile(pinned), SquareRank(pinned));
-    const bool g = node.CanWhiteCaptureOnSquare(SquareFile(pinned), SquareRank(pinned));
+    const bool f = CanWhiteCaptureOnSquare(after, SquareFile(pinned), SquareRank(pinned));
+    const bool g = CanWhiteCaptureOnSquare(node, SquareFile(pinned), SquareRank(pinned));
     if (f && !g)
         return;
     pass.s = 4 * pass.s / 3;
@@ -173,14 +180,14 @@ void ApplyKingRouteRules(TWhiteMoveSortCall& call, TEvaluationPass& pass)
     const int to = pass.move.to;
     if (HasHeuristic(node, SH_DONTLETFIGUREUNBLOCK) && after.m_chBlackKingChecker == to && SquareRank(to) <= 5 &&
         IsBlackPiece(node.m_aBoard[to + 8]) && PieceType(node.m_aBoard[to + 8]) == TYPE_PAWN &&
-        !CanBlackTakeOnSquare(after, to) && node.IsNearUnblockListSquare(to + 8))
+        !CanBlackTakeOnSquare(after, to) && IsNearUnblockListSquare(node, to + 8))
         pass.s = 3 * pass.s / 4;
     if (call.setUp.kingStep != kNoSetUpSquare)
         return;
     if (call.setUp.IsUnlockMove(pass.move))
         pass.s /= 2;
     if (pass.nCapturedClass > 0 && record.m_ucCaptureReplies == 0 &&
-        after.GetWhiteKingStepTowardsBlackKing() != NO_SQUARE) {
+        GetWhiteKingStepTowardsBlackKing(after) != NO_SQUARE) {
         pass.s /= 2;
         pass.nMargin = 0;
     }
@@ -209,13 +216,13 @@ void ApplyBlockedFigureCaptureRule(TWhiteMoveSortCall& call, TEvaluationPass& pa
     const TSearchContext* context = node.m_pSearchContext;
     const int to = pass.move.to;
     if (record.m_ucFigureCaptures != 0 || !HasHeuristic(node, SH_DONTLETFIGUREUNBLOCK) || context == nullptr ||
-        context->m_bUnblockDynamicActive != 0 || !bMobile || node.IsBlackPieceTrapped(to) != 0)
+        context->m_bUnblockDynamicActive != 0 || !bMobile || IsBlackPieceTrapped(node, to) != 0)
         return;
     const TChessboard* root = node.GetSearchRoot();
     if (PieceType(pass.movedPiece) == TYPE_QUEEN && record.m_pAfter != nullptr &&
         record.m_pAfter->m_chBlackKingChecker == NO_CHECKER && IsOnUnblockList(node, to) && root != nullptr &&
         root->m_aBoard[to] == node.m_aBoard[to] && !DidLineMoveEndOn(node, to) &&
-        node.IsOnlyExtraBlackPieceRookNearKing())
+        IsOnlyExtraBlackPieceRookNearKing(node))
         return;
     if (record.m_bCheck != 0) {
         pass.s = 1;
@@ -228,12 +235,12 @@ void ApplyBlockedFigureCaptureRule(TWhiteMoveSortCall& call, TEvaluationPass& pa
         pass.s = 2;
         return;
     }
-    if (!node.HasSafeCheckingCapture(to, 0))
+    if (!HasSafeCheckingCapture(node, to, 0))
         pass.s = 2;
     // The test above may have used the child slot: the after-position is made again.
     TChessboard* again = PrepareChildSlot(node);
     TMove move = pass.move;
-    if (again->MakeWhiteMove(move))
+    if (MakeWhiteMove(*again, move))
         record.m_pAfter = again;
 }
 
@@ -244,20 +251,20 @@ void ApplyCaptureRules(TWhiteMoveSortCall& call, TEvaluationPass& pass)
     if (cls == 0)
         return;
     const int to = pass.move.to, king = node.BlackKingSquare();
-    const bool bMobile = PieceType(pass.capturedPiece) == TYPE_PAWN || node.CanBlackPieceMove(SquareFile(to), SquareRank(to));
+    const bool bMobile = PieceType(pass.capturedPiece) == TYPE_PAWN || CanBlackPieceMove(node, SquareFile(to), SquareRank(to));
     if (pass.nMargin > 0) {
-        const BYTE r = node.IsBlackPieceTrapped(to);
+        const BYTE r = IsBlackPieceTrapped(node, to);
         pass.trappedAnswer = r;
         if (r == 0) {
             pass.s = std::max(pass.s - (bMobile ? std::min(cls, 3) : std::min(cls, 3) / 2), 0);
             if (cls == 1)
                 return;
-            if (AreNeighbours(to, king) && node.CanBlackPieceMoveLegally(SquareFile(to), SquareRank(to)) &&
-                node.CountBlackFiguresNearBlackKing() <= 1) {
+            if (AreNeighbours(to, king) && CanBlackPieceMoveLegally(node, SquareFile(to), SquareRank(to)) &&
+                CountBlackFiguresNearBlackKing(node) <= 1) {
                 pass.s /= cls;
                 const TChessboard* after = pass.pRecord->m_pAfter;
                 if (PieceType(pass.movedPiece) == TYPE_PAWN && SquareRank(to) >= 5 && after != nullptr &&
-                    !after->IsPawnPathAttackedByBlack(SquareFile(to), SquareRank(to)))
+                    !IsPawnPathAttackedByBlack(*after, SquareFile(to), SquareRank(to)))
                     pass.s /= 2;
             }
             if (call.setUp.nBlackPieces == 1 && (pass.firstBlackPawn == NO_SQUARE || pass.firstBlackPawn >= 16))
@@ -288,16 +295,16 @@ void ApplyKingThreatAndPressureRules(TWhiteMoveSortCall& call, TEvaluationPass& 
     if (record.m_bCaptureDefence != 0 && record.m_pAfter != nullptr &&
         (pass.s != 1 || (call.setUp.nWhitePieces <= 3 && pass.nCapturedClass <= 1))) {
         static constexpr int kRiskClass[10] = {0, 1, 2, 2, 3, 3, 3, 3, 4, 4};
-        const int w = std::clamp<int>(record.m_pAfter->GetWhiteMaterialAtRisk(), 0, 9);
+        const int w = std::clamp<int>(GetWhiteMaterialAtRisk(*record.m_pAfter), 0, 9);
         const bool bPromotes = pass.move.Promotion() != 0;
         const int c = bPromotes ? 4 : EvaluationManClass(node, pass.movedPiece);
         if (pass.nCapturedClass < std::max(c, kRiskClass[w]) &&
-            !(pass.bLoneDefence && record.m_pAfter->IsEdgeSquareCoveredOnlyByKnight(pass.move.to)))
+            !(pass.bLoneDefence && IsEdgeSquareCoveredOnlyByKnight(*record.m_pAfter, pass.move.to)))
             pass.s += 4 * std::max(bPromotes ? 9 : pass.nMovedValue, w);
     }
     if (pass.nCapturedClass == 0 && record.m_shMinimum2 < pass.shPressure - 6)
         pass.s *= 2;
-    if (pass.bRecapture && !node.IsXRayBackedByBlackSlider(pass.move, node.m_LastMove.to))
+    if (pass.bRecapture && !IsXRayBackedByBlackSlider(node, pass.move, node.m_LastMove.to))
         pass.s += 16;
 }
 
@@ -311,7 +318,7 @@ void ApplyPromotionRule(TEvaluationPass& pass)
     const int to = pass.move.to;
     const bool bQueen = type == TYPE_QUEEN;
     if (CanBlackTakeOnSquare(*after, to) ||
-        (after->m_chBlackKingChecker == NO_CHECKER && !after->HasWhitePieceCheckingMove(to))) {
+        (after->m_chBlackKingChecker == NO_CHECKER && !HasWhitePieceCheckingMove(*after, to))) {
         if (!bQueen)
             pass.s += 1;
         return;

@@ -11,6 +11,9 @@
 #include "engine/ordering/pretests/pre_evaluation_aux_tests.h"
 #include "engine/ordering/preevaluation/evaluation_pass_steps.h"
 #include "engine/search/search_context.h"
+#include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/evaluator/white_move_evaluator.h"
+#include "engine/ordering/pretests/rook_pair_edge_pattern.h"
 
 namespace {
 
@@ -77,7 +80,7 @@ void ApplyQueenAndBishopSwap(TWhiteMoveSortCall& call, int kept)
     const int c = ClampIntoInnerBoard(king);
     const auto unguarded = [&](const TMove& m) {
         const int df = SquareFile(m.to) - SquareFile(c), dr = SquareRank(m.to) - SquareRank(c);
-        return node.CountUnguardedSquaresOnRay(SquareFile(m.to), SquareRank(m.to), df, dr);
+        return CountUnguardedSquaresOnRay(node, SquareFile(m.to), SquareRank(m.to), df, dr);
     };
     if (unguarded(a) > unguarded(b))
         std::swap(a, b);
@@ -104,9 +107,9 @@ void ReEvaluateLargeTie(TWhiteMoveSortCall& call, const TEvaluationPass& pass, i
     for (int i = 0; i < n; ++i) {
         TWhiteMoveEvaluation record = MakeEvaluationRecord(pass, call.moves[i]);
         if (bSweeping)
-            node.EvaluateWhiteMoveForKeySweepingRook(record, bDeep, bPinned, 0, answerCheck);
+            EvaluateWhiteMoveForKeySweepingRook(node, record, bDeep, bPinned, 0, answerCheck);
         else
-            node.EvaluateWhiteMoveForKey(record, bDeep, bPinned, 0, answerCheck);
+            EvaluateWhiteMoveForKey(node, record, bDeep, bPinned, 0, answerCheck);
         SetEvaluationKey(call.moves[i], record.m_bSafeLanding);
         lowest = std::min(lowest, record.m_bSafeLanding);
         highest = std::max(highest, record.m_bSafeLanding);
@@ -123,7 +126,7 @@ bool ShouldScoringPassTakeOver(const TWhiteMoveSortCall& call, int kept)
     const int figures = node.m_nWhiteQueens + node.m_nWhiteRooks + node.m_nWhiteBishops + node.m_nWhiteKnights +
                         node.m_nBlackQueens + node.m_nBlackRooks + node.m_nBlackBishops + node.m_nBlackKnights;
     return figures <= 3 && LongestEqualKeyRun(call.moves, kept) > 7 * kept / 10 &&
-           !node.IsLegalCheckingMove(call.moves[0]);
+           !IsLegalCheckingMove(node, call.moves[0]);
 }
 
 } // namespace
@@ -150,7 +153,7 @@ void RestartEvaluationPass(TWhiteMoveSortCall& call, TEvaluationPass& pass)
     pass.rookPairEdgeFile = pass.restartEdgeFile;
     pass.rookPairEdgeRank = pass.restartEdgeRank;
     if (after != nullptr)
-        pass.nRookPairReference = after->EvaluateRookPair(pass.rookPairEdgeFile, pass.rookPairEdgeRank);
+        pass.nRookPairReference = EvaluateRookPair(*after, pass.rookPairEdgeFile, pass.rookPairEdgeRank);
     SetMark(call.node, kMarkRookNet);
     pass.nDropped = 0;
 }

@@ -11,6 +11,9 @@
 #include "board/square_lists.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "board/black_king_box.h"
+#include "engine/ordering/preevaluation/evaluation_position_tests.h"
+#include "engine/search/make_move_black.h"
 
 namespace {
 
@@ -120,22 +123,22 @@ constexpr bool HasAllBits(BYTE man, BYTE bits) { return (man & bits) == bits; }
 
 } // namespace
 
-BYTE TChessboard::EvaluateDiagonalPiece(int square) const
+BYTE EvaluateDiagonalPiece(const TChessboard& board, int square)
 {
-    const int k = BlackKingSquare();
+    const int k = board.BlackKingSquare();
     if (k < 0 || k == square)
         return 0;
     const int sf = Sign(SquareFile(k) - SquareFile(square)), sr = Sign(SquareRank(k) - SquareRank(square));
-    return static_cast<BYTE>(CountEmptyRun(*this, square, sf, sr) + CountEmptyRun(*this, square, -sf, -sr));
+    return static_cast<BYTE>(CountEmptyRun(board, square, sf, sr) + CountEmptyRun(board, square, -sf, -sr));
 }
 
-WORD TChessboard::FindRookShuffle() const
+WORD FindRookShuffle(const TChessboard& board)
 {
-    if (m_pParent == nullptr || m_pParent->m_pParent == nullptr || m_pParent->m_pParent->m_pParent == nullptr)
+    if (board.m_pParent == nullptr || board.m_pParent->m_pParent == nullptr || board.m_pParent->m_pParent->m_pParent == nullptr)
         return 0;
-    const TMove w1 = m_pParent->m_LastMove;
-    const TMove w0 = m_pParent->m_pParent->m_pParent->m_LastMove;
-    if (m_aBoard[w1.to] != WHITE_ROOK || m_aBoard[w0.to] != WHITE_ROOK)
+    const TMove w1 = board.m_pParent->m_LastMove;
+    const TMove w0 = board.m_pParent->m_pParent->m_pParent->m_LastMove;
+    if (board.m_aBoard[w1.to] != WHITE_ROOK || board.m_aBoard[w0.to] != WHITE_ROOK)
         return 0;
     const bool w1AlongRank = SquareFile(w1.from) != SquareFile(w1.to);
     const bool w0AlongRank = SquareFile(w0.from) != SquareFile(w0.to);
@@ -146,58 +149,58 @@ WORD TChessboard::FindRookShuffle() const
     return back ? static_cast<WORD>(w0.to << 8 | w1.to) : 0;
 }
 
-bool TChessboard::HasTwoWhiteLinePieces(int df, int dr) const
+bool HasTwoWhiteLinePieces(const TChessboard& board, int df, int dr)
 {
-    const int k = BlackKingSquare();
+    const int k = board.BlackKingSquare();
     if (k < 0 || (df == 0 && dr == 0))
         return false;
     const BYTE bits = df != 0 && dr != 0 ? WHITE_BISHOP : WHITE_ROOK;
     int count = 0;
     for (int f = SquareFile(k) + df, r = SquareRank(k) + dr; OnBoard(f, r); f += df, r += dr)
-        count += HasAllBits(m_aBoard[MakeSquare(f, r)], bits) ? 1 : 0;
+        count += HasAllBits(board.m_aBoard[MakeSquare(f, r)], bits) ? 1 : 0;
     return count >= 2;
 }
 
-bool TChessboard::IsNearUnblockListSquare(int square) const
+bool IsNearUnblockListSquare(const TChessboard& board, int square)
 {
-    if ((m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0 || m_pSearchContext == nullptr)
+    if ((board.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0 || board.m_pSearchContext == nullptr)
         return false;
-    const int n = m_pSearchContext->m_nBlockingFigures < 8 ? m_pSearchContext->m_nBlockingFigures : 8;
+    const int n = board.m_pSearchContext->m_nBlockingFigures < 8 ? board.m_pSearchContext->m_nBlockingFigures : 8;
     for (int i = 0; i < n; ++i)
-        if (m_aBlockingFigureSquares[i] != NO_SQUARE && KingDistance(square, m_aBlockingFigureSquares[i]) <= 1)
+        if (board.m_aBlockingFigureSquares[i] != NO_SQUARE && KingDistance(square, board.m_aBlockingFigureSquares[i]) <= 1)
             return true;
     return false;
 }
 
-BYTE TChessboard::IsBlackPieceTrapped(int square)
+BYTE IsBlackPieceTrapped(TChessboard& board, int square)
 {
-    switch (m_aBoard[square]) {
-    case BLACK_ROOK: return RookBoxedByOwnMen(*this, square);
-    case BLACK_BISHOP: return BishopBoxedInCorner(*this, square);
+    switch (board.m_aBoard[square]) {
+    case BLACK_ROOK: return RookBoxedByOwnMen(board, square);
+    case BLACK_BISHOP: return BishopBoxedInCorner(board, square);
     default: return 0;
     }
 }
 
-bool TChessboard::IsPawnPathAttackedByBlack(int file, int rank) const
+bool IsPawnPathAttackedByBlack(const TChessboard& board, int file, int rank)
 {
     for (int r = 6; r > rank; --r)
-        if (IsSquareAttackedByBlack(file, r))
+        if (board.IsSquareAttackedByBlack(file, r))
             return true;
     return false;
 }
 
-bool TChessboard::IsOnlyExtraBlackPieceRookNearKing() const
+bool IsOnlyExtraBlackPieceRookNearKing(const TChessboard& board)
 {
-    const int listed = m_pSearchContext != nullptr ? m_pSearchContext->m_nBlockingFigures : 0;
-    if (BlackOfficers(*this) != listed + 1)
+    const int listed = board.m_pSearchContext != nullptr ? board.m_pSearchContext->m_nBlockingFigures : 0;
+    if (BlackOfficers(board) != listed + 1)
         return false;
-    const int k = BlackKingSquare();
+    const int k = board.BlackKingSquare();
     for (int s = 0; s < 64; ++s) {
-        const BYTE man = m_aBoard[s];
+        const BYTE man = board.m_aBoard[s];
         if (!IsBlackPiece(man) || PieceType(man) == TYPE_KING || PieceType(man) == TYPE_PAWN)
             continue;
         bool bListed = false;
-        for (const BYTE entry : m_aBlockingFigureSquares)
+        for (const BYTE entry : board.m_aBlockingFigureSquares)
             bListed = bListed || entry == s;
         if (!bListed && (man != BLACK_ROOK || k < 0 || KingDistance(s, k) > 1))
             return false;
@@ -205,44 +208,44 @@ bool TChessboard::IsOnlyExtraBlackPieceRookNearKing() const
     return true;
 }
 
-bool TChessboard::IsEdgeSquareCoveredOnlyByKnight(int square) const
+bool IsEdgeSquareCoveredOnlyByKnight(const TChessboard& board, int square)
 {
     if (!IsEdgeSquare(square))
         return false;
     const int f = SquareFile(square), r = SquareRank(square);
     BYTE attackers[kMaxAttackListEntries];
-    const BYTE n = ListUnpinnedBlackAttackers(f, r, attackers);
+    const BYTE n = board.ListUnpinnedBlackAttackers(f, r, attackers);
     bool bKnight = false;
     for (BYTE i = 0; i < n; ++i) {
-        const BYTE type = PieceType(m_aBoard[attackers[i] & 63]);
+        const BYTE type = PieceType(board.m_aBoard[attackers[i] & 63]);
         if (type != TYPE_KNIGHT && type != TYPE_KING)
             return false;
         bKnight = bKnight || type == TYPE_KNIGHT;
     }
     if (!bKnight)
         return false;
-    const int k = BlackKingSquare();
-    return k < 0 || KingDistance(k, square) > 1 || IsSquareAttackedByWhite(f, r);
+    const int k = board.BlackKingSquare();
+    return k < 0 || KingDistance(k, square) > 1 || board.IsSquareAttackedByWhite(f, r);
 }
 
-bool TChessboard::IsXRayBackedByBlackSlider(const TMove& move, int square) const
+bool IsXRayBackedByBlackSlider(const TChessboard& board, const TMove& move, int square)
 {
     const int t = move.to;
-    if (square == t || !AreAligned(t, square) || !IsPathClear(m_aBoard, t, square))
+    if (square == t || !AreAligned(t, square) || !IsPathClear(board.m_aBoard, t, square))
         return false;
     const int df = Sign(SquareFile(square) - SquareFile(t)), dr = Sign(SquareRank(square) - SquareRank(t));
     const BYTE slider = df != 0 && dr != 0 ? BLACK_BISHOP : BLACK_ROOK;
     for (int f = SquareFile(square) + df, r = SquareRank(square) + dr; OnBoard(f, r); f += df, r += dr) {
-        const BYTE man = m_aBoard[MakeSquare(f, r)];
+        const BYTE man = board.m_aBoard[MakeSquare(f, r)];
         if (man != PIECE_EMPTY)
             return man == slider || man == BLACK_QUEEN;
     }
     return false;
 }
 
-bool TChessboard::HasQueenForkSquare(int a, int b) const
+bool HasQueenForkSquare(const TChessboard& board, int a, int b)
 {
-    const int k = BlackKingSquare();
+    const int k = board.BlackKingSquare();
     if (k < 0)
         return false;
     const int af = SquareFile(a), ar = SquareRank(a), bf = SquareFile(b), br = SquareRank(b);
@@ -251,7 +254,7 @@ bool TChessboard::HasQueenForkSquare(int a, int b) const
     const auto qualifies = [&](int x, int y) {
         const int sq = MakeSquare(x, y);
         return std::abs(kf - x) == std::abs(kr - y) && std::abs(bf - x) == std::abs(br - y) &&
-               IsPathClear(m_aBoard, sq, a) && IsPathClear(m_aBoard, sq, b);
+               IsPathClear(board.m_aBoard, sq, a) && IsPathClear(board.m_aBoard, sq, b);
     };
     if (af == kf) {
         for (int x = 0; x < 8; ++x)
@@ -265,36 +268,36 @@ bool TChessboard::HasQueenForkSquare(int a, int b) const
     return false;
 }
 
-BYTE TChessboard::MaxBlackKingFlightsAfterReplies()
+BYTE MaxBlackKingFlightsAfterReplies(TChessboard& board)
 {
-    if (m_pSearchContext == nullptr)
+    if (board.m_pSearchContext == nullptr)
         return 0;
     TMove replies[kMaxMoves + 1];
-    const BYTE n = FilterLegalBlackMoves(replies, static_cast<BYTE>(GenerateBlackReplies(*this, replies)));
+    const BYTE n = board.FilterLegalBlackMoves(replies, static_cast<BYTE>(GenerateBlackReplies(board, replies)));
     BYTE most = 0;
     for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(*this);
+        TChessboard* child = PrepareChildSlot(board);
         TMove reply = replies[i];
-        const BYTE made = child->MakeBlackMove(reply);
+        const BYTE made = MakeBlackMove(*child, reply);
         if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
             return 9;
         if (made == BLACK_MOVE_REFUSED || child->BlackKingSquare() < 0)
             continue;
         const TPieceLiftGuard lift(*child, child->BlackKingSquare());
-        const BYTE flights = child->CountBlackKingFlightSquares();
+        const BYTE flights = CountBlackKingFlightSquares(*child);
         most = flights > most ? flights : most;
     }
     return most;
 }
 
-BYTE TChessboard::FindLoneBlackPawnAttacker(int square)
+BYTE FindLoneBlackPawnAttacker(TChessboard& board, int square)
 {
     BYTE attackers[kMaxAttackListEntries];
-    if (ListUnpinnedBlackAttackersWithXRays(SquareFile(square), SquareRank(square), attackers) != 1)
+    if (board.ListUnpinnedBlackAttackersWithXRays(SquareFile(square), SquareRank(square), attackers) != 1)
         return 0;
     const int pawn = attackers[0] & 63;
-    if (!IsBlackPawnAt(*this, SquareFile(pawn), SquareRank(pawn)) ||
-        IsSquareAttackedByBlack(SquareFile(pawn), SquareRank(pawn)))
+    if (!IsBlackPawnAt(board, SquareFile(pawn), SquareRank(pawn)) ||
+        board.IsSquareAttackedByBlack(SquareFile(pawn), SquareRank(pawn)))
         return 0;
     return static_cast<BYTE>(pawn);
 }

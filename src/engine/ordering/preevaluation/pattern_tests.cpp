@@ -18,6 +18,19 @@
 #include "engine/ordering/preevaluation/preevaluation_setup.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "board/black_exits.h"
+#include "board/locked_positions.h"
+#include "board/white_king_room.h"
+#include "engine/heuristics/blocking_figures.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/unblock_pending_services.h"
+#include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/evaluator/evaluator_predicates.h"
+#include "engine/ordering/preevaluation/pattern_tests.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/null_move_probes.h"
 
 namespace {
 
@@ -64,7 +77,7 @@ int CountFreeKingSquares(const TChessboard& p, int limit)
 bool HasFastWhitePasser(const TChessboard& p)
 {
     for (int s = 8; s < 56; ++s)
-        if (p.m_aBoard[s] == WHITE_PAWN && !p.HasBlackPawnAheadOfWhitePawn(SquareFile(s), SquareRank(s)) &&
+        if (p.m_aBoard[s] == WHITE_PAWN && !HasBlackPawnAheadOfWhitePawn(p, SquareFile(s), SquareRank(s)) &&
             p.m_shPliesLeft / 2 + 1 >= 7 - SquareRank(s))
             return true;
     return false;
@@ -81,21 +94,21 @@ bool HasMinorPairNetBelowKing(const TChessboard& p)
     for (int df = -1; df <= 1; ++df)
         for (int dr = 1; dr <= 2; ++dr)
             bPawn = bPawn || HoldsMan(p, SquareFile(k) + df, SquareRank(k) - dr, WHITE_PAWN);
-    return bPawn && p.CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing() > 1;
+    return bPawn && CountWhiteAttackersOfBlackKingZoneExclPawnsAndKing(p) > 1;
 }
 
 int RaceThreshold(const TChessboard& p)
 {
     if (p.m_nWhiteQueens > 0)
         return 1;
-    if (p.m_nWhitePawns >= 3 && p.CountWhitePawnsNearBlackKing() >= 3)
+    if (p.m_nWhitePawns >= 3 && CountWhitePawnsNearBlackKing(p) >= 3)
         return 1;
     return HasMinorPairNetBelowKing(p) ? 1 : 0;
 }
 
 bool HasDangerousBlackPawnBeyondSecondRank(TChessboard& p)
 {
-    const BYTE pawn = p.FindDangerousBlackPawn();
+    const BYTE pawn = FindDangerousBlackPawn(p);
     return pawn != NO_SQUARE && SquareRank(pawn) >= 1;
 }
 
@@ -254,7 +267,7 @@ bool IsSquareBesetByBlack(const TChessboard& p, int square)
 bool CanBlackBesetSquare(const TChessboard& p, int square)
 {
     TMove moves[kMaxMoves];
-    const BYTE n = p.ListBlackMovesAttackingSquareExcept(SquareFile(square), SquareRank(square), moves, NO_SQUARE);
+    const BYTE n = ListBlackMovesAttackingSquareExcept(p, SquareFile(square), SquareRank(square), moves, NO_SQUARE);
     const int k = p.BlackKingSquare();
     for (BYTE i = 0; i < n; ++i)
         if (!IsBlackPawnByte(p.m_aBoard[moves[i].from]) || (k >= 0 && KingDistance(moves[i].from, k) <= 2))
@@ -280,13 +293,13 @@ TChessboard* ReplayTreeMove(const TChessboard& p, const TMove& move)
     TChessboard* child = PrepareChildSlot(p);
     if (move.from == move.to) {
         if (bWhite)
-            return child->MakeWhiteNullMoveInPlace() ? child : nullptr;
-        return child->MakeBlackNullMoveInPlace() != 0 ? child : nullptr;
+            return MakeWhiteNullMoveInPlace(*child) ? child : nullptr;
+        return MakeBlackNullMoveInPlace(*child) != 0 ? child : nullptr;
     }
     TMove m = move;
     if (bWhite)
-        return child->MakeWhiteMove(m) ? child : nullptr;
-    return child->MakeBlackMove(m) != BLACK_MOVE_REFUSED ? child : nullptr;
+        return MakeWhiteMove(*child, m) ? child : nullptr;
+    return MakeBlackMove(*child, m) != BLACK_MOVE_REFUSED ? child : nullptr;
 }
 
 } // namespace
@@ -299,30 +312,30 @@ bool AnyListedBlackHeavyPiece(const TChessboard& position, int count, const BYTE
     return false;
 }
 
-bool TChessboard::IsEdgeHeuristicActive(bool bWithSurroundedKing) const
+bool IsEdgeHeuristicActive(const TChessboard& board, bool bWithSurroundedKing)
 {
-    return (m_dwSpecialHeuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE)) != 0 ||
-           (bWithSurroundedKing && (m_dwSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED) != 0);
+    return (board.m_dwSpecialHeuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE)) != 0 ||
+           (bWithSurroundedKing && (board.m_dwSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED) != 0);
 }
 
-BYTE TChessboard::GetWhiteBishopSquare() const
+BYTE GetWhiteBishopSquare(const TChessboard& board)
 {
-    if (m_nWhiteBishops == 0)
+    if (board.m_nWhiteBishops == 0)
         return NO_SQUARE;
-    const int s = FirstWhiteSquare(*this, WHITE_BISHOP, m_bPieceSquaresValid ? m_aWhiteBishopSquares[0] : NO_SQUARE);
+    const int s = FirstWhiteSquare(board, WHITE_BISHOP, board.m_bPieceSquaresValid ? board.m_aWhiteBishopSquares[0] : NO_SQUARE);
     return s < 0 ? NO_SQUARE : static_cast<BYTE>(s);
 }
 
-int TChessboard::ListLockedInWhitePieces(BYTE* out)
+int ListLockedInWhitePieces(TChessboard& board, BYTE* out)
 {
     int count = 0;
     for (int s = 0; s < 64; ++s) {
         bool bLocked = false;
-        switch (m_aBoard[s]) {
-        case WHITE_BISHOP: bLocked = IsWhiteBishopLockedIn(s); break;
-        case WHITE_ROOK: bLocked = IsWhiteRookLockedIn(s); break;
-        case WHITE_QUEEN: bLocked = IsSquareEnclosedForWhite(s); break;
-        case WHITE_KNIGHT: bLocked = IsWhiteKnightLockedIn(s); break;
+        switch (board.m_aBoard[s]) {
+        case WHITE_BISHOP: bLocked = IsWhiteBishopLockedIn(board, s); break;
+        case WHITE_ROOK: bLocked = IsWhiteRookLockedIn(board, s); break;
+        case WHITE_QUEEN: bLocked = IsSquareEnclosedForWhite(board, s); break;
+        case WHITE_KNIGHT: bLocked = IsWhiteKnightLockedIn(board, s); break;
         default: break;
         }
         if (!bLocked)
@@ -334,18 +347,18 @@ int TChessboard::ListLockedInWhitePieces(BYTE* out)
     return count;
 }
 
-BYTE TChessboard::GetMostValuableBlockedFigure() const
+BYTE GetMostValuableBlockedFigure(const TChessboard& board)
 {
-    if ((m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0 || m_pSearchContext == nullptr)
+    if ((board.m_dwSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) == 0 || board.m_pSearchContext == nullptr)
         return NO_SQUARE;
-    const int n = std::min<int>(m_pSearchContext->m_nBlockingFigures, kListCapacity);
+    const int n = std::min<int>(board.m_pSearchContext->m_nBlockingFigures, kListCapacity);
     BYTE best = NO_SQUARE;
     int bestValue = -1;
     for (int i = 0; i < n; ++i) {
-        const BYTE s = m_aBlockingFigureSquares[i];
+        const BYTE s = board.m_aBlockingFigureSquares[i];
         if (s >= 64)
             continue;
-        const int value = PieceValue(m_aBoard[s]);
+        const int value = PieceValue(board.m_aBoard[s]);
         if (value > bestValue) {
             bestValue = value;
             best = s;
@@ -354,86 +367,86 @@ BYTE TChessboard::GetMostValuableBlockedFigure() const
     return best;
 }
 
-void TChessboard::KeepOnlyBlockedFigure(int square)
+void KeepOnlyBlockedFigure(TChessboard& board, int square)
 {
-    TSearchContext* ctx = m_pSearchContext;
+    TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr)
         return;
     for (int i = 0; i < std::min<int>(ctx->m_nBlockingFigures, kListCapacity);) {
-        if (m_aBlockingFigureSquares[i] == square)
+        if (board.m_aBlockingFigureSquares[i] == square)
             ++i;
         else
-            RemoveBlockingFigureEntry(static_cast<BYTE>(i), nullptr);
+            RemoveBlockingFigureEntry(board, static_cast<BYTE>(i), nullptr);
     }
     for (int i = ctx->m_nBlockingFigures; i < kListCapacity; ++i)
-        ctx->m_aBlockingFigureSquares[i] = ctx->m_aBlockingFigureRootSquares[i] = m_aBlockingFigureSquares[i] = NO_SQUARE;
+        ctx->m_aBlockingFigureSquares[i] = ctx->m_aBlockingFigureRootSquares[i] = board.m_aBlockingFigureSquares[i] = NO_SQUARE;
 }
 
-bool TChessboard::HasBlackPawnAheadOfWhitePawn(int file, int rank) const
+bool HasBlackPawnAheadOfWhitePawn(const TChessboard& board, int file, int rank)
 {
     if (rank > 5)
         return false;
     for (int f = file - 1; f <= file + 1; ++f)
         for (int r = rank + 1; r <= 6; ++r)
-            if (IsBlackPawnOn(*this, f, r))
+            if (IsBlackPawnOn(board, f, r))
                 return true;
     return false;
 }
 
-BYTE TChessboard::FindDangerousBlackPawn()
+BYTE FindDangerousBlackPawn(TChessboard& board)
 {
-    const int k = BlackKingSquare();
+    const int k = board.BlackKingSquare();
     for (int s = 8; s < 64; ++s) {
-        if (!IsBlackPawnByte(m_aBoard[s]))
+        if (!IsBlackPawnByte(board.m_aBoard[s]))
             continue;
         const int f = SquareFile(s), r = SquareRank(s);
         if (r >= 4)
             return NO_SQUARE;
         const bool bEdgeFile = f == 0 || f == 7;
-        if (bEdgeFile && k >= 0 && (SquareRank(k) == r || AreOnDiagonal(s, k)) && IsPinnedToBlackKing(f, r))
+        if (bEdgeFile && k >= 0 && (SquareRank(k) == r || AreOnDiagonal(s, k)) && board.IsPinnedToBlackKing(f, r))
             continue;
-        if (CanNoWhitePieceStopBlackPawn(f, r - 1))
+        if (CanNoWhitePieceStopBlackPawn(board, f, r - 1))
             return static_cast<BYTE>(s);
         for (int side = -1; side <= 1; side += 2)
-            if (HoldsMan(*this, f + side, r - 1, WHITE_PAWN) && CanNoWhitePieceStopBlackPawn(f + side, r - 1) &&
-                !IsSquareAttackedByWhite(f + side, r - 1))
+            if (HoldsMan(board, f + side, r - 1, WHITE_PAWN) && CanNoWhitePieceStopBlackPawn(board, f + side, r - 1) &&
+                !board.IsSquareAttackedByWhite(f + side, r - 1))
                 return static_cast<BYTE>(s);
     }
     return NO_SQUARE;
 }
 
-int TChessboard::ClassifyBlackPawnRace()
+int ClassifyBlackPawnRace(TChessboard& board)
 {
-    const int whitePieces = WhiteOfficers(*this);
-    if (m_nBlackPawns == 0 || BlackOfficers(*this) != 0 || whitePieces > 2 ||
-        (whitePieces == 2 && WhiteHeavyPieces(*this) != 0) || BlackKingSquare() < 0)
+    const int whitePieces = WhiteOfficers(board);
+    if (board.m_nBlackPawns == 0 || BlackOfficers(board) != 0 || whitePieces > 2 ||
+        (whitePieces == 2 && WhiteHeavyPieces(board) != 0) || board.BlackKingSquare() < 0)
         return 0;
-    const bool bFastPasser = HasFastWhitePasser(*this);
-    const int t = RaceThreshold(*this);
-    const int n = CountFreeKingSquares(*this, t + 1);
+    const bool bFastPasser = HasFastWhitePasser(board);
+    const int t = RaceThreshold(board);
+    const int n = CountFreeKingSquares(board, t + 1);
     if (bFastPasser)
-        return n > t && HasDangerousBlackPawnBeyondSecondRank(*this) ? -1 : 0;
-    const bool bOpen = n > t || (m_nWhitePawns == 0 && whitePieces == 1 && !IsEdgeSquare(BlackKingSquare()));
-    return bOpen && HasDangerousBlackPawnBeyondSecondRank(*this) ? 1 : 0;
+        return n > t && HasDangerousBlackPawnBeyondSecondRank(board) ? -1 : 0;
+    const bool bOpen = n > t || (board.m_nWhitePawns == 0 && whitePieces == 1 && !IsEdgeSquare(board.BlackKingSquare()));
+    return bOpen && HasDangerousBlackPawnBeyondSecondRank(board) ? 1 : 0;
 }
 
-bool TChessboard::AreBlackPawnsHarmlessForQueen()
+bool AreBlackPawnsHarmlessForQueen(TChessboard& board)
 {
-    const int queen = FirstWhiteSquare(*this, WHITE_QUEEN, m_bPieceSquaresValid ? m_byWhiteQueenSquare : NO_SQUARE);
-    if (queen < 0 || HasBlackNonPawnMove() != 0)
+    const int queen = FirstWhiteSquare(board, WHITE_QUEEN, board.m_bPieceSquaresValid ? board.m_byWhiteQueenSquare : NO_SQUARE);
+    if (queen < 0 || HasBlackNonPawnMove(board) != 0)
         return false;
     const int qf = SquareFile(queen);
-    const int wk = WhiteKingSquare();
+    const int wk = board.WhiteKingSquare();
     bool bSeen[8] = {};
     bool bRecorded[8] = {};
     for (int s = 8; s < 56; ++s) {
         const int f = SquareFile(s);
-        if (!IsBlackPawnByte(m_aBoard[s]) || bSeen[f])
+        if (!IsBlackPawnByte(board.m_aBoard[s]) || bSeen[f])
             continue;
         bSeen[f] = true;
         if ((f > 0 && bRecorded[f - 1]) || (f < 7 && bRecorded[f + 1]))
             return false;
-        const BYTE front = m_aBoard[s - 8];
+        const BYTE front = board.m_aBoard[s - 8];
         if (IsBlackPiece(front) || front == WHITE_KING)
             continue;
         const int fromQueen = std::abs(f - qf);
@@ -444,41 +457,41 @@ bool TChessboard::AreBlackPawnsHarmlessForQueen()
     return true;
 }
 
-bool TChessboard::DoesCapturingLastBlackPieceLoseRace()
+bool DoesCapturingLastBlackPieceLoseRace(TChessboard& board)
 {
-    const int heavy = WhiteHeavyPieces(*this), minors = m_nWhiteBishops + m_nWhiteKnights;
-    if (BlackOfficers(*this) != 1 || m_pSearchContext == nullptr)
+    const int heavy = WhiteHeavyPieces(board), minors = board.m_nWhiteBishops + board.m_nWhiteKnights;
+    if (BlackOfficers(board) != 1 || board.m_pSearchContext == nullptr)
         return false;
     if (!((heavy == 1 && minors == 0) || (heavy == 0 && minors == 2)))
         return false;
     int target = -1;
     for (int s = 0; s < 64 && target < 0; ++s)
-        if (IsBlackPiece(m_aBoard[s]) && m_aBoard[s] != BLACK_KING && !IsBlackPawnByte(m_aBoard[s]))
+        if (IsBlackPiece(board.m_aBoard[s]) && board.m_aBoard[s] != BLACK_KING && !IsBlackPawnByte(board.m_aBoard[s]))
             target = s;
     BYTE takers[kMaxSafeArrivalEntries];
-    const BYTE n = ListWhitePiecesSafelyReachingSquare(SquareFile(target), SquareRank(target), takers);
+    const BYTE n = ListWhitePiecesSafelyReachingSquare(board, SquareFile(target), SquareRank(target), takers);
     for (BYTE i = 0; i < n; ++i) {
         TMove move;
-        if (!BuildCaptureOfPiece(*this, takers[i] & 63, target, move))
+        if (!BuildCaptureOfPiece(board, takers[i] & 63, target, move))
             continue;
-        TChessboard* child = PrepareChildSlot(*this);
-        if (child->MakeWhiteMove(move) && child->ClassifyBlackPawnRace() > 0)
+        TChessboard* child = PrepareChildSlot(board);
+        if (MakeWhiteMove(*child, move) && ClassifyBlackPawnRace(*child) > 0)
             return true;
     }
     return false;
 }
 
-bool TChessboard::IsRookGuardingPromotionRank() const
+bool IsRookGuardingPromotionRank(const TChessboard& board)
 {
-    if (WhiteOfficers(*this) != 1 || m_nWhiteRooks != 1 || m_nWhitePawns != 1 || BlackOfficers(*this) != 0)
+    if (WhiteOfficers(board) != 1 || board.m_nWhiteRooks != 1 || board.m_nWhitePawns != 1 || BlackOfficers(board) != 0)
         return false;
-    const int rook = FirstWhiteSquare(*this, WHITE_ROOK, m_bPieceSquaresValid ? m_aWhiteRookSquares[0] : NO_SQUARE);
-    const int k = BlackKingSquare();
+    const int rook = FirstWhiteSquare(board, WHITE_ROOK, board.m_bPieceSquaresValid ? board.m_aWhiteRookSquares[0] : NO_SQUARE);
+    const int k = board.BlackKingSquare();
     if (rook < 0 || SquareRank(rook) != 0 || k < 0)
         return false;
     for (int side = -1; side <= 1; side += 2) {
         const int f = SquareFile(rook) + side;
-        if (IsBlackPawnOn(*this, f, 1) && CanBlackPawnTakeRook(*this, MakeSquare(f, 1), rook))
+        if (IsBlackPawnOn(board, f, 1) && CanBlackPawnTakeRook(board, MakeSquare(f, 1), rook))
             return false;
     }
     if (KingDistance(rook, k) <= 1)
@@ -486,7 +499,7 @@ bool TChessboard::IsRookGuardingPromotionRank() const
     int pawns = 0, low = 0;
     bool bFiles[8] = {};
     for (int s = 8; s < 56; ++s) {
-        if (!IsBlackPawnByte(m_aBoard[s]))
+        if (!IsBlackPawnByte(board.m_aBoard[s]))
             continue;
         ++pawns;
         low += s <= 16 ? 1 : 0;
@@ -500,28 +513,28 @@ bool TChessboard::IsRookGuardingPromotionRank() const
     return true;
 }
 
-bool TChessboard::IsBlackDefenceFrozen()
+bool IsBlackDefenceFrozen(TChessboard& board)
 {
-    if (m_nBlackPawns == 0 || WhiteHeavyPieces(*this) != 0 || m_nBlackRooks + m_nBlackQueens != 0 ||
-        BlackKingSquare() < 0)
+    if (board.m_nBlackPawns == 0 || WhiteHeavyPieces(board) != 0 || board.m_nBlackRooks + board.m_nBlackQueens != 0 ||
+        board.BlackKingSquare() < 0)
         return false;
     for (int s = 8; s < 56; ++s)
-        if (m_aBoard[s] == WHITE_PAWN && !IsWhitePawnFrozen(*this, s))
+        if (board.m_aBoard[s] == WHITE_PAWN && !IsWhitePawnFrozen(board, s))
             return false;
-    return AreWhiteMinorsWalledIn(*this) && AreBlackMinorsBoxedByOwnMen(*this) && AreSquaresBetweenKingsHeld(*this) &&
-           IsBlackKingInOneSquarePocket(*this) && HasWhiteKingUnattackedNeighbour();
+    return AreWhiteMinorsWalledIn(board) && AreBlackMinorsBoxedByOwnMen(board) && AreSquaresBetweenKingsHeld(board) &&
+           IsBlackKingInOneSquarePocket(board) && HasWhiteKingUnattackedNeighbour(board);
 }
 
-void TChessboard::CollectQueenManoeuvreSquares()
+void CollectQueenManoeuvreSquares(TChessboard& board)
 {
-    TSearchContext* ctx = m_pSearchContext;
+    TSearchContext* ctx = board.m_pSearchContext;
     if (ctx == nullptr)
         return;
     ctx->m_aBarredWhiteKingSquares.Clear();
-    if (m_shPliesLeft <= 16 || m_nWhiteQueens == 0 || m_chWhiteKingChecker != NO_CHECKER)
+    if (board.m_shPliesLeft <= 16 || board.m_nWhiteQueens == 0 || board.m_chWhiteKingChecker != NO_CHECKER)
         return;
-    TChessboard* passed = PrepareChildSlot(*this);
-    if (!passed->MakeWhiteNullMoveInPlace())
+    TChessboard* passed = PrepareChildSlot(board);
+    if (!MakeWhiteNullMoveInPlace(*passed))
         return;
     TMove kingMoves[kMaxMovesPerMan];
     const int bk = passed->BlackKingSquare();
@@ -530,23 +543,23 @@ void TChessboard::CollectQueenManoeuvreSquares()
     if (n != 1)
         return;
     TChessboard* afterKing = PrepareChildSlot(*passed);
-    if (afterKing->MakeBlackMove(kingMoves[0]) == BLACK_MOVE_REFUSED)
+    if (MakeBlackMove(*afterKing, kingMoves[0]) == BLACK_MOVE_REFUSED)
         return;
     TMoveTreeLevel tree;
-    if (afterKing->SearchQueenManoeuvreToPosition(11, tree, *this, true, true))
-        afterKing->CollectManoeuvreTreeSquares(tree, BlackKingSquare());
+    if (SearchQueenManoeuvreToPosition(*afterKing, 11, tree, board, true, true))
+        CollectManoeuvreTreeSquares(*afterKing, tree, board.BlackKingSquare());
 }
 
-void TChessboard::CollectManoeuvreTreeSquares(const TMoveTreeLevel& level, int nodeBlackKing)
+void CollectManoeuvreTreeSquares(TChessboard& board, const TMoveTreeLevel& level, int nodeBlackKing)
 {
-    TSquareList65& list = m_pSearchContext->m_aBarredWhiteKingSquares;
+    TSquareList65& list = board.m_pSearchContext->m_aBarredWhiteKingSquares;
     for (const auto& entry : level.entries) {
-        TChessboard* child = ReplayTreeMove(*this, entry.move);
+        TChessboard* child = ReplayTreeMove(board, entry.move);
         if (child == nullptr)
             continue;
-        if (IsWhiteToMove() && child->m_chBlackKingChecker == NO_CHECKER)
+        if (board.IsWhiteToMove() && child->m_chBlackKingChecker == NO_CHECKER)
             AddSquaresBlackCouldUse(*child, nodeBlackKing, list);
         if (entry.child)
-            child->CollectManoeuvreTreeSquares(*entry.child, nodeBlackKing);
+            CollectManoeuvreTreeSquares(*child, *entry.child, nodeBlackKing);
     }
 }

@@ -13,6 +13,11 @@
 #include "platform/program_settings.h"
 #include "problems/chess_problem.h"
 #include "registers/global/global_register.h"
+#include "board/black_king_box.h"
+#include "board/locked_positions.h"
+#include "board/material_patterns.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/ordering/preevaluation/preevaluation_entry.h"
 
 namespace {
 
@@ -37,9 +42,9 @@ bool HasBlackKingRoomForQueenSwitch(TChessboard& node)
     BYTE flights = 0;
     {
         const TPieceLiftGuard lift(node, node.BlackKingSquare());
-        flights = node.CountBlackKingFlightSquares();
+        flights = CountBlackKingFlightSquares(node);
     }
-    return flights >= 2 || (flights == 1 && node.HasMobileBlackPawn());
+    return flights >= 2 || (flights == 1 && HasMobileBlackPawn(node));
 }
 
 // The online tablebase is asked only near the root of long problems with few men.
@@ -62,7 +67,7 @@ TGateStep GateManyMen(TChessboard& node)
         const bool bCaptureOrPromotion = LastMoveCaptured(node) || node.m_LastMove.Promotion() != 0;
         if (!node.IsRoot() && !bCaptureOrPromotion)
             return TGateStep::MapLookup;
-        if (!node.IsQueenOnlyBlockadePosition(false) && !node.IsQueenOnlyBlockadePosition(true))
+        if (!IsQueenOnlyBlockadePosition(node, false) && !IsQueenOnlyBlockadePosition(node, true))
             return TGateStep::MapLookup;
     }
     if (!node.IsRoot()) {
@@ -196,7 +201,7 @@ bool ApplyTablebaseShortcut(TWhiteMoveSortCall& call)
     for (int i = 0; i < call.nMoves; ++i)
         call.moves[i].key = static_cast<signed char>(call.tablebaseKey[i]);
     int result[2] = {0, 0};
-    call.nMoves = call.node.KeepTablebaseWinningMoves(result, call.moves, call.nMoves, map)[0];
+    call.nMoves = KeepTablebaseWinningMoves(call.node, result, call.moves, call.nMoves, map)[0];
     for (int i = 0; i < call.nMoves; ++i)
         call.tablebaseKey[i] = static_cast<BYTE>(call.moves[i].key);
     call.nKept = call.nMoves;
@@ -219,7 +224,7 @@ void SwitchOnSaveQueenRookAfterPromotion(TChessboard& node)
     if (node.ListUnpinnedBlackAttackersExceptKingWithXRays(SquareFile(queen), SquareRank(queen), attackers) != 0)
         return;
     node.m_dwSpecialHeuristics |= SH_SAVEQUEENROOK;
-    node.m_dwHeurParams = node.ComputeHeurParams();
+    node.m_dwHeurParams = ComputeHeurParams(node);
 }
 
 bool ApplyRegisterGateAndTablebase(TWhiteMoveSortCall& call)
@@ -238,17 +243,17 @@ bool ApplyRegisterGateAndTablebase(TWhiteMoveSortCall& call)
     return ApplyTablebaseShortcut(call);
 }
 
-int* TChessboard::KeepTablebaseWinningMoves(int (&result)[2], TMove* moves, int count, const TWhiteMoveScoreMap& map) const
+int* KeepTablebaseWinningMoves(const TChessboard& board, int (&result)[2], TMove* moves, int count, const TWhiteMoveScoreMap& map)
 {
     std::set<DWORD> wins, winsNoDistance, rejected;
     for (const auto& [score, list] : map)
         for (const TMove& m : list) {
             const DWORD word = MoveIdentity(m);
-            if (IsWinWithinPlies(score, m_shPliesLeft)) {
+            if (IsWinWithinPlies(score, board.m_shPliesLeft)) {
                 wins.insert(word);
             } else if (score == kTablebaseWinNoDistance) {
                 winsNoDistance.insert(word);
-            } else if (score == 0 || (score > m_shPliesLeft && score < kTablebaseWinNoDistance)) {
+            } else if (score == 0 || (score > board.m_shPliesLeft && score < kTablebaseWinNoDistance)) {
                 rejected.insert(word);
             }
         }

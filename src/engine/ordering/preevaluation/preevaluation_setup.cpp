@@ -15,6 +15,19 @@
 #include "engine/ordering/preevaluation/white_move_sort_call.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "board/capture_safety.h"
+#include "board/locked_positions.h"
+#include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/immobile_figures.h"
+#include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/predicates/blocking_figure_list.h"
+#include "engine/heuristics/predicates/key_white_figure.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/predicates/queen_rook_mobility.h"
+#include "engine/heuristics/white_king_routes.h"
+#include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/preevaluation/pattern_tests.h"
+#include "engine/ordering/pretests/first_move_pretests.h"
 
 namespace {
 
@@ -48,7 +61,7 @@ void SetCallValues(TWhiteMoveSortCall& call)
     const TSearchContext* ctx = node.m_pSearchContext;
     if (HasHeuristic(node, SH_KEYWHITEFIGURE)) {
         BYTE pin[2];
-        node.FindKeyFigurePinOnBlackKing(pin);
+        FindKeyFigurePinOnBlackKing(node, pin);
         s.keyFigurePin = pin[0];
         s.bKeyFigurePinAttacked =
             IsSquare(pin[0]) && node.IsSquareAttackedByBlack(SquareFile(pin[0]), SquareRank(pin[0]));
@@ -87,19 +100,19 @@ void FreeKingFromLockedFigures(TWhiteMoveSortCall& call)
 {
     TChessboard& node = call.node;
     BYTE locked[64];
-    const int n = node.ListLockedInWhitePieces(locked);
+    const int n = ListLockedInWhitePieces(node, locked);
     const int wk = node.WhiteKingSquare();
     for (int i = 0; i < n; ++i) {
         const int s = locked[i];
-        if (KingDistance(wk, s) <= 1 && node.DoesPieceAttackSquare(wk, s)) {
-            const BYTE t = node.FindSquareNotAttackedByBlackBetween(wk, s);
-            if (IsSquare(t) && node.IsSquareNextWhiteKingStepWhenCleared(s)) {
+        if (KingDistance(wk, s) <= 1 && DoesPieceAttackSquare(node, wk, s)) {
+            const BYTE t = FindSquareNotAttackedByBlackBetween(node, wk, s);
+            if (IsSquare(t) && IsSquareNextWhiteKingStepWhenCleared(node, s)) {
                 call.setUp.kingStep = t;
                 return;
             }
         }
         TMove opening;
-        if (node.FindPieceMoveOpeningWhiteKingRoute(s, opening)) {
+        if (FindPieceMoveOpeningWhiteKingRoute(node, s, opening)) {
             call.setUp.unlockFrom = opening.from;
             call.setUp.unlockTo = opening.to;
             return;
@@ -122,7 +135,7 @@ void WalkWhiteKing(TWhiteMoveSortCall& call)
         ClearMark(node, kMarkKeyField);
         return;
     }
-    call.setUp.kingStep = node.GetWhiteKingStepTowardsBlackKing();
+    call.setUp.kingStep = GetWhiteKingStepTowardsBlackKing(node);
     if (!IsSquare(call.setUp.kingStep))
         FreeKingFromLockedFigures(call);
 }
@@ -138,7 +151,7 @@ void TakeMaterialSnapshot(TWhiteMoveSortCall& call)
     s.nBlackPieces = BlackOfficers(node);
     BYTE takesChecker = 0;
     if (IsWhiteInCheck(node) && node.m_nWhiteQueens != 0 && HasNoPromotionAndKingHunt(node) &&
-        node.IsWhiteQueenTrapped(takesChecker))
+        IsWhiteQueenTrapped(node, takesChecker))
         --s.nQueens;
 }
 
@@ -182,9 +195,9 @@ bool IsBlackKingClosingIn(TChessboard& node)
         return false;
     const TChessboard* parent = node.m_pParent;
     const bool bMoreNeighbours = parent != nullptr && CountBlackPiecesNextToKing(node) > CountBlackPiecesNextToKing(*parent);
-    if (!bMoreNeighbours && !node.HasSafeWhiteKingRouteAgainstHeavyPieces(0))
+    if (!bMoreNeighbours && !HasSafeWhiteKingRouteAgainstHeavyPieces(node, 0))
         return false;
-    return CountBlackKingFlightSquaresLifted(node) < 2 && !node.HasSafeCaptureOfBlackPieceWithThreat();
+    return CountBlackKingFlightSquaresLifted(node) < 2 && !HasSafeCaptureOfBlackPieceWithThreat(node);
 }
 
 // A figure of the new list that guards the king's square becomes the key
@@ -194,14 +207,14 @@ bool SetKeyFieldOnGuardingFigure(TChessboard& node, TSearchContext& ctx)
     const int k = node.BlackKingSquare();
     if (node.m_LastMove.to != k || HasHeuristic(node, SH_KEYFIELD))
         return false;
-    const BYTE s = node.GetMostValuableBlockedFigure();
-    if (!IsSquare(s) || !node.DoesPieceAttackSquare(k, s))
+    const BYTE s = GetMostValuableBlockedFigure(node);
+    if (!IsSquare(s) || !DoesPieceAttackSquare(node, k, s))
         return false;
     node.m_dwSpecialHeuristics |= SH_KEYFIELD;
     ctx.m_sqKeyFieldParam = static_cast<BYTE>(k);
     if (node.m_nWhiteKnights == 0)
-        node.KeepOnlyBlockedFigure(s);
-    node.m_dwHeurParams = node.ComputeHeurParams();
+        KeepOnlyBlockedFigure(node, s);
+    node.m_dwHeurParams = ComputeHeurParams(node);
     return true;
 }
 
@@ -217,7 +230,7 @@ void UndoUnblockSwitch(TWhiteMoveSortCall& call, TSearchContext& ctx, bool bKeyF
     std::fill(std::begin(node.m_aBlockingFigureSquares), std::end(node.m_aBlockingFigureSquares), NO_SQUARE);
     std::fill(std::begin(ctx.m_aBlockingFigureSquares), std::end(ctx.m_aBlockingFigureSquares), NO_SQUARE);
     std::fill(std::begin(ctx.m_aBlockingFigureRootSquares), std::end(ctx.m_aBlockingFigureRootSquares), NO_SQUARE);
-    node.m_dwHeurParams = node.ComputeHeurParams();
+    node.m_dwHeurParams = ComputeHeurParams(node);
 }
 
 void SwitchUnblockOnDynamically(TWhiteMoveSortCall& call)
@@ -230,23 +243,23 @@ void SwitchUnblockOnDynamically(TWhiteMoveSortCall& call)
     if (!MaySwitchUnblockOn(node, *ctx) || !IsBlackKingClosingIn(node))
         return;
     BYTE immobile[8];
-    const BYTE n = node.FindImmobileBlackPieces(immobile, 1);
+    const BYTE n = FindImmobileBlackPieces(node, immobile, 1);
     if (n == 0)
         return;
     if (node.m_aBoard[immobile[0]] != BLACK_QUEEN && (n < 2 || !AnyListedBlackHeavyPiece(node, n, immobile)))
         return;
-    node.SetDontLetFigureUnblockSquares(n, immobile);
+    SetDontLetFigureUnblockSquares(node, n, immobile);
     call.setUp.bDlfuSwitchedOn = true;
     ctx->m_bUnblockDynamicActive = 1;
     const bool bKeyFieldSet = SetKeyFieldOnGuardingFigure(node, *ctx);
-    if (node.HasSafeWhiteKingRouteAgainstHeavyPieces(1)) {
+    if (HasSafeWhiteKingRouteAgainstHeavyPieces(node, 1)) {
         SetMark(node, kMarkKeyField);
         call.setUp.bKingRouteBit = true;
-        node.CollectQueenManoeuvreSquares();
-        call.setUp.kingStep = node.GetWhiteKingStepTowardsBlackKing();
+        CollectQueenManoeuvreSquares(node);
+        call.setUp.kingStep = GetWhiteKingStepTowardsBlackKing(node);
         if ((!RunsInMultithreadingLevelWorker(*ctx) || ctx->m_wSchedulerWorkerPlies != 0) && node.m_pProblem != nullptr)
             node.m_pProblem->SetKingRouteMark();
-    } else if (node.SearchSafeWhiteKingRoute(1)) {
+    } else if (SearchSafeWhiteKingRoute(node, 1)) {
         UndoUnblockSwitch(call, *ctx, bKeyFieldSet);
         return;
     }
@@ -265,7 +278,7 @@ int ClassifyLoneQueen(TChessboard& node)
         const bool bBlockedAtRoot =
             ctx != nullptr && std::any_of(std::begin(ctx->m_aStillBlockedCounts), std::end(ctx->m_aStillBlockedCounts),
                                           [](BYTE c) { return c != 0; });
-        return bBlockedAtRoot && node.CountMobileBlackMen(0, 0) <= 1 && IsSquare(node.FindDangerousBlackPawn()) ? -1 : 0;
+        return bBlockedAtRoot && CountMobileBlackMen(node, 0, 0) <= 1 && IsSquare(FindDangerousBlackPawn(node)) ? -1 : 0;
     }
     const int k = node.BlackKingSquare();
     const int c = CountBlackMenNextToBlackKing(node);
@@ -277,7 +290,7 @@ int ClassifyLoneQueen(TChessboard& node)
     bool bPawnNearPromotion = false;
     for (int s = 48; s < 64; ++s)
         bPawnNearPromotion = bPawnNearPromotion || node.m_aBoard[s] == WHITE_PAWN;
-    if (KingsDistance(node) > 3 && node.CountWhitePawnsNearBlackKing() == 0 && !bPawnNearPromotion)
+    if (KingsDistance(node) > 3 && CountWhitePawnsNearBlackKing(node) == 0 && !bPawnNearPromotion)
         return 1;
     return node.m_nWhitePawns == 0 && !bEdge && c <= 3 ? 1 : 0;
 }
@@ -303,7 +316,7 @@ bool IsQueenEdgePattern(TChessboard& node)
         else if (man != PIECE_EMPTY)
             return false;
     }
-    return lastBishop == k + 8 && node.AreBlackPawnsHarmlessForQueen();
+    return lastBishop == k + 8 && AreBlackPawnsHarmlessForQueen(node);
 }
 
 void SetRaceAndPatterns(TWhiteMoveSortCall& call)
@@ -311,13 +324,13 @@ void SetRaceAndPatterns(TWhiteMoveSortCall& call)
     TChessboard& node = call.node;
     TPreEvaluationSetUp& s = call.setUp;
     s.blockedDefence = -1;
-    s.raceClass = node.ClassifyBlackPawnRace();
+    s.raceClass = ClassifyBlackPawnRace(node);
     s.queenEdgePattern = IsQueenEdgePattern(node);
     s.bRaceFlag = s.raceClass == -1;
     if (s.bRaceFlag)
         s.raceClass = 0;
-    s.rookGuardPattern = s.bRaceFlag && node.IsRookGuardingPromotionRank();
-    s.bCaptureLosesRace = node.DoesCapturingLastBlackPieceLoseRace();
+    s.rookGuardPattern = s.bRaceFlag && IsRookGuardingPromotionRank(node);
+    s.bCaptureLosesRace = DoesCapturingLastBlackPieceLoseRace(node);
 }
 
 // ---- The choice of the pass ----
@@ -341,10 +354,10 @@ bool RunsForQueenAndBishop(TChessboard& node, int d, int k, int L)
         return true;
     if (BlackHeavies(node) != 0)
         return true;
-    const BYTE bishop = node.GetWhiteBishopSquare();
+    const BYTE bishop = GetWhiteBishopSquare(node);
     const int bk = node.BlackKingSquare();
-    if (IsSquare(bishop) && !node.IsWhiteBishopLockedIn(bishop) && node.CanBishopReachZoneAroundSquare(bishop, bk) &&
-        node.CanBishopStepTowardsCentre(bishop))
+    if (IsSquare(bishop) && !IsWhiteBishopLockedIn(node, bishop) && CanBishopReachZoneAroundSquare(node, bishop, bk) &&
+        CanBishopStepTowardsCentre(node, bishop))
         return true;
     const int queen = node.m_bPieceSquaresValid ? node.m_byWhiteQueenSquare : FindFirstSquareOf(node, WHITE_QUEEN);
     const int n = queen >= 0 && queen < 64 && KingDistance(queen, bk) == 2 && k == 0 ? 1 : 2;
@@ -374,7 +387,7 @@ bool DoMaterialRulesRun(TChessboard& node)
         return true;
     const int k = CountBlackMenNextToBlackKing(node);
     const int d = KingsDistance(node);
-    const int p = node.CountWhitePawnsNearBlackKing();
+    const int p = CountWhitePawnsNearBlackKing(node);
     const int L = CountBlackKingFlightSquaresLifted(node);
     if (node.m_nWhiteRooks == 1 && node.m_nWhiteQueens == 0)
         return RunsForLoneRook(node, d, p, k, L);
@@ -398,7 +411,7 @@ bool IsEvaluationPassBarred(TWhiteMoveSortCall& call)
         node.m_nWhiteRooks + WhiteMinors(node) <= 1 && CountBlackKingFlightSquaresLifted(node) >= 2)
         return true;
     if (HasStatus(node, kStatusNoPromotablePawn) && bNoHeavy && BlackOfficers(node) == 0 &&
-        !node.IsEdgeHeuristicActive(true))
+        !IsEdgeHeuristicActive(node, true))
         return true;
     if (HasStatus(node, kStatusNoPromotablePawn) && bNoHeavy && !IsBlackKingOnEdgeSquare(node) &&
         CountBlackKingFlightSquaresLifted(node) >= 3)
@@ -409,7 +422,7 @@ bool IsEvaluationPassBarred(TWhiteMoveSortCall& call)
         return true;
     if (call.bMidDepth && WhiteHeavyPieces(node) < 2)
         return true;
-    s.blockedDefence = node.IsBlackDefenceFrozen() ? 1 : 0;
+    s.blockedDefence = IsBlackDefenceFrozen(node) ? 1 : 0;
     if (s.blockedDefence == 1)
         return true;
     return !DoMaterialRulesRun(node);
@@ -447,7 +460,7 @@ bool IsWrongBishopBlockade(const TChessboard& node)
     }
     if ((file != 0 && file != 7) || SquareRank(lowest) >= 6)
         return false;
-    const int bishop = node.GetWhiteBishopSquare();
+    const int bishop = GetWhiteBishopSquare(node);
     // Squares of one colour have file + rank of one parity.
     if (!IsSquare(static_cast<BYTE>(bishop)) || (SquareFile(bishop) + SquareRank(bishop)) % 2 == (file + 7) % 2)
         return false;

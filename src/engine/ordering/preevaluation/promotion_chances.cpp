@@ -14,6 +14,13 @@
 #include "engine/ordering/preevaluation/white_move_sort_call.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "board/black_attack_reach.h"
+#include "board/black_checking_moves.h"
+#include "board/capture_safety.h"
+#include "board/pawn_races.h"
+#include "engine/search/forced_promotion.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
 
 namespace {
 
@@ -88,7 +95,7 @@ bool PromotesByTakingChecker(TChessboard& node, int pawn)
 // the neighbouring seventh-rank pawn stops shielding the square.
 bool PromotesByCaptureAgainstOneDefender(TChessboard& node, int target, int neighbour)
 {
-    if (!node.CanWhitePawnCaptureOnSquare(SquareFile(target), SquareRank(target)))
+    if (!CanWhitePawnCaptureOnSquare(node, SquareFile(target), SquareRank(target)))
         return false;
     BYTE attackers[16];
     if (neighbour >= 0 && node.m_aBoard[neighbour] == WHITE_PAWN) {
@@ -197,10 +204,10 @@ bool ReachesUnguardedPromotionSquare(TChessboard& node, int pawn, int c)
     if (child == nullptr)
         return false;
     TMove move{static_cast<BYTE>(pawn), static_cast<BYTE>(below), 0, 0};
-    if (!child->MakeWhiteMove(move))
+    if (!MakeWhiteMove(*child, move))
         return false;
-    return !IsBlackAttacking(*child, c) && !child->CanBlackAttackSquareInOneMove(SquareFile(c), SquareRank(c)) &&
-           !child->HasBlackCheckingMove();
+    return !IsBlackAttacking(*child, c) && !CanBlackAttackSquareInOneMove(*child, SquareFile(c), SquareRank(c)) &&
+           !HasBlackCheckingMove(*child);
 }
 
 bool FindPromotionFromSixth(TChessboard& node)
@@ -231,10 +238,10 @@ bool KeepsPromotionAfterEveryReply(TChessboard& node)
         TChessboard* child = PrepareChildSlot(node);
         if (child == nullptr)
             return true; // no room to look: leave the question open
-        const BYTE made = child->MakeBlackMove(replies[i]);
+        const BYTE made = MakeBlackMove(*child, replies[i]);
         if (made == BLACK_MOVE_REFUSED)
             continue;
-        if (static_cast<signed char>(made) < 0 || !child->CanWhiteForcePawnPromotion())
+        if (static_cast<signed char>(made) < 0 || !CanWhiteForcePawnPromotion(*child))
             return false;
         bLegal = true;
     }
@@ -248,7 +255,7 @@ bool HasPromotionChance(TChessboard& node)
     const bool bInCheck = node.m_chWhiteKingChecker != NO_CHECKER;
     if (FindPromotionFromSeventh(node, bInCheck))
         return true;
-    return bInCheck ? node.HasUnstoppableWhitePawnPromotion() : FindPromotionFromSixth(node);
+    return bInCheck ? HasUnstoppableWhitePawnPromotion(node) : FindPromotionFromSixth(node);
 }
 
 } // namespace

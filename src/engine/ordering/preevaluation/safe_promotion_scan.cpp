@@ -5,6 +5,8 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/ordering/pretests/pre_evaluation_aux_tests.h"
+#include "board/capture_safety.h"
+#include "engine/ordering/preevaluation/safe_promotion_scan.h"
 
 namespace {
 
@@ -61,7 +63,7 @@ bool CapturesSafely(TChessboard& p, int pawn, int side)
     {
         const TPieceLiftGuard lift(p, pawn);
         bTakeable = CanBlackTakeOn(p, to);
-        if (bTakeable && p.CanWhitePawnCaptureOnSquare(f, r) && p.m_aBoard[partner] == WHITE_PAWN) {
+        if (bTakeable && CanWhitePawnCaptureOnSquare(p, f, r) && p.m_aBoard[partner] == WHITE_PAWN) {
             const TPieceLiftGuard liftPartner(p, partner);
             BYTE attackers[kMaxAttackListEntries];
             bPartnerCovers = p.ListUnpinnedBlackAttackersWithXRays(f, r, attackers) <= 1;
@@ -101,13 +103,13 @@ bool PromotesByTakingChecker(TChessboard& p, int pawn)
 
 } // namespace
 
-BYTE TChessboard::FindSafePromotionPawn()
+BYTE FindSafePromotionPawn(TChessboard& board)
 {
-    const bool bInCheck = m_chWhiteKingChecker != NO_CHECKER;
+    const bool bInCheck = board.m_chWhiteKingChecker != NO_CHECKER;
     for (int pawn = 48; pawn < 56; ++pawn) {
-        if (m_aBoard[pawn] != WHITE_PAWN)
+        if (board.m_aBoard[pawn] != WHITE_PAWN)
             continue;
-        if (bInCheck ? PromotesByTakingChecker(*this, pawn) : PromotesSafely(*this, pawn))
+        if (bInCheck ? PromotesByTakingChecker(board, pawn) : PromotesSafely(board, pawn))
             return static_cast<BYTE>(pawn);
     }
     return NO_SQUARE;

@@ -14,6 +14,18 @@
 #include "engine/ordering/pretests/pre_evaluation_aux_tests.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "board/capture_safety.h"
+#include "board/piece_history.h"
+#include "engine/heuristics/blocking_figures.h"
+#include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/predicates/white_threat_lists.h"
+#include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/preevaluation/evaluation_position_tests.h"
+#include "engine/ordering/pretests/rook_pair_edge_pattern.h"
+#include "engine/search/capture_probes.h"
+#include "engine/search/king_surroundings.h"
+#include "engine/search/null_move_probes.h"
 
 namespace {
 
@@ -74,7 +86,7 @@ void ApplyQueenRules(TScoredMove& m)
     if (!m.check) {
         if (m.to == r && m.after.FindBlackPiecePinnedBySlider(m.to) != 0)
             m.s -= 5;
-        if (m.after.HasBlackUncapturableCheck() != 0)
+        if (HasBlackUncapturableCheck(m.after) != 0)
             m.s += std::max(m.s, 3);
     }
     const int kf = SquareFile(m.bk), kr = SquareRank(m.bk);
@@ -94,7 +106,7 @@ void ApplyQueenRules(TScoredMove& m)
         }
     }
     if (m.from == r && (!m.Captures() || m.CapturesPawn()) &&
-        KingDistance(m.to, m.bk) > KingDistance(m.from, m.bk) && !m.after.HasQueenForkSquare(m.to, r))
+        KingDistance(m.to, m.bk) > KingDistance(m.from, m.bk) && !HasQueenForkSquare(m.after, m.to, r))
         m.s += 1;
     m.s = std::max(m.s, 1);
 }
@@ -119,9 +131,9 @@ private:
 int CountFreeBlackFigures(TChessboard& node, TChessboard& after)
 {
     const TAfterPositionKeeper keeper(after);
-    return node.m_nBlackQueens - node.CountStillBlockedBlackQueens() + node.m_nBlackRooks -
-           node.CountStillBlockedBlackRooks() + node.m_nBlackBishops - node.CountStillBlockedBlackBishops() +
-           node.m_nBlackKnights - node.CountStillBlockedBlackKnights();
+    return node.m_nBlackQueens - CountStillBlockedBlackQueens(node) + node.m_nBlackRooks -
+           CountStillBlockedBlackRooks(node) + node.m_nBlackBishops - CountStillBlockedBlackBishops(node) +
+           node.m_nBlackKnights - CountStillBlockedBlackKnights(node);
 }
 
 bool IsLoneWhiteRook(const TScoredMove& m)
@@ -193,16 +205,16 @@ void ApplyLonePieceCaptureRule(TScoredMove& m)
 {
     if (m.call.setUp.nWhitePieces != 1 || m.node.IsSquareAttackedByBlack(SquareFile(m.to), SquareRank(m.to)))
         return;
-    if (m.node.m_nWhitePawns >= 2 && m.node.CountWhitePawnsNearBlackKingWide() >= 2)
+    if (m.node.m_nWhitePawns >= 2 && CountWhitePawnsNearBlackKingWide(m.node) >= 2)
         return;
     if (m.pass.nBlackKingFlights >= 3 &&
-        (static_cast<signed char>(m.node.FindLastWhitePawnSquare()) < 32 || !m.node.HasWhitePawnAboutToPromote()))
+        (static_cast<signed char>(FindLastWhitePawnSquare(m.node)) < 32 || !HasWhitePawnAboutToPromote(m.node)))
         m.s = 0;
 }
 
 void ApplyPawnCaptureRule(TScoredMove& m)
 {
-    if (m.pass.bLoneBishop && m.node.IsFileBelowEmptyAndUnattacked(m.to))
+    if (m.pass.bLoneBishop && IsFileBelowEmptyAndUnattacked(m.node, m.to))
         m.s /= 4;
     const int tf = SquareFile(m.to), kf = SquareFile(m.bk);
     if (SquareRank(m.bk) >= 6 && !m.record.m_bCaptureDefence && std::abs(tf - kf) <= 1 && SquareRank(m.to) >= 5)
@@ -222,8 +234,8 @@ void ApplyUnblockedFigureCaptureRule(TScoredMove& m)
     const int previous = m.node.m_LastMove.from;
     if (!onList || m.node.m_LastMove.to != m.to || previous > 63)
         return;
-    if (m.node.DoesBlackFigureCoverKingField(SquareFile(m.to), SquareRank(m.to)) &&
-        !parent->DoesBlackFigureCoverKingField(SquareFile(previous), SquareRank(previous)) &&
+    if (DoesBlackFigureCoverKingField(m.node, SquareFile(m.to), SquareRank(m.to)) &&
+        !DoesBlackFigureCoverKingField(*parent, SquareFile(previous), SquareRank(previous)) &&
         !CanBlackTakeOnSquare(m.after, m.to))
         m.s /= 2;
 }
@@ -252,13 +264,13 @@ void ApplyMarkedBlockedFigureRules(TScoredMove& m)
     if (ctx == nullptr || ctx->m_nBlockingFigures == 0 || m.record.m_ucCaptureReplies != 0)
         return;
     if (!m.Captures()) {
-        if (m.Moves(TYPE_QUEEN) && m.check && m.after.HasUndefendedMarkedBlockedFigureNear(m.to))
+        if (m.Moves(TYPE_QUEEN) && m.check && HasUndefendedMarkedBlockedFigureNear(m.after, m.to))
             m.s = ScaleOrLower(m.s, 3, 4, 4, 1);
         return;
     }
     const bool promotedFigure = !m.CapturesPawn() && m.Has(SH_DONTLETPROMOTEDFIGUREMOVE) &&
-                                m.node.IsPromotedBlackPiece(m.to) != 0;
-    if (!m.node.IsMarkedBlockedFigureSquare(m.to) && !promotedFigure)
+                                IsPromotedBlackPiece(m.node, m.to) != 0;
+    if (!IsMarkedBlockedFigureSquare(m.node, m.to) && !promotedFigure)
         return;
     m.s = m.check ? ScaleOrLower(m.s, 2, 3, 3, 2) : ScaleOrLower(m.s, 3, 4, 4, 1);
 }
@@ -269,8 +281,8 @@ void ApplyRookLineRule(TScoredMove& m)
     if (!m.Has(SH_KEEPKINGWITHINEXTEDGE) || n.m_nWhiteRooks != 2 || n.m_nWhiteQueens != 0 ||
         n.m_nWhiteBishops + n.m_nWhiteKnights > 1 || !m.Moves(TYPE_ROOK))
         return;
-    const BYTE a = n.IsRookLineTwoFromBlackKing(m.from);
-    const BYTE b = m.after.IsRookLineThreeFromBlackKing(m.to);
+    const BYTE a = IsRookLineTwoFromBlackKing(n, m.from);
+    const BYTE b = IsRookLineThreeFromBlackKing(m.after, m.to);
     if (a == NO_SQUARE || b == NO_SQUARE)
         return;
     const int d = (WhiteRooksShareLine(m.after) ? 1 : 0) - (WhiteRooksShareLine(n) ? 1 : 0) + (b != 0) - (a != 0);
@@ -327,16 +339,16 @@ int FirstBlackPawnSquare(const TChessboard& p)
 void ApplyRookPawnCapture(TScoredMove& m)
 {
     const int tf = SquareFile(m.to), tr = SquareRank(m.to);
-    if (m.node.IsWhitePawnBelowWithOpenSides(tf, tr) && m.node.m_nBlackPawns >= 2) {
+    if (IsWhitePawnBelowWithOpenSides(m.node, tf, tr) && m.node.m_nBlackPawns >= 2) {
         m.s *= 2;
         return;
     }
     const int first = FirstBlackPawnSquare(m.after);
-    if (first >= 0 && first < 16 && m.after.m_chBlackKingChecker == NO_CHECKER && !m.after.IsMateInOneAfterBlackPass())
+    if (first >= 0 && first < 16 && m.after.m_chBlackKingChecker == NO_CHECKER && !IsMateInOneAfterBlackPass(m.after))
         return;
-    if (m.after.IsLastMovedWhitePieceEnPrise())
+    if (IsLastMovedWhitePieceEnPrise(m.after))
         return;
-    m.s = tr >= 4 && m.after.HasBlackPawnAboveOnFile(tf, tr) ? m.s / 6 : m.s / 10;
+    m.s = tr >= 4 && HasBlackPawnAboveOnFile(m.after, tf, tr) ? m.s / 6 : m.s / 10;
 }
 
 // The rook on the king's file with one defended black figure in between.
@@ -356,11 +368,11 @@ void ApplyRookPinOnKingFile(TScoredMove& m)
 
 void ApplyRookAttackOnLastMover(TScoredMove& m)
 {
-    const int f = m.node.FindLastMovedBlackFigureSquare();
-    if (f > 63 || f == m.to || !m.after.DoesPieceAttackSquare(f, m.to) ||
+    const int f = FindLastMovedBlackFigureSquare(m.node);
+    if (f > 63 || f == m.to || !DoesPieceAttackSquare(m.after, f, m.to) ||
         m.after.IsBlackPieceFrozenByPin(SquareFile(f), SquareRank(f)))
         return;
-    m.s += m.after.CountBlackPawnMoves() - m.record.m_ucPawnReplies + 1;
+    m.s += CountBlackPawnMoves(m.after) - m.record.m_ucPawnReplies + 1;
 }
 
 void ApplyRookRankRules(TScoredMove& m)
@@ -368,11 +380,11 @@ void ApplyRookRankRules(TScoredMove& m)
     const int kf = SquareFile(m.bk), kr = SquareRank(m.bk);
     if (kr == 0)
         return;
-    if (!m.record.m_bCaptureDefence && IsOnRankOne(m.to) && m.after.FindBlackFigureBesideKingOnRookLine(m.to))
+    if (!m.record.m_bCaptureDefence && IsOnRankOne(m.to) && FindBlackFigureBesideKingOnRookLine(m.after, m.to))
         m.s /= 2;
     const bool toOffKingLines = SquareFile(m.to) != kf && SquareRank(m.to) != kr;
     if (toOffKingLines && SquareFile(m.to) != SquareFile(m.from) && m.pass.nRookCheckCounter >= 0 &&
-        m.after.FindRookTargetPawnAbove(m.to) != 0)
+        FindRookTargetPawnAbove(m.after, m.to) != 0)
         m.s /= 3;
     const bool fromOnKingLine = SquareFile(m.from) == kf || SquareRank(m.from) == kr;
     if (fromOnKingLine && toOffKingLines && KingDistance(m.from, m.to) == 2)
@@ -388,7 +400,7 @@ void ApplyRookBelowKingRule(TScoredMove& m)
         return;
     if (!IsPathClear(m.node.m_aBoard, m.from, MakeSquare(kf, fr)))
         return;
-    if (m.after.FindRookTargetPawnAbove(m.to) != 0 && m.s >= 1)
+    if (FindRookTargetPawnAbove(m.after, m.to) != 0 && m.s >= 1)
         m.s -= 1;
     if (SquareRank(m.to) < fr)
         m.s += 1;
@@ -410,8 +422,8 @@ void ApplySweepingRookRules(TScoredMove& m)
 
 bool IsNextToBlockedPawnFile(const TChessboard& node, int file)
 {
-    return (file > 0 && node.HasBlockedBlackPawnOnFile(file - 1)) ||
-           (file < 7 && node.HasBlockedBlackPawnOnFile(file + 1));
+    return (file > 0 && HasBlockedBlackPawnOnFile(node, file - 1)) ||
+           (file < 7 && HasBlockedBlackPawnOnFile(node, file + 1));
 }
 
 // A black pawn diagonally in front of the square can take on it.
@@ -432,7 +444,7 @@ void ApplyRookNextToBlockedPawnRules(TScoredMove& m)
         return;
     m.s /= 2;
     bool passed = false;
-    const int r = m.node.FindPawnBelowOnFile(tf, tr, passed);
+    const int r = FindPawnBelowOnFile(m.node, tf, tr, passed);
     if (r > 0) {
         m.s /= 2;
         if (passed)
@@ -475,7 +487,7 @@ void ApplyDiagonalRule(TScoredMove& m)
         m.s /= 2;
         return;
     }
-    const int value = m.after.EvaluateDiagonalPiece(d);
+    const int value = EvaluateDiagonalPiece(m.after, d);
     const int change = value - m.pass.nDiagonalValue;
     if (change > 0) {
         m.s = 244 + change;
@@ -512,7 +524,7 @@ bool LiesOnEdgeLines(int square, int edgeFile, int edgeRank)
 void ApplyRookPairRules(TScoredMove& m)
 {
     const TEvaluationPass& p = m.pass;
-    const int value = m.after.EvaluateRookPair(p.rookPairEdgeFile, p.rookPairEdgeRank);
+    const int value = EvaluateRookPair(m.after, p.rookPairEdgeFile, p.rookPairEdgeRank);
     int c = value - p.nRookPairReference;
     if (c == 0 && value == 2 && m.record.m_bIndirectCheck && m.Moves(TYPE_BISHOP) &&
         LiesOnEdgeLines(m.from, p.rookPairEdgeFile, p.rookPairEdgeRank) &&
@@ -543,11 +555,11 @@ void RequestRookPairRestart(TScoredMove& m)
     const TChessboard& n = m.node;
     if (m.bk < 0 || !IsNearCornerOnEdge(m.bk) || n.m_nWhiteRooks != 2 || n.m_nWhiteQueens != 0 ||
         n.m_nWhiteBishops + n.m_nWhiteKnights != 1 || n.m_nBlackBishops + n.m_nBlackKnights != 1 ||
-        n.m_nBlackRooks + n.m_nBlackQueens != 0 || !m.after.IsRookPairPattern())
+        n.m_nBlackRooks + n.m_nBlackQueens != 0 || !IsRookPairPattern(m.after))
         return;
     BYTE usedRook = NO_SQUARE;
-    const BYTE edgeRank = m.after.FindRookPairEdgeRank(usedRook);
-    const BYTE edgeFile = m.after.FindRookPairEdgeFile(usedRook);
+    const BYTE edgeRank = FindRookPairEdgeRank(m.after, usedRook);
+    const BYTE edgeFile = FindRookPairEdgeFile(m.after, usedRook);
     if ((edgeRank != 0 && edgeRank != 7) || (edgeFile != 0 && edgeFile != 7))
         return;
     m.pass.bRestartRequested = true;

@@ -19,6 +19,18 @@
 #include "engine/ordering/preevaluation/black_capture_test.h"
 #include "engine/ordering/preevaluation/evaluation_pass.h"
 #include "engine/search/search_context.h"
+#include "board/black_mobility.h"
+#include "board/capture_safety.h"
+#include "board/king_field_tests.h"
+#include "board/material_patterns.h"
+#include "engine/heuristics/forcing_tests.h"
+#include "engine/heuristics/pending_services.h"
+#include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/evaluator/heuristic_short_mates.h"
+#include "engine/ordering/preevaluation/edge_net_search.h"
+#include "engine/ordering/pretests/king_near_pair.h"
+#include "engine/ordering/pretests/pre_evaluation_aux_tests.h"
+#include "engine/search/null_move_probes.h"
 
 namespace {
 
@@ -50,18 +62,18 @@ int AtLeastOne(int s) { return std::max(s, 1); }
 // or by the heuristic mates in three or four. No pass possible: no threat.
 bool ThreatensQuickMate(TChessboard& after)
 {
-    if (after.IsMateInTwoAfterBlackPass())
+    if (IsMateInTwoAfterBlackPass(after))
         return true;
     TChessboard* passed = PrepareChildSlot(after);
-    if (passed->MakeBlackNullMoveInPlace() == 0)
+    if (MakeBlackNullMoveInPlace(*passed) == 0)
         return false;
-    return passed->IsMateInThreeHeuristic() || passed->IsMateInFourHeuristic();
+    return IsMateInThreeHeuristic(*passed) || IsMateInFourHeuristic(*passed);
 }
 
 // The white man on to is lost at once or every reply loses quickly anyway.
 bool IsSafeOrForcing(TChessboard& after, int to)
 {
-    return !CanBlackTakeOnSquare(after, to) || after.DoAllBlackRepliesLoseQuickly();
+    return !CanBlackTakeOnSquare(after, to) || DoAllBlackRepliesLoseQuickly(after);
 }
 
 // Walks from the rook along one coordinate towards the king's: reaching a
@@ -99,7 +111,7 @@ void ApplyRookLift(const TMoveView& m, TEvaluationPass& pass)
     if (!HasStatus(m.node, kStatusRookLiftRule) || !m.Moved(TYPE_ROOK) || m.node.m_nBlackPawns < 5 ||
         m.record.m_bCaptureDefence)
         return;
-    const BYTE a = m.after.ClassifyRookLines(SquareFile(m.to), SquareRank(m.to));
+    const BYTE a = ClassifyRookLines(m.after, SquareFile(m.to), SquareRank(m.to));
     const int a0 = a & 3;
     if (a0 == 0)
         return;
@@ -108,7 +120,7 @@ void ApplyRookLift(const TMoveView& m, TEvaluationPass& pass)
         bReady = false;
     if (bReady)
         return;
-    const BYTE b = m.node.ClassifyRookLines(SquareFile(m.from), SquareRank(m.from));
+    const BYTE b = ClassifyRookLines(m.node, SquareFile(m.from), SquareRank(m.from));
     const int b0 = b & 3;
     if (b0 >= a0 || (a0 == 2 && b0 == 1))
         return;
@@ -127,7 +139,7 @@ void ApplyBackAndForth(const TMoveView& m, TEvaluationPass& pass)
     if (shuffle == 0 || m.from == (shuffle >> 8) || m.from == (shuffle & 0xFF))
         return;
     const TChessboard* twoUp = m.node.m_pParent != nullptr ? m.node.m_pParent->m_pParent : nullptr;
-    if (twoUp == nullptr || twoUp->WasMovePlayableTwoPliesEarlier(m.move))
+    if (twoUp == nullptr || WasMovePlayableTwoPliesEarlier(*twoUp, m.move))
         return;
     if (ThreatensQuickMate(m.after) && IsSafeOrForcing(m.after, m.to))
         pass.s = AtLeastOne(pass.s / 6);
@@ -136,7 +148,7 @@ void ApplyBackAndForth(const TMoveView& m, TEvaluationPass& pass)
 // The king steps aside for a pawn beside it to promote.
 void ApplyKingFreesPromotion(const TMoveView& m, TEvaluationPass& pass)
 {
-    if (m.mover == WHITE_KING && !m.record.m_bCheckReply && m.after.CanKingFreeAdjacentPromotion())
+    if (m.mover == WHITE_KING && !m.record.m_bCheckReply && CanKingFreeAdjacentPromotion(m.after))
         pass.s /= 2;
 }
 
@@ -146,14 +158,14 @@ void ApplyLongDiagonalBishop(const TMoveView& m, TEvaluationPass& pass)
     const int to = m.to;
     const bool bKingsColour = SquareColour(to) == SquareColour(m.node.BlackKingSquare());
     if (!m.Moved(TYPE_BISHOP) || !IsOnLongDiagonal(to) || !bKingsColour ||
-        !m.after.DoesWhitePieceBearOnKingField(SquareFile(to), SquareRank(to)) ||
-        m.after.IsSquareBackedByWhiteHeavyPiece(SquareFile(to), SquareRank(to)))
+        !DoesWhitePieceBearOnKingField(m.after, SquareFile(to), SquareRank(to)) ||
+        IsSquareBackedByWhiteHeavyPiece(m.after, SquareFile(to), SquareRank(to)))
         return;
     const bool bBoreAlready =
-        IsOnLongDiagonal(m.from) || m.node.DoesWhitePieceBearOnKingField(SquareFile(m.from), SquareRank(m.from));
+        IsOnLongDiagonal(m.from) || DoesWhitePieceBearOnKingField(m.node, SquareFile(m.from), SquareRank(m.from));
     if (bBoreAlready && !m.CapturesBlackFigure())
         return;
-    if (m.node.HasMoreBlackKingFreeSquaresThan(0))
+    if (HasMoreBlackKingFreeSquaresThan(m.node, 0))
         return;
     const bool bThreat = ThreatensQuickMate(m.after);
     if (!bThreat && !m.CapturesBlackFigure())
@@ -172,9 +184,9 @@ void ApplyMatingNet(const TMoveView& m, TEvaluationPass& pass)
         return;
     BYTE attacker = 0;
     if (m.after.FindUnpinnedBlackAttackerExceptKing(SquareFile(m.to), SquareRank(m.to), &attacker) ||
-        !m.after.IsMateInOneAfterBlackPass())
+        !IsMateInOneAfterBlackPass(m.after))
         return;
-    if (m.after.CanWhiteKeepKingOnEdge(2, KingsDistance(m.after) == 2))
+    if (CanWhiteKeepKingOnEdge(m.after, 2, KingsDistance(m.after) == 2))
         pass.s /= 2;
 }
 
@@ -185,7 +197,7 @@ void ApplyQueenEdgePattern(const TMoveView& m, TEvaluationPass& pass)
         return;
     const int queen = ffmrules::WhiteQueenSquare(m.node);
     if (queen < 64 && SquareRank(queen) == kEighthRank) {
-        const BYTE blocker = m.node.FindBlackPieceOnLongDiagonal(queen);
+        const BYTE blocker = FindBlackPieceOnLongDiagonal(m.node, queen);
         if (blocker != NO_SQUARE) {
             if (m.to == blocker)
                 pass.s /= 16;
@@ -209,7 +221,7 @@ void ApplyKingNearPair(const TMoveView& m, TEvaluationPass& pass)
         return;
     }
     BYTE step = 0, length = 0;
-    const auto pair = m.after.EvaluateKingNearPair(step, length);
+    const auto pair = EvaluateKingNearPair(m.after, step, length);
     const int a = static_cast<signed char>(pair.first);
     const int b = static_cast<signed char>(pair.second);
     const int k = static_cast<signed char>(pass.secondKingNear);
@@ -228,7 +240,7 @@ void ApplyKingNearPair(const TMoveView& m, TEvaluationPass& pass)
 // With only bishops against pawns, a bishop onto the first-rank square of the first pawn's file.
 void ApplyWrongBishopEnding(const TMoveView& m, TEvaluationPass& pass)
 {
-    const bool bInsufficient = m.node.IsWhiteBishopsOnlyMaterialInsufficient() != 0;
+    const bool bInsufficient = IsWhiteBishopsOnlyMaterialInsufficient(m.node) != 0;
     if (!m.Has(SH_KEEPKINGNEARCORNER) && !(m.node.IsRoot() && bInsufficient))
         return;
     if (!bInsufficient || !m.Moved(TYPE_BISHOP) || pass.firstBlackPawn >= 64)
@@ -248,7 +260,7 @@ void ApplyKingFieldPressure(const TMoveView& m, TEvaluationPass& pass)
     if ((m.Has(SH_FINDFORCEDMATE) && !bWhiteInCheck) || m.bCheck || m.setUp.nWhitePieces < 4 ||
         m.node.m_nWhiteRooks + m.node.m_nWhiteQueens == 0)
         return;
-    const int d = m.after.CountWhiteAttacksOnBlackKingField() - pass.nKingFieldCount;
+    const int d = CountWhiteAttacksOnBlackKingField(m.after) - pass.nKingFieldCount;
     const int file = SquareFile(m.to), rank = SquareRank(m.to);
     if (d == 0 || m.after.IsSquareAttackedByBlackExceptKing(file, rank))
         return;
@@ -299,7 +311,7 @@ bool DoesMoverAttackGeometrically(const TChessboard& after, int to, int h)
         const int df = std::abs(SquareFile(to) - SquareFile(h)), dr = std::abs(SquareRank(to) - SquareRank(h));
         return (df == 1 && dr == 2) || (df == 2 && dr == 1);
     }
-    case TYPE_PAWN: return after.CanWhitePawnCaptureOnSquare(SquareFile(h), SquareRank(h));
+    case TYPE_PAWN: return CanWhitePawnCaptureOnSquare(after, SquareFile(h), SquareRank(h));
     default: return false;
     }
 }
@@ -327,7 +339,7 @@ void ApplyForkOfLoneFigure(const TMoveView& m, TEvaluationPass& pass)
     const int distance = KingDistance(h, king);
     if (distance >= 3 ||
         (distance == 2 &&
-         m.after.CanWhiteCoverSquaresBetween(SquareFile(h), SquareRank(h), SquareFile(king), SquareRank(king))))
+         CanWhiteCoverSquaresBetween(m.after, SquareFile(h), SquareRank(h), SquareFile(king), SquareRank(king))))
         pass.s /= 2;
 }
 
@@ -346,11 +358,11 @@ void ApplyKingRoute(const TMoveView& m, TEvaluationPass& pass)
 {
     if (!m.setUp.bKingRouteBit)
         return;
-    if (m.after.IsLastCaptureSafeNearBlackKing()) {
+    if (IsLastCaptureSafeNearBlackKing(m.after)) {
         pass.s /= 3;
         return;
     }
-    if (m.Has(SH_KEYFIELD) && m.after.HasActiveBlackPawnNextToKing())
+    if (m.Has(SH_KEYFIELD) && HasActiveBlackPawnNextToKing(m.after))
         pass.s *= 2;
     if (m.setUp.kingStep == kNoSetUpSquare) {
         if (!m.bCheck)

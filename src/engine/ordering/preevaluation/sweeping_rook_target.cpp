@@ -10,6 +10,17 @@
 #include "engine/ordering/black_reply_ordering.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
+#include "board/black_exits.h"
+#include "board/capture_safety.h"
+#include "engine/heuristics/predicates/white_threat_lists.h"
+#include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/preevaluation/sweeping_rook_target.h"
+#include "engine/search/capture_probes.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/mate_in_one_probes.h"
+#include "engine/search/null_move_probes.h"
 
 namespace {
 
@@ -94,11 +105,11 @@ public:
             return true;
         TChessboard* after = PrepareChildSlot(m_node);
         TMove capture{static_cast<BYTE>(m_rook), static_cast<BYTE>(pawn), 0, 0};
-        if (!after->MakeWhiteMove(capture))
+        if (!MakeWhiteMove(*after, capture))
             return false;
         TMove replies[kMaxMoves + 1];
         const int count = GenerateBlackReplies(*after, replies);
-        return after->SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(count, replies) >= 0;
+        return SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Full>(*after, count, replies) >= 0;
     }
 
 private:
@@ -138,7 +149,7 @@ private:
             return TPawnTestEnd::CaptureCheck;
         if (occupied == 1 && IsBlackPiece(m_node.m_aBoard[man]) && !IsDefendedByBlack(m_node, man))
             return TPawnTestEnd::CaptureCheck;
-        return m_node.CanBlackCaptureOnFirstRankBesidePawn(f) ? CheckTest(pawn) : TPawnTestEnd::CaptureCheck;
+        return CanBlackCaptureOnFirstRankBesidePawn(m_node, f) ? CheckTest(pawn) : TPawnTestEnd::CaptureCheck;
     }
 
     TPawnTestEnd CheckTest(int pawn)
@@ -175,7 +186,7 @@ private:
         TChessboard* q = &m_node;
         if (m_node.IsWhiteToMove()) {
             q = PrepareChildSlot(m_node);
-            q->MakeNullMoveForWhite();
+            MakeNullMoveForWhite(*q);
         }
         q->m_chBlackKingChecker = static_cast<signed char>(pawn);
         return q->CanBlackEscapeCheck();
@@ -189,14 +200,14 @@ private:
         TChessboard* q = &m_node;
         if (!m_node.IsWhiteToMove()) {
             q = PrepareChildSlot(m_node);
-            if (q->MakeBlackNullMoveInPlace() == 0)
+            if (MakeBlackNullMoveInPlace(*q) == 0)
                 return false;
         }
         TMove threats[kMaxMoves];
-        const BYTE count = q->CollectWhiteChecksAndThreats(0, threats);
+        const BYTE count = CollectWhiteChecksAndThreats(*q, 0, threats);
         for (BYTE i = 0; i < count; ++i) {
             const int to = threats[i].to;
-            if (q->CanBlackCaptureOnSquareWithoutMateInOne(SquareFile(to), SquareRank(to)))
+            if (CanBlackCaptureOnSquareWithoutMateInOne(*q, SquareFile(to), SquareRank(to)))
                 continue;
             if (IsUnanswerableThreat(*q, threats[i]))
                 return true;
@@ -208,13 +219,13 @@ private:
     {
         TChessboard* after = PrepareChildSlot(q);
         const int to = move.to;
-        if (!after->MakeWhiteMove(move) || !after->DoAllBlackMovesAllowMateInOne() ||
-            after->CanBlackMeetThreatOnSquare(to))
+        if (!MakeWhiteMove(*after, move) || !DoAllBlackMovesAllowMateInOne(*after) ||
+            CanBlackMeetThreatOnSquare(*after, to))
             return false;
         const bool check = after->m_chBlackKingChecker != NO_CHECKER;
-        if (!check && !after->IsPatternMateThreat())
+        if (!check && !IsPatternMateThreat(*after))
             return false;
-        return !after->HasReplyBreakingPatternMate(q.m_pSearchContext->m_movePatternMate.to, to);
+        return !HasReplyBreakingPatternMate(*after, q.m_pSearchContext->m_movePatternMate.to, to);
     }
 
     TChessboard& m_node;
@@ -241,14 +252,14 @@ int FindLiftTarget(TChessboard& node, int rook, int pawn)
         const int lift = FindLiftSquare(node, rook, pawn);
         if (lift < 0)
             return 0;
-        const int target = node.FindRookTargetPawnAbove(lift);
+        const int target = FindRookTargetPawnAbove(node, lift);
         if (target == 0)
             return 0;
         TChessboard* after = PrepareChildSlot(node);
         TMove move{static_cast<BYTE>(rook), static_cast<BYTE>(lift), 0, 0};
-        return after->MakeWhiteMove(move) && !after->HasRookFilePawnEscape(pawn) ? target : 0;
+        return MakeWhiteMove(*after, move) && !HasRookFilePawnEscape(*after, pawn) ? target : 0;
     }
-    const int target = node.FindRookTargetPawnAbove(rook);
+    const int target = FindRookTargetPawnAbove(node, rook);
     return target == 0 ? 0 : -target;
 }
 
@@ -301,22 +312,22 @@ bool CanWorkInChildSlots(const TChessboard& p)
 
 } // namespace
 
-signed char TChessboard::FindRookFilePawnTarget()
+signed char FindRookFilePawnTarget(TChessboard& board)
 {
-    if (!CanWorkInChildSlots(*this))
+    if (!CanWorkInChildSlots(board))
         return 0;
-    const int rook = FindSweepingRook(*this);
-    const TLowestBlackPawns pawns = CollectLowestBlackPawns(*this);
+    const int rook = FindSweepingRook(board);
+    const TLowestBlackPawns pawns = CollectLowestBlackPawns(board);
     if (rook < 0 || pawns.count == 0 || (pawns.count >= 2 && pawns.squares[1] < 16))
         return 0;
-    TRookPawnTests tests(*this, rook);
+    TRookPawnTests tests(board, rook);
     const int first = pawns.squares[0];
 
     // Stage 1: the pawn on the rook's own file, unless it is the lowest one.
     const int onFile = FindPawnOnFile(pawns, SquareFile(rook));
     if (onFile > 0 && first >= 16) {
         const int pawn = pawns.squares[onFile];
-        if (!IsDefendedByBlack(*this, pawn) && tests.Run(pawn) == TPawnTestEnd::CaptureCheck &&
+        if (!IsDefendedByBlack(board, pawn) && tests.Run(pawn) == TPawnTestEnd::CaptureCheck &&
             tests.PassesCaptureCheck(pawn))
             return static_cast<signed char>(-pawn);
     }
@@ -325,58 +336,58 @@ signed char TChessboard::FindRookFilePawnTarget()
     // lowest one has not reached the second rank.
     for (int i = 0; i < pawns.count && (i == 0 || first >= 16); ++i) {
         const int pawn = pawns.squares[i];
-        if (IsDefendedByBlack(*this, pawn) || tests.Run(pawn) != TPawnTestEnd::CaptureCheck)
+        if (IsDefendedByBlack(board, pawn) || tests.Run(pawn) != TPawnTestEnd::CaptureCheck)
             continue;
-        if (const int target = FindLiftTarget(*this, rook, pawn); target != 0)
+        if (const int target = FindLiftTarget(board, rook, pawn); target != 0)
             return static_cast<signed char>(target);
     }
     return 0;
 }
 
-bool TChessboard::HasRookFilePawnEscape(int square)
+bool HasRookFilePawnEscape(TChessboard& board, int square)
 {
-    if (!CanWorkInChildSlots(*this) || square < 0 || square > 63)
+    if (!CanWorkInChildSlots(board) || square < 0 || square > 63)
         return false;
-    const int rookTo = m_LastMove.to;
+    const int rookTo = board.m_LastMove.to;
     for (int s = 0; s < 64; ++s) {
-        if (s == square || !IsBlackPiece(m_aBoard[s]))
+        if (s == square || !IsBlackPiece(board.m_aBoard[s]))
             continue;
         TMove moves[kMaxMovesPerMan];
-        const BYTE count = GenerateBlackPieceMoves(s, moves);
+        const BYTE count = board.GenerateBlackPieceMoves(s, moves);
         for (BYTE i = 0; i < count; ++i) {
-            if (!CouldDefendPawn(*this, moves[i], square, rookTo))
+            if (!CouldDefendPawn(board, moves[i], square, rookTo))
                 continue;
-            TChessboard* after = PrepareChildSlot(*this);
+            TChessboard* after = PrepareChildSlot(board);
             TMove move = moves[i];
-            const BYTE made = after->MakeBlackMove(move);
+            const BYTE made = MakeBlackMove(*after, move);
             if (made == BLACK_MOVE_MATE_IMPOSSIBLE)
                 return true;
-            if (made != BLACK_MOVE_REFUSED && IsDefendedByBlack(*after, square) && !after->IsLastMovedPieceCapturable() &&
-                !after->HasMateInTwoByCheckingMove())
+            if (made != BLACK_MOVE_REFUSED && IsDefendedByBlack(*after, square) && !IsLastMovedPieceCapturable(*after) &&
+                !HasMateInTwoByCheckingMove(*after))
                 return true;
         }
     }
     return false;
 }
 
-bool TChessboard::CanBlackMeetThreatOnSquare(int square)
+bool CanBlackMeetThreatOnSquare(TChessboard& board, int square)
 {
-    if (!CanWorkInChildSlots(*this) || square < 0 || square > 63)
+    if (!CanWorkInChildSlots(board) || square < 0 || square > 63)
         return false;
-    if (IsWhiteToMove()) {
-        if (m_chWhiteKingChecker != NO_CHECKER)
+    if (board.IsWhiteToMove()) {
+        if (board.m_chWhiteKingChecker != NO_CHECKER)
             return false;
-        TChessboard* passed = PrepareChildSlot(*this);
-        passed->MakeNullMoveForWhite();
-        return passed->CanBlackMeetThreatOnSquare(square);
+        TChessboard* passed = PrepareChildSlot(board);
+        MakeNullMoveForWhite(*passed);
+        return CanBlackMeetThreatOnSquare(*passed, square);
     }
     TMove moves[kMaxMoves];
-    const BYTE count = ListBlackMovesAttackingSquareExcept(SquareFile(square), SquareRank(square), moves, NO_SQUARE);
+    const BYTE count = ListBlackMovesAttackingSquareExcept(board, SquareFile(square), SquareRank(square), moves, NO_SQUARE);
     for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(*this);
+        TChessboard* after = PrepareChildSlot(board);
         TMove move = moves[i];
-        const BYTE made = after->MakeBlackMove(move);
-        if (made == BLACK_MOVE_REFUSED || (made == BLACK_MOVE_MADE && after->IsMateInOne()))
+        const BYTE made = MakeBlackMove(*after, move);
+        if (made == BLACK_MOVE_REFUSED || (made == BLACK_MOVE_MADE && IsMateInOne(*after)))
             continue;
         return true;
     }

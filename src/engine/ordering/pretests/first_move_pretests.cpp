@@ -2,6 +2,7 @@
 #include "board/attack_lists.h"
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
+#include "engine/ordering/pretests/first_move_pretests.h"
 
 namespace {
 
@@ -42,44 +43,44 @@ constexpr int kBishopSteps[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 
 } // namespace
 
-BYTE TChessboard::CountWhiteAttacksAroundBlackKing() const
+BYTE CountWhiteAttacksAroundBlackKing(const TChessboard& board)
 {
-    return SumAroundBlackKing(*this, &TChessboard::ListUnpinnedWhiteAttackersExceptKing);
+    return SumAroundBlackKing(board, &TChessboard::ListUnpinnedWhiteAttackersExceptKing);
 }
 
-BYTE TChessboard::CountBlackDefendersAroundBlackKing() const
+BYTE CountBlackDefendersAroundBlackKing(const TChessboard& board)
 {
-    return SumAroundBlackKing(*this, &TChessboard::ListUnpinnedBlackAttackersExceptKing);
+    return SumAroundBlackKing(board, &TChessboard::ListUnpinnedBlackAttackersExceptKing);
 }
 
 // STAND-IN: the squares a bishop on the square reaches, each line up to its
 // first man, until the pre-evaluation's diagonal twin of
 // CountWhiteRookMobility is built.
-BYTE TChessboard::CountBishopLineSquares(int square) const
+BYTE CountBishopLineSquares(const TChessboard& board, int square)
 {
-    return static_cast<BYTE>(CountLineSquares(*this, square, kBishopSteps));
+    return static_cast<BYTE>(CountLineSquares(board, square, kBishopSteps));
 }
 
 // STAND-IN: no quiet move is seen as a threat that Black must answer, until
 // the pre-evaluation's threat test is built.
-bool TChessboard::IsQuietReplyThreatMove(const TMove&) { return false; }
+bool IsQuietReplyThreatMove(TChessboard& board, const TMove&) { return false; }
 
 // STAND-IN: no pawn-chain lock is recognised until its owner is built.
-bool TChessboard::IsPawnChainLockPosition() const { return false; }
+bool IsPawnChainLockPosition(const TChessboard& board) { return false; }
 
 // STAND-IN: no quiet threat is counted until its owner is built.
-BYTE TChessboard::CountSafeQuietThreats(BYTE, const TMove*) { return 0; }
+BYTE CountSafeQuietThreats(TChessboard& board, BYTE, const TMove*) { return 0; }
 
 // STAND-IN: a bishop is taken to reach the black king's zone and to step
 // towards the centre until the bishop tests of the evaluators are built, so
 // that only a locked-in bishop chooses the engine order.
-bool TChessboard::CanBishopReachZoneAroundSquare(int, int) const { return true; }
-bool TChessboard::CanBishopStepTowardsCentre(int) const { return true; }
+bool CanBishopReachZoneAroundSquare(const TChessboard& board, int, int) { return true; }
+bool CanBishopStepTowardsCentre(const TChessboard& board, int) { return true; }
 
-int TChessboard::FindFirstWhiteBishop() const
+int FindFirstWhiteBishop(const TChessboard& board)
 {
     for (int square = 0; square < 64; ++square)
-        if (m_aBoard[square] == WHITE_BISHOP)
+        if (board.m_aBoard[square] == WHITE_BISHOP)
             return square;
     return -1;
 }

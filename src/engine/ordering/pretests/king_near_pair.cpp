@@ -8,6 +8,9 @@
 #include "board/square_geometry.h"
 #include "engine/heuristics/king_routes.h"
 #include "engine/search/search_context.h"
+#include "board/square_attack_moves.h"
+#include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/pretests/king_near_pair.h"
 
 namespace {
 
@@ -74,7 +77,7 @@ bool IsPawnReleasedByKingOn(TChessboard& p, int q, int pawn)
         return true;
     const int twoBelow = pawn - 16;
     return !p.IsSquareAttackedByWhite(SquareFile(twoBelow), SquareRank(twoBelow)) &&
-           !p.CanWhiteReachSquareInTwoMoves(SquareFile(twoBelow), SquareRank(twoBelow));
+           !CanWhiteReachSquareInTwoMoves(p, SquareFile(twoBelow), SquareRank(twoBelow));
 }
 
 // Under one-colour play the king keeps to its colour; with a strict edge and a
@@ -97,7 +100,7 @@ void CloseOffColourSquares(TChessboard& p, BYTE (&usable)[64])
     for (int b = 0; b < 64; ++b) {
         if (p.m_aBoard[b] != WHITE_BISHOP || ((SquareFile(b) + SquareRank(b)) & 1) != (mode & 1))
             continue;
-        if (!p.DoesWhitePieceBearOnKingField(SquareFile(b), SquareRank(b)))
+        if (!DoesWhitePieceBearOnKingField(p, SquareFile(b), SquareRank(b)))
             return;
         for (int s = 0; s < 64; ++s) {
             if (usable[s] == 0 || p.m_aBoard[s] != PIECE_EMPTY || !AreOnDiagonal(s, b))
@@ -112,41 +115,41 @@ void CloseOffColourSquares(TChessboard& p, BYTE (&usable)[64])
 
 } // namespace
 
-bool TChessboard::DoesKingSquareReleaseBlackPawn(int q)
+bool DoesKingSquareReleaseBlackPawn(TChessboard& board, int q)
 {
-    if (m_byWhiteKingFile == NO_SQUARE)
+    if (board.m_byWhiteKingFile == NO_SQUARE)
         return false;
     for (int pawn = 8; pawn < 24; ++pawn) {
-        if (!IsBlackPawnByte(m_aBoard[pawn]) || !IsOpenOrWhiteKing(*this, pawn - 8))
+        if (!IsBlackPawnByte(board.m_aBoard[pawn]) || !IsOpenOrWhiteKing(board, pawn - 8))
             continue;
-        if (SquareRank(pawn) == 2 && !IsOpenOrWhiteKing(*this, pawn - 16))
+        if (SquareRank(pawn) == 2 && !IsOpenOrWhiteKing(board, pawn - 16))
             continue;
-        if (IsPawnReleasedByKingOn(*this, q, pawn))
+        if (IsPawnReleasedByKingOn(board, q, pawn))
             return true;
     }
     return false;
 }
 
-std::pair<BYTE, BYTE> TChessboard::EvaluateKingNearPair(BYTE& firstStep, BYTE& length)
+std::pair<BYTE, BYTE> EvaluateKingNearPair(TChessboard& board, BYTE& firstStep, BYTE& length)
 {
     firstStep = NO_SQUARE;
     length = NO_SQUARE;
-    const int wk = WhiteKingSquare(), bk = BlackKingSquare();
+    const int wk = board.WhiteKingSquare(), bk = board.BlackKingSquare();
     if (wk < 0 || bk < 0)
         return {firstStep, length};
     BYTE usable[64];
     for (int s = 0; s < 64; ++s) {
-        const BYTE man = m_aBoard[s];
+        const BYTE man = board.m_aBoard[s];
         const bool ownMan = IsWhitePiece(man) && man != WHITE_KING;
-        const bool covered = s != bk && IsSquareAttackedByBlackExceptKing(SquareFile(s), SquareRank(s));
+        const bool covered = s != bk && board.IsSquareAttackedByBlackExceptKing(SquareFile(s), SquareRank(s));
         // The target itself is never closed: reaching it is the route's end, not a king standing there.
-        const bool releases = KingDistance(s, bk) > 1 && DoesKingSquareReleaseBlackPawn(s);
+        const bool releases = KingDistance(s, bk) > 1 && DoesKingSquareReleaseBlackPawn(board, s);
         usable[s] = ownMan || covered || releases ? 0 : 1;
     }
-    if (m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE)
-        CloseOffColourSquares(*this, usable);
+    if (board.m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE)
+        CloseOffColourSquares(board, usable);
     BYTE route[kMaxKingRoute];
-    const BYTE n = FindKingRoute(SquareFile(wk), SquareRank(wk), SquareFile(bk), SquareRank(bk), usable, route, 0,
+    const BYTE n = FindKingRoute(board, SquareFile(wk), SquareRank(wk), SquareFile(bk), SquareRank(bk), usable, route, 0,
                                  nullptr, kNoKingRoute);
     // No route (the search's own "none" included) leaves both bytes at none.
     if (n == kNoKingRoute || n < 2)

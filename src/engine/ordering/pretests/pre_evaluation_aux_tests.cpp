@@ -7,6 +7,11 @@
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "engine/search/search_context.h"
+#include "board/capture_safety.h"
+#include "board/pawn_races.h"
+#include "board/small_patterns.h"
+#include "engine/ordering/candidate_move_services.h"
+#include "engine/search/make_move_white.h"
 
 int LeadingEqualKeyRun(const TMove* moves, int count)
 {
@@ -75,63 +80,63 @@ bool IsBackedAlongLine(const TChessboard& p, int fixed, int from, int king, bool
 
 } // namespace
 
-bool TChessboard::IsLegalCheckingMove(const TMove& move) const
+bool IsLegalCheckingMove(const TChessboard& board, const TMove& move)
 {
-    if (m_pSearchContext == nullptr)
+    if (board.m_pSearchContext == nullptr)
         return false;
-    TChessboard* child = PrepareChildSlot(*this);
+    TChessboard* child = PrepareChildSlot(board);
     TMove trial = move;
-    return child->MakeWhiteMove(trial) && child->m_chBlackKingChecker != NO_CHECKER;
+    return MakeWhiteMove(*child, trial) && child->m_chBlackKingChecker != NO_CHECKER;
 }
 
-bool TChessboard::IsFileBelowEmptyAndUnattacked(int square) const
+bool IsFileBelowEmptyAndUnattacked(const TChessboard& board, int square)
 {
     const int f = SquareFile(square);
     for (int r = SquareRank(square) - 1; r >= 0; --r)
-        if (m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY || IsSquareAttackedByWhite(f, r))
+        if (board.m_aBoard[MakeSquare(f, r)] != PIECE_EMPTY || board.IsSquareAttackedByWhite(f, r))
             return false;
     return true;
 }
 
-bool TChessboard::IsWhitePawnBelowWithOpenSides(int file, int rank) const
+bool IsWhitePawnBelowWithOpenSides(const TChessboard& board, int file, int rank)
 {
-    if (rank < 1 || m_aBoard[MakeSquare(file, rank - 1)] != WHITE_PAWN)
+    if (rank < 1 || board.m_aBoard[MakeSquare(file, rank - 1)] != WHITE_PAWN)
         return false;
     for (int side = -1; side <= 1; side += 2) {
         const int f = file + side;
         if (!OnBoard(f, rank))
             continue;
-        if (IsWhitePiece(m_aBoard[MakeSquare(f, rank - 1)]) || IsBlackPiece(m_aBoard[MakeSquare(f, rank)]))
+        if (IsWhitePiece(board.m_aBoard[MakeSquare(f, rank - 1)]) || IsBlackPiece(board.m_aBoard[MakeSquare(f, rank)]))
             return false;
     }
     return true;
 }
 
-bool TChessboard::HasBlackPawnAboveOnFile(int file, int rank) const
+bool HasBlackPawnAboveOnFile(const TChessboard& board, int file, int rank)
 {
     for (int r = rank + 1; r <= 6; ++r)
-        if (IsBlackPawnByte(m_aBoard[MakeSquare(file, r)]))
+        if (IsBlackPawnByte(board.m_aBoard[MakeSquare(file, r)]))
             return true;
     return false;
 }
 
-bool TChessboard::HasBlockedBlackPawnOnFile(int file) const
+bool HasBlockedBlackPawnOnFile(const TChessboard& board, int file)
 {
     for (int r = 2; r <= 7; ++r) {
-        if (!IsBlackPawnByte(m_aBoard[MakeSquare(file, r)]) || m_aBoard[MakeSquare(file, r - 1)] == PIECE_EMPTY)
+        if (!IsBlackPawnByte(board.m_aBoard[MakeSquare(file, r)]) || board.m_aBoard[MakeSquare(file, r - 1)] == PIECE_EMPTY)
             continue;
-        const bool leftGuard = file > 0 && IsWhitePiece(m_aBoard[MakeSquare(file - 1, r - 1)]);
-        const bool rightGuard = file < 7 && IsWhitePiece(m_aBoard[MakeSquare(file + 1, r - 1)]);
+        const bool leftGuard = file > 0 && IsWhitePiece(board.m_aBoard[MakeSquare(file - 1, r - 1)]);
+        const bool rightGuard = file < 7 && IsWhitePiece(board.m_aBoard[MakeSquare(file + 1, r - 1)]);
         if (!leftGuard && !rightGuard)
             return true;
     }
     return false;
 }
 
-int TChessboard::FindPawnBelowOnFile(int file, int rank, bool& bPassedOther) const
+int FindPawnBelowOnFile(const TChessboard& board, int file, int rank, bool& bPassedOther)
 {
     for (int r = rank - 1; r >= 0; --r) {
-        const BYTE p = m_aBoard[MakeSquare(file, r)];
+        const BYTE p = board.m_aBoard[MakeSquare(file, r)];
         if (PieceType(p) == TYPE_PAWN)
             return r;
         if (p != PIECE_EMPTY)
@@ -140,40 +145,40 @@ int TChessboard::FindPawnBelowOnFile(int file, int rank, bool& bPassedOther) con
     return 0;
 }
 
-BYTE TChessboard::FindBlackPieceOnLongDiagonal(int square) const
+BYTE FindBlackPieceOnLongDiagonal(const TChessboard& board, int square)
 {
     // The a8-h1 walk stops at b7: a man on a8 is left to the callers' own corner tests.
     const bool mainDiagonal = SquareFile(square) == SquareRank(square);
     for (int i = 0; i < (mainDiagonal ? 8 : 7); ++i) {
         const int s = mainDiagonal ? MakeSquare(i, i) : MakeSquare(7 - i, i);
-        if (IsBlackPiece(m_aBoard[s]))
+        if (IsBlackPiece(board.m_aBoard[s]))
             return static_cast<BYTE>(s);
     }
     return NO_SQUARE;
 }
 
-bool TChessboard::IsSquareBackedByWhiteHeavyPiece(int file, int rank) const
+bool IsSquareBackedByWhiteHeavyPiece(const TChessboard& board, int file, int rank)
 {
-    if (m_byBlackKingFile == NO_SQUARE)
+    if (board.m_byBlackKingFile == NO_SQUARE)
         return false;
-    const int kf = m_byBlackKingFile, kr = m_byBlackKingRank;
-    if (std::abs(file - kf) <= 1 && rank != kr && IsBackedAlongLine(*this, file, rank, kr, true))
+    const int kf = board.m_byBlackKingFile, kr = board.m_byBlackKingRank;
+    if (std::abs(file - kf) <= 1 && rank != kr && IsBackedAlongLine(board, file, rank, kr, true))
         return true;
-    if (std::abs(rank - kr) <= 1 && file != kf && IsBackedAlongLine(*this, rank, file, kf, false))
+    if (std::abs(rank - kr) <= 1 && file != kf && IsBackedAlongLine(board, rank, file, kf, false))
         return true;
     return false;
 }
 
-bool TChessboard::WasMovePlayableTwoPliesEarlier(const TMove& move) const
+bool WasMovePlayableTwoPliesEarlier(const TChessboard& board, const TMove& move)
 {
     const int from = move.from, to = move.to;
-    if (from >= 64 || to >= 64 || IsWhitePiece(m_aBoard[to]) || !IsWhitePiece(m_aBoard[from]))
+    if (from >= 64 || to >= 64 || IsWhitePiece(board.m_aBoard[to]) || !IsWhitePiece(board.m_aBoard[from]))
         return false;
-    if (AreAligned(from, to) && !IsPathClear(m_aBoard, from, to))
+    if (AreAligned(from, to) && !IsPathClear(board.m_aBoard, from, to))
         return false;
-    if (m_aBoard[from] == WHITE_KING)
-        return !IsSquareAttackedByBlack(SquareFile(to), SquareRank(to));
-    const int king = WhiteKingSquare();
+    if (board.m_aBoard[from] == WHITE_KING)
+        return !board.IsSquareAttackedByBlack(SquareFile(to), SquareRank(to));
+    const int king = board.WhiteKingSquare();
     if (king < 0 || !AreAligned(from, king))
         return true;
     // The move keeps to the line through the king when the two direction vectors are parallel.
@@ -181,12 +186,12 @@ bool TChessboard::WasMovePlayableTwoPliesEarlier(const TMove& move) const
     const int mdf = SquareFile(to) - SquareFile(from), mdr = SquareRank(to) - SquareRank(from);
     if (kdf * mdr == kdr * mdf)
         return true;
-    return !IsPinnedToWhiteKingAfterPreTest(*this, from);
+    return !IsPinnedToWhiteKingAfterPreTest(board, from);
 }
 
-BYTE TChessboard::FindLastMovedBlackFigureSquare() const
+BYTE FindLastMovedBlackFigureSquare(const TChessboard& board)
 {
-    const TChessboard* g = this;
+    const TChessboard* g = &board;
     for (int look = 0; look <= 9; ++look) {
         if (g == nullptr || g->m_shPliesLeft >= g->m_shPliesAtStart)
             return NO_SQUARE;
@@ -196,31 +201,31 @@ BYTE TChessboard::FindLastMovedBlackFigureSquare() const
             const BYTE type = PieceType(piece);
             if (IsBlackPiece(piece) && (type == TYPE_BISHOP || type == TYPE_ROOK || type == TYPE_QUEEN ||
                                         type == TYPE_KNIGHT))
-                return m_aBoard[to] == piece ? static_cast<BYTE>(to) : NO_SQUARE;
+                return board.m_aBoard[to] == piece ? static_cast<BYTE>(to) : NO_SQUARE;
         }
         g = g->m_pParent != nullptr ? g->m_pParent->m_pParent : nullptr;
     }
     return NO_SQUARE;
 }
 
-bool TChessboard::IsLastCaptureSafeNearBlackKing() const
+bool IsLastCaptureSafeNearBlackKing(const TChessboard& board)
 {
-    const int q = m_LastMove.to;
-    const int king = BlackKingSquare();
-    if (m_pParent == nullptr || q >= 64 || king < 0 || m_LastMove.IsNull() ||
-        m_pParent->m_aBoard[q] == PIECE_EMPTY || KingDistance(q, king) > 3)
+    const int q = board.m_LastMove.to;
+    const int king = board.BlackKingSquare();
+    if (board.m_pParent == nullptr || q >= 64 || king < 0 || board.m_LastMove.IsNull() ||
+        board.m_pParent->m_aBoard[q] == PIECE_EMPTY || KingDistance(q, king) > 3)
         return false;
-    return !CanBlackTakeOnSquare(q);
+    return !CanBlackTakeOnSquare(board, q);
 }
 
-BYTE TChessboard::FindRunawayBlackPawn() const
+BYTE FindRunawayBlackPawn(const TChessboard& board)
 {
     BYTE result = NO_SQUARE;
     for (int s = 8; s < 32; ++s) {
-        if (!IsBlackPawnByte(m_aBoard[s]))
+        if (!IsBlackPawnByte(board.m_aBoard[s]))
             continue;
         const int f = SquareFile(s), r = SquareRank(s);
-        const BYTE below = m_aBoard[s - 8];
+        const BYTE below = board.m_aBoard[s - 8];
         if (IsWhitePiece(below)) {
             if (below == WHITE_QUEEN)
                 return NO_SQUARE;
@@ -228,16 +233,16 @@ BYTE TChessboard::FindRunawayBlackPawn() const
         }
         if (result != NO_SQUARE && r > SquareRank(result))
             return result;
-        if (HasWhitePawnInBox(f > 0 ? f - 1 : 0, 0, f < 7 ? f + 1 : 7, r - 1)) {
-            const bool leftCapturer = f > 0 && m_aBoard[MakeSquare(f - 1, r - 1)] == WHITE_PAWN;
-            const bool rightCapturer = f < 7 && m_aBoard[MakeSquare(f + 1, r - 1)] == WHITE_PAWN;
+        if (HasWhitePawnInBox(board, f > 0 ? f - 1 : 0, 0, f < 7 ? f + 1 : 7, r - 1)) {
+            const bool leftCapturer = f > 0 && board.m_aBoard[MakeSquare(f - 1, r - 1)] == WHITE_PAWN;
+            const bool rightCapturer = f < 7 && board.m_aBoard[MakeSquare(f + 1, r - 1)] == WHITE_PAWN;
             if (leftCapturer || rightCapturer)
                 return NO_SQUARE;
             continue;
         }
-        const int wk = WhiteKingSquare();
+        const int wk = board.WhiteKingSquare();
         if (wk >= 0 && KingDistance(wk, s) > r + 1) {
-            if (IsSquareAttackedByBlack(f, r - 1))
+            if (board.IsSquareAttackedByBlack(f, r - 1))
                 return NO_SQUARE;
             if (result == NO_SQUARE)
                 result = static_cast<BYTE>(s);
@@ -261,39 +266,39 @@ int NextWhitePawnStep(const TChessboard& p, int pawn)
 
 } // namespace
 
-bool TChessboard::IsBlackPawnAheadInRace(int blackPawn)
+bool IsBlackPawnAheadInRace(TChessboard& board, int blackPawn)
 {
     const int t = 7 - SquareRank(blackPawn);
-    const bool whiteHasFigure = m_nWhiteQueens + m_nWhiteRooks + m_nWhiteBishops + m_nWhiteKnights != 0;
+    const bool whiteHasFigure = board.m_nWhiteQueens + board.m_nWhiteRooks + board.m_nWhiteBishops + board.m_nWhiteKnights != 0;
     for (int s = MakeSquare(0, t); s < 56; ++s) {
-        if (m_aBoard[s] != WHITE_PAWN || !IsPassedWhitePawnOutsideKingSquare(SquareFile(s), SquareRank(s)))
+        if (board.m_aBoard[s] != WHITE_PAWN || !IsPassedWhitePawnOutsideKingSquare(board, SquareFile(s), SquareRank(s)))
             continue;
         if (SquareRank(s) > t)
             return false;
-        const int next = NextWhitePawnStep(*this, s);
-        if (next >= 0 && HasRunningBlackPawnOnPawnFile(s, next))
+        const int next = NextWhitePawnStep(board, s);
+        if (next >= 0 && HasRunningBlackPawnOnPawnFile(board, s, next))
             return false;
-        if (whiteHasFigure && CanWhiteFigureStopPawn(blackPawn))
+        if (whiteHasFigure && CanWhiteFigureStopPawn(board, blackPawn))
             return false;
     }
     return true;
 }
 
-BYTE TChessboard::CountBlackPawnMovesFrom(int file, int rank) const
+BYTE CountBlackPawnMovesFrom(const TChessboard& board, int file, int rank)
 {
     const int s = MakeSquare(file, rank);
-    const int king = BlackKingSquare();
-    const bool pinned = IsPinnedToBlackKingAfterPreTest(*this, s);
+    const int king = board.BlackKingSquare();
+    const bool pinned = IsPinnedToBlackKingAfterPreTest(board, s);
     const int perMove = rank == 1 ? 4 : 1;
     int count = 0;
-    if (rank >= 1 && m_aBoard[s - 8] == PIECE_EMPTY && !(pinned && SquareFile(king) != file)) {
+    if (rank >= 1 && board.m_aBoard[s - 8] == PIECE_EMPTY && !(pinned && SquareFile(king) != file)) {
         count += perMove;
-        if (rank == 6 && m_aBoard[s - 16] == PIECE_EMPTY)
+        if (rank == 6 && board.m_aBoard[s - 16] == PIECE_EMPTY)
             ++count;
     }
     for (int side = -1; side <= 1; side += 2) {
         const int f = file + side;
-        if (rank < 1 || f < 0 || f > 7 || !IsWhitePiece(m_aBoard[MakeSquare(f, rank - 1)]))
+        if (rank < 1 || f < 0 || f > 7 || !IsWhitePiece(board.m_aBoard[MakeSquare(f, rank - 1)]))
             continue;
         const int step = -8 + side;
         const int towardKing = LineStep(s, king);
@@ -303,21 +308,21 @@ BYTE TChessboard::CountBlackPawnMovesFrom(int file, int rank) const
     return static_cast<BYTE>(count);
 }
 
-BYTE TChessboard::CountBlackPawnMoves() const
+BYTE CountBlackPawnMoves(const TChessboard& board)
 {
-    if (m_chBlackKingChecker == DOUBLE_CHECK)
+    if (board.m_chBlackKingChecker == DOUBLE_CHECK)
         return 0;
-    if (m_chBlackKingChecker == NO_CHECKER) {
+    if (board.m_chBlackKingChecker == NO_CHECKER) {
         int count = 0;
         for (int s = 8; s < 64; ++s)
-            if (IsBlackPawnByte(m_aBoard[s]))
-                count += CountBlackPawnMovesFrom(SquareFile(s), SquareRank(s));
+            if (IsBlackPawnByte(board.m_aBoard[s]))
+                count += CountBlackPawnMovesFrom(board, SquareFile(s), SquareRank(s));
         return static_cast<BYTE>(count);
     }
     TMove moves[kMaxMoves];
-    const BYTE n = FilterLegalBlackMoves(moves, GenerateBlackMovesOutOfCheck(moves));
+    const BYTE n = board.FilterLegalBlackMoves(moves, board.GenerateBlackMovesOutOfCheck(moves));
     int count = 0;
     for (int i = 0; i < n; ++i)
-        count += IsBlackPawnByte(m_aBoard[moves[i].from]) ? 1 : 0;
+        count += IsBlackPawnByte(board.m_aBoard[moves[i].from]) ? 1 : 0;
     return static_cast<BYTE>(count);
 }

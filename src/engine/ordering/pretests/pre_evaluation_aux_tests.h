@@ -19,3 +19,33 @@ int LongestEqualKeyRun(const TMove* moves, int count);
 // they share a line, and a man on the outer ring can only be held along an
 // outer line it shares with its king. Only then is the real pin test worth asking.
 bool CanManBePinnedToKing(int man, int king);
+
+// Squares, pawns, history (pre_evaluation_aux_tests.cpp). The checking-move
+// trial is made in the next child slot; the rest only read the position
+// (a man lifted for a test is put back).
+bool IsLegalCheckingMove(const TChessboard& board, const TMove& move);
+bool IsFileBelowEmptyAndUnattacked(const TChessboard& board, int square);
+bool IsWhitePawnBelowWithOpenSides(const TChessboard& board, int file, int rank);
+bool HasBlackPawnAboveOnFile(const TChessboard& board, int file, int rank);
+bool HasBlockedBlackPawnOnFile(const TChessboard& board, int file);
+
+// Rank of the first pawn of either colour below the square (0 when none);
+// bPassedOther is set (never cleared) when another man is passed on the way.
+int FindPawnBelowOnFile(const TChessboard& board, int file, int rank, bool& bPassedOther);
+BYTE FindBlackPieceOnLongDiagonal(const TChessboard& board, int square);
+bool IsSquareBackedByWhiteHeavyPiece(const TChessboard& board, int file, int rank);
+
+// Asked of the position two plies back: could White have played the move there?
+bool WasMovePlayableTwoPliesEarlier(const TChessboard& board, const TMove& move);
+BYTE FindLastMovedBlackFigureSquare(const TChessboard& board);
+
+// The last white move took a man within three steps of the black king, and Black cannot take back.
+bool IsLastCaptureSafeNearBlackKing(const TChessboard& board);
+BYTE FindRunawayBlackPawn(const TChessboard& board);
+
+// No passed white pawn outside the black king's square beats the black pawn to promotion.
+bool IsBlackPawnAheadInRace(TChessboard& board, int blackPawnSquare);
+
+// STAND-IN (engine/ordering/candidate_move_services.cpp): both answer false until built.
+BYTE CountBlackPawnMovesFrom(const TChessboard& board, int file, int rank);
+BYTE CountBlackPawnMoves(const TChessboard& board);

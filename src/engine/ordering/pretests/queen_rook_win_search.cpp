@@ -5,6 +5,13 @@
 #include "board/square_geometry.h"
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
+#include "board/black_checking_moves.h"
+#include "board/capture_safety.h"
+#include "engine/ordering/candidate_move_services.h"
+#include "engine/ordering/pretests/queen_rook_win_search.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/null_move_probes.h"
 
 namespace {
 
@@ -38,7 +45,7 @@ bool WinsRookOutright(const TChessboard& after)
     if (after.m_nWhiteQueens == 0)
         return false;
     const int queen = FindFirstSquareOf(after, WHITE_QUEEN);
-    return queen >= 0 && !after.CanBlackTakeOnSquare(queen);
+    return queen >= 0 && !CanBlackTakeOnSquare(after, queen);
 }
 
 bool CanWinRookAtOnce(TChessboard& p)
@@ -48,54 +55,54 @@ bool CanWinRookAtOnce(TChessboard& p)
     if (p.m_nBlackRooks == 0)
         return true;
     const int rook = FindFirstSquareOf(p, BLACK_ROOK);
-    return (rook >= 0 && p.CanWhiteCaptureOnSquare(SquareFile(rook), SquareRank(rook))) || p.IsMateInOne();
+    return (rook >= 0 && CanWhiteCaptureOnSquare(p, SquareFile(rook), SquareRank(rook))) || IsMateInOne(p);
 }
 
 } // namespace
 
-bool TChessboard::CanQueenWinBlackRook(WORD depth)
+bool CanQueenWinBlackRook(TChessboard& board, WORD depth)
 {
-    if (m_nWhiteQueens == 0 || m_pSearchContext == nullptr || IsQueenWinSearchCalledOff(*this))
+    if (board.m_nWhiteQueens == 0 || board.m_pSearchContext == nullptr || IsQueenWinSearchCalledOff(board))
         return false;
     if (depth <= 1)
-        return CanWinRookAtOnce(*this);
+        return CanWinRookAtOnce(board);
     TMove moves[kMaxMoves];
-    BYTE n = GenerateQueenWinCandidates(*this, moves);
+    BYTE n = GenerateQueenWinCandidates(board, moves);
     if (depth > 3)
-        n = OrderWhiteMovesByCheck(moves, n);
+        n = OrderWhiteMovesByCheck(board, moves, n);
     for (int i = 0; i < n; ++i) {
-        TChessboard* after = PrepareChildSlot(*this);
+        TChessboard* after = PrepareChildSlot(board);
         TMove move = moves[i];
-        if (!after->MakeWhiteMove(move))
+        if (!MakeWhiteMove(*after, move))
             continue;
-        const bool tookRook = m_aBoard[move.to] == BLACK_ROOK;
+        const bool tookRook = board.m_aBoard[move.to] == BLACK_ROOK;
         bool won = tookRook && WinsRookOutright(*after);
         if (!won) {
             const bool check = after->m_chBlackKingChecker != NO_CHECKER;
-            won = (check || after->IsMateInOneThreat()) && after->DoAllBlackRepliesLeadToGoal(depth);
+            won = (check || IsMateInOneThreat(*after)) && DoAllBlackRepliesLeadToGoal(*after, depth);
         }
-        if (IsQueenWinSearchCalledOff(*this))
+        if (IsQueenWinSearchCalledOff(board))
             return false;
         if (won) {
-            m_pSearchContext->m_moveQueenWinOfRook = moves[i];
+            board.m_pSearchContext->m_moveQueenWinOfRook = moves[i];
             return true;
         }
     }
     return false;
 }
 
-WORD TChessboard::FindQueenWinOfBlackRook(TMove& firstMove, WORD maxDepth)
+WORD FindQueenWinOfBlackRook(TChessboard& board, TMove& firstMove, WORD maxDepth)
 {
-    if (m_pSearchContext == nullptr)
+    if (board.m_pSearchContext == nullptr)
         return 0;
     for (WORD d = 1; d <= maxDepth; ++d) {
         // A win at depth 1 plays no move: the slot must not hand on an older line's move.
-        m_pSearchContext->m_moveQueenWinOfRook = TMove{};
-        if (CanQueenWinBlackRook(d)) {
-            firstMove = m_pSearchContext->m_moveQueenWinOfRook;
+        board.m_pSearchContext->m_moveQueenWinOfRook = TMove{};
+        if (CanQueenWinBlackRook(board, d)) {
+            firstMove = board.m_pSearchContext->m_moveQueenWinOfRook;
             return d;
         }
-        if (IsQueenWinSearchCalledOff(*this))
+        if (IsQueenWinSearchCalledOff(board))
             return 0;
     }
     return 0;

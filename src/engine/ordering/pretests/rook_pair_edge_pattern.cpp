@@ -8,6 +8,7 @@
 #include "board/attacks.h"
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
+#include "engine/ordering/pretests/rook_pair_edge_pattern.h"
 
 namespace {
 
@@ -149,67 +150,67 @@ bool BishopCoversLine(const BYTE* board, int b, int target, bool alongFile)
 
 } // namespace
 
-bool TChessboard::IsRookPairPattern() const
+bool IsRookPairPattern(const TChessboard& board)
 {
-    if (m_chWhiteKingChecker != NO_CHECKER || m_chBlackKingChecker != NO_CHECKER || m_byBlackKingFile == NO_SQUARE)
+    if (board.m_chWhiteKingChecker != NO_CHECKER || board.m_chBlackKingChecker != NO_CHECKER || board.m_byBlackKingFile == NO_SQUARE)
         return false;
-    if (BlackKingEdgeDistance(*this) != 0 || kEdgeDistanceOfLine[m_byBlackKingFile] > 1 ||
-        kEdgeDistanceOfLine[m_byBlackKingRank] > 1)
+    if (BlackKingEdgeDistance(board) != 0 || kEdgeDistanceOfLine[board.m_byBlackKingFile] > 1 ||
+        kEdgeDistanceOfLine[board.m_byBlackKingRank] > 1)
         return false;
-    if (m_nWhiteRooks != 2 || m_nWhiteQueens != 0 || m_nWhiteBishops + m_nWhiteKnights != 1)
+    if (board.m_nWhiteRooks != 2 || board.m_nWhiteQueens != 0 || board.m_nWhiteBishops + board.m_nWhiteKnights != 1)
         return false;
-    if (m_nBlackBishops + m_nBlackKnights != 1 || m_nBlackRooks != 0 || m_nBlackQueens != 0)
+    if (board.m_nBlackBishops + board.m_nBlackKnights != 1 || board.m_nBlackRooks != 0 || board.m_nBlackQueens != 0)
         return false;
-    return CountRookPairCheckLines() != 0;
+    return CountRookPairCheckLines(board) != 0;
 }
 
-BYTE TChessboard::CountRookPairCheckLines() const
+BYTE CountRookPairCheckLines(const TChessboard& position)
 {
-    if (m_byBlackKingFile == NO_SQUARE)
+    if (position.m_byBlackKingFile == NO_SQUARE)
         return 0;
     // Both minor pieces are lifted for the line tests: either may step aside.
     BYTE board[64];
-    std::memcpy(board, m_aBoard, sizeof board);
-    const int white = WhiteMinorSquare(*this), black = BlackMinorSquare(*this);
+    std::memcpy(board, position.m_aBoard, sizeof board);
+    const int white = WhiteMinorSquare(position), black = BlackMinorSquare(position);
     if (white >= 0)
         board[white] = PIECE_EMPTY;
     if (black >= 0)
         board[black] = PIECE_EMPTY;
-    const int kf = m_byBlackKingFile, kr = m_byBlackKingRank, king = BlackKingSquare();
+    const int kf = position.m_byBlackKingFile, kr = position.m_byBlackKingRank, king = position.BlackKingSquare();
     BYTE count = 0;
     for (int r = 0; r < 64; ++r) {
-        if (m_aBoard[r] != WHITE_ROOK)
+        if (position.m_aBoard[r] != WHITE_ROOK)
             continue;
         const int rf = SquareFile(r), rr = SquareRank(r);
         if (!HoldsCheckLine(board, rf, rr, kf, kr, true) && !HoldsCheckLine(board, rr, rf, kr, kf, false))
             continue;
-        const bool safe = !IsSquareAttackedByBlackExceptKing(rf, rr) &&
-                          (KingDistance(r, king) > 1 || IsSquareAttackedByWhite(rf, rr));
+        const bool safe = !position.IsSquareAttackedByBlackExceptKing(rf, rr) &&
+                          (KingDistance(r, king) > 1 || position.IsSquareAttackedByWhite(rf, rr));
         count += safe ? 1 : 0;
     }
     return count;
 }
 
-BYTE TChessboard::FindRookPairEdgeRank(BYTE& usedRook) const
+BYTE FindRookPairEdgeRank(const TChessboard& board, BYTE& usedRook)
 {
-    return m_byBlackKingFile == NO_SQUARE ? NO_SQUARE : FindRookPairEdgeLine(*this, usedRook, true);
+    return board.m_byBlackKingFile == NO_SQUARE ? NO_SQUARE : FindRookPairEdgeLine(board, usedRook, true);
 }
 
-BYTE TChessboard::FindRookPairEdgeFile(BYTE& usedRook) const
+BYTE FindRookPairEdgeFile(const TChessboard& board, BYTE& usedRook)
 {
-    return m_byBlackKingFile == NO_SQUARE ? NO_SQUARE : FindRookPairEdgeLine(*this, usedRook, false);
+    return board.m_byBlackKingFile == NO_SQUARE ? NO_SQUARE : FindRookPairEdgeLine(board, usedRook, false);
 }
 
-BYTE TChessboard::EvaluateRookPair(int edgeFile, int edgeRank) const
+BYTE EvaluateRookPair(const TChessboard& board, int edgeFile, int edgeRank)
 {
-    if (m_nWhiteBishops != 0) {
-        const int b = FirstWhiteMinor(*this, WHITE_BISHOP);
+    if (board.m_nWhiteBishops != 0) {
+        const int b = FirstWhiteMinor(board, WHITE_BISHOP);
         if (b < 0)
             return 0;
-        return static_cast<BYTE>((BishopCoversLine(m_aBoard, b, edgeFile, true) ? 1 : 0) +
-                                 (BishopCoversLine(m_aBoard, b, edgeRank, false) ? 1 : 0));
+        return static_cast<BYTE>((BishopCoversLine(board.m_aBoard, b, edgeFile, true) ? 1 : 0) +
+                                 (BishopCoversLine(board.m_aBoard, b, edgeRank, false) ? 1 : 0));
     }
-    const int k = FirstWhiteMinor(*this, WHITE_KNIGHT);
+    const int k = FirstWhiteMinor(board, WHITE_KNIGHT);
     if (k < 0)
         return 0;
     return static_cast<BYTE>((std::abs(SquareFile(k) - edgeFile) <= 2 ? 1 : 0) +

@@ -1,0 +1,24 @@
+// Black king box: operations on the position defined in black_king_box.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Flight squares of the black king (board/black_king_box.cpp): neighbours not held
+// by a black man and not attacked by White, the king standing where it stands
+// (lift it first for the true count). The list form writes them in visiting order.
+BYTE CountBlackKingFlightSquares(const TChessboard& board);
+BYTE ListBlackKingFlightSquares(const TChessboard& board, BYTE (&squares)[8]);
+
+// Open neighbours of the black king by a static look at White's few men; only for
+// White to move, no check, no white queen, at most one white rook, bishop or
+// knight, no white pawn on the seventh rank, valid piece lists, the king off the
+// edge. With 2 open, pairShape tells whether they share a diagonal or file; with 3,
+// rowShape whether they share a rank.
+BYTE AnalyseBlackKingBox(const TChessboard& board, BYTE& pairShape, BYTE& rowShape);
+
+// White's pressure on the 5 x 5 area around the black king; may be negative.
+WORD ScoreWhitePressureAroundBlackKing(TChessboard& board);
+
+// White's legal checks onto squares Black does not attack (Black passes first when
+// to move; 0 when Black is to move in check). The arguments are not read.
+BYTE CountSafeWhiteChecks(TChessboard& board, BYTE, BYTE);

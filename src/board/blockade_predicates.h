@@ -1,0 +1,9 @@
+// Blockade predicates: operations on the position defined in blockade_predicates.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// STAND-IN declarations of services these tests call whose owners are not
+// built yet (each body says what it answers until then).
+bool WouldBlackPawnStayBlocked(const TChessboard& board, int file, int rank);
+bool CanBlackPieceReachSquareUnblocked(const TChessboard& board, int square);

@@ -1,0 +1,23 @@
+// Capture values: operations on the position defined in capture_values.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Exchange judgements without a search (board/capture_values.cpp).
+// The first white queen, rook, bishop or knight Black wins at once, or 255.
+BYTE FindWhitePieceEnPrise(const TChessboard& board);
+bool IsLastMovedBlackPieceEnPrise(const TChessboard& board);
+
+// Byte of the cheapest unpinned white attacker other than the king, or 0.
+BYTE GetCheapestWhiteAttackerCode(const TChessboard& board, int file, int rank);
+BYTE GetBestBlackCaptureValue(const TChessboard& board);
+BYTE GetBestBlackPromotionValue(TChessboard& board);
+
+// Promotion records: out[0] 1 when the promotion is sound, out[1] its gain.
+void EvaluateWhitePromotion(TChessboard& board, BYTE* out, int fromFile, int fromRank, int toFile, int toRank);
+void EvaluateBlackPromotion(TChessboard& board, BYTE* out, int fromFile, int fromRank, int toFile, int toRank);
+void EvaluateBlackPromotionSafety(TChessboard& board, BYTE* out, int fromFile, int fromRank, int toFile, int toRank);
+
+// STAND-IN declaration until its owner declares it: the cheapest eligible entry
+// of a marked attack list for a capture on the target (board/capture_values.cpp).
+BYTE PickCheapestListedAttacker(const TChessboard& board, int count, const BYTE* attackers, int target, int figureSquare);

@@ -1,0 +1,8 @@
+// Pawn advance rating: operations on the position defined in pawn_advance_rating.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// A white pawn's step or capture onto the target: {playable, material White
+// then keeps on the target, 8 when nothing can take} (board/pawn_advance_rating.cpp).
+void RateWhitePawnAdvance(const TChessboard& board, BYTE (&out)[2], int pawnFile, int pawnRank, int targetFile, int targetRank);

@@ -1,0 +1,12 @@
+// Pawn mobility: operations on the position defined in pawn_mobility.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// STAND-IN declarations of services whose owners are not built yet (see their bodies).
+bool CanBlackPawnMove(const TChessboard& board, int square);
+
+// Nothing on the three files below the black pawn's square stops it for good: no white
+// king or pawn, no pinned black man on its file, no locked-in white piece on its file
+// or covering it from beside. On the first rank: the white king is not next to it.
+bool CanBlackPawnRunFreely(const TChessboard& board, int file, int rank);

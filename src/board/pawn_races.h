@@ -1,0 +1,33 @@
+// Pawn races: operations on the position defined in pawn_races.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Pawn promotion and races (board/pawn_races.cpp).
+// A white pawn on the seventh rank promotes (or takes on the last rank) onto a
+// square the black king does not touch and no other black man attacks.
+bool CanWhitePawnPromoteSafely(const TChessboard& board);
+bool IsWhitePawnPromotionUnstoppable(const TChessboard& board, int square);
+bool HasUnstoppableWhitePawnPromotion(const TChessboard& board);
+bool HasWhitePromotionMove(const TChessboard& board);
+bool IsWhitePromotionMoveSafe(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
+
+// True when the white man on a may go to b without letting a black pawn
+// through (its guard gone and nothing else in its way).
+bool CanBlackPawnPromoteWithSquaresVacated(TChessboard& board, int a, int b);
+
+// The black bishop on the square can stop the white pawn on (file, rank).
+bool CanBlackBishopStopWhitePawn(TChessboard& board, int bishopSquare, int file, int rank);
+
+// The white pawn runs through: no black officer stops it, the black king is
+// outside its square, nothing stands or guards ahead of it.
+bool IsPassedWhitePawnOutsideKingSquare(TChessboard& board, int file, int rank);
+
+// STAND-IN declarations until their owners declare them (bodies in
+// board/pawn_races.cpp say what they answer).
+void FillBishopDistanceMap(const TChessboard& board, BYTE (&map)[64], int target, int bishopSquare);
+std::uint64_t CollectBlackKingReachableSquares(TChessboard& board);
+
+// No white pawn promotes or comes near the black king within White's moves left.
+bool AreWhitePawnsOutOfReach(const TChessboard& board);
+bool HasBlackPawnNearLowBlackKing(const TChessboard& board);

@@ -1,0 +1,19 @@
+// Square attack moves: operations on the position defined in square_attack_moves.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// White moves after which a white man attacks the square (board/square_attack_moves.cpp):
+// steps onto a square that sees it, pawn moves and promotions that cover it,
+// moves that uncover a white slider behind the man. Candidates, not legal moves:
+// pins are obeyed, the rest is left to the make-move. The buffer holds kMaxMoves
+// records; at most kMaxMoves - 1 are written. Frozen men are passed over.
+BYTE GenerateWhiteMovesAttackingSquare(const TChessboard& board, int file, int rank, TMove* out);
+
+// The man on the square has such a move against a square next to the black king
+// (no frozen-man filter).
+bool HasWhitePieceMoveAttackingBlackKingZone(const TChessboard& board, int square);
+
+// White can bring a man onto the square with its second move: the list above is
+// not empty (a rook already seeing the square does not count by itself).
+bool CanWhiteReachSquareInTwoMoves(const TChessboard& board, int file, int rank);

@@ -1,0 +1,18 @@
+// Pawn races: operations on the position defined in pawn_races.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// A black pawn on the file's second rank (mode 1) and White's answers to its
+// promotion: 0 Black gets through, 1 nothing to fear, 2 or 255 read from the
+// order keys of White's answering moves (engine/heuristics/pawn_races.cpp: the
+// route filter plays trial moves).
+BYTE AnalyseBlackPawnPromotion(TChessboard& board, int file, BYTE mode);
+
+// Pawn races (engine/heuristics/pawn_races.cpp; the black pawn's walk in
+// board/pawn_bands.cpp). In time: no free black officer; soon: at most one.
+bool CanWhitePawnPromoteInTime(TChessboard& board, int square);
+bool CanWhitePawnPromoteSoon(TChessboard& board, int square);
+bool CanOtherBlackManReachPawnPath(const TChessboard& board, int file, int rank, int excludedSquare);
+BYTE CountMobileBlackPawns(const TChessboard& board, int excludedSquare);
+bool DoesMovedBlackPawnThreatenWhitePiece(const TChessboard& board);

@@ -1,0 +1,9 @@
+// Black reply scoring: operations on the position defined in black_reply_scoring.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Black's replies in short forced lines: 255 when one refutes, else the legal count
+// with the list sorted by danger; the refutation test on the position after a reply.
+BYTE ScoreAndSortBlackReplies(TChessboard& board, BYTE count, TMove* moves);
+bool DoesBlackReplyRefute(TChessboard& board);

@@ -1,0 +1,14 @@
+// Capture lists rays: operations on the position defined in capture_lists_rays.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Capture lists, ray and line tests. The capture lists write one move per capturer
+// (a promoting pawn with the knight type) into a buffer of kMaxAttackListEntries records.
+BYTE GenerateBlackCapturesOnSquare(const TChessboard& board, int square, TMove* out);
+BYTE GenerateWhiteCapturesOnSquare(const TChessboard& board, int square, TMove* out);
+bool IsWhiteRookOrQueenOnRay(const TChessboard& board, int file, int rank, int fileStep, int rankStep);
+bool IsWhiteBishopOrQueenOnRay(const TChessboard& board, int file, int rank, int fileStep, int rankStep);
+bool AreKnightTargetsAllBlack(const TChessboard& board, int file, int rank, BYTE bAllowBlackKing);
+bool CanLineBetweenSquaresBeOpened(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
+BYTE CollectWhiteFiguresWithDirectionalMove(const TChessboard& board, struct TSquareList24& list);

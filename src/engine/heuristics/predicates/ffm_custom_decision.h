@@ -1,0 +1,10 @@
+// Ffm custom decision: operations on the position defined in ffm_custom_decision.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Switches the FindForcedMate passes to the custom mode where the rule finds it fits.
+void DecideFindForcedMateCustom(TChessboard& board);
+
+// Black pawns on the ranks 2 to n + 1.
+BYTE CountBlackPawnsOnLowRanks(const TChessboard& board, int n);

@@ -1,0 +1,8 @@
+// Queen check side search: operations on the position defined in queen_check_side_search.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// The side search of SH_DONTLETBLACKQUEENCHECKTWICE (engine/heuristics/predicates/queen_check_side_search.cpp).
+BYTE TestDontLetBlackQueenCheckTwice(TChessboard& board);
+BYTE SearchMateForQueenCheckTest(TChessboard& board);

@@ -1,0 +1,13 @@
+// Reach probes: operations on the position defined in reach_probes.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Reach and single-reply probes of the immobility search
+// (engine/heuristics/reach_probes.cpp): where the black man on the square
+// can go; a white move after which Black's forced single replies leave no
+// useful defence; Black's replies escaping White's short mates (1 exactly
+// one, in out; 0 several or stalemate; 2 none).
+struct TSquareList65& CollectBlackPieceReachableSquares(TChessboard& board, struct TSquareList65& out, int square);
+bool FindWhiteMoveLeavingSingleReply(TChessboard& board, TMove& out);
+BYTE FindSingleBlackReplyAvoidingForcedMate(TChessboard& board, TMove& out);

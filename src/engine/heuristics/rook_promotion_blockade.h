@@ -1,0 +1,8 @@
+// Rook promotion blockade: operations on the position defined in rook_promotion_blockade.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
+// services the Sea snake asks whose owners are not built yet.
+bool CanWhiteRookBlockadePromotionSquare(TChessboard& board, int rookSquare, int promotionSquare, int excludedSquare);

@@ -1,0 +1,8 @@
+// Root immobility analysis: operations on the position defined in root_immobility_analysis.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// The watch list of black figures built at the root after the immobility
+// search (engine/heuristics/root_immobility_analysis.cpp).
+void AnalyseImmobileBlackPiecesAtRoot(TChessboard& board, const BYTE* result, BYTE count);

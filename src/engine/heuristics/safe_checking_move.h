@@ -1,0 +1,7 @@
+// Safe checking move: operations on the position defined in safe_checking_move.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// STAND-IN declaration (board/white_figure_locks.cpp) until its owner declares it.
+bool HasWhiteFigureDirectionalMove(const TChessboard& board, int square, BYTE unused = 0);

@@ -1,0 +1,19 @@
+// Sea snake descriptor: operations on the position defined in sea_snake_descriptor.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Sea snake: the descriptor and its blockade analysis, the fields and the
+// white-king tables, the detection at the root (engine/heuristics/sea_snake).
+struct TSeaSnakeDescriptor ComputeSeaSnakeDescriptor(TChessboard& board, struct TSeaSnakeKingTable& table,
+                                                     std::vector<struct TKingRouteRecord>& route);
+bool IsSeaSnakeCandidate(TChessboard& board);
+
+// lastCounted (may be null) gets the square of the last man counted.
+BYTE CountMobileBlackFigures(TChessboard& board, BYTE* lastCounted = nullptr);
+bool IsBlackStalematedWithoutPiece(TChessboard& board, int square);
+BYTE FindZugzwangTriangleSquare(const TChessboard& board);
+BYTE IsMateInTwoWithoutPiece(TChessboard& board, int square);
+
+// Where the descriptor's pendulum man stands now (255 gone).
+BYTE FindPendulumManSquare(const TChessboard& board, const struct TSeaSnakeDescriptor& descriptor);

@@ -1,0 +1,32 @@
+// Sea snake fields: operations on the position defined in sea_snake_fields.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// STAND-IN declarations of services these routines call whose owners are not
+// built yet (engine/heuristics/pending_services.cpp says what each answers).
+bool DoAllBlackRepliesAllowShortMate(TChessboard& board);
+
+// Where the descriptor's pendulum man stands now (255 gone).
+struct TSeaSnakeKingTable& CompleteSeaSnakeFields(TChessboard& board, struct TSeaSnakeKingTable& table,
+                                                  struct TSeaSnakeDescriptor& descriptor,
+                                                  const struct TSquareList24& guards,
+                                                  const struct TSquareList24& pawns,
+                                                  const struct TSquareList24& mateSquares,
+                                                  const struct TKingStepLists* routeSquares);
+BYTE FindPendulumSecondSquare(const TChessboard& board, int square, const struct TSquareList24& guards,
+                              const struct TSquareList24& passOver);
+BYTE FindApproachSquareNextToBlackKing(TChessboard& board);
+BYTE FindApproachSquareByKingTrials(TChessboard& board, const struct TSeaSnakeDescriptor& descriptor);
+void CollectWhiteKingSquaresForDecisiveMove(TChessboard& board, struct TSquareList65& out, const TMove& move);
+
+// The three field-table builders; bMode picks the square test (0, 1, 2).
+struct TSeaSnakeKingTable& BuildSquareVerdictTableMode0(TChessboard& board, struct TSeaSnakeKingTable& table,
+                                                        struct TSeaSnakeDescriptor& descriptor,
+                                                        std::map<BYTE, struct TSquareList24>& candidates);
+struct TSeaSnakeKingTable& BuildSquareVerdictTableMode1(TChessboard& board, struct TSeaSnakeKingTable& table,
+                                                        struct TSeaSnakeDescriptor& descriptor,
+                                                        std::map<BYTE, struct TSquareList24>& candidates);
+struct TSeaSnakeKingTable& BuildSquareVerdictTableMode2(TChessboard& board, struct TSeaSnakeKingTable& table,
+                                                        struct TSeaSnakeDescriptor& descriptor,
+                                                        std::map<BYTE, struct TSquareList24>& candidates);

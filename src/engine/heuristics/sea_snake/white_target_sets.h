@@ -1,0 +1,10 @@
+// White target sets: operations on the position defined in white_target_sets.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// lastCounted (may be null) gets the square of the last man counted.
+bool CollectWhitePieceTargetSets(TChessboard& board, struct TSeaSnakeDescriptor& descriptor, const struct TSeaSnakeLists& lists,
+                                 struct TSquareList24& pawns,
+                                 std::map<BYTE, std::map<BYTE, struct TSquareList24>>& targetSets,
+                                 std::vector<struct TKingRouteRecord>& route);

@@ -1,0 +1,9 @@
+// Edge rules: operations on the position defined in edge_rules.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Edge rules of the automatic choice (engine/heuristics/selection/edge_rules.cpp).
+void FilterRookAndQueenSquares(const TChessboard& board, struct TSquareList24& out, const struct TSquareList24& in);
+bool DoesLinePieceControlBlackKingZone(const TChessboard& board, int square);
+void FilterLinePiecesControllingBlackKingZone(const TChessboard& board, struct TSquareList24& out, const struct TSquareList24& in);

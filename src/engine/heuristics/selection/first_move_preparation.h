@@ -1,0 +1,16 @@
+// First move preparation: operations on the position defined in first_move_preparation.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// (engine/heuristics/selection and engine/heuristics/relaxation)
+// The root preparation of a solve: the first moves evaluated, the heuristics
+// chosen, the moves ordered; answers how many to search (0: none), the first
+// knownMates of them mate already.
+BYTE PrepareFirstWhiteMoves(TChessboard& board, BYTE count, TMove* moves, BYTE& knownMates);
+
+// The automatic choice; answers the result word for the status word.
+bool ApplyPreliminaryFFMHeuristics(TChessboard& board);
+
+// Dry run of the relaxation on copies: (steps, steps taken by the time rule).
+std::pair<int, int> CountRelaxationSteps(TChessboard& board, bool bStop);

@@ -1,0 +1,7 @@
+// Advanced pawn relaxation: operations on the position defined in advanced_pawn_relaxation.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// White has a pawn far enough on to relax the edge heuristics (either side to move).
+bool HasPawnForEdgeRelaxation(TChessboard& board);

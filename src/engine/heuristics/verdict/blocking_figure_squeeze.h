@@ -1,0 +1,10 @@
+// Blocking figure squeeze: operations on the position defined in blocking_figure_squeeze.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// The squeeze and only-move tests (blocking_figure_squeeze.cpp): White keeps Black
+// in a bind with quiet moves until every reply allows mate in one; the black move
+// played from this position was all Black could do but slide to empty squares.
+bool IsDoubtfulDontLetFigureUnblockB(TChessboard& board);
+bool IsDoubtfulDontLetFigureUnblockC(const TChessboard& board, const TMove& move);

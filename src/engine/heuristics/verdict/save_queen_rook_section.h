@@ -1,0 +1,13 @@
+// Save queen rook section: operations on the position defined in save_queen_rook_section.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Tests of the save-queen/rook section: the temporary register knows a mate
+// here; a retake, evasion or pass leaves Black short of replies (0, 1 or 2).
+bool IsDoubtfulSaveQueenRookA(TChessboard& board);
+BYTE IsDoubtfulSaveQueenRookB(TChessboard& board);
+
+// Black to move: 1 mated or a single legal reply, 2 exactly two pawn moves
+// with the king stuck on the edge, else 0 (stalemate too).
+BYTE IsBlackShortOfReplies(TChessboard& board);

@@ -1,0 +1,13 @@
+// Surrounded king exceptions: operations on the position defined in surrounded_king_exceptions.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// A quiet white king step two from the black king boxes it in (true keeps the reply).
+bool IsDoubtfulAssertBlackKingSurroundedD(TChessboard& board);
+
+// Exceptions of the surrounded-king section.
+bool CanWhiteReplaceCapturedMan(const TChessboard& board);
+BYTE ListDiscoveredCheckKingSteps(const TChessboard& board, BYTE* out);
+BYTE FindSafeQueenCaptureOnKingLine(TChessboard& board);
+BYTE FindSafeQueenCaptureOnKingLineByScan(TChessboard& board);

@@ -1,0 +1,18 @@
+// White king routes: operations on the position defined in white_king_routes.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// The white king's way to the black king while Black keeps a rook or queen
+// (engine/heuristics/white_king_routes.cpp): at once, or after forcing
+// moves each leaving Black a single sensible reply; and the small tests
+// of the squares around the black king.
+bool HasSafeWhiteKingRouteAgainstHeavyPieces(TChessboard& board, BYTE flag);
+bool SearchSafeWhiteKingRoute(TChessboard& board, BYTE depth);
+BYTE GenerateKingRouteForcingMoves(TChessboard& board, BYTE unused, TMove* out);
+bool FindOnlyBlackReplyAvoidingShortMate(TChessboard& board, TMove& out);
+bool FindOnlyBlackReplyNearMate(TChessboard& board, TMove& out);
+BYTE CountSafelyMobileBlackOfficers(TChessboard& board);
+BYTE AddWhiteKingMovesToDistanceTwo(const TChessboard& board, TMove* list, BYTE count);
+BYTE KeepMovesReachingBlackKingZone(const TChessboard& board, TMove* list, BYTE count);
+bool DoesPieceReachBlackKingZone(const TChessboard& board, int square);

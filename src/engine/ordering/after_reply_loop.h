@@ -1,0 +1,8 @@
+// After reply loop: operations on the position defined in after_reply_loop.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// After the reply loop (after_reply_loop.cpp).
+bool AreAllKeptMovesFromOneSquare(const TChessboard& board, const TMove* moves, BYTE count);
+void FavourBlackRookMovesNextToWhiteKing(const TChessboard& board, TMove* moves, int count);

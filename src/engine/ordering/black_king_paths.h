@@ -1,0 +1,11 @@
+// Black king paths: operations on the position defined in black_king_paths.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// The black king's steps to the centre over unattacked squares (capped at
+// 6), its unattacked walks, and a square's score from it (black_king_paths.cpp).
+BYTE CountBlackKingStepsToCentre(const TChessboard& board);
+BYTE SearchBlackKingPathToCentre(const TChessboard& board, int square, BYTE* attackTable, BYTE* stepTable, int depth);
+bool CanBlackKingWalkUnattacked(const TChessboard& board, int steps, int file, int rank);
+BYTE GetBlackKingDistanceScore(const TChessboard& board, int file, int rank);

@@ -1,0 +1,9 @@
+// Black material gain: operations on the position defined in black_material_gain.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Black wins at least `goal` within the plies against White's replies; at
+// the top (out list given) the count of such moves (black_material_gain.cpp).
+BYTE CanBlackForceMaterialGain(TChessboard& board, int plies, int goal, int balance, TMove* out);
+BYTE GetBestWhiteCaptureValue(const TChessboard& board);

@@ -1,0 +1,7 @@
+// Checking mate escape: operations on the position defined in checking_mate_escape.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// White to move: Black survives every line of checks within the plies (checking_mate_escape.cpp).
+BYTE EscapesCheckingMate(TChessboard& board, int plies);

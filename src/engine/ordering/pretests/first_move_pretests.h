@@ -1,0 +1,16 @@
+// First move pretests: operations on the position defined in first_move_pretests.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Services of the first-move preparation whose owner is the pre-evaluation
+// (engine/ordering/pretests).
+BYTE CountWhiteAttacksAroundBlackKing(const TChessboard& board);
+BYTE CountBlackDefendersAroundBlackKing(const TChessboard& board);
+BYTE CountBishopLineSquares(const TChessboard& board, int square);
+bool IsQuietReplyThreatMove(TChessboard& board, const TMove& move);
+bool IsPawnChainLockPosition(const TChessboard& board);
+BYTE CountSafeQuietThreats(TChessboard& board, BYTE count, const TMove* moves);
+bool CanBishopReachZoneAroundSquare(const TChessboard& board, int bishopSquare, int square);
+bool CanBishopStepTowardsCentre(const TChessboard& board, int bishopSquare);
+int FindFirstWhiteBishop(const TChessboard& board);

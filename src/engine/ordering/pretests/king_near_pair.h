@@ -1,0 +1,9 @@
+// King near pair: operations on the position defined in king_near_pair.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// The white king's route for the king-near pair (king_near_pair.cpp): the
+// route's first step and its length less one, both 255 when there is none.
+std::pair<BYTE, BYTE> EvaluateKingNearPair(TChessboard& board, BYTE& firstStep, BYTE& length);
+bool DoesKingSquareReleaseBlackPawn(TChessboard& board, int square);

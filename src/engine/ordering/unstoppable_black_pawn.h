@@ -1,0 +1,8 @@
+// Unstoppable black pawn: operations on the position defined in unstoppable_black_pawn.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// A rank-2 black pawn White cannot stop by simple means (unstoppable_black_pawn.cpp).
+BYTE FindUnstoppableBlackPawn(const TChessboard& board);
+bool IsBlackPawnPromotionUnstoppable(const TChessboard& board, int square);

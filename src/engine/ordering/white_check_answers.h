@@ -1,0 +1,10 @@
+// White check answers: operations on the position defined in white_check_answers.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// White in check: an answer exists; the king's safe steps (white_check_answers.cpp).
+bool CanWhiteAnswerCheck(const TChessboard& board);
+bool CanWhiteTakeOrBlockChecker(const TChessboard& board);
+bool HasWhiteKingSafeStep(const TChessboard& board);
+BYTE CountWhiteKingFreeSquares(const TChessboard& board);

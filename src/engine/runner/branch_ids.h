@@ -1,0 +1,8 @@
+// Branch ids: operations on the position defined in branch_ids.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Branch ids of the workers of a multithreading level started here.
+int GetFirstChildBranchId(const TChessboard& board);
+bool IsBranchIdInChildRange(const TChessboard& board, std::int16_t branchId);

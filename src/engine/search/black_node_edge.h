@@ -1,0 +1,11 @@
+// Black node edge: operations on the position defined in black_node_edge.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// A tracked white man on the file or next to it has a free way up to the
+// last rank (engine/search/candidate_moves.cpp).
+bool IsBlackKingStuckAfterEdgeStep(const TChessboard& board);
+
+// After White's move: Black's last king move left it stuck on the edge.
+bool TestLastBlackKingMoveSpecialCase(TChessboard& board);

@@ -1,0 +1,16 @@
+// Capture probes: operations on the position defined in capture_probes.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// The same after a move of the found black man, kept only when White has no
+// mate in one after it (engine/search/capture_probes.cpp).
+bool CanBlackCaptureOnSquareWithoutMateInOne(TChessboard& board, int file, int rank);
+
+// Black has a check whose checker White cannot take (White passes first when
+// to move; 1 when White is in check already), engine/search/capture_probes.cpp.
+BYTE HasBlackUncapturableCheck(TChessboard& board);
+
+// Some white check or threat leaves its man, or the checked king's checker,
+// beyond Black's capture (engine/search/capture_probes.cpp).
+bool HasWhiteMoveLeavingPieceUncapturable(TChessboard& board);

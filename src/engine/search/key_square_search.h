@@ -1,0 +1,18 @@
+// Key square search: operations on the position defined in key_square_search.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// The key-square searches of the single-queen mate (engine/search/key_square_search.cpp):
+// White drives the black king to the key square of index k's search; the
+// root collects every key move it proves in the context. 1 mate, 0 no mate, 255 doubtful.
+BYTE FindWhiteMateToKeySquare(TChessboard& board, BYTE k);
+BYTE FindWhiteMateToKeySquareInner(TChessboard& board, BYTE k);
+BYTE FindBlackDefenceToKeySquare(TChessboard& board, BYTE k);
+BYTE OrderWhiteMovesByKeySquare(TChessboard& board, BYTE count, TMove* moves, BYTE keySquare, BYTE k);
+
+// Under SH_SINGLEQUEENMATE without the global register: the key-square
+// searches for up to four key squares from this root. Proved key moves are
+// appended to solutions (and reported when all keys are wanted); true when
+// found. Nothing found: the starting mask comes back without SH_SINGLEQUEENMATE.
+bool FindSingleQueenMateByKeySquares(TChessboard& board, struct TMoveVector& solutions);

@@ -1,0 +1,13 @@
+// Make move black: operations on the position defined in make_move_black.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Make-move on a fresh copy of the parent (engine/search/make_move_*.cpp).
+BYTE MakeBlackMove(TChessboard& board, TMove& move, bool bLegalityKnown = false);
+
+// Black: only the wrong-bishop draw cut off; none; bare with the minor-piece
+// material cut-off. Legality is always tested (the flag is not read).
+BYTE MakeBlackMoveDrawCutoffOnly(TChessboard& board, TMove& move, bool bLegalityKnown = false);
+BYTE MakeBlackMoveNoCutoff(TChessboard& board, TMove& move, bool bLegalityKnown = false);
+BYTE MakeBlackMoveBareWithCutoffs(TChessboard& board, TMove& move, bool bLegalityKnown = false);

@@ -1,0 +1,14 @@
+// Reply register probes: operations on the position defined in reply_register_probes.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Register probes of Black's replies (engine/search/reply_register_probes.cpp):
+// with Black to move, 1 every legal reply leads to a mate the registers know
+// within the plies left, 0 some reply is known to escape (or stalemate),
+// 255 some reply is not decided by the registers.
+BYTE ProbeBlackRepliesInRegisters(TChessboard& board);
+
+// With White to move: a recapture on the square of Black's last move after
+// which the registers know every reply to be mated.
+bool CanWhiteRecaptureIntoKnownResult(TChessboard& board);

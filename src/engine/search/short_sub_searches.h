@@ -1,0 +1,18 @@
+// Short sub searches: operations on the position defined in short_sub_searches.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Short searches on copies in the context's slots (engine/search/short_sub_searches.cpp);
+// the position is left as it was.
+// White to move, before the full white node of the given depth: 1 mate (register or a
+// mate in one or two), 0 no mate (register), 254 unknown.
+BYTE PreTestWhiteNodeMate(TChessboard& board, WORD depth);
+
+// Black to move: 1 when every legal reply leaves a mate in one or two (or Black is
+// mated), 0 otherwise (stalemate included).
+BYTE DoAllBlackRepliesAllowMateInOneOrTwo(TChessboard& board);
+
+// White to move, a zugzwang-triangle queen move: 0 when it is refused or a reply
+// refutes it, or when the first reply that leaves the pattern escapes a short mate.
+BYTE DoesTriangleQueenMoveHold(TChessboard& board, const TMove& move);

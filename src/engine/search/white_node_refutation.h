@@ -1,0 +1,9 @@
+// White node refutation: operations on the position defined in white_node_refutation.cpp.
+#pragma once
+
+#include "board/chessboard.h"
+
+// The defence analysis (engine/search/refutation_search.cpp): with Black to
+// move, which replies refute White's mate, or which one resists longest?
+// The root marks refutations and the most stubborn defence in the problem.
+BYTE FindWhiteMateInRefutationSearch(TChessboard& board, bool bProbeRegister);
