@@ -17,6 +17,7 @@ struct TPosition {
     perft::TRoot root;
     explicit TPosition(const std::string& fen) { EXPECT_TRUE(perft::SetUp(root, fen, 2)) << fen; }
     TChessboard* operator->() { return &root.board; }
+    TChessboard& operator*() { return root.board; }
 };
 
 } // namespace

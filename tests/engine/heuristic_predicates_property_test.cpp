@@ -194,8 +194,6 @@ bool CompareWithLegalMoves(TChessboard& b)
     for (int m : movers)
         bOfficerMoves |= PieceType(b.m_aBoard[m]) > TYPE_PAWN && PieceType(b.m_aBoard[m]) != TYPE_KING;
     EXPECT_EQ(CountMobileBlackPieces(b), bOfficerMoves ? 1 : 0) << b.GetFENString(false);
-    TMove member[kMaxMoves + 1];
-    EXPECT_EQ(GenerateLegalBlackMoves(b, member), n);
     for (int t = 0; t < 64; ++t) {
         const BYTE victim = b.m_aBoard[t];
         if (!IsWhitePiece(victim) || victim == WHITE_KING)

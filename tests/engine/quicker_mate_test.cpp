@@ -33,7 +33,7 @@ TEST(QuickerMate, FixedCapsProveExactlyTheMatesWithinThem)
     struct Case {
         std::string fen;
         int plies;
-        bool (TChessboard::*member)();
+        bool (*member)(TChessboard& board);
         bool bMate;
     } cases[] = {
         {kMateInOneFen, 1, &LookForQuickerMateDepth1, true},
@@ -52,7 +52,7 @@ TEST(QuickerMate, FixedCapsProveExactlyTheMatesWithinThem)
         ASSERT_TRUE(setup.SetUp(c.fen, (c.plies + 1) / 2, 1));
         const TChessboard before = setup.root;
         setup.problem->m_nNodes.store(12345);
-        EXPECT_EQ((setup.root.*c.member)(), c.bMate) << c.fen << " plies " << c.plies;
+        EXPECT_EQ(c.member(setup.root), c.bMate) << c.fen << " plies " << c.plies;
         EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << "position changed: " << c.fen;
         EXPECT_EQ(setup.problem->m_nNodes.load(), 12345u) << "nodes counted: " << c.fen;
         EXPECT_EQ(setup.context->m_nQuickerMateNesting, 0);

@@ -120,7 +120,7 @@ TEST(SweepingRookPatterns, KingShapes)
 {
     struct Case {
         const char* fen;
-        bool (TChessboard::*test)() const;
+        bool (*test)(const TChessboard& board);
         bool expected;
     };
     const Case cases[] = {
@@ -157,7 +157,7 @@ TEST(SweepingRookPatterns, KingShapes)
     };
     for (const Case& c : cases) {
         TPosition p(c.fen);
-        EXPECT_EQ((p.root.*c.test)(), c.expected) << c.fen;
+        EXPECT_EQ(c.test(p.root), c.expected) << c.fen;
     }
 }
 

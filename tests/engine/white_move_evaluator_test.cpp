@@ -347,7 +347,7 @@ TEST(WhiteMoveEvaluator, WalkedPositionsAreLeftUnchangedAndIllegalMovesAnswerMin
                 bLegal = bLegal || IsSameMove(legal[j], moves[i]);
             const TWhiteMoveEvaluatorFn member = members[(evaluations++) % 4];
             TWhiteMoveEvaluation record(moves[i], 0, kNoPromotionPawn, 0);
-            const std::int16_t result = (P.*member)(record, 0, 1, 0, 1);
+            const std::int16_t result = member(P, record, 0, 1, 0, 1);
             ASSERT_TRUE(positionwalk::SameRecord(before, P)) << MoveCoordinates(moves[i]);
             ASSERT_TRUE(positionwalk::SamePath(P, path)) << MoveCoordinates(moves[i]);
             EXPECT_EQ(result == kEvaluationIllegalMove, !bLegal) << MoveCoordinates(moves[i]);

@@ -63,12 +63,6 @@ bool IsMovedWhiteManSafe(TChessboard& q) { return !CanBlackTakeOnSquareAtOnce(q,
 
 namespace {
 
-bool RepeatsEarlierPosition(const TChessboard& q)
-{
-    const WORD startPlies = q.m_pProblem != nullptr ? q.m_pProblem->m_shStartPlies : q.m_shPliesAtStart;
-    return WalkToEarlierEqualPosition(q, startPlies) != 0;
-}
-
 BYTE RunCheckingMoves(TChessboard& b, int square, TCheckDemand demand);
 
 // Black to move: the question is asked of the position after Black's pass.

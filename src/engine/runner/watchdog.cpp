@@ -183,10 +183,6 @@ void FormatProgressLine(const TChessboard& board, char* buffer, std::size_t size
     line.AppendText("             \r");
 }
 
-void FormatProgressLine(const TChessboard& position, char* buffer, std::size_t size)
-{
-    FormatProgressLine(position, buffer, size);
-}
 
 void PrintConsoleProgress(const TChessboard* position, const char*)
 {

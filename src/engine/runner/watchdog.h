@@ -54,9 +54,6 @@ private:
 // times 1000 plus the time the heuristics selection was open.
 std::uint64_t SolveTimeBudgetMs();
 
-// The console progress line of the position into a buffer of `size` bytes (watchdog.h).
-void FormatProgressLine(const TChessboard& board, char* buffer, std::size_t size);
-
 // Writes the progress line of a position into a buffer of `size` bytes:
 // "Pass <pass mode>, <heuristics><path><percent>% <nodes>" followed by 13
 // spaces and a carriage return, so that the next line overwrites it. The

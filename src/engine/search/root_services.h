@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "board/chessboard.h"
+#include "engine/heuristics/sea_snake/sea_snake_detection.h"
+#include "engine/heuristics/selection/first_move_preparation.h"
 
 // The root preparation (engine/heuristics/selection): orders (and may filter)
 // the first moves, count in and out; answers how many keys it already knows,
@@ -21,12 +23,8 @@ std::pair<int, int> CountRelaxationSteps(TChessboard& root);
 // One relaxation step of the position's SH_ mask (engine/heuristics/relaxation):
 // 0 when none is left, 1 a step was taken, 0xFF a step of the time rule (bit 7).
 DWORD TryRelaxSpecialHeuristics(TChessboard& position);
-// Looks for a sea snake that applies after some of White's first moves; when found, the
-// problem's sea-snake move set holds those moves and the context the snake's squares.
-bool DetectSeaSnake(TChessboard& root, BYTE count, const TMove* moves);
 // The FindForcedMate pass over the context's current first move.
 BYTE FindMateFFMPass(TChessboard& root);
-void ApplyPreliminaryFFMHeuristics(TChessboard& root);
 bool TryMateWithDiagonallyPinnedRook(TChessboard& root, TMove& key);
 // Sets or clears the global-register permission of the position (status bit 0x800).
 void DecideGlobalRegisterPermission(TChessboard& position, WORD plies);

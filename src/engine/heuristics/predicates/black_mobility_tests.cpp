@@ -140,11 +140,6 @@ bool HasBlackPieceMoveEscapingShortMate(TChessboard& board)
     return CountMenAvoiding(board, 1, IsBlackKingOrOfficer, TMoveTest::kEscapesShortMate) != 0;
 }
 
-BYTE GenerateLegalBlackMoves(const TChessboard& board, TMove* out)
-{
-    return board.FilterLegalBlackMoves(out, static_cast<BYTE>(GenerateBlackReplies(board, out)));
-}
-
 bool HasBlackPieceSafeMoveFromSquare(TChessboard& board, int square)
 {
     if (square < 0 || square > 63 || !IsBlackPiece(board.m_aBoard[square]))

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/legality.h"
 
 // Black mobility and escape tests. The counts answer for the position after a White
 // pass when White is to move; trial moves are played on the context's child slots.
@@ -15,8 +16,6 @@ bool HasBlackPieceAvoidingMateInOne(TChessboard& board);
 BYTE CountBlackPiecesAvoidingMateInOne(TChessboard& board);
 bool HasBlackPieceMoveEscapingShortMate(TChessboard& board);
 
-// Black's reply list, filtered; the buffer holds kMaxMoves + 1 records.
-BYTE GenerateLegalBlackMoves(const TChessboard& board, TMove* out);
 bool HasBlackPieceSafeMoveFromSquare(TChessboard& board, int square);
 bool DoAllBlackRepliesAllowMateInOne(TChessboard& board);
 

@@ -538,5 +538,3 @@ void CollectPawnsBoxingInBlackBishops(TChessboard& board)
             }
     }
 }
-
-bool DetectSeaSnake(TChessboard& root, BYTE count, const TMove* moves) { return DetectSeaSnake(root, count, moves); }

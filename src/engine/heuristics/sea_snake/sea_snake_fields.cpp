@@ -139,8 +139,8 @@ bool CollectDecisiveKingSquares(TChessboard& b, int sq, TSquareList65& out)
     return false;
 }
 
-using TSquareWorker = BYTE (TChessboard::*)(int, int, const TSeaSnakeDescriptor&, TSquareList24&, bool&);
-using TTableWorker = void (TChessboard::*)(TSeaSnakeKingTable&, const TSeaSnakeDescriptor&);
+using TSquareWorker = BYTE (*)(TChessboard&, int, int, const TSeaSnakeDescriptor&, TSquareList24&, bool&);
+using TTableWorker = void (*)(TChessboard&, TSeaSnakeKingTable&, const TSeaSnakeDescriptor&);
 
 void AskWorkerPerSquare(TChessboard& b, TSquareWorker worker, TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d,
                         std::map<BYTE, TSquareList24>& pending)
@@ -152,7 +152,7 @@ void AskWorkerPerSquare(TChessboard& b, TSquareWorker worker, TSeaSnakeKingTable
             if (sq == d.m_ucApproachSquare || sq == d.m_ucPendulumSquare2 || sq == d.m_ucPendulumSquare1)
                 continue;
             TSquareList24 candidates;
-            const BYTE answer = (b.*worker)(file, rank, d, candidates, stop);
+            const BYTE answer = worker(b, file, rank, d, candidates, stop);
             if (answer == kKingFieldUsable && candidates.Count() > 0) {
                 pending[static_cast<BYTE>(sq)] = candidates;
                 table.m_aVerdicts[sq] = kKingFieldClosed;
@@ -234,7 +234,7 @@ TSeaSnakeKingTable& BuildSquareVerdictTable(TChessboard& b, TSquareWorker worker
     if (fieldSet != nullptr && d.m_ucApproachSquare < 64)
         d.m_ucTurnBackSquare = SearchTurnBackSquare(b, fieldSet, d.m_ucApproachSquare);
     if (d.m_ucTurnBackSquare == NO_SQUARE && !problem->m_seaSnakeTargetSets.empty())
-        (b.*fallback)(table, d);
+        fallback(b, table, d);
     return table;
 }
 

@@ -247,5 +247,3 @@ BYTE PrepareFirstWhiteMoves(TChessboard& root, BYTE& count, TMove* moves)
 }
 
 std::pair<int, int> CountRelaxationSteps(TChessboard& root) { return CountRelaxationSteps(root, false); }
-
-void ApplyPreliminaryFFMHeuristics(TChessboard& root) { ApplyPreliminaryFFMHeuristics(root); }

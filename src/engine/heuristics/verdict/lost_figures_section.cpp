@@ -174,12 +174,12 @@ void KeepKingOnEdgeLoosely(TChessboard& p)
     p.m_dwHeurParams = ComputeHeurParams(p);
 }
 
-template <bool (TChessboard::*Search)()>
+template <bool (*Search)(TChessboard&)>
 BYTE RunEdgeTrial(TChessboard& p)
 {
     const TEdgeTrialGuard guard(p);
     KeepKingOnEdgeLoosely(p);
-    return (p.*Search)() ? 1 : 0;
+    return Search(p) ? 1 : 0;
 }
 
 } // namespace

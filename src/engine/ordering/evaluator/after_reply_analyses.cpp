@@ -264,7 +264,7 @@ bool AnalyseTwoWhiteMoveRefutations(TWhiteMoveEvaluatorCall& call)
 {
     if (call.bShallow != 0 && call.member.reEvaluate != nullptr) {
         ClearWhiteMoveEvaluationFindings(call.record);
-        call.N = (call.P.*call.member.reEvaluate)(call.record, 0, call.bCountPinned, 0, call.bCheckReply);
+        call.N = call.member.reEvaluate(call.P, call.record, 0, call.bCountPinned, 0, call.bCheckReply);
         return true;
     }
     if (!IsPairWorthSecondLook(call))

@@ -29,8 +29,8 @@ inline constexpr std::int16_t kEvaluationRepetition = 127;      // the move repe
 inline constexpr WORD kEvaluationDepthDeepRoot = 255;
 inline constexpr BYTE kNoRefutationYet = 255;
 
-using TWhiteMoveEvaluatorFn = std::int16_t (TChessboard::*)(TWhiteMoveEvaluation& record, BYTE bShallow,
-                                                            BYTE bCountPinned, BYTE unused, BYTE bCheckReply);
+using TWhiteMoveEvaluatorFn = std::int16_t (*)(TChessboard& board, TWhiteMoveEvaluation& record, BYTE bShallow,
+                                               BYTE bCountPinned, BYTE unused, BYTE bCheckReply);
 
 // Which of the five members is running.
 enum class EWhiteMoveEvaluator : BYTE {
