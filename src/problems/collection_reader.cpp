@@ -23,8 +23,13 @@
 #include "problems/heuristic_names.h"
 #include "problems/text_encoding.h"
 #include "registers/temporary/solved_register.h"
-#include "engine/search/make_move_black.h"
-#include "engine/search/make_move_white.h"
+
+// STAND-IN: the games of a "MOVES:" section are played with the search's make-moves
+// (engine/search/make_move_white.h, make_move_black.h), declared here, until the board
+// has make-moves of its own for play outside the search; CMakeLists.txt links the
+// engine after the problems for them.
+bool MakeWhiteMove(TChessboard& board, TMove& move);
+BYTE MakeBlackMove(TChessboard& board, TMove& move, bool bLegalityKnown);
 
 std::set<std::wstring> CollectionTagList;
 platform::CriticalSection CollectionTagListLock;
