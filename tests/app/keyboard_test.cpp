@@ -52,22 +52,9 @@ int ModifiersOf(int acceleratorFlags)
     return modifiers;
 }
 
-class KeyboardTest : public TShellWindowTest {
+class KeyboardTest : public TOnPrivateDisplay<TShellWindowTest> {
 protected:
-    KeyboardTest() : TShellWindowTest("tq_keyboard") {}
-
-    static void SetUpTestSuite()
-    {
-        if (std::getenv("DISPLAY"))
-            s_display.Start();
-        TShellWindowTest::SetUpTestSuite();
-    }
-    static void TearDownTestSuite()
-    {
-        TShellWindowTest::TearDownTestSuite();
-        s_display.Stop();
-    }
-    static inline TPrivateDisplay s_display;
+    KeyboardTest() : TOnPrivateDisplay("tq_keyboard") {}
 
     void SetUp() override
     {

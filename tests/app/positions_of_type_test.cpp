@@ -34,24 +34,11 @@ constexpr std::uint64_t kQueenE5Index = 36 * 640 + 180;
 constexpr std::uint64_t kQueenE6Index = 44 * 640 + 180;
 constexpr std::uint64_t kQueenF4Index = 29 * 640 + 180;
 
-class PositionsOfTypeTest : public TShellWindowTest {
+// The pastes go through the system clipboard, which the tests beside these on a
+// shared display may write at the same moment.
+class PositionsOfTypeTest : public TOnPrivateDisplay<TShellWindowTest> {
 protected:
-    PositionsOfTypeTest() : TShellWindowTest("tq_types") {}
-
-    // The pastes go through the system clipboard, which the tests beside this
-    // one on a shared display may write at the same moment.
-    static void SetUpTestSuite()
-    {
-        if (std::getenv("DISPLAY"))
-            s_display.Start();
-        TShellWindowTest::SetUpTestSuite();
-    }
-    static void TearDownTestSuite()
-    {
-        TShellWindowTest::TearDownTestSuite();
-        s_display.Stop();
-    }
-    static inline TPrivateDisplay s_display;
+    PositionsOfTypeTest() : TOnPrivateDisplay("tq_types") {}
 
     void SetUp() override
     {

@@ -56,3 +56,26 @@ public:
 private:
     pid_t m_pid = -1;
 };
+
+// A window-test fixture whose suite runs on an X server of its own when there
+// is a display at all.
+template <class Fixture>
+class TOnPrivateDisplay : public Fixture {
+protected:
+    using Fixture::Fixture;
+
+    static void SetUpTestSuite()
+    {
+        if (std::getenv("DISPLAY"))
+            s_display.Start();
+        Fixture::SetUpTestSuite();
+    }
+    static void TearDownTestSuite()
+    {
+        Fixture::TearDownTestSuite();
+        s_display.Stop();
+    }
+
+private:
+    static inline TPrivateDisplay s_display;
+};
