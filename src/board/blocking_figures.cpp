@@ -1,5 +1,5 @@
 // Whether a blocking figure that can only reach a square next to its home
-// could go on from there (TChessboard::CanBlockingFigureLeaveHomeZone).
+// could go on from there (CanBlockingFigureLeaveHomeZone).
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 #include "board/blocking_figures.h"

@@ -1,6 +1,6 @@
 // Whether one legal white move makes a white man other than the king attack
 // a square: the moved man itself, or a white slider whose line the move
-// opens (TChessboard::CanWhiteMoveCoverSquare, declared in board/chessboard.h).
+// opens (CanWhiteMoveCoverSquare).
 #pragma once
 
 #include "board/chessboard.h"

@@ -1,6 +1,6 @@
 // Under SH_DONTLETFIGUREUNBLOCK: could a blocking black figure get away from
 // its home square by moving toward the square White's last move left, or
-// toward the home of another blocking figure (TChessboard::TestBlockingFigureRoute)?
+// toward the home of another blocking figure (TestBlockingFigureRoute)?
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 #include "board/validation.h"

@@ -1,4 +1,4 @@
-// The packed heuristic parameter word (TChessboard::ComputeHeurParams).
+// The packed heuristic parameter word (ComputeHeurParams).
 //
 // The word is the high half of the temporary register's sub-register key and
 // is stored in register dumps, so its packing is fixed bit for bit.

@@ -1,5 +1,5 @@
 // Mobility of single men and counts of the men that can move usefully
-// (TChessboard::CanBlackManMove, HasUsefulBlackMoveFromSquare and its twin
+// (CanBlackManMove, HasUsefulBlackMoveFromSquare and its twin
 // without the en-prise test, CountUsefullyMobileBlackMen and
 // CountUsefullyMobileWhitePieces, declared in board/chessboard.h), with the
 // one-man tests they ask.

@@ -1,5 +1,5 @@
 // The mate by a series of checks, each answered by at most one black reply
-// that does not run into a mate in one (TChessboard::CanWhiteMateByChecks,
+// that does not run into a mate in one (CanWhiteMateByChecks,
 // declared in board/chessboard.h).
 #include "board/chessboard.h"
 #include "board/locked_positions.h"

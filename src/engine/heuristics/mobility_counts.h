@@ -23,7 +23,7 @@ bool CanWhiteForcePromotion(TChessboard& position);
 bool DoAllBlackRepliesAllowWhitePromotion(TChessboard& position);
 
 // Black to move: the safe moves of the black man on the square (see
-// TChessboard::CountSafeMovesOfBlackMan).
+// CountSafeMovesOfBlackMan).
 BYTE CountSafeMovesOfBlackManBlackToMove(TChessboard& position, int square);
 
 // STAND-IN declarations of services these routines call whose owners are not

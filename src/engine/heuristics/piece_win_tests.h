@@ -1,5 +1,5 @@
 // Material tests of the per-move evaluators: a white man winning a black
-// figure at once (TChessboard::CanWhitePieceWinBlackFigure, declared in
+// figure at once (CanWhitePieceWinBlackFigure, declared in
 // board/chessboard.h), a check that also wins a black man, and whether a
 // threatened black man still has a move that does not lose at once.
 #pragma once

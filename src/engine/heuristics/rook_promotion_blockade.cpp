@@ -1,5 +1,5 @@
 // A white rook holding the promotion square of a black pawn
-// (TChessboard::CanWhiteRookBlockadePromotionSquare, declared in
+// (CanWhiteRookBlockadePromotionSquare, declared in
 // board/chessboard.h).
 #include "board/chessboard.h"
 #include "board/move_list.h"

@@ -1,4 +1,4 @@
-// Ordering and pruning of Black's replies (TChessboard::SortBlackMoves,
+// Ordering and pruning of Black's replies (SortBlackMoves,
 // declared in board/chessboard.h): the names of its compile-time parameters
 // and the list of its compiled members.
 #pragma once

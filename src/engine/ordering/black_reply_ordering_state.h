@@ -1,4 +1,4 @@
-// The state of one call of Black's reply ordering (TChessboard::SortBlackMoves)
+// The state of one call of Black's reply ordering (SortBlackMoves)
 // and the named steps that share it: the survey of the call, the survey at
 // the head of each cycle, the preparation of each reply with its repetition
 // test, check block and verdict, and the phase after the reply loop.

@@ -1,6 +1,6 @@
 // Move suppliers of the white nodes: the moves of one white man at a time
-// (TChessboard::GenerateNextWhitePieceMoves) and the queen moves of the
-// zugzwang-triangle manoeuvre (TChessboard::GetZugzwangTriangleQueenMoves),
+// (GenerateNextWhitePieceMoves) and the queen moves of the
+// zugzwang-triangle manoeuvre (GetZugzwangTriangleQueenMoves),
 // both declared in board/chessboard.h.
 #pragma once
 

@@ -1,7 +1,7 @@
 // A multithreading level: a white node near the root deals its moves to
 // worker threads, each searching its share on its own copy of the node with a
 // clone of the node's search context, and folds their answers into one.
-// The driver members are TChessboard::StartMultithreadingLevel and its
+// The driver members are StartMultithreadingLevel and its
 // logging twin (board/chessboard.h); these are the pieces they are made of.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The analysis log of the logging searches: file names and line texts that
 // the logger writes (the writing itself is on the position, see
-// TChessboard::LogMoveToMovesLogger and TSearchContext::OpenMovesLog).
+// LogMoveToMovesLogger and TSearchContext::OpenMovesLog).
 #pragma once
 
 #include <cstdint>

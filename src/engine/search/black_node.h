@@ -1,4 +1,4 @@
-// The black node of the mate search (TChessboard::FindBlackDefenceNode and
+// The black node of the mate search (FindBlackDefenceNode and
 // its entries, declared in board/chessboard.h): Black to move, does White
 // mate against every reply within the plies left?
 #pragma once

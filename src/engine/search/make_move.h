@@ -1,4 +1,4 @@
-// Make-move for White and Black (TChessboard::MakeWhiteMove, MakeBlackMove,
+// Make-move for White and Black (MakeWhiteMove, MakeBlackMove,
 // MakeNullMoveForWhite, declared in board/chessboard.h).
 //
 // A move is made on a fresh copy of its parent in the search context's child

@@ -1,8 +1,8 @@
 // The scan of White's checking moves and its three users: the mate in one of
-// the white node's leaf (TChessboard::IsMateInOne), the same answer with the
-// mating move kept (TChessboard::FindMateInOneByPattern), and the short
+// the white node's leaf (IsMateInOne), the same answer with the
+// mating move kept (FindMateInOneByPattern), and the short
 // forced-line probe of a checking move that mates at once or in two
-// (TChessboard::HasMateInTwoByCheckingMove). The material first rules out the
+// (HasMateInTwoByCheckingMove). The material first rules out the
 // positions where no mate can come from a check; then only the moves that give
 // check are tried, man by man in square order, found from the black king's
 // square (a man's moves are generated only when moving it uncovers a line onto

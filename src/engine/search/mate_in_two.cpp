@@ -1,4 +1,4 @@
-// Mate in two (TChessboard::IsMateInTwo): the register first, then every
+// Mate in two (IsMateInTwo): the register first, then every
 // White move against every reply with the mate-in-one test, stored afterwards.
 // The sweeping-rook evaluators ask without the register (IsMateInTwoWithoutProbe).
 #include "board/chessboard.h"

@@ -1,6 +1,6 @@
 // Move-list routines of the white nodes and the solve entries under
 // SH_ZUGZWANG, SH_ZUGZWANGTRIANGLES and SH_SINGLEQUEENMATE
-// (TChessboard::CollectMovesTowardMapPositions, MoveZugzwangTriangleQueenMovesToFront,
+// (CollectMovesTowardMapPositions, MoveZugzwangTriangleQueenMovesToFront,
 // IsReplyListedInMoveMap, TrySingleQueenMateCandidates; board/chessboard.h).
 #pragma once
 

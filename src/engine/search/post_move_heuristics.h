@@ -1,6 +1,6 @@
 // The post-move heuristics of the white nodes: after White's move, on the
 // child (Black to move), the SH_ heuristics that may cut the move from the
-// search. They run as TChessboard::ApplyPostMoveHeuristics (declared in
+// search. They run as ApplyPostMoveHeuristics (declared in
 // board/chessboard.h, defined in engine/search/post_move_heuristics.cpp).
 #pragma once
 

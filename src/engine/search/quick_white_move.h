@@ -1,4 +1,4 @@
-// The checking half of White's make-move (TChessboard::MakeWhiteMoveQuick,
+// The checking half of White's make-move (MakeWhiteMoveQuick,
 // declared in board/chessboard.h) and the membership test of counted move lists.
 #pragma once
 

@@ -1,7 +1,7 @@
 // Quicker-mate deepening: White to move with p plies left, is there a mate in
 // fewer plies? The white-node search runs at plies 1, 3, 5, ... up to a cap
-// and the first depth that mates ends the test (TChessboard::LookForQuickerMate,
-// its fixed-cap members and TChessboard::LookForQuickerMateComputedDepth,
+// and the first depth that mates ends the test (LookForQuickerMate,
+// its fixed-cap members and LookForQuickerMateComputedDepth,
 // declared in board/chessboard.h).
 #pragma once
 

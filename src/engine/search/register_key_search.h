@@ -1,6 +1,6 @@
 // Keys proved from what is already known (the registers and the short mate
 // tests) and the small node routines of the main search around them
-// (TChessboard::FindKeyMoveByRegisterLookup, IsMateAfterEveryBlackReplyByRegisters,
+// (FindKeyMoveByRegisterLookup, IsMateAfterEveryBlackReplyByRegisters,
 // FindWhiteMateWithKingOnEdge, IsMateWithDummyBlackBishopAnywhere and
 // GenerateKeyFigureChecks, declared in board/chessboard.h).
 #pragma once
@@ -10,7 +10,7 @@
 #include "board/chessboard.h"
 #include "problems/chess_problem.h"
 
-// Answers of TChessboard::IsMateAfterEveryBlackReplyByRegisters.
+// Answers of IsMateAfterEveryBlackReplyByRegisters.
 enum : BYTE {
     REGISTERS_SOME_REPLY_ESCAPES = 0,
     REGISTERS_EVERY_REPLY_MATED = 1,

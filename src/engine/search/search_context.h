@@ -341,7 +341,7 @@ struct TSearchContextBlock {
     BYTE m_nKeySquareIndex = 0;
     BYTE m_bKeySquareSinglePass = 1;
 
-    // The test a caller of TChessboard::CanWhiteForceMaterialGainWithTest installs
+    // The test a caller of CanWhiteForceMaterialGainWithTest installs
     // for the length of its call (the position after White's gain); none accepts all.
     bool (*m_pfnMaterialGainTest)(TChessboard& position) = nullptr;
 
@@ -451,7 +451,7 @@ struct TSearchContext : TSearchContextBlock {
     }
 
     // The queen-against-rook pattern of the zugzwang triangles as
-    // TChessboard::MatchesQueenVsRookPattern reads it: queen squares, rook
+    // MatchesQueenVsRookPattern reads it: queen squares, rook
     // squares, a spare byte and the board, one record.
     const BYTE* QueenVsRookPattern() const { return m_aPinnedRookQueenSquares; }
 

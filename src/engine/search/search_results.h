@@ -1,4 +1,4 @@
-// Result codes of the search nodes and the answers of TChessboard::MakeBlackMove.
+// Result codes of the search nodes and the answers of MakeBlackMove.
 #pragma once
 
 #include "board/chessboard.h"
@@ -34,7 +34,7 @@ enum : BYTE {
     VERIFY_ABOVE = 3,     // a repetition or a scheduler request above the node
 };
 
-// Answers of TChessboard::MakeBlackMove and of the make-move hooks that may cut it short.
+// Answers of MakeBlackMove and of the make-move hooks that may cut it short.
 enum : BYTE {
     BLACK_MOVE_REFUSED = 0,
     BLACK_MOVE_MADE = 1,

@@ -1,4 +1,4 @@
-// Mate in three and four (TChessboard::IsMateInThree, IsMateInFour) and the
+// Mate in three and four (IsMateInThree, IsMateInFour) and the
 // register probe and store that the short mate tests share.
 #include "engine/search/short_mates.h"
 

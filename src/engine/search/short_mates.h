@@ -1,4 +1,4 @@
-// Short exact mate tests (TChessboard::IsMateInOne to IsMateInFour, declared in
+// Short exact mate tests (IsMateInOne to IsMateInFour, declared in
 // board/chessboard.h) and the register probe and store that they share.
 #pragma once
 

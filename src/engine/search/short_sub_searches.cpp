@@ -1,8 +1,8 @@
 // Short sub-searches that the nodes run before or instead of a full search:
-// the pre-test of a white node (TChessboard::PreTestWhiteNodeMate), the
+// the pre-test of a white node (PreTestWhiteNodeMate), the
 // mate-in-one-or-two test of every black reply
-// (TChessboard::DoAllBlackRepliesAllowMateInOneOrTwo) and the test of a
-// zugzwang-triangle queen move (TChessboard::DoesTriangleQueenMoveHold).
+// (DoAllBlackRepliesAllowMateInOneOrTwo) and the test of a
+// zugzwang-triangle queen move (DoesTriangleQueenMoveHold).
 // Each plays its moves on copies in the context's slots and leaves the given
 // position as it was.
 #include "board/chessboard.h"

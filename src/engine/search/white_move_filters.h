@@ -3,10 +3,10 @@
 // repetition test and the post-move cuts from here; the black nodes share the
 // store). Each keeps no state between calls.
 //
-// The rights test is TChessboard::AgreesWithRegisterKey and the child slot is
+// The rights test is AgreesWithRegisterKey and the child slot is
 // PrepareChildSlot (engine/search/search_context.h); the repetition walk is
-// TChessboard::FindEarlierRepetition (engine/search/white_child_predicates.cpp)
-// and the post-move heuristics are TChessboard::ApplyPostMoveHeuristics
+// FindEarlierRepetition (engine/search/white_child_predicates.cpp)
+// and the post-move heuristics are ApplyPostMoveHeuristics
 // (engine/search/post_move_heuristics.cpp).
 #pragma once
 

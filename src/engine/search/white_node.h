@@ -1,6 +1,6 @@
-// The white node of the mate search: TChessboard::FindWhiteMate,
-// TChessboard::FindWhiteMateWithLog and the template
-// TChessboard::FindWhiteMateNode<Kind, Log> they run (declared in
+// The white node of the mate search: FindWhiteMate,
+// FindWhiteMateWithLog and the template
+// FindWhiteMateNode<Kind, Log> they run (declared in
 // board/chessboard.h). One instance per (search kind, analysis log) pair.
 #pragma once
 

@@ -46,7 +46,7 @@ int TraceSquareToRoot(const TChessboard& position, int square);
 // plies (at most the plies left). The first follows only checks that pass
 // the cheap square tests and begins with a mate-in-one test (the same
 // without that test, at most seven plies, is
-// TChessboard::HasMateByChecksWithForcedReplies); the second follows every
+// HasMateByChecksWithForcedReplies); the second follows every
 // check and looks for a mate in one after each single reply.
 bool IsDoubtfulDontLetFigureUnblockD(TChessboard& position, int depth);
 bool HasMateByChecksWithSingleReplies(TChessboard& position, int depth);

@@ -1,6 +1,6 @@
 // Small position routines of the pre-evaluation that other parts of the engine
-// call too (with TChessboard::CountWhiteRookMobility and
-// TChessboard::CanWhitePawnPromoteOnSquare, declared in board/chessboard.h).
+// call too (with CountWhiteRookMobility and
+// CanWhitePawnPromoteOnSquare, declared in board/chessboard.h).
 #pragma once
 
 #include "board/chessboard.h"
