@@ -269,6 +269,9 @@ TPollOutcome PollSchedulerState(TSchedulerState& S, const TPollSubject& who, con
             SleepForPoll(bUserPause ? kPollPauseMs : kPollPauseByteMs);
             continue;
         }
+        // Nearly every poll finds no request: the state byte alone answers it.
+        if (S.State() == SCHEDULER_NORMAL)
+            return {TPollVerdict::Go};
         const TSchedulerRequest request = S.Read();
         if (request.state == SCHEDULER_NORMAL || (request.owner != kAllBranches && request.owner != who.branch))
             return {TPollVerdict::Go};
