@@ -130,7 +130,7 @@ struct TDefenceRun {
 
 bool IsStopAsked(const TChessProblem& problem)
 {
-    return std::atomic_ref<const BYTE>(problem.m_bUserStop).load() != 0 || problem.m_schedulerState.State() != 0;
+    return std::atomic_ref<const BYTE>(problem.m_bUserStop).load() != 0 || problem.m_schedulerState.State() != SCHEDULER_NORMAL;
 }
 
 void ShowInformation(const std::wstring& text)

@@ -228,7 +228,7 @@ void StopSolving()
         return;
     }
     const std::int32_t number = problem->m_nNumber;
-    if (problem->m_schedulerState.State() == 1 && problem->m_schedulerState.Owner() == -1)
+    if (problem->m_schedulerState.State() == SCHEDULER_PAUSE && problem->m_schedulerState.Owner() == kAllBranches)
         BusyIndicator(2);
     std::atomic_ref<BYTE>(problem->m_bUserStop).store(1);
     problem->m_schedulerState.StopAll();
@@ -261,7 +261,7 @@ void PauseSolving(bool oneThread)
     if (!problem || !IsCurrentProblemPending())
         return;
     TSchedulerState& state = problem->m_schedulerState;
-    const bool wasPaused = state.State() == 1 && state.Owner() == -1;
+    const bool wasPaused = state.State() == SCHEDULER_PAUSE && state.Owner() == kAllBranches;
     const int peeked = PeekedThreadIndex.load();
     const bool onlyOne = oneThread && peeked != -1;
     RequestSchedulerState(*problem, SCHEDULER_PAUSE, onlyOne ? PeekedThreadBranch.load() : kAllBranches);
@@ -290,7 +290,7 @@ void ResumeSolving()
         if (!problem || !IsCurrentProblemPending())
             return;
         TSchedulerState& state = problem->m_schedulerState;
-        const bool onlyOnePaused = state.State() == 1 && state.Owner() != -1;
+        const bool onlyOnePaused = state.State() == SCHEDULER_PAUSE && state.Owner() != kAllBranches;
         state.SetNormal();
         if (!onlyOnePaused) {
             SetProblemClocksRunning(problem, true);

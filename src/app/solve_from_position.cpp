@@ -53,13 +53,13 @@ namespace {
 
 bool IsStopAsked(const TChessProblem& problem)
 {
-    return std::atomic_ref<const BYTE>(problem.m_bUserStop).load() != 0 || problem.m_schedulerState.State() >= 2;
+    return std::atomic_ref<const BYTE>(problem.m_bUserStop).load() != 0 || problem.m_schedulerState.State() >= SCHEDULER_REORDER;
 }
 
 // Waits while the problem's solve is paused; false when it is to end.
 bool WaitWhilePaused(const TChessProblem& problem)
 {
-    while (problem.m_schedulerState.State() == 1 && std::atomic_ref<const BYTE>(problem.m_bUserStop).load() == 0)
+    while (problem.m_schedulerState.State() == SCHEDULER_PAUSE && std::atomic_ref<const BYTE>(problem.m_bUserStop).load() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return !IsStopAsked(problem);
 }
@@ -353,7 +353,7 @@ void ShowNoSolution(TFromPositionRun& run, bool bSecondPassOff)
 void StoreSolvedSubproblem(TFromPositionRun& run, TChessboard& position)
 {
     TChessProblem& Q = run.problem;
-    if (run.bFromRegister || run.plies < 13 || Q.m_schedulerState.State() == 3 || !AgreesWithRegisterKey(position))
+    if (run.bFromRegister || run.plies < 13 || Q.m_schedulerState.State() == SCHEDULER_STOP || !AgreesWithRegisterKey(position))
         return;
     if (TChessboardRegister<bool>* solved = Q.GetSolvedSubproblemsRegister()) {
         const TMove* first = run.result.solutions.empty() ? nullptr : &run.result.solutions.front();

@@ -256,7 +256,7 @@ bool IsStopRequested(const TChessboard& b)
     if (problem == nullptr)
         return false;
     const std::int16_t owner = problem->m_schedulerState.Owner();
-    return problem->m_schedulerState.State() >= 3 && (owner == -1 || (ctx != nullptr && owner == ctx->m_shBranchId));
+    return problem->m_schedulerState.State() >= SCHEDULER_STOP && (owner == kAllBranches || (ctx != nullptr && owner == ctx->m_shBranchId));
 }
 
 // The square beside the step s -> t the walk's last step settles on, or -1.

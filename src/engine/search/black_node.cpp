@@ -202,7 +202,7 @@ bool IsReorderAboveDeepening(const TChessboard& position)
         return false;
     const TSchedulerState& S = Q->m_schedulerState;
     const TSearchContext* X = position.m_pSearchContext;
-    return S.State() == 2 && IsAddressedToBranch(S, X) && X->m_pDeepeningBoard != nullptr &&
+    return S.State() == SCHEDULER_REORDER && IsAddressedToBranch(S, X) && X->m_pDeepeningBoard != nullptr &&
            X->m_pDeepeningBoard->m_shPliesLeft < S.ReorderLevel();
 }
 

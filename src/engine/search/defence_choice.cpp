@@ -111,7 +111,7 @@ std::vector<TMove> SolveAfterReply(TChessboard& after, WORD plies)
     TMoveVector keys;
     {
         const TContextMembersGuard guard(*after.m_pSearchContext);
-        const bool bStopped = Q.m_schedulerState.State() >= 3;
+        const bool bStopped = Q.m_schedulerState.State() >= SCHEDULER_STOP;
         if (!bStopped)
             (void)SolveProblem(&after, plies, keys, false, false, false, false, false, 1);
         if (bStopped || std::atomic_ref<BYTE>(Q.m_bUserStop).load() != 0)
@@ -123,7 +123,7 @@ std::vector<TMove> SolveAfterReply(TChessboard& after, WORD plies)
 
 void ThrowWhenStopped(const TChessProblem& problem)
 {
-    if (problem.m_schedulerState.State() > 2)
+    if (problem.m_schedulerState.State() > SCHEDULER_REORDER)
         throw std::runtime_error("Thread stopped");
 }
 

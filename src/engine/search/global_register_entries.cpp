@@ -76,8 +76,8 @@ bool IsQuickerMateActive(const TChessboard& p)
 // The wait for another thread's load ends when the whole problem is being stopped.
 bool IsProblemStopped(const TChessProblem* problem)
 {
-    return problem && problem->m_schedulerState.State() == 3 &&
-           problem->m_schedulerState.Owner() == -1;
+    return problem && problem->m_schedulerState.State() == SCHEDULER_STOP &&
+           problem->m_schedulerState.Owner() == kAllBranches;
 }
 
 TGlobalRegisterRequest MakeRequest(const TChessboard& p, std::uint64_t key, bool bQuickerMate)

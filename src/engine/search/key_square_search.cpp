@@ -55,7 +55,7 @@ bool MayStore(const TChessboard& P)
     const TChessProblem* Q = P.m_pProblem;
     if (Q == nullptr || P.m_shPliesAtStart < 10 || P.m_shPliesLeft < 3)
         return false;
-    if (Q->m_schedulerState.State() >= 2 && IsAddressedToBranch(Q->m_schedulerState, X))
+    if (Q->m_schedulerState.State() >= SCHEDULER_REORDER && IsAddressedToBranch(Q->m_schedulerState, X))
         return false;
     return X->m_nPause.load() < 2 && X->m_nNoStoreCount == 0 && AgreesWithRegisterKey(P);
 }

@@ -138,7 +138,7 @@ std::optional<BYTE> AnswerRootReply(TChessboard& position, TChessboard& child, c
     if (result == SEARCH_NO_MATE) {
         // A stop for every branch cut the search short: no refutation is known.
         const TSchedulerState& S = Q.m_schedulerState;
-        if (S.State() != 0 && S.Owner() == -1)
+        if (S.State() != SCHEDULER_NORMAL && S.Owner() == kAllBranches)
             return std::nullopt;
         root.bRefuted = true;
         root.Forget();

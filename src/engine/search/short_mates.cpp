@@ -63,7 +63,7 @@ void StoreVerdict(TChessboard& position, WORD plies, bool bMate)
         position.m_shPliesLeft < 3)
         return;
     const TSchedulerState& scheduler = problem->m_schedulerState;
-    if (scheduler.State() > 1 && IsAddressedToBranch(scheduler, context))
+    if (scheduler.State() > SCHEDULER_PAUSE && IsAddressedToBranch(scheduler, context))
         return;
     if (context->m_nPause.load() >= 2 || context->m_nNoStoreCount != 0 || !AgreesWithRegisterKey(position))
         return;

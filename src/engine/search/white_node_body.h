@@ -67,7 +67,7 @@ struct TNodeEnv {
     bool ConcernsThisBranch() const { return IsAddressedToBranch(problem->m_schedulerState, ctx); }
     bool StopRequested() const { return problem != nullptr && IsStopForBranch(problem->m_schedulerState, ctx); }
     // A reorder or a stop for this branch: the node's findings are neither stored nor concluded.
-    bool ReorderOrStopRequested() const { return State() >= 2 && ConcernsThisBranch(); }
+    bool ReorderOrStopRequested() const { return State() >= SCHEDULER_REORDER && ConcernsThisBranch(); }
     bool StopOrPauseAbort() const { return StopRequested() || ctx->m_nPause.load() >= 2; }
     bool Thorough() const { return problem != nullptr && problem->m_bFullSearch != 0; }
     bool NodeCounting() const { return problem != nullptr && problem->m_bDefenceAnalysis != 0; }

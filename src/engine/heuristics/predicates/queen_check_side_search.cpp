@@ -156,7 +156,7 @@ struct TSideNode {
     bool StopRequested() const { return problem != nullptr && IsStopForBranch(problem->m_schedulerState, &ctx); }
     bool ReorderOrStop() const
     {
-        return problem != nullptr && problem->m_schedulerState.State() > 1 &&
+        return problem != nullptr && problem->m_schedulerState.State() > SCHEDULER_PAUSE &&
                IsAddressedToBranch(problem->m_schedulerState, &ctx);
     }
     // Inside a quicker-mate deepening with additional moves even the last plies may use the register.
