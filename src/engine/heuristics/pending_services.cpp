@@ -48,11 +48,6 @@ void CollectMateEssentialWhiteMen(const TChessboard& board, const TMove& mate, T
         list.AddUnique(mate.from);
 }
 
-// STAND-IN: a mate within the plies left, looked at no deeper than three plies;
-// the mating move is not recorded.
-bool SolveSubPositionShort(TChessboard& board) { return IsShortWhiteMate(board); }
-bool SolveSubPosition(TChessboard& board) { return IsShortWhiteMate(board); }
-
 // STAND-IN: every line test passes (no white line is seen reaching the square).
 bool TestSquareAndNeighboursForWhiteLines(TChessboard& board, int file, int rank, TSquareList24& l1, TSquareList24&,
                                           TSquareList24&, TSquareList24&)
@@ -209,10 +204,6 @@ bool CanWhiteCoverSquaresBetween(const TChessboard& board, int file1, int rank1,
     }
     return true;
 }
-
-// STAND-IN: the quicker-mate deepening within nine plies, without looking
-// the position up in the problem's stores first.
-bool SolveSubPositionWithRegister(TChessboard& board) { return LookForQuickerMateDepth9(board); }
 
 // STAND-IN: the quicker-mate deepening within five plies, no register probe.
 bool HasMateInThreeWithRegister(TChessboard& board) { return LookForQuickerMateDepth5(board); }
