@@ -87,6 +87,7 @@ TEST(QuickerMate, NestedTestKeepsTheOuterBookkeeping)
     X.m_pQuickerMateStartBoard = nullptr;
     EXPECT_TRUE(LookForQuickerMateDepth3(setup.root));
     EXPECT_FALSE(LookForQuickerMateDepth1(setup.root));
+    EXPECT_TRUE(LookForQuickerMateFixedDepth9(setup.root));
     EXPECT_EQ(X.m_nQuickerMateNesting, 1);
     EXPECT_EQ(X.m_shQuickerMateGain, 3);
     EXPECT_EQ(X.m_shQuickerMateExtraGain, 2);
@@ -191,20 +192,6 @@ TEST(QuickerMateFixedDepth, TakesBackOnlyItsOwnNodes)
     other.join();
     EXPECT_TRUE(bMate);
     EXPECT_EQ(nodes.load(), 1000 + added);
-}
-
-TEST(QuickerMateFixedDepth, NestedTestKeepsTheOuterBookkeeping)
-{
-    TSearchSetup setup;
-    ASSERT_TRUE(setup.SetUp(kMateInTwo, 2, 1));
-    TSearchContext& X = *setup.context;
-    X.m_nQuickerMateNesting = 1;
-    X.m_shQuickerMateGain = 3;
-    X.m_shQuickerMateExtraGain = 2;
-    EXPECT_TRUE(LookForQuickerMateFixedDepth9(setup.root));
-    EXPECT_EQ(X.m_nQuickerMateNesting, 1);
-    EXPECT_EQ(X.m_shQuickerMateGain, 3);
-    EXPECT_EQ(X.m_shQuickerMateExtraGain, 2);
 }
 
 } // namespace

@@ -14,20 +14,14 @@
 
 namespace {
 
-TMove BuildMove(int from, int to, BYTE flags = 0)
-{
-    TMove move;
-    move.from = static_cast<BYTE>(from);
-    move.to = static_cast<BYTE>(to);
-    move.flags = flags;
-    return move;
-}
-
 // The move made on the next ply slot when it is accepted and gives check.
 TChessboard* MakeCheckingMove(const TChessboard& board, int from, int to, BYTE flags)
 {
     TChessboard* child = PrepareChildSlot(board);
-    TMove move = BuildMove(from, to, flags);
+    TMove move{};
+    move.from = static_cast<BYTE>(from);
+    move.to = static_cast<BYTE>(to);
+    move.flags = flags;
     if (!MakeWhiteMove(*child, move) || child->m_chBlackKingChecker == NO_CHECKER)
         return nullptr;
     return child;

@@ -103,15 +103,10 @@ bool IsThirdReplyMated(TChessboard& t, bool bCaptureCheck)
     return IsMateInTwo(*MakeCappedCopy(t, 3));
 }
 
-// After White's second move (on s): does it refute Black's reply?
-bool DoesSecondMoveRefute(TChessboard& s, bool bChecks, bool bCaptureCheck)
+// Black's k legal replies on s are each met: by a mate in one when there are
+// at most two, else by the deeper tests.
+bool AreLegalRepliesMated(TChessboard& s, const TMove* replies, int k, bool bCaptureCheck)
 {
-    TMove replies[kMaxMoves + 1];
-    const int k = GenerateLegalReplies(s, replies);
-    if (k == 0)
-        return s.m_chBlackKingChecker != NO_CHECKER;
-    if (k >= 3 && bChecks)
-        return false;
     for (int i = 0; i < k; ++i) {
         TChessboard* t = PrepareChildSlot(s);
         TMove reply = replies[i];
@@ -125,6 +120,18 @@ bool DoesSecondMoveRefute(TChessboard& s, bool bChecks, bool bCaptureCheck)
             return false;
     }
     return true;
+}
+
+// After White's second move (on s): does it refute Black's reply?
+bool DoesSecondMoveRefute(TChessboard& s, bool bChecks, bool bCaptureCheck)
+{
+    TMove replies[kMaxMoves + 1];
+    const int k = GenerateLegalReplies(s, replies);
+    if (k == 0)
+        return s.m_chBlackKingChecker != NO_CHECKER;
+    if (k >= 3 && bChecks)
+        return false;
+    return AreLegalRepliesMated(s, replies, k, bCaptureCheck);
 }
 
 // Some second move of White refutes Black's reply (on r, White to move).
@@ -172,18 +179,7 @@ bool DoesCheckLeaveOnlyMatedReplies(TChessboard& s)
 {
     TMove replies[kMaxMoves + 1];
     const int k = s.FilterLegalBlackMoves(replies, s.GenerateBlackMovesOutOfCheck(replies));
-    if (k > 2)
-        return false;
-    for (int i = 0; i < k; ++i) {
-        TChessboard* t = PrepareChildSlot(s);
-        TMove reply = replies[i];
-        const BYTE made = MakeBlackMove(*t, reply);
-        if (made == 0)
-            continue;
-        if (made != 1 || !IsMateInOne(*t))
-            return false;
-    }
-    return true;
+    return k <= 2 && AreLegalRepliesMated(s, replies, k, false);
 }
 
 // Black's reply on r (White to move) is met by a checking move of that kind.
