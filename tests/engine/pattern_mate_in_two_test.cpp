@@ -63,7 +63,8 @@ TEST(PatternMateInTwo, WorkedExamples)
         {"5r1k/6P1/6K1/8/8/8/8/8 w - - 0 1", true, "pawn on g7 takes on f8 and promotes"},
         {"5r2/6Pk/8/6K1/8/8/8/8 w - - 0 1", false, "knight promotion on f8 checks but does not mate"},
         {"8/8/3k4/8/8/8/3P4/3K4 w - - 0 1", false, "king and pawn against a free king"},
-        {"3k4/8/8/3N4/8/8/8/3RK3 w - - 0 1", false, "knight in front of the rook: discovered checks"},
+        {"3k4/8/8/3N4/8/8/8/3RK3 w - - 0 1", false, "knight in front of the rook, the king free"},
+        {"2rkr3/2p1p3/8/3N4/8/8/8/3RK3 w - - 0 1", true, "knight in front of the rook, the king boxed in"},
         {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", true, "rook to the back rank"},
         {"6k1/2r2ppp/8/8/8/8/8/1R4K1 w - - 0 1", false, "mate in two needing a quiet second move"},
     };
