@@ -36,6 +36,9 @@ TEST(MateOrPromotionRace, WorkedExamples)
         {"8/Pk6/8/8/8/8/8/K7 w - - 0 1", 1, false, "a queen next to the king, undefended"},
         {"7R/Pk6/8/8/8/8/8/K7 w - - 0 1", 1, true, "a queen next to the king, defended along the rank"},
         {"2k5/P7/8/1K6/8/8/8/8 w - - 0 1", 1, true, "a checking queen away from the king"},
+        // The pawn's step opens the rook's rank: a double check.
+        {"8/R1Pk4/8/8/8/8/8/7K w - - 0 1", 1, false, "discovered check, the queen next to the king undefended"},
+        {"8/R1PkN3/8/8/8/8/8/7K w - - 0 1", 1, true, "discovered check, the queen next to the king defended"},
     };
     for (const TRaceCase& c : cases) {
         perft::TRoot root;

@@ -17,6 +17,7 @@
 #include "engine/ordering/preevaluation/white_move_sort_call.h"
 #include "engine/search/search_context.h"
 #include "engine/search/solution_tree.h"
+#include "registers/temporary/aggregated_register.h"
 
 namespace {
 
@@ -122,8 +123,14 @@ TEST(ShortMateTries, FindTheMateAndAppendItsLineToTheProblemLog)
     ASSERT_TRUE(s.SetUpTry(kQueenAgainstKnight, 5));
     ASSERT_FALSE(bruteforce::WhiteMatesIn(s.root, 1));
     ASSERT_TRUE(bruteforce::WhiteMatesIn(s.root, 2));
+    // A doubtful verdict of an earlier pass: the failed first try (one ply)
+    // drops the doubtful sub-registers before the second.
+    TAggregatedTemporaryChessboardRegister* reg = s.problem->GetTemporaryRegister();
+    reg->InsertDoubtful(5, s.root, SH_CAPTUREKNIGHT, 0);
+    ASSERT_NE(reg->GetSubregistersCount(), 0u);
     TMove found{};
     ASSERT_TRUE(s.Run(found));
+    EXPECT_EQ(reg->GetSubregistersCount(), 0u);
     // The move found mates in two: every reply is mated at once.
     EXPECT_EQ(bruteforce::CountRepliesEscapingMate(s.root, found, 1), 0);
     EXPECT_EQ(s.context->m_bInnerSolve, 0);
