@@ -3,6 +3,7 @@
 // black node of that search with its reply filter, and the pawn test that
 // says whether the method applies.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "board/legality.h"
@@ -267,6 +268,42 @@ BYTE TargetFlagOf(const TSearchContext& X)
 
 BYTE TargetOfFlag(BYTE flag) { return flag >= 1 && flag <= 64 ? static_cast<BYTE>(flag - 1) : NO_SQUARE; }
 
+// The white nodes one root try may visit. The pattern search keeps no table of
+// what it has seen, so a target it cannot reach could cost a whole tree; past
+// the budget the try gives up (the main search then decides the problem).
+constexpr std::uint32_t kWhiteNodeBudgetPerTry = 1u << 16;
+thread_local std::uint32_t t_nWhiteNodesLeft = 0;
+thread_local bool t_bBudgetActive = false;
+
+struct TWhiteNodeBudget {
+    TWhiteNodeBudget() : bOuter(!t_bBudgetActive)
+    {
+        if (bOuter) {
+            t_bBudgetActive = true;
+            t_nWhiteNodesLeft = kWhiteNodeBudgetPerTry;
+        }
+    }
+    ~TWhiteNodeBudget()
+    {
+        if (bOuter)
+            t_bBudgetActive = false;
+    }
+    TWhiteNodeBudget(const TWhiteNodeBudget&) = delete;
+    TWhiteNodeBudget& operator=(const TWhiteNodeBudget&) = delete;
+    const bool bOuter;
+};
+
+// Counts a white node against the budget of the running root try; false when it is spent.
+bool TakeWhiteNodeFromBudget()
+{
+    if (!t_bBudgetActive)
+        return true;
+    if (t_nWhiteNodesLeft == 0)
+        return false;
+    --t_nWhiteNodesLeft;
+    return true;
+}
+
 bool IsPatternSearchStopped(const TChessboard& board)
 {
     const TSearchContext* X = board.m_pSearchContext;
@@ -310,7 +347,7 @@ bool CanRunPatternNode(const TChessboard& board)
 
 BYTE FindWhiteMateForSingleQueenMate(TChessboard& board, BYTE flag)
 {
-    if (!CanRunPatternNode(board) || IsPatternSearchStopped(board))
+    if (!CanRunPatternNode(board) || IsPatternSearchStopped(board) || !TakeWhiteNodeFromBudget())
         return SEARCH_NO_MATE;
     if (flag == 0)
         flag = TargetFlagOf(*board.m_pSearchContext);
@@ -331,6 +368,7 @@ BYTE SearchSingleQueenMate(TChessboard& board, BYTE candidate)
     if (!CanRunPatternNode(board) || board.m_shPliesLeft < 3 || candidate > 3)
         return SEARCH_NO_MATE;
     TSearchContext* X = board.m_pSearchContext;
+    const TWhiteNodeBudget budget;
     X->m_nSingleQueenTargetIndex = candidate;
     X->m_vKeyMovesFound.clear();
     const BYTE flag = TargetFlagOf(*X);
