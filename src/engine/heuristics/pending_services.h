@@ -12,8 +12,8 @@ bool TestSquareAndNeighboursForWhiteLines(TChessboard& board, int file, int rank
 bool FloodSquaresReachableByBlackCaptures(TChessboard& board, int file, int rank, struct TSquareList24& l1, struct TSquareList24& l2);
 void CollectSquaresAttackedByMan(const TChessboard& board, int square, struct TSquareList24& out);
 
-// STAND-IN declarations (engine/heuristics/pending_services.cpp) of the board
-// queries and auxiliary tests the edge rules and the quick-mode check ask.
+// STAND-IN declaration (engine/heuristics/pending_services.cpp) of the
+// black-reply ordering's test the closing rules ask.
 bool IsBlackHeavyPieceOnlyMobileMan(TChessboard& board);
 
 // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
