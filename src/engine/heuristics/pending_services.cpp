@@ -41,13 +41,6 @@ bool IsShortWhiteMate(TChessboard& b)
 
 } // namespace
 
-// STAND-IN: only the mating man itself is listed.
-void CollectMateEssentialWhiteMen(const TChessboard& board, const TMove& mate, TSquareList24& list)
-{
-    if (mate.from < 64)
-        list.AddUnique(mate.from);
-}
-
 // STAND-IN: every line test passes (no white line is seen reaching the square).
 bool TestSquareAndNeighboursForWhiteLines(TChessboard& board, int file, int rank, TSquareList24& l1, TSquareList24&,
                                           TSquareList24&, TSquareList24&)
@@ -281,10 +274,6 @@ BYTE FindApproachSquareNearPendulum(TChessboard& board, int square2, int square1
     }
     return NO_SQUARE;
 }
-
-// STAND-IN: no queen square is seen to bear on the black king's zone beyond
-// the plain geometry its caller tests first.
-bool TestWhiteQueenSquareAgainstBlackKingZone(const TChessboard& board, int) { return false; }
 
 // STAND-IN: the black-reply ordering's test as its caller states it: Black to
 // move (after a White pass when White is to move), the only black man with a
