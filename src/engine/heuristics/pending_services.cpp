@@ -151,9 +151,6 @@ BYTE ListBlackInterpositions(const TChessboard& board, int checker, int king, TM
     return listed;
 }
 
-// STAND-IN: a mate in one, or in two within the plies left.
-bool HasMateInTwoAfterForcedLine(TChessboard& board) { return IsShortWhiteMate(board); }
-
 // STAND-IN: the fewest king steps over the allowed squares by a plain
 // breadth-first walk; 255 when the target cannot be reached.
 BYTE CountWhiteKingStepsToSquare(const TChessboard& board, int kingFile, int kingRank, int targetFile, int targetRank,
@@ -213,10 +210,6 @@ bool CanWhiteCoverSquaresBetween(const TChessboard& board, int file1, int rank1,
 // STAND-IN: the quicker-mate deepening within nine plies, without looking
 // the position up in the problem's stores first.
 bool SolveSubPositionWithRegister(TChessboard& board) { return LookForQuickerMateDepth9(board); }
-
-// STAND-IN: the quicker-mate deepening within five plies, no register probe.
-bool HasMateInThreeWithRegister(TChessboard& board) { return LookForQuickerMateDepth5(board); }
-
 
 namespace {
 

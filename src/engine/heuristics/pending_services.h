@@ -36,14 +36,12 @@ void BuildKingTableFallbackStage3(TChessboard& board, struct TSeaSnakeKingTable&
 bool CanWhiteRemoveSquareDefender(TChessboard& board, int file, int rank);
 bool FindWhiteCheckWithSingleReply(TChessboard& board, TMove& out);
 BYTE ListBlackInterpositions(const TChessboard& board, int checker, int king, TMove* out);
-bool HasMateInTwoAfterForcedLine(TChessboard& board);
 BYTE CountWhiteKingStepsToSquare(const TChessboard& board, int kingFile, int kingRank, int targetFile, int targetRank,
                                  const BYTE* allowed);
 bool CanWhiteManReachPawnPath(const TChessboard& board, int file, int rank);
 bool IsCheckFollowedByMate(TChessboard& board);
 bool CanWhiteCoverSquaresBetween(const TChessboard& board, int file1, int rank1, int file2, int rank2);
 bool SolveSubPositionWithRegister(TChessboard& board);
-bool HasMateInThreeWithRegister(TChessboard& board);
 
 // Services the per-move evaluator's analyses after its reply loop ask for. White to
 // move: a forced mate by the move evaluators' forcing moves within the budget of White
