@@ -19,19 +19,6 @@ bool TestWhiteQueenSquareAgainstBlackKingZone(const TChessboard& board, int squa
 bool IsBlackHeavyPieceOnlyMobileMan(TChessboard& board);
 
 // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
-// services the Sea snake asks whose owners are not built yet.
-BYTE FindApproachSquareNearPendulum(TChessboard& board, int square2, int square1, const struct TSeaSnakeDescriptor& descriptor);
-BYTE TestWhiteKingSquareStage1(TChessboard& board, int file, int rank, const struct TSeaSnakeDescriptor& descriptor,
-                               struct TSquareList24& candidates, bool& bStop);
-BYTE TestWhiteKingSquareStage2(TChessboard& board, int file, int rank, const struct TSeaSnakeDescriptor& descriptor,
-                               struct TSquareList24& candidates, bool& bStop);
-BYTE TestWhiteKingSquareStage3(TChessboard& board, int file, int rank, const struct TSeaSnakeDescriptor& descriptor,
-                               struct TSquareList24& candidates, bool& bStop);
-void BuildKingTableFallbackStage1(TChessboard& board, struct TSeaSnakeKingTable& table, const struct TSeaSnakeDescriptor& descriptor);
-void BuildKingTableFallbackStage2(TChessboard& board, struct TSeaSnakeKingTable& table, const struct TSeaSnakeDescriptor& descriptor);
-void BuildKingTableFallbackStage3(TChessboard& board, struct TSeaSnakeKingTable& table, const struct TSeaSnakeDescriptor& descriptor);
-
-// STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
 // auxiliary searches the edge tests call, until their owners declare them.
 bool CanWhiteRemoveSquareDefender(TChessboard& board, int file, int rank);
 bool FindWhiteCheckWithSingleReply(TChessboard& board, TMove& out);

@@ -12,6 +12,8 @@
 #include "board/square_lists.h"
 #include "engine/heuristics/king_field_sets.h"
 #include "engine/heuristics/king_routes.h"
+#include "engine/heuristics/king_square_tables.h"
+#include "engine/heuristics/king_square_verifiers.h"
 #include "engine/heuristics/sea_snake/sea_snake_steps.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
@@ -67,7 +69,7 @@ bool IsApproachablePendulumSquareFree(const TChessboard& b, const TSeaSnakeDescr
 
 BYTE FindApproachSquareOf(TChessboard& b, const TSeaSnakeDescriptor& d)
 {
-    BYTE approach = FindApproachSquareNearPendulum(b, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1, d);
+    BYTE approach = FindWhiteKingTargetSquare(b, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1, d);
     if (approach == NO_SQUARE)
         approach = FindApproachSquareNextToBlackKing(b);
     if (approach == NO_SQUARE)
@@ -139,8 +141,9 @@ bool CollectDecisiveKingSquares(TChessboard& b, int sq, TSquareList65& out)
     return false;
 }
 
-using TSquareWorker = BYTE (*)(TChessboard&, int, int, const TSeaSnakeDescriptor&, TSquareList24&, bool&);
-using TTableWorker = void (*)(TChessboard&, TSeaSnakeKingTable&, const TSeaSnakeDescriptor&);
+using TSquareWorker = BYTE (*)(TChessboard&, int, int, const TSeaSnakeDescriptor&, TSquareList24&, bool*);
+using TTableWorker = TSeaSnakeKingTable& (*)(TChessboard&, TSeaSnakeKingTable&, TSeaSnakeDescriptor&,
+                                             std::map<BYTE, TSquareList24>&);
 
 void AskWorkerPerSquare(TChessboard& b, TSquareWorker worker, TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d,
                         std::map<BYTE, TSquareList24>& pending)
@@ -152,7 +155,7 @@ void AskWorkerPerSquare(TChessboard& b, TSquareWorker worker, TSeaSnakeKingTable
             if (sq == d.m_ucApproachSquare || sq == d.m_ucPendulumSquare2 || sq == d.m_ucPendulumSquare1)
                 continue;
             TSquareList24 candidates;
-            const BYTE answer = worker(b, file, rank, d, candidates, stop);
+            const BYTE answer = worker(b, file, rank, d, candidates, &stop);
             if (answer == kKingFieldUsable && candidates.Count() > 0) {
                 pending[static_cast<BYTE>(sq)] = candidates;
                 table.m_aVerdicts[sq] = kKingFieldClosed;
@@ -234,7 +237,7 @@ TSeaSnakeKingTable& BuildSquareVerdictTable(TChessboard& b, TSquareWorker worker
     if (fieldSet != nullptr && d.m_ucApproachSquare < 64)
         d.m_ucTurnBackSquare = SearchTurnBackSquare(b, fieldSet, d.m_ucApproachSquare);
     if (d.m_ucTurnBackSquare == NO_SQUARE && !problem->m_seaSnakeTargetSets.empty())
-        fallback(b, table, d);
+        fallback(b, table, d, resolved);
     return table;
 }
 
@@ -473,19 +476,19 @@ TSeaSnakeKingTable& BuildSquareVerdictTableMode0(TChessboard& board, TSeaSnakeKi
                                                  std::map<BYTE, TSquareList24>& resolved)
 {
     return BuildSquareVerdictTable(board, &TestWhiteKingSquareStage3,
-                                   &BuildKingTableFallbackStage3, table, d, resolved);
+                                   &BuildWhiteKingSquareTableStage3, table, d, resolved);
 }
 
 TSeaSnakeKingTable& BuildSquareVerdictTableMode1(TChessboard& board, TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d,
                                                  std::map<BYTE, TSquareList24>& resolved)
 {
     return BuildSquareVerdictTable(board, &TestWhiteKingSquareStage2,
-                                   &BuildKingTableFallbackStage2, table, d, resolved);
+                                   &BuildWhiteKingSquareTableStage2, table, d, resolved);
 }
 
 TSeaSnakeKingTable& BuildSquareVerdictTableMode2(TChessboard& board, TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d,
                                                  std::map<BYTE, TSquareList24>& resolved)
 {
     return BuildSquareVerdictTable(board, &TestWhiteKingSquareStage1,
-                                   &BuildKingTableFallbackStage1, table, d, resolved);
+                                   &BuildWhiteKingSquareTableStage1, table, d, resolved);
 }
