@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
 #include "support/squares.h"
@@ -150,20 +151,33 @@ TEST(KingSquareVerifiers, AMoveOfAListedBlackManEndsTheVerification)
 }
 
 // With a list, every quiet White move is tried and the king's destinations
-// that leave Black no escape are collected once each.
+// that leave Black no escape are collected once each. Black has just played
+// Kb8-a8 and White has no mate in two (brute force); the king step to c7
+// leaves Black nothing (stalemate), and stepping back to b8 is Black's only
+// move after no other king step, which the escape test never counts.
 TEST(WhiteAnswerTests, TheListCollectsKingDestinationsOnce)
 {
     perft::TRoot root;
-    ASSERT_TRUE(matesearch::SetUpFen(root, "7k/8/5K2/8/8/8/8/6R1 w - - 0 1", 5));
+    ASSERT_TRUE(matesearch::SetUpWithPlies(root, "k7/8/1PK5/8/8/8/8/8 w - - 0 1", 3));
+    ASSERT_FALSE(bruteforce::WhiteMatesIn(root.board, 2));
     TSquareList24 list;
-    const TMove blackMove{static_cast<BYTE>(Sq("g8")), static_cast<BYTE>(Sq("h8")), 0, 0};
-    FindWhiteAnswerQuiet(root.board, blackMove, &list, NoDescriptor());
-    EXPECT_GT(list.Count(), 0);
-    for (int i = 0; i < list.Count(); ++i)
+    const TMove blackMove{static_cast<BYTE>(Sq("b8")), static_cast<BYTE>(Sq("a8")), 0, 0};
+    EXPECT_TRUE(FindWhiteAnswerQuiet(root.board, blackMove, &list, NoDescriptor()));
+    EXPECT_TRUE(list.Contains(static_cast<BYTE>(Sq("c7"))));
+    for (int i = 0; i < list.Count(); ++i) {
+        EXPECT_EQ(KingDistance(list[i], Sq("c6")), 1) << "king steps only";
         for (int j = i + 1; j < list.Count(); ++j)
             EXPECT_NE(list[i], list[j]);
-    for (int i = 0; i < list.Count(); ++i)
-        EXPECT_EQ(KingDistance(list[i], Sq("f6")), 1) << "king steps only";
+    }
+    // Without a list the first success answers.
+    EXPECT_TRUE(FindWhiteAnswerQuiet(root.board, blackMove, nullptr, NoDescriptor()));
+    // After a capture by Black only the solver and the capture step count.
+    TChessboard* afterCapture = PrepareChildSlot(root.board);
+    afterCapture->m_shPliesLeft = 3;
+    TChessboard parent = root.board;
+    parent.m_aBoard[Sq("a8")] = WHITE_KNIGHT;
+    afterCapture->m_pParent = &parent;
+    EXPECT_FALSE(FindWhiteAnswerQuiet(*afterCapture, blackMove, nullptr, NoDescriptor()));
 }
 
 // The king walk of the table builders: with one ply left none is run and the

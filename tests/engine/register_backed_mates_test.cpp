@@ -10,7 +10,6 @@
 #include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/perft_driver.h"
-#include "support/three_mover_positions.h"
 #include "board/legality.h"
 #include "engine/heuristics/blocked_figure_mates.h"
 #include "engine/heuristics/register_backed_mates.h"
@@ -160,7 +159,7 @@ void CheckStoredEntry(TChessboard& position, const std::string& where, TTally& t
 TEST(RegisterBackedMates, AgreeWithThePlainSearchOnTheThreeMovers)
 {
     TTally tally;
-    ASSERT_TRUE(threemovers::ForEachWhitePosition(nullptr, 11, [&](TChessboard& position, const std::string& where) {
+    ASSERT_TRUE(matesearch::ForEachThreeMoverWhitePosition(nullptr, 11, [&](TChessboard& position, const std::string& where) {
         const TChessboard before = position;
         const TAnswers answers = Ask(position);
         ASSERT_EQ(std::memcmp(&before, &position, sizeof before), 0) << where << ": the position is left as it was";
@@ -181,15 +180,15 @@ TEST(RegisterBackedMates, StoreOnlyWhatThePlainSearchConfirmsAndRepeatWithTheReg
         TChessProblem problem;
         TAggregatedTemporaryChessboardRegister* reg = RegisterWithRoom(problem);
         std::vector<BYTE> first;
-        ASSERT_TRUE(threemovers::ForEachWhitePosition(&problem, 11, [&](TChessboard& position, const std::string&) {
+        ASSERT_TRUE(matesearch::ForEachThreeMoverWhitePosition(&problem, 11, [&](TChessboard& position, const std::string&) {
             first.push_back(AskOne(position, test));
         }));
         TTally tally;
-        ASSERT_TRUE(threemovers::ForEachWhitePosition(&problem, 11, [&](TChessboard& position, const std::string& where) {
+        ASSERT_TRUE(matesearch::ForEachThreeMoverWhitePosition(&problem, 11, [&](TChessboard& position, const std::string& where) {
             CheckStoredEntry(position, std::string(kTestNames[test]) + ": " + where, tally);
         }));
         size_t index = 0;
-        ASSERT_TRUE(threemovers::ForEachWhitePosition(&problem, 11, [&](TChessboard& position, const std::string& where) {
+        ASSERT_TRUE(matesearch::ForEachThreeMoverWhitePosition(&problem, 11, [&](TChessboard& position, const std::string& where) {
             ASSERT_LT(index, first.size());
             EXPECT_EQ(AskOne(position, test), first[index]) << kTestNames[test] << ": " << where;
             ++index;

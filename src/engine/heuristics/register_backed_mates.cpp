@@ -11,6 +11,8 @@
 // thread ends a test with no mate and nothing stored.
 #include "engine/heuristics/register_backed_mates.h"
 
+#include <optional>
+
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
@@ -115,13 +117,16 @@ bool IsAcceptedSingleReply(const TChessboard& afterCheck, const TMove& reply)
     return !IsCapture(afterCheck, reply);
 }
 
-// One checking move of the single-reply test, played on `afterCheck`.
-TReplies TryCheckWithSingleReply(TChessboard& afterCheck)
+// One checking move of the single-reply test, played on `afterCheck`. A
+// check without an answer is a mate, but the test does not store it.
+TReplies TryCheckWithSingleReply(TChessboard& afterCheck, bool& bStore)
 {
     TMove replies[kMaxMoves + 1];
     const BYTE legal = ListLegalReplies(afterCheck, replies);
-    if (legal == 0)
+    if (legal == 0) {
+        bStore = false;
         return IsBlackInCheck(afterCheck) ? TReplies::Mated : TReplies::Defended;
+    }
     if (legal >= 2 || !IsAcceptedSingleReply(afterCheck, replies[0]))
         return TReplies::Defended;
     TChessboard* reply = PrepareChildSlot(afterCheck);
@@ -194,123 +199,111 @@ bool IsReplyRefutedByForcingMove(TChessboard& afterReply)
     return false;
 }
 
+// What the register knows of the position, asked first: mate or no mate
+// within the bound, or nothing (nullopt) and the test searches. With too few
+// plies for a mate in two the mate in one answers.
+std::optional<bool> AskRegisterFirst(TChessboard& board, WORD bound)
+{
+    if (!CanRun(board))
+        return false;
+    const BYTE known = ProbeSubSearchRegister(board, bound);
+    if (known != SEARCH_UNDECIDED)
+        return known == SEARCH_MATE;
+    if (board.m_shPliesLeft < kTwoMovePlies)
+        return IsMateInOne(board);
+    return std::nullopt;
+}
+
+// The first moves tried in order, each judged on the position after it by
+// `judge` (which may set bStore to false to keep a found mate out of the
+// register); the first mate is stored with the plies `judge` gives. After a
+// failure of every move the absence of a mate within three plies is stored
+// when bExhaustive says the moves and replies covered it and no draw cut-off
+// or stop took part. The index of the mating move goes to *pIndex.
+template <class Judge>
+bool TryFirstMoves(TChessboard& board, TMove* moves, int count, bool bExhaustive, Judge&& judge, int* pIndex = nullptr)
+{
+    bool bCutOff = false;
+    for (int i = 0; i < count; ++i) {
+        if (IsSubSearchCalledOff(board))
+            return false;
+        TChessboard* afterWhite = PrepareChildSlot(board);
+        if (!MakeWhiteMove(*afterWhite, moves[i]))
+            continue;
+        WORD plies = kTwoMovePlies;
+        bool bStore = true;
+        const TReplies outcome = judge(*afterWhite, plies, bStore);
+        if (outcome == TReplies::Mated) {
+            if (bStore)
+                StoreSubSearchResult(board, plies, true);
+            if (pIndex != nullptr)
+                *pIndex = i;
+            return true;
+        }
+        bCutOff = bCutOff || outcome == TReplies::CutOff;
+    }
+    if (bExhaustive && !bCutOff && !IsSubSearchCalledOff(board))
+        StoreSubSearchResult(board, kTwoMovePlies, false);
+    return false;
+}
+
+TReplies AnswerEveryReplyByMateInOne(TChessboard& afterWhite, WORD&, bool&)
+{
+    return AnswerEveryReply(afterWhite, IsMateInOneAfterReply);
+}
+
 } // namespace
 
 bool IsMateInTwoByCheckWithSingleReply(TChessboard& board)
 {
-    if (!CanRun(board))
-        return false;
-    const BYTE known = ProbeSubSearchRegister(board, kTwoMovePlies);
-    if (known != SEARCH_UNDECIDED)
-        return known == SEARCH_MATE;
-    if (board.m_shPliesLeft < kTwoMovePlies)
-        return IsMateInOne(board);
+    if (const auto known = AskRegisterFirst(board, kTwoMovePlies))
+        return *known;
     TMove checks[kMaxMoves];
     const BYTE count = board.GenerateWhiteCheckingMoves(checks);
-    for (BYTE i = 0; i < count; ++i) {
-        if (IsSubSearchCalledOff(board))
-            return false;
-        TChessboard* afterCheck = PrepareChildSlot(board);
-        if (!MakeWhiteMove(*afterCheck, checks[i]))
-            continue;
-        if (TryCheckWithSingleReply(*afterCheck) == TReplies::Mated) {
-            StoreSubSearchResult(board, kTwoMovePlies, true);
-            return true;
-        }
-    }
-    // Only checks were tried: a failure proves nothing and is not stored.
-    return false;
+    // Only checks are tried: a failure proves nothing and is not stored.
+    return TryFirstMoves(board, checks, count, false, [](TChessboard& afterCheck, WORD&, bool& bStore) {
+        return TryCheckWithSingleReply(afterCheck, bStore);
+    });
 }
 
 bool IsMateInThreeByForcingContinuation(TChessboard& board)
 {
-    if (!CanRun(board))
-        return false;
-    const BYTE known = ProbeSubSearchRegister(board, kThreeMovePlies);
-    if (known != SEARCH_UNDECIDED)
-        return known == SEARCH_MATE;
-    if (board.m_shPliesLeft < kTwoMovePlies)
-        return IsMateInOne(board);
+    if (const auto known = AskRegisterFirst(board, kThreeMovePlies))
+        return *known;
     TMove moves[kMaxMoves];
     const int count = GenerateAllWhiteMovesInOrder(board, moves);
-    bool bCutOff = false;
-    for (int i = 0; i < count; ++i) {
-        if (IsSubSearchCalledOff(board))
-            return false;
-        TChessboard* afterWhite = PrepareChildSlot(board);
-        if (!MakeWhiteMove(*afterWhite, moves[i]))
-            continue;
-        bool bNeededMore = false;
-        const TReplies outcome = AnswerEveryReply(*afterWhite, [&](TChessboard& reply) {
+    // Every first move meets every reply with the exact mate in one: a
+    // failure proves there is no mate within three plies.
+    return TryFirstMoves(board, moves, count, true, [](TChessboard& afterWhite, WORD& plies, bool&) {
+        return AnswerEveryReply(afterWhite, [&](TChessboard& reply) {
             if (IsMateInOne(reply))
                 return true;
             if (reply.m_shPliesLeft < 2)
                 return false;
-            bNeededMore = true;
+            plies = kThreeMovePlies;
             return IsReplyRefutedByForcingMove(reply);
         });
-        if (outcome == TReplies::Mated) {
-            StoreSubSearchResult(board, bNeededMore ? kThreeMovePlies : kTwoMovePlies, true);
-            return true;
-        }
-        bCutOff = bCutOff || outcome == TReplies::CutOff;
-    }
-    // Every first move met every reply with the exact mate in one: no mate
-    // within three plies, unless a draw cut-off stood in for a reply.
-    if (!bCutOff && !IsSubSearchCalledOff(board))
-        StoreSubSearchResult(board, kTwoMovePlies, false);
-    return false;
+    });
 }
 
 bool IsMateInTwoByCheckOrKingApproach(TChessboard& board)
 {
-    if (!CanRun(board))
-        return false;
-    const BYTE known = ProbeSubSearchRegister(board, kTwoMovePlies);
-    if (known != SEARCH_UNDECIDED)
-        return known == SEARCH_MATE;
-    if (board.m_shPliesLeft < kTwoMovePlies)
-        return IsMateInOne(board);
+    if (const auto known = AskRegisterFirst(board, kTwoMovePlies))
+        return *known;
     TMove candidates[kMaxMoves];
     const int count = CollectNarrowMateCandidates(board, candidates);
-    for (int i = 0; i < count; ++i) {
-        if (IsSubSearchCalledOff(board))
-            return false;
-        TChessboard* afterWhite = PrepareChildSlot(board);
-        if (!MakeWhiteMove(*afterWhite, candidates[i]))
-            continue;
-        if (AnswerEveryReply(*afterWhite, IsMateInOneAfterReply) == TReplies::Mated) {
-            StoreSubSearchResult(board, kTwoMovePlies, true);
-            return true;
-        }
-    }
-    return false;
+    return TryFirstMoves(board, candidates, count, false, AnswerEveryReplyByMateInOne);
 }
 
 bool FindMateInTwoAndRecordKey(TChessboard& board)
 {
-    if (!CanRun(board))
-        return false;
-    if (board.m_shPliesLeft < kTwoMovePlies)
+    if (!CanRun(board) || board.m_shPliesLeft < kTwoMovePlies)
         return false;
     TMove moves[kMaxMoves];
     const int count = GenerateAllWhiteMovesInOrder(board, moves);
-    bool bCutOff = false;
-    for (int i = 0; i < count; ++i) {
-        if (IsSubSearchCalledOff(board))
-            return false;
-        TChessboard* afterWhite = PrepareChildSlot(board);
-        if (!MakeWhiteMove(*afterWhite, moves[i]))
-            continue;
-        const TReplies outcome = AnswerEveryReply(*afterWhite, IsMateInOneAfterReply);
-        if (outcome == TReplies::Mated) {
-            StoreSubSearchResult(board, kTwoMovePlies, true);
-            board.m_pSearchContext->m_movePatternMate = moves[i];
-            return true;
-        }
-        bCutOff = bCutOff || outcome == TReplies::CutOff;
-    }
-    if (!bCutOff && !IsSubSearchCalledOff(board))
-        StoreSubSearchResult(board, kTwoMovePlies, false);
-    return false;
+    int mating = -1;
+    if (!TryFirstMoves(board, moves, count, true, AnswerEveryReplyByMateInOne, &mating))
+        return false;
+    board.m_pSearchContext->m_movePatternMate = moves[mating];
+    return true;
 }
