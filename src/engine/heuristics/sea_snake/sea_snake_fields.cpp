@@ -18,7 +18,6 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "board/black_king_box.h"
 #include "board/capture_safety.h"
@@ -190,29 +189,6 @@ void ResolvePendingSquares(TChessboard& b, TSeaSnakeKingTable& table, const TSea
     }
 }
 
-// Iterative deepening of the king walk from the approach square over the
-// field set; from depth 16 a depth of half a second or more ends it.
-BYTE SearchTurnBackSquare(TChessboard& b, const signed char* fieldSet, BYTE approach)
-{
-    TKingWalkTable walk;
-    for (int sq = 0; sq < 64; ++sq) {
-        walk.weights[sq] = fieldSet[sq];
-        // Every square of the set may end the walk; the first found is taken.
-        walk.values[sq] = fieldSet[sq] > 0 ? 0 : NO_SQUARE;
-    }
-    const int limit = std::min(b.m_shPliesLeft / 2 + 1, 32);
-    const TSquareList65 visited;
-    for (int depth = 1; depth < limit; ++depth) {
-        const std::uint64_t start = platform::GetTickCount64();
-        const BYTE found = SearchKingWalk(b, static_cast<WORD>(depth), approach, walk, visited, approach, nullptr);
-        if (found != NO_SQUARE)
-            return found;
-        if (depth >= 16 && platform::GetTickCount64() - start >= 500)
-            break;
-    }
-    return NO_SQUARE;
-}
-
 TSeaSnakeKingTable& BuildSquareVerdictTable(TChessboard& b, TSquareWorker worker, TTableWorker fallback,
                                             TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d,
                                             std::map<BYTE, TSquareList24>& resolved)
@@ -235,7 +211,7 @@ TSeaSnakeKingTable& BuildSquareVerdictTable(TChessboard& b, TSquareWorker worker
                                resolved);
     const signed char* fieldSet = FindKingFieldSetInCache(*problem, b, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1);
     if (fieldSet != nullptr && d.m_ucApproachSquare < 64)
-        d.m_ucTurnBackSquare = SearchTurnBackSquare(b, fieldSet, d.m_ucApproachSquare);
+        d.m_ucTurnBackSquare = SearchWhiteKingTurnBackSquare(b, fieldSet, d.m_ucApproachSquare);
     if (d.m_ucTurnBackSquare == NO_SQUARE && !problem->m_seaSnakeTargetSets.empty())
         fallback(b, table, d, resolved);
     return table;
