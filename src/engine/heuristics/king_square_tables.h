@@ -46,7 +46,7 @@ inline TSeaSnakeKingTable& BuildWhiteKingSquareTableStage3(TChessboard& board, T
 }
 
 // The walk from the approach square over the field set: step counts 1, 2, ...
-// below min(plies left / 2 + 1, 32), the first square found; from step 16 on
+// below min(plies left / 2 + 1, 32), the first square found; from 16 steps on
 // a step whose walks exceed kKingWalkWorkBound nodes is the last tried.
 inline constexpr long kKingWalkWorkBound = 4000000;
 BYTE SearchWhiteKingTurnBackSquare(TChessboard& board, const signed char* fieldSet, int approach);
