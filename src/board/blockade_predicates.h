@@ -3,7 +3,10 @@
 
 #include "board/chessboard.h"
 
-// STAND-IN declarations of services these tests call whose owners are not
-// built yet (each body says what it answers until then).
-bool WouldBlackPawnStayBlocked(const TChessboard& board, int file, int rank);
+// A black pawn on (file, rank) is locked in its file for good: no capture
+// frees it and a black man or the white king stands in front before rank 1.
+bool IsBlackPawnBlockedForever(const TChessboard& board, int file, int rank);
+
+// STAND-IN declaration of a service whose owner is not built yet (its body
+// says what it answers until then).
 bool CanBlackPieceReachSquareUnblocked(const TChessboard& board, int square);
