@@ -7,6 +7,5 @@
 // frees it and a black man or the white king stands in front before rank 1.
 bool IsBlackPawnBlockedForever(const TChessboard& board, int file, int rank);
 
-// STAND-IN declaration of a service whose owner is not built yet (its body
-// says what it answers until then).
+// A black bishop, rook or queen reaches the square along a line no man blocks.
 bool CanBlackPieceReachSquareUnblocked(const TChessboard& board, int square);
