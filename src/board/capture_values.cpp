@@ -319,32 +319,35 @@ void RateLiftedBlackPromotion(TChessboard& b, BYTE* out, int toFile, int toRank)
     }
 }
 
+// The black pawn may move from (fromFile, fromRank) to (toFile, toRank) as far
+// as a check from elsewhere and a pin allow.
+bool IsBlackPromotionAllowed(const TChessboard& b, int fromFile, int fromRank, int toFile, int toRank)
+{
+    if (!OnBoard(fromFile, fromRank) || !OnBoard(toFile, toRank))
+        return false;
+    const int from = MakeSquare(fromFile, fromRank), to = MakeSquare(toFile, toRank);
+    if (b.m_chBlackKingChecker != NO_CHECKER && b.m_chBlackKingChecker != to)
+        return false;
+    return !IsBlackMoveBlockedByPin(b, from, to);
+}
+
 } // namespace
 
 void RateBlackPromotionSquare(TChessboard& board, BYTE* out, int fromFile, int fromRank, int toFile, int toRank)
 {
     out[0] = out[1] = 0;
-    if (!OnBoard(fromFile, fromRank) || !OnBoard(toFile, toRank))
+    if (!IsBlackPromotionAllowed(board, fromFile, fromRank, toFile, toRank))
         return;
-    const int from = MakeSquare(fromFile, fromRank), to = MakeSquare(toFile, toRank);
-    if (board.m_chBlackKingChecker != NO_CHECKER && board.m_chBlackKingChecker != to)
-        return;
-    if (IsBlackMoveBlockedByPin(board, from, to))
-        return;
-    const TPieceLiftGuard lift(board, from);
+    const TPieceLiftGuard lift(board, MakeSquare(fromFile, fromRank));
     RateLiftedBlackPromotion(board, out, toFile, toRank);
 }
 
 void EvaluateBlackPromotionSafety(TChessboard& board, BYTE* out, int fromFile, int fromRank, int toFile, int toRank)
 {
     out[0] = out[1] = 0;
-    if (!OnBoard(fromFile, fromRank) || !OnBoard(toFile, toRank))
+    if (!IsBlackPromotionAllowed(board, fromFile, fromRank, toFile, toRank))
         return;
     const int from = MakeSquare(fromFile, fromRank), to = MakeSquare(toFile, toRank);
-    if (board.m_chBlackKingChecker != NO_CHECKER && board.m_chBlackKingChecker != to)
-        return;
-    if (IsBlackMoveBlockedByPin(board, from, to))
-        return;
     const BYTE pawn = board.m_aBoard[from];
     board.m_aBoard[from] = PIECE_EMPTY;
     BYTE attacker = 0;

@@ -131,12 +131,15 @@ TEST(BlackReplyCount, AgreesWithTheLegalMoves)
     }
 }
 
-TEST(BlackReplyMakingMateDoubtful, AnEscapeFromMateInOneIsAlwaysFound)
+namespace {
+
+// Calls visit(row, root, move, after) for every legal first move of the
+// two-movers, the root set three plies deep, until visit answers false; the
+// position after the move is checked to be left as it was.
+template <class Visit>
+void ForEachFirstMoveOfTwoMovers(Visit visit)
 {
-    int escapes = 0, none = 0;
     for (const auto& row : matesearch::LoadDirectMates(2)) {
-        if (escapes + none > 150)
-            break;
         perft::TRoot root;
         ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 3));
         TMove moves[kMaxMoves];
@@ -146,20 +149,33 @@ TEST(BlackReplyMakingMateDoubtful, AnEscapeFromMateInOneIsAlwaysFound)
             TMove move = moves[i];
             ASSERT_TRUE(MakeWhiteMove(*after, move));
             const TPositionSnapshot before(*after);
-            const bool bDoubtful = IsDoubtfulAfterSomeBlackReply(*after);
+            const bool bGoOn = visit(row, root.board, moves[i], *after);
             EXPECT_TRUE(before.Matches(*after));
-            // A stalemate counts as an escape.
-            if (!bruteforce::BlackLosesWithin(*after, 2)) {
-                EXPECT_TRUE(bDoubtful) << row.fen << " " << matesearch::MoveCoordinates(moves[i]);
-                ++escapes;
-            } else {
-                // Mated at once, or every reply allows a mate in one: only a
-                // doubtful verdict could say otherwise, and no heuristic is on.
-                EXPECT_FALSE(bDoubtful) << row.fen << " " << matesearch::MoveCoordinates(moves[i]);
-                ++none;
-            }
+            if (!bGoOn)
+                return;
         }
     }
+}
+
+} // namespace
+
+TEST(BlackReplyMakingMateDoubtful, AnEscapeFromMateInOneIsAlwaysFound)
+{
+    int escapes = 0, none = 0;
+    ForEachFirstMoveOfTwoMovers([&](const auto& row, TChessboard&, const TMove& move, TChessboard& after) {
+        const bool bDoubtful = IsDoubtfulAfterSomeBlackReply(after);
+        // A stalemate counts as an escape.
+        if (!bruteforce::BlackLosesWithin(after, 2)) {
+            EXPECT_TRUE(bDoubtful) << row.fen << " " << matesearch::MoveCoordinates(move);
+            ++escapes;
+        } else {
+            // Mated at once, or every reply allows a mate in one: only a
+            // doubtful verdict could say otherwise, and no heuristic is on.
+            EXPECT_FALSE(bDoubtful) << row.fen << " " << matesearch::MoveCoordinates(move);
+            ++none;
+        }
+        return escapes + none <= 400;
+    });
     EXPECT_GT(escapes, 50);
     EXPECT_GT(none, 3);
 }
@@ -167,35 +183,21 @@ TEST(BlackReplyMakingMateDoubtful, AnEscapeFromMateInOneIsAlwaysFound)
 TEST(SingleBlackDefence, TheDefenceEscapesAndAKeyLeavesNone)
 {
     int found = 0, keys = 0;
-    for (const auto& row : matesearch::LoadDirectMates(2)) {
-        if (keys >= 8)
-            break;
-        perft::TRoot root;
-        ASSERT_TRUE(matesearch::SetUpWithPlies(root, row.fen, 3));
-        TMove moves[kMaxMoves];
-        const BYTE count = GenerateLegalWhiteMoves(root.board, moves);
-        for (BYTE i = 0; i < count; ++i) {
-            TChessboard* after = PrepareChildSlot(root.board);
-            TMove move = moves[i];
-            ASSERT_TRUE(MakeWhiteMove(*after, move));
-            TMove defence{};
-            const TPositionSnapshot before(*after);
-            const bool bSingle = FindSingleBlackDefence(*after, defence);
-            EXPECT_TRUE(before.Matches(*after));
-            if (matesearch::IsKey(row, moves[i])) {
-                // After a key every reply allows a mate in one.
-                EXPECT_FALSE(bSingle) << row.fen;
-                ++keys;
-            }
-            if (bSingle) {
-                // The defence is legal and leaves White no mate in one; every
-                // other reply allows one (one ply left after each reply).
-                EXPECT_EQ(bruteforce::CountRepliesEscapingMate(root.board, moves[i], 1), 1)
-                    << row.fen << " " << matesearch::MoveCoordinates(moves[i]);
-                ++found;
-            }
+    ForEachFirstMoveOfTwoMovers([&](const auto& row, TChessboard& root, const TMove& move, TChessboard& after) {
+        TMove defence{};
+        const bool bSingle = FindSingleBlackDefence(after, defence);
+        if (matesearch::IsKey(row, move)) {
+            // After a key every reply allows a mate in one.
+            EXPECT_FALSE(bSingle) << row.fen;
+            ++keys;
         }
-    }
+        if (bSingle) {
+            // Exactly one reply leaves White no mate in one (one ply left after each reply).
+            EXPECT_EQ(bruteforce::CountRepliesEscapingMate(root, move, 1), 1) << row.fen << " " << matesearch::MoveCoordinates(move);
+            ++found;
+        }
+        return keys < 12;
+    });
     EXPECT_GE(keys, 8);
     EXPECT_GT(found, 3);
 }
