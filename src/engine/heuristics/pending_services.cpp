@@ -64,66 +64,6 @@ void CollectSquaresAttackedByMan(const TChessboard& board, int square, TSquareLi
 // Services of the auxiliary searches that the edge sections of the verdict
 // call; each is a STAND-IN until its owner is built.
 
-// STAND-IN: the defender rules without the en passant capture of a pawn
-// that has just stepped two squares.
-bool CanWhiteRemoveSquareDefender(TChessboard& board, int file, int rank)
-{
-    BYTE defenders[kMaxMarkedAttackEntries];
-    const BYTE count = board.ListUnpinnedBlackAttackersExceptKingWithXRays(file, rank, defenders);
-    if (count == 0)
-        return true;
-    if (count > 1)
-        return false;
-    const int defender = defenders[0] & 63;
-    const int df = SquareFile(defender), dr = SquareRank(defender);
-    const int checker = board.m_chWhiteKingChecker;
-    const bool bOtherChecker = checker != NO_CHECKER && checker != defender;
-    const int king = board.WhiteKingSquare();
-    if (king >= 0 && KingDistance(king, defender) == 1) {
-        board.m_aBoard[king] = PIECE_EMPTY;
-        const bool bGuarded = board.IsSquareAttackedByBlack(df, dr);
-        board.m_aBoard[king] = WHITE_KING;
-        if (!bGuarded)
-            return true;
-    }
-    BYTE attacker = 0;
-    return !bOtherChecker && board.FindUnpinnedWhiteAttackerExceptKing(df, dr, &attacker);
-}
-
-// STAND-IN: the first legal white check after which Black has at most one
-// legal reply, by playing every reply.
-bool FindWhiteCheckWithSingleReply(TChessboard& board, TMove& out)
-{
-    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0)
-        return false;
-    TMove checks[kMaxMoves];
-    const BYTE count = board.GenerateWhiteCheckingMoves(checks);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(board);
-        TMove check = checks[i];
-        if (!MakeWhiteMove(*after, check) || after->m_chBlackKingChecker == NO_CHECKER)
-            continue;
-        TMove replies[kMaxMoves];
-        if (::GenerateLegalBlackMoves(*after, replies) <= 1) {
-            out = checks[i];
-            return true;
-        }
-    }
-    return false;
-}
-
-// STAND-IN: Black's legal answers to the check other than king moves and
-// captures of the checker.
-BYTE ListBlackInterpositions(const TChessboard& board, int checker, int king, TMove* out)
-{
-    TMove evasions[kMaxMoves];
-    const BYTE count = board.FilterLegalBlackMoves(evasions, board.GenerateBlackMovesOutOfCheck(evasions));
-    BYTE listed = 0;
-    for (BYTE i = 0; i < count; ++i)
-        if (evasions[i].from != king && evasions[i].to != checker)
-            out[listed++] = evasions[i];
-    return listed;
-}
 
 // STAND-IN: the fewest king steps over the allowed squares by a plain
 // breadth-first walk; 255 when the target cannot be reached.
@@ -158,9 +98,6 @@ BYTE CountWhiteKingStepsToSquare(const TChessboard& board, int kingFile, int kin
 // STAND-IN: every pawn-path square counts as reachable, so the tests that
 // follow (mates by checks) decide.
 bool CanWhiteManReachPawnPath(const TChessboard& board, int, int) { return true; }
-
-// STAND-IN: every black reply to the check allows a mate in one.
-bool IsCheckFollowedByMate(TChessboard& board) { return DoAllBlackMovesAllowMateInOne(board); }
 
 // STAND-IN: each square next to both squares can be entered by an unpinned
 // white man, or taken by one when a black man stands there.

@@ -16,13 +16,9 @@ bool IsBlackHeavyPieceOnlyMobileMan(TChessboard& board);
 
 // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
 // auxiliary searches the edge tests call, until their owners declare them.
-bool CanWhiteRemoveSquareDefender(TChessboard& board, int file, int rank);
-bool FindWhiteCheckWithSingleReply(TChessboard& board, TMove& out);
-BYTE ListBlackInterpositions(const TChessboard& board, int checker, int king, TMove* out);
 BYTE CountWhiteKingStepsToSquare(const TChessboard& board, int kingFile, int kingRank, int targetFile, int targetRank,
                                  const BYTE* allowed);
 bool CanWhiteManReachPawnPath(const TChessboard& board, int file, int rank);
-bool IsCheckFollowedByMate(TChessboard& board);
 bool CanWhiteCoverSquaresBetween(const TChessboard& board, int file1, int rank1, int file2, int rank2);
 
 // Services the per-move evaluator's analyses after its reply loop ask for. White to
