@@ -117,7 +117,19 @@ bool DoesBlackReplyRefute(TChessboard& board)
     return board.m_pParent != nullptr && WalkToEarlierEqualPosition(board, startPlies) != 0;
 }
 
-BYTE ScoreAndSortBlackReplies(TChessboard& board, BYTE count, TMove* moves)
+bool DoesBlackReplyRefuteGuardPawn(TChessboard& board)
+{
+    const TSearchContext* ctx = board.m_pSearchContext;
+    const int guard = ctx != nullptr ? ctx->m_chKeySquareGuardPawn : 0;
+    if (guard > 0 && board.m_LastMove.from == guard && !IsMateInOne(board))
+        return true;
+    return DoesBlackReplyRefute(board);
+}
+
+namespace {
+
+template <bool (*Refutes)(TChessboard&)>
+BYTE ScoreAndSortBlackRepliesBy(TChessboard& board, BYTE count, TMove* moves)
 {
     if (!predicatesteps::HasChildSlot(board))
         return 0;
@@ -131,10 +143,22 @@ BYTE ScoreAndSortBlackReplies(TChessboard& board, BYTE count, TMove* moves)
             continue;
         }
         ++legal;
-        if ((made & 0x80) != 0 || DoesBlackReplyRefute(*child))
+        if ((made & 0x80) != 0 || Refutes(*child))
             return 255;
         moves[i].key = ReplyKey(board, *child, moves[i]);
     }
     std::qsort(moves, count, sizeof(TMove), CompareMoveOrderKeySigned);
     return legal;
+}
+
+} // namespace
+
+BYTE ScoreAndSortBlackReplies(TChessboard& board, BYTE count, TMove* moves)
+{
+    return ScoreAndSortBlackRepliesBy<DoesBlackReplyRefute>(board, count, moves);
+}
+
+BYTE ScoreAndSortBlackRepliesGuardPawn(TChessboard& board, BYTE count, TMove* moves)
+{
+    return ScoreAndSortBlackRepliesBy<DoesBlackReplyRefuteGuardPawn>(board, count, moves);
 }

@@ -7,3 +7,9 @@
 // with the list sorted by danger; the refutation test on the position after a reply.
 BYTE ScoreAndSortBlackReplies(TChessboard& board, BYTE count, TMove* moves);
 bool DoesBlackReplyRefute(TChessboard& board);
+
+// The same in the lines aimed at a key square guarded by a single black pawn:
+// a reply by the man on the guard pawn's square (m_chKeySquareGuardPawn)
+// refutes as well, unless White then mates in one.
+BYTE ScoreAndSortBlackRepliesGuardPawn(TChessboard& board, BYTE count, TMove* moves);
+bool DoesBlackReplyRefuteGuardPawn(TChessboard& board);
