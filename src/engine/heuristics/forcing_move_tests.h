@@ -32,3 +32,8 @@ BYTE ListWhiteForcingMoves(TChessboard& position, int, TMove* out);
 // not added again. Nothing is added when the square is none (255) or White is
 // in check from another square. Returns the new count.
 BYTE AddThreateningCapturesOnSquare(TChessboard& position, int square, BYTE count, TMove* out);
+
+// The queen promotions (push and captures) of the white pawn on the seventh
+// rank square that leave the white king safe, written to out (room for
+// three). Returns their number.
+BYTE ListWhitePawnQueenPromotions(const TChessboard& position, int square, TMove* out);
