@@ -35,18 +35,6 @@ int FirstWhiteQueen(const TChessboard& b)
     return -1;
 }
 
-// Black's legal replies, the one-colour pass (kept out of the filter) last.
-BYTE LegalBlackReplies(const TChessboard& position, TMove* replies)
-{
-    const int count = GenerateBlackReplies(position, replies);
-    const bool bPass = count > 0 && replies[count - 1].IsNull();
-    const TMove pass = bPass ? replies[count - 1] : TMove{};
-    BYTE kept = position.FilterLegalBlackMoves(replies, static_cast<BYTE>(bPass ? count - 1 : count));
-    if (bPass)
-        replies[kept++] = pass;
-    return kept;
-}
-
 // Replies the search passes over without looking: a man leaving the eighth
 // rank above a white pawn, and a quiet pawn move far from the black king.
 bool IsReplyPassedOver(const TChessboard& b, const TMove& reply)
@@ -82,7 +70,7 @@ bool SearchBlackLevel(TChessboard& b, signed char plies, TMoveTreeLevel& level, 
     if (plies <= 0)
         return false;
     TMove replies[kMaxMoves + 1];
-    const BYTE count = LegalBlackReplies(b, replies);
+    const BYTE count = GenerateLegalBlackReplies(b, replies);
     if (count == 0)
         return true;
     if (!HasChildSlot(b))
@@ -135,7 +123,7 @@ bool DoesCheckForceTarget(TChessboard& after, const TChessboard& target)
     if (after.m_chBlackKingChecker == NO_CHECKER || !HasChildSlot(after))
         return false;
     TMove replies[kMaxMoves + 1];
-    if (LegalBlackReplies(after, replies) != 1)
+    if (GenerateLegalBlackReplies(after, replies) != 1)
         return false;
     TChessboard* reply = PrepareChildSlot(after);
     TMove move = replies[0];

@@ -14,18 +14,6 @@ namespace {
 
 bool IsBlackRookOrQueen(BYTE man) { return man == BLACK_ROOK || man == BLACK_QUEEN; }
 
-// Black's legal replies (the one-colour pass kept out of the legality filter, last).
-BYTE LegalBlackReplies(const TChessboard& position, TMove* replies)
-{
-    const int count = GenerateBlackReplies(position, replies);
-    const bool bPass = count > 0 && replies[count - 1].IsNull();
-    const TMove pass = bPass ? replies[count - 1] : TMove{};
-    BYTE kept = position.FilterLegalBlackMoves(replies, static_cast<BYTE>(bPass ? count - 1 : count));
-    if (bPass)
-        replies[kept++] = pass;
-    return kept;
-}
-
 } // namespace
 
 bool CanWhiteAlwaysCaptureBlackPiece(TChessboard& position, int square)
@@ -54,7 +42,7 @@ bool CanWhiteAlwaysCaptureBlackPiece(TChessboard& position, int square)
 bool DoAllBlackRepliesHangRookOrQueen(TChessboard& position)
 {
     TMove replies[kMaxMoves + 1];
-    const BYTE count = LegalBlackReplies(position, replies);
+    const BYTE count = GenerateLegalBlackReplies(position, replies);
     const int king = position.BlackKingSquare();
     for (BYTE i = 0; i < count; ++i) {
         const int from = replies[i].from, to = replies[i].to;
@@ -79,7 +67,7 @@ bool DoAllBlackRepliesAllowMateOrCapture(TChessboard& position)
     if (!HasChildSlot(position))
         return false;
     TMove replies[kMaxMoves + 1];
-    const BYTE count = LegalBlackReplies(position, replies);
+    const BYTE count = GenerateLegalBlackReplies(position, replies);
     for (BYTE i = 0; i < count; ++i) {
         const BYTE man = position.m_aBoard[replies[i].from];
         TChessboard* after = PrepareChildSlot(position);
