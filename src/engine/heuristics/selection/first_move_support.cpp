@@ -10,22 +10,12 @@
 #include "engine/search/make_move_white.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
+#include "problems/chess_problem.h"
 
 namespace {
 
 std::atomic<TWhiteMoveTablebaseSource> g_cachedSource{nullptr};
 
-// Moves ordered by from, to and promotion type; marks and key ignored.
-struct TMoveIdentityLess {
-    bool operator()(const TMove& a, const TMove& b) const
-    {
-        if (a.from != b.from)
-            return a.from < b.from;
-        if (a.to != b.to)
-            return a.to < b.to;
-        return a.Promotion() < b.Promotion();
-    }
-};
 using TMoveSet = std::set<TMove, TMoveIdentityLess>;
 
 bool IsKeptScore(std::int16_t score, WORD pliesLeft)

@@ -13,7 +13,6 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
-#include "engine/search/mate_in_two.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "engine/search/short_mates.h"
@@ -54,20 +53,8 @@ BYTE ProbeRegister(TChessboard& board, WORD plies)
 }
 
 // The quick test after a reply: mate in one with one ply left, in two with
-// two or three, and in two on a copy with three plies when more are left.
-bool IsQuickMate(TChessboard& board)
-{
-    if (!HasUsableDepth(board))
-        return false;
-    if (board.m_shPliesLeft == 1)
-        return IsMateInOne(board);
-    if (board.m_shPliesLeft <= 3)
-        return IsMateInTwo(board);
-    TChessboard* copy = board.m_pSearchContext->ChildSlot(board.m_shPliesLeft);
-    *copy = board;
-    copy->m_shPliesLeft = 3;
-    return IsMateInTwo(*copy);
-}
+// three, and in two on a copy with three plies when more are left.
+bool IsQuickMate(TChessboard& board) { return HasUsableDepth(board) && DoesWhiteMateWithinMoves(board, 2); }
 
 // Every reply the ordering keeps after White's move is answered by the test;
 // false also when the ordering cuts the search (bCut set).
