@@ -587,17 +587,6 @@ void UpdateWrongRookPawnMarker(TChessboard& p, int to, bool bPawnMoved)
         SetMark(p, kMarkWrongBishop);
 }
 
-void WhiteMovePromotionLowMaterialHook(TChessboard& pos, const TMove& move)
-{
-    const BYTE promotion = move.Promotion();
-    if (promotion == TYPE_ROOK || promotion == TYPE_QUEEN) {
-        ClearStatus(pos, kStatusLowMaterial);
-        return;
-    }
-    if (HasStatus(pos, kStatusLowMaterial) && !IsLowMaterialWithBlackKingUnblocked(pos))
-        ClearStatus(pos, kStatusLowMaterial);
-}
-
 bool WhiteMoveCaptureHooksBeforeRecord(TChessboard& pos, const TMove& move, BYTE, bool bPawnCapture)
 {
     if (!IsInProblemSearch(pos))
