@@ -1,5 +1,5 @@
 // Predicates of blockades and of the mobility of single men that the locked-
-// position tests call (members declared in board/chessboard.h). Each body is a
+// position tests call (declared in board/blockade_predicates.h). Each body is a
 // STAND-IN until its owner is built.
 #include "board/chessboard.h"
 #include "board/square_geometry.h"

@@ -1,4 +1,4 @@
-// Small piece and history tests (members declared in board/chessboard.h):
+// Small piece and history tests (declared in board/piece_history.h):
 // whether the white man that just moved is en prise, knight-check cycles,
 // where a man of the root stands now, the cheapest man of a list, and the
 // first white diagonal slider on a ray.
