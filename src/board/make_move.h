@@ -3,7 +3,8 @@
 // and mate marks. They are the search's make-move (board/make_move_core.h)
 // without any of its hooks: the board update only, no search context read or
 // written (no restriction lists, capture records or repetition entries), no
-// heuristic switch and no cut-off.
+// heuristic switch and no cut-off; on a position outside any problem and
+// search they make exactly the search's moves.
 #pragma once
 
 #include "board/chessboard.h"

@@ -21,6 +21,7 @@
 #include "board/chessboard.h"
 #include "board/make_move.h"
 #include "board/material_patterns.h"
+#include "board/piece_history.h"
 #include "board/position_flags.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
@@ -77,8 +78,13 @@ struct TNoMoveHooks {
     // only where a record is kept.
     static void RecordWhiteCapture(TChessboard&, BYTE /*captured*/, int /*square*/) {}
     static void RecordBlackCapture(TChessboard&, BYTE /*captured*/, int /*square*/) {}
-    // The black man on the square (in the parent) came there by a black promotion.
-    static bool IsPromotedBlackPiece(const TChessboard& /*parent*/, int /*square*/) { return false; }
+    // The black man on the square (in the parent) came there by a black
+    // promotion in the line: the board follows the line's chain of positions
+    // below its starting ply.
+    static bool IsPromotedBlackPiece(const TChessboard& parent, int square)
+    {
+        return parent.m_shPliesLeft != parent.m_shPliesAtStart && FindBlackPawnMoveOntoInLine(parent, square) != nullptr;
+    }
 
     // White placement as a whole: the bare form wraps it to keep status bits.
     template <class Hooks>
@@ -87,8 +93,8 @@ struct TNoMoveHooks {
     static bool BeforeWhiteRecord(TChessboard&, const TMove&, const TWhitePlacement&) { return true; }
     // White, after plies left went down; false refuses.
     static bool AfterWhitePlies(TChessboard&, const TMove&, const TWhitePlacement&) { return true; }
-    // White, the move stands.
-    static void FinishWhiteMove(TChessboard&, const TMove&, const TWhitePlacement&) {}
+    // White, the move stands: the start mark ends with a move the ordering did not mark.
+    static void FinishWhiteMove(TChessboard& pos, const TMove& m, const TWhitePlacement&);
 
     // Black's pass (from = to) is made.
     static void FinishBlackPass(TChessboard&) {}
@@ -212,7 +218,20 @@ inline void RemoveWhiteMan(TChessboard& pos, BYTE captured, int t)
         RebuildWhitePieceSquares(pos);
 }
 
+// The mark of a line that so far follows the moves the ordering marked (0x80
+// in the flags) ends with the first White move without it.
+inline void EndStartMarkUnlessMarked(TChessboard& pos, const TMove& m)
+{
+    if (HasMark(pos, kMarkMarkedLine) && (m.flags & 0x80) == 0)
+        ClearMark(pos, kMarkMarkedLine);
+}
+
 } // namespace detail
+
+inline void TNoMoveHooks::FinishWhiteMove(TChessboard& pos, const TMove& m, const TWhitePlacement&)
+{
+    detail::EndStartMarkUnlessMarked(pos, m);
+}
 
 // White's placement steps, in order: play restrictions, en passant flag in
 // m.key, placement and promotion, castling rook, piece squares, own-king

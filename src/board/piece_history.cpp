@@ -127,3 +127,11 @@ BYTE FindWhiteBishopOrQueenOnRay(const TChessboard& board, int file, int rank, i
     }
     return NO_SQUARE;
 }
+
+const TChessboard* FindBlackPawnMoveOntoInLine(const TChessboard& position, int square)
+{
+    const TChessboard* x = WalkBlackMovesOfLine(position, [&](const TChessboard& y) {
+        return y.m_LastMove.to == square && IsBlackPawnOn(*y.m_pParent, y.m_LastMove.from);
+    });
+    return x == nullptr ? nullptr : x->m_pParent;
+}

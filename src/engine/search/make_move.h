@@ -94,6 +94,10 @@ struct TSearchContextHooks : TNoMoveHooks {
             pos.m_pSearchContext->m_bSkipOtherPromotions = 0;
     }
 
+    // The make-moves outside the search keep the start mark (the search's own
+    // and the unpruned one end it, make_move_white.cpp).
+    static void FinishWhiteMove(TChessboard&, const TMove&, const TWhitePlacement&) {}
+
     // The entry of the repetition list for the new plies left is cleared.
     static void ClearRepetitionEntry(TChessboard& pos)
     {

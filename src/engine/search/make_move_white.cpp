@@ -29,8 +29,7 @@ struct TSearchWhiteHooks : makemove::TSearchContextHooks {
     // The start mark, the promotion hooks and the repetition entry.
     static void FinishWhiteMove(TChessboard& pos, const TMove& m, const TWhitePlacement& placed)
     {
-        if (HasMark(pos, kMarkMarkedLine) && (m.flags & 0x80) == 0)
-            ClearMark(pos, kMarkMarkedLine);
+        makemove::detail::EndStartMarkUnlessMarked(pos, m);
         if (placed.promotion != 0)
             WhiteMovePromotionHooks(pos, m);
         ClearRepetitionEntry(pos);
