@@ -9,6 +9,7 @@
 #include "app/solve_control.h"
 #include "app/ui_dispatch.h"
 #include "engine/heuristics/relaxation/relaxation_log.h"
+#include "engine/ordering/preevaluation/preevaluation_entry.h"
 #include "engine/runner/engine_entry.h"
 #include "tablebase/lichess_cache.h"
 #include "tablebase/tablebase_requests.h"

@@ -32,6 +32,7 @@
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
 #include "registers/global/position_type.h"
+#include "engine/search/global_register_entries.h"
 
 namespace {
 
