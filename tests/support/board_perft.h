@@ -61,8 +61,10 @@ inline bool MakeOnBoard(TChessboard& child, TMove& move)
     return (child.IsWhiteToMove() ? MakePlainWhiteMove(child, move) : MakePlainBlackMove(child, move)) != 0;
 }
 
-// Leaf count; refused counts moves that the filter kept but make-move refused.
-inline std::uint64_t CountOnBoard(const TChessboard& pos, int depth, std::uint64_t& refused)
+// Leaf count with the given child slots and make-move; refused counts moves
+// that the filter kept but make-move refused.
+template <class Slot, class Make>
+std::uint64_t CountWith(const TChessboard& pos, int depth, std::uint64_t& refused, Slot slot, Make make)
 {
     TMove moves[kMaxMoves] = {};
     const BYTE n = LegalMoves(pos, moves);
@@ -70,14 +72,19 @@ inline std::uint64_t CountOnBoard(const TChessboard& pos, int depth, std::uint64
         return n;
     std::uint64_t nodes = 0;
     for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = ChildSlot(pos);
-        if (!MakeOnBoard(*child, moves[i])) {
+        TChessboard* child = slot(pos);
+        if (!make(*child, moves[i])) {
             ++refused;
             continue;
         }
-        nodes += CountOnBoard(*child, depth - 1, refused);
+        nodes += CountWith(*child, depth - 1, refused, slot, make);
     }
     return nodes;
+}
+
+inline std::uint64_t CountOnBoard(const TChessboard& pos, int depth, std::uint64_t& refused)
+{
+    return CountWith(pos, depth, refused, ChildSlot, MakeOnBoard);
 }
 
 // One row of the fixture file.

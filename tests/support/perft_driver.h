@@ -37,23 +37,10 @@ inline bool Make(TChessboard& child, TMove& move)
     return child.IsWhiteToMove() ? MakeWhiteMove(child, move) : MakeBlackMove(child, move) != 0;
 }
 
-// Leaf count; refused counts moves that the filter kept but make-move refused.
+// Leaf count over the search's make-move and the context's ply stack.
 inline std::uint64_t Count(const TChessboard& pos, int depth, std::uint64_t& refused)
 {
-    TMove moves[kMaxMoves] = {};
-    const BYTE n = LegalMoves(pos, moves);
-    if (depth <= 1)
-        return n;
-    std::uint64_t nodes = 0;
-    for (BYTE i = 0; i < n; ++i) {
-        TChessboard* child = PrepareChildSlot(pos);
-        if (!Make(*child, moves[i])) {
-            ++refused;
-            continue;
-        }
-        nodes += Count(*child, depth - 1, refused);
-    }
-    return nodes;
+    return CountWith(pos, depth, refused, PrepareChildSlot, Make);
 }
 
 } // namespace perft
