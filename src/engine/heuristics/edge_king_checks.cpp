@@ -9,6 +9,7 @@
 #include "board/side_moves.h"
 #include "board/square_geometry.h"
 #include "engine/heuristics/discovered_checker.h"
+#include "engine/heuristics/sub_position_solver.h"
 #include "engine/search/king_flight_probes.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -23,17 +24,6 @@ constexpr int kEighthRank = 7;
 constexpr int kFifthRank = 4;
 constexpr int kFourthRank = 3;
 constexpr int kDoubleCheck = 64;
-
-// STAND-IN: MakeCappedCopy, until the sub-position solver owns it: a copy of
-// the position in the next ply slot with `plies` plies left, standing in the
-// position's place in the parent chain.
-TChessboard* MakeCappedCopy(const TChessboard& board, WORD plies)
-{
-    TChessboard* copy = PrepareChildSlot(board);
-    copy->m_shPliesLeft = plies;
-    copy->m_pParent = board.m_pParent;
-    return copy;
-}
 
 bool IsNextTo(int square, int other) { return square >= 0 && other >= 0 && KingDistance(square, other) == 1; }
 
@@ -292,7 +282,7 @@ bool DoAllBlackRepliesAllowMateWithinTwo(TChessboard& board)
         if (after->m_shPliesLeft <= 1)
             bMate = after->m_shPliesLeft == 1 && IsMateInOne(*after);
         else
-            bMate = IsMateInTwo(after->m_shPliesLeft > 3 ? *MakeCappedCopy(*after, 3) : *after);
+            bMate = IsMateInTwo(*MakeCappedCopy(*after, 3));
         if (!bMate)
             return false;
     }

@@ -27,25 +27,6 @@
 #include "engine/search/mate_in_two.h"
 #include "engine/search/quicker_mate.h"
 
-namespace {
-
-// White mates within the plies left, looked at no deeper than three plies.
-bool IsShortWhiteMate(TChessboard& b)
-{
-    if (b.m_pSearchContext == nullptr || b.m_shPliesLeft == 0 || !b.IsWhiteToMove())
-        return false;
-    if (IsMateInOne(b))
-        return true;
-    return b.m_shPliesLeft >= 3 && IsMateInTwo(b);
-}
-
-} // namespace
-
-// STAND-IN: a mate within the plies left, looked at no deeper than three plies;
-// the mating move is not recorded.
-bool SolveSubPositionShort(TChessboard& board) { return IsShortWhiteMate(board); }
-bool SolveSubPosition(TChessboard& board) { return IsShortWhiteMate(board); }
-
 // STAND-IN: every line test passes (no white line is seen reaching the square).
 bool TestSquareAndNeighboursForWhiteLines(TChessboard& board, int file, int rank, TSquareList24& l1, TSquareList24&,
                                           TSquareList24&, TSquareList24&)
@@ -136,10 +117,6 @@ bool CanWhiteCoverSquaresBetween(const TChessboard& board, int file1, int rank1,
     }
     return true;
 }
-
-// STAND-IN: the quicker-mate deepening within nine plies, without looking
-// the position up in the problem's stores first.
-bool SolveSubPositionWithRegister(TChessboard& board) { return LookForQuickerMateDepth9(board); }
 
 
 // STAND-IN: the black-reply ordering's test as its caller states it: Black to

@@ -5,8 +5,6 @@
 
 // STAND-IN declarations of services these routines call whose owners are not
 // built yet (engine/heuristics/pending_services.cpp says what each answers).
-bool SolveSubPositionShort(TChessboard& board);
-bool SolveSubPosition(TChessboard& board);
 bool TestSquareAndNeighboursForWhiteLines(TChessboard& board, int file, int rank, struct TSquareList24& l1, struct TSquareList24& l2,
                                           struct TSquareList24& l3, struct TSquareList24& l4);
 bool FloodSquaresReachableByBlackCaptures(TChessboard& board, int file, int rank, struct TSquareList24& l1, struct TSquareList24& l2);
@@ -22,7 +20,6 @@ BYTE CountWhiteKingStepsToSquare(const TChessboard& board, int kingFile, int kin
                                  const BYTE* allowed);
 bool CanWhiteManReachPawnPath(const TChessboard& board, int file, int rank);
 bool CanWhiteCoverSquaresBetween(const TChessboard& board, int file1, int rank1, int file2, int rank2);
-bool SolveSubPositionWithRegister(TChessboard& board);
 
 // Services the per-move evaluator's analyses after its reply loop ask for. White to
 // move: a forced mate by the move evaluators' forcing moves within the budget of White

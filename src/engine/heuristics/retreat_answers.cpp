@@ -4,6 +4,7 @@
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
 #include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/sub_position_solver.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
@@ -18,17 +19,6 @@ namespace {
 constexpr int kBlackKingHome = 60;
 constexpr int kBlackRookQueenSide = 56;
 constexpr int kBlackRookKingSide = 63;
-
-// STAND-IN: MakeCappedCopy, until the sub-position solver owns it: a copy of
-// the position in the next ply slot with `plies` plies left, standing in the
-// position's place in the parent chain.
-TChessboard* MakeCappedCopy(const TChessboard& board, WORD plies)
-{
-    TChessboard* copy = PrepareChildSlot(board);
-    copy->m_shPliesLeft = plies;
-    copy->m_pParent = board.m_pParent;
-    return copy;
-}
 
 // The move that led to the position (from its parent) moved no pawn and took nothing.
 bool IsQuietStep(const TChessboard& position)
@@ -120,7 +110,7 @@ bool AllowsMate(TChessboard& r)
 {
     if (r.m_shPliesLeft <= 1)
         return r.m_shPliesLeft == 1 && IsMateInOne(r);
-    if (IsMateInTwo(r.m_shPliesLeft > 3 ? *MakeCappedCopy(r, 3) : r))
+    if (IsMateInTwo(*MakeCappedCopy(r, 3)))
         return true;
     return IsMateInFour(r);
 }

@@ -5,6 +5,7 @@
 #include "board/position_flags.h"
 #include "board/side_moves.h"
 #include "board/special_heuristics.h"
+#include "engine/heuristics/sub_position_solver.h"
 #include "engine/heuristics/verdict/forced_line_searches.h"
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/search/make_move_black.h"
@@ -19,17 +20,6 @@ namespace {
 
 // Black's last move and this many black moves before it are looked at.
 constexpr int kPromotionLookBack = 33;
-
-// STAND-IN: MakeCappedCopy, until the sub-position solver owns it: a copy of
-// the position in the next ply slot with `plies` plies left, standing in the
-// position's place in the parent chain.
-TChessboard* MakeCappedCopy(const TChessboard& board, WORD plies)
-{
-    TChessboard* copy = PrepareChildSlot(board);
-    copy->m_shPliesLeft = plies;
-    copy->m_pParent = board.m_pParent;
-    return copy;
-}
 
 bool IsBlackPawnOn(const TChessboard* position, int square)
 {
@@ -47,7 +37,7 @@ bool DefendsAgainstNarrowMate(TChessboard& after)
 {
     if (after.m_shPliesLeft <= 1)
         return true;
-    TChessboard& probe = after.m_shPliesLeft > 5 ? *MakeCappedCopy(after, 5) : after;
+    TChessboard& probe = *MakeCappedCopy(after, 5);
     return !HasMateInThreeNarrowWithRegisterProbe(probe);
 }
 
