@@ -4,6 +4,8 @@
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 #include "board/blockade_predicates.h"
+#include "board/attack_lists.h"
+#include "board/square_lists.h"
 
 namespace {
 
@@ -37,3 +39,29 @@ bool WouldBlackPawnStayBlocked(const TChessboard& board, int file, int rank)
 // STAND-IN: answers false (no black line piece gets through) until the
 // blockade predicates of the heuristic catalogue are built.
 bool CanBlackPieceReachSquareUnblocked(const TChessboard& board, int) { return false; }
+
+bool IsWhiteBlockerUnsupported(const TChessboard& board, int file, int rank, const TSquareList24& excluded,
+                               TSquareList24& recorded, const TSquareList24& protectedSquares)
+{
+    if (!OnBoard(file, rank))
+        return false;
+    BYTE attackers[kMaxAttackListEntries];
+    const int n = board.ListBlackAttackersMarkPinnedWithXRays(file, rank, attackers);
+    int bearing = 0;
+    for (int i = 0; i < n; ++i)
+        if (attackers[i] < 128 && !excluded.Contains(attackers[i] & 63))
+            ++bearing;
+    if (bearing == 0)
+        return false;
+    if (bearing > 1)
+        return true;
+    BYTE defenders[kMaxAttackListEntries];
+    const int d = board.ListWhiteAttackersMarkPinnedWithXRays(file, rank, defenders);
+    for (int i = 0; i < d; ++i) {
+        if (defenders[i] >= 64 || protectedSquares.Contains(defenders[i]))
+            continue;
+        recorded.AddUnique(defenders[i]);
+        return false;
+    }
+    return true;
+}

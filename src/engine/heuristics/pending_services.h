@@ -8,10 +8,6 @@
 void CollectMateEssentialWhiteMen(const TChessboard& board, const TMove& mate, struct TSquareList24& list);
 bool SolveSubPositionShort(TChessboard& board);
 bool SolveSubPosition(TChessboard& board);
-bool TestSquareAndNeighboursForWhiteLines(TChessboard& board, int file, int rank, struct TSquareList24& l1, struct TSquareList24& l2,
-                                          struct TSquareList24& l3, struct TSquareList24& l4);
-bool FloodSquaresReachableByBlackCaptures(TChessboard& board, int file, int rank, struct TSquareList24& l1, struct TSquareList24& l2);
-void CollectSquaresAttackedByMan(const TChessboard& board, int square, struct TSquareList24& out);
 
 // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the board
 // queries and auxiliary tests the edge rules and the quick-mode check ask.
