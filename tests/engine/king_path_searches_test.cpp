@@ -53,6 +53,17 @@ void ExpectSoundRoute(const TChessboard& b, const BYTE (&path)[kKingPathCapacity
     }
 }
 
+// The bishop's distances from its square, the target given.
+void FillFromBishop(const TChessboard& b, int bishop, int target, signed char (&distance)[64])
+{
+    for (signed char& d : distance)
+        d = -1;
+    distance[bishop] = 0;
+    TSquareList65 frontier;
+    frontier.AddUnique(static_cast<BYTE>(bishop));
+    EXPECT_EQ(FillBlackBishopDistanceBoard(b, distance, frontier, target), 0);
+}
+
 } // namespace
 
 TEST(KingPathSearches, RoutesOverSquaresBlackDoesNotAttack)
@@ -113,12 +124,7 @@ TEST(KingPathSearches, BoxedBishopReachesNothingBeyondItsFirstDiagonal)
     matesearch::TPositionSetup setup;
     ASSERT_TRUE(setup.SetUpWithPlies("7Q/8/k7/8/8/8/8/b3K2R w - - 0 1", 3));
     signed char distance[64];
-    for (signed char& d : distance)
-        d = -1;
-    distance[Sq("a1")] = 0;
-    TSquareList65 frontier;
-    frontier.AddUnique(static_cast<BYTE>(Sq("a1")));
-    EXPECT_EQ(FillBlackBishopDistanceBoard(setup.root, distance, frontier, Sq("c5")), 0);
+    FillFromBishop(setup.root, Sq("a1"), Sq("c5"), distance);
     for (int s = 0; s < 64; ++s) {
         const bool bLongDiagonal = s % 9 == 0;
         if (s == Sq("a1"))
@@ -136,12 +142,7 @@ TEST(KingPathSearches, FreeBishopCountsItsMoves)
     matesearch::TPositionSetup setup;
     ASSERT_TRUE(setup.SetUpWithPlies("7k/8/8/8/8/8/8/b3K3 w - - 0 1", 3));
     signed char distance[64];
-    for (signed char& d : distance)
-        d = -1;
-    distance[Sq("a1")] = 0;
-    TSquareList65 frontier;
-    frontier.AddUnique(static_cast<BYTE>(Sq("a1")));
-    FillBlackBishopDistanceBoard(setup.root, distance, frontier, Sq("h8"));
+    FillFromBishop(setup.root, Sq("a1"), Sq("h8"), distance);
     EXPECT_EQ(distance[Sq("e5")], 1);
     EXPECT_EQ(distance[Sq("a3")], 2);
     EXPECT_EQ(distance[Sq("b8")], 2);

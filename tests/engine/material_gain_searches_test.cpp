@@ -92,60 +92,41 @@ bool BruteForceGain(const TChessboard& pos, int plies, int required, int balance
 
 } // namespace
 
-TEST(MaterialGainSearches, GainOfAllBlackFigures)
+TEST(MaterialGainSearches, ForcedGains)
 {
+    using TSearch = bool (*)(TChessboard&, int, std::int16_t, std::int16_t);
     struct Case {
+        TSearch search;
+        bool bNoFigures; // the search also asks Black to be left without figures
         const char* fen;
         int plies;
         int required;
         bool bExpected;
         const char* why;
     };
+    const TSearch allFigures = CanWhiteForceGainOfAllBlackFigures;
+    const TSearch abovePawn = CanWhiteForceMaterialGainAbovePawn;
     const Case cases[] = {
-        {"7k/r7/8/8/8/8/8/R5K1 w - - 0 1", 1, 5, true, "Rxa7 takes Black's last figure"},
-        {"1n5k/r7/8/8/8/8/8/R5K1 w - - 0 1", 1, 5, false, "the knight stays on the board"},
-        {"7k/r7/8/1n6/8/8/8/R5K1 w - - 0 1", 1, 5, false, "Nxa7 takes the rook back"},
-        {"7k/8/8/8/8/8/p7/1R4K1 w - - 0 1", 3, 1, true, "Ra1 and Rxa2 before the pawn queens"},
-        {"7k/8/8/8/8/8/p7/6K1 w - - 0 1", 3, 1, false, "nothing to take, the pawn queens"},
+        {allFigures, true, "7k/r7/8/8/8/8/8/R5K1 w - - 0 1", 1, 5, true, "Rxa7 takes Black's last figure"},
+        {allFigures, true, "1n5k/r7/8/8/8/8/8/R5K1 w - - 0 1", 1, 5, false, "the knight stays on the board"},
+        {allFigures, true, "7k/r7/8/1n6/8/8/8/R5K1 w - - 0 1", 1, 5, false, "Nxa7 takes the rook back"},
+        {allFigures, true, "7k/8/8/8/8/8/p7/1R4K1 w - - 0 1", 3, 1, true, "Ra1 and Rxa2 before the pawn queens"},
+        {allFigures, true, "7k/8/8/8/8/8/p7/6K1 w - - 0 1", 3, 1, false, "nothing to take, the pawn queens"},
+        {abovePawn, false, "7k/r7/8/8/8/8/8/R5K1 w - - 0 1", 1, 5, true, "Rxa7 wins a rook"},
+        {abovePawn, false, "7k/8/8/8/8/8/p7/R5K1 w - - 0 1", 1, 1, false, "a pawn's capture never counts"},
+        {abovePawn, false, "7k/r7/8/1n6/8/8/8/R5K1 w - - 0 1", 1, 5, false, "Nxa7 takes the rook back"},
+        {abovePawn, false, "7k/r7/8/1n6/8/8/8/R5K1 w - - 0 1", 3, 5, false, "nor does a longer line win it"},
+        {abovePawn, false, "7k/8/8/8/8/8/8/K7 w - - 0 1", 3, 1, false, "nothing to win"},
     };
     for (const Case& c : cases) {
         matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 5)) << c.fen;
         const TChessboard before = setup.root;
-        const bool bAnswer = CanWhiteForceGainOfAllBlackFigures(setup.root, c.plies, static_cast<std::int16_t>(c.required), 0);
+        const bool bAnswer = c.search(setup.root, c.plies, static_cast<std::int16_t>(c.required), 0);
         EXPECT_EQ(bAnswer, c.bExpected) << c.fen << ": " << c.why;
         EXPECT_TRUE(placement::SameBytes(setup.root, before)) << c.fen;
         if (bAnswer) {
-            EXPECT_TRUE(BruteForceGain(setup.root, c.plies, c.required, 0, true)) << c.fen;
-        }
-    }
-}
-
-TEST(MaterialGainSearches, GainAbovePawn)
-{
-    struct Case {
-        const char* fen;
-        int plies;
-        int required;
-        bool bExpected;
-        const char* why;
-    };
-    const Case cases[] = {
-        {"7k/r7/8/8/8/8/8/R5K1 w - - 0 1", 1, 5, true, "Rxa7 wins a rook"},
-        {"7k/8/8/8/8/8/p7/R5K1 w - - 0 1", 1, 1, false, "a pawn's capture never counts"},
-        {"7k/r7/8/1n6/8/8/8/R5K1 w - - 0 1", 1, 5, false, "Nxa7 takes the rook back"},
-        {"7k/r7/8/1n6/8/8/8/R5K1 w - - 0 1", 3, 5, false, "nor does a longer line win it"},
-        {"7k/8/8/8/8/8/8/K7 w - - 0 1", 3, 1, false, "nothing to win"},
-    };
-    for (const Case& c : cases) {
-        matesearch::TPositionSetup setup;
-        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 5)) << c.fen;
-        const TChessboard before = setup.root;
-        const bool bAnswer = CanWhiteForceMaterialGainAbovePawn(setup.root, c.plies, static_cast<std::int16_t>(c.required), 0);
-        EXPECT_EQ(bAnswer, c.bExpected) << c.fen << ": " << c.why;
-        EXPECT_TRUE(placement::SameBytes(setup.root, before)) << c.fen;
-        if (bAnswer) {
-            EXPECT_TRUE(BruteForceGain(setup.root, c.plies, c.required, 0, false)) << c.fen;
+            EXPECT_TRUE(BruteForceGain(setup.root, c.plies, c.required, 0, c.bNoFigures)) << c.fen;
         }
     }
 }

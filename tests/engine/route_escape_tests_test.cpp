@@ -11,6 +11,7 @@
 #include "support/placement_board.h"
 #include "support/squares.h"
 #include "board/move_list.h"
+#include "engine/heuristics/man_mobility.h"
 #include "engine/heuristics/route_escape_tests.h"
 
 namespace {

@@ -5,13 +5,10 @@
 #include <cstdlib>
 
 #include "board/attack_lists.h"
-#include "board/capture_safety.h"
-#include "board/capture_values.h"
 #include "board/move_list.h"
 #include "board/movegen_partial.h"
 #include "board/position_restore.h"
 #include "board/side_moves.h"
-#include "board/small_patterns.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/blockade_squares.h"
@@ -264,31 +261,6 @@ bool HasBlackReplyEscapingShortMateExcept(TChessboard& board, int excludedFrom, 
         if (IsMateInTwoAfterReply(*reply))
             continue;
         if (replies[i].to != excludedTo || DoesCheckOnExcludedTargetEscape(*reply))
-            return true;
-    }
-    return false;
-}
-
-bool HasBlackManUnpunishedMove(TChessboard& board, int square, bool bCapturesOnly)
-{
-    if (!HasChildSlot(board) || square < 0 || square >= 64 || !IsBlackPiece(board.m_aBoard[square]))
-        return false;
-    TMove moves[kMaxMovesPerMan];
-    const BYTE count = board.GenerateBlackPieceMoves(square, moves);
-    const bool bPawn = PieceType(board.m_aBoard[square]) == TYPE_PAWN;
-    for (BYTE i = 0; i < count; ++i) {
-        const bool bDiagonalPawnMove = bPawn && SquareFile(moves[i].from) != SquareFile(moves[i].to);
-        if (bCapturesOnly && board.m_aBoard[moves[i].to] == PIECE_EMPTY && !bDiagonalPawnMove)
-            continue;
-        TChessboard* child = PrepareChildSlot(board);
-        TMove move = moves[i];
-        const BYTE made = MakeBlackMove(*child, move);
-        if (made == BLACK_MOVE_REFUSED)
-            continue;
-        if ((made & 0x80) != 0)
-            return true;
-        if (!IsLastMovedPieceCapturable(*child) && !IsCapturableBlackQueenOnLastFromDiagonal(*child) &&
-            !IsLastMovedBlackPieceEnPrise(*child) && !IsMateInOne(*child))
             return true;
     }
     return false;

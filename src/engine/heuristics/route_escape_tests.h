@@ -20,10 +20,6 @@ bool DoesWhiteMoveAttackSquare(TChessboard& board, const TMove& move, int square
 // escapes White's short mate.
 bool HasBlackReplyEscapingShortMateExcept(TChessboard& board, int excludedFrom, int excludedTo);
 
-// Black to move: a move of the man on the square (only captures when asked)
-// that White neither punishes by taking the man nor answers with a mate in one.
-bool HasBlackManUnpunishedMove(TChessboard& board, int square, bool bCapturesOnly);
-
 // The queen promotions of the white pawn on the seventh rank that the check
 // state and pins allow: the push, then the captures left and right (flags 12).
 BYTE GenerateWhiteQueenPromotions(const TChessboard& board, TMove* out, int pawn);
