@@ -5,13 +5,11 @@
 
 // STAND-IN declarations of services these routines call whose owners are not
 // built yet (engine/heuristics/pending_services.cpp says what each answers).
-void CollectMateEssentialWhiteMen(const TChessboard& board, const TMove& mate, struct TSquareList24& list);
 bool SolveSubPositionShort(TChessboard& board);
 bool SolveSubPosition(TChessboard& board);
 
-// STAND-IN declarations (engine/heuristics/pending_services.cpp) of the board
-// queries and auxiliary tests the edge rules and the quick-mode check ask.
-bool TestWhiteQueenSquareAgainstBlackKingZone(const TChessboard& board, int square);
+// STAND-IN declaration (engine/heuristics/pending_services.cpp) of the
+// black-reply ordering's test the closing rules ask.
 bool IsBlackHeavyPieceOnlyMobileMan(TChessboard& board);
 
 // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the

@@ -13,6 +13,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "board/position_restore.h"
+#include "board/white_safe_moves.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
 #include "engine/heuristics/route_escape_tests.h"
 #include "engine/search/search_context.h"
