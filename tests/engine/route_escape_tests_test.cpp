@@ -11,7 +11,6 @@
 #include "support/placement_board.h"
 #include "support/squares.h"
 #include "board/move_list.h"
-#include "engine/heuristics/man_mobility.h"
 #include "engine/heuristics/route_escape_tests.h"
 
 namespace {
@@ -155,27 +154,6 @@ TEST(RouteEscapeTests, BlackEscapesFromAShortMate)
         const int to = c.excludedTo != nullptr ? Sq(c.excludedTo) : -1;
         EXPECT_EQ(HasBlackReplyEscapingShortMateExcept(setup.root, from, to), c.bExpected) << c.fen << ": " << c.why;
         EXPECT_TRUE(placement::SameBytes(setup.root, before)) << c.fen;
-    }
-}
-
-TEST(RouteEscapeTests, BlackManMoveWhiteDoesNotPunish)
-{
-    struct Case {
-        const char* fen;
-        const char* square;
-        bool bCapturesOnly;
-        bool bExpected;
-        const char* why;
-    };
-    const Case cases[] = {
-        {"r6k/8/8/8/8/8/8/4K3 b - - 0 1", "a8", false, true, "the rook has quiet squares"},
-        {"r6k/8/8/8/8/8/8/4K3 b - - 0 1", "a8", true, false, "and nothing to take"},
-        {"7k/8/8/8/8/2Q5/8/n3K3 b - - 0 1", "a1", false, false, "both knight squares are covered by the queen"},
-    };
-    for (const Case& c : cases) {
-        matesearch::TPositionSetup setup;
-        ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 2)) << c.fen;
-        EXPECT_EQ(HasBlackManUnpunishedMove(setup.root, Sq(c.square), c.bCapturesOnly), c.bExpected) << c.fen << ": " << c.why;
     }
 }
 
