@@ -110,9 +110,6 @@ BYTE ListBlackInterpositions(const TChessboard& board, int checker, int king, TM
     return listed;
 }
 
-// STAND-IN: a mate in one, or in two within the plies left.
-bool HasMateInTwoAfterForcedLine(TChessboard& board) { return IsShortWhiteMate(board); }
-
 // STAND-IN: the fewest king steps over the allowed squares by a plain
 // breadth-first walk; 255 when the target cannot be reached.
 BYTE CountWhiteKingStepsToSquare(const TChessboard& board, int kingFile, int kingRank, int targetFile, int targetRank,
@@ -173,82 +170,6 @@ bool CanWhiteCoverSquaresBetween(const TChessboard& board, int file1, int rank1,
 // the position up in the problem's stores first.
 bool SolveSubPositionWithRegister(TChessboard& board) { return LookForQuickerMateDepth9(board); }
 
-// STAND-IN: the quicker-mate deepening within five plies, no register probe.
-bool HasMateInThreeWithRegister(TChessboard& board) { return LookForQuickerMateDepth5(board); }
-
-
-namespace {
-
-// STAND-IN of the white-king square tests: the square is empty (or holds the
-// white king) and Black does not attack it with the king lifted; no candidates,
-// no verification search.
-BYTE TestWhiteKingSquarePlain(TChessboard& b, int file, int rank)
-{
-    const int sq = MakeSquare(file, rank);
-    const int wk = b.WhiteKingSquare();
-    if (wk < 0 || (b.m_aBoard[sq] != PIECE_EMPTY && sq != wk))
-        return kKingFieldBarred;
-    TChessboard lifted = b;
-    lifted.m_aBoard[wk] = PIECE_EMPTY;
-    return lifted.IsSquareAttackedByBlack(file, rank) ? kKingFieldBarred : kKingFieldUsable;
-}
-
-void FillKingTablePlain(TChessboard& b, TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d)
-{
-    for (int sq = 0; sq < 64; ++sq)
-        table.m_aVerdicts[sq] = sq == d.m_ucPendulumSquare2 || sq == d.m_ucPendulumSquare1
-                                    ? kKingFieldClosed
-                                    : TestWhiteKingSquarePlain(b, SquareFile(sq), SquareRank(sq));
-}
-
-} // namespace
-
-BYTE TestWhiteKingSquareStage1(TChessboard& board, int file, int rank, const TSeaSnakeDescriptor&, TSquareList24&, bool&)
-{
-    return TestWhiteKingSquarePlain(board, file, rank);
-}
-BYTE TestWhiteKingSquareStage2(TChessboard& board, int file, int rank, const TSeaSnakeDescriptor&, TSquareList24&, bool&)
-{
-    return TestWhiteKingSquarePlain(board, file, rank);
-}
-BYTE TestWhiteKingSquareStage3(TChessboard& board, int file, int rank, const TSeaSnakeDescriptor&, TSquareList24&, bool&)
-{
-    return TestWhiteKingSquarePlain(board, file, rank);
-}
-void BuildKingTableFallbackStage1(TChessboard& board, TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d)
-{
-    FillKingTablePlain(board, table, d);
-}
-void BuildKingTableFallbackStage2(TChessboard& board, TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d)
-{
-    FillKingTablePlain(board, table, d);
-}
-void BuildKingTableFallbackStage3(TChessboard& board, TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d)
-{
-    FillKingTablePlain(board, table, d);
-}
-
-// STAND-IN: the first square next to the approachable pendulum square, then
-// next to the other one, that the white king may use by the square test above.
-BYTE FindApproachSquareNearPendulum(TChessboard& board, int square2, int square1, const TSeaSnakeDescriptor& d)
-{
-    for (const int p : {square1, square2}) {
-        if (p < 0 || p >= 64)
-            continue;
-        BYTE found = NO_SQUARE;
-        AnyNeighbour(SquareFile(p), SquareRank(p), [&](int f, int r) {
-            const int sq = MakeSquare(f, r);
-            if (sq == d.m_ucPendulumSquare2 || sq == d.m_ucPendulumSquare1 ||
-                TestWhiteKingSquarePlain(board, f, r) != kKingFieldUsable)
-                return false;
-            found = static_cast<BYTE>(sq);
-            return true;
-        });
-        if (found != NO_SQUARE)
-            return found;
-    }
-    return NO_SQUARE;
-}
 
 // STAND-IN: the black-reply ordering's test as its caller states it: Black to
 // move (after a White pass when White is to move), the only black man with a

@@ -10,6 +10,7 @@
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "engine/search/scheduler_requests.h"
+#include "engine/heuristics/register_backed_mates.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
@@ -185,11 +186,11 @@ bool IsDoubtfulKeepKingOnTheEdgeC(TChessboard& board)
     if (afterReply->m_shPliesLeft == 1)
         return IsMateInOne(*afterReply);
     if (afterReply->m_shPliesLeft <= 3)
-        return HasMateInTwoAfterForcedLine(*afterReply);
+        return IsMateInTwoByCheckOrKingApproach(*afterReply);
     TChessboard* copy = board.m_pSearchContext->ChildSlot(afterReply->m_shPliesLeft);
     *copy = *afterReply;
     copy->m_shPliesLeft = 3;
-    return HasMateInTwoAfterForcedLine(*copy);
+    return IsMateInTwoByCheckOrKingApproach(*copy);
 }
 
 bool IsDoubtfulKeepKingOnTheEdgeD(TChessboard& board)

@@ -15,6 +15,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/search/scheduler_requests.h"
+#include "engine/heuristics/register_backed_mates.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
@@ -132,8 +133,8 @@ bool RunCappedMateSearch(TChessboard& p, int depth, bool (*search)(TChessboard&)
 }
 
 bool MateInTwoByCheck(TChessboard& p) { return HasMateInTwoByCheckWithRegisterProbe(p); }
-bool MateInTwo(TChessboard& p) { return HasMateInTwoWithRegister(p) != 0; }
-bool MateInThree(TChessboard& p) { return HasMateInThreeWithRegister(p); }
+bool MateInTwo(TChessboard& p) { return IsMateInTwoByCheckWithSingleReply(p); }
+bool MateInThree(TChessboard& p) { return IsMateInThreeByForcingContinuation(p); }
 bool NarrowMateInThree(TChessboard& p) { return HasMateInThreeNarrowWithRegisterProbe(p); }
 bool MateWithinNinePlies(TChessboard& p) { return SolveSubPositionWithRegister(p); }
 
