@@ -12,6 +12,7 @@
 #include "board/square_lists.h"
 #include "engine/heuristics/forcing_tests.h"
 #include "engine/heuristics/heur_params.h"
+#include "engine/heuristics/line_probes.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/mate_in_two.h"
 #include "engine/search/null_move_probes.h"
@@ -40,47 +41,22 @@ void CollectSliderSquares(const TChessboard& board, int square, const int (&step
     }
 }
 
-// Black men other than x-ray entries that bear on the square.
-int CountBlackDefenders(const TChessboard& board, int file, int rank, BYTE* defenders)
-{
-    const int n = board.ListBlackAttackersMarkPinnedWithXRays(file, rank, defenders);
-    int count = 0;
-    for (int i = 0; i < n; ++i)
-        if ((defenders[i] & 128) == 0)
-            defenders[count++] = defenders[i];
-    return count;
-}
-
-// The cheapest unmarked white attacker of the square other than the king and
-// outside the list, or 255.
-BYTE CheapestPlainWhiteAttacker(const TChessboard& board, int file, int rank, const TSquareList24& excluded,
-                                int& attackerCount)
-{
-    BYTE attackers[kMaxAttackListEntries];
-    const int n = board.ListWhiteAttackersMarkPinnedWithXRays(file, rank, attackers);
-    attackerCount = 0;
-    BYTE best = NO_SQUARE;
-    for (int i = 0; i < n; ++i) {
-        if (attackers[i] >= 64)
-            continue;
-        ++attackerCount;
-        const BYTE man = board.m_aBoard[attackers[i]];
-        if (man == WHITE_KING || excluded.Contains(attackers[i]))
-            continue;
-        if (best == NO_SQUARE || PieceValue(man) < PieceValue(board.m_aBoard[best]))
-            best = attackers[i];
-    }
-    return best;
-}
-
-// The black man on the origin cannot be kept there by a quick mate.
-bool IsRefugeWithoutQuickMate(TChessboard& board, int file, int rank, int originFile, int originRank)
-{
-    return !HasQuickMateWithManMoved(board, originFile, originRank, file, rank);
-}
-
 // One direction of a file or rank scan of the flood: the accepted squares go
 // to the collected list and the queue; false when a limit is passed.
+// A black man from the origin can stand on the square: White wins nothing
+// there and has no quick mate.
+bool IsRefugeForBlackMan(TChessboard& board, int file, int rank, int originFile, int originRank, TSquareList24& excluded)
+{
+    return CanBlackManCaptureOnSquareSafely(board, file, rank, originFile, originRank, excluded);
+}
+
+// A white line, or a refuge the man could hold, is reached from the square.
+bool IsSquareExposedOnLines(TChessboard& board, int file, int rank, int originFile, int originRank, TSquareList24& recorded)
+{
+    BYTE bSingleAttacker = 0;
+    return CanWhiteLineReachSquare(board, file, rank, originFile, originRank, bSingleAttacker, recorded);
+}
+
 struct TFloodScan {
     TChessboard& board;
     int originFile;
@@ -166,7 +142,7 @@ bool TestSquareAndNeighboursForWhiteLines(TChessboard& board, int file, int rank
         if (IsWhitePiece(man)) {
             if (IsWhiteBlockerUnsupported(board, f, r, excludedAttackers, recordedAttackers, protectedSquares))
                 return false;
-        } else if (man == PIECE_EMPTY && IsRefutingSquareForBlackMan(board, f, r, file, rank, excludedAttackers)) {
+        } else if (man == PIECE_EMPTY && IsRefugeForBlackMan(board, f, r, file, rank, excludedAttackers)) {
             AddSquare(collected, f, r);
             if (IsSquareExposedOnLines(board, f, r, file, rank, recordedAttackers))
                 return false;
@@ -188,7 +164,7 @@ bool ScanLineOfFlood(TFloodScan& flood, int file, int rank, bool bFileScan, TSqu
         for (int f = file + df, r = rank + dr; OnBoard(f, r); f += df, r += dr) {
             const BYTE man = flood.board.m_aBoard[MakeSquare(f, r)];
             if (!IsBlackPiece(man) &&
-                IsRefutingSquareForBlackMan(flood.board, f, r, flood.originFile, flood.originRank, flood.excluded)) {
+                IsRefugeForBlackMan(flood.board, f, r, flood.originFile, flood.originRank, flood.excluded)) {
                 AddSquare(flood.collected, f, r);
                 AddSquare(flood.queue, f, r);
                 foundLines.AddUnique(static_cast<BYTE>(bFileScan ? f : r));
@@ -210,7 +186,7 @@ bool FloodSquaresReachableByBlackCaptures(TChessboard& board, int file, int rank
     if (!OnBoard(file, rank))
         return false;
     TFloodScan flood{board, file, rank, collected, excludedAttackers, {}, 0};
-    flood.c0 = IsRefutingSquareForBlackMan(board, file, rank, file, rank, excludedAttackers) ? 1 : 0;
+    flood.c0 = IsRefugeForBlackMan(board, file, rank, file, rank, excludedAttackers) ? 1 : 0;
     AddSquare(flood.queue, file, rank);
     TSquareList24 scannedFiles, scannedRanks, filesFound, ranksFound;
     // The queue grows while it is walked; a full queue ends the flood's growth.
@@ -339,80 +315,4 @@ BYTE CanWhiteWinManAfterRelocation(TChessboard& board, int file, int rank, int f
     const bool bDefended = board.FindUnpinnedBlackAttackerExceptKing(file, rank, &defender) ||
                            (usable == 1 && board.BlackKingSquare() >= 0 && KingDistance(board.BlackKingSquare(), target) <= 1);
     return bDefended ? 0 : 1;
-}
-
-bool IsRefutingSquareForBlackMan(TChessboard& board, int file, int rank, int originFile, int originRank,
-                                 const TSquareList24& excludedAttackers)
-{
-    if (!OnBoard(file, rank) || !OnBoard(originFile, originRank))
-        return false;
-    int attackerCount = 0;
-    const BYTE attacker = CheapestPlainWhiteAttacker(board, file, rank, excludedAttackers, attackerCount);
-    if (attacker != NO_SQUARE) {
-        const int square = MakeSquare(file, rank);
-        const int king = board.BlackKingSquare();
-        if (board.m_aBoard[attacker] == WHITE_PAWN && (attackerCount > 1 || king < 0 || KingDistance(king, square) != 1))
-            return false;
-        BYTE defenders[kMaxAttackListEntries];
-        const int d = CountBlackDefenders(board, file, rank, defenders);
-        if (d == 0 || (d == 1 && (defenders[0] & 63) == MakeSquare(originFile, originRank)))
-            return false;
-    }
-    return IsRefugeWithoutQuickMate(board, file, rank, originFile, originRank);
-}
-
-bool IsRefutingSquareForBlackManRecordingAttackers(TChessboard& board, int file, int rank, int originFile,
-                                                   int originRank, BYTE& bSingleAttacker,
-                                                   TSquareList24& recordedAttackers)
-{
-    if (!OnBoard(file, rank) || !OnBoard(originFile, originRank))
-        return false;
-    const int origin = MakeSquare(originFile, originRank);
-    BYTE attackers[kMaxAttackListEntries];
-    const int n = board.ListWhiteAttackersMarkPinnedWithXRays(file, rank, attackers);
-    const BYTE entry = PickCheapestUsableAttacker(board, n, attackers, origin);
-    if (entry != NO_SQUARE) {
-        const BYTE attacker = entry & 63;
-        if (board.m_aBoard[attacker] == WHITE_PAWN) {
-            recordedAttackers.AddUnique(attacker);
-            return false;
-        }
-        bSingleAttacker = n == 1 ? 1 : 0;
-        BYTE defenders[kMaxAttackListEntries];
-        const int d = CountBlackDefenders(board, file, rank, defenders);
-        if (d == 0) {
-            recordedAttackers.AddUnique(attacker);
-            return false;
-        }
-        if (d == 1 && (defenders[0] & 63) == origin)
-            return false;
-    }
-    return IsRefugeWithoutQuickMate(board, file, rank, originFile, originRank);
-}
-
-bool IsSquareExposedOnLines(TChessboard& board, int file, int rank, int originFile, int originRank,
-                            TSquareList24& recordedAttackers)
-{
-    if (!OnBoard(file, rank) || !OnBoard(originFile, originRank))
-        return false;
-    const int origin = MakeSquare(originFile, originRank);
-    for (const auto& step : kStraightNeighbourSteps) {
-        for (int f = file + step[0], r = rank + step[1]; OnBoard(f, r); f += step[0], r += step[1]) {
-            const int square = MakeSquare(f, r);
-            const BYTE man = board.m_aBoard[square];
-            if (IsBlackPiece(man))
-                break;
-            if ((man & 0x48) == 0x48)
-                return true;
-            if (man == PIECE_EMPTY && KingDistance(square, origin) <= 1)
-                continue;
-            BYTE bSingle = 0;
-            if (IsRefutingSquareForBlackManRecordingAttackers(board, f, r, originFile, originRank, bSingle,
-                                                              recordedAttackers))
-                return true;
-            if (man != PIECE_EMPTY)
-                break;
-        }
-    }
-    return false;
 }

@@ -48,21 +48,3 @@ bool HasQuickMateWithManMoved(TChessboard& board, int fromFile, int fromRank, in
 // White wins the man on the target by its cheapest attacker if the man on the
 // from square stood on the to square; 1 or 0, the position restored.
 BYTE CanWhiteWinManAfterRelocation(TChessboard& board, int file, int rank, int from, int to);
-
-// Refuge tests of a black man standing on the origin, for one square: whether
-// White's cheapest attacker fails to win the man there and White has no
-// quick mate with it there. The recording twin picks the attacker with the
-// pin rule against the origin, records a white pawn or an attacker that wins
-// the man undefended, and tells through the flag whether White has exactly
-// one attacker.
-bool IsRefutingSquareForBlackMan(TChessboard& board, int file, int rank, int originFile, int originRank,
-                                 const TSquareList24& excludedAttackers);
-bool IsRefutingSquareForBlackManRecordingAttackers(TChessboard& board, int file, int rank, int originFile,
-                                                   int originRank, BYTE& bSingleAttacker,
-                                                   TSquareList24& recordedAttackers);
-// Along the rank and the file through the square (each direction up to a
-// black man): a white rook or queen, or a square the recording refuge test
-// accepts for the origin; empty squares next to the origin are passed over
-// and any other white man ends the direction.
-bool IsSquareExposedOnLines(TChessboard& board, int file, int rank, int originFile, int originRank,
-                            TSquareList24& recordedAttackers);

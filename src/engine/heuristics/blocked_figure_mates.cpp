@@ -9,6 +9,7 @@
 // mate within three plies: a 2 looks the same as no mate there, and a failure
 // that a draw cut-off or a stop took part in proves nothing.
 #include "engine/heuristics/blocked_figure_mates.h"
+#include "engine/heuristics/sub_position_solver.h"
 
 #include <algorithm>
 
@@ -24,25 +25,8 @@
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/short_mates.h"
 
 namespace {
-
-// STAND-IN: the sub-search register probe (ProbeSubSearchRegister, owned by
-// the sub-position solver) answered by the short mates' deep-level probe,
-// which applies the same start-plies, plies-left and key rules.
-BYTE ProbeSubSearchRegister(TChessboard& position, WORD bound)
-{
-    return shortmates::ProbeAtDeepLevel(position, bound, bound);
-}
-
-// STAND-IN: the guarded sub-search store (StoreSubSearchResult, owned by the
-// sub-position solver) answered by the short mates' guarded store, which
-// applies the same stop, pause, key and purge rules.
-void StoreSubSearchResult(TChessboard& position, WORD plies, bool bMate)
-{
-    shortmates::StoreVerdict(position, plies, bMate);
-}
 
 constexpr WORD kTwoMovePlies = 3;
 constexpr WORD kThreeMovePlies = 5;
@@ -165,7 +149,7 @@ BYTE RunEveryFirstMove(TChessboard& board, WORD bound, Answered&& answered)
 {
     if (!CanRun(board))
         return kNoMate;
-    if (ProbeSubSearchRegister(board, bound) == SEARCH_MATE)
+    if (ProbeSubSearchRegister(board, bound) == TSubSearchKnowledge::MateKnown)
         return kMate;
     if (board.m_shPliesLeft < kTwoMovePlies)
         return IsMateInOne(board) ? kMate : kNoMate;
@@ -262,7 +246,7 @@ BYTE IsMateInTwoByCheckExceptBlockedFigure(TChessboard& board)
 {
     if (!CanRun(board))
         return kNoMate;
-    if (ProbeSubSearchRegister(board, kTwoMovePlies) == SEARCH_MATE)
+    if (ProbeSubSearchRegister(board, kTwoMovePlies) == TSubSearchKnowledge::MateKnown)
         return kMate;
     if (board.m_shPliesLeft < kTwoMovePlies)
         return IsMateInOne(board) ? kMate : kNoMate;

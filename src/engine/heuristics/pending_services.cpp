@@ -27,88 +27,10 @@
 #include "engine/search/mate_in_two.h"
 #include "engine/search/quicker_mate.h"
 
-namespace {
-
-// White mates within the plies left, looked at no deeper than three plies.
-bool IsShortWhiteMate(TChessboard& b)
-{
-    if (b.m_pSearchContext == nullptr || b.m_shPliesLeft == 0 || !b.IsWhiteToMove())
-        return false;
-    if (IsMateInOne(b))
-        return true;
-    return b.m_shPliesLeft >= 3 && IsMateInTwo(b);
-}
-
-} // namespace
-
-// STAND-IN: a mate within the plies left, looked at no deeper than three plies;
-// the mating move is not recorded.
-bool SolveSubPositionShort(TChessboard& board) { return IsShortWhiteMate(board); }
-bool SolveSubPosition(TChessboard& board) { return IsShortWhiteMate(board); }
 
 // Services of the auxiliary searches that the edge sections of the verdict
 // call; each is a STAND-IN until its owner is built.
 
-// STAND-IN: the defender rules without the en passant capture of a pawn
-// that has just stepped two squares.
-bool CanWhiteRemoveSquareDefender(TChessboard& board, int file, int rank)
-{
-    BYTE defenders[kMaxMarkedAttackEntries];
-    const BYTE count = board.ListUnpinnedBlackAttackersExceptKingWithXRays(file, rank, defenders);
-    if (count == 0)
-        return true;
-    if (count > 1)
-        return false;
-    const int defender = defenders[0] & 63;
-    const int df = SquareFile(defender), dr = SquareRank(defender);
-    const int checker = board.m_chWhiteKingChecker;
-    const bool bOtherChecker = checker != NO_CHECKER && checker != defender;
-    const int king = board.WhiteKingSquare();
-    if (king >= 0 && KingDistance(king, defender) == 1) {
-        board.m_aBoard[king] = PIECE_EMPTY;
-        const bool bGuarded = board.IsSquareAttackedByBlack(df, dr);
-        board.m_aBoard[king] = WHITE_KING;
-        if (!bGuarded)
-            return true;
-    }
-    BYTE attacker = 0;
-    return !bOtherChecker && board.FindUnpinnedWhiteAttackerExceptKing(df, dr, &attacker);
-}
-
-// STAND-IN: the first legal white check after which Black has at most one
-// legal reply, by playing every reply.
-bool FindWhiteCheckWithSingleReply(TChessboard& board, TMove& out)
-{
-    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0)
-        return false;
-    TMove checks[kMaxMoves];
-    const BYTE count = board.GenerateWhiteCheckingMoves(checks);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(board);
-        TMove check = checks[i];
-        if (!MakeWhiteMove(*after, check) || after->m_chBlackKingChecker == NO_CHECKER)
-            continue;
-        TMove replies[kMaxMoves];
-        if (::GenerateLegalBlackMoves(*after, replies) <= 1) {
-            out = checks[i];
-            return true;
-        }
-    }
-    return false;
-}
-
-// STAND-IN: Black's legal answers to the check other than king moves and
-// captures of the checker.
-BYTE ListBlackInterpositions(const TChessboard& board, int checker, int king, TMove* out)
-{
-    TMove evasions[kMaxMoves];
-    const BYTE count = board.FilterLegalBlackMoves(evasions, board.GenerateBlackMovesOutOfCheck(evasions));
-    BYTE listed = 0;
-    for (BYTE i = 0; i < count; ++i)
-        if (evasions[i].from != king && evasions[i].to != checker)
-            out[listed++] = evasions[i];
-    return listed;
-}
 
 // STAND-IN: the fewest king steps over the allowed squares by a plain
 // breadth-first walk; 255 when the target cannot be reached.
@@ -144,9 +66,6 @@ BYTE CountWhiteKingStepsToSquare(const TChessboard& board, int kingFile, int kin
 // follow (mates by checks) decide.
 bool CanWhiteManReachPawnPath(const TChessboard& board, int, int) { return true; }
 
-// STAND-IN: every black reply to the check allows a mate in one.
-bool IsCheckFollowedByMate(TChessboard& board) { return DoAllBlackMovesAllowMateInOne(board); }
-
 // STAND-IN: each square next to both squares can be entered by an unpinned
 // white man, or taken by one when a black man stands there.
 bool CanWhiteCoverSquaresBetween(const TChessboard& board, int file1, int rank1, int file2, int rank2)
@@ -165,10 +84,6 @@ bool CanWhiteCoverSquaresBetween(const TChessboard& board, int file1, int rank1,
     }
     return true;
 }
-
-// STAND-IN: the quicker-mate deepening within nine plies, without looking
-// the position up in the problem's stores first.
-bool SolveSubPositionWithRegister(TChessboard& board) { return LookForQuickerMateDepth9(board); }
 
 
 // STAND-IN: the black-reply ordering's test as its caller states it: Black to

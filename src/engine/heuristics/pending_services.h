@@ -5,8 +5,6 @@
 
 // STAND-IN declarations of services these routines call whose owners are not
 // built yet (engine/heuristics/pending_services.cpp says what each answers).
-bool SolveSubPositionShort(TChessboard& board);
-bool SolveSubPosition(TChessboard& board);
 
 // STAND-IN declaration (engine/heuristics/pending_services.cpp) of the
 // black-reply ordering's test the closing rules ask.
@@ -14,15 +12,10 @@ bool IsBlackHeavyPieceOnlyMobileMan(TChessboard& board);
 
 // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the
 // auxiliary searches the edge tests call, until their owners declare them.
-bool CanWhiteRemoveSquareDefender(TChessboard& board, int file, int rank);
-bool FindWhiteCheckWithSingleReply(TChessboard& board, TMove& out);
-BYTE ListBlackInterpositions(const TChessboard& board, int checker, int king, TMove* out);
 BYTE CountWhiteKingStepsToSquare(const TChessboard& board, int kingFile, int kingRank, int targetFile, int targetRank,
                                  const BYTE* allowed);
 bool CanWhiteManReachPawnPath(const TChessboard& board, int file, int rank);
-bool IsCheckFollowedByMate(TChessboard& board);
 bool CanWhiteCoverSquaresBetween(const TChessboard& board, int file1, int rank1, int file2, int rank2);
-bool SolveSubPositionWithRegister(TChessboard& board);
 
 // Services the per-move evaluator's analyses after its reply loop ask for. White to
 // move: a forced mate by the move evaluators' forcing moves within the budget of White

@@ -10,6 +10,7 @@
 // proves nothing, so a failure it took part in is not stored; a stop of the
 // thread ends a test with no mate and nothing stored.
 #include "engine/heuristics/register_backed_mates.h"
+#include "engine/heuristics/sub_position_solver.h"
 
 #include <optional>
 
@@ -24,25 +25,8 @@
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "engine/search/short_mates.h"
 
 namespace {
-
-// STAND-IN: the sub-search register probe (ProbeSubSearchRegister, owned by
-// the sub-position solver) answered by the short mates' deep-level probe,
-// which applies the same start-plies, plies-left and key rules.
-BYTE ProbeSubSearchRegister(TChessboard& position, WORD bound)
-{
-    return shortmates::ProbeAtDeepLevel(position, bound, bound);
-}
-
-// STAND-IN: the guarded sub-search store (StoreSubSearchResult, owned by the
-// sub-position solver) answered by the short mates' guarded store, which
-// applies the same stop, pause, key and purge rules.
-void StoreSubSearchResult(TChessboard& position, WORD plies, bool bMate)
-{
-    shortmates::StoreVerdict(position, plies, bMate);
-}
 
 constexpr WORD kTwoMovePlies = 3;
 constexpr WORD kThreeMovePlies = 5;
@@ -206,9 +190,9 @@ std::optional<bool> AskRegisterFirst(TChessboard& board, WORD bound)
 {
     if (!CanRun(board))
         return false;
-    const BYTE known = ProbeSubSearchRegister(board, bound);
-    if (known != SEARCH_UNDECIDED)
-        return known == SEARCH_MATE;
+    const TSubSearchKnowledge known = ProbeSubSearchRegister(board, bound);
+    if (known != TSubSearchKnowledge::Undecided)
+        return known == TSubSearchKnowledge::MateKnown;
     if (board.m_shPliesLeft < kTwoMovePlies)
         return IsMateInOne(board);
     return std::nullopt;

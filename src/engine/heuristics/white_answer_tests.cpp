@@ -13,6 +13,7 @@
 #include "engine/heuristics/pending_services.h"
 #include "engine/heuristics/predicates/black_mobility_tests.h"
 #include "engine/heuristics/predicates/short_mate_subsearches.h"
+#include "engine/heuristics/sub_position_solver.h"
 #include "engine/ordering/evaluator/heuristic_short_mates.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -23,17 +24,6 @@
 #include "engine/search/search_results.h"
 
 namespace {
-
-// STAND-IN: the capped copy (MakeCappedCopy, owned by the sub-position
-// solver): the position in its next slot with the given plies left, its
-// parent the position's parent, so that it stands in the position's place.
-TChessboard& MakeCappedCopy(TChessboard& position, WORD plies)
-{
-    TChessboard* copy = PrepareChildSlot(position);
-    copy->m_pParent = position.m_pParent;
-    copy->m_shPliesLeft = plies;
-    return *copy;
-}
 
 constexpr WORD kSolverPlies = 9;
 
@@ -54,11 +44,11 @@ bool HasSubPositionMate(TChessboard& position)
 {
     if (position.m_shPliesLeft <= 1)
         return position.m_shPliesLeft == 1 && IsMateInOne(position);
-    TChessboard& asked = position.m_shPliesLeft > kSolverPlies ? MakeCappedCopy(position, kSolverPlies) : position;
+    TChessboard& asked = *MakeCappedCopy(position, kSolverPlies);
     if constexpr (bWithRegister)
-        return SolveSubPositionWithRegister(asked);
+        return SolveSubPositionWithRegister(asked) != 0;
     else
-        return SolveSubPosition(asked);
+        return SolveSubPosition(asked) != 0;
 }
 
 // A man White has just put on the square is lost at once (Black not in check
@@ -215,7 +205,7 @@ bool IsMatedDeeper(TChessboard& reply)
     if (reply.m_shPliesLeft <= 1)
         return reply.m_shPliesLeft == 1 && IsMateInOne(reply);
     constexpr WORD cap = bShort ? 3 : 5;
-    TChessboard& asked = reply.m_shPliesLeft > cap ? MakeCappedCopy(reply, cap) : reply;
+    TChessboard& asked = *MakeCappedCopy(reply, cap);
     if constexpr (bShort)
         return IsMateInTwo(asked);
     else

@@ -71,7 +71,3 @@ bool AreAllKnightJumpsOnBlackPieces(const TChessboard& position, int file, int r
     return true;
 }
 
-// STAND-IN: the auxiliary sub-searches' test answered by the short-mate
-// escape test with no reply excluded (the heuristic verdict's doubtful
-// rating is not asked).
-bool HasBlackReplyDefeatingQuickMate(TChessboard& board) { return HasBlackReplyEscapingShortMateExcept(board, -1, -1); }

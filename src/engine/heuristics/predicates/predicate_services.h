@@ -16,8 +16,3 @@ bool IsCheckingWhiteMove(const TChessboard& position, const TMove& move);
 // STAND-IN: the per-move evaluators' test: every knight jump from the square
 // that stays on the board lands on a black man other than the king.
 bool AreAllKnightJumpsOnBlackPieces(const TChessboard& position, int file, int rank);
-
-// STAND-IN declaration of the auxiliary sub-searches' test (body in
-// engine/heuristics/predicates/predicate_services.cpp): Black to move, some
-// legal reply leaves White without a quick mate.
-bool HasBlackReplyDefeatingQuickMate(TChessboard& board);

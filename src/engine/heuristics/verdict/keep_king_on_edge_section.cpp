@@ -25,6 +25,7 @@
 #include "board/small_patterns.h"
 #include "board/square_attack_moves.h"
 #include "engine/heuristics/pending_services.h"
+#include "engine/heuristics/sub_position_solver.h"
 #include "engine/heuristics/predicates/black_mobility_tests.h"
 #include "engine/heuristics/predicates/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_tests.h"
@@ -136,7 +137,7 @@ bool MateInTwoByCheck(TChessboard& p) { return HasMateInTwoByCheckWithRegisterPr
 bool MateInTwo(TChessboard& p) { return IsMateInTwoByCheckWithSingleReply(p); }
 bool MateInThree(TChessboard& p) { return IsMateInThreeByForcingContinuation(p); }
 bool NarrowMateInThree(TChessboard& p) { return HasMateInThreeNarrowWithRegisterProbe(p); }
-bool MateWithinNinePlies(TChessboard& p) { return SolveSubPositionWithRegister(p); }
+bool MateWithinNinePlies(TChessboard& p) { return SolveSubPositionWithRegister(p) != 0; }
 
 TStepOutcome GoodWhenMate(bool bMate) { return bMate ? TStepOutcome::Good() : TStepOutcome::Fires(kDoubtful, 0); }
 
