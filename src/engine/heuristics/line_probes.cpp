@@ -9,17 +9,43 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/search/mate_in_one.h"
+#include "engine/search/short_mates.h"
 
 namespace {
 
 constexpr BYTE kPinnedEntry = 64;
 constexpr BYTE kXRayEntry = 128;
 
-// White mates quickly with the black man on `from` moved to `to`.
+} // namespace
+
+// With the black man on `from` moved to `to` (a man there taken) and White to
+// move: does White mate within two moves, or within three when the moved man
+// checks the white king from a square White can take it on? The hypothetical
+// position must be valid; the position is restored exactly.
 bool TestMateAfterBlackManMove(TChessboard& board, int from, int to)
 {
-    return HasQuickMateWithManMoved(board, SquareFile(from), SquareRank(from), SquareFile(to), SquareRank(to));
+    if (board.m_shPliesLeft == 0 || board.m_pSearchContext == nullptr)
+        return false;
+    const TPositionRestore restore(board);
+    const BYTE man = board.m_aBoard[from];
+    if (board.m_aBoard[to] != PIECE_EMPTY) {
+        const BYTE taken = board.m_aBoard[to];
+        board.m_aBoard[to] = PIECE_EMPTY;
+        LowerCountOfLiftedMan(board, to, taken);
+    }
+    board.m_aBoard[from] = PIECE_EMPTY;
+    LowerCountOfLiftedMan(board, from, man);
+    board.PutPiece(to, man);
+    if (!board.IsWhiteToMove())
+        --board.m_shPliesLeft;
+    if (board.m_shPliesLeft == 0 || !board.SetCheckersAndEdgeDistance())
+        return false;
+    const bool bCapturableCheck =
+        board.m_chWhiteKingChecker == to && board.IsSquareAttackedByWhite(SquareFile(to), SquareRank(to));
+    return DoesWhiteMateWithinMoves(board, 2) || (bCapturableCheck && DoesWhiteMateWithinMoves(board, 3));
 }
+
+namespace {
 
 void Note(TSquareList24& noted, int square) { noted.AddUnique(static_cast<BYTE>(square)); }
 
