@@ -1,8 +1,11 @@
 // Predicates of blockades and of the mobility of single men that the locked-
-// position tests call (declared in board/blockade_predicates.h).
+// position tests call. The blocker-support test is a STAND-IN until its owner
+// is built.
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 #include "board/blockade_predicates.h"
+#include "board/attack_lists.h"
+#include "board/square_lists.h"
 
 // A black pawn on (file, rank) can never leave its file nor reach rank 1:
 // walking down its file, every white man other than the king it could take
@@ -50,4 +53,30 @@ bool CanBlackPieceReachSquareUnblocked(const TChessboard& board, int square)
         return false;
     };
     return reaches(kDiagonalNeighbourSteps, TYPE_BISHOP) || reaches(kStraightNeighbourSteps, TYPE_ROOK);
+}
+
+bool IsWhiteBlockerUnsupported(const TChessboard& board, int file, int rank, const TSquareList24& excluded,
+                               TSquareList24& recorded, const TSquareList24& protectedSquares)
+{
+    if (!OnBoard(file, rank))
+        return false;
+    BYTE attackers[kMaxAttackListEntries];
+    const int n = board.ListBlackAttackersMarkPinnedWithXRays(file, rank, attackers);
+    int bearing = 0;
+    for (int i = 0; i < n; ++i)
+        if (attackers[i] < 128 && !excluded.Contains(attackers[i] & 63))
+            ++bearing;
+    if (bearing == 0)
+        return false;
+    if (bearing > 1)
+        return true;
+    BYTE defenders[kMaxAttackListEntries];
+    const int d = board.ListWhiteAttackersMarkPinnedWithXRays(file, rank, defenders);
+    for (int i = 0; i < d; ++i) {
+        if (defenders[i] >= 64 || protectedSquares.Contains(defenders[i]))
+            continue;
+        recorded.AddUnique(defenders[i]);
+        return false;
+    }
+    return true;
 }

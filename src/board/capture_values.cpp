@@ -360,24 +360,3 @@ void EvaluateBlackPromotionSafety(TChessboard& board, BYTE* out, int fromFile, i
     board.m_aBoard[from] = pawn;
 }
 
-// STAND-IN: the cheapest listed attacker by piece value, x-ray entries left
-// out and a pinned one kept only when its capture stays on its pin line (the
-// figure square is not looked at), until the board queries bring their own.
-BYTE PickCheapestListedAttacker(const TChessboard& board, int count, const BYTE* attackers, int target, int)
-{
-    BYTE best = NO_SQUARE;
-    for (int i = 0; i < count; ++i) {
-        const BYTE entry = attackers[i];
-        const int from = entry & 63;
-        if ((entry & 128) != 0 || target < 0 || target > 63)
-            continue;
-        const BYTE man = board.m_aBoard[from];
-        const bool bWhite = IsWhitePiece(man);
-        if ((entry & 64) != 0 &&
-            (bWhite ? IsWhiteMoveBlockedByPin(board, from, target) : IsBlackMoveBlockedByPin(board, from, target)))
-            continue;
-        if (best == NO_SQUARE || PieceValue(man) < PieceValue(board.m_aBoard[best]))
-            best = static_cast<BYTE>(from);
-    }
-    return best;
-}

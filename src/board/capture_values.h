@@ -22,6 +22,3 @@ void EvaluateWhitePromotion(TChessboard& board, BYTE* out, int fromFile, int fro
 void RateBlackPromotionSquare(TChessboard& board, BYTE* out, int fromFile, int fromRank, int toFile, int toRank);
 void EvaluateBlackPromotionSafety(TChessboard& board, BYTE* out, int fromFile, int fromRank, int toFile, int toRank);
 
-// STAND-IN declaration until its owner declares it: the cheapest eligible entry
-// of a marked attack list for a capture on the target (board/capture_values.cpp).
-BYTE PickCheapestListedAttacker(const TChessboard& board, int count, const BYTE* attackers, int target, int figureSquare);

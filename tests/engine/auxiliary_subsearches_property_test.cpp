@@ -1,12 +1,15 @@
 // The locked-in tests, the safe checking move of one man, the mobility tests
 // and counts, the piece-win tests, the take-back check, the forcing-move
 // lists, the key-square lines, the tracked-square mate search, the queen
-// manoeuvre, and the small tests, checks, probes and routes of the second
-// share over a few thousand legal positions of random games from
-// the fixture positions: none changes the position it is asked about, the
+// manoeuvre, the small tests, checks, probes and routes of the second share,
+// and the blockade, route, escape and material searches over a few thousand
+// legal positions of random games from the fixture positions: none changes
+// the position it is asked about, the
 // stack slots of its ancestors or the side-stack index, and the ones with a
 // plain chess meaning agree with a brute force over the legal moves.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "board/legality.h"
 #include "board/locked_positions.h"
@@ -28,6 +31,12 @@
 #include "engine/heuristics/repetition_listing.h"
 #include "engine/heuristics/safe_checking_move.h"
 #include "engine/search/make_move_white.h"
+#include "board/attack_lists.h"
+#include "engine/heuristics/blockade_squares.h"
+#include "engine/heuristics/holding_move.h"
+#include "engine/heuristics/king_path_searches.h"
+#include "engine/heuristics/material_gain_searches.h"
+#include "engine/heuristics/route_escape_tests.h"
 #include "board/blockade_predicates.h"
 #include "board/capture_values.h"
 #include "engine/heuristics/black_king_route.h"
@@ -84,6 +93,83 @@ void AskEveryOperation(TChessboard& b)
     (void)ListWhiteMovesByRepetitionTest(b, out);
     TSquareList65 list;
     (void)CountUsefullyMobileWhitePieces(b, &list);
+}
+
+// The first black man other than the king, or -1.
+int FirstBlackMan(const TChessboard& b)
+{
+    for (int s = 0; s < 64; ++s)
+        if (IsBlackPiece(b.m_aBoard[s]) && b.m_aBoard[s] != BLACK_KING)
+            return s;
+    return -1;
+}
+
+// The cheap square tests on every square; the searches on every `stride`-th
+// position only (the index counts the positions visited).
+int AskBlockadeRouteAndMaterialOperations(TChessboard& b, int index)
+{
+    int yes = 0;
+    for (int s = 0; s < 64; ++s) {
+        TSquareList24 controlled;
+        CollectSquaresControlledByMan(b, s, controlled);
+        BYTE attackers[kMaxAttackListEntries];
+        const BYTE n = b.ListWhiteAttackersMarkPinnedWithXRays(s % 8, s / 8, attackers);
+        (void)PickCheapestUsableAttacker(b, n, attackers, s);
+        TMove promotions[3];
+        if (b.m_aBoard[s] == WHITE_PAWN)
+            (void)GenerateWhiteQueenPromotions(b, promotions, s);
+        if (IsBlackPiece(b.m_aBoard[s]) && b.m_aBoard[s] != BLACK_KING) {
+            (void)HasFreeSquareAroundBlackManPath(b, s, s >= 8 ? s - 8 : s + 8);
+            if (b.m_aBoard[s] == BLACK_KNIGHT && b.m_nWhitePawns > 0)
+                for (int p = 8; p < 56; ++p)
+                    if (b.m_aBoard[p] == WHITE_PAWN)
+                        (void)CanBlackKnightCatchPawn(b, s, p % 8, p / 8, NO_SQUARE);
+        }
+    }
+    const int king = b.WhiteKingSquare();
+    if (king >= 0) {
+        TKingPathCaches caches;
+        caches.Reset(0xFF);
+        BYTE path[kKingPathCapacity] = {};
+        path[0] = static_cast<BYTE>(king);
+        (void)FindWhiteKingPathToSquare(b, 1, path, king, 63 - king, caches);
+        caches.Reset(1);
+        (void)FindSafeWhiteKingRoute(b, 1, path, king, 63 - king, caches);
+    }
+    if (index % 5 != 0)
+        return yes;
+    const int man = FirstBlackMan(b);
+    TMove moves[kMaxMoves];
+    if (b.IsWhiteToMove()) {
+        const BYTE count = GenerateLegalWhiteMoves(b, moves);
+        for (BYTE i = 0; i < count; ++i)
+            (void)DoesWhiteMoveAttackSquare(b, moves[i], b.BlackKingSquare());
+        if (b.m_chWhiteKingChecker != NO_CHECKER && man >= 0)
+            (void)GenerateWhiteRouteMovesOutOfCheck(b, man, man >= 8 ? man - 8 : man + 8, moves);
+        yes += CanWhiteKeepCheckingSafely(b, 3) ? 1 : 0;
+        yes += CanWhiteForceGainOfAllBlackFigures(b, 3, 3, 0) ? 1 : 0;
+        yes += CanWhiteForceMaterialGainAbovePawn(b, 3, 3, 0) ? 1 : 0;
+        if (count > 0 && b.m_shPliesLeft <= 5)
+            (void)DoesWhiteMoveHoldAgainstAllReplies(b, moves[0].from, moves[0].to, -1);
+    } else {
+        yes += HasBlackReplyEscapingShortMateExcept(b, -1, -1) ? 1 : 0;
+        if (man >= 0)
+            (void)HasBlackManUnpunishedMove(b, man, false);
+    }
+    if (b.m_LastMove.from < 64 && std::abs(b.m_LastMove.to - b.m_LastMove.from) == 16) {
+        BYTE squares[2];
+        (void)ListEnPassantCapturers(b, b.m_LastMove, squares);
+    }
+    if (man >= 0) {
+        TSquareList24 collected, excluded, recorded, protectedSquares;
+        (void)HasQuickMateWithManMoved(b, man % 8, man / 8, man % 8, man / 8);
+        (void)CanWhiteWinManAfterRelocation(b, man % 8, man / 8, man, man);
+        if (index % 25 == 0) {
+            (void)TestSquareAndNeighboursForWhiteLines(b, man % 8, man / 8, collected, excluded, recorded, protectedSquares);
+            (void)FloodSquaresReachableByBlackCaptures(b, man % 8, man / 8, collected, excluded);
+        }
+    }
+    return yes;
 }
 
 // The small tests, checks, probes and routes of the second share of the
@@ -219,6 +305,20 @@ TEST(AuxiliarySubsearchesProperty, OperationsLeaveThePositionAndItsAncestorsAsTh
         ++visited;
     });
     EXPECT_GE(visited, kPositions);
+}
+
+TEST(AuxiliarySubsearchesProperty, BlockadeRouteAndMaterialSearchesLeaveThePositionAsItWas)
+{
+    int visited = 0, yes = 0;
+    positionwalk::Walk(kPositions, 43, [&](TChessboard& b) {
+        const TPositionSnapshot before(b);
+        yes += AskBlockadeRouteAndMaterialOperations(b, visited);
+        ASSERT_TRUE(before.Matches(b)) << b.GetFENString(false);
+        ++visited;
+    });
+    EXPECT_GE(visited, kPositions);
+    // The searches find something now and then, so they ran beyond their first test.
+    EXPECT_GT(yes, 0);
 }
 
 TEST(AuxiliarySubsearchesProperty, SafeCheckingMoveAgreesWithTheLegalMoves)

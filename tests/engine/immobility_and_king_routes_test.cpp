@@ -343,10 +343,16 @@ TEST(BlockadeTests, RefutedMovesAndWaysOut)
                   c.expected)
             << c.fen << " " << c.reference;
     }
+    // A rook on an open board reaches refuges along its lines; one walled in
+    // by its own men passes.
     TRoot open("7k/8/8/8/8/8/8/r6K b - - 0 1");
     TSquareList24 l1, l2, l3, l4;
-    EXPECT_GE(TestBlockadeSquareNeighbours(open.root, 0, 0, l1, l2, l3, l4), 1);
+    EXPECT_EQ(TestBlockadeSquareNeighbours(open.root, 0, 0, l1, l2, l3, l4), 0);
     EXPECT_TRUE(l1.Contains(0));
+    TRoot walled("7k/8/8/8/8/8/pp6/rn5K b - - 0 1");
+    TSquareList24 m1, m2, m3, m4;
+    EXPECT_EQ(TestBlockadeSquareNeighbours(walled.root, 0, 0, m1, m2, m3, m4), 1);
+    EXPECT_TRUE(m1.Contains(0));
 }
 
 TEST(ContestedSquares, OnlyTheSoleAttackerCounts)

@@ -52,9 +52,13 @@ TEST(ManMobility, BlackPawnTakesEnPassantUnlessItOpensTheRank)
     }
 }
 
-TEST(ManMobility, UsefulBlackMoves)
+TEST(ManMobility, UsefulAndUnpunishedBlackMoves)
 {
+    using TTest = bool (*)(TChessboard&, int, bool);
+    const TTest useful = HasUsefulBlackMoveFromSquare;
+    const TTest unpunished = HasBlackManUnpunishedMove;
     struct Case {
+        TTest test;
         const char* fen;
         const char* square;
         bool bCapturesOnly;
@@ -62,18 +66,20 @@ TEST(ManMobility, UsefulBlackMoves)
         const char* why;
     };
     const Case cases[] = {
-        {"7k/6pp/8/8/8/8/8/n2R3K b - - 0 1", "a1", false, false, "after Nb3 or Nc2, Rd8 mates"},
-        {"7k/6pp/2n5/8/8/8/8/3R3K b - - 0 1", "c6", false, true, "Ne7 keeps g8 for an interposition"},
-        {"7k/8/8/4p3/8/3P4/5N2/K7 b - - 0 1", "e5", false, false, "e4 is covered by the d3 pawn and the knight"},
-        {"7k/8/8/4p3/8/8/8/K7 b - - 0 1", "e5", false, true, "e4 is free"},
-        {"7k/8/8/4p3/8/8/8/K7 b - - 0 1", "e5", true, false, "the pawn has no capture"},
+        {useful, "7k/6pp/8/8/8/8/8/n2R3K b - - 0 1", "a1", false, false, "after Nb3 or Nc2, Rd8 mates"},
+        {useful, "7k/6pp/2n5/8/8/8/8/3R3K b - - 0 1", "c6", false, true, "Ne7 keeps g8 for an interposition"},
+        {useful, "7k/8/8/4p3/8/3P4/5N2/K7 b - - 0 1", "e5", false, false, "e4 is covered by the d3 pawn and the knight"},
+        {useful, "7k/8/8/4p3/8/8/8/K7 b - - 0 1", "e5", false, true, "e4 is free"},
+        {useful, "7k/8/8/4p3/8/8/8/K7 b - - 0 1", "e5", true, false, "the pawn has no capture"},
+        {unpunished, "r6k/8/8/8/8/8/8/4K3 b - - 0 1", "a8", false, true, "the rook has quiet squares"},
+        {unpunished, "r6k/8/8/8/8/8/8/4K3 b - - 0 1", "a8", true, false, "and nothing to take"},
+        {unpunished, "7k/8/8/8/2Q5/8/8/n3K3 b - - 0 1", "a1", false, false, "the queen takes the knight on b3 or c2"},
     };
     for (const Case& c : cases) {
         matesearch::TPositionSetup setup;
         ASSERT_TRUE(setup.SetUpWithPlies(c.fen, 4)) << c.fen;
         const TChessboard before = setup.root;
-        EXPECT_EQ(HasUsefulBlackMoveFromSquare(setup.root, Sq(c.square), c.bCapturesOnly), c.bExpected)
-            << c.fen << ": " << c.why;
+        EXPECT_EQ(c.test(setup.root, Sq(c.square), c.bCapturesOnly), c.bExpected) << c.fen << ": " << c.why;
         EXPECT_TRUE(placement::SameBytes(setup.root, before)) << c.fen;
     }
 }

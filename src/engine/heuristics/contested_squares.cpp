@@ -5,6 +5,7 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/contested_squares.h"
+#include "engine/heuristics/blockade_squares.h"
 #include "engine/heuristics/pending_services.h"
 
 bool CollectSoleContestedSquares(TChessboard& board, int square, const TSquareList24& list, std::map<BYTE, TSquareList24>& map)
@@ -13,13 +14,13 @@ bool CollectSoleContestedSquares(TChessboard& board, int square, const TSquareLi
         return false;
     const bool white = IsWhitePiece(board.m_aBoard[square]);
     TSquareList24 own;
-    CollectSquaresAttackedByMan(board, square, own);
+    CollectSquaresControlledByMan(board, square, own);
     bool added = false;
     for (const BYTE t : list) {
         if (t >= 64)
             continue;
         TSquareList24 theirs;
-        CollectSquaresAttackedByMan(board, t, theirs);
+        CollectSquaresControlledByMan(board, t, theirs);
         // The listed man attacks ours: nothing it contests counts any more.
         if (theirs.Contains(static_cast<BYTE>(square))) {
             map.clear();

@@ -1,5 +1,7 @@
 #include "engine/heuristics/line_probes.h"
 
+#include "engine/heuristics/blockade_squares.h"
+
 #include "board/attack_lists.h"
 #include "board/attack_lists_marked.h"
 #include "board/capture_values.h"
@@ -66,7 +68,8 @@ bool CanBlackManHoldLineSquare(TChessboard& board, int file, int rank, int manFi
     const int man = MakeSquare(manFile, manRank), square = MakeSquare(file, rank);
     BYTE white[kMaxMarkedAttackEntries];
     const BYTE n = board.ListWhiteAttackersExceptKingMarkPinnedWithXRays(file, rank, white);
-    const BYTE a = n > 0 ? PickCheapestListedAttacker(board, n, white, square, man) : NO_SQUARE;
+    const BYTE entry = n > 0 ? PickCheapestUsableAttacker(board, n, white, man) : NO_SQUARE;
+    const BYTE a = entry == NO_SQUARE ? NO_SQUARE : static_cast<BYTE>(entry & 63);
     if (a != NO_SQUARE) {
         if (board.m_aBoard[a] == WHITE_PAWN) {
             Note(noted, a);

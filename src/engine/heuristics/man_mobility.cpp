@@ -78,8 +78,10 @@ bool IsCapture(const TChessboard& b, const TMove& m)
            (PieceType(b.m_aBoard[m.from]) == TYPE_PAWN && SquareFile(m.from) != SquareFile(m.to));
 }
 
-// Algorithm of HasUsefulBlackMoveFromSquare; bEnPriseTest off for its twin.
-bool HasUsefulBlackMove(TChessboard& b, int square, bool bCapturesOnly, bool bEnPriseTest)
+// Algorithm of HasUsefulBlackMoveFromSquare; bEnPriseTest off for its twin,
+// bPawnPushTest off for HasBlackManUnpunishedMove, which takes every pawn
+// push that survives the refutations.
+bool HasUsefulBlackMove(TChessboard& b, int square, bool bCapturesOnly, bool bEnPriseTest, bool bPawnPushTest = true)
 {
     if (!HasChildSlot(b) || square < 0 || square > 63 || !IsBlackPiece(b.m_aBoard[square]))
         return false;
@@ -100,7 +102,7 @@ bool HasUsefulBlackMove(TChessboard& b, int square, bool bCapturesOnly, bool bEn
         if (IsLastMovedPieceCapturable(*child) || IsCapturableBlackQueenOnLastFromDiagonal(*child) ||
             (bEnPriseTest && IsLastMovedBlackPieceEnPrise(*child)) || IsMateInOne(*child))
             continue;
-        if (!bPawn || bCapture)
+        if (!bPawn || bCapture || !bPawnPushTest)
             return true;
         // A push onto a square that a white pawn can take is useful only while
         // White cannot win the pawn there.
@@ -260,4 +262,9 @@ BYTE CountUsefullyMobileWhitePieces(TChessboard& board, TSquareList65* list)
         return 0;
     TChessboard* pass = MakeBlackPassOnChildCopy(board);
     return pass != nullptr && HasChildSlot(*pass) ? CountUsefullyMobileWhitePiecesToMove(*pass, list) : 0;
+}
+
+bool HasBlackManUnpunishedMove(TChessboard& board, int square, bool bCapturesOnly)
+{
+    return HasUsefulBlackMove(board, square, bCapturesOnly, true, false);
 }

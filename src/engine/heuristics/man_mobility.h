@@ -26,5 +26,11 @@ bool HasUsefulBlackMoveFromSquareNoEnPriseTest(TChessboard& board, int square, b
 BYTE CountUsefullyMobileBlackMen(TChessboard& board);
 BYTE CountUsefullyMobileWhitePieces(TChessboard& board, struct TSquareList65* list);
 
+// Black to move: a move of the man on the square (only captures when asked)
+// that White neither takes at once, nor answers by taking Black's only queen
+// on a diagonal through the square left, that leaves the man not en prise
+// and White without a mate in one; a move the make-move cuts off counts.
+bool HasBlackManUnpunishedMove(TChessboard& board, int square, bool bCapturesOnly);
+
 // The black man on the square has a legal move (false for other squares).
 bool CanBlackManMove(TChessboard& board, int file, int rank);

@@ -27,39 +27,6 @@
 #include "engine/search/mate_in_two.h"
 #include "engine/search/quicker_mate.h"
 
-// STAND-IN: every line test passes (no white line is seen reaching the square).
-bool TestSquareAndNeighboursForWhiteLines(TChessboard& board, int file, int rank, TSquareList24& l1, TSquareList24&,
-                                          TSquareList24&, TSquareList24&)
-{
-    if (OnBoard(file, rank))
-        l1.AddUnique(static_cast<BYTE>(MakeSquare(file, rank)));
-    return true;
-}
-
-// STAND-IN: the flood never fails.
-bool FloodSquaresReachableByBlackCaptures(TChessboard& board, int, int, TSquareList24&, TSquareList24&) { return true; }
-
-// STAND-IN: the squares the man attacks in square order, those a pin to its
-// own king forbids left out (a pinned man keeps the squares on the pin line).
-void CollectSquaresAttackedByMan(const TChessboard& board, int square, TSquareList24& out)
-{
-    out.Clear();
-    if (square < 0 || square >= 64 || board.m_aBoard[square] == PIECE_EMPTY)
-        return;
-    const BYTE man = board.m_aBoard[square];
-    const int king = IsWhitePiece(man) ? board.WhiteKingSquare() : board.BlackKingSquare();
-    bool pinned = false;
-    if (man != WHITE_KING && man != BLACK_KING && king >= 0 && AreAligned(square, king))
-        pinned = IsWhitePiece(man) ? board.IsPinnedToWhiteKing(SquareFile(square), SquareRank(square))
-                                   : board.IsPinnedToBlackKing(SquareFile(square), SquareRank(square));
-    for (int t = 0; t < 64 && !out.IsFull(); ++t) {
-        if (t == square || !DoesPieceAttackSquare(board, t, square))
-            continue;
-        if (pinned && !(AreAligned(t, king) && LineStep(king, t) == LineStep(king, square)))
-            continue;
-        out.AddUnique(static_cast<BYTE>(t));
-    }
-}
 
 // Services of the auxiliary searches that the edge sections of the verdict
 // call; each is a STAND-IN until its owner is built.

@@ -5,10 +5,6 @@
 
 // STAND-IN declarations of services these routines call whose owners are not
 // built yet (engine/heuristics/pending_services.cpp says what each answers).
-bool TestSquareAndNeighboursForWhiteLines(TChessboard& board, int file, int rank, struct TSquareList24& l1, struct TSquareList24& l2,
-                                          struct TSquareList24& l3, struct TSquareList24& l4);
-bool FloodSquaresReachableByBlackCaptures(TChessboard& board, int file, int rank, struct TSquareList24& l1, struct TSquareList24& l2);
-void CollectSquaresAttackedByMan(const TChessboard& board, int square, struct TSquareList24& out);
 
 // STAND-IN declaration (engine/heuristics/pending_services.cpp) of the
 // black-reply ordering's test the closing rules ask.

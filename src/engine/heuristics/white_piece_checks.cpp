@@ -28,6 +28,7 @@ enum class TCheckDemand {
     DefenceSearch, // the same, repetitions of the line skipped
     Checking,      // true at the first legal candidate that checks
     Counted,       // the number of candidates Black cannot take
+    Listed,        // every candidate of the defence-search form, written out
 };
 
 bool IsKingStep(const TChessboard& b, const TMove& m)
@@ -63,7 +64,7 @@ bool IsMovedWhiteManSafe(TChessboard& q) { return !CanBlackTakeOnSquareAtOnce(q,
 
 namespace {
 
-BYTE RunCheckingMoves(TChessboard& b, int square, TCheckDemand demand);
+BYTE RunCheckingMoves(TChessboard& b, int square, TCheckDemand demand, TMove* listed = nullptr);
 
 // Black to move: the question is asked of the position after Black's pass.
 BYTE AfterBlackPass(TChessboard& b, int square, TCheckDemand demand)
@@ -76,12 +77,12 @@ BYTE AfterBlackPass(TChessboard& b, int square, TCheckDemand demand)
     return RunCheckingMoves(*passed, square, demand == TCheckDemand::DefenceSearch ? TCheckDemand::Safe : demand);
 }
 
-BYTE RunCheckingMoves(TChessboard& b, int square, TCheckDemand demand)
+BYTE RunCheckingMoves(TChessboard& b, int square, TCheckDemand demand, TMove* listed)
 {
     if (square < 0 || square > kAnyWhiteMan || b.m_pSearchContext == nullptr)
         return 0;
     if (!b.IsWhiteToMove())
-        return AfterBlackPass(b, square, demand);
+        return demand == TCheckDemand::Listed ? 0 : AfterBlackPass(b, square, demand);
     if (square != kAnyWhiteMan && !IsWhitePiece(b.m_aBoard[square]))
         return 0;
     TMove candidates[kMaxMoves];
@@ -101,11 +102,14 @@ BYTE RunCheckingMoves(TChessboard& b, int square, TCheckDemand demand)
                 return 1;
             continue;
         }
-        if (demand == TCheckDemand::DefenceSearch && RepeatsEarlierPosition(*child))
+        const bool bSkipsRepeats = demand == TCheckDemand::DefenceSearch || demand == TCheckDemand::Listed;
+        if (bSkipsRepeats && RepeatsEarlierPosition(*child))
             continue;
         if (!IsMovedWhiteManSafe(*child))
             continue;
-        if (demand != TCheckDemand::Counted)
+        if (demand == TCheckDemand::Listed)
+            listed[count] = candidates[i];
+        else if (demand != TCheckDemand::Counted)
             return 1;
         ++count;
     }
@@ -139,4 +143,9 @@ bool HasWhiteSafeCheck(TChessboard& board) { return RunCheckingMoves(board, kAny
 bool HasNonRepeatingWhiteSafeCheck(TChessboard& board)
 {
     return RunCheckingMoves(board, kAnyWhiteMan, TCheckDemand::DefenceSearch) != 0;
+}
+
+BYTE ListNonRepeatingWhiteSafeChecks(TChessboard& board, TMove* out)
+{
+    return RunCheckingMoves(board, kAnyWhiteMan, TCheckDemand::Listed, out);
 }

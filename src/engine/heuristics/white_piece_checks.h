@@ -30,3 +30,6 @@ BYTE HasWhitePieceSafeMoveForRelaxation(TChessboard& board, int square);
 // skips checks that repeat an earlier position of the line.
 bool HasWhiteSafeCheck(TChessboard& board);
 bool HasNonRepeatingWhiteSafeCheck(TChessboard& board);
+// White to move: every check of the second form, written to out (kMaxMoves
+// records); their count.
+BYTE ListNonRepeatingWhiteSafeChecks(TChessboard& board, TMove* out);

@@ -14,6 +14,7 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "board/capture_values.h"
+#include "engine/heuristics/blockade_squares.h"
 #include "engine/heuristics/predicates/black_confinement.h"
 #include "engine/heuristics/predicates/capture_lists_rays.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"
@@ -172,12 +173,12 @@ bool PickCheapestWhiteAttacker(const TChessboard& board, int file, int rank, int
 {
     if (!OnBoard(file, rank) || !OnBoard(figureFile, figureRank))
         return false;
-    const int target = MakeSquare(file, rank), figure = MakeSquare(figureFile, figureRank);
+    const int figure = MakeSquare(figureFile, figureRank);
     BYTE attackers[kMaxAttackListEntries];
     const int n = board.ListWhiteAttackersMarkPinnedWithXRays(file, rank, attackers);
     if (n == 0)
         return true;
-    const BYTE cheapest = PickCheapestListedAttacker(board, n, attackers, target, figure);
+    const BYTE cheapest = PickCheapestUsableAttacker(board, n, attackers, figure);
     if (cheapest == NO_SQUARE)
         return true;
     if (board.m_aBoard[cheapest] == WHITE_PAWN) {

@@ -12,8 +12,10 @@
 #include "board/movegen_partial.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
+#include "board/position_restore.h"
 #include "board/white_safe_moves.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
+#include "engine/heuristics/route_escape_tests.h"
 #include "engine/search/search_context.h"
 #include "engine/search/make_move_white.h"
 
@@ -171,7 +173,12 @@ int KeyOfPlayableMove(TChessboard& b, const TMove& move, int a, int bSq)
 {
     if (move.to == a || (move.to == bSq && bSq == a - 8))
         return 0;
-    if (DoesWhiteMoveAttackSquare(b, move, bSq, a))
+    bool bCovers = false;
+    {
+        const TSquareLift lift(b, a);
+        bCovers = DoesWhiteMoveAttackSquare(b, move, bSq);
+    }
+    if (bCovers)
         return 0;
     if (DoesWhiteMovePinAgainstStep(b, move, a, bSq) && !DoesPinningMoveFail(b, move, a, bSq))
         return 0;
@@ -231,7 +238,7 @@ BYTE FilterWhiteMovesAlongRoute(TChessboard& board, int fromFile, int fromRank, 
         return 0;
     const int a = MakeSquare(fromFile, fromRank), bSq = MakeSquare(toFile, toRank);
     if (IsWhiteInCheck(board))
-        return FilterWhiteEvasionsAlongRoute(board, a, bSq, out);
+        return GenerateWhiteRouteMovesOutOfCheck(board, a, bSq, out);
     const bool bExposure = NeedsExposureTest(board);
     BYTE n = 0;
     for (int s = 0; s < 64; ++s) {

@@ -12,6 +12,7 @@
 #include "board/capture_values.h"
 #include "engine/heuristics/pawn_races.h"
 #include "engine/heuristics/predicates/short_mate_subsearches.h"
+#include "engine/heuristics/route_escape_tests.h"
 #include "engine/heuristics/sea_snake/sea_snake_descriptor.h"
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
@@ -157,7 +158,7 @@ bool FindWhiteMoveForcingShortMate(TChessboard& board, WORD excludedMoveKey, TSq
             continue;
         if (PieceType(captured) > TYPE_PAWN && IsBlackPiece(captured) && DoAllBlackRepliesAllowShortMateSeaSnake(*child, pair))
             return true;
-        if (HasBlackReplyRefutingShortMate(*child, excludedMoveKey))
+        if (HasBlackReplyEscapingShortMateExcept(*child, excludedMoveKey >> 8, excludedMoveKey & 0xFF))
             continue;
         if (kingTargets == nullptr)
             return true;

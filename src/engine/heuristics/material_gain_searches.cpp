@@ -1,0 +1,175 @@
+// The material-gain family: one full-width walk over White's moves and
+// Black's replies, its members differing in how promotions and Black's
+// captures count and in what a winning move must also achieve. And the
+// search for a run of safe checks.
+#include "engine/heuristics/material_gain_searches.h"
+
+#include <algorithm>
+
+#include "board/capture_values.h"
+#include "board/material_counts.h"
+#include "board/move_list.h"
+#include "board/side_moves.h"
+#include "engine/heuristics/search_repetition.h"
+#include "engine/heuristics/white_piece_checks.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/null_move_probes.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+
+namespace {
+
+enum class TGainMember {
+    AllBlackFigures, // promotions less 1; success leaves Black no figure
+    AbovePawn,       // promotions less 3; success needs a move worth more than a pawn
+    Plain,           // promotions less 3; no further condition
+};
+
+constexpr bool PromotionsLessThree(TGainMember member) { return member != TGainMember::AllBlackFigures; }
+
+int WhiteMoveGain(const TChessboard& before, const TMove& move, TGainMember member)
+{
+    const int promotion = move.Promotion();
+    int gain = PieceValue(before.m_aBoard[move.to]);
+    if (promotion != 0)
+        gain += PieceValue(static_cast<BYTE>(promotion)) - (PromotionsLessThree(member) ? 3 : 1);
+    return gain;
+}
+
+int BlackReplyLoss(const TChessboard& before, const TMove& reply, TGainMember member)
+{
+    if (reply.IsNull())
+        return 0;
+    const BYTE taken = before.m_aBoard[reply.to];
+    int loss = PieceValue(taken);
+    if (PromotionsLessThree(member) && taken == WHITE_PAWN && SquareRank(reply.to) == 6)
+        loss = 3;
+    if (reply.Promotion() != 0)
+        loss += PieceValue(static_cast<BYTE>(reply.Promotion())) - 1;
+    return loss;
+}
+
+template <TGainMember Member>
+bool SearchMaterialGain(TChessboard& board, int plies, int required, int balance);
+
+template <TGainMember Member>
+bool WhiteGainLevel(TChessboard& board, int plies, int required, int balance)
+{
+    TMove moves[kMaxMoves];
+    const BYTE count = GenerateAllWhiteMovesInOrder(board, moves);
+    for (BYTE i = 0; i < count; ++i) {
+        const int gain = WhiteMoveGain(board, moves[i], Member);
+        TChessboard* child = PrepareChildSlot(board);
+        TMove move = moves[i];
+        if (!MakeWhiteMove(*child, move))
+            continue;
+        const bool bOwnGainCounts = Member != TGainMember::AbovePawn || gain > 1;
+        if (balance + gain >= required && bOwnGainCounts) {
+            const int counter = std::max<int>(GetBestBlackPromotionValue(*child), GetBestBlackCaptureValue(*child));
+            const bool bFiguresGone = Member != TGainMember::AllBlackFigures || BlackOfficers(*child) == 0;
+            if (balance + gain - counter >= required && bFiguresGone)
+                return true;
+        }
+        if (plies <= 1)
+            continue;
+        const bool bDeeper = Member == TGainMember::AbovePawn && gain > 1
+                                 ? SearchMaterialGain<TGainMember::Plain>(*child, plies - 1, required, balance + gain)
+                                 : SearchMaterialGain<Member>(*child, plies - 1, required, balance + gain);
+        if (bDeeper)
+            return true;
+    }
+    return false;
+}
+
+template <TGainMember Member>
+bool BlackGainLevel(TChessboard& board, int plies, int required, int balance)
+{
+    TMove replies[kMaxMoves + 1];
+    const int count = GenerateBlackReplies(board, replies);
+    bool bLegal = false;
+    for (int i = 0; i < count; ++i) {
+        const int loss = BlackReplyLoss(board, replies[i], Member);
+        TChessboard* child = PrepareChildSlot(board);
+        TMove reply = replies[i];
+        const BYTE made = MakeBlackMove(*child, reply);
+        if (made == BLACK_MOVE_REFUSED)
+            continue;
+        if ((made & 0x80) != 0)
+            return false;
+        bLegal = true;
+        if (!SearchMaterialGain<Member>(*child, plies - 1, required, balance - loss))
+            return false;
+    }
+    return bLegal || board.m_chBlackKingChecker != NO_CHECKER;
+}
+
+// The plies of the search never run past the position's own plies left: a
+// position without a next node ends the line with no gain.
+template <TGainMember Member>
+bool SearchMaterialGain(TChessboard& board, int plies, int required, int balance)
+{
+    if (plies <= 0 || !HasChildSlot(board))
+        return false;
+    return (plies & 1) != 0 ? WhiteGainLevel<Member>(board, plies, required, balance)
+                            : BlackGainLevel<Member>(board, plies, required, balance);
+}
+
+// Every legal reply to the check keeps White's run of checks going.
+bool DoAllRepliesKeepChecksGoing(TChessboard& afterCheck, int depth)
+{
+    if (!HasChildSlot(afterCheck))
+        return false;
+    TMove replies[kMaxMoves + 1];
+    const int count = GenerateBlackReplies(afterCheck, replies);
+    bool bLegal = false;
+    for (int i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(afterCheck);
+        TMove reply = replies[i];
+        const BYTE made = MakeBlackMove(*child, reply);
+        if (made == BLACK_MOVE_REFUSED)
+            continue;
+        if ((made & 0x80) != 0 || DoesPositionRepeatInSearch(*child) || !CanWhiteKeepCheckingSafely(*child, depth - 1))
+            return false;
+        bLegal = true;
+    }
+    // No legal reply: a mate ends the run, a stalemate does not.
+    return bLegal || afterCheck.m_chBlackKingChecker != NO_CHECKER;
+}
+
+} // namespace
+
+bool CanWhiteForceGainOfAllBlackFigures(TChessboard& board, int plies, std::int16_t requiredGain, std::int16_t balance)
+{
+    return SearchMaterialGain<TGainMember::AllBlackFigures>(board, plies, requiredGain, balance);
+}
+
+bool CanWhiteForceMaterialGainAbovePawn(TChessboard& board, int plies, std::int16_t requiredGain, std::int16_t balance)
+{
+    return SearchMaterialGain<TGainMember::AbovePawn>(board, plies, requiredGain, balance);
+}
+
+bool CanWhiteForceMaterialGain(TChessboard& board, int plies, std::int16_t requiredGain, std::int16_t balance)
+{
+    return SearchMaterialGain<TGainMember::Plain>(board, plies, requiredGain, balance);
+}
+
+bool CanWhiteKeepCheckingSafely(TChessboard& board, int depth)
+{
+    if (depth <= 0 || !board.IsWhiteToMove() || !HasChildSlot(board))
+        return false;
+    if (depth <= 2 && IsMateInOne(board))
+        return true;
+    if (depth == 1)
+        return HasNonRepeatingWhiteSafeCheck(board);
+    TMove checks[kMaxMoves];
+    const BYTE count = ListNonRepeatingWhiteSafeChecks(board, checks);
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* afterCheck = PrepareChildSlot(board);
+        TMove check = checks[i];
+        if (MakeWhiteMove(*afterCheck, check) && DoAllRepliesKeepChecksGoing(*afterCheck, depth))
+            return true;
+    }
+    return false;
+}
