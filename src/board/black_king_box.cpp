@@ -9,6 +9,7 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "board/black_king_box.h"
+#include "board/capture_safety.h"
 
 namespace {
 
@@ -235,4 +236,15 @@ BYTE CountSafeWhiteChecks(TChessboard& board, BYTE, BYTE)
             ++safe;
     }
     return safe;
+}
+
+bool TestWhiteQueenSquareAgainstBlackKingZone(const TChessboard& board, int square)
+{
+    const int king = board.BlackKingSquare();
+    if (king < 0 || square < 0 || square > 63 || board.m_aBoard[square] != WHITE_QUEEN)
+        return false;
+    return AnyNeighbour(SquareFile(king), SquareRank(king), [&](int f, int r) {
+        const int target = MakeSquare(f, r);
+        return target != square && DoesPieceAttackSquare(board, target, square);
+    });
 }

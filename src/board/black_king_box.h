@@ -22,3 +22,9 @@ WORD ScoreWhitePressureAroundBlackKing(TChessboard& board);
 // White's legal checks onto squares Black does not attack (Black passes first when
 // to move; 0 when Black is to move in check). The arguments are not read.
 BYTE CountSafeWhiteChecks(TChessboard& board, BYTE, BYTE);
+
+// The white queen on the square bears on the black king's zone: along a line
+// no man blocks it attacks a square next to the black king, whether that
+// square is empty, White's or held by a black man (the pawns in front of a
+// castled king among them).
+bool TestWhiteQueenSquareAgainstBlackKingZone(const TChessboard& board, int square);

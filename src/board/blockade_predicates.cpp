@@ -1,6 +1,6 @@
 // Predicates of blockades and of the mobility of single men that the locked-
-// position tests call (members declared in board/chessboard.h). Each body is a
-// STAND-IN until its owner is built.
+// position tests call (members declared in board/chessboard.h). The pawn walk
+// is a STAND-IN until its owner is built.
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 #include "board/blockade_predicates.h"
@@ -34,6 +34,25 @@ bool WouldBlackPawnStayBlocked(const TChessboard& board, int file, int rank)
 }
 
 
-// STAND-IN: answers false (no black line piece gets through) until the
-// blockade predicates of the heuristic catalogue are built.
-bool CanBlackPieceReachSquareUnblocked(const TChessboard& board, int) { return false; }
+// A black bishop, rook or queen sees the square along a line whose squares in
+// between are all empty: no white man stands in its way.
+bool CanBlackPieceReachSquareUnblocked(const TChessboard& board, int square)
+{
+    if (square < 0 || square > 63)
+        return false;
+    const int file = SquareFile(square), rank = SquareRank(square);
+    auto reaches = [&](const int (&steps)[4][2], BYTE lineBit) {
+        for (const auto& step : steps) {
+            for (int f = file + step[0], r = rank + step[1]; OnBoard(f, r); f += step[0], r += step[1]) {
+                const BYTE man = board.m_aBoard[MakeSquare(f, r)];
+                if (man == PIECE_EMPTY)
+                    continue;
+                if (IsBlackPiece(man) && (man & lineBit) == lineBit)
+                    return true;
+                break;
+            }
+        }
+        return false;
+    };
+    return reaches(kDiagonalNeighbourSteps, TYPE_BISHOP) || reaches(kStraightNeighbourSteps, TYPE_ROOK);
+}

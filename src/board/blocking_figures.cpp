@@ -3,6 +3,7 @@
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 #include "board/blocking_figures.h"
+#include "board/square_lists.h"
 
 namespace {
 
@@ -34,4 +35,21 @@ bool CanBlockingFigureLeaveHomeZone(const TChessboard& board, int home, int squa
     default:
         return false;
     }
+}
+
+bool AreAllNeighboursBlocked(TChessboard& board, int file, int rank, TSquareList24& listA, TSquareList24& listB, BYTE bKingCounts,
+                             BYTE bQueenTest, TQueenStillBlockedTest queenTest)
+{
+    if (!OnBoard(file, rank))
+        return false;
+    listA.AddUnique(static_cast<BYTE>(MakeSquare(file, rank)));
+    bool blocked = true;
+    AnyNeighbour(file, rank, [&](int f, int r) {
+        const BYTE man = board.m_aBoard[MakeSquare(f, r)];
+        const bool open = !IsBlackPiece(man) || (man == BLACK_KING && bKingCounts == 0);
+        if (open && !(bQueenTest != 0 && queenTest != nullptr && queenTest(board, file, rank, listA, listB)))
+            blocked = false;
+        return !blocked;
+    });
+    return blocked;
 }

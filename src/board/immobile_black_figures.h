@@ -5,9 +5,4 @@
 
 // STAND-IN declarations of services these tests call whose owners are not
 // built yet (each body says what it answers until then).
-bool IsBlackQueenBlockedNow(const TChessboard& board, int file, int rank, struct TSquareList24& visited, struct TSquareList24& work,
-                            bool bOptionA, bool bOptionB);
-
-// STAND-IN declarations of services these tests call whose owners are not
-// built yet (each body says what it answers until then).
 bool IsWhitePieceImmobile(const TChessboard& board, int square);

@@ -13,6 +13,7 @@
 #include "board/blockade_predicates.h"
 #include "board/boxed_white_pieces.h"
 #include "board/capture_safety.h"
+#include "board/blocking_figures.h"
 #include "board/immobile_black_figures.h"
 #include "board/white_king_room.h"
 #include "board/white_safe_moves.h"
@@ -338,7 +339,7 @@ bool AreBlackPiecesBlockedNow(TChessboard& board, TSquareList24& workList)
             bFrozen = IsBlackPawnFrozenNow(board, file, rank);
         } else if (piece == BLACK_QUEEN) {
             TSquareList24 unused;
-            bFrozen = IsBlackQueenBlockedNow(board, file, rank, workList, unused, false, false);
+            bFrozen = AreAllNeighboursBlocked(board, file, rank, workList, unused, 0, 0);
         } else {
             bFrozen = IsBlackOfficerFrozen(board, file, rank, piece);
         }

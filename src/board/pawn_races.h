@@ -12,6 +12,12 @@ bool HasUnstoppableWhitePawnPromotion(const TChessboard& board);
 bool HasWhitePromotionMove(const TChessboard& board);
 bool IsWhitePromotionMoveSafe(const TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
 
+// The promotion race of the white pawn on the square: it promotes at once, or
+// runs home before Black can stop it within the plies left. Black's officers
+// that are still free are counted by the caller; with more of them than the
+// limit only the pawn's square rule and White's support can win the race.
+bool IsWhitePawnRaceWon(const TChessboard& board, int square, int freeBlackOfficers, int officerLimit);
+
 // True when the white man on a may go to b without letting a black pawn
 // through (its guard gone and nothing else in its way).
 bool CanBlackPawnPromoteWithSquaresVacated(TChessboard& board, int a, int b);

@@ -3,6 +3,7 @@
 
 #include "board/chessboard.h"
 
-// STAND-IN declarations (board/white_figure_locks.cpp) of the locks of single white
-// figures and the forced promotion of a white pawn, until their owners declare them.
+// The white pawn on the square promotes by force: on the seventh rank onto a
+// free or capturable square Black does not attack, or running home before the
+// black king and officers can stop it within the plies left.
 bool IsWhitePawnPromotionThreat(const TChessboard& board, int square);

@@ -6,6 +6,7 @@
 #include "board/attacks.h"
 #include "board/chessboard.h"
 #include "board/legality.h"
+#include "board/movegen_partial.h"
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "board/piece_history.h"
@@ -234,4 +235,28 @@ bool DoesWhiteEnPassantOpenLineToKing(const TChessboard& board, const TMove& mov
     if (!IsPathClear(copy.m_aBoard, king, taken))
         return false;
     return copy.IsBlackRookOrQueenFirstOnRay(SquareFile(taken), 4, Sign(SquareFile(taken) - kf), 0);
+}
+
+bool IsMovedManExposed(const TChessboard& board, const TMove& move)
+{
+    const int tf = SquareFile(move.to), tr = SquareRank(move.to);
+    const int k = board.BlackKingSquare();
+    const bool bKingNext = k >= 0 && KingDistance(k, move.to) == 1;
+    bool bTakenByMan = false;
+    bool bHeldByWhite = false;
+    {
+        TPieceLiftGuard lifted(const_cast<TChessboard&>(board), move.from);
+        bTakenByMan = board.IsSquareAttackedByBlackExceptKing(tf, tr);
+        bHeldByWhite = bKingNext && board.IsSquareAttackedByWhiteScanningLines(tf, tr);
+    }
+    if (!bTakenByMan && (!bKingNext || bHeldByWhite))
+        return false;
+    if (bKingNext)
+        return true;
+    const BYTE man = board.m_aBoard[move.from];
+    if (man == WHITE_PAWN && SquareFile(move.from) != tf && board.m_aBoard[move.to] == PIECE_EMPTY)
+        return !board.DoesWhitePawnMoveDiscoverCheck(move);
+    if (k < 0 || !AreAligned(k, move.from) || !IsWhiteSliderBehind(board.m_aBoard, k, move.from))
+        return true;
+    return AreAligned(k, move.to) && LineStep(k, move.to) == LineStep(k, move.from);
 }

@@ -10,3 +10,11 @@ bool CanWhiteManMoveWithoutLoss(const TChessboard& board, int square);
 
 // The en passant capture of a white pawn on the fifth rank opens a line onto its king.
 bool DoesWhiteEnPassantOpenLineToKing(const TChessboard& board, const TMove& move);
+
+// After the white move its man stands exposed on the target: a black man other
+// than the king takes it there (the mover lifted off its square), or the black
+// king stands next to it and White does not hold the square. The exposure is
+// excused by a check it uncovers: an en passant capture that discovers check,
+// or a move off a line between a white slider and the black king that does not
+// run along that line.
+bool IsMovedManExposed(const TChessboard& board, const TMove& move);

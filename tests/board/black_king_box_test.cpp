@@ -12,6 +12,7 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "support/fixture_positions.h"
+#include "support/placement_board.h"
 #include "board/black_king_box.h"
 
 
@@ -169,4 +170,59 @@ TEST(BlackKingPressure, SafeChecksAndANegativeScore)
     perft::TRoot fortress;
     ASSERT_TRUE(perft::SetUp(fortress, "4k3/3ppp2/2nqbn2/8/8/8/8/4K3 w - - 0 1", 1));
     EXPECT_LT(static_cast<std::int16_t>(ScoreWhitePressureAroundBlackKing(fortress.board)), 0);
+}
+
+// A white queen bears on the black king's zone exactly when a walk from it
+// along its eight lines, stopping at the first man, touches a square next to
+// the black king. Checked for the queen on every empty square of a few
+// positions, and on the worked examples.
+TEST(BlackKingZone, QueenSquareAgainstTheKingZone)
+{
+    const auto walkTouchesZone = [](const TChessboard& b, int q) {
+        const int king = b.BlackKingSquare();
+        for (int df = -1; df <= 1; ++df)
+            for (int dr = -1; dr <= 1; ++dr) {
+                if (df == 0 && dr == 0)
+                    continue;
+                for (int f = q % 8 + df, r = q / 8 + dr; f >= 0 && f < 8 && r >= 0 && r < 8; f += df, r += dr) {
+                    if (KingDistance(r * 8 + f, king) == 1)
+                        return true;
+                    if (b.m_aBoard[r * 8 + f] != PIECE_EMPTY)
+                        break;
+                }
+            }
+        return false;
+    };
+    const char* placements[] = {"6k1/5ppp/8/8/8/8/3P4/6K1", "8/8/3k4/8/8/8/8/K7", "r3k2r/ppp2ppp/8/8/8/8/8/4K3",
+                                "7k/8/8/4p3/8/2P5/8/K7"};
+    int compared = 0;
+    for (const char* placement : placements) {
+        const TChessboard base = placement::Board(placement);
+        for (int q = 0; q < 64; ++q) {
+            if (base.m_aBoard[q] != PIECE_EMPTY)
+                continue;
+            TChessboard b = base;
+            b.PutPiece(q, WHITE_QUEEN);
+            EXPECT_EQ(TestWhiteQueenSquareAgainstBlackKingZone(b, q), walkTouchesZone(b, q)) << placement << " queen " << q;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 200);
+    struct Case {
+        const char* placement;
+        const char* queen;
+        bool bBears;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/Q5K1", "a1", true, "the long diagonal reaches the g7 pawn"},
+        {"6k1/5ppp/8/8/8/8/Q7/6K1", "a2", true, "the diagonal reaches the f7 pawn of the castled king"},
+        {"6k1/5ppp/8/8/8/8/3P4/2Q3K1", "c1", false, "the d2 pawn closes the diagonal"},
+        {"6k1/5ppp/8/8/4Q3/8/8/6K1", "e4", true, "the diagonal e4-h7"},
+        {"6k1/5ppp/8/8/8/8/8/6K1", "a1", false, "no white queen there"},
+    };
+    for (const Case& c : cases) {
+        const TChessboard b = placement::Board(c.placement);
+        EXPECT_EQ(TestWhiteQueenSquareAgainstBlackKingZone(b, Sq(c.queen)), c.bBears) << c.placement << ": " << c.why;
+    }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/locked_positions.h"
+#include "board/white_figure_locks.h"
 #include "support/placement_board.h"
 #include "support/squares.h"
 
@@ -80,6 +81,39 @@ TEST(WhiteFigureLocks, BandBelowSquare)
         const TChessboard before = b;
         const int s = Sq(c.square);
         EXPECT_EQ(IsBandBelowSquareClearForWhite(b, s % 8, s / 8), c.bClear) << c.placement << ": " << c.why;
+        EXPECT_TRUE(placement::SameBytes(b, before)) << c.placement;
+    }
+}
+
+// A white pawn that promotes by force, in positions whose outcome is plain
+// chess: the pawn on the seventh rank with a free, unguarded square ahead, a
+// pawn outside the black king's square with enough moves left, a black king
+// behind the pawn; and none with the king beside it, a black pawn in front,
+// a black queen on the board or too few moves left for the race.
+TEST(WhiteFigureLocks, PawnPromotionThreat)
+{
+    struct Case {
+        const char* placement;
+        WORD plies;
+        const char* square;
+        bool bThreat;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"k7/6P1/8/8/8/8/8/K7", 1, "g7", true, "g8 is free and no black man guards it"},
+        {"7k/6P1/8/8/8/8/8/K7", 5, "g7", false, "the black king guards g8 and takes the pawn"},
+        {"6rk/5P2/8/8/8/8/8/K7", 5, "f7", false, "f8 is guarded by the rook, g8 by the king"},
+        {"7k/8/8/P7/8/8/8/K7", 13, "a5", true, "the black king is outside the pawn's square"},
+        {"8/8/1k6/P7/8/8/8/K7", 13, "a5", false, "the black king stands beside the pawn's path"},
+        {"8/8/8/P7/8/8/8/k6K", 5, "a5", true, "the black king stands behind the pawn"},
+        {"8/p7/8/P7/8/8/8/K6k", 13, "a5", false, "a black pawn blocks the file"},
+        {"q6k/8/8/P7/8/8/8/K7", 13, "a5", false, "the black queen covers the file"},
+        {"7k/8/8/P7/8/8/8/K7", 13, "a1", false, "no pawn on the square"},
+    };
+    for (const Case& c : cases) {
+        const TChessboard b = placement::Board(c.placement, c.plies);
+        const TChessboard before = b;
+        EXPECT_EQ(IsWhitePawnPromotionThreat(b, Sq(c.square)), c.bThreat) << c.placement << ": " << c.why;
         EXPECT_TRUE(placement::SameBytes(b, before)) << c.placement;
     }
 }

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "board/chessboard.h"
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "support/move_line.h"
 #include "support/squares.h"
 #include "board/white_safe_moves.h"
 
@@ -91,4 +95,47 @@ TEST(WhiteSafeMoves, EnPassantAlongTheKingsRank)
     EXPECT_FALSE(DoesWhiteEnPassantOpenLineToKing(diagonal, capture));
     TChessboard bishop = FromFen("7k/6b1/8/8/8/8/1K6/8 w - - 0 1");
     EXPECT_TRUE(DoesWhiteEnPassantOpenLineToKing(bishop, capture));
+}
+
+// Is the man White just moved exposed on its target? Taken there by a black
+// man, or by the black king where White does not hold the square, unless the
+// move uncovers a check (an en passant capture or a step off the line between
+// a white slider and the black king). The moves are picked from the legal ones.
+TEST(WhiteSafeMoves, MovedManExposed)
+{
+    struct Case {
+        const char* fen;
+        const char* move;
+        bool bExposed;
+        const char* why;
+        const char* blackFirst = nullptr; // Black's move played before White's (en passant)
+    };
+    const Case cases[] = {
+        {"4k3/8/2p5/8/8/8/8/3RK3 w - - 0 1", "d1d5", true, "the c6 pawn takes the rook on d5"},
+        {"4k3/8/2p5/8/8/8/8/3RK3 w - - 0 1", "d1d4", false, "nothing attacks d4"},
+        {"8/8/8/4k3/8/8/8/3RK3 w - - 0 1", "d1d4", true, "the black king takes on d4"},
+        {"8/8/8/4k3/8/2P5/8/3RK3 w - - 0 1", "d1d4", false, "the c3 pawn holds d4 against the king"},
+        {"4k3/8/2p5/8/8/4N3/8/4R1K1 w - - 0 1", "e3d5", false, "the knight uncovers check from the e1 rook"},
+        {"4k3/8/2p5/8/8/4N3/8/6K1 w - - 0 1", "e3d5", true, "no rook behind: the knight is simply taken"},
+        {"4k3/8/5p2/8/8/4R3/8/4R1K1 w - - 0 1", "e3e5", true, "along the line the rook uncovers nothing"},
+        {"4k3/2pp4/8/4P3/8/8/8/4K3 b - - 0 1", "e5d6", true, "the en passant pawn is taken by c7", "d7d5"},
+        {"8/2pp4/8/R3P2k/8/8/8/4K3 b - - 0 1", "e5d6", false, "en passant opens the fifth rank onto the king", "d7d5"},
+    };
+    for (const Case& c : cases) {
+        std::optional<TLine> line;
+        if (c.blackFirst != nullptr)
+            line.emplace(c.fen, std::initializer_list<const char*>{c.blackFirst});
+        const TChessboard b = line ? *line->last : FromFen(c.fen);
+        TMove moves[kMaxMoves];
+        const BYTE n = GenerateLegalWhiteMoves(b, moves);
+        const TMove* found = nullptr;
+        for (BYTE i = 0; i < n; ++i)
+            if (moves[i].from == Sq(c.move) && moves[i].to == Sq(c.move + 2))
+                found = &moves[i];
+        ASSERT_NE(found, nullptr) << c.fen << " " << c.move;
+        const TChessboard before = b;
+        EXPECT_EQ(IsMovedManExposed(b, *found), c.bExposed) << c.fen << " " << c.move << ": " << c.why;
+        EXPECT_EQ(std::memcmp(before.m_aBoard, b.m_aBoard, 64), 0) << c.fen;
+        EXPECT_EQ(before.m_nWhiteRooks, b.m_nWhiteRooks) << c.fen;
+    }
 }

@@ -125,6 +125,30 @@ TEST(EngineEntry, TooManyQueensAndPawnsOfOneColourAreRefusedWithAMessage)
     EXPECT_NO_THROW(nine.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr));
 }
 
+// The position warnings on their own: counted by colour, queens and pawns
+// together, and men of every kind.
+TEST(EngineEntry, PositionWarningsRefuseOnlyOverfullColours)
+{
+    struct Case {
+        const char* fen;
+        bool bRefused;
+    };
+    const Case cases[] = {
+        {"7k/8/8/8/8/Q7/PPPPPPPP/7K w - - 0 1", false},          // nine white queens and pawns
+        {"7k/8/8/8/8/QQ6/PPPPPPPP/7K w - - 0 1", true},          // ten
+        {"7K/8/8/8/8/qq6/pppppppp/7k w - - 0 1", true},          // ten black ones
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", false}, // sixteen men each
+    };
+    for (const Case& c : cases) {
+        TChessProblem problem;
+        ASSERT_TRUE(SetUpProblemForEngineEntry(problem, c.fen, 1, 1)) << c.fen;
+        if (c.bRefused)
+            EXPECT_THROW(CheckPositionWarnings(problem), ChessException) << c.fen;
+        else
+            EXPECT_NO_THROW(CheckPositionWarnings(problem)) << c.fen;
+    }
+}
+
 TEST(EngineEntry, ACheckedKingOfTheSideNotToMoveIsRefused)
 {
     TChessProblem problem;

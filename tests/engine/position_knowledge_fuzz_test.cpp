@@ -27,6 +27,7 @@
 #include "board/small_patterns.h"
 #include "engine/heuristics/bishop_blockade.h"
 #include "engine/heuristics/blockade_tests.h"
+#include "board/blocking_figures.h"
 #include "engine/heuristics/blocking_figures.h"
 #include "engine/heuristics/contested_squares.h"
 #include "engine/heuristics/forcing_tests.h"

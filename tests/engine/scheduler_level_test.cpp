@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -182,6 +183,27 @@ TEST(SchedulerLevel, ANodeWhoseWorkerCannotStartSearchesTheMoveItself)
     }
     EXPECT_EQ(TakePeakSchedulerWorkers(), 0);
     SetSchedulerWorkerCapOverride(-1);
+}
+
+// A level opened below the band by the custom scheduler takes the quanta of
+// the custom rule; a plain level in the band takes its table row; a slot the
+// level does not have answers a repetition word of 0 without waiting.
+TEST(SchedulerLevel, CustomAndPlainLevelsTakeTheirQuanta)
+{
+    TBandNode band;
+    ASSERT_TRUE(band.SetUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1"));
+    const WORD s = band.node->m_shPliesAtStart;
+    // M = 1, S = 1: six plies down t = 3 lies beyond the band.
+    band.node->m_shPliesLeft = static_cast<WORD>(s - 6);
+    std::unique_ptr<TSchedulerLevel> custom(TSchedulerLevel::ConstructCustom(*band.node, nullptr, 3, 3));
+    EXPECT_EQ(custom->GetQuantum(0), 6);
+    EXPECT_EQ(custom->GetRepetitionWord(-1), 0);
+    EXPECT_EQ(custom->GetRepetitionWord(custom->MoveCount()), 0);
+    custom.reset();
+    // Two plies down t = 1 = S: the row g = 0.
+    band.node->m_shPliesLeft = static_cast<WORD>(s - 2);
+    TSchedulerLevel plain(*band.node, nullptr, 0);
+    EXPECT_EQ(plain.GetQuantum(0), QuantumRowFor(0).base);
 }
 
 // Either byte alone switches the scheduler off; missing owners count as clear.

@@ -5,6 +5,8 @@
 #include "board/legality.h"
 #include "engine/search/black_node.h"
 #include "engine/search/search_context.h"
+#include "board/special_heuristics.h"
+#include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/squares.h"
 #include "engine/search/make_move_white.h"
@@ -80,3 +82,45 @@ TEST(SingleQueenMateSearch, BlackPawnsImmobile)
 }
 
 } // namespace
+
+// The pattern search's white nodes on a lone queen against a lone king: every
+// key it reports is a mate within the plies by brute force, and the positions
+// whose mate drives the king onto the target are found.
+TEST(SingleQueenMateSearch, KeysFoundAreMatesByBruteForce)
+{
+    struct Case {
+        const char* fen;
+        int n;
+        const char* target;
+        bool bFound;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"7k/8/6K1/8/8/8/8/Q7 w - - 0 1", 2, "h8", true, "the king stands on the target: Qa8 mates at once"},
+        {"k7/8/1K6/8/8/8/8/7Q w - - 0 1", 2, "a8", true, "Qh8 mates the cornered king on the target"},
+        {"k7/8/8/1K6/8/8/8/7Q w - - 0 1", 3, "b8", true, "Kb6 forces Kb8, then Qh8 mates on the target"},
+        {"6k1/8/5K2/8/8/8/8/1Q6 w - - 0 1", 2, "a1", false, "no mate at once, and the target lies beyond the king's reach"},
+        {"6k1/8/8/8/8/8/6K1/Q6r w - - 0 1", 3, "g8", false, "a black rook to move ends the pattern"},
+    };
+    for (const Case& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, c.n, 1)) << c.fen;
+        setup.root.m_dwSpecialHeuristics = SH_SINGLEQUEENMATE;
+        setup.context->m_aSingleQueenTargets[0] = static_cast<BYTE>(Sq(c.target));
+        setup.context->m_nSingleQueenPatternMode = 0;
+        setup.problem->m_byLastSolveMode = 0;
+        const BYTE root = SearchSingleQueenMate(setup.root, 0);
+        EXPECT_EQ(root == SEARCH_MATE, c.bFound) << c.fen << ": " << c.why;
+        EXPECT_EQ(!setup.context->m_vKeyMovesFound.empty(), c.bFound) << c.fen;
+        EXPECT_EQ(FindWhiteMateForSingleQueenMate(setup.root, 0) == SEARCH_MATE, c.bFound) << c.fen << ": " << c.why;
+        // Each key by brute force on a fresh position without heuristics.
+        TSearchSetup truth;
+        ASSERT_TRUE(truth.SetUp(c.fen, c.n, 1));
+        for (const TMove& key : setup.context->m_vKeyMovesFound) {
+            TChessboard* child = PrepareChildSlot(truth.root);
+            TMove played = key;
+            ASSERT_TRUE(MakeWhiteMove(*child, played)) << c.fen;
+            EXPECT_TRUE(bruteforce::BlackLosesWithin(*child, c.n)) << c.fen << " key " << int(key.from) << "-" << int(key.to);
+        }
+    }
+}

@@ -13,6 +13,7 @@
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/heuristics/blockade_tests.h"
+#include "engine/heuristics/mate_essential_men.h"
 #include "engine/heuristics/pending_services.h"
 #include "engine/heuristics/predicates/black_confinement.h"
 #include "engine/search/make_move_black.h"

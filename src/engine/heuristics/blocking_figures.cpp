@@ -234,23 +234,6 @@ BYTE CountStillBlockedBlackRooks(TChessboard& board) { return CountStillBlocked(
 BYTE CountStillBlockedBlackBishops(TChessboard& board) { return CountStillBlocked(board, kBishops); }
 BYTE CountStillBlockedBlackKnights(TChessboard& board) { return CountStillBlocked(board, kKnights); }
 
-bool AreAllNeighboursBlocked(TChessboard& board, int file, int rank, TSquareList24& listA, TSquareList24& listB, BYTE bKingCounts,
-                             BYTE bQueenTest)
-{
-    if (!OnBoard(file, rank))
-        return false;
-    listA.AddUnique(static_cast<BYTE>(MakeSquare(file, rank)));
-    bool blocked = true;
-    AnyNeighbour(file, rank, [&](int f, int r) {
-        const BYTE man = board.m_aBoard[MakeSquare(f, r)];
-        const bool open = !IsBlackPiece(man) || (man == BLACK_KING && bKingCounts == 0);
-        if (open && !(bQueenTest != 0 && IsBlackQueenStillBlocked(board, file, rank, listA, listB)))
-            blocked = false;
-        return !blocked;
-    });
-    return blocked;
-}
-
 bool AreDiagonalNeighboursBlocked(TChessboard& board, int file, int rank, BYTE* out, TSquareList24& list, BYTE bKingCounts,
                                   BYTE bNoPawnWall, BYTE bBishopTest, BYTE extra)
 {

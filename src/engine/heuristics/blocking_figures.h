@@ -23,12 +23,12 @@ BYTE CountStillBlockedBlackBishops(TChessboard& board);
 BYTE CountStillBlockedBlackKnights(TChessboard& board);
 
 // The blocking-figure enclosure tests the still-blocked predicates share
-// (engine/heuristics/blocking_figures.cpp): every neighbour (diagonal
-// neighbour) of the square closed, the queen's (bishop's) own confinement
-// test standing in for an open one when asked; and whether the figure on
-// the square finds more than two diagonal squares it could flee to.
-bool AreAllNeighboursBlocked(TChessboard& board, int file, int rank, struct TSquareList24& listA, struct TSquareList24& listB,
-                             BYTE bKingCounts, BYTE bQueenTest);
+// (engine/heuristics/blocking_figures.cpp): every diagonal neighbour of the
+// square closed, the bishop's own confinement test standing in for an open one
+// when asked; and whether the figure on the square finds more than two
+// diagonal squares it could flee to. The all-neighbours test lives with the
+// board (board/blocking_figures.h); its queen option takes
+// IsBlackQueenStillBlocked from the predicates.
 bool AreDiagonalNeighboursBlocked(TChessboard& board, int file, int rank, BYTE* out, struct TSquareList24& list, BYTE bKingCounts,
                                   BYTE bNoPawnWall, BYTE bBishopTest, BYTE extra);
 bool HasDiagonalEscapeSquare(TChessboard& board, int file, int rank, int refFile, int refRank, BYTE bFigure, struct TSquareList24& pawns);

@@ -17,76 +17,12 @@
 #include "engine/search/search_context.h"
 #include "board/material_patterns.h"
 #include "board/pawn_bands.h"
+#include "board/pawn_races.h"
 #include "board/square_attack_moves.h"
 #include "engine/heuristics/pawn_races.h"
 #include "engine/heuristics/predicates/safe_arrival.h"
 
 namespace {
-
-bool IsBlackKingAboveWithinOneFile(const TChessboard& b, int f, int r)
-{
-    return b.m_byBlackKingRank > r && std::abs(b.m_byBlackKingFile - f) <= 1;
-}
-
-bool PromotesInTime(TChessboard& b, int square, int officerLimit)
-{
-    if (square < 0 || square >= 64 || b.m_aBoard[square] != WHITE_PAWN)
-        return false;
-    const int f = SquareFile(square), r = SquareRank(square);
-    const int p = b.m_shPliesLeft;
-    if (r == 6) {
-        if (b.m_aBoard[square + 8] == PIECE_EMPTY && !b.IsSquareAttackedByBlack(f, 7))
-            return true;
-        for (int side : {-1, 1})
-            if (OnBoard(f + side, 7) && IsBlackPiece(b.m_aBoard[MakeSquare(f + side, 7)]) &&
-                !b.IsSquareAttackedByBlack(f + side, 7))
-                return true;
-    }
-    const bool stoppable = HasBlackPawnInFrontBand(b, f, r);
-    if (CountFreeBlackOfficers(b) <= officerLimit && !stoppable) {
-        if (b.m_byBlackKingRank < r)
-            return 7 - r <= (p + 1) / 2;
-        const int w = b.WhiteKingSquare();
-        if (WhiteOfficers(b) > 0 && w >= 0 && KingDistance(w, square) < ((p + 1) & ~1) / 3) {
-            const int allowance = IsBlackKingAboveWithinOneFile(b, f, r) ? (p + 1) / 4 : (p + 1) / 2;
-            if (7 - r <= allowance)
-                return true;
-        }
-    }
-    if (b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops > 0 || b.m_nBlackKnights > 1)
-        return false;
-    const int h = std::min((p + 1) / 2, 127);
-    const int t = std::max(7 - h / 2, 0);
-    if (r < t + (IsBlackKingAboveWithinOneFile(b, f, r) ? 1 : 0))
-        return false;
-    if (!stoppable)
-        return true;
-    if (WhiteOfficers(b) < 2 || b.m_nBlackQueens + b.m_nBlackRooks + b.m_nBlackBishops + b.m_nBlackKnights > 0 || r < t + 2)
-        return false;
-    if (f >= 2 && f <= 5 && CountBlackPawnsInPawnPath(b, f, r) <= 1)
-        return true;
-    const int heavyOrKnights = b.m_nWhiteQueens + b.m_nWhiteRooks + b.m_nWhiteKnights;
-    if (heavyOrKnights >= 2)
-        return true;
-    if (heavyOrKnights != 1 || b.m_nWhiteBishops == 0)
-        return false;
-    if (b.m_nWhiteBishops >= 2 && HasWhiteBishopsOnBothColours(b))
-        return true;
-    int bishop = b.m_bPieceSquaresValid ? b.m_aWhiteBishopSquares[0] : NO_SQUARE;
-    for (int s = 0; s < 64 && (bishop >= 64 || b.m_aBoard[bishop] != WHITE_BISHOP); ++s)
-        if (b.m_aBoard[s] == WHITE_BISHOP)
-            bishop = s;
-    if (bishop >= 64)
-        return false;
-    // A black pawn the bishop cannot touch blocks the way.
-    for (int rr = r; rr < 8; ++rr)
-        for (int ff = std::max(f - 1, 0); ff <= std::min(f + 1, 7); ++ff) {
-            const int s = MakeSquare(ff, rr);
-            if (b.m_aBoard[s] == BLACK_PAWN && SquareColour(s) != SquareColour(bishop))
-                return false;
-        }
-    return true;
-}
 
 // The pawn on s may leave its square now under the pin rule.
 bool CanBlackPawnMoveNow(const TChessboard& b, int s)
@@ -118,9 +54,15 @@ bool IsWhiteOfficer(BYTE man)
 
 } // namespace
 
-bool CanWhitePawnPromoteInTime(TChessboard& board, int square) { return PromotesInTime(board, square, 0); }
+bool CanWhitePawnPromoteInTime(TChessboard& board, int square)
+{
+    return IsWhitePawnRaceWon(board, square, CountFreeBlackOfficers(board), 0);
+}
 
-bool CanWhitePawnPromoteSoon(TChessboard& board, int square) { return PromotesInTime(board, square, 1); }
+bool CanWhitePawnPromoteSoon(TChessboard& board, int square)
+{
+    return IsWhitePawnRaceWon(board, square, CountFreeBlackOfficers(board), 1);
+}
 
 bool CanOtherBlackManReachPawnPath(const TChessboard& board, int file, int rank, int excludedSquare)
 {

@@ -41,13 +41,6 @@ bool IsShortWhiteMate(TChessboard& b)
 
 } // namespace
 
-// STAND-IN: only the mating man itself is listed.
-void CollectMateEssentialWhiteMen(const TChessboard& board, const TMove& mate, TSquareList24& list)
-{
-    if (mate.from < 64)
-        list.AddUnique(mate.from);
-}
-
 // STAND-IN: a mate within the plies left, looked at no deeper than three plies;
 // the mating move is not recorded.
 bool SolveSubPositionShort(TChessboard& board) { return IsShortWhiteMate(board); }
@@ -290,10 +283,6 @@ BYTE FindApproachSquareNearPendulum(TChessboard& board, int square2, int square1
     }
     return NO_SQUARE;
 }
-
-// STAND-IN: no queen square is seen to bear on the black king's zone beyond
-// the plain geometry its caller tests first.
-bool TestWhiteQueenSquareAgainstBlackKingZone(const TChessboard& board, int) { return false; }
 
 // STAND-IN: the black-reply ordering's test as its caller states it: Black to
 // move (after a White pass when White is to move), the only black man with a

@@ -5,7 +5,6 @@
 
 // STAND-IN declarations of services these routines call whose owners are not
 // built yet (engine/heuristics/pending_services.cpp says what each answers).
-void CollectMateEssentialWhiteMen(const TChessboard& board, const TMove& mate, struct TSquareList24& list);
 bool SolveSubPositionShort(TChessboard& board);
 bool SolveSubPosition(TChessboard& board);
 bool TestSquareAndNeighboursForWhiteLines(TChessboard& board, int file, int rank, struct TSquareList24& l1, struct TSquareList24& l2,
@@ -13,9 +12,8 @@ bool TestSquareAndNeighboursForWhiteLines(TChessboard& board, int file, int rank
 bool FloodSquaresReachableByBlackCaptures(TChessboard& board, int file, int rank, struct TSquareList24& l1, struct TSquareList24& l2);
 void CollectSquaresAttackedByMan(const TChessboard& board, int square, struct TSquareList24& out);
 
-// STAND-IN declarations (engine/heuristics/pending_services.cpp) of the board
-// queries and auxiliary tests the edge rules and the quick-mode check ask.
-bool TestWhiteQueenSquareAgainstBlackKingZone(const TChessboard& board, int square);
+// STAND-IN declaration (engine/heuristics/pending_services.cpp) of the
+// black-reply ordering's test the closing rules ask.
 bool IsBlackHeavyPieceOnlyMobileMan(TChessboard& board);
 
 // STAND-IN declarations (engine/heuristics/pending_services.cpp) of the

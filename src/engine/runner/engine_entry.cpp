@@ -9,6 +9,7 @@
 
 #include "engine/engine_settings.h"
 #include "engine/runner/first_move_drivers.h"
+#include "engine/runner/main_variant_indications.h"
 #include "engine/runner/regression_log.h"
 #include "engine/runner/watchdog.h"
 #include "engine/search/root_services.h"
@@ -18,6 +19,8 @@
 #include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "problems/multithreaded_chessboard.h"
+#include "problems/sort_indications.h"
+#include "problems/variants.h"
 #include "registers/temporary/aggregated_register.h"
 #include "registers/temporary/solved_register.h"
 #include "engine/heuristics/heur_params.h"
@@ -89,6 +92,24 @@ void ClearPerSolveFlags(TChessProblem& problem)
     problem.m_bSolveCancelled = 0;
 }
 
+// The sort indications of the solve: the main variant played from the start
+// position when the problem asks for it and has one with moves, else the
+// problem's own. Text the reader refuses leaves the problem's own in force.
+void SetSortIndicationsInForce(TChessProblem& problem, const TChessboard& start)
+{
+    *problem.m_effectiveSortIndications = problem.m_sortIndications;
+    if (problem.m_bUseMainVariantAsSortIndications == 0)
+        return;
+    const TProblemVariant* main = problem.FindMainVariant();
+    if (main == nullptr || main->GetMoves().empty())
+        return;
+    try {
+        ParseSortIndicationsText(*problem.m_effectiveSortIndications, ToSortIndicationsText(*main, start));
+    } catch (const std::string&) {
+        *problem.m_effectiveSortIndications = problem.m_sortIndications;
+    }
+}
+
 // Start of an attempt: depth, checks and the values every attempt resets.
 TChessboard& PrepareAttempt(TChessProblem& problem)
 {
@@ -103,9 +124,7 @@ TChessboard& PrepareAttempt(TChessProblem& problem)
     if (start.m_pSearchContext != nullptr)
         start.m_pSearchContext->m_pRootBoard = &start;
     SetDepthAndValidateStart(start, problem.m_shPlies, true, nullptr);
-    if (HasMoreMenThanMoveBuffersHold(start))
-        throw ChessException("More than 16 men, or more than 9 queens and pawns, of one colour: the position may "
-                             "allow more moves than the engine's move lists hold.");
+    CheckPositionWarnings(problem);
     start.m_dwHeurParams = ComputeHeurParams(start);
     std::int16_t levels = ClampLevelsToDepth(start, engine_settings::SchedulerLevels + 1);
     if (problem.m_shSchedulerLevelsOption >= 0)
@@ -118,8 +137,7 @@ TChessboard& PrepareAttempt(TChessProblem& problem)
         (engine_settings::UseMainVariantAsSortIndications || (problem.m_wOptions & PO_USEMAINVARIANTASSORTINDICATIONS))
             ? 1
             : 0;
-    // STAND-IN: the main variant is not yet played into sort indications; the problem's own are in force.
-    *problem.m_effectiveSortIndications = problem.m_sortIndications;
+    SetSortIndicationsInForce(problem, start);
     DecideGlobalRegisterPermission(start, start.m_shPliesLeft);
     return start;
 }
@@ -128,9 +146,10 @@ TChessboard& PrepareAttempt(TChessProblem& problem)
 int SolveOnce(TChessProblem& problem, TChessboard& start, TMoveVector& keys, bool mayForceThreads, bool bFreshStart)
 {
     const int plies = problem.m_shPlies;
-    if (problem.m_byBoardThreads > 1 && problem.HasMultithreadedStartPosition())
-        return SolveFirstMovesInParallelInteractive(static_cast<TMultithreadedChessboard&>(start), plies, keys,
-                                                    mayForceThreads);
+    if (problem.m_byBoardThreads > 1 && problem.HasMultithreadedStartPosition()) {
+        const auto driver = engine_settings::LogMoves ? SolveFirstMovesInParallelInteractiveWithLog : SolveFirstMovesInParallelInteractive;
+        return driver(static_cast<TMultithreadedChessboard&>(start), plies, keys, mayForceThreads);
+    }
     const auto solve = engine_settings::LogMoves ? SolveProblemWithLog : SolveProblem;
     const BYTE r = solve(&start, static_cast<WORD>(plies), keys, false, mayForceThreads, bFreshStart, false, true, 1);
     return static_cast<signed char>(r);

@@ -72,6 +72,11 @@ std::int16_t ClampLevelsToDepth(const TChessboard& position, std::int16_t n);
 // Men of one colour beyond what the move buffers are sized for: more than 16
 // men, or more than 9 queens and pawns (more than 218 moves may be possible).
 bool HasMoreMenThanMoveBuffersHold(const TChessboard& position);
+// The warnings on the problem's start position before a solve: a position
+// whose men of one colour exceed what the move buffers hold is refused with a
+// ChessException the solve thread shows (no answer of the user could make its
+// move lists safe), so only positions within the limits are solved.
+void CheckPositionWarnings(const TChessProblem& problem);
 
 // The online tablebase as the engine entry uses it. The engine and the
 // tablebase client do not know each other: the program that has both hands

@@ -97,8 +97,11 @@ int ProposeThreadCount(TChessboard& R, int plies, int count, const TMove* moves,
 
 // A separated black bishop that cannot reach White's colour complex is set
 // aside and the position solved once without it; the root is put back as it
-// was. True when that solve proved a key.
-bool TryOneColourTrial(TChessboard& R, int plies, TMoveVector& keyMoves)
+// was. True when that solve proved a key. The solve entry is the driver's
+// (with or without the analysis log).
+using TRootSolveEntry = BYTE (*)(TChessboard*, WORD, TMoveVector&, bool, bool, bool, bool, bool, BYTE);
+
+bool TryOneColourTrial(TChessboard& R, int plies, TMoveVector& keyMoves, TRootSolveEntry solve)
 {
     if (!(R.m_dwSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE))
         return false;
@@ -106,7 +109,7 @@ bool TryOneColourTrial(TChessboard& R, int plies, TMoveVector& keyMoves)
     blacknode::TrySetAsideSeparatedBishop(R);
     if (OneColourMode(R) == OneColourMode(saved))
         return false;
-    const BYTE r = SolveProblem(&R, static_cast<WORD>(plies), keyMoves, false, false, true, false, true, 1);
+    const BYTE r = solve(&R, static_cast<WORD>(plies), keyMoves, false, false, true, false, true, 1);
     R = saved;
     return r == SOLVE_KEY_FOUND;
 }
@@ -286,8 +289,9 @@ bool IsLoneQueenAgainstOneMobileRook(const TChessboard& R)
 // once (an answer may come before any worker starts), then the workers.
 class TParallelDriver {
 public:
-    TParallelDriver(TMultithreadedChessboard& start, int plies, TMoveVector& keyMoves)
-        : m_start(start), R(start), X(*start.m_pSearchContext), Q(*start.m_pProblem), m_plies(plies), m_keyMoves(keyMoves)
+    TParallelDriver(TMultithreadedChessboard& start, int plies, TMoveVector& keyMoves, TRootSolveEntry trialSolve)
+        : m_start(start), R(start), X(*start.m_pSearchContext), Q(*start.m_pProblem), m_plies(plies), m_keyMoves(keyMoves),
+          m_trialSolve(trialSolve)
     {
     }
     ~TParallelDriver()
@@ -408,7 +412,7 @@ private:
         ApplyPreliminaryFFMHeuristics(R);
         X.m_abMoveCount[m_plies] = static_cast<BYTE>(m_count);
         X.m_apMoveList[m_plies] = m_moves;
-        if (TryOneColourTrial(R, m_plies, m_keyMoves)) {
+        if (TryOneColourTrial(R, m_plies, m_keyMoves, m_trialSolve)) {
             if (StopsAfterKeys(Q, m_keyMoves))
                 return DRIVER_KEY_FOUND;
             RemoveKeyMoves(m_keyMoves, m_moves, m_count);
@@ -470,6 +474,7 @@ private:
     TChessProblem& Q;
     const int m_plies;
     TMoveVector& m_keyMoves;
+    const TRootSolveEntry m_trialSolve;
     TMove m_moves[kMaxMoves];
     int m_count = 0;
     std::uint64_t m_t0 = 0;
@@ -545,12 +550,28 @@ unsigned FirstMoveThreadProc(TFirstMoveThreadData* data)
     return 1;
 }
 
-signed char SolveFirstMovesInParallelInteractive(TMultithreadedChessboard& start, int plies, TMoveVector& keyMoves,
-                                                 bool mayForceThreads)
+namespace {
+
+signed char RunParallelDriver(TMultithreadedChessboard& start, int plies, TMoveVector& keyMoves, bool mayForceThreads,
+                              TRootSolveEntry trialSolve)
 {
-    TParallelDriver driver(start, plies, keyMoves);
+    TParallelDriver driver(start, plies, keyMoves, trialSolve);
     driver.StartAfresh();
     if (const std::optional<signed char> early = driver.PrepareFirstMoves(mayForceThreads))
         return *early;
     return driver.RunWorkers();
+}
+
+} // namespace
+
+signed char SolveFirstMovesInParallelInteractive(TMultithreadedChessboard& start, int plies, TMoveVector& keyMoves,
+                                                 bool mayForceThreads)
+{
+    return RunParallelDriver(start, plies, keyMoves, mayForceThreads, SolveProblem);
+}
+
+signed char SolveFirstMovesInParallelInteractiveWithLog(TMultithreadedChessboard& start, int plies, TMoveVector& keyMoves,
+                                                        bool mayForceThreads)
+{
+    return RunParallelDriver(start, plies, keyMoves, mayForceThreads, SolveProblemWithLog);
 }

@@ -45,6 +45,10 @@ struct TFirstMoveThreadData {
 // memory." when its bookkeeping cannot be allocated.
 signed char SolveFirstMovesInParallelInteractive(TMultithreadedChessboard& start, int plies, TMoveVector& keyMoves,
                                                  bool mayForceThreads);
+// The same driver whose one-colour trial writes the analysis log (setting
+// LogMoves); the workers choose their logging themselves either way.
+signed char SolveFirstMovesInParallelInteractiveWithLog(TMultithreadedChessboard& start, int plies, TMoveVector& keyMoves,
+                                                        bool mayForceThreads);
 
 // The body of a worker thread: takes first moves until none is left for it.
 bool FirstMoveWorker(TFirstMoveThreadData* data);

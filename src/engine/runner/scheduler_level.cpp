@@ -92,7 +92,16 @@ int SchedulerWorkerCap()
 
 void SetSchedulerWorkerCapOverride(int cap) { g_nSchedulerWorkerCapOverride.store(cap >= 0 ? cap : -1); }
 
-TSchedulerLevel::TSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, BYTE hint, bool bCustom)
+TSchedulerLevel::TSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, BYTE hint) : TSchedulerLevel(node, parent, hint, false, 0)
+{
+}
+
+TSchedulerLevel* TSchedulerLevel::ConstructCustom(TChessboard& node, TSchedulerLevel* parent, BYTE hint, BYTE customBound)
+{
+    return new TSchedulerLevel(node, parent, hint, true, customBound);
+}
+
+TSchedulerLevel::TSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, BYTE hint, bool bCustom, BYTE customBound)
     : m_node(node), m_ctx(node.m_pSearchContext), m_problem(node.m_pProblem), m_pParent(parent), m_p(node.m_shPliesLeft),
       m_s(node.m_shPliesAtStart), m_hint(hint)
 {
@@ -101,7 +110,7 @@ TSchedulerLevel::TSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, BYT
     const int d = m_s - m_p;
     m_inBand = (2 * m_M - 2 < d && d <= 2 * (m_M + m_S) - 2) ? 1 : 0;
     if (bCustom) {
-        m_customBound = hint;
+        m_customBound = customBound;
         m_inBand = 1;
     }
     // Room for every move a white node can have; the node passes its count with each start.
@@ -530,7 +539,7 @@ WORD TSchedulerLevel::PopFinishedWorker(bool bAllowSwitching)
     return choice < 0 ? kNoFinishedWorker : static_cast<WORD>(choice);
 }
 
-WORD TSchedulerLevel::WaitForWorkerWord(int slot)
+WORD TSchedulerLevel::GetRepetitionWord(int slot)
 {
     if (slot < 0 || slot >= m_count)
         return 0;
@@ -625,7 +634,7 @@ TSchedulerLevel* CreateSchedulerLevel(TChessboard& node, TSchedulerLevel* parent
     if (node.m_pSearchContext == nullptr || node.m_pProblem == nullptr)
         return nullptr;
     try {
-        return new TSchedulerLevel(node, parent, hint, bCustom);
+        return bCustom ? TSchedulerLevel::ConstructCustom(node, parent, hint, hint) : new TSchedulerLevel(node, parent, hint);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

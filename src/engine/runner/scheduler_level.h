@@ -44,9 +44,11 @@ void SchedulerLevelThreadProc(TSchedulerLevel* level, int slot);
 
 class TSchedulerLevel {
 public:
-    // A level for the node's batch of moves; custom: opened outside the
-    // scheduler band with the hint as its custom bound.
-    TSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, BYTE hint, bool bCustom);
+    // A level for the node's batch of moves.
+    TSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, BYTE hint);
+    // A level opened outside the scheduler band: it counts as in the band and
+    // keeps the custom bound for its quanta.
+    static TSchedulerLevel* ConstructCustom(TChessboard& node, TSchedulerLevel* parent, BYTE hint, BYTE customBound);
     // Stops and joins every worker and frees everything.
     ~TSchedulerLevel();
     TSchedulerLevel(const TSchedulerLevel&) = delete;
@@ -66,7 +68,7 @@ public:
     // The next worker to wait for; kNoFinishedWorker when the node goes on.
     WORD PopFinishedWorker(bool bAllowSwitching);
     // The repetition reach of the worker's search, once it is done.
-    WORD WaitForWorkerWord(int slot);
+    WORD GetRepetitionWord(int slot);
 
     // 1 + the slot of the first worker that found a mate; 0 none.
     std::atomic<BYTE> m_byMateSlot{0};
@@ -83,6 +85,8 @@ public:
 
 private:
     friend void SchedulerLevelThreadProc(TSchedulerLevel* level, int slot);
+
+    TSchedulerLevel(TChessboard& node, TSchedulerLevel* parent, BYTE hint, bool bCustom, BYTE customBound);
 
     bool IsRunning(int slot) const { return m_workers[slot].unstarted == 0 && m_workers[slot].done.load() == 0; }
     bool CheckWorkerStopRequest(int slot);

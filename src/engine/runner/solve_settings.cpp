@@ -57,6 +57,13 @@ bool HasMoreMenThanMoveBuffersHold(const TChessboard& position)
     return men[0] > 16 || men[1] > 16 || queensAndPawns[0] > 9 || queensAndPawns[1] > 9;
 }
 
+void CheckPositionWarnings(const TChessProblem& problem)
+{
+    if (problem.m_pStartPosition != nullptr && HasMoreMenThanMoveBuffersHold(*problem.m_pStartPosition))
+        throw ChessException("More than 16 men, or more than 9 queens and pawns, of one colour: the position may "
+                             "allow more moves than the engine's move lists hold.");
+}
+
 void SetDepthAndValidateStart(TChessboard& board, WORD plies, bool bClearHeuristics, const TChessboard* reference)
 {
     board.m_shPliesLeft = plies;

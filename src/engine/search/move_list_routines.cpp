@@ -14,7 +14,7 @@
 #include "engine/ordering/target_position_search.h"
 #include "engine/ordering/white_move_suppliers.h"
 #include "engine/search/make_move_white.h"
-#include "engine/search/search_core_services.h"
+#include "engine/search/single_queen_mate_search.h"
 
 namespace {
 

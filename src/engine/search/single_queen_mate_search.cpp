@@ -3,12 +3,17 @@
 // black node of that search with its reply filter, and the pawn test that
 // says whether the method applies.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
+#include "board/legality.h"
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "engine/search/black_node.h"
+#include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "engine/search/solve_entry.h"
 #include "engine/search/white_child_predicates.h"
 #include "problems/chess_problem.h"
 #include "engine/search/make_move_black.h"
@@ -248,13 +253,142 @@ BYTE FindBlackDefenceForSingleQueenMate(TChessboard& board, BYTE flag)
     return board.m_chBlackKingChecker != NO_CHECKER ? SEARCH_MATE : SEARCH_NO_MATE;
 }
 
-// STAND-IN: the white node of the single-queen-mate search is answered by the
-// main search's white node (a mate it proves is a mate all the same) until
-// the pattern search is built.
-BYTE FindWhiteMateForSingleQueenMate(TChessboard& board, BYTE)
+namespace {
+
+// The flag the white nodes hand down: 1 + the target square in use, or 0xFF
+// when the pattern has no target; 0 means not set yet.
+constexpr BYTE kNoTargetFlag = 0xFF;
+
+BYTE TargetFlagOf(const TSearchContext& X)
 {
-    const BYTE r = FindWhiteMate(board, true);
-    return r >= 1 && r <= 127 ? SEARCH_MATE : SEARCH_NO_MATE;
+    const BYTE index = X.m_nSingleQueenTargetIndex < 4 ? X.m_nSingleQueenTargetIndex : 0;
+    const BYTE target = X.m_aSingleQueenTargets[index];
+    return target < 64 ? static_cast<BYTE>(target + 1) : kNoTargetFlag;
+}
+
+BYTE TargetOfFlag(BYTE flag) { return flag >= 1 && flag <= 64 ? static_cast<BYTE>(flag - 1) : NO_SQUARE; }
+
+// The white nodes one root try may visit. The pattern search keeps no table of
+// what it has seen, so a target it cannot reach could cost a whole tree; past
+// the budget the try gives up (the main search then decides the problem).
+constexpr std::uint32_t kWhiteNodeBudgetPerTry = 1u << 16;
+thread_local std::uint32_t t_nWhiteNodesLeft = 0;
+thread_local bool t_bBudgetActive = false;
+
+struct TWhiteNodeBudget {
+    TWhiteNodeBudget() : bOuter(!t_bBudgetActive)
+    {
+        if (bOuter) {
+            t_bBudgetActive = true;
+            t_nWhiteNodesLeft = kWhiteNodeBudgetPerTry;
+        }
+    }
+    ~TWhiteNodeBudget()
+    {
+        if (bOuter)
+            t_bBudgetActive = false;
+    }
+    TWhiteNodeBudget(const TWhiteNodeBudget&) = delete;
+    TWhiteNodeBudget& operator=(const TWhiteNodeBudget&) = delete;
+    const bool bOuter;
+};
+
+// Counts a white node against the budget of the running root try; false when it is spent.
+bool TakeWhiteNodeFromBudget()
+{
+    if (!t_bBudgetActive)
+        return true;
+    if (t_nWhiteNodesLeft == 0)
+        return false;
+    --t_nWhiteNodesLeft;
+    return true;
+}
+
+bool IsPatternSearchStopped(const TChessboard& board)
+{
+    const TSearchContext* X = board.m_pSearchContext;
+    return X->m_nPause.load() >= 2 ||
+           (board.m_pProblem != nullptr && IsStopForBranch(board.m_pProblem->m_schedulerState, X));
+}
+
+// White's legal moves ordered toward the target, stored for the ply; true
+// when the ordering already found the mate in one on the target.
+bool PrepareWhiteMoves(TChessboard& board, TMove (&moves)[kMaxMoves], BYTE& count, BYTE target)
+{
+    TSearchContext* X = board.m_pSearchContext;
+    count = GenerateLegalWhiteMoves(board, moves);
+    if (OrderWhiteMovesForSingleQueenMate(board, count, moves, target))
+        return true;
+    X->m_abMoveCount[board.m_shPliesLeft] = count;
+    X->m_apMoveList[board.m_shPliesLeft] = moves;
+    return false;
+}
+
+// White's move i played on the child; the black node's answer, or 0 for a
+// move the make-move refuses.
+BYTE AnswerOfBlackNode(TChessboard& board, const TMove* moves, BYTE i, BYTE flag)
+{
+    TSearchContext* X = board.m_pSearchContext;
+    TChessboard* child = PrepareChildSlot(board);
+    TMove move = moves[i];
+    if (!MakeWhiteMove(*child, move))
+        return SEARCH_NO_MATE;
+    X->m_abCurrentMoveIndex[board.m_shPliesLeft] = X->m_abCurrentMoveIndex2[board.m_shPliesLeft] = i;
+    return FindBlackDefenceForSingleQueenMate(*child, flag);
+}
+
+bool CanRunPatternNode(const TChessboard& board)
+{
+    return board.m_pSearchContext != nullptr && board.m_shPliesLeft > 0 && board.m_shPliesLeft < TSearchContext::kPlies &&
+           board.IsWhiteToMove();
+}
+
+} // namespace
+
+BYTE FindWhiteMateForSingleQueenMate(TChessboard& board, BYTE flag)
+{
+    if (!CanRunPatternNode(board) || IsPatternSearchStopped(board) || !TakeWhiteNodeFromBudget())
+        return SEARCH_NO_MATE;
+    if (flag == 0)
+        flag = TargetFlagOf(*board.m_pSearchContext);
+    if (board.m_shPliesLeft == 1)
+        return IsMateInOne(board) ? SEARCH_MATE : SEARCH_NO_MATE;
+    TMove moves[kMaxMoves];
+    BYTE count = 0;
+    if (PrepareWhiteMoves(board, moves, count, TargetOfFlag(flag)))
+        return SEARCH_MATE;
+    for (BYTE i = 0; i < count; ++i)
+        if (AnswerOfBlackNode(board, moves, i, flag) == SEARCH_MATE)
+            return SEARCH_MATE;
+    return SEARCH_NO_MATE;
+}
+
+BYTE SearchSingleQueenMate(TChessboard& board, BYTE candidate)
+{
+    if (!CanRunPatternNode(board) || board.m_shPliesLeft < 3 || candidate > 3)
+        return SEARCH_NO_MATE;
+    TSearchContext* X = board.m_pSearchContext;
+    const TWhiteNodeBudget budget;
+    X->m_nSingleQueenTargetIndex = candidate;
+    X->m_vKeyMovesFound.clear();
+    const BYTE flag = TargetFlagOf(*X);
+    TMove moves[kMaxMoves];
+    BYTE count = 0;
+    (void)PrepareWhiteMoves(board, moves, count, TargetOfFlag(flag));
+    const bool bFirstKeyOnly =
+        board.m_pProblem != nullptr && (board.m_pProblem->m_byLastSolveMode & SOLVEMODE_STOP_AT_FIRST_KEY) != 0;
+    for (BYTE i = 0; i < count; ++i) {
+        if (IsPatternSearchStopped(board))
+            break;
+        if (AnswerOfBlackNode(board, moves, i, flag) != SEARCH_MATE)
+            continue;
+        X->m_vKeyMovesFound.push_back(moves[i]);
+        if (bFirstKeyOnly)
+            break;
+    }
+    X->m_abMoveCount[board.m_shPliesLeft] = 0;
+    X->m_apMoveList[board.m_shPliesLeft] = nullptr;
+    return X->m_vKeyMovesFound.empty() ? SEARCH_NO_MATE : SEARCH_MATE;
 }
 
 bool AreAllBlackPawnsImmobile(const TChessboard& board)

@@ -165,7 +165,7 @@ TMoveVerdict TakeWorkerAnswer(TNodeEnv& env, TBatchSchedulerLevel& held, TMoveTa
     }
     if (IsRepetitionResult(r)) {
         WORD* R = env.ctx->m_ashRepetitionPlies;
-        Raise(R[env.Plies() - 1], level.WaitForWorkerWord(index));
+        Raise(R[env.Plies() - 1], level.GetRepetitionWord(index));
         CountRepetitionBelow(env, tally);
         return TMoveVerdict::Next();
     }
@@ -275,7 +275,7 @@ TMoveVerdict CollectFinishedWorkers(TNodeEnv& env, TSchedulerLevel& level, TMove
             ++tally.doubtful;
         } else if (IsRepetitionResult(r)) {
             if (level.m_byMateSlot == 0)
-                Raise(R[p - 1], level.WaitForWorkerWord(j));
+                Raise(R[p - 1], level.GetRepetitionWord(j));
             CountRepetitionBelow(env, tally);
         }
     }

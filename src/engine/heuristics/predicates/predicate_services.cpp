@@ -87,28 +87,6 @@ bool IsCheckingWhiteMove(const TChessboard& position, const TMove& move)
     return copy.IsSquareAttackedByWhiteScanningLines(SquareFile(k), SquareRank(k));
 }
 
-bool IsMovedManExposed(const TChessboard& position, const TMove& move)
-{
-    const int tf = SquareFile(move.to), tr = SquareRank(move.to);
-    const int k = position.BlackKingSquare();
-    const bool bKingNext = k >= 0 && KingDistance(k, move.to) == 1;
-    TChessboard lifted = position;
-    lifted.m_bPieceSquaresValid = 0;
-    lifted.m_aBoard[move.from] = PIECE_EMPTY;
-    const bool bTakenByMan = lifted.IsSquareAttackedByBlackExceptKing(tf, tr);
-    if (!bTakenByMan && (!bKingNext || lifted.IsSquareAttackedByWhiteScanningLines(tf, tr)))
-        return false;
-    if (bKingNext)
-        return true;
-    const BYTE man = position.m_aBoard[move.from];
-    if (man == WHITE_PAWN && SquareFile(move.from) != tf && position.m_aBoard[move.to] == PIECE_EMPTY)
-        return !position.DoesWhitePawnMoveDiscoverCheck(move);
-    if (k < 0 || !AreAligned(k, move.from) || !IsWhiteSliderBehind(position.m_aBoard, k, move.from))
-        return true;
-    const bool bAlongLine = AreAligned(k, move.to) && LineStep(k, move.to) == LineStep(k, move.from);
-    return bAlongLine;
-}
-
 BYTE FilterWhiteEvasionsAlongRoute(const TChessboard& position, int a, int b, TMove* out)
 {
     TMove moves[kMaxMoves];

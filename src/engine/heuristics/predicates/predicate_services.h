@@ -16,9 +16,6 @@ bool DoesWhiteMovePinAgainstStep(const TChessboard& position, const TMove& move,
 bool DoesPinningMoveFail(TChessboard& position, const TMove& move, int a, int b);
 // The move gives check (directly or by uncovering a line; castling and en passant left out).
 bool IsCheckingWhiteMove(const TChessboard& position, const TMove& move);
-// The moved man can be taken at once, or the move leaves it hanging without
-// the excuse of a discovered check.
-bool IsMovedManExposed(const TChessboard& position, const TMove& move);
 // White in check: the legal evasions that also stop the man on a reaching b.
 BYTE FilterWhiteEvasionsAlongRoute(const TChessboard& position, int a, int b, TMove* out);
 // STAND-IN: the per-move evaluators' test: every knight jump from the square

@@ -12,6 +12,7 @@
 #include "board/movegen_partial.h"
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
+#include "board/white_safe_moves.h"
 #include "engine/heuristics/predicates/predicate_steps.h"
 #include "engine/search/search_context.h"
 #include "engine/search/make_move_white.h"

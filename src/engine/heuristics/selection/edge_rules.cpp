@@ -13,6 +13,7 @@
 #include "engine/heuristics/selection/automatic_choice.h"
 #include "engine/search/search_context.h"
 #include "problems/chess_problem.h"
+#include "board/black_king_box.h"
 #include "board/material_patterns.h"
 #include "board/pawn_races.h"
 #include "engine/heuristics/blocking_figures.h"
