@@ -90,6 +90,7 @@ void RecordReport(TChessProblem& problem, const TChessboard& position)
     const TSearchContext& context = *position.m_pSearchContext;
     s.m_bFFMPreliminary = context.m_bFFMPreliminary;
     s.m_nVerifyHeuristicsSource = context.m_nVerifyHeuristicsSource;
+    s.m_wShortMateTryDepth = context.m_wShortMateTryDepth;
     s.m_bFFMCustom = context.m_bFFMCustom;
     s.m_shownHeuristicParams = ReadHeuristicParameters(position);
     s.m_bShowThreads = problem.m_bySchedulerLevels != 0 && !problem.m_bDefenceAnalysis && !problem.m_bHasMoveHistory;

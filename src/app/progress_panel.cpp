@@ -299,6 +299,8 @@ void ProgressPanelPainter(wxDC& dc, const TPanelRect& panel, const TChessboard* 
             const std::string params = HeuristicParams2String(bit, s.m_shownHeuristicParams);
             if (!params.empty())
                 name += "(" + params + ")";
+            if (bit == SH_CAPTUREKNIGHT && s.m_wShortMateTryDepth != 0)
+                name += " " + std::to_string(s.m_wShortMateTryDepth);
             if (name == "SH_KEEPKINGONTHEEDGE(strict)" || name == "SH_KEEPKINGONTHEEDGE(STRICT)")
                 name = "SH_DONTLETKINGMOVE";
             else if (name == "SH_KEEPKINGONTHEEDGE(ALMOST_STRICT)")

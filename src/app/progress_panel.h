@@ -79,6 +79,8 @@ struct TProgressPanelState {
     signed char m_nVerifyHeuristicsSource = -1;
     BYTE m_bFFMCustom = 0;
     THeuristicParameters m_shownHeuristicParams{};
+    // The depth of the short-mate try under way (0 none), shown beside SH_CAPTUREKNIGHT.
+    WORD m_wShortMateTryDepth = 0;
 };
 
 // The one panel state of the process; guarded by the status-text lock (the

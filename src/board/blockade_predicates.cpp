@@ -1,38 +1,33 @@
 // Predicates of blockades and of the mobility of single men that the locked-
-// position tests call (members declared in board/chessboard.h). The pawn walk
-// is a STAND-IN until its owner is built.
+// position tests call.
 #include "board/chessboard.h"
 #include "board/square_geometry.h"
 #include "board/blockade_predicates.h"
 
-namespace {
-
-
-} // namespace
-
-// STAND-IN: the walk down the file as its callers state it: each white man
-// other than the king that the pawn could take leads to a pawn that stays
-// blocked, until a black man other than the king or the white king stands in
-// front; false past row 0. The recursion goes one row down per call.
-bool WouldBlackPawnStayBlocked(const TChessboard& board, int file, int rank)
+// A black pawn on (file, rank) can never leave its file nor reach rank 1:
+// walking down its file, every white man other than the king it could take
+// stands on a square from which a pawn would itself stay blocked, until a
+// black man other than the king, or the white king, stands in its way. White
+// men other than the king straight ahead are no obstacle here (they may move
+// away), nor is the black king.
+bool IsBlackPawnBlockedForever(const TChessboard& board, int file, int rank)
 {
     if (!OnBoard(file, rank) || rank == 0)
         return false;
-    for (int j = rank - 1; j >= 0; --j) {
+    for (int r = rank - 1; r >= 0; --r) {
         for (const int side : {file - 1, file + 1}) {
             if (side < 0 || side > 7)
                 continue;
-            const BYTE piece = board.m_aBoard[MakeSquare(side, j)];
-            if (IsWhitePiece(piece) && piece != WHITE_KING && !WouldBlackPawnStayBlocked(board, side, j))
+            const BYTE piece = board.m_aBoard[MakeSquare(side, r)];
+            if (IsWhitePiece(piece) && piece != WHITE_KING && !IsBlackPawnBlockedForever(board, side, r))
                 return false;
         }
-        const BYTE ahead = board.m_aBoard[MakeSquare(file, j)];
+        const BYTE ahead = board.m_aBoard[MakeSquare(file, r)];
         if ((IsBlackPiece(ahead) && ahead != BLACK_KING) || ahead == WHITE_KING)
             return true;
     }
     return false;
 }
-
 
 // A black bishop, rook or queen sees the square along a line whose squares in
 // between are all empty: no white man stands in its way.

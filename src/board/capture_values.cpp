@@ -8,6 +8,7 @@
 #include "board/chessboard.h"
 #include "board/legality.h"
 #include "board/square_geometry.h"
+#include "board/square_lists.h"
 #include "board/capture_values.h"
 
 namespace {
@@ -256,13 +257,13 @@ BYTE GetBestBlackPromotionValue(TChessboard& board)
             if (!OnBoard(f + side, 0) || !IsWhitePiece(board.m_aBoard[f + side]))
                 continue;
             BYTE record[2];
-            EvaluateBlackPromotion(board, record, f, 1, f + side, 0);
+            RateBlackPromotionSquare(board, record, f, 1, f + side, 0);
             if (record[0])
                 pawnBest = std::max(pawnBest, PieceValue(board.m_aBoard[f + side]) + record[1]);
         }
         if (board.m_aBoard[f] == PIECE_EMPTY && pawnBest < 8) {
             BYTE record[2];
-            EvaluateBlackPromotion(board, record, f, 1, f, 0);
+            RateBlackPromotionSquare(board, record, f, 1, f, 0);
             if (record[0])
                 pawnBest = std::max(pawnBest, static_cast<int>(record[1]));
         }
@@ -276,24 +277,77 @@ void EvaluateWhitePromotion(TChessboard& board, BYTE* out, int fromFile, int fro
     EvaluatePromotion<true>(board, out, fromFile, fromRank, toFile, toRank);
 }
 
-// STAND-IN: the black twin of the white promotion evaluation (the attack
-// questions with the colours exchanged), until the auxiliary sub-searches'
-// own evaluation is built.
-void EvaluateBlackPromotion(TChessboard& board, BYTE* out, int fromFile, int fromRank, int toFile, int toRank)
+namespace {
+
+int CheapestListedValue(const TChessboard& b, const BYTE* squares, BYTE count)
 {
-    EvaluatePromotion<false>(board, out, fromFile, fromRank, toFile, toRank);
+    int cheapest = 100;
+    for (BYTE i = 0; i < count; ++i)
+        cheapest = std::min(cheapest, PieceValue(b.m_aBoard[squares[i] & 63]));
+    return cheapest;
+}
+
+// out = {keeps, value} with the black pawn already lifted from its square.
+void RateLiftedBlackPromotion(TChessboard& b, BYTE* out, int toFile, int toRank)
+{
+    const int to = MakeSquare(toFile, toRank);
+    BYTE attacker = 0;
+    const bool c = b.FindUnpinnedWhiteAttackerExceptKing(toFile, toRank, &attacker);
+    const bool k = IsWhiteKingNextTo(b, to);
+    out[0] = 1;
+    out[1] = 8;
+    if (!c && !(k && !b.IsSquareAttackedByBlack(toFile, toRank)))
+        return;
+    BYTE defenders[kMaxAttackListEntries];
+    const BYTE d = b.ListUnpinnedBlackAttackersExceptKing(toFile, toRank, defenders);
+    out[0] = out[1] = 0;
+    if (c != k) {
+        if (d > 0 || IsBlackKingNextTo(b, to)) {
+            out[0] = 1;
+            out[1] = static_cast<BYTE>(k ? 8 : PieceValue(b.m_aBoard[attacker & 63]) - 1);
+        }
+        return;
+    }
+    if (d == 0)
+        return;
+    BYTE attackers[kMaxAttackListEntries];
+    const BYTE n = b.ListUnpinnedWhiteAttackersExceptKing(toFile, toRank, attackers);
+    const int v = CheapestListedValue(b, attackers, n), w = CheapestListedValue(b, defenders, d);
+    if (w < v) {
+        out[0] = 1;
+        out[1] = static_cast<BYTE>(v - w - 1);
+    }
+}
+
+// The black pawn may move from (fromFile, fromRank) to (toFile, toRank) as far
+// as a check from elsewhere and a pin allow.
+bool IsBlackPromotionAllowed(const TChessboard& b, int fromFile, int fromRank, int toFile, int toRank)
+{
+    if (!OnBoard(fromFile, fromRank) || !OnBoard(toFile, toRank))
+        return false;
+    const int from = MakeSquare(fromFile, fromRank), to = MakeSquare(toFile, toRank);
+    if (b.m_chBlackKingChecker != NO_CHECKER && b.m_chBlackKingChecker != to)
+        return false;
+    return !IsBlackMoveBlockedByPin(b, from, to);
+}
+
+} // namespace
+
+void RateBlackPromotionSquare(TChessboard& board, BYTE* out, int fromFile, int fromRank, int toFile, int toRank)
+{
+    out[0] = out[1] = 0;
+    if (!IsBlackPromotionAllowed(board, fromFile, fromRank, toFile, toRank))
+        return;
+    const TPieceLiftGuard lift(board, MakeSquare(fromFile, fromRank));
+    RateLiftedBlackPromotion(board, out, toFile, toRank);
 }
 
 void EvaluateBlackPromotionSafety(TChessboard& board, BYTE* out, int fromFile, int fromRank, int toFile, int toRank)
 {
     out[0] = out[1] = 0;
-    if (!OnBoard(fromFile, fromRank) || !OnBoard(toFile, toRank))
+    if (!IsBlackPromotionAllowed(board, fromFile, fromRank, toFile, toRank))
         return;
     const int from = MakeSquare(fromFile, fromRank), to = MakeSquare(toFile, toRank);
-    if (board.m_chBlackKingChecker != NO_CHECKER && board.m_chBlackKingChecker != to)
-        return;
-    if (IsBlackMoveBlockedByPin(board, from, to))
-        return;
     const BYTE pawn = board.m_aBoard[from];
     board.m_aBoard[from] = PIECE_EMPTY;
     BYTE attacker = 0;

@@ -15,7 +15,11 @@ BYTE GetBestBlackPromotionValue(TChessboard& board);
 
 // Promotion records: out[0] 1 when the promotion is sound, out[1] its gain.
 void EvaluateWhitePromotion(TChessboard& board, BYTE* out, int fromFile, int fromRank, int toFile, int toRank);
-void EvaluateBlackPromotion(TChessboard& board, BYTE* out, int fromFile, int fromRank, int toFile, int toRank);
+// A black pawn on (fromFile, fromRank) promoting on (toFile, toRank): out[0] 1
+// when the new man keeps its worth, out[1] what it is worth to Black (8 when
+// White cannot take it, else the exchange's balance less one); {0, 0} when the
+// move is not possible (check from elsewhere, pin) or loses the man.
+void RateBlackPromotionSquare(TChessboard& board, BYTE* out, int fromFile, int fromRank, int toFile, int toRank);
 void EvaluateBlackPromotionSafety(TChessboard& board, BYTE* out, int fromFile, int fromRank, int toFile, int toRank);
 
 // STAND-IN declaration until its owner declares it: the cheapest eligible entry

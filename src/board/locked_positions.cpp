@@ -62,19 +62,7 @@ bool IsBlackOfficerFrozen(const TChessboard& position, int file, int rank, BYTE 
 
 bool IsBlackPawnFrozenForGood(const TChessboard& position, int file, int rank)
 {
-    for (int j = rank - 1; j >= 0; --j) {
-        for (const int side : {file - 1, file + 1}) {
-            if (side < 0 || side > 7)
-                continue;
-            const BYTE piece = position.m_aBoard[MakeSquare(side, j)];
-            if (IsWhitePiece(piece) && piece != WHITE_KING && !WouldBlackPawnStayBlocked(position, side, j))
-                return false;
-        }
-        const BYTE ahead = position.m_aBoard[MakeSquare(file, j)];
-        if (IsBlackManNotKing(ahead) || ahead == WHITE_KING)
-            return true;
-    }
-    return false;
+    return IsBlackPawnBlockedForever(position, file, rank);
 }
 
 bool IsBlackPawnFrozenNow(const TChessboard& position, int file, int rank)

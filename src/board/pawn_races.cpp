@@ -230,7 +230,11 @@ bool CanBlackBishopStopWhitePawn(TChessboard& board, int bishopSquare, int file,
     int d = 0;
     if (bishopSquare != t) {
         BYTE map[64];
-        FillBishopDistanceMap(board, map, t, bishopSquare);
+        std::fill(std::begin(map), std::end(map), NO_SQUARE);
+        map[t] = 0;
+        TSquareList65 frontier;
+        frontier.AddUnique(static_cast<BYTE>(t));
+        SpreadWhiteBishopDistances(board, map, frontier, bishopSquare);
         d = map[bishopSquare];
     }
     return d <= c - rank + (bWhiteToMove ? 6 : 7);
@@ -270,31 +274,70 @@ bool IsPassedWhitePawnOutsideKingSquare(TChessboard& board, int file, int rank)
     return true;
 }
 
-// STAND-IN: the number of bishop moves from the target to every square over
-// the current board (occupied squares are reached but not passed), filled
-// breadth-first until the bishop's square is reached; 255 where never reached.
-void FillBishopDistanceMap(const TChessboard& board, BYTE (&map)[64], int target, int bishopSquare)
+namespace {
+
+// STAND-IN: CanWhiteWinManMovedToSquare, until the position-type tests own it:
+// with the man on `from` moved to `to`, White's cheapest unpinned attacker of
+// (file, rank) wins it: cheaper than the man, or the square undefended (the
+// white king only when the square is undefended).
+bool CanWhiteWinManMovedToSquare(TChessboard& b, int file, int rank, int from, int to)
 {
-    std::fill(map, map + 64, NO_SQUARE);
-    if (target < 0 || target > 63)
-        return;
-    BYTE frontier[64];
-    int head = 0, tail = 0;
-    map[target] = 0;
-    frontier[tail++] = static_cast<BYTE>(target);
+    const BYTE man = b.m_aBoard[from], there = b.m_aBoard[to];
+    b.m_aBoard[from] = PIECE_EMPTY;
+    b.m_aBoard[to] = man;
+    BYTE attackers[kMaxAttackListEntries];
+    const BYTE n = b.ListUnpinnedWhiteAttackersExceptKing(file, rank, attackers);
+    int cheapest = 100;
+    for (BYTE i = 0; i < n; ++i)
+        cheapest = std::min(cheapest, PieceValue(b.m_aBoard[attackers[i] & 63]));
+    const bool bKingNext = b.WhiteKingSquare() >= 0 && KingDistance(b.WhiteKingSquare(), MakeSquare(file, rank)) == 1;
+    const bool bDefended = b.IsSquareAttackedByBlack(file, rank);
+    b.m_aBoard[to] = there;
+    b.m_aBoard[from] = man;
+    if (n > 0 && (cheapest < PieceValue(man) || !bDefended))
+        return true;
+    return bKingNext && !bDefended;
+}
+
+// The bishop reaching l from the target a may stay there: White cannot win it
+// on l, and the white king next to l cannot take it because Black covers l.
+bool MayBishopPassSquare(TChessboard& b, int l, int a)
+{
+    if (CanWhiteWinManMovedToSquare(b, SquareFile(l), SquareRank(l), a, l))
+        return false;
+    const int wk = b.WhiteKingSquare();
+    if (wk < 0 || KingDistance(wk, l) != 1)
+        return true;
+    const BYTE man = b.m_aBoard[a];
+    b.m_aBoard[a] = PIECE_EMPTY;
+    const bool bCovered = b.IsSquareAttackedByBlack(SquareFile(l), SquareRank(l));
+    b.m_aBoard[a] = man;
+    return bCovered;
+}
+
+} // namespace
+
+void SpreadWhiteBishopDistances(TChessboard& board, BYTE (&dist)[64], TSquareList65& frontier, int target)
+{
     static constexpr int kDiagonals[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
-    while (head < tail && map[bishopSquare & 63] == NO_SQUARE) {
-        const int s = frontier[head++];
-        for (const auto& d : kDiagonals)
-            for (int f = SquareFile(s) + d[0], r = SquareRank(s) + d[1]; OnBoard(f, r); f += d[0], r += d[1]) {
-                const int q = MakeSquare(f, r);
-                if (map[q] == NO_SQUARE) {
-                    map[q] = static_cast<BYTE>(map[s] + 1);
-                    frontier[tail++] = static_cast<BYTE>(q);
+    while (frontier.Count() > 0) {
+        TSquareList65 next;
+        for (const BYTE c : frontier)
+            for (const auto& d : kDiagonals)
+                for (int f = SquareFile(c) + d[0], r = SquareRank(c) + d[1]; OnBoard(f, r); f += d[0], r += d[1]) {
+                    const int l = MakeSquare(f, r);
+                    const BYTE man = board.m_aBoard[l];
+                    if (IsBlackPiece(man) && l != target)
+                        break;
+                    if (dist[l] == NO_SQUARE) {
+                        dist[l] = static_cast<BYTE>(dist[c] + 1);
+                        if (l == target || MayBishopPassSquare(board, l, target))
+                            next.AddUnique(static_cast<BYTE>(l));
+                    }
+                    if (l == target || (man != PIECE_EMPTY && man != WHITE_KING))
+                        break;
                 }
-                if (board.m_aBoard[q] != PIECE_EMPTY)
-                    break;
-            }
+        frontier = next;
     }
 }
 

@@ -29,9 +29,15 @@ bool CanBlackBishopStopWhitePawn(TChessboard& board, int bishopSquare, int file,
 // outside its square, nothing stands or guards ahead of it.
 bool IsPassedWhitePawnOutsideKingSquare(TChessboard& board, int file, int rank);
 
-// STAND-IN declarations until their owners declare them (bodies in
-// board/pawn_races.cpp say what they answer).
-void FillBishopDistanceMap(const TChessboard& board, BYTE (&map)[64], int target, int bishopSquare);
+// Bishop moves from the frontier squares (their distances set in dist, every
+// other entry 255) outward along diagonals until the frontier runs dry: black
+// men other than the target stop a walk before them, other white men than the
+// king after them; a square where White would win the target's man, or where
+// the white king could take it unhindered, is counted but not passed through.
+void SpreadWhiteBishopDistances(TChessboard& board, BYTE (&dist)[64], struct TSquareList65& frontier, int target);
+
+// STAND-IN declaration until its owner declares it (body in
+// board/pawn_races.cpp says what it answers).
 std::uint64_t CollectBlackKingReachableSquares(TChessboard& board);
 
 // No white pawn promotes or comes near the black king within White's moves left.

@@ -1,5 +1,6 @@
 // The locked-in tests, the safe checking move of one man, the mobility tests
-// and counts, the piece-win tests and the take-back check over a few thousand legal positions of random games from
+// and counts, the piece-win tests, the take-back check, and the small tests,
+// checks, probes and routes of the second share over a few thousand legal positions of random games from
 // the fixture positions: none changes the position it is asked about, the
 // stack slots of its ancestors or the side-stack index, and the ones with a
 // plain chess meaning agree with a brute force over the legal moves.
@@ -19,6 +20,20 @@
 #include "engine/heuristics/repetition_listing.h"
 #include "engine/heuristics/safe_checking_move.h"
 #include "engine/search/make_move_white.h"
+#include "board/blockade_predicates.h"
+#include "board/capture_values.h"
+#include "engine/heuristics/black_king_route.h"
+#include "engine/heuristics/black_spare_moves.h"
+#include "engine/heuristics/capture_on_square.h"
+#include "engine/heuristics/checking_lines.h"
+#include "engine/heuristics/edge_king_checks.h"
+#include "engine/heuristics/evaluation_counts.h"
+#include "engine/heuristics/line_probes.h"
+#include "engine/heuristics/queen_access.h"
+#include "engine/heuristics/retreat_answers.h"
+#include "engine/heuristics/small_verdict_tests.h"
+#include "engine/heuristics/uncapturable_check_list.h"
+#include "engine/heuristics/useful_black_moves.h"
 
 namespace {
 
@@ -63,6 +78,58 @@ void AskEveryOperation(TChessboard& b)
     (void)CountUsefullyMobileWhitePieces(b, &list);
 }
 
+// The small tests, checks, probes and routes of the second share of the
+// auxiliary sub-searches.
+void AskTheSmallTests(TChessboard& b)
+{
+    const int king = b.BlackKingSquare();
+    for (int s = 0; s < 64; ++s) {
+        const BYTE man = b.m_aBoard[s];
+        const int f = s % 8, r = s / 8;
+        (void)CanBlackCaptureOnSquare(b, f, r);
+        (void)CanWhiteQueenReachSquareOnFile(b, f, r, b.m_byWhiteQueenSquare);
+        (void)CanWhiteQueenReachSquareOnRank(b, f, r, b.m_byWhiteQueenSquare);
+        (void)CountLineObstacles(b, f, r, king % 8, king / 8);
+        switch (man) {
+        case BLACK_ROOK: (void)CanBlackRookMoveTwice(b, f, r); break;
+        case BLACK_BISHOP: (void)CanBlackBishopMoveTwice(b, f, r); break;
+        case BLACK_QUEEN: (void)CanBlackQueenMoveTwice(b, f, r); break;
+        default: break;
+        }
+        if (IsBlackPiece(man) && PieceType(man) == TYPE_PAWN) {
+            (void)IsBlackPawnBlockedForever(b, f, r);
+            (void)GetBlackKingRouteLength(b, king, s, nullptr);
+            BYTE rating[2];
+            for (const int side : {-1, 0, 1})
+                if (r == 1 && f + side >= 0 && f + side < 8)
+                    RateBlackPromotionSquare(b, rating, f, r, f + side, 0);
+        }
+        if (IsBlackPiece(man) && !b.IsWhiteToMove()) {
+            (void)HasBlackManRelievingMove(b, s, PieceType(man) == TYPE_PAWN);
+            (void)IsPromotedBlackPieceWithinLimit(b, s);
+        }
+    }
+    (void)CountBlackDefendersAroundKing(b);
+    (void)CountWhiteMajorsOnBlackKingLines(b);
+    (void)CanWhitePawnPromoteAgainstBareKing(b);
+    TMove out[kMaxMoves];
+    (void)ListUncapturableChecksWithoutRepetition(b, out);
+    (void)IsRetreatRepetition(b);
+    if (b.IsWhiteToMove()) {
+        for (int file = 0; file < 8; ++file)
+            (void)IsBackRankSquareFreeOfBlackGuard(b, file);
+        (void)ListUncapturableChecksUpToTwo(b, out);
+        (void)FindCheckWithSingleAnswer(b, out[0]);
+        (void)SearchCheckingLineSimple(b, 3);
+        (void)SearchCheckingLineWithSingleReplies(b, 3);
+        (void)FindCheckAnsweredOnlyByRetreats(b, out);
+    } else {
+        (void)ClassifyBlackReplyCount(b);
+        (void)DoAllBlackRepliesAllowMateWithinTwo(b);
+        (void)FindSingleBlackDefence(b, out[0]);
+    }
+}
+
 // A legal move of the man on s that checks the black king, by the man itself
 // for a queen, and lands on a square Black does not attack with the man lifted.
 bool BruteForceSafeCheck(TChessboard& b, int s)
@@ -96,6 +163,8 @@ TEST(AuxiliarySubsearchesProperty, OperationsLeaveThePositionAndItsAncestorsAsTh
     positionwalk::Walk(kPositions, 40, [&](TChessboard& b) {
         const TPositionSnapshot before(b);
         AskEveryOperation(b);
+        ASSERT_TRUE(before.Matches(b)) << b.GetFENString(false);
+        AskTheSmallTests(b);
         ASSERT_TRUE(before.Matches(b)) << b.GetFENString(false);
         ++visited;
     });

@@ -3,7 +3,10 @@
 // nodes of the test are not counted.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <fstream>
+#include <thread>
 
 #include "board/position_flags.h"
 #include "support/mate_search_setup.h"
@@ -84,6 +87,7 @@ TEST(QuickerMate, NestedTestKeepsTheOuterBookkeeping)
     X.m_pQuickerMateStartBoard = nullptr;
     EXPECT_TRUE(LookForQuickerMateDepth3(setup.root));
     EXPECT_FALSE(LookForQuickerMateDepth1(setup.root));
+    EXPECT_TRUE(LookForQuickerMateFixedDepth9(setup.root));
     EXPECT_EQ(X.m_nQuickerMateNesting, 1);
     EXPECT_EQ(X.m_shQuickerMateGain, 3);
     EXPECT_EQ(X.m_shQuickerMateExtraGain, 2);
@@ -123,6 +127,71 @@ TEST(QuickerMate, ComputedCapFollowsTheHeuristics)
     setup.root.m_dwSpecialHeuristics = 0x8; // SH_ONECOLORPLAYPOSSIBLE
     EXPECT_EQ(ComputeQuickerMateCap(setup.root), 7);
     --setup.context->m_nQuickerMateNesting;
+}
+
+} // namespace
+
+namespace {
+
+std::string FirstDeepFixtureFen(int n)
+{
+    std::ifstream in(std::string(TQ_FIXTURES_DIR) + "/deepmates.tsv");
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] != '#' && std::stoi(line.substr(line.find('\t') + 1)) == n)
+            return line.substr(0, line.find('\t'));
+    return {};
+}
+
+TEST(QuickerMateFixedDepth, SearchesOnceAtNinePliesAtMost)
+{
+    const std::string mateInThree = FirstFixtureFen(3);
+    const std::string mateInSix = FirstDeepFixtureFen(6);
+    ASSERT_FALSE(mateInThree.empty());
+    ASSERT_FALSE(mateInSix.empty());
+    struct Case {
+        std::string fen;
+        int plies;
+        bool bMate;
+    } cases[] = {
+        {kMateInOneFen, 1, true},
+        {mateInThree, 3, false}, // three plies are too few
+        {mateInThree, 5, true},
+        {mateInThree, 15, true}, // runs at nine plies
+        {mateInSix, 15, false},  // eleven plies would be needed
+    };
+    for (const Case& c : cases) {
+        TSearchSetup setup;
+        ASSERT_TRUE(setup.SetUp(c.fen, (c.plies + 1) / 2, 1));
+        const TChessboard before = setup.root;
+        EXPECT_EQ(LookForQuickerMateFixedDepth9(setup.root), c.bMate) << c.fen << " plies " << c.plies;
+        EXPECT_EQ(std::memcmp(&before, &setup.root, sizeof before), 0) << "position changed: " << c.fen;
+        EXPECT_EQ(setup.context->m_nQuickerMateNesting, 0);
+        EXPECT_EQ(setup.context->m_shQuickerMateGain, 0);
+        EXPECT_EQ(setup.context->m_shQuickerMateExtraGain, 0);
+    }
+}
+
+TEST(QuickerMateFixedDepth, TakesBackOnlyItsOwnNodes)
+{
+    TSearchSetup setup;
+    ASSERT_TRUE(setup.SetUp(FirstFixtureFen(3), 5, 1));
+    std::atomic<std::uint64_t>& nodes = setup.problem->m_nNodes;
+    nodes.store(1000);
+    // Another thread of the solve counts its own nodes meanwhile.
+    std::atomic<bool> bDone{false};
+    std::uint64_t added = 0;
+    std::thread other([&] {
+        while (!bDone.load()) {
+            nodes.fetch_add(1);
+            ++added;
+        }
+    });
+    const bool bMate = LookForQuickerMateFixedDepth9(setup.root);
+    bDone.store(true);
+    other.join();
+    EXPECT_TRUE(bMate);
+    EXPECT_EQ(nodes.load(), 1000 + added);
 }
 
 } // namespace

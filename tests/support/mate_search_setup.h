@@ -127,16 +127,22 @@ inline TChessboard* Play(TChessboard& from, const char* move)
     return made ? child : nullptr;
 }
 
-// Every position after White's first move and Black's reply in each of the
-// fixture's three-movers, the root set five plies deep; false when a row
-// does not set up.
+// The positions with White to move that a solve of the fixture's three-movers
+// meets in its first plies: each root (five plies left) and every position
+// after White's first move and Black's reply (three plies left), with
+// visit(position, where). The roots get the given problem and plies at the
+// start (0: the same five), so that a test can run with the temporary
+// register's rules for deep levels. The walk is the same on every run. False
+// when a row does not set up.
 template <class F>
-bool ForEachThreeMoverReplyPosition(F&& visit)
+bool ForEachThreeMoverWhitePosition(TChessProblem* problem, WORD pliesAtStart, F&& visit)
 {
     for (const auto& row : LoadDirectMates(3)) {
         perft::TRoot root;
-        if (!SetUpWithPlies(root, row.fen, 5))
+        if (!SetUpWithPlies(root, row.fen, 5, pliesAtStart))
             return false;
+        root.board.m_pProblem = problem;
+        visit(root.board, row.fen);
         TMove whiteMoves[kMaxMoves] = {};
         const BYTE count = GenerateLegalWhiteMoves(root.board, whiteMoves);
         for (BYTE i = 0; i < count; ++i) {
@@ -147,14 +153,27 @@ bool ForEachThreeMoverReplyPosition(F&& visit)
             TMove replies[kMaxMoves] = {};
             const BYTE replyCount = GenerateLegalBlackMoves(*afterWhite, replies);
             for (BYTE j = 0; j < replyCount; ++j) {
+                // Tests run on the reply position use only the slots below it.
                 TChessboard* afterBlack = PrepareChildSlot(*afterWhite);
                 TMove reply = replies[j];
                 if (MakeBlackMove(*afterBlack, reply) != 0)
-                    visit(*afterBlack);
+                    visit(*afterBlack, row.fen + " " + MoveCoordinates(move) + " " + MoveCoordinates(reply));
             }
         }
     }
     return true;
+}
+
+// Every position after White's first move and Black's reply in each of the
+// fixture's three-movers, the root set five plies deep; false when a row
+// does not set up.
+template <class F>
+bool ForEachThreeMoverReplyPosition(F&& visit)
+{
+    return ForEachThreeMoverWhitePosition(nullptr, 0, [&](TChessboard& position, const std::string&) {
+        if (position.m_shPliesLeft == 3)
+            visit(position);
+    });
 }
 
 // A problem to be solved through its engine entry: the FEN as its start

@@ -19,21 +19,11 @@
 #include "engine/search/make_move_black.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
+#include "engine/heuristics/sub_position_solver.h"
 
 namespace {
 
 enum TRefutation : int { kNone = -1, kPatternMate = 0, kShortMate = 1, kWinningCapture = 2 };
-
-// A copy of q with its plies left capped, for a shortened sub-search.
-TChessboard* CappedCopy(TChessboard& q, WORD cap)
-{
-    if (q.m_shPliesLeft <= cap)
-        return &q;
-    TChessboard* copy = PrepareChildSlot(q);
-    copy->m_shPliesLeft = cap;
-    copy->m_pParent = q.m_pParent;
-    return copy;
-}
 
 // The capturing man on g (Black to move) stands safe: the black king cannot
 // take it and no unpinned black man attacks it.
@@ -68,7 +58,7 @@ bool AreAllRepliesMated(TChessboard& g)
         if (made > 127 || h->m_shPliesLeft == 0)
             return false;
         ++legal;
-        const bool mated = h->m_shPliesLeft == 1 ? IsMateInOne(*h) : SolveSubPosition(*CappedCopy(*h, 9));
+        const bool mated = h->m_shPliesLeft == 1 ? IsMateInOne(*h) : SolveSubPosition(*MakeCappedCopy(*h, 9));
         if (!mated)
             return false;
     }
@@ -158,9 +148,10 @@ bool AreAllBlackPieceMovesRefuted(TChessboard& board, int square, TSquareList24&
                 (board.m_aBoard[mate.to - 8] == WHITE_PAWN || (mate.to >= 16 && board.m_aBoard[mate.to - 16] == WHITE_PAWN)))
                 pawnBackedTargets.AddUnique(mate.to);
         } else {
-            // A short mate that does not name its move refutes without a refuter.
+            // The checking-continuation solver names its first move; the mate in
+            // one does not, and then refutes without a refuter.
             ctx->m_movePatternMate = TMove{};
-            const bool mated = c->m_shPliesLeft == 1 ? IsMateInOne(*c) : SolveSubPositionShort(*CappedCopy(*c, 5));
+            const bool mated = c->m_shPliesLeft == 1 ? IsMateInOne(*c) : SolveSubPositionByChecks(*MakeCappedCopy(*c, 5));
             if (mated)
                 refutation = kShortMate;
             else if (FindWinningCapture(*c))

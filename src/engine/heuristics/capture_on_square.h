@@ -1,7 +1,8 @@
-// Capture on square: operations on the position defined in capture_on_square.cpp.
+// Whether Black can take a man on a square.
 #pragma once
 
 #include "board/chessboard.h"
 
-// STAND-IN declarations of services whose owners are not built yet (see their bodies).
+// The black king stands next to the square (or on it) and White does not
+// cover it, or an unpinned black man other than the king attacks it.
 bool CanBlackCaptureOnSquare(const TChessboard& board, int file, int rank);

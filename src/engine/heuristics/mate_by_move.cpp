@@ -131,6 +131,16 @@ bool DoesMoveMateInTwo(const TChessboard& position, TMove move)
     return DoAllBlackMovesAllowMateInOne(*child);
 }
 
+using TMateTest = bool (*)(TChessboard&, int, int, int, int);
+
+bool RecordPatternMate(TChessboard& board, TMateTest test, int fromFile, int fromRank, int toFile, int toRank)
+{
+    if (!test(board, fromFile, fromRank, toFile, toRank))
+        return false;
+    board.m_pSearchContext->m_movePatternMate = BuildMove(MakeSquare(fromFile, fromRank), MakeSquare(toFile, toRank));
+    return true;
+}
+
 } // namespace
 
 bool IsMateByMove(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
@@ -192,4 +202,24 @@ bool DoesCheckingMoveMateInTwoRecordingMove(TChessboard& board, int fromFile, in
         return false;
     board.m_pSearchContext->m_movePatternMate = move;
     return true;
+}
+
+bool TryPatternMateMove(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
+{
+    return RecordPatternMate(board, IsMateByMove, fromFile, fromRank, toFile, toRank);
+}
+
+bool TryPatternMateByRook(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
+{
+    return RecordPatternMate(board, IsMateByRookMove, fromFile, fromRank, toFile, toRank);
+}
+
+bool TryPatternMateByBishop(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
+{
+    return RecordPatternMate(board, IsMateByBishopMove, fromFile, fromRank, toFile, toRank);
+}
+
+bool TryPatternMateByKnight(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank)
+{
+    return RecordPatternMate(board, IsMateByKnightMove, fromFile, fromRank, toFile, toRank);
 }

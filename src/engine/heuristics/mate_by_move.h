@@ -26,3 +26,11 @@ bool DoesCheckingMoveMateInTwoByFileRank(TChessboard& board, int fromFile, int f
 bool DoesCheckingMoveMateInTwoWithFlags(TChessboard& board, int from, int to, BYTE pieceType);
 bool DoesCheckingMoveMateInTwoVariant(TChessboard& board, int kingTo);
 bool DoesCheckingMoveMateInTwoRecordingMove(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
+
+// The pattern mate search's move checks: the same mate tests, leaving a mating
+// move (flags 0) in the search context's pattern-mate slot. The rook, bishop
+// and knight forms expect a move of that man that gives check.
+bool TryPatternMateMove(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
+bool TryPatternMateByRook(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
+bool TryPatternMateByBishop(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);
+bool TryPatternMateByKnight(TChessboard& board, int fromFile, int fromRank, int toFile, int toRank);

@@ -27,25 +27,6 @@
 #include "engine/search/mate_in_two.h"
 #include "engine/search/quicker_mate.h"
 
-namespace {
-
-// White mates within the plies left, looked at no deeper than three plies.
-bool IsShortWhiteMate(TChessboard& b)
-{
-    if (b.m_pSearchContext == nullptr || b.m_shPliesLeft == 0 || !b.IsWhiteToMove())
-        return false;
-    if (IsMateInOne(b))
-        return true;
-    return b.m_shPliesLeft >= 3 && IsMateInTwo(b);
-}
-
-} // namespace
-
-// STAND-IN: a mate within the plies left, looked at no deeper than three plies;
-// the mating move is not recorded.
-bool SolveSubPositionShort(TChessboard& board) { return IsShortWhiteMate(board); }
-bool SolveSubPosition(TChessboard& board) { return IsShortWhiteMate(board); }
-
 // STAND-IN: every line test passes (no white line is seen reaching the square).
 bool TestSquareAndNeighboursForWhiteLines(TChessboard& board, int file, int rank, TSquareList24& l1, TSquareList24&,
                                           TSquareList24&, TSquareList24&)
@@ -83,69 +64,6 @@ void CollectSquaresAttackedByMan(const TChessboard& board, int square, TSquareLi
 // Services of the auxiliary searches that the edge sections of the verdict
 // call; each is a STAND-IN until its owner is built.
 
-// STAND-IN: the defender rules without the en passant capture of a pawn
-// that has just stepped two squares.
-bool CanWhiteRemoveSquareDefender(TChessboard& board, int file, int rank)
-{
-    BYTE defenders[kMaxMarkedAttackEntries];
-    const BYTE count = board.ListUnpinnedBlackAttackersExceptKingWithXRays(file, rank, defenders);
-    if (count == 0)
-        return true;
-    if (count > 1)
-        return false;
-    const int defender = defenders[0] & 63;
-    const int df = SquareFile(defender), dr = SquareRank(defender);
-    const int checker = board.m_chWhiteKingChecker;
-    const bool bOtherChecker = checker != NO_CHECKER && checker != defender;
-    const int king = board.WhiteKingSquare();
-    if (king >= 0 && KingDistance(king, defender) == 1) {
-        board.m_aBoard[king] = PIECE_EMPTY;
-        const bool bGuarded = board.IsSquareAttackedByBlack(df, dr);
-        board.m_aBoard[king] = WHITE_KING;
-        if (!bGuarded)
-            return true;
-    }
-    BYTE attacker = 0;
-    return !bOtherChecker && board.FindUnpinnedWhiteAttackerExceptKing(df, dr, &attacker);
-}
-
-// STAND-IN: the first legal white check after which Black has at most one
-// legal reply, by playing every reply.
-bool FindWhiteCheckWithSingleReply(TChessboard& board, TMove& out)
-{
-    if (board.m_pSearchContext == nullptr || board.m_shPliesLeft == 0)
-        return false;
-    TMove checks[kMaxMoves];
-    const BYTE count = board.GenerateWhiteCheckingMoves(checks);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* after = PrepareChildSlot(board);
-        TMove check = checks[i];
-        if (!MakeWhiteMove(*after, check) || after->m_chBlackKingChecker == NO_CHECKER)
-            continue;
-        TMove replies[kMaxMoves];
-        if (::GenerateLegalBlackMoves(*after, replies) <= 1) {
-            out = checks[i];
-            return true;
-        }
-    }
-    return false;
-}
-
-// STAND-IN: Black's legal answers to the check other than king moves and
-// captures of the checker.
-BYTE ListBlackInterpositions(const TChessboard& board, int checker, int king, TMove* out)
-{
-    TMove evasions[kMaxMoves];
-    const BYTE count = board.FilterLegalBlackMoves(evasions, board.GenerateBlackMovesOutOfCheck(evasions));
-    BYTE listed = 0;
-    for (BYTE i = 0; i < count; ++i)
-        if (evasions[i].from != king && evasions[i].to != checker)
-            out[listed++] = evasions[i];
-    return listed;
-}
-
-// STAND-IN: a mate in one, or in two within the plies left.
-bool HasMateInTwoAfterForcedLine(TChessboard& board) { return IsShortWhiteMate(board); }
 
 // STAND-IN: the fewest king steps over the allowed squares by a plain
 // breadth-first walk; 255 when the target cannot be reached.
@@ -181,9 +99,6 @@ BYTE CountWhiteKingStepsToSquare(const TChessboard& board, int kingFile, int kin
 // follow (mates by checks) decide.
 bool CanWhiteManReachPawnPath(const TChessboard& board, int, int) { return true; }
 
-// STAND-IN: every black reply to the check allows a mate in one.
-bool IsCheckFollowedByMate(TChessboard& board) { return DoAllBlackMovesAllowMateInOne(board); }
-
 // STAND-IN: each square next to both squares can be entered by an unpinned
 // white man, or taken by one when a black man stands there.
 bool CanWhiteCoverSquaresBetween(const TChessboard& board, int file1, int rank1, int file2, int rank2)
@@ -203,86 +118,6 @@ bool CanWhiteCoverSquaresBetween(const TChessboard& board, int file1, int rank1,
     return true;
 }
 
-// STAND-IN: the quicker-mate deepening within nine plies, without looking
-// the position up in the problem's stores first.
-bool SolveSubPositionWithRegister(TChessboard& board) { return LookForQuickerMateDepth9(board); }
-
-// STAND-IN: the quicker-mate deepening within five plies, no register probe.
-bool HasMateInThreeWithRegister(TChessboard& board) { return LookForQuickerMateDepth5(board); }
-
-
-namespace {
-
-// STAND-IN of the white-king square tests: the square is empty (or holds the
-// white king) and Black does not attack it with the king lifted; no candidates,
-// no verification search.
-BYTE TestWhiteKingSquarePlain(TChessboard& b, int file, int rank)
-{
-    const int sq = MakeSquare(file, rank);
-    const int wk = b.WhiteKingSquare();
-    if (wk < 0 || (b.m_aBoard[sq] != PIECE_EMPTY && sq != wk))
-        return kKingFieldBarred;
-    TChessboard lifted = b;
-    lifted.m_aBoard[wk] = PIECE_EMPTY;
-    return lifted.IsSquareAttackedByBlack(file, rank) ? kKingFieldBarred : kKingFieldUsable;
-}
-
-void FillKingTablePlain(TChessboard& b, TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d)
-{
-    for (int sq = 0; sq < 64; ++sq)
-        table.m_aVerdicts[sq] = sq == d.m_ucPendulumSquare2 || sq == d.m_ucPendulumSquare1
-                                    ? kKingFieldClosed
-                                    : TestWhiteKingSquarePlain(b, SquareFile(sq), SquareRank(sq));
-}
-
-} // namespace
-
-BYTE TestWhiteKingSquareStage1(TChessboard& board, int file, int rank, const TSeaSnakeDescriptor&, TSquareList24&, bool&)
-{
-    return TestWhiteKingSquarePlain(board, file, rank);
-}
-BYTE TestWhiteKingSquareStage2(TChessboard& board, int file, int rank, const TSeaSnakeDescriptor&, TSquareList24&, bool&)
-{
-    return TestWhiteKingSquarePlain(board, file, rank);
-}
-BYTE TestWhiteKingSquareStage3(TChessboard& board, int file, int rank, const TSeaSnakeDescriptor&, TSquareList24&, bool&)
-{
-    return TestWhiteKingSquarePlain(board, file, rank);
-}
-void BuildKingTableFallbackStage1(TChessboard& board, TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d)
-{
-    FillKingTablePlain(board, table, d);
-}
-void BuildKingTableFallbackStage2(TChessboard& board, TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d)
-{
-    FillKingTablePlain(board, table, d);
-}
-void BuildKingTableFallbackStage3(TChessboard& board, TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d)
-{
-    FillKingTablePlain(board, table, d);
-}
-
-// STAND-IN: the first square next to the approachable pendulum square, then
-// next to the other one, that the white king may use by the square test above.
-BYTE FindApproachSquareNearPendulum(TChessboard& board, int square2, int square1, const TSeaSnakeDescriptor& d)
-{
-    for (const int p : {square1, square2}) {
-        if (p < 0 || p >= 64)
-            continue;
-        BYTE found = NO_SQUARE;
-        AnyNeighbour(SquareFile(p), SquareRank(p), [&](int f, int r) {
-            const int sq = MakeSquare(f, r);
-            if (sq == d.m_ucPendulumSquare2 || sq == d.m_ucPendulumSquare1 ||
-                TestWhiteKingSquarePlain(board, f, r) != kKingFieldUsable)
-                return false;
-            found = static_cast<BYTE>(sq);
-            return true;
-        });
-        if (found != NO_SQUARE)
-            return found;
-    }
-    return NO_SQUARE;
-}
 
 // STAND-IN: the black-reply ordering's test as its caller states it: Black to
 // move (after a White pass when White is to move), the only black man with a

@@ -26,7 +26,5 @@ bool HasBlackManSafeMove(TChessboard& position, int square, TPawnLoss pawns = TP
 // The same test with Black to move.
 bool HasBlackManSafeMoveBlackToMove(TChessboard& position, int square, TPawnLoss pawns = TPawnLoss::Exempt);
 
-// STAND-IN declarations (engine/heuristics/evaluator_pending_services.cpp): the white
-// rooks and queens with a free line into the black king's neighbourhood; the white
-// man on the square can win a black figure at once.
+// The white man on the square can win a black figure at once.
 bool CanWhitePieceWinBlackFigure(TChessboard& board, int square);

@@ -71,6 +71,27 @@ private:
     THeuristicsRequest m_saved;
 };
 
+// The start's context is marked as a heuristics probe for the length of the
+// test: the first-move preparation runs only to learn the heuristics.
+class THeuristicsProbeMark {
+public:
+    explicit THeuristicsProbeMark(TChessboard& start) : m_pContext(start.m_pSearchContext)
+    {
+        if (m_pContext != nullptr)
+            m_pContext->m_bHeuristicsProbe = 1;
+    }
+    ~THeuristicsProbeMark()
+    {
+        if (m_pContext != nullptr)
+            m_pContext->m_bHeuristicsProbe = 0;
+    }
+    THeuristicsProbeMark(const THeuristicsProbeMark&) = delete;
+    THeuristicsProbeMark& operator=(const THeuristicsProbeMark&) = delete;
+
+private:
+    TSearchContext* m_pContext;
+};
+
 } // namespace
 
 TProblemHeuristics DetermineProblemHeuristics(TChessProblem& problem, bool bClearAfterwards)
@@ -118,6 +139,7 @@ std::optional<std::string> MatchProblemHeuristics(TChessProblem& problem, DWORD 
         return std::nullopt;
     const TNoHeuristicsPrompt noPrompt(problem);
     const TStartWithContext withContext(*start);
+    const THeuristicsProbeMark probe(*start);
     TProblemHeuristics h = DetermineProblemHeuristics(problem, bClearAfterwards);
     if (bForcedSafeModeOnly && h.forcedSafeMode == 0)
         return std::nullopt;

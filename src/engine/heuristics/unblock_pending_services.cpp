@@ -21,53 +21,6 @@
 #include "engine/search/mate_in_two.h"
 #include "engine/search/register_probing_mates.h"
 
-namespace {
-
-bool IsAllowedSingleReply(const TChessboard& afterCheck, const TMove& reply)
-{
-    if (afterCheck.m_aBoard[reply.to] != PIECE_EMPTY)
-        return false;
-    return afterCheck.m_aBoard[reply.from] != BLACK_KING || IsCornerSquare(reply.to);
-}
-
-} // namespace
-
-// STAND-IN: the checking-move scheme without the temporary register (nothing
-// is looked up or stored): a check that mates, or a check with a single legal
-// reply, no capture and no king move but into a corner, that allows mate in one.
-BYTE HasMateInTwoWithRegister(TChessboard& board)
-{
-    if (board.m_shPliesLeft < 3 || !HasChildSlot(board))
-        return IsMateInOne(board) ? 1 : 0;
-    TMove checks[kMaxMoves];
-    const BYTE count = board.GenerateWhiteCheckingMoves(checks);
-    for (BYTE i = 0; i < count && !IsSubSearchCalledOff(board); ++i) {
-        TChessboard* after = PrepareChildSlot(board);
-        if (!MakeWhiteMove(*after, checks[i]) || !HasChildSlot(*after))
-            continue;
-        TMove replies[kMaxMoves];
-        const BYTE legal = ::GenerateLegalBlackMoves(*after, replies);
-        if (legal == 0)
-            return 1;
-        if (legal != 1 || !IsAllowedSingleReply(*after, replies[0]))
-            continue;
-        TChessboard* next = PrepareChildSlot(*after);
-        const BYTE made = MakeBlackMove(*next, replies[0], true);
-        if (made != BLACK_MOVE_REFUSED && made < 128 && IsMateInOne(*next))
-            return 1;
-    }
-    return 0;
-}
-
-// STAND-IN: a plain mate in two; no reply is excused, so the answer is 0 or 1.
-BYTE HasMateInTwoExcusingUnblock(TChessboard& board) { return board.m_shPliesLeft >= 3 && IsMateInTwo(board) ? 1 : 0; }
-
-// STAND-IN: the checking-move mate in two with no reply excused (0 or 1).
-BYTE HasNarrowMateInTwoExcusingUnblock(TChessboard& board) { return HasMateInTwoWithRegister(board); }
-
-// STAND-IN: the narrow mate in three with no reply excused (0 or 1).
-BYTE HasNarrowMateInThreeExcusingUnblock(TChessboard& board) { return HasMateInThreeNarrowWithRegisterProbe(board) ? 1 : 0; }
-
 // STAND-IN: until the per-move evaluators declare it; 1 when, White passing,
 // a black man other than a pawn has a legal move, else 0.
 signed char HasBlackNonPawnMove(TChessboard& board)

@@ -334,6 +334,40 @@ bool LookForQuickerMateComputedDepth(TChessboard& board)
     return false;
 }
 
+bool LookForQuickerMateFixedDepth9(TChessboard& board)
+{
+    if (!CanSearch(board))
+        return false;
+    // The scope takes back only the nodes this thread counted meanwhile.
+    TQuickerMateScope scope(board);
+    TChessboard& P = board;
+    TSearchContext* X = P.m_pSearchContext;
+    const int n = P.m_shPliesLeft;
+    const int d = std::min(n, 9);
+    if (IsPinnedRookTryWorthIt(P) && P.m_bPieceSquaresValid != 0 && X->m_nVerdictNesting == 0 &&
+        TryPinnedRookFromDeepening<false>(P))
+        return true;
+    const std::int16_t t = static_cast<std::int16_t>((n - d) / 2);
+    const bool bOutermost = X->m_nQuickerMateNesting == 1;
+    if (bOutermost) {
+        X->m_shQuickerMateGain = t;
+        if (X->m_shQuickerMateExtraGain > 0)
+            X->m_shQuickerMateExtraGain = t;
+    } else {
+        X->m_shQuickerMateGain = static_cast<std::int16_t>(X->m_shQuickerMateGain + t);
+        if (X->m_shQuickerMateExtraGain != 0)
+            X->m_shQuickerMateExtraGain = static_cast<std::int16_t>(X->m_shQuickerMateExtraGain + t);
+    }
+    X->m_ashRepetitionPlies[d] = X->m_ashRepetitionPlies[n];
+    const TChessboard saved = P;
+    P.m_shPliesLeft = static_cast<WORD>(d);
+    const BYTE r = FindWhiteMate(P, true);
+    P = saved;
+    if (!bOutermost && X->m_shQuickerMateExtraGain != 0)
+        X->m_shQuickerMateExtraGain = static_cast<std::int16_t>(X->m_shQuickerMateExtraGain - t);
+    return IsMateResult(r);
+}
+
 bool LookForQuickerMateInRefutationSearch(TChessboard& board)
 {
     if (!CanSearch(board))

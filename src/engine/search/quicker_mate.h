@@ -35,6 +35,12 @@ bool LookForQuickerMateDepth15(TChessboard& board);
 bool LookForQuickerMateDepth17(TChessboard& board);
 bool LookForQuickerMateDepth19(TChessboard& board);
 
+// White to move: a mate within min(9, plies left), the main search run once at
+// that depth with the deepening's bookkeeping (the pinned-rook try first when
+// due). Everything it changes in the position, the context and the problem's
+// node counter (only this thread's own nodes) is put back.
+bool LookForQuickerMateFixedDepth9(TChessboard& board);
+
 // quicker_mate.cpp holds every fixed-cap instance.
 extern template bool LookForQuickerMateCapped<1>(TChessboard&);
 extern template bool LookForQuickerMateCapped<3>(TChessboard&);

@@ -40,39 +40,6 @@ constexpr WORD kPliesForMateInTwo = 3;
 // How a test ended: a mate, none, or given up on a stop (nothing stored).
 enum class TShortMate : BYTE { Mate, NoMate, CalledOff };
 
-// White to move: a check after which Black has no legal move, or at most two
-// evasions, each allowing a mate in one. An evasion that make-move refuses or
-// cuts off counts as not allowing it, so the answer never claims a mate
-// that a line of the board refutes.
-bool CanCheckLeaveOnlyMatedEvasions(TChessboard& position)
-{
-    TMove checks[kMaxMoves];
-    const BYTE count = position.GenerateWhiteCheckingMoves(checks);
-    for (BYTE i = 0; i < count; ++i) {
-        TChessboard* afterCheck = PrepareChildSlot(position);
-        if (!MakeWhiteMove(*afterCheck, checks[i]))
-            continue;
-        TMove evasions[kMaxMoves];
-        BYTE legal = afterCheck->GenerateBlackMovesOutOfCheck(evasions);
-        legal = afterCheck->FilterLegalBlackMoves(evasions, legal);
-        if (legal == 0) {
-            if (afterCheck->m_chBlackKingChecker != NO_CHECKER)
-                return true;
-            continue;
-        }
-        if (legal > 2)
-            continue;
-        bool bAllMated = true;
-        for (BYTE j = 0; j < legal && bAllMated; ++j) {
-            TChessboard* evaded = PrepareChildSlot(*afterCheck);
-            bAllMated = MakeBlackMove(*evaded, evasions[j], true) == BLACK_MOVE_MADE && IsMateInOne(*evaded);
-        }
-        if (bAllMated)
-            return true;
-    }
-    return false;
-}
-
 // The narrow test of one first move of White, played on `afterWhite`:
 // each reply meets a mate in one, or (with three plies left after it) a
 // check of CanCheckLeaveOnlyMatedEvasions; bNeedsThree says some reply
@@ -111,31 +78,6 @@ TShortMate SearchNarrowMate(TChessboard& position, TMove* moves, int count, bool
     return TShortMate::NoMate;
 }
 
-// The narrow candidates: White's checks; with the kings at most three apart,
-// the king's steps to two squares from the black king; the captures that
-// reach the black king's zone. Each listed once.
-int CollectNarrowCandidates(const TChessboard& position, TMove* out)
-{
-    int count = position.GenerateWhiteCheckingMoves(out);
-    const int wk = position.WhiteKingSquare();
-    const int bk = position.BlackKingSquare();
-    if (wk >= 0 && bk >= 0 && KingDistance(wk, bk) <= 3)
-        count = AddWhiteKingMovesToDistanceTwo(position, out, static_cast<BYTE>(count));
-    TMove captures[kMaxMoves];
-    int found = 0;
-    for (int s = 0; s < 64 && found + kMaxMovesPerMan <= kMaxMoves; ++s)
-        if (IsWhitePiece(position.m_aBoard[s]))
-            found += position.GenerateWhitePieceCaptures(s, captures + found);
-    found = KeepMovesReachingBlackKingZone(position, captures, static_cast<BYTE>(found));
-    for (int i = 0; i < found && count < kMaxMoves; ++i) {
-        const bool bListed =
-            std::any_of(out, out + count, [&](const TMove& m) { return IsSameMove(m, captures[i]); });
-        if (!bListed)
-            out[count++] = captures[i];
-    }
-    return count;
-}
-
 // What the register already knows: true or false when it decides, else the
 // search (with too few plies left for a mate in two, the mate in one). The
 // register is asked first, also with few plies left: the quicker-mate
@@ -160,6 +102,64 @@ bool CanRunShortMate(const TChessboard& position)
 }
 
 } // namespace
+
+// White to move: a check after which Black has no legal move, or at most two
+// evasions, each allowing a mate in one. An evasion that make-move refuses or
+// cuts off counts as not allowing it, so the answer never claims a mate
+// that a line of the board refutes.
+bool CanCheckLeaveOnlyMatedEvasions(TChessboard& position)
+{
+    TMove checks[kMaxMoves];
+    const BYTE count = position.GenerateWhiteCheckingMoves(checks);
+    for (BYTE i = 0; i < count; ++i) {
+        TChessboard* afterCheck = PrepareChildSlot(position);
+        if (!MakeWhiteMove(*afterCheck, checks[i]))
+            continue;
+        TMove evasions[kMaxMoves];
+        BYTE legal = afterCheck->GenerateBlackMovesOutOfCheck(evasions);
+        legal = afterCheck->FilterLegalBlackMoves(evasions, legal);
+        if (legal == 0) {
+            if (afterCheck->m_chBlackKingChecker != NO_CHECKER)
+                return true;
+            continue;
+        }
+        if (legal > 2)
+            continue;
+        bool bAllMated = true;
+        for (BYTE j = 0; j < legal && bAllMated; ++j) {
+            TChessboard* evaded = PrepareChildSlot(*afterCheck);
+            bAllMated = MakeBlackMove(*evaded, evasions[j], true) == BLACK_MOVE_MADE && IsMateInOne(*evaded);
+        }
+        if (bAllMated)
+            return true;
+    }
+    return false;
+}
+
+// The narrow candidates: White's checks; with the kings at most three apart,
+// the king's steps to two squares from the black king; the captures that
+// reach the black king's zone. Each listed once.
+int CollectNarrowMateCandidates(const TChessboard& position, TMove* out)
+{
+    int count = position.GenerateWhiteCheckingMoves(out);
+    const int wk = position.WhiteKingSquare();
+    const int bk = position.BlackKingSquare();
+    if (wk >= 0 && bk >= 0 && KingDistance(wk, bk) <= 3)
+        count = AddWhiteKingMovesToDistanceTwo(position, out, static_cast<BYTE>(count));
+    TMove captures[kMaxMoves];
+    int found = 0;
+    for (int s = 0; s < 64 && found + kMaxMovesPerMan <= kMaxMoves; ++s)
+        if (IsWhitePiece(position.m_aBoard[s]))
+            found += position.GenerateWhitePieceCaptures(s, captures + found);
+    found = KeepMovesReachingBlackKingZone(position, captures, static_cast<BYTE>(found));
+    for (int i = 0; i < found && count < kMaxMoves; ++i) {
+        const bool bListed =
+            std::any_of(out, out + count, [&](const TMove& m) { return IsSameMove(m, captures[i]); });
+        if (!bListed)
+            out[count++] = captures[i];
+    }
+    return count;
+}
 
 bool HasMateInTwoByCheckWithRegisterProbe(TChessboard& board)
 {
@@ -212,7 +212,7 @@ bool HasMateInThreeNarrowFromCandidates(TChessboard& board)
         return false;
     return AskRegisterThenSearch(board, kNarrowMateProbePlies, kNarrowNoMateProbePlies, [&board] {
         TMove moves[kMaxMoves];
-        const int count = CollectNarrowCandidates(board, moves);
+        const int count = CollectNarrowMateCandidates(board, moves);
         bool bNeedsThree = false;
         if (count == 0 || SearchNarrowMate(board, moves, count, bNeedsThree) != TShortMate::Mate)
             return false;

@@ -12,3 +12,13 @@
 bool HasMateInTwoByCheckWithRegisterProbe(TChessboard& board);
 bool HasMateInThreeNarrowWithRegisterProbe(TChessboard& board);
 bool HasMateInThreeNarrowFromCandidates(TChessboard& board);
+
+// The narrow first moves, in this order: White's checks; with the kings at
+// most three apart, the king's steps to two squares from the black king; the
+// captures that reach the black king's zone, each move listed once. The
+// buffer holds kMaxMoves records; returns the count.
+int CollectNarrowMateCandidates(const TChessboard& board, TMove* out);
+
+// White to move: a check after which Black has no legal move, or at most two
+// evasions, each allowing a mate in one (a refused or cut-off evasion does not).
+bool CanCheckLeaveOnlyMatedEvasions(TChessboard& position);

@@ -191,6 +191,8 @@ struct TSearchContextBlock {
     BYTE m_bEdgeInclCorner = 0;
     BYTE m_ucDontLoseAnyFiguresMode = 0;
     BYTE m_byWorkingByte3 = 0;
+    // Set while the short-mate tries of the white-move pre-evaluation run;
+    // folded into HeurParams so that their register entries stay apart.
     BYTE m_bInnerSolve = 0;
     BYTE m_byWorkingByte4 = 0;
     signed char m_cNearCornerLimit = 0;
@@ -405,6 +407,12 @@ struct TSearchContextBlock {
     BYTE m_bWhiteQueenTrappedAtChoice = 0;
     BYTE m_ucBlackPawnPairFile = 0xFF;
     BYTE m_bEdgeKingFewPieces = 0;
+    // The depth of the short-mate try under way (0 none); the progress panel
+    // shows it beside SH_CAPTUREKNIGHT.
+    WORD m_wShortMateTryDepth = 0;
+    // Set while the collection search runs a problem's first-move preparation
+    // only to learn its heuristics: no short-mate tries run then.
+    BYTE m_bHeuristicsProbe = 0;
 };
 
 struct TSearchContext : TSearchContextBlock {

@@ -6,6 +6,12 @@ TSolutionTreeNode& TSolutionTreeNode::AddChild(const TMove& move)
     return *m_children.back();
 }
 
+void TSolutionTreeNode::AdoptChild(std::unique_ptr<TSolutionTreeNode> child)
+{
+    if (child != nullptr)
+        m_children.push_back(std::move(child));
+}
+
 void TSolutionTreeNode::AddRegisterMarker()
 {
     TMove marker{};

@@ -19,6 +19,8 @@ public:
 
     // A child for the move, appended after the others.
     TSolutionTreeNode& AddChild(const TMove& move);
+    // Appends a line made apart from the tree (nothing for null).
+    void AdoptChild(std::unique_ptr<TSolutionTreeNode> child);
     // Ends the line here: it was closed by a temporary-register hit.
     void AddRegisterMarker();
     void ClearChildren();

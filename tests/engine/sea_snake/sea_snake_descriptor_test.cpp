@@ -82,7 +82,9 @@ TEST(SeaSnakeDescriptor, TheDescriptorOfThePendulumPositionAndItsTwins)
         const char* why;
     };
     const Case cases[] = {
-        {kPendulum, 16, true, "the pendulum position"},
+        // The white king finds no approach square: it could never take the
+        // bishop on c2 (the pawn d3 guards it) nor on b1 (the king a1 does).
+        {kPendulum, 16, false, "the pendulum position: no square from which the king could take the bishop"},
         {kPendulum, 14, false, "14 plies are too few for the type"},
         {"8/8/8/8/5K2/3p4/pp1P4/kb6 b - - 0 1", 16, false,
          "no mobile black pawn and a single mobile figure without a pinned rook"},

@@ -46,8 +46,8 @@ TEST(SeaSnakeDetection, TheFirstMovesAfterWhichThePendulumSwings)
         const char* why;
     };
     const Case cases[] = {
-        {"8/8/8/7p/4K3/3p3P/pp1P4/kb6 w - - 0 1", 17, true, {"e4e3", "e4f3", "e4d4", "e4f4", "e4d5", "e4e5", "e4f5"},
-         "every king move keeps the same open descriptor; h3-h4 would leave Black no pawn move"},
+        {"8/8/8/7p/4K3/3p3P/pp1P4/kb6 w - - 0 1", 17, false, {},
+         "no approach square: the king could take the bishop neither on c2 (guarded by d3) nor on b1"},
         {"8/8/8/7p/4K3/3p3P/pp1P4/kb6 w - - 0 1", 13, false, {}, "13 plies are too few"},
         {"8/8/8/7p/4K3/7P/pp1P4/kb6 w - - 0 1", 17, false, {}, "without d3 the bishop is free"},
         {"8/8/8/8/4K3/8/rr6/kR6 w - - 0 1", 17, false, {}, "only kings, queens and rooks"},

@@ -85,9 +85,8 @@ bool IsFarBlackHeavyPieceSafe(const TChessboard& b)
     return false;
 }
 
-} // namespace
-
-bool DoesBlackReplyRefute(TChessboard& board)
+template <bool bWatched>
+bool DoesReplyRefute(TChessboard& board)
 {
     const int t = board.m_LastMove.to;
     const BYTE mover = board.m_aBoard[t];
@@ -113,11 +112,16 @@ bool DoesBlackReplyRefute(TChessboard& board)
         return true;
     if (KingsDistance(board) > 3 && IsFarBlackHeavyPieceSafe(board))
         return true;
+    // A reply by the watched black pawn refutes unless White mates at once.
+    if (bWatched && ctx != nullptr && ctx->m_chWatchedBlackMan > 0 && board.m_LastMove.from == ctx->m_chWatchedBlackMan &&
+        !IsMateInOne(board))
+        return true;
     const WORD startPlies = board.m_pProblem != nullptr ? board.m_pProblem->m_shStartPlies : board.m_shPliesAtStart;
     return board.m_pParent != nullptr && WalkToEarlierEqualPosition(board, startPlies) != 0;
 }
 
-BYTE ScoreAndSortBlackReplies(TChessboard& board, BYTE count, TMove* moves)
+template <bool bWatched>
+BYTE ScoreAndSortReplies(TChessboard& board, BYTE count, TMove* moves)
 {
     if (!predicatesteps::HasChildSlot(board))
         return 0;
@@ -131,10 +135,26 @@ BYTE ScoreAndSortBlackReplies(TChessboard& board, BYTE count, TMove* moves)
             continue;
         }
         ++legal;
-        if ((made & 0x80) != 0 || DoesBlackReplyRefute(*child))
+        if ((made & 0x80) != 0 || DoesReplyRefute<bWatched>(*child))
             return 255;
         moves[i].key = ReplyKey(board, *child, moves[i]);
     }
     std::qsort(moves, count, sizeof(TMove), CompareMoveOrderKeySigned);
     return legal;
+}
+
+} // namespace
+
+bool DoesBlackReplyRefute(TChessboard& board) { return DoesReplyRefute<false>(board); }
+
+bool DoesBlackReplyRefuteWatched(TChessboard& board) { return DoesReplyRefute<true>(board); }
+
+BYTE ScoreAndSortBlackReplies(TChessboard& board, BYTE count, TMove* moves)
+{
+    return ScoreAndSortReplies<false>(board, count, moves);
+}
+
+BYTE ScoreAndSortBlackRepliesWatched(TChessboard& board, BYTE count, TMove* moves)
+{
+    return ScoreAndSortReplies<true>(board, count, moves);
 }

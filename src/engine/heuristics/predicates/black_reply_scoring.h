@@ -7,3 +7,9 @@
 // with the list sorted by danger; the refutation test on the position after a reply.
 BYTE ScoreAndSortBlackReplies(TChessboard& board, BYTE count, TMove* moves);
 bool DoesBlackReplyRefute(TChessboard& board);
+
+// The same two with one more refutation rule, placed before the final one on
+// repeated positions: a reply by the context's watched black pawn refutes
+// unless White mates at once.
+BYTE ScoreAndSortBlackRepliesWatched(TChessboard& board, BYTE count, TMove* moves);
+bool DoesBlackReplyRefuteWatched(TChessboard& board);

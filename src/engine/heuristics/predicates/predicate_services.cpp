@@ -139,8 +139,3 @@ bool HasBlackReplyRefutingShortMate(TChessboard& position, WORD excludedMoveKey)
     }
     return false;
 }
-
-// STAND-IN: the auxiliary sub-searches' test answered by the short-mate
-// refutation test with no reply excluded (the heuristic verdict's doubtful
-// rating is not asked).
-bool HasBlackReplyDefeatingQuickMate(TChessboard& board) { return HasBlackReplyRefutingShortMate(board, 0xFFFF); }

@@ -26,8 +26,3 @@ bool AreAllKnightJumpsOnBlackPieces(const TChessboard& position, int file, int r
 // White without a short mate (the deeper mobility tests of a checking reply
 // are not asked).
 bool HasBlackReplyRefutingShortMate(TChessboard& position, WORD excludedMoveKey);
-
-// STAND-IN declaration of the auxiliary sub-searches' test (body in
-// engine/heuristics/predicates/predicate_services.cpp): Black to move, some
-// legal reply leaves White without a quick mate.
-bool HasBlackReplyDefeatingQuickMate(TChessboard& board);

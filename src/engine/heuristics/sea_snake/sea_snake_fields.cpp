@@ -12,11 +12,12 @@
 #include "board/square_lists.h"
 #include "engine/heuristics/king_field_sets.h"
 #include "engine/heuristics/king_routes.h"
+#include "engine/heuristics/king_square_tables.h"
+#include "engine/heuristics/king_square_verifiers.h"
 #include "engine/heuristics/sea_snake/sea_snake_steps.h"
 #include "engine/search/null_move_probes.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
-#include "platform/ticks.h"
 #include "problems/chess_problem.h"
 #include "board/black_king_box.h"
 #include "board/capture_safety.h"
@@ -67,7 +68,7 @@ bool IsApproachablePendulumSquareFree(const TChessboard& b, const TSeaSnakeDescr
 
 BYTE FindApproachSquareOf(TChessboard& b, const TSeaSnakeDescriptor& d)
 {
-    BYTE approach = FindApproachSquareNearPendulum(b, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1, d);
+    BYTE approach = FindWhiteKingTargetSquare(b, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1, d);
     if (approach == NO_SQUARE)
         approach = FindApproachSquareNextToBlackKing(b);
     if (approach == NO_SQUARE)
@@ -139,8 +140,9 @@ bool CollectDecisiveKingSquares(TChessboard& b, int sq, TSquareList65& out)
     return false;
 }
 
-using TSquareWorker = BYTE (*)(TChessboard&, int, int, const TSeaSnakeDescriptor&, TSquareList24&, bool&);
-using TTableWorker = void (*)(TChessboard&, TSeaSnakeKingTable&, const TSeaSnakeDescriptor&);
+using TSquareWorker = BYTE (*)(TChessboard&, int, int, const TSeaSnakeDescriptor&, TSquareList24&, bool*);
+using TTableWorker = TSeaSnakeKingTable& (*)(TChessboard&, TSeaSnakeKingTable&, TSeaSnakeDescriptor&,
+                                             std::map<BYTE, TSquareList24>&);
 
 void AskWorkerPerSquare(TChessboard& b, TSquareWorker worker, TSeaSnakeKingTable& table, const TSeaSnakeDescriptor& d,
                         std::map<BYTE, TSquareList24>& pending)
@@ -152,7 +154,7 @@ void AskWorkerPerSquare(TChessboard& b, TSquareWorker worker, TSeaSnakeKingTable
             if (sq == d.m_ucApproachSquare || sq == d.m_ucPendulumSquare2 || sq == d.m_ucPendulumSquare1)
                 continue;
             TSquareList24 candidates;
-            const BYTE answer = worker(b, file, rank, d, candidates, stop);
+            const BYTE answer = worker(b, file, rank, d, candidates, &stop);
             if (answer == kKingFieldUsable && candidates.Count() > 0) {
                 pending[static_cast<BYTE>(sq)] = candidates;
                 table.m_aVerdicts[sq] = kKingFieldClosed;
@@ -187,29 +189,6 @@ void ResolvePendingSquares(TChessboard& b, TSeaSnakeKingTable& table, const TSea
     }
 }
 
-// Iterative deepening of the king walk from the approach square over the
-// field set; from depth 16 a depth of half a second or more ends it.
-BYTE SearchTurnBackSquare(TChessboard& b, const signed char* fieldSet, BYTE approach)
-{
-    TKingWalkTable walk;
-    for (int sq = 0; sq < 64; ++sq) {
-        walk.weights[sq] = fieldSet[sq];
-        // Every square of the set may end the walk; the first found is taken.
-        walk.values[sq] = fieldSet[sq] > 0 ? 0 : NO_SQUARE;
-    }
-    const int limit = std::min(b.m_shPliesLeft / 2 + 1, 32);
-    const TSquareList65 visited;
-    for (int depth = 1; depth < limit; ++depth) {
-        const std::uint64_t start = platform::GetTickCount64();
-        const BYTE found = SearchKingWalk(b, static_cast<WORD>(depth), approach, walk, visited, approach, nullptr);
-        if (found != NO_SQUARE)
-            return found;
-        if (depth >= 16 && platform::GetTickCount64() - start >= 500)
-            break;
-    }
-    return NO_SQUARE;
-}
-
 TSeaSnakeKingTable& BuildSquareVerdictTable(TChessboard& b, TSquareWorker worker, TTableWorker fallback,
                                             TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d,
                                             std::map<BYTE, TSquareList24>& resolved)
@@ -232,9 +211,9 @@ TSeaSnakeKingTable& BuildSquareVerdictTable(TChessboard& b, TSquareWorker worker
                                resolved);
     const signed char* fieldSet = FindKingFieldSetInCache(*problem, b, d.m_ucPendulumSquare2, d.m_ucPendulumSquare1);
     if (fieldSet != nullptr && d.m_ucApproachSquare < 64)
-        d.m_ucTurnBackSquare = SearchTurnBackSquare(b, fieldSet, d.m_ucApproachSquare);
+        d.m_ucTurnBackSquare = SearchWhiteKingTurnBackSquare(b, fieldSet, d.m_ucApproachSquare);
     if (d.m_ucTurnBackSquare == NO_SQUARE && !problem->m_seaSnakeTargetSets.empty())
-        fallback(b, table, d);
+        fallback(b, table, d, resolved);
     return table;
 }
 
@@ -473,19 +452,19 @@ TSeaSnakeKingTable& BuildSquareVerdictTableMode0(TChessboard& board, TSeaSnakeKi
                                                  std::map<BYTE, TSquareList24>& resolved)
 {
     return BuildSquareVerdictTable(board, &TestWhiteKingSquareStage3,
-                                   &BuildKingTableFallbackStage3, table, d, resolved);
+                                   &BuildWhiteKingSquareTableStage3, table, d, resolved);
 }
 
 TSeaSnakeKingTable& BuildSquareVerdictTableMode1(TChessboard& board, TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d,
                                                  std::map<BYTE, TSquareList24>& resolved)
 {
     return BuildSquareVerdictTable(board, &TestWhiteKingSquareStage2,
-                                   &BuildKingTableFallbackStage2, table, d, resolved);
+                                   &BuildWhiteKingSquareTableStage2, table, d, resolved);
 }
 
 TSeaSnakeKingTable& BuildSquareVerdictTableMode2(TChessboard& board, TSeaSnakeKingTable& table, TSeaSnakeDescriptor& d,
                                                  std::map<BYTE, TSquareList24>& resolved)
 {
     return BuildSquareVerdictTable(board, &TestWhiteKingSquareStage1,
-                                   &BuildKingTableFallbackStage1, table, d, resolved);
+                                   &BuildWhiteKingSquareTableStage1, table, d, resolved);
 }

@@ -19,6 +19,8 @@
 #include "board/capture_safety.h"
 #include "engine/heuristics/predicates/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_tests.h"
+#include "engine/heuristics/blocked_figure_mates.h"
+#include "engine/heuristics/register_backed_mates.h"
 #include "engine/heuristics/unblock_pending_services.h"
 #include "engine/heuristics/verdict/blocking_figure_predicates.h"
 #include "engine/heuristics/verdict/blocking_figure_squeeze.h"
@@ -54,7 +56,7 @@ BYTE RunPlainRung(TChessboard& position, TLadder ladder)
 {
     switch (ladder) {
     case TLadder::TwoMove: return IsMateInTwo(position) ? 1 : 0;
-    case TLadder::NarrowTwoMove: return HasMateInTwoWithRegister(position) != 0 ? 1 : 0;
+    case TLadder::NarrowTwoMove: return IsMateInTwoByCheckWithSingleReply(position) ? 1 : 0;
     case TLadder::NarrowThreeMove: return HasMateInThreeNarrowWithRegisterProbe(position) ? 1 : 0;
     }
     return 0;
@@ -63,9 +65,9 @@ BYTE RunPlainRung(TChessboard& position, TLadder ladder)
 BYTE RunDeepRung(TChessboard& copy, TLadder ladder)
 {
     switch (ladder) {
-    case TLadder::TwoMove: return HasMateInTwoExcusingUnblock(copy);
-    case TLadder::NarrowTwoMove: return HasNarrowMateInTwoExcusingUnblock(copy);
-    case TLadder::NarrowThreeMove: return HasNarrowMateInThreeExcusingUnblock(copy);
+    case TLadder::TwoMove: return IsMateInTwoExceptBlockedFigure(copy);
+    case TLadder::NarrowTwoMove: return IsMateInTwoByCheckExceptBlockedFigure(copy);
+    case TLadder::NarrowThreeMove: return IsMateInThreeExceptBlockedFigure(copy);
     }
     return 0;
 }

@@ -10,11 +10,13 @@
 #include "board/move_list.h"
 #include "board/square_geometry.h"
 #include "engine/search/scheduler_requests.h"
+#include "engine/heuristics/register_backed_mates.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
 #include "engine/search/search_context.h"
 #include "board/capture_safety.h"
 #include "engine/heuristics/pending_services.h"
+#include "engine/heuristics/edge_king_checks.h"
 #include "engine/heuristics/verdict/keep_king_on_edge_predicates.h"
 #include "engine/search/forced_promotion.h"
 #include "engine/search/king_flight_probes.h"
@@ -135,13 +137,13 @@ bool IsDoubtfulKeepKingOnTheEdgeA(TChessboard& board)
     return false;
 }
 
-bool IsDoubtfulKeepKingOnTheEdgeB(TChessboard& board, int file, int rank, int square)
+bool IsDoubtfulKeepKingOnTheEdgeB(TChessboard& board, int file, int /*rank*/, int square)
 {
     if (square < 0 || square >= 64 || board.m_aBoard[square] == PIECE_EMPTY)
-        return CanWhiteRemoveSquareDefender(board, file, rank);
+        return IsBackRankSquareFreeOfBlackGuard(board, file);
     const BYTE man = board.m_aBoard[square];
     board.m_aBoard[square] = PIECE_EMPTY;
-    const bool removable = CanWhiteRemoveSquareDefender(board, file, rank);
+    const bool removable = IsBackRankSquareFreeOfBlackGuard(board, file);
     board.m_aBoard[square] = man;
     return removable;
 }
@@ -149,7 +151,7 @@ bool IsDoubtfulKeepKingOnTheEdgeB(TChessboard& board, int file, int rank, int sq
 bool IsDoubtfulKeepKingOnTheEdgeC(TChessboard& board)
 {
     TMove check;
-    if (!FindWhiteCheckWithSingleReply(board, check))
+    if (!FindCheckWithSingleAnswer(board, check))
         return false;
     TChessboard* afterCheck = PrepareChildSlot(board);
     if (!MakeWhiteMove(*afterCheck, check))
@@ -185,11 +187,11 @@ bool IsDoubtfulKeepKingOnTheEdgeC(TChessboard& board)
     if (afterReply->m_shPliesLeft == 1)
         return IsMateInOne(*afterReply);
     if (afterReply->m_shPliesLeft <= 3)
-        return HasMateInTwoAfterForcedLine(*afterReply);
+        return IsMateInTwoByCheckOrKingApproach(*afterReply);
     TChessboard* copy = board.m_pSearchContext->ChildSlot(afterReply->m_shPliesLeft);
     *copy = *afterReply;
     copy->m_shPliesLeft = 3;
-    return HasMateInTwoAfterForcedLine(*copy);
+    return IsMateInTwoByCheckOrKingApproach(*copy);
 }
 
 bool IsDoubtfulKeepKingOnTheEdgeD(TChessboard& board)
@@ -213,7 +215,7 @@ bool IsDoubtfulKeepKingOnTheEdgeD(TChessboard& board)
     for (BYTE i = 0; i < count && !IsSubSearchCalledOff(board); ++i) {
         TChessboard* after = PrepareChildSlot(board);
         TMove check = checks[i];
-        if (MakeWhiteMove(*after, check) && IsCheckFollowedByMate(*after))
+        if (MakeWhiteMove(*after, check) && DoAllBlackRepliesAllowMateWithinTwo(*after))
             return true;
     }
     return false;

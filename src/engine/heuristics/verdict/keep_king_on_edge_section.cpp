@@ -15,6 +15,7 @@
 #include "board/special_heuristics.h"
 #include "board/square_geometry.h"
 #include "engine/search/scheduler_requests.h"
+#include "engine/heuristics/register_backed_mates.h"
 #include "engine/heuristics/predicates/predicate_helpers.h"
 #include "engine/heuristics/verdict/verdict.h"
 #include "engine/heuristics/verdict/verdict_steps.h"
@@ -24,6 +25,7 @@
 #include "board/small_patterns.h"
 #include "board/square_attack_moves.h"
 #include "engine/heuristics/pending_services.h"
+#include "engine/heuristics/sub_position_solver.h"
 #include "engine/heuristics/predicates/black_mobility_tests.h"
 #include "engine/heuristics/predicates/king_zone_counters.h"
 #include "engine/heuristics/predicates/material_activity_tests.h"
@@ -132,10 +134,10 @@ bool RunCappedMateSearch(TChessboard& p, int depth, bool (*search)(TChessboard&)
 }
 
 bool MateInTwoByCheck(TChessboard& p) { return HasMateInTwoByCheckWithRegisterProbe(p); }
-bool MateInTwo(TChessboard& p) { return HasMateInTwoWithRegister(p) != 0; }
-bool MateInThree(TChessboard& p) { return HasMateInThreeWithRegister(p); }
+bool MateInTwo(TChessboard& p) { return IsMateInTwoByCheckWithSingleReply(p); }
+bool MateInThree(TChessboard& p) { return IsMateInThreeByForcingContinuation(p); }
 bool NarrowMateInThree(TChessboard& p) { return HasMateInThreeNarrowWithRegisterProbe(p); }
-bool MateWithinNinePlies(TChessboard& p) { return SolveSubPositionWithRegister(p); }
+bool MateWithinNinePlies(TChessboard& p) { return SolveSubPositionWithRegister(p) != 0; }
 
 TStepOutcome GoodWhenMate(bool bMate) { return bMate ? TStepOutcome::Good() : TStepOutcome::Fires(kDoubtful, 0); }
 

@@ -11,16 +11,13 @@
 #include "engine/search/search_context.h"
 #include "board/small_patterns.h"
 #include "engine/heuristics/predicates/king_zone_counters.h"
+#include "engine/heuristics/small_verdict_tests.h"
 #include "engine/heuristics/verdict/immediate_promotion.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 
 namespace verdict {
 namespace {
-
-// STAND-IN: false (no pawn is taken to queen against the bare king) until
-// the auxiliary sub-searches own the test.
-bool CanPawnQueenAgainstBareKing(const TChessboard&) { return false; }
 
 int WhiteOfficers(const TChessboard& p) { return p.m_nWhiteQueens + p.m_nWhiteRooks + p.m_nWhiteBishops + p.m_nWhiteKnights; }
 int BlackMenBesidesKing(const TChessboard& p)
@@ -80,7 +77,7 @@ bool IsDoubtfulAreKingsNear(TChessboard& p)
         for (BYTE i = 0; i < count; ++i) {
             TChessboard* after = PrepareChildSlot(p);
             TMove capture = captures[i];
-            if (MakeWhiteMove(*after, capture) && CanPawnQueenAgainstBareKing(*after))
+            if (MakeWhiteMove(*after, capture) && CanWhitePawnPromoteAgainstBareKing(*after))
                 return true;
         }
     }

@@ -29,6 +29,7 @@
 #include "engine/heuristics/verdict/immediate_promotion.h"
 #include "engine/heuristics/verdict/promotion_races.h"
 #include "engine/heuristics/verdict/save_queen_rook_section.h"
+#include "engine/heuristics/small_verdict_tests.h"
 #include "engine/search/make_move_white.h"
 #include "engine/search/mate_in_one.h"
 #include "engine/search/reply_register_probes.h"
@@ -256,33 +257,13 @@ TStepOutcome JudgeFullRules(TChessboard& p, TMove* reply)
 
 // ---- Black's replies after White's retake or pass ----
 
-// 1 Black has at most one legal reply (none counts whether or not it is in
-// check); 2 exactly two, both pawn moves, with the king on the edge and stuck;
-// else 0.
-BYTE ClassifyBlackReplyShortage(TChessboard& p, bool bStalemateCounts)
-{
-    TMove moves[kMaxMoves];
-    BYTE count = GenerateAllBlackMovesInOrder(p, moves);
-    count = p.FilterLegalBlackMoves(moves, count);
-    if (count == 0)
-        return bStalemateCounts || p.m_chBlackKingChecker != NO_CHECKER ? 1 : 0;
-    if (count == 1)
-        return 1;
-    if (count > 2 || BlackKingEdgeDistance(p) != 0)
-        return 0;
-    for (BYTE i = 0; i < 2; ++i)
-        if (!IsBlackPawnByte(p.m_aBoard[moves[i].from]))
-            return 0;
-    return p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank) ? 0 : 2;
-}
-
 BYTE FirstShortageAfter(TChessboard& p, TMove* moves, BYTE count)
 {
     for (BYTE i = 0; i < count; ++i) {
         TChessboard* after = PrepareChildSlot(p);
         if (!MakeWhiteMove(*after, moves[i]))
             continue;
-        if (const BYTE r = IsBlackShortOfReplies(*after); r != 0)
+        if (const BYTE r = ClassifyBlackReplyCount(*after); r != 0)
             return r;
     }
     return 0;
@@ -302,9 +283,6 @@ TStepOutcome JudgeSaveQueenRook(TChessboard& position, TMove* reply)
 }
 
 } // namespace verdict
-
-// STAND-IN: built here in full until the auxiliary sub-searches own it.
-BYTE IsBlackShortOfReplies(TChessboard& board) { return ClassifyBlackReplyShortage(board, false); }
 
 bool IsDoubtfulSaveQueenRookA(TChessboard& board)
 {
@@ -353,5 +331,10 @@ BYTE IsDoubtfulSaveQueenRookB(TChessboard& board)
         return FirstShortageAfter(board, evasions, count);
     }
     TChessboard* pass = MakeWhitePassOnChildCopy(board);
-    return pass != nullptr ? ClassifyBlackReplyShortage(*pass, true) : 0;
+    if (pass == nullptr)
+        return 0;
+    // After White's pass a Black left without any move is short of replies too.
+    const BYTE shortage = ClassifyBlackReplyCount(*pass);
+    TMove replies[kMaxMoves];
+    return shortage == 0 && GenerateLegalBlackMoves(*pass, replies) == 0 ? 1 : shortage;
 }

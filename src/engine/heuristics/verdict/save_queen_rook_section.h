@@ -8,6 +8,3 @@
 bool IsDoubtfulSaveQueenRookA(TChessboard& board);
 BYTE IsDoubtfulSaveQueenRookB(TChessboard& board);
 
-// Black to move: 1 mated or a single legal reply, 2 exactly two pawn moves
-// with the king stuck on the edge, else 0 (stalemate too).
-BYTE IsBlackShortOfReplies(TChessboard& board);

@@ -9,7 +9,7 @@
 #include "engine/ordering/evaluator/white_move_evaluator.h"
 #include "engine/search/search_context.h"
 #include "board/boxed_white_pieces.h"
-#include "engine/heuristics/evaluator_pending_services.h"
+#include "engine/heuristics/evaluation_counts.h"
 #include "engine/heuristics/predicates/material_activity_tests.h"
 #include "engine/ordering/evaluator/evaluator_position_tests.h"
 #include "engine/ordering/evaluator/evaluator_predicates.h"

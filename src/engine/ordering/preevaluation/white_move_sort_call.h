@@ -42,6 +42,9 @@ struct TWhiteMoveSortCall {
     int nKept;
     // What the set-up worked out for the passes.
     TPreEvaluationSetUp setUp;
+    // The short-mate tries at the root found a mate; its first move.
+    bool bShortMateFound = false;
+    TMove shortMateMove{};
 };
 
 // The scoring-pass key of moves[index] from its fine and coarse scores.
@@ -68,3 +71,6 @@ void TestPromotionChancesAfterCapture(TChessboard& node);
 bool RunWhiteMoveEvaluationPass(TWhiteMoveSortCall& call);
 // The scoring-pass set-up and the scoring pass: keys written, nKept counted.
 void RunWhiteMoveScoringPass(TWhiteMoveSortCall& call);
+// The set-up's short-mate tries of a lone white piece against a knight at
+// the root (short_mate_tries.cpp): bShortMateFound and shortMateMove.
+void RunShortMateTries(TWhiteMoveSortCall& call);

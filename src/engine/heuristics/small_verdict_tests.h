@@ -1,0 +1,35 @@
+// Small tests the heuristic verdict and the forcing passes ask: a promoted
+// black man within a step limit, a white pawn queening against the bare king,
+// how short Black is of replies, a reply making the mate doubtful and a single
+// black defence.
+#pragma once
+
+#include "board/chessboard.h"
+
+// The black man on `square` came from a promotion: walking back over Black's
+// last move and at most 33 black moves before it, the man's path starts at a
+// black pawn. At the root only when the problem carries moves made before it.
+bool IsPromotedBlackPieceWithinLimit(const TChessboard& board, int square);
+
+// White has a pawn and two pieces, Black only the king, and some white pawn
+// needs no more moves to reach the last rank than White has left (obstacles on
+// its way are not looked at).
+bool CanWhitePawnPromoteAgainstBareKing(const TChessboard& board);
+
+// Black to move: 1 when Black has exactly one legal move, or none in check;
+// 2 for exactly two, both by pawns, with the black king on the edge and unable
+// to move; else 0 (three or more moves are not all listed).
+BYTE ClassifyBlackReplyCount(TChessboard& board);
+
+// Black to move: some reply is a draw cut-off, the verdict rates the position
+// after it doubtful, or White finds no mate within two plies there.
+bool HasBlackReplyMakingMateDoubtful(TChessboard& board);
+
+// HasBlackReplyMakingMateDoubtful with SH_FINDFORCEDMATE left out of the
+// position's heuristics meanwhile.
+bool IsDoubtfulAfterSomeBlackReply(TChessboard& board);
+
+// Black to move: exactly one reply defends (White has neither a mate in one,
+// nor a narrow mate in three, nor a mate by checks with forced replies after
+// it), written to `out`; false with a draw cut-off among the replies.
+bool FindSingleBlackDefence(TChessboard& board, TMove& out);

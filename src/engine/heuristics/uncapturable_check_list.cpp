@@ -1,0 +1,102 @@
+#include "engine/heuristics/uncapturable_check_list.h"
+
+#include "board/move_list.h"
+#include "board/square_geometry.h"
+#include "engine/heuristics/discovered_checker.h"
+#include "engine/heuristics/retreat_answers.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/null_move_probes.h"
+#include "engine/search/search_context.h"
+
+namespace {
+
+constexpr int kFourthRank = 3;
+
+bool IsKingStep(const TChessboard& b, const TMove& m)
+{
+    return b.m_aBoard[m.from] == WHITE_KING && KingDistance(m.from, m.to) == 1;
+}
+
+// The white pawn on `square` has just double-stepped to the 4th rank and a
+// black pawn beside it can take it en passant without exposing its king.
+bool CanBlackTakeDoubleStepEnPassant(TChessboard& s, int square)
+{
+    const TMove& last = s.m_LastMove;
+    if (s.m_aBoard[square] != WHITE_PAWN || SquareRank(square) != kFourthRank || last.to != square || last.from != square - 16)
+        return false;
+    for (const int side : {-1, 1}) {
+        const int f = SquareFile(square) + side;
+        if (f < 0 || f > 7 || !IsBlackPiece(s.m_aBoard[square + side]) || PieceType(s.m_aBoard[square + side]) != TYPE_PAWN)
+            continue;
+        const TMove capture{static_cast<BYTE>(square + side), static_cast<BYTE>(square - 8), 0, 0};
+        if (!s.DoesBlackEnPassantExposeKing(capture))
+            return true;
+    }
+    return false;
+}
+
+bool IsBlackKingNextTo(const TChessboard& s, int square)
+{
+    const int king = s.BlackKingSquare();
+    return king >= 0 && KingDistance(king, square) == 1;
+}
+
+// Black can take the checking man on `to` in the position after the check.
+bool CanBlackTakeChecker(TChessboard& s, int to)
+{
+    const int file = SquareFile(to), rank = SquareRank(to);
+    const int checker = s.m_chBlackKingChecker;
+    if (checker == NO_CHECKER || checker == to) {
+        if (IsBlackKingNextTo(s, to) && !s.IsSquareAttackedByWhite(file, rank))
+            return true;
+        BYTE taker = 0;
+        if (s.FindUnpinnedBlackAttackerExceptKing(file, rank, &taker))
+            return true;
+        return CanBlackTakeDoubleStepEnPassant(s, to);
+    }
+    if (!IsBlackKingNextTo(s, to))
+        return false;
+    const int king = s.BlackKingSquare();
+    s.m_aBoard[king] = PIECE_EMPTY;
+    const bool bCovered = s.IsSquareAttackedByWhiteScanningLines(file, rank);
+    s.m_aBoard[king] = BLACK_KING;
+    return !bCovered;
+}
+
+template <bool bRepetitionFilter>
+BYTE ListWhiteUncapturableChecks(TChessboard& board, TMove* out)
+{
+    TMove checks[kMaxMoves];
+    const BYTE count = board.GenerateWhiteCheckingMoves(checks);
+    BYTE listed = 0;
+    for (BYTE i = 0; i < count; ++i) {
+        if (IsKingStep(board, checks[i]) && FindDiscoveredWhiteChecker(board, checks[i]) < 0)
+            continue;
+        TChessboard* s = PrepareChildSlot(board);
+        TMove check = checks[i];
+        if (!MakeWhiteMove(*s, check))
+            continue;
+        if (bRepetitionFilter && IsRetreatRepetition(*s))
+            continue;
+        if (CanBlackTakeChecker(*s, checks[i].to))
+            continue;
+        out[listed++] = checks[i];
+    }
+    return listed;
+}
+
+// STAND-IN: ListUncapturableChecks, until the heuristic catalogue owns it:
+// the same list without the repetition filter, for White to move.
+BYTE ListUncapturableChecks(TChessboard& board, TMove* out) { return ListWhiteUncapturableChecks<false>(board, out); }
+
+} // namespace
+
+BYTE ListUncapturableChecksWithoutRepetition(TChessboard& board, TMove* out)
+{
+    if (board.IsWhiteToMove())
+        return ListWhiteUncapturableChecks<true>(board, out);
+    if (board.m_chBlackKingChecker != NO_CHECKER)
+        return 0;
+    TChessboard* pass = MakeBlackPassOnChildCopy(board);
+    return pass != nullptr ? ListUncapturableChecks(*pass, out) : 0;
+}
