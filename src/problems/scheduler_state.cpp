@@ -100,8 +100,13 @@ void TSchedulerState::EndReorderAtRoot()
 void TSchedulerState::RequestReorder(std::int16_t owner, std::uint16_t level, std::uint8_t action)
 {
     Lock();
-    m_usSavedState.store(m_ucState.load());
-    m_shSavedOwnerBranchId.store(m_shOwnerBranchId.load());
+    // A request that replaces a pending reorder keeps what that one saved:
+    // saving the pending reorder would make its server put a reorder back,
+    // and every later server the same again, without end.
+    if (m_ucState.load() != SCHEDULER_REORDER) {
+        m_usSavedState.store(m_ucState.load());
+        m_shSavedOwnerBranchId.store(m_shOwnerBranchId.load());
+    }
     m_shOwnerBranchId.store(owner);
     m_usReorderLevel.store(level);
     m_ucReorderAction.store(action);

@@ -86,7 +86,8 @@ public:
     // dropped. Whatever else stands stays.
     void EndReorderAtRoot();
     // The shell's skip (0), swap (1) or postpone (other) of the move under
-    // analysis at the given plies left, for one branch or all.
+    // analysis at the given plies left, for one branch or all. It replaces a
+    // reorder still pending, and then keeps the state that one saved.
     void RequestReorder(std::int16_t owner, std::uint16_t level, std::uint8_t action);
     // A worker whose search placed a stop on its own branch has ended: a
     // stop for a branch goes back to normal. A stop for all stays, and so

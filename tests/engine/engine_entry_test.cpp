@@ -24,6 +24,7 @@
 #include "problems/multithreaded_chessboard.h"
 #include "registers/temporary/solved_register.h"
 #include "support/mate_search_setup.h"
+#include "support/sanitizer_build.h"
 #include "support/temp_folder.h"
 #include "engine/heuristics/heur_params.h"
 #include "engine/runner/solve_settings.h"
@@ -420,12 +421,14 @@ void CountRestart(TChessProblem*, int) { ++g_nRestarts; }
 
 // The initial position as "#8": 20 first moves and none that checks or
 // threatens mate, so two threads are too few by the driver's estimate (it
-// proposes three); the solve itself is cut short by a one-second limit.
+// proposes three); the solve itself is cut short by a one-second limit
+// (longer in a sanitizer build, where the preparation before the proposal
+// alone takes seconds).
 TEST(EngineEntry, AThreadCountProposalIsAskedAndAnAcceptedOneForcesTheCount)
 {
     const std::string fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1";
     for (const bool bAccept : {true, false}) {
-        TTimeLimitScope limit(1);
+        TTimeLimitScope limit(sanitizerbuild::Scaled(1U));
         std::vector<int> asked;
         TSolverPrompts prompts;
         prompts.acceptThreadCount = [&](int n) {

@@ -19,6 +19,7 @@
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
 #include "support/mate_search_setup.h"
+#include "support/sanitizer_build.h"
 #include "support/threaded_solve.h"
 #include "engine/search/white_node.h"
 
@@ -28,6 +29,7 @@ using matesearch::LoadDirectMates;
 using matesearch::MoveCoordinates;
 using matesearch::SetUpProblemForEngineEntry;
 using matesearch::TSearchSetup;
+using sanitizerbuild::Scaled;
 using threadedsolve::SetUpThreadedProblem;
 using threadedsolve::SolveWithin;
 
@@ -155,13 +157,14 @@ TEST(MultithreadingLevel, AStopDuringNestedLevelsLeavesNoWorkerRunning)
         problem.RunSolver(nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
     });
     // Long enough for levels below levels to have started.
-    for (int i = 0; i < 1500 && TakePeakRunningLevelWorkers() <= 3; ++i)
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < Scaled(std::chrono::seconds(30)) && TakePeakRunningLevelWorkers() <= 3)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto t0 = std::chrono::steady_clock::now();
     problem.m_schedulerState.StopAll();
-    ASSERT_EQ(solved.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    ASSERT_EQ(solved.wait_for(Scaled(std::chrono::seconds(20))), std::future_status::ready);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, Scaled(std::chrono::seconds(5)));
     EXPECT_EQ(CountRunningLevelWorkers(), 0);
     EXPECT_EQ(CountRunningSchedulerWorkers(), 0);
     EXPECT_GT(TakePeakRunningLevelWorkers(), 3) << "no level below the first level ran";
@@ -184,7 +187,7 @@ TEST(MultithreadingLevel, NestedLevelsStoppingEachOtherFinishWithinALimit)
         level.setup.problem->m_byMultithreadingLevels = 3;
         auto answer = std::async(std::launch::async,
                                  [&level] { return StartMultithreadingLevel(*level.node, level.count, level.moves, true); });
-        if (answer.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        if (answer.wait_for(Scaled(std::chrono::seconds(60))) != std::future_status::ready) {
             level.setup.problem->m_schedulerState.StopAll();
             answer.wait();
             FAIL() << row.fen << " did not end within the limit";
@@ -204,7 +207,7 @@ TEST(MultithreadingLevel, FixtureKeysAreExactWithEveryLevelCountAndSchedulerSett
             for (const auto& row : LoadDirectMates()) {
                 TChessProblem problem;
                 ASSERT_TRUE(SetUpThreadedProblem(problem, row.fen, row.n, 3, 6, levels, scheduler)) << row.fen;
-                const auto keys = SolveWithin(problem, std::chrono::seconds(120));
+                const auto keys = SolveWithin(problem, Scaled(std::chrono::seconds(120)));
                 ASSERT_TRUE(keys.has_value()) << row.fen;
                 EXPECT_EQ(*keys, row.keys) << row.fen << " levels " << levels << " scheduler " << scheduler;
             }

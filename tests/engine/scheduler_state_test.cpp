@@ -88,6 +88,22 @@ TEST(SchedulerState, AReorderRequestSavesWhatItReplacesAndItsServerPutsItBack)
     EXPECT_EQ(s.Owner(), 5);
 }
 
+// A second reorder request over a pending one keeps what the first saved,
+// with its own owner, level and action.
+TEST(SchedulerState, AReorderOverAPendingReorderKeepsWhatTheFirstSaved)
+{
+    TSchedulerState s;
+    s.Set(SCHEDULER_PAUSE, 5);
+    s.RequestReorder(6, 4, 2);
+    s.RequestReorder(7, 3, 1);
+    EXPECT_EQ(s.State(), SCHEDULER_REORDER);
+    EXPECT_EQ(s.Owner(), 7);
+    EXPECT_EQ(s.ReorderLevel(), 3);
+    EXPECT_EQ(s.ReorderAction(), 1);
+    EXPECT_EQ(s.SavedState(), SCHEDULER_PAUSE);
+    EXPECT_EQ(s.SavedOwner(), 5);
+}
+
 TEST(SchedulerState, EndOfABranchStopLowersAllButAStopForAll)
 {
     const TStateBefore cases[][2] = {

@@ -232,6 +232,28 @@ TEST(SchedulerPoll, ABranchStopDuringAServeIsWaitedOutOrEndsThePoll)
     EXPECT_TRUE(own.IsStopOfBranch(kBranch));
 }
 
+// A reorder requested again before the first one was served replaces it:
+// the node serves it once, the state made before the first request comes
+// back, and the next poll takes the next entry (a served request that put a
+// reorder back would be served again before every entry, without end).
+TEST(SchedulerPoll, AReorderRequestedTwiceIsServedOnce)
+{
+    for (const std::int16_t first : {kBranch, kAllBranches}) {
+        TSchedulerState S;
+        S.Set(SCHEDULER_PAUSE, 9);
+        S.RequestReorder(first, kPlies, 2);
+        S.RequestReorder(kBranch, kPlies, 2);
+        TList list;
+        EXPECT_EQ(Poll(S, {}, list).verdict, TPollVerdict::Go);
+        EXPECT_EQ(list.entries, (std::vector<int>{1, 2, 3, 4, 0}));
+        EXPECT_EQ(S.State(), SCHEDULER_PAUSE) << "first owner " << first;
+        EXPECT_EQ(S.Owner(), 9);
+        list.next = 1;
+        EXPECT_EQ(Poll(S, {}, list).verdict, TPollVerdict::Go);
+        EXPECT_EQ(list.entries, (std::vector<int>{1, 2, 3, 4, 0})) << "served a second time";
+    }
+}
+
 // A branch stop that a reorder request saved and that ended meanwhile is not
 // brought back when the request is served.
 TEST(SchedulerPoll, AnEndedBranchStopIsNotRestored)

@@ -1,6 +1,8 @@
 // The value of a position index in every storage form of a register, and the
 // store of values during generation.
+#include <atomic>
 #include <mutex>
+#include <vector>
 
 #include "registers/global/data_files.h"
 #include "registers/global/global_register.h"
@@ -13,6 +15,19 @@ std::mutex g_twoBitWrites;
 
 constexpr const char* kNoWritableTable =
     "Error (no mem.) in call to CRandomAccessPackedBufferBase::Update in TGlobalRegister::SetMateByIndex()";
+
+// Threads of generation and of verification write entries of a table in
+// memory while others read it: each byte is loaded and stored as a relaxed
+// atomic, which costs a plain load or store.
+BYTE LoadTableByte(const std::vector<BYTE>& data, std::uint64_t i)
+{
+    return std::atomic_ref<BYTE>(const_cast<BYTE&>(data[i])).load(std::memory_order_relaxed);
+}
+
+void StoreTableByte(std::vector<BYTE>& data, std::uint64_t i, BYTE value)
+{
+    std::atomic_ref<BYTE>(data[i]).store(value, std::memory_order_relaxed);
+}
 
 // 2n - 1 plies for a mate in n, truncated to 16 bits.
 constexpr WORD Plies(unsigned value) { return static_cast<WORD>(2 * value - 1); }
@@ -42,16 +57,16 @@ WORD TGlobalRegister::GetValueOfIndex(std::uint64_t index) const
     if (m_bTwoBitTable) {
         if (index / 4 >= m_data.size())
             return kGlobalRegisterNoValue;
-        return static_cast<WORD>((m_data[index / 4] >> (2 * (index % 4))) & 3);
+        return static_cast<WORD>((LoadTableByte(m_data, index / 4) >> (2 * (index % 4))) & 3);
     }
     if (m_byStorageMode == kStorageRawArray) {
         if ((index + 1) * m_byElementSize > m_data.size())
             return kGlobalRegisterNoValue;
         if (m_byElementSize == 2) {
-            const unsigned value = m_data[2 * index] | (m_data[2 * index + 1] << 8);
+            const unsigned value = LoadTableByte(m_data, 2 * index) | (LoadTableByte(m_data, 2 * index + 1) << 8);
             return value == 0 ? 0 : Plies(value);
         }
-        const unsigned value = m_data[index];
+        const unsigned value = LoadTableByte(m_data, index);
         return value == 255 ? kGlobalRegisterNoValue : value == 0 ? 0 : Plies(value);
     }
     if (m_byStorageMode == kStoragePackedBuffer && m_pPackedBuffer) {
@@ -69,7 +84,7 @@ void TGlobalRegister::SetMateByIndex(std::uint64_t index, WORD value)
         std::lock_guard lock(g_twoBitWrites);
         if (index / 4 >= m_data.size())
             throw kNoWritableTable;
-        m_data[index / 4] |= static_cast<BYTE>(value << (2 * (index % 4)));
+        std::atomic_ref<BYTE>(m_data[index / 4]).fetch_or(static_cast<BYTE>(value << (2 * (index % 4))), std::memory_order_relaxed);
         return;
     }
     if (m_pPackedBuffer) {
@@ -81,10 +96,10 @@ void TGlobalRegister::SetMateByIndex(std::uint64_t index, WORD value)
     if (m_pDiskFile || m_byStorageMode != kStorageRawArray || (index + 1) * m_byElementSize > m_data.size())
         throw kNoWritableTable;
     if (m_byElementSize == 2) {
-        m_data[2 * index] = static_cast<BYTE>(value);
-        m_data[2 * index + 1] = static_cast<BYTE>(value >> 8);
+        StoreTableByte(m_data, 2 * index, static_cast<BYTE>(value));
+        StoreTableByte(m_data, 2 * index + 1, static_cast<BYTE>(value >> 8));
     } else {
-        m_data[index] = static_cast<BYTE>(value);
+        StoreTableByte(m_data, index, static_cast<BYTE>(value));
     }
 }
 
