@@ -21,7 +21,6 @@ constexpr int kLastRank = 7;
 constexpr int kLastFile = 7;
 constexpr signed char kIllegalKey = 127;
 
-bool OnBoard(int file, int rank) { return file >= 0 && file <= kLastFile && rank >= 0 && rank <= kLastRank; }
 BYTE At(const TChessboard& b, int file, int rank) { return b.m_aBoard[MakeSquare(file, rank)]; }
 bool IsBlackPawnOn(const TChessboard& b, int file, int rank)
 {
