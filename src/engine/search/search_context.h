@@ -237,6 +237,11 @@ struct TSearchContextBlock {
     TSquareList24 m_aSeaSnakePawnRoots;
     TSquareList24 m_aSeaSnakeRefusedPawnTargets;
     TSquareList24 m_aSeaSnakeForbiddenPushSquares;
+    // Squares from which a black man's move calls for the captures on arrival,
+    // and the squares the Sea snake node recorded (valid only while the
+    // position carries kStatusSeaSnakeArrivalsRecorded).
+    TSquareList24 m_aSeaSnakeArrivalTriggers;
+    TSquareList24 m_aSeaSnakeRecordedArrivals;
     // Set when a pawn move tried by the walking-pawn tests let the pendulum man
     // give a check the white king cannot simply step away from.
     BYTE m_bSeaSnakeFigureCheck = 0;
