@@ -66,6 +66,9 @@ inline constexpr WORD kStatusGlobalRegister = 0x800;
 // The problem's move-hint table orders White's moves (read by the white-move
 // pre-evaluation; nothing in this build sets it).
 inline constexpr WORD kStatusMoveHints = 0x8000;
+// The Sea snake node recorded squares in its context's recorded arrivals; the
+// list counts as empty in a position without this bit.
+inline constexpr WORD kStatusSeaSnakeArrivalsRecorded = 0x1000;
 // Deep in the search: the evaluation pass found Black's blockade broken (a
 // lone white rook against free black figures) and switched safe mode on.
 inline constexpr WORD kStatusBlockadeBroken = 0x200;

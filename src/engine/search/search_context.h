@@ -227,6 +227,24 @@ struct TSearchContextBlock {
     TSquareList24 m_aSeaSnakeUnresolvedFigures;
     TSquareList24 m_aSeaSnakeBlockingPawns;
     TSeaSnakeRoute m_seaSnakeRoute;
+    // The square lists the Sea snake candidate moves work with: black men whose
+    // attacks the pawn-path tests pass over, white men that must stay where they
+    // are, the root squares of White's walking pawns, the black pawns a white
+    // pawn must not take, and the squares a walking pawn must not step onto.
+    // Nothing fills them yet, so they stay empty unless a caller sets them.
+    TSquareList65 m_aSeaSnakeIgnoredAttackers;
+    TSquareList24 m_aSeaSnakeKeptWhiteMen;
+    TSquareList24 m_aSeaSnakePawnRoots;
+    TSquareList24 m_aSeaSnakeRefusedPawnTargets;
+    TSquareList24 m_aSeaSnakeForbiddenPushSquares;
+    // Squares from which a black man's move calls for the captures on arrival,
+    // and the squares the Sea snake node recorded (valid only while the
+    // position carries kStatusSeaSnakeArrivalsRecorded).
+    TSquareList24 m_aSeaSnakeArrivalTriggers;
+    TSquareList24 m_aSeaSnakeRecordedArrivals;
+    // Set when a pawn move tried by the walking-pawn tests let the pendulum man
+    // give a check the white king cannot simply step away from.
+    BYTE m_bSeaSnakeFigureCheck = 0;
     // Sea snake requests as the heuristics dialog gives them.
     BYTE m_bSeaSnakeRequested = 0;
     BYTE m_bSeaSnakeFromRoot = 0;
