@@ -24,6 +24,7 @@
 #include "problems/variants.h"
 
 struct TSearchContext;
+struct TKingFieldSet;
 class TAggregatedTemporaryChessboardRegister;
 template <typename TValue>
 class TChessboardRegister;
@@ -370,8 +371,11 @@ public:
     WORD m_shStartPlies = 3;
     BYTE m_bQuickerMateRefinement = 1;
     BYTE m_bUseMainVariantAsSortIndications = 0;
-    // Position-keyed king-field sets of the per-move evaluators (their owner fixes the value).
-    TOnFirstUse<std::map<TSquares64, std::vector<BYTE>>> m_kingFieldCache;
+    // The white king's field sets, keyed by the placement of the other men
+    // (engine/heuristics/king_field_sets.h). Entries are immutable versions:
+    // an extension or a new store replaces the pointer, and readers keep the
+    // version they were given alive.
+    TOnFirstUse<std::map<TSquares64, std::shared_ptr<const TKingFieldSet>>> m_kingFieldCache;
     // Pieces named by heuristic parameters, traced to their current squares.
     TOnFirstUse<std::map<BYTE, BYTE>> m_pieceMap;
     // Marked pieces by their squares; while the second set is empty they are
