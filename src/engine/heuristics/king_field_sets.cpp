@@ -23,17 +23,6 @@ platform::CriticalSection& CacheLock()
 bool IsBlackPawn(BYTE piece) { return (piece & ~BLACK_PAWN_NO_PUSH) == BLACK_PAWN; }
 bool IsBlackMan(BYTE piece) { return IsBlackPiece(piece); }
 
-bool IsSolveStopped(const TChessboard& b)
-{
-    const TChessProblem* problem = b.m_pProblem;
-    const TSearchContext* ctx = b.m_pSearchContext;
-    if (problem == nullptr)
-        return false;
-    const std::int16_t owner = problem->m_schedulerState.Owner();
-    return problem->m_schedulerState.State() >= SCHEDULER_STOP &&
-           (owner == kAllBranches || (ctx != nullptr && owner == ctx->m_shBranchId));
-}
-
 BYTE ApproachSquareOf(const TChessboard& position)
 {
     return position.m_pSearchContext != nullptr ? position.m_pSearchContext->m_seaSnake.m_ucApproachSquare : NO_SQUARE;
@@ -100,7 +89,7 @@ bool ComputeRoutesOfFlood(TChessboard& board, TKingFieldSet& entry, const TSquar
         BYTE route[kMaxKingRoute];
         const BYTE length = FindWhiteKingRoute(board, SquareFile(sq), SquareRank(sq), SquareFile(approach),
                                                SquareRank(approach), usable, route, &entry.perSquareLists);
-        if (length == kNoKingRoute && IsSolveStopped(board))
+        if (length == kNoKingRoute && IsSolveStoppedFor(board))
             return false;
         entry.routeLengths[sq] = static_cast<signed char>(length);
         if (length != kNoKingRoute && length > 0)
@@ -214,6 +203,17 @@ TKingFieldSetRef Lookup(TKingFieldSetCache& cache, const TSquares64& key)
 }
 
 } // namespace
+
+bool IsSolveStoppedFor(const TChessboard& b)
+{
+    const TChessProblem* problem = b.m_pProblem;
+    const TSearchContext* ctx = b.m_pSearchContext;
+    if (problem == nullptr)
+        return false;
+    const std::int16_t owner = problem->m_schedulerState.Owner();
+    return problem->m_schedulerState.State() >= SCHEDULER_STOP &&
+           (owner == kAllBranches || (ctx != nullptr && owner == ctx->m_shBranchId));
+}
 
 TKingFieldSet::TKingFieldSet()
 {
