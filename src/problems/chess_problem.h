@@ -22,6 +22,7 @@
 #include "problems/scheduler_state.h"
 #include "problems/sort_indications.h"
 #include "problems/variants.h"
+#include "problems/worker_failure.h"
 
 struct TSearchContext;
 struct TKingFieldSet;
@@ -359,6 +360,8 @@ public:
     // their threads for this solve; cleared when a solve starts. Written by one
     // search thread while the nodes of others read it.
     std::atomic<BYTE> m_bSchedulerOff{0};
+    // The first error of a solving thread, reported when the solve ends.
+    TWorkerFailure m_workerFailure;
     BYTE m_bDefenceAnalysis = 0;
     // The defence analysis stops at the first refutation (started by the plain
     // solve command, not by the all-solutions one).
