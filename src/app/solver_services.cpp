@@ -9,6 +9,7 @@
 #include "app/solve_control.h"
 #include "app/ui_dispatch.h"
 #include "engine/heuristics/relaxation/relaxation_log.h"
+#include "engine/heuristics/selection/first_move_support.h"
 #include "engine/runner/engine_entry.h"
 #include "tablebase/lichess_cache.h"
 #include "tablebase/tablebase_requests.h"
@@ -67,4 +68,6 @@ void InstallSolverTablebase()
     SetTablebaseServices(std::move(services));
     // The pre-evaluation of White's moves may settle a node from the tablebase.
     SetWhiteMoveTablebaseSource(&ReadTablebaseScoresOfWhiteMoves);
+    // The root preparation may cut the first moves by a cached answer.
+    SetCachedTablebaseSource(&ReadCachedTablebaseScoresOfWhiteMoves);
 }

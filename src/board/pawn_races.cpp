@@ -276,8 +276,7 @@ bool IsPassedWhitePawnOutsideKingSquare(TChessboard& board, int file, int rank)
 
 namespace {
 
-// STAND-IN: CanWhiteWinManMovedToSquare, until the position-type tests own it:
-// with the man on `from` moved to `to`, White's cheapest unpinned attacker of
+// With the man on `from` moved to `to`, White's cheapest unpinned attacker of
 // (file, rank) wins it: cheaper than the man, or the square undefended (the
 // white king only when the square is undefended).
 bool CanWhiteWinManMovedToSquare(TChessboard& b, int file, int rank, int from, int to)

@@ -6,11 +6,10 @@
 #include "tablebase/lichess_cache.h"
 #include "tablebase/tablebase_requests.h"
 
-bool ReadTablebaseScoresOfWhiteMoves(const TChessboard& node, TWhiteMoveScoreMap& map)
+bool ReadCachedTablebaseScoresOfWhiteMoves(const TChessboard& node, TWhiteMoveScoreMap& map)
 {
     if (!node.IsWhiteToMove())
         return false;
-    QueryOnlineTablebaseSync(node);
     const std::optional<TLichessAnswer> answer = FindLichessAnswer(node);
     if (!answer)
         return false;
@@ -24,4 +23,12 @@ bool ReadTablebaseScoresOfWhiteMoves(const TChessboard& node, TWhiteMoveScoreMap
             map[score].push_back(move);
         }
     return !map.empty();
+}
+
+bool ReadTablebaseScoresOfWhiteMoves(const TChessboard& node, TWhiteMoveScoreMap& map)
+{
+    if (!node.IsWhiteToMove())
+        return false;
+    QueryOnlineTablebaseSync(node);
+    return ReadCachedTablebaseScoresOfWhiteMoves(node, map);
 }

@@ -9,3 +9,6 @@
 // does not have (an answer for another position). Meant for
 // SetWhiteMoveTablebaseSource.
 bool ReadTablebaseScoresOfWhiteMoves(const TChessboard& node, TWhiteMoveScoreMap& map);
+// The same from the cached answers only: no request is made. Meant for
+// SetCachedTablebaseSource.
+bool ReadCachedTablebaseScoresOfWhiteMoves(const TChessboard& node, TWhiteMoveScoreMap& map);

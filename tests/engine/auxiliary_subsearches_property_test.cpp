@@ -1,6 +1,8 @@
 // The locked-in tests, the safe checking move of one man, the mobility tests
-// and counts, the piece-win tests, the take-back check, and the small tests,
-// checks, probes and routes of the second share over a few thousand legal positions of random games from
+// and counts, the piece-win tests, the take-back check, the forcing-move
+// lists, the key-square lines, the tracked-square mate search, the queen
+// manoeuvre, and the small tests, checks, probes and routes of the second
+// share over a few thousand legal positions of random games from
 // the fixture positions: none changes the position it is asked about, the
 // stack slots of its ancestors or the side-stack index, and the ones with a
 // plain chess meaning agree with a brute force over the legal moves.
@@ -11,7 +13,13 @@
 #include "board/move_list.h"
 #include "board/position_restore.h"
 #include "board/square_lists.h"
+#include "engine/heuristics/forcing_move_tests.h"
+#include "engine/heuristics/key_square_lines.h"
 #include "engine/heuristics/mobility_counts.h"
+#include "engine/heuristics/queen_manoeuvre.h"
+#include "engine/heuristics/tracked_square_mate.h"
+#include "engine/ordering/preevaluation/move_tree_level.h"
+#include "board/side_moves.h"
 #include "engine/heuristics/piece_win_tests.h"
 #include "support/position_snapshot.h"
 #include "support/position_walk.h"
@@ -130,6 +138,46 @@ void AskTheSmallTests(TChessboard& b)
     }
 }
 
+int FirstBlackQueen(const TChessboard& b)
+{
+    for (int s = 0; s < 64; ++s)
+        if (b.m_aBoard[s] == BLACK_QUEEN)
+            return s;
+    return 255;
+}
+
+// The recursive searches, kept short: a key square next to the black king.
+void AskRecursiveSearches(TChessboard& b)
+{
+    TSearchContext& ctx = *b.m_pSearchContext;
+    const int king = b.BlackKingSquare();
+    ctx.m_chKeySquare = static_cast<signed char>(king >= 8 ? king - 8 : king + 8);
+    TMove moves[kMaxMoves];
+    TMoveTreeLevel tree;
+    TChessboard target = b;
+    target.m_aBoard[0] ^= 1;
+    if (b.IsWhiteToMove()) {
+        const BYTE n = ListWhiteForcingMoves(b, 0, moves);
+        (void)AddThreateningCapturesOnSquare(b, FirstBlackQueen(b), n, moves);
+        const BYTE count = GenerateAllWhiteMovesInOrder(b, moves);
+        (void)OrderWhiteMovesByCheck(b, moves, count);
+        (void)FindForcedLineToKeySquare(b, 2);
+        (void)FindForcedLineToKeySquareGuardPawn(b, 2);
+        (void)FindForcedLineToKeySquareQueenVsRook(b, 2);
+        (void)IsMateWithTrackedSquare(b, 3, static_cast<BYTE>(king), 0xFF);
+        (void)IsMateWithTrackedSquareCaptureRule(b, 3, static_cast<BYTE>(king), 0xFF);
+        (void)SearchQueenManoeuvreAgainstAllReplies(b, 3, tree, target, false, true);
+        if (b.m_pParent != nullptr)
+            (void)IsShortMateAfterBlackPassInAncestor(b, *b.m_pParent);
+    } else {
+        (void)IsStrongCheck(b);
+        ctx.m_chKeySquare = static_cast<signed char>(b.m_LastMove.to);
+        (void)DoAllBlackRepliesAllowQuickMate(b);
+        (void)SearchQueenManoeuvreAgainstAllReplies(b, 2, tree, target, true, true);
+    }
+    ctx.m_chKeySquare = -1;
+}
+
 // A legal move of the man on s that checks the black king, by the man itself
 // for a queen, and lands on a square Black does not attack with the man lifted.
 bool BruteForceSafeCheck(TChessboard& b, int s)
@@ -166,6 +214,8 @@ TEST(AuxiliarySubsearchesProperty, OperationsLeaveThePositionAndItsAncestorsAsTh
         ASSERT_TRUE(before.Matches(b)) << b.GetFENString(false);
         AskTheSmallTests(b);
         ASSERT_TRUE(before.Matches(b)) << b.GetFENString(false);
+        AskRecursiveSearches(b);
+        ASSERT_TRUE(before.Matches(b)) << b.GetFENString(false) << ": the recursive searches";
         ++visited;
     });
     EXPECT_GE(visited, kPositions);

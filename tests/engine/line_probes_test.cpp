@@ -6,6 +6,7 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/heuristics/line_probes.h"
+#include "support/brute_force_mate.h"
 #include "support/mate_search_setup.h"
 #include "support/position_snapshot.h"
 #include "support/squares.h"
@@ -71,4 +72,47 @@ TEST(LineProbes, HoldingAndTakingASquare)
     EXPECT_FALSE(CanBlackManCaptureOnSquareSafely(root.board, 3, 3, 5, 4, noted));
     ASSERT_TRUE(matesearch::SetUpWithPlies(root, "k7/8/8/2p2n2/3R4/8/1B6/K7 w - - 0 1", 5));
     EXPECT_TRUE(CanBlackManCaptureOnSquareSafely(root.board, 3, 3, 5, 4, noted));
+}
+
+// The hypothetical black move is answered as a plain search over the position
+// with the man moved (a FEN of its own) says: White mates within two moves,
+// or three after a check White can take. A case without a FEN of its own is a
+// mate worked out by hand.
+TEST(LineProbes, MateAfterAHypotheticalBlackMove)
+{
+    struct TCase {
+        const char* fen;
+        const char* from;
+        const char* to;
+        const char* moved;
+        int moves;
+    };
+    const TCase cases[] = {
+        // The rook steps to b1 and can only interpose on b8: Ra8+ Rb8 Rxb8#.
+        {"7k/8/6K1/8/8/8/1r6/R7 w - - 0 1", "b2", "b1", "7k/8/6K1/8/8/8/8/Rr6 w - - 0 1", 2},
+        // The rook takes the white rook: no mate is left.
+        {"7k/8/6K1/8/8/8/1r6/R7 w - - 0 1", "b2", "a2", "7k/8/6K1/8/8/8/r7/R7 w - - 0 1", 2},
+        // A check from b6 that the bishop takes (the reader refuses White to
+        // move in check, so the truth is worked out by hand: Bxb6 Kg8 Ra8#).
+        {"7k/8/6K1/8/8/4B3/1r6/R7 w - - 0 1", "b2", "b6", nullptr, 3},
+        // The rook covers the eighth rank from a8 after taking nothing there.
+        {"7k/8/6K1/8/8/8/8/R5r1 w - - 0 1", "g1", "g8", "6rk/8/6K1/8/8/8/8/R7 w - - 0 1", 2},
+    };
+    int mates = 0, others = 0;
+    for (const TCase& c : cases) {
+        bool truth = c.moved == nullptr;
+        if (c.moved != nullptr) {
+            perft::TRoot moved;
+            ASSERT_TRUE(matesearch::SetUpWithPlies(moved, c.moved, 7)) << c.moved;
+            truth = bruteforce::WhiteMatesIn(moved.board, c.moves);
+        }
+        (truth ? mates : others) += 1;
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 7)) << c.fen;
+        const TPositionSnapshot before(root.board);
+        EXPECT_EQ(TestMateAfterBlackManMove(root.board, Sq(c.from), Sq(c.to)), truth) << c.fen << " " << c.to;
+        EXPECT_TRUE(before.Matches(root.board)) << c.fen;
+    }
+    EXPECT_GT(mates, 0);
+    EXPECT_GT(others, 0);
 }

@@ -522,14 +522,15 @@ TEST(ScoreRulesB, BackAndForthBrokenByAThreat)
 TEST(ScoreRulesB, ServicesAgreeWithTheLegalMovesAndBruteForce)
 {
     // Every reply runs into a mate in at most two (the heuristic mate in three
-    // answers the exact one for now), checked by plain minimax; and a black pawn
+    // keeps every reply without heuristics, so it is the exact one here),
+    // checked by plain minimax; and a black pawn
     // next to the king is active exactly when the legal generator moves it.
     int asked = 0;
     positionwalk::Walk(160, 29118u, [&](TChessboard& b) {
         if (b.IsWhiteToMove() || b.m_shPliesLeft < 4 || b.BlackKingSquare() < 0)
             return;
         const TChessboard before = b;
-        const bool quick = DoAllBlackRepliesLoseQuickly(b);
+        const bool quick = DoAllBlackRepliesAllowMateInThree(b);
         EXPECT_EQ(quick, bruteforce::BlackLosesWithin(b, 3));
         ++asked;
 
@@ -551,7 +552,7 @@ TEST(ScoreRulesB, ServicesAgreeWithTheLegalMovesAndBruteForce)
         TChessboard* afterKey = PrepareChildSlot(root.board);
         TMove key = matesearch::ParseCoordinates(*row.keys.begin());
         ASSERT_TRUE(MakeWhiteMove(*afterKey, key)) << row.fen;
-        EXPECT_TRUE(DoAllBlackRepliesLoseQuickly(*afterKey)) << row.fen;
+        EXPECT_TRUE(DoAllBlackRepliesAllowMateInThree(*afterKey)) << row.fen;
         ++keys;
     }
     EXPECT_GT(keys, 20);

@@ -52,7 +52,7 @@ TEST(UncapturableChecks, NoTargetSquareNoLine)
     perft::TRoot root;
     ASSERT_TRUE(perft::SetUp(root, "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 2));
     TChessboard& b = root.board;
-    b.m_pSearchContext->m_chTargetSquare = -1;
+    b.m_pSearchContext->m_chKeySquare = -1;
     TMove out = matesearch::ParseCoordinates("h7h8q");
     const TMove kept = out;
     EXPECT_EQ(FindShortestTargetSquareLine(b, out), 0);

@@ -44,8 +44,8 @@ bool HasSecondStep(const TChessboard& b, int f, int r, int nf, int nr, const int
     return false;
 }
 
-// STAND-IN: HasBlackQueenSecondStep, until the position-type tests own it:
-// the rook and bishop second-step test over all eight directions.
+// The queen's twin of the rook and bishop second-step tests, over all eight
+// directions.
 bool HasBlackQueenSecondStep(const TChessboard& b, int f, int r, int nf, int nr)
 {
     return HasSecondStep(b, f, r, nf, nr, kAround);

@@ -4,6 +4,7 @@
 #include "board/move_list.h"
 #include "board/side_moves.h"
 #include "engine/heuristics/predicates/black_mobility_tests.h"
+#include "engine/heuristics/key_square_lines.h"
 #include "engine/heuristics/predicates/black_reply_scoring.h"
 #include "engine/ordering/candidate_move_services.h"
 #include "engine/search/make_move_black.h"
@@ -14,22 +15,10 @@
 
 namespace {
 
-// STAND-IN: IsStrongCheck, until the position-type tests own it: Black is in
-// check and has no legal reply (the queen and corner patterns are not read).
-bool IsStrongCheck(const TChessboard& board)
-{
-    TMove replies[kMaxMoves];
-    return board.m_chBlackKingChecker != NO_CHECKER && GenerateLegalBlackMoves(board, replies) == 0;
-}
-
-// STAND-IN: DoAllBlackRepliesAllowQuickMate, until the position-type tests own
-// it: every black reply allows a mate in one (no short mate search).
-bool DoAllBlackRepliesAllowQuickMate(TChessboard& board) { return DoAllBlackRepliesAllowMateInOne(board); }
-
 bool IsCalledOff(const TChessboard& board)
 {
     const TSearchContext* context = board.m_pSearchContext;
-    if (context == nullptr || context->m_chTargetSquare < 0)
+    if (context == nullptr || context->m_chKeySquare < 0)
         return true;
     const TChessProblem* problem = board.m_pProblem;
     return problem != nullptr && problem->m_schedulerState.State() != SCHEDULER_NORMAL &&

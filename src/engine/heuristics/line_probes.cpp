@@ -7,15 +7,19 @@
 #include "board/square_geometry.h"
 #include "board/square_lists.h"
 #include "engine/search/mate_in_one.h"
+#include "engine/search/short_mates.h"
 
 namespace {
 
 constexpr BYTE kPinnedEntry = 64;
 constexpr BYTE kXRayEntry = 128;
 
-// STAND-IN: TestMateAfterBlackManMove, until the position-type tests own it:
-// with the black man on `from` moved to `to` (a man there taken) and White to
-// move, White mates in one. The position is restored exactly.
+} // namespace
+
+// With the black man on `from` moved to `to` (a man there taken) and White to
+// move: does White mate within two moves, or within three when the moved man
+// checks the white king from a square White can take it on? The hypothetical
+// position must be valid; the position is restored exactly.
 bool TestMateAfterBlackManMove(TChessboard& board, int from, int to)
 {
     if (board.m_shPliesLeft == 0 || board.m_pSearchContext == nullptr)
@@ -34,8 +38,12 @@ bool TestMateAfterBlackManMove(TChessboard& board, int from, int to)
         --board.m_shPliesLeft;
     if (board.m_shPliesLeft == 0 || !board.SetCheckersAndEdgeDistance())
         return false;
-    return IsMateInOne(board);
+    const bool bCapturableCheck =
+        board.m_chWhiteKingChecker == to && board.IsSquareAttackedByWhite(SquareFile(to), SquareRank(to));
+    return DoesWhiteMateWithinMoves(board, 2) || (bCapturableCheck && DoesWhiteMateWithinMoves(board, 3));
 }
+
+namespace {
 
 void Note(TSquareList24& noted, int square) { noted.AddUnique(static_cast<BYTE>(square)); }
 

@@ -26,6 +26,11 @@ bool CanBlackManHoldLineSquare(TChessboard& board, int file, int rank, int manFi
 bool CanBlackManCaptureOnSquareSafely(TChessboard& board, int file, int rank, int manFile, int manRank,
                                       TSquareList24& noted);
 
+// With the black man on `from` moved to `to` (a man there taken) and White to
+// move: White mates within two moves, or within three when the moved man gives
+// a check White can take. False for an invalid position; restores the position.
+bool TestMateAfterBlackManMove(TChessboard& board, int from, int to);
+
 // The men strictly between two squares on the walk from the first toward the
 // second: a black man 8 when Black defends it, else 1; a white pawn blocked by
 // a black man in front and with no black man diagonally in front 8; any other

@@ -33,24 +33,6 @@ bool HasWhiteShortMate(TChessboard& afterReply)
     return IsMateInThree(afterReply);
 }
 
-// Black's legal replies in the position, a pass included in one-colour play.
-BYTE LegalBlackReplies(const TChessboard& position, TMove* replies)
-{
-    const int count = GenerateBlackReplies(position, replies);
-    BYTE pass = 0;
-    BYTE moves = static_cast<BYTE>(count);
-    // The pass stands last and is kept out of the legality filter.
-    if (count > 0 && replies[count - 1].IsNull()) {
-        pass = 1;
-        --moves;
-    }
-    const TMove passMove = replies[count > 0 ? count - 1 : 0];
-    BYTE kept = position.FilterLegalBlackMoves(replies, moves);
-    if (pass != 0)
-        replies[kept++] = passMove;
-    return kept;
-}
-
 } // namespace
 
 BYTE FilterBlackRepliesWithoutShortMate(TChessboard& position, TMove* replies, BYTE count)
@@ -81,7 +63,7 @@ bool HasCheckingMoveWithSingleEscape(TChessboard& position, int from, int to)
         if (!MakeWhiteMove(*afterCheck, check) || !HasChildSlot(*afterCheck))
             continue;
         TMove replies[kMaxMoves + 1];
-        const BYTE legal = LegalBlackReplies(*afterCheck, replies);
+        const BYTE legal = GenerateLegalBlackReplies(*afterCheck, replies);
         if (legal == 0) {
             if (afterCheck->m_chBlackKingChecker != NO_CHECKER)
                 return true;

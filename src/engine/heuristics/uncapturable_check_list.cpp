@@ -85,18 +85,21 @@ BYTE ListWhiteUncapturableChecks(TChessboard& board, TMove* out)
     return listed;
 }
 
-// STAND-IN: ListUncapturableChecks, until the heuristic catalogue owns it:
-// the same list without the repetition filter, for White to move.
-BYTE ListUncapturableChecks(TChessboard& board, TMove* out) { return ListWhiteUncapturableChecks<false>(board, out); }
-
 } // namespace
+
+BYTE ListUncapturableChecks(TChessboard& board, TMove* out)
+{
+    if (board.IsWhiteToMove())
+        return ListWhiteUncapturableChecks<false>(board, out);
+    if (board.m_chBlackKingChecker != NO_CHECKER)
+        return 0;
+    TChessboard* pass = MakeBlackPassOnChildCopy(board);
+    return pass != nullptr ? ListWhiteUncapturableChecks<false>(*pass, out) : 0;
+}
 
 BYTE ListUncapturableChecksWithoutRepetition(TChessboard& board, TMove* out)
 {
     if (board.IsWhiteToMove())
         return ListWhiteUncapturableChecks<true>(board, out);
-    if (board.m_chBlackKingChecker != NO_CHECKER)
-        return 0;
-    TChessboard* pass = MakeBlackPassOnChildCopy(board);
-    return pass != nullptr ? ListUncapturableChecks(*pass, out) : 0;
+    return ListUncapturableChecks(board, out);
 }

@@ -11,3 +11,7 @@
 // black pass, without the repetition filter; Black in check: none. Returns
 // the count written to `out` (room for kMaxMoves).
 BYTE ListUncapturableChecksWithoutRepetition(TChessboard& board, TMove* out);
+
+// The same list without the repetition filter, for either side to move (Black
+// not in check passes first; Black in check: none).
+BYTE ListUncapturableChecks(TChessboard& board, TMove* out);

@@ -56,13 +56,6 @@ bool DoAllBlackRepliesLeadToGoal(TChessboard& board, WORD depth)
     return true;
 }
 
-// STAND-IN until the check ordering of White's moves is built: keeps the given
-// order and count (the make-move skips the illegal ones).
-BYTE OrderWhiteMovesByCheck(TChessboard& board, TMove*, BYTE count)
-{
-    return count;
-}
-
 // STAND-IN until the pawn-race services are built: no black pawn is counted as
 // running on the white pawn's file.
 bool HasRunningBlackPawnOnPawnFile(TChessboard& board, int, int)

@@ -58,9 +58,8 @@ bool CanWhiteFigureStopPawn(TChessboard& board, int blackPawnSquare);
 bool DoesWhitePieceBearOnKingField(const TChessboard& board, int file, int rank);
 
 // STAND-IN (engine/ordering/candidate_move_services.cpp): the black half of the
-// search above, and the check ordering of White's moves, which keeps the order.
+// search above.
 bool DoAllBlackRepliesLeadToGoal(TChessboard& board, WORD depth);
-BYTE OrderWhiteMovesByCheck(TChessboard& board, TMove* moves, BYTE count);
 
 // Services of the per-move evaluators (engine/ordering/candidate_move_services.cpp).
 // The first man above the square on its file is a black pawn the rook can

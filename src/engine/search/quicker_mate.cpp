@@ -7,6 +7,7 @@
 #include "board/position_flags.h"
 #include "board/square_geometry.h"
 #include "engine/search/pinned_rook_try.h"
+#include "engine/search/quicker_mate_fallbacks.h"
 #include "engine/search/search_context.h"
 #include "engine/search/search_results.h"
 #include "problems/chess_problem.h"
@@ -320,6 +321,7 @@ bool LookForQuickerMateComputedDepth(TChessboard& board)
 {
     if (!CanSearch(board) || board.m_pSearchContext->m_byPinnedRookQuickerMate != 0)
         return false;
+    int reach = 0;
     {
         TQuickerMateScope scope(board);
         const int cap = ComputeQuickerMateCap(board);
@@ -327,11 +329,10 @@ bool LookForQuickerMateComputedDepth(TChessboard& board)
             return false;
         if (Deepen(board, cap))
             return true;
+        reach = std::min<int>(cap, board.m_shPliesLeft);
     }
-    // STAND-IN: the three forcing fallbacks (promotion push, queen against the
-    // king, forcing candidates) wait for the forcing-move tests of the
-    // computed-depth quicker-mate search; they only ever add mates.
-    return false;
+    // The fallbacks run with the caller's nesting and count their nodes.
+    return FindQuickerMateByForcingFallbacks(board, reach);
 }
 
 bool LookForQuickerMateFixedDepth9(TChessboard& board)

@@ -244,12 +244,13 @@ struct TSearchContextBlock {
     // The candidate moves a white node hands to its pre-evaluation tests.
     const TMove* m_pCurrentMoves = nullptr;
     BYTE m_nCurrentMoves = 0;
-    // The square the target-square searches drive towards (negative: none),
-    // the black man the pre-evaluation watches, and the first move of the
-    // last line those searches proved.
-    signed char m_chTargetSquare = -1;
-    signed char m_chWatchedBlackMan = -1;
-    TMove m_moveTargetLineFound{};
+    // The key square the forced-line searches drive towards (negative: none),
+    // the first move of the last line those searches proved, and the square of
+    // the single undefended black pawn that attacks the key square, which the
+    // pre-evaluation watches (0 when there is none).
+    signed char m_chKeySquare = -1;
+    TMove m_mvForcedLineMove{};
+    signed char m_chKeySquareGuardPawn = 0;
     WORD m_shLogShared = 0;
     void* m_pPreEvaluation1 = nullptr;
     void* m_pPreEvaluation2 = nullptr;

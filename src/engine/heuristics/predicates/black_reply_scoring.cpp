@@ -113,15 +113,15 @@ bool DoesReplyRefute(TChessboard& board)
     if (KingsDistance(board) > 3 && IsFarBlackHeavyPieceSafe(board))
         return true;
     // A reply by the watched black pawn refutes unless White mates at once.
-    if (bWatched && ctx != nullptr && ctx->m_chWatchedBlackMan > 0 && board.m_LastMove.from == ctx->m_chWatchedBlackMan &&
+    if (bWatched && ctx != nullptr && ctx->m_chKeySquareGuardPawn > 0 && board.m_LastMove.from == ctx->m_chKeySquareGuardPawn &&
         !IsMateInOne(board))
         return true;
     const WORD startPlies = board.m_pProblem != nullptr ? board.m_pProblem->m_shStartPlies : board.m_shPliesAtStart;
     return board.m_pParent != nullptr && WalkToEarlierEqualPosition(board, startPlies) != 0;
 }
 
-template <bool bWatched>
-BYTE ScoreAndSortReplies(TChessboard& board, BYTE count, TMove* moves)
+template <bool (*Refutes)(TChessboard&)>
+BYTE ScoreAndSortBlackRepliesBy(TChessboard& board, BYTE count, TMove* moves)
 {
     if (!predicatesteps::HasChildSlot(board))
         return 0;
@@ -135,7 +135,7 @@ BYTE ScoreAndSortReplies(TChessboard& board, BYTE count, TMove* moves)
             continue;
         }
         ++legal;
-        if ((made & 0x80) != 0 || DoesReplyRefute<bWatched>(*child))
+        if ((made & 0x80) != 0 || Refutes(*child))
             return 255;
         moves[i].key = ReplyKey(board, *child, moves[i]);
     }
@@ -149,12 +149,26 @@ bool DoesBlackReplyRefute(TChessboard& board) { return DoesReplyRefute<false>(bo
 
 bool DoesBlackReplyRefuteWatched(TChessboard& board) { return DoesReplyRefute<true>(board); }
 
+bool DoesBlackReplyRefuteGuardPawn(TChessboard& board)
+{
+    const TSearchContext* ctx = board.m_pSearchContext;
+    const int guard = ctx != nullptr ? ctx->m_chKeySquareGuardPawn : 0;
+    if (guard > 0 && board.m_LastMove.from == guard && !IsMateInOne(board))
+        return true;
+    return DoesBlackReplyRefute(board);
+}
+
 BYTE ScoreAndSortBlackReplies(TChessboard& board, BYTE count, TMove* moves)
 {
-    return ScoreAndSortReplies<false>(board, count, moves);
+    return ScoreAndSortBlackRepliesBy<DoesBlackReplyRefute>(board, count, moves);
 }
 
 BYTE ScoreAndSortBlackRepliesWatched(TChessboard& board, BYTE count, TMove* moves)
 {
-    return ScoreAndSortReplies<true>(board, count, moves);
+    return ScoreAndSortBlackRepliesBy<DoesBlackReplyRefuteWatched>(board, count, moves);
+}
+
+BYTE ScoreAndSortBlackRepliesGuardPawn(TChessboard& board, BYTE count, TMove* moves)
+{
+    return ScoreAndSortBlackRepliesBy<DoesBlackReplyRefuteGuardPawn>(board, count, moves);
 }

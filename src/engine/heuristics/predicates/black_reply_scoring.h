@@ -13,3 +13,9 @@ bool DoesBlackReplyRefute(TChessboard& board);
 // unless White mates at once.
 BYTE ScoreAndSortBlackRepliesWatched(TChessboard& board, BYTE count, TMove* moves);
 bool DoesBlackReplyRefuteWatched(TChessboard& board);
+
+// The same in the lines aimed at a key square guarded by a single black pawn:
+// a reply by the man on the guard pawn's square (m_chKeySquareGuardPawn)
+// refutes as well, unless White then mates in one.
+BYTE ScoreAndSortBlackRepliesGuardPawn(TChessboard& board, BYTE count, TMove* moves);
+bool DoesBlackReplyRefuteGuardPawn(TChessboard& board);

@@ -4,6 +4,7 @@
 // automatic choice reads. Which order the solve gets (the Sea snake order,
 // the answer-count order or the engine's pre-evaluation) is a fixed decision.
 #include "engine/heuristics/selection/first_move_order.h"
+#include "engine/heuristics/selection/first_move_support.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -291,7 +292,7 @@ bool PrefersAnswerCountOrder(TChessboard& p, BYTE count, const TMove* moves, con
         return true;
     if ((status & (kStatusFirstMoveRule | kStatusEarlyMultithreading)) &&
         (!(heur & SH_ASSERTBLACKKINGSURROUNDED) || !p.CanBlackKingMove(p.m_byBlackKingFile, p.m_byBlackKingRank) ||
-         CountSafeQuietThreats(p, count, moves) != 0))
+         CountSafeQuietMateThreats(p, count, moves) != 0))
         return true;
     const bool bCorner = IsCornerSquare(p.BlackKingSquare());
     return (((heur & SH_KEEPKINGONTHEEDGE) && X.m_bEdgeStrict) || X.m_bEdgeRelaxedByMaterial) && !bCorner;

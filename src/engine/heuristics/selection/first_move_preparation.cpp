@@ -21,6 +21,7 @@
 #include "engine/heuristics/sea_snake/sea_snake_detection.h"
 #include "engine/heuristics/selection/automatic_choice.h"
 #include "engine/heuristics/selection/first_move_preparation.h"
+#include "engine/heuristics/selection/first_move_support.h"
 #include "engine/search/forced_promotion.h"
 
 namespace {
@@ -83,9 +84,13 @@ bool UsesTablebaseLevels(const TChessboard& p)
     return engine_settings::LichessLevels.load() >= 1 || (Q != nullptr && Q->m_shLichessLevelsOption >= 1);
 }
 
-// STAND-IN: the cached tablebase answers are not handed to the engine yet;
-// the list stays whole until the engine can read them.
-void KeepTablebaseWinningFirstMoves(TChessboard&, BYTE&, TMove*) {}
+// A cached tablebase answer for the start position keeps the winning moves.
+void KeepCachedTablebaseWinningMoves(const TChessboard& p, BYTE& count, TMove* moves)
+{
+    TWhiteMoveScoreMap map;
+    if (ReadCachedTablebaseScores(p, map))
+        count = KeepTablebaseWinningMoves(p, moves, count, map);
+}
 
 // The register decision and the cached tablebase answers may cut the list.
 void FilterByRegisterAndTablebase(TChessboard& p, BYTE& count, TMove* moves)
@@ -97,7 +102,7 @@ void FilterByRegisterAndTablebase(TChessboard& p, BYTE& count, TMove* moves)
     for (const BYTE square : p.m_aBoard)
         men += square != PIECE_EMPTY;
     if (!HasStatus(p, kStatusGlobalRegister) && men < 8)
-        KeepTablebaseWinningFirstMoves(p, count, moves);
+        KeepCachedTablebaseWinningMoves(p, count, moves);
 }
 
 void CollectZugzwangTargets(TChessboard& p, TFirstMovePreparation& prep)

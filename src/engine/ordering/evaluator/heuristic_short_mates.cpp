@@ -1,34 +1,172 @@
 // Short mate tests the pre-evaluation asks of a white move: the heuristic mates
-// in three and four, and whether every black reply runs into one of them.
-#include "board/chessboard.h"
-#include "board/move_list.h"
-#include "board/side_moves.h"
-#include "engine/search/black_reply_walk.h"
-#include "engine/search/search_context.h"
-#include "engine/search/short_mates.h"
+// in three and four (Black's replies filtered by the black-reply ordering),
+// whether every black reply runs into one of them, and whether a check drives
+// the black king towards the edge into one.
 #include "engine/ordering/evaluator/heuristic_short_mates.h"
 
-// STAND-IN: the exact mate in one or two, which is what the heuristic search
-// answers below five plies; deeper it will also look for mates in three
-// against the replies the black-reply ordering keeps. Until then a longer mate
-// is simply not seen, so a threat is never claimed that is not there.
+#include "board/capture_safety.h"
+#include "board/move_list.h"
+#include "board/position_flags.h"
+#include "board/side_moves.h"
+#include "board/square_geometry.h"
+#include "engine/ordering/black_reply_ordering.h"
+#include "engine/search/make_move_black.h"
+#include "engine/search/make_move_white.h"
+#include "engine/search/mate_in_one.h"
+#include "engine/search/search_context.h"
+#include "engine/search/search_results.h"
+#include "engine/search/short_mates.h"
+#include "engine/search/white_child_predicates.h"
+#include "problems/chess_problem.h"
+#include "registers/temporary/aggregated_register.h"
+
+namespace {
+
+// Below this many plies at the start of the search the register is neither
+// probed nor written.
+constexpr WORD kMinRegisterStartPlies = 10;
+
+bool HasUsableDepth(const TChessboard& board)
+{
+    return board.m_pSearchContext != nullptr && board.m_shPliesLeft != 0 &&
+           board.m_shPliesLeft < TSearchContext::kPlyStackSize;
+}
+
+// The register's answer for plies: SEARCH_MATE, SEARCH_NO_MATE, or
+// SEARCH_UNDECIDED when the search must run.
+BYTE ProbeRegister(TChessboard& board, WORD plies)
+{
+    TChessProblem* problem = board.m_pProblem;
+    TAggregatedTemporaryChessboardRegister* reg = problem != nullptr ? problem->GetTemporaryRegister() : nullptr;
+    if (reg == nullptr || board.m_shPliesAtStart < kMinRegisterStartPlies || !AgreesWithRegisterKey(board))
+        return SEARCH_UNDECIDED;
+    BYTE known;
+    {
+        const TOneColourMarkerGuard marker(board);
+        known = reg->Find(plies, board, board.m_dwSpecialHeuristics, board.m_dwHeurParams);
+    }
+    if (known == 1)
+        return SEARCH_MATE;
+    if (known == 0 || (known == SEARCH_DOUBTFUL && board.m_byPassMode < 2))
+        return SEARCH_NO_MATE;
+    return SEARCH_UNDECIDED;
+}
+
+// The quick test after a reply: mate in one with one ply left, in two with
+// three, and in two on a copy with three plies when more are left.
+bool IsQuickMate(TChessboard& board) { return HasUsableDepth(board) && DoesWhiteMateWithinMoves(board, 2); }
+
+// Every reply the ordering keeps after White's move is answered by the test;
+// false also when the ordering cuts the search (bCut set).
+template <class ReplyTest>
+bool DoKeptRepliesLose(TChessboard& afterWhite, ReplyTest&& test, bool& bCut)
+{
+    TMove replies[kMaxMoves + 1];
+    const int generated = GenerateBlackReplies(afterWhite, replies);
+    const int kept = SortBlackMoves<ordering::Verify, ordering::NoLog, ordering::Reduced>(afterWhite, generated, replies);
+    if (kept < 0) {
+        bCut = true;
+        return false;
+    }
+    bool bPlayed = false;
+    for (int i = 0; i < kept; ++i) {
+        TChessboard* reply = PrepareChildSlot(afterWhite);
+        const BYTE made = MakeBlackMove(*reply, replies[i]);
+        if (made == BLACK_MOVE_REFUSED)
+            continue;
+        bPlayed = true;
+        if (made != BLACK_MOVE_MADE || !test(*reply))
+            return false;
+    }
+    return bPlayed || afterWhite.m_chBlackKingChecker != NO_CHECKER;
+}
+
+// White mates within Plies plies against the kept replies; the caller has
+// checked that at least that many plies are left.
+template <WORD Plies, class ReplyTest>
+bool SearchHeuristicMate(TChessboard& board, ReplyTest&& test)
+{
+    const BYTE known = ProbeRegister(board, Plies);
+    if (known != SEARCH_UNDECIDED)
+        return known == SEARCH_MATE;
+    TMove moves[kMaxMoves + 1];
+    const int count = GenerateAllWhiteMovesInOrder(board, moves);
+    bool bCut = false;
+    for (int i = 0; i < count; ++i) {
+        TChessboard* child = PrepareChildSlot(board);
+        if (!MakeWhiteMove(*child, moves[i]))
+            continue;
+        if (DoKeptRepliesLose(*child, test, bCut)) {
+            shortmates::StoreVerdict(board, Plies, true);
+            return true;
+        }
+    }
+    if (!bCut)
+        shortmates::StoreVerdict(board, Plies, false);
+    return false;
+}
+
+} // namespace
+
 bool IsMateInThreeHeuristic(TChessboard& board)
 {
-    return board.m_pSearchContext != nullptr && DoesWhiteMateWithinMoves(board, 2);
+    if (!HasUsableDepth(board))
+        return false;
+    if (board.m_shPliesLeft < 5)
+        return IsQuickMate(board);
+    return SearchHeuristicMate<5>(board, [](TChessboard& reply) { return IsQuickMate(reply); });
 }
 
-// STAND-IN: below seven plies the heuristic mate in four is the mate in three,
-// and so it is here until the seven-ply search is built.
 bool IsMateInFourHeuristic(TChessboard& board)
 {
-    return IsMateInThreeHeuristic(board);
+    if (!HasUsableDepth(board))
+        return false;
+    if (board.m_shPliesLeft < 7)
+        return IsMateInThreeHeuristic(board);
+    return SearchHeuristicMate<7>(board, [](TChessboard& reply) { return IsMateInThreeHeuristic(reply); });
 }
 
-bool DoAllBlackRepliesLoseQuickly(TChessboard& board)
+bool DoAllBlackRepliesAllowMateInThree(TChessboard& board)
 {
-    if (board.m_pSearchContext == nullptr || board.IsWhiteToMove() || board.m_shPliesLeft == 0)
+    if (!HasUsableDepth(board) || board.IsWhiteToMove())
         return false;
-    return AreAllRepliesAnswered(board, [](TChessboard& after) {
-        return DoesWhiteMateWithinMoves(after, 2) || IsMateInThreeHeuristic(after);
-    });
+    TMove replies[kMaxMoves + 1];
+    const int count = GenerateBlackReplies(board, replies);
+    for (int i = 0; i < count; ++i) {
+        TChessboard* reply = PrepareChildSlot(board);
+        const BYTE made = MakeBlackMove(*reply, replies[i]);
+        if (made == BLACK_MOVE_REFUSED)
+            continue;
+        if (made != BLACK_MOVE_MADE || reply->m_shPliesLeft == 0)
+            return false;
+        if (!IsMateInOne(*reply) && !IsQuickMate(*reply) && !IsMateInThreeHeuristic(*reply))
+            return false;
+    }
+    return true;
+}
+
+bool DoesCheckDriveBlackKingToEdge(TChessboard& board)
+{
+    const int checker = board.m_chBlackKingChecker;
+    const int king = board.BlackKingSquare();
+    if (!HasUsableDepth(board) || checker == NO_CHECKER || king < 0)
+        return false;
+    if (checker != DOUBLE_CHECK && checker >= 0 && checker < 64 && CanBlackTakeOnSquare(board, checker))
+        return false;
+    TMove answers[kMaxMoves];
+    const BYTE count = board.FilterLegalBlackMoves(answers, board.GenerateBlackMovesOutOfCheck(answers));
+    const int edge = KingEdgeDistance(SquareFile(king), SquareRank(king));
+    for (int i = 0; i < count; ++i) {
+        if (answers[i].from != king)
+            return false;
+        if (KingEdgeDistance(SquareFile(answers[i].to), SquareRank(answers[i].to)) < edge)
+            continue;
+        TChessboard* reply = PrepareChildSlot(board);
+        const BYTE made = MakeBlackMove(*reply, answers[i]);
+        if (made == BLACK_MOVE_REFUSED)
+            continue;
+        if (made != BLACK_MOVE_MADE || !IsMateInFourHeuristic(*reply))
+            return false;
+    }
+    return true;
 }

@@ -9,6 +9,7 @@
 #include "engine/search/scheduler_requests.h"
 #include "engine/search/search_context.h"
 #include "engine/ordering/evaluator/uncapturable_checks.h"
+#include "engine/heuristics/key_square_lines.h"
 #include "engine/search/make_move_white.h"
 
 namespace {
@@ -97,7 +98,7 @@ template <class TSearch>
 BYTE FindShortestLine(TChessboard& position, TMove& out, int deepest, TSearch search)
 {
     TSearchContext* context = position.m_pSearchContext;
-    if (context == nullptr || context->m_chTargetSquare < 0)
+    if (context == nullptr || context->m_chKeySquare < 0)
         return 0;
     for (int depth = 1; depth <= deepest; ++depth) {
         if (IsSchedulerRequestForThread(position))
@@ -105,7 +106,7 @@ BYTE FindShortestLine(TChessboard& position, TMove& out, int deepest, TSearch se
         if (search(depth)) {
             if (IsSchedulerRequestForThread(position))
                 return 0;
-            out = context->m_moveTargetLineFound;
+            out = context->m_mvForcedLineMove;
             return static_cast<BYTE>(depth);
         }
     }
@@ -138,27 +139,20 @@ bool HasWhiteUncapturableCheckInMoveList(TChessboard& board)
 BYTE FindShortestTargetSquareLine(TChessboard& board, TMove& out)
 {
     return FindShortestLine(board, out, kDeepestTargetLine,
-                            [&board](int depth) { return SearchForcedLineToTargetSquare(board, static_cast<BYTE>(depth)); });
+                            [&board](int depth) { return FindForcedLineToKeySquare(board, static_cast<WORD>(depth)); });
 }
 
 BYTE FindShortestGuardedTargetSquareLine(TChessboard& board, TMove& out)
 {
     return FindShortestLine(board, out, kDeepestTargetLine, [&board](int depth) {
-        return SearchForcedLineToTargetSquareGuarded(board, static_cast<BYTE>(depth));
+        return FindForcedLineToKeySquareGuardPawn(board, static_cast<WORD>(depth));
     });
 }
 
 BYTE FindShortestTargetSquareLineUpToFour(TChessboard& board, TMove& out)
 {
     return FindShortestLine(board, out, kDeepestShortTargetLine, [&board](int depth) {
-        return depth < kDeepestShortTargetLine ? SearchForcedLineToTargetSquare(board, static_cast<BYTE>(depth))
-                                               : SearchForcedLineToTargetSquareAtFour(board);
+        return depth < kDeepestShortTargetLine ? FindForcedLineToKeySquare(board, static_cast<WORD>(depth))
+                                               : FindForcedLineToKeySquareQueenVsRook(board, static_cast<WORD>(depth));
     });
 }
-
-// STAND-IN: the forced-line searches towards the context's target square are
-// not built yet; until they are, no line is ever proved, so the drivers above
-// answer 0 and the pre-evaluation orders without a proved line.
-bool SearchForcedLineToTargetSquare(TChessboard& board, BYTE) { return false; }
-bool SearchForcedLineToTargetSquareGuarded(TChessboard& board, BYTE) { return false; }
-bool SearchForcedLineToTargetSquareAtFour(TChessboard& board) { return false; }

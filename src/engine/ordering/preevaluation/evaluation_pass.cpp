@@ -179,7 +179,7 @@ void TakeRecordedSquareValues(TChessboard& node, TEvaluationPass& pass)
     TSearchContext* context = node.m_pSearchContext;
     if (context == nullptr)
         return;
-    pass.recordedSquare = context->m_chTargetSquare < 0 ? NO_SQUARE : static_cast<BYTE>(context->m_chTargetSquare);
+    pass.recordedSquare = context->m_chKeySquare < 0 ? NO_SQUARE : static_cast<BYTE>(context->m_chKeySquare);
     pass.bRookSquare = pass.recordedSquare != NO_SQUARE && node.m_nBlackRooks > 0;
     if (node.m_shPliesLeft < 23 || !pass.bRookSquare)
         return;
@@ -189,7 +189,7 @@ void TakeRecordedSquareValues(TChessboard& node, TEvaluationPass& pass)
     if (pass.nFirstStoredCount != 0)
         return;
     const BYTE pawn = FindLoneBlackPawnAttacker(node, pass.recordedSquare);
-    context->m_chWatchedBlackMan = static_cast<signed char>(pawn);
+    context->m_chKeySquareGuardPawn = static_cast<signed char>(pawn);
     if (pawn > 0) {
         pass.nSecondStoredCount = FindRecordedSquareWinA(node, pass.secondStoredMove, 7);
         TMove other{};

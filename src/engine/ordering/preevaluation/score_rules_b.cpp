@@ -73,7 +73,7 @@ bool ThreatensQuickMate(TChessboard& after)
 // The white man on to is lost at once or every reply loses quickly anyway.
 bool IsSafeOrForcing(TChessboard& after, int to)
 {
-    return !CanBlackTakeOnSquare(after, to) || DoAllBlackRepliesLoseQuickly(after);
+    return !CanBlackTakeOnSquare(after, to) || DoAllBlackRepliesAllowMateInThree(after);
 }
 
 // Walks from the rook along one coordinate towards the king's: reaching a

@@ -1,0 +1,19 @@
+// A manoeuvre of White's queen against every black defence: White moves only
+// its queen until the men stand as in a target placement, Black is mated or
+// Black's queen is won. The lines proved are left in a move tree.
+#pragma once
+
+#include "board/chessboard.h"
+
+struct TMoveTreeLevel;
+
+// plies: odd White to move, even Black to move (0 fails). On success the level
+// holds the proved line (every examined black reply with its subtree, White's
+// successful queen move); the entries a failing call added are removed again.
+// Only the 64 squares of target are compared. bKingLine is passed to the
+// partner search that lets Black move only its king; with bTempo a black level
+// with a single legal reply lets White try passing. Moves are made on the next
+// nodes; the position is left as it was. Gives up with false when its thread
+// is to stop or the ply stack has no slot left below the position.
+bool SearchQueenManoeuvreAgainstAllReplies(TChessboard& position, signed char plies, TMoveTreeLevel& level,
+                                           const TChessboard& target, bool bKingLine, bool bTempo);

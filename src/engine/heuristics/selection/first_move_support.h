@@ -1,0 +1,21 @@
+// First move support: operations on the position defined in first_move_support.cpp.
+// Services of the root preparation: the tablebase cut of the first moves and
+// the count of safe quiet mate threats.
+#pragma once
+
+#include "board/chessboard.h"
+
+// Keeps, in order, the moves the tablebase scores win within the plies left,
+// win without a distance, or leave unscored; when no move of the map
+// qualifies the list stays whole. Moves match by from, to and promotion type.
+// Answers the new count. Out of memory ends the solve with a ChessException.
+BYTE KeepTablebaseWinningMoves(const TChessboard& board, TMove* moves, BYTE count, const TWhiteMoveScoreMap& map);
+
+// White to move: the moves that threaten mate (in one, or after a black
+// pass) without giving check and without leaving the moved man en prise.
+BYTE CountSafeQuietMateThreats(TChessboard& board, BYTE count, const TMove* moves);
+
+// The cached tablebase answers as the root preparation reads them (no network
+// request): the shell sets the reader; without one there is no answer.
+void SetCachedTablebaseSource(TWhiteMoveTablebaseSource source);
+bool ReadCachedTablebaseScores(const TChessboard& board, TWhiteMoveScoreMap& map);

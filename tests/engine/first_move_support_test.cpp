@@ -1,0 +1,104 @@
+// The tablebase cut of the first moves and the count of safe quiet mate
+// threats of the root preparation.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/heuristics/selection/first_move_support.h"
+#include "support/brute_force_mate.h"
+#include "support/mate_search_setup.h"
+#include "support/position_walk.h"
+
+namespace {
+
+TMove M(const char* text, BYTE promotion = 0, signed char key = 0)
+{
+    TMove m = matesearch::ParseCoordinates(text);
+    m.flags = static_cast<BYTE>(m.flags | promotion);
+    m.key = key;
+    return m;
+}
+
+std::vector<std::string> Texts(const TMove* moves, int count)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(matesearch::MoveCoordinates(moves[i]) + (moves[i].Promotion() != 0 ? "=" : ""));
+    return out;
+}
+
+} // namespace
+
+TEST(FirstMoveSupport, KeepTablebaseWinningMoves)
+{
+    TChessboard board;
+    board.m_shPliesLeft = 5;
+    struct TCase {
+        TWhiteMoveScoreMap map;
+        std::vector<std::string> kept;
+        const char* why;
+    };
+    const TCase cases[] = {
+        {{{0, {M("e2e4")}}, {-5, {M("d2d4")}}}, {"e2e4", "d2d4", "g1f3"}, "only a draw and a loss: the list stays whole"},
+        {{{5, {M("d2d4")}}, {7, {M("e2e4")}}, {0, {M("g1f3")}}}, {"d2d4"}, "a win in 5 plies alone; a win in 7 is too slow"},
+        {{{kTablebaseWinNoDistance, {M("g1f3")}}, {7, {M("e2e4")}}}, {"g1f3"}, "a win without a distance stays"},
+        {{{kTablebaseScoreUnknown, {M("e2e4")}}}, {"e2e4"}, "an unscored move stays"},
+        {{{3, {M("g1f3"), M("e2e4")}}}, {"e2e4", "g1f3"}, "the kept moves keep their order"},
+        {{{5, {M("d2d4", 0, 9)}}}, {"d2d4"}, "the order key byte does not matter"},
+        {{}, {"e2e4", "d2d4", "g1f3"}, "an empty answer keeps everything"},
+    };
+    for (const auto& c : cases) {
+        TMove moves[] = {M("e2e4"), M("d2d4"), M("g1f3")};
+        const BYTE n = KeepTablebaseWinningMoves(board, moves, 3, c.map);
+        EXPECT_EQ(Texts(moves, n), c.kept) << c.why;
+    }
+    // A move differing only in the promotion type is another move.
+    TMove promotions[] = {M("e7e8", TYPE_KNIGHT), M("e7e8", TYPE_QUEEN)};
+    const TWhiteMoveScoreMap queen = {{1, {M("e7e8", TYPE_QUEEN)}}};
+    ASSERT_EQ(KeepTablebaseWinningMoves(board, promotions, 2, queen), 1);
+    EXPECT_EQ(promotions[0].Promotion(), TYPE_QUEEN);
+}
+
+TEST(FirstMoveSupport, CountSafeQuietMateThreats)
+{
+    // Rh8 mates but checks; Rh7 and Rg1 threaten mate on the eighth rank
+    // quietly; Kc6 threatens Kb6 and Rh8 mate. A black bishop on c2 takes a
+    // rook on h7 and, after Kc6, reaches c8 through f5 in time.
+    struct TCase {
+        const char* fen;
+        int count;
+        const char* why;
+    };
+    const TCase cases[] = {
+        {"k7/8/1K6/8/8/8/8/7R w - - 0 1", 3, "Rh7, Rg1 and Kc6"},
+        {"k7/8/1K6/8/8/8/2b5/7R w - - 0 1", 1, "Rg1 only: the rook on h7 is en prise"},
+    };
+    for (const auto& c : cases) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpWithPlies(root, c.fen, 5)) << c.fen;
+        const TMove moves[] = {M("h1h8"), M("h1h7"), M("h1g1"), M("b6c6")};
+        const TChessboard before = root.board;
+        EXPECT_EQ(CountSafeQuietMateThreats(root.board, 4, moves), c.count) << c.why;
+        EXPECT_TRUE(positionwalk::SameRecord(before, root.board)) << c.why;
+    }
+    // The chess behind the table, by minimax: Rh8 is mate; after each counted
+    // move and a black pass White mates in one or two; after Kc6 and a pass
+    // with the bishop on c2 White does not.
+    struct TThreat {
+        const char* fen;
+        int moves;
+        bool bMate;
+    };
+    for (const TThreat t : {TThreat{"k6R/8/1K6/8/8/8/8/8 b - - 0 1", 1, true},
+                            TThreat{"k7/7R/1K6/8/8/8/8/8 w - - 0 1", 1, true},
+                            TThreat{"k7/8/1K6/8/8/8/2b5/6R1 w - - 0 1", 1, true},
+                            TThreat{"k7/8/2K5/8/8/8/8/7R w - - 0 1", 2, true},
+                            TThreat{"k7/8/2K5/8/8/8/2b5/7R w - - 0 1", 2, false}}) {
+        perft::TRoot root;
+        ASSERT_TRUE(matesearch::SetUpFen(root, t.fen, static_cast<WORD>(2 * t.moves - 1))) << t.fen;
+        if (root.board.IsWhiteToMove())
+            EXPECT_EQ(bruteforce::WhiteMatesIn(root.board, t.moves), t.bMate) << t.fen;
+        else
+            EXPECT_EQ(bruteforce::BlackLosesWithin(root.board, t.moves), t.bMate) << t.fen;
+    }
+}
