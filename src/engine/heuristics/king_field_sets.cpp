@@ -204,17 +204,6 @@ TKingFieldSetRef Lookup(TKingFieldSetCache& cache, const TSquares64& key)
 
 } // namespace
 
-bool IsSolveStoppedFor(const TChessboard& b)
-{
-    const TChessProblem* problem = b.m_pProblem;
-    const TSearchContext* ctx = b.m_pSearchContext;
-    if (problem == nullptr)
-        return false;
-    const std::int16_t owner = problem->m_schedulerState.Owner();
-    return problem->m_schedulerState.State() >= SCHEDULER_STOP &&
-           (owner == kAllBranches || (ctx != nullptr && owner == ctx->m_shBranchId));
-}
-
 TKingFieldSet::TKingFieldSet()
 {
     std::memset(weights, 0xFF, sizeof weights);

@@ -50,9 +50,6 @@ struct TKingFieldSet {
 using TKingFieldSetRef = std::shared_ptr<const TKingFieldSet>;
 using TKingFieldSetCache = decltype(TChessProblem::m_kingFieldCache);
 
-// The solve of the board's problem is being stopped for the board's branch.
-bool IsSolveStoppedFor(const TChessboard& board);
-
 // The cache key of the position: its squares without the white king and, by
 // square1/square2 (the two pendulum squares), without the pendulum man. True
 // when a black man was removed.

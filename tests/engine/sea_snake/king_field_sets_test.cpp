@@ -53,6 +53,18 @@ std::set<int> SquaresOf(const TSquareList65& list, int from, int to)
     return out;
 }
 
+// Another placement under the setup's problem, context and plies.
+TChessboard Beside(const matesearch::TSearchSetup& s, const char* fen)
+{
+    TChessboard b = s.root;
+    bool a = false, e = false;
+    EXPECT_TRUE(b.SetFromFEN(fen, a, e)) << fen;
+    b.m_pSearchContext = s.root.m_pSearchContext;
+    b.m_pProblem = s.root.m_pProblem;
+    b.m_shPliesLeft = s.root.m_shPliesLeft;
+    return b;
+}
+
 TSquares64 KeyOf(const char* fen, BYTE square1, BYTE square2, bool* removed = nullptr)
 {
     matesearch::TSearchSetup s;
@@ -117,22 +129,9 @@ TEST(KingFieldSets, OneEntryForTheKingAndThePendulumMan)
     EXPECT_EQ(cache->size(), 1u);
 
     // The bishop on c2 instead of b1: the same key and entry.
-    for (const char* fen : {kBishopC2}) {
-        TChessboard other = s.root;
-        bool a = false, b = false;
-        ASSERT_TRUE(other.SetFromFEN(fen, a, b));
-        other.m_pSearchContext = s.root.m_pSearchContext;
-        other.m_pProblem = s.root.m_pProblem;
-        other.m_shPliesLeft = s.root.m_shPliesLeft;
-        EXPECT_EQ(FindKingFieldSetInCache(cache, other, Sq("c2"), Sq("b1")), entry) << fen;
-    }
+    EXPECT_EQ(FindKingFieldSetInCache(cache, Beside(s, kBishopC2), Sq("c2"), Sq("b1")), entry);
     // The king elsewhere: the same key; the entry found grows by its squares.
-    TChessboard moved = s.root;
-    bool a = false, b = false;
-    ASSERT_TRUE(moved.SetFromFEN(kKingA6, a, b));
-    moved.m_pSearchContext = s.root.m_pSearchContext;
-    moved.m_pProblem = s.root.m_pProblem;
-    moved.m_shPliesLeft = s.root.m_shPliesLeft;
+    const TChessboard moved = Beside(s, kKingA6);
     TSquares64 k1, k2;
     MakeKingFieldSetCacheKey(k1, Sq("c2"), Sq("b1"), s.root);
     MakeKingFieldSetCacheKey(k2, Sq("c2"), Sq("b1"), moved);
@@ -160,12 +159,7 @@ TEST(KingFieldSets, ALookupFromANewKingSquareAppendsItsFlood)
     // Again from f4: nothing changes, the same version comes back.
     EXPECT_EQ(FindKingFieldSetInCache(cache, s.root, Sq("c2"), Sq("b1")), first);
 
-    TChessboard moved = s.root;
-    bool a = false, b = false;
-    ASSERT_TRUE(moved.SetFromFEN(kKingA6, a, b));
-    moved.m_pSearchContext = s.root.m_pSearchContext;
-    moved.m_pProblem = s.root.m_pProblem;
-    moved.m_shPliesLeft = s.root.m_shPliesLeft;
+    const TChessboard moved = Beside(s, kKingA6);
     const TChessboard before = moved;
     const TKingFieldSetRef grown = FindKingFieldSetInCache(cache, moved, Sq("c2"), Sq("b1"));
     EXPECT_EQ(std::memcmp(&before, &moved, sizeof before), 0);
